@@ -1,0 +1,35 @@
+# The two set-up commands: `make run` and `make test`. Both install what is
+# missing, configure and build incrementally (Ninja, ccache) before they act.
+BUILD ?= build
+JOBS ?= $(shell nproc)
+# Compiler cache outside the checkout, shared by every clone on this machine.
+export CCACHE_DIR ?= $(HOME)/.cache/ccache
+export CCACHE_BASEDIR ?= $(CURDIR)
+export CCACHE_MAXSIZE ?= 5G
+
+.PHONY: run test bench build configure deps clean
+
+deps:
+	@scripts/install-deps
+
+configure: deps
+	@if [ ! -f $(BUILD)/build.ninja ]; then \
+	  cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS); \
+	fi
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	cd $(BUILD) && ./Trellin3 $(wildcard $(CURDIR)/examples/amp.s2p)
+
+test: build
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+bench: configure
+	cmake -S . -B $(BUILD) -DTRELLIN_BENCH=ON
+	cmake --build $(BUILD) -j $(JOBS)
+	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2; done
+
+clean:
+	rm -rf $(BUILD)
