@@ -1,0 +1,68 @@
+#pragma once
+// Questions and message boxes go through this one interface, so that the
+// model code that asks ("Save Changes to ... ?", Cancel/Ignore on a bad line)
+// never opens a window itself. The shell installs an implementation with
+// dialogs; tests and automation install a scripted one that answers without a
+// person.
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+
+enum TPromptButton : unsigned {
+    pbOk = 1,
+    pbCancel = 2,
+    pbYes = 4,
+    pbNo = 8,
+    pbIgnore = 16,
+    pbAbort = 32,
+    pbRetry = 64,
+};
+
+enum class TPromptKind { Information, Warning, Error, Confirmation };
+
+class TUserPrompt {
+public:
+    virtual ~TUserPrompt() = default;
+    // Asks a question offering the given buttons (an or-ed set); returns the one chosen.
+    virtual TPromptButton Ask(TPromptKind kind, const QString &text, unsigned buttons) = 0;
+    // Shows a message that needs only acknowledging.
+    virtual void Show(TPromptKind kind, const QString &text) = 0;
+    // Asks for a file name to save to / open; an empty result means cancelled.
+    virtual QString AskSaveFileName(const QString &caption, const QString &filter,
+                                    const QString &suggested) = 0;
+    virtual QString AskOpenFileName(const QString &caption, const QString &filter) = 0;
+};
+
+// The prompt currently installed; a non-interactive one until the shell installs its own.
+TUserPrompt &UserPrompt();
+// Installs a prompt (not owned); nullptr restores the non-interactive default.
+void SetUserPrompt(TUserPrompt *prompt);
+
+// Answers from a queue and records everything it was asked or shown. With an
+// empty queue it answers Cancel where offered, else No, else the first button;
+// file names likewise come from a queue (empty: cancelled).
+class TScriptedPrompt : public TUserPrompt {
+public:
+    std::deque<TPromptButton> answers;
+    std::deque<QString> fileNames;
+    QStringList asked; // texts of questions, in order
+    QStringList shown; // texts of messages, in order
+
+    TPromptButton Ask(TPromptKind kind, const QString &text, unsigned buttons) override;
+    void Show(TPromptKind kind, const QString &text) override;
+    QString AskSaveFileName(const QString &caption, const QString &filter, const QString &suggested) override;
+    QString AskOpenFileName(const QString &caption, const QString &filter) override;
+};
+
+// Installs a prompt for the lifetime of a scope and restores the previous one.
+class TPromptScope {
+public:
+    explicit TPromptScope(TUserPrompt *prompt);
+    ~TPromptScope();
+    TPromptScope(const TPromptScope &) = delete;
+    TPromptScope &operator=(const TPromptScope &) = delete;
+
+private:
+    TUserPrompt *FPrevious;
+};
