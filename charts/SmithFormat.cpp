@@ -1,8 +1,6 @@
 #include "charts/SmithFormat.h"
 
-#include "numeric/Vorntypes.h"
-
-#include <QRegularExpression>
+#include <QLocale>
 
 #include <charconv>
 #include <cmath>
@@ -10,10 +8,7 @@
 
 namespace {
 
-QChar DecimalSeparator()
-{
-    return QChar::fromLatin1(UserFormatSettings().DecimalSeparator);
-}
+QString DecimalSeparator() { return QLocale().decimalPoint(); }
 
 QString NonFiniteText(double v)
 {
@@ -42,7 +37,7 @@ void DecimalDigits(double v, int precision, std::string &digits, int &n)
 
 } // namespace
 
-QString FloatToStrGeneral(double v, int precision)
+QString GeneralText(double v, int precision)
 {
     if (!std::isfinite(v))
         return NonFiniteText(v);
@@ -52,7 +47,7 @@ QString FloatToStrGeneral(double v, int precision)
     int n = 0;
     DecimalDigits(v, precision, d, n);
     QString text = v < 0 ? QStringLiteral("-") : QString();
-    const QChar sep = DecimalSeparator();
+    const QString sep = DecimalSeparator();
     if (n > precision || n < -3) {
         text += QChar::fromLatin1(d[0]);
         if (d.size() > 1)
@@ -61,7 +56,7 @@ QString FloatToStrGeneral(double v, int precision)
         return text;
     }
     if (n <= 0) {
-        text += QLatin1Char('0') + QString(sep) + QString(-n, QLatin1Char('0'))
+        text += QLatin1Char('0') + sep + QString(-n, QLatin1Char('0'))
                 + QString::fromLatin1(d);
         return text;
     }
@@ -70,33 +65,11 @@ QString FloatToStrGeneral(double v, int precision)
     return text + QString::fromLatin1(d.substr(0, n)) + sep + QString::fromLatin1(d.substr(n));
 }
 
-QString FloatToStrFixed(double v, int precision, int digits)
-{
-    if (!std::isfinite(v))
-        return NonFiniteText(v);
-    if (digits < 0)
-        digits = 0;
-    char buf[400];
-    // Round to the precision first, then write the requested decimals.
-    auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, precision - 1);
-    double rounded = 0;
-    std::from_chars(buf, res.ptr, rounded);
-    if (rounded != 0 && std::floor(std::log10(std::fabs(rounded))) + 1 > precision)
-        return FloatToStrGeneral(v, precision);
-    res = std::to_chars(buf, buf + sizeof buf, rounded, std::chars_format::fixed, digits);
-    QString text = QString::fromLatin1(buf, int(res.ptr - buf));
-    // A value that rounds to zero is written without a sign.
-    if (text.startsWith(QLatin1Char('-')) && !text.contains(QRegularExpression(QStringLiteral("[1-9]"))))
-        text.remove(0, 1);
-    text.replace(QLatin1Char('.'), DecimalSeparator());
-    return text;
-}
-
 QString FormatScaleLabel(double v, int digits)
 {
     if (digits < 0)
         digits = 0;
-    QString text = FloatToStrGeneral(v, 15);
+    QString text = GeneralText(v, 15);
     const int point = text.indexOf(DecimalSeparator());
     if (point < 0)
         return text;

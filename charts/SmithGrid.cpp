@@ -1,5 +1,6 @@
 #include "charts/SmithGrid.h"
 
+#include "charts/AxisFormat.h"
 #include "charts/SmithFormat.h"
 
 #include <algorithm>
@@ -26,7 +27,7 @@ public:
         const int n = 6 * Detail;
         for (int k = 1; k <= n; ++k) {
             const double v = double(n) / k - 1;
-            const int t = RoundPixel(v * 10000);
+            const int t = NearestInt(v * 10000);
             if (t == 0 || t == 2000 || t == 5000 || t == 10000 || t == 20000 || t == 50000)
                 continue;
             const double a = v < 0.1 ? 1 : v < 0.2 ? 2 : 5;
@@ -56,8 +57,8 @@ private:
     // A point of the impedance-oriented reflection plane in pixels.
     void GridPixel(double re, double im, int &X, int &Y) const
     {
-        X = m.cx + RoundPixel(m.w * re);
-        Y = m.cy - RoundPixel(m.w * im);
+        X = m.cx + NearestInt(m.w * re);
+        Y = m.cy - NearestInt(m.w * im);
     }
     double Turn() const { return m.w < 0 ? 180 : 0; }
 
@@ -81,8 +82,8 @@ private:
 
     void ResistanceCircle(double r, double a, TGridPen pen, bool filled)
     {
-        const int rho = RoundPixel(s / (r + 1));
-        const int f = m.cx + RoundPixel(r * m.w / (r + 1));
+        const int rho = NearestInt(s / (r + 1));
+        const int f = m.cx + NearestInt(r * m.w / (r + 1));
         TGridItem it;
         it.Pen = pen;
         it.Filled = filled;
@@ -102,15 +103,15 @@ private:
             it.Kind = TGridItem::Arc;
             it.StartAngle = theta * Deg + Turn();
             it.SpanAngle = 360 - 2 * theta * Deg;
-            it.X1 = f + RoundPixel(std::cos(theta) * h * m.w);
-            it.Y1 = m.cy - RoundPixel(std::sin(theta) * h * m.w);
+            it.X1 = f + NearestInt(std::cos(theta) * h * m.w);
+            it.Y1 = m.cy - NearestInt(std::sin(theta) * h * m.w);
             it.X2 = it.X1;
-            it.Y2 = m.cy + RoundPixel(std::sin(theta) * h * m.w);
+            it.Y2 = m.cy + NearestInt(std::sin(theta) * h * m.w);
         }
         items.push_back(it);
         if (r == 1 || r == 2 || r == 5 || r == 0.5 || r == 0.2)
             Label((m.w < 0 ? it.R : it.L) + Width(QStringLiteral("0")),
-                  m.cy + Height(QStringLiteral("0")) / 4, FloatToStrGeneral(r, 15), r);
+                  m.cy + Height(QStringLiteral("0")) / 4, GeneralText(r, 15), r);
     }
 
     // The resistance circle an arc of reactance x runs to; 0 for the whole
@@ -134,10 +135,10 @@ private:
     {
         const double sx = 1 / x;
         const double phi = 2 * std::asin(sx / std::sqrt(sx * sx + 1));
-        const int offs = RoundPixel(std::cos(phi) * m.w);
+        const int offs = NearestInt(std::cos(phi) * m.w);
         const int rimX = m.cx + offs;
-        const int rimUp = m.cy - RoundPixel(std::sin(phi) * m.w);
-        const int rimDown = m.cy + RoundPixel(std::sin(phi) * m.w);
+        const int rimUp = m.cy - NearestInt(std::sin(phi) * m.w);
+        const int rimDown = m.cy + NearestInt(std::sin(phi) * m.w);
         const double rEnd = ArcEnd(x);
         // End of the upper arc in the reflection plane: z = rEnd + jx, or
         // the open-circuit point.
@@ -165,7 +166,7 @@ private:
                 items.push_back(it);
             }
         } else {
-            const int rho = std::abs(RoundPixel(m.w / x));
+            const int rho = std::abs(NearestInt(m.w / x));
             const int ccx = m.cx + m.w;
             const double start = std::atan2(std::sin(phi) - sx, std::cos(phi) - 1) * Deg;
             double span = std::atan2(gi - sx, gr - 1) * Deg - start;
@@ -176,7 +177,7 @@ private:
                 it.Kind = TGridItem::Arc;
                 it.Pen = pen;
                 it.Value = sign * x;
-                const int ccy = m.cy - sign * RoundPixel(m.w / x);
+                const int ccy = m.cy - sign * NearestInt(m.w / x);
                 it.L = ccx - rho;
                 it.T = ccy - rho;
                 it.R = ccx + rho;
@@ -196,7 +197,7 @@ private:
                 lx -= Width(QStringLiteral("0.000"));
             else if (offs == 0)
                 lx -= Width(QStringLiteral("-J"));
-            const QString v = FloatToStrGeneral(x, 15);
+            const QString v = GeneralText(x, 15);
             const int h0 = Height(QStringLiteral("0"));
             // The positive reactance lies in the upper half of the impedance
             // chart and in the lower half of the admittance chart.
@@ -263,9 +264,9 @@ TGridItems PolarGrid(const TSmithMap &map, double Polarscale, double Zoom, int D
         it.Value = value;
         items.push_back(it);
     };
-    const int n = RoundPixel(std::max(Polarscale, std::trunc(100 / Zoom)));
+    const int n = NearestInt(std::max(Polarscale, std::trunc(100 / Zoom)));
     auto ring = [&](double mag, bool filled) {
-        const int rho = RoundPixel(mag * w);
+        const int rho = NearestInt(mag * w);
         TGridItem it;
         it.Kind = TGridItem::Circle;
         it.Pen = (mag == 0.25 || mag == 0.75) ? TGridPen::Quarter : TGridPen::Main;
@@ -278,7 +279,7 @@ TGridItems PolarGrid(const TSmithMap &map, double Polarscale, double Zoom, int D
         if (!(it.L <= map.GraphRightPos && it.T <= map.GraphBottomPos && it.R >= 0 && it.B >= 0))
             return;
         items.push_back(it);
-        const QString text = FloatToStrGeneral(mag, 15) + QLatin1Char(' ');
+        const QString text = GeneralText(mag, 15) + QLatin1Char(' ');
         label(cx + rho - width(text), cy, text, mag);
     };
     ring(n, true);
@@ -291,8 +292,8 @@ TGridItems PolarGrid(const TSmithMap &map, double Polarscale, double Zoom, int D
     const int R = w * n;
     for (int k = 1; k <= Detail; ++k) {
         const double alpha = k * 90.0 / Detail;
-        const int t = RoundPixel(std::cos(alpha / Deg) * R);
-        const int u = RoundPixel(std::sin(alpha / Deg) * R);
+        const int t = NearestInt(std::cos(alpha / Deg) * R);
+        const int u = NearestInt(std::sin(alpha / Deg) * R);
         for (int sign : {1, -1}) {
             TGridItem it;
             it.Kind = TGridItem::Line;
@@ -304,11 +305,11 @@ TGridItems PolarGrid(const TSmithMap &map, double Polarscale, double Zoom, int D
             items.push_back(it);
         }
         const QString deg = QString(QChar(0xB0));
-        label(cx + t, cy - u - h0, FloatToStrGeneral(alpha, 4) + deg, alpha);
-        label(cx + t, cy + u, QLatin1Char('-') + FloatToStrGeneral(alpha, 4) + deg, -alpha);
+        label(cx + t, cy - u - h0, GeneralText(alpha, 4) + deg, alpha);
+        label(cx + t, cy + u, QLatin1Char('-') + GeneralText(alpha, 4) + deg, -alpha);
         if (alpha != 90) {
-            const QString upper = FloatToStrGeneral(180 - alpha, 5) + deg;
-            const QString lower = FloatToStrGeneral(alpha - 180, 5) + deg;
+            const QString upper = GeneralText(180 - alpha, 5) + deg;
+            const QString lower = GeneralText(alpha - 180, 5) + deg;
             label(cx - t - width(upper), cy - u - h0, upper, 180 - alpha);
             label(cx - t - width(lower), cy + u, lower, alpha - 180);
         }
@@ -358,7 +359,7 @@ TGridItems RectGrid(const TSmithMap &map, const TRectGridSettings &st,
     for (int i = 0; i <= yint; ++i) {
         const double lv = map.Ymin + i * map.Yrange / yint;
         const double rv = map.YRmin + i * map.YRrange / yint;
-        const int y = RoundPixel(map.GraphBottomPos - double(map.GraphHeight) * i / yint);
+        const int y = NearestInt(map.GraphBottomPos - double(map.GraphHeight) * i / yint);
         if (st.ShowLeftAxis) {
             const QString text = FormatScaleLabel(lv, st.Digits);
             label(map.GraphLeftPos - width(text + QLatin1Char(' ')), y - height(text) / 2, text, lv,
@@ -374,9 +375,9 @@ TGridItems RectGrid(const TSmithMap &map, const TRectGridSettings &st,
     const int xint = std::max(st.Xinterval, 1);
     const int ty = map.GraphBottomPos + height(QStringLiteral("0")) / 2;
     for (int i = 0; i <= xint; ++i) {
-        const int x = RoundPixel(double(map.GraphWidth) * i / xint + map.GraphLeftPos);
+        const int x = NearestInt(double(map.GraphWidth) * i / xint + map.GraphLeftPos);
         const double v = map.XXmin + i * map.Xrange / xint;
-        const QString text = FloatToStrFixed(v, 7, st.Digits);
+        const QString text = FormatFixedText(v, 7, st.Digits);
         label(x - width(text) / 2, ty, text, v, true);
         if (i > 0 && x < map.GraphRightPos)
             rule(x, map.GraphBottomPos, x, map.GraphTopPos, v);

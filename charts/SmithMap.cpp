@@ -1,20 +1,8 @@
 #include "charts/SmithMap.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdlib>
-
-int RoundPixel(double v)
-{
-    // The default rounding mode rounds halves to even.
-    const double r = std::nearbyint(v);
-    if (!(r > INT_MIN))
-        return INT_MIN;
-    if (r > INT_MAX)
-        return INT_MAX;
-    return static_cast<int>(r);
-}
 
 void TSmithMap::SetCircularGeometry(int width00, int height0, double Zoom, double Polarscale,
                                     double FXpan, double FYpan)
@@ -27,11 +15,11 @@ void TSmithMap::SetCircularGeometry(int width00, int height0, double Zoom, doubl
     if (ChartType == Ysmith)
         w = -w;
     if (ChartType == Polar)
-        w = RoundPixel(w * Zoom / 100 / Polarscale);
+        w = NearestInt(w * Zoom / 100 / Polarscale);
     else
-        w = RoundPixel(w * Zoom / 100);
-    cx += RoundPixel(w * FXpan);
-    cy += RoundPixel(w * FYpan);
+        w = NearestInt(w * Zoom / 100);
+    cx += NearestInt(w * FXpan);
+    cy += NearestInt(w * FYpan);
 }
 
 void TSmithMap::SetXRange(double Xmin, double Xmax, double Zoom, double LXpan)
@@ -61,8 +49,8 @@ void TSmithMap::SetYRanges(double Fymin, double Fymax, double FYZoom, double LYp
 void TSmithMap::ReflectionToPixel(double re, double im, int &X, int &Y) const
 {
     const int s = std::abs(w);
-    X = cx + RoundPixel(s * re);
-    Y = cy - RoundPixel(s * im);
+    X = cx + NearestInt(s * re);
+    Y = cy - NearestInt(s * im);
 }
 
 void TSmithMap::ValueToPixel(bool rightScale, double x, double y, int &X, int &Y) const
@@ -71,10 +59,10 @@ void TSmithMap::ValueToPixel(bool rightScale, double x, double y, int &X, int &Y
         ReflectionToPixel(x, y, X, Y);
         return;
     }
-    X = RoundPixel((x - XXmin) / Xrange * GraphWidth + GraphLeftPos);
+    X = NearestInt((x - XXmin) / Xrange * GraphWidth + GraphLeftPos);
     if (rightScale) {
         const double g = std::min((y - YRmin) / YRrange * GraphHeight, 2147483647.0);
-        Y = GraphBottomPos - RoundPixel(g);
+        Y = GraphBottomPos - NearestInt(g);
         return;
     }
     if (Yrange == 0) {
@@ -82,7 +70,7 @@ void TSmithMap::ValueToPixel(bool rightScale, double x, double y, int &X, int &Y
         return;
     }
     const double g = std::clamp((y - Ymin) / Yrange * GraphHeight, -1073741823.0, 1073741823.0);
-    Y = GraphBottomPos - RoundPixel(g);
+    Y = GraphBottomPos - NearestInt(g);
 }
 
 void TSmithMap::PixelToValue(bool rightScale, int X, int Y, double &x, double &y) const

@@ -4,11 +4,8 @@
 // in view of the last drawing pass; the control fills it while it paints and
 // the mouse code reads it afterwards.
 
+#include "charts/ChartGeometry.h"
 #include "charts/SmithTypes.h"
-
-// Nearest integer, halves to even: every real pixel value of the chart goes
-// through this.
-int RoundPixel(double v);
 
 class TSmithMap {
 public:

@@ -18,19 +18,8 @@ TEST(SmithFormat, GeneralText)
     };
     for (const auto &r : rows) {
         SCOPED_TRACE(r.text);
-        EXPECT_EQ(FloatToStrGeneral(r.v, r.precision), QString::fromLatin1(r.text));
+        EXPECT_EQ(GeneralText(r.v, r.precision), QString::fromLatin1(r.text));
     }
-}
-
-TEST(SmithFormat, FixedText)
-{
-    EXPECT_EQ(FloatToStrFixed(1.5, 7, 2), QStringLiteral("1.50"));
-    EXPECT_EQ(FloatToStrFixed(0, 7, 2), QStringLiteral("0.00"));
-    EXPECT_EQ(FloatToStrFixed(1234.56789, 7, 2), QStringLiteral("1234.57"));
-    EXPECT_EQ(FloatToStrFixed(2.5, 7, 0), QStringLiteral("2"));
-    EXPECT_EQ(FloatToStrFixed(-0.001, 7, 2), QStringLiteral("0.00"));
-    // More integer digits than the precision: general text.
-    EXPECT_EQ(FloatToStrFixed(3e9, 7, 2), QStringLiteral("3E9"));
 }
 
 TEST(SmithFormat, ScaleLabelsCutToDigits)

@@ -17,17 +17,6 @@ TSmithMap CircularMap(Tcharttype t)
     return m;
 }
 
-TEST(RoundPixel, HalvesGoToEven)
-{
-    EXPECT_EQ(RoundPixel(0.5), 0);
-    EXPECT_EQ(RoundPixel(1.5), 2);
-    EXPECT_EQ(RoundPixel(2.5), 2);
-    EXPECT_EQ(RoundPixel(-0.5), 0);
-    EXPECT_EQ(RoundPixel(-1.5), -2);
-    EXPECT_EQ(RoundPixel(2.4999), 2);
-    EXPECT_EQ(RoundPixel(1e300), 2147483647);
-}
-
 TEST(SmithMap, CircularGeometryPerType)
 {
     const struct {
