@@ -28,6 +28,9 @@ struct Tvertex {
         y -= v.y;
         return *this;
     }
+
+    // "x,y", each as general number text in the user's number format.
+    std::string AsString() const;
 };
 
 constexpr double kVertexTolerance = 1e-6;
