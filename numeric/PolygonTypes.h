@@ -147,8 +147,8 @@ public:
     Tvertex Fcenter;
     TPextents FExtents;
     // The layout editors' layer and source object; not owned.
-    const void *Layer = nullptr;
-    const void *Source = nullptr;
+    void *Layer = nullptr;
+    void *Source = nullptr;
 
 private:
     void Grow(bool reachTriggers);
