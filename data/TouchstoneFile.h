@@ -87,10 +87,10 @@ public:
     TCvector GetPortZ() const;
     TCMatrixVector GetResultsVector() const;
 
-    // Writes the data set as Touchstone 2.0 (Version 2) or 1.x (any other);
+    // Writes the data set as Touchstone 2.0 (AVersion 2) or 1.x (any other);
     // returns the name written. Version 1 never overwrites an existing file:
     // it picks "name(1).s2p" ... "name(98).s2p" instead.
-    QString Exportfile(const QString &fn, int Version);
+    QString Exportfile(const QString &fn, int AVersion);
     // The port count a file name announces (".s2p" 2, ".s10" 10), or -1.
     static int Checkextension(const QString &Name);
 

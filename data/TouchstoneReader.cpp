@@ -559,7 +559,7 @@ TCmatrix RenormalisePortsTo50(const TCmatrix &S, const std::vector<double> &Zpor
     for (int k = 0; k < n; ++k) {
         const double z = Zport[static_cast<std::size_t>(k)];
         g[static_cast<std::size_t>(k)] = (50 - z) / (50 + z);
-        a[static_cast<std::size_t>(k)] = std::sqrt(50 / z) / (50 + z);
+        a[static_cast<std::size_t>(k)] = std::sqrt(50 * z) / (50 + z);
     }
     TCmatrix left = S;       // S - Γ
     TCmatrix right = MatEye(n); // I - Γ S

@@ -207,11 +207,11 @@ QStringList TtouchstoneFile::Version2Lines()
     return out;
 }
 
-QString TtouchstoneFile::Exportfile(const QString &fn, int Version)
+QString TtouchstoneFile::Exportfile(const QString &fn, int AVersion)
 {
     if (changed)
         Translate(false);
-    if (Version == 2) {
+    if (AVersion == 2) {
         WriteLines(fn, Version2Lines());
         return fn;
     }

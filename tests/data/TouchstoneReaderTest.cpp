@@ -77,12 +77,12 @@ std::string ErrorOf(const std::function<void()> &f)
     return "(no error)";
 }
 
-TtouchstoneFile Parsed(const QStringList &text, int ports)
+std::unique_ptr<TtouchstoneFile> Parsed(const QStringList &text, int ports)
 {
-    TtouchstoneFile d;
-    d.Ports = ports;
-    d.SetText(text);
-    d.Translate(false);
+    auto d = std::make_unique<TtouchstoneFile>();
+    d->Ports = ports;
+    d->SetText(text);
+    d->Translate(false);
     return d;
 }
 
@@ -111,15 +111,15 @@ TEST(TouchstoneV1, EveryOptionLineCombination)
                     for (double R : {50.0, 75.0, 12.5}) {
                         SCOPED_TRACE(QString("%1-port # %2 %3 %4 R %5").arg(n).arg(unit).arg(param).arg(fmt).arg(R)
                                          .toStdString());
-                        TtouchstoneFile d = Parsed(V1Text(f, s, unit, param, fmt, R), n);
-                        ASSERT_EQ(d.Pointcount(), 3);
-                        EXPECT_EQ(d.impedance, R);
-                        EXPECT_EQ(d.ParamType, QString(param));
-                        EXPECT_EQ(d.Funits, QString(unit).toUpper());
-                        EXPECT_EQ(d.PortRef.size(), std::size_t(n));
+                        auto d = Parsed(V1Text(f, s, unit, param, fmt, R), n);
+                        ASSERT_EQ(d->Pointcount(), 3);
+                        EXPECT_EQ(d->impedance, R);
+                        EXPECT_EQ(d->ParamType, QString(param));
+                        EXPECT_EQ(d->Funits, QString(unit).toUpper());
+                        EXPECT_EQ(d->PortRef.size(), std::size_t(n));
                         for (int k = 0; k < 3; ++k) {
-                            EXPECT_NEAR(d.Frequencies[k], f[k], 1e-6 * f[k]);
-                            ExpectNear(d.values[k], s[k], 1e-9);
+                            EXPECT_NEAR(d->Frequencies[k], f[k], 1e-6 * f[k]);
+                            ExpectNear(d->values[k], s[k], 1e-9);
                         }
                     }
                 }
@@ -132,45 +132,45 @@ TEST(TouchstoneV1, LayoutRules)
 {
     // Two-port pairs come 11, 21, 12, 22.
     auto d = Parsed({"# GHZ S RI", "1 0.11 0 0.21 0 0.12 0 0.22 0 trailing words are ignored"}, 2);
-    EXPECT_DOUBLE_EQ(d.values[0](1, 0).r, 0.21);
-    EXPECT_DOUBLE_EQ(d.values[0](0, 1).r, 0.12);
-    EXPECT_EQ(d.Factor, 1e9);
+    EXPECT_DOUBLE_EQ(d->values[0](1, 0).r, 0.21);
+    EXPECT_DOUBLE_EQ(d->values[0](0, 1).r, 0.12);
+    EXPECT_EQ(d->Factor, 1e9);
 
     // A three-port on three lines or on one line reads the same.
     auto a = Parsed({"# MHZ S RI R 50", "1 1 0 2 0 3 0", "  4 0 5 0 6 0", "  7 0 8 0 9 0"}, 3);
     auto b = Parsed({"# MHZ S RI R 50", "1 1 0 2 0 3 0 4 0 5 0 6 0 7 0 8 0 9 0"}, 3);
-    ExpectNear(a.values[0], b.values[0], 0);
-    EXPECT_DOUBLE_EQ(a.values[0](1, 2).r, 6);
+    ExpectNear(a->values[0], b->values[0], 0);
+    EXPECT_DOUBLE_EQ(a->values[0](1, 2).r, 6);
 
     // dB at 75 ohms: converted and renormalised; the file's reference is kept.
     auto c = Parsed({"# MHZ S DB R 75", "100 -6 90 -20 0 -20 0 -6 90"}, 2);
-    EXPECT_EQ(c.Factor, 1e6);
-    EXPECT_EQ(c.impedance, 75);
-    EXPECT_EQ(c.PortRef[1].Impedance, 75);
+    EXPECT_EQ(c->Factor, 1e6);
+    EXPECT_EQ(c->impedance, 75);
+    EXPECT_EQ(c->PortRef[1].Impedance, 75);
     TCmatrix at75(2);
     at75(0, 0) = DBtoRI(Cmplx(-6, 90));
     at75(1, 0) = at75(0, 1) = DBtoRI(Cmplx(-20, 0));
     at75(1, 1) = DBtoRI(Cmplx(-6, 90));
-    ExpectNear(c.values[0], StoS(at75, Cmplx(75), Cmplx(50)), 1e-12);
+    ExpectNear(c->values[0], StoS(at75, Cmplx(75), Cmplx(50)), 1e-12);
 
     // Missing option items take the defaults (GHz, S, MA, 50 ohms); a comment may follow.
     auto e = Parsed({"#  ! nothing given", "2 0.5 90"}, 1);
-    EXPECT_EQ(e.Factor, 1e9);
-    EXPECT_EQ(e.impedance, 50);
-    EXPECT_NEAR(e.values[0](0, 0).i, 0.5, 1e-15);
+    EXPECT_EQ(e->Factor, 1e9);
+    EXPECT_EQ(e->impedance, 50);
+    EXPECT_NEAR(e->values[0](0, 0).i, 0.5, 1e-15);
 }
 
 TEST(TouchstoneV1, KnownConversionsToS)
 {
     // 1-port Z of 2 (normalised: 100 ohms) and Y of 0.5 (100 ohms) both give S11 = 1/3.
-    EXPECT_NEAR(Parsed({"# GHZ Z RI R 50", "1 2 0"}, 1).values[0](0, 0).r, 1.0 / 3, 1e-12);
-    EXPECT_NEAR(Parsed({"# GHZ Y RI R 50", "1 0.5 0"}, 1).values[0](0, 0).r, 1.0 / 3, 1e-12);
+    EXPECT_NEAR(Parsed({"# GHZ Z RI R 50", "1 2 0"}, 1)->values[0](0, 0).r, 1.0 / 3, 1e-12);
+    EXPECT_NEAR(Parsed({"# GHZ Y RI R 50", "1 0.5 0"}, 1)->values[0](0, 0).r, 1.0 / 3, 1e-12);
     // At R 25, z = 4 is still 100 ohms.
-    EXPECT_NEAR(Parsed({"# GHZ Z RI R 25", "1 4 0"}, 1).values[0](0, 0).r, 1.0 / 3, 1e-12);
+    EXPECT_NEAR(Parsed({"# GHZ Z RI R 25", "1 4 0"}, 1)->values[0](0, 0).r, 1.0 / 3, 1e-12);
     // The matched through in H: h = [[0, 1], [-1, 0]].
     auto h = Parsed({"# GHZ H RI R 50", "1 0 0 -1 0 1 0 0 0"}, 2);
-    EXPECT_NEAR(h.values[0](1, 0).r, 1, 1e-12);
-    EXPECT_NEAR(h.values[0](0, 0).r, 0, 1e-12);
+    EXPECT_NEAR(h->values[0](1, 0).r, 1, 1e-12);
+    EXPECT_NEAR(h->values[0](0, 0).r, 0, 1e-12);
 }
 
 TEST(TouchstoneV1, NoiseBlock)
@@ -178,24 +178,24 @@ TEST(TouchstoneV1, NoiseBlock)
     auto d = Parsed({"# GHZ S MA R 50", "1 .5 0 2 0 0 0 .4 0", "2 .5 0 2 0 0 0 .4 0", "3 .5 0 2 0 0 0 .4 0",
                      "! noise", "1 1.0 0.3 45 0.4", "2 3.0103 0.2 90", "  0.2"},
                     2);
-    ASSERT_EQ(d.Pointcount(), 3);
-    ASSERT_EQ(d.Nfreq.size(), 2u);
-    EXPECT_DOUBLE_EQ(d.Nfreq[1], 2e9);
-    EXPECT_NEAR(d.Fmin[0], std::pow(10, 0.1), 1e-12);
-    EXPECT_NEAR(d.Fmin[1], 2, 1e-4);
-    EXPECT_NEAR(d.Rn[0], 20, 1e-12);
-    EXPECT_NEAR(CMag(d.Sopt[1]), 0.2, 1e-12);
-    EXPECT_NEAR(CAngle(d.Sopt[0]), 45, 1e-12);
+    ASSERT_EQ(d->Pointcount(), 3);
+    ASSERT_EQ(d->Nfreq.size(), 2u);
+    EXPECT_DOUBLE_EQ(d->Nfreq[1], 2e9);
+    EXPECT_NEAR(d->Fmin[0], std::pow(10, 0.1), 1e-12);
+    EXPECT_NEAR(d->Fmin[1], 2, 1e-4);
+    EXPECT_NEAR(d->Rn[0], 20, 1e-12);
+    EXPECT_NEAR(CMag(d->Sopt[1]), 0.2, 1e-12);
+    EXPECT_NEAR(CAngle(d->Sopt[0]), 45, 1e-12);
 
     // An equal frequency does not start the noise block.
     auto e = Parsed({"# GHZ S MA", "1 .5 0 2 0 0 0 .4 0", "1 .5 0 2 0 0 0 .4 0"}, 2);
-    EXPECT_EQ(e.Pointcount(), 2);
-    EXPECT_TRUE(e.Nfreq.empty());
+    EXPECT_EQ(e->Pointcount(), 2);
+    EXPECT_TRUE(e->Nfreq.empty());
 
     // At 25 ohms Γopt and Rn are referred to 50 ohms.
     auto g = Parsed({"# GHZ S MA R 25", "2 .5 0 2 0 0 0 .4 0", "1 1 0 0 2"}, 2);
-    EXPECT_NEAR(g.Sopt[0].r, -1.0 / 3, 1e-12); // a matched 25-ohm source seen from 50 ohms
-    EXPECT_NEAR(g.Rn[0], 50, 1e-12);
+    EXPECT_NEAR(g->Sopt[0].r, -1.0 / 3, 1e-12); // a matched 25-ohm source seen from 50 ohms
+    EXPECT_NEAR(g->Rn[0], 50, 1e-12);
 }
 
 TEST(TouchstoneV2, KeywordsOrdersAndMatrixFormats)
@@ -209,13 +209,13 @@ TEST(TouchstoneV2, KeywordsOrdersAndMatrixFormats)
         return t;
     };
     auto rowByRow = Parsed(order("12_21"), 0);
-    EXPECT_EQ(rowByRow.TwoPortOrder, 1);
-    EXPECT_DOUBLE_EQ(rowByRow.values[0](0, 1).r, 0.21);
+    EXPECT_EQ(rowByRow->TwoPortOrder, 1);
+    EXPECT_DOUBLE_EQ(rowByRow->values[0](0, 1).r, 0.21);
     auto exchanged = Parsed(order("21_12"), 0);
-    EXPECT_EQ(exchanged.TwoPortOrder, 0);
-    EXPECT_DOUBLE_EQ(exchanged.values[0](1, 0).r, 0.21);
-    EXPECT_EQ(exchanged.Ports, 2);
-    EXPECT_EQ(exchanged.Version, 2);
+    EXPECT_EQ(exchanged->TwoPortOrder, 0);
+    EXPECT_DOUBLE_EQ(exchanged->values[0](1, 0).r, 0.21);
+    EXPECT_EQ(exchanged->Ports, 2);
+    EXPECT_EQ(exchanged->Version, 2);
     EXPECT_EQ(ErrorOf([&] { Parsed(order(nullptr), 0); }),
               "Error in input file - Line 6\nTwo-Port data order not specified");
 
@@ -224,20 +224,20 @@ TEST(TouchstoneV2, KeywordsOrdersAndMatrixFormats)
                             "[Reference] 75 75 75", "[Matrix Format] Lower", "[Network Data]",
                             "5 11 0", " 21 0 22 0", " 31 0 32 0 33 0 ! third row", "[End]"};
     auto l = Parsed(lower, 0);
-    EXPECT_EQ(l.impedance, 75);
-    EXPECT_EQ(l.Factor, 1);
-    EXPECT_EQ(l.Funits, "Hz");
+    EXPECT_EQ(l->impedance, 75);
+    EXPECT_EQ(l->Factor, 1);
+    EXPECT_EQ(l->Funits, "Hz");
     TCmatrix want(3);
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
             want(i, j) = Cmplx(10 * (std::max(i, j) + 1) + std::min(i, j) + 1);
-    ExpectNear(l.values[0], StoS(want, Cmplx(75), Cmplx(50)), 1e-9);
+    ExpectNear(l->values[0], StoS(want, Cmplx(75), Cmplx(50)), 1e-9);
     QStringList upper = lower;
     upper[5] = "[Matrix Format] Upper";
     upper[7] = "5 11 0 21 0 31 0";
     upper[8] = " 22 0 32 0";
     upper[9] = " 33 0";
-    ExpectNear(Parsed(upper, 0).values[0], l.values[0], 1e-12);
+    ExpectNear(Parsed(upper, 0)->values[0], l->values[0], 1e-12);
 }
 
 TEST(TouchstoneV2, ReferencesMixedModeAndNoise)
@@ -255,12 +255,12 @@ TEST(TouchstoneV2, ReferencesMixedModeAndNoise)
                       " " + Pair(sFile(1, 1), "RI"),
                   "[Noise Data]", "10 1 0.5 30 0.3", "20 2 0.4 40 0.2", "[End]"};
     auto d = Parsed(t, 0);
-    EXPECT_EQ(d.PortRef[0].Impedance, 25);
-    EXPECT_EQ(d.PortRef[1].Impedance, 100);
-    ExpectNear(d.values[0], s50, 1e-12);
-    ASSERT_EQ(d.Nfreq.size(), 2u);
-    EXPECT_DOUBLE_EQ(d.Nfreq[1], 20e6);
-    EXPECT_NEAR(d.Rn[1], 10, 1e-12);
+    EXPECT_EQ(d->PortRef[0].Impedance, 25);
+    EXPECT_EQ(d->PortRef[1].Impedance, 100);
+    ExpectNear(d->values[0], s50, 1e-12);
+    ASSERT_EQ(d->Nfreq.size(), 2u);
+    EXPECT_DOUBLE_EQ(d->Nfreq[1], 20e6);
+    EXPECT_NEAR(d->Rn[1], 10, 1e-12);
 
     // Mixed-mode descriptors; a common mode shares its differential mode's number.
     QStringList mm{"[Version] 2.0", "# MHz S RI R 50", "[Number of Ports] 6", "[Number of Frequencies] 1",
@@ -269,22 +269,22 @@ TEST(TouchstoneV2, ReferencesMixedModeAndNoise)
         mm << " 1 0 2 0 3 0 4 0 5 0 6 0";
     mm << "[End]";
     auto m = Parsed(mm, 0);
-    EXPECT_EQ(m.MMmode, gmm_mm);
-    EXPECT_EQ(m.PortRef[0].PortType, mmpt_D);
-    EXPECT_EQ(m.PortRef[1].PosPort, 6);
-    EXPECT_EQ(m.PortRef[1].NegPort, 5);
-    EXPECT_EQ(m.PortRef[2].GMMport, m.PortRef[0].GMMport);
-    EXPECT_EQ(m.PortRef[3].GMMport, 2);
-    EXPECT_EQ(m.PortRef[4].Alpha, u'S');
-    EXPECT_EQ(m.PortRef[5].GMMport, 4);
+    EXPECT_EQ(m->MMmode, gmm_mm);
+    EXPECT_EQ(m->PortRef[0].PortType, mmpt_D);
+    EXPECT_EQ(m->PortRef[1].PosPort, 6);
+    EXPECT_EQ(m->PortRef[1].NegPort, 5);
+    EXPECT_EQ(m->PortRef[2].GMMport, m->PortRef[0].GMMport);
+    EXPECT_EQ(m->PortRef[3].GMMport, 2);
+    EXPECT_EQ(m->PortRef[4].Alpha, u'S');
+    EXPECT_EQ(m->PortRef[5].GMMport, 4);
 
     // Y data in dB, option items in any order.
     auto y = Parsed({"[Version] 2.0", "# db Y GHz", "[Number of Ports] 1", "[Number of Frequencies] 1",
                      "[Network Data]", "1 -40 0", "[End]"},
                     0);
-    EXPECT_EQ(y.ParamType, "Y");
-    EXPECT_EQ(y.Format, "db");
-    EXPECT_NEAR(y.values[0](0, 0).r, (1 - 50 * 0.01) / (1 + 50 * 0.01), 1e-12);
+    EXPECT_EQ(y->ParamType, "Y");
+    EXPECT_EQ(y->Format, "db");
+    EXPECT_NEAR(y->values[0](0, 0).r, (1 - 50 * 0.01) / (1 + 50 * 0.01), 1e-12);
 }
 
 TEST(TouchstoneErrors, EveryMessageForItsInput)
@@ -336,8 +336,8 @@ TEST(TouchstoneErrors, BadFrequencyAsksCancelOrIgnore)
     TPromptScope scope(&prompt);
     prompt.answers = {pbIgnore, pbIgnore};
     auto d = Parsed(text, 1);
-    EXPECT_EQ(d.Pointcount(), 2);
-    EXPECT_EQ(d.text, text); // the stored text keeps the lines
+    EXPECT_EQ(d->Pointcount(), 2);
+    EXPECT_EQ(d->text, text); // the stored text keeps the lines
     ASSERT_EQ(prompt.asked.size(), 2);
     EXPECT_EQ(prompt.asked[0], "Illegal non-numeric data in line 3\nPress Ignore to remove line.\nPress Cancel to abort.");
 
@@ -348,12 +348,12 @@ TEST(TouchstoneErrors, BadFrequencyAsksCancelOrIgnore)
 TEST(TouchstoneErrors, FailedParseKeepsThePreviousData)
 {
     auto d = Parsed({"# GHZ S RI", "1 0.5 0"}, 1);
-    d.SetText({"# GHZ S RI", "1 0.25 0", "2 bad 0"});
-    EXPECT_THROW(d.Translate(false), ETrellinError);
-    EXPECT_EQ(d.Pointcount(), 1);
-    EXPECT_DOUBLE_EQ(d.values[0](0, 0).r, 0.5);
-    EXPECT_TRUE(d.changed);
+    d->SetText({"# GHZ S RI", "1 0.25 0", "2 bad 0"});
+    EXPECT_THROW(d->Translate(false), ETrellinError);
+    EXPECT_EQ(d->Pointcount(), 1);
+    EXPECT_DOUBLE_EQ(d->values[0](0, 0).r, 0.5);
+    EXPECT_TRUE(d->changed);
     // The failure reaches every caller that asks for values, not just the first.
-    EXPECT_THROW(d.GetValue(1e9), ETrellinError);
-    EXPECT_THROW(d.GetValue(1e9), ETrellinError);
+    EXPECT_THROW(d->GetValue(1e9), ETrellinError);
+    EXPECT_THROW(d->GetValue(1e9), ETrellinError);
 }
