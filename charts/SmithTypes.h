@@ -36,3 +36,10 @@ inline Tscales DefaultScales()
     s[ct_phase] = {180, -180, 180, -180};
     return s;
 }
+
+struct Tcomplex;
+
+// The real quantity a chart type shows for a sample: dB, magnitude, parts of
+// the sample or of its normalised impedance, or its angle in degrees. A
+// result that is no finite number counts as a failure and gives 0.
+double ChartTypeValue(Tcharttype type, const Tcomplex &Data);

@@ -1,6 +1,7 @@
 #include "numeric/PolygonTypes.h"
 
 #include "numeric/Errors.h"
+#include "numeric/Vorntypes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +10,7 @@
 
 namespace {
 
-constexpr double kDegToRad = std::numbers::pi / 180;
+constexpr double kRadiansPerDegree = std::numbers::pi / 180;
 
 std::size_t Ix(int k)
 {
@@ -32,6 +33,11 @@ bool operator==(const Tvertex &a, const Tvertex &b)
 bool operator!=(const Tvertex &a, const Tvertex &b)
 {
     return std::fabs(a.x - b.x) > kVertexTolerance || std::fabs(a.y - b.y) > kVertexTolerance;
+}
+
+std::string Tvertex::AsString() const
+{
+    return FloatToStr(x) + "," + FloatToStr(y);
 }
 
 // ---- TLineSeg ----
@@ -379,7 +385,7 @@ void Tpolygon::Ellipse(double width, double height, int delta)
     Resize(n);
     for (int k = 0; k < n; ++k) {
         // The angle is kept in single precision, as the stored shapes were made.
-        const float ang = static_cast<float>(delta * k * kDegToRad);
+        const float ang = static_cast<float>(delta * k * kRadiansPerDegree);
         SetVertex(k, {std::cos(ang) * width / 2, std::sin(ang) * height / 2});
     }
 }
@@ -399,7 +405,7 @@ void Tpolygon::Arc(double width, double height, double start, double delta, doub
         m = d + 361;
     Resize(2 * m);
     for (int k = 0; k < m; ++k) {
-        const double ang = (first + k) * kDegToRad;
+        const double ang = (first + k) * kRadiansPerDegree;
         const double c = std::cos(ang), s = std::sin(ang);
         SetVertex(k, {outerX * c, outerY * s});
         SetVertex(2 * m - 1 - k, {innerX * c, innerY * s});
@@ -644,7 +650,7 @@ TPextents PolyArrayExtents(const TpolyArray &polys)
 
 Tvertex RotateVertex(const Tvertex &v, double angle)
 {
-    const double a = angle * kDegToRad;
+    const double a = angle * kRadiansPerDegree;
     const double c = std::cos(a), s = std::sin(a);
     return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
@@ -656,7 +662,7 @@ Tvertex PolarVertex(double radius, double angle)
 
 Tvertex CirclePoint(const Tvertex &centre, double radius, double angle)
 {
-    const double a = angle * kDegToRad;
+    const double a = angle * kRadiansPerDegree;
     return centre + Tvertex(radius * std::cos(a), radius * std::sin(a));
 }
 

@@ -28,6 +28,9 @@ struct Tvertex {
         y -= v.y;
         return *this;
     }
+
+    // "x,y", each as general number text in the user's number format.
+    std::string AsString() const;
 };
 
 constexpr double kVertexTolerance = 1e-6;
@@ -144,8 +147,8 @@ public:
     Tvertex Fcenter;
     TPextents FExtents;
     // The layout editors' layer and source object; not owned.
-    const void *Layer = nullptr;
-    const void *Source = nullptr;
+    void *Layer = nullptr;
+    void *Source = nullptr;
 
 private:
     void Grow(bool reachTriggers);

@@ -92,8 +92,8 @@ bool SameWord(std::string_view a, std::string_view b)
     return true;
 }
 
-constexpr double kRadToDeg = 57.295779513082320877;
-constexpr double kDegToRad = 0.017453292519943295769;
+constexpr double kDegreesPerRadian = 57.295779513082320877;
+constexpr double kRadiansPerDegree = 0.017453292519943295769;
 
 } // namespace
 
@@ -177,7 +177,7 @@ double ToSI(TUnitType q, int index, double x)
             return std::pow(10.0, x / 10) / 1e3;
         return std::pow(10.0, x / 10);
     case UTangle:
-        return x * kRadToDeg;
+        return x * kDegreesPerRadian;
     case UTtemp:
         if (index == 1)
             return x + 273.15;
@@ -202,7 +202,7 @@ double FromSI(TUnitType q, int index, double x)
             return 10 * std::log10(x * 1e3);
         return 10 * std::log10(x);
     case UTangle:
-        return x * kDegToRad;
+        return x * kRadiansPerDegree;
     case UTtemp:
         if (index == 1)
             return x - 273.15;

@@ -43,6 +43,7 @@ TEST(Tvertex, EqualityWithinTolerance)
     const Tvertex w = (Tvertex(1, 2) + Tvertex(3, 4)) * 2.0 / Tvertex(4, 3) - 1.0;
     EXPECT_TRUE(w == Tvertex(1, 3));
     EXPECT_TRUE(-w == Tvertex(-1, -3));
+    EXPECT_EQ(Tvertex(1.5, -2).AsString(), "1.5,-2");
 }
 
 TEST(TLineSeg, MeasuresAndExtend)
