@@ -1,6 +1,8 @@
 #include "charts/XYchart.h"
 
+#include "charts/ChartGeometry.h"
 #include "charts/CurveArithmetic.h"
+#include "numeric/Errors.h"
 #include "platform/UserPrompt.h"
 
 #include <QApplication>
@@ -250,10 +252,17 @@ bool TXYchart::ScaleShown(TYscale scale) const
 
 // ---- Curves and points
 
+Tcurve *TXYchart::CheckedCurve(int Aindex) const
+{
+    Tcurve *curve = Getcurve(Aindex);
+    if (!curve)
+        throw ERangeError("List index out of bounds (" + std::to_string(Aindex) + ")");
+    return curve;
+}
+
 int TXYchart::Copycurve(int Aindex)
 {
-    const Tcurve *source = Getcurve(Aindex);
-    TRELLIN_ASSERT(source != nullptr);
+    const Tcurve *source = CheckedCurve(Aindex);
     const Tcurve *last = Getcurve(CurveCount() - 1);
     const int n = Addcurve(source->Legend, GetnextColor(last->Color), source->YScale);
     const bool oldUpdate = AutoUpdate;
@@ -276,8 +285,7 @@ void TXYchart::Addgoal(const QString &curve, const QString &name, int Gtype, dou
 
 void TXYchart::SmoothCurve(int CurveNo, int SmoothFactor)
 {
-    Tcurve *curve = Getcurve(CurveNo);
-    TRELLIN_ASSERT(curve != nullptr);
+    Tcurve *curve = CheckedCurve(CurveNo);
     if (CanRecordUndo())
         curve->BeginUpdate();
     const int n = Pointcount(CurveNo);
@@ -408,15 +416,13 @@ void TXYchart::Addpoint(int Curve, int Seg, double X, double Y)
 
 void TXYchart::GetPoint(int AIndex, int APosition, double &X, double &Y) const
 {
-    const Tcurve *curve = Getcurve(AIndex);
-    TRELLIN_ASSERT(curve != nullptr);
+    const Tcurve *curve = CheckedCurve(AIndex);
     curve->GetPoint(APosition, X, Y);
 }
 
 void TXYchart::GetPoint(int AIndex, int APosition, int Asegment, double &X, double &Y) const
 {
-    const Tcurve *curve = Getcurve(AIndex);
-    TRELLIN_ASSERT(curve != nullptr);
+    const Tcurve *curve = CheckedCurve(AIndex);
     if (curve->SegmentCount() == 0) {
         curve->GetPoint(APosition, X, Y);
         return;
@@ -433,8 +439,7 @@ void TXYchart::GetPoint(int AIndex, int APosition, int Asegment, double &X, doub
 
 void TXYchart::ChangePoint(int AIndex, int APosition, double X, double Y)
 {
-    Tcurve *curve = Getcurve(AIndex);
-    TRELLIN_ASSERT(curve != nullptr);
+    Tcurve *curve = CheckedCurve(AIndex);
     curve->ChangePoint(APosition, X, Y);
     SetDataChanged();
 }
@@ -502,8 +507,10 @@ void TXYchart::Rescale(TYscale scale)
         lower = -1;
     }
     if (upper - lower == 0) {
-        upper = mx + mx / 10;
-        lower = mx - mx / 10;
+        // A tenth of the value either side; by its magnitude, so that a
+        // negative value does not turn the scale upside down.
+        upper = mx + std::fabs(mx) / 10;
+        lower = mx - std::fabs(mx) / 10;
     }
     RoundLimitsOutward(mn, mx, lower, upper);
     if (scale == RightScale) {
@@ -592,7 +599,8 @@ TXYlimit *TXYchart::FindLimit(const QString &Aname) const
 
 void TXYchart::Addlimit(Tcurve *ACurve, std::unique_ptr<TXYlimit> Alimit)
 {
-    TRELLIN_ASSERT(ACurve != nullptr && Alimit != nullptr);
+    if (!ACurve || !Alimit)
+        return;
     if (TXYlimit *held = FindLimit(QString::fromStdString(Alimit->name))) {
         // One object per name: the held limit takes the new values and
         // serves this curve too; the passed copy is not needed any more.

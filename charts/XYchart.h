@@ -217,6 +217,8 @@ protected:
 
 private:
     bool ScaleShown(TYscale scale) const;
+    // The curve at Aindex; ERangeError outside the list.
+    Tcurve *CheckedCurve(int Aindex) const;
     void LimitsChanged();
     TXYlayoutInput LayoutInput(int width, int height, int lm, int rm, int tm, int bm, bool Dobmp) const;
     void PaintCurves(QPainter &canvas);

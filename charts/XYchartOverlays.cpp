@@ -205,7 +205,8 @@ void TXYchart::PaintVmarker(QPainter &canvas, const TVmarker &vmarker, int index
 
     canvas.setPen(QPen(mc, 2));
     const QString number = QString::number(index + 1);
-    TextOut(canvas, px - TextWidth(canvas, number) / 2, top - s - TextHeight(canvas, number) - 1, number);
+    TextOut(canvas, px - TextWidth(canvas, number) / 2, top - s - TextHeight(canvas, number) - 1, number,
+            ToQColor(BorderColor));
 
     int x1 = px, x2 = px;
     if (vmarker.Width != 0) {
@@ -230,7 +231,7 @@ void TXYchart::PaintVmarker(QPainter &canvas, const TVmarker &vmarker, int index
     canvas.setBrush(ToQColor(BorderColor));
     canvas.drawPolygon(QPolygon({QPoint(px, bottom), QPoint(px - s, bottom + s), QPoint(px + s, bottom + s)}));
     const QString value = FormatReadout(Digits, vmarker.Value);
-    TextOut(canvas, px - TextWidth(canvas, value) / 2, bottom + s + 1, value);
+    TextOut(canvas, px - TextWidth(canvas, value) / 2, bottom + s + 1, value, ToQColor(BorderColor));
 
     if (vmarker.EnableReadouts) {
         for (int i = 0; i < CurveCount(); ++i) {

@@ -1,10 +1,13 @@
 // The XY chart's drawing pass into a QImage: positions come from the layout
 // the pass leaves in the chart, never from a stored picture.
+#include "charts/ChartGeometry.h"
 #include "charts/XYchart.h"
 
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -67,6 +70,7 @@ void Fill(TXYchart &chart)
     t->Left = 0.05;
     t->Top = 0.05;
     chart.AddText(std::move(t));
+    chart.RescaleAll();
 }
 
 } // namespace
@@ -78,6 +82,10 @@ TEST(XYchartPaint, TwoCurvesLimitMarkerAndText)
     const QImage img = Render(chart, 640, 480);
     const TXYscaleEngine &s = chart.Scales();
     const TXYlayout &L = chart.Layout();
+    EXPECT_EQ(chart.Xmin(), 0);
+    EXPECT_EQ(chart.Xmax(), 10);
+    EXPECT_EQ(chart.LYmin(), -4);
+    EXPECT_EQ(chart.LYmax(), 4);
 
     // Plot rectangle: frame in the graph colour, inside the surface.
     ASSERT_GT(s.GraphWidth, 400);
@@ -120,8 +128,9 @@ TEST(XYchartPaint, TwoCurvesLimitMarkerAndText)
     // The vertical marker: a line across the plot, triangles at both edges.
     const int vx = Pixel(chart, 7.5, 0).x();
     EXPECT_EQ(img.pixelColor(vx, s.GraphTopPos + s.GraphHeight / 3), Green);
-    EXPECT_EQ(img.pixelColor(vx, s.GraphTopPos - 2), Green);
-    EXPECT_EQ(img.pixelColor(vx, s.GraphBottomPos + 2), Green);
+    const int tri = std::max(s.GraphHeight / 180, 4);
+    EXPECT_EQ(img.pixelColor(vx, s.GraphTopPos - tri), Green);    // the triangles' outer edges
+    EXPECT_EQ(img.pixelColor(vx, s.GraphBottomPos + tri), Green);
     // Its readouts sit on the curves at the marker.
     EXPECT_EQ(img.pixelColor(Pixel(chart, 7.5, 3)), Red);
 
@@ -171,6 +180,7 @@ TEST(XYchartPaint, StemsAndPointsStyles)
 {
     TXYchart chart;
     chart.SetShowOptions({SOlaxis, SOcoltraces, SOMarkers});
+    chart.SetXmax(10);
     const int c = chart.Addcurve(QStringLiteral("A"), clRed, LeftScale);
     chart.Addpoint(c, 5, 2);
     chart.Getcurve(c)->Style = 2;
@@ -195,6 +205,7 @@ TEST(XYchartPaint, MarkerBoxWithLeader)
 {
     TXYchart chart;
     chart.SetShowOptions({SOlaxis, SOcoltraces});
+    chart.SetXmax(10);
     const int c = chart.Addcurve(QStringLiteral("A"), clRed, LeftScale);
     for (int i = 0; i <= 10; ++i)
         chart.Addpoint(c, i, -3);
