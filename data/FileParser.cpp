@@ -205,9 +205,13 @@ int StrToIntStrict(const QString &s)
 
 // ---------------------------------------------------------------- colours
 
+namespace {
+QString ColorText(TColor c) { return QString::number(static_cast<std::int32_t>(c)); }
+} // namespace
+
 QColor ColorToQColor(TColor c)
 {
-    if (c < 0) {
+    if (c & 0xff000000u) {
         // System colours: the desktop defaults the files were written against.
         switch (c & 0xff) {
         case 4: case 15: return QColor(0xf0, 0xf0, 0xf0);   // menu, button face
@@ -225,7 +229,7 @@ QColor ColorToQColor(TColor c)
 TColor QColorToColor(const QColor &c)
 {
     const QColor rgb = c.toRgb();
-    return rgb.red() | (rgb.green() << 8) | (rgb.blue() << 16);
+    return TColor(rgb.red()) | (TColor(rgb.green()) << 8) | (TColor(rgb.blue()) << 16);
 }
 
 QFont FontToQFont(const TFont &f)
@@ -544,21 +548,21 @@ void TFileParser::GetFont(TFont &f)
     while (name.endsWith(u'"') || name.endsWith(u'\''))
         name.chop(1);
     f.Name = name;
-    f.Color = GetInt();
+    f.Color = static_cast<TColor>(GetInt());
     f.Size = GetInt();
     f.Style = GetInt();
 }
 
 void TFileParser::Getpen(TPen &pen)
 {
-    pen.Color = GetInt();
+    pen.Color = static_cast<TColor>(GetInt());
     pen.Style = GetInt();
     pen.Width = GetInt();
 }
 
 void TFileParser::GetBrush(TBrush &Brush)
 {
-    Brush.Color = GetInt();
+    Brush.Color = static_cast<TColor>(GetInt());
     Brush.Style = GetInt();
 }
 
@@ -608,7 +612,7 @@ QString QuoteString(const QString &s)
 
 QString FontToStr(const QString &prefix, const TFont &font)
 {
-    return prefix + "Font=" + font.Name + "," + QString::number(font.Color) + "," + QString::number(font.Size) +
+    return prefix + "Font=" + font.Name + "," + ColorText(font.Color) + "," + QString::number(font.Size) +
            "," + QString::number(font.Style);
 }
 
@@ -624,14 +628,14 @@ void StrToFont(const QString &s, TFont &font)
     const int size = StrToIntStrict(parts.value(2));
     const int style = StrToIntStrict(parts.value(3));
     font.Name = name;
-    font.Color = color;
+    font.Color = static_cast<TColor>(color);
     font.Size = size;
     font.Style = style;
 }
 
 QString PenToStr(const TPen &pen)
 {
-    return QString::number(pen.Color) + "," + QString::number(pen.Style) + "," + QString::number(pen.Width);
+    return ColorText(pen.Color) + "," + QString::number(pen.Style) + "," + QString::number(pen.Width);
 }
 
-QString BrushToStr(const TBrush &brush) { return QString::number(brush.Color) + "," + QString::number(brush.Style); }
+QString BrushToStr(const TBrush &brush) { return ColorText(brush.Color) + "," + QString::number(brush.Style); }

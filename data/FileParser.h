@@ -14,11 +14,11 @@
 #include <QString>
 #include <QStringList>
 
-#include <cstdint>
+#include "numeric/Vorntypes.h"
 
-// The colour value stored in the program's files: 0x00BBGGRR, negative for
-// the desktop's system colours.
-using TColor = std::int32_t;
+// TColor (numeric/Vorntypes.h) is the colour value stored in the program's
+// files: 0x00BBGGRR, with the top byte set for the desktop's system colours,
+// which the files write as negative numbers.
 
 // Font style bits as the files store them.
 enum : int { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };

@@ -25,7 +25,7 @@ double TCMatrixVector::MinFreq() const
 
 double TCMatrixVector::MaxFreq() const
 {
-    return Fvalues.empty() || Frequencies.empty() ? 0 : Frequencies[Fvalues.size() - 1];
+    return Fvalues.empty() || Frequencies.empty() ? 0 : Frequencies.back();
 }
 
 TCmatrix TCMatrixVector::GetValue(double Freq) const

@@ -5,7 +5,6 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 
 const TFormatSettings DotFormatSettings{'.'};
@@ -181,6 +180,53 @@ std::string FloatToStrDot(double x)
     return FloatToStrGeneral(x, DotFormatSettings);
 }
 
+namespace {
+
+// from_chars leaves a value it cannot represent untouched; give what the
+// hardware would: an infinity for too large a magnitude, a zero for too small.
+// The text is a valid number with "." as separator.
+double outOfRangeValue(const char *first, const char *last)
+{
+    const bool negative = *first == '-';
+    if (negative)
+        ++first;
+    long long decade = 0; // power of ten of the leading significant digit
+    bool seenPoint = false;
+    bool seenDigit = false;
+    long long leadingZeros = 0;
+    long long wholeDigits = 0;
+    const char *p = first;
+    for (; p != last && *p != 'e' && *p != 'E'; ++p) {
+        if (*p == '.') {
+            seenPoint = true;
+        } else if (!seenPoint) {
+            if (seenDigit || *p != '0') {
+                seenDigit = true;
+                ++wholeDigits;
+            }
+        } else if (!seenDigit) {
+            if (*p == '0')
+                ++leadingZeros;
+            else
+                seenDigit = true;
+        }
+    }
+    decade = wholeDigits > 0 ? wholeDigits - 1 : -(leadingZeros + 1);
+    if (p != last) {
+        long long exponent = 0;
+        const char *e = p + 1;
+        if (e != last && *e == '+')
+            ++e;
+        if (std::from_chars(e, last, exponent).ec == std::errc::result_out_of_range)
+            exponent = *e == '-' ? -(1LL << 40) : (1LL << 40);
+        decade += exponent;
+    }
+    const double magnitude = decade > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    return negative ? -magnitude : magnitude;
+}
+
+} // namespace
+
 double StrToFloatFmt(const std::string &text, const TFormatSettings &fs)
 {
     std::size_t b = 0;
@@ -207,10 +253,8 @@ double StrToFloatFmt(const std::string &text, const TFormatSettings &fs)
     const auto res = std::from_chars(first, last, value);
     if (first == last || res.ec == std::errc::invalid_argument || res.ptr != last)
         throw EConvertError("'" + text + "' is not a valid floating point value");
-    // Out of range: from_chars leaves value untouched; give what the
-    // hardware would (infinity or zero).
     if (res.ec == std::errc::result_out_of_range)
-        value = std::strtod(std::string(first, last).c_str(), nullptr);
+        return outOfRangeValue(first, last);
     return value;
 }
 
@@ -231,6 +275,9 @@ double roundToDecimals(int n, double x)
     if (n < -20 || n > 20)
         throw ERangeError("Decimal count " + std::to_string(n) + " is out of range (-20 to 20)");
     const double scale = std::pow(10.0, n);
+    // Beyond this the value has no fraction digits left to round.
+    if (!std::isfinite(x * scale))
+        return x;
     return std::nearbyint(x * scale) / scale;
 }
 

@@ -114,12 +114,12 @@ TEST(FileParser, BooleansFontsPensBrushes)
     r.Line = "Times New Roman,0,12,1";
     r.GetFont(f);
     EXPECT_EQ(f.Name, "Times New Roman");
-    EXPECT_EQ(f.Color, 0);
+    EXPECT_EQ(f.Color, 0u);
     EXPECT_EQ(f.Size, 12);
     EXPECT_EQ(f.Style, fsBold);
 
     // What the writers produce reads back.
-    TFont g{"'Courier'", -16777201, 9, fsItalic | fsUnderline};
+    TFont g{"'Courier'", 0xFF00000Fu, 9, fsItalic | fsUnderline};
     const QString text = FontToStr("Axis", g);
     EXPECT_EQ(text, "AxisFont='Courier',-16777201,9,6");
     auto p = FromText(text);
@@ -131,7 +131,7 @@ TEST(FileParser, BooleansFontsPensBrushes)
     EXPECT_EQ(back.Style, g.Style);
     StrToFont("\"Arial\",255,10,8", back);
     EXPECT_EQ(back.Name, "Arial");
-    EXPECT_EQ(back.Color, 255);
+    EXPECT_EQ(back.Color, 255u);
     EXPECT_EQ(back.Style, fsStrikeOut);
     EXPECT_THROW(StrToFont("Arial,red,10,0", back), EConvertError);
 
@@ -148,7 +148,8 @@ TEST(FileParser, BooleansFontsPensBrushes)
     EXPECT_EQ(brush2.Color, brush.Color);
     EXPECT_EQ(brush2.Style, 1);
     EXPECT_EQ(ColorToQColor(0x0000ff), QColor(255, 0, 0));
-    EXPECT_EQ(QColorToColor(QColor(0, 0, 255)), 0xff0000);
+    EXPECT_EQ(QColorToColor(QColor(0, 0, 255)), 0xff0000u);
+    EXPECT_EQ(ColorToQColor(0xFF00000Fu), QColor(0xf0, 0xf0, 0xf0));
     EXPECT_EQ(QuoteString("a\"b"), "\"a'b\"");
 }
 

@@ -143,6 +143,29 @@ TEST(NetworkParams, TextbookFormsForRealReference)
     expectMatNear(ZtoS(z, z0), (z - id * z0) * MatInverse(z + id * z0));
 }
 
+// Reference values computed once with scikit-rf (s2z, s2y, s2h and
+// renormalize to per-port 25 and 100 ohm) for one asymmetric two-port.
+TEST(NetworkParams, MatchesReferenceTool)
+{
+    const TCmatrix s = cmat({{{0.1, 0.2}, {0.3, -0.1}}, {{0.5, 0}, {-0.2, 0.05}}});
+    expectMatNear(StoZ(s, 50), cmat({{{73.74878691251908, 26.17496187439346}, {33.2178011922917, -2.3845833910994054}},
+                                     {{51.01899348398725, 13.032025509496743}, {47.04699847497575, 3.0500485234992385}}}),
+                  1e-11);
+    expectMatNear(StoY(s, 50),
+                  cmat({{{0.020042471862391165, -0.011960076449352305}, {-0.012877468677001486, 0.010295179443618603}},
+                        {{-0.024463792737311533, 0.009004034826927161}, {0.03742195795285624, -0.010023359524315144}}}));
+    expectMatNear(StoH(s, 50),
+                  cmat({{{36.79245283018869, 21.955403087478565}, {0.699828473413379, -0.09605488850771869}},
+                        {{-1.0977701543739276, -0.20583190394511142}, {0.02116638078902229, -0.0013722126929674094}}}),
+                  1e-11);
+    TCvector ports;
+    ports.Additem({25, 0});
+    ports.Additem({100, 0});
+    expectMatNear(StoSPortZ(s, ports),
+                  cmat({{{0.4667477114070473, 0.14900443904146177}, {0.23423403510710805, -0.08947339338011825}},
+                        {{0.39608774935072105, -0.01709307251662337}, {-0.5374187250188796, 0.05245805013722349}}}));
+}
+
 TEST(NetworkParams, HybridParameters)
 {
     const Tcomplex z0{50, 0};

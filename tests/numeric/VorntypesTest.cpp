@@ -70,6 +70,11 @@ TEST(Vorntypes, StrToFloatDot)
     EXPECT_EQ(StrToFloatDot("+.25"), 0.25);
     EXPECT_EQ(StrToFloatDot("1e-400"), 0);
     EXPECT_EQ(StrToFloatDot("1e400"), kInf);
+    EXPECT_EQ(StrToFloatDot("-1.5e400"), -kInf);
+    EXPECT_EQ(StrToFloatDot("0.001e-330"), 0);
+    EXPECT_EQ(StrToFloatDot("1" + std::string(400, '0')), kInf);
+    EXPECT_EQ(StrToFloatDot("0." + std::string(400, '0') + "1"), 0);
+    EXPECT_EQ(StrToFloatDot("1e99999999999999999999"), kInf);
     for (const char *bad : {"", "  ", "abc", "1.5x", "1,5", "--1", "+-1", "1 2"}) {
         SCOPED_TRACE(bad);
         try {
@@ -91,6 +96,7 @@ TEST(Vorntypes, FloatToStrRound)
     EXPECT_EQ(FloatToStrRound(0, 2.5), "2");
     EXPECT_EQ(FloatToStrRound(2, 1.23456e-5), "1.23E-5");
     EXPECT_EQ(FloatToStrRound(-2, 1234), "1200");
+    EXPECT_EQ(FloatToStrRound(20, 1e300), "1E300");
     EXPECT_THROW(FloatToStrRound(21, 1), ERangeError);
     EXPECT_THROW(FloatToStrRound(-21, 1), ERangeError);
 }
