@@ -3,6 +3,9 @@
 #include "analysis/EqInstructions.h"
 #include "numeric/Errors.h"
 
+#include <cstring>
+#include <string>
+
 Teqruntime::Teqruntime(TRTframe *Aframe) : Frame(Aframe) {}
 
 void Teqruntime::ClearCode()
