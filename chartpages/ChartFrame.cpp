@@ -1,0 +1,542 @@
+#include "chartpages/ChartFrame.h"
+
+#include "chartpages/ChartDefaults.h"
+#include "chartpages/TouchstoneChart.h"
+#include "charts/SmithChart.h"
+#include "charts/XYchart.h"
+#include "data/FileKinds.h"
+#include "platform/UserPrompt.h"
+#include "shell/RecentFiles.h"
+#include "shell/ShellGlobals.h"
+#include "shell/TabbedHeader.h"
+
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLocale>
+#include <QTableWidget>
+#include <QTreeWidgetItem>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+std::vector<std::unique_ptr<TChartCurve>> &CurveClipboard()
+{
+    static std::vector<std::unique_ptr<TChartCurve>> clipboard;
+    return clipboard;
+}
+
+namespace {
+
+// Whether a chart other than `except` already bears that name in the project tree.
+bool ChartNameTaken(const QString &name, const TChartFrame *except)
+{
+    if (!ChartsNode)
+        return false;
+    for (int i = 0; i < ChartsNode->childCount(); ++i) {
+        QTreeWidgetItem *item = ChartsNode->child(i);
+        if (item->text(0) == name && item->data(0, Qt::UserRole).value<QObject *>() != except)
+            return true;
+    }
+    return false;
+}
+
+QTreeWidgetItem *FindChartItem(const TChartFrame *frame)
+{
+    if (!ChartsNode)
+        return nullptr;
+    for (int i = 0; i < ChartsNode->childCount(); ++i)
+        if (ChartsNode->child(i)->data(0, Qt::UserRole).value<QObject *>() == frame)
+            return ChartsNode->child(i);
+    return nullptr;
+}
+
+} // namespace
+
+TChartFrame::TChartFrame(QWidget *Aowner, const QString &Aname, TgraphType Charttype)
+    : TPageFrame(Charttype == gtSmith ? ptsmith : ptxy, Aowner), Caption(Aname), FType(Charttype)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    NumGrid = new QTableWidget(this);
+    NumGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    NumGrid->horizontalHeader()->setDefaultSectionSize(64);
+    NumGrid->hide();
+    const TChartDefaults &defaults = ChartDefaults();
+    if (Charttype == gtXY) {
+        FXY = new TXYchart(this);
+        FXY->SetShowOptions({SOtitle, SOlegend, SOMarkers, SOlaxis, SOhlines, SOvlines, SOcoltraces, SOSegnames});
+        FXY->Editable = true;
+        defaults.ApplyStyle(*FXY);
+        FXY->DataChanged = false;
+        layout->addWidget(FXY, 1);
+    } else {
+        FSmith = new TSmithChart(this);
+        FSmith->SetColouredTraces(true);
+        defaults.ApplyStyle(*FSmith);
+        layout->addWidget(FSmith, 1);
+    }
+    layout->addWidget(NumGrid, 1);
+    TChartModel &m = Model();
+    m.OnDataChanged = [this](TChartModel *) { ChartDataChanged(); };
+    m.OnKeypress = [this](TChartModel *, QChar c) { KeyPressed(c); };
+    if (FSmith) {
+        GraphTabs = new TtabbedHeader(this);
+        GraphTabs->SetTabPos(tphBottom);
+        GraphTabs->SetTabs({"Zsmith", "Ysmith", "Polar", "Log Mag", "Lin Mag", "Tabular", "Phase", " R ", " X ",
+                            "Gate"});
+        GraphTabs->Onchange = [this] { Setview(GraphTabs->TabIndex()); };
+        layout->addWidget(GraphTabs);
+        GraphTabs->SetTabIndex(std::clamp(defaults.VectorView, 0, 5));
+        FSmith->DataChanged = false;
+    }
+    DataChanged = false;
+}
+
+TChartFrame::~TChartFrame()
+{
+    if (ActiveFrame == this)
+        ActiveFrame = nullptr;
+}
+
+TChartModel &TChartFrame::Model() const
+{
+    if (FSmith)
+        return *FSmith;
+    return *FXY;
+}
+
+QWidget *TChartFrame::chart() const
+{
+    if (FSmith)
+        return FSmith;
+    return FXY;
+}
+
+void TChartFrame::Setview(int value)
+{
+    if (!FSmith)
+        return;
+    struct TViewTitles {
+        Tcharttype type;
+        const char *title;
+        const char *units;
+    };
+    static const TViewTitles views[9] = {
+        {Zsmith, nullptr, nullptr}, {Ysmith, nullptr, nullptr}, {Polar, nullptr, nullptr},
+        {Logmag, "|S|", "dB"},      {LinMag, "|S|", ""},        {Zsmith, nullptr, nullptr},
+        {ct_phase, "Phase", "deg"}, {GridR, "|R|", "ohm"},      {GridX, "|X|", "ohm"},
+    };
+    if (value == 9) {
+        // Time gating has no page of its own here: the page shows nothing.
+        FSmith->hide();
+        NumGrid->hide();
+        Fview = 9;
+        return;
+    }
+    if (value >= 0 && value <= 8 && value != 5) {
+        const TViewTitles &v = views[value];
+        FSmith->SetChartType(v.type);
+        if (v.title) {
+            FSmith->SetLeftTitle(QString::fromLatin1(v.title));
+            FSmith->LeftUnits = QString::fromLatin1(v.units);
+            FSmith->SetRightTitle(FSmith->LeftTitle());
+            FSmith->RightUnits = FSmith->LeftUnits;
+        }
+    }
+    Fview = value;
+    if (value == 5) {
+        ShowNumeric();
+        NumGrid->show();
+        FSmith->hide();
+    } else {
+        NumGrid->hide();
+        FSmith->show();
+        FSmith->Initgraph();
+        FSmith->Repaint();
+    }
+}
+
+// A read-only table of the curves' points: frequency, then each curve's value.
+void TChartFrame::ShowNumeric()
+{
+    NumGrid->clear();
+    const int n = Curvecount();
+    const TVectCurve *first = FSmith->GetCurve(0);
+    const int rows = first ? static_cast<int>(first->points.size()) : 0;
+    NumGrid->setColumnCount(n + 1);
+    NumGrid->setRowCount(rows);
+    QStringList headers{"Freq " + FSmith->XUnits};
+    for (int k = 0; k < n; ++k)
+        headers << FSmith->GetCurve(k)->Legend;
+    NumGrid->setHorizontalHeaderLabels(headers);
+    const QLocale loc;
+    for (int r = 0; r < rows; ++r) {
+        const double f = first->points[static_cast<std::size_t>(r)].Frequency;
+        NumGrid->setItem(r, 0, new QTableWidgetItem(loc.toString(f, 'g', 10)));
+        for (int k = 0; k < n; ++k) {
+            const Tcomplex v = FSmith->GetCurve(k)->Value(f, -1).Data;
+            NumGrid->setItem(r, k + 1,
+                             new QTableWidgetItem(loc.toString(v.r, 'g', 6) + (v.i < 0 ? " - j" : " + j") +
+                                                  loc.toString(std::abs(v.i), 'g', 6)));
+        }
+    }
+}
+
+void TChartFrame::SetTitlex(const QString &value)
+{
+    const QString base = ExtractBaseName(value);
+    if (base == Caption)
+        return;
+    QString name = base;
+    for (int k = 1; ChartNameTaken(name, this); ++k)
+        name = base + "_" + QString::number(k);
+    Caption = name;
+    if (QWidget *sheet = parentWidget())
+        sheet->setWindowTitle(name);
+    if (QTreeWidgetItem *item = FindChartItem(this))
+        item->setText(0, name);
+    if (MainForm) {
+        for (QWidget *w = parentWidget(); w; w = w->parentWidget())
+            if (auto *tabs = qobject_cast<QTabWidget *>(w)) {
+                for (int i = 0; i < tabs->count(); ++i)
+                    if (tabs->widget(i)->isAncestorOf(this))
+                        tabs->setTabText(i, name);
+                break;
+            }
+    }
+}
+
+QString TChartFrame::Titler() const { return FSmith ? FSmith->Title() : FXY->Title(); }
+
+void TChartFrame::SetTitler(const QString &value)
+{
+    if (FSmith)
+        FSmith->SetTitle(value);
+    else
+        FXY->SetTitle(value);
+}
+
+QString TChartFrame::XUnits() const { return FSmith ? FSmith->XUnits : FXY->XUnits; }
+
+void TChartFrame::SetXUnits(const QString &value)
+{
+    if (FSmith)
+        FSmith->XUnits = value;
+    else
+        FXY->XUnits = value;
+}
+
+int TChartFrame::AddCurve(const QString &Aname, const QString &Aunits)
+{
+    if (FSmith)
+        return FSmith->Addcurve(Aname, Aunits);
+    const int k = FXY->Addcurve(Aname, LeftScale);
+    FXY->Getcurve(k)->Units = Aunits;
+    return k;
+}
+
+int TChartFrame::Findcurve(const QString &Aname) const
+{
+    const TChartModel &m = Model();
+    for (int k = 0; k < m.CurveCount(); ++k)
+        if (m.CurveAt(k)->Legend.compare(Aname, Qt::CaseInsensitive) == 0)
+            return k;
+    return -1;
+}
+
+int TChartFrame::GetCurve(const QString &Aname)
+{
+    const int k = Findcurve(Aname);
+    return k >= 0 ? k : AddCurve(Aname, QString());
+}
+
+void TChartFrame::Deletecurve(const QString &Aname)
+{
+    const int k = Findcurve(Aname);
+    if (k >= 0)
+        Model().DeleteCurve(k);
+}
+
+void TChartFrame::Clearcurve(int aindex)
+{
+    if (aindex >= 0 && aindex < Curvecount())
+        Model().CurveAt(aindex)->Clear();
+}
+
+void TChartFrame::ClearGraph()
+{
+    if (FSmith)
+        FSmith->ClearGraph();
+    else
+        FXY->ClearGraph();
+}
+
+void TChartFrame::SetcurveLegend(int Acrv, const QString &Aname)
+{
+    if (TChartCurve *c = Model().CurveAt(Acrv)) {
+        c->Legend = Aname;
+        PaintChart();
+    }
+}
+
+void TChartFrame::SetcurveUnits(int crv, const QString &Units)
+{
+    if (FSmith) {
+        if (TVectCurve *c = FSmith->GetCurve(crv))
+            c->Units = Units;
+    } else if (Tcurve *c = FXY->Getcurve(crv)) {
+        c->Yunits = Units;
+    }
+}
+
+void TChartFrame::ChangeLegend(const QString &oldName, const QString &newName)
+{
+    const int k = Findcurve(oldName);
+    if (k >= 0)
+        SetcurveLegend(k, newName);
+}
+
+void TChartFrame::EnableCurve(const QString &s, bool a)
+{
+    const int k = Findcurve(s);
+    if (k >= 0) {
+        Model().EnableCurve(k, a);
+        PaintChart();
+    }
+}
+
+void TChartFrame::AddPoint(int Acurve, double Xval, double re, double im)
+{
+    if (Acurve < 0 || Acurve >= Curvecount())
+        return;
+    if (FSmith)
+        FSmith->Addpoint(Acurve, Xval, re, im);
+    else
+        FXY->Addpoint(Acurve, Xval, re);
+}
+
+void TChartFrame::Addcomment(const QString &s)
+{
+    if (FSmith)
+        FSmith->Comments.append(s);
+    else
+        FXY->Comments.append(s);
+}
+
+int TChartFrame::Curvecount() const { return Model().CurveCount(); }
+
+int TChartFrame::Selcount() const { return Model().Selcount(); }
+
+void TChartFrame::RescaleLeft()
+{
+    if (FSmith)
+        FSmith->Rescale(LeftScale);
+    else
+        FXY->Rescale(LeftScale);
+}
+
+void TChartFrame::RescaleX()
+{
+    if (FSmith)
+        FSmith->RescaleX();
+    else
+        FXY->RescaleX();
+}
+
+void TChartFrame::PaintChart() { Model().Repaint(); }
+
+void TChartFrame::SetActive()
+{
+    TPageFrame::SetActive();
+}
+
+bool TChartFrame::CanUndo() const { return Model().canundo(); }
+
+bool TChartFrame::CanRedo() const { return Model().canredo(); }
+
+bool TChartFrame::CanCut() const { return Selcount() > 0 || Model().SelectedCurveBase() != nullptr; }
+
+void TChartFrame::Undo() { Model().undo(); }
+
+void TChartFrame::Redo() { Model().Redo(); }
+
+void TChartFrame::CopySelected()
+{
+    auto &clip = CurveClipboard();
+    clip.clear();
+    TChartModel &m = Model();
+    const TChartCurve *current = m.SelectedCurveBase();
+    for (int k = 0; k < m.CurveCount(); ++k)
+        if (m.CurveAt(k)->Selected)
+            clip.push_back(m.CurveAt(k)->CloneCurve());
+    if (current && !current->Selected)
+        clip.push_back(current->CloneCurve());
+}
+
+void TChartFrame::DeleteSelected()
+{
+    TChartModel &m = Model();
+    if (TChartCurve *current = m.SelectedCurveBase())
+        current->Selected = true;
+    m.DeleteSelected();
+    PaintChart();
+}
+
+void TChartFrame::CutSelected()
+{
+    CopySelected();
+    DeleteSelected();
+}
+
+bool TChartFrame::CanPaste() const
+{
+    const auto &clip = CurveClipboard();
+    if (clip.empty())
+        return false;
+    const bool smithCurve = dynamic_cast<const TVectCurve *>(clip.front().get()) != nullptr;
+    return smithCurve == (FSmith != nullptr);
+}
+
+void TChartFrame::Paste()
+{
+    const auto &clip = CurveClipboard();
+    if (clip.empty())
+        return;
+    if (FSmith) {
+        FSmith->BeginCompound();
+        for (const auto &c : clip)
+            if (const auto *v = dynamic_cast<const TVectCurve *>(c.get()))
+                FSmith->Addcurve(*v);
+        FSmith->EndCompound();
+    } else {
+        const bool autoUpdate = FXY->AutoUpdate;
+        FXY->AutoUpdate = false;
+        FXY->BeginCompound();
+        for (const auto &c : clip) {
+            if (const auto *x = dynamic_cast<const Tcurve *>(c.get())) {
+                FXY->Addcurve(*x);
+            } else if (const auto *v = dynamic_cast<const TVectCurve *>(c.get())) {
+                // A Smith curve arrives as its dB magnitude against frequency.
+                const int k = FXY->Addcurve(v->Legend, LeftScale);
+                for (const Tvectorpoint &p : v->points)
+                    FXY->Addpoint(k, p.Frequency, CdB(p.Data));
+            }
+        }
+        FXY->EndCompound();
+        FXY->AutoUpdate = autoUpdate;
+    }
+    PaintChart();
+}
+
+void TChartFrame::SelectAll() { Model().Selectall(true); }
+
+void TChartFrame::KeyPressed(QChar c)
+{
+    switch (c.unicode()) {
+    case 3: CopySelected(); break;
+    case 22: Paste(); break;
+    case 24: CutSelected(); break;
+    case 9: DeleteSelected(); break;
+    default: break;
+    }
+}
+
+void TChartFrame::ChartDataChanged()
+{
+    DataChanged = true;
+    if (OnDataChanged)
+        OnDataChanged(this);
+}
+
+bool TChartFrame::CheckChanged()
+{
+    if (!Model().DataChanged && !DataChanged)
+        return false;
+    const TPromptButton b = UserPrompt().Ask(TPromptKind::Warning, "Save Changes to " + Caption + " ?",
+                                             pbYes | pbNo | pbCancel);
+    if (b == pbYes) {
+        if (OnSaveRequest)
+            OnSaveRequest(this);
+        return false;
+    }
+    return b != pbNo;
+}
+
+void TChartFrame::OpenFile(const QString &Fn)
+{
+    const QString ext = ExtractFileExtAny(Fn).toUpper();
+    if (FSmith) {
+        QString read;
+        if (ext == u".MDIF" || ext == u".MDF")
+            read = LoadMdifChart(Fn, *FSmith, NoiseData);
+        else if (IsTouchstoneFile(Fn))
+            read = LoadTouchstoneChart(Fn, *FSmith, NoiseData, false);
+        else
+            throw ETrellinError(("Files of this kind cannot be opened on a Smith chart page: " + Fn).toStdString());
+        if (!read.isEmpty())
+            Filename = read;
+        if (FSmith->Title().isEmpty())
+            FSmith->SetTitle(QFileInfo(Fn).fileName());
+        NoPorts = static_cast<int>(std::nearbyint(std::sqrt(static_cast<double>(Curvecount()))));
+    } else {
+        throw ETrellinError(("Files of this kind cannot be opened on an XY chart page: " + Fn).toStdString());
+    }
+    LoadedFromDisk = true;
+    setToolTip(Filename);
+    Model().DataChanged = false;
+    DataChanged = false;
+    PaintChart();
+}
+
+void TChartFrame::SaveToFile(const QString &filename, int res, double Z0, const QString &FreqUnits, int ParamType,
+                             int points, int Ports, int DataFormat)
+{
+    if (!FSmith)
+        throw ETrellinError("Only Smith chart pages are saved as Touchstone files");
+    SaveTouchstoneChart(filename, *FSmith, res, Z0, FreqUnits, ParamType, points, Ports, DataFormat);
+    UpdateHistory(filename);
+    SetTitlex(filename);
+    Filename = filename;
+    LoadedFromDisk = true;
+    DataChanged = false;
+    FSmith->DataChanged = false;
+}
+
+void TChartFrame::Initscales()
+{
+    if (!FSmith)
+        return;
+    if (const TVectCurve *c = FSmith->GetCurve(0)) {
+        FSmith->SetXmin(c->Minfreq());
+        FSmith->SetXmax(c->Maxfreq());
+    }
+}
+
+void TChartFrame::fileloaded(const QString &fn, int Ports, bool UpdateHistory)
+{
+    LoadedFromDisk = UpdateHistory;
+    NoPorts = Ports;
+    if (!fn.isEmpty()) {
+        SetTitlex(QFileInfo(fn).fileName());
+        Filename = fn;
+    }
+    if (FSmith) {
+        Initscales();
+        if (!fn.isEmpty())
+            FSmith->SetTitle(QFileInfo(fn).fileName());
+        FSmith->Autoupdate = true;
+        FSmith->Clearmarkerlist();
+        FSmith->ShowLegend = true;
+        FSmith->DataChanged = false;
+    } else {
+        if (!fn.isEmpty())
+            FXY->SetTitle(QFileInfo(fn).fileName());
+        FXY->AutoUpdate = true;
+        FXY->Clearmarkerlist();
+        TShowoptions o = FXY->ShowOptions();
+        o.include(SOlegend);
+        FXY->SetShowOptions(o);
+    }
+    PaintChart();
+}

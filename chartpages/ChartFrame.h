@@ -1,0 +1,128 @@
+#pragma once
+// A chart page: the project document that shows one chart control, a Smith
+// chart (with its view tabs) or an XY chart. Other subsystems call the
+// page's operations rather than the control's; the page forwards each to the
+// control it holds and keeps the file it belongs to and its change state.
+
+#include "chartpages/NoiseData.h"
+#include "charts/ChartCurve.h"
+#include "shell/PageFrame.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QTableWidget;
+class TSmithChart;
+class TXYchart;
+class TChartModel;
+class TtabbedHeader;
+
+enum TgraphType { gtSmith, gtXY };
+
+// Curves cut or copied on any chart page: XY curves or Smith curves, never both.
+std::vector<std::unique_ptr<TChartCurve>> &CurveClipboard();
+
+class TChartFrame : public TPageFrame {
+    Q_OBJECT
+public:
+    // CreateEx: a page named Aname holding a new chart of the given kind.
+    TChartFrame(QWidget *Aowner, const QString &Aname, TgraphType Charttype);
+    ~TChartFrame() override;
+
+    TgraphType GraphType() const { return FType; }
+    // The control held; exactly one of the two is set.
+    TSmithChart *Smith() const { return FSmith; }
+    TXYchart *XY() const { return FXY; }
+    TChartModel &Model() const;
+    QWidget *chart() const;
+
+    QString Caption;
+    QString Filename;
+    bool LoadedFromDisk = false;
+    bool DataChanged = false;
+    int NoPorts = 0;
+    bool IsLoadPull = false;
+    TnoiseDataList NoiseData;
+    TtabbedHeader *GraphTabs = nullptr;
+    QTableWidget *NumGrid = nullptr;
+    // Runs when the page's data change (after the page has marked itself changed).
+    std::function<void(TChartFrame *)> OnDataChanged;
+
+    // Views of a Smith page: 0 "Zsmith", 1 "Ysmith", 2 "Polar", 3 "Log Mag",
+    // 4 "Lin Mag", 5 "Tabular", 6 "Phase", 7 " R ", 8 " X ", 9 "Gate".
+    int view() const { return Fview; }
+    void Setview(int value);
+
+    QString Titlex() const { return Caption; }
+    // Names the page after a file or text: the base name, made unique among
+    // the chart pages with "_1", "_2", ...
+    void SetTitlex(const QString &value);
+    QString Titler() const;
+    void SetTitler(const QString &value);
+    QString XUnits() const;
+    void SetXUnits(const QString &value);
+
+    // ---- curve operations; an index or name of no curve changes nothing
+    int AddCurve(const QString &Aname, const QString &Aunits);
+    int Findcurve(const QString &Aname) const;
+    int GetCurve(const QString &Aname);
+    void Deletecurve(const QString &Aname);
+    void Clearcurve(int aindex);
+    void ClearGraph();
+    void SetcurveLegend(int Acrv, const QString &Aname);
+    void SetcurveUnits(int crv, const QString &Units);
+    void ChangeLegend(const QString &oldName, const QString &newName);
+    void EnableCurve(const QString &s, bool a);
+    void AddPoint(int Acurve, double Xval, double re, double im);
+    void Addcomment(const QString &s);
+    int Curvecount() const;
+    int Selcount() const;
+    void RescaleLeft();
+    void RescaleX();
+    void PaintChart();
+
+    // ---- the page's place in the window and the Edit menu
+    void SetActive() override;
+    bool CanUndo() const override;
+    bool CanRedo() const override;
+    bool CanCut() const override;
+    bool CanPaste() const override;
+    void Undo() override;
+    void Redo() override;
+    void CutSelected() override;
+    void CopySelected() override;
+    void Paste() override;
+    void DeleteSelected() override;
+    void SelectAll() override;
+
+    // Asks "Save Changes to <Caption> ?" when the chart changed; true means
+    // the caller must not close the page (Cancel). Yes runs OnSaveRequest.
+    bool CheckChanged();
+    // Saves the page for the save prompt's Yes; false when nothing was saved.
+    std::function<bool(TChartFrame *)> OnSaveRequest;
+
+    // ---- files
+    // Reads a file into the page by its extension; the readers' errors pass on.
+    void OpenFile(const QString &Fn);
+    // Writes the page's S-parameter curves as a Touchstone file and records
+    // it as the page's file.
+    void SaveToFile(const QString &filename, int res, double Z0, const QString &FreqUnits, int ParamType,
+                    int points, int Ports, int DataFormat);
+    // Sets the X scale to the first curve's frequency range.
+    void Initscales();
+    // Finishes a page another component has just filled.
+    void fileloaded(const QString &fn, int Ports, bool UpdateHistory);
+
+private:
+    void ChartDataChanged();
+    void ShowNumeric();
+    void KeyPressed(QChar c);
+
+    TgraphType FType;
+    TSmithChart *FSmith = nullptr;
+    TXYchart *FXY = nullptr;
+    int Fview = 0;
+};

@@ -1,0 +1,39 @@
+#pragma once
+// Opening and saving files from the main window: the open routine that
+// decides by extension what a file becomes, the Open and Open Merged
+// commands, Save and Save As of the active chart page, and the chart pages'
+// place in the window (page makers, the "Charts" list of the project tree).
+
+#include "chartpages/ChartFrame.h"
+
+#include <QString>
+#include <QStringList>
+
+class TMainForm;
+class TIniFile;
+
+// Makes the chart page kinds, connects the file commands and reads the
+// default chart settings and the recent-file menus.
+void InstallChartPages(TMainForm &form);
+// Writes the default chart settings (the main window's close).
+void SaveChartPageSettings(TIniFile &ini);
+
+// A new chart page named AName, or AName followed by 1, 2, ... when a chart
+// of that name exists; listed under "Charts" and made active.
+TChartFrame *AddChart(const QString &AName, TgraphType Ctype);
+
+// The open routine by the upper-cased extension; raises the readers' errors
+// (the new page stays) and then leaves the recent list alone.
+void OpenDataFile(const QString &fn);
+// OpenDataFile with failures shown on the Errors list; a cancelled read says nothing.
+void OpenFileReporting(const QString &fn);
+// The Open dialog's choice: each file opened, or with merged the first
+// opened and the others merged into its page. Failures are reported.
+void OpenFiles(const QStringList &names, bool merged);
+// Adds a further file's curves to a chart page ("Incompatible file merge"
+// for a file the page's kind cannot take).
+void MergeFileIntoChart(const QString &FileName, TChartFrame &Frame);
+
+void ShowOpenDialog(bool merged);
+void SaveButtonClick();
+void Saveas1Click();
