@@ -1,0 +1,78 @@
+#pragma once
+// Point markers. TChartMarker holds what the XY and the Smith chart's
+// markers share; each chart has its own class Tmarker, in the namespace of
+// its unit (XYchart::Tmarker, Vectorchart::Tmarker).
+
+#include "charts/SmithTypes.h"
+#include "numeric/Complex.h"
+
+#include <memory>
+
+class TChartCurve;
+class TChartModel;
+class Tcurve;
+class TVectCurve;
+
+class TChartMarker {
+public:
+    virtual ~TChartMarker() = default;
+    TChartMarker(const TChartMarker &) = delete;
+    TChartMarker &operator=(const TChartMarker &) = delete;
+
+    // Copies every field except ShowSeg and FcurveNo; nothing for a marker of another class.
+    virtual void Assign(const TChartMarker &Amarker) = 0;
+    virtual std::unique_ptr<TChartMarker> CloneMarker() const = 0;
+
+    TChartCurve *Curve = nullptr; // the marked curve, not owned
+    int Segment = 0;              // -1 for the main list
+    int Findex = 0;               // -1 for a marker placed at an X value or frequency
+    double xpos = 0;              // readout box offset, fractions of the plot
+    double ypos = 0;
+    int Height = 0; // readout box size in pixels, written by the painter
+    int Width = 0;
+    bool IsDelta = false;
+    bool ShowCurve = false;
+    bool ShowSeg = false;
+    double Freq = 0; // the X value or frequency of a marker placed there
+    TChartModel *Parentchart = nullptr;
+    // The index of the marker's curve as a chart-file reader found it.
+    int FcurveNo = 0;
+
+protected:
+    TChartMarker() = default;
+    void AssignCommon(const TChartMarker &Amarker);
+};
+
+namespace XYchart {
+class Tmarker final : public TChartMarker {
+public:
+    Tmarker() = default;
+    void Assign(const TChartMarker &Amarker) override;
+    std::unique_ptr<TChartMarker> CloneMarker() const override { return clone(); }
+    std::unique_ptr<Tmarker> clone() const;
+    Tcurve *XYCurve() const;
+};
+} // namespace XYchart
+
+namespace Vectorchart {
+class Tmarker final : public TChartMarker {
+public:
+    explicit Tmarker(TChartModel *Aparent);
+    void Assign(const TChartMarker &Amarker) override;
+    std::unique_ptr<TChartMarker> CloneMarker() const override { return Clone(); }
+    std::unique_ptr<Tmarker> Clone() const;
+    // None for a stability marker.
+    TVectCurve *VectCurve() const;
+
+    int Number = 0;
+    int angle = 0;
+    double Ri = 0; // stability circles of a stability marker: radii and centres
+    double Ro = 0;
+    Tcomplex Ci;
+    Tcomplex Co;
+    double lxpos = 0; // readout box offset on the rectangular chart types
+    double lypos = 0;
+    // The chart type the marker was placed in; it is drawn only there.
+    Tcharttype charttype = Zsmith;
+};
+} // namespace Vectorchart

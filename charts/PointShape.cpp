@@ -1,0 +1,65 @@
+#include "charts/PointShape.h"
+
+#include <QPainter>
+#include <QPolygon>
+
+void DrawShape(QPainter &Canvas, Tshape Shape, int X, int Y, int Width)
+{
+    const int d = Width / 320 + 2;
+    // Boxes are given as corner and size: a 1-pixel outline then covers
+    // X - d .. X + d, symmetric about the point.
+    const QPen saved = Canvas.pen();
+    QPen pen = saved;
+    pen.setStyle(Qt::SolidLine);
+    pen.setWidth(Shape == Pcross || Shape == Pline ? 2 : 1);
+    Canvas.setPen(pen);
+    switch (Shape) {
+    case Ptriangle:
+        Canvas.drawPolygon(QPolygon({QPoint(X - d, Y - d), QPoint(X, Y + d), QPoint(X + d, Y - d)}));
+        break;
+    case Psquare:
+        Canvas.drawRect(QRect(X - d, Y - d, 2 * d, 2 * d));
+        break;
+    case Pdiamond:
+        Canvas.drawPolygon(
+            QPolygon({QPoint(X - d, Y), QPoint(X, Y - d), QPoint(X + d, Y), QPoint(X, Y + d)}));
+        break;
+    case PItriangle:
+        Canvas.drawPolygon(QPolygon({QPoint(X - d, Y + d), QPoint(X, Y - d), QPoint(X + d, Y + d)}));
+        break;
+    case Prectangle: {
+        const int h = d / 2;
+        Canvas.drawRect(QRect(X - d, Y - h, 2 * d, 2 * h));
+        break;
+    }
+    case Pcircle:
+        Canvas.drawEllipse(QRect(X - d, Y - d, 2 * d, 2 * d));
+        break;
+    case Pcross:
+        Canvas.drawLine(X - d, Y - d, X + d, Y + d);
+        Canvas.drawLine(X - d, Y + d, X + d, Y - d);
+        break;
+    case Pline:
+        Canvas.drawLine(X, Y - d, X, Y + d);
+        break;
+    }
+    Canvas.setPen(saved);
+}
+
+namespace XYchart {
+Tshape NextMarkerType(Tshape Shape)
+{
+    if (Shape == Pcircle || Shape == Pline)
+        return Ptriangle;
+    return Tshape(int(Shape) + 1);
+}
+} // namespace XYchart
+
+namespace Vectorchart {
+Tshape NextMarkerType(Tshape Shape)
+{
+    if (Shape == pline)
+        return Ptriangle;
+    return Tshape(int(Shape) + 1);
+}
+} // namespace Vectorchart

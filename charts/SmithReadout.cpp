@@ -1,0 +1,54 @@
+#include "charts/SmithReadout.h"
+
+#include "charts/AxisFormat.h"
+#include "numeric/Complex.h"
+
+#include <cmath>
+
+namespace {
+
+QString ComplexText(const Tcomplex &z, int digits)
+{
+    return FormatReadout(digits, z.r) + (z.i < 0 ? QStringLiteral(" -") : QStringLiteral(" +"))
+        + QLatin1Char('J') + FormatReadout(digits, std::fabs(z.i));
+}
+
+} // namespace
+
+QString MarkerValueText(Tcharttype type, const Tcomplex &P, const Tcomplex &R, bool delta,
+                        bool normalised, double impedance, int digits, const QString &leftUnits)
+{
+    const Tcomplex one(1.0, 0.0);
+    switch (type) {
+    case Polar: {
+        double a = CAngle(P) - CAngle(R);
+        if (a > 180)
+            a -= 360;
+        else if (a < -180)
+            a += 360;
+        return QLatin1Char('M') + FormatReadout(digits, CMag(P) - CMag(R)) + QStringLiteral(" A")
+            + FormatReadout(digits, a) + QChar(0xB0);
+    }
+    case Ysmith: {
+        const Tcomplex d = -(P - R);
+        Tcomplex y = (one + d) / (one - d);
+        if (!normalised)
+            y = CDiv(y, impedance);
+        return ComplexText(y, digits);
+    }
+    case Zsmith: {
+        Tcomplex z = (one + P) / (one - P);
+        if (R != Tcomplex())
+            z = z - (one + R) / (one - R);
+        if (!normalised)
+            z = CMul(z, impedance);
+        return ComplexText(z, digits);
+    }
+    default: {
+        double v = ChartTypeValue(type, P);
+        if (delta)
+            v -= ChartTypeValue(type, R);
+        return FormatReadout(digits, v) + leftUnits;
+    }
+    }
+}

@@ -1,0 +1,86 @@
+#pragma once
+// A curve of the Smith chart: complex samples against frequency, in one main
+// list and in named segments. A segment holds points of its own and also
+// marks, by its value, where its range of main points begins.
+
+#include "charts/ChartCurve.h"
+#include "numeric/Complex.h"
+
+#include <vector>
+
+struct Tvectorpoint {
+    double Frequency = 0;
+    Tcomplex Data;
+    double Radius = 0; // 0 for ordinary points; the radius when the curve holds circles
+};
+using TvectorpointArray = std::vector<Tvectorpoint>;
+
+struct TVsegment {
+    int value = 0;
+    QString Name;
+    TvectorpointArray Values;
+};
+using TsegmentList = std::vector<TVsegment>;
+
+Tvectorpoint MakeVectorPoint(double Freq, const Tcomplex &Data, double Radius);
+
+class TVectCurve : public TChartCurve {
+public:
+    TVectCurve(TChartModel *Aparent, const QString &AName, const QString &units, TColor AColor);
+    ~TVectCurve() override;
+
+    std::unique_ptr<TChartCurve> CloneCurve() const override { return Clone(); }
+    // A copy with no parent of its own until Assign sets the source's; on the
+    // left scale, whatever the source's.
+    std::unique_ptr<TVectCurve> Clone() const;
+    // Copies the points, segments, shifts, style and names; Scale,
+    // MarkerType, Linewidth, Selected, Info and FcurveNo stay the target's.
+    void Assign(const TChartCurve &source) override;
+    // Removes the main points; the segments stay.
+    void Clear() override;
+
+    void AddPoint(double freq, double re, double im, double radius);
+    void AddPoint(double freq, const Tcomplex &data, double radius);
+    void Addcircle(double Freq, const Tcomplex &Cent, double Rad);
+    // A point with all fields 0 for an index outside the list.
+    Tvectorpoint GetPoint(int Aindex) const;
+    // Nothing for an index outside the list.
+    void ChangePoint(int Aindex, double Freq, double re, double im);
+    // Nothing for an index outside 0 .. PointCount(-1).
+    void InsertPoint(int Aindex, double Freq, double re, double im);
+    // Nothing for an index outside the list.
+    void DeletePoint(int Aindex);
+    // The main point count for Aseg = -1, else SegPointCount(Aseg).
+    int PointCount(int Aseg) const;
+    int SegPointCount(int segment) const;
+    int SegmentCount() const { return int(FSegments.size()); }
+
+    void NewSegment();
+    int AddSegment(int value, const QString &Name);
+    // A segment whose range of main points begins at the next main point.
+    int AddSegment(const QString &name);
+    void AddSegmentPoint(int Aseg, const Tvectorpoint &Avalue);
+    // Main point Aoffs for a negative Aseg.
+    Tvectorpoint GetSegmentPoint(int Aseg, int Aoffs) const;
+    void SetSegmentPoint(int Aseg, int Aoffs, const Tvectorpoint &Avalue);
+    // The segment whose range holds main point v; -1 before the first.
+    int Findsegment(int v) const;
+    bool IsSegmentPoint(int v) const;
+    QString GetsegName(int v) const;
+    QString GetsegNameEx(int v) const;
+    bool Hasdata() const;
+    double Minfreq() const;
+    double Maxfreq() const;
+    // The sample at Freq, linear in magnitude and phase, extrapolated from
+    // the end intervals.
+    Tvectorpoint Value(double Freq, int Aseg) const;
+
+    QString Title;
+    Tscale Scale = LeftScale;
+    TvectorpointArray points;
+    TsegmentList FSegments;
+    double Xshift = 0;
+    double Yshift = 0;
+    TcurveStyle Style = csLines;
+    bool IsCircle = false;
+};

@@ -1,0 +1,271 @@
+#include "charts/XYscaleEngine.h"
+
+#include "charts/AxisFormat.h"
+#include "charts/ChartGeometry.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace {
+
+constexpr double MinLogValue = 1e-10;
+// A decade loop ends at the largest double's exponent whatever the range says.
+constexpr int LastDecade = 308;
+
+// Decade labels are written as "1e<n>" outside 0.01 .. 100.
+QString DecadeLabel(int n, int digits, double t)
+{
+    if (n < -2 || n > 2)
+        return QStringLiteral("1e") + QString::number(n);
+    return FormatAxisValue(digits, t);
+}
+
+} // namespace
+
+void TXYscaleEngine::Initgraph()
+{
+    FXpan = 0;
+    FYpan = 0;
+    if (XLogScale) {
+        if (Xmin <= MinLogValue)
+            Xmin = MinLogValue;
+        if (Xmax <= MinLogValue)
+            Xmax = MinLogValue;
+        LXpan = (std::log10(Xmin) + std::log10(Xmax)) / 2;
+    } else {
+        LXpan = (Xmax + Xmin) / 2;
+    }
+    if (YLogScale) {
+        for (double *v : {&LYmin, &LYmax, &RYmin, &RYmax})
+            if (*v <= 0)
+                *v = MinLogValue;
+        LYpan = (std::log10(LYmin) + std::log10(LYmax)) / 2;
+    } else {
+        LYpan = (LYmax + LYmin) / 2;
+    }
+    LYRpan = (RYmax + RYmin) / 2;
+    Zoom = 100;
+    FYZoom = 100;
+    FYRZoom = 100;
+    HoldZoom = 100;
+    HoldXPan = 0;
+    HoldYPan = 0;
+    HoldYRPan = 0;
+}
+
+void TXYscaleEngine::ComputeYranges()
+{
+    if (YLogScale) {
+        // The right scale is derived by the same decade formulas around its
+        // own centre; its curves are mapped with the left range.
+        YLrange = std::log10(LYmax) - std::log10(LYmin) + 1 - FYZoom / 100;
+        Ymin = std::max(std::pow(10.0, LYpan - YLrange / 2), MinLogValue);
+        Ymax = std::pow(10.0, YLrange) * Ymin;
+        YRrange = std::log10(RYmax) - std::log10(RYmin) + 1 - FYRZoom / 100;
+        YRmin = std::max(std::pow(10.0, LYRpan - YRrange / 2), MinLogValue);
+        YRmax = std::pow(10.0, YRrange) * YRmin;
+    } else {
+        YLrange = (LYmax - LYmin) * FYZoom / 100;
+        Ymin = LYpan - YLrange / 2;
+        Ymax = Ymin + YLrange;
+        YRrange = (RYmax - RYmin) * FYRZoom / 100;
+        YRmin = LYRpan - YRrange / 2;
+        YRmax = YRmin + YRrange;
+    }
+}
+
+void TXYscaleEngine::ComputeXranges()
+{
+    if (XLogScale) {
+        Xrange = std::log10(Xmax) - std::log10(Xmin) + 1 - Zoom / 100;
+        XXmin = std::max(std::pow(10.0, LXpan - Xrange / 2), MinLogValue);
+        XXmax = std::pow(10.0, Xrange) * XXmin;
+    } else {
+        Xrange = (Xmax - Xmin) * Zoom / 100;
+        XXmin = LXpan - Xrange / 2;
+        XXmax = XXmin + Xrange;
+        XTrange = XTmax - XTmin;
+        XXTmin = XTmin;
+        XXTmax = XTmin + XTrange;
+    }
+}
+
+bool TXYscaleEngine::XToPixel(double x, int &px) const
+{
+    if (XLogScale) {
+        px = 0;
+        if (XXmax > XXmin && XXmin > 0 && x > 0) {
+            if (!ToPixel((std::log10(x) - std::log10(XXmin)) * GraphWidth / std::log10(XXmax / XXmin), px))
+                return false;
+            px = int(std::clamp<long long>(static_cast<long long>(px) + GraphLeftPos, INT_MIN, INT_MAX));
+        }
+        return true;
+    }
+    const double range = Xrange == 0 ? 1e-12 : Xrange;
+    return ToPixel((x - XXmin) / range * GraphWidth + GraphLeftPos, px);
+}
+
+bool TXYscaleEngine::YToPixel(double y, bool right, int &py) const
+{
+    int d = 0;
+    if (YLogScale) {
+        py = 0;
+        if (y <= 0)
+            return true;
+        if (Ymax > Ymin && Ymin > 0) {
+            if (!ToPixel((std::log10(y) - std::log10(Ymin)) * GraphHeight / std::log10(Ymax / Ymin), d))
+                return false;
+            py = int(std::clamp<long long>(static_cast<long long>(GraphBottomPos) - d, INT_MIN, INT_MAX));
+        }
+        return true;
+    }
+    if (right) {
+        const double v = std::min((y - YRmin) / YRrange * GraphHeight, 2147483647.0);
+        if (!ToPixel(v, d))
+            return false;
+    } else {
+        if (YLrange == 0) {
+            py = 0;
+            return true;
+        }
+        const double v = (y - Ymin) / YLrange * GraphHeight;
+        if (std::isnan(v))
+            return false;
+        d = NearestInt(std::clamp(v, -1073741823.0, 1073741823.0));
+    }
+    py = int(std::clamp<long long>(static_cast<long long>(GraphBottomPos) - d, INT_MIN, INT_MAX));
+    return true;
+}
+
+bool TXYscaleEngine::ValueToPixel(double x, double y, bool right, int &px, int &py) const
+{
+    return XToPixel(x, px) && YToPixel(y, right, py);
+}
+
+void TXYscaleEngine::PixelToValue(int px, int py, bool right, double &x, double &y) const
+{
+    if (XLogScale) {
+        if (XXmax > XXmin && XXmin > 0)
+            x = std::pow(10.0, (px - GraphLeftPos) * std::log10(XXmax / XXmin) / GraphWidth + std::log10(XXmin));
+    } else {
+        x = XXmin + Xrange / GraphWidth * (px - GraphLeftPos);
+    }
+    if (YLogScale) {
+        if (Ymax > Ymin && Ymin > 0)
+            y = std::pow(10.0, (GraphBottomPos - py) * std::log10(Ymax / Ymin) / GraphHeight + std::log10(Ymin));
+    } else if (right) {
+        y = YRmax - (py - GraphTopPos) * YRrange / GraphHeight;
+    } else {
+        y = Ymax - (py - GraphTopPos) * YLrange / GraphHeight;
+    }
+}
+
+TAxisMarks TXYscaleEngine::YaxisMarks(bool leftLabels, bool rightLabels, bool gridLines, int digits,
+                                      int interval) const
+{
+    TAxisMarks marks;
+    if (YLogScale) {
+        marks.LogGrid = true;
+        if (!(Ymin > 0) || !std::isfinite(Ymax))
+            return marks;
+        int n = int(std::floor(std::log10(Ymin)));
+        double m = std::ceil(Ymin / std::pow(10.0, n));
+        double t = 0;
+        while (t <= Ymax && n <= LastDecade) {
+            int py = 0;
+            if (m == 1) {
+                t = std::pow(10.0, n);
+                if (YToPixel(t, false, py))
+                    marks.Labels.push_back({py, DecadeLabel(n, digits, t)});
+            }
+            while (m < 10) {
+                t = std::pow(10.0, n) * m;
+                if (t > Ymax)
+                    break;
+                m += 1;
+                if (t != 0 && YToPixel(t, false, py) && py > GraphTopPos && py < GraphBottomPos)
+                    marks.Grid.push_back(py);
+            }
+            m = 1;
+            ++n;
+        }
+        return marks;
+    }
+    interval = std::max(interval, 1);
+    for (int c = 0; c <= interval; ++c) {
+        const double left = c * YLrange / interval + Ymin;
+        const double right = c * YRrange / interval + YRmin;
+        const int py = NearestInt(GraphBottomPos - double(GraphHeight) * c / interval);
+        if (leftLabels)
+            marks.Labels.push_back({py, FormatAxisValue(digits, left)});
+        if (rightLabels)
+            marks.RightLabels.push_back({py, FormatAxisValue(digits, right)});
+        if (gridLines && c > 0 && py > GraphTopPos)
+            marks.Grid.push_back(py);
+    }
+    return marks;
+}
+
+TAxisMarks TXYscaleEngine::XaxisMarks(bool gridLines, int digits, int interval) const
+{
+    TAxisMarks marks;
+    if (XLogScale) {
+        marks.LogGrid = true;
+        if (!(XXmin > 0) || !std::isfinite(XXmax))
+            return marks;
+        int n = int(std::floor(std::log10(XXmin)));
+        double m = std::ceil(RoundHalfEven(XXmin / std::pow(10.0, n) * 1000) / 1000);
+        double t = 0;
+        while (t <= XXmax && n <= LastDecade) {
+            int px = 0;
+            if (m == 1) {
+                t = std::pow(10.0, n);
+                if (XToPixel(t, px))
+                    marks.Labels.push_back({px, DecadeLabel(n, digits, t)});
+            }
+            while (m < 10) {
+                t = std::pow(10.0, n) * m;
+                if (t > XXmax)
+                    break;
+                m += 1;
+                if (t != 0 && XToPixel(t, px) && px > GraphLeftPos && px < GraphRightPos)
+                    marks.Grid.push_back(px);
+            }
+            m = 1;
+            ++n;
+        }
+        return marks;
+    }
+    interval = std::max(interval, 1);
+    for (int c = 0; c <= interval; ++c) {
+        const int px = NearestInt(double(GraphWidth) * c / interval + GraphLeftPos);
+        marks.Labels.push_back({px, FormatAxisValue(digits, c * Xrange / interval + XXmin)});
+        if (gridLines && c > 0 && px < GraphRightPos)
+            marks.Grid.push_back(px);
+    }
+    return marks;
+}
+
+void RoundLimitsOutward(double dataMin, double dataMax, double &lower, double &upper)
+{
+    double span = dataMax - dataMin;
+    if (span == 0 || span > 1e99 || !std::isfinite(span))
+        return;
+    double step = 1;
+    for (int i = 0; i < 18 && std::fabs(span) < 1; ++i) {
+        span *= 10;
+        step /= 10;
+    }
+    step = std::max(step, 1e-8);
+    // Whole multiples of the step, computed in doubles so that no limit can
+    // overflow an integer.
+    double k = RoundHalfEven(upper / step);
+    if (k * step < upper)
+        k += 1;
+    upper = k * step;
+    k = RoundHalfEven(lower / step);
+    if (k * step > lower)
+        k -= 1;
+    lower = k * step;
+}

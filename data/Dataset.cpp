@@ -1,0 +1,223 @@
+#include "data/Dataset.h"
+
+#include "data/CNumber.h"
+#include "data/FileKinds.h"
+#include "data/FileParser.h"
+#include "data/TouchstoneFile.h"
+#include "numeric/Errors.h"
+
+namespace {
+
+bool IsBlankOrCtl(QChar c) { return c.unicode() <= 0x20; }
+
+QString TrimCtl(const QString &s)
+{
+    qsizetype b = 0;
+    qsizetype e = s.size();
+    while (b < e && IsBlankOrCtl(s[b]))
+        ++b;
+    while (e > b && IsBlankOrCtl(s[e - 1]))
+        --e;
+    return s.mid(b, e - b);
+}
+
+[[noreturn]] void RaiseAtLine(const TFileParser &r, const QString &what)
+{
+    throw ETrellinError(("Error reading file at line " + QString::number(r.ln) + "\n" + what).toStdString());
+}
+
+// Reads "Lines=n" and the n stored lines after it. The count is checked
+// against what the project text holds, and a block that holds fewer lines
+// than announced is caught at its own "EndData" instead of swallowing the
+// blocks after it.
+QStringList ReadStoredLines(TFileParser &r)
+{
+    r.Want("Lines");
+    const int countLine = r.ln;
+    const int n = r.GetInt();
+    if (n < 0 || n > r.size() - r.ln)
+        RaiseAtLine(r, "\"Lines=" + QString::number(n) + "\" is more than the project holds.");
+    QStringList lines;
+    lines.reserve(n);
+    for (int k = 0; k < n; ++k) {
+        const QString l = r.GetLineAll();
+        if (TrimCtl(l).compare(u"EndData", Qt::CaseInsensitive) == 0) {
+            throw ETrellinError(("Error reading file at line " + QString::number(countLine) + "\n\"Lines=" +
+                                 QString::number(n) + "\" announces more lines than the data block holds (" +
+                                 QString::number(k) + ").")
+                                    .toStdString());
+        }
+        lines.append(l);
+    }
+    r.Expect("EndData");
+    return lines;
+}
+
+} // namespace
+
+void Tdataset::AddText(QStringList &r, const QString &indent) const
+{
+    r.append(indent + "  Filename=" + QuoteString(filename));
+    r.append(indent + "  Lines=" + QString::number(text.size()));
+    r.append(text);
+    r.append(indent + "EndData");
+}
+
+void Tdataset::Load(TFileParser &r)
+{
+    if (r.Optional("Filename")) {
+        filename = r.GetString();
+        r.GetLine();
+    }
+    text = ReadStoredLines(r);
+    changed = true;
+    Compile();
+}
+
+void Tdataset::SetText(const QStringList &r)
+{
+    text = r;
+    changed = true;
+}
+
+QByteArray Tdataset::SavetoStream() const
+{
+    QByteArray m;
+    for (const QString &l : text) {
+        m.append(l.toUtf8());
+        m.append('\n');
+    }
+    return m;
+}
+
+void Tdataset::LoadFromStream(const QByteArray &m)
+{
+    text = TFileParser::LinesFromBytes(m);
+    changed = true;
+    Translate(false);
+}
+
+QString Tdataset::Getline()
+{
+    line.clear();
+    while (ln < text.size()) {
+        const QString l = TrimCtl(text.at(ln));
+        ++ln;
+        if (!l.isEmpty()) {
+            line = l;
+            return line;
+        }
+    }
+    return {};
+}
+
+QString Tdataset::GetlineX()
+{
+    QString l;
+    do {
+        l = Getline();
+    } while (!l.isEmpty() && l.startsWith(Comment));
+    return l;
+}
+
+QString Tdataset::GetItem()
+{
+    line = TrimCtl(line);
+    qsizetype p = 0;
+    while (p < line.size() && line[p] != u',' && line[p] != u' ' && line[p] != u'\t')
+        ++p;
+    const QString item = line.left(p);
+    line = p < line.size() ? line.mid(p + 1) : QString();
+    return item;
+}
+
+QString Tdataset::GetIdent()
+{
+    line = TrimCtl(line);
+    auto identStart = [](QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_'; };
+    if (line.isEmpty() || !identStart(line[0]))
+        return {};
+    qsizetype p = 1;
+    while (p < line.size() && (identStart(line[p]) || (line[p] >= u'0' && line[p] <= u'9')))
+        ++p;
+    const QString item = line.left(p);
+    line = line.mid(p);
+    return item;
+}
+
+int Tdataset::Getint() { return ValInt(GetItem()); }
+
+namespace {
+double ToFloat(const QString &item)
+{
+    double v = 0;
+    if (!TryStrToFloatC(item, v))
+        throw EConvertError(("'" + item + "' is not a valid floating point value").toStdString());
+    return v;
+}
+} // namespace
+
+double Tdataset::Getfloat() { return ToFloat(GetItem()); }
+
+double Tdataset::GetfloatX()
+{
+    QString item = GetItem();
+    if (item.isEmpty() || item.startsWith(Comment)) {
+        GetlineX();
+        item = GetItem();
+    }
+    if (item.isEmpty()) {
+        Getline();
+        item = GetItem();
+    }
+    return ToFloat(item);
+}
+
+void Tdataset::Expect(const QString &s)
+{
+    if (GetItem().compare(s, Qt::CaseInsensitive) != 0)
+        throw ETrellinError((s + " expected  at line" + QString::number(ln)).toStdString());
+}
+
+void Tdataset::ExpectIdent(const QString &s)
+{
+    if (GetIdent().compare(s, Qt::CaseInsensitive) != 0)
+        throw ETrellinError((s + " expected  at line" + QString::number(ln)).toStdString());
+}
+
+std::unique_ptr<Tdataset> CreateDataset(const QString &kindWord)
+{
+    if (kindWord == u"SNP")
+        return std::make_unique<TtouchstoneFile>();
+    return nullptr;
+}
+
+std::unique_ptr<Tdataset> ReadDatasetBlock(TFileParser &r)
+{
+    const int kindLine = r.ln;
+    const QString nameText = r.GetString();
+    const QString kind = r.GetString();
+    auto d = CreateDataset(kind);
+    if (!d) {
+        r.GetInt();
+        if (r.Optional("Filename"))
+            r.GetLine();
+        ReadStoredLines(r);
+        throw ETrellinError(("Error reading file at line " + QString::number(kindLine) + "\nData file kind \"" +
+                             kind + "\" is not supported.")
+                                .toStdString());
+    }
+    d->Name = ExtractBaseName(nameText);
+    d->filename = nameText;
+    d->Load(r);
+    return d;
+}
+
+Tdataset *Tdatafiles::find(const QString &Aname) const
+{
+    Tdataset *found = nullptr;
+    for (const auto &d : FItems)
+        if (d->Name.compare(Aname, Qt::CaseInsensitive) == 0)
+            found = d.get();
+    return found;
+}

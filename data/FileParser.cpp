@@ -1,0 +1,641 @@
+#include "data/FileParser.h"
+
+#include "data/CNumber.h"
+#include "numeric/Errors.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+#include <zlib.h>
+
+#include <climits>
+
+namespace {
+
+bool IsBlankOrCtl(QChar c) { return c.unicode() <= 0x20; }
+
+// Trims blanks and control characters at both ends, as the files expect
+// (unlike QString::trimmed, no other Unicode space counts).
+QString TrimCtl(const QString &s)
+{
+    qsizetype b = 0;
+    qsizetype e = s.size();
+    while (b < e && IsBlankOrCtl(s[b]))
+        ++b;
+    while (e > b && IsBlankOrCtl(s[e - 1]))
+        --e;
+    if (b == 0 && e == s.size())
+        return s;
+    return s.mid(b, e - b);
+}
+
+// Upper-cases the ASCII letters only.
+QString UpperAscii(const QString &s)
+{
+    QString r = s;
+    for (auto &c : r)
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - 32);
+    return r;
+}
+
+bool SameTextAscii(const QString &a, const QString &b) { return UpperAscii(a) == UpperAscii(b); }
+
+// A zlib stream starts with CMF (deflate, window up to 32K) and FLG, whose
+// 16-bit value is a multiple of 31. Text starting with "x" rarely passes.
+bool HasZlibHeader(const QByteArray &bytes)
+{
+    if (bytes.size() < 2)
+        return false;
+    const unsigned cmf = static_cast<unsigned char>(bytes[0]);
+    const unsigned flg = static_cast<unsigned char>(bytes[1]);
+    return (cmf & 0x0f) == 8 && (cmf >> 4) <= 7 && (cmf * 256 + flg) % 31 == 0 && (flg & 0x20) == 0;
+}
+
+} // namespace
+
+QByteArray InflateKeywordText(const QByteArray &in, qint64 cap)
+{
+    z_stream zs{};
+    if (inflateInit(&zs) != Z_OK)
+        throw ETrellinError("Unable to start decompressing the file");
+    zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in.constData()));
+    zs.avail_in = static_cast<uInt>(in.size());
+    QByteArray out;
+    char chunk[10000];
+    int rc = Z_OK;
+    do {
+        zs.next_out = reinterpret_cast<Bytef *>(chunk);
+        zs.avail_out = sizeof chunk;
+        rc = inflate(&zs, Z_NO_FLUSH);
+        if (rc != Z_OK && rc != Z_STREAM_END) {
+            const QString why = zs.msg ? QString::fromLatin1(zs.msg) : QStringLiteral("data error");
+            inflateEnd(&zs);
+            throw ETrellinError(("The compressed file is damaged: " + why).toStdString());
+        }
+        const qsizetype got = static_cast<qsizetype>(sizeof chunk - zs.avail_out);
+        if (out.size() + got > cap) {
+            inflateEnd(&zs);
+            throw ETrellinError(("The compressed file expands beyond " + QString::number(cap) +
+                                 " bytes and is not read").toStdString());
+        }
+        out.append(chunk, got);
+        if (rc != Z_STREAM_END && zs.avail_in == 0 && got == 0) {
+            inflateEnd(&zs);
+            throw ETrellinError("The compressed file is damaged: unexpected end of data");
+        }
+    } while (rc != Z_STREAM_END);
+    inflateEnd(&zs);
+    return out;
+}
+
+namespace {
+
+// A byte-order mark selects UTF-8 or UTF-16; otherwise valid UTF-8 is read
+// as such and anything else as the Windows code page the files came from.
+QString DecodeText(const QByteArray &bytes)
+{
+    if (auto enc = QStringConverter::encodingForData(bytes)) {
+        QStringDecoder dec(*enc);
+        return dec.decode(bytes);
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString s = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return s;
+    QStringDecoder cp1252("windows-1252");
+    if (cp1252.isValid())
+        return cp1252.decode(bytes);
+    return QString::fromLatin1(bytes);
+}
+
+QStringList SplitLines(const QString &text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c == u'\r' || c == u'\n') {
+            lines.append(text.mid(start, i - start));
+            if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < n)
+        lines.append(text.mid(start));
+    return lines;
+}
+
+bool IsIdentStart(QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_'; }
+bool IsIdentChar(QChar c) { return IsIdentStart(c) || (c >= u'0' && c <= u'9'); }
+
+[[noreturn]] void RaiseNotInteger(const QString &s)
+{
+    throw EConvertError(("'" + s + "' is not a valid integer value").toStdString());
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- numbers
+
+int ValInt(QStringView s)
+{
+    qsizetype i = 0;
+    while (i < s.size() && s[i] == u' ')
+        ++i;
+    bool neg = false;
+    if (i < s.size() && (s[i] == u'-' || s[i] == u'+')) {
+        neg = s[i] == u'-';
+        ++i;
+    }
+    int base = 10;
+    if (i < s.size() && (s[i] == u'$' || s[i] == u'x' || s[i] == u'X')) {
+        base = 16;
+        ++i;
+    } else if (i + 1 < s.size() && s[i] == u'0' && (s[i + 1] == u'x' || s[i + 1] == u'X')) {
+        base = 16;
+        i += 2;
+    }
+    long long v = 0;
+    for (; i < s.size(); ++i) {
+        const char16_t c = s[i].unicode();
+        int d;
+        if (c >= u'0' && c <= u'9')
+            d = c - u'0';
+        else if (base == 16 && c >= u'a' && c <= u'f')
+            d = c - u'a' + 10;
+        else if (base == 16 && c >= u'A' && c <= u'F')
+            d = c - u'A' + 10;
+        else
+            break;
+        v = v * base + d;
+        if (v > INT_MAX)
+            v = INT_MAX; // saturate rather than wrap on absurd digit runs
+    }
+    return static_cast<int>(neg ? -v : v);
+}
+
+int StrToIntStrict(const QString &s)
+{
+    QString t = s;
+    while (t.startsWith(u' '))
+        t.remove(0, 1);
+    if (t.isEmpty())
+        RaiseNotInteger(s);
+    bool neg = false;
+    QString body = t;
+    if (body[0] == u'-' || body[0] == u'+') {
+        neg = body[0] == u'-';
+        body.remove(0, 1);
+    }
+    bool ok = false;
+    qlonglong v = 0;
+    if (body.startsWith(u'$') || body.startsWith(u'x') || body.startsWith(u'X'))
+        v = body.mid(1).toLongLong(&ok, 16);
+    else if (body.startsWith(u"0x", Qt::CaseInsensitive))
+        v = body.mid(2).toLongLong(&ok, 16);
+    else if (!body.isEmpty() && body[0].isDigit())
+        v = body.toLongLong(&ok, 10);
+    if (!ok || v > INT_MAX)
+        RaiseNotInteger(s);
+    return static_cast<int>(neg ? -v : v);
+}
+
+// ---------------------------------------------------------------- colours
+
+namespace {
+QString ColorText(TColor c) { return QString::number(static_cast<std::int32_t>(c)); }
+} // namespace
+
+QColor ColorToQColor(TColor c)
+{
+    if (c & 0xff000000u) {
+        // System colours: the desktop defaults the files were written against.
+        switch (c & 0xff) {
+        case 4: case 15: return QColor(0xf0, 0xf0, 0xf0);   // menu, button face
+        case 5: case 14: return QColor(Qt::white);          // window, highlight text
+        case 13: return QColor(0x00, 0x78, 0xd7);           // highlight
+        case 16: return QColor(0xa0, 0xa0, 0xa0);           // button shadow
+        case 17: return QColor(0x6d, 0x6d, 0x6d);           // grey text
+        case 24: return QColor(0xff, 0xff, 0xe1);           // info background
+        default: return QColor(Qt::black);
+        }
+    }
+    return QColor(c & 0xff, (c >> 8) & 0xff, (c >> 16) & 0xff);
+}
+
+TColor QColorToColor(const QColor &c)
+{
+    const QColor rgb = c.toRgb();
+    return TColor(rgb.red()) | (TColor(rgb.green()) << 8) | (TColor(rgb.blue()) << 16);
+}
+
+QFont FontToQFont(const TFont &f)
+{
+    QFont q(f.Name);
+    q.setPointSize(f.Size > 0 ? f.Size : 8);
+    q.setBold(f.Style & fsBold);
+    q.setItalic(f.Style & fsItalic);
+    q.setUnderline(f.Style & fsUnderline);
+    q.setStrikeOut(f.Style & fsStrikeOut);
+    return q;
+}
+
+// ---------------------------------------------------------------- loading
+
+QStringList TFileParser::LinesFromBytes(const QByteArray &bytes)
+{
+    if (!bytes.isEmpty() && bytes[0] == 'x' && HasZlibHeader(bytes))
+        return SplitLines(DecodeText(InflateKeywordText(bytes)));
+    return SplitLines(DecodeText(bytes));
+}
+
+void TFileParser::LoadFromDevice(QIODevice &dev)
+{
+    if (!dev.isSequential())
+        dev.seek(0);
+    const QByteArray bytes = dev.readAll();
+    QStringList::operator=(LinesFromBytes(bytes));
+}
+
+TFileParser::TFileParser(const QString &fn) : Filename(fn)
+{
+    QFile f(fn);
+    if (!f.open(QIODevice::ReadOnly))
+        throw ETrellinError(("Cannot open file \"" + fn + "\". " + f.errorString()).toStdString());
+    LoadFromDevice(f);
+}
+
+TFileParser::TFileParser(QIODevice &Fin) { LoadFromDevice(Fin); }
+
+TFileParser::TFileParser(const QStringList &f) : QStringList(f) {}
+
+// ---------------------------------------------------------------- lines
+
+bool TFileParser::checkend()
+{
+    if (ln >= size())
+        Eot = true;
+    return Eot;
+}
+
+QString TFileParser::GetLineX()
+{
+    if (checkend())
+        return {};
+    do {
+        Line = TrimCtl(at(ln));
+        ++ln;
+        if (!Line.isEmpty() && !Line.startsWith(u'!'))
+            return Line;
+    } while (!checkend());
+    Line.clear();
+    return {};
+}
+
+QString TFileParser::GetLine()
+{
+    const QString l = GetLineX();
+    nm.clear();
+    if (l.isEmpty())
+        return {};
+    qsizetype p = l.indexOf(u'=');
+    if (p < 0) {
+        const qsizetype b = l.indexOf(u' ');
+        const qsizetype t = l.indexOf(u'\t');
+        p = (b < 0) ? t : (t < 0 ? b : qMin(b, t));
+    }
+    if (p < 0) {
+        nm = UpperAscii(l);
+        Line = l;
+        return nm;
+    }
+    nmraw = l.left(p);
+    nm = UpperAscii(nmraw);
+    Line = l.mid(p + 1);
+    return nm;
+}
+
+QString TFileParser::GetLineAll()
+{
+    if (checkend())
+        return {};
+    Line = at(ln);
+    ++ln;
+    return Line;
+}
+
+void TFileParser::NextLine()
+{
+    if (checkend())
+        return;
+    Line = TrimCtl(at(ln));
+    ++ln;
+}
+
+void TFileParser::PrevLine()
+{
+    if (ln > 0) {
+        --ln;
+        GetLine();
+    }
+}
+
+void TFileParser::backup()
+{
+    if (ln > 0)
+        --ln;
+}
+
+QString TFileParser::GetLastLine() const
+{
+    if (ln <= 0 || ln > size())
+        return {};
+    return at(ln - 1);
+}
+
+bool TFileParser::LineEmpty() const { return TrimCtl(Line).isEmpty(); }
+
+bool TFileParser::Istext(const QString &s) const { return SameTextAscii(nm, s); }
+
+void TFileParser::SkipTo(const QString &Str)
+{
+    while (!Eot) {
+        if (SameTextAscii(nm, Str))
+            return;
+        GetLine();
+    }
+}
+
+int TFileParser::FindItem(const QString &name)
+{
+    ln = 0;
+    const QString want = UpperAscii(name);
+    while (!GetLine().isEmpty()) {
+        if (nm == want)
+            return GetInt();
+    }
+    return 0;
+}
+
+int TFileParser::GetVersion() const
+{
+    for (const QString &raw : *this) {
+        QString s = UpperAscii(TrimCtl(raw));
+        if (s.isEmpty() || s.startsWith(u'!'))
+            continue;
+        const qsizetype p = s.indexOf(u"VER");
+        if (p < 0)
+            continue;
+        return StrToIntStrict(s.mid(p + 4));
+    }
+    return 0;
+}
+
+QStringList TFileParser::getlist(const QString &Delim)
+{
+    QStringList r;
+    if (ln > 0)
+        r.append(at(ln - 1));
+    if (SameTextAscii(nm, Delim))
+        return r;
+    while (!GetLine().isEmpty()) {
+        r.append(at(ln - 1));
+        if (SameTextAscii(nm, Delim))
+            break;
+    }
+    return r;
+}
+
+QStringList TFileParser::getBlock(int n)
+{
+    if (n < 0 || n > size() - ln)
+        throw ERangeError(("List index out of bounds (" + QString::number(ln + n) + ")").toStdString());
+    QStringList r = mid(ln, n);
+    ln += n;
+    return r;
+}
+
+// ---------------------------------------------------------------- items
+
+QString TFileParser::GetString()
+{
+    Line = TrimCtl(Line);
+    if (Line.isEmpty())
+        return {};
+    const QChar c = Line[0];
+    if (c == u'"' || c == u'\'') {
+        const qsizetype close = Line.indexOf(c, 1);
+        if (close < 0) {
+            const QString item = Line.mid(1);
+            Line.clear();
+            return item;
+        }
+        const QString item = Line.mid(1, close - 1);
+        Line = Line.mid(close + 1);
+        if (Line.startsWith(u'+')) {
+            Line.clear();
+            GetLineX();
+        }
+        if (Line.startsWith(u','))
+            Line.remove(0, 1);
+        return item;
+    }
+    qsizetype p = 0;
+    while (p < Line.size() && Line[p] != u' ' && Line[p] != u'\t' && Line[p] != u',')
+        ++p;
+    QString item = Line.left(p);
+    if (p >= Line.size()) {
+        Line.clear();
+    } else if (Line[p] == u' ') {
+        qsizetype q = p;
+        while (q < Line.size() && Line[q] == u' ')
+            ++q;
+        if (q < Line.size() && Line[q] == u',')
+            ++q;
+        Line = Line.mid(q);
+    } else {
+        Line = Line.mid(p + 1);
+    }
+    return TrimCtl(item);
+}
+
+QString TFileParser::GetItem()
+{
+    Line = TrimCtl(Line);
+    if (Line.isEmpty())
+        return {};
+    if (IsIdentStart(Line[0])) {
+        qsizetype p = 1;
+        while (p < Line.size() && IsIdentChar(Line[p]))
+            ++p;
+        const QString item = Line.left(p);
+        Line = Line.mid(p);
+        return item;
+    }
+    qsizetype p = 0;
+    while (p < Line.size() && Line[p] != u' ' && Line[p] != u'\t' && Line[p] != u',')
+        ++p;
+    const QString item = Line.left(p);
+    Line = p < Line.size() ? Line.mid(p + 1) : QString();
+    return item;
+}
+
+QString TFileParser::GetItem(QChar delim)
+{
+    const qsizetype p = Line.indexOf(delim);
+    QString item;
+    if (p < 0) {
+        item = Line;
+        Line.clear();
+    } else {
+        item = Line.left(p);
+        Line = Line.mid(p + 1);
+    }
+    return TrimCtl(item);
+}
+
+QString TFileParser::GetNextWS()
+{
+    Line = TrimCtl(Line);
+    qsizetype p = 0;
+    while (p < Line.size() && Line[p] != u' ' && Line[p] != u'\t')
+        ++p;
+    const QString item = Line.left(p);
+    Line = p < Line.size() ? Line.mid(p + 1) : QString();
+    return item;
+}
+
+double TFileParser::GetFloat()
+{
+    double v = 0;
+    if (!TryStrToFloatC(GetString(), v))
+        return 0;
+    return v;
+}
+
+double TFileParser::GetFloatx()
+{
+    if (Line.isEmpty())
+        GetLine();
+    return GetFloat();
+}
+
+int TFileParser::GetInt() { return ValInt(GetString()); }
+
+bool TFileParser::GetBool()
+{
+    const QString s = GetString();
+    if (s.isEmpty())
+        return false;
+    double v = 0;
+    if (TryStrToFloatC(s, v))
+        return v != 0;
+    if (s.compare(u"true", Qt::CaseInsensitive) == 0)
+        return true;
+    if (s.compare(u"false", Qt::CaseInsensitive) == 0)
+        return false;
+    throw EConvertError(("'" + s + "' is not a valid boolean value").toStdString());
+}
+
+void TFileParser::GetFont(TFont &f)
+{
+    QString name = GetItem(u',');
+    while (name.startsWith(u'"') || name.startsWith(u'\''))
+        name.remove(0, 1);
+    while (name.endsWith(u'"') || name.endsWith(u'\''))
+        name.chop(1);
+    f.Name = name;
+    f.Color = static_cast<TColor>(GetInt());
+    f.Size = GetInt();
+    f.Style = GetInt();
+}
+
+void TFileParser::Getpen(TPen &pen)
+{
+    pen.Color = static_cast<TColor>(GetInt());
+    pen.Style = GetInt();
+    pen.Width = GetInt();
+}
+
+void TFileParser::GetBrush(TBrush &Brush)
+{
+    Brush.Color = static_cast<TColor>(GetInt());
+    Brush.Style = GetInt();
+}
+
+int TFileParser::LineElemCount()
+{
+    int n = 0;
+    const int start = ln;
+    while (!GetString().isEmpty())
+        ++n;
+    // A quoted item ending in "+" may have moved on to the next line.
+    ln = start;
+    PrevLine();
+    return n;
+}
+
+// ---------------------------------------------------------------- keywords
+
+void TFileParser::Want(const QString &str)
+{
+    if (nm != UpperAscii(str)) {
+        Error = 1;
+        throw ETrellinError(
+            ("Error reading file at line " + QString::number(ln) + "\n\"" + str + "\" expected.").toStdString());
+    }
+}
+
+void TFileParser::Expect(const QString &str)
+{
+    GetLine();
+    Want(str);
+}
+
+bool TFileParser::Optional(const QString &str)
+{
+    GetLine();
+    return SameTextAscii(nm, str);
+}
+
+// ---------------------------------------------------------------- text forms
+
+QString QuoteString(const QString &s)
+{
+    QString t = s;
+    t.replace(u'"', u'\'');
+    return u'"' + t + u'"';
+}
+
+QString FontToStr(const QString &prefix, const TFont &font)
+{
+    return prefix + "Font=" + font.Name + "," + ColorText(font.Color) + "," + QString::number(font.Size) +
+           "," + QString::number(font.Style);
+}
+
+void StrToFont(const QString &s, TFont &font)
+{
+    const QStringList parts = s.split(u',');
+    QString name = parts.value(0);
+    while (name.startsWith(u'"') || name.startsWith(u'\''))
+        name.remove(0, 1);
+    while (name.endsWith(u'"') || name.endsWith(u'\''))
+        name.chop(1);
+    const int color = StrToIntStrict(parts.value(1));
+    const int size = StrToIntStrict(parts.value(2));
+    const int style = StrToIntStrict(parts.value(3));
+    font.Name = name;
+    font.Color = static_cast<TColor>(color);
+    font.Size = size;
+    font.Style = style;
+}
+
+QString PenToStr(const TPen &pen)
+{
+    return ColorText(pen.Color) + "," + QString::number(pen.Style) + "," + QString::number(pen.Width);
+}
+
+QString BrushToStr(const TBrush &brush) { return ColorText(brush.Color) + "," + QString::number(brush.Style); }

@@ -1,0 +1,137 @@
+#pragma once
+// The one reader of every line-oriented text format the program writes
+// itself (project file and its blocks, chart files, style files, ...). It
+// loads the whole text as lines and hands them out one at a time, splitting
+// each into an upper-cased keyword and a remainder read item by item. It
+// knows no format: each block reader drives it with the keywords it expects.
+//
+// Also here: the small text forms the writers of those formats use, so that
+// what they write is what this reader takes back.
+
+#include <QColor>
+#include <QFont>
+#include <QIODevice>
+#include <QString>
+#include <QStringList>
+
+#include "numeric/Vorntypes.h"
+
+// TColor (numeric/Vorntypes.h) is the colour value stored in the program's
+// files: 0x00BBGGRR, with the top byte set for the desktop's system colours,
+// which the files write as negative numbers.
+
+// Font style bits as the files store them.
+enum : int { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+
+// A font as the program's files describe it: the colour travels with it.
+struct TFont {
+    QString Name = QStringLiteral("Arial");
+    TColor Color = 0;
+    int Size = 8;
+    int Style = 0;
+};
+
+// A pen and a brush as the files store them; Style holds the stored ordinal
+// (pen: solid, dash, dot, dash-dot, dash-dot-dot, clear, inside-frame;
+// brush: solid, clear, horizontal, vertical, f-diagonal, b-diagonal, cross,
+// diagonal cross).
+struct TPen {
+    TColor Color = 0;
+    int Style = 0;
+    int Width = 1;
+};
+
+struct TBrush {
+    TColor Color = 0xFFFFFF;
+    int Style = 0;
+};
+
+// Conversions to what the painter takes. System colours map to the
+// application palette's nearest roles.
+QColor ColorToQColor(TColor c);
+TColor QColorToColor(const QColor &c);
+QFont FontToQFont(const TFont &f);
+
+// Inflated text of a compressed keyword file is limited to this many bytes.
+inline constexpr qint64 MaxInflatedSize = qint64(256) * 1024 * 1024;
+
+// Inflates a zlib stream, failing when it is damaged or grows beyond cap bytes.
+QByteArray InflateKeywordText(const QByteArray &in, qint64 cap = MaxInflatedSize);
+
+class TFileParser : public QStringList {
+public:
+    // create(fn): loads the file (plain, or zlib-compressed when it starts
+    // with a valid zlib header). Raises ETrellinError when it cannot be read.
+    explicit TFileParser(const QString &fn);
+    // create(stream): loads from the device's beginning.
+    explicit TFileParser(QIODevice &Fin);
+    // createEx: copies the lines of a list.
+    explicit TFileParser(const QStringList &f);
+
+    QString Filename;
+    int ln = 0; // index of the next line; also the 1-based number of the current one
+    QString Line;
+    QString nm;
+    QString nmraw;
+    bool Eot = false;
+    int Error = 0;
+
+    // Line access
+    QString GetLine();
+    QString GetLineX();
+    QString GetLineAll();
+    void NextLine();
+    void PrevLine();
+    void backup();
+    bool checkend();
+    QString GetLastLine() const;
+    QString GetWholeLine() const { return Line; }
+    QString GetName() const { return nm; }
+    bool LineEmpty() const;
+    bool Istext(const QString &s) const;
+    void SkipTo(const QString &Str);
+    int FindItem(const QString &name);
+    int GetVersion() const;
+    QStringList getlist(const QString &Delim);
+    QStringList getBlock(int n);
+
+    // Item access
+    QString GetString();
+    QString GetItem();
+    QString GetItem(QChar delim);
+    QString GetNextWS();
+    double GetFloat();
+    double GetFloatx();
+    int GetInt();
+    bool GetBool();
+    void GetFont(TFont &f);
+    void Getpen(TPen &pen);
+    void GetBrush(TBrush &Brush);
+    int LineElemCount();
+
+    // Keyword checks
+    void Want(const QString &str);
+    void Expect(const QString &str);
+    bool Optional(const QString &str);
+
+    // Splits the raw bytes of a file into lines, inflating a compressed text.
+    static QStringList LinesFromBytes(const QByteArray &bytes);
+
+private:
+    void LoadFromDevice(QIODevice &dev);
+};
+
+// Text forms shared by the writers of the program's files.
+QString QuoteString(const QString &s);
+QString FontToStr(const QString &prefix, const TFont &font);
+void StrToFont(const QString &s, TFont &font);
+QString PenToStr(const TPen &pen);
+QString BrushToStr(const TBrush &brush);
+
+// Reads an integer the way the keyword reader does: leading blanks, a sign,
+// "$", "x" or "0x" for hexadecimal; digits followed by other text give the
+// value of the digits; nothing numeric gives 0.
+int ValInt(QStringView s);
+// Strict integer text (the same prefixes, nothing after the digits); raises
+// EConvertError "'text' is not a valid integer value" otherwise.
+int StrToIntStrict(const QString &s);

@@ -1,0 +1,645 @@
+// The Touchstone 1.x and 2.0 readers of TtouchstoneFile. Both parse into a
+// TParsed record and hand it over only when the whole text has been read, so
+// a failure leaves the data set as it was and reaches the caller with the
+// line it happened on.
+
+#include "data/TouchstoneFile.h"
+
+#include "data/CNumber.h"
+#include "numeric/Errors.h"
+#include "numeric/NetworkParams.h"
+#include "platform/UserPrompt.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+#include <utility>
+
+struct TtouchstoneFile::TParsed {
+    int Version = 1;
+    int Ports = 0;
+    int TwoPortOrder = -1;
+    TMMmode MMmode = gmm_se;
+    std::vector<TportOrder> PortRef;
+    double impedance = 50;
+    double Factor = 1e9;
+    QString Funits;
+    QString Format;
+    QString ParamType = QStringLiteral("S");
+    Tdoublearray Nfreq, Fmin, Rn;
+    TCvector Sopt;
+    Tdoublearray Frequencies;
+    TCmatrixList values;
+};
+
+namespace {
+
+// A failure inside the guarded part of a reader; the reader adds the line.
+struct TParseFail {
+    QString what;
+};
+
+[[noreturn]] void Fail(const QString &what) { throw TParseFail{what}; }
+
+bool IsSep(QChar c) { return c == u' ' || c == u'\t' || c == u',' || c.unicode() < 0x20; }
+
+// The items of the stored text, line by line. A "!" ends the line it stands
+// on; lines holding nothing else are skipped.
+class TTokens {
+public:
+    explicit TTokens(const QStringList &lines) : FLines(lines) {}
+
+    // 1-based number of the current line (0 before the first).
+    int LineNo() const { return FCur; }
+    int LinesLeft() const { return static_cast<int>(FLines.size()) - FNext; }
+
+    bool NextLine()
+    {
+        while (FNext < FLines.size()) {
+            FCur = FNext + 1;
+            QStringView l(FLines.at(FNext++));
+            const qsizetype bang = l.indexOf(u'!');
+            if (bang >= 0)
+                l = l.left(bang);
+            l = l.trimmed();
+            if (l.isEmpty())
+                continue;
+            FText = l;
+            FToks.clear();
+            FPos = 0;
+            qsizetype i = 0;
+            while (i < l.size()) {
+                while (i < l.size() && IsSep(l[i]))
+                    ++i;
+                const qsizetype b = i;
+                while (i < l.size() && !IsSep(l[i]))
+                    ++i;
+                if (i > b)
+                    FToks.push_back(l.mid(b, i - b));
+            }
+            return true;
+        }
+        FText = {};
+        FToks.clear();
+        FPos = 0;
+        return false;
+    }
+
+    QStringView Text() const { return FText; }
+    bool AtLineEnd() const { return FPos >= FToks.size(); }
+    std::size_t Left() const { return FToks.size() - FPos; }
+    QStringView Take() { return FToks.at(FPos++); }
+    // Leaves the rest of the current line unread.
+    void DropLine() { FPos = FToks.size(); }
+
+    // The next item, going on to the following lines when this one is used
+    // up; a keyword line ends the data (it is not swallowed).
+    QStringView TakeData()
+    {
+        while (AtLineEnd()) {
+            if (!NextLine())
+                Fail("Unexpected end of file: data missing");
+            if (FText.startsWith(u'['))
+                Fail("Data missing before " + FText.toString());
+        }
+        return Take();
+    }
+
+private:
+    const QStringList &FLines;
+    int FNext = 0;
+    int FCur = 0;
+    QStringView FText;
+    std::vector<QStringView> FToks;
+    std::size_t FPos = 0;
+};
+
+double Num(QStringView tok)
+{
+    double v = 0;
+    if (!TryStrToFloatC(tok, v))
+        Fail("\"" + tok.toString() + "\" is not a number");
+    return v;
+}
+
+double FreqUnitMultiplier(const QString &unit) { return FreqMultiplier(unit.toStdString()); }
+
+bool IsUnitWord(const QString &upper)
+{
+    return upper == u"HZ" || upper == u"KHZ" || upper == u"MHZ" || upper == u"GHZ" || upper == u"THZ" ||
+           upper == u"PHZ";
+}
+
+// Asks whether to skip a line whose frequency is no number or negative.
+bool IgnoreBadFrequency(int lineNo)
+{
+    const QString text = "Illegal non-numeric data in line " + QString::number(lineNo) +
+                         "\nPress Ignore to remove line.\nPress Cancel to abort.";
+    return UserPrompt().Ask(TPromptKind::Warning, text, pbCancel | pbIgnore) == pbIgnore;
+}
+
+Tcomplex PairToRI(const QString &formatUpper, double a, double b)
+{
+    if (formatUpper == u"DB")
+        return DBtoRI(Cmplx(a, b));
+    if (formatUpper == u"MA")
+        return MAtoRI(Cmplx(a, b));
+    return Cmplx(a, b);
+}
+
+// Γ against the reference z referred to 50 ohms.
+Tcomplex GammaTo50(const Tcomplex &g, double z)
+{
+    if (z == 50)
+        return g;
+    const double r = (50 - z) / (50 + z);
+    return (g - Cmplx(r)) / (Cmplx(1) - Cmplx(r) * g);
+}
+
+std::vector<TportOrder> SingleEndedPorts(int n, double z)
+{
+    std::vector<TportOrder> ports(static_cast<std::size_t>(n));
+    for (int k = 0; k < n; ++k) {
+        auto &p = ports[static_cast<std::size_t>(k)];
+        p.Impedance = z;
+        p.PosPort = p.NegPort = p.GMMport = k + 1;
+    }
+    return ports;
+}
+
+// Version 1 values are normalised to the reference R (Z and H11 divided by
+// it, Y and H22 multiplied); the result is S at 50 ohms.
+TCmatrix V1ToS(const TCmatrix &m, QChar param, double R)
+{
+    switch (param.unicode()) {
+    case u'Z':
+        return ZtoS(m * Cmplx(R), Cmplx(50));
+    case u'Y':
+        return YtoS(m / Cmplx(R), Cmplx(50));
+    case u'H':
+    case u'G': {
+        const TCmatrix h = param == u'H' ? m : MatInverse(m);
+        const TCmatrix s = HtoS(h, Cmplx(1));
+        return R == 50 ? s : StoS(s, Cmplx(R), Cmplx(50));
+    }
+    default:
+        return R == 50 ? m : StoS(m, Cmplx(R), Cmplx(50));
+    }
+}
+
+// Version 2.0 network data are not normalised; S data are referred to the
+// ports' own references.
+TCmatrix V2ToS(const TCmatrix &m, QChar param, const std::vector<TportOrder> &ports, bool mixedMode)
+{
+    switch (param.unicode()) {
+    case u'Z':
+        return ZtoS(m, Cmplx(50));
+    case u'Y':
+        return YtoS(m, Cmplx(50));
+    case u'H':
+        return HtoS(m, Cmplx(50));
+    case u'G':
+        return HtoS(MatInverse(m), Cmplx(50));
+    default:
+        break;
+    }
+    if (mixedMode)
+        return m;
+    std::vector<double> z;
+    bool all50 = true;
+    for (const auto &p : ports) {
+        z.push_back(p.Impedance);
+        all50 = all50 && p.Impedance == 50;
+    }
+    return all50 ? m : RenormalisePortsTo50(m, z);
+}
+
+void ReadNoiseGroup(TTokens &t, double f, double factorR, TtouchstoneFile::TParsed &p, bool oneLine)
+{
+    auto take = [&]() {
+        if (oneLine && t.AtLineEnd())
+            Fail("Noise data missing");
+        return Num(oneLine ? t.Take() : t.TakeData());
+    };
+    const double nfdb = take();
+    const double mag = take();
+    const double ang = take();
+    const double rn = take();
+    p.Nfreq.push_back(f);
+    p.Fmin.push_back(std::pow(10.0, nfdb / 10));
+    p.Sopt.Additem(GammaTo50(CPolar(mag, ang * kDegToRad), factorR));
+    p.Rn.push_back(rn * factorR);
+}
+
+// ------------------------------------------------------------ version 1
+
+void ReadV1(TTokens &t, int n, TtouchstoneFile::TParsed &p)
+{
+    if (!t.NextLine() || !t.Text().startsWith(u'#'))
+        Fail("Descriptor Line Missing");
+    std::vector<QString> opt;
+    while (!t.AtLineEnd())
+        opt.push_back(t.Take().toString());
+    if (!opt.empty() && opt[0].startsWith(u'#'))
+        opt[0].remove(0, 1);
+    if (!opt.empty() && opt[0].isEmpty())
+        opt.erase(opt.begin());
+    // Items missing at the end take the Touchstone defaults: GHz S MA R 50.
+    std::size_t k = 0;
+    const QString unit = k < opt.size() ? opt[k++] : QStringLiteral("GHZ");
+    p.Funits = unit.toUpper();
+    p.Factor = FreqUnitMultiplier(unit);
+    const QString param = k < opt.size() ? opt[k++].toUpper() : QStringLiteral("S");
+    const QChar c = param.isEmpty() ? QChar(u'?') : param[0];
+    if ((c == u'G' || c == u'H') && n != 2)
+        Fail(QString(c) + " Parameters only supported for S2P files");
+    if (c != u'G' && c != u'H' && c != u'S' && c != u'Y' && c != u'Z')
+        Fail("Unsupported file type");
+    p.ParamType = c;
+    p.Format = k < opt.size() ? opt[k++].toUpper() : QStringLiteral("MA");
+    p.impedance = 50;
+    if (k < opt.size()) {
+        double r = 0;
+        if (opt[k++].toUpper() != u"R" || k >= opt.size() || !TryStrToFloatC(opt[k], r) || !(r > 0) ||
+            !std::isfinite(r))
+            Fail("Error in Impedance Specifier");
+        p.impedance = r;
+    }
+    p.PortRef = SingleEndedPorts(n, p.impedance);
+
+    double prev = 0;
+    while (t.NextLine()) {
+        if (t.Text().startsWith(u'#'))
+            continue; // only the first option line counts
+        double fv = 0;
+        if (!TryStrToFloatC(t.Take(), fv) || fv < 0) {
+            if (IgnoreBadFrequency(t.LineNo()))
+                continue;
+            Fail("Reading cancelled");
+        }
+        const double f = fv * p.Factor;
+        if (f < prev) {
+            // The noise block: groups of five as one stream.
+            for (double nf = f;;) {
+                ReadNoiseGroup(t, nf, p.impedance, p, false);
+                if (t.AtLineEnd() && !t.NextLine())
+                    break;
+                nf = Num(t.Take()) * p.Factor;
+            }
+            break;
+        }
+        prev = f;
+        TCmatrix m(n);
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j) {
+                const double a = Num(t.TakeData());
+                const double b = Num(t.TakeData());
+                m(i, j) = PairToRI(p.Format, a, b);
+            }
+        if (n == 2)
+            std::swap(m(0, 1), m(1, 0));
+        p.Frequencies.push_back(f);
+        p.values.push_back(V1ToS(m, c, p.impedance));
+    }
+}
+
+// ------------------------------------------------------------ version 2.0
+
+enum class TMatrixFormat { Full, Lower, Upper };
+
+QString KeywordOf(QStringView line, QStringView &value, int lineNo)
+{
+    const qsizetype close = line.indexOf(u']');
+    if (close < 0)
+        throw ETrellinError(("Line " + QString::number(lineNo) + " \"]\" missing").toStdString());
+    value = line.mid(close + 1).trimmed();
+    return line.mid(1, close - 1).trimmed().toString();
+}
+
+bool Same(const QString &a, const char *b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+
+int CountValue(QStringView value, const QString &keyword)
+{
+    int v = 0;
+    if (!TryStrToIntC(value.trimmed(), v))
+        Fail("[" + keyword + "] \"" + value.toString() + "\" is not a whole number");
+    return v;
+}
+
+void ReadMixedModeOrder(QStringView value, TtouchstoneFile::TParsed &p)
+{
+    const auto items = value.toString().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    if (items.size() != static_cast<qsizetype>(p.PortRef.size()))
+        Fail("[Mixed-Mode Order] needs one descriptor per port");
+    int count = 0;
+    for (qsizetype k = 0; k < items.size(); ++k) {
+        const QString d = items[k].toUpper();
+        auto &port = p.PortRef[static_cast<std::size_t>(k)];
+        const QStringList nums = d.mid(1).split(u',');
+        int a = 0;
+        int b = 0;
+        const bool okA = TryStrToIntC(nums.value(0), a);
+        const bool okB = nums.size() > 1 && TryStrToIntC(nums.value(1), b);
+        port.Alpha = d.isEmpty() ? QChar(u'?') : d[0];
+        if (port.Alpha == u'S' && okA && nums.size() == 1) {
+            port.PortType = mmpt_S;
+            port.PosPort = port.NegPort = a;
+            port.GMMport = ++count;
+        } else if (port.Alpha == u'D' && okA && okB) {
+            port.PortType = mmpt_D;
+            port.PosPort = a;
+            port.NegPort = b;
+            port.GMMport = ++count;
+        } else if (port.Alpha == u'C' && okA && okB) {
+            port.PortType = mmpt_C;
+            port.PosPort = a;
+            port.NegPort = b;
+            port.GMMport = 0;
+        } else {
+            Fail("Mixed-mode descriptor \"" + items[k] + "\" is not understood");
+        }
+    }
+    // A common mode takes the number of the differential mode of the same pair.
+    for (auto &port : p.PortRef)
+        if (port.PortType == mmpt_C)
+            for (const auto &d : p.PortRef)
+                if (d.PortType == mmpt_D && d.PosPort == port.PosPort && d.NegPort == port.NegPort)
+                    port.GMMport = d.GMMport;
+    p.MMmode = gmm_mm;
+}
+
+void ReadV2(TTokens &t, TtouchstoneFile::TParsed &p)
+{
+    p.Funits = QStringLiteral("GHz");
+    p.Factor = 1e9;
+    p.Format = QStringLiteral("MA");
+    p.impedance = 50;
+    QChar param = u'S';
+    int n = 0;
+    int m = 0;
+    int k = 0;
+    bool refGiven = false;
+    TMatrixFormat mf = TMatrixFormat::Full;
+
+    while (t.NextLine()) {
+        const QStringView line = t.Text();
+        if (line.startsWith(u'#')) {
+            std::vector<QString> items;
+            while (!t.AtLineEnd())
+                items.push_back(t.Take().toString());
+            if (!items.empty() && items[0].startsWith(u'#'))
+                items[0].remove(0, 1);
+            for (std::size_t i = 0; i < items.size(); ++i) {
+                const QString u = items[i].toUpper();
+                if (u.isEmpty())
+                    continue;
+                if (IsUnitWord(u)) {
+                    p.Funits = items[i];
+                    p.Factor = FreqUnitMultiplier(u);
+                } else if (u == u"DB" || u == u"MA" || u == u"RI") {
+                    p.Format = items[i];
+                } else if (u == u"R") {
+                    double r = 0;
+                    if (i + 1 >= items.size() || !TryStrToFloatC(items[i + 1], r) || !(r > 0) || !std::isfinite(r))
+                        Fail("Error in Impedance Specifier");
+                    p.impedance = r;
+                    ++i;
+                } else if (QStringLiteral("GHSYZ").contains(u[0])) {
+                    param = u[0];
+                }
+            }
+            continue;
+        }
+        if (!line.startsWith(u'['))
+            continue;
+        QStringView value;
+        const QString kw = KeywordOf(line, value, t.LineNo());
+        if (Same(kw, "Number of Ports")) {
+            n = CountValue(value, kw);
+            if (n < 1 || n > MaxTouchstonePorts)
+                Fail("[Number of Ports] " + value.toString() + " is out of range (1 to " +
+                     QString::number(MaxTouchstonePorts) + ")");
+            if ((param == u'G' || param == u'H') && n != 2)
+                Fail(QString(param) + " Parameters only supported for 2 ports");
+            p.Ports = n;
+            p.PortRef = SingleEndedPorts(n, p.impedance);
+        } else if (Same(kw, "Two-Port Data Order")) {
+            if (n != 2)
+                Fail("\"Two-Port data Order\" Keyword only permitted in 2 port files");
+            p.TwoPortOrder = value.compare(u"21_12", Qt::CaseInsensitive) == 0 ? 0 : 1;
+        } else if (Same(kw, "Number of Frequencies")) {
+            m = CountValue(value, kw);
+            if (m < 1)
+                Fail("Error: #Frequencies<1");
+            if (m > t.LinesLeft())
+                Fail("[Number of Frequencies] " + QString::number(m) + " is more than the file holds");
+        } else if (Same(kw, "Number of Noise Frequencies")) {
+            k = CountValue(value, kw);
+            if (k < 0 || k > t.LinesLeft())
+                Fail("[Number of Noise Frequencies] " + QString::number(k) + " does not fit the file");
+        } else if (Same(kw, "Reference")) {
+            if (n == 0)
+                Fail("[Reference] must follow [Number of Ports]");
+            // The references may run on over the following lines.
+            const auto onLine = value.toString().split(QRegularExpression(QStringLiteral("[\\s,]+")),
+                                                       Qt::SkipEmptyParts);
+            t.DropLine();
+            for (int i = 0; i < n; ++i) {
+                const double z = i < onLine.size() ? Num(onLine[i]) : Num(t.TakeData());
+                if (!(z > 0) || !std::isfinite(z))
+                    Fail("Reference impedance must be positive");
+                p.PortRef[static_cast<std::size_t>(i)].Impedance = z;
+            }
+            refGiven = true;
+        } else if (Same(kw, "Matrix Format")) {
+            if (value.compare(u"Full", Qt::CaseInsensitive) == 0)
+                mf = TMatrixFormat::Full;
+            else if (value.compare(u"Lower", Qt::CaseInsensitive) == 0)
+                mf = TMatrixFormat::Lower;
+            else if (value.compare(u"Upper", Qt::CaseInsensitive) == 0)
+                mf = TMatrixFormat::Upper;
+        } else if (Same(kw, "Mixed-Mode Order")) {
+            if (n == 0)
+                Fail("[Mixed-Mode Order] must follow [Number of Ports]");
+            ReadMixedModeOrder(value, p);
+        } else if (Same(kw, "Network Data")) {
+            if (n == 0)
+                Fail("[Number of Ports] missing");
+            if (m == 0)
+                Fail("[Number of Frequencies] missing");
+            if ((param == u'G' || param == u'H') && n != 2)
+                Fail(QString(param) + " Parameters only supported for 2 ports");
+            if (n == 2 && p.TwoPortOrder < 0)
+                Fail("Two-Port data order not specified");
+            if (!refGiven)
+                for (auto &port : p.PortRef)
+                    port.Impedance = p.impedance;
+            p.ParamType = param;
+            const QString fmt = p.Format.toUpper();
+            const bool mixed = p.MMmode != gmm_se;
+            p.Frequencies.reserve(static_cast<std::size_t>(m));
+            p.values.reserve(static_cast<std::size_t>(m));
+            for (int r = 0; r < m; ++r) {
+                if (!t.NextLine() || t.Text().startsWith(u'['))
+                    Fail("Only " + QString::number(r) + " of " + QString::number(m) +
+                         " frequencies in [Network Data]");
+                double fv = 0;
+                const bool ok = TryStrToFloatC(t.Take(), fv) && fv >= 0;
+                bool keep = true;
+                if (!ok) {
+                    if (!IgnoreBadFrequency(t.LineNo()))
+                        Fail("Reading cancelled");
+                    keep = false;
+                }
+                TCmatrix mat(n);
+                for (int i = 0; i < n; ++i) {
+                    const int j0 = mf == TMatrixFormat::Upper ? i : 0;
+                    const int j1 = mf == TMatrixFormat::Lower ? i : n - 1;
+                    for (int j = j0; j <= j1; ++j) {
+                        const double a = Num(t.TakeData());
+                        const double b = Num(t.TakeData());
+                        mat(i, j) = PairToRI(fmt, a, b);
+                        if (mf != TMatrixFormat::Full)
+                            mat(j, i) = mat(i, j);
+                    }
+                }
+                if (!keep)
+                    continue;
+                if (n == 2 && mf == TMatrixFormat::Full && p.TwoPortOrder == 0)
+                    std::swap(mat(0, 1), mat(1, 0));
+                p.Frequencies.push_back(fv * p.Factor);
+                p.values.push_back(V2ToS(mat, param, p.PortRef, mixed));
+            }
+            // Closing part: noise data when announced, then [End].
+            if (!t.NextLine() || !t.Text().startsWith(u'['))
+                Fail("Error in File - [End] tag missing");
+            QString last = KeywordOf(t.Text(), value, t.LineNo());
+            if (k > 0) {
+                if (!Same(last, "Noise Data"))
+                    Fail("Error in File - line " + QString::number(t.LineNo()) + " [Noise Data] tag expected");
+                for (int r = 0; r < k; ++r) {
+                    if (!t.NextLine() || t.Text().startsWith(u'['))
+                        Fail("Only " + QString::number(r) + " of " + QString::number(k) +
+                             " noise frequencies in [Noise Data]");
+                    const double f = Num(t.Take()) * p.Factor;
+                    ReadNoiseGroup(t, f, p.impedance, p, true);
+                }
+                if (!t.NextLine() || !t.Text().startsWith(u'['))
+                    Fail("Error in File - [End] tag missing");
+                last = KeywordOf(t.Text(), value, t.LineNo());
+            }
+            if (!Same(last, "End"))
+                Fail("Error in File - [End] tag missing");
+            return;
+        }
+    }
+    Fail("Error in File - [Network Data] tag missing");
+}
+
+// The first line that is neither blank nor a comment, trimmed; -1 when none.
+int FirstSignificantLine(const QStringList &text, QString &line)
+{
+    for (int i = 0; i < text.size(); ++i) {
+        const QString l = text.at(i).trimmed();
+        if (!l.isEmpty() && !l.startsWith(u'!')) {
+            line = l;
+            return i;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+TCmatrix RenormalisePortsTo50(const TCmatrix &S, const std::vector<double> &Zport)
+{
+    const int n = S.GetRows();
+    std::vector<double> g(static_cast<std::size_t>(n));
+    std::vector<double> a(static_cast<std::size_t>(n));
+    for (int k = 0; k < n; ++k) {
+        const double z = Zport[static_cast<std::size_t>(k)];
+        g[static_cast<std::size_t>(k)] = (50 - z) / (50 + z);
+        a[static_cast<std::size_t>(k)] = std::sqrt(50 * z) / (50 + z);
+    }
+    TCmatrix left = S;       // S - Γ
+    TCmatrix right = MatEye(n); // I - Γ S
+    for (int i = 0; i < n; ++i) {
+        left(i, i) -= Cmplx(g[static_cast<std::size_t>(i)]);
+        for (int j = 0; j < n; ++j)
+            right(i, j) -= Cmplx(g[static_cast<std::size_t>(i)]) * S(i, j);
+    }
+    TCmatrix x = MatRightDivide(left, right);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            x(i, j) = x(i, j) * Cmplx(a[static_cast<std::size_t>(j)] / a[static_cast<std::size_t>(i)]);
+    return x;
+}
+
+void TtouchstoneFile::Translate(bool check)
+{
+    if (!changed)
+        return;
+    Comment = u'!';
+    QString first;
+    const bool version2 = FirstSignificantLine(text, first) >= 0 && first.startsWith(u'[');
+    TParsed p;
+    TTokens t(text);
+    if (version2) {
+        t.NextLine();
+        QStringView value;
+        const QString kw = KeywordOf(t.Text(), value, t.LineNo());
+        if (!Same(kw, "Version"))
+            throw ETrellinError("Tourchstone2 [Version] tag missing");
+        try {
+            const auto words = value.split(u' ', Qt::SkipEmptyParts);
+            if (words.isEmpty())
+                Fail("[Version] number missing");
+            p.Version = static_cast<int>(std::lround(Num(words.front())));
+            ReadV2(t, p);
+        } catch (const TParseFail &e) {
+            throw ETrellinError(("Error in input file - Line " + QString::number(t.LineNo()) + "\n" + e.what)
+                                    .toStdString());
+        } catch (const ETrellinError &e) {
+            throw ETrellinError(("Error in input file - Line " + QString::number(t.LineNo()) + "\n" + e.what())
+                                    .toStdString());
+        }
+    } else {
+        if (Ports < 1 || Ports > MaxTouchstonePorts)
+            throw ETrellinError("Invalid File Type");
+        p.Version = Version;
+        p.Ports = Ports;
+        p.TwoPortOrder = TwoPortOrder;
+        try {
+            ReadV1(t, Ports, p);
+        } catch (const TParseFail &e) {
+            throw ETrellinError(
+                ("Error in input file line " + QString::number(t.LineNo()) + "\n" + e.what).toStdString());
+        } catch (const ETrellinError &e) {
+            throw ETrellinError(
+                ("Error in input file line " + QString::number(t.LineNo()) + "\n" + e.what()).toStdString());
+        }
+    }
+    if (!check)
+        Commit(std::move(p));
+}
+
+void TtouchstoneFile::Commit(TParsed &&p)
+{
+    Version = p.Version;
+    Ports = p.Ports;
+    TwoPortOrder = p.TwoPortOrder;
+    MMmode = p.MMmode;
+    PortRef = std::move(p.PortRef);
+    impedance = p.impedance;
+    Factor = p.Factor;
+    Funits = p.Funits;
+    Format = p.Format;
+    ParamType = p.ParamType;
+    Nfreq = std::move(p.Nfreq);
+    Fmin = std::move(p.Fmin);
+    Rn = std::move(p.Rn);
+    Sopt = std::move(p.Sopt);
+    Frequencies = std::move(p.Frequencies);
+    values = std::move(p.values);
+    changed = false;
+}

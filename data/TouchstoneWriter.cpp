@@ -1,0 +1,293 @@
+// The Touchstone writers: export of a data set as version 1.x or 2.0, and
+// the capture text of analyser data. Numbers are written with as many digits
+// as reading them back exactly needs, point as decimal separator; the option
+// line always names the reference the written values are referred to.
+
+#include "data/TouchstoneFile.h"
+
+#include "data/CNumber.h"
+#include "data/FileKinds.h"
+#include "numeric/Errors.h"
+#include "numeric/NetworkParams.h"
+
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QTime>
+
+#include <cmath>
+
+namespace {
+
+const char *const ProgramLine = " Touchstone file written by Trellin3 (Vorn)";
+
+struct TUnit {
+    QString word;
+    double div;
+};
+
+TUnit UnitFor(double fmax)
+{
+    TUnit u{QStringLiteral("HZ"), 1};
+    if (fmax > 1e3)
+        u = {QStringLiteral("KHZ"), 1e3};
+    if (fmax > 1e6)
+        u = {QStringLiteral("MHZ"), 1e6};
+    if (fmax > 1e9)
+        u = {QStringLiteral("GHZ"), 1e9};
+    if (fmax > 1e12)
+        u = {QStringLiteral("THZ"), 1e12};
+    return u;
+}
+
+QString DateLine()
+{
+    const QLocale loc;
+    return "! Date: " + loc.toString(QDate::currentDate(), QLocale::ShortFormat) +
+           " Time: " + loc.toString(QTime::currentTime(), QLocale::LongFormat);
+}
+
+QString GeneralText(double x) { return QString::fromStdString(FloatToStrDot(x)); }
+
+// Γ referred to 50 ohms, referred to the reference z instead.
+Tcomplex GammaFrom50(const Tcomplex &g, double z)
+{
+    if (z == 50)
+        return g;
+    const double r = (z - 50) / (z + 50);
+    return (g - Cmplx(r)) / (Cmplx(1) - Cmplx(r) * g);
+}
+
+// Lines of one record: the first begins with the frequency, the others with
+// blanks of the same width; `perLine` elements per line, each matrix row on
+// a new line when rowBreak is set.
+void AppendRecord(QStringList &out, const QString &freqText, const std::vector<QString> &elements, int n,
+                  int perLine, bool rowBreak)
+{
+    const QString prefix = freqText + " ";
+    const QString indent(prefix.size(), u' ');
+    QString line = prefix;
+    int onLine = 0;
+    for (int k = 0; k < static_cast<int>(elements.size()); ++k) {
+        const bool rowStart = rowBreak && k > 0 && k % n == 0;
+        if ((rowStart || onLine == perLine) && onLine > 0) {
+            out.append(line.left(line.size() - 1));
+            line = indent;
+            onLine = 0;
+        }
+        line += elements[static_cast<std::size_t>(k)] + " ";
+        ++onLine;
+    }
+    out.append(line.left(line.size() - 1));
+}
+
+void WriteLines(const QString &fn, const QStringList &lines)
+{
+    QFile f(fn);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw ETrellinError(("Cannot create file \"" + fn + "\". " + f.errorString()).toStdString());
+    QByteArray bytes;
+    for (const QString &l : lines) {
+        bytes.append(l.toUtf8());
+        bytes.append('\n');
+    }
+    if (f.write(bytes) != bytes.size() || !f.flush())
+        throw ETrellinError(("Cannot write file \"" + fn + "\". " + f.errorString()).toStdString());
+}
+
+QString MAText(const Tcomplex &z)
+{
+    const Tcomplex ma = RItoMA(z);
+    return FloatToStrC(ma.r) + " " + FloatToStrC(ma.i);
+}
+
+bool HasMixedMode(const std::vector<TportOrder> &ports)
+{
+    for (const auto &p : ports)
+        if (p.Alpha != u'S')
+            return true;
+    return false;
+}
+
+} // namespace
+
+QStringList TtouchstoneFile::Version1Lines()
+{
+    const int n = Ports;
+    const TUnit unit = UnitFor(Frequencies.empty() ? 0 : Frequencies.back());
+    QStringList out;
+    out.append(DateLine());
+    out.append("# " + unit.word + " S MA R " + GeneralText(impedance));
+    const bool mixed = HasMixedMode(PortRef);
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        const TCmatrix m = (impedance == 50 || mixed) ? values[k] : StoS(values[k], Cmplx(50), Cmplx(impedance));
+        std::vector<QString> el;
+        if (n == 2) {
+            for (const auto &[i, j] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 1}})
+                el.push_back(MAText(m(i, j)));
+        } else {
+            for (int i = 0; i < n; ++i)
+                for (int j = 0; j < n; ++j)
+                    el.push_back(MAText(m(i, j)));
+        }
+        const QString f = FloatToStrC(Frequencies[k] / unit.div);
+        if (n <= 2)
+            AppendRecord(out, f, el, n, n * n, false);
+        else
+            AppendRecord(out, f, el, n, n == 3 ? 3 : 4, true);
+    }
+    // The noise block, referred to the option line's reference as the values are.
+    for (std::size_t k = 0; k < Nfreq.size(); ++k) {
+        const Tcomplex g = RItoMA(GammaFrom50(Sopt[static_cast<int>(k)], impedance));
+        out.append(FloatToStrC(Nfreq[k] / unit.div) + " " + FloatToStrC(10 * std::log10(Fmin[k])) + " " +
+                   FloatToStrC(g.r) + " " + FloatToStrC(g.i) + " " + FloatToStrC(Rn[k] / impedance));
+    }
+    return out;
+}
+
+QStringList TtouchstoneFile::Version2Lines()
+{
+    const int n = Ports;
+    const TUnit unit = UnitFor(Frequencies.empty() ? 0 : Frequencies.back());
+    Funits = unit.word;
+    QStringList out;
+    out.append(QString(Comment) + ProgramLine);
+    out.append(DateLine());
+    out.append(QStringLiteral("[Version] 2.0"));
+    out.append("# " + unit.word + " S MA R " + GeneralText(impedance));
+    out.append("[Number of Ports] " + QString::number(n));
+    if (n == 2)
+        out.append(QStringLiteral("[Two-Port Data Order] 12_21"));
+    out.append("[Number of Frequencies] " + QString::number(values.size()));
+    if (!Nfreq.empty())
+        out.append("[Number of Noise Frequencies] " + QString::number(Nfreq.size()));
+    bool allAtImpedance = true;
+    bool all50 = true;
+    for (const auto &p : PortRef) {
+        allAtImpedance = allAtImpedance && p.Impedance == impedance;
+        all50 = all50 && p.Impedance == 50;
+    }
+    if (!allAtImpedance) {
+        QString r = QStringLiteral("[Reference]");
+        for (const auto &p : PortRef)
+            r += " " + FloatToStrC(p.Impedance);
+        out.append(r);
+    }
+    const bool mixed = HasMixedMode(PortRef);
+    if (mixed) {
+        QString r = QStringLiteral("[Mixed-Mode Order]");
+        for (const auto &p : PortRef) {
+            r += " " + QString(p.Alpha) + QString::number(p.PosPort);
+            if (p.PortType != mmpt_S)
+                r += "," + QString::number(p.NegPort);
+        }
+        out.append(r);
+    }
+    out.append(QStringLiteral("[Network Data]"));
+    const TCvector portZ = GetPortZ();
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        const bool asIs = mixed || all50 || static_cast<int>(PortRef.size()) != n;
+        const TCmatrix m = asIs ? values[k] : StoSPortZ(values[k], portZ);
+        std::vector<QString> el;
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j)
+                el.push_back(MAText(m(i, j)));
+        AppendRecord(out, FloatToStrC(Frequencies[k] / unit.div), el, n, n <= 2 ? n * n : 4, n > 2);
+    }
+    if (!Nfreq.empty()) {
+        out.append(QStringLiteral("[Noise Data]"));
+        for (std::size_t k = 0; k < Nfreq.size(); ++k) {
+            const Tcomplex g = RItoMA(GammaFrom50(Sopt[static_cast<int>(k)], impedance));
+            out.append(FloatToStrC(Nfreq[k] / unit.div) + " " + FloatToStrC(10 * std::log10(Fmin[k])) + " " +
+                       FloatToStrC(g.r) + " " + FloatToStrC(g.i) + " " + FloatToStrC(Rn[k] / impedance));
+        }
+    }
+    out.append(QStringLiteral("[End]"));
+    return out;
+}
+
+QString TtouchstoneFile::Exportfile(const QString &fn, int AVersion)
+{
+    if (changed)
+        Translate(false);
+    if (AVersion == 2) {
+        WriteLines(fn, Version2Lines());
+        return fn;
+    }
+    const QString ext = ".s" + QString::number(Ports) + (Ports < 10 ? "p" : "");
+    const QString base = fn.left(fn.size() - ExtractFileExtAny(fn).size());
+    QString target = base + ext;
+    for (int i = 1; QFileInfo::exists(target); ++i) {
+        if (i > 98)
+            throw ETrellinError(("Cannot export \"" + base + ext + "\": it and 98 numbered alternatives exist")
+                                    .toStdString());
+        target = base + "(" + QString::number(i) + ")" + ext;
+    }
+    WriteLines(target, Version1Lines());
+    return target;
+}
+
+QStringList TouchstoneLines(const Tdoublearray &frequencies, const TCmatrixList &matrices,
+                            const TTouchstoneTextFormat &format)
+{
+    static const char *const units[] = {"PHZ", "THZ", "GHZ", "MHZ", "KHZ"};
+    static const double mult[] = {1e-15, 1e-12, 1e-9, 1e-6, 1e-3};
+    const bool known = format.FreqUnit >= 0 && format.FreqUnit <= 4;
+    const QString unit = known ? QString::fromLatin1(units[format.FreqUnit]) : QStringLiteral("HZ");
+    const double scale = known ? mult[format.FreqUnit] : 1;
+    auto num = [&](double x) {
+        return format.Digits < 0 ? FloatToStrC(x) : QString::number(x, 'f', format.Digits);
+    };
+    try {
+        QStringList out;
+        out.append(QString("!") + ProgramLine);
+        out.append(DateLine());
+        out.append("# " + unit + " " + (format.ParamKind == 1 ? "Y " : format.ParamKind == 2 ? "Z " : "S ") +
+                   (format.DataFormat == 1 ? "DB R " : format.DataFormat == 2 ? "RI R " : "MA R ") +
+                   GeneralText(format.RefZ));
+        for (std::size_t k = 0; k < matrices.size() && k < frequencies.size(); ++k) {
+            TCmatrix m = matrices[k];
+            if (format.RefZ != 50)
+                m = StoS(m, Cmplx(50), Cmplx(format.RefZ));
+            // Version 1 Y and Z data are normalised to the reference.
+            if (format.ParamKind == 1)
+                m = StoY(m, Cmplx(format.RefZ)) * Cmplx(format.RefZ);
+            else if (format.ParamKind == 2)
+                m = StoZ(m, Cmplx(format.RefZ)) / Cmplx(format.RefZ);
+            const int n = m.GetRows();
+            auto pair = [&](const Tcomplex &z) {
+                const Tcomplex p = format.DataFormat == 1 ? RItoDB(z) : format.DataFormat == 2 ? z : RItoMA(z);
+                return num(p.r) + " " + num(p.i);
+            };
+            std::vector<QString> el;
+            if (n == 2) {
+                for (const auto &[i, j] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 1}})
+                    el.push_back(pair(m(i, j)));
+            } else {
+                for (int i = 0; i < n; ++i)
+                    for (int j = 0; j < n; ++j)
+                        el.push_back(pair(m(i, j)));
+            }
+            const QString f = num(frequencies[k] * scale);
+            if (n <= 2)
+                AppendRecord(out, f, el, n, n * n, false);
+            else
+                AppendRecord(out, f, el, n, n == 3 ? 3 : 4, true);
+        }
+        return out;
+    } catch (const ETrellinError &) {
+        return {};
+    }
+}
+
+QStringList BuildTouchstoneText(const Tdoublearray &frequencies, const TCmatrixList &matrices)
+{
+    TTouchstoneTextFormat format;
+    format.RefZ = 50;
+    format.DataFormat = 0;
+    format.Digits = -1;
+    format.ParamKind = 0;
+    format.FreqUnit = 2;
+    return TouchstoneLines(frequencies, matrices, format);
+}

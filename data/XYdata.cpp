@@ -1,0 +1,211 @@
+#include "data/XYdata.h"
+
+#include "numeric/Errors.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTextStream>
+
+#include <algorithm>
+
+void TXYdata::Add(double X, double Y)
+{
+    Flist.push_back({X, Y});
+    DataChanged = true;
+}
+
+void TXYdata::insert(int Aindex, double X, double Y)
+{
+    Flist.insert(Flist.begin() + Aindex, Tfpoint{X, Y});
+    DataChanged = true;
+}
+
+void TXYdata::Delete(int Aindex)
+{
+    Flist.erase(Flist.begin() + Aindex);
+    DataChanged = true;
+}
+
+void TXYdata::ChangePoint(int Aindex, double X, double Y)
+{
+    if (Aindex >= 0 && Aindex < count())
+        Flist[std::size_t(Aindex)] = {X, Y};
+    DataChanged = true;
+}
+
+void TXYdata::SetX(int Aindex, double Avalue)
+{
+    Flist[std::size_t(Aindex)].x = Avalue;
+}
+
+void TXYdata::SetY(int Aindex, double Avalue)
+{
+    Flist[std::size_t(Aindex)].y = Avalue;
+}
+
+Tfpoint TXYdata::get(int Aindex) const
+{
+    if (Aindex >= count())
+        return Flist.back();
+    return Flist[std::size_t(Aindex)];
+}
+
+void TXYdata::put(int Aindex, const Tfpoint &value)
+{
+    Flist[std::size_t(Aindex)] = value;
+    DataChanged = true;
+}
+
+void TXYdata::Clear()
+{
+    Flist.clear();
+    Comments.clear();
+    DataChanged = true;
+}
+
+void TXYdata::Assign(const TXYdata *source)
+{
+    if (!source)
+        return;
+    Clear();
+    Comments = source->Comments;
+    filename = source->filename;
+    Units = source->Units;
+    Flist = source->Flist;
+    FitLine();
+    DataChanged = true;
+}
+
+double TXYdata::Value(double X) const
+{
+    if (Flist.empty())
+        return 0;
+    if (X <= Flist.front().x)
+        return Flist.front().y;
+    const auto k = std::find_if(Flist.begin(), Flist.end(), [X](const Tfpoint &p) { return p.x > X; });
+    if (k == Flist.end())
+        return Flist.back().y;
+    const Tfpoint &p1 = *(k - 1);
+    return LinInterp(p1.x, k->x, X, p1.y, k->y);
+}
+
+double TXYdata::XValue(double Y) const
+{
+    if (Flist.empty())
+        return 0;
+    for (std::size_t i = 0; i + 1 < Flist.size(); ++i) {
+        const Tfpoint &a = Flist[i];
+        const Tfpoint &b = Flist[i + 1];
+        if (Y >= std::min(a.y, b.y) && Y <= std::max(a.y, b.y))
+            return LinInterp(a.y, b.y, Y, a.x, b.x);
+    }
+    return Y > Flist.front().y ? Flist.back().x : Flist.front().x;
+}
+
+double TXYdata::MinXvalue() const
+{
+    return Flist.empty() ? 0 : Flist.front().x;
+}
+
+double TXYdata::MaxXvalue() const
+{
+    return Flist.empty() ? 0 : Flist.back().x;
+}
+
+double TXYdata::Min() const
+{
+    if (Flist.empty())
+        return 0;
+    return std::min_element(Flist.begin(), Flist.end(), [](auto &a, auto &b) { return a.y < b.y; })->y;
+}
+
+double TXYdata::Max() const
+{
+    if (Flist.empty())
+        return 0;
+    return std::max_element(Flist.begin(), Flist.end(), [](auto &a, auto &b) { return a.y < b.y; })->y;
+}
+
+void TXYdata::FitLine()
+{
+    const double n = double(Flist.size());
+    double Sx = 0, Sy = 0, Sxx = 0, Sxy = 0;
+    for (const Tfpoint &p : Flist) {
+        Sx += p.x;
+        Sy += p.y;
+        Sxx += p.x * p.x;
+        Sxy += p.x * p.y;
+    }
+    const double d = n * Sxx - Sx * Sx;
+    if (d > 0) {
+        m = (Sy * Sxx - Sxy * Sx) / d;
+        c = (n * Sxy - Sx * Sy) / d;
+    } else {
+        m = 1;
+        c = 0;
+    }
+}
+
+void TXYdata::WriteTo(QStringList &F, const QString &Header, const QString &Indent) const
+{
+    if (Flist.empty())
+        return;
+    F.append(Indent + Header + QLatin1Char('=') + QString::number(count()));
+    for (const Tfpoint &p : Flist)
+        F.append(Indent + QString::fromStdString(FloatToStrDot(p.x)) + QLatin1Char(',') +
+                 QString::fromStdString(FloatToStrDot(p.y)));
+}
+
+void TXYdata::SaveToFile(const QString &Fn)
+{
+    if (filename.isEmpty())
+        return;
+    QSaveFile f(Fn);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
+        throw ETrellinError("Cannot create file \"" + Fn.toStdString() + "\". " + f.errorString().toStdString());
+    QTextStream out(&f);
+    for (const QString &line : Comments)
+        out << '\'' << line << '\n';
+    for (const Tfpoint &p : Flist)
+        out << QString::fromStdString(FloatToStrDot(p.x)) << ',' << QString::fromStdString(FloatToStrDot(p.y))
+            << '\n';
+    out.flush();
+    if (!f.commit())
+        throw ETrellinError("Cannot write file \"" + Fn.toStdString() + "\". " + f.errorString().toStdString());
+    filename = Fn;
+    DataChanged = false;
+}
+
+void TXYdata::LoadfromFile(const QString &Fn)
+{
+    QFile f(Fn);
+    if (!QFileInfo::exists(Fn))
+        return;
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        throw ETrellinError("Cannot open file \"" + Fn.toStdString() + "\". " + f.errorString().toStdString());
+    QStringList lines;
+    QTextStream in(&f);
+    while (!in.atEnd())
+        lines.append(in.readLine());
+    Clear();
+    int lineNo = 0;
+    for (const QString &line : lines) {
+        ++lineNo;
+        if (line.startsWith(QLatin1Char('\''))) {
+            Comments.append(line.mid(1));
+            continue;
+        }
+        const qsizetype comma = line.indexOf(QLatin1Char(','));
+        try {
+            const double x = StrToFloatDot(line.left(comma < 0 ? line.size() : comma).toStdString());
+            const double y = StrToFloatDot(comma < 0 ? std::string() : line.mid(comma + 1).toStdString());
+            Add(x, y);
+        } catch (const EConvertError &) {
+            throw EConvertError("\"" + line.toStdString() + "\" is not a valid point (line " +
+                                std::to_string(lineNo) + " of " + Fn.toStdString() + ")");
+        }
+        filename = Fn;
+        DataChanged = false;
+    }
+}

@@ -1,0 +1,71 @@
+#include "numeric/CMatrixVector.h"
+
+namespace {
+
+// The lower sample of the pair that brackets x, or the sample at x exactly
+// (exact = true). n >= 2.
+int lowerSample(const Tdoublearray &freqs, int n, double x, bool &exact)
+{
+    int k = 0;
+    for (int j = 0; j < n; ++j)
+        if (x >= freqs[static_cast<std::size_t>(j)])
+            k = j;
+    exact = x == freqs[static_cast<std::size_t>(k)];
+    if (!exact && k == n - 1)
+        k = n - 2;
+    return k;
+}
+
+} // namespace
+
+double TCMatrixVector::MinFreq() const
+{
+    return Fvalues.empty() || Frequencies.empty() ? 0 : Frequencies.front();
+}
+
+double TCMatrixVector::MaxFreq() const
+{
+    return Fvalues.empty() || Frequencies.empty() ? 0 : Frequencies.back();
+}
+
+TCmatrix TCMatrixVector::GetValue(double Freq) const
+{
+    return MatInterpolate(Fvalues, Frequencies, Freq);
+}
+
+Tcomplex MatInterpolateItem(const TCmatrixList &Mats, const Tdoublearray &Freqs, int row, int col, double x)
+{
+    const int n = static_cast<int>(Mats.size());
+    if (n == 0)
+        return {};
+    if (n == 1)
+        return Mats[0](row, col);
+    bool exact = false;
+    const int k = lowerSample(Freqs, n, x, exact);
+    const auto uk = static_cast<std::size_t>(k);
+    if (exact)
+        return Mats[uk](row, col);
+    return CInterpolatePolar(Mats[uk](row, col), Mats[uk + 1](row, col), x, Freqs[uk], Freqs[uk + 1]);
+}
+
+TCmatrix MatInterpolate(const TCmatrixList &Mats, const Tdoublearray &Freqs, double x)
+{
+    const int n = static_cast<int>(Mats.size());
+    if (n == 0)
+        return {};
+    if (n == 1)
+        return Mats[0];
+    bool exact = false;
+    const int k = lowerSample(Freqs, n, x, exact);
+    const auto uk = static_cast<std::size_t>(k);
+    if (exact)
+        return Mats[uk];
+    const TCmatrix &lo = Mats[uk];
+    const TCmatrix &hi = Mats[uk + 1];
+    const int size = Mats[0].GetSize();
+    TCmatrix out(size);
+    for (int r = 0; r < size; ++r)
+        for (int c = 0; c < size; ++c)
+            out(r, c) = CInterpolatePolar(lo(r, c), hi(r, c), x, Freqs[uk], Freqs[uk + 1]);
+    return out;
+}

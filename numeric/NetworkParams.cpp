@@ -1,0 +1,279 @@
+#include "numeric/NetworkParams.h"
+
+#include "numeric/Errors.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+const Tcomplex kFifty{50, 0};
+
+// Used in place of 1 when a join's denominator is exactly zero, so that an
+// ideal lossless loop still gives finite numbers.
+const double kDegenerateH = std::bit_cast<double>(std::uint64_t{0x3FEFFFFFFFFFD48C});
+
+void requireSquare(const TCmatrix &M, const char *routine)
+{
+    if (M.GetRows() != M.GetCols())
+        throw ETrellinError(std::string(routine) + ": Row<>Col");
+}
+
+void requireTwoPort(const TCmatrix &M, const char *routine)
+{
+    if (M.GetRows() != 2 || M.GetCols() != 2)
+        throw ETrellinError(std::string(routine) + ": Row,Col<>2");
+}
+
+// The conversions for reference Z0 are G^-1 ... G (or G ... G^-1) with
+// G = g*I and g = sqrt(Re(1/Z0)). The G factors commute with the rest, so
+// they reduce to the scalar g^-1 * g: 1 for a resistive reference, NaN when
+// Re(1/Z0) < 0. Re(1/Z0) = 0 makes G singular.
+double referenceFactor(const Tcomplex &Z0)
+{
+    const double g = std::sqrt((Tcomplex{1, 0} / Z0).r);
+    TRELLIN_ASSERT(g != 0);
+    return (1 / g) * g;
+}
+
+TCmatrix scaled(TCmatrix M, double c)
+{
+    if (c != 1) {
+        Tcomplex *p = M.data();
+        const std::size_t count = static_cast<std::size_t>(M.GetRows()) * static_cast<std::size_t>(M.GetCols());
+        for (std::size_t k = 0; k < count; ++k)
+            p[k] = CMul(p[k], c);
+    }
+    return M;
+}
+
+// I*d + M*s, element by element.
+TCmatrix identityPlus(const TCmatrix &M, const Tcomplex &d, const Tcomplex &s)
+{
+    const int n = M.GetRows();
+    TCmatrix out(n);
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < n; ++c)
+            out(r, c) = M(r, c) * s + (r == c ? d : Tcomplex{});
+    return out;
+}
+
+} // namespace
+
+TCmatrix StoS(const TCmatrix &S, const Tcomplex &Zfrom, const Tcomplex &Zto)
+{
+    requireSquare(S, "StoS");
+    const Tcomplex gamma = (Zto - Zfrom) / (Zto + Zfrom);
+    // (S - gamma*I) x (I - gamma*S)^-1
+    return MatRightDivide(identityPlus(S, -gamma, 1), identityPlus(S, 1, -gamma));
+}
+
+TCmatrix StoSPortZ(const TCmatrix &S, const TCvector &Zport)
+{
+    bool allFifty = true;
+    for (int k = 0; k < Zport.GetLength(); ++k)
+        allFifty = allFifty && Zport[k] == kFifty;
+    if (allFifty)
+        return S.Clone();
+
+    const int n = S.GetRows();
+    if (n == 1) {
+        const Tcomplex s11 = S(0, 0);
+        const Tcomplex zin = kFifty * (1.0 + s11) / (1.0 - s11);
+        TCmatrix out(1);
+        out(0, 0) = (zin - Zport[0]) / (zin + Zport[0]);
+        return out;
+    }
+
+    // A^-1 x (S - G) x (I - G x S)^-1 x A with diagonal G and real diagonal A.
+    TCmatrix minusGamma(n);
+    TCmatrix identityMinusGammaS(n);
+    std::vector<double> a(static_cast<std::size_t>(n));
+    for (int k = 0; k < n; ++k) {
+        const Tcomplex z = Zport[k];
+        const Tcomplex gamma = (z - kFifty) / (z + kFifty);
+        for (int c = 0; c < n; ++c) {
+            minusGamma(k, c) = S(k, c) - (k == c ? gamma : Tcomplex{});
+            identityMinusGammaS(k, c) = (k == c ? Tcomplex{1, 0} : Tcomplex{}) - gamma * S(k, c);
+        }
+        a[static_cast<std::size_t>(k)] = std::sqrt(z.r / 50) / (z.r + 50);
+        TRELLIN_ASSERT(a[static_cast<std::size_t>(k)] != 0);
+    }
+    TCmatrix x = MatRightDivide(minusGamma, identityMinusGammaS);
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < n; ++c)
+            x(r, c) = CMul(x(r, c), a[static_cast<std::size_t>(c)] / a[static_cast<std::size_t>(r)]);
+    return x;
+}
+
+TCmatrix StoZ(const TCmatrix &S, const Tcomplex &Z0)
+{
+    requireSquare(S, "StoZ");
+    const double c = referenceFactor(Z0);
+    // (I - S)^-1 x (S*Z0 + Z0*I)
+    return scaled(MatLeftDivide(identityPlus(S, 1, -1), identityPlus(S, Z0, Z0)), c);
+}
+
+TCmatrix ZtoS(const TCmatrix &Z, const Tcomplex &Z0)
+{
+    requireSquare(Z, "ZtoS");
+    const double c = referenceFactor(Z0);
+    // (Z - Z0*I) x (Z + Z0*I)^-1
+    return scaled(MatRightDivide(identityPlus(Z, -Z0, 1), identityPlus(Z, Z0, 1)), c);
+}
+
+TCmatrix ZtoS(const TCmatrix &Z)
+{
+    return ZtoS(Z, kFifty);
+}
+
+TCmatrix StoY(const TCmatrix &S, const Tcomplex &Z0)
+{
+    requireSquare(S, "StoY");
+    const double c = referenceFactor(Z0);
+    // (S*Z0 + Z0*I)^-1 x (I - S)
+    return scaled(MatLeftDivide(identityPlus(S, Z0, Z0), identityPlus(S, 1, -1)), c);
+}
+
+TCmatrix YtoS(const TCmatrix &Y, const Tcomplex &Z0)
+{
+    requireSquare(Y, "YtoS");
+    const double c = referenceFactor(Z0);
+    // (I - Z0*Y) x (I + Z0*Y)^-1
+    return scaled(MatRightDivide(identityPlus(Y, 1, -Z0), identityPlus(Y, 1, Z0)), c);
+}
+
+TCmatrix YtoS(const TCmatrix &Y)
+{
+    return YtoS(Y, kFifty);
+}
+
+TCmatrix StoH(const TCmatrix &S, const Tcomplex &Z0)
+{
+    requireTwoPort(S, "StoH");
+    const Tcomplex s11 = S(0, 0), s12 = S(0, 1), s21 = S(1, 0), s22 = S(1, 1);
+    const Tcomplex p = s12 * s21;
+    const Tcomplex d = (1.0 - s11) * (1.0 + s22) + p;
+    TCmatrix h(2);
+    h(0, 0) = Z0 * ((1.0 + s11) * (1.0 + s22) - p) / d;
+    h(0, 1) = CDiv(2.0 * s12, d);
+    h(1, 0) = CDiv(-2.0 * s21, d);
+    h(1, 1) = CDiv((1.0 - s11) * (1.0 - s22) - p, Z0 * d);
+    return h;
+}
+
+TCmatrix HtoS(const TCmatrix &H, const Tcomplex &Z0)
+{
+    requireTwoPort(H, "HtoS");
+    const Tcomplex h11 = CDiv(H(0, 0), Z0);
+    const Tcomplex h22 = Z0 * H(1, 1);
+    const Tcomplex p = H(0, 1) * H(1, 0);
+    const Tcomplex d = (h11 + 1.0) * (h22 + 1.0) - p;
+    TCmatrix s(2);
+    s(0, 0) = CDiv((h11 - 1.0) * (h22 + 1.0) - p, d);
+    s(0, 1) = CDiv(2.0 * H(0, 1), d);
+    s(1, 0) = CDiv(-2.0 * H(1, 0), d);
+    s(1, 1) = CDiv((1.0 + h11) * (1.0 - h22) + p, d);
+    return s;
+}
+
+TCmatrix ConnectedJoinS(const TCmatrix &S1, const TCmatrix &S2, int a, int b)
+{
+    const int p = S1.GetRows();
+    const int q = S2.GetRows();
+    const Tcomplex s1aa = S1(a, a);
+    const Tcomplex s2bb = S2(b, b);
+    const double h = (1.0 - s1aa * s2bb) == Tcomplex{} ? kDegenerateH : 1.0;
+    const double h2 = h * h;
+    const Tcomplex invDelta = Tcomplex{1, 0} / (1.0 - h2 * s1aa * s2bb);
+
+    // Result port of S1 port i (i != a) and of S2 port j (j != b).
+    auto from1 = [a](int i) { return i < a ? i : i - 1; };
+    auto from2 = [b, p](int j) { return p - 1 + (j < b ? j : j - 1); };
+
+    TCmatrix out(p + q - 2);
+    // Column factors: what reaches the joined node from each incident port.
+    std::vector<Tcomplex> col1(static_cast<std::size_t>(p)), col2(static_cast<std::size_t>(q));
+    for (int i = 0; i < p; ++i)
+        col1[static_cast<std::size_t>(i)] = h2 * S1(i, a) * invDelta;
+    for (int i = 0; i < q; ++i)
+        col2[static_cast<std::size_t>(i)] = h2 * S2(i, b) * invDelta;
+    const Tcomplex hs2bb = h * s2bb;
+    const Tcomplex hs1aa = h * s1aa;
+
+    for (int i = 0; i < p; ++i) {
+        if (i == a)
+            continue;
+        const Tcomplex ci = col1[static_cast<std::size_t>(i)];
+        Tcomplex *row = out[from1(i)];
+        for (int j = 0; j < p; ++j)
+            if (j != a)
+                row[from1(j)] = S1(i, j) + ci * hs2bb * S1(a, j);
+        for (int j = 0; j < q; ++j)
+            if (j != b)
+                row[from2(j)] = ci * S2(b, j);
+    }
+    for (int i = 0; i < q; ++i) {
+        if (i == b)
+            continue;
+        const Tcomplex ci = col2[static_cast<std::size_t>(i)];
+        Tcomplex *row = out[from2(i)];
+        for (int j = 0; j < p; ++j)
+            if (j != a)
+                row[from1(j)] = ci * S1(a, j);
+        for (int j = 0; j < q; ++j)
+            if (j != b)
+                row[from2(j)] = S2(i, j) + ci * hs1aa * S2(b, j);
+    }
+    return out;
+}
+
+TCmatrix InnerJoinS(const TCmatrix &S, int a, int b)
+{
+    const int n = S.GetRows();
+    const Tcomplex sab = S(a, b), sba = S(b, a), saa = S(a, a), sbb = S(b, b);
+    const double h = ((1.0 - sab) * (1.0 - sba) - saa * sbb) == Tcomplex{} ? kDegenerateH : 1.0;
+    const Tcomplex delta = (1.0 - h * sab) * (1.0 - h * sba) - h * h * saa * sbb;
+    const Tcomplex k = (h * h * h) * (Tcomplex{1, 0} / delta);
+    const Tcomplex oneMinusSba = 1.0 - sba;
+    const Tcomplex oneMinusSab = 1.0 - sab;
+
+    std::vector<int> keep;
+    keep.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        if (i != a && i != b)
+            keep.push_back(i);
+    const int m = static_cast<int>(keep.size());
+    TCmatrix out(m);
+    for (int ri = 0; ri < m; ++ri) {
+        const int i = keep[static_cast<std::size_t>(ri)];
+        // Row i's weights of the waves leaving the joined ports a and b.
+        const Tcomplex wa = k * (S(i, b) * oneMinusSba + sbb * S(i, a));
+        const Tcomplex wb = k * (S(i, a) * oneMinusSab + saa * S(i, b));
+        Tcomplex *row = out[ri];
+        for (int rj = 0; rj < m; ++rj) {
+            const int j = keep[static_cast<std::size_t>(rj)];
+            row[rj] = S(i, j) + wa * S(a, j) + wb * S(b, j);
+        }
+    }
+    return out;
+}
+
+TCmatrix MatDBtoRI(const TCmatrix &M)
+{
+    TCmatrix out(M.GetRows(), M.GetCols());
+    for (int r = 0; r < M.GetRows(); ++r)
+        for (int c = 0; c < M.GetCols(); ++c)
+            out(r, c) = DBtoRI(M(r, c));
+    return out;
+}
+
+TCmatrix MatMAtoRI(const TCmatrix &M)
+{
+    TCmatrix out(M.GetRows(), M.GetCols());
+    for (int r = 0; r < M.GetRows(); ++r)
+        for (int c = 0; c < M.GetCols(); ++c)
+            out(r, c) = MAtoRI(M(r, c));
+    return out;
+}

@@ -1,0 +1,90 @@
+#include "charts/SmithReadout.h"
+#include "charts/SmithTypes.h"
+#include "numeric/Complex.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+TEST(ChartTypeValue, EachTypeOnKnownSamples)
+{
+    const Tcomplex j(0.0, 1.0);
+    const Tcomplex third(1.0 / 3, 0.0); // z = 2
+    const struct {
+        Tcharttype type;
+        Tcomplex data;
+        double value;
+    } rows[] = {
+        {Zsmith, j, 1},          {Ysmith, Tcomplex(0.6, 0.8), 1}, {Polar, Tcomplex(-0.5, 0.0), 0.5},
+        {LinMag, Tcomplex(0.3, -0.4), 0.5},
+        {Logmag, Tcomplex(0.1, 0.0), -20}, {Logmag, Tcomplex(), -1000}, {Logmag, j, 0},
+        {GridU, Tcomplex(0.25, -0.5), 0.25}, {GridV, Tcomplex(0.25, -0.5), -0.5},
+        {GridR, third, 2},       {GridX, third, 0},       {GridR, j, 0},  {GridX, j, 1},
+        {GridX, -j, -1},         {ct_phase, j, 90},       {ct_phase, Tcomplex(-1.0, 0.0), 180},
+        // The open circuit is finite on the impedance scales.
+        {GridR, Tcomplex(1.0, 0.0), 0},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(testing::Message() << "type " << r.type << " data " << r.data.r << "," << r.data.i);
+        EXPECT_NEAR(ChartTypeValue(r.type, r.data), r.value, 1e-12);
+    }
+}
+
+TEST(ChartTypeValue, NoNumberGivesZero)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (int t = 0; t < int(ChartTypeCount); ++t)
+        EXPECT_EQ(ChartTypeValue(Tcharttype(t), Tcomplex(nan, 0.0)), 0) << t;
+    EXPECT_EQ(ChartTypeValue(Logmag, Tcomplex(std::numeric_limits<double>::infinity(), 0.0)), 0);
+}
+
+TEST(MarkerValueText, ImpedanceAndAdmittanceNormalisedOrNot)
+{
+    const Tcomplex zero;
+    const Tcomplex j(0.0, 1.0);
+    const struct {
+        Tcharttype type;
+        Tcomplex P, R;
+        bool delta, normalised;
+        const char *text;
+    } rows[] = {
+        {Zsmith, zero, zero, false, true, "1 +J0"},
+        {Zsmith, zero, zero, false, false, "50 +J0"},
+        {Ysmith, zero, zero, false, true, "1 +J0"},
+        {Ysmith, zero, zero, false, false, "0.02 +J0"},
+        {Zsmith, j, zero, false, true, "0 +J1"},
+        {Zsmith, j, zero, false, false, "0 +J50"},
+        {Ysmith, j, zero, false, true, "0 -J1"},
+        {Ysmith, j, zero, false, false, "0 -J0.02"},
+        {Zsmith, Tcomplex(0.0, -1.0), zero, false, true, "0 -J1"},
+        // Delta: the reference's impedance is taken off (z = 2 at 1/3).
+        {Zsmith, j, Tcomplex(1.0 / 3, 0.0), true, true, "-2 +J1"},
+        {Zsmith, j, Tcomplex(1.0 / 3, 0.0), true, false, "-100 +J50"},
+        // Delta on the admittance chart: the admittance of the difference.
+        {Ysmith, Tcomplex(0.5, 0.0), Tcomplex(0.5, 0.0), true, true, "1 +J0"},
+        {Polar, j, zero, false, true, "M1 A90°"},
+        {Polar, Tcomplex(-1.0, 0.0), Tcomplex(0.0, -1.0), true, true, "M0 A-90°"},
+        {Logmag, Tcomplex(0.1, 0.0), zero, false, true, "-20dB"},
+        {Logmag, Tcomplex(0.1, 0.0), Tcomplex(0.01, 0.0), true, true, "20dB"},
+        {ct_phase, j, zero, false, true, "90dB"},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.text);
+        EXPECT_EQ(MarkerValueText(r.type, r.P, r.R, r.delta, r.normalised, 50, 2, QStringLiteral("dB")),
+                  QString::fromUtf8(r.text));
+    }
+}
+
+TEST(MarkerValueText, DigitsAreTheMarkerDigits)
+{
+    const Tcomplex g = ZtoGamma(Tcomplex(1.23456, -0.98765));
+    EXPECT_EQ(MarkerValueText(Zsmith, g, Tcomplex(), false, true, 50, 3, QString()),
+              QStringLiteral("1.235 -J0.988"));
+    EXPECT_EQ(MarkerValueText(Zsmith, g, Tcomplex(), false, true, 50, 1, QString()),
+              QStringLiteral("1.2 -J1"));
+}
+
+} // namespace

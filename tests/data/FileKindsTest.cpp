@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include "data/FileKinds.h"
+
+TEST(FileKinds, BaseNameTakesEitherSeparator)
+{
+    EXPECT_EQ(ExtractBaseName("C:\\data\\lna.rev.s2p"), "lna");
+    EXPECT_EQ(ExtractBaseName("C:\\data\\lna"), "lna");
+    EXPECT_EQ(ExtractBaseName("/home/u/amp.s2p"), "amp");
+    EXPECT_EQ(ExtractBaseName("C:\\mixed/dir\\amp.s2p"), "amp");
+    EXPECT_EQ(ExtractFileExtAny("C:\\dir.v2\\noext"), "");
+    EXPECT_EQ(ExtractFileExtAny("/a.b/c.S2P"), ".S2P");
+}
+
+TEST(FileKinds, ExtensionTests)
+{
+    struct Row {
+        const char *name;
+        bool touchstone, smith, mdif, load, spl, supported;
+    };
+    const Row rows[] = {
+        {"a.s2p", true, true, false, false, false, true},
+        {"a.S2P", true, true, false, false, false, true},
+        {"a.s1p", true, true, false, false, false, true},
+        {"a.s4p", true, true, false, false, false, true},
+        {"a.s10p", true, true, false, false, false, true},
+        {"a.S12P", true, true, false, false, false, true},
+        {"a.ts", true, true, false, false, false, true},
+        {"a.S", true, true, false, false, false, true},
+        {"a.S1", true, true, false, false, false, true},
+        {"a.S2PX", true, true, false, false, false, true},
+        {"C:\\x\\noext", true, true, false, false, false, true},
+        {"dot.", true, true, false, false, false, true},
+        {"a.S0P", false, false, false, false, false, false},
+        {"a.SXP", false, false, false, false, false, false},
+        {"a.SPL", false, false, false, true, true, false},
+        {"a.sp", false, false, false, true, false, true},
+        {"a.LPC", false, false, false, true, true, true},
+        {"a.Mdif", false, true, true, false, false, true},
+        {"a.mdf", false, true, true, false, false, true},
+        {"a.wqd", false, true, false, false, false, true},
+        {"a.cti", false, true, false, false, false, true},
+        {"a.prn", false, false, false, false, false, false},
+        {"a.pmy", false, false, false, false, false, true},
+        {"a.csv", false, false, false, false, false, true},
+        {"C:\\d.s2p\\file.txt", false, false, false, false, false, false},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(IsTouchstoneFile(r.name), r.touchstone);
+        EXPECT_EQ(IsSmithChartFile(r.name), r.smith);
+        EXPECT_EQ(IsMdifFile(r.name), r.mdif);
+        EXPECT_EQ(IsLoadPullFile(r.name), r.load);
+        EXPECT_EQ(IsSplFile(r.name), r.spl);
+        EXPECT_EQ(IsSupportedFile(r.name), r.supported);
+    }
+    EXPECT_TRUE(IsPrnFile("x.PRN"));
+    EXPECT_TRUE(IsCsvFile("x.Csv"));
+    EXPECT_TRUE(IsXYChartFile("x.PMY"));
+}

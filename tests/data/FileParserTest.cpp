@@ -1,0 +1,278 @@
+#include <gtest/gtest.h>
+
+#include "data/FileParser.h"
+#include "numeric/Errors.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <clocale>
+#include <zlib.h>
+
+namespace {
+
+QString Fixture(const char *name) { return QString(TRELLIN_FIXTURES) + "/data/" + name; }
+
+TFileParser FromText(const QString &text) { return TFileParser(text.split(u'\n')); }
+
+} // namespace
+
+TEST(FileParser, KeywordSplitAndQuotedItems)
+{
+    auto r = FromText("Datafile='x y',SNP,2\nX Y=5\nEnd\nA\tB");
+    EXPECT_EQ(r.GetLine(), "DATAFILE");
+    EXPECT_EQ(r.nmraw, "Datafile");
+    EXPECT_EQ(r.GetString(), "x y");
+    EXPECT_EQ(r.GetString(), "SNP");
+    EXPECT_EQ(r.GetString(), "2");
+    EXPECT_EQ(r.GetString(), "");
+    // "=" wins over an earlier blank.
+    EXPECT_EQ(r.GetLine(), "X Y");
+    EXPECT_EQ(r.GetInt(), 5);
+    // A lone word is both keyword and remainder.
+    EXPECT_EQ(r.GetLine(), "END");
+    EXPECT_EQ(r.Line, "End");
+    EXPECT_EQ(r.GetLine(), "A");
+    EXPECT_EQ(r.GetString(), "B");
+    EXPECT_EQ(r.GetLine(), "");
+    EXPECT_TRUE(r.Eot);
+}
+
+TEST(FileParser, UnquotedItemSeparators)
+{
+    struct Row {
+        const char *name;
+        const char *line;
+        QStringList items;
+    };
+    const Row rows[] = {
+        {"blanks before comma", "12 , 3.5", {"12", "3.5"}},
+        {"two commas", "12,,3", {"12", "", "3"}},
+        {"tab then comma", "a\t,b", {"a", "", "b"}},
+        {"quoted then blank comma", "\"q\" ,z", {"q", "", "z"}},
+        {"other quote inside", "'say \"hi\"',1", {"say \"hi\"", "1"}},
+        {"unterminated quote", "\"open end", {"open end"}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        TFileParser r(QStringList{});
+        r.Line = row.line;
+        QStringList got;
+        for (qsizetype i = 0; i < row.items.size(); ++i)
+            got << r.GetString();
+        EXPECT_EQ(got, row.items);
+        EXPECT_TRUE(r.LineEmpty());
+    }
+}
+
+TEST(FileParser, QuotedContinuationAndElementCount)
+{
+    auto r = FromText("Title=\"first part\"+ ignored\n! comment\n  \"second\",7\nNext=1");
+    EXPECT_EQ(r.GetLine(), "TITLE");
+    EXPECT_EQ(r.GetString(), "first part");
+    EXPECT_EQ(r.GetString(), "second");
+    EXPECT_EQ(r.GetInt(), 7);
+    EXPECT_EQ(r.GetLine(), "NEXT");
+
+    auto c = FromText("Pen=255,1,2\nOther=1");
+    c.GetLine();
+    EXPECT_EQ(c.LineElemCount(), 3);
+    EXPECT_EQ(c.nm, "PEN");
+    EXPECT_EQ(c.GetInt(), 255); // remainder restored
+}
+
+TEST(FileParser, NumbersIgnoreTheUserLocale)
+{
+    const char *old = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = old ? old : "C";
+    std::setlocale(LC_NUMERIC, "de_DE.UTF-8"); // comma locale where installed; harmless otherwise
+    TFileParser r(QStringList{});
+    r.Line = "1.5E3 12abc -7 $1F 0x10 x10 , 2.5e-3";
+    EXPECT_DOUBLE_EQ(r.GetFloat(), 1500);
+    EXPECT_EQ(r.GetInt(), 12);
+    EXPECT_EQ(r.GetInt(), -7);
+    EXPECT_EQ(r.GetInt(), 31);
+    EXPECT_EQ(r.GetInt(), 16);
+    EXPECT_EQ(r.GetInt(), 16);
+    EXPECT_DOUBLE_EQ(r.GetFloat(), 2.5e-3);
+    std::setlocale(LC_NUMERIC, saved.c_str());
+}
+
+TEST(FileParser, BooleansFontsPensBrushes)
+{
+    TFileParser r(QStringList{});
+    r.Line = "-1,0,True,false,,maybe";
+    EXPECT_TRUE(r.GetBool());
+    EXPECT_FALSE(r.GetBool());
+    EXPECT_TRUE(r.GetBool());
+    EXPECT_FALSE(r.GetBool());
+    EXPECT_FALSE(r.GetBool());
+    EXPECT_THROW(r.GetBool(), EConvertError);
+
+    TFont f;
+    r.Line = "Times New Roman,0,12,1";
+    r.GetFont(f);
+    EXPECT_EQ(f.Name, "Times New Roman");
+    EXPECT_EQ(f.Color, 0u);
+    EXPECT_EQ(f.Size, 12);
+    EXPECT_EQ(f.Style, fsBold);
+
+    // What the writers produce reads back.
+    TFont g{"'Courier'", 0xFF00000Fu, 9, fsItalic | fsUnderline};
+    const QString text = FontToStr("Axis", g);
+    EXPECT_EQ(text, "AxisFont='Courier',-16777201,9,6");
+    auto p = FromText(text);
+    p.GetLine();
+    TFont back;
+    p.GetFont(back);
+    EXPECT_EQ(back.Name, "Courier");
+    EXPECT_EQ(back.Color, g.Color);
+    EXPECT_EQ(back.Style, g.Style);
+    StrToFont("\"Arial\",255,10,8", back);
+    EXPECT_EQ(back.Name, "Arial");
+    EXPECT_EQ(back.Color, 255u);
+    EXPECT_EQ(back.Style, fsStrikeOut);
+    EXPECT_THROW(StrToFont("Arial,red,10,0", back), EConvertError);
+
+    TPen pen{0x00ff00, 2, 3};
+    TBrush brush{0x123456, 1};
+    r.Line = PenToStr(pen) + "," + BrushToStr(brush);
+    TPen pen2;
+    TBrush brush2;
+    r.Getpen(pen2);
+    r.GetBrush(brush2);
+    EXPECT_EQ(pen2.Color, pen.Color);
+    EXPECT_EQ(pen2.Style, 2);
+    EXPECT_EQ(pen2.Width, 3);
+    EXPECT_EQ(brush2.Color, brush.Color);
+    EXPECT_EQ(brush2.Style, 1);
+    EXPECT_EQ(ColorToQColor(0x0000ff), QColor(255, 0, 0));
+    EXPECT_EQ(QColorToColor(QColor(0, 0, 255)), 0xff0000u);
+    EXPECT_EQ(ColorToQColor(0xFF00000Fu), QColor(0xf0, 0xf0, 0xf0));
+    EXPECT_EQ(QuoteString("a\"b"), "\"a'b\"");
+}
+
+TEST(FileParser, IdentifierAndDelimitedItems)
+{
+    TFileParser r(QStringList{});
+    r.Line = "abc_1(2) 3.5,x";
+    EXPECT_EQ(r.GetItem(), "abc_1");
+    EXPECT_EQ(r.Line, "(2) 3.5,x");
+    EXPECT_EQ(r.GetItem(), "(2)");
+    EXPECT_EQ(r.GetItem(), "3.5");
+    r.Line = "abc,";
+    EXPECT_EQ(r.GetItem(u','), "abc");
+    EXPECT_TRUE(r.Line.isEmpty());
+    r.Line = "  one\ttwo three";
+    EXPECT_EQ(r.GetNextWS(), "one");
+    EXPECT_EQ(r.GetNextWS(), "two");
+    EXPECT_EQ(r.GetNextWS(), "three");
+}
+
+TEST(FileParser, WantExpectOptional)
+{
+    auto r = FromText("Lines=3\nEndData");
+    EXPECT_FALSE(r.Optional("Filename"));
+    EXPECT_EQ(r.nm, "LINES");
+    EXPECT_NO_THROW(r.Want("Lines"));
+    EXPECT_EQ(r.GetInt(), 3);
+    try {
+        r.Expect("EndCurve");
+        FAIL() << "no error";
+    } catch (const ETrellinError &e) {
+        EXPECT_STREQ(e.what(), "Error reading file at line 2\n\"EndCurve\" expected.");
+    }
+    EXPECT_EQ(r.Error, 1);
+}
+
+TEST(FileParser, NavigationAndBlocks)
+{
+    auto r = FromText("A=1\n\n! c\nB=2\n  raw line  \nC=3\nEnd\n\n! trailing");
+    EXPECT_EQ(r.FindItem("c"), 3);
+    EXPECT_EQ(r.ln, 6);
+    EXPECT_EQ(r.GetLastLine(), "C=3");
+    r.ln = 0;
+    r.GetLine();
+    const QStringList block = r.getBlock(4);
+    EXPECT_EQ(block, (QStringList{"", "! c", "B=2", "  raw line  "}));
+    EXPECT_EQ(r.GetLineAll(), "C=3");
+    r.backup();
+    EXPECT_EQ(r.GetLine(), "C");
+    EXPECT_EQ(r.GetLine(), "END");
+    // Only blank and comment lines remain.
+    EXPECT_EQ(r.GetLine(), "");
+    EXPECT_TRUE(r.Eot);
+    EXPECT_THROW(r.getBlock(5), ETrellinError);
+
+    auto l = FromText("Curve=1\n x=1\n! skip\n y=2\nEndCurve\nAfter");
+    l.GetLine();
+    EXPECT_EQ(l.getlist("endcurve"), (QStringList{"Curve=1", " x=1", " y=2", "EndCurve"}));
+    EXPECT_EQ(l.GetLine(), "AFTER");
+
+    auto s = FromText("a\nb\nTarget=1\nc");
+    s.GetLine();
+    s.SkipTo("target");
+    EXPECT_EQ(s.GetInt(), 1);
+}
+
+TEST(FileParser, Version)
+{
+    EXPECT_EQ(FromText("! VER 3\nTitle\n$VER 9").GetVersion(), 9);
+    EXPECT_EQ(FromText("VER=4").GetVersion(), 4);
+    EXPECT_EQ(FromText("nothing").GetVersion(), 0);
+    EXPECT_THROW(FromText("VERSION 3").GetVersion(), EConvertError);
+}
+
+TEST(FileParser, CompressedFileReadsAsItsPlainTwin)
+{
+    TFileParser plain(Fixture("keywords.cfg"));
+    TFileParser packed(Fixture("keywords_compressed.cfg"));
+    EXPECT_EQ(static_cast<const QStringList &>(packed), static_cast<const QStringList &>(plain));
+    EXPECT_EQ(plain.GetVersion(), 9);
+    EXPECT_EQ(packed.Filename, Fixture("keywords_compressed.cfg"));
+
+    // From a stream, read from its beginning whatever its position.
+    QFile f(Fixture("keywords_compressed.cfg"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    f.seek(5);
+    TFileParser fromStream(f);
+    EXPECT_EQ(static_cast<const QStringList &>(fromStream), static_cast<const QStringList &>(plain));
+}
+
+TEST(FileParser, PlainTextStartingWithXIsNotInflated)
+{
+    TFileParser r(Fixture("starts_with_x.cfg"));
+    EXPECT_EQ(r.GetLine(), "XSCALE");
+    EXPECT_EQ(r.GetInt(), 1);
+}
+
+TEST(FileParser, DamagedOrOversizedCompressedFilesFail)
+{
+    EXPECT_THROW(TFileParser(Fixture("damaged_compressed.cfg")), ETrellinError);
+    EXPECT_THROW(TFileParser(Fixture("no such file.cfg")), ETrellinError);
+
+    QByteArray big(5000, 'a');
+    uLongf len = compressBound(big.size());
+    QByteArray packed(static_cast<qsizetype>(len), '\0');
+    ASSERT_EQ(compress(reinterpret_cast<Bytef *>(packed.data()), &len,
+                       reinterpret_cast<const Bytef *>(big.constData()), big.size()),
+              Z_OK);
+    packed.resize(static_cast<qsizetype>(len));
+    EXPECT_EQ(InflateKeywordText(packed, 5000), big);
+    try {
+        InflateKeywordText(packed, 4000);
+        FAIL() << "no error";
+    } catch (const ETrellinError &e) {
+        EXPECT_NE(std::string(e.what()).find("expands beyond 4000 bytes"), std::string::npos);
+    }
+    // A stream cut short is damaged, not silently shorter.
+    EXPECT_THROW(InflateKeywordText(packed.left(packed.size() - 6)), ETrellinError);
+}
+
+TEST(FileParser, LineEndingsAndEncodings)
+{
+    EXPECT_EQ(TFileParser::LinesFromBytes("a\r\nb\rc\nd\n"), (QStringList{"a", "b", "c", "d"}));
+    EXPECT_EQ(TFileParser::LinesFromBytes("\xEF\xBB\xBFName=\xC3\xA9"), QStringList{"Name=\u00e9"});
+    EXPECT_EQ(TFileParser::LinesFromBytes("Name=\xE9"), QStringList{"Name=\u00e9"}); // Windows code page
+}
