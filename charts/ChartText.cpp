@@ -70,6 +70,11 @@ QFont ChartFont(const QString &family, int pointSize)
     return f;
 }
 
+TChartFont MakeChartFont(const QString &family, int pointSize, const QColor &color)
+{
+    return TChartFont{ChartFont(family, pointSize), color, 0};
+}
+
 int TextWidth(const QPainter &p, const QString &text) { return p.fontMetrics().horizontalAdvance(text); }
 
 int TextHeight(const QPainter &p, const QString &) { return p.fontMetrics().height(); }

@@ -13,6 +13,14 @@
 
 class QPainter;
 
+// A chart font: the font with the family name as stored, and its colour.
+// Escapement is in tenths of a degree; the Y titles' font runs at 900.
+struct TChartFont {
+    QFont Font;
+    QColor Color = Qt::black;
+    int Escapement = 0;
+};
+
 // An installed family standing in for `family` (Windows names such as
 // "Arial", "Times New Roman", "Courier New" map to metric-compatible or
 // similar families). Looked up once per name.
@@ -27,6 +35,7 @@ QFont ScaledChartFont(const QFont &font, double scale);
 
 // A new chart font: family name as stored, size in points.
 QFont ChartFont(const QString &family, int pointSize);
+TChartFont MakeChartFont(const QString &family, int pointSize, const QColor &color = Qt::black);
 
 // Width and height of a text's cell in the painter's current font.
 int TextWidth(const QPainter &p, const QString &text);

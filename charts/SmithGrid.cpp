@@ -114,10 +114,11 @@ private:
                   m.cy + Height(QStringLiteral("0")) / 4, GeneralText(r, 15), r);
     }
 
-    // The resistance circle an arc of reactance x runs to; 0 for the whole
-    // arc up to the open-circuit point.
-    static double ArcEnd(double x)
+    // The resistance circle an arc of reactance x runs to (0: the whole arc
+    // up to the open-circuit point), and whether the arc is labelled.
+    static double ArcEnd(double x, bool &labelled)
     {
+        labelled = false;
         if (x < 0.2)
             return 0.5;
         if ((x > 0.2001 && x < 0.5) || (x > 0.50001 && x < 1))
@@ -126,6 +127,7 @@ private:
             return 2;
         if (x > 2.0001 && x < 5)
             return 5;
+        labelled = x < 5.001;
         if ((x >= 2 && x <= 2.0001) || x >= 5)
             return 0;
         return 5;
@@ -139,7 +141,8 @@ private:
         const int rimX = m.cx + offs;
         const int rimUp = m.cy - NearestInt(std::sin(phi) * m.w);
         const int rimDown = m.cy + NearestInt(std::sin(phi) * m.w);
-        const double rEnd = ArcEnd(x);
+        bool labelled = false;
+        const double rEnd = ArcEnd(x, labelled);
         // End of the upper arc in the reflection plane: z = rEnd + jx, or
         // the open-circuit point.
         double gr = 1;
@@ -191,7 +194,7 @@ private:
                 items.push_back(it);
             }
         }
-        if (rEnd == 5 || (rEnd == 0 && x < 5.001)) {
+        if (labelled) {
             int lx = rimX;
             if (offs < 0)
                 lx -= Width(QStringLiteral("0.000"));

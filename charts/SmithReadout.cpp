@@ -38,7 +38,8 @@ QString MarkerValueText(Tcharttype type, const Tcomplex &P, const Tcomplex &R, b
     }
     case Zsmith: {
         Tcomplex z = (one + P) / (one - P);
-        if (R != Tcomplex())
+        // A delta reads from the reference even when that sits at the centre.
+        if (delta)
             z = z - (one + R) / (one - R);
         if (!normalised)
             z = CMul(z, impedance);

@@ -7,8 +7,7 @@
 
 struct Tcomplex;
 
-// P is the marked sample and R the reference sample (zero for an absolute
-// marker). Polar: magnitude and angle; Zsmith and Ysmith: impedance or
+// P is the marked sample and R the reference sample of a delta marker. Polar: magnitude and angle; Zsmith and Ysmith: impedance or
 // admittance, normalised or in ohms and siemens; rectangular types: the
 // chart type's quantity followed by the left units.
 QString MarkerValueText(Tcharttype type, const Tcomplex &P, const Tcomplex &R, bool delta,

@@ -141,6 +141,9 @@ TEST(SmithGrid, MainGridCirclesArcsAndLabels)
     EXPECT_EQ(mj1->T, 500);
     for (const char *t : {"J0.2", "J0.5", "J2", "J5", "- J5"})
         EXPECT_NE(FindLabel(g, QString::fromLatin1(t)), nullptr) << t;
+    // The fine reactances carry no labels.
+    for (const char *t : {"J3", "J11", "J1.4"})
+        EXPECT_EQ(FindLabel(g, QString::fromLatin1(t)), nullptr) << t;
     // End labels: short circuit on the left, open circuit on the right.
     const TGridItem *zero = FindLabel(g, QStringLiteral("0"));
     ASSERT_NE(zero, nullptr);

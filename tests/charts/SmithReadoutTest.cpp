@@ -63,6 +63,8 @@ TEST(MarkerValueText, ImpedanceAndAdmittanceNormalisedOrNot)
         // Delta: the reference's impedance is taken off (z = 2 at 1/3).
         {Zsmith, j, Tcomplex(1.0 / 3, 0.0), true, true, "-2 +J1"},
         {Zsmith, j, Tcomplex(1.0 / 3, 0.0), true, false, "-100 +J50"},
+        // A reference at the centre still counts.
+        {Zsmith, j, zero, true, true, "-1 +J1"},
         // Delta on the admittance chart: the admittance of the difference.
         {Ysmith, Tcomplex(0.5, 0.0), Tcomplex(0.5, 0.0), true, true, "1 +J0"},
         {Polar, j, zero, false, true, "M1 A90°"},

@@ -1,0 +1,249 @@
+#pragma once
+// The XY chart control: real-valued curves against a bottom X scale and a
+// left and a right Y scale, each linear or logarithmic, with titles, legend,
+// point markers, vertical markers, text annotations, limit lines and goals.
+//
+// The model it shares with the Smith chart (curves, selection, markers,
+// texts, undo) is TXYchartModel; the scales and the plot rectangle of the
+// last drawing pass live in a TXYscaleEngine that tests read directly. One
+// drawing pass, GetCanvas, draws the whole chart into any QPainter for any
+// surface size; on screen it draws into an off-screen 32-bit image that is
+// copied to the window in one block.
+
+#include "charts/ChartColors.h"
+#include "charts/ChartText.h"
+#include "charts/XYchartModel.h"
+#include "charts/XYchartOptions.h"
+#include "charts/XYlayout.h"
+#include "charts/XYscaleEngine.h"
+#include "numeric/Vorntypes.h"
+
+#include <QImage>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QMenu;
+
+// Corner of the 3-D view's tick labels; kept for the settings only.
+enum TTickCorner { GCorner000, GCorner010, GCorner100, GCorner110 };
+
+class TXYchart : public QWidget, public TXYchartModel {
+    Q_OBJECT
+
+public:
+    explicit TXYchart(QWidget *AOwner = nullptr);
+    ~TXYchart() override;
+
+    // Repaints always (the model's notion); RepaintIfAuto repaints only while AutoUpdate.
+    void Repaint() override;
+    void RepaintIfAuto();
+
+    // ---- Titles and units
+    const QString &Title() const { return FTitle; }
+    void SetTitle(const QString &Value);
+    QString LeftTitle, RightTitle;
+    QString XTitle = QStringLiteral("Freq");
+    QString LeftUnits, RightUnits, XUnits, XTopUnits, SpanUnits;
+
+    // ---- Fonts: stored with the family names chart files carry
+    const TChartFont &TitleFont() const { return FTitleFont; }
+    const TChartFont &AnnotationFont() const { return FAnnotationFont; }
+    const TChartFont &XTitleFont() const { return FXTitleFont; }
+    const TChartFont &YTitleFont() const { return FYTitleFont; }
+    const TChartFont &MarkerFont() const { return FMarkerFont; }
+    void SetTitleFont(const TChartFont &Value);
+    void SetAnnotationFont(const TChartFont &Value);
+    void SetXTitleFont(const TChartFont &Value);
+    void SetMarkerFont(const TChartFont &Value);
+    // Stores a copy turned by 90 degrees.
+    void SetYTitleFont(const TChartFont &Value);
+    static void FontRotate(TChartFont &Font);
+
+    // ---- Stored limits: setting one re-initialises the view
+    double LYmin() const { return FScales.LYmin; }
+    double LYmax() const { return FScales.LYmax; }
+    double RYmin() const { return FScales.RYmin; }
+    double RYmax() const { return FScales.RYmax; }
+    double Xmin() const { return FScales.Xmin; }
+    double Xmax() const { return FScales.Xmax; }
+    double XTmin() const { return FScales.XTmin; }
+    double XTmax() const { return FScales.XTmax; }
+    bool XLogScale() const { return FScales.XLogScale; }
+    bool YLogScale() const { return FScales.YLogScale; }
+    void SetLYmin(double Value);
+    void SetLYmax(double Value);
+    void SetRYmin(double Value);
+    void SetRYmax(double Value);
+    void SetXmin(double Value);
+    void SetXmax(double Value);
+    void SetXTmin(double Value);
+    void SetXTmax(double Value);
+    void SetXLogScale(bool Value);
+    void SetYLogScale(bool Value);
+
+    // ---- What is shown
+    TShowoptions ShowOptions() const { return FShowOptions; }
+    void SetShowOptions(TShowoptions Value);
+    double Center() const { return FCenter; }
+    double Span() const { return FSpan; }
+    void SetCenter(double Value);
+    void SetSpan(double Value);
+    // Percent of the drawing width kept free on every side (0 <= value < 50).
+    double Margin() const { return FMargin; }
+    void SetMargin(double Value);
+    int LeftMargin = 0, RightMargin = 0, TopMargin = 0, BottomMargin = 0;
+    double Zoom() const { return FScales.Zoom; }
+    void SetZoom(double Value);
+    int Yinterval = 10, Xinterval = 10;
+    int LineWidth = 1;
+    TColor BackgroundColor = clWhite;
+    TColor BorderColor = clWhite;
+    TColor GraphColor = clBlack;
+    int MarkerSize = 4;
+    int Digits = 3;
+    int markerDigits = 3;
+    bool BWmarkers() const { return FBWmarkers; }
+    void SetBWmarkers(bool Value);
+    int GridType = 0;
+    double Impedance = 0;
+    bool AutoUpdate = false;
+    bool Autoscale = false;
+    bool Editable = false;
+    QStringList Comments;
+    // Left-scale units per grid division: re-centres LYmin .. LYmax on it.
+    double LeftVerticalRes() const { return FLeftVerticalRes; }
+    void SetLeftVerticalRes(double Value);
+
+    // 3-D view settings (the 3-D view itself is not part of this control).
+    bool Show3D() const { return FShow3D; }
+    bool Show3Dsurf() const { return FShow3Dsurf; }
+    void SetShow3D(bool Value);
+    void SetShow3Dsurf(bool Value);
+    bool CutPeriphery = false;
+    TTickCorner TickCorner = GCorner110;
+    bool Fill = true, ListenKeyb = true, ListenMouse = true;
+
+    // Popup menus of the mouse editing; not owned.
+    QMenu *PopupMenu = nullptr;
+    QMenu *ChartMenu = nullptr;
+    QMenu *MarkerMenu = nullptr;
+    QMenu *TextMenu = nullptr;
+
+    // The stored drawing size (the screen's, or the last size painted).
+    int Fwidth = 200, Fheight = 150;
+
+    // ---- Scales and the geometry of the last drawing pass
+    TXYscaleEngine &Scales() { return FScales; }
+    const TXYscaleEngine &Scales() const { return FScales; }
+    const TXYlayout &Layout() const { return FLayout; }
+    double Fontscale() const { return FLayout.Fontscale; }
+    void Initgraph() { FScales.Initgraph(); }
+    bool ValueToPixel(double x, double y, TYscale scale, int &px, int &py) const;
+    bool ValueToPixel(const Tfpoint &v, TYscale scale, TPoint &p) const;
+    void PixelToValue(int px, int py, TYscale scale, double &x, double &y) const;
+
+    // ---- Curves beyond the common model
+    // Adds a copy of curve Aindex's main points; returns the new index.
+    int Copycurve(int Aindex);
+    void Addgoal(const QString &curve, const QString &name, int Gtype, double Start, double stop, double value);
+    // Moving average over 2 SmoothFactor + 1 points, in place.
+    void SmoothCurve(int CurveNo, int SmoothFactor);
+    // Clears curves, markers and titles, asking first to save unsaved
+    // changes. False when the user cancelled (the question or the save).
+    bool ClearGraph();
+    // Saves the chart to a file (an empty name asks for one); false when
+    // nothing was saved. Installed by the chart-file layer; without it
+    // there is nothing to save with and a requested save counts as cancelled.
+    std::function<bool(TXYchart &chart, const QString &filename)> SaveToFileHandler;
+
+    // Gathers the selected curves (at least two) into one new curve "Curve1"
+    // with one segment per curve, named after it; the curves are deleted.
+    void GroupSelected();
+    // Every curve has curve 0's point count and its X values.
+    bool HasCommonData() const;
+
+    // ---- Points
+    void Addpoint(int Aindex, double X, double Y);
+    void Addpoint(int Curve, int Seg, double X, double Y);
+    void GetPoint(int AIndex, int APosition, double &X, double &Y) const;
+    void GetPoint(int AIndex, int APosition, int Asegment, double &X, double &Y) const;
+    void ChangePoint(int AIndex, int APosition, double X, double Y);
+    double GetYValue(int AIndex, double X) const;
+    double GetCommonXdata(int Aindex) const;
+    void GetMinMaxXvalues(double &Amin, double &Amax) const;
+
+    // ---- Rescaling
+    void Rescale(TYscale scale);
+    void RescaleX();
+    void RescaleAll();
+
+    // ---- Limit lines and goals
+    // The limit lines the curves use; a limit may serve several curves.
+    std::vector<std::unique_ptr<TXYlimit>> Limits;
+    TXYgoal *Findgoal(const QString &name);
+    void Enablegoal(const QString &name, bool value);
+    void Deletegoal(const QString &name);
+    TXYlimit *FindLimit(const QString &Aname) const;
+    // Attaches a limit to the curve; a limit of the same name already held
+    // takes Alimit's values and serves the curve in its place.
+    void Addlimit(Tcurve *ACurve, std::unique_ptr<TXYlimit> Alimit);
+    void RemoveLimit(Tcurve *Acurve);
+
+    // ---- Drawing
+    // The whole chart on `canvas`, an area of width x height pixels, with the
+    // margins kept free of the plot. Dobmp selects the bitmap font scale.
+    void GetCanvas(QPainter &canvas, int width, int height, int lm, int rm, int tm, int bm, bool Dobmp);
+    // Draws curve Crv (PaintSegment: only its segment seg) onto the off-screen
+    // image of the last paint, without erasing anything, and shows it.
+    void PaintCurve(int Crv, int seg);
+    void PaintSegment(int Crv, int seg);
+    void PaintTextBlock(QPainter &canvas, int Width, int Height, TArbtext &T, bool mode);
+    void GetMarkerPoint(const Tmarker &marker, double &x, double &y) const;
+    void PaintMarker(QPainter &canvas, Tmarker &marker);
+    void PaintVmarker(QPainter &canvas, const TVmarker &vmarker, int index);
+    // The off-screen image of the screen paint.
+    const QImage &DrawBmp() const { return FDrawBmp; }
+
+    // Pixel symbol of a curve, drawn only while ShowOptions holds SOMarkers.
+    void DrawCurveShape(QPainter &canvas, Tshape Shape, int X, int Y) const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool VisibleRanges(TYscale Ascale, double &AXXmin, double &AXXmax, double &AYmin, double &AYmax) const override;
+
+private:
+    bool ScaleShown(TYscale scale) const;
+    // The curve at Aindex; ERangeError outside the list.
+    Tcurve *CheckedCurve(int Aindex) const;
+    void LimitsChanged();
+    TXYlayoutInput LayoutInput(int width, int height, int lm, int rm, int tm, int bm, bool Dobmp) const;
+    void PaintCurves(QPainter &canvas);
+    void PaintOneCurve(QPainter &canvas, int Crv, bool full, bool withGoals, int onlySegment);
+    void PaintGoals(QPainter &canvas, const Tcurve &curve);
+    void PaintLimit(QPainter &canvas, const Tcurve &curve);
+    // One readout of a vertical marker: value v of the curve (seg -1: its
+    // main list) at the marker; x1 .. x2 the band's pixel columns.
+    void PaintReadout(QPainter &canvas, const TVmarker &vmarker, const Tcurve &curve, int seg, double v, int x1,
+                      int x2, int s);
+    double BandValue(const TVmarker &vmarker, const Tcurve &curve, int seg, int x1, int x2) const;
+
+    QString FTitle;
+    TChartFont FTitleFont, FAnnotationFont, FXTitleFont, FYTitleFont, FMarkerFont;
+    TXYscaleEngine FScales;
+    TXYlayout FLayout;
+    TShowoptions FShowOptions;
+    double FCenter = 0, FSpan = 0, FMargin = 0;
+    bool FBWmarkers = false;
+    bool FShow3D = false, FShow3Dsurf = false;
+    double FLeftVerticalRes = 0;
+    // The surface width of the running pass: point symbols grow with it.
+    int FSurfaceWidth = 200;
+    QImage FDrawBmp;
+    // Limits no curve of the chart uses any more; curves held by undo
+    // records may still point at them, so they live as long as the chart.
+    std::vector<std::unique_ptr<TXYlimit>> FRetiredLimits;
+};

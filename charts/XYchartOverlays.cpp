@@ -1,0 +1,251 @@
+// What the XY chart draws over its curves, after the plot clip is removed:
+// point markers with their readout boxes, text annotations and vertical
+// markers with their readouts.
+#include "charts/XYchart.h"
+
+#include "charts/AxisFormat.h"
+#include "charts/ChartGeometry.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+void TXYchart::GetMarkerPoint(const Tmarker &marker, double &x, double &y) const
+{
+    const Tcurve *curve = marker.XYCurve();
+    x = 0;
+    y = 0;
+    if (!curve)
+        return;
+    if (marker.Findex != -1) {
+        GetPoint(CurveIndex(curve), marker.Findex, marker.Segment, x, y);
+        return;
+    }
+    x = marker.Freq;
+    y = marker.Segment == -1 ? curve->GetValue(marker.Freq) : curve->GetSegValue(marker.Segment, marker.Freq);
+}
+
+void TXYchart::PaintMarker(QPainter &canvas, Tmarker &marker)
+{
+    const Tcurve *curve = marker.XYCurve();
+    if (!curve || CurveIndex(curve) < 0 || !curve->Enabled || !ScaleShown(curve->YScale) ||
+        (curve->Points.count() == 0 && curve->SegPointCount(0) == 0))
+        return;
+    const TXYscaleEngine &s = FScales;
+    const bool right = curve->YScale == RightScale;
+    double x = 0, y = 0;
+    GetMarkerPoint(marker, x, y);
+    const double ylo = right ? s.YRmin : s.Ymin, yhi = right ? s.YRmax : s.Ymax;
+    if (!(s.XXmin <= x && x <= s.XXmax && ylo <= y && y <= yhi))
+        return;
+    double dx = 0, dy = 0;
+    if (marker.IsDelta) {
+        if (MarkerCount() > 1)
+            GetMarkerPoint(*GetMarker(0), dx, dy);
+        else
+            marker.IsDelta = false;
+    }
+
+    canvas.save();
+    canvas.setFont(ScaledChartFont(FMarkerFont.Font, FLayout.Fontscale));
+    const QColor textColour = FBWmarkers ? QColor(Qt::black) : FMarkerFont.Color;
+    canvas.setPen(QPen(ToQColor(GraphColor), 1));
+    canvas.setBrush(FBWmarkers ? QColor(Qt::white) : ToQColor(BackgroundColor));
+
+    struct TLine {
+        QString text;
+        int extra; // the segment name sits 2 pixels lower than its slot
+    };
+    std::vector<TLine> lines;
+    if (marker.ShowCurve)
+        lines.push_back({curve->Legend, 0});
+    if (marker.ShowSeg && marker.Segment >= 0 && marker.Segment < curve->SegmentCount())
+        lines.push_back({curve->Segments[std::size_t(marker.Segment)].Name, 2});
+    const QString xunits = curve->Units.isEmpty() ? XUnits : curve->Units;
+    const QString yunits = !curve->Yunits.isEmpty() ? curve->Yunits : right ? RightUnits : LeftUnits;
+    lines.push_back({FormatReadout(markerDigits, x - dx) + xunits, 0});
+    lines.push_back({FormatReadout(markerDigits, y - dy) + yunits, 0});
+    int widest = 0, total = 0;
+    for (const TLine &l : lines) {
+        widest = std::max(widest, TextWidth(canvas, l.text));
+        total += TextHeight(canvas, l.text);
+    }
+    marker.Width = widest + 4;
+    marker.Height = total + 4;
+
+    int px = 0, py = 0;
+    ValueToPixel(x, y, curve->YScale, px, py);
+    const int left = px + NearestInt(s.GraphWidth * marker.xpos);
+    const int top = py - NearestInt(s.GraphHeight * marker.ypos);
+    const int boxRight = left + marker.Width, boxBottom = top + marker.Height;
+    canvas.drawRect(QRect(left, top, marker.Width - 1, marker.Height - 1));
+    const QPen framePen = canvas.pen();
+    canvas.setPen(textColour);
+    int ty = top + 2;
+    for (const TLine &l : lines) {
+        TextOut(canvas, left + 2, ty + l.extra, l.text);
+        ty += TextHeight(canvas, l.text);
+    }
+    canvas.setPen(framePen);
+
+    const int r = s.GraphWidth * 3 / 640;
+    canvas.setBrush(Qt::NoBrush);
+    canvas.drawEllipse(QPoint(px, py), r, r);
+    if (py < top)
+        canvas.drawLine(px, py, (left + boxRight) / 2, top);
+    else if (py > boxBottom)
+        canvas.drawLine(px, py, (left + boxRight) / 2, boxBottom);
+    else if (px > boxRight)
+        canvas.drawLine(px, py, boxRight, (top + boxBottom) / 2);
+    else if (px < left)
+        canvas.drawLine(px, py, left, (top + boxBottom) / 2);
+    canvas.restore();
+}
+
+void TXYchart::PaintTextBlock(QPainter &canvas, int, int, TArbtext &T, bool mode)
+{
+    if (T.Text.isEmpty())
+        return;
+    const TXYscaleEngine &s = FScales;
+    canvas.save();
+    canvas.setFont(ScaledChartFont(T.Font, FLayout.Fontscale));
+    T.Lpl = NearestInt(s.GraphWidth * T.Left) + s.GraphLeftPos;
+    T.Lpt = NearestInt(s.GraphHeight * T.Top) + s.GraphTopPos;
+    int widest = 0, total = 0;
+    for (const QString &line : T.Text) {
+        widest = std::max(widest, TextWidth(canvas, line));
+        total += TextHeight(canvas, line);
+    }
+    T.Lpb = T.Lpt + 2 + total + 2;
+    T.Lpr = T.Lpl + widest + 5;
+    const QRect box(QPoint(T.Lpl, T.Lpt), QPoint(T.Lpr - 1, T.Lpb - 1));
+    if (mode) {
+        // The outline that follows the mouse while the text is dragged.
+        canvas.setPen(QPen(Qt::black, 1, Qt::DotLine));
+        canvas.setBrush(Qt::NoBrush);
+        canvas.drawRect(box);
+        canvas.restore();
+        return;
+    }
+    canvas.setPen(QPen(Qt::black, 1));
+    canvas.setBrush(FBWmarkers ? QColor(Qt::white) : ToQColor(BackgroundColor));
+    canvas.drawRect(box);
+    int y = T.Lpt + 2;
+    for (const QString &line : T.Text) {
+        TextOut(canvas, T.Lpl + 2, y, line);
+        y += TextHeight(canvas, line);
+    }
+    if (T.selected) {
+        canvas.setBrush(Qt::NoBrush);
+        for (const QPoint c : {QPoint(T.Lpl, T.Lpt), QPoint(T.Lpr, T.Lpt), QPoint(T.Lpl, T.Lpb), QPoint(T.Lpr, T.Lpb)})
+            canvas.drawRect(QRect(c - QPoint(3, 3), c + QPoint(2, 2)));
+    }
+    canvas.restore();
+}
+
+double TXYchart::BandValue(const TVmarker &vmarker, const Tcurve &curve, int seg, int x1, int x2) const
+{
+    const int n = x2 - x1 + 1;
+    const double step = vmarker.Width / n;
+    double sum = 0, power = 0;
+    for (int px = x1; px <= x2; ++px) {
+        double x = 0, y = 0;
+        PixelToValue(px, FScales.GraphTopPos, curve.YScale, x, y);
+        // A segmented curve's band is read in the segment whose readout it is.
+        const double v = seg < 0 ? curve.GetValue(x) : curve.GetSegValue(seg, x);
+        sum += v;
+        power += std::pow(10.0, v / 10);
+    }
+    switch (vmarker.ReadoutType) {
+    case 1:
+        return sum / n;
+    case 2:
+        return sum * vmarker.Width / n;
+    default:
+        return 10 * std::log10(power / n * step);
+    }
+}
+
+void TXYchart::PaintReadout(QPainter &canvas, const TVmarker &vmarker, const Tcurve &curve, int seg, double v,
+                            int x1, int x2, int s)
+{
+    const TXYscaleEngine &sc = FScales;
+    int px = 0, py = 0;
+    if (!ValueToPixel(vmarker.Value, v, curve.YScale, px, py) || py < sc.GraphTopPos || py > sc.GraphBottomPos)
+        return;
+    const QColor c = ToQColor(curve.Color);
+    canvas.setPen(QPen(c, 1));
+    canvas.setBrush(c);
+    canvas.drawEllipse(QPoint(px, py), s, s);
+    const bool band = vmarker.Width != 0 && vmarker.ReadoutType >= 1 && vmarker.ReadoutType <= 3;
+    const QString text = FormatReadout(markerDigits, band ? BandValue(vmarker, curve, seg, x1, x2) : v);
+    const int tw = TextWidth(canvas, text), th = TextHeight(canvas, text);
+    const int tx = px + s + tw > sc.GraphRightPos ? px - s - tw : px + s;
+    const int ty = py + th > sc.GraphBottomPos ? py - th : py;
+    canvas.setPen(c);
+    TextOut(canvas, tx, ty, text, ToQColor(BackgroundColor));
+}
+
+void TXYchart::PaintVmarker(QPainter &canvas, const TVmarker &vmarker, int index)
+{
+    const TXYscaleEngine &sc = FScales;
+    if (!(sc.XXmin <= vmarker.Value && vmarker.Value <= sc.XXmax))
+        return;
+    canvas.save();
+    const int s = std::max(sc.GraphHeight / 180, 4);
+    int px = 0;
+    sc.XToPixel(vmarker.Value, px);
+    const QColor mc = ToQColor(vmarker.color);
+    const int top = sc.GraphTopPos, bottom = sc.GraphBottomPos;
+    canvas.setFont(ScaledChartFont(FMarkerFont.Font, FLayout.Fontscale));
+    canvas.setPen(QPen(mc, 1));
+    canvas.setBrush(ToQColor(BorderColor));
+    canvas.drawPolygon(QPolygon({QPoint(px, top), QPoint(px - s, top - s), QPoint(px + s, top - s)}));
+
+    canvas.setPen(QPen(mc, 2));
+    const QString number = QString::number(index + 1);
+    TextOut(canvas, px - TextWidth(canvas, number) / 2, top - s - TextHeight(canvas, number) - 1, number,
+            ToQColor(BorderColor));
+
+    int x1 = px, x2 = px;
+    if (vmarker.Width != 0) {
+        sc.XToPixel(vmarker.Value - vmarker.Width / 2, x1);
+        sc.XToPixel(vmarker.Value + vmarker.Width / 2, x2);
+        x1 = std::clamp(x1, sc.GraphLeftPos, sc.GraphRightPos);
+        x2 = std::clamp(x2, sc.GraphLeftPos, sc.GraphRightPos);
+        // A translucent band, drawn anti-aliased on whatever surface this is.
+        canvas.save();
+        canvas.setRenderHint(QPainter::Antialiasing, true);
+        QColor fill = mc;
+        fill.setAlpha(16);
+        canvas.setPen(QPen(mc, 1));
+        canvas.setBrush(fill);
+        canvas.drawPolygon(QPolygon({QPoint(x1, top), QPoint(x2, top), QPoint(x2, bottom - 1), QPoint(x1, bottom - 1)}));
+        canvas.restore();
+    } else {
+        canvas.drawLine(px, top, px, bottom);
+    }
+
+    canvas.setPen(QPen(mc, 1));
+    canvas.setBrush(ToQColor(BorderColor));
+    canvas.drawPolygon(QPolygon({QPoint(px, bottom), QPoint(px - s, bottom + s), QPoint(px + s, bottom + s)}));
+    const QString value = FormatReadout(Digits, vmarker.Value);
+    TextOut(canvas, px - TextWidth(canvas, value) / 2, bottom + s + 1, value, ToQColor(BorderColor));
+
+    if (vmarker.EnableReadouts) {
+        for (int i = 0; i < CurveCount(); ++i) {
+            const Tcurve *c = Getcurve(i);
+            if (!c->Enabled || !ScaleShown(c->YScale) || vmarker.Value < c->MinFreq(-1) ||
+                vmarker.Value > c->MaxFreq(-1))
+                continue;
+            if (c->SegmentCount() == 0) {
+                PaintReadout(canvas, vmarker, *c, -1, c->GetValue(vmarker.Value), x1, x2, s);
+            } else {
+                for (int sg = 0; sg < c->SegmentCount(); ++sg)
+                    PaintReadout(canvas, vmarker, *c, sg, c->GetSegValue(sg, vmarker.Value), x1, x2, s);
+            }
+        }
+    }
+    canvas.restore();
+}

@@ -1,0 +1,266 @@
+// The XY chart's drawing pass into a QImage: positions come from the layout
+// the pass leaves in the chart, never from a stored picture.
+#include "charts/ChartGeometry.h"
+#include "charts/XYchart.h"
+
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+QImage Render(TXYchart &chart, int w, int h)
+{
+    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::magenta);
+    QPainter p(&img);
+    chart.GetCanvas(p, w, h, 0, 0, 0, 0, false);
+    return img;
+}
+
+QPoint Pixel(const TXYchart &chart, double x, double y, TYscale scale = LeftScale)
+{
+    int px = 0, py = 0;
+    EXPECT_TRUE(chart.ValueToPixel(x, y, scale, px, py));
+    return QPoint(px, py);
+}
+
+int CountColour(const QImage &img, const QRect &area, const QColor &c)
+{
+    int n = 0;
+    const QRect r = area.intersected(img.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            n += img.pixelColor(x, y) == c;
+    return n;
+}
+
+const QColor Red(255, 0, 0), Blue(0, 0, 255), Green(0, 128, 0);
+
+// Two curves (red on 0 .. 10 at y 3, blue falling from 4 to -4), a kind-1
+// limit on the blue curve at y -2 with a 10 % band below, a vertical marker
+// and a text.
+void Fill(TXYchart &chart)
+{
+    chart.SetShowOptions({SOtitle, SOlegend, SOlaxis, SOhlines, SOvlines, SOcoltraces});
+    chart.SetTitle(QStringLiteral("Amplifier"));
+    chart.LeftTitle = QStringLiteral("Gain");
+    chart.LeftUnits = QStringLiteral("dB");
+    chart.XUnits = QStringLiteral("GHz");
+    chart.GridType = 2;
+    const int a = chart.Addcurve(QStringLiteral("S21"), clRed, LeftScale);
+    const int b = chart.Addcurve(QStringLiteral("S11"), clBlue, LeftScale);
+    for (int i = 0; i <= 10; ++i) {
+        chart.Addpoint(a, i, 3);
+        chart.Addpoint(b, i, 4 - 0.8 * i);
+    }
+    auto lim = std::make_unique<TXYlimit>();
+    lim->name = "floor";
+    lim->Gtype = 1;
+    lim->Hash = 10;
+    lim->enabled = true;
+    lim->Addpoint(1, -2, 0);
+    lim->Addpoint(4, -2, 0);
+    chart.Addlimit(chart.Getcurve(b), std::move(lim));
+    chart.AddVmarker(7.5, 0, clGreen, 0, true);
+    auto t = std::make_unique<TArbtext>();
+    t->Text << QStringLiteral("Bias 5 V");
+    t->Left = 0.05;
+    t->Top = 0.05;
+    chart.AddText(std::move(t));
+    chart.RescaleAll();
+}
+
+} // namespace
+
+TEST(XYchartPaint, TwoCurvesLimitMarkerAndText)
+{
+    TXYchart chart;
+    Fill(chart);
+    const QImage img = Render(chart, 640, 480);
+    const TXYscaleEngine &s = chart.Scales();
+    const TXYlayout &L = chart.Layout();
+    EXPECT_EQ(chart.Xmin(), 0);
+    EXPECT_EQ(chart.Xmax(), 10);
+    EXPECT_EQ(chart.LYmin(), -4);
+    EXPECT_EQ(chart.LYmax(), 4);
+
+    // Plot rectangle: frame in the graph colour, inside the surface.
+    ASSERT_GT(s.GraphWidth, 400);
+    ASSERT_GT(s.GraphHeight, 300);
+    const int midY = s.GraphTopPos + s.GraphHeight / 4;
+    EXPECT_EQ(img.pixelColor(s.GraphLeftPos, midY), QColor(Qt::black));
+    EXPECT_EQ(img.pixelColor(s.GraphRightPos - 1, midY), QColor(Qt::black));
+    EXPECT_EQ(img.pixelColor(s.GraphLeftPos + 3, s.GraphTopPos), QColor(Qt::black));
+    EXPECT_EQ(img.pixelColor(s.GraphLeftPos + 3, s.GraphBottomPos - 1), QColor(Qt::black));
+    EXPECT_EQ(img.pixelColor(s.GraphLeftPos - 2, midY), QColor(Qt::white)); // surround
+
+    // Legend: one row below the plot, the entries' lines in the curve colours.
+    ASSERT_EQ(L.LegendEntries.size(), 2u);
+    for (const TLegendPlacement &e : L.LegendEntries) {
+        SCOPED_TRACE(e.Text.toStdString());
+        EXPECT_GT(e.Y, L.XtitlePos);
+        const QColor c = e.Index == 0 ? Red : Blue;
+        EXPECT_EQ(img.pixelColor(e.X - L.LegendLineHalf + 1, e.Y), c);
+        EXPECT_EQ(img.pixelColor(e.X, e.Y), c);
+    }
+    EXPECT_EQ(L.LegendEntries[0].Y, L.LegendEntries[1].Y);
+
+    // Curve pixels in the curve colours at the computed positions.
+    EXPECT_EQ(img.pixelColor(Pixel(chart, 5, 3)), Red);
+    EXPECT_EQ(img.pixelColor(Pixel(chart, 2.5, 2)), Blue);
+    EXPECT_EQ(img.pixelColor(Pixel(chart, 5, 0)), Blue);
+
+    // The limit: its line at y = -2 from x = 1 to 4, a hatched band of 10 %
+    // of the plot height below it in the curve's colour, nothing under the band.
+    const QPoint l1 = Pixel(chart, 1, -2), l2 = Pixel(chart, 4, -2);
+    const int depth = s.GraphHeight * 10 / 100;
+    EXPECT_EQ(img.pixelColor((l1.x() + l2.x()) / 2, l1.y()), Blue);
+    const int inBand = CountColour(img, QRect(QPoint(l1.x() + 2, l1.y() + 2), QPoint(l2.x() - 2, l1.y() + depth - 2)), Blue);
+    const int bandArea = (l2.x() - l1.x() - 3) * (depth - 3);
+    EXPECT_GT(inBand, bandArea / 12);
+    EXPECT_LT(inBand, bandArea / 2);
+    EXPECT_EQ(CountColour(img, QRect(QPoint(l1.x() + 2, l1.y() + depth + 3), QPoint(l2.x() - 2, l1.y() + depth + 12)), Blue), 0);
+    EXPECT_EQ(CountColour(img, QRect(QPoint(l1.x() + 2, l1.y() - 12), QPoint(l2.x() - 2, l1.y() - 3)), Blue), 0);
+
+    // The vertical marker: a line across the plot, triangles at both edges.
+    const int vx = Pixel(chart, 7.5, 0).x();
+    EXPECT_EQ(img.pixelColor(vx, s.GraphTopPos + s.GraphHeight / 3), Green);
+    const int tri = std::max(s.GraphHeight / 180, 4);
+    EXPECT_EQ(img.pixelColor(vx, s.GraphTopPos - tri), Green);    // the triangles' outer edges
+    EXPECT_EQ(img.pixelColor(vx, s.GraphBottomPos + tri), Green);
+    // Its readouts sit on the curves at the marker.
+    EXPECT_EQ(img.pixelColor(Pixel(chart, 7.5, 3)), Red);
+
+    // The text: a box at its fractional position, black outline.
+    const TArbtext *t = chart.GetText(0);
+    EXPECT_EQ(t->Lpl, s.GraphLeftPos + NearestInt(s.GraphWidth * 0.05));
+    EXPECT_EQ(t->Lpt, s.GraphTopPos + NearestInt(s.GraphHeight * 0.05));
+    EXPECT_GT(t->Lpr, t->Lpl + 20);
+    EXPECT_EQ(img.pixelColor(t->Lpl, (t->Lpt + t->Lpb) / 2), QColor(Qt::black));
+    EXPECT_EQ(img.pixelColor(t->Lpl + 1, t->Lpt + 1), QColor(Qt::white));
+
+    // Titles: the title above the plot, the X title below the axis labels.
+    EXPECT_TRUE(L.Title.Shown);
+    EXPECT_LT(L.Title.Y, s.GraphTopPos);
+    EXPECT_EQ(L.XTitleText.Text, QStringLiteral("Freq(GHz)"));
+    EXPECT_GT(L.XTitleText.Y, s.GraphBottomPos);
+    EXPECT_EQ(L.LeftTitle.Text, QStringLiteral("Gain(dB)"));
+}
+
+TEST(XYchartPaint, LayoutFollowsEverySurface)
+{
+    TXYchart chart;
+    Fill(chart);
+    for (const QSize size : {QSize(320, 240), QSize(640, 480), QSize(1600, 1200)}) {
+        SCOPED_TRACE(size.width());
+        const QImage img = Render(chart, size.width(), size.height());
+        const TXYscaleEngine &s = chart.Scales();
+        EXPECT_LT(s.GraphRightPos, size.width());
+        EXPECT_LT(s.GraphBottomPos, size.height());
+        EXPECT_DOUBLE_EQ(chart.Fontscale(), std::min(size.width() / 700.0, 1.0));
+        EXPECT_EQ(img.pixelColor(Pixel(chart, 5, 3)), Red);
+    }
+}
+
+TEST(XYchartPaint, WithoutColourModeEverythingIsBlackOnWhite)
+{
+    TXYchart chart;
+    Fill(chart);
+    TShowoptions so = chart.ShowOptions();
+    so.exclude(SOcoltraces);
+    chart.SetShowOptions(so);
+    const QImage img = Render(chart, 640, 480);
+    EXPECT_EQ(img.pixelColor(Pixel(chart, 5, 3)), QColor(Qt::black));
+}
+
+TEST(XYchartPaint, StemsAndPointsStyles)
+{
+    TXYchart chart;
+    chart.SetShowOptions({SOlaxis, SOcoltraces, SOMarkers});
+    chart.SetXmax(10);
+    const int c = chart.Addcurve(QStringLiteral("A"), clRed, LeftScale);
+    chart.Addpoint(c, 5, 2);
+    chart.Getcurve(c)->Style = 2;
+    QImage img = Render(chart, 640, 480);
+    const QPoint p = Pixel(chart, 5, 2);
+    const TXYscaleEngine &s = chart.Scales();
+    EXPECT_EQ(img.pixelColor(p.x(), (p.y() + s.GraphBottomPos) / 2), Red); // stem to the bottom
+
+    chart.Getcurve(c)->Style = 3;
+    img = Render(chart, 640, 480);
+    const QPoint zero = Pixel(chart, 5, 0);
+    EXPECT_EQ(img.pixelColor(p.x(), (p.y() + zero.y()) / 2), Red);      // stem to the zero line
+    EXPECT_NE(img.pixelColor(p.x(), (zero.y() + s.GraphBottomPos) / 2), Red);
+
+    chart.Getcurve(c)->Style = 1;
+    img = Render(chart, 640, 480);
+    EXPECT_EQ(img.pixelColor(p), Red); // the symbol
+    EXPECT_NE(img.pixelColor(p.x(), (p.y() + s.GraphBottomPos) / 2), Red);
+}
+
+TEST(XYchartPaint, MarkerBoxWithLeader)
+{
+    TXYchart chart;
+    chart.SetShowOptions({SOlaxis, SOcoltraces});
+    chart.SetXmax(10);
+    const int c = chart.Addcurve(QStringLiteral("A"), clRed, LeftScale);
+    for (int i = 0; i <= 10; ++i)
+        chart.Addpoint(c, i, -3);
+    Render(chart, 640, 480); // lays the chart out for the marker's box offsets
+    TXYchart::Tmarker *m = chart.AddMarker(c, 5, -1, false);
+    ASSERT_NE(m, nullptr);
+    m->xpos = 0;
+    m->ypos = 0.3; // the box well above its point
+    const QImage img = Render(chart, 640, 480);
+    const QPoint p = Pixel(chart, 5, -3);
+    const TXYscaleEngine &s = chart.Scales();
+    const int top = p.y() - NearestInt(s.GraphHeight * 0.3);
+    EXPECT_GT(m->Width, 10);
+    EXPECT_GT(m->Height, 10);
+    // Box outline in the graph colour, leader from the point up to the middle of its bottom edge.
+    EXPECT_EQ(img.pixelColor(p.x(), top), QColor(Qt::black));
+    const QPoint bottomMiddle(p.x() + m->Width / 2, top + m->Height);
+    const QPoint half = (p + bottomMiddle) / 2;
+    EXPECT_EQ(CountColour(img, QRect(half - QPoint(1, 1), half + QPoint(1, 1)), QColor(Qt::black)) > 0, true);
+
+    // A delta marker with no other marker shows absolute values and loses its flag.
+    m->IsDelta = true;
+    Render(chart, 640, 480);
+    EXPECT_FALSE(m->IsDelta);
+}
+
+TEST(XYchartPaint, LogarithmicAxesDrawTheirDecades)
+{
+    TXYchart chart;
+    chart.SetShowOptions({SOlaxis, SOcoltraces});
+    chart.SetXLogScale(true);
+    chart.SetXmin(1e6);
+    chart.SetXmax(1e9);
+    const int c = chart.Addcurve(QStringLiteral("A"), clRed, LeftScale);
+    chart.Addpoint(c, 1e6, 1);
+    chart.Addpoint(c, 1e9, 1);
+    const QImage img = Render(chart, 640, 480);
+    const QPoint mid = Pixel(chart, std::sqrt(1e6 * 1e9), 1);
+    EXPECT_EQ(img.pixelColor(mid), Red);
+    EXPECT_EQ(Pixel(chart, 1e6, 1).x(), chart.Scales().GraphLeftPos);
+    // A decade grid line (gray in colour mode) at 1e7.
+    const int gx = Pixel(chart, 1e7, 0).x();
+    EXPECT_EQ(img.pixelColor(gx, chart.Scales().GraphTopPos + 40), QColor(Qt::gray));
+}
+
+TEST(XYchart, ScreenPaintGoesThroughTheOffscreenImage)
+{
+    TXYchart chart;
+    Fill(chart);
+    chart.resize(500, 320);
+    chart.show();
+    const QImage shot = chart.grab().toImage();
+    EXPECT_EQ(chart.Fwidth, 500);
+    EXPECT_EQ(chart.Fheight, 320);
+    EXPECT_EQ(chart.DrawBmp().size(), QSize(500, 320));
+    EXPECT_EQ(chart.DrawBmp().depth(), 32);
+    EXPECT_EQ(shot.pixelColor(Pixel(chart, 5, 3)), Red);
+}
