@@ -10,7 +10,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QElapsedTimer>
+#include <QLabel>
 #include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QSplitter>
@@ -78,8 +78,18 @@ void TMainForm::BuildWindow()
     FMdi = new QMdiArea;
     FMdi->setObjectName(QStringLiteral("MdiArea"));
     FMdi->hide();
+    // What the page area says while it holds no page.
+    FNoPages = new QLabel(QStringLiteral("<p style='font-size:15pt'>No pages open</p>"
+                                         "<p>Open a data file, or drop one here, to see it as a chart page.</p>"));
+    FNoPages->setObjectName(QStringLiteral("NoPages"));
+    FNoPages->setAlignment(Qt::AlignCenter);
+    FNoPages->setAutoFillBackground(true);
+    FNoPages->setForegroundRole(QPalette::PlaceholderText);
+    FNoPages->setBackgroundRole(QPalette::Base);
+    pageLayout->addWidget(FNoPages);
     pageLayout->addWidget(FPages);
     pageLayout->addWidget(FMdi);
+    FPages->hide();
     connect(FPages, &QTabWidget::currentChanged, this, [this] { PagesChange(); });
 
     FMessagePane = new QWidget;

@@ -167,6 +167,8 @@ private:
     QSplitter *FMsgSplitter = nullptr;
     QTabWidget *FPages = nullptr;
     QMdiArea *FMdi = nullptr;
+    QLabel *FNoPages = nullptr;
+    void ShowPageArea();
     QWidget *FMessagePane = nullptr;
     TtabbedHeader *FMessageHeader = nullptr;
     std::array<QPlainTextEdit *, 3> FMemos{};

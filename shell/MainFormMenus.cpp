@@ -197,6 +197,7 @@ void TMainForm::BuildToolbars()
             AddButton(ChartToolBar, QString::fromLatin1(hint), QString::fromLatin1(glyph));
     }
 
+    addToolBarBreak(Qt::TopToolBarArea);
     ToolsToolBar = toolbar("ToolsToolBar", QStringLiteral("&Tools"));
     for (auto [hint, glyph] : {std::pair{"Normalize", "Z0"}, {"Ref Plane", "RP"}, {"Stability Circles", "SC"},
                                {"Gain Circles", "GC"}, {"Noise circles", "NC"}, {"Stab circle snapshot", "SS"},

@@ -7,6 +7,7 @@
 #include "shell/ShellGlobals.h"
 #include "shell/ShellIcons.h"
 
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTabWidget>
@@ -94,8 +95,17 @@ QString TMainForm::GetUniqueCaption(const QString &cap) const
     }
 }
 
+void TMainForm::ShowPageArea()
+{
+    const bool forms = ViewAsForms();
+    FMdi->setVisible(forms);
+    FPages->setVisible(!forms && FPages->count() > 0);
+    FNoPages->setVisible(!forms && FPages->count() == 0);
+}
+
 void TMainForm::PagesChange()
 {
+    ShowPageArea();
     TPageFrame *frame = FrameOf(FPages->currentWidget());
     if (frame) {
         ActiveFrame = frame;
@@ -124,6 +134,7 @@ void TMainForm::DeletePage(int index)
         ActiveFrame = nullptr;
     FPages->removeTab(index);
     delete sheet;
+    ShowPageArea();
 }
 
 void TMainForm::ClosePageMenuClick()
@@ -175,13 +186,11 @@ void TMainForm::SetViewAsForms(bool forms)
             FMdi->addSubWindow(child);
             child->show();
         }
-        FPages->hide();
-        FMdi->show();
+        ShowPageArea();
     } else {
         for (QMdiSubWindow *w : FMdi->subWindowList())
             w->close();
-        FMdi->hide();
-        FPages->show();
+        ShowPageArea();
     }
 }
 
