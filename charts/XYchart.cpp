@@ -6,6 +6,8 @@
 #include "platform/UserPrompt.h"
 
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QKeyEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -23,6 +25,7 @@ TXYchart::TXYchart(QWidget *AOwner)
     FScales.LXpan = 5;
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
+    setAcceptDrops(true);
 }
 
 TXYchart::~TXYchart() = default;
@@ -33,6 +36,36 @@ void TXYchart::RepaintIfAuto()
 {
     if (AutoUpdate)
         update();
+}
+
+void TXYchart::keyPressEvent(QKeyEvent *event)
+{
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    if (ctrl && event->key() == Qt::Key_Z)
+        KeyPress(QChar(26));
+    else if (ctrl && event->key() == Qt::Key_Y)
+        KeyPress(QChar(25));
+    else if (!event->text().isEmpty())
+        for (const QChar ch : event->text())
+            KeyPress(ch);
+    else
+        QWidget::keyPressEvent(event);
+}
+
+void TXYchart::dragEnterEvent(QDragEnterEvent *event) { dragMoveEvent(event); }
+
+void TXYchart::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (OnDragOver)
+        OnDragOver(this, event);
+    else
+        event->ignore();
+}
+
+void TXYchart::dropEvent(QDropEvent *event)
+{
+    if (OnDragDrop)
+        OnDragDrop(this, event);
 }
 
 // ---- Properties

@@ -26,6 +26,8 @@
 #include <memory>
 #include <vector>
 
+class QDragMoveEvent;
+class QDropEvent;
 class QMenu;
 
 // Corner of the 3-D view's tick labels; kept for the settings only.
@@ -127,6 +129,11 @@ public:
     TTickCorner TickCorner = GCorner110;
     bool Fill = true, ListenKeyb = true, ListenMouse = true;
 
+    // Drags over and drops onto the chart go to these; with no OnDragOver
+    // handler a drop is refused. The handler accepts or ignores the event.
+    std::function<void(TXYchart *Sender, QDragMoveEvent *event)> OnDragOver;
+    std::function<void(TXYchart *Sender, QDropEvent *event)> OnDragDrop;
+
     // Popup menus of the mouse editing; not owned.
     QMenu *PopupMenu = nullptr;
     QMenu *ChartMenu = nullptr;
@@ -208,11 +215,22 @@ public:
     // The off-screen image of the screen paint.
     const QImage &DrawBmp() const { return FDrawBmp; }
 
+    // The band readout of a vertical marker of non-zero width over the pixel
+    // columns x1 .. x2 of the last pass: the mean (ReadoutType 1), the
+    // integral (2) or the band power of dB values (3) of the curve's values
+    // (seg -1: its main list, else that segment).
+    double BandValue(const TVmarker &vmarker, const Tcurve &curve, int seg, int x1, int x2) const;
+
     // Pixel symbol of a curve, drawn only while ShowOptions holds SOMarkers.
     void DrawCurveShape(QPainter &canvas, Tshape Shape, int X, int Y) const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // Ctrl+Z and Ctrl+Y undo and redo; other characters go to OnKeypress.
+    void keyPressEvent(QKeyEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     bool VisibleRanges(TYscale Ascale, double &AXXmin, double &AXXmax, double &AYmin, double &AYmax) const override;
 
 private:
@@ -229,7 +247,7 @@ private:
     // main list) at the marker; x1 .. x2 the band's pixel columns.
     void PaintReadout(QPainter &canvas, const TVmarker &vmarker, const Tcurve &curve, int seg, double v, int x1,
                       int x2, int s);
-    double BandValue(const TVmarker &vmarker, const Tcurve &curve, int seg, int x1, int x2) const;
+
 
     QString FTitle;
     TChartFont FTitleFont, FAnnotationFont, FXTitleFont, FYTitleFont, FMarkerFont;

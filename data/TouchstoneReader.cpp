@@ -510,8 +510,15 @@ void ReadV2(TTokens &t, TtouchstoneFile::TParsed &p)
                 p.Frequencies.push_back(fv * p.Factor);
                 p.values.push_back(V2ToS(mat, param, p.PortRef, mixed));
             }
-            // Closing part: noise data when announced, then [End].
-            if (!t.NextLine() || !t.Text().startsWith(u'['))
+            // Closing part: noise data when announced, then [End]. Many
+            // writers (the standard's own examples among them) end the text
+            // without [End]; the end of the text then counts as one.
+            if (!t.NextLine()) {
+                if (k > 0)
+                    Fail("Error in File - line " + QString::number(t.LineNo()) + " [Noise Data] tag expected");
+                return;
+            }
+            if (!t.Text().startsWith(u'['))
                 Fail("Error in File - [End] tag missing");
             QString last = KeywordOf(t.Text(), value, t.LineNo());
             if (k > 0) {
@@ -524,7 +531,9 @@ void ReadV2(TTokens &t, TtouchstoneFile::TParsed &p)
                     const double f = Num(t.Take()) * p.Factor;
                     ReadNoiseGroup(t, f, p.impedance, p, true);
                 }
-                if (!t.NextLine() || !t.Text().startsWith(u'['))
+                if (!t.NextLine())
+                    return;
+                if (!t.Text().startsWith(u'['))
                     Fail("Error in File - [End] tag missing");
                 last = KeywordOf(t.Text(), value, t.LineNo());
             }

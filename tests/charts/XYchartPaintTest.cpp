@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -263,4 +264,164 @@ TEST(XYchart, ScreenPaintGoesThroughTheOffscreenImage)
     EXPECT_EQ(chart.DrawBmp().size(), QSize(500, 320));
     EXPECT_EQ(chart.DrawBmp().depth(), 32);
     EXPECT_EQ(shot.pixelColor(Pixel(chart, 5, 3)), Red);
+}
+
+namespace {
+
+// Runs of `c` along one pixel row: the number of separate marks there.
+int RunsInRow(const QImage &img, int y, int x0, int x1, const QColor &c)
+{
+    int runs = 0;
+    bool in = false;
+    for (int x = x0; x <= x1; ++x) {
+        const bool hit = img.pixelColor(x, y) == c;
+        runs += hit && !in;
+        in = hit;
+    }
+    return runs;
+}
+
+// A chart 0 .. 10 by -5 .. 5 in colour mode.
+void Plain(TXYchart &chart, TShowoptions so = {SOlaxis, SOcoltraces})
+{
+    so.include(SOcoltraces);
+    chart.SetShowOptions(so);
+    chart.SetXmax(10);
+}
+
+} // namespace
+
+TEST(XYchartPaint, SymbolsOnLinesAtMostOnePerDivision)
+{
+    TXYchart chart;
+    Plain(chart, {SOlaxis, SOMarkers});
+    const int c = chart.Addcurve(QStringLiteral("A"), clRed, LeftScale);
+    chart.Getcurve(c)->MarkerType = Psquare;
+    for (int i = 0; i <= 10000; ++i)
+        chart.Addpoint(c, i / 1000.0, 0);
+    const QImage img = Render(chart, 640, 480);
+    const TXYscaleEngine &s = chart.Scales();
+    const int row = Pixel(chart, 0, 0).y() - 3; // above the line, through the symbols
+    const int symbols = RunsInRow(img, row, s.GraphLeftPos, s.GraphRightPos, Red);
+    EXPECT_GE(symbols, 9);
+    EXPECT_LE(symbols, 11);
+}
+
+TEST(XYchartPaint, SelectedCurveIsDottedAndThin)
+{
+    TXYchart chart;
+    Plain(chart);
+    const int c = chart.Addcurve(QStringLiteral("A"), clRed, LeftScale);
+    chart.Addpoint(c, 0, 1);
+    chart.Addpoint(c, 10, 1);
+    chart.Getcurve(c)->Linewidth = 3;
+    QImage img = Render(chart, 640, 480);
+    const int y = Pixel(chart, 0, 1).y();
+    const TXYscaleEngine &s = chart.Scales();
+    EXPECT_EQ(img.pixelColor(s.GraphLeftPos + 100, y + 1), Red); // three pixels wide
+    EXPECT_EQ(RunsInRow(img, y, s.GraphLeftPos + 10, s.GraphRightPos - 10, Red), 1);
+    chart.Getcurve(c)->Selected = true;
+    img = Render(chart, 640, 480);
+    EXPECT_NE(img.pixelColor(s.GraphLeftPos + 100, y + 1), Red);
+    EXPECT_NE(img.pixelColor(s.GraphLeftPos + 100, y - 1), Red);
+    EXPECT_GT(RunsInRow(img, y, s.GraphLeftPos + 10, s.GraphRightPos - 10, Red), 50); // dots
+}
+
+TEST(XYchartPaint, GoalIsALineWithATwentyPixelHatch)
+{
+    TXYchart chart;
+    Plain(chart);
+    chart.SetLYmax(10);
+    chart.SetLYmin(0);
+    const int c = chart.Addcurve(QStringLiteral("A"), clBlue, LeftScale);
+    chart.Addpoint(c, 0, 0.5);
+    chart.Addpoint(c, 10, 0.5);
+    chart.Addgoal(QStringLiteral("A"), QStringLiteral("g"), 0, 1, 2, 5);
+    const QImage img = Render(chart, 640, 480);
+    const QPoint a = Pixel(chart, 1, 5), b = Pixel(chart, 2, 5);
+    EXPECT_EQ(img.pixelColor((a.x() + b.x()) / 2, a.y()), Blue);
+    const QRect above(QPoint(a.x() + 1, a.y() - 19), QPoint(b.x() - 1, a.y() - 1));
+    const int hatch = CountColour(img, above, Blue);
+    EXPECT_GT(hatch, above.width() * above.height() / 12);
+    EXPECT_LT(hatch, above.width() * above.height() / 2);
+    EXPECT_EQ(CountColour(img, QRect(QPoint(a.x() + 1, a.y() - 30), QPoint(b.x() - 1, a.y() - 22)), Blue), 0);
+    EXPECT_EQ(CountColour(img, QRect(QPoint(a.x() + 1, a.y() + 2), QPoint(b.x() - 1, a.y() + 20)), Blue), 0);
+
+    chart.Enablegoal(QStringLiteral("g"), false);
+    const QImage off = Render(chart, 640, 480);
+    EXPECT_EQ(CountColour(off, above, Blue), 0);
+}
+
+TEST(XYchartPaint, VerticalMarkerBandAndItsReadouts)
+{
+    TXYchart chart;
+    Plain(chart);
+    const int c = chart.Addcurve(QStringLiteral("A"), clRed, LeftScale);
+    for (int i = 0; i <= 10; ++i)
+        chart.Addpoint(c, i, -10);
+    chart.AddVmarker(5.0, 1.0, clBlue, 3, true);
+    const QImage img = Render(chart, 640, 480);
+    const TXYscaleEngine &s = chart.Scales();
+    const int x1 = Pixel(chart, 4.5, 0).x(), x2 = Pixel(chart, 5.5, 0).x();
+    // A faint blue band inside, the plain plot outside.
+    const QColor inside = img.pixelColor((x1 + x2) / 2, s.GraphTopPos + 30);
+    EXPECT_GT(inside.blue(), inside.red());
+    EXPECT_LT(inside.red(), 255);
+    EXPECT_GT(inside.red(), 200);
+    EXPECT_EQ(img.pixelColor(x2 + 5, s.GraphTopPos + 30), QColor(Qt::white));
+    // Band power of -10 dB over n columns.
+    const int n = x2 - x1 + 1;
+    TVmarker m = chart.GetVmarker(0);
+    EXPECT_NEAR(chart.BandValue(m, *chart.Getcurve(c), -1, x1, x2), 10 * std::log10(0.1 / n), 1e-9);
+    m.ReadoutType = 1;
+    EXPECT_NEAR(chart.BandValue(m, *chart.Getcurve(c), -1, x1, x2), -10, 1e-9);
+    m.ReadoutType = 2;
+    EXPECT_NEAR(chart.BandValue(m, *chart.Getcurve(c), -1, x1, x2), -10, 1e-9);
+    // Outside the visible range nothing is drawn.
+    chart.setVmarker(0, TVmarker{50, 0, clBlue, 0, 0, true});
+    const QImage none = Render(chart, 640, 480);
+    EXPECT_EQ(CountColour(none, QRect(0, 0, 640, s.GraphTopPos), Blue), 0);
+}
+
+TEST(XYchartPaint, SegmentsWithNamesAndIndexModes)
+{
+    TXYchart chart;
+    Plain(chart, {SOlaxis, SOSegnames, SOColSegNames});
+    const int c = chart.Addcurve(QStringLiteral("A"), clRed, LeftScale);
+    Tcurve *curve = chart.Getcurve(c);
+    curve->Style = 1; // points only, but segments are drawn as lines
+    curve->Segments.push_back({QStringLiteral("lo"), {{1, -2}, {9, -2}}});
+    curve->Segments.push_back({QStringLiteral("hi"), {{1, 2}, {9, 2}}});
+    QImage img = Render(chart, 640, 480);
+    EXPECT_EQ(img.pixelColor(Pixel(chart, 5, -2)), Red);
+    EXPECT_EQ(img.pixelColor(Pixel(chart, 5, 2)), Red);
+    // The segment names end at the segment's last point.
+    const QPoint end = Pixel(chart, 9, 2);
+    int reddish = 0;
+    for (int yy = end.y() - 16; yy < end.y(); ++yy)
+        for (int xx = end.x() - 30; xx < end.x(); ++xx) {
+            const QColor p = img.pixelColor(xx, yy);
+            reddish += p.red() > 150 && p.green() < 120 && p.blue() < 120;
+        }
+    EXPECT_GT(reddish, 3);
+
+    chart.SetIndexMode(1);
+    chart.SetSegmentIndex(1);
+    img = Render(chart, 640, 480);
+    EXPECT_NE(img.pixelColor(Pixel(chart, 5, -2)), Red);
+    EXPECT_EQ(img.pixelColor(Pixel(chart, 5, 2)), Red);
+}
+
+TEST(XYchart, KeysUndoAndRedo)
+{
+    TXYchart chart;
+    chart.Addcurve(QStringLiteral("A"));
+    QChar other;
+    chart.OnKeypress = [&](TChartModel *, QChar k) { other = k; };
+    QTest::keyClick(&chart, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(chart.CurveCount(), 0);
+    QTest::keyClick(&chart, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(chart.CurveCount(), 1);
+    QTest::keyClick(&chart, Qt::Key_A);
+    EXPECT_EQ(other, QChar('a'));
 }

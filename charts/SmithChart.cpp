@@ -1,0 +1,540 @@
+#include "charts/SmithChart.h"
+
+#include "charts/AppCursors.h"
+#include "charts/ChartText.h"
+
+#include <QKeyEvent>
+
+#include <algorithm>
+
+TSmithChart::TSmithChart(QWidget *AOwner)
+    : QWidget(AOwner)
+{
+    FTitleFont = ChartFont(QStringLiteral("Arial"), 12);
+    FTitleFont.setBold(true);
+    FAnnotFont = ChartFont(QStringLiteral("Arial"), 10);
+    FMarkerFont = ChartFont(QStringLiteral("Arial"), 8);
+    FXTitleFont = ChartFont(QStringLiteral("Arial"), 10);
+    FYTitleFont = ChartFont(QStringLiteral("Arial"), 10);
+    setFocusPolicy(Qt::ClickFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+TSmithChart::~TSmithChart() = default;
+
+void TSmithChart::RepaintIfAuto()
+{
+    if (Autoupdate)
+        Repaint();
+}
+
+void TSmithChart::LimitChanged()
+{
+    SetDataChanged();
+    if (Autoupdate)
+        Initgraph();
+}
+
+// ---- Chart type and scale limits
+
+void TSmithChart::SetChartType(Tcharttype Value)
+{
+    if (IsRectangularType(FChartType))
+        Scales[FChartType] = {LYmax(), LYmin(), FYRmax, FYRmin};
+    FChartType = Value;
+    Map.ChartType = Value;
+    if (IsRectangularType(Value)) {
+        const Tscaleval s = Scales[Value];
+        SetLYmax(s.Smax);
+        SetLYmin(s.Smin);
+        SetRYmin(s.Rmin);
+        SetRYmax(s.Rmax);
+    }
+    Freeze = false;
+    Initgraph();
+}
+
+void TSmithChart::SetLYmin(double Value)
+{
+    Fymin = Value;
+    Scales[FChartType].Smin = Value;
+    LimitChanged();
+}
+
+void TSmithChart::SetLYmax(double Value)
+{
+    Fymax = Value;
+    Scales[FChartType].Smax = Value;
+    LimitChanged();
+}
+
+void TSmithChart::SetRYmin(double Value)
+{
+    FYRmin = Value;
+    Scales[FChartType].Rmin = Value;
+    LimitChanged();
+}
+
+void TSmithChart::SetRYmax(double Value)
+{
+    FYRmax = Value;
+    Scales[FChartType].Rmax = Value;
+    LimitChanged();
+}
+
+void TSmithChart::SetXmin(double Value)
+{
+    FXmin = Value;
+    LimitChanged();
+}
+
+void TSmithChart::SetXmax(double Value)
+{
+    FXmax = Value;
+    LimitChanged();
+}
+
+void TSmithChart::SetPolarscale(double Value)
+{
+    FPolarscale = Value;
+    SetDataChanged();
+}
+
+void TSmithChart::UpdateScales()
+{
+    Scales[FChartType] = {LYmax(), LYmin(), FYRmax, FYRmin};
+}
+
+double TSmithChart::LYmin() const
+{
+    TSmithMap view;
+    view.SetYRanges(Fymin, Fymax, FYZoom, LYpan, FYRmin, FYRmax, FYRZoom, LYRpan);
+    return view.Ymin;
+}
+
+double TSmithChart::LYmax() const
+{
+    TSmithMap view;
+    view.SetYRanges(Fymin, Fymax, FYZoom, LYpan, FYRmin, FYRmax, FYRZoom, LYRpan);
+    return view.Ymax;
+}
+
+void TSmithChart::Initgraph()
+{
+    FXpan = 0;
+    FYpan = 0;
+    LXpan = (FXmax + FXmin) / 2;
+    LYpan = (Fymax + Fymin) / 2;
+    LYRpan = (FYRmax + FYRmin) / 2;
+    FZoom = 100;
+    HoldXPan = 0;
+    HoldYPan = 0;
+    HoldZoom = 100;
+    FYZoom = 100;
+    FYRZoom = 100;
+}
+
+// ---- Settings with effects
+
+void TSmithChart::SetTitle(const QString &Value)
+{
+    FTitle = Value;
+    SetDataChanged();
+}
+
+void TSmithChart::SetLeftTitle(const QString &Value)
+{
+    FLeftTitle = Value;
+    SetDataChanged();
+}
+
+void TSmithChart::SetRightTitle(const QString &Value)
+{
+    FRightTitle = Value;
+    SetDataChanged();
+}
+
+void TSmithChart::SetXTitle(const QString &Value)
+{
+    FXTitle = Value;
+    SetDataChanged();
+}
+
+void TSmithChart::SetTitleFont(const QFont &Value)
+{
+    FTitleFont = Value;
+    SetDataChanged();
+    RepaintIfAuto();
+}
+
+void TSmithChart::SetAnnotationFont(const QFont &Value)
+{
+    FAnnotFont = Value;
+    SetDataChanged();
+    RepaintIfAuto();
+}
+
+void TSmithChart::SetMarkerFont(const QFont &Value)
+{
+    FMarkerFont = Value;
+    SetDataChanged();
+    RepaintIfAuto();
+}
+
+void TSmithChart::SetXTitleFont(const QFont &Value)
+{
+    FXTitleFont = Value;
+    RepaintIfAuto();
+}
+
+void TSmithChart::SetYTitleFont(const QFont &Value)
+{
+    FYTitleFont = Value;
+    RepaintIfAuto();
+}
+
+void TSmithChart::SetZoom(double Value)
+{
+    FZoom = Value;
+    RepaintIfAuto();
+}
+
+void TSmithChart::SetDetail(int Value)
+{
+    FDetail = Value;
+    Repaint();
+}
+
+void TSmithChart::SetMargin(double Value)
+{
+    if (Value >= 0 && Value < 50)
+        FMargin = Value;
+    const int m = NearestInt(width() * FMargin / 100);
+    LeftMargin = m;
+    RightMargin = m;
+    TopMargin = m;
+    BottomMargin = m;
+    RepaintIfAuto();
+}
+
+void TSmithChart::SetShowmarkers(bool Value)
+{
+    FShowmarkers = Value;
+    SetDataChanged();
+    RepaintIfAuto();
+}
+
+void TSmithChart::SetShowLeftAxis(bool Value)
+{
+    FShowLeftAxis = Value;
+    RepaintIfAuto();
+}
+
+void TSmithChart::SetShowRightAxis(bool Value)
+{
+    FShowRightAxis = Value;
+    RepaintIfAuto();
+}
+
+void TSmithChart::SetColouredTraces(bool Value)
+{
+    FColouredTraces = Value;
+    RepaintIfAuto();
+}
+
+void TSmithChart::SetNormalisedMarkers(bool Value)
+{
+    FNormalisedMarkers = Value;
+    RepaintIfAuto();
+}
+
+void TSmithChart::SetBWmarkers(bool Value)
+{
+    FBWmarkers = Value;
+    RepaintIfAuto();
+}
+
+void TSmithChart::SetOrigin(const Tcomplex &Value)
+{
+    FOrigin = Value;
+    Repaint();
+}
+
+// ---- Points
+
+void TSmithChart::Addpoint(int Aindex, double Freq, double re, double im)
+{
+    TVectCurve *c = GetCurve(Aindex);
+    if (!c)
+        return;
+    c->AddPoint(Freq, re, im, 0);
+    SetDataChanged();
+}
+
+void TSmithChart::Addpoint(int Aindex, const Tvectorpoint &S)
+{
+    Addpoint(Aindex, S.Frequency, S.Data.r, S.Data.i);
+}
+
+void TSmithChart::Addpoint(int Aindex, double Freq, const Tcomplex &S)
+{
+    Addpoint(Aindex, Freq, S.r, S.i);
+}
+
+void TSmithChart::AddSegPoint(int Acrv, int Aseg, double Freq, const Tcomplex &S)
+{
+    if (TVectCurve *c = GetCurve(Acrv))
+        c->AddSegmentPoint(Aseg, MakeVectorPoint(Freq, S, 0));
+}
+
+Tvectorpoint TSmithChart::GetPoint(int AIndex, int APosition) const
+{
+    const TVectCurve *c = GetCurve(AIndex);
+    return c ? c->GetPoint(APosition) : Tvectorpoint();
+}
+
+Tvectorpoint TSmithChart::GetPoint(int ACrv, int Aseg, int APosition) const
+{
+    const TVectCurve *c = GetCurve(ACrv);
+    if (!c || APosition < 0 || APosition >= c->PointCount(Aseg < 0 ? -1 : Aseg))
+        return Tvectorpoint();
+    return c->GetSegmentPoint(Aseg, APosition);
+}
+
+Tcomplex TSmithChart::GetPointData(int AIndex, int APosition) const
+{
+    return GetPoint(AIndex, APosition).Data;
+}
+
+void TSmithChart::ChangePoint(int AIndex, int APosition, double Freq, double re, double im)
+{
+    TVectCurve *c = GetCurve(AIndex);
+    if (!c)
+        return;
+    c->ChangePoint(APosition, Freq, re, im);
+    SetDataChanged();
+}
+
+void TSmithChart::ChangePoint(int AIndex, int APosition, double Freq, const Tcomplex &s)
+{
+    ChangePoint(AIndex, APosition, Freq, s.r, s.i);
+}
+
+void TSmithChart::InsertPoint(int, int Aindex)
+{
+    for (int k = 0; k < CurveCount(); ++k) {
+        TVectCurve *c = GetCurve(k);
+        // A curve without a point at Aindex has nothing to interpolate from.
+        if (Aindex < 0 || Aindex >= c->PointCount(-1))
+            continue;
+        const double f1 = Aindex == 0 ? 0 : c->GetPoint(Aindex - 1).Frequency;
+        const double f2 = c->GetPoint(Aindex).Frequency;
+        const Tvectorpoint p = c->Value(f2 + (f1 - f2) / 2, -1);
+        c->InsertPoint(Aindex, p.Frequency, p.Data.r, p.Data.i);
+    }
+    SetDataChanged();
+}
+
+void TSmithChart::DeletePoint(int Acurve, int Aindex)
+{
+    if (TVectCurve *c = GetCurve(Acurve))
+        c->DeletePoint(Aindex);
+    SetDataChanged();
+}
+
+// ---- Curves
+
+int TSmithChart::FindScurve(int r, int c) const
+{
+    const QString plain = QStringLiteral("S%1%2").arg(r).arg(c);
+    const QString bracket = QStringLiteral("[%1,%2]").arg(r).arg(c);
+    for (int k = 0; k < CurveCount(); ++k) {
+        const QString &legend = GetCurve(k)->Legend;
+        if (legend == plain || legend.contains(bracket))
+            return k;
+    }
+    return -1;
+}
+
+bool TSmithChart::ClearGraph()
+{
+    if (CurveCount() == 0)
+        return true;
+    ShowStabCircles = false;
+    // Markers go first: they point at the curves.
+    Clearmarkerlist();
+    for (auto &c : FCurveList)
+        UndoBuffer()->ItemFreed(c.get());
+    FCurveList.clear();
+    FTitle.clear();
+    Comments.clear();
+    FLeftTitle.clear();
+    FRightTitle.clear();
+    FXTitle.clear();
+    LeftUnits.clear();
+    RightUnits.clear();
+    FPolarscale = 1;
+    return true;
+}
+
+void TSmithChart::SetCurveShift(int Index, double X, double Y)
+{
+    if (TVectCurve *c = GetCurve(Index)) {
+        c->Xshift = X;
+        c->Yshift = Y;
+    }
+}
+
+void TSmithChart::Rescale(Tscale scale)
+{
+    if (FChartType == Zsmith || FChartType == Ysmith)
+        return;
+    bool any = false;
+    double lo = 0;
+    double hi = 0;
+    auto take = [&](const Tvectorpoint &p) {
+        const double v = GetDataValue(p.Data);
+        if (!any) {
+            lo = hi = v;
+            any = true;
+        } else {
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+        }
+        // Every value counts, the first too: the outer ring must hold the
+        // curve whichever of its points lies farthest out.
+        if (FChartType == Polar && scale == LeftScale && v > FPolarscale)
+            FPolarscale = v;
+    };
+    for (int k = 0; k < CurveCount(); ++k) {
+        const TVectCurve *c = GetCurve(k);
+        if (!c->Enabled || c->Scale != scale)
+            continue;
+        if (c->SegmentCount() == 0) {
+            for (const Tvectorpoint &p : c->points)
+                take(p);
+        } else {
+            for (const TVsegment &s : c->FSegments)
+                for (const Tvectorpoint &p : s.Values)
+                    take(p);
+        }
+    }
+    if (any) {
+        if (scale == LeftScale) {
+            Fymin = lo;
+            Fymax = hi;
+        } else {
+            FYRmin = lo;
+            FYRmax = hi;
+        }
+    }
+    UpdateScales();
+    SetDataChanged();
+    Initgraph();
+    Repaint();
+}
+
+void TSmithChart::RescaleX()
+{
+    bool any = false;
+    double lo = 0;
+    double hi = 0;
+    auto take = [&](double f) {
+        if (!any) {
+            lo = hi = f;
+            any = true;
+        } else {
+            lo = std::min(lo, f);
+            hi = std::max(hi, f);
+        }
+    };
+    for (int k = 0; k < CurveCount(); ++k) {
+        const TVectCurve *c = GetCurve(k);
+        if (!c->Enabled)
+            continue;
+        if (c->SegmentCount() == 0) {
+            if (!c->points.empty()) {
+                take(c->points.front().Frequency);
+                take(c->points.back().Frequency);
+            }
+        } else {
+            for (const TVsegment &s : c->FSegments) {
+                if (!s.Values.empty()) {
+                    take(s.Values.front().Frequency);
+                    take(s.Values.back().Frequency);
+                }
+            }
+        }
+    }
+    if (any) {
+        SetXmin(lo);
+        SetXmax(hi);
+    }
+    Repaint();
+}
+
+void TSmithChart::RescaleAll()
+{
+    Rescale(LeftScale);
+    Rescale(RightScale);
+    RescaleX();
+}
+
+void TSmithChart::UpdateXLimits()
+{
+    if (CurveCount() == 0)
+        return;
+    double lo = GetCurve(0)->Minfreq();
+    double hi = GetCurve(0)->Maxfreq();
+    for (int k = 1; k < CurveCount(); ++k) {
+        lo = std::min(lo, GetCurve(k)->Minfreq());
+        hi = std::max(hi, GetCurve(k)->Maxfreq());
+    }
+    SetXmin(lo);
+    SetXmax(hi);
+}
+
+bool TSmithChart::VisibleRanges(double &XXmin, double &XXmax, double &Ymin, double &Ymax) const
+{
+    XXmin = Map.XXmin;
+    XXmax = Map.XXmax;
+    Ymin = Map.Ymin;
+    Ymax = Map.Ymax;
+    return Map.Xrange != 0;
+}
+
+// ---- Mapping
+
+void TSmithChart::ValueToPixel(Tscale scale, double value, double frequency, int &X, int &Y) const
+{
+    Map.ValueToPixel(scale == RightScale, frequency, value, X, Y);
+}
+
+void TSmithChart::PointToPixel(const Tfpoint &point, Tscale scale, int &X, int &Y) const
+{
+    Map.ValueToPixel(scale == RightScale, point.x, point.y, X, Y);
+}
+
+void TSmithChart::PixelToValue(Tscale scale, int X, int Y, double &x, double &y) const
+{
+    Map.PixelToValue(scale == RightScale, X, Y, x, y);
+}
+
+// ---- Keys and cursor
+
+void TSmithChart::ApplyCursor()
+{
+    setCursor(AppCursor(Cursor));
+}
+
+void TSmithChart::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Delete) {
+        KeyDown(event->key());
+        return;
+    }
+    if (!event->text().isEmpty())
+        KeyPress(event->text().at(0));
+    else
+        QWidget::keyPressEvent(event);
+}

@@ -1,0 +1,292 @@
+#pragma once
+// The Smith / polar / magnitude chart control: complex curves against
+// frequency drawn in one of ten chart types, with per-type scale limits,
+// grids, legends, markers and readouts. The model (curves, markers, texts,
+// undo) is TSmithChartModel; this class adds the chart's settings, the
+// scale memory and the one drawing pass (GetCanvas) that serves the screen
+// and every other surface.
+
+#include "charts/ChartColors.h"
+#include "charts/SmithChartModel.h"
+#include "charts/SmithMap.h"
+#include "charts/SmithTypes.h"
+
+#include <QFont>
+#include <QImage>
+#include <QPolygon>
+#include <QStringList>
+#include <QWidget>
+
+class QPainter;
+
+class TSmithChart : public QWidget, public TSmithChartModel {
+    Q_OBJECT
+public:
+    explicit TSmithChart(QWidget *AOwner = nullptr);
+    ~TSmithChart() override;
+
+    void Repaint() override { update(); }
+
+    // ---- Chart type and scale limits
+    Tcharttype ChartType() const { return FChartType; }
+    // Leaving a rectangular type remembers its limits; entering one restores
+    // them. Resets zoom and pan; does not repaint.
+    void SetChartType(Tcharttype Value);
+    // Reading gives the left limits in view: those the drawing shows for the
+    // stored limits, zoom and pan. Writing stores the left limit and the
+    // present type's entry.
+    double LYmin() const;
+    double LYmax() const;
+    void SetLYmin(double Value);
+    void SetLYmax(double Value);
+    // The stored left limits.
+    double StoredYmin() const { return Fymin; }
+    double StoredYmax() const { return Fymax; }
+    double RYmin() const { return FYRmin; }
+    double RYmax() const { return FYRmax; }
+    void SetRYmin(double Value);
+    void SetRYmax(double Value);
+    double Xmin() const { return FXmin; }
+    double Xmax() const { return FXmax; }
+    void SetXmin(double Value);
+    void SetXmax(double Value);
+    double Polarscale() const { return FPolarscale; }
+    void SetPolarscale(double Value);
+    // The present type's entry := left limits in view, stored right limits.
+    void UpdateScales();
+    // Resets pan and zoom so that the view shows the stored limits.
+    void Initgraph();
+    // Per-type limits; only the rectangular types' entries are read.
+    Tscales Scales = DefaultScales();
+
+    // ---- Settings with effects
+    QString Title() const { return FTitle; }
+    void SetTitle(const QString &Value);
+    QString LeftTitle() const { return FLeftTitle; }
+    void SetLeftTitle(const QString &Value);
+    QString RightTitle() const { return FRightTitle; }
+    void SetRightTitle(const QString &Value);
+    QString XTitle() const { return FXTitle; }
+    void SetXTitle(const QString &Value);
+    const QFont &TitleFont() const { return FTitleFont; }
+    void SetTitleFont(const QFont &Value);
+    const QFont &AnnotationFont() const { return FAnnotFont; }
+    void SetAnnotationFont(const QFont &Value);
+    const QFont &MarkerFont() const { return FMarkerFont; }
+    void SetMarkerFont(const QFont &Value);
+    const QFont &XTitleFont() const { return FXTitleFont; }
+    void SetXTitleFont(const QFont &Value);
+    const QFont &YTitleFont() const { return FYTitleFont; }
+    void SetYTitleFont(const QFont &Value);
+    double Zoom() const { return FZoom; }
+    void SetZoom(double Value);
+    int Detail() const { return FDetail; }
+    void SetDetail(int Value);
+    double Margin() const { return FMargin; }
+    // Kept only for 0 <= Value < 50; the pixel margins follow the width.
+    void SetMargin(double Value);
+    bool Showmarkers() const { return FShowmarkers; }
+    void SetShowmarkers(bool Value);
+    bool ShowLeftAxis() const { return FShowLeftAxis; }
+    void SetShowLeftAxis(bool Value);
+    bool ShowRightAxis() const { return FShowRightAxis; }
+    void SetShowRightAxis(bool Value);
+    bool ColouredTraces() const { return FColouredTraces; }
+    void SetColouredTraces(bool Value);
+    bool NormalisedMarkers() const { return FNormalisedMarkers; }
+    void SetNormalisedMarkers(bool Value);
+    bool BWmarkers() const { return FBWmarkers; }
+    void SetBWmarkers(bool Value);
+    Tcomplex Origin() const { return FOrigin; }
+    void SetOrigin(const Tcomplex &Value);
+
+    // ---- Plain settings
+    QString LeftUnits = QStringLiteral("dB");
+    QString RightUnits = QStringLiteral("Deg");
+    QString XUnits;
+    // Font colours of the five fonts.
+    TColor TitleFontColor = clBlack;
+    TColor AnnotationFontColor = clBlack;
+    TColor MarkerFontColor = clBlack;
+    TColor XTitleFontColor = clBlack;
+    TColor YTitleFontColor = clBlack;
+    int LeftMargin = 0;
+    int RightMargin = 0;
+    int TopMargin = 0;
+    int BottomMargin = 0;
+    int Yinterval = 10;
+    int Xinterval = 10;
+    bool Autoupdate = true;
+    bool Autoscale = false;
+    bool ShowFreqs = false;
+    bool ShowLegend = false;
+    bool ShowTitle = false;
+    bool ShowSegNames = false;
+    bool ShowZ0 = false;
+    bool ShowStabCircles = false;
+    double Impedance = 50;
+    double DK = 1;
+    int StabPos = 0;
+    int GridType = 0;
+    int Digits = 2;
+    int markerDigits = 2;
+    int LineWidth = 1;
+    int MarkerSize = 4;
+    TColor GraphColor = clBlack;
+    TColor BackgroundColor = clWhite;
+    TColor BorderColor = clWhite;
+    QStringList Comments;
+    bool Show3D = false;
+    bool Show3Dsurf = false;
+    bool CutPeriphery = false;
+    bool Fill = true;
+
+    // ---- Points
+    // Appends (Freq, re + j im) to curve Aindex's main list; nothing for an
+    // index outside the list. No rescale, no repaint.
+    void Addpoint(int Aindex, double Freq, double re, double im);
+    void Addpoint(int Aindex, const Tvectorpoint &S);
+    void Addpoint(int Aindex, double Freq, const Tcomplex &S);
+    void AddSegPoint(int Acrv, int Aseg, double Freq, const Tcomplex &S);
+    Tvectorpoint GetPoint(int AIndex, int APosition) const;
+    // The main point for a negative Aseg.
+    Tvectorpoint GetPoint(int ACrv, int Aseg, int APosition) const;
+    Tcomplex GetPointData(int AIndex, int APosition) const;
+    void ChangePoint(int AIndex, int APosition, double Freq, double re, double im);
+    void ChangePoint(int AIndex, int APosition, double Freq, const Tcomplex &s);
+    // A point in every curve before Aindex, interpolated halfway to the
+    // point before (extrapolated before the first point).
+    void InsertPoint(int Acurve, int Aindex);
+    // Removes point Aindex of curve Acurve.
+    void DeletePoint(int Acurve, int Aindex);
+    // The quantity the present chart type shows for a sample.
+    double GetDataValue(const Tcomplex &Data) const { return ChartTypeValue(FChartType, Data); }
+
+    // ---- Curves
+    // The first curve named "S" r c (S21) or holding "[r,c]" (S[2,1]); -1 when none.
+    int FindScurve(int r, int c) const;
+    // Frees every curve and marker and empties the titles; keeps the
+    // vertical markers; true.
+    bool ClearGraph();
+    // Fits the scale to the enabled curves' values (not on Smith charts).
+    void Rescale(Tscale scale);
+    // Fits Xmin and Xmax to the enabled curves' frequencies.
+    void RescaleX();
+    void RescaleAll();
+    // Shifts curve Index in the reflection plane (the curve drag).
+    void SetCurveShift(int Index, double X, double Y);
+
+    // ---- Mapping of the last drawing pass
+    // Circular types: value is the imaginary and frequency the real part.
+    void ValueToPixel(Tscale scale, double value, double frequency, int &X, int &Y) const;
+    void PointToPixel(const Tfpoint &point, Tscale scale, int &X, int &Y) const;
+    void PixelToValue(Tscale scale, int X, int Y, double &x, double &y) const;
+
+    // ---- Drawing
+    // Draws the whole chart for a width x height picture with the margins
+    // given; leaves the layout of that picture in the control. doBmp lets
+    // the fonts of the circular types grow beyond their screen size.
+    void GetCanvas(QPainter &c, int width, int height, int lm, int rm, int tm, int bm, bool doBmp);
+    // The lines of a point marker's readout box: legend and segment when
+    // asked for, frequency, value. A delta marker alone in the list becomes
+    // an absolute one.
+    QStringList MarkerReadout(Tmarker &marker);
+    // The data point a marker stands for.
+    Tvectorpoint GetMarkerPoint(const Tmarker &marker) const;
+    // The picture the screen shows, drawn off screen in 32 bits.
+    const QImage &DrawBmp() const { return FDrawBmp; }
+
+    // Geometry and limits in view of the last drawing pass.
+    TSmithMap Map;
+    int LegendPos = 0;
+    int XtitlePos = 0;
+    int LTitlePos = 0;
+    int Rtitlepos = 0;
+    double fontscale = 1;
+
+    // Zoom and pan.
+    double FXpan = 0;
+    double FYpan = 0;
+    double LXpan = 5;
+    double LYpan = -25;
+    double LYRpan = 0;
+    double FYZoom = 100;
+    double FYRZoom = 100;
+    double HoldZoom = 100;
+    double HoldYzoom = 100;
+    double HoldYrzoom = 100;
+    double HoldXPan = 0;
+    double HoldYPan = 0;
+    double HoldLXPan = 0;
+    double HoldLYPan = 0;
+    double HoldLYRPan = 0;
+    // The frozen reference point of the delta readouts.
+    bool Freeze = false;
+    double NormalSize = 2.4;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void ApplyCursor() override;
+    Tcharttype GetChartType() const override { return FChartType; }
+    void UpdateXLimits() override;
+    bool VisibleRanges(double &XXmin, double &XXmax, double &Ymin, double &Ymax) const override;
+
+private:
+    void RepaintIfAuto();
+    void LimitChanged();
+
+    // Drawing, one pass (SmithChartPaint.cpp).
+    void PaintCircularChart(QPainter &c, int width, int height, bool doBmp);
+    void PaintRectChart(QPainter &c, int width, int height);
+    void PaintLegend(QPainter &c, int height, int width);
+    void PaintCircularCurves(QPainter &c, int width);
+    void PaintRectCurves(QPainter &c, int width);
+    void PaintStartStop(QPainter &c);
+    void PaintMarker(QPainter &c, Tmarker &marker, int width);
+    void PaintStabilityMarker(QPainter &c, const Tmarker &marker);
+    void PaintTextBlock(QPainter &c, int width, TArbtext &text, int height);
+    void PaintVmarkers(QPainter &c);
+    void DrawCircle(QPainter &c, const Tcomplex &centre, const QString &text, TColor colour,
+                    double radius);
+    void FillPolygon(QPainter &c, const QPolygon &points, TColor outline, bool fill, int alpha,
+                     TColor fillColour);
+    void CurvePen(QPainter &c, const TVectCurve &curve) const;
+    QColor Coloured(TColor colour, TColor fallback) const;
+
+    Tcharttype FChartType = Zsmith;
+    QString FTitle;
+    QString FLeftTitle = QStringLiteral("|S|");
+    QString FRightTitle = QStringLiteral("Phase");
+    QString FXTitle = QStringLiteral("Freq ");
+    QFont FTitleFont;
+    QFont FAnnotFont;
+    QFont FMarkerFont;
+    QFont FXTitleFont;
+    QFont FYTitleFont;
+    double FXmin = 0;
+    double FXmax = 10;
+    double Fymin = -50;
+    double Fymax = 0;
+    double FYRmin = -180;
+    double FYRmax = 180;
+    double FPolarscale = 1;
+    double FZoom = 100;
+    int FDetail = 2;
+    double FMargin = 0;
+    bool FShowmarkers = false;
+    bool FShowLeftAxis = true;
+    bool FShowRightAxis = false;
+    bool FColouredTraces = true;
+    bool FNormalisedMarkers = true;
+    bool FBWmarkers = false;
+    Tcomplex FOrigin;
+    // Set from creation: the rectangular types draw grid lines both ways.
+    bool FshowHorizLines = true;
+    bool FShowVertLines = true;
+    // The current value while curves are drawn.
+    Tcomplex FPoint;
+    // The w of the last picture of a circular type: annotation texts scale by it.
+    int FLastCircularW = 0;
+    QImage FDrawBmp;
+};

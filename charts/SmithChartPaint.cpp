@@ -1,0 +1,892 @@
+// The drawing pass of the Smith chart control: one routine for the screen
+// (through the off-screen 32-bit picture) and for every other surface.
+// Lines and circles are drawn without smoothing so that points land on whole
+// pixels; only the translucent vertical-marker bands are smoothed.
+
+#include "charts/SmithChart.h"
+
+#include "charts/AxisFormat.h"
+#include "charts/ChartText.h"
+#include "charts/SmithFormat.h"
+#include "charts/SmithGrid.h"
+#include "charts/SmithReadout.h"
+#include "charts/XYframePainter.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Text sizes in the fonts of the picture being drawn.
+class TPainterMeasure : public TSmithTextMeasure {
+public:
+    TPainterMeasure(const QFont &annotation, const QFont &infinity, QPaintDevice *device)
+        : ann(annotation, device), inf(infinity, device)
+    {
+    }
+    int TextWidth(TGridFont font, const QString &text) const override
+    {
+        return (font == TGridFont::Infinity ? inf : ann).horizontalAdvance(text);
+    }
+    int TextHeight(TGridFont font, const QString &) const override
+    {
+        return (font == TGridFont::Infinity ? inf : ann).height();
+    }
+
+private:
+    QFontMetrics ann;
+    QFontMetrics inf;
+};
+
+// The pen position of the platform's line drawing: move, then lines on from
+// the last point.
+class TPenPos {
+public:
+    explicit TPenPos(QPainter &painter) : p(painter) {}
+    void MoveTo(int x, int y) { pos = QPoint(x, y); }
+    void LineTo(int x, int y)
+    {
+        p.drawLine(pos, QPoint(x, y));
+        pos = QPoint(x, y);
+    }
+    QPoint pos;
+
+private:
+    QPainter &p;
+};
+
+// A rectangle from (L, T) to (R, B), right and bottom edges excluded.
+void Rectangle(QPainter &c, int L, int T, int R, int B)
+{
+    c.drawRect(QRect(L, T, std::max(R - L - 1, 0), std::max(B - T - 1, 0)));
+}
+
+void SetPenColour(QPainter &c, const QColor &colour)
+{
+    QPen pen = c.pen();
+    pen.setColor(colour);
+    c.setPen(pen);
+}
+
+void SetPenWidth(QPainter &c, int width)
+{
+    QPen pen = c.pen();
+    pen.setWidth(width);
+    c.setPen(pen);
+}
+
+} // namespace
+
+QColor TSmithChart::Coloured(TColor colour, TColor fallback) const
+{
+    return ToQColor(FColouredTraces ? colour : fallback);
+}
+
+void TSmithChart::paintEvent(QPaintEvent *)
+{
+    if (FDrawBmp.size() != size())
+        FDrawBmp = QImage(size(), QImage::Format_RGB32);
+    {
+        QPainter bmp(&FDrawBmp);
+        GetCanvas(bmp, width(), height(), 0, 0, 0, 0, false);
+    }
+    QPainter screen(this);
+    screen.drawImage(0, 0, FDrawBmp);
+}
+
+void TSmithChart::GetCanvas(QPainter &c, int width, int height, int lm, int rm, int tm, int bm,
+                            bool doBmp)
+{
+    LeftMargin = lm;
+    RightMargin = rm;
+    TopMargin = tm;
+    BottomMargin = bm;
+    c.save();
+    c.setRenderHint(QPainter::Antialiasing, false);
+    c.setRenderHint(QPainter::TextAntialiasing, true);
+    Map.ChartType = FChartType;
+    if (IsRectangularType(FChartType))
+        PaintRectChart(c, width, height);
+    else
+        PaintCircularChart(c, width, height, doBmp);
+    c.restore();
+}
+
+void TSmithChart::PaintCircularChart(QPainter &c, int width, int height, bool doBmp)
+{
+    c.setPen(QPen(Qt::black, 1));
+    c.setBrush(Coloured(BackgroundColor, clWhite));
+    const int w0 = std::min((width - LeftMargin - RightMargin) / 2,
+                            (height - TopMargin - BottomMargin) / 2);
+    fontscale = w0 / 200.0;
+    if (!doBmp)
+        fontscale = std::min(fontscale, 1.0);
+    Map.GraphLeftPos = LeftMargin;
+    Map.GraphRightPos = width - RightMargin;
+    Map.GraphTopPos = TopMargin;
+    Map.GraphBottomPos = height - BottomMargin;
+
+    c.setPen(QPen(ToQColor(BorderColor), 1));
+    c.setBrush(Coloured(BorderColor, clWhite));
+    Rectangle(c, 0, 0, width, height);
+
+    const QFont annot = ScaledChartFont(FAnnotFont, fontscale);
+    c.setFont(annot);
+    if (ShowLegend)
+        PaintLegend(c, height, width);
+    if (ShowTitle && !FTitle.isEmpty()) {
+        c.setFont(ScaledChartFont(FTitleFont, fontscale));
+        SetPenColour(c, ToQColor(TitleFontColor));
+        const int tw = TextWidth(c, FTitle);
+        Map.GraphTopPos += TextHeight(c, FTitle);
+        TextOut(c, Map.GraphLeftPos + (Map.GraphRightPos - Map.GraphLeftPos - tw) / 2, TopMargin,
+                FTitle, Coloured(BorderColor, clWhite));
+    }
+    c.setFont(annot);
+    Map.GraphWidth = Map.GraphRightPos - Map.GraphLeftPos;
+    Map.GraphHeight = Map.GraphBottomPos - Map.GraphTopPos;
+    Map.SetCircularGeometry(TextWidth(c, QStringLiteral("00")), TextHeight(c, QStringLiteral("0")),
+                            FZoom, FPolarscale, FXpan, FYpan);
+    FLastCircularW = Map.w;
+
+    c.setClipRect(QRect(Map.GraphLeftPos + 1, Map.GraphTopPos + 1,
+                        Map.GraphRightPos - Map.GraphLeftPos - 2,
+                        Map.GraphBottomPos - Map.GraphTopPos - 2));
+    QFont infinity = ChartFont(annot.family(), 14);
+    infinity = ScaledChartFont(infinity, fontscale);
+    const TPainterMeasure measure(annot, infinity, c.device());
+    const TGridItems grid = FChartType == Polar
+        ? PolarGrid(Map, FPolarscale, FZoom, FDetail, measure)
+        : SmithGrid(Map, FDetail, measure);
+    const QColor graph = Coloured(GraphColor, clBlack);
+    const QColor fine = FColouredTraces ? ToQColor(clGray) : QColor(Qt::black);
+    const QColor plot = Coloured(BackgroundColor, clWhite);
+    const QColor textColour = ToQColor(AnnotationFontColor);
+    for (const TGridItem &it : grid) {
+        QPen pen(graph, 1);
+        if (it.Pen == TGridPen::Fine) {
+            pen.setColor(fine);
+            pen.setStyle(GridPenStyle(GridType, Qt::SolidLine));
+        } else if (it.Pen == TGridPen::Quarter) {
+            pen.setStyle(Qt::DotLine);
+        }
+        c.setPen(pen);
+        c.setBrush(it.Filled ? QBrush(plot) : QBrush(Qt::NoBrush));
+        switch (it.Kind) {
+        case TGridItem::Circle:
+            c.drawEllipse(QPoint((it.L + it.R) / 2, (it.T + it.B) / 2), (it.R - it.L) / 2,
+                          (it.B - it.T) / 2);
+            break;
+        case TGridItem::Arc: {
+            const QRectF box(it.L, it.T, it.R - it.L, it.B - it.T);
+            QPainterPath path;
+            path.arcMoveTo(box, it.StartAngle);
+            path.arcTo(box, it.StartAngle, it.SpanAngle);
+            c.drawPath(path);
+            break;
+        }
+        case TGridItem::Line:
+            c.drawLine(it.L, it.T, it.R, it.B);
+            break;
+        case TGridItem::Label:
+            c.setFont(it.Font == TGridFont::Infinity ? infinity : annot);
+            SetPenColour(c, textColour);
+            TextOut(c, it.L, it.T, it.Text);
+            c.setFont(annot);
+            break;
+        }
+    }
+    c.setPen(QPen(graph, 1));
+    PaintCircularCurves(c, width);
+
+    c.setBrush(Coloured(BorderColor, clWhite));
+    c.setFont(annot);
+    if (ShowZ0) {
+        const QString z0 = QStringLiteral("Z0=") + GeneralText(Impedance, 15);
+        SetPenColour(c, textColour);
+        TextOut(c, Map.GraphRightPos - 1 - TextWidth(c, z0),
+                Map.GraphBottomPos - TextHeight(c, QStringLiteral("0")) - 1, z0,
+                Coloured(BorderColor, clWhite));
+    }
+    if (ShowFreqs)
+        PaintStartStop(c);
+    for (int k = 0; k < MarkerCount(); ++k)
+        PaintMarker(c, *GetMarker(k), width);
+    for (auto &t : TextList)
+        PaintTextBlock(c, width, *t, height);
+    c.setClipping(false);
+}
+
+void TSmithChart::PaintRectChart(QPainter &c, int width, int height)
+{
+    c.setPen(QPen(FColouredTraces ? ToQColor(BorderColor) : QColor(Qt::black), 1));
+    c.setBrush(Coloured(BorderColor, clWhite));
+    Rectangle(c, 0, 0, width, height);
+    Map.GraphLeftPos = LeftMargin;
+    Map.GraphRightPos = width - RightMargin;
+    Map.GraphTopPos = TopMargin;
+    Map.GraphBottomPos = height - BottomMargin;
+    fontscale = std::min(1.0, width / 700.0);
+
+    const QFont title = ScaledChartFont(FTitleFont, fontscale);
+    const bool showTitle = !FTitle.isEmpty() && ShowTitle;
+    if (showTitle) {
+        c.setFont(title);
+        Map.GraphTopPos += TextHeight(c, FTitle);
+    }
+    const QFont annot = ScaledChartFont(FAnnotFont, fontscale);
+    c.setFont(annot);
+    Map.GraphTopPos += TextHeight(c, QStringLiteral("0")) / 2;
+    if (ShowLegend)
+        PaintLegend(c, height, width);
+
+    const QFont xtitle = ScaledChartFont(FXTitleFont, fontscale);
+    c.setFont(xtitle);
+    if (!FXTitle.isEmpty() || ShowZ0)
+        Map.GraphBottomPos -= TextHeight(c, FXTitle);
+    XtitlePos = Map.GraphBottomPos;
+    Map.GraphBottomPos -= TextHeight(c, QStringLiteral(" ")) * 3 / 2;
+    Map.GraphHeight = Map.GraphBottomPos - Map.GraphTopPos;
+    Map.SetYRanges(Fymin, Fymax, FYZoom, LYpan, FYRmin, FYRmax, FYRZoom, LYRpan);
+
+    c.setFont(ScaledChartFont(FYTitleFont, fontscale));
+    SetPenColour(c, ToQColor(YTitleFontColor));
+    auto axisTitle = [](const QString &t, const QString &u) {
+        return u.isEmpty() ? t : t + QLatin1Char('(') + u + QLatin1Char(')');
+    };
+    if (FShowLeftAxis && !(FLeftTitle + LeftUnits).isEmpty()) {
+        const QString t = axisTitle(FLeftTitle, LeftUnits);
+        const int tw = TextWidth(c, t);
+        const int th = TextHeight(c, t);
+        TextOutUp(c, Map.GraphLeftPos + 2, Map.GraphHeight / 2 + Map.GraphTopPos + tw / 2, t);
+        Map.GraphLeftPos += th + 2;
+    }
+    LTitlePos = Map.GraphLeftPos;
+    if (FShowRightAxis && !(FRightTitle + RightUnits).isEmpty()) {
+        const QString t = axisTitle(FRightTitle, RightUnits);
+        const int tw = TextWidth(c, t);
+        Map.GraphRightPos -= TextHeight(c, t) + 2;
+        TextOutUp(c, Map.GraphRightPos, Map.GraphHeight / 2 + Map.GraphTopPos + tw / 2, t);
+    }
+    Rtitlepos = Map.GraphRightPos;
+
+    c.setFont(annot);
+    Map.GraphRightPos -= TextWidth(c, FShowRightAxis ? QStringLiteral(" -100.000") : QStringLiteral("000"));
+    Map.GraphLeftPos += TextWidth(c, FShowLeftAxis ? QStringLiteral("-100.00") : QStringLiteral("000"));
+    Map.GraphWidth = Map.GraphRightPos - Map.GraphLeftPos;
+
+    if (showTitle) {
+        c.setFont(title);
+        SetPenColour(c, ToQColor(TitleFontColor));
+        const int tw = TextWidth(c, FTitle);
+        TextOut(c, Map.GraphLeftPos + (Map.GraphWidth - tw) / 2, TopMargin, FTitle,
+                Coloured(BorderColor, clWhite));
+    }
+    Map.SetXRange(FXmin, FXmax, FZoom, LXpan);
+
+    c.setPen(QPen(Coloured(GraphColor, clBlack), 1));
+    c.setBrush(Coloured(BackgroundColor, clWhite));
+    Rectangle(c, Map.GraphLeftPos, Map.GraphTopPos, Map.GraphRightPos, Map.GraphBottomPos);
+    c.setBrush(Coloured(BorderColor, clWhite));
+
+    c.setFont(xtitle);
+    const int xth0 = TextHeight(c, QStringLiteral("0"));
+    const int xty = Map.GraphBottomPos + xth0 * 3 / 2;
+    SetPenColour(c, ToQColor(XTitleFontColor));
+    const QString xt = axisTitle(FXTitle, XUnits);
+    TextOut(c, Map.GraphLeftPos + (Map.GraphWidth - TextWidth(c, xt)) / 2, xty, xt);
+    if (ShowZ0) {
+        const QString z0 = QStringLiteral("Z0=") + GeneralText(Impedance, 15);
+        TextOut(c, Map.GraphRightPos - TextWidth(c, z0), xty, z0);
+    }
+
+    c.setFont(annot);
+    TRectGridSettings st;
+    st.Xinterval = Xinterval;
+    st.Yinterval = Yinterval;
+    st.Digits = Digits;
+    st.ShowLeftAxis = FShowLeftAxis;
+    st.ShowRightAxis = FShowRightAxis;
+    const TPainterMeasure measure(annot, annot, c.device());
+    QPen rule(Coloured(GraphColor, clBlack), 1);
+    rule.setStyle(GridPenStyle(GridType, Qt::SolidLine));
+    for (const TGridItem &it : RectGrid(Map, st, measure)) {
+        if (it.Kind == TGridItem::Line) {
+            if ((it.T == it.B && FshowHorizLines) || (it.L == it.R && FShowVertLines)) {
+                c.setPen(rule);
+                c.drawLine(it.L, it.T, it.R, it.B);
+            }
+        } else {
+            c.setPen(ToQColor(AnnotationFontColor));
+            TextOut(c, it.L, it.T, it.Text, it.Filled ? Coloured(BorderColor, clWhite) : QColor());
+        }
+    }
+
+    c.setPen(QPen(ToQColor(clSilver), 1));
+    c.setClipRect(QRect(Map.GraphLeftPos + 1, Map.GraphTopPos, Map.GraphWidth - 1, Map.GraphHeight));
+    PaintRectCurves(c, width);
+    for (int k = 0; k < MarkerCount(); ++k)
+        PaintMarker(c, *GetMarker(k), width);
+    for (auto &t : TextList)
+        PaintTextBlock(c, width, *t, height);
+    c.setClipping(false);
+    PaintVmarkers(c);
+}
+
+void TSmithChart::PaintLegend(QPainter &c, int height, int width)
+{
+    const int m = FShowmarkers ? width / 320 + 2 : 0;
+    const int cw = TextWidth(c, QStringLiteral("0"));
+    const int th = TextHeight(c, QStringLiteral("0"));
+    const int hh = th / 2;
+    int d = height - BottomMargin - std::max(hh, m);
+    int e = m + LeftMargin + 2 * cw;
+    const int f = 2 * m;
+    for (int k = 0; k < CurveCount(); ++k) {
+        const TVectCurve *crv = GetCurve(k);
+        if (!crv->Enabled)
+            continue;
+        c.setBrush(ToQColor(crv->Color));
+        c.setPen(QPen(Coloured(crv->Color, clBlack), 2));
+        if (Map.GraphRightPos < TextWidth(c, QLatin1Char(' ') + crv->Legend) + m + e + 2) {
+            Map.GraphBottomPos -= std::max(f, th);
+            d -= th + 2;
+            e = m + LeftMargin + 2 * cw;
+        }
+        c.drawLine(e - cw, d, e + cw, d);
+        if (FShowmarkers)
+            DrawShape(c, crv->MarkerType, e, d, width);
+        SetPenWidth(c, 1);
+        SetPenColour(c, ToQColor(AnnotationFontColor));
+        TextOut(c, m + e + 2, d - th / 2 - 1, QLatin1Char(' ') + crv->Legend,
+                Coloured(BorderColor, clWhite));
+        e += f + TextWidth(c, crv->Legend + QStringLiteral("00"));
+    }
+    c.setBrush(Qt::NoBrush);
+    Map.GraphBottomPos = Map.GraphBottomPos - std::max(f, th) - 1;
+    LegendPos = Map.GraphBottomPos;
+}
+
+void TSmithChart::CurvePen(QPainter &c, const TVectCurve &curve) const
+{
+    const QColor colour = Coloured(curve.Color, clBlack);
+    if (curve.Selected) {
+        c.setPen(QPen(colour, 1, Qt::DotLine));
+        c.setBrush(Qt::NoBrush);
+    } else {
+        c.setPen(QPen(colour, std::max(LineWidth, curve.Linewidth)));
+        c.setBrush(ToQColor(curve.Color));
+    }
+}
+
+void TSmithChart::PaintCircularCurves(QPainter &c, int width)
+{
+    const int s = std::abs(Map.w);
+    for (int k = 0; k < CurveCount(); ++k) {
+        const TVectCurve *crv = GetCurve(k);
+        if (!crv->Enabled || (crv->SegmentCount() == 0 && crv->points.empty()))
+            continue;
+        CurvePen(c, *crv);
+        TPenPos pen(c);
+        auto pixel = [&](const Tvectorpoint &p) {
+            return QPoint(Map.cx + NearestInt(s * (p.Data.r + crv->Xshift)),
+                          Map.cy - NearestInt(s * (p.Data.i - crv->Yshift)));
+        };
+        if (crv->SegmentCount() > 0 && IndexMode() == 2) {
+            bool first = true;
+            for (const TVsegment &seg : crv->FSegments) {
+                if (CurveIndex() < 0 || CurveIndex() >= int(seg.Values.size()))
+                    continue;
+                const Tvectorpoint &p = seg.Values[std::size_t(CurveIndex())];
+                FPoint = p.Data;
+                const QPoint q = pixel(p);
+                if (first)
+                    pen.MoveTo(q.x(), q.y());
+                else
+                    pen.LineTo(q.x(), q.y());
+                first = false;
+                if (crv->Style == csPoints)
+                    DrawShape(c, crv->MarkerType, q.x(), q.y(), width);
+            }
+            continue;
+        }
+        auto drawList = [&](const TvectorpointArray &pts, const QString *segName) {
+            if (pts.empty())
+                return;
+            QPoint q = pixel(pts.front());
+            pen.MoveTo(q.x(), q.y());
+            if (crv->Style == csPoints || crv->points.size() == 1)
+                DrawShape(c, crv->MarkerType, q.x(), q.y(), width);
+            Tcomplex lastSymbol = pts.front().Data;
+            for (std::size_t i = 0; i < pts.size(); ++i) {
+                const Tvectorpoint &p = pts[i];
+                FPoint = p.Data;
+                q = pixel(p);
+                const bool inRange = p.Frequency >= FXmin && p.Frequency <= FXmax;
+                if (FShowmarkers && crv->Style == csLines && inRange
+                    && (i == 0 || std::fabs(p.Data.r - lastSymbol.r) > 0.3
+                        || std::fabs(p.Data.i - lastSymbol.i) > 0.3)) {
+                    DrawShape(c, crv->MarkerType, q.x(), q.y(), width);
+                    lastSymbol = p.Data;
+                }
+                if (i == 0) {
+                    pen.MoveTo(q.x(), q.y());
+                    if (crv->Style == csPoints)
+                        DrawShape(c, crv->MarkerType, q.x(), q.y(), width);
+                    if (segName && ShowSegNames) {
+                        c.save();
+                        c.setBrush(Qt::NoBrush);
+                        SetPenColour(c, ToQColor(crv->Color));
+                        TextOut(c, q.x(), q.y(), *segName);
+                        c.restore();
+                    }
+                }
+                if (crv->Style == csPoints) {
+                    pen.MoveTo(q.x(), q.y());
+                    DrawShape(c, crv->MarkerType, q.x(), q.y(), width);
+                } else if (crv->IsCircle) {
+                    DrawCircle(c, p.Data, QString(), ToTColor(c.pen().color()), p.Radius);
+                } else if (ShowFreqs && !inRange) {
+                    pen.MoveTo(q.x(), q.y());
+                } else {
+                    pen.LineTo(q.x(), q.y());
+                }
+            }
+        };
+        if (crv->SegmentCount() > 0) {
+            for (int j = 0; j < crv->SegmentCount(); ++j) {
+                if (IndexMode() == 1 && j != CurveIndex())
+                    continue;
+                const TVsegment &seg = crv->FSegments[std::size_t(j)];
+                drawList(seg.Values, &seg.Name);
+            }
+        } else {
+            drawList(crv->points, nullptr);
+        }
+    }
+}
+
+void TSmithChart::PaintRectCurves(QPainter &c, int width)
+{
+    const double spacing = double(Map.GraphWidth) / std::max(Xinterval, 1);
+    for (int k = 0; k < CurveCount(); ++k) {
+        const TVectCurve *crv = GetCurve(k);
+        const bool axisShown = crv->Scale == RightScale ? FShowRightAxis : FShowLeftAxis;
+        if (!axisShown || (crv->SegmentCount() == 0 && crv->points.empty()) || !crv->Enabled
+            || !FShowLeftAxis)
+            continue;
+        CurvePen(c, *crv);
+        TPenPos pen(c);
+        double nextMarker = 0;
+        auto pixel = [&](const Tvectorpoint &p) {
+            int X = 0;
+            int Y = 0;
+            ValueToPixel(crv->Scale, GetDataValue(p.Data), p.Frequency, X, Y);
+            return QPoint(X, Y);
+        };
+        auto farOut = [&](const QPoint &q) {
+            return q.x() < Map.GraphLeftPos - 1000 || q.x() > Map.GraphRightPos + 1000
+                || q.y() < Map.GraphTopPos - 1000 || q.y() > Map.GraphBottomPos + 1000;
+        };
+        auto drawList = [&](const TvectorpointArray &pts, bool symbolAtStart) {
+            for (std::size_t i = 0; i < pts.size(); ++i) {
+                const QPoint q = pixel(pts[i]);
+                FPoint = pts[i].Data;
+                if (farOut(q)) {
+                    pen.MoveTo(q.x(), q.y());
+                } else if (i == 0) {
+                    pen.MoveTo(q.x(), q.y());
+                    if (symbolAtStart)
+                        DrawShape(c, crv->MarkerType, q.x(), q.y(), width);
+                } else {
+                    pen.LineTo(q.x(), q.y());
+                    if (q.x() - Map.GraphLeftPos >= nextMarker) {
+                        nextMarker += spacing;
+                        if (FShowmarkers)
+                            DrawShape(c, crv->MarkerType, q.x(), q.y(), width);
+                    }
+                }
+            }
+        };
+        if (crv->SegmentCount() > 0 && IndexMode() == 2) {
+            // One point per segment, each at its own frequency.
+            bool first = true;
+            for (const TVsegment &seg : crv->FSegments) {
+                if (CurveIndex() < 0 || CurveIndex() >= int(seg.Values.size()))
+                    continue;
+                const QPoint q = pixel(seg.Values[std::size_t(CurveIndex())]);
+                if (first)
+                    pen.MoveTo(q.x(), q.y());
+                else
+                    pen.LineTo(q.x(), q.y());
+                first = false;
+                if (crv->Style == csPoints)
+                    DrawShape(c, crv->MarkerType, q.x(), q.y(), width);
+            }
+        } else if (crv->SegmentCount() > 0) {
+            for (int j = 0; j < crv->SegmentCount(); ++j) {
+                if (IndexMode() == 1 && j != CurveIndex())
+                    continue;
+                const TVsegment &seg = crv->FSegments[std::size_t(j)];
+                drawList(seg.Values, crv->Style == csPoints);
+                if (ShowSegNames && !seg.Values.empty()) {
+                    const QPoint last = pen.pos;
+                    c.save();
+                    c.setBrush(Qt::NoBrush);
+                    SetPenColour(c, ToQColor(crv->Color));
+                    TextOut(c, last.x() - TextWidth(c, seg.Name), last.y() - TextHeight(c, seg.Name),
+                            seg.Name);
+                    c.restore();
+                    pen.MoveTo(last.x(), last.y());
+                }
+            }
+        } else {
+            drawList(crv->points, false);
+        }
+    }
+}
+
+void TSmithChart::PaintStartStop(QPainter &c)
+{
+    double start = FXmin;
+    double stop = FXmax;
+    if (CurveCount() > 0 && !GetCurve(0)->points.empty()) {
+        start = GetCurve(0)->points.front().Frequency;
+        stop = GetCurve(0)->points.back().Frequency;
+    }
+    for (int k = 1; k < CurveCount(); ++k)
+        start = std::min(start, GetCurve(k)->Minfreq());
+    for (int k = 0; k < CurveCount(); ++k)
+        stop = std::max(stop, GetCurve(k)->Maxfreq());
+    start = std::max(start, FXmin);
+    stop = std::min(stop, FXmax);
+    const int th = TextHeight(c, QStringLiteral("0"));
+    SetPenColour(c, ToQColor(AnnotationFontColor));
+    TextOut(c, Map.GraphLeftPos + 10, Map.GraphBottomPos - 2 * th - 3,
+            QStringLiteral("Start ") + GeneralText(start, 15) + XUnits, Coloured(BorderColor, clWhite));
+    TextOut(c, Map.GraphLeftPos + 10, Map.GraphBottomPos - th - 2,
+            QStringLiteral("Stop  ") + GeneralText(stop, 15) + XUnits, Coloured(BorderColor, clWhite));
+}
+
+QStringList TSmithChart::MarkerReadout(Tmarker &marker)
+{
+    const TVectCurve *crv = marker.VectCurve();
+    if (!crv)
+        return {};
+    const Tvectorpoint P = GetMarkerPoint(marker);
+    Tvectorpoint R;
+    if (marker.IsDelta) {
+        if (MarkerCount() > 1)
+            R = GetMarkerPoint(*GetMarker(0));
+        else
+            marker.IsDelta = false;
+    }
+    QStringList lines;
+    if (marker.ShowCurve)
+        lines << crv->Legend;
+    if (marker.ShowSeg)
+        lines << crv->GetsegNameEx(std::max(marker.Segment, 0));
+    lines << FormatReadout(markerDigits, P.Frequency - R.Frequency)
+            + (crv->Units.isEmpty() ? XUnits : crv->Units);
+    lines << MarkerValueText(FChartType, P.Data, R.Data, marker.IsDelta, FNormalisedMarkers,
+                             Impedance, markerDigits, LeftUnits);
+    return lines;
+}
+
+Tvectorpoint TSmithChart::GetMarkerPoint(const Tmarker &marker) const
+{
+    const TVectCurve *crv = marker.VectCurve();
+    if (!crv)
+        return Tvectorpoint();
+    const int seg = marker.Segment < 0 ? -1 : marker.Segment;
+    if (seg >= crv->SegmentCount())
+        return Tvectorpoint();
+    if (marker.Findex == -1)
+        return crv->Value(marker.Freq, seg);
+    if (marker.Findex < 0 || marker.Findex >= crv->PointCount(seg))
+        return Tvectorpoint();
+    return crv->GetSegmentPoint(seg, marker.Findex);
+}
+
+void TSmithChart::PaintStabilityMarker(QPainter &c, const Tmarker &marker)
+{
+    if (FChartType != Zsmith && FChartType != Ysmith)
+        return;
+    const QFont saved = c.font();
+    QFont f = ScaledChartFont(saved, fontscale);
+    c.setFont(f);
+    const struct {
+        Tcomplex centre;
+        double radius;
+        TColor colour;
+        int digits;
+    } circles[] = {{marker.Ci, marker.Ri, FColouredTraces ? clRed : clBlack, Digits},
+                   {marker.Co, marker.Ro, FColouredTraces ? clBlue : clBlack, markerDigits}};
+    int hw = 0;
+    int hh = 0;
+    bool firstLabel = true;
+    for (const auto &circle : circles) {
+        DrawCircle(c, circle.centre, QString(), circle.colour, circle.radius);
+        const Tcomplex near = CPolar(CMag(circle.centre) - circle.radius, CArg(circle.centre));
+        int X = 0;
+        int Y = 0;
+        Map.ReflectionToPixel(near.r, near.i, X, Y);
+        const QString text = FormatReadout(circle.digits, marker.Freq) + XUnits;
+        if (firstLabel) {
+            hw = TextWidth(c, text) / 2 + 2;
+            hh = TextHeight(c, text) / 2 + 2;
+            firstLabel = false;
+        }
+        c.setPen(QPen(ToQColor(circle.colour), 1));
+        c.setBrush(FBWmarkers ? QColor(Qt::white) : ToQColor(BackgroundColor));
+        Rectangle(c, X - hw, Y - hh, X + hw, Y + hh);
+        TextOut(c, X - TextWidth(c, text) / 2, Y - TextHeight(c, text) / 2, text);
+    }
+    c.setFont(saved);
+}
+
+void TSmithChart::PaintMarker(QPainter &c, Tmarker &marker, int width)
+{
+    if (!marker.Curve) {
+        PaintStabilityMarker(c, marker);
+        return;
+    }
+    const TVectCurve *crv = marker.VectCurve();
+    const bool axisShown = crv->Scale == RightScale ? FShowRightAxis : FShowLeftAxis;
+    if (!crv->Enabled || !crv->Hasdata() || !axisShown || marker.charttype != FChartType)
+        return;
+    const QPen savedPen = c.pen();
+    c.setFont(ScaledChartFont(FMarkerFont, fontscale));
+    c.setPen(QPen(ToQColor(GraphColor), 1));
+    c.setBrush(FBWmarkers ? QColor(Qt::white) : ToQColor(BackgroundColor));
+    const QColor fontColour = FBWmarkers ? QColor(Qt::black) : ToQColor(MarkerFontColor);
+    const QStringList lines = MarkerReadout(marker);
+    const Tvectorpoint P = GetMarkerPoint(marker);
+    int boxW = 0;
+    int boxH = 0;
+    for (const QString &l : lines) {
+        boxW = std::max(boxW, TextWidth(c, l));
+        boxH += TextHeight(c, l);
+    }
+    marker.Width = boxW + 4;
+    marker.Height = boxH + 4;
+
+    int ax = 0;
+    int ay = 0;
+    int px = 0;
+    int py = 0;
+    int g = 0;
+    if (IsCircularType(FChartType)) {
+        Map.ReflectionToPixel(P.Data.r + marker.xpos, P.Data.i + marker.ypos, ax, ay);
+        Map.ReflectionToPixel(P.Data.r, P.Data.i, px, py);
+        g = width / 320 + 2;
+    } else {
+        const double range = crv->Scale == RightScale ? Map.YRmax - Map.YRmin : Map.Ymax - Map.Ymin;
+        const double v = GetDataValue(P.Data);
+        ValueToPixel(crv->Scale, v + marker.lypos * range,
+                     (Map.XXmax - Map.XXmin) * marker.lxpos + P.Frequency, ax, ay);
+        ValueToPixel(crv->Scale, v, P.Frequency, px, py);
+        g = width * 3 / 640;
+    }
+    Rectangle(c, ax, ay, ax + marker.Width, ay + marker.Height);
+    SetPenColour(c, fontColour);
+    int ty = ay + 2;
+    for (const QString &l : lines) {
+        TextOut(c, ax + 2, ty, l);
+        ty += TextHeight(c, l);
+    }
+    SetPenColour(c, ToQColor(GraphColor));
+    c.setBrush(Qt::NoBrush);
+    c.drawEllipse(QPoint(px, py), g, g);
+    const int right = ax + marker.Width;
+    const int bottom = ay + marker.Height;
+    if (py < ay)
+        c.drawLine(px, py, ax + marker.Width / 2, ay);
+    else if (py > bottom)
+        c.drawLine(px, py, ax + marker.Width / 2, bottom);
+    else if (px < ax)
+        c.drawLine(px, py, ax, ay + marker.Height / 2);
+    else if (px > right)
+        c.drawLine(px, py, right, ay + marker.Height / 2);
+    c.setPen(savedPen);
+}
+
+void TSmithChart::DrawCircle(QPainter &c, const Tcomplex &centre, const QString &text, TColor colour,
+                             double radius)
+{
+    const int s = std::abs(Map.w);
+    const int rho = NearestInt(radius * s);
+    int X = 0;
+    int Y = 0;
+    Map.ReflectionToPixel(centre.r, centre.i, X, Y);
+    if (!(X - rho <= Map.GraphRightPos && Y - rho <= Map.GraphBottomPos && X + rho >= Map.GraphLeftPos
+          && Y + rho >= Map.GraphTopPos))
+        return;
+    c.save();
+    c.setPen(QPen(ToQColor(colour), 1));
+    c.setBrush(Qt::NoBrush);
+    c.drawEllipse(QPoint(X, Y), rho, rho);
+    if (!text.isEmpty()) {
+        c.setFont(ScaledChartFont(FAnnotFont, fontscale));
+        TextOut(c, X + rho + 2, Y, text);
+    }
+    c.restore();
+}
+
+void TSmithChart::PaintTextBlock(QPainter &c, int width, TArbtext &text, int height)
+{
+    if (text.Text.isEmpty())
+        return;
+    QFont f = text.Font;
+    // Annotation texts grow with the chart's radius (that of the last
+    // circular picture); a chart never drawn circular keeps the font size.
+    if (FLastCircularW != 0)
+        f.setPixelSize(std::max(1, NearestInt(FontPixelHeight(text.Font) * std::abs(FLastCircularW)
+                                              / (96 * 1.8))));
+    f.setFamily(InstalledFontFamily(text.Font.family()));
+    c.setFont(f);
+    c.setPen(QPen(Qt::black, 1));
+    c.setBrush(FBWmarkers ? QColor(Qt::white) : ToQColor(BackgroundColor));
+    int X = 0;
+    int Y = 0;
+    if (IsRectangularType(FChartType)) {
+        X = NearestInt(width * text.Left1);
+        Y = NearestInt(height * text.Top1);
+    } else {
+        Map.ReflectionToPixel(text.Left, text.Top, X, Y);
+    }
+    int widest = 0;
+    int total = 0;
+    for (const QString &l : text.Text) {
+        widest = std::max(widest, TextWidth(c, l));
+        total += TextHeight(c, l);
+    }
+    text.Lpl = X - 2;
+    text.Lpt = Y - 2;
+    text.Lpr = X + widest + 2;
+    text.Lpb = Y + total + 2;
+    Rectangle(c, text.Lpl, text.Lpt, text.Lpr, text.Lpb);
+    int ty = Y;
+    for (const QString &l : text.Text) {
+        TextOut(c, X, ty, l);
+        ty += TextHeight(c, l);
+    }
+    if (text.selected) {
+        c.setBrush(Qt::NoBrush);
+        for (const QPoint &p : {QPoint(text.Lpl, text.Lpt), QPoint(text.Lpr, text.Lpt),
+                                QPoint(text.Lpl, text.Lpb), QPoint(text.Lpr, text.Lpb)})
+            Rectangle(c, p.x() - 3, p.y() - 3, p.x() + 3, p.y() + 3);
+    }
+}
+
+void TSmithChart::FillPolygon(QPainter &c, const QPolygon &points, TColor outline, bool fill, int alpha,
+                              TColor fillColour)
+{
+    c.save();
+    c.setRenderHint(QPainter::Antialiasing, true);
+    QColor f = ToQColor(fillColour);
+    f.setAlpha(alpha);
+    c.setBrush(fill ? QBrush(f) : QBrush(Qt::NoBrush));
+    c.setPen(QPen(ToQColor(outline), 1));
+    c.drawPolygon(points);
+    c.restore();
+}
+
+void TSmithChart::PaintVmarkers(QPainter &c)
+{
+    c.setFont(ScaledChartFont(FMarkerFont, fontscale));
+    const int s = std::max(4, Map.GraphHeight / 180);
+    for (int k = 0; k < MarkerVcount(); ++k) {
+        const TVmarker vm = GetVmarker(k);
+        if (vm.Value < Map.XXmin || vm.Value > Map.XXmax)
+            continue;
+        const QColor colour = ToQColor(vm.color);
+        int px = 0;
+        int unused = 0;
+        Map.ValueToPixel(false, vm.Value, 0, px, unused);
+        c.setPen(QPen(colour, 1));
+        c.setBrush(ToQColor(BorderColor));
+        c.drawPolygon(QPolygon({QPoint(px, Map.GraphTopPos), QPoint(px - s, Map.GraphTopPos - s),
+                                QPoint(px + s, Map.GraphTopPos - s)}));
+        SetPenWidth(c, 2);
+        const QString number = QString::number(k + 1);
+        TextOut(c, px - TextWidth(c, number) / 2, Map.GraphTopPos - s - TextHeight(c, number) - 1,
+                number);
+        int x1 = px;
+        int x2 = px;
+        if (vm.Width != 0) {
+            Map.ValueToPixel(false, vm.Value - vm.Width / 2, 0, x1, unused);
+            Map.ValueToPixel(false, vm.Value + vm.Width / 2, 0, x2, unused);
+            x1 = std::max(x1, Map.GraphLeftPos);
+            x2 = std::min(x2, Map.GraphRightPos);
+            FillPolygon(c,
+                        QPolygon({QPoint(x1, Map.GraphTopPos), QPoint(x2, Map.GraphTopPos),
+                                  QPoint(x2, Map.GraphBottomPos - 1), QPoint(x1, Map.GraphBottomPos - 1)}),
+                        vm.color, true, 16, vm.color);
+        } else {
+            c.drawLine(px, Map.GraphTopPos, px, Map.GraphBottomPos);
+        }
+        SetPenWidth(c, 1);
+        c.drawPolygon(QPolygon({QPoint(px, Map.GraphBottomPos), QPoint(px - s, Map.GraphBottomPos + s),
+                                QPoint(px + s, Map.GraphBottomPos + s)}));
+        const QString pos = FormatReadout(Digits, vm.Value);
+        SetPenColour(c, ToQColor(AnnotationFontColor));
+        TextOut(c, px - TextWidth(c, pos) / 2, Map.GraphBottomPos + s + 1, pos);
+
+        // Readouts of every enabled curve whose axis is shown and which spans the marker.
+        auto readout = [&](const TVectCurve &crv, int seg) {
+            const double v = GetDataValue(crv.Value(vm.Value, seg).Data);
+            int rx = 0;
+            int ry = 0;
+            ValueToPixel(crv.Scale, v, vm.Value, rx, ry);
+            if (ry < Map.GraphTopPos || ry > Map.GraphBottomPos)
+                return;
+            const QColor cc = ToQColor(crv.Color);
+            c.setPen(QPen(cc, 1));
+            c.setBrush(cc);
+            c.drawEllipse(QPoint(rx, ry), s, s);
+            double shown = v;
+            if (vm.Width != 0 && vm.ReadoutType >= 1 && vm.ReadoutType <= 3) {
+                const int n = x2 - x1 + 1;
+                const double step = vm.Width / n;
+                double sum = 0;
+                double power = 0;
+                for (int col = x1; col <= x2; ++col) {
+                    double f = 0;
+                    double dummy = 0;
+                    Map.PixelToValue(false, col, 0, f, dummy);
+                    const double cv = GetDataValue(crv.Value(f, -1).Data);
+                    sum += cv;
+                    power += std::pow(10, cv / 10) * step;
+                }
+                if (vm.ReadoutType == 1)
+                    shown = sum / n;
+                else if (vm.ReadoutType == 2)
+                    shown = sum * vm.Width / n;
+                else
+                    shown = 10 * std::log10(power / n);
+            }
+            const QString t = FormatReadout(markerDigits, shown);
+            const int tw = TextWidth(c, t);
+            const int th = TextHeight(c, t);
+            const int tx = rx + s + tw > Map.GraphRightPos ? rx - s - tw : rx + s;
+            const int ty = ry + th > Map.GraphBottomPos ? ry - th : ry;
+            TextOut(c, tx, ty, t, ToQColor(BackgroundColor));
+        };
+        for (int j = 0; j < CurveCount(); ++j) {
+            const TVectCurve *crv = GetCurve(j);
+            const bool axisShown = crv->Scale == RightScale ? FShowRightAxis : FShowLeftAxis;
+            if (!crv->Enabled || !axisShown || vm.Value < crv->Minfreq() || vm.Value > crv->Maxfreq())
+                continue;
+            if (crv->SegmentCount() == 0) {
+                readout(*crv, -1);
+            } else {
+                for (int seg = 0; seg < crv->SegmentCount(); ++seg)
+                    readout(*crv, seg);
+            }
+        }
+    }
+}

@@ -1,0 +1,194 @@
+#include "charts/SmithChart.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A 2-port data set whose curves each pass through one known reflection:
+// S11 through 0 at 1 GHz, S21 through 1 at 1.5 GHz, S12 through j at 2 GHz.
+void FillTwoPort(TSmithChart &ch)
+{
+    const int s11 = ch.Addcurve(QStringLiteral("S[1,1]"), QString());
+    const int s21 = ch.Addcurve(QStringLiteral("S[2,1]"), QString());
+    const int s12 = ch.Addcurve(QStringLiteral("S[1,2]"), QString());
+    const int s22 = ch.Addcurve(QStringLiteral("S[2,2]"), QString());
+    ch.Addpoint(s11, 1e9, 0, 0);
+    ch.Addpoint(s11, 2e9, -0.5, -0.5);
+    ch.Addpoint(s21, 1.5e9, 1, 0);
+    ch.Addpoint(s21, 2.5e9, 0.5, -0.5);
+    ch.Addpoint(s12, 2e9, 0, 1);
+    ch.Addpoint(s12, 3e9, -0.3, 0.6);
+    ch.Addpoint(s22, 1e9, -0.6, 0.3);
+    ch.Addpoint(s22, 3e9, -0.4, 0.1);
+    ch.SetXmin(0.5e9);
+    ch.SetXmax(3.5e9);
+}
+
+QImage Render(TSmithChart &ch, int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(Qt::black);
+    QPainter p(&img);
+    ch.GetCanvas(p, w, h, 0, 0, 0, 0, false);
+    return img;
+}
+
+struct TKnownPoint {
+    int curve;
+    double freq;
+    Tcomplex gamma;
+};
+
+const TKnownPoint Known[] = {
+    {0, 1e9, Tcomplex(0.0, 0.0)},
+    {1, 1.5e9, Tcomplex(1.0, 0.0)},
+    {2, 2e9, Tcomplex(0.0, 1.0)},
+};
+
+TEST(SmithChartRender, CircularTypesPlaceKnownReflections)
+{
+    for (Tcharttype t : {Zsmith, Ysmith, Polar}) {
+        SCOPED_TRACE(t);
+        TSmithChart ch;
+        FillTwoPort(ch);
+        ch.SetChartType(t);
+        const QImage img = Render(ch, 640, 520);
+        // The plot is the whole picture; w from the smaller side.
+        EXPECT_EQ(ch.Map.cx, 320);
+        EXPECT_EQ(ch.Map.cy, 260);
+        EXPECT_EQ(std::abs(ch.Map.w), ch.Map.w < 0 ? -ch.Map.w : ch.Map.w);
+        EXPECT_EQ(ch.Map.w < 0, t == Ysmith);
+        for (const TKnownPoint &k : Known) {
+            int X = 0;
+            int Y = 0;
+            ch.ValueToPixel(LeftScale, k.gamma.i, k.gamma.r, X, Y);
+            EXPECT_EQ(X, 320 + NearestInt(std::abs(ch.Map.w) * k.gamma.r));
+            EXPECT_EQ(Y, 260 - NearestInt(std::abs(ch.Map.w) * k.gamma.i));
+            EXPECT_EQ(img.pixelColor(X, Y), ToQColor(ch.GetCurve(k.curve)->Color))
+                << "curve " << k.curve << " at " << X << "," << Y;
+        }
+        // The curves take the colour cycle of the chart.
+        EXPECT_EQ(ch.GetCurve(0)->Color, clRed);
+        EXPECT_EQ(ch.GetCurve(1)->Color, clLime);
+        EXPECT_EQ(ch.GetCurve(2)->Color, clFuchsia);
+        // The surround is the border colour, the disc the plot colour.
+        EXPECT_EQ(img.pixelColor(2, 2), QColor(Qt::white));
+    }
+}
+
+TEST(SmithChartRender, RectangularTypesPlaceKnownSamples)
+{
+    struct Row {
+        Tcharttype type;
+        double values[3];
+    };
+    // Log Mag cannot show the zero sample (-1000 dB); the others can.
+    const Row rows[] = {
+        {Logmag, {-1000, 0, 0}},
+        {ct_phase, {0, 0, 90}},
+        {LinMag, {0, 1, 1}},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.type);
+        TSmithChart ch;
+        FillTwoPort(ch);
+        ch.SetChartType(r.type);
+        if (r.type == LinMag) {
+            ch.SetLYmin(-0.5);
+            ch.SetLYmax(1.5);
+        }
+        const QImage img = Render(ch, 700, 500);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_DOUBLE_EQ(ch.GetDataValue(Known[k].gamma), r.values[k]);
+            int X = 0;
+            int Y = 0;
+            ch.ValueToPixel(LeftScale, r.values[k], Known[k].freq, X, Y);
+            EXPECT_EQ(X, NearestInt((Known[k].freq - 0.5e9) / 3e9 * ch.Map.GraphWidth + ch.Map.GraphLeftPos));
+            if (Y < ch.Map.GraphTopPos || Y > ch.Map.GraphBottomPos)
+                continue;
+            EXPECT_EQ(img.pixelColor(X, Y), ToQColor(ch.GetCurve(Known[k].curve)->Color))
+                << "curve " << Known[k].curve << " at " << X << "," << Y;
+        }
+    }
+}
+
+TEST(SmithChartRender, LayoutFollowsTheSurface)
+{
+    TSmithChart ch;
+    FillTwoPort(ch);
+    ch.ShowLegend = true;
+    ch.ShowTitle = true;
+    ch.SetTitle(QStringLiteral("Amplifier"));
+    for (const QSize size : {QSize(300, 200), QSize(1200, 900)}) {
+        SCOPED_TRACE(size.width());
+        Render(ch, size.width(), size.height());
+        // The legend takes a row at the bottom, the title a row at the top.
+        EXPECT_GT(ch.Map.GraphTopPos, 0);
+        EXPECT_LT(ch.Map.GraphBottomPos, size.height());
+        EXPECT_EQ(ch.LegendPos, ch.Map.GraphBottomPos);
+        EXPECT_LE(ch.fontscale, 1.0);
+        EXPECT_LE(2 * std::abs(ch.Map.w), ch.Map.GraphBottomPos - ch.Map.GraphTopPos);
+    }
+    ch.SetChartType(Logmag);
+    ch.SetShowRightAxis(true);
+    Render(ch, 700, 500);
+    EXPECT_GT(ch.LTitlePos, 0);
+    EXPECT_LT(ch.Rtitlepos, 700);
+    EXPECT_EQ(ch.Map.GraphWidth, ch.Map.GraphRightPos - ch.Map.GraphLeftPos);
+    EXPECT_LT(ch.XtitlePos, 500);
+}
+
+TEST(SmithChartRender, LegendRowsWrapAndRaiseThePlot)
+{
+    TSmithChart ch;
+    ch.ShowLegend = true;
+    QImage img(300, 300, QImage::Format_RGB32);
+    QPainter p(&img);
+    ch.Addcurve(QStringLiteral("a fairly long legend"), QString());
+    ch.GetCanvas(p, 300, 300, 0, 0, 0, 0, false);
+    const int oneRow = ch.Map.GraphBottomPos;
+    ch.Addcurve(QStringLiteral("another long legend"), QString());
+    ch.Addcurve(QStringLiteral("and a third long one"), QString());
+    ch.GetCanvas(p, 300, 300, 0, 0, 0, 0, false);
+    EXPECT_LT(ch.Map.GraphBottomPos, oneRow);
+}
+
+TEST(SmithChartRender, MarkersBelongToTheirChartType)
+{
+    TSmithChart ch;
+    FillTwoPort(ch);
+    ch.SetChartType(Logmag);
+    QImage img(700, 500, QImage::Format_RGB32);
+    QPainter p(&img);
+    ch.GetCanvas(p, 700, 500, 0, 0, 0, 0, false);
+    auto *m = ch.AddMarker(1, -1, 0, false);
+    m->Width = 0;
+    ch.SetChartType(Zsmith);
+    ch.GetCanvas(p, 700, 500, 0, 0, 0, 0, false);
+    EXPECT_EQ(m->Width, 0); // not drawn: placed on Log Mag
+    ch.SetChartType(Logmag);
+    ch.GetCanvas(p, 700, 500, 0, 0, 0, 0, false);
+    EXPECT_GT(m->Width, 0);
+    EXPECT_GT(m->Height, 0);
+}
+
+TEST(SmithChartRender, WidgetPaintsThroughItsPicture)
+{
+    TSmithChart ch;
+    FillTwoPort(ch);
+    ch.resize(400, 300);
+    ch.show();
+    const QImage shot = ch.grab().toImage();
+    EXPECT_EQ(ch.DrawBmp().size(), QSize(400, 300));
+    EXPECT_EQ(ch.DrawBmp().format(), QImage::Format_RGB32);
+    int X = 0;
+    int Y = 0;
+    ch.ValueToPixel(LeftScale, 1, 0, X, Y);
+    EXPECT_EQ(ch.DrawBmp().pixelColor(X, Y), ToQColor(clFuchsia));
+    EXPECT_EQ(shot.size(), QSize(400, 300));
+}
+
+} // namespace
