@@ -3,6 +3,8 @@
 #include "charts/AppCursors.h"
 #include "charts/ChartText.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 
 #include <algorithm>
@@ -18,6 +20,7 @@ TSmithChart::TSmithChart(QWidget *AOwner)
     FYTitleFont = ChartFont(QStringLiteral("Arial"), 10);
     setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setAcceptDrops(true);
 }
 
 TSmithChart::~TSmithChart() = default;
@@ -529,12 +532,35 @@ void TSmithChart::ApplyCursor()
 
 void TSmithChart::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Delete) {
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    if (event->key() == Qt::Key_Delete)
         KeyDown(event->key());
-        return;
-    }
-    if (!event->text().isEmpty())
-        KeyPress(event->text().at(0));
+    else if (ctrl && event->key() == Qt::Key_Z)
+        KeyPress(QChar(26));
+    else if (ctrl && event->key() == Qt::Key_Y)
+        KeyPress(QChar(25));
+    else if (!event->text().isEmpty())
+        for (const QChar ch : event->text())
+            KeyPress(ch);
     else
         QWidget::keyPressEvent(event);
+}
+
+void TSmithChart::dragEnterEvent(QDragEnterEvent *event)
+{
+    dragMoveEvent(event);
+}
+
+void TSmithChart::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (OnDragOver)
+        OnDragOver(this, event);
+    else
+        event->ignore();
+}
+
+void TSmithChart::dropEvent(QDropEvent *event)
+{
+    if (OnDragDrop)
+        OnDragDrop(this, event);
 }

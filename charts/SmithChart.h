@@ -17,6 +17,9 @@
 #include <QStringList>
 #include <QWidget>
 
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
 class QPainter;
 
 class TSmithChart : public QWidget, public TSmithChartModel {
@@ -176,6 +179,11 @@ public:
     // Shifts curve Index in the reflection plane (the curve drag).
     void SetCurveShift(int Index, double X, double Y);
 
+    // Drags over and drops onto the chart go to these; with no OnDragOver
+    // the drop is refused.
+    std::function<void(TSmithChart *Sender, QDragMoveEvent *event)> OnDragOver;
+    std::function<void(TSmithChart *Sender, QDropEvent *event)> OnDragDrop;
+
     // ---- Mapping of the last drawing pass
     // Circular types: value is the imaginary and frequency the real part.
     void ValueToPixel(Tscale scale, double value, double frequency, int &X, int &Y) const;
@@ -228,6 +236,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void ApplyCursor() override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     Tcharttype GetChartType() const override { return FChartType; }
     void UpdateXLimits() override;
     bool VisibleRanges(double &XXmin, double &XXmax, double &Ymin, double &Ymax) const override;

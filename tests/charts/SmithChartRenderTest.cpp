@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -189,6 +190,65 @@ TEST(SmithChartRender, WidgetPaintsThroughItsPicture)
     ch.ValueToPixel(LeftScale, 1, 0, X, Y);
     EXPECT_EQ(ch.DrawBmp().pixelColor(X, Y), ToQColor(clFuchsia));
     EXPECT_EQ(shot.size(), QSize(400, 300));
+}
+
+} // namespace
+
+namespace {
+
+TEST(SmithChartRender, RightScaleCurvesNeedTheLeftAxis)
+{
+    TSmithChart ch;
+    FillTwoPort(ch);
+    ch.GetCurve(1)->Scale = RightScale;
+    ch.SetChartType(Logmag);
+    ch.SetRYmin(-40);
+    ch.SetRYmax(10);
+    ch.SetShowRightAxis(true);
+    QImage img = Render(ch, 700, 500);
+    int X = 0;
+    int Y = 0;
+    ch.ValueToPixel(RightScale, 0, 1.5e9, X, Y);
+    EXPECT_EQ(img.pixelColor(X, Y), ToQColor(clLime));
+    ch.SetShowLeftAxis(false);
+    img = Render(ch, 700, 500);
+    ch.ValueToPixel(RightScale, 0, 1.5e9, X, Y);
+    EXPECT_NE(img.pixelColor(X, Y), ToQColor(clLime));
+}
+
+TEST(SmithChartRender, ShowFreqsBreaksTheCurveBeyondXmax)
+{
+    TSmithChart ch;
+    const int c = ch.Addcurve(QStringLiteral("S11"), QString());
+    ch.Addpoint(c, 1e9, -0.5, 0);
+    ch.Addpoint(c, 2e9, 0, 0);
+    ch.Addpoint(c, 3e9, 0.5, 0.5);
+    ch.SetXmin(1e9);
+    ch.SetXmax(2.5e9);
+    ch.ShowFreqs = true;
+    const QImage img = Render(ch, 640, 520);
+    int X = 0;
+    int Y = 0;
+    // Joined up to the point at 2 GHz, not on to the one beyond Xmax.
+    ch.ValueToPixel(LeftScale, 0, -0.25, X, Y);
+    EXPECT_EQ(img.pixelColor(X, Y), ToQColor(clRed));
+    ch.ValueToPixel(LeftScale, 0.25, 0.25, X, Y);
+    EXPECT_NE(img.pixelColor(X, Y), ToQColor(clRed));
+    ch.ShowFreqs = false;
+    const QImage joined = Render(ch, 640, 520);
+    EXPECT_EQ(joined.pixelColor(X, Y), ToQColor(clRed));
+}
+
+TEST(SmithChartRender, KeysDeleteAndUndo)
+{
+    TSmithChart ch;
+    FillTwoPort(ch);
+    ch.GetCurve(3)->Selected = true;
+    QTest::keyClick(&ch, Qt::Key_Delete);
+    EXPECT_EQ(ch.CurveCount(), 3);
+    QTest::keyClick(&ch, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(ch.CurveCount(), 4);
+    EXPECT_EQ(ch.GetCurve(3)->Legend, QStringLiteral("S[2,2]"));
 }
 
 } // namespace
