@@ -5,6 +5,7 @@
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
 #include "data/FileKinds.h"
+#include "numeric/Errors.h"
 #include "platform/UserPrompt.h"
 #include "shell/RecentFiles.h"
 #include "shell/ShellGlobals.h"

@@ -150,7 +150,7 @@ void OpenFileReporting(const QString &fn)
         OpenDataFile(fn);
     } catch (const EReadCancelled &) {
     } catch (const ETrellinError &e) {
-        ::AddErrorLine(QString::fromStdString(e.what()));
+        ::AddErrorLine(fn + ": " + QString::fromStdString(e.what()));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "numeric/Errors.h"
 #include "platform/IniFile.h"
 #include "platform/UserPrompt.h"
+#include "shell/FileOpen.h"
 #include "shell/OptionsForm.h"
 #include "shell/ShellGlobals.h"
 #include "shell/Startup.h"
@@ -37,6 +38,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     SettingsIni = FSettings.get();
     OptionsForm = new TOptionsForm(*SettingsIni, this);
     ReadLayout();
+    InstallChartPages(*this);
     EnableButtons(false);
     ActiveFrame = nullptr;
 }
@@ -201,6 +203,8 @@ void TMainForm::FormDestroy()
     delete OptionsForm;
     try {
         WriteLayout();
+        if (SettingsIni)
+            SaveChartPageSettings(*SettingsIni);
     } catch (const ETrellinError &err) {
         std::fprintf(stderr, "%s\n", err.what());
     }

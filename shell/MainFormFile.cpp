@@ -2,6 +2,7 @@
 #include "shell/MainForm.h"
 
 #include "numeric/Errors.h"
+#include "shell/FileOpen.h"
 #include "shell/MessagePane.h"
 
 #include <QFileInfo>
@@ -18,9 +19,7 @@ bool TMainForm::IsOpenableFile(const QString &fileName)
 
 void TMainForm::OpenFile(const QString &fileName)
 {
-    const QString ext = QLatin1Char('.') + QFileInfo(fileName).suffix().toUpper();
-    // Each kind gets its page or project routine as its subsystem arrives.
-    ::AddErrorLine(QStringLiteral("Opening %1 files is not yet supported: %2").arg(ext, fileName));
+    OpenFileReporting(fileName);
 }
 
 void TMainForm::HandOff(const QString &argument)

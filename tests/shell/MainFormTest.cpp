@@ -142,6 +142,8 @@ TEST(MainForm, UniqueCaptionsIgnoreCase)
 TEST(MainForm, PagesByKindAndEditRouting)
 {
     TMainForm form;
+    // The chart pages install their makers; without one a kind cannot be made.
+    form.PageMakers = {};
     EXPECT_THROW(form.CreatePage("S1", ptsmith), std::exception);
     EXPECT_EQ(form.Pages()->count(), 0);
     InstallTestPages(form.PageMakers);
