@@ -148,7 +148,10 @@ void PlotMdifFile(const TmdifFile &data, TSmithChart &chart)
     const double div = ChooseUnit(chart, HighestMdifFrequency(data));
     const int base = AddCurves(chart, PlainNames(n, prefix), chart.XUnits);
     chart.Loading = true;
-    for (const Tdatablock &b : data.Blocks)
+    for (const Tdatablock &b : data.Blocks) {
+        // Noise blocks hold no S data: no empty segment for them.
+        if (b.IsNoise)
+            continue;
         for (int i = 0; i < n; ++i)
             for (int j = 0; j < n; ++j) {
                 const int curve = base + i * n + j;
@@ -156,6 +159,7 @@ void PlotMdifFile(const TmdifFile &data, TSmithChart &chart)
                 for (std::size_t k = 0; k < b.Frequencies.size(); ++k)
                     chart.AddSegPoint(curve, seg, b.Frequencies[k] / div, b.Values[k](i, j));
             }
+    }
     Finish(chart);
 }
 
@@ -167,6 +171,8 @@ void PlotMdifFile(const TmdifFile &data, TXYchart &chart)
     const int base = AddCurves(chart, PlainNames(n, prefix), chart.XUnits);
     chart.Loading = true;
     for (const Tdatablock &b : data.Blocks) {
+        if (b.IsNoise)
+            continue;
         for (int c = 0; c < n * n; ++c)
             chart.Getcurve(base + c)->Segments.push_back(Tsegment{b.name, {}});
         for (int i = 0; i < n; ++i)
