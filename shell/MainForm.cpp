@@ -3,6 +3,7 @@
 #include "numeric/Errors.h"
 #include "platform/IniFile.h"
 #include "platform/UserPrompt.h"
+#include "shell/DragFromShell.h"
 #include "shell/OptionsForm.h"
 #include "shell/ShellGlobals.h"
 #include "shell/Startup.h"
@@ -36,6 +37,9 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     FSettings = std::make_unique<TIniFile>(SettingsFolder + QStringLiteral("Trellin.ini"));
     SettingsIni = FSettings.get();
     OptionsForm = new TOptionsForm(*SettingsIni, this);
+    auto *drops = new TDragFromShell(this);
+    drops->setObjectName(QStringLiteral("DragFromShell1"));
+    drops->OnShellDragDrop = [this](QObject *, const QString &fileName) { HandOff(fileName); };
     ReadLayout();
     EnableButtons(false);
     ActiveFrame = nullptr;
