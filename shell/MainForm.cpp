@@ -3,6 +3,7 @@
 #include "numeric/Errors.h"
 #include "platform/IniFile.h"
 #include "platform/UserPrompt.h"
+#include "shell/DragFromShell.h"
 #include "shell/FileOpen.h"
 #include "shell/OptionsForm.h"
 #include "shell/ShellGlobals.h"
@@ -37,6 +38,9 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     FSettings = std::make_unique<TIniFile>(SettingsFolder + QStringLiteral("Trellin.ini"));
     SettingsIni = FSettings.get();
     OptionsForm = new TOptionsForm(*SettingsIni, this);
+    auto *drops = new TDragFromShell(this);
+    drops->setObjectName(QStringLiteral("DragFromShell1"));
+    drops->OnShellDragDrop = [this](QObject *, const QString &fileName) { HandOff(fileName); };
     ReadLayout();
     InstallChartPages(*this);
     EnableButtons(false);
