@@ -150,7 +150,7 @@ void OpenFileReporting(const QString &fn)
         OpenDataFile(fn);
     } catch (const EReadCancelled &) {
     } catch (const ETrellinError &e) {
-        ::AddErrorLine(fn + ": " + QString::fromStdString(e.what()));
+        ::AddErrorLine(QString::fromStdString(e.what()) + ": " + fn);
     }
 }
 

@@ -25,7 +25,8 @@ TChartFrame *AddChart(const QString &AName, TgraphType Ctype);
 // The open routine by the upper-cased extension; raises the readers' errors
 // (the new page stays) and then leaves the recent list alone.
 void OpenDataFile(const QString &fn);
-// OpenDataFile with failures shown on the Errors list; a cancelled read says nothing.
+// OpenDataFile with failures shown on the Errors list ("<message>: <file>"); a
+// cancelled read says nothing.
 void OpenFileReporting(const QString &fn);
 // The Open dialog's choice: each file opened, or with merged the first
 // opened and the others merged into its page. Failures are reported.
