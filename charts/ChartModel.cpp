@@ -240,7 +240,7 @@ void TChartModel::SelectZoom()
 
 // ---- Point markers
 
-TChartMarker *TChartModel::MarkerAt(int Aindex) const
+TChartMarker *TChartModel::MarkerItem(int Aindex) const
 {
     if (Aindex < 0 || Aindex >= MarkerCount())
         ListIndexError(Aindex);
@@ -378,6 +378,11 @@ void TChartModel::DeleteText(int Aindex)
     else
         FUndoBuffer->ItemFreed(t.get());
     SetDataChanged();
+}
+
+void TChartModel::PlaceText(std::unique_ptr<TArbtext> T)
+{
+    PlacingText = std::move(T);
 }
 
 // ---- Index mode

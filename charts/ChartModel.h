@@ -82,7 +82,7 @@ public:
     // ---- Point markers
     int MarkerCount() const { return int(FMarkerlist.size()); }
     // Raises ERangeError "List index out of bounds (n)" outside the list.
-    TChartMarker *MarkerAt(int Aindex) const;
+    TChartMarker *MarkerItem(int Aindex) const;
     int IndexOfMarker(const TChartMarker *Amarker) const;
     // Takes marker Aindex out (recorded, or freed); then SetDataChanged. Nothing outside the list.
     void DeleteMarker(int Aindex);
@@ -113,6 +113,10 @@ public:
     TArbtext *AddText(std::unique_ptr<TArbtext> T);
     // Takes annotation Aindex out (recorded, or freed); then SetDataChanged. Nothing outside the list.
     void DeleteText(int Aindex);
+    // Starts placing a new annotation by mouse: the mouse code takes
+    // PlacingText and appends it with AddText once it is placed.
+    void PlaceText(std::unique_ptr<TArbtext> T);
+    std::unique_ptr<TArbtext> PlacingText;
 
     // ---- Index mode
     int IndexMode() const { return FIndexMode; }

@@ -48,7 +48,7 @@ public:
     // above is the one, and a call in the other order must not compile.
     Tmarker *AddMarker(int, int, bool, int) = delete;
     Tmarker *AddMarkerX(int Aindex, double Freq);
-    Tmarker *GetMarker(int Aindex) const { return static_cast<Tmarker *>(MarkerAt(Aindex)); }
+    Tmarker *GetMarker(int Aindex) const { return static_cast<Tmarker *>(MarkerItem(Aindex)); }
     // Frees every marker; repaints when there were any.
     bool Clearmarkerlist();
     // The marker already on that curve, segment and point, -1 when none.

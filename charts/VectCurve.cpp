@@ -40,6 +40,8 @@ void TVectCurve::Assign(const TChartCurve &source)
     Xshift = s->Xshift;
     Style = s->Style;
     FSegments = s->FSegments;
+    if (s->Spline)
+        Spline = s->Spline->Clone();
 }
 
 void TVectCurve::Clear()

@@ -5,6 +5,7 @@
 
 #include "charts/ChartCurve.h"
 #include "numeric/Complex.h"
+#include "numeric/ThinPlateSpline.h"
 
 #include <vector>
 
@@ -33,7 +34,8 @@ public:
     // A copy with no parent of its own until Assign sets the source's; on the
     // left scale, whatever the source's.
     std::unique_ptr<TVectCurve> Clone() const;
-    // Copies the points, segments, shifts, style and names; Scale,
+    // Copies the points, segments, shifts, style and names, and a clone of
+    // the source's spline when it has one (else the target keeps its own); Scale,
     // MarkerType, Linewidth, Selected, Info and FcurveNo stay the target's.
     void Assign(const TChartCurve &source) override;
     // Removes the main points; the segments stay.
@@ -83,4 +85,6 @@ public:
     double Yshift = 0;
     TcurveStyle Style = csLines;
     bool IsCircle = false;
+    // A smoothing surface that the load-pull and data readers attach; owned.
+    std::unique_ptr<TThinPlateSpline> Spline;
 };

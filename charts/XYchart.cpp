@@ -22,7 +22,9 @@ TXYchart::TXYchart(QWidget *AOwner)
       FShowOptions{SOtitle, SOlegend, SOlaxis, SOhlines, SOvlines, SOSegnames, SOColSegNames}
 {
     FontRotate(FYTitleFont);
-    FScales.LXpan = 5;
+    // The view starts on the stored limits. (Left with an X zoom of 1 %, a
+    // new chart would show 4.95 .. 5.05 until its first rescale.)
+    FScales.Initgraph();
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     setAcceptDrops(true);

@@ -50,7 +50,7 @@ public:
     // above is the one, and a call in the other order must not compile.
     Tmarker *AddMarker(int, int, bool, int) = delete;
     Tmarker *AddMarkerX(int Aindex, double Freq);
-    Tmarker *GetMarker(int Aindex) const { return static_cast<Tmarker *>(MarkerAt(Aindex)); }
+    Tmarker *GetMarker(int Aindex) const { return static_cast<Tmarker *>(MarkerItem(Aindex)); }
     // Frees every marker; repaints always.
     bool Clearmarkerlist();
     // The marker already on that curve and point, -1 when none.

@@ -5,6 +5,7 @@
 
 #include "charts/AxisFormat.h"
 #include "charts/ChartGeometry.h"
+#include "charts/ChartPolygons.h"
 
 #include <QPainter>
 
@@ -215,14 +216,8 @@ void TXYchart::PaintVmarker(QPainter &canvas, const TVmarker &vmarker, int index
         x1 = std::clamp(x1, sc.GraphLeftPos, sc.GraphRightPos);
         x2 = std::clamp(x2, sc.GraphLeftPos, sc.GraphRightPos);
         // A translucent band, drawn anti-aliased on whatever surface this is.
-        canvas.save();
-        canvas.setRenderHint(QPainter::Antialiasing, true);
-        QColor fill = mc;
-        fill.setAlpha(16);
-        canvas.setPen(QPen(mc, 1));
-        canvas.setBrush(fill);
-        canvas.drawPolygon(QPolygon({QPoint(x1, top), QPoint(x2, top), QPoint(x2, bottom - 1), QPoint(x1, bottom - 1)}));
-        canvas.restore();
+        Drawpoly32(canvas, QPolygon({QPoint(x1, top), QPoint(x2, top), QPoint(x2, bottom - 1), QPoint(x1, bottom - 1)}),
+                   mc, mc, 16, true);
     } else {
         canvas.drawLine(px, top, px, bottom);
     }

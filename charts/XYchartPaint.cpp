@@ -74,6 +74,7 @@ TXYlayoutInput TXYchart::LayoutInput(int width, int height, int lm, int rm, int 
     in.MarkerSize = MarkerSize;
     in.Digits = Digits;
     in.Impedance = Impedance;
+    in.HasCurves = CurveCount() > 0;
     for (int i = 0; i < CurveCount(); ++i) {
         const Tcurve *c = Getcurve(i);
         if (c->Enabled && ScaleShown(c->YScale))

@@ -57,7 +57,7 @@ TXYlayout LayoutXYchart(const TXYlayoutInput &in, TXYscaleEngine &s, QPaintDevic
     s.GraphTopPos += h0 / 2 + 1;
 
     // Legend rows stack upwards from the bottom edge; each row lifts the plot bottom.
-    if (!in.Legend.empty() && so.contains(SOlegend)) {
+    if ((in.HasCurves || !in.Legend.empty()) && so.contains(SOlegend)) {
         const int e = so.contains(SOMarkers) ? in.MarkerSize * in.Width / 640 : 0;
         const int d = annot.W(QStringLiteral("0"));
         const int rowHeight = std::max(h0, 2 * e);

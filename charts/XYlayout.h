@@ -31,6 +31,8 @@ struct TXYlayoutInput {
         QString Text;
     };
     std::vector<TLegendItem> Legend;
+    // The chart has curves (shown or not): the legend keeps its first row.
+    bool HasCurves = false;
 };
 
 struct TTextPlacement {

@@ -3,6 +3,7 @@
 #include "data/CNumber.h"
 #include "data/FileKinds.h"
 #include "data/FileParser.h"
+#include "data/MdifFile.h"
 #include "data/TouchstoneFile.h"
 #include "numeric/Errors.h"
 
@@ -189,6 +190,8 @@ std::unique_ptr<Tdataset> CreateDataset(const QString &kindWord)
 {
     if (kindWord == u"SNP")
         return std::make_unique<TtouchstoneFile>();
+    if (kindWord == u"MDF")
+        return std::make_unique<TmdifFile>();
     return nullptr;
 }
 

@@ -94,19 +94,6 @@ TCmatrix TtouchstoneFile::GetValue(double frequency)
 
 namespace {
 
-// The last index whose frequency is not above x, or -1 when x lies below all.
-int LastNotAbove(const Tdoublearray &f, double x)
-{
-    if (std::is_sorted(f.begin(), f.end())) {
-        const auto it = std::upper_bound(f.begin(), f.end(), x);
-        return static_cast<int>(it - f.begin()) - 1;
-    }
-    for (int k = static_cast<int>(f.size()) - 1; k >= 0; --k)
-        if (f[static_cast<std::size_t>(k)] <= x)
-            return k;
-    return -1;
-}
-
 Tcomplex Between(const Tcomplex &e0, const Tcomplex &e1, double f0, double f1, double x)
 {
     const double mag = ((f1 - x) * CMag(e0) + (x - f0) * CMag(e1)) / (f1 - f0);
@@ -119,6 +106,19 @@ Tcomplex Between(const Tcomplex &e0, const Tcomplex &e1, double f0, double f1, d
 }
 
 } // namespace
+
+int TtouchstoneFile::LastNotAbove(double x) const
+{
+    const Tdoublearray &f = Frequencies;
+    if (FAscending) {
+        const auto it = std::upper_bound(f.begin(), f.end(), x);
+        return static_cast<int>(it - f.begin()) - 1;
+    }
+    for (int k = static_cast<int>(f.size()) - 1; k >= 0; --k)
+        if (f[static_cast<std::size_t>(k)] <= x)
+            return k;
+    return -1;
+}
 
 Tcomplex TtouchstoneFile::Interpolate_lin(int r, int c, double x, int idx) const
 {
@@ -133,7 +133,7 @@ Tcomplex TtouchstoneFile::Interpolate(int r, int c, double x) const
         return Cmplx(0);
     if (m == 1)
         return values[0](r, c);
-    int idx = LastNotAbove(Frequencies, x);
+    int idx = LastNotAbove(x);
     if (idx < 0)
         return Interpolate_lin(r, c, x, 0);
     if (x == Frequencies[static_cast<std::size_t>(idx)])
@@ -150,7 +150,7 @@ TCmatrix TtouchstoneFile::getInterpolMatrixS(double frequency) const
         return TCmatrix(std::max(Ports, 0));
     if (m == 1)
         return values[0];
-    int idx = LastNotAbove(Frequencies, frequency);
+    int idx = LastNotAbove(frequency);
     if (idx >= 0 && frequency == Frequencies[static_cast<std::size_t>(idx)])
         return values[static_cast<std::size_t>(idx)];
     idx = std::clamp(idx, 0, m - 2);

@@ -62,7 +62,7 @@ public:
     Tdoublearray Fmin; // minimum noise factor as a ratio
     Tdoublearray Rn;   // ohms
     TCvector Sopt;     // referred to 50 ohms
-    Tdoublearray Frequencies;
+    Tdoublearray Frequencies; // filled directly (capture), they must ascend
     TCmatrixList values;
 
     void AddText(QStringList &r, const QString &indent) const override;
@@ -100,6 +100,9 @@ public:
 
 private:
     void Commit(TParsed &&p);
+    // The last index whose frequency is not above x, or -1 below all.
+    int LastNotAbove(double x) const;
+    bool FAscending = true; // Frequencies ascend, so lookups may bisect
     QStringList Version1Lines();
     QStringList Version2Lines();
 };

@@ -12,6 +12,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -650,5 +651,7 @@ void TtouchstoneFile::Commit(TParsed &&p)
     Sopt = std::move(p.Sopt);
     Frequencies = std::move(p.Frequencies);
     values = std::move(p.values);
+    // Version 2.0 files need not list their frequencies in order.
+    FAscending = std::is_sorted(Frequencies.begin(), Frequencies.end());
     changed = false;
 }

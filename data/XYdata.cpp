@@ -1,5 +1,7 @@
 #include "data/XYdata.h"
 
+#include "data/CNumber.h"
+#include "data/FileParser.h"
 #include "numeric/Errors.h"
 
 #include <QFile>
@@ -155,6 +157,21 @@ void TXYdata::WriteTo(QStringList &F, const QString &Header, const QString &Inde
     for (const Tfpoint &p : Flist)
         F.append(Indent + QString::fromStdString(FloatToStrDot(p.x)) + QLatin1Char(',') +
                  QString::fromStdString(FloatToStrDot(p.y)));
+}
+
+void TXYdata::ReadFrom(TFileParser &F)
+{
+    const int n = F.GetInt();
+    Clear();
+    for (int i = 0; i < n; ++i) {
+        const QString line = F.GetLineX();
+        const qsizetype comma = line.indexOf(QLatin1Char(','));
+        double x = 0, y = 0;
+        if (line.isEmpty() || comma < 0 || !TryStrToFloatC(QStringView(line).left(comma).trimmed(), x) ||
+            !TryStrToFloatC(QStringView(line).mid(comma + 1).trimmed(), y))
+            throw ETrellinError("Error reading file at line " + std::to_string(F.ln) + "\n\"x,y\" expected.");
+        Add(x, y);
+    }
 }
 
 void TXYdata::SaveToFile(const QString &Fn)

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+class TFileParser;
+
 class TXYdata {
 public:
     TXYdata() = default;
@@ -47,6 +49,12 @@ public:
     // Embedded form: Indent + Header + "=" + count, then one "x,y" line per
     // point; nothing at all for an empty list.
     void WriteTo(QStringList &F, const QString &Header, const QString &Indent) const;
+    // Reads the embedded form after the caller has read its header line
+    // (GetLine): the count from the rest of that line, then that many point
+    // lines. Clears the list first, comments included. Raises ETrellinError
+    // naming the line when the text ends early or a line is no point, so a
+    // wrong count never swallows the next block.
+    void ReadFrom(TFileParser &F);
 
     // Text file form: "'" comment lines, then "x,y" lines. SaveToFile writes
     // nothing until the list has a file name; LoadfromFile does nothing when

@@ -129,6 +129,18 @@ TEST(TVectCurve, CloneIsIndependentAndOnTheLeftScale)
     EXPECT_EQ(k->Scale, LeftScale);
     EXPECT_EQ(k->GetPoint(0).Frequency, 1);
     EXPECT_EQ(k->Units, "dB");
+    EXPECT_EQ(k->Spline, nullptr);
+
+    c.Spline = std::make_unique<TThinPlateSpline>(3, parray{0, 1, 0}, parray{0, 0, 1}, parray{1, 2, 3}, 0);
+    auto withSpline = c.Clone();
+    ASSERT_NE(withSpline->Spline, nullptr);
+    EXPECT_NE(withSpline->Spline.get(), c.Spline.get());
+    EXPECT_NEAR(withSpline->Spline->Coperator(1, 0), c.Spline->Coperator(1, 0), 1e-12);
+    TVectCurve keeps(nullptr, "k", "", clRed);
+    keeps.Spline = std::make_unique<TThinPlateSpline>();
+    TThinPlateSpline *own = keeps.Spline.get();
+    keeps.Assign(*k); // a source without a spline leaves the target's
+    EXPECT_EQ(keeps.Spline.get(), own);
 }
 
 TEST(PointShape, NextMarkerTypeCycles)

@@ -49,7 +49,7 @@ TEST(XYchart, NewChartHasTheDefaults)
               TShowoptions({SOtitle, SOlegend, SOlaxis, SOhlines, SOvlines, SOSegnames, SOColSegNames}));
     EXPECT_EQ(chart.XTitle, QStringLiteral("Freq"));
     EXPECT_TRUE(chart.Title().isEmpty());
-    EXPECT_EQ(chart.Zoom(), 1);
+    EXPECT_EQ(chart.Zoom(), 100);
     EXPECT_EQ(chart.Yinterval, 10);
     EXPECT_EQ(chart.Xinterval, 10);
     EXPECT_EQ(chart.MarkerSize, 4);
@@ -59,6 +59,8 @@ TEST(XYchart, NewChartHasTheDefaults)
     EXPECT_EQ(chart.Fwidth, 200);
     EXPECT_EQ(chart.Fheight, 150);
     EXPECT_EQ(chart.Scales().LXpan, 5);
+    EXPECT_EQ(chart.Scales().LYpan, 0);
+    EXPECT_EQ(chart.Scales().FYZoom, 100);
     EXPECT_EQ(chart.IndexMode(), -1);
     EXPECT_EQ(chart.SegmentIndex(), 0);
     EXPECT_EQ(chart.TitleFont().Font.family(), QStringLiteral("Arial"));

@@ -1,5 +1,6 @@
 // The XY point list: interpolation both ways, extremes, the line fit, and
 // its embedded and text file forms.
+#include "data/FileParser.h"
 #include "data/XYdata.h"
 #include "numeric/Errors.h"
 
@@ -123,5 +124,32 @@ TEST(TXYdata, BadLineRaisesAndKeepsThePointsBefore)
         TXYdata d;
         EXPECT_THROW(d.LoadfromFile(fn), EConvertError);
         EXPECT_EQ(d.count(), 1);
+    }
+}
+
+TEST(TXYdata, EmbeddedFormReadsBackAndStopsAtABadCount)
+{
+    TXYdata d;
+    Fill(d, {{0.5, -1}, {1e-5, 2}, {3, 4}});
+    QStringList text{"Curve=x"};
+    d.WriteTo(text, "Points", "  ");
+    text << "End";
+    TFileParser p(text);
+    p.GetLine();
+    p.GetLine();
+    TXYdata r;
+    r.Comments << "dropped";
+    r.ReadFrom(p);
+    EXPECT_EQ(r.Flist.size(), 3u);
+    EXPECT_EQ(r.get(1).x, 1e-5);
+    EXPECT_TRUE(r.Comments.isEmpty());
+    EXPECT_EQ(p.GetLineX(), "End"); // the block ends where its count says
+
+    for (const QStringList &bad : {QStringList{"Points=3", "1,2", "End"}, QStringList{"Points=2000000000", "1,2"}}) {
+        SCOPED_TRACE(bad.join('|').toStdString());
+        TFileParser q(bad);
+        q.GetLine();
+        TXYdata b;
+        EXPECT_THROW(b.ReadFrom(q), ETrellinError);
     }
 }

@@ -1,0 +1,10 @@
+#pragma once
+// Raised when the user chooses Cancel in a reader's question about a bad
+// line: the read ends without an error message of its own.
+
+#include "numeric/Errors.h"
+
+class EReadCancelled : public ETrellinError {
+public:
+    EReadCancelled() : ETrellinError("Reading cancelled") {}
+};
