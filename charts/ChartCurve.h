@@ -28,6 +28,9 @@ public:
     virtual void Assign(const TChartCurve &source) = 0;
     // Empties the point storage.
     virtual void Clear() = 0;
+    // Takes back a state saved by an undo record: Assign, but what Assign
+    // leaves out of a copy on purpose (an XY curve's limit line) stays.
+    virtual void Restore(const TChartCurve &state) { Assign(state); }
 
     // Records the curve's present state as an undo step of its chart; call it
     // before changing the points. Nothing while the chart may not record.

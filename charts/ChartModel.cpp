@@ -303,6 +303,20 @@ void TChartModel::FreeAll()
 
 // ---- Vertical markers
 
+TVmarker TChartModel::GetVmarker(int Aindex) const
+{
+    if (Aindex < 0 || Aindex >= MarkerVcount())
+        ListIndexError(Aindex);
+    return FVmarkers[std::size_t(Aindex)];
+}
+
+void TChartModel::setVmarker(int Aindex, const TVmarker &Value)
+{
+    if (Aindex < 0 || Aindex >= MarkerVcount())
+        ListIndexError(Aindex);
+    FVmarkers[std::size_t(Aindex)] = Value;
+}
+
 TColor TChartModel::VmarkerColor(int Aindex)
 {
     static constexpr std::array<TColor, 13> table{clRed,    clGreen,  clBlue,   clFuchsia, clBlack,
@@ -442,11 +456,13 @@ void TChartModel::Redo()
 
 void TChartModel::KeyPress(QChar Akey)
 {
-    if (Akey.unicode() == 25)
-        Redo();
-    else if (Akey.unicode() == 26)
-        undo();
-    else if (OnKeypress)
+    if (Akey.unicode() == 25) {
+        if (canredo())
+            Redo();
+    } else if (Akey.unicode() == 26) {
+        if (canundo())
+            undo();
+    } else if (OnKeypress)
         OnKeypress(this, Akey);
 }
 

@@ -92,9 +92,10 @@ public:
 
     // ---- Vertical markers
     int MarkerVcount() const { return int(FVmarkers.size()); }
-    TVmarker GetVmarker(int Aindex) const { return FVmarkers.at(std::size_t(Aindex)); }
-    // Overwrites marker Aindex; no undo record.
-    void setVmarker(int Aindex, const TVmarker &Value) { FVmarkers.at(std::size_t(Aindex)) = Value; }
+    // A copy of marker Aindex; ERangeError outside the list.
+    TVmarker GetVmarker(int Aindex) const;
+    // Overwrites marker Aindex; no undo record. ERangeError outside the list.
+    void setVmarker(int Aindex, const TVmarker &Value);
     // A marker at Xval with width 0, readout kind 0 and the next colour of
     // the vertical-marker table.
     void AddVmarker(double Xval);
@@ -136,7 +137,9 @@ public:
     void Redo();
     bool canundo() const { return FUndoBuffer->CanUndo(); }
     bool canredo() const { return FUndoBuffer->CanRedo(); }
-    // Ctrl+Y (25) redoes, Ctrl+Z (26) undoes; any other character goes to OnKeypress.
+    // Ctrl+Y (25) redoes, Ctrl+Z (26) undoes, each only when there is
+    // something to redo or undo (else nothing happens, no event); any other
+    // character goes to OnKeypress.
     void KeyPress(QChar Akey);
 
     // ---- Events

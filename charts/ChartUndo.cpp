@@ -61,13 +61,13 @@ void TMoveCurveUndo::Undo()
 {
     if (!FItemRedo)
         FItemRedo = Fitem->CloneCurve();
-    Fitem->Assign(*FitemOrig);
+    Fitem->Restore(*FitemOrig);
 }
 
 void TMoveCurveUndo::Redo()
 {
     if (FItemRedo)
-        Fitem->Assign(*FItemRedo);
+        Fitem->Restore(*FItemRedo);
 }
 
 // ---- Point markers

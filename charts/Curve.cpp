@@ -45,6 +45,13 @@ void Tcurve::Assign(const TChartCurve &source)
     Limit = nullptr;
 }
 
+void Tcurve::Restore(const TChartCurve &state)
+{
+    TXYlimit *keep = Limit;
+    Assign(state);
+    Limit = keep;
+}
+
 void Tcurve::Clear()
 {
     Points.Clear();

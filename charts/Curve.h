@@ -35,6 +35,8 @@ public:
     void Assign(const TChartCurve &source) override;
     // Empties Points and removes every segment.
     void Clear() override;
+    // Assign that keeps the curve's limit line.
+    void Restore(const TChartCurve &state) override;
 
     // Points of the main list, or of segment 0 when the curve has segments.
     int PointCount() const;

@@ -289,8 +289,11 @@ TGridItems PolarGrid(const TSmithMap &map, double Polarscale, double Zoom, int D
     if (n == 1)
         for (double q : {0.25, 0.5, 0.75})
             ring(q, false);
-    for (int k = 1; k < n; ++k)
-        ring(k, false);
+    // Inner rings closer than two pixels would only fill the disc; an outer
+    // ring of a huge magnitude must not cost one ring per unit.
+    if (std::abs(w) >= 2)
+        for (int k = 1; k < n; ++k)
+            ring(k, false);
 
     const int R = w * n;
     for (int k = 1; k <= Detail; ++k) {

@@ -830,4 +830,9 @@ QString MergeFile(TXYchart &chart, const QString &Filename)
     return fn;
 }
 
+void InstallSaveHandler(TXYchart &chart)
+{
+    chart.SaveToFileHandler = [](TXYchart &c, const QString &fn) { return !SaveToFile(c, fn).isEmpty(); };
+}
+
 } // namespace XYchartFile4

@@ -38,4 +38,9 @@ QString LoadFromFile(TXYchart &chart, const QString &Filename);
 // file's version. Returns Filename, or empty when nothing was read.
 QString MergeFile(TXYchart &chart, const QString &Filename);
 
+// Makes the chart's ClearGraph save in this format when the user asks to
+// save before the chart is cleared (an empty name asks for one). A picture
+// saved instead counts as no save.
+void InstallSaveHandler(TXYchart &chart);
+
 } // namespace XYchartFile4

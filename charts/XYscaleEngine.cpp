@@ -167,7 +167,7 @@ TAxisMarks TXYscaleEngine::YaxisMarks(bool leftLabels, bool rightLabels, bool gr
     TAxisMarks marks;
     if (YLogScale) {
         marks.LogGrid = true;
-        if (!(Ymin > 0) || !std::isfinite(Ymax))
+        if (!(Ymin > 0) || !std::isfinite(Ymin) || !std::isfinite(Ymax))
             return marks;
         int n = int(std::floor(std::log10(Ymin)));
         double m = std::ceil(Ymin / std::pow(10.0, n));
@@ -212,7 +212,7 @@ TAxisMarks TXYscaleEngine::XaxisMarks(bool gridLines, int digits, int interval) 
     TAxisMarks marks;
     if (XLogScale) {
         marks.LogGrid = true;
-        if (!(XXmin > 0) || !std::isfinite(XXmax))
+        if (!(XXmin > 0) || !std::isfinite(XXmin) || !std::isfinite(XXmax))
             return marks;
         int n = int(std::floor(std::log10(XXmin)));
         double m = std::ceil(RoundHalfEven(XXmin / std::pow(10.0, n) * 1000) / 1000);

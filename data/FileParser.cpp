@@ -9,6 +9,7 @@
 #include <zlib.h>
 
 #include <climits>
+#include <cmath>
 
 namespace {
 
@@ -540,6 +541,13 @@ bool TFileParser::GetBool()
     throw EConvertError(("'" + s + "' is not a valid boolean value").toStdString());
 }
 
+Tvertex TFileParser::GetVertex()
+{
+    const double x = GetFloat();
+    const double y = GetFloat();
+    return Tvertex(x, y);
+}
+
 void TFileParser::GetFont(TFont &f)
 {
     QString name = GetItem(u',');
@@ -631,6 +639,18 @@ void StrToFont(const QString &s, TFont &font)
     font.Color = static_cast<TColor>(color);
     font.Size = size;
     font.Style = style;
+}
+
+QString VertexToStr(const Tvertex &v, int digits)
+{
+    auto text = [digits](double c) {
+        if (digits > 0) {
+            const double scale = std::pow(10.0, digits);
+            c = std::nearbyint(c * scale) / scale; // the default rounding mode: ties to even
+        }
+        return QString::fromStdString(FloatToStrDot(c));
+    };
+    return text(v.x) + "," + text(v.y);
 }
 
 QString PenToStr(const TPen &pen)

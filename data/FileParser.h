@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "numeric/PolygonTypes.h"
 #include "numeric/Vorntypes.h"
 
 // TColor (numeric/Vorntypes.h) is the colour value stored in the program's
@@ -104,6 +105,7 @@ public:
     double GetFloatx();
     int GetInt();
     bool GetBool();
+    Tvertex GetVertex();
     void GetFont(TFont &f);
     void Getpen(TPen &pen);
     void GetBrush(TBrush &Brush);
@@ -125,6 +127,8 @@ private:
 QString QuoteString(const QString &s);
 QString FontToStr(const QString &prefix, const TFont &font);
 void StrToFont(const QString &s, TFont &font);
+// x + "," + y; with digits > 0 each first rounded to that many decimals (ties to even).
+QString VertexToStr(const Tvertex &v, int digits);
 QString PenToStr(const TPen &pen);
 QString BrushToStr(const TBrush &brush);
 

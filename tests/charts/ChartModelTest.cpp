@@ -127,6 +127,7 @@ TEST(VerticalMarkers, ColourTableAndReadouts)
     EXPECT_FALSE(s.GetVmarker(0).EnableReadouts);
     x.DeleteVMarker(x.MarkerVcount());
     EXPECT_EQ(x.MarkerVcount(), 15);
+    EXPECT_THROW(x.GetVmarker(15), ERangeError);
 }
 
 TEST(VerticalMarkers, MoveThenAddUndoneTwice)
@@ -303,6 +304,59 @@ TEST(ChartUndo, CurveEditAndTextsUndoAndRedo)
     EXPECT_EQ(x.TextCount(), 0);
 }
 
+TEST(ChartUndo, MarkerAndTextMovesUndoAndRedoRepeatedly)
+{
+    TXYchartModel x;
+    x.Addcurve("a");
+    x.Getcurve(0)->AddPoint(0, 0);
+    auto *m = x.AddMarker(0, 0, -1, false);
+    TArbtext *t = x.AddText(std::make_unique<TArbtext>());
+    const double mx = m->xpos;
+    x.UndoBuffer()->Record<TmoveMarkerUndo>(x, m);
+    m->xpos = 0.4;
+    x.UndoBuffer()->Record<TmoveTextUndo>(x, t);
+    t->Left = 0.7;
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        SCOPED_TRACE(cycle);
+        x.undo();
+        x.undo();
+        EXPECT_EQ(m->xpos, mx);
+        EXPECT_EQ(t->Left, 0);
+        x.Redo();
+        x.Redo();
+        EXPECT_EQ(m->xpos, 0.4);
+        EXPECT_EQ(t->Left, 0.7);
+    }
+}
+
+TEST(ChartUndo, UndoingAPointEditKeepsTheCurvesLimitLine)
+{
+    TXYchartModel x;
+    x.Addcurve("a");
+    TXYlimit lim;
+    Tcurve *c = x.Getcurve(0);
+    c->Limit = &lim;
+    c->BeginUpdate();
+    c->AddPoint(1, 1);
+    x.undo();
+    EXPECT_EQ(c->PointCount(), 0);
+    EXPECT_EQ(c->Limit, &lim);
+    x.Redo();
+    EXPECT_EQ(c->Limit, &lim);
+}
+
+TEST(ChartUndo, ChartFreesACurveHeldByAnUndoneAddOnce)
+{
+    // Under AddressSanitizer a double free or a leak here fails the run.
+    auto s = std::make_unique<TSmithChartModel>();
+    s->Addcurve("a", "");
+    s->AddMarker(0, -1, -1, false);
+    s->undo();
+    s->undo();
+    EXPECT_EQ(s->CurveCount(), 0);
+    s.reset();
+}
+
 TEST(ChartUndo, LoadingRecordsNothingAndIgnoresBrackets)
 {
     TSmithChartModel s;
@@ -341,8 +395,12 @@ TEST(ChartEvents, KeysAndDataChanged)
         EXPECT_EQ(sender, &s);
         keys.push_back(k);
     };
-    s.KeyPress(QChar(26)); // nothing to undo: nothing happens, no key event
+    s.OnDataChanged = [&](TChartModel *) { ++notices; };
+    s.KeyPress(QChar(26)); // nothing to undo: nothing happens, no event at all
+    s.KeyPress(QChar(25));
     EXPECT_TRUE(keys.empty());
+    EXPECT_EQ(notices, 0);
+    s.OnDataChanged = nullptr;
     s.Addcurve("a", "");
     s.KeyPress(QChar(26));
     EXPECT_EQ(s.CurveCount(), 0);

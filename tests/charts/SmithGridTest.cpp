@@ -226,6 +226,11 @@ TEST(SmithGrid, PolarRingsAndSpokes)
         EXPECT_TRUE(Values(g, TGridItem::Circle, TGridPen::Quarter).empty());
     }
     {
+        // An outer ring of a huge magnitude: rings one pixel apart are left out.
+        const TGridItems g = PolarGrid(Map(Polar, 0), 1e9, 100, 1, fm);
+        EXPECT_EQ(Values(g, TGridItem::Circle, TGridPen::Main), (std::vector<double>{1e9}));
+    }
+    {
         // A scale of 1.6 rounds to two rings.
         const TGridItems g = PolarGrid(Map(Polar, 125), 1.6, 100, 1, fm);
         EXPECT_EQ(Values(g, TGridItem::Circle, TGridPen::Main), (std::vector<double>{2, 1}));

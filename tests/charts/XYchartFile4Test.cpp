@@ -325,14 +325,19 @@ void ExpectStartChart(const TXYchart &ch)
 
 TEST(XYchartFile4, LaterVersionRefusedByLoadBeforeClearingAndMerged)
 {
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
     TXYchart ch;
     StartChart(ch);
+    ch.DataChanged = true;
     try {
         LoadFromFile(ch, Fixture("xy_v5.pmy"));
         ADD_FAILURE() << "no error";
     } catch (const ETrellinError &e) {
         EXPECT_STREQ(e.what(), "Unable to load:- The file was stored with a later version!");
     }
+    // Refused before the chart would be cleared: no question to save it.
+    EXPECT_TRUE(prompt.asked.isEmpty());
     ExpectStartChart(ch);
 
     EXPECT_EQ(MergeFile(ch, Fixture("xy_v5.pmy")), Fixture("xy_v5.pmy"));
@@ -464,6 +469,27 @@ TEST(XYchartFile4, SaveAsksBeforeOverwritingAChosenFile)
         EXPECT_EQ(got, answer == pbOk ? fn + ".pmy" : QString());
         EXPECT_EQ(ReadLines(fn + ".pmy").value(0) == "old", answer == pbCancel);
     }
+}
+
+TEST(XYchartFile4, LoadingOverUnsavedDataSavesItFirstWhenAsked)
+{
+    QTemporaryDir dir;
+    TXYchart ch;
+    InstallSaveHandler(ch);
+    StartChart(ch);
+    ch.DataChanged = true;
+    TScriptedPrompt prompt;
+    prompt.answers.push_back(pbYes);
+    prompt.fileNames.push_back(dir.filePath("rescued.pmy"));
+    TPromptScope scope(&prompt);
+    ASSERT_EQ(LoadFromFile(ch, Fixture("xy_v2.pmy")), Fixture("xy_v2.pmy"));
+    EXPECT_EQ(prompt.asked.value(0), "Save Data in chart ?");
+    EXPECT_EQ(ch.Getcurve(0)->Legend, "Gain");
+    EXPECT_EQ(ch.CurveCount(), 2);
+    TXYchart rescued;
+    ASSERT_EQ(LoadFromFile(rescued, dir.filePath("rescued.pmy")), dir.filePath("rescued.pmy"));
+    EXPECT_EQ(rescued.Title(), "Mine");
+    EXPECT_EQ(Points(rescued, 0), (TPts{{1, 2}}));
 }
 
 // Decodes a JPEG file with libjpeg into RGB rows.

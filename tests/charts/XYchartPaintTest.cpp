@@ -425,3 +425,46 @@ TEST(XYchart, KeysUndoAndRedo)
     QTest::keyClick(&chart, Qt::Key_A);
     EXPECT_EQ(other, QChar('a'));
 }
+
+TEST(XYchartPaint, BadValuesAndTinySurfacesDrawWithoutHarm)
+{
+    TXYchart chart;
+    Plain(chart, {SOtitle, SOlegend, SOlaxis, SOraxis, SOhlines, SOvlines, SOZ0});
+    const int bad = chart.Addcurve(QStringLiteral("bad"), clBlue, LeftScale);
+    for (double y : {std::nan(""), 1.0, double(INFINITY), -double(INFINITY), 1e308, 2.0})
+        chart.Addpoint(bad, 3, y);
+    chart.Addpoint(bad, std::nan(""), 1);
+    const int good = chart.Addcurve(QStringLiteral("good"), clRed, LeftScale);
+    chart.Addpoint(good, 0, 1);
+    chart.Addpoint(good, 10, 1);
+    QImage img = Render(chart, 640, 480);
+    EXPECT_EQ(img.pixelColor(Pixel(chart, 5, 1)), Red);
+
+    for (const QSize size : {QSize(1, 1), QSize(12, 9), QSize(60, 40)})
+        Render(chart, size.width(), size.height());
+
+    TXYchart wild;
+    Plain(wild);
+    wild.SetXmax(double(INFINITY));
+    wild.SetLYmax(std::nan(""));
+    Render(wild, 300, 200);
+    wild.SetXLogScale(true);
+    wild.SetYLogScale(true);
+    Render(wild, 300, 200);
+}
+
+TEST(XYchartPaint, PaintCurveDrawsOntoTheLastScreenImage)
+{
+    TXYchart chart;
+    Plain(chart);
+    chart.resize(400, 300);
+    chart.show();
+    const int c = chart.Addcurve(QStringLiteral("late"), clBlue, LeftScale);
+    chart.grab(); // a screen paint, before the curve has points
+    chart.Addpoint(c, 0, 2); // AutoUpdate is off: nothing is repainted
+    chart.Addpoint(c, 10, 2);
+    const QPoint p = Pixel(chart, 5, 2);
+    EXPECT_NE(chart.DrawBmp().pixelColor(p), Blue);
+    chart.PaintCurve(c, -1);
+    EXPECT_EQ(chart.DrawBmp().pixelColor(p), Blue);
+}

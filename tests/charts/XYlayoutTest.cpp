@@ -74,6 +74,8 @@ TEST(XYlayout, PlotRectangleFromTitlesAndMargins)
     in.LeftTitle = QStringLiteral("S21");
     in.LeftUnits = QStringLiteral("dB");
     in.XUnits = QStringLiteral("GHz");
+    in.ShowOptions.include(SOZ0);
+    in.Impedance = 50;
     const TXYlayout L = LayoutXYchart(in, s);
     const QFont &f = L.AnnotationFont;
     const int h0 = H(f);
@@ -96,7 +98,10 @@ TEST(XYlayout, PlotRectangleFromTitlesAndMargins)
     EXPECT_EQ(L.XTitleText.Text, QStringLiteral("Freq(GHz)"));
     EXPECT_EQ(L.XTitleText.Y, s.GraphBottomPos + H(L.XTitleFont) * 3 / 2);
     EXPECT_FALSE(L.RightTitle.Shown);
-    EXPECT_FALSE(L.Z0.Shown);
+    EXPECT_TRUE(L.Z0.Shown);
+    EXPECT_EQ(L.Z0.Text, QStringLiteral("Z0=50"));
+    EXPECT_EQ(L.Z0.X, s.GraphRightPos - W(L.XTitleFont, QStringLiteral("Z0=50")) - 1);
+    EXPECT_EQ(L.Z0.Y, L.XTitleText.Y);
     // The visible ranges are those of the stored limits.
     EXPECT_EQ(s.XXmax, 10);
     EXPECT_EQ(s.Ymin, -5);

@@ -153,6 +153,19 @@ TEST(FileParser, BooleansFontsPensBrushes)
     EXPECT_EQ(QuoteString("a\"b"), "\"a'b\"");
 }
 
+TEST(FileParser, Vertices)
+{
+    EXPECT_EQ(VertexToStr(Tvertex(1.25, -0.5), 0), "1.25,-0.5");
+    EXPECT_EQ(VertexToStr(Tvertex(0.125, 2.675), 2), "0.12,2.68"); // 0.125 ties to even
+    EXPECT_EQ(VertexToStr(Tvertex(1e-5, 1e15), 0), "1E-5,1E15");
+    TFileParser r(QStringList{});
+    r.Line = VertexToStr(Tvertex(3.5, -7.25), 0) + ",9";
+    const Tvertex v = r.GetVertex();
+    EXPECT_EQ(v.x, 3.5);
+    EXPECT_EQ(v.y, -7.25);
+    EXPECT_EQ(r.GetInt(), 9);
+}
+
 TEST(FileParser, IdentifierAndDelimitedItems)
 {
     TFileParser r(QStringList{});

@@ -102,7 +102,7 @@ void FillChart(TSmithChart &ch)
     s->m_afA = {1.23456789e-7, -0.5};
     c.Spline = std::move(s);
 
-    const int b = ch.Addcurve("S21", "GHz", 0x00FF00);
+    const int b = ch.Addcurve("S[2,1]", "GHz", 0x00FF00);
     ch.GetCurve(b)->Enabled = false;
     ch.GetCurve(b)->IsCircle = true;
     ch.GetCurve(b)->AddPoint(1, 2, 3, 0);
@@ -237,6 +237,7 @@ TEST(SmithChartFile, WrittenAndReadBackKeepsTheChart)
     EXPECT_EQ(c.Spline->m_afA[0], 1.23456789e-7);
     EXPECT_EQ(c.Spline->m_afY[1], 0.8);
     const TVectCurve &c2 = *dst.GetCurve(1);
+    EXPECT_EQ(c2.Legend, "S[2,1]");
     EXPECT_FALSE(c2.Enabled);
     EXPECT_TRUE(c2.IsCircle);
     EXPECT_FALSE(c2.Spline);

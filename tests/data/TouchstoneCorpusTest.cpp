@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "data/FileParser.h"
 #include "data/TouchstoneFile.h"
 #include "numeric/Errors.h"
 
@@ -183,4 +184,40 @@ TEST(TouchstoneCorpus, StandardExamplesOfVersion2)
     EXPECT_DOUBLE_EQ(noise->Nfreq[1], 18e9);
     EXPECT_NEAR(noise->Rn[0], 19 * 50, 1e-9);
     EXPECT_NEAR(noise->Fmin[0], std::pow(10, 0.07), 1e-12);
+}
+
+TEST(TouchstoneCorpus, DamagedFilesFailCleanly)
+{
+    // Cut short anywhere or with bytes overwritten, a file reads or raises
+    // the program's error; it never crashes or hangs the reader.
+    const char *names[] = {"touchstone/tests_ntwk_noise.s2p", "touchstone/data_tee.s3p", "touchstone2/ex_17.ts",
+                           "touchstone2/ex_6.ts", "touchstone2/ex_16.ts"};
+    std::uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    for (const char *name : names) {
+        QFile f(QString(TRELLIN_TESTDATA) + "/" + name);
+        if (!f.open(QIODevice::ReadOnly))
+            GTEST_SKIP() << "no test data";
+        const QByteArray whole = f.readAll();
+        const int ports = TtouchstoneFile::Checkextension(name);
+        for (int cut = 0; cut < whole.size(); cut += 1 + whole.size() / 150) {
+            for (int variant = 0; variant < 2; ++variant) {
+                QByteArray bytes = whole.left(cut);
+                if (variant == 1) {
+                    bytes = whole;
+                    bytes[cut] = "x-.[]!#,9\n"[next() % 10];
+                }
+                TtouchstoneFile d;
+                d.Ports = ports;
+                d.SetText(TFileParser::LinesFromBytes(bytes));
+                try {
+                    d.Translate(false);
+                    EXPECT_EQ(d.Frequencies.size(), d.values.size());
+                } catch (const ETrellinError &) {
+                    EXPECT_TRUE(d.changed);
+                    EXPECT_EQ(d.Pointcount(), 0);
+                }
+            }
+        }
+    }
 }
