@@ -3,6 +3,7 @@
 #include "charts/ChartColors.h"
 #include "charts/ChartText.h"
 #include "charts/XYchart.h"
+#include "charts/XYchartFile4.h"
 #include "data/FileKinds.h"
 #include "data/FileParser.h"
 #include "numeric/Errors.h"
@@ -495,10 +496,13 @@ void OpenChartFile(const QString &FileName, TXYchart &chart, QString &LoadedName
     TFileParser F(FileName);
     const int version = F.GetVersion();
     const QString suffix = chart.CurveCount() > 0 ? "_" + ExtractBaseName(FileName) : QString();
-    if (version <= 4)
-        throw ETrellinError(("\"" + FileName + "\" is an XY chart file of version " + QString::number(version) +
-                             ", which this program does not read.")
-                                .toStdString());
+    if (version <= 4) {
+        const QString read = chart.CurveCount() == 0 ? XYchartFile4::LoadFromFile(chart, FileName)
+                                                     : XYchartFile4::MergeFile(chart, FileName);
+        if (!read.isEmpty())
+            LoadedName = read;
+        return;
+    }
     if (version > XYchartFileVersion &&
         UserPrompt().Ask(TPromptKind::Warning,
                          "The file was saved with a future version !\nContinue attempt to load?",

@@ -3,6 +3,7 @@
 #include "chartpages/XYchartFile.h"
 
 #include "charts/XYchart.h"
+#include "charts/XYchartFile4.h"
 #include "data/FileParser.h"
 #include "numeric/Errors.h"
 #include "platform/UserPrompt.h"
@@ -287,4 +288,19 @@ TEST(XYchartFile, SingleCurveReadsThePointLayout)
     EXPECT_FALSE(c->Enabled);
     ASSERT_EQ(c->SegmentCount(), 2);
     EXPECT_EQ(c->Segments[1].data[1].y, 21);
+}
+
+TEST(XYchartFile, VersionFourGoesToTheChartsOwnReader)
+{
+    QTemporaryDir dir;
+    TXYchart source;
+    source.Addpoint(source.Addcurve("old"), 1, 2);
+    const QString fn = dir.filePath("four.pmy");
+    ASSERT_EQ(XYchartFile4::SaveToFile(source, fn), fn);
+    TXYchart chart;
+    QString loaded;
+    OpenChartFile(fn, chart, loaded);
+    EXPECT_EQ(loaded, fn);
+    ASSERT_EQ(chart.CurveCount(), 1);
+    EXPECT_EQ(chart.Getcurve(0)->Legend, "old");
 }
