@@ -252,3 +252,86 @@ TEST(SmithChartRender, KeysDeleteAndUndo)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SmithChartRender, BlackOnWhiteWithoutColouredTraces)
+{
+    TSmithChart ch;
+    FillTwoPort(ch);
+    ch.BorderColor = clYellow;
+    ch.SetColouredTraces(false);
+    const QImage img = Render(ch, 640, 520);
+    int X = 0;
+    int Y = 0;
+    ch.ValueToPixel(LeftScale, 1, 0, X, Y);
+    EXPECT_EQ(img.pixelColor(X, Y), QColor(Qt::black));
+    EXPECT_EQ(img.pixelColor(2, 2), QColor(Qt::white));
+}
+
+TEST(SmithChartRender, TextsAndStabilityCirclesOnTheReflectionPlane)
+{
+    TSmithChart ch;
+    FillTwoPort(ch);
+    auto t = std::make_unique<TArbtext>();
+    t->Text << QStringLiteral("load");
+    t->Left = -0.5; // re
+    t->Top = 0.5;   // im
+    TArbtext *text = ch.AddText(std::move(t));
+    // A marker without a curve shows stability circles.
+    auto *m = ch.AddMarker(-1, -1, -1, false);
+    m->Ci = Tcomplex(0.5, 0.0);
+    m->Ri = 0.25;
+    m->Co = Tcomplex(-0.5, 0.0);
+    m->Ro = 0.25;
+    m->Freq = 2;
+    const QImage img = Render(ch, 640, 520);
+    int X = 0;
+    int Y = 0;
+    ch.ValueToPixel(LeftScale, 0.5, -0.5, X, Y);
+    EXPECT_EQ(text->Lpl, X - 2);
+    EXPECT_EQ(text->Lpt, Y - 2);
+    EXPECT_GT(text->Lpr, X);
+    EXPECT_GT(text->Lpb, Y);
+    // The input circle in red, the output circle in blue: their top points.
+    ch.ValueToPixel(LeftScale, 0.25, 0.5, X, Y);
+    EXPECT_EQ(img.pixelColor(X, Y), ToQColor(clRed));
+    ch.ValueToPixel(LeftScale, 0.25, -0.5, X, Y);
+    EXPECT_EQ(img.pixelColor(X, Y), ToQColor(clBlue));
+    // Not on the polar chart.
+    ch.SetChartType(Polar);
+    const QImage polar = Render(ch, 640, 520);
+    ch.ValueToPixel(LeftScale, 0.25, -0.5, X, Y);
+    EXPECT_NE(polar.pixelColor(X, Y), ToQColor(clBlue));
+}
+
+TEST(SmithChartRender, IndexModeShowsOnePointPerSegment)
+{
+    TSmithChart ch;
+    const int c = ch.Addcurve(QStringLiteral("swept"), QString());
+    TVectCurve *crv = ch.GetCurve(c);
+    for (int s = 0; s < 3; ++s) {
+        crv->AddSegment(QStringLiteral("v%1").arg(s));
+        ch.AddSegPoint(c, s, 1e9, Tcomplex(-0.5 + 0.5 * s, 0.4));
+        ch.AddSegPoint(c, s, 2e9, Tcomplex(-0.5 + 0.5 * s, -0.4));
+    }
+    ch.SetIndexMode(2);
+    ch.SetCurveIndex(1);
+    const QImage img = Render(ch, 640, 520);
+    int X = 0;
+    int Y = 0;
+    // Joined through the second point of every segment.
+    ch.ValueToPixel(LeftScale, -0.4, 0.25, X, Y);
+    EXPECT_EQ(img.pixelColor(X, Y), ToQColor(clRed));
+    ch.ValueToPixel(LeftScale, 0, 0.5, X, Y);
+    EXPECT_NE(img.pixelColor(X, Y), ToQColor(clRed));
+    // Index mode 1: segment 1 alone.
+    ch.SetIndexMode(1);
+    const QImage one = Render(ch, 640, 520);
+    ch.ValueToPixel(LeftScale, 0, 0, X, Y);
+    EXPECT_EQ(one.pixelColor(X, Y), ToQColor(clRed));
+    ch.ValueToPixel(LeftScale, 0, 0.5, X, Y);
+    EXPECT_NE(one.pixelColor(X, Y), ToQColor(clRed));
+}
+
+} // namespace
