@@ -105,24 +105,34 @@ Tfpoint Tcurve::GetPoint(int Aindex) const
     return list[std::size_t(Aindex)];
 }
 
+const Tfpointarray *Tcurve::SegData(int Segment) const
+{
+    if (Segment < 0 || Segment >= SegmentCount())
+        return nullptr;
+    return &Segments[std::size_t(Segment)].data;
+}
+
 int Tcurve::SegPointCount(int segment) const
 {
-    if (Segments.empty())
+    if (!SegData(segment))
         return 0;
     return int(Segments[std::size_t(segment)].data.size());
 }
 
 Tfpoint Tcurve::GetSegPoint(int Segment, int Index) const
 {
-    const Tfpointarray &d = Segments[std::size_t(Segment)].data;
-    if (d.empty())
+    const Tfpointarray *d = SegData(Segment);
+    if (!d || d->empty())
         return {};
-    return d[std::size_t(std::min(Index, int(d.size()) - 1))];
+    return (*d)[std::size_t(std::clamp(Index, 0, int(d->size()) - 1))];
 }
 
 double Tcurve::GetSegPoint(int Segment, double Xval) const
 {
-    for (const Tfpoint &p : Segments[std::size_t(Segment)].data)
+    const Tfpointarray *d = SegData(Segment);
+    if (!d)
+        return 0;
+    for (const Tfpoint &p : *d)
         if (p.x <= Xval)
             return p.y;
     return 0;
@@ -130,6 +140,8 @@ double Tcurve::GetSegPoint(int Segment, double Xval) const
 
 void Tcurve::SetSegPoint(int Segment, double Xval, double Yval)
 {
+    if (!SegData(Segment))
+        return;
     for (Tfpoint &p : Segments[std::size_t(Segment)].data) {
         if (p.x <= Xval) {
             p.y = Yval;
@@ -140,15 +152,18 @@ void Tcurve::SetSegPoint(int Segment, double Xval, double Yval)
 
 void Tcurve::SetSegPoint(int Segment, int index, double Xval, double Yval)
 {
+    const Tfpointarray *d = SegData(Segment);
+    if (!d || index < 0 || index >= int(d->size()))
+        return;
     Segments[std::size_t(Segment)].data[std::size_t(index)] = {Xval, Yval};
 }
 
 double Tcurve::GetSegValue(int Segment, double Xval) const
 {
-    const Tfpointarray &d = Segments[std::size_t(Segment)].data;
-    if (d.empty())
+    const Tfpointarray *d = SegData(Segment);
+    if (!d || d->empty())
         return 0;
-    return InterpolatePoints(d, Xval);
+    return InterpolatePoints(*d, Xval);
 }
 
 double Tcurve::GetValue(double x) const

@@ -50,6 +50,8 @@ public:
     // Segment 0 when segmented, else Points; (0, 0) past the end or when empty.
     Tfpoint GetPoint(int Aindex) const;
 
+    // Segment numbers and point indices outside their lists read as empty
+    // and change nothing.
     int SegmentCount() const { return int(Segments.size()); }
     int SegPointCount(int segment) const;
     // Point min(Index, n - 1) of the segment.
@@ -65,6 +67,9 @@ public:
     // segments for Seg < 0. An empty segment gives 0.
     double MinFreq(int Seg) const;
     double MaxFreq(int Seg) const;
+
+    // Segment Segment's points, nullptr for a number outside the list.
+    const Tfpointarray *SegData(int Segment) const;
 
     TYscale YScale = LeftScale;
     TXscale XScale = BottScale;

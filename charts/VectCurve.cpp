@@ -129,13 +129,16 @@ void TVectCurve::AddSegmentPoint(int Aseg, const Tvectorpoint &Avalue)
 
 Tvectorpoint TVectCurve::GetSegmentPoint(int Aseg, int Aoffs) const
 {
-    if (Aseg < 0)
-        return points[std::size_t(Aoffs)];
-    return FSegments[std::size_t(Aseg)].Values[std::size_t(Aoffs)];
+    const TvectorpointArray *L = Aseg < 0 ? &points : Aseg < SegmentCount() ? &FSegments[std::size_t(Aseg)].Values : nullptr;
+    if (!L || Aoffs < 0 || Aoffs >= int(L->size()))
+        return {};
+    return (*L)[std::size_t(Aoffs)];
 }
 
 void TVectCurve::SetSegmentPoint(int Aseg, int Aoffs, const Tvectorpoint &Avalue)
 {
+    if (Aseg < 0 || Aseg >= SegmentCount() || Aoffs < 0 || Aoffs >= SegPointCount(Aseg))
+        return;
     FSegments[std::size_t(Aseg)].Values[std::size_t(Aoffs)] = Avalue;
 }
 

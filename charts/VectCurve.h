@@ -62,8 +62,9 @@ public:
     // A segment whose range of main points begins at the next main point.
     int AddSegment(const QString &name);
     void AddSegmentPoint(int Aseg, const Tvectorpoint &Avalue);
-    // Main point Aoffs for a negative Aseg.
+    // Main point Aoffs for a negative Aseg; a zero point outside the lists.
     Tvectorpoint GetSegmentPoint(int Aseg, int Aoffs) const;
+    // Nothing outside the segment list or the segment.
     void SetSegmentPoint(int Aseg, int Aoffs, const Tvectorpoint &Avalue);
     // The segment whose range holds main point v; -1 before the first.
     int Findsegment(int v) const;

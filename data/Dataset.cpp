@@ -9,19 +9,6 @@
 
 namespace {
 
-bool IsBlankOrCtl(QChar c) { return c.unicode() <= 0x20; }
-
-QString TrimCtl(const QString &s)
-{
-    qsizetype b = 0;
-    qsizetype e = s.size();
-    while (b < e && IsBlankOrCtl(s[b]))
-        ++b;
-    while (e > b && IsBlankOrCtl(s[e - 1]))
-        --e;
-    return s.mid(b, e - b);
-}
-
 [[noreturn]] void RaiseAtLine(const TFileParser &r, const QString &what)
 {
     throw ETrellinError(("Error reading file at line " + QString::number(r.ln) + "\n" + what).toStdString());
@@ -42,7 +29,7 @@ QStringList ReadStoredLines(TFileParser &r)
     lines.reserve(n);
     for (int k = 0; k < n; ++k) {
         const QString l = r.GetLineAll();
-        if (TrimCtl(l).compare(u"EndData", Qt::CaseInsensitive) == 0) {
+        if (TrimLine(l).compare(u"EndData", Qt::CaseInsensitive) == 0) {
             throw ETrellinError(("Error reading file at line " + QString::number(countLine) + "\n\"Lines=" +
                                  QString::number(n) + "\" announces more lines than the data block holds (" +
                                  QString::number(k) + ").")
@@ -102,7 +89,7 @@ QString Tdataset::Getline()
 {
     line.clear();
     while (ln < text.size()) {
-        const QString l = TrimCtl(text.at(ln));
+        const QString l = TrimLine(text.at(ln));
         ++ln;
         if (!l.isEmpty()) {
             line = l;
@@ -123,7 +110,7 @@ QString Tdataset::GetlineX()
 
 QString Tdataset::GetItem()
 {
-    line = TrimCtl(line);
+    line = TrimLine(line);
     qsizetype p = 0;
     while (p < line.size() && line[p] != u',' && line[p] != u' ' && line[p] != u'\t')
         ++p;
@@ -134,7 +121,7 @@ QString Tdataset::GetItem()
 
 QString Tdataset::GetIdent()
 {
-    line = TrimCtl(line);
+    line = TrimLine(line);
     auto identStart = [](QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_'; };
     if (line.isEmpty() || !identStart(line[0]))
         return {};

@@ -13,22 +13,6 @@
 
 namespace {
 
-bool IsBlankOrCtl(QChar c) { return c.unicode() <= 0x20; }
-
-// Trims blanks and control characters at both ends, as the files expect
-// (unlike QString::trimmed, no other Unicode space counts).
-QString TrimCtl(const QString &s)
-{
-    qsizetype b = 0;
-    qsizetype e = s.size();
-    while (b < e && IsBlankOrCtl(s[b]))
-        ++b;
-    while (e > b && IsBlankOrCtl(s[e - 1]))
-        --e;
-    if (b == 0 && e == s.size())
-        return s;
-    return s.mid(b, e - b);
-}
 
 // Upper-cases the ASCII letters only.
 QString UpperAscii(const QString &s)
@@ -140,6 +124,20 @@ bool IsIdentChar(QChar c) { return IsIdentStart(c) || (c >= u'0' && c <= u'9'); 
 } // namespace
 
 // ---------------------------------------------------------------- numbers
+
+QString TrimLine(const QString &s)
+{
+    auto blankOrCtl = [](QChar c) { return c.unicode() <= 0x20; };
+    qsizetype b = 0;
+    qsizetype e = s.size();
+    while (b < e && blankOrCtl(s[b]))
+        ++b;
+    while (e > b && blankOrCtl(s[e - 1]))
+        --e;
+    if (b == 0 && e == s.size())
+        return s;
+    return s.mid(b, e - b);
+}
 
 int ValInt(QStringView s)
 {
@@ -287,7 +285,7 @@ QString TFileParser::GetLineX()
     if (checkend())
         return {};
     do {
-        Line = TrimCtl(at(ln));
+        Line = TrimLine(at(ln));
         ++ln;
         if (!Line.isEmpty() && !Line.startsWith(u'!'))
             return Line;
@@ -332,7 +330,7 @@ void TFileParser::NextLine()
 {
     if (checkend())
         return;
-    Line = TrimCtl(at(ln));
+    Line = TrimLine(at(ln));
     ++ln;
 }
 
@@ -357,7 +355,7 @@ QString TFileParser::GetLastLine() const
     return at(ln - 1);
 }
 
-bool TFileParser::LineEmpty() const { return TrimCtl(Line).isEmpty(); }
+bool TFileParser::LineEmpty() const { return TrimLine(Line).isEmpty(); }
 
 bool TFileParser::Istext(const QString &s) const { return SameTextAscii(nm, s); }
 
@@ -384,7 +382,7 @@ int TFileParser::FindItem(const QString &name)
 int TFileParser::GetVersion() const
 {
     for (const QString &raw : *this) {
-        QString s = UpperAscii(TrimCtl(raw));
+        QString s = UpperAscii(TrimLine(raw));
         if (s.isEmpty() || s.startsWith(u'!'))
             continue;
         const qsizetype p = s.indexOf(u"VER");
@@ -423,7 +421,7 @@ QStringList TFileParser::getBlock(int n)
 
 QString TFileParser::GetString()
 {
-    Line = TrimCtl(Line);
+    Line = TrimLine(Line);
     if (Line.isEmpty())
         return {};
     const QChar c = Line[0];
@@ -460,12 +458,12 @@ QString TFileParser::GetString()
     } else {
         Line = Line.mid(p + 1);
     }
-    return TrimCtl(item);
+    return TrimLine(item);
 }
 
 QString TFileParser::GetItem()
 {
-    Line = TrimCtl(Line);
+    Line = TrimLine(Line);
     if (Line.isEmpty())
         return {};
     if (IsIdentStart(Line[0])) {
@@ -495,12 +493,12 @@ QString TFileParser::GetItem(QChar delim)
         item = Line.left(p);
         Line = Line.mid(p + 1);
     }
-    return TrimCtl(item);
+    return TrimLine(item);
 }
 
 QString TFileParser::GetNextWS()
 {
-    Line = TrimCtl(Line);
+    Line = TrimLine(Line);
     qsizetype p = 0;
     while (p < Line.size() && Line[p] != u' ' && Line[p] != u'\t')
         ++p;

@@ -132,6 +132,10 @@ QString VertexToStr(const Tvertex &v, int digits);
 QString PenToStr(const TPen &pen);
 QString BrushToStr(const TBrush &brush);
 
+// Trims blanks and control characters at both ends (no other Unicode space),
+// as the program's files expect.
+QString TrimLine(const QString &s);
+
 // Reads an integer the way the keyword reader does: leading blanks, a sign,
 // "$", "x" or "0x" for hexadecimal; digits followed by other text give the
 // value of the digits; nothing numeric gives 0.

@@ -17,44 +17,61 @@ void TXYdata::Add(double X, double Y)
     DataChanged = true;
 }
 
+// Indices outside the list change nothing: scripts and dialogs pass indices
+// through, and a bad one must not corrupt the list.
+bool TXYdata::InList(int Aindex) const
+{
+    return Aindex >= 0 && Aindex < count();
+}
+
 void TXYdata::insert(int Aindex, double X, double Y)
 {
+    if (Aindex < 0 || Aindex > count())
+        return;
     Flist.insert(Flist.begin() + Aindex, Tfpoint{X, Y});
     DataChanged = true;
 }
 
 void TXYdata::Delete(int Aindex)
 {
+    if (!InList(Aindex))
+        return;
     Flist.erase(Flist.begin() + Aindex);
     DataChanged = true;
 }
 
 void TXYdata::ChangePoint(int Aindex, double X, double Y)
 {
-    if (Aindex >= 0 && Aindex < count())
+    if (InList(Aindex))
         Flist[std::size_t(Aindex)] = {X, Y};
     DataChanged = true;
 }
 
 void TXYdata::SetX(int Aindex, double Avalue)
 {
-    Flist[std::size_t(Aindex)].x = Avalue;
+    if (InList(Aindex))
+        Flist[std::size_t(Aindex)].x = Avalue;
 }
 
 void TXYdata::SetY(int Aindex, double Avalue)
 {
-    Flist[std::size_t(Aindex)].y = Avalue;
+    if (InList(Aindex))
+        Flist[std::size_t(Aindex)].y = Avalue;
 }
 
 Tfpoint TXYdata::get(int Aindex) const
 {
+    if (Flist.empty())
+        return {};
     if (Aindex >= count())
         return Flist.back();
-    return Flist[std::size_t(Aindex)];
+    return Flist[std::size_t(std::max(Aindex, 0))];
 }
 
 void TXYdata::put(int Aindex, const Tfpoint &value)
 {
+    if (!InList(Aindex))
+        return;
     Flist[std::size_t(Aindex)] = value;
     DataChanged = true;
 }

@@ -19,7 +19,7 @@ public:
 
     int count() const { return int(Flist.size()); }
     void Add(double X, double Y);
-    // Callers pass indices inside the list (insert also accepts count()).
+    // An index outside the list (for insert: outside 0 .. count()) changes nothing.
     void insert(int Aindex, double X, double Y);
     void Delete(int Aindex);
     // Replaces the point when Aindex lies in the list; DataChanged is set either way.
@@ -27,7 +27,7 @@ public:
     // Overwrite one coordinate without touching DataChanged.
     void SetX(int Aindex, double Avalue);
     void SetY(int Aindex, double Avalue);
-    // An index at or past the end gives the last point; not for an empty list.
+    // An index at or past the end gives the last point; (0, 0) for an empty list.
     Tfpoint get(int Aindex) const;
     void put(int Aindex, const Tfpoint &value);
     // Removes all points and all comment lines.
@@ -64,6 +64,7 @@ public:
     void LoadfromFile(const QString &Fn);
 
     const Tfpointarray &Points() const { return Flist; }
+    bool InList(int Aindex) const;
 
     Tfpointarray Flist;
     double m = 1;

@@ -1,7 +1,220 @@
 #include "shell/MainForm.h"
 
+#include "numeric/Errors.h"
+#include "platform/IniFile.h"
+#include "platform/UserPrompt.h"
+#include "shell/DragFromShell.h"
+#include "shell/OptionsForm.h"
+#include "shell/ShellGlobals.h"
+#include "shell/Startup.h"
+#include "shell/TabbedHeader.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QThread>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <cstdio>
+
 TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
 {
+    MainForm = this;
+    setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Trellin3"));
-    resize(1024, 720);
+    BuildWindow();
+    if (SettingsFolder.isEmpty())
+        SetProgramFolders();
+    LoadTraceLists();
+    ForceProgramFolders();
+    FSettings = std::make_unique<TIniFile>(SettingsFolder + QStringLiteral("Trellin.ini"));
+    SettingsIni = FSettings.get();
+    OptionsForm = new TOptionsForm(*SettingsIni, this);
+    auto *drops = new TDragFromShell(this);
+    drops->setObjectName(QStringLiteral("DragFromShell1"));
+    drops->OnShellDragDrop = [this](QObject *, const QString &fileName) { HandOff(fileName); };
+    ReadLayout();
+    EnableButtons(false);
+    ActiveFrame = nullptr;
+}
+
+TMainForm::~TMainForm()
+{
+    FormDestroy();
+    if (MainForm == this)
+        MainForm = nullptr;
+}
+
+void TMainForm::BuildWindow()
+{
+    resize(1100, 760);
+    BuildMenus();
+    BuildToolbars();
+
+    FSplitter1 = new QSplitter(Qt::Horizontal, this);
+    FSplitter1->setObjectName(QStringLiteral("Splitter1"));
+    auto *projectTabs = new QTabWidget;
+    projectTabs->setObjectName(QStringLiteral("ProjectPane"));
+    FTree = new QTreeWidget;
+    FTree->setObjectName(QStringLiteral("TreeView1"));
+    FTree->setHeaderHidden(true);
+    projectTabs->addTab(FTree, QStringLiteral("Project"));
+    projectTabs->tabBar()->hide();
+    FProjectPane = projectTabs;
+    BuildTree();
+
+    FMsgSplitter = new QSplitter(Qt::Vertical);
+    FMsgSplitter->setObjectName(QStringLiteral("MsgSplitter"));
+    auto *pageArea = new QWidget;
+    auto *pageLayout = new QVBoxLayout(pageArea);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    FPages = new QTabWidget;
+    FPages->setObjectName(QStringLiteral("Pages"));
+    FPages->setDocumentMode(true);
+    FPages->setMovable(false);
+    FMdi = new QMdiArea;
+    FMdi->setObjectName(QStringLiteral("MdiArea"));
+    FMdi->hide();
+    // What the page area says while it holds no page.
+    FNoPages = new QLabel(QStringLiteral("<p style='font-size:15pt'>No pages open</p>"
+                                         "<p>Open a data file, or drop one here, to see it as a chart page.</p>"));
+    FNoPages->setObjectName(QStringLiteral("NoPages"));
+    FNoPages->setAlignment(Qt::AlignCenter);
+    FNoPages->setAutoFillBackground(true);
+    FNoPages->setForegroundRole(QPalette::PlaceholderText);
+    FNoPages->setBackgroundRole(QPalette::Base);
+    pageLayout->addWidget(FNoPages);
+    pageLayout->addWidget(FPages);
+    pageLayout->addWidget(FMdi);
+    FPages->hide();
+    connect(FPages, &QTabWidget::currentChanged, this, [this] { PagesChange(); });
+
+    FMessagePane = new QWidget;
+    FMessagePane->setObjectName(QStringLiteral("MessagePane"));
+    auto *msgLayout = new QVBoxLayout(FMessagePane);
+    msgLayout->setContentsMargins(0, 0, 0, 0);
+    msgLayout->setSpacing(0);
+    FMessageHeader = new TtabbedHeader;
+    FMessageHeader->setObjectName(QStringLiteral("MessageHeader"));
+    FMessageHeader->SetTabs({QStringLiteral("Command"), QStringLiteral("Errors"), QStringLiteral("Output")});
+    FMessageHeader->SetBorderIcons((1u << Tpbicross) | (1u << TpbiPin));
+    FMessageHeader->SetDisplayOptions(hdoTabGrad | hdoHotTrack);
+    FMessageHeader->Onchange = [this] { MessageHeaderchange(); };
+    FMessageHeader->OnBorderIconClick = [this](int icon) { MessageHeaderBorderIconClick(icon); };
+    msgLayout->addWidget(FMessageHeader);
+    const char *memoNames[] = {"MessWin", "ErrorWin", "OutputWin"};
+    for (int i = 0; i < 3; ++i) {
+        FMemos[i] = new QPlainTextEdit;
+        FMemos[i]->setObjectName(QString::fromLatin1(memoNames[i]));
+        FMemos[i]->setReadOnly(true);
+        FMemos[i]->setLineWrapMode(QPlainTextEdit::NoWrap);
+        FMemos[i]->setVisible(i == 0);
+        msgLayout->addWidget(FMemos[i]);
+    }
+    FMsgSplitter->addWidget(pageArea);
+    FMsgSplitter->addWidget(FMessagePane);
+    FMsgSplitter->setStretchFactor(0, 1);
+    FMsgSplitter->setSizes({560, 140});
+
+    FSplitter1->addWidget(FProjectPane);
+    FSplitter1->addWidget(FMsgSplitter);
+    FSplitter1->setStretchFactor(1, 1);
+    FSplitter1->setSizes({220, 880});
+    setCentralWidget(FSplitter1);
+    BuildStatusBar();
+    FMessagePane->hide();
+}
+
+void TMainForm::BuildTree()
+{
+    struct TRoot {
+        const char *text;
+        QTreeWidgetItem **global;
+    };
+    const TRoot roots[] = {{"Data Files", &DataFilesNode},     {"Sweeps", &SweepsNode},
+                           {"Limits", &LimitsNode},            {"Schematics", &SchematicsNode},
+                           {"Charts", &ChartsNode},            {"Scripts", &ScriptsNode},
+                           {"IO Libraries", &IOLibrariesNode}, {"Instruments", &InstrumentsNode},
+                           {"Equations", &EquationsNode}};
+    for (const TRoot &r : roots) {
+        auto *item = new QTreeWidgetItem(FTree, {QString::fromLatin1(r.text)});
+        item->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
+    }
+    // The roots are found by their texts, as items of the window's design.
+    for (const TRoot &r : roots) {
+        const auto found = FTree->findItems(QString::fromLatin1(r.text), Qt::MatchExactly);
+        *r.global = found.isEmpty() ? nullptr : found.front();
+    }
+}
+
+void TMainForm::showEvent(QShowEvent *e)
+{
+    QMainWindow::showEvent(e);
+    if (!FirstRun)
+        QTimer::singleShot(0, this, [this] {
+            if (!FirstRun)
+                FormActivate();
+        });
+}
+
+void TMainForm::FormActivate()
+{
+    FirstRun = true;
+    if (FCommandLine == QLatin1String("/I"))
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    else if (!FCommandLine.isEmpty())
+        HandOff(FCommandLine);
+    ClearStatus();
+}
+
+void TMainForm::closeEvent(QCloseEvent *e)
+{
+    if (Testing) {
+        if (UserPrompt().Ask(TPromptKind::Warning, QStringLiteral("Test running !! Abort ?"), pbOk | pbCancel) != pbOk) {
+            e->ignore();
+            return;
+        }
+        AbortRequested = true;
+        for (int round = 0; round < AbortWaitRounds && Testing; ++round) {
+            QThread::msleep(100);
+            QCoreApplication::processEvents();
+        }
+        if (Testing) {
+            // Closing under a test that still writes into its page would lose its results.
+            UserPrompt().Show(TPromptKind::Warning,
+                              QStringLiteral("The timed test is still running. Stop it before closing Trellin3."));
+            e->ignore();
+            return;
+        }
+    }
+    e->accept();
+}
+
+void TMainForm::FormDestroy()
+{
+    if (FDestroyed)
+        return;
+    FDestroyed = true;
+    delete OptionsForm;
+    try {
+        WriteLayout();
+    } catch (const ETrellinError &err) {
+        std::fprintf(stderr, "%s\n", err.what());
+    }
+    SettingsIni = nullptr;
+}
+
+void TMainForm::RaiseWindow()
+{
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
 }

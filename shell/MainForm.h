@@ -1,9 +1,180 @@
 #pragma once
-#include <QMainWindow>
+// The program's one main window: project tree, pages, message pane, status
+// bar, toolbars and menus. Its commands live in helper files by menu:
+// MainFormMenus (menus and toolbars), MainFormPages (pages, view as forms,
+// Window menu), MainFormEdit (Edit menu), MainFormMessages (message pane and
+// status bar), MainFormSettings (layout, recent files, trace lists) and
+// MainFormFile (opening files, the hand-off of a second start).
 
-// The program's main window.
+#include "shell/PageFrame.h"
+
+#include <QColor>
+#include <QMainWindow>
+#include <QMap>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QPlainTextEdit;
+class QSplitter;
+class QTabWidget;
+class QToolBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TIniFile;
+class TtabbedHeader;
+
+// Makes the frame of one page kind inside the given tab sheet.
+using TPageMaker = std::function<TPageFrame *(QWidget *tabSheet, const QString &name)>;
+
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
+    // Builds the window, its tree roots, folders and settings file (the
+    // program folders must be set first, see Startup.h).
     explicit TMainForm(QWidget *parent = nullptr);
+    ~TMainForm() override;
+
+    // ---- pages
+    // Page makers by kind; later subsystems install theirs. A kind without a
+    // maker cannot be made yet.
+    std::array<TPageMaker, 5> PageMakers;
+    TPageFrame *CreatePage(const QString &name, TpageType kind);
+    QString GetUniqueCaption(const QString &cap) const;
+    void PagesChange();
+    QTabWidget *Pages() const { return FPages; }
+    QList<TPageFrame *> PageFrames() const;
+    void ClosePageMenuClick();
+    void CloseOtherPagesClick();
+    // Frees one page (its tab sheet and frame).
+    void DeletePage(int index);
+    bool ViewAsForms() const;
+    void SetViewAsForms(bool forms);
+    QMdiArea *MdiArea() const { return FMdi; }
+    void Tile1Click();
+    void Cascade1Click();
+    void Arrange1Click();
+
+    // ---- the project tree
+    QTreeWidget *TreeView1() const { return FTree; }
+    // The object (data of a child of Schematics, Data Files, Instruments or
+    // Equations) that a measurement draws from, or nullptr.
+    QObject *FindSource(const QString &name) const;
+
+    // ---- message pane and status bar
+    void AddMessageLine(const QString &text);
+    void AddErrorLine(const QString &text);
+    void AddOutputLine(const QString &text);
+    void ClearMessagePane();
+    void ClearOutputPane();
+    QStringList MessageLines(int list) const; // 0 messages, 1 errors, 2 output
+    TtabbedHeader *MessageHeader() const { return FMessageHeader; }
+    void MessageHeaderchange();
+    void MessageHeaderBorderIconClick(int icon);
+    bool MessagePaneVisible() const;
+    void SetMessagePaneVisible(bool visible);
+    bool ProjectPaneVisible() const;
+    void SetProjectPaneVisible(bool visible);
+    void Status(int panel, const QString &text);
+    QString StatusText(int panel) const;
+    void ClearStatus();
+    void SetColpanel(const QColor &c);
+    QColor Colpanel() const { return FColpanel; }
+
+    // ---- menus and toolbars
+    // Every command by its caption's name ("Undo", "Functions", "Scales" ...).
+    QAction *Action(const QString &name) const;
+    QToolBar *ChartToolBar = nullptr;
+    QToolBar *ToolsToolBar = nullptr;
+    QToolBar *SystemToolBar = nullptr;
+    QToolBar *CaptureToolBar = nullptr;
+    QToolBar *SchematicToolbar = nullptr;
+    QList<QToolBar *> Toolbars() const;
+    void EnableButtons(bool a);
+    void ToolbarEnable(QToolBar *toolbar, bool enabled);
+    void UpdateMenuState(bool force);
+
+    // ---- Edit menu
+    void Edit1Click();
+    void Undo1Click();
+    void Redo1Click();
+    void Cut1Click();
+    void Copy1Click();
+    void Paste1Click();
+    void Delete1Click();
+    void SelectAll1Click();
+    void CopytoClipboard1Click();
+
+    // ---- files
+    // Opens a file by its extension into a page or the project; failures are
+    // reported on the Errors list.
+    void OpenFile(const QString &fileName);
+    // True for an existing regular file whose extension the open routine knows.
+    static bool IsOpenableFile(const QString &fileName);
+    // The command line of a second start: brings this window to the front and
+    // opens the file when it is one the program opens.
+    void HandOff(const QString &argument);
+    // The command line of this start (the first argument, or empty).
+    void SetCommandLine(const QString &argument) { FCommandLine = argument; }
+    QStringList FileHistory;
+
+    // ---- settings
+    void ReadLayout();
+    void WriteLayout();
+    void LoadTraceLists();
+    void ShowOptions();
+
+    // ---- life
+    // The first activation: takes the command line ("/I" ends the program).
+    void FormActivate();
+    bool FirstRun = false;
+    bool Testing = false; // a timed test is running
+    bool Loading = false; // a project is being loaded
+    int LastTabIndex = -1;
+    bool Normalised = true;
+    int FreqRes = 4;
+    int DbRES = 2;
+    int OtherRes = 3;
+    // Rounds of 100 ms that the close waits for a running timed test to end.
+    int AbortWaitRounds = 100;
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+    void showEvent(QShowEvent *e) override;
+
+private:
+    void BuildWindow();
+    void BuildMenus();
+    void BuildToolbars();
+    void BuildStatusBar();
+    void BuildTree();
+    QAction *AddAction(QMenu *menu, const QString &name, std::function<void()> command = {});
+    QAction *AddButton(QToolBar *bar, const QString &hint, const QString &glyph, std::function<void()> command = {});
+    void AddLine(int list, const QString &text);
+    void ApplyToolbarPositions(const std::vector<std::pair<QPoint, QToolBar *>> &stored);
+    void FormDestroy();
+    void RaiseWindow();
+
+    QMap<QString, QAction *> FActions;
+    QTreeWidget *FTree = nullptr;
+    QWidget *FProjectPane = nullptr;
+    QSplitter *FSplitter1 = nullptr;
+    QSplitter *FMsgSplitter = nullptr;
+    QTabWidget *FPages = nullptr;
+    QMdiArea *FMdi = nullptr;
+    QLabel *FNoPages = nullptr;
+    void ShowPageArea();
+    QWidget *FMessagePane = nullptr;
+    TtabbedHeader *FMessageHeader = nullptr;
+    std::array<QPlainTextEdit *, 3> FMemos{};
+    std::array<QLabel *, 7> FPanels{};
+    QColor FColpanel;
+    QString FCommandLine;
+    std::unique_ptr<TIniFile> FSettings;
+    bool FDestroyed = false;
 };

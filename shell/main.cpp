@@ -1,12 +1,51 @@
+#include "numeric/Errors.h"
+#include "platform/SingleInstance.h"
+#include "shell/DialogPrompt.h"
+#include "shell/MainForm.h"
+#include "shell/ShellGlobals.h"
+#include "shell/SplashForm.h"
+#include "shell/Startup.h"
+
 #include <QApplication>
 
-#include "shell/MainForm.h"
+#include <cstdio>
+#include <memory>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Trellin3"));
-    TMainForm form;
-    form.show();
-    return QApplication::exec();
+    QApplication::setOrganizationName(QStringLiteral("Vorn"));
+    const QString file = CommandLineFile(QApplication::arguments());
+    try {
+        InitializeProgram();
+        TSingleInstance instance(SettingsFolder);
+        if (instance.SendToRunning(file))
+            return 0;
+        try {
+            instance.Listen();
+        } catch (const ETrellinError &e) {
+            // Without the channel later starts open windows of their own; the program still works.
+            std::fprintf(stderr, "%s\n", e.what());
+        }
+
+        std::unique_ptr<TSplashForm> splash;
+        if (file.isEmpty()) {
+            splash = std::make_unique<TSplashForm>();
+            splash->show();
+            splash->repaint();
+            QApplication::processEvents();
+        }
+        TMainForm form;
+        TDialogPrompt prompt(&form);
+        TPromptScope promptScope(&prompt);
+        instance.OnHandOff = [&form](const QString &argument) { form.HandOff(argument); };
+        form.SetCommandLine(file);
+        form.show();
+        splash.reset();
+        return QApplication::exec();
+    } catch (const ETrellinError &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
 }

@@ -175,3 +175,27 @@ TEST(PointShape, SymbolSizeFollowsTheSurfaceWidth)
         EXPECT_EQ(right, 20 + d);
     }
 }
+
+TEST(CurveSegments, NumbersOutsideTheListsReadEmptyAndChangeNothing)
+{
+    Tcurve c(nullptr, "c");
+    c.Segments.push_back({"a", {{0, 1}, {1, 2}}});
+    TVectCurve v(nullptr, "v", "", clRed);
+    v.AddSegment(0, "a");
+    v.AddSegmentPoint(0, MakeVectorPoint(1, Tcomplex(1, 0), 0));
+    for (int bad : {-2, 2, 5}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(c.SegPointCount(bad), 0);
+        EXPECT_EQ(c.GetSegPoint(bad, 0).y, 0);
+        EXPECT_EQ(c.GetSegPoint(bad, 0.5), 0);
+        EXPECT_EQ(c.GetSegValue(bad, 0.5), 0);
+        c.SetSegPoint(bad, 0.5, 9);
+        c.SetSegPoint(0, bad, 9, 9);
+        EXPECT_EQ(v.GetSegmentPoint(bad == -2 ? 0 : bad, bad).Frequency, 0);
+        v.SetSegmentPoint(bad, 0, {});
+        v.SetSegmentPoint(0, bad, {});
+        EXPECT_EQ(v.Value(1, bad).Frequency, 0);
+    }
+    EXPECT_EQ(c.GetSegPoint(0, 1).y, 2);
+    EXPECT_EQ(v.GetSegmentPoint(0, 0).Frequency, 1);
+}

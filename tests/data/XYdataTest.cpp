@@ -153,3 +153,26 @@ TEST(TXYdata, EmbeddedFormReadsBackAndStopsAtABadCount)
         EXPECT_THROW(b.ReadFrom(q), ETrellinError);
     }
 }
+
+TEST(TXYdata, IndicesOutsideTheListChangeNothing)
+{
+    TXYdata empty;
+    EXPECT_EQ(empty.get(3).x, 0);
+    TXYdata d;
+    Fill(d, {{1, 10}, {2, 20}});
+    for (int bad : {-1, 2, 99}) {
+        SCOPED_TRACE(bad);
+        d.Delete(bad);
+        d.SetX(bad, 7);
+        d.SetY(bad, 7);
+        d.put(bad, {7, 7});
+        d.ChangePoint(bad, 7, 7);
+    }
+    d.insert(-1, 7, 7);
+    d.insert(3, 7, 7);
+    EXPECT_EQ(d.Flist.size(), 2u);
+    EXPECT_EQ(d.Max(), 20);
+    EXPECT_EQ(d.MaxXvalue(), 2);
+    d.insert(2, 3, 30); // at the end is inside
+    EXPECT_EQ(d.MaxXvalue(), 3);
+}

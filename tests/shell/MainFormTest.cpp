@@ -1,11 +1,287 @@
 #include <gtest/gtest.h>
 
-#include "shell/MainForm.h"
+#include "shell/QtPrint.h"
 
-TEST(MainForm, OpensTitledAndCloses)
+#include "platform/IniFile.h"
+#include "platform/UserPrompt.h"
+#include "shell/ChildForm.h"
+#include "shell/MainForm.h"
+#include "shell/ShellGlobals.h"
+#include "shell/TabbedHeader.h"
+#include "shell/TestPage.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+
+namespace {
+
+QStringList RootTexts(QTreeWidget *tree)
+{
+    QStringList r;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        r << tree->topLevelItem(i)->text(0);
+    return r;
+}
+
+} // namespace
+
+TEST(MainForm, FirstStartMakesFoldersAndCloseKeepsLayout)
+{
+    QDir(SettingsFolder).removeRecursively();
+    {
+        TMainForm form;
+        EXPECT_EQ(form.windowTitle(), QStringLiteral("Trellin3"));
+        for (const QString &f : {SettingsFolder, DataFolder, ScriptsFolder})
+            EXPECT_TRUE(QDir(f).exists()) << qPrintable(f);
+        EXPECT_EQ(SettingsIni->FileName(), SettingsFolder + "Trellin.ini");
+        EXPECT_TRUE(form.ProjectPaneVisible());
+        EXPECT_FALSE(form.MessagePaneVisible());
+        form.show();
+        form.resize(900, 650);
+        form.SetMessagePaneVisible(true);
+        // The chart toolbar moved to a row of its own.
+        form.removeToolBar(form.ChartToolBar);
+        form.addToolBarBreak();
+        form.addToolBar(form.ChartToolBar);
+        form.ChartToolBar->show();
+        form.FileHistory = QStringList{"/data/b.s2p", "/data/a.s1p"};
+        QTest::qWait(50);
+        EXPECT_TRUE(form.close());
+    }
+    EXPECT_EQ(SettingsIni, nullptr);
+    TIniFile ini(SettingsFolder + "Trellin.ini");
+    EXPECT_EQ(ini.ReadInteger("Main", "Width", 0), 900);
+    EXPECT_TRUE(ini.ReadBool("Main", "ViewMessPane", false));
+    EXPECT_EQ(ini.ReadSectionValues("recent"), (QStringList{"F0=/data/b.s2p", "F1=/data/a.s1p"}));
+
+    TMainForm again;
+    again.show();
+    QTest::qWait(50);
+    EXPECT_EQ(again.width(), 900);
+    EXPECT_TRUE(again.MessagePaneVisible());
+    EXPECT_EQ(again.FileHistory, (QStringList{"/data/b.s2p", "/data/a.s1p"}));
+    EXPECT_GT(again.ChartToolBar->y(), again.SystemToolBar->y());
+}
+
+TEST(MainForm, TreeRootsMessageTabsAndStatusBar)
+{
+    TMainForm form;
+    EXPECT_EQ(RootTexts(form.TreeView1()), (QStringList{"Data Files", "Sweeps", "Limits", "Schematics", "Charts",
+                                                        "Scripts", "IO Libraries", "Instruments", "Equations"}));
+    EXPECT_EQ(ChartsNode->text(0), QStringLiteral("Charts"));
+    EXPECT_EQ(IOLibrariesNode->text(0), QStringLiteral("IO Libraries"));
+    EXPECT_EQ(form.MessageHeader()->Tabs(), (QStringList{"Command", "Errors", "Output"}));
+    form.Status(3, "1.2 GHz");
+    EXPECT_EQ(form.StatusText(3), QStringLiteral("1.2 GHz"));
+    form.Status(6, "kept");
+    form.SetColpanel(Qt::red);
+    form.ClearStatus();
+    EXPECT_TRUE(form.StatusText(3).isEmpty());
+    EXPECT_EQ(form.StatusText(6), QStringLiteral("kept"));
+    EXPECT_NE(form.Colpanel(), QColor(Qt::red));
+}
+
+TEST(MainForm, MessageListsKeepAtMost101Lines)
+{
+    TMainForm form;
+    for (int i = 1; i <= 100; ++i)
+        form.AddErrorLine(QString("line %1").arg(i));
+    form.AddErrorLine("line 101");
+    QStringList lines = form.MessageLines(1);
+    ASSERT_EQ(lines.size(), 101);
+    EXPECT_EQ(lines.front(), QStringLiteral("line 1"));
+    form.AddErrorLine("line 102");
+    lines = form.MessageLines(1);
+    ASSERT_EQ(lines.size(), 101);
+    EXPECT_EQ(lines.front(), QStringLiteral("line 2"));
+    EXPECT_EQ(lines.back(), QStringLiteral("line 102"));
+    EXPECT_EQ(form.MessageHeader()->Tabs()[1], QStringLiteral(" Errors(101) "));
+    EXPECT_EQ(form.MessageHeader()->Tabs()[0], QStringLiteral("Command"));
+
+    form.AddOutputLine("result");
+    form.ClearOutputPane();
+    EXPECT_TRUE(form.MessageLines(2).isEmpty());
+    EXPECT_EQ(form.MessageHeader()->Tabs()[2], QStringLiteral(" Output(1) "));
+    form.ClearMessagePane();
+    EXPECT_TRUE(form.MessageLines(1).isEmpty());
+    EXPECT_EQ(form.MessageHeader()->Tabs(), (QStringList{" Messages ", " Errors ", " Output "}));
+}
+
+TEST(MainForm, MessageHeaderSwitchesListsAndHidesPane)
 {
     TMainForm form;
     form.show();
-    EXPECT_EQ(form.windowTitle(), QStringLiteral("Trellin3"));
+    form.SetMessagePaneVisible(true);
+    form.MessageHeader()->SetTabIndex(2);
+    EXPECT_TRUE(form.findChild<QWidget *>("OutputWin")->isVisible());
+    EXPECT_FALSE(form.findChild<QWidget *>("MessWin")->isVisible());
+    form.MessageHeaderBorderIconClick(0);
+    EXPECT_FALSE(form.MessagePaneVisible());
+    EXPECT_FALSE(form.findChild<QWidget *>("MessagePane")->isVisible());
+}
+
+TEST(MainForm, UniqueCaptionsIgnoreCase)
+{
+    TMainForm form;
+    new QTreeWidgetItem(ChartsNode, {"chart"});
+    EXPECT_EQ(form.GetUniqueCaption("Chart"), QStringLiteral("Chart(1)"));
+    new QTreeWidgetItem(LimitsNode, {"Chart(1)"});
+    EXPECT_EQ(form.GetUniqueCaption("Chart"), QStringLiteral("Chart(2)"));
+    EXPECT_EQ(form.GetUniqueCaption("Load Pull"), QStringLiteral("Load Pull"));
+}
+
+TEST(MainForm, PagesByKindAndEditRouting)
+{
+    TMainForm form;
+    EXPECT_THROW(form.CreatePage("S1", ptsmith), std::exception);
+    EXPECT_EQ(form.Pages()->count(), 0);
+    InstallTestPages(form.PageMakers);
+    auto *smith = static_cast<TTestPage *>(form.CreatePage("amp", ptsmith));
+    EXPECT_EQ(form.Pages()->tabText(0), QStringLiteral("amp"));
+    EXPECT_EQ(ActiveFrame, smith);
+    EXPECT_TRUE(form.Action("Functions")->isEnabled());
+    auto *script = form.CreatePage("Script1", ptscript);
+    EXPECT_FALSE(form.Pages()->isTabVisible(1));
+    EXPECT_EQ(script->Kind(), ptscript);
+    form.CreatePage("grid", ptxy);
+    EXPECT_FALSE(form.Action("Functions")->isEnabled());
+    EXPECT_TRUE(form.Action("Tools")->isEnabled());
+
+    form.Pages()->setCurrentIndex(0);
+    EXPECT_EQ(ActiveFrame, smith);
+    smith->undo = true;
+    form.Edit1Click();
+    EXPECT_TRUE(form.Action("Edit/Undo")->isEnabled());
+    EXPECT_FALSE(form.Action("Edit/Cut")->isEnabled());
+    EXPECT_FALSE(form.Action("Edit/Paste")->isEnabled());
+    smith->calls.clear();
+    form.Undo1Click();
+    form.Redo1Click();
+    form.Cut1Click();
+    form.Copy1Click();
+    form.Paste1Click();
+    form.Delete1Click();
+    form.SelectAll1Click();
+    form.Action("Edit/Copy to Clipboard")->trigger();
+    EXPECT_EQ(smith->calls, (QStringList{"Undo", "Redo", "Cut", "Copy", "Paste", "Delete", "SelectAll", "CopyToClipboard"}));
+
+    form.CloseOtherPagesClick();
+    EXPECT_EQ(form.PageFrames(), QList<TPageFrame *>{smith});
+    form.ClosePageMenuClick();
+    EXPECT_EQ(form.Pages()->count(), 0);
+    EXPECT_EQ(ActiveFrame, nullptr);
+    form.Undo1Click();
+}
+
+TEST(MainForm, ViewAsFormsAndTileThree)
+{
+    TMainForm form;
+    InstallTestPages(form.PageMakers);
+    form.resize(1000, 800);
+    form.show();
+    form.CreatePage("one", ptsmith);
+    form.SetViewAsForms(true);
+    EXPECT_TRUE(form.MdiArea()->isVisible());
+    EXPECT_FALSE(form.Pages()->isVisible());
+    form.CreatePage("two", ptxy);
+    form.CreatePage("three", ptschem);
+    const QList<QMdiSubWindow *> children = form.MdiArea()->subWindowList();
+    ASSERT_EQ(children.size(), 3);
+    EXPECT_EQ(children[1]->windowTitle(), QStringLiteral("two"));
+    EXPECT_FALSE(children[1]->windowIcon().isNull());
+    form.Tile1Click();
+    EXPECT_EQ(children[0]->y(), 0);
+    EXPECT_GT(children[0]->width(), children[1]->width() + children[1]->width() / 2);
+    EXPECT_EQ(children[1]->y(), children[0]->height());
+    EXPECT_EQ(children[2]->y(), children[0]->height());
+    EXPECT_GT(children[2]->x(), children[1]->x());
+
+    form.SetViewAsForms(false);
+    QTest::qWait(20);
+    EXPECT_TRUE(form.MdiArea()->subWindowList().isEmpty());
+    for (TPageFrame *f : form.PageFrames())
+        EXPECT_EQ(f->parentWidget(), form.Pages()->widget(form.PageFrames().indexOf(f)));
+}
+
+TEST(MainForm, CloseWaitsForTimedTestAndKeepsWindowWhileItRuns)
+{
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    TMainForm form;
+    form.show();
+    form.AbortWaitRounds = 3;
+
+    form.Testing = true;
+    prompt.answers = {pbCancel};
+    EXPECT_FALSE(form.close());
+
+    // A test that ends when asked to: the close goes on.
+    AbortRequested = false;
+    prompt.answers = {pbOk};
+    QTimer stopper;
+    QObject::connect(&stopper, &QTimer::timeout, [&] {
+        if (AbortRequested)
+            form.Testing = false;
+    });
+    stopper.start(10);
     EXPECT_TRUE(form.close());
+    EXPECT_EQ(prompt.asked.back(), QStringLiteral("Test running !! Abort ?"));
+    stopper.stop();
+
+    // A test that does not end: the window stays and says why.
+    form.show();
+    form.Testing = true;
+    prompt.answers = {pbOk};
+    EXPECT_FALSE(form.close());
+    EXPECT_TRUE(form.isVisible());
+    ASSERT_FALSE(prompt.shown.isEmpty());
+    EXPECT_TRUE(prompt.shown.back().contains("still running"));
+    form.Testing = false;
+    AbortRequested = false;
+}
+
+TEST(MainForm, HandOffOpensOnlyExistingFilesOfKnownKinds)
+{
+    QTemporaryDir dir;
+    const QString data = dir.filePath("amp.s2p");
+    QFile f(data);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    QDir(dir.path()).mkdir("folder.s2p");
+    QFile other(dir.filePath("notes.txt"));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.close();
+
+    EXPECT_TRUE(TMainForm::IsOpenableFile(data));
+    EXPECT_FALSE(TMainForm::IsOpenableFile(dir.filePath("folder.s2p")));
+    EXPECT_FALSE(TMainForm::IsOpenableFile(dir.filePath("missing.s2p")));
+    EXPECT_FALSE(TMainForm::IsOpenableFile(dir.filePath("notes.txt")));
+
+    TMainForm form;
+    form.HandOff(data);
+    ASSERT_EQ(form.MessageLines(1).size(), 1);
+    EXPECT_TRUE(form.MessageLines(1).back().contains(data));
+    form.HandOff(dir.filePath("notes.txt"));
+    EXPECT_TRUE(form.MessageLines(1).back().startsWith("Not a file that can be opened"));
+    form.HandOff(QString());
+    EXPECT_EQ(form.MessageLines(1).size(), 2);
+}
+
+TEST(MainForm, FirstActivationTakesTheCommandLine)
+{
+    TMainForm form;
+    form.SetCommandLine("/i");
+    form.FormActivate();
+    EXPECT_TRUE(form.FirstRun);
+    // "/i" is not the switch: it is a file name, and no such file exists.
+    EXPECT_TRUE(form.MessageLines(1).back().endsWith("/i"));
 }

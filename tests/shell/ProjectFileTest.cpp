@@ -2,7 +2,8 @@
 // page, the default project with its backup, and failed loads.
 #include "ProjectFixture.h"
 
-#include "chartpages/ChartPageBlock.h"
+#include "chartpages/SmithPageBlock.h"
+#include "charts/SmithChart.h"
 #include "data/FileParser.h"
 #include "numeric/Errors.h"
 #include "shell/ProjectFile.h"
@@ -21,18 +22,25 @@ struct TFileFixture : TProjectFixture {
 
     TFileFixture()
     {
+        // Pages are bare chart controls named after the page.
         file.WriteChart = [](QWidget *page, QStringList &F) {
-            auto *chart = static_cast<TXYchart *>(page);
-            WriteXYPageBlock(F, chart->objectName(), TPageWindow{}, QString(), *chart);
+            if (auto *xy = qobject_cast<TXYchart *>(page))
+                WriteXYPageBlock(F, xy->objectName(), TPageWindow{}, QString(), *xy);
+            else if (auto *smith = qobject_cast<TSmithChart *>(page))
+                WriteSmithPageBlock(F, smith->objectName(), TPageWindow{}, QString(), *smith, TSmithPageState{});
         };
         file.LoadChart = [](QWidget *page, TFileParser &F) {
             TPageWindow w;
             QString fn;
             bool fromDisk = false;
-            ReadXYPageBlock(F, w, fn, fromDisk, *static_cast<TXYchart *>(page));
+            TSmithPageState state;
+            if (auto *xy = qobject_cast<TXYchart *>(page))
+                ReadXYPageBlock(F, w, fn, fromDisk, *xy);
+            else if (auto *smith = qobject_cast<TSmithChart *>(page))
+                ReadSmithPageBlock(F, w, fn, fromDisk, *smith, state);
         };
-        project->MakeChartPage = [](const QString &name, int) -> QWidget * {
-            auto *c = new TXYchart;
+        project->MakeChartPage = [](const QString &name, int kind) -> QWidget * {
+            QWidget *c = kind == 1 ? static_cast<QWidget *>(new TXYchart) : new TSmithChart;
             c->setObjectName(name);
             return c;
         };
@@ -89,6 +97,15 @@ TEST(ProjectFile, ProjectRoundTripsApartFromTheDate)
     chart->Addpoint(c, 2, 3);
     chart->Addlimit(chart->Getcurve(c), mask->clone());
     chart->AddVmarker(1.5, 0, 255, 0, true);
+    auto *smith = static_cast<TSmithChart *>(f.project->AddChart("amp", 0));
+    const int s11 = smith->Addcurve("S[1,1]", "GHz", 255);
+    TVectCurve *sc = smith->GetCurve(s11);
+    sc->AddPoint(1e9, 0.5, 0.25, 0);
+    sc->AddSegmentPoint(sc->AddSegment("Vd=1 V"), MakeVectorPoint(2e9, Tcomplex{0.1, 0.2}, 0));
+    smith->AddMarker(s11, -1, 0, false);
+    auto text = std::make_unique<TArbtext>();
+    text->Text << "note";
+    smith->AppendText(std::move(text));
 
     const QString fn = f.dir.filePath("p.cfg");
     ASSERT_TRUE(f.file.SaveConfig(fn));
@@ -99,7 +116,7 @@ TEST(ProjectFile, ProjectRoundTripsApartFromTheDate)
     EXPECT_EQ(f.project->Charts().size(), 0);
     EXPECT_EQ(ProjectLimits().Count(), 0);
     f.file.LoadConfig(fn);
-    ASSERT_EQ(f.project->Charts().size(), 1);
+    ASSERT_EQ(f.project->Charts().size(), 2);
     EXPECT_EQ(f.project->FindSweep("list")->count(), 12);
     EXPECT_EQ(ProjectLimits().find("Bob's mask")->Gtype, 1);
     const QString again = f.dir.filePath("q.cfg");

@@ -1,0 +1,288 @@
+// The main window's menus, toolbars and status bar, and the enabling of
+// commands by the kind of the active page.
+#include "shell/MainForm.h"
+
+#include "shell/HelpTopics.h"
+#include "shell/AboutForm.h"
+#include "shell/ShellGlobals.h"
+#include "shell/ShellIcons.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+
+namespace {
+
+// Commands that later subsystems connect stay disabled until they do.
+const char *const HasCommand = "trellinCommand";
+
+void SetCommandEnabled(QAction *a, bool enabled)
+{
+    a->setEnabled(enabled && a->property(HasCommand).toBool());
+}
+
+} // namespace
+
+QAction *TMainForm::AddAction(QMenu *menu, const QString &name, std::function<void()> command)
+{
+    QAction *a = menu->addAction(name);
+    FActions.insert(menu->title().remove(QLatin1Char('&')) + QLatin1Char('/') + QString(name).remove(QLatin1Char('&')), a);
+    a->setProperty(HasCommand, bool(command));
+    if (command)
+        connect(a, &QAction::triggered, this, std::move(command));
+    else
+        a->setEnabled(false);
+    return a;
+}
+
+QAction *TMainForm::AddButton(QToolBar *bar, const QString &hint, const QString &glyph, std::function<void()> command)
+{
+    static const QMap<QString, QColor> tiles{{"ChartToolBar", QColor(0x2E, 0x6D, 0xB4)},
+                                             {"ToolsToolBar", QColor(0x3A, 0x8A, 0x4E)},
+                                             {"SystemToolBar", QColor(0x5A, 0x5F, 0x6B)},
+                                             {"CaptureToolBar", QColor(0xB4, 0x52, 0x2E)},
+                                             {"SchematicToolbar", QColor(0x7A, 0x4B, 0xA8)}};
+    QAction *a = bar->addAction(GlyphIcon(glyph, tiles.value(bar->objectName())), hint);
+    a->setToolTip(hint);
+    FActions.insert(bar->objectName() + QLatin1Char('/') + hint, a);
+    a->setProperty(HasCommand, bool(command));
+    if (command)
+        connect(a, &QAction::triggered, this, std::move(command));
+    else
+        a->setEnabled(false);
+    return a;
+}
+
+QAction *TMainForm::Action(const QString &name) const
+{
+    return FActions.value(name, nullptr);
+}
+
+void TMainForm::BuildMenus()
+{
+    QMenuBar *bar = menuBar();
+    auto menu = [&](QMenu *parent, const QString &title) {
+        QMenu *m = parent ? parent->addMenu(title) : bar->addMenu(title);
+        m->setObjectName(QString(title).remove(QLatin1Char('&')));
+        FActions.insert(QString(title).remove(QLatin1Char('&')), m->menuAction());
+        return m;
+    };
+
+    QMenu *file = menu(nullptr, QStringLiteral("File"));
+    QMenu *fileNew = menu(file, QStringLiteral("&New"));
+    for (const char *item : {"Grid Chart", "Vector Chart", "S-Parameter Set", "Script", "Schematic"})
+        AddAction(fileNew, QString::fromLatin1(item));
+    for (const char *item : {"&Open", "Open Merged", "Open Search", "Close all"})
+        AddAction(file, QString::fromLatin1(item));
+    file->addSeparator();
+    for (const char *item : {"&Save", "Save &As", "Save Project"})
+        AddAction(file, QString::fromLatin1(item));
+    file->addSeparator();
+    for (const char *item : {"Page Setup", "Print Preview", "&Print", "Print All"})
+        AddAction(file, QString::fromLatin1(item));
+    AddAction(file, QStringLiteral("&Exit"), [this] { close(); })->setShortcut(QKeySequence::Quit);
+
+    QMenu *edit = menu(nullptr, QStringLiteral("Edit"));
+    connect(edit, &QMenu::aboutToShow, this, [this] { Edit1Click(); });
+    AddAction(edit, QStringLiteral("Undo"), [this] { Undo1Click(); })->setShortcut(QKeySequence::Undo);
+    AddAction(edit, QStringLiteral("Redo"), [this] { Redo1Click(); })->setShortcut(QKeySequence::Redo);
+    edit->addSeparator();
+    AddAction(edit, QStringLiteral("Cut"), [this] { Cut1Click(); })->setShortcut(QKeySequence::Cut);
+    AddAction(edit, QStringLiteral("Copy"), [this] { Copy1Click(); })->setShortcut(QKeySequence::Copy);
+    AddAction(edit, QStringLiteral("Paste"), [this] { Paste1Click(); })->setShortcut(QKeySequence::Paste);
+    AddAction(edit, QStringLiteral("Delete"), [this] { Delete1Click(); });
+    edit->addSeparator();
+    AddAction(edit, QStringLiteral("Select All"), [this] { SelectAll1Click(); })->setShortcut(QKeySequence::SelectAll);
+    edit->addSeparator();
+    AddAction(edit, QStringLiteral("Copy to Clipboard"), [this] { CopytoClipboard1Click(); });
+
+    QMenu *view = menu(nullptr, QStringLiteral("View"));
+    QAction *prj = AddAction(view, QStringLiteral("&Project Pane"), [this] { SetProjectPaneVisible(!ProjectPaneVisible()); });
+    prj->setCheckable(true);
+    prj->setChecked(true);
+    QAction *msg = AddAction(view, QStringLiteral("&Message Pane"), [this] { SetMessagePaneVisible(!MessagePaneVisible()); });
+    msg->setCheckable(true);
+    menu(view, QStringLiteral("Toolbars"));
+    view->addSeparator();
+    QAction *forms = AddAction(view, QStringLiteral("View as forms"), [this] { SetViewAsForms(true); });
+    forms->setCheckable(true);
+    AddAction(view, QStringLiteral("View as tabs"), [this] { SetViewAsForms(false); });
+
+    QMenu *tools = menu(nullptr, QStringLiteral("Tools"));
+    for (const char *item : {"Re-Normalise", "Ref Plane", "-", "Stab Circles", "Gain Circles", "Noise Circles", "-",
+                             "Load Pull", "Excel Output", "Mdif builder"}) {
+        if (item[0] == '-')
+            tools->addSeparator();
+        else
+            AddAction(tools, QString::fromLatin1(item));
+    }
+    QMenu *si = menu(tools, QStringLiteral("Signal Integrity"));
+    AddAction(si, QStringLiteral("Mixed Mode"));
+    AddAction(si, QStringLiteral("Eye Diagrams"));
+    AddAction(tools, QStringLiteral("Window Plot"));
+
+    QMenu *functions = menu(nullptr, QStringLiteral("Functions"));
+    for (const char *item : {"Stability", "Power Gain", "VSWR", "TDR", "Group Delay", "U-V grid", "R-X grid ",
+                             "R-X grid (De-norm)", "Log Mag", "Phase", "Phase (Unwrap)"})
+        AddAction(functions, QString::fromLatin1(item));
+
+    QMenu *curves = menu(nullptr, QStringLiteral("Curves"));
+    for (const char *item : {"All on", "All off", "Reflections", "Transmissions", "Isolations"})
+        AddAction(curves, QString::fromLatin1(item));
+
+    QMenu *capture = menu(nullptr, QStringLiteral("Capture"));
+    for (const char *item : {"Multiport S-parameters", "Timed Measurements", "Live TDR"})
+        AddAction(capture, QString::fromLatin1(item));
+
+    QMenu *options = menu(nullptr, QStringLiteral("Options"));
+    AddAction(options, QStringLiteral("Default chart settings"));
+    AddAction(options, QStringLiteral("Misc Settings"), [this] { ShowOptions(); });
+    AddAction(options, QStringLiteral("File Import/Export"));
+    options->addSeparator();
+    AddAction(options, QStringLiteral("System setup"));
+    AddAction(options, QStringLiteral("Remote log"));
+
+    QMenu *window = menu(nullptr, QStringLiteral("Window"));
+    AddAction(window, QStringLiteral("Tile"), [this] { Tile1Click(); });
+    AddAction(window, QStringLiteral("Cascade"), [this] { Cascade1Click(); });
+    AddAction(window, QStringLiteral("Arrange"), [this] { Arrange1Click(); });
+    window->addSeparator();
+    AddAction(window, QStringLiteral("Close"));
+
+    QMenu *help = menu(nullptr, QStringLiteral("&Help"));
+    AddAction(help, QStringLiteral("&Contents"), [] { ShowHelpContents(); })->setShortcut(QKeySequence::HelpContents);
+    AddAction(help, QStringLiteral("VBscript reference"),
+              [] { ShowHelpFileTopic(QStringLiteral("script56.chm"), QStringLiteral("\\html\\vbscripttoc.htm")); });
+    AddAction(help, QStringLiteral("Jscript reference"), [] {
+        ShowHelpFileTopic(QStringLiteral("script56.chm"), QStringLiteral("\\html\\Js56jslrfjscriptlanguagereference.htm"));
+    });
+    help->addSeparator();
+    AddAction(help, QStringLiteral("&About..."), [this] { ShowAbout(this); });
+}
+
+void TMainForm::BuildToolbars()
+{
+    auto toolbar = [&](const char *name, const QString &title) {
+        auto *t = new QToolBar(title, this);
+        t->setObjectName(QString::fromLatin1(name));
+        t->setIconSize(QSize(20, 20));
+        addToolBar(Qt::TopToolBarArea, t);
+        QAction *toggle = t->toggleViewAction();
+        QMenu *bars = findChild<QMenu *>(QStringLiteral("Toolbars"));
+        bars->addAction(toggle);
+        FActions.insert(QStringLiteral("Toolbars/") + QString(title).remove(QLatin1Char('&')), toggle);
+        return t;
+    };
+    SystemToolBar = toolbar("SystemToolBar", QStringLiteral("&Standard"));
+    AddButton(SystemToolBar, QStringLiteral("Create new file"), QStringLiteral("N"));
+    AddButton(SystemToolBar, QStringLiteral("Open File"), QStringLiteral("O"));
+    AddButton(SystemToolBar, QStringLiteral("Save chart data to file"), QStringLiteral("S"));
+    AddButton(SystemToolBar, QStringLiteral("Print Chart"), QStringLiteral("P"));
+    SystemToolBar->addSeparator();
+    AddButton(SystemToolBar, QStringLiteral("Copy view to clipboard"), QStringLiteral("C"), [this] { CopytoClipboard1Click(); });
+    AddButton(SystemToolBar, QStringLiteral("Help contents"), QStringLiteral("?"), [] { ShowHelpContents(); });
+    AddButton(SystemToolBar, QStringLiteral("Force resimulate"), QStringLiteral("R"));
+
+    ChartToolBar = toolbar("ChartToolBar", QStringLiteral("&Chart Settings"));
+    for (auto [hint, glyph] : {std::pair{"Coloured traces", "Co"}, {"Trace markers on/off", "M"}, {"Scales", "Sc"},
+                               {"Auto rescale Left axis", "L"}, {"Auto rescale right axis", "R"},
+                               {"Auto Rescale X axis", "X"}, {"Show right axis", "Ra"}, {"Log Scales", "Lg"},
+                               {"Log Y scales", "LY"}, {"Clear all markers", "CM"}, {"", ""}, {"Edit comments", "Ed"},
+                               {"3D view", "3D"}, {"3D surface", "3S"}}) {
+        if (!*hint)
+            ChartToolBar->addSeparator();
+        else
+            AddButton(ChartToolBar, QString::fromLatin1(hint), QString::fromLatin1(glyph));
+    }
+
+    addToolBarBreak(Qt::TopToolBarArea);
+    ToolsToolBar = toolbar("ToolsToolBar", QStringLiteral("&Tools"));
+    for (auto [hint, glyph] : {std::pair{"Normalize", "Z0"}, {"Ref Plane", "RP"}, {"Stability Circles", "SC"},
+                               {"Gain Circles", "GC"}, {"Noise circles", "NC"}, {"Stab circle snapshot", "SS"},
+                               {"", ""}, {"Load Pull", "LP"}, {"Mixed mode S-parameters", "MM"}, {"Excel output", "XL"}}) {
+        if (!*hint)
+            ToolsToolBar->addSeparator();
+        else
+            AddButton(ToolsToolBar, QString::fromLatin1(hint), QString::fromLatin1(glyph));
+    }
+
+    CaptureToolBar = toolbar("CaptureToolBar", QStringLiteral("Capture"));
+    auto *instruments = new QComboBox;
+    instruments->setObjectName(QStringLiteral("InstrumentBox"));
+    instruments->setMinimumWidth(140);
+    instruments->setPlaceholderText(QStringLiteral("No instrument"));
+    CaptureToolBar->addWidget(instruments);
+    CaptureToolBar->addSeparator();
+    AddButton(CaptureToolBar, QStringLiteral("Start repetitive live trace capture"), QStringLiteral("▶"));
+    AddButton(CaptureToolBar, QStringLiteral("Stop live trace"), QStringLiteral("■"));
+    AddButton(CaptureToolBar, QStringLiteral("Single Shot"), QStringLiteral("1"));
+    AddButton(CaptureToolBar, QStringLiteral("Capture selected measurement"), QStringLiteral("CS"));
+    CaptureToolBar->addSeparator();
+    AddButton(CaptureToolBar, QStringLiteral("Trace selector"), QStringLiteral("T"));
+
+    SchematicToolbar = toolbar("SchematicToolbar", QStringLiteral("Schematic"));
+    for (auto [hint, glyph] : {std::pair{"Port", "P"}, {"Ground", "G"}, {"Lumped elements", "RLC"},
+                               {"Transmission lines", "TL"}, {"Transformers and Baluns", "Tr"},
+                               {"Dividers and Combiners", "Dv"}, {"Coupled lines", "CL"}, {"Misc RF blocks", "RF"}})
+        AddButton(SchematicToolbar, QString::fromLatin1(hint), QString::fromLatin1(glyph));
+    // Shown only while a schematic page is active.
+    SchematicToolbar->hide();
+}
+
+void TMainForm::BuildStatusBar()
+{
+    QStatusBar *bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    const int widths[7] = {100, 15, 180, 150, 160, 150, 250};
+    for (int i = 0; i < 7; ++i) {
+        FPanels[i] = new QLabel;
+        FPanels[i]->setObjectName(QStringLiteral("Panel%1").arg(i));
+        FPanels[i]->setFrameShape(QFrame::StyledPanel);
+        FPanels[i]->setFrameShadow(QFrame::Sunken);
+        if (i < 6)
+            FPanels[i]->setFixedWidth(widths[i]);
+        else
+            FPanels[i]->setMinimumWidth(widths[i]);
+        FPanels[i]->setAutoFillBackground(i == 1);
+        bar->addWidget(FPanels[i], i == 6 ? 1 : 0);
+    }
+    bar->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto *norm = new QAction(QStringLiteral("Normalised"), bar);
+    norm->setCheckable(true);
+    norm->setChecked(Normalised);
+    connect(norm, &QAction::toggled, this, [this](bool on) { Normalised = on; });
+    bar->addAction(norm);
+    FActions.insert(QStringLiteral("StatusBar/Normalised"), norm);
+}
+
+QList<QToolBar *> TMainForm::Toolbars() const
+{
+    return {ChartToolBar, ToolsToolBar, SystemToolBar, SchematicToolbar, CaptureToolBar};
+}
+
+void TMainForm::ToolbarEnable(QToolBar *toolbar, bool enabled)
+{
+    for (QAction *a : toolbar->actions())
+        if (!a->isSeparator())
+            SetCommandEnabled(a, enabled);
+}
+
+void TMainForm::EnableButtons(bool)
+{
+    SetCommandEnabled(Action("ChartToolBar/Log Scales"), false);
+    for (const char *b : {"Scales", "Auto rescale right axis", "Auto rescale Left axis", "Show right axis"})
+        SetCommandEnabled(Action(QStringLiteral("ChartToolBar/") + QString::fromLatin1(b)), true);
+}
+
+void TMainForm::UpdateMenuState(bool)
+{
+    const bool chart = ActiveFrame && ActiveFrame->IsChart();
+    Action("Functions")->setEnabled(chart && ActiveFrame->Kind() == ptsmith);
+    Action("Tools")->setEnabled(chart);
+    ToolbarEnable(ToolsToolBar, chart);
+    ToolbarEnable(CaptureToolBar, true);
+    ToolbarEnable(SchematicToolbar, true);
+    SetCommandEnabled(Action("CaptureToolBar/Stop live trace"), false);
+}

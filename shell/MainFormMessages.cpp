@@ -1,0 +1,188 @@
+// The message pane (Messages, Errors and Output lists under a tab strip) and
+// the status bar; the free routines let any subsystem report through them.
+#include "shell/MainForm.h"
+
+#include "shell/MessagePane.h"
+#include "shell/ShellGlobals.h"
+#include "shell/TabbedHeader.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QTextBlock>
+#include <QTextCursor>
+
+#include <cstdio>
+
+void TMainForm::AddLine(int list, const QString &text)
+{
+    static const char *const captions[] = {" Messages(", " Errors(", " Output("};
+    QPlainTextEdit *memo = FMemos[list];
+    // A list keeps at most 101 lines: past 100 the oldest gives way.
+    if (!memo->document()->isEmpty() && memo->blockCount() > 100) {
+        QTextCursor c(memo->document()->firstBlock());
+        c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        c.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+    }
+    memo->appendPlainText(text);
+    FMessageHeader->SetTabText(list, QString::fromLatin1(captions[list]) + QString::number(MessageLines(list).size())
+                                         + QStringLiteral(") "));
+}
+
+QStringList TMainForm::MessageLines(int list) const
+{
+    const QPlainTextEdit *memo = FMemos[list];
+    if (memo->document()->isEmpty())
+        return {};
+    return memo->toPlainText().split(QLatin1Char('\n'));
+}
+
+void TMainForm::AddMessageLine(const QString &text)
+{
+    AddLine(0, text);
+}
+
+void TMainForm::AddErrorLine(const QString &text)
+{
+    AddLine(1, text);
+}
+
+void TMainForm::AddOutputLine(const QString &text)
+{
+    AddLine(2, text);
+}
+
+void TMainForm::ClearMessagePane()
+{
+    for (QPlainTextEdit *m : FMemos)
+        m->clear();
+    FMessageHeader->SetTabs({QStringLiteral(" Messages "), QStringLiteral(" Errors "), QStringLiteral(" Output ")});
+}
+
+void TMainForm::ClearOutputPane()
+{
+    FMemos[2]->clear();
+}
+
+void TMainForm::MessageHeaderchange()
+{
+    for (int i = 0; i < 3; ++i)
+        FMemos[i]->setVisible(i == FMessageHeader->TabIndex());
+}
+
+void TMainForm::MessageHeaderBorderIconClick(int icon)
+{
+    if (icon == 0) {
+        SetMessagePaneVisible(false);
+    } else if (icon == 1) {
+        QList<int> sizes = FMsgSplitter->sizes();
+        const int total = sizes[0] + sizes[1];
+        sizes[1] = FMessageHeader->height();
+        sizes[0] = total - sizes[1];
+        FMsgSplitter->setSizes(sizes);
+    }
+}
+
+bool TMainForm::MessagePaneVisible() const
+{
+    return Action("View/Message Pane")->isChecked();
+}
+
+void TMainForm::SetMessagePaneVisible(bool visible)
+{
+    Action("View/Message Pane")->setChecked(visible);
+    FMessagePane->setVisible(visible);
+}
+
+bool TMainForm::ProjectPaneVisible() const
+{
+    return Action("View/Project Pane")->isChecked();
+}
+
+void TMainForm::SetProjectPaneVisible(bool visible)
+{
+    Action("View/Project Pane")->setChecked(visible);
+    FProjectPane->setVisible(visible);
+}
+
+void TMainForm::Status(int panel, const QString &text)
+{
+    if (panel >= 0 && panel < int(FPanels.size()))
+        FPanels[panel]->setText(text);
+}
+
+QString TMainForm::StatusText(int panel) const
+{
+    return panel >= 0 && panel < int(FPanels.size()) ? FPanels[panel]->text() : QString();
+}
+
+void TMainForm::SetColpanel(const QColor &c)
+{
+    FColpanel = c;
+    QPalette pal = FPanels[1]->palette();
+    pal.setColor(QPalette::Window, c);
+    FPanels[1]->setPalette(pal);
+}
+
+void TMainForm::ClearStatus()
+{
+    SetColpanel(QApplication::palette().color(QPalette::Button));
+    for (int i : {0, 2, 3, 4})
+        FPanels[i]->clear();
+}
+
+// ---- free routines
+
+namespace {
+
+void ToStderr(const char *kind, const QString &text)
+{
+    std::fprintf(stderr, "%s%s\n", kind, qPrintable(text));
+}
+
+} // namespace
+
+void AddMessageLine(const QString &text)
+{
+    if (MainForm)
+        MainForm->AddMessageLine(text);
+    else
+        ToStderr("", text);
+}
+
+void AddErrorLine(const QString &text)
+{
+    if (MainForm)
+        MainForm->AddErrorLine(text);
+    else
+        ToStderr("Error: ", text);
+}
+
+void AddOutputLine(const QString &text)
+{
+    if (MainForm)
+        MainForm->AddOutputLine(text);
+    else
+        ToStderr("", text);
+}
+
+void ClearMessagePane()
+{
+    if (MainForm)
+        MainForm->ClearMessagePane();
+}
+
+void ClearOutputPane()
+{
+    if (MainForm)
+        MainForm->ClearOutputPane();
+}
+
+void SetStatusText(int panel, const QString &text)
+{
+    if (MainForm)
+        MainForm->Status(panel, text);
+}

@@ -1,0 +1,238 @@
+// Pages of the main window: making them by kind, switching, closing, unique
+// names, view as forms and the Window menu.
+#include "shell/MainForm.h"
+
+#include "numeric/Errors.h"
+#include "shell/ChildForm.h"
+#include "shell/ShellGlobals.h"
+#include "shell/ShellIcons.h"
+
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QIcon PageIcon(TpageType kind)
+{
+    switch (kind) {
+    case ptsmith:
+        return GlyphIcon(QStringLiteral("S"), QColor(0x2E, 0x6D, 0xB4));
+    case ptxy:
+        return GlyphIcon(QStringLiteral("XY"), QColor(0x2E, 0x6D, 0xB4));
+    case ptscript:
+    case ptcode:
+        return GlyphIcon(QStringLiteral("{}"), QColor(0x5A, 0x5F, 0x6B));
+    case ptschem:
+        return GlyphIcon(QStringLiteral("Sc"), QColor(0x7A, 0x4B, 0xA8));
+    }
+    return {};
+}
+
+TPageFrame *FrameOf(QWidget *sheet)
+{
+    return sheet ? sheet->property("frame").value<TPageFrame *>() : nullptr;
+}
+
+} // namespace
+
+TPageFrame *TMainForm::CreatePage(const QString &name, TpageType kind)
+{
+    const TPageMaker &maker = PageMakers[kind];
+    if (!maker)
+        throw ETrellinError("Pages of this kind cannot be made yet");
+    auto *sheet = new QWidget;
+    auto *layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(0, 0, 0, 0);
+    TPageFrame *frame = maker(sheet, name);
+    sheet->setProperty("frame", QVariant::fromValue(frame));
+    layout->addWidget(frame);
+    const int index = FPages->addTab(sheet, PageIcon(kind), name);
+    FPages->setCurrentIndex(index);
+    if (ViewAsForms()) {
+        auto *child = new TChildform(frame, sheet, name);
+        if (kind == ptschem || kind == ptscript || kind == ptxy)
+            child->setWindowIcon(PageIcon(kind));
+        FMdi->addSubWindow(child);
+        child->show();
+    }
+    if (kind == ptscript)
+        FPages->setTabVisible(index, false);
+    else if (kind != ptcode)
+        frame->SetActive();
+    PagesChange();
+    return frame;
+}
+
+QList<TPageFrame *> TMainForm::PageFrames() const
+{
+    QList<TPageFrame *> r;
+    for (int i = 0; i < FPages->count(); ++i)
+        if (TPageFrame *f = FrameOf(FPages->widget(i)))
+            r << f;
+    return r;
+}
+
+QString TMainForm::GetUniqueCaption(const QString &cap) const
+{
+    auto taken = [](const QString &name) {
+        for (QTreeWidgetItem *root : {ChartsNode, SchematicsNode, SweepsNode, ScriptsNode, LimitsNode})
+            for (int i = 0; root && i < root->childCount(); ++i)
+                if (root->child(i)->text(0).compare(name, Qt::CaseInsensitive) == 0)
+                    return true;
+        return false;
+    };
+    if (!taken(cap))
+        return cap;
+    for (int n = 1;; ++n) {
+        const QString candidate = cap + QLatin1Char('(') + QString::number(n) + QLatin1Char(')');
+        if (!taken(candidate))
+            return candidate;
+    }
+}
+
+void TMainForm::ShowPageArea()
+{
+    const bool forms = ViewAsForms();
+    FMdi->setVisible(forms);
+    FPages->setVisible(!forms && FPages->count() > 0);
+    FNoPages->setVisible(!forms && FPages->count() == 0);
+}
+
+void TMainForm::PagesChange()
+{
+    ShowPageArea();
+    TPageFrame *frame = FrameOf(FPages->currentWidget());
+    if (frame) {
+        ActiveFrame = frame;
+        if (frame->Kind() != ptcode)
+            frame->SetActive();
+        if (frame->Kind() == ptschem)
+            SchematicToolbar->show();
+        else if (frame->IsChart())
+            SchematicToolbar->hide();
+    }
+    UpdateMenuState(true);
+}
+
+void TMainForm::DeletePage(int index)
+{
+    QWidget *sheet = FPages->widget(index);
+    if (!sheet)
+        return;
+    TPageFrame *frame = FrameOf(sheet);
+    for (QMdiSubWindow *w : FMdi->subWindowList())
+        if (auto *child = qobject_cast<TChildform *>(w); child && child->Frame() == frame) {
+            child->ReturnFrame();
+            delete child;
+        }
+    if (ActiveFrame == frame)
+        ActiveFrame = nullptr;
+    FPages->removeTab(index);
+    delete sheet;
+    ShowPageArea();
+}
+
+void TMainForm::ClosePageMenuClick()
+{
+    const int index = FPages->currentIndex();
+    if (index < 0)
+        return;
+    TPageFrame *frame = FrameOf(FPages->currentWidget());
+    // Charts are deleted with the project item (the project tree's routine);
+    // scripts and schematics only lose their tab and stay in the project.
+    if (frame && frame->IsChart())
+        DeletePage(index);
+    else
+        FPages->setTabVisible(index, false);
+    for (int i = std::max(index - 1, 0); i < FPages->count(); ++i)
+        if (FPages->isTabVisible(i)) {
+            FPages->setCurrentIndex(i);
+            break;
+        }
+    PagesChange();
+}
+
+void TMainForm::CloseOtherPagesClick()
+{
+    const QWidget *keep = FPages->currentWidget();
+    for (int i = FPages->count() - 1; i >= 0; --i)
+        if (FPages->widget(i) != keep)
+            DeletePage(i);
+    PagesChange();
+}
+
+bool TMainForm::ViewAsForms() const
+{
+    return Action("View/View as forms")->isChecked();
+}
+
+void TMainForm::SetViewAsForms(bool forms)
+{
+    Action("View/View as forms")->setChecked(forms);
+    if (forms) {
+        for (int i = 0; i < FPages->count(); ++i) {
+            QWidget *sheet = FPages->widget(i);
+            TPageFrame *frame = FrameOf(sheet);
+            if (!frame || !FPages->isTabVisible(i))
+                continue;
+            auto *child = new TChildform(frame, sheet, FPages->tabText(i));
+            if (frame->Kind() != ptsmith && frame->Kind() != ptcode)
+                child->setWindowIcon(FPages->tabIcon(i));
+            FMdi->addSubWindow(child);
+            child->show();
+        }
+        ShowPageArea();
+    } else {
+        for (QMdiSubWindow *w : FMdi->subWindowList())
+            w->close();
+        ShowPageArea();
+    }
+}
+
+void TMainForm::Tile1Click()
+{
+    QList<QMdiSubWindow *> shown;
+    for (QMdiSubWindow *w : FMdi->subWindowList())
+        if (w->isVisible())
+            shown << w;
+    if (shown.size() != 3) {
+        FMdi->tileSubWindows();
+        return;
+    }
+    // One wide window on top, two side by side below.
+    const int W = FMdi->viewport()->width(), H = FMdi->viewport()->height();
+    shown[0]->setGeometry(0, 0, W - 1, H / 2 - 1);
+    const int h0 = shown[0]->height();
+    shown[1]->setGeometry(0, h0, W / 2 - 1, H - h0 - 2);
+    shown[2]->setGeometry(W / 2 - 1, h0, W / 2 - 1, H - h0 - 2);
+}
+
+void TMainForm::Cascade1Click()
+{
+    FMdi->cascadeSubWindows();
+}
+
+void TMainForm::Arrange1Click()
+{
+    // Minimized windows in a row along the bottom edge.
+    int x = 0;
+    for (QMdiSubWindow *w : FMdi->subWindowList())
+        if (w->isMinimized()) {
+            w->move(x, FMdi->viewport()->height() - w->height());
+            x += w->width();
+        }
+}
+
+QObject *TMainForm::FindSource(const QString &name) const
+{
+    for (QTreeWidgetItem *root : {SchematicsNode, DataFilesNode, InstrumentsNode, EquationsNode})
+        for (int i = 0; root && i < root->childCount(); ++i)
+            if (root->child(i)->text(0).compare(name, Qt::CaseInsensitive) == 0)
+                return root->child(i)->data(0, Qt::UserRole).value<QObject *>();
+    return nullptr;
+}

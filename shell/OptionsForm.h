@@ -1,0 +1,48 @@
+#pragma once
+// The options dialog "Trellin Options": readout digits, marker format,
+// smoothing, statistics, time-domain and capture settings. Its controls are
+// the settings: other parts of the program read them directly. They are
+// read from [Options] when the dialog is made and written back when it is freed.
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+class TFloatSpinEdit;
+class TIniFile;
+
+class TOptionsForm : public QDialog {
+    Q_OBJECT
+public:
+    TOptionsForm(TIniFile &ini, QWidget *parent);
+    ~TOptionsForm() override;
+
+    // Shows the dialog modally; OK applies, Cancel puts every control back as it was.
+    int Execute();
+    void ApplyButtonClick();
+
+    QComboBox *LiveTDR, *DataFormat, *FFTpointCount, *WindowSelector;
+    QCheckBox *Normalised, *ShowNorm, *Learnstrings, *Norm, *CapDT, *CapVBW, *CapRBW, *CapAtten, *UseFirstCurve,
+        *ClearHistory, *Autoscale, *Usefilter;
+    QSpinBox *FreqRes, *Mdigits, *dBRes, *OtherRes, *SmoothFactor, *NoBins, *StatsPoints, *FiltBW, *DFTresFactor;
+    TFloatSpinEdit *VRange, *Eeff;
+    QPushButton *ApplyButton, *OKButton, *CancelButton, *HelpButton;
+    QTabWidget *Tabs;
+
+protected:
+    void keyReleaseEvent(QKeyEvent *e) override;
+
+private:
+    void FormActivate();
+    void ApplyClick();
+    QList<QVariant> Snapshot() const;
+    void Restore(const QList<QVariant> &values);
+
+    TIniFile &FIni;
+};
+
+// The program's one options dialog (made with the main window), or nullptr.
+extern TOptionsForm *OptionsForm;

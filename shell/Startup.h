@@ -1,0 +1,18 @@
+#pragma once
+// What runs before the main window exists: the program folders, the files of
+// the program folder that start-up reads, and the command line.
+
+#include <QString>
+#include <QStringList>
+
+// Sets ProgramFolder, SettingsFolder (XDG data folder + "Vorn/Trellin/"),
+// DataFolder and ScriptsFolder; creates nothing. Raises when the data folder is unknown.
+void SetProgramFolders();
+// Creates the settings folder with "Data" and "Scripts" (owner-only); raises when it cannot.
+void ForceProgramFolders();
+// Sets the folders and reads the program folder's start-up files: the element
+// definitions and the symbol library; without "Itraces.txt" it raises
+// "Unable to locate startup files".
+void InitializeProgram();
+// The file a start was given: its first argument (a quoted path arrives whole), or empty.
+QString CommandLineFile(const QStringList &arguments);

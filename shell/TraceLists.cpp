@@ -1,0 +1,91 @@
+#include "shell/TraceLists.h"
+
+#include "numeric/Errors.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+QStringList SplitFields(const QString &value)
+{
+    QStringList fields;
+    QString current;
+    bool quoted = false, any = false;
+    for (QChar c : value) {
+        if (c == QLatin1Char('"')) {
+            quoted = !quoted;
+            any = true;
+        } else if (!quoted && (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char(','))) {
+            if (any)
+                fields << current;
+            current.clear();
+            any = false;
+        } else {
+            current += c;
+            any = true;
+        }
+    }
+    if (any)
+        fields << current;
+    return fields;
+}
+
+namespace {
+
+struct TLine {
+    int number; // 1-based line number in the file
+    QString text;
+};
+
+// The text before the first "=", or before the first blank or tab when there is no "=".
+QString Keyword(const QString &line, QString *rest)
+{
+    qsizetype end = line.indexOf(QLatin1Char('='));
+    if (end < 0)
+        end = line.indexOf(QRegularExpression(QStringLiteral("[ \\t]")));
+    if (end < 0) {
+        *rest = QString();
+        return line;
+    }
+    *rest = line.mid(end + 1).trimmed();
+    return line.left(end).trimmed();
+}
+
+} // namespace
+
+TTraceLists ReadTraceLists(const QString &fileName)
+{
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        throw ETrellinError("Unable to open " + fileName.toStdString());
+    std::vector<TLine> lines;
+    int number = 0;
+    for (const QString &raw : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
+        ++number;
+        const QString t = raw.trimmed();
+        if (!t.isEmpty() && !t.startsWith(QLatin1Char('!')))
+            lines.push_back({number, t});
+    }
+
+    TTraceLists r;
+    const std::pair<const char *, TTraceTable *> sections[] = {
+        {"Specana", &r.Specana}, {"Scalar", &r.Scalar}, {"Scope", &r.Scope}, {"NFmeter", &r.NFmeter}};
+    for (auto [name, table] : sections) {
+        for (size_t i = 0; i < lines.size(); ++i) {
+            QString rest;
+            if (Keyword(lines[i].text, &rest).compare(QLatin1String(name), Qt::CaseInsensitive) != 0)
+                continue;
+            bool ok = false;
+            const QStringList fields = SplitFields(rest);
+            const int count = fields.isEmpty() ? 0 : fields.front().toInt(&ok);
+            if (!ok)
+                throw ETrellinError("Error reading file at line " + std::to_string(lines[i].number) + "\n"
+                                    + fileName.toStdString() + ": row count expected.");
+            // Rows come from the lines that follow; a count past the end of the file gets no more rows.
+            const size_t rows = std::min<size_t>(std::max(count, 0), lines.size() - i - 1);
+            for (size_t k = 0; k < rows; ++k)
+                table->push_back(SplitFields(lines[i + 1 + k].text));
+            break;
+        }
+    }
+    return r;
+}
