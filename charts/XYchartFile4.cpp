@@ -407,32 +407,33 @@ void AddX(TContent &c, double x)
     c.HasX = true;
 }
 
-void Row(TContent &c, std::size_t firstCurve, const QString &line)
+// One table row: points of the file's curves, in curve order.
+void Row(TContent &c, const QString &line)
 {
-    if (c.Curves.size() <= firstCurve)
+    if (c.Curves.empty())
         return;
     TFields f(line);
     if (c.Store == 0) {
         const double x = f.Float();
         AddX(c, x);
-        for (std::size_t k = firstCurve; k < c.Curves.size(); ++k) {
+        for (TCurveRec &curve : c.Curves) {
             const QString y = f.Take();
             if (y.isEmpty())
                 continue;
             const double v = StrToFloatDot(y.toStdString());
-            c.Curves[k].Points.push_back(Fpoint(x, v));
+            curve.Points.push_back(Fpoint(x, v));
             AddY(c, v);
         }
         return;
     }
-    for (std::size_t k = firstCurve; k < c.Curves.size(); ++k) {
+    for (TCurveRec &curve : c.Curves) {
         const QString xs = f.Take();
         if (xs.isEmpty())
             continue;
         const double x = StrToFloatDot(xs.toStdString());
         const double v = f.Float();
         AddX(c, x);
-        c.Curves[k].Points.push_back(Fpoint(x, v));
+        curve.Points.push_back(Fpoint(x, v));
         AddY(c, v);
     }
 }
@@ -468,7 +469,7 @@ TContent ParseLoad(const QStringList &lines)
         HeaderNames(c, f);
     }
     for (line = L.Next(); !line.isEmpty(); line = L.Next())
-        Row(c, 0, line);
+        Row(c, line);
     for (const TMarkerRec &m : c.Markers)
         if (m.Curve < 0 || m.Curve >= int(c.Curves.size()))
             throw ERangeError(("List index out of bounds (" + QString::number(m.Curve) + ")").toStdString());
@@ -518,7 +519,7 @@ TContent ParseMerge(const QStringList &lines)
     if (c.Version < 4)
         HeaderNames(c, header);
     while (next < table.size())
-        Row(c, 0, take());
+        Row(c, take());
     return c;
 }
 

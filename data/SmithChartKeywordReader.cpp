@@ -1,8 +1,6 @@
 // The keyword layout of the Smith chart file (versions 8 and 9).
 
-#include "charts/ChartText.h"
 #include "charts/SmithChart.h"
-#include "data/ChartFileText.h"
 #include "data/FileParser.h"
 #include "data/SmithChartFile.h"
 #include "data/SmithChartRecords.h"
@@ -137,7 +135,8 @@ void ReadCurve(TFileParser &p, int version, const QString &affix, TSmithChartCon
                 r.Segments.push_back(std::move(s));
             } else {
                 const int n = p.GetInt();
-                if (n < 0 || n > p.Line.count(u',') + 1)
+                const qsizetype values = p.Line.trimmed().isEmpty() ? 0 : p.Line.count(u',') + 1;
+                if (n < 0 || n > values)
                     Fail(p, "The count " + QString::number(n) + " does not match the values that follow.");
                 for (int k = 0; k < n; ++k) {
                     TSmithSegmentRec s;
