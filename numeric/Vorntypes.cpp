@@ -496,6 +496,18 @@ void AppendValue(Tdoublearray &a, double x)
     a.push_back(x);
 }
 
+int BracketingSample(const Tdoublearray &xs, int n, double x, bool &exact)
+{
+    int k = 0;
+    for (int j = 0; j < n; ++j)
+        if (x >= xs[static_cast<std::size_t>(j)])
+            k = j;
+    exact = x == xs[static_cast<std::size_t>(k)];
+    if (!exact && k == n - 1)
+        k = n - 2;
+    return k;
+}
+
 double InterpolateSegment(const Tdoublearray &xs, const Tdoublearray &ys, int k, double x)
 {
     const auto i = static_cast<std::size_t>(k);
@@ -509,15 +521,9 @@ double InterpolateArray(const Tdoublearray &xs, const Tdoublearray &ys, double x
         return 0;
     if (n == 1)
         return ys[0];
-    int b = -1;
-    for (int k = 0; k < n; ++k)
-        if (x >= xs[static_cast<std::size_t>(k)])
-            b = k;
-    if (b < 0)
-        return InterpolateSegment(xs, ys, 0, x);
-    if (x == xs[static_cast<std::size_t>(b)])
-        return ys[static_cast<std::size_t>(b)];
-    if (b == n - 1)
-        return InterpolateSegment(xs, ys, n - 2, x);
-    return InterpolateSegment(xs, ys, b, x);
+    bool exact = false;
+    const int k = BracketingSample(xs, n, x, exact);
+    if (exact)
+        return ys[static_cast<std::size_t>(k)];
+    return InterpolateSegment(xs, ys, k, x);
 }
