@@ -317,6 +317,14 @@ TEST(Cmatrix, WriteListsColumns)
     TstringArray lines;
     cmat({{1, {0, 2}}, {{1.5, -2}, 4}}).Write(lines);
     EXPECT_EQ(lines, (TstringArray{"[0]", "1,1.5-2i", "[1]", "2i,4"}));
+
+    // A matrix that is not square lists each of its columns whole.
+    TCmatrix wide(1, 2);
+    wide(0, 0) = Tcomplex{1, 0};
+    wide(0, 1) = Tcomplex{2, 0};
+    lines.clear();
+    wide.Write(lines);
+    EXPECT_EQ(lines, (TstringArray{"[0]", "1", "[1]", "2"}));
 }
 
 TEST(NewMatrix, OneBasedAccessAndErrors)
