@@ -430,7 +430,9 @@ double InterpolatePoints(const Tfpointarray &pts, double x)
 {
     if (pts.empty())
         return 0;
-    if (x <= pts[0].x)
+    // "Not above" so that a NaN lands here instead of reaching for a point
+    // before the first.
+    if (!(x > pts[0].x))
         return pts[0].y;
     const std::size_t last = pts.size() - 1;
     std::size_t k = 0;
