@@ -586,12 +586,16 @@ int TFileParser::LineElemCount()
 
 // ---------------------------------------------------------------- keywords
 
+void RaiseReadError(int line, const QString &what)
+{
+    throw ETrellinError(("Error reading file at line " + QString::number(line) + "\n" + what).toStdString());
+}
+
 void TFileParser::Want(const QString &str)
 {
     if (nm != UpperAscii(str)) {
         Error = 1;
-        throw ETrellinError(
-            ("Error reading file at line " + QString::number(ln) + "\n\"" + str + "\" expected.").toStdString());
+        RaiseReadError(ln, "\"" + str + "\" expected.");
     }
 }
 
