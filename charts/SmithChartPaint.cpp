@@ -7,6 +7,7 @@
 
 #include "charts/AxisFormat.h"
 #include "charts/ChartText.h"
+#include "charts/PenPos.h"
 #include "charts/SmithFormat.h"
 #include "charts/SmithGrid.h"
 #include "charts/SmithReadout.h"
@@ -39,23 +40,6 @@ public:
 private:
     QFontMetrics ann;
     QFontMetrics inf;
-};
-
-// The pen position of the platform's line drawing: move, then lines on from
-// the last point.
-class TPenPos {
-public:
-    explicit TPenPos(QPainter &painter) : p(painter) {}
-    void MoveTo(int x, int y) { pos = QPoint(x, y); }
-    void LineTo(int x, int y)
-    {
-        p.drawLine(pos, QPoint(x, y));
-        pos = QPoint(x, y);
-    }
-    QPoint pos;
-
-private:
-    QPainter &p;
 };
 
 // A segmented curve drawn across its segments: the point at position index
