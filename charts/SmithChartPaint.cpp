@@ -397,8 +397,8 @@ void TSmithChart::PaintCircularCurves(QPainter &c, int width)
         CurvePen(c, *crv);
         TPenPos pen(c);
         auto pixel = [&](const Tvectorpoint &p) {
-            return QPoint(Map.cx + NearestInt(s * (p.Data.r + crv->Xshift)),
-                          Map.cy - NearestInt(s * (p.Data.i - crv->Yshift)));
+            return QPoint(OffsetPixel(Map.cx, NearestInt(s * (p.Data.r + crv->Xshift))),
+                          OffsetPixel(Map.cy, -static_cast<long long>(NearestInt(s * (p.Data.i - crv->Yshift)))));
         };
         if (crv->SegmentCount() > 0 && IndexMode() == 2) {
             PaintPointPerSegment(c, pen, *crv, CurveIndex(), width, [&](const Tvectorpoint &p) {
