@@ -4,7 +4,6 @@
 #include "charts/ChartGeometry.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
 namespace {
@@ -128,7 +127,7 @@ bool TXYscaleEngine::XToPixel(double x, int &px) const
         if (XXmax > XXmin && XXmin > 0 && x > 0) {
             if (!ToPixel((std::log10(x) - std::log10(XXmin)) * GraphWidth / std::log10(XXmax / XXmin), px))
                 return false;
-            px = int(std::clamp<long long>(static_cast<long long>(px) + GraphLeftPos, INT_MIN, INT_MAX));
+            px = OffsetPixel(GraphLeftPos, px);
         }
         return true;
     }
@@ -146,7 +145,7 @@ bool TXYscaleEngine::YToPixel(double y, bool right, int &py) const
         if (Ymax > Ymin && Ymin > 0) {
             if (!ToPixel((std::log10(y) - std::log10(Ymin)) * GraphHeight / std::log10(Ymax / Ymin), d))
                 return false;
-            py = int(std::clamp<long long>(static_cast<long long>(GraphBottomPos) - d, INT_MIN, INT_MAX));
+            py = OffsetPixel(GraphBottomPos, -static_cast<long long>(d));
         }
         return true;
     }
@@ -164,7 +163,7 @@ bool TXYscaleEngine::YToPixel(double y, bool right, int &py) const
             return false;
         d = NearestInt(std::clamp(v, -1073741823.0, 1073741823.0));
     }
-    py = int(std::clamp<long long>(static_cast<long long>(GraphBottomPos) - d, INT_MIN, INT_MAX));
+    py = OffsetPixel(GraphBottomPos, -static_cast<long long>(d));
     return true;
 }
 
