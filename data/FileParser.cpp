@@ -207,7 +207,8 @@ int StrToIntStrict(const QString &s)
         v = body.mid(2).toLongLong(&ok, 16);
     else if (!body.isEmpty() && body[0].isDigit())
         v = body.toLongLong(&ok, 10);
-    if (!ok || v > INT_MAX)
+    // The magnitude of INT_MIN is one more than INT_MAX.
+    if (!ok || v > (neg ? -qlonglong(INT_MIN) : qlonglong(INT_MAX)))
         RaiseNotInteger(s);
     return static_cast<int>(neg ? -v : v);
 }
