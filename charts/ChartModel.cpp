@@ -247,11 +247,6 @@ TChartMarker *TChartModel::MarkerItem(int Aindex) const
     return FMarkerlist[std::size_t(Aindex)].get();
 }
 
-int TChartModel::IndexOfMarker(const TChartMarker *Amarker) const
-{
-    return IndexIn(FMarkerlist, Amarker);
-}
-
 void TChartModel::AppendNewMarker(std::unique_ptr<TChartMarker> Amarker, bool Arecord)
 {
     TChartMarker *m = Amarker.get();
@@ -288,17 +283,6 @@ bool TChartModel::FreeAllMarkers()
         FUndoBuffer->ItemFreed(m.get());
     FMarkerlist.clear();
     return any;
-}
-
-void TChartModel::FreeAll()
-{
-    FreeAllMarkers();
-    for (auto &c : FCurveList)
-        FUndoBuffer->ItemFreed(c.get());
-    FCurveList.clear();
-    for (auto &t : TextList)
-        FUndoBuffer->ItemFreed(t.get());
-    TextList.clear();
 }
 
 // ---- Vertical markers

@@ -83,7 +83,6 @@ public:
     int MarkerCount() const { return int(FMarkerlist.size()); }
     // Raises ERangeError "List index out of bounds (n)" outside the list.
     TChartMarker *MarkerItem(int Aindex) const;
-    int IndexOfMarker(const TChartMarker *Amarker) const;
     // Takes marker Aindex out (recorded, or freed); then SetDataChanged. Nothing outside the list.
     void DeleteMarker(int Aindex);
     // Takes marker Aindex out and frees it without an undo record (the mouse
@@ -176,9 +175,6 @@ protected:
     void AppendNewMarker(std::unique_ptr<TChartMarker> Amarker, bool Arecord);
     // Frees every marker without records; true when there were any.
     bool FreeAllMarkers();
-    // Frees every curve, marker and text without records (the undo history
-    // goes where it refers to them).
-    void FreeAll();
 
     std::vector<std::unique_ptr<TChartCurve>> FCurveList;
     std::vector<std::unique_ptr<TChartMarker>> FMarkerlist;

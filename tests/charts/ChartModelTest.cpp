@@ -208,7 +208,19 @@ TEST(ChartUndo, DeletingACurveWithTwoMarkersIsOneStep)
     x.DeleteCurve(1);
     EXPECT_EQ(x.CurveCount(), 2);
     EXPECT_EQ(x.MarkerCount(), 1);
+    // Begin, the curve, two markers, End: each delete record owns its item while it is out.
+    TUndoBuffer *buf = x.UndoBuffer();
+    const int last = buf->Count() - 1;
+    ASSERT_NE(dynamic_cast<TEndCompoundUndo *>(buf->Item(last)), nullptr);
+    auto *curveRec = dynamic_cast<TDeleteCurveUndo *>(buf->Item(last - 3));
+    auto *markerRec = dynamic_cast<TDeleteMarkerUndo *>(buf->Item(last - 1));
+    ASSERT_NE(curveRec, nullptr);
+    ASSERT_NE(markerRec, nullptr);
+    EXPECT_TRUE(curveRec->Frelease());
+    EXPECT_TRUE(markerRec->Frelease());
     x.undo();
+    EXPECT_FALSE(curveRec->Frelease());
+    EXPECT_FALSE(markerRec->Frelease());
     ASSERT_EQ(x.CurveCount(), 3);
     EXPECT_EQ(x.Getcurve(1), b);
     EXPECT_EQ(x.MarkerCount(), 3);
@@ -295,9 +307,16 @@ TEST(ChartUndo, CurveEditAndTextsUndoAndRedo)
     auto t = std::make_unique<TArbtext>();
     t->Text << "note";
     x.AddText(std::move(t));
+    auto *addRec = dynamic_cast<TAddTextUndo *>(x.UndoBuffer()->Current());
+    ASSERT_NE(addRec, nullptr);
     x.DeleteText(0);
     EXPECT_EQ(x.TextCount(), 0);
+    auto *delRec = dynamic_cast<TDeleteTextUndo *>(x.UndoBuffer()->Current());
+    ASSERT_NE(delRec, nullptr);
+    EXPECT_TRUE(delRec->Frelease());
+    EXPECT_FALSE(addRec->Frelease());
     x.undo();
+    EXPECT_FALSE(delRec->Frelease());
     ASSERT_EQ(x.TextCount(), 1);
     EXPECT_EQ(x.GetText(0)->Text.value(0), "note");
     x.undo();
@@ -351,9 +370,16 @@ TEST(ChartUndo, ChartFreesACurveHeldByAnUndoneAddOnce)
     auto s = std::make_unique<TSmithChartModel>();
     s->Addcurve("a", "");
     s->AddMarker(0, -1, -1, false);
+    auto *curveRec = dynamic_cast<TAddCurveUndo *>(s->UndoBuffer()->Item(0));
+    auto *markerRec = dynamic_cast<TAddMarkerUndo *>(s->UndoBuffer()->Item(1));
+    ASSERT_NE(curveRec, nullptr);
+    ASSERT_NE(markerRec, nullptr);
+    EXPECT_FALSE(curveRec->Frelease());
     s->undo();
     s->undo();
     EXPECT_EQ(s->CurveCount(), 0);
+    EXPECT_TRUE(curveRec->Frelease());
+    EXPECT_TRUE(markerRec->Frelease());
     s.reset();
 }
 

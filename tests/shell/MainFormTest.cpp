@@ -11,6 +11,10 @@
 #include "shell/TestPage.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QDir>
 #include <QFile>
 #include <QMdiArea>
@@ -284,4 +288,25 @@ TEST(MainForm, FirstActivationTakesTheCommandLine)
     EXPECT_TRUE(form.FirstRun);
     // "/i" is not the switch: it is a file name, and no such file exists.
     EXPECT_TRUE(form.MessageLines(1).back().endsWith("/i"));
+}
+
+TEST(MainForm, DroppedFilesGoToTheOpenRoutine)
+{
+    QTemporaryDir dir;
+    const QString data = dir.filePath("drop.s1p");
+    QFile f(data);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    TMainForm form;
+    form.show();
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(data), QUrl::fromLocalFile(dir.filePath("gone.s2p"))});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&form, &enter);
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&form, &drop);
+    const QStringList errors = form.MessageLines(1);
+    ASSERT_EQ(errors.size(), 2);
+    EXPECT_TRUE(errors[0].endsWith(data));
+    EXPECT_TRUE(errors[1].startsWith("Not a file that can be opened"));
 }

@@ -1,0 +1,23 @@
+#pragma once
+// A Smith page's block in the project file: after the header of
+// ChartPageBlock.h, the Smith chart's complete state (settings, scales,
+// annotations, curves with points, segments and spline surfaces, markers,
+// vertical markers) and the page's view, up to "EndChart".
+
+#include "chartpages/ChartPageBlock.h"
+
+class TSmithChart;
+
+struct TSmithPageState {
+    bool IsLoadPull = false;
+    int View = 0;
+};
+
+void WriteSmithPageBlock(QStringList &F, const QString &Caption, const TPageWindow &window, const QString &Filename,
+                         TSmithChart &chart, const TSmithPageState &page);
+// Reads a Smith page's block after its "Chart=" line into an empty chart,
+// its comment lines included.
+// The view comes back limited to 8. On an error the chart's loading and
+// changed flags are cleared before the error passes on.
+void ReadSmithPageBlock(TFileParser &F, TPageWindow &window, QString &Filename, bool &LoadedFromDisk,
+                        TSmithChart &chart, TSmithPageState &page);

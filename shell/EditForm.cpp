@@ -1,0 +1,39 @@
+#include "shell/EditForm.h"
+
+#include "data/Dataset.h"
+#include "shell/ModalDialog.h"
+
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+TEditForm::TEditForm(QWidget *parent) : QDialog(parent), Memo1(new QPlainTextEdit)
+{
+    setWindowTitle(QStringLiteral("Edit"));
+    resize(640, 480);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(Memo1);
+    connect(Memo1, &QPlainTextEdit::textChanged, this, [this] {
+        if (!FData)
+            return;
+        FChanged = true;
+        FData->changed = true;
+    });
+}
+
+bool TEditForm::Execute(Tdataset &dataset)
+{
+    FData = nullptr;
+    Memo1->setPlainText(dataset.text.join(QLatin1Char('\n')));
+    setWindowTitle(dataset.Name);
+    FChanged = false;
+    FData = &dataset;
+    ExecModal(*this);
+    FData = nullptr;
+    if (FChanged)
+        dataset.SetText(Memo1->toPlainText().split(QLatin1Char('\n')));
+    return FChanged;
+}

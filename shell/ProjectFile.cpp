@@ -1,0 +1,189 @@
+#include "shell/ProjectFile.h"
+
+#include "data/FileParser.h"
+#include "numeric/Errors.h"
+#include "platform/UserPrompt.h"
+#include "shell/ProjectTree.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSaveFile>
+
+namespace {
+
+// Blocks of items this program does not hold yet, with their end words:
+// they are skipped whole and reported.
+struct TForeignBlock {
+    const char *keyword;
+    const char *endWord;
+    const char *what;
+};
+const TForeignBlock ForeignBlocks[] = {{"SCRIPT", "ENDSCRIPT", "script"},
+                                       {"INSTRUMENT", "ENDINST", "instrument"},
+                                       {"EQUATION", "ENDEQ", "equation"},
+                                       {"SCHEMATIC", "ENDSCHEM", "schematic"},
+                                       {"MEASUREMENT", "ENDMEAS", "measurement"}};
+
+void WriteLines(const QString &fileName, const QStringList &lines, const std::function<void()> &beforeCommit,
+                const std::function<void()> &rotate)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw ETrellinError(("Cannot create file \"" + fileName + "\". " + file.errorString()).toStdString());
+    file.write((lines.join("\r\n") + "\r\n").toUtf8());
+    if (beforeCommit)
+        beforeCommit();
+    if (rotate)
+        rotate();
+    if (!file.commit())
+        throw ETrellinError(("Cannot write file \"" + fileName + "\". " + file.errorString()).toStdString());
+}
+
+} // namespace
+
+TProjectFile::TProjectFile(TProjectTree &project, const QString &settingsFolder)
+    : FProject(project), FFolder(settingsFolder)
+{
+    if (!FFolder.isEmpty() && !FFolder.endsWith(u'/'))
+        FFolder += u'/';
+}
+
+QStringList TProjectFile::ProjectLines() const
+{
+    const QLocale locale;
+    const QDateTime now = QDateTime::currentDateTime();
+    QStringList F;
+    F.append("! Trellin config file");
+    F.append("! Date: " + locale.toString(now.date(), QLocale::ShortFormat) +
+             " Time: " + locale.toString(now.time(), QLocale::ShortFormat));
+    F.append("Ver=1");
+    F.append(QStringLiteral("Viewstyle=") + (ViewAsForms && ViewAsForms() ? "-1" : "0"));
+    for (const Tdataset *d : FProject.DataFiles())
+        d->AddText(F, QString());
+    for (const TSweep *s : FProject.Sweeps())
+        s->write(F);
+    for (int i = 0; i < ProjectLimits().Count(); ++i)
+        ProjectLimits().MItems(i)->AddText(F, QString());
+    if (WriteChart)
+        for (QWidget *page : FProject.Charts())
+            WriteChart(page, F);
+    F.append("End");
+    return F;
+}
+
+bool TProjectFile::SaveConfig(const QString &filename)
+{
+    const QStringList lines = ProjectLines();
+    if (!filename.isEmpty()) {
+        WriteLines(filename, lines, BeforeCommit, {});
+        return true;
+    }
+    if (FDefaultProtected)
+        return false;
+    const QString target = DefaultProjectName();
+    const QString backup = BackupName();
+    // The old default project becomes the backup only once the new one is
+    // completely written; the rename of the new one follows at once.
+    WriteLines(target, lines, BeforeCommit, [&] {
+        if (!QFile::exists(target))
+            return;
+        QFile::remove(backup);
+        QFile::copy(target, backup);
+    });
+    return true;
+}
+
+void TProjectFile::ReadBlocks(TFileParser &F, QStringList &skipped)
+{
+    while (!F.GetLine().isEmpty()) {
+        const QString k = F.nm;
+        if (k == "END")
+            return;
+        if (k == "VIEWSTYLE") {
+            if (F.GetBool() && SetViewAsForms)
+                SetViewAsForms(true);
+        } else if (k == "DATAFILE") {
+            try {
+                FProject.AddDataFile(ReadDatasetBlock(F));
+            } catch (const ETrellinError &e) {
+                // An unknown kind: its block was skipped.
+                skipped.append(QString::fromUtf8(e.what()));
+            }
+        } else if (k == "SWEEP") {
+            FProject.Addsweep(F.GetString())->read(F);
+        } else if (k == "LIMIT") {
+            auto limit = std::make_unique<TLimit>(ReadLimitName(F));
+            limit->Load(F);
+            FProject.AddLimit(limit);
+        } else if (k == "CHART") {
+            const QString name = F.GetString();
+            const int kind = F.GetInt() == 1 ? 1 : 0;
+            QWidget *page = FProject.AddChart(name, kind);
+            if (LoadChart)
+                LoadChart(page, F);
+        } else {
+            for (const TForeignBlock &b : ForeignBlocks) {
+                if (k != QLatin1String(b.keyword))
+                    continue;
+                const int line = F.ln;
+                F.SkipTo(b.endWord);
+                skipped.append("Line " + QString::number(line) + ": a " + b.what +
+                               " block, which this program does not read yet, was left out.");
+                break;
+            }
+        }
+    }
+}
+
+void TProjectFile::LoadConfig(const QString &filename)
+{
+    const bool isDefault = filename.isEmpty();
+    const QString name = isDefault ? DefaultProjectName() : filename;
+    if (isDefault && !QFileInfo(name).isFile())
+        return;
+    Loading = true;
+    QStringList skipped;
+    try {
+        TFileParser F(name);
+        F.Expect("VER");
+        const int version = F.GetInt();
+        if (version >= 2)
+            throw ETrellinError(("The project file \"" + name + "\" is of version " + QString::number(version) +
+                                 ", which this program does not read.")
+                                    .toStdString());
+        ReadBlocks(F, skipped);
+    } catch (...) {
+        Loading = false;
+        if (isDefault)
+            FDefaultProtected = true;
+        throw;
+    }
+    Loading = false;
+    if (!skipped.isEmpty()) {
+        if (isDefault)
+            FDefaultProtected = true;
+        if (Report)
+            for (const QString &s : skipped)
+                Report(s);
+    }
+}
+
+void TProjectFile::ClearProject()
+{
+    FProject.DeleteAllCharts();
+    FProject.DeleteAllSweeps();
+    FProject.DeleteAllDatafiles();
+    FProject.DeleteAllLimits();
+}
+
+void TProjectFile::SaveConfig1Click()
+{
+    QString fn = UserPrompt().AskSaveFileName("Save Project", "Trellin configuration file (*.cfg)", QString());
+    if (fn.isEmpty())
+        return;
+    if (QFileInfo(fn).suffix().isEmpty())
+        fn += ".cfg";
+    SaveConfig(fn);
+}

@@ -1,0 +1,489 @@
+#include "shell/ProjectTree.h"
+
+#include "numeric/Errors.h"
+#include "platform/UserPrompt.h"
+
+#include <QInputDialog>
+#include <QTreeWidget>
+#include <QWidget>
+
+namespace {
+
+constexpr int ItemRole = Qt::UserRole + 1;
+const QString ProjectSweepName = QStringLiteral("Project Frequencies");
+
+bool Same(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+QTreeWidgetItem *FindRoot(QTreeWidget *tree, const QString &caption)
+{
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        if (tree->topLevelItem(i)->text(0) == caption)
+            return tree->topLevelItem(i);
+    return nullptr;
+}
+
+// Depth-first, in display order.
+QTreeWidgetItem *FindBelow(QTreeWidgetItem *node, const QString &s)
+{
+    if (Same(node->text(0), s))
+        return node;
+    for (int i = 0; i < node->childCount(); ++i)
+        if (QTreeWidgetItem *f = FindBelow(node->child(i), s))
+            return f;
+    return nullptr;
+}
+
+void SetImage(QTreeWidgetItem *node, int image) { node->setData(0, Qt::UserRole + 2, image); }
+
+} // namespace
+
+int LimitImage(int Gtype)
+{
+    switch (Gtype) {
+    case 1: return 121;
+    case 2: return 113;
+    default: return 119;
+    }
+}
+
+TProjectTree::TProjectTree(QTreeWidget *tree) : FTree(tree)
+{
+    FRoots.DataFiles = FindRoot(tree, "Data Files");
+    FRoots.Sweeps = FindRoot(tree, "Sweeps");
+    FRoots.Limits = FindRoot(tree, "Limits");
+    FRoots.Schematics = FindRoot(tree, "Schematics");
+    FRoots.Charts = FindRoot(tree, "Charts");
+    FRoots.Scripts = FindRoot(tree, "Scripts");
+    FRoots.IOLibraries = FindRoot(tree, "IO Libraries");
+    FRoots.Instruments = FindRoot(tree, "Instruments");
+    FRoots.Equations = FindRoot(tree, "Equations");
+    for (QTreeWidgetItem *r : {FRoots.DataFiles, FRoots.Sweeps, FRoots.Limits, FRoots.Schematics, FRoots.Charts,
+                               FRoots.Scripts, FRoots.IOLibraries, FRoots.Instruments, FRoots.Equations})
+        if (!r)
+            throw ETrellinError("The project tree lacks one of its nine roots");
+    InputQuery = [](const QString &caption, const QString &prompt, QString &value) {
+        bool ok = false;
+        const QString v = QInputDialog::getText(nullptr, caption, prompt, QLineEdit::Normal, value, &ok);
+        if (ok)
+            value = v;
+        return ok;
+    };
+    FreePage = [](QWidget *page) { delete page; };
+    FProjectSweep = Addsweep(ProjectSweepName);
+}
+
+TProjectTree::~TProjectTree()
+{
+    DeleteAllCharts();
+    ProjectLimits().Clear();
+}
+
+void TProjectTree::SetNodeData(QTreeWidgetItem *node, const void *item)
+{
+    node->setData(0, ItemRole, QVariant::fromValue(reinterpret_cast<quintptr>(item)));
+}
+
+void *TProjectTree::NodeData(const QTreeWidgetItem *node)
+{
+    return node ? reinterpret_cast<void *>(node->data(0, ItemRole).value<quintptr>()) : nullptr;
+}
+
+// ---------------------------------------------------------------- lookup
+
+QTreeWidgetItem *TProjectTree::FindItem(const QString &s) const
+{
+    for (int i = 0; i < FTree->topLevelItemCount(); ++i)
+        if (QTreeWidgetItem *f = FindBelow(FTree->topLevelItem(i), s))
+            return f;
+    return nullptr;
+}
+
+QTreeWidgetItem *TProjectTree::FindItem(const QTreeWidgetItem *subsection, const QString &s) const
+{
+    if (!subsection)
+        return nullptr;
+    for (int i = 0; i < subsection->childCount(); ++i)
+        if (Same(subsection->child(i)->text(0), s))
+            return subsection->child(i);
+    return nullptr;
+}
+
+QWidget *TProjectTree::FindChart(const QString &AName) const
+{
+    return static_cast<QWidget *>(NodeData(FindItem(FRoots.Charts, AName)));
+}
+
+QTreeWidgetItem *TProjectTree::FindchartItem(const QWidget *Aitem) const
+{
+    for (int i = 0; i < FRoots.Charts->childCount(); ++i)
+        if (NodeData(FRoots.Charts->child(i)) == Aitem)
+            return FRoots.Charts->child(i);
+    return nullptr;
+}
+
+int TProjectTree::ChartMeasCount(const QString &AName) const
+{
+    const QTreeWidgetItem *n = FindItem(FRoots.Charts, AName);
+    return n ? n->childCount() : 0;
+}
+
+TSweep *TProjectTree::FindSweep(const QString &Aname) const
+{
+    return static_cast<TSweep *>(NodeData(FindItem(FRoots.Sweeps, Aname)));
+}
+
+Tdataset *TProjectTree::FindDataFile(const QString &s) const
+{
+    return static_cast<Tdataset *>(NodeData(FindItem(FRoots.DataFiles, s)));
+}
+
+int TProjectTree::ChartKind(const QWidget *page) const
+{
+    for (const auto &[p, kind] : FChartKinds)
+        if (p == page)
+            return kind;
+    return 0;
+}
+
+QList<QWidget *> TProjectTree::Charts() const
+{
+    QList<QWidget *> r;
+    for (int i = 0; i < FRoots.Charts->childCount(); ++i)
+        r.append(static_cast<QWidget *>(NodeData(FRoots.Charts->child(i))));
+    return r;
+}
+
+QList<TSweep *> TProjectTree::Sweeps() const
+{
+    QList<TSweep *> r;
+    for (int i = 0; i < FRoots.Sweeps->childCount(); ++i)
+        r.append(static_cast<TSweep *>(NodeData(FRoots.Sweeps->child(i))));
+    return r;
+}
+
+QList<Tdataset *> TProjectTree::DataFiles() const
+{
+    QList<Tdataset *> r;
+    for (int i = 0; i < FRoots.DataFiles->childCount(); ++i)
+        r.append(static_cast<Tdataset *>(NodeData(FRoots.DataFiles->child(i))));
+    return r;
+}
+
+// ---------------------------------------------------------------- adding
+
+QTreeWidgetItem *TProjectTree::AddNode(QTreeWidgetItem *root, const QString &name, const void *item, int image)
+{
+    auto *node = new QTreeWidgetItem(root, QStringList{name});
+    SetNodeData(node, item);
+    SetImage(node, image);
+    FTree->setCurrentItem(node);
+    return node;
+}
+
+QString TProjectTree::Numbered(const QString &name, const std::function<bool(const QString &)> &taken)
+{
+    if (!taken(name))
+        return name;
+    for (int n = 1;; ++n)
+        if (!taken(name + QString::number(n)))
+            return name + QString::number(n);
+}
+
+QString TProjectTree::DefaultName(const QString &kindWord, const std::function<bool(const QString &)> &taken) const
+{
+    for (int n = 1;; ++n)
+        if (!taken(kindWord + QString::number(n)))
+            return kindWord + QString::number(n);
+}
+
+QString TProjectTree::MakeUniqueName(const QString &base, bool forced) const
+{
+    if (!forced && !FindItem(base))
+        return base;
+    const QString stem = forced ? base : base + "_";
+    for (int n = 1;; ++n)
+        if (!FindItem(stem + QString::number(n)))
+            return stem + QString::number(n);
+}
+
+QWidget *TProjectTree::AddChart(const QString &AName, int Ctype)
+{
+    if (!MakeChartPage)
+        throw ETrellinError("Chart pages cannot be made yet");
+    const QString name = Numbered(AName, [this](const QString &n) { return FindChart(n) != nullptr; });
+    QWidget *page = MakeChartPage(name, Ctype);
+    FChartKinds.emplace_back(page, Ctype);
+    AddNode(FRoots.Charts, name, page, Ctype == 0 ? imgSmithChart : imgXYChart);
+    return page;
+}
+
+TSweep *TProjectTree::Addsweep(const QString &AName)
+{
+    if (FProjectSweep && Same(AName, ProjectSweepName))
+        return FProjectSweep;
+    return AddSweep(std::make_unique<TSweep>(AName));
+}
+
+TSweep *TProjectTree::AddSweep(std::unique_ptr<TSweep> s)
+{
+    TSweep *p = s.get();
+    FSweeps.push_back(std::move(s));
+    AddNode(FRoots.Sweeps, p->name, p, imgSweep);
+    return p;
+}
+
+TLimit *TProjectTree::AddLimit(const QString &AName)
+{
+    if (TLimit *l = ProjectLimits().find(AName))
+        return l;
+    std::unique_ptr<TLimit> l = std::make_unique<TLimit>(AName);
+    TLimit *p = l.get();
+    AddLimit(l);
+    return p;
+}
+
+TLimit *TProjectTree::AddLimit(std::unique_ptr<TLimit> &Limit)
+{
+    if (TLimit *l = ProjectLimits().find(Limit->Name()))
+        return l;
+    TLimit *p = ProjectLimits().Add(std::move(Limit));
+    AddNode(FRoots.Limits, p->Name(), p, LimitImage(p->Gtype));
+    return nullptr;
+}
+
+Tdataset *TProjectTree::AddDataFile(std::unique_ptr<Tdataset> d)
+{
+    Tdataset *p = d.get();
+    FDatafiles.Add(std::move(d));
+    AddNode(FRoots.DataFiles, p->Name, p, imgDataFile);
+    return p;
+}
+
+// ---------------------------------------------------------------- naming
+
+bool TProjectTree::ConfirmDelete(const QString &name) const
+{
+    return UserPrompt().Ask(TPromptKind::Confirmation, "Delete \"" + name + "\" ?", pbYes | pbNo) == pbYes;
+}
+
+bool TProjectTree::AskNewName(const QString &kindWord, QString &name)
+{
+    QString prompt = QStringLiteral("Enter new name or press cancel");
+    QString value = name;
+    for (;;) {
+        if (!InputQuery("Rename " + kindWord, prompt, value))
+            return false;
+        if (!FindItem(value)) {
+            name = value;
+            return true;
+        }
+        prompt = "An object with name \"" + value + "\" already exists. Enter new name";
+    }
+}
+
+TSweep *TProjectTree::NewSweepAction()
+{
+    const auto taken = [this](const QString &n) { return FindSweep(n) != nullptr; };
+    QString name = DefaultName("Sweep", taken);
+    if (!InputQuery("New Sweep", "Enter Sweep name", name))
+        return nullptr;
+    return Addsweep(Numbered(name, taken));
+}
+
+TLimit *TProjectTree::NewLimitAction()
+{
+    const auto taken = [](const QString &n) { return ProjectLimits().find(n) != nullptr; };
+    QString name = DefaultName("Limit", taken);
+    if (!InputQuery("New Limit", "Enter Limit name", name))
+        return nullptr;
+    return AddLimit(Numbered(name, taken));
+}
+
+// ---------------------------------------------------------------- renaming
+
+void TProjectTree::RenameChart(const QString &Aname)
+{
+    QTreeWidgetItem *node = FindItem(FRoots.Charts, Aname);
+    if (!node)
+        return;
+    QString name = node->text(0);
+    if (!AskNewName("Chart", name))
+        return;
+    if (SetPageTitle)
+        SetPageTitle(static_cast<QWidget *>(NodeData(node)), name);
+    node->setText(0, name);
+}
+
+void TProjectTree::RenameSweep(const QString &Aname)
+{
+    QTreeWidgetItem *node = FindItem(FRoots.Sweeps, Aname);
+    if (!node)
+        return;
+    auto *s = static_cast<TSweep *>(NodeData(node));
+    if (s == FProjectSweep)
+        throw ETrellinError("Can't rename Project Frequencies!");
+    QString name = node->text(0);
+    if (!AskNewName("Sweep", name))
+        return;
+    node->setText(0, name);
+    s->name = name;
+}
+
+void TProjectTree::RenameLimit(const QString &Aname)
+{
+    QTreeWidgetItem *node = FindItem(FRoots.Limits, Aname);
+    if (!node)
+        return;
+    QString name = node->text(0);
+    if (!AskNewName("Limit", name))
+        return;
+    node->setText(0, name);
+    static_cast<TLimit *>(NodeData(node))->SetName(name);
+}
+
+void TProjectTree::RenameMeasurementsOf(const QString &oldName, const QString &newName)
+{
+    const QString prefix = oldName + ".";
+    for (int c = 0; c < FRoots.Charts->childCount(); ++c) {
+        QTreeWidgetItem *chart = FRoots.Charts->child(c);
+        for (int m = 0; m < chart->childCount(); ++m) {
+            QTreeWidgetItem *meas = chart->child(m);
+            const QString text = meas->text(0);
+            if (!text.startsWith(prefix, Qt::CaseInsensitive))
+                continue;
+            const QString renamed = newName + text.mid(oldName.size());
+            if (ChangeLegend)
+                ChangeLegend(static_cast<QWidget *>(NodeData(chart)), text, renamed);
+            meas->setText(0, renamed);
+        }
+    }
+}
+
+void TProjectTree::RenameDatafile(const QString &Aname)
+{
+    QTreeWidgetItem *node = FindItem(FRoots.DataFiles, Aname);
+    if (!node)
+        return;
+    const QString old = node->text(0);
+    QString name = old;
+    if (!AskNewName(QString(), name))
+        return;
+    auto *d = static_cast<Tdataset *>(NodeData(node));
+    d->Name = name;
+    for (TSweep *s : Sweeps())
+        if (s->Source == old)
+            s->Source = name;
+    RenameMeasurementsOf(old, name);
+    node->setText(0, name);
+}
+
+// ---------------------------------------------------------------- deleting
+
+void TProjectTree::FreeChartNode(QTreeWidgetItem *node)
+{
+    auto *page = static_cast<QWidget *>(NodeData(node));
+    std::erase_if(FChartKinds, [page](const auto &e) { return e.first == page; });
+    delete node;
+    if (page && FreePage)
+        FreePage(page);
+}
+
+void TProjectTree::DeleteChart(const QString &AName)
+{
+    QTreeWidgetItem *node = FindItem(FRoots.Charts, AName);
+    if (!node)
+        return;
+    if (CheckChanged && CheckChanged(static_cast<QWidget *>(NodeData(node))))
+        return;
+    FreeChartNode(node);
+}
+
+void TProjectTree::DeleteAllCharts()
+{
+    while (FRoots.Charts->childCount() > 0)
+        FreeChartNode(FRoots.Charts->child(FRoots.Charts->childCount() - 1));
+}
+
+void TProjectTree::DeleteSweep(QTreeWidgetItem *a, bool Force)
+{
+    if (!a)
+        return;
+    auto *s = static_cast<TSweep *>(NodeData(a));
+    if (s == FProjectSweep)
+        throw ETrellinError("Can't erase project frequencies");
+    if (!Force && !ConfirmDelete(a->text(0)))
+        return;
+    delete a;
+    std::erase_if(FSweeps, [s](const auto &p) { return p.get() == s; });
+}
+
+void TProjectTree::DeleteAllSweeps()
+{
+    while (FRoots.Sweeps->childCount() > 0)
+        delete FRoots.Sweeps->child(0);
+    FSweeps.clear();
+    FProjectSweep = nullptr;
+    FProjectSweep = Addsweep(ProjectSweepName);
+    FProjectSweep->Units = QStringLiteral("GHz");
+}
+
+void TProjectTree::DeleteLimit(const QString &AName)
+{
+    QTreeWidgetItem *node = FindItem(FRoots.Limits, AName);
+    if (!node || !ConfirmDelete(AName))
+        return;
+    auto *l = static_cast<TLimit *>(NodeData(node));
+    delete node;
+    ProjectLimits().Remove(l->Name());
+}
+
+void TProjectTree::DeleteAllLimits()
+{
+    ProjectLimits().Clear();
+    while (FRoots.Limits->childCount() > 0)
+        delete FRoots.Limits->child(0);
+}
+
+void TProjectTree::DeleteDataFile(QTreeWidgetItem *a)
+{
+    if (!a || !ConfirmDelete(a->text(0)))
+        return;
+    // Only the data file's own sweeps ("<name>.Freq"), not every sweep whose
+    // name merely contains the data file's name.
+    const QString prefix = a->text(0) + ".";
+    for (int i = FRoots.Sweeps->childCount() - 1; i >= 0; --i) {
+        QTreeWidgetItem *s = FRoots.Sweeps->child(i);
+        if (s->text(0).startsWith(prefix, Qt::CaseInsensitive) && NodeData(s) != FProjectSweep)
+            DeleteSweep(s, true);
+    }
+    auto *d = static_cast<Tdataset *>(NodeData(a));
+    delete a;
+    for (int i = 0; i < FDatafiles.Count(); ++i)
+        if (FDatafiles.GetItems(i) == d) {
+            FDatafiles.Delete(i);
+            break;
+        }
+}
+
+void TProjectTree::DeleteAllDatafiles()
+{
+    while (FRoots.DataFiles->childCount() > 0)
+        delete FRoots.DataFiles->child(0);
+    FDatafiles.Clear();
+}
+
+bool TProjectTree::DeleteAllMenuClick(QTreeWidgetItem *root)
+{
+    if (!root || UserPrompt().Ask(TPromptKind::Confirmation, "Delete all items of \"" + root->text(0) + "\" ?",
+                                  pbYes | pbNo) != pbYes)
+        return false;
+    if (root == FRoots.DataFiles)
+        DeleteAllDatafiles();
+    else if (root == FRoots.Charts)
+        DeleteAllCharts();
+    else if (root == FRoots.Sweeps)
+        DeleteAllSweeps();
+    else if (root == FRoots.Limits)
+        DeleteAllLimits();
+    return true;
+}

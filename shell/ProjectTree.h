@@ -1,0 +1,148 @@
+#pragma once
+// The project as the project tree holds it: every item (chart page,
+// measurement, sweep, limit line, data file, ...) is one child node of its
+// root, and the tree is the project's only registry of items. This class
+// finds, adds, names, renames and deletes them on the tree. Item names are
+// compared without regard to case; each kind keeps its names unique, and a
+// rename refuses any name a node of the tree already has.
+//
+// Pages are made and freed by the main window; the chart-page operations the
+// tree needs come in as the hooks below, so the tree works with any page.
+
+#include "chartpages/Limits.h"
+#include "data/Dataset.h"
+#include "simulator/Sweep.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWidget;
+
+// The nine roots, in the tree's order.
+struct TProjectRoots {
+    QTreeWidgetItem *DataFiles = nullptr;
+    QTreeWidgetItem *Sweeps = nullptr;
+    QTreeWidgetItem *Limits = nullptr;
+    QTreeWidgetItem *Schematics = nullptr;
+    QTreeWidgetItem *Charts = nullptr;
+    QTreeWidgetItem *Scripts = nullptr;
+    QTreeWidgetItem *IOLibraries = nullptr;
+    QTreeWidgetItem *Instruments = nullptr;
+    QTreeWidgetItem *Equations = nullptr;
+};
+
+// Image indices of the item nodes.
+enum : int {
+    imgSmithChart = 48,
+    imgXYChart = 51,
+    imgMeasurement = 45,
+    imgMeasurementOff = 152,
+    imgSweep = 102,
+    imgDataFile = 126
+};
+int LimitImage(int Gtype);
+
+class TProjectTree {
+public:
+    // Finds the nine roots of the tree by their captions.
+    explicit TProjectTree(QTreeWidget *tree);
+    ~TProjectTree();
+    TProjectTree(const TProjectTree &) = delete;
+    TProjectTree &operator=(const TProjectTree &) = delete;
+
+    QTreeWidget *Tree() const { return FTree; }
+    const TProjectRoots &Roots() const { return FRoots; }
+    // The project sweep "Project Frequencies" in GHz; always there.
+    TSweep *ProjectSweep() const { return FProjectSweep; }
+
+    // ---- Hooks to the pages (installed by the main window)
+    // kind: the chart page's TgraphType ordinal (0 Smith, 1 XY).
+    std::function<QWidget *(const QString &name, int kind)> MakeChartPage;
+    std::function<void(QWidget *page)> FreePage;
+    // The page's save question: true when the user cancelled.
+    std::function<bool(QWidget *page)> CheckChanged;
+    // Gives the page a new name (it keeps chart names unique itself).
+    std::function<void(QWidget *page, const QString &name)> SetPageTitle;
+    // Renames a curve of a chart page.
+    std::function<void(QWidget *page, const QString &oldName, const QString &newName)> ChangeLegend;
+    // The name box: caption, prompt, value in and out; false on Cancel.
+    std::function<bool(const QString &caption, const QString &prompt, QString &value)> InputQuery;
+
+    // ---- Node data
+    static void SetNodeData(QTreeWidgetItem *node, const void *item);
+    static void *NodeData(const QTreeWidgetItem *node);
+
+    // ---- Lookup
+    QTreeWidgetItem *FindItem(const QString &s) const;
+    QTreeWidgetItem *FindItem(const QTreeWidgetItem *subsection, const QString &s) const;
+    QWidget *FindChart(const QString &AName) const;
+    QTreeWidgetItem *FindchartItem(const QWidget *Aitem) const;
+    int ChartMeasCount(const QString &AName) const;
+    TSweep *FindSweep(const QString &Aname) const;
+    Tdataset *FindDataFile(const QString &s) const;
+    int ChartKind(const QWidget *page) const;
+    QList<QWidget *> Charts() const;
+    QList<TSweep *> Sweeps() const;
+    QList<Tdataset *> DataFiles() const;
+
+    // ---- Adding
+    QWidget *AddChart(const QString &AName, int Ctype);
+    // "Project Frequencies" gives the project sweep; otherwise a new sweep.
+    TSweep *Addsweep(const QString &AName);
+    TSweep *AddSweep(std::unique_ptr<TSweep> s);
+    // The limit of that name when there is one, else a new one.
+    TLimit *AddLimit(const QString &AName);
+    // Adds Limit unless its name is taken: then the existing limit comes back
+    // and Limit is handed back untouched (nullptr result means it was added).
+    TLimit *AddLimit(std::unique_ptr<TLimit> &Limit);
+    Tdataset *AddDataFile(std::unique_ptr<Tdataset> d);
+
+    // ---- Naming
+    // The kind word followed by the first number 1, 2, ... free in the scope.
+    QString DefaultName(const QString &kindWord, const std::function<bool(const QString &)> &taken) const;
+    // A name, or it followed by the first number 1, 2, ... that is free.
+    static QString Numbered(const QString &name, const std::function<bool(const QString &)> &taken);
+    QString MakeUniqueName(const QString &base, bool forced) const;
+    bool AskNewName(const QString &kindWord, QString &name);
+    bool ConfirmDelete(const QString &name) const;
+    // The New commands: ask a name (default kind word + number), make it free, create.
+    TSweep *NewSweepAction();
+    TLimit *NewLimitAction();
+
+    // ---- Renaming
+    void RenameChart(const QString &Aname);
+    void RenameSweep(const QString &Aname);
+    void RenameLimit(const QString &Aname);
+    void RenameDatafile(const QString &Aname);
+
+    // ---- Deleting
+    void DeleteChart(const QString &AName);
+    void DeleteAllCharts();
+    void DeleteSweep(QTreeWidgetItem *a, bool Force);
+    void DeleteAllSweeps();
+    void DeleteLimit(const QString &AName);
+    void DeleteAllLimits();
+    void DeleteDataFile(QTreeWidgetItem *a);
+    void DeleteAllDatafiles();
+    // "Delete All" of a root's menu: asks first; false when declined.
+    bool DeleteAllMenuClick(QTreeWidgetItem *root);
+
+private:
+    QTreeWidgetItem *AddNode(QTreeWidgetItem *root, const QString &name, const void *item, int image);
+    void FreeChartNode(QTreeWidgetItem *node);
+    // Measurement nodes named after the old item ("<old>." as their prefix)
+    // take the new name, with their curves.
+    void RenameMeasurementsOf(const QString &oldName, const QString &newName);
+
+    QTreeWidget *FTree;
+    TProjectRoots FRoots;
+    TSweep *FProjectSweep = nullptr;
+    std::vector<std::unique_ptr<TSweep>> FSweeps;
+    Tdatafiles FDatafiles;
+    std::vector<std::pair<QWidget *, int>> FChartKinds;
+};

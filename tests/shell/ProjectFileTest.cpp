@@ -1,0 +1,221 @@
+// The project file: its exact frame, the round trip of a project with an XY
+// page, the default project with its backup, and failed loads.
+#include "ProjectFixture.h"
+
+#include "chartpages/SmithPageBlock.h"
+#include "charts/SmithChart.h"
+#include "data/FileParser.h"
+#include "numeric/Errors.h"
+#include "shell/ProjectFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TFileFixture : TProjectFixture {
+    QTemporaryDir dir;
+    TProjectFile file{*project, dir.path()};
+
+    TFileFixture()
+    {
+        // Pages are bare chart controls named after the page.
+        file.WriteChart = [](QWidget *page, QStringList &F) {
+            if (auto *xy = qobject_cast<TXYchart *>(page))
+                WriteXYPageBlock(F, xy->objectName(), TPageWindow{}, QString(), *xy);
+            else if (auto *smith = qobject_cast<TSmithChart *>(page))
+                WriteSmithPageBlock(F, smith->objectName(), TPageWindow{}, QString(), *smith, TSmithPageState{});
+        };
+        file.LoadChart = [](QWidget *page, TFileParser &F) {
+            TPageWindow w;
+            QString fn;
+            bool fromDisk = false;
+            TSmithPageState state;
+            if (auto *xy = qobject_cast<TXYchart *>(page))
+                ReadXYPageBlock(F, w, fn, fromDisk, *xy);
+            else if (auto *smith = qobject_cast<TSmithChart *>(page))
+                ReadSmithPageBlock(F, w, fn, fromDisk, *smith, state);
+        };
+        project->MakeChartPage = [](const QString &name, int kind) -> QWidget * {
+            QWidget *c = kind == 1 ? static_cast<QWidget *>(new TXYchart) : new TSmithChart;
+            c->setObjectName(name);
+            return c;
+        };
+    }
+
+    QStringList Read(const QString &fn) const { return TFileParser(fn); }
+    // The lines without the date line.
+    static QStringList Dateless(QStringList l)
+    {
+        l.removeAt(1);
+        return l;
+    }
+    void Write(const QString &fn, const QString &text) const
+    {
+        QFile f(fn);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.toUtf8());
+    }
+};
+
+} // namespace
+
+TEST(ProjectFile, EmptyProjectWritesTheFrame)
+{
+    TFileFixture f;
+    const QStringList l = f.file.ProjectLines();
+    ASSERT_GE(l.size(), 4);
+    EXPECT_EQ(l[0], "! Trellin config file");
+    EXPECT_TRUE(l[1].startsWith("! Date: "));
+    EXPECT_TRUE(l[1].contains(" Time: "));
+    const QStringList rest = l.mid(2);
+    const QStringList want = {"Ver=1",         "Viewstyle=0",  "Sweep=\"Project Frequencies\"",
+                              "  Source=\"\"", "  Var=",       "  Type=1",
+                              "  Style=0",     "  Start=1",    "  Stop=10",
+                              "  Step=1",      "  ppdec=10",   "  Mult=1000000000",
+                              "  Uindex=8",    "  Units=GHz",  "  Values=0",
+                              "EndSweep",      "End"};
+    EXPECT_EQ(rest, want);
+}
+
+TEST(ProjectFile, ProjectRoundTripsApartFromTheDate)
+{
+    TFileFixture f;
+    TSweep *s = f.project->Addsweep("list");
+    s->SweepStyle = ss_list;
+    for (int i = 0; i < 12; ++i)
+        s->Add(i * 0.5);
+    TLimit *mask = f.project->AddLimit("Bob's mask");
+    mask->Gtype = 1;
+    mask->Addpoint(1, 2, 0);
+    auto *chart = static_cast<TXYchart *>(f.project->AddChart("gain", 1));
+    const int c = chart->Addcurve("S21 dB", LeftScale);
+    chart->Addpoint(c, 1, 2);
+    chart->Addpoint(c, 2, 3);
+    chart->Addlimit(chart->Getcurve(c), mask->clone());
+    chart->AddVmarker(1.5, 0, 255, 0, true);
+    auto *smith = static_cast<TSmithChart *>(f.project->AddChart("amp", 0));
+    const int s11 = smith->Addcurve("S[1,1]", "GHz", 255);
+    TVectCurve *sc = smith->GetCurve(s11);
+    sc->AddPoint(1e9, 0.5, 0.25, 0);
+    sc->AddSegmentPoint(sc->AddSegment("Vd=1 V"), MakeVectorPoint(2e9, Tcomplex{0.1, 0.2}, 0));
+    smith->AddMarker(s11, -1, 0, false);
+    auto text = std::make_unique<TArbtext>();
+    text->Text << "note";
+    smith->AppendText(std::move(text));
+
+    const QString fn = f.dir.filePath("p.cfg");
+    ASSERT_TRUE(f.file.SaveConfig(fn));
+    const QStringList first = f.Read(fn);
+    EXPECT_EQ(first.last(), "End");
+
+    f.file.ClearProject();
+    EXPECT_EQ(f.project->Charts().size(), 0);
+    EXPECT_EQ(ProjectLimits().Count(), 0);
+    f.file.LoadConfig(fn);
+    ASSERT_EQ(f.project->Charts().size(), 2);
+    EXPECT_EQ(f.project->FindSweep("list")->count(), 12);
+    EXPECT_EQ(ProjectLimits().find("Bob's mask")->Gtype, 1);
+    const QString again = f.dir.filePath("q.cfg");
+    f.file.SaveConfig(again);
+    EXPECT_EQ(TFileFixture::Dateless(f.Read(again)), TFileFixture::Dateless(first));
+}
+
+TEST(ProjectFile, SavingElsewhereLeavesTheDefaultProject)
+{
+    TFileFixture f;
+    f.project->AddLimit("first");
+    ASSERT_TRUE(f.file.SaveConfig(QString()));
+    const QStringList firstSave = f.Read(f.file.DefaultProjectName());
+    f.project->AddLimit("second");
+    f.file.SaveConfig(f.dir.filePath("other.cfg"));
+    EXPECT_EQ(f.Read(f.file.DefaultProjectName()), firstSave);
+    EXPECT_FALSE(QFile::exists(f.file.BackupName()));
+
+    f.file.SaveConfig(QString());
+    f.project->AddLimit("third");
+    f.file.SaveConfig(QString());
+    // Two saves of the default in a row: the backup holds the first of them.
+    EXPECT_TRUE(f.Read(f.file.BackupName()).contains("Limit=\"second\""));
+    EXPECT_FALSE(f.Read(f.file.BackupName()).contains("Limit=\"third\""));
+    EXPECT_TRUE(f.Read(f.file.DefaultProjectName()).contains("Limit=\"third\""));
+}
+
+TEST(ProjectFile, FailedWriteLeavesThePreviousProjectReadable)
+{
+    TFileFixture f;
+    f.project->AddLimit("kept");
+    f.file.SaveConfig(QString());
+    const QStringList before = f.Read(f.file.DefaultProjectName());
+    f.project->AddLimit("lost");
+    f.file.BeforeCommit = [] { throw ETrellinError("disk full"); };
+    EXPECT_THROW(f.file.SaveConfig(QString()), ETrellinError);
+    EXPECT_EQ(f.Read(f.file.DefaultProjectName()), before);
+    EXPECT_EQ(QDir(f.dir.path()).entryList(QDir::Files), QStringList{"Trellin.cfg"});
+}
+
+TEST(ProjectFile, DefaultProjectLoadsWhenThere)
+{
+    TFileFixture f;
+    f.file.LoadConfig(QString()); // none yet: nothing happens
+    EXPECT_EQ(ProjectLimits().Count(), 0);
+    f.project->AddLimit("saved");
+    f.file.SaveConfig(QString());
+    f.file.ClearProject();
+    f.file.LoadConfig(QString());
+    EXPECT_NE(ProjectLimits().find("saved"), nullptr);
+    EXPECT_FALSE(f.file.Loading);
+}
+
+TEST(ProjectFile, BadFirstKeywordChangesNothing)
+{
+    TFileFixture f;
+    const QString fn = f.dir.filePath("bad.cfg");
+    f.Write(fn, "! comment\nVersion=1\nLimit=\"x\"\nEndlimit\nEnd\n");
+    try {
+        f.file.LoadConfig(fn);
+        FAIL() << "no error";
+    } catch (const ETrellinError &e) {
+        EXPECT_STREQ(e.what(), "Error reading file at line 2\n\"VER\" expected.");
+    }
+    EXPECT_EQ(ProjectLimits().Count(), 0);
+    EXPECT_FALSE(f.file.Loading);
+}
+
+TEST(ProjectFile, UnreadableDefaultProjectIsReportedAndNeverOverwritten)
+{
+    const char *texts[] = {"Ver=2\nLimit=\"x\"\nEndlimit\nEnd\n",
+                           "Ver=1\nLimit=\"a\"\nEndlimit\nChart=\"c\",1\n  Size=0,0\nEnd\n"};
+    for (const char *text : texts) {
+        SCOPED_TRACE(text);
+        TFileFixture f;
+        f.Write(f.file.DefaultProjectName(), text);
+        EXPECT_THROW(f.file.LoadConfig(QString()), ETrellinError);
+        EXPECT_TRUE(f.file.DefaultProtected());
+        EXPECT_FALSE(f.file.SaveConfig(QString()));
+        QFile in(f.file.DefaultProjectName());
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(in.readAll()), QString(text));
+    }
+}
+
+TEST(ProjectFile, BlocksThisProgramCannotHoldAreReportedAndKeepTheDefault)
+{
+    TFileFixture f;
+    QStringList reports;
+    f.file.Report = [&](const QString &s) { reports << s; };
+    f.Write(f.file.DefaultProjectName(), "ver=1\nviewstyle=-1\nSCRIPT=\"s\",0\n  Limit=\"inner\"\nEndScript\n"
+                                         "limit=\"outer\"\nendlimit\nend\n");
+    bool forms = false;
+    f.file.SetViewAsForms = [&](bool v) { forms = v; };
+    f.file.LoadConfig(QString());
+    EXPECT_TRUE(forms);
+    EXPECT_EQ(ProjectLimits().Count(), 1);
+    EXPECT_NE(ProjectLimits().find("outer"), nullptr);
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports[0].contains("script"));
+    EXPECT_FALSE(f.file.SaveConfig(QString()));
+}
