@@ -30,3 +30,13 @@ inline int NearestInt(double v)
     ToPixel(v, p);
     return p;
 }
+
+// base + d as a pixel coordinate, clamped to the int range: offsets of far
+// points can take the sum beyond it, where int arithmetic would overflow.
+inline int OffsetPixel(int base, long long d)
+{
+    const long long r = static_cast<long long>(base) + d;
+    return r > std::numeric_limits<int>::max()   ? std::numeric_limits<int>::max()
+           : r < std::numeric_limits<int>::min() ? std::numeric_limits<int>::min()
+                                                 : int(r);
+}

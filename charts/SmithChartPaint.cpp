@@ -7,6 +7,7 @@
 
 #include "charts/AxisFormat.h"
 #include "charts/ChartText.h"
+#include "charts/PenPos.h"
 #include "charts/SmithFormat.h"
 #include "charts/SmithGrid.h"
 #include "charts/SmithReadout.h"
@@ -41,22 +42,26 @@ private:
     QFontMetrics inf;
 };
 
-// The pen position of the platform's line drawing: move, then lines on from
-// the last point.
-class TPenPos {
-public:
-    explicit TPenPos(QPainter &painter) : p(painter) {}
-    void MoveTo(int x, int y) { pos = QPoint(x, y); }
-    void LineTo(int x, int y)
-    {
-        p.drawLine(pos, QPoint(x, y));
-        pos = QPoint(x, y);
+// A segmented curve drawn across its segments: the point at position index
+// of each segment (segments too short are passed over), joined by lines,
+// with a symbol on each point when the curve is drawn as points.
+template <typename Pixel>
+void PaintPointPerSegment(QPainter &c, TPenPos &pen, const TVectCurve &crv, int index, int width, Pixel pixel)
+{
+    bool first = true;
+    for (const TVsegment &seg : crv.FSegments) {
+        if (index < 0 || index >= int(seg.Values.size()))
+            continue;
+        const QPoint q = pixel(seg.Values[std::size_t(index)]);
+        if (first)
+            pen.MoveTo(q.x(), q.y());
+        else
+            pen.LineTo(q.x(), q.y());
+        first = false;
+        if (crv.Style == csPoints)
+            DrawShape(c, crv.MarkerType, q.x(), q.y(), width);
     }
-    QPoint pos;
-
-private:
-    QPainter &p;
-};
+}
 
 // A rectangle from (L, T) to (R, B), right and bottom edges excluded.
 void Rectangle(QPainter &c, int L, int T, int R, int B)
@@ -392,25 +397,14 @@ void TSmithChart::PaintCircularCurves(QPainter &c, int width)
         CurvePen(c, *crv);
         TPenPos pen(c);
         auto pixel = [&](const Tvectorpoint &p) {
-            return QPoint(Map.cx + NearestInt(s * (p.Data.r + crv->Xshift)),
-                          Map.cy - NearestInt(s * (p.Data.i - crv->Yshift)));
+            return QPoint(OffsetPixel(Map.cx, NearestInt(s * (p.Data.r + crv->Xshift))),
+                          OffsetPixel(Map.cy, -static_cast<long long>(NearestInt(s * (p.Data.i - crv->Yshift)))));
         };
         if (crv->SegmentCount() > 0 && IndexMode() == 2) {
-            bool first = true;
-            for (const TVsegment &seg : crv->FSegments) {
-                if (CurveIndex() < 0 || CurveIndex() >= int(seg.Values.size()))
-                    continue;
-                const Tvectorpoint &p = seg.Values[std::size_t(CurveIndex())];
+            PaintPointPerSegment(c, pen, *crv, CurveIndex(), width, [&](const Tvectorpoint &p) {
                 FPoint = p.Data;
-                const QPoint q = pixel(p);
-                if (first)
-                    pen.MoveTo(q.x(), q.y());
-                else
-                    pen.LineTo(q.x(), q.y());
-                first = false;
-                if (crv->Style == csPoints)
-                    DrawShape(c, crv->MarkerType, q.x(), q.y(), width);
-            }
+                return pixel(p);
+            });
             continue;
         }
         auto drawList = [&](const TvectorpointArray &pts, const QString *segName) {
@@ -513,19 +507,7 @@ void TSmithChart::PaintRectCurves(QPainter &c, int width)
         };
         if (crv->SegmentCount() > 0 && IndexMode() == 2) {
             // One point per segment, each at its own frequency.
-            bool first = true;
-            for (const TVsegment &seg : crv->FSegments) {
-                if (CurveIndex() < 0 || CurveIndex() >= int(seg.Values.size()))
-                    continue;
-                const QPoint q = pixel(seg.Values[std::size_t(CurveIndex())]);
-                if (first)
-                    pen.MoveTo(q.x(), q.y());
-                else
-                    pen.LineTo(q.x(), q.y());
-                first = false;
-                if (crv->Style == csPoints)
-                    DrawShape(c, crv->MarkerType, q.x(), q.y(), width);
-            }
+            PaintPointPerSegment(c, pen, *crv, CurveIndex(), width, pixel);
         } else if (crv->SegmentCount() > 0) {
             for (int j = 0; j < crv->SegmentCount(); ++j) {
                 if (IndexMode() == 1 && j != CurveIndex())

@@ -49,8 +49,8 @@ void TSmithMap::SetYRanges(double Fymin, double Fymax, double FYZoom, double LYp
 void TSmithMap::ReflectionToPixel(double re, double im, int &X, int &Y) const
 {
     const int s = std::abs(w);
-    X = cx + NearestInt(s * re);
-    Y = cy - NearestInt(s * im);
+    X = OffsetPixel(cx, NearestInt(s * re));
+    Y = OffsetPixel(cy, -static_cast<long long>(NearestInt(s * im)));
 }
 
 void TSmithMap::ValueToPixel(bool rightScale, double x, double y, int &X, int &Y) const
@@ -62,7 +62,7 @@ void TSmithMap::ValueToPixel(bool rightScale, double x, double y, int &X, int &Y
     X = NearestInt((x - XXmin) / Xrange * GraphWidth + GraphLeftPos);
     if (rightScale) {
         const double g = std::min((y - YRmin) / YRrange * GraphHeight, 2147483647.0);
-        Y = GraphBottomPos - NearestInt(g);
+        Y = OffsetPixel(GraphBottomPos, -static_cast<long long>(NearestInt(g)));
         return;
     }
     if (Yrange == 0) {

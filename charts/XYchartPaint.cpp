@@ -3,6 +3,7 @@
 #include "charts/XYchart.h"
 
 #include "charts/ChartGeometry.h"
+#include "charts/PenPos.h"
 #include "charts/XYframePainter.h"
 
 #include <QPaintEvent>
@@ -13,18 +14,6 @@
 #include <cstdlib>
 
 namespace {
-
-// Line drawing with a current position, as the curve algorithms are stated.
-struct TPenPos {
-    QPainter &p;
-    QPoint pos;
-    void MoveTo(int x, int y) { pos = QPoint(x, y); }
-    void LineTo(int x, int y)
-    {
-        p.drawLine(pos, QPoint(x, y));
-        pos = QPoint(x, y);
-    }
-};
 
 // Lines to pixels this far away are replaced by moves.
 bool FarOff(int px, int py) { return std::llabs(static_cast<long long>(px)) + std::llabs(static_cast<long long>(py)) > 32767; }
@@ -182,7 +171,7 @@ void TXYchart::PaintOneCurve(QPainter &canvas, int Crv, bool full, bool withGoal
     if (full)
         PaintLimit(canvas, *curve);
 
-    TPenPos pen{canvas, QPoint()};
+    TPenPos pen(canvas);
     QPoint last(0, 0);
     const Tfpointarray &main = curve->Points.Points();
     if (!main.empty() && onlySegment < 0) {

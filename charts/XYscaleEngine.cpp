@@ -4,7 +4,6 @@
 #include "charts/ChartGeometry.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
 namespace {
@@ -19,6 +18,36 @@ QString DecadeLabel(int n, int digits, double t)
     if (n < -2 || n > 2)
         return QStringLiteral("1e") + QString::number(n);
     return FormatAxisValue(digits, t);
+}
+
+// The marks of a logarithmic axis from lo to hi: a label at each decade and
+// a grid line at each whole multiple of it strictly inside (inner0, inner1),
+// starting at the multiple m of lo's decade. toPixel(value, pixel) is false
+// for a value off the picture.
+template <typename ToPixel>
+void LogAxisMarks(TAxisMarks &marks, double lo, double hi, double m, int digits, int inner0, int inner1,
+                  ToPixel toPixel)
+{
+    int n = int(std::floor(std::log10(lo)));
+    double t = 0;
+    while (t <= hi && n <= LastDecade) {
+        int p = 0;
+        if (m == 1) {
+            t = std::pow(10.0, n);
+            if (toPixel(t, p))
+                marks.Labels.push_back({p, DecadeLabel(n, digits, t)});
+        }
+        while (m < 10) {
+            t = std::pow(10.0, n) * m;
+            if (t > hi)
+                break;
+            m += 1;
+            if (t != 0 && toPixel(t, p) && p > inner0 && p < inner1)
+                marks.Grid.push_back(p);
+        }
+        m = 1;
+        ++n;
+    }
 }
 
 } // namespace
@@ -98,7 +127,7 @@ bool TXYscaleEngine::XToPixel(double x, int &px) const
         if (XXmax > XXmin && XXmin > 0 && x > 0) {
             if (!ToPixel((std::log10(x) - std::log10(XXmin)) * GraphWidth / std::log10(XXmax / XXmin), px))
                 return false;
-            px = int(std::clamp<long long>(static_cast<long long>(px) + GraphLeftPos, INT_MIN, INT_MAX));
+            px = OffsetPixel(GraphLeftPos, px);
         }
         return true;
     }
@@ -116,7 +145,7 @@ bool TXYscaleEngine::YToPixel(double y, bool right, int &py) const
         if (Ymax > Ymin && Ymin > 0) {
             if (!ToPixel((std::log10(y) - std::log10(Ymin)) * GraphHeight / std::log10(Ymax / Ymin), d))
                 return false;
-            py = int(std::clamp<long long>(static_cast<long long>(GraphBottomPos) - d, INT_MIN, INT_MAX));
+            py = OffsetPixel(GraphBottomPos, -static_cast<long long>(d));
         }
         return true;
     }
@@ -134,7 +163,7 @@ bool TXYscaleEngine::YToPixel(double y, bool right, int &py) const
             return false;
         d = NearestInt(std::clamp(v, -1073741823.0, 1073741823.0));
     }
-    py = int(std::clamp<long long>(static_cast<long long>(GraphBottomPos) - d, INT_MIN, INT_MAX));
+    py = OffsetPixel(GraphBottomPos, -static_cast<long long>(d));
     return true;
 }
 
@@ -169,27 +198,9 @@ TAxisMarks TXYscaleEngine::YaxisMarks(bool leftLabels, bool rightLabels, bool gr
         marks.LogGrid = true;
         if (!(Ymin > 0) || !std::isfinite(Ymin) || !std::isfinite(Ymax))
             return marks;
-        int n = int(std::floor(std::log10(Ymin)));
-        double m = std::ceil(Ymin / std::pow(10.0, n));
-        double t = 0;
-        while (t <= Ymax && n <= LastDecade) {
-            int py = 0;
-            if (m == 1) {
-                t = std::pow(10.0, n);
-                if (YToPixel(t, false, py))
-                    marks.Labels.push_back({py, DecadeLabel(n, digits, t)});
-            }
-            while (m < 10) {
-                t = std::pow(10.0, n) * m;
-                if (t > Ymax)
-                    break;
-                m += 1;
-                if (t != 0 && YToPixel(t, false, py) && py > GraphTopPos && py < GraphBottomPos)
-                    marks.Grid.push_back(py);
-            }
-            m = 1;
-            ++n;
-        }
+        const int n = int(std::floor(std::log10(Ymin)));
+        LogAxisMarks(marks, Ymin, Ymax, std::ceil(Ymin / std::pow(10.0, n)), digits, GraphTopPos, GraphBottomPos,
+                     [this](double y, int &py) { return YToPixel(y, false, py); });
         return marks;
     }
     interval = std::max(interval, 1);
@@ -214,27 +225,9 @@ TAxisMarks TXYscaleEngine::XaxisMarks(bool gridLines, int digits, int interval) 
         marks.LogGrid = true;
         if (!(XXmin > 0) || !std::isfinite(XXmin) || !std::isfinite(XXmax))
             return marks;
-        int n = int(std::floor(std::log10(XXmin)));
-        double m = std::ceil(RoundHalfEven(XXmin / std::pow(10.0, n) * 1000) / 1000);
-        double t = 0;
-        while (t <= XXmax && n <= LastDecade) {
-            int px = 0;
-            if (m == 1) {
-                t = std::pow(10.0, n);
-                if (XToPixel(t, px))
-                    marks.Labels.push_back({px, DecadeLabel(n, digits, t)});
-            }
-            while (m < 10) {
-                t = std::pow(10.0, n) * m;
-                if (t > XXmax)
-                    break;
-                m += 1;
-                if (t != 0 && XToPixel(t, px) && px > GraphLeftPos && px < GraphRightPos)
-                    marks.Grid.push_back(px);
-            }
-            m = 1;
-            ++n;
-        }
+        const int n = int(std::floor(std::log10(XXmin)));
+        LogAxisMarks(marks, XXmin, XXmax, std::ceil(RoundHalfEven(XXmin / std::pow(10.0, n) * 1000) / 1000), digits,
+                     GraphLeftPos, GraphRightPos, [this](double x, int &px) { return XToPixel(x, px); });
         return marks;
     }
     interval = std::max(interval, 1);

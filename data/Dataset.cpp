@@ -9,11 +9,6 @@
 
 namespace {
 
-[[noreturn]] void RaiseAtLine(const TFileParser &r, const QString &what)
-{
-    throw ETrellinError(("Error reading file at line " + QString::number(r.ln) + "\n" + what).toStdString());
-}
-
 // Reads "Lines=n" and the n stored lines after it. The count is checked
 // against what the project text holds, and a block that holds fewer lines
 // than announced is caught at its own "EndData" instead of swallowing the
@@ -24,17 +19,15 @@ QStringList ReadStoredLines(TFileParser &r)
     const int countLine = r.ln;
     const int n = r.GetInt();
     if (n < 0 || n > r.size() - r.ln)
-        RaiseAtLine(r, "\"Lines=" + QString::number(n) + "\" is more than the project holds.");
+        RaiseReadError(r.ln, "\"Lines=" + QString::number(n) + "\" is more than the project holds.");
     QStringList lines;
     lines.reserve(n);
     for (int k = 0; k < n; ++k) {
         const QString l = r.GetLineAll();
-        if (TrimLine(l).compare(u"EndData", Qt::CaseInsensitive) == 0) {
-            throw ETrellinError(("Error reading file at line " + QString::number(countLine) + "\n\"Lines=" +
-                                 QString::number(n) + "\" announces more lines than the data block holds (" +
-                                 QString::number(k) + ").")
-                                    .toStdString());
-        }
+        if (TrimLine(l).compare(u"EndData", Qt::CaseInsensitive) == 0)
+            RaiseReadError(countLine, "\"Lines=" + QString::number(n) +
+                                          "\" announces more lines than the data block holds (" +
+                                          QString::number(k) + ").");
         lines.append(l);
     }
     r.Expect("EndData");
@@ -193,9 +186,7 @@ std::unique_ptr<Tdataset> ReadDatasetBlock(TFileParser &r)
         if (r.Optional("Filename"))
             r.GetLine();
         ReadStoredLines(r);
-        throw ETrellinError(("Error reading file at line " + QString::number(kindLine) + "\nData file kind \"" +
-                             kind + "\" is not supported.")
-                                .toStdString());
+        RaiseReadError(kindLine, "Data file kind \"" + kind + "\" is not supported.");
     }
     d->Name = ExtractBaseName(nameText);
     d->filename = nameText;

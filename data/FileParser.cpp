@@ -116,6 +116,16 @@ QStringList SplitLines(const QString &text)
 bool IsIdentStart(QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_'; }
 bool IsIdentChar(QChar c) { return IsIdentStart(c) || (c >= u'0' && c <= u'9'); }
 
+// A font name as written, with any quotes around it (of either kind) dropped.
+QString StripQuotes(QString s)
+{
+    while (s.startsWith(u'"') || s.startsWith(u'\''))
+        s.remove(0, 1);
+    while (s.endsWith(u'"') || s.endsWith(u'\''))
+        s.chop(1);
+    return s;
+}
+
 [[noreturn]] void RaiseNotInteger(const QString &s)
 {
     throw EConvertError(("'" + s + "' is not a valid integer value").toStdString());
@@ -197,7 +207,8 @@ int StrToIntStrict(const QString &s)
         v = body.mid(2).toLongLong(&ok, 16);
     else if (!body.isEmpty() && body[0].isDigit())
         v = body.toLongLong(&ok, 10);
-    if (!ok || v > INT_MAX)
+    // The magnitude of INT_MIN is one more than INT_MAX.
+    if (!ok || v > (neg ? -qlonglong(INT_MIN) : qlonglong(INT_MAX)))
         RaiseNotInteger(s);
     return static_cast<int>(neg ? -v : v);
 }
@@ -548,12 +559,7 @@ Tvertex TFileParser::GetVertex()
 
 void TFileParser::GetFont(TFont &f)
 {
-    QString name = GetItem(u',');
-    while (name.startsWith(u'"') || name.startsWith(u'\''))
-        name.remove(0, 1);
-    while (name.endsWith(u'"') || name.endsWith(u'\''))
-        name.chop(1);
-    f.Name = name;
+    f.Name = StripQuotes(GetItem(u','));
     f.Color = static_cast<TColor>(GetInt());
     f.Size = GetInt();
     f.Style = GetInt();
@@ -586,12 +592,16 @@ int TFileParser::LineElemCount()
 
 // ---------------------------------------------------------------- keywords
 
+void RaiseReadError(int line, const QString &what)
+{
+    throw ETrellinError(("Error reading file at line " + QString::number(line) + "\n" + what).toStdString());
+}
+
 void TFileParser::Want(const QString &str)
 {
     if (nm != UpperAscii(str)) {
         Error = 1;
-        throw ETrellinError(
-            ("Error reading file at line " + QString::number(ln) + "\n\"" + str + "\" expected.").toStdString());
+        RaiseReadError(ln, "\"" + str + "\" expected.");
     }
 }
 
@@ -625,11 +635,7 @@ QString FontToStr(const QString &prefix, const TFont &font)
 void StrToFont(const QString &s, TFont &font)
 {
     const QStringList parts = s.split(u',');
-    QString name = parts.value(0);
-    while (name.startsWith(u'"') || name.startsWith(u'\''))
-        name.remove(0, 1);
-    while (name.endsWith(u'"') || name.endsWith(u'\''))
-        name.chop(1);
+    const QString name = StripQuotes(parts.value(0));
     const int color = StrToIntStrict(parts.value(1));
     const int size = StrToIntStrict(parts.value(2));
     const int style = StrToIntStrict(parts.value(3));

@@ -59,6 +59,10 @@ inline constexpr qint64 MaxInflatedSize = qint64(256) * 1024 * 1024;
 // Inflates a zlib stream, failing when it is damaged or grows beyond cap bytes.
 QByteArray InflateKeywordText(const QByteArray &in, qint64 cap = MaxInflatedSize);
 
+// Raises the keyword readers' failure: "Error reading file at line " + line,
+// a line feed and what went wrong.
+[[noreturn]] void RaiseReadError(int line, const QString &what);
+
 class TFileParser : public QStringList {
 public:
     // create(fn): loads the file (plain, or zlib-compressed when it starts

@@ -4,15 +4,11 @@
 #include "data/FileParser.h"
 #include "data/SmithChartFile.h"
 #include "data/SmithChartRecords.h"
-#include "numeric/Errors.h"
 #include "platform/UserPrompt.h"
 
 namespace {
 
-[[noreturn]] void Fail(const TFileParser &p, const QString &why)
-{
-    throw ETrellinError(("Error reading file at line " + QString::number(p.ln) + "\n" + why).toStdString());
-}
+[[noreturn]] void Fail(const TFileParser &p, const QString &why) { RaiseReadError(p.ln, why); }
 
 [[noreturn]] void Missing(const TFileParser &p, const QString &keyword)
 {

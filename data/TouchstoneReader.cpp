@@ -45,7 +45,7 @@ struct TParseFail {
 bool IsSep(QChar c) { return c == u' ' || c == u'\t' || c == u',' || c.unicode() < 0x20; }
 
 // The items of the stored text, line by line. A "!" ends the line it stands
-// on; lines holding nothing else are skipped.
+// on; lines holding no item are skipped.
 class TTokens {
 public:
     explicit TTokens(const QStringList &lines) : FLines(lines) {}
@@ -78,6 +78,8 @@ public:
                 if (i > b)
                     FToks.push_back(l.mid(b, i - b));
             }
+            if (FToks.empty())
+                continue; // only separators: as blank as an empty line
             return true;
         }
         FText = {};

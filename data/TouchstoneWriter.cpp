@@ -82,6 +82,27 @@ void AppendRecord(QStringList &out, const QString &freqText, const std::vector<Q
     out.append(line.left(line.size() - 1));
 }
 
+// A version 1 record: two-port pairs in the order 11, 21, 12, 22 on one
+// line; larger matrices row by row, three (three-port) or four pairs a line.
+template <typename PairText>
+void AppendV1Record(QStringList &out, const QString &freqText, const TCmatrix &m, PairText pairText)
+{
+    const int n = m.GetRows();
+    std::vector<QString> el;
+    if (n == 2) {
+        for (const auto &[i, j] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 1}})
+            el.push_back(pairText(m(i, j)));
+    } else {
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j)
+                el.push_back(pairText(m(i, j)));
+    }
+    if (n <= 2)
+        AppendRecord(out, freqText, el, n, n * n, false);
+    else
+        AppendRecord(out, freqText, el, n, n == 3 ? 3 : 4, true);
+}
+
 void WriteLines(const QString &fn, const QStringList &lines)
 {
     QFile f(fn);
@@ -102,6 +123,16 @@ QString MAText(const Tcomplex &z)
     return FloatToStrC(ma.r) + " " + FloatToStrC(ma.i);
 }
 
+// A noise record: frequency in the unit's multiples, minimum noise figure in
+// dB, the optimum source reflection (referred to z) as magnitude and angle,
+// and the noise resistance normalised to z.
+QString NoiseText(double f, double div, double fmin, const Tcomplex &sopt, double rn, double z)
+{
+    const Tcomplex g = RItoMA(GammaFrom50(sopt, z));
+    return FloatToStrC(f / div) + " " + FloatToStrC(10 * std::log10(fmin)) + " " + FloatToStrC(g.r) + " " +
+           FloatToStrC(g.i) + " " + FloatToStrC(rn / z);
+}
+
 bool HasMixedMode(const std::vector<TportOrder> &ports)
 {
     for (const auto &p : ports)
@@ -114,7 +145,6 @@ bool HasMixedMode(const std::vector<TportOrder> &ports)
 
 QStringList TtouchstoneFile::Version1Lines()
 {
-    const int n = Ports;
     const TUnit unit = UnitFor(Frequencies.empty() ? 0 : Frequencies.back());
     QStringList out;
     out.append(DateLine());
@@ -122,27 +152,11 @@ QStringList TtouchstoneFile::Version1Lines()
     const bool mixed = HasMixedMode(PortRef);
     for (std::size_t k = 0; k < values.size(); ++k) {
         const TCmatrix m = (impedance == 50 || mixed) ? values[k] : StoS(values[k], Cmplx(50), Cmplx(impedance));
-        std::vector<QString> el;
-        if (n == 2) {
-            for (const auto &[i, j] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 1}})
-                el.push_back(MAText(m(i, j)));
-        } else {
-            for (int i = 0; i < n; ++i)
-                for (int j = 0; j < n; ++j)
-                    el.push_back(MAText(m(i, j)));
-        }
-        const QString f = FloatToStrC(Frequencies[k] / unit.div);
-        if (n <= 2)
-            AppendRecord(out, f, el, n, n * n, false);
-        else
-            AppendRecord(out, f, el, n, n == 3 ? 3 : 4, true);
+        AppendV1Record(out, FloatToStrC(Frequencies[k] / unit.div), m, MAText);
     }
     // The noise block, referred to the option line's reference as the values are.
-    for (std::size_t k = 0; k < Nfreq.size(); ++k) {
-        const Tcomplex g = RItoMA(GammaFrom50(Sopt[static_cast<int>(k)], impedance));
-        out.append(FloatToStrC(Nfreq[k] / unit.div) + " " + FloatToStrC(10 * std::log10(Fmin[k])) + " " +
-                   FloatToStrC(g.r) + " " + FloatToStrC(g.i) + " " + FloatToStrC(Rn[k] / impedance));
-    }
+    for (std::size_t k = 0; k < Nfreq.size(); ++k)
+        out.append(NoiseText(Nfreq[k], unit.div, Fmin[k], Sopt[static_cast<int>(k)], Rn[k], impedance));
     return out;
 }
 
@@ -197,11 +211,8 @@ QStringList TtouchstoneFile::Version2Lines()
     }
     if (!Nfreq.empty()) {
         out.append(QStringLiteral("[Noise Data]"));
-        for (std::size_t k = 0; k < Nfreq.size(); ++k) {
-            const Tcomplex g = RItoMA(GammaFrom50(Sopt[static_cast<int>(k)], impedance));
-            out.append(FloatToStrC(Nfreq[k] / unit.div) + " " + FloatToStrC(10 * std::log10(Fmin[k])) + " " +
-                       FloatToStrC(g.r) + " " + FloatToStrC(g.i) + " " + FloatToStrC(Rn[k] / impedance));
-        }
+        for (std::size_t k = 0; k < Nfreq.size(); ++k)
+            out.append(NoiseText(Nfreq[k], unit.div, Fmin[k], Sopt[static_cast<int>(k)], Rn[k], impedance));
     }
     out.append(QStringLiteral("[End]"));
     return out;
@@ -255,25 +266,11 @@ QStringList TouchstoneLines(const Tdoublearray &frequencies, const TCmatrixList 
                 m = StoY(m, Cmplx(format.RefZ)) * Cmplx(format.RefZ);
             else if (format.ParamKind == 2)
                 m = StoZ(m, Cmplx(format.RefZ)) / Cmplx(format.RefZ);
-            const int n = m.GetRows();
             auto pair = [&](const Tcomplex &z) {
                 const Tcomplex p = format.DataFormat == 1 ? RItoDB(z) : format.DataFormat == 2 ? z : RItoMA(z);
                 return num(p.r) + " " + num(p.i);
             };
-            std::vector<QString> el;
-            if (n == 2) {
-                for (const auto &[i, j] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 1}})
-                    el.push_back(pair(m(i, j)));
-            } else {
-                for (int i = 0; i < n; ++i)
-                    for (int j = 0; j < n; ++j)
-                        el.push_back(pair(m(i, j)));
-            }
-            const QString f = num(frequencies[k] * scale);
-            if (n <= 2)
-                AppendRecord(out, f, el, n, n * n, false);
-            else
-                AppendRecord(out, f, el, n, n == 3 ? 3 : 4, true);
+            AppendV1Record(out, num(frequencies[k] * scale), m, pair);
         }
         return out;
     } catch (const ETrellinError &) {

@@ -1,23 +1,5 @@
 #include "numeric/CMatrixVector.h"
 
-namespace {
-
-// The lower sample of the pair that brackets x, or the sample at x exactly
-// (exact = true). n >= 2.
-int lowerSample(const Tdoublearray &freqs, int n, double x, bool &exact)
-{
-    int k = 0;
-    for (int j = 0; j < n; ++j)
-        if (x >= freqs[static_cast<std::size_t>(j)])
-            k = j;
-    exact = x == freqs[static_cast<std::size_t>(k)];
-    if (!exact && k == n - 1)
-        k = n - 2;
-    return k;
-}
-
-} // namespace
-
 double TCMatrixVector::MinFreq() const
 {
     return Fvalues.empty() || Frequencies.empty() ? 0 : Frequencies.front();
@@ -41,7 +23,7 @@ Tcomplex MatInterpolateItem(const TCmatrixList &Mats, const Tdoublearray &Freqs,
     if (n == 1)
         return Mats[0](row, col);
     bool exact = false;
-    const int k = lowerSample(Freqs, n, x, exact);
+    const int k = BracketingSample(Freqs, n, x, exact);
     const auto uk = static_cast<std::size_t>(k);
     if (exact)
         return Mats[uk](row, col);
@@ -56,7 +38,7 @@ TCmatrix MatInterpolate(const TCmatrixList &Mats, const Tdoublearray &Freqs, dou
     if (n == 1)
         return Mats[0];
     bool exact = false;
-    const int k = lowerSample(Freqs, n, x, exact);
+    const int k = BracketingSample(Freqs, n, x, exact);
     const auto uk = static_cast<std::size_t>(k);
     if (exact)
         return Mats[uk];

@@ -97,13 +97,13 @@ void TCmatrix::Transpose()
 
 void TCmatrix::Write(TstringArray &f) const
 {
-    for (int k = 0; k < Frows; ++k) {
+    for (int k = 0; k < Fcols; ++k) {
         f.push_back("[" + std::to_string(k) + "]");
         std::string line;
-        for (int c = 0; c < Fcols; ++c) {
-            if (c > 0)
+        for (int r = 0; r < Frows; ++r) {
+            if (r > 0)
                 line += ',';
-            line += CToStr((*this)(c, k));
+            line += CToStr((*this)(r, k));
         }
         f.push_back(line);
     }

@@ -171,8 +171,7 @@ Tcomplex ZtoGamma(const Tcomplex &z)
 
 Tcomplex ZtoGammaMA(const Tcomplex &z)
 {
-    const Tcomplex g = ZtoGamma(z);
-    return {std::sqrt(g.r * g.r + g.i * g.i), std::atan2(g.i, g.r) * kRadToDeg};
+    return RItoMA(ZtoGamma(z));
 }
 
 void GammaToZ(double u, double v, double &r, double &x)

@@ -124,7 +124,7 @@ inline double CMag(const Tcomplex &z)
 
 inline double CAbs(const Tcomplex &z)
 {
-    return std::sqrt(z.r * z.r + z.i * z.i);
+    return CMag(z);
 }
 
 inline double CArg(const Tcomplex &z)
@@ -134,7 +134,7 @@ inline double CArg(const Tcomplex &z)
 
 inline double CAngle(const Tcomplex &z)
 {
-    return std::atan2(z.i, z.r) * kRadToDeg;
+    return CArg(z) * kRadToDeg;
 }
 
 // 20*log10 |z|; exactly -1000 for (0, 0).

@@ -70,14 +70,10 @@ Tcomplex TCvector::Interpolate(const Tdoublearray &Dep, double X) const
         return {};
     if (n == 1)
         return Fvalues[0];
-    int k = 0;
-    for (int j = 0; j < n; ++j)
-        if (X >= Dep[static_cast<std::size_t>(j)])
-            k = j;
-    if (X == Dep[static_cast<std::size_t>(k)])
+    bool exact = false;
+    const int k = BracketingSample(Dep, n, X, exact);
+    if (exact)
         return (*this)[k];
-    if (k == n - 1)
-        k = n - 2;
     return CInterpolatePolar((*this)[k], (*this)[k + 1], X, Dep[static_cast<std::size_t>(k)],
                              Dep[static_cast<std::size_t>(k + 1)]);
 }

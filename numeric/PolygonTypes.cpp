@@ -662,8 +662,7 @@ Tvertex PolarVertex(double radius, double angle)
 
 Tvertex CirclePoint(const Tvertex &centre, double radius, double angle)
 {
-    const double a = angle * kRadiansPerDegree;
-    return centre + Tvertex(radius * std::cos(a), radius * std::sin(a));
+    return centre + PolarVertex(radius, angle * kRadiansPerDegree);
 }
 
 Tvertex LineIntersection(const Tvertex &A, const Tvertex &B, const Tvertex &C, const Tvertex &D)

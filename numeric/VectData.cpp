@@ -33,7 +33,9 @@ TVLpoint TVectData::Value(double Freq) const
     if (count == 0)
         return {};
     const TVLpoint &first = Flist.front();
-    if (Freq <= first.frequency) {
+    // Written as "not above" so that a NaN frequency lands here instead of
+    // reaching for a point before the first.
+    if (!(Freq > first.frequency)) {
         if (first.frequency == 0)
             return TVLpoint{Freq, first.data};
         const Tcomplex dc{CMag(first.data), 0};

@@ -430,7 +430,9 @@ double InterpolatePoints(const Tfpointarray &pts, double x)
 {
     if (pts.empty())
         return 0;
-    if (x <= pts[0].x)
+    // "Not above" so that a NaN lands here instead of reaching for a point
+    // before the first.
+    if (!(x > pts[0].x))
         return pts[0].y;
     const std::size_t last = pts.size() - 1;
     std::size_t k = 0;
@@ -496,6 +498,18 @@ void AppendValue(Tdoublearray &a, double x)
     a.push_back(x);
 }
 
+int BracketingSample(const Tdoublearray &xs, int n, double x, bool &exact)
+{
+    int k = 0;
+    for (int j = 0; j < n; ++j)
+        if (x >= xs[static_cast<std::size_t>(j)])
+            k = j;
+    exact = x == xs[static_cast<std::size_t>(k)];
+    if (!exact && k == n - 1)
+        k = n - 2;
+    return k;
+}
+
 double InterpolateSegment(const Tdoublearray &xs, const Tdoublearray &ys, int k, double x)
 {
     const auto i = static_cast<std::size_t>(k);
@@ -509,15 +523,9 @@ double InterpolateArray(const Tdoublearray &xs, const Tdoublearray &ys, double x
         return 0;
     if (n == 1)
         return ys[0];
-    int b = -1;
-    for (int k = 0; k < n; ++k)
-        if (x >= xs[static_cast<std::size_t>(k)])
-            b = k;
-    if (b < 0)
-        return InterpolateSegment(xs, ys, 0, x);
-    if (x == xs[static_cast<std::size_t>(b)])
-        return ys[static_cast<std::size_t>(b)];
-    if (b == n - 1)
-        return InterpolateSegment(xs, ys, n - 2, x);
-    return InterpolateSegment(xs, ys, b, x);
+    bool exact = false;
+    const int k = BracketingSample(xs, n, x, exact);
+    if (exact)
+        return ys[static_cast<std::size_t>(k)];
+    return InterpolateSegment(xs, ys, k, x);
 }

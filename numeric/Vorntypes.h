@@ -144,5 +144,9 @@ double ArrayMin(const Tdoublearray &a);
 double ArrayMax(const Tdoublearray &a);
 void DBToPowerArray(const Tdoublearray &a, Tdoublearray &b);
 void AppendValue(Tdoublearray &a, double x);
+// The lower sample k of the pair [k, k + 1] that brackets x among the n >= 2
+// ascending abscissae xs: the last k with x >= xs[k], 0 below the first,
+// n - 2 above the last. exact says x is xs[k] itself (k is then not moved).
+int BracketingSample(const Tdoublearray &xs, int n, double x, bool &exact);
 double InterpolateSegment(const Tdoublearray &xs, const Tdoublearray &ys, int k, double x);
 double InterpolateArray(const Tdoublearray &xs, const Tdoublearray &ys, double x);

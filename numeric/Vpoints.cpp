@@ -1,8 +1,6 @@
 #include "numeric/Vpoints.h"
 
-#include <cmath>
 #include <cstddef>
-#include <numbers>
 
 Tvpoint Vpoint(double Frequency, double re, double im)
 {
@@ -25,13 +23,7 @@ Tvpoint InterpolateVpoint(const Tvpoint &p1, const Tvpoint &p2, double x)
         r.Radius = p2.Radius;
         return r;
     }
-    const double m = ((f2 - x) * CMag(p1.Data) + (x - f1) * CMag(p2.Data)) / d;
-    double phi1 = CArg(p1.Data);
-    const double phi2 = CArg(p2.Data);
-    if (phi1 < 0 && phi2 > 0 && std::fabs(phi2 - phi1) >= std::numbers::pi)
-        phi1 += kTwoPi;
-    const double phi = ((f2 - x) * phi1 + (x - f1) * phi2) / d;
-    r.Data = CPolar(m, phi);
+    r.Data = CInterpolatePolar(p1.Data, p2.Data, x, f1, f2);
     r.Radius = ((f2 - x) * p1.Radius + (x - f1) * p2.Radius) / d;
     return r;
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace {
 
 TSmithMap CircularMap(Tcharttype t)
@@ -69,6 +71,15 @@ TEST(SmithMap, CircularTypesPlaceReflectionsUnmirrored)
             EXPECT_DOUBLE_EQ(re, p.re);
             EXPECT_DOUBLE_EQ(im, p.im);
         }
+        // Far reflections keep their direction instead of wrapping round.
+        int X = 0;
+        int Y = 0;
+        m.ReflectionToPixel(1e300, -1e300, X, Y);
+        EXPECT_EQ(X, INT_MAX);
+        EXPECT_EQ(Y, INT_MAX);
+        m.ReflectionToPixel(-1e300, 1e300, X, Y);
+        EXPECT_EQ(X, 210 + INT_MIN);
+        EXPECT_EQ(Y, 220 - INT_MAX);
     }
 }
 
@@ -127,6 +138,11 @@ TEST(SmithMap, RectangularMappingBothScales)
     // Far values are limited rather than wrapped.
     m.ValueToPixel(false, 0, 1e300, X, Y);
     EXPECT_EQ(Y, 420 - 1073741823);
+    // Far below the right scale stays below the plot, far above stays above.
+    m.ValueToPixel(true, 0, -1e300, X, Y);
+    EXPECT_EQ(Y, INT_MAX);
+    m.ValueToPixel(true, 0, 1e300, X, Y);
+    EXPECT_EQ(Y, 420 - 2147483647);
     // With equal left limits every left value lands on one height.
     m.SetYRanges(3, 3, 100, 3, -180, 180, 100, 0);
     int y1 = 0;

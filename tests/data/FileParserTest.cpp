@@ -134,6 +134,10 @@ TEST(FileParser, BooleansFontsPensBrushes)
     EXPECT_EQ(back.Color, 255u);
     EXPECT_EQ(back.Style, fsStrikeOut);
     EXPECT_THROW(StrToFont("Arial,red,10,0", back), EConvertError);
+    // Every colour written reads back, the one of the lowest signed value included.
+    StrToFont(FontToStr("", TFont{"Arial", 0x80000000u, 8, 0}).mid(5), back);
+    EXPECT_EQ(back.Color, 0x80000000u);
+    EXPECT_THROW(StrToFont("Arial,2147483648,10,0", back), EConvertError);
 
     TPen pen{0x00ff00, 2, 3};
     TBrush brush{0x123456, 1};

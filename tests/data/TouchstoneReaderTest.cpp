@@ -158,6 +158,16 @@ TEST(TouchstoneV1, LayoutRules)
     EXPECT_EQ(e->Factor, 1e9);
     EXPECT_EQ(e->impedance, 50);
     EXPECT_NEAR(e->values[0](0, 0).i, 0.5, 1e-15);
+
+    // A line of separators only counts as blank, in either version.
+    auto f = Parsed({"# GHZ S RI", " , ,", "1 0.5 0", ",", "2 0.25 0"}, 1);
+    ASSERT_EQ(f->Pointcount(), 2);
+    EXPECT_DOUBLE_EQ(f->values[1](0, 0).r, 0.25);
+    auto g = Parsed({"[Version] 2.0", "# GHz S RI", "[Number of Ports] 1", "[Number of Frequencies] 1",
+                     "[Network Data]", ",", "1 0.5 0", "[End]"},
+                    0);
+    ASSERT_EQ(g->Pointcount(), 1);
+    EXPECT_DOUBLE_EQ(g->values[0](0, 0).r, 0.5);
 }
 
 TEST(TouchstoneV1, KnownConversionsToS)

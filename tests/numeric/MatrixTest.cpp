@@ -3,6 +3,7 @@
 #include "numeric/Cmatrix.h"
 #include "numeric/Cvector.h"
 #include "numeric/Errors.h"
+#include "numeric/MatrixExpect.h"
 #include "numeric/NewMatrix.h"
 #include "numeric/Rmatrix.h"
 
@@ -12,23 +13,6 @@
 #include <vector>
 
 namespace {
-
-using Rows = std::initializer_list<std::initializer_list<Tcomplex>>;
-
-TCmatrix cmat(Rows rows)
-{
-    const int nr = static_cast<int>(rows.size());
-    const int nc = static_cast<int>(rows.begin()->size());
-    TCmatrix m(nr, nc);
-    int r = 0;
-    for (const auto &row : rows) {
-        int c = 0;
-        for (const Tcomplex &z : row)
-            m.SetItem(r, c++, z);
-        ++r;
-    }
-    return m;
-}
 
 TRmatrix rmat(std::initializer_list<std::initializer_list<double>> rows)
 {
@@ -41,40 +25,6 @@ TRmatrix rmat(std::initializer_list<std::initializer_list<double>> rows)
         ++r;
     }
     return m;
-}
-
-void expectMatNear(const TCmatrix &got, const TCmatrix &want, double tol = 1e-12)
-{
-    ASSERT_EQ(got.GetRows(), want.GetRows());
-    ASSERT_EQ(got.GetCols(), want.GetCols());
-    for (int r = 0; r < got.GetRows(); ++r)
-        for (int c = 0; c < got.GetCols(); ++c) {
-            SCOPED_TRACE("element [" + std::to_string(r) + "][" + std::to_string(c) + "]");
-            EXPECT_NEAR(got[r][c].r, want[r][c].r, tol);
-            EXPECT_NEAR(got[r][c].i, want[r][c].i, tol);
-        }
-}
-
-template <typename F>
-void expectAssertion(F f)
-{
-    try {
-        f();
-        FAIL() << "no exception";
-    } catch (const EAssertionFailed &e) {
-        EXPECT_EQ(std::string(e.what()).rfind("Assertion failure", 0), 0u) << e.what();
-    }
-}
-
-template <typename F>
-void expectMessage(F f, const std::string &message)
-{
-    try {
-        f();
-        FAIL() << "no exception";
-    } catch (const ETrellinError &e) {
-        EXPECT_EQ(e.what(), message);
-    }
 }
 
 } // namespace
@@ -317,6 +267,14 @@ TEST(Cmatrix, WriteListsColumns)
     TstringArray lines;
     cmat({{1, {0, 2}}, {{1.5, -2}, 4}}).Write(lines);
     EXPECT_EQ(lines, (TstringArray{"[0]", "1,1.5-2i", "[1]", "2i,4"}));
+
+    // A matrix that is not square lists each of its columns whole.
+    TCmatrix wide(1, 2);
+    wide(0, 0) = Tcomplex{1, 0};
+    wide(0, 1) = Tcomplex{2, 0};
+    lines.clear();
+    wide.Write(lines);
+    EXPECT_EQ(lines, (TstringArray{"[0]", "1", "[1]", "2"}));
 }
 
 TEST(NewMatrix, OneBasedAccessAndErrors)

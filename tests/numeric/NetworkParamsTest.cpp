@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "numeric/Errors.h"
+#include "numeric/MatrixExpect.h"
 #include "numeric/NetworkParams.h"
 
 #include <cmath>
@@ -8,31 +9,6 @@
 #include <string>
 
 namespace {
-
-TCmatrix cmat(std::initializer_list<std::initializer_list<Tcomplex>> rows)
-{
-    TCmatrix m(static_cast<int>(rows.size()), static_cast<int>(rows.begin()->size()));
-    int r = 0;
-    for (const auto &row : rows) {
-        int c = 0;
-        for (const Tcomplex &z : row)
-            m.SetItem(r, c++, z);
-        ++r;
-    }
-    return m;
-}
-
-void expectMatNear(const TCmatrix &got, const TCmatrix &want, double tol = 1e-12)
-{
-    ASSERT_EQ(got.GetRows(), want.GetRows());
-    ASSERT_EQ(got.GetCols(), want.GetCols());
-    for (int r = 0; r < got.GetRows(); ++r)
-        for (int c = 0; c < got.GetCols(); ++c) {
-            SCOPED_TRACE("element [" + std::to_string(r) + "][" + std::to_string(c) + "]");
-            EXPECT_NEAR(got[r][c].r, want[r][c].r, tol);
-            EXPECT_NEAR(got[r][c].i, want[r][c].i, tol);
-        }
-}
 
 // A random n-port whose elements have magnitude below 0.35 / sqrt(n): I - S and
 // I + S stay far from singular.
@@ -67,30 +43,6 @@ TCmatrix fromT(const TCmatrix &t)
     const Tcomplex t22 = t(1, 1);
     const Tcomplex det = t(0, 0) * t(1, 1) - t(0, 1) * t(1, 0);
     return cmat({{t(0, 1) / t22, det / t22}, {1.0 / t22, -t(1, 0) / t22}});
-}
-
-template <typename F>
-void expectAssertion(F f)
-{
-    try {
-        f();
-        FAIL() << "no exception";
-    } catch (const EAssertionFailed &e) {
-        EXPECT_EQ(std::string(e.what()).rfind("Assertion failure", 0), 0u) << e.what();
-    }
-}
-
-template <typename F>
-void expectMessage(F f, const std::string &message)
-{
-    try {
-        f();
-        FAIL() << "no exception";
-    } catch (const EAssertionFailed &e) {
-        FAIL() << "assertion instead of the routine's message: " << e.what();
-    } catch (const ETrellinError &e) {
-        EXPECT_EQ(e.what(), message);
-    }
 }
 
 } // namespace

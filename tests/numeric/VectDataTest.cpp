@@ -90,6 +90,12 @@ TEST(VectData, OutsideTheSampledRange)
     EXPECT_EQ(dc.Value(0).data, Tcomplex(0.2, 0.3));
     const TVLpoint inner = dc.Value(0.5);
     EXPECT_EQ(inner.frequency, 0.5);
+
+    // A NaN frequency reads no point before the first.
+    for (const TVectData *list : {&one, &dc}) {
+        const TVLpoint p = list->Value(std::nan(""));
+        EXPECT_TRUE(std::isnan(p.frequency));
+    }
 }
 
 TEST(CMatrixVector, RuleBInterpolation)

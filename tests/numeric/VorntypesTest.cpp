@@ -218,6 +218,7 @@ TEST(Vorntypes, Interpolation)
     const Tfpointarray three{Fpoint(0, 0), Fpoint(10, 100), Fpoint(20, 0)};
     EXPECT_EQ(InterpolatePoints(three, 10), 100);
     EXPECT_EQ(InterpolatePoints(three, 15), 50);
+    EXPECT_EQ(InterpolatePoints(three, std::nan("")), 0);
     const Tdoublearray xs{0, 10};
     const Tdoublearray ys{0, 100};
     EXPECT_EQ(InterpolateArray(xs, ys, 15), 150);
