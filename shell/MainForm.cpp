@@ -4,13 +4,17 @@
 #include "platform/IniFile.h"
 #include "platform/UserPrompt.h"
 #include "shell/DragFromShell.h"
+#include "shell/InputQueryEx.h"
 #include "shell/OptionsForm.h"
+#include "shell/ProjectFile.h"
+#include "shell/ProjectTree.h"
 #include "shell/ShellGlobals.h"
 #include "shell/Startup.h"
 #include "shell/TabbedHeader.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QLabel>
 #include <QMdiArea>
 #include <QPlainTextEdit>
@@ -40,9 +44,37 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     auto *drops = new TDragFromShell(this);
     drops->setObjectName(QStringLiteral("DragFromShell1"));
     drops->OnShellDragDrop = [this](QObject *, const QString &fileName) { HandOff(fileName); };
+    CreateProject();
     ReadLayout();
     EnableButtons(false);
     ActiveFrame = nullptr;
+}
+
+void TMainForm::CreateProject()
+{
+    FProject = std::make_unique<TProjectTree>(FTree);
+    FProject->InputQuery = [](const QString &caption, const QString &prompt, QString &value) {
+        const QPoint p = QCursor::pos();
+        return InputQueryEx(caption, prompt, value, p.x() + 5, p.y());
+    };
+    FProject->MakeChartPage = [this](const QString &name, int kind) -> QWidget * {
+        return CreatePage(name, kind == 0 ? ptsmith : ptxy);
+    };
+    FProjectFile = std::make_unique<TProjectFile>(*FProject, SettingsFolder);
+    FProjectFile->ViewAsForms = [this] { return ViewAsForms(); };
+    FProjectFile->SetViewAsForms = [this](bool forms) { SetViewAsForms(forms); };
+    FProjectFile->Report = [this](const QString &text) { AddMessageLine(text); };
+    if (QAction *save = Action(QStringLiteral("File/Save Project"))) {
+        connect(save, &QAction::triggered, this, [this] {
+            try {
+                FProjectFile->SaveConfig1Click();
+            } catch (const std::exception &e) {
+                UserPrompt().Show(TPromptKind::Error, QString::fromUtf8(e.what()));
+            }
+        });
+        save->setProperty("trellinCommand", true);
+        save->setEnabled(true);
+    }
 }
 
 TMainForm::~TMainForm()
@@ -166,12 +198,20 @@ void TMainForm::showEvent(QShowEvent *e)
 
 void TMainForm::FormActivate()
 {
+    QString loadError;
+    try {
+        FProjectFile->LoadConfig(QString());
+    } catch (const std::exception &e) {
+        loadError = QString::fromUtf8(e.what());
+    }
     FirstRun = true;
     if (FCommandLine == QLatin1String("/I"))
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     else if (!FCommandLine.isEmpty())
         HandOff(FCommandLine);
     ClearStatus();
+    if (!loadError.isEmpty())
+        UserPrompt().Show(TPromptKind::Error, loadError);
 }
 
 void TMainForm::closeEvent(QCloseEvent *e)
@@ -193,6 +233,12 @@ void TMainForm::closeEvent(QCloseEvent *e)
             e->ignore();
             return;
         }
+    }
+    try {
+        if (!FProjectFile->SaveConfig(QString()))
+            AddErrorLine(QStringLiteral("The default project was not saved, since it could not be read completely."));
+    } catch (const std::exception &ex) {
+        UserPrompt().Show(TPromptKind::Error, QString::fromUtf8(ex.what()));
     }
     e->accept();
 }

@@ -27,6 +27,8 @@ class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TIniFile;
+class TProjectFile;
+class TProjectTree;
 class TtabbedHeader;
 
 // Makes the frame of one page kind inside the given tab sheet.
@@ -62,6 +64,10 @@ public:
 
     // ---- the project tree
     QTreeWidget *TreeView1() const { return FTree; }
+    // The project's items on the tree, and its file (the default project is
+    // loaded at the first activation and saved at close).
+    TProjectTree &Project() const { return *FProject; }
+    TProjectFile &ProjectFile() const { return *FProjectFile; }
     // The object (data of a child of Schematics, Data Files, Instruments or
     // Equations) that a measurement draws from, or nullptr.
     QObject *FindSource(const QString &name) const;
@@ -176,5 +182,8 @@ private:
     QColor FColpanel;
     QString FCommandLine;
     std::unique_ptr<TIniFile> FSettings;
+    std::unique_ptr<TProjectTree> FProject;
+    std::unique_ptr<TProjectFile> FProjectFile;
+    void CreateProject();
     bool FDestroyed = false;
 };

@@ -6,6 +6,7 @@
 #include "charts/SmithChart.h"
 #include "data/FileParser.h"
 #include "numeric/Errors.h"
+#include "shell/MainForm.h"
 #include "shell/ProjectFile.h"
 
 #include <QDir>
@@ -218,4 +219,22 @@ TEST(ProjectFile, BlocksThisProgramCannotHoldAreReportedAndKeepTheDefault)
     ASSERT_EQ(reports.size(), 1);
     EXPECT_TRUE(reports[0].contains("script"));
     EXPECT_FALSE(f.file.SaveConfig(QString()));
+}
+
+TEST(ProjectFile, MainWindowLoadsTheDefaultProjectAndSavesItAtClose)
+{
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    {
+        TMainForm form;
+        form.Project().AddLimit("kept over a restart");
+        EXPECT_TRUE(form.close());
+    }
+    TMainForm form;
+    EXPECT_EQ(ProjectLimits().find("kept over a restart"), nullptr);
+    form.FormActivate();
+    EXPECT_NE(ProjectLimits().find("kept over a restart"), nullptr);
+    EXPECT_TRUE(form.Action("File/Save Project")->isEnabled());
+    form.Project().DeleteAllLimits();
+    form.close();
 }
