@@ -328,12 +328,7 @@ void Cangle(TRTframe &f)
 
 void Clog10(TRTframe &f)
 {
-    ComplexFunction(f, "Clog10", [](const Tcomplex &z) {
-        // The base-10 logarithm of 0 fails as the natural one does.
-        if (z.r == 0.0 && z.i == 0.0)
-            CLn(z);
-        return CLog10(z);
-    });
+    ComplexFunction(f, "Clog10", [](const Tcomplex &z) { return CLog10(z); });
 }
 
 } // namespace

@@ -70,6 +70,9 @@ Tcomplex CLn(const Tcomplex &z)
 
 Tcomplex CLog10(const Tcomplex &z)
 {
+    // The logarithm of zero is an error here as it is for CLn, not an infinity on a chart.
+    if (z.r * z.r + z.i * z.i == 0)
+        throw EMathError("Evaluting Can't Complete Because Descriminant of " + CToStr(z) + " Equal Zero");
     return {std::log10(CMag(z)), CArg(z) * kLog10e};
 }
 

@@ -117,12 +117,15 @@ void TProjectFile::ReadBlocks(TFileParser &F, QStringList &skipped)
             auto limit = std::make_unique<TLimit>(ReadLimitName(F));
             limit->Load(F);
             FProject.AddLimit(limit);
+        } else if (k == "CHART" && !LoadChart) {
+            const int line = F.ln;
+            F.SkipTo("ENDCHART");
+            skipped.append("Line " + QString::number(line) +
+                           ": a chart page block, which this program cannot read yet, was left out.");
         } else if (k == "CHART") {
             const QString name = F.GetString();
             const int kind = F.GetInt() == 1 ? 1 : 0;
-            QWidget *page = FProject.AddChart(name, kind);
-            if (LoadChart)
-                LoadChart(page, F);
+            LoadChart(FProject.AddChart(name, kind), F);
         } else {
             for (const TForeignBlock &b : ForeignBlocks) {
                 if (k != QLatin1String(b.keyword))

@@ -1,12 +1,16 @@
 #include "shell/Startup.h"
 
 #include "numeric/Errors.h"
+#include "numeric/ThinPlateSpline.h"
+#include "numeric/Vorntypes.h"
 #include "platform/AppFolders.h"
+#include "platform/UserPrompt.h"
 #include "schematic/SymbolLibrary.h"
 #include "shell/ShellGlobals.h"
 #include "simulator/ElementDefinitions.h"
 
 #include <QFileInfo>
+#include <QLocale>
 
 void SetProgramFolders()
 {
@@ -23,8 +27,20 @@ void ForceProgramFolders()
     ForceFolder(ScriptsFolder);
 }
 
+void InstallNumericHooks()
+{
+    // A separator outside Latin-1 cannot be one byte of the number text; keep the point then.
+    const QString point = QLocale().decimalPoint();
+    const char separator = point.size() == 1 ? point.at(0).toLatin1() : '\0';
+    SetUserFormatSettings({separator ? separator : '.'});
+    TThinPlateSpline::OnInputError = [](const std::string &message) {
+        UserPrompt().Show(TPromptKind::Error, QString::fromStdString(message));
+    };
+}
+
 void InitializeProgram()
 {
+    InstallNumericHooks();
     SetProgramFolders();
     SymbolLibrary().LoadFromfile(ProgramFolder + QStringLiteral("Circuit.vlb"));
     LoadElementDefinitions(ProgramFolder + QStringLiteral("Properties.dat"));

@@ -14,5 +14,8 @@ void ForceProgramFolders();
 // definitions and the symbol library; without "Itraces.txt" it raises
 // "Unable to locate startup files".
 void InitializeProgram();
+// Number text shown to the user follows the user's locale, and numeric code,
+// which opens no window, reports its input errors through the installed prompt.
+void InstallNumericHooks();
 // The file a start was given: its first argument (a quoted path arrives whole), or empty.
 QString CommandLineFile(const QStringList &arguments);

@@ -139,6 +139,7 @@ TEST(Complex, LogarithmOfZeroRaises)
     }
     // A square that underflows counts as zero.
     EXPECT_THROW(CLn({1e-200, 0}), EMathError);
+    EXPECT_THROW(CLog10({0, 0}), EMathError);
     EXPECT_THROW(CPower(Tcomplex{0, 0}, Tcomplex{1, 0}), EMathError);
 }
 

@@ -238,3 +238,18 @@ TEST(ProjectFile, MainWindowLoadsTheDefaultProjectAndSavesItAtClose)
     form.Project().DeleteAllLimits();
     form.close();
 }
+
+TEST(ProjectFile, ChartBlocksWithoutAReaderAreLeftOutWhole)
+{
+    TFileFixture f;
+    f.file.LoadChart = nullptr;
+    QStringList reports;
+    f.file.Report = [&](const QString &s) { reports << s; };
+    f.Write(f.file.DefaultProjectName(), "Ver=1\nChart=\"c\",1\n  Size=0,0\n  Limit=\"inner\",0,-1,0,5\n  End\n"
+                                         "EndChart\nEnd\n");
+    f.file.LoadConfig(QString());
+    EXPECT_EQ(ProjectLimits().Count(), 0);
+    EXPECT_EQ(f.project->Charts().size(), 0);
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_FALSE(f.file.SaveConfig(QString()));
+}
