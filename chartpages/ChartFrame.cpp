@@ -7,13 +7,22 @@
 #include "data/FileKinds.h"
 #include "numeric/Errors.h"
 #include "platform/UserPrompt.h"
+#include "shell/MainForm.h"
+#include "chartpages/ChartPageBlock.h"
+#include "chartpages/SmithPageBlock.h"
+#include "chartpages/XYchartFile.h"
+#include "data/FileParser.h"
+#include "data/SmithChartFile.h"
+#include "shell/ProjectTree.h"
 #include "shell/RecentFiles.h"
 #include "shell/ShellGlobals.h"
 #include "shell/TabbedHeader.h"
 
+#include <QAction>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLocale>
+#include <QMdiSubWindow>
 #include <QTableWidget>
 #include <QTreeWidgetItem>
 #include <QVBoxLayout>
@@ -35,7 +44,7 @@ bool ChartNameTaken(const QString &name, const TChartFrame *except)
         return false;
     for (int i = 0; i < ChartsNode->childCount(); ++i) {
         QTreeWidgetItem *item = ChartsNode->child(i);
-        if (item->text(0) == name && item->data(0, Qt::UserRole).value<QObject *>() != except)
+        if (item->text(0).compare(name, Qt::CaseInsensitive) == 0 && TProjectTree::NodeData(item) != except)
             return true;
     }
     return false;
@@ -46,9 +55,27 @@ QTreeWidgetItem *FindChartItem(const TChartFrame *frame)
     if (!ChartsNode)
         return nullptr;
     for (int i = 0; i < ChartsNode->childCount(); ++i)
-        if (ChartsNode->child(i)->data(0, Qt::UserRole).value<QObject *>() == frame)
+        if (TProjectTree::NodeData(ChartsNode->child(i)) == static_cast<const QWidget *>(frame))
             return ChartsNode->child(i);
     return nullptr;
+}
+
+// The child window showing the page while pages are viewed as forms.
+QMdiSubWindow *ChildWindow(const QWidget *page)
+{
+    for (QWidget *w = page->parentWidget(); w; w = w->parentWidget())
+        if (auto *child = qobject_cast<QMdiSubWindow *>(w))
+            return child;
+    return nullptr;
+}
+
+int WindowStateCode(const QWidget *w)
+{
+    if (w->isMinimized())
+        return 1;
+    if (w->isMaximized())
+        return 2;
+    return 0;
 }
 
 } // namespace
@@ -192,20 +219,25 @@ void TChartFrame::SetTitlex(const QString &value)
     QString name = base;
     for (int k = 1; ChartNameTaken(name, this); ++k)
         name = base + "_" + QString::number(k);
+    SetCaption(name);
+}
+
+void TChartFrame::SetCaption(const QString &name)
+{
     Caption = name;
     if (QWidget *sheet = parentWidget())
         sheet->setWindowTitle(name);
     if (QTreeWidgetItem *item = FindChartItem(this))
         item->setText(0, name);
+    // The page's tab, also while the page is shown in a child window.
     if (MainForm) {
-        for (QWidget *w = parentWidget(); w; w = w->parentWidget())
-            if (auto *tabs = qobject_cast<QTabWidget *>(w)) {
-                for (int i = 0; i < tabs->count(); ++i)
-                    if (tabs->widget(i)->isAncestorOf(this))
-                        tabs->setTabText(i, name);
-                break;
-            }
+        QTabWidget *tabs = MainForm->Pages();
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->widget(i)->property("frame").value<TPageFrame *>() == this)
+                tabs->setTabText(i, name);
     }
+    if (QMdiSubWindow *child = ChildWindow(this))
+        child->setWindowTitle(name);
 }
 
 QString TChartFrame::Titler() const { return FSmith ? FSmith->Title() : FXY->Title(); }
@@ -467,23 +499,142 @@ bool TChartFrame::CheckChanged()
 void TChartFrame::OpenFile(const QString &Fn)
 {
     const QString ext = ExtractFileExtAny(Fn).toUpper();
-    if (FSmith) {
+    if (FXY) {
         QString read;
-        if (ext == u".MDIF" || ext == u".MDF")
+        OpenChartFile(Fn, *FXY, read);
+        if (Filename.isEmpty())
+            Filename = read;
+        CheckAxis();
+        if (FXY->Title().isEmpty())
+            FXY->SetTitle(QFileInfo(Fn).fileName());
+    } else {
+        QString read;
+        if (ext == u".WQD") {
+            TSmithChartPage page = SmithPage();
+            LoadSmithChartFile(Fn, page, false, read);
+        } else if (ext == u".MDIF" || ext == u".MDF") {
             read = LoadMdifChart(Fn, *FSmith, NoiseData);
-        else if (IsTouchstoneFile(Fn))
+        } else if (IsTouchstoneFile(Fn)) {
             read = LoadTouchstoneChart(Fn, *FSmith, NoiseData, false);
-        else
+        } else {
             throw ETrellinError(("Files of this kind cannot be opened on a Smith chart page: " + Fn).toStdString());
+        }
         if (!read.isEmpty())
             Filename = read;
         if (FSmith->Title().isEmpty())
             FSmith->SetTitle(QFileInfo(Fn).fileName());
         NoPorts = static_cast<int>(std::nearbyint(std::sqrt(static_cast<double>(Curvecount()))));
-    } else {
-        throw ETrellinError(("Files of this kind cannot be opened on an XY chart page: " + Fn).toStdString());
     }
     LoadedFromDisk = true;
+    setToolTip(Filename);
+    Model().DataChanged = false;
+    DataChanged = false;
+    PaintChart();
+}
+
+QString TChartFrame::SaveToFile(const QString &filename)
+{
+    if (FXY) {
+        SaveChartFile(filename, QStringLiteral("Trellin"), *FXY);
+        DataChanged = false;
+        return filename;
+    }
+    QString written;
+    SaveSmithChartFile(filename, SmithPage(), written);
+    if (!written.isEmpty()) {
+        UpdateHistory(written);
+        SetTitlex(written);
+        LoadedFromDisk = true;
+        DataChanged = false;
+        FSmith->DataChanged = false;
+    }
+    return written;
+}
+
+TSmithChartPage TChartFrame::SmithPage()
+{
+    TSmithChartPage page;
+    page.chart = FSmith;
+    page.view = Fview;
+    page.IsLoadPull = IsLoadPull;
+    page.SetView = [this](int n) {
+        if (GraphTabs)
+            GraphTabs->SetTabIndex(n);
+        else
+            Setview(n);
+    };
+    return page;
+}
+
+void TChartFrame::CheckAxis()
+{
+    if (!FXY)
+        return;
+    bool right = false;
+    for (int k = 0; k < FXY->CurveCount(); ++k)
+        right = right || FXY->Getcurve(k)->YScale == RightScale;
+    TShowoptions o = FXY->ShowOptions();
+    if (right)
+        o.include(SOraxis);
+    else
+        o.exclude(SOraxis);
+    FXY->SetShowOptions(o);
+    if (MainForm)
+        if (QAction *a = MainForm->Action(QStringLiteral("ChartToolBar/Show right axis"))) {
+            a->setCheckable(true);
+            a->setChecked(right);
+        }
+}
+
+void TChartFrame::Write(QStringList &F) const
+{
+    TPageWindow window;
+    if (QMdiSubWindow *child = ChildWindow(this)) {
+        window.Width = child->width();
+        window.Height = child->height();
+        window.Left = child->x();
+        window.Top = child->y();
+        window.WindowState = WindowStateCode(child);
+    }
+    if (FXY) {
+        WriteXYPageBlock(F, Caption, window, Filename, *FXY);
+        return;
+    }
+    TSmithPageState state;
+    state.IsLoadPull = IsLoadPull;
+    state.View = Fview;
+    WriteSmithPageBlock(F, Caption, window, Filename, *FSmith, state);
+}
+
+void TChartFrame::Load(TFileParser &F)
+{
+    TPageWindow window;
+    if (FXY) {
+        ReadXYPageBlock(F, window, Filename, LoadedFromDisk, *FXY);
+    } else {
+        TSmithPageState state;
+        state.View = Fview;
+        ReadSmithPageBlock(F, window, Filename, LoadedFromDisk, *FSmith, state);
+        IsLoadPull = state.IsLoadPull;
+        NoPorts = static_cast<int>(std::nearbyint(std::sqrt(static_cast<double>(Curvecount()))));
+        if (GraphTabs)
+            GraphTabs->SetTabIndex(state.View);
+        Setview(state.View);
+    }
+    if (QMdiSubWindow *child = ChildWindow(this)) {
+        if (window.WindowState < 0) {
+            // Saved while on a tab: the page goes back there.
+            child->close();
+        } else {
+            child->setGeometry(window.Left, window.Top, window.Width, window.Height);
+            if (window.WindowState == 1)
+                child->showMinimized();
+            else if (window.WindowState == 2)
+                child->showMaximized();
+            else
+                child->showNormal();
+        }
+    }
     setToolTip(Filename);
     Model().DataChanged = false;
     DataChanged = false;

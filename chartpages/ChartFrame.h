@@ -15,6 +15,8 @@
 #include <vector>
 
 class QTableWidget;
+class TFileParser;
+struct TSmithChartPage;
 class TSmithChart;
 class TXYchart;
 class TChartModel;
@@ -60,6 +62,8 @@ public:
     // Names the page after a file or text: the base name, made unique among
     // the chart pages with "_1", "_2", ...
     void SetTitlex(const QString &value);
+    // Names the page exactly so (a rename in the project tree).
+    void SetCaption(const QString &name);
     QString Titler() const;
     void SetTitler(const QString &value);
     QString XUnits() const;
@@ -107,6 +111,10 @@ public:
     // ---- files
     // Reads a file into the page by its extension; the readers' errors pass on.
     void OpenFile(const QString &Fn);
+    // Writes the page in the format its kind selects: an XY chart file, or
+    // the program's Smith chart file. Returns the name written (empty when
+    // nothing was); write errors raise.
+    QString SaveToFile(const QString &filename);
     // Writes the page's S-parameter curves as a Touchstone file and records
     // it as the page's file.
     void SaveToFile(const QString &filename, int res, double Z0, const QString &FreqUnits, int ParamType,
@@ -115,8 +123,18 @@ public:
     void Initscales();
     // Finishes a page another component has just filled.
     void fileloaded(const QString &fn, int Ports, bool UpdateHistory);
+    // Shows an XY chart's right axis when a curve is on the right scale.
+    void CheckAxis();
+
+    // ---- the project file
+    // Appends the page's block ("Chart=" ... "EndChart").
+    void Write(QStringList &F) const;
+    // Reads the page's block into this new page; the parser stands on its
+    // "Chart=" line. Reader errors pass on.
+    void Load(TFileParser &F);
 
 private:
+    TSmithChartPage SmithPage();
     void ChartDataChanged();
     void ShowNumeric();
     void KeyPressed(QChar c);

@@ -3,21 +3,26 @@
 #include "chartpages/ChartDefaults.h"
 #include "chartpages/TouchstoneChart.h"
 #include "chartpages/TouchstoneSaveDialog.h"
+#include "chartpages/XYchartFile.h"
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
 #include "data/FileKinds.h"
 #include "data/ReadCancelled.h"
+#include "data/SmithChartFile.h"
 #include "numeric/Errors.h"
 #include "platform/IniFile.h"
 #include "platform/UserPrompt.h"
 #include "shell/MainForm.h"
 #include "shell/MessagePane.h"
+#include "shell/ProjectFile.h"
+#include "shell/ProjectTree.h"
 #include "shell/RecentFiles.h"
 #include "shell/ShellGlobals.h"
 
 #include <QAction>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QTemporaryFile>
 #include <QTreeWidget>
 
 namespace {
@@ -32,14 +37,6 @@ QString QtFilter(const QString &pairs)
     return out.join(QStringLiteral(";;"));
 }
 
-bool ChartExists(const QString &name)
-{
-    for (int i = 0; ChartsNode && i < ChartsNode->childCount(); ++i)
-        if (ChartsNode->child(i)->text(0).compare(name, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
-
 TChartFrame *ActiveChart() { return qobject_cast<TChartFrame *>(ActiveFrame.data()); }
 
 void Connect(TMainForm &form, const QString &name, std::function<void()> command)
@@ -52,6 +49,8 @@ void Connect(TMainForm &form, const QString &name, std::function<void()> command
 }
 
 bool SaveChartPage(TChartFrame *page);
+void DisableSave();
+void SaveJpeg(TChartFrame &page, const QString &name);
 
 // The Touchstone options asked, the file written; true when it was.
 bool SaveTouchstone(TChartFrame &page, const QString &fileName)
@@ -60,17 +59,32 @@ bool SaveTouchstone(TChartFrame &page, const QString &fileName)
     return !dialog.Execute().isEmpty();
 }
 
+// The save prompt's Yes: the page saved as Save would, true when it was.
 bool SaveChartPage(TChartFrame *page)
 {
     if (!page)
         return false;
-    if (page->Filename.isEmpty()) {
-        Saveas1Click();
-        return !page->DataChanged;
-    }
-    if (page->Smith())
-        return SaveTouchstone(*page, page->Filename);
-    throw ETrellinError("XY chart pages cannot be saved to a file yet");
+    QPointer<TPageFrame> previous = ActiveFrame;
+    ActiveFrame = page;
+    SaveButtonClick();
+    ActiveFrame = previous;
+    return !page->DataChanged;
+}
+
+void DisableSave()
+{
+    if (!MainForm)
+        return;
+    for (const char *name : {"File/Save", "SystemToolBar/Save chart data to file"})
+        if (QAction *a = MainForm->Action(QString::fromLatin1(name)))
+            a->setEnabled(false);
+}
+
+// The chart as the page shows it, as a JPEG picture of quality 100.
+void SaveJpeg(TChartFrame &page, const QString &name)
+{
+    if (!page.chart()->grab().save(name, "JPG", 100))
+        throw ETrellinError(("Cannot write file \"" + name + "\"").toStdString());
 }
 
 } // namespace
@@ -88,6 +102,31 @@ void InstallChartPages(TMainForm &form)
     form.PageMakers[ptxy] = maker(gtXY);
     if (SettingsIni)
         ChartDefaults().Read(*SettingsIni);
+    const auto chartOf = [](QWidget *page) { return qobject_cast<TChartFrame *>(page); };
+    TProjectTree &project = form.Project();
+    project.CheckChanged = [chartOf](QWidget *page) {
+        TChartFrame *c = chartOf(page);
+        return c && c->CheckChanged();
+    };
+    project.SetPageTitle = [chartOf](QWidget *page, const QString &name) {
+        if (TChartFrame *c = chartOf(page))
+            c->SetCaption(name);
+    };
+    project.ChangeLegend = [chartOf](QWidget *page, const QString &oldName, const QString &newName) {
+        if (TChartFrame *c = chartOf(page))
+            c->ChangeLegend(oldName, newName);
+    };
+    TProjectFile &file = form.ProjectFile();
+    file.WriteChart = [chartOf](QWidget *page, QStringList &F) {
+        if (TChartFrame *c = chartOf(page))
+            c->Write(F);
+    };
+    file.LoadChart = [chartOf](QWidget *page, TFileParser &F) {
+        TChartFrame *c = chartOf(page);
+        if (!c)
+            throw ETrellinError("A chart page could not be made");
+        c->Load(F);
+    };
     Connect(form, QStringLiteral("File/Open"), [] { ShowOpenDialog(false); });
     Connect(form, QStringLiteral("SystemToolBar/Open File"), [] { ShowOpenDialog(false); });
     Connect(form, QStringLiteral("File/Open Merged"), [] { ShowOpenDialog(true); });
@@ -114,16 +153,9 @@ TChartFrame *AddChart(const QString &AName, TgraphType Ctype)
 {
     if (!MainForm)
         throw ETrellinError("No main window");
-    QString name = AName;
-    for (int k = 1; ChartExists(name); ++k)
-        name = AName + QString::number(k);
-    auto *page = qobject_cast<TChartFrame *>(MainForm->CreatePage(name, Ctype == gtSmith ? ptsmith : ptxy));
-    if (ChartsNode) {
-        auto *item = new QTreeWidgetItem(ChartsNode, {name});
-        item->setData(0, Qt::UserRole, QVariant::fromValue<QObject *>(page));
+    auto *page = qobject_cast<TChartFrame *>(MainForm->Project().AddChart(AName, Ctype == gtSmith ? 0 : 1));
+    if (ChartsNode)
         ChartsNode->setExpanded(true);
-        item->treeWidget()->setCurrentItem(item);
-    }
     return page;
 }
 
@@ -133,15 +165,51 @@ void OpenDataFile(const QString &fn)
     static const QStringList loadPull{".LPD", ".LP", ".SP", ".LPC", ".SPL"};
     if (loadPull.contains(ext))
         throw ETrellinError(("Load-pull files cannot be opened yet: " + fn).toStdString());
-    if (ext == u".CFG")
-        throw ETrellinError(("Project files cannot be opened yet: " + fn).toStdString());
-    if (ext == u".CSV" || ext == u".PRN" || ext == u".PMY")
+    if (ext == u".CFG") {
+        OpenProjectFile(fn);
+        return;
+    }
+    if (ext == u".CSV" || ext == u".PRN")
         throw ETrellinError(("Files of this kind cannot be opened yet: " + fn).toStdString());
     if (ext == u".VBS" || ext == u".JS")
         throw ETrellinError(("Script files cannot be opened yet: " + fn).toStdString());
-    TChartFrame *page = AddChart(ExtractBaseName(fn), gtSmith);
+    TChartFrame *page = AddChart(ExtractBaseName(fn), ext == u".PMY" ? gtXY : gtSmith);
     page->OpenFile(fn);
     UpdateHistory(fn);
+}
+
+static bool ProjectIsEmpty()
+{
+    const TProjectTree &project = MainForm->Project();
+    return project.Charts().isEmpty() && project.DataFiles().isEmpty() && project.Sweeps().size() <= 1 &&
+           ProjectLimits().Count() == 0;
+}
+
+void OpenProjectFile(const QString &fn)
+{
+    if (!MainForm)
+        throw ETrellinError("No main window");
+    if (!ProjectIsEmpty() &&
+        UserPrompt().Ask(TPromptKind::Confirmation,
+                         "Opening \"" + fn + "\" replaces the current project.\nDo you want to continue?",
+                         pbYes | pbNo) != pbYes)
+        return;
+    TProjectFile &file = MainForm->ProjectFile();
+    // The project as it stands, to be put back when the new one cannot be read.
+    const QStringList previous = file.ProjectLines();
+    file.ClearProject();
+    try {
+        file.LoadConfig(fn);
+    } catch (const ETrellinError &) {
+        file.ClearProject();
+        QTemporaryFile keep;
+        if (keep.open()) {
+            keep.write((previous.join("\r\n") + "\r\n").toUtf8());
+            keep.close();
+            file.LoadConfig(keep.fileName());
+        }
+        throw;
+    }
 }
 
 void OpenFileReporting(const QString &fn)
@@ -156,11 +224,27 @@ void OpenFileReporting(const QString &fn)
 
 void MergeFileIntoChart(const QString &FileName, TChartFrame &Frame)
 {
-    if (Frame.Smith() && IsTouchstoneFile(FileName)) {
+    const auto incompatible = [] { throw ETrellinError("Incompatible file merge"); };
+    if (IsXYChartFile(FileName)) {
+        if (!Frame.XY())
+            incompatible();
+        QString read;
+        OpenChartFile(FileName, *Frame.XY(), read);
+        Frame.CheckAxis();
+    } else if (IsCsvFile(FileName) || IsPrnFile(FileName)) {
+        throw ETrellinError(("Files of this kind cannot be merged yet: " + FileName).toStdString());
+    } else if (!Frame.Smith()) {
+        incompatible();
+    } else if (IsTouchstoneFile(FileName)) {
         LoadTouchstoneChart(FileName, *Frame.Smith(), Frame.NoiseData, true);
-        return;
+    } else {
+        TSmithChartPage page{Frame.Smith(), Frame.view(), Frame.IsLoadPull, {}};
+        QString read;
+        LoadSmithChartFile(FileName, page, true, read);
     }
-    throw ETrellinError("Incompatible file merge");
+    // What a merge added is unsaved work of the page.
+    Frame.DataChanged = true;
+    Frame.PaintChart();
 }
 
 void OpenFiles(const QStringList &names, bool merged)
@@ -210,9 +294,23 @@ void SaveButtonClick()
     TChartFrame *page = ActiveChart();
     if (!page)
         return;
-    if (SaveChartPage(page) && MainForm)
-        if (QAction *a = MainForm->Action(QStringLiteral("File/Save")))
-            a->setEnabled(false);
+    if (page->Filename.isEmpty()) {
+        Saveas1Click();
+        return;
+    }
+    if (page->Smith() && ExtractFileExtAny(page->Filename).toUpper() != u".WQD") {
+        if (SaveTouchstone(*page, page->Filename))
+            DisableSave();
+        return;
+    }
+    const QString written = page->SaveToFile(page->Filename);
+    if (written.isEmpty())
+        return;
+    if (page->XY()) {
+        UpdateHistory(written);
+        page->SetTitlex(written);
+    }
+    DisableSave();
 }
 
 void Saveas1Click()
@@ -222,30 +320,54 @@ void Saveas1Click()
         return;
     const QString suggested = page->Filename.isEmpty() ? page->Caption : QFileInfo(page->Filename).fileName();
     if (page->Smith()) {
-        const QString name = UserPrompt().AskSaveFileName(
+        QString name = UserPrompt().AskSaveFileName(
             QStringLiteral("Save As"),
             "Trellin files (*.wqd)|*.wqd|Touchstone files (*.snp)|*.s?p|data files (*.csv)|*.csv|"
             "Jpeg files (*.jpg)|*.jpg|All files (*.*)|*.*",
             suggested);
         if (name.isEmpty())
             return;
+        if (ExtractFileExtAny(name).isEmpty())
+            name += ".snp";
         const QString ext = ExtractFileExtAny(name).toUpper();
         if (ext == u".JPG") {
-            if (!page->Smith()->grab().save(name, "JPG", 100))
-                throw ETrellinError(("Cannot write file \"" + name + "\"").toStdString());
-        } else if (ext == u".WQD" || ext == u".CSV") {
+            SaveJpeg(*page, name);
+        } else if (ext == u".CSV") {
             throw ETrellinError(("Files of this kind cannot be saved yet: " + name).toStdString());
-        } else {
-            SaveTouchstone(*page, name);
+        } else if (ext == u".WQD") {
+            const QString written = page->SaveToFile(name);
+            if (written.isEmpty())
+                return;
+            page->Filename = written;
+            page->LoadedFromDisk = true;
+            DisableSave();
+        } else if (SaveTouchstone(*page, name)) {
+            DisableSave();
         }
         return;
     }
-    const QString name = UserPrompt().AskSaveFileName(
-        QStringLiteral("Save As"), "Jpeg files (*.jpg)|*.jpg|All files (*.*)|*.*", suggested);
+    QString name = UserPrompt().AskSaveFileName(
+        QStringLiteral("Save As"), "Pellamy files (*.pmy)|*.pmy|data files (*.csv)|*.csv|Jpeg files (*.jpg)|*.jpg|"
+                                   "All files (*.*)|*.*",
+        suggested);
     if (name.isEmpty())
         return;
-    if (ExtractFileExtAny(name).toUpper() != u".JPG")
+    if (ExtractFileExtAny(name).isEmpty())
+        name += ".pmy";
+    const QString ext = ExtractFileExtAny(name).toUpper();
+    if (ext == u".JPG") {
+        SaveJpeg(*page, name);
+        return;
+    }
+    if (ext == u".CSV")
         throw ETrellinError(("Files of this kind cannot be saved yet: " + name).toStdString());
-    if (!page->XY()->grab().save(name, "JPG", 100))
-        throw ETrellinError(("Cannot write file \"" + name + "\"").toStdString());
+    const QString written = page->SaveToFile(name);
+    if (written.isEmpty())
+        return;
+    UpdateHistory(written);
+    page->SetTitlex(written);
+    page->Filename = written;
+    if (ext == u".PMY")
+        page->LoadedFromDisk = true;
+    DisableSave();
 }

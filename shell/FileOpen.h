@@ -25,6 +25,9 @@ TChartFrame *AddChart(const QString &AName, TgraphType Ctype);
 // The open routine by the upper-cased extension; raises the readers' errors
 // (the new page stays) and then leaves the recent list alone.
 void OpenDataFile(const QString &fn);
+// Replaces the project by a project file, after asking when the project holds
+// anything. A file that cannot be read leaves the project as it was and raises.
+void OpenProjectFile(const QString &fn);
 // OpenDataFile with failures shown on the Errors list ("<message>: <file>"); a
 // cancelled read says nothing.
 void OpenFileReporting(const QString &fn);

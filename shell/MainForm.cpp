@@ -62,6 +62,7 @@ void TMainForm::CreateProject()
     FProject->MakeChartPage = [this](const QString &name, int kind) -> QWidget * {
         return CreatePage(name, kind == 0 ? ptsmith : ptxy);
     };
+    FProject->FreePage = [this](QWidget *page) { FreePage(page); };
     FProjectFile = std::make_unique<TProjectFile>(*FProject, SettingsFolder);
     FProjectFile->ViewAsForms = [this] { return ViewAsForms(); };
     FProjectFile->SetViewAsForms = [this](bool forms) { SetViewAsForms(forms); };

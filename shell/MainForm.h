@@ -55,6 +55,11 @@ public:
     void CloseOtherPagesClick();
     // Frees one page (its tab sheet and frame).
     void DeletePage(int index);
+    // Frees the page with this frame, wherever it is shown.
+    void FreePage(QWidget *frame);
+    // Deletes a chart page with its project item, after the save question;
+    // false when the user cancelled.
+    bool DeleteChartPage(TPageFrame *frame);
     bool ViewAsForms() const;
     void SetViewAsForms(bool forms);
     QMdiArea *MdiArea() const { return FMdi; }

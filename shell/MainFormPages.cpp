@@ -4,6 +4,7 @@
 
 #include "numeric/Errors.h"
 #include "shell/ChildForm.h"
+#include "shell/ProjectTree.h"
 #include "shell/ShellGlobals.h"
 #include "shell/ShellIcons.h"
 
@@ -137,18 +138,41 @@ void TMainForm::DeletePage(int index)
     ShowPageArea();
 }
 
+void TMainForm::FreePage(QWidget *frame)
+{
+    for (int i = 0; i < FPages->count(); ++i)
+        if (FrameOf(FPages->widget(i)) == frame) {
+            DeletePage(i);
+            return;
+        }
+    delete frame;
+}
+
+bool TMainForm::DeleteChartPage(TPageFrame *frame)
+{
+    const QTreeWidgetItem *node = FProject->FindchartItem(frame);
+    if (!node) {
+        FreePage(frame);
+        return true;
+    }
+    FProject->DeleteChart(node->text(0));
+    return !FProject->FindchartItem(frame);
+}
+
 void TMainForm::ClosePageMenuClick()
 {
     const int index = FPages->currentIndex();
     if (index < 0)
         return;
     TPageFrame *frame = FrameOf(FPages->currentWidget());
-    // Charts are deleted with the project item (the project tree's routine);
+    // Charts are deleted with their project item (after the save question);
     // scripts and schematics only lose their tab and stay in the project.
-    if (frame && frame->IsChart())
-        DeletePage(index);
-    else
+    if (frame && frame->IsChart()) {
+        if (!DeleteChartPage(frame))
+            return;
+    } else {
         FPages->setTabVisible(index, false);
+    }
     for (int i = std::max(index - 1, 0); i < FPages->count(); ++i)
         if (FPages->isTabVisible(i)) {
             FPages->setCurrentIndex(i);
@@ -160,9 +184,16 @@ void TMainForm::ClosePageMenuClick()
 void TMainForm::CloseOtherPagesClick()
 {
     const QWidget *keep = FPages->currentWidget();
-    for (int i = FPages->count() - 1; i >= 0; --i)
-        if (FPages->widget(i) != keep)
+    for (int i = FPages->count() - 1; i >= 0; --i) {
+        QWidget *sheet = FPages->widget(i);
+        if (sheet == keep)
+            continue;
+        TPageFrame *frame = FrameOf(sheet);
+        if (frame && frame->IsChart())
+            DeleteChartPage(frame);
+        else
             DeletePage(i);
+    }
     PagesChange();
 }
 
