@@ -488,11 +488,9 @@ bool TChartFrame::CheckChanged()
         return false;
     const TPromptButton b = UserPrompt().Ask(TPromptKind::Warning, "Save Changes to " + Caption + " ?",
                                              pbYes | pbNo | pbCancel);
-    if (b == pbYes) {
-        if (OnSaveRequest)
-            OnSaveRequest(this);
-        return false;
-    }
+    if (b == pbYes)
+        // A save that failed or was cancelled keeps the page.
+        return !OnSaveRequest || !OnSaveRequest(this);
     return b != pbNo;
 }
 

@@ -103,7 +103,8 @@ public:
     void SelectAll() override;
 
     // Asks "Save Changes to <Caption> ?" when the chart changed; true means
-    // the caller must not close the page (Cancel). Yes runs OnSaveRequest.
+    // the caller must not close the page (Cancel, or Yes with a save that did
+    // not happen). Yes runs OnSaveRequest.
     bool CheckChanged();
     // Saves the page for the save prompt's Yes; false when nothing was saved.
     std::function<bool(TChartFrame *)> OnSaveRequest;

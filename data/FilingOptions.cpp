@@ -16,22 +16,6 @@ int Index(const TIniFile &ini, const char *key, int def, int count)
     return v >= 0 && v < count ? v : def;
 }
 
-double UnitMultiplier(const QString &word)
-{
-    const QString w = word.toUpper();
-    if (w == u"PHZ")
-        return 1e15;
-    if (w == u"THZ")
-        return 1e12;
-    if (w == u"GHZ")
-        return 1e9;
-    if (w == u"MHZ")
-        return 1e6;
-    if (w == u"KHZ")
-        return 1e3;
-    return 1;
-}
-
 } // namespace
 
 const QStringList &TFilingOptions::FreqUnitWords()
@@ -110,4 +94,20 @@ TFilingOptions &FilingOptions()
     return options;
 }
 
-double Getdivisor(const QString &a, const QString &b) { return UnitMultiplier(b) / UnitMultiplier(a); }
+double FreqUnitMultiplier(const QString &word)
+{
+    const QString w = word.toUpper();
+    if (w == u"PHZ")
+        return 1e15;
+    if (w == u"THZ")
+        return 1e12;
+    if (w == u"GHZ")
+        return 1e9;
+    if (w == u"MHZ")
+        return 1e6;
+    if (w == u"KHZ")
+        return 1e3;
+    return 1;
+}
+
+double Getdivisor(const QString &a, const QString &b) { return FreqUnitMultiplier(b) / FreqUnitMultiplier(a); }

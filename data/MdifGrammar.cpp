@@ -1,5 +1,6 @@
 #include "data/MdifGrammar.h"
 
+#include "data/FilingOptions.h"
 #include "data/ReadCancelled.h"
 #include "numeric/NetworkParams.h"
 #include "platform/UserPrompt.h"
@@ -17,21 +18,6 @@ struct TOptionLine {
     QString format;
     double R = 1;
 };
-
-double UnitFactor(const QString &unitUpper)
-{
-    if (unitUpper == u"PHZ")
-        return 1e15;
-    if (unitUpper == u"THZ")
-        return 1e12;
-    if (unitUpper == u"GHZ")
-        return 1e9;
-    if (unitUpper == u"MHZ")
-        return 1e6;
-    if (unitUpper == u"KHZ")
-        return 1e3;
-    return 1;
-}
 
 Tcomplex PairToRI(const QString &formatUpper, double a, double b)
 {
@@ -55,7 +41,7 @@ TOptionLine ReadOptionLine(TFileParser &p)
         unit = p.GetIdent();
     }
     o.unit = unit.toUpper();
-    o.factor = UnitFactor(o.unit);
+    o.factor = FreqUnitMultiplier(o.unit);
     const QString kind = p.GetIdent();
     o.kind = kind[0];
     if (o.kind != u'H' && o.kind != u'S' && o.kind != u'Y' && o.kind != u'Z')

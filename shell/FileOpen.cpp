@@ -66,9 +66,15 @@ bool SaveChartPage(TChartFrame *page)
         return false;
     QPointer<TPageFrame> previous = ActiveFrame;
     ActiveFrame = page;
-    SaveButtonClick();
+    bool saved = false;
+    try {
+        SaveButtonClick();
+        saved = !page->DataChanged;
+    } catch (const ETrellinError &e) {
+        ::AddErrorLine(QString::fromUtf8(e.what()));
+    }
     ActiveFrame = previous;
-    return !page->DataChanged;
+    return saved;
 }
 
 void DisableSave()

@@ -124,6 +124,10 @@ TEST(ChartFrame, SavePromptOnlyForChangedCharts)
     page.OnSaveRequest = [&](TChartFrame *) { return saved = true; };
     EXPECT_FALSE(page.CheckChanged());
     EXPECT_TRUE(saved);
+    // Yes with a save that did not happen (cancelled, failed) keeps the page.
+    prompt.answers = {pbYes};
+    page.OnSaveRequest = [](TChartFrame *) { return false; };
+    EXPECT_TRUE(page.CheckChanged());
 }
 
 TEST(ChartFrame, CurveOperationsIgnoreUnknownNames)

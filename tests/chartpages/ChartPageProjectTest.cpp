@@ -333,6 +333,11 @@ TEST(ChartPageProject, ClosingAndRenamingGoThroughTheProjectTree)
     form.ClosePageMenuClick();
     EXPECT_NE(form.Project().FindChart("One"), nullptr);
     EXPECT_EQ(prompt.asked.size(), 1);
+    // Yes, then no file name for the Save As: the page stays too.
+    prompt.answers = {pbYes};
+    form.ClosePageMenuClick();
+    EXPECT_NE(form.Project().FindChart("One"), nullptr);
+    EXPECT_EQ(form.Pages()->count(), 1);
 
     // A rename names the page exactly, points included.
     form.Project().InputQuery = [](const QString &, const QString &, QString &value) {
