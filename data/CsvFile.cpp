@@ -1,0 +1,725 @@
+#include "data/CsvFile.h"
+
+#include "charts/SmithChart.h"
+#include "charts/XYchart.h"
+#include "data/FileKinds.h"
+#include "data/FileParser.h"
+#include "data/FilingOptions.h"
+#include "numeric/Complex.h"
+#include "numeric/Errors.h"
+#include "numeric/Vorntypes.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringConverter>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+namespace {
+
+// Nothing a spreadsheet or an analyser writes comes near this.
+constexpr qint64 MaxFileSize = qint64(256) * 1024 * 1024;
+// Curves one header line may ask for.
+constexpr int MaxCurves = 4096;
+// Missing fields of a short line read as 0, so a small file could ask for
+// far more points than it holds: the points a file gives are counted and
+// capped before any is kept.
+constexpr qint64 MaxPoints = qint64(1) << 24;
+
+// A failure while parsing; the import adds the line it happened on.
+struct TCsvFail {
+    QString what;
+};
+
+[[noreturn]] void Fail(const QString &what) { throw TCsvFail{what}; }
+
+ETrellinError InputError(const QString &what, int lineNo)
+{
+    return ETrellinError(
+        ("Error in input file.\n" + what + " (line " + QString::number(lineNo) + ")").toStdString());
+}
+
+// ---------------------------------------------------------------- reading
+
+// A byte-order mark decides; otherwise valid UTF-8 is read as such and
+// anything else as the Windows code page spreadsheets write.
+QString DecodeText(const QByteArray &bytes)
+{
+    if (auto enc = QStringConverter::encodingForData(bytes)) {
+        QStringDecoder dec(*enc);
+        return dec.decode(bytes);
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString s = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return s;
+    QStringDecoder cp1252("windows-1252");
+    if (cp1252.isValid())
+        return cp1252.decode(bytes);
+    return QString::fromLatin1(bytes);
+}
+
+// The file's lines, trimmed; line k of the file is entry k - 1.
+QStringList ReadLines(const QString &FileName)
+{
+    QFile f(FileName);
+    if (!f.open(QIODevice::ReadOnly))
+        throw ETrellinError(("Cannot open file \"" + FileName + "\". " + f.errorString()).toStdString());
+    const QByteArray bytes = f.read(MaxFileSize + 1);
+    if (f.error() != QFileDevice::NoError)
+        throw ETrellinError(("Cannot read file \"" + FileName + "\". " + f.errorString()).toStdString());
+    if (bytes.size() > MaxFileSize)
+        throw ETrellinError(("Error in input file.\nThe file is larger than " +
+                             QString::number(MaxFileSize / (1024 * 1024)) + " MB")
+                                .toStdString());
+    const QString text = DecodeText(bytes);
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c == u'\r' || c == u'\n') {
+            lines.append(TrimLine(text.mid(start, i - start)));
+            if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < n)
+        lines.append(TrimLine(text.mid(start)));
+    return lines;
+}
+
+bool IsComment(const QString &line) { return line.startsWith(u'\''); }
+
+// The fields of a line, taken one by one from its front: the blanks before a
+// field are dropped, the field runs to the next delimiter, and the delimiter
+// goes with it. A blank that is the delimiter (a tab) still separates fields.
+class TFields {
+public:
+    TFields(QStringView text, QChar delim) : FRest(text), FDelim(delim) {}
+
+    bool AtEnd()
+    {
+        SkipBlanks();
+        return FRest.isEmpty();
+    }
+
+    QString Next()
+    {
+        SkipBlanks();
+        const qsizetype p = FRest.indexOf(FDelim);
+        const QStringView field = p < 0 ? FRest : FRest.left(p);
+        FRest = p < 0 ? QStringView() : FRest.mid(p + 1);
+        return field.trimmed().toString();
+    }
+
+private:
+    void SkipBlanks()
+    {
+        while (!FRest.isEmpty() && FRest.front() != FDelim && FRest.front().isSpace())
+            FRest = FRest.mid(1);
+    }
+
+    QStringView FRest;
+    QChar FDelim;
+};
+
+// Every field of a header line; more than maxFields is refused before they are kept.
+QStringList HeaderFields(const QString &line, QChar delim, int maxFields)
+{
+    QStringList fields;
+    TFields f(line, delim);
+    while (!f.AtEnd()) {
+        if (fields.size() >= maxFields)
+            Fail("Too many columns: at most " + QString::number(maxFields) + " are read");
+        fields << f.Next();
+    }
+    if (fields.isEmpty())
+        fields << QString();
+    return fields;
+}
+
+// An empty field reads as 0; anything else must be a number with a point.
+double Num(const QString &field)
+{
+    if (field.isEmpty())
+        return 0;
+    return StrToFloatDot(field.toStdString());
+}
+
+bool IsNumber(const QString &field)
+{
+    if (field.isEmpty())
+        return false;
+    try {
+        StrToFloatDot(field.toStdString());
+        return true;
+    } catch (const EConvertError &) {
+        return false;
+    }
+}
+
+// One leading and one trailing double quote removed.
+QString Unquote(QString field)
+{
+    if (field.startsWith(u'"'))
+        field.remove(0, 1);
+    if (field.endsWith(u'"'))
+        field.chop(1);
+    return field;
+}
+
+// ---------------------------------------------------------------- parsed files
+
+struct TXYcurveRec {
+    QString Name;
+    Tfpointarray Points;
+};
+
+struct TXYcontent {
+    QStringList Comments;
+    std::optional<QString> XTitle;
+    std::optional<QString> LeftTitle;
+    std::vector<TXYcurveRec> Curves;
+};
+
+struct TSmithCurveRec {
+    QString Name;
+    TvectorpointArray Points;
+};
+
+struct TSmithContent {
+    QStringList Comments;
+    std::optional<QString> XTitle;
+    std::vector<TSmithCurveRec> Curves;
+    // What the option line sets in the filing options once the file is read.
+    int FileUnits = 0;
+    std::optional<double> Z0;
+};
+
+// The line the parser is on (0-based); the failure text names it.
+struct TCursor {
+    const QStringList &Lines;
+    int At = 0;
+    int Count() const { return int(Lines.size()); }
+    const QString &Line() const { return Lines[At]; }
+};
+
+// Moves the cursor to the first line that is neither empty nor a comment (nor
+// the skipped line), storing the comments on the way; false at the end.
+bool FindHeader(TCursor &t, QStringList &Comments, int skip = -1)
+{
+    for (; t.At < t.Count(); ++t.At) {
+        if (t.At == skip || t.Line().isEmpty())
+            continue;
+        if (IsComment(t.Line())) {
+            Comments << t.Line();
+            continue;
+        }
+        return true;
+    }
+    return false;
+}
+
+// The points the lines from the cursor on will give, perLine for each data
+// line, checked against the cap before any is kept. With quoted, lines in
+// double quotes are comments too (PRN).
+void CheckPointCount(const TCursor &t, qint64 perLine, int skip = -1, bool quoted = false)
+{
+    qint64 lines = 0;
+    for (int k = t.At; k < t.Count(); ++k) {
+        const QString &line = t.Lines[k];
+        if (k != skip && !line.isEmpty() && !IsComment(line) && !(quoted && line.startsWith(u'"')))
+            ++lines;
+    }
+    if (lines * perLine > MaxPoints)
+        Fail("More than " + QString::number(MaxPoints) + " points");
+}
+
+// XY CSV layout. The header is the first line that is neither empty nor a
+// comment, the last line included: a one-line file is header and data.
+TXYcontent ParseXYcsv(TCursor &t, QChar delim, double q)
+{
+    TXYcontent c;
+    if (FindHeader(t, c.Comments)) {
+        const QStringList fields = HeaderFields(t.Line(), delim, MaxCurves + 1);
+        const bool numeric = IsNumber(fields.front());
+        for (int k = 1; k < fields.size(); ++k)
+            c.Curves.push_back({numeric ? "Trace" + QString::number(k) : fields[k], {}});
+        if (!numeric) {
+            c.XTitle = fields.front();
+            ++t.At;
+        }
+    }
+    CheckPointCount(t, qint64(c.Curves.size()));
+    for (; t.At < t.Count(); ++t.At) {
+        const QString &line = t.Line();
+        if (line.isEmpty())
+            continue;
+        if (IsComment(line)) {
+            c.Comments << line;
+            continue;
+        }
+        TFields f(line, delim);
+        const double x = Num(f.Next()) / q;
+        for (TXYcurveRec &r : c.Curves)
+            r.Points.push_back(Fpoint(x, Num(f.Next())));
+    }
+    return c;
+}
+
+// PRN layout: title lines in double quotes, then one curve of (x, y) rows.
+TXYcontent ParsePrn(TCursor &t, QChar delim, double q)
+{
+    TXYcontent c;
+    QString name = QStringLiteral("Trace1");
+    bool named = false;
+    for (; t.At < t.Count(); ++t.At) {
+        const QString &line = t.Line();
+        if (line.isEmpty())
+            continue;
+        if (IsComment(line)) {
+            c.Comments << line;
+            continue;
+        }
+        TFields f(line, delim);
+        if (line.startsWith(u'"')) {
+            const QString first = Unquote(f.Next());
+            if (!named) {
+                name = first;
+                named = true;
+            } else {
+                c.XTitle = first;
+                c.LeftTitle = Unquote(f.Next());
+            }
+            continue;
+        }
+        if (IsNumber(f.Next()))
+            break;
+    }
+    c.Curves.push_back({name, {}});
+    TXYcurveRec &r = c.Curves.front();
+    CheckPointCount(t, 1, -1, true);
+    for (; t.At < t.Count(); ++t.At) {
+        const QString &line = t.Line();
+        if (line.isEmpty())
+            continue;
+        if (IsComment(line) || line.startsWith(u'"')) {
+            c.Comments << line;
+            continue;
+        }
+        TFields f(line, delim);
+        const double x = Num(f.Next()) / q;
+        r.Points.push_back(Fpoint(x, Num(f.Next())));
+    }
+    return c;
+}
+
+// "# HZ S R, 50": the file's frequency unit and reference impedance. Its two
+// own errors reach the caller as they stand.
+void ReadOptionLine(const QString &line, QChar delim, TSmithContent &c)
+{
+    QStringView rest = QStringView(line).mid(1).trimmed();
+    qsizetype blank = 0;
+    while (blank < rest.size() && !rest[blank].isSpace())
+        ++blank;
+    const qsizetype unit = TFilingOptions::CsvUnitWords().indexOf(rest.left(blank).toString().toUpper());
+    if (unit >= 0)
+        c.FileUnits = int(unit);
+    rest = rest.mid(blank).trimmed();
+    if (!rest.startsWith(u'S'))
+        throw ETrellinError("S-params only supported in CSV import");
+    TFields f(rest.mid(1), delim);
+    if (f.Next() != u"R")
+        throw ETrellinError("Error inimpedance specifier");
+    const double z0 = Num(f.Next());
+    if (std::isnan(z0))
+        Fail("The reference impedance is no number");
+    // As the options dialog takes it.
+    c.Z0 = std::clamp(z0, 1.0, 1e6);
+}
+
+// Complex curves from column pairs, after an optional "#" option line.
+TSmithContent ParseSmith(TCursor &t, const TFilingOptions &options)
+{
+    TSmithContent c;
+    c.FileUnits = options.CSVFileUnits;
+    int optionLine = -1;
+    for (t.At = 0; t.At < t.Count(); ++t.At)
+        if (t.Line().startsWith(u'#')) {
+            optionLine = t.At;
+            ReadOptionLine(t.Line(), options.CsvDelimiter(), c);
+            break;
+        }
+    TFilingOptions units = options;
+    units.CSVFileUnits = c.FileUnits;
+    const double q = units.CsvUnitRatio();
+    const QChar delim = options.CsvDelimiter();
+
+    t.At = 0;
+    if (FindHeader(t, c.Comments, optionLine)) {
+        const QStringList fields = HeaderFields(t.Line(), delim, 2 * MaxCurves + 1);
+        if ((fields.size() - 1) % 2 != 0)
+            Fail("Error loading csv file as vector pairs: Odd number of curves in file!");
+        for (int k = 1; k + 1 < fields.size(); k += 2)
+            c.Curves.push_back({fields[k], {}});
+        if (!IsNumber(fields.front())) {
+            c.XTitle = fields.front();
+            ++t.At;
+        }
+    }
+    CheckPointCount(t, qint64(c.Curves.size()), optionLine);
+    for (; t.At < t.Count(); ++t.At) {
+        const QString &line = t.Line();
+        if (t.At == optionLine || line.isEmpty())
+            continue;
+        if (IsComment(line)) {
+            c.Comments << line;
+            continue;
+        }
+        TFields f(line, delim);
+        const double freq = Num(f.Next()) / q;
+        for (TSmithCurveRec &r : c.Curves) {
+            const double a = Num(f.Next());
+            const double b = Num(f.Next());
+            Tcomplex value;
+            switch (options.CSVformat) {
+            case 0:
+                value = MAtoRI(Tcomplex(a, b));
+                break;
+            case 1:
+                value = DBtoRI(Tcomplex(a, b));
+                break;
+            case 2:
+                value = Tcomplex(a, b);
+                break;
+            default:
+                Fail("Invalid fileformat");
+            }
+            r.Points.push_back(MakeVectorPoint(freq, value, 0));
+        }
+    }
+    return c;
+}
+
+// Runs a parser; its failures become the import's error naming the line.
+template <typename Parse>
+auto Guarded(TCursor &t, Parse parse)
+{
+    try {
+        return parse();
+    } catch (const TCsvFail &e) {
+        throw InputError(e.what, t.At + 1);
+    } catch (const EConvertError &e) {
+        throw InputError(QString::fromStdString(e.what()), t.At + 1);
+    }
+}
+
+// Clears Loading however the import ends.
+class TLoadingGuard {
+public:
+    explicit TLoadingGuard(TChartModel &chart) : FChart(chart) {}
+    ~TLoadingGuard() { FChart.Loading = false; }
+    TLoadingGuard(const TLoadingGuard &) = delete;
+    TLoadingGuard &operator=(const TLoadingGuard &) = delete;
+
+private:
+    TChartModel &FChart;
+};
+
+QString MergeNote(const QString &FileName) { return "Merged Data from file \"" + FileName + "\""; }
+
+// The smallest and largest x of the curve's points; false when it has none.
+bool XRange(const Tcurve *curve, double &lo, double &hi)
+{
+    bool any = false;
+    const auto take = [&](const Tfpoint &p) {
+        lo = any ? std::min(lo, p.x) : p.x;
+        hi = any ? std::max(hi, p.x) : p.x;
+        any = true;
+    };
+    if (!curve)
+        return false;
+    for (const Tfpoint &p : curve->Points.Points())
+        take(p);
+    for (const Tsegment &s : curve->Segments)
+        for (const Tfpoint &p : s.data)
+            take(p);
+    return any;
+}
+
+void Apply(TXYchart &ch, const TXYcontent &c, bool Merge, const QString &FileName, const QString &chartUnits)
+{
+    ch.Loading = true;
+    ch.AutoUpdate = false;
+    if (Merge)
+        ch.Comments << MergeNote(FileName);
+    ch.Comments << c.Comments;
+    if (c.XTitle)
+        ch.XTitle = *c.XTitle;
+    if (c.LeftTitle)
+        ch.LeftTitle = *c.LeftTitle;
+    for (const TXYcurveRec &r : c.Curves) {
+        const int k = ch.Addcurve(r.Name, LeftScale);
+        for (const Tfpoint &p : r.Points)
+            ch.Addpoint(k, p.x, p.y);
+    }
+    if (Merge)
+        return; // the page keeps its scales and repaints once after the merge
+    double lo = 0, hi = 0;
+    if (XRange(ch.Getcurve(0), lo, hi)) {
+        ch.SetXmax(hi);
+        ch.SetXmin(lo);
+    }
+    ch.AutoUpdate = true;
+    ch.XUnits = chartUnits;
+    ch.Rescale(LeftScale);
+}
+
+void Apply(TSmithChart &ch, const TSmithContent &c, bool Merge, const QString &FileName,
+           const QString &chartUnits)
+{
+    ch.Loading = true;
+    if (Merge)
+        ch.Comments << MergeNote(FileName);
+    ch.Comments << c.Comments;
+    if (c.XTitle)
+        ch.SetXTitle(*c.XTitle);
+    for (const TSmithCurveRec &r : c.Curves) {
+        const int k = ch.Addcurve(r.Name, chartUnits);
+        for (const Tvectorpoint &p : r.Points)
+            ch.Addpoint(k, p);
+    }
+    if (!Merge) {
+        if (const TVectCurve *first = ch.GetCurve(0); first && first->Hasdata()) {
+            ch.SetXmax(first->Maxfreq());
+            ch.SetXmin(first->Minfreq());
+        }
+        ch.XUnits = chartUnits;
+    }
+    ch.Repaint();
+}
+
+// ---------------------------------------------------------------- writing
+
+int DecimalsOf(int Digits) { return std::clamp(Digits, 0, 17); }
+
+// Fixed-point text with a point, right-aligned in six characters.
+QString Fixed(double x, int decimals)
+{
+    char buf[400];
+    const auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, decimals);
+    const QString s = res.ec == std::errc() ? QString::fromLatin1(buf, res.ptr - buf)
+                                            : QString::fromStdString(FloatToStrDot(x));
+    return s.rightJustified(6);
+}
+
+QString Dot(double x) { return QString::fromStdString(FloatToStrDot(x)); }
+
+double RoundTo(int n, double x)
+{
+    const double scale = std::pow(10.0, n);
+    if (!std::isfinite(x * scale))
+        return x;
+    return std::nearbyint(x * scale) / scale;
+}
+
+// x rounded to n decimals as general text with a point; a small value in
+// exponent form keeps n decimals of its mantissa.
+QString RoundDot(int n, double x)
+{
+    if (std::fabs(x) >= 1)
+        return Dot(RoundTo(n, x));
+    const std::string text = FloatToStrDot(x);
+    const std::size_t e = text.find('E');
+    if (e == std::string::npos)
+        return Dot(RoundTo(n, x));
+    return Dot(RoundTo(n, StrToFloatDot(text.substr(0, e)))) + QString::fromStdString(text.substr(e));
+}
+
+void WriteLines(const QString &FileName, const QStringList &lines)
+{
+    QByteArray bytes;
+    for (const QString &l : lines)
+        bytes += l.toUtf8() + "\r\n";
+    QSaveFile f(FileName);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+        throw ETrellinError(("Cannot create file \"" + FileName + "\". " + f.errorString()).toStdString());
+}
+
+// Every curve has the first one's point count and frequencies.
+bool SharedFrequencies(const TSmithChart &ch)
+{
+    if (ch.CurveCount() < 2)
+        return true;
+    const TvectorpointArray &first = ch.GetCurve(0)->points;
+    for (int k = 1; k < ch.CurveCount(); ++k) {
+        const TvectorpointArray &other = ch.GetCurve(k)->points;
+        if (other.size() != first.size())
+            return false;
+        for (std::size_t i = 0; i < first.size(); ++i)
+            if (other[i].Frequency != first[i].Frequency)
+                return false;
+    }
+    return true;
+}
+
+// Every curve has the first one's point count and x values.
+bool SharedX(const TXYchart &ch)
+{
+    if (ch.CurveCount() < 2)
+        return true;
+    const Tcurve &first = *ch.Getcurve(0);
+    const int n = first.PointCount();
+    for (int k = 1; k < ch.CurveCount(); ++k) {
+        const Tcurve &other = *ch.Getcurve(k);
+        if (other.PointCount() != n)
+            return false;
+        for (int i = 0; i < n; ++i)
+            if (other.GetPoint(i).x != first.GetPoint(i).x)
+                return false;
+    }
+    return true;
+}
+
+QStringList CommentLines(const QStringList &Comments)
+{
+    QStringList lines;
+    for (const QString &c : Comments)
+        lines << "'" + c;
+    return lines;
+}
+
+// One x column for curves that share their x values.
+void XYshared(const TXYchart &ch, QStringList &F)
+{
+    const int decimals = DecimalsOf(ch.Digits);
+    QStringList header{ch.XTitle};
+    for (int k = 0; k < ch.CurveCount(); ++k)
+        header << ch.Getcurve(k)->Legend;
+    F << header.join(", ");
+    const int rows = ch.CurveCount() > 0 ? ch.Getcurve(0)->PointCount() : 0;
+    for (int i = 0; i < rows; ++i) {
+        QStringList row{Dot(ch.Getcurve(0)->GetPoint(i).x)};
+        for (int k = 0; k < ch.CurveCount(); ++k)
+            row << Fixed(ch.Getcurve(k)->GetPoint(i).y, decimals);
+        F << row.join(", ");
+    }
+}
+
+// An x, y column pair per curve; a curve shorter than the longest leaves its pair empty.
+void XYpairs(const TXYchart &ch, QStringList &F)
+{
+    const int decimals = DecimalsOf(ch.Digits);
+    QStringList legends, titles;
+    int rows = 0;
+    for (int k = 0; k < ch.CurveCount(); ++k) {
+        const Tcurve &c = *ch.Getcurve(k);
+        const bool right = c.YScale == RightScale;
+        const QString units = !c.Yunits.isEmpty() ? c.Yunits : right ? ch.RightUnits : ch.LeftUnits;
+        legends << c.Legend;
+        const QString &title = right ? ch.RightTitle : ch.LeftTitle;
+        titles << ch.XTitle + "(" + ch.XUnits + ")," + title + "(" + units + ")";
+        rows = std::max(rows, c.PointCount());
+    }
+    F << legends.join(", ,") << titles.join(", ");
+    for (int i = 0; i < rows; ++i) {
+        QStringList row;
+        for (int k = 0; k < ch.CurveCount(); ++k) {
+            const Tcurve &c = *ch.Getcurve(k);
+            if (i < c.PointCount()) {
+                const Tfpoint p = c.GetPoint(i);
+                row << RoundDot(decimals, p.x) + "," + RoundDot(decimals, p.y);
+            } else {
+                row << QStringLiteral(",");
+            }
+        }
+        F << row.join(", ");
+    }
+}
+
+} // namespace
+
+void ImportCsvFile(const QString &FileName, TXYchart &Chart, bool Merge)
+{
+    TLoadingGuard loading(Chart);
+    const TFilingOptions &options = FilingOptions();
+    const QStringList lines = ReadLines(FileName);
+    TCursor t{lines};
+    const bool prn = IsPrnFile(FileName);
+    const TXYcontent content = Guarded(t, [&] {
+        return prn ? ParsePrn(t, options.CsvDelimiter(), options.CsvUnitRatio())
+                   : ParseXYcsv(t, options.CsvDelimiter(), options.CsvUnitRatio());
+    });
+    Apply(Chart, content, Merge, FileName, options.CsvChartUnitText());
+}
+
+void ImportCsvFile(const QString &FileName, TSmithChart &Chart, bool Merge)
+{
+    TLoadingGuard loading(Chart);
+    TFilingOptions &options = FilingOptions();
+    const QStringList lines = ReadLines(FileName);
+    TCursor t{lines};
+    const TSmithContent content = Guarded(t, [&] { return ParseSmith(t, options); });
+    options.CSVFileUnits = content.FileUnits;
+    if (content.Z0)
+        options.CSVz0 = *content.Z0;
+    Apply(Chart, content, Merge, FileName, options.CsvChartUnitText());
+}
+
+void SaveCsvFile(const QString &FileName, TSmithChart &Chart, QString &Written)
+{
+    Written.clear();
+    if (!SharedFrequencies(Chart))
+        throw ETrellinError("Chart contains disparate data");
+    if (FileName.isEmpty())
+        throw ETrellinError("Invalid filename");
+    const int format = FilingOptions().CSVformat;
+    const QString s1 = format == 0 ? "(mag)" : format == 1 ? "(dB)" : "(re)";
+    const QString s2 = format == 0 || format == 1 ? "(ang)" : "(im)";
+    const int decimals = DecimalsOf(Chart.Digits);
+
+    QStringList F = CommentLines(Chart.Comments);
+    if (!Chart.Title().isEmpty())
+        F << "'" + Chart.Title();
+    QStringList names;
+    for (int k = 0; k < Chart.CurveCount(); ++k) {
+        const QString &name = Chart.GetCurve(k)->Legend;
+        names << name + s1 + "," + name + s2;
+    }
+    F << Chart.XTitle() + "," + names.join(", ");
+    const int rows = Chart.CurveCount() > 0 ? int(Chart.GetCurve(0)->points.size()) : 0;
+    for (int i = 0; i < rows; ++i) {
+        QStringList values;
+        for (int k = 0; k < Chart.CurveCount(); ++k) {
+            const Tcomplex d = Chart.GetCurve(k)->points[std::size_t(i)].Data;
+            const Tcomplex v = format == 0 ? RItoMA(d) : format == 1 ? RItoDB(d) : d;
+            values << Fixed(v.r, decimals) + "," + Fixed(v.i, decimals);
+        }
+        F << Dot(Chart.GetCurve(0)->points[std::size_t(i)].Frequency) + ", " + values.join(", ");
+    }
+    WriteLines(FileName, F);
+    Written = FileName;
+    Chart.DataChanged = false;
+}
+
+void SaveCsvFile(const QString &FileName, TXYchart &Chart, QString &Written)
+{
+    Written.clear();
+    if (FileName.isEmpty())
+        throw ETrellinError("Invalid filename");
+    QStringList F = CommentLines(Chart.Comments);
+    F << QString();
+    if (SharedX(Chart))
+        XYshared(Chart, F);
+    else
+        XYpairs(Chart, F);
+    WriteLines(FileName, F);
+    Written = FileName;
+    Chart.DataChanged = false;
+}

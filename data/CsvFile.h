@@ -1,0 +1,33 @@
+#pragma once
+// Chart curves as delimited text: CSV, PRN and plain text files read into an
+// XY or a Smith chart, and a chart's curves written as CSV for spreadsheets
+// and other programs. Units, delimiter and the number form of complex pairs
+// come from the program-wide filing options (FilingOptions()).
+//
+// A read parses the whole file first; only a file that parsed completely
+// changes the chart (and the options its "#" line sets). A broken file raises
+// ETrellinError beginning "Error in input file." that names the reason and
+// the line, and leaves the chart exactly as it was. Numbers are read and
+// written with a point whatever the locale; no process-wide setting is touched.
+
+#include <QString>
+
+class TXYchart;
+class TSmithChart;
+
+// Reads the XY CSV layout (also ".TXT"), or the PRN layout when IsPrnFile(FileName).
+// Merge adds the file's curves and keeps the chart's scales, units and AutoUpdate
+// (left cleared); otherwise the X range, XUnits and the left scale follow the file.
+// Loading is cleared in every outcome.
+void ImportCsvFile(const QString &FileName, TXYchart &Chart, bool Merge);
+// Reads complex curves from column pairs. The option line's own errors ("S-params
+// only supported in CSV import", "Error inimpedance specifier") pass unchanged.
+void ImportCsvFile(const QString &FileName, TSmithChart &Chart, bool Merge);
+
+// Write the chart's curves as CSV with CR LF line ends, replacing the file only
+// once it is written in full. Written is FileName on success and empty otherwise;
+// DataChanged is cleared. Raises "Chart contains disparate data" (Smith chart
+// curves on different frequencies), "Invalid filename" and file errors, and then
+// writes nothing.
+void SaveCsvFile(const QString &FileName, TXYchart &Chart, QString &Written);
+void SaveCsvFile(const QString &FileName, TSmithChart &Chart, QString &Written);
