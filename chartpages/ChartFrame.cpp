@@ -4,6 +4,7 @@
 #include "chartpages/TouchstoneChart.h"
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
+#include "data/CsvFile.h"
 #include "data/FileKinds.h"
 #include "numeric/Errors.h"
 #include "platform/UserPrompt.h"
@@ -498,16 +499,22 @@ void TChartFrame::OpenFile(const QString &Fn)
 {
     const QString ext = ExtractFileExtAny(Fn).toUpper();
     if (FXY) {
-        QString read;
-        OpenChartFile(Fn, *FXY, read);
-        if (Filename.isEmpty())
-            Filename = read;
+        if (ext == u".CSV" || ext == u".TXT" || ext == u".PRN") {
+            ImportCsvFile(Fn, *FXY, false);
+        } else {
+            QString read;
+            OpenChartFile(Fn, *FXY, read);
+            if (Filename.isEmpty())
+                Filename = read;
+        }
         CheckAxis();
         if (FXY->Title().isEmpty())
             FXY->SetTitle(QFileInfo(Fn).fileName());
     } else {
         QString read;
-        if (ext == u".WQD") {
+        if (ext == u".CSV" || ext == u".TXT") {
+            ImportCsvFile(Fn, *FSmith, false);
+        } else if (ext == u".WQD") {
             TSmithChartPage page = SmithPage();
             LoadSmithChartFile(Fn, page, false, read);
         } else if (ext == u".MDIF" || ext == u".MDF") {
@@ -532,6 +539,15 @@ void TChartFrame::OpenFile(const QString &Fn)
 
 QString TChartFrame::SaveToFile(const QString &filename)
 {
+    if (IsCsvFile(filename)) {
+        // A spreadsheet copy: the page keeps its own file.
+        QString written;
+        if (FXY)
+            SaveCsvFile(filename, *FXY, written);
+        else
+            SaveCsvFile(filename, *FSmith, written);
+        return written;
+    }
     if (FXY) {
         SaveChartFile(filename, QStringLiteral("Trellin"), *FXY);
         DataChanged = false;

@@ -112,8 +112,9 @@ public:
     // ---- files
     // Reads a file into the page by its extension; the readers' errors pass on.
     void OpenFile(const QString &Fn);
-    // Writes the page in the format its kind selects: an XY chart file, or
-    // the program's Smith chart file. Returns the name written (empty when
+    // Writes the page in the format the name and its kind select: CSV for a
+    // ".csv" name (the page's own file stays), else an XY chart file or the
+    // program's Smith chart file. Returns the name written (empty when
     // nothing was); write errors raise.
     QString SaveToFile(const QString &filename);
     // Writes the page's S-parameter curves as a Touchstone file and records

@@ -112,6 +112,8 @@ public:
     QString Next()
     {
         SkipBlanks();
+        if (std::optional<QString> quoted = NextQuoted())
+            return *quoted;
         const qsizetype p = FRest.indexOf(FDelim);
         const QStringView field = p < 0 ? FRest : FRest.left(p);
         FRest = p < 0 ? QStringView() : FRest.mid(p + 1);
@@ -119,6 +121,29 @@ public:
     }
 
 private:
+    // A field in double quotes may hold the delimiter; "" inside stands for
+    // one quote. Without its closing quote the field is read as plain text.
+    std::optional<QString> NextQuoted()
+    {
+        if (FRest.isEmpty() || FRest.front() != u'"')
+            return std::nullopt;
+        QString field;
+        for (qsizetype i = 1; i < FRest.size(); ++i) {
+            if (FRest[i] != u'"') {
+                field += FRest[i];
+            } else if (i + 1 < FRest.size() && FRest[i + 1] == u'"') {
+                field += u'"';
+                ++i;
+            } else {
+                FRest = FRest.mid(i + 1);
+                const qsizetype p = FRest.indexOf(FDelim);
+                FRest = p < 0 ? QStringView() : FRest.mid(p + 1);
+                return field;
+            }
+        }
+        return std::nullopt;
+    }
+
     void SkipBlanks()
     {
         while (!FRest.isEmpty() && FRest.front() != FDelim && FRest.front().isSpace())
@@ -587,6 +612,15 @@ bool SharedX(const TXYchart &ch)
     return true;
 }
 
+// A text field of a header: in double quotes when it holds the delimiter
+// or a quote (curve names such as S[2,1] do), so the table reads back.
+QString TextField(const QString &text)
+{
+    if (!text.contains(u',') && !text.contains(u'"'))
+        return text;
+    return u'"' + QString(text).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
 QStringList CommentLines(const QStringList &Comments)
 {
     QStringList lines;
@@ -599,9 +633,9 @@ QStringList CommentLines(const QStringList &Comments)
 void XYshared(const TXYchart &ch, QStringList &F)
 {
     const int decimals = DecimalsOf(ch.Digits);
-    QStringList header{ch.XTitle};
+    QStringList header{TextField(ch.XTitle)};
     for (int k = 0; k < ch.CurveCount(); ++k)
-        header << ch.Getcurve(k)->Legend;
+        header << TextField(ch.Getcurve(k)->Legend);
     F << header.join(", ");
     const int rows = ch.CurveCount() > 0 ? ch.Getcurve(0)->PointCount() : 0;
     for (int i = 0; i < rows; ++i) {
@@ -622,9 +656,9 @@ void XYpairs(const TXYchart &ch, QStringList &F)
         const Tcurve &c = *ch.Getcurve(k);
         const bool right = c.YScale == RightScale;
         const QString units = !c.Yunits.isEmpty() ? c.Yunits : right ? ch.RightUnits : ch.LeftUnits;
-        legends << c.Legend;
+        legends << TextField(c.Legend);
         const QString &title = right ? ch.RightTitle : ch.LeftTitle;
-        titles << ch.XTitle + "(" + ch.XUnits + ")," + title + "(" + units + ")";
+        titles << TextField(ch.XTitle + "(" + ch.XUnits + ")") + "," + TextField(title + "(" + units + ")");
         rows = std::max(rows, c.PointCount());
     }
     F << legends.join(", ,") << titles.join(", ");
@@ -690,9 +724,9 @@ void SaveCsvFile(const QString &FileName, TSmithChart &Chart, QString &Written)
     QStringList names;
     for (int k = 0; k < Chart.CurveCount(); ++k) {
         const QString &name = Chart.GetCurve(k)->Legend;
-        names << name + s1 + "," + name + s2;
+        names << TextField(name + s1) + "," + TextField(name + s2);
     }
-    F << Chart.XTitle() + "," + names.join(", ");
+    F << TextField(Chart.XTitle()) + "," + names.join(", ");
     const int rows = Chart.CurveCount() > 0 ? int(Chart.GetCurve(0)->points.size()) : 0;
     for (int i = 0; i < rows; ++i) {
         QStringList values;

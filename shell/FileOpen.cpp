@@ -6,6 +6,7 @@
 #include "chartpages/XYchartFile.h"
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
+#include "data/CsvFile.h"
 #include "data/FileKinds.h"
 #include "data/ReadCancelled.h"
 #include "data/SmithChartFile.h"
@@ -238,7 +239,11 @@ void MergeFileIntoChart(const QString &FileName, TChartFrame &Frame)
         OpenChartFile(FileName, *Frame.XY(), read);
         Frame.CheckAxis();
     } else if (IsCsvFile(FileName) || IsPrnFile(FileName)) {
-        throw ETrellinError(("Files of this kind cannot be merged yet: " + FileName).toStdString());
+        if (Frame.XY())
+            ImportCsvFile(FileName, *Frame.XY(), true);
+        else
+            ImportCsvFile(FileName, *Frame.Smith(), true);
+        Frame.CheckAxis();
     } else if (!Frame.Smith()) {
         incompatible();
     } else if (IsTouchstoneFile(FileName)) {
@@ -339,7 +344,8 @@ void Saveas1Click()
         if (ext == u".JPG") {
             SaveJpeg(*page, name);
         } else if (ext == u".CSV") {
-            throw ETrellinError(("Files of this kind cannot be saved yet: " + name).toStdString());
+            if (!page->SaveToFile(name).isEmpty())
+                DisableSave();
         } else if (ext == u".WQD") {
             const QString written = page->SaveToFile(name);
             if (written.isEmpty())
@@ -365,8 +371,6 @@ void Saveas1Click()
         SaveJpeg(*page, name);
         return;
     }
-    if (ext == u".CSV")
-        throw ETrellinError(("Files of this kind cannot be saved yet: " + name).toStdString());
     const QString written = page->SaveToFile(name);
     if (written.isEmpty())
         return;

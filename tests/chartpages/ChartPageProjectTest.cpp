@@ -8,6 +8,7 @@
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
 #include "data/FileParser.h"
+#include "data/FilingOptions.h"
 #include "numeric/Errors.h"
 #include "platform/UserPrompt.h"
 #include "shell/FileOpen.h"
@@ -348,4 +349,48 @@ TEST(ChartPageProject, ClosingAndRenamingGoThroughTheProjectTree)
     EXPECT_EQ(one->Caption, "Gain.v2");
     EXPECT_EQ(form.Pages()->tabText(0), "Gain.v2");
     EXPECT_EQ(form.Project().FindChart("Gain.v2"), one);
+}
+
+TEST(ChartPageProject, CsvFilesOpenMergeAndSaveOnBothPageKinds)
+{
+    // Tables in the charts' own units.
+    const TFilingOptions saved = FilingOptions();
+    FilingOptions().CSVFileUnits = FilingOptions().CSVChartUnits;
+    QTemporaryDir dir;
+    TMainForm form;
+    form.FileHistory.clear();
+    TChartFrame *xy = MakeXYPage("Response");
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    // Save As ".csv": the table is written and the page now belongs to it.
+    prompt.fileNames = {dir.filePath("resp.csv")};
+    Saveas1Click();
+    ASSERT_TRUE(QFile::exists(dir.filePath("resp.csv")));
+    EXPECT_EQ(xy->Filename, dir.filePath("resp.csv"));
+
+    // Read back into a new XY page: the same two curves.
+    TChartFrame *back = AddChart("Back", gtXY);
+    back->OpenFile(dir.filePath("resp.csv"));
+    ASSERT_EQ(back->Curvecount(), 2);
+    EXPECT_EQ(back->XY()->Getcurve(1)->Legend, "Phase");
+    EXPECT_EQ(Points(*back->XY(), 1), Points(*xy->XY(), 1));
+    // Merged into the first page: its curves stay and two more join.
+    MergeFileIntoChart(dir.filePath("resp.csv"), *xy);
+    EXPECT_EQ(xy->Curvecount(), 4);
+    EXPECT_TRUE(xy->DataChanged);
+
+    // A Smith page exports a table but keeps its own file.
+    OpenDataFile(Example("amp.s2p"));
+    TChartFrame *smith = Active();
+    TSmithChart &chart = *smith->Smith();
+    chart.DeleteCurve(chart.CurveCount() - 1); // "Gopt" has frequencies of its own
+    prompt.fileNames = {dir.filePath("amp.csv")};
+    Saveas1Click();
+    ASSERT_TRUE(QFile::exists(dir.filePath("amp.csv")));
+    EXPECT_EQ(smith->Filename, Example("amp.s2p"));
+    // The names hold commas and come back whole.
+    MergeFileIntoChart(dir.filePath("amp.csv"), *smith);
+    ASSERT_EQ(smith->Curvecount(), 8);
+    EXPECT_EQ(smith->Model().CurveAt(5)->Legend, "S[2,1](mag)");
+    FilingOptions() = saved;
 }

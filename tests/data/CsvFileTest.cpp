@@ -137,6 +137,13 @@ TEST_F(CsvFile, XYlayouts)
         {"one header line gives empty curves", "Freq, Gain\n", 0, "Freq", {"Gain"}, {{}}, {}},
         {"lines end in CR only", "T,A\r1,2\r3,4", 0, "T", {"A"}, {{{1, 2}, {3, 4}}}, {}},
         {"only comments", "'one\n'two\n", 0, "Freq", {}, {}, {"'one", "'two"}},
+        {"quoted names keep their commas and quotes",
+         "\"f, GHz\", \"S[2,1]\",\"say \"\"hi\"\"\"\n1,2,3\n",
+         0,
+         "f, GHz",
+         {"S[2,1]", "say \"hi\""},
+         {{{1, 2}}, {{1, 3}}},
+         {}},
     };
     for (const XYcase &k : cases) {
         SCOPED_TRACE(k.name);
@@ -504,6 +511,18 @@ TEST_F(CsvFile, SmithExportText)
         EXPECT_FALSE(ch.DataChanged);
         EXPECT_EQ(Read(fn), k.text);
     }
+    // Names holding the delimiter go in quotes and read back whole.
+    TSmithChart ch;
+    FillSmith(ch);
+    ch.GetCurve(1)->Legend = "S[2,1]";
+    QString written;
+    const QString fn = dir.filePath("named.csv");
+    SaveCsvFile(fn, ch, written);
+    EXPECT_THAT(Read(fn), HasSubstr("\"S[2,1](re)\",\"S[2,1](im)\""));
+    TSmithChart back;
+    ImportCsvFile(fn, back, false);
+    ASSERT_EQ(back.CurveCount(), 2);
+    EXPECT_EQ(back.GetCurve(1)->Legend, "S[2,1](re)");
 }
 
 TEST_F(CsvFile, SmithRealImagRoundTrip)
