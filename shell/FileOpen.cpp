@@ -2,11 +2,11 @@
 
 #include "chartpages/ChartDefaults.h"
 #include "chartpages/TouchstoneChart.h"
-#include "chartpages/TouchstoneSaveDialog.h"
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
 #include "data/FileKinds.h"
 #include "data/ReadCancelled.h"
+#include "data/SaveForm.h"
 #include "numeric/Errors.h"
 #include "platform/IniFile.h"
 #include "platform/UserPrompt.h"
@@ -56,8 +56,11 @@ bool SaveChartPage(TChartFrame *page);
 // The Touchstone options asked, the file written; true when it was.
 bool SaveTouchstone(TChartFrame &page, const QString &fileName)
 {
-    TTouchstoneSaveDialog dialog(page, fileName, MainForm);
-    return !dialog.Execute().isEmpty();
+    TSaveForm dialog(MainForm);
+    dialog.SetPage(TSaveForm::pgSParameters);
+    dialog.SaveType = 0;
+    dialog.filename = fileName;
+    return dialog.Execute(&page) == QDialog::Accepted;
 }
 
 bool SaveChartPage(TChartFrame *page)
