@@ -2,13 +2,13 @@
 
 #include "chartpages/ChartDefaults.h"
 #include "chartpages/TouchstoneChart.h"
-#include "chartpages/TouchstoneSaveDialog.h"
 #include "chartpages/XYchartFile.h"
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
 #include "data/CsvFile.h"
 #include "data/FileKinds.h"
 #include "data/ReadCancelled.h"
+#include "data/SaveForm.h"
 #include "data/SmithChartFile.h"
 #include "numeric/Errors.h"
 #include "platform/IniFile.h"
@@ -56,8 +56,11 @@ void SaveJpeg(TChartFrame &page, const QString &name);
 // The Touchstone options asked, the file written; true when it was.
 bool SaveTouchstone(TChartFrame &page, const QString &fileName)
 {
-    TTouchstoneSaveDialog dialog(page, fileName, MainForm);
-    return !dialog.Execute().isEmpty();
+    TSaveForm dialog(MainForm);
+    dialog.SetPage(TSaveForm::pgSParameters);
+    dialog.SaveType = 0;
+    dialog.filename = fileName;
+    return dialog.Execute(&page) == QDialog::Accepted;
 }
 
 // The save prompt's Yes: the page saved as Save would, true when it was.
