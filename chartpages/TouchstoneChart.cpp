@@ -570,10 +570,12 @@ void SaveTouchstoneChart(const QString &FileName, const TSmithChart &Chart, int 
     out << "# " + FreqUnits + " " + kinds[std::clamp(ParamType, 0, 3)] + formats[std::clamp(DataFormat, 0, 2)] +
                QString::fromStdString(FloatToStrDot(Z0));
 
-    // The frequencies: the first curve's own, or Points equal steps.
+    // The frequencies: the first curve's own, or Points equal steps. A count
+    // equal to the stored one keeps the stored frequencies, so unevenly
+    // spaced data are not interpolated by a save that changes nothing.
     const TVectCurve *first = Chart.GetCurve(0);
     Tdoublearray freqs;
-    if (Points <= 0) {
+    if (Points <= 0 || Points == static_cast<int>(first->points.size())) {
         for (const Tvectorpoint &p : first->points)
             freqs.push_back(p.Frequency);
     } else if (!first->points.empty()) {

@@ -7,6 +7,7 @@
 #include "charts/XYchart.h"
 #include "data/CsvFile.h"
 #include "data/FileKinds.h"
+#include "data/FilingOptions.h"
 #include "data/ReadCancelled.h"
 #include "data/SaveForm.h"
 #include "data/SmithChartFile.h"
@@ -110,8 +111,10 @@ void InstallChartPages(TMainForm &form)
     };
     form.PageMakers[ptsmith] = maker(gtSmith);
     form.PageMakers[ptxy] = maker(gtXY);
-    if (SettingsIni)
+    if (SettingsIni) {
         ChartDefaults().Read(*SettingsIni);
+        FilingOptions().Read(*SettingsIni);
+    }
     const auto chartOf = [](QWidget *page) { return qobject_cast<TChartFrame *>(page); };
     TProjectTree &project = form.Project();
     project.CheckChanged = [chartOf](QWidget *page) {
@@ -152,12 +155,21 @@ void InstallChartPages(TMainForm &form)
     Connect(form, QStringLiteral("File/Save"), report(SaveButtonClick));
     Connect(form, QStringLiteral("SystemToolBar/Save chart data to file"), report(SaveButtonClick));
     Connect(form, QStringLiteral("File/Save As"), report(Saveas1Click));
+    Connect(form, QStringLiteral("Options/File Import/Export"), [] {
+        TSaveForm options(MainForm);
+        options.SaveType = -1;
+        options.Execute(nullptr);
+    });
     Connect(form, QStringLiteral("File/New/Vector Chart"), [] { AddChart(QStringLiteral("Chart"), gtSmith); });
     Connect(form, QStringLiteral("File/New/Grid Chart"), [] { AddChart(QStringLiteral("Chart"), gtXY); });
     RebuildHistoryMenus(form);
 }
 
-void SaveChartPageSettings(TIniFile &ini) { ChartDefaults().Write(ini); }
+void SaveChartPageSettings(TIniFile &ini)
+{
+    ChartDefaults().Write(ini);
+    FilingOptions().Write(ini);
+}
 
 TChartFrame *AddChart(const QString &AName, TgraphType Ctype)
 {
@@ -179,11 +191,29 @@ void OpenDataFile(const QString &fn)
         OpenProjectFile(fn);
         return;
     }
-    if (ext == u".CSV" || ext == u".PRN")
-        throw ETrellinError(("Files of this kind cannot be opened yet: " + fn).toStdString());
+    if (ext == u".CSV" || ext == u".PRN") {
+        OpenCsvFile(fn);
+        return;
+    }
     if (ext == u".VBS" || ext == u".JS")
         throw ETrellinError(("Script files cannot be opened yet: " + fn).toStdString());
     TChartFrame *page = AddChart(ExtractBaseName(fn), ext == u".PMY" ? gtXY : gtSmith);
+    page->OpenFile(fn);
+    UpdateHistory(fn);
+}
+
+// A table becomes a page named with its full file name, XY or Smith as the
+// import options say; the options are asked first while "Always ask" is ticked.
+void OpenCsvFile(const QString &fn)
+{
+    if (FilingOptions().CSVAlwaysAsk) {
+        TSaveForm form(MainForm);
+        form.SetPage(TSaveForm::pgCSV);
+        form.SaveType = 1;
+        if (form.Execute(nullptr) != QDialog::Accepted)
+            return;
+    }
+    TChartFrame *page = AddChart(fn, FilingOptions().ReadAs == 0 ? gtXY : gtSmith);
     page->OpenFile(fn);
     UpdateHistory(fn);
 }

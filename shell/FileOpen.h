@@ -25,6 +25,9 @@ TChartFrame *AddChart(const QString &AName, TgraphType Ctype);
 // The open routine by the upper-cased extension; raises the readers' errors
 // (the new page stays) and then leaves the recent list alone.
 void OpenDataFile(const QString &fn);
+// Opens a CSV or PRN table on a new page (asking the import options first
+// while "Always ask" is ticked; Cancel opens nothing).
+void OpenCsvFile(const QString &fn);
 // Replaces the project by a project file, after asking when the project holds
 // anything. A file that cannot be read leaves the project as it was and raises.
 void OpenProjectFile(const QString &fn);

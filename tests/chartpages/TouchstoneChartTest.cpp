@@ -297,6 +297,20 @@ TEST(TouchstoneChart, SaveRefersToZ0AndResamplesOnlyWhenAsked)
     EXPECT_EQ(ErrorOf([&] { SaveTouchstoneChart(dir.filePath("x.s2p"), a, 5, 50, "GHZ", 0, 0, 2, 0); }),
               "Invalid Data set");
     EXPECT_FALSE(QFile::exists(dir.filePath("x.s2p")));
+
+    // A count equal to the stored one keeps unevenly spaced frequencies.
+    TSmithChart uneven;
+    uneven.XUnits = "GHZ";
+    const int k = uneven.Addcurve("S[1,1]", "GHZ");
+    for (double freq : {1.0, 1.5, 4.0})
+        uneven.Addpoint(k, freq, 0.5, -0.1 * freq);
+    const QString kept = dir.filePath("uneven.s1p");
+    SaveTouchstoneChart(kept, uneven, 5, 50, "GHZ", 0, 3, 1, 2);
+    TSmithChart e;
+    LoadTouchstoneChart(kept, e, noise, false);
+    ASSERT_EQ(e.GetCurve(0)->points.size(), 3u);
+    EXPECT_NEAR(e.GetCurve(0)->points[1].Frequency, 1.5, 1e-9);
+    ExpectNear(e.GetCurve(0)->points[2].Data, Cmplx(0.5, -0.4), 1e-9);
 }
 
 TEST(TouchstoneChart, SaveNameChangesOnlyTheSuffix)
