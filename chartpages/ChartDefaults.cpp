@@ -4,12 +4,12 @@
 #include "charts/ChartText.h"
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
+#include "data/TextFile.h"
 #include "numeric/Errors.h"
 #include "platform/IniFile.h"
 
 #include <QDateTime>
 #include <QLocale>
-#include <QSaveFile>
 
 namespace {
 
@@ -205,12 +205,7 @@ void SaveChartStyle(const TChartFrame &page, const QString &fileName, bool scale
                 << "Yinterval=" + QString::number(x->Yinterval) << "Xinterval=" + QString::number(x->Xinterval);
     }
     out << QStringLiteral("End");
-    QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly))
-        throw ETrellinError(("Cannot create file \"" + fileName + "\". " + f.errorString()).toStdString());
-    f.write((out.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
-    if (!f.commit())
-        throw ETrellinError(("Cannot write file \"" + fileName + "\". " + f.errorString()).toStdString());
+    WriteTextLines(fileName, out);
 }
 
 void LoadChartStyle(TChartFrame &page, const QString &fileName)

@@ -6,6 +6,7 @@
 #include "data/FileParser.h"
 #include "data/MdifGrammar.h"
 #include "data/ReadCancelled.h"
+#include "data/TextFile.h"
 #include "data/TouchstoneFile.h"
 #include "numeric/Errors.h"
 #include "numeric/NetworkParams.h"
@@ -16,7 +17,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <charconv>
@@ -636,10 +636,5 @@ void SaveTouchstoneChart(const QString &FileName, const TSmithChart &Chart, int 
         }
     }
 
-    QSaveFile f(FileName);
-    if (!f.open(QIODevice::WriteOnly))
-        Fail("Cannot create file \"" + FileName + "\". " + f.errorString());
-    f.write((out.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLocal8Bit());
-    if (!f.commit())
-        Fail("Cannot write file \"" + FileName + "\". " + f.errorString());
+    WriteTextLines(FileName, out);
 }

@@ -6,12 +6,12 @@
 #include "charts/XYchartFile4.h"
 #include "data/FileKinds.h"
 #include "data/FileParser.h"
+#include "data/TextFile.h"
 #include "numeric/Errors.h"
 #include "platform/UserPrompt.h"
 
 #include <QDateTime>
 #include <QLocale>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -422,12 +422,7 @@ void SaveChartFile(const QString &FileName, const QString &ProgramName, TXYchart
     F.append("! Date: " + locale.toString(now.date(), QLocale::ShortFormat) +
              " Time: " + locale.toString(now.time(), QLocale::ShortFormat));
     WriteChartBody(F, chart, true);
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw ETrellinError(("Cannot create file \"" + FileName + "\". " + file.errorString()).toStdString());
-    file.write((F.join("\r\n") + "\r\n").toUtf8());
-    if (!file.commit())
-        throw ETrellinError(("Cannot write file \"" + FileName + "\". " + file.errorString()).toStdString());
+    WriteTextLines(FileName, F);
 }
 
 void ReadChartBody(TFileParser &F, TXYchart &chart, const QString &NameSuffix)

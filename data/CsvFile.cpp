@@ -5,13 +5,12 @@
 #include "data/FileKinds.h"
 #include "data/FileParser.h"
 #include "data/FilingOptions.h"
+#include "data/TextFile.h"
 #include "numeric/Complex.h"
 #include "numeric/Errors.h"
 #include "numeric/Vorntypes.h"
 
 #include <QFile>
-#include <QSaveFile>
-#include <QStringConverter>
 
 #include <algorithm>
 #include <charconv>
@@ -45,24 +44,6 @@ ETrellinError InputError(const QString &what, int lineNo)
 
 // ---------------------------------------------------------------- reading
 
-// A byte-order mark decides; otherwise valid UTF-8 is read as such and
-// anything else as the Windows code page spreadsheets write.
-QString DecodeText(const QByteArray &bytes)
-{
-    if (auto enc = QStringConverter::encodingForData(bytes)) {
-        QStringDecoder dec(*enc);
-        return dec.decode(bytes);
-    }
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString s = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return s;
-    QStringDecoder cp1252("windows-1252");
-    if (cp1252.isValid())
-        return cp1252.decode(bytes);
-    return QString::fromLatin1(bytes);
-}
-
 // The file's lines, trimmed; line k of the file is entry k - 1.
 QStringList ReadLines(const QString &FileName)
 {
@@ -76,21 +57,9 @@ QStringList ReadLines(const QString &FileName)
         throw ETrellinError(("Error in input file.\nThe file is larger than " +
                              QString::number(MaxFileSize / (1024 * 1024)) + " MB")
                                 .toStdString());
-    const QString text = DecodeText(bytes);
-    QStringList lines;
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
-        if (c == u'\r' || c == u'\n') {
-            lines.append(TrimLine(text.mid(start, i - start)));
-            if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
-                ++i;
-            start = i + 1;
-        }
-    }
-    if (start < n)
-        lines.append(TrimLine(text.mid(start)));
+    QStringList lines = SplitTextLines(DecodeFileText(bytes));
+    for (QString &line : lines)
+        line = TrimLine(line);
     return lines;
 }
 
@@ -567,16 +536,6 @@ QString RoundDot(int n, double x)
     return Dot(RoundTo(n, StrToFloatDot(text.substr(0, e)))) + QString::fromStdString(text.substr(e));
 }
 
-void WriteLines(const QString &FileName, const QStringList &lines)
-{
-    QByteArray bytes;
-    for (const QString &l : lines)
-        bytes += l.toUtf8() + "\r\n";
-    QSaveFile f(FileName);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw ETrellinError(("Cannot create file \"" + FileName + "\". " + f.errorString()).toStdString());
-}
-
 // Every curve has the first one's point count and frequencies.
 bool SharedFrequencies(const TSmithChart &ch)
 {
@@ -737,7 +696,7 @@ void SaveCsvFile(const QString &FileName, TSmithChart &Chart, QString &Written)
         }
         F << Dot(Chart.GetCurve(0)->points[std::size_t(i)].Frequency) + ", " + values.join(", ");
     }
-    WriteLines(FileName, F);
+    WriteTextLines(FileName, F);
     Written = FileName;
     Chart.DataChanged = false;
 }
@@ -753,7 +712,7 @@ void SaveCsvFile(const QString &FileName, TXYchart &Chart, QString &Written)
         XYshared(Chart, F);
     else
         XYpairs(Chart, F);
-    WriteLines(FileName, F);
+    WriteTextLines(FileName, F);
     Written = FileName;
     Chart.DataChanged = false;
 }

@@ -1,5 +1,7 @@
 #include "data/FileParser.h"
 
+#include "data/TextFile.h"
+
 #include "data/CNumber.h"
 #include "numeric/Errors.h"
 
@@ -75,43 +77,6 @@ QByteArray InflateKeywordText(const QByteArray &in, qint64 cap)
 }
 
 namespace {
-
-// A byte-order mark selects UTF-8 or UTF-16; otherwise valid UTF-8 is read
-// as such and anything else as the Windows code page the files came from.
-QString DecodeText(const QByteArray &bytes)
-{
-    if (auto enc = QStringConverter::encodingForData(bytes)) {
-        QStringDecoder dec(*enc);
-        return dec.decode(bytes);
-    }
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString s = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return s;
-    QStringDecoder cp1252("windows-1252");
-    if (cp1252.isValid())
-        return cp1252.decode(bytes);
-    return QString::fromLatin1(bytes);
-}
-
-QStringList SplitLines(const QString &text)
-{
-    QStringList lines;
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
-        if (c == u'\r' || c == u'\n') {
-            lines.append(text.mid(start, i - start));
-            if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
-                ++i;
-            start = i + 1;
-        }
-    }
-    if (start < n)
-        lines.append(text.mid(start));
-    return lines;
-}
 
 bool IsIdentStart(QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_'; }
 bool IsIdentChar(QChar c) { return IsIdentStart(c) || (c >= u'0' && c <= u'9'); }
@@ -258,8 +223,8 @@ QFont FontToQFont(const TFont &f)
 QStringList TFileParser::LinesFromBytes(const QByteArray &bytes)
 {
     if (!bytes.isEmpty() && bytes[0] == 'x' && HasZlibHeader(bytes))
-        return SplitLines(DecodeText(InflateKeywordText(bytes)));
-    return SplitLines(DecodeText(bytes));
+        return SplitTextLines(DecodeFileText(InflateKeywordText(bytes)));
+    return SplitTextLines(DecodeFileText(bytes));
 }
 
 void TFileParser::LoadFromDevice(QIODevice &dev)

@@ -6,12 +6,12 @@
 #include "data/FileKinds.h"
 #include "data/FileParser.h"
 #include "data/SmithChartRecords.h"
+#include "data/TextFile.h"
 #include "numeric/Errors.h"
 
 #include <QDate>
 #include <QFile>
 #include <QLocale>
-#include <QSaveFile>
 #include <QTime>
 
 namespace {
@@ -272,13 +272,7 @@ void SaveSmithChartFile(const QString &FileName, const TSmithChartPage &Frame, Q
     Written.clear();
     if (FileName.isEmpty() || !Frame.chart)
         return;
-    const QStringList lines = ChartLines(*Frame.chart, Frame);
-    QByteArray bytes;
-    for (const QString &l : lines)
-        bytes += l.toUtf8() + "\r\n";
-    QSaveFile f(FileName);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw ETrellinError(("Cannot create file \"" + FileName + "\". " + f.errorString()).toStdString());
+    WriteTextLines(FileName, ChartLines(*Frame.chart, Frame));
     Written = FileName;
 }
 

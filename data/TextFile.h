@@ -1,0 +1,21 @@
+#pragma once
+// Text files as the program reads and writes them: the encoding of a file
+// written by another program, and lines written so that a failure half-way
+// never leaves a damaged file behind.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// A byte-order mark selects UTF-8 or UTF-16; otherwise valid UTF-8 is read
+// as such and anything else as the Windows code page the files came from.
+QString DecodeFileText(const QByteArray &bytes);
+
+// The lines of a text, ended by CR LF, LF or CR alone; a last line without
+// its end is kept.
+QStringList SplitTextLines(const QString &text);
+
+// Writes the lines as UTF-8, each ending in CR LF. The file is replaced only
+// once it is completely written; failures raise ETrellinError
+// "Cannot create file ..." or "Cannot write file ...".
+void WriteTextLines(const QString &FileName, const QStringList &lines);
