@@ -394,3 +394,27 @@ TEST(ChartPageProject, CsvFilesOpenMergeAndSaveOnBothPageKinds)
     EXPECT_EQ(smith->Model().CurveAt(5)->Legend, "S[2,1](mag)");
     FilingOptions() = saved;
 }
+
+TEST(ChartPageProject, PagesComeBackWithTheDefaultProjectAfterARestart)
+{
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    {
+        TMainForm form;
+        form.FormActivate();
+        form.ProjectFile().ClearProject();
+        OpenDataFile(Example("amp.s2p"));
+        MakeXYPage("Response");
+        EXPECT_TRUE(form.close());
+    }
+    TMainForm form;
+    form.FormActivate();
+    EXPECT_EQ(form.Project().Charts().size(), 2);
+    auto *amp = qobject_cast<TChartFrame *>(form.Project().FindChart("amp"));
+    ASSERT_NE(amp, nullptr);
+    EXPECT_EQ(amp->Curvecount(), 5);
+    EXPECT_EQ(form.Pages()->count(), 2);
+    // The next start begins empty again.
+    form.ProjectFile().ClearProject();
+    form.close();
+}
