@@ -308,8 +308,13 @@ void OpenFiles(const QStringList &names, bool merged)
             return;
         }
     try {
+        const TChartFrame *before = ActiveChart();
         OpenDataFile(names[0]);
+        // Nothing to merge into when the first file opened no page (a
+        // cancelled import): the page active before is not the first file's.
         TChartFrame *page = ActiveChart();
+        if (page == before)
+            return;
         for (qsizetype k = 1; page && k < names.size(); ++k) {
             MergeFileIntoChart(names[k], *page);
             UpdateHistory(names[k]);
