@@ -1,10 +1,11 @@
 // Chart files: a 2-port Smith chart of 2001 points per curve written and
-// read as a ".wqd" file, and an XY chart of four 2001-point curves written
-// and read as a ".pmy" file.
+// read as a ".wqd" file, an XY chart of four 2001-point curves written and
+// read as a ".pmy" file, and CSV tables of many columns of one name.
 
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
 #include "charts/XYchartFile4.h"
+#include "data/CsvFile.h"
 #include "data/SmithChartFile.h"
 
 #include <QApplication>
@@ -100,6 +101,31 @@ void BM_LoadXYchartFile(benchmark::State &state)
     }
 }
 BENCHMARK(BM_LoadXYchartFile)->Unit(benchmark::kMillisecond);
+
+// A CSV table whose columns all bear one name: each curve gets the next free
+// "name(n)", which must cost the same for the last column as for the first.
+void BM_ImportCsvSameNamedColumns(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString fn = dir.filePath("same.csv");
+    QByteArray header = "x";
+    QByteArray row = "1";
+    for (int i = 0; i < state.range(0); ++i) {
+        header += ",a";
+        row += ",2";
+    }
+    QFile f(fn);
+    f.open(QIODevice::WriteOnly);
+    f.write(header + "\n" + row + "\n" + row + "\n");
+    f.close();
+    for (auto _ : state) {
+        TXYchart ch;
+        ImportCsvFile(fn, ch, false);
+        benchmark::DoNotOptimize(ch.CurveCount());
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ImportCsvSameNamedColumns)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond)->Complexity();
 
 } // namespace
 

@@ -210,7 +210,7 @@ void SaveChartStyle(const TChartFrame &page, const QString &fileName, bool scale
 
 void LoadChartStyle(TChartFrame &page, const QString &fileName)
 {
-    TFileParser r(fileName);
+    TFileParser r(fileName, MaxSettingsFileSize, QStringLiteral("a chart style file"));
     TSmithChart *s = page.Smith();
     TXYchart *x = page.XY();
     for (;;) {

@@ -45,4 +45,6 @@ void ReadXYPageBlock(TFileParser &F, TPageWindow &window, QString &Filename, boo
     ReadChartBlockHeader(F, window, Filename, LoadedFromDisk);
     ReadChartBody(F, chart, QString());
     chart.DataChanged = false;
+    // A file may end its chart with the text; a project block that does is cut short.
+    F.Want("EndChart");
 }

@@ -98,7 +98,10 @@ void TLimit::Load(TFileParser &F)
         } else if (k == "HASH") {
             Hash = F.GetInt();
         } else if (k == "COUNT") {
+            // Eight points a line: a count beyond what the text holds is damage.
             const int n = std::max(0, F.GetInt());
+            if (n / 8 > F.size() - F.ln)
+                RaiseReadError(F.ln, "\"count=" + QString::number(n) + "\" is more than the file holds.");
             values.assign(std::size_t(n), TXYZpoint{});
             int i = 0;
             const int lines = n / 8 + (n % 8 ? 1 : 0);
@@ -113,6 +116,7 @@ void TLimit::Load(TFileParser &F)
             }
         }
     }
+    F.Want("Endlimit");
 }
 
 QString ReadLimitName(TFileParser &F)

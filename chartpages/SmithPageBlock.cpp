@@ -119,6 +119,8 @@ void ReadCurve(TFileParser &F, TSmithChart &chart)
             ReadTriple(F, s->m_afB[0], s->m_afB[1], s->m_afB[2]);
             F.Expect("DATA");
             const int q = std::max(0, F.GetInt());
+            if (q > F.size() - F.ln)
+                RaiseReadError(F.ln, "\"Data=" + QString::number(q) + "\" is more lines than the file holds.");
             s->m_iQuantity = q;
             s->m_afX.assign(std::size_t(q), 0);
             s->m_afY.assign(std::size_t(q), 0);
@@ -450,4 +452,5 @@ void ReadSmithPageBlock(TFileParser &F, TPageWindow &window, QString &Filename, 
     }
     chart.Loading = false;
     chart.DataChanged = false;
+    F.Want("EndChart");
 }

@@ -151,10 +151,7 @@ struct TTouchstoneText {
 
 QStringList ReadLines(const QString &FileName)
 {
-    QFile f(FileName);
-    if (!f.open(QIODevice::ReadOnly))
-        Fail("Cannot open file \"" + FileName + "\". " + f.errorString());
-    return TFileParser::LinesFromBytes(f.readAll());
+    return ReadTextLines(FileName, MaxDataFileSize, QStringLiteral("a Touchstone file"));
 }
 
 void ReadOptionLine(TItemStream &s, int n, TTouchstoneText &t)

@@ -18,6 +18,9 @@
 
 namespace {
 
+// Points one curve of a file may bring, segments times points.
+constexpr qint64 MaxCurvePoints = qint64(1) << 24;
+
 QString Num(double x) { return QString::fromStdString(FloatToStrDot(x)); }
 QString Bool(bool b) { return b ? QStringLiteral("-1") : QStringLiteral("0"); }
 QString Int(long long v) { return QString::number(v); }
@@ -214,9 +217,14 @@ void ReadSegmentsByLine(TFileParser &F, Tcurve &c)
     }
 }
 
-// One line per point: x, then one y per segment.
+// One line per point: x, then one y per segment. Missing values read as 0,
+// so the counts alone would decide how much is kept: their product is held
+// to what a chart can hold.
 void ReadSegmentsByPoint(TFileParser &F, Tcurve &c, int points)
 {
+    if (qint64(points) * qint64(c.Segments.size()) > MaxCurvePoints)
+        RaiseReadError(F.ln, QString::number(c.Segments.size()) + " segments of " + QString::number(points) +
+                                 " points are more than a chart holds.");
     for (int i = 0; i < points; ++i) {
         if (F.GetLineX().isEmpty())
             return;
@@ -226,11 +234,17 @@ void ReadSegmentsByPoint(TFileParser &F, Tcurve &c, int points)
     }
 }
 
+// The names line holds one quoted name per segment: a count beyond the
+// names there is a damaged record, not a request for that many segments.
 void ReadSegmentNames(TFileParser &F, Tcurve &c, int segments)
 {
     F.GetLineX();
-    for (int i = 0; i < segments; ++i)
+    for (int i = 0; i < segments; ++i) {
+        if (TrimLine(F.Line).isEmpty())
+            RaiseReadError(F.ln, "The curve has " + QString::number(segments) + " segments, but its names line holds " +
+                                     QString::number(i) + " names.");
         c.Segments.push_back(Tsegment{F.GetString(), {}});
+    }
 }
 
 void ReadPlainPoints(TFileParser &F, Tcurve &c, int points)
@@ -432,6 +446,7 @@ void ReadChartBody(TFileParser &F, TXYchart &chart, const QString &NameSuffix)
     const int markersBefore = chart.MarkerCount();
     int version = XYchartFileVersion;
     try {
+        TCurveNamingBatch naming(chart);
         while (!F.GetLine().isEmpty()) {
             const QString k = F.nm;
             if (k == "ENDCHART")

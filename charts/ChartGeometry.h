@@ -3,23 +3,30 @@
 // to the nearest integer with halves to even, and a value that does not fit a
 // pixel coordinate is reported instead of being converted (converting a
 // non-finite or out-of-range double to int is undefined).
+//
+// Pixel coordinates are held to +-PixelLimit: far beyond any surface, yet
+// small enough that the sizes and offsets the painters add to a point
+// (symbols, marker boxes, labels) cannot overflow an int.
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+
+inline constexpr int PixelLimit = 1 << 28;
+
+// A pixel coordinate held to +-PixelLimit.
+inline int ClampPixel(long long v) { return int(std::clamp<long long>(v, -PixelLimit, PixelLimit)); }
 
 // Nearest integer, halves to even (the default rounding mode of the FPU).
 inline double RoundHalfEven(double v) { return std::nearbyint(v); }
 
 // Nearest integer as a pixel coordinate; false for NaN and infinities. Finite
-// values beyond the int range are clamped to it.
+// values are held to +-PixelLimit.
 inline bool ToPixel(double v, int &pixel)
 {
     if (!std::isfinite(v))
         return false;
-    const double r = RoundHalfEven(v);
-    constexpr double hi = std::numeric_limits<int>::max();
-    constexpr double lo = std::numeric_limits<int>::min();
-    pixel = r >= hi ? std::numeric_limits<int>::max() : r <= lo ? std::numeric_limits<int>::min() : int(r);
+    pixel = int(std::clamp(RoundHalfEven(v), double(-PixelLimit), double(PixelLimit)));
     return true;
 }
 
@@ -31,12 +38,6 @@ inline int NearestInt(double v)
     return p;
 }
 
-// base + d as a pixel coordinate, clamped to the int range: offsets of far
-// points can take the sum beyond it, where int arithmetic would overflow.
-inline int OffsetPixel(int base, long long d)
-{
-    const long long r = static_cast<long long>(base) + d;
-    return r > std::numeric_limits<int>::max()   ? std::numeric_limits<int>::max()
-           : r < std::numeric_limits<int>::min() ? std::numeric_limits<int>::min()
-                                                 : int(r);
-}
+// base + d as a pixel coordinate held to +-PixelLimit: offsets of far points
+// can take the sum beyond the int range, where int arithmetic would overflow.
+inline int OffsetPixel(int base, long long d) { return ClampPixel(static_cast<long long>(base) + d); }

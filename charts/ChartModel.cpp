@@ -184,14 +184,38 @@ void TChartModel::AddNewCurve(std::unique_ptr<TChartCurve> Acurve, Tshape (*Next
 
 QString TChartModel::UniqueName(const QString &Base, const QString &open, const QString &close, int limit) const
 {
-    if (FindCurveByName(Base) < 0)
-        return Base;
-    for (int i = 1;; ++i) {
-        const QString name = Base + open + QString::number(i) + close;
-        if (FindCurveByName(name) < 0 || (limit > 0 && i >= limit))
-            return name;
+    if (!FNameIndex) {
+        if (FindCurveByName(Base) < 0)
+            return Base;
+        for (int i = 1;; ++i) {
+            const QString name = Base + open + QString::number(i) + close;
+            if (FindCurveByName(name) < 0 || (limit > 0 && i >= limit))
+                return name;
+        }
     }
+    // In a batch curves are only added, so a number found taken stays
+    // taken: each base name's search goes on where its last one stopped.
+    QString name = Base;
+    if (FNameIndex->taken.contains(NameKey(Base))) {
+        int &i = FNameIndex->next[NameKey(Base) + QChar(0) + open + QChar(0) + close];
+        for (i = std::max(i, 1);; ++i) {
+            name = Base + open + QString::number(i) + close;
+            if (!FNameIndex->taken.contains(NameKey(name)) || (limit > 0 && i >= limit))
+                break;
+        }
+    }
+    FNameIndex->taken.insert(NameKey(name));
+    return name;
 }
+
+void TChartModel::BeginNamingBatch()
+{
+    FNameIndex = std::make_unique<TNameIndex>();
+    for (const auto &c : FCurveList)
+        FNameIndex->taken.insert(NameKey(c->Legend));
+}
+
+void TChartModel::EndNamingBatch() { FNameIndex.reset(); }
 
 // ---- Selection
 

@@ -18,6 +18,8 @@
 #include "numeric/Vorntypes.h"
 
 #include <QChar>
+#include <QHash>
+#include <QSet>
 #include <climits>
 #include <functional>
 #include <memory>
@@ -49,6 +51,12 @@ public:
     void SetCurveInfo(int Aindex, const QString &Name, TColor Color);
     // The index of the first curve bearing name by this chart's comparison, -1 when none.
     int FindCurveByName(const QString &name) const;
+    // While a naming batch is open (a file adding many curves at once), new
+    // curves are named against a set of the names taken, built once, so that
+    // n curves of one name take time linear in n, not cubic. Nothing may
+    // rename or remove a curve meanwhile; TCurveNamingBatch opens and closes it.
+    void BeginNamingBatch();
+    void EndNamingBatch();
     // Empties every curve and keeps them in the list.
     void ClearCurves();
     // Empties the curve at that index when there is one.
@@ -161,6 +169,8 @@ public:
 protected:
     // Whether two curve names are the same for this chart's naming rule.
     virtual bool SameName(const QString &a, const QString &b) const = 0;
+    // The name as that rule compares it: equal keys, same names.
+    virtual QString NameKey(const QString &name) const = 0;
     // Whether a new vertical marker shows its readouts.
     virtual bool VmarkerReadouts() const = 0;
     // Shows the application cursor number Cursor; the widget overrides it.
@@ -187,4 +197,24 @@ protected:
 
 private:
     void FreeCurveMarkers(const TChartCurve *Acurve, bool Arecord);
+
+    // The names taken during a naming batch, and per base name the first
+    // number not yet known to be taken.
+    struct TNameIndex {
+        QSet<QString> taken;
+        QHash<QString, int> next;
+    };
+    mutable std::unique_ptr<TNameIndex> FNameIndex;
+};
+
+// Opens a naming batch on a chart for the life of the scope.
+class TCurveNamingBatch {
+public:
+    explicit TCurveNamingBatch(TChartModel &chart) : FChart(chart) { FChart.BeginNamingBatch(); }
+    ~TCurveNamingBatch() { FChart.EndNamingBatch(); }
+    TCurveNamingBatch(const TCurveNamingBatch &) = delete;
+    TCurveNamingBatch &operator=(const TCurveNamingBatch &) = delete;
+
+private:
+    TChartModel &FChart;
 };

@@ -1,8 +1,8 @@
 #include "charts/JpegWriter.h"
 
 #include "numeric/Errors.h"
+#include "platform/WholeFile.h"
 
-#include <QSaveFile>
 
 #include <csetjmp>
 #include <cstdio>
@@ -79,8 +79,5 @@ QByteArray EncodeJpeg(const QImage &image)
 
 void SaveJpeg(const QImage &image, const QString &FileName)
 {
-    const QByteArray bytes = EncodeJpeg(image);
-    QSaveFile f(FileName);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw ETrellinError(("Cannot create file \"" + FileName + "\". " + f.errorString()).toStdString());
+    WriteWholeFile(FileName, EncodeJpeg(image));
 }

@@ -1,11 +1,17 @@
 #include "charts/PointShape.h"
 
+#include "charts/ChartGeometry.h"
+
 #include <QPainter>
 #include <QPolygon>
 
 void DrawShape(QPainter &Canvas, Tshape Shape, int X, int Y, int Width)
 {
-    const int d = Width / 320 + 2;
+    // A point far off the chart still gets its symbol's corners computed:
+    // held to the pixel range, X +- d cannot overflow.
+    X = ClampPixel(X);
+    Y = ClampPixel(Y);
+    const int d = std::clamp(Width, 0, PixelLimit) / 320 + 2;
     // Boxes are given as corner and size: a 1-pixel outline then covers
     // X - d .. X + d, symmetric about the point.
     const QPen saved = Canvas.pen();

@@ -204,7 +204,7 @@ void TSmithChart::SetZoom(double Value)
 
 void TSmithChart::SetDetail(int Value)
 {
-    FDetail = Value;
+    FDetail = std::clamp(Value, 0, MaxDetail);
     Repaint();
 }
 

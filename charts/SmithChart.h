@@ -84,7 +84,10 @@ public:
     double Zoom() const { return FZoom; }
     void SetZoom(double Value);
     int Detail() const { return FDetail; }
+    // Held to 0 .. MaxDetail: 6 * MaxDetail fine circles already lie closer
+    // than a pixel apart on any screen, and every one costs painting time.
     void SetDetail(int Value);
+    static constexpr int MaxDetail = 50;
     double Margin() const { return FMargin; }
     // Kept only for 0 <= Value < 50; the pixel margins follow the width.
     void SetMargin(double Value);

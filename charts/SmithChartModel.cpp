@@ -34,6 +34,15 @@ bool TSmithChartModel::SameName(const QString &a, const QString &b) const
     return true;
 }
 
+QString TSmithChartModel::NameKey(const QString &name) const
+{
+    QString key = name;
+    for (QChar &c : key)
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - 32);
+    return key;
+}
+
 std::unique_ptr<TVectCurve> TSmithChartModel::SetCurve(int Aindex, std::unique_ptr<TVectCurve> Value)
 {
     if (Aindex < 0 || Aindex >= CurveCount())

@@ -73,6 +73,7 @@ public:
 
 protected:
     bool SameName(const QString &a, const QString &b) const override;
+    QString NameKey(const QString &name) const override;
     bool VmarkerReadouts() const override { return false; }
     // The chart type in view; the control overrides it.
     virtual Tcharttype GetChartType() const { return Zsmith; }

@@ -66,7 +66,9 @@ void PaintPointPerSegment(QPainter &c, TPenPos &pen, const TVectCurve &crv, int 
 // A rectangle from (L, T) to (R, B), right and bottom edges excluded.
 void Rectangle(QPainter &c, int L, int T, int R, int B)
 {
-    c.drawRect(QRect(L, T, std::max(R - L - 1, 0), std::max(B - T - 1, 0)));
+    L = ClampPixel(L);
+    T = ClampPixel(T);
+    c.drawRect(QRect(L, T, std::max(ClampPixel(R) - L - 1, 0), std::max(ClampPixel(B) - T - 1, 0)));
 }
 
 void SetPenColour(QPainter &c, const QColor &colour)

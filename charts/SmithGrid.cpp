@@ -4,6 +4,7 @@
 #include "charts/SmithFormat.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <numbers>
 
@@ -267,7 +268,9 @@ TGridItems PolarGrid(const TSmithMap &map, double Polarscale, double Zoom, int D
         it.Value = value;
         items.push_back(it);
     };
-    const int n = NearestInt(std::max(Polarscale, std::trunc(100 / Zoom)));
+    // A ring count, not a pixel: rounded without the pixel limit.
+    const double rings = RoundHalfEven(std::max(Polarscale, std::trunc(100 / Zoom)));
+    const int n = std::isfinite(rings) ? int(std::clamp(rings, 0.0, double(INT_MAX))) : 0;
     auto ring = [&](double mag, bool filled) {
         const int rho = NearestInt(mag * w);
         TGridItem it;
@@ -295,7 +298,7 @@ TGridItems PolarGrid(const TSmithMap &map, double Polarscale, double Zoom, int D
         for (int k = 1; k < n; ++k)
             ring(k, false);
 
-    const int R = w * n;
+    const int R = ClampPixel(static_cast<long long>(w) * n);
     for (int k = 1; k <= Detail; ++k) {
         const double alpha = k * 90.0 / Detail;
         const int t = NearestInt(std::cos(alpha / Deg) * R);

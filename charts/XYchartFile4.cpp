@@ -7,6 +7,7 @@
 #include "data/FileParser.h"
 #include "numeric/Errors.h"
 #include "platform/UserPrompt.h"
+#include "platform/WholeFile.h"
 
 #include <QApplication>
 #include <QDate>
@@ -14,7 +15,6 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QPainter>
-#include <QSaveFile>
 #include <QTime>
 
 #include <functional>
@@ -624,7 +624,7 @@ std::optional<QStringList> OpenLines(const QString &Filename)
                                                                           : QStringLiteral("File Not Found!"));
         return std::nullopt;
     }
-    return TFileParser::LinesFromBytes(f.readAll());
+    return TFileParser::LinesFromBytes(ReadWholeDevice(f, MaxDataFileSize, Filename, QStringLiteral("an XY chart file")));
 }
 
 QString Num(double x) { return QString::fromStdString(FloatToStrDot(x)); }
@@ -786,9 +786,7 @@ QString SaveToFile(TXYchart &chart, const QString &Filename)
     QByteArray bytes;
     for (const QString &l : FileLines(chart, ext == u"PMY"))
         bytes += l.toUtf8() + "\r\n";
-    QSaveFile f(fn);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw ETrellinError(("Cannot create file \"" + fn + "\". " + f.errorString()).toStdString());
+    WriteWholeFile(fn, bytes);
     chart.DataChanged = false;
     return fn;
 }

@@ -71,6 +71,7 @@ public:
 
 protected:
     bool SameName(const QString &a, const QString &b) const override { return a == b; }
+    QString NameKey(const QString &name) const override { return name; }
     bool VmarkerReadouts() const override { return true; }
     // The visible ranges of the last drawing pass, for the marker box
     // offsets: X of the plot, Y of the given scale. The control overrides it;

@@ -229,7 +229,7 @@ void TXYchart::PaintOneCurve(QPainter &canvas, int Crv, bool full, bool withGoal
                 }
                 break;
             default:
-                if (px == INT_MAX)
+                if (px == PixelLimit)
                     break;
                 if (FarOff(px, py))
                     pen.MoveTo(px, py);

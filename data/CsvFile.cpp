@@ -20,8 +20,6 @@
 
 namespace {
 
-// Nothing a spreadsheet or an analyser writes comes near this.
-constexpr qint64 MaxFileSize = qint64(256) * 1024 * 1024;
 // Curves one header line may ask for.
 constexpr int MaxCurves = 4096;
 // Missing fields of a short line read as 0, so a small file could ask for
@@ -47,17 +45,7 @@ ETrellinError InputError(const QString &what, int lineNo)
 // The file's lines, trimmed; line k of the file is entry k - 1.
 QStringList ReadLines(const QString &FileName)
 {
-    QFile f(FileName);
-    if (!f.open(QIODevice::ReadOnly))
-        throw ETrellinError(("Cannot open file \"" + FileName + "\". " + f.errorString()).toStdString());
-    const QByteArray bytes = f.read(MaxFileSize + 1);
-    if (f.error() != QFileDevice::NoError)
-        throw ETrellinError(("Cannot read file \"" + FileName + "\". " + f.errorString()).toStdString());
-    if (bytes.size() > MaxFileSize)
-        throw ETrellinError(("Error in input file.\nThe file is larger than " +
-                             QString::number(MaxFileSize / (1024 * 1024)) + " MB")
-                                .toStdString());
-    QStringList lines = SplitTextLines(DecodeFileText(bytes));
+    QStringList lines = ReadTextLines(FileName, MaxDataFileSize, QStringLiteral("a CSV file"));
     for (QString &line : lines)
         line = TrimLine(line);
     return lines;
@@ -458,6 +446,7 @@ void Apply(TXYchart &ch, const TXYcontent &c, bool Merge, const QString &FileNam
         ch.XTitle = *c.XTitle;
     if (c.LeftTitle)
         ch.LeftTitle = *c.LeftTitle;
+    TCurveNamingBatch naming(ch);
     for (const TXYcurveRec &r : c.Curves) {
         const int k = ch.Addcurve(r.Name, LeftScale);
         for (const Tfpoint &p : r.Points)
@@ -484,6 +473,7 @@ void Apply(TSmithChart &ch, const TSmithContent &c, bool Merge, const QString &F
     ch.Comments << c.Comments;
     if (c.XTitle)
         ch.SetXTitle(*c.XTitle);
+    TCurveNamingBatch naming(ch);
     for (const TSmithCurveRec &r : c.Curves) {
         const int k = ch.Addcurve(r.Name, chartUnits);
         for (const Tvectorpoint &p : r.Points)

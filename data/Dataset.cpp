@@ -4,6 +4,7 @@
 #include "data/FileKinds.h"
 #include "data/FileParser.h"
 #include "data/MdifFile.h"
+#include "data/TextFile.h"
 #include "data/TouchstoneFile.h"
 #include "numeric/Errors.h"
 
@@ -73,7 +74,7 @@ QByteArray Tdataset::SavetoStream() const
 
 void Tdataset::LoadFromStream(const QByteArray &m)
 {
-    text = TFileParser::LinesFromBytes(m);
+    text = SplitTextLines(DecodeFileText(m));
     changed = true;
     Translate(false);
 }

@@ -10,6 +10,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -49,6 +50,7 @@ QByteArray InflateKeywordText(const QByteArray &in, qint64 cap)
     zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in.constData()));
     zs.avail_in = static_cast<uInt>(in.size());
     QByteArray out;
+    qsizetype lineEnds = 0;
     char chunk[10000];
     int rc = Z_OK;
     do {
@@ -61,6 +63,13 @@ QByteArray InflateKeywordText(const QByteArray &in, qint64 cap)
             throw ETrellinError(("The compressed file is damaged: " + why).toStdString());
         }
         const qsizetype got = static_cast<qsizetype>(sizeof chunk - zs.avail_out);
+        // Line ends counted as they come: a stream of nothing but line ends
+        // is refused after a few megabytes instead of after all of them.
+        lineEnds += std::count(chunk, chunk + got, '\n');
+        if (lineEnds >= MaxTextLines) {
+            inflateEnd(&zs);
+            RaiseTooManyLines();
+        }
         if (out.size() + got > cap) {
             inflateEnd(&zs);
             throw ETrellinError(("The compressed file expands beyond " + QString::number(cap) +
@@ -220,27 +229,29 @@ QFont FontToQFont(const TFont &f)
 
 // ---------------------------------------------------------------- loading
 
-QStringList TFileParser::LinesFromBytes(const QByteArray &bytes)
+QStringList TFileParser::LinesFromBytes(const QByteArray &bytes, qint64 limit)
 {
     if (!bytes.isEmpty() && bytes[0] == 'x' && HasZlibHeader(bytes))
-        return SplitTextLines(DecodeFileText(InflateKeywordText(bytes)));
+        return SplitTextLines(DecodeFileText(InflateKeywordText(bytes, limit)));
     return SplitTextLines(DecodeFileText(bytes));
+}
+
+QStringList TFileParser::ReadLines(const QString &fn, qint64 limit, const QString &kind)
+{
+    return LinesFromBytes(ReadWholeFile(fn, limit, kind), limit);
 }
 
 void TFileParser::LoadFromDevice(QIODevice &dev)
 {
     if (!dev.isSequential())
         dev.seek(0);
-    const QByteArray bytes = dev.readAll();
-    QStringList::operator=(LinesFromBytes(bytes));
+    QStringList::operator=(LinesFromBytes(ReadWholeDevice(dev, MaxDataFileSize, Filename,
+                                                          QStringLiteral("a Trellin3 file"))));
 }
 
-TFileParser::TFileParser(const QString &fn) : Filename(fn)
+TFileParser::TFileParser(const QString &fn, qint64 limit, const QString &kind)
+    : QStringList(ReadLines(fn, limit, kind)), Filename(fn)
 {
-    QFile f(fn);
-    if (!f.open(QIODevice::ReadOnly))
-        throw ETrellinError(("Cannot open file \"" + fn + "\". " + f.errorString()).toStdString());
-    LoadFromDevice(f);
 }
 
 TFileParser::TFileParser(QIODevice &Fin) { LoadFromDevice(Fin); }

@@ -16,6 +16,7 @@
 
 #include "numeric/PolygonTypes.h"
 #include "numeric/Vorntypes.h"
+#include "platform/WholeFile.h"
 
 // TColor (numeric/Vorntypes.h) is the colour value stored in the program's
 // files: 0x00BBGGRR, with the top byte set for the desktop's system colours,
@@ -53,11 +54,9 @@ QColor ColorToQColor(TColor c);
 TColor QColorToColor(const QColor &c);
 QFont FontToQFont(const TFont &f);
 
-// Inflated text of a compressed keyword file is limited to this many bytes.
-inline constexpr qint64 MaxInflatedSize = qint64(256) * 1024 * 1024;
-
-// Inflates a zlib stream, failing when it is damaged or grows beyond cap bytes.
-QByteArray InflateKeywordText(const QByteArray &in, qint64 cap = MaxInflatedSize);
+// Inflates a zlib stream, failing when it is damaged, grows beyond cap bytes
+// or holds more line ends than a text may have (data/TextFile.h).
+QByteArray InflateKeywordText(const QByteArray &in, qint64 cap = MaxDataFileSize);
 
 // Raises the keyword readers' failure: "Error reading file at line " + line,
 // a line feed and what went wrong.
@@ -66,8 +65,11 @@ QByteArray InflateKeywordText(const QByteArray &in, qint64 cap = MaxInflatedSize
 class TFileParser : public QStringList {
 public:
     // create(fn): loads the file (plain, or zlib-compressed when it starts
-    // with a valid zlib header). Raises ETrellinError when it cannot be read.
-    explicit TFileParser(const QString &fn);
+    // with a valid zlib header). Raises ETrellinError when it cannot be read
+    // or is larger, plain or inflated, than limit bytes; kind names the file's
+    // kind in that message ("a chart style file").
+    explicit TFileParser(const QString &fn, qint64 limit = MaxDataFileSize,
+                         const QString &kind = QStringLiteral("a Trellin3 file"));
     // create(stream): loads from the device's beginning.
     explicit TFileParser(QIODevice &Fin);
     // createEx: copies the lines of a list.
@@ -120,8 +122,14 @@ public:
     void Expect(const QString &str);
     bool Optional(const QString &str);
 
-    // Splits the raw bytes of a file into lines, inflating a compressed text.
-    static QStringList LinesFromBytes(const QByteArray &bytes);
+    // Splits the raw bytes of one of the program's own keyword files into
+    // lines, inflating a compressed text to at most limit bytes. Formats of
+    // other programs (Touchstone, MDIF, CSV) are never compressed: they go
+    // through SplitTextLines (data/TextFile.h).
+    static QStringList LinesFromBytes(const QByteArray &bytes, qint64 limit = MaxDataFileSize);
+    // Reads a keyword file whole (ReadWholeFile) and splits it as above.
+    static QStringList ReadLines(const QString &fn, qint64 limit = MaxDataFileSize,
+                                 const QString &kind = QStringLiteral("a Trellin3 file"));
 
 private:
     void LoadFromDevice(QIODevice &dev);

@@ -2,6 +2,7 @@
 
 #include "data/FileKinds.h"
 #include "data/FileParser.h"
+#include "data/TextFile.h"
 #include "numeric/Errors.h"
 
 #include <QFile>
@@ -57,10 +58,7 @@ double NumberValue(const QString &text)
 
 TFileParser::TFileParser(const QString &fn) : Filename(fn)
 {
-    QFile f(fn);
-    if (!f.open(QIODevice::ReadOnly))
-        throw ETrellinError(("Cannot open file \"" + fn + "\". " + f.errorString()).toStdString());
-    FLines = ::TFileParser::LinesFromBytes(f.readAll());
+    FLines = ReadTextLines(fn, MaxDataFileSize, QStringLiteral("an MDIF file"));
 }
 
 TFileParser::TFileParser(const QStringList &f) : FLines(f) {}

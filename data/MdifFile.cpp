@@ -2,6 +2,7 @@
 
 #include "data/FileKinds.h"
 #include "data/FileParser.h"
+#include "data/TextFile.h"
 #include "numeric/Errors.h"
 
 #include <QFile>
@@ -73,10 +74,7 @@ void TmdifFile::Reload()
 
 void TmdifFile::ImportFile(const QString &fn)
 {
-    QFile f(fn);
-    if (!f.open(QIODevice::ReadOnly))
-        throw ETrellinError(("Cannot open file \"" + fn + "\". " + f.errorString()).toStdString());
-    const QStringList lines = TFileParser::LinesFromBytes(f.readAll());
+    const QStringList lines = ReadTextLines(fn, MaxDataFileSize, QStringLiteral("an MDIF file"));
     mdif::TFileParser p(lines);
     p.Filename = fn;
     TmdifContent c = ReadMdifText(p);

@@ -171,10 +171,7 @@ QStringList ChartLines(const TSmithChart &ch, const TSmithChartPage &page)
 
 QStringList ReadLines(const QString &FileName)
 {
-    QFile f(FileName);
-    if (!f.open(QIODevice::ReadOnly))
-        throw ETrellinError(("Cannot open file \"" + FileName + "\". " + f.errorString()).toStdString());
-    return TFileParser::LinesFromBytes(f.readAll());
+    return TFileParser::ReadLines(FileName, MaxDataFileSize, QStringLiteral("a Smith chart file"));
 }
 
 // The old layout's name line continues the colour cycle from the chart's

@@ -1,9 +1,11 @@
 #include "data/TextFile.h"
 
 #include "numeric/Errors.h"
+#include "platform/WholeFile.h"
 
-#include <QSaveFile>
 #include <QStringConverter>
+
+#include <string>
 
 QString DecodeFileText(const QByteArray &bytes)
 {
@@ -21,9 +23,22 @@ QString DecodeFileText(const QByteArray &bytes)
     return QString::fromLatin1(bytes);
 }
 
+[[noreturn]] void RaiseTooManyLines()
+{
+    throw ETrellinError("The file holds more than " + std::to_string(MaxTextLines) +
+                        " lines, the most Trellin3 reads; it is not read.");
+}
+
 QStringList SplitTextLines(const QString &text)
 {
+    qsizetype ends = 0;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text[i] == u'\n' || (text[i] == u'\r' && (i + 1 == text.size() || text[i + 1] != u'\n')))
+            ++ends;
+    if (ends >= MaxTextLines)
+        RaiseTooManyLines();
     QStringList lines;
+    lines.reserve(ends + 1);
     qsizetype start = 0;
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
@@ -40,12 +55,12 @@ QStringList SplitTextLines(const QString &text)
     return lines;
 }
 
+QStringList ReadTextLines(const QString &FileName, qint64 limit, const QString &kind)
+{
+    return SplitTextLines(DecodeFileText(ReadWholeFile(FileName, limit, kind)));
+}
+
 void WriteTextLines(const QString &FileName, const QStringList &lines)
 {
-    QSaveFile f(FileName);
-    if (!f.open(QIODevice::WriteOnly))
-        throw ETrellinError(("Cannot create file \"" + FileName + "\". " + f.errorString()).toStdString());
-    const QByteArray bytes = (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
-    if (f.write(bytes) != bytes.size() || !f.commit())
-        throw ETrellinError(("Cannot write file \"" + FileName + "\". " + f.errorString()).toStdString());
+    WriteWholeFile(FileName, (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
 }

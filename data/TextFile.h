@@ -11,9 +11,21 @@
 // as such and anything else as the Windows code page the files came from.
 QString DecodeFileText(const QByteArray &bytes);
 
+// The most lines a text may have: each line costs memory of its own, so a
+// small file of line ends alone (or one inflated to that) must not take
+// gigabytes.
+inline constexpr qsizetype MaxTextLines = 10'000'000;
+
+// Raises the message for a text of more than MaxTextLines lines.
+[[noreturn]] void RaiseTooManyLines();
+
 // The lines of a text, ended by CR LF, LF or CR alone; a last line without
-// its end is kept.
+// its end is kept. Raises ETrellinError past MaxTextLines.
 QStringList SplitTextLines(const QString &text);
+
+// The lines of a text file of a kind that is never compressed (Touchstone,
+// MDIF, CSV), refused past limit bytes (platform/WholeFile.h).
+QStringList ReadTextLines(const QString &FileName, qint64 limit, const QString &kind);
 
 // Writes the lines as UTF-8, each ending in CR LF. The file is replaced only
 // once it is completely written; failures raise ETrellinError

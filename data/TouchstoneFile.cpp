@@ -2,6 +2,7 @@
 
 #include "data/FileKinds.h"
 #include "data/FileParser.h"
+#include "data/TextFile.h"
 #include "numeric/Errors.h"
 
 #include <QFile>
@@ -27,10 +28,7 @@ void TtouchstoneFile::Load(TFileParser &r)
 
 void TtouchstoneFile::ImportFile(const QString &fn)
 {
-    QFile f(fn);
-    if (!f.open(QIODevice::ReadOnly))
-        throw ETrellinError(("Cannot open file \"" + fn + "\". " + f.errorString()).toStdString());
-    const QStringList lines = TFileParser::LinesFromBytes(f.readAll());
+    const QStringList lines = ReadTextLines(fn, MaxDataFileSize, QStringLiteral("a Touchstone file"));
     // Parse before anything is replaced, so a bad file leaves the data set as it was.
     const QString oldName = Name;
     const QString oldFilename = filename;

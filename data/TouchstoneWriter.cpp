@@ -9,6 +9,7 @@
 #include "data/FileKinds.h"
 #include "numeric/Errors.h"
 #include "numeric/NetworkParams.h"
+#include "platform/WholeFile.h"
 
 #include <QDate>
 #include <QFile>
@@ -105,16 +106,12 @@ void AppendV1Record(QStringList &out, const QString &freqText, const TCmatrix &m
 
 void WriteLines(const QString &fn, const QStringList &lines)
 {
-    QFile f(fn);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw ETrellinError(("Cannot create file \"" + fn + "\". " + f.errorString()).toStdString());
     QByteArray bytes;
     for (const QString &l : lines) {
         bytes.append(l.toUtf8());
         bytes.append('\n');
     }
-    if (f.write(bytes) != bytes.size() || !f.flush())
-        throw ETrellinError(("Cannot write file \"" + fn + "\". " + f.errorString()).toStdString());
+    WriteWholeFile(fn, bytes);
 }
 
 QString MAText(const Tcomplex &z)

@@ -2,12 +2,11 @@
 
 #include "data/CNumber.h"
 #include "data/FileParser.h"
+#include "data/TextFile.h"
 #include "numeric/Errors.h"
+#include "platform/WholeFile.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QTextStream>
 
 #include <algorithm>
 
@@ -195,33 +194,21 @@ void TXYdata::SaveToFile(const QString &Fn)
 {
     if (filename.isEmpty())
         return;
-    QSaveFile f(Fn);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
-        throw ETrellinError("Cannot create file \"" + Fn.toStdString() + "\". " + f.errorString().toStdString());
-    QTextStream out(&f);
+    QByteArray bytes;
     for (const QString &line : Comments)
-        out << '\'' << line << '\n';
+        bytes += '\'' + line.toUtf8() + '\n';
     for (const Tfpoint &p : Flist)
-        out << QString::fromStdString(FloatToStrDot(p.x)) << ',' << QString::fromStdString(FloatToStrDot(p.y))
-            << '\n';
-    out.flush();
-    if (!f.commit())
-        throw ETrellinError("Cannot write file \"" + Fn.toStdString() + "\". " + f.errorString().toStdString());
+        bytes += QByteArray::fromStdString(FloatToStrDot(p.x) + ',' + FloatToStrDot(p.y) + '\n');
+    WriteWholeFile(Fn, bytes);
     filename = Fn;
     DataChanged = false;
 }
 
 void TXYdata::LoadfromFile(const QString &Fn)
 {
-    QFile f(Fn);
     if (!QFileInfo::exists(Fn))
         return;
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        throw ETrellinError("Cannot open file \"" + Fn.toStdString() + "\". " + f.errorString().toStdString());
-    QStringList lines;
-    QTextStream in(&f);
-    while (!in.atEnd())
-        lines.append(in.readLine());
+    const QStringList lines = SplitTextLines(DecodeFileText(ReadWholeFile(Fn, MaxDataFileSize, "a data file")));
     Clear();
     int lineNo = 0;
     for (const QString &line : lines) {

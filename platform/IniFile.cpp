@@ -1,9 +1,9 @@
 #include "platform/IniFile.h"
 
 #include "numeric/Errors.h"
+#include "platform/WholeFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 #include <charconv>
 #include <string>
@@ -24,11 +24,12 @@ TIniFile::TIniFile(const QString &fileName) : FFileName(fileName)
 
 void TIniFile::Load()
 {
-    QFile f(FFileName);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!QFile::exists(FFileName))
         return;
     TSection *current = nullptr;
-    const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    const QStringList lines =
+        QString::fromUtf8(ReadWholeFile(FFileName, MaxSettingsFileSize, QStringLiteral("a settings file")))
+            .split(QLatin1Char('\n'));
     for (const QString &raw : lines) {
         const QString line = raw.trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
@@ -60,11 +61,11 @@ void TIniFile::Save() const
             text += e.key + QLatin1Char('=') + e.value + QLatin1Char('\n');
         text += QLatin1Char('\n');
     }
-    QSaveFile f(FFileName);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Text)
-        || !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-        || f.write(text.toUtf8()) < 0 || !f.commit())
-        throw ETrellinError("Unable to write settings file " + FFileName.toStdString());
+    try {
+        WriteWholeFile(FFileName, text.toUtf8(), TFileAccess::Private);
+    } catch (const ETrellinError &e) {
+        throw ETrellinError("Unable to write settings file " + FFileName.toStdString() + ": " + e.what());
+    }
 }
 
 const TIniFile::TSection *TIniFile::Find(const QString &section) const

@@ -2,13 +2,15 @@
 
 #include "numeric/Errors.h"
 
-#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStandardPaths>
 #include <QtEndian>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -17,25 +19,55 @@ namespace {
 constexpr quint32 MaxMessage = 64 * 1024;
 constexpr char Ack = 'K';
 
+// The user at the other end of a connected local socket; -1 when unknown.
+long long PeerUid(qintptr descriptor)
+{
+    ucred cred{};
+    socklen_t len = sizeof cred;
+    if (descriptor < 0 || ::getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0)
+        return -1;
+    return cred.uid;
+}
+
+bool SameUser(const QLocalSocket &socket) { return PeerUid(socket.socketDescriptor()) == ::getuid(); }
+
 } // namespace
 
-TSingleInstance::TSingleInstance(const QString &key, QObject *parent) : QObject(parent)
+TSingleInstance::TSingleInstance(const QString &folder, QObject *parent) : QObject(parent)
 {
-    const QByteArray id = (QString::number(::getuid()) + QLatin1Char(':') + key).toUtf8();
-    const QString hash = QString::fromLatin1(QCryptographicHash::hash(id, QCryptographicHash::Sha256).toHex().left(16));
-    // The runtime folder belongs to the user alone, so no other user can reach the socket.
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    FName = (runtime.isEmpty() ? QDir::tempPath() : runtime) + QStringLiteral("/Trellin3-") + hash;
+    FFolder = QDir::cleanPath(folder);
+    FName = FFolder + QStringLiteral("/Trellin3.instance");
 }
 
 TSingleInstance::~TSingleInstance() = default;
 
+QString TSingleInstance::ChannelProblem() const
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(FFolder).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return QStringLiteral("the folder ") + FFolder + QStringLiteral(" does not exist");
+    // Only a folder that no one else may write into keeps others from
+    // placing a channel of their own under this name.
+    if (st.st_uid != ::getuid() || (st.st_mode & (S_IWGRP | S_IWOTH)))
+        return QStringLiteral("the folder ") + FFolder + QStringLiteral(" is not the user's own");
+    if (QFile::encodeName(FName).size() >= qsizetype(sizeof(sockaddr_un{}.sun_path)))
+        return QStringLiteral("its path ") + FName + QStringLiteral(" is too long for a local socket");
+    return {};
+}
+
 bool TSingleInstance::SendToRunning(const QString &argument, int timeoutMs)
 {
+    if (!ChannelProblem().isEmpty())
+        return false;
     QLocalSocket socket;
     socket.connectToServer(FName);
     if (!socket.waitForConnected(timeoutMs))
         return false;
+    // A listener of another user never hears what this user opens.
+    if (!SameUser(socket)) {
+        socket.abort();
+        return false;
+    }
     const QByteArray text = argument.toUtf8();
     QByteArray message(4, '\0');
     qToBigEndian<quint32>(quint32(text.size()), message.data());
@@ -51,14 +83,19 @@ bool TSingleInstance::SendToRunning(const QString &argument, int timeoutMs)
 
 void TSingleInstance::Listen()
 {
+    const QString problem = ChannelProblem();
+    if (!problem.isEmpty())
+        throw ETrellinError("Unable to open the single-instance channel: " + problem.toStdString());
     FServer = new QLocalServer(this);
     FServer->setSocketOptions(QLocalServer::UserAccessOption);
     if (!FServer->listen(FName)) {
         // A socket left by an instance that crashed: nobody answered on it, so it may go.
         if (FServer->serverError() == QAbstractSocket::AddressInUseError) {
             QLocalServer::removeServer(FName);
-            if (FServer->listen(FName))
+            if (FServer->listen(FName)) {
+                connect(FServer, &QLocalServer::newConnection, this, &TSingleInstance::Accept);
                 return;
+            }
         }
         throw ETrellinError("Unable to open the single-instance channel " + FName.toStdString() + ": "
                             + FServer->errorString().toStdString());
@@ -70,6 +107,10 @@ void TSingleInstance::Accept()
 {
     while (QLocalSocket *socket = FServer->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        if (!SameUser(*socket)) {
+            socket->abort();
+            continue;
+        }
         auto receive = [this, socket] {
             if (socket->bytesAvailable() < 4)
                 return;

@@ -1,7 +1,9 @@
 #pragma once
 // One running instance per user and settings folder: a later start hands its
-// command line to the running one over a local socket that only the same
-// user can reach, and ends.
+// command line to the running one over a local socket and ends. The socket
+// lives in the settings folder, which belongs to the user alone, and each
+// end checks that the other runs as the same user (SO_PEERCRED), so no other
+// user can listen for the file names or answer in the program's place.
 
 #include <QObject>
 #include <functional>
@@ -11,22 +13,27 @@ class QLocalServer;
 class TSingleInstance : public QObject {
     Q_OBJECT
 public:
-    // key tells instances apart (the settings folder); the channel's name is made from it and the user.
-    explicit TSingleInstance(const QString &key, QObject *parent = nullptr);
+    // folder holds the channel: the settings folder, which tells instances
+    // apart and which only its owner may write into.
+    explicit TSingleInstance(const QString &folder, QObject *parent = nullptr);
     ~TSingleInstance() override;
 
     // Hands the argument (empty: only "come to the front") to a running
-    // instance; true when one is running and took it.
+    // instance of the same user; true when one is running and took it.
     bool SendToRunning(const QString &argument, int timeoutMs = 5000);
-    // Becomes the running instance; raises ETrellinError when the channel cannot be opened.
+    // Becomes the running instance; raises ETrellinError when the channel
+    // cannot be opened (also when the folder is not the user's own).
     void Listen();
-    // Called with each argument a later start hands over.
+    // Called with each argument a later start of the same user hands over.
     std::function<void(const QString &argument)> OnHandOff;
     const QString &ServerName() const { return FName; }
 
 private:
+    // Why no channel may be opened in the folder; empty when one may.
+    QString ChannelProblem() const;
     void Accept();
 
+    QString FFolder;
     QString FName;
     QLocalServer *FServer = nullptr;
 };

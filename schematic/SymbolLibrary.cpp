@@ -1,6 +1,7 @@
 #include "schematic/SymbolLibrary.h"
 
 #include "numeric/Errors.h"
+#include "platform/WholeFile.h"
 #include "shell/TraceLists.h"
 
 #include <QFile>
@@ -36,7 +37,8 @@ void TdrawLibrary::LoadFromfile(const QString &fileName)
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
         throw ETrellinError("Cannot open file \"" + fileName.toStdString() + "\"");
     QStringList lines;
-    for (const QString &raw : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
+    const QString text = QString::fromUtf8(ReadWholeDevice(f, MaxSettingsFileSize, fileName, "a symbol library"));
+    for (const QString &raw : text.split(QLatin1Char('\n'))) {
         const QString t = raw.trimmed();
         if (!t.isEmpty() && !t.startsWith(QLatin1Char('!')))
             lines << t;

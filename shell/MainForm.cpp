@@ -241,9 +241,34 @@ void TMainForm::closeEvent(QCloseEvent *e)
         if (!FProjectFile->SaveConfig(QString()))
             AddErrorLine(QStringLiteral("The default project was not saved, since it could not be read completely."));
     } catch (const std::exception &ex) {
-        UserPrompt().Show(TPromptKind::Error, QString::fromUtf8(ex.what()));
+        // The project now lives in this window alone: the user decides
+        // whether it may go (the default project on disk is the last one saved).
+        if (UserPrompt().Ask(TPromptKind::Error,
+                             "The project could not be saved.\n" + QString::fromUtf8(ex.what()) +
+                                 "\n\nClose Trellin3 without saving the project?",
+                             pbYes | pbNo) != pbYes) {
+            e->ignore();
+            return;
+        }
+    }
+    // Written here, while the window can still tell the user what failed.
+    FSettingsWritten = true;
+    try {
+        WriteSettings();
+    } catch (const std::exception &ex) {
+        UserPrompt().Show(TPromptKind::Error,
+                          "The settings could not be saved.\n" + QString::fromUtf8(ex.what()));
     }
     e->accept();
+}
+
+void TMainForm::WriteSettings()
+{
+    if (OptionsForm)
+        OptionsForm->WriteOptions();
+    WriteLayout();
+    if (SettingsIni)
+        SaveChartPageSettings(*SettingsIni);
 }
 
 void TMainForm::FormDestroy()
@@ -251,14 +276,16 @@ void TMainForm::FormDestroy()
     if (FDestroyed)
         return;
     FDestroyed = true;
-    delete OptionsForm;
-    try {
-        WriteLayout();
-        if (SettingsIni)
-            SaveChartPageSettings(*SettingsIni);
-    } catch (const ETrellinError &err) {
-        std::fprintf(stderr, "%s\n", err.what());
+    // A window that never closed (a start with "/I", a test) has no one to
+    // tell: a failure goes to standard error.
+    if (!FSettingsWritten) {
+        try {
+            WriteSettings();
+        } catch (const ETrellinError &err) {
+            std::fprintf(stderr, "%s\n", err.what());
+        }
     }
+    delete OptionsForm;
     SettingsIni = nullptr;
 }
 

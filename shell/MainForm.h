@@ -169,6 +169,9 @@ private:
     void AddLine(int list, const QString &text);
     void ApplyToolbarPositions(const std::vector<std::pair<QPoint, QToolBar *>> &stored);
     void FormDestroy();
+    // Writes the options, the window layout and the chart pages' defaults to
+    // the settings file; raises ETrellinError when it cannot be written.
+    void WriteSettings();
     void RaiseWindow();
 
     QMap<QString, QAction *> FActions;
@@ -191,4 +194,5 @@ private:
     std::unique_ptr<TProjectFile> FProjectFile;
     void CreateProject();
     bool FDestroyed = false;
+    bool FSettingsWritten = false;
 };

@@ -186,29 +186,29 @@ TOptionsForm::TOptionsForm(TIniFile &ini, QWidget *parent) : QDialog(parent), FI
 
 TOptionsForm::~TOptionsForm()
 {
-    try {
-        FIni.WriteInteger(Options, QStringLiteral("LiveTDR"), LiveTDR->currentIndex());
-        FIni.WriteInteger(Options, QStringLiteral("DataFormat"), DataFormat->currentIndex());
-        FIni.WriteBool(Options, QStringLiteral("Normalised"), Normalised->isChecked());
-        FIni.WriteBool(Options, QStringLiteral("NormMarker"), ShowNorm->isChecked());
-        FIni.WriteInteger(Options, QStringLiteral("FreqRes"), FreqRes->value());
-        FIni.WriteInteger(Options, QStringLiteral("MarkerRes"), Mdigits->value());
-        FIni.WriteInteger(Options, QStringLiteral("dBres"), dBRes->value());
-        FIni.WriteInteger(Options, QStringLiteral("OtherRes"), OtherRes->value());
-        FIni.WriteInteger(Options, QStringLiteral("Smoothing"), SmoothFactor->value());
-        FIni.WriteBool(Options, QStringLiteral("NormDist"), Norm->isChecked());
-        FIni.WriteInteger(Options, QStringLiteral("BinCount"), NoBins->value());
-        FIni.WriteInteger(Options, QStringLiteral("Statcount"), StatsPoints->value());
-        FIni.WriteBool(Options, QStringLiteral("CapDT"), CapDT->isChecked());
-        FIni.WriteBool(Options, QStringLiteral("CapVBW"), CapVBW->isChecked());
-        FIni.WriteBool(Options, QStringLiteral("CapRBW"), CapRBW->isChecked());
-        FIni.WriteBool(Options, QStringLiteral("CapAtten"), CapAtten->isChecked());
-        FIni.WriteBool(Options, QStringLiteral("UseFirstCurve"), UseFirstCurve->isChecked());
-    } catch (const ETrellinError &e) {
-        std::fprintf(stderr, "%s\n", e.what());
-    }
     if (OptionsForm == this)
         OptionsForm = nullptr;
+}
+
+void TOptionsForm::WriteOptions()
+{
+    FIni.WriteInteger(Options, QStringLiteral("LiveTDR"), LiveTDR->currentIndex());
+    FIni.WriteInteger(Options, QStringLiteral("DataFormat"), DataFormat->currentIndex());
+    FIni.WriteBool(Options, QStringLiteral("Normalised"), Normalised->isChecked());
+    FIni.WriteBool(Options, QStringLiteral("NormMarker"), ShowNorm->isChecked());
+    FIni.WriteInteger(Options, QStringLiteral("FreqRes"), FreqRes->value());
+    FIni.WriteInteger(Options, QStringLiteral("MarkerRes"), Mdigits->value());
+    FIni.WriteInteger(Options, QStringLiteral("dBres"), dBRes->value());
+    FIni.WriteInteger(Options, QStringLiteral("OtherRes"), OtherRes->value());
+    FIni.WriteInteger(Options, QStringLiteral("Smoothing"), SmoothFactor->value());
+    FIni.WriteBool(Options, QStringLiteral("NormDist"), Norm->isChecked());
+    FIni.WriteInteger(Options, QStringLiteral("BinCount"), NoBins->value());
+    FIni.WriteInteger(Options, QStringLiteral("Statcount"), StatsPoints->value());
+    FIni.WriteBool(Options, QStringLiteral("CapDT"), CapDT->isChecked());
+    FIni.WriteBool(Options, QStringLiteral("CapVBW"), CapVBW->isChecked());
+    FIni.WriteBool(Options, QStringLiteral("CapRBW"), CapRBW->isChecked());
+    FIni.WriteBool(Options, QStringLiteral("CapAtten"), CapAtten->isChecked());
+    FIni.WriteBool(Options, QStringLiteral("UseFirstCurve"), UseFirstCurve->isChecked());
 }
 
 void TOptionsForm::FormActivate()

@@ -22,6 +22,9 @@ public:
 
     // Shows the dialog modally; OK applies, Cancel puts every control back as it was.
     int Execute();
+    // Writes every stored option to the settings file (at the program's
+    // end); raises ETrellinError when the file cannot be written.
+    void WriteOptions();
     void ApplyButtonClick();
 
     QComboBox *LiveTDR, *DataFormat, *FFTpointCount, *WindowSelector;

@@ -3,13 +3,12 @@
 #include "data/FileParser.h"
 #include "numeric/Errors.h"
 #include "platform/UserPrompt.h"
+#include "platform/WholeFile.h"
 #include "shell/ProjectTree.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 
 namespace {
 
@@ -26,19 +25,9 @@ const TForeignBlock ForeignBlocks[] = {{"SCRIPT", "ENDSCRIPT", "script"},
                                        {"SCHEMATIC", "ENDSCHEM", "schematic"},
                                        {"MEASUREMENT", "ENDMEAS", "measurement"}};
 
-void WriteLines(const QString &fileName, const QStringList &lines, const std::function<void()> &beforeCommit,
-                const std::function<void()> &rotate)
+QByteArray ProjectBytes(const QStringList &lines)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw ETrellinError(("Cannot create file \"" + fileName + "\". " + file.errorString()).toStdString());
-    file.write((lines.join("\r\n") + "\r\n").toUtf8());
-    if (beforeCommit)
-        beforeCommit();
-    if (rotate)
-        rotate();
-    if (!file.commit())
-        throw ETrellinError(("Cannot write file \"" + fileName + "\". " + file.errorString()).toStdString());
+    return (lines.join("\r\n") + "\r\n").toUtf8();
 }
 
 } // namespace
@@ -75,22 +64,24 @@ QStringList TProjectFile::ProjectLines() const
 
 bool TProjectFile::SaveConfig(const QString &filename)
 {
-    const QStringList lines = ProjectLines();
+    const QByteArray bytes = ProjectBytes(ProjectLines());
     if (!filename.isEmpty()) {
-        WriteLines(filename, lines, BeforeCommit, {});
+        WriteWholeFile(filename, bytes, TFileAccess::Private, BeforeCommit);
         return true;
     }
     if (FDefaultProtected)
         return false;
     const QString target = DefaultProjectName();
-    const QString backup = BackupName();
-    // The old default project becomes the backup only once the new one is
-    // completely written; the rename of the new one follows at once.
-    WriteLines(target, lines, BeforeCommit, [&] {
-        if (!QFile::exists(target))
-            return;
-        QFile::remove(backup);
-        QFile::copy(target, backup);
+    // Once the new project is safely on the disk, a complete copy of the old
+    // one replaces the backup; only then does the new one replace the old.
+    // A failure of either step leaves the default project and its backup as
+    // they were.
+    WriteWholeFile(target, bytes, TFileAccess::Private, [&] {
+        if (BeforeCommit)
+            BeforeCommit();
+        if (QFileInfo::exists(target))
+            WriteWholeFile(BackupName(), ReadWholeFile(target, MaxDataFileSize, QStringLiteral("a project file")),
+                           TFileAccess::Private);
     });
     return true;
 }
@@ -138,6 +129,9 @@ void TProjectFile::ReadBlocks(TFileParser &F, QStringList &skipped)
             }
         }
     }
+    // A file cut short (a full disk, a copy broken off) loses its last line
+    // first: reading it as complete would let the next save destroy the rest.
+    RaiseReadError(F.ln, "The project file ends before its \"End\" line; it is incomplete.");
 }
 
 void TProjectFile::LoadConfig(const QString &filename)

@@ -9,6 +9,7 @@
 #include "shell/ShellGlobals.h"
 #include "simulator/ElementDefinitions.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 
@@ -51,4 +52,9 @@ void InitializeProgram()
 QString CommandLineFile(const QStringList &arguments)
 {
     return arguments.size() > 1 ? arguments[1] : QString();
+}
+
+QString HandOffText(const QString &file)
+{
+    return file.isEmpty() || QDir::isAbsolutePath(file) ? file : QDir::current().absoluteFilePath(file);
 }

@@ -19,3 +19,7 @@ void InitializeProgram();
 void InstallNumericHooks();
 // The file a start was given: its first argument (a quoted path arrives whole), or empty.
 QString CommandLineFile(const QStringList &arguments);
+// What a later start hands to the running instance: its file with a relative
+// path made absolute against this start's working folder, which the running
+// instance does not share.
+QString HandOffText(const QString &file);

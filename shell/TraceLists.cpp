@@ -1,6 +1,7 @@
 #include "shell/TraceLists.h"
 
 #include "numeric/Errors.h"
+#include "platform/WholeFile.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -59,7 +60,8 @@ TTraceLists ReadTraceLists(const QString &fileName)
         throw ETrellinError("Unable to open " + fileName.toStdString());
     std::vector<TLine> lines;
     int number = 0;
-    for (const QString &raw : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
+    const QString text = QString::fromUtf8(ReadWholeDevice(f, MaxSettingsFileSize, fileName, "a trace list"));
+    for (const QString &raw : text.split(QLatin1Char('\n'))) {
         ++number;
         const QString t = raw.trimmed();
         if (!t.isEmpty() && !t.startsWith(QLatin1Char('!')))

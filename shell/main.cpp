@@ -19,8 +19,10 @@ int main(int argc, char **argv)
     const QString file = CommandLineFile(QApplication::arguments());
     try {
         InitializeProgram();
+        // The channel lives in the settings folder, which must be there first.
+        ForceProgramFolders();
         TSingleInstance instance(SettingsFolder);
-        if (instance.SendToRunning(file))
+        if (instance.SendToRunning(HandOffText(file)))
             return 0;
         try {
             instance.Listen();

@@ -1,6 +1,7 @@
 #include "simulator/ElementDefinitions.h"
 
 #include "numeric/Errors.h"
+#include "platform/WholeFile.h"
 #include "shell/TraceLists.h"
 
 #include <QFile>
@@ -77,7 +78,8 @@ void LoadElementDefinitions(const QString &fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         throw ETrellinError("Cannot open file \"" + fileName.toStdString() + "\"");
-    TLineReader r{QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))};
+    TLineReader r{QString::fromUtf8(ReadWholeDevice(file, MaxSettingsFileSize, fileName, "an element definition file"))
+                      .split(QLatin1Char('\n'))};
     std::vector<Telement> table;
     QString keyword, rest;
     if (!r.Next(keyword, rest) || keyword != QLatin1String("VER") || rest.trimmed() != QLatin1String("2"))

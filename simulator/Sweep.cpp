@@ -102,4 +102,5 @@ void TSweep::read(TFileParser &F)
             }
         }
     }
+    F.Want("EndSweep");
 }

@@ -93,11 +93,24 @@ TEST(ChartPageBlock, SmithPageRoundTrips)
     EXPECT_EQ(back.Comments, QStringList{"measured, 2 ports"});
 }
 
-TEST(ChartPageBlock, OldOneLineMarkersAndMissingEndRead)
+TEST(ChartPageBlock, OldOneLineMarkersReadAndAMissingEndRaises)
 {
-    TFileParser F(QStringList{"Chart=\"s\",0", "  Size=10,20", "  Pos=1,2", "  WindowState=2",
-                              "  Curve=\"c\",\"\",255,-1,0,0,0", "  Points=1", "    1,0.5,0.5", "  EndCurve",
-                              "MARKER=0,0,0.1,0.2,0.3,0.4,0,3", "VMARKER=2,0,255,1"});
+    const QStringList block{"Chart=\"s\",0", "  Size=10,20", "  Pos=1,2", "  WindowState=2",
+                            "  Curve=\"c\",\"\",255,-1,0,0,0", "  Points=1", "    1,0.5,0.5", "  EndCurve",
+                            "MARKER=0,0,0.1,0.2,0.3,0.4,0,3", "VMARKER=2,0,255,1"};
+    {
+        // A block cut short is an error: the project it stands in is incomplete.
+        TFileParser F(block);
+        F.GetLine();
+        TSmithChart chart;
+        TPageWindow w;
+        QString fn;
+        bool fromDisk = false;
+        TSmithPageState page;
+        EXPECT_THROW(ReadSmithPageBlock(F, w, fn, fromDisk, chart, page), ETrellinError);
+        EXPECT_FALSE(chart.Loading);
+    }
+    TFileParser F(block + QStringList{"EndChart"});
     F.GetLine();
     TSmithChart chart;
     TPageWindow w;

@@ -2,6 +2,7 @@
 #include "chartpages/Limits.h"
 
 #include "data/FileParser.h"
+#include "numeric/Errors.h"
 
 #include <gtest/gtest.h>
 
@@ -108,9 +109,16 @@ TEST(Limits, EightPointsMakeOneLineAndNoneMakeNone)
     }
 }
 
-TEST(Limits, OlderSingleQuotedNamesAndShortBlocksRead)
+TEST(Limits, OlderSingleQuotedNamesReadAndCutBlocksRaise)
 {
-    TFileParser P(QStringList{"Limit='Bob''s mask'", "  Tol=3", "  Hash=20", "  count=1", "  1,2,3"});
+    const QStringList block{"Limit='Bob''s mask'", "  Tol=3", "  Hash=20", "  count=1", "  1,2,3"};
+    {
+        TFileParser P(block);
+        P.GetLine();
+        TLimit l(ReadLimitName(P));
+        EXPECT_THROW(l.Load(P), ETrellinError);
+    }
+    TFileParser P(block + QStringList{"Endlimit"});
     P.GetLine();
     TLimit l(ReadLimitName(P));
     l.Load(P);

@@ -71,15 +71,19 @@ TEST(SmithMap, CircularTypesPlaceReflectionsUnmirrored)
             EXPECT_DOUBLE_EQ(re, p.re);
             EXPECT_DOUBLE_EQ(im, p.im);
         }
-        // Far reflections keep their direction instead of wrapping round.
+        // Far reflections keep their direction instead of wrapping round,
+        // and stop where a symbol or a marker box drawn about them still
+        // fits an int (a point at 34,803,391 with a marker overflowed).
         int X = 0;
         int Y = 0;
         m.ReflectionToPixel(1e300, -1e300, X, Y);
-        EXPECT_EQ(X, INT_MAX);
-        EXPECT_EQ(Y, INT_MAX);
+        EXPECT_EQ(X, PixelLimit);
+        EXPECT_EQ(Y, PixelLimit);
         m.ReflectionToPixel(-1e300, 1e300, X, Y);
-        EXPECT_EQ(X, 210 + INT_MIN);
-        EXPECT_EQ(Y, 220 - INT_MAX);
+        EXPECT_EQ(X, 210 - PixelLimit);
+        EXPECT_EQ(Y, 220 - PixelLimit);
+        m.ReflectionToPixel(34803391, 0, X, Y);
+        EXPECT_LT(X + 1000000000LL, INT_MAX);
     }
 }
 
@@ -137,12 +141,14 @@ TEST(SmithMap, RectangularMappingBothScales)
     EXPECT_DOUBLE_EQ(v, -15);
     // Far values are limited rather than wrapped.
     m.ValueToPixel(false, 0, 1e300, X, Y);
-    EXPECT_EQ(Y, 420 - 1073741823);
+    EXPECT_EQ(Y, 420 - PixelLimit);
     // Far below the right scale stays below the plot, far above stays above.
     m.ValueToPixel(true, 0, -1e300, X, Y);
-    EXPECT_EQ(Y, INT_MAX);
+    EXPECT_EQ(Y, PixelLimit);
     m.ValueToPixel(true, 0, 1e300, X, Y);
-    EXPECT_EQ(Y, 420 - 2147483647);
+    EXPECT_EQ(Y, 420 - PixelLimit);
+    m.ValueToPixel(false, 1e300, 0, X, Y);
+    EXPECT_EQ(X, PixelLimit);
     // With equal left limits every left value lands on one height.
     m.SetYRanges(3, 3, 100, 3, -180, 180, 100, 0);
     int y1 = 0;

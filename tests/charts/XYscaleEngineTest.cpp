@@ -1,5 +1,6 @@
 // The XY chart's scale engine and axis number texts, without any widget.
 #include "charts/AxisFormat.h"
+#include "charts/ChartGeometry.h"
 #include "charts/XYscaleEngine.h"
 
 #include <QLocale>
@@ -133,7 +134,7 @@ TEST(XYscaleEngine, ValueToPixelRoundsHalvesToEven)
     EXPECT_EQ(py, 170);
 
     ASSERT_TRUE(e.ValueToPixel(1e300, 5, false, px, py));
-    EXPECT_EQ(px, INT_MAX); // far right: skipped by the curve drawing
+    EXPECT_EQ(px, PixelLimit); // far right: skipped by the curve drawing
     EXPECT_EQ(py, 20);
 
     double x = 0, y = 0;

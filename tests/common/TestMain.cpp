@@ -1,14 +1,42 @@
 // Entry point of the test programs that link the application library: a
 // QApplication on the offscreen platform, with the settings folder moved to a
 // temporary folder so that no test reads or writes the user's own files.
+// Programs built with the write-fault shim start themselves again with the
+// shim preloaded, so they behave the same under ctest and when run by hand.
 #include <QApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+void PreloadWriteFaultShim([[maybe_unused]] char **argv)
+{
+#ifdef TRELLIN_WRITE_FAULT_SHIM
+    const char *preload = std::getenv("LD_PRELOAD");
+    if (preload && std::strstr(preload, TRELLIN_WRITE_FAULT_SHIM))
+        return;
+    std::string list = TRELLIN_WRITE_FAULT_SHIM;
+    if (preload && *preload)
+        list += std::string(":") + preload;
+    setenv("LD_PRELOAD", list.c_str(), 1);
+    // A sanitizer runtime would object to a library loaded before it.
+    std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
+    setenv("ASAN_OPTIONS", (asan.empty() ? asan : asan + ":").append("verify_asan_link_order=0").c_str(), 1);
+    execv("/proc/self/exe", argv);
+    // Not restarted: the fault tests see no shim and say so.
+#endif
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
+    PreloadWriteFaultShim(argv);
     QTemporaryDir xdg;
     qputenv("XDG_DATA_HOME", xdg.path().toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", xdg.path().toLocal8Bit());

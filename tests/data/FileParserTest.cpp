@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "data/FileParser.h"
+#include "data/TextFile.h"
+#include "data/TouchstoneFile.h"
 #include "numeric/Errors.h"
 
 #include <QBuffer>
@@ -15,6 +17,16 @@ namespace {
 QString Fixture(const char *name) { return QString(TRELLIN_FIXTURES) + "/data/" + name; }
 
 TFileParser FromText(const QString &text) { return TFileParser(text.split(u'\n')); }
+
+QByteArray Compressed(const QByteArray &plain)
+{
+    uLongf len = compressBound(uLong(plain.size()));
+    QByteArray packed(static_cast<qsizetype>(len), '\0');
+    compress2(reinterpret_cast<Bytef *>(packed.data()), &len, reinterpret_cast<const Bytef *>(plain.constData()),
+              uLong(plain.size()), 9);
+    packed.resize(static_cast<qsizetype>(len));
+    return packed;
+}
 
 } // namespace
 
@@ -292,4 +304,38 @@ TEST(FileParser, LineEndingsAndEncodings)
     EXPECT_EQ(TFileParser::LinesFromBytes("a\r\nb\rc\nd\n"), (QStringList{"a", "b", "c", "d"}));
     EXPECT_EQ(TFileParser::LinesFromBytes("\xEF\xBB\xBFName=\xC3\xA9"), QStringList{"Name=\u00e9"});
     EXPECT_EQ(TFileParser::LinesFromBytes("Name=\xE9"), QStringList{"Name=\u00e9"}); // Windows code page
+}
+
+TEST(FileParser, TextsOfMoreLinesThanMemoryAllowsAreRefused)
+{
+    // Ten million line ends compress to a few kilobytes; split, each would
+    // cost a string of its own. The inflation stops as soon as they are counted.
+    const QByteArray ends(MaxTextLines, '\n');
+    const QByteArray bomb = Compressed(ends);
+    ASSERT_LT(bomb.size(), 20000);
+    for (const QByteArray &bytes : {bomb, ends}) {
+        try {
+            TFileParser::LinesFromBytes(bytes);
+            FAIL() << "split";
+        } catch (const ETrellinError &e) {
+            EXPECT_NE(std::string(e.what()).find("more than 10000000 lines"), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(FileParser, OnlyTheProgramsOwnKindsAreInflated)
+{
+    QTemporaryDir dir;
+    const QByteArray touchstone = "# GHz S MA R 50\n1 0.5 0\n2 0.4 10\n";
+    for (const char *name : {"packed.s1p", "packed.cfg"}) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(Compressed(touchstone));
+    }
+    // A keyword file may come compressed ...
+    EXPECT_EQ(TFileParser(dir.filePath("packed.cfg")).value(0), "# GHz S MA R 50");
+    // ... a Touchstone file never does: its bytes are text, and not Touchstone text.
+    TtouchstoneFile d;
+    EXPECT_THROW(d.ImportFile(dir.filePath("packed.s1p")), ETrellinError);
+    EXPECT_TRUE(d.text.isEmpty());
 }

@@ -1,6 +1,7 @@
 // The project file: its exact frame, the round trip of a project with an XY
 // page, the default project with its backup, and failed loads.
 #include "ProjectFixture.h"
+#include "common/WriteFaults.h"
 
 #include "chartpages/SmithPageBlock.h"
 #include "charts/SmithChart.h"
@@ -8,10 +9,13 @@
 #include "numeric/Errors.h"
 #include "shell/MainForm.h"
 #include "shell/ProjectFile.h"
+#include "shell/ShellGlobals.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -82,9 +86,11 @@ TEST(ProjectFile, EmptyProjectWritesTheFrame)
     EXPECT_EQ(rest, want);
 }
 
-TEST(ProjectFile, ProjectRoundTripsApartFromTheDate)
+namespace {
+
+// A project of every kind of block the file holds now.
+void FillProject(TFileFixture &f)
 {
-    TFileFixture f;
     TSweep *s = f.project->Addsweep("list");
     s->SweepStyle = ss_list;
     for (int i = 0; i < 12; ++i)
@@ -107,7 +113,14 @@ TEST(ProjectFile, ProjectRoundTripsApartFromTheDate)
     auto text = std::make_unique<TArbtext>();
     text->Text << "note";
     smith->AppendText(std::move(text));
+}
 
+} // namespace
+
+TEST(ProjectFile, ProjectRoundTripsApartFromTheDate)
+{
+    TFileFixture f;
+    FillProject(f);
     const QString fn = f.dir.filePath("p.cfg");
     ASSERT_TRUE(f.file.SaveConfig(fn));
     const QStringList first = f.Read(fn);
@@ -252,4 +265,136 @@ TEST(ProjectFile, ChartBlocksWithoutAReaderAreLeftOutWhole)
     EXPECT_EQ(f.project->Charts().size(), 0);
     ASSERT_EQ(reports.size(), 1);
     EXPECT_FALSE(f.file.SaveConfig(QString()));
+}
+
+TEST(ProjectFile, ACutProjectIsAnErrorAndTheDefaultAndItsBackupStay)
+{
+    QStringList whole;
+    {
+        TFileFixture f;
+        FillProject(f);
+        f.file.SaveConfig(f.dir.filePath("whole.cfg"));
+        whole = f.Read(f.dir.filePath("whole.cfg"));
+    }
+    ASSERT_GT(whole.size(), 40);
+    // Cut after every line but the last, and in the middle of the last.
+    QStringList cuts;
+    for (int n = 1; n < whole.size(); ++n)
+        cuts << whole.mid(0, n).join("\r\n") + "\r\n";
+    cuts << whole.join("\r\n").chopped(1);
+    for (const QString &cut : cuts) {
+        SCOPED_TRACE(cut.right(40).toStdString());
+        TFileFixture f;
+        f.Write(f.file.DefaultProjectName(), cut);
+        f.Write(f.file.BackupName(), "the last complete copy");
+        const QStringList before = f.Read(f.file.DefaultProjectName());
+        EXPECT_THROW(f.file.LoadConfig(QString()), ETrellinError);
+        EXPECT_TRUE(f.file.DefaultProtected());
+        EXPECT_FALSE(f.file.SaveConfig(QString()));
+        EXPECT_EQ(f.Read(f.file.DefaultProjectName()), before);
+        EXPECT_EQ(f.Read(f.file.BackupName()), QStringList{"the last complete copy"});
+    }
+}
+
+TEST(ProjectFile, DamagedCountsAreErrorsNotAllocations)
+{
+    const char *texts[] = {"Ver=1\nLimit=\"m\"\n  count=2000000000\n  1,2,3\nEndlimit\nEnd\n",
+                           "Ver=1\nSweep=\"s\"\n  Values=2000000000\n  1,2\nEndSweep\nEnd\n"};
+    for (const char *text : texts) {
+        SCOPED_TRACE(text);
+        TFileFixture f;
+        const QString fn = f.dir.filePath("damaged.cfg");
+        f.Write(fn, text);
+        EXPECT_THROW(f.file.LoadConfig(fn), ETrellinError);
+    }
+}
+
+TEST(ProjectFile, ProjectAndBackupAreTheOwnersAlone)
+{
+    TFileFixture f;
+    f.project->AddLimit("private");
+    const mode_t oldMask = ::umask(022);
+    f.file.SaveConfig(QString());
+    f.file.SaveConfig(QString());
+    const QString other = f.dir.filePath("elsewhere.cfg");
+    f.file.SaveConfig(other);
+    ::umask(oldMask);
+    for (const QString &fn : {f.file.DefaultProjectName(), f.file.BackupName(), other}) {
+        SCOPED_TRACE(fn.toStdString());
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(fn).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+    }
+}
+
+TEST(ProjectFile, AFailingDiskKeepsTheDefaultProjectAndItsBackup)
+{
+    // The new project is written first (write 1), then the copy of the old
+    // one that becomes the backup (write 2); only then is anything replaced.
+    for (int nth : {1, 2}) {
+        for (TWriteFault fault : {TWriteFault::Fail, TWriteFault::Full, TWriteFault::Sync}) {
+            SCOPED_TRACE(std::to_string(nth) + " " + WriteFaultName(fault));
+            TFileFixture f;
+            f.project->AddLimit("first");
+            f.file.SaveConfig(QString());
+            f.project->AddLimit("second");
+            f.file.SaveConfig(QString());
+            const QStringList project = f.Read(f.file.DefaultProjectName());
+            const QStringList backup = f.Read(f.file.BackupName());
+            f.project->AddLimit("third");
+            TWriteFaultScope shim(f.dir.path(), nth, fault);
+            ASSERT_TRUE(shim.Armed()) << "the write-fault shim is not preloaded";
+            EXPECT_THROW(f.file.SaveConfig(QString()), ETrellinError);
+            EXPECT_EQ(f.Read(f.file.DefaultProjectName()), project);
+            EXPECT_EQ(f.Read(f.file.BackupName()), backup);
+            EXPECT_EQ(QDir(f.dir.path()).entryList(QDir::Files | QDir::Hidden),
+                      (QStringList{"Trellin.bak", "Trellin.cfg"}));
+        }
+    }
+}
+
+TEST(ProjectFile, AFailedSaveAtCloseKeepsTheWindowOpenUntilTheUserLetsItGo)
+{
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    TMainForm form;
+    QFile::remove(form.ProjectFile().DefaultProjectName());
+    QFile::remove(form.ProjectFile().BackupName());
+    form.Project().AddLimit("unsaved work");
+    {
+        TWriteFaultScope shim(SettingsFolder, 1, TWriteFault::Full);
+        ASSERT_TRUE(shim.Armed()) << "the write-fault shim is not preloaded";
+        EXPECT_FALSE(form.close());
+        ASSERT_EQ(prompt.asked.size(), 1);
+        EXPECT_TRUE(prompt.asked[0].startsWith("The project could not be saved.\nCannot write file"));
+        EXPECT_TRUE(prompt.asked[0].contains("No space left on device"));
+        prompt.answers.push_back(pbYes);
+        EXPECT_TRUE(form.close());
+    }
+    EXPECT_FALSE(QFile::exists(form.ProjectFile().DefaultProjectName()));
+    form.Project().DeleteAllLimits();
+}
+
+TEST(ProjectFile, AFailedSettingsSaveAtCloseIsShown)
+{
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    TMainForm form;
+    QFile::remove(form.ProjectFile().DefaultProjectName());
+    QFile::remove(form.ProjectFile().BackupName());
+    const auto settings = [] {
+        QFile in(SettingsFolder + "Trellin.ini");
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("<missing>");
+    };
+    const QByteArray before = settings();
+    {
+        // Write 1 is the project; the settings come after it.
+        TWriteFaultScope shim(SettingsFolder, 2, TWriteFault::Fail);
+        ASSERT_TRUE(shim.Armed());
+        EXPECT_TRUE(form.close());
+    }
+    ASSERT_EQ(prompt.shown.size(), 1);
+    EXPECT_TRUE(prompt.shown[0].startsWith("The settings could not be saved.\nUnable to write settings file"));
+    EXPECT_EQ(settings(), before);
+    QFile::remove(form.ProjectFile().DefaultProjectName());
 }

@@ -4,6 +4,7 @@
 
 #include "shell/QtPrint.h"
 
+#include "numeric/Errors.h"
 #include "platform/IniFile.h"
 #include "platform/SingleInstance.h"
 
@@ -30,6 +31,8 @@ struct TProgramRun {
     void Start(QProcess &p, const QString &program, const QStringList &args) const
     {
         p.setProcessEnvironment(Env());
+        if (p.workingDirectory().isEmpty())
+            p.setWorkingDirectory(QDir::currentPath());
         p.start(program, args);
         ASSERT_TRUE(p.waitForStarted(10000));
     }
@@ -76,21 +79,41 @@ TEST(StartupProcess, SecondStartHandsItsFileToTheRunningOne)
     QTemporaryDir data;
     const QString file = data.filePath("my amp.s2p");
     QFile(file).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QDir().mkpath(run.SettingsFolder()));
 
     // The running instance is this test: the real program, started second, must hand over and end.
     TSingleInstance running(run.SettingsFolder());
     running.Listen();
+    EXPECT_TRUE(running.ServerName().startsWith(run.SettingsFolder()));
     QStringList got;
     running.OnHandOff = [&](const QString &a) { got << a; };
-    QProcess second;
-    run.Start(second, TRELLIN_EXECUTABLE, {file});
-    QElapsedTimer t;
-    t.start();
-    while (second.state() != QProcess::NotRunning && t.elapsed() < 20000)
-        QTest::qWait(20);
-    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second.exitCode(), 0);
-    EXPECT_EQ(got, QStringList{file});
+    // A relative name means the second start's working folder, which the running one does not share.
+    for (const QString &argument : {file, QStringLiteral("my amp.s2p")}) {
+        SCOPED_TRACE(argument.toStdString());
+        got.clear();
+        QProcess second;
+        second.setWorkingDirectory(data.path());
+        run.Start(second, TRELLIN_EXECUTABLE, {argument});
+        QElapsedTimer t;
+        t.start();
+        while (second.state() != QProcess::NotRunning && t.elapsed() < 20000)
+            QTest::qWait(20);
+        EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(second.exitCode(), 0);
+        EXPECT_EQ(got, QStringList{file});
+    }
+}
+
+TEST(StartupProcess, TheChannelOpensOnlyInAFolderOfTheUsersOwn)
+{
+    QTemporaryDir shared;
+    ASSERT_TRUE(QFile::setPermissions(shared.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                         QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                         QFileDevice::WriteOther | QFileDevice::ExeOther));
+    TSingleInstance open(shared.path());
+    EXPECT_THROW(open.Listen(), ETrellinError);
+    EXPECT_FALSE(open.SendToRunning(QStringLiteral("x.s2p"), 500));
+    EXPECT_FALSE(QFileInfo::exists(open.ServerName()));
 }
 
 TEST(StartupProcess, TwoProgramsOnOneSettingsFolder)

@@ -1,0 +1,18 @@
+#pragma once
+// One fuzz driver per reader (see FuzzSupport.h). Each takes any bytes and
+// returns 0; what it must never do is crash, hang or grow without bound.
+
+#include <cstddef>
+#include <cstdint>
+
+int FuzzKeyword(const std::uint8_t *data, std::size_t size);        // keyword text, compressed or not
+int FuzzTouchstone(const std::uint8_t *data, std::size_t size);     // Touchstone data set
+int FuzzTouchstoneOpen(const std::uint8_t *data, std::size_t size); // Touchstone on a chart page
+int FuzzMdif(const std::uint8_t *data, std::size_t size);           // MDIF data set and chart page
+int FuzzWqd(const std::uint8_t *data, std::size_t size);            // Smith chart file
+int FuzzPmy(const std::uint8_t *data, std::size_t size);            // XY chart file
+int FuzzCsv(const std::uint8_t *data, std::size_t size);            // CSV, PRN and text tables
+int FuzzCst(const std::uint8_t *data, std::size_t size);            // chart style file
+int FuzzProject(const std::uint8_t *data, std::size_t size);        // project file
+int FuzzIni(const std::uint8_t *data, std::size_t size);            // settings file
+int FuzzXYdata(const std::uint8_t *data, std::size_t size);         // XY point list file

@@ -1,0 +1,63 @@
+#include "fuzz/FuzzSupport.h"
+
+#include "charts/SmithChart.h"
+#include "charts/XYchart.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+namespace fuzz {
+
+namespace {
+
+QTemporaryDir &Folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+} // namespace
+
+void Start()
+{
+    if (QCoreApplication::instance())
+        return;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("XDG_DATA_HOME", Folder().path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", Folder().path().toLocal8Bit());
+    static int argc = 1;
+    static char name[] = "fuzz";
+    static char *argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+}
+
+QString InputFile(const std::uint8_t *data, std::size_t size, const QString &suffix)
+{
+    const QString path = Folder().filePath(QStringLiteral("input") + suffix);
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(reinterpret_cast<const char *>(data), qint64(size));
+    return path;
+}
+
+void PaintAll(TSmithChart &chart)
+{
+    QImage image(320, 240, QImage::Format_RGB32);
+    for (int t = Zsmith; t <= ct_phase; ++t) {
+        chart.SetChartType(Tcharttype(t));
+        QPainter p(&image);
+        chart.GetCanvas(p, image.width(), image.height(), 0, 0, 0, 0, false);
+    }
+}
+
+void PaintAll(TXYchart &chart)
+{
+    QImage image(320, 240, QImage::Format_RGB32);
+    QPainter p(&image);
+    chart.GetCanvas(p, image.width(), image.height(), 0, 0, 0, 0, false);
+}
+
+} // namespace fuzz

@@ -1,0 +1,38 @@
+// A project file read into a project whose chart pages are real chart
+// pages, written back, and cleared.
+#include "fuzz/FuzzDrivers.h"
+#include "fuzz/FuzzSupport.h"
+
+#include "chartpages/ChartFrame.h"
+#include "data/FileParser.h"
+#include "numeric/Errors.h"
+#include "shell/ProjectFile.h"
+#include "shell/ProjectTree.h"
+
+#include <QTreeWidget>
+
+int FuzzProject(const std::uint8_t *data, std::size_t size)
+{
+    QTreeWidget tree;
+    for (const char *root : {"Data Files", "Sweeps", "Limits", "Schematics", "Charts", "Scripts", "IO Libraries",
+                             "Instruments", "Equations"})
+        tree.addTopLevelItem(new QTreeWidgetItem(QStringList{QString::fromLatin1(root)}));
+    TProjectTree project(&tree);
+    project.MakeChartPage = [](const QString &name, int kind) -> QWidget * {
+        return new TChartFrame(nullptr, name, kind == 1 ? gtXY : gtSmith);
+    };
+    project.FreePage = [](QWidget *page) { delete page; };
+    project.InputQuery = [](const QString &, const QString &, QString &) { return false; };
+    TProjectFile file(project, QString());
+    file.WriteChart = [](QWidget *page, QStringList &F) { static_cast<TChartFrame *>(page)->Write(F); };
+    file.LoadChart = [](QWidget *page, TFileParser &F) { static_cast<TChartFrame *>(page)->Load(F); };
+    try {
+        file.LoadConfig(fuzz::InputFile(data, size, QStringLiteral(".cfg")));
+    } catch (const ETrellinError &) {
+    }
+    file.ProjectLines();
+    file.ClearProject();
+    return 0;
+}
+
+TRELLIN_FUZZ_ENTRY(FuzzProject)

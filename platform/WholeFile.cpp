@@ -1,0 +1,154 @@
+#include "platform/WholeFile.h"
+
+#include "numeric/Errors.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+[[noreturn]] void Raise(const char *what, const QString &FileName, int err)
+{
+    throw ETrellinError(std::string(what) + " \"" + FileName.toStdString() + "\". " + std::strerror(err));
+}
+
+// The file a write lands in: the target itself, or what a symbolic link names.
+QString WriteTarget(const QString &FileName)
+{
+    const QFileInfo info(FileName);
+    if (!info.isSymLink())
+        return FileName;
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.symLinkTarget() : canonical;
+}
+
+// Opens a new temporary file beside target; the kernel applies the umask to mode.
+int CreateTemporary(const QString &target, mode_t mode, QByteArray &name)
+{
+    const QFileInfo info(target);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".") +
+                                 QString::number(QRandomGenerator::global()->generate(), 36));
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// Every byte written, or the reason why not; a write that stores nothing
+// counts as a full disk.
+int WriteAll(int fd, const char *p, qint64 n)
+{
+    while (n > 0) {
+        const ssize_t got = ::write(fd, p, size_t(n));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return errno;
+        if (got == 0)
+            return ENOSPC;
+        p += got;
+        n -= got;
+    }
+    return 0;
+}
+
+// Makes a rename durable; a folder that cannot be synced loses nothing already written.
+void SyncFolder(const QString &target)
+{
+    const int dir = ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(),
+                           O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+} // namespace
+
+void RaiseTooLarge(const QString &FileName, qint64 limit, const QString &kind)
+{
+    const QString size =
+        limit % MiB == 0 ? QString::number(limit / MiB) + " MB" : QString::number(limit) + " bytes";
+    throw ETrellinError(
+        ("The file \"" + FileName + "\" is larger than " + size + ", the most " + kind + " may hold; it is not read.")
+            .toStdString());
+}
+
+QByteArray ReadWholeFile(const QString &FileName, qint64 limit, const QString &kind)
+{
+    QFile f(FileName);
+    if (!f.open(QIODevice::ReadOnly))
+        throw ETrellinError(("Cannot open file \"" + FileName + "\". " + f.errorString()).toStdString());
+    return ReadWholeDevice(f, limit, FileName, kind);
+}
+
+QByteArray ReadWholeDevice(QIODevice &dev, qint64 limit, const QString &name, const QString &kind)
+{
+    if (!dev.isSequential()) {
+        if (dev.size() - dev.pos() > limit)
+            RaiseTooLarge(name, limit, kind);
+        return dev.readAll();
+    }
+    // A pipe or socket tells no size: read it in pieces to the limit.
+    QByteArray bytes;
+    char chunk[65536];
+    for (;;) {
+        const qint64 got = dev.read(chunk, sizeof chunk);
+        if (got <= 0)
+            break;
+        if (bytes.size() + got > limit)
+            RaiseTooLarge(name, limit, kind);
+        bytes.append(chunk, got);
+    }
+    return bytes;
+}
+
+void WriteWholeFile(const QString &FileName, const QByteArray &bytes, TFileAccess access,
+                    const std::function<void()> &beforeReplace)
+{
+    const QString target = WriteTarget(FileName);
+    const QByteArray targetName = QFile::encodeName(target);
+    struct stat old {};
+    const bool replacing = ::stat(targetName.constData(), &old) == 0;
+    const mode_t mode = access == TFileAccess::Private ? 0600 : replacing ? 0600 : 0666;
+    QByteArray temporary;
+    const int fd = CreateTemporary(target, mode, temporary);
+    if (fd < 0)
+        Raise("Cannot create file", FileName, errno);
+    int err = WriteAll(fd, bytes.constData(), bytes.size());
+    // A replaced shared file keeps the access its owner gave it.
+    if (!err && access == TFileAccess::Shared && replacing && ::fchmod(fd, old.st_mode & 07777) != 0)
+        err = errno;
+    // Devices and file systems without sync (EINVAL) hold the data already.
+    if (!err && ::fsync(fd) != 0 && errno != EINVAL)
+        err = errno;
+    if (::close(fd) != 0 && !err && errno != EINTR)
+        err = errno;
+    if (err) {
+        ::unlink(temporary.constData());
+        Raise("Cannot write file", FileName, err);
+    }
+    try {
+        if (beforeReplace)
+            beforeReplace();
+    } catch (...) {
+        ::unlink(temporary.constData());
+        throw;
+    }
+    if (::rename(temporary.constData(), targetName.constData()) != 0) {
+        err = errno;
+        ::unlink(temporary.constData());
+        Raise("Cannot write file", FileName, err);
+    }
+    SyncFolder(target);
+}

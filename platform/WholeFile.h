@@ -1,0 +1,47 @@
+#pragma once
+// Files read and written whole. A read is refused past a size that fits the
+// file's kind, with a message that says so. A write goes to a temporary file
+// beside the target; every byte is counted (short writes continue, a write
+// that makes no progress fails), the data is flushed to the disk and only
+// then renamed over the target. Anything less raises ETrellinError and leaves
+// the earlier file exactly as it was, so a full disk never costs a user a file.
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QString>
+
+#include <functional>
+
+// Sizes past which the readers refuse a file, by kind.
+inline constexpr qint64 MiB = qint64(1) << 20;
+// Measured data (Touchstone, MDIF, CSV tables) and the program's own chart
+// and project files.
+inline constexpr qint64 MaxDataFileSize = 256 * MiB;
+// Small keyword files: chart styles, the settings file, program-folder tables.
+inline constexpr qint64 MaxSettingsFileSize = 16 * MiB;
+
+// Who may read a file the program creates.
+enum class TFileAccess {
+    Shared,  // as the user's umask allows; a replaced file keeps its own access
+    Private, // the owner alone (0600): settings, projects and their backups
+};
+
+// Reads the whole file. Raises "Cannot open file ..." when it cannot be read
+// and "The file ... is larger than N MB, the most Trellin3 reads as <kind>."
+// past limit.
+QByteArray ReadWholeFile(const QString &FileName, qint64 limit, const QString &kind);
+
+// The same for what an open device holds from its position on; name is the
+// device's name in the message.
+QByteArray ReadWholeDevice(QIODevice &dev, qint64 limit, const QString &name, const QString &kind);
+
+// Raises the size message above for a file (or an inflated text) of size bytes.
+[[noreturn]] void RaiseTooLarge(const QString &FileName, qint64 limit, const QString &kind);
+
+// Writes bytes as the new content of FileName (through a symbolic link, to
+// the file it names). beforeReplace runs once the new content is safely on
+// the disk and before it replaces the old (a backup of the old file is made
+// there); an exception from it cancels the write. Raises ETrellinError
+// "Cannot create file ..." or "Cannot write file ..." with the system's reason.
+void WriteWholeFile(const QString &FileName, const QByteArray &bytes, TFileAccess access = TFileAccess::Shared,
+                    const std::function<void()> &beforeReplace = {});

@@ -1,0 +1,50 @@
+// Every input that fuzzing found (tests/fixtures/fuzz) goes through its
+// fuzz driver again: read, painted in every chart type, written back. The
+// faults they showed are checked one by one in the readers' own tests; here
+// each must simply finish, without a crash or an error escaping.
+#include "fuzz/FuzzDrivers.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct TDriver {
+    const char *target;
+    int (*run)(const std::uint8_t *, std::size_t);
+};
+
+// Longer names first, so that "touchstone_open" is not taken for "touchstone".
+const TDriver Drivers[] = {
+    {"touchstone_open", FuzzTouchstoneOpen}, {"touchstone", FuzzTouchstone}, {"keyword", FuzzKeyword},
+    {"mdif", FuzzMdif}, {"wqd", FuzzWqd}, {"pmy", FuzzPmy}, {"csv", FuzzCsv}, {"cst", FuzzCst},
+    {"project", FuzzProject}, {"ini", FuzzIni}, {"xydata", FuzzXYdata},
+};
+
+} // namespace
+
+TEST(FuzzInputs, EachRunsThroughItsDriver)
+{
+    const QDir dir(QStringLiteral(TRELLIN_FIXTURES "/fuzz"));
+    const QStringList names = dir.entryList({QStringLiteral("*.bin")}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(names.isEmpty());
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const TDriver *driver = nullptr;
+        for (const TDriver &d : Drivers)
+            if (name.startsWith(QLatin1String(d.target) + u'-')) {
+                driver = &d;
+                break;
+            }
+        ASSERT_NE(driver, nullptr) << "no fuzz driver is named by this file";
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        EXPECT_EQ(driver->run(reinterpret_cast<const std::uint8_t *>(bytes.constData()), std::size_t(bytes.size())),
+                  0);
+    }
+}

@@ -1,0 +1,168 @@
+// Whole-file writes on a failing disk (the write-fault shim), the access of
+// the files they create, and reads refused past a kind's size.
+#include "common/WriteFaults.h"
+
+#include "numeric/Errors.h"
+#include "platform/IniFile.h"
+#include "platform/WholeFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+QByteArray Contents(const QString &fn)
+{
+    QFile f(fn);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void Put(const QString &fn, const QByteArray &bytes)
+{
+    QFile f(fn);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+mode_t Mode(const QString &fn)
+{
+    struct stat st {};
+    ::stat(QFile::encodeName(fn).constData(), &st);
+    return st.st_mode & 07777;
+}
+
+} // namespace
+
+TEST(WholeFile, AFailingDiskLeavesThePreviousFileAndSaysWhy)
+{
+    struct TCase {
+        TWriteFault fault;
+        const char *reason;
+    };
+    const TCase cases[] = {{TWriteFault::Fail, "No space left on device"},
+                           {TWriteFault::Full, "No space left on device"},
+                           {TWriteFault::Sync, "Input/output error"}};
+    // Small files (what a buffered writer keeps until it closes) and large ones.
+    for (const qsizetype size : {qsizetype(200), qsizetype(100000)}) {
+        for (const TCase &c : cases) {
+            SCOPED_TRACE(std::string(WriteFaultName(c.fault)) + " " + std::to_string(size));
+            QTemporaryDir dir;
+            const QString fn = dir.filePath("chart.s2p");
+            Put(fn, "the user's file\n");
+            TWriteFaultScope fault(dir.path(), 1, c.fault);
+            ASSERT_TRUE(fault.Armed()) << "the write-fault shim is not preloaded";
+            try {
+                WriteWholeFile(fn, QByteArray(size, 'x'));
+                FAIL() << "no error";
+            } catch (const ETrellinError &e) {
+                EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+                EXPECT_NE(std::string(e.what()).find("chart.s2p"), std::string::npos) << e.what();
+            }
+            EXPECT_GE(fault.Counted(), 1);
+            EXPECT_EQ(Contents(fn), "the user's file\n");
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"chart.s2p"});
+        }
+    }
+}
+
+TEST(WholeFile, ShortWritesAreContinued)
+{
+    QTemporaryDir dir;
+    const QString fn = dir.filePath("a.wqd");
+    const QByteArray bytes(70000, 'y');
+    TWriteFaultScope fault(dir.path(), 1, TWriteFault::Half);
+    ASSERT_TRUE(fault.Armed());
+    WriteWholeFile(fn, bytes);
+    EXPECT_EQ(fault.Counted(), 2);
+    EXPECT_EQ(Contents(fn), bytes);
+}
+
+TEST(WholeFile, ACancelledReplacementLeavesNothingBehind)
+{
+    QTemporaryDir dir;
+    const QString fn = dir.filePath("Trellin.cfg");
+    Put(fn, "old");
+    EXPECT_THROW(WriteWholeFile(fn, "new", TFileAccess::Private, [] { throw ETrellinError("no backup"); }),
+                 ETrellinError);
+    EXPECT_EQ(Contents(fn), "old");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Trellin.cfg"});
+}
+
+TEST(WholeFile, AccessOfWhatIsWritten)
+{
+    QTemporaryDir dir;
+    const mode_t oldMask = ::umask(022);
+    const QString shared = dir.filePath("new.s1p");
+    WriteWholeFile(shared, "a");
+    EXPECT_EQ(Mode(shared), 0644u);
+    // A replaced file keeps the access its owner gave it ...
+    ::chmod(QFile::encodeName(shared).constData(), 0640);
+    WriteWholeFile(shared, "b");
+    EXPECT_EQ(Mode(shared), 0640u);
+    // ... except a private one, which is the owner's alone whatever it was.
+    const QString own = dir.filePath("Trellin.cfg");
+    Put(own, "old");
+    ::chmod(QFile::encodeName(own).constData(), 0644);
+    WriteWholeFile(own, "new", TFileAccess::Private);
+    EXPECT_EQ(Mode(own), 0600u);
+    ::umask(oldMask);
+}
+
+TEST(WholeFile, ASymbolicLinkStaysALink)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath("real.csv");
+    const QString link = dir.filePath("link.csv");
+    Put(target, "old");
+    ASSERT_TRUE(QFile::link(target, link));
+    WriteWholeFile(link, "new");
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(Contents(target), "new");
+}
+
+TEST(WholeFile, ReadsStopAtTheSizeOfTheirKind)
+{
+    QTemporaryDir dir;
+    const QString fn = dir.filePath("big.cst");
+    Put(fn, QByteArray(3000, '!'));
+    EXPECT_EQ(ReadWholeFile(fn, 3000, "a chart style file").size(), 3000);
+    try {
+        ReadWholeFile(fn, 2999, "a chart style file");
+        FAIL() << "no error";
+    } catch (const ETrellinError &e) {
+        EXPECT_NE(std::string(e.what()).find("is larger than 2999 bytes, the most a chart style file may hold"),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_THROW(ReadWholeFile(dir.filePath("none.cst"), 10, "a chart style file"), ETrellinError);
+}
+
+TEST(WholeFile, SettingsThatCannotBeSavedSayItAndStayAsTheyWere)
+{
+    QTemporaryDir dir;
+    const QString fn = dir.filePath("Trellin.ini");
+    {
+        TIniFile ini(fn);
+        ini.WriteString("Main", "Width", "800");
+    }
+    const QByteArray before = Contents(fn);
+    EXPECT_EQ(Mode(fn), 0600u);
+    TIniFile ini(fn);
+    for (TWriteFault f : {TWriteFault::Fail, TWriteFault::Full, TWriteFault::Sync}) {
+        SCOPED_TRACE(WriteFaultName(f));
+        TWriteFaultScope fault(dir.path(), 1, f);
+        ASSERT_TRUE(fault.Armed());
+        try {
+            ini.WriteString("Main", "Width", "1024");
+            FAIL() << "no error";
+        } catch (const ETrellinError &e) {
+            EXPECT_NE(std::string(e.what()).find("Unable to write settings file"), std::string::npos);
+        }
+        EXPECT_EQ(Contents(fn), before);
+    }
+}
