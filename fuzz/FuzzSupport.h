@@ -31,9 +31,11 @@ void PaintAll(TXYchart &chart);
 
 } // namespace fuzz
 
-// The libFuzzer entry for one driver, only in the fuzz build.
+// The libFuzzer entry for one driver, only in the fuzz build. The font
+// library keeps a cache to the end of the process, which is no finding.
 #ifdef TRELLIN_LIBFUZZER
 #define TRELLIN_FUZZ_ENTRY(driver)                                                                    \
+    extern "C" const char *__lsan_default_suppressions() { return "leak:libfontconfig\n"; }         \
     extern "C" int LLVMFuzzerInitialize(int *, char ***)                                              \
     {                                                                                                 \
         fuzz::Start();                                                                                \

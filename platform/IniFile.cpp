@@ -61,11 +61,7 @@ void TIniFile::Save() const
             text += e.key + QLatin1Char('=') + e.value + QLatin1Char('\n');
         text += QLatin1Char('\n');
     }
-    try {
-        WriteWholeFile(FFileName, text.toUtf8(), TFileAccess::Private);
-    } catch (const ETrellinError &e) {
-        throw ETrellinError("Unable to write settings file " + FFileName.toStdString() + ": " + e.what());
-    }
+    WriteWholeFile(FFileName, text.toUtf8(), TFileAccess::Private);
 }
 
 const TIniFile::TSection *TIniFile::Find(const QString &section) const

@@ -14,6 +14,7 @@
 #include "numeric/Errors.h"
 #include "platform/IniFile.h"
 #include "platform/UserPrompt.h"
+#include "platform/WholeFile.h"
 #include "shell/MainForm.h"
 #include "shell/MessagePane.h"
 #include "shell/ProjectFile.h"
@@ -22,6 +23,7 @@
 #include "shell/ShellGlobals.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -94,8 +96,12 @@ void DisableSave()
 // The chart as the page shows it, as a JPEG picture of quality 100.
 void SaveJpeg(TChartFrame &page, const QString &name)
 {
-    if (!page.chart()->grab().save(name, "JPG", 100))
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!page.chart()->grab().save(&buffer, "JPG", 100))
         throw ETrellinError(("Cannot write file \"" + name + "\"").toStdString());
+    WriteWholeFile(name, bytes);
 }
 
 } // namespace

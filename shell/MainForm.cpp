@@ -242,11 +242,12 @@ void TMainForm::closeEvent(QCloseEvent *e)
             AddErrorLine(QStringLiteral("The default project was not saved, since it could not be read completely."));
     } catch (const std::exception &ex) {
         // The project now lives in this window alone: the user decides
-        // whether it may go (the default project on disk is the last one saved).
+        // whether it may go (the default project on disk is the last one
+        // saved). Yes, the answer Enter gives, is the one that loses nothing.
         if (UserPrompt().Ask(TPromptKind::Error,
                              "The project could not be saved.\n" + QString::fromUtf8(ex.what()) +
-                                 "\n\nClose Trellin3 without saving the project?",
-                             pbYes | pbNo) != pbYes) {
+                                 "\n\nKeep Trellin3 open so that the project is not lost?",
+                             pbYes | pbNo) != pbNo) {
             e->ignore();
             return;
         }

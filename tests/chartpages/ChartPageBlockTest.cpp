@@ -98,26 +98,23 @@ TEST(ChartPageBlock, OldOneLineMarkersReadAndAMissingEndRaises)
     const QStringList block{"Chart=\"s\",0", "  Size=10,20", "  Pos=1,2", "  WindowState=2",
                             "  Curve=\"c\",\"\",255,-1,0,0,0", "  Points=1", "    1,0.5,0.5", "  EndCurve",
                             "MARKER=0,0,0.1,0.2,0.3,0.4,0,3", "VMARKER=2,0,255,1"};
-    {
-        // A block cut short is an error: the project it stands in is incomplete.
-        TFileParser F(block);
-        F.GetLine();
-        TSmithChart chart;
-        TPageWindow w;
-        QString fn;
-        bool fromDisk = false;
-        TSmithPageState page;
-        EXPECT_THROW(ReadSmithPageBlock(F, w, fn, fromDisk, chart, page), ETrellinError);
-        EXPECT_FALSE(chart.Loading);
-    }
-    TFileParser F(block + QStringList{"EndChart"});
-    F.GetLine();
-    TSmithChart chart;
     TPageWindow w;
     QString fn;
     bool fromDisk = false;
     TSmithPageState page;
-    ReadSmithPageBlock(F, w, fn, fromDisk, chart, page);
+    const auto read = [&](const QStringList &lines, TSmithChart &chart) {
+        TFileParser F(lines);
+        F.GetLine();
+        ReadSmithPageBlock(F, w, fn, fromDisk, chart, page);
+    };
+    {
+        // A block cut short is an error: the project it stands in is incomplete.
+        TSmithChart cut;
+        EXPECT_THROW(read(block, cut), ETrellinError);
+        EXPECT_FALSE(cut.Loading);
+    }
+    TSmithChart chart;
+    read(block + QStringList{"EndChart"}, chart);
     EXPECT_EQ(w.Width, 10);
     EXPECT_EQ(w.WindowState, 2);
     EXPECT_FALSE(fromDisk);

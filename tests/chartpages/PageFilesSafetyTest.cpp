@@ -27,26 +27,13 @@
 
 namespace {
 
-QByteArray Contents(const QString &fn)
-{
-    QFile f(fn);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void Put(const QString &fn, const QByteArray &bytes)
-{
-    QFile f(fn);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
 QString Fuzzed(const char *name) { return QStringLiteral(TRELLIN_FIXTURES "/fuzz/") + name; }
 
 // The file as its fuzz driver saw it: without the leading bytes that chose the driver's settings.
 QString FuzzedFile(const QTemporaryDir &dir, const char *name, int skip, const QString &as)
 {
     const QString fn = dir.filePath(as);
-    Put(fn, Contents(Fuzzed(name)).mid(skip));
+    PutFile(fn, FileBytes(Fuzzed(name)).mid(skip));
     return fn;
 }
 
@@ -102,7 +89,7 @@ TEST(PageFilesSafety, SavesOnAFailingDiskKeepThePreviousFileAndThePageChanged)
             SCOPED_TRACE(std::string(s.name) + " " + WriteFaultName(fault));
             QTemporaryDir dir;
             const QString fn = dir.filePath(s.name);
-            Put(fn, "the file saved before\r\n");
+            ASSERT_TRUE(PutFile(fn, "the file saved before\r\n"));
             TChartFrame page(nullptr, "page", s.kind);
             if (page.Smith())
                 FillSmith(*page.Smith());
@@ -112,7 +99,7 @@ TEST(PageFilesSafety, SavesOnAFailingDiskKeepThePreviousFileAndThePageChanged)
             TWriteFaultScope shim(dir.path(), 1, fault);
             ASSERT_TRUE(shim.Armed()) << "the write-fault shim is not preloaded";
             EXPECT_THROW(s.save(page, fn), ETrellinError);
-            EXPECT_EQ(Contents(fn), "the file saved before\r\n");
+            EXPECT_EQ(FileBytes(fn), "the file saved before\r\n");
             EXPECT_TRUE(page.DataChanged);
             EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
         }

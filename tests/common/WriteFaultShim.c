@@ -4,12 +4,16 @@
  * writes to files in that folder and fails the N-th one as a full disk would
  * (nothing written, ENOSPC), writes only half of it, writes half and then
  * fails every later write, or fails the flush to disk (EIO). Unarmed it only
- * passes calls on. The tests reach it through tests/common/WriteFaults.h. */
+ * passes calls on. The tests reach it through tests/common/WriteFaults.h;
+ * for trying the program by hand it is armed from the environment:
+ *   TRELLIN_WRITE_FAULT=<folder>:<n>:<fail|half|full|sync>
+ *   LD_PRELOAD=build/tests/libtrellin_write_faults.so build/Trellin3 */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
 #include <limits.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -36,6 +40,22 @@ void TrellinArmWriteFault(const char *folder, int nth, int mode)
 }
 
 int TrellinCountedWrites(void) { return counted; }
+
+__attribute__((constructor)) static void ArmFromEnvironment(void)
+{
+    const char *spec = getenv("TRELLIN_WRITE_FAULT");
+    const char *modes[] = {"fail", "half", "full", "sync"};
+    char folder[PATH_MAX];
+    char mode[8];
+    int nth = 0;
+    if (!spec || sscanf(spec, "%4094[^:]:%d:%7s", folder, &nth, mode) != 3)
+        return;
+    for (int m = 0; m < 4; ++m)
+        if (strcmp(mode, modes[m]) == 0) {
+            strcat(folder, "/");
+            TrellinArmWriteFault(folder, nth, m + 1);
+        }
+}
 
 static int InArmedFolder(int fd)
 {

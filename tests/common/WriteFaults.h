@@ -3,9 +3,24 @@
 // the test programs built with WRITE_FAULTS (TestMain starts them again with
 // LD_PRELOAD set); a TWriteFaultScope arms it for the files of one folder.
 
+#include <QFile>
 #include <QString>
 
 #include <dlfcn.h>
+
+// A file's bytes, or "<missing>" when it cannot be read.
+inline QByteArray FileBytes(const QString &fn)
+{
+    QFile f(fn);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// Replaces a file's bytes (as a test prepares it, without the shim's faults in mind).
+inline bool PutFile(const QString &fn, const QByteArray &bytes)
+{
+    QFile f(fn);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
 
 enum class TWriteFault {
     Fail = 1, // the N-th write stores nothing: no space left on the device

@@ -14,9 +14,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -717,3 +720,40 @@ TEST_F(CsvFile, OtherFilesAreTakenOrRefusedCleanly)
 }
 
 } // namespace
+
+namespace {
+
+// Imports the table with the process held to its present size and 128 MB
+// more, and ends the process: 0 when the table was read whole.
+[[noreturn]] void ImportUnderAMemoryLimit(const QString &fn)
+{
+    QFile status("/proc/self/status");
+    long long kb = 0;
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("VmSize:"))
+                kb = line.mid(7).trimmed().split(' ').value(0).toLongLong();
+    const rlim_t limit = rlim_t(kb + 128 * 1024) * 1024;
+    const rlimit r{limit, limit};
+    setrlimit(RLIMIT_AS, &r);
+    TXYchart chart;
+    ImportCsvFile(fn, chart, false);
+    std::_Exit(chart.CurveCount() == 1 && chart.Pointcount(0) == 2 ? 0 : 1);
+}
+
+} // namespace
+
+// A small table costs little memory: the reader once set aside 256 MB for
+// every file before reading it, and a 12-byte file ended the program under a
+// memory limit.
+TEST(CsvMemory, ASmallFileTakesLittleMemory)
+{
+    QTemporaryDir dir;
+    const QString fn = dir.filePath("small.csv");
+    QFile f(fn);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x,a\n1,2\n3,4\n");
+    f.close();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(ImportUnderAMemoryLimit(fn), ::testing::ExitedWithCode(0), "");
+}

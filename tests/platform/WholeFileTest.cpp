@@ -16,19 +16,6 @@
 
 namespace {
 
-QByteArray Contents(const QString &fn)
-{
-    QFile f(fn);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void Put(const QString &fn, const QByteArray &bytes)
-{
-    QFile f(fn);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
 mode_t Mode(const QString &fn)
 {
     struct stat st {};
@@ -53,7 +40,7 @@ TEST(WholeFile, AFailingDiskLeavesThePreviousFileAndSaysWhy)
             SCOPED_TRACE(std::string(WriteFaultName(c.fault)) + " " + std::to_string(size));
             QTemporaryDir dir;
             const QString fn = dir.filePath("chart.s2p");
-            Put(fn, "the user's file\n");
+            ASSERT_TRUE(PutFile(fn, "the user's file\n"));
             TWriteFaultScope fault(dir.path(), 1, c.fault);
             ASSERT_TRUE(fault.Armed()) << "the write-fault shim is not preloaded";
             try {
@@ -64,7 +51,7 @@ TEST(WholeFile, AFailingDiskLeavesThePreviousFileAndSaysWhy)
                 EXPECT_NE(std::string(e.what()).find("chart.s2p"), std::string::npos) << e.what();
             }
             EXPECT_GE(fault.Counted(), 1);
-            EXPECT_EQ(Contents(fn), "the user's file\n");
+            EXPECT_EQ(FileBytes(fn), "the user's file\n");
             EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"chart.s2p"});
         }
     }
@@ -79,17 +66,17 @@ TEST(WholeFile, ShortWritesAreContinued)
     ASSERT_TRUE(fault.Armed());
     WriteWholeFile(fn, bytes);
     EXPECT_EQ(fault.Counted(), 2);
-    EXPECT_EQ(Contents(fn), bytes);
+    EXPECT_EQ(FileBytes(fn), bytes);
 }
 
 TEST(WholeFile, ACancelledReplacementLeavesNothingBehind)
 {
     QTemporaryDir dir;
     const QString fn = dir.filePath("Trellin.cfg");
-    Put(fn, "old");
+    ASSERT_TRUE(PutFile(fn, "old"));
     EXPECT_THROW(WriteWholeFile(fn, "new", TFileAccess::Private, [] { throw ETrellinError("no backup"); }),
                  ETrellinError);
-    EXPECT_EQ(Contents(fn), "old");
+    EXPECT_EQ(FileBytes(fn), "old");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Trellin.cfg"});
 }
 
@@ -106,7 +93,7 @@ TEST(WholeFile, AccessOfWhatIsWritten)
     EXPECT_EQ(Mode(shared), 0640u);
     // ... except a private one, which is the owner's alone whatever it was.
     const QString own = dir.filePath("Trellin.cfg");
-    Put(own, "old");
+    ASSERT_TRUE(PutFile(own, "old"));
     ::chmod(QFile::encodeName(own).constData(), 0644);
     WriteWholeFile(own, "new", TFileAccess::Private);
     EXPECT_EQ(Mode(own), 0600u);
@@ -118,18 +105,18 @@ TEST(WholeFile, ASymbolicLinkStaysALink)
     QTemporaryDir dir;
     const QString target = dir.filePath("real.csv");
     const QString link = dir.filePath("link.csv");
-    Put(target, "old");
+    ASSERT_TRUE(PutFile(target, "old"));
     ASSERT_TRUE(QFile::link(target, link));
     WriteWholeFile(link, "new");
     EXPECT_TRUE(QFileInfo(link).isSymLink());
-    EXPECT_EQ(Contents(target), "new");
+    EXPECT_EQ(FileBytes(target), "new");
 }
 
 TEST(WholeFile, ReadsStopAtTheSizeOfTheirKind)
 {
     QTemporaryDir dir;
     const QString fn = dir.filePath("big.cst");
-    Put(fn, QByteArray(3000, '!'));
+    ASSERT_TRUE(PutFile(fn, QByteArray(3000, '!')));
     EXPECT_EQ(ReadWholeFile(fn, 3000, "a chart style file").size(), 3000);
     try {
         ReadWholeFile(fn, 2999, "a chart style file");
@@ -150,7 +137,7 @@ TEST(WholeFile, SettingsThatCannotBeSavedSayItAndStayAsTheyWere)
         TIniFile ini(fn);
         ini.WriteString("Main", "Width", "800");
     }
-    const QByteArray before = Contents(fn);
+    const QByteArray before = FileBytes(fn);
     EXPECT_EQ(Mode(fn), 0600u);
     TIniFile ini(fn);
     for (TWriteFault f : {TWriteFault::Fail, TWriteFault::Full, TWriteFault::Sync}) {
@@ -161,8 +148,9 @@ TEST(WholeFile, SettingsThatCannotBeSavedSayItAndStayAsTheyWere)
             ini.WriteString("Main", "Width", "1024");
             FAIL() << "no error";
         } catch (const ETrellinError &e) {
-            EXPECT_NE(std::string(e.what()).find("Unable to write settings file"), std::string::npos);
+            EXPECT_NE(std::string(e.what()).find("Cannot write file"), std::string::npos);
+            EXPECT_NE(std::string(e.what()).find("Trellin.ini"), std::string::npos);
         }
-        EXPECT_EQ(Contents(fn), before);
+        EXPECT_EQ(FileBytes(fn), before);
     }
 }

@@ -364,11 +364,12 @@ TEST(ProjectFile, AFailedSaveAtCloseKeepsTheWindowOpenUntilTheUserLetsItGo)
     {
         TWriteFaultScope shim(SettingsFolder, 1, TWriteFault::Full);
         ASSERT_TRUE(shim.Armed()) << "the write-fault shim is not preloaded";
+        prompt.answers = {pbYes, pbNo};
         EXPECT_FALSE(form.close());
         ASSERT_EQ(prompt.asked.size(), 1);
         EXPECT_TRUE(prompt.asked[0].startsWith("The project could not be saved.\nCannot write file"));
         EXPECT_TRUE(prompt.asked[0].contains("No space left on device"));
-        prompt.answers.push_back(pbYes);
+        EXPECT_TRUE(prompt.asked[0].endsWith("Keep Trellin3 open so that the project is not lost?"));
         EXPECT_TRUE(form.close());
     }
     EXPECT_FALSE(QFile::exists(form.ProjectFile().DefaultProjectName()));
@@ -394,7 +395,8 @@ TEST(ProjectFile, AFailedSettingsSaveAtCloseIsShown)
         EXPECT_TRUE(form.close());
     }
     ASSERT_EQ(prompt.shown.size(), 1);
-    EXPECT_TRUE(prompt.shown[0].startsWith("The settings could not be saved.\nUnable to write settings file"));
+    EXPECT_TRUE(prompt.shown[0].startsWith("The settings could not be saved.\nCannot write file"));
+    EXPECT_TRUE(prompt.shown[0].contains("Trellin.ini"));
     EXPECT_EQ(settings(), before);
     QFile::remove(form.ProjectFile().DefaultProjectName());
 }
