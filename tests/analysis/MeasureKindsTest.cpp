@@ -4,6 +4,7 @@
 #include "analysis/AmpReference.h"
 #include "analysis/TestMeasure.h"
 #include "numeric/Errors.h"
+#include "numeric/MatrixExpect.h"
 
 #include <gtest/gtest.h>
 
@@ -33,12 +34,7 @@ TestMeasure OnFixed(TSubmeasure kind, const TCmatrix &s, int points = 3)
 
 TCmatrix Two(Tcomplex s11, Tcomplex s12, Tcomplex s21, Tcomplex s22)
 {
-    TCmatrix m(2);
-    m(0, 0) = s11;
-    m(0, 1) = s12;
-    m(1, 0) = s21;
-    m(1, 1) = s22;
-    return m;
+    return cmat({{s11, s12}, {s21, s22}});
 }
 
 } // namespace
