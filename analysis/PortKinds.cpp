@@ -68,6 +68,18 @@ Tcomplex ConvertedElement(TSubmeasure kind, const TCmatrix &S, int row, int col,
     return rhs[static_cast<std::size_t>(row)];
 }
 
+// Runs a conversion at sweep point i; a network that has no such parameters
+// there (a singular matrix) is the user's to know about, not an assertion.
+template <typename F> auto AtPoint(const TSweepPoints &sweep, int i, const char *parameters, F convert)
+{
+    try {
+        return convert();
+    } catch (const EAssertionFailed &) {
+        throw EMathError(std::string("The network has no ") + parameters + " parameters at " +
+                         FreqToStr(sweep.Abs(i)));
+    }
+}
+
 } // namespace
 
 void PortParameters(TmeasureCalc &m, TSubmeasure kind)
@@ -87,7 +99,8 @@ void PortParameters(TmeasureCalc &m, TSubmeasure kind)
         if (kind == M_S)
             z = M(to, from);
         else if (kind == M_Y || kind == M_Z)
-            z = ConvertedElement(kind, M, to, from, work, rhs);
+            z = AtPoint(sweep, i, kind == M_Y ? "Y" : "Z",
+                        [&] { return ConvertedElement(kind, M, to, from, work, rhs); });
         else
             z = TwoPortElement(kind, M, from, to);
         m.results[i] = GridFinish(complexChart, m.ComplexMod, m.IsdB, z);
@@ -112,7 +125,7 @@ void Linear(TmeasureCalc &m, TSubmeasure kind)
         }
         case M_ZODD:
         case M_ZEVEN: {
-            const TCmatrix Z = StoZ(M, kFifty);
+            const TCmatrix Z = AtPoint(sweep, i, "Z", [&] { return StoZ(M, kFifty); });
             m.results[i] = kind == M_ZODD ? Z(from, from) - Z(from, to) : Z(from, from) + Z(from, to);
             break;
         }

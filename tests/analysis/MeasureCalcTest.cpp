@@ -126,6 +126,12 @@ TEST(MeasureCalc, FailuresNameWhatIsMissing)
              m.matrices[1](1, 1) = Tcomplex{0, 1};
          },
          "Floating point division by zero"},
+        {"short circuit has no Y parameters",
+         [](TestMeasure &m) {
+             m.Submeasure = M_Y;
+             m.matrices[1] = -MatEye(2);
+         },
+         "The network has no Y parameters at 2GHz"},
         {"noise without noise data", [](TestMeasure &m) { m.Submeasure = M_NF; },
          "The measurement's source gives no noise data"},
         {"noiseless network",
