@@ -8,7 +8,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 // A positions table of n loads on a spiral over the Smith chart, with a
 // smooth output-power surface.
@@ -19,8 +20,8 @@ QString MakePositions(const QTemporaryDir &dir, int n)
         const double r = 0.9 * (k + 1) / n, a = 0.7 * k;
         const double x = r * std::cos(a), y = r * std::sin(a);
         t += QByteArray::number(k + 1) + ": " + QByteArray::number(x, 'g', 12) + " " +
-             QByteArray::number(y, 'g', 12) + " " + QByteArray::number(30 - 5 * (x * x + y * y), 'g', 12) + " " +
-             QByteArray::number(50 + 10 * x, 'g', 12) + "\n";
+             QByteArray::number(y, 'g', 12) + " " + QByteArray::number(30 - 5 * (x * x + y * y), 'g', 12) +
+             " " + QByteArray::number(50 + 10 * x, 'g', 12) + "\n";
     }
     const QString fn = dir.filePath("bench.lp");
     QFile f(fn);
@@ -32,15 +33,19 @@ QString MakePositions(const QTemporaryDir &dir, int n)
 // A sweep plan of loads x power steps at f frequencies.
 QString MakePlan(const QTemporaryDir &dir, int loads, int steps, int freqs)
 {
-    QByteArray t = "! bench\nFREQUENCIES=" + QByteArray::number(freqs) + "\nVARIABLES=2\nVAR=<Gamma>\nVAR=<Pin>\n!\n";
+    QByteArray t =
+        "! bench\nFREQUENCIES=" + QByteArray::number(freqs) + "\nVARIABLES=2\nVAR=<Gamma>\nVAR=<Pin>\n!\n";
     for (int f = 0; f < freqs; ++f)
-        t += QByteArray::number(1.8 + 0.1 * f) + " " + QByteArray::number(loads) + " " + QByteArray::number(steps) + "\n";
+        t += QByteArray::number(1.8 + 0.1 * f) + " " + QByteArray::number(loads) + " " +
+             QByteArray::number(steps) + "\n";
     for (int f = 0; f < freqs; ++f) {
-        t += "FREQ = " + QByteArray::number(1.8 + 0.1 * f) + " GHz\nSource=1, Load=1\nPt Gs1 Gl1 x Pout_dBm Gt Id_mA\n";
+        t += "FREQ = " + QByteArray::number(1.8 + 0.1 * f) +
+             " GHz\nSource=1, Load=1\nPt Gs1 Gl1 x Pout_dBm Gt Id_mA\n";
         for (int l = 0; l < loads; ++l)
             for (int s = 0; s < steps; ++s)
-                t += "1 0.1 0 " + QByteArray::number(0.8 * l / loads) + " 0.1 0 " + QByteArray::number(20 + s) + " " +
-                     QByteArray::number(15 - 0.1 * s) + " " + QByteArray::number(100 + s) + "\n";
+                t += "1 0.1 0 " + QByteArray::number(0.8 * l / loads) + " 0.1 0 " +
+                     QByteArray::number(20 + s) + " " + QByteArray::number(15 - 0.1 * s) + " " +
+                     QByteArray::number(100 + s) + "\n";
     }
     const QString fn = dir.filePath("bench.spl");
     QFile out(fn);

@@ -6,12 +6,19 @@
 
 #include <QLocale>
 
-namespace {
+namespace
+{
 
-QString Text(const std::string &s) { return QString::fromStdString(s); }
+QString Text(const std::string &s)
+{
+    return QString::fromStdString(s);
+}
 
 // A number in the user's format, as the dialogs show numbers.
-QString UserNumber(double x) { return Text(FloatToStr(x)); }
+QString UserNumber(double x)
+{
+    return Text(FloatToStr(x));
+}
 
 QStringList TripleTexts(const Tibisarray &t, std::string (*form)(double))
 {
@@ -81,7 +88,8 @@ TSnPProps SnPProps(const TtouchstoneFile &file)
 
 TMdifProps MdifProps(const TmdifFile &file)
 {
-    return {"MDIF File Properties " + file.Name, file.VarName.trimmed(), QStringLiteral("2"), file.BlockCount()};
+    return {"MDIF File Properties " + file.Name, file.VarName.trimmed(), QStringLiteral("2"),
+            file.BlockCount()};
 }
 
 TMdifBlockProps MdifBlockProps(const TmdifFile &file, int k)
@@ -127,11 +135,14 @@ TPlotPage IbisIVPlot(const TIbisFile &file, int model)
     const Tibismodel *m = ModelAt(file, model);
     if (!m)
         return {};
-    TPlotPage page{file.Name + "." + m->Name + ".I-V", m->Name + " IV curves", "Voltage", "V", "Current", "A", {}};
+    TPlotPage page{
+        file.Name + "." + m->Name + ".I-V", m->Name + " IV curves", "Voltage", "V", "Current", "A", {}};
     const struct {
         const char *base;
         const TIVrecordArray *table;
-    } tables[] = {{"Pulldown", &m->Pulldown}, {"Pullup", &m->Pullup}, {"GNDclamp", &m->GNDclamp},
+    } tables[] = {{"Pulldown", &m->Pulldown},
+                  {"Pullup", &m->Pullup},
+                  {"GNDclamp", &m->GNDclamp},
                   {"POWclamp", &m->PowClamp}};
     for (const auto &t : tables) {
         const QString base = QLatin1String(t.base);
@@ -159,8 +170,13 @@ TPlotPage IbisVTPlot(const TIbisFile &file, int model)
         if (factor == 0)
             factor = 1;
     }
-    TPlotPage page{file.Name + "." + m->Name + ".V-T", m->Name + " VT curves", "Time", Text(prefix) + "S",
-                   "Voltage", "V", {}};
+    TPlotPage page{file.Name + "." + m->Name + ".V-T",
+                   m->Name + " VT curves",
+                   "Time",
+                   Text(prefix) + "S",
+                   "Voltage",
+                   "V",
+                   {}};
     for (const TVTwaveform &w : m->RisingWaveforms)
         page.Curves.push_back(VTCurve(QStringLiteral("Rising_"), w, factor));
     for (const TVTwaveform &w : m->FallingWaveforms)

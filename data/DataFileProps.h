@@ -33,9 +33,9 @@ TSnPProps SnPProps(const TtouchstoneFile &file);
 // ---------------------------------------------------------------- MDIF
 
 struct TMdifBlockProps {
-    QString BlockLabel; // the block's value of the swept variable
+    QString BlockLabel;                 // the block's value of the swept variable
     QString NoPoints, MinFreq, MaxFreq; // frequencies empty for a block without any
-    QString PlotPageName; // the page "Plot" makes for the block
+    QString PlotPageName;               // the page "Plot" makes for the block
 };
 
 struct TMdifProps {

@@ -44,31 +44,61 @@ bool IbisNumber(const QString &text, double &value)
         return false;
     if (i < n) {
         switch (text[i].unicode()) {
-        case u'G': v *= 1e9; break;
-        case u'M': v *= 1e6; break;
-        case u'K': v *= 1e3; break;
-        case u'm': v *= 1e-3; break;
-        case u'u': v *= 1e-6; break;
-        case u'n': v *= 1e-9; break;
-        case u'p': v *= 1e-12; break;
-        case u'f': v *= 1e-15; break;
-        default: break; // a unit such as "V" or "A"
+        case u'G':
+            v *= 1e9;
+            break;
+        case u'M':
+            v *= 1e6;
+            break;
+        case u'K':
+            v *= 1e3;
+            break;
+        case u'm':
+            v *= 1e-3;
+            break;
+        case u'u':
+            v *= 1e-6;
+            break;
+        case u'n':
+            v *= 1e-9;
+            break;
+        case u'p':
+            v *= 1e-12;
+            break;
+        case u'f':
+            v *= 1e-15;
+            break;
+        default:
+            break; // a unit such as "V" or "A"
         }
     }
     value = v;
     return true;
 }
 
-namespace {
+namespace
+{
 
-[[noreturn]] void Fail(const QString &message) { throw ETrellinError(message.toStdString()); }
+[[noreturn]] void Fail(const QString &message)
+{
+    throw ETrellinError(message.toStdString());
+}
 
-QString LineText(int lineNo) { return "IBIS: Line " + QString::number(lineNo); }
+QString LineText(int lineNo)
+{
+    return "IBIS: Line " + QString::number(lineNo);
+}
 
 // Keywords compare without regard to case, a blank and an underscore alike.
-QString KeyForm(const QString &kw) { return kw.toUpper().replace(u'_', u' ').simplified(); }
+QString KeyForm(const QString &kw)
+{
+    return kw.toUpper().replace(u'_', u' ').simplified();
+}
 
-bool Is(const QString &kw, const char *name) { return kw == KeyForm(QLatin1String(name)); }
+bool Is(const QString &kw, const char *name)
+{
+    return kw == KeyForm(QLatin1String(name));
+}
 
 bool ValidCommentChar(QChar c)
 {
@@ -79,7 +109,8 @@ bool ValidCommentChar(QChar c)
 
 // Reads an IBIS text line by line through the data set's reader, with one
 // line of look-ahead so that a section ends at the keyword that follows it.
-class TIbisReader {
+class TIbisReader
+{
 public:
     explicit TIbisReader(Tdataset &data) : d(data) {}
 
@@ -265,9 +296,14 @@ void ReadThresholds(TIbisReader &r, Tibismodel &m)
     struct {
         const char *name;
         double *value;
-    } const values[] = {{"Vth", &m.Vth.ibtyp},       {"Vth_min", &m.Vth.ibmin},   {"Vth_max", &m.Vth.ibmax},
-                        {"Vinh_ac", &m.Vinh_ac},     {"Vinh_dc", &m.Vinh_dc},     {"Vinl_ac", &m.Vinl_ac},
-                        {"Vinl_dc", &m.Vinl_dc},     {"Tslew_ac", &m.Tslew_ac},
+    } const values[] = {{"Vth", &m.Vth.ibtyp},
+                        {"Vth_min", &m.Vth.ibmin},
+                        {"Vth_max", &m.Vth.ibmax},
+                        {"Vinh_ac", &m.Vinh_ac},
+                        {"Vinh_dc", &m.Vinh_dc},
+                        {"Vinl_ac", &m.Vinl_ac},
+                        {"Vinl_dc", &m.Vinl_dc},
+                        {"Tslew_ac", &m.Tslew_ac},
                         {"Threshold_sensitivity", &m.Threshold_sensitivity}};
     static const struct {
         const char *name;
@@ -334,14 +370,16 @@ void ReadModel(TIbisReader &r, const QString &value, TIbisFile::TContent &c)
     const struct {
         const char *keyword;
         Tibisarray *triple;
-    } references[] = {{"Temperature Range", &m.T_range},       {"Voltage Range", &m.V_Range},
-                      {"Pullup Reference", &m.PullupRef},       {"Pulldown Reference", &m.PulldownRef},
+    } references[] = {{"Temperature Range", &m.T_range},         {"Voltage Range", &m.V_Range},
+                      {"Pullup Reference", &m.PullupRef},        {"Pulldown Reference", &m.PulldownRef},
                       {"POWER Clamp Reference", &m.POWClampRef}, {"GND Clamp Reference", &m.GNDClampRef},
                       {"External Reference", &m.ExtRef}};
     const struct {
         const char *keyword;
         TIVrecordArray *table;
-    } tables[] = {{"Pulldown", &m.Pulldown}, {"Pullup", &m.Pullup}, {"GND_clamp", &m.GNDclamp},
+    } tables[] = {{"Pulldown", &m.Pulldown},
+                  {"Pullup", &m.Pullup},
+                  {"GND_clamp", &m.GNDclamp},
                   {"POWER_clamp", &m.PowClamp}};
     for (;;) {
         QString val;

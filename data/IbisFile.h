@@ -63,7 +63,8 @@ struct Tibismodel {
     TibisReference Reference_supply = TibisReference::None;
 };
 
-class TIbisFile : public Tdataset {
+class TIbisFile : public Tdataset
+{
 public:
     TIbisFile() { Comment = u'|'; }
 

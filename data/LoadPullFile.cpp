@@ -9,9 +9,13 @@
 #include <algorithm>
 #include <cmath>
 
-namespace loadpull {
+namespace loadpull
+{
 
-QString FileLineError(int lineNo) { return "Error in File Line " + QString::number(lineNo); }
+QString FileLineError(int lineNo)
+{
+    return "Error in File Line " + QString::number(lineNo);
+}
 
 bool ReadLoadReference(const QString &commentLine, int lineNo, double &Z0)
 {
@@ -29,9 +33,9 @@ bool ReadLoadReference(const QString &commentLine, int lineNo, double &Z0)
     const QString item = rest.left(end);
     double v = 0;
     if (!TryStrToFloatC(item, v) || !(v > 0))
-        throw ETrellinError((FileLineError(lineNo) + "\nThe load reference '" + item +
-                             "' is not a positive number of ohms.")
-                                .toStdString());
+        throw ETrellinError(
+            (FileLineError(lineNo) + "\nThe load reference '" + item + "' is not a positive number of ohms.")
+                .toStdString());
     Z0 = v;
     return true;
 }
@@ -74,7 +78,8 @@ double RowFloat(Tdataset &d, const QString &errorHead)
         throw ETrellinError(errorHead.toStdString());
     double v = 0;
     if (!TryStrToFloatC(item, v))
-        throw ETrellinError((errorHead + "\n'" + item + "' is not a valid floating point value").toStdString());
+        throw ETrellinError(
+            (errorHead + "\n'" + item + "' is not a valid floating point value").toStdString());
     return v;
 }
 
@@ -92,7 +97,8 @@ struct Tloadpullfile::TContent {
     int GammaCount = 1;
 };
 
-namespace {
+namespace
+{
 
 QString EndsEarly(int lineNo, const QString &what)
 {
@@ -181,8 +187,9 @@ void ReadPositionsTable(Tdataset &d, Tloadpullfile::TContent &c)
         }
         if (up.contains(u"HARMONICS")) {
             if (!IntAfter(d, l, up.indexOf(u':') + 1, gammaCount) || gammaCount < 1)
-                throw ETrellinError((FileLineError(d.ln) + "\nThe number of harmonics must be a whole number of at least 1.")
-                                        .toStdString());
+                throw ETrellinError(
+                    (FileLineError(d.ln) + "\nThe number of harmonics must be a whole number of at least 1.")
+                        .toStdString());
         }
     }
     if (rowcount <= 0)
@@ -193,9 +200,9 @@ void ReadPositionsTable(Tdataset &d, Tloadpullfile::TContent &c)
     // refused before anything is sized by it.
     const int linesLeft = static_cast<int>(d.text.size()) - d.ln;
     if (rowcount > linesLeft)
-        throw ETrellinError((FileLineError(positionsLine) + "\nThe file announces " + QString::number(rowcount) +
-                             " positions but holds only " + QString::number(std::max(linesLeft, 0)) +
-                             " more lines.")
+        throw ETrellinError((FileLineError(positionsLine) + "\nThe file announces " +
+                             QString::number(rowcount) + " positions but holds only " +
+                             QString::number(std::max(linesLeft, 0)) + " more lines.")
                                 .toStdString());
 
     d.line = l.mid(1);
@@ -318,24 +325,24 @@ void Tloadpullfile::Load(TFileParser &r)
     Tdataset::Load(r);
 }
 
-parray Tloadpullfile::Getafx(int Index) const
+parray Tloadpullfile::GammaPart(int Index, double Tcomplex::*part) const
 {
     parray a;
     if (Index < 0 || Index >= GammaCount)
         return a;
     for (int i = 0; i < rowcount; ++i)
-        a.push_back(Gammas(i, Index).r);
+        a.push_back(Gammas(i, Index).*part);
     return a;
+}
+
+parray Tloadpullfile::Getafx(int Index) const
+{
+    return GammaPart(Index, &Tcomplex::r);
 }
 
 parray Tloadpullfile::Getafy(int Index) const
 {
-    parray a;
-    if (Index < 0 || Index >= GammaCount)
-        return a;
-    for (int i = 0; i < rowcount; ++i)
-        a.push_back(Gammas(i, Index).i);
-    return a;
+    return GammaPart(Index, &Tcomplex::i);
 }
 
 void Tloadpullfile::Solve(int Measure)
@@ -343,15 +350,17 @@ void Tloadpullfile::Solve(int Measure)
     if (rowcount == 0)
         return;
     if (Measure < 0 || Measure >= colcount)
-        throw ERangeError(("Load-pull data \"" + Name + "\" has no measurement " + QString::number(Measure) + ".")
-                              .toStdString());
+        throw ERangeError(
+            ("Load-pull data \"" + Name + "\" has no measurement " + QString::number(Measure) + ".")
+                .toStdString());
     if (T && FSolved == Measure)
         return;
     T.reset();
     Oarray.Clear();
     FSolved = Measure;
     try {
-        T = std::make_unique<TThinPlateSpline>(rowcount, afx, afy, aff[static_cast<std::size_t>(Measure)], 0.0);
+        T = std::make_unique<TThinPlateSpline>(rowcount, afx, afy, aff[static_cast<std::size_t>(Measure)],
+                                               0.0);
     } catch (const EAssertionFailed &) {
         // Every impedance has the same real part: no surface to fit, as
         // when all imaginary parts agree.

@@ -16,7 +16,8 @@
 
 #include <memory>
 
-class Tloadpullfile : public Tdataset {
+class Tloadpullfile : public Tdataset
+{
 public:
     Tloadpullfile() = default;
 
@@ -63,11 +64,13 @@ public:
 private:
     TContent Parse();
     void Commit(TContent &&c);
+    parray GammaPart(int Index, double Tcomplex::*part) const;
     int FSolved = -1;
 };
 
 // What the two load-pull kinds share in reading their tables.
-namespace loadpull {
+namespace loadpull
+{
 
 // The reference of an "IMPEDANCES ... LOAD: 50" comment line: true with the
 // value when the line names one. Raises a message naming the line when the

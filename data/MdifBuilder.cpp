@@ -16,9 +16,13 @@
 
 #include <utility>
 
-namespace {
+namespace
+{
 
-[[noreturn]] void Fail(const QString &message) { throw ETrellinError(message.toStdString()); }
+[[noreturn]] void Fail(const QString &message)
+{
+    throw ETrellinError(message.toStdString());
+}
 
 QString FileError(const QString &path, int lineNo, const QString &what)
 {
@@ -32,7 +36,10 @@ QString Uncommented(const QString &l)
     return TrimLine(p < 0 ? l : l.left(p));
 }
 
-QStringList Fields(const QString &l) { return Uncommented(l).split(QRegularExpression("\\s+"), Qt::SkipEmptyParts); }
+QStringList Fields(const QString &l)
+{
+    return Uncommented(l).split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+}
 
 // The option line in the order the MDIF reader takes it: unit, parameter,
 // format and reference, each as the source wrote it, the Touchstone default
@@ -57,7 +64,8 @@ QString OptionText(const QString &path, int lineNo, const QString &optionLine)
             ref = t[++k];
         else
             Fail(FileError(path, lineNo,
-                           "'" + (up == u"R" ? t.value(k + 1) : t[k]) + "' is no option of a two-port Touchstone file"));
+                           "'" + (up == u"R" ? t.value(k + 1) : t[k]) +
+                               "' is no option of a two-port Touchstone file"));
     }
     return "#AC( " + unit + " " + kind + " " + format + " R " + ref + " )";
 }

@@ -16,7 +16,8 @@ struct Tfilerecord {
     QString value; // the "Value" cell, as the user left it
 };
 
-class TMdifBuilder {
+class TMdifBuilder
+{
 public:
     std::vector<Tfilerecord> files; // in list order
     QString Varname;                // the swept variable's name

@@ -20,16 +20,23 @@ struct Tsplfile::TContent {
     double Z0 = 50;
 };
 
-namespace {
+namespace
+{
 
-[[noreturn]] void Fail(const QString &message) { throw ETrellinError(message.toStdString()); }
+[[noreturn]] void Fail(const QString &message)
+{
+    throw ETrellinError(message.toStdString());
+}
 
 QString TranslateError(const QString &expected, int lineNo)
 {
     return "Error translating file -" + expected + " expected, line " + QString::number(lineNo);
 }
 
-QString InvalidData(int lineNo) { return "Invalid data in line-" + QString::number(lineNo); }
+QString InvalidData(int lineNo)
+{
+    return "Invalid data in line-" + QString::number(lineNo);
+}
 
 // The whole number after the first occurrence of ch; false when there is none.
 bool IntAfterChar(Tdataset &d, const QString &l, QChar ch, int &value)
@@ -184,8 +191,8 @@ void ReadFrequencyBlock(Tdataset &d, TsplItem &item, const TUserParams &user, QS
     for (int h = 0; h < item.GammaCount; ++h) {
         const QString g = d.GetItem();
         if (g.isEmpty())
-            Fail(FileLineError(titleLine) + "\nThe titles name fewer than " + QString::number(item.GammaCount) +
-                 " impedance columns.");
+            Fail(FileLineError(titleLine) + "\nThe titles name fewer than " +
+                 QString::number(item.GammaCount) + " impedance columns.");
         item.GammaNames << g;
     }
     d.GetItem();
@@ -220,8 +227,8 @@ void ReadFrequencyBlock(Tdataset &d, TsplItem &item, const TUserParams &user, QS
         l = d.Getline();
         const QString head = InvalidData(l.isEmpty() ? static_cast<int>(d.text.size()) : d.ln);
         if (l.isEmpty())
-            Fail(head + "\nThe file ends after " + QString::number(i) + " of the " + QString::number(item.Ptot) +
-                 " points of this frequency.");
+            Fail(head + "\nThe file ends after " + QString::number(i) + " of the " +
+                 QString::number(item.Ptot) + " points of this frequency.");
         int flag = -1;
         if (!TryStrToIntC(d.GetItem(), flag) || (flag != 0 && flag != 1))
             Fail(head);
@@ -273,9 +280,11 @@ void ReadSweepPlan(Tdataset &d, Tsplfile::TContent &c)
     if (l.isEmpty())
         Fail(FileLineError(static_cast<int>(d.text.size())) + "\nThe file ends inside its header.");
     if (c.FreqCount < 1)
-        Fail(FileLineError(freqLine ? freqLine : d.ln) + "\nThe header names no frequencies (FREQUENCIES=n).");
+        Fail(FileLineError(freqLine ? freqLine : d.ln) +
+             "\nThe header names no frequencies (FREQUENCIES=n).");
     if (c.Varcount < 1)
-        Fail(FileLineError(varLine ? varLine : d.ln) + "\nThe header names no swept variables (VARIABLES=n).");
+        Fail(FileLineError(varLine ? varLine : d.ln) +
+             "\nThe header names no swept variables (VARIABLES=n).");
 
     // Each frequency and each of its points is a line of its own, so every
     // count is held against the lines left before anything is sized by it.
@@ -360,7 +369,8 @@ void ReadFocus(Tdataset &d, Tsplfile::TContent &c)
     }
     c.FreqNames << freqName;
     if (l.isEmpty())
-        Fail(FileLineError(static_cast<int>(d.text.size())) + "\nThe file ends before its title line (Point R jX ...).");
+        Fail(FileLineError(static_cast<int>(d.text.size())) +
+             "\nThe file ends before its title line (Point R jX ...).");
     TsplItem item;
     ReadImpedanceTitles(d, item.MeasNames, item.Units);
     const int titleLine = d.ln;
@@ -401,7 +411,8 @@ void ReadFocus(Tdataset &d, Tsplfile::TContent &c)
         while (l.startsWith(u'!'))
             l = d.Getline();
         if (l.isEmpty())
-            Fail(FileLineError(static_cast<int>(d.text.size())) + "\nThe file ends before its last load position.");
+            Fail(FileLineError(static_cast<int>(d.text.size())) +
+                 "\nThe file ends before its last load position.");
         d.line = l;
         d.Expect(QStringLiteral("#"));
         const QString head = FileLineError(d.ln);
@@ -453,52 +464,49 @@ int TsplItem::Getmult(int Vnum) const
     return m;
 }
 
-namespace {
+namespace
+{
 
-// The points offs + Mult·i for i below Vpoints[0]; raises when any lies outside the item.
-void CheckSlice(const TsplItem &item, int Mult, int offs)
+// Vpoints[0] values, value i taken at point offs + Mult·i; raises when any
+// such point lies outside the item.
+template <typename Value> parray Slice(const TsplItem &item, int Mult, int offs, Value value)
 {
     const int n = item.Vpoints.empty() ? 0 : item.Vpoints[0];
     const long long lastPoint = offs + static_cast<long long>(Mult) * (n - 1);
     if (n > 0 && (offs < 0 || Mult < 0 || lastPoint >= item.Ptot))
-        throw ERangeError("Swept load-pull slice outside the data: point " + std::to_string(lastPoint) + " of " +
-                          std::to_string(item.Ptot));
+        throw ERangeError("Swept load-pull slice outside the data: point " + std::to_string(lastPoint) +
+                          " of " + std::to_string(item.Ptot));
+    parray a;
+    for (int i = 0; i < n; ++i)
+        a.push_back(value(offs + Mult * i));
+    return a;
+}
+
+void CheckColumn(int k, int count, const char *what)
+{
+    if (k < 0 || k >= count)
+        throw ERangeError(std::string("No ") + what + " column " + std::to_string(k));
 }
 
 } // namespace
 
 parray TsplItem::Getafx(int harm, int Mult, int offs) const
 {
-    CheckSlice(*this, Mult, offs);
-    if (harm < 0 || harm >= GammaCount)
-        throw ERangeError("No impedance column " + std::to_string(harm));
-    parray a;
-    for (int i = 0; i < (Vpoints.empty() ? 0 : Vpoints[0]); ++i)
-        a.push_back(Gammas(offs + Mult * i, harm).r);
-    return a;
+    CheckColumn(harm, GammaCount, "impedance");
+    return Slice(*this, Mult, offs, [&](int p) { return Gammas(p, harm).r; });
 }
 
 parray TsplItem::Getafy(int harm, int Mult, int offs) const
 {
-    CheckSlice(*this, Mult, offs);
-    if (harm < 0 || harm >= GammaCount)
-        throw ERangeError("No impedance column " + std::to_string(harm));
-    parray a;
-    for (int i = 0; i < (Vpoints.empty() ? 0 : Vpoints[0]); ++i)
-        a.push_back(Gammas(offs + Mult * i, harm).i);
-    return a;
+    CheckColumn(harm, GammaCount, "impedance");
+    return Slice(*this, Mult, offs, [&](int p) { return Gammas(p, harm).i; });
 }
 
 parray TsplItem::Getaff(int MeasNo, int Mult, int offs) const
 {
-    CheckSlice(*this, Mult, offs);
-    if (MeasNo < 0 || MeasNo >= ColCount)
-        throw ERangeError("No measured column " + std::to_string(MeasNo));
-    parray a;
+    CheckColumn(MeasNo, ColCount, "measured");
     const parray &col = Aff[static_cast<std::size_t>(MeasNo)];
-    for (int i = 0; i < (Vpoints.empty() ? 0 : Vpoints[0]); ++i)
-        a.push_back(col[static_cast<std::size_t>(offs + Mult * i)]);
-    return a;
+    return Slice(*this, Mult, offs, [&](int p) { return col[static_cast<std::size_t>(p)]; });
 }
 
 void Tsplfile::Commit(TContent &&c)
@@ -513,7 +521,8 @@ void Tsplfile::Commit(TContent &&c)
     changed = false;
 }
 
-namespace {
+namespace
+{
 
 Tsplfile::TContent ParseSpl(Tdataset &d, bool focus)
 {
@@ -527,7 +536,10 @@ Tsplfile::TContent ParseSpl(Tdataset &d, bool focus)
     return c;
 }
 
-bool IsFocusName(const QString &fn) { return ExtractFileExtAny(fn).compare(u".LPC", Qt::CaseInsensitive) == 0; }
+bool IsFocusName(const QString &fn)
+{
+    return ExtractFileExtAny(fn).compare(u".LPC", Qt::CaseInsensitive) == 0;
+}
 
 } // namespace
 

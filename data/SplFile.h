@@ -43,7 +43,8 @@ struct TsplItem {
     parray Getaff(int MeasNo, int Mult, int offs) const;
 };
 
-class Tsplfile : public Tdataset {
+class Tsplfile : public Tdataset
+{
 public:
     Tsplfile() = default;
 

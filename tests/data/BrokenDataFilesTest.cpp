@@ -9,10 +9,10 @@
 #include "data/LoadPullFile.h"
 #include "data/SplFile.h"
 #include "numeric/Errors.h"
+#include "tests/data/LoadPullFixtures.h"
 
-namespace {
-
-QString Fixture(const QString &name) { return QStringLiteral(TRELLIN_FIXTURES "/data/loadpull/") + name; }
+namespace
+{
 
 // What a data set holds, apart from its name and text.
 QString DataSummary(const Tdataset &d)
@@ -45,8 +45,8 @@ QString GoodFileFor(const QString &broken)
 {
     const QString ext = broken.section(u'.', -1);
     if (ext == u"ibs")
-        return Fixture("buf.ibs");
-    return Fixture("amp." + ext);
+        return LoadPullFixture("buf.ibs");
+    return LoadPullFixture("amp." + ext);
 }
 
 } // namespace
@@ -67,15 +67,17 @@ TEST(BrokenDataFiles, RefusedWithTheLineAndNothingLost)
         {"huge_positions.lp",
          "Error in File Line 2\nThe file announces 2000000000 positions but holds only 1 more lines."},
         {"short_row.lp", "Error in File Line 4"},
-        {"bad_harmonics.lp", "Error in File Line 2\nThe number of harmonics must be a whole number of at least 1."},
+        {"bad_harmonics.lp",
+         "Error in File Line 2\nThe number of harmonics must be a whole number of at least 1."},
         {"bad_frequency.lp", "Error in File Line 1\n'two' is not a valid floating point value"},
         {"no_freq.spl", "Error translating file -\"FREQ\" expected, line 5"},
         {"bad_flag.spl", "Invalid data in line-9"},
-        {"huge_points.spl", "Error in File Line 4\nThe points of this frequency exceed the lines the file holds."},
+        {"huge_points.spl",
+         "Error in File Line 4\nThe points of this frequency exceed the lines the file holds."},
         {"huge_freqs.spl",
          "Error in File Line 1\nThe file announces 999999999 frequencies but holds only 1 more lines."},
-        {"huge_vars.spl",
-         "Error in File Line 4\nEach of the 2000000000 variables needs a whole number of points of at least 1."},
+        {"huge_vars.spl", "Error in File Line 4\nEach of the 2000000000 variables needs a whole number of "
+                          "points of at least 1."},
         {"huge_params.spl", "Error translating file -2000000000 names expected, line 6"},
         {"bad_names.spl", "Error translating file -\"names\" expected, line 6"},
         {"short.spl", "Invalid data in line-9\nThe file ends after 2 of the 3 points of this frequency."},
@@ -92,7 +94,7 @@ TEST(BrokenDataFiles, RefusedWithTheLineAndNothingLost)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
-        const QString broken = Fixture(QStringLiteral("broken/") + c.file);
+        const QString broken = LoadPullFixture(QStringLiteral("broken/") + c.file);
         auto d = CreateDatasetForFile(broken);
         ASSERT_NE(d, nullptr);
         d->ImportFile(GoodFileFor(c.file));
@@ -132,7 +134,7 @@ TEST(BrokenDataFiles, MissingFileIsRefused)
         SCOPED_TRACE(name);
         auto d = CreateDatasetForFile(QString::fromLatin1(name));
         ASSERT_NE(d, nullptr);
-        EXPECT_THROW(d->ImportFile(Fixture(QString::fromLatin1(name))), ETrellinError);
+        EXPECT_THROW(d->ImportFile(LoadPullFixture(QString::fromLatin1(name))), ETrellinError);
         EXPECT_TRUE(d->Name.isEmpty());
         EXPECT_TRUE(d->text.isEmpty());
     }

@@ -4,12 +4,12 @@
 #include "data/IbisFile.h"
 #include "data/MdifFile.h"
 #include "data/TouchstoneFile.h"
+#include "tests/data/LoadPullFixtures.h"
 
 #include <QLocale>
 
-namespace {
-
-QString Fixture(const QString &name) { return QStringLiteral(TRELLIN_FIXTURES "/data/loadpull/") + name; }
+namespace
+{
 
 QStringList CurveNames(const TPlotPage &p)
 {
@@ -34,8 +34,12 @@ TEST(DataFileProps, SnPListsOneRowPerPort)
     QLocale::setDefault(QLocale::c());
     TtouchstoneFile d;
     d.Name = "diff";
-    QStringList t{"[Version] 2.0", "# GHz S RI R 50", "[Number of Ports] 4", "[Number of Frequencies] 2",
-                  "[Mixed-Mode Order] D1,2 C1,2 S3 S4", "[Network Data]"};
+    QStringList t{"[Version] 2.0",
+                  "# GHz S RI R 50",
+                  "[Number of Ports] 4",
+                  "[Number of Frequencies] 2",
+                  "[Mixed-Mode Order] D1,2 C1,2 S3 S4",
+                  "[Network Data]"};
     for (const char *f : {"1", "2"}) {
         t << f;
         for (int i = 0; i < 4; ++i)
@@ -63,9 +67,10 @@ TEST(DataFileProps, MdifShowsEachBlock)
 {
     TmdifFile d;
     d.Name = "amp";
-    d.SetText({"VAR Vds = 1.0", "BEGIN ACDATA", "# GHZ S RI R 50", "% F n11x n11y n21x n21y n12x n12y n22x n22y",
-               "1 0.5 0 2 0 0.1 0 0.3 0", "3 0.5 0 2 0 0.1 0 0.3 0", "END", "BEGIN NDATA", "# GHZ S MA R 50",
-               "% F NFMIN N11X N11Y RN", "1 1.0 0.3 45 0.2", "END"});
+    d.SetText({"VAR Vds = 1.0", "BEGIN ACDATA", "# GHZ S RI R 50",
+               "% F n11x n11y n21x n21y n12x n12y n22x n22y", "1 0.5 0 2 0 0.1 0 0.3 0",
+               "3 0.5 0 2 0 0.1 0 0.3 0", "END", "BEGIN NDATA", "# GHZ S MA R 50", "% F NFMIN N11X N11Y RN",
+               "1 1.0 0.3 45 0.2", "END"});
     d.Translate(false);
     const TMdifProps p = MdifProps(d);
     EXPECT_EQ(p.Caption, "MDIF File Properties amp");
@@ -89,7 +94,7 @@ TEST(DataFileProps, IbisTextsAndPlots)
 {
     QLocale::setDefault(QLocale::c());
     TIbisFile d;
-    d.ImportFile(Fixture("buf.ibs"));
+    d.ImportFile(LoadPullFixture("buf.ibs"));
     const TIbisProps p = IbisProps(d);
     EXPECT_EQ(p.Caption, "IBIS file properties - buf");
     EXPECT_EQ(p.IBISver, "3.2");

@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "data/Dataset.h"
-#include "data/FileParser.h"
 #include "data/IbisFile.h"
+#include "tests/data/LoadPullFixtures.h"
 
-namespace {
-
-QString Fixture(const QString &name) { return QStringLiteral(TRELLIN_FIXTURES "/data/loadpull/") + name; }
+namespace
+{
 
 void ExpectTriple(const Tibisarray &t, double typ, double min, double max)
 {
@@ -25,9 +24,9 @@ TEST(IbisFile, NumbersTakeScaleLetters)
         double value;
     } cases[] = {
         {"1.5M", true, 1.5e6}, {"1.5m", true, 1.5e-3}, {"2.0p", true, 2e-12}, {"5nH", true, 5e-9},
-        {"3G", true, 3e9},     {"2K", true, 2e3},      {"4u", true, 4e-6},   {"7f", true, 7e-15},
-        {"0.8V", true, 0.8},   {"-3.3", true, -3.3},   {"1e-9", true, 1e-9}, {"2E3m", true, 2},
-        {"1.5e", true, 1.5},   {".5", true, 0.5},      {"abc", false, 0},    {"", false, 0},
+        {"3G", true, 3e9},     {"2K", true, 2e3},      {"4u", true, 4e-6},    {"7f", true, 7e-15},
+        {"0.8V", true, 0.8},   {"-3.3", true, -3.3},   {"1e-9", true, 1e-9},  {"2E3m", true, 2},
+        {"1.5e", true, 1.5},   {".5", true, 0.5},      {"abc", false, 0},     {"", false, 0},
         {"-", false, 0},       {"NA", false, 0},
     };
     for (const auto &c : cases) {
@@ -43,7 +42,7 @@ TEST(IbisFile, NumbersTakeScaleLetters)
 TEST(IbisFile, ReadsHeaderPackageAndModels)
 {
     TIbisFile d;
-    d.ImportFile(Fixture("buf.ibs"));
+    d.ImportFile(LoadPullFixture("buf.ibs"));
     EXPECT_EQ(d.Name, "buf");
     EXPECT_EQ(d.IBISver, 3.2);
     EXPECT_EQ(d.IBISfilename, "buf.ibs");
@@ -100,7 +99,7 @@ TEST(IbisFile, ReadsHeaderPackageAndModels)
 TEST(IbisFile, CommentCharSwitchesFromTheNextLine)
 {
     TIbisFile d;
-    d.ImportFile(Fixture("hash.ibs"));
+    d.ImportFile(LoadPullFixture("hash.ibs"));
     ASSERT_EQ(d.Models.size(), 1u);
     EXPECT_EQ(d.Models[0].Name, "seen");
     EXPECT_EQ(d.Models[0].ModelType, "Output");
@@ -114,16 +113,14 @@ TEST(IbisFile, CommentCharSwitchesFromTheNextLine)
 TEST(IbisFile, ReloadAndProjectListEachModelOnce)
 {
     TIbisFile d;
-    d.ImportFile(Fixture("buf.ibs"));
+    d.ImportFile(LoadPullFixture("buf.ibs"));
     d.Reload();
     EXPECT_EQ(d.Models.size(), 2u);
 
     QStringList block;
     d.AddText(block, "");
     EXPECT_EQ(block[0], "Datafile=\"buf\",IBS");
-    TFileParser r(block);
-    ASSERT_EQ(r.GetLine(), "DATAFILE");
-    auto back = ReadDatasetBlock(r);
+    auto back = ThroughProject(d);
     auto *b = dynamic_cast<TIbisFile *>(back.get());
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->Models.size(), 2u);

@@ -1,17 +1,16 @@
 #include <gtest/gtest.h>
 
 #include "data/Dataset.h"
-#include "data/FileParser.h"
 #include "data/LoadPullFile.h"
 #include "numeric/Complex.h"
 #include "numeric/Errors.h"
+#include "tests/data/LoadPullFixtures.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
-namespace {
-
-QString Fixture(const QString &name) { return QStringLiteral(TRELLIN_FIXTURES "/data/loadpull/") + name; }
+namespace
+{
 
 void ExpectZ(const Tcomplex &z, double r, double x)
 {
@@ -19,22 +18,12 @@ void ExpectZ(const Tcomplex &z, double r, double x)
     EXPECT_NEAR(z.i, x, 1e-12);
 }
 
-// The text of a data set after its project block is written and read back.
-std::unique_ptr<Tdataset> ThroughProject(const Tdataset &d)
-{
-    QStringList block;
-    d.AddText(block, "");
-    TFileParser r(block);
-    EXPECT_EQ(r.GetLine(), "DATAFILE");
-    return ReadDatasetBlock(r);
-}
-
 } // namespace
 
 TEST(LoadPullFile, ImpedanceTableNormalisesToTheLoadReference)
 {
     Tloadpullfile d;
-    d.ImportFile(Fixture("amp.lpd"));
+    d.ImportFile(LoadPullFixture("amp.lpd"));
     EXPECT_EQ(d.Name, "amp");
     EXPECT_EQ(d.ftype, 0);
     EXPECT_EQ(d.Z0, 50);
@@ -60,7 +49,7 @@ TEST(LoadPullFile, LoadReferenceComment)
     } cases[] = {
         {"! IMPEDANCES NORMALIZED TO LOAD: 50", 50},
         {"! impedances normalized to load:25", 25}, // no blank after the colon
-        {"! measured impedances", 1},              // no reference named: ohms as they stand
+        {"! measured impedances", 1},               // no reference named: ohms as they stand
         {"! LOAD: 50 without the word", 1},
     };
     QTemporaryDir dir;
@@ -81,7 +70,7 @@ TEST(LoadPullFile, LoadReferenceComment)
 TEST(LoadPullFile, PositionsTableWithHarmonics)
 {
     Tloadpullfile d;
-    d.ImportFile(Fixture("amp.lp"));
+    d.ImportFile(LoadPullFixture("amp.lp"));
     EXPECT_EQ(d.ftype, 1);
     EXPECT_EQ(d.Z0, 50);
     EXPECT_EQ(d.rowcount, 4);
@@ -102,7 +91,7 @@ TEST(LoadPullFile, ProjectBlockKeepsTheLayout)
     for (const char *file : {"amp.lpd", "amp.lp"}) {
         SCOPED_TRACE(file);
         Tloadpullfile d;
-        d.ImportFile(Fixture(file));
+        d.ImportFile(LoadPullFixture(file));
         QStringList block;
         d.AddText(block, "");
         EXPECT_EQ(block[0], "Datafile=\"amp\",LPF," + QString::number(d.ftype));

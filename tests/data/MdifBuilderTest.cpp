@@ -11,7 +11,8 @@
 #include <QLocale>
 #include <QTemporaryDir>
 
-namespace {
+namespace
+{
 
 const char *const kBias1 = "! amplifier at Vds = 1\n"
                            "# GHz S MA R 50\n"
@@ -121,7 +122,8 @@ TEST(MdifBuilder, RefusesWhatCannotBeJoined)
         {noOption, "Vds", "Error in file " + noOption + " # options line missing"},
         {onePort, "Vds", "Error in file " + onePort + " line 2: a two-port data row holds 9 numbers"},
         {badFreq, "Vds", "Error in file " + badFreq + " line 2: '1,0' is not a valid frequency"},
-        {badOption, "Vds", "Error in file " + badOption + " line 1: 'fifty' is no option of a two-port Touchstone file"},
+        {badOption, "Vds",
+         "Error in file " + badOption + " line 1: 'fifty' is no option of a two-port Touchstone file"},
         {dir.filePath("missing.s2p"), "Vds", QString()},
     };
     for (const auto &c : cases) {
@@ -159,7 +161,8 @@ TEST(MdifBuilder, AsksBeforeReplacingAFile)
         EXPECT_EQ(WriteMdifFile(out, {"! new", "END"}), answer == pbYes);
         ASSERT_EQ(prompt.asked.size(), 1);
         EXPECT_EQ(prompt.asked[0], out + " already exists.\nDo you want to replace it?");
-        EXPECT_EQ(ReadAll(out), answer == pbYes ? QByteArray("! new\r\nEND\r\n") : QByteArray("old contents\n"));
+        EXPECT_EQ(ReadAll(out),
+                  answer == pbYes ? QByteArray("! new\r\nEND\r\n") : QByteArray("old contents\n"));
     }
     // A name that cannot be written raises and leaves the old file whole.
     Write(dir, "amp.mdf", "old contents\n");
@@ -170,7 +173,8 @@ TEST(MdifBuilder, AsksBeforeReplacingAFile)
     if (!QFile(dir.filePath("probe")).open(QIODevice::WriteOnly)) { // not when run as root
         EXPECT_THROW(WriteMdifFile(out, {"! new"}), ETrellinError);
     }
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(dir.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(ReadAll(out), QByteArray("old contents\n"));
 }
 

@@ -1,30 +1,21 @@
 #include <gtest/gtest.h>
 
 #include "data/Dataset.h"
-#include "data/FileParser.h"
 #include "data/SplFile.h"
 #include "numeric/Complex.h"
 #include "numeric/Errors.h"
+#include "tests/data/LoadPullFixtures.h"
 
 #include <QLocale>
 
 #include <clocale>
 
-namespace {
-
-QString Fixture(const QString &name) { return QStringLiteral(TRELLIN_FIXTURES "/data/loadpull/") + name; }
-
-std::unique_ptr<Tdataset> ThroughProject(const Tdataset &d)
+namespace
 {
-    QStringList block;
-    d.AddText(block, "");
-    TFileParser r(block);
-    EXPECT_EQ(r.GetLine(), "DATAFILE");
-    return ReadDatasetBlock(r);
-}
 
 // Reads under a user locale whose decimal separator is a comma.
-class CommaLocale {
+class CommaLocale
+{
 public:
     CommaLocale() : FSaved(std::setlocale(LC_ALL, nullptr))
     {
@@ -47,7 +38,7 @@ TEST(SplFile, SweepPlanReadsEveryFrequency)
 {
     CommaLocale comma;
     Tsplfile d;
-    d.ImportFile(Fixture("amp.spl"));
+    d.ImportFile(LoadPullFixture("amp.spl"));
     EXPECT_FALSE(d.Islpc);
     EXPECT_EQ(d.Name, "amp");
     EXPECT_EQ(d.Z0, 50);
@@ -89,7 +80,7 @@ TEST(SplFile, SweepPlanReadsEveryFrequency)
 TEST(SplFile, SlicesFollowTheSweepOrder)
 {
     Tsplfile d;
-    d.ImportFile(Fixture("amp.spl"));
+    d.ImportFile(LoadPullFixture("amp.spl"));
     const TsplItem &f = d.Frequencies[0];
     EXPECT_EQ(f.Getmult(0), 2);
     EXPECT_EQ(f.Getmult(1), 2);
@@ -108,7 +99,7 @@ TEST(SplFile, SlicesFollowTheSweepOrder)
 TEST(SplFile, FocusBlocksArePaddedToTheLongest)
 {
     Tsplfile d;
-    d.ImportFile(Fixture("amp.lpc"));
+    d.ImportFile(LoadPullFixture("amp.lpc"));
     EXPECT_TRUE(d.Islpc);
     EXPECT_EQ(d.Z0, 50);
     EXPECT_EQ(d.FreqCount, 1);
@@ -135,7 +126,7 @@ TEST(SplFile, ProjectBlockRereadsTheLayoutOfItsFile)
     for (const char *file : {"amp.spl", "amp.lpc"}) {
         SCOPED_TRACE(file);
         Tsplfile d;
-        d.ImportFile(Fixture(file));
+        d.ImportFile(LoadPullFixture(file));
         QStringList block;
         d.AddText(block, "");
         EXPECT_EQ(block[0], "Datafile=\"amp\",SPL");
