@@ -6,9 +6,6 @@
 #include "numeric/Errors.h"
 #include "tests/data/LoadPullFixtures.h"
 
-#include <QFile>
-#include <QTemporaryDir>
-
 namespace
 {
 
@@ -52,16 +49,11 @@ TEST(LoadPullFile, LoadReferenceComment)
         {"! measured impedances", 1},               // no reference named: ohms as they stand
         {"! LOAD: 50 without the word", 1},
     };
-    QTemporaryDir dir;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.comment);
-        const QString fn = dir.filePath("t.lpd");
-        QFile f(fn);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(QByteArray(c.comment) + "\nPoint R jX Pout[dBm]\n1 100 50 30\n");
-        f.close();
         Tloadpullfile d;
-        d.ImportFile(fn);
+        d.SetText({QString::fromLatin1(c.comment), "Point R jX Pout[dBm]", "1 100 50 30"});
+        d.Translate(false);
         EXPECT_EQ(d.Z0, c.Z0);
         ExpectZ(d.Gammas(0, 0), 100 / c.Z0, 50 / c.Z0);
     }
@@ -110,24 +102,18 @@ TEST(LoadPullFile, ProjectBlockKeepsTheLayout)
 TEST(LoadPullFile, SolveMapsTheChosenColumn)
 {
     // Values on a plane over the impedances: the spline reproduces it.
-    QTemporaryDir dir;
-    const QString fn = dir.filePath("plane.lpd");
-    QFile f(fn);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("Point R jX A B\n");
+    QStringList t{"Point R jX A B"};
     const double pts[][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0.5, 0.3}, {0.2, 0.8}};
-    int k = 1;
     for (const auto &p : pts)
-        f.write(QString("%1 %2 %3 %4 %5\n")
-                    .arg(k++)
-                    .arg(p[0])
-                    .arg(p[1])
-                    .arg(1 + 2 * p[0] + 4 * p[1])
-                    .arg(-p[0])
-                    .toUtf8());
-    f.close();
+        t << QString("%1 %2 %3 %4 %5")
+                 .arg(t.size())
+                 .arg(p[0])
+                 .arg(p[1])
+                 .arg(1 + 2 * p[0] + 4 * p[1])
+                 .arg(-p[0]);
     Tloadpullfile d;
-    d.ImportFile(fn);
+    d.SetText(t);
+    d.Translate(false);
     d.Solve(0);
     ASSERT_EQ(d.Oarray.GetRows(), 200);
     EXPECT_NEAR(d.Oarray(0, 0), 1, 1e-9);
@@ -146,14 +132,9 @@ TEST(LoadPullFile, SolveMapsTheChosenColumn)
 TEST(LoadPullFile, SolveWithoutASurfaceLeavesNoMap)
 {
     // Every impedance has the same real part: nothing to fit, nothing raised.
-    QTemporaryDir dir;
-    const QString fn = dir.filePath("line.lpd");
-    QFile f(fn);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("Point R jX A\n1 50 0 1\n2 50 10 2\n3 50 20 3\n4 50 -5 4\n");
-    f.close();
     Tloadpullfile d;
-    d.ImportFile(fn);
+    d.SetText({"Point R jX A", "1 50 0 1", "2 50 10 2", "3 50 20 3", "4 50 -5 4"});
+    d.Translate(false);
     d.Solve(0);
     EXPECT_FALSE(d.Oarray.HasData());
 }
