@@ -8,6 +8,7 @@
 #include "numeric/Errors.h"
 
 #include <algorithm>
+#include <limits>
 
 using namespace loadpull;
 
@@ -179,9 +180,10 @@ void ReadFrequencyBlock(Tdataset &d, TsplItem &item, const TUserParams &user, QS
     item.SrcCount = CountAfter(d, l, u'=', countsLine, QStringLiteral("source count"));
     const qsizetype eq1 = l.indexOf(u'=');
     item.LoadCount = CountAfter(d, l.mid(eq1 + 1), u'=', countsLine, QStringLiteral("load count"));
-    item.GammaCount = item.SrcCount + item.LoadCount;
-    if (item.GammaCount < 1)
+    const long long gammas = static_cast<long long>(item.SrcCount) + item.LoadCount;
+    if (gammas < 1 || gammas > std::numeric_limits<int>::max())
         Fail(FileLineError(countsLine) + "\nA frequency needs at least one impedance column.");
+    item.GammaCount = static_cast<int>(gammas);
 
     // Titles: a point field, the impedance columns, one field passed over, the measured columns.
     l = NeedLine(d, QStringLiteral("the column titles"));
