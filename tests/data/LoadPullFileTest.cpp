@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "data/Dataset.h"
+#include "data/FileKinds.h"
 #include "data/LoadPullFile.h"
 #include "numeric/Complex.h"
 #include "numeric/Errors.h"
@@ -137,4 +138,26 @@ TEST(LoadPullFile, SolveWithoutASurfaceLeavesNoMap)
     d.Translate(false);
     d.Solve(0);
     EXPECT_FALSE(d.Oarray.HasData());
+}
+
+TEST(LoadPullFile, KindsChosenByName)
+{
+    const struct {
+        const char *name;
+        const char *kind; // empty: no data set
+    } cases[] = {
+        {"a.s2p", "SNP"}, {"noext", "SNP"}, {"a.spl", "SPL"}, {"a.LPC", "SPL"},
+        {"a.lpd", "LPF"}, {"a.lp", "LPF"},  {"a.LP3", "LPF"}, {"a.sp", "LPF"},
+        {"a.mdf", "MDF"}, {"a.IBS", "IBS"}, {"a.txt", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto d = CreateDatasetForFile(QString::fromLatin1(c.name));
+        EXPECT_EQ(d ? d->KindWord() : QString(), QString::fromLatin1(c.kind));
+        if (d) {
+            EXPECT_EQ(CreateDataset(d->KindWord())->KindWord(), d->KindWord());
+        }
+    }
+    EXPECT_TRUE(IsIbisFile("x.ibs"));
+    EXPECT_FALSE(IsIbisFile("x.ibis"));
 }
