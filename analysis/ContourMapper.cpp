@@ -72,6 +72,13 @@ void TContourMapper::Solve(int Measindex)
             Oarray(i, j) = Tps->Coperator(*xmin + i * dx, *ymin + j * dy);
 }
 
+void TContourMapper::Adopt(const TThinPlateSpline &spline, const TRmatrix &grid, int Measindex)
+{
+    Tps = spline.Clone();
+    Oarray = grid;
+    Lastindex = Measindex;
+}
+
 void TContourMapper::ContourChart(TContourSegments &Acurve, int MeasIndex, const std::vector<double> &levels)
 {
     curve = &Acurve;

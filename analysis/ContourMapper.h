@@ -66,6 +66,9 @@ public:
     // Fits the spline through quantity Measindex and samples it on a
     // Cnt x Cnt grid; without points, or when the fit fails, the grid stays empty.
     void Solve(int Measindex);
+    // Takes over a surface already fitted through quantity Measindex (the
+    // data set's own), so that contouring it fits nothing again.
+    void Adopt(const TThinPlateSpline &spline, const TRmatrix &grid, int Measindex);
     // One named segment per level (its text in the user's number format),
     // each followed by the lines of that level.
     void ContourChart(TContourSegments &Acurve, int MeasIndex, const std::vector<double> &levels);

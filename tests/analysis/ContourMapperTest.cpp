@@ -112,6 +112,15 @@ TEST(ContourMapper, ContoursOfAFittedSurfaceLieOnTheirLevels)
     EXPECT_EQ(mapper.Oarray.GetRows(), 200);
     ASSERT_EQ(segs.segments.size(), 3u);
     const double levels[] = {0.5, 1.25, 5};
+    // A mapper given the fitted surface draws the same lines.
+    const TLoadPullPoints unused;
+    TContourMapper adopted(unused);
+    adopted.Adopt(*mapper.Tps, mapper.Oarray, 1);
+    TContourSegments again;
+    adopted.ContourChart(again, 1, {0.5, 1.25, 5});
+    ASSERT_EQ(again.segments.size(), 3u);
+    EXPECT_EQ(again.PointCount(), segs.PointCount());
+    EXPECT_EQ(again.segments[1].points.back().gamma, segs.segments[1].points.back().gamma);
     for (int k = 0; k < 3; ++k) {
         SCOPED_TRACE(levels[k]);
         const TContourSegment &s = segs.segments[k];
