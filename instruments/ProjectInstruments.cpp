@@ -72,7 +72,8 @@ TInstrument *TProjectInstruments::ReadBlock(TFileParser &f, const std::function<
         f.ln = end + 1;
         if (report)
             report("Line " + QString::number(start + 1) + ": the instrument \"" + name +
-                   "\" could not be read and is kept unchanged in the project. " + QString::fromStdString(e.what()));
+                   "\" could not be read and is kept unchanged in the project. " +
+                   QString::fromStdString(e.what()).replace(u'\n', u' '));
         return nullptr;
     }
     return Add(std::move(inst));

@@ -3,8 +3,12 @@
 #include "InstrumentTestSupport.h"
 #include "SimPrologix.h"
 #include "SimServer.h"
+#include "instruments/bus/BusSettings.h"
 #include "instruments/bus/Gpib.h"
 #include "instruments/bus/Ni4882.h"
+#include "instruments/bus/Sicl.h"
+#include "instruments/bus/Visa.h"
+#include "platform/IniFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -95,6 +99,13 @@ TEST(Gpib, NoCardAndMissingLibrariesAreReported)
     EXPECT_FALSE(TGpibLibrary::Instance().Loaded());
     EXPECT_EQ(ErrorOf([&] { gpib.Read(40); }), "Invalid GPIB address 40");
     TGpibLibrary::Instance().SetLocation(false, "libgpib.so.0");
+    TSiclLibrary::Instance().SetLocation("/nonexistent/libsicl.so");
+    gpib.SetLibType(LtSicl);
+    EXPECT_EQ(ErrorOf([&] { gpib.Init(); }), "Unable to find /nonexistent/libsicl.so");
+    // A library without the SICL calls is refused by the first call it lacks.
+    TSiclLibrary::Instance().SetLocation(STUB_VISA);
+    EXPECT_EQ(ErrorOf([&] { gpib.Init(); }), QString("Invalid function \"iopen\" in ") + STUB_VISA);
+    TSiclLibrary::Instance().SetLocation("libsicl.so");
 }
 
 class GpibCardTest : public ::testing::Test {
@@ -178,4 +189,34 @@ TEST(PrologixUsb, TheAdapterIsFoundByItsDeviceName)
     gpib.Write(9, "SILENT?");
     gpib.SetTimeout(9, 200);
     EXPECT_EQ(ErrorOf([&] { gpib.Read(9); }), "GPIB timeout reading from address 9");
+}
+
+TEST(BusSettings, SystemSectionRoundTripsWithItsDefaults)
+{
+    QTemporaryDir dir;
+    TIniFile ini(dir.filePath("Trellin.ini"));
+    TGPIB gpib;
+    ReadSystemSettings(ini, gpib);
+    EXPECT_EQ(gpib.LibType(), LtNi488);
+    EXPECT_EQ(gpib.NIBoardNo(), 0);
+    EXPECT_EQ(gpib.Libname, "hpib7");
+    EXPECT_TRUE(gpib.AssertREN);
+    EXPECT_EQ(gpib.LanIP, "192.168.1.128");
+    EXPECT_EQ(TVisaLibrary::Instance().Location(), "libvisa.so");
+
+    gpib.SetLibType(LtPrologixLAN);
+    gpib.SetNIBoardNo(2);
+    gpib.LanIP = "10.1.1.9";
+    gpib.Use4882 = true;
+    TVisaLibrary::Instance().SetLocation("/opt/visa/lib/libvisa.so");
+    WriteSystemSettings(ini, gpib);
+    TVisaLibrary::Instance().SetLocation("libvisa.so");
+    TGPIB again;
+    ReadSystemSettings(TIniFile(dir.filePath("Trellin.ini")), again);
+    EXPECT_EQ(again.LibType(), LtPrologixLAN);
+    EXPECT_EQ(again.NIBoardNo(), 2);
+    EXPECT_EQ(again.LanIP, "10.1.1.9");
+    EXPECT_TRUE(again.Use4882);
+    EXPECT_EQ(TVisaLibrary::Instance().Location(), "/opt/visa/lib/libvisa.so");
+    TVisaLibrary::Instance().SetLocation("libvisa.so");
 }
