@@ -2,6 +2,7 @@
 
 #include "data/FileParser.h"
 #include "instruments/RemoteLog.h"
+#include "instruments/bus/BusWait.h"
 #include "instruments/bus/ComPort.h"
 #include "instruments/bus/Gpib.h"
 #include "instruments/bus/LANSocket.h"
@@ -11,24 +12,6 @@
 #include "platform/UserPrompt.h"
 
 #include <cmath>
-
-// One transfer of an instrument at a time: the window keeps working while a
-// transfer waits, and a second one started from it would interleave with it.
-class TTransferGuard {
-public:
-    explicit TTransferGuard(TInstrument &i) : FInst(i)
-    {
-        if (i.FBusy)
-            throw ETrellinError(("Instrument \"" + i.Name + "\" is busy with another transfer").toStdString());
-        i.FBusy = true;
-    }
-    ~TTransferGuard() { FInst.FBusy = false; }
-    TTransferGuard(const TTransferGuard &) = delete;
-    TTransferGuard &operator=(const TTransferGuard &) = delete;
-
-private:
-    TInstrument &FInst;
-};
 
 namespace {
 
@@ -49,6 +32,11 @@ TInstrument::TInstrument(QObject *owner)
 TInstrument::~TInstrument()
 {
     CloseVisaSession();
+}
+
+TBusyGuard TInstrument::Busy()
+{
+    return TBusyGuard(FBusy, ("Instrument \"" + Name + "\" is busy with another transfer").toStdString());
 }
 
 QString TInstrument::GetChannelNames(int Aindex) const { return "Chan" + QString::number(Aindex + 1); }
@@ -234,7 +222,7 @@ int TInstrument::TransportReadBytes(char *buffer, int length)
 
 void TInstrument::Write(const QString &Command)
 {
-    TTransferGuard guard(*this);
+    const TBusyGuard guard = Busy();
     const QByteArray bytes = Command.toLatin1();
     LogHead(">");
     RemoteLog().Add("SENT: " + QString::number(bytes.size()) + " bytes");
@@ -249,7 +237,7 @@ void TInstrument::Write(const QString &Command)
 
 QString TInstrument::Read()
 {
-    TTransferGuard guard(*this);
+    const TBusyGuard guard = Busy();
     LogHead("<");
     QByteArray answer;
     try {
@@ -265,7 +253,7 @@ QString TInstrument::Read()
 
 int TInstrument::ReadBytes(char *buffer, int length)
 {
-    TTransferGuard guard(*this);
+    const TBusyGuard guard = Busy();
     LogHead("<<");
     int count = 0;
     try {
@@ -281,7 +269,7 @@ int TInstrument::ReadBytes(char *buffer, int length)
 
 void TInstrument::WriteBytes(const char *buffer, int length)
 {
-    TTransferGuard guard(*this);
+    const TBusyGuard guard = Busy();
     length = qMax(0, length);
     LogHead(">>");
     RemoteLog().AddDump(QByteArray(buffer, length));

@@ -170,6 +170,7 @@ protected:
     int Fports = 1;
 
 private:
+    TBusyGuard Busy();
     void LogHead(const char *marker) const;
     QString BusPart() const;
     bool ConnectsOut() const;
@@ -185,7 +186,6 @@ private:
     std::unique_ptr<TLANSocket> FSocket;
     bool FTargetConfirmed = true;
     bool FBusy = false;
-    friend class TTransferGuard;
 };
 
 // Writes the serial port settings as the "Comport=" value and reads them back.

@@ -8,6 +8,7 @@
 #include "numeric/Errors.h"
 
 #include <functional>
+#include <string>
 
 // A wait ended by the user's Stop.
 class EBusStopped : public ETrellinError {
@@ -31,3 +32,22 @@ bool BusWaitFor(int ms, const std::function<bool(int sliceMs)> &poll);
 // window responsive; its exception, if any, is raised here. The call always
 // runs to its end (its own time-out bounds it).
 void BusCall(const std::function<void()> &call);
+
+// One transfer at a time on a bus or instrument: the window keeps working
+// while a transfer waits, and a second transfer started from it would mix
+// its bytes into the first's. Raises message when the flag is already set.
+class TBusyGuard {
+public:
+    TBusyGuard(bool &flag, const std::string &message) : FFlag(flag)
+    {
+        if (flag)
+            throw ETrellinError(message);
+        flag = true;
+    }
+    ~TBusyGuard() { FFlag = false; }
+    TBusyGuard(const TBusyGuard &) = delete;
+    TBusyGuard &operator=(const TBusyGuard &) = delete;
+
+private:
+    bool &FFlag;
+};

@@ -181,15 +181,9 @@ QByteArray TcomPort::ReadDelim(const QByteArray &delim)
 
 void TcomPort::Read(char *buffer, int length)
 {
-    if (boolInUse)
-        throw ERS232error("Error reading COM port, read already in progress");
+    TBusyGuard busy(boolInUse, "Error reading COM port, read already in progress");
     if (!Opened())
         throw ERS232error("Error reading COM port, port not open");
-    boolInUse = true;
-    struct TDone {
-        bool &flag;
-        ~TDone() { flag = false; }
-    } done{boolInUse};
     const int cap = qMax(BufferSize, length);
     const bool complete =
         BusWaitFor(FtimeOut, [&](int slice) { return Fbuff.size() >= length || (WaitMore(slice, cap) && Fbuff.size() >= length); });

@@ -38,24 +38,6 @@ QString NiErrorText(int code)
     return QString::fromLatin1(Texts[code]);
 }
 
-// One transfer at a time: the event loop runs during a wait, and a second
-// transfer started from it would mix its bytes into the first's.
-class TGpibBusy {
-public:
-    explicit TGpibBusy(TGPIB &g) : FGpib(g)
-    {
-        if (g.FBusy)
-            throw EGPIBerror("The GPIB bus is busy with another transfer");
-        g.FBusy = true;
-    }
-    ~TGpibBusy() { FGpib.FBusy = false; }
-    TGpibBusy(const TGpibBusy &) = delete;
-    TGpibBusy &operator=(const TGpibBusy &) = delete;
-
-private:
-    TGPIB &FGpib;
-};
-
 namespace {
 
 QByteArray TrimTrailing(QByteArray s)
@@ -87,6 +69,8 @@ TSiclLibrary &Sicl() { return TSiclLibrary::Instance(); }
 TGPIB::TGPIB(QObject *owner) : QObject(owner) { FTimeout.fill(10000); }
 
 TGPIB::~TGPIB() = default;
+
+TBusyGuard TGPIB::Busy() { return TBusyGuard(FBusy, "The GPIB bus is busy with another transfer"); }
 
 bool TGPIB::Initialised() const { return SiclLoaded || Ni488Loaded || (FUsb && FUsb->IsOpen()) || Socket; }
 
@@ -280,43 +264,78 @@ void TGPIB::PxCommand(const QByteArray &command)
 
 QByteArray TGPIB::PxLine() { return FLibtype == LtPrologix ? FUsb->ReadLine() : Socket->Read(); }
 
+int TGPIB::NiCall(bool reading, int address, const std::function<void()> &call, const std::function<void()> &after)
+{
+    int sta = 0;
+    int err = 0;
+    int cnt = 0;
+    // The status words belong to the thread that made the call; they are
+    // taken before the clean-up calls overwrite them.
+    BusCall([&] {
+        call();
+        sta = Ni().GpibStatus();
+        err = Ni().GpibError();
+        cnt = Ni().GpibCount();
+        if (after)
+            after();
+    });
+    if (sta & ERR)
+        RaiseNi(reading, address, err);
+    if (reading && (sta & TIMO))
+        throw EGPIBerror(("GPIB error reading from address " + QString::number(address) +
+                          "\nReported error:- GPIB Timeout")
+                             .toStdString());
+    return cnt;
+}
+
+void TGPIB::SiclCall(const char *what, int address, const std::function<int()> &call)
+{
+    int rc = 0;
+    BusCall([&] { rc = call(); });
+    if (rc != 0)
+        RaiseSicl(what, address, rc);
+}
+
+void TGPIB::PxSend(int address, const QByteArray &command)
+{
+    EnsureInit();
+    SetPXaddress(address);
+    PxCommand(command);
+}
+
 void TGPIB::NiWrite(int address, const QByteArray &bytes, bool eoi)
 {
     const int ud = DeviceHandle(address);
-    int sta = 0;
-    int err = 0;
-    BusCall([&] {
-        if (Use4882) {
-            Ni().Send(FboardNo, Addr4882_t(address), bytes.constData(), long(bytes.size()), eoi ? 2 : 0);
-        } else {
-            if (!eoi)
+    const bool eotOff = !eoi && !Use4882;
+    NiCall(
+        false, address,
+        [&] {
+            if (Use4882) {
+                Ni().Send(FboardNo, Addr4882_t(address), bytes.constData(), long(bytes.size()), eoi ? 2 : 0);
+                return;
+            }
+            if (eotOff)
                 Ni().SetEOTMode(ud, 0);
             Ni().ibwrt(ud, bytes.constData(), long(bytes.size()));
-        }
-        sta = Ni().GpibStatus();
-        err = Ni().GpibError();
-        if (!eoi && !Use4882)
-            Ni().SetEOTMode(ud, 1);
-    });
-    if (sta & ERR)
-        RaiseNi(false, address, err);
+        },
+        [&] {
+            if (eotOff)
+                Ni().SetEOTMode(ud, 1);
+        });
 }
 
 void TGPIB::SiclWrite(int address, const QByteArray &bytes, bool eoi)
 {
     const INST h = DeviceHandle(address);
-    int rc = 0;
-    BusCall([&] {
+    SiclCall("GPIB error writing to address ", address, [&] {
         unsigned long actual = 0;
-        rc = Sicl().iwrite(h, bytes.constData(), (unsigned long)bytes.size(), eoi ? 1 : 0, &actual);
+        return Sicl().iwrite(h, bytes.constData(), (unsigned long)bytes.size(), eoi ? 1 : 0, &actual);
     });
-    if (rc != 0)
-        RaiseSicl("GPIB error writing to address ", address, rc);
 }
 
 void TGPIB::Write(int address, const QByteArray &str)
 {
-    TGpibBusy busy(*this);
+    const TBusyGuard busy = Busy();
     Delay();
     CheckAddress(address);
     EnsureInit();
@@ -330,8 +349,7 @@ void TGPIB::Write(int address, const QByteArray &str)
         break;
     case LtPrologix:
     case LtPrologixLAN:
-        SetPXaddress(address);
-        PxCommand(PrologixEscape(str));
+        PxSend(address, PrologixEscape(str));
         break;
     default:
         break;
@@ -340,7 +358,7 @@ void TGPIB::Write(int address, const QByteArray &str)
 
 void TGPIB::WriteX(int address, const QByteArray &str)
 {
-    TGpibBusy busy(*this);
+    const TBusyGuard busy = Busy();
     Delay();
     CheckAddress(address);
     EnsureInit();
@@ -363,8 +381,7 @@ void TGPIB::WriteX(int address, const QByteArray &str)
         break;
     case LtPrologix:
     case LtPrologixLAN:
-        SetPXaddress(address);
-        PxCommand(PrologixEscape(str));
+        PxSend(address, PrologixEscape(str));
         break;
     default:
         break;
@@ -373,7 +390,7 @@ void TGPIB::WriteX(int address, const QByteArray &str)
 
 void TGPIB::WriteBytes(int address, const QByteArray &str, int len)
 {
-    TGpibBusy busy(*this);
+    const TBusyGuard busy = Busy();
     Delay();
     const QByteArray bytes = str.left(qMax(0, len));
     switch (FLibtype) {
@@ -385,15 +402,14 @@ void TGPIB::WriteBytes(int address, const QByteArray &str, int len)
         NiWrite(address, bytes, true);
         break;
     case LtPrologix:
-        EnsureInit();
-        SetPXaddress(address);
-        FUsb->WriteBytes(PrologixEscape(bytes), int(PrologixEscape(bytes).size()));
-        break;
     case LtPrologixLAN: {
         EnsureInit();
         SetPXaddress(address);
         const QByteArray escaped = PrologixEscape(bytes);
-        Socket->WriteBytes(escaped.constData(), int(escaped.size()));
+        if (FLibtype == LtPrologix)
+            FUsb->WriteBytes(escaped, int(escaped.size()));
+        else
+            Socket->WriteBytes(escaped.constData(), int(escaped.size()));
         break;
     }
     default:
@@ -402,163 +418,102 @@ void TGPIB::WriteBytes(int address, const QByteArray &str, int len)
     }
 }
 
-QByteArray TGPIB::NiRead(int address, int termination, bool eosLf)
+int TGPIB::NiReadInto(int address, char *buffer, int length, int termination, bool eosLf)
 {
     const int ud = DeviceHandle(address);
-    QByteArray data(ReadBufferSize, '\0');
-    int sta = 0;
-    int err = 0;
-    int cnt = 0;
-    BusCall([&] {
-        if (Use4882) {
-            Ni().Receive(FboardNo, Addr4882_t(address), data.data(), ReadBufferSize, termination);
-        } else {
-            if (eosLf)
+    const bool eosChange = eosLf && !Use4882;
+    const int cnt = NiCall(
+        true, address,
+        [&] {
+            if (Use4882) {
+                Ni().Receive(FboardNo, Addr4882_t(address), buffer, length, termination);
+                return;
+            }
+            if (eosChange)
                 Ni().SetEOSMode(ud, 0x140A);
-            Ni().ibrd(ud, data.data(), ReadBufferSize);
-        }
-        sta = Ni().GpibStatus();
-        err = Ni().GpibError();
-        cnt = Ni().GpibCount();
-        if (eosLf && !Use4882)
-            Ni().SetEOSMode(ud, 0x100A);
-    });
-    if (sta & ERR)
-        RaiseNi(true, address, err);
-    if (sta & TIMO)
-        throw EGPIBerror(("GPIB error reading from address " + QString::number(address) +
-                          "\nReported error:- GPIB Timeout")
-                             .toStdString());
-    data.resize(qBound(0, cnt, ReadBufferSize));
-    return data;
+            Ni().ibrd(ud, buffer, length);
+        },
+        [&] {
+            if (eosChange)
+                Ni().SetEOSMode(ud, 0x100A);
+        });
+    return qBound(0, cnt, length);
 }
 
-QByteArray TGPIB::SiclRead(int address, bool lineFeed)
+int TGPIB::SiclReadInto(int address, char *buffer, int length, bool lineFeed)
 {
     const INST h = DeviceHandle(address);
-    QByteArray data(ReadBufferSize, '\0');
-    int rc = 0;
     unsigned long actual = 0;
-    BusCall([&] {
-        int reason = 0;
-        if (lineFeed)
-            Sicl().itermchr(h, '\n');
-        rc = Sicl().iread(h, data.data(), ReadBufferSize, &reason, &actual);
+    if (lineFeed)
+        Sicl().itermchr(h, '\n');
+    try {
+        SiclCall("GPIB error reading from address ", address, [&] {
+            int reason = 0;
+            return Sicl().iread(h, buffer, (unsigned long)length, &reason, &actual);
+        });
+    } catch (...) {
         if (lineFeed)
             Sicl().itermchr(h, -1);
-    });
-    if (rc != 0)
-        RaiseSicl("GPIB error reading from address ", address, rc);
-    data.resize(qsizetype(qMin<unsigned long>(actual, ReadBufferSize)));
-    return data;
+        throw;
+    }
+    if (lineFeed)
+        Sicl().itermchr(h, -1);
+    return int(qMin<unsigned long>(actual, (unsigned long)length));
 }
 
-QByteArray TGPIB::Read(int address)
+QByteArray TGPIB::ReadAnswer(int address, bool lineFeed)
 {
-    TGpibBusy busy(*this);
+    const TBusyGuard busy = Busy();
     Delay();
     CheckAddress(address);
     EnsureInit();
+    QByteArray data(ReadBufferSize, '\0');
     switch (FLibtype) {
     case LtSicl:
-        return TrimTrailing(SiclRead(address, false));
+        data.resize(SiclReadInto(address, data.data(), ReadBufferSize, lineFeed));
+        return TrimTrailing(data);
     case LtNi488:
     case LtAgt488:
-        return TrimTrailing(NiRead(address, 0x100, false));
-    case LtPrologix: {
-        SetPXaddress(address);
-        PxCommand("++read eoi");
+        data.resize(NiReadInto(address, data.data(), ReadBufferSize, lineFeed ? '\n' : 0x100, lineFeed));
+        return TrimTrailing(data);
+    case LtPrologix:
+    case LtPrologixLAN: {
+        PxSend(address, lineFeed ? "++read 10" : "++read eoi");
         const QByteArray line = PxLine();
-        if (line.isEmpty())
+        if (line.isEmpty() && FLibtype == LtPrologix && !lineFeed)
             throw EGPIBerror(("GPIB timeout reading from address " + QString::number(address)).toStdString());
         return TrimTrailing(line);
     }
-    case LtPrologixLAN:
-        SetPXaddress(address);
-        PxCommand("++read eoi");
-        return TrimTrailing(PxLine());
     default:
         return {};
     }
 }
 
-QByteArray TGPIB::ReadX(int address)
-{
-    TGpibBusy busy(*this);
-    Delay();
-    CheckAddress(address);
-    EnsureInit();
-    switch (FLibtype) {
-    case LtSicl:
-        return TrimTrailing(SiclRead(address, true));
-    case LtNi488:
-    case LtAgt488:
-        return TrimTrailing(NiRead(address, '\n', true));
-    case LtPrologix:
-    case LtPrologixLAN:
-        SetPXaddress(address);
-        PxCommand("++read 10");
-        return TrimTrailing(PxLine());
-    default:
-        return {};
-    }
-}
+QByteArray TGPIB::Read(int address) { return ReadAnswer(address, false); }
+
+QByteArray TGPIB::ReadX(int address) { return ReadAnswer(address, true); }
 
 int TGPIB::ReadBytes(int address, char *buff, int length)
 {
-    TGpibBusy busy(*this);
+    const TBusyGuard busy = Busy();
     Delay();
     CheckAddress(address);
     length = qMax(0, length);
     int count = 0;
     switch (FLibtype) {
-    case LtSicl: {
-        const INST h = DeviceHandle(address);
-        int rc = 0;
-        unsigned long actual = 0;
-        BusCall([&] {
-            int reason = 0;
-            rc = Sicl().iread(h, buff, (unsigned long)length, &reason, &actual);
-        });
-        if (rc != 0)
-            RaiseSicl("GPIB error reading from address ", address, rc);
-        count = int(qMin<unsigned long>(actual, (unsigned long)length));
+    case LtSicl:
+        count = SiclReadInto(address, buff, length, false);
         break;
-    }
     case LtNi488:
-    case LtAgt488: {
-        const int ud = DeviceHandle(address);
-        int sta = 0;
-        int err = 0;
-        int cnt = 0;
-        BusCall([&] {
-            if (Use4882)
-                Ni().Receive(FboardNo, Addr4882_t(address), buff, length, 0x100);
-            else
-                Ni().ibrd(ud, buff, length);
-            sta = Ni().GpibStatus();
-            err = Ni().GpibError();
-            cnt = Ni().GpibCount();
-        });
-        if (sta & ERR)
-            RaiseNi(true, address, err);
-        if (sta & TIMO)
-            throw EGPIBerror(("GPIB error reading from address " + QString::number(address) +
-                              "\nReported error:- GPIB Timeout")
-                                 .toStdString());
-        count = qBound(0, cnt, length);
+    case LtAgt488:
+        count = NiReadInto(address, buff, length, 0x100, false);
         break;
-    }
     case LtPrologix:
-        EnsureInit();
-        SetPXaddress(address);
-        PxCommand("++read eoi");
+        PxSend(address, "++read eoi");
         count = FUsb->ReadBytes(buff, length);
         break;
     case LtPrologixLAN:
-        EnsureInit();
-        SetPXaddress(address);
-        PxCommand("++read eoi");
+        PxSend(address, "++read eoi");
         count = Socket->ReadBytes(buff, length);
         break;
     default:
@@ -571,15 +526,12 @@ int TGPIB::ReadBytes(int address, char *buff, int length)
 
 void TGPIB::Local(int address)
 {
-    TGpibBusy busy(*this);
+    const TBusyGuard busy = Busy();
     Delay();
     switch (FLibtype) {
     case LtSicl: {
         const INST h = DeviceHandle(address);
-        int rc = 0;
-        BusCall([&] { rc = Sicl().ilocal(h); });
-        if (rc != 0)
-            RaiseSicl("SICL error accessing address ", address, rc);
+        SiclCall("SICL error accessing address ", address, [&] { return Sicl().ilocal(h); });
         break;
     }
     case LtNi488:
@@ -592,9 +544,7 @@ void TGPIB::Local(int address)
     }
     case LtPrologix:
     case LtPrologixLAN:
-        EnsureInit();
-        SetPXaddress(address);
-        PxCommand("++loc");
+        PxSend(address, "++loc");
         break;
     default:
         EnsureInit();
@@ -604,15 +554,12 @@ void TGPIB::Local(int address)
 
 void TGPIB::clear(int address)
 {
-    TGpibBusy busy(*this);
+    const TBusyGuard busy = Busy();
     Delay();
     switch (FLibtype) {
     case LtSicl: {
         const INST h = DeviceHandle(address);
-        int rc = 0;
-        BusCall([&] { rc = Sicl().iclear(h); });
-        if (rc != 0)
-            RaiseSicl("SICL error accessing address ", address, rc);
+        SiclCall("SICL error accessing address ", address, [&] { return Sicl().iclear(h); });
         break;
     }
     case LtNi488:
@@ -623,9 +570,7 @@ void TGPIB::clear(int address)
     }
     case LtPrologix:
     case LtPrologixLAN:
-        EnsureInit();
-        SetPXaddress(address);
-        PxCommand("++clr");
+        PxSend(address, "++clr");
         break;
     default:
         EnsureInit();
@@ -635,7 +580,7 @@ void TGPIB::clear(int address)
 
 unsigned char TGPIB::SerialPoll(int address)
 {
-    TGpibBusy busy(*this);
+    const TBusyGuard busy = Busy();
     Delay();
     switch (FLibtype) {
     case LtSicl: {
@@ -667,7 +612,7 @@ unsigned char TGPIB::SerialPoll(int address)
 
 bool TGPIB::SRQtest()
 {
-    TGpibBusy busy(*this);
+    const TBusyGuard busy = Busy();
     Delay();
     EnsureInit();
     switch (FLibtype) {
@@ -693,7 +638,7 @@ bool TGPIB::SRQtest()
 
 bool TGPIB::WaitForSRQ()
 {
-    TGpibBusy busy(*this);
+    const TBusyGuard busy = Busy();
     switch (FLibtype) {
     case LtSicl:
         EnsureInit();
@@ -731,7 +676,7 @@ void TGPIB::SetRemote(bool v)
 {
     if (!IsNi())
         return;
-    TGpibBusy busy(*this);
+    const TBusyGuard busy = Busy();
     EnsureInit();
     BusCall([&] { Ni().ibconfig(boardhandle, IbcSRE, v ? 1 : 0); });
 }
@@ -770,7 +715,7 @@ QByteArray TGPIB::GetPXid()
 {
     if (FLibtype != LtPrologixLAN)
         throw EGPIBerror("The GPIB controller is not set to the Prologix LAN adapter");
-    TGpibBusy busy(*this);
+    const TBusyGuard busy = Busy();
     EnsureInit();
     Socket->Write("++ver");
     return Socket->Read();

@@ -6,6 +6,7 @@
 // adapter is prepared on the first transfer.
 
 #include "instruments/bus/BusTimeout.h"
+#include "instruments/bus/BusWait.h"
 #include "numeric/Errors.h"
 
 #include <QByteArray>
@@ -13,6 +14,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class TLANSocket;
@@ -87,6 +89,7 @@ public:
     QString UsbDeviceFolder = QStringLiteral("/dev/serial/by-id");
 
 private:
+    TBusyGuard Busy();
     void EnsureInit();
     int DeviceHandle(int address);
     void CheckAddress(int address) const;
@@ -99,8 +102,16 @@ private:
     bool IsNi() const { return FLibtype == LtNi488 || FLibtype == LtAgt488; }
     [[noreturn]] void RaiseNi(bool reading, int address, int err);
     [[noreturn]] void RaiseSicl(const char *what, int address, int code);
-    QByteArray NiRead(int address, int termination, bool eosLf);
-    QByteArray SiclRead(int address, bool lineFeed);
+    // An NI-488.2 transfer run with its status check; the count it reports.
+    // after runs once the status is taken (restoring a changed setting).
+    int NiCall(bool reading, int address, const std::function<void()> &call, const std::function<void()> &after = {});
+    // A SICL call that returns an error code; raises what + address on failure.
+    void SiclCall(const char *what, int address, const std::function<int()> &call);
+    // An adapter command to the given address.
+    void PxSend(int address, const QByteArray &command);
+    QByteArray ReadAnswer(int address, bool lineFeed);
+    int NiReadInto(int address, char *buffer, int length, int termination, bool eosLf);
+    int SiclReadInto(int address, char *buffer, int length, bool lineFeed);
     void NiWrite(int address, const QByteArray &bytes, bool eoi);
     void SiclWrite(int address, const QByteArray &bytes, bool eoi);
 
@@ -117,6 +128,4 @@ private:
     std::array<int, AddressCount> FTimeout{};
     std::unique_ptr<TLANSocket> Socket;
     std::unique_ptr<TPrologixUsb> FUsb;
-
-    friend class TGpibBusy;
 };

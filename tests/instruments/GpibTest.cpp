@@ -146,6 +146,24 @@ TEST_F(GpibCardTest, DevicesAreOpenedOncePerAddressWithTheirTimeout)
     EXPECT_EQ(sim.Lines(), (std::vector<std::string>{"*IDN?", "*IDN?"}));
 }
 
+TEST_F(GpibCardTest, LineFeedReadsAndWritesWithoutEoiRestoreTheDeviceSettings)
+{
+    gpib.WriteX(5, "*IDN?");
+    EXPECT_EQ(gpib.ReadX(5), "Vorn,SIM4882,0,1.0");
+    const auto configCalls = [this] {
+        QStringList config;
+        for (const QString &call : Calls().split('\n'))
+            if (call.startsWith("ibconfig"))
+                config.append(call.section(',', 1));
+        return config;
+    };
+    EXPECT_EQ(configCalls(), (QStringList{"4,0)", "4,1)", "37,5130)", "37,4106)"}));
+    // A failed read leaves the end-of-string setting restored too.
+    FailNext(6);
+    EXPECT_FALSE(ErrorOf([&] { gpib.ReadX(5); }).isEmpty());
+    EXPECT_EQ(configCalls().mid(4), (QStringList{"37,5130)", "37,4106)"}));
+}
+
 TEST_F(GpibCardTest, ErrorsNameTheAddressAndTheLibrarysReason)
 {
     FailNext(25);

@@ -6,12 +6,15 @@
 #include "SimServer.h"
 #include "data/FileParser.h"
 #include "instruments/Instrument.h"
+#include "instruments/bus/BusWait.h"
 #include "instruments/bus/ComPort.h"
 #include "instruments/bus/Gpib.h"
 #include "instruments/bus/LANSocket.h"
 #include "instruments/bus/Visa.h"
 #include "platform/UserPrompt.h"
 
+#include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -364,4 +367,24 @@ TEST(Instrument, ACachedSettingIsKeptOnlyOnceSent)
     d.SetRCtype(rc_usb);
     EXPECT_FALSE(ErrorOf([&] { d.SetStart(2e9); }).isEmpty());
     EXPECT_EQ(d.FStart, TCachingDriver::NotRead);
+}
+
+TEST(Instrument, WaitsKeepTheWindowWorkingOneTransferAtATimeAndStopOnRequest)
+{
+    TLanBench b;
+    b.sim.AddRule({"SLOW?", [](const std::string &) {
+                       QThread::msleep(300);
+                       return std::optional<TSimReply>({"4.5", true});
+                   }});
+    QString nested;
+    QTimer::singleShot(50, [&] { nested = ErrorOf([&] { b.inst.Write("*RST"); }); });
+    EXPECT_EQ(b.inst.Query("SLOW?"), "4.5");
+    EXPECT_EQ(nested, "Instrument \"Bench\" is busy with another transfer");
+
+    bool stop = false;
+    SetBusStopCheck([&] { return stop; });
+    QTimer::singleShot(50, [&] { stop = true; });
+    EXPECT_EQ(ErrorOf([&] { b.inst.Query("SILENT?"); }), "Stopped by the user");
+    SetBusStopCheck({});
+    EXPECT_TRUE(b.inst.Query("*IDN?").startsWith("Vorn"));
 }
