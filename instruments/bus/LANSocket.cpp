@@ -105,6 +105,9 @@ void TLANSocket::Connect()
     const QString where = Faddress + " port " + QString::number(Fport);
     if (Fport <= 0 || Fport > 65535)
         Raise("Unable to connect to " + where + ": no such port");
+    // "0.0.0.0" is the unset host; the system would take it for this computer.
+    if (Faddress.trimmed().isEmpty() || Faddress == QLatin1String("0.0.0.0"))
+        Raise("Unable to connect to " + where + ": no host is set");
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;

@@ -133,6 +133,8 @@ TEST(LanSocket, AnUnreachablePortIsReported)
     socket.SetTimeOut(300);
     EXPECT_TRUE(ErrorOf([&] { socket.Open("127.0.0.1", port); }).startsWith("Unable to connect to 127.0.0.1 port"));
     EXPECT_FALSE(socket.Connected());
+    EXPECT_EQ(ErrorOf([&] { socket.Open("0.0.0.0", 5025); }), "Unable to connect to 0.0.0.0 port 5025: no host is set");
+    EXPECT_TRUE(ErrorOf([&] { socket.Open("no-such-host.invalid", 5025); }).startsWith("Unable to connect to no-such"));
 }
 
 class ComPortTest : public ::testing::Test {
