@@ -16,3 +16,4 @@ int FuzzCst(const std::uint8_t *data, std::size_t size);            // chart sty
 int FuzzProject(const std::uint8_t *data, std::size_t size);        // project file
 int FuzzIni(const std::uint8_t *data, std::size_t size);            // settings file
 int FuzzXYdata(const std::uint8_t *data, std::size_t size);         // XY point list file
+int FuzzDataSet(const std::uint8_t *data, std::size_t size);        // load-pull, swept load-pull and IBIS

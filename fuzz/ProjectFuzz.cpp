@@ -1,10 +1,12 @@
-// A project file read into a project whose chart pages are real chart
-// pages, written back, and cleared.
+// A project file read into a project whose chart pages are real chart pages
+// and whose instruments are the project's instrument list (none connects),
+// written back, and cleared.
 #include "fuzz/FuzzDrivers.h"
 #include "fuzz/FuzzSupport.h"
 
 #include "chartpages/ChartFrame.h"
 #include "data/FileParser.h"
+#include "instruments/ProjectInstruments.h"
 #include "numeric/Errors.h"
 #include "shell/ProjectFile.h"
 #include "shell/ProjectTree.h"
@@ -26,6 +28,10 @@ int FuzzProject(const std::uint8_t *data, std::size_t size)
     TProjectFile file(project, QString());
     file.WriteChart = [](QWidget *page, QStringList &F) { static_cast<TChartFrame *>(page)->Write(F); };
     file.LoadChart = [](QWidget *page, TFileParser &F) { static_cast<TChartFrame *>(page)->Load(F); };
+    TProjectInstruments instruments;
+    file.LoadInstrument = [&](TFileParser &F) { instruments.ReadBlock(F, [](const QString &) {}); };
+    file.WriteInstruments = [&](QStringList &F) { instruments.AddText(F); };
+    file.ClearInstruments = [&] { instruments.Clear(); };
     try {
         file.LoadConfig(fuzz::InputFile(data, size, QStringLiteral(".cfg")));
     } catch (const ETrellinError &) {

@@ -22,7 +22,7 @@ struct TDriver {
 const TDriver Drivers[] = {
     {"touchstone_open", FuzzTouchstoneOpen}, {"touchstone", FuzzTouchstone}, {"keyword", FuzzKeyword},
     {"mdif", FuzzMdif}, {"wqd", FuzzWqd}, {"pmy", FuzzPmy}, {"csv", FuzzCsv}, {"cst", FuzzCst},
-    {"project", FuzzProject}, {"ini", FuzzIni}, {"xydata", FuzzXYdata},
+    {"project", FuzzProject}, {"ini", FuzzIni}, {"xydata", FuzzXYdata}, {"dataset", FuzzDataSet},
 };
 
 } // namespace

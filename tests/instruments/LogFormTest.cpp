@@ -42,7 +42,8 @@ TEST(LogForm, ShowsSwitchesClearsAndSavesTheLog)
     EXPECT_EQ(saved.readAll(), "<LAN:0.0.0.0 5025\nRECEIVED: 1 bytes\n30 0\n");
     form.SaveButton->click();
     ASSERT_EQ(prompt.shown.size(), 1);
-    EXPECT_TRUE(prompt.shown.first().startsWith("Cannot write file"));
+    // The folder is missing: the file cannot even be created.
+    EXPECT_TRUE(prompt.shown.first().startsWith("Cannot create file"));
 
     form.ClearButton->click();
     EXPECT_TRUE(form.Memo1->toPlainText().isEmpty());
