@@ -1,7 +1,8 @@
 #pragma once
-// Touchstone and MDIF files read straight into a Smith chart as curves
-// "S[i,j]" (no data set is made), and a Smith chart's S-parameter curves
-// written back as a Touchstone version 1 file.
+// Touchstone and MDIF files on a Smith chart as curves "S[i,j]": the data
+// sets' own readers parse them (no data set is kept), the chart takes their
+// S-matrices; and a Smith chart's S-parameter curves written back as a
+// Touchstone version 1 file.
 //
 // Every reader parses the whole file before it touches the chart, so a file
 // that fails leaves the chart as it was.
@@ -12,7 +13,7 @@
 
 class TSmithChart;
 
-// Reads a Touchstone 1.x file, replacing the chart's curves or, with Merge,
+// Reads a Touchstone 1.x or 2.0 file, replacing the chart's curves or, with Merge,
 // adding to them (named with "_" + the file's base name, converted to the
 // chart's frequency unit and reference impedance). Returns FileName.
 // Raises the reader's messages; EReadCancelled when the user cancels at a

@@ -687,7 +687,7 @@ TEST_F(CsvFile, EncodingsOfOtherWriters)
 TEST_F(CsvFile, OtherFilesAreTakenOrRefusedCleanly)
 {
     QStringList files;
-    QDirIterator it(QStringLiteral(TRELLIN_TESTDATA), QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(QStringLiteral(TRELLIN_FIXTURES "/corpus"), QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext())
         files << it.next();
     files << WriteBytes("binary.csv", QByteArray("\x00\x01\xFF\xFE\x80,\x00\n\x7F", 9));
