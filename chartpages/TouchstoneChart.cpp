@@ -368,7 +368,8 @@ QString TouchstoneFileName(const QString &FileName, int Ports)
 }
 
 void SaveTouchstoneChart(const QString &FileName, const TSmithChart &Chart, int Digits, double Z0,
-                         const QString &FreqUnits, int ParamType, int Points, int Ports, int DataFormat)
+                         const QString &FreqUnits, int ParamType, int Points, int Ports, int DataFormat,
+                         const TnoiseDataList *Noise)
 {
     static const QString creator = QStringLiteral("Created by Trellin3");
     const int n = Ports > 0 ? Ports : CountPorts(Chart);
@@ -465,6 +466,20 @@ void SaveTouchstoneChart(const QString &FileName, const TSmithChart &Chart, int 
                     out << line;
                 }
             out << pad;
+        }
+    }
+    // The noise block of a two-port; a reader finds it by its first frequency
+    // falling below the last record's.
+    if (Noise && !Noise->empty() && n == 2) {
+        if (freqs.empty() || !(Noise->front().Freq < freqs.back()))
+            Fail(QStringLiteral("The noise data cannot be written: they must begin below the last frequency of "
+                                "the S-parameters"));
+        out << QStringLiteral("! Noise parameters");
+        for (const TnoiseData &d : *Noise) {
+            const Tcomplex g = RItoMA(ReferGamma(d.Gopt, Chart.Impedance, Z0));
+            out << FormatNumber(d.Freq * u, Digits) + " " + FormatNumber(10 * std::log10(d.Fmin), Digits) + " " +
+                       FormatNumber(g.r, Digits) + " " + FormatNumber(g.i, Digits) + " " +
+                       FormatNumber(d.Rn / Z0, Digits);
         }
     }
 

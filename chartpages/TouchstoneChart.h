@@ -30,8 +30,12 @@ QString LoadMdifChart(const QString &FileName, TSmithChart &chart, TnoiseDataLis
 // names. Points 0 keeps the first curve's own frequencies, otherwise that
 // many equal steps between its first and last. Ports 0 or less takes the
 // chart's port count.
+// Noise, when given, is written after the records of a two-port: the
+// frequencies, minimum noise figures, optimum reflection coefficients (for
+// Z0) and noise resistances (normalised to Z0) of the page's noise data.
 void SaveTouchstoneChart(const QString &FileName, const TSmithChart &Chart, int Digits, double Z0,
-                         const QString &FreqUnits, int ParamType, int Points, int Ports, int DataFormat);
+                         const QString &FreqUnits, int ParamType, int Points, int Ports, int DataFormat,
+                         const TnoiseDataList *Noise = nullptr);
 
 // The name a Touchstone file of that port count gets: only the suffix of the
 // file name changes (".s2p", or ".S12" for more than nine ports).

@@ -1,7 +1,6 @@
 // Opening files: the dispatch by extension and the hand-off of a second start.
 #include "shell/MainForm.h"
 
-#include "numeric/Errors.h"
 #include "shell/FileOpen.h"
 #include "shell/MessagePane.h"
 
@@ -22,6 +21,11 @@ void TMainForm::OpenFile(const QString &fileName)
     OpenFileReporting(fileName);
 }
 
+void TMainForm::QueueHandOff(const QString &argument)
+{
+    QMetaObject::invokeMethod(this, [this, argument] { HandOff(argument); }, Qt::QueuedConnection);
+}
+
 void TMainForm::HandOff(const QString &argument)
 {
     RaiseWindow();
@@ -31,9 +35,5 @@ void TMainForm::HandOff(const QString &argument)
         ::AddErrorLine(QStringLiteral("Not a file that can be opened: ") + argument);
         return;
     }
-    try {
-        OpenFile(argument);
-    } catch (const ETrellinError &e) {
-        ::AddErrorLine(QString::fromStdString(e.what()));
-    }
+    OpenFile(argument);
 }

@@ -52,6 +52,13 @@ void ExpectNear(const Tcomplex &a, const Tcomplex &b, double tol)
     EXPECT_NEAR(a.i, b.i, tol);
 }
 
+// A reflection coefficient against `from` referred to `to`.
+Tcomplex ReferTo(const Tcomplex &g, double from, double to)
+{
+    const Tcomplex z = GammaToZ(g) * Cmplx(from);
+    return (z - Cmplx(to)) / (z + Cmplx(to));
+}
+
 // Every curve of a compared with the same-named curve of b, point by point.
 void ExpectSameCurves(const TSmithChart &a, const TSmithChart &b, double tol)
 {
@@ -424,4 +431,36 @@ TEST(TouchstoneChart, SingularConversionLeavesThePageAsItWasAlsoInAMerge)
         EXPECT_EQ(chart.GetCurve(0)->points.size(), 18u);
         EXPECT_EQ(chart.Comments.filter("Merged").size(), 0);
     }
+}
+
+TEST(TouchstoneChart, SaveWritesTheNoiseBlockOfATwoPort)
+{
+    QTemporaryDir dir;
+    TSmithChart a;
+    TnoiseDataList noise;
+    LoadTouchstoneChart(Example("amp.s2p"), a, noise, false);
+    ASSERT_EQ(noise.size(), 9u);
+    for (const double z0 : {50.0, 25.0}) {
+        SCOPED_TRACE(z0);
+        const QString out = dir.filePath("amp_saved.s2p");
+        SaveTouchstoneChart(out, a, 9, z0, "GHZ", 0, 0, 2, 0, &noise);
+        TSmithChart b;
+        TnoiseDataList back;
+        LoadTouchstoneChart(out, b, back, false);
+        ASSERT_EQ(back.size(), noise.size());
+        EXPECT_EQ(Names(b), Names(a));
+        for (std::size_t k = 0; k < noise.size(); ++k) {
+            EXPECT_NEAR(back[k].Freq, noise[k].Freq, 1e-9);
+            EXPECT_NEAR(back[k].Fmin, noise[k].Fmin, 1e-8);
+            EXPECT_NEAR(back[k].Rn, noise[k].Rn, 1e-6);
+            // Against the saved reference, referred back to the chart's 50 ohms.
+            ExpectNear(ReferTo(back[k].Gopt, b.Impedance, 50), noise[k].Gopt, 1e-8);
+        }
+    }
+    // A noise block that would read as data is refused, not lost silently.
+    TnoiseDataList late = noise;
+    late.front().Freq = 18;
+    EXPECT_NE(ErrorOf([&] { SaveTouchstoneChart(dir.filePath("late.s2p"), a, 9, 50, "GHZ", 0, 0, 2, 0, &late); })
+                  .find("The noise data cannot be written"),
+              std::string::npos);
 }
