@@ -29,6 +29,7 @@
 #include <QVBoxLayout>
 
 #include <cstdio>
+#include <utility>
 
 TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
 {
@@ -228,6 +229,8 @@ void TMainForm::FormActivate()
     ClearStatus();
     if (!loadError.isEmpty())
         UserPrompt().Show(TPromptKind::Error, loadError);
+    for (const QString &argument : std::exchange(FPendingHandOffs, {}))
+        QueueHandOff(argument);
 }
 
 void TMainForm::closeEvent(QCloseEvent *e)

@@ -200,6 +200,7 @@ private:
     std::array<QLabel *, 7> FPanels{};
     QColor FColpanel;
     QString FCommandLine;
+    QStringList FPendingHandOffs; // handed over before the first activation
     std::unique_ptr<TIniFile> FSettings;
     std::unique_ptr<TProjectTree> FProject;
     std::unique_ptr<TProjectFile> FProjectFile;

@@ -23,6 +23,12 @@ void TMainForm::OpenFile(const QString &fileName)
 
 void TMainForm::QueueHandOff(const QString &argument)
 {
+    // Before the first activation the default project is still to come:
+    // what a later start hands over waits for it.
+    if (!FirstRun) {
+        FPendingHandOffs << argument;
+        return;
+    }
     QMetaObject::invokeMethod(this, [this, argument] { HandOff(argument); }, Qt::QueuedConnection);
 }
 

@@ -76,7 +76,9 @@ void TMainForm::BuildMenus()
         AddAction(fileNew, QString::fromLatin1(item));
     for (const char *item : {"&Open", "Open Merged", "Open Search"})
         AddAction(file, QString::fromLatin1(item));
-    AddAction(file, QStringLiteral("&Close"), [this] { ClosePageMenuClick(); })->setShortcut(QKeySequence::Close);
+    // Ctrl+W whatever the desktop's own binding for closing is.
+    AddAction(file, QStringLiteral("&Close"), [this] { ClosePageMenuClick(); })
+        ->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::CTRL | Qt::Key_F4)});
     AddAction(file, QStringLiteral("Close all"));
     file->addSeparator();
     for (const char *item : {"&Save", "Save &As", "Save Project"})

@@ -309,9 +309,9 @@ TEST(MainForm, DroppedFilesGoToTheOpenRoutine)
     QApplication::sendEvent(&form, &enter);
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&form, &drop);
-    // The files are opened once the drop has returned.
+    // The files are opened once the drop has returned (and the start is done).
     EXPECT_TRUE(form.MessageLines(1).isEmpty());
-    QCoreApplication::processEvents();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.MessageLines(1).size() >= 2; }, 5000));
     const QStringList errors = form.MessageLines(1);
     ASSERT_GE(errors.size(), 2);
     EXPECT_TRUE(errors[errors.size() - 2].endsWith(data));
