@@ -174,6 +174,7 @@ void TChartFrame::Setview(int value)
     const auto keepChangeState = qScopeGuard([&] {
         DataChanged = pageChanged;
         FSmith->DataChanged = chartChanged;
+        emit EditStateChanged();
     });
     if (value >= 0 && value <= 8 && value != 5) {
         const TViewTitles &v = views[value];

@@ -305,7 +305,8 @@ void OpenProjectFile(const QString &fn)
     file.ClearProject();
     try {
         file.LoadConfig(fn);
-    } catch (const ETrellinError &) {
+    } catch (...) {
+        // Whatever ended the read, the project that was there comes back.
         file.ClearProject();
         QTemporaryFile keep;
         if (keep.open()) {

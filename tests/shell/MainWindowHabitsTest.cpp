@@ -199,6 +199,10 @@ TEST(MainWindow, EditCommandsFollowTheSelectionAndTheTitleThePage)
     EXPECT_EQ(form.windowTitle(), "Trellin3");
     form.OpenFile(Example("amp.s2p"));
     EXPECT_EQ(form.windowTitle(), QString("amp \u2014 Trellin3"));
+    // Looking at other views changes nothing.
+    for (int view : {3, 7, 5, 0})
+        Active()->GraphTabs->SetTabIndex(view);
+    EXPECT_EQ(form.windowTitle(), QString("amp \u2014 Trellin3"));
     // Nothing selected yet: nothing to cut; the menu has not been opened at all.
     EXPECT_FALSE(form.Action("Edit/Cut")->isEnabled());
     EXPECT_FALSE(form.Action("Edit/Undo")->isEnabled());
