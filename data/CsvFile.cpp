@@ -591,10 +591,10 @@ void XYshared(const TXYchart &ch, QStringList &F)
     }
 }
 
-// An x, y column pair per curve; a curve shorter than the longest leaves its pair empty.
+// An x, y column pair per curve; a curve shorter than the longest leaves its
+// pair empty. Every number as the general text writes it, so none is rounded.
 void XYpairs(const TXYchart &ch, QStringList &F)
 {
-    const int decimals = DecimalsOf(ch.Digits);
     QStringList legends, titles;
     int rows = 0;
     for (int k = 0; k < ch.CurveCount(); ++k) {
