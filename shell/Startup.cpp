@@ -6,11 +6,13 @@
 #include "platform/AppFolders.h"
 #include "platform/UserPrompt.h"
 #include "schematic/SymbolLibrary.h"
+#include "shell/MessagePane.h"
 #include "shell/ShellGlobals.h"
 #include "simulator/ElementDefinitions.h"
 
 #include <QFileInfo>
 #include <QLocale>
+#include <QTimer>
 
 void SetProgramFolders()
 {
@@ -42,7 +44,13 @@ void InitializeProgram()
 {
     InstallNumericHooks();
     SetProgramFolders();
-    SymbolLibrary().LoadFromfile(ProgramFolder + QStringLiteral("Circuit.vlb"));
+    // Without its symbol library the program still starts, with no symbols to
+    // place: the message goes out now and to the Errors list once it exists.
+    const QString libraryProblem = LoadSymbolLibrary(ProgramFolder + QStringLiteral("Circuit.vlb"));
+    if (!libraryProblem.isEmpty()) {
+        UserPrompt().Show(TPromptKind::Error, libraryProblem);
+        QTimer::singleShot(0, [libraryProblem] { AddErrorLine(libraryProblem); });
+    }
     LoadElementDefinitions(ProgramFolder + QStringLiteral("Properties.dat"));
     if (!QFileInfo::exists(ProgramFolder + QStringLiteral("Itraces.txt")))
         throw ETrellinError("Unable to locate startup files");

@@ -12,7 +12,8 @@ void SetProgramFolders();
 void ForceProgramFolders();
 // Sets the folders and reads the program folder's start-up files: the element
 // definitions and the symbol library; without "Itraces.txt" it raises
-// "Unable to locate startup files".
+// "Unable to locate startup files". A missing or broken symbol library leaves
+// it empty and is reported, on standard error and in the Errors list.
 void InitializeProgram();
 // Number text shown to the user follows the user's locale, and numeric code,
 // which opens no window, reports its input errors through the installed prompt.
