@@ -6,13 +6,11 @@
 #include "platform/AppFolders.h"
 #include "platform/UserPrompt.h"
 #include "schematic/SymbolLibrary.h"
-#include "shell/MessagePane.h"
 #include "shell/ShellGlobals.h"
 #include "simulator/ElementDefinitions.h"
 
 #include <QFileInfo>
 #include <QLocale>
-#include <QTimer>
 
 void SetProgramFolders()
 {
@@ -40,6 +38,8 @@ void InstallNumericHooks()
     };
 }
 
+QStringList StartupProblems;
+
 void InitializeProgram()
 {
     InstallNumericHooks();
@@ -49,7 +49,7 @@ void InitializeProgram()
     const QString libraryProblem = LoadSymbolLibrary(ProgramFolder + QStringLiteral("Circuit.vlb"));
     if (!libraryProblem.isEmpty()) {
         UserPrompt().Show(TPromptKind::Error, libraryProblem);
-        QTimer::singleShot(0, [libraryProblem] { AddErrorLine(libraryProblem); });
+        StartupProblems << libraryProblem;
     }
     LoadElementDefinitions(ProgramFolder + QStringLiteral("Properties.dat"));
     if (!QFileInfo::exists(ProgramFolder + QStringLiteral("Itraces.txt")))

@@ -2,7 +2,7 @@
 // eye (on a desktop, or under Xvfb with a screenshot):
 //   diagram_preview             a small amplifier stage, wired
 //   diagram_preview --all       every symbol of the library with its name
-//   diagram_preview NAME ...    the symbols named, in a row
+//   diagram_preview NAME ...    the symbols named, in a row (--turn N quarter turns, --flip)
 // The library is the program folder's Circuit.vlb unless --library FILE says otherwise.
 #include "schematic/Diagram.h"
 #include "schematic/SymbolLibrary.h"
@@ -87,6 +87,8 @@ int main(int argc, char **argv)
     parser.addOption({"library", "Symbol library file.", "file"});
     parser.addOption({"all", "Every symbol of the library."});
     parser.addOption({"size", "Window size, WxH.", "size", "1200x700"});
+    parser.addOption({"turn", "Quarter turns of the named symbols.", "n", "0"});
+    parser.addOption({"flip", "Mirror the named symbols."});
     parser.addPositionalArgument("names", "Symbols to show.");
     parser.process(app);
 
@@ -111,7 +113,9 @@ int main(int argc, char **argv)
     } else if (!parser.positionalArguments().isEmpty()) {
         const QStringList names = parser.positionalArguments();
         for (int i = 0; i < names.size(); ++i)
-            Place(D, lib, names[i], names[i].left(1) + QString::number(i + 1), 16 * i, 0);
+            if (Tsymbol *sym = Place(D, lib, names[i], names[i].left(1) + QString::number(i + 1), 16 * i, 0,
+                                     parser.value("turn").toInt()))
+                sym->Flipped = parser.isSet("flip");
     } else {
         AmplifierStage(D, lib);
     }

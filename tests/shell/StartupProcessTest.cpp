@@ -54,6 +54,23 @@ TEST(StartupProcess, MissingTraceListsStopsTheStart)
     EXPECT_FALSE(QFileInfo::exists(run.SettingsFolder() + "Trellin.ini"));
 }
 
+TEST(StartupProcess, MissingSymbolLibraryIsNamedAndTheStartGoesOn)
+{
+    TProgramRun run;
+    QTemporaryDir programDir;
+    for (const char *f : {"Properties.dat", "Itraces.txt"})
+        ASSERT_TRUE(QFile::copy(QString(TRELLIN_PROGRAM_DIR "/") + f, programDir.filePath(f)));
+    const QString exe = programDir.filePath("Trellin3");
+    ASSERT_TRUE(QFile::copy(TRELLIN_EXECUTABLE, exe));
+    QProcess p;
+    run.Start(p, exe, {"/I"});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    EXPECT_EQ(p.exitCode(), 0);
+    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+    EXPECT_TRUE(err.contains("\"" + programDir.filePath("Circuit.vlb") + "\"")) << err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(run.SettingsFolder() + "Trellin.ini")) << "the program started";
+}
+
 TEST(StartupProcess, SlashIEndsAfterStartUpAndKeepsTheSettings)
 {
     TProgramRun run;
