@@ -59,6 +59,16 @@ Tvertex Place(Tvertex v, const Tvertex &org, int o, bool reflect)
     return TurnQuarter(v, o) + org;
 }
 
+// The shape's box from (x1, y1) up to, not including, (x2, y2).
+TDiagramShape &WithBox(TDiagramShape &s, int x1, int y1, int x2, int y2)
+{
+    s.X1 = x1;
+    s.Y1 = y1;
+    s.X2 = x2;
+    s.Y2 = y2;
+    return s;
+}
+
 // Pixel box of two corners, ordered.
 void SetBox(TCommonItem &item, const QPoint &a, const QPoint &b)
 {
@@ -111,13 +121,17 @@ void TDiagramPainter::AddText(int x, int y, const QString &text, const QFont &fo
     s.Angle = angle;
 }
 
+void TDiagramPainter::AddCornerGrips(const TCommonItem &item, const QColor &fill, Qt::BrushStyle style)
+{
+    for (const QPoint &c : {QPoint(item.Lpl, item.Lpt), QPoint(item.Lpr, item.Lpt), QPoint(item.Lpl, item.Lpb),
+                            QPoint(item.Lpr, item.Lpb)})
+        AddGrip(c, Qt::black, fill, style);
+}
+
 void TDiagramPainter::AddGrip(const QPoint &c, const QColor &pen, const QColor &fill, Qt::BrushStyle style)
 {
     TDiagramShape &s = Add(TDiagramShape::Rectangle);
-    s.X1 = c.x() - 3;
-    s.Y1 = c.y() - 3;
-    s.X2 = c.x() + 4;
-    s.Y2 = c.y() + 4;
+    WithBox(s, c.x() - 3, c.y() - 3, c.x() + 4, c.y() + 4);
     s.PenColor = pen;
     s.BrushColor = fill;
     s.BrushStyle = style;
@@ -139,10 +153,7 @@ void TDiagramPainter::PaintCanvas()
     FD.DeriveView();
 
     TDiagramShape &bg = Add(TDiagramShape::Rectangle);
-    bg.X1 = 0;
-    bg.Y1 = 0;
-    bg.X2 = FD.Cwidth;
-    bg.Y2 = FD.Cheight;
+    WithBox(bg, 0, 0, FD.Cwidth, FD.Cheight);
     bg.PenColor = FD.Active ? DiagramColor(FD.ActiveColor) : QColor(Qt::white);
     bg.BrushColor = DiagramColor(FD.BackGroundColor());
     bg.BrushStyle = Qt::SolidPattern;
@@ -268,37 +279,25 @@ void TDiagramPainter::PaintItem(TDrawItem &Item, const Tvertex &org, int o, int 
     }
     case dtRectangle: {
         TDiagramShape &s = styled(TDiagramShape::Rectangle);
-        s.X1 = Item.Lpl;
-        s.Y1 = Item.Lpt;
-        s.X2 = Item.Lpr + 1;
-        s.Y2 = Item.Lpb + 1;
+        WithBox(s, Item.Lpl, Item.Lpt, Item.Lpr + 1, Item.Lpb + 1);
         break;
     }
     case dtRoundRect: {
         TDiagramShape &s = styled(TDiagramShape::RoundRect);
-        s.X1 = Item.Lpl;
-        s.Y1 = Item.Lpt;
-        s.X2 = Item.Lpr;
-        s.Y2 = Item.Lpb;
+        WithBox(s, Item.Lpl, Item.Lpt, Item.Lpr, Item.Lpb);
         s.Rx = (Item.Lpl - Item.Lpr) / 2;
         s.Ry = (Item.Lpt - Item.Lpb) / 2;
         break;
     }
     case dtEllipse: {
         TDiagramShape &s = styled(TDiagramShape::Ellipse);
-        s.X1 = Item.Lpl;
-        s.Y1 = Item.Lpt;
-        s.X2 = Item.Lpr;
-        s.Y2 = Item.Lpb;
+        WithBox(s, Item.Lpl, Item.Lpt, Item.Lpr, Item.Lpb);
         break;
     }
     case dtsemicirc: {
         // The upper half of an ellipse whose centre lies on the box's bottom edge.
         TDiagramShape &s = styled(TDiagramShape::Arc);
-        s.X1 = Item.Lpl;
-        s.Y1 = Item.Lpt;
-        s.X2 = Item.Lpr;
-        s.Y2 = 2 * Item.Lpb - Item.Lpt;
+        WithBox(s, Item.Lpl, Item.Lpt, Item.Lpr, 2 * Item.Lpb - Item.Lpt);
         s.StartAngle = 0;
         s.SpanAngle = 180;
         s.BrushStyle = Qt::NoBrush;
@@ -307,20 +306,14 @@ void TDiagramPainter::PaintItem(TDrawItem &Item, const Tvertex &org, int o, int 
     case dttext:
         if (mode == pmOutline) {
             TDiagramShape &s = styled(TDiagramShape::Rectangle);
-            s.X1 = Item.Lpl;
-            s.Y1 = Item.Lpt;
-            s.X2 = Item.Lpr;
-            s.Y2 = Item.Lpb;
+            WithBox(s, Item.Lpl, Item.Lpt, Item.Lpr, Item.Lpb);
         } else {
             PaintTextItem(Item, org, o, mode, reflect);
         }
         break;
     case dTSchNode: {
         TDiagramShape &s = Add(TDiagramShape::Ellipse);
-        s.X1 = Item.Lpl - 5;
-        s.Y1 = Item.Lpt - 5;
-        s.X2 = Item.Lpl + 5;
-        s.Y2 = Item.Lpt + 5;
+        WithBox(s, Item.Lpl - 5, Item.Lpt - 5, Item.Lpl + 5, Item.Lpt + 5);
         s.BrushStyle = Qt::SolidPattern;
         s.BrushColor = Item.selected() ? clFuchsia : QColor(Qt::black);
         break;
@@ -352,10 +345,7 @@ void TDiagramPainter::PaintItem(TDrawItem &Item, const Tvertex &org, int o, int 
             AddGrip(Item.pl.front(), Qt::black, Qt::white, Qt::NoBrush);
             AddGrip(Item.pl[1], Qt::black, Qt::white, Qt::NoBrush);
         } else {
-            AddGrip({Item.Lpl, Item.Lpt}, Qt::black, Qt::white, Qt::NoBrush);
-            AddGrip({Item.Lpr, Item.Lpt}, Qt::black, Qt::white, Qt::NoBrush);
-            AddGrip({Item.Lpl, Item.Lpb}, Qt::black, Qt::white, Qt::NoBrush);
-            AddGrip({Item.Lpr, Item.Lpb}, Qt::black, Qt::white, Qt::NoBrush);
+            AddCornerGrips(Item, Qt::white, Qt::NoBrush);
         }
         for (const QPoint &p : Item.pl)
             AddGrip(p, clFuchsia, clFuchsia, Qt::SolidPattern);
@@ -449,18 +439,11 @@ void TDiagramPainter::PaintSymbol(Tsymbol &l, const Tvertex &Apos, int mode)
             }
         }
     }
-    if (l.selected()) {
-        AddGrip({l.Lpl, l.Lpt}, Qt::black, Qt::black, Qt::SolidPattern);
-        AddGrip({l.Lpr, l.Lpt}, Qt::black, Qt::black, Qt::SolidPattern);
-        AddGrip({l.Lpl, l.Lpb}, Qt::black, Qt::black, Qt::SolidPattern);
-        AddGrip({l.Lpr, l.Lpb}, Qt::black, Qt::black, Qt::SolidPattern);
-    }
+    if (l.selected())
+        AddCornerGrips(l, Qt::black, Qt::SolidPattern);
     if (l.PRSelected) {
         TDiagramShape &s = Add(TDiagramShape::Rectangle);
-        s.X1 = l.Lpl;
-        s.Y1 = l.Lpt;
-        s.X2 = l.Lpr;
-        s.Y2 = l.Lpb;
+        WithBox(s, l.Lpl, l.Lpt, l.Lpr, l.Lpb);
         s.PenColor = clLime;
         s.PenStyle = Qt::DotLine;
     }
@@ -517,10 +500,7 @@ void TDiagramPainter::PaintText(Tsymbol &L, int HLitem)
     L.Prheight = float(size.y);
     if (L.PRSelected || L.selected()) {
         TDiagramShape &s = Add(TDiagramShape::Rectangle);
-        s.X1 = L.PRlpL;
-        s.Y1 = L.PRlpT;
-        s.X2 = L.PRlpR;
-        s.Y2 = L.PRlpB;
+        WithBox(s, L.PRlpL, L.PRlpT, L.PRlpR, L.PRlpB);
         s.PenColor = L.PRSelected ? QColor(Qt::black) : clLime;
         s.PenStyle = Qt::DotLine;
     }
@@ -552,10 +532,7 @@ void TDiagramPainter::PaintTextBlock(TtextBlock &T, const Tvertex &Apos, bool mo
     T.Lpb = tl.y() + H + 2;
     const QColor blue = DiagramColor(0xFF0000);
     TDiagramShape &box = Add(TDiagramShape::Rectangle);
-    box.X1 = T.Lpl;
-    box.Y1 = T.Lpt;
-    box.X2 = T.Lpr;
-    box.Y2 = T.Lpb;
+    WithBox(box, T.Lpl, T.Lpt, T.Lpr, T.Lpb);
     if (mode) {
         box.PenColor = Qt::black;
         box.PenStyle = Qt::DashLine;
@@ -569,21 +546,14 @@ void TDiagramPainter::PaintTextBlock(TtextBlock &T, const Tvertex &Apos, bool mo
         y += FMeasure.TextExtent(font, line).height();
     }
     TDiagramShape &title = Add(TDiagramShape::Rectangle);
-    title.X1 = T.Lpl;
-    title.Y1 = T.Lpt;
-    title.X2 = T.Lpr;
-    title.Y2 = tl.y() + titleH;
+    WithBox(title, T.Lpl, T.Lpt, T.Lpr, tl.y() + titleH);
     title.PenColor = blue;
     // The block's world size follows what it shows, so that fitting the view takes it in.
     const Tvertex size = FD.PixelSizeToWorld(T.Lpr - T.Lpl, T.Lpb - T.Lpt);
     T.SetWidth(size.x);
     T.SetHeight(size.y);
-    if (T.selected()) {
-        AddGrip({T.Lpl, T.Lpt}, Qt::black, Qt::black, Qt::SolidPattern);
-        AddGrip({T.Lpr, T.Lpt}, Qt::black, Qt::black, Qt::SolidPattern);
-        AddGrip({T.Lpl, T.Lpb}, Qt::black, Qt::black, Qt::SolidPattern);
-        AddGrip({T.Lpr, T.Lpb}, Qt::black, Qt::black, Qt::SolidPattern);
-    }
+    if (T.selected())
+        AddCornerGrips(T, Qt::black, Qt::SolidPattern);
 }
 
 void TDiagramPainter::PaintNode(TSchNode &N, const Tvertex &Atpos, bool Mode)
@@ -593,10 +563,7 @@ void TDiagramPainter::PaintNode(TSchNode &N, const Tvertex &Atpos, bool Mode)
     const QPoint b = FD.WorldToPixel(p + Tvertex(0.5, 0.5));
     SetBox(N, a, b);
     TDiagramShape &s = Add(N.Iparent ? TDiagramShape::Rectangle : TDiagramShape::Ellipse);
-    s.X1 = N.Lpl;
-    s.Y1 = N.Lpt;
-    s.X2 = N.Lpr + 1;
-    s.Y2 = N.Lpb + 1;
+    WithBox(s, N.Lpl, N.Lpt, N.Lpr + 1, N.Lpb + 1);
     s.PenColor = Qt::black;
     s.Xor = Mode;
     if (N.Iparent) {

@@ -106,6 +106,8 @@ private:
     TDiagramShape &Add(TDiagramShape::TKind kind);
     void AddText(int x, int y, const QString &text, const QFont &font, const QColor &color, int angle = 0);
     void AddGrip(const QPoint &c, const QColor &pen, const QColor &fill, Qt::BrushStyle style);
+    // Black-edged grips at the four corners of an item's pixel box.
+    void AddCornerGrips(const TCommonItem &item, const QColor &fill, Qt::BrushStyle style);
     void PaintGrid();
     void PaintOrigin();
     void PaintTextItem(TDrawItem &Item, const Tvertex &org, int o, int mode, bool reflect);
