@@ -40,8 +40,9 @@ struct TProgramRun {
 QString ProgramFolderWithout(const QTemporaryDir &dir, const QString &missing)
 {
     for (const char *f : {"Properties.dat", "Circuit.vlb", "Itraces.txt"}) {
-        if (missing != QLatin1String(f))
-            EXPECT_TRUE(QFile::copy(QString(TRELLIN_PROGRAM_DIR "/") + f, dir.filePath(f))) << f;
+        if (missing == QLatin1String(f))
+            continue;
+        EXPECT_TRUE(QFile::copy(QString(TRELLIN_PROGRAM_DIR "/") + f, dir.filePath(f))) << f;
     }
     const QString exe = dir.filePath("Trellin3");
     EXPECT_TRUE(QFile::copy(TRELLIN_EXECUTABLE, exe));
