@@ -1,7 +1,6 @@
 #include "schematic/Diagram.h"
 
 #include "schematic/DiagramPainter.h"
-#include "schematic/SymbolLibrary.h"
 
 #include <QPaintEvent>
 #include <QPainter>
