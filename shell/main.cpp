@@ -5,6 +5,7 @@
 #include "shell/ShellGlobals.h"
 #include "shell/SplashForm.h"
 #include "shell/Startup.h"
+#include "shell/TabbedHeader.h"
 
 #include <QApplication>
 
@@ -41,6 +42,12 @@ int main(int argc, char **argv)
         TPromptScope promptScope(&prompt);
         instance.OnHandOff = [&form](const QString &argument) { form.HandOff(argument); };
         form.SetCommandLine(file);
+        for (const QString &problem : StartupProblems)
+            form.AddErrorLine(problem);
+        if (!StartupProblems.isEmpty()) {
+            form.SetMessagePaneVisible(true);
+            form.MessageHeader()->SetTabIndex(1);
+        }
         form.show();
         splash.reset();
         return QApplication::exec();
