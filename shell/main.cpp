@@ -6,6 +6,7 @@
 #include "shell/ShellGlobals.h"
 #include "shell/SplashForm.h"
 #include "shell/Startup.h"
+#include "shell/TabbedHeader.h"
 
 #include <QApplication>
 
@@ -44,6 +45,12 @@ int main(int argc, char **argv)
         instance.OnHandOff = [&form](const QString &argument) { form.QueueHandOff(argument); };
         TQuitSignals quitSignals([&form] { form.close(); });
         form.SetCommandLine(file);
+        for (const QString &problem : StartupProblems)
+            form.AddErrorLine(problem);
+        if (!StartupProblems.isEmpty()) {
+            form.SetMessagePaneVisible(true);
+            form.MessageHeader()->SetTabIndex(1);
+        }
         form.show();
         splash.reset();
         return QApplication::exec();

@@ -35,23 +35,47 @@ struct TProgramRun {
     }
 };
 
+// A program folder of its own in dir: the executable and every start-up file
+// but the one named. Returns the executable's path.
+QString ProgramFolderWithout(const QTemporaryDir &dir, const QString &missing)
+{
+    for (const char *f : {"Properties.dat", "Circuit.vlb", "Itraces.txt"}) {
+        if (missing == QLatin1String(f))
+            continue;
+        EXPECT_TRUE(QFile::copy(QString(TRELLIN_PROGRAM_DIR "/") + f, dir.filePath(f))) << f;
+    }
+    const QString exe = dir.filePath("Trellin3");
+    EXPECT_TRUE(QFile::copy(TRELLIN_EXECUTABLE, exe));
+    return exe;
+}
+
 } // namespace
 
 TEST(StartupProcess, MissingTraceListsStopsTheStart)
 {
     TProgramRun run;
     QTemporaryDir programDir;
-    // A program folder of its own: the executable and every start-up file but "Itraces.txt".
-    for (const char *f : {"Properties.dat", "Circuit.vlb"})
-        ASSERT_TRUE(QFile::copy(QString(TRELLIN_PROGRAM_DIR "/") + f, programDir.filePath(f)));
-    const QString exe = programDir.filePath("Trellin3");
-    ASSERT_TRUE(QFile::copy(TRELLIN_EXECUTABLE, exe));
+    const QString exe = ProgramFolderWithout(programDir, "Itraces.txt");
     QProcess p;
     run.Start(p, exe, {});
     ASSERT_TRUE(p.waitForFinished(20000));
     EXPECT_NE(p.exitCode(), 0);
     EXPECT_TRUE(p.readAllStandardError().contains("Unable to locate startup files"));
     EXPECT_FALSE(QFileInfo::exists(run.SettingsFolder() + "Trellin.ini"));
+}
+
+TEST(StartupProcess, MissingSymbolLibraryIsNamedAndTheStartGoesOn)
+{
+    TProgramRun run;
+    QTemporaryDir programDir;
+    const QString exe = ProgramFolderWithout(programDir, "Circuit.vlb");
+    QProcess p;
+    run.Start(p, exe, {"/I"});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    EXPECT_EQ(p.exitCode(), 0);
+    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+    EXPECT_TRUE(err.contains("\"" + programDir.filePath("Circuit.vlb") + "\"")) << err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(run.SettingsFolder() + "Trellin.ini")) << "the program started";
 }
 
 TEST(StartupProcess, SlashIEndsAfterStartUpAndKeepsTheSettings)
