@@ -18,11 +18,10 @@ void Tnode::Assign(const Tnode &n)
     FCircuit = n.FCircuit;
 }
 
-void Tnode::AddFreq(double Freq, const Tcomplex &Volts, const Tcomplex &Zl)
+void AddPowerSample(Tpowerarray &a, double Freq, const Tcomplex &Volts, const Tcomplex &Zl)
 {
-    auto it = std::lower_bound(PowerArray.begin(), PowerArray.end(), Freq,
-                               [](const Tpower &p, double f) { return p.Freq < f; });
-    if (it != PowerArray.end() && it->Freq == Freq) {
+    auto it = std::lower_bound(a.begin(), a.end(), Freq, [](const Tpower &p, double f) { return p.Freq < f; });
+    if (it != a.end() && it->Freq == Freq) {
         it->Level += Volts;
         it->Z = it->zl;
         return;
@@ -31,7 +30,7 @@ void Tnode::AddFreq(double Freq, const Tcomplex &Volts, const Tcomplex &Zl)
     p.Freq = Freq;
     p.Level = Volts;
     p.Z = Zl;
-    PowerArray.insert(it, p);
+    a.insert(it, p);
 }
 
 void Tnode::AddZl(double freq, const Tcomplex &zl)

@@ -52,6 +52,10 @@ struct Tpower {
 };
 using Tpowerarray = std::vector<Tpower>;
 
+// Keeps a power list sorted by frequency: adds Volts to the entry of that
+// frequency (taking its zl as Z) or inserts a new entry.
+void AddPowerSample(Tpowerarray &a, double Freq, const Tcomplex &Volts, const Tcomplex &Zl);
+
 // A pin. Two pins are connected exactly when their names are equal.
 class Tnode {
 public:
@@ -66,9 +70,7 @@ public:
     bool Internal() const { return Finternal; }
     Tcircuit *Circuit() const { return FCircuit; }
 
-    // Keeps PowerArray sorted by frequency: adds to the entry of that
-    // frequency (taking its zl as Z) or inserts a new one.
-    void AddFreq(double Freq, const Tcomplex &Volts, const Tcomplex &Zl);
+    void AddFreq(double Freq, const Tcomplex &Volts, const Tcomplex &Zl) { AddPowerSample(PowerArray, Freq, Volts, Zl); }
     void AddZl(double freq, const Tcomplex &zl);
     Tcomplex Getimpedance(double) const { return {}; }
     int PowerCount() const { return int(PowerArray.size()); }

@@ -271,22 +271,6 @@ Tvariable *Tnet::findParam(const QString &Name) const
 
 // ---------------------------------------------------------------- node table
 
-void Tnodelist_t::AddFreq(double Freq, const Tcomplex &Volts, const Tcomplex &Zl)
-{
-    auto it = std::lower_bound(powerArray.begin(), powerArray.end(), Freq,
-                               [](const Tpower &p, double f) { return p.Freq < f; });
-    if (it != powerArray.end() && it->Freq == Freq) {
-        it->Level += Volts;
-        it->Z = it->zl;
-        return;
-    }
-    Tpower p;
-    p.Freq = Freq;
-    p.Level = Volts;
-    p.Z = Zl;
-    powerArray.insert(it, p);
-}
-
 TnodeList::TnodeList(const Tnet &subnet)
 {
     add(QStringLiteral("GND"), false);

@@ -118,7 +118,7 @@ public:
 
     int nNodes() const { return int(Pins.size()); }
     Tnode *Getnode(int i) const { return Pins.at(std::size_t(i)); }
-    void AddFreq(double Freq, const Tcomplex &Volts, const Tcomplex &Zl);
+    void AddFreq(double Freq, const Tcomplex &Volts, const Tcomplex &Zl) { AddPowerSample(powerArray, Freq, Volts, Zl); }
 };
 
 // A node table: the nets of a netlist with the pins on them. The netlist

@@ -189,6 +189,17 @@ QString Tproperty::ScaleText() const
 
 // ---------------------------------------------------------------- what the user types and sees
 
+double Tproperty::Clamped(double v) const
+{
+    const double mn = GetMinVal();
+    const double mx = GetMaxVal();
+    if (mn != 0 && !(v > mn))
+        v = mn;
+    if (mx != 0 && !(v < mx))
+        v = mx;
+    return v;
+}
+
 void Tproperty::SetPropScaled(const QString &s)
 {
     ValueString = s;
@@ -198,12 +209,7 @@ void Tproperty::SetPropScaled(const QString &s)
     double v = 0;
     if ((Proptype != PT_Float && Proptype != PT_Int) || !ReadUserNumber(s, v))
         return;
-    const double mn = GetMinVal();
-    const double mx = GetMaxVal();
-    if (mn != 0 && !(v > mn))
-        v = mn;
-    if (mx != 0 && !(v < mx))
-        v = mx;
+    v = Clamped(v);
     if (Proptype == PT_Float) {
         SetScaledValue(v);
     } else {
@@ -219,12 +225,7 @@ void Tproperty::SetProp(const QString &s)
     double v = 0;
     if ((Proptype != PT_Float && Proptype != PT_Int) || !ReadUserNumber(s, v))
         return;
-    const double mn = GetMinVal();
-    const double mx = GetMaxVal();
-    if (mn != 0 && !(v > mn))
-        v = mn;
-    if (mx != 0 && !(v < mx))
-        v = mx;
+    v = Clamped(v);
     if (Proptype == PT_Float)
         Value = v;
     else

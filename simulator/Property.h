@@ -95,6 +95,8 @@ public:
 
 private:
     double BaseToDisplay(double v) const;
+    // v held within the limits (display unit); a zero limit does not hold.
+    double Clamped(double v) const;
 };
 
 class TpropertyList {

@@ -539,11 +539,10 @@ int TExpressionParser::AddExpression(const QString &AnExpression)
         return -1;
     }
     const QString key = AnExpression.toLower();
-    for (std::size_t i = 0; i < FExpressions.size(); ++i)
-        if (FExpressions[i]->Key == key) {
-            FCurrentIndex = int(i);
-            return FCurrentIndex;
-        }
+    if (const auto found = FIndex.constFind(key); found != FIndex.constEnd()) {
+        FCurrentIndex = *found;
+        return FCurrentIndex;
+    }
     if (AnExpression.size() > MaxExpressionLength)
         throw EParserException("Expression longer than " + QString::number(MaxExpressionLength) + " characters",
                                MaxExpressionLength + 1);
@@ -561,10 +560,10 @@ int TExpressionParser::AddExpression(const QString &AnExpression)
         Fold(root);
     auto c = std::make_unique<TCompiled>();
     c->Text = AnExpression;
-    c->Key = key;
     c->Records = Link(*root);
     FExpressions.push_back(std::move(c));
     FCurrentIndex = int(FExpressions.size()) - 1;
+    FIndex.insert(key, FCurrentIndex);
     return FCurrentIndex;
 }
 
@@ -592,6 +591,7 @@ void TExpressionParser::EvaluateAll()
 void TExpressionParser::ClearExpressions()
 {
     FExpressions.clear();
+    FIndex.clear();
     FCurrentIndex = -1;
 }
 

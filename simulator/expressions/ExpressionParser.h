@@ -14,6 +14,7 @@
 
 #include "simulator/expressions/ExprWords.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -68,8 +69,7 @@ public:
 
 private:
     struct TCompiled {
-        QString Text;  // as added
-        QString Key;   // lower case, for finding it again
+        QString Text; // as added
         std::vector<TExpressionRec> Records;
     };
     struct TToken {
@@ -101,6 +101,7 @@ private:
     TExpressList FWordsList;
     std::vector<std::unique_ptr<TExprWord>> FConstantsList;
     std::vector<std::unique_ptr<TCompiled>> FExpressions;
+    QHash<QString, int> FIndex; // lower-case text -> expression
     int FCurrentIndex = -1;
     QString FCompiling; // the text being compiled, for the syntax-error message
 };

@@ -1,17 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "numeric/Vorntypes.h"
+#include "UserFormatScope.h"
 #include "simulator/expressions/Equations.h"
 
 #include <cmath>
 
 namespace {
 
-struct TUserFormatScope {
-    explicit TUserFormatScope(char separator) : saved(UserFormatSettings()) { SetUserFormatSettings({separator}); }
-    ~TUserFormatScope() { SetUserFormatSettings(saved); }
-    TFormatSettings saved;
-};
 
 pvariable Param(const char *name, double value)
 {
@@ -71,6 +66,11 @@ TEST(Equations, IndependentAndDerivedVariables)
 TEST(Equations, LaterAssignmentsAndSharedNames)
 {
     TEquations eq;
+    const QStringList derived = {"x = 5 + 1"};
+    eq.Setequations(nullptr, &derived);
+    EXPECT_EQ(eq.IVcount(), 0);
+    EXPECT_EQ(eq.GetValue("x"), 6);
+    EXPECT_EQ(eq.GetVar("x"), nullptr);
     // y reads x before x's line assigns it: NaN on the first pass, set by the next.
     const QStringList text = {"y = x * 2", "x = 3 + 0", "k = 1"};
     eq.Setequations(nullptr, &text);

@@ -1,20 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "numeric/Vorntypes.h"
+#include "UserFormatScope.h"
 #include "simulator/expressions/ExpressionParser.h"
 
 #include <cmath>
 #include <random>
-
-namespace {
-
-struct TUserFormatScope {
-    explicit TUserFormatScope(char separator) : saved(UserFormatSettings()) { SetUserFormatSettings({separator}); }
-    ~TUserFormatScope() { SetUserFormatSettings(saved); }
-    TFormatSettings saved;
-};
-
-} // namespace
 
 TEST(ExpressionParser, ValuesFollowTheOperatorRules)
 {

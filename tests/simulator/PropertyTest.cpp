@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "data/FileParser.h"
 #include "numeric/Errors.h"
-#include "numeric/Vorntypes.h"
+#include "UserFormatScope.h"
 #include "simulator/Property.h"
 #include "simulator/expressions/Equations.h"
 
@@ -19,11 +20,6 @@ Tproperty Numeric(TUnitType unit, int scale, double value)
     return p;
 }
 
-struct TUserFormatScope {
-    explicit TUserFormatScope(char separator) : saved(UserFormatSettings()) { SetUserFormatSettings({separator}); }
-    ~TUserFormatScope() { SetUserFormatSettings(saved); }
-    TFormatSettings saved;
-};
 
 } // namespace
 
@@ -154,6 +150,17 @@ TEST(Property, RecordsRoundTrip)
         TUserFormatScope comma(',');
         EXPECT_EQ(limits.Writestr(), "Property=\"C\",4.7e-12,2,3,1,1,100,5,-1,-1,0,0,0,0");
     }
+    // The multi-line form carries the same fields.
+    QStringList block;
+    expr.Write(block, "  ");
+    EXPECT_EQ(block.first(), "  Property=\"C\"");
+    TFileParser F(block);
+    F.GetLine();
+    Tproperty again;
+    again.Name = F.GetString();
+    again.Read(F);
+    EXPECT_EQ(again.Writestr(), expr.Writestr());
+
     Tproperty untouched = limits;
     EXPECT_FALSE(untouched.Readstr("Prop=x,1,2,3,1,1,100,5,-1,-1,0,0,0,0"));
     EXPECT_EQ(untouched.Writestr(), limits.Writestr());

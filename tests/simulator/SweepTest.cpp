@@ -2,7 +2,7 @@
 
 #include "data/FileParser.h"
 #include "numeric/Errors.h"
-#include "numeric/Vorntypes.h"
+#include "UserFormatScope.h"
 #include "platform/UserPrompt.h"
 #include "simulator/NetList.h"
 #include "simulator/SimulatorServices.h"
@@ -23,11 +23,6 @@
 
 namespace {
 
-struct TUserFormatScope {
-    explicit TUserFormatScope(char separator) : saved(UserFormatSettings()) { SetUserFormatSettings({separator}); }
-    ~TUserFormatScope() { SetUserFormatSettings(saved); }
-    TFormatSettings saved;
-};
 
 // A project with one schematic whose equations hold the variable "Lb".
 class TFakeProject : public TSimulatorServices, public TSchematicSource {
