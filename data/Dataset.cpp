@@ -3,9 +3,15 @@
 #include "data/CNumber.h"
 #include "data/FileKinds.h"
 #include "data/FileParser.h"
+#include "data/IbisFile.h"
+#include "data/LoadPullFile.h"
 #include "data/MdifFile.h"
+#include "data/SplFile.h"
+#include "data/TextFile.h"
 #include "data/TouchstoneFile.h"
 #include "numeric/Errors.h"
+
+#include <QFile>
 
 namespace {
 
@@ -166,12 +172,41 @@ void Tdataset::ExpectIdent(const QString &s)
         throw ETrellinError((s + " expected  at line" + QString::number(ln)).toStdString());
 }
 
+QStringList ReadDataFileText(const QString &fn)
+{
+    QFile f(fn);
+    if (!f.open(QIODevice::ReadOnly))
+        throw ETrellinError(("Cannot open file \"" + fn + "\". " + f.errorString()).toStdString());
+    return SplitTextLines(DecodeFileText(f.readAll()));
+}
+
 std::unique_ptr<Tdataset> CreateDataset(const QString &kindWord)
 {
     if (kindWord == u"SNP")
         return std::make_unique<TtouchstoneFile>();
     if (kindWord == u"MDF")
         return std::make_unique<TmdifFile>();
+    if (kindWord == u"LPF")
+        return std::make_unique<Tloadpullfile>();
+    if (kindWord == u"SPL")
+        return std::make_unique<Tsplfile>();
+    if (kindWord == u"IBS")
+        return std::make_unique<TIbisFile>();
+    return nullptr;
+}
+
+std::unique_ptr<Tdataset> CreateDatasetForFile(const QString &fn)
+{
+    if (IsTouchstoneFile(fn))
+        return std::make_unique<TtouchstoneFile>();
+    if (IsSplFile(fn))
+        return std::make_unique<Tsplfile>();
+    if (IsLoadPullFile(fn))
+        return std::make_unique<Tloadpullfile>();
+    if (IsMdifFile(fn))
+        return std::make_unique<TmdifFile>();
+    if (IsIbisFile(fn))
+        return std::make_unique<TIbisFile>();
     return nullptr;
 }
 

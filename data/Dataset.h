@@ -63,9 +63,18 @@ public:
     void ExpectIdent(const QString &s);
 };
 
+// The lines of a data file written by another program (encoding as
+// DecodeFileText finds it). Raises "Cannot open file ..." when it cannot be read.
+QStringList ReadDataFileText(const QString &fn);
+
 // Makes an empty data set of the kind named by its kind word; nullptr for a
 // kind this program does not hold.
 std::unique_ptr<Tdataset> CreateDataset(const QString &kindWord);
+
+// Makes an empty data set of the kind a file's name asks for, tested in
+// this order: Touchstone, swept load-pull, load-pull, MDIF, IBIS; nullptr
+// for a file of no known kind.
+std::unique_ptr<Tdataset> CreateDatasetForFile(const QString &fn);
 
 // Reads a project data block whose kind line ("Datafile=...") the reader has
 // just read with GetLine. An unknown kind skips the block up to "EndData" and

@@ -71,6 +71,8 @@ bool IsLoadPullFile(const QString &FileName)
 
 bool IsSplFile(const QString &FileName) { return ExtIn(FileName, {".SPL", ".LPC"}); }
 
+bool IsIbisFile(const QString &FileName) { return ExtIn(FileName, {".IBS"}); }
+
 bool IsSupportedFile(const QString &FileName)
 {
     return IsSmithChartFile(FileName) || IsXYChartFile(FileName) || IsCsvFile(FileName) ||

@@ -19,4 +19,5 @@ bool IsCsvFile(const QString &FileName);
 bool IsPrnFile(const QString &FileName);
 bool IsLoadPullFile(const QString &FileName);
 bool IsSplFile(const QString &FileName);
+bool IsIbisFile(const QString &FileName);
 bool IsSupportedFile(const QString &FileName);
