@@ -3,13 +3,22 @@
 #include "data/CNumber.h"
 #include "data/FileParser.h"
 #include "numeric/Errors.h"
+#include "numeric/Vorntypes.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-QString Num(double x) { return FloatToStrC(x); }
+// The plain fifteen-digit form where it reads back exactly, else the shortest exact one.
+QString Num(double x)
+{
+    const std::string plain = FloatToStrDot(x);
+    double back = 0;
+    if (TryStrToFloatC(QString::fromStdString(plain), back) && back == x)
+        return QString::fromStdString(plain);
+    return FloatToStrC(x);
+}
 
 [[noreturn]] void TooMany()
 {

@@ -77,9 +77,26 @@ bool ReadNumber(const QString &text, double &v)
     return false;
 }
 
+// A spin edit that shows its number without trailing zeros (1.5, not 1.500000000).
+class TNumberEdit : public QDoubleSpinBox {
+public:
+    QString textFromValue(double v) const override
+    {
+        QString t = locale().toString(v, 'f', decimals());
+        const QString point = locale().decimalPoint();
+        if (t.contains(point)) {
+            while (t.endsWith(u'0'))
+                t.chop(1);
+            if (t.endsWith(point))
+                t.chop(point.size());
+        }
+        return t;
+    }
+};
+
 QDoubleSpinBox *NumberEdit(double value)
 {
-    auto *e = new QDoubleSpinBox;
+    auto *e = new TNumberEdit;
     e->setDecimals(9);
     e->setRange(-1e15, 1e15);
     e->setValue(value);

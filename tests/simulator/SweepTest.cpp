@@ -118,8 +118,9 @@ TEST(Sweep, BlockRoundTripsWithAPointInEveryLocale)
     s.Units = "MHz";
     s.start = 0.5;
     s.step = 0.1;
-    for (int i = 0; i < 25; ++i)
+    for (int i = 0; i < 24; ++i)
         s.Add(1 + i * 0.1);
+    s.Add(std::pow(10.0, 0.1)); // needs all seventeen digits
     QStringList lines;
     s.write(lines);
     EXPECT_EQ(lines[0], "Sweep=\"Band 'A'\"");
