@@ -243,7 +243,7 @@ public:
     bool Hashistory = false;
     Tnet *Subnet = nullptr;
     Tnet *subcircuit = nullptr;
-    Tsymbol *Symbol = nullptr;
+    schem::Tsymbol *Symbol = nullptr;
     bool Controlled = false;
     bool Loopback = false;
     bool Loop2 = false;

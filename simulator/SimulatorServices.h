@@ -13,9 +13,12 @@
 
 class Tnet;
 class TSweep;
-// A placed schematic symbol, defined by the schematic editor. Elements and
+// A placed schematic symbol, defined by the schematic editor (in its own
+// namespace: the equation language has a Tsymbol of its own). Elements and
 // netlists keep a reference to theirs and never look inside.
+namespace schem {
 class Tsymbol;
+}
 
 // A schematic page as the simulator sees it.
 class TSchematicSource {
