@@ -66,6 +66,8 @@ QStringList TProjectFile::ProjectLines() const
         s->write(F);
     for (int i = 0; i < ProjectLimits().Count(); ++i)
         ProjectLimits().MItems(i)->AddText(F, QString());
+    if (WriteInstruments)
+        WriteInstruments(F);
     if (WriteChart)
         for (QWidget *page : FProject.Charts())
             WriteChart(page, F);
@@ -117,6 +119,8 @@ void TProjectFile::ReadBlocks(TFileParser &F, QStringList &skipped)
             auto limit = std::make_unique<TLimit>(ReadLimitName(F));
             limit->Load(F);
             FProject.AddLimit(limit);
+        } else if (k == "INSTRUMENT" && LoadInstrument) {
+            LoadInstrument(F);
         } else if (k == "CHART" && !LoadChart) {
             const int line = F.ln;
             F.SkipTo("ENDCHART");
@@ -179,6 +183,8 @@ void TProjectFile::ClearProject()
     FProject.DeleteAllSweeps();
     FProject.DeleteAllDatafiles();
     FProject.DeleteAllLimits();
+    if (ClearInstruments)
+        ClearInstruments();
 }
 
 void TProjectFile::SaveConfig1Click()

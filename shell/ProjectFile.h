@@ -34,6 +34,11 @@ public:
     // starts on the page's "Chart=" line.
     std::function<void(QWidget *page, QStringList &F)> WriteChart;
     std::function<void(QWidget *page, TFileParser &F)> LoadChart;
+    // The project's instruments: the reader of one block (it starts on the
+    // block's "Instrument=" line), the writer of every block, their removal.
+    std::function<void(TFileParser &F)> LoadInstrument;
+    std::function<void(QStringList &F)> WriteInstruments;
+    std::function<void()> ClearInstruments;
     // Runs after the file is written and before it replaces the old one.
     std::function<void()> BeforeCommit;
     // Reports what loading left out (messages pane).

@@ -5,6 +5,8 @@
 // from one; the project keeps its sweeps as "Sweep=" blocks, whose numbers
 // always have a point.
 
+#include "numeric/SweepTypes.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -12,9 +14,6 @@
 #include <vector>
 
 class TFileParser;
-
-enum TsweepType { st_none, st_freq, st_level, st_time, st_parameter, st_any };
-enum Tsweepstyle { ss_lin, ss_log, ss_list };
 
 class TSweep {
 public:

@@ -1,0 +1,68 @@
+#include "instruments/bus/BusWait.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <future>
+
+namespace {
+
+constexpr int SliceMs = 20;
+
+std::function<bool()> &StopCheck()
+{
+    static std::function<bool()> check;
+    return check;
+}
+
+// Lets the window work when called from its thread.
+void PumpEvents()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, SliceMs);
+}
+
+void CheckStop()
+{
+    if (StopCheck() && StopCheck()())
+        throw EBusStopped();
+}
+
+} // namespace
+
+void SetBusStopCheck(std::function<bool()> check) { StopCheck() = std::move(check); }
+
+bool BusWaitFor(int ms, const std::function<bool(int sliceMs)> &poll)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        const qint64 left = qMax<qint64>(0, ms - clock.elapsed());
+        if (poll(int(qMin<qint64>(left, SliceMs))))
+            return true;
+        if (clock.elapsed() >= ms)
+            return false;
+        PumpEvents();
+        CheckStop();
+    }
+}
+
+void BusDelay(int ms)
+{
+    if (ms <= 0)
+        return;
+    BusWaitFor(ms, [](int slice) {
+        QThread::msleep(ulong(qMax(slice, 0)));
+        return false;
+    });
+}
+
+void BusCall(const std::function<void()> &call)
+{
+    std::future<void> done = std::async(std::launch::async, call);
+    while (done.wait_for(std::chrono::milliseconds(SliceMs)) != std::future_status::ready)
+        PumpEvents();
+    done.get();
+}

@@ -1,0 +1,53 @@
+#pragma once
+// Waits of the bus layer. An instrument that does not answer must not freeze
+// the program: every wait is cut into short slices and the event loop runs
+// between them, so the window repaints and its Stop button works. Calls into
+// a vendor library that block by themselves run on a worker thread while the
+// window goes on. Every wait has a deadline.
+
+#include "numeric/Errors.h"
+
+#include <functional>
+#include <string>
+
+// A wait ended by the user's Stop.
+class EBusStopped : public ETrellinError {
+public:
+    EBusStopped() : ETrellinError("Stopped by the user") {}
+};
+
+// The stop test the shell installs (its Stop button); none by default.
+void SetBusStopCheck(std::function<bool()> check);
+
+// Sleeps ms milliseconds with the window responsive; raises EBusStopped when
+// the user stops.
+void BusDelay(int ms);
+
+// Calls poll(sliceMs) until it returns true or ms milliseconds have passed;
+// poll may block for at most sliceMs. True when poll succeeded. Raises
+// EBusStopped when the user stops.
+bool BusWaitFor(int ms, const std::function<bool(int sliceMs)> &poll);
+
+// Runs a blocking library call on a worker thread and waits for it with the
+// window responsive; its exception, if any, is raised here. The call always
+// runs to its end (its own time-out bounds it).
+void BusCall(const std::function<void()> &call);
+
+// One transfer at a time on a bus or instrument: the window keeps working
+// while a transfer waits, and a second transfer started from it would mix
+// its bytes into the first's. Raises message when the flag is already set.
+class TBusyGuard {
+public:
+    TBusyGuard(bool &flag, const std::string &message) : FFlag(flag)
+    {
+        if (flag)
+            throw ETrellinError(message);
+        flag = true;
+    }
+    ~TBusyGuard() { FFlag = false; }
+    TBusyGuard(const TBusyGuard &) = delete;
+    TBusyGuard &operator=(const TBusyGuard &) = delete;
+
+private:
+    bool &FFlag;
+};

@@ -1,0 +1,64 @@
+#pragma once
+// A TCP client for LAN instruments and the GPIB-LAN adapter: a line
+// terminator appended to every command, answers read as lines or as blocks
+// of bytes. It connects on demand and every wait has a time-out; the window
+// stays responsive while it waits.
+
+#include <QByteArray>
+#include <QString>
+
+class TLANSocket {
+public:
+    TLANSocket();
+    ~TLANSocket();
+    TLANSocket(const TLANSocket &) = delete;
+    TLANSocket &operator=(const TLANSocket &) = delete;
+
+    // Terminator indices: none, line feed, carriage return, both.
+    static QByteArray TerminatorText(int index);
+    // A line longer than this fails rather than filling the memory.
+    static constexpr int MaxLineBytes = 16 * 1024 * 1024;
+
+    // Stores host and port and connects.
+    void Open(const QString &host, int port);
+    void close();
+    // Connects when needed and sends value followed by the terminator.
+    void Write(const QByteArray &value);
+    // One line: carriage returns dropped, ended by a line feed (not kept) or
+    // by a pause of the time-out after some text. Fails with the host +
+    // "- TimeOut waiting for data" when nothing comes within the time-out
+    // and then 2000 ms more.
+    QByteArray Read();
+    void WriteBytes(const char *buffer, int length);
+    // Reads exactly length bytes; fails with "LAN socket read timeout" when a
+    // wait of the time-out brings nothing. Returns length.
+    int ReadBytes(char *buffer, int length);
+
+    QString Address() const { return Faddress; }
+    int Port() const { return Fport; }
+    int TimeOut() const { return Ftimeout; }
+    int Terminator() const { return FtermI; }
+    QByteArray TerminatorBytes() const { return Fterminator; }
+    bool Connected() const { return Ffd >= 0; }
+    // A new host or port closes a connection to the old one.
+    void SetAddress(const QString &host);
+    void SetPort(int port);
+    void SetTimeOut(int ms);
+    void SetTerminator(int index);
+    void SetConnect(bool on);
+
+private:
+    void Connect();
+    // Waits up to ms for received bytes; false when none came.
+    bool WaitData(int ms);
+    void Fail(const QString &message);
+
+    int Ffd = -1;
+    bool FpeerClosed = false;
+    QString Faddress = QStringLiteral("0.0.0.0");
+    int Fport = 5025;
+    int Ftimeout = 5000;
+    int FtermI = 1;
+    QByteArray Fterminator = "\n";
+    QByteArray Fin; // received, not yet read
+};
