@@ -12,8 +12,10 @@
 #include "shell/ProjectFile.h"
 #include "shell/ProjectTree.h"
 #include "shell/ShellGlobals.h"
+#include "shell/SimulatorHost.h"
 #include "shell/Startup.h"
 #include "shell/TabbedHeader.h"
+#include "simulator/SweepForm.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -75,6 +77,17 @@ void TMainForm::CreateProject()
     FProjectFile->ViewAsForms = [this] { return ViewAsForms(); };
     FProjectFile->SetViewAsForms = [this](bool forms) { SetViewAsForms(forms); };
     FProjectFile->Report = [this](const QString &text) { AddMessageLine(text); };
+    static TSimulatorHost simulatorHost;
+    SetSimulatorServices(&simulatorHost);
+    // A sweep of the project opens in the sweep editor.
+    connect(FTree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
+        if (!item || item->parent() != SweepsNode)
+            return;
+        if (TSweep *sweep = FProject->FindSweep(item->text(0))) {
+            TSweepform form(this);
+            form.Execute(sweep);
+        }
+    });
     if (QAction *save = Action(QStringLiteral("File/Save Project"))) {
         connect(save, &QAction::triggered, this, [this] {
             try {
@@ -271,6 +284,7 @@ void TMainForm::FormDestroy()
     if (FDestroyed)
         return;
     FDestroyed = true;
+    SetSimulatorServices(nullptr);
     delete OptionsForm;
     try {
         WriteLayout();
