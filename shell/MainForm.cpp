@@ -5,6 +5,7 @@
 #include "platform/UserPrompt.h"
 #include "shell/DragFromShell.h"
 #include "shell/FileOpen.h"
+#include "shell/CaptureHooks.h"
 #include "shell/InstrumentHooks.h"
 #include "shell/InputQueryEx.h"
 #include "shell/OptionsForm.h"
@@ -50,6 +51,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     ReadLayout();
     InstallChartPages(*this);
     InstallInstruments(*this);
+    InstallCapture(*this);
     EnableButtons(false);
     ActiveFrame = nullptr;
 }

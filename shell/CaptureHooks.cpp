@@ -1,0 +1,157 @@
+#include "shell/CaptureHooks.h"
+
+#include "data/TouchstoneFile.h"
+#include "instruments/ProjectInstruments.h"
+#include "instruments/capture/AquireForm.h"
+#include "instruments/capture/CaptureHost.h"
+#include "instruments/drivers/VNA.h"
+#include "platform/UserPrompt.h"
+#include "shell/FileOpen.h"
+#include "shell/HelpTopics.h"
+#include "shell/InstrumentHooks.h"
+#include "shell/MainForm.h"
+#include "shell/ModalDialog.h"
+#include "shell/ProjectFile.h"
+#include "shell/ProjectTree.h"
+#include "shell/ShellGlobals.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QCursor>
+#include <QMenu>
+#include <QTabWidget>
+
+namespace {
+
+// The trace selector's entries for an analyser.
+const char *const AnalyserTraces[] = {"S11",          "S12",           "S21",           "S22",
+                                      "2 port S parameters", "n port S parameters", "Screen snap",
+                                      "Trace catalog", "Live TDR port1", "Live TDR port2"};
+
+// Lives as long as the main window.
+class TShellCaptureHost : public QObject, public ICaptureHost {
+public:
+    explicit TShellCaptureHost(TMainForm &form) : QObject(&form), FForm(form) { SetCaptureHost(this); }
+    ~TShellCaptureHost() override
+    {
+        if (&CaptureHost() == this)
+            SetCaptureHost(nullptr);
+    }
+
+    QComboBox *Box() const { return FForm.findChild<QComboBox *>(QStringLiteral("InstrumentBox")); }
+
+    std::vector<TInstrument *> Instruments() const override
+    {
+        return ProjectInstruments() ? ProjectInstruments()->Instruments() : std::vector<TInstrument *>{};
+    }
+    TInstrument *FindInstrument(const QString &name) const override
+    {
+        return ProjectInstruments() ? ProjectInstruments()->Find(name) : nullptr;
+    }
+    QString CaptureInstrumentName() const override { return Box() ? Box()->currentText() : QString(); }
+    void SetStopEnabled(bool on) override
+    {
+        if (QAction *stop = FForm.Action(QStringLiteral("CaptureToolBar/Stop live trace")))
+            stop->setEnabled(on);
+    }
+    TChartFrame *ActiveChart() const override
+    {
+        if (ActiveFrame)
+            return qobject_cast<TChartFrame *>(ActiveFrame.data());
+        if (FForm.Pages() && FForm.Pages()->count() > 0)
+            return qobject_cast<TChartFrame *>(FForm.Pages()->widget(0));
+        return nullptr;
+    }
+    TChartFrame *AddChart(const QString &name, TgraphType kind) override { return ::AddChart(name, kind); }
+    void AddDataFile(std::unique_ptr<TtouchstoneFile> dataset) override
+    {
+        FForm.Project().AddDataFile(std::move(dataset));
+    }
+    bool AbortRequested() const override { return ::AbortRequested; }
+    int ExecModal(QDialog &dialog) override { return ::ExecModal(dialog); }
+    void ShowHelp(const QString &topic) override { ShowHelpTopic(topic); }
+
+private:
+    TMainForm &FForm;
+};
+
+// Runs a capture command; its failure is shown.
+void Reporting(const std::function<void()> &command)
+{
+    try {
+        command();
+    } catch (const std::exception &e) {
+        UserPrompt().Show(TPromptKind::Error, QString::fromStdString(e.what()));
+    }
+}
+
+void Bind(TMainForm &form, const QString &name, std::function<void()> command)
+{
+    if (QAction *a = form.Action(name)) {
+        QObject::connect(a, &QAction::triggered, &form, [command] { Reporting(command); });
+        a->setEnabled(true);
+        a->setProperty("trellinCommand", true);
+    }
+}
+
+} // namespace
+
+void InstallCapture(TMainForm &form)
+{
+    RegisterVNAClass();
+    auto *host = new TShellCaptureHost(form);
+
+    Bind(form, QStringLiteral("Capture/Multiport S-parameters"), [&form] {
+        if (ExecModal(AquireForm(&form)) == QDialog::Accepted)
+            CaptureHost().SetStopEnabled(false);
+    });
+
+    // The instrument box lists the instruments that deliver a trace.
+    if (TProjectInstruments *list = ProjectInstruments()) {
+        QComboBox *box = host->Box();
+        auto added = list->OnAdded;
+        list->OnAdded = [added, box](TInstrument *inst) {
+            if (added)
+                added(inst);
+            if (box && inst->HasScreen)
+                box->addItem(inst->Name);
+        };
+        auto cleared = form.ProjectFile().ClearInstruments;
+        form.ProjectFile().ClearInstruments = [cleared, box] {
+            if (cleared)
+                cleared();
+            if (box)
+                box->clear();
+        };
+    }
+
+    // The trace selector: the analyser's entries, the first chosen.
+    static QString item = QString::fromLatin1(AnalyserTraces[0]);
+    QAction *selector = form.Action(QStringLiteral("CaptureToolBar/Trace selector"));
+    Bind(form, QStringLiteral("CaptureToolBar/Trace selector"), [selector] {
+        QMenu menu;
+        for (const char *t : AnalyserTraces) {
+            QAction *a = menu.addAction(QString::fromLatin1(t));
+            a->setCheckable(true);
+            a->setChecked(item == QLatin1String(t));
+        }
+        if (QAction *chosen = menu.exec(QCursor::pos())) {
+            item = chosen->text();
+            if (selector)
+                selector->setToolTip("Trace selector: " + item);
+        }
+    });
+    const auto analyser = [] { return qobject_cast<TVNA *>(CaptureHost().FindInstrument(CaptureHost().CaptureInstrumentName())); };
+    Bind(form, QStringLiteral("CaptureToolBar/Single Shot"), [&form, analyser] {
+        if (analyser())
+            AquireForm(&form).SingleShot(item);
+    });
+    Bind(form, QStringLiteral("CaptureToolBar/Capture selected measurement"), [&form, analyser] {
+        if (analyser())
+            AquireForm(&form).VNAsnap(item);
+    });
+    Bind(form, QStringLiteral("CaptureToolBar/Start repetitive live trace capture"), [&form, analyser] {
+        if (analyser())
+            AquireForm(&form).GoLiveTrace(item);
+    });
+}
