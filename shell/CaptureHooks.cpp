@@ -20,6 +20,7 @@
 #include <QCursor>
 #include <QMenu>
 #include <QTabWidget>
+#include <QToolBar>
 
 namespace {
 
@@ -63,8 +64,12 @@ public:
         return nullptr;
     }
     TChartFrame *AddChart(const QString &name, TgraphType kind) override { return ::AddChart(name, kind); }
+    // A second capture does not hide the first: "Captured", "Captured_1", ...
     void AddDataFile(std::unique_ptr<TtouchstoneFile> dataset) override
     {
+        const QString base = dataset->Name;
+        for (int n = 1; FForm.Project().FindDataFile(dataset->Name); ++n)
+            dataset->Name = base + "_" + QString::number(n);
         FForm.Project().AddDataFile(std::move(dataset));
     }
     bool AbortRequested() const override { return ::AbortRequested; }
@@ -106,15 +111,23 @@ void InstallCapture(TMainForm &form)
             CaptureHost().SetStopEnabled(false);
     });
 
-    // The instrument box lists the instruments that deliver a trace.
+    // The instrument box lists the instruments that deliver a trace; it stays
+    // enabled when the toolbar's commands are switched with the pages.
+    QComboBox *box = host->Box();
+    if (box && form.CaptureToolBar)
+        for (QAction *a : form.CaptureToolBar->actions())
+            if (form.CaptureToolBar->widgetForAction(a) == box)
+                a->setProperty("trellinCommand", true);
     if (TProjectInstruments *list = ProjectInstruments()) {
-        QComboBox *box = host->Box();
         auto added = list->OnAdded;
         list->OnAdded = [added, box](TInstrument *inst) {
             if (added)
                 added(inst);
-            if (box && inst->HasScreen)
+            if (box && inst->HasScreen) {
                 box->addItem(inst->Name);
+                if (box->currentIndex() < 0)
+                    box->setCurrentIndex(0);
+            }
         };
         auto cleared = form.ProjectFile().ClearInstruments;
         form.ProjectFile().ClearInstruments = [cleared, box] {

@@ -183,6 +183,7 @@ void TAquireForm::SetIdle()
     CancelButton->setText(QStringLiteral("Cancel"));
     CancelButton->setEnabled(true);
     Status->clear();
+    OKbutton->setFocus();
 }
 
 void TAquireForm::SetCapturing()

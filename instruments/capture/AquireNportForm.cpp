@@ -107,10 +107,17 @@ int TAquireNportForm::Execute(int Noports, TVNA *AVNA)
         DrawGrid1->setRowHeight(k, 20);
         DrawGrid1->setColumnWidth(k, 20);
     }
-    DrawGrid1->setItem(0, 0, new QTableWidgetItem(QStringLiteral("S")));
+    // Row 0 and column 0 are the grid's fixed cells: the DUT port numbers.
+    const auto fixed = [this](int row, int col, const QString &text) {
+        auto *item = new QTableWidgetItem(text);
+        item->setBackground(palette().button());
+        item->setTextAlignment(Qt::AlignCenter);
+        DrawGrid1->setItem(row, col, item);
+    };
+    fixed(0, 0, QStringLiteral("S"));
     for (int k = 1; k < cells; ++k) {
-        DrawGrid1->setItem(0, k, new QTableWidgetItem(QString::number(k)));
-        DrawGrid1->setItem(k, 0, new QTableWidgetItem(QString::number(k)));
+        fixed(0, k, QString::number(k));
+        fixed(k, 0, QString::number(k));
     }
     LayOut();
     return CaptureHost().ExecModal(*this);

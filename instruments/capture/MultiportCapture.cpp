@@ -95,6 +95,9 @@ void ReadSParameter(TVNA &vna, int p, int q)
 
 void ReleaseAnalyser(TVNA &vna)
 {
+    // An analyser whose connection the user did not confirm was never reached.
+    if (!vna.TargetConfirmed())
+        return;
     try {
         vna.Cont();
         vna.Local();
