@@ -4,8 +4,8 @@
 #include "instruments/ProjectInstruments.h"
 #include "instruments/capture/AquireForm.h"
 #include "instruments/capture/CaptureHost.h"
+#include "instruments/capture/MultiportCapture.h"
 #include "instruments/drivers/VNA.h"
-#include "platform/UserPrompt.h"
 #include "shell/FileOpen.h"
 #include "shell/HelpTopics.h"
 #include "shell/InstrumentHooks.h"
@@ -80,20 +80,10 @@ private:
     TMainForm &FForm;
 };
 
-// Runs a capture command; its failure is shown.
-void Reporting(const std::function<void()> &command)
-{
-    try {
-        command();
-    } catch (const std::exception &e) {
-        UserPrompt().Show(TPromptKind::Error, QString::fromStdString(e.what()));
-    }
-}
-
 void Bind(TMainForm &form, const QString &name, std::function<void()> command)
 {
     if (QAction *a = form.Action(name)) {
-        QObject::connect(a, &QAction::triggered, &form, [command] { Reporting(command); });
+        QObject::connect(a, &QAction::triggered, &form, [command] { ReportCaptureErrors(command); });
         a->setEnabled(true);
         a->setProperty("trellinCommand", true);
     }

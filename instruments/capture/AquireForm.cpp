@@ -23,17 +23,6 @@
 
 namespace {
 
-// Runs a command of a button; its failure is shown, a stop says nothing.
-void Guarded(const std::function<void()> &command)
-{
-    try {
-        command();
-    } catch (const ECaptureAborted &) {
-    } catch (const std::exception &e) {
-        UserPrompt().Show(TPromptKind::Error, QString::fromStdString(e.what()));
-    }
-}
-
 void Pump() { QCoreApplication::processEvents(); }
 
 // The frequency unit of a capture's curves.
@@ -99,7 +88,7 @@ TAquireForm::TAquireForm(QWidget *parent) : QDialog(parent)
     layout->addLayout(buttons);
     layout->addWidget(ProgressBar1);
 
-    connect(OKbutton, &QPushButton::clicked, this, [this] { Guarded([this] { OKbuttonClick(); }); });
+    connect(OKbutton, &QPushButton::clicked, this, [this] { ReportCaptureErrors([this] { OKbuttonClick(); }); });
     connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButtonClick(); });
     connect(HelpButton, &QPushButton::clicked, this, [this] { HelpButtonClick(); });
     connect(InstList, &QComboBox::currentIndexChanged, this, [this] { InstListChange(); });

@@ -2,7 +2,6 @@
 
 #include "instruments/capture/CaptureHost.h"
 #include "instruments/drivers/VNA.h"
-#include "platform/UserPrompt.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>
@@ -72,16 +71,8 @@ TAquireNportForm::TAquireNportForm(QWidget *parent) : QDialog(parent)
     BackBtn = new QPushButton(QStringLiteral("Back"), this);
     CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
     BackBtn->hide();
-    const auto guarded = [](const std::function<void()> &command) {
-        try {
-            command();
-        } catch (const ECaptureAborted &) {
-        } catch (const std::exception &e) {
-            UserPrompt().Show(TPromptKind::Error, QString::fromStdString(e.what()));
-        }
-    };
-    connect(NextBtn, &QPushButton::clicked, this, [this, guarded] { guarded([this] { NextBtnClick(); }); });
-    connect(BackBtn, &QPushButton::clicked, this, [this, guarded] { guarded([this] { BackBtnClick(); }); });
+    connect(NextBtn, &QPushButton::clicked, this, [this] { ReportCaptureErrors([this] { NextBtnClick(); }); });
+    connect(BackBtn, &QPushButton::clicked, this, [this] { ReportCaptureErrors([this] { BackBtnClick(); }); });
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     resize(352, 262);
 }

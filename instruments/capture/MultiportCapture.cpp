@@ -1,6 +1,7 @@
 #include "instruments/capture/MultiportCapture.h"
 
 #include "instruments/drivers/VNA.h"
+#include "platform/UserPrompt.h"
 
 namespace {
 
@@ -128,4 +129,14 @@ void TCaptureMatrices::Store(int a, int b, const TVpoints &trace)
 QString CapturedFileName(int ports)
 {
     return "Captured.s" + QString::number(ports) + (ports <= 8 ? "p" : "");
+}
+
+void ReportCaptureErrors(const std::function<void()> &command)
+{
+    try {
+        command();
+    } catch (const ECaptureAborted &) {
+    } catch (const std::exception &e) {
+        UserPrompt().Show(TPromptKind::Error, QString::fromStdString(e.what()));
+    }
 }

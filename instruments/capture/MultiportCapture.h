@@ -68,5 +68,9 @@ private:
     int FPorts = 0;
 };
 
+// Runs a capture command of a button or menu: its failure is shown to the
+// user, a stop says nothing.
+void ReportCaptureErrors(const std::function<void()> &command);
+
 // The file name of a captured N-port: "Captured.s4p", "Captured.s12".
 QString CapturedFileName(int ports);
