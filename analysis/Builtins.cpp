@@ -61,14 +61,6 @@ void CheckArcArgument(const char *name, double x)
         throw EMathError(std::string(name) + ": argument outside -1 to 1");
 }
 
-void CheckLogArgument(const char *name, double x)
-{
-    if (x == 0.0)
-        throw EMathError(std::string(name) + ": logarithm of zero");
-    if (x < 0.0)
-        throw EMathError(std::string(name) + ": logarithm of a negative number");
-}
-
 double HalfToEven(double x)
 {
     const double r = std::round(x);

@@ -59,6 +59,14 @@ double FloatDiv(double a, double b)
     return CheckedFloat("Division", a / b, a, b);
 }
 
+void CheckLogArgument(const char *name, double x)
+{
+    if (x == 0.0)
+        throw EMathError(std::string(name) + ": logarithm of zero");
+    if (x < 0.0)
+        throw EMathError(std::string(name) + ": logarithm of a negative number");
+}
+
 double RealPower(double x, double y)
 {
     if (y == 0.0)

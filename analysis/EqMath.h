@@ -63,6 +63,8 @@ std::int32_t IntMod(std::int32_t a, std::int32_t b);
 std::int32_t IntPower(std::int32_t x, std::int32_t n);
 
 double FloatDiv(double a, double b);
+// Raises "<name>: logarithm of zero" (or "of a negative number") unless x > 0.
+void CheckLogArgument(const char *name, double x);
 // The real power function: 1 for a zero exponent; raises for a negative base
 // with a fractional exponent, zero to a negative power and overflow.
 double RealPower(double x, double y);

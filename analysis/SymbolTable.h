@@ -16,7 +16,11 @@
 enum TsymbolTYpe { STvar, STValParam, STVarParam, STconst, STfunc };
 
 // A variable's or constant's value. The numeric members share one field, so
-// a float variable written as a complex value reads its real part.
+// a float variable written as a complex value reads its real part. It lives
+// in a namespace of its own because the simulator's equation variable
+// (numeric/Quantities.h) carries the same name: two classes of one name in
+// one program would break the one-definition rule.
+namespace eqmachine {
 struct Tvariable {
     std::string Sval;
     union {
@@ -28,6 +32,7 @@ struct Tvariable {
 
     Tvariable() : Cval{0.0, 0.0} {}
 };
+} // namespace eqmachine
 
 // Where a symbol is: a variable's value, a function's routine, or a
 // parameter's word offset in its function's local frame.
@@ -52,7 +57,7 @@ public:
     bool Iscode = false;
     bool Islocal = false;
     int Icount = 0;
-    Tvariable value;
+    eqmachine::Tvariable value;
     std::unique_ptr<TsymbolTable> Params;
 
     int Paramcount() const;

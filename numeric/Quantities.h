@@ -4,42 +4,11 @@
 // the base unit (dB, dBm, °C and the like by formula) and the engineering
 // prefix letter of a value.
 
+#include "numeric/UnitTypes.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
-
-enum TUnitType {
-    UTnone,
-    UTFreq,
-    UTRes,
-    UTCap,
-    UTind,
-    UTvoltage,
-    UTcurrent,
-    UTtime,
-    UTLength,
-    UTpower,
-    UTangle,
-    UTtemp,
-    UTgain,
-    UTadm,
-};
-
-// The ordinal is the index into the length units of UTLength.
-enum TlenUnits {
-    lu_fm,
-    lu_pm,
-    lu_nm,
-    lu_um,
-    lu_mm,
-    lu_cm,
-    lu_m,
-    lu_km,
-    lu_mil,
-    lu_Inch,
-    lu_feet,
-    lu_mile,
-};
 
 // A variable of the simulator's equations.
 struct Tvariable {

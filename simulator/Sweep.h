@@ -3,15 +3,14 @@
 // base unit, either a linear range (start, stop, step) or an explicit list.
 // The project keeps its sweeps as "Sweep=" blocks.
 
+#include "numeric/SweepTypes.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <vector>
 
 class TFileParser;
-
-enum TsweepType { st_none, st_freq, st_level, st_time, st_parameter, st_any };
-enum Tsweepstyle { ss_lin, ss_log, ss_list };
 
 class TSweep {
 public:

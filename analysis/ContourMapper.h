@@ -1,0 +1,85 @@
+#pragma once
+// Contour lines of one measured quantity of a load-pull data set, for the
+// Smith chart: a thin-plate spline through the scattered points, sampled on a
+// square grid, and the lines of each requested level traced through the
+// grid. The crossings, converted from normalised impedance to reflection
+// coefficient, are collected as plain segments that a Smith chart curve
+// takes over (one named segment per level, further unnamed segments for the
+// level's other lines).
+
+#include "numeric/Complex.h"
+#include "numeric/Rmatrix.h"
+#include "numeric/ThinPlateSpline.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// Scattered load-pull points: normalised impedances x + jy and one value
+// array per measured quantity, each as long as x.
+struct TLoadPullPoints {
+    std::vector<double> x, y;
+    std::vector<std::vector<double>> quantities;
+    int Count() const { return static_cast<int>(x.size()); }
+};
+
+struct TContourPoint {
+    Tcomplex gamma;   // reflection coefficient
+    double level = 0; // the contour level, the curve point's frequency value
+};
+
+struct TContourSegment {
+    std::string name; // the level's text on the first segment of a level, else empty
+    std::vector<TContourPoint> points;
+};
+
+// What a contour run leaves: the segments in the order a curve takes them.
+class TContourSegments
+{
+public:
+    std::vector<TContourSegment> segments;
+
+    void AddSegment(const std::string &name) { segments.push_back({name, {}}); }
+    void NewSegment() { segments.push_back({}); }
+    // Appends to the last segment (making an unnamed one when there is none).
+    void AddPoint(const Tcomplex &gamma, double level);
+    int PointCount() const;
+};
+
+class TContourMapper
+{
+public:
+    // Keeps the data (not owned); it must outlive the mapper.
+    explicit TContourMapper(const TLoadPullPoints &Adata);
+
+    TContourSegments *curve = nullptr;
+    int NumberOfX = 0, NumberOfY = 0;
+    int XSubPoint = 0, YSubPoint = 0;             // the point at or below the level
+    int XReferencePoint = 0, YReferencePoint = 0; // the point above it
+    double ContourValue = 0;
+    std::unique_ptr<TThinPlateSpline> Tps;
+    TRmatrix Oarray; // the sampled grid, [x index][y index]
+    const TLoadPullPoints &Data;
+    int Cnt = 200;
+    int Lastindex = -1;
+
+    // Fits the spline through quantity Measindex and samples it on a
+    // Cnt x Cnt grid; without points, or when the fit fails, the grid stays empty.
+    void Solve(int Measindex);
+    // Takes over a surface already fitted through quantity Measindex (the
+    // data set's own), so that contouring it fits nothing again.
+    void Adopt(const TThinPlateSpline &spline, const TRmatrix &grid, int Measindex);
+    // One named segment per level (its text in the user's number format),
+    // each followed by the lines of that level.
+    void ContourChart(TContourSegments &Acurve, int MeasIndex, const std::vector<double> &levels);
+    void Contour(const TRmatrix &Zgrid, double TourValue);
+
+private:
+    void TraceContour(const TRmatrix &Zgrid);
+    void Interpolate(double XRef, double YRef, double ZRef, double XSub, double YSub, double ZSub);
+    bool Above(double z) const { return z > ContourValue; }
+    // Returns the edge mark at [i, j] and sets it.
+    bool SwitchSet(int i, int j);
+
+    std::vector<bool> BitArray; // NumberOfX x NumberOfY marks, by rows of x
+};

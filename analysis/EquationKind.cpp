@@ -1,0 +1,79 @@
+// The user-equation kind: an output equation evaluated at each point of the
+// X sweep, with the letters it uses read from their measurements.
+#include "analysis/KindHandlers.h"
+
+#include "analysis/EAbort.h"
+#include "analysis/OutputEquation.h"
+#include "numeric/Errors.h"
+
+#include <string>
+
+namespace KindHandlers
+{
+
+namespace
+{
+
+// Compiles eq when it is not compiled; a compile error becomes an error
+// that names the equation, the message and its position.
+void CompileForRun(TopEquation &eq)
+{
+    if (eq.Compiled)
+        return;
+    std::string message;
+    int position = 0;
+    const TonError saved = eq.OnError;
+    eq.OnError = [&](const std::string &err, int start, int) {
+        message = err;
+        position = start;
+    };
+    try {
+        eq.Compile();
+    } catch (const EAbort &) {
+        eq.OnError = saved;
+        throw ETrellinError("Equation " + eq.Name + ": " + message + " at position " +
+                            std::to_string(position));
+    }
+    eq.OnError = saved;
+    if (!eq.Compiled)
+        throw ETrellinError("Equation " + eq.Name + " is empty");
+}
+
+} // namespace
+
+void UserEquation(TmeasureCalc &m, TSubmeasure)
+{
+    TopEquation *eq = m.OutputEquation();
+    if (!eq)
+        throw ETrellinError("UDEQ needs an output equation as its source");
+    const TSweepPoints &sweep = RequireXsweep(m);
+    CompileForRun(*eq);
+
+    // The symbols are looked up once; each point only writes their values.
+    Tsymbol *x = eq->FindSymbol(eq->Xvarname);
+    struct Letter {
+        Tsymbol *symbol;
+        const TmeasureCalc *source;
+    };
+    std::vector<Letter> letters;
+    for (const TeqVar &v : eq->Vars) {
+        if (!v.Source)
+            throw ETrellinError("Equation " + eq->Name + ": the measurement " + v.SourceName + " of " +
+                                v.Name + " does not exist");
+        if (Tsymbol *s = eq->FindSymbol(v.Name))
+            letters.push_back({s, v.Source});
+    }
+    const int n = sweep.Count();
+    StartResults(m, n);
+    for (int i = 0; i < n; ++i) {
+        const double xv = sweep.Items[static_cast<std::size_t>(i)];
+        eq->Xval = xv;
+        if (x)
+            x->value.Cval = Tcomplex{xv, 0};
+        for (const Letter &l : letters)
+            l.symbol->value.Cval = l.source->GetValue(xv);
+        m.results[i] = eq->EvaluateC();
+    }
+}
+
+} // namespace KindHandlers

@@ -1,0 +1,240 @@
+// The kinds read straight from the source's matrices: port parameters, the
+// linear kinds, group delay and mixed-mode parameters.
+#include "analysis/KindHandlers.h"
+
+#include "analysis/EqMath.h"
+#include "analysis/TwoPort.h"
+#include "numeric/Errors.h"
+#include "numeric/GaussJordan.h"
+#include "numeric/NetworkParams.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace KindHandlers
+{
+
+namespace
+{
+
+const Tcomplex kFifty{50, 0};
+
+// Element [row, col] (0-based) of the converted two-port that a T, ABCD, H
+// or G kind takes.
+Tcomplex TwoPortElement(TSubmeasure kind, const TCmatrix &M, int from, int to)
+{
+    int first = M_G11;
+    TTwoPortRec rec;
+    if (kind >= M_T11 && kind <= M_T22) {
+        first = M_T11;
+        const TCmatrix t = TwoPortStoT(TwoPortSub(M, from, to));
+        rec = {t(0, 0), t(0, 1), t(1, 0), t(1, 1)};
+    } else if (kind >= M_ABCDA && kind <= M_ABCDD) {
+        first = M_ABCDA;
+        const TCmatrix a = TwoPortStoABCD(TwoPortSub(M, from, to));
+        rec = {a(0, 0), a(0, 1), a(1, 0), a(1, 1)};
+    } else if (kind >= M_H11 && kind <= M_H22) {
+        first = M_H11;
+        rec = TwoPortStoH(TwoPortSubRec(M, from, to), kFifty, kFifty);
+    } else {
+        rec = TwoPortStoG(TwoPortSubRec(M, from, to), kFifty, kFifty);
+    }
+    const int element = kind - first; // [1,1], [1,2], [2,1], [2,2]
+    return TwoPortRecGet(rec, element / 2, element % 2);
+}
+
+// Element [row, col] of Y = (Z0 (S + I))^-1 (I - S) or Z = (I - S)^-1 Z0 (S + I)
+// at a resistive 50-ohm reference, as StoY and StoZ give it, solved for the
+// one column the element lies in. The work space is the caller's, so a sweep
+// allocates it once.
+Tcomplex ConvertedElement(TSubmeasure kind, const TCmatrix &S, int row, int col, std::vector<Tcomplex> &work,
+                          std::vector<Tcomplex> &rhs)
+{
+    const int n = S.GetRows();
+    work.resize(static_cast<std::size_t>(n) * static_cast<std::size_t>(n));
+    rhs.resize(static_cast<std::size_t>(n));
+    for (int r = 0; r < n; ++r) {
+        for (int c = 0; c < n; ++c) {
+            const Tcomplex plus = kFifty * (S(r, c) + (r == c ? 1.0 : 0.0));
+            const Tcomplex minus = (r == c ? Tcomplex{1, 0} : Tcomplex{}) - S(r, c);
+            work[static_cast<std::size_t>(r * n + c)] = kind == M_Y ? plus : minus;
+            if (c == col)
+                rhs[static_cast<std::size_t>(r)] = kind == M_Y ? minus : plus;
+        }
+    }
+    gauss_jordan::Solve(work.data(), n, rhs.data(), 1);
+    return rhs[static_cast<std::size_t>(row)];
+}
+
+// Runs a conversion at sweep point i; a network that has no such parameters
+// there (a singular matrix) is the user's to know about, not an assertion.
+template <typename F> auto AtPoint(const TSweepPoints &sweep, int i, const char *parameters, F convert)
+{
+    try {
+        return convert();
+    } catch (const EAssertionFailed &) {
+        throw EMathError(std::string("The network has no ") + parameters + " parameters at " +
+                         FreqToStr(sweep.Abs(i)));
+    }
+}
+
+} // namespace
+
+void PortParameters(TmeasureCalc &m, TSubmeasure kind)
+{
+    const TSweepPoints &sweep = RequireXsweep(m);
+    const bool twoPort = kind >= M_T11 && kind <= M_G22;
+    const TsharedMatrices list = SourceMatrices(m, sweep, twoPort ? 2 : 1, true);
+    const TCmatrixList &mats = *list;
+    const bool complexChart = m.IsComplex();
+    const int from = m.From - 1, to = m.FTo - 1;
+    const int n = sweep.Count();
+    StartResults(m, n);
+    std::vector<Tcomplex> work, rhs;
+    for (int i = 0; i < n; ++i) {
+        const TCmatrix &M = mats[static_cast<std::size_t>(i)];
+        Tcomplex z;
+        if (kind == M_S)
+            z = M(to, from);
+        else if (kind == M_Y || kind == M_Z)
+            z = AtPoint(sweep, i, kind == M_Y ? "Y" : "Z",
+                        [&] { return ConvertedElement(kind, M, to, from, work, rhs); });
+        else
+            z = TwoPortElement(kind, M, from, to);
+        m.results[i] = GridFinish(complexChart, m.ComplexMod, m.IsdB, z);
+    }
+}
+
+void Linear(TmeasureCalc &m, TSubmeasure kind)
+{
+    const TSweepPoints &sweep = RequireXsweep(m);
+    const TsharedMatrices list = SourceMatrices(m, sweep, kind == M_ZODD || kind == M_ZEVEN ? 2 : 1, true);
+    const TCmatrixList &mats = *list;
+    const int from = m.From - 1, to = m.FTo - 1;
+    const int n = sweep.Count();
+    StartResults(m, n);
+    for (int i = 0; i < n; ++i) {
+        const TCmatrix &M = mats[static_cast<std::size_t>(i)];
+        switch (kind) {
+        case M_VSWR: {
+            const double g = CMag(M(to, to));
+            m.results[i] = FloatDiv(1 + g, 1 - g);
+            break;
+        }
+        case M_ZODD:
+        case M_ZEVEN: {
+            const TCmatrix Z = AtPoint(sweep, i, "Z", [&] { return StoZ(M, kFifty); });
+            m.results[i] = kind == M_ZODD ? Z(from, from) - Z(from, to) : Z(from, from) + Z(from, to);
+            break;
+        }
+        default: // M_ZIN
+            m.results[i] = CMul(GammaToZ(M(to, to)), 50.0);
+            break;
+        }
+    }
+}
+
+void GroupDelay(TmeasureCalc &m, TSubmeasure)
+{
+    const TSweepPoints &sweep = RequireXsweep(m);
+    const int n = sweep.Count();
+    if (n < 2)
+        throw ETrellinError("Group delay needs an X sweep of at least two points");
+    const TsharedMatrices list = SourceMatrices(m, sweep, 1, true);
+    const TCmatrixList &mats = *list;
+    const int from = m.From - 1, to = m.FTo - 1;
+
+    StartResults(m, n);
+    double largest = 0;
+    double previous = CAngle(mats[0](to, from));
+    for (int i = 1; i < n; ++i) {
+        const double phase = CAngle(mats[static_cast<std::size_t>(i)](to, from));
+        // The phase step the shorter way round the circle, whichever way the
+        // phase wraps between the two points.
+        double step = previous - phase;
+        if (step > 180)
+            step -= 360;
+        else if (step < -180)
+            step += 360;
+        const double delay = Finite(step / (360 * (sweep.Abs(i) - sweep.Abs(i - 1))));
+        m.results[i - 1] = delay;
+        largest = std::max(largest, std::fabs(delay));
+        previous = phase;
+    }
+    m.results[n - 1] = m.results[n - 2];
+
+    // Seconds scaled by the power of 1000 that brings the largest delay to 1
+    // or more, down to femtoseconds.
+    m.Units = "S";
+    if (largest == 0)
+        return;
+    double scale = 1;
+    while (largest * scale < 1 && scale < 1e15)
+        scale *= 1000;
+    constexpr struct {
+        double above;
+        const char *units;
+    } prefixes[] = {{500, "mS"}, {5e5, "uS"}, {5e8, "nS"}, {5e11, "pS"}, {5e14, "fS"}};
+    for (const auto &p : prefixes)
+        if (scale > p.above)
+            m.Units = p.units;
+    for (int i = 0; i < n; ++i)
+        m.results[i] = CMul(m.results[i], scale);
+}
+
+void MixedMode(TmeasureCalc &m, TSubmeasure kind)
+{
+    const TSweepPoints &sweep = RequireXsweep(m);
+    const TsharedMatrices list = SourceMatrices(m, sweep, 4, false);
+    const TCmatrixList &mats = *list;
+    const int ports = mats.front().GetRows();
+    if (ports % 2 != 0)
+        throw ERangeError("Mixed-mode parameters need an even number of ports; the source has " +
+                          std::to_string(ports));
+    const int h = ports / 2;
+    for (const int port : {m.From, m.FTo})
+        if (port < 1 || port > h)
+            throw ERangeError("Mixed-mode port " + std::to_string(port) + " is not one of the source's " +
+                              std::to_string(h) + " port pairs");
+
+    // Rows 0 .. h-1 of U give the differential modes of the port pairs
+    // (1, 2), (3, 4), ..., rows h .. n-1 the common modes.
+    const double r = 1 / std::sqrt(2.0);
+    TCmatrix U(ports);
+    for (int p = 0; p < h; ++p) {
+        U(p, 2 * p) = r;
+        U(p, 2 * p + 1) = -r;
+        U(p + h, 2 * p) = r;
+        U(p + h, 2 * p + 1) = r;
+    }
+    const TCmatrix Uinv = MatInverse(U);
+    const bool commonRow = kind == M_SCC || kind == M_SCD;
+    const bool commonCol = kind == M_SCC || kind == M_SDC;
+    const int row = (commonRow ? h : 0) + m.From - 1;
+    const int col = (commonCol ? h : 0) + m.FTo - 1;
+
+    // One element of U * M * U^-1 per point, over the non-zero entries of
+    // U's row and U^-1's column only.
+    std::vector<std::pair<int, Tcomplex>> left, right;
+    for (int a = 0; a < ports; ++a) {
+        if (U(row, a) != Tcomplex{})
+            left.emplace_back(a, U(row, a));
+        if (Uinv(a, col) != Tcomplex{})
+            right.emplace_back(a, Uinv(a, col));
+    }
+    const bool complexChart = m.IsComplex();
+    const int n = sweep.Count();
+    StartResults(m, n);
+    for (int i = 0; i < n; ++i) {
+        const TCmatrix &M = mats[static_cast<std::size_t>(i)];
+        Tcomplex z;
+        for (const auto &[a, ua] : left)
+            for (const auto &[b, vb] : right)
+                z += ua * M(a, b) * vb;
+        m.results[i] = GridFinish(complexChart, m.ComplexMod, m.IsdB, z);
+    }
+}
+
+} // namespace KindHandlers

@@ -1,0 +1,168 @@
+// The kinds of a two-port's design quantities: stability factors, gains,
+// circles and noise.
+#include "analysis/KindHandlers.h"
+
+#include "analysis/EqMath.h"
+#include "analysis/TwoPort.h"
+#include "numeric/CircleMath.h"
+#include "numeric/Errors.h"
+
+#include <cmath>
+
+namespace KindHandlers
+{
+
+namespace
+{
+
+// The noise factor (a ratio) seen at port `to` driven from port `from`.
+double NoiseFactor(const TCmatrix &M, const TCmatrix &C, int from, int to)
+{
+    return 1 + FloatDiv(C(to - 1, to - 1).r, CMagSqr(M(to - 1, from - 1)));
+}
+
+void RequireNoisePort(const TCmatrixList &noise, int port)
+{
+    const int n = noise.empty() ? 0 : noise.front().GetRows();
+    if (port < 1 || port > n)
+        throw ERangeError("The source's noise data has no port " + std::to_string(port));
+}
+
+} // namespace
+
+void Stability(TmeasureCalc &m, TSubmeasure kind)
+{
+    const TSweepPoints &sweep = RequireXsweep(m);
+    const TsharedMatrices mats = SourceMatrices(m, sweep, 2, true);
+    const int n = sweep.Count();
+    StartResults(m, n);
+    for (int i = 0; i < n; ++i) {
+        const TTwoPortRec p = TwoPortSubRec((*mats)[static_cast<std::size_t>(i)], m.From - 1, m.FTo - 1);
+        const Tcomplex delta = p.p11 * p.p22 - p.p12 * p.p21;
+        const double s11 = CMagSqr(p.p11), s22 = CMagSqr(p.p22), d2 = CMagSqr(delta);
+        const double loop = CMag(p.p12 * p.p21);
+        double v = 0;
+        switch (kind) {
+        case M_K:
+            v = (1 - s11 - s22 + d2) / (2 * loop > 1e-12 ? 2 * loop : 1e-12);
+            break;
+        case M_D:
+            v = std::sqrt(d2);
+            break;
+        case M_B1:
+            v = 1 + s11 - s22 - d2;
+            break;
+        case M_B2:
+            v = 1 + s22 - s11 - d2;
+            break;
+        case M_MU1:
+            v = FloatDiv(1 - s11, CMag(p.p22 - delta * CConj(p.p11)) + loop);
+            break;
+        default: // M_MU2
+            v = FloatDiv(1 - s22, CMag(p.p11 - delta * CConj(p.p22)) + loop);
+            break;
+        }
+        m.results[i] = v;
+    }
+}
+
+void Gains(TmeasureCalc &m, TSubmeasure kind)
+{
+    const TSweepPoints &sweep = RequireXsweep(m);
+    const TsharedMatrices mats = SourceMatrices(m, sweep, 2, true);
+    const int n = sweep.Count();
+    StartResults(m, n);
+    for (int i = 0; i < n; ++i) {
+        const TTwoPortGains g =
+            TwoPortGains(TwoPortSubRec((*mats)[static_cast<std::size_t>(i)], m.From - 1, m.FTo - 1));
+        const double v = kind == M_GU ? g.GU : kind == M_GTM ? g.GTM : kind == M_GMSG ? g.GMSG : g.GMAX;
+        m.results[i] = Finite(v);
+    }
+}
+
+void Noise(TmeasureCalc &m, TSubmeasure kind)
+{
+    const TSweepPoints &sweep = RequireXsweep(m);
+    const bool byPorts = kind == M_NF || kind == M_NTMP;
+    const TsharedMatrices mats = SourceMatrices(m, sweep, 2, byPorts);
+    const TsharedMatrices noise = NoiseMatrices(m, sweep);
+    if (byPorts)
+        RequireNoisePort(*noise, m.FTo);
+    const int n = sweep.Count();
+    StartResults(m, n);
+    for (int i = 0; i < n; ++i) {
+        const TCmatrix &M = (*mats)[static_cast<std::size_t>(i)];
+        const TCmatrix &C = (*noise)[static_cast<std::size_t>(i)];
+        if (byPorts) {
+            const double f = NoiseFactor(M, C, m.From, m.FTo);
+            // Noise temperature against the 300.15 K reference the noise
+            // matrices are built on; in dB it is a power quantity (dBK).
+            const double v = kind == M_NF ? f : (f - 1) * 300.15;
+            if (m.IsdB)
+                CheckLogArgument(MeasureKindInfo(kind).code, v);
+            m.results[i] = m.IsdB ? 10 * std::log10(v) : v;
+            continue;
+        }
+        const TNoiseParams p = NoiseParams(TwoPortSubRec(M, 0, 1), TwoPortSubRec(C, 0, 1));
+        switch (kind) {
+        case M_FMIN:
+            if (m.IsdB)
+                CheckLogArgument("FMIN", p.Fmin);
+            m.results[i] = m.IsdB ? 10 * std::log10(p.Fmin) : p.Fmin;
+            break;
+        case M_GOPT:
+            m.results[i] = m.IsdB ? Tcomplex{CdB(p.Gopt), 0} : p.Gopt;
+            break;
+        default: // M_RN
+            if (m.IsdB)
+                CheckLogArgument("RN", p.Rn);
+            m.results[i] = m.IsdB ? 20 * std::log10(p.Rn) : p.Rn;
+            break;
+        }
+    }
+}
+
+void Circles(TmeasureCalc &m, TSubmeasure kind)
+{
+    const TSweepPoints &sweep = RequireXsweep(m);
+    const TsharedMatrices mats = SourceMatrices(m, sweep, 2, false);
+    TsharedMatrices noise;
+    if (kind == M_NCIR)
+        noise = NoiseMatrices(m, sweep);
+    const int n = sweep.Count();
+    StartResults(m, n);
+    m.FuncVals.assign(static_cast<std::size_t>(n), 0.0);
+    for (int i = 0; i < n; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        const TTwoPortRec p = TwoPortSubRec((*mats)[k], 0, 1);
+        const Tcomplex delta = p.p11 * p.p22 - p.p12 * p.p21;
+        Tcomplex centre;
+        double radius = 0;
+        switch (kind) {
+        case M_ISTB:
+        case M_OSTB: {
+            // The input circle from S11 and S22*, the output circle the other way round.
+            const Tcomplex &near = kind == M_ISTB ? p.p11 : p.p22;
+            const Tcomplex &far = kind == M_ISTB ? p.p22 : p.p11;
+            const double den = CMagSqr(near) - CMagSqr(delta);
+            if (den == 0)
+                RaiseFloatDivisionByZero();
+            centre = CDiv(CConj(near - delta * CConj(far)), den);
+            radius = CMag(p.p12 * p.p21) / std::fabs(den);
+            break;
+        }
+        case M_NCIR: {
+            const TNoiseParams np = NoiseParams(p, TwoPortSubRec((*noise)[k], 0, 1));
+            NoiseCircle(np.Gopt, centre, radius, m.Value, np.Fmin, np.Rn);
+            break;
+        }
+        default: // M_GCIR
+            GainCircle(p.p11, p.p12, p.p21, m.Value, p.p22, centre, radius);
+            break;
+        }
+        m.results[i] = centre;
+        m.FuncVals[k] = radius;
+    }
+}
+
+} // namespace KindHandlers
