@@ -438,6 +438,27 @@ void TChartModel::Redo()
     SetDataChanged();
 }
 
+void TChartModel::CancelStep(const TUndo *Astep)
+{
+    if (!Astep || FUndoBuffer->Current() != Astep)
+        return;
+    undo();
+    ForgetLast();
+}
+
+void TChartModel::ForgetStep(const TUndo *Astep)
+{
+    if (Astep && FUndoBuffer->Current() == Astep && FUndoBuffer->Ptr() == FUndoBuffer->Count() - 1)
+        FUndoBuffer->Delete();
+}
+
+void TChartModel::ForgetLast()
+{
+    // The undone step is the one record after the cursor.
+    if (FUndoBuffer->Ptr() == FUndoBuffer->Count() - 2)
+        FUndoBuffer->Delete();
+}
+
 void TChartModel::KeyPress(QChar Akey)
 {
     if (Akey.unicode() == 25) {

@@ -113,6 +113,8 @@ void TSmithChart::GetCanvas(QPainter &c, int width, int height, int lm, int rm, 
     c.setRenderHint(QPainter::Antialiasing, false);
     c.setRenderHint(QPainter::TextAntialiasing, true);
     Map.ChartType = FChartType;
+    for (int k = 0; k < MarkerCount(); ++k)
+        GetMarker(k)->Width = 0; // a marker not drawn has no box to hit
     if (IsRectangularType(FChartType))
         PaintRectChart(c, width, height);
     else
@@ -673,6 +675,8 @@ void TSmithChart::PaintMarker(QPainter &c, Tmarker &marker, int width)
         ValueToPixel(crv->Scale, v, P.Frequency, px, py);
         g = width * 3 / 640;
     }
+    marker.BoxLeft = ax;
+    marker.BoxTop = ay;
     Rectangle(c, ax, ay, ax + marker.Width, ay + marker.Height);
     SetPenColour(c, fontColour);
     int ty = ay + 2;

@@ -11,6 +11,7 @@
 // copied to the window in one block.
 
 #include "charts/ChartColors.h"
+#include "charts/ChartGesture.h"
 #include "charts/ChartText.h"
 #include "charts/XYchartModel.h"
 #include "charts/XYchartOptions.h"
@@ -29,6 +30,7 @@
 class QDragMoveEvent;
 class QDropEvent;
 class QMenu;
+class TUndo;
 
 // Corner of the 3-D view's tick labels; kept for the settings only.
 enum TTickCorner { GCorner000, GCorner010, GCorner100, GCorner110 };
@@ -224,6 +226,63 @@ public:
     // Pixel symbol of a curve, drawn only while ShowOptions holds SOMarkers.
     void DrawCurveShape(QPainter &canvas, Tshape Shape, int X, int Y) const;
 
+    // ---- Mouse editing (XYchartMouse.cpp)
+    // The gesture under way.
+    enum TXYmode { dXnone, dxTextdragging, dxplacingText, dxMarkerDragging, dxpasting, dxediting, dxVmarkDragging,
+                   dxSelectZoom };
+    TXYmode Drawmode() const { return Fdrawmode; }
+    // The gestures as the control's mouse events run them; public so that a
+    // page can drive them the same way.
+    void MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void MouseMove(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Shift, int X, int Y);
+    void MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void DblClick();
+    void DoMouseWheel(Qt::KeyboardModifiers Shift, Qt::MouseButtons Buttons, int WheelDelta, QPoint MousePos);
+    // Takes back the gesture under way (Escape): the chart is left exactly
+    // as it was at the press, and the release does nothing.
+    void CancelGesture();
+    // Escape takes the gesture back; Delete removes the selected point or
+    // vertical marker.
+    void KeyDown(int Key);
+    // Tracks the curve point under the pointer (within 9 pixels) and reports it.
+    void FindClosestPoint(int X, int Y);
+    // View changes from the values held at the press; each repaints.
+    void PanXY(int dx, int dy);
+    void PanY(TYscale scale, int dy);
+    void ZoomXY(int dx, int dy);
+    void ZoomY(TYscale scale, int dy);
+    // The view becomes the zoom box (OrgPt to MovePt).
+    void ZoomToBox();
+    // The item under a pixel, -1 when none: the last text whose box holds it,
+    // the first point marker whose readout box holds it strictly inside, the
+    // first vertical marker within 4 pixel columns.
+    int TextAt(int X, int Y) const;
+    int MarkerAt(int X, int Y) const;
+    int VmarkerAt(int X) const;
+    // Starts placing a text: it follows the pointer and joins the chart at
+    // the next release.
+    void PlaceText(std::unique_ptr<TArbtext> T) override;
+    // A text of the present date and time at the plot's top left corner.
+    void AddDateTime();
+    // The cursor of the zone under a pixel.
+    TChartCursor CursorZone(int X, int Y) const;
+    TChartCursor ChartCursor() const { return FCursor; }
+
+    // The point found under the pointer (CPCurve, CPIndex, CPsegment, CPMatch) and its values.
+    double CPx = 0, CPy = 0;
+    // The frozen reference point: readouts become differences from it.
+    bool Freeze = false;
+    int Frcurve = 0, Frindex = 0;
+    double FrX = 0, FrY = 0;
+    // The item under the pointer at the last right click, double click or
+    // box press: a point marker (type 0) or a vertical marker (type 1).
+    int SelectedMarker = -1;
+    int SelMarkertype = 0;
+    // Report the pointer's own values when no point is near.
+    bool FtargetMode = true;
+    // The zoom box's corners while one is drawn.
+    QPoint OrgPt, MovePt;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     // Ctrl+Z and Ctrl+Y undo and redo; other characters go to OnKeypress.
@@ -231,6 +290,13 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void ApplyCursor() override;
     bool VisibleRanges(TYscale Ascale, double &AXXmin, double &AXXmax, double &AYmin, double &AYmax) const override;
 
 private:
@@ -248,6 +314,39 @@ private:
     void PaintReadout(QPainter &canvas, const TVmarker &vmarker, const Tcurve &curve, int seg, double v, int x1,
                       int x2, int s);
 
+
+    // Mouse editing (XYchartMouse.cpp).
+    void SetCursorShape(TChartCursor c);
+    // What the screen shows over the chart's picture: the point under the
+    // pointer, the frozen point, the zoom box, a text being placed and the
+    // selected marker's box.
+    void PaintOverlay(QPainter &canvas);
+    // Asks for the overlay to be drawn again over the unchanged picture.
+    void UpdateOverlay();
+    void ShowPopup(QMenu *menu, int X, int Y);
+    // The step the gesture under way recorded at the press, if any.
+    TUndo *FGestureStep = nullptr;
+    bool FGestureMoved = false;
+    // Pan or zoom dragged since the press: Escape returns to the held view.
+    bool FViewDragged = false;
+    // A gesture taken back: the moves and the release until the buttons are up do nothing.
+    bool FCancelled = false;
+    bool FPressed = false;
+    TChartCursor FPressZone = TChartCursor::Arrow;
+    // The zoom box was started by a right-button drag over the plot (not by
+    // the zoom cursor): released in place, it shows the chart menu instead.
+    bool FRightBox = false;
+    TXYmode Fdrawmode = dXnone;
+    TChartCursor FCursor = TChartCursor::Arrow;
+    int MouseX = 0, MouseY = 0;
+    int LastDx = 0, LastDy = 0;
+    int Mkmv = -1, MkXpos = 0, MkYpos = 0;
+    int FMcurve = 0, FMindex = 0, FMseg = -1;
+    TArbtext *MoveItem = nullptr;
+    double ox = 0, oy = 0;
+    QRect CPRect;
+    // The next paint only draws the overlay again over the kept picture.
+    bool FOverlayOnly = false;
 
     QString FTitle;
     TChartFont FTitleFont, FAnnotationFont, FXTitleFont, FYTitleFont, FMarkerFont;
