@@ -88,6 +88,9 @@ public:
     // Takes marker Aindex out and frees it without an undo record (the mouse
     // code's removal of a marker clicked twice).
     void FreeMarker(int Aindex);
+    // The first point marker whose readout box, as the last drawing pass
+    // left it, holds (X, Y) strictly inside; -1 when none.
+    int MarkerAt(int X, int Y) const;
 
     // ---- Vertical markers
     int MarkerVcount() const { return int(FVmarkers.size()); }
@@ -109,6 +112,8 @@ public:
     // ---- Text annotations
     int TextCount() const { return int(TextList.size()); }
     TArbtext *GetText(int Aindex) const;
+    // The last text whose box holds (X, Y), edges included; -1 when none.
+    int TextAt(int X, int Y) const;
     // Appends a text with a TAddTextUndo record when recording.
     TArbtext *AddText(std::unique_ptr<TArbtext> T);
     // Takes annotation Aindex out (recorded, or freed); then SetDataChanged. Nothing outside the list.

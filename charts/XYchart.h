@@ -253,11 +253,8 @@ public:
     void ZoomY(TYscale scale, int dy);
     // The view becomes the zoom box (OrgPt to MovePt).
     void ZoomToBox();
-    // The item under a pixel, -1 when none: the last text whose box holds it,
-    // the first point marker whose readout box holds it strictly inside, the
-    // first vertical marker within 4 pixel columns.
-    int TextAt(int X, int Y) const;
-    int MarkerAt(int X, int Y) const;
+    // The first vertical marker within 4 pixel columns of X, -1 when none
+    // (TextAt and MarkerAt are the model's).
     int VmarkerAt(int X) const;
     // Starts placing a text: it follows the pointer and joins the chart at
     // the next release.

@@ -116,27 +116,6 @@ TChartCursor TXYchart::CursorZone(int X, int Y) const
     return TChartCursor::Cross;
 }
 
-int TXYchart::TextAt(int X, int Y) const
-{
-    for (int i = TextCount() - 1; i >= 0; --i)
-        if (GetText(i)->OverText(X, Y))
-            return i;
-    return -1;
-}
-
-int TXYchart::MarkerAt(int X, int Y) const
-{
-    for (int i = 0; i < MarkerCount(); ++i) {
-        const Tmarker *m = GetMarker(i);
-        const Tcurve *c = m->XYCurve();
-        if (!c || !c->Enabled || m->Width <= 0 || (c->Points.count() == 0 && c->SegmentCount() == 0))
-            continue;
-        if (X > m->BoxLeft && X < m->BoxLeft + m->Width && Y > m->BoxTop && Y < m->BoxTop + m->Height)
-            return i;
-    }
-    return -1;
-}
-
 int TXYchart::VmarkerAt(int X) const
 {
     for (int i = 0; i < MarkerVcount(); ++i) {
