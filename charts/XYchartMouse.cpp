@@ -304,6 +304,10 @@ void TXYchart::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, in
         MovePt = OrgPt;
         return;
     }
+    // A left press selects what it lands on, and nothing else: Delete then
+    // removes only what the user just picked.
+    if (Button == Qt::LeftButton)
+        SelectedMarker = -1;
     if (Button == Qt::LeftButton) {
         if (const int t = TextAt(X, Y); t >= 0) {
             MoveItem = GetText(t);

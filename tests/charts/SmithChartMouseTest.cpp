@@ -245,3 +245,25 @@ TEST(SmithChartMouse, WheelZoomsAboutThePointerAndKeepsAValidView)
     EXPECT_LT(std::abs(chart.Map.w), 1e7);
     EXPECT_NEAR(t.At(re, im).x(), p.x(), 1);
 }
+
+TEST(SmithChartMouse, PlacingAndDraggingATextOnTheReflectionPlane)
+{
+    TShownSmith t;
+    TSmithChart &chart = t.chart;
+    auto text = std::make_unique<TArbtext>();
+    text->Text << QStringLiteral("load");
+    chart.PlaceText(std::move(text));
+    const QPoint at = t.At(-0.4, 0.5);
+    Move(chart, at);
+    QTest::mouseClick(&chart, Qt::LeftButton, {}, at);
+    ASSERT_EQ(chart.TextCount(), 1);
+    TArbtext *placed = chart.GetText(0);
+    EXPECT_NEAR(placed->Left, -0.4, 0.01); // placed at the pointer's reflection
+    EXPECT_NEAR(placed->Top, 0.5, 0.01);
+    chart.repaint();
+    Drag(chart, Qt::LeftButton, at + QPoint(3, 3), at + QPoint(3, 3) + QPoint(50, 0));
+    EXPECT_NEAR(placed->Left, -0.4 + 50.0 / std::abs(chart.Map.w), 0.01);
+    EXPECT_NEAR(placed->Top, 0.5, 0.01);
+    chart.undo();
+    EXPECT_NEAR(placed->Left, -0.4, 0.01);
+}

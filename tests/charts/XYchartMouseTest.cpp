@@ -251,3 +251,34 @@ TEST(XYchartMouse, FrozenPointMakesReadoutsDifferences)
     QTest::mouseClick(&chart, Qt::RightButton, Qt::ControlModifier | Qt::AltModifier, t.At(6, 6));
     EXPECT_FALSE(chart.Freeze);
 }
+
+TEST(XYchartMouse, PlacingATextAndDraggingAVerticalMarker)
+{
+    TShownChart t;
+    TXYchart &chart = t.chart;
+    auto text = std::make_unique<TArbtext>();
+    text->Text << QStringLiteral("note");
+    chart.PlaceText(std::move(text));
+    EXPECT_EQ(chart.Drawmode(), TXYchart::dxplacingText);
+    const QPoint at = t.At(5, 5) + QPoint(20, 20);
+    Move(chart, at);
+    QTest::mouseClick(&chart, Qt::LeftButton, {}, at);
+    ASSERT_EQ(chart.TextCount(), 1);
+    chart.repaint();
+    // The text lands where it was clicked (its box is 2 pixels round the text).
+    EXPECT_NEAR(chart.GetText(0)->Lpl, at.x(), 1);
+    EXPECT_NEAR(chart.GetText(0)->Lpt, at.y(), 1);
+    chart.undo();
+    EXPECT_EQ(chart.TextCount(), 0);
+
+    chart.AddVmarker(3);
+    chart.repaint();
+    double moved = 0;
+    chart.OnMarkerMove = [&](const TVmarker &m) { moved = m.Value; };
+    const int y = (t.s().GraphTopPos + t.s().GraphBottomPos) / 2;
+    Drag(chart, Qt::LeftButton, QPoint(t.At(3, 0).x(), y), QPoint(t.At(6, 0).x(), y));
+    EXPECT_NEAR(chart.GetVmarker(0).Value, 6, 0.05);
+    EXPECT_NEAR(moved, 6, 0.05);
+    chart.undo();
+    EXPECT_EQ(chart.GetVmarker(0).Value, 3);
+}
