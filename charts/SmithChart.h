@@ -36,7 +36,7 @@ public:
 
     void Repaint() override
     {
-        FOverlayOnly = false;
+        FPictureValid = false;
         update();
     }
 
@@ -398,6 +398,9 @@ private:
     bool rbutt = false;
     // The curve as it was when its shift began: "No" puts it back exactly.
     std::unique_ptr<TChartCurve> FShiftOrig;
+    // The kept picture shows the chart as it is; an overlay request alone
+    // (FOverlayOnly) then draws only the pointer feedback again over it.
+    bool FPictureValid = false;
     bool FOverlayOnly = false;
 
     // Drawing, one pass (SmithChartPaint.cpp).

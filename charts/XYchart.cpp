@@ -35,7 +35,7 @@ TXYchart::~TXYchart() = default;
 
 void TXYchart::Repaint()
 {
-    FOverlayOnly = false;
+    FPictureValid = false;
     update();
 }
 

@@ -342,7 +342,9 @@ private:
     TArbtext *MoveItem = nullptr;
     double ox = 0, oy = 0;
     QRect CPRect;
-    // The next paint only draws the overlay again over the kept picture.
+    // The kept picture shows the chart as it is; an overlay request alone
+    // (FOverlayOnly) then draws only the pointer feedback again over it.
+    bool FPictureValid = false;
     bool FOverlayOnly = false;
 
     QString FTitle;

@@ -230,8 +230,10 @@ TEST(SmithChartMouse, WheelZoomsAboutThePointerAndKeepsAValidView)
     // What lies under the pointer stays there, to the pixel.
     double re = 0, im = 0;
     chart.PixelToValue(LeftScale, p.x(), p.y(), re, im);
+    const QImage before = chart.DrawBmp().copy();
     wheel(120);
     EXPECT_GT(chart.Zoom(), 100);
+    EXPECT_NE(chart.DrawBmp(), before); // the screen's picture shows the new view
     EXPECT_NEAR(t.At(re, im).x(), p.x(), 1);
     EXPECT_NEAR(t.At(re, im).y(), p.y(), 1);
     // Zooming in without end stops where the plane can still be drawn.
