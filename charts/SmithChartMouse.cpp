@@ -643,9 +643,11 @@ void TSmithChart::MouseMove(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Shif
         else
             edited->ChangePoint(Fmindex, p.Frequency, p.Data.r, p.Data.i);
         FGestureMoved = true;
+        CPMatch = false; // the point has left the highlight of the press
         SetDataChanged();
         Repaint();
     } else if (alt && Fshift && (Buttons & Qt::RightButton) && edited) {
+        CPMatch = false;
         if (circular) {
             SetCurveShift(Fmcurve, double(dx) / s, double(dy) / s);
         } else {

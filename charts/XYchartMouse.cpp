@@ -486,6 +486,7 @@ void TXYchart::MouseMove(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Shift, 
                 ChangePoint(FMcurve, FMindex, old.x, y);
             SetDataChanged();
             FGestureMoved = true;
+            CPMatch = false; // the point has left the highlight of the press
             Repaint();
             if (OnPointChanged)
                 OnPointChanged(this, old.x, y, LeftUnits, XUnits, QString());
