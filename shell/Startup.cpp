@@ -38,11 +38,19 @@ void InstallNumericHooks()
     };
 }
 
+QStringList StartupProblems;
+
 void InitializeProgram()
 {
     InstallNumericHooks();
     SetProgramFolders();
-    SymbolLibrary().LoadFromfile(ProgramFolder + QStringLiteral("Circuit.vlb"));
+    // Without its symbol library the program still starts, with no symbols to
+    // place: the message goes out now and to the Errors list once it exists.
+    const QString libraryProblem = LoadSymbolLibrary(ProgramFolder + QStringLiteral("Circuit.vlb"));
+    if (!libraryProblem.isEmpty()) {
+        UserPrompt().Show(TPromptKind::Error, libraryProblem);
+        StartupProblems << libraryProblem;
+    }
     LoadElementDefinitions(ProgramFolder + QStringLiteral("Properties.dat"));
     if (!QFileInfo::exists(ProgramFolder + QStringLiteral("Itraces.txt")))
         throw ETrellinError("Unable to locate startup files");

@@ -12,8 +12,11 @@ void SetProgramFolders();
 void ForceProgramFolders();
 // Sets the folders and reads the program folder's start-up files: the element
 // definitions and the symbol library; without "Itraces.txt" it raises
-// "Unable to locate startup files".
+// "Unable to locate startup files". A missing or broken symbol library leaves
+// it empty and is reported on standard error and kept in StartupProblems.
 void InitializeProgram();
+// What went wrong at start-up without stopping it, for the main window's Errors list.
+extern QStringList StartupProblems;
 // Number text shown to the user follows the user's locale, and numeric code,
 // which opens no window, reports its input errors through the installed prompt.
 void InstallNumericHooks();

@@ -1,10 +1,12 @@
 #include "numeric/Errors.h"
+#include "platform/QuitSignals.h"
 #include "platform/SingleInstance.h"
 #include "shell/DialogPrompt.h"
 #include "shell/MainForm.h"
 #include "shell/ShellGlobals.h"
 #include "shell/SplashForm.h"
 #include "shell/Startup.h"
+#include "shell/TabbedHeader.h"
 
 #include <QApplication>
 
@@ -39,8 +41,16 @@ int main(int argc, char **argv)
         TMainForm form;
         TDialogPrompt prompt(&form);
         TPromptScope promptScope(&prompt);
-        instance.OnHandOff = [&form](const QString &argument) { form.HandOff(argument); };
+        // Never inside the channel's read handler: the hand-off may ask questions.
+        instance.OnHandOff = [&form](const QString &argument) { form.QueueHandOff(argument); };
+        TQuitSignals quitSignals([&form] { form.close(); });
         form.SetCommandLine(file);
+        for (const QString &problem : StartupProblems)
+            form.AddErrorLine(problem);
+        if (!StartupProblems.isEmpty()) {
+            form.SetMessagePaneVisible(true);
+            form.MessageHeader()->SetTabIndex(1);
+        }
         form.show();
         splash.reset();
         return QApplication::exec();

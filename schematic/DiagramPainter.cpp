@@ -1,0 +1,685 @@
+#include "schematic/DiagramPainter.h"
+
+#include "charts/ChartGeometry.h"
+#include "schematic/SymbolLibrary.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+
+#include <algorithm>
+#include <cmath>
+
+using schem::Tsymbol;
+
+namespace {
+
+const QColor clSilver(0xC0, 0xC0, 0xC0);
+const QColor clGrey(0x80, 0x80, 0x80);
+const QColor clLime(0x00, 0xFF, 0x00);
+const QColor clFuchsia(0xFF, 0x00, 0xFF);
+const QColor clYellow(0xFF, 0xFF, 0x00);
+
+Qt::PenStyle PenStyleOf(int ordinal)
+{
+    switch (ordinal) {
+    case 1: return Qt::DashLine;
+    case 2: return Qt::DotLine;
+    case 3: return Qt::DashDotLine;
+    case 4: return Qt::DashDotDotLine;
+    case 5: return Qt::NoPen;
+    default: return Qt::SolidLine;
+    }
+}
+
+Qt::BrushStyle BrushStyleOf(int ordinal)
+{
+    switch (ordinal) {
+    case 0: return Qt::SolidPattern;
+    case 2: return Qt::HorPattern;
+    case 3: return Qt::VerPattern;
+    case 4: return Qt::FDiagPattern;
+    case 5: return Qt::BDiagPattern;
+    case 6: return Qt::CrossPattern;
+    case 7: return Qt::DiagCrossPattern;
+    default: return Qt::NoBrush;
+    }
+}
+
+// The quarter turns and mirror of a symbol applied to a point of its
+// definition, then its origin added.
+Tvertex Place(Tvertex v, const Tvertex &org, int o, bool reflect)
+{
+    if (reflect)
+        v.x = -v.x;
+    return TurnQuarter(v, o) + org;
+}
+
+// The shape's box from (x1, y1) up to, not including, (x2, y2).
+TDiagramShape &WithBox(TDiagramShape &s, int x1, int y1, int x2, int y2)
+{
+    s.X1 = x1;
+    s.Y1 = y1;
+    s.X2 = x2;
+    s.Y2 = y2;
+    return s;
+}
+
+// Pixel box of two corners, ordered.
+void SetBox(TCommonItem &item, const QPoint &a, const QPoint &b)
+{
+    item.Lpl = std::min(a.x(), b.x());
+    item.Lpr = std::max(a.x(), b.x());
+    item.Lpt = std::min(a.y(), b.y());
+    item.Lpb = std::max(a.y(), b.y());
+}
+
+} // namespace
+
+QColor DiagramColor(TColor c) { return ColorToQColor(c); }
+
+// ---------------------------------------------------------------- measuring
+
+QSize TDeviceTextMeasure::TextExtent(const QFont &font, const QString &text) const
+{
+    const QFontMetrics fm = FDevice ? QFontMetrics(font, FDevice) : QFontMetrics(font);
+    return {fm.horizontalAdvance(text), fm.height()};
+}
+
+int TDeviceTextMeasure::PixelsPerInch() const
+{
+    if (FDevice)
+        return FDevice->logicalDpiY();
+    if (const QScreen *s = QGuiApplication::primaryScreen())
+        return int(s->logicalDotsPerInchY());
+    return 96;
+}
+
+// ---------------------------------------------------------------- painter
+
+TDiagramPainter::TDiagramPainter(TDiagramModel &D, const TDiagramTextMeasure &M) : FD(D), FMeasure(M) {}
+
+TDiagramShape &TDiagramPainter::Add(TDiagramShape::TKind kind)
+{
+    Picture.emplace_back();
+    Picture.back().Kind = kind;
+    return Picture.back();
+}
+
+void TDiagramPainter::AddText(int x, int y, const QString &text, const QFont &font, const QColor &color, int angle)
+{
+    TDiagramShape &s = Add(TDiagramShape::Label);
+    s.X1 = x;
+    s.Y1 = y;
+    s.Text = text;
+    s.Font = font;
+    s.PenColor = color;
+    s.Angle = angle;
+}
+
+void TDiagramPainter::AddCornerGrips(const TCommonItem &item, const QColor &fill, Qt::BrushStyle style)
+{
+    for (const QPoint &c : {QPoint(item.Lpl, item.Lpt), QPoint(item.Lpr, item.Lpt), QPoint(item.Lpl, item.Lpb),
+                            QPoint(item.Lpr, item.Lpb)})
+        AddGrip(c, Qt::black, fill, style);
+}
+
+void TDiagramPainter::AddGrip(const QPoint &c, const QColor &pen, const QColor &fill, Qt::BrushStyle style)
+{
+    TDiagramShape &s = Add(TDiagramShape::Rectangle);
+    WithBox(s, c.x() - 3, c.y() - 3, c.x() + 4, c.y() + 4);
+    s.PenColor = pen;
+    s.BrushColor = fill;
+    s.BrushStyle = style;
+}
+
+QFont TDiagramPainter::ScaledFont(const TFont &f) const
+{
+    QFont q = FontToQFont(f);
+    // The font's pixel height on this canvas, scaled with the view.
+    const int h = NearestInt(f.Size * double(FMeasure.PixelsPerInch()) / 72);
+    q.setPixelSize(std::max(1, NearestInt(h * FD.Xscale)));
+    return q;
+}
+
+void TDiagramPainter::PaintCanvas()
+{
+    const int ppi = std::max(1, FMeasure.PixelsPerInch());
+    FD.Xscale = FD.ViewWidth() != 0 ? FD.Cwidth / (ppi / 10.0) / FD.ViewWidth() : 1;
+    FD.DeriveView();
+
+    TDiagramShape &bg = Add(TDiagramShape::Rectangle);
+    WithBox(bg, 0, 0, FD.Cwidth, FD.Cheight);
+    bg.PenColor = FD.Active ? DiagramColor(FD.ActiveColor) : QColor(Qt::white);
+    bg.BrushColor = DiagramColor(FD.BackGroundColor());
+    bg.BrushStyle = Qt::SolidPattern;
+
+    if (FD.ShowGrid())
+        PaintGrid();
+    if (FD.ShowOrigin())
+        PaintOrigin();
+    for (const auto &item : FD.Items())
+        item->Paint(*this, Tvertex(), false);
+    for (int i = 0; i < FD.ConnectionCount(); ++i)
+        PaintWire(*FD.GetConnection(i), Tvertex(), false);
+    for (int i = 0; i < FD.NodeCount(); ++i)
+        PaintNode(*FD.GetNode(i), Tvertex(), false);
+}
+
+void TDiagramPainter::PaintGrid()
+{
+    const double g = FD.GridSize();
+    if (!(g > 0) || FD.ViewWidth() / g > 100)
+        return;
+    // Single precision, as the grid was always drawn.
+    const float pitch = float(g);
+    const float left = float(FD.ViewLeft());
+    const float top = float(FD.ViewTop());
+    const float right = float(FD.ViewLeft() + FD.ViewWidth());
+    const float bottom = float(FD.ViewTop() + FD.ViewHeight());
+    const float sx = float(FD.Dwidth / FD.ViewWidth());
+    const float sy = float(FD.Dheight / FD.ViewHeight());
+    const float x0 = std::trunc(left / pitch) * pitch;
+    float y = std::trunc(top / pitch) * pitch;
+    TDiagramShape &dots = Add(TDiagramShape::Dots);
+    dots.PenColor = DiagramColor(FD.GridColor);
+    do {
+        y += pitch;
+        const int py = NearestInt((y - top) * sy) + FD.Tmargin;
+        float x = x0;
+        do {
+            x += pitch;
+            dots.Points << QPoint(NearestInt((x - left) * sx) + FD.Lmargin, py);
+        } while (x < right);
+    } while (y < bottom);
+}
+
+void TDiagramPainter::PaintOrigin()
+{
+    const double l = FD.ViewLeft();
+    const double t = FD.ViewTop();
+    const double r = l + FD.ViewWidth();
+    const double b = t + FD.ViewHeight();
+    if (l < 0 && 0 < r) {
+        TDiagramShape &s = Add(TDiagramShape::Polyline);
+        s.PenColor = clGrey;
+        s.Points << FD.WorldToPixel(0, t) << FD.WorldToPixel(0, b);
+    }
+    if (t < 0 && 0 < b) {
+        TDiagramShape &s = Add(TDiagramShape::Polyline);
+        s.PenColor = clGrey;
+        s.Points << FD.WorldToPixel(l, 0) << FD.WorldToPixel(r, 0);
+    }
+}
+
+// ---------------------------------------------------------------- drawing items
+
+void TDiagramPainter::PaintItem(TDrawItem &Item, const Tvertex &org, int o, int mode, bool reflect)
+{
+    Tvertex a(Item.Left(), Item.Top());
+    Tvertex b(Item.Left() + Item.Width(), Item.Top() + Item.Height());
+    if (reflect) {
+        const double ax = a.x;
+        a.x = -b.x;
+        b.x = -ax;
+    }
+    SetBox(Item, FD.WorldToPixel(TurnQuarter(a, o) + org), FD.WorldToPixel(TurnQuarter(b, o) + org));
+
+    // Pen and brush of the mode.
+    TDiagramShape look;
+    switch (mode) {
+    case pmOutline:
+        look.PenColor = Qt::black;
+        look.PenStyle = Qt::DashLine;
+        look.Xor = true;
+        break;
+    case pmDisabled:
+        look.PenColor = clSilver;
+        look.PenStyle = PenStyleOf(Item.Pen().Style);
+        look.PenWidth = Item.Pen().Width;
+        break;
+    default:
+        look.PenColor = DiagramColor(FD.UseGenColor ? FD.GenDrawColor : Item.Pen().Color);
+        look.PenStyle = PenStyleOf(Item.Pen().Style);
+        look.PenWidth = Item.Pen().Width;
+        if (FD.FillBlocks) {
+            look.BrushColor = DiagramColor(Item.Brush().Color);
+            look.BrushStyle = BrushStyleOf(Item.Brush().Style);
+        }
+        break;
+    }
+    auto styled = [&](TDiagramShape::TKind kind) -> TDiagramShape & {
+        TDiagramShape &s = Add(kind);
+        s.PenColor = look.PenColor;
+        s.PenStyle = look.PenStyle;
+        s.PenWidth = look.PenWidth;
+        s.BrushColor = look.BrushColor;
+        s.BrushStyle = look.BrushStyle;
+        s.Xor = look.Xor;
+        return s;
+    };
+
+    Item.pl.clear();
+    for (int i = 0; i < Item.Points.Fsize; ++i)
+        Item.pl.push_back(FD.WorldToPixel(Place(Item.Points.GetVertex(i), org, o, reflect)));
+    QPolygon poly;
+    for (const QPoint &p : Item.pl)
+        poly << p;
+
+    switch (Item.Shape()) {
+    case dtLine: {
+        TDiagramShape &s = styled(TDiagramShape::Polyline);
+        s.Points = poly;
+        s.BrushStyle = Qt::NoBrush;
+        break;
+    }
+    case dtRectangle: {
+        TDiagramShape &s = styled(TDiagramShape::Rectangle);
+        WithBox(s, Item.Lpl, Item.Lpt, Item.Lpr + 1, Item.Lpb + 1);
+        break;
+    }
+    case dtRoundRect: {
+        TDiagramShape &s = styled(TDiagramShape::RoundRect);
+        WithBox(s, Item.Lpl, Item.Lpt, Item.Lpr, Item.Lpb);
+        s.Rx = (Item.Lpl - Item.Lpr) / 2;
+        s.Ry = (Item.Lpt - Item.Lpb) / 2;
+        break;
+    }
+    case dtEllipse: {
+        TDiagramShape &s = styled(TDiagramShape::Ellipse);
+        WithBox(s, Item.Lpl, Item.Lpt, Item.Lpr, Item.Lpb);
+        break;
+    }
+    case dtsemicirc: {
+        // The upper half of an ellipse whose centre lies on the box's bottom edge.
+        TDiagramShape &s = styled(TDiagramShape::Arc);
+        WithBox(s, Item.Lpl, Item.Lpt, Item.Lpr, 2 * Item.Lpb - Item.Lpt);
+        s.StartAngle = 0;
+        s.SpanAngle = 180;
+        s.BrushStyle = Qt::NoBrush;
+        break;
+    }
+    case dttext:
+        if (mode == pmOutline) {
+            TDiagramShape &s = styled(TDiagramShape::Rectangle);
+            WithBox(s, Item.Lpl, Item.Lpt, Item.Lpr, Item.Lpb);
+        } else {
+            PaintTextItem(Item, org, o, mode, reflect);
+        }
+        break;
+    case dTSchNode: {
+        TDiagramShape &s = Add(TDiagramShape::Ellipse);
+        WithBox(s, Item.Lpl - 5, Item.Lpt - 5, Item.Lpl + 5, Item.Lpt + 5);
+        s.BrushStyle = Qt::SolidPattern;
+        s.BrushColor = Item.selected() ? clFuchsia : QColor(Qt::black);
+        break;
+    }
+    case dtpolyline:
+    case dtpoly:
+    case dtBezier: {
+        TDiagramShape &s = styled(Item.Shape() == dtpoly       ? TDiagramShape::Polygon
+                                  : Item.Shape() == dtBezier ? TDiagramShape::Bezier
+                                                             : TDiagramShape::Polyline);
+        s.Points = poly;
+        if (Item.Shape() != dtpoly)
+            s.BrushStyle = Qt::NoBrush;
+        if (!poly.isEmpty()) {
+            const QRect r = poly.boundingRect();
+            Item.Lpl = r.left();
+            Item.Lpt = r.top();
+            Item.Lpr = r.right();
+            Item.Lpb = r.bottom();
+        }
+        break;
+    }
+    default:
+        break;
+    }
+
+    if (Item.selected() && FD.Tool() != dTSchNode) {
+        if (Item.Shape() == dtLine && Item.pl.size() >= 2) {
+            AddGrip(Item.pl.front(), Qt::black, Qt::white, Qt::NoBrush);
+            AddGrip(Item.pl[1], Qt::black, Qt::white, Qt::NoBrush);
+        } else {
+            AddCornerGrips(Item, Qt::white, Qt::NoBrush);
+        }
+        for (const QPoint &p : Item.pl)
+            AddGrip(p, clFuchsia, clFuchsia, Qt::SolidPattern);
+    }
+}
+
+void TDiagramPainter::PaintTextItem(TDrawItem &Item, const Tvertex &org, int o, int mode, bool reflect)
+{
+    const QStringList lines = Item.TextLines() ? *Item.TextLines() : QStringList();
+    const QFont font = ScaledFont(Item.Font);
+    const QColor color = mode == pmDisabled ? clSilver : DiagramColor(Item.Font.Color);
+    int h = 0;
+    int W = 0;
+    for (const QString &line : lines) {
+        const QSize e = FMeasure.TextExtent(font, line);
+        if (h == 0)
+            h = e.height();
+        W = std::max(W, e.width());
+    }
+    const int n = int(lines.size());
+    const int L = n * h;
+    QPoint anchor = FD.WorldToPixel(Place(Tvertex(Item.Left(), Item.Top()), org, o, reflect));
+    int x = anchor.x() - (reflect ? W : 0);
+    int y = anchor.y();
+    // The turn of the symbol moves the text so that it stays beside its place.
+    switch (((o % 4) + 4) % 4) {
+    case 1:
+        y -= reflect ? h / 2 : h / 4;
+        x -= reflect ? h / 2 : h;
+        break;
+    case 2:
+        y -= h;
+        x += reflect ? W : -W;
+        break;
+    case 3:
+        y -= reflect ? h / 4 : h / 2;
+        x += reflect ? 2 * W : W / 2;
+        break;
+    default:
+        break;
+    }
+    const int esc = Item.Escapement;
+    for (int i = 0; i < n; ++i) {
+        switch (esc) {
+        case 0: AddText(x, y + i * h, lines[i], font, color, 0); break;
+        case 900: AddText(x + i * h, y + W, lines[i], font, color, 900); break;
+        case 1800: AddText(x + W, y + L - i * h, lines[i], font, color, 1800); break;
+        case 2700: AddText(x + L - i * h, y, lines[i], font, color, 2700); break;
+        default: break;
+        }
+    }
+    const bool across = esc == 900 || esc == 2700;
+    Item.Lpl = x;
+    Item.Lpt = y;
+    Item.Lpr = x + (across ? L : W);
+    Item.Lpb = y + (across ? W : L);
+}
+
+// ---------------------------------------------------------------- symbols
+
+void TDiagramPainter::PaintSymbol(Tsymbol &l, const Tvertex &Apos, int mode)
+{
+    const Tvertex origin(l.Xorg, l.Yorg);
+    bool first = true;
+    if (l.FLibItem) {
+        for (const auto &item : l.FLibItem->Fitems) {
+            if (mode == pmOutline && item->Shape() != dTSchNode)
+                PaintItem(*item, origin + Apos, l.Orientation, pmOutline, l.Flipped);
+            if (item->Shape() == dttext && !FD.ShowSymTxt && mode != pmOutline)
+                continue;
+            // While an outline is drawn the symbol's own drawing only renews the boxes.
+            const std::size_t keep = Picture.size();
+            PaintItem(*item, origin, l.Orientation, l.Disabled() ? pmDisabled : pmNormal, l.Flipped);
+            if (mode == pmOutline)
+                Picture.resize(keep);
+            if (first) {
+                l.SetLeft(item->Left());
+                l.SetTop(item->Top());
+                l.Lpl = item->Lpl;
+                l.Lpt = item->Lpt;
+                l.Lpr = item->Lpr;
+                l.Lpb = item->Lpb;
+                first = false;
+            } else {
+                l.SetLeft(std::min(l.Left(), item->Left()));
+                l.SetTop(std::min(l.Top(), item->Top()));
+                l.Lpl = std::min(l.Lpl, item->Lpl);
+                l.Lpt = std::min(l.Lpt, item->Lpt);
+                l.Lpr = std::max(l.Lpr, item->Lpr);
+                l.Lpb = std::max(l.Lpb, item->Lpb);
+            }
+        }
+    }
+    if (l.selected())
+        AddCornerGrips(l, Qt::black, Qt::SolidPattern);
+    if (l.PRSelected) {
+        TDiagramShape &s = Add(TDiagramShape::Rectangle);
+        WithBox(s, l.Lpl, l.Lpt, l.Lpr, l.Lpb);
+        s.PenColor = clLime;
+        s.PenStyle = Qt::DotLine;
+    }
+    if (mode != pmOutline && !l.IsGround)
+        PaintText(l, -1);
+}
+
+void TDiagramPainter::PaintText(Tsymbol &L, int HLitem)
+{
+    if (L.RefDesig.isEmpty())
+        return;
+    const QFont font = ScaledFont(FD.RDfont);
+    const QColor labelColor = L.Disabled() ? clSilver : DiagramColor(FD.RDfont.Color);
+    QString label;
+    if (FD.ShowNames() && !L.IsRail)
+        label = L.Name + "=";
+    if (FD.ShowDesigs)
+        label += L.RefDesig;
+    const QPoint anchor = FD.WorldToPixel(L.Xorg + L.Left() + L.PRLeft, L.Yorg + L.Top() + L.PRTop);
+    L.PRlpL = anchor.x();
+    L.PRlpT = anchor.y();
+    if (L.FongetProp && FD.ShowProps)
+        L.PropStrings = L.FongetProp(&FD, FD.ShowNames() ? 1 : 0, FD.propPrec);
+    else
+        L.PropStrings.clear();
+    const int lines = int(L.PropStrings.size());
+    if (L.PRLeft == 0 && L.PRTop == 0) {
+        // First placement: beside a turned symbol, above an upright one.
+        if (L.Orientation == 1 || L.Orientation == 3)
+            L.PRlpL = L.Lpr + 2;
+        else
+            L.PRlpT -= FMeasure.TextExtent(font, QStringLiteral("pP")).height() * (lines + 1);
+        const Tvertex w = FD.PixelToWorld(L.PRlpL, L.PRlpT);
+        L.PRLeft = float(w.x - (L.Xorg + L.Left()));
+        L.PRTop = float(w.y - (L.Yorg + L.Top()));
+    }
+    AddText(L.PRlpL, L.PRlpT, label, font, labelColor);
+    const QSize labelSize = FMeasure.TextExtent(font, label);
+    int widest = labelSize.width();
+    int y = L.PRlpT + labelSize.height() + 1;
+    const QFont propFont = ScaledFont(FD.PRfont);
+    for (int i = 0; i < lines; ++i) {
+        const QSize e = FMeasure.TextExtent(propFont, L.PropStrings[i]);
+        const QColor c = i == HLitem ? QColor(Qt::red) : L.Disabled() ? clSilver : DiagramColor(FD.PRfont.Color);
+        AddText(L.PRlpL, y, L.PropStrings[i], propFont, c);
+        widest = std::max(widest, e.width());
+        y += e.height();
+    }
+    L.PRlpR = L.PRlpL + widest;
+    L.PRlpB = lines > 0 ? y : L.PRlpT + labelSize.height();
+    L.PropCount = lines;
+    const Tvertex size = FD.PixelSizeToWorld(L.PRlpR - L.PRlpL, L.PRlpB - L.PRlpT);
+    L.PRwidth = float(size.x);
+    L.Prheight = float(size.y);
+    if (L.PRSelected || L.selected()) {
+        TDiagramShape &s = Add(TDiagramShape::Rectangle);
+        WithBox(s, L.PRlpL, L.PRlpT, L.PRlpR, L.PRlpB);
+        s.PenColor = L.PRSelected ? QColor(Qt::black) : clLime;
+        s.PenStyle = Qt::DotLine;
+    }
+}
+
+// ---------------------------------------------------------------- text blocks, nodes, wires
+
+void TDiagramPainter::PaintTextBlock(TtextBlock &T, const Tvertex &Apos, bool mode)
+{
+    if (T.Text.isEmpty())
+        return;
+    const QFont font = ScaledFont(FD.TextFont);
+    const QPoint tl = mode ? FD.WorldToPixel(Apos) : FD.WorldToPixel(T.Left(), T.Top());
+    QStringList lines = T.Text;
+    lines.prepend(T.Name);
+    int W = 0;
+    int H = 0;
+    int titleH = 0;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QSize e = FMeasure.TextExtent(font, lines[i]);
+        W = std::max(W, e.width());
+        H += e.height();
+        if (i == 0)
+            titleH = e.height();
+    }
+    T.Lpl = tl.x() - 2;
+    T.Lpt = tl.y() - 2;
+    T.Lpr = tl.x() + W + 2;
+    T.Lpb = tl.y() + H + 2;
+    const QColor blue = DiagramColor(0xFF0000);
+    TDiagramShape &box = Add(TDiagramShape::Rectangle);
+    WithBox(box, T.Lpl, T.Lpt, T.Lpr, T.Lpb);
+    if (mode) {
+        box.PenColor = Qt::black;
+        box.PenStyle = Qt::DashLine;
+        box.Xor = true;
+        return;
+    }
+    box.PenColor = blue;
+    int y = tl.y();
+    for (const QString &line : lines) {
+        AddText(tl.x(), y, line, font, blue);
+        y += FMeasure.TextExtent(font, line).height();
+    }
+    TDiagramShape &title = Add(TDiagramShape::Rectangle);
+    WithBox(title, T.Lpl, T.Lpt, T.Lpr, tl.y() + titleH);
+    title.PenColor = blue;
+    // The block's world size follows what it shows, so that fitting the view takes it in.
+    const Tvertex size = FD.PixelSizeToWorld(T.Lpr - T.Lpl, T.Lpb - T.Lpt);
+    T.SetWidth(size.x);
+    T.SetHeight(size.y);
+    if (T.selected())
+        AddCornerGrips(T, Qt::black, Qt::SolidPattern);
+}
+
+void TDiagramPainter::PaintNode(TSchNode &N, const Tvertex &Atpos, bool Mode)
+{
+    const Tvertex p = N.Iparent ? TDiagramModel::NodeWorldPos(N) : N.GetPos() + Atpos;
+    const QPoint a = FD.WorldToPixel(p - Tvertex(0.5, 0.5));
+    const QPoint b = FD.WorldToPixel(p + Tvertex(0.5, 0.5));
+    SetBox(N, a, b);
+    TDiagramShape &s = Add(N.Iparent ? TDiagramShape::Rectangle : TDiagramShape::Ellipse);
+    WithBox(s, N.Lpl, N.Lpt, N.Lpr + 1, N.Lpb + 1);
+    s.PenColor = Qt::black;
+    s.Xor = Mode;
+    if (N.Iparent) {
+        s.BrushColor = clLime;
+        s.BrushStyle = Qt::SolidPattern;
+    } else if (!Mode) {
+        s.BrushColor = N.selected() ? clFuchsia : clYellow;
+        s.BrushStyle = Qt::SolidPattern;
+    }
+    if (N.Shownum && !Mode) {
+        const QFont font = ScaledFont(FD.RDfont);
+        const QString num = QString::number(N.NodeNum);
+        const int w = FMeasure.TextExtent(font, num).width();
+        AddText(N.Lpl - 5 - w, N.Lpt, num, font, Qt::black);
+    }
+}
+
+void TDiagramPainter::PaintWire(Tconnection &W, const Tvertex &Apos, bool editing)
+{
+    if (W.Points.Fsize == 0)
+        return;
+    if (W.FStartNode)
+        W.Points.SetVertex(0, TDiagramModel::NodeWorldPos(*W.FStartNode));
+    if (W.FEndNode && W.Points.Fsize > 1)
+        W.Points.SetVertex(W.Points.Fsize - 1, TDiagramModel::NodeWorldPos(*W.FEndNode));
+    W.PL = FD.PolygonToPixelsAt(W.Points, Apos);
+    TDiagramShape &s = Add(TDiagramShape::Polyline);
+    for (const QPoint &p : W.PL)
+        s.Points << p;
+    if (editing) {
+        s.PenStyle = Qt::DotLine;
+        s.Xor = true;
+        return;
+    }
+    s.PenColor = W.Disabled() ? clSilver : W.selected ? clGrey : DiagramColor(FD.WireColor);
+    if (W.selected)
+        for (std::size_t i = 1; i + 1 < W.PL.size(); ++i)
+            AddGrip(W.PL[i], clGrey, clGrey, Qt::SolidPattern);
+    if (!W.Disabled() && FD.ShowNodes) {
+        if (W.FStartNode)
+            PaintNode(*W.FStartNode, Tvertex(), false);
+        if (W.FEndNode)
+            PaintNode(*W.FEndNode, Tvertex(), false);
+    }
+}
+
+// ---------------------------------------------------------------- stroking
+
+namespace {
+
+// A box from (x1, y1) up to, not including, (x2, y2).
+QRect BoxOf(const TDiagramShape &s)
+{
+    return QRect(QPoint(std::min(s.X1, s.X2), std::min(s.Y1, s.Y2)),
+                 QPoint(std::max(s.X1, s.X2) - 1, std::max(s.Y1, s.Y2) - 1));
+}
+
+} // namespace
+
+void StrokeDiagramPicture(QPainter &p, const TDiagramPicture &picture)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    // Pen lines fall on pixel centres, so one-pixel lines stay sharp.
+    p.translate(0.5, 0.5);
+    for (const TDiagramShape &s : picture) {
+        QPen pen(s.PenColor, s.PenWidth, s.PenStyle);
+        pen.setCosmetic(true);
+        p.setPen(pen);
+        p.setBrush(s.BrushStyle == Qt::NoBrush ? QBrush() : QBrush(s.BrushColor, s.BrushStyle));
+        const bool xorable = p.paintEngine() && p.paintEngine()->hasFeature(QPaintEngine::RasterOpModes);
+        p.setCompositionMode(s.Xor && xorable ? QPainter::RasterOp_NotSourceXorDestination
+                                              : QPainter::CompositionMode_SourceOver);
+        switch (s.Kind) {
+        case TDiagramShape::Polyline: p.drawPolyline(s.Points); break;
+        case TDiagramShape::Polygon: p.drawPolygon(s.Points); break;
+        case TDiagramShape::Bezier: {
+            if (s.Points.size() < 4)
+                break;
+            QPainterPath path(s.Points[0]);
+            for (int i = 1; i + 2 < s.Points.size(); i += 3)
+                path.cubicTo(s.Points[i], s.Points[i + 1], s.Points[i + 2]);
+            p.setBrush(Qt::NoBrush);
+            p.drawPath(path);
+            break;
+        }
+        case TDiagramShape::Rectangle: p.drawRect(BoxOf(s)); break;
+        case TDiagramShape::RoundRect:
+            p.drawRoundedRect(BoxOf(s), std::abs(s.Rx) / 2.0, std::abs(s.Ry) / 2.0);
+            break;
+        case TDiagramShape::Ellipse: p.drawEllipse(BoxOf(s)); break;
+        case TDiagramShape::Arc:
+            p.drawArc(BoxOf(s), int(s.StartAngle * 16), int(s.SpanAngle * 16));
+            break;
+        case TDiagramShape::Label: {
+            p.save();
+            p.translate(s.X1 - 0.5, s.Y1 - 0.5);
+            p.rotate(-s.Angle / 10.0);
+            p.setFont(s.Font);
+            p.setPen(s.PenColor);
+            p.drawText(QPointF(0, QFontMetricsF(s.Font, p.device()).ascent()), s.Text);
+            p.restore();
+            break;
+        }
+        case TDiagramShape::Dots: p.drawPoints(s.Points); break;
+        }
+    }
+    p.restore();
+}
+
+void RenderDiagram(TDiagramModel &D, QPainter &p, int Width, int Height, int lm, int rm, int tm, int bm)
+{
+    D.SetCanvas(Width, Height, lm, rm, tm, bm);
+    TDeviceTextMeasure measure(p.device());
+    TDiagramPainter painter(D, measure);
+    painter.PaintCanvas();
+    StrokeDiagramPicture(p, painter.Picture);
+}

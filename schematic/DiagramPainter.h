@@ -1,0 +1,126 @@
+#pragma once
+// Painting a diagram as data: one pass turns the sheet into a list of pixel
+// shapes (lines, rectangles, ellipses, arcs, texts, dots) and records in
+// every item the pixel boxes that the hit tests use. StrokeDiagramPicture
+// draws the list on any QPainter, so the screen, an image, a printer page and
+// an SVG picture all come from the same pass, and tests read the shapes.
+
+#include "schematic/DiagramModel.h"
+
+#include <QColor>
+#include <QFont>
+#include <QPolygon>
+#include <QSize>
+#include <QString>
+
+class QPaintDevice;
+class QPainter;
+class TtextBlock;
+
+// Text sizes in the fonts of the picture being drawn.
+class TDiagramTextMeasure {
+public:
+    virtual ~TDiagramTextMeasure() = default;
+    // Width of the text and height of its line, in pixels.
+    virtual QSize TextExtent(const QFont &font, const QString &text) const = 0;
+    // The canvas's resolution, which turns font points into pixels.
+    virtual int PixelsPerInch() const = 0;
+};
+
+// Measures with the font metrics of a paint device (the screen for nullptr).
+class TDeviceTextMeasure : public TDiagramTextMeasure {
+public:
+    explicit TDeviceTextMeasure(QPaintDevice *device = nullptr) : FDevice(device) {}
+    QSize TextExtent(const QFont &font, const QString &text) const override;
+    int PixelsPerInch() const override;
+
+private:
+    QPaintDevice *FDevice;
+};
+
+// One stroke of the picture. Boxes follow the platform's drawing calls: a
+// rectangle or ellipse from (X1, Y1) up to, not including, (X2, Y2).
+struct TDiagramShape {
+    enum TKind {
+        Polyline, // through Points
+        Polygon,  // closed and filled, through Points
+        Bezier,   // cubic segments through Points (3k + 1 of them)
+        Rectangle,
+        RoundRect, // corner ellipse Rx by Ry pixels
+        Ellipse,
+        Arc,  // part of the box's ellipse from StartAngle over SpanAngle degrees, counter-clockwise
+        Label, // Text with its top-left corner at (X1, Y1), turned by Angle tenths of a degree
+        Dots, // one pixel at each of Points
+    };
+    TKind Kind = Polyline;
+    QColor PenColor = Qt::black;
+    Qt::PenStyle PenStyle = Qt::SolidLine;
+    int PenWidth = 1;
+    QColor BrushColor = Qt::white;
+    Qt::BrushStyle BrushStyle = Qt::NoBrush;
+    // Drawn in not-xor mode, so that drawing it twice removes it.
+    bool Xor = false;
+    QPolygon Points;
+    int X1 = 0;
+    int Y1 = 0;
+    int X2 = 0;
+    int Y2 = 0;
+    int Rx = 0;
+    int Ry = 0;
+    double StartAngle = 0;
+    double SpanAngle = 0;
+    QString Text;
+    QFont Font;
+    int Angle = 0;
+};
+
+using TDiagramPicture = std::vector<TDiagramShape>;
+
+// Drawing-item modes.
+enum : int { pmNormal = 0, pmOutline = 1, pmDisabled = 2 };
+
+class TDiagramPainter {
+public:
+    TDiagramPainter(TDiagramModel &D, const TDiagramTextMeasure &M);
+
+    TDiagramPicture Picture;
+
+    // The whole sheet on the diagram's canvas (SetCanvas): background,
+    // grid, origin axes, the items bottom first, the wires, the junctions.
+    void PaintCanvas();
+    // A drawing item of a symbol with its origin at org, turned o quarters and
+    // mirrored when reflect; org (0, 0) and o 0 for a free drawing.
+    void PaintItem(TDrawItem &Item, const Tvertex &org, int o, int mode, bool reflect);
+    void PaintSymbol(schem::Tsymbol &l, const Tvertex &Apos, int mode);
+    // A symbol's label and property lines; line HLitem in red (-1 for none).
+    void PaintText(schem::Tsymbol &L, int HLitem);
+    void PaintTextBlock(TtextBlock &T, const Tvertex &Apos, bool mode);
+    void PaintNode(TSchNode &N, const Tvertex &Atpos, bool Mode);
+    void PaintWire(Tconnection &W, const Tvertex &Apos, bool editing);
+
+    // A font of the diagram at the present painting's scale.
+    QFont ScaledFont(const TFont &f) const;
+    const TDiagramTextMeasure &Measure() const { return FMeasure; }
+
+private:
+    TDiagramShape &Add(TDiagramShape::TKind kind);
+    void AddText(int x, int y, const QString &text, const QFont &font, const QColor &color, int angle = 0);
+    void AddGrip(const QPoint &c, const QColor &pen, const QColor &fill, Qt::BrushStyle style);
+    // Black-edged grips at the four corners of an item's pixel box.
+    void AddCornerGrips(const TCommonItem &item, const QColor &fill, Qt::BrushStyle style);
+    void PaintGrid();
+    void PaintOrigin();
+    void PaintTextItem(TDrawItem &Item, const Tvertex &org, int o, int mode, bool reflect);
+
+    TDiagramModel &FD;
+    const TDiagramTextMeasure &FMeasure;
+};
+
+// Draws the picture's shapes in order.
+void StrokeDiagramPicture(QPainter &p, const TDiagramPicture &picture);
+// Paints the diagram onto any painter's device of Width by Height pixels
+// with the given margins (screen, image, printer page, SVG).
+void RenderDiagram(TDiagramModel &D, QPainter &p, int Width, int Height, int lm = 0, int rm = 0, int tm = 0,
+                   int bm = 0);
+// The platform colour of a file colour word (0x00BBGGRR).
+QColor DiagramColor(TColor c);

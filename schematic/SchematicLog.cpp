@@ -1,0 +1,3 @@
+#include "schematic/SchematicLog.h"
+
+Q_LOGGING_CATEGORY(lcSchematic, "trellin.schematic")
