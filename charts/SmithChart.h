@@ -28,7 +28,7 @@ class QMenu;
 class QPainter;
 class TUndo;
 
-class TSmithChart : public QWidget, public TSmithChartModel {
+class TSmithChart : public QWidget, public TSmithChartModel, public TChartPointer {
     Q_OBJECT
 public:
     explicit TSmithChart(QWidget *AOwner = nullptr);
@@ -227,11 +227,11 @@ public:
                      dmSelectZoom };
     Tdrawmode Drawmode() const { return Fdrawmode; }
     // The gestures as the control's mouse events run them.
-    void MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
-    void MouseMove(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Shift, int X, int Y);
-    void MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
-    void DblClick();
-    void DoMouseWheel(Qt::KeyboardModifiers Shift, Qt::MouseButtons Buttons, int WheelDelta, QPoint MousePos);
+    void MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y) override;
+    void MouseMove(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Shift, int X, int Y) override;
+    void MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y) override;
+    void DblClick() override;
+    void DoMouseWheel(Qt::KeyboardModifiers Shift, Qt::MouseButtons Buttons, int WheelDelta, QPoint MousePos) override;
     // Takes back the gesture under way (Escape): the chart is left exactly as
     // it was at the press, and the release does nothing.
     void CancelGesture();
@@ -255,7 +255,6 @@ public:
     static void TextToPixel(int width, int height, double x, double y, int &X, int &Y);
     // The cursor of the zone under a pixel.
     TChartCursor CursorZone(int X, int Y) const;
-    TChartCursor ChartCursor() const { return FCursor; }
 
     // The point found under the pointer and its position values: (re, im) on
     // the circular types, (frequency, quantity) on the rectangular ones.
@@ -267,20 +266,8 @@ public:
     int Frindex = 0;
     double FrX = 0;
     double FrY = 0;
-    // The item under the pointer at the last right click, double click or
-    // box press: a point marker (type 0) or a vertical marker (type 1).
-    int SelectedMarker = -1;
-    int SelMarkertype = 0;
-    // The zoom box's corners while one is drawn.
-    QPoint OrgPt;
-    QPoint MovePt;
     // A curve shift (Alt and the right button) is under way.
     bool Fshift = false;
-    // Popup menus of the mouse editing; not owned.
-    QMenu *PopupMenu = nullptr;
-    QMenu *ChartMenu = nullptr;
-    QMenu *MarkerMenu = nullptr;
-    QMenu *TextMenu = nullptr;
 
     // Drags over and drops onto the chart go to these; with no OnDragOver
     // the drop is refused.
@@ -338,12 +325,11 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
-    void wheelEvent(QWheelEvent *event) override;
-    void leaveEvent(QEvent *event) override;
+    bool event(QEvent *event) override;
+    void ShowPopup(QMenu *menu, int X, int Y) override;
+    void ShowCursorShape(TChartCursor c) override;
+    void UpdateOverlay() override;
+    void PointerLeft() override;
     void ApplyCursor() override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
@@ -357,15 +343,14 @@ private:
     void LimitChanged();
 
     // Mouse editing (SmithChartMouse.cpp).
-    void SetCursorShape(TChartCursor c);
     // Pointer feedback over the kept picture: the point under the pointer,
     // the frozen point, the zoom box, a text being placed, the selected marker.
     void PaintOverlay(QPainter &c);
-    void UpdateOverlay();
-    void ShowPopup(QMenu *menu, int X, int Y);
     // Runs a change of pan and zoom and keeps it only when the view it gives
     // can still be drawn; repaints.
     template <typename Change> void ChangeView(Change change);
+    // Takes the view a gesture starts from.
+    void HoldView();
     bool ViewDrawable() const;
     // The pixel of a position value (CPx, CPy kind) on a scale.
     QPoint PositionPixel(double x, double y, Tscale scale) const;
@@ -373,35 +358,12 @@ private:
     // type shows; the shift becomes 0.
     void AcceptCurveShift(TVectCurve &curve);
     Tdrawmode Fdrawmode = dmnone;
-    TChartCursor FCursor = TChartCursor::Arrow;
-    TChartCursor FPressZone = TChartCursor::Arrow;
-    int MouseX = 0;
-    int MouseY = 0;
-    int LastDx = 0;
-    int LastDy = 0;
-    int mkmv = -1;
-    int MkXpos = 0;
-    int MkYpos = 0;
     int Fmcurve = 0;
     int Fmseg = -1;
     int Fmindex = 0;
-    TArbtext *MoveItem = nullptr;
-    double ox = 0;
-    double oy = 0;
-    QRect CPRect;
-    TUndo *FGestureStep = nullptr;
-    bool FGestureMoved = false;
-    bool FViewDragged = false;
-    bool FCancelled = false;
-    bool FPressed = false;
-    bool FRightBox = false;
     bool rbutt = false;
     // The curve as it was when its shift began: "No" puts it back exactly.
     std::unique_ptr<TChartCurve> FShiftOrig;
-    // The kept picture shows the chart as it is; an overlay request alone
-    // (FOverlayOnly) then draws only the pointer feedback again over it.
-    bool FPictureValid = false;
-    bool FOverlayOnly = false;
 
     // Drawing, one pass (SmithChartPaint.cpp).
     void PaintCircularChart(QPainter &c, int width, int height, bool doBmp);

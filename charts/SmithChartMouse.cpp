@@ -37,33 +37,12 @@ constexpr double MaxRadius = 1e7;
 
 // ---- Events
 
-void TSmithChart::mousePressEvent(QMouseEvent *event)
+bool TSmithChart::event(QEvent *event)
 {
-    const QPoint p = event->position().toPoint();
-    MouseDown(event->button(), event->modifiers(), p.x(), p.y());
+    return DeliverPointerEvent(event) || QWidget::event(event);
 }
 
-void TSmithChart::mouseMoveEvent(QMouseEvent *event)
-{
-    const QPoint p = event->position().toPoint();
-    MouseMove(event->buttons(), event->modifiers(), p.x(), p.y());
-}
-
-void TSmithChart::mouseReleaseEvent(QMouseEvent *event)
-{
-    const QPoint p = event->position().toPoint();
-    MouseUp(event->button(), event->modifiers(), p.x(), p.y());
-}
-
-void TSmithChart::mouseDoubleClickEvent(QMouseEvent *) { DblClick(); }
-
-void TSmithChart::wheelEvent(QWheelEvent *event)
-{
-    DoMouseWheel(event->modifiers(), event->buttons(), event->angleDelta().y(), event->position().toPoint());
-    event->ignore();
-}
-
-void TSmithChart::leaveEvent(QEvent *)
+void TSmithChart::PointerLeft()
 {
     if (CPMatch) {
         CPMatch = false;
@@ -73,27 +52,13 @@ void TSmithChart::leaveEvent(QEvent *)
 
 void TSmithChart::KeyDown(int Key)
 {
-    if (Key == Qt::Key_Escape) {
+    if (Key == Qt::Key_Escape)
         CancelGesture();
-    } else if (Key == Qt::Key_Delete && SelectedMarker >= 0) {
-        if (SelMarkertype == 0)
-            DeleteMarker(SelectedMarker);
-        else
-            DeleteVMarker(SelectedMarker);
-        SelectedMarker = -1;
-        Repaint();
-    } else {
+    else if (!(Key == Qt::Key_Delete && DeleteSelectedMarker(*this)))
         TSmithChartModel::KeyDown(Key);
-    }
 }
 
-void TSmithChart::SetCursorShape(TChartCursor c)
-{
-    if (c == FCursor)
-        return;
-    FCursor = c;
-    setCursor(ChartCursorShape(c));
-}
+void TSmithChart::ShowCursorShape(TChartCursor c) { setCursor(ChartCursorShape(c)); }
 
 void TSmithChart::UpdateOverlay()
 {
@@ -272,6 +237,18 @@ void TSmithChart::FindClosestPoint(int X, int Y)
 
 // ---- View changes
 
+void TSmithChart::HoldView()
+{
+    HoldZoom = FZoom;
+    HoldYzoom = FYZoom;
+    HoldYrzoom = FYRZoom;
+    HoldXPan = FXpan;
+    HoldYPan = FYpan;
+    HoldLXPan = LXpan;
+    HoldLYPan = LYpan;
+    HoldLYRPan = LYRpan;
+}
+
 bool TSmithChart::ViewDrawable() const
 {
     if (!std::isfinite(FZoom) || FZoom <= 0)
@@ -418,23 +395,8 @@ void TSmithChart::PlaceText(std::unique_ptr<TArbtext> T)
 void TSmithChart::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)
 {
     setFocus();
-    FPressed = true;
-    FCancelled = false;
-    FGestureStep = nullptr;
-    FGestureMoved = false;
-    FViewDragged = false;
-    FRightBox = false;
-    OrgPt = QPoint(X, Y);
-    MouseX = X;
-    MouseY = Y;
-    HoldZoom = FZoom;
-    HoldYzoom = FYZoom;
-    HoldYrzoom = FYRZoom;
-    HoldXPan = FXpan;
-    HoldYPan = FYpan;
-    HoldLXPan = LXpan;
-    HoldLYPan = LYpan;
-    HoldLYRPan = LYRpan;
+    BeginGesture(X, Y);
+    HoldView();
     if (Button == Qt::RightButton)
         rbutt = true;
     const bool alt = Shift & Qt::AltModifier;
@@ -449,27 +411,18 @@ void TSmithChart::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
         MovePt = OrgPt;
         return;
     }
-    // A left press selects what it lands on, and nothing else: Delete then
-    // removes only what the user just picked.
-    if (Button == Qt::LeftButton)
-        SelectedMarker = -1;
     if (Button == Qt::LeftButton) {
-        if (const int t = TextAt(X, Y); t >= 0) {
-            MoveItem = GetText(t);
-            if (CanRecordUndo())
-                FGestureStep = UndoBuffer()->Record<TmoveTextUndo>(*this, MoveItem);
+        const int v = VmarkerAt(X);
+        switch (PressOnTextOrVmarker(*this, X, Y, v, width(), height())) {
+        case 1:
             Fdrawmode = dmTextdragging;
-            PixelToText(width(), height(), X, Y, ox, oy);
             return;
-        }
-        if (const int v = VmarkerAt(X); v >= 0) {
+        case 2:
             Fmcurve = v;
-            SelectedMarker = v;
-            SelMarkertype = 1;
-            if (CanRecordUndo())
-                FGestureStep = UndoBuffer()->Record<TmoveVMarkerUndo>(*this, v);
             Fdrawmode = dmVmarkDragging;
             return;
+        default:
+            break;
         }
     }
     if (ctrl && shift) {
@@ -496,57 +449,16 @@ void TSmithChart::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
         if (shift)
             return;
         if (Button == Qt::RightButton) {
-            if (const int m = MarkerAt(X, Y); m >= 0) {
-                SelectedMarker = m;
-                SelMarkertype = 0;
-                ShowPopup(MarkerMenu, X, Y);
-            } else if (const int t = TextAt(X, Y); t >= 0) {
-                SelectedMarker = t;
-                ShowPopup(TextMenu, X, Y);
-            } else if (const int v = VmarkerAt(X); v >= 0) {
-                SelectedMarker = v;
-                SelMarkertype = 1;
-                ShowPopup(MarkerMenu, X, Y);
-            } else if (CPMatch) {
-                ShowPopup(PopupMenu, X, Y);
-            } else if (FCursor == TChartCursor::Cross) {
-                // Over the plot a right drag draws a zoom box; released in
-                // place it shows the chart menu.
+            if (RightPress(*this, X, Y, VmarkerAt(X), CPMatch))
                 Fdrawmode = dmSelectZoom;
-                FRightBox = true;
-                MovePt = OrgPt;
-            } else if (FCursor == TChartCursor::Arrow) {
-                ShowPopup(ChartMenu, X, Y);
-            }
             return;
         }
-        if (Button != Qt::LeftButton)
+        if (Button != Qt::LeftButton || PressOnMarkerBox(*this, X, Y))
             return;
-        mkmv = MarkerAt(X, Y);
-        if (mkmv >= 0) {
-            SelectedMarker = mkmv;
-            SelMarkertype = 0;
-            MkXpos = X;
-            MkYpos = Y;
-            if (CanRecordUndo())
-                FGestureStep = UndoBuffer()->Record<TmoveMarkerUndo>(*this, GetMarker(mkmv));
-            UpdateOverlay();
-            return;
-        }
         FindClosestPoint(X, Y);
-        if (CPMatch) {
-            if (ctrl) {
-                GetCurve(CPCurve)->Selected = !GetCurve(CPCurve)->Selected;
-            } else if (const int m = FindMarker(CPCurve, CPseg, CPIndex); m >= 0) {
-                DeleteMarker(m);
-                SelectedMarker = -1;
-            } else {
-                AddMarker(CPCurve, CPseg, CPIndex, false);
-                SelectedMarker = MarkerCount() - 1;
-                SelMarkertype = 0;
-            }
-            Repaint();
-        }
+        if (CPMatch)
+            ClickOnPoint(*this, CPCurve, ctrl, FindMarker(CPCurve, CPseg, CPIndex),
+                         [&] { AddMarker(CPCurve, CPseg, CPIndex, false); });
         return;
     }
     if (Button != Qt::LeftButton && Button != Qt::RightButton)
@@ -570,11 +482,8 @@ void TSmithChart::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
 
 void TSmithChart::MouseMove(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Shift, int X, int Y)
 {
-    if (FCancelled) {
-        if (Buttons != Qt::NoButton)
-            return;
-        FCancelled = false;
-    }
+    if (IgnoreAfterCancel(Buttons))
+        return;
     const int dx = X - MouseX;
     const int dy = Y - MouseY;
     if (Cursor == crDraw && Fdrawmode != dmSelectZoom)
@@ -665,9 +574,9 @@ void TSmithChart::MouseMove(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Shif
         return;
     }
 
-    if (mkmv >= 0) {
-        if (mkmv < MarkerCount()) {
-            Tmarker *m = GetMarker(mkmv);
+    if (Mkmv >= 0) {
+        if (Mkmv < MarkerCount()) {
+            Tmarker *m = GetMarker(Mkmv);
             if (circular) {
                 m->xpos += double(X - MkXpos) / s;
                 m->ypos -= double(Y - MkYpos) / s;
@@ -743,19 +652,14 @@ void TSmithChart::MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, i
     }
     if (Fdrawmode == dmSelectZoom) {
         Fdrawmode = dmnone;
-        if (X != OrgPt.x() && Y != OrgPt.y()) {
-            MovePt = QPoint(X, Y);
+        if (ReleaseZoomBox(Button, X, Y))
             ZoomToBox();
-        } else if (FRightBox && Button == Qt::RightButton) {
-            ShowPopup(ChartMenu, X, Y);
-        }
-        FRightBox = false;
-        Repaint();
         return;
     }
     if (Button == Qt::RightButton)
         rbutt = false;
-    if (Fdrawmode == dmplacingText && PlacingText) {
+    const bool placed = Fdrawmode == dmplacingText && PlacingText;
+    if (placed) {
         TArbtext &t = *PlacingText;
         if (IsCircularType(FChartType)) {
             PixelToValue(LeftScale, X, Y, t.Left, t.Top);
@@ -769,14 +673,9 @@ void TSmithChart::MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, i
         AddText(std::move(PlacingText));
         Repaint();
     }
-    if (mkmv >= 0 || Fdrawmode != dmnone) {
-        if (FGestureStep && !FGestureMoved && Fdrawmode != dmplacingText)
-            ForgetStep(FGestureStep);
-        else
-            SetDataChanged();
-    }
-    FGestureStep = nullptr;
-    mkmv = -1;
+    if (Mkmv >= 0 || Fdrawmode != dmnone)
+        EndItemGesture(*this, placed);
+    Mkmv = -1;
     Fdrawmode = dmnone;
 
     if (Fshift && Button == Qt::RightButton) {
@@ -802,9 +701,7 @@ void TSmithChart::MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, i
         Fshift = false;
         FShiftOrig.reset();
     }
-    if ((FCursor == TChartCursor::Arrow || FCursor == TChartCursor::Cross) && !(Shift & Qt::ControlModifier) &&
-        Selcount() > 0)
-        Selectall(false);
+    DeselectOnRelease(*this, Shift);
 }
 
 void TSmithChart::CancelGesture()
@@ -815,8 +712,6 @@ void TSmithChart::CancelGesture()
     } else if (Fdrawmode == dmplacingText) {
         PlacingText.reset();
     }
-    if (FGestureStep)
-        CancelStep(FGestureStep);
     if (Fshift && FShiftOrig) {
         if (TVectCurve *c = GetCurve(Fmcurve))
             c->Restore(*FShiftOrig);
@@ -831,18 +726,11 @@ void TSmithChart::CancelGesture()
         FYZoom = HoldYzoom;
         FYRZoom = HoldYrzoom;
     }
-    const bool wasActive = Fdrawmode != dmnone || mkmv >= 0 || FViewDragged || Fshift;
-    FGestureStep = nullptr;
-    FViewDragged = false;
-    FRightBox = false;
+    const bool active = Fdrawmode != dmnone || Mkmv >= 0 || FViewDragged || Fshift;
+    Fdrawmode = dmnone;
     Fshift = false;
     FShiftOrig.reset();
-    mkmv = -1;
-    Fdrawmode = dmnone;
-    if (wasActive) {
-        FCancelled = FPressed;
-        Repaint();
-    }
+    CancelGestureStep(*this, active);
 }
 
 void TSmithChart::DblClick()
@@ -874,14 +762,8 @@ void TSmithChart::DoMouseWheel(Qt::KeyboardModifiers Shift, Qt::MouseButtons But
     const bool shift = Shift & Qt::ShiftModifier;
     const int d = WheelDelta / 20;
     if (shift || zone == TChartCursor::VResize || zone == TChartCursor::HResize) {
-        HoldZoom = FZoom;
-        HoldYzoom = FYZoom;
-        HoldYrzoom = FYRZoom;
-        HoldXPan = FXpan;
-        HoldYPan = FYpan;
-        HoldLXPan = LXpan;
-        HoldLYPan = LYpan;
-        HoldLYRPan = LYRpan;
+        // Each notch goes on from where the last one left the view.
+        HoldView();
         const bool leftOfPlot = X < Map.GraphLeftPos;
         if (Buttons & Qt::RightButton) {
             if (shift)
@@ -941,39 +823,12 @@ void TSmithChart::DoMouseWheel(Qt::KeyboardModifiers Shift, Qt::MouseButtons But
 
 void TSmithChart::PaintOverlay(QPainter &c)
 {
-    c.save();
-    c.setRenderHint(QPainter::Antialiasing, false);
-    c.setBrush(Qt::NoBrush);
-    c.setPen(QPen(Qt::black, 1));
-    if (Freeze && GetCurve(Frcurve)) {
-        // The frozen point: a data point on the circular types, on the left scale on the others.
-        const QPoint q = PositionPixel(FrX, FrY, LeftScale);
-        c.drawRect(QRect(q - QPoint(3, 3), q + QPoint(3, 3)));
-    }
-    if (CPMatch) {
-        if (Freeze) {
-            const QPoint q = CPRect.topLeft() + QPoint(3, 3);
-            c.setBrush(Qt::black);
-            c.drawPolygon(QPolygon({q + QPoint(-3, 3), q + QPoint(3, 3), q + QPoint(0, -3)}));
-            c.setBrush(Qt::NoBrush);
-        } else {
-            c.drawRect(CPRect.adjusted(0, 0, -1, -1));
-        }
-    }
-    if (SelectedMarker >= 0 && SelMarkertype == 0 && SelectedMarker < MarkerCount()) {
-        const Tmarker *m = GetMarker(SelectedMarker);
-        if (m->Width > 0) {
-            c.setPen(QPen(Qt::black, 1, Qt::DotLine));
-            c.drawRect(QRect(m->BoxLeft - 2, m->BoxTop - 2, m->Width + 4, m->Height + 4));
-        }
-    }
-    if (Fdrawmode == dmSelectZoom && MovePt != OrgPt) {
-        c.setPen(QPen(Qt::gray, 1, Qt::DotLine));
-        c.drawRect(QRect(OrgPt, MovePt).normalized());
-    }
+    // The frozen point: a data point on the circular types, on the left scale on the others.
+    const QPoint frozen = PositionPixel(FrX, FrY, LeftScale);
+    PaintFeedback(c, *this, CPMatch, Freeze && GetCurve(Frcurve) ? &frozen : nullptr, Fdrawmode == dmSelectZoom);
     if (Fdrawmode == dmplacingText && PlacingText && !PlacingText->Text.isEmpty()) {
         // The outline of the text at the pointer, as large as its lines.
-        const QPoint at = MovePt;
+        c.save();
         c.setFont(PlacingText->Font);
         int widest = 0;
         int total = 0;
@@ -982,7 +837,8 @@ void TSmithChart::PaintOverlay(QPainter &c)
             total += TextHeight(c, l);
         }
         c.setPen(QPen(Qt::black, 1, Qt::DotLine));
-        c.drawRect(QRect(at.x() - 2, at.y() - 2, widest + 4, total + 4));
+        c.setBrush(Qt::NoBrush);
+        c.drawRect(QRect(MovePt.x() - 2, MovePt.y() - 2, widest + 4, total + 4));
+        c.restore();
     }
-    c.restore();
 }

@@ -94,14 +94,11 @@ QColor TSmithChart::Coloured(TColor colour, TColor fallback) const
 void TSmithChart::paintEvent(QPaintEvent *)
 {
     // Pointer feedback alone is drawn over the picture of the last pass.
-    const bool keep = FOverlayOnly && FPictureValid && FDrawBmp.size() == size();
-    FOverlayOnly = false;
-    if (!keep) {
+    if (!KeepPicture(FDrawBmp.size() == size())) {
         if (FDrawBmp.size() != size())
             FDrawBmp = QImage(size(), QImage::Format_RGB32);
         QPainter bmp(&FDrawBmp);
         GetCanvas(bmp, width(), height(), 0, 0, 0, 0, false);
-        FPictureValid = true;
     }
     QPainter screen(this);
     screen.drawImage(0, 0, FDrawBmp);

@@ -35,7 +35,7 @@ class TUndo;
 // Corner of the 3-D view's tick labels; kept for the settings only.
 enum TTickCorner { GCorner000, GCorner010, GCorner100, GCorner110 };
 
-class TXYchart : public QWidget, public TXYchartModel {
+class TXYchart : public QWidget, public TXYchartModel, public TChartPointer {
     Q_OBJECT
 
 public:
@@ -136,12 +136,6 @@ public:
     std::function<void(TXYchart *Sender, QDragMoveEvent *event)> OnDragOver;
     std::function<void(TXYchart *Sender, QDropEvent *event)> OnDragDrop;
 
-    // Popup menus of the mouse editing; not owned.
-    QMenu *PopupMenu = nullptr;
-    QMenu *ChartMenu = nullptr;
-    QMenu *MarkerMenu = nullptr;
-    QMenu *TextMenu = nullptr;
-
     // The stored drawing size (the screen's, or the last size painted).
     int Fwidth = 200, Fheight = 150;
 
@@ -231,13 +225,12 @@ public:
     enum TXYmode { dXnone, dxTextdragging, dxplacingText, dxMarkerDragging, dxpasting, dxediting, dxVmarkDragging,
                    dxSelectZoom };
     TXYmode Drawmode() const { return Fdrawmode; }
-    // The gestures as the control's mouse events run them; public so that a
-    // page can drive them the same way.
-    void MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
-    void MouseMove(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Shift, int X, int Y);
-    void MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
-    void DblClick();
-    void DoMouseWheel(Qt::KeyboardModifiers Shift, Qt::MouseButtons Buttons, int WheelDelta, QPoint MousePos);
+    // The gestures as the control's mouse events run them.
+    void MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y) override;
+    void MouseMove(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Shift, int X, int Y) override;
+    void MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y) override;
+    void DblClick() override;
+    void DoMouseWheel(Qt::KeyboardModifiers Shift, Qt::MouseButtons Buttons, int WheelDelta, QPoint MousePos) override;
     // Takes back the gesture under way (Escape): the chart is left exactly
     // as it was at the press, and the release does nothing.
     void CancelGesture();
@@ -263,7 +256,6 @@ public:
     void AddDateTime();
     // The cursor of the zone under a pixel.
     TChartCursor CursorZone(int X, int Y) const;
-    TChartCursor ChartCursor() const { return FCursor; }
 
     // The point found under the pointer (CPCurve, CPIndex, CPsegment, CPMatch) and its values.
     double CPx = 0, CPy = 0;
@@ -271,14 +263,8 @@ public:
     bool Freeze = false;
     int Frcurve = 0, Frindex = 0;
     double FrX = 0, FrY = 0;
-    // The item under the pointer at the last right click, double click or
-    // box press: a point marker (type 0) or a vertical marker (type 1).
-    int SelectedMarker = -1;
-    int SelMarkertype = 0;
     // Report the pointer's own values when no point is near.
     bool FtargetMode = true;
-    // The zoom box's corners while one is drawn.
-    QPoint OrgPt, MovePt;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -287,13 +273,12 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
-    void wheelEvent(QWheelEvent *event) override;
-    void leaveEvent(QEvent *event) override;
+    bool event(QEvent *event) override;
     void ApplyCursor() override;
+    void ShowPopup(QMenu *menu, int X, int Y) override;
+    void ShowCursorShape(TChartCursor c) override;
+    void UpdateOverlay() override;
+    void PointerLeft() override;
     bool VisibleRanges(TYscale Ascale, double &AXXmin, double &AXXmax, double &AYmin, double &AYmax) const override;
 
 private:
@@ -313,39 +298,12 @@ private:
 
 
     // Mouse editing (XYchartMouse.cpp).
-    void SetCursorShape(TChartCursor c);
     // What the screen shows over the chart's picture: the point under the
     // pointer, the frozen point, the zoom box, a text being placed and the
     // selected marker's box.
     void PaintOverlay(QPainter &canvas);
-    // Asks for the overlay to be drawn again over the unchanged picture.
-    void UpdateOverlay();
-    void ShowPopup(QMenu *menu, int X, int Y);
-    // The step the gesture under way recorded at the press, if any.
-    TUndo *FGestureStep = nullptr;
-    bool FGestureMoved = false;
-    // Pan or zoom dragged since the press: Escape returns to the held view.
-    bool FViewDragged = false;
-    // A gesture taken back: the moves and the release until the buttons are up do nothing.
-    bool FCancelled = false;
-    bool FPressed = false;
-    TChartCursor FPressZone = TChartCursor::Arrow;
-    // The zoom box was started by a right-button drag over the plot (not by
-    // the zoom cursor): released in place, it shows the chart menu instead.
-    bool FRightBox = false;
     TXYmode Fdrawmode = dXnone;
-    TChartCursor FCursor = TChartCursor::Arrow;
-    int MouseX = 0, MouseY = 0;
-    int LastDx = 0, LastDy = 0;
-    int Mkmv = -1, MkXpos = 0, MkYpos = 0;
     int FMcurve = 0, FMindex = 0, FMseg = -1;
-    TArbtext *MoveItem = nullptr;
-    double ox = 0, oy = 0;
-    QRect CPRect;
-    // The kept picture shows the chart as it is; an overlay request alone
-    // (FOverlayOnly) then draws only the pointer feedback again over it.
-    bool FPictureValid = false;
-    bool FOverlayOnly = false;
 
     QString FTitle;
     TChartFont FTitleFont, FAnnotationFont, FXTitleFont, FYTitleFont, FMarkerFont;

@@ -27,48 +27,20 @@
 
 // ---- Events
 
-void TXYchart::mousePressEvent(QMouseEvent *event)
+bool TXYchart::event(QEvent *event)
 {
-    const QPoint p = event->position().toPoint();
-    MouseDown(event->button(), event->modifiers(), p.x(), p.y());
+    return DeliverPointerEvent(event) || QWidget::event(event);
 }
-
-void TXYchart::mouseMoveEvent(QMouseEvent *event)
-{
-    const QPoint p = event->position().toPoint();
-    MouseMove(event->buttons(), event->modifiers(), p.x(), p.y());
-}
-
-void TXYchart::mouseReleaseEvent(QMouseEvent *event)
-{
-    const QPoint p = event->position().toPoint();
-    MouseUp(event->button(), event->modifiers(), p.x(), p.y());
-}
-
-void TXYchart::mouseDoubleClickEvent(QMouseEvent *) { DblClick(); }
 
 void TXYchart::KeyDown(int Key)
 {
-    if (Key == Qt::Key_Escape) {
+    if (Key == Qt::Key_Escape)
         CancelGesture();
-    } else if (Key == Qt::Key_Delete && SelectedMarker >= 0) {
-        if (SelMarkertype == 0)
-            DeleteMarker(SelectedMarker);
-        else
-            DeleteVMarker(SelectedMarker);
-        SelectedMarker = -1;
-        Repaint();
-    }
+    else if (Key == Qt::Key_Delete)
+        DeleteSelectedMarker(*this);
 }
 
-void TXYchart::wheelEvent(QWheelEvent *event)
-{
-    DoMouseWheel(event->modifiers(), event->buttons(), event->angleDelta().y(), event->position().toPoint());
-    // The wheel is reported as not handled: a page may scroll with it too.
-    event->ignore();
-}
-
-void TXYchart::leaveEvent(QEvent *)
+void TXYchart::PointerLeft()
 {
     if (CPMatch) {
         CPMatch = false;
@@ -81,18 +53,18 @@ void TXYchart::ApplyCursor()
     SetCursorShape(Cursor == crDraw ? TChartCursor::Zoom : TChartCursor::Arrow);
 }
 
-void TXYchart::SetCursorShape(TChartCursor c)
-{
-    if (c == FCursor)
-        return;
-    FCursor = c;
-    setCursor(ChartCursorShape(c));
-}
+void TXYchart::ShowCursorShape(TChartCursor c) { setCursor(ChartCursorShape(c)); }
 
 void TXYchart::UpdateOverlay()
 {
     FOverlayOnly = true;
     update();
+}
+
+void TXYchart::ShowPopup(QMenu *menu, int X, int Y)
+{
+    if (menu)
+        menu->popup(mapToGlobal(QPoint(X, Y)));
 }
 
 // ---- Hit tests
@@ -275,24 +247,10 @@ void TXYchart::AddDateTime()
 
 // ---- Gestures
 
-void TXYchart::ShowPopup(QMenu *menu, int X, int Y)
-{
-    if (menu)
-        menu->popup(mapToGlobal(QPoint(X, Y)));
-}
-
 void TXYchart::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)
 {
     setFocus();
-    FPressed = true;
-    FCancelled = false;
-    FGestureStep = nullptr;
-    FGestureMoved = false;
-    FViewDragged = false;
-    FRightBox = false;
-    OrgPt = QPoint(X, Y);
-    MouseX = X;
-    MouseY = Y;
+    BeginGesture(X, Y);
     XYview::HoldView(FScales);
     const bool alt = Shift & Qt::AltModifier, ctrl = Shift & Qt::ControlModifier;
     FPressZone = CursorZone(X, Y);
@@ -304,28 +262,18 @@ void TXYchart::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, in
         MovePt = OrgPt;
         return;
     }
-    // A left press selects what it lands on, and nothing else: Delete then
-    // removes only what the user just picked.
-    if (Button == Qt::LeftButton)
-        SelectedMarker = -1;
     if (Button == Qt::LeftButton) {
-        if (const int t = TextAt(X, Y); t >= 0) {
-            MoveItem = GetText(t);
-            if (CanRecordUndo())
-                FGestureStep = UndoBuffer()->Record<TmoveTextUndo>(*this, MoveItem);
+        const int v = VmarkerAt(X);
+        switch (PressOnTextOrVmarker(*this, X, Y, v, Fwidth, Fheight)) {
+        case 1:
             Fdrawmode = dxTextdragging;
-            ox = double(X) / std::max(Fwidth, 1);
-            oy = double(Y) / std::max(Fheight, 1);
             return;
-        }
-        if (const int v = VmarkerAt(X); v >= 0) {
+        case 2:
             FMcurve = v;
-            SelectedMarker = v;
-            SelMarkertype = 1;
-            if (CanRecordUndo())
-                FGestureStep = UndoBuffer()->Record<TmoveVMarkerUndo>(*this, v);
             Fdrawmode = dxVmarkDragging;
             return;
+        default:
+            break;
         }
     }
     if (ctrl && alt) {
@@ -350,55 +298,15 @@ void TXYchart::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, in
         if (Shift & Qt::ShiftModifier)
             return;
         if (Button == Qt::LeftButton) {
-            if (const int m = MarkerAt(X, Y); m >= 0) {
-                Mkmv = m;
-                SelectedMarker = m;
-                SelMarkertype = 0;
-                MkXpos = X;
-                MkYpos = Y;
-                if (CanRecordUndo())
-                    FGestureStep = UndoBuffer()->Record<TmoveMarkerUndo>(*this, GetMarker(m));
-                UpdateOverlay();
+            if (PressOnMarkerBox(*this, X, Y))
                 return;
-            }
             FindClosestPoint(X, Y);
-            if (CPMatch) {
-                if (ctrl) {
-                    Tcurve *c = Getcurve(CPCurve);
-                    c->Selected = !c->Selected;
-                } else if (const int m = FindMarker(CPCurve, CPIndex, CPsegment); m >= 0) {
-                    DeleteMarker(m);
-                    SelectedMarker = -1;
-                } else {
-                    AddMarker(CPCurve, CPIndex, CPsegment, false);
-                    SelectedMarker = MarkerCount() - 1;
-                    SelMarkertype = 0;
-                }
-                Repaint();
-            }
+            if (CPMatch)
+                ClickOnPoint(*this, CPCurve, ctrl, FindMarker(CPCurve, CPIndex, CPsegment),
+                             [&] { AddMarker(CPCurve, CPIndex, CPsegment, false); });
         } else if (Button == Qt::RightButton && FCursor != TChartCursor::VResize) {
-            if (const int m = MarkerAt(X, Y); m >= 0) {
-                SelectedMarker = m;
-                SelMarkertype = 0;
-                ShowPopup(MarkerMenu, X, Y);
-            } else if (const int t = TextAt(X, Y); t >= 0) {
-                SelectedMarker = t;
-                ShowPopup(TextMenu, X, Y);
-            } else if (const int v = VmarkerAt(X); v >= 0) {
-                SelectedMarker = v;
-                SelMarkertype = 1;
-                ShowPopup(MarkerMenu, X, Y);
-            } else if (CPMatch) {
-                ShowPopup(PopupMenu, X, Y);
-            } else if (FCursor == TChartCursor::Cross) {
-                // Over the plot a right drag draws a zoom box; released in
-                // place it shows the chart menu.
+            if (RightPress(*this, X, Y, VmarkerAt(X), CPMatch))
                 Fdrawmode = dxSelectZoom;
-                FRightBox = true;
-                MovePt = OrgPt;
-            } else if (FCursor == TChartCursor::Arrow) {
-                ShowPopup(ChartMenu, X, Y);
-            }
         }
         return;
     }
@@ -420,12 +328,8 @@ void TXYchart::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, in
 
 void TXYchart::MouseMove(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Shift, int X, int Y)
 {
-    if (FCancelled) {
-        if (Buttons == Qt::NoButton)
-            FCancelled = false;
-        else
-            return;
-    }
+    if (IgnoreAfterCancel(Buttons))
+        return;
     const int dx = X - MouseX, dy = Y - MouseY;
     if (Cursor == crDraw && Fdrawmode != dxSelectZoom)
         return;
@@ -554,50 +458,30 @@ void TXYchart::MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int 
     }
     if (Fdrawmode == dxSelectZoom) {
         Fdrawmode = dXnone;
-        if (X != OrgPt.x() && Y != OrgPt.y()) {
-            MovePt = QPoint(X, Y);
+        if (ReleaseZoomBox(Button, X, Y))
             ZoomToBox();
-        } else if (FRightBox && Button == Qt::RightButton) {
-            ShowPopup(ChartMenu, X, Y);
-        }
-        FRightBox = false;
-        UpdateOverlay();
         return;
     }
-    if (Fdrawmode == dxplacingText && PlacingText) {
+    const bool placed = Fdrawmode == dxplacingText && PlacingText;
+    if (placed) {
         AddText(std::move(PlacingText));
         Repaint();
     }
-    const bool active = Mkmv >= 0 || Fdrawmode != dXnone;
-    if (active) {
-        if (FGestureStep && !FGestureMoved && Fdrawmode != dxplacingText)
-            ForgetStep(FGestureStep);
-        else
-            SetDataChanged();
-    }
-    FGestureStep = nullptr;
+    if (Mkmv >= 0 || Fdrawmode != dXnone)
+        EndItemGesture(*this, placed);
     Mkmv = -1;
     Fdrawmode = dXnone;
-    if ((FCursor == TChartCursor::Arrow || FCursor == TChartCursor::Cross) && !(Shift & Qt::ControlModifier) &&
-        Selcount() > 0)
-        Selectall(false);
+    DeselectOnRelease(*this, Shift);
 }
 
 void TXYchart::CancelGesture()
 {
-    switch (Fdrawmode) {
-    case dxSelectZoom:
+    if (Fdrawmode == dxSelectZoom) {
         Cursor = 0;
         SetCursorShape(TChartCursor::Arrow);
-        break;
-    case dxplacingText:
+    } else if (Fdrawmode == dxplacingText) {
         PlacingText.reset();
-        break;
-    default:
-        break;
     }
-    if (FGestureStep)
-        CancelStep(FGestureStep);
     if (FViewDragged) {
         FScales.LXpan = FScales.HoldLXPan;
         FScales.LYpan = FScales.HoldLYPan;
@@ -606,16 +490,9 @@ void TXYchart::CancelGesture()
         FScales.FYZoom = FScales.HoldYzoom;
         FScales.FYRZoom = FScales.HoldYRzoom;
     }
-    const bool wasActive = Fdrawmode != dXnone || Mkmv >= 0 || FViewDragged;
-    FGestureStep = nullptr;
-    FViewDragged = false;
-    FRightBox = false;
-    Mkmv = -1;
+    const bool active = Fdrawmode != dXnone || Mkmv >= 0 || FViewDragged;
     Fdrawmode = dXnone;
-    if (wasActive) {
-        FCancelled = FPressed;
-        Repaint();
-    }
+    CancelGestureStep(*this, active);
 }
 
 void TXYchart::DblClick()
@@ -686,40 +563,10 @@ void TXYchart::DoMouseWheel(Qt::KeyboardModifiers Shift, Qt::MouseButtons Button
 
 void TXYchart::PaintOverlay(QPainter &canvas)
 {
-    canvas.save();
-    canvas.setRenderHint(QPainter::Antialiasing, false);
-    canvas.setBrush(Qt::NoBrush);
-    if (Freeze) {
-        int px = 0, py = 0;
-        const Tcurve *c = Getcurve(Frcurve);
-        if (c && ValueToPixel(FrX, FrY, c->YScale, px, py)) {
-            canvas.setPen(QPen(Qt::black, 1));
-            canvas.drawRect(QRect(QPoint(px - 3, py - 3), QPoint(px + 3, py + 3)));
-        }
-    }
-    if (CPMatch) {
-        canvas.setPen(QPen(Qt::black, 1));
-        if (Freeze) {
-            const QPoint c = CPRect.topLeft() + QPoint(3, 3);
-            canvas.setBrush(Qt::black);
-            canvas.drawPolygon(QPolygon({c + QPoint(-3, 3), c + QPoint(3, 3), c + QPoint(0, -3)}));
-            canvas.setBrush(Qt::NoBrush);
-        } else {
-            canvas.drawRect(CPRect.adjusted(0, 0, -1, -1));
-        }
-    }
-    if (SelectedMarker >= 0 && SelMarkertype == 0 && SelectedMarker < MarkerCount()) {
-        const Tmarker *m = GetMarker(SelectedMarker);
-        if (m->Width > 0) {
-            canvas.setPen(QPen(Qt::black, 1, Qt::DotLine));
-            canvas.drawRect(QRect(m->BoxLeft - 2, m->BoxTop - 2, m->Width + 3, m->Height + 3));
-        }
-    }
-    if (Fdrawmode == dxSelectZoom && MovePt != OrgPt) {
-        canvas.setPen(QPen(Qt::gray, 1, Qt::DotLine));
-        canvas.drawRect(QRect(OrgPt, MovePt).normalized());
-    }
+    QPoint frozen;
+    const Tcurve *fc = Getcurve(Frcurve);
+    const bool showFrozen = Freeze && fc && ValueToPixel(FrX, FrY, fc->YScale, frozen.rx(), frozen.ry());
+    PaintFeedback(canvas, *this, CPMatch, showFrozen ? &frozen : nullptr, Fdrawmode == dxSelectZoom);
     if (Fdrawmode == dxplacingText && PlacingText)
         PaintTextBlock(canvas, Fwidth, Fheight, *PlacingText, true);
-    canvas.restore();
 }

@@ -29,15 +29,11 @@ void TXYchart::paintEvent(QPaintEvent *)
         Fheight = height();
     }
     // Pointer feedback alone is drawn over the picture of the last pass.
-    const bool keep =
-        FOverlayOnly && FPictureValid && FDrawBmp.size() == QSize(std::max(Fwidth, 1), std::max(Fheight, 1));
-    FOverlayOnly = false;
-    if (!keep) {
+    if (!KeepPicture(FDrawBmp.size() == QSize(std::max(Fwidth, 1), std::max(Fheight, 1)))) {
         if (FDrawBmp.size() != QSize(Fwidth, Fheight))
             FDrawBmp = QImage(std::max(Fwidth, 1), std::max(Fheight, 1), QImage::Format_ARGB32_Premultiplied);
         QPainter bmp(&FDrawBmp);
         GetCanvas(bmp, Fwidth, Fheight, LeftMargin, RightMargin, TopMargin, BottomMargin, false);
-        FPictureValid = true;
     }
     QPainter screen(this);
     screen.drawImage(0, 0, FDrawBmp);
