@@ -12,11 +12,8 @@
 #include "charts/ChartUndo.h"
 #include "platform/UserPrompt.h"
 
-#include <QKeyEvent>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QWheelEvent>
 
 #include <algorithm>
 #include <climits>

@@ -13,13 +13,10 @@
 #include "charts/XYviewEdit.h"
 
 #include <QDate>
-#include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QTime>
-#include <QWheelEvent>
 
 #include <algorithm>
 #include <climits>
