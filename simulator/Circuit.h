@@ -289,6 +289,16 @@ std::unique_ptr<Tcircuit> CloneAs(const T &c)
     return std::unique_ptr<Tcircuit>(new T(c, TDupTag{}));
 }
 
+// An element that generates no power: its noise is that of its own S at its
+// temperature, N = (T / 300.15 K) (I - S S^H), so that any network of such
+// parts at one temperature meets the same relation at its ports. A lossless
+// part so gets (numerically) no noise.
+class TpassiveCircuit : public Tcircuit {
+public:
+    using Tcircuit::Tcircuit;
+    void CalcNoiseSP(double frequency) override;
+};
+
 // An ideal open (S = [1]), put by the solver on unconnected pins.
 class Topen : public Tcircuit {
 public:

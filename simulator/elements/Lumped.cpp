@@ -2,6 +2,8 @@
 
 #include "numeric/Errors.h"
 
+#include <cmath>
+
 namespace elements {
 
 double Omega(double f)
@@ -21,6 +23,18 @@ Tcomplex NonZero(const Tcomplex &d)
     if (d.r == 0 && d.i == 0)
         throw EMathError("Floating point division by zero");
     return d;
+}
+
+double Sqrt(double x)
+{
+    if (x < 0)
+        throw EMathError("Invalid floating point operation");
+    return std::sqrt(x);
+}
+
+double Reflection(double Z)
+{
+    return (Z - Z0) / NonZero(Z + Z0);
 }
 
 void SetSeries(Tcircuit &c, const Tcomplex &z)
@@ -63,7 +77,7 @@ Tground::Tground() : Tcircuit(1)
 
 // ---------------------------------------------------------------- resistors
 
-Tresistor::Tresistor() : Tcircuit(2)
+Tresistor::Tresistor() : TpassiveCircuit(2)
 {
     Ftype = CIR_RES;
 }
@@ -127,14 +141,14 @@ void TChipResistor::CalcSP(double frequency)
     SetSeries(*this, zRL * zC / NonZero(zRL + zC));
 }
 
-void TChipResistor::CalcNoiseSP(double)
+void TChipResistor::CalcNoiseSP(double frequency)
 {
-    SetPassiveNoise(GetTemperature());
+    TpassiveCircuit::CalcNoiseSP(frequency);
 }
 
 // ---------------------------------------------------------------- capacitors
 
-Tcapacitor::Tcapacitor() : Tcircuit(2)
+Tcapacitor::Tcapacitor() : TpassiveCircuit(2)
 {
     Ftype = CIR_CAP;
     IsISource = true;
@@ -206,7 +220,7 @@ void TSLC::CalcSP(double frequency)
 
 // ---------------------------------------------------------------- inductors
 
-Tinductor::Tinductor() : Tcircuit(2)
+Tinductor::Tinductor() : TpassiveCircuit(2)
 {
     Ftype = CIR_IND;
     IsISource = true;
@@ -234,7 +248,7 @@ void Tinductor::CalcAC(double frequency)
     LastFreq = frequency;
 }
 
-TPLC::TPLC() : Tcircuit(2)
+TPLC::TPLC() : TpassiveCircuit(2)
 {
     Ftype = CIR_PLC;
 }
