@@ -35,6 +35,13 @@ double Now()
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+double ProcessCpu()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
 double ChildrenCpu()
 {
     rusage u{};
@@ -71,17 +78,19 @@ void Ladder(Tnet &net, int N)
 
 Tdoublearray Frequencies(int M)
 {
-    Tdoublearray f(std::size_t(M));
+    Tdoublearray f(static_cast<std::size_t>(M));
     for (int k = 0; k < M; ++k)
         f[std::size_t(k)] = kStart + (kStop - kStart) * k / (M - 1);
     return f;
 }
 
-// Seconds per solve (building the netlist included), repeated to at least 0.3 s.
-double OurTime(int N, int M, bool noise, int threads, Tspsolver *keep = nullptr)
+// Seconds per solve (building the netlist included), repeated to at least
+// 0.3 s; cpu gets the processor seconds of all threads per solve.
+double OurTime(int N, int M, bool noise, int threads, double &cpu, Tspsolver *keep = nullptr)
 {
     const Tdoublearray freqs = Frequencies(M);
     int runs = 0;
+    const double cpu0 = ProcessCpu();
     const double start = Now();
     do {
         Tnet net;
@@ -94,6 +103,7 @@ double OurTime(int N, int M, bool noise, int threads, Tspsolver *keep = nullptr)
             keep->Results = solver.Results;
         ++runs;
     } while (Now() - start < 0.3);
+    cpu = (ProcessCpu() - cpu0) / runs;
     return (Now() - start) / runs;
 }
 
@@ -109,6 +119,8 @@ QString SpiceDeck(int N, int M, const QString &analysis, bool noise = false)
     t << "V2 n" << N << " 0 dc 0 ac 0 portnum 2 z0 50\n.control\n"
       << analysis << " lin " << M << " " << kStart << " " << kStop << (analysis == "sp" ? (noise ? " 1" : " 0") : "")
       << "\n";
+    // Without it a batch run ends with status 1 even when the analysis ran.
+    t << "quit 0\n";
     return s;
 }
 
@@ -117,6 +129,7 @@ double RunSpice(const QString &file, double &cpu)
 {
     const double cpu0 = ChildrenCpu();
     const double start = Now();
+    std::fflush(stdout);
     const pid_t pid = fork();
     if (pid == 0) {
         std::freopen("/dev/null", "w", stdout);
@@ -146,14 +159,16 @@ double CrossCheck(const QTemporaryDir &dir)
 {
     const int N = 10, M = 101;
     Tspsolver ours;
-    OurTime(N, M, false, 0, &ours);
+    double cpu = 0;
+    OurTime(N, M, false, 0, cpu, &ours);
     const QString out = dir.filePath("s21.txt");
     const QString name = dir.filePath("check.cir");
     QFile f(name);
     f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write((SpiceDeck(N, M, "sp") + "set wr_singlescale\nwrdata " + out + " S_2_1\n.endc\n.end\n").toLatin1());
+    QString deck = SpiceDeck(N, M, "sp");
+    deck.replace("quit 0\n", "set wr_singlescale\nwrdata " + out + " S_2_1\nquit 0\n");
+    f.write((deck + ".endc\n.end\n").toLatin1());
     f.close();
-    double cpu = 0;
     if (RunSpice(name, cpu) < 0)
         return NAN;
     QFile r(out);
@@ -184,36 +199,56 @@ void PrintLoad(const char *when)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // "bench_solver N M [noise [threads]]": that one case of ours, for profiling.
+    const QStringList args = app.arguments();
+    if (args.size() >= 3 && !args[1].startsWith('-')) {
+        const int N = args[1].toInt(), M = args[2].toInt();
+        const bool noise = args.size() > 3 && args[3].toInt() != 0;
+        const int threads = args.size() > 4 ? args[4].toInt() : 0;
+        double cpu = 0;
+        const double wall = OurTime(N, M, noise, threads, cpu);
+        std::printf("N %d M %d noise %d threads %d: %.1f ms, %.1f ms of processor time\n", N, M, int(noise), threads,
+                    wall * 1e3, cpu * 1e3);
+        return 0;
+    }
     QTemporaryDir dir;
     PrintLoad("start");
     std::printf("S21 against ngspice .sp, 10 sections, 101 frequencies: largest difference %.3g\n", CrossCheck(dir));
     const int threads = int(std::min(3u, std::max(2u, std::thread::hardware_concurrency()) - 1));
-    std::printf("ours: one thread; ours xT: the joins on %d worker threads; ns/join: one thread\n", threads);
-    std::printf("\n%6s %6s %5s | %10s %10s %8s | %10s %10s | %8s %8s | %9s\n", "N", "M", "noise", "ours ms",
-                "ours xT ms", "ns/join", ".ac ms", ".sp ms", ".ac/ours", ".sp/ours", ".sp CPU s");
+    std::printf("Times per run in ms, wall clock (processor time of all threads). ours: one thread; ours xT: the\n"
+                "joins on %d worker threads. ngspice runs whole, netlist and start-up included; so do we (netlist\n"
+                "built, solved). Ratios: ngspice processor time over ours on one thread, and ngspice .sp wall over\n"
+                "ours xT wall.\n",
+                threads);
+    std::printf("\n%5s %6s %5s | %17s %9s %7s | %17s %17s | %7s %7s %8s\n", "N", "M", "noise", "ours", "ours xT",
+                "ns/join", "ngspice .ac", "ngspice .sp", ".ac/us", ".sp/us", ".sp/usxT");
     for (int N : {10, 100, 1000})
         for (int M : {101, 1001, 10001})
             for (bool noise : {false, true}) {
-                const double serial = OurTime(N, M, noise, 0);
-                const double parallel = OurTime(N, M, noise, threads);
+                double cpu = 0, cpuT = 0, acCpu = 0, spCpu = 0;
+                const double serial = OurTime(N, M, noise, 0, cpu);
+                const double parallel = OurTime(N, M, noise, threads, cpuT);
                 // Joins per frequency: every pin but the ports' two, two at a time.
                 const double joins = double(M) * (4.0 * N - 1);
-                double acCpu = 0, spCpu = 0;
                 const double ac = noise ? -1 : Spice(dir, N, M, "ac", false, acCpu);
                 const double sp = Spice(dir, N, M, "sp", noise, spCpu);
-                const auto ms = [](double sec) {
-                    char b[32];
-                    std::snprintf(b, sizeof b, sec < 0 ? "-" : "%.1f", sec * 1e3);
+                const auto times = [](double wall, double proc) {
+                    char b[40];
+                    if (wall < 0)
+                        std::snprintf(b, sizeof b, "-");
+                    else
+                        std::snprintf(b, sizeof b, "%.1f (%.1f)", wall * 1e3, proc * 1e3);
                     return std::string(b);
                 };
-                const auto ratio = [&](double sec) {
+                const auto ratio = [](double wall, double x) {
                     char b[32];
-                    std::snprintf(b, sizeof b, sec < 0 ? "-" : "%.2f", sec / serial);
+                    std::snprintf(b, sizeof b, wall < 0 ? "-" : "%.2f", x);
                     return std::string(b);
                 };
-                std::printf("%6d %6d %5s | %10s %10s %8.1f | %10s %10s | %8s %8s | %9.2f\n", N, M, noise ? "yes" : "no",
-                            ms(serial).c_str(), ms(parallel).c_str(), serial / joins * 1e9, ms(ac).c_str(),
-                            ms(sp).c_str(), ratio(ac).c_str(), ratio(sp).c_str(), spCpu);
+                std::printf("%5d %6d %5s | %17s %9.1f %7.1f | %17s %17s | %7s %7s %8s\n", N, M, noise ? "yes" : "no",
+                            times(serial, cpu).c_str(), parallel * 1e3, cpu / joins * 1e9, times(ac, acCpu).c_str(),
+                            times(sp, spCpu).c_str(), ratio(ac, acCpu / cpu).c_str(), ratio(sp, spCpu / cpu).c_str(),
+                            ratio(sp, sp / parallel).c_str());
                 std::fflush(stdout);
             }
     PrintLoad("end");

@@ -16,13 +16,21 @@
 // The noise joins take the noise of the two networks of a connected join to
 // be uncorrelated. Output must not overlap any input. Scratch holds at least
 // 2 (p + q) (connected) or 2 n (inner) values.
+//
+// The kernels join up to kJoinLanes networks of the same shape at once, one
+// per lane (a solve's frequencies): entry (r, c) of lane f of an n-port is
+// M[(r * n + c) * lanes + f]. With one lane that is the plain row-by-row
+// matrix. Each lane's numbers are those a one-lane join gives, to the bit.
 
 #include "numeric/Complex.h"
 
-void ConnectedJoinKernel(const Tcomplex *S1, int p, const Tcomplex *S2, int q, int a, int b, Tcomplex *out);
-void InnerJoinKernel(const Tcomplex *S, int n, int a, int b, Tcomplex *out);
+inline constexpr int kJoinLanes = 8;
+
+void ConnectedJoinKernel(const Tcomplex *S1, int p, const Tcomplex *S2, int q, int a, int b, Tcomplex *out,
+                         int lanes = 1);
+void InnerJoinKernel(const Tcomplex *S, int n, int a, int b, Tcomplex *out, int lanes = 1);
 
 void NoiseConnectedJoinKernel(const Tcomplex *S1, const Tcomplex *C1, int p, const Tcomplex *S2, const Tcomplex *C2,
-                              int q, int a, int b, Tcomplex *out, Tcomplex *scratch);
+                              int q, int a, int b, Tcomplex *out, Tcomplex *scratch, int lanes = 1);
 void NoiseInnerJoinKernel(const Tcomplex *S, const Tcomplex *C, int n, int a, int b, Tcomplex *out,
-                          Tcomplex *scratch);
+                          Tcomplex *scratch, int lanes = 1);

@@ -184,39 +184,34 @@ TjoinPlan::TjoinPlan(const Tnet &net)
     }
 }
 
-void TjoinWork::Reserve(const TjoinPlan &plan, bool noise)
+void TjoinWork::Reserve(const TjoinPlan &plan, bool noise, int lanes)
 {
-    S.resize(plan.Workspace);
-    N.resize(noise ? plan.Workspace : 0);
+    Lanes = lanes;
+    S.resize(plan.Workspace * std::size_t(lanes));
+    N.resize(noise ? plan.Workspace * std::size_t(lanes) : 0);
     Scratch.resize(noise ? std::size_t(4 * plan.MaxSize) : 0);
-}
-
-const Tcomplex *PlanMatrixData(const TjoinPlan &plan, int id, const Tcomplex *const *leaves,
-                               const std::vector<Tcomplex> &work)
-{
-    const TjoinPlan::Tmatrix &m = plan.Matrices[std::size_t(id)];
-    return m.leaf >= 0 ? leaves[m.leaf] : work.data() + m.offset;
 }
 
 void RunJoinPlan(const TjoinPlan &plan, const Tcomplex *const *leafS, const Tcomplex *const *leafN, TjoinWork &w)
 {
+    const int L = w.Lanes;
     for (const TjoinPlan::Tstep &s : plan.Steps) {
         const int nA = plan.Matrices[std::size_t(s.A)].size;
-        const TjoinPlan::Tmatrix &R = plan.Matrices[std::size_t(s.R)];
-        const Tcomplex *SA = PlanMatrixData(plan, s.A, leafS, w.S);
+        const std::size_t at = plan.Matrices[std::size_t(s.R)].offset * std::size_t(L);
+        const Tcomplex *SA = PlanMatrixData(plan, s.A, leafS, w.S, L);
         if (s.inner) {
-            InnerJoinKernel(SA, nA, s.a, s.b, w.S.data() + R.offset);
+            InnerJoinKernel(SA, nA, s.a, s.b, w.S.data() + at, L);
             if (leafN)
-                NoiseInnerJoinKernel(SA, PlanMatrixData(plan, s.A, leafN, w.N), nA, s.a, s.b, w.N.data() + R.offset,
-                                     w.Scratch.data());
+                NoiseInnerJoinKernel(SA, PlanMatrixData(plan, s.A, leafN, w.N, L), nA, s.a, s.b, w.N.data() + at,
+                                     w.Scratch.data(), L);
             continue;
         }
         const int nB = plan.Matrices[std::size_t(s.B)].size;
-        const Tcomplex *SB = PlanMatrixData(plan, s.B, leafS, w.S);
-        ConnectedJoinKernel(SA, nA, SB, nB, s.a, s.b, w.S.data() + R.offset);
+        const Tcomplex *SB = PlanMatrixData(plan, s.B, leafS, w.S, L);
+        ConnectedJoinKernel(SA, nA, SB, nB, s.a, s.b, w.S.data() + at, L);
         if (leafN)
-            NoiseConnectedJoinKernel(SA, PlanMatrixData(plan, s.A, leafN, w.N), nA, SB,
-                                     PlanMatrixData(plan, s.B, leafN, w.N), nB, s.a, s.b, w.N.data() + R.offset,
-                                     w.Scratch.data());
+            NoiseConnectedJoinKernel(SA, PlanMatrixData(plan, s.A, leafN, w.N, L), nA, SB,
+                                     PlanMatrixData(plan, s.B, leafN, w.N, L), nB, s.a, s.b, w.N.data() + at,
+                                     w.Scratch.data(), L);
     }
 }

@@ -59,17 +59,23 @@ public:
     int MaxSize = 0;           // the most pins of any matrix
 };
 
-// One thread's storage for running a plan: the join results' S and noise and
+// One thread's storage for running a plan on a number of lanes (frequencies
+// joined together, numeric/JoinKernels.h): the join results' S and noise and
 // the noise joins' scratch.
 struct TjoinWork {
+    int Lanes = 1;
     std::vector<Tcomplex> S, N, Scratch;
-    void Reserve(const TjoinPlan &plan, bool noise);
+    void Reserve(const TjoinPlan &plan, bool noise, int lanes = 1);
 };
 
-// Runs the plan for one frequency. leafS[i] (and leafN[i]) hold the S (and
-// noise) matrix of plan.Leaves[i] row by row; leafN null joins S only.
+// Runs the plan for w.Lanes frequencies. leafS[i] (and leafN[i]) hold the S
+// (and noise) matrix of plan.Leaves[i] in those lanes; leafN null joins S only.
 void RunJoinPlan(const TjoinPlan &plan, const Tcomplex *const *leafS, const Tcomplex *const *leafN, TjoinWork &w);
 
 // The S (or, with noise, N) data of matrix id after RunJoinPlan.
-const Tcomplex *PlanMatrixData(const TjoinPlan &plan, int id, const Tcomplex *const *leaves,
-                               const std::vector<Tcomplex> &work);
+inline const Tcomplex *PlanMatrixData(const TjoinPlan &plan, int id, const Tcomplex *const *leaves,
+                                      const std::vector<Tcomplex> &work, int lanes)
+{
+    const TjoinPlan::Tmatrix &m = plan.Matrices[std::size_t(id)];
+    return m.leaf >= 0 ? leaves[m.leaf] : work.data() + m.offset * std::size_t(lanes);
+}

@@ -1,6 +1,7 @@
 #include "simulator/SPsolver.h"
 
 #include "numeric/Errors.h"
+#include "numeric/JoinKernels.h"
 #include "numeric/NetworkParams.h"
 #include "simulator/NetList.h"
 #include "simulator/Sweep.h"
@@ -23,8 +24,6 @@ namespace {
 
 // The entry of two ports whose pins end on different elements.
 const Tcomplex kUnconnected{1e-12, 0};
-// Frequencies whose elements are evaluated before their joins are handed to the workers.
-constexpr int kBlock = 32;
 
 // The pins of each net name, in netlist order (element place, then pin
 // number), kept up to date while the solver renames pins and adds or takes
@@ -321,22 +320,23 @@ void Tspsolver::TakeLeafMatrices(const Tcomplex **S, const Tcomplex **N) const
     }
 }
 
-void Tspsolver::ReadPorts(const Tcomplex *const *leafS, const Tcomplex *const *leafN, const TjoinWork &w,
+void Tspsolver::ReadPorts(const Tcomplex *const *leafS, const Tcomplex *const *leafN, const TjoinWork &w, int lane,
                           TCmatrix &S, TCmatrix *N) const
 {
     const int P = int(FportOf.size());
+    const int L = w.Lanes;
     for (int i = 0; i < P; ++i) {
         const TjoinPlan::Tpin pi = Fplan.PortPartner[std::size_t(FportOf[std::size_t(i)])];
         const int size = pi.matrix >= 0 ? Fplan.Matrices[std::size_t(pi.matrix)].size : 0;
-        const Tcomplex *s = pi.matrix >= 0 ? PlanMatrixData(Fplan, pi.matrix, leafS, w.S) : nullptr;
-        const Tcomplex *n = pi.matrix >= 0 && N ? PlanMatrixData(Fplan, pi.matrix, leafN, w.N) : nullptr;
+        const Tcomplex *s = pi.matrix >= 0 ? PlanMatrixData(Fplan, pi.matrix, leafS, w.S, L) : nullptr;
+        const Tcomplex *n = pi.matrix >= 0 && N ? PlanMatrixData(Fplan, pi.matrix, leafN, w.N, L) : nullptr;
         for (int j = 0; j < P; ++j) {
             const TjoinPlan::Tpin pj = Fplan.PortPartner[std::size_t(FportOf[std::size_t(j)])];
             Tcomplex sij = kUnconnected, nij = kUnconnected;
             if (pi.matrix >= 0 && pi.matrix == pj.matrix) {
-                sij = s[pi.pos * size + pj.pos];
+                sij = s[(pi.pos * size + pj.pos) * L + lane];
                 if (N)
-                    nij = n[pi.pos * size + pj.pos];
+                    nij = n[(pi.pos * size + pj.pos) * L + lane];
             } else if (pi.matrix < 0) {
                 // Two ports wired straight to each other: a matched through.
                 const bool through = FportOf[std::size_t(j)] == -1 - pi.matrix;
@@ -366,7 +366,7 @@ void Tspsolver::SolveOnce(double Frequency)
         Prepare(); // an element was disabled since the plan was made
     TakeLeafMatrices(FleafS.data(), Fnoise ? FleafN.data() : nullptr);
     RunJoinPlan(Fplan, FleafS.data(), Fnoise ? FleafN.data() : nullptr, Fwork);
-    ReadPorts(FleafS.data(), FleafN.data(), Fwork, xresults, Fnoise ? &xnresults : nullptr);
+    ReadPorts(FleafS.data(), FleafN.data(), Fwork, 0, xresults, Fnoise ? &xnresults : nullptr);
 }
 
 // ---------------------------------------------------------------- the sweep
@@ -412,48 +412,101 @@ void Tspsolver::SolveSweep()
     const int P = int(FportOf.size());
     Results.assign(std::size_t(M), TCmatrix(P));
     Nresults.assign(Fnoise ? std::size_t(M) : 0, TCmatrix(P));
-    const int blocks = (M + kBlock - 1) / kBlock;
-    const int workers = std::min(Threads, blocks);
-    if (workers <= 0 || blocks < 2) {
-        for (int k = 0; k < M; ++k) {
-            SolveOnce(FreqList[std::size_t(k)]);
-            Results[std::size_t(k)] = xresults;
-            if (Fnoise)
-                Nresults[std::size_t(k)] = xnresults;
-        }
+    if (M == 0)
         return;
-    }
 
-    // The calling thread evaluates the elements of a block of frequencies and
-    // copies their matrices; the workers join them, a frequency each at a
-    // time. Two blocks are in flight, each in a slot of its own.
+    // A block of frequencies is joined at once, one per lane of the join
+    // kernels. Its elements are evaluated element by element, frequency by
+    // frequency, and their matrices copied into the block's buffer; the
+    // solver's own tees, grounds and opens never change and are copied once.
+    // Then the block is joined, by the calling thread or by a worker while
+    // the calling thread evaluates the next blocks, each in a buffer of its own.
+    const int lanes = std::min(kJoinLanes, M);
+    const int blocks = (M + lanes - 1) / lanes;
+    const int workers = blocks < 2 ? 0 : std::min(Threads, blocks - 1);
     const std::size_t L = Fplan.Leaves.size();
-    const std::size_t perMatrix = Fnoise ? 2 : 1;
-    std::vector<std::size_t> copyAt(L);
+    std::unordered_map<const Tcircuit *, std::size_t> leafOf;
+    std::vector<std::size_t> at(L); // a leaf's S in a buffer; its noise follows
     std::size_t stride = 0;
     for (std::size_t i = 0; i < L; ++i) {
-        copyAt[i] = stride;
-        // The solver's own tees, grounds and opens never change: they are read where they are.
-        if (Fplan.Leaves[i]->Inserted() < 0)
-            stride += perMatrix * std::size_t(Fplan.Leaves[i]->Size() * Fplan.Leaves[i]->Size());
+        const Tcircuit *e = Fplan.Leaves[i];
+        leafOf[e] = i;
+        at[i] = stride;
+        stride += (Fnoise ? 2 : 1) * std::size_t(e->Size() * e->Size() * lanes);
     }
-    struct Tslot {
+    struct Tbuffer {
         std::vector<Tcomplex> data;
         std::vector<const Tcomplex *> S, N;
     };
-    Tslot buffers[2];
-    for (Tslot &s : buffers) {
-        s.data.resize(stride * kBlock);
-        s.S.resize(L * kBlock);
-        s.N.resize(Fnoise ? L * kBlock : 0);
+    std::vector<Tbuffer> buffers(std::size_t(workers + 2));
+    const auto place = [&](std::vector<Tcomplex> &data, std::size_t leaf, const Tcircuit *e, int lane) {
+        const int n2 = e->Size() * e->Size();
+        Tcomplex *to = data.data() + at[leaf] + std::size_t(lane);
+        for (int k = 0; k < n2; ++k)
+            to[std::size_t(k * lanes)] = e->MatrixS.data()[k];
+        if (Fnoise)
+            for (int k = 0; k < n2; ++k)
+                to[std::size_t((n2 + k) * lanes)] = e->MatrixN.data()[k];
+    };
+    for (Tbuffer &b : buffers) {
+        b.data.resize(stride);
+        b.S.resize(L);
+        b.N.resize(L);
+        for (std::size_t i = 0; i < L; ++i) {
+            const Tcircuit *e = Fplan.Leaves[i];
+            b.S[i] = b.data.data() + at[i];
+            b.N[i] = b.S[i] + e->Size() * e->Size() * lanes;
+            if (e->Inserted() >= 0)
+                for (int f = 0; f < lanes; ++f)
+                    place(b.data, i, e, f);
+        }
+    }
+
+    const auto evaluate = [&](Tbuffer &b, int first) {
+        const int size = std::min(lanes, M - first);
+        for (int i = Subnet->Count() - 1; i >= 0; --i) {
+            Tcircuit *c = Subnet->Circuits(i);
+            const auto leaf = leafOf.find(c);
+            if (leaf != leafOf.end() && c->Inserted() >= 0)
+                continue;
+            const int n = c->Size();
+            for (int f = 0; f < lanes; ++f) {
+                // A short last block repeats its last frequency in the lanes left.
+                const double freq = FreqList[std::size_t(first + std::min(f, size - 1))];
+                c->CalcSP(freq);
+                if (Fnoise)
+                    c->CalcNoiseSP(freq);
+                if (leaf == leafOf.end())
+                    continue;
+                if (c->MatrixS.GetRows() != n || c->MatrixS.GetCols() != n || (Fnoise && c->MatrixN.GetRows() != n))
+                    throw ETrellinError((c->Name() + " gives a matrix of the wrong size").toStdString());
+                place(b.data, leaf->second, c, f);
+            }
+        }
+    };
+    const auto join = [&](const Tbuffer &b, int first, TjoinWork &w) {
+        RunJoinPlan(Fplan, b.S.data(), Fnoise ? b.N.data() : nullptr, w);
+        for (int f = 0; f < std::min(lanes, M - first); ++f)
+            ReadPorts(b.S.data(), b.N.data(), w, f, Results[std::size_t(first + f)],
+                      Fnoise ? &Nresults[std::size_t(first + f)] : nullptr);
+    };
+
+    if (workers == 0) {
+        TjoinWork w;
+        w.Reserve(Fplan, Fnoise, lanes);
+        for (int first = 0; first < M; first += lanes) {
+            evaluate(buffers[0], first);
+            join(buffers[0], first, w);
+        }
+        return;
     }
 
     std::atomic<int> next{0};
     std::mutex m;
     std::condition_variable cv;
-    int available = 0; // frequencies whose matrices are in their slot
+    int available = 0; // blocks whose matrices are in their buffer
     int finished = 0;
-    std::vector<int> blockDone(std::size_t(blocks), 0);
+    std::vector<char> done(std::size_t(blocks), 0);
     bool stop = false;
     std::exception_ptr failure;
     const auto fail = [&](std::exception_ptr e) {
@@ -463,13 +516,12 @@ void Tspsolver::SolveSweep()
         stop = true;
         cv.notify_all();
     };
-
     const auto work = [&] {
         TjoinWork w;
-        w.Reserve(Fplan, Fnoise);
+        w.Reserve(Fplan, Fnoise, lanes);
         for (;;) {
             const int k = next.fetch_add(1);
-            if (k >= M)
+            if (k >= blocks)
                 return;
             {
                 std::unique_lock lock(m);
@@ -478,18 +530,13 @@ void Tspsolver::SolveSweep()
                     return;
             }
             try {
-                const Tslot &s = buffers[(k / kBlock) % 2];
-                const std::size_t row = std::size_t(k % kBlock) * L;
-                const Tcomplex *const *leafS = s.S.data() + row;
-                const Tcomplex *const *leafN = Fnoise ? s.N.data() + row : nullptr;
-                RunJoinPlan(Fplan, leafS, leafN, w);
-                ReadPorts(leafS, leafN, w, Results[std::size_t(k)], Fnoise ? &Nresults[std::size_t(k)] : nullptr);
+                join(buffers[std::size_t(k) % buffers.size()], k * lanes, w);
             } catch (...) {
                 fail(std::current_exception());
                 return;
             }
             std::lock_guard lock(m);
-            ++blockDone[std::size_t(k / kBlock)];
+            done[std::size_t(k)] = 1;
             ++finished;
             cv.notify_all();
         }
@@ -499,43 +546,22 @@ void Tspsolver::SolveSweep()
         pool.emplace_back(work);
 
     try {
-        const int count = Subnet->Count();
-        for (int b = 0; b < blocks; ++b) {
-            const int first = b * kBlock;
-            const int size = std::min(kBlock, M - first);
-            if (b >= 2) {
+        const int R = int(buffers.size());
+        for (int k = 0; k < blocks; ++k) {
+            if (k >= R) {
+                // The buffer is free once the block that used it before is joined.
                 std::unique_lock lock(m);
-                cv.wait(lock, [&] { return stop || blockDone[std::size_t(b - 2)] == kBlock; });
+                cv.wait(lock, [&] { return stop || done[std::size_t(k - R)]; });
                 if (stop)
                     break;
             }
-            Tslot &s = buffers[b % 2];
-            for (int r = 0; r < size; ++r) {
-                calc(FreqList[std::size_t(first + r)]);
-                if (Subnet->Count() != count)
-                    throw ETrellinError("The netlist changed during the solve");
-                TakeLeafMatrices(FleafS.data(), Fnoise ? FleafN.data() : nullptr);
-                for (std::size_t i = 0; i < L; ++i) {
-                    const std::size_t at = std::size_t(r) * L + i;
-                    if (Fplan.Leaves[i]->Inserted() >= 0) {
-                        s.S[at] = FleafS[i];
-                        if (Fnoise)
-                            s.N[at] = FleafN[i];
-                        continue;
-                    }
-                    const std::size_t n2 = std::size_t(Fplan.Leaves[i]->Size() * Fplan.Leaves[i]->Size());
-                    Tcomplex *d = s.data.data() + std::size_t(r) * stride + copyAt[i];
-                    s.S[at] = std::copy_n(FleafS[i], n2, d) - n2;
-                    if (Fnoise)
-                        s.N[at] = std::copy_n(FleafN[i], n2, d + n2) - n2;
-                }
-            }
+            evaluate(buffers[std::size_t(k % R)], k * lanes);
             std::lock_guard lock(m);
-            available = first + size;
+            available = k + 1;
             cv.notify_all();
         }
         std::unique_lock lock(m);
-        cv.wait(lock, [&] { return stop || finished == M; });
+        cv.wait(lock, [&] { return stop || finished == blocks; });
     } catch (...) {
         fail(std::current_exception());
     }

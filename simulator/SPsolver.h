@@ -94,9 +94,9 @@ private:
     void FindPorts();
     // Points S (and N) at the leaf elements' current matrices.
     void TakeLeafMatrices(const Tcomplex **S, const Tcomplex **N) const;
-    // The port matrices from the joined matrices of one frequency.
-    void ReadPorts(const Tcomplex *const *leafS, const Tcomplex *const *leafN, const TjoinWork &w, TCmatrix &S,
-                   TCmatrix *N) const;
+    // The port matrices of lane `lane` of the joined matrices.
+    void ReadPorts(const Tcomplex *const *leafS, const Tcomplex *const *leafN, const TjoinWork &w, int lane,
+                   TCmatrix &S, TCmatrix *N) const;
     void SolveSweep();
 
     TjoinPlan Fplan;

@@ -11,18 +11,9 @@ double Omega(double f)
     return kTwoPi * f;
 }
 
-double NonZero(double d)
+void RaiseDivisionByZero()
 {
-    if (d == 0)
-        throw EMathError("Floating point division by zero");
-    return d;
-}
-
-Tcomplex NonZero(const Tcomplex &d)
-{
-    if (d.r == 0 && d.i == 0)
-        throw EMathError("Floating point division by zero");
-    return d;
+    throw EMathError("Floating point division by zero");
 }
 
 double Sqrt(double x)
@@ -55,11 +46,11 @@ namespace {
 // S11 = S22 = z / (z + 2), S12 = S21 = 2 / (z + 2).
 void SetSeriesExact(Tcircuit &c, const Tcomplex &z)
 {
-    const Tcomplex d = NonZero(z + 2.0);
-    c.MatrixS(0, 0) = z / d;
-    c.MatrixS(1, 1) = z / d;
-    c.MatrixS(0, 1) = Tcomplex(2, 0) / d;
-    c.MatrixS(1, 0) = Tcomplex(2, 0) / d;
+    const Tcomplex d = Reciprocal(z + 2.0);
+    c.MatrixS(0, 0) = z * d;
+    c.MatrixS(1, 1) = z * d;
+    c.MatrixS(0, 1) = CMul(d, 2);
+    c.MatrixS(1, 0) = CMul(d, 2);
 }
 
 // -j / (w C Z0): the normalised impedance of a capacitance.
@@ -157,11 +148,11 @@ Tcapacitor::Tcapacitor() : TpassiveCircuit(2)
 void Tcapacitor::CalcSP(double frequency)
 {
     const Tcomplex y(0, Omega(frequency) * GetPropertyDouble(QStringLiteral("C")) * Z0);
-    const Tcomplex d = NonZero(1.0 + 2.0 * y);
-    MatrixS(0, 0) = 1.0 / d;
-    MatrixS(1, 1) = 1.0 / d;
-    MatrixS(0, 1) = 2.0 * y / d;
-    MatrixS(1, 0) = 2.0 * y / d;
+    const Tcomplex d = Reciprocal(1.0 + 2.0 * y);
+    MatrixS(0, 0) = d;
+    MatrixS(1, 1) = d;
+    MatrixS(0, 1) = CMul(y, 2) * d;
+    MatrixS(1, 0) = CMul(y, 2) * d;
 }
 
 void Tcapacitor::InitDC()

@@ -11,9 +11,26 @@
 namespace elements {
 // 2 pi f.
 double Omega(double f);
+[[noreturn]] void RaiseDivisionByZero();
 // d itself; an exact zero raises the floating-point division fault.
-double NonZero(double d);
-Tcomplex NonZero(const Tcomplex &d);
+inline double NonZero(double d)
+{
+    if (d == 0)
+        RaiseDivisionByZero();
+    return d;
+}
+inline Tcomplex NonZero(const Tcomplex &d)
+{
+    if (d.r == 0 && d.i == 0)
+        RaiseDivisionByZero();
+    return d;
+}
+// 1 / d; an exact zero raises the floating-point division fault.
+inline Tcomplex Reciprocal(const Tcomplex &d)
+{
+    const double k = 1 / NonZero(d.r * d.r + d.i * d.i);
+    return {d.r * k, -d.i * k};
+}
 // The square root of x; a negative x raises the invalid-operation fault.
 double Sqrt(double x);
 // (Z - Z0) / (Z + Z0); Z = -Z0 raises the floating-point division fault.

@@ -777,7 +777,8 @@ TEST(Solver, GetvalueInterpolatesMagnitudeAndPhase)
     EXPECT_EQ(solver.Getvalue(1)(0, 0), Tcomplex(0, 0)) << "nothing solved";
 }
 
-// Worker threads and a second solve give the same numbers to the last bit.
+// Worker threads, a second solve and one frequency at a time give the same
+// numbers to the last bit.
 TEST(Solver, ThreadsAndRepeatsGiveTheSameResults)
 {
     std::vector<TladderPart> ladder;
@@ -807,6 +808,17 @@ TEST(Solver, ThreadsAndRepeatsGiveTheSameResults)
     const TCmatrixList first = serial.Results;
     serial.solve(freqs, true);
     EXPECT_TRUE(same(first, serial.Results));
+
+    Tspsolver single;
+    single.Subnet = &net;
+    single.Fnoise = true;
+    single.FreqList = freqs;
+    single.init();
+    for (std::size_t k : {0, 7, 8, 149}) {
+        single.SolveOnce(freqs[k]);
+        EXPECT_TRUE(same({single.xresults, single.xnresults}, {serial.Results[k], serial.Nresults[k]})) << k;
+    }
+    single.dropConnections();
 
     // A failure on the element side stops the workers too.
     net.Circuits(3)->Properties = std::make_shared<TpropertyList>();
