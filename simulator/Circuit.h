@@ -10,7 +10,10 @@
 // does not depend on frequency) and MatrixN in CalcNoiseSP; it reads its
 // values through GetPropertyDouble, getPropertyInt, getPropertyString and
 // GetTemperature, so that names bound to parameters and equations are
-// evaluated at solve time.
+// evaluated at solve time. A solve may evaluate copies of an element (clone,
+// then InitSP, its properties fixed to their values) on worker threads: an
+// element that reaches anything beyond its own fields and properties while
+// it computes clears ConcurrentSP.
 //
 // Noise matrices are normalised so that a passive element at 300.15 K has
 // N = I - S S^H. Temperatures are kelvin inside; an element's "Temp" is what
@@ -247,6 +250,8 @@ public:
     bool Controlled = false;
     bool Loopback = false;
     bool Loop2 = false;
+    // CalcSP and CalcNoiseSP of a clone may run on another thread than the netlist's.
+    bool ConcurrentSP = true;
 
     TCmatrix MatrixS;
     TCmatrix MatrixN;

@@ -13,8 +13,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <condition_variable>
-#include <cstring>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -114,7 +112,10 @@ Tcomplex InterpolatePolar(const Tcomplex &y0, const Tcomplex &y1, double f, doub
 
 } // namespace
 
-Tspsolver::Tspsolver(const QString &c) : Name(c) {}
+Tspsolver::Tspsolver(const QString &c)
+    : Name(c), Threads(std::clamp(int(std::thread::hardware_concurrency()) - 1, 0, 3))
+{
+}
 
 Tspsolver::~Tspsolver() = default;
 
@@ -406,6 +407,39 @@ void Tspsolver::solve(const Tdoublearray &frequencies, bool Noise)
     HasNresults = Noise;
 }
 
+namespace {
+
+// A copy of e for another thread: its own properties, each bound one fixed
+// to the value it has now, so that computing it reads nothing shared. Null
+// when e may not run elsewhere or a value cannot be had.
+std::unique_ptr<Tcircuit> FrozenClone(const Tcircuit &e)
+{
+    if (!e.ConcurrentSP)
+        return nullptr;
+    std::unique_ptr<Tcircuit> c = e.clone();
+    c->SetProperties(e.Properties->dup());
+    c->Subnet = e.Subnet;
+    c->FreqList = e.FreqList;
+    for (int i = 0; i < c->Properties->count(); ++i) {
+        Tproperty *p = c->Properties->getitems(i);
+        if (p->IsValue || (p->Proptype != PT_Float && p->Proptype != PT_Int))
+            continue;
+        try {
+            if (p->Proptype == PT_Int)
+                p->Valueint = e.getPropertyInt(p->Name);
+            else
+                p->Value = e.GetPropertyDouble(p->Name);
+        } catch (const std::exception &) {
+            return nullptr; // the netlist's own element raises it in its turn
+        }
+        p->IsValue = true;
+    }
+    c->InitSP();
+    return c;
+}
+
+} // namespace
+
 void Tspsolver::SolveSweep()
 {
     const int M = int(FreqList.size());
@@ -417,28 +451,20 @@ void Tspsolver::SolveSweep()
 
     // A block of frequencies is joined at once, one per lane of the join
     // kernels. Its elements are evaluated element by element, frequency by
-    // frequency, and their matrices copied into the block's buffer; the
-    // solver's own tees, grounds and opens never change and are copied once.
-    // Then the block is joined, by the calling thread or by a worker while
-    // the calling thread evaluates the next blocks, each in a buffer of its own.
+    // frequency, and their matrices copied into the block's buffer (the
+    // solver's own tees, grounds and opens never change and are copied once);
+    // then the block is joined. Each thread takes whole blocks: the calling
+    // thread with the netlist's elements, every further one with copies.
     const int lanes = std::min(kJoinLanes, M);
     const int blocks = (M + lanes - 1) / lanes;
-    const int workers = blocks < 2 ? 0 : std::min(Threads, blocks - 1);
     const std::size_t L = Fplan.Leaves.size();
-    std::unordered_map<const Tcircuit *, std::size_t> leafOf;
     std::vector<std::size_t> at(L); // a leaf's S in a buffer; its noise follows
     std::size_t stride = 0;
     for (std::size_t i = 0; i < L; ++i) {
         const Tcircuit *e = Fplan.Leaves[i];
-        leafOf[e] = i;
         at[i] = stride;
         stride += (Fnoise ? 2 : 1) * std::size_t(e->Size() * e->Size() * lanes);
     }
-    struct Tbuffer {
-        std::vector<Tcomplex> data;
-        std::vector<const Tcomplex *> S, N;
-    };
-    std::vector<Tbuffer> buffers(std::size_t(workers + 2));
     const auto place = [&](std::vector<Tcomplex> &data, std::size_t leaf, const Tcircuit *e, int lane) {
         const int n2 = e->Size() * e->Size();
         Tcomplex *to = data.data() + at[leaf] + std::size_t(lane);
@@ -448,26 +474,57 @@ void Tspsolver::SolveSweep()
             for (int k = 0; k < n2; ++k)
                 to[std::size_t((n2 + k) * lanes)] = e->MatrixN.data()[k];
     };
-    for (Tbuffer &b : buffers) {
-        b.data.resize(stride);
-        b.S.resize(L);
-        b.N.resize(L);
+
+    struct Tthread {
+        std::vector<Tcircuit *> leaves; // the elements it evaluates, one per leaf
+        std::vector<std::unique_ptr<Tcircuit>> copies;
+        std::vector<Tcomplex> data;
+        std::vector<const Tcomplex *> S, N;
+        TjoinWork work;
+    };
+    const auto ready = [&](Tthread &t) {
+        t.data.resize(stride);
+        t.S.resize(L);
+        t.N.resize(L);
         for (std::size_t i = 0; i < L; ++i) {
             const Tcircuit *e = Fplan.Leaves[i];
-            b.S[i] = b.data.data() + at[i];
-            b.N[i] = b.S[i] + e->Size() * e->Size() * lanes;
+            t.S[i] = t.data.data() + at[i];
+            t.N[i] = t.S[i] + e->Size() * e->Size() * lanes;
             if (e->Inserted() >= 0)
                 for (int f = 0; f < lanes; ++f)
-                    place(b.data, i, e, f);
+                    place(t.data, i, e, f);
         }
-    }
+        t.work.Reserve(Fplan, Fnoise, lanes);
+    };
 
-    const auto evaluate = [&](Tbuffer &b, int first) {
+    std::vector<Tthread> threads(1);
+    threads[0].leaves = Fplan.Leaves;
+    const int wanted = std::min(Threads, blocks - 1);
+    for (int k = 0; k < wanted; ++k) {
+        Tthread t;
+        for (Tcircuit *e : Fplan.Leaves) {
+            if (e->Inserted() >= 0) {
+                t.leaves.push_back(e); // never evaluated
+                continue;
+            }
+            std::unique_ptr<Tcircuit> c = FrozenClone(*e);
+            if (!c)
+                break;
+            t.leaves.push_back(c.get());
+            t.copies.push_back(std::move(c));
+        }
+        if (t.leaves.size() != L)
+            break; // the elements run on the calling thread only
+        threads.push_back(std::move(t));
+    }
+    for (Tthread &t : threads)
+        ready(t);
+
+    const auto solveBlock = [&](Tthread &t, int first) {
         const int size = std::min(lanes, M - first);
-        for (int i = Subnet->Count() - 1; i >= 0; --i) {
-            Tcircuit *c = Subnet->Circuits(i);
-            const auto leaf = leafOf.find(c);
-            if (leaf != leafOf.end() && c->Inserted() >= 0)
+        for (std::size_t i = L; i-- > 0;) {
+            Tcircuit *c = t.leaves[i];
+            if (c->Inserted() >= 0)
                 continue;
             const int n = c->Size();
             for (int f = 0; f < lanes; ++f) {
@@ -476,100 +533,36 @@ void Tspsolver::SolveSweep()
                 c->CalcSP(freq);
                 if (Fnoise)
                     c->CalcNoiseSP(freq);
-                if (leaf == leafOf.end())
-                    continue;
                 if (c->MatrixS.GetRows() != n || c->MatrixS.GetCols() != n || (Fnoise && c->MatrixN.GetRows() != n))
                     throw ETrellinError((c->Name() + " gives a matrix of the wrong size").toStdString());
-                place(b.data, leaf->second, c, f);
+                place(t.data, i, c, f);
             }
         }
-    };
-    const auto join = [&](const Tbuffer &b, int first, TjoinWork &w) {
-        RunJoinPlan(Fplan, b.S.data(), Fnoise ? b.N.data() : nullptr, w);
-        for (int f = 0; f < std::min(lanes, M - first); ++f)
-            ReadPorts(b.S.data(), b.N.data(), w, f, Results[std::size_t(first + f)],
+        RunJoinPlan(Fplan, t.S.data(), Fnoise ? t.N.data() : nullptr, t.work);
+        for (int f = 0; f < size; ++f)
+            ReadPorts(t.S.data(), t.N.data(), t.work, f, Results[std::size_t(first + f)],
                       Fnoise ? &Nresults[std::size_t(first + f)] : nullptr);
     };
 
-    if (workers == 0) {
-        TjoinWork w;
-        w.Reserve(Fplan, Fnoise, lanes);
-        for (int first = 0; first < M; first += lanes) {
-            evaluate(buffers[0], first);
-            join(buffers[0], first, w);
-        }
-        return;
-    }
-
     std::atomic<int> next{0};
+    std::atomic<bool> stop{false};
     std::mutex m;
-    std::condition_variable cv;
-    int available = 0; // blocks whose matrices are in their buffer
-    int finished = 0;
-    std::vector<char> done(std::size_t(blocks), 0);
-    bool stop = false;
     std::exception_ptr failure;
-    const auto fail = [&](std::exception_ptr e) {
-        std::lock_guard lock(m);
-        if (!failure)
-            failure = e;
-        stop = true;
-        cv.notify_all();
-    };
-    const auto work = [&] {
-        TjoinWork w;
-        w.Reserve(Fplan, Fnoise, lanes);
-        for (;;) {
-            const int k = next.fetch_add(1);
-            if (k >= blocks)
-                return;
-            {
-                std::unique_lock lock(m);
-                cv.wait(lock, [&] { return stop || available > k; });
-                if (stop)
-                    return;
-            }
-            try {
-                join(buffers[std::size_t(k) % buffers.size()], k * lanes, w);
-            } catch (...) {
-                fail(std::current_exception());
-                return;
-            }
+    const auto run = [&](Tthread &t) {
+        try {
+            for (int k = next++; k < blocks && !stop; k = next++)
+                solveBlock(t, k * lanes);
+        } catch (...) {
             std::lock_guard lock(m);
-            done[std::size_t(k)] = 1;
-            ++finished;
-            cv.notify_all();
+            if (!failure)
+                failure = std::current_exception();
+            stop = true;
         }
     };
     std::vector<std::thread> pool;
-    for (int t = 0; t < workers; ++t)
-        pool.emplace_back(work);
-
-    try {
-        const int R = int(buffers.size());
-        for (int k = 0; k < blocks; ++k) {
-            if (k >= R) {
-                // The buffer is free once the block that used it before is joined.
-                std::unique_lock lock(m);
-                cv.wait(lock, [&] { return stop || done[std::size_t(k - R)]; });
-                if (stop)
-                    break;
-            }
-            evaluate(buffers[std::size_t(k % R)], k * lanes);
-            std::lock_guard lock(m);
-            available = k + 1;
-            cv.notify_all();
-        }
-        std::unique_lock lock(m);
-        cv.wait(lock, [&] { return stop || finished == blocks; });
-    } catch (...) {
-        fail(std::current_exception());
-    }
-    {
-        std::lock_guard lock(m);
-        stop = true;
-        cv.notify_all();
-    }
+    for (std::size_t k = 1; k < threads.size(); ++k)
+        pool.emplace_back(run, std::ref(threads[k]));
+    run(threads[0]);
     for (std::thread &t : pool)
         t.join();
     if (failure)

@@ -12,9 +12,12 @@
 // pins and an open on every pin that nothing else touches, so that every net
 // carries exactly two pins. The join sequence depends on that topology only,
 // so it is planned once per solve (JoinPlan.h); a frequency then costs its
-// element evaluations and its joins. The elements are evaluated on the
-// calling thread; the joins of a block of frequencies may run on worker
-// threads, each frequency's arithmetic the same whichever thread does it.
+// element evaluations and its joins, and a sweep allocates nothing once it
+// runs. Frequencies are solved in blocks, joined together in the lanes of the
+// join kernels; blocks may go to further threads, which evaluate copies of
+// the elements. Every frequency's numbers are the same, to the bit, however
+// the sweep is divided and whether it is solved whole or one frequency at a
+// time (SolveOnce).
 //
 // After the sweep the auxiliary elements are removed and the netlist holds
 // its own elements again (disabled ones at the end of the list). The solver
@@ -60,8 +63,8 @@ public:
     TCvector PortZ;
     bool Hasresults = false;
     bool HasNresults = false;
-    // Worker threads the joins may use besides the calling thread. The
-    // results do not depend on it.
+    // Threads a sweep may use besides the calling thread (one fewer than the
+    // processors, at most 3, by default). The results do not depend on it.
     int Threads = 0;
 
     // Forgets the results.

@@ -6,6 +6,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <initializer_list>
 #include <memory>
 #include <utility>
@@ -24,6 +25,16 @@ T *Place(Tnet &net, const QStringList &nodes, TpropValues props = {})
         e->Addproperty(name, value, false);
     e->SetName(QStringLiteral("E") + QString::number(net.Count()));
     return static_cast<T *>(net.insertCircuit(std::move(e)));
+}
+
+// The largest difference between the entries of a and b.
+inline double MaxDeviation(const TCmatrix &a, const TCmatrix &b)
+{
+    double d = 0;
+    for (int r = 0; r < a.GetRows(); ++r)
+        for (int c = 0; c < a.GetCols(); ++c)
+            d = std::max(d, CMag(a(r, c) - b(r, c)));
+    return d;
 }
 
 // A plain integer property.

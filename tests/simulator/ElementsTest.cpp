@@ -15,6 +15,7 @@
 #include "simulator/elements/PhaseDelay.h"
 #include "simulator/elements/PowerDividers.h"
 #include "simulator/elements/Transformers.h"
+#include "simulator/CircuitBuilder.h"
 
 #include <cmath>
 #include <functional>
@@ -43,15 +44,6 @@ void ExpectNear(const Tcomplex &got, const Tcomplex &want, double tol = 1e-12)
 {
     EXPECT_NEAR(got.r, want.r, tol);
     EXPECT_NEAR(got.i, want.i, tol);
-}
-
-double MaxDeviation(const TCmatrix &a, const TCmatrix &b)
-{
-    double d = 0;
-    for (int r = 0; r < a.GetRows(); ++r)
-        for (int c = 0; c < a.GetCols(); ++c)
-            d = std::max(d, CMag(a(r, c) - b(r, c)));
-    return d;
 }
 
 } // namespace

@@ -39,15 +39,6 @@ TCmatrix SolveAt(Tnet &net, double f, bool noise = false, TCmatrix *N = nullptr)
     return solver.Results.at(0);
 }
 
-double MaxDeviation(const TCmatrix &a, const TCmatrix &b)
-{
-    double d = 0;
-    for (int r = 0; r < a.GetRows(); ++r)
-        for (int c = 0; c < a.GetCols(); ++c)
-            d = std::max(d, CMag(a(r, c) - b(r, c)));
-    return d;
-}
-
 // Every pin name of the netlist, element by element.
 std::multiset<QString> PinNames(const Tnet &net)
 {
