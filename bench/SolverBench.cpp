@@ -84,15 +84,19 @@ Tdoublearray Frequencies(int M)
     return f;
 }
 
-// Seconds per solve (building the netlist included), repeated to at least
-// 0.3 s; cpu gets the processor seconds of all threads per solve.
+// Seconds of the fastest of at least three solves (building the netlist
+// included), repeated to at least 0.3 s in all; cpu gets its processor
+// seconds, all threads'. The fastest run is the one least disturbed by the
+// machine's other work.
 double OurTime(int N, int M, bool noise, int threads, double &cpu, Tspsolver *keep = nullptr)
 {
     const Tdoublearray freqs = Frequencies(M);
     int runs = 0;
-    const double cpu0 = ProcessCpu();
+    double best = 1e300;
     const double start = Now();
     do {
+        const double cpu0 = ProcessCpu();
+        const double t0 = Now();
         Tnet net;
         Ladder(net, N);
         Tspsolver solver;
@@ -102,9 +106,12 @@ double OurTime(int N, int M, bool noise, int threads, double &cpu, Tspsolver *ke
         if (keep && runs == 0)
             keep->Results = solver.Results;
         ++runs;
-    } while (Now() - start < 0.3);
-    cpu = (ProcessCpu() - cpu0) / runs;
-    return (Now() - start) / runs;
+        if (Now() - t0 < best) {
+            best = Now() - t0;
+            cpu = ProcessCpu() - cpu0;
+        }
+    } while (runs < 3 || Now() - start < 0.3);
+    return best;
 }
 
 // The ladder as a SPICE deck whose control block runs analysis ("ac" or
@@ -144,6 +151,7 @@ double RunSpice(const QString &file, double &cpu)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? wall : -1;
 }
 
+// The fastest of two runs (three when a run is short), as for ours.
 double Spice(const QTemporaryDir &dir, int N, int M, const QString &analysis, bool noise, double &cpu)
 {
     const QString name = dir.filePath("ladder.cir");
@@ -151,7 +159,18 @@ double Spice(const QTemporaryDir &dir, int N, int M, const QString &analysis, bo
     f.open(QIODevice::WriteOnly | QIODevice::Truncate);
     f.write((SpiceDeck(N, M, analysis, noise) + ".endc\n.end\n").toLatin1());
     f.close();
-    return RunSpice(name, cpu);
+    double best = -1;
+    for (int run = 0; run < 3 && (run < 2 || best < 1); ++run) {
+        double c = 0;
+        const double wall = RunSpice(name, c);
+        if (wall < 0)
+            return -1;
+        if (best < 0 || wall < best) {
+            best = wall;
+            cpu = c;
+        }
+    }
+    return best;
 }
 
 // The largest difference between our S21 and ngspice's on the 10-section ladder.
@@ -215,10 +234,10 @@ int main(int argc, char **argv)
     PrintLoad("start");
     std::printf("S21 against ngspice .sp, 10 sections, 101 frequencies: largest difference %.3g\n", CrossCheck(dir));
     const int threads = int(std::min(3u, std::max(2u, std::thread::hardware_concurrency()) - 1));
-    std::printf("Times per run in ms, wall clock (processor time of all threads). ours: one thread; ours xT: the\n"
-                "joins on %d worker threads. ngspice runs whole, netlist and start-up included; so do we (netlist\n"
-                "built, solved). Ratios: ngspice processor time over ours on one thread, and ngspice .sp wall over\n"
-                "ours xT wall.\n",
+    std::printf("Times in ms of the fastest of repeated runs, wall clock (processor time of all threads).\n"
+                "ours: one thread; ours xT: %d threads more. ngspice runs whole, netlist and start-up included;\n"
+                "so do we (netlist built, solved). Ratios: ngspice processor time over ours on one thread, and\n"
+                "ngspice .sp wall over ours xT wall.\n",
                 threads);
     std::printf("\n%5s %6s %5s | %17s %9s %7s | %17s %17s | %7s %7s %8s\n", "N", "M", "noise", "ours", "ours xT",
                 "ns/join", "ngspice .ac", "ngspice .sp", ".ac/us", ".sp/us", ".sp/usxT");

@@ -73,9 +73,13 @@ Tresistor::Tresistor() : TpassiveCircuit(2)
     Ftype = CIR_RES;
 }
 
-void Tresistor::CalcSP(double)
+void Tresistor::InitSP()
 {
     Res = GetPropertyDouble(QStringLiteral("R"));
+}
+
+void Tresistor::CalcSP(double)
+{
     SetSeriesExact(*this, Res / Z0);
 }
 
@@ -145,9 +149,14 @@ Tcapacitor::Tcapacitor() : TpassiveCircuit(2)
     IsISource = true;
 }
 
+void Tcapacitor::InitSP()
+{
+    cap = GetPropertyDouble(QStringLiteral("C"));
+}
+
 void Tcapacitor::CalcSP(double frequency)
 {
-    const Tcomplex y(0, Omega(frequency) * GetPropertyDouble(QStringLiteral("C")) * Z0);
+    const Tcomplex y(0, Omega(frequency) * cap * Z0);
     const Tcomplex d = Reciprocal(1.0 + 2.0 * y);
     MatrixS(0, 0) = d;
     MatrixS(1, 1) = d;
@@ -217,9 +226,14 @@ Tinductor::Tinductor() : TpassiveCircuit(2)
     IsISource = true;
 }
 
+void Tinductor::InitSP()
+{
+    ind = GetPropertyDouble(QStringLiteral("L"));
+}
+
 void Tinductor::CalcSP(double frequency)
 {
-    SetSeriesExact(*this, Tcomplex(0, Omega(frequency) * GetPropertyDouble(QStringLiteral("L")) / Z0));
+    SetSeriesExact(*this, Tcomplex(0, Omega(frequency) * ind / Z0));
 }
 
 void Tinductor::InitDC()

@@ -53,6 +53,8 @@ public:
     Tresistor();
     Tresistor(const Tresistor &C, TDupTag) : TpassiveCircuit(C, TDupTag{}) {}
     std::unique_ptr<Tcircuit> clone() const override { return CloneAs(*this); }
+    // The values are read once per solve.
+    void InitSP() override;
     void CalcSP(double frequency) override;
     void CalcNoiseSP(double frequency) override;
     void InitDC() override;
@@ -81,6 +83,7 @@ public:
     Tcapacitor();
     Tcapacitor(const Tcapacitor &C, TDupTag) : TpassiveCircuit(C, TDupTag{}) {}
     std::unique_ptr<Tcircuit> clone() const override { return CloneAs(*this); }
+    void InitSP() override;
     void CalcSP(double frequency) override;
     void InitDC() override;
     void CalcAC(double frequency) override;
@@ -118,11 +121,13 @@ public:
     Tinductor();
     Tinductor(const Tinductor &C, TDupTag) : TpassiveCircuit(C, TDupTag{}) {}
     std::unique_ptr<Tcircuit> clone() const override { return CloneAs(*this); }
+    void InitSP() override;
     void CalcSP(double frequency) override;
     void InitDC() override;
     void CalcAC(double frequency) override;
 
     double LastFreq = 0;
+    double ind = 0; // "L" of the solve
 };
 
 // "L" and "C" in parallel, the tank in series between the pins.
