@@ -499,7 +499,9 @@ void Tspsolver::SolveSweep()
 
     std::vector<Tthread> threads(1);
     threads[0].leaves = Fplan.Leaves;
-    const int wanted = std::min(Threads, blocks - 1);
+    // A further thread copies every element and has buffers of its own: it
+    // pays when it gets a fair number of blocks.
+    const int wanted = std::min(Threads, blocks / 8 - 1);
     for (int k = 0; k < wanted; ++k) {
         Tthread t;
         for (Tcircuit *e : Fplan.Leaves) {
