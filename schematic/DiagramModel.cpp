@@ -255,6 +255,15 @@ Tsymbol *TDiagramModel::AddSymbol(std::unique_ptr<Tsymbol> &&L, double Xpos, dou
                 SplitConnection(w, pin.get(), segment);
             }
         }
+        // A part dropped along a wire goes in series with it: the piece of
+        // wire that the splits leave between two of its own pins would short it.
+        for (std::size_t i = 0; i < Fconnections.size();) {
+            const Tconnection *w = Fconnections[i].get();
+            if (w->FStartNode && w->FEndNode && w->FStartNode->Iparent == added && w->FEndNode->Iparent == added)
+                DeleteConnection(Fconnections[i].get());
+            else
+                ++i;
+        }
         EndCompoundEdit();
     }
     SetDataChanged();
