@@ -85,6 +85,9 @@ bool TDiagramModel::ClickSelect(int X, int Y, bool Shift)
         hit = true;
     }
     if (TCommonItem *item = OverObject(X, Y)) {
+        // The item toggles from the state it had before the rest was
+        // deselected, so that a second click on it deselects it.
+        const bool was = item->selected();
         if (!Shift)
             Selectall(false);
         if (auto *s = dynamic_cast<Tsymbol *>(item)) {
@@ -92,10 +95,10 @@ bool TDiagramModel::ClickSelect(int X, int Y, bool Shift)
                 s->PRSelected = !s->PRSelected;
             } else {
                 DeselectProps();
-                s->SetSelected(!s->selected());
+                s->SetSelected(!was);
             }
         } else {
-            item->SetSelected(!item->selected());
+            item->SetSelected(!was);
         }
         hit = true;
     } else if (TSchNode *j = OverFloatingNode(X, Y)) {
