@@ -3,6 +3,9 @@
 #include "charts/AppCursors.h"
 #include "schematic/DiagramPainter.h"
 
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -15,6 +18,7 @@ TDiagram::TDiagram(QWidget *AOwner) : QWidget(AOwner)
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
+    setAcceptDrops(true);
     SetCanvas(width(), height());
     CursorChanged();
 }
@@ -160,4 +164,31 @@ void TDiagram::keyPressEvent(QKeyEvent *event)
     // platform gives with them; a Tab key is no Ctrl+I.
     if (event->modifiers().testFlag(Qt::ControlModifier) && event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z)
         KeyPress(event->key() - Qt::Key_A + 1);
+}
+
+void TDiagram::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (OnDragOver && OnDragOver(this, event))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TDiagram::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (OnDragOver && OnDragOver(this, event))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TDiagram::dropEvent(QDropEvent *event)
+{
+    if (!OnDragOver || !OnDragOver(this, event)) {
+        event->ignore();
+        return;
+    }
+    if (OnDragDrop)
+        OnDragDrop(this, event);
+    event->acceptProposedAction();
 }

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QWidget>
 
+class QDropEvent;
 class QMenu;
 class QPainter;
 
@@ -30,6 +31,10 @@ public:
     // The item menu (over a selected item) and the sheet menu; not owned.
     QMenu *PopupMenu = nullptr;
     QMenu *SchemMenu = nullptr;
+    // Drops on the sheet go to the host: OnDragOver says whether it takes
+    // what is dragged (without it every drop is refused), OnDragDrop takes it.
+    std::function<bool(TDiagram *Sender, QDropEvent *Event)> OnDragOver;
+    std::function<void(TDiagram *Sender, QDropEvent *Event)> OnDragDrop;
 
     // Paints the diagram onto a canvas of Width by Height pixels with margins
     // (printing and print preview choose them).
@@ -55,6 +60,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void PaintSheet();

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 using schem::Tsymbol;
@@ -240,6 +241,7 @@ Tsymbol *TDiagramModel::AddSymbol(std::unique_ptr<Tsymbol> &&L, double Xpos, dou
         }
     }
     if (wire) {
+        std::vector<Tconnection *> split;
         for (const auto &pin : added->Nodes) {
             if (!pin)
                 continue;
@@ -253,16 +255,30 @@ Tsymbol *TDiagramModel::AddSymbol(std::unique_ptr<Tsymbol> &&L, double Xpos, dou
             if (OverConnections(p.x(), p.y(), w, segment)) {
                 FUndoBuffer.Record<TMoveConnectionUndo>(*this, w);
                 SplitConnection(w, pin.get(), segment);
+                split.push_back(w);
+                split.push_back(Fconnections.back().get());
             }
         }
-        // A part dropped along a wire goes in series with it: the piece of
-        // wire that the splits leave between two of its own pins would short it.
-        for (std::size_t i = 0; i < Fconnections.size();) {
-            const Tconnection *w = Fconnections[i].get();
-            if (w->FStartNode && w->FEndNode && w->FStartNode->Iparent == added && w->FEndNode->Iparent == added)
-                DeleteConnection(Fconnections[i].get());
-            else
-                ++i;
+        // A part dropped along a wire goes in series with it: a piece of the
+        // split wire left running from one of its pins to another would short it.
+        auto pinAt = [this, added](const TSchNode *n) {
+            for (int i = 0; i < added->NodeCount(); ++i) {
+                const TSchNode *pin = added->Nodes[std::size_t(i)].get();
+                if (!pin || !n)
+                    continue;
+                const QPoint d = NodePixelPos(*n) - NodePixelPos(*pin);
+                if (pin == n || (std::abs(d.x()) <= 5 && std::abs(d.y()) <= 5))
+                    return i;
+            }
+            return -1;
+        };
+        for (Tconnection *w : split) {
+            if (IndexOfConnection(w) < 0)
+                continue;
+            const int a = pinAt(w->FStartNode);
+            const int b = pinAt(w->FEndNode);
+            if (a >= 0 && b >= 0 && a != b)
+                DeleteConnection(w);
         }
         EndCompoundEdit();
     }

@@ -191,6 +191,8 @@ public:
     void Zoom(double Aval);
     // The view becomes the pixel rectangle OrgPt..MovePt; the caller repaints.
     void Zoomarea();
+    // The next drag on the sheet chooses the view.
+    void Selectzoom();
     // Shows every item and wire with a twentieth to spare; nothing when the
     // diagram is empty or its bounds have no width or height.
     void FitView();

@@ -67,6 +67,12 @@ void TDiagramModel::NewShape(TDrawingTool T)
 
 void TDiagramModel::Placechart() { SetTool(dtchart); }
 
+void TDiagramModel::Selectzoom()
+{
+    CancelDrawMode();
+    SetDiagramCursor(dcZoomArea);
+}
+
 // ---------------------------------------------------------------- press
 
 void TDiagramModel::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)

@@ -79,6 +79,17 @@ TEST(DiagramClipboard, ASymbolDroppedOnPinsAndWiresIsWiredInOneStep)
     EXPECT_EQ(Wires(D)[1].start, r3->Nodes[1].get());
     EXPECT_EQ(Wires(D)[1].end, r2->Nodes[0].get());
 
+    // The same with one pin on the wire and the other on the pin the wire ends on.
+    D.undo();
+    Tsymbol *r7 = PlaceSymbol(D, *D.res, "R7", 100, 20);
+    ASSERT_EQ(D.ConnectionCount(), 2);
+    EXPECT_EQ(Wires(D)[0].start, r1->Nodes[1].get());
+    EXPECT_EQ(Wires(D)[0].end, r7->Nodes[0].get());
+    EXPECT_EQ(Wires(D)[1].start, r2->Nodes[0].get());
+    EXPECT_EQ(Wires(D)[1].end, r7->Nodes[1].get());
+    D.undo();
+    PlaceSymbol(D, *D.res, "R3", 70, 20);
+
     // A pin dropped on another symbol's pin is wired to it.
     Tsymbol *r4 = PlaceSymbol(D, *D.res, "R4", 140, 60);
     Tsymbol *r5 = PlaceSymbol(D, *D.res, "R5", 160, 60);

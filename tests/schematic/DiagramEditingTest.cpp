@@ -171,6 +171,14 @@ TEST_F(TEditSheet, KeysMoveAndZoomTheView)
     QTest::keyClick(&D, Qt::Key_Minus, Qt::KeypadModifier);
     QTest::keyClick(&D, Qt::Key_Right);
     EXPECT_DOUBLE_EQ(D.Hcenter(), h + w / 20);
+
+    // A drag with the zoom-area cursor chooses the view.
+    D.Selectzoom();
+    EXPECT_EQ(D.DiagramCursor(), dcZoomArea);
+    Drag({D.WorldToPixel(40, 40)}, {D.WorldToPixel(200, 80)});
+    EXPECT_NEAR(D.ViewWidth(), 160, 1);
+    EXPECT_NEAR(D.Hcenter(), 120, 1);
+    EXPECT_EQ(D.DiagramCursor(), dcArrow);
 }
 
 TEST_F(TEditSheet, DoubleClicksStepThroughStackedItemsAndFitAnEmptySpot)
