@@ -317,26 +317,8 @@ void TDiagramModel::CopySelectedToClipBoard()
             e.Merge(b);
         first = false;
     };
-    for (const auto &item : buffer.Items) {
-        TPextents b;
-        if (const auto *s = dynamic_cast<const Tsymbol *>(item.get())) {
-            b = SymbolWorldBox(*s);
-            if (s->PRwidth != 0 || s->Prheight != 0) {
-                TPextents t;
-                t.Left = s->Xorg + s->Left() + s->PRLeft;
-                t.bot = s->Yorg + s->Top() + s->PRTop;
-                t.Right = t.Left + s->PRwidth;
-                t.top = t.bot + s->Prheight;
-                b.Merge(t);
-            }
-        } else {
-            b.Left = item->Left();
-            b.bot = item->Top();
-            b.Right = item->Left() + item->Width();
-            b.top = item->Top() + item->Height();
-        }
-        take(b);
-    }
+    for (const auto &item : buffer.Items)
+        take(ItemExtents(*item));
     for (const auto &w : buffer.Wires)
         if (w->Points.Fsize > 0)
             take(w->GetExtents());

@@ -164,6 +164,8 @@ public:
     // SnapPoint when GridSnap is on, else the point unchanged.
     Tvertex SnapPair(double x, double y) const;
     static Tvertex NodeWorldPos(const TSchNode &n);
+    // Sets a wire's first and last vertex to where its end nodes are.
+    static void FollowNodes(Tconnection &w);
     QPoint NodePixelPos(const TSchNode &n) const { return WorldToPixel(NodeWorldPos(n)); }
     // World bounds of a symbol's drawing (origin, turn and mirror applied).
     static TPextents SymbolWorldBox(const schem::Tsymbol &s);
@@ -453,8 +455,6 @@ private:
     TSchNode *PinAt(const QPoint &p, const schem::Tsymbol *skip, bool noprobes) const;
     // Makes sure j, a junction left without wires, is taken out (recorded).
     void RemoveJunction(TSchNode *j);
-    // Sets a wire's first and last vertex from its end nodes.
-    static void FollowNodes(Tconnection &w);
 
     TDiagramCursor FCursor = dcArrow;
     int FCompoundDepth = 0;

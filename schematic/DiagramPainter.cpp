@@ -586,10 +586,7 @@ void TDiagramPainter::PaintWire(Tconnection &W, const Tvertex &Apos, bool editin
 {
     if (W.Points.Fsize == 0)
         return;
-    if (W.FStartNode)
-        W.Points.SetVertex(0, TDiagramModel::NodeWorldPos(*W.FStartNode));
-    if (W.FEndNode && W.Points.Fsize > 1)
-        W.Points.SetVertex(W.Points.Fsize - 1, TDiagramModel::NodeWorldPos(*W.FEndNode));
+    TDiagramModel::FollowNodes(W);
     W.PL = FD.PolygonToPixelsAt(W.Points, Apos);
     TDiagramShape &s = Add(TDiagramShape::Polyline);
     for (const QPoint &p : W.PL)
@@ -637,10 +634,7 @@ void TDiagramPainter::PaintConnection(Tconnection &W, const Tvertex &Wxy, bool m
 {
     if (W.Points.Fsize == 0)
         return;
-    if (W.FStartNode)
-        W.Points.SetVertex(0, TDiagramModel::NodeWorldPos(*W.FStartNode));
-    if (W.FEndNode && W.Points.Fsize > 1)
-        W.Points.SetVertex(W.Points.Fsize - 1, TDiagramModel::NodeWorldPos(*W.FEndNode));
+    TDiagramModel::FollowNodes(W);
     const std::vector<QPoint> pts = FD.PolygonToPixelsAt(W.Points, Wxy);
     if (!mode) {
         // Ends on a pin or on nothing show as lime squares of one world unit.
