@@ -1,6 +1,7 @@
 #include "schematic/Diagram.h"
 
 #include "charts/AppCursors.h"
+#include "platform/UserPrompt.h"
 #include "schematic/DiagramPainter.h"
 
 #include <QDragEnterEvent>
@@ -12,6 +13,21 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWheelEvent>
+
+namespace {
+
+// An edit the host refused (or any other failure of a gesture) is shown to
+// the user; it never leaves through the window system's event loop.
+template <class F> void Guarded(F &&edit)
+{
+    try {
+        edit();
+    } catch (const std::exception &e) {
+        UserPrompt().Show(TPromptKind::Error, QString::fromUtf8(e.what()));
+    }
+}
+
+} // namespace
 
 TDiagram::TDiagram(QWidget *AOwner) : QWidget(AOwner)
 {
@@ -114,7 +130,7 @@ void TDiagram::mousePressEvent(QMouseEvent *event)
     FDoubleClick = false;
     EnsurePainted();
     const QPoint p = event->position().toPoint();
-    MouseDown(event->button(), event->modifiers(), p.x(), p.y());
+    Guarded([&] { MouseDown(event->button(), event->modifiers(), p.x(), p.y()); });
 }
 
 void TDiagram::mouseMoveEvent(QMouseEvent *event)
@@ -122,7 +138,7 @@ void TDiagram::mouseMoveEvent(QMouseEvent *event)
     QWidget::mouseMoveEvent(event);
     EnsurePainted();
     const QPoint p = event->position().toPoint();
-    MouseMove(event->buttons(), event->modifiers(), p.x(), p.y());
+    Guarded([&] { MouseMove(event->buttons(), event->modifiers(), p.x(), p.y()); });
 }
 
 void TDiagram::mouseReleaseEvent(QMouseEvent *event)
@@ -134,7 +150,7 @@ void TDiagram::mouseReleaseEvent(QMouseEvent *event)
     }
     EnsurePainted();
     const QPoint p = event->position().toPoint();
-    MouseUp(event->button(), event->modifiers(), p.x(), p.y());
+    Guarded([&] { MouseUp(event->button(), event->modifiers(), p.x(), p.y()); });
 }
 
 void TDiagram::mouseDoubleClickEvent(QMouseEvent *event)
@@ -144,13 +160,15 @@ void TDiagram::mouseDoubleClickEvent(QMouseEvent *event)
     if (Readonly || event->button() != Qt::LeftButton)
         return;
     EnsurePainted();
-    DblClick();
+    Guarded([this] { DblClick(); });
 }
 
 void TDiagram::wheelEvent(QWheelEvent *event)
 {
     const int delta = event->angleDelta().y();
-    if (delta != 0 && MouseWheel(delta))
+    bool turned = false;
+    Guarded([&] { turned = delta != 0 && MouseWheel(delta); });
+    if (turned)
         event->accept();
     else
         QWidget::wheelEvent(event);
@@ -159,11 +177,14 @@ void TDiagram::wheelEvent(QWheelEvent *event)
 void TDiagram::keyPressEvent(QKeyEvent *event)
 {
     EnsurePainted();
-    KeyDown(event->key(), event->modifiers());
-    // The control characters come from Ctrl and a letter, whatever text the
-    // platform gives with them; a Tab key is no Ctrl+I.
-    if (event->modifiers().testFlag(Qt::ControlModifier) && event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z)
-        KeyPress(event->key() - Qt::Key_A + 1);
+    Guarded([&] {
+        KeyDown(event->key(), event->modifiers());
+        // The control characters come from Ctrl and a letter, whatever text
+        // the platform gives with them; a Tab key is no Ctrl+I.
+        if (event->modifiers().testFlag(Qt::ControlModifier) && event->key() >= Qt::Key_A &&
+            event->key() <= Qt::Key_Z)
+            KeyPress(event->key() - Qt::Key_A + 1);
+    });
 }
 
 void TDiagram::dragEnterEvent(QDragEnterEvent *event)
@@ -189,6 +210,6 @@ void TDiagram::dropEvent(QDropEvent *event)
         return;
     }
     if (OnDragDrop)
-        OnDragDrop(this, event);
+        Guarded([&] { OnDragDrop(this, event); });
     event->acceptProposedAction();
 }

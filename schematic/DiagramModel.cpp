@@ -729,7 +729,12 @@ void TDiagramModel::SetDataChanged()
 void TDiagramModel::undo()
 {
     Loading = true;
-    FUndoBuffer.Undo();
+    try {
+        FUndoBuffer.Undo();
+    } catch (...) {
+        Loading = false;
+        throw;
+    }
     Loading = false;
     SetDataChanged();
 }
@@ -737,7 +742,12 @@ void TDiagramModel::undo()
 void TDiagramModel::Redo()
 {
     Loading = true;
-    FUndoBuffer.Redo();
+    try {
+        FUndoBuffer.Redo();
+    } catch (...) {
+        Loading = false;
+        throw;
+    }
     Loading = false;
     SetDataChanged();
 }

@@ -2,6 +2,8 @@
 
 #include "SchematicFixtures.h"
 
+#include "numeric/Errors.h"
+#include "platform/UserPrompt.h"
 #include "schematic/Diagram.h"
 
 #include <QTest>
@@ -299,4 +301,20 @@ TEST_F(TEditSheet, TheOutlineFollowsThePointerWhilePlacing)
     EXPECT_EQ(D.Fdrawmode, dmnone);
     Move({250, 200});
     EXPECT_EQ(Dark(D.grab().toImage(), at), 0);
+}
+
+TEST_F(TEditSheet, ARefusedPlacementIsShownAndChangesNothing)
+{
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    D.OnNewSymbolplaced = [](TCommonItem *) { throw ETrellinError("No element is defined for this symbol"); };
+    D.PlaceItem("BOX", box.get());
+    Click({250, 200});
+    EXPECT_EQ(prompt.shown, QStringList{"No element is defined for this symbol"});
+    EXPECT_EQ(D.ItemCount(), 2);
+    EXPECT_EQ(D.LibItemCount(), 1);
+    EXPECT_EQ(D.GetLibItem(0)->RefCount, 2);
+    EXPECT_EQ(D.UndoBuffer().Count(), 0);
+    EXPECT_FALSE(D.Incompound);
+    EXPECT_EQ(D.Fdrawmode, dmPlacing) << "the user may try again";
 }
