@@ -17,13 +17,15 @@ configure: deps
 	  cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS); \
 	fi
 
+# The program and the files beside it; the test programs are built by `make test`.
 build: configure
-	cmake --build $(BUILD) -j $(JOBS)
+	cmake --build $(BUILD) -j $(JOBS) --target Trellin3 trellin_help
 
 run: build
 	cd $(BUILD) && ./Trellin3 $(wildcard $(CURDIR)/examples/amp.s2p)
 
-test: build
+test: configure
+	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 bench: configure

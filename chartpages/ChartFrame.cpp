@@ -20,10 +20,12 @@
 #include "shell/TabbedHeader.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLocale>
 #include <QMdiSubWindow>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QTreeWidgetItem>
 #include <QVBoxLayout>
@@ -106,6 +108,7 @@ TChartFrame::TChartFrame(QWidget *Aowner, const QString &Aname, TgraphType Chart
         layout->addWidget(FSmith, 1);
     }
     layout->addWidget(NumGrid, 1);
+    chart()->installEventFilter(this);
     TChartModel &m = Model();
     m.OnDataChanged = [this](TChartModel *) { ChartDataChanged(); };
     m.OnKeypress = [this](TChartModel *, QChar c) { KeyPressed(c); };
@@ -151,10 +154,11 @@ void TChartFrame::Setview(int value)
         const char *title;
         const char *units;
     };
+    // The R and X views draw the impedance normalised to the chart's reference.
     static const TViewTitles views[9] = {
         {Zsmith, nullptr, nullptr}, {Ysmith, nullptr, nullptr}, {Polar, nullptr, nullptr},
         {Logmag, "|S|", "dB"},      {LinMag, "|S|", ""},        {Zsmith, nullptr, nullptr},
-        {ct_phase, "Phase", "deg"}, {GridR, "|R|", "ohm"},      {GridX, "|X|", "ohm"},
+        {ct_phase, "Phase", "deg"}, {GridR, "R/Z0", ""},        {GridX, "X/Z0", ""},
     };
     if (value == 9) {
         // Time gating has no page of its own here: the page shows nothing.
@@ -163,6 +167,15 @@ void TChartFrame::Setview(int value)
         Fview = 9;
         return;
     }
+    // Showing another view changes nothing the page would save: its data
+    // stay unchanged, whatever the view's titles and limits do.
+    const bool pageChanged = DataChanged;
+    const bool chartChanged = FSmith->DataChanged;
+    const auto keepChangeState = qScopeGuard([&] {
+        DataChanged = pageChanged;
+        FSmith->DataChanged = chartChanged;
+        emit EditStateChanged();
+    });
     if (value >= 0 && value <= 8 && value != 5) {
         const TViewTitles &v = views[value];
         FSmith->SetChartType(v.type);
@@ -182,8 +195,29 @@ void TChartFrame::Setview(int value)
         NumGrid->hide();
         FSmith->show();
         FSmith->Initgraph();
+        FitViewOnce(value);
         FSmith->Repaint();
     }
+}
+
+void TChartFrame::FitViewOnce(int view)
+{
+    if (!FSmith || view < 0 || view >= static_cast<int>(FFitted.size()) || FFitted[static_cast<std::size_t>(view)])
+        return;
+    if (FSmith->CurveCount() == 0)
+        return;
+    FFitted[static_cast<std::size_t>(view)] = true;
+    // The Smith views have fixed scales; the others take their curves' range.
+    if (FSmith->ChartType() == Zsmith || FSmith->ChartType() == Ysmith)
+        return;
+    // Fitting the view is no change to the page's data.
+    const bool pageChanged = DataChanged;
+    const bool chartChanged = FSmith->DataChanged;
+    FSmith->Rescale(LeftScale);
+    FSmith->Rescale(RightScale);
+    FSmith->RescaleX();
+    DataChanged = pageChanged;
+    FSmith->DataChanged = chartChanged;
 }
 
 // A read-only table of the curves' points: frequency, then each curve's value.
@@ -463,7 +497,20 @@ void TChartFrame::Paste()
     PaintChart();
 }
 
-void TChartFrame::SelectAll() { Model().Selectall(true); }
+void TChartFrame::SelectAll()
+{
+    Model().Selectall(true);
+    emit EditStateChanged();
+}
+
+bool TChartFrame::IsModified() const { return DataChanged || Model().DataChanged; }
+
+bool TChartFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == chart() && (event->type() == QEvent::KeyRelease || event->type() == QEvent::MouseButtonRelease))
+        emit EditStateChanged();
+    return TPageFrame::eventFilter(watched, event);
+}
 
 void TChartFrame::KeyPressed(QChar c)
 {
@@ -481,6 +528,7 @@ void TChartFrame::ChartDataChanged()
     DataChanged = true;
     if (OnDataChanged)
         OnDataChanged(this);
+    emit EditStateChanged();
 }
 
 bool TChartFrame::CheckChanged()
@@ -532,9 +580,15 @@ void TChartFrame::OpenFile(const QString &Fn)
     }
     LoadedFromDisk = true;
     setToolTip(Filename);
+    // New curves: every view is fitted to them when it is first shown; a
+    // Smith chart file brings the limits it was saved with.
+    FFitted.fill(FSmith && ExtractFileExtAny(Fn).toUpper() == u".WQD");
+    if (FSmith)
+        FitViewOnce(Fview);
     Model().DataChanged = false;
     DataChanged = false;
     PaintChart();
+    emit EditStateChanged();
 }
 
 QString TChartFrame::SaveToFile(const QString &filename)
@@ -542,10 +596,17 @@ QString TChartFrame::SaveToFile(const QString &filename)
     if (IsCsvFile(filename)) {
         // A spreadsheet copy: the page keeps its own file.
         QString written;
-        if (FXY)
+        if (FXY) {
             SaveCsvFile(filename, *FXY, written);
-        else
-            SaveCsvFile(filename, *FSmith, written);
+        } else {
+            QStringList leftOut;
+            SaveCsvFile(filename, *FSmith, written, &leftOut);
+            if (!leftOut.isEmpty())
+                UserPrompt().Show(TPromptKind::Information,
+                                  "Not written to " + QFileInfo(filename).fileName() + ": " + leftOut.join(", ") +
+                                      ". The table holds the curves on the frequencies of " +
+                                      FSmith->GetCurve(0)->Legend + "; these have other frequencies.");
+        }
         return written;
     }
     if (FXY) {
@@ -629,6 +690,8 @@ void TChartFrame::Load(TFileParser &F)
         TSmithPageState state;
         state.View = Fview;
         ReadSmithPageBlock(F, window, Filename, LoadedFromDisk, *FSmith, state);
+        // The project keeps each view's limits as the user left them.
+        FFitted.fill(true);
         IsLoadPull = state.IsLoadPull;
         NoPorts = static_cast<int>(std::nearbyint(std::sqrt(static_cast<double>(Curvecount()))));
         if (GraphTabs)
@@ -660,13 +723,14 @@ void TChartFrame::SaveToFile(const QString &filename, int res, double Z0, const 
 {
     if (!FSmith)
         throw ETrellinError("Only Smith chart pages are saved as Touchstone files");
-    SaveTouchstoneChart(filename, *FSmith, res, Z0, FreqUnits, ParamType, points, Ports, DataFormat);
+    SaveTouchstoneChart(filename, *FSmith, res, Z0, FreqUnits, ParamType, points, Ports, DataFormat, &NoiseData);
     UpdateHistory(filename);
     SetTitlex(filename);
     Filename = filename;
     LoadedFromDisk = true;
     DataChanged = false;
     FSmith->DataChanged = false;
+    emit EditStateChanged();
 }
 
 void TChartFrame::Initscales()

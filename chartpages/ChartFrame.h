@@ -10,6 +10,7 @@
 
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -101,6 +102,7 @@ public:
     void Paste() override;
     void DeleteSelected() override;
     void SelectAll() override;
+    bool IsModified() const override;
 
     // Asks "Save Changes to <Caption> ?" when the chart changed; true means
     // the caller must not close the page (Cancel, or Yes with a save that did
@@ -135,8 +137,15 @@ public:
     // "Chart=" line. Reader errors pass on.
     void Load(TFileParser &F);
 
+protected:
+    // Keys and clicks on the chart may change its selection or undo state.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     TSmithChartPage SmithPage();
+    // Fits a rectangular or polar view to the curves the first time it is
+    // shown after the page was filled; later the user's own limits stay.
+    void FitViewOnce(int view);
     void ChartDataChanged();
     void ShowNumeric();
     void KeyPressed(QChar c);
@@ -145,4 +154,5 @@ private:
     TSmithChart *FSmith = nullptr;
     TXYchart *FXY = nullptr;
     int Fview = 0;
+    std::array<bool, 10> FFitted{}; // per view: fitted to the present curves
 };

@@ -97,6 +97,8 @@ TLimitForm::TLimitForm(QWidget *parent) : QDialog(parent)
     });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(buttons, &QDialogButtonBox::helpRequested, this, [] { ShowHelpTopic(QStringLiteral("html\\Limits.htm")); });
+    if (QPushButton *help = buttons->button(QDialogButtonBox::Help))
+        help->setEnabled(HelpTopicExists(QStringLiteral("html\\Limits.htm")));
     connect(apply, &QPushButton::clicked, this, &TLimitForm::ApplyClick);
     connect(update, &QPushButton::clicked, this, &TLimitForm::UpdateInstancesClick);
     side->addWidget(buttons);

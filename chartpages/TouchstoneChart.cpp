@@ -28,273 +28,80 @@ namespace {
 
 double Multiplier(const QString &unit) { return FreqMultiplier(unit.toStdString()); }
 
-// A number item; text that is no number reads as -1 and sets ok false.
-double ItemValue(const QString &item, bool &ok)
+// A reflection coefficient against the reference `from` referred to `to`.
+Tcomplex ReferGamma(const Tcomplex &g, double from, double to)
 {
-    const std::string s = item.toStdString();
-    const std::size_t start = !s.empty() && s[0] == '+' ? 1 : 0;
-    double v = 0;
-    const auto res = std::from_chars(s.data() + start, s.data() + s.size(), v);
-    ok = res.ec == std::errc() && res.ptr == s.data() + s.size() && std::isfinite(v);
-    return ok ? v : -1;
-}
-
-Tcomplex PairToRI(const QString &formatUpper, double a, double b)
-{
-    if (formatUpper == u"DB")
-        return DBtoRI(Cmplx(a, b));
-    if (formatUpper == u"MA")
-        return MAtoRI(Cmplx(a, b));
-    return Cmplx(a, b);
-}
-
-// Asks whether the record on that line is dropped; Cancel ends the read.
-void AskIgnore(int lineNo)
-{
-    const QString text = "Illegal non-numeric data in line " + QString::number(lineNo) +
-                         "\nPress Ignore to remove line.\nPress Cancel to abort.";
-    if (UserPrompt().Ask(TPromptKind::Warning, text, pbCancel | pbIgnore) != pbIgnore)
-        throw EReadCancelled();
-}
-
-// The items of the data lines as one stream: blanks, tabs and commas
-// separate them, an item beginning with "!" ends its line, and comment
-// lines go to Comments.
-class TItemStream {
-public:
-    TItemStream(const QStringList &lines, QStringList &comments) : FLines(lines), FComments(comments) {}
-
-    // Takes the next line that holds items; false at the end of the text.
-    bool NextLine()
-    {
-        while (FNext < FLines.size()) {
-            const QString s = FLines[FNext].trimmed();
-            LineNo = static_cast<int>(++FNext);
-            if (s.isEmpty())
-                continue;
-            if (s.startsWith(u'!')) {
-                FComments.append(s.mid(1));
-                continue;
-            }
-            FItems.clear();
-            FPos = 0;
-            QString item;
-            auto flush = [&] {
-                if (!item.isEmpty())
-                    FItems.append(item);
-                item.clear();
-            };
-            for (const QChar c : s) {
-                if (c == u' ' || c == u'\t' || c == u',')
-                    flush();
-                else
-                    item += c;
-            }
-            flush();
-            for (qsizetype k = 0; k < FItems.size(); ++k)
-                if (FItems[k].startsWith(u'!')) {
-                    FItems = FItems.mid(0, k);
-                    break;
-                }
-            if (!FItems.isEmpty())
-                return true;
-        }
-        return false;
-    }
-    // The next item, from the next line when this one is used up.
-    bool Take(QString &item)
-    {
-        if (FPos >= FItems.size() && !NextLine())
-            return false;
-        item = FItems[FPos++];
-        return true;
-    }
-    // Drops what is left of the line: the next record starts on a new line.
-    void EndRecord() { FPos = FItems.size(); }
-    // The items of the current line not yet taken; the line is then used up.
-    QStringList RestOfLine()
-    {
-        const QStringList r = FItems.mid(FPos);
-        EndRecord();
-        return r;
-    }
-    QString LineText() const { return FLines.value(FNext - 1).trimmed(); }
-
-    int LineNo = 0;
-
-private:
-    const QStringList &FLines;
-    QStringList &FComments;
-    QStringList FItems;
-    qsizetype FPos = 0;
-    qsizetype FNext = 0;
-};
-
-struct TNoiseRow {
-    double f = 0;
-    double nfdB = 0;
-    Tcomplex gopt;
-    double rn = 0;
-};
-
-// Everything a Touchstone file gives a chart, in the file's own unit and kind.
-struct TTouchstoneText {
-    QStringList comments;
-    QString unit;
-    QChar kind;
-    QString format;
-    double R = 50;
-    Tdoublearray freqs;
-    TCmatrixList mats; // as written, pairs turned into complex values
-    std::vector<TNoiseRow> noise;
-};
-
-QStringList ReadLines(const QString &FileName)
-{
-    QFile f(FileName);
-    if (!f.open(QIODevice::ReadOnly))
-        Fail("Cannot open file \"" + FileName + "\". " + f.errorString());
-    return TFileParser::LinesFromBytes(f.readAll());
-}
-
-void ReadOptionLine(TItemStream &s, int n, TTouchstoneText &t)
-{
-    if (!s.NextLine() || !s.LineText().startsWith(u'#'))
-        Fail(QStringLiteral("Descriptor Line Missing"));
-    QStringList items = s.RestOfLine();
-    // "#" alone or written against the unit word.
-    if (!items.isEmpty() && items[0] == u"#")
-        items.removeFirst();
-    else if (!items.isEmpty())
-        items[0] = items[0].mid(1);
-    if (items.size() < 1 || items[0].isEmpty())
-        Fail(QStringLiteral("Unsupported file type"));
-    t.unit = items[0];
-    const QString kind = items.value(1).toUpper();
-    if (kind.size() != 1 || !QStringLiteral("HSYZ").contains(kind[0]))
-        Fail(QStringLiteral("Unsupported file type"));
-    t.kind = kind[0];
-    // H parameters are defined for two-ports only; Y and Z are converted for any count.
-    if (t.kind == u'H' && n != 2)
-        Fail(QString(t.kind) + " Parameters only supported for S2P files");
-    t.format = items.value(2).toUpper();
-    if (items.value(3).toUpper() != u"R")
-        Fail(QStringLiteral("Error in Impedance Specifier"));
-    bool ok = false;
-    t.R = ItemValue(items.value(4), ok);
-    if (!ok || !(t.R > 0))
-        Fail(QStringLiteral("Error in Impedance Specifier"));
-}
-
-// Reads count value pairs; false (after the user chose Ignore) when one is no number.
-bool ReadPairs(TItemStream &s, const QString &format, int count, std::vector<Tcomplex> &out)
-{
-    out.clear();
-    bool good = true;
-    int badLine = 0;
-    for (int k = 0; k < count; ++k) {
-        QString a, b;
-        if (!s.Take(a) || !s.Take(b))
-            Fail("Unexpected end of data after line " + QString::number(s.LineNo));
-        bool oka = false, okb = false;
-        const double x = ItemValue(a, oka);
-        const double y = ItemValue(b, okb);
-        if ((!oka || !okb) && good) {
-            good = false;
-            badLine = s.LineNo;
-        }
-        out.push_back(PairToRI(format, x, y));
-    }
-    if (!good)
-        AskIgnore(badLine);
-    return good;
-}
-
-TTouchstoneText ParseTouchstone(const QStringList &lines, int n)
-{
-    TTouchstoneText t;
-    TItemStream s(lines, t.comments);
-    ReadOptionLine(s, n, t);
-    double last = 0;
-    bool noise = false;
-    std::vector<Tcomplex> pairs;
-    QString item;
-    for (;;) {
-        s.EndRecord();
-        if (!s.Take(item))
-            break;
-        bool ok = false;
-        const double f = ItemValue(item, ok);
-        if (f < 0) {
-            AskIgnore(s.LineNo);
-            continue;
-        }
-        if (n <= 2 && (noise || f < last)) {
-            noise = true;
-            TNoiseRow r;
-            r.f = f;
-            QString v[4];
-            bool good = true;
-            for (QString &x : v) {
-                if (!s.Take(x))
-                    Fail("Unexpected end of data after line " + QString::number(s.LineNo));
-                bool okx = false;
-                ItemValue(x, okx);
-                good = good && okx;
-            }
-            if (!good) {
-                AskIgnore(s.LineNo);
-                continue;
-            }
-            bool dummy = false;
-            r.nfdB = ItemValue(v[0], dummy);
-            // Gamma opt is always magnitude and angle.
-            r.gopt = MAtoRI(Cmplx(ItemValue(v[1], dummy), ItemValue(v[2], dummy)));
-            r.rn = ItemValue(v[3], dummy);
-            t.noise.push_back(r);
-            continue;
-        }
-        last = f;
-        if (!ReadPairs(s, t.format, n * n, pairs))
-            continue;
-        TCmatrix m(n);
-        if (n == 2) {
-            // Two-port order: 11, 21, 12, 22.
-            m(0, 0) = pairs[0];
-            m(1, 0) = pairs[1];
-            m(0, 1) = pairs[2];
-            m(1, 1) = pairs[3];
-        } else {
-            for (int i = 0; i < n; ++i)
-                for (int j = 0; j < n; ++j)
-                    m(i, j) = pairs[static_cast<std::size_t>(i * n + j)];
-        }
-        t.freqs.push_back(f);
-        t.mats.push_back(m);
-    }
-    return t;
-}
-
-// The file's values as S for the reference Zt. H, Y and Z values are
-// normalised to R; S values are referred to R.
-TCmatrix ToS(QChar kind, const TCmatrix &m, double R, double Zt)
-{
-    const Tcomplex ratio = Cmplx(Zt / R);
-    switch (kind.unicode()) {
-    case 'H': return HtoS(m, ratio);
-    case 'Y': return YtoS(m, ratio);
-    case 'Z': return ZtoS(m, ratio);
-    default: return R == Zt ? m : StoS(m, Cmplx(R), Cmplx(Zt));
-    }
-}
-
-Tcomplex ReferGamma(const Tcomplex &g, double R, double Zt)
-{
-    if (R == Zt)
+    if (from == to)
         return g;
-    TCmatrix m(1);
-    m(0, 0) = g;
-    return StoS(m, Cmplx(R), Cmplx(Zt))(0, 0);
+    const double r = (to - from) / (to + from);
+    return (g - Cmplx(r)) / (Cmplx(1) - Cmplx(r) * g);
+}
+
+bool Finite(const Tcomplex &v) { return std::isfinite(v.r) && std::isfinite(v.i); }
+
+// One curve as the read adds it.
+struct TCurvePlan {
+    QString name;
+    QString units;
+    TColor colour = clRed;
+    QString title = QStringLiteral("Freq ");
+    int row = 0; // the S-matrix element shown, from 0
+    int col = 0;
+    std::vector<std::pair<double, Tcomplex>> points; // frequency in the chart's unit, value
+};
+
+// The S curves of an n-port in the order the chart lists them: for two
+// ports 11, 21, 12, 22 in red, lime, fuchsia and blue, otherwise row by row
+// from red on in the chart's colour sequence.
+std::vector<TCurvePlan> SCurvePlan(int n)
+{
+    std::vector<TCurvePlan> plan;
+    if (n == 2) {
+        static constexpr TColor colours[4] = {clRed, clLime, clFuchsia, clBlue};
+        for (int k = 0; k < 4; ++k) {
+            TCurvePlan c;
+            c.row = k % 2;
+            c.col = k / 2;
+            c.colour = colours[k];
+            plan.push_back(c);
+        }
+        return plan;
+    }
+    TColor colour = clRed;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            TCurvePlan c;
+            c.row = i;
+            c.col = j;
+            c.colour = colour;
+            plan.push_back(c);
+            colour = TSmithChartModel::GetNextColor(colour);
+        }
+    return plan;
+}
+
+// The name of the curve of ports (i, j), from 1: "S[i,j]", or for mixed-mode
+// ports the mode letters and mixed-mode numbers ("Sdd[1,1]").
+QString CurveName(const TtouchstoneFile &d, int i, int j)
+{
+    const TportOrder &a = d.PortRef[static_cast<std::size_t>(i)];
+    const TportOrder &b = d.PortRef[static_cast<std::size_t>(j)];
+    if (d.MMmode == gmm_se || (a.PortType == mmpt_S && b.PortType == mmpt_S))
+        return QString("S[%1,%2]").arg(i + 1).arg(j + 1);
+    return "S" + QString(a.Alpha).toLower() + QString(b.Alpha).toLower() +
+           QString("[%1,%2]").arg(a.GMMport).arg(b.GMMport);
+}
+
+// The text after "!" of every comment line of the file.
+QStringList CommentsOf(const QStringList &text)
+{
+    QStringList comments;
+    for (const QString &line : text) {
+        const QString l = line.trimmed();
+        if (l.startsWith(u'!'))
+            comments << l.mid(1);
+    }
+    return comments;
 }
 
 // Sets Loading for the life of a read and clears it in every outcome.
@@ -378,78 +185,99 @@ QString FormatNumber(double v, int digits) { return QString::number(v, 'f', digi
 
 QString LoadTouchstoneChart(const QString &FileName, TSmithChart &chart, TnoiseDataList &NoiseData, bool Merge)
 {
-    const int n = TtouchstoneFile::Checkextension(FileName);
-    if (n < 1)
-        Fail(QStringLiteral("Invalid File Type"));
-    const TTouchstoneText t = ParseTouchstone(ReadLines(FileName), n);
+    // The data set's reader parses the file; the chart takes its S-matrices.
+    TtouchstoneFile d;
+    d.ImportFile(FileName);
+    const int n = d.Ports;
+    if (d.Pointcount() == 0 && d.Nfreq.empty())
+        Fail("No network data in " + ExtractFileNameAny(FileName));
+    const bool mixed = d.MMmode != gmm_se;
+    bool oneReference = true;
+    for (const TportOrder &p : d.PortRef)
+        oneReference = oneReference && p.Impedance == d.impedance;
+    // The chart's reference: S data keep the file's own, converted data are
+    // S for 50 ohms; a merge refers everything to the chart's reference.
+    // Mixed-mode data are shown as read.
+    double Zt = 50;
+    if (Merge)
+        Zt = chart.Impedance;
+    else if (mixed || (d.ParamType == u"S" && oneReference))
+        Zt = d.impedance;
+    const QString units = Merge ? chart.XUnits : d.Funits;
+    const double div = Merge ? Multiplier(chart.XUnits) : d.Factor;
+    const QString affix = Merge ? "_" + ExtractBaseName(FileName) : QString();
+
+    // Every curve with its points first: a failure leaves the chart as it was.
+    std::vector<TCurvePlan> plan = SCurvePlan(n);
+    for (TCurvePlan &c : plan) {
+        c.name = CurveName(d, c.row, c.col) + affix;
+        // One- and two-port curves take the chart's unit, larger ones the file's word.
+        c.units = n <= 2 ? units : d.Funits;
+        c.points.reserve(d.values.size());
+    }
+    if (n == 2)
+        plan[0].title = QStringLiteral("Freq");
+    for (std::size_t r = 0; r < d.values.size(); ++r) {
+        const auto noForm = [&] {
+            Fail("The data at " + QString::fromStdString(FloatToStrDot(d.Frequencies[r])) +
+                 " Hz have no S-parameters for a reference of " + QString::fromStdString(FloatToStrDot(Zt)) +
+                 " ohms (the conversion is singular)");
+        };
+        TCmatrix s = d.values[r];
+        if (!mixed && Zt != 50) {
+            try {
+                s = StoS(s, Cmplx(50), Cmplx(Zt));
+            } catch (const ETrellinError &) {
+                noForm();
+            }
+        }
+        const double f = d.Frequencies[r] / div;
+        for (TCurvePlan &c : plan) {
+            const Tcomplex v = s(c.row, c.col);
+            if (!Finite(v))
+                noForm();
+            c.points.emplace_back(f, v);
+        }
+    }
+    TnoiseDataList noise;
+    TCurvePlan gopt;
+    for (std::size_t r = 0; r < d.Nfreq.size(); ++r) {
+        const double f = d.Nfreq[r] / div;
+        // Gamma opt against the chart's reference, as the curve shows it.
+        const Tcomplex g = ReferGamma(d.Sopt[static_cast<int>(r)], 50, Zt);
+        if (!Finite(g))
+            Fail(QStringLiteral("The noise data have no form for the chart's reference"));
+        noise.push_back({f, d.Fmin[r], d.Rn[r], g});
+        gopt.points.emplace_back(f, g);
+    }
 
     // The file is read; from here on the chart changes.
     TLoadingScope loading(chart);
-    double d = 1;
-    double Zt = 0;
-    QString affix;
     if (Merge) {
-        d = Multiplier(chart.XUnits) / Multiplier(t.unit);
-        Zt = chart.Impedance;
-        affix = "_" + ExtractBaseName(FileName);
         chart.Comments.append("*** Merged info from " + FileName);
     } else {
         chart.ClearGraph();
         chart.Comments.clear();
-        chart.XUnits = t.unit;
-        Zt = t.kind == u'S' ? t.R : 50;
+        NoiseData.clear();
+        chart.XUnits = d.Funits;
         chart.Impedance = Zt;
     }
-    chart.Comments.append(t.comments);
+    chart.Comments.append(CommentsOf(d.text));
     chart.SetXTitle(QStringLiteral("Freq "));
-
-    std::vector<int> curves;
-    if (n == 1) {
-        curves.push_back(chart.Addcurve("S[1,1]" + affix, chart.XUnits, clRed));
-        chart.GetCurve(curves[0])->Title = QStringLiteral("Freq ");
-    } else if (n == 2) {
-        static const char *const names[4] = {"S[1,1]", "S[2,1]", "S[1,2]", "S[2,2]"};
-        static constexpr TColor colours[4] = {clRed, clLime, clFuchsia, clBlue};
-        for (int k = 0; k < 4; ++k) {
-            curves.push_back(chart.Addcurve(names[k] + affix, chart.XUnits, colours[k]));
-            chart.GetCurve(curves.back())->Title = k == 0 ? QStringLiteral("Freq") : QStringLiteral("Freq ");
-        }
-    } else {
-        TColor colour = clRed;
-        for (int i = 1; i <= n; ++i)
-            for (int j = 1; j <= n; ++j) {
-                const int idx = chart.Addcurve(QString("S[%1,%2]").arg(i).arg(j) + affix, t.unit, colour);
-                chart.GetCurve(idx)->Title = QStringLiteral("Freq ");
-                curves.push_back(idx);
-                colour = TSmithChartModel::GetNextColor(colour);
-                if (idx > 20)
-                    chart.ShowLegend = false;
-            }
+    for (TCurvePlan &c : plan) {
+        const int idx = chart.Addcurve(c.name, n <= 2 ? chart.XUnits : c.units, c.colour);
+        chart.GetCurve(idx)->Title = c.title;
+        if (n > 2 && idx > 20)
+            chart.ShowLegend = false;
+        for (const auto &[f, v] : c.points)
+            chart.Addpoint(idx, f, v);
     }
-    for (std::size_t r = 0; r < t.freqs.size(); ++r) {
-        const TCmatrix s = ToS(t.kind, t.mats[r], t.R, Zt);
-        const double f = t.freqs[r] / d;
-        if (n == 2) {
-            chart.Addpoint(curves[0], f, s(0, 0));
-            chart.Addpoint(curves[1], f, s(1, 0));
-            chart.Addpoint(curves[2], f, s(0, 1));
-            chart.Addpoint(curves[3], f, s(1, 1));
-        } else {
-            for (int i = 0; i < n; ++i)
-                for (int j = 0; j < n; ++j)
-                    chart.Addpoint(curves[static_cast<std::size_t>(i * n + j)], f, s(i, j));
-        }
-    }
-    if (!t.noise.empty()) {
-        NoiseData.clear();
+    if (!noise.empty()) {
+        NoiseData = std::move(noise);
         const TColor last = chart.GetCurve(chart.CurveCount() - 1)->Color;
-        const int g = chart.Addcurve("Gopt" + affix, t.unit, TSmithChartModel::GetNextColor(last));
-        for (const TNoiseRow &r : t.noise) {
-            const double f = r.f / d;
-            // The noise resistance is normalised to the file's reference.
-            NoiseData.push_back({f, std::pow(10.0, r.nfdB / 10), r.rn * t.R, r.gopt});
-            chart.Addpoint(g, f, ReferGamma(r.gopt, t.R, Zt));
-        }
+        const int g = chart.Addcurve("Gopt" + affix, d.Funits, TSmithChartModel::GetNextColor(last));
+        for (const auto &[f, v] : gopt.points)
+            chart.Addpoint(g, f, v);
     }
     SetXRangeFromFirstCurve(chart);
     if (!Merge)
@@ -468,12 +296,12 @@ QString LoadMdifChart(const QString &FileName, TSmithChart &chart, TnoiseDataLis
     NoiseData.clear();
     chart.ClearGraph();
     chart.Comments.clear();
-    static const char *const names[4] = {"S[1,1]", "S[2,1]", "S[1,2]", "S[2,2]"};
-    static constexpr TColor colours[4] = {clRed, clLime, clFuchsia, clBlue};
-    int curves[4];
-    for (int k = 0; k < 4; ++k) {
-        curves[k] = chart.Addcurve(names[k], chart.XUnits, colours[k]);
-        chart.GetCurve(curves[k])->Title = QStringLiteral("Freq ");
+    const std::vector<TCurvePlan> plan = SCurvePlan(c.Ports);
+    std::vector<int> curves;
+    for (const TCurvePlan &s : plan) {
+        const int idx = chart.Addcurve(QString("S[%1,%2]").arg(s.row + 1).arg(s.col + 1), chart.XUnits, s.colour);
+        chart.GetCurve(idx)->Title = QStringLiteral("Freq ");
+        curves.push_back(idx);
     }
     chart.SetXTitle(QStringLiteral("Freq "));
     // The first block's unit is the chart's; every value is in hertz here.
@@ -481,15 +309,15 @@ QString LoadMdifChart(const QString &FileName, TSmithChart &chart, TnoiseDataLis
     if (!c.Blocks.empty()) {
         chart.XUnits = c.Blocks[0].UnitWord;
         div = Multiplier(chart.XUnits);
-        for (int k = 0; k < 4; ++k)
-            chart.GetCurve(curves[k])->Units = chart.XUnits;
+        for (int k : curves)
+            chart.GetCurve(k)->Units = chart.XUnits;
     }
     chart.Impedance = c.impedance;
     int gopt = -1;
     for (const Tdatablock &b : c.Blocks) {
         for (const auto &[name, value] : b.Vars)
-            for (int k = 0; k < 4; ++k)
-                chart.GetCurve(curves[k])->AddSegment(name + "(" + value + ")");
+            for (int k : curves)
+                chart.GetCurve(k)->AddSegment(name + "(" + value + ")");
         if (b.IsNoise) {
             if (gopt < 0) {
                 const TColor last = chart.GetCurve(chart.CurveCount() - 1)->Color;
@@ -503,19 +331,23 @@ QString LoadMdifChart(const QString &FileName, TSmithChart &chart, TnoiseDataLis
             }
             continue;
         }
-        // Data go to the segment made last; a block before any VAR line has none.
+        // Data go to the segment made last; before any VAR line (a file
+        // without a swept variable) they are the curves' own points.
         const int seg = chart.GetCurve(curves[0])->SegmentCount() - 1;
-        if (seg < 0)
-            continue;
         for (std::size_t r = 0; r < b.Frequencies.size(); ++r) {
             const double f = b.Frequencies[r] / div;
             const TCmatrix &s = b.Values[r];
-            chart.AddSegPoint(curves[0], seg, f, s(0, 0));
-            chart.AddSegPoint(curves[1], seg, f, s(1, 0));
-            chart.AddSegPoint(curves[2], seg, f, s(0, 1));
-            chart.AddSegPoint(curves[3], seg, f, s(1, 1));
+            for (std::size_t k = 0; k < plan.size(); ++k) {
+                const Tcomplex v = s(plan[k].row, plan[k].col);
+                if (seg < 0)
+                    chart.Addpoint(curves[k], f, v);
+                else
+                    chart.AddSegPoint(curves[k], seg, f, v);
+            }
         }
     }
+    if (c.Ports > 4)
+        chart.ShowLegend = false;
     SetXRangeFromFirstCurve(chart);
     ScaleUnits(chart, NoiseData);
     FinishRead(chart);
@@ -536,7 +368,8 @@ QString TouchstoneFileName(const QString &FileName, int Ports)
 }
 
 void SaveTouchstoneChart(const QString &FileName, const TSmithChart &Chart, int Digits, double Z0,
-                         const QString &FreqUnits, int ParamType, int Points, int Ports, int DataFormat)
+                         const QString &FreqUnits, int ParamType, int Points, int Ports, int DataFormat,
+                         const TnoiseDataList *Noise)
 {
     static const QString creator = QStringLiteral("Created by Trellin3");
     const int n = Ports > 0 ? Ports : CountPorts(Chart);
@@ -633,6 +466,20 @@ void SaveTouchstoneChart(const QString &FileName, const TSmithChart &Chart, int 
                     out << line;
                 }
             out << pad;
+        }
+    }
+    // The noise block of a two-port; a reader finds it by its first frequency
+    // falling below the last record's.
+    if (Noise && !Noise->empty() && n == 2) {
+        if (freqs.empty() || !(Noise->front().Freq < freqs.back()))
+            Fail(QStringLiteral("The noise data cannot be written: they must begin below the last frequency of "
+                                "the S-parameters"));
+        out << QStringLiteral("! Noise parameters");
+        for (const TnoiseData &d : *Noise) {
+            const Tcomplex g = RItoMA(ReferGamma(d.Gopt, Chart.Impedance, Z0));
+            out << FormatNumber(d.Freq * u, Digits) + " " + FormatNumber(10 * std::log10(d.Fmin), Digits) + " " +
+                       FormatNumber(g.r, Digits) + " " + FormatNumber(g.i, Digits) + " " +
+                       FormatNumber(d.Rn / Z0, Digits);
         }
     }
 

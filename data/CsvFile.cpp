@@ -503,53 +503,29 @@ void Apply(TSmithChart &ch, const TSmithContent &c, bool Merge, const QString &F
 
 int DecimalsOf(int Digits) { return std::clamp(Digits, 0, 17); }
 
-// Fixed-point text with a point, right-aligned in six characters.
+// Text with a point, right-aligned in six characters: the chart's decimals
+// when they hold the value exactly, otherwise the value to 15 significant
+// digits, so that reading the table back gives the values the chart holds.
 QString Fixed(double x, int decimals)
 {
     char buf[400];
     const auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, decimals);
-    const QString s = res.ec == std::errc() ? QString::fromLatin1(buf, res.ptr - buf)
-                                            : QString::fromStdString(FloatToStrDot(x));
+    double back = 0;
+    const bool exact = res.ec == std::errc() && std::from_chars(buf, res.ptr, back).ec == std::errc() && back == x;
+    const QString s = exact ? QString::fromLatin1(buf, res.ptr - buf) : QString::fromStdString(FloatToStrDot(x));
     return s.rightJustified(6);
 }
 
 QString Dot(double x) { return QString::fromStdString(FloatToStrDot(x)); }
 
-double RoundTo(int n, double x)
+// Whether two curves have the same point count and frequencies.
+bool SameFrequencies(const TVectCurve &a, const TVectCurve &b)
 {
-    const double scale = std::pow(10.0, n);
-    if (!std::isfinite(x * scale))
-        return x;
-    return std::nearbyint(x * scale) / scale;
-}
-
-// x rounded to n decimals as general text with a point; a small value in
-// exponent form keeps n decimals of its mantissa.
-QString RoundDot(int n, double x)
-{
-    if (std::fabs(x) >= 1)
-        return Dot(RoundTo(n, x));
-    const std::string text = FloatToStrDot(x);
-    const std::size_t e = text.find('E');
-    if (e == std::string::npos)
-        return Dot(RoundTo(n, x));
-    return Dot(RoundTo(n, StrToFloatDot(text.substr(0, e)))) + QString::fromStdString(text.substr(e));
-}
-
-// Every curve has the first one's point count and frequencies.
-bool SharedFrequencies(const TSmithChart &ch)
-{
-    if (ch.CurveCount() < 2)
-        return true;
-    const TvectorpointArray &first = ch.GetCurve(0)->points;
-    for (int k = 1; k < ch.CurveCount(); ++k) {
-        const TvectorpointArray &other = ch.GetCurve(k)->points;
-        if (other.size() != first.size())
+    if (a.points.size() != b.points.size())
+        return false;
+    for (std::size_t i = 0; i < a.points.size(); ++i)
+        if (a.points[i].Frequency != b.points[i].Frequency)
             return false;
-        for (std::size_t i = 0; i < first.size(); ++i)
-            if (other[i].Frequency != first[i].Frequency)
-                return false;
-    }
     return true;
 }
 
@@ -569,6 +545,16 @@ bool SharedX(const TXYchart &ch)
                 return false;
     }
     return true;
+}
+
+// The x column's title with the unit of its numbers ("Freq (GHz)"), unless
+// the title names one already.
+QString WithUnit(const QString &title, const QString &unit)
+{
+    const QString t = title.trimmed();
+    if (unit.isEmpty() || t.endsWith(u')'))
+        return t;
+    return t.isEmpty() ? "(" + unit + ")" : t + " (" + unit + ")";
 }
 
 // A text field of a header: in double quotes when it holds the delimiter
@@ -592,7 +578,7 @@ QStringList CommentLines(const QStringList &Comments)
 void XYshared(const TXYchart &ch, QStringList &F)
 {
     const int decimals = DecimalsOf(ch.Digits);
-    QStringList header{TextField(ch.XTitle)};
+    QStringList header{TextField(WithUnit(ch.XTitle, ch.XUnits))};
     for (int k = 0; k < ch.CurveCount(); ++k)
         header << TextField(ch.Getcurve(k)->Legend);
     F << header.join(", ");
@@ -605,10 +591,10 @@ void XYshared(const TXYchart &ch, QStringList &F)
     }
 }
 
-// An x, y column pair per curve; a curve shorter than the longest leaves its pair empty.
+// An x, y column pair per curve; a curve shorter than the longest leaves its
+// pair empty. Every number as the general text writes it, so none is rounded.
 void XYpairs(const TXYchart &ch, QStringList &F)
 {
-    const int decimals = DecimalsOf(ch.Digits);
     QStringList legends, titles;
     int rows = 0;
     for (int k = 0; k < ch.CurveCount(); ++k) {
@@ -627,7 +613,7 @@ void XYpairs(const TXYchart &ch, QStringList &F)
             const Tcurve &c = *ch.Getcurve(k);
             if (i < c.PointCount()) {
                 const Tfpoint p = c.GetPoint(i);
-                row << RoundDot(decimals, p.x) + "," + RoundDot(decimals, p.y);
+                row << Dot(p.x) + "," + Dot(p.y);
             } else {
                 row << QStringLiteral(",");
             }
@@ -665,10 +651,21 @@ void ImportCsvFile(const QString &FileName, TSmithChart &Chart, bool Merge)
     Apply(Chart, content, Merge, FileName, options.CsvChartUnitText());
 }
 
-void SaveCsvFile(const QString &FileName, TSmithChart &Chart, QString &Written)
+void SaveCsvFile(const QString &FileName, TSmithChart &Chart, QString &Written, QStringList *LeftOut)
 {
     Written.clear();
-    if (!SharedFrequencies(Chart))
+    // The curves on the first curve's frequencies; with LeftOut the others
+    // (noise parameters beside S-parameters) are named there instead.
+    std::vector<const TVectCurve *> curves;
+    QStringList others;
+    for (int k = 0; k < Chart.CurveCount(); ++k) {
+        const TVectCurve *c = Chart.GetCurve(k);
+        if (SameFrequencies(*Chart.GetCurve(0), *c))
+            curves.push_back(c);
+        else
+            others << c->Legend;
+    }
+    if (!others.isEmpty() && !LeftOut)
         throw ETrellinError("Chart contains disparate data");
     if (FileName.isEmpty())
         throw ETrellinError("Invalid filename");
@@ -681,23 +678,23 @@ void SaveCsvFile(const QString &FileName, TSmithChart &Chart, QString &Written)
     if (!Chart.Title().isEmpty())
         F << "'" + Chart.Title();
     QStringList names;
-    for (int k = 0; k < Chart.CurveCount(); ++k) {
-        const QString &name = Chart.GetCurve(k)->Legend;
-        names << TextField(name + s1) + "," + TextField(name + s2);
-    }
-    F << TextField(Chart.XTitle()) + "," + names.join(", ");
-    const int rows = Chart.CurveCount() > 0 ? int(Chart.GetCurve(0)->points.size()) : 0;
+    for (const TVectCurve *c : curves)
+        names << TextField(c->Legend + s1) + "," + TextField(c->Legend + s2);
+    F << TextField(WithUnit(Chart.XTitle(), Chart.XUnits)) + "," + names.join(", ");
+    const int rows = curves.empty() ? 0 : int(curves.front()->points.size());
     for (int i = 0; i < rows; ++i) {
         QStringList values;
-        for (int k = 0; k < Chart.CurveCount(); ++k) {
-            const Tcomplex d = Chart.GetCurve(k)->points[std::size_t(i)].Data;
+        for (const TVectCurve *c : curves) {
+            const Tcomplex d = c->points[std::size_t(i)].Data;
             const Tcomplex v = format == 0 ? RItoMA(d) : format == 1 ? RItoDB(d) : d;
             values << Fixed(v.r, decimals) + "," + Fixed(v.i, decimals);
         }
-        F << Dot(Chart.GetCurve(0)->points[std::size_t(i)].Frequency) + ", " + values.join(", ");
+        F << Dot(curves.front()->points[std::size_t(i)].Frequency) + ", " + values.join(", ");
     }
     WriteTextLines(FileName, F);
     Written = FileName;
+    if (LeftOut)
+        *LeftOut = others;
     Chart.DataChanged = false;
 }
 

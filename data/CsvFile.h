@@ -30,4 +30,8 @@ void ImportCsvFile(const QString &FileName, TSmithChart &Chart, bool Merge);
 // curves on different frequencies), "Invalid filename" and file errors, and then
 // writes nothing.
 void SaveCsvFile(const QString &FileName, TXYchart &Chart, QString &Written);
-void SaveCsvFile(const QString &FileName, TSmithChart &Chart, QString &Written);
+// The curves must share the first curve's frequencies ("Chart contains
+// disparate data"), unless LeftOut is given: then the curves that do are
+// written and the names of the others (a page's noise curve beside its
+// S-parameters) come back there.
+void SaveCsvFile(const QString &FileName, TSmithChart &Chart, QString &Written, QStringList *LeftOut = nullptr);

@@ -54,7 +54,7 @@ void TmdifFile::Commit(TmdifContent &&c)
     Varitems = c.Varitems;
     Blocks = std::move(c.Blocks);
     impedance = c.impedance;
-    Ports = 2;
+    Ports = c.Ports;
     changed = false;
 }
 

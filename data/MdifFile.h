@@ -1,5 +1,5 @@
 #pragma once
-// The data-set kind "MDF": blocks of two-port S-parameter and noise data, one
+// The data-set kind "MDF": blocks of n-port S-parameter and noise data, one
 // block per value of a swept variable, read from an MDIF file and kept in the
 // project as the file's text. Values are interpolated per block in magnitude
 // and phase at any frequency.

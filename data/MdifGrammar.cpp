@@ -2,20 +2,26 @@
 
 #include "data/FilingOptions.h"
 #include "data/ReadCancelled.h"
+#include "data/TouchstoneFile.h"
 #include "numeric/NetworkParams.h"
 #include "platform/UserPrompt.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
+#include <optional>
 
 namespace {
 
 using mdif::TFileParser;
 
+bool Same(const QString &a, const char *b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+
 struct TOptionLine {
-    QString unit;
+    QString unit = QStringLiteral("HZ");
     double factor = 1;
-    QChar kind;
-    QString format;
+    QChar kind = u'S';
+    QString format = QStringLiteral("RI");
     double R = 1;
 };
 
@@ -31,11 +37,10 @@ Tcomplex PairToRI(const QString &formatUpper, double a, double b)
 TOptionLine ReadOptionLine(TFileParser &p)
 {
     TOptionLine o;
-    p.GetLine();
     if (!p.GetToken(u'#'))
         p.ErrorFunc(QStringLiteral("# expected"));
     QString unit = p.GetIdent();
-    if (unit == u"AC") {
+    if (Same(unit, "AC")) {
         if (!p.GetToken(u'('))
             p.ErrorFunc(QStringLiteral("( expected"));
         unit = p.GetIdent();
@@ -43,17 +48,178 @@ TOptionLine ReadOptionLine(TFileParser &p)
     o.unit = unit.toUpper();
     o.factor = FreqUnitMultiplier(o.unit);
     const QString kind = p.GetIdent();
-    o.kind = kind[0];
+    o.kind = kind[0].toUpper();
     if (o.kind != u'H' && o.kind != u'S' && o.kind != u'Y' && o.kind != u'Z')
-        throw ETrellinError(("Unsupported file type: " + QString(o.kind)).toStdString());
+        throw ETrellinError(("Unsupported file type: " + QString(kind[0])).toStdString());
     o.format = p.GetIdent().toUpper();
-    if (p.GetIdent().compare(u"R", Qt::CaseInsensitive) == 0) {
+    if (Same(p.GetIdent(), "R")) {
         o.R = p.GetFloat();
         // A reference that is not a positive resistance makes every converted value meaningless.
         if (!(o.R > 0) || !std::isfinite(o.R))
             p.ErrorFunc(QStringLiteral("Error in Impedance Specifier"));
     }
     return o;
+}
+
+// What one number of a data row is.
+struct TSlot {
+    enum TRole { Skip, Freq, S, NFmin, Gopt, Rn, PortZ } Role = Skip;
+    int Row = 0;  // S element row (from 0), PortZ port
+    int Col = 0;  // S element column (from 0)
+    int Part = 0; // 0 the first number of the pair (x, re, mag, dB), 1 the second
+};
+
+// The numbers of a row in order, as the column line names them.
+struct TLayout {
+    std::vector<TSlot> Slots;
+    int Ports = 0;
+};
+
+// The column line(s) of a block and where they begin, for the errors about
+// them (the reader has gone on by then).
+struct TColumns {
+    QStringList names;
+    int line = 0;
+};
+
+[[noreturn]] void Unmappable(TFileParser &p, const TColumns &columns, const QString &why)
+{
+    p.ln = columns.line;
+    p.ErrorFunc("The columns of the \"%\" line cannot be mapped: " + why);
+}
+
+// The column line(s) of a block: every "%" line in a row, their names joined.
+TColumns ReadColumnNames(TFileParser &p)
+{
+    p.GetLine();
+    if (!p.GetToken(u'%'))
+        p.ErrorFunc(QStringLiteral("% expected"));
+    const int line = p.ln;
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    QStringList names = p.Line.split(blanks, Qt::SkipEmptyParts);
+    p.Line.clear();
+    // Further column lines continue the list; the first other line is data.
+    for (;;) {
+        const bool atEnd = p.GetLine();
+        if (!p.Line.startsWith(u'%')) {
+            if (!p.Line.isEmpty())
+                p.Back();
+            p.Line.clear();
+            break;
+        }
+        names += p.Line.mid(1).split(blanks, Qt::SkipEmptyParts);
+        p.Line.clear();
+        if (atEnd)
+            break;
+    }
+    return {names, line};
+}
+
+// Maps the column names of an S-data block. Classic names ("n21x", "s21y")
+// give one number each; typed names ("S[2,1](complex)", "freq(real)") as
+// many as their type holds, and typed columns other than S and PortZ are
+// read over. Without names the two-port order 11, 21, 12, 22 applies.
+TLayout SDataLayout(TFileParser &p, const TColumns &columns)
+{
+    const QStringList &names = columns.names;
+    TLayout l;
+    l.Slots.push_back({TSlot::Freq});
+    if (names.isEmpty()) {
+        l.Ports = 2;
+        static constexpr int rows[4] = {0, 1, 0, 1};
+        static constexpr int cols[4] = {0, 0, 1, 1};
+        for (int k = 0; k < 4; ++k)
+            for (int part = 0; part < 2; ++part)
+                l.Slots.push_back({TSlot::S, rows[k], cols[k], part});
+        return l;
+    }
+    static const QRegularExpression classic(QStringLiteral("^[NS]([1-9])([1-9])([XY])$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression typed(QStringLiteral("^(.*)\\((\\w+)\\)$"));
+    static const QRegularExpression element(QStringLiteral("^S[\\[(](\\d+),(\\d+)[\\])]$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression portz(QStringLiteral("^PORTZ[\\[(](\\d+)[\\])]$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    for (qsizetype k = 1; k < names.size(); ++k) {
+        const QString &name = names[k];
+        if (const auto m = classic.match(name); m.hasMatch()) {
+            l.Slots.push_back({TSlot::S, m.captured(1).toInt() - 1, m.captured(2).toInt() - 1,
+                               Same(m.captured(3), "Y") ? 1 : 0});
+            continue;
+        }
+        const auto t = typed.match(name);
+        if (!t.hasMatch())
+            Unmappable(p, columns, "\"" + name + "\" is no column the program knows");
+        const QString base = t.captured(1);
+        const QString type = t.captured(2).toLower();
+        const int width = type == u"complex" ? 2 : type == u"real" || type == u"int" || type == u"integer" ? 1 : 0;
+        if (width == 0)
+            Unmappable(p, columns, "the type of \"" + name + "\" is no number");
+        if (const auto e = element.match(base); e.hasMatch() && width == 2) {
+            for (int part = 0; part < 2; ++part)
+                l.Slots.push_back({TSlot::S, e.captured(1).toInt() - 1, e.captured(2).toInt() - 1, part});
+        } else if (const auto z = portz.match(base); z.hasMatch() && width == 2) {
+            for (int part = 0; part < 2; ++part)
+                l.Slots.push_back({TSlot::PortZ, z.captured(1).toInt() - 1, 0, part});
+        } else {
+            for (int part = 0; part < width; ++part)
+                l.Slots.push_back({TSlot::Skip});
+        }
+    }
+    // Every element of an n-port, each part once.
+    for (const TSlot &s : l.Slots)
+        if (s.Role == TSlot::S)
+            l.Ports = std::max({l.Ports, s.Row + 1, s.Col + 1});
+    if (l.Ports == 0)
+        Unmappable(p, columns, QStringLiteral("no S-parameter columns"));
+    if (l.Ports > MaxTouchstonePorts)
+        Unmappable(p, columns, QStringLiteral("too many ports"));
+    std::vector<int> seen(static_cast<std::size_t>(l.Ports * l.Ports * 2), 0);
+    for (const TSlot &s : l.Slots)
+        if (s.Role == TSlot::S && s.Row >= 0 && s.Col >= 0)
+            ++seen[static_cast<std::size_t>((s.Row * l.Ports + s.Col) * 2 + s.Part)];
+    for (int i = 0; i < l.Ports; ++i)
+        for (int j = 0; j < l.Ports; ++j)
+            for (int part = 0; part < 2; ++part)
+                if (seen[static_cast<std::size_t>((i * l.Ports + j) * 2 + part)] != 1)
+                    Unmappable(p, columns, QString("S%1%2 is missing or given twice").arg(i + 1).arg(j + 1));
+    return l;
+}
+
+// Maps the column names of a noise block: frequency, minimum noise figure,
+// Gamma opt and noise resistance, in any order.
+TLayout NoiseLayout(TFileParser &p, const TColumns &columns)
+{
+    const QStringList &names = columns.names;
+    TLayout l;
+    l.Slots.push_back({TSlot::Freq});
+    if (names.isEmpty()) {
+        l.Slots.push_back({TSlot::NFmin});
+        l.Slots.push_back({TSlot::Gopt, 0, 0, 0});
+        l.Slots.push_back({TSlot::Gopt, 0, 0, 1});
+        l.Slots.push_back({TSlot::Rn});
+        return l;
+    }
+    int counts[4] = {};
+    for (qsizetype k = 1; k < names.size(); ++k) {
+        const QString n = names[k].toUpper();
+        if (n == u"NFMIN") {
+            l.Slots.push_back({TSlot::NFmin});
+            ++counts[0];
+        } else if (n == u"N11X" || n == u"N11Y") {
+            l.Slots.push_back({TSlot::Gopt, 0, 0, n.endsWith(u'Y') ? 1 : 0});
+            ++counts[n.endsWith(u'Y') ? 2 : 1];
+        } else if (n == u"RN") {
+            l.Slots.push_back({TSlot::Rn});
+            ++counts[3];
+        } else {
+            Unmappable(p, columns, "\"" + names[k] + "\" is no noise column");
+        }
+    }
+    for (int c : counts)
+        if (c != 1)
+            Unmappable(p, columns, QStringLiteral("a noise block needs NFMIN, N11X, N11Y and RN once each"));
+    return l;
 }
 
 // The first field of a data row: a plain number in the C locale.
@@ -87,51 +253,104 @@ bool NextRow(TFileParser &p, QString &first)
     if (p.Line.isEmpty())
         return false;
     first = p.GetString();
-    return first != u"END";
+    return !Same(first, "END");
 }
 
-void ReadAcRows(TFileParser &p, const TOptionLine &o, Tdatablock &b)
+// The numbers of a row after its frequency. A row of a block with an option
+// line stands on one line; rows of typed columns run on over further lines
+// but end at the end of one.
+std::vector<double> RowValues(TFileParser &p, const TLayout &l, bool runOn)
+{
+    std::vector<double> v(l.Slots.size() - 1);
+    const int start = p.ln;
+    for (double &x : v)
+        x = runOn ? p.GetFloatx() : p.GetFloat();
+    if (runOn && !p.Line.trimmed().isEmpty())
+        p.ErrorFunc("The row of line " + QString::number(start) + " has more values than its columns");
+    return v;
+}
+
+void ReadAcRows(TFileParser &p, const TOptionLine &o, const TLayout &l, bool runOn, Tdatablock &b)
 {
     const Tcomplex q = Cmplx(50.0 / o.R);
+    const int n = l.Ports;
+    if (o.kind == u'H' && n != 2)
+        p.ErrorFunc(QStringLiteral("H Parameters only supported for 2 ports"));
     QString first;
     while (NextRow(p, first)) {
         const double f = ReadFrequency(p, first) * o.factor;
-        if (f < 0 && DropNegativeRow(p.ln))
+        const int line = p.ln;
+        const std::vector<double> v = RowValues(p, l, runOn);
+        if (f < 0 && DropNegativeRow(line))
             continue;
-        TCmatrix m(2);
-        // Touchstone two-port order: 11, 21, 12, 22.
-        static constexpr int rows[4] = {0, 1, 0, 1};
-        static constexpr int cols[4] = {0, 0, 1, 1};
-        for (int k = 0; k < 4; ++k) {
-            const double a = p.GetFloat();
-            const double c = p.GetFloat();
-            m(rows[k], cols[k]) = PairToRI(o.format, a, c);
+        TCmatrix pairs(n); // (first, second) number of each element
+        std::vector<double> portZ(static_cast<std::size_t>(n), 0);
+        bool complexPortZ = false;
+        for (std::size_t k = 1; k < l.Slots.size(); ++k) {
+            const TSlot &s = l.Slots[k];
+            const double x = v[k - 1];
+            if (s.Role == TSlot::S) {
+                Tcomplex &e = pairs(s.Row, s.Col);
+                (s.Part == 0 ? e.r : e.i) = x;
+            } else if (s.Role == TSlot::PortZ && s.Row >= 0 && s.Row < n) {
+                if (s.Part == 0)
+                    portZ[static_cast<std::size_t>(s.Row)] = x;
+                else
+                    complexPortZ = complexPortZ || x != 0;
+            }
         }
-        // H, Y and Z values are normalised to R; the conversions with the
-        // reference 50 / R give S for 50 ohms.
-        if (o.kind == u'H')
-            m = HtoS(m, q);
-        else if (o.kind == u'Y')
-            m = YtoS(m, q);
-        else if (o.kind == u'Z')
-            m = ZtoS(m, q);
+        TCmatrix m(n);
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j)
+                m(i, j) = PairToRI(o.format, pairs(i, j).r, pairs(i, j).i);
+        try {
+            // H, Y and Z values are normalised to R; the conversions with the
+            // reference 50 / R give S for 50 ohms.
+            if (o.kind == u'H')
+                m = HtoS(m, q);
+            else if (o.kind == u'Y')
+                m = YtoS(m, q);
+            else if (o.kind == u'Z')
+                m = ZtoS(m, q);
+        } catch (const ETrellinError &) {
+            p.ErrorFunc("The " + QString(o.kind) + "-parameters of line " + QString::number(line) +
+                        " have no S-parameter form (their matrix is singular)");
+        }
+        // Port impedances of their own: referred to 50 ohms at every port.
+        if (complexPortZ)
+            p.ErrorFunc("Line " + QString::number(line) + ": complex port impedances are not supported");
+        bool ownPorts = false;
+        for (double z : portZ)
+            ownPorts = ownPorts || (z != 0 && z != 50);
+        if (ownPorts) {
+            for (double z : portZ)
+                if (!(z > 0) || !std::isfinite(z))
+                    p.ErrorFunc("Line " + QString::number(line) + ": a port impedance is not a positive resistance");
+            m = RenormalisePortsTo50(m, portZ);
+        }
         b.Frequencies.push_back(f);
         b.Values.push_back(m);
     }
 }
 
-void ReadNoiseRows(TFileParser &p, const TOptionLine &o, Tdatablock &b)
+void ReadNoiseRows(TFileParser &p, const TOptionLine &o, const TLayout &l, Tdatablock &b)
 {
     QString first;
     while (NextRow(p, first)) {
         TnoiseItem n;
         n.Freq = ReadFrequency(p, first) * o.factor;
-        n.Fmin = std::pow(10.0, p.GetFloat() / 10);
-        const double a = p.GetFloat();
-        const double c = p.GetFloat();
-        n.Gopt = PairToRI(o.format, a, c);
-        // The noise resistance is normalised to the option line's reference.
-        n.Rn = p.GetFloat() * o.R;
+        const std::vector<double> v = RowValues(p, l, false);
+        double g[2] = {};
+        for (std::size_t k = 1; k < l.Slots.size(); ++k) {
+            const TSlot &s = l.Slots[k];
+            if (s.Role == TSlot::NFmin)
+                n.Fmin = std::pow(10.0, v[k - 1] / 10);
+            else if (s.Role == TSlot::Gopt)
+                g[s.Part] = v[k - 1];
+            else if (s.Role == TSlot::Rn)
+                n.Rn = v[k - 1] * o.R; // normalised to the option line's reference
+        }
+        n.Gopt = PairToRI(o.format, g[0], g[1]);
         b.Noisedata.push_back(n);
         b.Nfreq.push_back(n.Freq);
         b.Sopt.Additem(n.Gopt);
@@ -140,11 +359,20 @@ void ReadNoiseRows(TFileParser &p, const TOptionLine &o, Tdatablock &b)
     }
 }
 
+// A variable's name without the type a generalized file gives it ("Cm(real)").
+QString PlainName(const QString &name)
+{
+    static const QRegularExpression type(QStringLiteral("\\((real|int|integer|complex|string)\\)$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return name.trimmed().remove(type).trimmed();
+}
+
 } // namespace
 
-TmdifContent ReadMdifText(TFileParser &p)
+TmdifContent ReadMdifText(mdif::TFileParser &p)
 {
     TmdifContent c;
+    std::optional<int> ports;
     for (;;) {
         p.GetLine();
         if (p.Line.isEmpty())
@@ -153,34 +381,50 @@ TmdifContent ReadMdifText(TFileParser &p)
         // VAR lines up to BEGIN.
         for (;;) {
             const QString id = p.GetIdent();
-            if (id == u"BEGIN")
+            if (Same(id, "BEGIN"))
                 break;
-            if (id != u"VAR")
+            if (!Same(id, "VAR"))
                 continue;
             const QString name = p.GetItemDelim(u'=');
             const QString value = p.GetString();
             if (c.VarName.isEmpty())
                 c.VarName = name;
             b.name = value;
-            b.Vars.emplace_back(name.trimmed(), value);
+            b.Vars.emplace_back(PlainName(name), value);
             c.Varitems.append(value);
             p.GetLine();
         }
-        const QString blockType = p.GetIdent();
-        const TOptionLine o = ReadOptionLine(p);
-        if (blockType != u"ACDATA" && blockType != u"NDATA")
-            p.ErrorFunc("Block type \"" + blockType + "\" (unit " + o.unit + "): ACDATA or NDATA Expected");
+        // The block type is the rest of the BEGIN line ("ACDATA", "NDATA",
+        // or a generalized block's own name).
+        const QString blockType = p.Line.trimmed();
         p.GetLine();
-        if (!p.GetToken(u'%'))
-            p.ErrorFunc(QStringLiteral("% expected"));
-        c.impedance = o.kind == u'S' ? o.R : 50;
+        const bool acdata = Same(blockType, "ACDATA");
+        const bool ndata = Same(blockType, "NDATA");
+        TOptionLine o;
+        const bool generalized = !acdata && !ndata && p.Line.startsWith(u'%');
+        if (!generalized) {
+            o = ReadOptionLine(p);
+            if (!acdata && !ndata)
+                p.ErrorFunc("Block type \"" + blockType + "\" (unit " + o.unit + "): ACDATA or NDATA Expected");
+        } else {
+            p.Back();
+        }
+        const TColumns names = ReadColumnNames(p);
         b.UnitWord = o.unit;
-        b.IsNoise = blockType == u"NDATA";
-        if (b.IsNoise)
-            ReadNoiseRows(p, o, b);
-        else
-            ReadAcRows(p, o, b);
+        b.IsNoise = ndata;
+        if (b.IsNoise) {
+            ReadNoiseRows(p, o, NoiseLayout(p, names), b);
+        } else {
+            const TLayout l = SDataLayout(p, names);
+            if (ports && *ports != l.Ports)
+                p.ErrorFunc("A block of " + QString::number(l.Ports) + " ports after blocks of " +
+                            QString::number(*ports));
+            ports = l.Ports;
+            c.impedance = o.kind == u'S' ? (generalized ? 50 : o.R) : 50;
+            ReadAcRows(p, o, l, generalized, b);
+        }
         c.Blocks.push_back(std::move(b));
     }
+    c.Ports = ports.value_or(2);
     return c;
 }

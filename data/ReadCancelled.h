@@ -7,4 +7,7 @@
 class EReadCancelled : public ETrellinError {
 public:
     EReadCancelled() : ETrellinError("Reading cancelled") {}
+    // With the reader's own words (the line it stopped at), for callers
+    // that report a cancel as a failure.
+    explicit EReadCancelled(const std::string &message) : ETrellinError(message) {}
 };

@@ -235,6 +235,10 @@ TSaveForm::TSaveForm(TFilingOptions &options, QWidget *parent) : QDialog(parent)
     connect(OKButton, &QPushButton::clicked, this, &TSaveForm::OKButtonClick);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(HelpButton, &QPushButton::clicked, this, [this] { ShowHelpTopic(HelpTopic()); });
+    // Each page has its own help; a page without one offers none.
+    const auto helpState = [this] { HelpButton->setEnabled(HelpTopicExists(HelpTopic())); };
+    connect(PageControl1, &QTabWidget::currentChanged, this, helpState);
+    helpState();
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1);

@@ -6,6 +6,7 @@
 #include "data/TouchstoneFile.h"
 
 #include "data/CNumber.h"
+#include "data/ReadCancelled.h"
 #include "numeric/Errors.h"
 #include "numeric/NetworkParams.h"
 #include "platform/UserPrompt.h"
@@ -217,24 +218,144 @@ TCmatrix V2ToS(const TCmatrix &m, QChar param, const std::vector<TportOrder> &po
     return all50 ? m : RenormalisePortsTo50(m, z);
 }
 
-void ReadNoiseGroup(TTokens &t, double f, double factorR, TtouchstoneFile::TParsed &p, bool oneLine)
+// One record: a frequency and its numbers, which may run on over the
+// following lines but must end at the end of a line; anything else means
+// values are missing or left over, and reading on would take the next
+// record's numbers for this one's.
+struct TRecord {
+    int Line = 0;           // where the record starts
+    double Freq = 0;        // as written, before the unit
+    std::vector<double> Values;
+    bool Bad = false;       // a value is no number
+};
+
+// Reads the numbers of a record whose frequency item has just been taken.
+// oneLine: the record must stand on its own line (noise records).
+void ReadRecordValues(TTokens &t, TRecord &r, std::size_t count, bool oneLine)
 {
-    auto take = [&]() {
-        if (oneLine && t.AtLineEnd())
-            Fail("Noise data missing");
-        return Num(oneLine ? t.Take() : t.TakeData());
-    };
-    const double nfdb = take();
-    const double mag = take();
-    const double ang = take();
-    const double rn = take();
-    p.Nfreq.push_back(f);
-    p.Fmin.push_back(std::pow(10.0, nfdb / 10));
-    p.Sopt.Additem(GammaTo50(CPolar(mag, ang * kDegToRad), factorR));
-    p.Rn.push_back(rn * factorR);
+    const QString shape = "a frequency and " + QString::number(count) + " numbers";
+    r.Values.clear();
+    r.Values.reserve(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        if (t.AtLineEnd() && oneLine)
+            Fail("The record of line " + QString::number(r.Line) + " has too few values: it needs " + shape);
+        QStringView item;
+        try {
+            item = t.TakeData();
+        } catch (const TParseFail &) {
+            Fail("The record of line " + QString::number(r.Line) + " has too few values: it needs " + shape);
+        }
+        double v = 0;
+        if (!TryStrToFloatC(item, v)) {
+            r.Bad = true;
+            v = -1;
+        }
+        r.Values.push_back(v);
+    }
+    // Words after the last value are a note of the writer's; numbers are
+    // values this record has too many of, or the next record's.
+    bool more = false;
+    for (double v = 0; !t.AtLineEnd();)
+        more = TryStrToFloatC(t.Take(), v) || more;
+    if (more) {
+        if (t.LineNo() == r.Line)
+            Fail("The record of line " + QString::number(r.Line) + " has too many values: it holds " + shape);
+        Fail("The record of line " + QString::number(r.Line) + " has too few or too many values: it holds " +
+             shape);
+    }
+}
+
+// Asks whether a record with a value that is no number is left out; Cancel ends the read.
+void AskIgnoreRecord(int lineNo)
+{
+    if (!IgnoreBadFrequency(lineNo))
+        throw EReadCancelled();
+}
+
+void AddNoise(const TRecord &r, double factor, double R, TtouchstoneFile::TParsed &p)
+{
+    p.Nfreq.push_back(r.Freq * factor);
+    p.Fmin.push_back(std::pow(10.0, r.Values[0] / 10));
+    p.Sopt.Additem(GammaTo50(CPolar(r.Values[1], r.Values[2] * kDegToRad), R));
+    p.Rn.push_back(r.Values[3] * R);
+}
+
+// The network data converted to S at 50 ohms; a matrix that has no S form
+// (a singular conversion) is refused with the record's line.
+template <typename F>
+TCmatrix Converted(QChar param, int line, F convert)
+{
+    TCmatrix s;
+    try {
+        s = convert();
+    } catch (const ETrellinError &) {
+        s = TCmatrix();
+    }
+    bool finite = s.GetRows() > 0;
+    for (int i = 0; finite && i < s.GetRows(); ++i)
+        for (int j = 0; finite && j < s.GetCols(); ++j)
+            finite = std::isfinite(s(i, j).r) && std::isfinite(s(i, j).i);
+    if (!finite)
+        Fail("The " + QString(param) + "-parameters of line " + QString::number(line) +
+             " have no S-parameter form (their matrix is singular)");
+    return s;
 }
 
 // ------------------------------------------------------------ version 1
+
+bool IsFormatWord(const QString &upper) { return upper == u"DB" || upper == u"MA" || upper == u"RI"; }
+
+// An item that can only be the parameter letter: "S", "Y", "Z", "H", "G"
+// (the first character decides) and no other kind of item.
+bool IsParamItem(const QString &upper)
+{
+    return !upper.isEmpty() && QStringLiteral("GHSYZ").contains(upper[0]) && !IsFormatWord(upper) &&
+           upper != u"R" && !IsUnitWord(upper);
+}
+
+// The option line: "#", unit, parameter letter, format, "R" and the
+// reference, in this order. Any of them may be left out and takes the
+// Touchstone default (GHZ S MA R 50), as field-solver exports do; a word in
+// the unit's place that is no unit is refused.
+void ReadV1Options(const std::vector<QString> &opt, int n, TtouchstoneFile::TParsed &p)
+{
+    std::size_t k = 0;
+    const auto up = [&](std::size_t i) { return i < opt.size() ? opt[i].toUpper() : QString(); };
+    const auto laterItem = [&](const QString &u) { return IsFormatWord(u) || u == u"R"; };
+
+    p.Funits = QStringLiteral("GHZ");
+    if (k < opt.size()) {
+        const QString u = up(k);
+        if (IsUnitWord(u)) {
+            p.Funits = u;
+            ++k;
+        } else if (!laterItem(u) && !(IsParamItem(u) && (k + 1 >= opt.size() || laterItem(up(k + 1))))) {
+            Fail("Unknown frequency unit \"" + opt[k] + "\" in the option line");
+        }
+    }
+    p.Factor = FreqUnitMultiplier(p.Funits);
+
+    QChar c = u'S';
+    if (k < opt.size() && !laterItem(up(k))) {
+        const QString u = up(k++);
+        c = u[0];
+        if ((c == u'G' || c == u'H') && n != 2)
+            Fail(QString(c) + " Parameters only supported for S2P files");
+        if (!IsParamItem(u))
+            Fail("Unsupported file type");
+    }
+    p.ParamType = c;
+    p.Format = QStringLiteral("MA");
+    if (k < opt.size() && up(k) != u"R")
+        p.Format = up(k++);
+    p.impedance = 50;
+    if (k < opt.size()) {
+        double r = 0;
+        if (up(k++) != u"R" || k >= opt.size() || !TryStrToFloatC(opt[k], r) || !(r > 0) || !std::isfinite(r))
+            Fail("Error in Impedance Specifier");
+        p.impedance = r;
+    }
+}
 
 void ReadV1(TTokens &t, int n, TtouchstoneFile::TParsed &p)
 {
@@ -247,62 +368,49 @@ void ReadV1(TTokens &t, int n, TtouchstoneFile::TParsed &p)
         opt[0].remove(0, 1);
     if (!opt.empty() && opt[0].isEmpty())
         opt.erase(opt.begin());
-    // Items missing at the end take the Touchstone defaults: GHz S MA R 50.
-    std::size_t k = 0;
-    const QString unit = k < opt.size() ? opt[k++] : QStringLiteral("GHZ");
-    p.Funits = unit.toUpper();
-    p.Factor = FreqUnitMultiplier(unit);
-    const QString param = k < opt.size() ? opt[k++].toUpper() : QStringLiteral("S");
-    const QChar c = param.isEmpty() ? QChar(u'?') : param[0];
-    if ((c == u'G' || c == u'H') && n != 2)
-        Fail(QString(c) + " Parameters only supported for S2P files");
-    if (c != u'G' && c != u'H' && c != u'S' && c != u'Y' && c != u'Z')
-        Fail("Unsupported file type");
-    p.ParamType = c;
-    p.Format = k < opt.size() ? opt[k++].toUpper() : QStringLiteral("MA");
-    p.impedance = 50;
-    if (k < opt.size()) {
-        double r = 0;
-        if (opt[k++].toUpper() != u"R" || k >= opt.size() || !TryStrToFloatC(opt[k], r) || !(r > 0) ||
-            !std::isfinite(r))
-            Fail("Error in Impedance Specifier");
-        p.impedance = r;
-    }
+    ReadV1Options(opt, n, p);
+    const QChar c = p.ParamType[0];
     p.PortRef = SingleEndedPorts(n, p.impedance);
 
+    // Noise data exist for two-ports (and one-ports as some tools write them).
+    const bool mayHaveNoise = n <= 2;
+    const auto pairs = static_cast<std::size_t>(2 * n * n);
+    bool noise = false;
     double prev = 0;
     while (t.NextLine()) {
         if (t.Text().startsWith(u'#'))
             continue; // only the first option line counts
-        double fv = 0;
-        if (!TryStrToFloatC(t.Take(), fv) || fv < 0) {
+        TRecord r;
+        r.Line = t.LineNo();
+        if (!TryStrToFloatC(t.Take(), r.Freq)) {
+            // No record starts here: the line goes when the user says so.
             if (IgnoreBadFrequency(t.LineNo()))
                 continue;
-            Fail("Reading cancelled");
+            throw EReadCancelled();
         }
-        const double f = fv * p.Factor;
-        if (f < prev) {
-            // The noise block: groups of five as one stream.
-            for (double nf = f;;) {
-                ReadNoiseGroup(t, nf, p.impedance, p, false);
-                if (t.AtLineEnd() && !t.NextLine())
-                    break;
-                nf = Num(t.Take()) * p.Factor;
-            }
-            break;
+        const double f = r.Freq * p.Factor;
+        noise = noise || (mayHaveNoise && f >= 0 && f < prev);
+        ReadRecordValues(t, r, noise ? 4 : pairs, false);
+        if (r.Bad || r.Freq < 0) {
+            AskIgnoreRecord(r.Line);
+            continue;
+        }
+        if (noise) {
+            // From the first falling frequency on, every record is a noise record.
+            AddNoise(r, p.Factor, p.impedance, p);
+            continue;
         }
         prev = f;
         TCmatrix m(n);
         for (int i = 0; i < n; ++i)
             for (int j = 0; j < n; ++j) {
-                const double a = Num(t.TakeData());
-                const double b = Num(t.TakeData());
-                m(i, j) = PairToRI(p.Format, a, b);
+                const std::size_t at = static_cast<std::size_t>(2 * (i * n + j));
+                m(i, j) = PairToRI(p.Format, r.Values[at], r.Values[at + 1]);
             }
         if (n == 2)
             std::swap(m(0, 1), m(1, 0));
         p.Frequencies.push_back(f);
-        p.values.push_back(V1ToS(m, c, p.impedance));
+        p.values.push_back(Converted(c, r.Line, [&] { return V1ToS(m, c, p.impedance); }));
     }
 }
 
@@ -482,36 +590,40 @@ void ReadV2(TTokens &t, TtouchstoneFile::TParsed &p)
             const bool mixed = p.MMmode != gmm_se;
             p.Frequencies.reserve(static_cast<std::size_t>(m));
             p.values.reserve(static_cast<std::size_t>(m));
-            for (int r = 0; r < m; ++r) {
+            // Values per record: the pairs of the full matrix or of one triangle.
+            const std::size_t count =
+                static_cast<std::size_t>(mf == TMatrixFormat::Full ? 2 * n * n : n * (n + 1));
+            for (int rec = 0; rec < m; ++rec) {
                 if (!t.NextLine() || t.Text().startsWith(u'['))
-                    Fail("Only " + QString::number(r) + " of " + QString::number(m) +
+                    Fail("Only " + QString::number(rec) + " of " + QString::number(m) +
                          " frequencies in [Network Data]");
-                double fv = 0;
-                const bool ok = TryStrToFloatC(t.Take(), fv) && fv >= 0;
-                bool keep = true;
-                if (!ok) {
-                    if (!IgnoreBadFrequency(t.LineNo()))
-                        Fail("Reading cancelled");
-                    keep = false;
+                TRecord r;
+                r.Line = t.LineNo();
+                if (!TryStrToFloatC(t.Take(), r.Freq)) {
+                    r.Bad = true;
+                    r.Freq = -1;
+                }
+                ReadRecordValues(t, r, count, false);
+                if (r.Bad || r.Freq < 0) {
+                    // Left out: the data set then holds fewer frequencies than announced.
+                    AskIgnoreRecord(r.Line);
+                    continue;
                 }
                 TCmatrix mat(n);
+                std::size_t at = 0;
                 for (int i = 0; i < n; ++i) {
                     const int j0 = mf == TMatrixFormat::Upper ? i : 0;
                     const int j1 = mf == TMatrixFormat::Lower ? i : n - 1;
-                    for (int j = j0; j <= j1; ++j) {
-                        const double a = Num(t.TakeData());
-                        const double b = Num(t.TakeData());
-                        mat(i, j) = PairToRI(fmt, a, b);
+                    for (int j = j0; j <= j1; ++j, at += 2) {
+                        mat(i, j) = PairToRI(fmt, r.Values[at], r.Values[at + 1]);
                         if (mf != TMatrixFormat::Full)
                             mat(j, i) = mat(i, j);
                     }
                 }
-                if (!keep)
-                    continue;
                 if (n == 2 && mf == TMatrixFormat::Full && p.TwoPortOrder == 0)
                     std::swap(mat(0, 1), mat(1, 0));
-                p.Frequencies.push_back(fv * p.Factor);
-                p.values.push_back(V2ToS(mat, param, p.PortRef, mixed));
+                p.Frequencies.push_back(r.Freq * p.Factor);
+                p.values.push_back(Converted(param, r.Line, [&] { return V2ToS(mat, param, p.PortRef, mixed); }));
             }
             // Closing part: noise data when announced, then [End]. Many
             // writers (the standard's own examples among them) end the text
@@ -527,12 +639,19 @@ void ReadV2(TTokens &t, TtouchstoneFile::TParsed &p)
             if (k > 0) {
                 if (!Same(last, "Noise Data"))
                     Fail("Error in File - line " + QString::number(t.LineNo()) + " [Noise Data] tag expected");
-                for (int r = 0; r < k; ++r) {
+                for (int rec = 0; rec < k; ++rec) {
                     if (!t.NextLine() || t.Text().startsWith(u'['))
-                        Fail("Only " + QString::number(r) + " of " + QString::number(k) +
+                        Fail("Only " + QString::number(rec) + " of " + QString::number(k) +
                              " noise frequencies in [Noise Data]");
-                    const double f = Num(t.Take()) * p.Factor;
-                    ReadNoiseGroup(t, f, p.impedance, p, true);
+                    TRecord r;
+                    r.Line = t.LineNo();
+                    r.Freq = Num(t.Take());
+                    ReadRecordValues(t, r, 4, true);
+                    if (r.Bad) {
+                        AskIgnoreRecord(r.Line);
+                        continue;
+                    }
+                    AddNoise(r, p.Factor, p.impedance, p);
                 }
                 if (!t.NextLine())
                     return;
@@ -608,6 +727,9 @@ void TtouchstoneFile::Translate(bool check)
                 Fail("[Version] number missing");
             p.Version = static_cast<int>(std::lround(Num(words.front())));
             ReadV2(t, p);
+        } catch (const EReadCancelled &) {
+            throw EReadCancelled("Error in input file - Line " + QString::number(t.LineNo()).toStdString() +
+                                 "\nReading cancelled");
         } catch (const TParseFail &e) {
             throw ETrellinError(("Error in input file - Line " + QString::number(t.LineNo()) + "\n" + e.what)
                                     .toStdString());
@@ -623,6 +745,9 @@ void TtouchstoneFile::Translate(bool check)
         p.TwoPortOrder = TwoPortOrder;
         try {
             ReadV1(t, Ports, p);
+        } catch (const EReadCancelled &) {
+            throw EReadCancelled("Error in input file line " + QString::number(t.LineNo()).toStdString() +
+                                 "\nReading cancelled");
         } catch (const TParseFail &e) {
             throw ETrellinError(
                 ("Error in input file line " + QString::number(t.LineNo()) + "\n" + e.what).toStdString());

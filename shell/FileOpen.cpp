@@ -54,6 +54,44 @@ bool SaveChartPage(TChartFrame *page);
 void DisableSave();
 void SaveJpeg(TChartFrame &page, const QString &name);
 
+// A page filled from its file before it joins the project: the next chart
+// page of its kind that the project makes is this one.
+std::unique_ptr<TChartFrame> &PreparedPage()
+{
+    static std::unique_ptr<TChartFrame> page;
+    return page;
+}
+
+// What a failure says to the user: the program's messages as they are, a
+// lack of memory and any other failure of the run time in words.
+QString FailureText(const std::exception &e)
+{
+    if (dynamic_cast<const std::bad_alloc *>(&e))
+        return QStringLiteral("There is not enough memory to read it.");
+    return QString::fromUtf8(e.what());
+}
+
+// Shows the failed opens in one message box; each is on the Errors list already.
+void ShowOpenFailures(const QStringList &failures)
+{
+    if (failures.isEmpty())
+        return;
+    UserPrompt().Show(TPromptKind::Error, failures.join(QStringLiteral("\n\n")));
+}
+
+// Opens one file; a failure goes to the Errors list and into failures.
+void TryOpen(const QString &fn, QStringList &failures)
+{
+    try {
+        OpenDataFile(fn);
+    } catch (const EReadCancelled &) {
+    } catch (const std::exception &e) {
+        const QString why = FailureText(e);
+        ::AddErrorLine(why + ": " + fn);
+        failures << "\"" + fn + "\" could not be opened.\n" + why;
+    }
+}
+
 // The Touchstone options asked, the file written; true when it was.
 bool SaveTouchstone(TChartFrame &page, const QString &fileName)
 {
@@ -104,7 +142,15 @@ void InstallChartPages(TMainForm &form)
 {
     auto maker = [](TgraphType kind) {
         return [kind](QWidget *sheet, const QString &name) -> TPageFrame * {
-            auto *page = new TChartFrame(sheet, name, kind);
+            TChartFrame *page = nullptr;
+            if (std::unique_ptr<TChartFrame> &prepared = PreparedPage(); prepared && prepared->GraphType() == kind) {
+                page = prepared.release();
+                page->setParent(sheet);
+                page->Caption = name;
+                page->show();
+            } else {
+                page = new TChartFrame(sheet, name, kind);
+            }
             page->OnSaveRequest = [](TChartFrame *p) { return SaveChartPage(p); };
             return page;
         };
@@ -147,8 +193,11 @@ void InstallChartPages(TMainForm &form)
         return [f] {
             try {
                 f();
-            } catch (const ETrellinError &e) {
-                ::AddErrorLine(QString::fromStdString(e.what()));
+            } catch (const EReadCancelled &) {
+            } catch (const std::exception &e) {
+                const QString why = QString::fromUtf8(e.what());
+                ::AddErrorLine(why);
+                UserPrompt().Show(TPromptKind::Error, why);
             }
         };
     };
@@ -160,8 +209,8 @@ void InstallChartPages(TMainForm &form)
         options.SaveType = -1;
         options.Execute(nullptr);
     });
-    Connect(form, QStringLiteral("File/New/Vector Chart"), [] { AddChart(QStringLiteral("Chart"), gtSmith); });
-    Connect(form, QStringLiteral("File/New/Grid Chart"), [] { AddChart(QStringLiteral("Chart"), gtXY); });
+    Connect(form, QStringLiteral("New/Vector Chart"), [] { AddChart(QStringLiteral("NewChart"), gtSmith); });
+    Connect(form, QStringLiteral("New/Grid Chart"), [] { AddChart(QStringLiteral("NewChart"), gtXY); });
     RebuildHistoryMenus(form);
 }
 
@@ -171,11 +220,12 @@ void SaveChartPageSettings(TIniFile &ini)
     FilingOptions().Write(ini);
 }
 
-TChartFrame *AddChart(const QString &AName, TgraphType Ctype)
+TChartFrame *AddChart(const QString &AName, TgraphType Ctype, bool fileName)
 {
     if (!MainForm)
         throw ETrellinError("No main window");
-    auto *page = qobject_cast<TChartFrame *>(MainForm->Project().AddChart(AName, Ctype == gtSmith ? 0 : 1));
+    auto *page =
+        qobject_cast<TChartFrame *>(MainForm->Project().AddChart(AName, Ctype == gtSmith ? 0 : 1, fileName));
     if (ChartsNode)
         ChartsNode->setExpanded(true);
     return page;
@@ -197,9 +247,25 @@ void OpenDataFile(const QString &fn)
     }
     if (ext == u".VBS" || ext == u".JS")
         throw ETrellinError(("Script files cannot be opened yet: " + fn).toStdString());
-    TChartFrame *page = AddChart(ExtractBaseName(fn), ext == u".PMY" ? gtXY : gtSmith);
-    page->OpenFile(fn);
+    OpenOnNewPage(ExtractBaseName(fn), ext == u".PMY" ? gtXY : gtSmith, fn);
     UpdateHistory(fn);
+}
+
+TChartFrame *OpenOnNewPage(const QString &name, TgraphType kind, const QString &fn)
+{
+    // The page is filled first: a file that cannot be read leaves no page behind.
+    auto page = std::make_unique<TChartFrame>(nullptr, name, kind);
+    page->OpenFile(fn);
+    PreparedPage() = std::move(page);
+    TChartFrame *made = nullptr;
+    try {
+        made = AddChart(name, kind, true);
+    } catch (...) {
+        PreparedPage().reset();
+        throw;
+    }
+    PreparedPage().reset();
+    return made;
 }
 
 // A table becomes a page named with its full file name, XY or Smith as the
@@ -213,8 +279,7 @@ void OpenCsvFile(const QString &fn)
         if (form.Execute(nullptr) != QDialog::Accepted)
             return;
     }
-    TChartFrame *page = AddChart(fn, FilingOptions().ReadAs == 0 ? gtXY : gtSmith);
-    page->OpenFile(fn);
+    OpenOnNewPage(fn, FilingOptions().ReadAs == 0 ? gtXY : gtSmith, fn);
     UpdateHistory(fn);
 }
 
@@ -240,7 +305,8 @@ void OpenProjectFile(const QString &fn)
     file.ClearProject();
     try {
         file.LoadConfig(fn);
-    } catch (const ETrellinError &) {
+    } catch (...) {
+        // Whatever ended the read, the project that was there comes back.
         file.ClearProject();
         QTemporaryFile keep;
         if (keep.open()) {
@@ -254,12 +320,9 @@ void OpenProjectFile(const QString &fn)
 
 void OpenFileReporting(const QString &fn)
 {
-    try {
-        OpenDataFile(fn);
-    } catch (const EReadCancelled &) {
-    } catch (const ETrellinError &e) {
-        ::AddErrorLine(QString::fromStdString(e.what()) + ": " + fn);
-    }
+    QStringList failures;
+    TryOpen(fn, failures);
+    ShowOpenFailures(failures);
 }
 
 void MergeFileIntoChart(const QString &FileName, TChartFrame &Frame)
@@ -296,8 +359,10 @@ void OpenFiles(const QStringList &names, bool merged)
     if (names.isEmpty())
         return;
     if (!merged || names.size() == 1) {
+        QStringList failures;
         for (const QString &n : names)
-            OpenFileReporting(n);
+            TryOpen(n, failures);
+        ShowOpenFailures(failures);
         return;
     }
     const bool smith = IsSmithChartFile(names[0]);
@@ -307,6 +372,7 @@ void OpenFiles(const QStringList &names, bool merged)
             UserPrompt().Show(TPromptKind::Error, QStringLiteral("File Open List must be compatible!"));
             return;
         }
+    QString current = names[0];
     try {
         const TChartFrame *before = ActiveChart();
         OpenDataFile(names[0]);
@@ -316,12 +382,15 @@ void OpenFiles(const QStringList &names, bool merged)
         if (page == before)
             return;
         for (qsizetype k = 1; page && k < names.size(); ++k) {
+            current = names[k];
             MergeFileIntoChart(names[k], *page);
             UpdateHistory(names[k]);
         }
     } catch (const EReadCancelled &) {
-    } catch (const ETrellinError &e) {
-        ::AddErrorLine(QString::fromStdString(e.what()));
+    } catch (const std::exception &e) {
+        const QString why = FailureText(e);
+        ::AddErrorLine(why + ": " + current);
+        ShowOpenFailures({"\"" + current + "\" could not be opened.\n" + why});
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "shell/ShellGlobals.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QFileInfo>
 #include <QPointer>
@@ -13,11 +14,13 @@ namespace {
 
 class THelpWindow : public QDialog {
 public:
-    THelpWindow()
+    explicit THelpWindow(QWidget *parent) : QDialog(parent, Qt::Window)
     {
         setObjectName(QStringLiteral("HelpWindow"));
         setWindowTitle(QStringLiteral("Trellin3 Help"));
         setAttribute(Qt::WA_DeleteOnClose);
+        // The help never keeps the program running once the main window has closed.
+        setAttribute(Qt::WA_QuitOnClose, false);
         resize(720, 560);
         Browser = new QTextBrowser;
         Browser->setObjectName(QStringLiteral("HelpBrowser"));
@@ -33,8 +36,15 @@ QPointer<THelpWindow> helpWindow;
 
 void Show(const QString &path)
 {
+    // Asked from a modal dialog, the help belongs to that dialog: in front of
+    // it and usable while it is open (a window of its own would be blocked).
+    QWidget *modal = QApplication::activeModalWidget();
+    if (helpWindow && helpWindow->parentWidget() != modal) {
+        helpWindow->close();
+        helpWindow = nullptr;
+    }
     if (!helpWindow)
-        helpWindow = new THelpWindow;
+        helpWindow = new THelpWindow(modal);
     if (QFileInfo(path).isFile()) {
         helpWindow->Browser->setSource(QUrl::fromLocalFile(path));
     } else {
@@ -44,6 +54,7 @@ void Show(const QString &path)
     }
     helpWindow->show();
     helpWindow->raise();
+    helpWindow->activateWindow();
 }
 
 } // namespace
@@ -56,6 +67,16 @@ QString HelpTopicPath(const QString &file, const QString &topic)
     const QString base = QFileInfo(file).completeBaseName();
     const QString folder = ProgramFolder + QStringLiteral("help/");
     return base.compare(QLatin1String("Trellin3"), Qt::CaseInsensitive) == 0 ? folder + t : folder + base + QLatin1Char('/') + t;
+}
+
+bool HelpTopicExists(const QString &file, const QString &topic)
+{
+    return QFileInfo(HelpTopicPath(file, topic)).isFile();
+}
+
+bool HelpTopicExists(const QString &topic)
+{
+    return HelpTopicExists(QStringLiteral("Trellin3.chm"), topic);
 }
 
 void ShowHelpTopic(const QString &topic)
@@ -71,4 +92,15 @@ void ShowHelpFileTopic(const QString &file, const QString &topic)
 void ShowHelpContents()
 {
     ShowHelpTopic(QStringLiteral("index.htm"));
+}
+
+QWidget *HelpWindow()
+{
+    return helpWindow;
+}
+
+void CloseHelp()
+{
+    if (helpWindow)
+        helpWindow->close();
 }

@@ -3,16 +3,20 @@
 #include "numeric/Errors.h"
 #include "platform/IniFile.h"
 #include "platform/UserPrompt.h"
+#include "shell/CaptureHooks.h"
 #include "shell/DragFromShell.h"
 #include "shell/FileOpen.h"
+#include "shell/HelpTopics.h"
 #include "shell/InstrumentHooks.h"
 #include "shell/InputQueryEx.h"
 #include "shell/OptionsForm.h"
 #include "shell/ProjectFile.h"
 #include "shell/ProjectTree.h"
 #include "shell/ShellGlobals.h"
+#include "shell/SimulatorHost.h"
 #include "shell/Startup.h"
 #include "shell/TabbedHeader.h"
+#include "simulator/SweepForm.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -29,6 +33,7 @@
 #include <QVBoxLayout>
 
 #include <cstdio>
+#include <utility>
 
 TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
 {
@@ -45,13 +50,18 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     OptionsForm = new TOptionsForm(*SettingsIni, this);
     auto *drops = new TDragFromShell(this);
     drops->setObjectName(QStringLiteral("DragFromShell1"));
-    drops->OnShellDragDrop = [this](QObject *, const QString &fileName) { HandOff(fileName); };
+    drops->OnShellDragDrop = [this](QObject *, const QString &fileName) { QueueHandOff(fileName); };
     CreateProject();
     ReadLayout();
     InstallChartPages(*this);
     InstallInstruments(*this);
+    InstallCapture(*this);
     EnableButtons(false);
     ActiveFrame = nullptr;
+    // After any command the Edit commands and the title show the active page as it now is.
+    for (QAction *a : findChildren<QAction *>())
+        connect(a, &QAction::triggered, this, [this] { QTimer::singleShot(0, this, [this] { RefreshPageState(); }); });
+    RefreshPageState();
 }
 
 void TMainForm::CreateProject()
@@ -69,6 +79,17 @@ void TMainForm::CreateProject()
     FProjectFile->ViewAsForms = [this] { return ViewAsForms(); };
     FProjectFile->SetViewAsForms = [this](bool forms) { SetViewAsForms(forms); };
     FProjectFile->Report = [this](const QString &text) { AddMessageLine(text); };
+    static TSimulatorHost simulatorHost;
+    SetSimulatorServices(&simulatorHost);
+    // A sweep of the project opens in the sweep editor.
+    connect(FTree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
+        if (!item || item->parent() != SweepsNode)
+            return;
+        if (TSweep *sweep = FProject->FindSweep(item->text(0))) {
+            TSweepform form(this);
+            form.Execute(sweep);
+        }
+    });
     if (QAction *save = Action(QStringLiteral("File/Save Project"))) {
         connect(save, &QAction::triggered, this, [this] {
             try {
@@ -116,6 +137,8 @@ void TMainForm::BuildWindow()
     FPages->setObjectName(QStringLiteral("Pages"));
     FPages->setDocumentMode(true);
     FPages->setMovable(false);
+    FPages->setTabsClosable(true);
+    connect(FPages, &QTabWidget::tabCloseRequested, this, [this](int index) { ClosePage(index); });
     FMdi = new QMdiArea;
     FMdi->setObjectName(QStringLiteral("MdiArea"));
     FMdi->hide();
@@ -160,13 +183,19 @@ void TMainForm::BuildWindow()
     FMsgSplitter->setStretchFactor(0, 1);
     FMsgSplitter->setSizes({560, 140});
 
+    // A click on a chart in the tree shows its page.
+    connect(FTree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
+        if (item && item->parent() == ChartsNode)
+            if (auto *page = static_cast<QWidget *>(TProjectTree::NodeData(item)))
+                ShowPage(page);
+    });
+
     FSplitter1->addWidget(FProjectPane);
     FSplitter1->addWidget(FMsgSplitter);
     FSplitter1->setStretchFactor(1, 1);
     FSplitter1->setSizes({220, 880});
     setCentralWidget(FSplitter1);
     BuildStatusBar();
-    FMessagePane->hide();
 }
 
 void TMainForm::BuildTree()
@@ -217,6 +246,8 @@ void TMainForm::FormActivate()
     ClearStatus();
     if (!loadError.isEmpty())
         UserPrompt().Show(TPromptKind::Error, loadError);
+    for (const QString &argument : std::exchange(FPendingHandOffs, {}))
+        QueueHandOff(argument);
 }
 
 void TMainForm::closeEvent(QCloseEvent *e)
@@ -245,6 +276,8 @@ void TMainForm::closeEvent(QCloseEvent *e)
     } catch (const std::exception &ex) {
         UserPrompt().Show(TPromptKind::Error, QString::fromUtf8(ex.what()));
     }
+    // An open help window goes with the main window.
+    CloseHelp();
     e->accept();
 }
 
@@ -253,6 +286,7 @@ void TMainForm::FormDestroy()
     if (FDestroyed)
         return;
     FDestroyed = true;
+    SetSimulatorServices(nullptr);
     delete OptionsForm;
     try {
         WriteLayout();

@@ -52,11 +52,17 @@ public:
     QTabWidget *Pages() const { return FPages; }
     QList<TPageFrame *> PageFrames() const;
     void ClosePageMenuClick();
+    // Closes the page of that tab (its close button) as "Close Page" would.
+    void ClosePage(int index);
     void CloseOtherPagesClick();
+    // Makes the next (step 1) or previous (step -1) page active, round the end.
+    void StepPage(int step);
     // Frees one page (its tab sheet and frame).
     void DeletePage(int index);
     // Frees the page with this frame, wherever it is shown.
     void FreePage(QWidget *frame);
+    // Brings the page with this frame forward: its tab, or its child window.
+    void ShowPage(QWidget *frame);
     // Deletes a chart page with its project item, after the save question;
     // false when the user cancelled.
     bool DeleteChartPage(TPageFrame *frame);
@@ -111,7 +117,12 @@ public:
     void UpdateMenuState(bool force);
 
     // ---- Edit menu
+    // Enables the Edit commands for the active page (also while the menu is closed).
     void Edit1Click();
+    // The Edit commands and the window title after the active page may have changed.
+    void RefreshPageState();
+    // "page* — Trellin3": the active page and whether it has unsaved changes.
+    void UpdateTitle();
     void Undo1Click();
     void Redo1Click();
     void Cut1Click();
@@ -130,6 +141,9 @@ public:
     // The command line of a second start: brings this window to the front and
     // opens the file when it is one the program opens.
     void HandOff(const QString &argument);
+    // HandOff run later from the event loop: the channel's read handler and a
+    // drop return first, so no question or message box runs inside them.
+    void QueueHandOff(const QString &argument);
     // The command line of this start (the first argument, or empty).
     void SetCommandLine(const QString &argument) { FCommandLine = argument; }
     QStringList FileHistory;
@@ -186,6 +200,7 @@ private:
     std::array<QLabel *, 7> FPanels{};
     QColor FColpanel;
     QString FCommandLine;
+    QStringList FPendingHandOffs; // handed over before the first activation
     std::unique_ptr<TIniFile> FSettings;
     std::unique_ptr<TProjectTree> FProject;
     std::unique_ptr<TProjectFile> FProjectFile;

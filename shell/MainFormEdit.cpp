@@ -1,5 +1,7 @@
 // The Edit menu: every command goes to the active page, which does what its
-// kind understands by it; with no active page nothing happens.
+// kind understands by it; with no active page nothing happens. The commands'
+// enabled state follows the active page as it changes (its EditStateChanged),
+// so shortcuts and toolbar buttons agree with the menu.
 #include "shell/MainForm.h"
 
 #include "shell/ShellGlobals.h"
@@ -23,42 +25,49 @@ void TMainForm::Undo1Click()
 {
     if (ActiveFrame)
         ActiveFrame->Undo();
+    RefreshPageState();
 }
 
 void TMainForm::Redo1Click()
 {
     if (ActiveFrame)
         ActiveFrame->Redo();
+    RefreshPageState();
 }
 
 void TMainForm::Cut1Click()
 {
     if (ActiveFrame)
         ActiveFrame->CutSelected();
+    RefreshPageState();
 }
 
 void TMainForm::Copy1Click()
 {
     if (ActiveFrame)
         ActiveFrame->CopySelected();
+    RefreshPageState();
 }
 
 void TMainForm::Paste1Click()
 {
     if (ActiveFrame)
         ActiveFrame->Paste();
+    RefreshPageState();
 }
 
 void TMainForm::Delete1Click()
 {
     if (ActiveFrame)
         ActiveFrame->DeleteSelected();
+    RefreshPageState();
 }
 
 void TMainForm::SelectAll1Click()
 {
     if (ActiveFrame)
         ActiveFrame->SelectAll();
+    RefreshPageState();
 }
 
 void TMainForm::CopytoClipboard1Click()

@@ -1,7 +1,6 @@
 // Opening files: the dispatch by extension and the hand-off of a second start.
 #include "shell/MainForm.h"
 
-#include "numeric/Errors.h"
 #include "shell/FileOpen.h"
 #include "shell/MessagePane.h"
 
@@ -22,6 +21,17 @@ void TMainForm::OpenFile(const QString &fileName)
     OpenFileReporting(fileName);
 }
 
+void TMainForm::QueueHandOff(const QString &argument)
+{
+    // Before the first activation the default project is still to come:
+    // what a later start hands over waits for it.
+    if (!FirstRun) {
+        FPendingHandOffs << argument;
+        return;
+    }
+    QMetaObject::invokeMethod(this, [this, argument] { HandOff(argument); }, Qt::QueuedConnection);
+}
+
 void TMainForm::HandOff(const QString &argument)
 {
     RaiseWindow();
@@ -31,9 +41,5 @@ void TMainForm::HandOff(const QString &argument)
         ::AddErrorLine(QStringLiteral("Not a file that can be opened: ") + argument);
         return;
     }
-    try {
-        OpenFile(argument);
-    } catch (const ETrellinError &e) {
-        ::AddErrorLine(QString::fromStdString(e.what()));
-    }
+    OpenFile(argument);
 }

@@ -70,12 +70,16 @@ void TMainForm::BuildMenus()
         return m;
     };
 
-    QMenu *file = menu(nullptr, QStringLiteral("File"));
+    QMenu *file = menu(nullptr, QStringLiteral("&File"));
     QMenu *fileNew = menu(file, QStringLiteral("&New"));
-    for (const char *item : {"Grid Chart", "Vector Chart", "S-Parameter Set", "Script", "Schematic"})
+    for (const char *item : {"&Grid Chart", "&Vector Chart", "S-Parameter Set", "Script", "Schematic"})
         AddAction(fileNew, QString::fromLatin1(item));
-    for (const char *item : {"&Open", "Open Merged", "Open Search", "Close all"})
+    for (const char *item : {"&Open", "Open Merged", "Open Search"})
         AddAction(file, QString::fromLatin1(item));
+    // Ctrl+W whatever the desktop's own binding for closing is.
+    AddAction(file, QStringLiteral("&Close"), [this] { ClosePageMenuClick(); })
+        ->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::CTRL | Qt::Key_F4)});
+    AddAction(file, QStringLiteral("Close all"));
     file->addSeparator();
     for (const char *item : {"&Save", "Save &As", "Save Project"})
         AddAction(file, QString::fromLatin1(item));
@@ -83,34 +87,41 @@ void TMainForm::BuildMenus()
     for (const char *item : {"Page Setup", "Print Preview", "&Print", "Print All"})
         AddAction(file, QString::fromLatin1(item));
     AddAction(file, QStringLiteral("&Exit"), [this] { close(); })->setShortcut(QKeySequence::Quit);
+    Action(QStringLiteral("File/Open"))->setShortcut(QKeySequence::Open);
+    Action(QStringLiteral("File/Save"))->setShortcut(QKeySequence::Save);
+    Action(QStringLiteral("File/Save As"))->setShortcut(QKeySequence::SaveAs);
+    Action(QStringLiteral("File/Print"))->setShortcut(QKeySequence::Print);
 
-    QMenu *edit = menu(nullptr, QStringLiteral("Edit"));
+    QMenu *edit = menu(nullptr, QStringLiteral("&Edit"));
     connect(edit, &QMenu::aboutToShow, this, [this] { Edit1Click(); });
-    AddAction(edit, QStringLiteral("Undo"), [this] { Undo1Click(); })->setShortcut(QKeySequence::Undo);
-    AddAction(edit, QStringLiteral("Redo"), [this] { Redo1Click(); })->setShortcut(QKeySequence::Redo);
+    AddAction(edit, QStringLiteral("&Undo"), [this] { Undo1Click(); })->setShortcut(QKeySequence::Undo);
+    AddAction(edit, QStringLiteral("&Redo"), [this] { Redo1Click(); })->setShortcut(QKeySequence::Redo);
     edit->addSeparator();
-    AddAction(edit, QStringLiteral("Cut"), [this] { Cut1Click(); })->setShortcut(QKeySequence::Cut);
-    AddAction(edit, QStringLiteral("Copy"), [this] { Copy1Click(); })->setShortcut(QKeySequence::Copy);
-    AddAction(edit, QStringLiteral("Paste"), [this] { Paste1Click(); })->setShortcut(QKeySequence::Paste);
-    AddAction(edit, QStringLiteral("Delete"), [this] { Delete1Click(); });
+    AddAction(edit, QStringLiteral("Cu&t"), [this] { Cut1Click(); })->setShortcut(QKeySequence::Cut);
+    AddAction(edit, QStringLiteral("&Copy"), [this] { Copy1Click(); })->setShortcut(QKeySequence::Copy);
+    AddAction(edit, QStringLiteral("&Paste"), [this] { Paste1Click(); })->setShortcut(QKeySequence::Paste);
+    AddAction(edit, QStringLiteral("&Delete"), [this] { Delete1Click(); });
     edit->addSeparator();
-    AddAction(edit, QStringLiteral("Select All"), [this] { SelectAll1Click(); })->setShortcut(QKeySequence::SelectAll);
+    AddAction(edit, QStringLiteral("Select &All"), [this] { SelectAll1Click(); })->setShortcut(QKeySequence::SelectAll);
     edit->addSeparator();
-    AddAction(edit, QStringLiteral("Copy to Clipboard"), [this] { CopytoClipboard1Click(); });
+    AddAction(edit, QStringLiteral("Copy to C&lipboard"), [this] { CopytoClipboard1Click(); });
 
-    QMenu *view = menu(nullptr, QStringLiteral("View"));
-    QAction *prj = AddAction(view, QStringLiteral("&Project Pane"), [this] { SetProjectPaneVisible(!ProjectPaneVisible()); });
+    QMenu *view = menu(nullptr, QStringLiteral("&View"));
+    // The check has toggled when the command runs: the pane follows it.
+    QAction *prj = AddAction(view, QStringLiteral("&Project Pane"),
+                             [this] { SetProjectPaneVisible(Action(QStringLiteral("View/Project Pane"))->isChecked()); });
     prj->setCheckable(true);
     prj->setChecked(true);
-    QAction *msg = AddAction(view, QStringLiteral("&Message Pane"), [this] { SetMessagePaneVisible(!MessagePaneVisible()); });
+    QAction *msg = AddAction(view, QStringLiteral("&Message Pane"),
+                             [this] { SetMessagePaneVisible(Action(QStringLiteral("View/Message Pane"))->isChecked()); });
     msg->setCheckable(true);
-    menu(view, QStringLiteral("Toolbars"));
+    menu(view, QStringLiteral("&Toolbars"));
     view->addSeparator();
     QAction *forms = AddAction(view, QStringLiteral("View as forms"), [this] { SetViewAsForms(true); });
     forms->setCheckable(true);
     AddAction(view, QStringLiteral("View as tabs"), [this] { SetViewAsForms(false); });
 
-    QMenu *tools = menu(nullptr, QStringLiteral("Tools"));
+    QMenu *tools = menu(nullptr, QStringLiteral("&Tools"));
     for (const char *item : {"Re-Normalise", "Ref Plane", "-", "Stab Circles", "Gain Circles", "Noise Circles", "-",
                              "Load Pull", "Excel Output", "Mdif builder"}) {
         if (item[0] == '-')
@@ -123,20 +134,20 @@ void TMainForm::BuildMenus()
     AddAction(si, QStringLiteral("Eye Diagrams"));
     AddAction(tools, QStringLiteral("Window Plot"));
 
-    QMenu *functions = menu(nullptr, QStringLiteral("Functions"));
+    QMenu *functions = menu(nullptr, QStringLiteral("F&unctions"));
     for (const char *item : {"Stability", "Power Gain", "VSWR", "TDR", "Group Delay", "U-V grid", "R-X grid ",
                              "R-X grid (De-norm)", "Log Mag", "Phase", "Phase (Unwrap)"})
         AddAction(functions, QString::fromLatin1(item));
 
-    QMenu *curves = menu(nullptr, QStringLiteral("Curves"));
+    QMenu *curves = menu(nullptr, QStringLiteral("&Curves"));
     for (const char *item : {"All on", "All off", "Reflections", "Transmissions", "Isolations"})
         AddAction(curves, QString::fromLatin1(item));
 
-    QMenu *capture = menu(nullptr, QStringLiteral("Capture"));
+    QMenu *capture = menu(nullptr, QStringLiteral("C&apture"));
     for (const char *item : {"Multiport S-parameters", "Timed Measurements", "Live TDR"})
         AddAction(capture, QString::fromLatin1(item));
 
-    QMenu *options = menu(nullptr, QStringLiteral("Options"));
+    QMenu *options = menu(nullptr, QStringLiteral("&Options"));
     AddAction(options, QStringLiteral("Default chart settings"));
     AddAction(options, QStringLiteral("Misc Settings"), [this] { ShowOptions(); });
     AddAction(options, QStringLiteral("File Import/Export"));
@@ -144,20 +155,28 @@ void TMainForm::BuildMenus()
     AddAction(options, QStringLiteral("System setup"));
     AddAction(options, QStringLiteral("Remote log"));
 
-    QMenu *window = menu(nullptr, QStringLiteral("Window"));
-    AddAction(window, QStringLiteral("Tile"), [this] { Tile1Click(); });
-    AddAction(window, QStringLiteral("Cascade"), [this] { Cascade1Click(); });
-    AddAction(window, QStringLiteral("Arrange"), [this] { Arrange1Click(); });
+    QMenu *window = menu(nullptr, QStringLiteral("&Window"));
+    AddAction(window, QStringLiteral("&Tile"), [this] { Tile1Click(); });
+    AddAction(window, QStringLiteral("Ca&scade"), [this] { Cascade1Click(); });
+    AddAction(window, QStringLiteral("&Arrange"), [this] { Arrange1Click(); });
     window->addSeparator();
-    AddAction(window, QStringLiteral("Close"));
+    AddAction(window, QStringLiteral("&Next Page"), [this] { StepPage(1); })->setShortcut(QKeySequence::NextChild);
+    AddAction(window, QStringLiteral("Pre&vious Page"), [this] { StepPage(-1); })
+        ->setShortcut(QKeySequence::PreviousChild);
+    window->addSeparator();
+    AddAction(window, QStringLiteral("&Close"), [this] { ClosePageMenuClick(); });
 
     QMenu *help = menu(nullptr, QStringLiteral("&Help"));
     AddAction(help, QStringLiteral("&Contents"), [] { ShowHelpContents(); })->setShortcut(QKeySequence::HelpContents);
-    AddAction(help, QStringLiteral("VBscript reference"),
-              [] { ShowHelpFileTopic(QStringLiteral("script56.chm"), QStringLiteral("\\html\\vbscripttoc.htm")); });
-    AddAction(help, QStringLiteral("Jscript reference"), [] {
-        ShowHelpFileTopic(QStringLiteral("script56.chm"), QStringLiteral("\\html\\Js56jslrfjscriptlanguagereference.htm"));
-    });
+    // A reference whose pages are not installed is offered disabled.
+    const auto reference = [&](const char *caption, const QString &topic) {
+        const QString helpFile = QStringLiteral("script56.chm");
+        QAction *a =
+            AddAction(help, QString::fromLatin1(caption), [helpFile, topic] { ShowHelpFileTopic(helpFile, topic); });
+        a->setEnabled(HelpTopicExists(helpFile, topic));
+    };
+    reference("&VBscript reference", QStringLiteral("\\html\\vbscripttoc.htm"));
+    reference("&Jscript reference", QStringLiteral("\\html\\Js56jslrfjscriptlanguagereference.htm"));
     help->addSeparator();
     AddAction(help, QStringLiteral("&About..."), [this] { ShowAbout(this); });
 }

@@ -48,6 +48,10 @@ void TMainForm::AddMessageLine(const QString &text)
 void TMainForm::AddErrorLine(const QString &text)
 {
     AddLine(1, text);
+    // An error is seen: the pane shows, with the Errors list in front.
+    SetMessagePaneVisible(true);
+    if (FMessageHeader->TabIndex() != 1)
+        FMessageHeader->SetTabIndex(1);
 }
 
 void TMainForm::AddOutputLine(const QString &text)

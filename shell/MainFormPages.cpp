@@ -39,6 +39,15 @@ TPageFrame *FrameOf(QWidget *sheet)
     return sheet ? sheet->property("frame").value<TPageFrame *>() : nullptr;
 }
 
+// The tab of a page, also while the page is shown in a child window.
+int TabOf(const QTabWidget *pages, const TPageFrame *frame)
+{
+    for (int i = 0; i < pages->count(); ++i)
+        if (FrameOf(pages->widget(i)) == frame)
+            return i;
+    return -1;
+}
+
 } // namespace
 
 TPageFrame *TMainForm::CreatePage(const QString &name, TpageType kind)
@@ -65,6 +74,11 @@ TPageFrame *TMainForm::CreatePage(const QString &name, TpageType kind)
         FPages->setTabVisible(index, false);
     else if (kind != ptcode)
         frame->SetActive();
+    // The Edit commands and the title follow the page as it changes.
+    connect(frame, &TPageFrame::EditStateChanged, this, [this, frame] {
+        if (frame == ActiveFrame)
+            RefreshPageState();
+    });
     PagesChange();
     return frame;
 }
@@ -118,6 +132,64 @@ void TMainForm::PagesChange()
             SchematicToolbar->hide();
     }
     UpdateMenuState(true);
+    RefreshPageState();
+}
+
+void TMainForm::RefreshPageState()
+{
+    Edit1Click();
+    UpdateTitle();
+}
+
+void TMainForm::UpdateTitle()
+{
+    QString title = QStringLiteral("Trellin3");
+    if (TPageFrame *frame = ActiveFrame) {
+        const int index = TabOf(FPages, frame);
+        if (index >= 0)
+            title = FPages->tabText(index) + (frame->IsModified() ? QStringLiteral("*") : QString()) +
+                    QStringLiteral(" \u2014 ") + title;
+    }
+    setWindowTitle(title);
+}
+
+void TMainForm::ShowPage(QWidget *frame)
+{
+    for (QMdiSubWindow *w : FMdi->subWindowList())
+        if (auto *child = qobject_cast<TChildform *>(w); child && child->Frame() == frame) {
+            FMdi->setActiveSubWindow(child);
+            return;
+        }
+    const int i = TabOf(FPages, qobject_cast<TPageFrame *>(frame));
+    if (i >= 0 && FPages->isTabVisible(i))
+        FPages->setCurrentIndex(i);
+}
+
+void TMainForm::ClosePage(int index)
+{
+    if (index < 0 || index >= FPages->count())
+        return;
+    FPages->setCurrentIndex(index);
+    ClosePageMenuClick();
+}
+
+void TMainForm::StepPage(int step)
+{
+    if (ViewAsForms()) {
+        if (step > 0)
+            FMdi->activateNextSubWindow();
+        else
+            FMdi->activatePreviousSubWindow();
+        return;
+    }
+    const int n = FPages->count();
+    for (int k = 1; k < n; ++k) {
+        const int i = ((FPages->currentIndex() + step * k) % n + n) % n;
+        if (FPages->isTabVisible(i)) {
+            FPages->setCurrentIndex(i);
+            return;
+        }
+    }
 }
 
 void TMainForm::DeletePage(int index)
@@ -161,10 +233,14 @@ bool TMainForm::DeleteChartPage(TPageFrame *frame)
 
 void TMainForm::ClosePageMenuClick()
 {
-    const int index = FPages->currentIndex();
+    int index = FPages->currentIndex();
+    // Viewed as forms, the page of the active child window.
+    if (ViewAsForms())
+        if (auto *child = qobject_cast<TChildform *>(FMdi->activeSubWindow()))
+            index = TabOf(FPages, child->Frame());
     if (index < 0)
         return;
-    TPageFrame *frame = FrameOf(FPages->currentWidget());
+    TPageFrame *frame = FrameOf(FPages->widget(index));
     // Charts are deleted with their project item (after the save question);
     // scripts and schematics only lose their tab and stay in the project.
     if (frame && frame->IsChart()) {

@@ -45,7 +45,7 @@ void TMainForm::ReadLayout()
         resize(w, height());
     else if (h > 0)
         resize(width(), h);
-    SetMessagePaneVisible(ini.ReadBool(Main, QStringLiteral("ViewMessPane"), false));
+    SetMessagePaneVisible(ini.ReadBool(Main, QStringLiteral("ViewMessPane"), true));
     SetProjectPaneVisible(ini.ReadBool(Main, QStringLiteral("ViewPrjPane"), true));
     if (ini.ReadBool(Main, QStringLiteral("ViewStyle"), false))
         SetViewAsForms(true);

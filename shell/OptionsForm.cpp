@@ -151,6 +151,7 @@ TOptionsForm::TOptionsForm(TIniFile &ini, QWidget *parent) : QDialog(parent), FI
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(ApplyButton, &QPushButton::clicked, this, [this] { ApplyButtonClick(); });
     connect(HelpButton, &QPushButton::clicked, this, [] { ShowHelpTopic(QStringLiteral("html\\optionsdlg.htm")); });
+    HelpButton->setEnabled(HelpTopicExists(QStringLiteral("html\\optionsdlg.htm")));
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Tabs);

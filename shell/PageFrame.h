@@ -33,6 +33,13 @@ public:
     virtual void DeleteSelected() {}
     virtual void SelectAll() {}
     virtual void CopyToClipboard() {}
+    // Whether the page has changes not yet saved (the window title marks them).
+    virtual bool IsModified() const { return false; }
+
+signals:
+    // The page's data, selection or undo state changed: the main window
+    // enables its Edit commands and marks its title again.
+    void EditStateChanged();
 
 private:
     TpageType FKind;

@@ -206,11 +206,21 @@ QString TProjectTree::MakeUniqueName(const QString &base, bool forced) const
             return stem + QString::number(n);
 }
 
-QWidget *TProjectTree::AddChart(const QString &AName, int Ctype)
+QString TProjectTree::NumberedCopy(const QString &name, const std::function<bool(const QString &)> &taken)
+{
+    if (!taken(name))
+        return name;
+    for (int n = 2;; ++n)
+        if (!taken(name + " (" + QString::number(n) + ")"))
+            return name + " (" + QString::number(n) + ")";
+}
+
+QWidget *TProjectTree::AddChart(const QString &AName, int Ctype, bool fileName)
 {
     if (!MakeChartPage)
         throw ETrellinError("Chart pages cannot be made yet");
-    const QString name = Numbered(AName, [this](const QString &n) { return FindChart(n) != nullptr; });
+    const auto taken = [this](const QString &n) { return FindChart(n) != nullptr; };
+    const QString name = fileName ? NumberedCopy(AName, taken) : Numbered(AName, taken);
     QWidget *page = MakeChartPage(name, Ctype);
     FChartKinds.emplace_back(page, Ctype);
     AddNode(FRoots.Charts, name, page, Ctype == 0 ? imgSmithChart : imgXYChart);

@@ -91,7 +91,9 @@ public:
     QList<Tdataset *> DataFiles() const;
 
     // ---- Adding
-    QWidget *AddChart(const QString &AName, int Ctype);
+    // A chart named after a file (fileName) that is open already is told
+    // apart as a copy: "ex_10 (2)", never "ex_101", which could be a file.
+    QWidget *AddChart(const QString &AName, int Ctype, bool fileName = false);
     // "Project Frequencies" gives the project sweep; otherwise a new sweep.
     TSweep *Addsweep(const QString &AName);
     TSweep *AddSweep(std::unique_ptr<TSweep> s);
@@ -107,6 +109,8 @@ public:
     QString DefaultName(const QString &kindWord, const std::function<bool(const QString &)> &taken) const;
     // A name, or it followed by the first number 1, 2, ... that is free.
     static QString Numbered(const QString &name, const std::function<bool(const QString &)> &taken);
+    // A name, or it followed by " (2)", " (3)", ... : the first that is free.
+    static QString NumberedCopy(const QString &name, const std::function<bool(const QString &)> &taken);
     QString MakeUniqueName(const QString &base, bool forced) const;
     bool AskNewName(const QString &kindWord, QString &name);
     bool ConfirmDelete(const QString &name) const;

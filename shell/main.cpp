@@ -1,4 +1,5 @@
 #include "numeric/Errors.h"
+#include "platform/QuitSignals.h"
 #include "platform/SingleInstance.h"
 #include "shell/DialogPrompt.h"
 #include "shell/MainForm.h"
@@ -40,7 +41,9 @@ int main(int argc, char **argv)
         TMainForm form;
         TDialogPrompt prompt(&form);
         TPromptScope promptScope(&prompt);
-        instance.OnHandOff = [&form](const QString &argument) { form.HandOff(argument); };
+        // Never inside the channel's read handler: the hand-off may ask questions.
+        instance.OnHandOff = [&form](const QString &argument) { form.QueueHandOff(argument); };
+        TQuitSignals quitSignals([&form] { form.close(); });
         form.SetCommandLine(file);
         for (const QString &problem : StartupProblems)
             form.AddErrorLine(problem);

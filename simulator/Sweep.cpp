@@ -1,22 +1,70 @@
 #include "simulator/Sweep.h"
 
+#include "data/CNumber.h"
 #include "data/FileParser.h"
+#include "numeric/Errors.h"
+#include "numeric/Vorntypes.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
-QString Num(double x) { return QString::fromStdString(FloatToStrDot(x)); }
+
+// The plain fifteen-digit form where it reads back exactly, else the shortest exact one.
+QString Num(double x)
+{
+    const std::string plain = FloatToStrDot(x);
+    double back = 0;
+    if (TryStrToFloatC(QString::fromStdString(plain), back) && back == x)
+        return QString::fromStdString(plain);
+    return FloatToStrC(x);
+}
+
+[[noreturn]] void TooMany()
+{
+    throw ETrellinError("A sweep may hold at most " + std::to_string(TSweep::MaxValues) + " values");
+}
+
 } // namespace
 
 TSweep::TSweep(const QString &nm, TsweepType Stype) : name(nm), sweeptype(Stype) {}
 
+std::unique_ptr<TSweep> TSweep::CreateEx(const QString &Src)
+{
+    return std::make_unique<TSweep>(Src, st_freq);
+}
+
+void TSweep::Assign(const TSweep &m)
+{
+    name = m.name;
+    Source = m.Source;
+    sweeptype = m.sweeptype;
+    SweepStyle = m.SweepStyle;
+    unitsIndex = m.unitsIndex;
+    start = m.start;
+    stop = m.stop;
+    step = m.step;
+    multiplier = m.multiplier;
+    variable = m.variable;
+    Units = m.Units;
+    Values = m.Values;
+}
+
+std::unique_ptr<TSweep> TSweep::Clone() const
+{
+    auto s = std::make_unique<TSweep>(name, sweeptype);
+    s->Assign(*this);
+    return s;
+}
+
 int TSweep::count() const
 {
     if (SweepStyle != ss_lin)
-        return int(Values.size());
-    if (step == 0)
+        return int(std::min<std::size_t>(Values.size(), MaxValues));
+    if (!(step > 0) || !std::isfinite(start) || !std::isfinite(stop))
         return 1;
-    return int(std::nearbyint(std::fabs(stop - start) / step)) + 1;
+    const double n = std::nearbyint(std::fabs(stop - start) / step) + 1;
+    return n < MaxValues ? int(n) : MaxValues;
 }
 
 double TSweep::getitems(int i) const
@@ -24,6 +72,18 @@ double TSweep::getitems(int i) const
     if (SweepStyle == ss_lin)
         return start + i * step;
     return (i >= 0 && std::size_t(i) < Values.size()) ? Values[std::size_t(i)] : 0;
+}
+
+void TSweep::setitems(int i, double v)
+{
+    if (i >= 0 && std::size_t(i) < Values.size())
+        Values[std::size_t(i)] = v;
+}
+
+void TSweep::setAbs(int i, double v)
+{
+    if (SweepStyle != ss_lin)
+        setitems(i, v);
 }
 
 double TSweep::min() const
@@ -38,6 +98,93 @@ double TSweep::max() const
     if (SweepStyle == ss_lin)
         return stop;
     return Values.empty() ? 0 : Values.back();
+}
+
+double TSweep::Cursor() const
+{
+    return std::min(getitems(Fcurrent), max()) * multiplier;
+}
+
+double TSweep::first()
+{
+    Fcurrent = 0;
+    return Cursor();
+}
+
+double TSweep::Next()
+{
+    if (Fcurrent < count() - 1)
+        ++Fcurrent;
+    return Cursor();
+}
+
+double TSweep::last()
+{
+    Fcurrent = std::max(count() - 1, 0);
+    return Cursor();
+}
+
+double TSweep::Prev()
+{
+    if (Fcurrent > 0)
+        --Fcurrent;
+    return Cursor();
+}
+
+QString TSweep::SweepText() const
+{
+    switch (sweeptype) {
+    case st_freq:
+        return QStringLiteral("Frequency");
+    case st_level:
+        return QStringLiteral("Level");
+    case st_time:
+        return QStringLiteral("Time");
+    default:
+        return {};
+    }
+}
+
+void TSweep::Validate() const
+{
+    if (SweepStyle == ss_lin) {
+        if (!(step > 0) || !std::isfinite(step))
+            throw ETrellinError("The step of sweep \"" + name.toStdString() + "\" must be greater than 0");
+        if (!std::isfinite(start) || !std::isfinite(stop) || std::fabs(stop - start) / step + 1 > MaxValues)
+            TooMany();
+    } else if (Values.size() > std::size_t(MaxValues)) {
+        TooMany();
+    }
+}
+
+std::vector<double> TSweep::LogRange(double start, double stop, int pointsPerDecade, std::size_t already)
+{
+    if (!(start > 0))
+        throw ETrellinError("The start of a logarithmic sweep must be greater than 0");
+    if (pointsPerDecade <= 0)
+        throw ETrellinError("Points per decade must be greater than 0");
+    std::vector<double> v;
+    double x = 0;
+    for (int d = 0; d == 0 || x < stop; ++d) {
+        if (already + v.size() >= std::size_t(MaxValues))
+            TooMany();
+        x = start * std::pow(10.0, double(d) / pointsPerDecade);
+        v.push_back(x);
+    }
+    return v;
+}
+
+std::vector<double> TSweep::LinRange(double start, double stop, double step, std::size_t already)
+{
+    if (!(step > 0) || !std::isfinite(step))
+        throw ETrellinError("The step of a sweep must be greater than 0");
+    const double n = std::nearbyint((stop - start) / step + 1);
+    if (!std::isfinite(n) || n + double(already) > MaxValues)
+        TooMany();
+    std::vector<double> v;
+    for (int b = 0; b < int(n); ++b)
+        v.push_back(start + b * step);
+    return v;
 }
 
 void TSweep::write(QStringList &F) const
@@ -94,11 +241,27 @@ void TSweep::read(TFileParser &F)
             Units = F.GetString();
         else if (k == "VALUES") {
             const int n = std::max(0, F.GetInt());
+            if (n > MaxValues)
+                RaiseReadError(F.ln, "A sweep may hold at most " + QString::number(MaxValues) + " values");
             Values.clear();
-            while (int(Values.size()) < n && !F.Eot) {
-                if (F.Line.trimmed().isEmpty() && F.GetLineX().isEmpty())
-                    break;
-                Values.push_back(F.GetFloat());
+            // The values follow on lines of their own; the count says how many to take.
+            while (int(Values.size()) < n) {
+                if (F.LineEmpty()) {
+                    // A short list ends where the keys go on.
+                    const QString next = F.GetLineX();
+                    if (next.isEmpty())
+                        break;
+                    if (next.contains(u'=') || next.compare(u"EndSweep", Qt::CaseInsensitive) == 0) {
+                        F.backup();
+                        F.Line.clear();
+                        break;
+                    }
+                }
+                const QString item = F.GetString();
+                double v = 0;
+                if (!TryStrToFloatC(item, v))
+                    RaiseReadError(F.ln, "'" + item + "' is not a valid floating point value");
+                Values.push_back(v);
             }
         }
     }

@@ -3,6 +3,7 @@
 #include "chartpages/ChartDefaults.h"
 #include "chartpages/ChartFrame.h"
 #include "charts/SmithChart.h"
+#include "charts/SmithTypes.h"
 #include "charts/XYchart.h"
 #include "numeric/Errors.h"
 #include "platform/IniFile.h"
@@ -61,8 +62,8 @@ TEST(ChartFrame, SmithViewsSwitchTheChartType)
         const char *units;
     };
     const Row rows[] = {{1, Ysmith, nullptr, nullptr}, {2, Polar, nullptr, nullptr}, {3, Logmag, "|S|", "dB"},
-                        {4, LinMag, "|S|", ""},        {6, ct_phase, "Phase", "deg"}, {7, GridR, "|R|", "ohm"},
-                        {8, GridX, "|X|", "ohm"},      {0, Zsmith, nullptr, nullptr}};
+                        {4, LinMag, "|S|", ""},        {6, ct_phase, "Phase", "deg"}, {7, GridR, "R/Z0", ""},
+                        {8, GridX, "X/Z0", ""},      {0, Zsmith, nullptr, nullptr}};
     for (const Row &row : rows) {
         SCOPED_TRACE(row.view);
         page.GraphTabs->SetTabIndex(row.view);
@@ -83,6 +84,46 @@ TEST(ChartFrame, SmithViewsSwitchTheChartType)
     page.Setview(9);
     EXPECT_TRUE(c.isHidden());
     EXPECT_TRUE(page.NumGrid->isHidden());
+}
+
+TEST(ChartFrame, EveryViewShowsAllOfTheCurvesAndKeepsTheUsersLimits)
+{
+    // The amplifier's |S21| of 4.95 lies outside the default Lin Mag and Log Mag limits.
+    TChartFrame page(nullptr, "amp", gtSmith);
+    page.GraphTabs->SetTabIndex(3);
+    page.OpenFile(Example("amp.s2p"));
+    TSmithChart &c = *page.Smith();
+    for (int view : {3, 4, 6, 7, 8, 2}) {
+        SCOPED_TRACE(view);
+        page.GraphTabs->SetTabIndex(view);
+        double lo = 1e300;
+        double hi = -1e300;
+        for (int k = 0; k < c.CurveCount(); ++k)
+            for (const Tvectorpoint &p : c.GetCurve(k)->points) {
+                const double v = ChartTypeValue(c.ChartType(), p.Data);
+                lo = std::min(lo, v);
+                hi = std::max(hi, v);
+                EXPECT_GE(p.Frequency, c.Xmin());
+                EXPECT_LE(p.Frequency, c.Xmax());
+            }
+        if (view == 2) {
+            EXPECT_GE(c.Polarscale(), hi); // the outer ring holds every point
+            continue;
+        }
+        EXPECT_LE(c.LYmin(), lo + 1e-12 * std::abs(lo));
+        EXPECT_GE(c.LYmax(), hi - 1e-12 * std::abs(hi));
+        EXPECT_LT(c.LYmax() - c.LYmin(), 1.5 * (hi - lo)); // fitted, not merely wide
+    }
+    EXPECT_FALSE(page.IsModified()); // fitting a view changes no data
+
+    // A user's own limits stay when the view is left and shown again.
+    page.GraphTabs->SetTabIndex(4);
+    c.SetLYmin(0.5);
+    c.SetLYmax(2);
+    page.GraphTabs->SetTabIndex(3);
+    page.GraphTabs->SetTabIndex(4);
+    EXPECT_DOUBLE_EQ(c.LYmin(), 0.5);
+    EXPECT_DOUBLE_EQ(c.LYmax(), 2);
 }
 
 TEST(ChartFrame, OpenFileSetsTitlePortsAndFileState)

@@ -52,6 +52,13 @@ void ExpectNear(const Tcomplex &a, const Tcomplex &b, double tol)
     EXPECT_NEAR(a.i, b.i, tol);
 }
 
+// A reflection coefficient against `from` referred to `to`.
+Tcomplex ReferTo(const Tcomplex &g, double from, double to)
+{
+    const Tcomplex z = GammaToZ(g) * Cmplx(from);
+    return (z - Cmplx(to)) / (z + Cmplx(to));
+}
+
 // Every curve of a compared with the same-named curve of b, point by point.
 void ExpectSameCurves(const TSmithChart &a, const TSmithChart &b, double tol)
 {
@@ -164,7 +171,13 @@ TEST(TouchstoneChart, MalformedFilesLeaveTheChartAsItWas)
         {"H for a one-port", "e.s1p", "# GHZ H MA R 50\n", "H Parameters only supported for S2P files"},
         {"H for three ports", "f.s3p", "# GHZ H MA R 50\n", "H Parameters only supported for S2P files"},
         {"zero reference", "g.s2p", "# GHZ S MA R 0\n", "Error in Impedance Specifier"},
-        {"short record", "h.s2p", "# GHZ S MA R 50\n1 0 0 0 0\n", "Unexpected end of data"},
+        {"short record", "h.s2p", "# GHZ S MA R 50\n1 0 0 0 0\n", "The record of line 2 has too few values"},
+        {"row one value short", "h2.s2p", "# GHZ S MA R 50\n1 0 0 0 0 0 0 0\n2 0 0 0 0 0 0 0 0\n",
+         "The record of line 2 has too few or too many values"},
+        {"unknown unit word", "h3.s2p", "#z S r R 5\n5 5 8 5 0 80388825 0 5 0\n", "Unknown frequency unit \"z\""},
+        {"singular Z data", "h4.s1p", "# GHz Z RI R 50\n1 0.5 0.2\n2 -1 0\n3 0.2 0\n",
+         "The Z-parameters of line 3 have no S-parameter form"},
+        {"no data", "h5.s1p", "# GHz S RI R 50\n! nothing measured\n", "No network data in h5.s1p"},
         {"no extension", "noext", "# GHZ S MA R 50\n", "Invalid File Type"},
         {"ts file", "i.ts", "# GHZ S MA R 50\n", "Invalid File Type"},
     };
@@ -339,17 +352,115 @@ TEST(MdifChart, BlocksBecomeSegmentsOfTheFourCurves)
     EXPECT_FALSE(chart.Loading);
 }
 
-TEST(MdifChart, SharedTestDataIsRefusedClearlyAndLeavesTheChart)
+TEST(TouchstoneChart, VersionTwoDefaultsAndEveryParameterKind)
 {
-    const QDir dir(QString(TRELLIN_TESTDATA) + "/mdif");
-    for (const QString &f : dir.entryList({"*.mdf"}, QDir::Files)) {
-        SCOPED_TRACE(f.toStdString());
+    QTemporaryDir dir;
+    TSmithChart chart;
+    TnoiseDataList noise;
+    // A version 2.0 file named .ts, with a reference of its own for all ports.
+    LoadTouchstoneChart(Write(dir, "v2.ts",
+                              "[Version] 2.0\n# MHz S RI R 75\n[Number of Ports] 2\n[Two-Port Data Order] 21_12\n"
+                              "[Number of Frequencies] 2\n[Network Data]\n100 0.1 0 0.21 0 0.12 0 0.2 0\n"
+                              "200 0.1 0 0.21 0 0.12 0 0.2 0\n[End]\n"),
+                        chart, noise, false);
+    EXPECT_EQ(Names(chart), QStringList({"S[1,1]", "S[2,1]", "S[1,2]", "S[2,2]"}));
+    EXPECT_EQ(chart.XUnits, "MHz");
+    EXPECT_DOUBLE_EQ(chart.Impedance, 75);
+    ExpectNear(chart.GetCurve(1)->points[0].Data, Cmplx(0.21), 1e-12);
+    ExpectNear(chart.GetCurve(2)->points[1].Data, Cmplx(0.12), 1e-12);
+
+    // An option line that leaves items out takes GHZ S MA R 50.
+    LoadTouchstoneChart(Write(dir, "bare.s1p", "#\n1 0.5 90\n2 0.5 80\n"), chart, noise, false);
+    EXPECT_EQ(chart.XUnits, "GHZ");
+    EXPECT_DOUBLE_EQ(chart.Impedance, 50);
+    ExpectNear(chart.GetCurve(0)->points[0].Data, MAtoRI(Cmplx(0.5, 90)), 1e-12);
+    LoadTouchstoneChart(Write(dir, "mhz.s1p", "# MHZ RI\n1 0.5 0.25\n"), chart, noise, false);
+    EXPECT_EQ(chart.XUnits, "MHZ");
+    ExpectNear(chart.GetCurve(0)->points[0].Data, Cmplx(0.5, 0.25), 1e-12);
+
+    // Y, Z, H and G data of one network (a series 100-ohm resistor) give the same S at 50 ohms.
+    TCmatrix z(2);
+    z(0, 0) = z(0, 1) = z(1, 0) = z(1, 1) = Cmplx(1e9); // stands in for the open shunt
+    TCmatrix y(2);
+    y(0, 0) = y(1, 1) = Cmplx(0.01);
+    y(0, 1) = y(1, 0) = Cmplx(-0.01);
+    const TCmatrix s = YtoS(y, Cmplx(50));
+    const TCmatrix h = StoH(s, Cmplx(50));
+    const TCmatrix g = MatInverse(h);
+    const auto row = [](const TCmatrix &m, double scale11, double scale22, double scale12) {
+        // 11, 21, 12, 22 as real and imaginary parts, normalised to R 50.
+        QString r = "1";
+        const double sc[2][2] = {{scale11, scale12}, {scale12, scale22}};
+        for (auto [i, j] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 1}})
+            r += QString(" %1 %2").arg(m(i, j).r * sc[i][j], 0, 'g', 17).arg(m(i, j).i * sc[i][j], 0, 'g', 17);
+        return r + "\n";
+    };
+    struct Kind {
+        const char *letter;
+        QString data;
+    };
+    const Kind kinds[] = {{"Y", row(y, 50, 50, 50)},
+                          {"H", row(h, 1.0 / 50, 50, 1)},
+                          {"G", row(g, 50, 1.0 / 50, 1)}};
+    for (const Kind &k : kinds) {
+        SCOPED_TRACE(k.letter);
+        LoadTouchstoneChart(Write(dir, QString("k%1.s2p").arg(k.letter),
+                                  QString("# GHZ %1 RI R 50\n").arg(k.letter) + k.data),
+                            chart, noise, false);
+        EXPECT_DOUBLE_EQ(chart.Impedance, 50);
+        for (int c = 0; c < 4; ++c)
+            ExpectNear(chart.GetCurve(c)->points[0].Data, s(c % 2, c / 2), 1e-9);
+    }
+}
+
+TEST(TouchstoneChart, SingularConversionLeavesThePageAsItWasAlsoInAMerge)
+{
+    // Z = -50 ohms at 2 GHz has no reflection coefficient.
+    QTemporaryDir dir;
+    const QString fn = Write(dir, "z.s1p", "# GHz Z RI R 50\n1 0.5 0.2\n2 -1 0\n3 0.2 0\n");
+    for (const bool merge : {false, true}) {
+        SCOPED_TRACE(merge ? "merged" : "opened");
         TSmithChart chart;
         TnoiseDataList noise;
         LoadTouchstoneChart(Example("amp.s2p"), chart, noise, false);
-        const std::string m = ErrorOf([&] { LoadMdifChart(dir.filePath(f), chart, noise); });
-        EXPECT_EQ(m.rfind("Parse error reading file \"" + f.toStdString() + "\"at line ", 0), 0u) << m;
+        const std::string m = ErrorOf([&] { LoadTouchstoneChart(fn, chart, noise, merge); });
+        EXPECT_EQ(m, "Error in input file line 3\nThe Z-parameters of line 3 have no S-parameter form (their "
+                     "matrix is singular)");
+        EXPECT_EQ(m.find("Assertion"), std::string::npos);
         EXPECT_EQ(chart.CurveCount(), 5);
-        EXPECT_EQ(noise.size(), 9u);
+        EXPECT_EQ(chart.GetCurve(0)->points.size(), 18u);
+        EXPECT_EQ(chart.Comments.filter("Merged").size(), 0);
     }
+}
+
+TEST(TouchstoneChart, SaveWritesTheNoiseBlockOfATwoPort)
+{
+    QTemporaryDir dir;
+    TSmithChart a;
+    TnoiseDataList noise;
+    LoadTouchstoneChart(Example("amp.s2p"), a, noise, false);
+    ASSERT_EQ(noise.size(), 9u);
+    for (const double z0 : {50.0, 25.0}) {
+        SCOPED_TRACE(z0);
+        const QString out = dir.filePath("amp_saved.s2p");
+        SaveTouchstoneChart(out, a, 9, z0, "GHZ", 0, 0, 2, 0, &noise);
+        TSmithChart b;
+        TnoiseDataList back;
+        LoadTouchstoneChart(out, b, back, false);
+        ASSERT_EQ(back.size(), noise.size());
+        EXPECT_EQ(Names(b), Names(a));
+        for (std::size_t k = 0; k < noise.size(); ++k) {
+            EXPECT_NEAR(back[k].Freq, noise[k].Freq, 1e-9);
+            EXPECT_NEAR(back[k].Fmin, noise[k].Fmin, 1e-8);
+            EXPECT_NEAR(back[k].Rn, noise[k].Rn, 1e-6);
+            // Against the saved reference, referred back to the chart's 50 ohms.
+            ExpectNear(ReferTo(back[k].Gopt, b.Impedance, 50), noise[k].Gopt, 1e-8);
+        }
+    }
+    // A noise block that would read as data is refused, not lost silently.
+    TnoiseDataList late = noise;
+    late.front().Freq = 18;
+    EXPECT_NE(ErrorOf([&] { SaveTouchstoneChart(dir.filePath("late.s2p"), a, 9, 50, "GHZ", 0, 0, 2, 0, &late); })
+                  .find("The noise data cannot be written"),
+              std::string::npos);
 }

@@ -492,10 +492,13 @@ TEST_F(CsvFile, SmithExportText)
         std::string text;
     };
     const std::vector<Case> cases = {
+        // The chart's decimals where they hold a value exactly, 15 digits where they do not.
         {0, "'note\r\n'Amp\r\nFreq,S11(mag),S11(ang), S21(mag),S21(ang)\r\n"
-            "1.5,  0.707,45.000,  2.000,180.000\r\n2.25,  0.250,-90.000,  0.002,63.435\r\n"},
+            "1.5, 0.707106781186548,45.000,  2.000,180.000\r\n"
+            "2.25,  0.250,-90.000, 0.00223606797749979,63.434948822922\r\n"},
         {1, "'note\r\n'Amp\r\nFreq,S11(dB),S11(ang), S21(dB),S21(ang)\r\n"
-            "1.5, -3.010,45.000,  6.021,180.000\r\n2.25, -12.041,-90.000, -53.010,63.435\r\n"},
+            "1.5, -3.01029995663981,45.000, 6.02059991327962,180.000\r\n"
+            "2.25, -12.0411998265592,-90.000, -53.0102999566398,63.434948822922\r\n"},
         {2, "'note\r\n'Amp\r\nFreq,S11(re),S11(im), S21(re),S21(im)\r\n"
             "1.5,  0.500, 0.500, -2.000, 0.000\r\n2.25,  0.000,-0.250,  0.001, 0.002\r\n"},
     };
@@ -554,6 +557,37 @@ TEST_F(CsvFile, SmithRealImagRoundTrip)
             EXPECT_NEAR(d.Data.r, s.Data.r, 0.5e-5);
             EXPECT_NEAR(d.Data.i, s.Data.i, 0.5e-5);
         }
+}
+
+TEST_F(CsvFile, SmithExportReadsBackTheSameValuesAndNamesTheUnit)
+{
+    FilingOptions().CSVformat = 0; // magnitude and angle: the text is not the chart's own numbers
+    TSmithChart src;
+    src.SetXTitle("Freq ");
+    src.XUnits = "GHz";
+    src.Digits = 2;
+    const int a = src.Addcurve("S[2,1]", "GHz");
+    const int g = src.Addcurve("Gopt", "GHz");
+    for (int i = 0; i < 4; ++i)
+        src.Addpoint(a, 1 + 0.3 * i, Tcomplex(4.95 - 0.7 * i, 0.123456789 * i));
+    src.Addpoint(g, 2, Tcomplex(0.3, 0.2)); // noise data on frequencies of their own
+    QString written;
+    const QString fn = dir.filePath("noisy.csv");
+    EXPECT_EQ(ErrorOf([&] { SaveCsvFile(fn, src, written); }), "Chart contains disparate data");
+    QStringList leftOut;
+    SaveCsvFile(fn, src, written, &leftOut);
+    EXPECT_EQ(leftOut, QStringList{"Gopt"});
+    EXPECT_THAT(Read(fn), HasSubstr("Freq (GHz),\"S[2,1](mag)\",\"S[2,1](ang)\"\r\n"));
+    TSmithChart back;
+    FilingOptions().CSVFileUnits = FilingOptions().CSVChartUnits = 3;
+    ImportCsvFile(fn, back, false);
+    ASSERT_EQ(back.CurveCount(), 1);
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const Tcomplex want = src.GetCurve(a)->points[i].Data;
+        EXPECT_NEAR(back.GetCurve(0)->points[i].Data.r, want.r, 1e-13);
+        EXPECT_NEAR(back.GetCurve(0)->points[i].Data.i, want.i, 1e-13);
+    }
 }
 
 TEST_F(CsvFile, ExportFailuresWriteNothing)
@@ -629,7 +663,7 @@ TEST_F(CsvFile, XYexportLayoutsUseAPoint)
     QString written;
     const QString one = dir.filePath("shared.csv");
     SaveCsvFile(one, shared, written);
-    EXPECT_EQ(Read(one), "'run 1\r\n\r\nFreq, Gain, Loss\r\n1.5,  10.12,  -0.50\r\n2,  11.00, -1234.57\r\n");
+    EXPECT_EQ(Read(one), "'run 1\r\n\r\nFreq, Gain, Loss\r\n1.5, 10.125,  -0.50\r\n2,  11.00, -1234.5678\r\n");
 
     // Otherwise each curve writes its own x, y pairs.
     TXYchart pairs;
@@ -649,13 +683,13 @@ TEST_F(CsvFile, XYexportLayoutsUseAPoint)
     const QString two = dir.filePath("pairs.csv");
     SaveCsvFile(two, pairs, written);
     EXPECT_EQ(Read(two), "\r\nA, ,B\r\nF(GHz),Gain(dB), F(GHz),Phase(rad)\r\n"
-                         "1.235,1.235E-5, 1,3.142\r\n2,-7.5, ,\r\n");
+                         "1.23456,1.23456E-5, 1,3.14159\r\n2,-7.5, ,\r\n");
 
     // And a point is what the reader takes back.
     TXYchart back;
     ImportCsvFile(one, back, false);
     ASSERT_EQ(back.CurveCount(), 2);
-    ExpectPoints(*back.Getcurve(1), {{1.5, -0.5}, {2, -1234.57}});
+    ExpectPoints(*back.Getcurve(1), {{1.5, -0.5}, {2, -1234.5678}});
     EXPECT_EQ(UserFormatSettings().DecimalSeparator, ',');
     EXPECT_EQ(QLocale().decimalPoint(), ",");
 }
@@ -687,7 +721,7 @@ TEST_F(CsvFile, EncodingsOfOtherWriters)
 TEST_F(CsvFile, OtherFilesAreTakenOrRefusedCleanly)
 {
     QStringList files;
-    QDirIterator it(QStringLiteral(TRELLIN_TESTDATA), QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(QStringLiteral(TRELLIN_FIXTURES "/corpus"), QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext())
         files << it.next();
     files << WriteBytes("binary.csv", QByteArray("\x00\x01\xFF\xFE\x80,\x00\n\x7F", 9));

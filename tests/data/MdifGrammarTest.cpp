@@ -92,7 +92,7 @@ TEST(MdifGrammar, BlocksVariablesAndNoise)
 
 TEST(MdifGrammar, EndOfTextEndsABlockAndTheLastRowCounts)
 {
-    const QString head = "VAR x = a\nVAR x = b\nBEGIN ACDATA\n# HZ S RI R 75\n% cols\n";
+    const QString head = "VAR x = a\nVAR x = b\nBEGIN ACDATA\n# HZ S RI R 75\n%\n";
     const TmdifContent c = Read(head + "1 0 0 0 0 0 0 0 0\n2 1 0 0 0 0 0 0 0");
     ASSERT_EQ(c.Blocks.size(), 1u);
     EXPECT_EQ(c.Blocks[0].Frequencies.size(), 2u);
@@ -138,8 +138,17 @@ TEST(MdifGrammar, MalformedTextsGiveClearErrors)
         const char *message;
     };
     const Row rows[] = {
-        {"lower-case begin", "begin acdata\n# GHZ S MA R 50\n%\n", "Parse error reading file \"t.mdf\"at line 1\n"},
-        {"lower-case parameter letter", "BEGIN ACDATA\n# ghz s ma r 50\n%\n", "Unsupported file type: s"},
+        {"unknown parameter letter", "BEGIN ACDATA\n# GHZ q MA R 50\n%\n", "Unsupported file type: q"},
+        {"unknown column", "BEGIN ACDATA\n# GHZ S MA R 50\n% F n11x n11y n21x n21y n12x n12y n22x gain\n",
+         "at line 3\nThe columns of the \"%\" line cannot be mapped: \"gain\" is no column the program knows"},
+        {"column given twice", "BEGIN ACDATA\n# GHZ S MA R 50\n% F n11x n11y n21x n21y n12x n12y n21x n21y\n",
+         "The columns of the \"%\" line cannot be mapped: S21 is missing or given twice"},
+        {"noise column missing", "BEGIN NDATA\n# GHZ S MA R 50\n% F nfmin n11x n11y\n",
+         "a noise block needs NFMIN, N11X, N11Y and RN once each"},
+        {"typed column of text", "BEGIN X\n% freq(real) S[1,1](complex) note(string)\n",
+         "the type of \"note(string)\" is no number"},
+        {"typed row too long", "BEGIN X\n% freq(real) S[1,1](complex)\n1 0.5 0 7\n",
+         "at line 3\nThe row of line 3 has more values than its columns"},
         {"nothing after the format", "BEGIN ACDATA\n# GHZ S MA\n%\n",
          "Parse error reading file \"t.mdf\"at line 2\nIdentifier expected"},
         {"no option line", "BEGIN ACDATA\n% F\n1 0 0 0 0 0 0 0 0", "at line 2\n# expected"},
@@ -174,21 +183,54 @@ TEST(MdifGrammar, NegativeFrequencyAsksIgnoreOrCancel)
     EXPECT_THROW(Read(text), EReadCancelled);
 }
 
-TEST(MdifGrammar, SharedTestDataIsReadOrRefusedClearly)
+TEST(MdifGrammar, KeywordsInAnyCaseAndColumnsInTheirOwnOrder)
 {
-    // Generalized MDIF from a circuit simulator: no option line, columns on "%" lines.
-    const QDir dir(QString(TRELLIN_TESTDATA) + "/mdif");
-    const QStringList files = dir.entryList({"*.mdf", "*.mdif"}, QDir::Files);
-    ASSERT_FALSE(files.isEmpty());
-    for (const QString &f : files) {
-        SCOPED_TRACE(f.toStdString());
-        mdif::TFileParser p(dir.filePath(f));
-        try {
-            const TmdifContent c = ReadMdifText(p);
-            EXPECT_FALSE(c.Blocks.empty());
-        } catch (const ETrellinError &e) {
-            const std::string m = e.what();
-            EXPECT_EQ(m.rfind("Parse error reading file \"" + f.toStdString() + "\"at line ", 0), 0u) << m;
-        }
+    // S12 listed before S21: the column line decides, not the two-port habit.
+    const TmdifContent c = Read("var Vds = 1\nBegin acdata\n#ac( ghz s ri r 50 )\n"
+                                "% F n11x n11y n12x n12y n21x n21y n22x n22y\n"
+                                "1 0.11 0 0.12 0 0.21 0 0.22 0\nEnd");
+    ASSERT_EQ(c.Blocks.size(), 1u);
+    EXPECT_EQ(c.Blocks[0].name, "1");
+    EXPECT_DOUBLE_EQ(c.Blocks[0].Values[0](0, 1).r, 0.12);
+    EXPECT_DOUBLE_EQ(c.Blocks[0].Values[0](1, 0).r, 0.21);
+    // Noise columns in their own order too.
+    const TmdifContent n = Read("BEGIN NDATA\n# GHZ S MA R 50\n% F rn n11x n11y nfmin\n2 0.4 0.5 90 1\nEND");
+    ASSERT_EQ(n.Blocks[0].Noisedata.size(), 1u);
+    EXPECT_DOUBLE_EQ(n.Blocks[0].Noisedata[0].Rn, 20);
+    EXPECT_NEAR(n.Blocks[0].Noisedata[0].Fmin, std::pow(10.0, 0.1), 1e-12);
+    ExpectNear(n.Blocks[0].Noisedata[0].Gopt, Cmplx(0, 0.5));
+}
+
+TEST(MdifGrammar, GeneralizedFilesOfCircuitSimulatorsRead)
+{
+    // No option line, typed columns over several "%" lines, rows over several
+    // lines: hertz, real and imaginary parts, the S columns picked from the
+    // Y, Z and port impedance columns.
+    struct Row {
+        const char *file;
+        int ports, blocks, rows;
+        int i, j;          // an element of the first row, from 1
+        double re, im;     // as the file writes it
+    };
+    const Row rows[] = {
+        {"test_1p_gmdif.mdf", 1, 4, 9, 1, 1, 0.999999951, -0.000312274302},
+        {"test_2p_gmdif.mdf", 2, 4, 9, 1, 2, 9.7515235e-08, 0.000312274279},
+        {"test_4p_gmdif.mdf", 4, 3, 51, 2, 1, 0.0345225362, 0.0653201934},
+    };
+    const QDir dir(QString(TRELLIN_FIXTURES "/corpus") + "/mdif");
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.file);
+        mdif::TFileParser p(dir.filePath(r.file));
+        const TmdifContent c = ReadMdifText(p);
+        EXPECT_EQ(c.Ports, r.ports);
+        ASSERT_EQ(static_cast<int>(c.Blocks.size()), r.blocks);
+        EXPECT_EQ(c.Blocks[0].Vars.front().first, "Cm");
+        EXPECT_EQ(c.Blocks[1].name, "8e-16");
+        const Tdatablock &b = c.Blocks[0];
+        EXPECT_EQ(static_cast<int>(b.Frequencies.size()), r.rows);
+        EXPECT_DOUBLE_EQ(b.Frequencies[0], r.file[5] == '4' ? 720e6 : 710e6);
+        ExpectNear(b.Values[0](r.i - 1, r.j - 1), Cmplx(r.re, r.im), 1e-15);
+        for (const Tdatablock &other : c.Blocks)
+            EXPECT_EQ(other.Frequencies.size(), b.Frequencies.size());
     }
 }

@@ -10,6 +10,7 @@
 #include "shell/FloatSpinEdit.h"
 #include "shell/HelpTopics.h"
 #include "shell/ModalDialog.h"
+#include "shell/ShellGlobals.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -568,6 +569,9 @@ TEST(SaveForm, OtherModesOnlyStoreTheOptions)
 
 TEST(SaveForm, HelpAndF1ShowTheTopicOfThePageShown)
 {
+    // The installed help pages beside the program.
+    const QString folder = ProgramFolder;
+    ProgramFolder = QStringLiteral(TRELLIN_PROGRAM_DIR "/");
     TFilingOptions options;
     TSaveForm form(options);
     struct Row {
@@ -599,4 +603,5 @@ TEST(SaveForm, HelpAndF1ShowTheTopicOfThePageShown)
         false);
     if (QTextBrowser *b = HelpBrowser())
         b->window()->close();
+    ProgramFolder = folder;
 }

@@ -31,7 +31,7 @@ QStringList CorpusFiles()
 {
     QStringList files;
     for (const char *sub : {"touchstone", "touchstone2"}) {
-        QDir dir(QString(TRELLIN_TESTDATA) + "/" + sub);
+        QDir dir(QString(TRELLIN_FIXTURES "/corpus") + "/" + sub);
         for (const QString &name : dir.entryList(QDir::Files, QDir::Name))
             if (!name.endsWith(".md"))
                 files << dir.filePath(name);
@@ -54,8 +54,7 @@ const std::map<QString, QString> Refused = {
 TEST(TouchstoneCorpus, EveryFileReadsOrFailsClearly)
 {
     const QStringList files = CorpusFiles();
-    if (files.isEmpty())
-        GTEST_SKIP() << "no test data at " << TRELLIN_TESTDATA;
+    ASSERT_FALSE(files.isEmpty());
     const QJsonObject expected = Expected();
     ASSERT_FALSE(expected.isEmpty());
     int compared = 0;
@@ -112,7 +111,7 @@ namespace {
 std::unique_ptr<TtouchstoneFile> Read(const char *name)
 {
     auto d = std::make_unique<TtouchstoneFile>();
-    d->ImportFile(QString(TRELLIN_TESTDATA) + "/touchstone2/" + name);
+    d->ImportFile(QString(TRELLIN_FIXTURES "/corpus") + "/touchstone2/" + name);
     return d;
 }
 
@@ -133,8 +132,6 @@ void ExpectSame(const TtouchstoneFile &a, const TtouchstoneFile &b, double tol)
 
 TEST(TouchstoneCorpus, StandardExamplesOfVersion2)
 {
-    if (!QFile::exists(QString(TRELLIN_TESTDATA) + "/touchstone2/ex_5.ts"))
-        GTEST_SKIP() << "no test data";
     struct Row {
         const char *name;
         int ports, points, noise;
@@ -169,7 +166,7 @@ TEST(TouchstoneCorpus, StandardExamplesOfVersion2)
 
     // H data as version 1 (normalised to R 1) and 2.0, and the same network as G data.
     auto h1 = std::make_unique<TtouchstoneFile>();
-    h1->ImportFile(QString(TRELLIN_TESTDATA) + "/touchstone2/ex_11.s2p");
+    h1->ImportFile(QString(TRELLIN_FIXTURES "/corpus") + "/touchstone2/ex_11.s2p");
     auto h2 = Read("ex_12.ts");
     ExpectSame(*h1, *h2, 1e-12);
     ExpectSame(*h2, *Read("ex_12_g.ts"), 2e-4);
@@ -195,9 +192,8 @@ TEST(TouchstoneCorpus, DamagedFilesFailCleanly)
     std::uint32_t seed = 12345;
     auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
     for (const char *name : names) {
-        QFile f(QString(TRELLIN_TESTDATA) + "/" + name);
-        if (!f.open(QIODevice::ReadOnly))
-            GTEST_SKIP() << "no test data";
+        QFile f(QString(TRELLIN_FIXTURES "/corpus") + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name;
         const QByteArray whole = f.readAll();
         const int ports = TtouchstoneFile::Checkextension(name);
         for (int cut = 0; cut < whole.size(); cut += 1 + whole.size() / 150) {

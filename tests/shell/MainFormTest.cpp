@@ -48,7 +48,8 @@ TEST(MainForm, FirstStartMakesFoldersAndCloseKeepsLayout)
             EXPECT_TRUE(QDir(f).exists()) << qPrintable(f);
         EXPECT_EQ(SettingsIni->FileName(), SettingsFolder + "Trellin.ini");
         EXPECT_TRUE(form.ProjectPaneVisible());
-        EXPECT_FALSE(form.MessagePaneVisible());
+        // The message pane shows from the start: errors are seen.
+        EXPECT_TRUE(form.MessagePaneVisible());
         form.show();
         form.resize(900, 650);
         form.SetMessagePaneVisible(true);
@@ -273,13 +274,14 @@ TEST(MainForm, HandOffOpensOnlyExistingFilesOfKnownKinds)
     EXPECT_FALSE(TMainForm::IsOpenableFile(dir.filePath("notes.txt")));
 
     TMainForm form;
-    form.HandOff(data);
-    ASSERT_EQ(form.MessageLines(1).size(), 1);
+    form.HandOff(data); // empty: refused by the reader
+    ASSERT_GE(form.MessageLines(1).size(), 1);
     EXPECT_TRUE(form.MessageLines(1).back().contains(data));
     form.HandOff(dir.filePath("notes.txt"));
     EXPECT_TRUE(form.MessageLines(1).back().startsWith("Not a file that can be opened"));
+    const auto lines = form.MessageLines(1).size();
     form.HandOff(QString());
-    EXPECT_EQ(form.MessageLines(1).size(), 2);
+    EXPECT_EQ(form.MessageLines(1).size(), lines);
 }
 
 TEST(MainForm, FirstActivationTakesTheCommandLine)
@@ -307,8 +309,11 @@ TEST(MainForm, DroppedFilesGoToTheOpenRoutine)
     QApplication::sendEvent(&form, &enter);
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&form, &drop);
+    // The files are opened once the drop has returned (and the start is done).
+    EXPECT_TRUE(form.MessageLines(1).isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.MessageLines(1).size() >= 2; }, 5000));
     const QStringList errors = form.MessageLines(1);
-    ASSERT_EQ(errors.size(), 2);
-    EXPECT_TRUE(errors[0].endsWith(data));
-    EXPECT_TRUE(errors[1].startsWith("Not a file that can be opened"));
+    ASSERT_GE(errors.size(), 2);
+    EXPECT_TRUE(errors[errors.size() - 2].endsWith(data));
+    EXPECT_TRUE(errors.back().startsWith("Not a file that can be opened"));
 }

@@ -136,3 +136,89 @@ TEST(StartupProcess, TwoProgramsOnOneSettingsFolder)
     first.terminate();
     first.waitForFinished(10000);
 }
+
+namespace {
+
+// Waits until the process has written text containing `what` to standard error.
+bool WaitForError(QProcess &p, QByteArray &seen, const QByteArray &what, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!seen.contains(what) && t.elapsed() < ms && p.state() == QProcess::Running) {
+        p.waitForReadyRead(100);
+        seen += p.readAllStandardError();
+    }
+    return seen.contains(what);
+}
+
+bool WaitForFile(const QString &fn, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!QFileInfo::exists(fn) && t.elapsed() < ms)
+        QTest::qWait(20);
+    return QFileInfo::exists(fn);
+}
+
+} // namespace
+
+TEST(StartupProcess, HandedOverProjectAsksItsQuestionOutsideTheChannel)
+{
+    // A project file holding the page "load", written by the program itself:
+    // a polite end (SIGTERM) closes the window and saves the default project.
+    QTemporaryDir data;
+    const QString other = data.filePath("other.cfg");
+    {
+        TProgramRun maker;
+        QProcess p;
+        maker.Start(p, TRELLIN_EXECUTABLE, {TRELLIN_EXAMPLES "/load.s1p"});
+        ASSERT_TRUE(WaitForFile(TSingleInstance(maker.SettingsFolder()).ServerName(), 20000));
+        QTest::qWait(500);
+        p.terminate();
+        ASSERT_TRUE(p.waitForFinished(20000));
+        ASSERT_EQ(p.exitStatus(), QProcess::NormalExit);
+        ASSERT_TRUE(QFile::copy(maker.SettingsFolder() + "Trellin.cfg", other));
+    }
+    const auto pages = [](const QString &fn) {
+        QFile f(fn);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    ASSERT_TRUE(pages(other).contains("\"load\""));
+
+    // A running program with a page of its own is handed the project, and
+    // asks whether it may replace the present one: answered Yes, then No.
+    struct Row {
+        const char *answer;
+        const char *kept;
+        const char *gone;
+    };
+    for (const Row &row : {Row{"Yes", "\"load\"", "\"amp\""}, Row{"No", "\"amp\"", "\"load\""}}) {
+        SCOPED_TRACE(row.answer);
+        TProgramRun run;
+        QProcessEnvironment env = run.Env();
+        env.insert("TRELLIN_ANSWER_DIALOGS", row.answer);
+        QProcess first;
+        first.setProcessEnvironment(env);
+        first.start(TRELLIN_EXECUTABLE, {TRELLIN_EXAMPLES "/amp.s2p"});
+        ASSERT_TRUE(first.waitForStarted(10000));
+        ASSERT_TRUE(WaitForFile(TSingleInstance(run.SettingsFolder()).ServerName(), 20000));
+
+        QProcess second;
+        run.Start(second, TRELLIN_EXECUTABLE, {other});
+        ASSERT_TRUE(second.waitForFinished(20000));
+        EXPECT_EQ(second.exitCode(), 0);
+
+        QByteArray said;
+        EXPECT_TRUE(WaitForError(first, said, "Answered " + QByteArray(row.answer) + ": Opening", 20000)) << said.data();
+        // The question was answered and the running program lives on.
+        EXPECT_EQ(first.state(), QProcess::Running) << said.data();
+        first.terminate();
+        ASSERT_TRUE(first.waitForFinished(20000));
+        EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(first.exitCode(), 0);
+        // The session was saved, holding the project the answer chose.
+        const QString saved = pages(run.SettingsFolder() + "Trellin.cfg");
+        EXPECT_TRUE(saved.contains(row.kept)) << saved.toStdString();
+        EXPECT_FALSE(saved.contains(row.gone)) << saved.toStdString();
+    }
+}

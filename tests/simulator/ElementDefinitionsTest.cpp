@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "numeric/Errors.h"
+#include "simulator/CompType.h"
 #include "simulator/ElementDefinitions.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 namespace {
 
@@ -67,4 +70,41 @@ TEST(ElementDefinitions, ShippedFileLoads)
     LoadElementDefinitions(TRELLIN_PROGRAM_DIR "/Properties.dat");
     EXPECT_EQ(FindElement("GND").Symbol, QStringLiteral("GND"));
     EXPECT_FALSE(FindElement("PORT").PList.empty());
+}
+
+// Every element built so far finds the properties its class reads in the shipped definitions.
+TEST(ElementDefinitions, ShippedElementsCarryWhatTheirClassesRead)
+{
+    LoadElementDefinitions(TRELLIN_PROGRAM_DIR "/Properties.dat");
+    const std::pair<const char *, std::vector<const char *>> reads[] = {
+        {"PORT", {"P", "Z"}},        {"RES", {"R", "Temp"}},         {"SMRES", {"R", "C", "L", "Temp"}},
+        {"CAP", {"C"}},              {"SMCAP", {"C", "ESR", "L"}},   {"SLC", {"L", "C"}},
+        {"PLC", {"L", "C"}},         {"IND", {"L"}},                 {"ITRANS", {"N"}},
+        {"STRANS", {"T1", "T2"}},    {"MUT2", {"L1", "L2", "k"}},    {"ATTEN", {"L", "Z", "Temp"}},
+        {"ISOL", {"Z1", "Z2", "Temp"}},
+    };
+    for (const auto &[keyword, names] : reads) {
+        SCOPED_TRACE(keyword);
+        const Telement e = FindElement(keyword);
+        ASSERT_FALSE(e.Name.isEmpty());
+        EXPECT_NE(GetComponentID(keyword), CIR_UNKNOWN);
+        for (const char *name : names)
+            EXPECT_TRUE(std::any_of(e.PList.begin(), e.PList.end(),
+                                    [&](const TdefaultProp &p) { return p.Name == QLatin1String(name); }))
+                << name;
+    }
+}
+
+TEST(ComponentTypes, KeywordsInIdOrder)
+{
+    EXPECT_EQ(GetComponentID("res"), CIR_RES);
+    EXPECT_EQ(GetComponentID("RES"), 1);
+    EXPECT_EQ(GetComponentID("ITRAFO"), CIR_UNKNOWN);
+    EXPECT_EQ(GetComponentID("itrans"), CIR_ITRAFO);
+    EXPECT_EQ(GetComponentID("MESFET2"), 128);
+    EXPECT_EQ(int(CIR_UNKNOWN), 129);
+    EXPECT_EQ(GetComponentID("TEE"), CIR_TEE);
+    EXPECT_EQ(int(CIR_TEE), 118);
+    EXPECT_EQ(ComponentKeyword(CIR_GND), "GND");
+    EXPECT_TRUE(ComponentKeyword(CIR_UNKNOWN).isEmpty());
 }

@@ -1,0 +1,13 @@
+#pragma once
+// The shell's side of the simulator's services: help pages, and the project's
+// schematic pages and the measurements that read a sweep as those subsystems
+// arrive. The main window installs it for its lifetime.
+
+#include "simulator/SimulatorServices.h"
+
+class TSimulatorHost : public TSimulatorServices {
+public:
+    std::vector<TSchematicSource *> Schematics() override;
+    void SweepChanged(const TSweep &sweep) override;
+    void ShowHelpTopic(const QString &topic) override;
+};

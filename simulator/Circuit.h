@@ -1,0 +1,317 @@
+#pragma once
+// The element base class of the linear simulator. An element is an N-port:
+// it owns one node per pin, a list of typed properties, and its S-matrix and
+// noise-wave correlation matrix at one frequency, referred to Z0 = 50 ohm at
+// every pin. The S-parameter solver asks each element for them and joins
+// them; nothing else of an element is needed to simulate.
+//
+// The element contract: a constructor gives the pin count and the type; the
+// element fills MatrixS in CalcSP (or once in InitSP / its constructor when S
+// does not depend on frequency) and MatrixN in CalcNoiseSP; it reads its
+// values through GetPropertyDouble, getPropertyInt, getPropertyString and
+// GetTemperature, so that names bound to parameters and equations are
+// evaluated at solve time.
+//
+// Noise matrices are normalised so that a passive element at 300.15 K has
+// N = I - S S^H. Temperatures are kelvin inside; an element's "Temp" is what
+// the user typed in degrees Celsius (converted by its unit when it has one),
+// and an element without one sits at its netlist's temperature.
+//
+// The DC, AC, harmonic-balance and transient slots and the MNA matrices are
+// part of the class interface only: no analysis drives them.
+
+#include "numeric/Cmatrix.h"
+#include "numeric/Complex.h"
+#include "numeric/Cvector.h"
+#include "numeric/NewMatrix.h"
+#include "numeric/Vorntypes.h"
+#include "simulator/CompType.h"
+#include "simulator/Property.h"
+#include "simulator/SimulatorServices.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class Tcircuit;
+class Tnet;
+
+// The system reference impedance every element S-matrix is referred to.
+inline constexpr double Z0 = 50.0;
+// The temperature the noise matrices are normalised to, and a netlist's default.
+inline constexpr double T0Noise = 300.15;
+inline constexpr double KelvinOffset = 273.15;
+
+struct Tpower {
+    double Freq = 0;
+    Tcomplex Z;
+    Tcomplex zl;
+    Tcomplex Level;
+};
+using Tpowerarray = std::vector<Tpower>;
+
+// Keeps a power list sorted by frequency: adds Volts to the entry of that
+// frequency (taking its zl as Z) or inserts a new entry.
+void AddPowerSample(Tpowerarray &a, double Freq, const Tcomplex &Volts, const Tcomplex &Zl);
+
+// A pin. Two pins are connected exactly when their names are equal.
+class Tnode {
+public:
+    Tnode() = default;
+    explicit Tnode(const QString &c) : Name(c) {}
+    Tnode(Tcircuit *C, int P) : Fport(P), FCircuit(C) {}
+    // Name, internal flag, port, net number and element.
+    void Assign(const Tnode &n);
+
+    int Node() const { return nNode; }
+    int Port() const { return Fport; }
+    bool Internal() const { return Finternal; }
+    Tcircuit *Circuit() const { return FCircuit; }
+
+    void AddFreq(double Freq, const Tcomplex &Volts, const Tcomplex &Zl) { AddPowerSample(PowerArray, Freq, Volts, Zl); }
+    void AddZl(double freq, const Tcomplex &zl);
+    Tcomplex Getimpedance(double) const { return {}; }
+    int PowerCount() const { return int(PowerArray.size()); }
+
+    int nNode = 0;
+    int Fport = 0; // 1-based pin number within its element
+    bool Finternal = false;
+    Tcircuit *FCircuit = nullptr;
+    QString Name;
+    Tpowerarray PowerArray;
+    Tdoublearray Sampled;
+    Tcomplex ACV, ACI;
+    double DCV = 0;
+    double DCI = 0;
+};
+
+// Marks the copy constructor of an element: a duplicate sharing its source's properties.
+struct TDupTag {};
+
+class Tcircuit {
+public:
+    Tcircuit();
+    explicit Tcircuit(int s);
+    virtual ~Tcircuit();
+    Tcircuit(const Tcircuit &) = delete;
+    Tcircuit &operator=(const Tcircuit &) = delete;
+
+    // createDup: a copy of C marked Duplicate, sharing C's property list.
+    Tcircuit(const Tcircuit &C, TDupTag);
+    virtual std::unique_ptr<Tcircuit> clone() const;
+
+    // The solve.
+    virtual void InitSP() {}
+    virtual void InitNoiseSP() {}
+    virtual void CalcSP(double /*frequency*/) {}
+    virtual void CalcNoiseSP(double /*frequency*/) {}
+    // The undriven analyses.
+    virtual void InitDC() { AllocMatrixMNA(); }
+    virtual void CalcDC() {}
+    virtual double CalcDCI(int /*node*/) { return 0; }
+    virtual void CalcNoiseAC(double /*n*/) {}
+    virtual void InitAC() { AllocMatrixMNA(); }
+    virtual void CalcAC(double /*frequency*/) {}
+    virtual Tcomplex CalcACI(int /*node*/) { return {}; }
+    virtual void InitHB() { AllocMatrixMNA(); }
+    virtual void CalcHB(double /*frequency*/) {}
+    virtual void InitHBFrequencies(int /*Frequencies*/) { AllocMatrixMNA(); }
+    virtual void CalcHBFrequencies(int /*Frequencies*/) {}
+    virtual void InitTR() { AllocMatrixMNA(); }
+    virtual void CalcTR(double /*t*/) {}
+    virtual double CalcTRI(int /*node*/) { return 0; }
+    virtual void InitSYS();
+    virtual Tcomplex GetValue() { return {}; }
+    virtual QString GetSpice() { return {}; }
+
+    // Published properties.
+    const QString &Name() const { return Fname; }
+    void SetName(const QString &n) { Fname = n; }
+    int Size() const { return Fsize; }
+    // A new size frees the pins and makes s new ones with zero s x s matrices.
+    void setSize(int s);
+    TcompType Ctype() const { return Ftype; }
+    void SetCtype(TcompType t) { Ftype = t; }
+    bool Linear() const { return Flinear; }
+    void SetLinear(bool b) { Flinear = b; }
+    bool Original() const { return Forg; }
+    void SetOriginal(bool b) { Forg = b; }
+    int Inserted() const { return Finserted; }
+    void SetInserted(int n) { Finserted = n; }
+    bool Disabled() const { return Fdisabled; }
+    void SetDisabled(bool b) { Fdisabled = b; }
+    int VoltageSource() const { return Vsource; }
+    void SetVoltageSource(int n) { Vsource = n; }
+    int GetVoltageSources() const { return VSources; }
+    void SetVoltageSources(int n) { VSources = n; }
+    bool InternalVoltageSource() const { return finternal; }
+    bool isVoltageSource() const { return Vsource > 0; }
+    bool isOriginal() const { return Forg; }
+    bool isNonLinear() const { return !Flinear; }
+
+    // Pins, 1-based.
+    Tnode *getNode(int i) const { return Fnodes.at(std::size_t(i - 1)).get(); }
+    Tnode *Nodes(int i) const { return getNode(i); }
+    void setNode(int i, const QString &n, bool intern);
+    void setNode(int i, const QString &n, int Num);
+    void SetSubcircuit(const QString &n) { Fsubcircuit = n.toUpper(); }
+
+    // S and noise entries, 1-based. setS stores 1e-20 in place of an exact 0.
+    Tcomplex getS(int r, int c) const { return MatrixS(r - 1, c - 1); }
+    void setS(int r, int c, const Tcomplex &z);
+    Tcomplex getN(int r, int c) const { return MatrixN(r - 1, c - 1); }
+    void setN(int r, int c, const Tcomplex &z) { MatrixN(r - 1, c - 1) = z; }
+    // MatrixN = (T / 300.15 K) (I - S S^H): the noise of a passive element at T kelvin.
+    void SetPassiveNoise(double T);
+
+    // Properties. A missing one raises Name + "-Property not found:-" + s.
+    double GetPropertyDouble(const QString &s) const;
+    int getPropertyInt(const QString &s) const;
+    QString getPropertyString(const QString &s) const;
+    bool IsPropertyGiven(const QString &n) const { return Properties->find(n) != nullptr; }
+    void SetPropertyDouble(const QString &s, double val);
+    void SetPropertyString(const QString &s, const QString &val);
+    void SetPropertyInt(const QString &s, int val);
+    void SetPropertyAbs(const QString &s, double v);
+    void SetScaledProperty(const QString &s, double val);
+    Tproperty *Addproperty(const QString &name, double value, bool param);
+    void SetProperties(std::unique_ptr<TpropertyList> p);
+    // Kelvin: "Temp" when the element has it, else the netlist's temperature.
+    double GetTemperature() const;
+    // The texts the symbol draws: style 0 visible texts, 1 visible
+    // name=text, 2 every property's record. Raises Name + " properties
+    // corrupt" when neither the properties nor their last good copy give them.
+    QStringList GetPropText(int style, int Prec);
+
+    void Warning(const QString &s) const;
+
+    // The MNA matrices of the undriven analyses.
+    void AllocMatrixMNA();
+    void AllocMatrixN(int sources);
+    void AllocMatrixHB();
+    Tcomplex getB(int port, int nr) const { return MatrixB(port - 1, nr - Vsource); }
+    void setB(int port, int nr, const Tcomplex &z) { MatrixB(port - 1, nr - 1) = z; }
+    Tcomplex getC(int nr, int port) const { return MatrixC(nr - Vsource, port - 1); }
+    void setC(int nr, int port, const Tcomplex &z) { MatrixC(nr - 1, port - 1) = z; }
+    Tcomplex getD(int r, int c) const { return MatrixD(r - Vsource, c - Vsource); }
+    void setD(int r, int c, const Tcomplex &z) { MatrixD(r - 1, c - 1) = z; }
+    Tcomplex getE(int nr) const { return MatrixE[nr - Vsource]; }
+    void setE(int nr, const Tcomplex &z) { MatrixE[nr - 1] = z; }
+    Tcomplex getI(int port) const { return MatrixI[port - 1]; }
+    void setI(int port, const Tcomplex &z) { MatrixI[port - 1] = z; }
+    void addI(int port, const Tcomplex &z) { MatrixI[port - 1] += z; }
+    Tcomplex getV(int port) const { return MatrixV[port - 1]; }
+    double getV(int, double) const { return 0; }
+    Tcomplex getJ(int nr) const { return MatrixJ[nr - 1]; }
+    double getJ(int, double) const { return 0; }
+    void setJ(int nr, const Tcomplex &z) { MatrixJ[nr - Vsource] = z; }
+    Tcomplex getY(int r, int c) const { return MatrixY(r - 1, c - 1); }
+    void setY(int r, int c, const Tcomplex &z) { MatrixY(r - 1, c - 1) = z; }
+    void addY(int r, int c, const Tcomplex &z) { MatrixY(r - 1, c - 1) += z; }
+    double getG(int r, int c) const { return MatrixY(r - 1, c - 1).r; }
+    void setG(int r, int c, double g) { MatrixY(r - 1, c - 1) = Tcomplex(g, 0); }
+    void setMatrixY(const Tmatrix &y);
+    TCmatrix getMatrixY() const { return MatrixY; }
+    void setMatrixN(const Tmatrix &N);
+    void clearB() { MatrixB.Zero(); }
+    void clearC() { MatrixC.Zero(); }
+    void clearD() { MatrixD.Zero(); }
+    void clearE() { MatrixE.Clear(); }
+    void clearJ() { MatrixJ.Clear(); }
+    void clearY() { MatrixY.Zero(); }
+    // An ideal voltage source n between pins pos and neg (0 for none).
+    void xvoltageSource(int n, int pos, int neg, const Tcomplex &value = {});
+
+    // Fields the solver, the netlist and the schematic read and write.
+    int Pol = 1;
+    int Nsources = 0;
+    bool Duplicate = false;
+    Tcircuit *DupSource = nullptr;
+    Tcircuit *vs = nullptr;
+    QString Fsubcircuit;
+    int nHistories = 0;
+    bool CanEM = false;
+    Tdoublearray FreqList;
+    bool IsinternalvoltageSource = false;
+    bool IsISource = false;
+    bool IsVsource = false;
+    bool Imeasure = false;
+    bool IsProbe = false;
+    bool IsPort = false;
+    bool Hashistory = false;
+    Tnet *Subnet = nullptr;
+    Tnet *subcircuit = nullptr;
+    schem::Tsymbol *Symbol = nullptr;
+    bool Controlled = false;
+    bool Loopback = false;
+    bool Loop2 = false;
+
+    TCmatrix MatrixS;
+    TCmatrix MatrixN;
+    TCmatrix MatrixY;
+    TCmatrix MatrixB, MatrixC, MatrixD;
+    TCvector MatrixE, MatrixJ, MatrixV, MatrixI;
+    TCvector VectorGV, VectorCV, VectorQ;
+    TCmatrix MatrixQV;
+
+    // Shared with the duplicates made of this element.
+    std::shared_ptr<TpropertyList> Properties;
+
+protected:
+    TcompType Ftype = CIR_UNKNOWN;
+    QString Fname;
+    int Fsize = 0;
+    int Vsource = 0;
+    int Finserted = -1;
+    int VSources = 0;
+    bool finternal = false;
+    bool Flinear = true;
+    bool Forg = true;
+    bool Fdisabled = false;
+    std::vector<std::unique_ptr<Tnode>> Fnodes;
+
+private:
+    Tproperty &Find(const QString &s) const;
+    // The value of a property bound to a name or expression, in its display unit.
+    double BoundValue(const Tproperty &p) const;
+    bool TryPropText(const TpropertyList &list, int style, int Prec, QStringList &out) const;
+
+    // The properties as they were when their texts were last produced.
+    std::unique_ptr<TpropertyList> Prpsv;
+};
+
+// The clone of an element of class T: T's duplicating constructor.
+template <class T>
+std::unique_ptr<Tcircuit> CloneAs(const T &c)
+{
+    return std::unique_ptr<Tcircuit>(new T(c, TDupTag{}));
+}
+
+// An ideal open (S = [1]), put by the solver on unconnected pins.
+class Topen : public Tcircuit {
+public:
+    Topen();
+    Topen(const Topen &C, TDupTag) : Tcircuit(C, TDupTag{}) {}
+    std::unique_ptr<Tcircuit> clone() const override { return CloneAs(*this); }
+};
+
+// The ideal three-way junction the solver puts where more than two pins share a net.
+class Ttee : public Tcircuit {
+public:
+    Ttee();
+    Ttee(const Ttee &C, TDupTag) : Tcircuit(C, TDupTag{}) {}
+    std::unique_ptr<Tcircuit> clone() const override { return CloneAs(*this); }
+};
+
+// A port termination: property "P" is its number (1-based), "Z" its impedance in ohms.
+class Tport : public Tcircuit {
+public:
+    Tport();
+    Tport(const Tport &C, TDupTag) : Tcircuit(C, TDupTag{}) {}
+    std::unique_ptr<Tcircuit> clone() const override { return CloneAs(*this); }
+    void InitSP() override;
+    void InitDC() override;
+    void CalcDC() override;
+};

@@ -1,0 +1,351 @@
+#include "simulator/NetList.h"
+
+#include <algorithm>
+
+Tnet::Tnet(const QString &s) : FName(s), FOwnEquations(std::make_unique<TEquations>())
+{
+    Equations = FOwnEquations.get();
+}
+
+Tnet::~Tnet()
+{
+    // The parser binds the parameter records: it goes before them.
+    FOwnEquations.reset();
+    Parameters.clear();
+}
+
+// ---------------------------------------------------------------- elements
+
+Tcircuit *Tnet::insertCircuit(std::unique_ptr<Tcircuit> c)
+{
+    Tcircuit *e = c.get();
+    e->Subnet = this;
+    FItems.push_back(std::move(c));
+    ++nCircuits;
+    if (e->IsPort)
+        ++nPorts;
+    if (e->GetVoltageSources() > 0) {
+        if (e->VoltageSource() == 0)
+            e->SetVoltageSource(nSources + 1);
+        nSources += e->GetVoltageSources();
+    }
+    return e;
+}
+
+std::unique_ptr<Tcircuit> Tnet::ExtractCircuit(Tcircuit *c)
+{
+    std::unique_ptr<Tcircuit> owned;
+    auto it = std::find_if(FItems.begin(), FItems.end(), [c](const auto &p) { return p.get() == c; });
+    if (it != FItems.end()) {
+        owned = std::move(*it);
+        FItems.erase(it);
+    }
+    --nCircuits;
+    if (c->IsPort)
+        --nPorts;
+    if (c->VoltageSource() > 0)
+        nSources -= c->GetVoltageSources();
+    return owned;
+}
+
+std::unique_ptr<Tcircuit> Tnet::removeCircuit(Tcircuit *c, bool dropping)
+{
+    std::unique_ptr<Tcircuit> owned = ExtractCircuit(c);
+    if (!owned || !c->Original())
+        return nullptr; // a join result is freed here
+    if (!dropping)
+        return owned;
+    if (!drop)
+        drop = std::make_unique<std::vector<std::unique_ptr<Tcircuit>>>();
+    drop->push_back(std::move(owned));
+    return nullptr;
+}
+
+bool Tnet::containsCircuit(const Tcircuit *Cand) const
+{
+    return std::any_of(FItems.begin(), FItems.end(), [Cand](const auto &p) { return p.get() == Cand; });
+}
+
+void Tnet::getDroppedCircuits(TnodeList *nodes)
+{
+    if (!drop)
+        return;
+    auto parked = std::move(drop);
+    for (auto &c : *parked) {
+        if (nodes)
+            nodes->insert(c.get());
+        insertCircuit(std::move(c));
+    }
+}
+
+void Tnet::deleteUnusedCircuits(TnodeList *nodes)
+{
+    for (int i = Count() - 1; i >= 0; --i) {
+        Tcircuit *c = Circuits(i);
+        if (c->Original())
+            continue;
+        if (nodes)
+            nodes->remove(c);
+        removeCircuit(c);
+    }
+}
+
+Tcircuit *Tnet::FindCircuit(const QString &S) const
+{
+    for (auto it = FItems.rbegin(); it != FItems.rend(); ++it)
+        if ((*it)->Name() == S)
+            return it->get();
+    return nullptr;
+}
+
+int Tnet::NodeCount() const
+{
+    int n = 0;
+    for (const auto &c : FItems)
+        if (!c->IsPort)
+            n += c->Size();
+    return n;
+}
+
+int Tnet::PortCount() const
+{
+    int n = 0;
+    const int last = std::min(nCircuits, Count());
+    for (int i = 0; i < last; ++i)
+        n += Circuits(i)->IsPort ? 1 : 0;
+    return n;
+}
+
+bool Tnet::HasDCSource() const
+{
+    return std::any_of(FItems.begin(), FItems.end(),
+                       [](const auto &c) { return c->Ctype() == CIR_VDC || c->Ctype() == CIR_IDC; });
+}
+
+bool Tnet::IsNonLinear() const
+{
+    return HasDCSource() || std::any_of(FItems.begin(), FItems.end(), [](const auto &c) { return !c->Linear(); });
+}
+
+void Tnet::Warning(const QString &s)
+{
+    if (OnWarning)
+        OnWarning(this, s);
+}
+
+// ---------------------------------------------------------------- connections
+
+namespace {
+
+Tnode *Connected(const std::vector<std::unique_ptr<Tcircuit>> &items, const Tnode *n, bool skipPorts)
+{
+    for (const auto &c : items) {
+        if (skipPorts && c->IsPort)
+            continue;
+        for (int p = 1; p <= c->Size(); ++p) {
+            Tnode *pin = c->getNode(p);
+            if (pin != n && pin->Name == n->Name)
+                return pin;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+Tnode *Tnet::findConnectedNode(const Tnode *n) const
+{
+    return Connected(FItems, n, false);
+}
+
+Tnode *Tnet::findConnectedCircuitNode(const Tnode *n) const
+{
+    return Connected(FItems, n, true);
+}
+
+void Tnet::reducedCircuit(Tcircuit *c)
+{
+    c->SetName("reduced" + QString::number(Freduced));
+    ++Freduced;
+}
+
+void Tnet::insertedCircuit(Tcircuit *c)
+{
+    c->SetName("inserted" + QString::number(inserted));
+    c->SetInserted(inserted);
+    ++inserted;
+}
+
+void Tnet::insertedNode(Tnode *n)
+{
+    n->Name = "inode" + QString::number(insertedNodes);
+    ++insertedNodes;
+}
+
+// ---------------------------------------------------------------- parameters and equations
+
+void Tnet::SetEqText(const QStringList &t)
+{
+    Eqtext = std::make_unique<QStringList>(t);
+}
+
+void Tnet::SetEquations(const QStringList *t)
+{
+    if (!t)
+        return;
+    SetEqText(*t);
+    Equations->Setequations(&Parameters, Eqtext.get());
+}
+
+void Tnet::SetEquations(TEquations *e)
+{
+    FOwnEquations.reset();
+    Equations = e;
+    FdupEq = true;
+}
+
+void Tnet::SetParamText(const QStringList &t)
+{
+    Paramtext = std::make_unique<QStringList>(t);
+}
+
+void Tnet::SetParameters(const QStringList &t)
+{
+    SetParamText(t);
+    Parameters.clear();
+    for (int i = 0; i < t.size(); ++i) {
+        const QString s = t[i].trimmed();
+        const qsizetype eq = s.indexOf(u'=');
+        if (eq < 0 || s.isEmpty() || !((s[0] >= u'A' && s[0] <= u'Z') || (s[0] >= u'a' && s[0] <= u'z')))
+            continue;
+        const QString name = s.left(eq).trimmed();
+        const bool nameOk = std::all_of(name.begin() + 1, name.end(), [](QChar c) {
+            return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_';
+        });
+        double value = 0;
+        if (!nameOk || !ReadDotNumber(s.mid(eq + 1), value))
+            continue;
+        auto p = std::make_shared<Tvariable>();
+        p->name = name.toStdString();
+        p->value = value;
+        p->index = i;
+        p->isparam = true;
+        Parameters.push_back(p);
+    }
+    // Without equation text the parameters are still bound to the parser.
+    const QStringList none;
+    Equations->Setequations(&Parameters, Eqtext ? Eqtext.get() : &none);
+}
+
+void Tnet::SetParam(const QString &Name, double value)
+{
+    const std::string name = Name.toStdString();
+    for (const pvariable &p : Parameters)
+        if (p->name == name) {
+            p->value = value;
+            return;
+        }
+    auto p = std::make_shared<Tvariable>();
+    p->name = name;
+    p->value = value;
+    p->index = -1;
+    p->isparam = true;
+    Parameters.push_back(p);
+    Equations->AddParameter(p);
+}
+
+void Tnet::SetParam(const QString &Name, const QString &value)
+{
+    double v = 0;
+    if (ReadDotNumber(value, v))
+        SetParam(Name, v);
+}
+
+Tvariable *Tnet::findParam(const QString &Name) const
+{
+    for (const pvariable &p : Parameters)
+        if (QString::fromStdString(p->name).compare(Name, Qt::CaseInsensitive) == 0)
+            return p.get();
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- node table
+
+TnodeList::TnodeList(const Tnet &subnet)
+{
+    add(QStringLiteral("GND"), false);
+    for (int i = 0; i < subnet.Count(); ++i)
+        if (!subnet.Circuits(i)->Disabled())
+            insert(subnet.Circuits(i));
+    for (const auto &probe : subnet.Probes)
+        if (probe->Size() >= 1)
+            if (Tnodelist_t *net = getNode(probe->getNode(1)->Name))
+                net->Pins.push_back(probe->getNode(1));
+}
+
+Tnodelist_t *TnodeList::getNode(const QString &name) const
+{
+    for (const auto &n : FNets)
+        if (n->name.compare(name, Qt::CaseInsensitive) == 0)
+            return n.get();
+    return nullptr;
+}
+
+Tnodelist_t *TnodeList::add(const QString &s, bool intern)
+{
+    auto n = std::make_unique<Tnodelist_t>();
+    n->name = s;
+    n->internal = intern;
+    FNets.push_back(std::move(n));
+    return FNets.back().get();
+}
+
+void TnodeList::insert(Tcircuit *c)
+{
+    for (int p = 1; p <= c->Size(); ++p) {
+        Tnode *pin = c->getNode(p);
+        Tnodelist_t *net = getNode(pin->Name);
+        if (!net)
+            net = add(pin->Name, pin->Internal());
+        net->Pins.push_back(pin);
+    }
+}
+
+void TnodeList::remove(Tcircuit *c)
+{
+    for (int p = 1; p <= c->Size(); ++p) {
+        Tnode *pin = c->getNode(p);
+        for (auto it = FNets.begin(); it != FNets.end(); ++it) {
+            auto &pins = (*it)->Pins;
+            const auto at = std::find(pins.begin(), pins.end(), pin);
+            if (at == pins.end())
+                continue;
+            pins.erase(at);
+            if (pins.empty())
+                FNets.erase(it);
+            break;
+        }
+    }
+}
+
+void TnodeList::assignNodes()
+{
+    Narray.clear();
+    int next = 1;
+    for (const auto &n : FNets) {
+        n->n = n->name.contains(QLatin1String("GND"), Qt::CaseInsensitive) ? 0 : next++;
+        Narray.push_back(n.get());
+    }
+}
+
+QString TnodeList::getNodeString(int nr) const
+{
+    for (const auto &n : FNets)
+        if (n->n == nr) {
+            QStringList names;
+            for (const Tnode *pin : n->Pins)
+                names << (pin->Circuit() ? pin->Circuit()->Name() : QString());
+            return names.join(u',');
+        }
+    return {};
+}

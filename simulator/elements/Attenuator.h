@@ -1,0 +1,15 @@
+#pragma once
+// The attenuator: a loss "L" (a power ratio, 1 or more) between two pins
+// whose ports see the impedance "Z". Its noise is that of any passive part
+// at its temperature: N = (T / 300.15 K) (I - S S^H).
+
+#include "simulator/Circuit.h"
+
+class Tattenuator : public Tcircuit {
+public:
+    Tattenuator();
+    Tattenuator(const Tattenuator &C, TDupTag) : Tcircuit(C, TDupTag{}) {}
+    std::unique_ptr<Tcircuit> clone() const override { return CloneAs(*this); }
+    void InitSP() override;
+    void CalcNoiseSP(double frequency) override;
+};

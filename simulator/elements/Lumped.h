@@ -1,0 +1,113 @@
+#pragma once
+// The lumped two-pin elements (resistors, capacitors, inductors, chip parts
+// with their parasitics, series and parallel LC) and the ground termination.
+// A two-pin element of normalised series impedance z = Z / Z0 has
+// S11 = S22 = z / (z + 2) and S12 = S21 = 2 / (z + 2).
+
+#include "simulator/Circuit.h"
+
+// The element helpers shared by the element classes.
+namespace elements {
+// 2 pi f.
+double Omega(double f);
+// d itself; an exact zero raises the floating-point division fault.
+double NonZero(double d);
+Tcomplex NonZero(const Tcomplex &d);
+// The series form of z between pins 1 and 2, S21 computed as 1 - S11.
+void SetSeries(Tcircuit &c, const Tcomplex &z);
+} // namespace elements
+
+// A one-pin short to the reference (S11 = -1); the solver puts one on every ground pin.
+class Tground : public Tcircuit {
+public:
+    Tground();
+    Tground(const Tground &C, TDupTag) : Tcircuit(C, TDupTag{}) {}
+    std::unique_ptr<Tcircuit> clone() const override { return CloneAs(*this); }
+};
+
+// "R" ohms between the pins, with thermal noise at its temperature.
+class Tresistor : public Tcircuit {
+public:
+    Tresistor();
+    Tresistor(const Tresistor &C, TDupTag) : Tcircuit(C, TDupTag{}) {}
+    std::unique_ptr<Tcircuit> clone() const override { return CloneAs(*this); }
+    void CalcSP(double frequency) override;
+    void CalcNoiseSP(double frequency) override;
+    void InitDC() override;
+    void CalcDC() override;
+    double CalcDCI(int node) override;
+    void InitAC() override { InitDC(); }
+    void CalcAC(double) override { CalcDC(); }
+
+    double Res = 0;
+};
+
+// A resistor "R" with series inductance "L", shunted by "C". Its noise is
+// that of its whole S-matrix, parasitics included.
+class TChipResistor : public Tresistor {
+public:
+    TChipResistor();
+    TChipResistor(const TChipResistor &C, TDupTag) : Tresistor(C, TDupTag{}) {}
+    std::unique_ptr<Tcircuit> clone() const override { return CloneAs(*this); }
+    void CalcSP(double frequency) override;
+    void CalcNoiseSP(double frequency) override;
+};
+
+// "C" farads in series between the pins: an open at f = 0.
+class Tcapacitor : public Tcircuit {
+public:
+    Tcapacitor();
+    Tcapacitor(const Tcapacitor &C, TDupTag) : Tcircuit(C, TDupTag{}) {}
+    std::unique_ptr<Tcircuit> clone() const override { return CloneAs(*this); }
+    void CalcSP(double frequency) override;
+    void InitDC() override;
+    void CalcAC(double frequency) override;
+    Tcomplex CalcACI(int node) override;
+
+    double cap = 0;
+    double lastfreq = 0;
+    double lastV = 0;
+    double Time = 0;
+    double dv = 0;
+    double dt = 0;
+};
+
+// A capacitor "C" with series resistance "ESR" and inductance "L".
+class TChipcapacitor : public Tcapacitor {
+public:
+    TChipcapacitor();
+    TChipcapacitor(const TChipcapacitor &C, TDupTag) : Tcapacitor(C, TDupTag{}) {}
+    std::unique_ptr<Tcircuit> clone() const override { return CloneAs(*this); }
+    void CalcSP(double frequency) override;
+};
+
+// "L" and "C" in series between the pins.
+class TSLC : public Tcapacitor {
+public:
+    TSLC();
+    TSLC(const TSLC &C, TDupTag) : Tcapacitor(C, TDupTag{}) {}
+    std::unique_ptr<Tcircuit> clone() const override { return CloneAs(*this); }
+    void CalcSP(double frequency) override;
+};
+
+// "L" henries in series between the pins: a short at f = 0.
+class Tinductor : public Tcircuit {
+public:
+    Tinductor();
+    Tinductor(const Tinductor &C, TDupTag) : Tcircuit(C, TDupTag{}) {}
+    std::unique_ptr<Tcircuit> clone() const override { return CloneAs(*this); }
+    void CalcSP(double frequency) override;
+    void InitDC() override;
+    void CalcAC(double frequency) override;
+
+    double LastFreq = 0;
+};
+
+// "L" and "C" in parallel, the tank in series between the pins.
+class TPLC : public Tcircuit {
+public:
+    TPLC();
+    TPLC(const TPLC &C, TDupTag) : Tcircuit(C, TDupTag{}) {}
+    std::unique_ptr<Tcircuit> clone() const override { return CloneAs(*this); }
+    void CalcSP(double frequency) override;
+};

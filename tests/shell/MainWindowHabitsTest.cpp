@@ -1,0 +1,274 @@
+// The main window as a desktop user works it: panes, new pages, failed opens,
+// shortcuts and mnemonics, closing pages, the Edit commands, the title and
+// the help window, each driven by the window's own commands and keys.
+#include <gtest/gtest.h>
+
+#include "chartpages/ChartFrame.h"
+#include "charts/SmithChart.h"
+#include "platform/UserPrompt.h"
+#include "shell/FileOpen.h"
+#include "shell/HelpTopics.h"
+#include "shell/MainForm.h"
+#include "shell/ProjectFile.h"
+#include "shell/ProjectTree.h"
+#include "shell/ShellGlobals.h"
+#include "shell/TabbedHeader.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QMenuBar>
+#include <QSet>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <new>
+
+namespace {
+
+QString Example(const char *name) { return QString(TRELLIN_EXAMPLES "/") + name; }
+
+TChartFrame *Active() { return qobject_cast<TChartFrame *>(ActiveFrame.data()); }
+
+QString Write(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    QFile f(dir.filePath(name));
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    return f.fileName();
+}
+
+QWidget *Pane(const TMainForm &form, const char *name) { return form.findChild<QWidget *>(name); }
+
+} // namespace
+
+TEST(MainWindow, ViewCommandsShowAndHideThePanes)
+{
+    TMainForm form;
+    form.show();
+    for (const char *pane : {"MessagePane", "ProjectPane"}) {
+        SCOPED_TRACE(pane);
+        QAction *a = form.Action(QString("View/") + (pane[0] == 'M' ? "Message Pane" : "Project Pane"));
+        ASSERT_TRUE(a->isEnabled());
+        const bool before = Pane(form, pane)->isVisible();
+        a->trigger();
+        EXPECT_NE(Pane(form, pane)->isVisible(), before);
+        EXPECT_EQ(a->isChecked(), !before);
+        a->trigger();
+        EXPECT_EQ(Pane(form, pane)->isVisible(), before);
+    }
+}
+
+TEST(MainWindow, NewGridAndVectorChartsMakePages)
+{
+    TMainForm form;
+    for (const char *name : {"New/Grid Chart", "New/Vector Chart"})
+        ASSERT_TRUE(form.Action(name)->isEnabled()) << name;
+    form.Action("New/Grid Chart")->trigger();
+    ASSERT_NE(Active(), nullptr);
+    EXPECT_EQ(Active()->GraphType(), gtXY);
+    EXPECT_EQ(Active()->Caption, "NewChart");
+    form.Action("New/Vector Chart")->trigger();
+    EXPECT_EQ(Active()->GraphType(), gtSmith);
+    EXPECT_EQ(Active()->Caption, "NewChart1");
+    EXPECT_EQ(form.Pages()->count(), 2);
+}
+
+TEST(MainWindow, AFileThatCannotBeReadChangesNeitherPagesNorProject)
+{
+    QTemporaryDir dir;
+    TMainForm form;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    OpenDataFile(Example("load.s1p"));
+    QFile amp(Example("amp.s2p"));
+    ASSERT_TRUE(amp.open(QIODevice::ReadOnly));
+    const QByteArray whole = amp.readAll();
+    struct Row {
+        const char *name;
+        QByteArray bytes;
+    };
+    const Row rows[] = {
+        {"truncated.s2p", whole.left(whole.indexOf("\n5 ") + 20)},
+        {"binary.s2p", QByteArray("\x7f\x45\x4c\x46\x02\x01\x01\x00\xff\xfe\x00\x00\x11#\x03", 15)},
+        {"option.s2p", "# GHZ S MA 50\n1 0.5 10 2 20 0.1 30 0.4 40\n"},
+        {"shortrow.s2p", "# GHZ S MA R 50\n1 0.5 10 2 20 0.1 30 0.4\n2 0.5 10 2 20 0.1 30 0.4 40\n"},
+    };
+    form.SetMessagePaneVisible(false);
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const int pages = form.Pages()->count();
+        const QStringList project = form.ProjectFile().ProjectLines();
+        prompt.shown.clear();
+        const QString fn = Write(dir, row.name, row.bytes);
+        form.OpenFile(fn);
+        EXPECT_EQ(form.Pages()->count(), pages);
+        EXPECT_EQ(form.Project().Charts().size(), pages);
+        EXPECT_EQ(form.ProjectFile().ProjectLines(), project);
+        // Seen twice: in a message box and on the Errors list, brought forward.
+        ASSERT_EQ(prompt.shown.size(), 1);
+        EXPECT_TRUE(prompt.shown[0].startsWith("\"" + fn + "\" could not be opened.\n"));
+        EXPECT_TRUE(form.MessageLines(1).back().endsWith(fn));
+        EXPECT_TRUE(form.MessagePaneVisible());
+        EXPECT_EQ(form.MessageHeader()->TabIndex(), 1);
+        EXPECT_EQ(Active()->Caption, "load");
+    }
+}
+
+TEST(MainWindow, EveryFailureOfAnOpenReachesTheUser)
+{
+    // Any failure, not only the program's own: here the page cannot be made.
+    TMainForm form;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    form.PageMakers[ptsmith] = [](QWidget *, const QString &) -> TPageFrame * { throw std::bad_alloc(); };
+    form.OpenFile(Example("amp.s2p"));
+    ASSERT_EQ(prompt.shown.size(), 1);
+    EXPECT_TRUE(prompt.shown[0].endsWith("There is not enough memory to read it."));
+    EXPECT_EQ(form.Pages()->count(), 0);
+    EXPECT_EQ(form.Project().Charts().size(), 0);
+}
+
+TEST(MainWindow, ShortcutsMnemonicsAndClosingPages)
+{
+    TMainForm form;
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    const std::pair<const char *, QKeySequence> keys[] = {
+        {"File/Open", QKeySequence::Open},
+        {"File/Save", QKeySequence::Save},
+        {"File/Close", QKeySequence(Qt::CTRL | Qt::Key_W)},
+        {"File/Exit", QKeySequence::Quit},
+        {"Window/Next Page", QKeySequence::NextChild},
+        {"Window/Previous Page", QKeySequence::PreviousChild},
+        {"Edit/Copy", QKeySequence::Copy},
+        {"Help/Contents", QKeySequence::HelpContents}};
+    for (const auto &[name, key] : keys) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(form.Action(name), nullptr);
+        EXPECT_EQ(form.Action(name)->shortcut(), key);
+    }
+    // Every menu of the bar has its own Alt letter.
+    QSet<QChar> letters;
+    for (QAction *menu : form.menuBar()->actions()) {
+        const QString text = menu->text();
+        const qsizetype amp = text.indexOf(u'&');
+        ASSERT_GE(amp, 0) << text.toStdString();
+        EXPECT_FALSE(letters.contains(text[amp + 1].toLower())) << text.toStdString();
+        letters.insert(text[amp + 1].toLower());
+    }
+
+    for (const char *name : {"load.s1p", "amp.s2p", "coupler.s4p"})
+        form.OpenFile(Example(name));
+    QTabWidget *tabs = form.Pages();
+    ASSERT_EQ(tabs->count(), 3);
+    EXPECT_TRUE(tabs->tabsClosable());
+    // Ctrl+Tab and Ctrl+Shift+Tab go round the pages.
+    EXPECT_EQ(tabs->currentIndex(), 2);
+    QTest::keyClick(&form, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    QTest::keyClick(&form, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(tabs->currentIndex(), 2);
+    // A click on a chart of the project tree shows its page.
+    QTreeWidget *tree = form.TreeView1();
+    QTreeWidgetItem *amp = form.Project().FindchartItem(form.Project().FindChart("amp"));
+    ASSERT_NE(amp, nullptr);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(amp).center());
+    EXPECT_EQ(Active()->Caption, "amp");
+    // Ctrl+W, the tab's close button and Window > Close each close a page.
+    QTest::keyClick(&form, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(tabs->count(), 2);
+    EXPECT_EQ(form.Project().FindChart("amp"), nullptr);
+    emit tabs->tabBar()->tabCloseRequested(0);
+    EXPECT_EQ(tabs->count(), 1);
+    EXPECT_EQ(Active()->Caption, "coupler");
+    form.Action("Window/Close")->trigger();
+    EXPECT_EQ(tabs->count(), 0);
+    EXPECT_EQ(form.Project().Charts().size(), 0);
+}
+
+TEST(MainWindow, EditCommandsFollowTheSelectionAndTheTitleThePage)
+{
+    TMainForm form;
+    form.show();
+    EXPECT_EQ(form.windowTitle(), "Trellin3");
+    form.OpenFile(Example("amp.s2p"));
+    EXPECT_EQ(form.windowTitle(), QString("amp \u2014 Trellin3"));
+    // Looking at other views changes nothing.
+    for (int view : {3, 7, 5, 0})
+        Active()->GraphTabs->SetTabIndex(view);
+    EXPECT_EQ(form.windowTitle(), QString("amp \u2014 Trellin3"));
+    // Nothing selected yet: nothing to cut; the menu has not been opened at all.
+    EXPECT_FALSE(form.Action("Edit/Cut")->isEnabled());
+    EXPECT_FALSE(form.Action("Edit/Undo")->isEnabled());
+    form.SelectAll1Click();
+    EXPECT_TRUE(form.Action("Edit/Cut")->isEnabled());
+    EXPECT_FALSE(form.Action("Edit/Paste")->isEnabled());
+    form.Copy1Click();
+    EXPECT_TRUE(form.Action("Edit/Paste")->isEnabled());
+    // The Delete key on the chart removes the selected curves: Undo becomes
+    // possible and the page is changed.
+    QWidget *chart = Active()->chart();
+    chart->setFocus();
+    QTest::keyClick(chart, Qt::Key_Delete);
+    EXPECT_EQ(Active()->Curvecount(), 0);
+    EXPECT_TRUE(form.Action("Edit/Undo")->isEnabled());
+    EXPECT_FALSE(form.Action("Edit/Cut")->isEnabled());
+    EXPECT_EQ(form.windowTitle(), QString("amp* \u2014 Trellin3"));
+    // Another page: its own state.
+    form.OpenFile(Example("load.s1p"));
+    EXPECT_EQ(form.windowTitle(), QString("load \u2014 Trellin3"));
+    EXPECT_FALSE(form.Action("Edit/Undo")->isEnabled());
+}
+
+TEST(MainWindow, ReopenedFilesAreToldApartFromOtherFiles)
+{
+    QTemporaryDir dir;
+    TMainForm form;
+    const QString ex10 = dir.filePath("ex_10.ts");
+    ASSERT_TRUE(QFile::copy(QString(TRELLIN_FIXTURES "/corpus/touchstone2/ex_10.ts"), ex10));
+    for (const char *want : {"ex_10", "ex_10 (2)", "ex_10 (3)"}) {
+        form.OpenFile(ex10);
+        EXPECT_EQ(Active()->Caption, want);
+    }
+}
+
+TEST(MainWindow, HelpLeavesWithTheWindowServesDialogsAndOffersOnlyPagesItHas)
+{
+    EXPECT_TRUE(HelpTopicExists(QStringLiteral("index.htm")));
+    {
+        TMainForm form;
+        form.show();
+        EXPECT_TRUE(form.Action("Help/Contents")->isEnabled());
+        // The scripting references are not installed: their items are disabled.
+        EXPECT_FALSE(form.Action("Help/VBscript reference")->isEnabled());
+        EXPECT_FALSE(form.Action("Help/Jscript reference")->isEnabled());
+
+        // Help asked from a modal dialog belongs to it: in front and not blocked.
+        QDialog dialog(&form);
+        dialog.setWindowModality(Qt::ApplicationModal);
+        dialog.show();
+        ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
+        ShowHelpContents();
+        ASSERT_NE(HelpWindow(), nullptr);
+        EXPECT_EQ(HelpWindow()->parentWidget(), &dialog);
+        EXPECT_TRUE(HelpWindow()->isVisible());
+        dialog.close();
+
+        // Exit with the help open: the help goes too and keeps nothing running.
+        ShowHelpContents();
+        QWidget *help = HelpWindow();
+        ASSERT_NE(help, nullptr);
+        EXPECT_EQ(help->parentWidget(), nullptr);
+        EXPECT_FALSE(help->testAttribute(Qt::WA_QuitOnClose));
+        form.Action("File/Exit")->trigger();
+        EXPECT_FALSE(form.isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(HelpWindow(), nullptr);
+    }
+}

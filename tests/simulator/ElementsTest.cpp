@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include "numeric/Errors.h"
+#include "simulator/NetList.h"
+#include "simulator/elements/Attenuator.h"
+#include "simulator/elements/Isolator.h"
+#include "simulator/elements/Lumped.h"
+#include "simulator/elements/Transformers.h"
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+// An element with the given plain properties, inserted into a netlist.
+template <class T>
+T *Make(Tnet &net, std::initializer_list<std::pair<const char *, double>> props)
+{
+    auto e = std::make_unique<T>();
+    for (const auto &[name, value] : props)
+        e->Addproperty(name, value, false);
+    return static_cast<T *>(net.insertCircuit(std::move(e)));
+}
+
+void Solve(Tcircuit &e, double f, bool noise = false)
+{
+    e.InitSP();
+    e.CalcSP(f);
+    if (noise)
+        e.CalcNoiseSP(f);
+}
+
+void ExpectNear(const Tcomplex &got, const Tcomplex &want, double tol = 1e-12)
+{
+    EXPECT_NEAR(got.r, want.r, tol);
+    EXPECT_NEAR(got.i, want.i, tol);
+}
+
+double MaxDeviation(const TCmatrix &a, const TCmatrix &b)
+{
+    double d = 0;
+    for (int r = 0; r < a.GetRows(); ++r)
+        for (int c = 0; c < a.GetCols(); ++c)
+            d = std::max(d, CMag(a(r, c) - b(r, c)));
+    return d;
+}
+
+} // namespace
+
+TEST(Lumped, ClosedForms)
+{
+    Tnet net;
+    auto *r50 = Make<Tresistor>(net, {{"R", 50}, {"Temp", 27}});
+    Solve(*r50, 1e9, true);
+    ExpectNear(r50->getS(1, 1), 1.0 / 3);
+    ExpectNear(r50->getS(2, 1), 2.0 / 3);
+    ExpectNear(r50->getN(1, 1), 4.0 / 9);
+    ExpectNear(r50->getN(1, 2), -4.0 / 9);
+    EXPECT_LT(MaxDeviation(r50->MatrixN, MatEye(2) - r50->MatrixS * MatAdjoint(r50->MatrixS)), 1e-15);
+
+    auto *r0 = Make<Tresistor>(net, {{"R", 0}});
+    Solve(*r0, 1e9, true);
+    EXPECT_EQ(r0->getS(1, 1), Tcomplex(0, 0));
+    EXPECT_EQ(r0->getS(2, 1), Tcomplex(1, 0));
+    EXPECT_EQ(r0->getN(1, 1), Tcomplex(0, 0));
+
+    auto *c = Make<Tcapacitor>(net, {{"C", 1e-12}});
+    Solve(*c, 0);
+    EXPECT_EQ(c->getS(1, 1), Tcomplex(1, 0)) << "an open at f = 0";
+    EXPECT_EQ(c->getS(2, 1), Tcomplex(0, 0));
+    auto *l = Make<Tinductor>(net, {{"L", 1e-9}});
+    Solve(*l, 0);
+    EXPECT_EQ(l->getS(1, 1), Tcomplex(0, 0)) << "a short at f = 0";
+    EXPECT_EQ(l->getS(2, 1), Tcomplex(1, 0));
+
+    const double L = 10e-9, C = 2e-12, f0 = 1 / (2 * M_PI * std::sqrt(L * C));
+    auto *slc = Make<TSLC>(net, {{"L", L}, {"C", C}});
+    Solve(*slc, f0);
+    ExpectNear(slc->getS(2, 1), 1, 1e-9);
+    ExpectNear(slc->getS(1, 1), 0, 1e-9);
+    auto *plc = Make<TPLC>(net, {{"L", L}, {"C", C}});
+    Solve(*plc, f0 * 1.000001);
+    EXPECT_GT(CMag(plc->getS(1, 1)), 0.999);
+
+    // A chip capacitor without parasitics is a capacitor.
+    auto *chip = Make<TChipcapacitor>(net, {{"C", C}, {"ESR", 0}, {"L", 0}});
+    auto *plain = Make<Tcapacitor>(net, {{"C", C}});
+    for (double f : {1e6, 1e9, 30e9}) {
+        Solve(*chip, f);
+        Solve(*plain, f);
+        EXPECT_LT(MaxDeviation(chip->MatrixS, plain->MatrixS), 1e-12) << f;
+    }
+    // A chip resistor's noise is that of its whole S, parasitics included.
+    auto *smr = Make<TChipResistor>(net, {{"R", 50}, {"C", 1e-13}, {"L", 1e-9}});
+    Solve(*smr, 10e9, true);
+    EXPECT_LT(MaxDeviation(smr->MatrixN, MatEye(2) - smr->MatrixS * MatAdjoint(smr->MatrixS)), 1e-15);
+    EXPECT_GT(std::fabs(smr->getN(1, 1).r - 4.0 / 9), 1e-3);
+
+    Tground gnd;
+    EXPECT_EQ(gnd.getS(1, 1), Tcomplex(-1, 0));
+    EXPECT_EQ(gnd.Ctype(), CIR_UNKNOWN);
+
+    // Formulas dividing by w C fail at f = 0 rather than give infinities.
+    EXPECT_THROW(Solve(*chip, 0), EMathError);
+    EXPECT_THROW(Solve(*plc, 0), EMathError);
+    // A missing property ends the solve with the base class's text.
+    auto *bare = Make<Tinductor>(net, {});
+    bare->SetName("L9");
+    try {
+        Solve(*bare, 1e9);
+        ADD_FAILURE() << "no error";
+    } catch (const ETrellinError &e) {
+        EXPECT_EQ(std::string(e.what()), "L9-Property not found:-L");
+    }
+}
+
+TEST(Transformers, ClosedForms)
+{
+    Tnet net;
+    auto *t1 = Make<Titrafo>(net, {{"N", 1}});
+    t1->InitSP();
+    EXPECT_EQ(t1->getS(1, 1), Tcomplex(0.5 - 1e-12, 0));
+    EXPECT_EQ(t1->getS(1, 3), Tcomplex(0.5 - 1e-12, 0));
+    EXPECT_EQ(t1->getS(1, 4), Tcomplex(-0.5 - 1e-12, 0));
+    auto *t0 = Make<Titrafo>(net, {{"N", 0}});
+    t0->InitSP();
+    EXPECT_EQ(t0->getS(1, 1), Tcomplex(-1e-12, 0));
+    EXPECT_EQ(t0->getS(1, 2), Tcomplex(1 - 1e-12, 0));
+    EXPECT_EQ(t0->getS(3, 3), Tcomplex(1 - 1e-12, 0));
+    EXPECT_EQ(t0->getS(3, 4), Tcomplex(-1e-12, 0));
+
+    auto *s = Make<Tstrafo>(net, {{"T1", 1}, {"T2", 1}});
+    Solve(*s, 1e9);
+    for (int r = 1; r <= 6; ++r) {
+        double sum = 0;
+        for (int c = 1; c <= 6; ++c) {
+            const double m = CMag(s->getS(r, c));
+            EXPECT_TRUE(std::fabs(m - 1.0 / 3) < 1e-15 || std::fabs(m - 2.0 / 3) < 1e-15) << r << "," << c;
+            sum += m * m;
+        }
+        EXPECT_NEAR(sum, 1, 1e-15);
+    }
+    auto *zero = Make<Tstrafo>(net, {{"T1", 0}, {"T2", 0}});
+    EXPECT_THROW(Solve(*zero, 1e9), EMathError);
+
+    auto *m = Make<Tmutual>(net, {{"L1", 10e-9}, {"L2", 20e-9}, {"k", 0.5}});
+    Solve(*m, 0);
+    EXPECT_EQ(m->getS(1, 4), Tcomplex(1, 0));
+    EXPECT_EQ(m->getS(2, 3), Tcomplex(1, 0));
+    EXPECT_EQ(m->getS(1, 1), Tcomplex(0, 0));
+    EXPECT_EQ(m->getS(1, 2), Tcomplex(0, 0));
+    auto *loose = Make<Tmutual>(net, {{"L1", 10e-9}, {"L2", 20e-9}, {"k", 0}});
+    Solve(*loose, 1e9);
+    ExpectNear(loose->getS(1, 4), Tcomplex(2, 0) / Tcomplex(2, 2 * M_PI * 1e9 * 10e-9 / 50));
+    ExpectNear(loose->getS(1, 2), 0);
+}
+
+TEST(Temperature, PassivePartsAtTheNetlistTemperature)
+{
+    Tnet net; // 300.15 K, 27 degrees Celsius
+    auto *att = Make<Tattenuator>(net, {{"L", 10}, {"Z", 50}});
+    Solve(*att, 1e9, true);
+    ExpectNear(att->getS(2, 1), 1 / std::sqrt(10.0));
+    ExpectNear(att->getS(1, 1), 0);
+    ExpectNear(att->getN(1, 1), 0.9);
+    ExpectNear(att->getN(1, 2), 0);
+    auto *iso = Make<Tisolator>(net, {{"Z1", 50}, {"Z2", 50}});
+    Solve(*iso, 1e9, true);
+    ExpectNear(iso->getS(2, 1), 1);
+    EXPECT_EQ(iso->getS(1, 2), Tcomplex(0, 0));
+    ExpectNear(iso->getN(1, 1), 1);
+    ExpectNear(iso->getN(2, 2), 0);
+    auto *r = Make<Tresistor>(net, {{"R", 50}});
+    Solve(*r, 1e9, true);
+    ExpectNear(r->getN(1, 1), 4.0 / 9);
+    // A hotter netlist, and a part with a "Temp" of its own (degrees Celsius).
+    net.Temperature = 2 * 300.15;
+    Solve(*iso, 1e9, true);
+    ExpectNear(iso->getN(1, 1), 2);
+    auto *own = Make<Tattenuator>(net, {{"L", 10}, {"Z", 50}, {"Temp", 27}});
+    Solve(*own, 1e9, true);
+    ExpectNear(own->getN(1, 1), 0.9);
+    // Mismatched parts too: N = I - S S^H at the reference temperature.
+    net.Temperature = 300.15;
+    auto *mis = Make<Tisolator>(net, {{"Z1", 75}, {"Z2", 30}});
+    auto *matt = Make<Tattenuator>(net, {{"L", 4}, {"Z", 75}});
+    for (Tcircuit *e : {static_cast<Tcircuit *>(mis), static_cast<Tcircuit *>(matt)}) {
+        Solve(*e, 1e9, true);
+        EXPECT_LT(MaxDeviation(e->MatrixN, MatEye(2) - e->MatrixS * MatAdjoint(e->MatrixS)), 1e-15);
+    }
+}
+
+// Every lossless element is unitary and every reciprocal one symmetric, over a sweep.
+TEST(Elements, LosslessAndReciprocalOverASweep)
+{
+    struct TCase {
+        const char *name;
+        std::function<Tcircuit *(Tnet &)> make;
+        bool lossless;
+        bool reciprocal;
+    };
+    const TCase cases[] = {
+        {"RES", [](Tnet &n) { return Make<Tresistor>(n, {{"R", 75}}); }, false, true},
+        {"SMRES", [](Tnet &n) { return Make<TChipResistor>(n, {{"R", 75}, {"C", 1e-13}, {"L", 1e-9}}); }, false, true},
+        {"CAP", [](Tnet &n) { return Make<Tcapacitor>(n, {{"C", 1e-12}}); }, true, true},
+        {"SMCAP", [](Tnet &n) { return Make<TChipcapacitor>(n, {{"C", 1e-12}, {"ESR", 0}, {"L", 1e-9}}); }, true, true},
+        {"SLC", [](Tnet &n) { return Make<TSLC>(n, {{"C", 1e-12}, {"L", 5e-9}}); }, true, true},
+        {"IND", [](Tnet &n) { return Make<Tinductor>(n, {{"L", 5e-9}}); }, true, true},
+        {"PLC", [](Tnet &n) { return Make<TPLC>(n, {{"C", 1e-12}, {"L", 5e-9}}); }, true, true},
+        {"ITRANS", [](Tnet &n) { return Make<Titrafo>(n, {{"N", 2.5}}); }, true, true},
+        {"STRANS", [](Tnet &n) { return Make<Tstrafo>(n, {{"T1", 2}, {"T2", 0.5}}); }, true, true},
+        {"MUT2", [](Tnet &n) { return Make<Tmutual>(n, {{"L1", 10e-9}, {"L2", 20e-9}, {"k", 0.7}}); }, true, true},
+        {"ATTEN", [](Tnet &n) { return Make<Tattenuator>(n, {{"L", 2}, {"Z", 60}}); }, false, true},
+        {"ISOL", [](Tnet &n) { return Make<Tisolator>(n, {{"Z1", 50}, {"Z2", 50}}); }, false, false},
+    };
+    Tnet net;
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        Tcircuit *e = c.make(net);
+        for (double f = 1e7; f < 2e10; f *= 3.7) {
+            Solve(*e, f, true);
+            const TCmatrix &S = e->MatrixS;
+            if (c.lossless) {
+                EXPECT_LT(MaxDeviation(S * MatAdjoint(S), MatEye(e->Size())), 1e-11) << f;
+            } else {
+                EXPECT_LT(MaxDeviation(e->MatrixN, MatEye(e->Size()) - S * MatAdjoint(S)), 1e-12) << f;
+            }
+            if (c.reciprocal) {
+                EXPECT_LT(MaxDeviation(S, MatTransposed(S)), 1e-15) << f;
+            }
+        }
+        // A clone is of the element's own class and computes the same.
+        std::unique_ptr<Tcircuit> twin = e->clone();
+        const Tcircuit &original = *e, &copy = *twin;
+        EXPECT_EQ(typeid(copy), typeid(original));
+        Solve(*twin, 1e9);
+        Solve(*e, 1e9);
+        EXPECT_EQ(MaxDeviation(twin->MatrixS, e->MatrixS), 0);
+    }
+}

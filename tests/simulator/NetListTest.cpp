@@ -1,0 +1,259 @@
+#include <gtest/gtest.h>
+
+#include "numeric/Errors.h"
+#include "simulator/NetList.h"
+#include "simulator/elements/Lumped.h"
+
+#include <cmath>
+
+namespace {
+
+std::unique_ptr<Tcircuit> Named(std::unique_ptr<Tcircuit> c, const QString &name, const QString &n1 = {},
+                                const QString &n2 = {})
+{
+    c->SetName(name);
+    if (c->Size() >= 1)
+        c->setNode(1, n1, false);
+    if (c->Size() >= 2)
+        c->setNode(2, n2, false);
+    return c;
+}
+
+std::unique_ptr<Tcircuit> Port(int number, double Z, const QString &net)
+{
+    auto p = std::make_unique<Tport>();
+    p->Addproperty("P", number, false);
+    p->Properties->find("P")->Proptype = PT_Int;
+    p->Properties->find("P")->Valueint = number;
+    p->Addproperty("Z", Z, false);
+    p->SetName("P" + QString::number(number));
+    p->setNode(1, net, false);
+    return p;
+}
+
+} // namespace
+
+TEST(Circuit, PinsMatricesAndAccessors)
+{
+    Tcircuit c(3);
+    EXPECT_EQ(c.Ctype(), CIR_UNKNOWN);
+    EXPECT_TRUE(c.Original());
+    EXPECT_EQ(c.Inserted(), -1);
+    EXPECT_EQ(c.getNode(2)->Port(), 2);
+    EXPECT_EQ(c.getNode(2)->Circuit(), &c);
+    EXPECT_EQ(c.MatrixS.GetRows(), 3);
+    c.setS(1, 1, 0);
+    EXPECT_EQ(c.getS(1, 1), Tcomplex(1e-20, 0));
+    c.setN(1, 1, 0);
+    EXPECT_EQ(c.getN(1, 1), Tcomplex(0, 0));
+    c.setS(1, 2, Tcomplex(0.5, -0.25));
+    c.setNode(1, "a", true);
+    Tnode *kept = c.getNode(1);
+    c.setSize(3);
+    EXPECT_EQ(c.getNode(1), kept) << "the same size keeps pins and matrices";
+    EXPECT_EQ(c.getS(1, 2), Tcomplex(0.5, -0.25));
+    c.setNode(2, "b", 7);
+    EXPECT_EQ(c.getNode(2)->Node(), 7);
+
+    Tnode n;
+    n.AddFreq(2e9, 1, 50);
+    n.AddFreq(1e9, 2, 25);
+    n.AddZl(2e9, 75);
+    n.AddFreq(2e9, 3, 10);
+    ASSERT_EQ(n.PowerCount(), 2);
+    EXPECT_EQ(n.PowerArray[0].Freq, 1e9);
+    EXPECT_EQ(n.PowerArray[1].Level, Tcomplex(4, 0));
+    EXPECT_EQ(n.PowerArray[1].Z, Tcomplex(75, 0));
+}
+
+TEST(Circuit, PortsOpensAndTees)
+{
+    for (double Z : {50.0, 0.0, 100.0}) {
+        SCOPED_TRACE(Z);
+        auto p = Port(1, Z, "a");
+        p->InitSP();
+        EXPECT_EQ(p->getS(1, 1), Tcomplex((Z - 50) / (Z + 50), 0));
+        EXPECT_TRUE(p->IsPort);
+        EXPECT_EQ(p->Ctype(), CIR_PORT);
+    }
+    Topen open;
+    EXPECT_EQ(open.getS(1, 1), Tcomplex(1, 0));
+    Ttee tee;
+    EXPECT_EQ(tee.Ctype(), CIR_TEE);
+    EXPECT_NEAR(tee.getS(1, 1).r, -1.0 / 3, 1e-15);
+    EXPECT_NEAR(tee.getS(2, 3).r, 2.0 / 3, 1e-15);
+}
+
+TEST(Circuit, PropertiesBoundToTheNetlist)
+{
+    Tnet net;
+    net.SetParameters({"Rbase = 25"});
+    const QStringList eqs = {"R2 = 2 * Rbase", "f0 = 1e9"};
+    net.SetEquations(&eqs);
+    auto r = std::make_unique<Tresistor>();
+    r->SetName("R1");
+    Tproperty *R = r->Addproperty("R", 10, false);
+    R->UnitType = UTRes;
+    R->ScaleIndex = 6; // kohm
+    Tresistor *res = static_cast<Tresistor *>(net.insertCircuit(std::move(r)));
+    EXPECT_EQ(res->GetPropertyDouble("r"), 10);
+    R->SetPropScaled("R2");
+    EXPECT_EQ(res->GetPropertyDouble("R"), 50e3) << "a bound value is in the display unit";
+    R->SetPropScaled("Rbase / 5 + 1");
+    EXPECT_EQ(res->GetPropertyDouble("R"), 6e3);
+    res->Addproperty("Sections", 0, false)->ValueString = "Rbase / 10";
+    res->Properties->find("Sections")->IsValue = false;
+    EXPECT_EQ(res->getPropertyInt("Sections"), 2) << "2.5 rounds to the even neighbour";
+    R->SetPropScaled("Rmissing");
+    try {
+        res->GetPropertyDouble("R");
+        ADD_FAILURE() << "no error";
+    } catch (const ETrellinError &e) {
+        EXPECT_EQ(std::string(e.what()), "Unknown identifier -Rmissing in property \"R\"");
+    }
+    R->SetPropScaled("2 *");
+    EXPECT_THROW(res->GetPropertyDouble("R"), EParserException);
+    try {
+        res->GetPropertyDouble("Q");
+        ADD_FAILURE() << "no error";
+    } catch (const ETrellinError &e) {
+        EXPECT_EQ(std::string(e.what()), "R1-Property not found:-Q");
+    }
+    EXPECT_THROW(res->SetScaledProperty("Q", 1), ETrellinError);
+    res->SetPropertyDouble("New", 3);
+    res->SetPropertyString("Note", "text");
+    res->SetPropertyInt("Missing", 1);
+    EXPECT_EQ(res->GetPropertyDouble("New"), 3);
+    EXPECT_EQ(res->getPropertyString("Note"), "text");
+    EXPECT_FALSE(res->IsPropertyGiven("Missing"));
+
+    // A sub-circuit's own parameters come first.
+    Tnet sub;
+    sub.SetParameters({"Rbase = 100"});
+    res->subcircuit = &sub;
+    R->SetPropScaled("rbase");
+    EXPECT_EQ(res->GetPropertyDouble("R"), 100e3);
+}
+
+TEST(Circuit, TemperatureIsKelvinWithOneConvention)
+{
+    Tnet net;
+    EXPECT_EQ(net.Temperature, 300.15) << "27 degrees Celsius";
+    Tcircuit *plain = net.insertCircuit(std::make_unique<Tcircuit>(2));
+    EXPECT_EQ(plain->GetTemperature(), 300.15);
+    net.Temperature = 290;
+    EXPECT_EQ(plain->GetTemperature(), 290);
+    Tproperty *t = plain->Addproperty("Temp", 27, false); // a plain number: degrees Celsius
+    EXPECT_NEAR(plain->GetTemperature(), 300.15, 1e-12);
+    t->UnitType = UTtemp;
+    t->ScaleIndex = 1;
+    t->SetScaledValue(100);
+    EXPECT_NEAR(plain->GetTemperature(), 373.15, 1e-12);
+    Tcircuit lone(1);
+    EXPECT_EQ(lone.GetTemperature(), 300.15);
+}
+
+TEST(Circuit, DuplicatesShareAndPropertyTexts)
+{
+    auto r = std::make_unique<Tresistor>();
+    r->SetName("R7");
+    Tproperty *R = r->Addproperty("R", 47, false);
+    R->UnitType = UTRes;
+    R->ScaleIndex = 5;
+    Tproperty *hidden = r->Addproperty("Temp", 27, false);
+    hidden->Visible = false;
+    r->setNode(1, "in", false);
+    std::unique_ptr<Tcircuit> dup = r->clone();
+    EXPECT_TRUE(dup->Duplicate);
+    EXPECT_NE(dynamic_cast<Tresistor *>(dup.get()), nullptr);
+    EXPECT_EQ(dup->Properties, r->Properties);
+    EXPECT_EQ(dup->getNode(1)->Name, "in");
+    EXPECT_EQ(dup->getNode(1)->Circuit(), dup.get());
+    r.reset(); // the copy keeps the shared list
+    EXPECT_EQ(dup->GetPropertyDouble("R"), 47);
+
+    EXPECT_EQ(dup->GetPropText(0, 0), QStringList{"47 ohm"});
+    EXPECT_EQ(dup->GetPropText(1, 0), QStringList{"R=47 ohm"});
+    const QStringList records = dup->GetPropText(2, 0);
+    ASSERT_EQ(records.size(), 2);
+    EXPECT_TRUE(records[0].startsWith("Property=\"R\",47,"));
+    // The texts come from the element's own list; replacing it leaves nothing dangling.
+    dup->SetProperties(std::make_unique<TpropertyList>());
+    EXPECT_FALSE(dup->Duplicate);
+    EXPECT_TRUE(dup->GetPropText(0, 0).isEmpty());
+}
+
+TEST(NetList, ElementsInsertRemoveAndRestore)
+{
+    Tnet net("main");
+    std::vector<QString> warnings;
+    net.OnWarning = [&](Tnet *, const QString &s) { warnings.push_back(s); };
+    Tcircuit *r1 = net.insertCircuit(Named(std::make_unique<Tresistor>(), "R1", "a", "b"));
+    Tcircuit *r2 = net.insertCircuit(Named(std::make_unique<Tresistor>(), "R1", "b", "GND"));
+    net.insertCircuit(Port(1, 50, "a"));
+    EXPECT_EQ(net.FindCircuit("R1"), r2) << "the later of two equal names";
+    EXPECT_EQ(net.FindCircuit("r1"), nullptr);
+    EXPECT_EQ(net.Ports(), 1);
+    EXPECT_EQ(net.PortCount(), 1);
+    EXPECT_EQ(net.NodeCount(), 4);
+    EXPECT_EQ(r1->Subnet, &net);
+    EXPECT_EQ(net.findConnectedNode(r1->getNode(2)), r2->getNode(1));
+    EXPECT_EQ(net.findConnectedNode(r1->getNode(1))->Circuit()->Name(), "P1");
+    EXPECT_EQ(net.findConnectedCircuitNode(r1->getNode(1)), nullptr);
+    r1->Warning("is odd");
+    EXPECT_EQ(warnings, std::vector<QString>{"WARNING - R1 is odd"});
+
+    Tcircuit *joined = net.insertCircuit(std::make_unique<Tcircuit>(2));
+    joined->SetOriginal(false);
+    net.reducedCircuit(joined);
+    EXPECT_EQ(joined->Name(), "reduced0");
+    TnodeList nodes(net);
+    EXPECT_TRUE(nodes.contains("gnd"));
+    EXPECT_EQ(nodes.getNode("b")->nNodes(), 2);
+    net.removeCircuit(r1); // parked
+    EXPECT_FALSE(net.containsCircuit(r1));
+    EXPECT_EQ(net.DroppedCount(), 1);
+    net.deleteUnusedCircuits(&nodes); // frees the join result
+    EXPECT_EQ(net.Count(), 2);
+    net.getDroppedCircuits(&nodes);
+    EXPECT_EQ(net.Circuits(2), r1) << "back at the end of the list";
+    EXPECT_EQ(net.DroppedCount(), 0);
+    std::unique_ptr<Tcircuit> out = net.removeCircuit(r2, false);
+    EXPECT_EQ(out.get(), r2);
+    EXPECT_EQ(net.nCircuits, 2);
+
+    Tcircuit *aux = net.insertCircuit(std::make_unique<Topen>());
+    net.insertedCircuit(aux);
+    net.insertedNode(aux->getNode(1));
+    EXPECT_EQ(aux->Name(), "inserted0");
+    EXPECT_EQ(aux->Inserted(), 0);
+    EXPECT_EQ(aux->getNode(1)->Name, "inode0");
+    nodes.assignNodes();
+    EXPECT_EQ(nodes.getNode("GND")->n, 0);
+}
+
+TEST(NetList, ParameterLines)
+{
+    Tnet net;
+    net.SetParameters({"gain = 10", "gain=1.5e-3", "2gain=1", "my gain=1", "gain=10p", "gain", "  Lb_2 = -.5  "});
+    ASSERT_EQ(net.Parameters.size(), 3u);
+    EXPECT_EQ(net.Parameters[0]->value, 10);
+    EXPECT_EQ(net.Parameters[1]->value, 0.0015);
+    EXPECT_EQ(net.Parameters[1]->index, 1);
+    EXPECT_TRUE(net.Parameters[1]->isparam);
+    EXPECT_EQ(net.Parameters[2]->name, "Lb_2");
+    EXPECT_EQ(net.findParam("GAIN"), net.Parameters[0].get());
+    EXPECT_EQ(net.Equations->IVcount(), 3) << "the parameters reach the equations without equation text";
+    net.SetParam("GAIN", 4);
+    EXPECT_EQ(net.Parameters.size(), 4u) << "SetParam compares names exactly";
+    EXPECT_EQ(net.Equations->Parser().Evaluate("lb_2 * 2"), -1);
+    net.SetParam("Lb_2", "1.5");
+    EXPECT_EQ(net.Equations->Parser().Evaluate("lb_2 * 2"), 3);
+    net.SetParam("Lb_2", "nonsense");
+    EXPECT_EQ(net.Parameters[2]->value, 1.5);
+
+    // The flattened netlist shares its schematic's equations.
+    Tnet flat;
+    flat.SetEquations(net.Equations);
+    EXPECT_EQ(flat.Equations->GetValue("gain"), 10);
+}
