@@ -5,6 +5,7 @@
 #include "numeric/Errors.h"
 
 #include <QClipboard>
+#include <QImage>
 #include <QGuiApplication>
 #include <QMimeData>
 
@@ -165,6 +166,14 @@ TEST(DiagramClipboard, CopyAndPasteBetweenDiagrams)
     ASSERT_NE(mime, nullptr);
     EXPECT_TRUE(mime->data("image/svg+xml").contains("<svg"));
     EXPECT_TRUE(mime->hasImage());
+    // The whole sheet as well, at the control's size, with the view it had.
+    const double width = D.ViewWidth();
+    D.CopyToClipBoard();
+    mime = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(mime, nullptr);
+    EXPECT_EQ(qvariant_cast<QImage>(mime->imageData()).size(), QSize(200, 100));
+    EXPECT_TRUE(mime->data("image/svg+xml").contains("<svg"));
+    EXPECT_EQ(D.ViewWidth(), width);
 }
 
 TEST(DiagramClipboard, PasteAllTwiceAddsTheSameObjectsTwiceAsOneStepEach)
