@@ -12,6 +12,8 @@ void TChartMarker::AssignCommon(const TChartMarker &Amarker)
     ypos = Amarker.ypos;
     Height = Amarker.Height;
     Width = Amarker.Width;
+    BoxLeft = Amarker.BoxLeft;
+    BoxTop = Amarker.BoxTop;
     IsDelta = Amarker.IsDelta;
     ShowCurve = Amarker.ShowCurve;
     Freq = Amarker.Freq;

@@ -28,8 +28,10 @@ public:
     int Findex = 0;               // -1 for a marker placed at an X value or frequency
     double xpos = 0;              // readout box offset, fractions of the plot
     double ypos = 0;
-    int Height = 0; // readout box size in pixels, written by the painter
+    int Height = 0; // readout box size in pixels, written by the painter (0: not drawn)
     int Width = 0;
+    int BoxLeft = 0; // readout box corner in pixels, written by the painter
+    int BoxTop = 0;
     bool IsDelta = false;
     bool ShowCurve = false;
     bool ShowSeg = false;

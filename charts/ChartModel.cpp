@@ -276,6 +276,16 @@ void TChartModel::FreeMarker(int Aindex)
     FMarkerlist.erase(FMarkerlist.begin() + Aindex);
 }
 
+int TChartModel::MarkerAt(int X, int Y) const
+{
+    for (int i = 0; i < MarkerCount(); ++i) {
+        const TChartMarker &m = *FMarkerlist[std::size_t(i)];
+        if (m.Width > 0 && X > m.BoxLeft && X < m.BoxLeft + m.Width && Y > m.BoxTop && Y < m.BoxTop + m.Height)
+            return i;
+    }
+    return -1;
+}
+
 bool TChartModel::FreeAllMarkers()
 {
     const bool any = !FMarkerlist.empty();
@@ -354,6 +364,14 @@ TArbtext *TChartModel::GetText(int Aindex) const
     if (Aindex < 0 || Aindex >= TextCount())
         ListIndexError(Aindex);
     return TextList[std::size_t(Aindex)].get();
+}
+
+int TChartModel::TextAt(int X, int Y) const
+{
+    for (int i = TextCount() - 1; i >= 0; --i)
+        if (TextList[std::size_t(i)]->OverText(X, Y))
+            return i;
+    return -1;
 }
 
 TArbtext *TChartModel::AddText(std::unique_ptr<TArbtext> T)
@@ -436,6 +454,27 @@ void TChartModel::Redo()
     }
     Loading = false;
     SetDataChanged();
+}
+
+void TChartModel::CancelStep(const TUndo *Astep)
+{
+    if (!Astep || FUndoBuffer->Current() != Astep)
+        return;
+    undo();
+    ForgetLast();
+}
+
+void TChartModel::ForgetStep(const TUndo *Astep)
+{
+    if (Astep && FUndoBuffer->Current() == Astep && FUndoBuffer->Ptr() == FUndoBuffer->Count() - 1)
+        FUndoBuffer->Delete();
+}
+
+void TChartModel::ForgetLast()
+{
+    // The undone step is the one record after the cursor.
+    if (FUndoBuffer->Ptr() == FUndoBuffer->Count() - 2)
+        FUndoBuffer->Delete();
 }
 
 void TChartModel::KeyPress(QChar Akey)

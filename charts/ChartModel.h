@@ -88,6 +88,9 @@ public:
     // Takes marker Aindex out and frees it without an undo record (the mouse
     // code's removal of a marker clicked twice).
     void FreeMarker(int Aindex);
+    // The first point marker whose readout box, as the last drawing pass
+    // left it, holds (X, Y) strictly inside; -1 when none.
+    int MarkerAt(int X, int Y) const;
 
     // ---- Vertical markers
     int MarkerVcount() const { return int(FVmarkers.size()); }
@@ -109,13 +112,15 @@ public:
     // ---- Text annotations
     int TextCount() const { return int(TextList.size()); }
     TArbtext *GetText(int Aindex) const;
+    // The last text whose box holds (X, Y), edges included; -1 when none.
+    int TextAt(int X, int Y) const;
     // Appends a text with a TAddTextUndo record when recording.
     TArbtext *AddText(std::unique_ptr<TArbtext> T);
     // Takes annotation Aindex out (recorded, or freed); then SetDataChanged. Nothing outside the list.
     void DeleteText(int Aindex);
     // Starts placing a new annotation by mouse: the mouse code takes
     // PlacingText and appends it with AddText once it is placed.
-    void PlaceText(std::unique_ptr<TArbtext> T);
+    virtual void PlaceText(std::unique_ptr<TArbtext> T);
     std::unique_ptr<TArbtext> PlacingText;
 
     // ---- Index mode
@@ -136,6 +141,12 @@ public:
     void Redo();
     bool canundo() const { return FUndoBuffer->CanUndo(); }
     bool canredo() const { return FUndoBuffer->CanRedo(); }
+    // A mouse gesture records its step at the press. Taking the gesture back
+    // (Escape) undoes that step and forgets it, so the chart is as it was and
+    // nothing is left to redo; a gesture that changed nothing forgets its
+    // step without undoing it. Nothing unless Astep is the current record.
+    void CancelStep(const TUndo *Astep);
+    void ForgetStep(const TUndo *Astep);
     // Ctrl+Y (25) redoes, Ctrl+Z (26) undoes, each only when there is
     // something to redo or undo (else nothing happens, no event); any other
     // character goes to OnKeypress.
@@ -186,5 +197,6 @@ protected:
     std::unique_ptr<TUndoBuffer> FUndoBuffer;
 
 private:
+    void ForgetLast();
     void FreeCurveMarkers(const TChartCurve *Acurve, bool Arecord);
 };

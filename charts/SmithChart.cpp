@@ -21,6 +21,7 @@ TSmithChart::TSmithChart(QWidget *AOwner)
     setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAcceptDrops(true);
+    setMouseTracking(true);
 }
 
 TSmithChart::~TSmithChart() = default;
@@ -361,8 +362,10 @@ int TSmithChart::FindScurve(int r, int c) const
 
 bool TSmithChart::ClearGraph()
 {
+    ClearRefPlane();
     if (CurveCount() == 0)
         return true;
+    Freeze = false;
     ShowStabCircles = false;
     // Markers go first: they point at the curves.
     Clearmarkerlist();
@@ -527,13 +530,13 @@ void TSmithChart::PixelToValue(Tscale scale, int X, int Y, double &x, double &y)
 
 void TSmithChart::ApplyCursor()
 {
-    setCursor(AppCursor(Cursor));
+    SetCursorShape(Cursor == crDraw ? TChartCursor::Zoom : TChartCursor::Arrow);
 }
 
 void TSmithChart::keyPressEvent(QKeyEvent *event)
 {
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
-    if (event->key() == Qt::Key_Delete)
+    if (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Escape)
         KeyDown(event->key());
     else if (ctrl && event->key() == Qt::Key_Z)
         KeyPress(QChar(26));

@@ -7,6 +7,7 @@
 // and every other surface.
 
 #include "charts/ChartColors.h"
+#include "charts/ChartGesture.h"
 #include "charts/SmithChartModel.h"
 #include "charts/SmithMap.h"
 #include "charts/SmithTypes.h"
@@ -17,18 +18,27 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <array>
+#include <memory>
+
 class QDragEnterEvent;
 class QDragMoveEvent;
 class QDropEvent;
+class QMenu;
 class QPainter;
+class TUndo;
 
-class TSmithChart : public QWidget, public TSmithChartModel {
+class TSmithChart : public QWidget, public TSmithChartModel, public TChartPointer {
     Q_OBJECT
 public:
     explicit TSmithChart(QWidget *AOwner = nullptr);
     ~TSmithChart() override;
 
-    void Repaint() override { update(); }
+    void Repaint() override
+    {
+        FPictureValid = false;
+        update();
+    }
 
     // ---- Chart type and scale limits
     Tcharttype ChartType() const { return FChartType; }
@@ -179,6 +189,86 @@ public:
     // Shifts curve Index in the reflection plane (the curve drag).
     void SetCurveShift(int Index, double X, double Y);
 
+    // ---- Circles (SmithCircles.cpp)
+    // Sets the named circle's centre, radius and text, adding it when there
+    // is none: in the colour after Lastcolor, or in Col, which the second
+    // form also gives an existing circle. Repaints when Autoupdate.
+    Tcircle *SetCircle(const QString &Name, const QString &text, const Tcomplex &Cen, double Rad);
+    Tcircle *SetCircle(const QString &Name, const QString &text, const Tcomplex &Cen, double Rad, TColor Col);
+    // Removes the named circle (nothing when none) and repaints.
+    void DeleteCircle(const QString &Name);
+    // The circle's legend entry: its name, and that it does not exist when
+    // it does not (it is then not drawn).
+    static QString CircleLegend(const Tcircle &circle);
+    // The input (source-plane, Ci, Ri) and output (load-plane, Co, Ro)
+    // stability circles of a two-port; a circle that does not exist has radius 0.
+    static void StabilityCircles(const Tcomplex &S11, const Tcomplex &S12, const Tcomplex &S21, const Tcomplex &S22,
+                                 double &Ro, double &Ri, Tcomplex &Co, Tcomplex &Ci);
+    // Adds a stability marker: both circles from the points at StabPos of
+    // the curves S11, S12, S21, S22 (or S[1,1] ...), labelled with the
+    // frequency. Nothing when a curve or its point is missing.
+    void AddStabMarker(int Aindex);
+    // The indexes of the curves S11, S12, S21, S22 (each also as S[1,1] ...);
+    // false when one of them is missing.
+    bool TwoPortCurves(std::array<int, 4> &index) const;
+
+    // ---- S-parameter curves (SmithSparams.cpp)
+    // Moves the reference plane of port Aport (0 .. 9) to Distance
+    // millimetres from where the data were measured: the curves of that port
+    // turn by the electrical length of the change at each point's frequency.
+    void SetRefPlane(int Aport, double Distance);
+    // True when one of the S-parameters (i, j), i, j in 1 .. Ports, has no curve.
+    bool CheckDataset(int Ports) const;
+    // A moving average of magnitude and phase over SF points on each side; one undo step.
+    void SmoothCurve(int CurveNo, int SF);
+
+    // ---- Mouse editing (SmithChartMouse.cpp)
+    enum Tdrawmode { dmnone, dmTextdragging, dmplacingText, dmMarkerDragging, dmpasting, dmeditpoint, dmVmarkDragging,
+                     dmSelectZoom };
+    Tdrawmode Drawmode() const { return Fdrawmode; }
+    // The gestures as the control's mouse events run them.
+    void MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y) override;
+    void MouseMove(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Shift, int X, int Y) override;
+    void MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y) override;
+    void DblClick() override;
+    void DoMouseWheel(Qt::KeyboardModifiers Shift, Qt::MouseButtons Buttons, int WheelDelta, QPoint MousePos) override;
+    // Takes back the gesture under way (Escape): the chart is left exactly as
+    // it was at the press, and the release does nothing.
+    void CancelGesture();
+    // Escape takes the gesture back; Delete removes the selected point or
+    // vertical marker, or else the selected curves.
+    void KeyDown(int Key);
+    // Tracks the curve point under the pointer (within 9 pixels) and reports it.
+    void FindClosestPoint(int X, int Y);
+    // View changes from the values held at the press; each repaints.
+    void PanXY(int dx, int dy);
+    void PanY(Tscale scale, int dy);
+    void ZoomXY(int dx, int dy);
+    void ZoomY(Tscale scale, int dy);
+    // The view becomes the zoom box (OrgPt to MovePt).
+    void ZoomToBox();
+    // The vertical marker within 4 pixel columns of X; none on the circular types.
+    int VmarkerAt(int X) const;
+    void PlaceText(std::unique_ptr<TArbtext> T) override;
+    // A pixel as fractions of a width and height, and back.
+    static void PixelToText(int width, int height, int X, int Y, double &x, double &y);
+    static void TextToPixel(int width, int height, double x, double y, int &X, int &Y);
+    // The cursor of the zone under a pixel.
+    TChartCursor CursorZone(int X, int Y) const;
+
+    // The point found under the pointer and its position values: (re, im) on
+    // the circular types, (frequency, quantity) on the rectangular ones.
+    double CPx = 0;
+    double CPy = 0;
+    // The frozen point (Freeze): readouts become differences from it.
+    int Frcurve = 0;
+    int Frseg = -1;
+    int Frindex = 0;
+    double FrX = 0;
+    double FrY = 0;
+    // A curve shift (Alt and the right button) is under way.
+    bool Fshift = false;
+
     // Drags over and drops onto the chart go to these; with no OnDragOver
     // the drop is refused.
     std::function<void(TSmithChart *Sender, QDragMoveEvent *event)> OnDragOver;
@@ -235,6 +325,11 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool event(QEvent *event) override;
+    void ShowPopup(QMenu *menu, int X, int Y) override;
+    void ShowCursorShape(TChartCursor c) override;
+    void UpdateOverlay() override;
+    void PointerLeft() override;
     void ApplyCursor() override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
@@ -247,6 +342,29 @@ private:
     void RepaintIfAuto();
     void LimitChanged();
 
+    // Mouse editing (SmithChartMouse.cpp).
+    // Pointer feedback over the kept picture: the point under the pointer,
+    // the frozen point, the zoom box, a text being placed, the selected marker.
+    void PaintOverlay(QPainter &c);
+    // Runs a change of pan and zoom and keeps it only when the view it gives
+    // can still be drawn; repaints.
+    template <typename Change> void ChangeView(Change change);
+    // Takes the view a gesture starts from.
+    void HoldView();
+    bool ViewDrawable() const;
+    // The pixel of a position value (CPx, CPy kind) on a scale.
+    QPoint PositionPixel(double x, double y, Tscale scale) const;
+    // Moves every point of a curve by its shift, in the quantity the chart
+    // type shows; the shift becomes 0.
+    void AcceptCurveShift(TVectCurve &curve);
+    Tdrawmode Fdrawmode = dmnone;
+    int Fmcurve = 0;
+    int Fmseg = -1;
+    int Fmindex = 0;
+    bool rbutt = false;
+    // The curve as it was when its shift began: "No" puts it back exactly.
+    std::unique_ptr<TChartCurve> FShiftOrig;
+
     // Drawing, one pass (SmithChartPaint.cpp).
     void PaintCircularChart(QPainter &c, int width, int height, bool doBmp);
     void PaintRectChart(QPainter &c, int width, int height);
@@ -258,8 +376,12 @@ private:
     void PaintStabilityMarker(QPainter &c, const Tmarker &marker);
     void PaintTextBlock(QPainter &c, int width, TArbtext &text, int height);
     void PaintVmarkers(QPainter &c);
+    // Draws nothing for a circle that does not exist (CircleExists).
     void DrawCircle(QPainter &c, const Tcomplex &centre, const QString &text, TColor colour,
                     double radius);
+    static bool CircleExists(const Tcomplex &centre, double radius);
+    // The stability circles at StabPos of the S-parameter curves (ShowStabCircles).
+    void PaintLiveStabilityCircles(QPainter &c);
     void FillPolygon(QPainter &c, const QPolygon &points, TColor outline, bool fill, int alpha,
                      TColor fillColour);
     void CurvePen(QPainter &c, const TVectCurve &curve) const;

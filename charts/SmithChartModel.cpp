@@ -4,6 +4,7 @@
 #include "charts/ChartUndo.h"
 #include "numeric/Errors.h"
 
+#include <algorithm>
 #include <array>
 
 TColor TSmithChartModel::GetNextColor(TColor CurrentColor)
@@ -206,4 +207,72 @@ void TSmithChartModel::SetCurveIndex(int Value)
     FCurveIndex = Value;
     if (IndexMode() >= 0)
         Repaint();
+}
+
+// ---- Named circles
+
+Tcircle *TSmithChartModel::AddCircle(const QString &Name, const Tcomplex &Cen, double Rad, TColor Col)
+{
+    auto c = std::make_unique<Tcircle>();
+    c->Name = Name;
+    c->Center = Cen;
+    c->radius = Rad;
+    c->color = Col;
+    Lastcolor = Col;
+    FCircles.push_back(std::move(c));
+    return FCircles.back().get();
+}
+
+Tcircle *TSmithChartModel::FindCircle(const QString &Name) const
+{
+    for (auto it = FCircles.rbegin(); it != FCircles.rend(); ++it)
+        if ((*it)->Name.compare(Name, Qt::CaseInsensitive) == 0)
+            return it->get();
+    return nullptr;
+}
+
+bool TSmithChartModel::RemoveCircle(const QString &Name)
+{
+    const Tcircle *c = FindCircle(Name);
+    if (!c)
+        return false;
+    FCircles.erase(std::find_if(FCircles.begin(), FCircles.end(), [c](const auto &p) { return p.get() == c; }));
+    return true;
+}
+
+// ---- S-parameter curves
+
+void TSmithChartModel::ClearRefPlane()
+{
+    olddk = 1;
+    refplane.fill(0);
+}
+
+int TSmithChartModel::CountPorts() const
+{
+    int n = 0;
+    for (;;) {
+        const int m = n + 1;
+        for (int k = 1; k <= m; ++k)
+            if (Findcurve(QStringLiteral("S[%1,%2]").arg(m).arg(k)) < 0 ||
+                Findcurve(QStringLiteral("S[%1,%2]").arg(k).arg(m)) < 0)
+                return n;
+        n = m;
+    }
+}
+
+bool TSmithChartModel::HasCommonData() const
+{
+    const TVectCurve *first = GetCurve(0);
+    if (!first)
+        return true;
+    for (int k = 1; k < CurveCount(); ++k) {
+        const TVectCurve *c = GetCurve(k);
+        if (c->points.size() != first->points.size())
+            return false;
+        for (std::size_t i = 0; i < c->points.size(); ++i)
+            if (c->points[i].Frequency != first->points[i].Frequency)
+                return false;
+    }
+    return true;
 }

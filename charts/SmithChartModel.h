@@ -4,8 +4,23 @@
 // cycle, its point markers (Tmarker of Vectorchart) and events.
 // TSmithChart derives from it.
 
+#include "charts/ChartColors.h"
 #include "charts/ChartModel.h"
 #include "charts/VectCurve.h"
+
+#include <array>
+
+// A named circle of the reflection plane (a gain, noise or stability circle
+// a page sets): drawn with its text on the circular chart types and listed in
+// the legend. A radius that is not above 0 marks a circle that does not exist.
+struct Tcircle {
+    QString Name; // the key, compared without regard to case
+    QString Text; // written beside the circle
+    double Freq = 0;
+    Tcomplex Center;
+    double radius = 0;
+    TColor color = clRed;
+};
 
 class TSmithChartModel : public TChartModel {
 public:
@@ -58,6 +73,30 @@ public:
     void AddVmarker(const TVmarker &Amark) { TChartModel::AddVmarker(Amark); }
     void AddVmarker(double Xval, double Awidth, TColor Acolor, int Areadout);
 
+    // ---- Named circles
+    // Appends a circle (a second one of a name may be added); Lastcolor := Col.
+    Tcircle *AddCircle(const QString &Name, const Tcomplex &Cen, double Rad, TColor Col);
+    // The last circle named Name without regard to case, none when there is none.
+    Tcircle *FindCircle(const QString &Name) const;
+    // Removes the circle FindCircle finds; false when there is none.
+    bool RemoveCircle(const QString &Name);
+    int CircleCount() const { return int(FCircles.size()); }
+    Tcircle *GetCircle(int Aindex) const { return FCircles.at(std::size_t(Aindex)).get(); }
+    // The colour of the last circle added; a circle added without a colour takes the next one.
+    TColor Lastcolor = clRed;
+
+    // ---- S-parameter curves
+    // The reference-plane offset applied to the curves of each port 0 .. 9,
+    // in metres, and the dielectric constant it was applied with.
+    std::array<double, 10> refplane{};
+    double olddk = 1;
+    // Forgets the applied offsets; the curves are not touched.
+    void ClearRefPlane();
+    // The largest n for which a curve "S[i,j]" exists for all i, j in 1 .. n; 0 without "S[1,1]".
+    int CountPorts() const;
+    // Every curve has curve 0's point count and frequencies.
+    bool HasCommonData() const;
+
     // The Smith chart's notice clears DataChanged again once a handler has run.
     void SetDataChanged() override;
     // The Delete key removes the selected curves.
@@ -86,4 +125,5 @@ protected:
 
 private:
     int FCurveIndex = 0;
+    std::vector<std::unique_ptr<Tcircle>> FCircles;
 };

@@ -17,6 +17,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -92,14 +93,16 @@ QColor TSmithChart::Coloured(TColor colour, TColor fallback) const
 
 void TSmithChart::paintEvent(QPaintEvent *)
 {
-    if (FDrawBmp.size() != size())
-        FDrawBmp = QImage(size(), QImage::Format_RGB32);
-    {
+    // Pointer feedback alone is drawn over the picture of the last pass.
+    if (!KeepPicture(FDrawBmp.size() == size())) {
+        if (FDrawBmp.size() != size())
+            FDrawBmp = QImage(size(), QImage::Format_RGB32);
         QPainter bmp(&FDrawBmp);
         GetCanvas(bmp, width(), height(), 0, 0, 0, 0, false);
     }
     QPainter screen(this);
     screen.drawImage(0, 0, FDrawBmp);
+    PaintOverlay(screen);
 }
 
 void TSmithChart::GetCanvas(QPainter &c, int width, int height, int lm, int rm, int tm, int bm,
@@ -113,6 +116,8 @@ void TSmithChart::GetCanvas(QPainter &c, int width, int height, int lm, int rm, 
     c.setRenderHint(QPainter::Antialiasing, false);
     c.setRenderHint(QPainter::TextAntialiasing, true);
     Map.ChartType = FChartType;
+    for (int k = 0; k < MarkerCount(); ++k)
+        GetMarker(k)->Width = 0; // a marker not drawn has no box to hit
     if (IsRectangularType(FChartType))
         PaintRectChart(c, width, height);
     else
@@ -140,8 +145,11 @@ void TSmithChart::PaintCircularChart(QPainter &c, int width, int height, bool do
 
     const QFont annot = ScaledChartFont(FAnnotFont, fontscale);
     c.setFont(annot);
+    // Without a legend the area below the plot starts at its bottom.
     if (ShowLegend)
         PaintLegend(c, height, width);
+    else
+        LegendPos = Map.GraphBottomPos;
     if (ShowTitle && !FTitle.isEmpty()) {
         c.setFont(ScaledChartFont(FTitleFont, fontscale));
         SetPenColour(c, ToQColor(TitleFontColor));
@@ -220,9 +228,34 @@ void TSmithChart::PaintCircularChart(QPainter &c, int width, int height, bool do
         PaintStartStop(c);
     for (int k = 0; k < MarkerCount(); ++k)
         PaintMarker(c, *GetMarker(k), width);
+    for (int k = 0; k < CircleCount(); ++k) {
+        const Tcircle &circle = *GetCircle(k);
+        DrawCircle(c, circle.Center, circle.Text, circle.color, circle.radius);
+    }
+    if (ShowStabCircles)
+        PaintLiveStabilityCircles(c);
     for (auto &t : TextList)
         PaintTextBlock(c, width, *t, height);
     c.setClipping(false);
+}
+
+void TSmithChart::PaintLiveStabilityCircles(QPainter &c)
+{
+    std::array<int, 4> index{};
+    if (!TwoPortCurves(index))
+        return;
+    std::array<Tcomplex, 4> s;
+    for (std::size_t k = 0; k < 4; ++k) {
+        const TVectCurve *crv = GetCurve(index[k]);
+        if (StabPos < 0 || StabPos >= crv->PointCount(-1))
+            return;
+        s[k] = crv->GetPoint(StabPos).Data;
+    }
+    double Ro = 0, Ri = 0;
+    Tcomplex Co, Ci;
+    StabilityCircles(s[0], s[1], s[2], s[3], Ro, Ri, Co, Ci);
+    DrawCircle(c, Ci, QString(), clRed, Ri);
+    DrawCircle(c, Co, QString(), clBlue, Ro);
 }
 
 void TSmithChart::PaintRectChart(QPainter &c, int width, int height)
@@ -245,8 +278,11 @@ void TSmithChart::PaintRectChart(QPainter &c, int width, int height)
     const QFont annot = ScaledChartFont(FAnnotFont, fontscale);
     c.setFont(annot);
     Map.GraphTopPos += TextHeight(c, QStringLiteral("0")) / 2;
+    // Without a legend the area below the plot starts at its bottom.
     if (ShowLegend)
         PaintLegend(c, height, width);
+    else
+        LegendPos = Map.GraphBottomPos;
 
     const QFont xtitle = ScaledChartFont(FXTitleFont, fontscale);
     c.setFont(xtitle);
@@ -371,6 +407,21 @@ void TSmithChart::PaintLegend(QPainter &c, int height, int width)
         e += f + TextWidth(c, crv->Legend + QStringLiteral("00"));
     }
     c.setBrush(Qt::NoBrush);
+    for (int k = 0; k < CircleCount(); ++k) {
+        const Tcircle &circle = *GetCircle(k);
+        const QString name = CircleLegend(circle);
+        c.setPen(QPen(ToQColor(circle.color), 2));
+        if (Map.GraphRightPos < TextWidth(c, QLatin1Char(' ') + name) + m + e + 2) {
+            Map.GraphBottomPos -= std::max(f, th);
+            d -= th + 2;
+            e = m + LeftMargin + 2 * cw;
+        }
+        c.drawEllipse(QPoint(e, d), cw, cw);
+        SetPenWidth(c, 1);
+        SetPenColour(c, ToQColor(AnnotationFontColor));
+        TextOut(c, m + e + 2, d - th / 2 - 1, QLatin1Char(' ') + name);
+        e += f + TextWidth(c, name + QStringLiteral("00"));
+    }
     Map.GraphBottomPos = Map.GraphBottomPos - std::max(f, th) - 1;
     LegendPos = Map.GraphBottomPos;
 }
@@ -478,7 +529,8 @@ void TSmithChart::PaintRectCurves(QPainter &c, int width)
         auto pixel = [&](const Tvectorpoint &p) {
             int X = 0;
             int Y = 0;
-            ValueToPixel(crv->Scale, GetDataValue(p.Data), p.Frequency, X, Y);
+            // A curve being shifted (Alt and the right button) is drawn moved.
+            ValueToPixel(crv->Scale, GetDataValue(p.Data) - crv->Yshift, p.Frequency, X, Y);
             return QPoint(X, Y);
         };
         auto farOut = [&](const QPoint &q) {
@@ -610,21 +662,38 @@ void TSmithChart::PaintStabilityMarker(QPainter &c, const Tmarker &marker)
     int hw = 0;
     int hh = 0;
     bool firstLabel = true;
+    int row = -1;
     for (const auto &circle : circles) {
-        DrawCircle(c, circle.centre, QString(), circle.colour, circle.radius);
-        const Tcomplex near = CPolar(CMag(circle.centre) - circle.radius, CArg(circle.centre));
+        ++row;
+        const bool exists = CircleExists(circle.centre, circle.radius);
+        QString text = FormatReadout(circle.digits, marker.Freq) + XUnits;
         int X = 0;
         int Y = 0;
-        Map.ReflectionToPixel(near.r, near.i, X, Y);
-        const QString text = FormatReadout(circle.digits, marker.Freq) + XUnits;
-        if (firstLabel) {
-            hw = TextWidth(c, text) / 2 + 2;
-            hh = TextHeight(c, text) / 2 + 2;
-            firstLabel = false;
+        int boxW = hw;
+        int boxH = hh;
+        if (exists) {
+            DrawCircle(c, circle.centre, QString(), circle.colour, circle.radius);
+            const Tcomplex near = CPolar(CMag(circle.centre) - circle.radius, CArg(circle.centre));
+            Map.ReflectionToPixel(near.r, near.i, X, Y);
+            if (firstLabel) {
+                hw = TextWidth(c, text) / 2 + 2;
+                hh = TextHeight(c, text) / 2 + 2;
+                firstLabel = false;
+            }
+            boxW = hw;
+            boxH = hh;
+        } else {
+            // A circle that does not exist is not drawn; its label, above
+            // (input) or below (output) the chart's centre, says so.
+            text += QStringLiteral(" no circle");
+            boxW = TextWidth(c, text) / 2 + 2;
+            boxH = TextHeight(c, text) / 2 + 2;
+            Map.ReflectionToPixel(0, 0, X, Y);
+            Y += (row == 0 ? -1 : 1) * 2 * boxH;
         }
         c.setPen(QPen(ToQColor(circle.colour), 1));
         c.setBrush(FBWmarkers ? QColor(Qt::white) : ToQColor(BackgroundColor));
-        Rectangle(c, X - hw, Y - hh, X + hw, Y + hh);
+        Rectangle(c, X - boxW, Y - boxH, X + boxW, Y + boxH);
         TextOut(c, X - TextWidth(c, text) / 2, Y - TextHeight(c, text) / 2, text);
     }
     c.setFont(saved);
@@ -673,6 +742,8 @@ void TSmithChart::PaintMarker(QPainter &c, Tmarker &marker, int width)
         ValueToPixel(crv->Scale, v, P.Frequency, px, py);
         g = width * 3 / 640;
     }
+    marker.BoxLeft = ax;
+    marker.BoxTop = ay;
     Rectangle(c, ax, ay, ax + marker.Width, ay + marker.Height);
     SetPenColour(c, fontColour);
     int ty = ay + 2;
@@ -696,24 +767,36 @@ void TSmithChart::PaintMarker(QPainter &c, Tmarker &marker, int width)
     c.setPen(savedPen);
 }
 
+QString TSmithChart::CircleLegend(const Tcircle &circle)
+{
+    return CircleExists(circle.Center, circle.radius) ? circle.Name : circle.Name + QStringLiteral(" (no circle)");
+}
+
+bool TSmithChart::CircleExists(const Tcomplex &centre, double radius)
+{
+    return radius > 0 && std::isfinite(radius) && std::isfinite(centre.r) && std::isfinite(centre.i);
+}
+
 void TSmithChart::DrawCircle(QPainter &c, const Tcomplex &centre, const QString &text, TColor colour,
                              double radius)
 {
+    if (!CircleExists(centre, radius))
+        return;
     const int s = std::abs(Map.w);
-    const int rho = NearestInt(radius * s);
-    int X = 0;
-    int Y = 0;
-    Map.ReflectionToPixel(centre.r, centre.i, X, Y);
+    // In doubles: a large circle's box lies beyond the range of pixel integers.
+    const double rho = RoundHalfEven(radius * s);
+    const double X = Map.cx + RoundHalfEven(s * centre.r);
+    const double Y = Map.cy - RoundHalfEven(s * centre.i);
     if (!(X - rho <= Map.GraphRightPos && Y - rho <= Map.GraphBottomPos && X + rho >= Map.GraphLeftPos
-          && Y + rho >= Map.GraphTopPos))
+          && Y + rho >= Map.GraphTopPos) || rho > 1e8 || std::fabs(X) > 1e8 || std::fabs(Y) > 1e8)
         return;
     c.save();
     c.setPen(QPen(ToQColor(colour), 1));
     c.setBrush(Qt::NoBrush);
-    c.drawEllipse(QPoint(X, Y), rho, rho);
+    c.drawEllipse(QPointF(X, Y), rho, rho);
     if (!text.isEmpty()) {
         c.setFont(ScaledChartFont(FAnnotFont, fontscale));
-        TextOut(c, X + rho + 2, Y, text);
+        TextOut(c, int(X + rho + 2), int(Y), text);
     }
     c.restore();
 }

@@ -9,17 +9,22 @@ void TSmithMap::SetCircularGeometry(int width00, int height0, double Zoom, doubl
 {
     const int pw = GraphRightPos - GraphLeftPos;
     const int ph = GraphBottomPos - GraphTopPos;
-    cx = pw / 2 + GraphLeftPos;
-    cy = ph / 2 + GraphTopPos;
-    w = std::min(pw - width00, ph - 2 * height0) / 2;
+    cx0 = pw / 2 + GraphLeftPos;
+    cy0 = ph / 2 + GraphTopPos;
+    w0 = std::min(pw - width00, ph - 2 * height0) / 2;
     if (ChartType == Ysmith)
-        w = -w;
+        w0 = -w0;
+    SetCircularView(Zoom, Polarscale, FXpan, FYpan);
+}
+
+void TSmithMap::SetCircularView(double Zoom, double Polarscale, double FXpan, double FYpan)
+{
     if (ChartType == Polar)
-        w = NearestInt(w * Zoom / 100 / Polarscale);
+        w = NearestInt(w0 * Zoom / 100 / Polarscale);
     else
-        w = NearestInt(w * Zoom / 100);
-    cx += NearestInt(w * FXpan);
-    cy += NearestInt(w * FYpan);
+        w = NearestInt(w0 * Zoom / 100);
+    cx = OffsetPixel(cx0, NearestInt(w * FXpan));
+    cy = OffsetPixel(cy0, NearestInt(w * FYpan));
 }
 
 void TSmithMap::SetXRange(double Xmin, double Xmax, double Zoom, double LXpan)

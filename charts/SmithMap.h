@@ -24,6 +24,10 @@ public:
     int cx = 0;
     int cy = 0;
     int w = 0;
+    // The same before zoom and pan: the centre of the plot and its radius.
+    int cx0 = 0;
+    int cy0 = 0;
+    int w0 = 0;
 
     // Rectangular types: limits in view.
     double XXmin = 0;
@@ -41,6 +45,8 @@ public:
     // in the annotation font of the picture.
     void SetCircularGeometry(int width00, int height0, double Zoom, double Polarscale, double FXpan,
                              double FYpan);
+    // Centre and radius for another zoom and pan of the same plot.
+    void SetCircularView(double Zoom, double Polarscale, double FXpan, double FYpan);
     // Visible horizontal range; the axis never starts below 0.
     void SetXRange(double Xmin, double Xmax, double Zoom, double LXpan);
     // Visible left and right ranges.

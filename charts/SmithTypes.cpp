@@ -35,3 +35,37 @@ double ChartTypeValue(Tcharttype type, const Tcomplex &Data)
     }
     return std::isfinite(v) ? v : 0;
 }
+
+Tcomplex WithChartTypeValue(Tcharttype type, const Tcomplex &Data, double v)
+{
+    Tcomplex out = Data;
+    switch (type) {
+    case Logmag: {
+        const Tcomplex dbAngle = RItoDB(Data);
+        out = DBtoRI(Tcomplex(v, dbAngle.i));
+        break;
+    }
+    case LinMag:
+        out = CPolar(v, CArg(Data));
+        break;
+    case GridU:
+        out.r = v;
+        break;
+    case GridV:
+        out.i = v;
+        break;
+    case GridR:
+    case GridX: {
+        Tcomplex z = GammaToZ(Data);
+        (type == GridR ? z.r : z.i) = v;
+        out = ZtoGamma(z);
+        break;
+    }
+    case Zsmith:
+    case Ysmith:
+    case Polar:
+    case ct_phase:
+        break;
+    }
+    return std::isfinite(out.r) && std::isfinite(out.i) ? out : Data;
+}

@@ -43,3 +43,9 @@ struct Tcomplex;
 // the sample or of its normalised impedance, or its angle in degrees. A
 // result that is no finite number counts as a failure and gives 0.
 double ChartTypeValue(Tcharttype type, const Tcomplex &Data);
+
+// The sample with its chart-type quantity set to v and its other quantity
+// kept: the dB value or the magnitude with the angle kept, a part of the
+// sample or of its normalised impedance with the other part kept. The phase
+// type leaves the sample as it is, and so does a v that gives no finite sample.
+Tcomplex WithChartTypeValue(Tcharttype type, const Tcomplex &Data, double v);

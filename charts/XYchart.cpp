@@ -27,23 +27,30 @@ TXYchart::TXYchart(QWidget *AOwner)
     FScales.Initgraph();
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
     setAcceptDrops(true);
 }
 
 TXYchart::~TXYchart() = default;
 
-void TXYchart::Repaint() { update(); }
+void TXYchart::Repaint()
+{
+    FPictureValid = false;
+    update();
+}
 
 void TXYchart::RepaintIfAuto()
 {
     if (AutoUpdate)
-        update();
+        Repaint();
 }
 
 void TXYchart::keyPressEvent(QKeyEvent *event)
 {
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
-    if (ctrl && event->key() == Qt::Key_Z)
+    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Delete)
+        KeyDown(event->key());
+    else if (ctrl && event->key() == Qt::Key_Z)
         KeyPress(QChar(26));
     else if (ctrl && event->key() == Qt::Key_Y)
         KeyPress(QChar(25));
@@ -365,6 +372,7 @@ bool TXYchart::ClearGraph()
     RightUnits.clear();
     DataChanged = false;
     FVmarkers.clear();
+    Freeze = false;
     return true;
 }
 

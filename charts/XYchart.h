@@ -11,6 +11,7 @@
 // copied to the window in one block.
 
 #include "charts/ChartColors.h"
+#include "charts/ChartGesture.h"
 #include "charts/ChartText.h"
 #include "charts/XYchartModel.h"
 #include "charts/XYchartOptions.h"
@@ -29,11 +30,12 @@
 class QDragMoveEvent;
 class QDropEvent;
 class QMenu;
+class TUndo;
 
 // Corner of the 3-D view's tick labels; kept for the settings only.
 enum TTickCorner { GCorner000, GCorner010, GCorner100, GCorner110 };
 
-class TXYchart : public QWidget, public TXYchartModel {
+class TXYchart : public QWidget, public TXYchartModel, public TChartPointer {
     Q_OBJECT
 
 public:
@@ -134,12 +136,6 @@ public:
     std::function<void(TXYchart *Sender, QDragMoveEvent *event)> OnDragOver;
     std::function<void(TXYchart *Sender, QDropEvent *event)> OnDragDrop;
 
-    // Popup menus of the mouse editing; not owned.
-    QMenu *PopupMenu = nullptr;
-    QMenu *ChartMenu = nullptr;
-    QMenu *MarkerMenu = nullptr;
-    QMenu *TextMenu = nullptr;
-
     // The stored drawing size (the screen's, or the last size painted).
     int Fwidth = 200, Fheight = 150;
 
@@ -224,6 +220,52 @@ public:
     // Pixel symbol of a curve, drawn only while ShowOptions holds SOMarkers.
     void DrawCurveShape(QPainter &canvas, Tshape Shape, int X, int Y) const;
 
+    // ---- Mouse editing (XYchartMouse.cpp)
+    // The gesture under way.
+    enum TXYmode { dXnone, dxTextdragging, dxplacingText, dxMarkerDragging, dxpasting, dxediting, dxVmarkDragging,
+                   dxSelectZoom };
+    TXYmode Drawmode() const { return Fdrawmode; }
+    // The gestures as the control's mouse events run them.
+    void MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y) override;
+    void MouseMove(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Shift, int X, int Y) override;
+    void MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y) override;
+    void DblClick() override;
+    void DoMouseWheel(Qt::KeyboardModifiers Shift, Qt::MouseButtons Buttons, int WheelDelta, QPoint MousePos) override;
+    // Takes back the gesture under way (Escape): the chart is left exactly
+    // as it was at the press, and the release does nothing.
+    void CancelGesture();
+    // Escape takes the gesture back; Delete removes the selected point or
+    // vertical marker.
+    void KeyDown(int Key);
+    // Tracks the curve point under the pointer (within 9 pixels) and reports it.
+    void FindClosestPoint(int X, int Y);
+    // View changes from the values held at the press; each repaints.
+    void PanXY(int dx, int dy);
+    void PanY(TYscale scale, int dy);
+    void ZoomXY(int dx, int dy);
+    void ZoomY(TYscale scale, int dy);
+    // The view becomes the zoom box (OrgPt to MovePt).
+    void ZoomToBox();
+    // The first vertical marker within 4 pixel columns of X, -1 when none
+    // (TextAt and MarkerAt are the model's).
+    int VmarkerAt(int X) const;
+    // Starts placing a text: it follows the pointer and joins the chart at
+    // the next release.
+    void PlaceText(std::unique_ptr<TArbtext> T) override;
+    // A text of the present date and time at the plot's top left corner.
+    void AddDateTime();
+    // The cursor of the zone under a pixel.
+    TChartCursor CursorZone(int X, int Y) const;
+
+    // The point found under the pointer (CPCurve, CPIndex, CPsegment, CPMatch) and its values.
+    double CPx = 0, CPy = 0;
+    // The frozen reference point: readouts become differences from it.
+    bool Freeze = false;
+    int Frcurve = 0, Frindex = 0;
+    double FrX = 0, FrY = 0;
+    // Report the pointer's own values when no point is near.
+    bool FtargetMode = true;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     // Ctrl+Z and Ctrl+Y undo and redo; other characters go to OnKeypress.
@@ -231,6 +273,12 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    bool event(QEvent *event) override;
+    void ApplyCursor() override;
+    void ShowPopup(QMenu *menu, int X, int Y) override;
+    void ShowCursorShape(TChartCursor c) override;
+    void UpdateOverlay() override;
+    void PointerLeft() override;
     bool VisibleRanges(TYscale Ascale, double &AXXmin, double &AXXmax, double &AYmin, double &AYmax) const override;
 
 private:
@@ -248,6 +296,14 @@ private:
     void PaintReadout(QPainter &canvas, const TVmarker &vmarker, const Tcurve &curve, int seg, double v, int x1,
                       int x2, int s);
 
+
+    // Mouse editing (XYchartMouse.cpp).
+    // What the screen shows over the chart's picture: the point under the
+    // pointer, the frozen point, the zoom box, a text being placed and the
+    // selected marker's box.
+    void PaintOverlay(QPainter &canvas);
+    TXYmode Fdrawmode = dXnone;
+    int FMcurve = 0, FMindex = 0, FMseg = -1;
 
     QString FTitle;
     TChartFont FTitleFont, FAnnotationFont, FXTitleFont, FYTitleFont, FMarkerFont;

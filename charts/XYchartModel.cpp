@@ -174,12 +174,22 @@ bool TXYchartModel::Clearmarkerlist()
 
 int TXYchartModel::FindMarker(int Acurve, int Aindex) const
 {
+    return FindMarkerWhere(Acurve, [Aindex](const TChartMarker &m) { return m.Findex == Aindex; });
+}
+
+int TXYchartModel::FindMarker(int Acurve, int Aindex, int Asegment) const
+{
+    return FindMarkerWhere(Acurve, [=](const TChartMarker &m) { return m.Findex == Aindex && m.Segment == Asegment; });
+}
+
+int TXYchartModel::FindMarkerWhere(int Acurve, const std::function<bool(const TChartMarker &)> &on) const
+{
     const TChartCurve *c = CurveAt(Acurve);
     if (!c)
         return -1;
     for (int i = 0; i < MarkerCount(); ++i) {
         const TChartMarker *m = FMarkerlist[std::size_t(i)].get();
-        if (m->Curve == c && m->Findex == Aindex)
+        if (m->Curve == c && on(*m))
             return i;
     }
     return -1;

@@ -55,6 +55,8 @@ public:
     bool Clearmarkerlist();
     // The marker already on that curve and point, -1 when none.
     int FindMarker(int Acurve, int Aindex) const;
+    // The same, on that segment of the curve (-1: its main list) as well.
+    int FindMarker(int Acurve, int Aindex, int Asegment) const;
 
     void AddVmarker(double Xval) { TChartModel::AddVmarker(Xval); }
     void AddVmarker(const TVmarker &Amark) { TChartModel::AddVmarker(Amark); }
@@ -78,5 +80,7 @@ protected:
     virtual bool VisibleRanges(TYscale Ascale, double &XXmin, double &XXmax, double &Ymin, double &Ymax) const;
 
 private:
+    // The first marker on curve Acurve for which `on` holds, -1 when none.
+    int FindMarkerWhere(int Acurve, const std::function<bool(const TChartMarker &)> &on) const;
     int FSegmentIndex = 0;
 };

@@ -79,6 +79,8 @@ void TXYchart::PaintMarker(QPainter &canvas, Tmarker &marker)
     ValueToPixel(x, y, curve->YScale, px, py);
     const int left = px + NearestInt(s.GraphWidth * marker.xpos);
     const int top = py - NearestInt(s.GraphHeight * marker.ypos);
+    marker.BoxLeft = left;
+    marker.BoxTop = top;
     const int boxRight = left + marker.Width, boxBottom = top + marker.Height;
     canvas.drawRect(QRect(left, top, marker.Width - 1, marker.Height - 1));
     const QPen framePen = canvas.pen();

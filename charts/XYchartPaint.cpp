@@ -28,14 +28,16 @@ void TXYchart::paintEvent(QPaintEvent *)
         Fwidth = width();
         Fheight = height();
     }
-    if (FDrawBmp.size() != QSize(Fwidth, Fheight))
-        FDrawBmp = QImage(std::max(Fwidth, 1), std::max(Fheight, 1), QImage::Format_ARGB32_Premultiplied);
-    {
+    // Pointer feedback alone is drawn over the picture of the last pass.
+    if (!KeepPicture(FDrawBmp.size() == QSize(std::max(Fwidth, 1), std::max(Fheight, 1)))) {
+        if (FDrawBmp.size() != QSize(Fwidth, Fheight))
+            FDrawBmp = QImage(std::max(Fwidth, 1), std::max(Fheight, 1), QImage::Format_ARGB32_Premultiplied);
         QPainter bmp(&FDrawBmp);
         GetCanvas(bmp, Fwidth, Fheight, LeftMargin, RightMargin, TopMargin, BottomMargin, false);
     }
     QPainter screen(this);
     screen.drawImage(0, 0, FDrawBmp);
+    PaintOverlay(screen);
 }
 
 TXYlayoutInput TXYchart::LayoutInput(int width, int height, int lm, int rm, int tm, int bm, bool Dobmp) const
@@ -109,8 +111,10 @@ void TXYchart::GetCanvas(QPainter &canvas, int width, int height, int lm, int rm
     canvas.setFont(FLayout.AnnotationFont);
     PaintCurves(canvas);
 
-    for (int i = 0; i < MarkerCount(); ++i)
+    for (int i = 0; i < MarkerCount(); ++i) {
+        GetMarker(i)->Width = 0; // a marker not drawn has no box to hit
         PaintMarker(canvas, *GetMarker(i));
+    }
     for (int i = 0; i < TextCount(); ++i)
         PaintTextBlock(canvas, width, height, *GetText(i), false);
     for (int i = 0; i < MarkerVcount(); ++i)
@@ -294,7 +298,7 @@ void TXYchart::PaintCurve(int Crv, int seg)
         p.setFont(FLayout.AnnotationFont);
         PaintOneCurve(p, Crv, false, seg >= 0, -1);
     }
-    update();
+    UpdateOverlay();
 }
 
 void TXYchart::PaintSegment(int Crv, int seg)
@@ -312,7 +316,7 @@ void TXYchart::PaintSegment(int Crv, int seg)
         PaintOneCurve(p, Crv, false, false, seg);
         FShowOptions = keep;
     }
-    update();
+    UpdateOverlay();
 }
 
 void TXYchart::PaintGoals(QPainter &canvas, const Tcurve &curve)

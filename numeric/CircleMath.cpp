@@ -60,3 +60,16 @@ void NoiseCircle(const Tcomplex &Gopt, Tcomplex &centre, double &radius, double 
         radius = 0;
     }
 }
+
+void StabilityCircle(const Tcomplex &near, const Tcomplex &far, const Tcomplex &S12, const Tcomplex &S21,
+                     Tcomplex &centre, double &radius)
+{
+    const Tcomplex delta = near * far - S12 * S21;
+    const double den = CMag(near) * CMag(near) - CMag(delta) * CMag(delta);
+    centre = CDiv(CConj(near - delta * CConj(far)), den);
+    radius = CMag(S12 * S21) / std::fabs(den);
+    if (den == 0 || !Finite(centre, radius)) {
+        centre = {};
+        radius = 0;
+    }
+}

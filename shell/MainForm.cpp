@@ -3,6 +3,7 @@
 #include "numeric/Errors.h"
 #include "platform/IniFile.h"
 #include "platform/UserPrompt.h"
+#include "shell/CaptureHooks.h"
 #include "shell/DragFromShell.h"
 #include "shell/FileOpen.h"
 #include "shell/HelpTopics.h"
@@ -54,6 +55,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     ReadLayout();
     InstallChartPages(*this);
     InstallInstruments(*this);
+    InstallCapture(*this);
     EnableButtons(false);
     ActiveFrame = nullptr;
     // After any command the Edit commands and the title show the active page as it now is.

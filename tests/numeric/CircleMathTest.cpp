@@ -136,3 +136,28 @@ TEST(CircleMath, DegenerateNoiseCirclesAreFinite)
     EXPECT_EQ(c, Tcomplex(0, 0));
     EXPECT_EQ(r, 0);
 }
+
+TEST(CircleMath, StabilityCirclesWorkedByHandAndOnTheirDefinition)
+{
+    // S11 = S22 = 0.5, S12 = 0.1, S21 = 2: delta = 0.05, |S11|^2 - |delta|^2 = 0.2475.
+    const Tcomplex S11(0.5, 0), S12(0.1, 0), S21(2, 0), S22(0.5, 0);
+    Tcomplex c;
+    double r = 0;
+    StabilityCircle(S11, S22, S12, S21, c, r);
+    EXPECT_NEAR(c.r, 0.475 / 0.2475, 1e-12);
+    EXPECT_NEAR(c.i, 0, 1e-12);
+    EXPECT_NEAR(r, 0.2 / 0.2475, 1e-12);
+
+    // On the input circle of a complex two-port the output reflection has magnitude 1.
+    const Tcomplex A11(0.6, -0.4), A12(0.05, 0.08), A21(-1.9, 2.4), A22(0.3, -0.5);
+    StabilityCircle(A11, A22, A12, A21, c, r);
+    for (int k = 0; k < 8; ++k) {
+        SCOPED_TRACE(k);
+        const Tcomplex gs = c + CPolar(r, k * std::numbers::pi / 4);
+        EXPECT_NEAR(CMag(A22 + A12 * A21 * gs / (1 - A11 * gs)), 1, 1e-9);
+    }
+    // A circle that is a line does not exist.
+    StabilityCircle(Tcomplex(0.5, 0), Tcomplex(0, 0), Tcomplex(0.25, 0), Tcomplex(2, 0), c, r);
+    EXPECT_EQ(r, 0);
+    EXPECT_EQ(c, Tcomplex(0, 0));
+}

@@ -37,6 +37,21 @@ std::function<TCmatrix(double)> TSimDut::LowPass(double r, double l, double c)
     };
 }
 
+std::function<TCmatrix(double)> TSimDut::Multiport(int n)
+{
+    return [n](double f) {
+        TCmatrix s(n);
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j) {
+                const double a = i == j ? 0.1 + 0.05 * i : 0.5 / (1 + std::abs(i - j)) + 0.01 * (i + j);
+                const double tau = (1 + i + j) * 1e-10;
+                const double phi = -2 * std::numbers::pi * f * tau;
+                s.SetItem(i, j, {a * std::cos(phi), a * std::sin(phi)});
+            }
+        return s;
+    };
+}
+
 std::vector<double> TSimDut::LinearSweep(double start, double stop, int points)
 {
     std::vector<double> f;

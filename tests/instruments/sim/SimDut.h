@@ -21,6 +21,8 @@ public:
 
     // A two-port of series r (ohm) and l (henry) followed by shunt c (farad).
     static std::function<TCmatrix(double)> LowPass(double r, double l, double c);
+    // A reciprocal n-port whose every element has its own magnitude and delay.
+    static std::function<TCmatrix(double)> Multiport(int n);
 
     // Frequencies of a linear sweep.
     static std::vector<double> LinearSweep(double start, double stop, int points);

@@ -1,0 +1,57 @@
+#include "instruments/TraceBlocks.h"
+
+#include "instruments/Instrument.h"
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+std::vector<float> DecodeFloat32(const QByteArray &bytes, bool bigEndian)
+{
+    std::vector<float> values(std::size_t(bytes.size() / 4));
+    const bool swap = bigEndian == (std::endian::native == std::endian::little);
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        std::uint32_t raw;
+        std::memcpy(&raw, bytes.constData() + 4 * k, 4);
+        if (swap)
+            raw = __builtin_bswap32(raw);
+        values[k] = std::bit_cast<float>(raw);
+    }
+    return values;
+}
+
+double ReplyNumberOr(const QString &field, double fallback)
+{
+    QString s = field;
+    TInstrument::CheckValueString(s);
+    try {
+        return StrToFloatDot(s.toStdString());
+    } catch (const ETrellinError &) {
+        return fallback;
+    }
+}
+
+std::vector<double> AsciiListValues(QString text, int count)
+{
+    std::vector<double> values;
+    double previous = 0;
+    for (int k = 0; k < count && !text.isEmpty(); ++k) {
+        double v;
+        if (text.startsWith(u',')) {
+            v = previous;
+        } else {
+            const qsizetype comma = text.indexOf(u',');
+            if (comma < 0) {
+                QString last = text;
+                TInstrument::CheckValueString(last);
+                v = StrToFloatDot(last.toStdString());
+            } else {
+                v = ReplyNumberOr(text.left(comma), 0);
+                text.remove(0, comma + 1);
+            }
+        }
+        values.push_back(v);
+        previous = v;
+    }
+    return values;
+}

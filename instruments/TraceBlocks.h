@@ -1,0 +1,23 @@
+#pragma once
+// Decoding of instrument trace replies, shared by the drivers: 32-bit IEEE
+// floats in the byte order the instrument was asked for, and comma-separated
+// ASCII value lists. Numbers from instruments always carry a point as the
+// decimal separator, whatever the user's locale.
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+// The floats of bytes (a multiple of four), big-endian or little-endian.
+std::vector<float> DecodeFloat32(const QByteArray &bytes, bool bigEndian);
+
+// At most count values of a comma-separated reply: a field that is no number
+// counts as 0; an empty field at the start of what is left repeats the value
+// before it (0 for the first) and stays; the last field, with no comma after
+// it, stays too and repeats for the values still wanted, and raises the
+// conversion error when it is no number. Ends early when the text runs out.
+std::vector<double> AsciiListValues(QString text, int count);
+
+// A number of an instrument reply, or fallback when the field is no number.
+double ReplyNumberOr(const QString &field, double fallback);

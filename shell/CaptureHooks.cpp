@@ -1,0 +1,160 @@
+#include "shell/CaptureHooks.h"
+
+#include "data/TouchstoneFile.h"
+#include "instruments/ProjectInstruments.h"
+#include "instruments/capture/AquireForm.h"
+#include "instruments/capture/CaptureHost.h"
+#include "instruments/capture/MultiportCapture.h"
+#include "instruments/drivers/VNA.h"
+#include "shell/FileOpen.h"
+#include "shell/HelpTopics.h"
+#include "shell/InstrumentHooks.h"
+#include "shell/MainForm.h"
+#include "shell/ModalDialog.h"
+#include "shell/ProjectFile.h"
+#include "shell/ProjectTree.h"
+#include "shell/ShellGlobals.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QCursor>
+#include <QMenu>
+#include <QTabWidget>
+#include <QToolBar>
+
+namespace {
+
+// The trace selector's entries for an analyser.
+const char *const AnalyserTraces[] = {"S11",          "S12",           "S21",           "S22",
+                                      "2 port S parameters", "n port S parameters", "Screen snap",
+                                      "Trace catalog", "Live TDR port1", "Live TDR port2"};
+
+// Lives as long as the main window.
+class TShellCaptureHost : public QObject, public ICaptureHost {
+public:
+    explicit TShellCaptureHost(TMainForm &form) : QObject(&form), FForm(form) { SetCaptureHost(this); }
+    ~TShellCaptureHost() override
+    {
+        if (&CaptureHost() == this)
+            SetCaptureHost(nullptr);
+    }
+
+    QComboBox *Box() const { return FForm.findChild<QComboBox *>(QStringLiteral("InstrumentBox")); }
+
+    std::vector<TInstrument *> Instruments() const override
+    {
+        return ProjectInstruments() ? ProjectInstruments()->Instruments() : std::vector<TInstrument *>{};
+    }
+    TInstrument *FindInstrument(const QString &name) const override
+    {
+        return ProjectInstruments() ? ProjectInstruments()->Find(name) : nullptr;
+    }
+    QString CaptureInstrumentName() const override { return Box() ? Box()->currentText() : QString(); }
+    void SetStopEnabled(bool on) override
+    {
+        if (QAction *stop = FForm.Action(QStringLiteral("CaptureToolBar/Stop live trace")))
+            stop->setEnabled(on);
+    }
+    TChartFrame *ActiveChart() const override
+    {
+        if (ActiveFrame)
+            return qobject_cast<TChartFrame *>(ActiveFrame.data());
+        if (FForm.Pages() && FForm.Pages()->count() > 0)
+            return qobject_cast<TChartFrame *>(FForm.Pages()->widget(0));
+        return nullptr;
+    }
+    TChartFrame *AddChart(const QString &name, TgraphType kind) override { return ::AddChart(name, kind); }
+    // A second capture does not hide the first: "Captured", "Captured_1", ...
+    void AddDataFile(std::unique_ptr<TtouchstoneFile> dataset) override
+    {
+        const QString base = dataset->Name;
+        for (int n = 1; FForm.Project().FindDataFile(dataset->Name); ++n)
+            dataset->Name = base + "_" + QString::number(n);
+        FForm.Project().AddDataFile(std::move(dataset));
+    }
+    bool AbortRequested() const override { return ::AbortRequested; }
+    int ExecModal(QDialog &dialog) override { return ::ExecModal(dialog); }
+    void ShowHelp(const QString &topic) override { ShowHelpTopic(topic); }
+
+private:
+    TMainForm &FForm;
+};
+
+void Bind(TMainForm &form, const QString &name, std::function<void()> command)
+{
+    if (QAction *a = form.Action(name)) {
+        QObject::connect(a, &QAction::triggered, &form, [command] { ReportCaptureErrors(command); });
+        a->setEnabled(true);
+        a->setProperty("trellinCommand", true);
+    }
+}
+
+} // namespace
+
+void InstallCapture(TMainForm &form)
+{
+    RegisterVNAClass();
+    auto *host = new TShellCaptureHost(form);
+
+    Bind(form, QStringLiteral("Capture/Multiport S-parameters"), [&form] {
+        if (ExecModal(AquireForm(&form)) == QDialog::Accepted)
+            CaptureHost().SetStopEnabled(false);
+    });
+
+    // The instrument box lists the instruments that deliver a trace; it stays
+    // enabled when the toolbar's commands are switched with the pages.
+    QComboBox *box = host->Box();
+    if (box && form.CaptureToolBar)
+        for (QAction *a : form.CaptureToolBar->actions())
+            if (form.CaptureToolBar->widgetForAction(a) == box)
+                a->setProperty("trellinCommand", true);
+    if (TProjectInstruments *list = ProjectInstruments()) {
+        auto added = list->OnAdded;
+        list->OnAdded = [added, box](TInstrument *inst) {
+            if (added)
+                added(inst);
+            if (box && inst->HasScreen) {
+                box->addItem(inst->Name);
+                if (box->currentIndex() < 0)
+                    box->setCurrentIndex(0);
+            }
+        };
+        auto cleared = form.ProjectFile().ClearInstruments;
+        form.ProjectFile().ClearInstruments = [cleared, box] {
+            if (cleared)
+                cleared();
+            if (box)
+                box->clear();
+        };
+    }
+
+    // The trace selector: the analyser's entries, the first chosen.
+    static QString item = QString::fromLatin1(AnalyserTraces[0]);
+    QAction *selector = form.Action(QStringLiteral("CaptureToolBar/Trace selector"));
+    Bind(form, QStringLiteral("CaptureToolBar/Trace selector"), [selector] {
+        QMenu menu;
+        for (const char *t : AnalyserTraces) {
+            QAction *a = menu.addAction(QString::fromLatin1(t));
+            a->setCheckable(true);
+            a->setChecked(item == QLatin1String(t));
+        }
+        if (QAction *chosen = menu.exec(QCursor::pos())) {
+            item = chosen->text();
+            if (selector)
+                selector->setToolTip("Trace selector: " + item);
+        }
+    });
+    const auto analyser = [] { return qobject_cast<TVNA *>(CaptureHost().FindInstrument(CaptureHost().CaptureInstrumentName())); };
+    Bind(form, QStringLiteral("CaptureToolBar/Single Shot"), [&form, analyser] {
+        if (analyser())
+            AquireForm(&form).SingleShot(item);
+    });
+    Bind(form, QStringLiteral("CaptureToolBar/Capture selected measurement"), [&form, analyser] {
+        if (analyser())
+            AquireForm(&form).VNAsnap(item);
+    });
+    Bind(form, QStringLiteral("CaptureToolBar/Start repetitive live trace capture"), [&form, analyser] {
+        if (analyser())
+            AquireForm(&form).GoLiveTrace(item);
+    });
+}

@@ -1,0 +1,52 @@
+// A simulated network analyser on loopback for trying the program by hand:
+//   trellin_sim_vna [--dialect pna|hp8753|zvb|ena|n99xx] [--dut-ports n]
+//                   [--start Hz] [--stop Hz] [--points n] [--seconds s]
+// prints the TCP port it listens on, then serves until the time is up. A
+// project file's VNA block points at it with RemoteControl=2 and
+// Socket=127.0.0.1,<port>,5000,1.
+#include "SimServer.h"
+#include "SimVna.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <thread>
+
+int main(int argc, char **argv)
+{
+    std::map<std::string, std::string> opt = {{"--dialect", "pna"}, {"--dut-ports", "2"}, {"--start", "1e8"},
+                                              {"--stop", "6e9"},     {"--points", "201"},   {"--seconds", "600"}};
+    for (int k = 1; k + 1 < argc; k += 2) {
+        if (!opt.count(argv[k])) {
+            std::fprintf(stderr, "unknown option %s\n", argv[k]);
+            return 2;
+        }
+        opt[argv[k]] = argv[k + 1];
+    }
+    const std::map<std::string, TSimVnaDialect> dialects = {{"pna", TSimVnaDialect::Pna},
+                                                            {"hp8753", TSimVnaDialect::Hp8753},
+                                                            {"zvb", TSimVnaDialect::Zvb},
+                                                            {"ena", TSimVnaDialect::Ena},
+                                                            {"n99xx", TSimVnaDialect::N99xx}};
+    if (!dialects.count(opt["--dialect"])) {
+        std::fprintf(stderr, "unknown dialect %s\n", opt["--dialect"].c_str());
+        return 2;
+    }
+    TSimInstrument sim;
+    const int dutPorts = std::atoi(opt["--dut-ports"].c_str());
+    if (dutPorts > 2)
+        sim.Dut.SetModel(dutPorts, TSimDut::Multiport(dutPorts));
+    TSimVna analyser(sim, dialects.at(opt["--dialect"]));
+    analyser.SetSweep(std::atof(opt["--start"].c_str()), std::atof(opt["--stop"].c_str()),
+                      std::atoi(opt["--points"].c_str()));
+    const int seconds = std::atoi(opt["--seconds"].c_str());
+    TSimTcpServer server(sim, seconds * 1000);
+    std::printf("%d\n", server.Port());
+    std::fflush(stdout);
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    for (const std::string &line : sim.Lines())
+        std::fprintf(stderr, "%s\n", line.c_str());
+    return 0;
+}

@@ -1,0 +1,116 @@
+// The analyser captures in the main window: a project's "VNA" block becomes a
+// network analyser in the tree and the capture toolbar's instrument box, and
+// the Capture menu's multiport capture draws its S-parameters on a
+// "Captured" page, against a simulated analyser on loopback.
+#include "SimServer.h"
+#include "SimVna.h"
+#include "charts/SmithChart.h"
+#include "data/Dataset.h"
+#include "instruments/ProjectInstruments.h"
+#include "instruments/capture/AquireForm.h"
+#include "instruments/drivers/VNA.h"
+#include "platform/UserPrompt.h"
+#include "shell/InstrumentHooks.h"
+#include "shell/MainForm.h"
+#include "shell/ModalDialog.h"
+#include "shell/ProjectFile.h"
+#include "shell/ProjectTree.h"
+#include "shell/ShellGlobals.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTreeWidgetItem>
+#include <gtest/gtest.h>
+
+TEST(CaptureHooks, AProjectsAnalyserCapturesOntoACapturedPage)
+{
+    TSimInstrument sim;
+    TSimVna analyser(sim, TSimVnaDialect::Pna);
+    analyser.SetSweep(1e9, 2e9, 5);
+    TSimTcpServer server(sim);
+
+    TMainForm form;
+    QTemporaryDir dir;
+    const QString fn = dir.filePath("bench.cfg");
+    {
+        QFile f(fn);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const QStringList lines = {"Ver=1",
+                                   "Instrument=VNA,\"VNA1\"",
+                                   "  RemoteControl=2",
+                                   "  Socket=127.0.0.1," + QString::number(server.Port()) + ",2000,1",
+                                   "  Ports=2",
+                                   "  Model=5",
+                                   "  Formatted=0",
+                                   "  traceSweeps=1",
+                                   "  ASCIImode=0",
+                                   "EndInst",
+                                   "End"};
+        f.write(lines.join("\r\n").toUtf8());
+    }
+    form.ProjectFile().LoadConfig(fn);
+    auto *vna = qobject_cast<TVNA *>(ProjectInstruments()->Find("VNA1"));
+    ASSERT_NE(vna, nullptr);
+    EXPECT_EQ(vna->GetModel(), TVNAtype::PNA);
+    ASSERT_EQ(InstrumentsNode->childCount(), 1);
+    EXPECT_EQ(InstrumentsNode->child(0)->text(0), "VNA1");
+    auto *box = form.findChild<QComboBox *>("InstrumentBox");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->currentText(), "VNA1");
+
+    TModalHookScope hook([](QDialog &dialog) {
+        auto *capture = qobject_cast<TAquireForm *>(&dialog);
+        ASSERT_NE(capture, nullptr);
+        capture->FormActivate();
+        capture->OKbuttonClick();
+    });
+    QAction *multiport = form.Action("Capture/Multiport S-parameters");
+    ASSERT_NE(multiport, nullptr);
+    EXPECT_TRUE(multiport->isEnabled());
+    {
+        // A connection the user does not confirm is not made, and asked once.
+        TScriptedPrompt refusing;
+        refusing.answers = {pbNo};
+        TPromptScope refusal(&refusing);
+        multiport->trigger();
+        EXPECT_EQ(refusing.asked.size(), 1);
+        ASSERT_EQ(refusing.shown.size(), 1);
+        EXPECT_TRUE(refusing.shown.first().contains("was not confirmed"));
+        EXPECT_TRUE(sim.Lines().empty());
+    }
+
+    // The user confirms the connection the file names, then the analyser ports.
+    TScriptedPrompt prompt;
+    prompt.answers = {pbYes, pbOk};
+    TPromptScope promptScope(&prompt);
+    multiport->trigger();
+
+    ASSERT_EQ(prompt.asked.size(), 2);
+    EXPECT_EQ(prompt.asked.at(1), "Connect VNA port 1 to DUT port 1\nConnect VNA port 2 to DUT port 2\n");
+    auto *page = qobject_cast<TChartFrame *>(form.Project().FindChart("Captured"));
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->Smith(), nullptr);
+    EXPECT_EQ(page->Curvecount(), 4);
+    EXPECT_EQ(page->Smith()->GetCurve(3)->Legend, "S[2,2]");
+    EXPECT_EQ(page->Smith()->GetPoint(3, 4).Data.i, analyser.Trace(2, 2)[4].i);
+
+    // Data-set captures land in Data Files, a second beside the first.
+    TScriptedPrompt connecting;
+    connecting.answers = {pbOk, pbOk};
+    TPromptScope connectScope(&connecting);
+    TModalHookScope toDataFile([](QDialog &dialog) {
+        auto *capture = qobject_cast<TAquireForm *>(&dialog);
+        ASSERT_NE(capture, nullptr);
+        capture->FormActivate();
+        capture->DatafileCapture->setChecked(true);
+        capture->OKbuttonClick();
+    });
+    multiport->trigger();
+    multiport->trigger();
+    ASSERT_NE(form.Project().FindDataFile("Captured"), nullptr);
+    ASSERT_NE(form.Project().FindDataFile("Captured_1"), nullptr);
+    EXPECT_EQ(form.Project().FindDataFile("Captured_1")->Ports, 2);
+}
