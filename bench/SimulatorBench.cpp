@@ -58,7 +58,8 @@ static void BM_EquationsSetvalue(benchmark::State &state)
 }
 BENCHMARK(BM_EquationsSetvalue)->Arg(10)->Arg(100)->Arg(1000);
 
-// A lumped element's S-matrix at one frequency, its value bound to a netlist variable.
+// A lumped element read (once per solve) and its S-matrix at one frequency,
+// its value bound to a netlist variable.
 static void BM_CapacitorCalcSP(benchmark::State &state)
 {
     Tnet net;
@@ -73,6 +74,7 @@ static void BM_CapacitorCalcSP(benchmark::State &state)
     Tcircuit *e = net.insertCircuit(std::move(c));
     double f = 1e9;
     for (auto _ : state) {
+        e->InitSP();
         e->CalcSP(f += 1e3);
         benchmark::DoNotOptimize(e->MatrixS(0, 1));
     }

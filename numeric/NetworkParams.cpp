@@ -1,18 +1,13 @@
 #include "numeric/NetworkParams.h"
 
 #include "numeric/Errors.h"
+#include "numeric/JoinKernels.h"
 
-#include <bit>
 #include <cmath>
-#include <cstdint>
 
 namespace {
 
 const Tcomplex kFifty{50, 0};
-
-// Used in place of 1 when a join's denominator is exactly zero, so that an
-// ideal lossless loop still gives finite numbers.
-const double kDegenerateH = std::bit_cast<double>(std::uint64_t{0x3FEFFFFFFFFFD48C});
 
 void requireSquare(const TCmatrix &M, const char *routine)
 {
@@ -107,6 +102,28 @@ TCmatrix StoSPortZ(const TCmatrix &S, const TCvector &Zport)
     return x;
 }
 
+TCmatrix StoNPortZ(const TCmatrix &S, const TCmatrix &N, const TCvector &Zport)
+{
+    // Terminating port k in Z_k reflects Gamma_k of every wave that leaves
+    // it; the waves then leave as (I - S Gamma)^-1 c, and the new reference
+    // scales them by 2 sqrt(50 Z_k) / (50 + Z_k): N' = T N T^H.
+    const int n = S.GetRows();
+    TCmatrix T(n);
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < n; ++c) {
+            const Tcomplex gamma = (Zport[c] - kFifty) / (Zport[c] + kFifty);
+            T(r, c) = (r == c ? Tcomplex{1, 0} : Tcomplex{}) - S(r, c) * gamma;
+        }
+    T.inverse();
+    for (int r = 0; r < n; ++r) {
+        const double z = Zport[r].r;
+        const double scale = 2 * std::sqrt(50 * z) / (50 + z);
+        for (int c = 0; c < n; ++c)
+            T(r, c) = CMul(T(r, c), scale);
+    }
+    return T * N * MatAdjoint(T);
+}
+
 TCmatrix StoZ(const TCmatrix &S, const Tcomplex &Z0)
 {
     requireSquare(S, "StoZ");
@@ -182,81 +199,16 @@ TCmatrix ConnectedJoinS(const TCmatrix &S1, const TCmatrix &S2, int a, int b)
 {
     const int p = S1.GetRows();
     const int q = S2.GetRows();
-    const Tcomplex s1aa = S1(a, a);
-    const Tcomplex s2bb = S2(b, b);
-    const double h = (1.0 - s1aa * s2bb) == Tcomplex{} ? kDegenerateH : 1.0;
-    const double h2 = h * h;
-    const Tcomplex invDelta = Tcomplex{1, 0} / (1.0 - h2 * s1aa * s2bb);
-
-    // Result port of S1 port i (i != a) and of S2 port j (j != b).
-    auto from1 = [a](int i) { return i < a ? i : i - 1; };
-    auto from2 = [b, p](int j) { return p - 1 + (j < b ? j : j - 1); };
-
     TCmatrix out(p + q - 2);
-    // Column factors: what reaches the joined node from each incident port.
-    std::vector<Tcomplex> col1(static_cast<std::size_t>(p)), col2(static_cast<std::size_t>(q));
-    for (int i = 0; i < p; ++i)
-        col1[static_cast<std::size_t>(i)] = h2 * S1(i, a) * invDelta;
-    for (int i = 0; i < q; ++i)
-        col2[static_cast<std::size_t>(i)] = h2 * S2(i, b) * invDelta;
-    const Tcomplex hs2bb = h * s2bb;
-    const Tcomplex hs1aa = h * s1aa;
-
-    for (int i = 0; i < p; ++i) {
-        if (i == a)
-            continue;
-        const Tcomplex ci = col1[static_cast<std::size_t>(i)];
-        Tcomplex *row = out[from1(i)];
-        for (int j = 0; j < p; ++j)
-            if (j != a)
-                row[from1(j)] = S1(i, j) + ci * hs2bb * S1(a, j);
-        for (int j = 0; j < q; ++j)
-            if (j != b)
-                row[from2(j)] = ci * S2(b, j);
-    }
-    for (int i = 0; i < q; ++i) {
-        if (i == b)
-            continue;
-        const Tcomplex ci = col2[static_cast<std::size_t>(i)];
-        Tcomplex *row = out[from2(i)];
-        for (int j = 0; j < p; ++j)
-            if (j != a)
-                row[from1(j)] = ci * S1(a, j);
-        for (int j = 0; j < q; ++j)
-            if (j != b)
-                row[from2(j)] = S2(i, j) + ci * hs1aa * S2(b, j);
-    }
+    ConnectedJoinKernel(S1.data(), p, S2.data(), q, a, b, out.data());
     return out;
 }
 
 TCmatrix InnerJoinS(const TCmatrix &S, int a, int b)
 {
     const int n = S.GetRows();
-    const Tcomplex sab = S(a, b), sba = S(b, a), saa = S(a, a), sbb = S(b, b);
-    const double h = ((1.0 - sab) * (1.0 - sba) - saa * sbb) == Tcomplex{} ? kDegenerateH : 1.0;
-    const Tcomplex delta = (1.0 - h * sab) * (1.0 - h * sba) - h * h * saa * sbb;
-    const Tcomplex k = (h * h * h) * (Tcomplex{1, 0} / delta);
-    const Tcomplex oneMinusSba = 1.0 - sba;
-    const Tcomplex oneMinusSab = 1.0 - sab;
-
-    std::vector<int> keep;
-    keep.reserve(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i)
-        if (i != a && i != b)
-            keep.push_back(i);
-    const int m = static_cast<int>(keep.size());
-    TCmatrix out(m);
-    for (int ri = 0; ri < m; ++ri) {
-        const int i = keep[static_cast<std::size_t>(ri)];
-        // Row i's weights of the waves leaving the joined ports a and b.
-        const Tcomplex wa = k * (S(i, b) * oneMinusSba + sbb * S(i, a));
-        const Tcomplex wb = k * (S(i, a) * oneMinusSab + saa * S(i, b));
-        Tcomplex *row = out[ri];
-        for (int rj = 0; rj < m; ++rj) {
-            const int j = keep[static_cast<std::size_t>(rj)];
-            row[rj] = S(i, j) + wa * S(a, j) + wb * S(b, j);
-        }
-    }
+    TCmatrix out(n - 2);
+    InnerJoinKernel(S.data(), n, a, b, out.data());
     return out;
 }
 

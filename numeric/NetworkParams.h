@@ -12,6 +12,10 @@
 TCmatrix StoS(const TCmatrix &S, const Tcomplex &Zfrom, const Tcomplex &Zto);
 // S referenced to 50 ohm at every port, renormalised to Zport[0..n-1].
 TCmatrix StoSPortZ(const TCmatrix &S, const TCvector &Zport);
+// The noise-wave correlation matrix N of the network S, both referred to 50
+// ohm at every port, referred to the resistive port impedances Zport: the
+// noise waves the ports see when each is terminated in its own impedance.
+TCmatrix StoNPortZ(const TCmatrix &S, const TCmatrix &N, const TCvector &Zport);
 TCmatrix StoZ(const TCmatrix &S, const Tcomplex &Z0);
 TCmatrix ZtoS(const TCmatrix &Z, const Tcomplex &Z0);
 TCmatrix ZtoS(const TCmatrix &Z);

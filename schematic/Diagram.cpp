@@ -1,51 +1,215 @@
 #include "schematic/Diagram.h"
 
+#include "charts/AppCursors.h"
+#include "platform/UserPrompt.h"
 #include "schematic/DiagramPainter.h"
 
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QWheelEvent>
+
+namespace {
+
+// An edit the host refused (or any other failure of a gesture) is shown to
+// the user; it never leaves through the window system's event loop.
+template <class F> void Guarded(F &&edit)
+{
+    try {
+        edit();
+    } catch (const std::exception &e) {
+        UserPrompt().Show(TPromptKind::Error, QString::fromUtf8(e.what()));
+    }
+}
+
+} // namespace
 
 TDiagram::TDiagram(QWidget *AOwner) : QWidget(AOwner)
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
-    SetTool(dtnone);
+    setAcceptDrops(true);
+    SetCanvas(width(), height());
+    CursorChanged();
 }
 
 TDiagram::~TDiagram() = default;
 
-void TDiagram::SetTool(TDrawingTool t)
+void TDiagram::Repaint()
 {
-    TDiagramModel::SetTool(t);
-    setCursor(t == dtnone ? Qt::ArrowCursor : Qt::CrossCursor);
+    FSheetDirty = true;
+    update();
+}
+
+void TDiagram::CursorChanged()
+{
+    switch (DiagramCursor()) {
+    case dcArrow: setCursor(Qt::ArrowCursor); break;
+    case dcCross: setCursor(Qt::CrossCursor); break;
+    case dcSizeAll: setCursor(Qt::SizeAllCursor); break;
+    case dcSizeDiag: setCursor(Qt::SizeFDiagCursor); break;
+    default: setCursor(AppCursor(DiagramCursorSlot(DiagramCursor()))); break;
+    }
+}
+
+bool TDiagram::PopupMenuAt(bool Sheet, const QPoint &p)
+{
+    QMenu *menu = Sheet ? SchemMenu : PopupMenu;
+    if (!menu)
+        return false;
+    menu->popup(mapToGlobal(p));
+    return true;
 }
 
 void TDiagram::Getcanvas(QPainter &canvas, int Width, int Height, int lm, int rm, int tm, int bm)
 {
     RenderDiagram(*this, canvas, Width, Height, lm, rm, tm, bm);
+    // The boxes now belong to that canvas: the screen's come back before the next hit test.
+    FSheetDirty = true;
 }
 
 void TDiagram::GetBitmap(QImage &Abitmap)
 {
-    QPainter p(&Abitmap);
-    RenderDiagram(*this, p, Abitmap.width(), Abitmap.height());
+    {
+        QPainter p(&Abitmap);
+        RenderDiagram(*this, p, Abitmap.width(), Abitmap.height());
+    }
+    FSheetDirty = true;
 }
 
-void TDiagram::paintEvent(QPaintEvent *)
+void TDiagram::PaintSheet()
 {
-    // The whole sheet goes to the off-screen picture first, so the screen
-    // never shows a half-drawn sheet.
     const qreal ratio = devicePixelRatio();
     const QSize size(qMax(1, width()), qMax(1, height()));
     if (FDrawBmp.size() != size * ratio) {
         FDrawBmp = QImage(size * ratio, QImage::Format_ARGB32_Premultiplied);
         FDrawBmp.setDevicePixelRatio(ratio);
     }
-    {
-        QPainter bmp(&FDrawBmp);
-        RenderDiagram(*this, bmp, size.width(), size.height());
-    }
+    QPainter bmp(&FDrawBmp);
+    RenderDiagram(*this, bmp, size.width(), size.height());
+    FSheetDirty = false;
+}
+
+void TDiagram::EnsurePainted()
+{
+    if (FSheetDirty || FDrawBmp.size() != size() * devicePixelRatio())
+        PaintSheet();
+}
+
+void TDiagram::paintEvent(QPaintEvent *)
+{
+    // The whole sheet goes to the off-screen picture first, so the screen
+    // never shows a half-drawn sheet; the pointer feedback goes over it in
+    // not-xor mode.
+    EnsurePainted();
     QPainter screen(this);
     screen.drawImage(0, 0, FDrawBmp);
+    TDeviceTextMeasure measure(this);
+    TDiagramPainter overlay(*this, measure);
+    overlay.PaintOverlays();
+    StrokeDiagramPicture(screen, overlay.Picture);
+}
+
+void TDiagram::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    SetCanvas(width(), height());
+    DeriveView();
+    Repaint();
+}
+
+void TDiagram::mousePressEvent(QMouseEvent *event)
+{
+    QWidget::mousePressEvent(event);
+    FDoubleClick = false;
+    EnsurePainted();
+    const QPoint p = event->position().toPoint();
+    Guarded([&] { MouseDown(event->button(), event->modifiers(), p.x(), p.y()); });
+}
+
+void TDiagram::mouseMoveEvent(QMouseEvent *event)
+{
+    QWidget::mouseMoveEvent(event);
+    EnsurePainted();
+    const QPoint p = event->position().toPoint();
+    Guarded([&] { MouseMove(event->buttons(), event->modifiers(), p.x(), p.y()); });
+}
+
+void TDiagram::mouseReleaseEvent(QMouseEvent *event)
+{
+    QWidget::mouseReleaseEvent(event);
+    if (FDoubleClick) {
+        FDoubleClick = false;
+        return;
+    }
+    EnsurePainted();
+    const QPoint p = event->position().toPoint();
+    Guarded([&] { MouseUp(event->button(), event->modifiers(), p.x(), p.y()); });
+}
+
+void TDiagram::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // Stands for the second press; its release is the double click's own.
+    FDoubleClick = true;
+    if (Readonly || event->button() != Qt::LeftButton)
+        return;
+    EnsurePainted();
+    Guarded([this] { DblClick(); });
+}
+
+void TDiagram::wheelEvent(QWheelEvent *event)
+{
+    const int delta = event->angleDelta().y();
+    bool turned = false;
+    Guarded([&] { turned = delta != 0 && MouseWheel(delta); });
+    if (turned)
+        event->accept();
+    else
+        QWidget::wheelEvent(event);
+}
+
+void TDiagram::keyPressEvent(QKeyEvent *event)
+{
+    EnsurePainted();
+    Guarded([&] {
+        KeyDown(event->key(), event->modifiers());
+        // The control characters come from Ctrl and a letter, whatever text
+        // the platform gives with them; a Tab key is no Ctrl+I.
+        if (event->modifiers().testFlag(Qt::ControlModifier) && event->key() >= Qt::Key_A &&
+            event->key() <= Qt::Key_Z)
+            KeyPress(event->key() - Qt::Key_A + 1);
+    });
+}
+
+void TDiagram::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (OnDragOver && OnDragOver(this, event))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TDiagram::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (OnDragOver && OnDragOver(this, event))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TDiagram::dropEvent(QDropEvent *event)
+{
+    if (!OnDragOver || !OnDragOver(this, event)) {
+        event->ignore();
+        return;
+    }
+    if (OnDragDrop)
+        Guarded([&] { OnDragDrop(this, event); });
+    event->acceptProposedAction();
 }

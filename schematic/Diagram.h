@@ -1,14 +1,19 @@
 #pragma once
-// The diagram control: the window on which a schematic is drawn. Its data,
-// coordinate maps and lists are TDiagramModel's; this class adds the
-// off-screen picture that every painting fills before it reaches the
-// screen, and the other surfaces (images, printer pages) painted the same way.
+// The diagram control: the window on which a schematic is drawn and edited.
+// Its data, coordinate maps, lists and editing state machine are
+// TDiagramModel's; this class turns the window's mouse, wheel and key events
+// into the model's gestures, keeps the off-screen picture of the sheet that
+// every painting fills before it reaches the screen, draws the pointer
+// feedback over it, and paints the other surfaces (images, printer pages)
+// the same way.
 
 #include "schematic/DiagramModel.h"
 
 #include <QImage>
 #include <QWidget>
 
+class QDropEvent;
+class QMenu;
 class QPainter;
 
 class TDiagram : public QWidget, public TDiagramModel {
@@ -17,9 +22,19 @@ public:
     explicit TDiagram(QWidget *AOwner = nullptr);
     ~TDiagram() override;
 
-    void Repaint() override { update(); }
-    // The arrow with no tool, the cross with any other.
-    void SetTool(TDrawingTool t) override;
+    // The whole sheet is painted again at the next paint event.
+    void Repaint() override;
+    // Only the pointer feedback is drawn again over the sheet as it stands.
+    void UpdateOverlay() override { update(); }
+    QSize ControlSize() const override { return size(); }
+
+    // The item menu (over a selected item) and the sheet menu; not owned.
+    QMenu *PopupMenu = nullptr;
+    QMenu *SchemMenu = nullptr;
+    // Drops on the sheet go to the host: OnDragOver says whether it takes
+    // what is dragged (without it every drop is refused), OnDragDrop takes it.
+    std::function<bool(TDiagram *Sender, QDropEvent *Event)> OnDragOver;
+    std::function<void(TDiagram *Sender, QDropEvent *Event)> OnDragDrop;
 
     // Paints the diagram onto a canvas of Width by Height pixels with margins
     // (printing and print preview choose them).
@@ -28,10 +43,32 @@ public:
     void GetBitmap(QImage &Abitmap);
     // The off-screen picture of the last screen painting.
     const QImage &DrawBmp() const { return FDrawBmp; }
+    // Paints the sheet into the off-screen picture now when it is out of
+    // date, so that hit tests see the boxes of what the screen shows.
+    void EnsurePainted();
 
 protected:
+    bool PopupMenuAt(bool Sheet, const QPoint &p) override;
+    void TakeFocus() override { setFocus(Qt::MouseFocusReason); }
+    void CursorChanged() override;
+
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
+    void PaintSheet();
+
     QImage FDrawBmp;
+    bool FSheetDirty = true;
+    // The press of a double click has been handled; its release is ignored.
+    bool FDoubleClick = false;
 };

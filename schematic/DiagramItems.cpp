@@ -76,7 +76,7 @@ std::unique_ptr<TSchNode> TSchNode::Copy() const
 
 bool TSchNode::OverItem(int X, int Y) const { return X >= Lpl && X <= Lpr && Y >= Lpt && Y <= Lpb; }
 
-void TSchNode::Paint(TDiagramPainter &P, const Tvertex &Atpos, bool Mode) { P.PaintNode(*this, Atpos, Mode); }
+void TSchNode::Paint(TDiagramPainter &P, const Tvertex &Atpos, bool Mode) { P.PaintSchNode(*this, Atpos, Mode); }
 
 int TSchNode::ParentPortNo() const { return Iparent ? Iparent->NodeIndex(this) : -1; }
 
@@ -330,4 +330,14 @@ void Tconnection::AssignFrom(const Tconnection &c)
     Fdiagram = c.Fdiagram;
     Name = c.Name;
     LayoutConnection = c.LayoutConnection;
+}
+
+// ---------------------------------------------------------------- TDiagramObjects
+
+bool TDiagramObjects::UsesLibItem(const TLibItem *L) const
+{
+    for (const auto &item : Items)
+        if (const auto *s = dynamic_cast<const Tsymbol *>(item.get()); s && s->FLibItem == L)
+            return true;
+    return false;
 }

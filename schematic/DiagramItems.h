@@ -279,3 +279,22 @@ private:
 // Turns v by quarter quarter-turns about the origin, exactly: a positive turn
 // is clockwise on the sheet (y grows downward).
 Tvertex TurnQuarter(const Tvertex &v, int quarter);
+
+// Diagram objects held apart from any sheet: the copy buffer and a diagram's
+// paste list. Items hold symbols (sharing their definition without a
+// reference), text blocks, drawing items, node items and free junctions;
+// wires have no end nodes here and come after the items, so that pasting
+// finds the pasted pins and junctions under their ends.
+struct TDiagramObjects {
+    std::vector<std::unique_ptr<TCommonItem>> Items;
+    std::vector<std::unique_ptr<Tconnection>> Wires;
+
+    bool Empty() const { return Items.empty() && Wires.empty(); }
+    void Clear()
+    {
+        Wires.clear();
+        Items.clear();
+    }
+    // Some symbol here draws with the definition L.
+    bool UsesLibItem(const TLibItem *L) const;
+};

@@ -3,10 +3,12 @@
 #include "charts/ChartGeometry.h"
 #include "numeric/Errors.h"
 #include "schematic/DiagramPainter.h"
+#include "schematic/DiagramUndo.h"
 #include "schematic/SymbolLibrary.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 using schem::Tsymbol;
@@ -25,9 +27,33 @@ template <typename T> T *At(const std::vector<std::unique_ptr<T>> &list, int i)
     return list[std::size_t(i)].get();
 }
 
+template <typename T> int IndexIn(const std::vector<std::unique_ptr<T>> &list, const T *x)
+{
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].get() == x)
+            return int(i);
+    return -1;
+}
+
+template <typename T> std::unique_ptr<T> TakeFrom(std::vector<std::unique_ptr<T>> &list, const T *x)
+{
+    const int i = IndexIn(list, x);
+    if (i < 0)
+        return nullptr;
+    std::unique_ptr<T> taken = std::move(list[std::size_t(i)]);
+    list.erase(list.begin() + i);
+    return taken;
+}
+
 } // namespace
 
-TDiagramModel::TDiagramModel() : FUndoBuffer(this)
+TDiagramObjects &CopyBuffer()
+{
+    static TDiagramObjects buffer;
+    return buffer;
+}
+
+TDiagramModel::TDiagramModel() : OutLine(std::make_unique<Tsymbol>(this)), FUndoBuffer(this)
 {
     RDfont.Color = 0xFF0000;
     TextFont.Color = 0xFF0000;
@@ -38,6 +64,14 @@ TDiagramModel::~TDiagramModel()
     // Records may refer to items; they go first. Symbols give their
     // references back before the definitions go.
     FUndoBuffer.Clear();
+    PasteList.Clear();
+    OutLine.reset();
+    // Copied symbols that draw with this diagram's definitions would outlive them.
+    for (const auto &L : FLibItems)
+        if (CopyBuffer().UsesLibItem(L.get())) {
+            CopyBuffer().Clear();
+            break;
+        }
     Fconnections.clear();
     FItems.clear();
     Fnodes.clear();
@@ -61,11 +95,22 @@ TLibItem *TDiagramModel::AddLibItem(std::unique_ptr<TLibItem> item)
     return FLibItems.back().get();
 }
 
+int TDiagramModel::IndexOfItem(const TCommonItem *item) const { return IndexIn(FItems, item); }
+int TDiagramModel::IndexOfConnection(const Tconnection *w) const { return IndexIn(Fconnections, w); }
+int TDiagramModel::IndexOfNode(const TSchNode *n) const { return IndexIn(Fnodes, n); }
+
 void TDiagramModel::CheckLibitems()
 {
-    for (int i = LibItemCount() - 1; i >= 0; --i)
-        if (FLibItems[std::size_t(i)]->RefCount == 0)
+    for (int i = LibItemCount() - 1; i >= 0; --i) {
+        const TLibItem *L = FLibItems[std::size_t(i)].get();
+        // Symbols that undo may bring back, and copies waiting to be pasted,
+        // still draw with it.
+        bool kept = CopyBuffer().UsesLibItem(L) || PasteList.UsesLibItem(L);
+        for (int r = 0; r < FUndoBuffer.Count() && !kept; ++r)
+            kept = FUndoBuffer.Item(r)->RefersTo(L);
+        if (L->RefCount == 0 && !kept)
             FLibItems.erase(FLibItems.begin() + i);
+    }
 }
 
 TLibItem *TDiagramModel::FindLibItem(const QString &s) const
@@ -131,6 +176,7 @@ TSchNode *TDiagramModel::FindNode(const std::vector<std::unique_ptr<TCommonItem>
 void TDiagramModel::clear()
 {
     FUndoBuffer.Clear();
+    PasteList.Clear();
     Fconnections.clear();
     FItems.clear();
     Fnodes.clear();
@@ -138,7 +184,7 @@ void TDiagramModel::clear()
     CancelDrawMode();
 }
 
-TCommonItem *TDiagramModel::AddItem(std::unique_ptr<TCommonItem> item)
+TCommonItem *TDiagramModel::AddItem(std::unique_ptr<TCommonItem> &&item)
 {
     const bool announced = dynamic_cast<Tsymbol *>(item.get()) || dynamic_cast<TtextBlock *>(item.get());
     if (announced && OnNewSymbolplaced)
@@ -152,10 +198,12 @@ TCommonItem *TDiagramModel::AddItem(std::unique_ptr<TCommonItem> item)
         FItems.insert(FItems.begin(), std::move(item));
     else
         FItems.push_back(std::move(item));
+    if (!Loading)
+        FUndoBuffer.Record<TAddItemUndo>(*this, added);
     return added;
 }
 
-Tsymbol *TDiagramModel::AddSymbol(std::unique_ptr<Tsymbol> L, double Xpos, double Ypos)
+Tsymbol *TDiagramModel::AddSymbol(std::unique_ptr<Tsymbol> &&L, double Xpos, double Ypos)
 {
     if (!L->FLibItem)
         throw ETrellinError("A symbol without a definition cannot be placed");
@@ -173,7 +221,67 @@ Tsymbol *TDiagramModel::AddSymbol(std::unique_ptr<Tsymbol> L, double Xpos, doubl
     L->SetHeight(L->FLibItem->Height());
     L->IsGround = L->Name.compare(QLatin1String("GND"), Qt::CaseInsensitive) == 0;
     L->IsRail = L->FLibItem->Name().compare(QLatin1String("Rail"), Qt::CaseInsensitive) == 0;
-    auto *added = static_cast<Tsymbol *>(AddItem(std::move(L)));
+    // Wiring needs a view to find pins in; a diagram never painted has none.
+    const bool wire = !Loading && !L->Isprobe && Fdrawmode != dmpasting && Dwidth > 0 && Dheight > 0;
+    if (wire)
+        BeginCompoundEdit();
+    Tsymbol *added = nullptr;
+    {
+        std::unique_ptr<TCommonItem> item(L.release());
+        try {
+            added = static_cast<Tsymbol *>(AddItem(std::move(item)));
+        } catch (...) {
+            // Refused: the caller keeps the symbol, without the reference.
+            L.reset(static_cast<Tsymbol *>(item.release()));
+            if (L)
+                L->ReleaseLibItem();
+            if (wire)
+                DiscardCompoundEdit();
+            throw;
+        }
+    }
+    if (wire) {
+        std::vector<Tconnection *> split;
+        for (const auto &pin : added->Nodes) {
+            if (!pin)
+                continue;
+            const QPoint p = NodePixelPos(*pin);
+            if (TSchNode *other = PinAt(p, added, true)) {
+                Newconnection(other, pin.get());
+                continue;
+            }
+            Tconnection *w = nullptr;
+            int segment = -1;
+            if (OverConnections(p.x(), p.y(), w, segment)) {
+                FUndoBuffer.Record<TMoveConnectionUndo>(*this, w);
+                SplitConnection(w, pin.get(), segment);
+                split.push_back(w);
+                split.push_back(Fconnections.back().get());
+            }
+        }
+        // A part dropped along a wire goes in series with it: a piece of the
+        // split wire left running from one of its pins to another would short it.
+        auto pinAt = [this, added](const TSchNode *n) {
+            for (int i = 0; i < added->NodeCount(); ++i) {
+                const TSchNode *pin = added->Nodes[std::size_t(i)].get();
+                if (!pin || !n)
+                    continue;
+                const QPoint d = NodePixelPos(*n) - NodePixelPos(*pin);
+                if (pin == n || (std::abs(d.x()) <= 5 && std::abs(d.y()) <= 5))
+                    return i;
+            }
+            return -1;
+        };
+        for (Tconnection *w : split) {
+            if (IndexOfConnection(w) < 0)
+                continue;
+            const int a = pinAt(w->FStartNode);
+            const int b = pinAt(w->FEndNode);
+            if (a >= 0 && b >= 0 && a != b)
+                DeleteConnection(w);
+        }
+        EndCompoundEdit();
+    }
     SetDataChanged();
     return added;
 }
@@ -189,7 +297,10 @@ TSchNode *TDiagramModel::AddNode(std::unique_ptr<TSchNode> node)
     node->Iparent = nullptr;
     node->OwnerLib = nullptr;
     Fnodes.push_back(std::move(node));
-    return Fnodes.back().get();
+    TSchNode *added = Fnodes.back().get();
+    if (!Loading)
+        FUndoBuffer.Record<TAddNodeUndo>(*this, added);
+    return added;
 }
 
 Tconnection *TDiagramModel::Addconnection(std::unique_ptr<Tconnection> W)
@@ -199,8 +310,28 @@ Tconnection *TDiagramModel::Addconnection(std::unique_ptr<Tconnection> W)
     Tconnection *added = Fconnections.back().get();
     if (onAddconnection)
         onAddconnection(added);
+    if (!Loading)
+        FUndoBuffer.Record<TAddConnectionUndo>(*this, added);
     SetDataChanged();
     return added;
+}
+
+std::unique_ptr<TCommonItem> TDiagramModel::TakeItem(TCommonItem *item) { return TakeFrom(FItems, item); }
+
+std::unique_ptr<Tconnection> TDiagramModel::TakeConnection(Tconnection *w) { return TakeFrom(Fconnections, w); }
+
+void TDiagramModel::AppendConnection(std::unique_ptr<Tconnection> w)
+{
+    w->Fdiagram = this;
+    Fconnections.push_back(std::move(w));
+}
+
+std::unique_ptr<TSchNode> TDiagramModel::TakeNode(TSchNode *n) { return TakeFrom(Fnodes, n); }
+
+void TDiagramModel::AppendNode(std::unique_ptr<TSchNode> n)
+{
+    n->Fdiagram = this;
+    Fnodes.push_back(std::move(n));
 }
 
 Tconnection *TDiagramModel::Newconnection(TSchNode *StartNode, TSchNode *Endnode)
@@ -267,6 +398,8 @@ std::unique_ptr<TLibItem> TDiagramModel::Group()
     for (int i = ItemCount() - 1; i >= 0; --i) {
         TCommonItem *item = FItems[std::size_t(i)].get();
         if (auto *n = dynamic_cast<TSchNode *>(item)) {
+            // What leaves the sheet can no longer be undone.
+            FUndoBuffer.ItemFreed(item);
             std::unique_ptr<TSchNode> pin(static_cast<TSchNode *>(FItems[std::size_t(i)].release()));
             FItems.erase(FItems.begin() + i);
             pin->SetPos(n->GetPos() + shift);
@@ -274,6 +407,7 @@ std::unique_ptr<TLibItem> TDiagramModel::Group()
             pin->SetSelected(false);
             L->Addnode(std::move(pin));
         } else if (auto *d = dynamic_cast<TDrawItem *>(item); d && d->selected()) {
+            FUndoBuffer.ItemFreed(item);
             std::unique_ptr<TDrawItem> own(static_cast<TDrawItem *>(FItems[std::size_t(i)].release()));
             FItems.erase(FItems.begin() + i);
             own->SetSelected(false);
@@ -595,7 +729,12 @@ void TDiagramModel::SetDataChanged()
 void TDiagramModel::undo()
 {
     Loading = true;
-    FUndoBuffer.Undo();
+    try {
+        FUndoBuffer.Undo();
+    } catch (...) {
+        Loading = false;
+        throw;
+    }
     Loading = false;
     SetDataChanged();
 }
@@ -603,7 +742,12 @@ void TDiagramModel::undo()
 void TDiagramModel::Redo()
 {
     Loading = true;
-    FUndoBuffer.Redo();
+    try {
+        FUndoBuffer.Redo();
+    } catch (...) {
+        Loading = false;
+        throw;
+    }
     Loading = false;
     SetDataChanged();
 }
@@ -612,16 +756,30 @@ void TDiagramModel::BeginCompoundEdit()
 {
     if (Loading)
         return;
-    Incompound = true;
-    FUndoBuffer.BeginCompound();
+    if (FCompoundDepth++ == 0) {
+        Incompound = true;
+        FUndoBuffer.BeginCompound();
+    }
 }
 
 void TDiagramModel::EndCompoundEdit()
 {
-    if (Loading)
+    if (Loading || FCompoundDepth == 0)
         return;
-    FUndoBuffer.EndCompound();
-    Incompound = false;
+    if (--FCompoundDepth == 0) {
+        FUndoBuffer.EndCompound();
+        Incompound = false;
+    }
+}
+
+void TDiagramModel::DiscardCompoundEdit()
+{
+    if (Loading || FCompoundDepth == 0)
+        return;
+    if (--FCompoundDepth == 0) {
+        FUndoBuffer.DeleteCompound();
+        Incompound = false;
+    }
 }
 
 void TDiagramModel::Setactive(bool a)
@@ -632,11 +790,26 @@ void TDiagramModel::Setactive(bool a)
     Repaint();
 }
 
+void TDiagramModel::SetTool(TDrawingTool t)
+{
+    Ftool = t;
+    SetDiagramCursor(t == dtnone ? dcArrow : dcCross);
+}
+
+void TDiagramModel::SetDiagramCursor(TDiagramCursor c)
+{
+    if (c == FCursor)
+        return;
+    FCursor = c;
+    CursorChanged();
+}
+
 void TDiagramModel::CancelDrawMode()
 {
     Fpoints.Clear();
     Fdrawmode = dmnone;
     SetTool(dtnone);
+    SetDiagramCursor(dcArrow);
     if (OnStateChange)
         OnStateChange(this);
 }

@@ -11,8 +11,13 @@
 #include "schematic/DrawingTool.h"
 
 #include <QPoint>
+#include <QSize>
 
 class TDiagramTextMeasure;
+
+// The program-wide copy buffer: every diagram copies into it and pastes from
+// it, so that objects copied on one schematic paste on another.
+TDiagramObjects &CopyBuffer();
 
 class TDiagramModel : public TUndoOwner {
 public:
@@ -23,6 +28,9 @@ public:
 
     // Shows the diagram again; the window repaints, the bare model does nothing.
     void Repaint() override {}
+    // Shows the pointer feedback again (outlines, rubber bands, the probe
+    // label) over the sheet as last painted.
+    virtual void UpdateOverlay() {}
 
     // ---- Lists and lookups
     int ItemCount() const { return int(FItems.size()); }
@@ -36,9 +44,11 @@ public:
     int NodeCount() const { return int(Fnodes.size()); }
     int ConnectionCount() const { return int(Fconnections.size()); }
     const std::vector<std::unique_ptr<TCommonItem>> &Items() const { return FItems; }
+    int IndexOfItem(const TCommonItem *item) const;
 
     TLibItem *AddLibItem(std::unique_ptr<TLibItem> item);
-    // Frees, last first, every definition that no symbol uses any more.
+    // Frees, last first, every definition that no symbol uses any more (nor a
+    // symbol kept by an undo record, the copy buffer or the paste list).
     void CheckLibitems();
     // The diagram's definition of exactly that name, or nullptr.
     TLibItem *FindLibItem(const QString &s) const;
@@ -59,20 +69,76 @@ public:
     // and ends any drawing mode.
     void clear();
     // The item joins the diagram: for a symbol or text block OnNewSymbolplaced
-    // hears of it first (and may refuse by raising). Text blocks go to the
-    // bottom of the painting order, other items on top.
-    TCommonItem *AddItem(std::unique_ptr<TCommonItem> item);
+    // hears of it first (and may refuse by raising: then item still holds it
+    // and nothing is added). Text blocks go to the bottom of the painting
+    // order, other items on top. Unless Loading, the addition is recorded.
+    TCommonItem *AddItem(std::unique_ptr<TCommonItem> &&item);
     // Adds a symbol at (Xpos, Ypos) on the diagram's own copy of its
-    // definition (made when the diagram has none of that name).
-    schem::Tsymbol *AddSymbol(std::unique_ptr<schem::Tsymbol> L, double Xpos, double Ypos);
+    // definition (made when the diagram has none of that name). Placed by
+    // hand (not loading, pasting or a probe), it is wired in the same undo
+    // step to every pin of another symbol its pins touch, and splits every
+    // wire a pin of it lies on.
+    schem::Tsymbol *AddSymbol(std::unique_ptr<schem::Tsymbol> &&L, double Xpos, double Ypos);
+    // AddItem for a drawing item, recorded for undo.
     TDrawItem *AddDrawItem(std::unique_ptr<TDrawItem> item);
+    // A free junction joins the diagram; recorded for undo unless Loading.
     TSchNode *AddNode(std::unique_ptr<TSchNode> node);
+    // Appends a wire, raises onAddconnection, records it unless Loading.
     Tconnection *Addconnection(std::unique_ptr<Tconnection> W);
     // A new wire between two nodes; nullptr for one node twice or when a wire
     // already joins them either way.
     Tconnection *Newconnection(TSchNode *StartNode, TSchNode *Endnode);
     // The first wire with the node at either end.
     Tconnection *FindConnection(const TSchNode *node) const;
+
+    // ---- Taking objects out and putting them back, as undo records do:
+    // no events, no records.
+    std::unique_ptr<TCommonItem> TakeItem(TCommonItem *item);
+    std::unique_ptr<Tconnection> TakeConnection(Tconnection *w);
+    void AppendConnection(std::unique_ptr<Tconnection> w);
+    std::unique_ptr<TSchNode> TakeNode(TSchNode *n);
+    void AppendNode(std::unique_ptr<TSchNode> n);
+    int IndexOfConnection(const Tconnection *w) const;
+    int IndexOfNode(const TSchNode *n) const;
+
+    // ---- Wires (DiagramWires.cpp)
+    // Moves every vertex of W by Wxy, attaches each end to the node under
+    // it and adds the wire. An end with no node under it keeps its node; a
+    // wire that would still lack one gets a free junction there.
+    Tconnection *Placeconnection(std::unique_ptr<Tconnection> W, const Tvertex &Wxy);
+    // Takes the wire out and hands it to an undo record; while a step is
+    // replayed the wire is handed back instead. onDeleteconnection follows.
+    std::unique_ptr<Tconnection> DeleteConnection(Tconnection *w);
+    // Deletes a wire and tidies the junction it leaves: a junction left with
+    // one wire goes with that wire, one left with two merges them. True when
+    // two wires were merged. One undo step, the junction in it.
+    bool DeleteConnectionEx(Tconnection *w);
+    // Splits w at node, which lies on segment `segment` of it: w ends at the
+    // node and a copy of w (added) starts there.
+    void SplitConnection(Tconnection *w, TSchNode *node, int segment);
+    // Routes w horizontally and vertically and drops corners in line with
+    // both neighbours.
+    void OptimizeConnection(Tconnection *w);
+    void OptimizeConnections(const TSchNode *n);
+    // First pin of a within 5 pixels of (x, y).
+    TSchNode *Overnode(const schem::Tsymbol &a, int x, int y) const;
+    // The first pin of a symbol (item order, probes skipped when noprobes)
+    // within 5 pixels that is not the node passed in Node.
+    bool Overnodes(int x, int y, schem::Tsymbol *&Item, TSchNode *&Node, bool noprobes) const;
+    // The same over all symbols, then the free junctions (which may be Node).
+    bool Overnodes(int x, int y, TSchNode *&Node) const;
+    TSchNode *OverFloatingNode(int x, int y) const;
+    // The segment of W under (x, y), -1 when none.
+    int OverConnection(const Tconnection &W, int x, int y) const;
+    bool OverConnections(int x, int y, Tconnection *&w, int &segment) const;
+    Tconnection *OverConnection(int x, int y) const;
+    // A corner of a selected wire strictly within 3 pixels (the last wins).
+    bool OverConnectionControlPoint(int x, int y, int &Item, int &node) const;
+    bool OverConnText(int X, int Y, int &Connection) const;
+    // Net numbering for the netlister.
+    void InitNodeNumbers();
+    int AssignNodeNumber(TSchNode *node, int value, const QString &DefName);
+    void NodetoNet(TSchNode *Node, QString &N, int &NodeNo) const;
 
     // A symbol definition made from the selected drawing and every node item,
     // moved so that the drawing's bounds start at the origin; the caller owns it.
@@ -98,6 +164,8 @@ public:
     // SnapPoint when GridSnap is on, else the point unchanged.
     Tvertex SnapPair(double x, double y) const;
     static Tvertex NodeWorldPos(const TSchNode &n);
+    // Sets a wire's first and last vertex to where its end nodes are.
+    static void FollowNodes(Tconnection &w);
     QPoint NodePixelPos(const TSchNode &n) const { return WorldToPixel(NodeWorldPos(n)); }
     // World bounds of a symbol's drawing (origin, turn and mirror applied).
     static TPextents SymbolWorldBox(const schem::Tsymbol &s);
@@ -125,6 +193,8 @@ public:
     void Zoom(double Aval);
     // The view becomes the pixel rectangle OrgPt..MovePt; the caller repaints.
     void Zoomarea();
+    // The next drag on the sheet chooses the view.
+    void Selectzoom();
     // Shows every item and wire with a twentieth to spare; nothing when the
     // diagram is empty or its bounds have no width or height.
     void FitView();
@@ -135,14 +205,112 @@ public:
     void SetDataChanged();
     void undo();
     void Redo();
+    // Compound steps nest; the outermost one brackets the records.
     void BeginCompoundEdit();
     void EndCompoundEdit();
+    // Closes the compound step and throws its records away.
+    void DiscardCompoundEdit();
     void Setactive(bool a);
     TUndoBuffer &UndoBuffer() { return FUndoBuffer; }
     TDrawingTool Tool() const { return Ftool; }
-    virtual void SetTool(TDrawingTool t) { Ftool = t; }
-    // Clears the drawn points, leaves every tool and state.
-    virtual void CancelDrawMode();
+    // dtnone shows the arrow, any other tool the cross.
+    void SetTool(TDrawingTool t);
+    // Clears the drawn points, returns to dmnone and dtnone with the arrow.
+    void CancelDrawMode();
+    TDiagramCursor DiagramCursor() const { return FCursor; }
+    void SetDiagramCursor(TDiagramCursor c);
+
+    // ---- Editing by mouse and keyboard (DiagramMouse.cpp). Pixel points.
+    void MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void MouseMove(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Shift, int X, int Y);
+    void MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    // The second press of a double click, at the last release point.
+    void DblClick();
+    // Key codes are Qt's; the numeric-pad keys carry the keypad modifier.
+    void KeyDown(int Key, Qt::KeyboardModifiers Shift);
+    // Control characters: 1 select all, 3 copy, 22 paste, 24 cut, 25 redo,
+    // 26 undo, 9 delete the selected items.
+    void KeyPress(int Key);
+    // Turns what follows the pointer while placing or pasting; true when it did.
+    bool MouseWheel(int Delta);
+    void StartTune();
+    bool ProbeMode() const { return Fdrawmode == dmprobing; }
+    void SetProbeMode(bool Value);
+    // Starts a drawing tool: deselects everything and shows the cross.
+    void NewShape(TDrawingTool T);
+    void Placechart();
+    // Ends a polyline or Bezier curve being drawn.
+    void FinishPolyShape();
+    // The text beside the probed pin, and where (pixels); empty when none.
+    const QString &ProbeText() const { return FProbeText; }
+    QPoint ProbeTextPos() const { return FProbePos; }
+
+    // ---- Hit tests on items, selection, arrangement, deletion, turning
+    // (DiagramSelection.cpp)
+    bool OverText(const schem::Tsymbol &a, int x, int y) const;
+    // Index of the first symbol whose property text is under the point, -1 when none.
+    int OverItemsText(int X, int Y) const;
+    // The first symbol whose property text is under the point, with the line under it (0 the label).
+    schem::Tsymbol *OverProperty(int X, int Y, int &item) const;
+    // Index of the first item with its box (or a symbol its property text) under the point.
+    int OverItem(int X, int Y) const;
+    TCommonItem *OverObject(int x, int Y) const;
+    int OverGrip(const TCommonItem *a, double x, double y) const;
+    // Toggles what lies under the press point; true when something was hit.
+    bool ClickSelect(int X, int Y, bool Shift);
+    // Selects what lies wholly inside the rubber band OrgPt..MovePt.
+    void SelectInRect();
+    void Selectall(bool value);
+    void DeselectProps();
+    int Selcount() const;
+    int ConSelcount() const;
+    int SelFirst();
+    int SelNext();
+    TCommonItem *SelFirstEx();
+    TCommonItem *SelNextEx();
+    void Snapselected();
+    void BringFront();
+    void SendBack();
+    void Bringforwards();
+    void Sendbackwards();
+    // Takes the item out: a symbol tells OnDeleteSymbol and gives back its
+    // definition. The item goes to an undo record; while a step is replayed
+    // it is handed back instead.
+    std::unique_ptr<TCommonItem> DeleteItem(int index);
+    // Deletes the selection and the wires at it, one undo step.
+    void DeleteMultiItems();
+    // With exactly one item selected: a symbol turns a quarter (its wires go),
+    // a drawing item turns by 90 degrees. One undo step.
+    void RotateSelected();
+    void ReflectSelected();
+
+    // ---- Placing, the clipboard and symbol changes (DiagramClipboard.cpp)
+    // Places copies of definition L named Nm under the pointer, one a click.
+    void PlaceItem(const QString &Nm, TLibItem *L);
+    // T follows the pointer until a click adds it.
+    void PlaceTextBlock(std::unique_ptr<TtextBlock> T);
+    void PlaceTextBlock(std::unique_ptr<TtextBlock> T, double Left, double Top);
+    void CopyItems();
+    void CutItems();
+    // The copy buffer follows the pointer until a click adds it.
+    void PasteItems();
+    // The whole copy buffer at Org at once, one undo step.
+    void PasteAll(const Tvertex &Org);
+    // The whole sheet as a picture on the clipboard.
+    void CopyToClipBoard();
+    // The copied objects as a picture on the clipboard.
+    void CopySelectedToClipBoard();
+    // S takes the definition L (as the diagram's own copy), one undo step.
+    // Raises ETrellinError, changing nothing, when L has another pin count.
+    void ChangeSymbol(schem::Tsymbol *S, TLibItem *L);
+    // The diagram's definition named like L becomes a copy of L. Raises
+    // ETrellinError, changing nothing, when L has another pin count.
+    void UpdateSymbol(const TLibItem &L);
+    // Moves Item2 so that its pin node2 lies on Item1's pin node1 (pins from
+    // 1) and wires the two.
+    void SnapTogether(schem::Tsymbol *Item1, schem::Tsymbol *Item2, int node1, int node2);
+    // The size of the control, which pictures of the sheet take.
+    virtual QSize ControlSize() const { return QSize(Cwidth, Cheight); }
 
     // ---- Settings (see also the painting options below)
     double GridSize() const { return FgridSize; }
@@ -200,6 +368,18 @@ public:
 
     // ---- Editing state (driven by the window's mouse and keys)
     Tdrawmode Fdrawmode = dmnone;
+    TDiagramObjects PasteList;               // what follows the pointer while pasting
+    std::unique_ptr<schem::Tsymbol> OutLine; // the symbol that follows the pointer while placing
+    std::unique_ptr<TtextBlock> OutlineText; // the text block that follows the pointer
+    bool FOutlineStart = false;              // nothing has followed the pointer yet
+    TCommonItem *FTuneItem = nullptr;        // what tune mode would tune
+    TCommonItem *FdragItem = nullptr;        // item whose grip (or pin) is under the pointer
+    int FdragPoint = -1;
+    int FCPItem = -1;                        // wire and corner being dragged
+    int FCPPoint = -1;
+    TSchNode *FStartNodeX = nullptr;         // start of the wire being drawn; the probed pin
+    TSchNode *FDragNode = nullptr;           // the pin last found under the pointer
+    schem::Tsymbol *Oitem = nullptr;         // the probed symbol
     QPoint OrgPt;
     QPoint MovePt;
     int Mx = 0;
@@ -221,8 +401,29 @@ public:
     std::function<double(TDiagramModel *Sender, const QString &Vname)> OnGetVariable;
     std::function<void(Tconnection *Connection)> onAddconnection;
     std::function<void(Tconnection *Connection)> onDeleteconnection;
+    std::function<void(TDiagramModel *Sender)> OnActivate;
+    std::function<void(TDiagramModel *Sender, TDrawItem *F)> OnEditText;
+    // Tune mode: whether the symbol's property line PropNum (or an item, line
+    // 0) can be tuned, and the press that tunes it.
+    std::function<bool(TCommonItem *Item, int PropNum)> OnPropHighlight;
+    std::function<void(TDiagramModel *Sender, TCommonItem *Symbol)> OnTune;
+    // Probe mode: the text shown beside pin node (from 1, -1 for none) of sym.
+    std::function<QString(TDiagramModel *Sender, schem::Tsymbol *sym, int node)> OnProbeAction;
+    std::function<void(schem::Tsymbol *Probe)> OnVProbemoved;
 
 protected:
+    // What the window does for the model: the item menu (Sheet false) or
+    // the sheet menu at a pixel point, true when one popped up; the focus.
+    virtual bool PopupMenuAt(bool Sheet, const QPoint &p)
+    {
+        (void)Sheet;
+        (void)p;
+        return false;
+    }
+    virtual void TakeFocus() {}
+    // The cursor kind changed.
+    virtual void CursorChanged() {}
+
     TUndoBuffer FUndoBuffer;
     std::vector<std::unique_ptr<TCommonItem>> FItems;     // painting order, bottom first
     std::vector<std::unique_ptr<TLibItem>> FLibItems;     // definitions the symbols use
@@ -231,6 +432,37 @@ protected:
     TDrawingTool Ftool = dtnone;
 
 private:
+    // Editing helpers (DiagramMouse.cpp, DiagramSelection.cpp, DiagramClipboard.cpp).
+    void Hover(int X, int Y);
+    void MoveSelection(const Tvertex &R, const Tvertex &M, const Tvertex &D);
+    void EndDrag(const Tvertex &P);
+    void MoveGrip(const Tvertex &M, const Tvertex &D);
+    void ProbeAt(int X, int Y);
+    void TuneHover(int X, int Y);
+    void ConnectRelease(int X, int Y);
+    void DrawRelease(int X, int Y, Qt::KeyboardModifiers Shift);
+    void MakeShape(const Tvertex &P, const Tvertex &Q);
+    TDrawItem *NewDrawItem(TDrawingTool shape);
+    void DropPaste(const Tvertex &P);
+    // Adds copies of the objects, moved by P; wires find the pasted nodes first.
+    void AddObjects(const TDiagramObjects &objects, const Tvertex &P);
+    void TurnPasteList(int quarters, bool drawings);
+    Tconnection *PlaceWire(std::unique_ptr<Tconnection> W, const Tvertex &Wxy, const std::vector<TSchNode *> &preferred);
+    // The node within 5 pixels of p other than passed: the preferred ones
+    // first, then as the second Overnodes finds it.
+    TSchNode *NodeAt(const QPoint &p, const std::vector<TSchNode *> &preferred, TSchNode *passed) const;
+    // The pin of a symbol other than skip within 5 pixels of p.
+    TSchNode *PinAt(const QPoint &p, const schem::Tsymbol *skip, bool noprobes) const;
+    // Makes sure j, a junction left without wires, is taken out (recorded).
+    void RemoveJunction(TSchNode *j);
+
+    TDiagramCursor FCursor = dcArrow;
+    int FCompoundDepth = 0;
+    int FselNo = -1;
+    QString FProbeText;
+    QPoint FProbePos;
+    bool FGripRecorded = false;
+
     double FViewWidth = 100;
     double FViewHeight = 100;
     double FViewTop = -50;

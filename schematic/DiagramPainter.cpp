@@ -1,6 +1,7 @@
 #include "schematic/DiagramPainter.h"
 
 #include "charts/ChartGeometry.h"
+#include "schematic/SchemChart.h"
 #include "schematic/SymbolLibrary.h"
 
 #include <QFontMetrics>
@@ -167,7 +168,7 @@ void TDiagramPainter::PaintCanvas()
     for (int i = 0; i < FD.ConnectionCount(); ++i)
         PaintWire(*FD.GetConnection(i), Tvertex(), false);
     for (int i = 0; i < FD.NodeCount(); ++i)
-        PaintNode(*FD.GetNode(i), Tvertex(), false);
+        PaintSchNode(*FD.GetNode(i), Tvertex(), false);
 }
 
 void TDiagramPainter::PaintGrid()
@@ -556,7 +557,7 @@ void TDiagramPainter::PaintTextBlock(TtextBlock &T, const Tvertex &Apos, bool mo
         AddCornerGrips(T, Qt::black, Qt::SolidPattern);
 }
 
-void TDiagramPainter::PaintNode(TSchNode &N, const Tvertex &Atpos, bool Mode)
+void TDiagramPainter::PaintSchNode(TSchNode &N, const Tvertex &Atpos, bool Mode)
 {
     const Tvertex p = N.Iparent ? TDiagramModel::NodeWorldPos(N) : N.GetPos() + Atpos;
     const QPoint a = FD.WorldToPixel(p - Tvertex(0.5, 0.5));
@@ -585,10 +586,7 @@ void TDiagramPainter::PaintWire(Tconnection &W, const Tvertex &Apos, bool editin
 {
     if (W.Points.Fsize == 0)
         return;
-    if (W.FStartNode)
-        W.Points.SetVertex(0, TDiagramModel::NodeWorldPos(*W.FStartNode));
-    if (W.FEndNode && W.Points.Fsize > 1)
-        W.Points.SetVertex(W.Points.Fsize - 1, TDiagramModel::NodeWorldPos(*W.FEndNode));
+    TDiagramModel::FollowNodes(W);
     W.PL = FD.PolygonToPixelsAt(W.Points, Apos);
     TDiagramShape &s = Add(TDiagramShape::Polyline);
     for (const QPoint &p : W.PL)
@@ -604,9 +602,222 @@ void TDiagramPainter::PaintWire(Tconnection &W, const Tvertex &Apos, bool editin
             AddGrip(W.PL[i], clGrey, clGrey, Qt::SolidPattern);
     if (!W.Disabled() && FD.ShowNodes) {
         if (W.FStartNode)
-            PaintNode(*W.FStartNode, Tvertex(), false);
+            PaintSchNode(*W.FStartNode, Tvertex(), false);
         if (W.FEndNode)
-            PaintNode(*W.FEndNode, Tvertex(), false);
+            PaintSchNode(*W.FEndNode, Tvertex(), false);
+    }
+}
+
+void TDiagramPainter::PaintChart(TSchemchart &C, const Tvertex &Apos, bool Mode,
+                                 std::function<void(QPainter &p, int width, int height)> draw)
+{
+    const Tvertex tl = C.GetPos() + Apos;
+    SetBox(C, FD.WorldToPixel(tl), FD.WorldToPixel(tl + Tvertex(C.Width(), C.Height())));
+    if (Mode || !draw) {
+        TDiagramShape &s = Add(TDiagramShape::Rectangle);
+        WithBox(s, C.Lpl, C.Lpt, C.Lpr, C.Lpb);
+        s.PenStyle = Qt::DashLine;
+        s.Xor = Mode;
+        return;
+    }
+    TDiagramShape &s = Add(TDiagramShape::Chart);
+    WithBox(s, C.Lpl, C.Lpt, C.Lpr, C.Lpb);
+    s.DrawChart = std::move(draw);
+    if (C.selected())
+        for (const QPoint &c : {QPoint(C.Lpl, C.Lpt), QPoint(C.Lpr, C.Lpt), QPoint(C.Lpl, C.Lpb), QPoint(C.Lpr, C.Lpb)}) {
+            TDiagramShape &g = Add(TDiagramShape::Rectangle);
+            WithBox(g, c.x() - 3, c.y() - 3, c.x() + 3, c.y() + 3);
+        }
+}
+
+void TDiagramPainter::PaintConnection(Tconnection &W, const Tvertex &Wxy, bool mode)
+{
+    if (W.Points.Fsize == 0)
+        return;
+    TDiagramModel::FollowNodes(W);
+    const std::vector<QPoint> pts = FD.PolygonToPixelsAt(W.Points, Wxy);
+    if (!mode) {
+        // Ends on a pin or on nothing show as lime squares of one world unit.
+        const TSchNode *ends[2] = {W.FStartNode, W.FEndNode};
+        const Tvertex at[2] = {W.Points.First(), W.Points.Last()};
+        for (int e = 0; e < 2; ++e) {
+            if (ends[e] && !ends[e]->HasParent())
+                continue;
+            TDiagramShape &sq = Add(TDiagramShape::Rectangle);
+            const QPoint a = FD.WorldToPixel(at[e] + Wxy - Tvertex(0.5, 0.5));
+            const QPoint b = FD.WorldToPixel(at[e] + Wxy + Tvertex(0.5, 0.5));
+            WithBox(sq, a.x(), a.y(), b.x() + 1, b.y() + 1);
+            sq.BrushColor = clLime;
+            sq.BrushStyle = Qt::SolidPattern;
+        }
+    }
+    TDiagramShape &s = Add(TDiagramShape::Polyline);
+    for (const QPoint &p : pts)
+        s.Points << p;
+    if (mode) {
+        s.PenStyle = Qt::DotLine;
+        s.Xor = true;
+        return;
+    }
+    s.PenColor = W.Disabled() ? clSilver : W.selected ? clGrey : QColor(Qt::red);
+    if (W.selected)
+        for (std::size_t i = 1; i < pts.size(); ++i) {
+            TDiagramShape &g = Add(TDiagramShape::Rectangle);
+            WithBox(g, pts[i].x() - 3, pts[i].y() - 3, pts[i].x() + 3, pts[i].y() + 3);
+        }
+}
+
+void TDiagramPainter::PaintNode(TSchNode &N, const Tvertex &Wxy, bool mode)
+{
+    const QPoint c = FD.WorldToPixel(TDiagramModel::NodeWorldPos(N) + Wxy);
+    TDiagramShape &s = Add(TDiagramShape::Ellipse);
+    WithBox(s, c.x() - 5, c.y() - 5, c.x() + 5, c.y() + 5);
+    s.Xor = mode;
+    if (!mode) {
+        s.BrushColor = N.selected() ? clFuchsia : clYellow;
+        s.BrushStyle = Qt::SolidPattern;
+    }
+    if (N.Shownum) {
+        const QFont font = ScaledFont(FD.RDfont);
+        const QString num = QString::number(N.NodeNum);
+        AddText(c.x() - 5 - FMeasure.TextExtent(font, num).width() - 5, c.y() - 5, num, font, Qt::black);
+    }
+}
+
+void TDiagramPainter::Drawgrip(const QPoint &p) { AddGrip(p, Qt::black, Qt::white, Qt::NoBrush); }
+
+// ---------------------------------------------------------------- pointer feedback
+
+void TDiagramPainter::PaintRubberBand(const QPoint &a, const QPoint &b)
+{
+    auto dotted = [this](TDiagramShape::TKind kind) -> TDiagramShape & {
+        TDiagramShape &s = Add(kind);
+        s.PenStyle = Qt::DotLine;
+        s.Xor = true;
+        return s;
+    };
+    const std::vector<QPoint> drawn = FD.PolygonToPixels(FD.Fpoints);
+    switch (FD.Tool()) {
+    case dtLine: dotted(TDiagramShape::Polyline).Points << a << b; break;
+    case dtpolyline:
+    case dtpoly:
+    case dtBezier: {
+        if (drawn.size() >= 2) {
+            TDiagramShape &s = dotted(TDiagramShape::Polyline);
+            for (const QPoint &p : drawn)
+                s.Points << p;
+        }
+        dotted(TDiagramShape::Polyline).Points << a << b;
+        if (FD.Tool() == dtBezier && drawn.size() > 3) {
+            TDiagramShape &s = dotted(TDiagramShape::Bezier);
+            const std::size_t k = (drawn.size() - 1) / 3;
+            for (std::size_t i = 0; i < 3 * k + 1; ++i)
+                s.Points << drawn[i];
+        }
+        break;
+    }
+    case dtRectangle: WithBox(dotted(TDiagramShape::Rectangle), a.x(), a.y(), b.x(), b.y()); break;
+    case dtRoundRect: {
+        TDiagramShape &s = WithBox(dotted(TDiagramShape::RoundRect), a.x(), a.y(), b.x(), b.y());
+        s.Rx = (a.x() - b.x()) / 2;
+        s.Ry = (a.y() - b.y()) / 2;
+        break;
+    }
+    case dtEllipse: WithBox(dotted(TDiagramShape::Ellipse), a.x(), a.y(), b.x(), b.y()); break;
+    case dtsemicirc: {
+        const QRect r = QRect(a, b).normalized();
+        TDiagramShape &s = WithBox(dotted(TDiagramShape::Arc), r.left(), r.top(), r.right(), 2 * r.bottom() - r.top());
+        s.SpanAngle = 180;
+        break;
+    }
+    case dttext:
+    case dtselect:
+    case dtchart: {
+        TDiagramShape &s = WithBox(dotted(TDiagramShape::Rectangle), a.x(), a.y(), b.x(), b.y());
+        s.PenColor = clGrey;
+        break;
+    }
+    case dTSchNode: WithBox(dotted(TDiagramShape::Ellipse), a.x() - 5, a.y() - 5, a.x() + 5, a.y() + 5); break;
+    case dtconnection: {
+        if (drawn.size() < 2)
+            break;
+        TDiagramShape &s = dotted(TDiagramShape::Polyline);
+        s.PenColor = Qt::red;
+        s.PenStyle = Qt::SolidLine;
+        for (const QPoint &p : drawn)
+            s.Points << p;
+        break;
+    }
+    default: break;
+    }
+}
+
+void TDiagramPainter::PaintOverlays()
+{
+    switch (FD.Fdrawmode) {
+    case dmPlacing:
+        if (!FD.FOutlineStart && FD.OutLine)
+            PaintSymbol(*FD.OutLine, FD.Oxy, pmOutline);
+        break;
+    case dmpasting:
+        if (FD.FOutlineStart)
+            break;
+        FD.Oxy = FD.MMxy;
+        for (const auto &item : FD.PasteList.Items) {
+            if (auto *t = dynamic_cast<TtextBlock *>(item.get()))
+                PaintTextBlock(*t, FD.MMxy + t->GetPos(), true);
+            else if (auto *n = dynamic_cast<TSchNode *>(item.get()))
+                PaintNode(*n, FD.MMxy, true);
+            else
+                item->Paint(*this, FD.MMxy, true);
+        }
+        for (const auto &w : FD.PasteList.Wires)
+            w->PaintAt(*this, FD.MMxy, true);
+        break;
+    case DmplacingText:
+        if (!FD.FOutlineStart && FD.OutlineText)
+            PaintTextBlock(*FD.OutlineText, FD.Oxy, true);
+        break;
+    case dmdrawing: PaintRubberBand(FD.OrgPt, FD.MovePt); break;
+    case dmconnecting: PaintRubberBand(FD.OrgPt, FD.MovePt); break;
+    case dmselecting:
+    case dmselectzoom: {
+        TDiagramShape &s = Add(TDiagramShape::Rectangle);
+        WithBox(s, FD.OrgPt.x(), FD.OrgPt.y(), FD.MovePt.x(), FD.MovePt.y());
+        s.PenColor = clGrey;
+        s.PenStyle = Qt::DotLine;
+        s.Xor = true;
+        break;
+    }
+    case dmCPdragging:
+        if (FD.FCPItem >= 0 && FD.FCPItem < FD.ConnectionCount())
+            PaintConnection(*FD.GetConnection(FD.FCPItem), Tvertex(), true);
+        break;
+    case dmprobing: {
+        if (FD.FStartNodeX) {
+            // The probed pin: a square of one world unit, fuchsia.
+            const Tvertex at = TDiagramModel::NodeWorldPos(*FD.FStartNodeX);
+            const QPoint a = FD.WorldToPixel(at - Tvertex(0.5, 0.5));
+            const QPoint b = FD.WorldToPixel(at + Tvertex(0.5, 0.5));
+            TDiagramShape &s = Add(TDiagramShape::Rectangle);
+            WithBox(s, a.x(), a.y(), b.x() + 1, b.y() + 1);
+            s.BrushColor = clFuchsia;
+            s.BrushStyle = Qt::SolidPattern;
+        }
+        if (!FD.ProbeText().isEmpty()) {
+            const QFont font = FontToQFont(TFont());
+            const QSize e = FMeasure.TextExtent(font, FD.ProbeText());
+            const QPoint p = FD.ProbeTextPos();
+            TDiagramShape &bg = Add(TDiagramShape::Rectangle);
+            WithBox(bg, p.x() - 1, p.y() - 1, p.x() + e.width() + 3, p.y() + e.height() + 3);
+            bg.PenColor = Qt::white;
+            bg.BrushColor = Qt::white;
+            bg.BrushStyle = Qt::SolidPattern;
+            AddText(p.x(), p.y(), FD.ProbeText(), font, Qt::red);
+        }
+        break;
+    }
+    default: break;
     }
 }
 
@@ -631,6 +842,21 @@ void StrokeDiagramPicture(QPainter &p, const TDiagramPicture &picture)
     // Pen lines fall on pixel centres, so one-pixel lines stay sharp.
     p.translate(0.5, 0.5);
     for (const TDiagramShape &s : picture) {
+        if (s.Kind == TDiagramShape::Chart) {
+            if (!s.DrawChart)
+                continue;
+            const QRect box = QRect(QPoint(s.X1, s.Y1), QPoint(s.X2, s.Y2)).normalized();
+            if (box.width() < 2 || box.height() < 2)
+                continue;
+            p.save();
+            p.translate(box.left() - 0.5, box.top() - 0.5);
+            p.setClipRect(0, 0, box.width(), box.height());
+            s.DrawChart(p, box.width(), box.height());
+            p.restore();
+            continue;
+        }
+        // Shapes that are drawn twice to vanish need exact pixels.
+        p.setRenderHint(QPainter::Antialiasing, !s.Xor);
         QPen pen(s.PenColor, s.PenWidth, s.PenStyle);
         pen.setCosmetic(true);
         p.setPen(pen);
@@ -670,6 +896,7 @@ void StrokeDiagramPicture(QPainter &p, const TDiagramPicture &picture)
             break;
         }
         case TDiagramShape::Dots: p.drawPoints(s.Points); break;
+        case TDiagramShape::Chart: break;
         }
     }
     p.restore();

@@ -13,8 +13,11 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
+
 class QPaintDevice;
 class QPainter;
+class TSchemchart;
 class TtextBlock;
 
 // Text sizes in the fonts of the picture being drawn.
@@ -51,6 +54,7 @@ struct TDiagramShape {
         Arc,  // part of the box's ellipse from StartAngle over SpanAngle degrees, counter-clockwise
         Label, // Text with its top-left corner at (X1, Y1), turned by Angle tenths of a degree
         Dots, // one pixel at each of Points
+        Chart, // the chart control drawn into the box
     };
     TKind Kind = Polyline;
     QColor PenColor = Qt::black;
@@ -72,6 +76,9 @@ struct TDiagramShape {
     QString Text;
     QFont Font;
     int Angle = 0;
+    // Draws a chart control into the box, its top-left at (0, 0); it refers
+    // to the control, which lives while the picture is drawn.
+    std::function<void(QPainter &p, int width, int height)> DrawChart;
 };
 
 using TDiagramPicture = std::vector<TDiagramShape>;
@@ -95,8 +102,23 @@ public:
     // A symbol's label and property lines; line HLitem in red (-1 for none).
     void PaintText(schem::Tsymbol &L, int HLitem);
     void PaintTextBlock(TtextBlock &T, const Tvertex &Apos, bool mode);
-    void PaintNode(TSchNode &N, const Tvertex &Atpos, bool Mode);
+    // A node as it paints itself: a pin's square, a junction's circle.
+    void PaintSchNode(TSchNode &N, const Tvertex &Atpos, bool Mode);
     void PaintWire(Tconnection &W, const Tvertex &Apos, bool editing);
+    void PaintChart(TSchemchart &C, const Tvertex &Apos, bool Mode,
+                    std::function<void(QPainter &p, int width, int height)> draw);
+    // The control's own wire painter: mode true draws the dotted outline of a
+    // wire whose corner is dragged.
+    void PaintConnection(Tconnection &W, const Tvertex &Wxy, bool mode);
+    // The control's node marker: a circle of radius 5 pixels.
+    void PaintNode(TSchNode &N, const Tvertex &Wxy, bool mode);
+    // A square reaching 3 pixels from p.
+    void Drawgrip(const QPoint &p);
+    // The pointer feedback of the present editing state, drawn over the
+    // sheet: outlines that follow the pointer, rubber bands, the probe label.
+    void PaintOverlays();
+    // The rubber band of the present tool from a to b, dotted and not-xor.
+    void PaintRubberBand(const QPoint &a, const QPoint &b);
 
     // A font of the diagram at the present painting's scale.
     QFont ScaledFont(const TFont &f) const;

@@ -25,3 +25,16 @@ TDrawingTool ToolFromName(const QString &text)
             return TDrawingTool(i);
     return dtnone;
 }
+
+int DiagramCursorSlot(TDiagramCursor c)
+{
+    switch (c) {
+    case dcWire: return 2;
+    case dcProbe: return 3;
+    case dcZoomArea: return 5;
+    case dcNodeTool: return 8;
+    case dcTune: return 11;
+    case dcTunable: return 12;
+    default: return 0;
+    }
+}

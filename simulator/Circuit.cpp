@@ -124,8 +124,27 @@ void Tcircuit::setS(int r, int c, const Tcomplex &z)
 
 void Tcircuit::SetPassiveNoise(double T)
 {
-    const TCmatrix N = (MatEye(Fsize) - MatrixS * MatAdjoint(MatrixS)) * Tcomplex(T / T0Noise, 0);
-    MatrixN = N;
+    // In place: the solve calls it at every frequency.
+    const double t = T / T0Noise;
+    const int n = Fsize;
+    for (int r = 0; r < n; ++r) {
+        const Tcomplex *sr = MatrixS[r];
+        for (int c = r; c < n; ++c) {
+            const Tcomplex *sc = MatrixS[c];
+            Tcomplex ss;
+            for (int k = 0; k < n; ++k)
+                ss += sr[k] * CConj(sc[k]);
+            const Tcomplex v = CMul(((r == c ? Tcomplex(1, 0) : Tcomplex()) - ss), t);
+            MatrixN(r, c) = v;
+            if (c != r)
+                MatrixN(c, r) = CConj(v);
+        }
+    }
+}
+
+void TpassiveCircuit::CalcNoiseSP(double)
+{
+    SetPassiveNoise(GetTemperature());
 }
 
 // ---------------------------------------------------------------- properties

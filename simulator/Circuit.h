@@ -10,7 +10,10 @@
 // does not depend on frequency) and MatrixN in CalcNoiseSP; it reads its
 // values through GetPropertyDouble, getPropertyInt, getPropertyString and
 // GetTemperature, so that names bound to parameters and equations are
-// evaluated at solve time.
+// evaluated at solve time. A solve may evaluate copies of an element (clone,
+// then InitSP, its properties fixed to their values) on worker threads: an
+// element that reaches anything beyond its own fields and properties while
+// it computes clears ConcurrentSP.
 //
 // Noise matrices are normalised so that a passive element at 300.15 K has
 // N = I - S S^H. Temperatures are kelvin inside; an element's "Temp" is what
@@ -247,6 +250,8 @@ public:
     bool Controlled = false;
     bool Loopback = false;
     bool Loop2 = false;
+    // CalcSP and CalcNoiseSP of a clone may run on another thread than the netlist's.
+    bool ConcurrentSP = true;
 
     TCmatrix MatrixS;
     TCmatrix MatrixN;
@@ -288,6 +293,16 @@ std::unique_ptr<Tcircuit> CloneAs(const T &c)
 {
     return std::unique_ptr<Tcircuit>(new T(c, TDupTag{}));
 }
+
+// An element that generates no power: its noise is that of its own S at its
+// temperature, N = (T / 300.15 K) (I - S S^H), so that any network of such
+// parts at one temperature meets the same relation at its ports. A lossless
+// part so gets (numerically) no noise.
+class TpassiveCircuit : public Tcircuit {
+public:
+    using Tcircuit::Tcircuit;
+    void CalcNoiseSP(double frequency) override;
+};
 
 // An ideal open (S = [1]), put by the solver on unconnected pins.
 class Topen : public Tcircuit {

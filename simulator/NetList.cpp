@@ -1,6 +1,7 @@
 #include "simulator/NetList.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 Tnet::Tnet(const QString &s) : FName(s), FOwnEquations(std::make_unique<TEquations>())
 {
@@ -59,6 +60,30 @@ std::unique_ptr<Tcircuit> Tnet::removeCircuit(Tcircuit *c, bool dropping)
         drop = std::make_unique<std::vector<std::unique_ptr<Tcircuit>>>();
     drop->push_back(std::move(owned));
     return nullptr;
+}
+
+void Tnet::removeCircuits(const std::vector<Tcircuit *> &cs)
+{
+    std::unordered_map<const Tcircuit *, std::unique_ptr<Tcircuit>> taken;
+    for (Tcircuit *c : cs)
+        taken.emplace(c, nullptr);
+    for (auto &p : FItems)
+        if (auto it = taken.find(p.get()); it != taken.end())
+            it->second = std::move(p);
+    std::erase(FItems, nullptr);
+    for (Tcircuit *c : cs) {
+        std::unique_ptr<Tcircuit> owned = std::move(taken[c]);
+        --nCircuits;
+        if (c->IsPort)
+            --nPorts;
+        if (c->VoltageSource() > 0)
+            nSources -= c->GetVoltageSources();
+        if (!owned || !c->Original())
+            continue; // a join result is freed here
+        if (!drop)
+            drop = std::make_unique<std::vector<std::unique_ptr<Tcircuit>>>();
+        drop->push_back(std::move(owned));
+    }
 }
 
 bool Tnet::containsCircuit(const Tcircuit *Cand) const

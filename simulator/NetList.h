@@ -39,6 +39,9 @@ public:
     // Original one is parked in the dropped list (dropping) or handed back.
     std::unique_ptr<Tcircuit> removeCircuit(Tcircuit *c, bool dropping = true);
     std::unique_ptr<Tcircuit> ExtractCircuit(Tcircuit *c);
+    // removeCircuit (with dropping) of each element of cs, in that order, in
+    // one pass over the list.
+    void removeCircuits(const std::vector<Tcircuit *> &cs);
     bool containsCircuit(const Tcircuit *Cand) const;
     // Puts the parked elements back at the end of the list, in the order they were parked.
     void getDroppedCircuits(TnodeList *nodes);

@@ -403,8 +403,10 @@ void Tproperty::Read(TFileParser &F)
 
 Tproperty *TpropertyList::find(const QString &s) const
 {
+    // Solves ask for every property of every element at every frequency:
+    // the exact spelling is tried first, it is the common case.
     for (const auto &p : FItems)
-        if (p->Name.compare(s, Qt::CaseInsensitive) == 0)
+        if (p->Name.size() == s.size() && (p->Name == s || p->Name.compare(s, Qt::CaseInsensitive) == 0))
             return p.get();
     return nullptr;
 }

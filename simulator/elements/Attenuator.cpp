@@ -6,7 +6,7 @@
 
 using namespace elements;
 
-Tattenuator::Tattenuator() : Tcircuit(2)
+Tattenuator::Tattenuator() : TpassiveCircuit(2)
 {
     Ftype = CIR_ATTEN;
     VSources = 2;
@@ -20,9 +20,4 @@ void Tattenuator::InitSP()
     const double d = NonZero(L - rho * rho);
     MatrixS(0, 0) = MatrixS(1, 1) = (1 - L) * rho / d;
     MatrixS(0, 1) = MatrixS(1, 0) = std::sqrt(L) * (1 - rho * rho) / d;
-}
-
-void Tattenuator::CalcNoiseSP(double)
-{
-    SetPassiveNoise(GetTemperature());
 }

@@ -5,11 +5,10 @@
 
 #include "simulator/Circuit.h"
 
-class Tattenuator : public Tcircuit {
+class Tattenuator : public TpassiveCircuit {
 public:
     Tattenuator();
-    Tattenuator(const Tattenuator &C, TDupTag) : Tcircuit(C, TDupTag{}) {}
+    Tattenuator(const Tattenuator &C, TDupTag) : TpassiveCircuit(C, TDupTag{}) {}
     std::unique_ptr<Tcircuit> clone() const override { return CloneAs(*this); }
     void InitSP() override;
-    void CalcNoiseSP(double frequency) override;
 };

@@ -6,7 +6,7 @@
 
 using namespace elements;
 
-Tisolator::Tisolator() : Tcircuit(2)
+Tisolator::Tisolator() : TpassiveCircuit(2)
 {
     Ftype = CIR_ISOL;
     VSources = 2;
@@ -22,9 +22,4 @@ void Tisolator::InitSP()
     MatrixS(0, 0) = g1;
     MatrixS(1, 1) = g2;
     MatrixS(1, 0) = std::sqrt(1 - g1 * g1) * std::sqrt(1 - g2 * g2);
-}
-
-void Tisolator::CalcNoiseSP(double)
-{
-    SetPassiveNoise(GetTemperature());
 }

@@ -5,11 +5,10 @@
 
 #include "simulator/Circuit.h"
 
-class Tisolator : public Tcircuit {
+class Tisolator : public TpassiveCircuit {
 public:
     Tisolator();
-    Tisolator(const Tisolator &C, TDupTag) : Tcircuit(C, TDupTag{}) {}
+    Tisolator(const Tisolator &C, TDupTag) : TpassiveCircuit(C, TDupTag{}) {}
     std::unique_ptr<Tcircuit> clone() const override { return CloneAs(*this); }
     void InitSP() override;
-    void CalcNoiseSP(double frequency) override;
 };

@@ -2,6 +2,8 @@
 
 #include "numeric/Errors.h"
 
+#include <cmath>
+
 namespace elements {
 
 double Omega(double f)
@@ -9,18 +11,21 @@ double Omega(double f)
     return kTwoPi * f;
 }
 
-double NonZero(double d)
+void RaiseDivisionByZero()
 {
-    if (d == 0)
-        throw EMathError("Floating point division by zero");
-    return d;
+    throw EMathError("Floating point division by zero");
 }
 
-Tcomplex NonZero(const Tcomplex &d)
+double Sqrt(double x)
 {
-    if (d.r == 0 && d.i == 0)
-        throw EMathError("Floating point division by zero");
-    return d;
+    if (x < 0)
+        throw EMathError("Invalid floating point operation");
+    return std::sqrt(x);
+}
+
+double Reflection(double Z)
+{
+    return (Z - Z0) / NonZero(Z + Z0);
 }
 
 void SetSeries(Tcircuit &c, const Tcomplex &z)
@@ -41,11 +46,11 @@ namespace {
 // S11 = S22 = z / (z + 2), S12 = S21 = 2 / (z + 2).
 void SetSeriesExact(Tcircuit &c, const Tcomplex &z)
 {
-    const Tcomplex d = NonZero(z + 2.0);
-    c.MatrixS(0, 0) = z / d;
-    c.MatrixS(1, 1) = z / d;
-    c.MatrixS(0, 1) = Tcomplex(2, 0) / d;
-    c.MatrixS(1, 0) = Tcomplex(2, 0) / d;
+    const Tcomplex d = Reciprocal(z + 2.0);
+    c.MatrixS(0, 0) = z * d;
+    c.MatrixS(1, 1) = z * d;
+    c.MatrixS(0, 1) = CMul(d, 2);
+    c.MatrixS(1, 0) = CMul(d, 2);
 }
 
 // -j / (w C Z0): the normalised impedance of a capacitance.
@@ -63,14 +68,18 @@ Tground::Tground() : Tcircuit(1)
 
 // ---------------------------------------------------------------- resistors
 
-Tresistor::Tresistor() : Tcircuit(2)
+Tresistor::Tresistor() : TpassiveCircuit(2)
 {
     Ftype = CIR_RES;
 }
 
-void Tresistor::CalcSP(double)
+void Tresistor::InitSP()
 {
     Res = GetPropertyDouble(QStringLiteral("R"));
+}
+
+void Tresistor::CalcSP(double)
+{
     SetSeriesExact(*this, Res / Z0);
 }
 
@@ -127,27 +136,32 @@ void TChipResistor::CalcSP(double frequency)
     SetSeries(*this, zRL * zC / NonZero(zRL + zC));
 }
 
-void TChipResistor::CalcNoiseSP(double)
+void TChipResistor::CalcNoiseSP(double frequency)
 {
-    SetPassiveNoise(GetTemperature());
+    TpassiveCircuit::CalcNoiseSP(frequency);
 }
 
 // ---------------------------------------------------------------- capacitors
 
-Tcapacitor::Tcapacitor() : Tcircuit(2)
+Tcapacitor::Tcapacitor() : TpassiveCircuit(2)
 {
     Ftype = CIR_CAP;
     IsISource = true;
 }
 
+void Tcapacitor::InitSP()
+{
+    cap = GetPropertyDouble(QStringLiteral("C"));
+}
+
 void Tcapacitor::CalcSP(double frequency)
 {
-    const Tcomplex y(0, Omega(frequency) * GetPropertyDouble(QStringLiteral("C")) * Z0);
-    const Tcomplex d = NonZero(1.0 + 2.0 * y);
-    MatrixS(0, 0) = 1.0 / d;
-    MatrixS(1, 1) = 1.0 / d;
-    MatrixS(0, 1) = 2.0 * y / d;
-    MatrixS(1, 0) = 2.0 * y / d;
+    const Tcomplex y(0, Omega(frequency) * cap * Z0);
+    const Tcomplex d = Reciprocal(1.0 + 2.0 * y);
+    MatrixS(0, 0) = d;
+    MatrixS(1, 1) = d;
+    MatrixS(0, 1) = CMul(y, 2) * d;
+    MatrixS(1, 0) = CMul(y, 2) * d;
 }
 
 void Tcapacitor::InitDC()
@@ -206,15 +220,20 @@ void TSLC::CalcSP(double frequency)
 
 // ---------------------------------------------------------------- inductors
 
-Tinductor::Tinductor() : Tcircuit(2)
+Tinductor::Tinductor() : TpassiveCircuit(2)
 {
     Ftype = CIR_IND;
     IsISource = true;
 }
 
+void Tinductor::InitSP()
+{
+    ind = GetPropertyDouble(QStringLiteral("L"));
+}
+
 void Tinductor::CalcSP(double frequency)
 {
-    SetSeriesExact(*this, Tcomplex(0, Omega(frequency) * GetPropertyDouble(QStringLiteral("L")) / Z0));
+    SetSeriesExact(*this, Tcomplex(0, Omega(frequency) * ind / Z0));
 }
 
 void Tinductor::InitDC()
@@ -234,7 +253,7 @@ void Tinductor::CalcAC(double frequency)
     LastFreq = frequency;
 }
 
-TPLC::TPLC() : Tcircuit(2)
+TPLC::TPLC() : TpassiveCircuit(2)
 {
     Ftype = CIR_PLC;
 }

@@ -2,7 +2,8 @@
 // The lumped two-pin elements (resistors, capacitors, inductors, chip parts
 // with their parasitics, series and parallel LC) and the ground termination.
 // A two-pin element of normalised series impedance z = Z / Z0 has
-// S11 = S22 = z / (z + 2) and S12 = S21 = 2 / (z + 2).
+// S11 = S22 = z / (z + 2) and S12 = S21 = 2 / (z + 2). All are passive: the
+// reactive ones get the noise of their own S, zero but for rounding.
 
 #include "simulator/Circuit.h"
 
@@ -10,9 +11,30 @@
 namespace elements {
 // 2 pi f.
 double Omega(double f);
+[[noreturn]] void RaiseDivisionByZero();
 // d itself; an exact zero raises the floating-point division fault.
-double NonZero(double d);
-Tcomplex NonZero(const Tcomplex &d);
+inline double NonZero(double d)
+{
+    if (d == 0)
+        RaiseDivisionByZero();
+    return d;
+}
+inline Tcomplex NonZero(const Tcomplex &d)
+{
+    if (d.r == 0 && d.i == 0)
+        RaiseDivisionByZero();
+    return d;
+}
+// 1 / d; an exact zero raises the floating-point division fault.
+inline Tcomplex Reciprocal(const Tcomplex &d)
+{
+    const double k = 1 / NonZero(d.r * d.r + d.i * d.i);
+    return {d.r * k, -d.i * k};
+}
+// The square root of x; a negative x raises the invalid-operation fault.
+double Sqrt(double x);
+// (Z - Z0) / (Z + Z0); Z = -Z0 raises the floating-point division fault.
+double Reflection(double Z);
 // The series form of z between pins 1 and 2, S21 computed as 1 - S11.
 void SetSeries(Tcircuit &c, const Tcomplex &z);
 } // namespace elements
@@ -26,11 +48,13 @@ public:
 };
 
 // "R" ohms between the pins, with thermal noise at its temperature.
-class Tresistor : public Tcircuit {
+class Tresistor : public TpassiveCircuit {
 public:
     Tresistor();
-    Tresistor(const Tresistor &C, TDupTag) : Tcircuit(C, TDupTag{}) {}
+    Tresistor(const Tresistor &C, TDupTag) : TpassiveCircuit(C, TDupTag{}) {}
     std::unique_ptr<Tcircuit> clone() const override { return CloneAs(*this); }
+    // The values are read once per solve.
+    void InitSP() override;
     void CalcSP(double frequency) override;
     void CalcNoiseSP(double frequency) override;
     void InitDC() override;
@@ -54,11 +78,12 @@ public:
 };
 
 // "C" farads in series between the pins: an open at f = 0.
-class Tcapacitor : public Tcircuit {
+class Tcapacitor : public TpassiveCircuit {
 public:
     Tcapacitor();
-    Tcapacitor(const Tcapacitor &C, TDupTag) : Tcircuit(C, TDupTag{}) {}
+    Tcapacitor(const Tcapacitor &C, TDupTag) : TpassiveCircuit(C, TDupTag{}) {}
     std::unique_ptr<Tcircuit> clone() const override { return CloneAs(*this); }
+    void InitSP() override;
     void CalcSP(double frequency) override;
     void InitDC() override;
     void CalcAC(double frequency) override;
@@ -91,23 +116,25 @@ public:
 };
 
 // "L" henries in series between the pins: a short at f = 0.
-class Tinductor : public Tcircuit {
+class Tinductor : public TpassiveCircuit {
 public:
     Tinductor();
-    Tinductor(const Tinductor &C, TDupTag) : Tcircuit(C, TDupTag{}) {}
+    Tinductor(const Tinductor &C, TDupTag) : TpassiveCircuit(C, TDupTag{}) {}
     std::unique_ptr<Tcircuit> clone() const override { return CloneAs(*this); }
+    void InitSP() override;
     void CalcSP(double frequency) override;
     void InitDC() override;
     void CalcAC(double frequency) override;
 
     double LastFreq = 0;
+    double ind = 0; // "L" of the solve
 };
 
 // "L" and "C" in parallel, the tank in series between the pins.
-class TPLC : public Tcircuit {
+class TPLC : public TpassiveCircuit {
 public:
     TPLC();
-    TPLC(const TPLC &C, TDupTag) : Tcircuit(C, TDupTag{}) {}
+    TPLC(const TPLC &C, TDupTag) : TpassiveCircuit(C, TDupTag{}) {}
     std::unique_ptr<Tcircuit> clone() const override { return CloneAs(*this); }
     void CalcSP(double frequency) override;
 };

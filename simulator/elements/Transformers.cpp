@@ -6,7 +6,7 @@
 
 using namespace elements;
 
-Titrafo::Titrafo() : Tcircuit(4)
+Titrafo::Titrafo() : TpassiveCircuit(4)
 {
     Ftype = CIR_ITRAFO;
 }
@@ -23,7 +23,7 @@ void Titrafo::InitSP()
             MatrixS(r, k) = S[r][k] - 1e-12;
 }
 
-Tstrafo::Tstrafo() : Tcircuit(6)
+Tstrafo::Tstrafo() : TpassiveCircuit(6)
 {
     Ftype = CIR_STRAFO;
     VSources = 2;
@@ -44,7 +44,7 @@ void Tstrafo::CalcSP(double)
             MatrixS(r, k) = S[r][k];
 }
 
-Tmutual::Tmutual() : Tcircuit(4)
+Tmutual::Tmutual() : TpassiveCircuit(4)
 {
     Ftype = CIR_MUT2;
     VSources = 1;

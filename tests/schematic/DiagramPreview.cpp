@@ -1,14 +1,23 @@
-// A window with a diagram of shipped symbols, for checking the drawings by
-// eye (on a desktop, or under Xvfb with a screenshot):
+// A window with a diagram of shipped symbols, for checking the drawings and
+// the editing by eye (on a desktop, or under Xvfb with a screenshot):
 //   diagram_preview             a small amplifier stage, wired
 //   diagram_preview --all       every symbol of the library with its name
 //   diagram_preview NAME ...    the symbols named, in a row (--turn N quarter turns, --flip)
+//   --edit                      a palette of the library's symbols beside the sheet (a click
+//                               places one) and a tool bar of drawing tools
 // The library is the program folder's Circuit.vlb unless --library FILE says otherwise.
+// The sheet answers the mouse and keys as in the program: drag, Space, Delete,
+// Ctrl+A/C/X/V/Z/Y, the wheel while placing or pasting.
 #include "schematic/Diagram.h"
 #include "schematic/SymbolLibrary.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDockWidget>
+#include <QInputDialog>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QToolBar>
 
 #include <cstdio>
 
@@ -77,6 +86,49 @@ void EverySymbol(TDiagram &D, const TdrawLibrary &lib)
     D.SetShowNames(false);
 }
 
+// A palette of the library's symbols and a tool bar around the sheet.
+void AddEditing(QMainWindow &window, TDiagram &D, const TdrawLibrary &lib)
+{
+    auto *palette = new QListWidget;
+    for (int i = 0; i < lib.ItemCount(); ++i)
+        palette->addItem(lib.GetItem(i)->Name());
+    QObject::connect(palette, &QListWidget::itemClicked, &D, [&D, &lib](QListWidgetItem *item) {
+        D.PlaceItem(item->text(), lib.FindItem(item->text()));
+        D.setFocus();
+    });
+    auto *dock = new QDockWidget(QStringLiteral("Symbols"));
+    dock->setWidget(palette);
+    window.addDockWidget(Qt::LeftDockWidgetArea, dock);
+
+    QToolBar *tools = window.addToolBar(QStringLiteral("Tools"));
+    const std::pair<const char *, TDrawingTool> shapes[] = {
+        {"Line", dtLine}, {"Rectangle", dtRectangle}, {"Ellipse", dtEllipse}, {"Text", dttext}, {"Node", dTSchNode}};
+    for (const auto &[name, tool] : shapes)
+        tools->addAction(QString::fromLatin1(name), &D, [&D, tool = tool] { D.NewShape(tool); });
+    tools->addSeparator();
+    tools->addAction(QStringLiteral("Undo"), &D, [&D] { D.undo(); });
+    tools->addAction(QStringLiteral("Redo"), &D, [&D] { D.Redo(); });
+    tools->addAction(QStringLiteral("Rotate"), &D, [&D] { D.RotateSelected(); });
+    tools->addAction(QStringLiteral("Mirror"), &D, [&D] { D.ReflectSelected(); });
+    tools->addAction(QStringLiteral("Fit"), &D, [&D] { D.FitView(); });
+    // Each new symbol gets a designator of its own, as the schematic page gives them.
+    D.OnNewSymbolplaced = [&D](TCommonItem *item) {
+        auto *s = dynamic_cast<Tsymbol *>(item);
+        if (!s || (!s->RefDesig.isEmpty() && !D.FindItem(s->RefDesig)))
+            return;
+        const QString prefix = s->Name.left(1).toUpper();
+        int n = 1;
+        while (D.FindItem(prefix + QString::number(n)))
+            ++n;
+        s->RefDesig = prefix + QString::number(n);
+    };
+    D.OnEditText = [&window](TDiagramModel *, TDrawItem *F) {
+        const QString text = QInputDialog::getText(&window, QStringLiteral("Text"), QStringLiteral("Text:"));
+        if (!text.isEmpty())
+            F->Text() << text;
+    };
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -89,6 +141,7 @@ int main(int argc, char **argv)
     parser.addOption({"size", "Window size, WxH.", "size", "1200x700"});
     parser.addOption({"turn", "Quarter turns of the named symbols.", "n", "0"});
     parser.addOption({"flip", "Mirror the named symbols."});
+    parser.addOption({"edit", "A palette of symbols and a tool bar beside the sheet."});
     parser.addPositionalArgument("names", "Symbols to show.");
     parser.process(app);
 
@@ -101,9 +154,15 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    TDiagram D;
-    D.setWindowTitle(QStringLiteral("Diagram preview"));
+    QMainWindow window;
+    auto *diagram = new TDiagram;
+    window.setCentralWidget(diagram);
+    TDiagram &D = *diagram;
+    window.setWindowTitle(QStringLiteral("Diagram preview"));
     const QStringList size = parser.value("size").split('x');
+    window.resize(size.value(0).toInt(), size.value(1).toInt());
+    if (parser.isSet("edit"))
+        AddEditing(window, D, lib);
     D.resize(size.value(0).toInt(), size.value(1).toInt());
     D.SetCanvas(D.width(), D.height());
     D.SetGridSize(2);
@@ -123,6 +182,8 @@ int main(int argc, char **argv)
     QImage first(D.size(), QImage::Format_ARGB32_Premultiplied);
     D.GetBitmap(first);
     D.FitView();
-    D.show();
+    D.UndoBuffer().Clear();
+    window.show();
+    D.setFocus();
     return QApplication::exec();
 }

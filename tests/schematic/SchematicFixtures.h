@@ -3,9 +3,12 @@
 // on the fonts of the machine, and symbol definitions made in a few lines.
 
 #include "schematic/DiagramPainter.h"
+#include "schematic/DiagramModel.h"
 #include "schematic/SymbolLibrary.h"
 
 #include <QtGlobal>
+
+#include <gtest/gtest.h>
 
 using schem::Tsymbol;
 
@@ -61,3 +64,54 @@ private:
     }
     QtMessageHandler FPrevious;
 };
+
+// Shows w by h world units from (0, 0) on a canvas of w by h pixels, so that
+// a pixel is a world unit; grid 1.
+inline void ShowAsPixels(TDiagramModel &D, int w, int h)
+{
+    D.SetCanvas(w, h);
+    D.SetGridSize(1);
+    D.SetViewWidth(w);
+    D.SetOrigin({w / 2.0, h / 2.0});
+    D.DeriveView();
+}
+
+inline Tsymbol *PlaceSymbol(TDiagramModel &D, TLibItem &L, const QString &desig, double x, double y, int turn = 0)
+{
+    auto s = std::make_unique<Tsymbol>(&D, &L);
+    s->RefDesig = desig;
+    s->Name = L.Name();
+    s->Orientation = turn;
+    return D.AddSymbol(std::move(s), x, y);
+}
+
+inline TSchNode *AddJunction(TDiagramModel &D, double x, double y)
+{
+    auto j = std::make_unique<TSchNode>(&D);
+    j->SetPos({x, y});
+    return D.AddNode(std::move(j));
+}
+
+// A two-pin part 20 by 4 with its pins at the middle of its short sides.
+inline std::unique_ptr<TLibItem> MakeResistor() { return MakeLibItem("RES", 20, 4, {{0, 2}, {20, 2}}); }
+
+// Every wire runs between two nodes that the diagram holds: pins of its
+// symbols or its free junctions.
+inline ::testing::AssertionResult WiresAreSound(const TDiagramModel &D)
+{
+    auto held = [&D](const TSchNode *n) {
+        if (!n)
+            return false;
+        if (n->Iparent)
+            return D.IndexOfItem(n->Iparent) >= 0 && n->Iparent->NodeIndex(n) >= 0;
+        return D.IndexOfNode(n) >= 0;
+    };
+    for (int i = 0; i < D.ConnectionCount(); ++i) {
+        const Tconnection *w = D.GetConnection(i);
+        if (!held(w->FStartNode) || !held(w->EndNode()))
+            return ::testing::AssertionFailure() << "wire " << i << " has an end the diagram does not hold";
+        if (w->Points.Fsize < 2)
+            return ::testing::AssertionFailure() << "wire " << i << " has " << w->Points.Fsize << " vertices";
+    }
+    return ::testing::AssertionSuccess();
+}

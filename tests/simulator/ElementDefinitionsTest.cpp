@@ -81,7 +81,13 @@ TEST(ElementDefinitions, ShippedElementsCarryWhatTheirClassesRead)
         {"CAP", {"C"}},              {"SMCAP", {"C", "ESR", "L"}},   {"SLC", {"L", "C"}},
         {"PLC", {"L", "C"}},         {"IND", {"L"}},                 {"ITRANS", {"N"}},
         {"STRANS", {"T1", "T2"}},    {"MUT2", {"L1", "L2", "k"}},    {"ATTEN", {"L", "Z", "Temp"}},
-        {"ISOL", {"Z1", "Z2", "Temp"}},
+        {"ISOL", {"Z1", "Z2", "Temp"}},    {"TLIN", {"Z", "EL", "F0", "A"}},   {"TLINP", {"Z", "L", "F0", "A", "Er"}},
+        {"TLIN4", {"Z", "EL", "F0"}},      {"CLIN", {"Zo", "Ze", "EL", "F0"}}, {"COUPLER", {"F", "CF", "L", "Z"}},
+        {"HYBRID", {"F", "CF", "L", "Z"}}, {"CIRC", {"Z1", "Z2", "Z3"}},      {"PSHIFT", {"Phi", "Zref"}},
+        {"DELAY", {"Delay", "Zref", "Conj"}}, {"BIAST", {}},               {"DCBLOCK", {}},
+        {"DCFEED", {}},                    {"BAL4P", {}},                      {"PDIV2", {"Z", "L"}},
+        {"PDIV4", {"Z", "L"}},             {"PDIV8", {"Z", "L"}},              {"AMP", {"G", "Z1", "Z2", "NF"}},
+        {"OPAMP", {"G"}},
     };
     for (const auto &[keyword, names] : reads) {
         SCOPED_TRACE(keyword);

@@ -2,10 +2,20 @@
 
 #include "numeric/Errors.h"
 #include "simulator/NetList.h"
+#include "numeric/NetworkParams.h"
+#include "simulator/elements/Amplifiers.h"
 #include "simulator/elements/Attenuator.h"
+#include "simulator/elements/Balun4Port.h"
+#include "simulator/elements/BiasElements.h"
+#include "simulator/elements/Circulator.h"
+#include "simulator/elements/Couplers.h"
 #include "simulator/elements/Isolator.h"
+#include "simulator/elements/Lines.h"
 #include "simulator/elements/Lumped.h"
+#include "simulator/elements/PhaseDelay.h"
+#include "simulator/elements/PowerDividers.h"
 #include "simulator/elements/Transformers.h"
+#include "simulator/CircuitBuilder.h"
 
 #include <cmath>
 #include <functional>
@@ -34,15 +44,6 @@ void ExpectNear(const Tcomplex &got, const Tcomplex &want, double tol = 1e-12)
 {
     EXPECT_NEAR(got.r, want.r, tol);
     EXPECT_NEAR(got.i, want.i, tol);
-}
-
-double MaxDeviation(const TCmatrix &a, const TCmatrix &b)
-{
-    double d = 0;
-    for (int r = 0; r < a.GetRows(); ++r)
-        for (int c = 0; c < a.GetCols(); ++c)
-            d = std::max(d, CMag(a(r, c) - b(r, c)));
-    return d;
 }
 
 } // namespace
@@ -212,6 +213,22 @@ TEST(Elements, LosslessAndReciprocalOverASweep)
         {"MUT2", [](Tnet &n) { return Make<Tmutual>(n, {{"L1", 10e-9}, {"L2", 20e-9}, {"k", 0.7}}); }, true, true},
         {"ATTEN", [](Tnet &n) { return Make<Tattenuator>(n, {{"L", 2}, {"Z", 60}}); }, false, true},
         {"ISOL", [](Tnet &n) { return Make<Tisolator>(n, {{"Z1", 50}, {"Z2", 50}}); }, false, false},
+        {"TLIN", [](Tnet &n) { return Make<Ttline>(n, {{"Z", 75}, {"EL", 60}, {"F0", 1e9}, {"A", 0}}); }, true, true},
+        {"TLIN lossy", [](Tnet &n) { return Make<Ttline>(n, {{"Z", 75}, {"EL", 60}, {"F0", 1e9}, {"A", 3}}); }, false, true},
+        {"TLINP", [](Tnet &n) { return Make<Ttlinep>(n, {{"Z", 30}, {"L", 0.02}, {"F0", 1e9}, {"A", 10}, {"Er", 4}}); }, false, true},
+        {"TLIN4", [](Tnet &n) { return Make<Ttlin4>(n, {{"Z", 70}, {"EL", 45}, {"F0", 1e9}}); }, true, true},
+        {"CLIN", [](Tnet &n) { return Make<TClin>(n, {{"Zo", 40}, {"Ze", 62.5}, {"EL", 90}, {"F0", 1e9}}); }, true, true},
+        {"COUPLER", [](Tnet &n) { return Make<TCoupler>(n, {{"F", 1e9}, {"CF", 10}, {"L", 1}, {"Z", 50}}); }, true, true},
+        {"COUPLER lossy", [](Tnet &n) { return Make<TCoupler>(n, {{"F", 1e9}, {"CF", 10}, {"L", 1.5}, {"Z", 60}}); }, false, true},
+        {"HYBRID", [](Tnet &n) { return Make<THybrid>(n, {{"F", 1e9}, {"CF", 2}, {"L", 1}, {"Z", 50}}); }, true, true},
+        {"CIRC", [](Tnet &n) { return Make<Tcirculator>(n, {{"Z1", 60}, {"Z2", 45}, {"Z3", 55}}); }, true, false},
+        {"PSHIFT", [](Tnet &n) { return Make<Tphaseshifter>(n, {{"Phi", 30}, {"Zref", 70}}); }, true, true},
+        {"DELAY", [](Tnet &n) { return Make<Ttimedelay>(n, {{"Delay", 1e-9}, {"Zref", 40}, {"Conj", 0}}); }, true, true},
+        {"BIAST", [](Tnet &n) { return Make<Tbiastee>(n, {}); }, true, true},
+        {"DCBLOCK", [](Tnet &n) { return Make<Tdcblock>(n, {}); }, true, true},
+        {"DCFEED", [](Tnet &n) { return Make<Tdcfeed>(n, {}); }, true, true},
+        {"BAL4P", [](Tnet &n) { return Make<Tbal4port>(n, {}); }, true, true},
+        {"PDIV4", [](Tnet &n) { return Make<TPdiv4>(n, {{"Z", 50}, {"L", 1.2}}); }, false, true},
     };
     Tnet net;
     for (const TCase &c : cases) {
@@ -236,5 +253,95 @@ TEST(Elements, LosslessAndReciprocalOverASweep)
         Solve(*twin, 1e9);
         Solve(*e, 1e9);
         EXPECT_EQ(MaxDeviation(twin->MatrixS, e->MatrixS), 0);
+    }
+}
+
+TEST(Elements, DistributedAndSystemPartsClosedForms)
+{
+    struct TCase {
+        const char *name;
+        std::function<Tcircuit *(Tnet &)> make;
+        double f;
+        std::vector<std::tuple<int, int, Tcomplex>> S;
+    };
+    const double r2 = std::sqrt(0.5);
+    const auto conj = [](Tcircuit *e) {
+        e->Properties->find("Conj")->Valueint = 1;
+        return e;
+    };
+    const TCase cases[] = {
+        {"50 ohm quarter-wave line", [](Tnet &n) { return Make<Ttline>(n, {{"Z", 50}, {"EL", 90}, {"F0", 1e9}, {"A", 0}}); },
+         1e9, {{1, 1, 0}, {2, 1, Tcomplex(0, -1)}, {1, 2, Tcomplex(0, -1)}}},
+        {"one neper of loss at F0", [](Tnet &n) { return Make<Ttline>(n, {{"Z", 50}, {"EL", 360}, {"F0", 1e9}, {"A", 8.68588}}); },
+         1e9, {{2, 1, std::exp(-1.0)}}},
+        {"negative F0: unscaled loss, reversed phase",
+         [](Tnet &n) { return Make<Ttline>(n, {{"Z", 50}, {"EL", 45}, {"F0", -1e9}, {"A", 8.68588}}); }, 2e9,
+         {{2, 1, Tcomplex(0, std::exp(-1.0))}}},
+        {"quarter wave of physical length",
+         [](Tnet &n) { return Make<Ttlinep>(n, {{"Z", 50}, {"L", elements::C0 / 8e9}, {"F0", 1e9}, {"A", 0}, {"Er", 4}}); }, 1e9,
+         {{1, 1, 0}, {2, 1, Tcomplex(0, -1)}}},
+        {"3 dB coupler", [](Tnet &n) { return Make<TCoupler>(n, {{"F", 1e9}, {"CF", 2}, {"L", 1}, {"Z", 50}}); }, 1e9,
+         {{1, 1, 0}, {1, 4, 0}, {1, 2, Tcomplex(-r2, 0)}, {1, 3, Tcomplex(0, -r2)}}},
+        {"3 dB hybrid", [](Tnet &n) { return Make<THybrid>(n, {{"F", 1e9}, {"CF", 2}, {"L", 1}, {"Z", 50}}); }, 1e9,
+         {{1, 1, 0}, {1, 4, 0}, {1, 2, Tcomplex(0, -r2)}, {1, 3, Tcomplex(-r2, 0)}}},
+        {"coupled lines of k = 1/3",
+         [](Tnet &n) { return Make<TClin>(n, {{"Zo", 50 / std::sqrt(2.0)}, {"Ze", 50 * std::sqrt(2.0)}, {"EL", 90}, {"F0", 1e9}}); },
+         1e9, {{1, 1, 0}, {1, 2, Tcomplex(0, -1.0 / 3)}, {1, 3, Tcomplex(-std::sqrt(8.0 / 9), 0)}, {1, 4, 0}}},
+        {"1 ns at 250 MHz", [](Tnet &n) { return Make<Ttimedelay>(n, {{"Delay", 1e-9}, {"Zref", 50}, {"Conj", 0}}); }, 250e6,
+         {{1, 1, 0}, {2, 1, Tcomplex(0, -1)}, {1, 2, Tcomplex(0, -1)}}},
+        {"1 ns at 250 MHz, reverse advancing",
+         [&](Tnet &n) { return conj(Make<Ttimedelay>(n, {{"Delay", 1e-9}, {"Zref", 50}, {"Conj", 1}})); }, 250e6,
+         {{2, 1, Tcomplex(0, -1)}, {1, 2, Tcomplex(0, 1)}}},
+        {"90 degree phase shifter", [](Tnet &n) { return Make<Tphaseshifter>(n, {{"Phi", 90}, {"Zref", 50}}); }, 1e9,
+         {{1, 1, 0}, {2, 1, Tcomplex(0, 1)}}},
+        {"matched circulator", [](Tnet &n) { return Make<Tcirculator>(n, {{"Z1", 50}, {"Z2", 50}, {"Z3", 50}}); }, 1e9,
+         {{2, 1, 1}, {3, 2, 1}, {1, 3, 1}, {1, 2, 0}, {1, 1, 0}, {3, 1, 0}}},
+        {"circulator with a 100 ohm port 1", [](Tnet &n) { return Make<Tcirculator>(n, {{"Z1", 100}, {"Z2", 50}, {"Z3", 50}}); },
+         1e9, {{1, 1, 1.0 / 3}, {1, 2, 0}}},
+        {"two-way divider", [](Tnet &n) { return Make<TPdiv2>(n, {{"Z", 50}, {"L", 1}}); }, 1e9,
+         {{1, 1, 0}, {2, 1, r2}, {3, 1, r2}, {2, 3, 1e-20}}},
+        {"eight-way divider with 3 dB excess loss", [](Tnet &n) { return Make<TPdiv8>(n, {{"Z", 50}, {"L", 2}}); }, 1e9,
+         {{9, 1, 0.25}, {1, 2, 0.25}}},
+        {"20 dB amplifier", [](Tnet &n) { return Make<Tamplifier>(n, {{"G", 20}, {"Z1", 50}, {"Z2", 50}, {"NF", 2}}); }, 1e9,
+         {{2, 1, 10}, {1, 2, 0}, {1, 1, 0}}},
+        {"op-amp of 20 dB", [](Tnet &n) { return Make<Topamp>(n, {{"G", 20}, {"Vmax", 10}}); }, 1e9,
+         {{3, 1, 20}, {3, 2, -20}, {1, 1, 1}, {3, 3, -1}, {1, 3, 0}}},
+        {"bias tee", [](Tnet &n) { return Make<Tbiastee>(n, {}); }, 1e9, {{2, 1, 1}, {1, 2, 1}, {3, 3, 1}, {1, 1, 0}, {3, 1, 0}}},
+    };
+    Tnet net;
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        Tcircuit *e = c.make(net);
+        Solve(*e, c.f, true);
+        for (const auto &[r, col, want] : c.S) {
+            ExpectNear(e->getS(r, col), want);
+        }
+    }
+
+    // The four-pin line is its admittance matrix converted to S.
+    auto *l4 = Make<Ttlin4>(net, {{"Z", 70}, {"EL", 45}, {"F0", 1e9}});
+    Solve(*l4, 1.3e9);
+    const double theta = 2 * M_PI * 1.3e9 * 45 / (1e9 * 360);
+    const Tcomplex y11 = Tcomplex(1, 0) / (70.0 * CTanh(Tcomplex(0, theta)));
+    const Tcomplex y12 = Tcomplex(-1, 0) / (70.0 * CSinh(Tcomplex(0, theta)));
+    TCmatrix Y(4);
+    const Tcomplex block[2][2] = {{y11, y12}, {y12, y11}};
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            Y(r, c) = (r / 2 == c / 2 ? 1.0 : -1.0) * block[r % 2][c % 2];
+    EXPECT_LT(MaxDeviation(l4->MatrixS, YtoS(Y)), 1e-12);
+
+    // Values no part can take raise the arithmetic fault.
+    const std::pair<const char *, std::function<Tcircuit *(Tnet &)>> faults[] = {
+        {"coupling above 1", [](Tnet &n) { return Make<TCoupler>(n, {{"F", 1e9}, {"CF", 0.5}, {"L", 1}, {"Z", 50}}); }},
+        {"divider without loss ratio", [](Tnet &n) { return Make<TPdiv2>(n, {{"Z", 50}, {"L", 0}}); }},
+        {"amplifier of negative impedance", [](Tnet &n) { return Make<Tamplifier>(n, {{"G", 10}, {"Z1", -20}, {"Z2", 50}, {"NF", 2}}); }},
+        {"line without F0", [](Tnet &n) { return Make<Ttline>(n, {{"Z", 50}, {"EL", 90}, {"F0", 0}, {"A", 0}}); }},
+        {"circulator port at -Z0", [](Tnet &n) { return Make<Tcirculator>(n, {{"Z1", -50}, {"Z2", 50}, {"Z3", 50}}); }},
+        {"four-pin line of zero length", [](Tnet &n) { return Make<Ttlin4>(n, {{"Z", 50}, {"EL", 0}, {"F0", 1e9}}); }},
+    };
+    for (const auto &[name, make] : faults) {
+        SCOPED_TRACE(name);
+        EXPECT_THROW(Solve(*make(net), 1e9), EMathError);
     }
 }

@@ -1,0 +1,36 @@
+#pragma once
+// The joins of the S-parameter solver on raw storage: S-matrices and their
+// noise-wave correlation matrices stored row by row, ports 0-based, results
+// written into memory the caller owns. They never allocate, so a solve can
+// run a whole frequency sweep through them without touching the heap.
+// ConnectedJoinS and InnerJoinS (NetworkParams.h) are these kernels behind
+// matrix values.
+//
+// A connected join joins port a of S1 (p ports) to port b of S2 (q ports);
+// the result's ports are those of S1 but a, then those of S2 but b, each in
+// ascending order. An inner join joins ports a and b of one network of n
+// ports; the other ports keep their order. When the join's denominator is
+// exactly zero (an ideal lossless loop) the factor 0.999999999998765 stands
+// in for 1, so the numbers stay finite.
+//
+// The noise joins take the noise of the two networks of a connected join to
+// be uncorrelated. Output must not overlap any input. Scratch holds at least
+// 2 (p + q) (connected) or 2 n (inner) values.
+//
+// The kernels join up to kJoinLanes networks of the same shape at once, one
+// per lane (a solve's frequencies): entry (r, c) of lane f of an n-port is
+// M[(r * n + c) * lanes + f]. With one lane that is the plain row-by-row
+// matrix. Each lane's numbers are those a one-lane join gives, to the bit.
+
+#include "numeric/Complex.h"
+
+inline constexpr int kJoinLanes = 8;
+
+void ConnectedJoinKernel(const Tcomplex *S1, int p, const Tcomplex *S2, int q, int a, int b, Tcomplex *out,
+                         int lanes = 1);
+void InnerJoinKernel(const Tcomplex *S, int n, int a, int b, Tcomplex *out, int lanes = 1);
+
+void NoiseConnectedJoinKernel(const Tcomplex *S1, const Tcomplex *C1, int p, const Tcomplex *S2, const Tcomplex *C2,
+                              int q, int a, int b, Tcomplex *out, Tcomplex *scratch, int lanes = 1);
+void NoiseInnerJoinKernel(const Tcomplex *S, const Tcomplex *C, int n, int a, int b, Tcomplex *out,
+                          Tcomplex *scratch, int lanes = 1);

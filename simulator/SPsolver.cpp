@@ -1,0 +1,611 @@
+#include "simulator/SPsolver.h"
+
+#include "numeric/Errors.h"
+#include "numeric/JoinKernels.h"
+#include "numeric/NetworkParams.h"
+#include "simulator/NetList.h"
+#include "simulator/Sweep.h"
+#include "simulator/elements/Lumped.h"
+#include "simulator/elements/Transformers.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+
+namespace {
+
+// The entry of two ports whose pins end on different elements.
+const Tcomplex kUnconnected{1e-12, 0};
+
+// The pins of each net name, in netlist order (element place, then pin
+// number), kept up to date while the solver renames pins and adds or takes
+// away its auxiliary elements.
+class TpinIndex {
+public:
+    void AddElement(Tcircuit *c, int place)
+    {
+        Fplace[c] = place;
+        for (int p = 1; p <= c->Size(); ++p)
+            Add(c->getNode(p));
+    }
+    void RemoveElement(Tcircuit *c)
+    {
+        for (int p = 1; p <= c->Size(); ++p)
+            Remove(c->getNode(p));
+        Fplace.erase(c);
+    }
+    void Rename(Tnode *pin, const QString &name)
+    {
+        Remove(pin);
+        pin->Name = name;
+        Add(pin);
+    }
+    const std::vector<Tnode *> &PinsOf(const QString &name) const
+    {
+        static const std::vector<Tnode *> none;
+        const auto it = Fnets.constFind(name);
+        return it == Fnets.constEnd() ? none : it.value();
+    }
+    bool Has(const QString &name) const { return Fnets.contains(name); }
+    // The first pin in netlist order on pin's net other than pin itself.
+    Tnode *Connected(const Tnode *pin) const
+    {
+        for (Tnode *n : PinsOf(pin->Name))
+            if (n != pin)
+                return n;
+        return nullptr;
+    }
+
+private:
+    bool Before(const Tnode *a, const Tnode *b) const
+    {
+        const int pa = Fplace.at(a->Circuit()), pb = Fplace.at(b->Circuit());
+        return pa != pb ? pa < pb : a->Port() < b->Port();
+    }
+    void Add(Tnode *pin)
+    {
+        auto &pins = Fnets[pin->Name];
+        pins.insert(std::upper_bound(pins.begin(), pins.end(), pin,
+                                     [this](const Tnode *a, const Tnode *b) { return Before(a, b); }),
+                    pin);
+    }
+    void Remove(Tnode *pin)
+    {
+        const auto it = Fnets.find(pin->Name);
+        if (it == Fnets.end())
+            return;
+        std::erase(it.value(), pin);
+        if (it.value().empty())
+            Fnets.erase(it);
+    }
+
+    QHash<QString, std::vector<Tnode *>> Fnets;
+    std::unordered_map<const Tcircuit *, int> Fplace;
+};
+
+TpinIndex IndexOf(const Tnet &net)
+{
+    TpinIndex index;
+    for (int i = 0; i < net.Count(); ++i)
+        index.AddElement(net.Circuits(i), i);
+    return index;
+}
+
+// Linear in magnitude and in phase, the phase taking the shorter way round.
+Tcomplex InterpolatePolar(const Tcomplex &y0, const Tcomplex &y1, double f, double f0, double f1)
+{
+    const double m = ((f1 - f) * CMag(y0) + (f - f0) * CMag(y1)) / (f1 - f0);
+    const double p0 = CArg(y0);
+    double p1 = CArg(y1);
+    if (p1 - p0 > M_PI)
+        p1 -= 2 * M_PI;
+    else if (p1 - p0 < -M_PI)
+        p1 += 2 * M_PI;
+    return CPolar(m, ((f1 - f) * p0 + (f - f0) * p1) / (f1 - f0));
+}
+
+} // namespace
+
+Tspsolver::Tspsolver(const QString &c)
+    : Name(c), Threads(std::clamp(int(std::thread::hardware_concurrency()) - 1, 0, 3))
+{
+}
+
+Tspsolver::~Tspsolver() = default;
+
+void Tspsolver::Clear()
+{
+    Results.clear();
+    Nresults.clear();
+    Hasresults = false;
+    HasNresults = false;
+}
+
+Tcircuit *Tspsolver::Findport(int p) const
+{
+    if (!Subnet)
+        return nullptr;
+    for (int i = 0; i < Subnet->Count(); ++i) {
+        Tcircuit *c = Subnet->Circuits(i);
+        if (c->IsPort && c->getPropertyInt(QStringLiteral("P")) == p)
+            return c;
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- the netlist
+
+void Tspsolver::dropConnections()
+{
+    if (!Subnet)
+        return;
+    Tnet &net = *Subnet;
+    std::vector<Tcircuit *> inserted;
+    for (int i = 0; i < net.Count(); ++i)
+        if (net.Circuits(i)->Inserted() >= 0)
+            inserted.push_back(net.Circuits(i));
+    if (!inserted.empty()) {
+        // The last inserted first, so each one gives back the names it took.
+        std::stable_sort(inserted.begin(), inserted.end(),
+                         [](const Tcircuit *a, const Tcircuit *b) { return a->Inserted() > b->Inserted(); });
+        TpinIndex index = IndexOf(net);
+        for (Tcircuit *c : inserted) {
+            if (dynamic_cast<Ttee *>(c)) {
+                for (int p = 2; p <= 3; ++p)
+                    if (Tnode *other = index.Connected(c->getNode(p)))
+                        index.Rename(other, c->getNode(1)->Name);
+            } else if (dynamic_cast<Titrafo *>(c) && c->Ctype() == CIR_ITRAFO) {
+                if (Tnode *other = index.Connected(c->getNode(1))) {
+                    Tcircuit *e = other->Circuit();
+                    index.Rename(e->getNode(1), c->getNode(2)->Name);
+                    index.Rename(e->getNode(2), c->getNode(3)->Name);
+                }
+            } else if (dynamic_cast<Tground *>(c)) {
+                if (Tnode *other = index.Connected(c->getNode(1)))
+                    index.Rename(other, QStringLiteral("GND"));
+            }
+            index.RemoveElement(c);
+            c->SetOriginal(false);
+        }
+        net.removeCircuits(inserted);
+    }
+    net.inserted = 0;
+    net.insertedNodes = 0;
+}
+
+void Tspsolver::InsertAuxiliaries()
+{
+    Tnet &net = *Subnet;
+    TpinIndex index = IndexOf(net);
+    int place = net.Count();
+    const auto insert = [&](std::unique_ptr<Tcircuit> c) {
+        c->SetOriginal(true);
+        Tcircuit *e = net.insertCircuit(std::move(c));
+        index.AddElement(e, place++);
+        return e;
+    };
+    // A fresh net name, never one the netlist uses already.
+    const auto freshName = [&](Tnode *pin) {
+        do
+            net.insertedNode(pin);
+        while (index.Has(pin->Name));
+    };
+
+    const int existing = net.Count();
+    for (int i = 0; i < existing; ++i) {
+        Tcircuit *c = net.Circuits(i);
+        for (int p = 1; p <= c->Size(); ++p) {
+            Tnode *pin = c->getNode(p);
+            // Every ground pin gets a short of its own.
+            if (pin->Name == QLatin1String("GND")) {
+                auto ground = std::make_unique<Tground>();
+                net.insertedCircuit(ground.get());
+                Tnode *g = ground->getNode(1);
+                freshName(g);
+                ground->setNode(1, g->Name, false);
+                index.Rename(pin, g->Name);
+                insert(std::move(ground));
+            }
+            // A net of m pins becomes a chain of m - 2 tees, two pins at a time.
+            const QString name = pin->Name;
+            const std::vector<Tnode *> others = index.PinsOf(name);
+            Tnode *first = nullptr;
+            for (Tnode *other : others) {
+                if (other == pin)
+                    continue;
+                if (!first) {
+                    first = other;
+                    continue;
+                }
+                auto tee = std::make_unique<Ttee>();
+                net.insertedCircuit(tee.get());
+                tee->setNode(1, name, false);
+                freshName(tee->getNode(2));
+                freshName(tee->getNode(3));
+                index.Rename(first, tee->getNode(2)->Name);
+                index.Rename(other, tee->getNode(3)->Name);
+                first = insert(std::move(tee))->getNode(1);
+            }
+            // A pin that nothing else touches gets an open.
+            if (index.PinsOf(pin->Name).size() == 1) {
+                auto open = std::make_unique<Topen>();
+                net.insertedCircuit(open.get());
+                open->setNode(1, pin->Name, false);
+                insert(std::move(open));
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------- the steps
+
+void Tspsolver::init()
+{
+    if (!Subnet)
+        throw ETrellinError("No netlist to solve");
+    dropConnections();
+    for (int i = Subnet->Count() - 1; i >= 0; --i) {
+        Tcircuit *c = Subnet->Circuits(i);
+        if (c->Disabled()) {
+            Subnet->removeCircuit(c);
+            continue;
+        }
+        if (c->CanEM)
+            c->FreqList = FreqList;
+        c->InitSP();
+    }
+    Prepare();
+}
+
+void Tspsolver::Prepare()
+{
+    InsertAuxiliaries();
+    Fplan = TjoinPlan(*Subnet);
+    FindPorts();
+    const int P = int(FportOf.size());
+    xresults = TCmatrix(P);
+    xnresults = Fnoise ? TCmatrix(P) : TCmatrix();
+    Fwork.Reserve(Fplan, Fnoise);
+    FleafS.assign(Fplan.Leaves.size(), nullptr);
+    FleafN.assign(Fplan.Leaves.size(), nullptr);
+}
+
+void Tspsolver::FindPorts()
+{
+    const int P = Subnet->PortCount();
+    FportOf.assign(std::size_t(P), 0);
+    PortZ = TCvector(P);
+    Frenormalise = false;
+    for (int i = 1; i <= P; ++i) {
+        Tcircuit *port = Findport(i);
+        if (!port)
+            throw ETrellinError("Cant find port " + std::to_string(i));
+        FportOf[std::size_t(i - 1)] =
+            int(std::find(Fplan.Ports.begin(), Fplan.Ports.end(), port) - Fplan.Ports.begin());
+        const double Z = port->GetPropertyDouble(QStringLiteral("Z"));
+        PortZ[i - 1] = Tcomplex(Z, 0);
+        Frenormalise = Frenormalise || Z != 50;
+    }
+}
+
+void Tspsolver::calc(double freq)
+{
+    for (int i = Subnet->Count() - 1; i >= 0; --i) {
+        Tcircuit *c = Subnet->Circuits(i);
+        if (c->Disabled()) {
+            Subnet->removeCircuit(c);
+            continue;
+        }
+        c->CalcSP(freq);
+        if (Fnoise)
+            c->CalcNoiseSP(freq);
+    }
+}
+
+void Tspsolver::TakeLeafMatrices(const Tcomplex **S, const Tcomplex **N) const
+{
+    for (std::size_t i = 0; i < Fplan.Leaves.size(); ++i) {
+        const Tcircuit *e = Fplan.Leaves[i];
+        const int n = e->Size();
+        if (e->MatrixS.GetRows() != n || e->MatrixS.GetCols() != n || (N && e->MatrixN.GetRows() != n))
+            throw ETrellinError((e->Name() + " gives a matrix of the wrong size").toStdString());
+        S[i] = e->MatrixS.data();
+        if (N)
+            N[i] = e->MatrixN.data();
+    }
+}
+
+void Tspsolver::ReadPorts(const Tcomplex *const *leafS, const Tcomplex *const *leafN, const TjoinWork &w, int lane,
+                          TCmatrix &S, TCmatrix *N) const
+{
+    const int P = int(FportOf.size());
+    const int L = w.Lanes;
+    for (int i = 0; i < P; ++i) {
+        const TjoinPlan::Tpin pi = Fplan.PortPartner[std::size_t(FportOf[std::size_t(i)])];
+        const int size = pi.matrix >= 0 ? Fplan.Matrices[std::size_t(pi.matrix)].size : 0;
+        const Tcomplex *s = pi.matrix >= 0 ? PlanMatrixData(Fplan, pi.matrix, leafS, w.S, L) : nullptr;
+        const Tcomplex *n = pi.matrix >= 0 && N ? PlanMatrixData(Fplan, pi.matrix, leafN, w.N, L) : nullptr;
+        for (int j = 0; j < P; ++j) {
+            const TjoinPlan::Tpin pj = Fplan.PortPartner[std::size_t(FportOf[std::size_t(j)])];
+            Tcomplex sij = kUnconnected, nij = kUnconnected;
+            if (pi.matrix >= 0 && pi.matrix == pj.matrix) {
+                sij = s[(pi.pos * size + pj.pos) * L + lane];
+                if (N)
+                    nij = n[(pi.pos * size + pj.pos) * L + lane];
+            } else if (pi.matrix < 0) {
+                // Two ports wired straight to each other: a matched through.
+                const bool through = FportOf[std::size_t(j)] == -1 - pi.matrix;
+                if (through || i == j) {
+                    sij = through ? 1 : 0;
+                    nij = 0;
+                }
+            }
+            S(i, j) = sij;
+            if (N)
+                (*N)(i, j) = nij;
+        }
+    }
+    if (Frenormalise) {
+        // The noise waves follow the ports' impedances as the S-parameters do.
+        if (N)
+            *N = StoNPortZ(S, *N, PortZ);
+        S = StoSPortZ(S, PortZ);
+    }
+}
+
+void Tspsolver::SolveOnce(double Frequency)
+{
+    const int before = Subnet->Count();
+    calc(Frequency);
+    if (Subnet->Count() != before)
+        Prepare(); // an element was disabled since the plan was made
+    TakeLeafMatrices(FleafS.data(), Fnoise ? FleafN.data() : nullptr);
+    RunJoinPlan(Fplan, FleafS.data(), Fnoise ? FleafN.data() : nullptr, Fwork);
+    ReadPorts(FleafS.data(), FleafN.data(), Fwork, 0, xresults, Fnoise ? &xnresults : nullptr);
+}
+
+// ---------------------------------------------------------------- the sweep
+
+void Tspsolver::solve(const TSweep &freqSweep, bool Noise)
+{
+    Tdoublearray frequencies(std::size_t(freqSweep.count()));
+    for (std::size_t i = 0; i < frequencies.size(); ++i)
+        frequencies[i] = freqSweep.getAbs(int(i));
+    solve(frequencies, Noise);
+}
+
+void Tspsolver::solve(const Tdoublearray &frequencies, bool Noise)
+{
+    if (!Subnet)
+        throw ETrellinError("No netlist to solve");
+    FreqList = frequencies;
+    Fnoise = Noise;
+    Hasresults = false;
+    HasNresults = false;
+    const auto restore = [this] {
+        Subnet->getDroppedCircuits(nlist.get());
+        dropConnections();
+        Fplan = TjoinPlan();
+        FleafS.clear();
+        FleafN.clear();
+    };
+    try {
+        init();
+        SolveSweep();
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+    Hasresults = true;
+    HasNresults = Noise;
+}
+
+namespace {
+
+// A copy of e for another thread: its own properties, each bound one fixed
+// to the value it has now, so that computing it reads nothing shared. Null
+// when e may not run elsewhere or a value cannot be had.
+std::unique_ptr<Tcircuit> FrozenClone(const Tcircuit &e)
+{
+    if (!e.ConcurrentSP)
+        return nullptr;
+    std::unique_ptr<Tcircuit> c = e.clone();
+    c->SetProperties(e.Properties->dup());
+    c->Subnet = e.Subnet;
+    c->FreqList = e.FreqList;
+    for (int i = 0; i < c->Properties->count(); ++i) {
+        Tproperty *p = c->Properties->getitems(i);
+        if (p->IsValue || (p->Proptype != PT_Float && p->Proptype != PT_Int))
+            continue;
+        try {
+            if (p->Proptype == PT_Int)
+                p->Valueint = e.getPropertyInt(p->Name);
+            else
+                p->Value = e.GetPropertyDouble(p->Name);
+        } catch (const std::exception &) {
+            return nullptr; // the netlist's own element raises it in its turn
+        }
+        p->IsValue = true;
+    }
+    c->InitSP();
+    return c;
+}
+
+} // namespace
+
+void Tspsolver::SolveSweep()
+{
+    const int M = int(FreqList.size());
+    const int P = int(FportOf.size());
+    Results.assign(std::size_t(M), TCmatrix(P));
+    Nresults.assign(Fnoise ? std::size_t(M) : 0, TCmatrix(P));
+    if (M == 0)
+        return;
+
+    // A block of frequencies is joined at once, one per lane of the join
+    // kernels. Its elements are evaluated element by element, frequency by
+    // frequency, and their matrices copied into the block's buffer (the
+    // solver's own tees, grounds and opens never change and are copied once);
+    // then the block is joined. Each thread takes whole blocks: the calling
+    // thread with the netlist's elements, every further one with copies.
+    const int lanes = std::min(kJoinLanes, M);
+    const int blocks = (M + lanes - 1) / lanes;
+    const std::size_t L = Fplan.Leaves.size();
+    std::vector<std::size_t> at(L); // a leaf's S in a buffer; its noise follows
+    std::size_t stride = 0;
+    for (std::size_t i = 0; i < L; ++i) {
+        const Tcircuit *e = Fplan.Leaves[i];
+        at[i] = stride;
+        stride += (Fnoise ? 2 : 1) * std::size_t(e->Size() * e->Size() * lanes);
+    }
+    const auto place = [&](std::vector<Tcomplex> &data, std::size_t leaf, const Tcircuit *e, int lane) {
+        const int n2 = e->Size() * e->Size();
+        Tcomplex *to = data.data() + at[leaf] + std::size_t(lane);
+        for (int k = 0; k < n2; ++k)
+            to[std::size_t(k * lanes)] = e->MatrixS.data()[k];
+        if (Fnoise)
+            for (int k = 0; k < n2; ++k)
+                to[std::size_t((n2 + k) * lanes)] = e->MatrixN.data()[k];
+    };
+
+    struct Tthread {
+        std::vector<Tcircuit *> leaves; // the elements it evaluates, one per leaf
+        std::vector<std::unique_ptr<Tcircuit>> copies;
+        std::vector<Tcomplex> data;
+        std::vector<const Tcomplex *> S, N;
+        TjoinWork work;
+    };
+    const auto ready = [&](Tthread &t) {
+        t.data.resize(stride);
+        t.S.resize(L);
+        t.N.resize(L);
+        for (std::size_t i = 0; i < L; ++i) {
+            const Tcircuit *e = Fplan.Leaves[i];
+            t.S[i] = t.data.data() + at[i];
+            t.N[i] = t.S[i] + e->Size() * e->Size() * lanes;
+            if (e->Inserted() >= 0)
+                for (int f = 0; f < lanes; ++f)
+                    place(t.data, i, e, f);
+        }
+        t.work.Reserve(Fplan, Fnoise, lanes);
+    };
+
+    std::vector<Tthread> threads(1);
+    threads[0].leaves = Fplan.Leaves;
+    // A further thread copies every element and has buffers of its own: it
+    // pays when it gets a fair number of blocks.
+    const int wanted = std::min(Threads, blocks / 8 - 1);
+    for (int k = 0; k < wanted; ++k) {
+        Tthread t;
+        for (Tcircuit *e : Fplan.Leaves) {
+            if (e->Inserted() >= 0) {
+                t.leaves.push_back(e); // never evaluated
+                continue;
+            }
+            std::unique_ptr<Tcircuit> c = FrozenClone(*e);
+            if (!c)
+                break;
+            t.leaves.push_back(c.get());
+            t.copies.push_back(std::move(c));
+        }
+        if (t.leaves.size() != L)
+            break; // the elements run on the calling thread only
+        threads.push_back(std::move(t));
+    }
+    for (Tthread &t : threads)
+        ready(t);
+
+    const auto solveBlock = [&](Tthread &t, int first) {
+        const int size = std::min(lanes, M - first);
+        for (std::size_t i = L; i-- > 0;) {
+            Tcircuit *c = t.leaves[i];
+            if (c->Inserted() >= 0)
+                continue;
+            const int n = c->Size();
+            for (int f = 0; f < lanes; ++f) {
+                // A short last block repeats its last frequency in the lanes left.
+                const double freq = FreqList[std::size_t(first + std::min(f, size - 1))];
+                c->CalcSP(freq);
+                if (Fnoise)
+                    c->CalcNoiseSP(freq);
+                if (c->MatrixS.GetRows() != n || c->MatrixS.GetCols() != n || (Fnoise && c->MatrixN.GetRows() != n))
+                    throw ETrellinError((c->Name() + " gives a matrix of the wrong size").toStdString());
+                place(t.data, i, c, f);
+            }
+        }
+        RunJoinPlan(Fplan, t.S.data(), Fnoise ? t.N.data() : nullptr, t.work);
+        for (int f = 0; f < size; ++f)
+            ReadPorts(t.S.data(), t.N.data(), t.work, f, Results[std::size_t(first + f)],
+                      Fnoise ? &Nresults[std::size_t(first + f)] : nullptr);
+    };
+
+    std::atomic<int> next{0};
+    std::atomic<bool> stop{false};
+    std::mutex m;
+    std::exception_ptr failure;
+    const auto run = [&](Tthread &t) {
+        try {
+            for (int k = next++; k < blocks && !stop; k = next++)
+                solveBlock(t, k * lanes);
+        } catch (...) {
+            std::lock_guard lock(m);
+            if (!failure)
+                failure = std::current_exception();
+            stop = true;
+        }
+    };
+    std::vector<std::thread> pool;
+    for (std::size_t k = 1; k < threads.size(); ++k)
+        pool.emplace_back(run, std::ref(threads[k]));
+    run(threads[0]);
+    for (std::thread &t : pool)
+        t.join();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+// ---------------------------------------------------------------- results
+
+TCmatrix Tspsolver::Getvalue(double Freq) const
+{
+    const int P = Subnet ? Subnet->PortCount() : 0;
+    TCmatrix out(P);
+    const int N = int(std::min(FreqList.size(), Results.size()));
+    if (N == 0)
+        return out;
+    const auto take = [&](int k) {
+        const TCmatrix &m = Results[std::size_t(k)];
+        for (int r = 0; r < std::min(P, m.GetRows()); ++r)
+            for (int c = 0; c < std::min(P, m.GetCols()); ++c)
+                out(r, c) = m(r, c);
+        return out;
+    };
+    if (N == 1)
+        return take(0);
+    // The last solved frequency at or below Freq (the list ascends).
+    int lo = 0, hi = N;
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (FreqList[std::size_t(mid)] <= Freq)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    int k = lo - 1;
+    if (k >= 0 && FreqList[std::size_t(k)] == Freq)
+        return take(k);
+    k = std::clamp(k, 0, N - 2);
+    const TCmatrix &y0 = Results[std::size_t(k)], &y1 = Results[std::size_t(k + 1)];
+    const double f0 = FreqList[std::size_t(k)], f1 = FreqList[std::size_t(k + 1)];
+    for (int r = 0; r < std::min({P, y0.GetRows(), y1.GetRows()}); ++r)
+        for (int c = 0; c < std::min({P, y0.GetCols(), y1.GetCols()}); ++c)
+            out(r, c) = f1 == f0 ? y0(r, c) : InterpolatePolar(y0(r, c), y1(r, c), Freq, f0, f1);
+    return out;
+}

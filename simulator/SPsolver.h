@@ -1,0 +1,110 @@
+#pragma once
+// The S-parameter solver: the port S-matrices, and on request the port
+// noise-wave correlation matrices, of a flattened netlist over a list of
+// frequencies. No nodal matrix is built: at each frequency every element
+// delivers its own S (and noise) matrix and the network is reduced by joining
+// two connected pins at a time, always the join that leaves the smallest
+// element, until only the pins that face the ports remain. The port matrix is
+// read from what is left and renormalised to the ports' own impedances.
+//
+// Before the sweep the solver puts its auxiliary elements into the netlist: a
+// short on every "GND" pin, a chain of tees on every net of more than two
+// pins and an open on every pin that nothing else touches, so that every net
+// carries exactly two pins. The join sequence depends on that topology only,
+// so it is planned once per solve (JoinPlan.h); a frequency then costs its
+// element evaluations and its joins, and a sweep allocates nothing once it
+// runs. Frequencies are solved in blocks, joined together in the lanes of the
+// join kernels; blocks may go to further threads, which evaluate copies of
+// the elements. Every frequency's numbers are the same, to the bit, however
+// the sweep is divided and whether it is solved whole or one frequency at a
+// time (SolveOnce).
+//
+// After the sweep the auxiliary elements are removed and the netlist holds
+// its own elements again (disabled ones at the end of the list). The solver
+// owns nothing of the netlist.
+
+#include "numeric/Cmatrix.h"
+#include "numeric/Cvector.h"
+#include "numeric/Vorntypes.h"
+#include "simulator/JoinPlan.h"
+
+#include <QString>
+
+#include <memory>
+
+class TSweep;
+class Tnet;
+class TnodeList;
+class Tcircuit;
+
+class Tspsolver {
+public:
+    explicit Tspsolver(const QString &c = {});
+    ~Tspsolver();
+    Tspsolver(const Tspsolver &) = delete;
+    Tspsolver &operator=(const Tspsolver &) = delete;
+
+    QString Name;
+    bool Fnoise = false;
+    // A node table the netlist mirrors its restorings into; the solver never makes one.
+    std::unique_ptr<TnodeList> nlist;
+    // The flattened netlist to solve; not owned.
+    Tnet *Subnet = nullptr;
+    // The frequencies of the last solve in hertz, in sweep order.
+    Tdoublearray FreqList;
+    // The port matrices of the frequency solved last (SolveOnce).
+    TCmatrix xresults;
+    TCmatrix xnresults;
+    // One port matrix per frequency of FreqList; row and column i-1 belong to
+    // the port whose "P" is i.
+    TCmatrixList Results;
+    TCmatrixList Nresults;
+    // The reference impedance of each port, index = port number - 1.
+    TCvector PortZ;
+    bool Hasresults = false;
+    bool HasNresults = false;
+    // Threads a sweep may use besides the calling thread (one fewer than the
+    // processors, at most 3, by default). The results do not depend on it.
+    int Threads = 0;
+
+    // Forgets the results.
+    void Clear();
+    // The whole sweep: Results (and with Noise Nresults) get one matrix per
+    // frequency. An element's failure ends the solve with its exception.
+    void solve(const TSweep &freqSweep, bool Noise);
+    void solve(const Tdoublearray &frequencies, bool Noise);
+    // The port S-matrix at Freq, interpolated (or extrapolated) in magnitude
+    // and phase from the two nearest solved frequencies.
+    TCmatrix Getvalue(double Freq) const;
+    // Removes every auxiliary element from the netlist, the last inserted
+    // first, and gives back the net names they replaced.
+    void dropConnections();
+    // The first port element whose "P" is p, or null.
+    Tcircuit *Findport(int p) const;
+
+    // The steps of solve. init readies the netlist and plans the joins for
+    // FreqList; SolveOnce fills xresults (and xnresults) at one frequency.
+    void init();
+    void calc(double freq);
+    void SolveOnce(double Frequency);
+
+private:
+    // The auxiliary elements, the join plan and the port table.
+    void Prepare();
+    // Puts a short on each "GND" pin, tees on shared nets and opens on lone pins.
+    void InsertAuxiliaries();
+    // The port element of each port number and the reference impedances.
+    void FindPorts();
+    // Points S (and N) at the leaf elements' current matrices.
+    void TakeLeafMatrices(const Tcomplex **S, const Tcomplex **N) const;
+    // The port matrices of lane `lane` of the joined matrices.
+    void ReadPorts(const Tcomplex *const *leafS, const Tcomplex *const *leafN, const TjoinWork &w, int lane,
+                   TCmatrix &S, TCmatrix *N) const;
+    void SolveSweep();
+
+    TjoinPlan Fplan;
+    std::vector<int> FportOf;   // port number - 1 -> index into Fplan.Ports
+    bool Frenormalise = false;
+    TjoinWork Fwork;
+    std::vector<const Tcomplex *> FleafS, FleafN;
+};

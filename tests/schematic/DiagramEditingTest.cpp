@@ -1,0 +1,320 @@
+#include <gtest/gtest.h>
+
+#include "SchematicFixtures.h"
+
+#include "numeric/Errors.h"
+#include "platform/UserPrompt.h"
+#include "schematic/Diagram.h"
+
+#include <QTest>
+
+namespace {
+
+// A diagram window of 400 by 300 pixels on the offscreen screen, a pixel a
+// world unit, with two boxes: A at (50, 50) and B at (150, 50), each 20 by
+// 10 with a pin in the middle of either end.
+struct TEditSheet : ::testing::Test {
+    TDiagram D;
+    std::unique_ptr<TLibItem> box = MakeLibItem("BOX", 20, 10, {{0, 5}, {20, 5}});
+    Tsymbol *A = nullptr;
+    Tsymbol *B = nullptr;
+
+    void SetUp() override
+    {
+        D.resize(400, 300);
+        D.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&D));
+        ShowAsPixels(D, 400, 300);
+        A = PlaceSymbol(D, *box, "A1", 50, 50);
+        B = PlaceSymbol(D, *box, "B1", 150, 50);
+        D.UndoBuffer().Clear();
+        D.Repaint();
+    }
+    // A move event to the widget itself: QTest only moves the cursor when no
+    // button is down, and the platform may drop a move to where it already is.
+    void Move(QPoint p, Qt::MouseButtons buttons = Qt::NoButton)
+    {
+        QMouseEvent move(QEvent::MouseMove, QPointF(p), D.mapToGlobal(QPointF(p)), Qt::NoButton, buttons,
+                         Qt::NoModifier);
+        QApplication::sendEvent(&D, &move);
+    }
+    // A pointer moves there first, as a real one does, so that the hover sets the cursor.
+    void Click(QPoint p, Qt::KeyboardModifiers mods = Qt::NoModifier, bool hover = true)
+    {
+        if (hover)
+            Move(p);
+        QTest::mouseClick(&D, Qt::LeftButton, mods, p);
+    }
+    void Drag(QPoint from, QPoint to, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        Move(from);
+        QTest::mousePress(&D, Qt::LeftButton, mods, from);
+        Move(to, Qt::LeftButton);
+        QTest::mouseRelease(&D, Qt::LeftButton, mods, to);
+    }
+    // What the platform sends: press, release, double click, release.
+    void DoubleClick(QPoint p)
+    {
+        Click(p);
+        QTest::mouseDClick(&D, Qt::LeftButton, Qt::NoModifier, p);
+        QTest::mouseRelease(&D, Qt::LeftButton, Qt::NoModifier, p);
+    }
+    std::vector<bool> Selection() const
+    {
+        std::vector<bool> s;
+        for (int i = 0; i < D.ItemCount(); ++i)
+            s.push_back(D.GetItem(i)->selected());
+        return s;
+    }
+};
+
+int Dark(const QImage &image, const QRect &r)
+{
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            n += qGray(image.pixel(x, y)) < 128;
+    return n;
+}
+
+} // namespace
+
+TEST_F(TEditSheet, ClicksSelectAndDeselectAndShiftKeepsTheRest)
+{
+    Click({60, 55});
+    EXPECT_EQ(Selection(), (std::vector<bool>{true, false}));
+    // A second click on the same spot, the pointer not moved, deselects.
+    Click({60, 55}, Qt::NoModifier, false);
+    EXPECT_EQ(Selection(), (std::vector<bool>{false, false}));
+    Click({60, 55});
+    Click({160, 55}, Qt::ShiftModifier);
+    EXPECT_EQ(Selection(), (std::vector<bool>{true, true}));
+    Click({160, 55}, Qt::ShiftModifier);
+    EXPECT_EQ(Selection(), (std::vector<bool>{true, false})) << "Shift toggles one";
+    Click({160, 55});
+    EXPECT_EQ(Selection(), (std::vector<bool>{false, true})) << "without Shift the rest goes";
+    Click({300, 200});
+    EXPECT_EQ(Selection(), (std::vector<bool>{false, false})) << "empty sheet";
+
+    // A plain click on a label selects the label alone; Shift toggles it twice.
+    D.EnsurePainted();
+    const QPoint label((A->PRlpL + A->PRlpR) / 2, (A->PRlpT + A->PRlpB) / 2);
+    B->SetSelected(true);
+    Click(label);
+    EXPECT_TRUE(A->PRSelected);
+    EXPECT_FALSE(A->selected());
+    EXPECT_FALSE(B->selected());
+    Click(label, Qt::ShiftModifier, false);
+    EXPECT_TRUE(A->PRSelected);
+}
+
+TEST_F(TEditSheet, ARubberBandSelectsWhatLiesWhollyInside)
+{
+    Tconnection *w = D.Newconnection(A->Nodes[1].get(), B->Nodes[0].get());
+    int changes = 0;
+    D.OnStateChange = [&changes](TDiagramModel *) { ++changes; };
+    Drag({40, 20}, {100, 80});
+    EXPECT_EQ(Selection(), (std::vector<bool>{true, false}));
+    EXPECT_FALSE(w->selected) << "one end outside";
+    EXPECT_GT(changes, 0);
+    EXPECT_EQ(D.Fdrawmode, dmnone);
+    Drag({40, 20}, {185, 80});
+    EXPECT_EQ(Selection(), (std::vector<bool>{true, true}));
+    EXPECT_TRUE(w->selected);
+    Drag({75, 20}, {185, 80});
+    EXPECT_EQ(Selection(), (std::vector<bool>{false, true})) << "A sticks out, and the wire's end";
+    EXPECT_FALSE(w->selected);
+}
+
+TEST_F(TEditSheet, DraggingMovesTheSelectionAndWiresPinsThatMeet)
+{
+    int events = 0;
+    D.OnDataChanged = [&events](TDiagramModel *) { ++events; };
+    Click({160, 55});
+    ASSERT_TRUE(B->selected());
+
+    // Away and back: nothing to undo.
+    Move({160, 55});
+    ASSERT_EQ(D.DiagramCursor(), dcSizeAll);
+    QTest::mousePress(&D, Qt::LeftButton, Qt::NoModifier, {160, 55});
+    Move({200, 90}, Qt::LeftButton);
+    EXPECT_EQ(B->Xorg, 190);
+    Move({160, 55}, Qt::LeftButton);
+    QTest::mouseRelease(&D, Qt::LeftButton, Qt::NoModifier, {160, 55});
+    EXPECT_EQ(B->Xorg, 150);
+    EXPECT_EQ(D.UndoBuffer().Count(), 0);
+    EXPECT_FALSE(D.Incompound);
+    const int before = events;
+    D.SetDataChanged();
+    EXPECT_EQ(events, before + 1) << "later changes are still heard";
+
+    // B's left pin onto A's right pin: a wire joins them; one undo takes both.
+    Drag({160, 55}, {80, 55});
+    EXPECT_EQ(B->Xorg, 70);
+    ASSERT_EQ(D.ConnectionCount(), 1);
+    EXPECT_EQ(D.GetConnection(0)->StartNode(), A->Nodes[1].get());
+    EXPECT_EQ(D.GetConnection(0)->EndNode(), B->Nodes[0].get());
+    D.undo();
+    EXPECT_EQ(B->Xorg, 150);
+    EXPECT_EQ(D.ConnectionCount(), 0);
+}
+
+TEST_F(TEditSheet, KeysMoveAndZoomTheView)
+{
+    const double w = D.ViewWidth();
+    const double h = D.Hcenter();
+    D.setFocus();
+    QTest::keyClick(&D, Qt::Key_PageUp);
+    EXPECT_DOUBLE_EQ(D.ViewWidth(), w / 1.5);
+    QTest::keyClick(&D, Qt::Key_PageDown);
+    EXPECT_DOUBLE_EQ(D.ViewWidth(), w);
+    QTest::keyClick(&D, Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_DOUBLE_EQ(D.ViewWidth(), w / 1.5);
+    QTest::keyClick(&D, Qt::Key_Minus, Qt::KeypadModifier);
+    QTest::keyClick(&D, Qt::Key_Right);
+    EXPECT_DOUBLE_EQ(D.Hcenter(), h + w / 20);
+
+    // A drag with the zoom-area cursor chooses the view.
+    D.Selectzoom();
+    EXPECT_EQ(D.DiagramCursor(), dcZoomArea);
+    Drag({D.WorldToPixel(40, 40)}, {D.WorldToPixel(200, 80)});
+    EXPECT_NEAR(D.ViewWidth(), 160, 1);
+    EXPECT_NEAR(D.Hcenter(), 120, 1);
+    EXPECT_EQ(D.DiagramCursor(), dcArrow);
+}
+
+TEST_F(TEditSheet, DoubleClicksStepThroughStackedItemsAndFitAnEmptySpot)
+{
+    auto rect = std::make_unique<TDrawItem>();
+    rect->SetShape(dtRectangle);
+    rect->SetPos({45, 45});
+    rect->SetSize({30, 20});
+    TDrawItem *R = D.AddDrawItem(std::move(rect));
+    int heard = 0;
+    D.OnDblClick = [&heard](TDiagramModel *) { ++heard; };
+    D.Repaint();
+    DoubleClick({60, 55});
+    EXPECT_EQ(Selection(), (std::vector<bool>{false, false, true})) << "the one under the first";
+    DoubleClick({60, 55});
+    EXPECT_EQ(Selection(), (std::vector<bool>{true, false, false}));
+    DoubleClick({60, 55});
+    EXPECT_TRUE(R->selected());
+    EXPECT_EQ(heard, 3);
+
+    DoubleClick({300, 250});
+    EXPECT_LT(D.ViewWidth(), 400) << "the view fits the sheet's items";
+    EXPECT_NEAR(D.Hcenter(), 110, 10);
+}
+
+TEST_F(TEditSheet, TurningNeedsExactlyOneItem)
+{
+    D.setFocus();
+    QTest::keyClick(&D, Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(D.Selcount(), 2);
+    QTest::keyClick(&D, Qt::Key_Space);
+    EXPECT_EQ(A->Orientation, 0);
+    EXPECT_EQ(B->Orientation, 0);
+    EXPECT_EQ(D.UndoBuffer().Count(), 0);
+    Click({300, 200});
+    Click({60, 55});
+    QTest::keyClick(&D, Qt::Key_Space);
+    EXPECT_EQ(A->Orientation, 1);
+}
+
+TEST_F(TEditSheet, ControlKeysCopyPasteCutUndoRedoAndDelete)
+{
+    CopyBuffer().Clear();
+    D.Newconnection(A->Nodes[1].get(), B->Nodes[0].get());
+    D.UndoBuffer().Clear();
+    D.setFocus();
+    QTest::keyClick(&D, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(D.Selcount(), 2);
+    EXPECT_EQ(D.ConSelcount(), 1);
+    QTest::keyClick(&D, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(CopyBuffer().Items.size(), 2u);
+    EXPECT_EQ(CopyBuffer().Wires.size(), 1u);
+    QTest::keyClick(&D, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(D.Fdrawmode, dmpasting);
+    Click({200, 200});
+    EXPECT_EQ(D.ItemCount(), 4);
+    EXPECT_EQ(D.ConnectionCount(), 2);
+    QTest::keyClick(&D, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(D.ItemCount(), 2);
+    QTest::keyClick(&D, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(D.ItemCount(), 4);
+    EXPECT_TRUE(WiresAreSound(D));
+
+    // Cut takes the selection into the buffer; Delete removes what is selected.
+    D.Selectall(false);
+    Click({60, 55});
+    QTest::keyClick(&D, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(D.ItemCount(), 3);
+    EXPECT_EQ(CopyBuffer().Items.size(), 1u);
+    EXPECT_EQ(D.ConnectionCount(), 1) << "A's wire went with it";
+    Click({160, 55});
+    QTest::keyClick(&D, Qt::Key_Delete);
+    EXPECT_EQ(D.ItemCount(), 2);
+    EXPECT_TRUE(WiresAreSound(D));
+    QTest::keyClick(&D, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(D.ItemCount(), 3);
+}
+
+TEST_F(TEditSheet, ProbeModeShowsThePinsTextUntilAClick)
+{
+    std::vector<int> asked;
+    D.OnProbeAction = [&asked](TDiagramModel *, Tsymbol *, int node) {
+        asked.push_back(node);
+        return QStringLiteral("V=1.5");
+    };
+    D.SetProbeMode(true);
+    EXPECT_TRUE(D.ProbeMode());
+    EXPECT_EQ(D.DiagramCursor(), dcProbe);
+    Move({71, 56});
+    EXPECT_EQ(D.ProbeText(), "V=1.5");
+    EXPECT_EQ(asked, std::vector<int>{2}) << "pins count from 1";
+    EXPECT_EQ(D.Oitem, A);
+    EXPECT_EQ(D.ProbeTextPos(), QPoint(104, 66));
+    Move({120, 150});
+    EXPECT_TRUE(D.ProbeText().isEmpty());
+    EXPECT_EQ(D.FStartNodeX, nullptr);
+    Move({71, 56});
+    const QImage shown = D.grab().toImage();
+    EXPECT_GT(Dark(shown, QRect(104, 66, 40, 14)), 5) << "the label shows";
+    QTest::mouseClick(&D, Qt::LeftButton, Qt::NoModifier, {71, 56});
+    EXPECT_FALSE(D.ProbeMode());
+}
+
+TEST_F(TEditSheet, TheOutlineFollowsThePointerWhilePlacing)
+{
+    D.PlaceItem("BOX", box.get());
+    Move({250, 200});
+    const QRect at(248, 198, 26, 14);
+    const QImage placing = D.grab().toImage();
+    EXPECT_GT(Dark(placing, at), 20) << "the dashed outline";
+    Move({300, 120});
+    EXPECT_EQ(Dark(D.grab().toImage(), at), 0) << "gone from where the pointer left";
+    QTest::mouseClick(&D, Qt::LeftButton, Qt::NoModifier, {300, 120});
+    ASSERT_EQ(D.ItemCount(), 3);
+    EXPECT_EQ(static_cast<Tsymbol *>(D.GetItem(2))->Xorg, 300);
+    D.setFocus();
+    QTest::keyClick(&D, Qt::Key_Escape);
+    EXPECT_EQ(D.Fdrawmode, dmnone);
+    Move({250, 200});
+    EXPECT_EQ(Dark(D.grab().toImage(), at), 0);
+}
+
+TEST_F(TEditSheet, ARefusedPlacementIsShownAndChangesNothing)
+{
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    D.OnNewSymbolplaced = [](TCommonItem *) { throw ETrellinError("No element is defined for this symbol"); };
+    D.PlaceItem("BOX", box.get());
+    Click({250, 200});
+    EXPECT_EQ(prompt.shown, QStringList{"No element is defined for this symbol"});
+    EXPECT_EQ(D.ItemCount(), 2);
+    EXPECT_EQ(D.LibItemCount(), 1);
+    EXPECT_EQ(D.GetLibItem(0)->RefCount, 2);
+    EXPECT_EQ(D.UndoBuffer().Count(), 0);
+    EXPECT_FALSE(D.Incompound);
+    EXPECT_EQ(D.Fdrawmode, dmPlacing) << "the user may try again";
+}
