@@ -6,6 +6,7 @@
 #include "shell/CaptureHooks.h"
 #include "shell/DragFromShell.h"
 #include "shell/FileOpen.h"
+#include "shell/SchematicPages.h"
 #include "shell/HelpTopics.h"
 #include "shell/InstrumentHooks.h"
 #include "shell/InputQueryEx.h"
@@ -54,6 +55,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     CreateProject();
     ReadLayout();
     InstallChartPages(*this);
+    InstallSchematicPages(*this);
     InstallInstruments(*this);
     InstallCapture(*this);
     EnableButtons(false);

@@ -57,6 +57,9 @@ QStringList TProjectFile::ProjectLines() const
         ProjectLimits().MItems(i)->AddText(F, QString());
     if (WriteInstruments)
         WriteInstruments(F);
+    if (WriteSchematic)
+        for (QWidget *page : FProject.Schematics())
+            WriteSchematic(page, F);
     if (WriteChart)
         for (QWidget *page : FProject.Charts())
             WriteChart(page, F);
@@ -112,6 +115,8 @@ void TProjectFile::ReadBlocks(TFileParser &F, QStringList &skipped)
             FProject.AddLimit(limit);
         } else if (k == "INSTRUMENT" && LoadInstrument) {
             LoadInstrument(F);
+        } else if (k == "SCHEMATIC" && LoadSchematic) {
+            LoadSchematic(FProject.AddSchematic(TrimLine(F.GetString())), F);
         } else if (k == "CHART" && !LoadChart) {
             const int line = F.ln;
             F.SkipTo("ENDCHART");
@@ -162,6 +167,8 @@ void TProjectFile::LoadConfig(const QString &filename)
         throw;
     }
     Loading = false;
+    if (SchematicsLoaded)
+        SchematicsLoaded();
     if (!skipped.isEmpty()) {
         if (isDefault)
             FDefaultProtected = true;
@@ -174,6 +181,7 @@ void TProjectFile::LoadConfig(const QString &filename)
 void TProjectFile::ClearProject()
 {
     FProject.DeleteAllCharts();
+    FProject.DeleteAllSchematics();
     FProject.DeleteAllSweeps();
     FProject.DeleteAllDatafiles();
     FProject.DeleteAllLimits();

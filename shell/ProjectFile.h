@@ -34,6 +34,12 @@ public:
     // starts on the page's "Chart=" line.
     std::function<void(QWidget *page, QStringList &F)> WriteChart;
     std::function<void(QWidget *page, TFileParser &F)> LoadChart;
+    // A schematic page's block ("Schematic=" ... "EndSchem") and its reader,
+    // which starts after the page's "Schematic=" line; Loaded runs once the
+    // whole file is read (blocks may name pages that come later).
+    std::function<void(QWidget *page, QStringList &F)> WriteSchematic;
+    std::function<void(QWidget *page, TFileParser &F)> LoadSchematic;
+    std::function<void()> SchematicsLoaded;
     // The project's instruments: the reader of one block (it starts on the
     // block's "Instrument=" line), the writer of every block, their removal.
     std::function<void(TFileParser &F)> LoadInstrument;

@@ -153,6 +153,19 @@ QList<QWidget *> TProjectTree::Charts() const
     return r;
 }
 
+QList<QWidget *> TProjectTree::Schematics() const
+{
+    QList<QWidget *> r;
+    for (int i = 0; i < FRoots.Schematics->childCount(); ++i)
+        r.append(static_cast<QWidget *>(NodeData(FRoots.Schematics->child(i))));
+    return r;
+}
+
+QWidget *TProjectTree::FindSchematic(const QString &AName) const
+{
+    return static_cast<QWidget *>(NodeData(FindItem(FRoots.Schematics, AName)));
+}
+
 QList<TSweep *> TProjectTree::Sweeps() const
 {
     QList<TSweep *> r;
@@ -224,6 +237,16 @@ QWidget *TProjectTree::AddChart(const QString &AName, int Ctype, bool fileName)
     QWidget *page = MakeChartPage(name, Ctype);
     FChartKinds.emplace_back(page, Ctype);
     AddNode(FRoots.Charts, name, page, Ctype == 0 ? imgSmithChart : imgXYChart);
+    return page;
+}
+
+QWidget *TProjectTree::AddSchematic(const QString &AName)
+{
+    if (!MakeSchematicPage)
+        throw ETrellinError("Schematic pages cannot be made yet");
+    const QString name = Numbered(AName, [this](const QString &n) { return FindItem(n) != nullptr; });
+    QWidget *page = MakeSchematicPage(name);
+    AddNode(FRoots.Schematics, name, page, imgSchematic);
     return page;
 }
 
@@ -412,6 +435,17 @@ void TProjectTree::DeleteAllCharts()
 {
     while (FRoots.Charts->childCount() > 0)
         FreeChartNode(FRoots.Charts->child(FRoots.Charts->childCount() - 1));
+}
+
+void TProjectTree::DeleteAllSchematics()
+{
+    while (FRoots.Schematics->childCount() > 0) {
+        QTreeWidgetItem *node = FRoots.Schematics->child(FRoots.Schematics->childCount() - 1);
+        auto *page = static_cast<QWidget *>(NodeData(node));
+        delete node;
+        if (page && FreePage)
+            FreePage(page);
+    }
 }
 
 void TProjectTree::DeleteSweep(QTreeWidgetItem *a, bool Force)

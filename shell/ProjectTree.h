@@ -43,7 +43,8 @@ enum : int {
     imgMeasurement = 45,
     imgMeasurementOff = 152,
     imgSweep = 102,
-    imgDataFile = 126
+    imgDataFile = 126,
+    imgSchematic = 38
 };
 int LimitImage(int Gtype);
 
@@ -63,6 +64,7 @@ public:
     // ---- Hooks to the pages (installed by the main window)
     // kind: the chart page's TgraphType ordinal (0 Smith, 1 XY).
     std::function<QWidget *(const QString &name, int kind)> MakeChartPage;
+    std::function<QWidget *(const QString &name)> MakeSchematicPage;
     std::function<void(QWidget *page)> FreePage;
     // The page's save question: true when the user cancelled.
     std::function<bool(QWidget *page)> CheckChanged;
@@ -87,6 +89,8 @@ public:
     Tdataset *FindDataFile(const QString &s) const;
     int ChartKind(const QWidget *page) const;
     QList<QWidget *> Charts() const;
+    QList<QWidget *> Schematics() const;
+    QWidget *FindSchematic(const QString &AName) const;
     QList<TSweep *> Sweeps() const;
     QList<Tdataset *> DataFiles() const;
 
@@ -103,6 +107,8 @@ public:
     // and Limit is handed back untouched (nullptr result means it was added).
     TLimit *AddLimit(std::unique_ptr<TLimit> &Limit);
     Tdataset *AddDataFile(std::unique_ptr<Tdataset> d);
+    // A schematic page named AName, or AName followed by the first free number.
+    QWidget *AddSchematic(const QString &AName);
 
     // ---- Naming
     // The kind word followed by the first number 1, 2, ... free in the scope.
@@ -127,6 +133,7 @@ public:
     // ---- Deleting
     void DeleteChart(const QString &AName);
     void DeleteAllCharts();
+    void DeleteAllSchematics();
     void DeleteSweep(QTreeWidgetItem *a, bool Force);
     void DeleteAllSweeps();
     void DeleteLimit(const QString &AName);

@@ -1,11 +1,20 @@
 #include "shell/SimulatorHost.h"
 
+#include "schematic/SchemFrame.h"
 #include "shell/HelpTopics.h"
+#include "shell/MainForm.h"
+#include "shell/ProjectTree.h"
+#include "shell/ShellGlobals.h"
 
 std::vector<TSchematicSource *> TSimulatorHost::Schematics()
 {
-    // The project holds no schematic pages yet.
-    return {};
+    std::vector<TSchematicSource *> r;
+    if (!MainForm)
+        return r;
+    for (QWidget *w : MainForm->Project().Schematics())
+        if (auto *page = qobject_cast<TSchemFrame *>(w))
+            r.push_back(page);
+    return r;
 }
 
 void TSimulatorHost::SweepChanged(const TSweep &)

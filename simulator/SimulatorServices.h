@@ -31,6 +31,18 @@ public:
     // PortCount x PortCount of the netlist.
     virtual TCmatrix GetSPresults(double freq) = 0;
     virtual TCmatrix GetSPNresults(double freq) = 0;
+    // Makes sure results stand at the sweep's frequencies (with noise
+    // results when asked); a failure of the netlist or the solver raises.
+    virtual int Solve(const TSweep &sweep, bool noise) = 0;
+    // The number of port elements of the page's netlist.
+    virtual int PortCount() const = 0;
+    // The number of solved frequencies; 0 before a solve.
+    virtual int Pointcount() const = 0;
+    // A variable of the page's equations, read and set by parameter sweeps.
+    virtual double Getvariable(const QString &name) = 0;
+    virtual void Setvariable(const QString &name, double value) = 0;
+    // True when a block of the page uses the source of that name (any case).
+    virtual bool UsesSubcircuit(const QString &name) const = 0;
 };
 
 class TSimulatorServices {

@@ -1,0 +1,379 @@
+#include "schematic/SchemFrame.h"
+
+#include "numeric/Errors.h"
+#include "schematic/ParamForm.h"
+#include "schematic/SchematicHost.h"
+#include "schematic/SymbolLibrary.h"
+#include "schematic/TuneForm.h"
+#include "simulator/ElementDefinitions.h"
+#include "simulator/NetList.h"
+#include "simulator/SPsolver.h"
+
+#include <QDropEvent>
+#include <QGridLayout>
+#include <QMenu>
+#include <QScrollBar>
+
+using schem::Tsymbol;
+
+namespace {
+
+// The initial view of a new page, in world units.
+constexpr double InitialViewWidth = 101.287262872629;
+
+// Every page alive, so that a page going away leaves no reference behind.
+std::vector<TSchemFrame *> &LivePages()
+{
+    static std::vector<TSchemFrame *> pages;
+    return pages;
+}
+
+} // namespace
+
+QString ElementHelpTopic(const QString &ItemName)
+{
+    // Only a keyword of the element definitions names a page: a name read
+    // from a file must not lead the help window to other files.
+    const Telement def = FindElement(ItemName);
+    if (def.Name.isEmpty())
+        return {};
+    for (QChar ch : def.Name)
+        if (!ch.isLetterOrNumber() && ch != u'_')
+            return {};
+    return "elements\\" + def.Name + ".htm";
+}
+
+TSchemFrame::TSchemFrame(QWidget *AOwner, const QString &Name)
+    : TPageFrame(ptschem, AOwner), Caption(Name), FNetlist(std::make_unique<Tnet>(Name))
+{
+    setObjectName(QStringLiteral("SchemFrame"));
+    LivePages().push_back(this);
+    auto *grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    Diagram1 = new TDiagram(this);
+    Diagram1->setObjectName(QStringLiteral("Diagram1"));
+    ScrollBar1 = new QScrollBar(Qt::Horizontal, this);
+    ScrollBar2 = new QScrollBar(Qt::Vertical, this);
+    for (QScrollBar *bar : {ScrollBar1, ScrollBar2}) {
+        bar->setRange(-500, 500);
+        bar->setPageStep(0);
+        bar->setFocusPolicy(Qt::NoFocus);
+    }
+    grid->addWidget(Diagram1, 0, 0);
+    grid->addWidget(ScrollBar2, 0, 1);
+    grid->addWidget(ScrollBar1, 1, 0);
+    connect(ScrollBar1, &QScrollBar::valueChanged, this, [this](int v) {
+        Diagram1->SetHcenter(v);
+        Diagram1->Repaint();
+    });
+    connect(ScrollBar2, &QScrollBar::valueChanged, this, [this](int v) {
+        Diagram1->SetVcenter(v);
+        Diagram1->Repaint();
+    });
+
+    TDiagram &D = *Diagram1;
+    D.SetTool(dtnone);
+    D.SetGridSize(1);
+    D.GridSnap = true;
+    D.SetShowGrid(false);
+    D.SetShowNames(true);
+    D.Worldwidth = 1000;
+    D.WorldHeight = 1000;
+    D.SetViewWidth(InitialViewWidth);
+    D.SetShowOrigin(false);
+    D.SetBackGroundColor(0xFFFFFF);
+    D.GridColor = 0x000000;
+    D.GenDrawColor = 0x000000;
+    D.WireColor = 0x0000FF;
+    D.SetHcenter(0);
+    D.SetVcenter(0);
+    BuildMenus();
+    WireDiagram();
+    Diagram1->setAcceptDrops(true);
+    D.Active = true;
+    D.Readonly = false;
+}
+
+TSchemFrame::~TSchemFrame()
+{
+    TuneForm().Forget(this);
+    std::erase(LivePages(), this);
+    for (TSchemFrame *page : LivePages())
+        std::erase(page->SchemReferences, this);
+    // The diagram's records and symbols point at the elements: they go first.
+    Diagram1->OnDeleteSymbol = nullptr;
+    Diagram1->OnNewSymbolplaced = nullptr;
+    Diagram1->OnDataChanged = nullptr;
+    Diagram1->clear();
+    SPsolver.reset();
+    Expanded.reset();
+}
+
+void TSchemFrame::WireDiagram()
+{
+    TDiagram &D = *Diagram1;
+    D.PopupMenu = PopupMenu1;
+    D.SchemMenu = SchemPopup;
+    D.OnNewSymbolplaced = [this](TCommonItem *Item) { NewSymbolplaced(Item); };
+    D.OnDeleteSymbol = [this](Tsymbol *s) { DeleteSymbol(s); };
+    D.OnDataChanged = [this](TDiagramModel *) { Diagram1DataChanged(); };
+    D.OnMouseMove = [](TDiagramModel *, double X, double Y) {
+        SchematicHost().Status(1, "X: " + QString::number(X, 'f', 3) + " Y: " + QString::number(Y, 'f', 3));
+    };
+    D.OnDblClick = [this](TDiagramModel *) { Properties1Click(); };
+    D.OnGetVariable = [this](TDiagramModel *, const QString &name) {
+        return FNetlist->Equations ? FNetlist->Equations->GetValue(name) : 0.0;
+    };
+    D.OnEditText = [this](TDiagramModel *, TDrawItem *) { Diagram1DataChanged(); };
+    D.OnPropHighlight = [this](TCommonItem *Item, int PropNum) { return OnHighlight(Item, PropNum); };
+    D.OnTune = [this](TDiagramModel *, TCommonItem *Item) { OnTune(Item); };
+    D.OnActivate = [this](TDiagramModel *) {
+        if (Diagram1->Active)
+            return;
+        Diagram1->Setactive(true);
+        ScrollBar1->setValue(int(std::lround(Diagram1->Hcenter())));
+        ScrollBar2->setValue(int(std::lround(Diagram1->Vcenter())));
+    };
+    D.OnDragOver = [this](TDiagram *, QDropEvent *e) { return DragOver(e); };
+    D.OnDragDrop = [this](TDiagram *, QDropEvent *) { DropSource(SchematicHost().DraggedSource()); };
+    D.UndoBuffer().OnUndoChanged = [this](TUndoBuffer *) { emit EditStateChanged(); };
+}
+
+void TSchemFrame::BuildMenus()
+{
+    PopupMenu1 = new QMenu(this);
+    auto item = [this](QMenu *m, const QString &caption, auto slot, const QKeySequence &key = {}) {
+        QAction *a = m->addAction(caption, this, slot);
+        a->setObjectName(QString(caption).remove(u' '));
+        if (!key.isEmpty())
+            a->setShortcut(key);
+        return a;
+    };
+    item(PopupMenu1, QStringLiteral("Properties"), [this] { Properties1Click(); });
+    PopupMenu1->addSeparator();
+    item(PopupMenu1, QStringLiteral("Toggle enable"), [this] { ToggleEnable(); });
+    item(PopupMenu1, QStringLiteral("Rotate"), [this] { Diagram1->RotateSelected(); });
+    item(PopupMenu1, QStringLiteral("Flip"), [this] { Diagram1->ReflectSelected(); });
+    PopupMenu1->addSeparator();
+    item(PopupMenu1, QStringLiteral("Copy"), [this] { CopySelected(); }, QKeySequence::Copy);
+    item(PopupMenu1, QStringLiteral("Cut"), [this] { CutSelected(); }, QKeySequence::Cut);
+    item(PopupMenu1, QStringLiteral("Delete"), [this] { DeleteSelected(); });
+
+    SchemPopup = new QMenu(this);
+    item(SchemPopup, QStringLiteral("Schematic Properties"), [this] { Properties1Click(); });
+    item(SchemPopup, QStringLiteral("Add Text"), [this] { Diagram1->NewShape(dttext); });
+    SchemPopup->addSeparator();
+    item(SchemPopup, QStringLiteral("Select all"), [this] { SelectAll(); }, QKeySequence::SelectAll);
+    QAction *paste = item(SchemPopup, QStringLiteral("Paste"), [this] { Paste(); }, QKeySequence::Paste);
+    SchemPopup->addSeparator();
+    item(SchemPopup, QStringLiteral("View All"), [this] { ViewAll(); });
+    item(SchemPopup, QStringLiteral("Zoom In"), [this] { ZoomIn(); });
+    item(SchemPopup, QStringLiteral("Zoom Out"), [this] { ZoomOut(); });
+    item(SchemPopup, QStringLiteral("Select Zoom"), [this] { Diagram1->Selectzoom(); });
+    item(SchemPopup, QStringLiteral("Tune"), [this] { Diagram1->StartTune(); });
+    SchemPopup->addSeparator();
+    QAction *undo = item(SchemPopup, QStringLiteral("Undo"), [this] { Undo(); }, QKeySequence::Undo);
+    QAction *redo = item(SchemPopup, QStringLiteral("Redo"), [this] { Redo(); }, QKeySequence::Redo);
+    connect(SchemPopup, &QMenu::aboutToShow, this, [this, paste, undo, redo] {
+        undo->setEnabled(CanUndo());
+        redo->setEnabled(CanRedo());
+        paste->setEnabled(CanPaste());
+    });
+}
+
+void TSchemFrame::SetName(const QString &Name)
+{
+    setcaption(Name);
+    // The tab or child window follows through the shell's rename.
+    setWindowTitle(Name);
+}
+
+void TSchemFrame::setcaption(const QString &Name)
+{
+    Caption = Name;
+    FNetlist->SetName(Name);
+}
+
+void TSchemFrame::SetActive()
+{
+    TPageFrame::SetActive();
+    Diagram1->Readonly = false;
+}
+
+// ---------------------------------------------------------------- Edit menu
+
+bool TSchemFrame::CanUndo() const { return Diagram1->UndoBuffer().CanUndo(); }
+bool TSchemFrame::CanRedo() const { return Diagram1->UndoBuffer().CanRedo(); }
+bool TSchemFrame::CanCut() const { return Diagram1->Selcount() > 0; }
+bool TSchemFrame::CanPaste() const { return !CopyBuffer().Empty(); }
+
+void TSchemFrame::Undo()
+{
+    Diagram1->undo();
+    ResolveSubCircuits();
+    Diagram1DataChanged();
+}
+
+void TSchemFrame::Redo()
+{
+    Diagram1->Redo();
+    Diagram1DataChanged();
+}
+
+void TSchemFrame::CutSelected() { Diagram1->CutItems(); }
+void TSchemFrame::CopySelected() { Diagram1->CopyItems(); }
+void TSchemFrame::Paste() { Diagram1->PasteItems(); }
+
+void TSchemFrame::DeleteSelected()
+{
+    Diagram1->DeleteMultiItems();
+    Diagram1->Repaint();
+}
+
+void TSchemFrame::SelectAll() { Diagram1->Selectall(true); }
+void TSchemFrame::CopyToClipboard() { Diagram1->CopyToClipBoard(); }
+
+// ---------------------------------------------------------------- viewing
+
+void TSchemFrame::ZoomIn()
+{
+    Diagram1->SetViewWidth(Diagram1->ViewWidth() / 1.5);
+    Diagram1->Repaint();
+}
+
+void TSchemFrame::ZoomOut()
+{
+    Diagram1->SetViewWidth(Diagram1->ViewWidth() * 1.5);
+    Diagram1->Repaint();
+}
+
+void TSchemFrame::ViewAll()
+{
+    Diagram1->FitView();
+    Diagram1->Repaint();
+}
+
+// ---------------------------------------------------------------- commands
+
+TParamForm &TSchemFrame::ParamForm()
+{
+    if (!FParamForm)
+        FParamForm = std::make_unique<TParamForm>(this);
+    return *FParamForm;
+}
+
+void TSchemFrame::SetElementProperties(Tsymbol *Symbol, const TpropertyList &Props)
+{
+    if (!Symbol || !Symbol->Circuit)
+        return;
+    Symbol->Circuit->Properties->Assign(Props);
+    Diagram1->PropChanged = true;
+}
+
+void TSchemFrame::Properties1Click()
+{
+    TDiagram &D = *Diagram1;
+    TCommonItem *sel = D.Selcount() == 1 ? D.SelFirstEx() : nullptr;
+    if (auto *sym = dynamic_cast<Tsymbol *>(sel)) {
+        if (!sym->Circuit)
+            return;
+        if (ParamForm().execute(*this, sym) != QDialog::Accepted)
+            return;
+    }
+    D.SetDataChanged();
+    D.Repaint();
+}
+
+void TSchemFrame::ToggleEnable()
+{
+    TDiagram &D = *Diagram1;
+    if (D.Selcount() == 0 && D.ConSelcount() == 0)
+        return;
+    for (const auto &item : D.Items())
+        if (auto *sym = dynamic_cast<Tsymbol *>(item.get()); sym && sym->selected()) {
+            sym->SetDisabled(!sym->Disabled());
+            if (sym->Circuit)
+                sym->Circuit->SetDisabled(sym->Disabled());
+        }
+    for (int i = 0; i < D.ConnectionCount(); ++i)
+        if (Tconnection *w = D.GetConnection(i); w->selected)
+            w->SetDisabled(!w->Disabled());
+    Diagram1DataChanged();
+    D.Repaint();
+}
+
+QString TSchemFrame::ElementHelpTopic() const
+{
+    for (const auto &item : Diagram1->Items())
+        if (item->selected())
+            return ::ElementHelpTopic(item->Name);
+    return {};
+}
+
+// ---------------------------------------------------------------- placing
+
+void TSchemFrame::PlaceItem(const QString &ElementName, TLibItem *L)
+{
+    PlacingSubckt = false;
+    Diagram1->PlaceItem(ElementName, L);
+}
+
+void TSchemFrame::PlaceSubCkt(const QString &SymbolName, const QString &Source, int Ports)
+{
+    TLibItem *L = SymbolLibrary().FindItem(SymbolName);
+    if (!L)
+        return;
+    PlacingSubckt = true;
+    SubName = Source;
+    SubPorts = Ports;
+    Diagram1->PlaceItem(QStringLiteral("Subckt"), L);
+}
+
+Tsymbol *TSchemFrame::Addcomponent(const QString &ElementName, int Orientation, int x, int y)
+{
+    const Telement def = FindElement(ElementName);
+    if (def.Name.isEmpty())
+        return nullptr;
+    TLibItem *L = SymbolLibrary().FindItem(def.Symbol);
+    if (!L)
+        return nullptr;
+    auto sym = std::make_unique<Tsymbol>(Diagram1, L);
+    sym->Name = ElementName;
+    sym->Orientation = Orientation;
+    Tsymbol *added = Diagram1->AddSymbol(std::move(sym), x, y);
+    Diagram1->setFocus();
+    return added;
+}
+
+bool TSchemFrame::DragOver(QDropEvent *)
+{
+    const TDraggedSource src = SchematicHost().DraggedSource();
+    return src.Kind != TDraggedSource::None && src.Page != this;
+}
+
+bool TSchemFrame::DropSource(const TDraggedSource &src)
+{
+    constexpr int MaxBlockPorts = 12;
+    if (src.Kind == TDraggedSource::None || src.Ports > MaxBlockPorts || src.Ports < 1 || src.Page == this)
+        return false;
+    switch (src.Kind) {
+    case TDraggedSource::Touchstone:
+    case TDraggedSource::Mdif:
+        PlaceSubCkt("SUBCKT" + QString::number(src.Ports), src.Name, src.Ports);
+        return PlacingSubckt;
+    case TDraggedSource::Analyser:
+        SubName = src.Name;
+        PlaceItem(QStringLiteral("VNA2"), SymbolLibrary().FindItem(QStringLiteral("VNA2")));
+        return true;
+    case TDraggedSource::Schematic: {
+        const QString symbol = src.Page && src.Page->SchemSymbol ? src.Page->SchemSymbol->Name()
+                                                                 : "SUBCKT" + QString::number(src.Ports);
+        PlaceSubCkt(symbol, src.Name, src.Ports);
+        return PlacingSubckt;
+    }
+    case TDraggedSource::None:
+        break;
+    }
+    return false;
+}

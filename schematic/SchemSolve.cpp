@@ -1,0 +1,110 @@
+// Solving a schematic page and answering for its results: the flattened
+// netlist goes to the page's solver, whose per-frequency matrices stand until
+// the schematic or a variable changes, and any frequency is answered from
+// them by interpolation.
+#include "schematic/SchemFrame.h"
+
+#include "numeric/CMatrixVector.h"
+#include "numeric/Errors.h"
+#include "schematic/SchematicHost.h"
+#include "simulator/NetList.h"
+#include "simulator/SPsolver.h"
+#include "simulator/Sweep.h"
+
+namespace {
+
+// The page's port count square, each element interpolated from the list.
+TCmatrix Interpolated(const TCmatrixList &mats, const Tdoublearray &freqs, int ports, double freq)
+{
+    TCmatrix out(ports);
+    for (int r = 0; r < ports; ++r)
+        for (int c = 0; c < ports; ++c)
+            out(r, c) = MatInterpolateItem(mats, freqs, r, c, freq);
+    return out;
+}
+
+} // namespace
+
+int TSchemFrame::Solve(const TSweep &sweep, bool noise)
+{
+    if (!SPsolver)
+        SPsolver = std::make_unique<Tspsolver>(Caption);
+    Tdoublearray freqs(std::size_t(sweep.count()));
+    for (int i = 0; i < sweep.count(); ++i)
+        freqs[std::size_t(i)] = sweep.getAbs(i);
+    // Results of another sweep would answer these frequencies by
+    // extrapolation: a sweep other than the solved one is solved again.
+    const bool sameSweep = SPsolver->FreqList == freqs;
+    const bool current = noise ? SPsolver->HasNresults && sameSweep : SPsolver->Hasresults && sameSweep;
+    if (current)
+        return 0;
+    SPsolver->Subnet = GetExpandedEx();
+    SPsolver->solve(freqs, noise);
+    return 0;
+}
+
+TCmatrix TSchemFrame::GetSPresults(double freq)
+{
+    if (!SPsolver || !SPsolver->Hasresults)
+        throw ETrellinError("No results");
+    return Interpolated(SPsolver->Results, SPsolver->FreqList, PortCount(), freq);
+}
+
+TCmatrix TSchemFrame::GetSPNresults(double freq)
+{
+    if (!SPsolver || !SPsolver->HasNresults)
+        throw ETrellinError("No results");
+    return Interpolated(SPsolver->Nresults, SPsolver->FreqList, PortCount(), freq);
+}
+
+void TSchemFrame::GetresultsVector(TCMatrixVector &v) const
+{
+    if (!SPsolver)
+        return;
+    v.Frequencies = SPsolver->FreqList;
+    v.Fvalues = SPsolver->Results;
+}
+
+int TSchemFrame::Pointcount() const
+{
+    return SPsolver ? int(SPsolver->FreqList.size()) : 0;
+}
+
+void TSchemFrame::Clearresults()
+{
+    if (SPsolver) {
+        SPsolver->Clear();
+        SPsolver->FreqList.clear();
+    }
+    if (Expanded)
+        Expanded->HasDC = false;
+    FNetlist->HasDC = false;
+    // Pages that use each other (refused at the next solve) must not recurse forever.
+    if (FClearing)
+        return;
+    FClearing = true;
+    for (TSchemFrame *page : SchemReferences)
+        page->Clearresults();
+    FClearing = false;
+}
+
+void TSchemFrame::ClearNets()
+{
+    if (!Expanded)
+        return;
+    SPsolver.reset();
+    Expanded.reset();
+}
+
+void TSchemFrame::Diagram1DataChanged()
+{
+    ClearNets();
+    Diagram1->DataChanged = false;
+    if (SPsolver) {
+        SPsolver->Clear();
+        SPsolver->FreqList.clear();
+    }
+    FModified = true;
+    emit EditStateChanged();
+    SchematicHost().Checkdependency(*this);
+}

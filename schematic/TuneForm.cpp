@@ -1,0 +1,247 @@
+#include "schematic/TuneForm.h"
+
+#include "schematic/SchemFrame.h"
+#include "shell/FloatEdit.h"
+#include "simulator/NetList.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSlider>
+
+#include <algorithm>
+#include <cmath>
+
+using schem::Tsymbol;
+
+namespace {
+
+constexpr int SliderRange = 100;
+
+// The limits a slider runs between: the given ones when either is set,
+// else half the value either side of it.
+void SliderLimits(double value, double &min, double &max)
+{
+    if (min != 0 || max != 0)
+        return;
+    min = value / 2;
+    max = value + value / 2;
+    if (min > max)
+        std::swap(min, max);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- TTuneBar
+
+TTuneBar::TTuneBar(QWidget *AOwner, Tproperty *p) : QWidget(AOwner), Fproperty(p)
+{
+    Build(p->Name);
+    if (p->IsValue) {
+        if (p->Proptype == PT_Int)
+            SetDigits(0);
+        double min = 0, max = 0;
+        p->GetMinMax(min, max);
+        Start(p->Proptype == PT_Int ? p->Valueint : p->GetScaledValue(), min, max);
+    }
+    Finit = false;
+}
+
+TTuneBar::TTuneBar(QWidget *AOwner, const Tvariable &v, TSchemFrame *page) : QWidget(AOwner), Fvar(v), Fpage(page)
+{
+    Build(QString::fromStdString(v.name));
+    Start(v.value, v.minval, v.maxval);
+    Finit = false;
+}
+
+void TTuneBar::Build(const QString &name)
+{
+    setFixedSize(45, 214);
+    Label1 = new QLabel(name, this);
+    Label1->setAlignment(Qt::AlignCenter);
+    MaxV = new TFloatEdit(this);
+    TrackBar1 = new QSlider(Qt::Vertical, this);
+    TrackBar1->setRange(0, SliderRange);
+    TrackBar1->setTickPosition(QSlider::TicksBothSides);
+    TrackBar1->setTickInterval(5);
+    // Position 0 at the top, where the maximum is.
+    TrackBar1->setInvertedAppearance(true);
+    TrackBar1->setInvertedControls(true);
+    TrackBar1->setValue(SliderRange / 2);
+    MinV = new TFloatEdit(this);
+    ActV = new TFloatEdit(this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->setSpacing(2);
+    for (QWidget *w : std::initializer_list<QWidget *>{Label1, MaxV, TrackBar1, MinV, ActV})
+        layout->addWidget(w, w == TrackBar1 ? 1 : 0, Qt::AlignHCenter);
+    for (TFloatEdit *e : {ActV, MaxV, MinV}) {
+        e->SetAlignment(Qt::AlignRight);
+        e->setFixedWidth(43);
+        e->OnEnterPress = [this](QObject *, QChar &key) {
+            if (key == u'\r' && !Finit)
+                EditEntered();
+        };
+    }
+    SetDigits(2);
+    connect(TrackBar1, &QSlider::valueChanged, this, [this](int pos) {
+        if (!Finit)
+            SliderMoved(pos);
+    });
+}
+
+void TTuneBar::Start(double value, double min, double max)
+{
+    SliderLimits(value, min, max);
+    FMin = min;
+    FMax = max;
+    FValue = value;
+    MinV->SetValue(min);
+    MaxV->SetValue(max);
+    ActV->SetValue(value);
+    Actpos(value);
+}
+
+void TTuneBar::SetDigits(int d)
+{
+    Fdigits = d;
+    for (TFloatEdit *e : {ActV, MaxV, MinV})
+        e->SetDigits(d);
+}
+
+void TTuneBar::Actpos(double value)
+{
+    const double step = (FMax - FMin) / SliderRange;
+    if (step == 0)
+        return;
+    const bool init = Finit;
+    Finit = true;
+    TrackBar1->setValue(int(std::lround(SliderRange - (value - FMin) / step)));
+    Finit = init;
+}
+
+void TTuneBar::EditEntered()
+{
+    FMin = double(MinV->Value());
+    FMax = double(MaxV->Value());
+    Actpos(double(ActV->Value()));
+    SliderMoved(TrackBar1->value());
+}
+
+void TTuneBar::SliderMoved(int pos)
+{
+    FValue = (FMax - FMin) * (SliderRange - pos) / SliderRange + FMin;
+    if (Fproperty) {
+        if (Fproperty->Proptype == PT_Int) {
+            Fproperty->Valueint = int(std::lround(FValue));
+            FValue = Fproperty->Valueint;
+        } else {
+            Fproperty->SetScaledValue(FValue);
+        }
+    } else if (Fpage) {
+        Fpage->Setvariable(QString::fromStdString(Fvar.name), FValue);
+        Fpage->Diagram1->PropChanged = true;
+    }
+    const bool init = Finit;
+    Finit = true;
+    ActV->SetValue(FValue);
+    Finit = init;
+    if (OnChange)
+        OnChange(this);
+}
+
+// ---------------------------------------------------------------- TTuneForm
+
+TTuneForm::TTuneForm() : QWidget(nullptr, Qt::Tool)
+{
+    setWindowTitle(QStringLiteral("Tune"));
+    setObjectName(QStringLiteral("TuneForm"));
+    new QHBoxLayout(this);
+    layout()->setContentsMargins(0, 0, 0, 0);
+    layout()->setSpacing(1);
+}
+
+TTuneForm::~TTuneForm() = default;
+
+void TTuneForm::Execute(TSchemFrame &page, TCommonItem *Item)
+{
+    auto *text = dynamic_cast<TtextBlock *>(Item);
+    auto *sym = dynamic_cast<Tsymbol *>(Item);
+    if (!text && !(sym && sym->Circuit))
+        return;
+    for (TTuneBar *b : FBars)
+        delete b;
+    FBars.clear();
+    Fschem = &page;
+    Fcircuit = nullptr;
+    Eq = nullptr;
+    auto add = [this](TTuneBar *bar) {
+        bar->setObjectName("Tunebar" + QString::number(FBars.size() + 1));
+        bar->OnChange = [this](TTuneBar *) { Onchange(); };
+        layout()->addWidget(bar);
+        FBars.push_back(bar);
+    };
+    if (text) {
+        setWindowTitle(QStringLiteral("Variables"));
+        Eq = page.Netlist()->Equations;
+        for (int i = 0; Eq && i < Eq->IVcount(); ++i)
+            add(new TTuneBar(this, Eq->GetIvar(i), &page));
+    } else {
+        Fcircuit = sym->Circuit;
+        setWindowTitle(Fcircuit->Name());
+        const TpropertyList &list = *Fcircuit->Properties;
+        for (int k = 0; k < list.count(); ++k) {
+            Tproperty *p = list.getitems(k);
+            if (p->Visible && p->IsValue && (p->Proptype == PT_Int ? p->Valueint != 0 : p->GetScaledValue() != 0))
+                add(new TTuneBar(this, p));
+        }
+    }
+    int width = 0;
+    for (TTuneBar *b : FBars)
+        width = std::max(width, b->width() + 1);
+    setFixedSize(std::max(width * int(FBars.size()), 2 * 46), 214);
+    show();
+    raise();
+}
+
+void TTuneForm::Forget(const TSchemFrame *page)
+{
+    if (Fschem != page)
+        return;
+    for (TTuneBar *b : FBars)
+        delete b;
+    FBars.clear();
+    Fschem = nullptr;
+    Fcircuit = nullptr;
+    Eq = nullptr;
+    hide();
+}
+
+void TTuneForm::Onchange()
+{
+    if (Fschem)
+        Fschem->Diagram1DataChanged();
+}
+
+void TTuneForm::closeEvent(QCloseEvent *e)
+{
+    if (Fschem) {
+        Fschem->UpdateValues();
+        Fschem->Diagram1->Repaint();
+    }
+    QWidget::closeEvent(e);
+}
+
+void TTuneForm::changeEvent(QEvent *e)
+{
+    if (e->type() == QEvent::ActivationChange && !isActiveWindow() && Fschem)
+        Fschem->UpdateValues();
+    QWidget::changeEvent(e);
+}
+
+TTuneForm &TuneForm()
+{
+    static TTuneForm *form = new TTuneForm;
+    return *form;
+}

@@ -1,0 +1,189 @@
+#include "shell/SchematicPages.h"
+
+#include "data/FileParser.h"
+#include "data/MdifFile.h"
+#include "data/TouchstoneFile.h"
+#include "numeric/Errors.h"
+#include "platform/UserPrompt.h"
+#include "schematic/SchemFrame.h"
+#include "schematic/SchematicHost.h"
+#include "schematic/SymbolLibrary.h"
+#include "shell/MainForm.h"
+#include "shell/ProjectFile.h"
+#include "shell/ProjectTree.h"
+#include "shell/ShellGlobals.h"
+#include "simulator/ElementDefinitions.h"
+
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace {
+
+TSchemFrame *PageOf(QWidget *w) { return qobject_cast<TSchemFrame *>(w); }
+
+TSchemFrame *ActiveSchematic() { return qobject_cast<TSchemFrame *>(ActiveFrame.data()); }
+
+class TShellSchematicHost : public TSchematicHost {
+public:
+    explicit TShellSchematicHost(TMainForm &form) : FForm(form) {}
+
+    Tdataset *FindDataSet(const QString &name) override { return FForm.Project().FindDataFile(name); }
+    QStringList DataSetNames(int ports) override
+    {
+        QStringList r;
+        for (const Tdataset *d : FForm.Project().DataFiles())
+            if (d->Ports == ports)
+                r << d->Name;
+        return r;
+    }
+    void Checkdependency(TSchemFrame &) override
+    {
+        // No measurement reads a schematic page yet.
+    }
+    void Status(int panel, const QString &text) override { FForm.Status(panel, text); }
+    void AddErrorLine(const QString &text) override { FForm.AddErrorLine(text); }
+    TDraggedSource DraggedSource() override
+    {
+        TDraggedSource src;
+        const QTreeWidgetItem *node = FForm.TreeView1()->currentItem();
+        if (!node || !node->parent())
+            return src;
+        src.Name = node->text(0);
+        void *data = TProjectTree::NodeData(node);
+        if (node->parent() == FForm.Project().Roots().DataFiles) {
+            auto *d = static_cast<Tdataset *>(data);
+            src.Ports = d ? d->Ports : 0;
+            if (dynamic_cast<TtouchstoneFile *>(d))
+                src.Kind = TDraggedSource::Touchstone;
+            else if (dynamic_cast<TmdifFile *>(d))
+                src.Kind = TDraggedSource::Mdif;
+        } else if (node->parent() == FForm.Project().Roots().Schematics) {
+            src.Page = PageOf(static_cast<QWidget *>(data));
+            if (src.Page) {
+                src.Kind = TDraggedSource::Schematic;
+                src.Ports = src.Page->PortCount();
+            }
+        }
+        return src;
+    }
+
+private:
+    TMainForm &FForm;
+};
+
+// The palette: each toolbar button's elements, by keyword.
+struct TPaletteGroup {
+    const char *hint;
+    std::initializer_list<const char *> keywords;
+};
+const TPaletteGroup Palette[] = {
+    {"Port", {"PORT"}},
+    {"Ground", {"GND"}},
+    {"Lumped elements", {"RES", "CAP", "IND", "SLC", "PLC", "SMRES", "SMCAP", "SMIND"}},
+    {"Transmission lines", {"TLIN", "TLINP", "TLIN4", "COAXLINE", "MLIN", "SLINE"}},
+    {"Transformers and Baluns", {"ITRAFO", "TRAFO", "SYSBALUN", "BAL4P"}},
+    {"Dividers and Combiners", {"PDIV2", "PDIV4", "PDIV8", "HYBRID", "TEE"}},
+    {"Coupled lines", {"CLIN", "COUPLER", "MCLIN"}},
+    {"Misc RF blocks", {"ATTEN", "ISOL", "CIRC", "AMPLIFIER", "PSHIFT", "DELAY", "BIAST", "DCBLOCK", "DCFEED"}},
+};
+
+void Place(const QString &keyword)
+{
+    TSchemFrame *page = ActiveSchematic();
+    if (!page)
+        return;
+    const Telement def = FindElement(keyword);
+    TLibItem *L = SymbolLibrary().FindItem(def.Name.isEmpty() ? keyword : def.Symbol);
+    if (!L) {
+        UserPrompt().Show(TPromptKind::Error, "The symbol library has no symbol for \"" + keyword + "\".");
+        return;
+    }
+    page->PlaceItem(keyword, L);
+    page->Diagram1->setFocus();
+}
+
+void InstallPalette(TMainForm &form)
+{
+    for (const TPaletteGroup &g : Palette) {
+        QAction *a = form.Action("SchematicToolbar/" + QString::fromLatin1(g.hint));
+        if (!a)
+            continue;
+        QStringList keywords;
+        for (const char *k : g.keywords)
+            if (!FindElement(QString::fromLatin1(k)).Name.isEmpty() || QLatin1String(k) == "GND")
+                keywords << QString::fromLatin1(k);
+        if (keywords.isEmpty())
+            continue;
+        a->setProperty("trellinCommand", true);
+        a->setEnabled(true);
+        if (keywords.size() == 1) {
+            QObject::connect(a, &QAction::triggered, &form, [k = keywords.front()] { Place(k); });
+            continue;
+        }
+        auto *menu = new QMenu(&form);
+        for (const QString &k : keywords) {
+            const Telement def = FindElement(k);
+            QAction *item = menu->addAction(def.Description.isEmpty() ? k : k + " - " + def.Description);
+            item->setObjectName(k);
+            QObject::connect(item, &QAction::triggered, &form, [k] { Place(k); });
+        }
+        a->setMenu(menu);
+        if (auto *button = qobject_cast<QToolButton *>(form.SchematicToolbar->widgetForAction(a)))
+            button->setPopupMode(QToolButton::InstantPopup);
+    }
+}
+
+} // namespace
+
+void InstallSchematicPages(TMainForm &form)
+{
+    static TShellSchematicHost *host = nullptr;
+    delete host;
+    host = new TShellSchematicHost(form);
+    SetSchematicHost(host);
+    QObject::connect(&form, &QObject::destroyed, [] { SetSchematicHost(nullptr); });
+
+    form.PageMakers[ptschem] = [](QWidget *sheet, const QString &name) -> TPageFrame * {
+        auto *page = new TSchemFrame(sheet, name);
+        return page;
+    };
+    TProjectTree &project = form.Project();
+    project.MakeSchematicPage = [&form](const QString &name) -> QWidget * { return form.CreatePage(name, ptschem); };
+    TProjectFile &file = form.ProjectFile();
+    file.WriteSchematic = [](QWidget *page, QStringList &F) {
+        if (TSchemFrame *s = PageOf(page))
+            s->Write(F, QString());
+    };
+    file.LoadSchematic = [](QWidget *page, TFileParser &F) {
+        TSchemFrame *s = PageOf(page);
+        if (!s)
+            throw ETrellinError("A schematic page could not be made");
+        s->Read(F);
+    };
+    file.SchematicsLoaded = [&project] {
+        for (QWidget *w : project.Schematics())
+            if (TSchemFrame *s = PageOf(w))
+                s->ResolveSubCircuits();
+    };
+    if (QAction *a = form.Action(QStringLiteral("New/Schematic"))) {
+        a->setProperty("trellinCommand", true);
+        a->setEnabled(true);
+        QObject::connect(a, &QAction::triggered, &form, [&project] {
+            QString name = project.DefaultName(QStringLiteral("Schematic"),
+                                               [&project](const QString &n) { return project.FindItem(n) != nullptr; });
+            if (project.InputQuery && !project.InputQuery(QStringLiteral("New Schematic"),
+                                                          QStringLiteral("Enter Schematic name"), name))
+                return;
+            try {
+                project.AddSchematic(name);
+            } catch (const std::exception &e) {
+                UserPrompt().Show(TPromptKind::Error, QString::fromUtf8(e.what()));
+            }
+        });
+    }
+    form.TreeView1()->setDragEnabled(true);
+    form.TreeView1()->setDragDropMode(QAbstractItemView::DragOnly);
+    InstallPalette(form);
+}
