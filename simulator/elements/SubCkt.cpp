@@ -62,7 +62,13 @@ void Tsubckt::InitSP()
     } else if (auto *m = dynamic_cast<TmdifFile *>(src.Dataset)) {
         if (m->changed)
             m->Translate(false);
-        index = Properties->count() > 1 ? getPropertyInt(Properties->getitems(1)->Name) : 0;
+        // The block selector: a list's chosen entry, or a number.
+        if (Properties->count() > 1) {
+            const Tproperty *p = Properties->getitems(1);
+            index = p->Proptype == PT_list ? p->Valueint : getPropertyInt(p->Name);
+        } else {
+            index = 0;
+        }
         if (index < 0 || index >= m->BlockCount())
             throw ETrellinError((Fname + ": block " + QString::number(index) + " of " + m->Name +
                                  " does not exist (it has " + QString::number(m->BlockCount()) + ")")
