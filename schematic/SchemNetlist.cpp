@@ -6,9 +6,9 @@
 #include "data/Dataset.h"
 #include "data/MdifFile.h"
 #include "numeric/Errors.h"
-#include "schematic/ElementMaker.h"
 #include "schematic/SchematicHost.h"
 #include "schematic/SymbolLibrary.h"
+#include "simulator/ComponentFactory.h"
 #include "simulator/ElementDefinitions.h"
 #include "simulator/NetList.h"
 #include "simulator/SPsolver.h"
@@ -74,7 +74,7 @@ void TSchemFrame::NewSymbolplaced(TCommonItem *Item)
                 FParked.erase(it);
                 c->Symbol = sym;
                 c->SetDisabled(sym->Disabled());
-                if (FindElement(sym->Name).Kind.compare(QLatin1String("SUBST"), Qt::CaseInsensitive) == 0)
+                if (FindElement(sym->Name).Etype == et_subst)
                     FNetlist->Substrates.push_back(std::move(c));
                 else
                     FNetlist->insertCircuit(std::move(c));
@@ -92,11 +92,10 @@ void TSchemFrame::PlaceBlock(Tsymbol &Sym)
 {
     SubPorts = Sym.FLibItem ? Sym.FLibItem->NodeCount() : Sym.NodeCount();
     const QString upper = Sym.Name.toUpper();
-    std::unique_ptr<Tcircuit> owned;
-    if (upper == u"SUBCKT")
-        owned = MakeBlockElement(SubPorts);
-    else
-        owned = MakeElement(QStringLiteral("VNA2"));
+    std::unique_ptr<Tcircuit> owned =
+        CreateCircuitByName(upper == u"SUBCKT" ? QStringLiteral("SUBCKT") : QStringLiteral("VNA2"));
+    if (owned && upper == u"SUBCKT")
+        owned->setSize(SubPorts);
     if (!owned) {
         PlacingSubckt = false;
         return;
@@ -111,7 +110,7 @@ void TSchemFrame::PlaceBlock(Tsymbol &Sym)
             Sym.Properties.clear();
             SubName = BlockSource(c);
         } else {
-            AddDefaultProperties(c, def);
+            c.SetProperties(MakeDefaultProperties(def));
         }
         if (TSchemFrame *page = FindSchematicPage(SubName); page && page != this) {
             ++page->RefCount;
@@ -154,14 +153,14 @@ void TSchemFrame::PlaceElement(Tsymbol &Sym)
     const int n = FreeDesignatorNumber(def.RefDesig, &Sym);
     if (!Diagram1->Loading && !def.RefDesig.isEmpty())
         Sym.RefDesig = def.RefDesig + QString::number(n);
-    std::unique_ptr<Tcircuit> c = MakeElement(Sym.Name);
+    std::unique_ptr<Tcircuit> c = CreateCircuitByName(Sym.Name);
     if (!c)
         return; // drawn, but no part of the netlist
     if (Diagram1->Loading || !Sym.Properties.isEmpty()) {
         c->Properties->ReadProperties(Sym.Properties, FNetlist->Equations);
         Sym.Properties.clear();
     } else {
-        AddDefaultProperties(*c, def);
+        c->SetProperties(MakeDefaultProperties(def));
     }
     Sym.Circuit = c.release();
     JoinNetlist(Sym, n);
@@ -182,7 +181,7 @@ void TSchemFrame::JoinNetlist(Tsymbol &Sym, int PortNumber)
     c->SetDisabled(Sym.Disabled());
     ShowProperties(Sym, *c);
     c->SetName(Sym.RefDesig);
-    if (FindElement(Sym.Name).Kind.compare(QLatin1String("SUBST"), Qt::CaseInsensitive) == 0)
+    if (FindElement(Sym.Name).Etype == et_subst)
         FNetlist->Substrates.push_back(std::move(c));
     else
         FNetlist->insertCircuit(std::move(c));
@@ -288,7 +287,8 @@ std::unique_ptr<Tnet> TSchemFrame::GetExpanded()
             Tcircuit *E = FNetlist->Circuits(i);
             TSchemFrame *S = E->Ctype() == CIR_SUBCKT ? FindSchematicPage(BlockSource(*E)) : nullptr;
             if (!S) {
-                net->insertCircuit(E->clone());
+                if (std::unique_ptr<Tcircuit> copy = DuplicateCircuit(*E))
+                    net->insertCircuit(std::move(copy));
                 continue;
             }
             std::unique_ptr<Tnet> sub = S->GetExpanded();

@@ -1,7 +1,10 @@
 #include "shell/SimulatorHost.h"
 
+#include "instruments/ProjectInstruments.h"
+#include "instruments/drivers/VNA.h"
 #include "schematic/SchemFrame.h"
 #include "shell/HelpTopics.h"
+#include "shell/InstrumentHooks.h"
 #include "shell/MainForm.h"
 #include "shell/ProjectTree.h"
 #include "shell/ShellGlobals.h"
@@ -15,6 +18,17 @@ std::vector<TSchematicSource *> TSimulatorHost::Schematics()
         if (auto *page = qobject_cast<TSchemFrame *>(w))
             r.push_back(page);
     return r;
+}
+
+Tdataset *TSimulatorHost::FindDataset(const QString &name)
+{
+    return MainForm ? MainForm->Project().FindDataFile(name) : nullptr;
+}
+
+TAnalyserSource *TSimulatorHost::FindAnalyser(const QString &name)
+{
+    TProjectInstruments *instruments = ProjectInstruments();
+    return instruments ? dynamic_cast<TVNA *>(instruments->Find(name)) : nullptr;
 }
 
 void TSimulatorHost::SweepChanged(const TSweep &)

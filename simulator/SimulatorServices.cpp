@@ -1,5 +1,9 @@
 #include "simulator/SimulatorServices.h"
 
+#include "simulator/NetList.h"
+
+#include "data/TouchstoneFile.h"
+
 namespace {
 
 class TNoServices : public TSimulatorServices {
@@ -32,6 +36,24 @@ TSchematicSource *FindSchematic(const QString &name)
     return nullptr;
 }
 
+TsubnetSource FindSubnetSource(const QString &name)
+{
+    TsubnetSource s;
+    s.Schematic = FindSchematic(name);
+    if (!s.Schematic)
+        s.Dataset = SimulatorServices().FindDataset(name);
+    return s;
+}
+
+TCmatrix SubnetSparams(const TsubnetSource &source, double freq)
+{
+    if (source.Schematic)
+        return source.Schematic->GetSPresults(freq);
+    if (auto *t = dynamic_cast<TtouchstoneFile *>(source.Dataset))
+        return t->GetValue(freq);
+    return {};
+}
+
 TSimulatorServicesScope::TSimulatorServicesScope(TSimulatorServices *services) : FPrevious(installed)
 {
     installed = services;
@@ -40,4 +62,21 @@ TSimulatorServicesScope::TSimulatorServicesScope(TSimulatorServices *services) :
 TSimulatorServicesScope::~TSimulatorServicesScope()
 {
     installed = FPrevious;
+}
+
+int TSchematicSource::Solve(const TSweep &, bool)
+{
+    return 0;
+}
+
+double TSchematicSource::Getvariable(const QString &name)
+{
+    const Tnet *net = Netlist();
+    return net && net->Equations ? net->Equations->GetValue(name) : 0;
+}
+
+void TSchematicSource::Setvariable(const QString &name, double value)
+{
+    if (Tnet *net = Netlist(); net && net->Equations)
+        net->Equations->Setvalue(name, value);
 }

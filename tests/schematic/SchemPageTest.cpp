@@ -217,12 +217,12 @@ TEST_F(SchemPage, BlocksOfOtherPagesAreFlattenedIntoTheNetlist)
     auto middle = Page("Middle");
     auto outer = Page("Outer");
     for (TSchemFrame *p : {middle.get(), outer.get()}) {
-        Tsymbol *p1 = p->Addcomponent("PORT", 0, 0, 0);
+        Tsymbol *in = p->Addcomponent("PORT", 0, 0, 0);
         Tsymbol *x = Block(*p, p == middle.get() ? "Inner" : "Middle", 2, 20, 0);
-        Tsymbol *p2 = p->Addcomponent("PORT", 0, 60, 0);
+        Tsymbol *out = p->Addcomponent("PORT", 0, 60, 0);
         EXPECT_EQ(x->RefDesig, "X1");
-        Wire(*p, Pin(p1, 0), Pin(x, 0));
-        Wire(*p, Pin(x, 1), Pin(p2, 0));
+        Wire(*p, Pin(in, 0), Pin(x, 0));
+        Wire(*p, Pin(x, 1), Pin(out, 0));
     }
     std::unique_ptr<Tnet> flat = middle->GetExpanded();
     QStringList names;

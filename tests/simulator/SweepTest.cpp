@@ -39,12 +39,6 @@ public:
     Tnet *Netlist() override { return &net; }
     TCmatrix GetSPresults(double) override { return {}; }
     TCmatrix GetSPNresults(double) override { return {}; }
-    int Solve(const TSweep &, bool) override { return 0; }
-    int PortCount() const override { return 0; }
-    int Pointcount() const override { return 0; }
-    double Getvariable(const QString &name) override { return net.Equations->GetValue(name); }
-    void Setvariable(const QString &name, double value) override { net.Equations->Setvalue(name, value); }
-    bool UsesSubcircuit(const QString &) const override { return false; }
 
     Tnet net;
     QStringList changed;
