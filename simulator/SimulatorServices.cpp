@@ -1,7 +1,5 @@
 #include "simulator/SimulatorServices.h"
 
-#include "simulator/NetList.h"
-
 #include "data/TouchstoneFile.h"
 
 namespace {
@@ -62,21 +60,4 @@ TSimulatorServicesScope::TSimulatorServicesScope(TSimulatorServices *services) :
 TSimulatorServicesScope::~TSimulatorServicesScope()
 {
     installed = FPrevious;
-}
-
-int TSchematicSource::Solve(const TSweep &, bool)
-{
-    return 0;
-}
-
-double TSchematicSource::Getvariable(const QString &name)
-{
-    const Tnet *net = Netlist();
-    return net && net->Equations ? net->Equations->GetValue(name) : 0;
-}
-
-void TSchematicSource::Setvariable(const QString &name, double value)
-{
-    if (Tnet *net = Netlist(); net && net->Equations)
-        net->Equations->Setvalue(name, value);
 }

@@ -34,19 +34,6 @@ public:
     // PortCount x PortCount of the netlist.
     virtual TCmatrix GetSPresults(double freq) = 0;
     virtual TCmatrix GetSPNresults(double freq) = 0;
-    // Makes sure results stand at the sweep's frequencies (with noise
-    // results when asked); a failure of the netlist or the solver raises.
-    // A source whose matrices need no solving does nothing.
-    virtual int Solve(const TSweep &sweep, bool noise);
-    // The number of port elements of the netlist.
-    virtual int PortCount() const { return 0; }
-    // The number of solved frequencies; 0 before a solve.
-    virtual int Pointcount() const { return 0; }
-    // A variable of the netlist's equations, read and set by parameter sweeps.
-    virtual double Getvariable(const QString &name);
-    virtual void Setvariable(const QString &name, double value);
-    // True when a block of the source uses the source of that name (any case).
-    virtual bool UsesSubcircuit(const QString &) const { return false; }
 };
 
 class Tdataset;
