@@ -1,5 +1,6 @@
 #include "shell/SimulatorHost.h"
 
+#include "measurements/SimulationRun.h"
 #include "shell/HelpTopics.h"
 
 std::vector<TSchematicSource *> TSimulatorHost::Schematics()
@@ -8,9 +9,9 @@ std::vector<TSchematicSource *> TSimulatorHost::Schematics()
     return {};
 }
 
-void TSimulatorHost::SweepChanged(const TSweep &)
+void TSimulatorHost::SweepChanged(const TSweep &sweep)
 {
-    // No measurement reads a sweep yet.
+    Checkdependency(&sweep);
 }
 
 void TSimulatorHost::ShowHelpTopic(const QString &topic)

@@ -1,7 +1,7 @@
 #pragma once
 // The shell's side of the simulator's services: help pages, and the project's
-// schematic pages and the measurements that read a sweep as those subsystems
-// arrive. The main window installs it for its lifetime.
+// schematic pages as that subsystem arrives, and the measurements that read a
+// sweep. The main window installs it for its lifetime.
 
 #include "simulator/SimulatorServices.h"
 
