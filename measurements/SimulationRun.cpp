@@ -4,7 +4,7 @@
 #include "charts/CurveArithmetic.h"
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
-#include "data/LoadPullFile.h"
+#include "data/Dataset.h"
 #include "measurements/Measurement.h"
 #include "simulator/Sweep.h"
 
@@ -96,10 +96,8 @@ void DrawLoadPull(TChartFrame &page, int crv, const Tmeasurement &m)
 void RunMeasurement(Tmeasurement &m, TChartFrame &page, int crv)
 {
     TMeasurementServices &project = MeasurementServices();
-    Tdataset *const *d = std::get_if<Tdataset *>(&m.Source);
-    auto *lp = d ? dynamic_cast<Tloadpullfile *>(*d) : nullptr;
-    if (lp)
-        lp->Solve(m.LPindex);
+    // A load-pull data set needs no fit of its own first: the contour kind
+    // fits the quantity it draws.
     m.LastFreq = 0;
 
     page.Clearcurve(crv);
