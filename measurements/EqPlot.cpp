@@ -68,15 +68,21 @@ void TEqplot::FillList(const std::vector<Tmeasurement *> &measurements)
 
 int TEqplot::execute(TopEquation &eq, const std::vector<Tmeasurement *> &measurements)
 {
+    Prepare(eq, measurements);
+    const int result = exec();
+    Cparser = nullptr;
+    return result;
+}
+
+void TEqplot::Prepare(TopEquation &eq, const std::vector<Tmeasurement *> &measurements)
+{
     Cparser = &eq;
+    setResult(QDialog::Rejected);
     FillList(measurements);
     setWindowTitle("Equation - " + QString::fromStdString(eq.Name));
     edit1->setEditText(QString::fromStdString(eq.Line));
     SwpVar->setText(QString::fromStdString(eq.Xvarname));
     ErrorText->hide();
-    const int result = exec();
-    Cparser = nullptr;
-    return result;
 }
 
 void TEqplot::StartButtonClick()

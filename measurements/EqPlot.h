@@ -24,6 +24,9 @@ public:
     // Shows the dialog modally for eq with these measurements listed; the
     // dialog's result (Accepted when OK compiled the equation).
     int execute(TopEquation &eq, const std::vector<Tmeasurement *> &measurements);
+    // What execute does before it shows the dialog: the list, the caption
+    // and the equation's text and sweep variable in the controls.
+    void Prepare(TopEquation &eq, const std::vector<Tmeasurement *> &measurements);
 
     // The rows of the list: letter and measurement.
     struct TRow {

@@ -14,22 +14,6 @@ QString Bool(bool b)
     return b ? QStringLiteral("1") : QStringLiteral("0");
 }
 
-TmeasureGroup GroupOfCaption(const QString &caption)
-{
-    for (int g = 0; g < MeasureGroupCount; ++g)
-        if (caption.compare(QLatin1String(MeasureGroupInfo(TmeasureGroup(g)).caption), Qt::CaseInsensitive) == 0)
-            return TmeasureGroup(g);
-    return MG_Port;
-}
-
-TSubmeasure KindOfCode(const QString &code)
-{
-    for (int k = 0; k < MeasureKindCount; ++k)
-        if (code.compare(QLatin1String(MeasureKindInfo(TSubmeasure(k)).code), Qt::CaseInsensitive) == 0)
-            return TSubmeasure(k);
-    return M_S;
-}
-
 // The value is written with a point; files written in a locale with a
 // decimal comma ("0,5") are read as they were meant.
 double ReadValue(const QString &line)
@@ -102,9 +86,9 @@ void Tmeasurement::Read(TFileParser &F)
         } else if (k == "XSWEEP") {
             Xsweep = project.FindSweep(F.GetString());
         } else if (k == "GROUP") {
-            Group = GroupOfCaption(F.GetString());
+            Group = GroupOfCaption(F.GetString().toStdString());
         } else if (k == "SUBMEAS") {
-            Submeasure = KindOfCode(F.GetString());
+            Submeasure = KindOfCode(F.GetString().toStdString());
         } else if (k == "MODE") {
             const int mode = F.GetInt();
             Mode = mode >= MM_port && mode <= MM_EQ ? Tmeasmode(mode) : MM_port;
