@@ -44,7 +44,7 @@ QString ElementHelpTopic(const QString &ItemName)
 }
 
 TSchemFrame::TSchemFrame(QWidget *AOwner, const QString &Name)
-    : TPageFrame(ptschem, AOwner), Caption(Name), FNetlist(std::make_unique<Tnet>(Name))
+    : TPageFrame(ptschem, AOwner), FCaption(Name), FNetlist(std::make_unique<Tnet>(Name))
 {
     setObjectName(QStringLiteral("SchemFrame"));
     LivePages().push_back(this);
@@ -191,7 +191,7 @@ void TSchemFrame::SetName(const QString &Name)
 
 void TSchemFrame::setcaption(const QString &Name)
 {
-    Caption = Name;
+    FCaption = Name;
     FNetlist->SetName(Name);
 }
 

@@ -13,6 +13,7 @@
 
 #include "schematic/Diagram.h"
 #include "schematic/SchematicHost.h"
+#include "measurements/MeasurementServices.h"
 #include "shell/PageFrame.h"
 #include "simulator/SimulatorServices.h"
 
@@ -39,7 +40,7 @@ class TCMatrixVector;
 // At most this many port elements on one schematic.
 inline constexpr int MaxSchematicPorts = 32;
 
-class TSchemFrame : public TPageFrame, public TSchematicSource {
+class TSchemFrame : public TPageFrame, public TSchematicSource, public TMeasuredSchematic {
     Q_OBJECT
 public:
     // CreateEx: an empty schematic named Name.
@@ -55,7 +56,8 @@ public:
     bool PlacingSubckt = false;
     QString SubName;
     int SubPorts = 0;
-    QString Caption;
+    // The schematic's name in the project.
+    QString Caption() const override { return FCaption; }
     // Pages whose blocks use this page: their results go with this page's.
     std::vector<TSchemFrame *> SchemReferences;
     // The netlist, kept in step with the placed symbols.
@@ -112,15 +114,15 @@ public:
     Tnet *GetExpandedEx();
     void ResolveSubCircuits();
     bool UsesSubcircuit(const QString &name) const override;
-    int PortCount() const override;
+    int PortCount() const;
     Tproperty *FindProperty(const QString &Text) const;
 
     // ---- solving and results (SchemSolve.cpp)
-    int Solve(const TSweep &sweep, bool noise) override;
+    void Solve(const TSweep &sweep, bool noise) override;
     TCmatrix GetSPresults(double freq) override;
     TCmatrix GetSPNresults(double freq) override;
     void GetresultsVector(TCMatrixVector &v) const;
-    int Pointcount() const override;
+    int Pointcount() const;
     void Clearresults();
     void ClearNets();
     // The diagram's data changed: the flattened netlist and the solver go,
@@ -148,7 +150,7 @@ public:
     void LoadfromFile(const QString &FileName);
 
     // ---- TSchematicSource
-    QString SchematicName() const override { return Caption; }
+    QString SchematicName() const override { return FCaption; }
 
     // The element dialog, made on first use.
     TParamForm &ParamForm();
@@ -172,6 +174,7 @@ private:
 
     // Elements of symbols taken off the diagram (held by undo records):
     // they come back with their symbols.
+    QString FCaption;
     std::unique_ptr<Tnet> FNetlist;
     std::vector<std::unique_ptr<Tcircuit>> FParked;
     std::unique_ptr<TParamForm> FParamForm;

@@ -272,12 +272,12 @@ std::unique_ptr<Tnet> TSchemFrame::GetExpanded()
 {
     if (Cref) {
         Cref = false;
-        throw ETrellinError(("Schematic \"" + Caption + "\" has circular reference.").toStdString());
+        throw ETrellinError(("Schematic \"" + FCaption + "\" has circular reference.").toStdString());
     }
     Cref = true;
     try {
         InitNetList();
-        auto net = std::make_unique<Tnet>(Caption);
+        auto net = std::make_unique<Tnet>(FCaption);
         for (const pvariable &v : FNetlist->Parameters)
             net->SetParam(QString::fromStdString(v->name), v->value);
         if (FNetlist->Eqtext)

@@ -6,6 +6,7 @@
 
 #include "numeric/CMatrixVector.h"
 #include "numeric/Errors.h"
+#include "measurements/SimulationRun.h"
 #include "schematic/SchematicHost.h"
 #include "simulator/NetList.h"
 #include "simulator/SPsolver.h"
@@ -25,10 +26,10 @@ TCmatrix Interpolated(const TCmatrixList &mats, const Tdoublearray &freqs, int p
 
 } // namespace
 
-int TSchemFrame::Solve(const TSweep &sweep, bool noise)
+void TSchemFrame::Solve(const TSweep &sweep, bool noise)
 {
     if (!SPsolver)
-        SPsolver = std::make_unique<Tspsolver>(Caption);
+        SPsolver = std::make_unique<Tspsolver>(FCaption);
     Tdoublearray freqs(std::size_t(sweep.count()));
     for (int i = 0; i < sweep.count(); ++i)
         freqs[std::size_t(i)] = sweep.getAbs(i);
@@ -37,10 +38,9 @@ int TSchemFrame::Solve(const TSweep &sweep, bool noise)
     const bool sameSweep = SPsolver->FreqList == freqs;
     const bool current = noise ? SPsolver->HasNresults && sameSweep : SPsolver->Hasresults && sameSweep;
     if (current)
-        return 0;
+        return;
     SPsolver->Subnet = GetExpandedEx();
     SPsolver->solve(freqs, noise);
-    return 0;
 }
 
 TCmatrix TSchemFrame::GetSPresults(double freq)
@@ -106,5 +106,5 @@ void TSchemFrame::Diagram1DataChanged()
     }
     FModified = true;
     emit EditStateChanged();
-    SchematicHost().Checkdependency(*this);
+    Checkdependency(static_cast<const TMeasuredSchematic *>(this));
 }

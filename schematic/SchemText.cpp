@@ -108,7 +108,7 @@ void TSchemFrame::Write(QStringList &F, const QString &Indent) const
 {
     const TDiagram &D = *Diagram1;
     const QString I = Indent + "  ";
-    F << Indent + "Schematic=" + QuoteString(Caption);
+    F << Indent + "Schematic=" + QuoteString(FCaption);
     F << "  Hide=1";
     F << I + "SchemWorldSize=" + VertexToStr({D.ViewWidth(), D.ViewHeight()}, 3);
     F << I + "SchemOrigin=" + VertexToStr(D.Origin(), 3);

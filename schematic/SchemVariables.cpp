@@ -3,6 +3,7 @@
 // variables, and parameter sweeps and the tuning window change them.
 #include "schematic/SchemFrame.h"
 
+#include "numeric/Errors.h"
 #include "schematic/TuneForm.h"
 #include "simulator/NetList.h"
 
@@ -38,7 +39,10 @@ Tvariable *TSchemFrame::Findvariable(const QString &name) const
 double TSchemFrame::Getvariable(const QString &name)
 {
     const Tnet *net = Expanded ? Expanded.get() : FNetlist.get();
-    return net->Equations ? net->Equations->GetValue(name) : 0;
+    double v = 0;
+    if (!net->Equations || !net->Equations->FindValue(name, v))
+        throw ETrellinError(("Schematic \"" + FCaption + "\" has no variable \"" + name + "\"").toStdString());
+    return v;
 }
 
 void TSchemFrame::Setvariable(const QString &name, double value)

@@ -6,7 +6,6 @@ class TNoHost : public TSchematicHost {
 public:
     Tdataset *FindDataSet(const QString &) override { return nullptr; }
     QStringList DataSetNames(int) override { return {}; }
-    void Checkdependency(TSchemFrame &) override {}
     void Status(int, const QString &) override {}
     void AddErrorLine(const QString &) override {}
     TDraggedSource DraggedSource() override { return {}; }

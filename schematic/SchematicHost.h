@@ -1,7 +1,7 @@
 #pragma once
 // What a schematic page asks of the project around it: the data sets it can
-// use as blocks, the measurements that draw from it, the status bar, the
-// Errors list and the project tree's selection a drag starts from. The shell
+// use as blocks, the status bar, the Errors list and the project tree's
+// selection a drag starts from. The shell
 // implements it and installs it for the main window's lifetime; until then
 // (and in tests that install none) a default finds nothing and shows nothing.
 
@@ -26,9 +26,6 @@ public:
     virtual Tdataset *FindDataSet(const QString &name) = 0;
     // The names of the project's data sets with that many ports, in project order.
     virtual QStringList DataSetNames(int ports) = 0;
-    // Every measurement that draws from the page, or from a page that uses it
-    // as a block, is computed again.
-    virtual void Checkdependency(TSchemFrame &page) = 0;
     // A panel of the main window's status bar.
     virtual void Status(int panel, const QString &text) = 0;
     virtual void AddErrorLine(const QString &text) = 0;

@@ -415,6 +415,7 @@ void TProjectTree::RenameDatafile(const QString &Aname)
 void TProjectTree::FreeChartNode(QTreeWidgetItem *node)
 {
     auto *page = static_cast<QWidget *>(NodeData(node));
+    FreeMeasurementsOf(node);
     std::erase_if(FChartKinds, [page](const auto &e) { return e.first == page; });
     delete node;
     if (page && FreePage)
@@ -458,6 +459,7 @@ void TProjectTree::DeleteSweep(QTreeWidgetItem *a, bool Force)
     if (!Force && !ConfirmDelete(a->text(0)))
         return;
     delete a;
+    ForgetInMeasurements(s);
     std::erase_if(FSweeps, [s](const auto &p) { return p.get() == s; });
 }
 
@@ -465,6 +467,8 @@ void TProjectTree::DeleteAllSweeps()
 {
     while (FRoots.Sweeps->childCount() > 0)
         delete FRoots.Sweeps->child(0);
+    for (const auto &sweep : FSweeps)
+        ForgetInMeasurements(sweep.get());
     FSweeps.clear();
     FProjectSweep = nullptr;
     FProjectSweep = Addsweep(ProjectSweepName);
@@ -502,6 +506,7 @@ void TProjectTree::DeleteDataFile(QTreeWidgetItem *a)
     }
     auto *d = static_cast<Tdataset *>(NodeData(a));
     delete a;
+    ForgetInMeasurements(d);
     for (int i = 0; i < FDatafiles.Count(); ++i)
         if (FDatafiles.GetItems(i) == d) {
             FDatafiles.Delete(i);
@@ -513,6 +518,8 @@ void TProjectTree::DeleteAllDatafiles()
 {
     while (FRoots.DataFiles->childCount() > 0)
         delete FRoots.DataFiles->child(0);
+    for (int i = 0; i < FDatafiles.Count(); ++i)
+        ForgetInMeasurements(FDatafiles.GetItems(i));
     FDatafiles.Clear();
 }
 

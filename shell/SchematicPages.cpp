@@ -38,10 +38,6 @@ public:
                 r << d->Name;
         return r;
     }
-    void Checkdependency(TSchemFrame &) override
-    {
-        // No measurement reads a schematic page yet.
-    }
     void Status(int panel, const QString &text) override { FForm.Status(panel, text); }
     void AddErrorLine(const QString &text) override { FForm.AddErrorLine(text); }
     TDraggedSource DraggedSource() override

@@ -41,12 +41,10 @@ class TRecordingHost : public TSchematicHost {
 public:
     Tdataset *FindDataSet(const QString &) override { return nullptr; }
     QStringList DataSetNames(int) override { return {}; }
-    void Checkdependency(TSchemFrame &) override { ++Checks; }
     void Status(int, const QString &) override {}
     void AddErrorLine(const QString &text) override { Errors << text; }
     TDraggedSource DraggedSource() override { return {}; }
     QStringList Errors;
-    int Checks = 0;
 };
 
 class SchemPage : public ::testing::Test {
@@ -314,10 +312,8 @@ TEST_F(SchemPage, ResultsStandUntilTheSweepOrTheSchematicChanges)
     EXPECT_NEAR(page->GetSPresults(1e9)(1, 0).r, 2 / 4.0, 1e-12);
 
     // Moving an element reaches the data-changed handling: flattened again.
-    const int checks = host.Checks;
     page->Diagram1->SetDataChanged();
     EXPECT_EQ(page->Expanded, nullptr);
-    EXPECT_EQ(host.Checks, checks + 1);
     page->Solve(Sweep(1, 3, 1), false);
     EXPECT_NE(page->Expanded, nullptr);
 
