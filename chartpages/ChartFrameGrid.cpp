@@ -107,7 +107,8 @@ void TChartFrame::ShowNumeric()
     NumGrid->clear();
     NumGrid->setRowCount(points);
     NumGrid->setColumnCount(2 * n + 1);
-    NumGrid->horizontalHeader()->setDefaultSectionSize(std::max(64, NumGrid->viewport()->width() / (2 * n + 1)));
+    // The grid may still be hidden (and unsized): the page's width is the one it gets.
+    NumGrid->horizontalHeader()->setDefaultSectionSize(std::max(64, (width() - 40) / (2 * n + 1)));
     QStringList captions{QStringLiteral("Frequency")};
     for (int k = 0; k < n; ++k) {
         const QString &legend = FSmith->GetCurve(k)->Legend;

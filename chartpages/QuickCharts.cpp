@@ -460,6 +460,9 @@ void GroupDelayChart(TChartFrame &source)
 void TDRChart(TChartFrame &source)
 {
     const TTdrOptions o = TdrOptions();
+    // Checked before the page is made: a failed chart leaves no empty page.
+    if (!(o.VRange >= 1) || !(o.Eeff > 0))
+        throw ERangeError("The TDR range must be at least 1 mm and Eeff above 0");
     TChartFrame *page = NewAnalysisPage(source, QStringLiteral("TDR"));
     if (!page)
         return;
@@ -490,7 +493,8 @@ void TDRChart(TChartFrame &source)
         page->ScrollBar3->setToolTip(QStringLiteral("TDR Start Freq"));
         page->ScrollBar3->setRange(0, 1000);
         page->ScrollBar3->setValue(0);
-        page->ScrollBar2->setRange(0, 2 * range);
+        // A range of 0 mm has no bandwidth: the bar starts at 1 mm.
+        page->ScrollBar2->setRange(1, 2 * range);
         page->ScrollBar2->setValue(range);
     }
     Tfft fft;

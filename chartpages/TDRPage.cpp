@@ -5,7 +5,6 @@
 
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
-#include "data/CNumber.h"
 #include "numeric/Errors.h"
 #include "shell/FloatSpinEdit.h"
 #include "shell/MainForm.h"
@@ -13,6 +12,7 @@
 #include "shell/ShellGlobals.h"
 
 #include <QCheckBox>
+#include <QLocale>
 #include <QScrollBar>
 
 #include <cmath>
@@ -40,8 +40,10 @@ std::vector<double> SmithCurveTdr(const TSmithChart &smith, const TVectCurve &cu
     start = startPerMille * fmax / 1000;
     stop = stopPerMille * fmax / 1000;
     if (MainForm) {
-        MainForm->Status(4, "BW " + FloatToStrC(TdrBandwidth(range, eeff) * 1e-9) + " " + smith.XUnits);
-        MainForm->Status(5, "Range " + FloatToStrC(range) + "mm");
+        // Twelve digits: the bandwidth without the last bits of rounding.
+        const QLocale loc;
+        MainForm->Status(4, "BW " + loc.toString(TdrBandwidth(range, eeff) * 1e-9, 'g', 12) + " " + smith.XUnits);
+        MainForm->Status(5, "Range " + loc.toString(range, 'g', 12) + "mm");
     }
     const TTdrBand band{range, eeff, start, stop};
     return TdrProfile([&](double f) { return curve.Value(f * e, -1).Data; }, fmax, band, fft);

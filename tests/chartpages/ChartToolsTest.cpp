@@ -412,6 +412,7 @@ TEST(QuickCharts, TdrPageFollowsItsSliders)
     EXPECT_EQ(xy.Getcurve(0)->Points.count(), 512);
     EXPECT_DOUBLE_EQ(xy.Getcurve(0)->GetPoint(511).x, 100);
     EXPECT_EQ(tdr->ScrollBar2->maximum(), 200);
+    EXPECT_EQ(tdr->ScrollBar2->minimum(), 1) << "no range of 0 mm";
     EXPECT_EQ(tdr->ScrollBar1->toolTip(), "TDR Stop Freq");
     std::vector<double> made;
     for (int p = 0; p < 512; ++p)
