@@ -15,13 +15,12 @@
 #include "shell/ProjectFile.h"
 #include "shell/ProjectTree.h"
 #include "simulator/ElementDefinitions.h"
+#include "simulator/NetList.h"
 
 #include <QSlider>
 #include <QTemporaryDir>
 
 #include <cmath>
-
-using schem::Tsymbol;
 
 namespace {
 
@@ -32,25 +31,25 @@ void DrawLowpass(TSchemFrame &page)
     constexpr double w = 2 * M_PI * 1e9, Z0 = 50;
     const double g[5] = {0.618034, 1.618034, 2.0, 1.618034, 0.618034};
     TDiagram &D = *page.Diagram1;
-    auto pin = [](Tsymbol *s, int k) { return s->Nodes[std::size_t(k)].get(); };
-    Tsymbol *p1 = page.Addcomponent("PORT", 0, 0, 0);
-    Tsymbol *last = p1;
+    auto pin = [](schem::Tsymbol *s, int k) { return s->Nodes[std::size_t(k)].get(); };
+    schem::Tsymbol *p1 = page.Addcomponent("PORT", 0, 0, 0);
+    schem::Tsymbol *last = p1;
     int lastPin = 0;
     for (int k = 0; k < 5; ++k) {
         const bool shunt = k % 2 == 0;
-        Tsymbol *e = page.Addcomponent(shunt ? "CAP" : "IND", shunt ? 1 : 0, 20 + 30 * k, shunt ? 20 : 0);
+        schem::Tsymbol *e = page.Addcomponent(shunt ? "CAP" : "IND", shunt ? 1 : 0, 20 + 30 * k, shunt ? 20 : 0);
         Tproperty *p = e->Circuit->Properties->getitems(0);
         p->SetAbsValue(shunt ? g[k] / (w * Z0) : g[k] * Z0 / w);
         D.Newconnection(pin(last, lastPin), pin(e, 0));
         if (shunt) {
-            Tsymbol *gnd = page.Addcomponent("GND", 0, 20 + 30 * k, 50);
+            schem::Tsymbol *gnd = page.Addcomponent("GND", 0, 20 + 30 * k, 50);
             D.Newconnection(pin(e, 1), pin(gnd, 0));
         } else {
             last = e;
             lastPin = 1;
         }
     }
-    Tsymbol *p2 = page.Addcomponent("PORT", 0, 200, 0);
+    schem::Tsymbol *p2 = page.Addcomponent("PORT", 0, 200, 0);
     D.Newconnection(pin(last, lastPin), pin(p2, 0));
 }
 
