@@ -105,6 +105,8 @@ TSchemFrame::~TSchemFrame()
     Diagram1->OnDeleteSymbol = nullptr;
     Diagram1->OnNewSymbolplaced = nullptr;
     Diagram1->OnDataChanged = nullptr;
+    Diagram1->UndoBuffer().OnUndoChanged = nullptr;
+    blockSignals(true);
     Diagram1->clear();
     SPsolver.reset();
     Expanded.reset();

@@ -97,11 +97,16 @@ TEST(SchematicProject, FilterSolvesIntoChartsFollowsItsSliderAndComesBack)
         EXPECT_NEAR(response(i).y, Butterworth21dB(response(i).x * 1e9), 1e-3) << response(i).x;
     EXPECT_EQ(smith->Smith()->GetCurve(smith->Findcurve("Lowpass.S[1,1]"))->points.size(), 4u);
 
-    // The first capacitor's slider: its top doubles the value's half-span.
+    // The first capacitor's slider, between limits set as the Statistics tab
+    // sets them (the definition's 0 to 1 F would span the whole range).
+    Tproperty *c1 = page->Diagram1->FindItem("C1")->Circuit->Properties->getitems(0);
+    const double pF = c1->GetScaledValue();
+    c1->SetMinMax(pF / 2, pF * 3 / 2);
     TTuneForm &tune = TuneForm();
     tune.Execute(*page, page->Diagram1->FindItem("C1"));
     ASSERT_FALSE(tune.Bars().empty());
     const double before = response(1).y;
+
     tune.Bars()[0]->TrackBar1->setValue(0);
     EXPECT_GT(std::abs(response(1).y - before), 0.01) << "the curve follows the slider";
     tune.Bars()[0]->TrackBar1->setValue(50);
