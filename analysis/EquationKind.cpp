@@ -2,7 +2,6 @@
 // X sweep, with the letters it uses read from their measurements.
 #include "analysis/KindHandlers.h"
 
-#include "analysis/EAbort.h"
 #include "analysis/OutputEquation.h"
 #include "numeric/Errors.h"
 
@@ -11,43 +10,14 @@
 namespace KindHandlers
 {
 
-namespace
-{
-
-// Compiles eq when it is not compiled; a compile error becomes an error
-// that names the equation, the message and its position.
-void CompileForRun(TopEquation &eq)
-{
-    if (eq.Compiled)
-        return;
-    std::string message;
-    int position = 0;
-    const TonError saved = eq.OnError;
-    eq.OnError = [&](const std::string &err, int start, int) {
-        message = err;
-        position = start;
-    };
-    try {
-        eq.Compile();
-    } catch (const EAbort &) {
-        eq.OnError = saved;
-        throw ETrellinError("Equation " + eq.Name + ": " + message + " at position " +
-                            std::to_string(position));
-    }
-    eq.OnError = saved;
-    if (!eq.Compiled)
-        throw ETrellinError("Equation " + eq.Name + " is empty");
-}
-
-} // namespace
-
 void UserEquation(TmeasureCalc &m, TSubmeasure)
 {
     TopEquation *eq = m.OutputEquation();
     if (!eq)
         throw ETrellinError("UDEQ needs an output equation as its source");
     const TSweepPoints &sweep = RequireXsweep(m);
-    CompileForRun(*eq);
+    if (!eq->Compiled)
+        CompileEquation(*eq);
 
     // The symbols are looked up once; each point only writes their values.
     Tsymbol *x = eq->FindSymbol(eq->Xvarname);

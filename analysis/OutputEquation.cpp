@@ -1,6 +1,8 @@
 #include "analysis/OutputEquation.h"
 
+#include "analysis/EAbort.h"
 #include "data/FileParser.h"
+#include "numeric/Errors.h"
 
 TopEquation::TopEquation(const std::string &AName) : TEQparser(AName)
 {
@@ -54,4 +56,27 @@ void TopEquation::Load(TFileParser &F)
             Vars.push_back(std::move(v));
         }
     }
+}
+
+void CompileEquation(TopEquation &eq)
+{
+    std::string message;
+    int position = 0;
+    const TonError saved = eq.OnError;
+    eq.OnError = [&](const std::string &err, int start, int) {
+        message = err;
+        position = start;
+    };
+    try {
+        eq.Compile();
+    } catch (const EAbort &) {
+        eq.OnError = saved;
+        throw ETrellinError("Equation " + eq.Name + ": " + message + " at position " + std::to_string(position));
+    } catch (...) {
+        eq.OnError = saved;
+        throw;
+    }
+    eq.OnError = saved;
+    if (!eq.Compiled)
+        throw ETrellinError("Equation " + eq.Name + " is empty");
 }

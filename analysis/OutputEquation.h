@@ -43,3 +43,8 @@ public:
     // Sources stay empty: the project resolves them by SourceName.
     void Load(TFileParser &F);
 };
+
+// Compiles the equation's text. A compile error raises ETrellinError naming
+// the equation, the message and its position ("Equation E1: ... at position
+// 3"); an empty text raises too.
+void CompileEquation(TopEquation &eq);

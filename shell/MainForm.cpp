@@ -10,6 +10,7 @@
 #include "shell/HelpTopics.h"
 #include "shell/InstrumentHooks.h"
 #include "shell/InputQueryEx.h"
+#include "shell/MeasurementHost.h"
 #include "shell/OptionsForm.h"
 #include "shell/ProjectFile.h"
 #include "shell/ProjectTree.h"
@@ -17,6 +18,8 @@
 #include "shell/SimulatorHost.h"
 #include "shell/Startup.h"
 #include "shell/TabbedHeader.h"
+#include "measurements/EqPlot.h"
+#include "measurements/SimulationRun.h"
 #include "simulator/SweepForm.h"
 
 #include <QApplication>
@@ -84,13 +87,28 @@ void TMainForm::CreateProject()
     FProjectFile->Report = [this](const QString &text) { AddMessageLine(text); };
     static TSimulatorHost simulatorHost;
     SetSimulatorServices(&simulatorHost);
-    // A sweep of the project opens in the sweep editor.
+    FMeasurementHost = std::make_unique<TMeasurementHost>(*this);
+    SetMeasurementServices(FMeasurementHost.get());
+    if (QAction *simulate = Action(QStringLiteral("SystemToolBar/Force resimulate"))) {
+        connect(simulate, &QAction::triggered, this, [] { DoSimulate(true); });
+        simulate->setProperty("trellinCommand", true);
+        simulate->setEnabled(true);
+    }
+    // A sweep of the project opens in the sweep editor, an equation in the
+    // equation dialog; the Equations node itself makes a new equation.
     connect(FTree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
-        if (!item || item->parent() != SweepsNode)
+        if (!item)
             return;
-        if (TSweep *sweep = FProject->FindSweep(item->text(0))) {
-            TSweepform form(this);
-            form.Execute(sweep);
+        if (item == EquationsNode) {
+            NewEquation();
+        } else if (item->parent() == EquationsNode) {
+            if (TopEquation *eq = FProject->FindEquation(item->text(0)))
+                EditEquation(*eq);
+        } else if (item->parent() == SweepsNode) {
+            if (TSweep *sweep = FProject->FindSweep(item->text(0))) {
+                TSweepform form(this);
+                form.Execute(sweep);
+            }
         }
     });
     if (QAction *save = Action(QStringLiteral("File/Save Project"))) {
@@ -106,8 +124,39 @@ void TMainForm::CreateProject()
     }
 }
 
+void TMainForm::NewEquation()
+{
+    QString name = FProject->DefaultName(QStringLiteral("Equation"), [this](const QString &n) {
+        return FProject->FindEquation(n) != nullptr;
+    });
+    if (!FProject->InputQuery(QStringLiteral("New equation"), QStringLiteral("Name"), name) ||
+        name.trimmed().isEmpty())
+        return;
+    name = TProjectTree::Numbered(name.trimmed(), [this](const QString &n) { return FProject->FindEquation(n) != nullptr; });
+    TopEquation *eq = FProject->AddEquation(name);
+    eq->Line = "2^X";
+    EditEquation(*eq);
+}
+
+void TMainForm::EditEquation(TopEquation &eq)
+{
+    if (!FEqplot)
+        FEqplot = new TEqplot(this);
+    const QList<Tmeasurement *> all = FProject->AllMeasurements();
+    if (FEqplot->execute(eq, {all.begin(), all.end()}) != QDialog::Accepted)
+        return;
+    // The measurements drawn from it are computed again.
+    for (Tmeasurement *m : all)
+        if (m->OutputEquation() == &eq) {
+            m->Clear();
+            m->Done = false;
+        }
+    DoSimulate(false);
+}
+
 TMainForm::~TMainForm()
 {
+    SetMeasurementServices(nullptr);
     FormDestroy();
     if (MainForm == this)
         MainForm = nullptr;

@@ -26,7 +26,10 @@ class QTabWidget;
 class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TEqplot;
 class TIniFile;
+class TMeasurementHost;
+class TopEquation;
 class TProjectFile;
 class TProjectTree;
 class TtabbedHeader;
@@ -82,6 +85,10 @@ public:
     // The object (data of a child of Schematics, Data Files, Instruments or
     // Equations) that a measurement draws from, or nullptr.
     QObject *FindSource(const QString &name) const;
+    // A new output equation, named by the user, edited in the equation dialog.
+    void NewEquation();
+    // The equation dialog; OK recomputes the measurements drawn from it.
+    void EditEquation(TopEquation &eq);
 
     // ---- message pane and status bar
     void AddMessageLine(const QString &text);
@@ -189,6 +196,8 @@ private:
     void RaiseWindow();
 
     QMap<QString, QAction *> FActions;
+    std::unique_ptr<TMeasurementHost> FMeasurementHost;
+    TEqplot *FEqplot = nullptr;
     QTreeWidget *FTree = nullptr;
     QWidget *FProjectPane = nullptr;
     QSplitter *FSplitter1 = nullptr;

@@ -1,6 +1,8 @@
 #include "shell/ProjectFile.h"
 
+#include "chartpages/ChartFrame.h"
 #include "data/FileParser.h"
+#include "measurements/SimulationRun.h"
 #include "numeric/Errors.h"
 #include "platform/UserPrompt.h"
 #include "platform/WholeFile.h"
@@ -21,9 +23,7 @@ struct TForeignBlock {
 };
 const TForeignBlock ForeignBlocks[] = {{"SCRIPT", "ENDSCRIPT", "script"},
                                        {"INSTRUMENT", "ENDINST", "instrument"},
-                                       {"EQUATION", "ENDEQ", "equation"},
-                                       {"SCHEMATIC", "ENDSCHEM", "schematic"},
-                                       {"MEASUREMENT", "ENDMEAS", "measurement"}};
+                                       {"SCHEMATIC", "ENDSCHEM", "schematic"}};
 
 QByteArray ProjectBytes(const QStringList &lines)
 {
@@ -57,9 +57,16 @@ QStringList TProjectFile::ProjectLines() const
         ProjectLimits().MItems(i)->AddText(F, QString());
     if (WriteInstruments)
         WriteInstruments(F);
-    if (WriteChart)
-        for (QWidget *page : FProject.Charts())
+    for (const TopEquation *eq : FProject.Equations())
+        eq->Write(F);
+    for (QWidget *page : FProject.Charts()) {
+        if (WriteChart)
             WriteChart(page, F);
+        // A measurement that cannot be written fails the save, which then
+        // leaves the file on the disk as it was.
+        for (const Tmeasurement *m : FProject.Measurements(page))
+            m->Write(F);
+    }
     F.append("End");
     return F;
 }
@@ -90,6 +97,7 @@ bool TProjectFile::SaveConfig(const QString &filename)
 
 void TProjectFile::ReadBlocks(TFileParser &F, QStringList &skipped)
 {
+    QWidget *lastChart = nullptr;
     while (!F.GetLine().isEmpty()) {
         const QString k = F.nm;
         if (k == "END")
@@ -120,7 +128,21 @@ void TProjectFile::ReadBlocks(TFileParser &F, QStringList &skipped)
         } else if (k == "CHART") {
             const QString name = F.GetString();
             const int kind = F.GetInt() == 1 ? 1 : 0;
-            LoadChart(FProject.AddChart(name, kind), F);
+            lastChart = FProject.AddChart(name, kind);
+            LoadChart(lastChart, F);
+        } else if (k == "EQUATION") {
+            FProject.AddEquation(F.GetString())->Load(F);
+        } else if (k == "MEASUREMENT") {
+            // Measurements belong to the chart page read last before them.
+            const int line = F.ln;
+            auto m = std::make_unique<Tmeasurement>();
+            m->Text = F.GetString().toStdString();
+            m->Read(F);
+            if (!m->Chart)
+                m->Chart = qobject_cast<TChartFrame *>(lastChart);
+            if (!lastChart || !FProject.AddMeasurement(lastChart, std::move(m)))
+                skipped.append("Line " + QString::number(line) +
+                               ": a measurement block before any chart page was left out.");
         } else {
             for (const TForeignBlock &b : ForeignBlocks) {
                 if (k != QLatin1String(b.keyword))
@@ -155,6 +177,13 @@ void TProjectFile::LoadConfig(const QString &filename)
                                  ", which this program does not read.")
                                     .toStdString());
         ReadBlocks(F, skipped);
+        // An equation that does not compile is kept as it was written.
+        for (const QString &e : FProject.ResolveEquations())
+            if (Report)
+                Report(e);
+        // The pages are drawn with the measurements read; their scales stay
+        // as the project keeps them.
+        DoSimulate(false);
     } catch (...) {
         Loading = false;
         if (isDefault)
@@ -177,6 +206,7 @@ void TProjectFile::ClearProject()
     FProject.DeleteAllSweeps();
     FProject.DeleteAllDatafiles();
     FProject.DeleteAllLimits();
+    FProject.DeleteAllEquations();
     if (ClearInstruments)
         ClearInstruments();
 }

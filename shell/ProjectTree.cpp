@@ -365,6 +365,8 @@ void TProjectTree::RenameMeasurementsOf(const QString &oldName, const QString &n
             if (ChangeLegend)
                 ChangeLegend(static_cast<QWidget *>(NodeData(chart)), text, renamed);
             meas->setText(0, renamed);
+            if (auto *measurement = static_cast<Tmeasurement *>(NodeData(meas)))
+                measurement->Text = renamed.toStdString();
         }
     }
 }
@@ -392,6 +394,7 @@ void TProjectTree::RenameDatafile(const QString &Aname)
 void TProjectTree::FreeChartNode(QTreeWidgetItem *node)
 {
     auto *page = static_cast<QWidget *>(NodeData(node));
+    FreeMeasurementsOf(node);
     std::erase_if(FChartKinds, [page](const auto &e) { return e.first == page; });
     delete node;
     if (page && FreePage)
@@ -424,6 +427,7 @@ void TProjectTree::DeleteSweep(QTreeWidgetItem *a, bool Force)
     if (!Force && !ConfirmDelete(a->text(0)))
         return;
     delete a;
+    ForgetInMeasurements(s);
     std::erase_if(FSweeps, [s](const auto &p) { return p.get() == s; });
 }
 
@@ -431,6 +435,8 @@ void TProjectTree::DeleteAllSweeps()
 {
     while (FRoots.Sweeps->childCount() > 0)
         delete FRoots.Sweeps->child(0);
+    for (const auto &sweep : FSweeps)
+        ForgetInMeasurements(sweep.get());
     FSweeps.clear();
     FProjectSweep = nullptr;
     FProjectSweep = Addsweep(ProjectSweepName);
@@ -468,6 +474,7 @@ void TProjectTree::DeleteDataFile(QTreeWidgetItem *a)
     }
     auto *d = static_cast<Tdataset *>(NodeData(a));
     delete a;
+    ForgetInMeasurements(d);
     for (int i = 0; i < FDatafiles.Count(); ++i)
         if (FDatafiles.GetItems(i) == d) {
             FDatafiles.Delete(i);
@@ -479,6 +486,8 @@ void TProjectTree::DeleteAllDatafiles()
 {
     while (FRoots.DataFiles->childCount() > 0)
         delete FRoots.DataFiles->child(0);
+    for (int i = 0; i < FDatafiles.Count(); ++i)
+        ForgetInMeasurements(FDatafiles.GetItems(i));
     FDatafiles.Clear();
 }
 

@@ -9,8 +9,10 @@
 // Pages are made and freed by the main window; the chart-page operations the
 // tree needs come in as the hooks below, so the tree works with any page.
 
+#include "analysis/OutputEquation.h"
 #include "chartpages/Limits.h"
 #include "data/Dataset.h"
+#include "measurements/Measurement.h"
 #include "simulator/Sweep.h"
 
 #include <QString>
@@ -43,7 +45,8 @@ enum : int {
     imgMeasurement = 45,
     imgMeasurementOff = 152,
     imgSweep = 102,
-    imgDataFile = 126
+    imgDataFile = 126,
+    imgEquation = 140
 };
 int LimitImage(int Gtype);
 
@@ -104,6 +107,22 @@ public:
     TLimit *AddLimit(std::unique_ptr<TLimit> &Limit);
     Tdataset *AddDataFile(std::unique_ptr<Tdataset> d);
 
+    // ---- Measurements (children of their chart page's node) and output equations
+    // Adds the measurement under the chart page's node, named by its Text.
+    Tmeasurement *AddMeasurement(QWidget *chartPage, std::unique_ptr<Tmeasurement> m);
+    // A chart page's measurements in tree order.
+    QList<Tmeasurement *> Measurements(const QWidget *chartPage) const;
+    QList<Tmeasurement *> AllMeasurements() const;
+    Tmeasurement *FindMeasurement(const QString &text) const;
+    TopEquation *AddEquation(const QString &name);
+    TopEquation *FindEquation(const QString &name) const;
+    QList<TopEquation *> Equations() const;
+    void DeleteAllEquations();
+    // After a project is read: each equation's letters find their
+    // measurements by name and the equation is compiled; the errors of
+    // equations that do not compile come back.
+    QStringList ResolveEquations();
+
     // ---- Naming
     // The kind word followed by the first number 1, 2, ... free in the scope.
     QString DefaultName(const QString &kindWord, const std::function<bool(const QString &)> &taken) const;
@@ -142,6 +161,9 @@ private:
     // Measurement nodes named after the old item ("<old>." as their prefix)
     // take the new name, with their curves.
     void RenameMeasurementsOf(const QString &oldName, const QString &newName);
+    // Measurements forget a sweep, data set or equation that is deleted.
+    void ForgetInMeasurements(const void *item);
+    void FreeMeasurementsOf(QTreeWidgetItem *chartNode);
 
     QTreeWidget *FTree;
     TProjectRoots FRoots;
@@ -149,4 +171,6 @@ private:
     std::vector<std::unique_ptr<TSweep>> FSweeps;
     Tdatafiles FDatafiles;
     std::vector<std::pair<QWidget *, int>> FChartKinds;
+    std::vector<std::unique_ptr<Tmeasurement>> FMeasurements;
+    std::vector<std::unique_ptr<TopEquation>> FEquations;
 };

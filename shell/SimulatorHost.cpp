@@ -2,6 +2,7 @@
 
 #include "instruments/ProjectInstruments.h"
 #include "instruments/drivers/VNA.h"
+#include "measurements/SimulationRun.h"
 #include "shell/HelpTopics.h"
 #include "shell/InstrumentHooks.h"
 #include "shell/MainForm.h"
@@ -25,9 +26,9 @@ TAnalyserSource *TSimulatorHost::FindAnalyser(const QString &name)
     return instruments ? dynamic_cast<TVNA *>(instruments->Find(name)) : nullptr;
 }
 
-void TSimulatorHost::SweepChanged(const TSweep &)
+void TSimulatorHost::SweepChanged(const TSweep &sweep)
 {
-    // No measurement reads a sweep yet.
+    Checkdependency(&sweep);
 }
 
 void TSimulatorHost::ShowHelpTopic(const QString &topic)

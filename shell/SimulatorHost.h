@@ -1,7 +1,7 @@
 #pragma once
 // The shell's side of the simulator's services: help pages, the project's
-// data sets and network analysers, and the project's schematic pages and the
-// measurements that read a sweep as those subsystems arrive. The main window
+// data sets and network analysers, the project's schematic pages as that subsystem
+// arrives, and the measurements that read a sweep. The main window
 // installs it for its lifetime.
 
 #include "simulator/SimulatorServices.h"

@@ -1,0 +1,145 @@
+#include "measurements/EqPlot.h"
+
+#include "analysis/OutputEquation.h"
+#include "measurements/Measurement.h"
+#include "simulator/SimulatorServices.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QShortcut>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <exception>
+
+TEqplot::TEqplot(QWidget *parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Equation -"));
+    auto *layout = new QVBoxLayout(this);
+    auto *form = new QFormLayout;
+    SwpVar = new QLineEdit(QStringLiteral("X"), this);
+    form->addRow(QStringLiteral("Sweep variable"), SwpVar);
+    edit1 = new QComboBox(this);
+    edit1->setEditable(true);
+    edit1->setEditText(QStringLiteral("2^X"));
+    form->addRow(QStringLiteral("Equation"), edit1);
+    layout->addLayout(form);
+    layout->addWidget(new QLabel(QStringLiteral("Measurements"), this));
+    MeasList = new QTreeWidget(this);
+    MeasList->setRootIsDecorated(false);
+    MeasList->setHeaderLabels({QStringLiteral("Var"), QStringLiteral("Measurement")});
+    MeasList->setColumnWidth(0, 80);
+    MeasList->setColumnWidth(1, 283);
+    MeasList->setSelectionMode(QAbstractItemView::NoSelection);
+    layout->addWidget(MeasList);
+    ErrorText = new QLabel(this);
+    ErrorText->setWordWrap(true);
+    ErrorText->setStyleSheet(QStringLiteral("color: #b00000"));
+    ErrorText->hide();
+    layout->addWidget(ErrorText);
+    auto *buttons =
+        new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] { StartButtonClick(); });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(buttons, &QDialogButtonBox::helpRequested, this, [this] { ShowHelp(); });
+    auto *help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this, [this] { ShowHelp(); });
+    resize(420, 360);
+}
+
+void TEqplot::FillList(const std::vector<Tmeasurement *> &measurements)
+{
+    MeasList->clear();
+    FRows.clear();
+    char16_t letter = u'A';
+    for (Tmeasurement *m : measurements) {
+        if (!m || m->OutputEquation())
+            continue;
+        const QString l(QChar{letter++});
+        FRows.push_back({l, m});
+        MeasList->addTopLevelItem(new QTreeWidgetItem({l, QString::fromStdString(m->Text)}));
+    }
+}
+
+int TEqplot::execute(TopEquation &eq, const std::vector<Tmeasurement *> &measurements)
+{
+    Prepare(eq, measurements);
+    const int result = exec();
+    Cparser = nullptr;
+    return result;
+}
+
+void TEqplot::Prepare(TopEquation &eq, const std::vector<Tmeasurement *> &measurements)
+{
+    Cparser = &eq;
+    setResult(QDialog::Rejected);
+    FillList(measurements);
+    setWindowTitle("Equation - " + QString::fromStdString(eq.Name));
+    edit1->setEditText(QString::fromStdString(eq.Line));
+    SwpVar->setText(QString::fromStdString(eq.Xvarname));
+    ErrorText->hide();
+}
+
+void TEqplot::StartButtonClick()
+{
+    if (!Cparser)
+        return;
+    TopEquation &eq = *Cparser;
+    const QString text = edit1->currentText().trimmed();
+    if (text.isEmpty()) {
+        ErrorText->setText(QStringLiteral("Nothing to evaluate."));
+        ErrorText->show();
+        return;
+    }
+    // Letters meet their measurements here, while the dialog lists them;
+    // the equation's own handler answers again afterwards.
+    const TonGetVariable own = eq.OnGetVariable;
+    eq.OnGetVariable = [this, &eq](const std::string &name, TNumtype &type) {
+        eq.GetVar(name, type);
+        if (type != NTvoid)
+            return;
+        for (const TRow &row : FRows)
+            if (SameName(row.Letter.toStdString(), name)) {
+                TeqVar v;
+                v.Name = row.Letter.toStdString();
+                v.Source = row.Measurement;
+                v.SourceName = row.Measurement->Text;
+                v.Ntype = row.Measurement->IsComplex() ? NTcomplex : NTfloat;
+                type = v.Ntype;
+                eq.Vars.push_back(std::move(v));
+                return;
+            }
+    };
+    // A failed compile leaves the equation as it was before OK.
+    const std::string oldLine = eq.Line;
+    const std::string oldXvar = eq.Xvarname;
+    const std::vector<TeqVar> oldVars = eq.Vars;
+    eq.Vars.clear();
+    eq.Xvarname = SwpVar->text().trimmed().toStdString();
+    eq.Line = text.toStdString();
+    eq.Compiled = false;
+    try {
+        CompileEquation(eq);
+    } catch (const std::exception &e) {
+        eq.OnGetVariable = own;
+        eq.Line = oldLine;
+        eq.Xvarname = oldXvar;
+        eq.Vars = oldVars;
+        eq.Compiled = false;
+        ErrorText->setText(QString::fromUtf8(e.what()));
+        ErrorText->show();
+        return;
+    }
+    eq.OnGetVariable = own;
+    accept();
+}
+
+void TEqplot::ShowHelp()
+{
+    SimulatorServices().ShowHelpTopic(QStringLiteral("html\\OutputEquations.htm"));
+}

@@ -1,0 +1,175 @@
+#include "measurements/Measurement.h"
+
+#include "analysis/OutputEquation.h"
+#include "chartpages/ChartFrame.h"
+#include "data/LoadPullFile.h"
+#include "data/MdifFile.h"
+#include "data/TouchstoneFile.h"
+#include "simulator/Sweep.h"
+
+TSweepPoints SweepPoints(const TSweep &s)
+{
+    TSweepPoints p;
+    const int n = s.count();
+    p.Items.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        p.Items.push_back(s.getitems(i));
+    p.Multiplier = s.multiplier;
+    p.Step = s.step;
+    p.Style = s.SweepStyle;
+    p.Units = s.Units.toStdString();
+    return p;
+}
+
+namespace {
+
+// A list sweep over exactly these points, for a schematic to solve over.
+TSweep SolveSweep(const TSweepPoints &points)
+{
+    TSweep s(QStringLiteral("Measurement"));
+    s.SweepStyle = ss_list;
+    s.multiplier = points.Multiplier;
+    s.Units = QString::fromStdString(points.Units);
+    s.Values = points.Items;
+    return s;
+}
+
+} // namespace
+
+Tmeasurement::Tmeasurement(TChartFrame *FChart, TMeasureSource Src)
+    : Chart(FChart), Source(Src), Xsweep(MeasurementServices().ProjectSweep()), enabled(true)
+{
+    Group = MG_Port;
+    From = 1;
+    FTo = 1;
+}
+
+QString Tmeasurement::SourceName() const
+{
+    if (Tdataset *const *d = std::get_if<Tdataset *>(&Source))
+        return (*d)->Name;
+    if (TMeasuredSchematic *const *s = std::get_if<TMeasuredSchematic *>(&Source))
+        return (*s)->Caption();
+    if (TopEquation *const *e = std::get_if<TopEquation *>(&Source))
+        return QString::fromStdString((*e)->Name);
+    return {};
+}
+
+bool Tmeasurement::IsVector() const
+{
+    return Chart && Chart->GraphType() == gtSmith;
+}
+
+bool Tmeasurement::IsComplex() const
+{
+    return IsVector();
+}
+
+bool Tmeasurement::Compare(const Tmeasurement &m) const
+{
+    return Chart == m.Chart && Source == m.Source && From == m.From && FTo == m.FTo && Text == m.Text;
+}
+
+void Tmeasurement::Assign(const Tmeasurement &m)
+{
+    Text = m.Text;
+    Group = m.Group;
+    Submeasure = m.Submeasure;
+    From = m.From;
+    FTo = m.FTo;
+    MatrixFrom = m.MatrixFrom;
+    Matrixto = m.Matrixto;
+    ComplexMod = m.ComplexMod;
+    IsdB = m.IsdB;
+    Value = m.Value;
+    Source = m.Source;
+}
+
+std::unique_ptr<Tmeasurement> Tmeasurement::Clone() const
+{
+    auto m = std::make_unique<Tmeasurement>(Chart, Source);
+    m->Assign(*this);
+    return m;
+}
+
+std::optional<TSweepPoints> Tmeasurement::XsweepPoints() const
+{
+    if (!Xsweep)
+        return std::nullopt;
+    return SweepPoints(*Xsweep);
+}
+
+std::optional<TSweepPoints> Tmeasurement::ProjectSweepPoints() const
+{
+    if (const TSweep *s = MeasurementServices().ProjectSweep())
+        return SweepPoints(*s);
+    return std::nullopt;
+}
+
+namespace {
+
+// The source's matrices at each point of the sweep: S-matrices, or noise
+// correlation matrices when noise is set; none for a source without them.
+TsharedMatrices SourceMatrices(const TMeasureSource &source, int block, const TSweepPoints &sweep, bool noise)
+{
+    const int n = sweep.Count();
+    auto out = std::make_shared<TCmatrixList>();
+    out->reserve(static_cast<std::size_t>(n));
+    if (Tdataset *const *d = std::get_if<Tdataset *>(&source)) {
+        if (auto *ts = dynamic_cast<TtouchstoneFile *>(*d)) {
+            for (int i = 0; i < n; ++i)
+                out->push_back(noise ? ts->calcMatrixCs(sweep.Abs(i)) : ts->GetValue(sweep.Abs(i)));
+        } else if (auto *md = dynamic_cast<TmdifFile *>(*d)) {
+            for (int i = 0; i < n; ++i)
+                out->push_back(noise ? md->calcMatrixCs(block, sweep.Abs(i)) : md->GetValue(block, sweep.Abs(i)));
+        } else {
+            return nullptr;
+        }
+    } else if (TMeasuredSchematic *const *s = std::get_if<TMeasuredSchematic *>(&source)) {
+        (*s)->Solve(SolveSweep(sweep), noise);
+        for (int i = 0; i < n; ++i)
+            out->push_back(noise ? (*s)->GetSPNresults(sweep.Abs(i)) : (*s)->GetSPresults(sweep.Abs(i)));
+    } else {
+        return nullptr;
+    }
+    return out;
+}
+
+} // namespace
+
+TsharedMatrices Tmeasurement::GetMatrices(const TSweepPoints &sweep)
+{
+    return SourceMatrices(Source, LPindex, sweep, false);
+}
+
+TsharedMatrices Tmeasurement::GetNoiseMatrices(const TSweepPoints &sweep)
+{
+    return SourceMatrices(Source, LPindex, sweep, true);
+}
+
+const TLoadPullPoints *Tmeasurement::LoadPullData() const
+{
+    Tdataset *const *d = std::get_if<Tdataset *>(&Source);
+    const auto *lp = d ? dynamic_cast<const Tloadpullfile *>(*d) : nullptr;
+    if (!lp)
+        return nullptr;
+    // Copied on each run: the data set may have been read again since.
+    FLoadPull = TLoadPullPoints{lp->afx, lp->afy, lp->aff};
+    return &*FLoadPull;
+}
+
+TopEquation *Tmeasurement::OutputEquation() const
+{
+    TopEquation *const *e = std::get_if<TopEquation *>(&Source);
+    return e ? *e : nullptr;
+}
+
+TTimeDomainOptions Tmeasurement::TimeOptions() const
+{
+    return MeasurementServices().TimeOptions();
+}
+
+void Tmeasurement::AddErrorLine(const std::string &line)
+{
+    MeasurementServices().AddErrorLine(QString::fromStdString(line));
+}

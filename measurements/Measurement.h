@@ -1,0 +1,93 @@
+#pragma once
+// A measurement: one curve of a chart page that the program computes rather
+// than reads. It names its source (a data set, a schematic page or an output
+// equation), its kind, the ports it looks at, the X sweep it is evaluated at
+// and optionally a parameter sweep over a schematic variable. The project
+// tree keeps it under its chart page; the project file keeps it as a
+// "Measurement=" ... "EndMeas" block after that page.
+//
+// The computation is TmeasureCalc's; this class answers its hooks from the
+// project: the source's matrices, the sweeps, the chart's kind, the options
+// and the Errors list.
+
+#include "analysis/MeasureCalc.h"
+#include "measurements/MeasurementServices.h"
+#include "numeric/Complex.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class TFileParser;
+
+class Tmeasurement : public TmeasureCalc {
+public:
+    // All fields zero or empty: the project loader and the measurement
+    // dialog fill it.
+    Tmeasurement() = default;
+    // CreateEx: on the chart page, drawing from the source, port group, over
+    // the project sweep, ports 1 and 1, enabled.
+    Tmeasurement(TChartFrame *FChart, TMeasureSource Src);
+
+    QString Name;  // shown in the measurement dialog's caption
+    QString MText; // the kind code
+    Tmeasmode Mode = MM_port;
+    // MDIF: the variable name, the block name and "."; load-pull: the
+    // file's measurement name; else empty.
+    QString Comp;
+    TChartFrame *Chart = nullptr; // not owned
+    TMeasureSource Source;        // not owned
+    TSweep *Xsweep = nullptr;     // not owned
+    TSweep *Sweep = nullptr;      // the parameter sweep; not owned, may be none
+    bool enabled = false;
+    bool IsSpectrum = false;
+    int MatrixFrom = 0;
+    int Matrixto = 0;
+    double LastFreq = 0;
+    Tcomplex LastMA;
+    TUnitType ResultType = UTnone;
+    // Set by the simulation run after a run; cleared when something the
+    // measurement depends on changes.
+    bool Done = false;
+
+    // The source's name in the project: a data set's name, a schematic's
+    // caption or an equation's name; empty for none.
+    QString SourceName() const;
+    // Whether the chart page shows complex values: a Smith chart. IsVector
+    // answers the same without the test for no chart.
+    bool IsVector() const;
+
+    // Same chart, source, ports and name (case-sensitive).
+    bool Compare(const Tmeasurement &m) const;
+    // Copies the definition: name, group, kind, ports, matrix ports,
+    // modifier, dB flag, value and source.
+    void Assign(const Tmeasurement &m);
+    std::unique_ptr<Tmeasurement> Clone() const;
+
+    // Appends the project block. Raises when the measurement cannot be
+    // written (no source); nothing is appended then.
+    void Write(QStringList &F) const;
+    // Reads the block's lines after its "Measurement=" line, up to
+    // "EndMeas" or the end of the text. Names that are not found leave the
+    // chart, source or sweep unset; the measurement then fails when it runs.
+    void Read(TFileParser &F);
+
+    // TmeasureCalc's hooks.
+    bool IsComplex() const override;
+    std::optional<TSweepPoints> XsweepPoints() const override;
+    std::optional<TSweepPoints> ProjectSweepPoints() const override;
+    TsharedMatrices GetMatrices(const TSweepPoints &sweep) override;
+    TsharedMatrices GetNoiseMatrices(const TSweepPoints &sweep) override;
+    const TLoadPullPoints *LoadPullData() const override;
+    TopEquation *OutputEquation() const override;
+    TTimeDomainOptions TimeOptions() const override;
+    void AddErrorLine(const std::string &line) override;
+
+private:
+    // The load-pull points of the source, made when the source is read.
+    mutable std::optional<TLoadPullPoints> FLoadPull;
+};
+
+// A sweep's points as the kinds read them.
+TSweepPoints SweepPoints(const TSweep &s);

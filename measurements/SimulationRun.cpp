@@ -1,0 +1,242 @@
+#include "measurements/SimulationRun.h"
+
+#include "chartpages/ChartFrame.h"
+#include "charts/CurveArithmetic.h"
+#include "charts/SmithChart.h"
+#include "charts/XYchart.h"
+#include "data/Dataset.h"
+#include "measurements/Measurement.h"
+#include "simulator/Sweep.h"
+
+#include <QLocale>
+
+#include <exception>
+
+namespace {
+
+QString ErrorText(const std::exception_ptr &e)
+{
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::exception &x) {
+        return QString::fromUtf8(x.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+// Puts the results of one pass into the curve: on an XY page into the main
+// points or the segment of that name, on a Smith page as complex points (or
+// circles) at their X values.
+void AddPoints(TChartFrame &page, int crv, const Tmeasurement &m, const QString &segment)
+{
+    const int n = m.results.GetLength();
+    const auto xOf = [&](int i) {
+        if (m.IsTime)
+            return m.results[i].r;
+        return m.Xsweep && i < m.Xsweep->count() ? m.Xsweep->getitems(i) : double(i);
+    };
+    if (TXYchart *xy = page.XY()) {
+        Tcurve *curve = xy->Getcurve(crv);
+        int seg = -1;
+        if (!segment.isEmpty()) {
+            seg = Findsegment(*curve, segment);
+            if (seg < 0)
+                seg = Addsegment(*curve, segment);
+        }
+        for (int i = 0; i < n; ++i) {
+            const double y = m.IsTime ? m.results[i].i : m.results[i].r;
+            if (seg < 0)
+                xy->Addpoint(crv, xOf(i), y);
+            else
+                AddSegPoint(*curve, seg, xOf(i), y);
+        }
+        return;
+    }
+    TSmithChart *smith = page.Smith();
+    TVectCurve *curve = smith->GetCurve(crv);
+    const bool circles = m.Group == MG_Circ;
+    for (int i = 0; i < n; ++i) {
+        if (circles)
+            curve->AddPoint(xOf(i), m.results[i], i < int(m.FuncVals.size()) ? m.FuncVals[std::size_t(i)] : 0.0);
+        else
+            smith->Addpoint(crv, xOf(i), m.results[i]);
+    }
+}
+
+// The load-pull kinds draw into the Smith curve of their name: contour lines
+// with their level as the frequency, one named group per level, or the
+// measured source points alone at frequency 0.
+void DrawLoadPull(TChartFrame &page, int crv, const Tmeasurement &m)
+{
+    TSmithChart *smith = page.Smith();
+    if (!smith)
+        return;
+    TVectCurve *curve = smith->GetCurve(crv);
+    curve->Clear();
+    curve->FSegments.clear();
+    if (m.Submeasure == M_LPCM) {
+        for (const TContourSegment &s : m.Contours.segments) {
+            if (s.name.empty())
+                curve->NewSegment();
+            else
+                curve->AddSegment(QString::fromStdString(s.name));
+            for (const TContourPoint &p : s.points)
+                curve->AddPoint(p.level, p.gamma, 0);
+        }
+    } else {
+        curve->Style = csPoints;
+        for (int i = 0; i < m.results.GetLength(); ++i)
+            curve->AddPoint(0, m.results[i], 0);
+    }
+}
+
+// Runs one measurement into its curve; raises what the measurement raises,
+// with a swept schematic variable restored first.
+void RunMeasurement(Tmeasurement &m, TChartFrame &page, int crv)
+{
+    TMeasurementServices &project = MeasurementServices();
+    // A load-pull data set needs no fit of its own first: the contour kind
+    // fits the quantity it draws.
+    m.LastFreq = 0;
+
+    page.Clearcurve(crv);
+    if (m.Xsweep)
+        page.SetXUnits(m.Xsweep->Units);
+    if (m.Group == MG_LPull) {
+        // Drawn and rescaled also when the run fails half-way.
+        struct TRescale {
+            TChartFrame &page;
+            ~TRescale()
+            {
+                page.RescaleX();
+                page.PaintChart();
+            }
+        } rescale{page};
+        m.Execute();
+        m.Done = true;
+        DrawLoadPull(page, crv, m);
+        return;
+    }
+    m.Execute();
+    m.Done = true;
+    if (!m.Units.empty())
+        page.SetcurveUnits(crv, QString::fromStdString(m.Units));
+    if (m.Group == MG_Circ)
+        if (TSmithChart *smith = page.Smith())
+            smith->GetCurve(crv)->IsCircle = true;
+
+    if (!m.Sweep) {
+        AddPoints(page, crv, m, QString());
+    } else {
+        TMeasuredSchematic *sch = project.FindSchematic(m.Sweep->Source);
+        if (!sch) {
+            // Not done: the next run looks for the schematic again.
+            m.Done = false;
+            project.AddErrorLine("Measurement error:- Unable to find source " + m.Sweep->Source);
+            return;
+        }
+        const QString variable = m.Sweep->variable;
+        const double saved = sch->Getvariable(variable);
+        struct TRestore {
+            TMeasuredSchematic *sch;
+            const QString &variable;
+            double value;
+            ~TRestore()
+            {
+                try {
+                    sch->Setvariable(variable, value);
+                } catch (...) {
+                    // The pass's own error is the one to report.
+                }
+            }
+        } restore{sch, variable, saved};
+        const QLocale locale;
+        for (int k = 0; k < m.Sweep->count(); ++k) {
+            const double value = m.Sweep->getitems(k);
+            sch->Setvariable(variable, value);
+            m.Clear();
+            m.Execute();
+            const QString segment = page.XY() ? m.Sweep->name + "(" + locale.toString(value, 'g', 15) + ")"
+                                              : QString();
+            AddPoints(page, crv, m, segment);
+        }
+    }
+    page.PaintChart();
+    if (!project.Loading())
+        page.RescaleX();
+}
+
+// Marks the measurements for which depends(m) holds as not done, clears
+// them and runs the measurements not done when there was one.
+template <typename F> bool MarkDependants(F depends)
+{
+    bool any = false;
+    for (const TChartMeasurements &chart : MeasurementServices().Measurements())
+        for (Tmeasurement *m : chart.Measurements)
+            if (m && depends(*m)) {
+                m->Done = false;
+                m->Clear();
+                any = true;
+            }
+    if (any)
+        DoSimulate(false);
+    return any;
+}
+
+bool UsesAsSubcircuit(const Tmeasurement &m, const QString &name)
+{
+    TMeasuredSchematic *const *s = std::get_if<TMeasuredSchematic *>(&m.Source);
+    return s && *s && (*s)->UsesSubcircuit(name);
+}
+
+} // namespace
+
+void DoSimulate(bool Force)
+{
+    TMeasurementServices &project = MeasurementServices();
+    for (const TChartMeasurements &chart : project.Measurements())
+        for (Tmeasurement *m : chart.Measurements) {
+            if (!m || !m->enabled || (m->Done && !Force))
+                continue;
+            TChartFrame *page = m->Chart ? m->Chart : chart.Chart;
+            if (!page)
+                continue;
+            const int crv = page->GetCurve(QString::fromStdString(m->Text));
+            if (crv < 0)
+                continue;
+            try {
+                RunMeasurement(*m, *page, crv);
+            } catch (...) {
+                project.AddErrorLine("Error in measurement - " + QString::fromStdString(m->Text) + " : " +
+                                     ErrorText(std::current_exception()));
+            }
+        }
+}
+
+bool Checkdependency(const TSweep *item)
+{
+    return item && MarkDependants([item](const Tmeasurement &m) { return m.Xsweep == item || m.Sweep == item; });
+}
+
+bool Checkdependency(const TMeasuredSchematic *item)
+{
+    if (!item)
+        return false;
+    const QString name = item->Caption();
+    return MarkDependants([item, &name](const Tmeasurement &m) {
+        TMeasuredSchematic *const *s = std::get_if<TMeasuredSchematic *>(&m.Source);
+        return (s && *s == item) || UsesAsSubcircuit(m, name);
+    });
+}
+
+bool Checkdependency(const Tdataset *item)
+{
+    if (!item)
+        return false;
+    const QString name = item->Name;
+    return MarkDependants([item, &name](const Tmeasurement &m) {
+        Tdataset *const *d = std::get_if<Tdataset *>(&m.Source);
+        return (d && *d == item) || UsesAsSubcircuit(m, name);
+    });
+}

@@ -1,0 +1,77 @@
+#include "shell/MeasurementHost.h"
+
+#include "chartpages/ChartFrame.h"
+#include "shell/MainForm.h"
+#include "shell/OptionsForm.h"
+#include "shell/ProjectFile.h"
+#include "shell/ProjectTree.h"
+#include "simulator/SimulatorServices.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QSpinBox>
+
+TChartFrame *TMeasurementHost::FindChart(const QString &caption)
+{
+    return qobject_cast<TChartFrame *>(FForm.Project().FindChart(caption));
+}
+
+TSweep *TMeasurementHost::FindSweep(const QString &name)
+{
+    return FForm.Project().FindSweep(name);
+}
+
+TSweep *TMeasurementHost::ProjectSweep()
+{
+    return FForm.Project().ProjectSweep();
+}
+
+TMeasureSource TMeasurementHost::FindSource(const QString &name)
+{
+    if (TMeasuredSchematic *s = FindSchematic(name))
+        return s;
+    if (Tdataset *d = FForm.Project().FindDataFile(name))
+        return d;
+    if (TopEquation *e = FForm.Project().FindEquation(name))
+        return e;
+    return {};
+}
+
+TMeasuredSchematic *TMeasurementHost::FindSchematic(const QString &name)
+{
+    // A schematic page serves the simulator and the measurements alike.
+    return dynamic_cast<TMeasuredSchematic *>(::FindSchematic(name));
+}
+
+std::vector<TChartMeasurements> TMeasurementHost::Measurements()
+{
+    std::vector<TChartMeasurements> charts;
+    for (QWidget *page : FForm.Project().Charts()) {
+        const QList<Tmeasurement *> list = FForm.Project().Measurements(page);
+        if (!list.isEmpty())
+            charts.push_back({qobject_cast<TChartFrame *>(page), {list.begin(), list.end()}});
+    }
+    return charts;
+}
+
+void TMeasurementHost::AddErrorLine(const QString &line)
+{
+    FForm.AddErrorLine(line);
+}
+
+TTimeDomainOptions TMeasurementHost::TimeOptions()
+{
+    TTimeDomainOptions o;
+    if (OptionsForm) {
+        o.UseFilter = OptionsForm->Usefilter->isChecked();
+        o.FilterBandwidth = OptionsForm->FiltBW->value();
+        o.FFTpointIndex = OptionsForm->FFTpointCount->currentIndex();
+        o.DFTresFactor = OptionsForm->DFTresFactor->value();
+    }
+    return o;
+}
+
+bool TMeasurementHost::Loading()
+{
+    return FForm.Loading || FForm.ProjectFile().Loading;
+}

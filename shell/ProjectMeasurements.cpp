@@ -1,0 +1,128 @@
+// The project tree's measurements (children of their chart page's node) and
+// output equations (children of "Equations").
+#include "shell/ProjectTree.h"
+
+#include <QTreeWidget>
+
+namespace {
+
+bool Same(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+} // namespace
+
+Tmeasurement *TProjectTree::AddMeasurement(QWidget *chartPage, std::unique_ptr<Tmeasurement> m)
+{
+    QTreeWidgetItem *chartNode = FindchartItem(chartPage);
+    if (!chartNode || !m)
+        return nullptr;
+    Tmeasurement *p = m.get();
+    FMeasurements.push_back(std::move(m));
+    AddNode(chartNode, QString::fromStdString(p->Text), p, p->enabled ? imgMeasurement : imgMeasurementOff);
+    return p;
+}
+
+QList<Tmeasurement *> TProjectTree::Measurements(const QWidget *chartPage) const
+{
+    QList<Tmeasurement *> list;
+    const QTreeWidgetItem *chartNode = FindchartItem(chartPage);
+    for (int i = 0; chartNode && i < chartNode->childCount(); ++i)
+        list.append(static_cast<Tmeasurement *>(NodeData(chartNode->child(i))));
+    return list;
+}
+
+QList<Tmeasurement *> TProjectTree::AllMeasurements() const
+{
+    QList<Tmeasurement *> list;
+    for (QWidget *page : Charts())
+        list.append(Measurements(page));
+    return list;
+}
+
+Tmeasurement *TProjectTree::FindMeasurement(const QString &text) const
+{
+    for (Tmeasurement *m : AllMeasurements())
+        if (Same(QString::fromStdString(m->Text), text))
+            return m;
+    return nullptr;
+}
+
+void TProjectTree::FreeMeasurementsOf(QTreeWidgetItem *chartNode)
+{
+    for (int i = chartNode->childCount() - 1; i >= 0; --i) {
+        const void *m = NodeData(chartNode->child(i));
+        delete chartNode->child(i);
+        std::erase_if(FMeasurements, [m](const auto &p) { return p.get() == m; });
+    }
+}
+
+void TProjectTree::ForgetInMeasurements(const void *item)
+{
+    for (const auto &m : FMeasurements) {
+        if (m->Xsweep == item)
+            m->Xsweep = nullptr;
+        if (m->Sweep == item)
+            m->Sweep = nullptr;
+        const bool isSource = std::visit(
+            [item](const auto &p) {
+                if constexpr (std::is_pointer_v<std::decay_t<decltype(p)>>)
+                    return static_cast<const void *>(p) == item;
+                else
+                    return false;
+            },
+            m->Source);
+        if (isSource)
+            m->Source = {};
+    }
+    for (const auto &eq : FEquations)
+        for (TeqVar &v : eq->Vars)
+            if (v.Source == item)
+                v.Source = nullptr;
+}
+
+TopEquation *TProjectTree::AddEquation(const QString &name)
+{
+    FEquations.push_back(std::make_unique<TopEquation>(name.toStdString()));
+    TopEquation *p = FEquations.back().get();
+    AddNode(FRoots.Equations, name, p, imgEquation);
+    return p;
+}
+
+TopEquation *TProjectTree::FindEquation(const QString &name) const
+{
+    for (const auto &eq : FEquations)
+        if (Same(QString::fromStdString(eq->Name), name))
+            return eq.get();
+    return nullptr;
+}
+
+QList<TopEquation *> TProjectTree::Equations() const
+{
+    QList<TopEquation *> list;
+    for (int i = 0; FRoots.Equations && i < FRoots.Equations->childCount(); ++i)
+        list.append(static_cast<TopEquation *>(NodeData(FRoots.Equations->child(i))));
+    return list;
+}
+
+void TProjectTree::DeleteAllEquations()
+{
+    while (FRoots.Equations && FRoots.Equations->childCount() > 0)
+        delete FRoots.Equations->child(0);
+    for (const auto &eq : FEquations)
+        ForgetInMeasurements(eq.get());
+    FEquations.clear();
+}
+
+QStringList TProjectTree::ResolveEquations()
+{
+    QStringList errors;
+    for (const auto &eq : FEquations) {
+        for (TeqVar &v : eq->Vars)
+            v.Source = FindMeasurement(QString::fromStdString(v.SourceName));
+        try {
+            CompileEquation(*eq);
+        } catch (const std::exception &e) {
+            errors.append(QString::fromUtf8(e.what()));
+        }
+    }
+    return errors;
+}
