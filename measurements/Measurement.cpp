@@ -106,54 +106,45 @@ std::optional<TSweepPoints> Tmeasurement::ProjectSweepPoints() const
     return std::nullopt;
 }
 
-TsharedMatrices Tmeasurement::GetMatrices(const TSweepPoints &sweep)
+namespace {
+
+// The source's matrices at each point of the sweep: S-matrices, or noise
+// correlation matrices when noise is set; none for a source without them.
+TsharedMatrices SourceMatrices(const TMeasureSource &source, int block, const TSweepPoints &sweep, bool noise)
 {
     const int n = sweep.Count();
     auto out = std::make_shared<TCmatrixList>();
     out->reserve(static_cast<std::size_t>(n));
-    if (Tdataset *const *d = std::get_if<Tdataset *>(&Source)) {
+    if (Tdataset *const *d = std::get_if<Tdataset *>(&source)) {
         if (auto *ts = dynamic_cast<TtouchstoneFile *>(*d)) {
             for (int i = 0; i < n; ++i)
-                out->push_back(ts->GetValue(sweep.Abs(i)));
+                out->push_back(noise ? ts->calcMatrixCs(sweep.Abs(i)) : ts->GetValue(sweep.Abs(i)));
         } else if (auto *md = dynamic_cast<TmdifFile *>(*d)) {
             for (int i = 0; i < n; ++i)
-                out->push_back(md->GetValue(LPindex, sweep.Abs(i)));
+                out->push_back(noise ? md->calcMatrixCs(block, sweep.Abs(i)) : md->GetValue(block, sweep.Abs(i)));
         } else {
             return nullptr;
         }
-    } else if (TMeasuredSchematic *const *s = std::get_if<TMeasuredSchematic *>(&Source)) {
-        (*s)->Solve(SolveSweep(sweep), false);
+    } else if (TMeasuredSchematic *const *s = std::get_if<TMeasuredSchematic *>(&source)) {
+        (*s)->Solve(SolveSweep(sweep), noise);
         for (int i = 0; i < n; ++i)
-            out->push_back((*s)->GetSPresults(sweep.Abs(i)));
+            out->push_back(noise ? (*s)->GetSPNresults(sweep.Abs(i)) : (*s)->GetSPresults(sweep.Abs(i)));
     } else {
         return nullptr;
     }
     return out;
 }
 
+} // namespace
+
+TsharedMatrices Tmeasurement::GetMatrices(const TSweepPoints &sweep)
+{
+    return SourceMatrices(Source, LPindex, sweep, false);
+}
+
 TsharedMatrices Tmeasurement::GetNoiseMatrices(const TSweepPoints &sweep)
 {
-    const int n = sweep.Count();
-    auto out = std::make_shared<TCmatrixList>();
-    out->reserve(static_cast<std::size_t>(n));
-    if (Tdataset *const *d = std::get_if<Tdataset *>(&Source)) {
-        if (auto *ts = dynamic_cast<TtouchstoneFile *>(*d)) {
-            for (int i = 0; i < n; ++i)
-                out->push_back(ts->calcMatrixCs(sweep.Abs(i)));
-        } else if (auto *md = dynamic_cast<TmdifFile *>(*d)) {
-            for (int i = 0; i < n; ++i)
-                out->push_back(md->calcMatrixCs(LPindex, sweep.Abs(i)));
-        } else {
-            return nullptr;
-        }
-    } else if (TMeasuredSchematic *const *s = std::get_if<TMeasuredSchematic *>(&Source)) {
-        (*s)->Solve(SolveSweep(sweep), true);
-        for (int i = 0; i < n; ++i)
-            out->push_back((*s)->GetSPNresults(sweep.Abs(i)));
-    } else {
-        return nullptr;
-    }
-    return out;
+    return SourceMatrices(Source, LPindex, sweep, true);
 }
 
 const TLoadPullPoints *Tmeasurement::LoadPullData() const

@@ -106,6 +106,8 @@ TUserDefCompForm::TUserDefCompForm(QWidget *parent) : QDialog(parent)
     PropGrid = new QTableWidget(0, colCount);
     PropGrid->setHorizontalHeaderLabels({"Name", "Type", "Default", "Units", "Visible", "Description"});
     PropGrid->horizontalHeader()->setStretchLastSection(true);
+    for (const auto &[col, width] : {std::pair{colName, 90}, {colKind, 90}, {colValue, 80}, {colUnit, 90}, {colVisible, 50}})
+        PropGrid->setColumnWidth(col, width);
     PropGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     PropGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     TypeCombo = Combo(kKinds, int(std::size(kKinds)), PT_Float);
@@ -165,6 +167,13 @@ TUserDefCompForm::TUserDefCompForm(QWidget *parent) : QDialog(parent)
 }
 
 TUserDefCompForm::~TUserDefCompForm() = default;
+
+void TUserDefCompForm::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    // The preview has its size only now.
+    SymbolView->FitView();
+}
 
 int TUserDefCompForm::Execute(TUserDefComp *component)
 {

@@ -75,6 +75,9 @@ public:
     // The code a new component starts with.
     static QStringList InitialCode();
 
+protected:
+    void showEvent(QShowEvent *e) override;
+
 private:
     void FillGrid();
     void SetRow(int row, const TdefaultProp &p);

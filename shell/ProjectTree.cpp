@@ -388,6 +388,8 @@ void TProjectTree::RenameMeasurementsOf(const QString &oldName, const QString &n
             if (ChangeLegend)
                 ChangeLegend(static_cast<QWidget *>(NodeData(chart)), text, renamed);
             meas->setText(0, renamed);
+            if (auto *measurement = static_cast<Tmeasurement *>(NodeData(meas)))
+                measurement->Text = renamed.toStdString();
         }
     }
 }

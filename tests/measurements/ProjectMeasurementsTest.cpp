@@ -101,6 +101,16 @@ TEST(ProjectMeasurements, SavedLoadedAndComputedAgain)
     const QString again = dir.filePath("again.cfg");
     form.ProjectFile().SaveConfig(again);
     EXPECT_EQ(Dateless(TFileParser(again)).join("\n").toStdString(), Dateless(first).join("\n").toStdString());
+
+    // Renaming the data file renames its measurements with their curves.
+    project.InputQuery = [](const QString &, const QString &, QString &value) {
+        value = "lna";
+        return true;
+    };
+    project.RenameDatafile("amp");
+    EXPECT_EQ(onGain[0]->Text, "lna.DB.S[2,1]");
+    EXPECT_GE(gainPage->Findcurve("lna.DB.S[2,1]"), 0);
+    EXPECT_EQ(project.FindMeasurement("lna.DB.S[2,1]"), onGain[0]);
 }
 
 TEST(ProjectMeasurements, AMeasurementThatCannotBeWrittenFailsTheSave)
