@@ -48,14 +48,16 @@ QPushButton *TDataFileDialog::AddButton(const QString &caption, const QString &o
     return b;
 }
 
-void TDataFileDialog::Report(const std::function<void()> &command)
+bool RunReporting(const std::function<void()> &command)
 {
     try {
         command();
+        return true;
     } catch (const std::exception &e) {
         const QString why = QString::fromUtf8(e.what());
         ::AddErrorLine(why);
         UserPrompt().Show(TPromptKind::Error, why);
+        return false;
     }
 }
 

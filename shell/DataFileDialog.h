@@ -25,9 +25,6 @@ protected:
     static QLineEdit *AddField(QFormLayout *form, const QString &label, const QString &objectName);
     // A button of the bottom row, before OK and Help.
     QPushButton *AddButton(const QString &caption, const QString &objectName);
-    // Runs a plot command; a failure is shown and put on the Errors list.
-    static void Report(const std::function<void()> &command);
-
     void keyReleaseEvent(QKeyEvent *e) override;
 
     QHBoxLayout *FButtons = nullptr;
@@ -35,3 +32,7 @@ protected:
 private:
     QString FHelpTopic;
 };
+
+// Runs a command of these dialogs; a failure is shown in a message box and
+// put on the Errors list. True when the command succeeded.
+bool RunReporting(const std::function<void()> &command);

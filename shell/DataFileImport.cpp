@@ -6,13 +6,12 @@
 #include "data/MdifFile.h"
 #include "data/TouchstoneFile.h"
 #include "numeric/Errors.h"
-#include "platform/UserPrompt.h"
+#include "shell/DataFileDialog.h"
 #include "shell/IBISpropsForm.h"
 #include "shell/LoadPullForm.h"
 #include "shell/MDIFpropsForm.h"
 #include "shell/MainForm.h"
 #include "shell/MdifBuildForm.h"
-#include "shell/MessagePane.h"
 #include "shell/ModalDialog.h"
 #include "shell/ProjectTree.h"
 #include "shell/ShellGlobals.h"
@@ -38,21 +37,10 @@ bool InProject(const Tdataset *d)
     return d && MainForm && MainForm->Project().DataFiles().contains(const_cast<Tdataset *>(d));
 }
 
-void Reporting(const std::function<void()> &command)
-{
-    try {
-        command();
-    } catch (const std::exception &e) {
-        const QString why = QString::fromUtf8(e.what());
-        ::AddErrorLine(why);
-        UserPrompt().Show(TPromptKind::Error, why);
-    }
-}
-
 void Bind(TMainForm &form, const QString &name, std::function<void()> command)
 {
     if (QAction *a = form.Action(name)) {
-        QObject::connect(a, &QAction::triggered, &form, [command] { Reporting(command); });
+        QObject::connect(a, &QAction::triggered, &form, [command] { RunReporting(command); });
         a->setEnabled(true);
         a->setProperty("trellinCommand", true);
     }
@@ -118,7 +106,7 @@ void InstallDataFiles(TMainForm &form)
         if (!item || item->parent() != DataFilesNode)
             return;
         if (Tdataset *d = form.Project().FindDataFile(item->text(0)))
-            Reporting([d] { ShowDataFileProperties(*d); });
+            RunReporting([d] { ShowDataFileProperties(*d); });
     });
     Bind(form, QStringLiteral("Tools/Load Pull"), [] { ShowLoadPull(nullptr); });
     Bind(form, QStringLiteral("Tools/Mdif builder"), [&form] {

@@ -47,8 +47,8 @@ TIBISpropsForm::TIBISpropsForm(QWidget *parent)
     connect(ModelsBox, &QComboBox::currentIndexChanged, this, [this] { ModelsBoxChange(); });
     PlotIVButton = AddButton(QStringLiteral("Plot IV"), QStringLiteral("PlotIVButton"));
     PlotVTButton = AddButton(QStringLiteral("Plot VT"), QStringLiteral("PlotVTButton"));
-    connect(PlotIVButton, &QPushButton::clicked, this, [this] { Report([this] { PlotIVBtnClick(); }); });
-    connect(PlotVTButton, &QPushButton::clicked, this, [this] { Report([this] { PlotVTBtnClick(); }); });
+    connect(PlotIVButton, &QPushButton::clicked, this, [this] { RunReporting([this] { PlotIVBtnClick(); }); });
+    connect(PlotVTButton, &QPushButton::clicked, this, [this] { RunReporting([this] { PlotVTBtnClick(); }); });
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(new QLabel(QStringLiteral("Package parasitics")));

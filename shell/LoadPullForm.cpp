@@ -6,11 +6,10 @@
 #include "charts/XYchart.h"
 #include "data/Dataset.h"
 #include "numeric/Errors.h"
-#include "platform/UserPrompt.h"
+#include "shell/DataFileDialog.h"
 #include "shell/FileOpen.h"
 #include "shell/FloatSpinEdit.h"
 #include "shell/HelpTopics.h"
-#include "shell/MessagePane.h"
 #include "shell/ModalDialog.h"
 #include "shell/PlotPage.h"
 #include "shell/Range.h"
@@ -179,14 +178,9 @@ TLoadPullForm::TLoadPullForm(QWidget *parent) : QDialog(parent)
     });
     connect(PlotType, &QButtonGroup::idClicked, this, [this] { PlotTypeClick(); });
     connect(OKbutton, &QPushButton::clicked, this, [this] {
-        try {
-            OKbuttonClick();
+        // A plot that fails keeps the dialog open for another choice.
+        if (RunReporting([this] { OKbuttonClick(); }))
             accept();
-        } catch (const std::exception &e) {
-            const QString why = QString::fromUtf8(e.what());
-            AddErrorLine(why);
-            UserPrompt().Show(TPromptKind::Error, why);
-        }
     });
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(HelpButton, &QPushButton::clicked, this, [] { ShowHelpTopic(QStringLiteral("html\\LoadPull.htm")); });
@@ -224,7 +218,6 @@ void TLoadPullForm::Setup(Tdataset &Adata)
     VarBox->setVisible(l.VarNames.size() > 0);
     Z0->SetValue(l.Z0);
     FillMeasurements();
-    PlotTypeClick();
 }
 
 void TLoadPullForm::FillMeasurements()
@@ -249,6 +242,7 @@ void TLoadPullForm::FillMeasurements()
     FFilling = false;
     MeasureChange();
     Measure2Change();
+    PlotTypeClick();
 }
 
 TLoadPullChoice TLoadPullForm::Choice() const

@@ -35,8 +35,8 @@ TMDIFpropsForm::TMDIFpropsForm(QWidget *parent)
     connect(BlockNo, &QSpinBox::valueChanged, this, [this](int k) { ShowBlock(k - 1); });
     PlotButton = AddButton(QStringLiteral("Plot"), QStringLiteral("PlotButton"));
     PlotAllButton = AddButton(QStringLiteral("Plot All"), QStringLiteral("PlotAllButton"));
-    connect(PlotButton, &QPushButton::clicked, this, [this] { Report([this] { PlotBtnClick(); }); });
-    connect(PlotAllButton, &QPushButton::clicked, this, [this] { Report([this] { PlotAllBtnClick(); }); });
+    connect(PlotButton, &QPushButton::clicked, this, [this] { RunReporting([this] { PlotBtnClick(); }); });
+    connect(PlotAllButton, &QPushButton::clicked, this, [this] { RunReporting([this] { PlotAllBtnClick(); }); });
     auto *top = new QHBoxLayout;
     top->addWidget(Block);
     top->addLayout(form);

@@ -1,7 +1,7 @@
 #include "shell/MdifBuildForm.h"
 
 #include "data/Dataset.h"
-#include "platform/UserPrompt.h"
+#include "shell/DataFileDialog.h"
 #include "shell/HelpTopics.h"
 #include "shell/MessagePane.h"
 
@@ -183,15 +183,11 @@ void TMdifBuildForm::AllOffButtonClick()
 void TMdifBuildForm::ExportBtnClick()
 {
     Builder.Varname = Varname->text();
-    try {
+    RunReporting([this] {
         const QString written = Builder.Export();
         if (!written.isEmpty())
             AddMessageLine("MDIF file written: " + written);
-    } catch (const std::exception &e) {
-        const QString why = QString::fromUtf8(e.what());
-        AddErrorLine(why);
-        UserPrompt().Show(TPromptKind::Error, why);
-    }
+    });
 }
 
 void TMdifBuildForm::keyPressEvent(QKeyEvent *e)

@@ -32,7 +32,7 @@ TSnPPropsForm::TSnPPropsForm(QWidget *parent)
     PortProps->setColumnWidth(0, 30);
     PortProps->setColumnWidth(2, 40);
     PlotButton = AddButton(QStringLiteral("Plot"), QStringLiteral("PlotButton"));
-    connect(PlotButton, &QPushButton::clicked, this, [this] { Report([this] { PlotBtnClick(); }); });
+    connect(PlotButton, &QPushButton::clicked, this, [this] { RunReporting([this] { PlotBtnClick(); }); });
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(new QLabel(QStringLiteral("Port Properties")));
