@@ -4,6 +4,7 @@
 #include "platform/IniFile.h"
 #include "platform/UserPrompt.h"
 #include "shell/CaptureHooks.h"
+#include "shell/ChartToolHooks.h"
 #include "shell/DataFileImport.h"
 #include "shell/DragFromShell.h"
 #include "shell/FileOpen.h"
@@ -58,6 +59,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     InstallChartPages(*this);
     InstallInstruments(*this);
     InstallCapture(*this);
+    InstallChartTools(*this);
     InstallDataFiles(*this);
     EnableButtons(false);
     ActiveFrame = nullptr;
