@@ -15,6 +15,7 @@
 #include "platform/IniFile.h"
 #include "platform/UserPrompt.h"
 #include "platform/WholeFile.h"
+#include "shell/DataFileImport.h"
 #include "shell/MainForm.h"
 #include "shell/MessagePane.h"
 #include "shell/ProjectFile.h"
@@ -241,8 +242,14 @@ void OpenDataFile(const QString &fn)
 {
     const QString ext = ExtractFileExtAny(fn).toUpper();
     static const QStringList loadPull{".LPD", ".LP", ".SP", ".LPC", ".SPL"};
-    if (loadPull.contains(ext))
-        throw ETrellinError(("Load-pull files cannot be opened yet: " + fn).toStdString());
+    if (loadPull.contains(ext) || ext == u".IBS") {
+        // A data set of the project, then the dialog that shows it.
+        Tdataset *d = ImportDataFile(fn);
+        UpdateHistory(fn);
+        if (d)
+            ShowDataFileProperties(*d);
+        return;
+    }
     if (ext == u".CFG") {
         OpenProjectFile(fn);
         return;
@@ -406,7 +413,7 @@ void ShowOpenDialog(bool merged)
         "Trellin data files (*.wqd;*.SnP;*.pmy;*.mdif)|*.wqd;*.s?p;*.pmy;*.mdif;*.mdf;*.ts|"
         "Trellin project files (*.cfg)|*.cfg|S-Parameter files (*.SnP;*.ts;*.wqd)|*.s?p;*.wqd;*.ts|"
         "Mdif Files (*.mdif;*.mdf)|*.mdf;*.mdif|Pellamy files (*.pmy)|*.pmy|"
-        "Load Pull files (*.lp*;*.sp*)|*.LP*;*.sp;*.LPD;*.spl|csv files (*.csv)|*.csv|prn files (*.prn)|*.prn|"
+        "Load Pull files (*.lp*;*.sp*)|*.LP*;*.sp;*.LPD;*.spl|IBIS files (*.ibs)|*.ibs|csv files (*.csv)|*.csv|prn files (*.prn)|*.prn|"
         "All files (*.*)|*";
     const QStringList names =
         QFileDialog::getOpenFileNames(MainForm, QStringLiteral("Load data from file"), QString(), QtFilter(filter));

@@ -5,6 +5,7 @@
 #include "platform/UserPrompt.h"
 #include "shell/CaptureHooks.h"
 #include "shell/ChartToolHooks.h"
+#include "shell/DataFileImport.h"
 #include "shell/DragFromShell.h"
 #include "shell/FileOpen.h"
 #include "shell/SchematicPages.h"
@@ -64,6 +65,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     InstallInstruments(*this);
     InstallCapture(*this);
     InstallChartTools(*this);
+    InstallDataFiles(*this);
     EnableButtons(false);
     ActiveFrame = nullptr;
     // After any command the Edit commands and the title show the active page as it now is.
