@@ -69,11 +69,12 @@ void TChartMenus::BuildChartMenu()
     m->addAction("Select All", &FPage, &TChartFrame::SelectAll);
     m->addAction("Select Zoom", this, [this] { FPage.Model().SelectZoom(); });
     m->addSeparator();
-    m->addAction("Add Curve", this, &TChartMenus::AddCurveClick);
+    // Curves of a Smith page come from data: nothing to draw by hand.
+    m->addAction("Add Curve", this, &TChartMenus::AddCurveClick)->setEnabled(FPage.XY() != nullptr);
     m->addAction("Add Text", this, &TChartMenus::AddTextClick);
     m->addAction("Add Vertical Marker", this, &TChartMenus::AddVmarkerClick)->setObjectName("AddVmarker");
     m->addAction("Index Mode", this, &TChartMenus::IndexModeClick);
-    m->addAction("Group Selected", this, &TChartMenus::GroupSelectedClick);
+    m->addAction("Group Selected", this, &TChartMenus::GroupSelectedClick)->setEnabled(FPage.XY() != nullptr);
     connect(m, &QMenu::aboutToShow, this, &TChartMenus::ChartPopupPopup);
 }
 

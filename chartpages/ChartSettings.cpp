@@ -480,14 +480,15 @@ bool TChartForm::ReadControls(TChartLook &look, QString &error) const
 
 void TChartForm::Changed()
 {
-    if (!FLoading)
+    // The controls report their first values while the dialog is being built.
+    if (!FLoading && ApplyButton)
         ApplyButton->setEnabled(true);
 }
 
 void TChartForm::UpdateLogControls()
 {
     // A logarithmic Y axis has no right scale of its own.
-    const bool log = LogY->isChecked() && LogY->isVisible();
+    const bool log = LogY->isChecked() && Chartframe && Chartframe->XY();
     Scale[2]->setEnabled(!log);
     Scale[3]->setEnabled(!log);
 }

@@ -222,10 +222,10 @@ void TmoveVMarkerUndo::Undo()
 {
     if (Fpos < 0 || Fpos >= Fchart.MarkerVcount())
         return;
+    // Every field: the properties dialog changes width and readout too.
     TVmarker m = Fchart.GetVmarker(Fpos);
     FItemRedo = m;
-    m.Value = FitemOrig.Value;
-    m.color = FitemOrig.color;
+    m.Assign(FitemOrig);
     Fchart.setVmarker(Fpos, m);
 }
 
@@ -234,7 +234,6 @@ void TmoveVMarkerUndo::Redo()
     if (Fpos < 0 || Fpos >= Fchart.MarkerVcount())
         return;
     TVmarker m = Fchart.GetVmarker(Fpos);
-    m.Value = FItemRedo.Value;
-    m.color = FItemRedo.color;
+    m.Assign(FItemRedo);
     Fchart.setVmarker(Fpos, m);
 }

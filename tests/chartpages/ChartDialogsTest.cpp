@@ -12,8 +12,10 @@
 #include "shell/ModalDialog.h"
 #include "shell/XYgrid.h"
 
+#include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>

@@ -15,6 +15,7 @@
 #include "shell/XYgrid.h"
 
 #include <QAction>
+#include <QAbstractButton>
 #include <QButtonGroup>
 #include <QLineEdit>
 #include <QMenu>
