@@ -10,38 +10,48 @@
 
 namespace {
 
-TcurveInfo CurveRow(const Tcurve &c)
+// The fields every curve has, whatever its chart.
+TcurveInfo CommonRow(const TChartCurve &c)
 {
     TcurveInfo r;
-    r.Curve = const_cast<Tcurve *>(&c);
+    r.Curve = const_cast<TChartCurve *>(&c);
     r.Legend = c.Legend;
     r.Units = c.Units;
-    r.Yunits = c.Yunits;
     r.info = c.Info;
     r.enabled = c.Enabled;
     r.Color = c.Color;
-    r.scale = c.YScale == RightScale ? 1 : 0;
     r.MarkerStyle = int(c.MarkerType);
+    return r;
+}
+
+TcurveInfo CurveRow(const Tcurve &c)
+{
+    TcurveInfo r = CommonRow(c);
+    r.Yunits = c.Yunits;
+    r.scale = c.YScale == RightScale ? 1 : 0;
     r.Linestyle = c.Style;
     return r;
 }
 
 TcurveInfo CurveRow(const TVectCurve &c)
 {
-    TcurveInfo r;
-    r.Curve = const_cast<TVectCurve *>(&c);
-    r.Legend = c.Legend;
-    r.Units = c.Units;
-    r.info = c.Info;
-    r.enabled = c.Enabled;
-    r.Color = c.Color;
+    TcurveInfo r = CommonRow(c);
     r.scale = c.Scale == RightScale ? 1 : 0;
-    r.MarkerStyle = int(c.MarkerType);
     r.Linestyle = c.Style == csPoints ? 1 : 0;
     return r;
 }
 
 Tshape ShapeOf(int k) { return Tshape(std::clamp(k, 0, int(Pline))); }
+
+void ApplyCommon(TChartCurve &c, const TcurveInfo &r)
+{
+    c.Legend = r.Legend;
+    c.Units = r.Units;
+    c.Info = r.info;
+    c.Color = r.Color;
+    c.Enabled = r.enabled;
+    c.MarkerType = ShapeOf(r.MarkerStyle);
+}
 
 } // namespace
 
@@ -76,9 +86,8 @@ TChartFont SmithFont(const QFont &f, TColor colour)
     return r;
 }
 
-} // namespace
-
-TChartLook ReadChartLook(const TXYchart &chart)
+// What both charts keep under the same names.
+template <class Chart> TChartLook ReadCommon(const Chart &chart)
 {
     TChartLook l;
     l.GridType = chart.GridType;
@@ -87,6 +96,41 @@ TChartLook ReadChartLook(const TXYchart &chart)
     l.BackgroundColor = chart.BackgroundColor;
     l.GraphColor = chart.GraphColor;
     l.BWmarkers = chart.BWmarkers();
+    l.Title = chart.Title();
+    l.LeftUnits = chart.LeftUnits;
+    l.RightUnits = chart.RightUnits;
+    l.XUnits = chart.XUnits;
+    l.LYmin = chart.LYmin();
+    l.LYmax = chart.LYmax();
+    l.RYmin = chart.RYmin();
+    l.RYmax = chart.RYmax();
+    l.Xmin = chart.Xmin();
+    l.Xmax = chart.Xmax();
+    l.Yinterval = chart.Yinterval;
+    l.Xinterval = chart.Xinterval;
+    l.MarkerDigits = chart.markerDigits;
+    return l;
+}
+
+template <class Chart> void ApplyCommonSettings(Chart &chart, const TChartLook &look)
+{
+    chart.GridType = look.GridType;
+    chart.BorderColor = look.BorderColor;
+    chart.BackgroundColor = look.BackgroundColor;
+    chart.GraphColor = look.GraphColor;
+    chart.markerDigits = look.MarkerDigits;
+    chart.LeftUnits = look.LeftUnits;
+    chart.RightUnits = look.RightUnits;
+    chart.XUnits = look.XUnits;
+    chart.SetTitle(look.Title);
+    chart.SetBWmarkers(look.BWmarkers);
+}
+
+} // namespace
+
+TChartLook ReadChartLook(const TXYchart &chart)
+{
+    TChartLook l = ReadCommon(chart);
     const TShowoptions o = chart.ShowOptions();
     l.ShowLegend = o.contains(SOlegend);
     l.ShowTitle = o.contains(SOtitle);
@@ -95,29 +139,16 @@ TChartLook ReadChartLook(const TXYchart &chart)
     l.ShowSegNames = o.contains(SOSegnames);
     l.ShowLeftAxis = o.contains(SOlaxis);
     l.ShowRightAxis = o.contains(SOraxis);
-    l.Title = chart.Title();
     l.LeftTitle = chart.LeftTitle;
     l.RightTitle = chart.RightTitle;
     l.XTitle = chart.XTitle;
-    l.LeftUnits = chart.LeftUnits;
-    l.RightUnits = chart.RightUnits;
-    l.XUnits = chart.XUnits;
     l.TitleFont = chart.TitleFont();
     l.XTitleFont = chart.XTitleFont();
     l.YTitleFont = chart.YTitleFont();
     l.MarkerFont = chart.MarkerFont();
     l.AnnotFont = chart.AnnotationFont();
-    l.LYmin = chart.LYmin();
-    l.LYmax = chart.LYmax();
-    l.RYmin = chart.RYmin();
-    l.RYmax = chart.RYmax();
-    l.Xmin = chart.Xmin();
-    l.Xmax = chart.Xmax();
     l.LogY = chart.YLogScale();
     l.LogX = chart.XLogScale();
-    l.Yinterval = chart.Yinterval;
-    l.Xinterval = chart.Xinterval;
-    l.MarkerDigits = chart.markerDigits;
     for (int k = 0; k < chart.CurveCount(); ++k)
         l.Curves.push_back(CurveRow(*chart.Getcurve(k)));
     return l;
@@ -125,13 +156,7 @@ TChartLook ReadChartLook(const TXYchart &chart)
 
 TChartLook ReadChartLook(const TSmithChart &chart)
 {
-    TChartLook l;
-    l.GridType = chart.GridType;
-    l.LineWidth = chart.LineWidth;
-    l.BorderColor = chart.BorderColor;
-    l.BackgroundColor = chart.BackgroundColor;
-    l.GraphColor = chart.GraphColor;
-    l.BWmarkers = chart.BWmarkers();
+    TChartLook l = ReadCommon(chart);
     l.ShowLegend = chart.ShowLegend;
     l.ShowTitle = chart.ShowTitle;
     l.ShowStartStop = chart.ShowFreqs;
@@ -139,27 +164,14 @@ TChartLook ReadChartLook(const TSmithChart &chart)
     l.ShowSegNames = chart.ShowSegNames;
     l.ShowLeftAxis = chart.ShowLeftAxis();
     l.ShowRightAxis = chart.ShowRightAxis();
-    l.Title = chart.Title();
     l.LeftTitle = chart.LeftTitle();
     l.RightTitle = chart.RightTitle();
     l.XTitle = chart.XTitle();
-    l.LeftUnits = chart.LeftUnits;
-    l.RightUnits = chart.RightUnits;
-    l.XUnits = chart.XUnits;
     l.TitleFont = SmithFont(chart.TitleFont(), chart.TitleFontColor);
     l.XTitleFont = SmithFont(chart.XTitleFont(), chart.XTitleFontColor);
     l.YTitleFont = SmithFont(chart.YTitleFont(), chart.YTitleFontColor);
     l.MarkerFont = SmithFont(chart.MarkerFont(), chart.MarkerFontColor);
     l.AnnotFont = SmithFont(chart.AnnotationFont(), chart.AnnotationFontColor);
-    l.LYmin = chart.LYmin();
-    l.LYmax = chart.LYmax();
-    l.RYmin = chart.RYmin();
-    l.RYmax = chart.RYmax();
-    l.Xmin = chart.Xmin();
-    l.Xmax = chart.Xmax();
-    l.Yinterval = chart.Yinterval;
-    l.Xinterval = chart.Xinterval;
-    l.MarkerDigits = chart.markerDigits;
     l.NormalisedMarkers = chart.NormalisedMarkers();
     l.PolarScale = chart.Polarscale();
     for (int k = 0; k < chart.CurveCount(); ++k)
@@ -171,11 +183,7 @@ void ApplyChartLook(TXYchart &chart, const TChartLook &look)
 {
     const bool autoUpdate = chart.AutoUpdate;
     chart.AutoUpdate = false;
-    chart.GridType = look.GridType;
-    chart.BorderColor = look.BorderColor;
-    chart.BackgroundColor = look.BackgroundColor;
-    chart.GraphColor = look.GraphColor;
-    chart.markerDigits = look.MarkerDigits;
+    ApplyCommonSettings(chart, look);
     TShowoptions o = chart.ShowOptions();
     o.set(SOlegend, look.ShowLegend);
     o.set(SOtitle, look.ShowTitle);
@@ -183,14 +191,9 @@ void ApplyChartLook(TXYchart &chart, const TChartLook &look)
     o.set(SOSegnames, look.ShowSegNames);
     o.set(SOlaxis, look.ShowLeftAxis);
     o.set(SOraxis, look.ShowRightAxis);
-    chart.SetTitle(look.Title);
     chart.LeftTitle = look.LeftTitle;
     chart.RightTitle = look.RightTitle;
     chart.XTitle = look.XTitle;
-    chart.LeftUnits = look.LeftUnits;
-    chart.RightUnits = look.RightUnits;
-    chart.XUnits = look.XUnits;
-    chart.SetBWmarkers(look.BWmarkers);
     chart.SetTitleFont(look.TitleFont);
     chart.SetXTitleFont(look.XTitleFont);
     chart.SetYTitleFont(look.YTitleFont);
@@ -211,14 +214,9 @@ void ApplyChartLook(TXYchart &chart, const TChartLook &look)
         auto *c = dynamic_cast<Tcurve *>(r.Curve);
         if (!c || chart.CurveIndex(c) < 0)
             continue;
-        c->Legend = r.Legend;
-        c->Units = r.Units;
+        ApplyCommon(*c, r);
         c->Yunits = r.Yunits;
-        c->Info = r.info;
         c->Style = std::clamp(r.Linestyle, 0, 3);
-        c->Color = r.Color;
-        c->Enabled = r.enabled;
-        c->MarkerType = ShapeOf(r.MarkerStyle);
         const TYscale scale = r.scale == 1 ? RightScale : LeftScale;
         if (c->YScale != scale) {
             c->YScale = scale;
@@ -234,24 +232,15 @@ void ApplyChartLook(TXYchart &chart, const TChartLook &look)
 
 void ApplyChartLook(TSmithChart &chart, const TChartLook &look)
 {
-    chart.GridType = look.GridType;
-    chart.BorderColor = look.BorderColor;
-    chart.BackgroundColor = look.BackgroundColor;
-    chart.GraphColor = look.GraphColor;
-    chart.markerDigits = look.MarkerDigits;
+    ApplyCommonSettings(chart, look);
     chart.ShowLegend = look.ShowLegend;
     chart.ShowTitle = look.ShowTitle;
     chart.ShowFreqs = look.ShowStartStop;
     chart.SetShowmarkers(look.ShowMarkers);
     chart.SetNormalisedMarkers(look.NormalisedMarkers);
-    chart.SetTitle(look.Title);
     chart.SetLeftTitle(look.LeftTitle);
     chart.SetRightTitle(look.RightTitle);
     chart.SetXTitle(look.XTitle);
-    chart.LeftUnits = look.LeftUnits;
-    chart.RightUnits = look.RightUnits;
-    chart.XUnits = look.XUnits;
-    chart.SetBWmarkers(look.BWmarkers);
     chart.SetYTitleFont(look.YTitleFont.Font);
     chart.YTitleFontColor = ToTColor(look.YTitleFont.Color);
     chart.SetTitleFont(look.TitleFont.Font);
@@ -280,13 +269,8 @@ void ApplyChartLook(TSmithChart &chart, const TChartLook &look)
         auto *c = dynamic_cast<TVectCurve *>(r.Curve);
         if (!c || chart.GetCurveIndex(c) < 0)
             continue;
-        c->Legend = r.Legend;
-        c->Units = r.Units;
-        c->Info = r.info;
+        ApplyCommon(*c, r);
         c->Style = r.Linestyle == 1 ? csPoints : csLines;
-        c->Color = r.Color;
-        c->Enabled = r.enabled;
-        c->MarkerType = ShapeOf(r.MarkerStyle);
         const Tscale scale = r.scale == 1 ? RightScale : LeftScale;
         if (c->Scale != scale) {
             c->Scale = scale;

@@ -78,21 +78,27 @@ void TChartMenus::BuildChartMenu()
     connect(m, &QMenu::aboutToShow, this, &TChartMenus::ChartPopupPopup);
 }
 
-void TChartMenus::BuildXYCurveMenu()
+void TChartMenus::AddCurveItems(QMenu *m, bool explode)
 {
-    CurveMenu = new QMenu(&FPage);
-    CurveMenu->setObjectName(QStringLiteral("XYpopup"));
-    QMenu *m = CurveMenu;
     m->addAction("Curve Properties", this, &TChartMenus::CurvePropertiesClick);
     m->addAction("Copy Curve", &FPage, &TChartFrame::CopySelected);
     m->addAction("Cut Curve", &FPage, &TChartFrame::CutSelected);
     m->addAction("Delete Curve", &FPage, &TChartFrame::DeleteSelected);
     m->addAction("Disable Curve", this, &TChartMenus::DisableCurveClick);
-    m->addAction("Explode Curve", this, &TChartMenus::ExplodeCurveClick)->setObjectName("ExplodeCurve");
+    if (explode)
+        m->addAction("Explode Curve", this, &TChartMenus::ExplodeCurveClick)->setObjectName("ExplodeCurve");
     m->addSeparator();
     m->addAction("Thicken line", this, &TChartMenus::ThickenClick);
     m->addAction("Thin line", this, &TChartMenus::ThinClick);
     m->addSeparator();
+}
+
+void TChartMenus::BuildXYCurveMenu()
+{
+    CurveMenu = new QMenu(&FPage);
+    CurveMenu->setObjectName(QStringLiteral("XYpopup"));
+    QMenu *m = CurveMenu;
+    AddCurveItems(m, true);
     m->addAction("Add Marker", this, [this] { AddMarkerClick(false); });
     m->addAction("Add delta marker", this, [this] { AddMarkerClick(true); })->setObjectName("AddDeltaMarker");
     QAction *peak = m->addAction("Peak Find");
@@ -118,15 +124,7 @@ void TChartMenus::BuildSmithCurveMenu()
     CurveMenu = new QMenu(&FPage);
     CurveMenu->setObjectName(QStringLiteral("SmithPopup"));
     QMenu *m = CurveMenu;
-    m->addAction("Curve Properties", this, &TChartMenus::CurvePropertiesClick);
-    m->addAction("Copy Curve", &FPage, &TChartFrame::CopySelected);
-    m->addAction("Cut Curve", &FPage, &TChartFrame::CutSelected);
-    m->addAction("Delete Curve", &FPage, &TChartFrame::DeleteSelected);
-    m->addAction("Disable Curve", this, &TChartMenus::DisableCurveClick);
-    m->addSeparator();
-    m->addAction("Thicken line", this, &TChartMenus::ThickenClick);
-    m->addAction("Thin line", this, &TChartMenus::ThinClick);
-    m->addSeparator();
+    AddCurveItems(m, false);
     m->addAction("Add marker", this, [this] { AddMarkerClick(false); });
     m->addAction("Add delta marker", this, [this] { AddMarkerClick(true); });
     m->addAction("Peak find", this, [this] { SmithPeakFindClick(true); });

@@ -71,6 +71,8 @@ private:
     void BuildChartMenu();
     void BuildXYCurveMenu();
     void BuildSmithCurveMenu();
+    // The items both curve menus begin with; Explode only on XY pages.
+    void AddCurveItems(QMenu *m, bool explode);
     // The curve, segment and point of the chart's selected point; false when there is none.
     bool SelectedPoint(int &curve, int &seg, int &index) const;
     void ChartChanged();

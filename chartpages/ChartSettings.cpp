@@ -105,6 +105,7 @@ TChartForm::TChartForm(QWidget *parent) : QDialog(parent)
     cl->addWidget(TraceWidth, 1, 1);
     for (int i = 0; i < 3; ++i) {
         ColourButtons[i] = new QPushButton(colours);
+        ColourButtons[i]->setIconSize(QSize(40, 12));
         connect(ColourButtons[i], &QPushButton::clicked, this, [this, i] { PickColour(i); });
         cl->addWidget(new QLabel(QString::fromLatin1(ColourNames[i]), colours), 2 + i, 0);
         cl->addWidget(ColourButtons[i], 2 + i, 1);
@@ -146,6 +147,7 @@ TChartForm::TChartForm(QWidget *parent) : QDialog(parent)
     Curves->setColumnWidth(colXUnits, 45);
     Curves->setColumnWidth(colYUnits, 45);
     Curves->setColumnWidth(colInfo, 300);
+    Curves->setIconSize(QSize(40, 12));
     connect(Curves, &QTableWidget::cellClicked, this, &TChartForm::CellClicked);
     connect(Curves, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *) {
         if (!FLoading)
@@ -180,6 +182,7 @@ TChartForm::TChartForm(QWidget *parent) : QDialog(parent)
     for (int i = 0; i < 6; ++i) {
         Scale[i] = new TFloatEdit(grid);
         Scale[i]->SetDigits(3);
+        Scale[i]->ErrorMessage = QStringLiteral("A scale limit must be a number");
         connect(Scale[i], &QLineEdit::textEdited, this, &TChartForm::Changed);
     }
     for (int r = 0; r < 3; ++r)

@@ -1,6 +1,6 @@
 #include "chartpages/CurveEdit.h"
 
-#include "charts/ChartColors.h"
+#include "chartpages/ColourBox.h"
 #include "charts/ChartModel.h"
 #include "charts/Curve.h"
 #include "platform/UserPrompt.h"
@@ -57,11 +57,7 @@ TCurveEditForm::TCurveEditForm(QWidget *parent) : QDialog(parent)
     connect(Legend, &QLineEdit::textEdited, this, [this] { changed = true; });
     form->addRow("Legend", Legend);
     Colour = new QComboBox(this);
-    for (const QString &name : QColor::colorNames()) {
-        QPixmap pm(16, 12);
-        pm.fill(QColor::fromString(name));
-        Colour->addItem(QIcon(pm), name, QColor::fromString(name));
-    }
+    FillColourBox(*Colour);
     connect(Colour, &QComboBox::activated, this, [this] { changed = true; });
     form->addRow("Colour", Colour);
     side->addLayout(form);
@@ -119,15 +115,7 @@ void TCurveEditForm::CopyData(const Tcurve &curve)
         DataValues->add(0, 0, 0);
     for (const Tfpoint &p : curve.Points.Points())
         DataValues->add(p.x, p.y, 0);
-    const QColor c = ToQColor(curve.Color);
-    int k = Colour->findData(c);
-    if (k < 0) {
-        QPixmap pm(16, 12);
-        pm.fill(c);
-        Colour->addItem(QIcon(pm), c.name(), c);
-        k = Colour->count() - 1;
-    }
-    Colour->setCurrentIndex(k);
+    SelectColour(*Colour, curve.Color);
     Legend->setText(curve.Legend);
     Scale->button(curve.YScale == RightScale ? 1 : 0)->setChecked(true);
     changed = false;
@@ -180,7 +168,7 @@ bool TCurveEditForm::OkClick()
     for (const Tfpoint &p : points)
         Data->AddPoint(p.x, p.y);
     Data->Legend = Legend->text();
-    Data->Color = ToTColor(Colour->currentData().value<QColor>());
+    Data->Color = SelectedColour(*Colour);
     Data->YScale = Scale->checkedId() == 1 ? RightScale : LeftScale;
     if (chart && chart->IndexOfCurve(Data) >= 0)
         chart->SetDataChanged();

@@ -1,6 +1,6 @@
 #include "chartpages/MarkerProps.h"
 
-#include "charts/ChartColors.h"
+#include "chartpages/ColourBox.h"
 #include "charts/ChartMarker.h"
 #include "charts/ChartModel.h"
 #include "charts/ChartUndo.h"
@@ -182,11 +182,7 @@ TMarkerVpropsForm::TMarkerVpropsForm(QWidget *parent) : QDialog(parent)
     XValue = new QLineEdit(this);
     Width = new QLineEdit(this);
     Colour = new QComboBox(this);
-    for (const QString &name : QColor::colorNames()) {
-        QPixmap pm(16, 12);
-        pm.fill(QColor::fromString(name));
-        Colour->addItem(QIcon(pm), name, QColor::fromString(name));
-    }
+    FillColourBox(*Colour);
     form->addRow("X value", XValue);
     form->addRow("Width", Width);
     form->addRow("Color", Colour);
@@ -217,15 +213,7 @@ void TMarkerVpropsForm::Fill(const TVmarker &AMarker)
 {
     XValue->setText(Number(AMarker.Value));
     Width->setText(Number(AMarker.Width));
-    const QColor c = ToQColor(AMarker.color);
-    int k = Colour->findData(c);
-    if (k < 0) {
-        QPixmap pm(16, 12);
-        pm.fill(c);
-        Colour->addItem(QIcon(pm), c.name(), c);
-        k = Colour->count() - 1;
-    }
-    Colour->setCurrentIndex(k);
+    SelectColour(*Colour, AMarker.color);
     if (QAbstractButton *b = Indication->button(std::clamp(AMarker.ReadoutType, 0, 3)))
         b->setChecked(true);
 }
@@ -247,7 +235,7 @@ bool TMarkerVpropsForm::OkClick()
         UserPrompt().Show(TPromptKind::Error, error);
         return false;
     }
-    FMarker->color = ToTColor(Colour->currentData().value<QColor>());
+    FMarker->color = SelectedColour(*Colour);
     FMarker->Value = value;
     FMarker->Width = std::max(0.0, width);
     FMarker->ReadoutType = std::max(0, Indication->checkedId());
