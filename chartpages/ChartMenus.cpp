@@ -453,7 +453,7 @@ void TChartMenus::MarkerPropertiesClick()
         TVmarker copy = chart.GetVmarker(k);
         TMarkerVpropsForm form(&FPage);
         if (form.Execute(copy) == QDialog::Accepted)
-            chart.UpdateVMarker(k, copy);
+            ReplaceVmarker(chart, k, copy);
     } else {
         if (k < 0 || k >= chart.MarkerCount())
             return;

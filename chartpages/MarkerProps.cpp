@@ -76,6 +76,50 @@ double MarkerX(const TChartMarker &marker)
     return marker.Freq;
 }
 
+namespace {
+
+class TVmarkerEditUndo final : public TUndo {
+public:
+    TVmarkerEditUndo(TChartModel &chart, int pos) : FChart(chart), FPos(pos), FBefore(chart.GetVmarker(pos)) {}
+    void Undo() override
+    {
+        if (FPos >= FChart.MarkerVcount())
+            return;
+        FAfter = FChart.GetVmarker(FPos);
+        Put(FBefore);
+    }
+    void Redo() override
+    {
+        if (FPos < FChart.MarkerVcount())
+            Put(FAfter);
+    }
+
+private:
+    void Put(const TVmarker &value)
+    {
+        TVmarker m = FChart.GetVmarker(FPos);
+        m.Assign(value);
+        FChart.setVmarker(FPos, m);
+    }
+    TChartModel &FChart;
+    int FPos;
+    TVmarker FBefore, FAfter;
+};
+
+} // namespace
+
+void ReplaceVmarker(TChartModel &chart, int Aindex, const TVmarker &Amarker)
+{
+    if (Aindex < 0 || Aindex >= chart.MarkerVcount())
+        return;
+    if (chart.CanRecordUndo())
+        chart.UndoBuffer()->Record<TVmarkerEditUndo>(chart, Aindex);
+    TVmarker m = chart.GetVmarker(Aindex);
+    m.Assign(Amarker);
+    chart.setVmarker(Aindex, m);
+    chart.SetDataChanged();
+}
+
 // ---- Point markers
 
 TMarkerPropsForm::TMarkerPropsForm(QWidget *parent) : QDialog(parent)

@@ -25,6 +25,12 @@ bool MarkerXValue(const QString &text, double lo, double hi, double &x, QString 
 void MarkerCurveRange(const TChartMarker &marker, double &lo, double &hi);
 double MarkerX(const TChartMarker &marker);
 
+class TChartModel;
+
+// Vertical marker Aindex := Amarker, every field, as one undo step (a drag's
+// undo puts back only the position and colour).
+void ReplaceVmarker(TChartModel &chart, int Aindex, const TVmarker &Amarker);
+
 class TMarkerPropsForm : public QDialog {
     Q_OBJECT
 public:

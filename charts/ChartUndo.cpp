@@ -222,10 +222,10 @@ void TmoveVMarkerUndo::Undo()
 {
     if (Fpos < 0 || Fpos >= Fchart.MarkerVcount())
         return;
-    // Every field: the properties dialog changes width and readout too.
     TVmarker m = Fchart.GetVmarker(Fpos);
     FItemRedo = m;
-    m.Assign(FitemOrig);
+    m.Value = FitemOrig.Value;
+    m.color = FitemOrig.color;
     Fchart.setVmarker(Fpos, m);
 }
 
@@ -234,6 +234,7 @@ void TmoveVMarkerUndo::Redo()
     if (Fpos < 0 || Fpos >= Fchart.MarkerVcount())
         return;
     TVmarker m = Fchart.GetVmarker(Fpos);
-    m.Assign(FItemRedo);
+    m.Value = FItemRedo.Value;
+    m.color = FItemRedo.color;
     Fchart.setVmarker(Fpos, m);
 }
