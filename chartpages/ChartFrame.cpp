@@ -1,6 +1,7 @@
 #include "chartpages/ChartFrame.h"
 
 #include "chartpages/ChartDefaults.h"
+#include "chartpages/ChartMenus.h"
 #include "chartpages/ChartPageBlock.h"
 #include "chartpages/SmithPageBlock.h"
 #include "chartpages/TouchstoneChart.h"
@@ -112,6 +113,7 @@ TChartFrame::TChartFrame(QWidget *Aowner, const QString &Aname, TgraphType Chart
     TChartModel &m = Model();
     m.OnDataChanged = [this](TChartModel *) { ChartDataChanged(); };
     m.OnKeypress = [this](TChartModel *, QChar c) { KeyPressed(c); };
+    InstallChartMenus(*this);
     InstallReadouts();
     if (FSmith) {
         GraphTabs = new TtabbedHeader(this);

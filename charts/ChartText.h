@@ -19,6 +19,7 @@ struct TChartFont {
     QFont Font;
     QColor Color = Qt::black;
     int Escapement = 0;
+    bool operator==(const TChartFont &) const = default;
 };
 
 // An installed family standing in for `family` (Windows names such as

@@ -2,6 +2,7 @@
 // commands by the kind of the active page.
 #include "shell/MainForm.h"
 
+#include "shell/ChartDialogButtons.h"
 #include "shell/HelpTopics.h"
 #include "shell/AboutForm.h"
 #include "shell/ShellGlobals.h"
@@ -213,7 +214,8 @@ void TMainForm::BuildToolbars()
         if (!*hint)
             ChartToolBar->addSeparator();
         else
-            AddButton(ChartToolBar, QString::fromLatin1(hint), QString::fromLatin1(glyph));
+            AddButton(ChartToolBar, QString::fromLatin1(hint), QString::fromLatin1(glyph),
+                      ChartButtonCommand(QString::fromLatin1(hint)));
     }
 
     addToolBarBreak(Qt::TopToolBarArea);
