@@ -234,11 +234,12 @@ void TChartFrame::ShowNumeric()
         headers << FSmith->GetCurve(k)->Legend;
     NumGrid->setHorizontalHeaderLabels(headers);
     const QLocale loc;
+    std::vector<TVectCurve::TLookup> at(static_cast<std::size_t>(n));
     for (int r = 0; r < rows; ++r) {
         const double f = first->points[static_cast<std::size_t>(r)].Frequency;
         NumGrid->setItem(r, 0, new QTableWidgetItem(loc.toString(f, 'g', 10)));
         for (int k = 0; k < n; ++k) {
-            const Tcomplex v = FSmith->GetCurve(k)->Value(f, -1).Data;
+            const Tcomplex v = FSmith->GetCurve(k)->Value(f, -1, at[static_cast<std::size_t>(k)]).Data;
             NumGrid->setItem(r, k + 1,
                              new QTableWidgetItem(loc.toString(v.r, 'g', 6) + (v.i < 0 ? " - j" : " + j") +
                                                   loc.toString(std::abs(v.i), 'g', 6)));
