@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QPlainTextEdit>
@@ -236,7 +237,15 @@ void TMainForm::FormActivate()
     try {
         FProjectFile->LoadConfig(QString());
     } catch (const std::exception &e) {
-        loadError = QString::fromUtf8(e.what());
+        // The user learns which file failed and that nothing of it is lost:
+        // the window shows what could be read, the file stays as it is.
+        const QString what = "The default project \"" + FProjectFile->DefaultProjectName() +
+                             "\" could not be read completely.";
+        const QString why = QString::fromUtf8(e.what());
+        AddErrorLine(what + " " + why.simplified());
+        loadError = what + "\n" + why + "\n\nIt will not be overwritten when Trellin3 closes.";
+        if (QFileInfo::exists(FProjectFile->BackupName()))
+            loadError += " The copy before it is \"" + FProjectFile->BackupName() + "\".";
     }
     FirstRun = true;
     if (FCommandLine == QLatin1String("/I"))

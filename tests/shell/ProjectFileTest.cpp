@@ -424,3 +424,30 @@ TEST(ProjectFile, AFailedSettingsSaveAtCloseIsShown)
     EXPECT_EQ(settings(), before);
     QFile::remove(form.ProjectFile().DefaultProjectName());
 }
+
+TEST(ProjectFile, ACutDefaultProjectIsNamedAtStartAndKeptAtClose)
+{
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    TMainForm form;
+    const QString project = form.ProjectFile().DefaultProjectName();
+    const QString backup = form.ProjectFile().BackupName();
+    const QByteArray cut = "! Trellin config file\r\nVer=1\r\nLimit=\"cut\"\r\n  count=2\r\n";
+    ASSERT_TRUE(PutFile(project, cut));
+    ASSERT_TRUE(PutFile(backup, "the last complete copy"));
+    form.FormActivate();
+    ASSERT_EQ(prompt.shown.size(), 1);
+    EXPECT_TRUE(prompt.shown[0].startsWith("The default project \"" + project + "\" could not be read completely.\n"))
+        << prompt.shown[0].toStdString();
+    EXPECT_TRUE(prompt.shown[0].endsWith("It will not be overwritten when Trellin3 closes. The copy before it is \"" +
+                                         backup + "\"."))
+        << prompt.shown[0].toStdString();
+    EXPECT_TRUE(form.MessageLines(1).back().startsWith("The default project \"" + project))
+        << form.MessageLines(1).back().toStdString();
+    EXPECT_TRUE(form.close());
+    EXPECT_EQ(FileBytes(project), cut);
+    EXPECT_EQ(FileBytes(backup), "the last complete copy");
+    form.Project().DeleteAllLimits();
+    QFile::remove(project);
+    QFile::remove(backup);
+}

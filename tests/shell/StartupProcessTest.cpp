@@ -16,6 +16,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <cstring>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 struct TProgramRun {
@@ -138,6 +148,125 @@ TEST(StartupProcess, TheChannelOpensOnlyInAFolderOfTheUsersOwn)
     EXPECT_THROW(open.Listen(), ETrellinError);
     EXPECT_FALSE(open.SendToRunning(QStringLiteral("x.s2p"), 500));
     EXPECT_FALSE(QFileInfo::exists(open.ServerName()));
+}
+
+namespace {
+
+// Makes a forked child another user, in no group of the tests' user.
+bool BecomeOtherUser()
+{
+    constexpr uid_t Nobody = 65534;
+    return ::setgroups(0, nullptr) == 0 && ::setgid(Nobody) == 0 && ::setuid(Nobody) == 0;
+}
+
+sockaddr_un LocalAddress(const QString &name)
+{
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    const QByteArray path = QFile::encodeName(name);
+    std::memcpy(a.sun_path, path.constData(), std::min<size_t>(path.size(), sizeof a.sun_path - 1));
+    return a;
+}
+
+// Waits up to ms for fd to become readable.
+bool Readable(int fd, int ms)
+{
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, ms) == 1;
+}
+
+// Ends a forked child without running the test program's exit handlers.
+[[noreturn]] void EndChild(int report, char result)
+{
+    [[maybe_unused]] const ssize_t n = ::write(report, &result, 1);
+    ::_exit(0);
+}
+
+// Waits for the child, keeping this process's event loop going; its report byte ('?' when none).
+char ChildReport(pid_t child, int report)
+{
+    QElapsedTimer t;
+    t.start();
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0 && t.elapsed() < 10000)
+        QTest::qWait(20);
+    char result = '?';
+    if (!Readable(report, 0) || ::read(report, &result, 1) != 1)
+        result = '?';
+    return result;
+}
+
+} // namespace
+
+// Another user's process on either end of the channel, which only root can
+// stage: a listener of another user in the user's own folder never hears a
+// file name, and a start of another user that reaches the channel hands nothing over.
+TEST(StartupProcess, EachEndRefusesAPeerOfAnotherUser)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "acting as another user needs root";
+
+    {
+        // The socket is bound by this user; the other user listens on it.
+        QTemporaryDir folder;
+        TSingleInstance sender(folder.path());
+        const int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        const sockaddr_un address = LocalAddress(sender.ServerName());
+        ASSERT_EQ(::bind(server, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+        int ready[2];
+        int report[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        ASSERT_EQ(::pipe(report), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (!BecomeOtherUser() || ::listen(server, 1) != 0)
+                EndChild(report[1], 'e');
+            [[maybe_unused]] const ssize_t n = ::write(ready[1], "r", 1);
+            const int peer = ::accept(server, nullptr, nullptr);
+            char buffer[256];
+            // 'h': the listener heard something; 'n': nothing came.
+            EndChild(report[1], peer >= 0 && Readable(peer, 5000) && ::read(peer, buffer, sizeof buffer) > 0 ? 'h' : 'n');
+        }
+        ::close(server);
+        ASSERT_TRUE(Readable(ready[0], 5000));
+        EXPECT_FALSE(sender.SendToRunning(QStringLiteral("/home/user/secret.s2p"), 2000));
+        EXPECT_EQ(ChildReport(child, report[0]), 'n');
+        for (int fd : {ready[0], ready[1], report[0], report[1]})
+            ::close(fd);
+    }
+    {
+        // The running instance is this user's; the socket is opened to everyone, as a mistake might leave it.
+        QTemporaryDir folder;
+        ASSERT_TRUE(QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                             QFileDevice::ExeOwner | QFileDevice::ExeOther));
+        TSingleInstance running(folder.path());
+        running.Listen();
+        ASSERT_EQ(::chmod(QFile::encodeName(running.ServerName()).constData(), 0777), 0);
+        QStringList got;
+        running.OnHandOff = [&](const QString &a) { got << a; };
+        int report[2];
+        ASSERT_EQ(::pipe(report), 0);
+        const sockaddr_un address = LocalAddress(running.ServerName());
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            if (!BecomeOtherUser() ||
+                ::connect(s, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
+                EndChild(report[1], 'e');
+            const char message[] = {0, 0, 0, 5, 'x', '.', 's', '2', 'p'};
+            [[maybe_unused]] const ssize_t n = ::write(s, message, sizeof message);
+            char ack = 0;
+            // 'a': the running instance acknowledged; 'n': it did not.
+            EndChild(report[1], Readable(s, 3000) && ::read(s, &ack, 1) == 1 && ack == 'K' ? 'a' : 'n');
+        }
+        EXPECT_EQ(ChildReport(child, report[0]), 'n');
+        QTest::qWait(50);
+        EXPECT_TRUE(got.isEmpty()) << got.join(", ").toStdString();
+        ::close(report[0]);
+        ::close(report[1]);
+    }
 }
 
 TEST(StartupProcess, TwoProgramsOnOneSettingsFolder)
