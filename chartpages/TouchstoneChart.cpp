@@ -256,6 +256,7 @@ QString LoadTouchstoneChart(const QString &FileName, TSmithChart &chart, TnoiseD
     for (TCurvePlan &c : plan) {
         const int idx = chart.Addcurve(c.name, n <= 2 ? chart.XUnits : c.units, c.colour);
         chart.GetCurve(idx)->Title = c.title;
+        chart.GetCurve(idx)->points.reserve(chart.GetCurve(idx)->points.size() + c.points.size());
         if (n > 2 && idx > 20)
             chart.ShowLegend = false;
         for (const auto &[f, v] : c.points)

@@ -23,10 +23,19 @@ public:
     }
     void LineTo(int x, int y)
     {
+        const QPoint to(x, y);
+        // A line that stays on its pixel is left out of the run: a polyline
+        // drops the first pixel of the line after such a one. Alone, it
+        // draws its dot as a line of its own.
+        if (to == pos) {
+            FDot = FRun.isEmpty();
+            return;
+        }
         if (FRun.isEmpty())
             FRun.append(pos);
-        pos = QPoint(x, y);
+        pos = to;
         FRun.append(pos);
+        FDot = false;
     }
     // Draws the lines gathered so far with the painter's present pen, which
     // must be the one they were meant for.
@@ -34,11 +43,15 @@ public:
     {
         if (FRun.size() > 1)
             p.drawPolyline(FRun.constData(), static_cast<int>(FRun.size()));
+        else if (FDot)
+            p.drawLine(pos, pos);
         FRun.clear();
+        FDot = false;
     }
     QPoint pos;
 
 private:
     QPainter &p;
     QPolygon FRun;
+    bool FDot = false; // a line of no length with nothing else drawn on
 };

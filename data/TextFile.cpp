@@ -69,8 +69,7 @@ TTextLines::TTextLines(const QByteArray &bytes) : FBytes(bytes)
             return;
         }
         FStart = 3; // the UTF-8 byte-order mark
-    } else if (!bytes.isValidUtf8()) {
-        FCodec = TCodec::Windows1252;
+        FCodec = TCodec::Utf8;
     }
     FPos = FStart;
     // Line ends as SplitTextLines counts them: LF, and CR without an LF after it.
@@ -114,6 +113,8 @@ bool TTextLines::Next(QStringView &line)
         high |= c;
     }
     if (high & 0x80) {
+        if (FCodec == TCodec::Unknown)
+            FCodec = FBytes.isValidUtf8() ? TCodec::Utf8 : TCodec::Windows1252;
         const QByteArray raw(b, len);
         if (FCodec == TCodec::Utf8) {
             FLine = QString::fromUtf8(raw);

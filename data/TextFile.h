@@ -43,7 +43,7 @@ public:
     void Rewind();
 
 private:
-    enum class TCodec { Utf8, Windows1252 };
+    enum class TCodec { Unknown, Utf8, Windows1252 };
     const QStringList *FList = nullptr;
     QStringList FDecoded; // a UTF-16 or UTF-32 text, decoded whole
     QByteArray FBytes;
@@ -51,7 +51,7 @@ private:
     qsizetype FPos = 0;
     qsizetype FCount = 0;
     qsizetype FTaken = 0;
-    TCodec FCodec = TCodec::Utf8;
+    TCodec FCodec = TCodec::Unknown; // decided at the first line that is not ASCII
     QString FLine;
 };
 

@@ -184,7 +184,7 @@ std::vector<TportOrder> SingleEndedPorts(int n, double z)
 
 // Version 1 values are normalised to the reference R (Z and H11 divided by
 // it, Y and H22 multiplied); the result is S at 50 ohms.
-TCmatrix V1ToS(const TCmatrix &m, QChar param, double R)
+TCmatrix V1ToS(TCmatrix m, QChar param, double R)
 {
     switch (param.unicode()) {
     case u'Z':
@@ -198,13 +198,15 @@ TCmatrix V1ToS(const TCmatrix &m, QChar param, double R)
         return R == 50 ? s : StoS(s, Cmplx(R), Cmplx(50));
     }
     default:
-        return R == 50 ? m : StoS(m, Cmplx(R), Cmplx(50));
+        if (R == 50)
+            return m;
+        return StoS(m, Cmplx(R), Cmplx(50));
     }
 }
 
 // Version 2.0 network data are not normalised; S data are referred to the
 // ports' own references.
-TCmatrix V2ToS(const TCmatrix &m, QChar param, const std::vector<TportOrder> &ports, bool mixedMode)
+TCmatrix V2ToS(TCmatrix m, QChar param, const std::vector<TportOrder> &ports, bool mixedMode)
 {
     switch (param.unicode()) {
     case u'Z':
@@ -218,15 +220,12 @@ TCmatrix V2ToS(const TCmatrix &m, QChar param, const std::vector<TportOrder> &po
     default:
         break;
     }
-    if (mixedMode)
+    if (mixedMode || std::all_of(ports.begin(), ports.end(), [](const TportOrder &p) { return p.Impedance == 50; }))
         return m;
     std::vector<double> z;
-    bool all50 = true;
-    for (const auto &p : ports) {
+    for (const auto &p : ports)
         z.push_back(p.Impedance);
-        all50 = all50 && p.Impedance == 50;
-    }
-    return all50 ? m : RenormalisePortsTo50(m, z);
+    return RenormalisePortsTo50(m, z);
 }
 
 // One record: a frequency and its numbers, which may run on over the
@@ -423,7 +422,7 @@ void ReadV1(TTokens &t, int n, TtouchstoneFile::TParsed &p)
         if (n == 2)
             std::swap(m(0, 1), m(1, 0));
         p.Frequencies.push_back(f);
-        p.values.push_back(Converted(c, r.Line, [&] { return V1ToS(m, c, p.impedance); }));
+        p.values.push_back(Converted(c, r.Line, [&] { return V1ToS(std::move(m), c, p.impedance); }));
     }
 }
 
@@ -637,7 +636,7 @@ void ReadV2(TTokens &t, TtouchstoneFile::TParsed &p)
                 if (n == 2 && mf == TMatrixFormat::Full && p.TwoPortOrder == 0)
                     std::swap(mat(0, 1), mat(1, 0));
                 p.Frequencies.push_back(r.Freq * p.Factor);
-                p.values.push_back(Converted(param, r.Line, [&] { return V2ToS(mat, param, p.PortRef, mixed); }));
+                p.values.push_back(Converted(param, r.Line, [&] { return V2ToS(std::move(mat), param, p.PortRef, mixed); }));
             }
             // Closing part: noise data when announced, then [End]. Many
             // writers (the standard's own examples among them) end the text

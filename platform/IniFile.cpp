@@ -67,17 +67,20 @@ void TIniFile::Save() const
 
 void TIniFile::Changed()
 {
-    if (FHeld > 0)
+    if (FHeld > 0) {
         FPending = true;
-    else
-        Save();
+        return;
+    }
+    FUnsaved = true;
+    Save();
+    FUnsaved = false;
 }
 
 void TIniFile::Update(const std::function<void()> &writes)
 {
     const auto finish = [this] {
         if (--FHeld == 0 && std::exchange(FPending, false))
-            Save();
+            Changed();
     };
     ++FHeld;
     try {
@@ -161,8 +164,8 @@ void TIniFile::WriteString(const QString &section, const QString &key, const QSt
     auto it = std::find_if(s.entries.begin(), s.entries.end(), [&](const TEntry &e) { return SameName(e.key, key); });
     if (it == s.entries.end())
         s.entries.push_back({key, clean});
-    else if (it->value == clean)
-        return; // nothing to write
+    else if (it->value == clean && !FUnsaved)
+        return; // the file holds it already
     else
         it->value = clean;
     Changed();

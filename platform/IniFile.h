@@ -69,4 +69,5 @@ private:
     std::vector<TSection> FSections;
     int FHeld = 0;        // Update calls under way
     bool FPending = false; // a change made under Update is not saved yet
+    bool FUnsaved = false; // the last save failed: the file may not hold what is here
 };

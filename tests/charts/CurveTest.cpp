@@ -149,12 +149,11 @@ TEST(TVectCurve, LookupsThatGoOnGiveTheSameValues)
             for (double f : c.asked) {
                 const Tvectorpoint fresh = curve.Value(f, seg);
                 const Tvectorpoint goneOn = curve.Value(f, seg, at);
-                EXPECT_EQ(std::isnan(fresh.Frequency), std::isnan(goneOn.Frequency));
-                if (!std::isnan(fresh.Frequency))
-                    EXPECT_EQ(fresh.Frequency, goneOn.Frequency) << f;
-                for (const auto &[a, b] : {std::pair{fresh.Data.r, goneOn.Data.r}, {fresh.Data.i, goneOn.Data.i}})
-                    if (!std::isnan(a) || !std::isnan(b))
-                        EXPECT_EQ(a, b) << "at " << f << " in " << seg;
+                // Equal, or both not a number.
+                const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+                EXPECT_TRUE(same(fresh.Frequency, goneOn.Frequency)) << f;
+                EXPECT_TRUE(same(fresh.Data.r, goneOn.Data.r)) << "at " << f << " in " << seg;
+                EXPECT_TRUE(same(fresh.Data.i, goneOn.Data.i)) << "at " << f << " in " << seg;
             }
         }
     }
