@@ -144,6 +144,18 @@ TStep InChild(const std::function<double()> &step)
     return s;
 }
 
+// The data-set reader's values alone, timed in a fresh process.
+TStep ReadValuesStep(const std::string &fn)
+{
+    return InChild([&] {
+        const double t0 = Now();
+        TtouchstoneFile d;
+        QStringList comments;
+        d.ReadValues(QString::fromStdString(fn), comments);
+        return Now() - t0;
+    });
+}
+
 // A child with the application and nothing else: the memory every step has.
 double BaselineMB()
 {
@@ -257,13 +269,7 @@ void ReadTable(const std::string &dir, const std::vector<std::pair<int, int>> &c
             (void)s;
             return Now() - t0;
         });
-        const TStep values = InChild([&] {
-            const double t0 = Now();
-            TtouchstoneFile d;
-            QStringList comments;
-            d.ReadValues(QString::fromStdString(fn), comments);
-            return Now() - t0;
-        });
+        const TStep values = ReadValuesStep(fn);
         const TStep dataset = InChild([&] {
             const double t0 = Now();
             TtouchstoneFile d;
@@ -316,13 +322,7 @@ void SaveTable(const std::string &dir, const std::vector<std::pair<int, int>> &c
             close(fd[1]);
         }
         const TStep pload = WithApp([&] { return LoadProject(prj); });
-        const TStep read = InChild([&] {
-            const double t0 = Now();
-            TtouchstoneFile d;
-            QStringList comments;
-            d.ReadValues(QString::fromStdString(fn), comments);
-            return Now() - t0;
-        });
+        const TStep read = ReadValuesStep(fn);
         const auto [skrfRead, skrfWrite] = SkrfReadWrite(fn, dir + "/skrf_out");
         (void)skrfRead;
         std::printf("%2dp x %-8d %8.3f %8.3f %8.3f %8.3f %8.3f %8s %9s %9s %8.0f\n", ports, points, open.seconds,
@@ -403,13 +403,7 @@ void GrowthTable(const std::string &dir, bool quick, double base)
         cases.insert(cases.begin() + 2, {2, 100001});
     for (const auto &[ports, points] : cases) {
         const std::string fn = MakeTouchstone(dir, ports, points);
-        const TStep read = InChild([&] {
-            const double t0 = Now();
-            TtouchstoneFile d;
-            QStringList comments;
-            d.ReadValues(QString::fromStdString(fn), comments);
-            return Now() - t0;
-        });
+        const TStep read = ReadValuesStep(fn);
         const std::string ts = dir + "/saved" + ".s" + std::to_string(ports) + "p";
         const TStep save = WithApp([&] {
             TSmithChart chart;
