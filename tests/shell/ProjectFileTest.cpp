@@ -339,6 +339,7 @@ TEST(ProjectFile, ProjectAndBackupAreTheOwnersAlone)
     f.project->AddLimit("private");
     const mode_t oldMask = ::umask(022);
     f.file.SaveConfig(QString());
+    f.project->AddLimit("changed"); // an unchanged project would not be written again
     f.file.SaveConfig(QString());
     const QString other = f.dir.filePath("elsewhere.cfg");
     f.file.SaveConfig(other);
