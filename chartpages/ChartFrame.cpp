@@ -112,6 +112,7 @@ TChartFrame::TChartFrame(QWidget *Aowner, const QString &Aname, TgraphType Chart
     TChartModel &m = Model();
     m.OnDataChanged = [this](TChartModel *) { ChartDataChanged(); };
     m.OnKeypress = [this](TChartModel *, QChar c) { KeyPressed(c); };
+    InstallReadouts();
     if (FSmith) {
         GraphTabs = new TtabbedHeader(this);
         GraphTabs->SetTabPos(tphBottom);
@@ -160,6 +161,12 @@ void TChartFrame::Setview(int value)
         {Logmag, "|S|", "dB"},      {LinMag, "|S|", ""},        {Zsmith, nullptr, nullptr},
         {ct_phase, "Phase", "deg"}, {GridR, "R/Z0", ""},        {GridX, "X/Z0", ""},
     };
+    if (value == 5 && Fview == 5 && FGridShown)
+        return; // the table stays as the user left it
+    // The table is written back before any other view, and refused when the
+    // curves do not fit one table: the view then stays as it was.
+    if (!LeaveOrEnterTable(value))
+        return;
     if (value == 9) {
         // Time gating has no page of its own here: the page shows nothing.
         FSmith->hide();
@@ -188,7 +195,6 @@ void TChartFrame::Setview(int value)
     }
     Fview = value;
     if (value == 5) {
-        ShowNumeric();
         NumGrid->show();
         FSmith->hide();
     } else {
@@ -218,33 +224,6 @@ void TChartFrame::FitViewOnce(int view)
     FSmith->RescaleX();
     DataChanged = pageChanged;
     FSmith->DataChanged = chartChanged;
-}
-
-// A read-only table of the curves' points: frequency, then each curve's value.
-void TChartFrame::ShowNumeric()
-{
-    NumGrid->clear();
-    const int n = Curvecount();
-    const TVectCurve *first = FSmith->GetCurve(0);
-    const int rows = first ? static_cast<int>(first->points.size()) : 0;
-    NumGrid->setColumnCount(n + 1);
-    NumGrid->setRowCount(rows);
-    QStringList headers{"Freq " + FSmith->XUnits};
-    for (int k = 0; k < n; ++k)
-        headers << FSmith->GetCurve(k)->Legend;
-    NumGrid->setHorizontalHeaderLabels(headers);
-    const QLocale loc;
-    std::vector<TVectCurve::TLookup> at(static_cast<std::size_t>(n));
-    for (int r = 0; r < rows; ++r) {
-        const double f = first->points[static_cast<std::size_t>(r)].Frequency;
-        NumGrid->setItem(r, 0, new QTableWidgetItem(loc.toString(f, 'g', 10)));
-        for (int k = 0; k < n; ++k) {
-            const Tcomplex v = FSmith->GetCurve(k)->Value(f, -1, at[static_cast<std::size_t>(k)]).Data;
-            NumGrid->setItem(r, k + 1,
-                             new QTableWidgetItem(loc.toString(v.r, 'g', 6) + (v.i < 0 ? " - j" : " + j") +
-                                                  loc.toString(std::abs(v.i), 'g', 6)));
-        }
-    }
 }
 
 void TChartFrame::SetTitlex(const QString &value)

@@ -5,9 +5,11 @@
 // control it holds and keeps the file it belongs to and its change state.
 
 #include "chartpages/NoiseData.h"
+#include "numeric/Fft.h"
 #include "charts/ChartCurve.h"
 #include "shell/PageFrame.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <array>
@@ -15,8 +17,11 @@
 #include <memory>
 #include <vector>
 
+class QScrollBar;
 class QTableWidget;
 class TFileParser;
+class TFloatSpinEdit;
+class Tfft;
 struct TSmithChartPage;
 class TSmithChart;
 class TXYchart;
@@ -137,6 +142,51 @@ public:
     // "Chart=" line. Reader errors pass on.
     void Load(TFileParser &F);
 
+
+    // ---- design circles and sliders (ChartFrameCircles.cpp)
+    // Switching on needs the four S-parameter curves of a two-port ("Function
+    // Requires 2-Port Data Set !"); the noise circles need noise rows
+    // ("Function requires Noise Data Set !", raised).
+    bool StabCircles() const { return FStabCircles; }
+    void SetStabCircles(bool value);
+    bool GainCircles() const { return FGainCircles; }
+    void SetGainCircles(bool value);
+    bool NoiseCircles() const { return FNoiseCircles; }
+    void SetNoiseCircles(bool value);
+    // The frequency slider (a point of the first curve; on a TDR page the
+    // stop edge), the distance range in mm, and the gain or noise level (on a
+    // TDR page the start edge). Made when first shown.
+    QScrollBar *ScrollBar1 = nullptr;
+    QScrollBar *ScrollBar2 = nullptr;
+    QScrollBar *ScrollBar3 = nullptr;
+    QWidget *SliderPanel = nullptr; // the bottom panel with ScrollBar2, Start and Stop
+    TFloatSpinEdit *Start = nullptr;
+    TFloatSpinEdit *Stop = nullptr;
+    void ShowSliders(bool side, bool level, bool bottom);
+    // The scroll bars' shared change event.
+    void ScrollBar1Change();
+
+    // ---- TDR pages (TDRPage.cpp)
+    bool TDRflag = false;
+    QPointer<TChartFrame> ParentChart;
+    std::unique_ptr<Tfft> fft;
+    // Recomputes the TDR curves from the parent page's curves with the
+    // sliders' band and range; an error hides the sliders and shows itself
+    // on the status bar.
+    void TDRUpdate();
+
+    // ---- the table view (ChartFrameGrid.cpp)
+    // 0 magnitude/angle, 1 dB/angle, 2 real/imaginary, 3 normalised R/X.
+    int Numformat() const { return FNumformat; }
+    void SetNumformat(int value);
+    // Writes the table back into the chart as one undo step; a cell that is
+    // no number raises and leaves the chart as it was.
+    void CopyGridToChart();
+    // The table popup's commands on data row r (1-based, row 0 is the captions).
+    void InsertBefore(int r);
+    void InsertAfter(int r);
+    void DeleteRow(int r);
+
 protected:
     // Keys and clicks on the chart may change its selection or undo state.
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -155,4 +205,15 @@ private:
     TXYchart *FXY = nullptr;
     int Fview = 0;
     std::array<bool, 10> FFitted{}; // per view: fitted to the present curves
+    bool FStabCircles = false;
+    bool FGainCircles = false;
+    bool FNoiseCircles = false;
+    int FNumformat = 0;
+    bool FGridShown = false;  // the table holds the chart's points
+    bool FGridEdited = false; // and the user changed it since (written back on leaving it)
+    void InstallReadouts();
+    void CircleSlidersChanged();
+    void SetupGridMenu();
+    // False (after showing why) when the table cannot be left or entered.
+    bool LeaveOrEnterTable(int value);
 };

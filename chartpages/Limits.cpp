@@ -1,6 +1,7 @@
 #include "chartpages/Limits.h"
 
 #include "data/FileParser.h"
+#include "data/SingleQuoted.h"
 
 namespace {
 QString Num(double x) { return QString::fromStdString(FloatToStrDot(x)); }
@@ -121,27 +122,7 @@ void TLimit::Load(TFileParser &F)
 
 QString ReadLimitName(TFileParser &F)
 {
-    const QString l = F.Line.trimmed();
-    if (!l.startsWith(u'\''))
-        return F.GetString();
-    QString name;
-    qsizetype i = 1;
-    while (i < l.size()) {
-        if (l[i] == u'\'') {
-            if (i + 1 < l.size() && l[i + 1] == u'\'') {
-                name += u'\'';
-                i += 2;
-                continue;
-            }
-            ++i;
-            break;
-        }
-        name += l[i++];
-    }
-    F.Line = l.mid(i);
-    if (F.Line.startsWith(u','))
-        F.Line.remove(0, 1);
-    return name;
+    return ReadSingleQuoted(F);
 }
 
 TLimit *TLimits::Add(std::unique_ptr<TLimit> L)

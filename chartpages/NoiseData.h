@@ -14,3 +14,10 @@ struct TnoiseData {
 };
 
 using TnoiseDataList = std::vector<TnoiseData>;
+
+// The noise row at a frequency: rows a and b around it interpolated
+// linearly in frequency (Gopt by magnitude and angle, across 180 degrees the
+// short way), the first row below the table and the last at or above its
+// end. A table of one row gives that row; no rows give a row of zeros; rows
+// of equal frequency give the first of them.
+TnoiseData InterpNoiseData(const TnoiseDataList &rows, double freq);

@@ -3,6 +3,8 @@
 #include "charts/AxisFormat.h"
 #include "numeric/Complex.h"
 
+#include <QLocale>
+
 #include <cmath>
 
 namespace {
@@ -52,4 +54,33 @@ QString MarkerValueText(Tcharttype type, const Tcomplex &P, const Tcomplex &R, b
         return FormatReadout(digits, v) + leftUnits;
     }
     }
+}
+
+QString StatusValueText(Tcharttype type, const Tcomplex &gamma, bool normalised, double impedance, int digits,
+                        int dbDigits)
+{
+    const QLocale loc;
+    const auto fixed = [&loc](double v, int d) { return loc.toString(v, 'f', d); };
+    const auto complex = [&](const Tcomplex &z) {
+        return fixed(z.r, digits) + (z.i < 0 ? QStringLiteral(" -") : QStringLiteral(" +")) + QStringLiteral(" J") +
+               fixed(std::fabs(z.i), digits);
+    };
+    const Tcomplex one(1.0, 0.0);
+    const Tcomplex z = GammaToZ(gamma);
+    switch (type) {
+    case Zsmith: return complex(normalised ? z : CMul(z, impedance));
+    case Ysmith: {
+        const Tcomplex y = CDiv(one - gamma, one + gamma);
+        return complex(normalised ? y : CMul(y, 1 / impedance));
+    }
+    case Polar: return complex(gamma);
+    case Logmag: return fixed(CdB(gamma), dbDigits) + QStringLiteral("dB");
+    case LinMag: return fixed(CMag(gamma), dbDigits);
+    case GridU: return fixed(gamma.r, digits);
+    case GridV: return fixed(gamma.i, digits);
+    case GridR: return fixed(z.r, digits) + QStringLiteral(" ohm ");
+    case GridX: return fixed(z.i, digits) + QStringLiteral(" ohm ");
+    case ct_phase: return fixed(CAngle(gamma), digits) + QStringLiteral(" deg ");
+    }
+    return QString();
 }

@@ -12,3 +12,10 @@ struct Tcomplex;
 // chart type's quantity followed by the left units.
 QString MarkerValueText(Tcharttype type, const Tcomplex &P, const Tcomplex &R, bool delta,
                         bool normalised, double impedance, int digits, const QString &leftUnits);
+
+// The status-bar value of a sample in the quantity the chart type shows:
+// impedance or admittance (normalised, or scaled by the reference impedance),
+// the reflection coefficient, dB or linear magnitude (dbDigits), its parts,
+// R or X in ohms, or the angle; real numbers fixed-point with `digits` decimals.
+QString StatusValueText(Tcharttype type, const Tcomplex &gamma, bool normalised, double impedance, int digits,
+                        int dbDigits);

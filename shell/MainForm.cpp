@@ -4,6 +4,7 @@
 #include "platform/IniFile.h"
 #include "platform/UserPrompt.h"
 #include "shell/CaptureHooks.h"
+#include "shell/ChartToolHooks.h"
 #include "shell/DragFromShell.h"
 #include "shell/FileOpen.h"
 #include "shell/HelpTopics.h"
@@ -57,6 +58,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     InstallChartPages(*this);
     InstallInstruments(*this);
     InstallCapture(*this);
+    InstallChartTools(*this);
     EnableButtons(false);
     ActiveFrame = nullptr;
     // After any command the Edit commands and the title show the active page as it now is.

@@ -174,14 +174,14 @@ TOptionsForm::TOptionsForm(TIniFile &ini, QWidget *parent) : QDialog(parent), FI
     OtherRes->setValue(FIni.ReadInteger(Options, QStringLiteral("OtherRes"), 3));
     SmoothFactor->setValue(FIni.ReadInteger(Options, QStringLiteral("Smoothing"), 1));
     Learnstrings->setChecked(FIni.ReadBool(Options, QStringLiteral("LearnStrings"), false));
-    Norm->setChecked(FIni.ReadBool(Options, QStringLiteral("NormDist"), false));
+    Norm->setChecked(FIni.ReadBool(Options, QStringLiteral("NormDist"), true));
     NoBins->setValue(FIni.ReadInteger(Options, QStringLiteral("BinCount"), 10));
     StatsPoints->setValue(FIni.ReadInteger(Options, QStringLiteral("StatCount"), 100));
     CapDT->setChecked(FIni.ReadBool(Options, QStringLiteral("CapDT"), false));
     CapVBW->setChecked(FIni.ReadBool(Options, QStringLiteral("CapVBW"), false));
     CapRBW->setChecked(FIni.ReadBool(Options, QStringLiteral("CapRBW"), false));
     CapAtten->setChecked(FIni.ReadBool(Options, QStringLiteral("CapAtten"), false));
-    UseFirstCurve->setChecked(FIni.ReadBool(Options, QStringLiteral("UseFirstCurve"), false));
+    UseFirstCurve->setChecked(FIni.ReadBool(Options, QStringLiteral("UseFirstCurve"), true));
     ApplyButtonClick();
 }
 

@@ -1,5 +1,7 @@
 #include "simulator/SimulatorServices.h"
 
+#include "data/TouchstoneFile.h"
+
 namespace {
 
 class TNoServices : public TSimulatorServices {
@@ -30,6 +32,24 @@ TSchematicSource *FindSchematic(const QString &name)
         if (s && s->SchematicName().compare(name, Qt::CaseInsensitive) == 0)
             return s;
     return nullptr;
+}
+
+TsubnetSource FindSubnetSource(const QString &name)
+{
+    TsubnetSource s;
+    s.Schematic = FindSchematic(name);
+    if (!s.Schematic)
+        s.Dataset = SimulatorServices().FindDataset(name);
+    return s;
+}
+
+TCmatrix SubnetSparams(const TsubnetSource &source, double freq)
+{
+    if (source.Schematic)
+        return source.Schematic->GetSPresults(freq);
+    if (auto *t = dynamic_cast<TtouchstoneFile *>(source.Dataset))
+        return t->GetValue(freq);
+    return {};
 }
 
 TSimulatorServicesScope::TSimulatorServicesScope(TSimulatorServices *services) : FPrevious(installed)

@@ -4,6 +4,7 @@
 #include "numeric/Quantities.h"
 #include "numeric/Vorntypes.h"
 #include "platform/UserPrompt.h"
+#include "simulator/ElementDefinitions.h"
 #include "simulator/NetList.h"
 #include "simulator/SimulatorServices.h"
 #include "simulator/Sweep.h"
@@ -44,20 +45,6 @@ TUnitType UnitKindOf(int kind)
         return UTtime;
     default:
         return UTnone;
-    }
-}
-
-// The unit a new sweep of the kind is shown in: MHz, W, S.
-int DefaultUnit(TUnitType t)
-{
-    switch (t) {
-    case UTFreq:
-        return 7;
-    case UTpower:
-    case UTtime:
-        return 5;
-    default:
-        return 0;
     }
 }
 
@@ -289,7 +276,7 @@ void TSweepform::KindChange()
         ListUnits(units, names);
         for (const std::string &n : names)
             UnitsList->addItem(QString::fromStdString(n));
-        UnitsList->setCurrentIndex(DefaultUnit(units));
+        UnitsList->setCurrentIndex(DefaultScaleIndex(units));
     } else {
         FillSources();
     }

@@ -19,6 +19,7 @@
 #include "instruments/Instrument.h"
 #include "numeric/Complex.h"
 #include "numeric/Vpoints.h"
+#include "simulator/SimulatorServices.h"
 
 #include <QString>
 #include <QStringList>
@@ -57,7 +58,8 @@ enum TVNAct { vctnone, vctzsmith, vctysmith, vctlogmag, vctpolar, vctphase, vctm
 // The measured S-parameter; S00 means none recorded.
 enum class TVNAmeasure { S11, S12, S21, S22, S00 };
 
-class TVNA : public TInstrument {
+// It is also the source of the simulator's live-analyser element.
+class TVNA : public TInstrument, public TAnalyserSource {
     Q_OBJECT
 public:
     explicit TVNA(QObject *owner = nullptr);
@@ -85,7 +87,7 @@ public:
     Tcomplex Readval();
     Tcomplex Readval(double Freq);
     // One complex trace of S(From, fto) by frequency in hertz.
-    TVpoints GetS(int From, int fto);
+    TVpoints GetS(int From, int fto) override;
 
     // ---- Sweep and source (cached where the model table says so)
     TVNAtype GetModel() const { return TVNAtype(ModelIndex() & 0xFF); }

@@ -76,11 +76,14 @@ TEST(ChartFrame, SmithViewsSwitchTheChartType)
         }
         EXPECT_FALSE(c.isHidden());
     }
+    // The table holds curves of one length: the noise curve (Gopt, at its
+    // own frequencies) goes first. Frequency, then two columns per curve.
+    page.Deletecurve("Gopt");
     page.Setview(5);
     EXPECT_TRUE(c.isHidden());
     EXPECT_FALSE(page.NumGrid->isHidden());
     EXPECT_EQ(page.NumGrid->rowCount(), 18);
-    EXPECT_EQ(page.NumGrid->columnCount(), 6);
+    EXPECT_EQ(page.NumGrid->columnCount(), 9);
     page.Setview(9);
     EXPECT_TRUE(c.isHidden());
     EXPECT_TRUE(page.NumGrid->isHidden());

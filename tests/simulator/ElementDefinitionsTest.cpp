@@ -35,10 +35,10 @@ TEST(ElementDefinitions, ElementsPropertiesAndInheritedDefaults)
     EXPECT_EQ(res.Helpfile, QStringLiteral("res2.htm"));
     ASSERT_EQ(res.PList.size(), 1u);
     EXPECT_EQ(res.PList[0].Name, QStringLiteral("R"));
-    EXPECT_EQ(res.PList[0].Maxval, 1e12);
-    EXPECT_TRUE(res.PList[0].Visible);
+    EXPECT_EQ(res.PList[0].maxval, 1e12);
+    EXPECT_TRUE(res.PList[0].visible);
     const Telement second = FindElement("RES2");
-    EXPECT_EQ(second.Kind, QStringLiteral("SUBST"));
+    EXPECT_EQ(second.Etype, et_subst);
     ASSERT_EQ(second.PList.size(), 2u);
     EXPECT_EQ(second.PList[1].Name, QStringLiteral("N"));
     EXPECT_TRUE(FindElement("MLIN").Name.isEmpty());

@@ -1,0 +1,160 @@
+#include "analysis/QuickAnalysis.h"
+
+#include "numeric/Fft.h"
+
+#include <algorithm>
+#include <cmath>
+
+TStabilityFactors QuickStability(const TTwoPortRec &S)
+{
+    const Tcomplex delta = S.p11 * S.p22 - S.p12 * S.p21;
+    const double s11 = CMagSqr(S.p11), s22 = CMagSqr(S.p22), d2 = CMagSqr(delta);
+    const double loop = CMag(S.p12 * S.p21);
+    TStabilityFactors f;
+    const double den = loop == 0 ? 1e-99 : 2 * loop;
+    f.K = std::clamp((1 - s11 - s22 + d2) / den, -1000.0, 1000.0);
+    f.Det = std::sqrt(d2);
+    f.B1 = 1 + s11 - s22 - d2;
+    f.B2 = 1 + s22 - s11 - d2;
+    f.Mu1 = (1 - s11) / (CMag(S.p22 - delta * CConj(S.p11)) + loop);
+    f.Mu2 = (1 - s22) / (CMag(S.p11 - delta * CConj(S.p22)) + loop);
+    return f;
+}
+
+TQuickGains QuickGains(const TTwoPortRec &S)
+{
+    const auto dB = [](double ratio) { return ratio > 0 && std::isfinite(ratio) ? 10 * std::log10(ratio) : NoGain; };
+    const double s11 = CMagSqr(S.p11), s22 = CMagSqr(S.p22), s21 = CMagSqr(S.p21);
+    TQuickGains g;
+    const double match = (1 - s11) * (1 - s22);
+    if (match != 0)
+        g.Gtumax = dB(s21 / match);
+    g.Gtm = dB(s21);
+    const double s12 = CMag(S.p12);
+    if (s12 != 0) {
+        const double msg = CMag(S.p21) / s12;
+        g.Gmsg = dB(msg);
+        const double k = QuickStability(S).K;
+        if (k >= 1 && k <= 1e10)
+            g.Gamax = dB((k - std::sqrt(k * k - 1)) * msg);
+    }
+    return g;
+}
+
+bool QuickVswr(const Tcomplex &gamma, double &vswr)
+{
+    const double g = CMag(gamma);
+    if (g == 1)
+        return false;
+    vswr = (1 + g) / (1 - g);
+    return true;
+}
+
+void UnwrapDegrees(std::vector<double> &angles)
+{
+    for (std::size_t k = 1; k < angles.size(); ++k) {
+        double a = angles[k];
+        while (a - angles[k - 1] >= 180)
+            a -= 360;
+        while (a - angles[k - 1] <= -180)
+            a += 360;
+        angles[k] = a;
+    }
+}
+
+TDelayUnit GroupDelayUnit(const std::string &upperUnits)
+{
+    static const struct {
+        const char *units, *text;
+        double factor;
+    } table[] = {{"PHZ", "fS", 1e15}, {"THZ", "pS", 1e12}, {"GHZ", "nS", 1e9}, {"MHZ", "uS", 1e6}, {"KHZ", "mS", 1e3}};
+    for (const auto &t : table)
+        if (upperUnits == t.units)
+            return {t.text, t.factor};
+    return {};
+}
+
+double PhaseDelay(double f1, double phi1, double f2, double phi2, double factor)
+{
+    if (std::fabs(phi2 - phi1) > 180) {
+        if (phi1 < 0)
+            phi1 += 360;
+        else if (phi2 < 0)
+            phi2 += 360;
+    }
+    return -(phi2 - phi1) / ((f2 - f1) * factor * 360);
+}
+
+std::vector<double> GroupDelays(const std::vector<double> &freq, const std::vector<Tcomplex> &values, double factor)
+{
+    const std::size_t n = std::min(freq.size(), values.size());
+    if (n < 2)
+        return {};
+    std::vector<double> forward(n - 1);
+    for (std::size_t p = 0; p + 1 < n; ++p)
+        forward[p] = PhaseDelay(freq[p], CAngle(values[p]), freq[p + 1], CAngle(values[p + 1]), factor);
+    std::vector<double> out(n);
+    out[0] = forward[0];
+    for (std::size_t p = 1; p + 1 < n; ++p)
+        out[p] = (forward[p] + forward[p - 1]) / 2;
+    out[n - 1] = forward[n - 2];
+    return out;
+}
+
+double GroupDelayScale(double largest, std::string &unitText)
+{
+    double g = 1;
+    // Down to femtoseconds; a zero delay needs no scaling.
+    while (largest > 0 && largest * g < 1 && g < 1e15)
+        g *= 1000;
+    static const struct {
+        double above;
+        const char *text;
+    } prefixes[] = {{500, "mS"}, {5e5, "uS"}, {5e8, "nS"}, {5e11, "pS"}, {5e14, "fS"}};
+    for (const auto &p : prefixes)
+        if (g > p.above)
+            unitText = p.text;
+    return g;
+}
+
+double TdrBandwidth(double range, double eeff)
+{
+    const double v = 1.5e8 / std::sqrt(eeff) * 1000; // mm/s
+    // 512 / (2 range / v), in the order that keeps whole numbers whole.
+    return TdrPoints * v / (2 * range);
+}
+
+std::vector<double> TdrProfile(const std::function<Tcomplex(double fGHz)> &value, double fmax, const TTdrBand &band,
+                               Tfft &fft)
+{
+    const double bw = TdrBandwidth(band.Range, band.Eeff);
+    const double step = bw * 1e-9 / (TdrPoints / 2);
+    fft.SetNoPoints(TdrPoints);
+    // The low-pass at the stop edge, as a fraction of the sampling rate 2 BW;
+    // a band that ends at 0 passes nothing.
+    const double fc = std::min(band.Stop * 1e9 / (2 * bw), 0.5);
+    const bool passes = fc > 0;
+    if (passes) {
+        fft.CreateFilter(FTblackman, fc, 50, TdrPoints);
+        fft.swap();
+    }
+    for (int i = 0; i < TdrPoints + 2; ++i)
+        fft.put(i, Tcomplex{0, 0});
+    for (int i = 0; i <= TdrPoints / 2 && passes; ++i) {
+        const double f = i * step;
+        if (f >= fmax || (band.Start > 0 && f < band.Start))
+            continue;
+        fft.put(i, value(f));
+    }
+    if (passes)
+        fft.mult();
+    fft.SetInverse(true);
+    fft.Execute();
+    std::vector<double> z(TdrPoints);
+    double s = 0;
+    for (int i = 0; i < TdrPoints; ++i) {
+        s += fft.get(i).r;
+        z[static_cast<std::size_t>(i)] = 50 * (1 + s) / (1 - s);
+    }
+    return z;
+}

@@ -1,0 +1,73 @@
+#pragma once
+// The quantities of the quick analysis charts, one frequency point at a
+// time: the stability factors and power gains of a two-port, VSWR, phase
+// unwrapping, group delay from neighbouring phases, and the 512-point
+// impedance profile of a time-domain reflectometer. The chart pages that
+// draw them live above; nothing here knows a chart.
+
+#include "analysis/TwoPort.h"
+#include "numeric/Complex.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class Tfft;
+
+// K, |Delta|, B1, B2, Mu1 and Mu2. An ideal unilateral two-port (S12 S21 = 0)
+// takes 1e-99 as the denominator of K; K is held to -1000 .. 1000.
+struct TStabilityFactors {
+    double K = 0, Det = 0, B1 = 0, B2 = 0, Mu1 = 0, Mu2 = 0;
+};
+TStabilityFactors QuickStability(const TTwoPortRec &S);
+
+// The power gains in dB; a gain without a logarithm is -174 dB.
+constexpr double NoGain = -174;
+struct TQuickGains {
+    double Gtumax = NoGain, Gtm = NoGain, Gmsg = NoGain, Gamax = NoGain;
+};
+TQuickGains QuickGains(const TTwoPortRec &S);
+
+// (1 + |G|) / (1 - |G|); false for |G| = 1, which has no finite ratio.
+bool QuickVswr(const Tcomplex &gamma, double &vswr);
+
+// Angles in degrees made continuous: the first keeps its value, each later
+// one moves by whole turns to within 180 degrees of the one before.
+void UnwrapDegrees(std::vector<double> &angles);
+
+// The delay unit of a frequency unit (upper case): "GHZ" gives "nS" and
+// 1e9 hertz per unit, ... ; any other unit gives factor 1 and no text.
+struct TDelayUnit {
+    std::string text;
+    double factor = 1;
+};
+TDelayUnit GroupDelayUnit(const std::string &upperUnits);
+// The delay in seconds between two points (frequency in chart units, angle
+// in degrees); a jump of more than 180 degrees is taken the short way round.
+double PhaseDelay(double f1, double phi1, double f2, double phi2, double factor);
+// The delay at every point: forward at the first, backward at the last and
+// the mean of both in between. Fewer than two points give none.
+std::vector<double> GroupDelays(const std::vector<double> &freq, const std::vector<Tcomplex> &values, double factor);
+// The power of 1000 that brings the largest delay to 1 or more, and the unit
+// text that goes with it (unitText stays when no scaling is needed).
+double GroupDelayScale(double largest, std::string &unitText);
+
+// The reflectometer's settings: the distance range in mm, the effective
+// permittivity, and the band in GHz (start, stop) cut out of the data.
+struct TTdrBand {
+    double Range = 100;
+    double Eeff = 1;
+    double Start = 0;
+    double Stop = 0;
+};
+// Points of the profile and the FFT length behind it.
+constexpr int TdrPoints = 512;
+// The bandwidth in hertz that 512 samples over the two-way travel time of the range take.
+double TdrBandwidth(double range, double eeff);
+// The impedance at each of the 512 distances i * range / 511 mm: the
+// reflection samples value(f) for f = 0, step, ... up to the bandwidth (f in
+// GHz; none at or above fmax, nor below start when start > 0), low-passed at
+// stop by a Blackman window filter, transformed back and integrated into a
+// step response s, Z = 50 (1 + s) / (1 - s).
+std::vector<double> TdrProfile(const std::function<Tcomplex(double fGHz)> &value, double fmax, const TTdrBand &band,
+                               Tfft &fft);

@@ -1,0 +1,258 @@
+// The design circles of a Smith page (stability, constant gain, constant
+// noise) moved with the page's sliders, and the readouts that the page's
+// chart gives the main window's status bar.
+#include "chartpages/ChartFrame.h"
+
+#include "charts/SmithChart.h"
+#include "charts/SmithReadout.h"
+#include "charts/XYchart.h"
+#include "numeric/CircleMath.h"
+#include "numeric/Errors.h"
+#include "platform/UserPrompt.h"
+#include "shell/FloatSpinEdit.h"
+#include "shell/MainForm.h"
+#include "shell/ShellGlobals.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QScrollBar>
+
+#include <cmath>
+
+namespace {
+
+const QString TwoPortNeeded = QStringLiteral("Function Requires 2-Port Data Set !");
+
+void Status(int panel, const QString &text)
+{
+    if (MainForm)
+        MainForm->Status(panel, text);
+}
+
+QString Fixed(double v, int decimals) { return QLocale().toString(v, 'f', decimals); }
+
+int FreqDecimals() { return MainForm ? MainForm->FreqRes : 4; }
+int OtherDecimals() { return MainForm ? MainForm->OtherRes : 3; }
+int DbDecimals() { return MainForm ? MainForm->DbRES : 2; }
+
+bool TimedTestRuns() { return MainForm && MainForm->Testing; }
+
+} // namespace
+
+void TChartFrame::ShowSliders(bool side, bool level, bool bottom)
+{
+    if (!ScrollBar1) {
+        // The chart gets a side bar on either hand and the bottom panel below.
+        auto *vbox = static_cast<QBoxLayout *>(layout());
+        auto *row = new QWidget(this);
+        auto *hbox = new QHBoxLayout(row);
+        hbox->setContentsMargins(0, 0, 0, 0);
+        hbox->setSpacing(0);
+        QWidget *c = chart();
+        const int at = vbox->indexOf(c);
+        vbox->removeWidget(c);
+        ScrollBar1 = new QScrollBar(Qt::Vertical, row);
+        ScrollBar3 = new QScrollBar(Qt::Vertical, row);
+        ScrollBar1->setObjectName(QStringLiteral("ScrollBar1"));
+        ScrollBar3->setObjectName(QStringLiteral("ScrollBar3"));
+        ScrollBar3->setRange(0, 1000);
+        ScrollBar3->setValue(500);
+        hbox->addWidget(ScrollBar1);
+        hbox->addWidget(c, 1);
+        hbox->addWidget(ScrollBar3);
+        vbox->insertWidget(at, row, 1);
+
+        SliderPanel = new QWidget(this);
+        SliderPanel->setObjectName(QStringLiteral("SliderPanel"));
+        auto *bar = new QHBoxLayout(SliderPanel);
+        bar->setContentsMargins(4, 2, 4, 2);
+        ScrollBar2 = new QScrollBar(Qt::Horizontal, SliderPanel);
+        ScrollBar2->setObjectName(QStringLiteral("ScrollBar2"));
+        ScrollBar2->setToolTip(QStringLiteral("Range (mm)"));
+        Start = new TFloatSpinEdit(SliderPanel);
+        Stop = new TFloatSpinEdit(SliderPanel);
+        for (TFloatSpinEdit *e : {Start, Stop}) {
+            e->setReadOnly(true);
+            e->setMaximumWidth(110);
+        }
+        bar->addWidget(ScrollBar2, 1);
+        bar->addWidget(new QLabel(QStringLiteral("Start"), SliderPanel));
+        bar->addWidget(Start);
+        bar->addWidget(new QLabel(QStringLiteral("Stop"), SliderPanel));
+        bar->addWidget(Stop);
+        vbox->insertWidget(at + 1, SliderPanel);
+        for (QScrollBar *s : {ScrollBar1, ScrollBar2, ScrollBar3})
+            connect(s, &QScrollBar::valueChanged, this, [this] { ScrollBar1Change(); });
+    }
+    ScrollBar1->setVisible(side);
+    ScrollBar3->setVisible(level);
+    SliderPanel->setVisible(bottom);
+}
+
+// The frequency bar runs over the first curve's points; its change event
+// draws the circles once.
+void TChartFrame::CircleSlidersChanged()
+{
+    ShowSliders(FStabCircles || FGainCircles || FNoiseCircles, FGainCircles || FNoiseCircles, false);
+    if (!FSmith || FSmith->CurveCount() == 0)
+        return;
+    const QSignalBlocker quiet(ScrollBar1);
+    ScrollBar1->setRange(0, std::max(0, FSmith->GetCurve(0)->PointCount(-1) - 1));
+    ScrollBar1->setToolTip(QStringLiteral("Frequency"));
+}
+
+void TChartFrame::SetStabCircles(bool value)
+{
+    if (!FSmith || (FSmith->ChartType() != Zsmith && FSmith->ChartType() != Ysmith))
+        return;
+    std::array<int, 4> index{};
+    if (value && !FSmith->TwoPortCurves(index)) {
+        UserPrompt().Show(TPromptKind::Error, TwoPortNeeded);
+        return;
+    }
+    FStabCircles = value;
+    FSmith->ShowStabCircles = value;
+    FSmith->Repaint();
+    CircleSlidersChanged();
+    if (value)
+        ScrollBar1Change();
+    else
+        Status(2, QString());
+}
+
+void TChartFrame::SetGainCircles(bool value)
+{
+    if (!FSmith)
+        return;
+    const bool drawn = FSmith->ChartType() == Zsmith || FSmith->ChartType() == Ysmith;
+    std::array<int, 4> index{};
+    if (value && drawn && !FSmith->TwoPortCurves(index)) {
+        UserPrompt().Show(TPromptKind::Error, TwoPortNeeded);
+        return;
+    }
+    FGainCircles = value;
+    CircleSlidersChanged();
+    if (!value) {
+        FSmith->DeleteCircle(QStringLiteral("Gain"));
+        return;
+    }
+    ScrollBar3->setToolTip(QStringLiteral("Gain"));
+    if (drawn)
+        ScrollBar1Change();
+}
+
+void TChartFrame::SetNoiseCircles(bool value)
+{
+    if (!FSmith)
+        return;
+    if (NoiseData.empty())
+        throw ETrellinError("Function requires Noise Data Set !");
+    FNoiseCircles = value;
+    CircleSlidersChanged();
+    if (!value) {
+        FSmith->DeleteCircle(QStringLiteral("NF"));
+        return;
+    }
+    ScrollBar3->setToolTip(QStringLiteral("Noise"));
+    if (FSmith->ChartType() == Zsmith || FSmith->ChartType() == Ysmith)
+        ScrollBar1Change();
+}
+
+void TChartFrame::ScrollBar1Change()
+{
+    if (FXY) {
+        if (TDRflag)
+            TDRUpdate();
+        return;
+    }
+    if (!FSmith || !ScrollBar1 || FSmith->CurveCount() == 0)
+        return;
+    const int i = ScrollBar1->value();
+    const TVectCurve *first = FSmith->GetCurve(0);
+    if (i < 0 || i >= first->PointCount(-1))
+        return;
+    FSmith->StabPos = i;
+    const double f = first->points[std::size_t(i)].Frequency;
+    Status(2, QStringLiteral("Stab"));
+    Status(3, "Freq " + Fixed(f, FreqDecimals()) + FSmith->XUnits);
+    Status(4, QString());
+    const bool drawn = FSmith->ChartType() == Zsmith || FSmith->ChartType() == Ysmith;
+    std::array<int, 4> index{};
+    if (FGainCircles && drawn && FSmith->TwoPortCurves(index)) {
+        const double L = (ScrollBar3->value() - ScrollBar3->maximum() / 2) / 20.0;
+        std::array<Tcomplex, 4> s;
+        bool all = true;
+        for (std::size_t k = 0; k < 4; ++k) {
+            const TVectCurve *c = FSmith->GetCurve(index[k]);
+            all = all && i < c->PointCount(-1);
+            if (all)
+                s[k] = c->points[std::size_t(i)].Data;
+        }
+        if (all) {
+            Tcomplex centre;
+            double radius = 0;
+            GainCircle(s[0], s[1], s[2], std::pow(10.0, L / 10), s[3], centre, radius);
+            FSmith->SetCircle(QStringLiteral("Gain"), QString::number(L, 'f', 2) + "dB", centre, radius, clGreen);
+        }
+    }
+    if (FNoiseCircles && drawn && !NoiseData.empty()) {
+        const double N = ScrollBar3->value() / 100.0;
+        const TnoiseData row = InterpNoiseData(NoiseData, f);
+        Tcomplex centre;
+        double radius = 0;
+        NoiseCircle(row.Gopt, centre, radius, std::pow(10.0, N / 10), row.Fmin, row.Rn);
+        FSmith->SetCircle(QStringLiteral("NF"), QString::number(N, 'f', 2) + "dB", centre, radius, clMaroon);
+    }
+    FSmith->Repaint();
+}
+
+void TChartFrame::InstallReadouts()
+{
+    TChartModel &m = Model();
+    m.OnCurveChanged = [this](TChartModel *, int, const QString &name, TColor col) {
+        if (!MainForm || (FXY && TimedTestRuns()))
+            return;
+        MainForm->SetColpanel(ToQColor(col));
+        Status(2, name);
+        Status(3, QString());
+        Status(4, QString());
+        if (FSmith)
+            Status(5, QString());
+    };
+    if (FXY) {
+        FXY->OnPointChanged = [this](TChartModel *, double Fx, double FY, const QString &Yunits, const QString &,
+                                     const QString &seg) {
+            if (TimedTestRuns())
+                return;
+            Status(3, FXY->XTitle + " " + Fixed(Fx, 4) + FXY->XUnits);
+            Status(4, Fixed(FY, 3) + Yunits);
+            Status(5, seg);
+        };
+        return;
+    }
+    FSmith->OnPointChanged = [this](TChartModel *, const Tvectorpoint &S, const QString &Title,
+                                    const QString &xunits, const QString &seg) {
+        const QString title = Title.isEmpty() ? FSmith->XTitle() : Title;
+        const QString units = xunits.isEmpty() ? FSmith->XUnits : xunits;
+        Status(3, title + " " + Fixed(S.Frequency, FreqDecimals()) + units);
+        Status(4, StatusValueText(FSmith->ChartType(), S.Data, MainForm ? MainForm->Normalised : true,
+                                  FSmith->Impedance, OtherDecimals(), DbDecimals()));
+        Status(6, seg);
+    };
+    FSmith->OnTargetChanged = [this](TChartModel *, double, double X, double Y) {
+        const Tcharttype t = FSmith->ChartType();
+        if (t != Zsmith && t != Ysmith && t != Polar)
+            return;
+        const Tcomplex g{X, Y}, one{1, 0};
+        const Tcomplex z = t == Ysmith ? CDiv(one - g, one + g) : GammaToZ(g);
+        QString text = QStringLiteral(" ");
+        for (int k = 0; k < FSmith->CurveCount(); ++k) {
+            const TVectCurve *c = FSmith->GetCurve(k);
+            if (!c->Spline)
+                continue;
+            text += c->Legend + " " + Fixed(c->Spline->Coperator(z.r, z.i), OtherDecimals()) + c->Units + " ";
+            Status(6, text);
+        }
+    };
+}

@@ -1,0 +1,205 @@
+#include "chartpages/ChartStatistics.h"
+
+#include "analysis/Statistics.h"
+#include "chartpages/ChartFrame.h"
+#include "charts/XYchart.h"
+#include "data/CNumber.h"
+#include "numeric/Errors.h"
+#include "platform/UserPrompt.h"
+#include "shell/FileOpen.h"
+#include "shell/OptionsForm.h"
+#include "shell/ShellGlobals.h"
+
+#include <QCheckBox>
+#include <QInputDialog>
+#include <QMenu>
+#include <QSpinBox>
+
+#include <algorithm>
+#include <functional>
+
+TStatSettings StatSettings()
+{
+    TStatSettings s;
+    if (OptionsForm) {
+        s.Points = OptionsForm->StatsPoints->value();
+        s.SameAsFirst = OptionsForm->UseFirstCurve->isChecked();
+        s.Bins = OptionsForm->NoBins->value();
+        s.Normalise = OptionsForm->Norm->isChecked();
+    }
+    return s;
+}
+
+std::vector<double> CollectValuesAt(const TXYchart &chart, double x)
+{
+    std::vector<double> values;
+    for (int k = 0; k < chart.CurveCount(); ++k) {
+        const Tcurve *c = chart.Getcurve(k);
+        if (!c->Enabled)
+            continue;
+        if (c->SegmentCount() == 0) {
+            if (c->Points.count() > 0 && x >= c->MinFreq(-1) && x <= c->MaxFreq(-1))
+                values.push_back(c->GetValue(x));
+            continue;
+        }
+        for (int s = 0; s < c->SegmentCount(); ++s) {
+            const Tfpointarray *d = c->SegData(s);
+            if (d && !d->empty() && x >= c->MinFreq(s) && x <= c->MaxFreq(s)) {
+                values.push_back(c->GetSegValue(s, x));
+                break;
+            }
+        }
+    }
+    return values;
+}
+
+double MeanAt(const TXYchart &chart, double x) { return MeanOf(CollectValuesAt(chart, x)); }
+
+namespace {
+
+// The positions of a statistics command over the chart's X scale, fitted to the data first.
+std::vector<double> Positions(TXYchart &xy, const TStatSettings &s)
+{
+    xy.RescaleX();
+    const int n = s.SameAsFirst ? xy.Pointcount(0) : s.Points;
+    return StatPositions(xy.Xmin(), xy.Xmax(), n);
+}
+
+// New curves filled from the values at each position: `point` gives one Y
+// per curve; the curves are drawn 3 pixels wide and shown once filled.
+void AddStatCurves(TChartFrame &page, const TStatSettings &s, const QStringList &names, bool oneStep,
+                   const std::function<std::vector<double>(const std::vector<double> &)> &point)
+{
+    TXYchart *xy = page.XY();
+    if (!xy || xy->CurveCount() == 0)
+        return;
+    const std::vector<double> xs = Positions(*xy, s);
+    if (xs.empty())
+        return;
+    if (oneStep)
+        xy->BeginCompound();
+    std::vector<int> added;
+    for (const QString &name : names) {
+        const int k = xy->Addcurve(name, LeftScale);
+        xy->Getcurve(k)->Enabled = false;
+        xy->Getcurve(k)->Linewidth = 3;
+        added.push_back(k);
+    }
+    for (double x : xs) {
+        // The new curves are disabled, so they never count themselves.
+        const std::vector<double> values = CollectValuesAt(*xy, x);
+        if (values.empty())
+            continue;
+        const std::vector<double> ys = point(values);
+        for (std::size_t c = 0; c < added.size(); ++c)
+            xy->Addpoint(added[c], x, ys[c]);
+    }
+    for (int k : added)
+        xy->Getcurve(k)->Enabled = true;
+    if (oneStep)
+        xy->EndCompound();
+    xy->Repaint();
+}
+
+} // namespace
+
+void StatMinMax(TChartFrame &page, const TStatSettings &s)
+{
+    AddStatCurves(page, s, {QStringLiteral("Min"), QStringLiteral("Max")}, true, [](const std::vector<double> &v) {
+        const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
+        return std::vector<double>{*lo, *hi};
+    });
+}
+
+void StatMean(TChartFrame &page, const TStatSettings &s)
+{
+    AddStatCurves(page, s, {QStringLiteral("Mean")}, false,
+                  [](const std::vector<double> &v) { return std::vector<double>{MeanOf(v)}; });
+}
+
+namespace {
+
+void SigmaCurves(TChartFrame &page, const TStatSettings &s, const QString &prefix, int n)
+{
+    AddStatCurves(page, s, {prefix + "Sigma+", prefix + "Sigma-"}, true, [n](const std::vector<double> &v) {
+        const double m = MeanOf(v);
+        const double sd = SigmaOf(v, m);
+        return std::vector<double>{m + n * sd, m - n * sd};
+    });
+}
+
+} // namespace
+
+void StatSigma(TChartFrame &page, const TStatSettings &s) { SigmaCurves(page, s, QString(), 1); }
+
+void StatNSigma(TChartFrame &page, const TStatSettings &s, const QString &answer)
+{
+    const QString text = answer.trimmed();
+    int n = 0;
+    if (!TryStrToIntC(text, n))
+        throw EConvertError(("'" + text + "' is not a valid integer value").toStdString());
+    if (n == 0)
+        throw ETrellinError("Error - zero N value!");
+    SigmaCurves(page, s, text, n);
+}
+
+void StatDistribution(TChartFrame &page, const TStatSettings &s)
+{
+    TXYchart *xy = page.XY();
+    if (!xy || xy->CurveCount() == 0)
+        return;
+    if (s.Bins <= 0)
+        throw ERangeError("The number of bins must be at least 1");
+    const std::vector<double> xs = Positions(*xy, s);
+    if (xs.empty())
+        return;
+    TChartFrame *dist = AddChart(page.Caption + "_Dist", gtXY);
+    if (!dist || !dist->XY())
+        throw ETrellinError("The chart page could not be made");
+    TXYchart &out = *dist->XY();
+    out.XTitle.clear();
+    out.AutoUpdate = false;
+    for (double x : xs) {
+        const std::vector<double> values = CollectValuesAt(*xy, x);
+        TBins bins;
+        if (!Histogram(values, s.Bins, bins))
+            continue;
+        const double shift = s.Normalise ? MeanOf(values) : 0;
+        const int k = out.Addcurve(FloatToStrC(x), LeftScale);
+        for (std::size_t i = 0; i < bins.Counts.size(); ++i)
+            out.Addpoint(k, bins.Low + double(i) * bins.Width - shift, bins.Counts[i]);
+    }
+    out.RescaleX();
+    out.Rescale(LeftScale);
+    out.AutoUpdate = true;
+    out.Repaint();
+}
+
+void FillStatisticsMenu(QMenu &menu)
+{
+    const auto run = [](const std::function<void(TChartFrame &)> &command) {
+        return [command] {
+            auto *page = qobject_cast<TChartFrame *>(ActiveFrame.data());
+            if (!page || !page->XY())
+                return;
+            try {
+                command(*page);
+            } catch (const std::exception &e) {
+                UserPrompt().Show(TPromptKind::Error, QString::fromUtf8(e.what()));
+            }
+        };
+    };
+    menu.addAction(QStringLiteral("Min-max"), run([](TChartFrame &p) { StatMinMax(p, StatSettings()); }));
+    menu.addAction(QStringLiteral("Mean"), run([](TChartFrame &p) { StatMean(p, StatSettings()); }));
+    menu.addAction(QStringLiteral("Standard deviation"), run([](TChartFrame &p) { StatSigma(p, StatSettings()); }));
+    menu.addAction(QStringLiteral("N sigma"), run([](TChartFrame &p) {
+                       bool ok = false;
+                       const QString answer = QInputDialog::getText(&p, QStringLiteral("N sigma"),
+                                                                    QStringLiteral("Enter integer value for N"),
+                                                                    QLineEdit::Normal, QStringLiteral("2"), &ok);
+                       if (ok)
+                           StatNSigma(p, StatSettings(), answer);
+                   }));
+    menu.addAction(QStringLiteral("Distribution"),
+                   run([](TChartFrame &p) { StatDistribution(p, StatSettings()); }));
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The quick analysis charts of the Functions menu: each turns the curves of
+// a Smith page into a new XY page of one derived quantity against frequency
+// (or, for TDR, impedance against distance). A routine that cannot make its
+// page says why ("No Data !" as a message, a missing two-port as an error)
+// and makes none.
+
+#include "analysis/QuickAnalysis.h"
+
+#include <QString>
+
+class TChartFrame;
+class TSmithChart;
+class TVectCurve;
+
+// The settings of the options dialog the TDR chart reads.
+struct TTdrOptions {
+    double VRange = 1000; // mm
+    double Eeff = 1;
+    bool Autoscale = false;
+};
+TTdrOptions TdrOptions();
+
+// Port numbers of an S-parameter curve: "S[i,j]", or two digits after the
+// first character ("S21"); false when the name gives none.
+bool ParsePortNumbers(const QString &name, int &i, int &j);
+
+void StabilityChart(TChartFrame &source);
+void PowerGainChart(TChartFrame &source);
+void VSWRChart(TChartFrame &source);
+void TDRChart(TChartFrame &source);
+void GroupDelayChart(TChartFrame &source);
+void UVgridChart(TChartFrame &source);
+void RXgridChart(TChartFrame &source);
+void LogMagChart(TChartFrame &source);
+void PhaseChart(TChartFrame &source);
+void PhaseUnwrapChart(TChartFrame &source);
+
+// The impedance profile of one Smith curve (see TdrProfile) with the band
+// edges as fractions (0 .. 1000 per mille) of the curve's highest
+// frequency; start and stop come back in GHz. Shows the bandwidth and the
+// range on the status bar.
+std::vector<double> SmithCurveTdr(const TSmithChart &smith, const TVectCurve &curve, double range, double eeff,
+                                  int startPerMille, int stopPerMille, Tfft &fft, double &start, double &stop);

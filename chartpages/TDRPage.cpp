@@ -1,0 +1,89 @@
+// A TDR page follows the Smith page it was made from: its sliders choose
+// the band and the distance range, and every move recomputes its curves.
+#include "chartpages/ChartFrame.h"
+#include "chartpages/QuickCharts.h"
+
+#include "charts/SmithChart.h"
+#include "charts/XYchart.h"
+#include "numeric/Errors.h"
+#include "shell/FloatSpinEdit.h"
+#include "shell/MainForm.h"
+#include "shell/OptionsForm.h"
+#include "shell/ShellGlobals.h"
+
+#include <QCheckBox>
+#include <QLocale>
+#include <QScrollBar>
+
+#include <cmath>
+
+TTdrOptions TdrOptions()
+{
+    TTdrOptions o;
+    if (OptionsForm) {
+        o.VRange = OptionsForm->VRange->Value();
+        o.Eeff = OptionsForm->Eeff->Value();
+        o.Autoscale = OptionsForm->Autoscale->isChecked();
+    }
+    return o;
+}
+
+std::vector<double> SmithCurveTdr(const TSmithChart &smith, const TVectCurve &curve, double range, double eeff,
+                                  int startPerMille, int stopPerMille, Tfft &fft, double &start, double &stop)
+{
+    if (!(range > 0) || !(eeff > 0))
+        throw ERangeError("The TDR range and Eeff must be above 0");
+    // Chart units per GHz.
+    const QString u = smith.XUnits.toUpper();
+    const double e = u == u"THZ" ? 0.001 : u == u"HZ" ? 1e9 : u == u"KHZ" ? 1e6 : u == u"MHZ" ? 1e3 : 1;
+    const double fmax = curve.Maxfreq() / e;
+    start = startPerMille * fmax / 1000;
+    stop = stopPerMille * fmax / 1000;
+    if (MainForm) {
+        // Twelve digits: the bandwidth without the last bits of rounding.
+        const QLocale loc;
+        MainForm->Status(4, "BW " + loc.toString(TdrBandwidth(range, eeff) * 1e-9, 'g', 12) + " " + smith.XUnits);
+        MainForm->Status(5, "Range " + loc.toString(range, 'g', 12) + "mm");
+    }
+    const TTdrBand band{range, eeff, start, stop};
+    return TdrProfile([&](double f) { return curve.Value(f * e, -1).Data; }, fmax, band, fft);
+}
+
+void TChartFrame::TDRUpdate()
+{
+    if (!FXY || !TDRflag || !ScrollBar1)
+        return;
+    try {
+        if (!ParentChart || !ParentChart->Smith())
+            throw ETrellinError("The TDR page has lost the Smith page it was made from");
+        const TSmithChart &smith = *ParentChart->Smith();
+        const double range = ScrollBar2->value();
+        if (!fft)
+            fft = std::make_unique<Tfft>();
+        for (int k = 0; k < FXY->CurveCount(); ++k) {
+            Tcurve *c = FXY->Getcurve(k);
+            const TVectCurve *source = smith.FindcurveX(c->Legend);
+            if (!source)
+                continue;
+            double start = 0, stop = 0;
+            const std::vector<double> z = SmithCurveTdr(smith, *source, range, TdrOptions().Eeff,
+                                                        ScrollBar3->value(), ScrollBar1->value(), *fft, start, stop);
+            Start->SetValue(start);
+            Stop->SetValue(stop);
+            const double ps = range / (TdrPoints - 1);
+            c->Points.Clear();
+            for (int i = 0; i < TdrPoints; ++i)
+                c->AddPoint(i * ps, z[std::size_t(i)]);
+        }
+        FXY->AutoUpdate = true;
+        FXY->Repaint();
+    } catch (const std::exception &e) {
+        // The curves keep their last values; the sliders go, and the status bar says why.
+        ScrollBar1->hide();
+        ScrollBar3->hide();
+        SliderPanel->hide();
+        if (MainForm)
+            MainForm->Status(6, QString::fromUtf8(e.what()));
+    }
+    FXY->DataChanged = false;
+}

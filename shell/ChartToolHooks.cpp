@@ -1,0 +1,84 @@
+#include "shell/ChartToolHooks.h"
+
+#include "chartpages/ChartFrame.h"
+#include "chartpages/ChartStatistics.h"
+#include "chartpages/QuickCharts.h"
+#include "platform/UserPrompt.h"
+#include "shell/MainForm.h"
+#include "shell/MessagePane.h"
+#include "shell/ShellGlobals.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include <functional>
+
+namespace {
+
+TChartFrame *ActiveSmithPage()
+{
+    auto *page = qobject_cast<TChartFrame *>(ActiveFrame.data());
+    return page && page->Smith() ? page : nullptr;
+}
+
+// A command on the active Smith page; its failure is shown and listed.
+std::function<void()> OnSmithPage(const std::function<void(TChartFrame &)> &command)
+{
+    return [command] {
+        TChartFrame *page = ActiveSmithPage();
+        if (!page)
+            return;
+        try {
+            command(*page);
+        } catch (const std::exception &e) {
+            const QString why = QString::fromUtf8(e.what());
+            AddErrorLine(why);
+            UserPrompt().Show(TPromptKind::Error, why);
+        }
+    };
+}
+
+void Bind(TMainForm &form, const QString &name, const std::function<void()> &command)
+{
+    if (QAction *a = form.Action(name)) {
+        QObject::connect(a, &QAction::triggered, &form, command);
+        a->setEnabled(true);
+        a->setProperty("trellinCommand", true);
+    }
+}
+
+} // namespace
+
+void InstallChartTools(TMainForm &form)
+{
+    const std::pair<const char *, void (*)(TChartFrame &)> charts[] = {
+        {"Stability", StabilityChart},     {"Power Gain", PowerGainChart},
+        {"VSWR", VSWRChart},               {"TDR", TDRChart},
+        {"Group Delay", GroupDelayChart},  {"U-V grid", UVgridChart},
+        {"R-X grid ", RXgridChart},        {"R-X grid (De-norm)", RXgridChart},
+        {"Log Mag", LogMagChart},          {"Phase", PhaseChart},
+        {"Phase (Unwrap)", PhaseUnwrapChart}};
+    for (const auto &[item, chart] : charts)
+        Bind(form, QStringLiteral("Functions/") + QString::fromLatin1(item), OnSmithPage(chart));
+
+    const auto stab = OnSmithPage([](TChartFrame &p) { p.SetStabCircles(!p.StabCircles()); });
+    const auto gain = OnSmithPage([](TChartFrame &p) { p.SetGainCircles(!p.GainCircles()); });
+    const auto noise = OnSmithPage([](TChartFrame &p) { p.SetNoiseCircles(!p.NoiseCircles()); });
+    Bind(form, QStringLiteral("Tools/Stab Circles"), stab);
+    Bind(form, QStringLiteral("Tools/Gain Circles"), gain);
+    Bind(form, QStringLiteral("Tools/Noise Circles"), noise);
+    Bind(form, QStringLiteral("ToolsToolBar/Stability Circles"), stab);
+    Bind(form, QStringLiteral("ToolsToolBar/Gain Circles"), gain);
+    Bind(form, QStringLiteral("ToolsToolBar/Noise circles"), noise);
+
+    if (QAction *tools = form.Action(QStringLiteral("Tools"))) {
+        QMenu *menu = tools->menu()->addMenu(QStringLiteral("Statistics"));
+        menu->setObjectName(QStringLiteral("Statistics"));
+        FillStatisticsMenu(*menu);
+        // Statistics work on XY pages only.
+        QObject::connect(tools->menu(), &QMenu::aboutToShow, menu, [menu] {
+            auto *page = qobject_cast<TChartFrame *>(ActiveFrame.data());
+            menu->setEnabled(page && page->XY());
+        });
+    }
+}

@@ -1,0 +1,459 @@
+// The chart page tools: circles moved with the sliders, status readouts, the
+// table view, statistics across XY curves, the quick analysis charts and
+// the TDR pages that follow their Smith page.
+#include <gtest/gtest.h>
+
+#include "chartpages/ChartFrame.h"
+#include "chartpages/ChartStatistics.h"
+#include "chartpages/QuickCharts.h"
+#include "charts/SmithChart.h"
+#include "charts/SmithReadout.h"
+#include "charts/XYchart.h"
+#include "numeric/CircleMath.h"
+#include "numeric/Errors.h"
+#include "platform/UserPrompt.h"
+#include "shell/FileOpen.h"
+#include "shell/FloatSpinEdit.h"
+#include "shell/MainForm.h"
+#include "shell/OptionsForm.h"
+#include "shell/ShellGlobals.h"
+#include "shell/TabbedHeader.h"
+
+#include <QAction>
+#include <QScrollBar>
+#include <QTableWidget>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+QString Example(const char *name) { return QString(TRELLIN_EXAMPLES) + "/" + name; }
+
+TChartFrame *Active() { return qobject_cast<TChartFrame *>(ActiveFrame.data()); }
+
+TChartFrame *Open(const char *example)
+{
+    OpenDataFile(Example(example));
+    return Active();
+}
+
+// An XY page with curves given as (x, y) lists.
+TChartFrame *XYPage(const QString &name, const std::vector<std::vector<std::pair<double, double>>> &curves)
+{
+    TChartFrame *page = AddChart(name, gtXY);
+    for (std::size_t c = 0; c < curves.size(); ++c) {
+        const int k = page->XY()->Addcurve("c" + QString::number(c), LeftScale);
+        for (auto [x, y] : curves[c])
+            page->XY()->Addpoint(k, x, y);
+    }
+    return page;
+}
+
+QString CellAt(const TChartFrame &page, int r, int c) { return page.NumGrid->item(r, c)->text(); }
+
+} // namespace
+
+TEST(ChartCircles, SlidersSetTheGainAndNoiseCircles)
+{
+    TMainForm form;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    TChartFrame *page = Open("amp.s2p");
+    ASSERT_NE(page, nullptr);
+    TSmithChart &smith = *page->Smith();
+    page->Setview(0);
+
+    page->SetGainCircles(true);
+    ASSERT_NE(page->ScrollBar1, nullptr);
+    EXPECT_TRUE(page->ScrollBar3->isVisibleTo(page));
+    EXPECT_EQ(page->ScrollBar1->maximum(), smith.GetCurve(0)->PointCount(-1) - 1);
+    EXPECT_EQ(page->ScrollBar1->toolTip(), "Frequency");
+    EXPECT_EQ(page->ScrollBar3->toolTip(), "Gain");
+    page->ScrollBar1->setValue(4);
+    page->ScrollBar3->setValue(500);
+    ASSERT_NE(smith.FindCircle("Gain"), nullptr);
+    EXPECT_EQ(smith.FindCircle("Gain")->Text, "0.00dB");
+    EXPECT_EQ(smith.FindCircle("Gain")->color, clGreen);
+    EXPECT_EQ(form.StatusText(2), "Stab");
+    EXPECT_EQ(form.StatusText(3), "Freq 5" + QLocale().decimalPoint() + "0000" + smith.XUnits);
+    page->ScrollBar3->setValue(0);
+    EXPECT_EQ(smith.FindCircle("Gain")->Text, "-25.00dB");
+    // The 0 dB circle is the one the circle maths give for a gain ratio of 1.
+    page->ScrollBar3->setValue(500);
+    Tcomplex c;
+    double r = 0;
+    const auto at = [&](const char *n) { return smith.FindcurveX(n)->points[4].Data; };
+    GainCircle(at("S[1,1]"), at("S[1,2]"), at("S[2,1]"), 1, at("S[2,2]"), c, r);
+    EXPECT_NEAR(smith.FindCircle("Gain")->radius, r, 1e-12);
+
+    page->SetNoiseCircles(true);
+    page->ScrollBar3->setValue(150);
+    ASSERT_NE(smith.FindCircle("NF"), nullptr);
+    EXPECT_EQ(smith.FindCircle("NF")->Text, "1.50dB");
+    EXPECT_EQ(smith.FindCircle("NF")->color, clMaroon);
+
+    page->SetGainCircles(false);
+    page->SetNoiseCircles(false);
+    EXPECT_EQ(smith.FindCircle("Gain"), nullptr);
+    EXPECT_EQ(smith.FindCircle("NF"), nullptr);
+
+    page->SetStabCircles(true);
+    EXPECT_TRUE(smith.ShowStabCircles);
+    page->ScrollBar1->setValue(7);
+    EXPECT_EQ(smith.StabPos, 7);
+    EXPECT_TRUE(prompt.shown.isEmpty());
+}
+
+TEST(ChartCircles, OnePortDataAndNoNoiseRowsAreRefused)
+{
+    TMainForm form;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    TChartFrame *page = Open("load.s1p");
+    ASSERT_NE(page, nullptr);
+    page->Setview(0);
+    page->SetStabCircles(true);
+    page->SetGainCircles(true);
+    EXPECT_FALSE(page->StabCircles());
+    EXPECT_FALSE(page->GainCircles());
+    EXPECT_EQ(prompt.shown, QStringList(2, "Function Requires 2-Port Data Set !"));
+    EXPECT_FALSE(page->Smith()->ShowStabCircles);
+    try {
+        page->SetNoiseCircles(true);
+        FAIL() << "no noise rows";
+    } catch (const ETrellinError &e) {
+        EXPECT_STREQ(e.what(), "Function requires Noise Data Set !");
+    }
+    // The stability switch is ignored on a magnitude chart.
+    TChartFrame *amp = Open("amp.s2p");
+    amp->Setview(3);
+    amp->SetStabCircles(true);
+    EXPECT_FALSE(amp->StabCircles());
+}
+
+TEST(ChartCircles, NoiseRowsInterpolate)
+{
+    const auto g = [](double mag, double deg) {
+        const double a = deg * std::numbers::pi / 180;
+        return Tcomplex{mag * std::cos(a), mag * std::sin(a)};
+    };
+    const TnoiseDataList rows{{1, 1.1, 10, g(0.5, -170)}, {2, 1.3, 20, g(0.7, 170)}, {3, 1.5, 30, g(0.6, 100)}};
+    const TnoiseData mid = InterpNoiseData(rows, 1.5);
+    EXPECT_DOUBLE_EQ(mid.Fmin, 1.2);
+    EXPECT_DOUBLE_EQ(mid.Rn, 15);
+    EXPECT_NEAR(CMag(mid.Gopt), 0.6, 1e-12);
+    EXPECT_NEAR(std::fabs(CAngle(mid.Gopt)), 180, 1e-9) << "across 180 degrees, not through 0";
+    EXPECT_NEAR(InterpNoiseData(rows, 2).Rn, 20, 1e-12) << "an inner row's own frequency";
+    EXPECT_EQ(InterpNoiseData(rows, 0.5).Rn, 10);
+    EXPECT_EQ(InterpNoiseData(rows, 9).Rn, 30);
+    // One row is that row, not zeros; equal frequencies divide by nothing.
+    EXPECT_EQ(InterpNoiseData({rows[1]}, 7).Rn, 20);
+    const TnoiseData twin = InterpNoiseData({rows[0], {1, 1.2, 40, g(0.1, 0)}, rows[2]}, 1);
+    EXPECT_TRUE(std::isfinite(twin.Rn));
+    EXPECT_TRUE(std::isfinite(InterpNoiseData({{2, 1, 1, {}}, {2, 1, 3, {}}, {2, 1, 5, {}}}, 2).Rn));
+}
+
+TEST(ChartReadouts, StatusBarShowsTheChartTypesQuantity)
+{
+    const Tcomplex zero{0, 0}, half{0.5, 0};
+    const QLocale loc;
+    const QString d = loc.decimalPoint();
+    EXPECT_EQ(StatusValueText(Zsmith, zero, false, 50, 3, 2), "50" + d + "000 + J0" + d + "000");
+    EXPECT_EQ(StatusValueText(Zsmith, zero, true, 50, 3, 2), "1" + d + "000 + J0" + d + "000");
+    EXPECT_EQ(StatusValueText(Ysmith, half, false, 50, 4, 2), "0" + d + "0067 + J0" + d + "0000");
+    EXPECT_EQ(StatusValueText(Logmag, half, true, 50, 3, 2), "-6" + d + "02dB");
+    EXPECT_EQ(StatusValueText(ct_phase, Tcomplex{0, -1}, true, 50, 1, 2), "-90" + d + "0 deg ");
+    EXPECT_EQ(StatusValueText(Polar, Tcomplex{0.1, -0.2}, true, 50, 1, 2), "0" + d + "1 - J0" + d + "2");
+
+    // A point under the mouse reaches the status bar through the page.
+    TMainForm form;
+    TChartFrame *page = Open("amp.s2p");
+    TSmithChart &smith = *page->Smith();
+    form.Normalised = true;
+    ASSERT_TRUE(smith.OnPointChanged);
+    smith.OnPointChanged(&smith, MakeVectorPoint(2, zero, 0), QString(), QString(), "seg A");
+    EXPECT_EQ(form.StatusText(3), smith.XTitle() + " 2" + d + "0000" + smith.XUnits);
+    EXPECT_EQ(form.StatusText(4), "1" + d + "000 + J0" + d + "000");
+    EXPECT_EQ(form.StatusText(6), "seg A");
+}
+
+TEST(ChartTable, FormatsRoundTripAndFaultyCellsChangeNothing)
+{
+    TMainForm form;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    TChartFrame *page = Open("amp.s2p");
+    TSmithChart &smith = *page->Smith();
+    page->Deletecurve("Gopt"); // noise curve: other frequencies
+    const QString legend = smith.GetCurve(0)->Legend;
+    const TvectorpointArray before = smith.GetCurve(0)->points;
+
+    page->SetNumformat(7);
+    EXPECT_EQ(page->Numformat(), 3);
+    page->SetNumformat(1);
+    page->GraphTabs->SetTabIndex(5);
+    ASSERT_EQ(page->view(), 5);
+    EXPECT_EQ(page->NumGrid->rowCount(), int(before.size()));
+    EXPECT_EQ(page->NumGrid->columnCount(), 2 * smith.CurveCount() + 1);
+    EXPECT_EQ(page->NumGrid->horizontalHeaderItem(0)->text(), "Frequency");
+    EXPECT_EQ(page->NumGrid->horizontalHeaderItem(1)->text(), legend + "(dB)");
+    EXPECT_EQ(page->NumGrid->horizontalHeaderItem(2)->text(), legend + "(Ang)");
+    EXPECT_NEAR(page->NumGrid->item(0, 1)->text().toDouble(), CdB(before[0].Data), 1e-12);
+
+    // Written back unedited, in each format, the values come back.
+    for (int format : {0, 1, 2, 3}) {
+        SCOPED_TRACE(format);
+        page->SetNumformat(format);
+        page->CopyGridToChart();
+        for (std::size_t p = 0; p < before.size(); ++p)
+            EXPECT_NEAR(CMag(smith.GetCurve(0)->points[p].Data - before[p].Data), 0, 1e-12);
+    }
+
+    // One bad cell: an error, and no curve changed.
+    page->SetNumformat(2);
+    page->NumGrid->item(3, 4)->setText("1.2.3");
+    page->NumGrid->item(1, 1)->setText("0.25");
+    const Tcomplex kept01 = smith.GetCurve(0)->points[1].Data;
+    const Tcomplex kept13 = smith.GetCurve(1)->points[3].Data;
+    EXPECT_THROW(page->CopyGridToChart(), EConvertError);
+    EXPECT_EQ(smith.GetCurve(0)->points[1].Data.r, kept01.r);
+    // Leaving the table with it says why and stays on the table.
+    page->GraphTabs->SetTabIndex(0);
+    EXPECT_EQ(page->view(), 5);
+    ASSERT_FALSE(prompt.shown.isEmpty());
+    EXPECT_TRUE(prompt.shown.back().contains("1.2.3"));
+    // Mended, it is written back as one undo step.
+    page->NumGrid->item(3, 4)->setText("0.5");
+    page->GraphTabs->SetTabIndex(0);
+    EXPECT_EQ(page->view(), 0);
+    EXPECT_EQ(smith.GetCurve(0)->points[1].Data.r, 0.25);
+    EXPECT_EQ(smith.GetCurve(1)->points[3].Data.i, 0.5);
+    EXPECT_TRUE(page->IsModified());
+    smith.undo();
+    EXPECT_EQ(smith.GetCurve(0)->points[1].Data.r, kept01.r);
+    EXPECT_EQ(smith.GetCurve(1)->points[3].Data.i, kept13.i);
+}
+
+TEST(ChartTable, InsertAndDeleteRows)
+{
+    TMainForm form;
+    TChartFrame *page = AddChart("grid", gtSmith);
+    TSmithChart &smith = *page->Smith();
+    const int k = smith.Addcurve("S[1,1]", "GHz");
+    smith.Addpoint(k, 1, 0.2, 0.4);
+    smith.Addpoint(k, 2, 0.4, 0.8);
+    page->SetNumformat(2);
+    page->GraphTabs->SetTabIndex(5);
+    page->DeleteRow(1);
+    EXPECT_EQ(page->NumGrid->rowCount(), 2) << "two rows of data stay";
+    page->InsertBefore(1);
+    EXPECT_EQ(CellAt(*page, 0, 0), "0.5");
+    EXPECT_EQ(CellAt(*page, 0, 1), "0.1");
+    page->InsertBefore(3);
+    EXPECT_EQ(CellAt(*page, 2, 0), "1.5");
+    EXPECT_NEAR(page->NumGrid->item(2, 2)->text().toDouble(), 0.6, 1e-12);
+    page->InsertAfter(page->NumGrid->rowCount());
+    EXPECT_EQ(page->NumGrid->rowCount(), 5);
+    EXPECT_EQ(page->NumGrid->item(4, 0), nullptr) << "a new last row stays empty";
+    page->DeleteRow(5);
+    page->InsertAfter(1);
+    EXPECT_EQ(CellAt(*page, 1, 0), "0.75");
+    page->GraphTabs->SetTabIndex(2);
+    EXPECT_EQ(smith.GetCurve(0)->PointCount(-1), 5);
+
+    // Curves of unequal length make no table.
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    const int other = smith.Addcurve("S[2,1]", "GHz");
+    smith.Addpoint(other, 1, 0, 0);
+    page->GraphTabs->SetTabIndex(5);
+    EXPECT_EQ(prompt.shown, QStringList{"DataSet not consistent"});
+    EXPECT_EQ(page->view(), 2);
+    EXPECT_EQ(page->GraphTabs->TabIndex(), 2);
+}
+
+TEST(ChartStatistics, CurvesAcrossXYCurves)
+{
+    TMainForm form;
+    TStatSettings s;
+    s.SameAsFirst = false;
+    s.Points = 4;
+    // Two curves over 1-2 and 3-4: each position sees one of them.
+    TChartFrame *page = XYPage("stats", {{{1, 10}, {2, 20}}, {{3, 30}, {4, 40}}});
+    TXYchart &xy = *page->XY();
+    StatMinMax(*page, s);
+    ASSERT_EQ(xy.CurveCount(), 4);
+    EXPECT_EQ(xy.Getcurve(2)->Legend, "Min");
+    EXPECT_EQ(xy.Getcurve(3)->Legend, "Max");
+    EXPECT_EQ(xy.Getcurve(2)->Points.count(), 4);
+    EXPECT_EQ(xy.Getcurve(3)->Linewidth, 3);
+    EXPECT_TRUE(xy.Getcurve(3)->Enabled);
+    xy.undo();
+    EXPECT_EQ(xy.CurveCount(), 2) << "one undo step";
+    s.Points = 7; // 2.5 lies between the ranges
+    StatMean(*page, s);
+    EXPECT_EQ(xy.Getcurve(2)->Points.count(), 6) << "the position at 2.5 has no value";
+    xy.DeleteCurve(2);
+
+    // N sigma: the trimmed answer names the curves; 0 and text are refused.
+    TChartFrame *two = XYPage("sigma", {{{0, 1}, {1, 1}}, {{0, 3}, {1, 5}}});
+    s.Points = 2;
+    StatNSigma(*two, s, " 3 ");
+    EXPECT_EQ(two->XY()->Getcurve(2)->Legend, "3Sigma+");
+    EXPECT_EQ(two->XY()->Getcurve(3)->Legend, "3Sigma-");
+    double x = 0, y = 0;
+    two->XY()->GetPoint(2, 1, x, y);
+    EXPECT_DOUBLE_EQ(y, 3 + 3 * 2);
+    try {
+        StatNSigma(*two, s, "0");
+        FAIL();
+    } catch (const ETrellinError &e) {
+        EXPECT_STREQ(e.what(), "Error - zero N value!");
+    }
+    EXPECT_THROW(StatNSigma(*two, s, "two"), EConvertError);
+    EXPECT_EQ(two->XY()->CurveCount(), 4);
+    s.Points = 1;
+    EXPECT_THROW(StatSigma(*two, s), ERangeError) << "one position has no spacing";
+
+    // Distribution: a position whose values are all equal adds no curve.
+    s.Points = 2;
+    s.Bins = 2;
+    s.Normalise = false;
+    TChartFrame *base = XYPage("dist", {{{0, 1}, {1, 1}}, {{0, 1}, {1, 3}}, {{0, 1}, {1, 5}}});
+    StatDistribution(*base, s);
+    TChartFrame *dist = Active();
+    ASSERT_NE(dist, base);
+    EXPECT_EQ(dist->Caption, "dist_Dist");
+    ASSERT_EQ(dist->XY()->CurveCount(), 1);
+    EXPECT_EQ(dist->XY()->Getcurve(0)->Legend, "1");
+    EXPECT_EQ(dist->XY()->Getcurve(0)->Points.count(), 3);
+    s.Bins = 0;
+    EXPECT_THROW(StatDistribution(*base, s), ERangeError);
+}
+
+TEST(QuickCharts, PagesNamedAfterTheSourceWithTheirQuantities)
+{
+    TMainForm form;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    TChartFrame *amp = Open("amp.s2p");
+    ASSERT_NE(amp, nullptr);
+    amp->Smith()->SetTitle("/data/bench/amp.s2p");
+
+    LogMagChart(*amp);
+    TChartFrame *page = Active();
+    EXPECT_EQ(page->Caption, "amp_Log Mag");
+    ASSERT_EQ(page->XY()->CurveCount(), amp->Smith()->CurveCount());
+    const TVectCurve *s21 = amp->Smith()->FindcurveX("S[2,1]");
+    const Tcurve *db = page->XY()->Findcurve("S[2,1]");
+    ASSERT_NE(db, nullptr);
+    EXPECT_NEAR(db->GetPoint(3).y, CdB(s21->points[3].Data), 1e-12);
+    EXPECT_EQ(db->Color, s21->Color);
+
+    RXgridChart(*amp);
+    EXPECT_EQ(Active()->Caption, "amp_R-X");
+    EXPECT_NE(Active()->XY()->Findcurve("S[1,1]-X"), nullptr);
+    EXPECT_EQ(Active()->XY()->Findcurve("S[1,1]-X")->YScale, RightScale);
+
+    VSWRChart(*amp);
+    TXYchart &vswr = *Active()->XY();
+    EXPECT_EQ(vswr.CurveCount(), 2) << "reflections only";
+    EXPECT_EQ(vswr.Findcurve("S[2,1]"), nullptr);
+
+    StabilityChart(*amp);
+    TXYchart &stab = *Active()->XY();
+    ASSERT_EQ(stab.CurveCount(), 6);
+    EXPECT_EQ(stab.Getcurve(0)->Legend, "K");
+    EXPECT_EQ(stab.Getcurve(5)->Legend, "Mu2");
+    EXPECT_EQ(stab.Getcurve(0)->Points.count(), amp->Smith()->GetCurve(0)->PointCount(-1));
+
+    GroupDelayChart(*amp);
+    EXPECT_FALSE(Active()->XY()->LeftUnits.isEmpty());
+
+    PhaseUnwrapChart(*amp);
+    const Tcurve *ph = Active()->XY()->Findcurve("S[1,1]");
+    for (int p = 1; p < ph->Points.count(); ++p)
+        EXPECT_LT(std::fabs(ph->GetPoint(p).y - ph->GetPoint(p - 1).y), 180);
+    EXPECT_TRUE(prompt.shown.isEmpty());
+
+    // A one-port set has no two-port charts, and an empty page no chart at all.
+    const int pages = form.Pages()->count();
+    TChartFrame *load = Open("load.s1p");
+    try {
+        StabilityChart(*load);
+        FAIL();
+    } catch (const ETrellinError &e) {
+        EXPECT_STREQ(e.what(), "Invalid Data Set for Stability chart!");
+    }
+    EXPECT_THROW(PowerGainChart(*load), ETrellinError);
+    EXPECT_EQ(form.Pages()->count(), pages + 1) << "no page left behind";
+    TChartFrame *empty = AddChart("empty", gtSmith);
+    LogMagChart(*empty);
+    EXPECT_EQ(prompt.shown, QStringList{"No Data !"});
+    EXPECT_EQ(Active(), empty);
+}
+
+TEST(QuickCharts, TdrPageFollowsItsSliders)
+{
+    TMainForm form;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    OptionsForm->VRange->SetValue(100);
+    OptionsForm->Eeff->SetValue(1);
+    TChartFrame *amp = Open("amp.s2p");
+    TDRChart(*amp);
+    TChartFrame *tdr = Active();
+    ASSERT_TRUE(tdr->TDRflag);
+    EXPECT_EQ(tdr->ParentChart.data(), amp);
+    EXPECT_EQ(form.StatusText(4), "BW 384 " + amp->Smith()->XUnits);
+    TXYchart &xy = *tdr->XY();
+    ASSERT_EQ(xy.CurveCount(), 2);
+    EXPECT_EQ(xy.Getcurve(0)->Points.count(), 512);
+    EXPECT_DOUBLE_EQ(xy.Getcurve(0)->GetPoint(511).x, 100);
+    EXPECT_EQ(tdr->ScrollBar2->maximum(), 200);
+    EXPECT_EQ(tdr->ScrollBar2->minimum(), 1) << "no range of 0 mm";
+    EXPECT_EQ(tdr->ScrollBar1->toolTip(), "TDR Stop Freq");
+    std::vector<double> made;
+    for (int p = 0; p < 512; ++p)
+        made.push_back(xy.Getcurve(0)->GetPoint(p).y);
+
+    // The stop slider changes the profile; back where it was, it is the first one again.
+    tdr->ScrollBar1->setValue(300);
+    EXPECT_NEAR(tdr->Stop->Value(), 0.3 * 18, 1e-9);
+    double moved = 0;
+    for (int p = 0; p < 512; ++p)
+        moved = std::max(moved, std::fabs(xy.Getcurve(0)->GetPoint(p).y - made[std::size_t(p)]));
+    EXPECT_GT(moved, 0.1);
+    tdr->ScrollBar1->setValue(1000);
+    for (int p = 0; p < 512; p += 51)
+        EXPECT_NEAR(xy.Getcurve(0)->GetPoint(p).y, made[std::size_t(p)], 1e-9);
+    tdr->ScrollBar2->setValue(150);
+    EXPECT_TRUE(form.StatusText(4).startsWith("BW 256 "));
+    EXPECT_NEAR(xy.Getcurve(0)->GetPoint(511).x, 150, 1e-9);
+
+    // Without its Smith page the TDR page keeps its curves and says why.
+    const double last = xy.Getcurve(0)->GetPoint(10).y;
+    form.DeleteChartPage(amp);
+    tdr->ScrollBar1->setValue(500);
+    EXPECT_FALSE(tdr->ScrollBar1->isVisibleTo(tdr));
+    EXPECT_FALSE(form.StatusText(6).isEmpty());
+    EXPECT_EQ(xy.Getcurve(0)->GetPoint(10).y, last);
+}
+
+TEST(QuickCharts, FunctionsMenuRunsOnTheActiveSmithPage)
+{
+    TMainForm form;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    Open("load.s1p");
+    QAction *stability = form.Action("Functions/Stability");
+    ASSERT_NE(stability, nullptr);
+    stability->trigger();
+    EXPECT_EQ(prompt.shown, QStringList{"Invalid Data Set for Stability chart!"});
+    EXPECT_TRUE(form.MessageLines(1).join("\n").contains("Invalid Data Set"));
+    form.Action("Functions/Log Mag")->trigger();
+    EXPECT_EQ(Active()->Caption, "load_Log Mag");
+    form.Action("Tools/Gain Circles")->trigger();
+    EXPECT_EQ(prompt.shown.size(), 1) << "Log Mag pages are XY: the circles ignore them";
+}
