@@ -36,7 +36,18 @@ QFont ChartFontOf(const TFont &t, const QFont &base)
     return f;
 }
 
-QString Point(const Tvectorpoint &p) { return Num(p.Frequency) + "," + Num(p.Data.r) + "," + Num(p.Data.i); }
+// A point's line, "f,re,im" after the indent, made in one buffer: a page
+// holds millions of them.
+QString PointLine(const char *indent, const Tvectorpoint &p)
+{
+    std::string line = indent;
+    AppendFloatDot(line, p.Frequency);
+    line += ',';
+    AppendFloatDot(line, p.Data.r);
+    line += ',';
+    AppendFloatDot(line, p.Data.i);
+    return QString::fromLatin1(line.data(), qsizetype(line.size()));
+}
 
 void WriteCurve(QStringList &F, const TVectCurve &c)
 {
@@ -50,7 +61,7 @@ void WriteCurve(QStringList &F, const TVectCurve &c)
     for (const TVsegment &s : c.FSegments) {
         F.append("   Segment=" + QuoteString(s.Name) + "," + QString::number(s.Values.size()));
         for (const Tvectorpoint &p : s.Values)
-            F.append("     " + Point(p));
+            F.append(PointLine("     ", p));
     }
     if (const TThinPlateSpline *s = c.Spline.get()) {
         const int q = std::min({s->m_iQuantity, int(s->m_afX.size()), int(s->m_afY.size()), int(s->m_afA.size())});
@@ -65,7 +76,7 @@ void WriteCurve(QStringList &F, const TVectCurve &c)
     if (!c.points.empty()) {
         F.append("  Points=" + QString::number(c.points.size()));
         for (const Tvectorpoint &p : c.points)
-            F.append("    " + Point(p));
+            F.append(PointLine("    ", p));
     }
     F.append("  EndCurve");
 }

@@ -2,6 +2,7 @@
 
 #include "charts/ChartColors.h"
 #include "charts/SmithChart.h"
+#include "data/CNumber.h"
 #include "data/FileKinds.h"
 #include "data/FileParser.h"
 #include "data/MdifGrammar.h"
@@ -12,6 +13,7 @@
 #include "numeric/NetworkParams.h"
 #include "numeric/Vorntypes.h"
 #include "platform/UserPrompt.h"
+#include "platform/WholeFile.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -92,18 +94,6 @@ QString CurveName(const TtouchstoneFile &d, int i, int j)
            QString("[%1,%2]").arg(a.GMMport).arg(b.GMMport);
 }
 
-// The text after "!" of every comment line of the file.
-QStringList CommentsOf(const QStringList &text)
-{
-    QStringList comments;
-    for (const QString &line : text) {
-        const QString l = line.trimmed();
-        if (l.startsWith(u'!'))
-            comments << l.mid(1);
-    }
-    return comments;
-}
-
 // Sets Loading for the life of a read and clears it in every outcome.
 class TLoadingScope {
 public:
@@ -179,15 +169,14 @@ int CountPorts(const TSmithChart &chart)
     }
 }
 
-QString FormatNumber(double v, int digits) { return QString::number(v, 'f', digits); }
-
 } // namespace
 
 QString LoadTouchstoneChart(const QString &FileName, TSmithChart &chart, TnoiseDataList &NoiseData, bool Merge)
 {
     // The data set's reader parses the file; the chart takes its S-matrices.
     TtouchstoneFile d;
-    d.ImportFile(FileName);
+    QStringList comments;
+    d.ReadValues(FileName, comments);
     const int n = d.Ports;
     if (d.Pointcount() == 0 && d.Nfreq.empty())
         Fail("No network data in " + ExtractFileNameAny(FileName));
@@ -262,11 +251,12 @@ QString LoadTouchstoneChart(const QString &FileName, TSmithChart &chart, TnoiseD
         chart.XUnits = d.Funits;
         chart.Impedance = Zt;
     }
-    chart.Comments.append(CommentsOf(d.text));
+    chart.Comments.append(comments);
     chart.SetXTitle(QStringLiteral("Freq "));
     for (TCurvePlan &c : plan) {
         const int idx = chart.Addcurve(c.name, n <= 2 ? chart.XUnits : c.units, c.colour);
         chart.GetCurve(idx)->Title = c.title;
+        chart.GetCurve(idx)->points.reserve(chart.GetCurve(idx)->points.size() + c.points.size());
         if (n > 2 && idx > 20)
             chart.ShowLegend = false;
         for (const auto &[f, v] : c.points)
@@ -388,20 +378,26 @@ void SaveTouchstoneChart(const QString &FileName, const TSmithChart &Chart, int 
             curves.push_back(Chart.GetCurve(idx));
         }
 
-    QStringList out;
+    // The text is built as bytes, lines ending in CR LF: a large file is
+    // written in one pass without a string per number or per line.
+    std::string out;
+    const auto line = [&out](const QString &text) {
+        out += text.toStdString();
+        out += "\r\n";
+    };
     if (!Chart.Comments.join(u'\n').contains(creator)) {
         const QLocale loc;
         const QDateTime now = QDateTime::currentDateTime();
-        out << "!" + creator;
-        out << "! Date: " + loc.toString(now.date(), QLocale::ShortFormat) + " Time: " +
-                   loc.toString(now.time(), QLocale::LongFormat);
+        line("!" + creator);
+        line("! Date: " + loc.toString(now.date(), QLocale::ShortFormat) + " Time: " +
+             loc.toString(now.time(), QLocale::LongFormat));
     }
     for (const QString &c : Chart.Comments)
-        out << "! " + c;
+        line("! " + c);
     static const char *const kinds[4] = {"S ", "Y ", "Z ", "H "};
     static const char *const formats[3] = {"MA R ", "DB R ", "RI R "};
-    out << "# " + FreqUnits + " " + kinds[std::clamp(ParamType, 0, 3)] + formats[std::clamp(DataFormat, 0, 2)] +
-               QString::fromStdString(FloatToStrDot(Z0));
+    line("# " + FreqUnits + " " + kinds[std::clamp(ParamType, 0, 3)] + formats[std::clamp(DataFormat, 0, 2)] +
+         QString::fromStdString(FloatToStrDot(Z0)));
 
     // The frequencies: the first curve's own, or Points equal steps. A count
     // equal to the stored one keeps the stored frequencies, so unevenly
@@ -420,20 +416,30 @@ void SaveTouchstoneChart(const QString &FileName, const TSmithChart &Chart, int 
     const double u = Chart.XUnits.isEmpty() ? 1 : Multiplier(Chart.XUnits) / Multiplier(FreqUnits);
     const Tcomplex zc = Cmplx(Chart.Impedance);
     const Tcomplex z0 = Cmplx(Z0);
+    // About the length of a record, so the text grows without copies.
+    out.reserve(out.size() + freqs.size() * (std::size_t(2 * n * n + 1) * std::size_t(Digits + 6) + 4 * n + 8));
 
-    auto pairText = [&](const Tcomplex &v) {
+    const auto number = [&](double v) { AppendFixed(out, v, Digits); };
+    const auto pair = [&](const Tcomplex &v) {
         Tcomplex p = v;
         if (DataFormat == 0)
             p = RItoMA(v);
         else if (DataFormat == 1)
             p = RItoDB(v);
-        return FormatNumber(p.r, Digits) + " " + FormatNumber(p.i, Digits) + " ";
+        number(p.r);
+        out += ' ';
+        number(p.i);
+        out += ' ';
     };
+    std::vector<TVectCurve::TLookup> at(curves.size());
+    std::string pad;
     for (double f : freqs) {
         TCmatrix s(n);
         for (int i = 0; i < n; ++i)
-            for (int j = 0; j < n; ++j)
-                s(i, j) = curves[static_cast<std::size_t>(i * n + j)]->Value(f, -1).Data;
+            for (int j = 0; j < n; ++j) {
+                const auto k = static_cast<std::size_t>(i * n + j);
+                s(i, j) = curves[k]->Value(f, -1, at[k]).Data;
+            }
         // Values for the reference Z0: S renormalised, Y/Z/H normalised to it.
         TCmatrix w;
         switch (ParamType) {
@@ -446,27 +452,42 @@ void SaveTouchstoneChart(const QString &FileName, const TSmithChart &Chart, int 
             break;
         default: w = Chart.Impedance == Z0 ? s : StoS(s, zc, z0); break;
         }
-        const QString ftext = FormatNumber(f * u, Digits);
-        const QString pad(ftext.size() + 1, u' ');
+        const std::size_t lineStart = out.size();
+        number(f * u);
+        out += ' ';
+        pad.assign(out.size() - lineStart, ' ');
         if (n == 1) {
-            out << ftext + " " + pairText(w(0, 0)).trimmed();
+            pair(w(0, 0));
+            out.pop_back(); // a one-port line ends with its last number
         } else if (n == 2) {
-            out << ftext + " " + pairText(w(0, 0)) + pairText(w(1, 0)) + pairText(w(0, 1)) + pairText(w(1, 1));
+            pair(w(0, 0));
+            pair(w(1, 0));
+            pair(w(0, 1));
+            pair(w(1, 1));
         } else if (n == 3) {
-            for (int i = 0; i < 3; ++i)
-                out << (i == 0 ? ftext + " " : pad) + pairText(w(i, 0)) + pairText(w(i, 1)) + pairText(w(i, 2));
+            for (int i = 0; i < 3; ++i) {
+                if (i > 0)
+                    out += pad;
+                pair(w(i, 0));
+                pair(w(i, 1));
+                pair(w(i, 2));
+                if (i < 2)
+                    out += "\r\n";
+            }
         } else {
-            bool firstLine = true;
             for (int i = 0; i < n; ++i)
                 for (int j = 0; j < n; j += 4) {
-                    QString line = firstLine ? ftext + " " : pad;
-                    firstLine = false;
+                    if (i > 0 || j > 0) {
+                        out += "\r\n";
+                        out += pad;
+                    }
                     for (int k = j; k < std::min(n, j + 4); ++k)
-                        line += pairText(w(i, k));
-                    out << line;
+                        pair(w(i, k));
                 }
-            out << pad;
+            out += "\r\n";
+            out += pad;
         }
+        out += "\r\n";
     }
     // The noise block of a two-port; a reader finds it by its first frequency
     // falling below the last record's.
@@ -474,14 +495,17 @@ void SaveTouchstoneChart(const QString &FileName, const TSmithChart &Chart, int 
         if (freqs.empty() || !(Noise->front().Freq < freqs.back()))
             Fail(QStringLiteral("The noise data cannot be written: they must begin below the last frequency of "
                                 "the S-parameters"));
-        out << QStringLiteral("! Noise parameters");
+        line(QStringLiteral("! Noise parameters"));
         for (const TnoiseData &d : *Noise) {
             const Tcomplex g = RItoMA(ReferGamma(d.Gopt, Chart.Impedance, Z0));
-            out << FormatNumber(d.Freq * u, Digits) + " " + FormatNumber(10 * std::log10(d.Fmin), Digits) + " " +
-                       FormatNumber(g.r, Digits) + " " + FormatNumber(g.i, Digits) + " " +
-                       FormatNumber(d.Rn / Z0, Digits);
+            number(d.Freq * u);
+            for (double v : {10 * std::log10(d.Fmin), g.r, g.i, d.Rn / Z0}) {
+                out += ' ';
+                number(v);
+            }
+            out += "\r\n";
         }
     }
 
-    WriteTextLines(FileName, out);
+    WriteWholeFile(FileName, QByteArray::fromRawData(out.data(), static_cast<qsizetype>(out.size())));
 }

@@ -209,6 +209,12 @@ double TVectCurve::Maxfreq() const
 
 Tvectorpoint TVectCurve::Value(double Freq, int Aseg) const
 {
+    TLookup at;
+    return Value(Freq, Aseg, at);
+}
+
+Tvectorpoint TVectCurve::Value(double Freq, int Aseg, TLookup &at) const
+{
     if (!Hasdata())
         return {};
     if (Aseg >= SegmentCount())
@@ -219,13 +225,13 @@ Tvectorpoint TVectCurve::Value(double Freq, int Aseg) const
         return {};
     if (n == 1)
         return L[0];
-    int k = n - 1;
-    for (int i = 0; i < n; ++i) {
-        if (Freq < L[std::size_t(i)].Frequency) {
-            k = i - 1;
-            break;
-        }
-    }
+    // The first point above Freq: the points before `from` lie at or below
+    // the last frequency looked up, hence at or below Freq when it is not lower.
+    std::size_t i = at.list == &L && Freq >= at.freq ? std::min(at.from, L.size()) : 0;
+    while (i < L.size() && !(Freq < L[i].Frequency))
+        ++i;
+    at = {&L, Freq, i};
+    int k = i < L.size() ? int(i) - 1 : n - 1;
     if (k == -1)
         k = 0;
     else if (Freq == L[std::size_t(k)].Frequency)

@@ -77,6 +77,17 @@ public:
     // The sample at Freq, linear in magnitude and phase, extrapolated from
     // the end intervals.
     Tvectorpoint Value(double Freq, int Aseg) const;
+    // Where the last look-up of a curve ended: a run of look-ups at rising
+    // frequencies goes on from there instead of from the first point, so
+    // sampling a whole curve is linear in its points. Valid while the curve
+    // stays unchanged.
+    struct TLookup {
+        const TvectorpointArray *list = nullptr;
+        double freq = 0;
+        std::size_t from = 0; // every point before it lies at or below freq
+    };
+    // The same value as Value(Freq, Aseg) whatever the order of the calls.
+    Tvectorpoint Value(double Freq, int Aseg, TLookup &at) const;
 
     QString Title;
     Tscale Scale = LeftScale;

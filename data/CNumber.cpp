@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -19,6 +20,23 @@ bool ToAscii(QStringView s, char *buf, qsizetype cap, qsizetype &len)
     }
     len = s.size();
     return true;
+}
+
+// Whether x lies exactly halfway between two texts of `decimals` decimals: a
+// double is an odd multiple of 2^-k, whose decimal fraction has exactly k
+// digits, the last a 5.
+bool IsHalfway(double x, int decimals)
+{
+    if (x == 0 || !std::isfinite(x))
+        return false;
+    int e = 0;
+    auto mant = static_cast<std::uint64_t>(std::ldexp(std::frexp(std::abs(x), &e), 53));
+    int exp2 = e - 53;
+    while ((mant & 1) == 0) {
+        mant >>= 1;
+        ++exp2;
+    }
+    return -exp2 == decimals + 1;
 }
 
 } // namespace
@@ -80,4 +98,40 @@ QString FloatToStrC(double x)
     char buf[64];
     const auto r = std::to_chars(buf, buf + sizeof buf, x);
     return QString::fromLatin1(buf, r.ptr - buf);
+}
+
+void AppendFixed(std::string &out, double x, int decimals)
+{
+    if (x == 0 || std::isnan(x))
+        x = std::abs(x); // no minus on zero or NaN
+    char buf[400];
+    const bool halfway = IsHalfway(x, decimals);
+    const auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, decimals + (halfway ? 1 : 0));
+    if (res.ec != std::errc()) {
+        out += QString::number(x, 'f', decimals).toStdString(); // a text longer than any data file holds
+        return;
+    }
+    const std::size_t start = out.size();
+    out.append(buf, res.ptr);
+    if (!halfway)
+        return;
+    // The exact text ends in the 5 that makes it a half: drop it (and the
+    // point with no decimal left) and round the rest away from zero.
+    out.pop_back();
+    if (decimals == 0)
+        out.pop_back();
+    std::size_t i = out.size();
+    while (i > start) {
+        char &c = out[--i];
+        if (c == '.')
+            continue;
+        if (c == '-')
+            break;
+        if (c != '9') {
+            ++c;
+            return;
+        }
+        c = '0';
+    }
+    out.insert(out[start] == '-' ? start + 1 : start, 1, '1');
 }

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <string>
+
 // Reads a whole item as a number: optional sign, digits, fraction, exponent.
 // Leading "+" is accepted; infinities and NaN are not. False on anything else.
 bool TryStrToFloatC(QStringView s, double &value);
@@ -15,3 +17,8 @@ bool TryStrToIntC(QStringView s, int &value);
 
 // Shortest text that reads back to exactly the same double, point as separator.
 QString FloatToStrC(double x);
+
+// Appends x with `decimals` decimals (0 or more) and a point, exactly as
+// QString::number(x, 'f', decimals) writes it (halves away from zero, zero
+// without a minus), for writers of large files that build bytes directly.
+void AppendFixed(std::string &out, double x, int decimals);

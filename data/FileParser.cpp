@@ -406,9 +406,56 @@ QStringList TFileParser::getBlock(int n)
 
 // ---------------------------------------------------------------- items
 
+namespace {
+
+bool BlankOrControl(QChar c) { return c.unicode() <= 0x20; }
+
+// Trims blanks and control characters as TrimLine does, without a copy.
+void TrimInPlace(QString &s)
+{
+    qsizetype e = s.size();
+    while (e > 0 && BlankOrControl(s[e - 1]))
+        --e;
+    qsizetype b = 0;
+    while (b < e && BlankOrControl(s[b]))
+        ++b;
+    s.truncate(e);
+    s.remove(0, b);
+}
+
+QStringView Trimmed(QStringView s)
+{
+    while (!s.isEmpty() && BlankOrControl(s.front()))
+        s = s.sliced(1);
+    while (!s.isEmpty() && BlankOrControl(s.back()))
+        s.chop(1);
+    return s;
+}
+
+} // namespace
+
+qsizetype TFileParser::PlainItemEnd(qsizetype &next) const
+{
+    qsizetype p = 0;
+    while (p < Line.size() && Line[p] != u' ' && Line[p] != u'\t' && Line[p] != u',')
+        ++p;
+    if (p >= Line.size()) {
+        next = Line.size();
+    } else if (Line[p] == u' ') {
+        next = p;
+        while (next < Line.size() && Line[next] == u' ')
+            ++next;
+        if (next < Line.size() && Line[next] == u',')
+            ++next;
+    } else {
+        next = p + 1;
+    }
+    return p;
+}
+
 QString TFileParser::GetString()
 {
-    Line = TrimLine(Line);
+    TrimInPlace(Line);
     if (Line.isEmpty())
         return {};
     const QChar c = Line[0];
@@ -420,7 +467,7 @@ QString TFileParser::GetString()
             return item;
         }
         const QString item = Line.mid(1, close - 1);
-        Line = Line.mid(close + 1);
+        Line.remove(0, close + 1);
         if (Line.startsWith(u'+')) {
             Line.clear();
             GetLineX();
@@ -429,23 +476,11 @@ QString TFileParser::GetString()
             Line.remove(0, 1);
         return item;
     }
-    qsizetype p = 0;
-    while (p < Line.size() && Line[p] != u' ' && Line[p] != u'\t' && Line[p] != u',')
-        ++p;
-    QString item = Line.left(p);
-    if (p >= Line.size()) {
-        Line.clear();
-    } else if (Line[p] == u' ') {
-        qsizetype q = p;
-        while (q < Line.size() && Line[q] == u' ')
-            ++q;
-        if (q < Line.size() && Line[q] == u',')
-            ++q;
-        Line = Line.mid(q);
-    } else {
-        Line = Line.mid(p + 1);
-    }
-    return TrimLine(item);
+    qsizetype next = 0;
+    const qsizetype p = PlainItemEnd(next);
+    const QString item = Trimmed(QStringView(Line).first(p)).toString();
+    Line.remove(0, next);
+    return item;
 }
 
 QString TFileParser::GetItem()
@@ -497,9 +532,15 @@ QString TFileParser::GetNextWS()
 double TFileParser::GetFloat()
 {
     double v = 0;
-    if (!TryStrToFloatC(GetString(), v))
-        return 0;
-    return v;
+    TrimInPlace(Line);
+    if (Line.startsWith(u'"') || Line.startsWith(u'\''))
+        return TryStrToFloatC(GetString(), v) ? v : 0;
+    // A plain item is read where it stands: a project holds millions.
+    qsizetype next = 0;
+    const qsizetype p = PlainItemEnd(next);
+    const bool ok = TryStrToFloatC(Trimmed(QStringView(Line).first(p)), v);
+    Line.remove(0, next);
+    return ok ? v : 0;
 }
 
 double TFileParser::GetFloatx()

@@ -133,6 +133,9 @@ public:
 
 private:
     void LoadFromDevice(QIODevice &dev);
+    // The length of the unquoted item at the front of Line, and in next
+    // where the following item begins.
+    qsizetype PlainItemEnd(qsizetype &next) const;
 };
 
 // Text forms shared by the writers of the program's files.

@@ -5,6 +5,8 @@
 
 #include <QStringConverter>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 QString DecodeFileText(const QByteArray &bytes)
@@ -53,6 +55,82 @@ QStringList SplitTextLines(const QString &text)
     if (start < n)
         lines.append(text.mid(start));
     return lines;
+}
+
+TTextLines::TTextLines(const QStringList &lines) : FList(&lines), FCount(lines.size()) {}
+
+TTextLines::TTextLines(const QByteArray &bytes) : FBytes(bytes)
+{
+    if (auto enc = QStringConverter::encodingForData(bytes)) {
+        if (*enc != QStringConverter::Utf8) {
+            FDecoded = SplitTextLines(DecodeFileText(bytes));
+            FList = &FDecoded;
+            FCount = FDecoded.size();
+            return;
+        }
+        FStart = 3; // the UTF-8 byte-order mark
+        FCodec = TCodec::Utf8;
+    }
+    FPos = FStart;
+    // Line ends as SplitTextLines counts them: LF, and CR without an LF after it.
+    const char *b = bytes.constData() + FStart;
+    const char *e = bytes.constData() + bytes.size();
+    qsizetype ends = std::count(b, e, '\n');
+    for (const char *p = b; (p = static_cast<const char *>(std::memchr(p, '\r', std::size_t(e - p)))); ++p)
+        if (p + 1 == e || p[1] != '\n')
+            ++ends;
+    if (ends >= MaxTextLines)
+        RaiseTooManyLines();
+    FCount = ends + (e > b && e[-1] != '\n' && e[-1] != '\r' ? 1 : 0);
+}
+
+bool TTextLines::Next(QStringView &line)
+{
+    if (FTaken >= FCount)
+        return false;
+    if (FList) {
+        line = FList->at(FTaken++);
+        return true;
+    }
+    ++FTaken;
+    const char *b = FBytes.constData() + FPos;
+    const char *e = FBytes.constData() + FBytes.size();
+    const char *end = static_cast<const char *>(std::memchr(b, '\n', std::size_t(e - b)));
+    if (!end)
+        end = e;
+    if (const void *cr = std::memchr(b, '\r', std::size_t(end - b)))
+        end = static_cast<const char *>(cr);
+    FPos = end - FBytes.constData() + 1;
+    if (end < e && *end == '\r' && end + 1 < e && end[1] == '\n')
+        ++FPos;
+    const qsizetype len = end - b;
+    FLine.resize(len);
+    char16_t *d = reinterpret_cast<char16_t *>(FLine.data());
+    unsigned char high = 0;
+    for (qsizetype i = 0; i < len; ++i) {
+        const auto c = static_cast<unsigned char>(b[i]);
+        d[i] = c;
+        high |= c;
+    }
+    if (high & 0x80) {
+        if (FCodec == TCodec::Unknown)
+            FCodec = FBytes.isValidUtf8() ? TCodec::Utf8 : TCodec::Windows1252;
+        const QByteArray raw(b, len);
+        if (FCodec == TCodec::Utf8) {
+            FLine = QString::fromUtf8(raw);
+        } else {
+            QStringDecoder cp1252("windows-1252");
+            FLine = cp1252.isValid() ? cp1252.decode(raw) : QString::fromLatin1(raw);
+        }
+    }
+    line = FLine;
+    return true;
+}
+
+void TTextLines::Rewind()
+{
+    FPos = FStart;
+    FTaken = 0;
 }
 
 QStringList ReadTextLines(const QString &FileName, qint64 limit, const QString &kind)

@@ -23,6 +23,38 @@ inline constexpr qsizetype MaxTextLines = 10'000'000;
 // its end is kept. Raises ETrellinError past MaxTextLines.
 QStringList SplitTextLines(const QString &text);
 
+// The lines SplitTextLines(DecodeFileText(bytes)) gives, handed out one at a
+// time and decoded only then, into a buffer that is reused: a large data file
+// is read without a copy in UTF-16 or a string per line. Lines of ASCII alone
+// (all the numbers of a data file) are copied as they are; others are decoded
+// as DecodeFileText decodes the whole text. Built from a list, it hands out
+// the list's lines.
+class TTextLines {
+public:
+    // Raises ETrellinError past MaxTextLines, as SplitTextLines does.
+    explicit TTextLines(const QByteArray &bytes);
+    explicit TTextLines(const QStringList &lines);
+
+    // The next line; it stays valid until the next call. False after the last.
+    bool Next(QStringView &line);
+    // Lines not handed out yet.
+    qsizetype Left() const { return FCount - FTaken; }
+    // Starts again from the first line.
+    void Rewind();
+
+private:
+    enum class TCodec { Unknown, Utf8, Windows1252 };
+    const QStringList *FList = nullptr;
+    QStringList FDecoded; // a UTF-16 or UTF-32 text, decoded whole
+    QByteArray FBytes;
+    qsizetype FStart = 0; // after a byte-order mark
+    qsizetype FPos = 0;
+    qsizetype FCount = 0;
+    qsizetype FTaken = 0;
+    TCodec FCodec = TCodec::Unknown; // decided at the first line that is not ASCII
+    QString FLine;
+};
+
 // The lines of a text file of a kind that is never compressed (Touchstone,
 // MDIF, CSV), refused past limit bytes (platform/WholeFile.h).
 QStringList ReadTextLines(const QString &FileName, qint64 limit, const QString &kind);

@@ -26,31 +26,9 @@ void TtouchstoneFile::Load(TFileParser &r)
     Tdataset::Load(r);
 }
 
-void TtouchstoneFile::ImportFile(const QString &fn)
-{
-    const QStringList lines = ReadTextLines(fn, MaxDataFileSize, QStringLiteral("a Touchstone file"));
-    // Parse before anything is replaced, so a bad file leaves the data set as it was.
-    const QString oldName = Name;
-    const QString oldFilename = filename;
-    const QStringList oldText = text;
-    const int oldPorts = Ports;
-    const bool oldChanged = changed;
-    Name = ExtractBaseName(fn);
-    Ports = Checkextension(fn);
-    text = lines;
-    filename = fn;
-    changed = true;
-    try {
-        Translate(false);
-    } catch (...) {
-        Name = oldName;
-        filename = oldFilename;
-        text = oldText;
-        Ports = oldPorts;
-        changed = oldChanged;
-        throw;
-    }
-}
+void TtouchstoneFile::ImportFile(const QString &fn) { ReadFile(fn, nullptr); }
+
+void TtouchstoneFile::ReadValues(const QString &fn, QStringList &comments) { ReadFile(fn, &comments); }
 
 void TtouchstoneFile::Reload()
 {

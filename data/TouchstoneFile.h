@@ -20,6 +20,8 @@
 
 #include <vector>
 
+class TTextLines;
+
 enum TMMmode { gmm_se, gmm_gmm, gmm_mm };
 enum TMMportType { mmpt_S, mmpt_D, mmpt_C };
 
@@ -72,7 +74,12 @@ public:
     void Compile() override { Translate(false); }
     void Reload() override;
     std::unique_ptr<Tdataset> Clone() const override;
+    // Reads the file and keeps its text for the project.
     void ImportFile(const QString &fn) override;
+    // Reads the values of a file without keeping its text, for a reader that
+    // takes the values and drops the data set (a chart opening the file);
+    // comments receives the text after the "!" of every comment line.
+    void ReadValues(const QString &fn, QStringList &comments);
     void Load(TFileParser &r) override;
     QString KindWord() const override { return QStringLiteral("SNP"); }
 
@@ -99,6 +106,8 @@ public:
     struct TParsed;
 
 private:
+    static TParsed Parse(TTextLines &lines, int ports, int version, int twoPortOrder);
+    void ReadFile(const QString &fn, QStringList *comments);
     void Commit(TParsed &&p);
     // The last index whose frequency is not above x, or -1 below all.
     int LastNotAbove(double x) const;

@@ -7,9 +7,12 @@
 
 #include "data/CNumber.h"
 #include "data/ReadCancelled.h"
+#include "data/FileKinds.h"
+#include "data/TextFile.h"
 #include "numeric/Errors.h"
 #include "numeric/NetworkParams.h"
 #include "platform/UserPrompt.h"
+#include "platform/WholeFile.h"
 
 #include <QRegularExpression>
 
@@ -45,21 +48,22 @@ struct TParseFail {
 
 bool IsSep(QChar c) { return c == u' ' || c == u'\t' || c == u',' || c.unicode() < 0x20; }
 
-// The items of the stored text, line by line. A "!" ends the line it stands
-// on; lines holding no item are skipped.
+// The items of the text, line by line. A "!" ends the line it stands on;
+// lines holding no item are skipped.
 class TTokens {
 public:
-    explicit TTokens(const QStringList &lines) : FLines(lines) {}
+    explicit TTokens(TTextLines &lines) : FLines(lines) {}
 
     // 1-based number of the current line (0 before the first).
     int LineNo() const { return FCur; }
-    int LinesLeft() const { return static_cast<int>(FLines.size()) - FNext; }
+    qsizetype LinesLeft() const { return FLines.Left(); }
 
     bool NextLine()
     {
-        while (FNext < FLines.size()) {
+        QStringView l;
+        while (FLines.Next(l)) {
             FCur = FNext + 1;
-            QStringView l(FLines.at(FNext++));
+            ++FNext;
             const qsizetype bang = l.indexOf(u'!');
             if (bang >= 0)
                 l = l.left(bang);
@@ -110,7 +114,7 @@ public:
     }
 
 private:
-    const QStringList &FLines;
+    TTextLines &FLines;
     int FNext = 0;
     int FCur = 0;
     QStringView FText;
@@ -142,11 +146,18 @@ bool IgnoreBadFrequency(int lineNo)
     return UserPrompt().Ask(TPromptKind::Warning, text, pbCancel | pbIgnore) == pbIgnore;
 }
 
-Tcomplex PairToRI(const QString &formatUpper, double a, double b)
+enum class TPairFormat { RI, MA, DB };
+
+TPairFormat PairFormat(const QString &formatUpper)
 {
-    if (formatUpper == u"DB")
+    return formatUpper == u"DB" ? TPairFormat::DB : formatUpper == u"MA" ? TPairFormat::MA : TPairFormat::RI;
+}
+
+Tcomplex PairToRI(TPairFormat format, double a, double b)
+{
+    if (format == TPairFormat::DB)
         return DBtoRI(Cmplx(a, b));
-    if (formatUpper == u"MA")
+    if (format == TPairFormat::MA)
         return MAtoRI(Cmplx(a, b));
     return Cmplx(a, b);
 }
@@ -173,7 +184,7 @@ std::vector<TportOrder> SingleEndedPorts(int n, double z)
 
 // Version 1 values are normalised to the reference R (Z and H11 divided by
 // it, Y and H22 multiplied); the result is S at 50 ohms.
-TCmatrix V1ToS(const TCmatrix &m, QChar param, double R)
+TCmatrix V1ToS(TCmatrix m, QChar param, double R)
 {
     switch (param.unicode()) {
     case u'Z':
@@ -187,13 +198,15 @@ TCmatrix V1ToS(const TCmatrix &m, QChar param, double R)
         return R == 50 ? s : StoS(s, Cmplx(R), Cmplx(50));
     }
     default:
-        return R == 50 ? m : StoS(m, Cmplx(R), Cmplx(50));
+        if (R == 50)
+            return m;
+        return StoS(m, Cmplx(R), Cmplx(50));
     }
 }
 
 // Version 2.0 network data are not normalised; S data are referred to the
 // ports' own references.
-TCmatrix V2ToS(const TCmatrix &m, QChar param, const std::vector<TportOrder> &ports, bool mixedMode)
+TCmatrix V2ToS(TCmatrix m, QChar param, const std::vector<TportOrder> &ports, bool mixedMode)
 {
     switch (param.unicode()) {
     case u'Z':
@@ -207,15 +220,12 @@ TCmatrix V2ToS(const TCmatrix &m, QChar param, const std::vector<TportOrder> &po
     default:
         break;
     }
-    if (mixedMode)
+    if (mixedMode || std::all_of(ports.begin(), ports.end(), [](const TportOrder &p) { return p.Impedance == 50; }))
         return m;
     std::vector<double> z;
-    bool all50 = true;
-    for (const auto &p : ports) {
+    for (const auto &p : ports)
         z.push_back(p.Impedance);
-        all50 = all50 && p.Impedance == 50;
-    }
-    return all50 ? m : RenormalisePortsTo50(m, z);
+    return RenormalisePortsTo50(m, z);
 }
 
 // One record: a frequency and its numbers, which may run on over the
@@ -233,17 +243,17 @@ struct TRecord {
 // oneLine: the record must stand on its own line (noise records).
 void ReadRecordValues(TTokens &t, TRecord &r, std::size_t count, bool oneLine)
 {
-    const QString shape = "a frequency and " + QString::number(count) + " numbers";
+    const auto shape = [count] { return "a frequency and " + QString::number(count) + " numbers"; };
     r.Values.clear();
     r.Values.reserve(count);
     for (std::size_t k = 0; k < count; ++k) {
         if (t.AtLineEnd() && oneLine)
-            Fail("The record of line " + QString::number(r.Line) + " has too few values: it needs " + shape);
+            Fail("The record of line " + QString::number(r.Line) + " has too few values: it needs " + shape());
         QStringView item;
         try {
             item = t.TakeData();
         } catch (const TParseFail &) {
-            Fail("The record of line " + QString::number(r.Line) + " has too few values: it needs " + shape);
+            Fail("The record of line " + QString::number(r.Line) + " has too few values: it needs " + shape());
         }
         double v = 0;
         if (!TryStrToFloatC(item, v)) {
@@ -259,9 +269,9 @@ void ReadRecordValues(TTokens &t, TRecord &r, std::size_t count, bool oneLine)
         more = TryStrToFloatC(t.Take(), v) || more;
     if (more) {
         if (t.LineNo() == r.Line)
-            Fail("The record of line " + QString::number(r.Line) + " has too many values: it holds " + shape);
+            Fail("The record of line " + QString::number(r.Line) + " has too many values: it holds " + shape());
         Fail("The record of line " + QString::number(r.Line) + " has too few or too many values: it holds " +
-             shape);
+             shape());
     }
 }
 
@@ -375,13 +385,15 @@ void ReadV1(TTokens &t, int n, TtouchstoneFile::TParsed &p)
     // Noise data exist for two-ports (and one-ports as some tools write them).
     const bool mayHaveNoise = n <= 2;
     const auto pairs = static_cast<std::size_t>(2 * n * n);
+    const TPairFormat format = PairFormat(p.Format);
     bool noise = false;
     double prev = 0;
+    TRecord r;
     while (t.NextLine()) {
         if (t.Text().startsWith(u'#'))
             continue; // only the first option line counts
-        TRecord r;
         r.Line = t.LineNo();
+        r.Bad = false;
         if (!TryStrToFloatC(t.Take(), r.Freq)) {
             // No record starts here: the line goes when the user says so.
             if (IgnoreBadFrequency(t.LineNo()))
@@ -405,12 +417,12 @@ void ReadV1(TTokens &t, int n, TtouchstoneFile::TParsed &p)
         for (int i = 0; i < n; ++i)
             for (int j = 0; j < n; ++j) {
                 const std::size_t at = static_cast<std::size_t>(2 * (i * n + j));
-                m(i, j) = PairToRI(p.Format, r.Values[at], r.Values[at + 1]);
+                m(i, j) = PairToRI(format, r.Values[at], r.Values[at + 1]);
             }
         if (n == 2)
             std::swap(m(0, 1), m(1, 0));
         p.Frequencies.push_back(f);
-        p.values.push_back(Converted(c, r.Line, [&] { return V1ToS(m, c, p.impedance); }));
+        p.values.push_back(Converted(c, r.Line, [&] { return V1ToS(std::move(m), c, p.impedance); }));
     }
 }
 
@@ -586,19 +598,20 @@ void ReadV2(TTokens &t, TtouchstoneFile::TParsed &p)
                 for (auto &port : p.PortRef)
                     port.Impedance = p.impedance;
             p.ParamType = param;
-            const QString fmt = p.Format.toUpper();
+            const TPairFormat fmt = PairFormat(p.Format.toUpper());
             const bool mixed = p.MMmode != gmm_se;
             p.Frequencies.reserve(static_cast<std::size_t>(m));
             p.values.reserve(static_cast<std::size_t>(m));
             // Values per record: the pairs of the full matrix or of one triangle.
             const std::size_t count =
                 static_cast<std::size_t>(mf == TMatrixFormat::Full ? 2 * n * n : n * (n + 1));
+            TRecord r;
             for (int rec = 0; rec < m; ++rec) {
                 if (!t.NextLine() || t.Text().startsWith(u'['))
                     Fail("Only " + QString::number(rec) + " of " + QString::number(m) +
                          " frequencies in [Network Data]");
-                TRecord r;
                 r.Line = t.LineNo();
+                r.Bad = false;
                 if (!TryStrToFloatC(t.Take(), r.Freq)) {
                     r.Bad = true;
                     r.Freq = -1;
@@ -623,7 +636,7 @@ void ReadV2(TTokens &t, TtouchstoneFile::TParsed &p)
                 if (n == 2 && mf == TMatrixFormat::Full && p.TwoPortOrder == 0)
                     std::swap(mat(0, 1), mat(1, 0));
                 p.Frequencies.push_back(r.Freq * p.Factor);
-                p.values.push_back(Converted(param, r.Line, [&] { return V2ToS(mat, param, p.PortRef, mixed); }));
+                p.values.push_back(Converted(param, r.Line, [&] { return V2ToS(std::move(mat), param, p.PortRef, mixed); }));
             }
             // Closing part: noise data when announced, then [End]. Many
             // writers (the standard's own examples among them) end the text
@@ -643,8 +656,8 @@ void ReadV2(TTokens &t, TtouchstoneFile::TParsed &p)
                     if (!t.NextLine() || t.Text().startsWith(u'['))
                         Fail("Only " + QString::number(rec) + " of " + QString::number(k) +
                              " noise frequencies in [Noise Data]");
-                    TRecord r;
                     r.Line = t.LineNo();
+                    r.Bad = false;
                     r.Freq = Num(t.Take());
                     ReadRecordValues(t, r, 4, true);
                     if (r.Bad) {
@@ -667,17 +680,21 @@ void ReadV2(TTokens &t, TtouchstoneFile::TParsed &p)
     Fail("Error in File - [Network Data] tag missing");
 }
 
-// The first line that is neither blank nor a comment, trimmed; -1 when none.
-int FirstSignificantLine(const QStringList &text, QString &line)
+// Whether the first line that is neither blank nor a comment opens a
+// keyword, as only version 2.0 files begin.
+bool IsVersion2(TTextLines &lines)
 {
-    for (int i = 0; i < text.size(); ++i) {
-        const QString l = text.at(i).trimmed();
+    QStringView l;
+    bool v2 = false;
+    while (lines.Next(l)) {
+        l = l.trimmed();
         if (!l.isEmpty() && !l.startsWith(u'!')) {
-            line = l;
-            return i;
+            v2 = l.startsWith(u'[');
+            break;
         }
     }
-    return -1;
+    lines.Rewind();
+    return v2;
 }
 
 } // namespace
@@ -706,15 +723,47 @@ TCmatrix RenormalisePortsTo50(const TCmatrix &S, const std::vector<double> &Zpor
     return x;
 }
 
+// Keeps the file's text unless comments are asked for instead.
+void TtouchstoneFile::ReadFile(const QString &fn, QStringList *comments)
+{
+    const QByteArray bytes = ReadWholeFile(fn, MaxDataFileSize, QStringLiteral("a Touchstone file"));
+    // Parsed straight from the bytes before anything is replaced, so a bad
+    // file leaves the data set as it was.
+    Comment = u'!';
+    const int ports = Checkextension(fn);
+    TTextLines lines(bytes);
+    TParsed p = Parse(lines, ports, Version, TwoPortOrder);
+    QStringList kept;
+    if (comments) {
+        lines.Rewind();
+        for (QStringView l; lines.Next(l);)
+            if (l = l.trimmed(); l.startsWith(u'!'))
+                comments->append(l.mid(1).toString());
+    } else {
+        kept = SplitTextLines(DecodeFileText(bytes));
+    }
+    Name = ExtractBaseName(fn);
+    filename = fn;
+    text = std::move(kept);
+    Commit(std::move(p));
+}
+
 void TtouchstoneFile::Translate(bool check)
 {
     if (!changed)
         return;
     Comment = u'!';
-    QString first;
-    const bool version2 = FirstSignificantLine(text, first) >= 0 && first.startsWith(u'[');
+    TTextLines lines(text);
+    TParsed p = Parse(lines, Ports, Version, TwoPortOrder);
+    if (!check)
+        Commit(std::move(p));
+}
+
+TtouchstoneFile::TParsed TtouchstoneFile::Parse(TTextLines &lines, int ports, int version, int twoPortOrder)
+{
+    const bool version2 = IsVersion2(lines);
     TParsed p;
-    TTokens t(text);
+    TTokens t(lines);
     if (version2) {
         t.NextLine();
         QStringView value;
@@ -738,13 +787,13 @@ void TtouchstoneFile::Translate(bool check)
                                     .toStdString());
         }
     } else {
-        if (Ports < 1 || Ports > MaxTouchstonePorts)
+        if (ports < 1 || ports > MaxTouchstonePorts)
             throw ETrellinError("Invalid File Type");
-        p.Version = Version;
-        p.Ports = Ports;
-        p.TwoPortOrder = TwoPortOrder;
+        p.Version = version;
+        p.Ports = ports;
+        p.TwoPortOrder = twoPortOrder;
         try {
-            ReadV1(t, Ports, p);
+            ReadV1(t, ports, p);
         } catch (const EReadCancelled &) {
             throw EReadCancelled("Error in input file line " + QString::number(t.LineNo()).toStdString() +
                                  "\nReading cancelled");
@@ -756,8 +805,7 @@ void TtouchstoneFile::Translate(bool check)
                 ("Error in input file line " + QString::number(t.LineNo()) + "\n" + e.what()).toStdString());
         }
     }
-    if (!check)
-        Commit(std::move(p));
+    return p;
 }
 
 void TtouchstoneFile::Commit(TParsed &&p)

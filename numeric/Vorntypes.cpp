@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 const TFormatSettings DotFormatSettings{'.'};
 
@@ -118,36 +119,44 @@ TXYZpoint XYZpoint(double x, double y, double z)
     return TXYZpoint{x, y, z};
 }
 
-std::string FloatToStrGeneral(double x, const TFormatSettings &fs)
+void AppendFloatGeneral(std::string &out, double x, const TFormatSettings &fs)
 {
-    if (std::isnan(x))
-        return "NAN";
-    if (std::isinf(x))
-        return x > 0 ? "INF" : "-INF";
-    if (x == 0)
-        return "0";
+    if (std::isnan(x)) {
+        out += "NAN";
+        return;
+    }
+    if (std::isinf(x)) {
+        out += x > 0 ? "INF" : "-INF";
+        return;
+    }
+    if (x == 0) {
+        out += '0';
+        return;
+    }
     // Round to 15 significant digits: d.dddddddddddddde±XX.
     char buf[40];
     const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific, 14);
-    const std::string sci(buf, res.ptr);
+    const std::string_view sci(buf, std::size_t(res.ptr - buf));
     const std::size_t ePos = sci.find('e');
-    std::string digits;
-    digits.reserve(15);
+    char digitBuf[16];
+    std::size_t count = 0;
     for (std::size_t k = 0; k < ePos; ++k)
         if (sci[k] != '.')
-            digits += sci[k];
-    while (digits.size() > 1 && digits.back() == '0')
-        digits.pop_back();
+            digitBuf[count++] = sci[k];
+    while (count > 1 && digitBuf[count - 1] == '0')
+        --count;
+    const std::string_view digits(digitBuf, count);
     int exponent = 0;
     std::from_chars(sci.data() + ePos + 1 + (sci[ePos + 1] == '+' ? 1 : 0), sci.data() + sci.size(), exponent);
 
-    std::string out = x < 0 ? "-" : "";
+    if (x < 0)
+        out += '-';
     const int n = exponent + 1; // x = 0.d1d2... * 10^n
     if (n > 15 || n < -3) {
         out += digits[0];
         if (digits.size() > 1) {
             out += fs.DecimalSeparator;
-            out.append(digits, 1, std::string::npos);
+            out.append(digits.substr(1));
         }
         out += 'E';
         out += std::to_string(exponent);
@@ -162,11 +171,17 @@ std::string FloatToStrGeneral(double x, const TFormatSettings &fs)
             out += digits;
             out.append(whole - digits.size(), '0');
         } else {
-            out.append(digits, 0, whole);
+            out.append(digits.substr(0, whole));
             out += fs.DecimalSeparator;
-            out.append(digits, whole, std::string::npos);
+            out.append(digits.substr(whole));
         }
     }
+}
+
+std::string FloatToStrGeneral(double x, const TFormatSettings &fs)
+{
+    std::string out;
+    AppendFloatGeneral(out, x, fs);
     return out;
 }
 
@@ -178,6 +193,11 @@ std::string FloatToStr(double x)
 std::string FloatToStrDot(double x)
 {
     return FloatToStrGeneral(x, DotFormatSettings);
+}
+
+void AppendFloatDot(std::string &out, double x)
+{
+    AppendFloatGeneral(out, x, DotFormatSettings);
 }
 
 namespace {

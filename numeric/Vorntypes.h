@@ -110,6 +110,9 @@ std::string FloatToStrGeneral(double x, const TFormatSettings &fs);
 // General number text in the user's number format.
 std::string FloatToStr(double x);
 std::string FloatToStrDot(double x);
+// The same texts appended to out, for writers of many numbers.
+void AppendFloatGeneral(std::string &out, double x, const TFormatSettings &fs);
+void AppendFloatDot(std::string &out, double x);
 
 // Reads a number with the given decimal separator; surrounding blanks are
 // allowed. Raises EConvertError on text that is no number.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -62,6 +63,33 @@ void TIniFile::Save() const
         text += QLatin1Char('\n');
     }
     WriteWholeFile(FFileName, text.toUtf8(), TFileAccess::Private);
+}
+
+void TIniFile::Changed()
+{
+    if (FHeld > 0) {
+        FPending = true;
+        return;
+    }
+    FUnsaved = true;
+    Save();
+    FUnsaved = false;
+}
+
+void TIniFile::Update(const std::function<void()> &writes)
+{
+    const auto finish = [this] {
+        if (--FHeld == 0 && std::exchange(FPending, false))
+            Changed();
+    };
+    ++FHeld;
+    try {
+        writes();
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
 }
 
 const TIniFile::TSection *TIniFile::Find(const QString &section) const
@@ -136,9 +164,11 @@ void TIniFile::WriteString(const QString &section, const QString &key, const QSt
     auto it = std::find_if(s.entries.begin(), s.entries.end(), [&](const TEntry &e) { return SameName(e.key, key); });
     if (it == s.entries.end())
         s.entries.push_back({key, clean});
+    else if (it->value == clean && !FUnsaved)
+        return; // the file holds it already
     else
         it->value = clean;
-    Save();
+    Changed();
 }
 
 void TIniFile::WriteInteger(const QString &section, const QString &key, int value)
@@ -200,7 +230,7 @@ void TIniFile::EraseSection(const QString &section)
     if (it == FSections.end())
         return;
     FSections.erase(it);
-    Save();
+    Changed();
 }
 
 void TIniFile::DeleteKey(const QString &section, const QString &key)
@@ -211,7 +241,7 @@ void TIniFile::DeleteKey(const QString &section, const QString &key)
         auto it = std::find_if(s.entries.begin(), s.entries.end(), [&](const TEntry &e) { return SameName(e.key, key); });
         if (it != s.entries.end()) {
             s.entries.erase(it);
-            Save();
+            Changed();
         }
         return;
     }

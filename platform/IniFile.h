@@ -2,10 +2,13 @@
 // The settings file: an INI file of sections, keys and values. Keys and
 // section names are found in any letter case, and sections and keys keep the
 // order in which the file holds them (the recent-file list relies on it).
-// Every write goes to the file at once; the file is readable by its owner only.
+// Every write that changes something goes to the file at once, except inside
+// Update, which saves once at its end; the file is readable by its owner only.
 
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 #include <vector>
 
 class TIniFile {
@@ -39,6 +42,11 @@ public:
     void EraseSection(const QString &section);
     void DeleteKey(const QString &section, const QString &key);
 
+    // Runs writes with the file left alone, then saves it once when they
+    // changed anything (the settings written together at exit): also when
+    // writes raises, so what they changed before is not lost.
+    void Update(const std::function<void()> &writes);
+
 private:
     struct TEntry {
         QString key;
@@ -54,7 +62,12 @@ private:
     const TEntry *FindEntry(const QString &section, const QString &key) const;
     void Load();
     void Save() const;
+    // Saves now, or at the end of the Update under way.
+    void Changed();
 
     QString FFileName;
     std::vector<TSection> FSections;
+    int FHeld = 0;        // Update calls under way
+    bool FPending = false; // a change made under Update is not saved yet
+    bool FUnsaved = false; // the last save failed: the file may not hold what is here
 };

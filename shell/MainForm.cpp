@@ -364,11 +364,18 @@ void TMainForm::closeEvent(QCloseEvent *e)
 
 void TMainForm::WriteSettings()
 {
-    if (OptionsForm)
-        OptionsForm->WriteOptions();
-    WriteLayout();
+    const auto write = [this] {
+        if (OptionsForm)
+            OptionsForm->WriteOptions();
+        WriteLayout();
+        if (SettingsIni)
+            SaveChartPageSettings(*SettingsIni);
+    };
+    // One save of the settings file for all of them.
     if (SettingsIni)
-        SaveChartPageSettings(*SettingsIni);
+        SettingsIni->Update(write);
+    else
+        write();
 }
 
 void TMainForm::FormDestroy()

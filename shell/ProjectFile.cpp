@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QLocale>
+#include <QStringEncoder>
 
 namespace {
 
@@ -25,9 +26,40 @@ const TForeignBlock ForeignBlocks[] = {{"SCRIPT", "ENDSCRIPT", "script"},
                                        {"INSTRUMENT", "ENDINST", "instrument"},
                                        {"SCHEMATIC", "ENDSCHEM", "schematic"}};
 
+// The lines as UTF-8, each ending in CR LF, encoded straight into one buffer.
 QByteArray ProjectBytes(const QStringList &lines)
 {
-    return (lines.join("\r\n") + "\r\n").toUtf8();
+    QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+    qsizetype most = 0;
+    for (const QString &l : lines)
+        most += utf8.requiredSpace(l.size()) + 2;
+    QByteArray bytes(most, Qt::Uninitialized);
+    char *out = bytes.data();
+    for (const QString &l : lines) {
+        out = utf8.appendToBuffer(out, l);
+        *out++ = '\r';
+        *out++ = '\n';
+    }
+    bytes.truncate(out - bytes.constData());
+    return bytes;
+}
+
+// Whether two project texts differ in nothing but the time in their header
+// (its second line, "! Date: ...").
+bool SameButTime(const QByteArray &a, const QByteArray &b)
+{
+    const auto split = [](const QByteArray &t, QByteArrayView &head, QByteArrayView &tail) {
+        head = tail = QByteArrayView();
+        const qsizetype date = t.indexOf("\r\n") + 2;
+        const qsizetype end = date >= 2 ? t.indexOf("\r\n", date) : -1;
+        if (end < 0 || !QByteArrayView(t).sliced(date).startsWith("! Date: "))
+            return false;
+        head = QByteArrayView(t).first(date);
+        tail = QByteArrayView(t).sliced(end);
+        return true;
+    };
+    QByteArrayView headA, tailA, headB, tailB;
+    return split(a, headA, tailA) && split(b, headB, tailB) && headA == headB && tailA == tailB;
 }
 
 } // namespace
@@ -84,6 +116,17 @@ bool TProjectFile::SaveConfig(const QString &filename)
     if (FDefaultProtected)
         return false;
     const QString target = DefaultProjectName();
+    // A project that has not changed since it was loaded or saved is not
+    // written again (nor its backup replaced by the same content): a large
+    // one would cost the user seconds at every close.
+    if (QFileInfo(target).isFile()) {
+        try {
+            if (SameButTime(bytes, ReadWholeFile(target, MaxDataFileSize, QStringLiteral("a project file"))))
+                return true;
+        } catch (const ETrellinError &) {
+            // Unreadable as it stands: written anew below.
+        }
+    }
     // Once the new project is safely on the disk, a complete copy of the old
     // one replaces the backup; only then does the new one replace the old.
     // A failure of either step leaves the default project and its backup as

@@ -78,6 +78,67 @@ void ExpectSameCurves(const TSmithChart &a, const TSmithChart &b, double tol)
     }
 }
 
+// The saves whose text must stay exactly as the program has always written
+// it: one to five ports, every kind and format, decimals that meet exact
+// halves and negative zeros, uneven frequencies resampled, and a noise block.
+struct TSaveCase {
+    int ports;
+    int param;  // S, Y, Z, H
+    int format; // MA, DB, RI
+    int digits;
+    int points; // 0: the stored frequencies
+    double z0;
+};
+
+const TSaveCase SaveCases[] = {
+    {1, 0, 2, 1, 0, 50},  {1, 0, 2, 3, 0, 50},  {1, 1, 0, 5, 7, 50}, {1, 2, 1, 9, 0, 25},
+    {2, 0, 2, 2, 0, 50},  {2, 0, 0, 6, 0, 50},  {2, 1, 2, 9, 9, 50}, {2, 3, 1, 4, 0, 75},
+    {3, 0, 2, 3, 0, 50},  {3, 2, 0, 7, 6, 50},  {5, 0, 2, 3, 0, 50}, {5, 0, 1, 5, 8, 60},
+    {5, 1, 2, 9, 0, 50},
+};
+
+// A chart of S curves at unevenly spaced frequencies; the values include
+// exact halves of the last decimal and negative zeros.
+void FillSaveChart(TSmithChart &chart, int ports)
+{
+    chart.XUnits = "GHZ";
+    static const double freqs[] = {1.0, 1.25, 2.0, 3.5, 3.625};
+    static const double exact[] = {0.25, -0.75, 0.0625, -0.0, 0.125, -0.3125, 0.5};
+    for (int i = 1; i <= ports; ++i)
+        for (int j = 1; j <= ports; ++j) {
+            const int k = chart.Addcurve(QString("S[%1,%2]").arg(i).arg(j), "GHZ");
+            for (int p = 0; p < 5; ++p) {
+                const int n = (i * 7 + j * 3 + p) % 7;
+                const double re = (i + j + p) % 3 == 0 ? exact[n] : 0.1 * std::sin(1.0 + n + p * i) / j;
+                const double im = (i * j + p) % 4 == 0 ? exact[(n + 3) % 7] : -0.2 * std::cos(0.5 * p + i) / i;
+                chart.Addpoint(k, freqs[p], re, im);
+            }
+        }
+}
+
+TnoiseDataList SaveNoise()
+{
+    return {{1.0, 1.25, 12.5, Cmplx(0.25, -0.125)}, {3.0, 1.5, 20, Cmplx(-0.0, 0.5)}};
+}
+
+// The text after the two header lines (program and date), which change with every save.
+QByteArray WithoutHeader(const QByteArray &text)
+{
+    qsizetype at = 0;
+    for (int line = 0; line < 2 && at >= 0; ++line) {
+        at = text.indexOf('\n', at);
+        if (at >= 0)
+            ++at;
+    }
+    return at < 0 ? QByteArray() : text.mid(at);
+}
+
+QString SaveCaseName(const TSaveCase &c)
+{
+    return QString("%1 ports, kind %2, format %3, %4 decimals, %5 points, %6 ohms")
+        .arg(c.ports).arg(c.param).arg(c.format).arg(c.digits).arg(c.points).arg(c.z0);
+}
+
 } // namespace
 
 TEST(TouchstoneChart, TwoPortWithNoiseGivesTheFourCurvesAndGopt)
@@ -463,4 +524,63 @@ TEST(TouchstoneChart, SaveWritesTheNoiseBlockOfATwoPort)
     EXPECT_NE(ErrorOf([&] { SaveTouchstoneChart(dir.filePath("late.s2p"), a, 9, 50, "GHZ", 0, 0, 2, 0, &late); })
                   .find("The noise data cannot be written"),
               std::string::npos);
+}
+
+// The saved text, compared byte for byte with what the program wrote before
+// its writer was made to build bytes directly (the fixture), so that files
+// saved before and after stay interchangeable.
+TEST(TouchstoneChart, SavedTextStaysByteForByteTheSame)
+{
+    QFile fixture(TRELLIN_FIXTURES "/chartpages/touchstone_saves.txt");
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const QByteArray expected = fixture.readAll();
+    QTemporaryDir dir;
+    for (const TSaveCase &c : SaveCases) {
+        const QString name = SaveCaseName(c);
+        SCOPED_TRACE(name.toStdString());
+        TSmithChart chart;
+        FillSaveChart(chart, c.ports);
+        const TnoiseDataList noise = SaveNoise();
+        const QString out = dir.filePath("x.txt");
+        SaveTouchstoneChart(out, chart, c.digits, c.z0, "MHZ", c.param, c.points, c.ports, c.format,
+                            c.ports == 2 ? &noise : nullptr);
+        QFile f(out);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray head = "=== " + name.toUtf8() + "\r\n";
+        const qsizetype at = expected.indexOf(head);
+        ASSERT_GE(at, 0);
+        const qsizetype next = expected.indexOf("=== ", at + head.size());
+        EXPECT_EQ(WithoutHeader(f.readAll()).toStdString(),
+                  expected.mid(at + head.size(), next < 0 ? -1 : next - at - head.size()).toStdString());
+    }
+}
+
+// A sixteen-port file (four pairs a line, a padding line after each record)
+// read, saved and read again gives the same values.
+TEST(TouchstoneChart, SixteenPortsReadSavedAndReadAgainKeepTheirValues)
+{
+    QTemporaryDir dir;
+    QString text = "! sixteen ports\n# GHZ S RI R 50\n";
+    for (int f = 1; f <= 3; ++f) {
+        text += QString::number(f);
+        for (int i = 0; i < 16; ++i) {
+            for (int j = 0; j < 16; ++j) {
+                if (j > 0 && j % 4 == 0)
+                    text += "\n ";
+                text += QString(" 0.%1 -0.%2").arg(100000000 + 7919 * (i * 16 + j) + f).arg(123456789 - 31 * i * j);
+            }
+            text += "\n";
+        }
+    }
+    const QString in = Write(dir, "big.s16p", text);
+    TSmithChart a;
+    TnoiseDataList noise;
+    LoadTouchstoneChart(in, a, noise, false);
+    ASSERT_EQ(a.CurveCount(), 256);
+    EXPECT_EQ(a.GetCurve(17)->points[2].Data.r, 0.100134626); // S[2,2] at 3 GHz
+    const QString out = dir.filePath("again.s16p");
+    SaveTouchstoneChart(out, a, 9, 50, "GHZ", 0, 0, 16, 2);
+    TSmithChart b;
+    LoadTouchstoneChart(out, b, noise, false);
+    ExpectSameCurves(a, b, 0);
 }

@@ -119,6 +119,46 @@ TEST(TVectCurve, ValueInterpolatesMagnitudeAndPhase)
     EXPECT_NEAR(lin.Value(4, -1).Data.r, 4, 1e-12); // and above
 }
 
+// A look-up that goes on from the last one gives exactly what a fresh one
+// gives, whatever the order of the frequencies asked for and of the points.
+TEST(TVectCurve, LookupsThatGoOnGiveTheSameValues)
+{
+    struct Case {
+        const char *name;
+        std::vector<double> stored;
+        std::vector<double> asked;
+    };
+    const double nan = std::nan("");
+    const Case cases[] = {
+        {"rising", {1, 2, 3, 5, 8}, {0, 1, 1.5, 2, 2, 4, 8, 9}},
+        {"asked falling and rising", {1, 2, 3, 5, 8}, {7, 3, 1, 6, 2.5, 9, 0}},
+        {"repeated frequencies", {1, 2, 2, 2, 3}, {1, 2, 2, 2.5, 3, 2}},
+        {"unsorted points", {3, 1, 4, 1, 5, 9, 2, 6}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+        {"not a number", {1, nan, 3, 4}, {0.5, 2, nan, 3.5, 5}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TVectCurve curve(nullptr, "c", "", clRed);
+        for (std::size_t k = 0; k < c.stored.size(); ++k)
+            curve.AddPoint(c.stored[k], CPolar(0.5 + 0.1 * double(k), 0.3 * double(k) - 1), 0);
+        curve.AddSegment(0, "seg");
+        curve.AddSegmentPoint(0, MakeVectorPoint(2, Tcomplex{0.1, 0.2}, 0));
+        curve.AddSegmentPoint(0, MakeVectorPoint(4, Tcomplex{0.3, -0.2}, 0));
+        TVectCurve::TLookup at;
+        for (int seg : {-1, 0, -1}) {
+            for (double f : c.asked) {
+                const Tvectorpoint fresh = curve.Value(f, seg);
+                const Tvectorpoint goneOn = curve.Value(f, seg, at);
+                // Equal, or both not a number.
+                const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+                EXPECT_TRUE(same(fresh.Frequency, goneOn.Frequency)) << f;
+                EXPECT_TRUE(same(fresh.Data.r, goneOn.Data.r)) << "at " << f << " in " << seg;
+                EXPECT_TRUE(same(fresh.Data.i, goneOn.Data.i)) << "at " << f << " in " << seg;
+            }
+        }
+    }
+}
+
 TEST(TVectCurve, CloneIsIndependentAndOnTheLeftScale)
 {
     TVectCurve c(nullptr, "c", "dB", clBlue);

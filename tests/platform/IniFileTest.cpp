@@ -69,3 +69,32 @@ TEST(IniFile, UnwritableFileFailsLoudly)
     TIniFile ini("/proc/no-such-folder/Trellin.ini");
     EXPECT_THROW(ini.WriteInteger("Main", "Width", 1), ETrellinError);
 }
+
+TEST(IniFile, WritesUnderUpdateAreSavedOnceAtItsEndAndUnchangedValuesNotAtAll)
+{
+    QTemporaryDir dir;
+    TIniFile ini(WriteText(dir, "[Main]\nWidth=800\n"));
+    ini.Update([&] {
+        ini.WriteInteger("Main", "Width", 1024);
+        ini.WriteBool("Options", "Normalised", true);
+        // Nothing reaches the file before the end.
+        EXPECT_EQ(TIniFile(ini.FileName()).ReadInteger("Main", "Width", 0), 800);
+        EXPECT_FALSE(TIniFile(ini.FileName()).SectionExists("Options"));
+    });
+    EXPECT_EQ(TIniFile(ini.FileName()).ReadInteger("Main", "Width", 0), 1024);
+    EXPECT_TRUE(TIniFile(ini.FileName()).ReadBool("Options", "Normalised", false));
+
+    // Writing what the file already holds does not write it.
+    ASSERT_TRUE(QFile::remove(ini.FileName()));
+    ini.Update([&] { ini.WriteInteger("Main", "Width", 1024); });
+    ini.WriteBool("Options", "Normalised", true);
+    EXPECT_FALSE(QFile::exists(ini.FileName()));
+
+    // A failure under Update still saves what was changed before it.
+    EXPECT_THROW(ini.Update([&] {
+        ini.WriteInteger("Main", "Height", 600);
+        throw ETrellinError("stopped");
+    }),
+                 ETrellinError);
+    EXPECT_EQ(TIniFile(ini.FileName()).ReadInteger("Main", "Height", 0), 600);
+}

@@ -234,6 +234,30 @@ TEST(ProjectFile, BlocksThisProgramCannotHoldAreReportedAndKeepTheDefault)
     EXPECT_FALSE(f.file.SaveConfig(QString()));
 }
 
+TEST(ProjectFile, AnUnchangedDefaultProjectIsNotWrittenAgain)
+{
+    TFileFixture f;
+    f.project->AddLimit("first");
+    ASSERT_TRUE(f.file.SaveConfig(QString()));
+    QFile saved(f.file.DefaultProjectName());
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray first = saved.readAll();
+    saved.close();
+    // The same project again: the file stays as it was, date line and all,
+    // and no backup is made of it.
+    ASSERT_TRUE(f.file.SaveConfig(QString()));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), first);
+    saved.close();
+    EXPECT_FALSE(QFile::exists(f.file.BackupName()));
+
+    f.project->AddLimit("second");
+    ASSERT_TRUE(f.file.SaveConfig(QString()));
+    EXPECT_TRUE(f.Read(f.file.DefaultProjectName()).contains("Limit=\"second\""));
+    EXPECT_FALSE(f.Read(f.file.BackupName()).contains("Limit=\"second\""));
+    EXPECT_TRUE(f.Read(f.file.BackupName()).contains("Limit=\"first\""));
+}
+
 TEST(ProjectFile, MainWindowLoadsTheDefaultProjectAndSavesItAtClose)
 {
     TScriptedPrompt prompt;
@@ -315,6 +339,7 @@ TEST(ProjectFile, ProjectAndBackupAreTheOwnersAlone)
     f.project->AddLimit("private");
     const mode_t oldMask = ::umask(022);
     f.file.SaveConfig(QString());
+    f.project->AddLimit("changed"); // an unchanged project would not be written again
     f.file.SaveConfig(QString());
     const QString other = f.dir.filePath("elsewhere.cfg");
     f.file.SaveConfig(other);

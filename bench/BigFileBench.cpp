@@ -1,0 +1,443 @@
+// Large network files as a user meets them: a Touchstone file read by the
+// data-set reader, opened as a chart page, saved back as Touchstone, the
+// page saved into and read from the project, and curves of 10,001 points
+// repainted. Each step runs in a fresh child process, which gives its peak
+// memory too; scikit-rf (bench/skrf_touchstone.py) reads and writes the same
+// files in the same run, and a bare from_chars pass over the file and a bare
+// QPainter polyline give the floors. Prints tables with the ratios, then the
+// growth in points and ports. The files come from a seeded generator of our
+// own. Usage: bench_bigfiles [--quick] (--quick: the growth table alone,
+// without the 100,001 points).
+
+#include "chartpages/SmithPageBlock.h"
+#include "chartpages/TouchstoneChart.h"
+#include "charts/SmithChart.h"
+#include "charts/XYchart.h"
+#include "data/FileParser.h"
+#include "data/TouchstoneFile.h"
+#include "platform/WholeFile.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+double Now()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// A Touchstone 1.x file of MA data at full precision, four pairs a line as
+// multiport analysers write them, with a few comment lines.
+std::string MakeTouchstone(const std::string &dir, int ports, int points)
+{
+    const std::string fn = dir + "/big" + std::to_string(ports) + "x" + std::to_string(points) + ".s" +
+                           std::to_string(ports) + "p";
+    std::mt19937_64 rng(ports * 1000003ull + points);
+    std::uniform_real_distribution<double> mag(0.01, 0.99);
+    std::uniform_real_distribution<double> ang(-180, 180);
+    std::string out = "! generated for the benchmark\n! " + std::to_string(ports) + " ports\n# HZ S MA R 50\n";
+    char buf[64];
+    const auto num = [&](double v) {
+        const auto r = std::to_chars(buf, buf + sizeof buf, v);
+        out.append(buf, r.ptr);
+    };
+    for (int k = 0; k < points; ++k) {
+        num(1e6 + 1e5 * k);
+        for (int i = 0; i < ports; ++i) {
+            for (int j = 0; j < ports; ++j) {
+                if (j > 0 && j % 4 == 0)
+                    out += "\n ";
+                out += ' ';
+                num(mag(rng));
+                out += ' ';
+                num(ang(rng));
+            }
+            out += '\n';
+        }
+    }
+    std::ofstream(fn, std::ios::binary).write(out.data(), std::streamsize(out.size()));
+    return fn;
+}
+
+// The floor: the file read into memory and every number of its data lines
+// parsed, nothing kept but their sum.
+double FromCharsFloor(const std::string &fn)
+{
+    const QByteArray bytes = ReadWholeFile(QString::fromStdString(fn), MaxDataFileSize, "a file");
+    const char *p = bytes.constData();
+    const char *e = p + bytes.size();
+    double sum = 0;
+    while (p < e) {
+        const char *eol = static_cast<const char *>(std::memchr(p, '\n', std::size_t(e - p)));
+        if (!eol)
+            eol = e;
+        if (*p != '!' && *p != '#') {
+            while (p < eol) {
+                while (p < eol && (*p == ' ' || *p == '\t' || *p == '\r'))
+                    ++p;
+                double v = 0;
+                const auto r = std::from_chars(p, eol, v);
+                if (r.ptr == p)
+                    break;
+                sum += v;
+                p = r.ptr;
+            }
+        }
+        p = eol + 1;
+    }
+    return sum;
+}
+
+struct TStep {
+    double seconds = -1;
+    double peakMB = 0;
+};
+
+// Runs step in a child process; step returns its own time in seconds.
+TStep InChild(const std::function<double()> &step)
+{
+    int fd[2];
+    if (pipe(fd) != 0)
+        return {};
+    std::fflush(stdout);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fd[0]);
+        double t = -1;
+        try {
+            t = step();
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "step failed: %s\n", e.what());
+        }
+        if (write(fd[1], &t, sizeof t) != sizeof t)
+            _exit(1);
+        _exit(0);
+    }
+    close(fd[1]);
+    TStep s;
+    if (read(fd[0], &s.seconds, sizeof s.seconds) != sizeof s.seconds)
+        s.seconds = -1;
+    close(fd[0]);
+    int status = 0;
+    rusage ru{};
+    wait4(pid, &status, 0, &ru);
+    s.peakMB = double(ru.ru_maxrss) / 1024;
+    return s;
+}
+
+// The data-set reader's values alone, timed in a fresh process.
+TStep ReadValuesStep(const std::string &fn)
+{
+    return InChild([&] {
+        const double t0 = Now();
+        TtouchstoneFile d;
+        QStringList comments;
+        d.ReadValues(QString::fromStdString(fn), comments);
+        return Now() - t0;
+    });
+}
+
+// A child with the application and nothing else: the memory every step has.
+double BaselineMB()
+{
+    return InChild([] {
+               int argc = 1;
+               char name[] = "bench";
+               char *argv[] = {name, nullptr};
+               QApplication app(argc, argv);
+               return 0.0;
+           })
+        .peakMB;
+}
+
+// Runs a step that needs the application (widgets on the offscreen platform).
+TStep WithApp(const std::function<double()> &step)
+{
+    return InChild([&] {
+        int argc = 1;
+        char name[] = "bench";
+        char *argv[] = {name, nullptr};
+        QApplication app(argc, argv);
+        return step();
+    });
+}
+
+// scikit-rf's read and write of the file, timed in its own process; -1 when
+// it is not installed.
+std::pair<double, double> SkrfReadWrite(const std::string &fn, const std::string &out)
+{
+    const std::string cmd = "/usr/bin/python3 " TRELLIN_BENCH_DIR "/skrf_touchstone.py '" + fn + "' '" + out +
+                            "' 2>/dev/null";
+    FILE *p = popen(cmd.c_str(), "r");
+    if (!p)
+        return {-1, -1};
+    double r = -1, w = -1;
+    if (std::fscanf(p, "%lf %lf", &r, &w) != 2)
+        r = w = -1;
+    pclose(p);
+    return {r, w};
+}
+
+double FileMB(const std::string &fn)
+{
+    std::ifstream f(fn, std::ios::binary | std::ios::ate);
+    return double(f.tellg()) / (1 << 20);
+}
+
+// Opens the file as a chart page would and paints it once.
+double OpenAndPaint(const std::string &fn, TSmithChart &chart)
+{
+    const double t0 = Now();
+    TnoiseDataList noise;
+    LoadTouchstoneChart(QString::fromStdString(fn), chart, noise, false);
+    QImage img(1000, 700, QImage::Format_RGB32);
+    QPainter p(&img);
+    chart.GetCanvas(p, 1000, 700, 0, 0, 0, 0, false);
+    return Now() - t0;
+}
+
+double SaveTouchstone(TSmithChart &chart, const std::string &out, int ports)
+{
+    const double t0 = Now();
+    SaveTouchstoneChart(QString::fromStdString(out), chart, 9, 50, "HZ", 0, 0, ports, 2);
+    return Now() - t0;
+}
+
+double SaveProject(TSmithChart &chart, const std::string &out)
+{
+    const double t0 = Now();
+    QStringList F;
+    WriteSmithPageBlock(F, "big", TPageWindow{}, QString(), chart, TSmithPageState{});
+    WriteWholeFile(QString::fromStdString(out), (F.join("\r\n") + "\r\n").toUtf8(), TFileAccess::Private);
+    return Now() - t0;
+}
+
+double LoadProject(const std::string &fn)
+{
+    const double t0 = Now();
+    TFileParser F(QString::fromStdString(fn));
+    F.GetLine();
+    F.GetString();
+    F.GetInt();
+    TSmithChart chart;
+    TPageWindow w;
+    QString name;
+    bool fromDisk = false;
+    TSmithPageState state;
+    ReadSmithPageBlock(F, w, name, fromDisk, chart, state);
+    return Now() - t0;
+}
+
+std::string Ratio(double a, double b)
+{
+    if (a <= 0 || b <= 0)
+        return "   -  ";
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%6.2f", a / b);
+    return buf;
+}
+
+void ReadTable(const std::string &dir, const std::vector<std::pair<int, int>> &cases, double base)
+{
+    std::printf("\nTouchstone read, fresh process (seconds; memory: peak above an idle process, MB)\n");
+    std::printf("%-14s %7s %8s %8s %8s %8s %9s %9s %8s %8s %8s\n", "file", "MB", "floor", "values", "dataset",
+                "skrf", "skrf/val", "val/floor", "mem val", "mem set", "2xmatr");
+    for (const auto &[ports, points] : cases) {
+        const std::string fn = MakeTouchstone(dir, ports, points);
+        const TStep floor = InChild([&] {
+            const double t0 = Now();
+            volatile double s = FromCharsFloor(fn);
+            (void)s;
+            return Now() - t0;
+        });
+        const TStep values = ReadValuesStep(fn);
+        const TStep dataset = InChild([&] {
+            const double t0 = Now();
+            TtouchstoneFile d;
+            d.ImportFile(QString::fromStdString(fn));
+            return Now() - t0;
+        });
+        const auto [skrfRead, skrfWrite] = SkrfReadWrite(fn, dir + "/skrf_out");
+        (void)skrfWrite;
+        const double matrices = 2.0 * points * ports * ports * 16 / (1 << 20);
+        std::printf("%2dp x %-8d %7.1f %8.3f %8.3f %8.3f %8.3f %9s %9s %8.0f %8.0f %8.0f\n", ports, points,
+                    FileMB(fn), floor.seconds, values.seconds, dataset.seconds, skrfRead,
+                    Ratio(skrfRead, values.seconds).c_str(), Ratio(values.seconds, floor.seconds).c_str(),
+                    values.peakMB - base, dataset.peakMB - base, matrices);
+        std::remove(fn.c_str());
+    }
+}
+
+void SaveTable(const std::string &dir, const std::vector<std::pair<int, int>> &cases, double base)
+{
+    std::printf("\nChart page: open and first paint, Touchstone save (RI, 9 decimals), project page save and "
+                "load (seconds)\n");
+    std::printf("%-14s %8s %8s %8s %8s %8s %8s %9s %9s %8s\n", "file", "open", "save", "skrf wr", "prj save",
+                "prj load", "skrf/sv", "psave/sv", "pload/rd", "mem open");
+    for (const auto &[ports, points] : cases) {
+        const std::string fn = MakeTouchstone(dir, ports, points);
+        const std::string ts = dir + "/saved" + ".s" + std::to_string(ports) + "p";
+        const std::string prj = dir + "/page.cfg";
+        double save = -1, psave = -1;
+        const TStep open = WithApp([&] {
+            TSmithChart chart;
+            return OpenAndPaint(fn, chart);
+        });
+        // Save and project save from one loaded chart; the time of each goes back as a pair.
+        int fd[2];
+        if (pipe(fd) == 0) {
+            WithApp([&] {
+                TSmithChart chart;
+                OpenAndPaint(fn, chart);
+                double t[2] = {SaveTouchstone(chart, ts, ports), SaveProject(chart, prj)};
+                if (write(fd[1], t, sizeof t) != sizeof t)
+                    return -1.0;
+                return 0.0;
+            });
+            double t[2] = {-1, -1};
+            if (read(fd[0], t, sizeof t) == sizeof t) {
+                save = t[0];
+                psave = t[1];
+            }
+            close(fd[0]);
+            close(fd[1]);
+        }
+        const TStep pload = WithApp([&] { return LoadProject(prj); });
+        const TStep read = ReadValuesStep(fn);
+        const auto [skrfRead, skrfWrite] = SkrfReadWrite(fn, dir + "/skrf_out");
+        (void)skrfRead;
+        std::printf("%2dp x %-8d %8.3f %8.3f %8.3f %8.3f %8.3f %8s %9s %9s %8.0f\n", ports, points, open.seconds,
+                    save, skrfWrite, psave, pload.seconds, Ratio(skrfWrite, save).c_str(),
+                    Ratio(psave, save).c_str(), Ratio(pload.seconds, read.seconds).c_str(), open.peakMB - base);
+        for (const std::string &f : {fn, ts, prj})
+            std::remove(f.c_str());
+    }
+}
+
+// Four curves of n points: the same data for the charts and the bare polyline.
+double Curve(int c, int i, int n) { return 0.9 * std::sin(12.0 * i / n + c) * (1 - 0.5 * i / n); }
+
+template <typename Draw>
+double TimeRepaint(QImage &img, Draw draw)
+{
+    const int rounds = 20;
+    const double t0 = Now();
+    for (int r = 0; r < rounds; ++r) {
+        img.fill(Qt::white);
+        QPainter p(&img);
+        draw(p);
+    }
+    return (Now() - t0) / rounds;
+}
+
+void RepaintTable()
+{
+    const int n = 10001;
+    std::printf("\nRepaint, 4 curves x %d points into 1000 x 700 (milliseconds)\n", n);
+    std::printf("%-8s %8s %8s %8s\n", "chart", "chart", "polyline", "ratio");
+    const TStep xy = WithApp([&] {
+        TXYchart ch;
+        for (int c = 0; c < 4; ++c) {
+            const int k = ch.Addcurve(QStringLiteral("S%1").arg(c), LeftScale);
+            for (int i = 0; i < n; ++i)
+                ch.Addpoint(k, 1 + 5.0 * i / (n - 1), 10 * Curve(c, i, n));
+        }
+        ch.RescaleAll();
+        QImage img(1000, 700, QImage::Format_RGB32);
+        return TimeRepaint(img, [&](QPainter &p) { ch.GetCanvas(p, 1000, 700, 0, 0, 0, 0, false); });
+    });
+    const TStep smith = WithApp([&] {
+        TSmithChart ch;
+        for (int c = 0; c < 4; ++c) {
+            const int k = ch.Addcurve(QStringLiteral("S%1").arg(c), QStringLiteral("GHz"));
+            for (int i = 0; i < n; ++i)
+                ch.Addpoint(k, 1 + 5.0 * i / (n - 1), CPolar(0.5 + 0.45 * Curve(c, i, n), 0.002 * i + c));
+        }
+        ch.RescaleX();
+        QImage img(1000, 700, QImage::Format_RGB32);
+        return TimeRepaint(img, [&](QPainter &p) { ch.GetCanvas(p, 1000, 700, 0, 0, 0, 0, false); });
+    });
+    const TStep bare = WithApp([&] {
+        std::vector<QPolygon> lines(4);
+        for (int c = 0; c < 4; ++c)
+            for (int i = 0; i < n; ++i)
+                lines[std::size_t(c)].append(
+                    QPoint(60 + 880 * i / (n - 1), 350 - int(std::lround(300 * Curve(c, i, n)))));
+        QImage img(1000, 700, QImage::Format_RGB32);
+        return TimeRepaint(img, [&](QPainter &p) {
+            for (const QPolygon &l : lines)
+                p.drawPolyline(l);
+        });
+    });
+    std::printf("%-8s %8.2f %8.2f %8s\n", "XY", xy.seconds * 1e3, bare.seconds * 1e3,
+                Ratio(xy.seconds, bare.seconds).c_str());
+    std::printf("%-8s %8.2f %8.2f %8s\n", "Smith", smith.seconds * 1e3, bare.seconds * 1e3,
+                Ratio(smith.seconds, bare.seconds).c_str());
+}
+
+void GrowthTable(const std::string &dir, bool quick, double base)
+{
+    std::printf("\nGrowth: read (values), Touchstone save, peak memory of the read\n");
+    std::printf("%-14s %8s %8s %10s %10s %8s\n", "file", "read s", "save s", "read us/nr", "save us/nr", "mem MB");
+    std::vector<std::pair<int, int>> cases = {{2, 1001}, {2, 10001}, {4, 1001}, {8, 1001}, {16, 1001}};
+    if (!quick)
+        cases.insert(cases.begin() + 2, {2, 100001});
+    for (const auto &[ports, points] : cases) {
+        const std::string fn = MakeTouchstone(dir, ports, points);
+        const TStep read = ReadValuesStep(fn);
+        const std::string ts = dir + "/saved" + ".s" + std::to_string(ports) + "p";
+        const TStep save = WithApp([&] {
+            TSmithChart chart;
+            TnoiseDataList noise;
+            LoadTouchstoneChart(QString::fromStdString(fn), chart, noise, false);
+            return SaveTouchstone(chart, ts, ports);
+        });
+        const double numbers = double(points) * (2.0 * ports * ports + 1);
+        std::printf("%2dp x %-8d %8.3f %8.3f %10.4f %10.4f %8.0f\n", ports, points, read.seconds, save.seconds,
+                    read.seconds / numbers * 1e6, save.seconds / numbers * 1e6, read.peakMB - base);
+        std::remove(fn.c_str());
+        std::remove(ts.c_str());
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+    QTemporaryDir tmp;
+    const std::string dir = tmp.path().toStdString();
+    double load[3] = {0, 0, 0};
+    if (getloadavg(load, 3) > 0)
+        std::printf("load average %.2f %.2f %.2f on %ld cores\n", load[0], load[1], load[2],
+                    sysconf(_SC_NPROCESSORS_ONLN));
+    const double base = BaselineMB();
+    if (!quick) {
+        ReadTable(dir, {{16, 10001}, {4, 10001}, {2, 100001}}, base);
+        SaveTable(dir, {{16, 10001}, {2, 100001}}, base);
+        RepaintTable();
+    }
+    GrowthTable(dir, quick, base);
+    return 0;
+}
