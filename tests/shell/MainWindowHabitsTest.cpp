@@ -102,13 +102,19 @@ TEST(MainWindow, AFileThatCannotBeReadChangesNeitherPagesNorProject)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         const int pages = form.Pages()->count();
-        const QStringList project = form.ProjectFile().ProjectLines();
+        // The project's text apart from its date line, whose minute may turn meanwhile.
+        const auto projectText = [&form] {
+            QStringList lines = form.ProjectFile().ProjectLines();
+            lines.removeIf([](const QString &l) { return l.startsWith("! Date: "); });
+            return lines;
+        };
+        const QStringList project = projectText();
         prompt.shown.clear();
         const QString fn = Write(dir, row.name, row.bytes);
         form.OpenFile(fn);
         EXPECT_EQ(form.Pages()->count(), pages);
         EXPECT_EQ(form.Project().Charts().size(), pages);
-        EXPECT_EQ(form.ProjectFile().ProjectLines(), project);
+        EXPECT_EQ(projectText(), project);
         // Seen twice: in a message box and on the Errors list, brought forward.
         ASSERT_EQ(prompt.shown.size(), 1);
         EXPECT_TRUE(prompt.shown[0].startsWith("\"" + fn + "\" could not be opened.\n"));

@@ -20,6 +20,7 @@
 #include <cstring>
 
 #include <poll.h>
+#include <csignal>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <grp.h>
@@ -183,13 +184,21 @@ bool Readable(int fd, int ms)
 }
 
 // Waits for the child, keeping this process's event loop going; its report byte ('?' when none).
+// The bound is well above the child's own waits, so a loaded machine does not
+// turn a slow child into a failure; a child still alive then is ended.
 char ChildReport(pid_t child, int report)
 {
     QElapsedTimer t;
     t.start();
     int status = 0;
-    while (::waitpid(child, &status, WNOHANG) == 0 && t.elapsed() < 10000)
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (t.elapsed() > 40000) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            break;
+        }
         QTest::qWait(20);
+    }
     char result = '?';
     if (!Readable(report, 0) || ::read(report, &result, 1) != 1)
         result = '?';
@@ -223,7 +232,8 @@ TEST(StartupProcess, EachEndRefusesAPeerOfAnotherUser)
             if (!BecomeOtherUser() || ::listen(server, 1) != 0)
                 EndChild(report[1], 'e');
             [[maybe_unused]] const ssize_t n = ::write(ready[1], "r", 1);
-            const int peer = ::accept(server, nullptr, nullptr);
+            // The sender may give up before connecting at all: wait for it a bounded time.
+            const int peer = Readable(server, 8000) ? ::accept(server, nullptr, nullptr) : -1;
             char buffer[256];
             // 'h': the listener heard something; 'n': nothing came.
             EndChild(report[1], peer >= 0 && Readable(peer, 5000) && ::read(peer, buffer, sizeof buffer) > 0 ? 'h' : 'n');
