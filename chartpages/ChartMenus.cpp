@@ -4,6 +4,7 @@
 #include "chartpages/ChartDefaults.h"
 #include "chartpages/ChartFrame.h"
 #include "chartpages/ChartSettings.h"
+#include "chartpages/ChartStatistics.h"
 #include "chartpages/CurveEdit.h"
 #include "chartpages/EditText.h"
 #include "chartpages/Indexing.h"
@@ -75,6 +76,11 @@ void TChartMenus::BuildChartMenu()
     m->addAction("Add Vertical Marker", this, &TChartMenus::AddVmarkerClick)->setObjectName("AddVmarker");
     m->addAction("Index Mode", this, &TChartMenus::IndexModeClick);
     m->addAction("Group Selected", this, &TChartMenus::GroupSelectedClick)->setEnabled(FPage.XY() != nullptr);
+    m->addSeparator();
+    QMenu *statistics = m->addMenu("Statistics");
+    statistics->setObjectName(QStringLiteral("Statistics"));
+    FillStatisticsMenu(*statistics, &FPage);
+    statistics->setEnabled(FPage.XY() != nullptr);
     connect(m, &QMenu::aboutToShow, this, &TChartMenus::ChartPopupPopup);
 }
 

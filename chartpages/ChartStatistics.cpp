@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QInputDialog>
 #include <QMenu>
+#include <QPointer>
 #include <QSpinBox>
 
 #include <algorithm>
@@ -175,11 +176,12 @@ void StatDistribution(TChartFrame &page, const TStatSettings &s)
     out.Repaint();
 }
 
-void FillStatisticsMenu(QMenu &menu)
+void FillStatisticsMenu(QMenu &menu, TChartFrame *target)
 {
-    const auto run = [](const std::function<void(TChartFrame &)> &command) {
-        return [command] {
-            auto *page = qobject_cast<TChartFrame *>(ActiveFrame.data());
+    const QPointer<TChartFrame> fixed(target);
+    const auto run = [fixed, target](const std::function<void(TChartFrame &)> &command) {
+        return [command, fixed, target] {
+            auto *page = target ? fixed.data() : qobject_cast<TChartFrame *>(ActiveFrame.data());
             if (!page || !page->XY())
                 return;
             try {

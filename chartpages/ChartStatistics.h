@@ -34,5 +34,6 @@ void StatNSigma(TChartFrame &page, const TStatSettings &s, const QString &answer
 // The distribution page "<page>_Dist", made active.
 void StatDistribution(TChartFrame &page, const TStatSettings &s);
 
-// Fills a "Statistics" menu whose commands act on the active XY page.
-void FillStatisticsMenu(QMenu &menu);
+// Fills a "Statistics" menu whose commands act on target, or on the active XY
+// page when it is not given (the main window's menu).
+void FillStatisticsMenu(QMenu &menu, TChartFrame *target = nullptr);

@@ -69,6 +69,20 @@ TEST(ChartMenus, PagesHandTheirMenusToTheChart)
     smith.Smith()->SetChartType(Logmag);
     Menus(smith).ChartPopupPopup();
     EXPECT_TRUE(Menus(smith).ChartMenu->findChild<QAction *>("AddVmarker")->isEnabled());
+
+    // Statistics: XY pages only, acting on the page whose menu it is, not the active one.
+    EXPECT_FALSE(Menus(smith).ChartMenu->findChild<QMenu *>("Statistics")->isEnabled());
+    auto *statistics = Menus(xy).ChartMenu->findChild<QMenu *>("Statistics");
+    ASSERT_TRUE(statistics);
+    EXPECT_TRUE(statistics->isEnabled());
+    QStringList kinds;
+    for (QAction *a : statistics->actions())
+        kinds << a->text();
+    EXPECT_EQ(kinds, (QStringList{"Min-max", "Mean", "Standard deviation", "N sigma", "Distribution"}));
+    AddXY(*xy.XY(), "a", {1, 2, 3});
+    AddXY(*xy.XY(), "b", {3, 4, 5});
+    statistics->actions()[1]->trigger();
+    EXPECT_EQ(xy.XY()->CurveCount(), 3);
 }
 
 TEST(ChartMenus, PeakAndMinimumFindTheEarliestPointInTheXScale)
