@@ -22,6 +22,7 @@
 #include "shell/TabbedHeader.h"
 #include "measurements/EqPlot.h"
 #include "measurements/SimulationRun.h"
+#include "schematic/UserDefCompForm.h"
 #include "simulator/SweepForm.h"
 
 #include <QApplication>
@@ -99,7 +100,8 @@ void TMainForm::CreateProject()
         simulate->setEnabled(true);
     }
     // A sweep of the project opens in the sweep editor, an equation in the
-    // equation dialog; the Equations node itself makes a new equation.
+    // equation dialog, a component in the component dialog; the Equations
+    // node itself makes a new equation.
     connect(FTree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
         if (!item)
             return;
@@ -108,6 +110,9 @@ void TMainForm::CreateProject()
         } else if (item->parent() == EquationsNode) {
             if (TopEquation *eq = FProject->FindEquation(item->text(0)))
                 EditEquation(*eq);
+        } else if (item->parent() == FProject->Roots().Components) {
+            if (auto *c = static_cast<TUserDefComp *>(TProjectTree::NodeData(item)))
+                EditComponent(c);
         } else if (item->parent() == SweepsNode) {
             if (TSweep *sweep = FProject->FindSweep(item->text(0))) {
                 TSweepform form(this);
@@ -115,6 +120,14 @@ void TMainForm::CreateProject()
             }
         }
     });
+    if (QAction *newComponent = Action(QStringLiteral("New/Component"))) {
+        connect(newComponent, &QAction::triggered, this, [this] {
+            if (TUserDefComp *c = FProject->NewComponentAction())
+                EditComponent(c);
+        });
+        newComponent->setProperty("trellinCommand", true);
+        newComponent->setEnabled(true);
+    }
     if (QAction *save = Action(QStringLiteral("File/Save Project"))) {
         connect(save, &QAction::triggered, this, [this] {
             try {
@@ -126,6 +139,13 @@ void TMainForm::CreateProject()
         save->setProperty("trellinCommand", true);
         save->setEnabled(true);
     }
+}
+
+void TMainForm::EditComponent(TUserDefComp *c)
+{
+    TUserDefCompForm form(this);
+    if (form.Execute(c) == QDialog::Accepted)
+        FProject->ComponentRenamed(c);
 }
 
 void TMainForm::NewEquation()
@@ -260,11 +280,13 @@ void TMainForm::BuildTree()
         const char *text;
         QTreeWidgetItem **global;
     };
+    // The project tree keeps its own pointer to the components' root.
+    QTreeWidgetItem *componentsNode = nullptr;
     const TRoot roots[] = {{"Data Files", &DataFilesNode},     {"Sweeps", &SweepsNode},
                            {"Limits", &LimitsNode},            {"Schematics", &SchematicsNode},
                            {"Charts", &ChartsNode},            {"Scripts", &ScriptsNode},
                            {"IO Libraries", &IOLibrariesNode}, {"Instruments", &InstrumentsNode},
-                           {"Equations", &EquationsNode}};
+                           {"Equations", &EquationsNode},       {"Components", &componentsNode}};
     for (const TRoot &r : roots) {
         auto *item = new QTreeWidgetItem(FTree, {QString::fromLatin1(r.text)});
         item->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));

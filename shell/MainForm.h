@@ -26,6 +26,7 @@ class QTabWidget;
 class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TUserDefComp;
 class TEqplot;
 class TIniFile;
 class TMeasurementHost;
@@ -87,6 +88,8 @@ public:
     QObject *FindSource(const QString &name) const;
     // A new output equation, named by the user, edited in the equation dialog.
     void NewEquation();
+    // The component dialog on a component of the project.
+    void EditComponent(TUserDefComp *c);
     // The equation dialog; OK recomputes the measurements drawn from it.
     void EditEquation(TopEquation &eq);
 

@@ -91,6 +91,8 @@ QStringList TProjectFile::ProjectLines() const
         WriteInstruments(F);
     for (const TopEquation *eq : FProject.Equations())
         eq->Write(F);
+    for (const TUserDefComp *c : FProject.Components())
+        c->AddText(F, QString());
     if (WriteSchematic)
         for (QWidget *page : FProject.Schematics())
             WriteSchematic(page, F);
@@ -180,6 +182,13 @@ void TProjectFile::ReadBlocks(TFileParser &F, QStringList &skipped)
             LoadChart(lastChart, F);
         } else if (k == "EQUATION") {
             FProject.AddEquation(F.GetString())->Load(F);
+        } else if (k == "COMPONENT") {
+            // A name taken already gets the next free number, as "New Component" does.
+            const QString name = TProjectTree::Numbered(
+                TUserDefComp::ReadName(F), [this](const QString &n) { return FProject.FindItem(n) != nullptr; });
+            auto c = std::make_unique<TUserDefComp>(name, 2);
+            c->Load(F);
+            FProject.AddComponent(std::move(c));
         } else if (k == "MEASUREMENT") {
             // Measurements belong to the chart page read last before them.
             const int line = F.ln;
@@ -258,6 +267,7 @@ void TProjectFile::ClearProject()
     FProject.DeleteAllDatafiles();
     FProject.DeleteAllLimits();
     FProject.DeleteAllEquations();
+    FProject.DeleteAllComponents();
     if (ClearInstruments)
         ClearInstruments();
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The project file (".cfg"): a header, one block per item in a fixed order
 // (data files, sweeps, limit lines, scripts, instruments, equations,
-// schematics, chart pages with their measurements) and "End". The default
-// project "Trellin.cfg" in the settings folder is loaded at the first
+// user-defined components, schematics, chart pages with their
+// measurements) and "End". The default project "Trellin.cfg" in the settings folder is loaded at the first
 // activation and saved at close; its previous content is kept as
 // "Trellin.bak".
 //

@@ -61,6 +61,9 @@ TProjectTree::TProjectTree(QTreeWidget *tree) : FTree(tree)
                                FRoots.Scripts, FRoots.IOLibraries, FRoots.Instruments, FRoots.Equations})
         if (!r)
             throw ETrellinError("The project tree lacks one of its nine roots");
+    FRoots.Components = FindRoot(tree, "Components");
+    if (!FRoots.Components)
+        FRoots.Components = new QTreeWidgetItem(tree, QStringList{QStringLiteral("Components")});
     InputQuery = [](const QString &caption, const QString &prompt, QString &value) {
         bool ok = false;
         const QString v = QInputDialog::getText(nullptr, caption, prompt, QLineEdit::Normal, value, &ok);

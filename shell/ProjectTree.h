@@ -13,6 +13,7 @@
 #include "chartpages/Limits.h"
 #include "data/Dataset.h"
 #include "measurements/Measurement.h"
+#include "schematic/UserDefComp.h"
 #include "simulator/Sweep.h"
 
 #include <QString>
@@ -25,7 +26,8 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
 
-// The nine roots, in the tree's order.
+// The nine roots, in the tree's order, and "Components" (made by the tree
+// itself when the window has not).
 struct TProjectRoots {
     QTreeWidgetItem *DataFiles = nullptr;
     QTreeWidgetItem *Sweeps = nullptr;
@@ -36,6 +38,7 @@ struct TProjectRoots {
     QTreeWidgetItem *IOLibraries = nullptr;
     QTreeWidgetItem *Instruments = nullptr;
     QTreeWidgetItem *Equations = nullptr;
+    QTreeWidgetItem *Components = nullptr;
 };
 
 // Image indices of the item nodes.
@@ -47,7 +50,8 @@ enum : int {
     imgSweep = 102,
     imgDataFile = 126,
     imgEquation = 140,
-    imgSchematic = 38
+    imgSchematic = 38,
+    imgComponent = 36
 };
 int LimitImage(int Gtype);
 
@@ -129,6 +133,19 @@ public:
     // equations that do not compile come back.
     QStringList ResolveEquations();
 
+    // ---- User-defined components (children of "Components")
+    // Adds the component under its own name, which the caller keeps free.
+    TUserDefComp *AddComponent(std::unique_ptr<TUserDefComp> c);
+    TUserDefComp *FindComponent(const QString &name) const;
+    QList<TUserDefComp *> Components() const;
+    void DeleteAllComponents();
+    // "New Component": asks a name (default "Comp" + number), makes it free
+    // and adds a two-port component; nullptr on Cancel.
+    TUserDefComp *NewComponentAction();
+    // The node shows the component's name again after it was edited; a name
+    // another item of the tree has already is refused and the old one kept.
+    void ComponentRenamed(TUserDefComp *c);
+
     // ---- Naming
     // The kind word followed by the first number 1, 2, ... free in the scope.
     QString DefaultName(const QString &kindWord, const std::function<bool(const QString &)> &taken) const;
@@ -180,4 +197,5 @@ private:
     std::vector<std::pair<QWidget *, int>> FChartKinds;
     std::vector<std::unique_ptr<Tmeasurement>> FMeasurements;
     std::vector<std::unique_ptr<TopEquation>> FEquations;
+    std::vector<std::unique_ptr<TUserDefComp>> FComponents;
 };

@@ -81,7 +81,8 @@ TEST(MainForm, TreeRootsMessageTabsAndStatusBar)
 {
     TMainForm form;
     EXPECT_EQ(RootTexts(form.TreeView1()), (QStringList{"Data Files", "Sweeps", "Limits", "Schematics", "Charts",
-                                                        "Scripts", "IO Libraries", "Instruments", "Equations"}));
+                                                        "Scripts", "IO Libraries", "Instruments", "Equations",
+                                                        "Components"}));
     EXPECT_EQ(ChartsNode->text(0), QStringLiteral("Charts"));
     EXPECT_EQ(IOLibrariesNode->text(0), QStringLiteral("IO Libraries"));
     EXPECT_EQ(form.MessageHeader()->Tabs(), (QStringList{"Command", "Errors", "Output"}));
