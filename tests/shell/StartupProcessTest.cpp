@@ -214,6 +214,20 @@ TEST(StartupProcess, EachEndRefusesAPeerOfAnotherUser)
 {
     if (::getuid() != 0)
         GTEST_SKIP() << "acting as another user needs root";
+    {
+        // Root in a container may still be denied setuid: then nothing can be staged.
+        int probe[2];
+        ASSERT_EQ(::pipe(probe), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+            EndChild(probe[1], BecomeOtherUser() ? 'y' : 'e');
+        const char can = ChildReport(child, probe[0]);
+        ::close(probe[0]);
+        ::close(probe[1]);
+        if (can != 'y')
+            GTEST_SKIP() << "this root cannot act as another user";
+    }
 
     {
         // The socket is bound by this user; the other user listens on it.
