@@ -3,6 +3,7 @@
 #include "charts/SmithChart.h"
 #include "data/ChartFileText.h"
 #include "data/FileParser.h"
+#include "data/SmithChartRecords.h"
 
 namespace {
 
@@ -81,21 +82,6 @@ void WriteCurve(QStringList &F, const TVectCurve &c)
     F.append("  EndCurve");
 }
 
-void ReadTriple(TFileParser &F, double &a, double &b, double &c)
-{
-    a = F.GetFloat();
-    b = F.GetFloat();
-    c = F.GetFloat();
-}
-
-Tvectorpoint ReadPoint(TFileParser &F)
-{
-    F.GetLineX();
-    double f = 0, re = 0, im = 0;
-    ReadTriple(F, f, re, im);
-    return MakeVectorPoint(f, Tcomplex{re, im}, 0);
-}
-
 void ReadCurve(TFileParser &F, TSmithChart &chart)
 {
     const QString legend = F.GetString();
@@ -117,34 +103,14 @@ void ReadCurve(TFileParser &F, TSmithChart &chart)
             c.Scale = F.GetInt() == 1 ? RightScale : LeftScale;
         } else if (k == "SEGMENT") {
             const int seg = c.AddSegment(F.GetString());
-            const int m = F.GetInt();
-            for (int i = 0; i < m && !F.Eot; ++i)
-                c.AddSegmentPoint(seg, ReadPoint(F));
+            TvectorpointArray values;
+            ReadPointLines(F, F.GetInt(), values);
+            for (const Tvectorpoint &p : values)
+                c.AddSegmentPoint(seg, p);
         } else if (k == "SPLINE") {
-            auto s = std::make_unique<TThinPlateSpline>();
-            F.Expect("FX");
-            ReadTriple(F, s->m_fXMin, s->m_fXMax, s->m_fXInvRange);
-            F.Expect("FY");
-            ReadTriple(F, s->m_fYMin, s->m_fYMax, s->m_fYInvRange);
-            F.Expect("FB");
-            ReadTriple(F, s->m_afB[0], s->m_afB[1], s->m_afB[2]);
-            F.Expect("DATA");
-            const int q = std::max(0, F.GetInt());
-            if (q > F.size() - F.ln)
-                RaiseReadError(F.ln, "\"Data=" + QString::number(q) + "\" is more lines than the file holds.");
-            s->m_iQuantity = q;
-            s->m_afX.assign(std::size_t(q), 0);
-            s->m_afY.assign(std::size_t(q), 0);
-            s->m_afA.assign(std::size_t(q), 0);
-            for (std::size_t i = 0; i < std::size_t(q) && !F.Eot; ++i) {
-                F.GetLineX();
-                ReadTriple(F, s->m_afX[i], s->m_afY[i], s->m_afA[i]);
-            }
-            c.Spline = std::move(s);
+            c.Spline = ReadSpline(F);
         } else if (k == "POINTS") {
-            const int p = F.GetInt();
-            for (int i = 0; i < p && !F.Eot; ++i)
-                c.points.push_back(ReadPoint(F));
+            ReadPointLines(F, F.GetInt(), c.points);
         }
     }
 }

@@ -4,6 +4,7 @@
 #include "platform/WholeFile.h"
 
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -31,7 +32,7 @@ extern "C" void JpegErrorExit(j_common_ptr cinfo)
 // Plain data only between setjmp and a possible longjmp, so that the jump
 // skips no destructor. The output buffer is allocated by libjpeg; the caller
 // frees it with free().
-bool Compress(const unsigned char *rgb, int width, int height, int stride, unsigned char **out,
+bool Compress(const unsigned char *rgb, int width, int height, int stride, int quality, unsigned char **out,
               unsigned long *outSize, TJpegError &err)
 {
     jpeg_compress_struct cinfo;
@@ -48,6 +49,7 @@ bool Compress(const unsigned char *rgb, int width, int height, int stride, unsig
     cinfo.input_components = 3;
     cinfo.in_color_space = JCS_RGB;
     jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, quality, TRUE);
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
         JSAMPROW row = const_cast<unsigned char *>(rgb + std::size_t(cinfo.next_scanline) * std::size_t(stride));
@@ -60,14 +62,14 @@ bool Compress(const unsigned char *rgb, int width, int height, int stride, unsig
 
 } // namespace
 
-QByteArray EncodeJpeg(const QImage &image)
+QByteArray EncodeJpeg(const QImage &image, int quality)
 {
     const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
     unsigned char *buffer = nullptr;
     unsigned long size = 0;
     TJpegError err{};
-    const bool ok = Compress(rgb.constBits(), rgb.width(), rgb.height(), int(rgb.bytesPerLine()), &buffer, &size,
-                             err);
+    const bool ok = Compress(rgb.constBits(), rgb.width(), rgb.height(), int(rgb.bytesPerLine()),
+                             std::clamp(quality, 1, 100), &buffer, &size, err);
     QByteArray bytes;
     if (ok && buffer)
         bytes = QByteArray(reinterpret_cast<const char *>(buffer), qsizetype(size));
@@ -77,7 +79,7 @@ QByteArray EncodeJpeg(const QImage &image)
     return bytes;
 }
 
-void SaveJpeg(const QImage &image, const QString &FileName)
+void SaveJpeg(const QImage &image, const QString &FileName, int quality)
 {
-    WriteWholeFile(FileName, EncodeJpeg(image));
+    WriteWholeFile(FileName, EncodeJpeg(image, quality));
 }

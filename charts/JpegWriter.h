@@ -1,6 +1,7 @@
 #pragma once
-// Pictures of charts saved as JPEG files through libjpeg with the library's
-// default settings (baseline, quality 75, 3 components).
+// Pictures of charts (ChartPicture.h) saved as JPEG files through libjpeg:
+// baseline, 3 components, the library's default quality 75 unless a caller
+// asks for another.
 
 #include <QByteArray>
 #include <QImage>
@@ -8,8 +9,8 @@
 
 // The picture as JPEG file content; raises ETrellinError when libjpeg refuses
 // it (an empty picture, for one).
-QByteArray EncodeJpeg(const QImage &image);
+QByteArray EncodeJpeg(const QImage &image, int quality = 75);
 
 // Writes the picture to FileName, replacing any file of that name only once
 // the whole picture is written; raises ETrellinError on failure.
-void SaveJpeg(const QImage &image, const QString &FileName);
+void SaveJpeg(const QImage &image, const QString &FileName, int quality = 75);

@@ -1,5 +1,6 @@
 #include "charts/XYchartFile4.h"
 
+#include "charts/ChartPicture.h"
 #include "charts/ChartText.h"
 #include "charts/JpegWriter.h"
 #include "charts/XYchart.h"
@@ -14,7 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QPainter>
 #include <QTime>
 
 #include <functional>
@@ -720,20 +720,6 @@ QStringList FileLines(const TXYchart &ch, bool settings)
         F << cells.join(", ");
     }
     return F;
-}
-
-// The picture the screen shows; drawn afresh at the chart's size when the
-// chart was not painted yet.
-QImage ChartPicture(TXYchart &ch)
-{
-    if (!ch.DrawBmp().isNull())
-        return ch.DrawBmp();
-    const int w = std::max(ch.width(), 1);
-    const int h = std::max(ch.height(), 1);
-    QImage img(w, h, QImage::Format_RGB32);
-    QPainter p(&img);
-    ch.GetCanvas(p, w, h, ch.LeftMargin, ch.RightMargin, ch.TopMargin, ch.BottomMargin, false);
-    return img;
 }
 
 QString AskSaveName(const QString &suggested)

@@ -8,6 +8,7 @@
 #include "data/TextFile.h"
 #include "numeric/Complex.h"
 #include "numeric/Errors.h"
+#include "numeric/PairFormat.h"
 #include "numeric/Vorntypes.h"
 
 #include <QFile>
@@ -369,21 +370,9 @@ TSmithContent ParseSmith(TCursor &t, const TFilingOptions &options)
         for (TSmithCurveRec &r : c.Curves) {
             const double a = Num(f.Next());
             const double b = Num(f.Next());
-            Tcomplex value;
-            switch (options.CSVformat) {
-            case 0:
-                value = MAtoRI(Tcomplex(a, b));
-                break;
-            case 1:
-                value = DBtoRI(Tcomplex(a, b));
-                break;
-            case 2:
-                value = Tcomplex(a, b);
-                break;
-            default:
+            if (options.CSVformat < 0 || options.CSVformat > 2)
                 Fail("Invalid fileformat");
-            }
-            r.Points.push_back(MakeVectorPoint(freq, value, 0));
+            r.Points.push_back(MakeVectorPoint(freq, PairToRI(TPairFormat(options.CSVformat), a, b), 0));
         }
     }
     return c;

@@ -4,6 +4,7 @@
 #include "data/ReadCancelled.h"
 #include "data/TouchstoneFile.h"
 #include "numeric/NetworkParams.h"
+#include "numeric/PairFormat.h"
 #include "platform/UserPrompt.h"
 
 #include <QRegularExpression>
@@ -21,18 +22,9 @@ struct TOptionLine {
     QString unit = QStringLiteral("HZ");
     double factor = 1;
     QChar kind = u'S';
-    QString format = QStringLiteral("RI");
+    TPairFormat format = TPairFormat::RI;
     double R = 1;
 };
-
-Tcomplex PairToRI(const QString &formatUpper, double a, double b)
-{
-    if (formatUpper == u"DB")
-        return DBtoRI(Cmplx(a, b));
-    if (formatUpper == u"MA")
-        return MAtoRI(Cmplx(a, b));
-    return Cmplx(a, b);
-}
 
 TOptionLine ReadOptionLine(TFileParser &p)
 {
@@ -51,7 +43,7 @@ TOptionLine ReadOptionLine(TFileParser &p)
     o.kind = kind[0].toUpper();
     if (o.kind != u'H' && o.kind != u'S' && o.kind != u'Y' && o.kind != u'Z')
         throw ETrellinError(("Unsupported file type: " + QString(kind[0])).toStdString());
-    o.format = p.GetIdent().toUpper();
+    o.format = PairFormatOf(p.GetIdent().toUpper().toStdString());
     if (Same(p.GetIdent(), "R")) {
         o.R = p.GetFloat();
         // A reference that is not a positive resistance makes every converted value meaningless.

@@ -1,6 +1,7 @@
 // The keyword layout of the Smith chart file (versions 8 and 9).
 
 #include "charts/SmithChart.h"
+#include "data/CNumber.h"
 #include "data/FileParser.h"
 #include "data/SmithChartFile.h"
 #include "data/SmithChartRecords.h"
@@ -22,6 +23,28 @@ void CheckLineCount(const TFileParser &p, int n)
         Fail(p, "The count " + QString::number(n) + " does not match the lines that follow.");
 }
 
+// The next line of a list of numbers. Its first item must be a number ("NAN"
+// and "INF" as the writers write them): a keyword there means the count above
+// the list promised more lines than it holds.
+void NextNumberLine(TFileParser &p, const char *list)
+{
+    if (p.GetLineX().isEmpty())
+        Fail(p, QStringLiteral("The file ends inside a %1.").arg(QLatin1String(list)));
+    const QString first = p.Line.section(u',', 0, 0).trimmed();
+    double v = 0;
+    if (!TryStrToFloatC(first, v) && first.compare(u"NAN", Qt::CaseInsensitive) != 0 &&
+        first.compare(u"INF", Qt::CaseInsensitive) != 0 && first.compare(u"-INF", Qt::CaseInsensitive) != 0)
+        Fail(p, "\"" + p.Line + "\" is no line of numbers: the " + QLatin1String(list) +
+                    " holds fewer lines than its count.");
+}
+
+void ReadTriple(TFileParser &p, double &a, double &b, double &c)
+{
+    a = p.GetFloat();
+    b = p.GetFloat();
+    c = p.GetFloat();
+}
+
 int Ordinal(const TFileParser &p, int v, int count)
 {
     if (v < 0 || v >= count)
@@ -36,52 +59,6 @@ QFont FontFromLine(const QString &value, TColor *colour)
     if (colour)
         *colour = f.Color;
     return SmithFileFont(f.Name, f.Size, f.Style);
-}
-
-// Reads n lines of frequency, real part and imaginary part.
-void ReadPointLines(TFileParser &p, int n, TvectorpointArray &into)
-{
-    CheckLineCount(p, n);
-    into.reserve(into.size() + std::size_t(n));
-    for (int k = 0; k < n; ++k) {
-        if (p.GetLineX().isEmpty())
-            Fail(p, "The file ends inside a list of points.");
-        const double f = p.GetFloat();
-        const double re = p.GetFloat();
-        const double im = p.GetFloat();
-        into.push_back(MakeVectorPoint(f, Tcomplex{re, im}, 0));
-    }
-}
-
-void ReadTriple(TFileParser &p, double &a, double &b, double &c)
-{
-    a = p.GetFloat();
-    b = p.GetFloat();
-    c = p.GetFloat();
-}
-
-std::unique_ptr<TThinPlateSpline> ReadSpline(TFileParser &p)
-{
-    auto s = std::make_unique<TThinPlateSpline>();
-    p.Expect("Fx");
-    ReadTriple(p, s->m_fXMin, s->m_fXMax, s->m_fXInvRange);
-    p.Expect("Fy");
-    ReadTriple(p, s->m_fYMin, s->m_fYMax, s->m_fYInvRange);
-    p.Expect("FB");
-    ReadTriple(p, s->m_afB[0], s->m_afB[1], s->m_afB[2]);
-    p.Expect("Data");
-    const int n = p.GetInt();
-    CheckLineCount(p, n);
-    s->m_iQuantity = n;
-    s->m_afX.resize(std::size_t(n));
-    s->m_afY.resize(std::size_t(n));
-    s->m_afA.resize(std::size_t(n));
-    for (std::size_t k = 0; k < std::size_t(n); ++k) {
-        if (p.GetLineX().isEmpty())
-            Fail(p, "The file ends inside a spline.");
-        ReadTriple(p, s->m_afX[k], s->m_afY[k], s->m_afA[k]);
-    }
-    return s;
 }
 
 void ReadCurve(TFileParser &p, int version, const QString &affix, TSmithChartContent &c)
@@ -355,6 +332,42 @@ TSetting ReadSetting(TFileParser &p, const QString &key)
 }
 
 } // namespace
+
+void ReadPointLines(TFileParser &p, int n, TvectorpointArray &into)
+{
+    CheckLineCount(p, n);
+    into.reserve(into.size() + std::size_t(n));
+    for (int k = 0; k < n; ++k) {
+        NextNumberLine(p, "list of points");
+        const double f = p.GetFloat();
+        const double re = p.GetFloat();
+        const double im = p.GetFloat();
+        into.push_back(MakeVectorPoint(f, Tcomplex{re, im}, 0));
+    }
+}
+
+std::unique_ptr<TThinPlateSpline> ReadSpline(TFileParser &p)
+{
+    auto s = std::make_unique<TThinPlateSpline>();
+    p.Expect("Fx");
+    ReadTriple(p, s->m_fXMin, s->m_fXMax, s->m_fXInvRange);
+    p.Expect("Fy");
+    ReadTriple(p, s->m_fYMin, s->m_fYMax, s->m_fYInvRange);
+    p.Expect("FB");
+    ReadTriple(p, s->m_afB[0], s->m_afB[1], s->m_afB[2]);
+    p.Expect("Data");
+    const int n = p.GetInt();
+    CheckLineCount(p, n);
+    s->m_iQuantity = n;
+    s->m_afX.resize(std::size_t(n));
+    s->m_afY.resize(std::size_t(n));
+    s->m_afA.resize(std::size_t(n));
+    for (std::size_t k = 0; k < std::size_t(n); ++k) {
+        NextNumberLine(p, "spline");
+        ReadTriple(p, s->m_afX[k], s->m_afY[k], s->m_afA[k]);
+    }
+    return s;
+}
 
 TSmithChartContent ParseSmithKeywordText(const QStringList &lines, const QString &affix, bool Merge)
 {

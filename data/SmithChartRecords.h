@@ -80,5 +80,15 @@ TSmithChartContent ParseSmithKeywordText(const QStringList &lines, const QString
 // Raises ETrellinError on a broken file.
 TSmithChartContent ParseSmithChartText(const QStringList &lines, const QString &affix, bool Merge);
 
+// The keyword layout's checked sub-readers, shared with the project file's
+// Smith page block. A count that promises more lines than follow, or a line
+// in the list that is no data line (a keyword where a point should be),
+// raises the reader's "Error reading file at line N" error.
+class TFileParser;
+// Reads n lines of frequency, real part and imaginary part onto into.
+void ReadPointLines(TFileParser &p, int n, TvectorpointArray &into);
+// Reads a spline surface from its "Fx" line to its last "Data=" line.
+std::unique_ptr<TThinPlateSpline> ReadSpline(TFileParser &p);
+
 // Conversions between the chart's fonts and the files' font fields.
 QFont SmithFileFont(const QString &name, int points, int styleBits);

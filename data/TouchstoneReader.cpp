@@ -11,6 +11,7 @@
 #include "data/TextFile.h"
 #include "numeric/Errors.h"
 #include "numeric/NetworkParams.h"
+#include "numeric/PairFormat.h"
 #include "platform/UserPrompt.h"
 #include "platform/WholeFile.h"
 
@@ -144,22 +145,6 @@ bool IgnoreBadFrequency(int lineNo)
     const QString text = "Illegal non-numeric data in line " + QString::number(lineNo) +
                          "\nPress Ignore to remove line.\nPress Cancel to abort.";
     return UserPrompt().Ask(TPromptKind::Warning, text, pbCancel | pbIgnore) == pbIgnore;
-}
-
-enum class TPairFormat { RI, MA, DB };
-
-TPairFormat PairFormat(const QString &formatUpper)
-{
-    return formatUpper == u"DB" ? TPairFormat::DB : formatUpper == u"MA" ? TPairFormat::MA : TPairFormat::RI;
-}
-
-Tcomplex PairToRI(TPairFormat format, double a, double b)
-{
-    if (format == TPairFormat::DB)
-        return DBtoRI(Cmplx(a, b));
-    if (format == TPairFormat::MA)
-        return MAtoRI(Cmplx(a, b));
-    return Cmplx(a, b);
 }
 
 // Γ against the reference z referred to 50 ohms.
@@ -385,7 +370,7 @@ void ReadV1(TTokens &t, int n, TtouchstoneFile::TParsed &p)
     // Noise data exist for two-ports (and one-ports as some tools write them).
     const bool mayHaveNoise = n <= 2;
     const auto pairs = static_cast<std::size_t>(2 * n * n);
-    const TPairFormat format = PairFormat(p.Format);
+    const TPairFormat format = PairFormatOf(p.Format.toStdString());
     bool noise = false;
     double prev = 0;
     TRecord r;
@@ -598,7 +583,7 @@ void ReadV2(TTokens &t, TtouchstoneFile::TParsed &p)
                 for (auto &port : p.PortRef)
                     port.Impedance = p.impedance;
             p.ParamType = param;
-            const TPairFormat fmt = PairFormat(p.Format.toUpper());
+            const TPairFormat fmt = PairFormatOf(p.Format.toUpper().toStdString());
             const bool mixed = p.MMmode != gmm_se;
             p.Frequencies.reserve(static_cast<std::size_t>(m));
             p.values.reserve(static_cast<std::size_t>(m));

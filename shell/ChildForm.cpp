@@ -14,6 +14,8 @@ TChildform::TChildform(TPageFrame *frame, QWidget *tabSheet, const QString &name
     frame->show();
 }
 
+TPageFrame *TChildform::Frame() const { return FFrame; }
+
 void TChildform::ReturnFrame()
 {
     if (!FFrame || !FTabSheet || FFrame->parentWidget() == FTabSheet)

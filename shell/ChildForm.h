@@ -11,7 +11,8 @@ class TChildform : public QMdiSubWindow {
     Q_OBJECT
 public:
     TChildform(TPageFrame *frame, QWidget *tabSheet, const QString &name);
-    TPageFrame *Frame() const { return FFrame; }
+    // Out of line: reading the pointer needs the whole TPageFrame.
+    TPageFrame *Frame() const;
     // Puts the page back on its tab sheet (also done on close).
     void ReturnFrame();
 

@@ -3,6 +3,8 @@
 #include "chartpages/ChartDefaults.h"
 #include "chartpages/TouchstoneChart.h"
 #include "chartpages/XYchartFile.h"
+#include "charts/ChartPicture.h"
+#include "charts/JpegWriter.h"
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
 #include "data/CsvFile.h"
@@ -14,7 +16,6 @@
 #include "numeric/Errors.h"
 #include "platform/IniFile.h"
 #include "platform/UserPrompt.h"
-#include "platform/WholeFile.h"
 #include "shell/DataFileImport.h"
 #include "shell/MainForm.h"
 #include "shell/MessagePane.h"
@@ -24,7 +25,6 @@
 #include "shell/ShellGlobals.h"
 
 #include <QAction>
-#include <QBuffer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -55,7 +55,7 @@ void Connect(TMainForm &form, const QString &name, std::function<void()> command
 
 bool SaveChartPage(TChartFrame *page);
 void DisableSave();
-void SaveJpeg(TChartFrame &page, const QString &name);
+void SavePageJpeg(TChartFrame &page, const QString &name);
 
 // A page filled from its file before it joins the project: the next chart
 // page of its kind that the project makes is this one.
@@ -132,15 +132,13 @@ void DisableSave()
             a->setEnabled(false);
 }
 
-// The chart as the page shows it, as a JPEG picture of quality 100.
-void SaveJpeg(TChartFrame &page, const QString &name)
+// The chart's drawing bitmap as a JPEG picture of quality 100.
+void SavePageJpeg(TChartFrame &page, const QString &name)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!page.chart()->grab().save(&buffer, "JPG", 100))
-        throw ETrellinError(("Cannot write file \"" + name + "\"").toStdString());
-    WriteWholeFile(name, bytes);
+    if (TSmithChart *smith = page.Smith())
+        SaveJpeg(ChartPicture(*smith), name, 100);
+    else if (TXYchart *xy = page.XY())
+        SaveJpeg(ChartPicture(*xy), name, 100);
 }
 
 } // namespace
@@ -462,7 +460,7 @@ void Saveas1Click()
             name += ".snp";
         const QString ext = ExtractFileExtAny(name).toUpper();
         if (ext == u".JPG") {
-            SaveJpeg(*page, name);
+            SavePageJpeg(*page, name);
         } else if (ext == u".CSV") {
             if (!page->SaveToFile(name).isEmpty())
                 DisableSave();
@@ -488,7 +486,7 @@ void Saveas1Click()
         name += ".pmy";
     const QString ext = ExtractFileExtAny(name).toUpper();
     if (ext == u".JPG") {
-        SaveJpeg(*page, name);
+        SavePageJpeg(*page, name);
         return;
     }
     const QString written = page->SaveToFile(name);

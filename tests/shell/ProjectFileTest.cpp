@@ -66,6 +66,12 @@ struct TFileFixture : TProjectFixture {
     }
 };
 
+QByteArray FileBytes(const QString &fn)
+{
+    QFile f(fn);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 } // namespace
 
 TEST(ProjectFile, EmptyProjectWritesTheFrame)
@@ -330,6 +336,62 @@ TEST(ProjectFile, DamagedCountsAreErrorsNotAllocations)
         const QString fn = f.dir.filePath("damaged.cfg");
         f.Write(fn, text);
         EXPECT_THROW(f.file.LoadConfig(fn), ETrellinError);
+    }
+}
+
+// One fixture per fault of a Smith page block's counts: the default project
+// fails with the line and the reason, is never overwritten, and the block's
+// lists are never sized from the count alone.
+TEST(ProjectFile, BrokenSmithBlocksAreNamedAndTheDefaultStays)
+{
+    {
+        // The family's frame reads when the counts are right.
+        TFileFixture f;
+        f.Write(f.file.DefaultProjectName(),
+                QString::fromUtf8(FileBytes(QStringLiteral(TRELLIN_FIXTURES "/shell/smith_block_good.cfg"))));
+        f.file.LoadConfig(QString());
+        ASSERT_EQ(f.project->Charts().size(), 1);
+        const auto *smith = qobject_cast<TSmithChart *>(f.project->Charts().first());
+        ASSERT_NE(smith, nullptr);
+        const TVectCurve *c = smith->GetCurve(0);
+        EXPECT_EQ(c->points.size(), 2u);
+        ASSERT_EQ(c->FSegments.size(), 1u);
+        EXPECT_EQ(c->FSegments[0].Values.size(), 1u);
+        ASSERT_NE(c->Spline, nullptr);
+        EXPECT_EQ(c->Spline->m_afA, (std::vector<double>{1.5, -1.5}));
+        EXPECT_FALSE(f.file.DefaultProtected());
+    }
+    const std::pair<const char *, const char *> cases[] = {
+        {"smith_block_spline_huge.cfg",
+         "Error reading file at line 16\nThe count 2000000000 does not match the lines that follow."},
+        {"smith_block_spline_negative.cfg",
+         "Error reading file at line 16\nThe count -1 does not match the lines that follow."},
+        {"smith_block_spline_short.cfg", "Error reading file at line 18\n\"EndCurve\" is no line of numbers: the "
+                                         "spline holds fewer lines than its count."},
+        {"smith_block_points_huge.cfg",
+         "Error reading file at line 12\nThe count 2000000000 does not match the lines that follow."},
+        {"smith_block_points_short.cfg", "Error reading file at line 15\n\"EndCurve\" is no line of numbers: the "
+                                         "list of points holds fewer lines than its count."},
+        {"smith_block_segment_huge.cfg",
+         "Error reading file at line 12\nThe count 2000000000 does not match the lines that follow."},
+        {"smith_block_segment_short.cfg", "Error reading file at line 14\n\"EndCurve\" is no line of numbers: "
+                                          "the list of points holds fewer lines than its count."},
+    };
+    for (const auto &[name, message] : cases) {
+        SCOPED_TRACE(name);
+        TFileFixture f;
+        const QByteArray text = FileBytes(QStringLiteral(TRELLIN_FIXTURES "/shell/") + name);
+        f.Write(f.file.DefaultProjectName(), QString::fromUtf8(text));
+        try {
+            f.file.LoadConfig(QString());
+            ADD_FAILURE() << "no error";
+        } catch (const ETrellinError &e) {
+            EXPECT_STREQ(e.what(), message);
+        }
+        EXPECT_FALSE(f.file.Loading);
+        EXPECT_TRUE(f.file.DefaultProtected());
+        EXPECT_FALSE(f.file.SaveConfig(QString()));
+        EXPECT_EQ(FileBytes(f.file.DefaultProjectName()), text);
     }
 }
 
