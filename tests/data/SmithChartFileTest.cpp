@@ -574,6 +574,8 @@ TEST(SmithChartFile, BrokenFilesLeaveTheChartAndSayWhy)
          "Error reading file at line 4\nThe count 1000000 does not match the lines that follow."},
         {"bad_spline_count.wqd",
          "Error reading file at line 7\nThe count 99999999 does not match the lines that follow."},
+        {"bad_spline_short.wqd", "Error reading file at line 9\n\"EndCurve\" is no line of numbers: the spline holds "
+                                 "fewer lines than its count."},
         {"bad_text_count.wqd", "Error reading file at line 3\nThe count 40 does not match the lines that follow."},
         {"bad_truncated.wqd", "Error reading file at line 4\n\"EndCurve\" expected."},
         {"bad_spline_fx.wqd", "Error reading file at line 4\n\"Fx\" expected."},
