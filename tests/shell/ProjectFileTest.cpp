@@ -66,12 +66,6 @@ struct TFileFixture : TProjectFixture {
     }
 };
 
-QByteArray FileBytes(const QString &fn)
-{
-    QFile f(fn);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 } // namespace
 
 TEST(ProjectFile, EmptyProjectWritesTheFrame)
