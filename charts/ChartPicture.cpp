@@ -7,7 +7,11 @@
 
 #include <algorithm>
 
-QImage ChartPicture(TXYchart &chart)
+namespace {
+
+// The margins are those the chart's screen pass uses.
+template <class TChart>
+QImage Picture(TChart &chart, int lm, int rm, int tm, int bm)
 {
     if (!chart.DrawBmp().isNull())
         return chart.DrawBmp();
@@ -15,19 +19,15 @@ QImage ChartPicture(TXYchart &chart)
     const int h = std::max(chart.height(), 1);
     QImage img(w, h, QImage::Format_RGB32);
     QPainter p(&img);
-    chart.GetCanvas(p, w, h, chart.LeftMargin, chart.RightMargin, chart.TopMargin, chart.BottomMargin, false);
+    chart.GetCanvas(p, w, h, lm, rm, tm, bm, false);
     return img;
 }
 
-QImage ChartPicture(TSmithChart &chart)
+} // namespace
+
+QImage ChartPicture(TXYchart &chart)
 {
-    if (!chart.DrawBmp().isNull())
-        return chart.DrawBmp();
-    const int w = std::max(chart.width(), 1);
-    const int h = std::max(chart.height(), 1);
-    QImage img(w, h, QImage::Format_RGB32);
-    QPainter p(&img);
-    // The margins the screen's pass uses (SmithChartPaint.cpp).
-    chart.GetCanvas(p, w, h, 0, 0, 0, 0, false);
-    return img;
+    return Picture(chart, chart.LeftMargin, chart.RightMargin, chart.TopMargin, chart.BottomMargin);
 }
+
+QImage ChartPicture(TSmithChart &chart) { return Picture(chart, 0, 0, 0, 0); }
