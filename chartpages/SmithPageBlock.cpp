@@ -1,9 +1,9 @@
 #include "chartpages/SmithPageBlock.h"
 
 #include "charts/SmithChart.h"
-#include "data/ChartFileText.h"
+#include "chartfiles/ChartFileText.h"
 #include "data/FileParser.h"
-#include "data/SmithChartRecords.h"
+#include "chartfiles/SmithChartRecords.h"
 
 namespace {
 
