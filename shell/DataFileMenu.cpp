@@ -202,7 +202,7 @@ void InstallDataFileCommands(TMainForm &form)
         // The flattened netlist held the old name: it is built again.
         for (TSchemFrame *page : changed) {
             page->Diagram1DataChanged();
-            page->Diagram1->update();
+            page->Diagram1->Repaint();
         }
     };
     InstallChartDropHost(form);
