@@ -16,9 +16,9 @@
 #include "shell/DataFileDialog.h"
 #include "shell/DataFileImport.h"
 #include "shell/EditForm.h"
-#include "shell/HelpTopics.h"
+#include "ui/HelpTopics.h"
 #include "shell/MainForm.h"
-#include "shell/MessagePane.h"
+#include "ui/MessagePane.h"
 #include "shell/ProjectTree.h"
 #include "shell/ShellGlobals.h"
 
