@@ -1,6 +1,7 @@
 #include "chartpages/ChartFrame.h"
 
 #include "chartpages/ChartDefaults.h"
+#include "chartpages/ChartDrops.h"
 #include "chartpages/ChartMenus.h"
 #include "chartpages/ChartPageBlock.h"
 #include "chartpages/SmithPageBlock.h"
@@ -114,6 +115,7 @@ TChartFrame::TChartFrame(QWidget *Aowner, const QString &Aname, TgraphType Chart
     m.OnDataChanged = [this](TChartModel *) { ChartDataChanged(); };
     m.OnKeypress = [this](TChartModel *, QChar c) { KeyPressed(c); };
     InstallChartMenus(*this);
+    InstallChartDrops(*this);
     InstallReadouts();
     if (FSmith) {
         GraphTabs = new TtabbedHeader(this);

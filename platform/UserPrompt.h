@@ -32,6 +32,13 @@ public:
     virtual QString AskSaveFileName(const QString &caption, const QString &filter,
                                     const QString &suggested) = 0;
     virtual QString AskOpenFileName(const QString &caption, const QString &filter) = 0;
+    // Several files to open, in the order the dialog lists them; empty when
+    // cancelled. A prompt without a choice of several asks for one.
+    virtual QStringList AskOpenFileNames(const QString &caption, const QString &filter)
+    {
+        const QString name = AskOpenFileName(caption, filter);
+        return name.isEmpty() ? QStringList() : QStringList{name};
+    }
 };
 
 // The prompt currently installed; a non-interactive one until the shell installs its own.

@@ -7,6 +7,7 @@
 #include "instruments/capture/MultiportCapture.h"
 #include "instruments/drivers/VNA.h"
 #include "chartpages/FileOpen.h"
+#include "shell/DataFileImport.h"
 #include "ui/HelpTopics.h"
 #include "shell/InstrumentHooks.h"
 #include "shell/MainForm.h"
@@ -65,13 +66,7 @@ public:
     }
     TChartFrame *AddChart(const QString &name, TgraphType kind) override { return ::AddChart(name, kind); }
     // A second capture does not hide the first: "Captured", "Captured_1", ...
-    void AddDataFile(std::unique_ptr<TtouchstoneFile> dataset) override
-    {
-        const QString base = dataset->Name;
-        for (int n = 1; FForm.Project().FindDataFile(dataset->Name); ++n)
-            dataset->Name = base + "_" + QString::number(n);
-        FForm.Project().AddDataFile(std::move(dataset));
-    }
+    void AddDataFile(std::unique_ptr<TtouchstoneFile> dataset) override { ::AddDataFile(std::move(dataset)); }
     bool AbortRequested() const override { return ::AbortRequested; }
     int ExecModal(QDialog &dialog) override { return ::ExecModal(dialog); }
     void ShowHelp(const QString &topic) override { ShowHelpTopic(topic); }

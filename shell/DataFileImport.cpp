@@ -6,7 +6,9 @@
 #include "data/MdifFile.h"
 #include "data/TouchstoneFile.h"
 #include "numeric/Errors.h"
+#include "schematic/SchemFrame.h"
 #include "shell/DataFileDialog.h"
+#include "shell/DataFileMenu.h"
 #include "shell/IBISpropsForm.h"
 #include "shell/LoadPullForm.h"
 #include "shell/MDIFpropsForm.h"
@@ -16,6 +18,7 @@
 #include "shell/ProjectTree.h"
 #include "shell/ShellGlobals.h"
 #include "shell/SnPPropsForm.h"
+#include "simulator/DatasetSweep.h"
 
 #include <QAction>
 #include <QPointer>
@@ -24,12 +27,13 @@
 namespace {
 
 // The load-pull dialog is made once and keeps its choices between calls.
+QPointer<TLoadPullForm> TheLoadPullForm;
+
 TLoadPullForm &LoadPullForm()
 {
-    static QPointer<TLoadPullForm> form;
-    if (!form || form->parent() != MainForm)
-        form = new TLoadPullForm(MainForm);
-    return *form;
+    if (!TheLoadPullForm || TheLoadPullForm->parent() != MainForm)
+        TheLoadPullForm = new TLoadPullForm(MainForm);
+    return *TheLoadPullForm;
 }
 
 bool InProject(const Tdataset *d)
@@ -58,17 +62,23 @@ Tdataset *ImportDataFile(const QString &fn)
     d->ImportFile(fn);
     if (dynamic_cast<TtouchstoneFile *>(d.get()))
         d->Name = ExtractBaseName(d->filename);
-    const TProjectTree &project = MainForm->Project();
-    const auto taken = [&project](const QString &name) {
-        for (const Tdataset *other : project.DataFiles())
-            if (other->Name.compare(name, Qt::CaseInsensitive) == 0)
-                return true;
-        return false;
-    };
+    return AddDataFile(std::move(d));
+}
+
+Tdataset *AddDataFile(std::unique_ptr<Tdataset> d)
+{
+    if (!MainForm)
+        throw ETrellinError("No main window");
+    TProjectTree &project = MainForm->Project();
     const QString base = d->Name;
-    for (int k = 1; taken(d->Name); ++k)
+    for (int k = 1; project.FindDataFile(d->Name); ++k)
         d->Name = base + "_" + QString::number(k);
-    return MainForm->Project().AddDataFile(std::move(d));
+    Tdataset *added = project.AddDataFile(std::move(d));
+    // A project being read brings its sweeps along.
+    if (!MainForm->Loading)
+        if (std::unique_ptr<TSweep> sweep = MakeDatasetSweep(*added))
+            project.AddSweep(std::move(sweep));
+    return added;
 }
 
 void ShowDataFileProperties(Tdataset &d)
@@ -102,12 +112,24 @@ void ShowLoadPull(Tdataset *d)
 
 void InstallDataFiles(TMainForm &form)
 {
+    // A Touchstone data set goes onto an active schematic page as a block;
+    // any other double click shows the data set's dialog.
     QObject::connect(form.TreeView1(), &QTreeWidget::itemDoubleClicked, &form, [&form](QTreeWidgetItem *item) {
         if (!item || item->parent() != DataFilesNode)
             return;
-        if (Tdataset *d = form.Project().FindDataFile(item->text(0)))
+        Tdataset *d = form.Project().FindDataFile(item->text(0));
+        if (!d)
+            return;
+        if (dynamic_cast<TtouchstoneFile *>(d) && qobject_cast<TSchemFrame *>(ActiveFrame.data()))
+            RunReporting([d] { PlaceOnSchematic(d->Name); });
+        else
             RunReporting([d] { ShowDataFileProperties(*d); });
     });
+    form.Project().DataFileDeleted = [](const Tdataset *d) {
+        if (TheLoadPullForm && TheLoadPullForm->Data() == d)
+            TheLoadPullForm->Forget();
+    };
+    InstallDataFileCommands(form);
     Bind(form, QStringLiteral("Tools/Load Pull"), [] { ShowLoadPull(nullptr); });
     Bind(form, QStringLiteral("Tools/Mdif builder"), [&form] {
         TMdifBuildForm builder(&form);

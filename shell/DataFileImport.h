@@ -5,13 +5,19 @@
 
 #include <QString>
 
+#include <memory>
+
 class TMainForm;
 class Tdataset;
 
-// Reads a file into a data set of its kind and adds it to the project under
-// a name no data file has (name, name_1, name_2, ...). nullptr for a file of
-// no known kind. A file that cannot be read raises and adds nothing.
+// Reads a file into a data set of its kind and adds it to the project with
+// AddDataFile. nullptr for a file of no known kind. A file that cannot be
+// read raises and adds nothing.
 Tdataset *ImportDataFile(const QString &fn);
+// Adds a data set to the project under a name no data file has (name,
+// name_1, name_2, ..., without regard to case) and, unless a project is
+// being read, its frequency sweep "<name>.Freq".
+Tdataset *AddDataFile(std::unique_ptr<Tdataset> d);
 
 // The dialog that fits the data set: the property dialog of a Touchstone,
 // MDIF or IBIS data set, the load-pull dialog of a load-pull one.

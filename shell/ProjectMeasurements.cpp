@@ -46,6 +46,63 @@ Tmeasurement *TProjectTree::FindMeasurement(const QString &text) const
     return nullptr;
 }
 
+void TProjectTree::DeleteMeasurement(QTreeWidgetItem *A)
+{
+    if (!A || !A->parent() || A->parent()->parent() != FRoots.Charts)
+        return;
+    const void *m = NodeData(A);
+    if (DeleteCurve)
+        DeleteCurve(static_cast<QWidget *>(NodeData(A->parent())), A->text(0));
+    delete A;
+    std::erase_if(FMeasurements, [m](const auto &p) { return p.get() == m; });
+}
+
+namespace {
+
+bool UsesSource(const Tmeasurement &m, const void *source)
+{
+    return std::visit(
+        [source](const auto &p) {
+            if constexpr (std::is_pointer_v<std::decay_t<decltype(p)>>)
+                return static_cast<const void *>(p) == source;
+            else
+                return false;
+        },
+        m.Source);
+}
+
+} // namespace
+
+// Each chart's measurements from the last to the first, so deleting one
+// leaves the ones still to visit where they were.
+template <typename Uses>
+int TProjectTree::MeasurementsThat(Uses uses, bool Adelete)
+{
+    int n = 0;
+    for (int c = 0; c < FRoots.Charts->childCount(); ++c) {
+        QTreeWidgetItem *chart = FRoots.Charts->child(c);
+        for (int i = chart->childCount() - 1; i >= 0; --i) {
+            const auto *m = static_cast<const Tmeasurement *>(NodeData(chart->child(i)));
+            if (!m || !uses(*m))
+                continue;
+            ++n;
+            if (Adelete)
+                DeleteMeasurement(chart->child(i));
+        }
+    }
+    return n;
+}
+
+int TProjectTree::MeasUsesSweep(const TSweep *Swp, bool Adelete)
+{
+    return MeasurementsThat([Swp](const Tmeasurement &m) { return m.Xsweep == Swp || m.Sweep == Swp; }, Adelete);
+}
+
+int TProjectTree::MeasUsesSource(const void *ASource, bool Adelete)
+{
+    return MeasurementsThat([ASource](const Tmeasurement &m) { return UsesSource(m, ASource); }, Adelete);
+}
+
 void TProjectTree::FreeMeasurementsOf(QTreeWidgetItem *chartNode)
 {
     for (int i = chartNode->childCount() - 1; i >= 0; --i) {
@@ -62,15 +119,7 @@ void TProjectTree::ForgetInMeasurements(const void *item)
             m->Xsweep = nullptr;
         if (m->Sweep == item)
             m->Sweep = nullptr;
-        const bool isSource = std::visit(
-            [item](const auto &p) {
-                if constexpr (std::is_pointer_v<std::decay_t<decltype(p)>>)
-                    return static_cast<const void *>(p) == item;
-                else
-                    return false;
-            },
-            m->Source);
-        if (isSource)
+        if (UsesSource(*m, item))
             m->Source = {};
     }
     for (const auto &eq : FEquations)

@@ -2,6 +2,7 @@
 
 #include "numeric/Errors.h"
 #include "platform/UserPrompt.h"
+#include "simulator/DatasetSweep.h"
 
 #include <QInputDialog>
 #include <QTreeWidget>
@@ -34,6 +35,21 @@ QTreeWidgetItem *FindBelow(QTreeWidgetItem *node, const QString &s)
 }
 
 void SetImage(QTreeWidgetItem *node, int image) { node->setData(0, Qt::UserRole + 2, image); }
+
+// The node image of a data file by its kind.
+int DataFileImage(const Tdataset &d)
+{
+    const QString kind = d.KindWord();
+    if (kind == u"SNP")
+        return 82;
+    if (kind == u"MDF")
+        return 154;
+    if (kind == u"LPF" || kind == u"SPL")
+        return 76;
+    if (kind == u"IBS")
+        return 175;
+    return imgDataFile;
+}
 
 } // namespace
 
@@ -291,7 +307,7 @@ Tdataset *TProjectTree::AddDataFile(std::unique_ptr<Tdataset> d)
 {
     Tdataset *p = d.get();
     FDatafiles.Add(std::move(d));
-    AddNode(FRoots.DataFiles, p->Name, p, imgDataFile);
+    AddNode(FRoots.DataFiles, p->Name, p, DataFileImage(*p));
     return p;
 }
 
@@ -300,6 +316,14 @@ Tdataset *TProjectTree::AddDataFile(std::unique_ptr<Tdataset> d)
 bool TProjectTree::ConfirmDelete(const QString &name) const
 {
     return UserPrompt().Ask(TPromptKind::Confirmation, "Delete \"" + name + "\" ?", pbYes | pbNo) == pbYes;
+}
+
+bool TProjectTree::ConfirmDependants(const QString &kind, const QString &name, int count, const QString &what) const
+{
+    return UserPrompt().Ask(TPromptKind::Warning,
+                            kind + " \"" + name + "\" is referenced by " + QString::number(count) +
+                                " measurements.\n Press OK to delete " + what + " and measurements.",
+                            pbOk | pbCancel) == pbOk;
 }
 
 bool TProjectTree::AskNewName(const QString &kindWord, QString &name)
@@ -406,6 +430,8 @@ void TProjectTree::RenameDatafile(const QString &Aname)
     QString name = old;
     if (!AskNewName(QString(), name))
         return;
+    if (RenameSubcircuits)
+        RenameSubcircuits(old, name);
     auto *d = static_cast<Tdataset *>(NodeData(node));
     d->Name = name;
     for (TSweep *s : Sweeps())
@@ -454,15 +480,25 @@ void TProjectTree::DeleteAllSchematics()
     }
 }
 
-void TProjectTree::DeleteSweep(QTreeWidgetItem *a, bool Force)
+bool TProjectTree::DeleteSweep(QTreeWidgetItem *a, bool Force)
 {
     if (!a)
-        return;
+        return false;
     auto *s = static_cast<TSweep *>(NodeData(a));
     if (s == FProjectSweep)
         throw ETrellinError("Can't erase project frequencies");
     if (!Force && !ConfirmDelete(a->text(0)))
-        return;
+        return false;
+    if (const int n = MeasUsesSweep(s, false); n > 0 && !ConfirmDependants("Sweep", a->text(0), n, "sweep"))
+        return false;
+    FreeSweepNode(a);
+    return true;
+}
+
+void TProjectTree::FreeSweepNode(QTreeWidgetItem *a)
+{
+    auto *s = static_cast<TSweep *>(NodeData(a));
+    MeasUsesSweep(s, true);
     delete a;
     ForgetInMeasurements(s);
     std::erase_if(FSweeps, [s](const auto &p) { return p.get() == s; });
@@ -499,17 +535,32 @@ void TProjectTree::DeleteAllLimits()
 
 void TProjectTree::DeleteDataFile(QTreeWidgetItem *a)
 {
-    if (!a || !ConfirmDelete(a->text(0)))
+    if (!a || a->parent() != FRoots.DataFiles || !ConfirmDelete(a->text(0)))
         return;
-    // Only the data file's own sweeps ("<name>.Freq"), not every sweep whose
-    // name merely contains the data file's name.
-    const QString prefix = a->text(0) + ".";
-    for (int i = FRoots.Sweeps->childCount() - 1; i >= 0; --i) {
-        QTreeWidgetItem *s = FRoots.Sweeps->child(i);
-        if (s->text(0).startsWith(prefix, Qt::CaseInsensitive) && NodeData(s) != FProjectSweep)
-            DeleteSweep(s, true);
-    }
+    const QString name = a->text(0);
+    if (const int refs = SubcircuitReferences ? SubcircuitReferences(name) : 0; refs > 0)
+        throw ETrellinError(("Can't delete! " + name + " has " + QString::number(refs) + " subcircuit references.")
+                                .toStdString());
     auto *d = static_cast<Tdataset *>(NodeData(a));
+    // Every question comes before anything is deleted, so a Cancel leaves
+    // the project as it was. Only the data file's own sweep goes with it:
+    // "amp.Freq", not "amp_1.Freq" or "preamp.Freq".
+    QTreeWidgetItem *sweep = FindItem(FRoots.Sweeps, DatasetSweepName(name));
+    if (sweep && NodeData(sweep) == FProjectSweep)
+        sweep = nullptr;
+    if (sweep) {
+        const int n = MeasUsesSweep(static_cast<TSweep *>(NodeData(sweep)), false);
+        // Cancel here keeps the sweep and the measurements that use it.
+        if (n > 0 && !ConfirmDependants("Sweep", sweep->text(0), n, "sweep"))
+            sweep = nullptr;
+    }
+    if (const int n = MeasUsesSource(d, false); n > 0 && !ConfirmDependants("Datafile", name, n, "file"))
+        return;
+    MeasUsesSource(d, true);
+    if (sweep)
+        FreeSweepNode(sweep);
+    if (DataFileDeleted)
+        DataFileDeleted(d);
     delete a;
     ForgetInMeasurements(d);
     for (int i = 0; i < FDatafiles.Count(); ++i)

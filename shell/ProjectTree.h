@@ -81,6 +81,14 @@ public:
     std::function<void(QWidget *page, const QString &oldName, const QString &newName)> ChangeLegend;
     // The name box: caption, prompt, value in and out; false on Cancel.
     std::function<bool(const QString &caption, const QString &prompt, QString &value)> InputQuery;
+    // Deletes a curve of a chart page.
+    std::function<void(QWidget *page, const QString &name)> DeleteCurve;
+    // Sub-circuit elements of all schematics whose "Net" names the item:
+    // how many there are, and giving them a new name.
+    std::function<int(const QString &name)> SubcircuitReferences;
+    std::function<void(const QString &oldName, const QString &newName)> RenameSubcircuits;
+    // Runs just before a data set is freed.
+    std::function<void(const Tdataset *d)> DataFileDeleted;
 
     // ---- Node data
     static void SetNodeData(QTreeWidgetItem *node, const void *item);
@@ -113,6 +121,7 @@ public:
     // Adds Limit unless its name is taken: then the existing limit comes back
     // and Limit is handed back untouched (nullptr result means it was added).
     TLimit *AddLimit(std::unique_ptr<TLimit> &Limit);
+    // Adds the data set under its own name (the caller keeps it free).
     Tdataset *AddDataFile(std::unique_ptr<Tdataset> d);
     // A schematic page named AName, or AName followed by the first free number.
     QWidget *AddSchematic(const QString &AName);
@@ -124,6 +133,12 @@ public:
     QList<Tmeasurement *> Measurements(const QWidget *chartPage) const;
     QList<Tmeasurement *> AllMeasurements() const;
     Tmeasurement *FindMeasurement(const QString &text) const;
+    // The measurements whose X sweep or parameter sweep is the sweep, or whose
+    // source is the item: how many; with Adelete each is deleted with its curve.
+    int MeasUsesSweep(const TSweep *Swp, bool Adelete);
+    int MeasUsesSource(const void *ASource, bool Adelete);
+    // Deletes the measurement of the node, with its curve, without a question.
+    void DeleteMeasurement(QTreeWidgetItem *A);
     TopEquation *AddEquation(const QString &name);
     TopEquation *FindEquation(const QString &name) const;
     QList<TopEquation *> Equations() const;
@@ -170,10 +185,16 @@ public:
     void DeleteChart(const QString &AName);
     void DeleteAllCharts();
     void DeleteAllSchematics();
-    void DeleteSweep(QTreeWidgetItem *a, bool Force);
+    // Unless forced, asks "Delete ...?" first; measurements that use the
+    // sweep are counted and, after a warning, deleted with it. False when
+    // the sweep stays.
+    bool DeleteSweep(QTreeWidgetItem *a, bool Force);
     void DeleteAllSweeps();
     void DeleteLimit(const QString &AName);
     void DeleteAllLimits();
+    // Asks first, refuses while schematics use it as a sub-circuit, and asks
+    // about the measurements that use it (and its ".Freq" sweep) before
+    // anything is deleted.
     void DeleteDataFile(QTreeWidgetItem *a);
     void DeleteAllDatafiles();
     // "Delete All" of a root's menu: asks first; false when declined.
@@ -181,6 +202,10 @@ public:
 
 private:
     QTreeWidgetItem *AddNode(QTreeWidgetItem *root, const QString &name, const void *item, int image);
+    // "<kind> "<name>" is referenced by <count> measurements." with OK and Cancel; true on OK.
+    bool ConfirmDependants(const QString &kind, const QString &name, int count, const QString &what) const;
+    // Frees the sweep of the node with the measurements that use it.
+    void FreeSweepNode(QTreeWidgetItem *a);
     void FreeChartNode(QTreeWidgetItem *node);
     // Measurement nodes named after the old item ("<old>." as their prefix)
     // take the new name, with their curves.
@@ -188,6 +213,8 @@ private:
     // Measurements forget a sweep, data set or equation that is deleted.
     void ForgetInMeasurements(const void *item);
     void FreeMeasurementsOf(QTreeWidgetItem *chartNode);
+    template <typename Uses>
+    int MeasurementsThat(Uses uses, bool Adelete);
 
     QTreeWidget *FTree;
     TProjectRoots FRoots;

@@ -129,3 +129,8 @@ QString TDialogPrompt::AskOpenFileName(const QString &caption, const QString &fi
 {
     return QFileDialog::getOpenFileName(FParent, caption, QString(), QtFilter(filter));
 }
+
+QStringList TDialogPrompt::AskOpenFileNames(const QString &caption, const QString &filter)
+{
+    return QFileDialog::getOpenFileNames(FParent, caption, QString(), QtFilter(filter));
+}

@@ -12,6 +12,7 @@ public:
     void Show(TPromptKind kind, const QString &text) override;
     QString AskSaveFileName(const QString &caption, const QString &filter, const QString &suggested) override;
     QString AskOpenFileName(const QString &caption, const QString &filter) override;
+    QStringList AskOpenFileNames(const QString &caption, const QString &filter) override;
 
 private:
     QWidget *FParent;

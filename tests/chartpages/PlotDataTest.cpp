@@ -87,3 +87,31 @@ TEST(PlotData, MdifBlocksBecomeSegments)
     EXPECT_EQ(xy.Getcurve(1)->Segments[1].Name, "20e-3");
     EXPECT_EQ(xy.Getcurve(1)->SegPointCount(1), 18);
 }
+
+TEST(PlotData, MixedModeCurveNamesOnSmithCharts)
+{
+    TtouchstoneFile d;
+    QStringList t{"[Version] 2.0", "# GHz S RI R 50", "[Number of Ports] 6", "[Number of Frequencies] 1",
+                  "[Mixed-Mode Order] D1,2 D3,4 C1,2 C3,4 S5 S6", "[Network Data]", "1"};
+    for (int i = 0; i < 6; ++i)
+        t << " 0.1 0 0.2 0 0.3 0 0.4 0 0.5 0 0.6 0";
+    t << "[End]";
+    d.SetText(t);
+    d.Translate(false);
+    ASSERT_EQ(d.Ports, 6);
+    TSmithChart smith;
+    PlotTouchstoneFile(d, smith);
+    const QStringList names = Names(smith);
+    ASSERT_EQ(names.size(), 36);
+    const auto at = [&names](int i, int j) { return names[i * 6 + j]; };
+    EXPECT_EQ(at(0, 1), "Sdd12");
+    EXPECT_EQ(at(0, 2), "Sdc11");
+    EXPECT_EQ(at(2, 1), "Scd12");
+    EXPECT_EQ(at(4, 0), "S3d1");
+    EXPECT_EQ(at(0, 4), "Sd13");
+    EXPECT_EQ(at(4, 5), "S[3,4]");
+    // On an XY chart the names are the plain matrix positions.
+    TXYchart xy;
+    PlotTouchstoneFile(d, xy);
+    EXPECT_EQ(Names(xy)[1], "S[1,2]");
+}

@@ -87,31 +87,135 @@ TEST(ProjectTree, ProjectSweepCannotBeRenamedOrDeleted)
     EXPECT_EQ(f.project->Sweeps()[0]->name, "Project Frequencies");
 }
 
-TEST(ProjectTree, DeletingADataFileTakesOnlyItsOwnSweepsAfterAsking)
-{
-    TProjectFixture f;
-    auto addData = [&](const QString &name) {
-        auto d = CreateDataset("SNP");
-        d->Name = name;
-        f.project->AddDataFile(std::move(d));
-    };
-    addData("amp");
-    f.project->Addsweep("amp.Freq");
-    f.project->Addsweep("preamp.Freq");
-    f.project->Addsweep("amplifier");
-    QTreeWidgetItem *node = f.project->FindItem(f.project->Roots().DataFiles, "amp");
+namespace {
 
+// A project with the data files amp, amp_1 and preamp, each with its
+// ".Freq" sweep, and a chart "c" whose measurements record their curves'
+// deletion.
+struct TDataFileProject : TProjectFixture {
+    QWidget *chart = nullptr;
+    QStringList deletedCurves;
+
+    TDataFileProject()
+    {
+        for (const char *name : {"amp", "amp_1", "preamp"}) {
+            auto d = CreateDataset("SNP");
+            d->Name = name;
+            project->AddDataFile(std::move(d));
+            project->Addsweep(QString(name) + ".Freq");
+        }
+        project->Addsweep("amplifier");
+        chart = project->AddChart("c", 1);
+        project->DeleteCurve = [this](QWidget *, const QString &name) { deletedCurves << name; };
+    }
+    Tdataset *Data(const char *name) const { return project->FindDataFile(name); }
+    void AddMeasurement(const char *text, const char *source, const char *xsweep)
+    {
+        auto m = std::make_unique<Tmeasurement>();
+        m->Text = text;
+        m->Source = Data(source);
+        m->Xsweep = project->FindSweep(xsweep);
+        project->AddMeasurement(chart, std::move(m));
+    }
+    QStringList SweepNames() const
+    {
+        QStringList r;
+        for (const TSweep *s : project->Sweeps())
+            r << s->name;
+        return r;
+    }
+    QTreeWidgetItem *Node(const char *name) const { return project->FindItem(project->Roots().DataFiles, name); }
+};
+
+} // namespace
+
+TEST(ProjectTree, DeletingADataFileTakesOnlyItsOwnSweepAfterAsking)
+{
+    TDataFileProject f;
     f.prompt.answers.push_back(pbNo);
-    f.project->DeleteDataFile(node);
+    f.project->DeleteDataFile(f.Node("amp"));
     EXPECT_EQ(f.prompt.asked.last(), "Delete \"amp\" ?");
-    EXPECT_NE(f.project->FindDataFile("amp"), nullptr);
+    EXPECT_NE(f.Data("amp"), nullptr);
 
     f.prompt.answers.push_back(pbYes);
-    f.project->DeleteDataFile(node);
-    EXPECT_EQ(f.project->FindDataFile("amp"), nullptr);
+    f.project->DeleteDataFile(f.Node("amp"));
+    EXPECT_EQ(f.Data("amp"), nullptr);
+    EXPECT_EQ(f.SweepNames(), QStringList({"Project Frequencies", "amp_1.Freq", "preamp.Freq", "amplifier"}));
+    EXPECT_EQ(f.project->DataFiles().size(), 2);
+}
+
+TEST(ProjectTree, DeletingADataFileAsksAboutItsMeasurementsBeforeDeletingAnything)
+{
+    TDataFileProject f;
+    f.AddMeasurement("amp.S[2,1]", "amp", "amp.Freq");
+    f.AddMeasurement("amp.S[1,1]", "amp", "Project Frequencies");
+    f.AddMeasurement("preamp.S[2,1]", "preamp", "amp.Freq");
+    f.AddMeasurement("preamp.S[1,1]", "preamp", "preamp.Freq");
+
+    // Cancel at the last question: nothing has gone, not even the sweep.
+    f.prompt.answers = {pbYes, pbOk, pbCancel};
+    f.project->DeleteDataFile(f.Node("amp"));
+    EXPECT_EQ(f.prompt.asked.mid(1), QStringList({
+        "Sweep \"amp.Freq\" is referenced by 2 measurements.\n Press OK to delete sweep and measurements.",
+        "Datafile \"amp\" is referenced by 2 measurements.\n Press OK to delete file and measurements."}));
+    EXPECT_NE(f.Data("amp"), nullptr);
+    EXPECT_NE(f.project->FindSweep("amp.Freq"), nullptr);
+    EXPECT_EQ(f.project->AllMeasurements().size(), 4);
+    EXPECT_TRUE(f.deletedCurves.isEmpty());
+
+    // Cancel at the sweep's question keeps the sweep and the measurement of
+    // preamp that uses it; OK at the file's takes the file and its own two.
+    f.prompt.asked.clear();
+    f.prompt.answers = {pbYes, pbCancel, pbOk};
+    f.project->DeleteDataFile(f.Node("amp"));
+    EXPECT_EQ(f.Data("amp"), nullptr);
+    EXPECT_NE(f.project->FindSweep("amp.Freq"), nullptr);
+    EXPECT_EQ(f.deletedCurves, QStringList({"amp.S[1,1]", "amp.S[2,1]"}));
+    ASSERT_EQ(f.project->AllMeasurements().size(), 2);
+    EXPECT_EQ(f.project->AllMeasurements()[0]->Text, "preamp.S[2,1]");
+
+    // OK to both: the sweep goes with the measurement that used it.
+    f.deletedCurves.clear();
+    f.prompt.answers = {pbYes, pbOk, pbOk};
+    f.project->DeleteDataFile(f.Node("preamp"));
+    EXPECT_EQ(f.deletedCurves, QStringList({"preamp.S[1,1]", "preamp.S[2,1]"}));
+    EXPECT_TRUE(f.project->AllMeasurements().isEmpty());
+    EXPECT_EQ(f.SweepNames(), QStringList({"Project Frequencies", "amp.Freq", "amp_1.Freq", "amplifier"}));
+}
+
+TEST(ProjectTree, ADataFileUsedAsASubcircuitIsNotDeleted)
+{
+    TDataFileProject f;
+    f.AddMeasurement("amp.S[2,1]", "amp", "amp.Freq");
+    f.project->SubcircuitReferences = [](const QString &name) { return name == "amp" ? 2 : 0; };
+    f.prompt.answers = {pbYes, pbOk, pbOk};
+    try {
+        f.project->DeleteDataFile(f.Node("amp"));
+        ADD_FAILURE() << "no refusal";
+    } catch (const ETrellinError &e) {
+        EXPECT_STREQ(e.what(), "Can't delete! amp has 2 subcircuit references.");
+    }
+    EXPECT_NE(f.Data("amp"), nullptr);
+    EXPECT_NE(f.project->FindSweep("amp.Freq"), nullptr);
+    EXPECT_EQ(f.project->AllMeasurements().size(), 1);
+}
+
+TEST(ProjectTree, DeletingASweepWarnsAboutItsMeasurements)
+{
+    TDataFileProject f;
+    for (const char *m : {"a", "b", "c"})
+        f.AddMeasurement(m, "amp", "amp.Freq");
+    QTreeWidgetItem *node = f.project->FindItem(f.project->Roots().Sweeps, "amp.Freq");
+    f.prompt.answers = {pbYes, pbCancel};
+    EXPECT_FALSE(f.project->DeleteSweep(node, false));
+    EXPECT_EQ(f.prompt.asked.last(),
+              "Sweep \"amp.Freq\" is referenced by 3 measurements.\n Press OK to delete sweep and measurements.");
+    EXPECT_EQ(f.project->AllMeasurements().size(), 3);
+    f.prompt.answers = {pbYes, pbOk};
+    EXPECT_TRUE(f.project->DeleteSweep(node, false));
     EXPECT_EQ(f.project->FindSweep("amp.Freq"), nullptr);
-    EXPECT_NE(f.project->FindSweep("preamp.Freq"), nullptr);
-    EXPECT_NE(f.project->FindSweep("amplifier"), nullptr);
+    EXPECT_TRUE(f.project->AllMeasurements().isEmpty());
+    EXPECT_EQ(f.deletedCurves.size(), 3);
 }
 
 TEST(ProjectTree, RenamingADataFileRenamesOnlyItsOwnMeasurements)
@@ -126,8 +230,11 @@ TEST(ProjectTree, RenamingADataFileRenamesOnlyItsOwnMeasurements)
     new QTreeWidgetItem(chart, QStringList{"preamp.S21"});
     QStringList legends;
     f.project->ChangeLegend = [&](QWidget *, const QString &o, const QString &n) { legends << o + ">" + n; };
+    QStringList subcircuits;
+    f.project->RenameSubcircuits = [&](const QString &o, const QString &n) { subcircuits << o + ">" + n; };
     f.names.push_back(QString("lna"));
     f.project->RenameDatafile("amp");
+    EXPECT_EQ(subcircuits, QStringList{"amp>lna"});
     EXPECT_EQ(chart->child(0)->text(0), "lna.S21");
     EXPECT_EQ(chart->child(1)->text(0), "preamp.S21");
     EXPECT_EQ(legends, QStringList{"amp.S21>lna.S21"});

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
 #include "data/FileParser.h"
+#include "data/FilingOptions.h"
+#include "data/IbisFile.h"
+#include "data/MdifFile.h"
+#include "data/TouchstoneFile.h"
 #include "numeric/Errors.h"
 #include "UserFormatScope.h"
 #include "platform/UserPrompt.h"
 #include "simulator/NetList.h"
 #include "simulator/SimulatorServices.h"
+#include "simulator/DatasetSweep.h"
 #include "simulator/Sweep.h"
 #include "simulator/SweepForm.h"
 
@@ -279,4 +284,44 @@ TEST(SweepForm, RefusesWhatCannotBeSweptAndEditsParameters)
     EXPECT_EQ(form.Sources->currentText(), "Filter");
     ASSERT_NE(form.Variables->currentItem(), nullptr);
     EXPECT_EQ(form.Variables->currentItem()->text(), "Lb");
+}
+
+TEST(DatasetSweep, ListsTheDataSetsFrequenciesInItsOwnUnit)
+{
+    struct Row {
+        const char *optionLine;
+        const char *units;
+        double first; // in the sweep's unit
+    };
+    const Row rows[] = {{"# MHZ S RI R 50", "MHz", 100}, {"# GHz S RI R 50", "GHz", 0.1}, {"# HZ S RI R 50", "Hz", 1e8}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.optionLine);
+        TtouchstoneFile d;
+        d.Name = "amp";
+        d.Ports = 1;
+        const double scale = FreqUnitMultiplier(QString(row.optionLine).section(u' ', 1, 1));
+        d.SetText({row.optionLine, QString::number(1e8 / scale, 'g', 17) + " 0.5 0",
+                   QString::number(2e8 / scale, 'g', 17) + " 0.25 0"});
+        d.Compile();
+        const std::unique_ptr<TSweep> s = MakeDatasetSweep(d);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->name, "amp.Freq");
+        EXPECT_EQ(s->sweeptype, st_freq);
+        EXPECT_EQ(s->SweepStyle, ss_list);
+        EXPECT_EQ(s->Units, row.units);
+        ASSERT_EQ(s->count(), 2);
+        EXPECT_DOUBLE_EQ(s->getitems(0), row.first);
+        EXPECT_DOUBLE_EQ(s->getAbs(1), 2e8);
+    }
+    TmdifFile mdif;
+    mdif.Name = "blocks";
+    mdif.Blocks.resize(2);
+    mdif.Blocks[0].Frequencies = {1e9, 2e9};
+    mdif.Blocks[1].Frequencies = {5e9};
+    const std::unique_ptr<TSweep> m = MakeDatasetSweep(mdif);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->name, "blocks.Freq");
+    EXPECT_EQ(m->Values, (std::vector<double>{1, 2}));
+    EXPECT_EQ(m->Units, "GHz");
+    EXPECT_EQ(MakeDatasetSweep(TIbisFile()), nullptr);
 }
