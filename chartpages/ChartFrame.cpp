@@ -15,10 +15,7 @@
 #include "chartfiles/SmithChartFile.h"
 #include "numeric/Errors.h"
 #include "platform/UserPrompt.h"
-#include "shell/MainForm.h"
-#include "shell/ProjectTree.h"
-#include "shell/RecentFiles.h"
-#include "shell/ShellGlobals.h"
+#include "ui/ShellServices.h"
 #include "ui/TabbedHeader.h"
 
 #include <QAction>
@@ -29,7 +26,6 @@
 #include <QMdiSubWindow>
 #include <QScopeGuard>
 #include <QTableWidget>
-#include <QTreeWidgetItem>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -42,27 +38,11 @@ std::vector<std::unique_ptr<TChartCurve>> &CurveClipboard()
 
 namespace {
 
-// Whether a chart other than `except` already bears that name in the project tree.
+// Whether a chart other than `except` already bears that name in the project.
 bool ChartNameTaken(const QString &name, const TChartFrame *except)
 {
-    if (!ChartsNode)
-        return false;
-    for (int i = 0; i < ChartsNode->childCount(); ++i) {
-        QTreeWidgetItem *item = ChartsNode->child(i);
-        if (item->text(0).compare(name, Qt::CaseInsensitive) == 0 && TProjectTree::NodeData(item) != except)
-            return true;
-    }
-    return false;
-}
-
-QTreeWidgetItem *FindChartItem(const TChartFrame *frame)
-{
-    if (!ChartsNode)
-        return nullptr;
-    for (int i = 0; i < ChartsNode->childCount(); ++i)
-        if (TProjectTree::NodeData(ChartsNode->child(i)) == static_cast<const QWidget *>(frame))
-            return ChartsNode->child(i);
-    return nullptr;
+    const TPageFrame *page = ShellServices().FindChart(name);
+    return page && page != except;
 }
 
 // The child window showing the page while pages are viewed as forms.
@@ -246,15 +226,7 @@ void TChartFrame::SetCaption(const QString &name)
     Caption = name;
     if (QWidget *sheet = parentWidget())
         sheet->setWindowTitle(name);
-    if (QTreeWidgetItem *item = FindChartItem(this))
-        item->setText(0, name);
-    // The page's tab, also while the page is shown in a child window.
-    if (MainForm) {
-        QTabWidget *tabs = MainForm->Pages();
-        for (int i = 0; i < tabs->count(); ++i)
-            if (tabs->widget(i)->property("frame").value<TPageFrame *>() == this)
-                tabs->setTabText(i, name);
-    }
+    ShellServices().PageRenamed(this, name);
     if (QMdiSubWindow *child = ChildWindow(this))
         child->setWindowTitle(name);
 }
@@ -601,7 +573,7 @@ QString TChartFrame::SaveToFile(const QString &filename)
     QString written;
     SaveSmithChartFile(filename, SmithPage(), written);
     if (!written.isEmpty()) {
-        UpdateHistory(written);
+        ShellServices().FileUsed(written);
         SetTitlex(written);
         LoadedFromDisk = true;
         DataChanged = false;
@@ -638,14 +610,13 @@ void TChartFrame::CheckAxis()
     else
         o.exclude(SOraxis);
     FXY->SetShowOptions(o);
-    if (MainForm)
-        if (QAction *a = MainForm->Action(QStringLiteral("ChartToolBar/Show right axis"))) {
-            a->setCheckable(true);
-            a->setChecked(right);
-        }
+    if (QAction *a = ShellServices().Action(QStringLiteral("ChartToolBar/Show right axis"))) {
+        a->setCheckable(true);
+        a->setChecked(right);
+    }
 }
 
-void TChartFrame::Write(QStringList &F) const
+void TChartFrame::WriteBlock(QStringList &F) const
 {
     TPageWindow window;
     if (QMdiSubWindow *child = ChildWindow(this)) {
@@ -665,7 +636,7 @@ void TChartFrame::Write(QStringList &F) const
     WriteSmithPageBlock(F, Caption, window, Filename, *FSmith, state);
 }
 
-void TChartFrame::Load(TFileParser &F)
+void TChartFrame::ReadBlock(TFileParser &F)
 {
     TPageWindow window;
     if (FXY) {
@@ -708,7 +679,7 @@ void TChartFrame::SaveToFile(const QString &filename, int res, double Z0, const 
     if (!FSmith)
         throw ETrellinError("Only Smith chart pages are saved as Touchstone files");
     SaveTouchstoneChart(filename, *FSmith, res, Z0, FreqUnits, ParamType, points, Ports, DataFormat, &NoiseData);
-    UpdateHistory(filename);
+    ShellServices().FileUsed(filename);
     SetTitlex(filename);
     Filename = filename;
     LoadedFromDisk = true;

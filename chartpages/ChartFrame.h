@@ -69,7 +69,7 @@ public:
     // the chart pages with "_1", "_2", ...
     void SetTitlex(const QString &value);
     // Names the page exactly so (a rename in the project tree).
-    void SetCaption(const QString &name);
+    void SetCaption(const QString &name) override;
     QString Titler() const;
     void SetTitler(const QString &value);
     QString XUnits() const;
@@ -84,7 +84,7 @@ public:
     void ClearGraph();
     void SetcurveLegend(int Acrv, const QString &Aname);
     void SetcurveUnits(int crv, const QString &Units);
-    void ChangeLegend(const QString &oldName, const QString &newName);
+    void ChangeLegend(const QString &oldName, const QString &newName) override;
     void EnableCurve(const QString &s, bool a);
     void AddPoint(int Acurve, double Xval, double re, double im);
     void Addcomment(const QString &s);
@@ -112,7 +112,7 @@ public:
     // Asks "Save Changes to <Caption> ?" when the chart changed; true means
     // the caller must not close the page (Cancel, or Yes with a save that did
     // not happen). Yes runs OnSaveRequest.
-    bool CheckChanged();
+    bool CheckChanged() override;
     // Saves the page for the save prompt's Yes; false when nothing was saved.
     std::function<bool(TChartFrame *)> OnSaveRequest;
 
@@ -137,10 +137,10 @@ public:
 
     // ---- the project file
     // Appends the page's block ("Chart=" ... "EndChart").
-    void Write(QStringList &F) const;
+    void WriteBlock(QStringList &F) const override;
     // Reads the page's block into this new page; the parser stands on its
     // "Chart=" line. Reader errors pass on.
-    void Load(TFileParser &F);
+    void ReadBlock(TFileParser &F) override;
 
 
     // ---- design circles and sliders (ChartFrameCircles.cpp)

@@ -10,8 +10,7 @@
 #include "numeric/Errors.h"
 #include "platform/UserPrompt.h"
 #include "ui/FloatSpinEdit.h"
-#include "shell/MainForm.h"
-#include "shell/ShellGlobals.h"
+#include "ui/ShellServices.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -24,19 +23,15 @@ namespace {
 
 const QString TwoPortNeeded = QStringLiteral("Function Requires 2-Port Data Set !");
 
-void Status(int panel, const QString &text)
-{
-    if (MainForm)
-        MainForm->Status(panel, text);
-}
+void Status(int panel, const QString &text) { ShellServices().SetStatus(panel, text); }
 
 QString Fixed(double v, int decimals) { return QLocale().toString(v, 'f', decimals); }
 
-int FreqDecimals() { return MainForm ? MainForm->FreqRes : 4; }
-int OtherDecimals() { return MainForm ? MainForm->OtherRes : 3; }
-int DbDecimals() { return MainForm ? MainForm->DbRES : 2; }
+int FreqDecimals() { return ShellServices().Settings().FreqRes; }
+int OtherDecimals() { return ShellServices().Settings().OtherRes; }
+int DbDecimals() { return ShellServices().Settings().DbRes; }
 
-bool TimedTestRuns() { return MainForm && MainForm->Testing; }
+bool TimedTestRuns() { return ShellServices().Settings().Testing; }
 
 } // namespace
 
@@ -211,9 +206,9 @@ void TChartFrame::InstallReadouts()
 {
     TChartModel &m = Model();
     m.OnCurveChanged = [this](TChartModel *, int, const QString &name, TColor col) {
-        if (!MainForm || (FXY && TimedTestRuns()))
+        if (FXY && TimedTestRuns())
             return;
-        MainForm->SetColpanel(ToQColor(col));
+        ShellServices().SetColourPanel(ToQColor(col));
         Status(2, name);
         Status(3, QString());
         Status(4, QString());
@@ -236,7 +231,7 @@ void TChartFrame::InstallReadouts()
         const QString title = Title.isEmpty() ? FSmith->XTitle() : Title;
         const QString units = xunits.isEmpty() ? FSmith->XUnits : xunits;
         Status(3, title + " " + Fixed(S.Frequency, FreqDecimals()) + units);
-        Status(4, StatusValueText(FSmith->ChartType(), S.Data, MainForm ? MainForm->Normalised : true,
+        Status(4, StatusValueText(FSmith->ChartType(), S.Data, ShellServices().Settings().Normalised,
                                   FSmith->Impedance, OtherDecimals(), DbDecimals()));
         Status(6, seg);
     };

@@ -8,8 +8,7 @@
 #include "numeric/Errors.h"
 #include "numeric/Vorntypes.h"
 #include "platform/UserPrompt.h"
-#include "shell/MainForm.h"
-#include "shell/ShellGlobals.h"
+#include "ui/ShellServices.h"
 #include "ui/TabbedHeader.h"
 
 #include <QAction>
@@ -92,16 +91,14 @@ void TChartFrame::ShowNumeric()
     for (int k = 1; k < n; ++k)
         if (FSmith->GetCurve(k)->PointCount(-1) != points)
             throw ETrellinError("DataSet not consistent");
-    if (MainForm) {
-        for (const char *b : {"ChartToolBar/Show right axis", "ChartToolBar/Scales"})
-            if (QAction *a = MainForm->Action(QString::fromLatin1(b)))
-                a->setEnabled(false);
-        // The circles belong to the chart, which the table hides.
-        if (FStabCircles)
-            SetStabCircles(false);
-        MainForm->Status(3, QString());
-        MainForm->Status(4, QString());
-    }
+    for (const char *b : {"ChartToolBar/Show right axis", "ChartToolBar/Scales"})
+        if (QAction *a = ShellServices().Action(QString::fromLatin1(b)))
+            a->setEnabled(false);
+    // The circles belong to the chart, which the table hides.
+    if (FStabCircles)
+        SetStabCircles(false);
+    ShellServices().SetStatus(3, QString());
+    ShellServices().SetStatus(4, QString());
     SetupGridMenu();
     const QSignalBlocker quiet(NumGrid);
     NumGrid->clear();

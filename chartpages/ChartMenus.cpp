@@ -16,15 +16,14 @@
 #include "charts/XYchart.h"
 #include "platform/UserPrompt.h"
 #include "chartpages/FileOpen.h"
-#include "shell/OptionsForm.h"
-#include "shell/RecentFiles.h"
+#include "ui/ShellServices.h"
 
 #include <QMenu>
 #include <QSpinBox>
 
 namespace {
 
-int SmoothingFactor() { return OptionsForm ? OptionsForm->SmoothFactor->value() : 1; }
+int SmoothingFactor() { return ShellServices().Settings().SmoothFactor; }
 
 void ShowError(const std::exception &e) { UserPrompt().Show(TPromptKind::Error, QString::fromStdString(e.what())); }
 
@@ -208,7 +207,7 @@ void TChartMenus::MergeFile1Click()
         return;
     }
     FPage.PaintChart();
-    UpdateHistory(name);
+    ShellServices().FileUsed(name);
     emit FPage.EditStateChanged();
 }
 

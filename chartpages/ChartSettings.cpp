@@ -10,7 +10,6 @@
 #include "ui/FloatEdit.h"
 #include "ui/HelpTopics.h"
 #include "ui/ModalDialog.h"
-#include "shell/ShellGlobals.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -302,7 +301,7 @@ void TChartForm::Activate()
 {
     ApplyButton->setEnabled(false);
     if (!Chartframe)
-        Chartframe = qobject_cast<TChartFrame *>(ActiveFrame.data());
+        Chartframe = qobject_cast<TChartFrame *>(TPageFrame::ActiveFrame.data());
     if (!Chartframe)
         return;
     TChartModel &chart = Chartframe->Model();

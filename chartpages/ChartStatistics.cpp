@@ -7,8 +7,7 @@
 #include "numeric/Errors.h"
 #include "platform/UserPrompt.h"
 #include "chartpages/FileOpen.h"
-#include "shell/OptionsForm.h"
-#include "shell/ShellGlobals.h"
+#include "ui/ShellServices.h"
 
 #include <QCheckBox>
 #include <QInputDialog>
@@ -21,13 +20,12 @@
 
 TStatSettings StatSettings()
 {
+    const TShellSettings figures = ShellServices().Settings();
     TStatSettings s;
-    if (OptionsForm) {
-        s.Points = OptionsForm->StatsPoints->value();
-        s.SameAsFirst = OptionsForm->UseFirstCurve->isChecked();
-        s.Bins = OptionsForm->NoBins->value();
-        s.Normalise = OptionsForm->Norm->isChecked();
-    }
+    s.Points = figures.StatsPoints;
+    s.SameAsFirst = figures.StatsSameAsFirst;
+    s.Bins = figures.StatsBins;
+    s.Normalise = figures.StatsNormalise;
     return s;
 }
 
@@ -181,7 +179,7 @@ void FillStatisticsMenu(QMenu &menu, TChartFrame *target)
     const QPointer<TChartFrame> fixed(target);
     const auto run = [fixed, target](const std::function<void(TChartFrame &)> &command) {
         return [command, fixed, target] {
-            auto *page = target ? fixed.data() : qobject_cast<TChartFrame *>(ActiveFrame.data());
+            auto *page = target ? fixed.data() : qobject_cast<TChartFrame *>(TPageFrame::ActiveFrame.data());
             if (!page || !page->XY())
                 return;
             try {

@@ -8,7 +8,6 @@
 #include "charts/XYchart.h"
 #include "ui/HelpTopics.h"
 #include "ui/ModalDialog.h"
-#include "shell/ShellGlobals.h"
 
 #include <QDialogButtonBox>
 #include <QFontDialog>
@@ -113,7 +112,7 @@ TCommentsForm::TCommentsForm(QWidget *parent) : QDialog(parent)
 int TCommentsForm::Execute(TChartFrame *page)
 {
     if (!page)
-        page = qobject_cast<TChartFrame *>(ActiveFrame.data());
+        page = qobject_cast<TChartFrame *>(TPageFrame::ActiveFrame.data());
     if (!page)
         return QDialog::Rejected;
     QStringList &comments = page->XY() ? page->XY()->Comments : page->Smith()->Comments;

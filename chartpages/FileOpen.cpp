@@ -1,53 +1,36 @@
 #include "chartpages/FileOpen.h"
 
-#include "chartpages/ChartDefaults.h"
+#include "chartfiles/CsvFile.h"
+#include "chartfiles/SmithChartFile.h"
 #include "chartfiles/TouchstoneChart.h"
 #include "chartfiles/XYchartFile.h"
+#include "chartpages/ChartDefaults.h"
+#include "chartpages/SaveForm.h"
 #include "charts/ChartPicture.h"
 #include "charts/JpegWriter.h"
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
-#include "chartfiles/CsvFile.h"
 #include "data/FileKinds.h"
 #include "data/FilingOptions.h"
 #include "data/ReadCancelled.h"
-#include "chartpages/SaveForm.h"
-#include "chartfiles/SmithChartFile.h"
 #include "numeric/Errors.h"
 #include "platform/IniFile.h"
 #include "platform/UserPrompt.h"
-#include "shell/DataFileImport.h"
-#include "shell/MainForm.h"
 #include "ui/MessagePane.h"
-#include "shell/ProjectFile.h"
-#include "shell/ProjectTree.h"
-#include "shell/RecentFiles.h"
-#include "shell/ShellGlobals.h"
+#include "ui/ShellServices.h"
 
 #include <QAction>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QTemporaryFile>
-#include <QTreeWidget>
 
 namespace {
 
-// A filter of "description|patterns|..." pairs in the form the file dialogs take.
-QString QtFilter(const QString &pairs)
-{
-    const QStringList parts = pairs.split(u'|', Qt::SkipEmptyParts);
-    QStringList out;
-    for (qsizetype k = 0; k + 1 < parts.size(); k += 2)
-        out << parts[k] + " (" + QString(parts[k + 1]).replace(u';', u' ') + ")";
-    return out.join(QStringLiteral(";;"));
-}
+TChartFrame *ActiveChart() { return qobject_cast<TChartFrame *>(TPageFrame::ActiveFrame.data()); }
 
-TChartFrame *ActiveChart() { return qobject_cast<TChartFrame *>(ActiveFrame.data()); }
-
-void Connect(TMainForm &form, const QString &name, std::function<void()> command)
+// Connects a command of the main window's menus and enables it.
+void Connect(const QString &name, std::function<void()> command)
 {
-    if (QAction *a = form.Action(name)) {
-        QObject::connect(a, &QAction::triggered, &form, std::move(command));
+    if (QAction *a = ShellServices().Action(name)) {
+        QObject::connect(a, &QAction::triggered, a, std::move(command));
         a->setEnabled(true);
         a->setProperty("trellinCommand", true);
     }
@@ -65,40 +48,10 @@ std::unique_ptr<TChartFrame> &PreparedPage()
     return page;
 }
 
-// What a failure says to the user: the program's messages as they are, a
-// lack of memory and any other failure of the run time in words.
-QString FailureText(const std::exception &e)
-{
-    if (dynamic_cast<const std::bad_alloc *>(&e))
-        return QStringLiteral("There is not enough memory to read it.");
-    return QString::fromUtf8(e.what());
-}
-
-// Shows the failed opens in one message box; each is on the Errors list already.
-void ShowOpenFailures(const QStringList &failures)
-{
-    if (failures.isEmpty())
-        return;
-    UserPrompt().Show(TPromptKind::Error, failures.join(QStringLiteral("\n\n")));
-}
-
-// Opens one file; a failure goes to the Errors list and into failures.
-void TryOpen(const QString &fn, QStringList &failures)
-{
-    try {
-        OpenDataFile(fn);
-    } catch (const EReadCancelled &) {
-    } catch (const std::exception &e) {
-        const QString why = FailureText(e);
-        ::AddErrorLine(why + ": " + fn);
-        failures << "\"" + fn + "\" could not be opened.\n" + why;
-    }
-}
-
 // The Touchstone options asked, the file written; true when it was.
 bool SaveTouchstone(TChartFrame &page, const QString &fileName)
 {
-    TSaveForm dialog(MainForm);
+    TSaveForm dialog(ShellServices().Window());
     dialog.SetPage(TSaveForm::pgSParameters);
     dialog.SaveType = 0;
     dialog.filename = fileName;
@@ -110,8 +63,8 @@ bool SaveChartPage(TChartFrame *page)
 {
     if (!page)
         return false;
-    QPointer<TPageFrame> previous = ActiveFrame;
-    ActiveFrame = page;
+    QPointer<TPageFrame> previous = TPageFrame::ActiveFrame;
+    TPageFrame::ActiveFrame = page;
     bool saved = false;
     try {
         SaveButtonClick();
@@ -119,16 +72,14 @@ bool SaveChartPage(TChartFrame *page)
     } catch (const ETrellinError &e) {
         ::AddErrorLine(QString::fromUtf8(e.what()));
     }
-    ActiveFrame = previous;
+    TPageFrame::ActiveFrame = previous;
     return saved;
 }
 
 void DisableSave()
 {
-    if (!MainForm)
-        return;
     for (const char *name : {"File/Save", "SystemToolBar/Save chart data to file"})
-        if (QAction *a = MainForm->Action(QString::fromLatin1(name)))
+        if (QAction *a = ShellServices().Action(QString::fromLatin1(name)))
             a->setEnabled(false);
 }
 
@@ -143,57 +94,23 @@ void SavePageJpeg(TChartFrame &page, const QString &name)
 
 } // namespace
 
-void InstallChartPages(TMainForm &form)
+TPageFrame *MakeChartPage(QWidget *sheet, const QString &name, TgraphType kind)
 {
-    auto maker = [](TgraphType kind) {
-        return [kind](QWidget *sheet, const QString &name) -> TPageFrame * {
-            TChartFrame *page = nullptr;
-            if (std::unique_ptr<TChartFrame> &prepared = PreparedPage(); prepared && prepared->GraphType() == kind) {
-                page = prepared.release();
-                page->setParent(sheet);
-                page->Caption = name;
-                page->show();
-            } else {
-                page = new TChartFrame(sheet, name, kind);
-            }
-            page->OnSaveRequest = [](TChartFrame *p) { return SaveChartPage(p); };
-            return page;
-        };
-    };
-    form.PageMakers[ptsmith] = maker(gtSmith);
-    form.PageMakers[ptxy] = maker(gtXY);
-    if (SettingsIni) {
-        ChartDefaults().Read(*SettingsIni);
-        FilingOptions().Read(*SettingsIni);
+    TChartFrame *page = nullptr;
+    if (std::unique_ptr<TChartFrame> &prepared = PreparedPage(); prepared && prepared->GraphType() == kind) {
+        page = prepared.release();
+        page->setParent(sheet);
+        page->Caption = name;
+        page->show();
+    } else {
+        page = new TChartFrame(sheet, name, kind);
     }
-    const auto chartOf = [](QWidget *page) { return qobject_cast<TChartFrame *>(page); };
-    TProjectTree &project = form.Project();
-    project.CheckChanged = [chartOf](QWidget *page) {
-        TChartFrame *c = chartOf(page);
-        return c && c->CheckChanged();
-    };
-    project.SetPageTitle = [chartOf](QWidget *page, const QString &name) {
-        if (TChartFrame *c = chartOf(page))
-            c->SetCaption(name);
-    };
-    project.ChangeLegend = [chartOf](QWidget *page, const QString &oldName, const QString &newName) {
-        if (TChartFrame *c = chartOf(page))
-            c->ChangeLegend(oldName, newName);
-    };
-    TProjectFile &file = form.ProjectFile();
-    file.WriteChart = [chartOf](QWidget *page, QStringList &F) {
-        if (TChartFrame *c = chartOf(page))
-            c->Write(F);
-    };
-    file.LoadChart = [chartOf](QWidget *page, TFileParser &F) {
-        TChartFrame *c = chartOf(page);
-        if (!c)
-            throw ETrellinError("A chart page could not be made");
-        c->Load(F);
-    };
-    Connect(form, QStringLiteral("File/Open"), [] { ShowOpenDialog(false); });
-    Connect(form, QStringLiteral("SystemToolBar/Open File"), [] { ShowOpenDialog(false); });
-    Connect(form, QStringLiteral("File/Open Merged"), [] { ShowOpenDialog(true); });
+    page->OnSaveRequest = [](TChartFrame *p) { return SaveChartPage(p); };
+    return page;
+}
+
+void InstallChartFileCommands()
+{
     auto report = [](const std::function<void()> &f) {
         return [f] {
             try {
@@ -206,17 +123,22 @@ void InstallChartPages(TMainForm &form)
             }
         };
     };
-    Connect(form, QStringLiteral("File/Save"), report(SaveButtonClick));
-    Connect(form, QStringLiteral("SystemToolBar/Save chart data to file"), report(SaveButtonClick));
-    Connect(form, QStringLiteral("File/Save As"), report(Saveas1Click));
-    Connect(form, QStringLiteral("Options/File Import/Export"), [] {
-        TSaveForm options(MainForm);
+    Connect(QStringLiteral("File/Save"), report(SaveButtonClick));
+    Connect(QStringLiteral("SystemToolBar/Save chart data to file"), report(SaveButtonClick));
+    Connect(QStringLiteral("File/Save As"), report(Saveas1Click));
+    Connect(QStringLiteral("Options/File Import/Export"), [] {
+        TSaveForm options(ShellServices().Window());
         options.SaveType = -1;
         options.Execute(nullptr);
     });
-    Connect(form, QStringLiteral("New/Vector Chart"), [] { AddChart(QStringLiteral("NewChart"), gtSmith); });
-    Connect(form, QStringLiteral("New/Grid Chart"), [] { AddChart(QStringLiteral("NewChart"), gtXY); });
-    RebuildHistoryMenus(form);
+    Connect(QStringLiteral("New/Vector Chart"), [] { AddChart(QStringLiteral("NewChart"), gtSmith); });
+    Connect(QStringLiteral("New/Grid Chart"), [] { AddChart(QStringLiteral("NewChart"), gtXY); });
+}
+
+void ReadChartPageSettings(TIniFile &ini)
+{
+    ChartDefaults().Read(ini);
+    FilingOptions().Read(ini);
 }
 
 void SaveChartPageSettings(TIniFile &ini)
@@ -227,39 +149,7 @@ void SaveChartPageSettings(TIniFile &ini)
 
 TChartFrame *AddChart(const QString &AName, TgraphType Ctype, bool fileName)
 {
-    if (!MainForm)
-        throw ETrellinError("No main window");
-    auto *page =
-        qobject_cast<TChartFrame *>(MainForm->Project().AddChart(AName, Ctype == gtSmith ? 0 : 1, fileName));
-    if (ChartsNode)
-        ChartsNode->setExpanded(true);
-    return page;
-}
-
-void OpenDataFile(const QString &fn)
-{
-    const QString ext = ExtractFileExtAny(fn).toUpper();
-    static const QStringList loadPull{".LPD", ".LP", ".SP", ".LPC", ".SPL"};
-    if (loadPull.contains(ext) || ext == u".IBS") {
-        // A data set of the project, then the dialog that shows it.
-        Tdataset *d = ImportDataFile(fn);
-        UpdateHistory(fn);
-        if (d)
-            ShowDataFileProperties(*d);
-        return;
-    }
-    if (ext == u".CFG") {
-        OpenProjectFile(fn);
-        return;
-    }
-    if (ext == u".CSV" || ext == u".PRN") {
-        OpenCsvFile(fn);
-        return;
-    }
-    if (ext == u".VBS" || ext == u".JS")
-        throw ETrellinError(("Script files cannot be opened yet: " + fn).toStdString());
-    OpenOnNewPage(ExtractBaseName(fn), ext == u".PMY" ? gtXY : gtSmith, fn);
-    UpdateHistory(fn);
+    return qobject_cast<TChartFrame *>(ShellServices().AddPage(AName, Ctype == gtSmith ? ptsmith : ptxy, fileName));
 }
 
 TChartFrame *OpenOnNewPage(const QString &name, TgraphType kind, const QString &fn)
@@ -284,56 +174,14 @@ TChartFrame *OpenOnNewPage(const QString &name, TgraphType kind, const QString &
 void OpenCsvFile(const QString &fn)
 {
     if (FilingOptions().CSVAlwaysAsk) {
-        TSaveForm form(MainForm);
+        TSaveForm form(ShellServices().Window());
         form.SetPage(TSaveForm::pgCSV);
         form.SaveType = 1;
         if (form.Execute(nullptr) != QDialog::Accepted)
             return;
     }
     OpenOnNewPage(fn, FilingOptions().ReadAs == 0 ? gtXY : gtSmith, fn);
-    UpdateHistory(fn);
-}
-
-static bool ProjectIsEmpty()
-{
-    const TProjectTree &project = MainForm->Project();
-    return project.Charts().isEmpty() && project.DataFiles().isEmpty() && project.Sweeps().size() <= 1 &&
-           ProjectLimits().Count() == 0;
-}
-
-void OpenProjectFile(const QString &fn)
-{
-    if (!MainForm)
-        throw ETrellinError("No main window");
-    if (!ProjectIsEmpty() &&
-        UserPrompt().Ask(TPromptKind::Confirmation,
-                         "Opening \"" + fn + "\" replaces the current project.\nDo you want to continue?",
-                         pbYes | pbNo) != pbYes)
-        return;
-    TProjectFile &file = MainForm->ProjectFile();
-    // The project as it stands, to be put back when the new one cannot be read.
-    const QStringList previous = file.ProjectLines();
-    file.ClearProject();
-    try {
-        file.LoadConfig(fn);
-    } catch (...) {
-        // Whatever ended the read, the project that was there comes back.
-        file.ClearProject();
-        QTemporaryFile keep;
-        if (keep.open()) {
-            keep.write((previous.join("\r\n") + "\r\n").toUtf8());
-            keep.close();
-            file.LoadConfig(keep.fileName());
-        }
-        throw;
-    }
-}
-
-void OpenFileReporting(const QString &fn)
-{
-    QStringList failures;
-    TryOpen(fn, failures);
-    ShowOpenFailures(failures);
+    ShellServices().FileUsed(fn);
 }
 
 void MergeFileIntoChart(const QString &FileName, TChartFrame &Frame)
@@ -365,59 +213,6 @@ void MergeFileIntoChart(const QString &FileName, TChartFrame &Frame)
     Frame.PaintChart();
 }
 
-void OpenFiles(const QStringList &names, bool merged)
-{
-    if (names.isEmpty())
-        return;
-    if (!merged || names.size() == 1) {
-        QStringList failures;
-        for (const QString &n : names)
-            TryOpen(n, failures);
-        ShowOpenFailures(failures);
-        return;
-    }
-    const bool smith = IsSmithChartFile(names[0]);
-    const bool xy = IsXYChartFile(names[0]);
-    for (const QString &n : names)
-        if ((smith && !IsSmithChartFile(n)) || (xy && !IsXYChartFile(n))) {
-            UserPrompt().Show(TPromptKind::Error, QStringLiteral("File Open List must be compatible!"));
-            return;
-        }
-    QString current = names[0];
-    try {
-        const TChartFrame *before = ActiveChart();
-        OpenDataFile(names[0]);
-        // Nothing to merge into when the first file opened no page (a
-        // cancelled import): the page active before is not the first file's.
-        TChartFrame *page = ActiveChart();
-        if (page == before)
-            return;
-        for (qsizetype k = 1; page && k < names.size(); ++k) {
-            current = names[k];
-            MergeFileIntoChart(names[k], *page);
-            UpdateHistory(names[k]);
-        }
-    } catch (const EReadCancelled &) {
-    } catch (const std::exception &e) {
-        const QString why = FailureText(e);
-        ::AddErrorLine(why + ": " + current);
-        ShowOpenFailures({"\"" + current + "\" could not be opened.\n" + why});
-    }
-}
-
-void ShowOpenDialog(bool merged)
-{
-    static const QString filter =
-        "Trellin data files (*.wqd;*.SnP;*.pmy;*.mdif)|*.wqd;*.s?p;*.pmy;*.mdif;*.mdf;*.ts|"
-        "Trellin project files (*.cfg)|*.cfg|S-Parameter files (*.SnP;*.ts;*.wqd)|*.s?p;*.wqd;*.ts|"
-        "Mdif Files (*.mdif;*.mdf)|*.mdf;*.mdif|Pellamy files (*.pmy)|*.pmy|"
-        "Load Pull files (*.lp*;*.sp*)|*.LP*;*.sp;*.LPD;*.spl|IBIS files (*.ibs)|*.ibs|csv files (*.csv)|*.csv|prn files (*.prn)|*.prn|"
-        "All files (*.*)|*";
-    const QStringList names =
-        QFileDialog::getOpenFileNames(MainForm, QStringLiteral("Load data from file"), QString(), QtFilter(filter));
-    OpenFiles(names, merged);
-}
-
 void SaveButtonClick()
 {
     TChartFrame *page = ActiveChart();
@@ -436,7 +231,7 @@ void SaveButtonClick()
     if (written.isEmpty())
         return;
     if (page->XY()) {
-        UpdateHistory(written);
+        ShellServices().FileUsed(written);
         page->SetTitlex(written);
     }
     DisableSave();
@@ -492,7 +287,7 @@ void Saveas1Click()
     const QString written = page->SaveToFile(name);
     if (written.isEmpty())
         return;
-    UpdateHistory(written);
+    ShellServices().FileUsed(written);
     page->SetTitlex(written);
     page->Filename = written;
     if (ext == u".PMY")

@@ -9,8 +9,7 @@
 #include "platform/UserPrompt.h"
 #include "chartpages/FileOpen.h"
 #include "ui/FloatSpinEdit.h"
-#include "shell/MainForm.h"
-#include "shell/ShellGlobals.h"
+#include "ui/ShellServices.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -42,8 +41,7 @@ TChartFrame *NewAnalysisPage(TChartFrame &source, const QString &kind)
         throw ETrellinError("The chart page could not be made");
     TXYchart &xy = *page->XY();
     xy.SetTitle(page->Caption);
-    if (MainForm)
-        MainForm->EnableButtons(true);
+    ShellServices().EnableButtons(true);
     const TVectCurve *first = smith->GetCurve(0);
     xy.SetXmin(first->Minfreq());
     xy.SetXmax(first->Maxfreq());
@@ -103,9 +101,7 @@ void TwoPortOptions(TXYchart &xy, const TSmithChart &smith)
 // Enables or disables a chart button that has a command.
 void SetButton(const char *hint, bool enabled)
 {
-    if (!MainForm)
-        return;
-    if (QAction *a = MainForm->Action(QStringLiteral("ChartToolBar/") + QString::fromLatin1(hint)))
+    if (QAction *a = ShellServices().Action(QStringLiteral("ChartToolBar/") + QString::fromLatin1(hint)))
         if (a->property("trellinCommand").toBool())
             a->setEnabled(enabled);
 }

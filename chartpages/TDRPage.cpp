@@ -7,9 +7,7 @@
 #include "charts/XYchart.h"
 #include "numeric/Errors.h"
 #include "ui/FloatSpinEdit.h"
-#include "shell/MainForm.h"
-#include "shell/OptionsForm.h"
-#include "shell/ShellGlobals.h"
+#include "ui/ShellServices.h"
 
 #include <QCheckBox>
 #include <QLocale>
@@ -19,12 +17,11 @@
 
 TTdrOptions TdrOptions()
 {
+    const TShellSettings figures = ShellServices().Settings();
     TTdrOptions o;
-    if (OptionsForm) {
-        o.VRange = OptionsForm->VRange->Value();
-        o.Eeff = OptionsForm->Eeff->Value();
-        o.Autoscale = OptionsForm->Autoscale->isChecked();
-    }
+    o.VRange = figures.TdrVRange;
+    o.Eeff = figures.TdrEeff;
+    o.Autoscale = figures.TdrAutoscale;
     return o;
 }
 
@@ -39,12 +36,10 @@ std::vector<double> SmithCurveTdr(const TSmithChart &smith, const TVectCurve &cu
     const double fmax = curve.Maxfreq() / e;
     start = startPerMille * fmax / 1000;
     stop = stopPerMille * fmax / 1000;
-    if (MainForm) {
-        // Twelve digits: the bandwidth without the last bits of rounding.
-        const QLocale loc;
-        MainForm->Status(4, "BW " + loc.toString(TdrBandwidth(range, eeff) * 1e-9, 'g', 12) + " " + smith.XUnits);
-        MainForm->Status(5, "Range " + loc.toString(range, 'g', 12) + "mm");
-    }
+    // Twelve digits: the bandwidth without the last bits of rounding.
+    const QLocale loc;
+    ShellServices().SetStatus(4, "BW " + loc.toString(TdrBandwidth(range, eeff) * 1e-9, 'g', 12) + " " + smith.XUnits);
+    ShellServices().SetStatus(5, "Range " + loc.toString(range, 'g', 12) + "mm");
     const TTdrBand band{range, eeff, start, stop};
     return TdrProfile([&](double f) { return curve.Value(f * e, -1).Data; }, fmax, band, fft);
 }
@@ -82,8 +77,7 @@ void TChartFrame::TDRUpdate()
         ScrollBar1->hide();
         ScrollBar3->hide();
         SliderPanel->hide();
-        if (MainForm)
-            MainForm->Status(6, QString::fromUtf8(e.what()));
+        ShellServices().SetStatus(6, QString::fromUtf8(e.what()));
     }
     FXY->DataChanged = false;
 }

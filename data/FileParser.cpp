@@ -281,26 +281,63 @@ QString TFileParser::GetLineX()
     return {};
 }
 
+bool SplitKeywordLine(const QString &line, QString &keyword, QString &value)
+{
+    qsizetype p = line.indexOf(u'=');
+    if (p < 0) {
+        const qsizetype b = line.indexOf(u' ');
+        const qsizetype t = line.indexOf(u'\t');
+        p = (b < 0) ? t : (t < 0 ? b : qMin(b, t));
+    }
+    if (p < 0) {
+        keyword = line;
+        value.clear();
+        return false;
+    }
+    keyword = line.left(p);
+    value = line.mid(p + 1);
+    return true;
+}
+
+QStringList SplitFields(const QString &value)
+{
+    QStringList fields;
+    QString current;
+    bool quoted = false, any = false;
+    for (QChar c : value) {
+        if (c == u'"') {
+            quoted = !quoted;
+            any = true;
+        } else if (!quoted && (c == u' ' || c == u'\t' || c == u',')) {
+            if (any)
+                fields << current;
+            current.clear();
+            any = false;
+        } else {
+            current += c;
+            any = true;
+        }
+    }
+    if (any)
+        fields << current;
+    return fields;
+}
+
 QString TFileParser::GetLine()
 {
     const QString l = GetLineX();
     nm.clear();
     if (l.isEmpty())
         return {};
-    qsizetype p = l.indexOf(u'=');
-    if (p < 0) {
-        const qsizetype b = l.indexOf(u' ');
-        const qsizetype t = l.indexOf(u'\t');
-        p = (b < 0) ? t : (t < 0 ? b : qMin(b, t));
-    }
-    if (p < 0) {
+    QString keyword, value;
+    if (!SplitKeywordLine(l, keyword, value)) {
         nm = UpperAscii(l);
         Line = l;
         return nm;
     }
-    nmraw = l.left(p);
+    nmraw = keyword;
     nm = UpperAscii(nmraw);
-    Line = l.mid(p + 1);
+    Line = value;
     return nm;
 }
 

@@ -58,6 +58,14 @@ QFont FontToQFont(const TFont &f);
 // or holds more line ends than a text may have (data/TextFile.h).
 QByteArray InflateKeywordText(const QByteArray &in, qint64 cap = MaxDataFileSize);
 
+// Splits a keyword line at its first "=", or at its first blank or tab when
+// it has no "=": the keyword before, the value after, neither trimmed. False,
+// with the whole line as the keyword and no value, when it has neither.
+bool SplitKeywordLine(const QString &line, QString &keyword, QString &value);
+// The fields of a keyword line's value: blanks, tabs or commas separate
+// them; quotes keep them whole.
+QStringList SplitFields(const QString &value);
+
 // Raises the keyword readers' failure: "Error reading file at line " + line,
 // a line feed and what went wrong.
 [[noreturn]] void RaiseReadError(int line, const QString &what);

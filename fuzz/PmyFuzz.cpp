@@ -17,7 +17,7 @@ int FuzzPmy(const std::uint8_t *data, std::size_t size)
     }
     fuzz::PaintAll(*page.XY());
     QStringList block;
-    page.Write(block);
+    page.WriteBlock(block);
     return 0;
 }
 

@@ -26,8 +26,6 @@ int FuzzProject(const std::uint8_t *data, std::size_t size)
     project.FreePage = [](QWidget *page) { delete page; };
     project.InputQuery = [](const QString &, const QString &, QString &) { return false; };
     TProjectFile file(project, QString());
-    file.WriteChart = [](QWidget *page, QStringList &F) { static_cast<TChartFrame *>(page)->Write(F); };
-    file.LoadChart = [](QWidget *page, TFileParser &F) { static_cast<TChartFrame *>(page)->Load(F); };
     TProjectInstruments instruments;
     file.LoadInstrument = [&](TFileParser &F) { instruments.ReadBlock(F, [](const QString &) {}); };
     file.WriteInstruments = [&](QStringList &F) { instruments.AddText(F); };

@@ -17,7 +17,7 @@ int FuzzWqd(const std::uint8_t *data, std::size_t size)
     }
     fuzz::PaintAll(*page.Smith());
     QStringList block;
-    page.Write(block);
+    page.WriteBlock(block);
     return 0;
 }
 

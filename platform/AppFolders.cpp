@@ -8,6 +8,11 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+QString ProgramFolder;
+QString SettingsFolder;
+QString DataFolder;
+QString ScriptsFolder;
+
 namespace {
 
 QString WithSlash(const QString &path)

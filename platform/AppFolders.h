@@ -6,6 +6,14 @@
 #include <QString>
 #include <QStringList>
 
+// The program's folders, each with a trailing '/': the executable's folder,
+// the settings folder (XDG data folder + "Vorn/Trellin/") and its "Data" and
+// "Scripts". Set at start-up (tests point ProgramFolder at the build).
+extern QString ProgramFolder;
+extern QString SettingsFolder;
+extern QString DataFolder;
+extern QString ScriptsFolder;
+
 // The per-user data folder (XDG data home) with a trailing '/'. Raises
 // ETrellinError when no such folder can be found, so that nothing is ever
 // written relative to the current directory.

@@ -58,8 +58,8 @@ public:
     }
     TChartFrame *ActiveChart() const override
     {
-        if (ActiveFrame)
-            return qobject_cast<TChartFrame *>(ActiveFrame.data());
+        if (TPageFrame::ActiveFrame)
+            return qobject_cast<TChartFrame *>(TPageFrame::ActiveFrame.data());
         if (FForm.Pages() && FForm.Pages()->count() > 0)
             return qobject_cast<TChartFrame *>(FForm.Pages()->widget(0));
         return nullptr;

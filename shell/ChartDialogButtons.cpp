@@ -9,14 +9,14 @@ std::function<void()> ChartButtonCommand(const QString &hint)
 {
     if (hint == u"Scales")
         return [] {
-            if (auto *page = qobject_cast<TChartFrame *>(ActiveFrame.data())) {
+            if (auto *page = qobject_cast<TChartFrame *>(TPageFrame::ActiveFrame.data())) {
                 TChartForm form(page);
                 form.execute(page, TChartForm::tabScales, 0);
             }
         };
     if (hint == u"Edit comments")
         return [] {
-            if (auto *page = qobject_cast<TChartFrame *>(ActiveFrame.data())) {
+            if (auto *page = qobject_cast<TChartFrame *>(TPageFrame::ActiveFrame.data())) {
                 TCommentsForm form(page);
                 form.Execute(page);
             }

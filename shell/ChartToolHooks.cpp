@@ -17,7 +17,7 @@ namespace {
 
 TChartFrame *ActiveSmithPage()
 {
-    auto *page = qobject_cast<TChartFrame *>(ActiveFrame.data());
+    auto *page = qobject_cast<TChartFrame *>(TPageFrame::ActiveFrame.data());
     return page && page->Smith() ? page : nullptr;
 }
 
@@ -77,7 +77,7 @@ void InstallChartTools(TMainForm &form)
         FillStatisticsMenu(*menu);
         // Statistics work on XY pages only.
         QObject::connect(tools->menu(), &QMenu::aboutToShow, menu, [menu] {
-            auto *page = qobject_cast<TChartFrame *>(ActiveFrame.data());
+            auto *page = qobject_cast<TChartFrame *>(TPageFrame::ActiveFrame.data());
             menu->setEnabled(page && page->XY());
         });
     }

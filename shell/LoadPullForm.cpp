@@ -335,9 +335,9 @@ TChartFrame *TLoadPullForm::TargetPage(const QString &title, const QString &unit
 {
     const int chartType = ChartType->checkedId();
     if (chartType == ctActive) {
-        if (!ActiveFrame)
+        if (!TPageFrame::ActiveFrame)
             throw ETrellinError("No Active Chart");
-        auto *page = qobject_cast<TChartFrame *>(ActiveFrame.data());
+        auto *page = qobject_cast<TChartFrame *>(TPageFrame::ActiveFrame.data());
         if (!page || !page->IsLoadPull)
             throw ETrellinError("Invalid Active Chart type");
         return page;
@@ -464,9 +464,9 @@ namespace {
 // The active page for a plot against an X axis of its own: an XY page.
 TChartFrame *ActiveXYPage()
 {
-    if (!ActiveFrame)
+    if (!TPageFrame::ActiveFrame)
         throw ETrellinError("No Active Chart");
-    auto *page = qobject_cast<TChartFrame *>(ActiveFrame.data());
+    auto *page = qobject_cast<TChartFrame *>(TPageFrame::ActiveFrame.data());
     if (!page || !page->XY())
         throw ETrellinError("Invalid Active Chart type");
     return page;

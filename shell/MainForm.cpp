@@ -8,6 +8,8 @@
 #include "shell/DataFileImport.h"
 #include "ui/DragFromShell.h"
 #include "chartpages/FileOpen.h"
+#include "shell/OpenFiles.h"
+#include "shell/ShellHost.h"
 #include "shell/SchematicPages.h"
 #include "ui/HelpTopics.h"
 #include "shell/InstrumentHooks.h"
@@ -46,6 +48,8 @@
 TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
 {
     MainForm = this;
+    FShellHost = std::make_unique<TShellHost>(*this);
+    SetShellServices(FShellHost.get());
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Trellin3"));
     BuildWindow();
@@ -68,7 +72,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     InstallChartTools(*this);
     InstallDataFiles(*this);
     EnableButtons(false);
-    ActiveFrame = nullptr;
+    TPageFrame::ActiveFrame = nullptr;
     // After any command the Edit commands and the title show the active page as it now is.
     for (QAction *a : findChildren<QAction *>())
         connect(a, &QAction::triggered, this, [this] { QTimer::singleShot(0, this, [this] { RefreshPageState(); }); });
@@ -184,6 +188,8 @@ TMainForm::~TMainForm()
     FormDestroy();
     if (MainForm == this)
         MainForm = nullptr;
+    if (&ShellServices() == FShellHost.get())
+        SetShellServices(nullptr);
 }
 
 void TMainForm::BuildWindow()

@@ -30,6 +30,7 @@ class TUserDefComp;
 class TEqplot;
 class TIniFile;
 class TMeasurementHost;
+class TShellHost;
 class TopEquation;
 class TProjectFile;
 class TProjectTree;
@@ -200,6 +201,7 @@ private:
 
     QMap<QString, QAction *> FActions;
     std::unique_ptr<TMeasurementHost> FMeasurementHost;
+    std::unique_ptr<TShellHost> FShellHost;
     TEqplot *FEqplot = nullptr;
     QTreeWidget *FTree = nullptr;
     QWidget *FProjectPane = nullptr;

@@ -10,7 +10,7 @@
 
 void TMainForm::Edit1Click()
 {
-    TPageFrame *f = ActiveFrame;
+    TPageFrame *f = TPageFrame::ActiveFrame;
     Action("Edit/Undo")->setEnabled(f && f->CanUndo());
     Action("Edit/Redo")->setEnabled(f && f->CanRedo());
     Action("Edit/Cut")->setEnabled(f && f->CanCut());
@@ -23,55 +23,55 @@ void TMainForm::Edit1Click()
 
 void TMainForm::Undo1Click()
 {
-    if (ActiveFrame)
-        ActiveFrame->Undo();
+    if (TPageFrame::ActiveFrame)
+        TPageFrame::ActiveFrame->Undo();
     RefreshPageState();
 }
 
 void TMainForm::Redo1Click()
 {
-    if (ActiveFrame)
-        ActiveFrame->Redo();
+    if (TPageFrame::ActiveFrame)
+        TPageFrame::ActiveFrame->Redo();
     RefreshPageState();
 }
 
 void TMainForm::Cut1Click()
 {
-    if (ActiveFrame)
-        ActiveFrame->CutSelected();
+    if (TPageFrame::ActiveFrame)
+        TPageFrame::ActiveFrame->CutSelected();
     RefreshPageState();
 }
 
 void TMainForm::Copy1Click()
 {
-    if (ActiveFrame)
-        ActiveFrame->CopySelected();
+    if (TPageFrame::ActiveFrame)
+        TPageFrame::ActiveFrame->CopySelected();
     RefreshPageState();
 }
 
 void TMainForm::Paste1Click()
 {
-    if (ActiveFrame)
-        ActiveFrame->Paste();
+    if (TPageFrame::ActiveFrame)
+        TPageFrame::ActiveFrame->Paste();
     RefreshPageState();
 }
 
 void TMainForm::Delete1Click()
 {
-    if (ActiveFrame)
-        ActiveFrame->DeleteSelected();
+    if (TPageFrame::ActiveFrame)
+        TPageFrame::ActiveFrame->DeleteSelected();
     RefreshPageState();
 }
 
 void TMainForm::SelectAll1Click()
 {
-    if (ActiveFrame)
-        ActiveFrame->SelectAll();
+    if (TPageFrame::ActiveFrame)
+        TPageFrame::ActiveFrame->SelectAll();
     RefreshPageState();
 }
 
 void TMainForm::CopytoClipboard1Click()
 {
-    if (ActiveFrame)
-        ActiveFrame->CopyToClipboard();
+    if (TPageFrame::ActiveFrame)
+        TPageFrame::ActiveFrame->CopyToClipboard();
 }

@@ -1,7 +1,7 @@
 // Opening files: the dispatch by extension and the hand-off of a second start.
 #include "shell/MainForm.h"
 
-#include "chartpages/FileOpen.h"
+#include "shell/OpenFiles.h"
 #include "ui/MessagePane.h"
 
 #include <QFileInfo>

@@ -299,8 +299,8 @@ void TMainForm::EnableButtons(bool)
 
 void TMainForm::UpdateMenuState(bool)
 {
-    const bool chart = ActiveFrame && ActiveFrame->IsChart();
-    Action("Functions")->setEnabled(chart && ActiveFrame->Kind() == ptsmith);
+    const bool chart = TPageFrame::ActiveFrame && TPageFrame::ActiveFrame->IsChart();
+    Action("Functions")->setEnabled(chart && TPageFrame::ActiveFrame->Kind() == ptsmith);
     Action("Tools")->setEnabled(chart);
     ToolbarEnable(ToolsToolBar, chart);
     ToolbarEnable(CaptureToolBar, true);

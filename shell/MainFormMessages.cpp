@@ -1,9 +1,9 @@
 // The message pane (Messages, Errors and Output lists under a tab strip) and
-// the status bar; the free routines let any subsystem report through them.
+// the status bar; ui/MessagePane.h's routines reach them through the shell
+// services.
 #include "shell/MainForm.h"
 
 #include "ui/MessagePane.h"
-#include "shell/ShellGlobals.h"
 #include "ui/TabbedHeader.h"
 
 #include <QAction>
@@ -14,7 +14,6 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
-#include <cstdio>
 
 void TMainForm::AddLine(int list, const QString &text)
 {
@@ -136,57 +135,4 @@ void TMainForm::ClearStatus()
     SetColpanel(QApplication::palette().color(QPalette::Button));
     for (int i : {0, 2, 3, 4})
         FPanels[i]->clear();
-}
-
-// ---- free routines
-
-namespace {
-
-void ToStderr(const char *kind, const QString &text)
-{
-    std::fprintf(stderr, "%s%s\n", kind, qPrintable(text));
-}
-
-} // namespace
-
-void AddMessageLine(const QString &text)
-{
-    if (MainForm)
-        MainForm->AddMessageLine(text);
-    else
-        ToStderr("", text);
-}
-
-void AddErrorLine(const QString &text)
-{
-    if (MainForm)
-        MainForm->AddErrorLine(text);
-    else
-        ToStderr("Error: ", text);
-}
-
-void AddOutputLine(const QString &text)
-{
-    if (MainForm)
-        MainForm->AddOutputLine(text);
-    else
-        ToStderr("", text);
-}
-
-void ClearMessagePane()
-{
-    if (MainForm)
-        MainForm->ClearMessagePane();
-}
-
-void ClearOutputPane()
-{
-    if (MainForm)
-        MainForm->ClearOutputPane();
-}
-
-void SetStatusText(int panel, const QString &text)
-{
-    if (MainForm)
-        MainForm->Status(panel, text);
 }

@@ -76,7 +76,7 @@ TPageFrame *TMainForm::CreatePage(const QString &name, TpageType kind)
         frame->SetActive();
     // The Edit commands and the title follow the page as it changes.
     connect(frame, &TPageFrame::EditStateChanged, this, [this, frame] {
-        if (frame == ActiveFrame)
+        if (frame == TPageFrame::ActiveFrame)
             RefreshPageState();
     });
     PagesChange();
@@ -123,7 +123,7 @@ void TMainForm::PagesChange()
     ShowPageArea();
     TPageFrame *frame = FrameOf(FPages->currentWidget());
     if (frame) {
-        ActiveFrame = frame;
+        TPageFrame::ActiveFrame = frame;
         if (frame->Kind() != ptcode)
             frame->SetActive();
         if (frame->Kind() == ptschem)
@@ -144,7 +144,7 @@ void TMainForm::RefreshPageState()
 void TMainForm::UpdateTitle()
 {
     QString title = QStringLiteral("Trellin3");
-    if (TPageFrame *frame = ActiveFrame) {
+    if (TPageFrame *frame = TPageFrame::ActiveFrame) {
         const int index = TabOf(FPages, frame);
         if (index >= 0)
             title = FPages->tabText(index) + (frame->IsModified() ? QStringLiteral("*") : QString()) +
@@ -203,8 +203,8 @@ void TMainForm::DeletePage(int index)
             child->ReturnFrame();
             delete child;
         }
-    if (ActiveFrame == frame)
-        ActiveFrame = nullptr;
+    if (TPageFrame::ActiveFrame == frame)
+        TPageFrame::ActiveFrame = nullptr;
     FPages->removeTab(index);
     delete sheet;
     ShowPageArea();

@@ -97,8 +97,8 @@ QStringList TProjectFile::ProjectLines() const
         for (QWidget *page : FProject.Schematics())
             WriteSchematic(page, F);
     for (QWidget *page : FProject.Charts()) {
-        if (WriteChart)
-            WriteChart(page, F);
+        if (auto *p = qobject_cast<const TPageFrame *>(page))
+            p->WriteBlock(F);
         // A measurement that cannot be written fails the save, which then
         // leaves the file on the disk as it was.
         for (const Tmeasurement *m : FProject.Measurements(page))
@@ -170,7 +170,7 @@ void TProjectFile::ReadBlocks(TFileParser &F, QStringList &skipped)
             LoadInstrument(F);
         } else if (k == "SCHEMATIC" && LoadSchematic) {
             LoadSchematic(FProject.AddSchematic(TrimLine(F.GetString())), F);
-        } else if (k == "CHART" && !LoadChart) {
+        } else if (k == "CHART" && !FProject.MakeChartPage) {
             const int line = F.ln;
             F.SkipTo("ENDCHART");
             skipped.append("Line " + QString::number(line) +
@@ -179,7 +179,10 @@ void TProjectFile::ReadBlocks(TFileParser &F, QStringList &skipped)
             const QString name = F.GetString();
             const int kind = F.GetInt() == 1 ? 1 : 0;
             lastChart = FProject.AddChart(name, kind);
-            LoadChart(lastChart, F);
+            auto *page = qobject_cast<TPageFrame *>(lastChart);
+            if (!page)
+                throw ETrellinError("A chart page could not be made");
+            page->ReadBlock(F);
         } else if (k == "EQUATION") {
             FProject.AddEquation(F.GetString())->Load(F);
         } else if (k == "COMPONENT") {

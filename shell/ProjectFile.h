@@ -30,10 +30,6 @@ public:
     // Whether pages are shown as forms, and switching to it.
     std::function<bool()> ViewAsForms;
     std::function<void(bool)> SetViewAsForms;
-    // A chart page's block ("Chart=" ... "EndChart") and its reader, which
-    // starts on the page's "Chart=" line.
-    std::function<void(QWidget *page, QStringList &F)> WriteChart;
-    std::function<void(QWidget *page, TFileParser &F)> LoadChart;
     // A schematic page's block ("Schematic=" ... "EndSchem") and its reader,
     // which starts after the page's "Schematic=" line; Loaded runs once the
     // whole file is read (blocks may name pages that come later).

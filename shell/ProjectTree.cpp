@@ -3,6 +3,7 @@
 #include "numeric/Errors.h"
 #include "platform/UserPrompt.h"
 #include "simulator/DatasetSweep.h"
+#include "ui/PageFrame.h"
 
 #include <QInputDialog>
 #include <QTreeWidget>
@@ -105,6 +106,12 @@ void TProjectTree::SetNodeData(QTreeWidgetItem *node, const void *item)
 void *TProjectTree::NodeData(const QTreeWidgetItem *node)
 {
     return node ? reinterpret_cast<void *>(node->data(0, ItemRole).value<quintptr>()) : nullptr;
+}
+
+// The page of a chart or schematic node.
+static TPageFrame *PageOf(const QTreeWidgetItem *node)
+{
+    return qobject_cast<TPageFrame *>(static_cast<QWidget *>(TProjectTree::NodeData(node)));
 }
 
 // ---------------------------------------------------------------- lookup
@@ -369,8 +376,8 @@ void TProjectTree::RenameChart(const QString &Aname)
     QString name = node->text(0);
     if (!AskNewName("Chart", name))
         return;
-    if (SetPageTitle)
-        SetPageTitle(static_cast<QWidget *>(NodeData(node)), name);
+    if (TPageFrame *page = PageOf(node))
+        page->SetCaption(name);
     node->setText(0, name);
 }
 
@@ -412,8 +419,8 @@ void TProjectTree::RenameMeasurementsOf(const QString &oldName, const QString &n
             if (!text.startsWith(prefix, Qt::CaseInsensitive))
                 continue;
             const QString renamed = newName + text.mid(oldName.size());
-            if (ChangeLegend)
-                ChangeLegend(static_cast<QWidget *>(NodeData(chart)), text, renamed);
+            if (TPageFrame *page = PageOf(chart))
+                page->ChangeLegend(text, renamed);
             meas->setText(0, renamed);
             if (auto *measurement = static_cast<Tmeasurement *>(NodeData(meas)))
                 measurement->Text = renamed.toStdString();
@@ -458,7 +465,7 @@ void TProjectTree::DeleteChart(const QString &AName)
     QTreeWidgetItem *node = FindItem(FRoots.Charts, AName);
     if (!node)
         return;
-    if (CheckChanged && CheckChanged(static_cast<QWidget *>(NodeData(node))))
+    if (TPageFrame *page = PageOf(node); page && page->CheckChanged())
         return;
     FreeChartNode(node);
 }

@@ -73,12 +73,6 @@ public:
     std::function<QWidget *(const QString &name, int kind)> MakeChartPage;
     std::function<QWidget *(const QString &name)> MakeSchematicPage;
     std::function<void(QWidget *page)> FreePage;
-    // The page's save question: true when the user cancelled.
-    std::function<bool(QWidget *page)> CheckChanged;
-    // Gives the page a new name (it keeps chart names unique itself).
-    std::function<void(QWidget *page, const QString &name)> SetPageTitle;
-    // Renames a curve of a chart page.
-    std::function<void(QWidget *page, const QString &oldName, const QString &newName)> ChangeLegend;
     // The name box: caption, prompt, value in and out; false on Cancel.
     std::function<bool(const QString &caption, const QString &prompt, QString &value)> InputQuery;
     // Deletes a curve of a chart page.

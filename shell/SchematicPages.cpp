@@ -23,7 +23,7 @@ namespace {
 
 TSchemFrame *PageOf(QWidget *w) { return qobject_cast<TSchemFrame *>(w); }
 
-TSchemFrame *ActiveSchematic() { return qobject_cast<TSchemFrame *>(ActiveFrame.data()); }
+TSchemFrame *ActiveSchematic() { return qobject_cast<TSchemFrame *>(TPageFrame::ActiveFrame.data()); }
 
 class TShellSchematicHost : public TSchematicHost {
 public:

@@ -1,14 +1,7 @@
 #include "shell/ShellGlobals.h"
 
-#include "ui/PageFrame.h"
-
-QString ProgramFolder;
-QString SettingsFolder;
-QString DataFolder;
-QString ScriptsFolder;
 TIniFile *SettingsIni = nullptr;
 TMainForm *MainForm = nullptr;
-QPointer<TPageFrame> ActiveFrame;
 bool AbortRequested = false;
 
 QTreeWidgetItem *DataFilesNode = nullptr;

@@ -1,31 +1,22 @@
 #pragma once
-// The shell's program-wide state: the folders, the settings file, the main
-// window, the active page, the stop flag of long operations, the project
-// tree's nine roots and the trace lists of the capture toolbar.
+// The shell's program-wide state: the settings file, the main window, the
+// stop flag of long operations, the project tree's nine roots and the trace
+// lists of the capture toolbar. The folders are platform/AppFolders.h's.
 
-#include <QPointer>
+#include "platform/AppFolders.h"
+
 #include <QString>
 #include <QStringList>
 #include <vector>
 
 class TIniFile;
 class TMainForm;
-class TPageFrame;
 class QTreeWidgetItem;
-
-// Folders, each with a trailing '/': the executable's folder, the settings
-// folder (XDG data folder + "Vorn/Trellin/") and its "Data" and "Scripts".
-extern QString ProgramFolder;
-extern QString SettingsFolder;
-extern QString DataFolder;
-extern QString ScriptsFolder;
 
 // The settings file; set while the main window exists, nullptr otherwise.
 extern TIniFile *SettingsIni;
 // The one main window; nullptr before it exists and after it is gone.
 extern TMainForm *MainForm;
-// The page activated last; cleared when that page is freed.
-extern QPointer<TPageFrame> ActiveFrame;
 // Set to stop long operations (the close sets it for a running timed test).
 extern bool AbortRequested;
 

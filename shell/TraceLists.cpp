@@ -1,34 +1,10 @@
 #include "shell/TraceLists.h"
 
+#include "data/FileParser.h"
 #include "numeric/Errors.h"
 #include "platform/WholeFile.h"
 
 #include <QFile>
-#include <QRegularExpression>
-
-QStringList SplitFields(const QString &value)
-{
-    QStringList fields;
-    QString current;
-    bool quoted = false, any = false;
-    for (QChar c : value) {
-        if (c == QLatin1Char('"')) {
-            quoted = !quoted;
-            any = true;
-        } else if (!quoted && (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char(','))) {
-            if (any)
-                fields << current;
-            current.clear();
-            any = false;
-        } else {
-            current += c;
-            any = true;
-        }
-    }
-    if (any)
-        fields << current;
-    return fields;
-}
 
 namespace {
 
@@ -37,18 +13,13 @@ struct TLine {
     QString text;
 };
 
-// The text before the first "=", or before the first blank or tab when there is no "=".
+// The keyword of a section line, and its value in rest, both trimmed.
 QString Keyword(const QString &line, QString *rest)
 {
-    qsizetype end = line.indexOf(QLatin1Char('='));
-    if (end < 0)
-        end = line.indexOf(QRegularExpression(QStringLiteral("[ \\t]")));
-    if (end < 0) {
-        *rest = QString();
-        return line;
-    }
-    *rest = line.mid(end + 1).trimmed();
-    return line.left(end).trimmed();
+    QString keyword;
+    SplitKeywordLine(line, keyword, *rest);
+    *rest = rest->trimmed();
+    return keyword.trimmed();
 }
 
 } // namespace

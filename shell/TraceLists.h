@@ -18,5 +18,3 @@ struct TTraceLists {
 
 // Raises ETrellinError when the file cannot be read or a row count is no number.
 TTraceLists ReadTraceLists(const QString &fileName);
-// The fields of a keyword-text value: blanks, tabs or commas separate them; quotes keep them whole.
-QStringList SplitFields(const QString &value);

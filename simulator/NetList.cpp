@@ -239,16 +239,9 @@ void Tnet::SetParameters(const QStringList &t)
     SetParamText(t);
     Parameters.clear();
     for (int i = 0; i < t.size(); ++i) {
-        const QString s = t[i].trimmed();
-        const qsizetype eq = s.indexOf(u'=');
-        if (eq < 0 || s.isEmpty() || !((s[0] >= u'A' && s[0] <= u'Z') || (s[0] >= u'a' && s[0] <= u'z')))
-            continue;
-        const QString name = s.left(eq).trimmed();
-        const bool nameOk = std::all_of(name.begin() + 1, name.end(), [](QChar c) {
-            return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_';
-        });
+        QString name;
         double value = 0;
-        if (!nameOk || !ReadDotNumber(s.mid(eq + 1), value))
+        if (!IsIndependentLine(t[i].trimmed(), name, value))
             continue;
         auto p = std::make_shared<Tvariable>();
         p->name = name.toStdString();

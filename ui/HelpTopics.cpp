@@ -1,6 +1,6 @@
 #include "ui/HelpTopics.h"
 
-#include "shell/ShellGlobals.h"
+#include "platform/AppFolders.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,9 +1,14 @@
 #pragma once
 // The base of every document page of the main window: chart, script,
 // schematic and code pages. The main window routes its Edit menu, activation
-// and toolbars through these calls, so it never needs to know a page's class.
+// and toolbars through these calls, and the project file and tree the page's
+// block, save question and names, so neither needs to know a page's class.
 
+#include <QPointer>
+#include <QStringList>
 #include <QWidget>
+
+class TFileParser;
 
 enum TpageType { ptsmith, ptxy, ptscript, ptcode, ptschem };
 
@@ -11,6 +16,9 @@ class TPageFrame : public QWidget {
     Q_OBJECT
 public:
     TPageFrame(TpageType kind, QWidget *parent);
+
+    // The page activated last; cleared when that page is freed.
+    static QPointer<TPageFrame> ActiveFrame;
 
     TpageType Kind() const { return FKind; }
     bool IsChart() const { return FKind == ptsmith || FKind == ptxy; }
@@ -35,6 +43,19 @@ public:
     virtual void CopyToClipboard() {}
     // Whether the page has changes not yet saved (the window title marks them).
     virtual bool IsModified() const { return false; }
+
+    // ---- The project
+    // Writes the page's block of the project file.
+    virtual void WriteBlock(QStringList &F) const;
+    // Reads the page's block, starting on its first line; raises
+    // ETrellinError on a broken block.
+    virtual void ReadBlock(TFileParser &F);
+    // Asks whether to save changes before the page goes: true when the user cancelled.
+    virtual bool CheckChanged() { return false; }
+    // Gives the page a new name (the project tree's rename).
+    virtual void SetCaption(const QString &name);
+    // A measurement shown on the page was renamed: its curve follows.
+    virtual void ChangeLegend(const QString &oldName, const QString &newName);
 
 signals:
     // The page's data, selection or undo state changed: the main window

@@ -8,7 +8,13 @@ namespace {
 bool IsAsciiLetter(QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
 bool IsNameChar(QChar c) { return IsAsciiLetter(c) || (c >= u'0' && c <= u'9') || c == u'_'; }
 
-// "name = number": the name and the number of an independent-variable line.
+bool SameName(const std::string &a, const QString &b)
+{
+    return QString::fromStdString(a).compare(b, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
 bool IsIndependentLine(const QString &s, QString &name, double &value)
 {
     const qsizetype p = s.indexOf(u'=');
@@ -20,13 +26,6 @@ bool IsIndependentLine(const QString &s, QString &name, double &value)
             return false;
     return ReadDotNumber(s.mid(p + 1), value);
 }
-
-bool SameName(const std::string &a, const QString &b)
-{
-    return QString::fromStdString(a).compare(b, Qt::CaseInsensitive) == 0;
-}
-
-} // namespace
 
 bool ReadDotNumber(const QString &text, double &value)
 {

@@ -19,6 +19,10 @@
 #include <memory>
 #include <vector>
 
+// "name = number" (s trimmed): the name and the number of an independent
+// variable's line; false for any other line.
+bool IsIndependentLine(const QString &s, QString &name, double &value);
+
 using pvariable = std::shared_ptr<Tvariable>;
 using TVariableList = std::vector<pvariable>;
 

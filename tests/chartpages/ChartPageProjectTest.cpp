@@ -16,6 +16,7 @@
 #include "shell/ProjectFile.h"
 #include "shell/ProjectTree.h"
 #include "shell/ShellGlobals.h"
+#include "shell/OpenFiles.h"
 #include "ui/TabbedHeader.h"
 
 #include <QFile>
@@ -29,7 +30,7 @@ namespace {
 
 QString Example(const char *name) { return QString(TRELLIN_EXAMPLES) + "/" + name; }
 
-TChartFrame *Active() { return qobject_cast<TChartFrame *>(ActiveFrame.data()); }
+TChartFrame *Active() { return qobject_cast<TChartFrame *>(TPageFrame::ActiveFrame.data()); }
 
 QStringList Dateless(QStringList lines)
 {

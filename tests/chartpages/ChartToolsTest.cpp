@@ -17,6 +17,7 @@
 #include "shell/MainForm.h"
 #include "shell/OptionsForm.h"
 #include "shell/ShellGlobals.h"
+#include "shell/OpenFiles.h"
 #include "ui/TabbedHeader.h"
 
 #include <QAction>
@@ -30,7 +31,7 @@ namespace {
 
 QString Example(const char *name) { return QString(TRELLIN_EXAMPLES) + "/" + name; }
 
-TChartFrame *Active() { return qobject_cast<TChartFrame *>(ActiveFrame.data()); }
+TChartFrame *Active() { return qobject_cast<TChartFrame *>(TPageFrame::ActiveFrame.data()); }
 
 TChartFrame *Open(const char *example)
 {

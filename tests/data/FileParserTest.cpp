@@ -51,6 +51,31 @@ TEST(FileParser, KeywordSplitAndQuotedItems)
     EXPECT_TRUE(r.Eot);
 }
 
+TEST(FileParser, KeywordLineSplitterAndFields)
+{
+    struct TCase {
+        const char *line, *keyword, *value;
+        bool split;
+    };
+    const TCase cases[] = {
+        {"Size=3,4", "Size", "3,4", true},
+        {"Specana 2", "Specana", "2", true},
+        {"Scope\t4", "Scope", "4", true},
+        {"a b=c", "a b", "c", true}, // "=" first, blanks come second
+        {"End", "End", "", false},
+        {"=x", "", "x", true},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.line);
+        QString keyword, value;
+        EXPECT_EQ(SplitKeywordLine(c.line, keyword, value), c.split);
+        EXPECT_EQ(keyword, c.keyword);
+        EXPECT_EQ(value, c.value);
+    }
+    EXPECT_EQ(SplitFields("Ch1, Ch2\t \"Math A\",\"\""), (QStringList{"Ch1", "Ch2", "Math A", ""}));
+    EXPECT_EQ(SplitFields("  "), QStringList{});
+}
+
 TEST(FileParser, UnquotedItemSeparators)
 {
     struct Row {

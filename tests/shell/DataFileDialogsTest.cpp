@@ -39,7 +39,7 @@ namespace {
 QString Example(const char *name) { return QString(TRELLIN_EXAMPLES) + "/" + name; }
 QString LoadPull(const char *name) { return QStringLiteral(TRELLIN_FIXTURES "/data/loadpull/") + name; }
 
-TChartFrame *Active() { return qobject_cast<TChartFrame *>(ActiveFrame.data()); }
+TChartFrame *Active() { return qobject_cast<TChartFrame *>(TPageFrame::ActiveFrame.data()); }
 
 QStringList CurveNames(const TChartFrame &page)
 {

@@ -155,7 +155,7 @@ TEST(MainForm, PagesByKindAndEditRouting)
     InstallTestPages(form.PageMakers);
     auto *smith = static_cast<TTestPage *>(form.CreatePage("amp", ptsmith));
     EXPECT_EQ(form.Pages()->tabText(0), QStringLiteral("amp"));
-    EXPECT_EQ(ActiveFrame, smith);
+    EXPECT_EQ(TPageFrame::ActiveFrame, smith);
     EXPECT_TRUE(form.Action("Functions")->isEnabled());
     auto *script = form.CreatePage("Script1", ptscript);
     EXPECT_FALSE(form.Pages()->isTabVisible(1));
@@ -165,7 +165,7 @@ TEST(MainForm, PagesByKindAndEditRouting)
     EXPECT_TRUE(form.Action("Tools")->isEnabled());
 
     form.Pages()->setCurrentIndex(0);
-    EXPECT_EQ(ActiveFrame, smith);
+    EXPECT_EQ(TPageFrame::ActiveFrame, smith);
     smith->undo = true;
     form.Edit1Click();
     EXPECT_TRUE(form.Action("Edit/Undo")->isEnabled());
@@ -186,7 +186,7 @@ TEST(MainForm, PagesByKindAndEditRouting)
     EXPECT_EQ(form.PageFrames(), QList<TPageFrame *>{smith});
     form.ClosePageMenuClick();
     EXPECT_EQ(form.Pages()->count(), 0);
-    EXPECT_EQ(ActiveFrame, nullptr);
+    EXPECT_EQ(TPageFrame::ActiveFrame, nullptr);
     form.Undo1Click();
 }
 

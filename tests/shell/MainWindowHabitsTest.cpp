@@ -12,6 +12,7 @@
 #include "shell/ProjectFile.h"
 #include "shell/ProjectTree.h"
 #include "shell/ShellGlobals.h"
+#include "shell/OpenFiles.h"
 #include "ui/TabbedHeader.h"
 
 #include <QAction>
@@ -32,7 +33,7 @@ namespace {
 
 QString Example(const char *name) { return QString(TRELLIN_EXAMPLES "/") + name; }
 
-TChartFrame *Active() { return qobject_cast<TChartFrame *>(ActiveFrame.data()); }
+TChartFrame *Active() { return qobject_cast<TChartFrame *>(TPageFrame::ActiveFrame.data()); }
 
 QString Write(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
 {

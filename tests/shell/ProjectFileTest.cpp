@@ -3,8 +3,9 @@
 #include "ProjectFixture.h"
 #include "common/WriteFaults.h"
 
-#include "chartpages/SmithPageBlock.h"
+#include "chartpages/ChartFrame.h"
 #include "charts/SmithChart.h"
+#include "charts/XYchart.h"
 #include "data/FileParser.h"
 #include "numeric/Errors.h"
 #include "shell/MainForm.h"
@@ -27,27 +28,9 @@ struct TFileFixture : TProjectFixture {
 
     TFileFixture()
     {
-        // Pages are bare chart controls named after the page.
-        file.WriteChart = [](QWidget *page, QStringList &F) {
-            if (auto *xy = qobject_cast<TXYchart *>(page))
-                WriteXYPageBlock(F, xy->objectName(), TPageWindow{}, QString(), *xy);
-            else if (auto *smith = qobject_cast<TSmithChart *>(page))
-                WriteSmithPageBlock(F, smith->objectName(), TPageWindow{}, QString(), *smith, TSmithPageState{});
-        };
-        file.LoadChart = [](QWidget *page, TFileParser &F) {
-            TPageWindow w;
-            QString fn;
-            bool fromDisk = false;
-            TSmithPageState state;
-            if (auto *xy = qobject_cast<TXYchart *>(page))
-                ReadXYPageBlock(F, w, fn, fromDisk, *xy);
-            else if (auto *smith = qobject_cast<TSmithChart *>(page))
-                ReadSmithPageBlock(F, w, fn, fromDisk, *smith, state);
-        };
+        // Pages are chart pages outside a main window, named after the page.
         project->MakeChartPage = [](const QString &name, int kind) -> QWidget * {
-            QWidget *c = kind == 1 ? static_cast<QWidget *>(new TXYchart) : new TSmithChart;
-            c->setObjectName(name);
-            return c;
+            return new TChartFrame(nullptr, name, kind == 1 ? gtXY : gtSmith);
         };
     }
 
@@ -98,13 +81,13 @@ void FillProject(TFileFixture &f)
     TLimit *mask = f.project->AddLimit("Bob's mask");
     mask->Gtype = 1;
     mask->Addpoint(1, 2, 0);
-    auto *chart = static_cast<TXYchart *>(f.project->AddChart("gain", 1));
+    TXYchart *chart = static_cast<TChartFrame *>(f.project->AddChart("gain", 1))->XY();
     const int c = chart->Addcurve("S21 dB", LeftScale);
     chart->Addpoint(c, 1, 2);
     chart->Addpoint(c, 2, 3);
     chart->Addlimit(chart->Getcurve(c), mask->clone());
     chart->AddVmarker(1.5, 0, 255, 0, true);
-    auto *smith = static_cast<TSmithChart *>(f.project->AddChart("amp", 0));
+    TSmithChart *smith = static_cast<TChartFrame *>(f.project->AddChart("amp", 0))->Smith();
     const int s11 = smith->Addcurve("S[1,1]", "GHz", 255);
     TVectCurve *sc = smith->GetCurve(s11);
     sc->AddPoint(1e9, 0.5, 0.25, 0);
@@ -279,7 +262,7 @@ TEST(ProjectFile, MainWindowLoadsTheDefaultProjectAndSavesItAtClose)
 TEST(ProjectFile, ChartBlocksWithoutAReaderAreLeftOutWhole)
 {
     TFileFixture f;
-    f.file.LoadChart = nullptr;
+    f.project->MakeChartPage = nullptr;
     QStringList reports;
     f.file.Report = [&](const QString &s) { reports << s; };
     f.Write(f.file.DefaultProjectName(), "Ver=1\nChart=\"c\",1\n  Size=0,0\n  Limit=\"inner\",0,-1,0,5\n  End\n"

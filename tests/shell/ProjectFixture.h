@@ -1,15 +1,28 @@
 #pragma once
-// A project tree with the nine roots, whose chart pages are bare XY chart
-// controls, and a scripted prompt and name box.
+// A project tree with the nine roots, whose chart pages record what the
+// tree asks of them, and a scripted prompt and name box.
 
-#include "charts/XYchart.h"
 #include "platform/UserPrompt.h"
 #include "shell/ProjectTree.h"
+#include "ui/PageFrame.h"
 
 #include <QTreeWidget>
 
 #include <deque>
 #include <optional>
+
+// A chart page that answers the save question as told and records renames.
+class TRecordingPage : public TPageFrame {
+public:
+    explicit TRecordingPage(TpageType kind) : TPageFrame(kind, nullptr) {}
+    bool Cancel = false;     // the save question's answer
+    QStringList Legends;     // "old>new" per renamed curve
+    QString Caption;
+
+    bool CheckChanged() override { return Cancel; }
+    void SetCaption(const QString &name) override { Caption = name; }
+    void ChangeLegend(const QString &oldName, const QString &newName) override { Legends << oldName + ">" + newName; }
+};
 
 struct TProjectFixture {
     QTreeWidget tree;
@@ -26,7 +39,9 @@ struct TProjectFixture {
                                  "IO Libraries", "Instruments", "Equations"})
             tree.addTopLevelItem(new QTreeWidgetItem(QStringList{root}));
         project = std::make_unique<TProjectTree>(&tree);
-        project->MakeChartPage = [](const QString &, int) -> QWidget * { return new TXYchart; };
+        project->MakeChartPage = [](const QString &, int kind) -> QWidget * {
+            return new TRecordingPage(kind == 0 ? ptsmith : ptxy);
+        };
         project->InputQuery = [this](const QString &caption, const QString &text, QString &value) {
             boxes.append(caption + "|" + text + "|" + value);
             if (names.empty() || !names.front()) {

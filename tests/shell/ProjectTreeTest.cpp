@@ -224,12 +224,11 @@ TEST(ProjectTree, RenamingADataFileRenamesOnlyItsOwnMeasurements)
     auto d = CreateDataset("SNP");
     d->Name = "amp";
     f.project->AddDataFile(std::move(d));
-    f.project->AddChart("c", 1);
+    auto *page = static_cast<TRecordingPage *>(f.project->AddChart("c", 1));
     QTreeWidgetItem *chart = f.project->FindItem(f.project->Roots().Charts, "c");
     new QTreeWidgetItem(chart, QStringList{"amp.S21"});
     new QTreeWidgetItem(chart, QStringList{"preamp.S21"});
-    QStringList legends;
-    f.project->ChangeLegend = [&](QWidget *, const QString &o, const QString &n) { legends << o + ">" + n; };
+    const QStringList &legends = page->Legends;
     QStringList subcircuits;
     f.project->RenameSubcircuits = [&](const QString &o, const QString &n) { subcircuits << o + ">" + n; };
     f.names.push_back(QString("lna"));
@@ -257,9 +256,9 @@ TEST(ProjectTree, DeleteAllAsksFirst)
 TEST(ProjectTree, DeleteChartHonoursTheSaveQuestion)
 {
     TProjectFixture f;
-    f.project->AddChart("c", 0);
-    bool cancel = true;
-    f.project->CheckChanged = [&](QWidget *) { return cancel; };
+    auto *page = static_cast<TRecordingPage *>(f.project->AddChart("c", 0));
+    bool &cancel = page->Cancel;
+    cancel = true;
     f.project->DeleteChart("C");
     EXPECT_EQ(f.project->Charts().size(), 1);
     cancel = false;

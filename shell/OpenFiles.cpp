@@ -1,0 +1,213 @@
+// Opening files from the main window: the open routine that decides by
+// extension what a file becomes, the Open and Open Merged commands, and the
+// chart pages' place in the window.
+#include "shell/OpenFiles.h"
+
+#include "chartpages/FileOpen.h"
+#include "chartpages/Limits.h"
+#include "data/FileKinds.h"
+#include "data/ReadCancelled.h"
+#include "numeric/Errors.h"
+#include "platform/IniFile.h"
+#include "platform/UserPrompt.h"
+#include "shell/DataFileImport.h"
+#include "shell/MainForm.h"
+#include "shell/ProjectFile.h"
+#include "shell/ProjectTree.h"
+#include "shell/RecentFiles.h"
+#include "shell/ShellGlobals.h"
+#include "ui/MessagePane.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QTemporaryFile>
+
+namespace {
+
+// A filter of "description|patterns|..." pairs in the form the file dialogs take.
+QString QtFilter(const QString &pairs)
+{
+    const QStringList parts = pairs.split(u'|', Qt::SkipEmptyParts);
+    QStringList out;
+    for (qsizetype k = 0; k + 1 < parts.size(); k += 2)
+        out << parts[k] + " (" + QString(parts[k + 1]).replace(u';', u' ') + ")";
+    return out.join(QStringLiteral(";;"));
+}
+
+TChartFrame *ActiveChart() { return qobject_cast<TChartFrame *>(TPageFrame::ActiveFrame.data()); }
+
+void Connect(TMainForm &form, const QString &name, std::function<void()> command)
+{
+    if (QAction *a = form.Action(name)) {
+        QObject::connect(a, &QAction::triggered, &form, std::move(command));
+        a->setEnabled(true);
+        a->setProperty("trellinCommand", true);
+    }
+}
+
+// What a failure says to the user: the program's messages as they are, a
+// lack of memory and any other failure of the run time in words.
+QString FailureText(const std::exception &e)
+{
+    if (dynamic_cast<const std::bad_alloc *>(&e))
+        return QStringLiteral("There is not enough memory to read it.");
+    return QString::fromUtf8(e.what());
+}
+
+// Shows the failed opens in one message box; each is on the Errors list already.
+void ShowOpenFailures(const QStringList &failures)
+{
+    if (failures.isEmpty())
+        return;
+    UserPrompt().Show(TPromptKind::Error, failures.join(QStringLiteral("\n\n")));
+}
+
+// Opens one file; a failure goes to the Errors list and into failures.
+void TryOpen(const QString &fn, QStringList &failures)
+{
+    try {
+        OpenDataFile(fn);
+    } catch (const EReadCancelled &) {
+    } catch (const std::exception &e) {
+        const QString why = FailureText(e);
+        ::AddErrorLine(why + ": " + fn);
+        failures << "\"" + fn + "\" could not be opened.\n" + why;
+    }
+}
+
+} // namespace
+
+void InstallChartPages(TMainForm &form)
+{
+    form.PageMakers[ptsmith] = [](QWidget *sheet, const QString &name) { return MakeChartPage(sheet, name, gtSmith); };
+    form.PageMakers[ptxy] = [](QWidget *sheet, const QString &name) { return MakeChartPage(sheet, name, gtXY); };
+    if (SettingsIni)
+        ReadChartPageSettings(*SettingsIni);
+    Connect(form, QStringLiteral("File/Open"), [] { ShowOpenDialog(false); });
+    Connect(form, QStringLiteral("SystemToolBar/Open File"), [] { ShowOpenDialog(false); });
+    Connect(form, QStringLiteral("File/Open Merged"), [] { ShowOpenDialog(true); });
+    InstallChartFileCommands();
+    RebuildHistoryMenus(form);
+}
+
+void OpenDataFile(const QString &fn)
+{
+    const QString ext = ExtractFileExtAny(fn).toUpper();
+    static const QStringList loadPull{".LPD", ".LP", ".SP", ".LPC", ".SPL"};
+    if (loadPull.contains(ext) || ext == u".IBS") {
+        // A data set of the project, then the dialog that shows it.
+        Tdataset *d = ImportDataFile(fn);
+        UpdateHistory(fn);
+        if (d)
+            ShowDataFileProperties(*d);
+        return;
+    }
+    if (ext == u".CFG") {
+        OpenProjectFile(fn);
+        return;
+    }
+    if (ext == u".CSV" || ext == u".PRN") {
+        OpenCsvFile(fn);
+        return;
+    }
+    if (ext == u".VBS" || ext == u".JS")
+        throw ETrellinError(("Script files cannot be opened yet: " + fn).toStdString());
+    OpenOnNewPage(ExtractBaseName(fn), ext == u".PMY" ? gtXY : gtSmith, fn);
+    UpdateHistory(fn);
+}
+
+static bool ProjectIsEmpty()
+{
+    const TProjectTree &project = MainForm->Project();
+    return project.Charts().isEmpty() && project.DataFiles().isEmpty() && project.Sweeps().size() <= 1 &&
+           ProjectLimits().Count() == 0;
+}
+
+void OpenProjectFile(const QString &fn)
+{
+    if (!MainForm)
+        throw ETrellinError("No main window");
+    if (!ProjectIsEmpty() &&
+        UserPrompt().Ask(TPromptKind::Confirmation,
+                         "Opening \"" + fn + "\" replaces the current project.\nDo you want to continue?",
+                         pbYes | pbNo) != pbYes)
+        return;
+    TProjectFile &file = MainForm->ProjectFile();
+    // The project as it stands, to be put back when the new one cannot be read.
+    const QStringList previous = file.ProjectLines();
+    file.ClearProject();
+    try {
+        file.LoadConfig(fn);
+    } catch (...) {
+        // Whatever ended the read, the project that was there comes back.
+        file.ClearProject();
+        QTemporaryFile keep;
+        if (keep.open()) {
+            keep.write((previous.join("\r\n") + "\r\n").toUtf8());
+            keep.close();
+            file.LoadConfig(keep.fileName());
+        }
+        throw;
+    }
+}
+
+void OpenFileReporting(const QString &fn)
+{
+    QStringList failures;
+    TryOpen(fn, failures);
+    ShowOpenFailures(failures);
+}
+
+void OpenFiles(const QStringList &names, bool merged)
+{
+    if (names.isEmpty())
+        return;
+    if (!merged || names.size() == 1) {
+        QStringList failures;
+        for (const QString &n : names)
+            TryOpen(n, failures);
+        ShowOpenFailures(failures);
+        return;
+    }
+    const bool smith = IsSmithChartFile(names[0]);
+    const bool xy = IsXYChartFile(names[0]);
+    for (const QString &n : names)
+        if ((smith && !IsSmithChartFile(n)) || (xy && !IsXYChartFile(n))) {
+            UserPrompt().Show(TPromptKind::Error, QStringLiteral("File Open List must be compatible!"));
+            return;
+        }
+    QString current = names[0];
+    try {
+        const TChartFrame *before = ActiveChart();
+        OpenDataFile(names[0]);
+        // Nothing to merge into when the first file opened no page (a
+        // cancelled import): the page active before is not the first file's.
+        TChartFrame *page = ActiveChart();
+        if (page == before)
+            return;
+        for (qsizetype k = 1; page && k < names.size(); ++k) {
+            current = names[k];
+            MergeFileIntoChart(names[k], *page);
+            UpdateHistory(names[k]);
+        }
+    } catch (const EReadCancelled &) {
+    } catch (const std::exception &e) {
+        const QString why = FailureText(e);
+        ::AddErrorLine(why + ": " + current);
+        ShowOpenFailures({"\"" + current + "\" could not be opened.\n" + why});
+    }
+}
+
+void ShowOpenDialog(bool merged)
+{
+    static const QString filter =
+        "Trellin data files (*.wqd;*.SnP;*.pmy;*.mdif)|*.wqd;*.s?p;*.pmy;*.mdif;*.mdf;*.ts|"
+        "Trellin project files (*.cfg)|*.cfg|S-Parameter files (*.SnP;*.ts;*.wqd)|*.s?p;*.wqd;*.ts|"
+        "Mdif Files (*.mdif;*.mdf)|*.mdf;*.mdif|Pellamy files (*.pmy)|*.pmy|"
+        "Load Pull files (*.lp*;*.sp*)|*.LP*;*.sp;*.LPD;*.spl|IBIS files (*.ibs)|*.ibs|csv files (*.csv)|*.csv|prn files (*.prn)|*.prn|"
+        "All files (*.*)|*";
+    const QStringList names =
+        QFileDialog::getOpenFileNames(MainForm, QStringLiteral("Load data from file"), QString(), QtFilter(filter));
+    OpenFiles(names, merged);
+}
+

@@ -1,0 +1,127 @@
+#include "shell/ShellHost.h"
+
+#include "numeric/Errors.h"
+#include "shell/MainForm.h"
+#include "shell/OpenFiles.h"
+#include "shell/OptionsForm.h"
+#include "shell/ProjectTree.h"
+#include "shell/RecentFiles.h"
+#include "shell/ShellGlobals.h"
+#include "ui/FloatSpinEdit.h"
+
+#include <QCheckBox>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTreeWidgetItem>
+
+TPageFrame *TShellHost::AddPage(const QString &name, TpageType kind, bool fileName)
+{
+    if (kind != ptsmith && kind != ptxy)
+        throw ETrellinError("Only chart pages are made this way");
+    auto *page = qobject_cast<TPageFrame *>(FForm.Project().AddChart(name, kind == ptsmith ? 0 : 1, fileName));
+    if (QTreeWidgetItem *charts = FForm.Project().Roots().Charts)
+        charts->setExpanded(true);
+    return page;
+}
+
+TPageFrame *TShellHost::FindChart(const QString &name)
+{
+    return qobject_cast<TPageFrame *>(FForm.Project().FindChart(name));
+}
+
+void TShellHost::PageRenamed(TPageFrame *page, const QString &name)
+{
+    if (QTreeWidgetItem *item = FForm.Project().FindchartItem(page))
+        item->setText(0, name);
+    // The page's tab, also while the page is shown in a child window.
+    QTabWidget *tabs = FForm.Pages();
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->widget(i)->property("frame").value<TPageFrame *>() == page)
+            tabs->setTabText(i, name);
+}
+
+void TShellHost::FileUsed(const QString &fileName)
+{
+    UpdateHistory(fileName);
+}
+
+void TShellHost::OpenFile(const QString &fileName)
+{
+    OpenDataFile(fileName);
+}
+
+QAction *TShellHost::Action(const QString &path)
+{
+    return FForm.Action(path);
+}
+
+QWidget *TShellHost::Window()
+{
+    return &FForm;
+}
+
+void TShellHost::EnableButtons(bool enabled)
+{
+    FForm.EnableButtons(enabled);
+}
+
+TShellSettings TShellHost::Settings()
+{
+    TShellSettings s;
+    s.FreqRes = FForm.FreqRes;
+    s.OtherRes = FForm.OtherRes;
+    s.DbRes = FForm.DbRES;
+    s.Normalised = FForm.Normalised;
+    s.Testing = FForm.Testing;
+    if (OptionsForm) {
+        s.SmoothFactor = OptionsForm->SmoothFactor->value();
+        s.StatsPoints = OptionsForm->StatsPoints->value();
+        s.StatsSameAsFirst = OptionsForm->UseFirstCurve->isChecked();
+        s.StatsBins = OptionsForm->NoBins->value();
+        s.StatsNormalise = OptionsForm->Norm->isChecked();
+        s.TdrVRange = OptionsForm->VRange->Value();
+        s.TdrEeff = OptionsForm->Eeff->Value();
+        s.TdrAutoscale = OptionsForm->Autoscale->isChecked();
+    }
+    return s;
+}
+
+bool TShellHost::AbortRequested()
+{
+    return ::AbortRequested;
+}
+
+void TShellHost::AddLine(TMessageList list, const QString &text)
+{
+    switch (list) {
+    case TMessageList::Messages:
+        FForm.AddMessageLine(text);
+        break;
+    case TMessageList::Errors:
+        FForm.AddErrorLine(text);
+        break;
+    case TMessageList::Output:
+        FForm.AddOutputLine(text);
+        break;
+    }
+}
+
+void TShellHost::ClearMessages()
+{
+    FForm.ClearMessagePane();
+}
+
+void TShellHost::ClearOutput()
+{
+    FForm.ClearOutputPane();
+}
+
+void TShellHost::SetStatus(int panel, const QString &text)
+{
+    FForm.Status(panel, text);
+}
+
+void TShellHost::SetColourPanel(const QColor &colour)
+{
+    FForm.SetColpanel(colour);
+}

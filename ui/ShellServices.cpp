@@ -1,0 +1,105 @@
+#include "ui/ShellServices.h"
+
+#include "numeric/Errors.h"
+
+#include <cstdio>
+
+namespace {
+
+// A program without a main window: no pages, no actions, lines to standard error.
+class TNoShell : public TShellServices {
+public:
+    TPageFrame *AddPage(const QString &, TpageType, bool) override { throw ETrellinError("No main window"); }
+    TPageFrame *FindChart(const QString &) override { return nullptr; }
+    void PageRenamed(TPageFrame *, const QString &) override {}
+    void FileUsed(const QString &) override {}
+    void OpenFile(const QString &) override { throw ETrellinError("No main window"); }
+    QAction *Action(const QString &) override { return nullptr; }
+    QWidget *Window() override { return nullptr; }
+    void EnableButtons(bool) override {}
+    TShellSettings Settings() override { return {}; }
+    bool AbortRequested() override { return false; }
+    void AddLine(TMessageList list, const QString &text) override
+    {
+        std::fprintf(stderr, "%s%s\n", list == TMessageList::Errors ? "Error: " : "", qPrintable(text));
+    }
+    void ClearMessages() override {}
+    void ClearOutput() override {}
+    void SetStatus(int, const QString &) override {}
+    void SetColourPanel(const QColor &) override {}
+};
+
+TNoShell noShell;
+TShellServices *current = &noShell;
+
+} // namespace
+
+TShellServices &ShellServices()
+{
+    return *current;
+}
+
+void SetShellServices(TShellServices *services)
+{
+    current = services ? services : &noShell;
+}
+
+TShellScope::TShellScope(TShellServices *services) : FPrevious(&ShellServices())
+{
+    SetShellServices(services);
+}
+
+TShellScope::~TShellScope()
+{
+    SetShellServices(FPrevious);
+}
+
+// ---- the recording fake
+
+TPageFrame *TRecordingShell::AddPage(const QString &name, TpageType kind, bool)
+{
+    if (!MakePage)
+        throw ETrellinError("No main window");
+    TPageFrame *page = MakePage(name, kind);
+    if (page)
+        Pages.append({name, page});
+    return page;
+}
+
+TPageFrame *TRecordingShell::FindChart(const QString &name)
+{
+    for (const auto &[n, page] : Pages)
+        if (page->IsChart() && n.compare(name, Qt::CaseInsensitive) == 0)
+            return page;
+    return nullptr;
+}
+
+void TRecordingShell::PageRenamed(TPageFrame *page, const QString &name)
+{
+    for (auto &[n, p] : Pages)
+        if (p == page) {
+            Renamed << n + " -> " + name;
+            n = name;
+            return;
+        }
+    Renamed << " -> " + name;
+}
+
+void TRecordingShell::OpenFile(const QString &fileName)
+{
+    Opened << fileName;
+    if (Open)
+        Open(fileName);
+}
+
+void TRecordingShell::ClearMessages()
+{
+    for (QStringList &l : Lines)
+        l.clear();
+}
+
+void TRecordingShell::SetStatus(int panel, const QString &text)
+{
+    if (panel >= 0 && panel < int(std::size(Status)))
+        Status[panel] = text;
+}

@@ -1,0 +1,130 @@
+#pragma once
+// What pages and the subsystems below the shell ask of the main window: a
+// page by name, a new page, a page renamed, a file used or to be opened, an
+// action by its menu path, the figures of the options, the stop flag and the
+// message pane. The main window implements it and installs it for its
+// lifetime; tests install a TRecordingShell for a scope. Until then a
+// default answers as a program without a window would: no pages, no
+// actions, the options' defaults, lines to standard error.
+
+#include "ui/PageFrame.h"
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <utility>
+
+class QAction;
+class QWidget;
+
+// The options dialog's figures that pages read, with the values a program
+// without a main window uses.
+struct TShellSettings {
+    int FreqRes = 4;  // decimals of frequencies in read-outs
+    int OtherRes = 3; // decimals of other read-out values
+    int DbRes = 2;    // decimals of dB values
+    bool Normalised = true;
+    bool Testing = false; // a timed test runs
+    int SmoothFactor = 1;
+    int StatsPoints = 100;
+    bool StatsSameAsFirst = true;
+    int StatsBins = 10;
+    bool StatsNormalise = true;
+    double TdrVRange = 1000; // mm
+    double TdrEeff = 1;
+    bool TdrAutoscale = false;
+};
+
+enum class TMessageList { Messages, Errors, Output };
+
+class TShellServices {
+public:
+    virtual ~TShellServices() = default;
+
+    // A new page of that kind named name (numbered while the name is taken;
+    // fileName: named after a file, "amp (2)"), listed in the project and
+    // made active. Raises when there is no window to hold it.
+    virtual TPageFrame *AddPage(const QString &name, TpageType kind, bool fileName) = 0;
+    // The chart page of that name, compared without regard to case; null
+    // when there is none.
+    virtual TPageFrame *FindChart(const QString &name) = 0;
+    // The page took a new name: its project entry and its tab follow.
+    virtual void PageRenamed(TPageFrame *page, const QString &name) = 0;
+    // A file was read or written: it goes to the top of the recent files.
+    virtual void FileUsed(const QString &fileName) = 0;
+    // Opens a file the way File Open does, by its extension; raises the
+    // readers' errors.
+    virtual void OpenFile(const QString &fileName) = 0;
+    // The main window's action of that menu path ("File/Save",
+    // "ChartToolBar/Show right axis"); null when there is none.
+    virtual QAction *Action(const QString &path) = 0;
+    // The main window, the parent of dialogs; null without one.
+    virtual QWidget *Window() = 0;
+    // Enables or disables the commands that need an active page.
+    virtual void EnableButtons(bool enabled) = 0;
+    virtual TShellSettings Settings() = 0;
+    // Set when the user asked long operations to stop.
+    virtual bool AbortRequested() = 0;
+
+    // The message pane and the status bar.
+    virtual void AddLine(TMessageList list, const QString &text) = 0;
+    virtual void ClearMessages() = 0;
+    virtual void ClearOutput() = 0;
+    virtual void SetStatus(int panel, const QString &text) = 0;
+    // The status bar's colour panel (the colour under the cursor).
+    virtual void SetColourPanel(const QColor &colour) = 0;
+};
+
+// The services installed; the default until the main window installs its own.
+TShellServices &ShellServices();
+// Installs services (not owned); nullptr restores the default.
+void SetShellServices(TShellServices *services);
+
+// Installs services for the lifetime of a scope and restores the previous ones.
+class TShellScope {
+public:
+    explicit TShellScope(TShellServices *services);
+    ~TShellScope();
+    TShellScope(const TShellScope &) = delete;
+    TShellScope &operator=(const TShellScope &) = delete;
+
+private:
+    TShellServices *FPrevious;
+};
+
+// For tests: records what it is told and answers from its members. AddPage
+// makes a page only through MakePage; the pages it made are found by the
+// names they were made or renamed with.
+class TRecordingShell : public TShellServices {
+public:
+    std::function<TPageFrame *(const QString &name, TpageType kind)> MakePage;
+    std::function<void(const QString &fileName)> Open;
+    QList<std::pair<QString, TPageFrame *>> Pages;
+    QStringList Renamed;   // "old -> new" per rename
+    QStringList FilesUsed; // in order
+    QStringList Opened;
+    QStringList Lines[3];  // by TMessageList
+    QString Status[8];
+    QColor ColourPanel;
+    TShellSettings Figures;
+    bool Abort = false;
+    int EnableCalls = 0;
+
+    TPageFrame *AddPage(const QString &name, TpageType kind, bool fileName) override;
+    TPageFrame *FindChart(const QString &name) override;
+    void PageRenamed(TPageFrame *page, const QString &name) override;
+    void FileUsed(const QString &fileName) override { FilesUsed << fileName; }
+    void OpenFile(const QString &fileName) override;
+    QAction *Action(const QString &) override { return nullptr; }
+    QWidget *Window() override { return nullptr; }
+    void EnableButtons(bool) override { ++EnableCalls; }
+    TShellSettings Settings() override { return Figures; }
+    bool AbortRequested() override { return Abort; }
+    void AddLine(TMessageList list, const QString &text) override { Lines[int(list)] << text; }
+    void ClearMessages() override;
+    void ClearOutput() override { Lines[int(TMessageList::Output)].clear(); }
+    void SetStatus(int panel, const QString &text) override;
+    void SetColourPanel(const QColor &colour) override { ColourPanel = colour; }
+};
