@@ -120,7 +120,7 @@ void InstallDataFiles(TMainForm &form)
         Tdataset *d = form.Project().FindDataFile(item->text(0));
         if (!d)
             return;
-        if (dynamic_cast<TtouchstoneFile *>(d) && qobject_cast<TSchemFrame *>(ActiveFrame.data()))
+        if (dynamic_cast<TtouchstoneFile *>(d) && qobject_cast<TSchemFrame *>(TPageFrame::ActiveFrame.data()))
             RunReporting([d] { PlaceOnSchematic(d->Name); });
         else
             RunReporting([d] { ShowDataFileProperties(*d); });

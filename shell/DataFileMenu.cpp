@@ -28,7 +28,7 @@
 
 namespace {
 
-TSchemFrame *ActiveSchematic() { return qobject_cast<TSchemFrame *>(ActiveFrame.data()); }
+TSchemFrame *ActiveSchematic() { return qobject_cast<TSchemFrame *>(TPageFrame::ActiveFrame.data()); }
 
 bool IsNetworkData(const Tdataset *d)
 {
