@@ -12,6 +12,8 @@
 #include "shell/HelpTopics.h"
 #include "shell/InstrumentHooks.h"
 #include "shell/InputQueryEx.h"
+#include "shell/MainFormCommands.h"
+#include "shell/MeasurementCommands.h"
 #include "shell/MeasurementHost.h"
 #include "shell/OptionsForm.h"
 #include "shell/ProjectFile.h"
@@ -67,6 +69,8 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     InstallCapture(*this);
     InstallChartTools(*this);
     InstallDataFiles(*this);
+    InstallMainCommands(*this);
+    InstallMeasurementCommands(*this);
     EnableButtons(false);
     ActiveFrame = nullptr;
     // After any command the Edit commands and the title show the active page as it now is.
