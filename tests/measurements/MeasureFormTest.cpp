@@ -244,6 +244,17 @@ TEST(MeasureForm, OffersSchematicsThenDataFilesThatHaveThePortsTheKindNeeds)
     EXPECT_EQ(m.Text, "Filter.S[2,1]");
     EXPECT_EQ(m.Source, TMeasureSource(static_cast<TMeasuredSchematic *>(project.schematics[0].get())));
 
+    // Reopened, a mixed-mode measurement keeps the halved port range.
+    Tmeasurement mm(xy, TMeasureSource{project.datasets[1].get()});
+    mm.Text = "quad.SDD[2,1]";
+    mm.Group = MG_MM;
+    mm.Submeasure = M_SDD;
+    mm.FTo = 2;
+    TMeasureForm reopened;
+    reopened.Prepare(&mm, true, nullptr);
+    EXPECT_EQ(reopened.ToNode->maximum(), 2);
+    EXPECT_EQ(reopened.ToNode->value(), 2);
+
     // The equation group lists the output equations.
     project.equations.push_back(std::make_unique<TopEquation>("Twice"));
     ChooseKind(f, MG_Equation, "UDEQ");
