@@ -9,7 +9,7 @@
 #include "measurements/Measurement.h"
 #include "numeric/Errors.h"
 #include "platform/UserPrompt.h"
-#include "shell/ModalDialog.h"
+#include "ui/ModalDialog.h"
 #include "simulator/Circuit.h"
 #include "simulator/NetList.h"
 #include "simulator/SimulatorServices.h"
