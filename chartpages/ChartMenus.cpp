@@ -31,6 +31,12 @@ void ShowError(const std::exception &e) { UserPrompt().Show(TPromptKind::Error, 
 
 TChartMenus *InstallChartMenus(TChartFrame &page) { return new TChartMenus(page); }
 
+std::function<void(TChartFrame &page)> &ChartAddMeasurement()
+{
+    static std::function<void(TChartFrame &page)> command;
+    return command;
+}
+
 TChartMenus::TChartMenus(TChartFrame &page) : QObject(&page), FPage(page)
 {
     setObjectName(QStringLiteral("ChartMenus"));
@@ -73,6 +79,10 @@ void TChartMenus::BuildChartMenu()
     m->addAction("Add Curve", this, &TChartMenus::AddCurveClick)->setEnabled(FPage.XY() != nullptr);
     m->addAction("Add Text", this, &TChartMenus::AddTextClick);
     m->addAction("Add Vertical Marker", this, &TChartMenus::AddVmarkerClick)->setObjectName("AddVmarker");
+    m->addAction("Add Measurement", this, [this] {
+        if (ChartAddMeasurement())
+            ChartAddMeasurement()(FPage);
+    })->setObjectName("AddMeasurement");
     m->addAction("Index Mode", this, &TChartMenus::IndexModeClick);
     m->addAction("Group Selected", this, &TChartMenus::GroupSelectedClick)->setEnabled(FPage.XY() != nullptr);
     m->addSeparator();
@@ -170,6 +180,7 @@ void TChartMenus::ChartPopupPopup()
     action("Undo")->setEnabled(m.canundo());
     action("Redo")->setEnabled(m.canredo());
     action("AddVmarker")->setEnabled(FPage.XY() || FPage.Smith()->ChartType() > Polar);
+    action("AddMeasurement")->setEnabled(bool(ChartAddMeasurement()));
     FPage.setFocus();
     FPage.chart()->setFocus();
 }

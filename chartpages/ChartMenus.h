@@ -7,6 +7,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 class QMenu;
 class TChartFrame;
 
@@ -79,6 +81,10 @@ private:
 
     TChartFrame &FPage;
 };
+
+// The main window's "Add Measurement" for a page, which the chart menu
+// offers once the shell has installed it.
+std::function<void(TChartFrame &page)> &ChartAddMeasurement();
 
 // Gives a chart page its menus (the page owns them).
 TChartMenus *InstallChartMenus(TChartFrame &page);

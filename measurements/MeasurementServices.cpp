@@ -1,5 +1,8 @@
 #include "measurements/MeasurementServices.h"
 
+#include "simulator/NetList.h"
+#include "simulator/SimulatorServices.h"
+
 namespace {
 
 class TNoServices : public TMeasurementServices {
@@ -19,6 +22,13 @@ TNoServices noServices;
 TMeasurementServices *installed = nullptr;
 
 } // namespace
+
+int TMeasuredSchematic::SourcePorts()
+{
+    auto *source = dynamic_cast<TSchematicSource *>(this);
+    Tnet *net = source ? source->Netlist() : nullptr;
+    return net ? net->PortCount() : 0;
+}
 
 TMeasurementServices &MeasurementServices()
 {

@@ -39,6 +39,9 @@ public:
     // True when the schematic holds a sub-circuit standing for that name
     // (a schematic's caption or a data set's name).
     virtual bool UsesSubcircuit(const QString &name) const = 0;
+    // The schematic's port count; a page that is also the simulator's
+    // schematic source answers from its netlist, anything else 0.
+    virtual int SourcePorts();
 };
 
 // What a measurement draws from: nothing, a data set (Touchstone, MDIF or
@@ -71,6 +74,12 @@ public:
     virtual TTimeDomainOptions TimeOptions() = 0;
     // True while a project is being loaded.
     virtual bool Loading() = 0;
+
+    // What the measurement dialog offers, each in the project tree's order.
+    virtual std::vector<TSweep *> Sweeps() { return {}; }
+    virtual std::vector<Tdataset *> DataFiles() { return {}; }
+    virtual std::vector<TMeasuredSchematic *> Schematics() { return {}; }
+    virtual std::vector<TopEquation *> Equations() { return {}; }
 };
 
 TMeasurementServices &MeasurementServices();

@@ -14,6 +14,8 @@
 #include "ui/HelpTopics.h"
 #include "shell/InstrumentHooks.h"
 #include "ui/InputQueryEx.h"
+#include "shell/MainFormCommands.h"
+#include "shell/MeasurementCommands.h"
 #include "shell/MeasurementHost.h"
 #include "shell/OptionsForm.h"
 #include "shell/ProjectFile.h"
@@ -71,6 +73,8 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     InstallCapture(*this);
     InstallChartTools(*this);
     InstallDataFiles(*this);
+    InstallMainCommands(*this);
+    InstallMeasurementCommands(*this);
     EnableButtons(false);
     TPageFrame::ActiveFrame = nullptr;
     // After any command the Edit commands and the title show the active page as it now is.

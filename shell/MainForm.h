@@ -28,6 +28,8 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TUserDefComp;
 class TEqplot;
+class TMeasureForm;
+class Tmeasurement;
 class TIniFile;
 class TMeasurementHost;
 class TShellHost;
@@ -165,6 +167,38 @@ public:
     void LoadTraceLists();
     void ShowOptions();
 
+    // ---- chart, tree and instrument commands (MainFormCommands.cpp,
+    // MeasurementCommands.cpp); chart commands act on the active chart page
+    // and do nothing without one
+    void ColTracesButtonClick();
+    void TraceMarkersButtonClick();
+    void ShowRaxisButtonClick();
+    void LeftRescaleButtonClick();
+    void RightRescaleButtonClick();
+    void XrescalebuttonClick();
+    void ClearMarkersClick();
+    void Allon1Click();
+    void Alloff1Click();
+    // The Curves menu's items from the seventh on: one per curve of the active chart.
+    void FillCurvesMenu();
+    void RefPlane1Click();
+    // False (after the warning) while a live capture runs; else clears the
+    // stability readouts.
+    bool clearTicks(QObject *sender);
+    // Adds the instruments the scan found: rows of kind, -, -, connection,
+    // model (row 0 is the captions).
+    void OnAddBtn(const QList<QStringList> &Found);
+    // A new measurement on the chart page, defined in the measurement
+    // dialog; nullptr when the user cancelled.
+    Tmeasurement *AddMeasureClick(QWidget *chartPage);
+    // The measurement dialog on an existing measurement; OK recomputes.
+    void EditMeasurement(Tmeasurement &m, QTreeWidgetItem *node);
+    TMeasureForm &MeasureForm();
+    // The project tree's item and root commands, on the selected node.
+    void Properties1Click();
+    void ToggleEnable1Click();
+    void Help2Click();
+
     // ---- life
     // The first activation: takes the command line ("/I" ends the program).
     void FormActivate();
@@ -203,6 +237,7 @@ private:
     std::unique_ptr<TMeasurementHost> FMeasurementHost;
     std::unique_ptr<TShellHost> FShellHost;
     TEqplot *FEqplot = nullptr;
+    TMeasureForm *FMeasureForm = nullptr;
     QTreeWidget *FTree = nullptr;
     QWidget *FProjectPane = nullptr;
     QSplitter *FSplitter1 = nullptr;

@@ -75,3 +75,30 @@ bool TMeasurementHost::Loading()
 {
     return FForm.Loading || FForm.ProjectFile().Loading;
 }
+
+std::vector<TSweep *> TMeasurementHost::Sweeps()
+{
+    const QList<TSweep *> list = FForm.Project().Sweeps();
+    return {list.begin(), list.end()};
+}
+
+std::vector<Tdataset *> TMeasurementHost::DataFiles()
+{
+    const QList<Tdataset *> list = FForm.Project().DataFiles();
+    return {list.begin(), list.end()};
+}
+
+std::vector<TMeasuredSchematic *> TMeasurementHost::Schematics()
+{
+    std::vector<TMeasuredSchematic *> list;
+    for (QWidget *page : FForm.Project().Schematics())
+        if (auto *s = dynamic_cast<TMeasuredSchematic *>(page))
+            list.push_back(s);
+    return list;
+}
+
+std::vector<TopEquation *> TMeasurementHost::Equations()
+{
+    const QList<TopEquation *> list = FForm.Project().Equations();
+    return {list.begin(), list.end()};
+}

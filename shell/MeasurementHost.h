@@ -22,6 +22,10 @@ public:
     void AddErrorLine(const QString &line) override;
     TTimeDomainOptions TimeOptions() override;
     bool Loading() override;
+    std::vector<TSweep *> Sweeps() override;
+    std::vector<Tdataset *> DataFiles() override;
+    std::vector<TMeasuredSchematic *> Schematics() override;
+    std::vector<TopEquation *> Equations() override;
 
 private:
     TMainForm &FForm;

@@ -35,7 +35,7 @@ QTreeWidgetItem *FindBelow(QTreeWidgetItem *node, const QString &s)
     return nullptr;
 }
 
-void SetImage(QTreeWidgetItem *node, int image) { node->setData(0, Qt::UserRole + 2, image); }
+void SetImage(QTreeWidgetItem *node, int image) { node->setData(0, TProjectTree::ImageRole, image); }
 
 // The node image of a data file by its kind.
 int DataFileImage(const Tdataset &d)

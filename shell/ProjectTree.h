@@ -87,6 +87,8 @@ public:
     // ---- Node data
     static void SetNodeData(QTreeWidgetItem *node, const void *item);
     static void *NodeData(const QTreeWidgetItem *node);
+    // Where a node keeps its image index.
+    static constexpr int ImageRole = Qt::UserRole + 2;
 
     // ---- Lookup
     QTreeWidgetItem *FindItem(const QString &s) const;

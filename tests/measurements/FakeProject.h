@@ -26,7 +26,10 @@ public:
     int solves = 0;
     double failAt = -1;
 
+    int ports = 2;
+
     QString Caption() const override { return name; }
+    int SourcePorts() override { return ports; }
     void Solve(const TSweep &, bool) override
     {
         ++solves;
@@ -142,6 +145,34 @@ public:
     void AddErrorLine(const QString &line) override { errors.append(line); }
     TTimeDomainOptions TimeOptions() override { return {}; }
     bool Loading() override { return loading; }
+    std::vector<TSweep *> Sweeps() override
+    {
+        std::vector<TSweep *> out;
+        for (auto &s : sweeps)
+            out.push_back(s.get());
+        return out;
+    }
+    std::vector<Tdataset *> DataFiles() override
+    {
+        std::vector<Tdataset *> out;
+        for (auto &d : datasets)
+            out.push_back(d.get());
+        return out;
+    }
+    std::vector<TMeasuredSchematic *> Schematics() override
+    {
+        std::vector<TMeasuredSchematic *> out;
+        for (auto &s : schematics)
+            out.push_back(s.get());
+        return out;
+    }
+    std::vector<TopEquation *> Equations() override
+    {
+        std::vector<TopEquation *> out;
+        for (auto &e : equations)
+            out.push_back(e.get());
+        return out;
+    }
 
     struct TChart {
         std::unique_ptr<TChartFrame> page;

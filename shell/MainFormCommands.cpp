@@ -1,0 +1,215 @@
+// The main window's commands on the active chart page: the chart toolbar's
+// switches and rescales, the Curves menu's "All on", "All off" and its
+// per-curve items, "Ref Plane", and the clearing of the stability readouts.
+// Each does nothing unless a chart page is active.
+#include "shell/MainForm.h"
+
+#include "chartpages/ChartFrame.h"
+#include "charts/SmithChart.h"
+#include "charts/XYchart.h"
+#include "platform/UserPrompt.h"
+#include "shell/ShellGlobals.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace {
+
+TChartFrame *ActiveChartPage()
+{
+    return qobject_cast<TChartFrame *>(ActiveFrame.data());
+}
+
+TChartModel *ActiveChart()
+{
+    TChartFrame *page = ActiveChartPage();
+    return page ? &page->Model() : nullptr;
+}
+
+// The Curves menu's items before the per-curve ones: "All on", "All off",
+// "Reflections", "Transmissions", "Isolations" and a separator.
+constexpr int FirstCurveItem = 6;
+
+void ToggleShowOption(TXYchart &chart, TSoptions option)
+{
+    TShowoptions o = chart.ShowOptions();
+    o.set(option, !o.contains(option));
+    chart.SetShowOptions(o);
+}
+
+} // namespace
+
+void TMainForm::ColTracesButtonClick()
+{
+    TChartFrame *page = ActiveChartPage();
+    if (!page)
+        return;
+    if (page->Smith())
+        page->Smith()->SetColouredTraces(!page->Smith()->ColouredTraces());
+    else
+        ToggleShowOption(*page->XY(), SOcoltraces);
+    page->PaintChart();
+}
+
+void TMainForm::TraceMarkersButtonClick()
+{
+    TChartFrame *page = ActiveChartPage();
+    if (!page)
+        return;
+    if (page->Smith())
+        page->Smith()->SetShowmarkers(!page->Smith()->Showmarkers());
+    else
+        ToggleShowOption(*page->XY(), SOMarkers);
+    page->PaintChart();
+}
+
+void TMainForm::ShowRaxisButtonClick()
+{
+    TChartFrame *page = ActiveChartPage();
+    if (!page)
+        return;
+    bool down = false;
+    if (page->XY()) {
+        ToggleShowOption(*page->XY(), SOraxis);
+        down = page->XY()->ShowOptions().contains(SOraxis);
+    } else {
+        page->Smith()->SetShowRightAxis(!page->Smith()->ShowRightAxis());
+        down = page->Smith()->ShowRightAxis();
+    }
+    if (QAction *button = Action(QStringLiteral("ChartToolBar/Show right axis")))
+        button->setChecked(down);
+    if (QAction *rescale = Action(QStringLiteral("ChartToolBar/Auto rescale right axis")))
+        rescale->setEnabled(down);
+    page->PaintChart();
+}
+
+void TMainForm::LeftRescaleButtonClick()
+{
+    if (TChartFrame *page = ActiveChartPage())
+        page->Smith() ? page->Smith()->Rescale(LeftScale) : page->XY()->Rescale(LeftScale);
+}
+
+void TMainForm::RightRescaleButtonClick()
+{
+    if (TChartFrame *page = ActiveChartPage())
+        page->Smith() ? page->Smith()->Rescale(RightScale) : page->XY()->Rescale(RightScale);
+}
+
+void TMainForm::XrescalebuttonClick()
+{
+    if (TChartFrame *page = ActiveChartPage())
+        page->RescaleX();
+}
+
+void TMainForm::ClearMarkersClick()
+{
+    TChartFrame *page = ActiveChartPage();
+    if (!page)
+        return;
+    page->Smith() ? page->Smith()->Clearmarkerlist() : page->XY()->Clearmarkerlist();
+    page->PaintChart();
+}
+
+namespace {
+
+void AllCurves(TMainForm &form, bool on)
+{
+    TChartModel *chart = ActiveChart();
+    if (!chart)
+        return;
+    for (int i = 0; i < chart->CurveCount(); ++i)
+        chart->EnableCurve(i, on);
+    form.FillCurvesMenu();
+    if (QAction *curves = form.Action(QStringLiteral("Curves")))
+        for (QAction *a : curves->menu()->actions().mid(FirstCurveItem))
+            a->setChecked(on);
+    ActiveChartPage()->PaintChart();
+}
+
+} // namespace
+
+void TMainForm::Allon1Click()
+{
+    AllCurves(*this, true);
+}
+
+void TMainForm::Alloff1Click()
+{
+    AllCurves(*this, false);
+}
+
+void TMainForm::FillCurvesMenu()
+{
+    QAction *curves = Action(QStringLiteral("Curves"));
+    if (!curves)
+        return;
+    QMenu *menu = curves->menu();
+    const QList<QAction *> items = menu->actions();
+    for (QAction *a : items.mid(FirstCurveItem))
+        delete a;
+    if (items.size() < FirstCurveItem)
+        menu->addSeparator();
+    TChartModel *chart = ActiveChart();
+    for (int i = 0; chart && i < chart->CurveCount(); ++i) {
+        QAction *a = menu->addAction(chart->CurveAt(i)->Legend);
+        a->setCheckable(true);
+        a->setChecked(chart->CurveEnabled(i));
+        connect(a, &QAction::triggered, this, [i](bool on) {
+            if (TChartModel *c = ActiveChart(); c && i < c->CurveCount()) {
+                c->EnableCurve(i, on);
+                ActiveChartPage()->PaintChart();
+            }
+        });
+    }
+}
+
+void TMainForm::RefPlane1Click()
+{
+    TChartFrame *page = ActiveChartPage();
+    if (!page || !page->Smith() || !page->Smith()->isVisible())
+        return;
+    if (page->Curvecount() == 0)
+        UserPrompt().Show(TPromptKind::Information, QStringLiteral("There is no data loaded !"));
+}
+
+bool TMainForm::clearTicks(QObject *)
+{
+    QAction *stop = Action(QStringLiteral("CaptureToolBar/Stop live trace"));
+    if (stop && stop->isEnabled()) {
+        UserPrompt().Show(TPromptKind::Warning, QStringLiteral("Warning- Stop GPIB first!"));
+        return false;
+    }
+    if (TChartFrame *page = ActiveChartPage(); page && page->Smith())
+        page->SetStabCircles(false);
+    if (QAction *snapshot = Action(QStringLiteral("ToolsToolBar/Stab circle snapshot")))
+        snapshot->setEnabled(false);
+    Status(2, QString());
+    Status(4, QString());
+    return true;
+}
+
+void InstallMainCommands(TMainForm &form)
+{
+    const auto bind = [&form](const QString &name, void (TMainForm::*command)()) {
+        if (QAction *a = form.Action(name)) {
+            QObject::connect(a, &QAction::triggered, &form, [&form, command] { (form.*command)(); });
+            a->setProperty("trellinCommand", true);
+            a->setEnabled(true);
+        }
+    };
+    bind(QStringLiteral("ChartToolBar/Coloured traces"), &TMainForm::ColTracesButtonClick);
+    bind(QStringLiteral("ChartToolBar/Trace markers on/off"), &TMainForm::TraceMarkersButtonClick);
+    bind(QStringLiteral("ChartToolBar/Show right axis"), &TMainForm::ShowRaxisButtonClick);
+    bind(QStringLiteral("ChartToolBar/Auto rescale Left axis"), &TMainForm::LeftRescaleButtonClick);
+    bind(QStringLiteral("ChartToolBar/Auto rescale right axis"), &TMainForm::RightRescaleButtonClick);
+    bind(QStringLiteral("ChartToolBar/Auto Rescale X axis"), &TMainForm::XrescalebuttonClick);
+    bind(QStringLiteral("ChartToolBar/Clear all markers"), &TMainForm::ClearMarkersClick);
+    bind(QStringLiteral("Curves/All on"), &TMainForm::Allon1Click);
+    bind(QStringLiteral("Curves/All off"), &TMainForm::Alloff1Click);
+    bind(QStringLiteral("Tools/Ref Plane"), &TMainForm::RefPlane1Click);
+    bind(QStringLiteral("ToolsToolBar/Ref Plane"), &TMainForm::RefPlane1Click);
+    if (QAction *raxis = form.Action(QStringLiteral("ChartToolBar/Show right axis")))
+        raxis->setCheckable(true);
+    if (QAction *curves = form.Action(QStringLiteral("Curves")))
+        QObject::connect(curves->menu(), &QMenu::aboutToShow, &form, [&form] { form.FillCurvesMenu(); });
+}

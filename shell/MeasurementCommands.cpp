@@ -1,0 +1,228 @@
+// The main window's measurement commands: Add Measurement on a chart page
+// (from its tree node or its chart menu), the measurement dialog on a
+// measurement's node, and the project tree's generic Properties, Toggle
+// Enable and Help commands with the tree menus that offer them.
+#include "shell/MeasurementCommands.h"
+
+#include "chartpages/ChartFrame.h"
+#include "chartpages/ChartMenus.h"
+#include "chartpages/ChartSettings.h"
+#include "chartpages/LimitForm.h"
+#include "charts/SmithChart.h"
+#include "charts/XYchart.h"
+#include "measurements/MeasureForm.h"
+#include "measurements/SimulationRun.h"
+#include "platform/UserPrompt.h"
+#include "ui/HelpTopics.h"
+#include "shell/MainForm.h"
+#include "ui/MessagePane.h"
+#include "shell/ProjectTree.h"
+#include "shell/ShellGlobals.h"
+#include "simulator/SweepForm.h"
+
+#include <QCursor>
+#include <QMenu>
+#include <QTreeWidget>
+
+namespace {
+
+// A command of a tree menu: its failure is shown, as the application shows
+// any command's failure.
+void Reporting(const std::function<void()> &command)
+{
+    try {
+        command();
+    } catch (const std::exception &e) {
+        const QString why = QString::fromUtf8(e.what());
+        AddErrorLine(why);
+        UserPrompt().Show(TPromptKind::Error, why);
+    }
+}
+
+// The chart page's X axis for its first measurement: time kinds against
+// "Time" in the time unit that matches the sweep's frequency unit, all
+// others against "Freq" in the sweep's unit.
+void SetXAxisFor(TChartFrame &page, const Tmeasurement &m)
+{
+    QString title = QStringLiteral("Freq");
+    QString units = m.Xsweep ? m.Xsweep->Units : page.XUnits();
+    if (IsTimeKind(m.Submeasure)) {
+        title = QStringLiteral("Time");
+        static const std::pair<const char *, const char *> times[] = {
+            {"THz", "pS"}, {"GHz", "nS"}, {"MHz", "uS"}, {"KHz", "mS"}};
+        const QString from = units;
+        units = page.XUnits();
+        for (const auto &[f, t] : times)
+            if (from.compare(QLatin1String(f), Qt::CaseInsensitive) == 0)
+                units = QString::fromLatin1(t);
+    }
+    if (page.XY())
+        page.XY()->XTitle = title;
+    else if (page.Smith())
+        page.Smith()->SetXTitle(title);
+    page.SetXUnits(units);
+}
+
+// The measurement of a node below a chart page's node, or nullptr.
+Tmeasurement *MeasurementOf(const QTreeWidgetItem *node)
+{
+    if (!node || !node->parent() || node->parent()->parent() != ChartsNode)
+        return nullptr;
+    return static_cast<Tmeasurement *>(TProjectTree::NodeData(node));
+}
+
+QMenu *TreePopup(TMainForm &form, QTreeWidgetItem *node)
+{
+    auto *menu = new QMenu(&form);
+    const auto add = [menu](const QString &caption, std::function<void()> command) {
+        QObject::connect(menu->addAction(caption), &QAction::triggered, menu,
+                         [command = std::move(command)] { Reporting(command); });
+    };
+    QTreeWidgetItem *parent = node->parent();
+    if (!parent) {
+        add(QStringLiteral("Help"), [&form] { form.Help2Click(); });
+    } else if (parent == ChartsNode) {
+        add(QStringLiteral("Add Measurement"), [&form, node] {
+            form.AddMeasureClick(static_cast<QWidget *>(TProjectTree::NodeData(node)));
+        });
+        add(QStringLiteral("Properties"), [&form] { form.Properties1Click(); });
+    } else {
+        add(QStringLiteral("Properties"), [&form] { form.Properties1Click(); });
+        if (MeasurementOf(node) || parent == LimitsNode)
+            add(QStringLiteral("Toggle Enable"), [&form] { form.ToggleEnable1Click(); });
+    }
+    return menu;
+}
+
+} // namespace
+
+TMeasureForm &TMainForm::MeasureForm()
+{
+    if (!FMeasureForm)
+        FMeasureForm = new TMeasureForm(this);
+    return *FMeasureForm;
+}
+
+Tmeasurement *TMainForm::AddMeasureClick(QWidget *chartPage)
+{
+    auto *page = qobject_cast<TChartFrame *>(chartPage);
+    QTreeWidgetItem *chartNode = page ? FProject->FindchartItem(page) : nullptr;
+    if (!chartNode)
+        return nullptr;
+    auto m = std::make_unique<Tmeasurement>();
+    m->Chart = page;
+    if (MeasureForm().Execute(m.get(), false, nullptr) != QDialog::Accepted)
+        return nullptr;
+    if (page->Curvecount() == 0)
+        SetXAxisFor(*page, *m);
+    page->AddCurve(QString::fromStdString(m->Text), QString());
+    Tmeasurement *added = FProject->AddMeasurement(page, std::move(m));
+    DoSimulate(false);
+    return added;
+}
+
+void TMainForm::EditMeasurement(Tmeasurement &m, QTreeWidgetItem *node)
+{
+    if (MeasureForm().Execute(&m, true, node) == QDialog::Accepted)
+        DoSimulate(true);
+}
+
+void TMainForm::Properties1Click()
+{
+    QTreeWidgetItem *node = FTree->currentItem();
+    void *item = node ? TProjectTree::NodeData(node) : nullptr;
+    if (!item || !node->parent())
+        return;
+    QTreeWidgetItem *root = node->parent();
+    if (Tmeasurement *m = MeasurementOf(node)) {
+        EditMeasurement(*m, node);
+    } else if (root == ChartsNode) {
+        if (auto *page = qobject_cast<TChartFrame *>(static_cast<QWidget *>(item))) {
+            ShowPage(page);
+            page->setFocus();
+            TChartForm dialog(page);
+            dialog.execute(page, TChartForm::tabColours, 0);
+        }
+    } else if (root == SweepsNode) {
+        auto *sweep = static_cast<TSweep *>(item);
+        TSweepform dialog(this);
+        if (dialog.Execute(sweep) == QDialog::Accepted)
+            Checkdependency(sweep);
+    } else if (root == LimitsNode) {
+        auto *limit = static_cast<TLimit *>(item);
+        TLimitForm dialog(this);
+        const QPoint p = QCursor::pos();
+        dialog.Execute(limit, p.x() + 5, p.y());
+        const int image = LimitImage(limit->Gtype);
+        node->setData(0, TProjectTree::ImageRole, image);
+    } else if (root == EquationsNode) {
+        EditEquation(*static_cast<TopEquation *>(item));
+    } else if (root == SchematicsNode) {
+        ShowPage(static_cast<QWidget *>(item));
+    }
+}
+
+void TMainForm::ToggleEnable1Click()
+{
+    QTreeWidgetItem *node = FTree->currentItem();
+    if (!node || !node->parent())
+        return;
+    if (node->parent() == LimitsNode) {
+        auto *limit = static_cast<TLimit *>(TProjectTree::NodeData(node));
+        if (!limit)
+            return;
+        const bool was = limit->enabled;
+        limit->enabled = !was;
+        const int image = node->data(0, TProjectTree::ImageRole).toInt();
+        node->setData(0, TProjectTree::ImageRole, image + (was ? 1 : -1));
+        // The charts that show the limit line take the change.
+        TLimitForm dialog(this);
+        dialog.Lim = limit;
+        dialog.UpdateInstancesClick();
+        return;
+    }
+    Tmeasurement *m = MeasurementOf(node);
+    if (!m)
+        return;
+    m->enabled = !m->enabled;
+    if (m->Chart)
+        m->Chart->EnableCurve(QString::fromStdString(m->Text), m->enabled);
+    node->setData(0, TProjectTree::ImageRole, m->enabled ? imgMeasurement : imgMeasurementOff);
+    if (m->enabled)
+        DoSimulate(false);
+}
+
+void TMainForm::Help2Click()
+{
+    QTreeWidgetItem *node = FTree->currentItem();
+    const std::pair<QTreeWidgetItem *, const char *> topics[] = {
+        {DataFilesNode, "html\\Data_files.htm"},   {SweepsNode, "html\\Sweeps.htm"},
+        {LimitsNode, "html\\Limits.htm"},          {SchematicsNode, "html\\Schematics_overview.htm"},
+        {ScriptsNode, "html\\Scriptingov.htm"},    {EquationsNode, "html\\EQplotter.htm"}};
+    for (const auto &[root, topic] : topics)
+        if (node && node == root)
+            ShowHelpTopic(QString::fromLatin1(topic));
+}
+
+void InstallMeasurementCommands(TMainForm &form)
+{
+    QTreeWidget *tree = form.TreeView1();
+    QObject::connect(tree, &QTreeWidget::itemDoubleClicked, &form, [&form](QTreeWidgetItem *item) {
+        if (Tmeasurement *m = MeasurementOf(item))
+            Reporting([&form, m, item] { form.EditMeasurement(*m, item); });
+    });
+    // Data files have menus of their own.
+    tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(tree, &QWidget::customContextMenuRequested, &form, [&form, tree](const QPoint &pos) {
+        QTreeWidgetItem *node = tree->itemAt(pos);
+        if (!node || node == DataFilesNode || node->parent() == DataFilesNode)
+            return;
+        tree->setCurrentItem(node);
+        QMenu *menu = TreePopup(form, node);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(tree->viewport()->mapToGlobal(pos));
+    });
+    ChartAddMeasurement() = [&form](TChartFrame &page) {
+        Reporting([&form, &page] { form.AddMeasureClick(&page); });
+    };
+}

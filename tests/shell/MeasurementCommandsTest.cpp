@@ -1,0 +1,283 @@
+// The main window's measurement and chart commands: a measurement added
+// through the dialog, computed, saved and read back; Toggle Enable; the
+// Curves menu; Ref Plane on an empty chart; the stability readouts.
+#include <gtest/gtest.h>
+
+#include "chartpages/ChartFrame.h"
+#include "chartpages/ChartMenus.h"
+#include "charts/SmithChart.h"
+#include "charts/XYchart.h"
+#include "data/TouchstoneFile.h"
+#include "measurements/MeasureForm.h"
+#include "platform/UserPrompt.h"
+#include "instruments/ProjectInstruments.h"
+#include "instruments/bus/ComPort.h"
+#include "instruments/bus/LANSocket.h"
+#include "chartpages/FileOpen.h"
+#include "shell/InstrumentHooks.h"
+#include "shell/MainForm.h"
+#include "ui/ModalDialog.h"
+#include "shell/ProjectFile.h"
+#include "shell/ProjectTree.h"
+#include "shell/ShellGlobals.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QListWidget>
+#include <QMenu>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+namespace {
+
+Tdataset *AddAmp(TMainForm &form)
+{
+    auto amp = std::make_unique<TtouchstoneFile>();
+    amp->ImportFile(QString(TRELLIN_FIXTURES) + "/analysis/amp.s2p");
+    amp->Name = "amp";
+    return form.Project().AddDataFile(std::move(amp));
+}
+
+// The dialog as a user fills it for S21 in dB of amp over the sweep.
+void ChooseS21(QDialog &d, const QString &sweep)
+{
+    auto &f = dynamic_cast<TMeasureForm &>(d);
+    f.GroupList->setCurrentRow(MG_Port);
+    f.SubList->setCurrentRow(0);
+    f.Sources->setCurrentIndex(f.Sources->findText("amp"));
+    f.SourcesChange();
+    f.Xsweeps->setCurrentIndex(f.Xsweeps->findText(sweep));
+    f.DbCheckBox->setChecked(true);
+    f.ToNode->setValue(2);
+    f.FromNode->setValue(1);
+    f.OKbuttonClick();
+}
+
+} // namespace
+
+TEST(MeasurementCommands, AddMeasurementComputesItAndTheProjectKeepsIt)
+{
+    QTemporaryDir dir;
+    TMainForm form;
+    AddAmp(form);
+    TSweep *x = form.Project().Addsweep("amp.Freq");
+    x->start = 1;
+    x->stop = 3;
+    x->step = 0.5;
+    TChartFrame *page = AddChart("Gain", gtXY);
+
+    // Cancel adds nothing.
+    {
+        TModalHookScope hook([](QDialog &) {});
+        EXPECT_EQ(form.AddMeasureClick(page), nullptr);
+        EXPECT_TRUE(form.Project().Measurements(page).isEmpty());
+        EXPECT_EQ(page->Curvecount(), 0);
+    }
+    // The chart page's own menu runs the same command.
+    bool shown = false;
+    TModalHookScope hook([&](QDialog &d) {
+        shown = true;
+        ChooseS21(d, "amp.Freq");
+    });
+    ASSERT_TRUE(ChartAddMeasurement());
+    ChartAddMeasurement()(*page);
+    EXPECT_TRUE(shown);
+    const QList<Tmeasurement *> list = form.Project().Measurements(page);
+    ASSERT_EQ(list.size(), 1);
+    Tmeasurement *m = list[0];
+    EXPECT_EQ(m->Text, "amp.DB.S[2,1]");
+    EXPECT_EQ(m->Xsweep, x);
+    EXPECT_TRUE(m->Done);
+    QTreeWidgetItem *node = form.Project().FindchartItem(page)->child(0);
+    EXPECT_EQ(node->text(0), "amp.DB.S[2,1]");
+    EXPECT_EQ(form.TreeView1()->currentItem(), node);
+    EXPECT_EQ(page->XY()->XTitle, "Freq");
+    EXPECT_EQ(page->XUnits(), "GHz");
+    ASSERT_EQ(page->Curvecount(), 1);
+    EXPECT_EQ(page->Model().CurveAt(0)->Legend, "amp.DB.S[2,1]");
+    EXPECT_EQ(m->results.GetLength(), 5);
+
+    const QString fn = dir.filePath("gain.cfg");
+    form.ProjectFile().SaveConfig(fn);
+    form.ProjectFile().ClearProject();
+    EXPECT_TRUE(form.Project().AllMeasurements().isEmpty());
+    form.ProjectFile().LoadConfig(fn);
+    auto *again = qobject_cast<TChartFrame *>(form.Project().FindChart("Gain"));
+    ASSERT_NE(again, nullptr);
+    const QList<Tmeasurement *> back = form.Project().Measurements(again);
+    ASSERT_EQ(back.size(), 1);
+    EXPECT_EQ(back[0]->Text, "amp.DB.S[2,1]");
+    EXPECT_EQ(back[0]->results.GetLength(), 5);
+    EXPECT_EQ(back[0]->Xsweep, form.Project().FindSweep("amp.Freq"));
+
+    // The measurement's node opens the dialog on it; a change is applied and computed.
+    QTreeWidgetItem *backNode = form.Project().FindchartItem(again)->child(0);
+    form.TreeView1()->setCurrentItem(backNode);
+    TModalHookScope edit([](QDialog &d) {
+        auto &f = dynamic_cast<TMeasureForm &>(d);
+        EXPECT_EQ(f.ToNode->value(), 2);
+        EXPECT_TRUE(f.DbCheckBox->isChecked());
+        f.ToNode->setValue(1);
+        f.FromNode->setValue(1);
+        f.OKbuttonClick();
+    });
+    form.Properties1Click();
+    EXPECT_EQ(back[0]->Text, "amp.DB.S[1,1]");
+    EXPECT_EQ(backNode->text(0), "amp.DB.S[1,1]");
+    EXPECT_EQ(again->Findcurve("amp.DB.S[1,1]"), 0);
+    EXPECT_EQ(back[0]->results.GetLength(), 5);
+}
+
+TEST(MeasurementCommands, ARefusedDialogAddsNothing)
+{
+    TMainForm form;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    AddAmp(form);
+    TChartFrame *page = AddChart("Gain", gtXY);
+    TModalHookScope hook([](QDialog &d) {
+        auto &f = dynamic_cast<TMeasureForm &>(d);
+        f.GroupList->setCurrentRow(MG_Circ);
+        f.OKbuttonClick();
+        EXPECT_NE(f.result(), QDialog::Accepted);
+    });
+    EXPECT_EQ(form.AddMeasureClick(page), nullptr);
+    EXPECT_EQ(prompt.shown, QStringList{"Measurement requires vector chart."});
+    EXPECT_TRUE(form.Project().Measurements(page).isEmpty());
+}
+
+TEST(MeasurementCommands, ToggleEnableTwiceReturnsTheMeasurementAndItsNode)
+{
+    TMainForm form;
+    Tdataset *amp = AddAmp(form);
+    TChartFrame *page = AddChart("Gain", gtXY);
+    auto m = std::make_unique<Tmeasurement>(page, amp);
+    m->Text = "amp.S[1,1]";
+    m->Xsweep = form.Project().ProjectSweep();
+    page->AddCurve("amp.S[1,1]", "");
+    Tmeasurement *added = form.Project().AddMeasurement(page, std::move(m));
+    QTreeWidgetItem *node = form.Project().FindchartItem(page)->child(0);
+    form.TreeView1()->setCurrentItem(node);
+
+    form.ToggleEnable1Click();
+    EXPECT_FALSE(added->enabled);
+    EXPECT_FALSE(page->Model().CurveEnabled(0));
+    EXPECT_EQ(node->data(0, TProjectTree::ImageRole).toInt(), imgMeasurementOff);
+    form.ToggleEnable1Click();
+    EXPECT_TRUE(added->enabled);
+    EXPECT_TRUE(page->Model().CurveEnabled(0));
+    EXPECT_EQ(node->data(0, TProjectTree::ImageRole).toInt(), imgMeasurement);
+    EXPECT_TRUE(added->Done);
+}
+
+TEST(MeasurementCommands, AllOffThenAllOnLeavesEveryCurveOnAndChecked)
+{
+    TMainForm form;
+    TChartFrame *page = AddChart("Three", gtXY);
+    for (const char *name : {"a", "b", "c"})
+        page->AddCurve(name, "");
+    page->SetActive();
+    ASSERT_EQ(ActiveFrame, page);
+    QMenu *curves = form.Action("Curves")->menu();
+
+    form.Action("Curves/All off")->trigger();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(page->Model().CurveEnabled(i));
+    form.Action("Curves/All on")->trigger();
+    const QList<QAction *> items = curves->actions().mid(6);
+    ASSERT_EQ(items.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(page->Model().CurveEnabled(i));
+        EXPECT_TRUE(items[i]->isChecked());
+        EXPECT_EQ(items[i]->text(), page->Model().CurveAt(i)->Legend);
+    }
+    // A curve's own item switches it.
+    items[1]->trigger();
+    EXPECT_FALSE(page->Model().CurveEnabled(1));
+}
+
+TEST(MeasurementCommands, RefPlaneWithoutDataSaysSoAndChartCommandsNeedAChart)
+{
+    TMainForm form;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    form.show();
+    TChartFrame *smith = AddChart("Empty", gtSmith);
+    smith->SetActive();
+    form.Action("Tools/Ref Plane")->trigger();
+    EXPECT_EQ(prompt.shown, QStringList{"There is no data loaded !"});
+
+    // Without a chart page the commands do nothing.
+    ActiveFrame = nullptr;
+    form.RefPlane1Click();
+    form.Alloff1Click();
+    form.ColTracesButtonClick();
+    form.ShowRaxisButtonClick();
+    EXPECT_EQ(prompt.shown.size(), 1);
+
+    smith->SetActive();
+    const bool right = smith->Smith()->ShowRightAxis();
+    form.Action("ChartToolBar/Show right axis")->trigger();
+    EXPECT_NE(smith->Smith()->ShowRightAxis(), right);
+    EXPECT_EQ(form.Action("ChartToolBar/Show right axis")->isChecked(), !right);
+}
+
+TEST(MeasurementCommands, ClearTicksRefusesDuringALiveCapture)
+{
+    TMainForm form;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    TChartFrame *smith = AddChart("amp", gtSmith);
+    smith->SetActive();
+    form.Status(2, "K=1.2");
+    form.Status(4, "B1=0.3");
+    QAction *stop = form.Action("CaptureToolBar/Stop live trace");
+    stop->setEnabled(true);
+    EXPECT_FALSE(form.clearTicks(nullptr));
+    EXPECT_EQ(prompt.shown, QStringList{"Warning- Stop GPIB first!"});
+    EXPECT_EQ(form.StatusText(2), "K=1.2");
+
+    stop->setEnabled(false);
+    EXPECT_TRUE(form.clearTicks(nullptr));
+    EXPECT_TRUE(form.StatusText(2).isEmpty());
+    EXPECT_TRUE(form.StatusText(4).isEmpty());
+    EXPECT_FALSE(form.Action("ToolsToolBar/Stab circle snapshot")->isEnabled());
+    EXPECT_FALSE(smith->StabCircles());
+}
+
+TEST(MeasurementCommands, ScannedInstrumentsAreAddedOnceEach)
+{
+    TMainForm form;
+    TProjectInstruments *project = ProjectInstruments();
+    ASSERT_NE(project, nullptr);
+    const QList<QStringList> found = {
+        {"Kind", "", "", "Connection", "Model"},
+        {"VNA", "", "", "GPIB:16", "8753"},
+        {"Printer", "", "", "GPIB:5", "LaserJet"},
+        {"vna", "", "", "GPIB:16", "8753"},
+        {"VNA", "", "", "GPIB:17", "8753"},
+        {"Scope", "", "", "LAN:10.0.0.5", ""},
+    };
+    form.OnAddBtn(found);
+    const std::vector<TInstrument *> list = project->Instruments();
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0]->Name, "VNA1");
+    EXPECT_EQ(list[0]->Address(), 16);
+    EXPECT_EQ(list[1]->Name, "VNA2");
+    EXPECT_EQ(list[1]->Address(), 17);
+    EXPECT_EQ(list[2]->RCtype(), rc_lan);
+    EXPECT_EQ(list[2]->Socket().Address(), "10.0.0.5");
+
+    // Scanning again adds nothing; a GPIB address that is no number ends the
+    // hand-over, and the rows before it stay added.
+    form.OnAddBtn(found);
+    EXPECT_EQ(project->Instruments().size(), 3u);
+    EXPECT_THROW(form.OnAddBtn({found[0], {"DMM", "", "", "COM:2", ""}, {"VNA", "", "", "GPIB:x", ""}}),
+                 std::exception);
+    ASSERT_EQ(project->Instruments().size(), 4u);
+    EXPECT_EQ(project->Instruments()[3]->RCtype(), rc_rs232);
+    EXPECT_EQ(project->Instruments()[3]->Comport().Port(), 2);
+}
