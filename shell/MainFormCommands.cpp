@@ -17,7 +17,7 @@ namespace {
 
 TChartFrame *ActiveChartPage()
 {
-    return qobject_cast<TChartFrame *>(ActiveFrame.data());
+    return qobject_cast<TChartFrame *>(TPageFrame::ActiveFrame.data());
 }
 
 TChartModel *ActiveChart()

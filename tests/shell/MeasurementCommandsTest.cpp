@@ -179,7 +179,7 @@ TEST(MeasurementCommands, AllOffThenAllOnLeavesEveryCurveOnAndChecked)
     for (const char *name : {"a", "b", "c"})
         page->AddCurve(name, "");
     page->SetActive();
-    ASSERT_EQ(ActiveFrame, page);
+    ASSERT_EQ(TPageFrame::ActiveFrame, page);
     QMenu *curves = form.Action("Curves")->menu();
 
     form.Action("Curves/All off")->trigger();
@@ -211,7 +211,7 @@ TEST(MeasurementCommands, RefPlaneWithoutDataSaysSoAndChartCommandsNeedAChart)
     EXPECT_EQ(prompt.shown, QStringList{"There is no data loaded !"});
 
     // Without a chart page the commands do nothing.
-    ActiveFrame = nullptr;
+    TPageFrame::ActiveFrame = nullptr;
     form.RefPlane1Click();
     form.Alloff1Click();
     form.ColTracesButtonClick();
