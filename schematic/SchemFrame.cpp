@@ -107,6 +107,14 @@ TSchemFrame::~TSchemFrame()
     Diagram1->OnDataChanged = nullptr;
     Diagram1->UndoBuffer().OnUndoChanged = nullptr;
     blockSignals(true);
+    if (Libitem) {
+        Diagram1->AutoUpdate = false;
+        Diagram1->Selectall(true);
+        const std::unique_ptr<TLibItem> drawn = Diagram1->Group();
+        const QString name = Libitem->Name();
+        Libitem->Assign(*drawn);
+        Libitem->SetName(name);
+    }
     Diagram1->clear();
     SPsolver.reset();
     Expanded.reset();
@@ -195,6 +203,14 @@ void TSchemFrame::setcaption(const QString &Name)
 {
     FCaption = Name;
     FNetlist->SetName(Name);
+}
+
+void TSchemFrame::SetlibItem(TLibItem *L)
+{
+    Libitem = L;
+    LibName = L ? L->Name() : QString();
+    if (L)
+        Diagram1->Ungroup(*L, 0, 0);
 }
 
 void TSchemFrame::SetActive()

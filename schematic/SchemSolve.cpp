@@ -11,6 +11,9 @@
 #include "simulator/NetList.h"
 #include "simulator/SPsolver.h"
 #include "simulator/Sweep.h"
+#include "simulator/elements/Neg2.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -39,8 +42,39 @@ void TSchemFrame::Solve(const TSweep &sweep, bool noise)
     const bool current = noise ? SPsolver->HasNresults && sameSweep : SPsolver->Hasresults && sameSweep;
     if (current)
         return;
-    SPsolver->Subnet = GetExpandedEx();
-    SPsolver->solve(freqs, noise);
+    // A page met again while it is being solved stands on itself.
+    if (FSolving)
+        throw ETrellinError(("Schematic \"" + FCaption + "\" has circular reference.").toStdString());
+    FSolving = true;
+    try {
+        SPsolver->Subnet = GetExpandedEx();
+        BindNegatedTwoPorts(*SPsolver->Subnet, sweep, noise);
+        SPsolver->solve(freqs, noise);
+    } catch (...) {
+        FSolving = false;
+        throw;
+    }
+    FSolving = false;
+}
+
+void TSchemFrame::BindNegatedTwoPorts(Tnet &net, const TSweep &sweep, bool noise)
+{
+    for (int i = 0; i < net.Count(); ++i) {
+        if (net.Circuits(i)->Ctype() != CIR_NEG2)
+            continue;
+        auto &neg = static_cast<Tneg2 &>(*net.Circuits(i));
+        const TsubnetSource source = FindSubnetSource(neg.getPropertyString(QStringLiteral("NET")));
+        // The page it cancels answers from its own results: they come first,
+        // at the same frequencies, and go when that page changes.
+        if (auto *page = dynamic_cast<TSchemFrame *>(source.Schematic)) {
+            page->Solve(sweep, noise);
+            if (page != this && std::find(page->SchemReferences.begin(), page->SchemReferences.end(), this) ==
+                                    page->SchemReferences.end())
+                page->SchemReferences.push_back(this);
+        }
+        neg.src = source;
+        neg.OnGetSparams = SubnetSparams;
+    }
 }
 
 TCmatrix TSchemFrame::GetSPresults(double freq)
@@ -96,14 +130,27 @@ void TSchemFrame::ClearNets()
     Expanded.reset();
 }
 
-void TSchemFrame::Diagram1DataChanged()
+void TSchemFrame::DiscardSolution()
 {
     ClearNets();
-    Diagram1->DataChanged = false;
     if (SPsolver) {
         SPsolver->Clear();
         SPsolver->FreqList.clear();
     }
+    // The pages that use this one hold copies of its elements (blocks) or
+    // answers from its results (negated two-ports): theirs go too.
+    if (FClearing)
+        return;
+    FClearing = true;
+    for (TSchemFrame *page : SchemReferences)
+        page->DiscardSolution();
+    FClearing = false;
+}
+
+void TSchemFrame::Diagram1DataChanged()
+{
+    DiscardSolution();
+    Diagram1->DataChanged = false;
     FModified = true;
     emit EditStateChanged();
     Checkdependency(static_cast<const TMeasuredSchematic *>(this));
