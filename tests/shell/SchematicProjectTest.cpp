@@ -7,10 +7,14 @@
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
 #include "measurements/SimulationRun.h"
+#include "instruments/ProjectInstruments.h"
+#include "instruments/drivers/VNA.h"
 #include "schematic/SchemFrame.h"
+#include "schematic/SchematicHost.h"
 #include "schematic/SymbolLibrary.h"
 #include "schematic/TuneForm.h"
 #include "shell/FileOpen.h"
+#include "shell/InstrumentHooks.h"
 #include "shell/MainForm.h"
 #include "shell/ProjectFile.h"
 #include "shell/ProjectTree.h"
@@ -19,6 +23,7 @@
 
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 #include <cmath>
 
@@ -128,4 +133,33 @@ TEST(SchematicProject, FilterSolvesIntoChartsFollowsItsSliderAndComesBack)
     const QString copy = qEnvironmentVariable("TRELLIN_KEEP_EXAMPLE");
     if (!copy.isEmpty())
         QFile::copy(fn, copy);
+}
+
+TEST(SchematicProject, TreeItemsDraggedOntoASchematicAreKnownByKind)
+{
+    TMainForm form;
+    TProjectTree &project = form.Project();
+    QWidget *page = project.AddSchematic("Amp");
+    auto vna = std::make_unique<TVNA>();
+    vna->Name = QStringLiteral("Bench");
+    ProjectInstruments()->Add(std::move(vna));
+    auto meter = std::make_unique<TInstrument>();
+    meter->Name = QStringLiteral("Meter");
+    ProjectInstruments()->Add(std::move(meter));
+    const TProjectRoots &roots = project.Roots();
+    QTreeWidget *tree = form.TreeView1();
+
+    tree->setCurrentItem(roots.Instruments->child(0));
+    TDraggedSource src = SchematicHost().DraggedSource();
+    EXPECT_EQ(src.Kind, TDraggedSource::Analyser);
+    EXPECT_EQ(src.Name, "Bench");
+    EXPECT_EQ(src.Ports, 2);
+    tree->setCurrentItem(roots.Instruments->child(1));
+    EXPECT_EQ(SchematicHost().DraggedSource().Kind, TDraggedSource::None) << "an instrument that is no analyser";
+    tree->setCurrentItem(roots.Schematics->child(0));
+    src = SchematicHost().DraggedSource();
+    EXPECT_EQ(src.Kind, TDraggedSource::Schematic);
+    EXPECT_EQ(src.Page, page);
+    tree->setCurrentItem(roots.Instruments);
+    EXPECT_EQ(SchematicHost().DraggedSource().Kind, TDraggedSource::None) << "a root is nothing to drop";
 }
