@@ -11,6 +11,7 @@
 
 #include <QDropEvent>
 #include <QGridLayout>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QScrollBar>
 
@@ -215,6 +216,12 @@ void TSchemFrame::SetlibItem(TLibItem *L)
 
 void TSchemFrame::SetActive()
 {
+    if (QMdiSubWindow *child = ChildWindow()) {
+        child->setFocus();
+        child->raise();
+    } else {
+        SetTabShown(true);
+    }
     TPageFrame::SetActive();
     Diagram1->Readonly = false;
 }

@@ -5,7 +5,20 @@
 
 #include <QWidget>
 
+class QMdiSubWindow;
+
 enum TpageType { ptsmith, ptxy, ptscript, ptcode, ptschem };
+
+// Where a page viewed as a form stands: its child window's size, position
+// and state (0 normal, 1 minimised, 2 maximised). A page on a tab has state
+// -1 and no geometry.
+struct TPageWindow {
+    int Width = 0;
+    int Height = 0;
+    int Left = 0;
+    int Top = 0;
+    int WindowState = -1;
+};
 
 class TPageFrame : public QWidget {
     Q_OBJECT
@@ -35,6 +48,17 @@ public:
     virtual void CopyToClipboard() {}
     // Whether the page has changes not yet saved (the window title marks them).
     virtual bool IsModified() const { return false; }
+
+    // The child window showing the page while pages are viewed as forms;
+    // null while it is on its tab.
+    QMdiSubWindow *ChildWindow() const;
+    TPageWindow WindowPlace() const;
+    // Puts the child window there; a state below 0 closes it, which sends
+    // the page back to its tab. Nothing happens on a tab.
+    void SetWindowPlace(const TPageWindow &w);
+    // Shows (and makes current) or hides the tab of the page's tab sheet;
+    // the page itself stays.
+    void SetTabShown(bool shown);
 
 signals:
     // The page's data, selection or undo state changed: the main window
