@@ -184,6 +184,9 @@ private:
     // Each negated two-port of net answers from the source its "NET" names;
     // a schematic source is solved first over the same sweep.
     void BindNegatedTwoPorts(Tnet &net, const TSweep &sweep, bool noise);
+    void EmptySolver();
+    // Runs what on every page in SchemReferences, once even where pages use each other.
+    void ForEachUser(void (TSchemFrame::*what)());
 
     // Elements of symbols taken off the diagram (held by undo records):
     // they come back with their symbols.

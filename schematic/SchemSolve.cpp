@@ -104,22 +104,32 @@ int TSchemFrame::Pointcount() const
     return SPsolver ? int(SPsolver->FreqList.size()) : 0;
 }
 
-void TSchemFrame::Clearresults()
+void TSchemFrame::EmptySolver()
 {
     if (SPsolver) {
         SPsolver->Clear();
         SPsolver->FreqList.clear();
     }
-    if (Expanded)
-        Expanded->HasDC = false;
-    FNetlist->HasDC = false;
+}
+
+void TSchemFrame::ForEachUser(void (TSchemFrame::*what)())
+{
     // Pages that use each other (refused at the next solve) must not recurse forever.
     if (FClearing)
         return;
     FClearing = true;
     for (TSchemFrame *page : SchemReferences)
-        page->Clearresults();
+        (page->*what)();
     FClearing = false;
+}
+
+void TSchemFrame::Clearresults()
+{
+    EmptySolver();
+    if (Expanded)
+        Expanded->HasDC = false;
+    FNetlist->HasDC = false;
+    ForEachUser(&TSchemFrame::Clearresults);
 }
 
 void TSchemFrame::ClearNets()
@@ -133,18 +143,10 @@ void TSchemFrame::ClearNets()
 void TSchemFrame::DiscardSolution()
 {
     ClearNets();
-    if (SPsolver) {
-        SPsolver->Clear();
-        SPsolver->FreqList.clear();
-    }
+    EmptySolver();
     // The pages that use this one hold copies of its elements (blocks) or
     // answers from its results (negated two-ports): theirs go too.
-    if (FClearing)
-        return;
-    FClearing = true;
-    for (TSchemFrame *page : SchemReferences)
-        page->DiscardSolution();
-    FClearing = false;
+    ForEachUser(&TSchemFrame::DiscardSolution);
 }
 
 void TSchemFrame::Diagram1DataChanged()
