@@ -10,7 +10,7 @@
 // without the 100,001 points).
 
 #include "chartpages/SmithPageBlock.h"
-#include "chartpages/TouchstoneChart.h"
+#include "chartfiles/TouchstoneChart.h"
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
 #include "data/FileParser.h"

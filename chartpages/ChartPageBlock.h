@@ -3,7 +3,7 @@
 // and kind, its window geometry, its file, then the chart's state (for an XY
 // page the XY chart file's body) up to "EndChart".
 
-#include "shell/PageFrame.h"
+#include "ui/PageFrame.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,8 +1,8 @@
 // Opening files: the dispatch by extension and the hand-off of a second start.
 #include "shell/MainForm.h"
 
-#include "shell/FileOpen.h"
-#include "shell/MessagePane.h"
+#include "chartpages/FileOpen.h"
+#include "ui/MessagePane.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

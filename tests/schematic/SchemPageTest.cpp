@@ -11,7 +11,7 @@
 #include "instruments/Instrument.h"
 #include "numeric/Errors.h"
 #include "numeric/NetworkParams.h"
-#include "shell/FloatEdit.h"
+#include "ui/FloatEdit.h"
 #include "simulator/ElementDefinitions.h"
 #include "simulator/NetList.h"
 #include "simulator/SPsolver.h"

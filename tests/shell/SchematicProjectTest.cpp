@@ -14,7 +14,7 @@
 #include "schematic/SchematicHost.h"
 #include "schematic/SymbolLibrary.h"
 #include "schematic/TuneForm.h"
-#include "shell/FileOpen.h"
+#include "chartpages/FileOpen.h"
 #include "shell/InstrumentHooks.h"
 #include "shell/MainForm.h"
 #include "shell/ProjectFile.h"
