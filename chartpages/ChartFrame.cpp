@@ -45,24 +45,6 @@ bool ChartNameTaken(const QString &name, const TChartFrame *except)
     return page && page != except;
 }
 
-// The child window showing the page while pages are viewed as forms.
-QMdiSubWindow *ChildWindow(const QWidget *page)
-{
-    for (QWidget *w = page->parentWidget(); w; w = w->parentWidget())
-        if (auto *child = qobject_cast<QMdiSubWindow *>(w))
-            return child;
-    return nullptr;
-}
-
-int WindowStateCode(const QWidget *w)
-{
-    if (w->isMinimized())
-        return 1;
-    if (w->isMaximized())
-        return 2;
-    return 0;
-}
-
 } // namespace
 
 TChartFrame::TChartFrame(QWidget *Aowner, const QString &Aname, TgraphType Charttype)
@@ -227,7 +209,7 @@ void TChartFrame::SetCaption(const QString &name)
     if (QWidget *sheet = parentWidget())
         sheet->setWindowTitle(name);
     ShellServices().PageRenamed(this, name);
-    if (QMdiSubWindow *child = ChildWindow(this))
+    if (QMdiSubWindow *child = ChildWindow())
         child->setWindowTitle(name);
 }
 
@@ -618,14 +600,7 @@ void TChartFrame::CheckAxis()
 
 void TChartFrame::WriteBlock(QStringList &F) const
 {
-    TPageWindow window;
-    if (QMdiSubWindow *child = ChildWindow(this)) {
-        window.Width = child->width();
-        window.Height = child->height();
-        window.Left = child->x();
-        window.Top = child->y();
-        window.WindowState = WindowStateCode(child);
-    }
+    const TPageWindow window = WindowPlace();
     if (FXY) {
         WriteXYPageBlock(F, Caption, window, Filename, *FXY);
         return;
@@ -653,20 +628,8 @@ void TChartFrame::ReadBlock(TFileParser &F)
             GraphTabs->SetTabIndex(state.View);
         Setview(state.View);
     }
-    if (QMdiSubWindow *child = ChildWindow(this)) {
-        if (window.WindowState < 0) {
-            // Saved while on a tab: the page goes back there.
-            child->close();
-        } else {
-            child->setGeometry(window.Left, window.Top, window.Width, window.Height);
-            if (window.WindowState == 1)
-                child->showMinimized();
-            else if (window.WindowState == 2)
-                child->showMaximized();
-            else
-                child->showNormal();
-        }
-    }
+    // Saved while on a tab, the page goes back there.
+    SetWindowPlace(window);
     setToolTip(Filename);
     Model().DataChanged = false;
     DataChanged = false;

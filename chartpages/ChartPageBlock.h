@@ -3,21 +3,16 @@
 // and kind, its window geometry, its file, then the chart's state (for an XY
 // page the XY chart file's body) up to "EndChart".
 
+#include "ui/PageFrame.h"
+
 #include <QString>
 #include <QStringList>
 
 class TFileParser;
 class TXYchart;
 
-// The window geometry of a page in a child window; a page on a tab writes
-// "Size=0,0", "Pos=0,0", "WindowState=-1".
-struct TPageWindow {
-    int Width = 0;
-    int Height = 0;
-    int Left = 0;
-    int Top = 0;
-    int WindowState = -1;
-};
+// A page in a child window writes its window's geometry; a page on a tab
+// writes "Size=0,0", "Pos=0,0", "WindowState=-1".
 
 // The header lines: "Chart=", "  Size=", "  Pos=", "  WindowState=" and,
 // when the page has a file, "  Filename=". Kind: 0 Smith, 1 XY.

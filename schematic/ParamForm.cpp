@@ -4,12 +4,15 @@
 #include "platform/UserPrompt.h"
 #include "schematic/DiagramUndo.h"
 #include "schematic/SchemFrame.h"
+#include "schematic/SchematicHost.h"
 #include "schematic/SymbolLibrary.h"
 #include "ui/HelpTopics.h"
 #include "ui/ModalDialog.h"
 #include "simulator/ElementDefinitions.h"
 #include "simulator/NetList.h"
+#include "simulator/SimulatorServices.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -90,6 +93,7 @@ struct TRowEdit {
     Tproperty *Prop = nullptr;
     double Min = 0, Max = 0, Tol = 0;
     QString Value;
+    int ScaleIndex = 0;
     pvariable Var;
     bool Visible = false, Optimize = false, Yield = false, Percent = false;
 };
@@ -119,6 +123,12 @@ TParamForm::TParamForm(QWidget *parent) : QDialog(parent)
     Props->verticalHeader()->setDefaultSectionSize(20);
     Props->verticalHeader()->hide();
     pl->addWidget(Props);
+    ComboBox1 = new QComboBox(Props->viewport());
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->hide();
+    connect(Props, &QTableWidget::currentCellChanged, this,
+            [this](int row, int col, int, int) { PropsCellSelected(row, col); });
+    connect(ComboBox1, &QComboBox::activated, this, [this](int index) { ComboPicked(index); });
     Pages->addTab(params, QStringLiteral("Parameters"));
 
     Stats = new QTableWidget(0, 8);
@@ -178,12 +188,17 @@ void TParamForm::Load(TSchemFrame &page, Tsymbol &symbol)
     Desig->setText(symbol.RefDesig);
     const TpropertyList &list = *symbol.Circuit->Properties;
     const int rows = std::max(list.count(), 1);
+    ComboBox1->hide();
+    Erow = Ecol = -1;
+    FScaleIndex.assign(std::size_t(list.count()), 0);
+    Props->blockSignals(true);
     Props->clearContents();
     Stats->clearContents();
     Props->setRowCount(rows);
     Stats->setRowCount(rows);
     for (int k = 0; k < list.count(); ++k) {
         const Tproperty *p = list.getitems(k);
+        FScaleIndex[std::size_t(k)] = p->ScaleIndex;
         QString description;
         for (const TdefaultProp &d : def.PList)
             if (d.Name.compare(p->Name, Qt::CaseInsensitive) == 0)
@@ -209,8 +224,70 @@ void TParamForm::Load(TSchemFrame &page, Tsymbol &symbol)
             Symbollist->addItem(L->Name());
     Symbollist->blockSignals(false);
     Pages->setCurrentIndex(0);
+    Props->setCurrentCell(-1, -1);
+    Props->blockSignals(false);
     if (list.count() > 0)
         Props->setCurrentCell(0, colValue);
+}
+
+QStringList TParamForm::NetChoices() const
+{
+    const int pins = Symbol->NodeCount();
+    QStringList names = SchematicHost().DataSetNames(pins);
+    for (TSchematicSource *s : SimulatorServices().Schematics())
+        if (s != static_cast<TSchematicSource *>(Schem) && s->Netlist()->PortCount() == pins)
+            names << s->SchematicName();
+    return names;
+}
+
+void TParamForm::PropsCellSelected(int row, int col)
+{
+    ComboBox1->hide();
+    Erow = Ecol = -1;
+    if (!Symbol || !Symbol->Circuit || row < 0 || row >= Symbol->Circuit->Properties->count())
+        return;
+    const Tproperty &p = *Symbol->Circuit->Properties->getitems(row);
+    QStringList choices;
+    if (col == colValue && (p.Proptype == PT_list || p.Proptype == PT_Net)) {
+        if (p.Name.compare(QLatin1String("NET"), Qt::CaseInsensitive) == 0)
+            choices = NetChoices();
+        else if (p.VarList)
+            choices = *p.VarList;
+    } else if (col == colUnits && p.UnitType != UTnone) {
+        std::vector<std::string> units;
+        ListUnits(p.UnitType, units);
+        for (const std::string &u : units)
+            choices << QString::fromStdString(u);
+    }
+    if (choices.isEmpty())
+        return;
+    Erow = row;
+    Ecol = col;
+    ComboBox1->clear();
+    ComboBox1->addItems(choices);
+    ComboBox1->setCurrentIndex(int(choices.indexOf(Cell(Props, row, col))));
+    ComboBox1->setGeometry(Props->visualRect(Props->model()->index(row, col)).adjusted(1, 1, -1, -1));
+    ComboBox1->show();
+    ComboBox1->raise();
+}
+
+void TParamForm::ComboPicked(int index)
+{
+    if (Erow < 0 || index < 0)
+        return;
+    Props->item(Erow, Ecol)->setText(ComboBox1->itemText(index));
+    if (Ecol != colUnits)
+        return;
+    // The new unit holds for the row's numbers from now on; the limits keep
+    // what they mean, re-expressed in it.
+    const Tproperty &p = *Symbol->Circuit->Properties->getitems(Erow);
+    int &unit = FScaleIndex[std::size_t(Erow)];
+    for (int col : {sMin, sMax}) {
+        double v = 0;
+        if (CellNumber(Cell(Stats, Erow, col), v))
+            Stats->item(Erow, col)->setText(Shortest(FromSI(p.UnitType, index, ToSI(p.UnitType, unit, v))));
+    }
+    unit = index;
 }
 
 void TParamForm::Apply()
@@ -227,6 +304,7 @@ void TParamForm::Apply()
         r.Prop = list.getitems(k);
         const QString name = r.Prop->Name;
         r.Value = Cell(Props, k, colValue).trimmed();
+        r.ScaleIndex = FScaleIndex[std::size_t(k)];
         const bool numeric = r.Prop->Proptype == PT_Float || r.Prop->Proptype == PT_Int;
         if (numeric) {
             const struct {
@@ -282,6 +360,7 @@ void TParamForm::Apply()
     c.SetName(Symbol->RefDesig);
     for (const TRowEdit &r : rows) {
         Tproperty &p = *r.Prop;
+        p.ScaleIndex = r.ScaleIndex;
         if (p.Proptype == PT_Float || p.Proptype == PT_Int) {
             p.Tol = r.Tol;
             p.SetMinMax(r.Min, r.Max);

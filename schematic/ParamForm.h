@@ -7,6 +7,9 @@
 
 #include <QDialog>
 
+#include <vector>
+
+class QComboBox;
 class QLineEdit;
 class QListWidget;
 class QTableWidget;
@@ -31,6 +34,9 @@ public:
     QTableWidget *Stats = nullptr; // Name, Min, Max, Tol, Opt, Yield, PC, Description
     QListWidget *Symbollist = nullptr;
     QLineEdit *Current = nullptr;
+    // The drop-down list over a "Value" cell of a choice (a list, or the
+    // sources a "NET" may name) or over a "Units" cell; hidden otherwise.
+    QComboBox *ComboBox1 = nullptr;
 
     // 0 without a symbol; otherwise the dialog's result.
     int execute(TSchemFrame &page, schem::Tsymbol *symbol);
@@ -45,9 +51,18 @@ public:
 private:
     void OkClick();
     void ElementHelpClick();
+    // A cell of Props became current: the drop-down list goes over it when it has choices.
+    void PropsCellSelected(int row, int col);
+    // An entry of the drop-down list was picked.
+    void ComboPicked(int index);
+    // The choices of a "NET" property: data sets, then other schematic
+    // pages, with as many ports as the symbol has pins.
+    QStringList NetChoices() const;
 
     TSchemFrame *Schem = nullptr;
     schem::Tsymbol *Symbol = nullptr;
     TLibItem *LibItem = nullptr;
     bool symbolchanged = false;
+    int Ecol = -1, Erow = -1;   // the cell the drop-down list edits
+    std::vector<int> FScaleIndex; // each row's display unit, applied at OK
 };

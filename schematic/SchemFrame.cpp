@@ -11,6 +11,7 @@
 
 #include <QDropEvent>
 #include <QGridLayout>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QScrollBar>
 
@@ -107,6 +108,14 @@ TSchemFrame::~TSchemFrame()
     Diagram1->OnDataChanged = nullptr;
     Diagram1->UndoBuffer().OnUndoChanged = nullptr;
     blockSignals(true);
+    if (Libitem) {
+        Diagram1->AutoUpdate = false;
+        Diagram1->Selectall(true);
+        const std::unique_ptr<TLibItem> drawn = Diagram1->Group();
+        const QString name = Libitem->Name();
+        Libitem->Assign(*drawn);
+        Libitem->SetName(name);
+    }
     Diagram1->clear();
     SPsolver.reset();
     Expanded.reset();
@@ -197,8 +206,22 @@ void TSchemFrame::setcaption(const QString &Name)
     FNetlist->SetName(Name);
 }
 
+void TSchemFrame::SetlibItem(TLibItem *L)
+{
+    Libitem = L;
+    LibName = L ? L->Name() : QString();
+    if (L)
+        Diagram1->Ungroup(*L, 0, 0);
+}
+
 void TSchemFrame::SetActive()
 {
+    if (QMdiSubWindow *child = ChildWindow()) {
+        child->setFocus();
+        child->raise();
+    } else {
+        SetTabShown(true);
+    }
     TPageFrame::SetActive();
     Diagram1->Readonly = false;
 }

@@ -69,6 +69,14 @@ public:
     int RefCount = 0;
     // The symbol that stands for this page as a block elsewhere; null for "SUBCKT" + ports.
     TLibItem *SchemSymbol = nullptr;
+    // Symbol-editing mode: the definition being edited (not owned) and its
+    // name; null outside the mode.
+    TLibItem *Libitem = nullptr;
+    QString LibName;
+    // Enters symbol-editing mode: the definition's drawing and pins become
+    // editable items at the origin. Freeing the page groups everything on
+    // it back into the definition, which keeps its name.
+    void SetlibItem(TLibItem *L);
 
     // ---- identity and activation
     void SetName(const QString &Name);
@@ -125,6 +133,8 @@ public:
     int Pointcount() const;
     void Clearresults();
     void ClearNets();
+    // ClearNets, an empty solver, and the same for every page that uses this one.
+    void DiscardSolution();
     // The diagram's data changed: the flattened netlist and the solver go,
     // and the measurements that use the page are computed again.
     void Diagram1DataChanged();
@@ -171,6 +181,12 @@ private:
     void ShowProperties(schem::Tsymbol &Sym, Tcircuit &C) const;
     bool DragOver(QDropEvent *Event);
     void BindValueList(Tproperty &p, const TmdifFile &mdif);
+    // Each negated two-port of net answers from the source its "NET" names;
+    // a schematic source is solved first over the same sweep.
+    void BindNegatedTwoPorts(Tnet &net, const TSweep &sweep, bool noise);
+    void EmptySolver();
+    // Runs what on every page in SchemReferences, once even where pages use each other.
+    void ForEachUser(void (TSchemFrame::*what)());
 
     // Elements of symbols taken off the diagram (held by undo records):
     // they come back with their symbols.
@@ -181,6 +197,7 @@ private:
     std::map<QString, QStringList> FValueLists; // block selectors' choices, by data set
     bool FModified = false;
     bool FClearing = false;
+    bool FSolving = false;
 };
 
 // The help topic of an element keyword: "elements\" + keyword + ".htm"; empty

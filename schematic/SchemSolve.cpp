@@ -11,6 +11,9 @@
 #include "simulator/NetList.h"
 #include "simulator/SPsolver.h"
 #include "simulator/Sweep.h"
+#include "simulator/elements/Neg2.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -39,8 +42,39 @@ void TSchemFrame::Solve(const TSweep &sweep, bool noise)
     const bool current = noise ? SPsolver->HasNresults && sameSweep : SPsolver->Hasresults && sameSweep;
     if (current)
         return;
-    SPsolver->Subnet = GetExpandedEx();
-    SPsolver->solve(freqs, noise);
+    // A page met again while it is being solved stands on itself.
+    if (FSolving)
+        throw ETrellinError(("Schematic \"" + FCaption + "\" has circular reference.").toStdString());
+    FSolving = true;
+    try {
+        SPsolver->Subnet = GetExpandedEx();
+        BindNegatedTwoPorts(*SPsolver->Subnet, sweep, noise);
+        SPsolver->solve(freqs, noise);
+    } catch (...) {
+        FSolving = false;
+        throw;
+    }
+    FSolving = false;
+}
+
+void TSchemFrame::BindNegatedTwoPorts(Tnet &net, const TSweep &sweep, bool noise)
+{
+    for (int i = 0; i < net.Count(); ++i) {
+        if (net.Circuits(i)->Ctype() != CIR_NEG2)
+            continue;
+        auto &neg = static_cast<Tneg2 &>(*net.Circuits(i));
+        const TsubnetSource source = FindSubnetSource(neg.getPropertyString(QStringLiteral("NET")));
+        // The page it cancels answers from its own results: they come first,
+        // at the same frequencies, and go when that page changes.
+        if (auto *page = dynamic_cast<TSchemFrame *>(source.Schematic)) {
+            page->Solve(sweep, noise);
+            if (page != this && std::find(page->SchemReferences.begin(), page->SchemReferences.end(), this) ==
+                                    page->SchemReferences.end())
+                page->SchemReferences.push_back(this);
+        }
+        neg.src = source;
+        neg.OnGetSparams = SubnetSparams;
+    }
 }
 
 TCmatrix TSchemFrame::GetSPresults(double freq)
@@ -70,22 +104,32 @@ int TSchemFrame::Pointcount() const
     return SPsolver ? int(SPsolver->FreqList.size()) : 0;
 }
 
-void TSchemFrame::Clearresults()
+void TSchemFrame::EmptySolver()
 {
     if (SPsolver) {
         SPsolver->Clear();
         SPsolver->FreqList.clear();
     }
-    if (Expanded)
-        Expanded->HasDC = false;
-    FNetlist->HasDC = false;
+}
+
+void TSchemFrame::ForEachUser(void (TSchemFrame::*what)())
+{
     // Pages that use each other (refused at the next solve) must not recurse forever.
     if (FClearing)
         return;
     FClearing = true;
     for (TSchemFrame *page : SchemReferences)
-        page->Clearresults();
+        (page->*what)();
     FClearing = false;
+}
+
+void TSchemFrame::Clearresults()
+{
+    EmptySolver();
+    if (Expanded)
+        Expanded->HasDC = false;
+    FNetlist->HasDC = false;
+    ForEachUser(&TSchemFrame::Clearresults);
 }
 
 void TSchemFrame::ClearNets()
@@ -96,14 +140,19 @@ void TSchemFrame::ClearNets()
     Expanded.reset();
 }
 
-void TSchemFrame::Diagram1DataChanged()
+void TSchemFrame::DiscardSolution()
 {
     ClearNets();
+    EmptySolver();
+    // The pages that use this one hold copies of its elements (blocks) or
+    // answers from its results (negated two-ports): theirs go too.
+    ForEachUser(&TSchemFrame::DiscardSolution);
+}
+
+void TSchemFrame::Diagram1DataChanged()
+{
+    DiscardSolution();
     Diagram1->DataChanged = false;
-    if (SPsolver) {
-        SPsolver->Clear();
-        SPsolver->FreqList.clear();
-    }
     FModified = true;
     emit EditStateChanged();
     Checkdependency(static_cast<const TMeasuredSchematic *>(this));

@@ -109,7 +109,14 @@ void TSchemFrame::Write(QStringList &F, const QString &Indent) const
     const TDiagram &D = *Diagram1;
     const QString I = Indent + "  ";
     F << Indent + "Schematic=" + QuoteString(FCaption);
-    F << "  Hide=1";
+    // The window lines stand two blanks in, whatever the indent.
+    if (const TPageWindow place = WindowPlace(); place.WindowState >= 0) {
+        F << "  Size=" + QString::number(place.Width) + "," + QString::number(place.Height);
+        F << "  Pos=" + QString::number(place.Left) + "," + QString::number(place.Top);
+        F << "  WindowState=" + QString::number(place.WindowState);
+    } else {
+        F << "  Hide=1";
+    }
     F << I + "SchemWorldSize=" + VertexToStr({D.ViewWidth(), D.ViewHeight()}, 3);
     F << I + "SchemOrigin=" + VertexToStr(D.Origin(), 3);
     F << I + "Propprec=" + QString::number(D.propPrec);
@@ -317,6 +324,8 @@ void TSchemFrame::Read(TFileParser &F)
     const QString name = FNetlist->Name();
     FNetlist = std::make_unique<Tnet>(name);
     D.Loading = true;
+    TPageWindow place;
+    bool placed = false, hide = false;
     try {
         for (;;) {
             const QString nm = F.GetLine();
@@ -324,7 +333,18 @@ void TSchemFrame::Read(TFileParser &F)
                 RaiseReadError(F.ln, QStringLiteral("The schematic ends before its \"EndSchem\" line."));
             if (nm == u"ENDSCHEM")
                 break;
-            if (nm == u"SCHEMWORLDSIZE")
+            if (nm == u"SIZE") {
+                place.Width = F.GetInt();
+                place.Height = F.GetInt();
+            } else if (nm == u"POS") {
+                place.Left = F.GetInt();
+                place.Top = F.GetInt();
+            } else if (nm == u"WINDOWSTATE") {
+                place.WindowState = F.GetInt();
+                placed = true;
+            } else if (nm == u"HIDE")
+                hide = true;
+            else if (nm == u"SCHEMWORLDSIZE")
                 D.SetViewWidth(F.GetFloat());
             else if (nm == u"SCHEMORIGIN")
                 D.SetOrigin(F.GetVertex());
@@ -383,6 +403,13 @@ void TSchemFrame::Read(TFileParser &F)
     D.Loading = false;
     D.DataChanged = false;
     FModified = false;
+    if (hide) {
+        // Saved on a tab: the page waits in the project until it is shown.
+        SetWindowPlace(TPageWindow{});
+        SetTabShown(false);
+    } else if (placed) {
+        SetWindowPlace(place);
+    }
     D.CheckLibitems();
     ResolveVariables();
     D.Repaint();

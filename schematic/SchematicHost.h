@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+class QObject;
 class TSchemFrame;
 class Tdataset;
 
@@ -18,6 +19,13 @@ struct TDraggedSource {
     int Ports = 0;
     TSchemFrame *Page = nullptr; // the page, for Schematic
 };
+
+// What a project item makes when dragged onto a schematic: a Touchstone or
+// MDIF data set, a network analyser (an instrument that measures
+// S-parameters) or a schematic page, with its port count; None for anything
+// else. The item is a node's data in the project tree; name is its node's text.
+TDraggedSource DraggedSourceOf(const QString &name, const Tdataset *item);
+TDraggedSource DraggedSourceOf(const QString &name, QObject *item);
 
 class TSchematicHost {
 public:

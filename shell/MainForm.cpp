@@ -269,9 +269,9 @@ void TMainForm::BuildWindow()
     FMsgSplitter->setStretchFactor(0, 1);
     FMsgSplitter->setSizes({560, 140});
 
-    // A click on a chart in the tree shows its page.
+    // A click on a chart or a schematic in the tree shows its page.
     connect(FTree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
-        if (item && item->parent() == ChartsNode)
+        if (item && (item->parent() == ChartsNode || item->parent() == SchematicsNode))
             if (auto *page = static_cast<QWidget *>(TProjectTree::NodeData(item)))
                 ShowPage(page);
     });

@@ -160,9 +160,12 @@ void TMainForm::ShowPage(QWidget *frame)
             FMdi->setActiveSubWindow(child);
             return;
         }
+    // A schematic read back from the project waits with its tab hidden.
     const int i = TabOf(FPages, qobject_cast<TPageFrame *>(frame));
-    if (i >= 0 && FPages->isTabVisible(i))
-        FPages->setCurrentIndex(i);
+    if (i < 0)
+        return;
+    FPages->setTabVisible(i, true);
+    FPages->setCurrentIndex(i);
 }
 
 void TMainForm::ClosePage(int index)

@@ -42,27 +42,18 @@ public:
     void AddErrorLine(const QString &text) override { FForm.AddErrorLine(text); }
     TDraggedSource DraggedSource() override
     {
-        TDraggedSource src;
         const QTreeWidgetItem *node = FForm.TreeView1()->currentItem();
         if (!node || !node->parent())
-            return src;
-        src.Name = node->text(0);
+            return {};
         void *data = TProjectTree::NodeData(node);
-        if (node->parent() == FForm.Project().Roots().DataFiles) {
-            auto *d = static_cast<Tdataset *>(data);
-            src.Ports = d ? d->Ports : 0;
-            if (dynamic_cast<TtouchstoneFile *>(d))
-                src.Kind = TDraggedSource::Touchstone;
-            else if (dynamic_cast<TmdifFile *>(d))
-                src.Kind = TDraggedSource::Mdif;
-        } else if (node->parent() == FForm.Project().Roots().Schematics) {
-            src.Page = PageOf(static_cast<QWidget *>(data));
-            if (src.Page) {
-                src.Kind = TDraggedSource::Schematic;
-                src.Ports = src.Page->PortCount();
-            }
-        }
-        return src;
+        const TProjectRoots &roots = FForm.Project().Roots();
+        if (node->parent() == roots.DataFiles)
+            return DraggedSourceOf(node->text(0), static_cast<const Tdataset *>(data));
+        if (node->parent() == roots.Schematics)
+            return DraggedSourceOf(node->text(0), static_cast<QWidget *>(data));
+        if (node->parent() == roots.Instruments)
+            return DraggedSourceOf(node->text(0), static_cast<QObject *>(data));
+        return {};
     }
 
 private:

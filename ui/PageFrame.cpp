@@ -2,6 +2,9 @@
 
 #include "numeric/Errors.h"
 
+#include <QMdiSubWindow>
+#include <QTabWidget>
+
 QPointer<TPageFrame> TPageFrame::ActiveFrame;
 
 TPageFrame::TPageFrame(TpageType kind, QWidget *parent) : QWidget(parent), FKind(kind) {}
@@ -21,3 +24,57 @@ void TPageFrame::ReadBlock(TFileParser &)
 void TPageFrame::SetCaption(const QString &) {}
 
 void TPageFrame::ChangeLegend(const QString &, const QString &) {}
+
+QMdiSubWindow *TPageFrame::ChildWindow() const
+{
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget())
+        if (auto *child = qobject_cast<QMdiSubWindow *>(w))
+            return child;
+    return nullptr;
+}
+
+TPageWindow TPageFrame::WindowPlace() const
+{
+    TPageWindow place;
+    if (const QMdiSubWindow *child = ChildWindow()) {
+        place.Width = child->width();
+        place.Height = child->height();
+        place.Left = child->x();
+        place.Top = child->y();
+        place.WindowState = child->isMinimized() ? 1 : child->isMaximized() ? 2 : 0;
+    }
+    return place;
+}
+
+void TPageFrame::SetWindowPlace(const TPageWindow &w)
+{
+    QMdiSubWindow *child = ChildWindow();
+    if (!child)
+        return;
+    if (w.WindowState < 0) {
+        child->close();
+        return;
+    }
+    child->setGeometry(w.Left, w.Top, w.Width, w.Height);
+    if (w.WindowState == 1)
+        child->showMinimized();
+    else if (w.WindowState == 2)
+        child->showMaximized();
+    else
+        child->showNormal();
+}
+
+void TPageFrame::SetTabShown(bool shown)
+{
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget())
+        if (auto *tabs = qobject_cast<QTabWidget *>(w)) {
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->widget(i)->isAncestorOf(this)) {
+                    tabs->setTabVisible(i, shown);
+                    if (shown)
+                        tabs->setCurrentIndex(i);
+                    return;
+                }
+            return;
+        }
+}

@@ -9,8 +9,20 @@
 #include <QWidget>
 
 class TFileParser;
+class QMdiSubWindow;
 
 enum TpageType { ptsmith, ptxy, ptscript, ptcode, ptschem };
+
+// Where a page viewed as a form stands: its child window's size, position
+// and state (0 normal, 1 minimised, 2 maximised). A page on a tab has state
+// -1 and no geometry.
+struct TPageWindow {
+    int Width = 0;
+    int Height = 0;
+    int Left = 0;
+    int Top = 0;
+    int WindowState = -1;
+};
 
 class TPageFrame : public QWidget {
     Q_OBJECT
@@ -56,6 +68,18 @@ public:
     virtual void SetCaption(const QString &name);
     // A measurement shown on the page was renamed: its curve follows.
     virtual void ChangeLegend(const QString &oldName, const QString &newName);
+
+    // ---- The page's window
+    // The child window showing the page while pages are viewed as forms;
+    // null while it is on its tab.
+    QMdiSubWindow *ChildWindow() const;
+    TPageWindow WindowPlace() const;
+    // Puts the child window there; a state below 0 closes it, which sends
+    // the page back to its tab. Nothing happens on a tab.
+    void SetWindowPlace(const TPageWindow &w);
+    // Shows (and makes current) or hides the tab of the page's tab sheet;
+    // the page itself stays.
+    void SetTabShown(bool shown);
 
 signals:
     // The page's data, selection or undo state changed: the main window

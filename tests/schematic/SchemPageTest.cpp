@@ -8,20 +8,25 @@
 #include "schematic/TuneForm.h"
 
 #include "data/FileParser.h"
+#include "instruments/Instrument.h"
 #include "numeric/Errors.h"
+#include "numeric/NetworkParams.h"
 #include "ui/FloatEdit.h"
 #include "simulator/ElementDefinitions.h"
 #include "simulator/NetList.h"
 #include "simulator/SPsolver.h"
 #include "simulator/Sweep.h"
 
+#include <QComboBox>
 #include <QRegularExpression>
+#include <QTest>
 #include <QSlider>
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 using schem::Tsymbol;
 
@@ -40,11 +45,18 @@ public:
 class TRecordingHost : public TSchematicHost {
 public:
     Tdataset *FindDataSet(const QString &) override { return nullptr; }
-    QStringList DataSetNames(int) override { return {}; }
+    QStringList DataSetNames(int ports) override { return DataSets[ports]; }
     void Status(int, const QString &) override {}
     void AddErrorLine(const QString &text) override { Errors << text; }
     TDraggedSource DraggedSource() override { return {}; }
     QStringList Errors;
+    std::map<int, QStringList> DataSets; // names by port count
+};
+
+// A network analyser of the project tree, as far as a drop needs one.
+class TFakeAnalyser : public TInstrument, public TAnalyserSource {
+public:
+    TVpoints GetS(int, int) override { return {}; }
 };
 
 class SchemPage : public ::testing::Test {
@@ -323,6 +335,65 @@ TEST_F(SchemPage, ResultsStandUntilTheSweepOrTheSchematicChanges)
     EXPECT_NO_THROW(page->GetSPNresults(1.5e9));
 }
 
+TEST_F(SchemPage, NegatedTwoPortsSolveThePageTheyNameFirst)
+{
+    // B: a 50 ohm series resistor. A: P1 - NG1 - P2, NG1 cancelling B.
+    auto b = Page("B");
+    Tsymbol *r = SeriesResistor(*b, 50);
+    auto a = Page("A");
+    Tsymbol *p1 = a->Addcomponent("PORT", 0, 0, 0);
+    Tsymbol *ng = a->Addcomponent("NEG2", 0, 20, 0);
+    Tsymbol *p2 = a->Addcomponent("PORT", 0, 50, 0);
+    ng->Circuit->Properties->find("NET")->ValueString = "B";
+    Wire(*a, Pin(p1, 0), Pin(ng, 0));
+    Wire(*a, Pin(ng, 1), Pin(p2, 0));
+    const auto negated = [](const TCmatrix &S) { return YtoS(StoY(S, Tcomplex(50, 0)) * Tcomplex(-1, 0)); };
+    const auto deviation = [](const TCmatrix &x, const TCmatrix &y) {
+        double d = 0;
+        for (int i = 0; i < 2; ++i)
+            for (int k = 0; k < 2; ++k)
+                d = std::max(d, CMag(x(i, k) - y(i, k)));
+        return d;
+    };
+
+    ASSERT_EQ(b->Pointcount(), 0);
+    a->Solve(Sweep(1, 3, 1), false);
+    ASSERT_EQ(b->Pointcount(), 3) << "B is solved first, over the same sweep";
+    EXPECT_EQ(b->SPsolver->FreqList, a->SPsolver->FreqList);
+    EXPECT_LT(deviation(a->GetSPresults(2e9), negated(b->GetSPresults(2e9))), 1e-12);
+
+    // A change of B reaches A, though A's sweep is the same.
+    // (A series -100 ohms between 50 ohm ports has no S-matrix: 150 here.)
+    r->Circuit->Properties->find("R")->Value = 150;
+    b->Diagram1DataChanged();
+    a->Solve(Sweep(1, 3, 1), false);
+    EXPECT_NEAR(b->GetSPresults(2e9)(1, 0).r, 2 / 5.0, 1e-12);
+    EXPECT_LT(deviation(a->GetSPresults(2e9), negated(b->GetSPresults(2e9))), 1e-12);
+
+    // Beside a block of B it leaves nothing: an open at both ports.
+    Tsymbol *x = Block(*a, "B", 2, 20, 30);
+    Wire(*a, Pin(p1, 0), Pin(x, 0));
+    Wire(*a, Pin(x, 1), Pin(p2, 0));
+    a->Diagram1DataChanged();
+    a->Solve(Sweep(1, 3, 1), false);
+    TCmatrix open;
+    open.eye(2);
+    EXPECT_LT(deviation(a->GetSPresults(1e9), open), 1e-9);
+
+    // A page that cancels itself stands on itself.
+    ng->Circuit->Properties->find("NET")->ValueString = "A";
+    a->Diagram1DataChanged();
+    try {
+        a->Solve(Sweep(1, 3, 1), false);
+        ADD_FAILURE() << "a page cancelling itself solved";
+    } catch (const ETrellinError &e) {
+        EXPECT_STREQ(e.what(), "Schematic \"A\" has circular reference.");
+    }
+    ng->Circuit->Properties->find("NET")->ValueString = "B";
+    a->Diagram1DataChanged();
+    EXPECT_NO_THROW(a->Solve(Sweep(1, 3, 1), false)) << "the failed solve left the page able to solve";
+}
+
 TEST_F(SchemPage, DropsPlaceBlocksOfTwelvePortsAtMost)
 {
     auto page = Page("A");
@@ -348,6 +419,34 @@ TEST_F(SchemPage, DropsPlaceBlocksOfTwelvePortsAtMost)
             EXPECT_EQ(page->SubName, c.src.Name);
         }
     }
+
+    // Tree items: an instrument that measures S-parameters is a network
+    // analyser; its drop places a live-analyser element that names it.
+    TFakeAnalyser vna;
+    vna.Name = QStringLiteral("Bench");
+    vna.SetPorts(2);
+    TInstrument meter;
+    const TDraggedSource fromVna = DraggedSourceOf(vna.Name, &vna);
+    EXPECT_EQ(fromVna.Kind, TDraggedSource::Analyser);
+    EXPECT_EQ(fromVna.Ports, 2);
+    EXPECT_EQ(DraggedSourceOf("meter", &meter).Kind, TDraggedSource::None);
+    EXPECT_EQ(DraggedSourceOf("B", other.get()).Page, other.get());
+    EXPECT_EQ(DraggedSourceOf("nothing", static_cast<QObject *>(nullptr)).Kind, TDraggedSource::None);
+    vna.SetPorts(13);
+    page->Diagram1->CancelDrawMode();
+    EXPECT_FALSE(page->DropSource(DraggedSourceOf(vna.Name, &vna)));
+    vna.SetPorts(2);
+    ASSERT_TRUE(page->DropSource(DraggedSourceOf(vna.Name, &vna)));
+    TDiagram &D = *page->Diagram1;
+    EXPECT_EQ(D.OutLine->FLibItem->Name(), "VNA2");
+    D.MouseMove(Qt::NoButton, Qt::NoModifier, 40, 40);
+    D.MouseDown(Qt::LeftButton, Qt::NoModifier, 40, 40);
+    D.MouseUp(Qt::LeftButton, Qt::NoModifier, 40, 40);
+    D.CancelDrawMode();
+    const Tsymbol *placed = D.FindItem("VNA1");
+    ASSERT_TRUE(placed && placed->Circuit);
+    EXPECT_EQ(placed->Circuit->Ctype(), CIR_VNA2);
+    EXPECT_EQ(placed->Circuit->getPropertyString("ANA"), "Bench");
 }
 
 TEST_F(SchemPage, TuneBarsRunAroundTheValue)
@@ -443,6 +542,72 @@ TEST_F(SchemPage, ElementDialogChecksEveryRowBeforeItChangesAnything)
     EXPECT_EQ(c.GetPropertyDouble("R"), before);
 }
 
+TEST_F(SchemPage, ElementDialogOffersChoicesAndUnitsInPlace)
+{
+    auto page = Page("A");
+    SeriesResistor(*page, 50); // two ports: A could stand in a two-pin block, but not in its own
+    auto two = Page("B");
+    SeriesResistor(*two, 50);
+    auto one = Page("C");
+    one->Addcomponent("PORT", 0, 0, 0);
+    host.DataSets[2] = QStringList{"amp"};
+    host.DataSets[1] = QStringList{"load"};
+    TParamForm &form = page->ParamForm();
+    QComboBox &list = *form.ComboBox1;
+
+    // A block's "NET": data sets, then other pages, of as many ports as it has pins.
+    Tsymbol *x = Block(*page, "B", 2, 20, 40);
+    static const QStringList bias = {"0 V", "3 V", "5 V"};
+    Tproperty *choice = x->Circuit->Properties->Add(std::make_unique<Tproperty>("Bias"));
+    choice->Proptype = PT_list;
+    choice->VarList = &bias;
+    choice->Valueint = 1;
+    form.Load(*page, *x);
+    form.Props->setCurrentCell(0, 1);
+    ASSERT_TRUE(list.isVisibleTo(&form));
+    QStringList entries;
+    for (int i = 0; i < list.count(); ++i)
+        entries << list.itemText(i);
+    EXPECT_EQ(entries, (QStringList{"amp", "B"}));
+    EXPECT_EQ(list.currentText(), "B");
+    QTest::keyClick(&list, Qt::Key_Up);
+    EXPECT_EQ(form.Props->item(0, 1)->text(), "amp");
+    // A value list shows at the property's entry.
+    form.Props->setCurrentCell(1, 1);
+    EXPECT_EQ(list.count(), 3);
+    EXPECT_EQ(list.currentText(), "3 V");
+    QTest::keyClick(&list, Qt::Key_Down);
+    // Name and description cells have no list.
+    form.Props->setCurrentCell(1, 0);
+    EXPECT_FALSE(list.isVisibleTo(&form));
+    form.Apply();
+    EXPECT_EQ(x->Circuit->getPropertyString("NET"), "amp");
+    EXPECT_EQ(choice->Valueint, 2);
+
+    // Units: the list of the property's kind at its unit; the limits keep what they mean.
+    Tsymbol *c = page->Addcomponent("CAP", 0, 0, 60);
+    Tproperty &C = *c->Circuit->Properties->find("C");
+    const double before = C.Value;
+    const int unit = C.ScaleIndex;
+    form.Load(*page, *c);
+    form.Props->setCurrentCell(0, 2);
+    ASSERT_TRUE(list.isVisibleTo(&form));
+    EXPECT_EQ(list.count(), 11);
+    ASSERT_EQ(list.currentText(), "pF");
+    QTest::keyClick(&list, Qt::Key_Down);
+    EXPECT_EQ(form.Props->item(0, 2)->text(), "nF");
+    EXPECT_EQ(QLocale().toDouble(form.Stats->item(0, 2)->text()), 1e9) << "1 F in nF";
+    EXPECT_EQ(C.ScaleIndex, unit) << "nothing changes before OK";
+    form.Props->item(0, 1)->setText("2.2");
+    form.Apply();
+    EXPECT_EQ(C.ScaleText(), "nF");
+    EXPECT_NEAR(C.Value, 2.2e-9, 1e-21);
+    EXPECT_DOUBLE_EQ(C.GetMaxVal(), 1e9);
+    page->Undo();
+    EXPECT_EQ(C.ScaleIndex, unit);
+    EXPECT_EQ(C.Value, before);
+}
+
 TEST_F(SchemPage, BlockReadsBackAsItWasWritten)
 {
     auto page = Page("Filter");
@@ -486,6 +651,27 @@ TEST_F(SchemPage, BlockReadsBackAsItWasWritten)
     EXPECT_TRUE(host.Errors[0].startsWith("Error reading schematic at line " + QString::number(k + 1) + " - "))
         << host.Errors[0].toStdString();
     EXPECT_EQ(B.GetLine(), "SWEEP");
+}
+
+TEST_F(SchemPage, SymbolEditingGroupsThePageBackIntoTheDefinition)
+{
+    std::unique_ptr<TLibItem> L = SymbolLibrary().FindItem("RES")->Clone();
+    L->SetName("MyRes");
+    const int drawing = L->ItemCount();
+    auto page = Page("Symbol");
+    page->SetlibItem(L.get());
+    EXPECT_EQ(page->LibName, "MyRes");
+    EXPECT_EQ(page->Diagram1->ItemCount(), drawing + 2) << "the drawing and both pins, editable";
+    auto line = std::make_unique<TDrawItem>();
+    line->SetShape(dtLine);
+    line->SetPos({-20, -20});
+    line->SetSize({5, 0});
+    page->Diagram1->AddDrawItem(std::move(line));
+    pages.List.clear();
+    page.reset();
+    EXPECT_EQ(L->Name(), "MyRes");
+    EXPECT_EQ(L->ItemCount(), drawing + 1);
+    EXPECT_EQ(L->NodeCount(), 2);
 }
 
 TEST_F(SchemPage, HelpTopicsNameOnlyElementKeywords)

@@ -7,18 +7,26 @@
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
 #include "measurements/SimulationRun.h"
+#include "data/FileParser.h"
+#include "instruments/ProjectInstruments.h"
+#include "instruments/drivers/VNA.h"
 #include "schematic/SchemFrame.h"
+#include "schematic/SchematicHost.h"
 #include "schematic/SymbolLibrary.h"
 #include "schematic/TuneForm.h"
 #include "chartpages/FileOpen.h"
+#include "shell/InstrumentHooks.h"
 #include "shell/MainForm.h"
 #include "shell/ProjectFile.h"
 #include "shell/ProjectTree.h"
 #include "simulator/ElementDefinitions.h"
 #include "simulator/NetList.h"
 
+#include <QMdiSubWindow>
 #include <QSlider>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 #include <cmath>
 
@@ -128,4 +136,93 @@ TEST(SchematicProject, FilterSolvesIntoChartsFollowsItsSliderAndComesBack)
     const QString copy = qEnvironmentVariable("TRELLIN_KEEP_EXAMPLE");
     if (!copy.isEmpty())
         QFile::copy(fn, copy);
+}
+
+TEST(SchematicProject, TreeItemsDraggedOntoASchematicAreKnownByKind)
+{
+    TMainForm form;
+    TProjectTree &project = form.Project();
+    QWidget *page = project.AddSchematic("Amp");
+    auto vna = std::make_unique<TVNA>();
+    vna->Name = QStringLiteral("Bench");
+    ProjectInstruments()->Add(std::move(vna));
+    auto meter = std::make_unique<TInstrument>();
+    meter->Name = QStringLiteral("Meter");
+    ProjectInstruments()->Add(std::move(meter));
+    const TProjectRoots &roots = project.Roots();
+    QTreeWidget *tree = form.TreeView1();
+
+    tree->setCurrentItem(roots.Instruments->child(0));
+    TDraggedSource src = SchematicHost().DraggedSource();
+    EXPECT_EQ(src.Kind, TDraggedSource::Analyser);
+    EXPECT_EQ(src.Name, "Bench");
+    EXPECT_EQ(src.Ports, 2);
+    tree->setCurrentItem(roots.Instruments->child(1));
+    EXPECT_EQ(SchematicHost().DraggedSource().Kind, TDraggedSource::None) << "an instrument that is no analyser";
+    tree->setCurrentItem(roots.Schematics->child(0));
+    src = SchematicHost().DraggedSource();
+    EXPECT_EQ(src.Kind, TDraggedSource::Schematic);
+    EXPECT_EQ(src.Page, page);
+    tree->setCurrentItem(roots.Instruments);
+    EXPECT_EQ(SchematicHost().DraggedSource().Kind, TDraggedSource::None) << "a root is nothing to drop";
+}
+
+TEST(SchematicProject, WindowLinesFollowTheChildWindowAndReadBack)
+{
+    TMainForm form;
+    TProjectTree &project = form.Project();
+    QTabWidget *tabs = form.Pages();
+    const auto tabShown = [tabs](QWidget *page) {
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->widget(i)->isAncestorOf(page))
+                return tabs->isTabVisible(i);
+        return false;
+    };
+
+    // On a tab: "Hide=1", and read back the tab waits hidden until the tree shows it.
+    auto *onTab = qobject_cast<TSchemFrame *>(project.AddSchematic("OnTab"));
+    ASSERT_NE(onTab, nullptr);
+    QStringList F;
+    onTab->Write(F, QString());
+    EXPECT_EQ(F.mid(1, 1), QStringList{"  Hide=1"});
+    TFileParser tabBlock(F);
+    tabBlock.GetLine();
+    onTab->Read(tabBlock);
+    EXPECT_FALSE(tabShown(onTab));
+    QTreeWidget *tree = form.TreeView1();
+    emit tree->itemClicked(project.Roots().Schematics->child(0), 0);
+    EXPECT_TRUE(tabShown(onTab));
+    EXPECT_EQ(tabs->currentWidget()->isAncestorOf(onTab), true);
+
+    // In a child window: its real size, place and state, read back into the window.
+    form.SetViewAsForms(true);
+    auto *page = qobject_cast<TSchemFrame *>(project.AddSchematic("InWindow"));
+    ASSERT_NE(page->ChildWindow(), nullptr);
+    page->ChildWindow()->showNormal();
+    page->ChildWindow()->setGeometry(30, 40, 500, 300);
+    F.clear();
+    page->Write(F, QStringLiteral("  "));
+    EXPECT_EQ(F.mid(1, 3), (QStringList{"  Size=500,300", "  Pos=30,40", "  WindowState=0"}));
+    EXPECT_FALSE(F.contains("  Hide=1"));
+    page->ChildWindow()->setGeometry(0, 0, 200, 200);
+    TFileParser back(F);
+    back.GetLine();
+    page->Read(back);
+    EXPECT_EQ(page->ChildWindow()->geometry(), QRect(30, 40, 500, 300));
+    QStringList again;
+    page->Write(again, QStringLiteral("  "));
+    EXPECT_EQ(again, F);
+
+    F[3] = "  WindowState=2";
+    TFileParser maximised(F);
+    maximised.GetLine();
+    page->Read(maximised);
+    EXPECT_TRUE(page->ChildWindow()->isMaximized());
+
+    // A block saved on a tab closes the window: the page goes back to its hidden tab.
+    TFileParser hidden(QStringList{"Schematic=\"InWindow\"", "  Hide=1", "EndSchem"});
+    hidden.GetLine();
+    page->Read(hidden);
+    EXPECT_EQ(page->ChildWindow(), nullptr);
+    EXPECT_FALSE(tabShown(page));
 }
