@@ -45,19 +45,23 @@ bool TryStrToFloatC(QStringView s, double &value)
 {
     char buf[128];
     qsizetype len = 0;
-    if (s.isEmpty() || !ToAscii(s, buf, sizeof buf, len))
+    if (!ToAscii(s, buf, sizeof buf, len))
         return false;
-    const char *first = buf;
-    const char *last = buf + len;
+    return TryStrToFloatC(std::string_view(buf, std::size_t(len)), value);
+}
+
+bool TryStrToFloatC(std::string_view s, double &value)
+{
+    // Longer than any number is written, as the buffer of the text version.
+    if (s.empty() || s.size() >= 128)
+        return false;
+    const char *first = s.data();
+    const char *last = first + s.size();
     if (*first == '+') {
         ++first;
         if (first != last && (*first == '-' || *first == '+'))
             return false;
     }
-    // from_chars reads "inf" and "nan"; a data file means neither.
-    for (const char *p = first; p != last; ++p)
-        if (*p == 'i' || *p == 'I' || *p == 'n' || *p == 'N')
-            return false;
     double v = 0;
     const auto r = std::from_chars(first, last, v, std::chars_format::general);
     if (r.ec == std::errc::result_out_of_range) {
@@ -66,8 +70,8 @@ bool TryStrToFloatC(QStringView s, double &value)
             v = 0;
         else
             return false;
-    } else if (r.ec != std::errc()) {
-        return false;
+    } else if (r.ec != std::errc() || !std::isfinite(v)) {
+        return false; // from_chars reads "inf" and "nan"; a data file means neither
     }
     if (r.ptr != last)
         return false;

@@ -33,6 +33,7 @@ class TMeasurementHost;
 class TopEquation;
 class TProjectFile;
 class TProjectTree;
+class TUserInputWatch;
 class TtabbedHeader;
 
 // Makes the frame of one page kind inside the given tab sheet.
@@ -218,6 +219,7 @@ private:
     QStringList FPendingHandOffs; // handed over before the first activation
     std::unique_ptr<TIniFile> FSettings;
     std::unique_ptr<TProjectTree> FProject;
+    std::unique_ptr<TUserInputWatch> FInputWatch; // marks FProject changed
     std::unique_ptr<TProjectFile> FProjectFile;
     void CreateProject();
     bool FDestroyed = false;

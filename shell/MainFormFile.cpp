@@ -3,6 +3,7 @@
 
 #include "shell/FileOpen.h"
 #include "shell/MessagePane.h"
+#include "shell/ProjectTree.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -41,5 +42,6 @@ void TMainForm::HandOff(const QString &argument)
         ::AddErrorLine(QStringLiteral("Not a file that can be opened: ") + argument);
         return;
     }
+    FProject->MarkChanged(); // a file handed over with no input of the user here
     OpenFile(argument);
 }
