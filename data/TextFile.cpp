@@ -6,6 +6,7 @@
 #include <QStringConverter>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -75,13 +76,30 @@ TTextLines::TTextLines(const QByteArray &bytes) : FBytes(bytes)
     // Line ends as SplitTextLines counts them: LF, and CR without an LF after it.
     const char *b = bytes.constData() + FStart;
     const char *e = bytes.constData() + bytes.size();
-    qsizetype ends = std::count(b, e, '\n');
+    qsizetype ends = 0;
+    for (const char *p = b; (p = static_cast<const char *>(std::memchr(p, '\n', std::size_t(e - p)))); ++p)
+        ++ends;
     for (const char *p = b; (p = static_cast<const char *>(std::memchr(p, '\r', std::size_t(e - p)))); ++p)
         if (p + 1 == e || p[1] != '\n')
             ++ends;
     if (ends >= MaxTextLines)
         RaiseTooManyLines();
     FCount = ends + (e > b && e[-1] != '\n' && e[-1] != '\r' ? 1 : 0);
+}
+
+bool IsAscii(std::string_view bytes)
+{
+    const char *p = bytes.data();
+    const char *e = p + bytes.size();
+    std::uint64_t high = 0;
+    for (; e - p >= 8; p += 8) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, p, 8);
+        high |= w;
+    }
+    for (; p < e; ++p)
+        high |= static_cast<unsigned char>(*p);
+    return (high & 0x8080808080808080ull) == 0;
 }
 
 namespace {
@@ -126,10 +144,7 @@ bool TTextLines::Next(std::string_view &line)
     line = std::string_view(b, std::size_t(end - b));
     if (FCodec == TCodec::Utf8)
         return true;
-    unsigned char high = 0;
-    for (const char c : line)
-        high |= static_cast<unsigned char>(c);
-    if (high & 0x80) {
+    if (!IsAscii(line)) {
         if (FCodec == TCodec::Unknown)
             FCodec = FBytes.isValidUtf8() ? TCodec::Utf8 : TCodec::Windows1252;
         if (FCodec == TCodec::Windows1252) {

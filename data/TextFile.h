@@ -25,6 +25,9 @@ inline constexpr qsizetype MaxTextLines = 10'000'000;
 // its end is kept. Raises ETrellinError past MaxTextLines.
 QStringList SplitTextLines(const QString &text);
 
+// Whether the bytes are all ASCII (none has its high bit set); eight at a time.
+bool IsAscii(std::string_view bytes);
+
 // The lines SplitTextLines(DecodeFileText(bytes)) gives, handed out one at a
 // time as UTF-8 bytes: a large data file is read without a copy in UTF-16 or
 // a string per line. Lines of a UTF-8 file (all the numbers of a data file

@@ -61,10 +61,7 @@ QString Str(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s
 // does in the rest of the program.
 std::string_view Trimmed(std::string_view l, bool cutComment, QByteArray &scratch)
 {
-    unsigned char high = 0;
-    for (const char c : l)
-        high |= static_cast<unsigned char>(c);
-    if (high & 0x80) {
+    if (!IsAscii(l)) {
         QString s = Str(l);
         if (const qsizetype bang = cutComment ? s.indexOf(u'!') : -1; bang >= 0)
             s.truncate(bang);
@@ -429,6 +426,11 @@ void ReadV1(TTokens &t, int n, TtouchstoneFile::TParsed &p)
     bool noise = false;
     double prev = 0;
     TRecord r;
+    // At most one record a line, and one a row of the matrix past two ports;
+    // a text of blank lines must not reserve more than a little.
+    const auto most = std::min<std::size_t>(static_cast<std::size_t>(t.LinesLeft() / (n <= 2 ? 1 : n)), 1 << 18);
+    p.Frequencies.reserve(most);
+    p.values.reserve(most);
     while (t.NextLine()) {
         if (Starts(t.Text(), '#'))
             continue; // only the first option line counts
