@@ -147,6 +147,18 @@ TStep InChild(const std::function<double()> &step)
     return s;
 }
 
+// The fastest of three runs of a step (its peak memory with it).
+TStep Best3(const std::function<TStep()> &run)
+{
+    TStep best = run();
+    for (int round = 1; round < 3; ++round) {
+        const TStep s = run();
+        if (s.seconds > 0 && (best.seconds < 0 || s.seconds < best.seconds))
+            best = s;
+    }
+    return best;
+}
+
 // The data-set reader's values alone, timed in a fresh process.
 TStep ReadValuesStep(const std::string &fn)
 {
@@ -261,26 +273,33 @@ std::string Ratio(double a, double b)
 
 void ReadTable(const std::string &dir, const std::vector<std::pair<int, int>> &cases, double base)
 {
-    std::printf("\nTouchstone read, fresh process (seconds; memory: peak above an idle process, MB)\n");
+    std::printf("\nTouchstone read, fresh process (seconds, best of 3; memory: peak above an idle process, MB)\n");
     std::printf("%-14s %7s %8s %8s %8s %8s %9s %9s %9s %8s %8s %8s\n", "file", "MB", "floor", "values", "dataset",
                 "skrf", "skrf/val", "val/floor", "skrf/flr", "mem val", "mem set", "2xmatr");
     for (const auto &[ports, points] : cases) {
         const std::string fn = MakeTouchstone(dir, ports, points);
-        const TStep floor = InChild([&] {
-            const double t0 = Now();
-            volatile double s = FromCharsFloor(fn);
-            (void)s;
-            return Now() - t0;
+        // The fastest of three runs each: the machine may be shared.
+        const TStep floor = Best3([&] {
+            return InChild([&] {
+                const double t0 = Now();
+                volatile double s = FromCharsFloor(fn);
+                (void)s;
+                return Now() - t0;
+            });
         });
-        const TStep values = ReadValuesStep(fn);
+        const TStep values = Best3([&] { return ReadValuesStep(fn); });
         const TStep dataset = InChild([&] {
             const double t0 = Now();
             TtouchstoneFile d;
             d.ImportFile(QString::fromStdString(fn));
             return Now() - t0;
         });
-        const auto [skrfRead, skrfWrite] = SkrfReadWrite(fn, dir + "/skrf_out");
-        (void)skrfWrite;
+        double skrfRead = -1;
+        for (int round = 0; round < 3; ++round) {
+            const double r = SkrfReadWrite(fn, dir + "/skrf_out").first;
+            if (r > 0 && (skrfRead < 0 || r < skrfRead))
+                skrfRead = r;
+        }
         const double matrices = 2.0 * points * ports * ports * 16 / (1 << 20);
         std::printf("%2dp x %-8d %7.1f %8.3f %8.3f %8.3f %8.3f %9s %9s %9s %8.0f %8.0f %8.0f\n", ports, points,
                     FileMB(fn), floor.seconds, values.seconds, dataset.seconds, skrfRead,
