@@ -485,6 +485,9 @@ TEST(ProjectFile, AFailedSettingsSaveAtCloseIsShown)
 {
     TScriptedPrompt prompt;
     TPromptScope scope(&prompt);
+    // Without a settings file the close has settings to write; with the one
+    // an earlier test left, an unchanged close writes nothing and cannot fail.
+    QFile::remove(SettingsFolder + "Trellin.ini");
     TMainForm form;
     QFile::remove(form.ProjectFile().DefaultProjectName());
     QFile::remove(form.ProjectFile().BackupName());
