@@ -313,31 +313,6 @@ TEST(ProjectFile, AnUnmarkedProjectIsNotEvenBuiltAtClose)
     EXPECT_TRUE(g.project->Changed());
 }
 
-TEST(ProjectFile, EveryInputOfTheUserMarksTheProject)
-{
-    TScriptedPrompt prompt;
-    TPromptScope scope(&prompt);
-    {
-        TMainForm form;
-        form.Project().AddLimit("saved");
-        EXPECT_TRUE(form.close());
-    }
-    TMainForm form;
-    form.FormActivate();
-    ASSERT_FALSE(form.Project().Changed());
-    QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-    QApplication::sendEvent(form.Project().Tree(), &key);
-    EXPECT_TRUE(form.Project().Changed());
-
-    form.Project().MarkSaved();
-    QMouseEvent click(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(form.Project().Tree()->viewport(), &click);
-    EXPECT_TRUE(form.Project().Changed());
-    form.Project().DeleteAllLimits();
-    form.close();
-}
-
 TEST(ProjectFile, MainWindowLoadsTheDefaultProjectAndSavesItAtClose)
 {
     TScriptedPrompt prompt;
@@ -352,6 +327,18 @@ TEST(ProjectFile, MainWindowLoadsTheDefaultProjectAndSavesItAtClose)
     form.FormActivate();
     EXPECT_NE(ProjectLimits().find("kept over a restart"), nullptr);
     EXPECT_TRUE(form.Action("File/Save Project")->isEnabled());
+
+    // Just loaded, the project is what its file holds; every input of the
+    // user (a key, a click) may edit it, and marks it.
+    ASSERT_FALSE(form.Project().Changed());
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QApplication::sendEvent(form.Project().Tree(), &key);
+    EXPECT_TRUE(form.Project().Changed());
+    form.Project().MarkSaved();
+    QMouseEvent click(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(form.Project().Tree()->viewport(), &click);
+    EXPECT_TRUE(form.Project().Changed());
     form.Project().DeleteAllLimits();
     form.close();
 }
