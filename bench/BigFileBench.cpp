@@ -11,7 +11,7 @@
 // growth table alone, without the 100,001 points; --start: the start alone).
 
 #include "chartpages/SmithPageBlock.h"
-#include "chartpages/TouchstoneChart.h"
+#include "chartfiles/TouchstoneChart.h"
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
 #include "data/FileParser.h"

@@ -4,9 +4,9 @@
 
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
-#include "charts/XYchartFile4.h"
-#include "data/CsvFile.h"
-#include "data/SmithChartFile.h"
+#include "chartfiles/XYchartFile4.h"
+#include "chartfiles/CsvFile.h"
+#include "chartfiles/SmithChartFile.h"
 
 #include <QApplication>
 #include <QFile>

@@ -4,10 +4,10 @@
 // page's operations rather than the control's; the page forwards each to the
 // control it holds and keeps the file it belongs to and its change state.
 
-#include "chartpages/NoiseData.h"
+#include "data/NoiseData.h"
 #include "numeric/Fft.h"
 #include "charts/ChartCurve.h"
-#include "shell/PageFrame.h"
+#include "ui/PageFrame.h"
 
 #include <QPointer>
 #include <QString>

@@ -9,7 +9,7 @@
 #include "numeric/CircleMath.h"
 #include "numeric/Errors.h"
 #include "platform/UserPrompt.h"
-#include "shell/FloatSpinEdit.h"
+#include "ui/FloatSpinEdit.h"
 #include "shell/MainForm.h"
 #include "shell/ShellGlobals.h"
 

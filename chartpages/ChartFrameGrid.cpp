@@ -10,7 +10,7 @@
 #include "platform/UserPrompt.h"
 #include "shell/MainForm.h"
 #include "shell/ShellGlobals.h"
-#include "shell/TabbedHeader.h"
+#include "ui/TabbedHeader.h"
 
 #include <QAction>
 #include <QHeaderView>

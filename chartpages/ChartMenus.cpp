@@ -15,7 +15,7 @@
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
 #include "platform/UserPrompt.h"
-#include "shell/FileOpen.h"
+#include "chartpages/FileOpen.h"
 #include "shell/OptionsForm.h"
 #include "shell/RecentFiles.h"
 

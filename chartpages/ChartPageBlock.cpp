@@ -1,6 +1,6 @@
 #include "chartpages/ChartPageBlock.h"
 
-#include "chartpages/XYchartFile.h"
+#include "chartfiles/XYchartFile.h"
 #include "charts/XYchart.h"
 #include "data/FileParser.h"
 

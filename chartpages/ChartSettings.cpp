@@ -7,9 +7,9 @@
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
 #include "platform/UserPrompt.h"
-#include "shell/FloatEdit.h"
-#include "shell/HelpTopics.h"
-#include "shell/ModalDialog.h"
+#include "ui/FloatEdit.h"
+#include "ui/HelpTopics.h"
+#include "ui/ModalDialog.h"
 #include "shell/ShellGlobals.h"
 
 #include <QCheckBox>

@@ -6,7 +6,7 @@
 #include "data/CNumber.h"
 #include "numeric/Errors.h"
 #include "platform/UserPrompt.h"
-#include "shell/FileOpen.h"
+#include "chartpages/FileOpen.h"
 #include "shell/OptionsForm.h"
 #include "shell/ShellGlobals.h"
 

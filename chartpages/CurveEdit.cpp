@@ -4,9 +4,9 @@
 #include "charts/ChartModel.h"
 #include "charts/Curve.h"
 #include "platform/UserPrompt.h"
-#include "shell/HelpTopics.h"
-#include "shell/ModalDialog.h"
-#include "shell/XYgrid.h"
+#include "ui/HelpTopics.h"
+#include "ui/ModalDialog.h"
+#include "ui/XYgrid.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

@@ -6,8 +6,8 @@
 #include "charts/ChartUndo.h"
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
-#include "shell/HelpTopics.h"
-#include "shell/ModalDialog.h"
+#include "ui/HelpTopics.h"
+#include "ui/ModalDialog.h"
 #include "shell/ShellGlobals.h"
 
 #include <QDialogButtonBox>

@@ -2,8 +2,8 @@
 
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
-#include "shell/HelpTopics.h"
-#include "shell/ModalDialog.h"
+#include "ui/HelpTopics.h"
+#include "ui/ModalDialog.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>

@@ -2,11 +2,11 @@
 
 #include "chartpages/Limits.h"
 #include "charts/ChartGeometry.h"
-#include "shell/FloatEdit.h"
-#include "shell/HelpTopics.h"
-#include "shell/ModalDialog.h"
-#include "shell/Range.h"
-#include "shell/XYgrid.h"
+#include "ui/FloatEdit.h"
+#include "ui/HelpTopics.h"
+#include "ui/ModalDialog.h"
+#include "ui/Range.h"
+#include "ui/XYgrid.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>

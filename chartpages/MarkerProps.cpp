@@ -7,8 +7,8 @@
 #include "charts/Curve.h"
 #include "charts/VectCurve.h"
 #include "platform/UserPrompt.h"
-#include "shell/HelpTopics.h"
-#include "shell/ModalDialog.h"
+#include "ui/HelpTopics.h"
+#include "ui/ModalDialog.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

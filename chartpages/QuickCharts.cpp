@@ -7,8 +7,8 @@
 #include "numeric/Errors.h"
 #include "numeric/Fft.h"
 #include "platform/UserPrompt.h"
-#include "shell/FileOpen.h"
-#include "shell/FloatSpinEdit.h"
+#include "chartpages/FileOpen.h"
+#include "ui/FloatSpinEdit.h"
 #include "shell/MainForm.h"
 #include "shell/ShellGlobals.h"
 

@@ -1,7 +1,7 @@
 #include "chartpages/SmithPageBlock.h"
 
 #include "charts/SmithChart.h"
-#include "data/ChartFileText.h"
+#include "chartfiles/ChartFileText.h"
 #include "data/FileParser.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
 #include "numeric/Errors.h"
-#include "shell/FloatSpinEdit.h"
+#include "ui/FloatSpinEdit.h"
 #include "shell/MainForm.h"
 #include "shell/OptionsForm.h"
 #include "shell/ShellGlobals.h"

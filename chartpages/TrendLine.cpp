@@ -3,8 +3,8 @@
 #include "charts/XYchart.h"
 #include "numeric/CurveFit.h"
 #include "platform/UserPrompt.h"
-#include "shell/HelpTopics.h"
-#include "shell/ModalDialog.h"
+#include "ui/HelpTopics.h"
+#include "ui/ModalDialog.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

@@ -5,7 +5,7 @@
 #include "fuzz/FuzzSupport.h"
 
 #include "chartpages/ChartFrame.h"
-#include "chartpages/TouchstoneChart.h"
+#include "chartfiles/TouchstoneChart.h"
 #include "charts/SmithChart.h"
 #include "numeric/Errors.h"
 

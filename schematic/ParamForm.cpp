@@ -5,8 +5,8 @@
 #include "schematic/DiagramUndo.h"
 #include "schematic/SchemFrame.h"
 #include "schematic/SymbolLibrary.h"
-#include "shell/HelpTopics.h"
-#include "shell/ModalDialog.h"
+#include "ui/HelpTopics.h"
+#include "ui/ModalDialog.h"
 #include "simulator/ElementDefinitions.h"
 #include "simulator/NetList.h"
 

@@ -14,7 +14,7 @@
 #include "schematic/Diagram.h"
 #include "schematic/SchematicHost.h"
 #include "measurements/MeasurementServices.h"
-#include "shell/PageFrame.h"
+#include "ui/PageFrame.h"
 #include "simulator/SimulatorServices.h"
 
 #include <map>

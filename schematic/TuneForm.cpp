@@ -1,7 +1,7 @@
 #include "schematic/TuneForm.h"
 
 #include "schematic/SchemFrame.h"
-#include "shell/FloatEdit.h"
+#include "ui/FloatEdit.h"
 #include "simulator/NetList.h"
 
 #include <QCloseEvent>

@@ -1,7 +1,7 @@
 #include "shell/AboutForm.h"
 
 #include "platform/UserPrompt.h"
-#include "shell/ModalDialog.h"
+#include "ui/ModalDialog.h"
 
 #include <QDesktopServices>
 #include <QDialogButtonBox>

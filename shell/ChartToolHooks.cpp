@@ -5,7 +5,7 @@
 #include "chartpages/QuickCharts.h"
 #include "platform/UserPrompt.h"
 #include "shell/MainForm.h"
-#include "shell/MessagePane.h"
+#include "ui/MessagePane.h"
 #include "shell/ShellGlobals.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #include "shell/ChildForm.h"
 
-#include "shell/PageFrame.h"
+#include "ui/PageFrame.h"
 
 #include <QCloseEvent>
 #include <QLayout>

@@ -1,8 +1,8 @@
 #include "shell/DataFileDialog.h"
 
 #include "platform/UserPrompt.h"
-#include "shell/HelpTopics.h"
-#include "shell/MessagePane.h"
+#include "ui/HelpTopics.h"
+#include "ui/MessagePane.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -12,7 +12,7 @@
 #include "shell/MDIFpropsForm.h"
 #include "shell/MainForm.h"
 #include "shell/MdifBuildForm.h"
-#include "shell/ModalDialog.h"
+#include "ui/ModalDialog.h"
 #include "shell/ProjectTree.h"
 #include "shell/ShellGlobals.h"
 #include "shell/SnPPropsForm.h"

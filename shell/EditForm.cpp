@@ -1,7 +1,7 @@
 #include "shell/EditForm.h"
 
 #include "data/Dataset.h"
-#include "shell/ModalDialog.h"
+#include "ui/ModalDialog.h"
 
 #include <QPlainTextEdit>
 #include <QVBoxLayout>

@@ -3,7 +3,7 @@
 #include "data/DataFileProps.h"
 #include "data/IbisFile.h"
 #include "shell/PlotPage.h"
-#include "shell/ModalDialog.h"
+#include "ui/ModalDialog.h"
 
 #include <QComboBox>
 #include <QFormLayout>

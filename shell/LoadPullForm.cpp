@@ -7,12 +7,12 @@
 #include "data/Dataset.h"
 #include "numeric/Errors.h"
 #include "shell/DataFileDialog.h"
-#include "shell/FileOpen.h"
-#include "shell/FloatSpinEdit.h"
-#include "shell/HelpTopics.h"
-#include "shell/ModalDialog.h"
+#include "chartpages/FileOpen.h"
+#include "ui/FloatSpinEdit.h"
+#include "ui/HelpTopics.h"
+#include "ui/ModalDialog.h"
 #include "shell/PlotPage.h"
-#include "shell/Range.h"
+#include "ui/Range.h"
 #include "shell/ShellGlobals.h"
 
 #include <QButtonGroup>

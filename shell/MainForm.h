@@ -6,7 +6,7 @@
 // status bar), MainFormSettings (layout, recent files, trace lists) and
 // MainFormFile (opening files, the hand-off of a second start).
 
-#include "shell/PageFrame.h"
+#include "ui/PageFrame.h"
 
 #include <QColor>
 #include <QMainWindow>

@@ -1,9 +1,9 @@
 // Opening files: the dispatch by extension and the hand-off of a second start.
 #include "shell/MainForm.h"
 
-#include "shell/FileOpen.h"
-#include "shell/MessagePane.h"
+#include "chartpages/FileOpen.h"
 #include "shell/ProjectTree.h"
+#include "ui/MessagePane.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

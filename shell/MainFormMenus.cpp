@@ -3,10 +3,10 @@
 #include "shell/MainForm.h"
 
 #include "shell/ChartDialogButtons.h"
-#include "shell/HelpTopics.h"
+#include "ui/HelpTopics.h"
 #include "shell/AboutForm.h"
 #include "shell/ShellGlobals.h"
-#include "shell/ShellIcons.h"
+#include "ui/ShellIcons.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -2,9 +2,9 @@
 // the status bar; the free routines let any subsystem report through them.
 #include "shell/MainForm.h"
 
-#include "shell/MessagePane.h"
+#include "ui/MessagePane.h"
 #include "shell/ShellGlobals.h"
-#include "shell/TabbedHeader.h"
+#include "ui/TabbedHeader.h"
 
 #include <QAction>
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "shell/ChildForm.h"
 #include "shell/ProjectTree.h"
 #include "shell/ShellGlobals.h"
-#include "shell/ShellIcons.h"
+#include "ui/ShellIcons.h"
 
 #include <QLabel>
 #include <QMdiArea>

@@ -3,7 +3,7 @@
 #include "shell/MainForm.h"
 
 #include "platform/IniFile.h"
-#include "shell/ModalDialog.h"
+#include "ui/ModalDialog.h"
 #include "shell/OptionsForm.h"
 #include "shell/ShellGlobals.h"
 #include "shell/TraceLists.h"

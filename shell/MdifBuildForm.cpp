@@ -2,8 +2,8 @@
 
 #include "data/Dataset.h"
 #include "shell/DataFileDialog.h"
-#include "shell/HelpTopics.h"
-#include "shell/MessagePane.h"
+#include "ui/HelpTopics.h"
+#include "ui/MessagePane.h"
 
 #include <QFileDialog>
 #include <QFormLayout>

@@ -2,10 +2,10 @@
 
 #include "numeric/Errors.h"
 #include "platform/IniFile.h"
-#include "shell/FloatSpinEdit.h"
-#include "shell/HelpTopics.h"
+#include "ui/FloatSpinEdit.h"
+#include "ui/HelpTopics.h"
 #include "shell/MainForm.h"
-#include "shell/ModalDialog.h"
+#include "ui/ModalDialog.h"
 #include "shell/ShellGlobals.h"
 
 #include <QAction>

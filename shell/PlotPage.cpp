@@ -2,7 +2,7 @@
 
 #include "chartpages/ChartFrame.h"
 #include "charts/XYchart.h"
-#include "shell/FileOpen.h"
+#include "chartpages/FileOpen.h"
 
 int AddPlotCurves(TXYchart &chart, const std::vector<TPlotCurve> &curves)
 {

@@ -1,7 +1,7 @@
 #include "shell/RecentFiles.h"
 
 #include "data/FileKinds.h"
-#include "shell/FileOpen.h"
+#include "chartpages/FileOpen.h"
 #include "shell/MainForm.h"
 #include "shell/ShellGlobals.h"
 

@@ -1,6 +1,6 @@
 #include "shell/ShellGlobals.h"
 
-#include "shell/PageFrame.h"
+#include "ui/PageFrame.h"
 
 QString ProgramFolder;
 QString SettingsFolder;

@@ -4,7 +4,7 @@
 #include "instruments/drivers/VNA.h"
 #include "measurements/SimulationRun.h"
 #include "schematic/SchemFrame.h"
-#include "shell/HelpTopics.h"
+#include "ui/HelpTopics.h"
 #include "shell/InstrumentHooks.h"
 #include "shell/MainForm.h"
 #include "shell/ProjectTree.h"

@@ -4,8 +4,8 @@
 #include "charts/SmithChart.h"
 #include "data/DataFileProps.h"
 #include "data/TouchstoneFile.h"
-#include "shell/FileOpen.h"
-#include "shell/ModalDialog.h"
+#include "chartpages/FileOpen.h"
+#include "ui/ModalDialog.h"
 
 #include <QFormLayout>
 #include <QHeaderView>

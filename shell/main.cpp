@@ -1,12 +1,12 @@
 #include "numeric/Errors.h"
 #include "platform/QuitSignals.h"
 #include "platform/SingleInstance.h"
-#include "shell/DialogPrompt.h"
+#include "ui/DialogPrompt.h"
 #include "shell/MainForm.h"
 #include "shell/ShellGlobals.h"
 #include "shell/SplashForm.h"
 #include "shell/Startup.h"
-#include "shell/TabbedHeader.h"
+#include "ui/TabbedHeader.h"
 
 #include <QApplication>
 

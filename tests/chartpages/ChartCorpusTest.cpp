@@ -3,7 +3,7 @@
 // the reader's message and leaves the page as it was.
 #include <gtest/gtest.h>
 
-#include "chartpages/TouchstoneChart.h"
+#include "chartfiles/TouchstoneChart.h"
 #include "charts/SmithChart.h"
 #include "data/FileKinds.h"
 #include "data/MdifFile.h"

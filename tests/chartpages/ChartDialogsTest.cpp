@@ -9,8 +9,8 @@
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
 #include "platform/UserPrompt.h"
-#include "shell/ModalDialog.h"
-#include "shell/XYgrid.h"
+#include "ui/ModalDialog.h"
+#include "ui/XYgrid.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>

@@ -8,10 +8,10 @@
 #include "numeric/Errors.h"
 #include "platform/IniFile.h"
 #include "platform/UserPrompt.h"
-#include "shell/FileOpen.h"
+#include "chartpages/FileOpen.h"
 #include "shell/MainForm.h"
 #include "shell/ShellGlobals.h"
-#include "shell/TabbedHeader.h"
+#include "ui/TabbedHeader.h"
 
 #include <QFile>
 #include <QTableWidget>

@@ -11,8 +11,8 @@
 #include "charts/XYchart.h"
 #include "numeric/Complex.h"
 #include "platform/UserPrompt.h"
-#include "shell/ModalDialog.h"
-#include "shell/XYgrid.h"
+#include "ui/ModalDialog.h"
+#include "ui/XYgrid.h"
 
 #include <QAction>
 #include <QAbstractButton>

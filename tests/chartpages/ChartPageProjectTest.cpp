@@ -4,19 +4,19 @@
 #include <gtest/gtest.h>
 
 #include "chartpages/ChartFrame.h"
-#include "chartpages/XYchartFile.h"
+#include "chartfiles/XYchartFile.h"
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
 #include "data/FileParser.h"
 #include "data/FilingOptions.h"
 #include "numeric/Errors.h"
 #include "platform/UserPrompt.h"
-#include "shell/FileOpen.h"
+#include "chartpages/FileOpen.h"
 #include "shell/MainForm.h"
 #include "shell/ProjectFile.h"
 #include "shell/ProjectTree.h"
 #include "shell/ShellGlobals.h"
-#include "shell/TabbedHeader.h"
+#include "ui/TabbedHeader.h"
 
 #include <QFile>
 #include <QMdiArea>

@@ -6,8 +6,8 @@
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
 #include "platform/UserPrompt.h"
-#include "shell/FloatEdit.h"
-#include "shell/ModalDialog.h"
+#include "ui/FloatEdit.h"
+#include "ui/ModalDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -12,12 +12,12 @@
 #include "numeric/CircleMath.h"
 #include "numeric/Errors.h"
 #include "platform/UserPrompt.h"
-#include "shell/FileOpen.h"
-#include "shell/FloatSpinEdit.h"
+#include "chartpages/FileOpen.h"
+#include "ui/FloatSpinEdit.h"
 #include "shell/MainForm.h"
 #include "shell/OptionsForm.h"
 #include "shell/ShellGlobals.h"
-#include "shell/TabbedHeader.h"
+#include "ui/TabbedHeader.h"
 
 #include <QAction>
 #include <QScrollBar>

@@ -3,10 +3,10 @@
 #include "chartpages/LimitForm.h"
 
 #include "chartpages/Limits.h"
-#include "shell/FloatEdit.h"
-#include "shell/ModalDialog.h"
-#include "shell/Range.h"
-#include "shell/XYgrid.h"
+#include "ui/FloatEdit.h"
+#include "ui/ModalDialog.h"
+#include "ui/Range.h"
+#include "ui/XYgrid.h"
 
 #include <QButtonGroup>
 #include <QPushButton>

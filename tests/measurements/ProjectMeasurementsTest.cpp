@@ -8,7 +8,7 @@
 #include "data/FileParser.h"
 #include "data/TouchstoneFile.h"
 #include "measurements/SimulationRun.h"
-#include "shell/FileOpen.h"
+#include "chartpages/FileOpen.h"
 #include "shell/MainForm.h"
 #include "shell/ProjectFile.h"
 #include "shell/ProjectTree.h"

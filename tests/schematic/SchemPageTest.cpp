@@ -9,7 +9,7 @@
 
 #include "data/FileParser.h"
 #include "numeric/Errors.h"
-#include "shell/FloatEdit.h"
+#include "ui/FloatEdit.h"
 #include "simulator/ElementDefinitions.h"
 #include "simulator/NetList.h"
 #include "simulator/SPsolver.h"

@@ -12,7 +12,7 @@
 #include "platform/UserPrompt.h"
 #include "shell/InstrumentHooks.h"
 #include "shell/MainForm.h"
-#include "shell/ModalDialog.h"
+#include "ui/ModalDialog.h"
 #include "shell/ProjectFile.h"
 #include "shell/ProjectTree.h"
 #include "shell/ShellGlobals.h"

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "shell/QtPrint.h"
+#include "common/QtPrint.h"
 
 #include "data/Dataset.h"
 #include "shell/EditForm.h"
-#include "shell/ModalDialog.h"
+#include "ui/ModalDialog.h"
 
 #include <QPlainTextEdit>
 

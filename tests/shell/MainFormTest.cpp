@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "shell/QtPrint.h"
+#include "common/QtPrint.h"
 
 #include "platform/IniFile.h"
 #include "platform/UserPrompt.h"
 #include "shell/ChildForm.h"
 #include "shell/MainForm.h"
 #include "shell/ShellGlobals.h"
-#include "shell/TabbedHeader.h"
+#include "ui/TabbedHeader.h"
 #include "shell/TestPage.h"
 
 #include <QAction>

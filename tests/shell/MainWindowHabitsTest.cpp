@@ -6,13 +6,13 @@
 #include "chartpages/ChartFrame.h"
 #include "charts/SmithChart.h"
 #include "platform/UserPrompt.h"
-#include "shell/FileOpen.h"
-#include "shell/HelpTopics.h"
+#include "chartpages/FileOpen.h"
+#include "ui/HelpTopics.h"
 #include "shell/MainForm.h"
 #include "shell/ProjectFile.h"
 #include "shell/ProjectTree.h"
 #include "shell/ShellGlobals.h"
-#include "shell/TabbedHeader.h"
+#include "ui/TabbedHeader.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "shell/QtPrint.h"
+#include "common/QtPrint.h"
 
 #include "platform/IniFile.h"
 #include "shell/MainForm.h"
-#include "shell/FloatSpinEdit.h"
-#include "shell/ModalDialog.h"
+#include "ui/FloatSpinEdit.h"
+#include "ui/ModalDialog.h"
 #include "shell/OptionsForm.h"
 #include "shell/ShellGlobals.h"
 

@@ -10,7 +10,7 @@
 #include "schematic/SchemFrame.h"
 #include "schematic/SymbolLibrary.h"
 #include "schematic/TuneForm.h"
-#include "shell/FileOpen.h"
+#include "chartpages/FileOpen.h"
 #include "shell/MainForm.h"
 #include "shell/ProjectFile.h"
 #include "shell/ProjectTree.h"

@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
-#include "shell/QtPrint.h"
+#include "common/QtPrint.h"
 
 #include "numeric/Errors.h"
 #include "platform/UserPrompt.h"
 #include "shell/AboutForm.h"
-#include "shell/BrowseForFolder.h"
-#include "shell/DragFromShell.h"
-#include "shell/HelpTopics.h"
-#include "shell/InputQueryEx.h"
-#include "shell/ModalDialog.h"
+#include "ui/BrowseForFolder.h"
+#include "ui/DragFromShell.h"
+#include "ui/HelpTopics.h"
+#include "ui/InputQueryEx.h"
+#include "ui/ModalDialog.h"
 #include "shell/ShellGlobals.h"
 #include "shell/SplashForm.h"
 

@@ -2,7 +2,7 @@
 // second start, each on a temporary settings folder.
 #include <gtest/gtest.h>
 
-#include "shell/QtPrint.h"
+#include "common/QtPrint.h"
 
 #include "numeric/Errors.h"
 #include "platform/IniFile.h"

@@ -1,7 +1,7 @@
 #pragma once
 // A page that records what the main window asks of it.
 
-#include "shell/PageFrame.h"
+#include "ui/PageFrame.h"
 
 #include <QStringList>
 

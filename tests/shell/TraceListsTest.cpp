@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/QtPrint.h"
+#include "common/QtPrint.h"
 
 #include "numeric/Errors.h"
 #include "shell/TraceLists.h"

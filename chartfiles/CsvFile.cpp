@@ -1,0 +1,705 @@
+#include "chartfiles/CsvFile.h"
+
+#include "charts/SmithChart.h"
+#include "charts/XYchart.h"
+#include "data/FileKinds.h"
+#include "data/FileParser.h"
+#include "data/FilingOptions.h"
+#include "data/TextFile.h"
+#include "numeric/Complex.h"
+#include "numeric/Errors.h"
+#include "numeric/Vorntypes.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+namespace {
+
+// Curves one header line may ask for.
+constexpr int MaxCurves = 4096;
+// Missing fields of a short line read as 0, so a small file could ask for
+// far more points than it holds: the points a file gives are counted and
+// capped before any is kept.
+constexpr qint64 MaxPoints = qint64(1) << 24;
+
+// A failure while parsing; the import adds the line it happened on.
+struct TCsvFail {
+    QString what;
+};
+
+[[noreturn]] void Fail(const QString &what) { throw TCsvFail{what}; }
+
+ETrellinError InputError(const QString &what, int lineNo)
+{
+    return ETrellinError(
+        ("Error in input file.\n" + what + " (line " + QString::number(lineNo) + ")").toStdString());
+}
+
+// ---------------------------------------------------------------- reading
+
+// The file's lines, trimmed; line k of the file is entry k - 1.
+QStringList ReadLines(const QString &FileName)
+{
+    QStringList lines = ReadTextLines(FileName, MaxDataFileSize, QStringLiteral("a CSV file"));
+    for (QString &line : lines)
+        line = TrimLine(line);
+    return lines;
+}
+
+bool IsComment(const QString &line) { return line.startsWith(u'\''); }
+
+// The fields of a line, taken one by one from its front: the blanks before a
+// field are dropped, the field runs to the next delimiter, and the delimiter
+// goes with it. A blank that is the delimiter (a tab) still separates fields.
+class TFields {
+public:
+    TFields(QStringView text, QChar delim) : FRest(text), FDelim(delim) {}
+
+    bool AtEnd()
+    {
+        SkipBlanks();
+        return FRest.isEmpty();
+    }
+
+    QString Next()
+    {
+        SkipBlanks();
+        if (std::optional<QString> quoted = NextQuoted())
+            return *quoted;
+        const qsizetype p = FRest.indexOf(FDelim);
+        const QStringView field = p < 0 ? FRest : FRest.left(p);
+        FRest = p < 0 ? QStringView() : FRest.mid(p + 1);
+        return field.trimmed().toString();
+    }
+
+private:
+    // A field in double quotes may hold the delimiter; "" inside stands for
+    // one quote. Without its closing quote the field is read as plain text.
+    std::optional<QString> NextQuoted()
+    {
+        if (FRest.isEmpty() || FRest.front() != u'"')
+            return std::nullopt;
+        QString field;
+        for (qsizetype i = 1; i < FRest.size(); ++i) {
+            if (FRest[i] != u'"') {
+                field += FRest[i];
+            } else if (i + 1 < FRest.size() && FRest[i + 1] == u'"') {
+                field += u'"';
+                ++i;
+            } else {
+                FRest = FRest.mid(i + 1);
+                const qsizetype p = FRest.indexOf(FDelim);
+                FRest = p < 0 ? QStringView() : FRest.mid(p + 1);
+                return field;
+            }
+        }
+        return std::nullopt;
+    }
+
+    void SkipBlanks()
+    {
+        while (!FRest.isEmpty() && FRest.front() != FDelim && FRest.front().isSpace())
+            FRest = FRest.mid(1);
+    }
+
+    QStringView FRest;
+    QChar FDelim;
+};
+
+// Every field of a header line; more than maxFields is refused before they are kept.
+QStringList HeaderFields(const QString &line, QChar delim, int maxFields)
+{
+    QStringList fields;
+    TFields f(line, delim);
+    while (!f.AtEnd()) {
+        if (fields.size() >= maxFields)
+            Fail("Too many columns: at most " + QString::number(maxFields) + " are read");
+        fields << f.Next();
+    }
+    if (fields.isEmpty())
+        fields << QString();
+    return fields;
+}
+
+// An empty field reads as 0; anything else must be a number with a point.
+double Num(const QString &field)
+{
+    if (field.isEmpty())
+        return 0;
+    return StrToFloatDot(field.toStdString());
+}
+
+bool IsNumber(const QString &field)
+{
+    if (field.isEmpty())
+        return false;
+    try {
+        StrToFloatDot(field.toStdString());
+        return true;
+    } catch (const EConvertError &) {
+        return false;
+    }
+}
+
+// One leading and one trailing double quote removed.
+QString Unquote(QString field)
+{
+    if (field.startsWith(u'"'))
+        field.remove(0, 1);
+    if (field.endsWith(u'"'))
+        field.chop(1);
+    return field;
+}
+
+// ---------------------------------------------------------------- parsed files
+
+struct TXYcurveRec {
+    QString Name;
+    Tfpointarray Points;
+};
+
+struct TXYcontent {
+    QStringList Comments;
+    std::optional<QString> XTitle;
+    std::optional<QString> LeftTitle;
+    std::vector<TXYcurveRec> Curves;
+};
+
+struct TSmithCurveRec {
+    QString Name;
+    TvectorpointArray Points;
+};
+
+struct TSmithContent {
+    QStringList Comments;
+    std::optional<QString> XTitle;
+    std::vector<TSmithCurveRec> Curves;
+    // What the option line sets in the filing options once the file is read.
+    int FileUnits = 0;
+    std::optional<double> Z0;
+};
+
+// The line the parser is on (0-based); the failure text names it.
+struct TCursor {
+    const QStringList &Lines;
+    int At = 0;
+    int Count() const { return int(Lines.size()); }
+    const QString &Line() const { return Lines[At]; }
+};
+
+// Moves the cursor to the first line that is neither empty nor a comment (nor
+// the skipped line), storing the comments on the way; false at the end.
+bool FindHeader(TCursor &t, QStringList &Comments, int skip = -1)
+{
+    for (; t.At < t.Count(); ++t.At) {
+        if (t.At == skip || t.Line().isEmpty())
+            continue;
+        if (IsComment(t.Line())) {
+            Comments << t.Line();
+            continue;
+        }
+        return true;
+    }
+    return false;
+}
+
+// The points the lines from the cursor on will give, perLine for each data
+// line, checked against the cap before any is kept. With quoted, lines in
+// double quotes are comments too (PRN).
+void CheckPointCount(const TCursor &t, qint64 perLine, int skip = -1, bool quoted = false)
+{
+    qint64 lines = 0;
+    for (int k = t.At; k < t.Count(); ++k) {
+        const QString &line = t.Lines[k];
+        if (k != skip && !line.isEmpty() && !IsComment(line) && !(quoted && line.startsWith(u'"')))
+            ++lines;
+    }
+    if (lines * perLine > MaxPoints)
+        Fail("More than " + QString::number(MaxPoints) + " points");
+}
+
+// XY CSV layout. The header is the first line that is neither empty nor a
+// comment, the last line included: a one-line file is header and data.
+TXYcontent ParseXYcsv(TCursor &t, QChar delim, double q)
+{
+    TXYcontent c;
+    if (FindHeader(t, c.Comments)) {
+        const QStringList fields = HeaderFields(t.Line(), delim, MaxCurves + 1);
+        const bool numeric = IsNumber(fields.front());
+        for (int k = 1; k < fields.size(); ++k)
+            c.Curves.push_back({numeric ? "Trace" + QString::number(k) : fields[k], {}});
+        if (!numeric) {
+            c.XTitle = fields.front();
+            ++t.At;
+        }
+    }
+    CheckPointCount(t, qint64(c.Curves.size()));
+    for (; t.At < t.Count(); ++t.At) {
+        const QString &line = t.Line();
+        if (line.isEmpty())
+            continue;
+        if (IsComment(line)) {
+            c.Comments << line;
+            continue;
+        }
+        TFields f(line, delim);
+        const double x = Num(f.Next()) / q;
+        for (TXYcurveRec &r : c.Curves)
+            r.Points.push_back(Fpoint(x, Num(f.Next())));
+    }
+    return c;
+}
+
+// PRN layout: title lines in double quotes, then one curve of (x, y) rows.
+TXYcontent ParsePrn(TCursor &t, QChar delim, double q)
+{
+    TXYcontent c;
+    QString name = QStringLiteral("Trace1");
+    bool named = false;
+    for (; t.At < t.Count(); ++t.At) {
+        const QString &line = t.Line();
+        if (line.isEmpty())
+            continue;
+        if (IsComment(line)) {
+            c.Comments << line;
+            continue;
+        }
+        TFields f(line, delim);
+        if (line.startsWith(u'"')) {
+            const QString first = Unquote(f.Next());
+            if (!named) {
+                name = first;
+                named = true;
+            } else {
+                c.XTitle = first;
+                c.LeftTitle = Unquote(f.Next());
+            }
+            continue;
+        }
+        if (IsNumber(f.Next()))
+            break;
+    }
+    c.Curves.push_back({name, {}});
+    TXYcurveRec &r = c.Curves.front();
+    CheckPointCount(t, 1, -1, true);
+    for (; t.At < t.Count(); ++t.At) {
+        const QString &line = t.Line();
+        if (line.isEmpty())
+            continue;
+        if (IsComment(line) || line.startsWith(u'"')) {
+            c.Comments << line;
+            continue;
+        }
+        TFields f(line, delim);
+        const double x = Num(f.Next()) / q;
+        r.Points.push_back(Fpoint(x, Num(f.Next())));
+    }
+    return c;
+}
+
+// "# HZ S R, 50": the file's frequency unit and reference impedance. Its two
+// own errors reach the caller as they stand.
+void ReadOptionLine(const QString &line, QChar delim, TSmithContent &c)
+{
+    QStringView rest = QStringView(line).mid(1).trimmed();
+    qsizetype blank = 0;
+    while (blank < rest.size() && !rest[blank].isSpace())
+        ++blank;
+    const qsizetype unit = TFilingOptions::CsvUnitWords().indexOf(rest.left(blank).toString().toUpper());
+    if (unit >= 0)
+        c.FileUnits = int(unit);
+    rest = rest.mid(blank).trimmed();
+    if (!rest.startsWith(u'S'))
+        throw ETrellinError("S-params only supported in CSV import");
+    TFields f(rest.mid(1), delim);
+    if (f.Next() != u"R")
+        throw ETrellinError("Error inimpedance specifier");
+    const double z0 = Num(f.Next());
+    if (std::isnan(z0))
+        Fail("The reference impedance is no number");
+    // As the options dialog takes it.
+    c.Z0 = std::clamp(z0, 1.0, 1e6);
+}
+
+// Complex curves from column pairs, after an optional "#" option line.
+TSmithContent ParseSmith(TCursor &t, const TFilingOptions &options)
+{
+    TSmithContent c;
+    c.FileUnits = options.CSVFileUnits;
+    int optionLine = -1;
+    for (t.At = 0; t.At < t.Count(); ++t.At)
+        if (t.Line().startsWith(u'#')) {
+            optionLine = t.At;
+            ReadOptionLine(t.Line(), options.CsvDelimiter(), c);
+            break;
+        }
+    TFilingOptions units = options;
+    units.CSVFileUnits = c.FileUnits;
+    const double q = units.CsvUnitRatio();
+    const QChar delim = options.CsvDelimiter();
+
+    t.At = 0;
+    if (FindHeader(t, c.Comments, optionLine)) {
+        const QStringList fields = HeaderFields(t.Line(), delim, 2 * MaxCurves + 1);
+        if ((fields.size() - 1) % 2 != 0)
+            Fail("Error loading csv file as vector pairs: Odd number of curves in file!");
+        for (int k = 1; k + 1 < fields.size(); k += 2)
+            c.Curves.push_back({fields[k], {}});
+        if (!IsNumber(fields.front())) {
+            c.XTitle = fields.front();
+            ++t.At;
+        }
+    }
+    CheckPointCount(t, qint64(c.Curves.size()), optionLine);
+    for (; t.At < t.Count(); ++t.At) {
+        const QString &line = t.Line();
+        if (t.At == optionLine || line.isEmpty())
+            continue;
+        if (IsComment(line)) {
+            c.Comments << line;
+            continue;
+        }
+        TFields f(line, delim);
+        const double freq = Num(f.Next()) / q;
+        for (TSmithCurveRec &r : c.Curves) {
+            const double a = Num(f.Next());
+            const double b = Num(f.Next());
+            Tcomplex value;
+            switch (options.CSVformat) {
+            case 0:
+                value = MAtoRI(Tcomplex(a, b));
+                break;
+            case 1:
+                value = DBtoRI(Tcomplex(a, b));
+                break;
+            case 2:
+                value = Tcomplex(a, b);
+                break;
+            default:
+                Fail("Invalid fileformat");
+            }
+            r.Points.push_back(MakeVectorPoint(freq, value, 0));
+        }
+    }
+    return c;
+}
+
+// Runs a parser; its failures become the import's error naming the line.
+template <typename Parse>
+auto Guarded(TCursor &t, Parse parse)
+{
+    try {
+        return parse();
+    } catch (const TCsvFail &e) {
+        throw InputError(e.what, t.At + 1);
+    } catch (const EConvertError &e) {
+        throw InputError(QString::fromStdString(e.what()), t.At + 1);
+    }
+}
+
+// Clears Loading however the import ends.
+class TLoadingGuard {
+public:
+    explicit TLoadingGuard(TChartModel &chart) : FChart(chart) {}
+    ~TLoadingGuard() { FChart.Loading = false; }
+    TLoadingGuard(const TLoadingGuard &) = delete;
+    TLoadingGuard &operator=(const TLoadingGuard &) = delete;
+
+private:
+    TChartModel &FChart;
+};
+
+QString MergeNote(const QString &FileName) { return "Merged Data from file \"" + FileName + "\""; }
+
+// The smallest and largest x of the curve's points; false when it has none.
+bool XRange(const Tcurve *curve, double &lo, double &hi)
+{
+    bool any = false;
+    const auto take = [&](const Tfpoint &p) {
+        lo = any ? std::min(lo, p.x) : p.x;
+        hi = any ? std::max(hi, p.x) : p.x;
+        any = true;
+    };
+    if (!curve)
+        return false;
+    for (const Tfpoint &p : curve->Points.Points())
+        take(p);
+    for (const Tsegment &s : curve->Segments)
+        for (const Tfpoint &p : s.data)
+            take(p);
+    return any;
+}
+
+void Apply(TXYchart &ch, const TXYcontent &c, bool Merge, const QString &FileName, const QString &chartUnits)
+{
+    ch.Loading = true;
+    ch.AutoUpdate = false;
+    if (Merge)
+        ch.Comments << MergeNote(FileName);
+    ch.Comments << c.Comments;
+    if (c.XTitle)
+        ch.XTitle = *c.XTitle;
+    if (c.LeftTitle)
+        ch.LeftTitle = *c.LeftTitle;
+    TCurveNamingBatch naming(ch);
+    for (const TXYcurveRec &r : c.Curves) {
+        const int k = ch.Addcurve(r.Name, LeftScale);
+        for (const Tfpoint &p : r.Points)
+            ch.Addpoint(k, p.x, p.y);
+    }
+    if (Merge)
+        return; // the page keeps its scales and repaints once after the merge
+    double lo = 0, hi = 0;
+    if (XRange(ch.Getcurve(0), lo, hi)) {
+        ch.SetXmax(hi);
+        ch.SetXmin(lo);
+    }
+    ch.AutoUpdate = true;
+    ch.XUnits = chartUnits;
+    ch.Rescale(LeftScale);
+}
+
+void Apply(TSmithChart &ch, const TSmithContent &c, bool Merge, const QString &FileName,
+           const QString &chartUnits)
+{
+    ch.Loading = true;
+    if (Merge)
+        ch.Comments << MergeNote(FileName);
+    ch.Comments << c.Comments;
+    if (c.XTitle)
+        ch.SetXTitle(*c.XTitle);
+    TCurveNamingBatch naming(ch);
+    for (const TSmithCurveRec &r : c.Curves) {
+        const int k = ch.Addcurve(r.Name, chartUnits);
+        for (const Tvectorpoint &p : r.Points)
+            ch.Addpoint(k, p);
+    }
+    if (!Merge) {
+        if (const TVectCurve *first = ch.GetCurve(0); first && first->Hasdata()) {
+            ch.SetXmax(first->Maxfreq());
+            ch.SetXmin(first->Minfreq());
+        }
+        ch.XUnits = chartUnits;
+    }
+    ch.Repaint();
+}
+
+// ---------------------------------------------------------------- writing
+
+int DecimalsOf(int Digits) { return std::clamp(Digits, 0, 17); }
+
+// Text with a point, right-aligned in six characters: the chart's decimals
+// when they hold the value exactly, otherwise the value to 15 significant
+// digits, so that reading the table back gives the values the chart holds.
+QString Fixed(double x, int decimals)
+{
+    char buf[400];
+    const auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, decimals);
+    double back = 0;
+    const bool exact = res.ec == std::errc() && std::from_chars(buf, res.ptr, back).ec == std::errc() && back == x;
+    const QString s = exact ? QString::fromLatin1(buf, res.ptr - buf) : QString::fromStdString(FloatToStrDot(x));
+    return s.rightJustified(6);
+}
+
+QString Dot(double x) { return QString::fromStdString(FloatToStrDot(x)); }
+
+// Whether two curves have the same point count and frequencies.
+bool SameFrequencies(const TVectCurve &a, const TVectCurve &b)
+{
+    if (a.points.size() != b.points.size())
+        return false;
+    for (std::size_t i = 0; i < a.points.size(); ++i)
+        if (a.points[i].Frequency != b.points[i].Frequency)
+            return false;
+    return true;
+}
+
+// Every curve has the first one's point count and x values.
+bool SharedX(const TXYchart &ch)
+{
+    if (ch.CurveCount() < 2)
+        return true;
+    const Tcurve &first = *ch.Getcurve(0);
+    const int n = first.PointCount();
+    for (int k = 1; k < ch.CurveCount(); ++k) {
+        const Tcurve &other = *ch.Getcurve(k);
+        if (other.PointCount() != n)
+            return false;
+        for (int i = 0; i < n; ++i)
+            if (other.GetPoint(i).x != first.GetPoint(i).x)
+                return false;
+    }
+    return true;
+}
+
+// The x column's title with the unit of its numbers ("Freq (GHz)"), unless
+// the title names one already.
+QString WithUnit(const QString &title, const QString &unit)
+{
+    const QString t = title.trimmed();
+    if (unit.isEmpty() || t.endsWith(u')'))
+        return t;
+    return t.isEmpty() ? "(" + unit + ")" : t + " (" + unit + ")";
+}
+
+// A text field of a header: in double quotes when it holds the delimiter
+// or a quote (curve names such as S[2,1] do), so the table reads back.
+QString TextField(const QString &text)
+{
+    if (!text.contains(u',') && !text.contains(u'"'))
+        return text;
+    return u'"' + QString(text).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+QStringList CommentLines(const QStringList &Comments)
+{
+    QStringList lines;
+    for (const QString &c : Comments)
+        lines << "'" + c;
+    return lines;
+}
+
+// One x column for curves that share their x values.
+void XYshared(const TXYchart &ch, QStringList &F)
+{
+    const int decimals = DecimalsOf(ch.Digits);
+    QStringList header{TextField(WithUnit(ch.XTitle, ch.XUnits))};
+    for (int k = 0; k < ch.CurveCount(); ++k)
+        header << TextField(ch.Getcurve(k)->Legend);
+    F << header.join(", ");
+    const int rows = ch.CurveCount() > 0 ? ch.Getcurve(0)->PointCount() : 0;
+    for (int i = 0; i < rows; ++i) {
+        QStringList row{Dot(ch.Getcurve(0)->GetPoint(i).x)};
+        for (int k = 0; k < ch.CurveCount(); ++k)
+            row << Fixed(ch.Getcurve(k)->GetPoint(i).y, decimals);
+        F << row.join(", ");
+    }
+}
+
+// An x, y column pair per curve; a curve shorter than the longest leaves its
+// pair empty. Every number as the general text writes it, so none is rounded.
+void XYpairs(const TXYchart &ch, QStringList &F)
+{
+    QStringList legends, titles;
+    int rows = 0;
+    for (int k = 0; k < ch.CurveCount(); ++k) {
+        const Tcurve &c = *ch.Getcurve(k);
+        const bool right = c.YScale == RightScale;
+        const QString units = !c.Yunits.isEmpty() ? c.Yunits : right ? ch.RightUnits : ch.LeftUnits;
+        legends << TextField(c.Legend);
+        const QString &title = right ? ch.RightTitle : ch.LeftTitle;
+        titles << TextField(ch.XTitle + "(" + ch.XUnits + ")") + "," + TextField(title + "(" + units + ")");
+        rows = std::max(rows, c.PointCount());
+    }
+    F << legends.join(", ,") << titles.join(", ");
+    for (int i = 0; i < rows; ++i) {
+        QStringList row;
+        for (int k = 0; k < ch.CurveCount(); ++k) {
+            const Tcurve &c = *ch.Getcurve(k);
+            if (i < c.PointCount()) {
+                const Tfpoint p = c.GetPoint(i);
+                row << Dot(p.x) + "," + Dot(p.y);
+            } else {
+                row << QStringLiteral(",");
+            }
+        }
+        F << row.join(", ");
+    }
+}
+
+} // namespace
+
+void ImportCsvFile(const QString &FileName, TXYchart &Chart, bool Merge)
+{
+    TLoadingGuard loading(Chart);
+    const TFilingOptions &options = FilingOptions();
+    const QStringList lines = ReadLines(FileName);
+    TCursor t{lines};
+    const bool prn = IsPrnFile(FileName);
+    const TXYcontent content = Guarded(t, [&] {
+        return prn ? ParsePrn(t, options.CsvDelimiter(), options.CsvUnitRatio())
+                   : ParseXYcsv(t, options.CsvDelimiter(), options.CsvUnitRatio());
+    });
+    Apply(Chart, content, Merge, FileName, options.CsvChartUnitText());
+}
+
+void ImportCsvFile(const QString &FileName, TSmithChart &Chart, bool Merge)
+{
+    TLoadingGuard loading(Chart);
+    TFilingOptions &options = FilingOptions();
+    const QStringList lines = ReadLines(FileName);
+    TCursor t{lines};
+    const TSmithContent content = Guarded(t, [&] { return ParseSmith(t, options); });
+    options.CSVFileUnits = content.FileUnits;
+    if (content.Z0)
+        options.CSVz0 = *content.Z0;
+    Apply(Chart, content, Merge, FileName, options.CsvChartUnitText());
+}
+
+void SaveCsvFile(const QString &FileName, TSmithChart &Chart, QString &Written, QStringList *LeftOut)
+{
+    Written.clear();
+    // The curves on the first curve's frequencies; with LeftOut the others
+    // (noise parameters beside S-parameters) are named there instead.
+    std::vector<const TVectCurve *> curves;
+    QStringList others;
+    for (int k = 0; k < Chart.CurveCount(); ++k) {
+        const TVectCurve *c = Chart.GetCurve(k);
+        if (SameFrequencies(*Chart.GetCurve(0), *c))
+            curves.push_back(c);
+        else
+            others << c->Legend;
+    }
+    if (!others.isEmpty() && !LeftOut)
+        throw ETrellinError("Chart contains disparate data");
+    if (FileName.isEmpty())
+        throw ETrellinError("Invalid filename");
+    const int format = FilingOptions().CSVformat;
+    const QString s1 = format == 0 ? "(mag)" : format == 1 ? "(dB)" : "(re)";
+    const QString s2 = format == 0 || format == 1 ? "(ang)" : "(im)";
+    const int decimals = DecimalsOf(Chart.Digits);
+
+    QStringList F = CommentLines(Chart.Comments);
+    if (!Chart.Title().isEmpty())
+        F << "'" + Chart.Title();
+    QStringList names;
+    for (const TVectCurve *c : curves)
+        names << TextField(c->Legend + s1) + "," + TextField(c->Legend + s2);
+    F << TextField(WithUnit(Chart.XTitle(), Chart.XUnits)) + "," + names.join(", ");
+    const int rows = curves.empty() ? 0 : int(curves.front()->points.size());
+    for (int i = 0; i < rows; ++i) {
+        QStringList values;
+        for (const TVectCurve *c : curves) {
+            const Tcomplex d = c->points[std::size_t(i)].Data;
+            const Tcomplex v = format == 0 ? RItoMA(d) : format == 1 ? RItoDB(d) : d;
+            values << Fixed(v.r, decimals) + "," + Fixed(v.i, decimals);
+        }
+        F << Dot(curves.front()->points[std::size_t(i)].Frequency) + ", " + values.join(", ");
+    }
+    WriteTextLines(FileName, F);
+    Written = FileName;
+    if (LeftOut)
+        *LeftOut = others;
+    Chart.DataChanged = false;
+}
+
+void SaveCsvFile(const QString &FileName, TXYchart &Chart, QString &Written)
+{
+    Written.clear();
+    if (FileName.isEmpty())
+        throw ETrellinError("Invalid filename");
+    QStringList F = CommentLines(Chart.Comments);
+    F << QString();
+    if (SharedX(Chart))
+        XYshared(Chart, F);
+    else
+        XYpairs(Chart, F);
+    WriteTextLines(FileName, F);
+    Written = FileName;
+    Chart.DataChanged = false;
+}

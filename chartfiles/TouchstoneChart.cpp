@@ -1,0 +1,511 @@
+#include "chartfiles/TouchstoneChart.h"
+
+#include "charts/ChartColors.h"
+#include "charts/SmithChart.h"
+#include "data/CNumber.h"
+#include "data/FileKinds.h"
+#include "data/FileParser.h"
+#include "data/MdifGrammar.h"
+#include "data/ReadCancelled.h"
+#include "data/TextFile.h"
+#include "data/TouchstoneFile.h"
+#include "numeric/Errors.h"
+#include "numeric/NetworkParams.h"
+#include "numeric/Vorntypes.h"
+#include "platform/UserPrompt.h"
+#include "platform/WholeFile.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+[[noreturn]] void Fail(const QString &message) { throw ETrellinError(message.toStdString()); }
+
+double Multiplier(const QString &unit) { return FreqMultiplier(unit.toStdString()); }
+
+// A reflection coefficient against the reference `from` referred to `to`.
+Tcomplex ReferGamma(const Tcomplex &g, double from, double to)
+{
+    if (from == to)
+        return g;
+    const double r = (to - from) / (to + from);
+    return (g - Cmplx(r)) / (Cmplx(1) - Cmplx(r) * g);
+}
+
+bool Finite(const Tcomplex &v) { return std::isfinite(v.r) && std::isfinite(v.i); }
+
+// One curve as the read adds it.
+struct TCurvePlan {
+    QString name;
+    QString units;
+    TColor colour = clRed;
+    QString title = QStringLiteral("Freq ");
+    int row = 0; // the S-matrix element shown, from 0
+    int col = 0;
+    std::vector<std::pair<double, Tcomplex>> points; // frequency in the chart's unit, value
+};
+
+// The S curves of an n-port in the order the chart lists them: for two
+// ports 11, 21, 12, 22 in red, lime, fuchsia and blue, otherwise row by row
+// from red on in the chart's colour sequence.
+std::vector<TCurvePlan> SCurvePlan(int n)
+{
+    std::vector<TCurvePlan> plan;
+    if (n == 2) {
+        static constexpr TColor colours[4] = {clRed, clLime, clFuchsia, clBlue};
+        for (int k = 0; k < 4; ++k) {
+            TCurvePlan c;
+            c.row = k % 2;
+            c.col = k / 2;
+            c.colour = colours[k];
+            plan.push_back(c);
+        }
+        return plan;
+    }
+    TColor colour = clRed;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            TCurvePlan c;
+            c.row = i;
+            c.col = j;
+            c.colour = colour;
+            plan.push_back(c);
+            colour = TSmithChartModel::GetNextColor(colour);
+        }
+    return plan;
+}
+
+// The name of the curve of ports (i, j), from 1: "S[i,j]", or for mixed-mode
+// ports the mode letters and mixed-mode numbers ("Sdd[1,1]").
+QString CurveName(const TtouchstoneFile &d, int i, int j)
+{
+    const TportOrder &a = d.PortRef[static_cast<std::size_t>(i)];
+    const TportOrder &b = d.PortRef[static_cast<std::size_t>(j)];
+    if (d.MMmode == gmm_se || (a.PortType == mmpt_S && b.PortType == mmpt_S))
+        return QString("S[%1,%2]").arg(i + 1).arg(j + 1);
+    return "S" + QString(a.Alpha).toLower() + QString(b.Alpha).toLower() +
+           QString("[%1,%2]").arg(a.GMMport).arg(b.GMMport);
+}
+
+// Sets Loading for the life of a read and clears it in every outcome.
+class TLoadingScope {
+public:
+    explicit TLoadingScope(TSmithChart &c) : FChart(c) { FChart.Loading = true; }
+    ~TLoadingScope() { FChart.Loading = false; }
+    TLoadingScope(const TLoadingScope &) = delete;
+    TLoadingScope &operator=(const TLoadingScope &) = delete;
+
+private:
+    TSmithChart &FChart;
+};
+
+// Hertz-based units are raised to the largest prefix the data reach.
+void ScaleUnits(TSmithChart &chart, TnoiseDataList &noise)
+{
+    double div = 1;
+    QString units;
+    const QString u = chart.XUnits.toUpper();
+    const double xmax = chart.Xmax();
+    if (u == u"HZ") {
+        if (xmax > 1e3) { div = 1e3; units = "KHz"; }
+        if (xmax > 1e6) { div = 1e6; units = "MHz"; }
+        if (xmax > 1e9) { div = 1e9; units = "GHz"; }
+    } else if (u == u"KHZ") {
+        if (xmax > 1e3) { div = 1e3; units = "MHz"; }
+        if (xmax > 1e6) { div = 1e6; units = "GHz"; }
+    }
+    if (div == 1)
+        return;
+    chart.XUnits = units;
+    for (int k = 0; k < chart.CurveCount(); ++k) {
+        TVectCurve *c = chart.GetCurve(k);
+        for (Tvectorpoint &p : c->points)
+            p.Frequency /= div;
+        for (TVsegment &s : c->FSegments)
+            for (Tvectorpoint &p : s.Values)
+                p.Frequency /= div;
+        if (c->Hasdata())
+            c->Units = units;
+    }
+    for (TnoiseData &d : noise)
+        d.Freq /= div;
+    const double xmin = chart.Xmin();
+    chart.SetXmax(xmax / div);
+    chart.SetXmin(xmin / div);
+}
+
+void FinishRead(TSmithChart &chart)
+{
+    if (chart.CurveCount() > 64)
+        chart.ShowLegend = false;
+    chart.DataChanged = false;
+}
+
+void SetXRangeFromFirstCurve(TSmithChart &chart)
+{
+    if (const TVectCurve *c = chart.GetCurve(0)) {
+        chart.SetXmin(c->Minfreq());
+        chart.SetXmax(c->Maxfreq());
+    }
+}
+
+// The largest n for which every S[i,j] with i, j up to n exists.
+int CountPorts(const TSmithChart &chart)
+{
+    int n = 0;
+    for (;;) {
+        const int m = n + 1;
+        for (int k = 1; k <= m; ++k)
+            if (chart.FindScurve(m, k) < 0 || chart.FindScurve(k, m) < 0)
+                return n;
+        n = m;
+    }
+}
+
+} // namespace
+
+QString LoadTouchstoneChart(const QString &FileName, TSmithChart &chart, TnoiseDataList &NoiseData, bool Merge)
+{
+    // The data set's reader parses the file; the chart takes its S-matrices.
+    TtouchstoneFile d;
+    QStringList comments;
+    d.ReadValues(FileName, comments);
+    const int n = d.Ports;
+    if (d.Pointcount() == 0 && d.Nfreq.empty())
+        Fail("No network data in " + ExtractFileNameAny(FileName));
+    const bool mixed = d.MMmode != gmm_se;
+    bool oneReference = true;
+    for (const TportOrder &p : d.PortRef)
+        oneReference = oneReference && p.Impedance == d.impedance;
+    // The chart's reference: S data keep the file's own, converted data are
+    // S for 50 ohms; a merge refers everything to the chart's reference.
+    // Mixed-mode data are shown as read.
+    double Zt = 50;
+    if (Merge)
+        Zt = chart.Impedance;
+    else if (mixed || (d.ParamType == u"S" && oneReference))
+        Zt = d.impedance;
+    const QString units = Merge ? chart.XUnits : d.Funits;
+    const double div = Merge ? Multiplier(chart.XUnits) : d.Factor;
+    const QString affix = Merge ? "_" + ExtractBaseName(FileName) : QString();
+
+    // Every curve with its points first: a failure leaves the chart as it was.
+    std::vector<TCurvePlan> plan = SCurvePlan(n);
+    for (TCurvePlan &c : plan) {
+        c.name = CurveName(d, c.row, c.col) + affix;
+        // One- and two-port curves take the chart's unit, larger ones the file's word.
+        c.units = n <= 2 ? units : d.Funits;
+        c.points.reserve(d.values.size());
+    }
+    if (n == 2)
+        plan[0].title = QStringLiteral("Freq");
+    for (std::size_t r = 0; r < d.values.size(); ++r) {
+        const auto noForm = [&] {
+            Fail("The data at " + QString::fromStdString(FloatToStrDot(d.Frequencies[r])) +
+                 " Hz have no S-parameters for a reference of " + QString::fromStdString(FloatToStrDot(Zt)) +
+                 " ohms (the conversion is singular)");
+        };
+        TCmatrix s = d.values[r];
+        if (!mixed && Zt != 50) {
+            try {
+                s = StoS(s, Cmplx(50), Cmplx(Zt));
+            } catch (const ETrellinError &) {
+                noForm();
+            }
+        }
+        const double f = d.Frequencies[r] / div;
+        for (TCurvePlan &c : plan) {
+            const Tcomplex v = s(c.row, c.col);
+            if (!Finite(v))
+                noForm();
+            c.points.emplace_back(f, v);
+        }
+    }
+    TnoiseDataList noise;
+    TCurvePlan gopt;
+    for (std::size_t r = 0; r < d.Nfreq.size(); ++r) {
+        const double f = d.Nfreq[r] / div;
+        // Gamma opt against the chart's reference, as the curve shows it.
+        const Tcomplex g = ReferGamma(d.Sopt[static_cast<int>(r)], 50, Zt);
+        if (!Finite(g))
+            Fail(QStringLiteral("The noise data have no form for the chart's reference"));
+        noise.push_back({f, d.Fmin[r], d.Rn[r], g});
+        gopt.points.emplace_back(f, g);
+    }
+
+    // The file is read; from here on the chart changes.
+    TLoadingScope loading(chart);
+    if (Merge) {
+        chart.Comments.append("*** Merged info from " + FileName);
+    } else {
+        chart.ClearGraph();
+        chart.Comments.clear();
+        NoiseData.clear();
+        chart.XUnits = d.Funits;
+        chart.Impedance = Zt;
+    }
+    chart.Comments.append(comments);
+    chart.SetXTitle(QStringLiteral("Freq "));
+    for (TCurvePlan &c : plan) {
+        const int idx = chart.Addcurve(c.name, n <= 2 ? chart.XUnits : c.units, c.colour);
+        chart.GetCurve(idx)->Title = c.title;
+        chart.GetCurve(idx)->points.reserve(chart.GetCurve(idx)->points.size() + c.points.size());
+        if (n > 2 && idx > 20)
+            chart.ShowLegend = false;
+        for (const auto &[f, v] : c.points)
+            chart.Addpoint(idx, f, v);
+    }
+    if (!noise.empty()) {
+        NoiseData = std::move(noise);
+        const TColor last = chart.GetCurve(chart.CurveCount() - 1)->Color;
+        const int g = chart.Addcurve("Gopt" + affix, d.Funits, TSmithChartModel::GetNextColor(last));
+        for (const auto &[f, v] : gopt.points)
+            chart.Addpoint(g, f, v);
+    }
+    SetXRangeFromFirstCurve(chart);
+    if (!Merge)
+        ScaleUnits(chart, NoiseData);
+    FinishRead(chart);
+    chart.Repaint();
+    return FileName;
+}
+
+QString LoadMdifChart(const QString &FileName, TSmithChart &chart, TnoiseDataList &NoiseData)
+{
+    mdif::TFileParser p(FileName);
+    const TmdifContent c = ReadMdifText(p);
+
+    TLoadingScope loading(chart);
+    NoiseData.clear();
+    chart.ClearGraph();
+    chart.Comments.clear();
+    const std::vector<TCurvePlan> plan = SCurvePlan(c.Ports);
+    std::vector<int> curves;
+    for (const TCurvePlan &s : plan) {
+        const int idx = chart.Addcurve(QString("S[%1,%2]").arg(s.row + 1).arg(s.col + 1), chart.XUnits, s.colour);
+        chart.GetCurve(idx)->Title = QStringLiteral("Freq ");
+        curves.push_back(idx);
+    }
+    chart.SetXTitle(QStringLiteral("Freq "));
+    // The first block's unit is the chart's; every value is in hertz here.
+    double div = 1;
+    if (!c.Blocks.empty()) {
+        chart.XUnits = c.Blocks[0].UnitWord;
+        div = Multiplier(chart.XUnits);
+        for (int k : curves)
+            chart.GetCurve(k)->Units = chart.XUnits;
+    }
+    chart.Impedance = c.impedance;
+    int gopt = -1;
+    for (const Tdatablock &b : c.Blocks) {
+        for (const auto &[name, value] : b.Vars)
+            for (int k : curves)
+                chart.GetCurve(k)->AddSegment(name + "(" + value + ")");
+        if (b.IsNoise) {
+            if (gopt < 0) {
+                const TColor last = chart.GetCurve(chart.CurveCount() - 1)->Color;
+                gopt = chart.Addcurve("Gopt", b.UnitWord, TSmithChartModel::GetNextColor(last));
+            }
+            TVectCurve *g = chart.GetCurve(gopt);
+            const int seg = g->AddSegment(b.name);
+            for (const TnoiseItem &r : b.Noisedata) {
+                NoiseData.push_back({r.Freq / div, r.Fmin, r.Rn, r.Gopt});
+                chart.AddSegPoint(gopt, seg, r.Freq / div, r.Gopt);
+            }
+            continue;
+        }
+        // Data go to the segment made last; before any VAR line (a file
+        // without a swept variable) they are the curves' own points.
+        const int seg = chart.GetCurve(curves[0])->SegmentCount() - 1;
+        for (std::size_t r = 0; r < b.Frequencies.size(); ++r) {
+            const double f = b.Frequencies[r] / div;
+            const TCmatrix &s = b.Values[r];
+            for (std::size_t k = 0; k < plan.size(); ++k) {
+                const Tcomplex v = s(plan[k].row, plan[k].col);
+                if (seg < 0)
+                    chart.Addpoint(curves[k], f, v);
+                else
+                    chart.AddSegPoint(curves[k], seg, f, v);
+            }
+        }
+    }
+    if (c.Ports > 4)
+        chart.ShowLegend = false;
+    SetXRangeFromFirstCurve(chart);
+    ScaleUnits(chart, NoiseData);
+    FinishRead(chart);
+    chart.Repaint();
+    return FileName;
+}
+
+QString TouchstoneFileName(const QString &FileName, int Ports)
+{
+    const QFileInfo info(FileName);
+    const QString suffix = Ports > 9 ? "S" + QString::number(Ports) : "s" + QString::number(Ports) + "p";
+    QString base = info.fileName();
+    const qsizetype dot = base.lastIndexOf(u'.');
+    if (dot > 0)
+        base = base.left(dot);
+    const QString dir = FileName.left(FileName.size() - info.fileName().size());
+    return dir + base + "." + suffix;
+}
+
+void SaveTouchstoneChart(const QString &FileName, const TSmithChart &Chart, int Digits, double Z0,
+                         const QString &FreqUnits, int ParamType, int Points, int Ports, int DataFormat,
+                         const TnoiseDataList *Noise)
+{
+    static const QString creator = QStringLiteral("Created by Trellin3");
+    const int n = Ports > 0 ? Ports : CountPorts(Chart);
+    if (ParamType == 3 && n != 2)
+        Fail("H Parameters only supported for S2P files");
+    if (!(Z0 > 0))
+        Fail(QStringLiteral("Error in Impedance Specifier"));
+    if (Chart.FindScurve(1, 1) < 0)
+        Fail(QStringLiteral("Unable to find S[1,1] data"));
+    std::vector<const TVectCurve *> curves;
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= n; ++j) {
+            const int idx = Chart.FindScurve(i, j);
+            if (idx < 0)
+                Fail(QStringLiteral("Invalid Data set"));
+            curves.push_back(Chart.GetCurve(idx));
+        }
+
+    // The text is built as bytes, lines ending in CR LF: a large file is
+    // written in one pass without a string per number or per line.
+    std::string out;
+    const auto line = [&out](const QString &text) {
+        out += text.toStdString();
+        out += "\r\n";
+    };
+    if (!Chart.Comments.join(u'\n').contains(creator)) {
+        const QLocale loc;
+        const QDateTime now = QDateTime::currentDateTime();
+        line("!" + creator);
+        line("! Date: " + loc.toString(now.date(), QLocale::ShortFormat) + " Time: " +
+             loc.toString(now.time(), QLocale::LongFormat));
+    }
+    for (const QString &c : Chart.Comments)
+        line("! " + c);
+    static const char *const kinds[4] = {"S ", "Y ", "Z ", "H "};
+    static const char *const formats[3] = {"MA R ", "DB R ", "RI R "};
+    line("# " + FreqUnits + " " + kinds[std::clamp(ParamType, 0, 3)] + formats[std::clamp(DataFormat, 0, 2)] +
+         QString::fromStdString(FloatToStrDot(Z0)));
+
+    // The frequencies: the first curve's own, or Points equal steps. A count
+    // equal to the stored one keeps the stored frequencies, so unevenly
+    // spaced data are not interpolated by a save that changes nothing.
+    const TVectCurve *first = Chart.GetCurve(0);
+    Tdoublearray freqs;
+    if (Points <= 0 || Points == static_cast<int>(first->points.size())) {
+        for (const Tvectorpoint &p : first->points)
+            freqs.push_back(p.Frequency);
+    } else if (!first->points.empty()) {
+        const double f0 = first->points.front().Frequency;
+        const double f1 = first->points.back().Frequency;
+        for (int k = 0; k < Points; ++k)
+            freqs.push_back(Points == 1 ? f0 : f0 + (f1 - f0) * k / (Points - 1));
+    }
+    const double u = Chart.XUnits.isEmpty() ? 1 : Multiplier(Chart.XUnits) / Multiplier(FreqUnits);
+    const Tcomplex zc = Cmplx(Chart.Impedance);
+    const Tcomplex z0 = Cmplx(Z0);
+    // About the length of a record, so the text grows without copies.
+    out.reserve(out.size() + freqs.size() * (std::size_t(2 * n * n + 1) * std::size_t(Digits + 6) + 4 * n + 8));
+
+    const auto number = [&](double v) { AppendFixed(out, v, Digits); };
+    const auto pair = [&](const Tcomplex &v) {
+        Tcomplex p = v;
+        if (DataFormat == 0)
+            p = RItoMA(v);
+        else if (DataFormat == 1)
+            p = RItoDB(v);
+        number(p.r);
+        out += ' ';
+        number(p.i);
+        out += ' ';
+    };
+    std::vector<TVectCurve::TLookup> at(curves.size());
+    std::string pad;
+    for (double f : freqs) {
+        TCmatrix s(n);
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j) {
+                const auto k = static_cast<std::size_t>(i * n + j);
+                s(i, j) = curves[k]->Value(f, -1, at[k]).Data;
+            }
+        // Values for the reference Z0: S renormalised, Y/Z/H normalised to it.
+        TCmatrix w;
+        switch (ParamType) {
+        case 1: w = StoY(s, zc) * z0; break;
+        case 2: w = StoZ(s, zc) / z0; break;
+        case 3:
+            w = StoH(s, zc);
+            w(0, 0) = w(0, 0) / z0;
+            w(1, 1) = w(1, 1) * z0;
+            break;
+        default: w = Chart.Impedance == Z0 ? s : StoS(s, zc, z0); break;
+        }
+        const std::size_t lineStart = out.size();
+        number(f * u);
+        out += ' ';
+        pad.assign(out.size() - lineStart, ' ');
+        if (n == 1) {
+            pair(w(0, 0));
+            out.pop_back(); // a one-port line ends with its last number
+        } else if (n == 2) {
+            pair(w(0, 0));
+            pair(w(1, 0));
+            pair(w(0, 1));
+            pair(w(1, 1));
+        } else if (n == 3) {
+            for (int i = 0; i < 3; ++i) {
+                if (i > 0)
+                    out += pad;
+                pair(w(i, 0));
+                pair(w(i, 1));
+                pair(w(i, 2));
+                if (i < 2)
+                    out += "\r\n";
+            }
+        } else {
+            for (int i = 0; i < n; ++i)
+                for (int j = 0; j < n; j += 4) {
+                    if (i > 0 || j > 0) {
+                        out += "\r\n";
+                        out += pad;
+                    }
+                    for (int k = j; k < std::min(n, j + 4); ++k)
+                        pair(w(i, k));
+                }
+            out += "\r\n";
+            out += pad;
+        }
+        out += "\r\n";
+    }
+    // The noise block of a two-port; a reader finds it by its first frequency
+    // falling below the last record's.
+    if (Noise && !Noise->empty() && n == 2) {
+        if (freqs.empty() || !(Noise->front().Freq < freqs.back()))
+            Fail(QStringLiteral("The noise data cannot be written: they must begin below the last frequency of "
+                                "the S-parameters"));
+        line(QStringLiteral("! Noise parameters"));
+        for (const TnoiseData &d : *Noise) {
+            const Tcomplex g = RItoMA(ReferGamma(d.Gopt, Chart.Impedance, Z0));
+            number(d.Freq * u);
+            for (double v : {10 * std::log10(d.Fmin), g.r, g.i, d.Rn / Z0}) {
+                out += ' ';
+                number(v);
+            }
+            out += "\r\n";
+        }
+    }
+
+    WriteWholeFile(FileName, QByteArray::fromRawData(out.data(), static_cast<qsizetype>(out.size())));
+}

@@ -1,0 +1,793 @@
+#include "charts/SmithChart.h"
+#include "charts/XYchart.h"
+#include "chartfiles/CsvFile.h"
+#include "data/FilingOptions.h"
+#include "numeric/Complex.h"
+#include "numeric/Errors.h"
+#include "numeric/Vorntypes.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+// Every test starts from the same filing options and leaves them as they were.
+class CsvFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved = FilingOptions();
+        TFilingOptions &o = FilingOptions();
+        o.CSVFileUnits = 3; // GHZ: x values stay as written unless a test says otherwise
+        o.CSVChartUnits = 3;
+        o.CSVdelimtype = 0;
+        o.CSVformat = 2; // Real/Imag
+        o.CSVz0 = 50;
+    }
+    void TearDown() override { FilingOptions() = saved; }
+
+    QString WriteBytes(const QString &name, const QByteArray &bytes)
+    {
+        const QString fn = dir.filePath(name);
+        QFile f(fn);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return fn;
+    }
+    QString Write(const QString &name, const QString &text) { return WriteBytes(name, text.toUtf8()); }
+
+    std::string Read(const QString &fn)
+    {
+        QFile f(fn);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll().toStdString();
+    }
+
+    TFilingOptions saved;
+    QTemporaryDir dir;
+};
+
+// The message of the ETrellinError that call raises; empty when it raises none.
+template <typename Call>
+std::string ErrorOf(Call call)
+{
+    try {
+        call();
+    } catch (const ETrellinError &e) {
+        return e.what();
+    }
+    return {};
+}
+
+using Points = std::vector<Tfpoint>;
+
+void ExpectPoints(const Tcurve &c, const Points &expected)
+{
+    const Points &got = c.Points.Points();
+    ASSERT_EQ(got.size(), expected.size()) << c.Legend.toStdString();
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].x, expected[i].x) << c.Legend.toStdString() << " point " << i;
+        EXPECT_EQ(got[i].y, expected[i].y) << c.Legend.toStdString() << " point " << i;
+    }
+}
+
+// ---------------------------------------------------------------- XY import
+
+struct XYcase {
+    const char *name;
+    QString text;
+    int delimtype;
+    QString xtitle; // "Freq" is the chart's own title: no header replaced it
+    QStringList curves;
+    std::vector<Points> points;
+    QStringList comments;
+};
+
+TEST_F(CsvFile, XYlayouts)
+{
+    const std::vector<XYcase> cases = {
+        {"numeric first line gives Trace curves and is data",
+         "1, 2, 3\r\n4, 5, 6\r\n",
+         0,
+         "Freq",
+         {"Trace1", "Trace2"},
+         {{{1, 2}, {4, 5}}, {{1, 3}, {4, 6}}},
+         {}},
+        {"header line names the x axis and the curves",
+         "Freq, Gain, Phase\n1.5, -2.25, 30\n2.5, -3, 40\n",
+         0,
+         "Freq",
+         {"Gain", "Phase"},
+         {{{1.5, -2.25}, {2.5, -3}}, {{1.5, 30}, {2.5, 40}}},
+         {}},
+        {"comments before and among the data, blank lines skipped",
+         "'made by hand\n\n  Hz,Out  \n1,10\n\n'midway\n   \n2,20\n",
+         0,
+         "Hz",
+         {"Out"},
+         {{{1, 10}, {2, 20}}},
+         {"'made by hand", "'midway"}},
+        {"empty and missing fields read as 0",
+         "x,a,b\n1,,3\n2\n",
+         0,
+         "x",
+         {"a", "b"},
+         {{{1, 0}, {2, 0}}, {{1, 3}, {2, 0}}},
+         {}},
+        {"tab delimiter keeps an empty field in place",
+         "F\tA\tB\n1\t\t3\n",
+         1,
+         "F",
+         {"A", "B"},
+         {{{1, 0}}, {{1, 3}}},
+         {}},
+        {"one data line is header and data", "7, 8\n", 0, "Freq", {"Trace1"}, {{{7, 8}}}, {}},
+        {"one header line gives empty curves", "Freq, Gain\n", 0, "Freq", {"Gain"}, {{}}, {}},
+        {"lines end in CR only", "T,A\r1,2\r3,4", 0, "T", {"A"}, {{{1, 2}, {3, 4}}}, {}},
+        {"only comments", "'one\n'two\n", 0, "Freq", {}, {}, {"'one", "'two"}},
+        {"quoted names keep their commas and quotes",
+         "\"f, GHz\", \"S[2,1]\",\"say \"\"hi\"\"\"\n1,2,3\n",
+         0,
+         "f, GHz",
+         {"S[2,1]", "say \"hi\""},
+         {{{1, 2}}, {{1, 3}}},
+         {}},
+    };
+    for (const XYcase &k : cases) {
+        SCOPED_TRACE(k.name);
+        FilingOptions().CSVdelimtype = k.delimtype;
+        const QString fn = Write("case.csv", k.text);
+        TXYchart ch;
+        ImportCsvFile(fn, ch, false);
+        EXPECT_EQ(ch.XTitle, k.xtitle);
+        EXPECT_EQ(ch.Comments, k.comments);
+        ASSERT_EQ(ch.CurveCount(), k.curves.size());
+        for (int c = 0; c < ch.CurveCount(); ++c) {
+            EXPECT_EQ(ch.Getcurve(c)->Legend, k.curves[c]);
+            EXPECT_EQ(ch.Getcurve(c)->YScale, LeftScale);
+            ExpectPoints(*ch.Getcurve(c), k.points[std::size_t(c)]);
+        }
+        EXPECT_FALSE(ch.Loading);
+    }
+}
+
+TEST_F(CsvFile, XYunitsScalesAndRange)
+{
+    TFilingOptions &o = FilingOptions();
+    o.CSVFileUnits = 2; // MHZ
+    o.CSVChartUnits = 3; // GHZ
+    const QString fn = Write("mhz.txt", "Freq,G\n2500,-1\n1500,4\n2000,2\n");
+    TXYchart ch;
+    ch.XUnits = "Hz";
+    ImportCsvFile(fn, ch, false);
+    ASSERT_EQ(ch.CurveCount(), 1);
+    ExpectPoints(*ch.Getcurve(0), {{2.5, -1}, {1.5, 4}, {2, 2}});
+    // The range spans the smallest and largest x, not the first and last.
+    EXPECT_EQ(ch.Xmin(), 1.5);
+    EXPECT_EQ(ch.Xmax(), 2.5);
+    EXPECT_EQ(ch.XUnits, "GHZ");
+    EXPECT_TRUE(ch.AutoUpdate);
+    EXPECT_LE(ch.LYmin(), -1);
+    EXPECT_GE(ch.LYmax(), 4);
+    EXPECT_LT(ch.LYmax() - ch.LYmin(), 20);
+}
+
+// Two curves of the page's own, with settings that a merge must keep.
+void StartXY(TXYchart &ch)
+{
+    ch.XTitle = "Mine";
+    ch.LeftTitle = "dB";
+    ch.XUnits = "MHz";
+    ch.Comments = QStringList{"my note"};
+    for (const char *name : {"A", "B"}) {
+        const int k = ch.Addcurve(name, LeftScale);
+        ch.Addpoint(k, 1, 10);
+        ch.Addpoint(k, 2, 20);
+    }
+    ch.SetXmin(0.5);
+    ch.SetXmax(9);
+    ch.AutoUpdate = true;
+}
+
+void ExpectStartXY(const TXYchart &ch)
+{
+    EXPECT_EQ(ch.XTitle, "Mine");
+    EXPECT_EQ(ch.LeftTitle, "dB");
+    EXPECT_EQ(ch.XUnits, "MHz");
+    EXPECT_EQ(ch.Xmin(), 0.5);
+    EXPECT_EQ(ch.Xmax(), 9);
+    ASSERT_GE(ch.CurveCount(), 2);
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_EQ(ch.Getcurve(k)->Legend, k == 0 ? "A" : "B");
+        ExpectPoints(*ch.Getcurve(k), {{1, 10}, {2, 20}});
+    }
+}
+
+TEST_F(CsvFile, XYmergeAddsOnlyNewCurvesAndKeepsTheSettings)
+{
+    const QString fn = Write("more.csv", "'theirs\nF,C,D\n3,30,300\n");
+    TXYchart ch;
+    StartXY(ch);
+    ImportCsvFile(fn, ch, true);
+    ASSERT_EQ(ch.CurveCount(), 4);
+    EXPECT_EQ(ch.Comments, (QStringList{"my note", "Merged Data from file \"" + fn + "\"", "'theirs"}));
+    ExpectPoints(*ch.Getcurve(2), {{3, 30}});
+    ExpectPoints(*ch.Getcurve(3), {{3, 300}});
+    EXPECT_EQ(ch.Getcurve(3)->Legend, "D");
+    // The page repaints and rescales once after a merge; the import leaves it to it.
+    EXPECT_FALSE(ch.AutoUpdate);
+    // The file's header still names the x axis.
+    EXPECT_EQ(ch.XTitle, "F");
+    ch.XTitle = "Mine";
+    ExpectStartXY(ch);
+    EXPECT_FALSE(ch.Loading);
+}
+
+TEST_F(CsvFile, PrnLayout)
+{
+    const QString fn = Write("sweep.prn", "'from the analyser\n"
+                                          "\"Gain curve\"\n"
+                                          "\"Frequency\",\"Gain\"\n"
+                                          "Swept 1 to 2\n"
+                                          "1,10\n"
+                                          "\"mid-sweep title\"\n"
+                                          "\n"
+                                          "2,20\n");
+    TXYchart ch;
+    ImportCsvFile(fn, ch, false);
+    ASSERT_EQ(ch.CurveCount(), 1);
+    EXPECT_EQ(ch.Getcurve(0)->Legend, "Gain curve");
+    EXPECT_EQ(ch.XTitle, "Frequency");
+    EXPECT_EQ(ch.LeftTitle, "Gain");
+    EXPECT_EQ(ch.Comments, (QStringList{"'from the analyser", "\"mid-sweep title\""}));
+    ExpectPoints(*ch.Getcurve(0), {{1, 10}, {2, 20}});
+
+    // Without title lines the curve is Trace1; the same rows as a CSV make the
+    // first row a header.
+    const QString plain = Write("plain.PRN", "5,50\n6,60\n");
+    TXYchart bare;
+    ImportCsvFile(plain, bare, false);
+    ASSERT_EQ(bare.CurveCount(), 1);
+    EXPECT_EQ(bare.Getcurve(0)->Legend, "Trace1");
+    ExpectPoints(*bare.Getcurve(0), {{5, 50}, {6, 60}});
+}
+
+TEST_F(CsvFile, XYfailuresLeaveTheMergedChartAsItWas)
+{
+    struct Case {
+        const char *name;
+        const char *file;
+        int delimtype;
+        QByteArray text;
+        std::vector<const char *> message; // pieces the message holds
+    };
+    const std::vector<Case> cases = {
+        {"bad number in data", "bad.csv", 0, "F,G\n1,2\n\n1,x2\n", {"'x2' is not a valid", "(line 4)"}},
+        {"bad x value", "bad.csv", 0, "F,G\n'c\nabc,2\n", {"'abc' is not a valid floating", "(line 3)"}},
+        {"comma decimal", "de.csv", 1, "F\tG\n1,5\t2\n", {"'1,5' is not", "(line 2)"}},
+        {"bad number in PRN", "bad.prn", 0, "\"c\"\n1,2\n3,4y\n", {"'4y' is not", "(line 3)"}},
+        {"too many columns",
+         "wide.csv",
+         0,
+         "F" + QByteArray(",c").repeated(5000) + "\n1\n",
+         {"Too many columns", "(line 1)"}},
+        {"short lines asking for too many points",
+         "many.csv",
+         0,
+         "F" + QByteArray(",c").repeated(4096) + "\n" + QByteArray("1\n").repeated(4200),
+         {"More than 16777216 points", "(line 2)"}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        FilingOptions().CSVdelimtype = k.delimtype;
+        const QString fn = WriteBytes(k.file, k.text);
+        TXYchart ch;
+        StartXY(ch);
+        ch.Loading = true;
+        const std::string msg = ErrorOf([&] { ImportCsvFile(fn, ch, true); });
+        EXPECT_THAT(msg, StartsWith("Error in input file.\n"));
+        for (const char *piece : k.message)
+            EXPECT_THAT(msg, HasSubstr(piece));
+        EXPECT_EQ(ch.CurveCount(), 2);
+        EXPECT_EQ(ch.Comments, QStringList{"my note"});
+        EXPECT_TRUE(ch.AutoUpdate);
+        EXPECT_FALSE(ch.Loading);
+        ExpectStartXY(ch);
+    }
+}
+
+TEST_F(CsvFile, UnreadableFileRaisesAndClearsLoading)
+{
+    for (const QString &fn : {dir.filePath("none.csv"), dir.path()}) {
+        SCOPED_TRACE(fn.toStdString());
+        TXYchart ch;
+        ch.Loading = true;
+        EXPECT_THAT(ErrorOf([&] { ImportCsvFile(fn, ch, false); }), StartsWith("Cannot "));
+        EXPECT_FALSE(ch.Loading);
+        EXPECT_EQ(ch.CurveCount(), 0);
+    }
+}
+
+// ---------------------------------------------------------------- Smith import
+
+TEST_F(CsvFile, SmithHeaderPairsAndFormats)
+{
+    struct Case {
+        const char *name;
+        int format;
+        double a, b;
+        Tcomplex expected;
+    };
+    const std::vector<Case> cases = {
+        {"Magnitude/Angle", 0, 2, 90, Tcomplex(0, 2)},
+        {"Log magnitude/Angle", 1, 20, 180, Tcomplex(-10, 0)},
+        {"Real/Imag", 2, 0.3, -0.4, Tcomplex(0.3, -0.4)},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        FilingOptions().CSVformat = k.format;
+        const QString row = QString("1.5, %1, %2, 0, 0\n").arg(k.a).arg(k.b);
+        const QString fn = Write("pairs.csv", "Freq, S11(mag), S11(ang), S21(mag), S21(ang)\n" + row);
+        TSmithChart ch;
+        ImportCsvFile(fn, ch, false);
+        EXPECT_EQ(ch.XTitle(), "Freq");
+        ASSERT_EQ(ch.CurveCount(), 2);
+        EXPECT_EQ(ch.GetCurve(0)->Legend, "S11(mag)");
+        EXPECT_EQ(ch.GetCurve(1)->Legend, "S21(mag)");
+        EXPECT_EQ(ch.GetCurve(0)->Units, "GHZ");
+        ASSERT_EQ(ch.GetCurve(0)->points.size(), 1u);
+        const Tvectorpoint p = ch.GetCurve(0)->points[0];
+        EXPECT_EQ(p.Frequency, 1.5);
+        EXPECT_NEAR(p.Data.r, k.expected.r, 1e-12);
+        EXPECT_NEAR(p.Data.i, k.expected.i, 1e-12);
+        EXPECT_EQ(ch.XUnits, "GHZ");
+        EXPECT_FALSE(ch.Loading);
+    }
+}
+
+TEST_F(CsvFile, SmithOptionLineSetsFileUnitsAndImpedance)
+{
+    FilingOptions().CSVFileUnits = 0; // HZ, until the file says otherwise
+    const QString fn = Write("opt.csv", "\n# MHZ S R, 75\n'note\nF,A,B\n1500,1,0\n\n2500,0,1\n");
+    TSmithChart ch;
+    ImportCsvFile(fn, ch, false);
+    EXPECT_EQ(FilingOptions().CSVFileUnits, 2);
+    EXPECT_EQ(FilingOptions().CSVz0, 75);
+    EXPECT_EQ(ch.Comments, QStringList{"'note"});
+    EXPECT_EQ(ch.XTitle(), "F");
+    ASSERT_EQ(ch.CurveCount(), 1);
+    ASSERT_EQ(ch.GetCurve(0)->points.size(), 2u);
+    EXPECT_EQ(ch.GetCurve(0)->points[0].Frequency, 1.5);
+    EXPECT_EQ(ch.GetCurve(0)->points[1].Frequency, 2.5);
+    EXPECT_EQ(ch.Xmin(), 1.5);
+    EXPECT_EQ(ch.Xmax(), 2.5);
+
+    // The impedance is kept within what the options take.
+    const QString low = Write("low.csv", "# GHZ S R, 0.25\nF,A,B\n");
+    ImportCsvFile(low, ch, true);
+    EXPECT_EQ(FilingOptions().CSVz0, 1);
+    EXPECT_EQ(FilingOptions().CSVFileUnits, 3);
+}
+
+// One curve of the page's own, with settings that a failed read must keep.
+void StartSmith(TSmithChart &ch)
+{
+    ch.SetXTitle("Mine");
+    ch.XUnits = "MHz";
+    ch.Comments = QStringList{"my note"};
+    ch.GetCurve(ch.Addcurve("Keep", "MHz"))->AddPoint(100, 0.1, 0.2, 0);
+    ch.SetXmin(50);
+    ch.SetXmax(150);
+}
+
+void ExpectStartSmith(const TSmithChart &ch)
+{
+    EXPECT_EQ(ch.XTitle(), "Mine");
+    EXPECT_EQ(ch.XUnits, "MHz");
+    EXPECT_EQ(ch.Comments, QStringList{"my note"});
+    EXPECT_EQ(ch.Xmin(), 50);
+    EXPECT_EQ(ch.Xmax(), 150);
+    ASSERT_EQ(ch.CurveCount(), 1);
+    EXPECT_EQ(ch.GetCurve(0)->Legend, "Keep");
+    EXPECT_EQ(ch.GetCurve(0)->points.size(), 1u);
+    EXPECT_FALSE(ch.Loading);
+}
+
+TEST_F(CsvFile, SmithFailuresLeaveTheChartAndTheOptionsAsTheyWere)
+{
+    struct Case {
+        const char *name;
+        int format;
+        QString text;
+        std::string exact;                 // the whole message, when it passes unchanged
+        std::vector<const char *> message; // else pieces after "Error in input file."
+    };
+    const std::vector<Case> cases = {
+        {"three columns after the first",
+         2,
+         "'c\nFreq, S11(mag), S11(ang), S21(mag)\n1,2,3,4\n",
+         {},
+         {"Error loading csv file as vector pairs: Odd number of curves in file!", "(line 2)"}},
+        {"bad number", 2, "F,A,B\n1,2,3\n2,2,three\n", {}, {"'three' is not", "(line 3)"}},
+        {"Real cannot be read as pairs", 3, "F,A,B\n1,2,3\n", {}, {"Invalid fileformat", "(line 2)"}},
+        {"bad impedance", 2, "# MHZ S R, fifty\nF,A,B\n", {}, {"'fifty' is not", "(line 1)"}},
+        {"not S parameters", 2, "# MHZ Z R, 50\nF,A,B\n1,2,3\n", "S-params only supported in CSV import", {}},
+        {"format word in the option line", 2, "# GHZ S MA R 50\nF,A,B\n", "Error inimpedance specifier", {}},
+        {"no R", 2, "# GHZ S, 50\nF,A,B\n", "Error inimpedance specifier", {}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        FilingOptions().CSVformat = k.format;
+        const TFilingOptions before = FilingOptions();
+        const QString fn = Write("bad.csv", k.text);
+        for (bool merge : {false, true}) {
+            SCOPED_TRACE(merge ? "merge" : "open");
+            TSmithChart ch;
+            StartSmith(ch);
+            ch.Loading = true;
+            const std::string msg = ErrorOf([&] { ImportCsvFile(fn, ch, merge); });
+            if (!k.exact.empty()) {
+                EXPECT_EQ(msg, k.exact);
+            } else {
+                EXPECT_THAT(msg, StartsWith("Error in input file.\n"));
+                for (const char *piece : k.message)
+                    EXPECT_THAT(msg, HasSubstr(piece));
+            }
+            ExpectStartSmith(ch);
+            EXPECT_EQ(FilingOptions().CSVFileUnits, before.CSVFileUnits);
+            EXPECT_EQ(FilingOptions().CSVz0, before.CSVz0);
+        }
+    }
+}
+
+TEST_F(CsvFile, SmithMergeKeepsTheChartsSettings)
+{
+    const QString fn = Write("more.csv", "F,New(re),New(im)\n2,0.5,0.5\n");
+    TSmithChart ch;
+    StartSmith(ch);
+    ImportCsvFile(fn, ch, true);
+    ASSERT_EQ(ch.CurveCount(), 2);
+    EXPECT_EQ(ch.GetCurve(1)->Legend, "New(re)");
+    EXPECT_EQ(ch.GetCurve(1)->points.size(), 1u);
+    EXPECT_EQ(ch.XUnits, "MHz");
+    EXPECT_EQ(ch.Xmin(), 50);
+    EXPECT_EQ(ch.Xmax(), 150);
+    EXPECT_EQ(ch.Comments, (QStringList{"my note", "Merged Data from file \"" + fn + "\""}));
+    EXPECT_EQ(ch.GetCurve(0)->points.size(), 1u);
+}
+
+// ---------------------------------------------------------------- export
+
+void FillSmith(TSmithChart &ch)
+{
+    ch.Comments = QStringList{"note"};
+    ch.SetTitle("Amp");
+    ch.SetXTitle("Freq");
+    ch.Digits = 3;
+    const int a = ch.Addcurve("S11", "GHz");
+    const int b = ch.Addcurve("S21", "GHz");
+    ch.Addpoint(a, 1.5, Tcomplex(0.5, 0.5));
+    ch.Addpoint(b, 1.5, Tcomplex(-2, 0));
+    ch.Addpoint(a, 2.25, Tcomplex(0, -0.25));
+    ch.Addpoint(b, 2.25, Tcomplex(0.001, 0.002));
+    ch.DataChanged = true;
+}
+
+TEST_F(CsvFile, SmithExportText)
+{
+    struct Case {
+        int format;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        // The chart's decimals where they hold a value exactly, 15 digits where they do not.
+        {0, "'note\r\n'Amp\r\nFreq,S11(mag),S11(ang), S21(mag),S21(ang)\r\n"
+            "1.5, 0.707106781186548,45.000,  2.000,180.000\r\n"
+            "2.25,  0.250,-90.000, 0.00223606797749979,63.434948822922\r\n"},
+        {1, "'note\r\n'Amp\r\nFreq,S11(dB),S11(ang), S21(dB),S21(ang)\r\n"
+            "1.5, -3.01029995663981,45.000, 6.02059991327962,180.000\r\n"
+            "2.25, -12.0411998265592,-90.000, -53.0102999566398,63.434948822922\r\n"},
+        {2, "'note\r\n'Amp\r\nFreq,S11(re),S11(im), S21(re),S21(im)\r\n"
+            "1.5,  0.500, 0.500, -2.000, 0.000\r\n2.25,  0.000,-0.250,  0.001, 0.002\r\n"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.format);
+        FilingOptions().CSVformat = k.format;
+        TSmithChart ch;
+        FillSmith(ch);
+        QString written;
+        const QString fn = dir.filePath("out.csv");
+        SaveCsvFile(fn, ch, written);
+        EXPECT_EQ(written, fn);
+        EXPECT_FALSE(ch.DataChanged);
+        EXPECT_EQ(Read(fn), k.text);
+    }
+    // Names holding the delimiter go in quotes and read back whole.
+    TSmithChart ch;
+    FillSmith(ch);
+    ch.GetCurve(1)->Legend = "S[2,1]";
+    QString written;
+    const QString fn = dir.filePath("named.csv");
+    SaveCsvFile(fn, ch, written);
+    EXPECT_THAT(Read(fn), HasSubstr("\"S[2,1](re)\",\"S[2,1](im)\""));
+    TSmithChart back;
+    ImportCsvFile(fn, back, false);
+    ASSERT_EQ(back.CurveCount(), 2);
+    EXPECT_EQ(back.GetCurve(1)->Legend, "S[2,1](re)");
+}
+
+TEST_F(CsvFile, SmithRealImagRoundTrip)
+{
+    TSmithChart src;
+    src.Digits = 5;
+    const int a = src.Addcurve("S11", "GHZ");
+    const int b = src.Addcurve("S21", "GHZ");
+    for (int i = 0; i < 5; ++i) {
+        const double f = 1 + 0.125 * i;
+        src.Addpoint(a, f, Tcomplex(0.1 * i - 0.2, 1.0 / (i + 3)));
+        src.Addpoint(b, f, Tcomplex(-3.3 * i, 0.123456789));
+    }
+    QString written;
+    const QString fn = dir.filePath("trip.csv");
+    SaveCsvFile(fn, src, written);
+
+    TSmithChart dst;
+    ImportCsvFile(fn, dst, false);
+    ASSERT_EQ(dst.CurveCount(), 2);
+    EXPECT_EQ(dst.GetCurve(0)->Legend, "S11(re)");
+    EXPECT_EQ(dst.GetCurve(1)->Legend, "S21(re)");
+    for (int c = 0; c < 2; ++c)
+        for (std::size_t i = 0; i < 5; ++i) {
+            SCOPED_TRACE(c * 10 + int(i));
+            const Tvectorpoint &s = src.GetCurve(c)->points[i];
+            const Tvectorpoint &d = dst.GetCurve(c)->points[i];
+            EXPECT_EQ(d.Frequency, s.Frequency);
+            EXPECT_NEAR(d.Data.r, s.Data.r, 0.5e-5);
+            EXPECT_NEAR(d.Data.i, s.Data.i, 0.5e-5);
+        }
+}
+
+TEST_F(CsvFile, SmithExportReadsBackTheSameValuesAndNamesTheUnit)
+{
+    FilingOptions().CSVformat = 0; // magnitude and angle: the text is not the chart's own numbers
+    TSmithChart src;
+    src.SetXTitle("Freq ");
+    src.XUnits = "GHz";
+    src.Digits = 2;
+    const int a = src.Addcurve("S[2,1]", "GHz");
+    const int g = src.Addcurve("Gopt", "GHz");
+    for (int i = 0; i < 4; ++i)
+        src.Addpoint(a, 1 + 0.3 * i, Tcomplex(4.95 - 0.7 * i, 0.123456789 * i));
+    src.Addpoint(g, 2, Tcomplex(0.3, 0.2)); // noise data on frequencies of their own
+    QString written;
+    const QString fn = dir.filePath("noisy.csv");
+    EXPECT_EQ(ErrorOf([&] { SaveCsvFile(fn, src, written); }), "Chart contains disparate data");
+    QStringList leftOut;
+    SaveCsvFile(fn, src, written, &leftOut);
+    EXPECT_EQ(leftOut, QStringList{"Gopt"});
+    EXPECT_THAT(Read(fn), HasSubstr("Freq (GHz),\"S[2,1](mag)\",\"S[2,1](ang)\"\r\n"));
+    TSmithChart back;
+    FilingOptions().CSVFileUnits = FilingOptions().CSVChartUnits = 3;
+    ImportCsvFile(fn, back, false);
+    ASSERT_EQ(back.CurveCount(), 1);
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const Tcomplex want = src.GetCurve(a)->points[i].Data;
+        EXPECT_NEAR(back.GetCurve(0)->points[i].Data.r, want.r, 1e-13);
+        EXPECT_NEAR(back.GetCurve(0)->points[i].Data.i, want.i, 1e-13);
+    }
+}
+
+TEST_F(CsvFile, ExportFailuresWriteNothing)
+{
+    const QString fn = WriteBytes("keep.csv", "earlier file\r\n");
+    struct Case {
+        const char *name;
+        std::function<void(TSmithChart &)> spoil;
+        QString file;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"different frequency", [](TSmithChart &ch) { ch.GetCurve(1)->points[1].Frequency = 2.5; }, fn,
+         "Chart contains disparate data"},
+        {"different point count", [](TSmithChart &ch) { ch.Addpoint(0, 3, Tcomplex(1, 1)); }, fn,
+         "Chart contains disparate data"},
+        {"empty name", [](TSmithChart &) {}, QString(), "Invalid filename"},
+        {"missing folder", [](TSmithChart &) {}, dir.filePath("no/such/folder.csv"), "Cannot create file"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        TSmithChart ch;
+        FillSmith(ch);
+        k.spoil(ch);
+        QString written = "stale";
+        EXPECT_THAT(ErrorOf([&] { SaveCsvFile(k.file, ch, written); }), StartsWith(k.message));
+        EXPECT_TRUE(written.isEmpty());
+        EXPECT_TRUE(ch.DataChanged);
+        EXPECT_EQ(Read(fn), "earlier file\r\n");
+    }
+
+    TXYchart xy;
+    QString written = "stale";
+    EXPECT_EQ(ErrorOf([&] { SaveCsvFile(QString(), xy, written); }), "Invalid filename");
+    EXPECT_THAT(ErrorOf([&] { SaveCsvFile(dir.filePath("no/such.csv"), xy, written); }),
+                StartsWith("Cannot create file"));
+    EXPECT_TRUE(written.isEmpty());
+}
+
+// Numbers go with a point even when the user's format has a comma, and the
+// user's format is still a comma afterwards.
+class CommaLocale {
+public:
+    CommaLocale()
+    {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        SetUserFormatSettings(TFormatSettings{','});
+    }
+    ~CommaLocale()
+    {
+        QLocale::setDefault(FLocale);
+        SetUserFormatSettings(FFormat);
+    }
+
+private:
+    QLocale FLocale;
+    TFormatSettings FFormat = UserFormatSettings();
+};
+
+TEST_F(CsvFile, XYexportLayoutsUseAPoint)
+{
+    CommaLocale comma;
+    // Curves on the same x values share one x column.
+    TXYchart shared;
+    shared.Comments = QStringList{"run 1"};
+    shared.XTitle = "Freq";
+    shared.Digits = 2;
+    for (const char *name : {"Gain", "Loss"}) {
+        const int k = shared.Addcurve(name, LeftScale);
+        shared.Addpoint(k, 1.5, k == 0 ? 10.125 : -0.5);
+        shared.Addpoint(k, 2, k == 0 ? 11 : -1234.5678);
+    }
+    QString written;
+    const QString one = dir.filePath("shared.csv");
+    SaveCsvFile(one, shared, written);
+    EXPECT_EQ(Read(one), "'run 1\r\n\r\nFreq, Gain, Loss\r\n1.5, 10.125,  -0.50\r\n2,  11.00, -1234.5678\r\n");
+
+    // Otherwise each curve writes its own x, y pairs.
+    TXYchart pairs;
+    pairs.XTitle = "F";
+    pairs.XUnits = "GHz";
+    pairs.LeftTitle = "Gain";
+    pairs.LeftUnits = "dB";
+    pairs.RightTitle = "Phase";
+    pairs.RightUnits = "deg";
+    pairs.Digits = 3;
+    const int a = pairs.Addcurve("A", LeftScale);
+    const int b = pairs.Addcurve("B", RightScale);
+    pairs.Getcurve(b)->Yunits = "rad";
+    pairs.Addpoint(a, 1.23456, 0.0000123456);
+    pairs.Addpoint(a, 2, -7.5);
+    pairs.Addpoint(b, 1, 3.14159);
+    const QString two = dir.filePath("pairs.csv");
+    SaveCsvFile(two, pairs, written);
+    EXPECT_EQ(Read(two), "\r\nA, ,B\r\nF(GHz),Gain(dB), F(GHz),Phase(rad)\r\n"
+                         "1.23456,1.23456E-5, 1,3.14159\r\n2,-7.5, ,\r\n");
+
+    // And a point is what the reader takes back.
+    TXYchart back;
+    ImportCsvFile(one, back, false);
+    ASSERT_EQ(back.CurveCount(), 2);
+    ExpectPoints(*back.Getcurve(1), {{1.5, -0.5}, {2, -1234.5678}});
+    EXPECT_EQ(UserFormatSettings().DecimalSeparator, ',');
+    EXPECT_EQ(QLocale().decimalPoint(), ",");
+}
+
+// ---------------------------------------------------------------- other writers' files
+
+TEST_F(CsvFile, EncodingsOfOtherWriters)
+{
+    const QByteArray utf8Bom = "\xEF\xBB\xBF"
+                               "Fr\xC3\xA9q,G\r\n1,2\r\n";
+    const QByteArray cp1252 = "Fr\xE9q,G\r\n1,2\r\n";
+    QByteArray utf16("\xFF\xFE", 2);
+    for (const QChar c : QStringLiteral("Fr\u00e9q,G\r\n1,2\r\n")) {
+        utf16.append(char(c.unicode() & 0xFF));
+        utf16.append(char(c.unicode() >> 8));
+    }
+    for (const QByteArray &bytes : {utf8Bom, cp1252, utf16}) {
+        SCOPED_TRACE(bytes.toHex().left(12).toStdString());
+        TXYchart ch;
+        ImportCsvFile(WriteBytes("enc.csv", bytes), ch, false);
+        EXPECT_EQ(ch.XTitle, QStringLiteral("Fr\u00e9q"));
+        ASSERT_EQ(ch.CurveCount(), 1);
+        ExpectPoints(*ch.Getcurve(0), {{1, 2}});
+    }
+}
+
+// Files of other kinds opened as CSV by mistake: each is read or refused with
+// the reader's message, and a refusal leaves the chart as it was.
+TEST_F(CsvFile, OtherFilesAreTakenOrRefusedCleanly)
+{
+    QStringList files;
+    QDirIterator it(QStringLiteral(TRELLIN_FIXTURES "/corpus"), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    files << WriteBytes("binary.csv", QByteArray("\x00\x01\xFF\xFE\x80,\x00\n\x7F", 9));
+    files << WriteBytes("empty.csv", QByteArray());
+    ASSERT_GT(files.size(), 10);
+    const auto clean = [](const std::string &msg) {
+        return msg.empty() || msg.rfind("Error in input file.\n", 0) == 0 ||
+               msg == "S-params only supported in CSV import" || msg == "Error inimpedance specifier";
+    };
+    for (const QString &fn : files) {
+        SCOPED_TRACE(fn.toStdString());
+        TXYchart xy;
+        StartXY(xy);
+        const std::string xyMsg = ErrorOf([&] { ImportCsvFile(fn, xy, true); });
+        EXPECT_TRUE(clean(xyMsg)) << xyMsg;
+        if (!xyMsg.empty()) {
+            EXPECT_EQ(xy.CurveCount(), 2);
+        }
+        TSmithChart smith;
+        StartSmith(smith);
+        const std::string smithMsg = ErrorOf([&] { ImportCsvFile(fn, smith, true); });
+        EXPECT_TRUE(clean(smithMsg)) << smithMsg;
+        if (!smithMsg.empty()) {
+            ExpectStartSmith(smith);
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Imports the table with the process held to its present size and 128 MB
+// more, and ends the process: 0 when the table was read whole.
+[[noreturn]] void ImportUnderAMemoryLimit(const QString &fn)
+{
+    QFile status("/proc/self/status");
+    long long kb = 0;
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("VmSize:"))
+                kb = line.mid(7).trimmed().split(' ').value(0).toLongLong();
+    const rlim_t limit = rlim_t(kb + 128 * 1024) * 1024;
+    const rlimit r{limit, limit};
+    setrlimit(RLIMIT_AS, &r);
+    TXYchart chart;
+    ImportCsvFile(fn, chart, false);
+    std::_Exit(chart.CurveCount() == 1 && chart.Pointcount(0) == 2 ? 0 : 1);
+}
+
+} // namespace
+
+// A small table costs little memory: the reader once set aside 256 MB for
+// every file before reading it, and a 12-byte file ended the program under a
+// memory limit.
+TEST(CsvMemory, ASmallFileTakesLittleMemory)
+{
+    QTemporaryDir dir;
+    const QString fn = dir.filePath("small.csv");
+    QFile f(fn);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x,a\n1,2\n3,4\n");
+    f.close();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(ImportUnderAMemoryLimit(fn), ::testing::ExitedWithCode(0), "");
+}

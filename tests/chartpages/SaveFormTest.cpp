@@ -1,0 +1,607 @@
+#include <gtest/gtest.h>
+
+#include "chartpages/ChartFrame.h"
+#include "charts/SmithChart.h"
+#include "data/FilingOptions.h"
+#include "chartpages/SaveForm.h"
+#include "numeric/Errors.h"
+#include "platform/IniFile.h"
+#include "platform/UserPrompt.h"
+#include "ui/FloatSpinEdit.h"
+#include "ui/HelpTopics.h"
+#include "ui/ModalDialog.h"
+#include "shell/ShellGlobals.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Shows the dialog through the modal hook: fill acts as the person, then OK
+// (or Cancel) is pressed. The modal result, or the failure Execute raises.
+int Show(TSaveForm &form, QObject *source, const std::function<void(TSaveForm &)> &fill, bool ok = true)
+{
+    TModalHookScope hook([&](QDialog &d) {
+        EXPECT_EQ(&d, &form);
+        if (fill)
+            fill(form);
+        (ok ? form.OKButton : form.CancelButton)->click();
+    });
+    return form.Execute(source);
+}
+
+std::string ErrorOf(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const ETrellinError &e) {
+        return e.what();
+    }
+    return "no error";
+}
+
+// A Smith page with `curves` curves named S[i,j] row by row for the smallest
+// square that holds them, each with `points` samples from 1 to 3 GHz.
+std::unique_ptr<TChartFrame> SmithPage(int curves, int points = 5)
+{
+    auto page = std::make_unique<TChartFrame>(nullptr, QStringLiteral("p"), gtSmith);
+    const int n = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(curves))));
+    for (int k = 0; k < curves; ++k) {
+        const int c = page->AddCurve(QStringLiteral("S[%1,%2]").arg(k / n + 1).arg(k % n + 1), QString());
+        for (int p = 0; p < points; ++p)
+            page->AddPoint(c, 1 + 2.0 * p / std::max(1, points - 1), 0.1 * (k + 1) * std::cos(0.7 * p),
+                           0.05 * (k + 2) * std::sin(0.9 * p + k));
+    }
+    page->SetXUnits(QStringLiteral("GHz"));
+    return page;
+}
+
+QByteArray Contents(const QString &fn)
+{
+    QFile f(fn);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Every control moved off its initial value, as a person would.
+void ChangeEverything(TSaveForm &f)
+{
+    f.ParameterType->Button(2)->click();
+    f.DataFormat->Button(2)->click();
+    f.PortCount->setValue(3);
+    f.digits->setValue(7);
+    f.FreqUnits->setCurrentIndex(3);
+    f.Points->setValue(11);
+    f.Memo1->setPlainText("first\n\nthird\n");
+    f.CSVformat->Button(3)->click();
+    f.ReadAsbox->Button(0)->click();
+    f.CSVFileStyle->Button(2)->click();
+    f.CSVFileUnits->setCurrentIndex(2);
+    f.CSVChartUnits->setCurrentIndex(4);
+    f.CSVz0->setText("75");
+    f.CSVdelimtype->Button(1)->click();
+    f.CSVAlwaysAsk->click();
+    f.ExDataWriteMeth->Button(2)->click();
+    f.ExInterpPointCount->setValue(200);
+    f.ExDataFormat->Button(2)->click();
+    f.ExDigits->setValue(12);
+}
+
+// The record ChangeEverything leaves after OK.
+TFilingOptions Changed()
+{
+    TFilingOptions o;
+    o.ParameterType = 2;
+    o.DataFormat = 2;
+    o.PortCount = 3;
+    o.Digits = 7;
+    o.FreqUnits = 3;
+    o.Points = 11;
+    o.Impedance = 1; // Z parameters keep their reference at 1
+    o.Comments = {"first", "", "third"};
+    o.CSVformat = 3;
+    o.ReadAs = 0;
+    o.CSVFileStyle = 2;
+    o.CSVFileUnits = 2;
+    o.CSVChartUnits = 4;
+    o.CSVz0 = 75;
+    o.CSVdelimtype = 1;
+    o.CSVAlwaysAsk = false;
+    o.ExDataWriteMeth = 2;
+    o.ExInterpPointCount = 200;
+    o.ExDataFormat = 2;
+    o.ExDigits = 12;
+    return o;
+}
+
+// The help browser after a topic was asked for, or nullptr.
+QTextBrowser *HelpBrowser()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *b = w->findChild<QTextBrowser *>(QStringLiteral("HelpBrowser")))
+            return b;
+    return nullptr;
+}
+
+// Whether the help window shows the page of the topic (an installed page, or
+// the notice naming a missing one).
+bool HelpShows(const QString &topic)
+{
+    const QTextBrowser *b = HelpBrowser();
+    const QString page = QFileInfo(HelpTopicPath(QStringLiteral("Trellin3.chm"), topic)).fileName();
+    return b && (b->toPlainText().contains(page) || b->source().fileName() == page);
+}
+
+} // namespace
+
+TEST(SaveForm, OkStoresEveryControlAndReopeningShowsThem)
+{
+    TFilingOptions options;
+    {
+        TSaveForm form(options);
+        EXPECT_EQ(form.windowTitle(), "File Import/Export options");
+        EXPECT_EQ(Show(form, nullptr, ChangeEverything), QDialog::Accepted);
+    }
+    EXPECT_EQ(options, Changed());
+
+    TSaveForm again(options);
+    TFilingOptions seen;
+    Show(again, nullptr, [&](TSaveForm &f) {
+        EXPECT_EQ(f.ParameterType->ItemIndex(), 2);
+        EXPECT_EQ(f.FreqUnits->currentText(), "MHZ");
+        EXPECT_EQ(f.Memo1->toPlainText(), "first\n\nthird");
+        EXPECT_EQ(f.ReadAsbox->Button(0)->text(), "Grid Chart");
+        EXPECT_TRUE(f.ReadAsbox->Button(0)->isChecked());
+        EXPECT_EQ(f.CSVChartUnits->currentText(), "THZ");
+        EXPECT_DOUBLE_EQ(f.CSVz0->Value(), 75);
+        EXPECT_FALSE(f.CSVAlwaysAsk->isChecked());
+        EXPECT_EQ(f.ExDataFormat->ItemIndex(), 2);
+    });
+    // OK without a change stores what was shown: every control was loaded.
+    EXPECT_EQ(options, Changed());
+}
+
+TEST(SaveForm, CancelKeepsTheOptions)
+{
+    TFilingOptions options = Changed();
+    TSaveForm form(options);
+    form.SetPage(TSaveForm::pgCSV);
+    form.SaveType = 1;
+    EXPECT_EQ(Show(
+                  form, nullptr,
+                  [](TSaveForm &f) {
+                      EXPECT_EQ(f.PageControl1->currentIndex(), TSaveForm::pgCSV);
+                      EXPECT_EQ(f.PageControl1->tabText(TSaveForm::pgCSV), "CSV");
+                      f.ParameterType->Button(0)->click();
+                      f.Impedance->setText("20");
+                      f.ReadAsbox->Button(1)->click();
+                      f.CSVAlwaysAsk->click();
+                      f.ExDigits->setValue(3);
+                      f.Memo1->clear();
+                  },
+                  false),
+              QDialog::Rejected);
+    TFilingOptions expected = Changed();
+    expected.SaveType = 1; // the mode the dialog was last opened in
+    EXPECT_EQ(options, expected);
+}
+
+TEST(SaveForm, SettingsFileKeepsTheChoicesAcrossARestart)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("Trellin.ini");
+
+    // A fresh settings file imports into a Grid Chart in Hz although the
+    // dialog's own initial choice is a Vector chart in GHz.
+    TFilingOptions initial;
+    TFilingOptions fresh;
+    fresh.Read(TIniFile(ini));
+    struct Row {
+        const char *name;
+        TFilingOptions *options;
+        int readAs;
+        const char *chartUnits;
+    };
+    for (const Row &row : {Row{"initial", &initial, 1, "GHZ"}, Row{"fresh settings", &fresh, 0, "HZ"}}) {
+        SCOPED_TRACE(row.name);
+        TSaveForm form(*row.options);
+        Show(form, nullptr, [&](TSaveForm &f) {
+            EXPECT_EQ(f.ReadAsbox->ItemIndex(), row.readAs);
+            EXPECT_EQ(f.CSVChartUnits->currentText(), row.chartUnits);
+            EXPECT_TRUE(f.CSVAlwaysAsk->isChecked());
+            EXPECT_EQ(f.ExDataFormat->Button(f.ExDataFormat->ItemIndex())->text(), "Mag/Angle");
+        });
+    }
+
+    {
+        TSaveForm form(fresh);
+        Show(form, nullptr, ChangeEverything);
+        TIniFile file(ini);
+        fresh.Write(file);
+    }
+    TFilingOptions restarted;
+    restarted.Read(TIniFile(ini));
+    TSaveForm form(restarted);
+    Show(form, nullptr, [](TSaveForm &f) {
+        EXPECT_EQ(f.ExDataFormat->Button(f.ExDataFormat->ItemIndex())->text(), "DB/Angle");
+    });
+    // What the file keeps comes back; ports, points, comments and the
+    // delimiter start from their initial values.
+    TFilingOptions expected = Changed();
+    expected.PortCount = 2;
+    expected.Points = 0;
+    expected.Comments.clear();
+    expected.CSVdelimtype = 0;
+    EXPECT_EQ(restarted, expected);
+}
+
+TEST(SaveForm, PortCountProposedFromTheCurves)
+{
+    struct Row {
+        int curves;
+        int noPorts;
+        int maximum;
+        int value;
+    };
+    const Row rows[] = {{1, 0, 1, 1},  {4, 0, 2, 2},  {8, 0, 2, 2}, {9, 0, 3, 3},
+                        {10, 0, 3, 3}, {16, 0, 4, 4}, {9, 2, 3, 2}, {4, 3, 2, 2}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(testing::Message() << row.curves << " curves, NoPorts " << row.noPorts);
+        auto page = SmithPage(row.curves, 2);
+        page->NoPorts = row.noPorts;
+        TFilingOptions options;
+        TSaveForm form(options);
+        form.SaveType = 0;
+        Show(
+            form, page.get(),
+            [&](TSaveForm &f) {
+                EXPECT_EQ(f.PortCount->maximum(), row.maximum);
+                EXPECT_EQ(f.PortCount->value(), row.value);
+            },
+            false);
+    }
+}
+
+TEST(SaveForm, ChartPagePreparesTheSParameterPage)
+{
+    struct Row {
+        const char *name;
+        QStringList curves;
+        QList<int> points;
+        bool loadedFromDisk;
+        const char *xUnits;
+        int points11;
+        int dataFormat;
+        const char *freqUnits;
+    };
+    const Row rows[] = {
+        {"S11 before S[1,1]", {"S[1,1]", "S11"}, {5, 3}, false, "MHz", 3, 1, "MHZ"},
+        {"S[1,1] alone", {"S[1,1]", "S[2,1]"}, {5, 7}, true, "khz", 5, 0, "KHZ"},
+        {"neither", {"Gamma"}, {4}, false, "furlongs", 0, 1, "THZ"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        TChartFrame page(nullptr, QStringLiteral("p"), gtSmith);
+        for (int k = 0; k < row.curves.size(); ++k) {
+            const int c = page.AddCurve(row.curves[k], QString());
+            for (int p = 0; p < row.points[k]; ++p)
+                page.AddPoint(c, p + 1, 0.5, 0);
+        }
+        page.SetXUnits(row.xUnits);
+        page.LoadedFromDisk = row.loadedFromDisk;
+        page.Smith()->Comments = {"bias 5 V", "run 7"};
+        TFilingOptions options;
+        options.DataFormat = 1;
+        options.FreqUnits = 1;
+        TSaveForm form(options);
+        form.SaveType = 0;
+        Show(
+            form, &page,
+            [&](TSaveForm &f) {
+                EXPECT_EQ(f.Source.data(), static_cast<QObject *>(&page));
+                EXPECT_EQ(f.Points->value(), row.points11);
+                EXPECT_EQ(f.DataFormat->ItemIndex(), row.dataFormat);
+                EXPECT_EQ(f.FreqUnits->currentText(), row.freqUnits);
+                EXPECT_EQ(f.Memo1->toPlainText(), "bias 5 V\nrun 7");
+            },
+            false);
+    }
+}
+
+TEST(SaveForm, ChartPageThatCannotBeSavedShowsNothing)
+{
+    auto empty = SmithPage(0);
+    TChartFrame xy(nullptr, QStringLiteral("xy"), gtXY);
+    struct Row {
+        const char *name;
+        QObject *source;
+        const char *error;
+    };
+    const Row rows[] = {{"no curves", empty.get(), "No Data in chart"},
+                        {"XY page", &xy, "Only Smith chart pages are saved as Touchstone files"},
+                        {"no page", nullptr, "Only Smith chart pages are saved as Touchstone files"}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        TFilingOptions options;
+        TSaveForm form(options);
+        form.SaveType = 0;
+        bool shown = false;
+        EXPECT_EQ(ErrorOf([&] { Show(form, row.source, [&](TSaveForm &) { shown = true; }); }), row.error);
+        EXPECT_FALSE(shown);
+        EXPECT_EQ(options, TFilingOptions());
+    }
+    // Importing or editing the settings does not look at the chart.
+    TFilingOptions options;
+    TSaveForm form(options);
+    form.SaveType = 1;
+    EXPECT_EQ(Show(form, empty.get(), nullptr), QDialog::Accepted);
+}
+
+TEST(SaveForm, ParameterTypeSetsFormatAndReference)
+{
+    auto page = SmithPage(4);
+    page->Smith()->Impedance = 75;
+    TFilingOptions options;
+    options.DataFormat = 1;
+    TSaveForm form(options);
+    form.SaveType = 0;
+    // Each step acts on what the one before left.
+    struct Step {
+        const char *name;
+        int format;        // chosen before the parameter type, -1 none
+        int type;          // chosen, -1 none
+        const char *typed; // typed into Z0 afterwards, or nullptr
+        int expectFormat;
+        double expectZ0;
+    };
+    const Step steps[] = {
+        {"Y while DB", 1, 1, nullptr, 0, 1},  {"typing under Y", -1, -1, "50", 0, 1},
+        {"S", 1, 0, nullptr, 1, 75},          {"typing under S", -1, -1, "60", 1, 60},
+        {"Z while RI", 2, 2, nullptr, 2, 1},  {"DB chosen under Z", 1, -1, nullptr, 1, 1},
+        {"H while DB", -1, 3, nullptr, 0, 1}, {"typing under H", -1, -1, "250", 0, 1},
+    };
+    Show(
+        form, page.get(),
+        [&](TSaveForm &f) {
+            for (const Step &s : steps) {
+                SCOPED_TRACE(s.name);
+                if (s.format >= 0)
+                    f.DataFormat->Button(s.format)->click();
+                if (s.type >= 0)
+                    f.ParameterType->Button(s.type)->click();
+                if (s.typed) {
+                    f.Impedance->selectAll();
+                    QTest::keyClicks(f.Impedance, s.typed);
+                }
+                EXPECT_EQ(f.DataFormat->ItemIndex(), s.expectFormat);
+                EXPECT_DOUBLE_EQ(f.Impedance->Value(), s.expectZ0);
+            }
+        },
+        false);
+
+    // Without a chart, S takes the usual 50 ohm reference.
+    TSaveForm settings(options);
+    Show(settings, nullptr, [](TSaveForm &f) {
+        f.ParameterType->Button(1)->click();
+        f.ParameterType->Button(0)->click();
+        EXPECT_DOUBLE_EQ(f.Impedance->Value(), 50);
+    });
+}
+
+TEST(SaveForm, OkWritesTheTouchstoneFileChangingOnlyTheSuffix)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir("run.1");
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    struct Row {
+        const char *given;
+        int curves;
+        const char *written;
+        const char *notWritten;
+    };
+    const Row rows[] = {
+        {"amp.txt", 4, "amp.s2p", nullptr},
+        {"my.amp.txt", 4, "my.amp.s2p", "my.s2p"},
+        {"run.1/amp", 1, "run.1/amp.s1p", "run.s1p"},
+        {"run.1/big.s2p", 144, "run.1/big.S12", nullptr},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.given);
+        auto page = SmithPage(row.curves);
+        TFilingOptions options;
+        TSaveForm form(options);
+        form.SaveType = 0;
+        form.filename = dir.filePath(row.given);
+        const QString written = dir.filePath(row.written);
+        EXPECT_EQ(Show(form, page.get(), [](TSaveForm &f) { f.Memo1->setPlainText("bias 5 V\nrun 7\n"); }),
+                  QDialog::Accepted);
+        EXPECT_EQ(form.WrittenFile, written);
+        EXPECT_TRUE(QFile::exists(written));
+        if (row.notWritten) {
+            EXPECT_FALSE(QFile::exists(dir.filePath(row.notWritten)));
+        }
+        EXPECT_EQ(page->Filename, written);
+        EXPECT_TRUE(page->LoadedFromDisk);
+        EXPECT_EQ(page->Smith()->Comments, QStringList({"bias 5 V", "run 7"}));
+        EXPECT_TRUE(Contents(written).contains("! bias 5 V\r\n! run 7\r\n"));
+        EXPECT_EQ(options.Comments, page->Smith()->Comments);
+        EXPECT_TRUE(prompt.asked.isEmpty());
+    }
+
+    // amp.s2p reads back as the curves it was written from.
+    auto original = SmithPage(4);
+    TChartFrame back(nullptr, QStringLiteral("back"), gtSmith);
+    back.OpenFile(dir.filePath("amp.s2p"));
+    ASSERT_EQ(back.Curvecount(), 4);
+    EXPECT_EQ(back.NoPorts, 2);
+    for (int k = 0; k < 4; ++k) {
+        const TVectCurve *a = original->Smith()->GetCurve(k);
+        const TVectCurve *b = back.Smith()->GetCurve(back.Findcurve(a->Legend));
+        ASSERT_NE(b, nullptr);
+        ASSERT_EQ(b->points.size(), a->points.size());
+        for (std::size_t p = 0; p < a->points.size(); ++p) {
+            SCOPED_TRACE(testing::Message() << a->Legend.toStdString() << " point " << p);
+            EXPECT_NEAR(b->points[p].Frequency, a->points[p].Frequency, 1e-9);
+            EXPECT_NEAR(b->points[p].Data.r, a->points[p].Data.r, 1e-4);
+            EXPECT_NEAR(b->points[p].Data.i, a->points[p].Data.i, 1e-4);
+        }
+    }
+}
+
+TEST(SaveForm, ReplacingAFileIsAskedFirst)
+{
+    QTemporaryDir dir;
+    const QString existing = dir.filePath("amp.s2p");
+    {
+        QFile f(existing);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old");
+    }
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    auto page = SmithPage(4);
+    page->Smith()->Comments = {"kept"};
+    TFilingOptions options;
+    auto edit = [](TSaveForm &f) {
+        f.digits->setValue(2);
+        f.Memo1->setPlainText("replaced");
+    };
+
+    // No: nothing written, nothing stored, and the dialog says so.
+    TSaveForm form(options);
+    form.SaveType = 0;
+    form.filename = dir.filePath("amp.txt");
+    prompt.answers = {pbNo};
+    EXPECT_EQ(Show(form, page.get(), edit), QDialog::Rejected);
+    EXPECT_EQ(prompt.asked, QStringList{existing + " already exists.\nDo you want to replace it?"});
+    EXPECT_TRUE(form.WrittenFile.isEmpty());
+    EXPECT_EQ(Contents(existing), "old");
+    EXPECT_EQ(page->Smith()->Comments, QStringList{"kept"});
+    EXPECT_FALSE(page->LoadedFromDisk);
+    EXPECT_EQ(options.Digits, 5);
+
+    // Yes: replaced.
+    prompt.answers = {pbYes};
+    EXPECT_EQ(Show(form, page.get(), edit), QDialog::Accepted);
+    EXPECT_EQ(prompt.asked.size(), 2);
+    EXPECT_EQ(form.WrittenFile, existing);
+    EXPECT_TRUE(Contents(existing).contains("! replaced\r\n"));
+    EXPECT_EQ(options.Digits, 2);
+}
+
+TEST(SaveForm, FailedSavePassesTheErrorAndChangesNothing)
+{
+    QTemporaryDir dir;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    struct Row {
+        const char *name;
+        int curves;
+        const char *file;
+        int parameterType;
+        const char *error; // the start of the message
+    };
+    const Row rows[] = {
+        {"H parameters of three ports", 9, "amp.txt", 3, "H Parameters only supported for S2P files"},
+        {"missing folder", 4, "nowhere/amp.txt", 0, "Cannot create file"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        auto page = SmithPage(row.curves);
+        page->Smith()->Comments = {"kept"};
+        TFilingOptions options;
+        TSaveForm form(options);
+        form.SaveType = 0;
+        form.filename = dir.filePath(row.file);
+        const std::string error = ErrorOf([&] {
+            Show(form, page.get(), [&](TSaveForm &f) {
+                f.ParameterType->Button(row.parameterType)->click();
+                f.Memo1->setPlainText("replaced");
+            });
+        });
+        EXPECT_EQ(error.rfind(row.error, 0), 0u) << error;
+        EXPECT_TRUE(form.WrittenFile.isEmpty());
+        EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+        EXPECT_EQ(page->Smith()->Comments, QStringList{"kept"});
+        EXPECT_FALSE(page->LoadedFromDisk);
+        EXPECT_TRUE(page->Filename.isEmpty());
+        TFilingOptions untouched;
+        untouched.SaveType = 0;
+        EXPECT_EQ(options, untouched);
+    }
+}
+
+TEST(SaveForm, OtherModesOnlyStoreTheOptions)
+{
+    QTemporaryDir dir;
+    for (int type : {1, -1}) {
+        SCOPED_TRACE(type);
+        auto page = SmithPage(4);
+        TFilingOptions options;
+        TSaveForm form(options);
+        form.SaveType = type;
+        form.filename = dir.filePath("amp.txt");
+        EXPECT_EQ(Show(form, page.get(), [](TSaveForm &f) { f.ReadAsbox->Button(0)->click(); }),
+                  QDialog::Accepted);
+        EXPECT_EQ(options.ReadAs, 0);
+        EXPECT_EQ(options.SaveType, type);
+        EXPECT_TRUE(form.WrittenFile.isEmpty());
+        EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+        EXPECT_FALSE(page->LoadedFromDisk);
+    }
+}
+
+TEST(SaveForm, HelpAndF1ShowTheTopicOfThePageShown)
+{
+    // The installed help pages beside the program.
+    const QString folder = ProgramFolder;
+    ProgramFolder = QStringLiteral(TRELLIN_PROGRAM_DIR "/");
+    TFilingOptions options;
+    TSaveForm form(options);
+    struct Row {
+        int page;
+        const char *tab;
+        const char *topic;
+    };
+    Show(
+        form, nullptr,
+        [](TSaveForm &f) {
+            const Row rows[] = {
+                {TSaveForm::pgSParameters, "S-Parameters", "html\\Saveasdlg.htm"},
+                {TSaveForm::pgCSV, "CSV", "html\\CSV_importexport.htm"},
+                {TSaveForm::pgExcel, "Excel", "html\\ExcelOutput.htm"},
+            };
+            QWidget *inPage[] = {f.Memo1, f.CSVz0, f.ExDigits};
+            for (const Row &row : rows) {
+                SCOPED_TRACE(row.tab);
+                f.SetPage(row.page);
+                EXPECT_EQ(f.PageControl1->tabText(row.page), row.tab);
+                ShowHelpTopic(QStringLiteral("index.htm"));
+                f.HelpButton->click();
+                EXPECT_TRUE(HelpShows(row.topic));
+                ShowHelpTopic(QStringLiteral("index.htm"));
+                QTest::keyClick(inPage[row.page], Qt::Key_F1);
+                EXPECT_TRUE(HelpShows(row.topic));
+            }
+        },
+        false);
+    if (QTextBrowser *b = HelpBrowser())
+        b->window()->close();
+    ProgramFolder = folder;
+}

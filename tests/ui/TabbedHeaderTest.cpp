@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include "common/QtPrint.h"
+
+#include "ui/TabbedHeader.h"
+
+#include <QTest>
+
+namespace {
+
+struct THeaderFixture {
+    TtabbedHeader header;
+    int changes = 0;
+    QList<int> icons;
+    THeaderFixture()
+    {
+        header.resize(400, header.TabHeight());
+        header.SetTabs({"Zsmith", "Polar", "Log Mag"});
+        header.Onchange = [this] { ++changes; };
+        header.OnBorderIconClick = [this](int i) { icons << i; };
+        header.show();
+    }
+    QPoint MiddleOf(int tab) const
+    {
+        const std::vector<int> e = header.TabEdges();
+        return {(e[tab] + e[tab + 1]) / 2, header.TabHeight() / 2};
+    }
+};
+
+} // namespace
+
+TEST(TabbedHeader, ClicksSelectTabsAndRepeatFiresChange)
+{
+    THeaderFixture f;
+    QTest::mouseClick(&f.header, Qt::LeftButton, {}, f.MiddleOf(1));
+    EXPECT_EQ(f.header.TabIndex(), 1);
+    QTest::mouseClick(&f.header, Qt::LeftButton, {}, f.MiddleOf(1));
+    EXPECT_EQ(f.changes, 2);
+    // Exactly on the edge between two tabs: neither.
+    const int edge = f.header.TabEdges()[2];
+    EXPECT_EQ(f.header.TabAt({edge, 5}), -1);
+    QTest::mouseClick(&f.header, Qt::LeftButton, {}, {edge, 5});
+    EXPECT_EQ(f.header.TabIndex(), 1);
+    EXPECT_EQ(f.header.TabEdges().front(), 10);
+}
+
+TEST(TabbedHeader, OutOfRangeIndexFiresChangeAndSelectsNone)
+{
+    THeaderFixture f;
+    f.header.SetTabIndex(99);
+    EXPECT_EQ(f.changes, 1);
+    EXPECT_EQ(f.header.TabIndex(), 99);
+    EXPECT_FALSE(f.header.Render().isNull());
+}
+
+TEST(TabbedHeader, PinAloneIsRightmostAndReportsZero)
+{
+    THeaderFixture f;
+    f.header.SetBorderIcons(1u << TpbiPin);
+    const QPoint pin(f.header.width() - 10, f.header.TabHeight() / 2);
+    EXPECT_EQ(f.header.IconAt(pin), 0);
+    QTest::mouseClick(&f.header, Qt::LeftButton, {}, pin);
+    EXPECT_EQ(f.icons, QList<int>{0});
+    EXPECT_EQ(f.changes, 0);
+    f.header.SetBorderIcons((1u << Tpbicross) | (1u << TpbiPin));
+    QTest::mouseClick(&f.header, Qt::LeftButton, {}, {f.header.width() - 28, f.header.TabHeight() / 2});
+    EXPECT_EQ(f.icons, (QList<int>{0, 1}));
+    f.header.SetBorderIcons(0);
+    EXPECT_EQ(f.header.IconAt(pin), -1);
+}
+
+TEST(TabbedHeader, HotTrackingOnlyWhenAsked)
+{
+    THeaderFixture f;
+    QTest::mouseMove(&f.header, f.MiddleOf(0));
+    EXPECT_EQ(f.header.HotTab(), -1);
+    f.header.SetDisplayOptions(hdoHotTrack | hdoTabGrad | hdoBackGrad);
+    QTest::mouseMove(&f.header, f.MiddleOf(2));
+    EXPECT_EQ(f.header.HotTab(), 2);
+    EXPECT_FALSE(f.header.Render().isNull());
+}
+
+TEST(TabbedHeader, ImagesWidenTabsAndTakeIndicesByTab)
+{
+    THeaderFixture f;
+    const int plain = f.header.TabEdges()[1] - f.header.TabEdges()[0];
+    QPixmap pm(16, 16);
+    pm.fill(Qt::blue);
+    f.header.SetImages({pm, pm});
+    EXPECT_EQ(f.header.TabEdges()[1] - f.header.TabEdges()[0], plain + 18);
+    EXPECT_EQ(f.header.GetIndices(0), 0);
+    EXPECT_EQ(f.header.GetIndices(2), 1);
+    f.header.SetIndices(2, -1);
+    EXPECT_EQ(f.header.GetIndices(2), -1);
+}

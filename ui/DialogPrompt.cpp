@@ -1,0 +1,131 @@
+#include "ui/DialogPrompt.h"
+
+#include "ui/ModalDialog.h"
+
+#include <QAbstractButton>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <cstdio>
+#include <deque>
+
+namespace {
+
+// For tests of the program as a process: TRELLIN_ANSWER_DIALOGS="Yes,No"
+// presses those buttons of the coming message boxes in turn, each from
+// inside the box's own event loop, as a person would; with the variable set
+// every box that needs only acknowledging is closed the same way. Each
+// answer is told on standard error once the box has closed.
+struct TAnswers {
+    bool active = false;
+    std::deque<QString> buttons;
+};
+
+TAnswers &Answers()
+{
+    static TAnswers answers = [] {
+        TAnswers a;
+        a.active = qEnvironmentVariableIsSet("TRELLIN_ANSWER_DIALOGS");
+        for (const QString &b : qEnvironmentVariable("TRELLIN_ANSWER_DIALOGS").split(u',', Qt::SkipEmptyParts))
+            a.buttons.push_back(b.trimmed());
+        return a;
+    }();
+    return answers;
+}
+
+// Arranges the press of the next answer (or of OK) once the box runs.
+void AnswerLater(QMessageBox &box)
+{
+    TAnswers &a = Answers();
+    if (!a.active)
+        return;
+    QString wanted = QStringLiteral("OK");
+    if (!a.buttons.empty() && box.buttons().size() > 1) {
+        wanted = a.buttons.front();
+        a.buttons.pop_front();
+    }
+    QTimer::singleShot(100, &box, [&box, wanted] {
+        for (QAbstractButton *b : box.buttons())
+            if (QString(b->text()).remove(u'&').compare(wanted, Qt::CaseInsensitive) == 0) {
+                b->click();
+                return;
+            }
+        box.reject();
+    });
+}
+
+void TellAnswer(const QMessageBox &box)
+{
+    if (!Answers().active)
+        return;
+    const QAbstractButton *b = box.clickedButton();
+    std::fprintf(stderr, "Answered %s: %s\n", b ? qPrintable(QString(b->text()).remove(u'&')) : "(closed)",
+                 qPrintable(box.text()));
+    std::fflush(stderr);
+}
+
+QMessageBox::Icon IconOf(TPromptKind kind)
+{
+    switch (kind) {
+    case TPromptKind::Information:
+        return QMessageBox::Information;
+    case TPromptKind::Warning:
+        return QMessageBox::Warning;
+    case TPromptKind::Error:
+        return QMessageBox::Critical;
+    case TPromptKind::Confirmation:
+        return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// The filter as the dialogs of the program write it ("Text|*.txt|All|*.*") in Qt's form.
+QString QtFilter(const QString &filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList rows;
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+        rows << parts[i] + QStringLiteral(" (") + QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')) + QLatin1Char(')');
+    return rows.isEmpty() ? filter : rows.join(QStringLiteral(";;"));
+}
+
+} // namespace
+
+TPromptButton TDialogPrompt::Ask(TPromptKind kind, const QString &text, unsigned buttons)
+{
+    const std::pair<TPromptButton, QMessageBox::StandardButton> map[] = {
+        {pbOk, QMessageBox::Ok},       {pbCancel, QMessageBox::Cancel}, {pbYes, QMessageBox::Yes},
+        {pbNo, QMessageBox::No},       {pbIgnore, QMessageBox::Ignore}, {pbAbort, QMessageBox::Abort},
+        {pbRetry, QMessageBox::Retry}};
+    QMessageBox box(IconOf(kind), QStringLiteral("Trellin3"), text, QMessageBox::NoButton, FParent);
+    for (auto [b, qb] : map)
+        if (buttons & b)
+            box.addButton(qb);
+    AnswerLater(box);
+    ExecModal(box);
+    TellAnswer(box);
+    const QMessageBox::StandardButton chosen = box.standardButton(box.clickedButton());
+    for (auto [b, qb] : map)
+        if (qb == chosen)
+            return b;
+    return (buttons & pbCancel) ? pbCancel : (buttons & pbNo) ? pbNo : pbOk;
+}
+
+void TDialogPrompt::Show(TPromptKind kind, const QString &text)
+{
+    QMessageBox box(IconOf(kind), QStringLiteral("Trellin3"), text, QMessageBox::Ok, FParent);
+    AnswerLater(box);
+    ExecModal(box);
+    TellAnswer(box);
+}
+
+QString TDialogPrompt::AskSaveFileName(const QString &caption, const QString &filter, const QString &suggested)
+{
+    return QFileDialog::getSaveFileName(FParent, caption, suggested, QtFilter(filter));
+}
+
+QString TDialogPrompt::AskOpenFileName(const QString &caption, const QString &filter)
+{
+    return QFileDialog::getOpenFileName(FParent, caption, QString(), QtFilter(filter));
+}
