@@ -6,8 +6,9 @@
 // files in the same run, and a bare from_chars pass over the file and a bare
 // QPainter polyline give the floors. Prints tables with the ratios, then the
 // growth in points and ports. The files come from a seeded generator of our
-// own. Usage: bench_bigfiles [--quick] (--quick: the growth table alone,
-// without the 100,001 points).
+// own; last, the start of the program to its main window against a bare Qt
+// main window. Usage: bench_bigfiles [--quick | --start] (--quick: the
+// growth table alone, without the 100,001 points; --start: the start alone).
 
 #include "chartpages/SmithPageBlock.h"
 #include "chartfiles/TouchstoneChart.h"
@@ -19,8 +20,10 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMainWindow>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -144,6 +147,18 @@ TStep InChild(const std::function<double()> &step)
     return s;
 }
 
+// The fastest of three runs of a step (its peak memory with it).
+TStep Best3(const std::function<TStep()> &run)
+{
+    TStep best = run();
+    for (int round = 1; round < 3; ++round) {
+        const TStep s = run();
+        if (s.seconds > 0 && (best.seconds < 0 || s.seconds < best.seconds))
+            best = s;
+    }
+    return best;
+}
+
 // The data-set reader's values alone, timed in a fresh process.
 TStep ReadValuesStep(const std::string &fn)
 {
@@ -258,31 +273,38 @@ std::string Ratio(double a, double b)
 
 void ReadTable(const std::string &dir, const std::vector<std::pair<int, int>> &cases, double base)
 {
-    std::printf("\nTouchstone read, fresh process (seconds; memory: peak above an idle process, MB)\n");
-    std::printf("%-14s %7s %8s %8s %8s %8s %9s %9s %8s %8s %8s\n", "file", "MB", "floor", "values", "dataset",
-                "skrf", "skrf/val", "val/floor", "mem val", "mem set", "2xmatr");
+    std::printf("\nTouchstone read, fresh process (seconds, best of 3; memory: peak above an idle process, MB)\n");
+    std::printf("%-14s %7s %8s %8s %8s %8s %9s %9s %9s %8s %8s %8s\n", "file", "MB", "floor", "values", "dataset",
+                "skrf", "skrf/val", "val/floor", "skrf/flr", "mem val", "mem set", "2xmatr");
     for (const auto &[ports, points] : cases) {
         const std::string fn = MakeTouchstone(dir, ports, points);
-        const TStep floor = InChild([&] {
-            const double t0 = Now();
-            volatile double s = FromCharsFloor(fn);
-            (void)s;
-            return Now() - t0;
+        // The fastest of three runs each: the machine may be shared.
+        const TStep floor = Best3([&] {
+            return InChild([&] {
+                const double t0 = Now();
+                volatile double s = FromCharsFloor(fn);
+                (void)s;
+                return Now() - t0;
+            });
         });
-        const TStep values = ReadValuesStep(fn);
+        const TStep values = Best3([&] { return ReadValuesStep(fn); });
         const TStep dataset = InChild([&] {
             const double t0 = Now();
             TtouchstoneFile d;
             d.ImportFile(QString::fromStdString(fn));
             return Now() - t0;
         });
-        const auto [skrfRead, skrfWrite] = SkrfReadWrite(fn, dir + "/skrf_out");
-        (void)skrfWrite;
+        double skrfRead = -1;
+        for (int round = 0; round < 3; ++round) {
+            const double r = SkrfReadWrite(fn, dir + "/skrf_out").first;
+            if (r > 0 && (skrfRead < 0 || r < skrfRead))
+                skrfRead = r;
+        }
         const double matrices = 2.0 * points * ports * ports * 16 / (1 << 20);
-        std::printf("%2dp x %-8d %7.1f %8.3f %8.3f %8.3f %8.3f %9s %9s %8.0f %8.0f %8.0f\n", ports, points,
+        std::printf("%2dp x %-8d %7.1f %8.3f %8.3f %8.3f %8.3f %9s %9s %9s %8.0f %8.0f %8.0f\n", ports, points,
                     FileMB(fn), floor.seconds, values.seconds, dataset.seconds, skrfRead,
                     Ratio(skrfRead, values.seconds).c_str(), Ratio(values.seconds, floor.seconds).c_str(),
-                    values.peakMB - base, dataset.peakMB - base, matrices);
+                    Ratio(skrfRead, floor.seconds).c_str(), values.peakMB - base, dataset.peakMB - base, matrices);
         std::remove(fn.c_str());
     }
 }
@@ -394,6 +416,50 @@ void RepaintTable()
                 Ratio(smith.seconds, bare.seconds).c_str());
 }
 
+// A program started with a fresh settings folder until its window is up
+// and it has quit again (seconds, the fastest of three starts).
+double StartSeconds(const std::string &command, const std::string &dir)
+{
+    double best = -1;
+    for (int round = 0; round < 3; ++round) {
+        const std::string home = dir + "/start" + std::to_string(round);
+        const std::string cmd = "mkdir -p '" + home + "/data' '" + home + "/config' '" + home + "/run' && chmod 700 '" +
+                                home + "/run' && XDG_DATA_HOME='" + home + "/data' XDG_CONFIG_HOME='" + home +
+                                "/config' XDG_RUNTIME_DIR='" + home + "/run' " + command + " >/dev/null 2>&1";
+        const double t0 = Now();
+        const int rc = std::system(cmd.c_str());
+        const double t = Now() - t0;
+        if (rc != 0)
+            return -1;
+        if (best < 0 || t < best)
+            best = t;
+        std::system(("rm -rf '" + home + "'").c_str());
+    }
+    return best;
+}
+
+// The main window against a bare Qt main window, each in a process of its
+// own: the program quits at its first activation when started with "/I".
+void StartTable(const std::string &dir, const char *self)
+{
+    std::printf("\nStart to the main window, fresh settings folder (seconds, best of 3)\n");
+    std::printf("%-10s %8s %8s %8s\n", "program", "start", "bare Qt", "ratio");
+    const double program = StartSeconds("'" TRELLIN_PROGRAM "' /I", dir);
+    const double bare = StartSeconds(std::string("'") + self + "' --bare-window", dir);
+    std::printf("%-10s %8.3f %8.3f %8s\n", "Trellin3", program, bare, Ratio(program, bare).c_str());
+}
+
+// The floor of StartTable: a main window shown, and quit at once.
+int BareWindow(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QMainWindow w;
+    w.resize(1100, 760);
+    w.show();
+    QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    return QApplication::exec();
+}
+
 void GrowthTable(const std::string &dir, bool quick, double base)
 {
     std::printf("\nGrowth: read (values), Touchstone save, peak memory of the read\n");
@@ -425,18 +491,26 @@ int main(int argc, char **argv)
 {
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (argc > 1 && std::strcmp(argv[1], "--bare-window") == 0)
+        return BareWindow(argc, argv);
     const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+    const bool startOnly = argc > 1 && std::strcmp(argv[1], "--start") == 0;
     QTemporaryDir tmp;
     const std::string dir = tmp.path().toStdString();
     double load[3] = {0, 0, 0};
     if (getloadavg(load, 3) > 0)
         std::printf("load average %.2f %.2f %.2f on %ld cores\n", load[0], load[1], load[2],
                     sysconf(_SC_NPROCESSORS_ONLN));
+    if (startOnly) {
+        StartTable(dir, argv[0]);
+        return 0;
+    }
     const double base = BaselineMB();
     if (!quick) {
         ReadTable(dir, {{16, 10001}, {4, 10001}, {2, 100001}}, base);
         SaveTable(dir, {{16, 10001}, {2, 100001}}, base);
         RepaintTable();
+        StartTable(dir, argv[0]);
     }
     GrowthTable(dir, quick, base);
     return 0;

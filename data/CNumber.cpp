@@ -39,35 +39,77 @@ bool IsHalfway(double x, int decimals)
     return -exp2 == decimals + 1;
 }
 
+// Whether a number too far from 1 for a double lies below it (its first
+// digit stands after the point by the exponent) rather than above it.
+bool IsUnderflow(const char *first, const char *last)
+{
+    if (first != last && (*first == '-' || *first == '+'))
+        ++first;
+    long long place = 0; // decimal place of the first digit that is not zero
+    bool seen = false;
+    bool point = false;
+    const char *p = first;
+    for (; p != last && *p != 'e' && *p != 'E'; ++p) {
+        if (*p == '.') {
+            point = true;
+        } else if (!seen && *p == '0') {
+            if (point)
+                --place;
+        } else if (!seen) {
+            seen = true;
+            if (!point)
+                place = 1;
+        } else if (!point) {
+            ++place;
+        }
+    }
+    long long exponent = 0;
+    if (p != last) {
+        ++p;
+        const bool minus = p != last && *p == '-';
+        if (p != last && (*p == '-' || *p == '+'))
+            ++p;
+        for (; p != last && *p >= '0' && *p <= '9' && exponent < 1'000'000; ++p)
+            exponent = exponent * 10 + (*p - '0');
+        if (minus)
+            exponent = -exponent;
+    }
+    return place + exponent <= 0;
+}
+
 } // namespace
 
 bool TryStrToFloatC(QStringView s, double &value)
 {
     char buf[128];
     qsizetype len = 0;
-    if (s.isEmpty() || !ToAscii(s, buf, sizeof buf, len))
+    if (!ToAscii(s, buf, sizeof buf, len))
         return false;
-    const char *first = buf;
-    const char *last = buf + len;
+    return TryStrToFloatC(std::string_view(buf, std::size_t(len)), value);
+}
+
+bool TryStrToFloatC(std::string_view s, double &value)
+{
+    // Longer than any number is written, as the buffer of the text version.
+    if (s.empty() || s.size() >= 128)
+        return false;
+    const char *first = s.data();
+    const char *last = first + s.size();
     if (*first == '+') {
         ++first;
         if (first != last && (*first == '-' || *first == '+'))
             return false;
     }
-    // from_chars reads "inf" and "nan"; a data file means neither.
-    for (const char *p = first; p != last; ++p)
-        if (*p == 'i' || *p == 'I' || *p == 'n' || *p == 'N')
-            return false;
     double v = 0;
     const auto r = std::from_chars(first, last, v, std::chars_format::general);
     if (r.ec == std::errc::result_out_of_range) {
-        // Underflow reads as zero; overflow is no usable value.
-        if (std::abs(v) < 1)
-            v = 0;
-        else
+        // Underflow reads as zero; overflow is no usable value. from_chars
+        // leaves the value alone in both cases, so the text tells them apart.
+        if (!IsUnderflow(first, r.ptr))
             return false;
-    } else if (r.ec != std::errc()) {
-        return false;
+        v = 0;
+    } else if (r.ec != std::errc() || !std::isfinite(v)) {
+        return false; // from_chars reads "inf" and "nan"; a data file means neither
     }
     if (r.ptr != last)
         return false;

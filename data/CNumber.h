@@ -7,10 +7,13 @@
 #include <QStringView>
 
 #include <string>
+#include <string_view>
 
 // Reads a whole item as a number: optional sign, digits, fraction, exponent.
 // Leading "+" is accepted; infinities and NaN are not. False on anything else.
 bool TryStrToFloatC(QStringView s, double &value);
+// The same for an item of a file's bytes, read where it stands.
+bool TryStrToFloatC(std::string_view s, double &value);
 
 // Reads a whole item as a decimal integer (optional sign). False on anything else.
 bool TryStrToIntC(QStringView s, int &value);

@@ -6,6 +6,7 @@
 #include <QStringConverter>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -75,7 +76,9 @@ TTextLines::TTextLines(const QByteArray &bytes) : FBytes(bytes)
     // Line ends as SplitTextLines counts them: LF, and CR without an LF after it.
     const char *b = bytes.constData() + FStart;
     const char *e = bytes.constData() + bytes.size();
-    qsizetype ends = std::count(b, e, '\n');
+    qsizetype ends = 0;
+    for (const char *p = b; (p = static_cast<const char *>(std::memchr(p, '\n', std::size_t(e - p)))); ++p)
+        ++ends;
     for (const char *p = b; (p = static_cast<const char *>(std::memchr(p, '\r', std::size_t(e - p)))); ++p)
         if (p + 1 == e || p[1] != '\n')
             ++ends;
@@ -84,12 +87,47 @@ TTextLines::TTextLines(const QByteArray &bytes) : FBytes(bytes)
     FCount = ends + (e > b && e[-1] != '\n' && e[-1] != '\r' ? 1 : 0);
 }
 
-bool TTextLines::Next(QStringView &line)
+bool IsAscii(std::string_view bytes)
+{
+    const char *p = bytes.data();
+    const char *e = p + bytes.size();
+    std::uint64_t high = 0;
+    for (; e - p >= 8; p += 8) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, p, 8);
+        high |= w;
+    }
+    for (; p < e; ++p)
+        high |= static_cast<unsigned char>(*p);
+    return (high & 0x8080808080808080ull) == 0;
+}
+
+namespace {
+
+// The line as UTF-8 in buf, copied byte for byte when it is ASCII.
+void EncodeLine(QStringView l, QByteArray &buf)
+{
+    buf.resize(l.size());
+    char *d = buf.data();
+    char16_t high = 0;
+    for (qsizetype i = 0; i < l.size(); ++i) {
+        const char16_t c = l[i].unicode();
+        d[i] = static_cast<char>(c);
+        high |= c;
+    }
+    if (high & 0xff80)
+        buf = l.toUtf8();
+}
+
+} // namespace
+
+bool TTextLines::Next(std::string_view &line)
 {
     if (FTaken >= FCount)
         return false;
     if (FList) {
-        line = FList->at(FTaken++);
+        EncodeLine(FList->at(FTaken++), FLine);
+        line = std::string_view(FLine.constData(), std::size_t(FLine.size()));
         return true;
     }
     ++FTaken;
@@ -103,27 +141,19 @@ bool TTextLines::Next(QStringView &line)
     FPos = end - FBytes.constData() + 1;
     if (end < e && *end == '\r' && end + 1 < e && end[1] == '\n')
         ++FPos;
-    const qsizetype len = end - b;
-    FLine.resize(len);
-    char16_t *d = reinterpret_cast<char16_t *>(FLine.data());
-    unsigned char high = 0;
-    for (qsizetype i = 0; i < len; ++i) {
-        const auto c = static_cast<unsigned char>(b[i]);
-        d[i] = c;
-        high |= c;
-    }
-    if (high & 0x80) {
+    line = std::string_view(b, std::size_t(end - b));
+    if (FCodec == TCodec::Utf8)
+        return true;
+    if (!IsAscii(line)) {
         if (FCodec == TCodec::Unknown)
             FCodec = FBytes.isValidUtf8() ? TCodec::Utf8 : TCodec::Windows1252;
-        const QByteArray raw(b, len);
-        if (FCodec == TCodec::Utf8) {
-            FLine = QString::fromUtf8(raw);
-        } else {
+        if (FCodec == TCodec::Windows1252) {
+            const QByteArray raw(b, end - b);
             QStringDecoder cp1252("windows-1252");
-            FLine = cp1252.isValid() ? cp1252.decode(raw) : QString::fromLatin1(raw);
+            FLine = (cp1252.isValid() ? cp1252.decode(raw) : QString::fromLatin1(raw)).toUtf8();
+            line = std::string_view(FLine.constData(), std::size_t(FLine.size()));
         }
     }
-    line = FLine;
     return true;
 }
 

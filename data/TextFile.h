@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <string_view>
+
 // A byte-order mark selects UTF-8 or UTF-16; otherwise valid UTF-8 is read
 // as such and anything else as the Windows code page the files came from.
 QString DecodeFileText(const QByteArray &bytes);
@@ -23,12 +25,16 @@ inline constexpr qsizetype MaxTextLines = 10'000'000;
 // its end is kept. Raises ETrellinError past MaxTextLines.
 QStringList SplitTextLines(const QString &text);
 
+// Whether the bytes are all ASCII (none has its high bit set); eight at a time.
+bool IsAscii(std::string_view bytes);
+
 // The lines SplitTextLines(DecodeFileText(bytes)) gives, handed out one at a
-// time and decoded only then, into a buffer that is reused: a large data file
-// is read without a copy in UTF-16 or a string per line. Lines of ASCII alone
-// (all the numbers of a data file) are copied as they are; others are decoded
-// as DecodeFileText decodes the whole text. Built from a list, it hands out
-// the list's lines.
+// time as UTF-8 bytes: a large data file is read without a copy in UTF-16 or
+// a string per line. Lines of a UTF-8 file (all the numbers of a data file
+// among them) are handed out where they stand in the bytes; lines of a
+// Windows code page that are not ASCII are decoded as DecodeFileText decodes
+// the whole text and encoded again into a buffer that is reused. Built from
+// a list, it hands out the list's lines encoded the same way.
 class TTextLines {
 public:
     // Raises ETrellinError past MaxTextLines, as SplitTextLines does.
@@ -36,7 +42,7 @@ public:
     explicit TTextLines(const QStringList &lines);
 
     // The next line; it stays valid until the next call. False after the last.
-    bool Next(QStringView &line);
+    bool Next(std::string_view &line);
     // Lines not handed out yet.
     qsizetype Left() const { return FCount - FTaken; }
     // Starts again from the first line.
@@ -52,7 +58,7 @@ private:
     qsizetype FCount = 0;
     qsizetype FTaken = 0;
     TCodec FCodec = TCodec::Unknown; // decided at the first line that is not ASCII
-    QString FLine;
+    QByteArray FLine;
 };
 
 // The lines of a text file of a kind that is never compressed (Touchstone,

@@ -47,10 +47,40 @@ struct TParseFail {
 
 [[noreturn]] void Fail(const QString &what) { throw TParseFail{what}; }
 
-bool IsSep(QChar c) { return c == u' ' || c == u'\t' || c == u',' || c.unicode() < 0x20; }
+bool IsSep(char c) { return c == ' ' || c == '\t' || c == ',' || static_cast<unsigned char>(c) < 0x20; }
 
-// The items of the text, line by line. A "!" ends the line it stands on;
-// lines holding no item are skipped.
+// White space as QString::trimmed() sees it in ASCII.
+bool IsAsciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+bool Starts(std::string_view s, char c) { return !s.empty() && s.front() == c; }
+
+QString Str(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+// The line without its ends' white space, and without the comment after a
+// "!" when cutComment: ASCII lines (all the data) are cut where they stand,
+// other lines through a QString, so any white space of Unicode counts as it
+// does in the rest of the program.
+std::string_view Trimmed(std::string_view l, bool cutComment, QByteArray &scratch)
+{
+    if (!IsAscii(l)) {
+        QString s = Str(l);
+        if (const qsizetype bang = cutComment ? s.indexOf(u'!') : -1; bang >= 0)
+            s.truncate(bang);
+        scratch = s.trimmed().toUtf8();
+        return {scratch.constData(), std::size_t(scratch.size())};
+    }
+    if (cutComment)
+        if (const std::size_t bang = l.find('!'); bang != std::string_view::npos)
+            l = l.substr(0, bang);
+    while (!l.empty() && IsAsciiSpace(l.front()))
+        l.remove_prefix(1);
+    while (!l.empty() && IsAsciiSpace(l.back()))
+        l.remove_suffix(1);
+    return l;
+}
+
+// The items of the text, line by line, read from its UTF-8 bytes where they
+// stand. A "!" ends the line it stands on; lines holding no item are skipped.
 class TTokens {
 public:
     explicit TTokens(TTextLines &lines) : FLines(lines) {}
@@ -61,28 +91,26 @@ public:
 
     bool NextLine()
     {
-        QStringView l;
-        while (FLines.Next(l)) {
+        std::string_view raw;
+        while (FLines.Next(raw)) {
             FCur = FNext + 1;
             ++FNext;
-            const qsizetype bang = l.indexOf(u'!');
-            if (bang >= 0)
-                l = l.left(bang);
-            l = l.trimmed();
-            if (l.isEmpty())
+            const std::string_view l = Trimmed(raw, true, FScratch);
+            if (l.empty())
                 continue;
             FText = l;
             FToks.clear();
             FPos = 0;
-            qsizetype i = 0;
-            while (i < l.size()) {
-                while (i < l.size() && IsSep(l[i]))
-                    ++i;
-                const qsizetype b = i;
-                while (i < l.size() && !IsSep(l[i]))
-                    ++i;
-                if (i > b)
-                    FToks.push_back(l.mid(b, i - b));
+            const char *p = l.data();
+            const char *e = p + l.size();
+            while (p < e) {
+                while (p < e && IsSep(*p))
+                    ++p;
+                const char *b = p;
+                while (p < e && !IsSep(*p))
+                    ++p;
+                if (p > b)
+                    FToks.emplace_back(b, std::size_t(p - b));
             }
             if (FToks.empty())
                 continue; // only separators: as blank as an empty line
@@ -94,22 +122,22 @@ public:
         return false;
     }
 
-    QStringView Text() const { return FText; }
+    std::string_view Text() const { return FText; }
     bool AtLineEnd() const { return FPos >= FToks.size(); }
     std::size_t Left() const { return FToks.size() - FPos; }
-    QStringView Take() { return FToks.at(FPos++); }
+    std::string_view Take() { return FToks.at(FPos++); }
     // Leaves the rest of the current line unread.
     void DropLine() { FPos = FToks.size(); }
 
     // The next item, going on to the following lines when this one is used
     // up; a keyword line ends the data (it is not swallowed).
-    QStringView TakeData()
+    std::string_view TakeData()
     {
         while (AtLineEnd()) {
             if (!NextLine())
                 Fail("Unexpected end of file: data missing");
-            if (FText.startsWith(u'['))
-                Fail("Data missing before " + FText.toString());
+            if (Starts(FText, '['))
+                Fail("Data missing before " + Str(FText));
         }
         return Take();
     }
@@ -118,16 +146,25 @@ private:
     TTextLines &FLines;
     int FNext = 0;
     int FCur = 0;
-    QStringView FText;
-    std::vector<QStringView> FToks;
+    std::string_view FText;
+    std::vector<std::string_view> FToks;
     std::size_t FPos = 0;
+    QByteArray FScratch; // a line that is not ASCII, trimmed
 };
 
-double Num(QStringView tok)
+double Num(std::string_view tok)
 {
     double v = 0;
     if (!TryStrToFloatC(tok, v))
-        Fail("\"" + tok.toString() + "\" is not a number");
+        Fail("\"" + Str(tok) + "\" is not a number");
+    return v;
+}
+
+double Num(const QString &tok)
+{
+    double v = 0;
+    if (!TryStrToFloatC(QStringView(tok), v))
+        Fail("\"" + tok + "\" is not a number");
     return v;
 }
 
@@ -234,7 +271,7 @@ void ReadRecordValues(TTokens &t, TRecord &r, std::size_t count, bool oneLine)
     for (std::size_t k = 0; k < count; ++k) {
         if (t.AtLineEnd() && oneLine)
             Fail("The record of line " + QString::number(r.Line) + " has too few values: it needs " + shape());
-        QStringView item;
+        std::string_view item;
         try {
             item = t.TakeData();
         } catch (const TParseFail &) {
@@ -354,11 +391,11 @@ void ReadV1Options(const std::vector<QString> &opt, int n, TtouchstoneFile::TPar
 
 void ReadV1(TTokens &t, int n, TtouchstoneFile::TParsed &p)
 {
-    if (!t.NextLine() || !t.Text().startsWith(u'#'))
+    if (!t.NextLine() || !Starts(t.Text(), '#'))
         Fail("Descriptor Line Missing");
     std::vector<QString> opt;
     while (!t.AtLineEnd())
-        opt.push_back(t.Take().toString());
+        opt.push_back(Str(t.Take()));
     if (!opt.empty() && opt[0].startsWith(u'#'))
         opt[0].remove(0, 1);
     if (!opt.empty() && opt[0].isEmpty())
@@ -374,8 +411,13 @@ void ReadV1(TTokens &t, int n, TtouchstoneFile::TParsed &p)
     bool noise = false;
     double prev = 0;
     TRecord r;
+    // At most one record a line, and one a row of the matrix past two ports;
+    // a text of blank lines must not reserve more than a little.
+    const auto most = std::min<std::size_t>(static_cast<std::size_t>(t.LinesLeft() / (n <= 2 ? 1 : n)), 1 << 18);
+    p.Frequencies.reserve(most);
+    p.values.reserve(most);
     while (t.NextLine()) {
-        if (t.Text().startsWith(u'#'))
+        if (Starts(t.Text(), '#'))
             continue; // only the first option line counts
         r.Line = t.LineNo();
         r.Bad = false;
@@ -415,13 +457,15 @@ void ReadV1(TTokens &t, int n, TtouchstoneFile::TParsed &p)
 
 enum class TMatrixFormat { Full, Lower, Upper };
 
-QString KeywordOf(QStringView line, QStringView &value, int lineNo)
+// A keyword line "[Keyword] value": the keyword, and its value in value.
+QString KeywordOf(std::string_view bytes, QString &value, int lineNo)
 {
+    const QString line = Str(bytes);
     const qsizetype close = line.indexOf(u']');
     if (close < 0)
         throw ETrellinError(("Line " + QString::number(lineNo) + " \"]\" missing").toStdString());
     value = line.mid(close + 1).trimmed();
-    return line.mid(1, close - 1).trimmed().toString();
+    return line.mid(1, close - 1).trimmed();
 }
 
 bool Same(const QString &a, const char *b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
@@ -490,11 +534,11 @@ void ReadV2(TTokens &t, TtouchstoneFile::TParsed &p)
     TMatrixFormat mf = TMatrixFormat::Full;
 
     while (t.NextLine()) {
-        const QStringView line = t.Text();
-        if (line.startsWith(u'#')) {
+        const std::string_view line = t.Text();
+        if (Starts(line, '#')) {
             std::vector<QString> items;
             while (!t.AtLineEnd())
-                items.push_back(t.Take().toString());
+                items.push_back(Str(t.Take()));
             if (!items.empty() && items[0].startsWith(u'#'))
                 items[0].remove(0, 1);
             for (std::size_t i = 0; i < items.size(); ++i) {
@@ -518,14 +562,14 @@ void ReadV2(TTokens &t, TtouchstoneFile::TParsed &p)
             }
             continue;
         }
-        if (!line.startsWith(u'['))
+        if (!Starts(line, '['))
             continue;
-        QStringView value;
+        QString value;
         const QString kw = KeywordOf(line, value, t.LineNo());
         if (Same(kw, "Number of Ports")) {
             n = CountValue(value, kw);
             if (n < 1 || n > MaxTouchstonePorts)
-                Fail("[Number of Ports] " + value.toString() + " is out of range (1 to " +
+                Fail("[Number of Ports] " + value + " is out of range (1 to " +
                      QString::number(MaxTouchstonePorts) + ")");
             if ((param == u'G' || param == u'H') && n != 2)
                 Fail(QString(param) + " Parameters only supported for 2 ports");
@@ -549,7 +593,7 @@ void ReadV2(TTokens &t, TtouchstoneFile::TParsed &p)
             if (n == 0)
                 Fail("[Reference] must follow [Number of Ports]");
             // The references may run on over the following lines.
-            const auto onLine = value.toString().split(QRegularExpression(QStringLiteral("[\\s,]+")),
+            const auto onLine = value.split(QRegularExpression(QStringLiteral("[\\s,]+")),
                                                        Qt::SkipEmptyParts);
             t.DropLine();
             for (int i = 0; i < n; ++i) {
@@ -592,7 +636,7 @@ void ReadV2(TTokens &t, TtouchstoneFile::TParsed &p)
                 static_cast<std::size_t>(mf == TMatrixFormat::Full ? 2 * n * n : n * (n + 1));
             TRecord r;
             for (int rec = 0; rec < m; ++rec) {
-                if (!t.NextLine() || t.Text().startsWith(u'['))
+                if (!t.NextLine() || Starts(t.Text(), '['))
                     Fail("Only " + QString::number(rec) + " of " + QString::number(m) +
                          " frequencies in [Network Data]");
                 r.Line = t.LineNo();
@@ -631,14 +675,14 @@ void ReadV2(TTokens &t, TtouchstoneFile::TParsed &p)
                     Fail("Error in File - line " + QString::number(t.LineNo()) + " [Noise Data] tag expected");
                 return;
             }
-            if (!t.Text().startsWith(u'['))
+            if (!Starts(t.Text(), '['))
                 Fail("Error in File - [End] tag missing");
             QString last = KeywordOf(t.Text(), value, t.LineNo());
             if (k > 0) {
                 if (!Same(last, "Noise Data"))
                     Fail("Error in File - line " + QString::number(t.LineNo()) + " [Noise Data] tag expected");
                 for (int rec = 0; rec < k; ++rec) {
-                    if (!t.NextLine() || t.Text().startsWith(u'['))
+                    if (!t.NextLine() || Starts(t.Text(), '['))
                         Fail("Only " + QString::number(rec) + " of " + QString::number(k) +
                              " noise frequencies in [Noise Data]");
                     r.Line = t.LineNo();
@@ -653,7 +697,7 @@ void ReadV2(TTokens &t, TtouchstoneFile::TParsed &p)
                 }
                 if (!t.NextLine())
                     return;
-                if (!t.Text().startsWith(u'['))
+                if (!Starts(t.Text(), '['))
                     Fail("Error in File - [End] tag missing");
                 last = KeywordOf(t.Text(), value, t.LineNo());
             }
@@ -669,12 +713,13 @@ void ReadV2(TTokens &t, TtouchstoneFile::TParsed &p)
 // keyword, as only version 2.0 files begin.
 bool IsVersion2(TTextLines &lines)
 {
-    QStringView l;
+    std::string_view l;
+    QByteArray scratch;
     bool v2 = false;
     while (lines.Next(l)) {
-        l = l.trimmed();
-        if (!l.isEmpty() && !l.startsWith(u'!')) {
-            v2 = l.startsWith(u'[');
+        l = Trimmed(l, false, scratch);
+        if (!l.empty() && !Starts(l, '!')) {
+            v2 = Starts(l, '[');
             break;
         }
     }
@@ -721,9 +766,11 @@ void TtouchstoneFile::ReadFile(const QString &fn, QStringList *comments)
     QStringList kept;
     if (comments) {
         lines.Rewind();
-        for (QStringView l; lines.Next(l);)
-            if (l = l.trimmed(); l.startsWith(u'!'))
-                comments->append(l.mid(1).toString());
+        QByteArray scratch;
+        for (std::string_view l; lines.Next(l);)
+            if (l.find('!') != std::string_view::npos)
+                if (l = Trimmed(l, false, scratch); Starts(l, '!'))
+                    comments->append(Str(l.substr(1)));
     } else {
         kept = SplitTextLines(DecodeFileText(bytes));
     }
@@ -751,7 +798,7 @@ TtouchstoneFile::TParsed TtouchstoneFile::Parse(TTextLines &lines, int ports, in
     TTokens t(lines);
     if (version2) {
         t.NextLine();
-        QStringView value;
+        QString value;
         const QString kw = KeywordOf(t.Text(), value, t.LineNo());
         if (!Same(kw, "Version"))
             throw ETrellinError("Tourchstone2 [Version] tag missing");

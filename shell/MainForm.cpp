@@ -24,6 +24,7 @@
 #include "shell/SimulatorHost.h"
 #include "shell/Startup.h"
 #include "ui/TabbedHeader.h"
+#include "ui/UserInputWatch.h"
 #include "measurements/EqPlot.h"
 #include "measurements/SimulationRun.h"
 #include "schematic/UserDefCompForm.h"
@@ -94,6 +95,9 @@ void TMainForm::CreateProject()
         return CreatePage(name, kind == 0 ? ptsmith : ptxy);
     };
     FProject->FreePage = [this](QWidget *page) { FreePage(page); };
+    // Any input of the user may edit the project, in a page or in a dialog.
+    FInputWatch = std::make_unique<TUserInputWatch>(nullptr, [this] { FProject->MarkChanged(); });
+    qApp->installEventFilter(FInputWatch.get());
     FProjectFile = std::make_unique<TProjectFile>(*FProject, SettingsFolder);
     FProjectFile->ViewAsForms = [this] { return ViewAsForms(); };
     FProjectFile->SetViewAsForms = [this](bool forms) { SetViewAsForms(forms); };
@@ -188,6 +192,7 @@ void TMainForm::EditEquation(TopEquation &eq)
 
 TMainForm::~TMainForm()
 {
+    FInputWatch.reset(); // before the project it marks
     SetMeasurementServices(nullptr);
     FormDestroy();
     if (MainForm == this)

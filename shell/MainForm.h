@@ -36,6 +36,7 @@ class TShellHost;
 class TopEquation;
 class TProjectFile;
 class TProjectTree;
+class TUserInputWatch;
 class TtabbedHeader;
 
 // Makes the frame of one page kind inside the given tab sheet.
@@ -255,6 +256,7 @@ private:
     QStringList FPendingHandOffs; // handed over before the first activation
     std::unique_ptr<TIniFile> FSettings;
     std::unique_ptr<TProjectTree> FProject;
+    std::unique_ptr<TUserInputWatch> FInputWatch; // marks FProject changed
     std::unique_ptr<TProjectFile> FProjectFile;
     void CreateProject();
     bool FDestroyed = false;

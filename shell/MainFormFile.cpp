@@ -1,7 +1,9 @@
 // Opening files: the dispatch by extension and the hand-off of a second start.
 #include "shell/MainForm.h"
 
+#include "chartpages/FileOpen.h"
 #include "shell/OpenFiles.h"
+#include "shell/ProjectTree.h"
 #include "ui/MessagePane.h"
 
 #include <QFileInfo>
@@ -41,5 +43,6 @@ void TMainForm::HandOff(const QString &argument)
         ::AddErrorLine(QStringLiteral("Not a file that can be opened: ") + argument);
         return;
     }
+    FProject->MarkChanged(); // a file handed over with no input of the user here
     OpenFile(argument);
 }

@@ -110,6 +110,10 @@ QStringList TProjectFile::ProjectLines() const
 
 bool TProjectFile::SaveConfig(const QString &filename)
 {
+    // Nothing marked since the default project was loaded or saved: its text
+    // is not even built (a large project takes seconds).
+    if (filename.isEmpty() && !FDefaultProtected && !FProject.Changed() && QFileInfo(DefaultProjectName()).isFile())
+        return true;
     const QByteArray bytes = ProjectBytes(ProjectLines());
     if (!filename.isEmpty()) {
         WriteWholeFile(filename, bytes, TFileAccess::Private, BeforeCommit);
@@ -123,8 +127,10 @@ bool TProjectFile::SaveConfig(const QString &filename)
     // one would cost the user seconds at every close.
     if (QFileInfo(target).isFile()) {
         try {
-            if (SameButTime(bytes, ReadWholeFile(target, MaxDataFileSize, QStringLiteral("a project file"))))
+            if (SameButTime(bytes, ReadWholeFile(target, MaxDataFileSize, QStringLiteral("a project file")))) {
+                FProject.MarkSaved();
                 return true;
+            }
         } catch (const ETrellinError &) {
             // Unreadable as it stands: written anew below.
         }
@@ -140,6 +146,7 @@ bool TProjectFile::SaveConfig(const QString &filename)
             WriteWholeFile(BackupName(), ReadWholeFile(target, MaxDataFileSize, QStringLiteral("a project file")),
                            TFileAccess::Private);
     });
+    FProject.MarkSaved();
     return true;
 }
 
@@ -253,6 +260,8 @@ void TProjectFile::LoadConfig(const QString &filename)
         throw;
     }
     Loading = false;
+    if (isDefault)
+        FProject.MarkSaved(); // what the tree now holds is what the file holds
     if (!skipped.isEmpty()) {
         if (isDefault)
             FDefaultProtected = true;

@@ -5,6 +5,7 @@
 #include "simulator/DatasetSweep.h"
 #include "ui/PageFrame.h"
 
+#include <QAbstractItemModel>
 #include <QInputDialog>
 #include <QTreeWidget>
 #include <QWidget>
@@ -79,6 +80,13 @@ TProjectTree::TProjectTree(QTreeWidget *tree) : FTree(tree)
         if (!r)
             throw ETrellinError("The project tree lacks one of its nine roots");
     FRoots.Components = FindRoot(tree, "Components");
+    const QAbstractItemModel *m = tree->model();
+    const auto mark = [this] { FChanged = true; };
+    FWatch = {QObject::connect(m, &QAbstractItemModel::rowsInserted, tree, mark),
+              QObject::connect(m, &QAbstractItemModel::rowsRemoved, tree, mark),
+              QObject::connect(m, &QAbstractItemModel::rowsMoved, tree, mark),
+              QObject::connect(m, &QAbstractItemModel::dataChanged, tree, mark),
+              QObject::connect(m, &QAbstractItemModel::layoutChanged, tree, mark)};
     if (!FRoots.Components)
         FRoots.Components = new QTreeWidgetItem(tree, QStringList{QStringLiteral("Components")});
     InputQuery = [](const QString &caption, const QString &prompt, QString &value) {
@@ -94,6 +102,8 @@ TProjectTree::TProjectTree(QTreeWidget *tree) : FTree(tree)
 
 TProjectTree::~TProjectTree()
 {
+    for (const QMetaObject::Connection &c : FWatch)
+        QObject::disconnect(c);
     DeleteAllCharts();
     ProjectLimits().Clear();
 }

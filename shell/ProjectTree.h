@@ -16,6 +16,7 @@
 #include "schematic/UserDefComp.h"
 #include "simulator/Sweep.h"
 
+#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -64,6 +65,15 @@ public:
     TProjectTree &operator=(const TProjectTree &) = delete;
 
     QTreeWidget *Tree() const { return FTree; }
+
+    // ---- Changes since the default project was last loaded or saved
+    // Every item added, removed or renamed in the tree marks the project;
+    // the main window marks it at every input of the user (edits inside a
+    // page or a dialog), so a close that finds it unmarked need not build
+    // the project's text at all. Marked until the first load or save.
+    bool Changed() const { return FChanged; }
+    void MarkChanged() { FChanged = true; }
+    void MarkSaved() { FChanged = false; }
     const TProjectRoots &Roots() const { return FRoots; }
     // The project sweep "Project Frequencies" in GHz; always there.
     TSweep *ProjectSweep() const { return FProjectSweep; }
@@ -197,6 +207,8 @@ public:
     bool DeleteAllMenuClick(QTreeWidgetItem *root);
 
 private:
+    bool FChanged = true;
+    std::vector<QMetaObject::Connection> FWatch; // the tree's changes
     QTreeWidgetItem *AddNode(QTreeWidgetItem *root, const QString &name, const void *item, int image);
     // "<kind> "<name>" is referenced by <count> measurements." with OK and Cancel; true on OK.
     bool ConfirmDependants(const QString &kind, const QString &name, int count, const QString &what) const;

@@ -1,5 +1,5 @@
-// The lines of a file's bytes handed out one at a time: the same lines, in
-// the same encoding, as the whole text decoded and split.
+// The lines of a file's bytes handed out one at a time: the same lines, read
+// as UTF-8, as the whole text decoded and split.
 #include "data/TextFile.h"
 #include "numeric/Errors.h"
 
@@ -10,8 +10,8 @@ namespace {
 QStringList AllLines(TTextLines &lines)
 {
     QStringList r;
-    for (QStringView l; lines.Next(l);)
-        r << l.toString();
+    for (std::string_view l; lines.Next(l);)
+        r << QString::fromUtf8(l.data(), qsizetype(l.size()));
     return r;
 }
 

@@ -6,6 +6,9 @@
 #include "numeric/NetworkParams.h"
 #include "platform/UserPrompt.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <cmath>
 
 namespace {
@@ -374,4 +377,70 @@ TEST(TouchstoneErrors, FailedParseKeepsThePreviousData)
     // The failure reaches every caller that asks for values, not just the first.
     EXPECT_THROW(d->GetValue(1e9), ETrellinError);
     EXPECT_THROW(d->GetValue(1e9), ETrellinError);
+}
+
+// The file's bytes and the text the project keeps of them are read by the
+// same parser with the same result, whatever the file's encoding and line
+// ends, and whatever white space of Unicode stands around the items.
+TEST(TouchstoneEncodings, FileBytesAndKeptTextReadAlike)
+{
+    const auto utf16 = [](const QString &s) {
+        QByteArray b("\xff\xfe", 2);
+        for (const QChar c : s)
+            b += QByteArray(1, char(c.unicode() & 0xff)) + QByteArray(1, char(c.unicode() >> 8));
+        return b;
+    };
+    struct Row {
+        const char *name;
+        QByteArray bytes;
+        QStringList comments;
+        double s21;
+    };
+    const Row rows[] = {
+        {"ASCII, CR LF", "! plain\r\n# GHZ S RI\r\n1 0.5 0 0.25 0 0.25 0 0.5 0\r\n", {" plain"}, 0.25},
+        {"UTF-8 with a mark", "\xef\xbb\xbf! \xc3\xa9t\xc3\xa9\n# GHZ S RI\n1 0.5 0 0.125 0 0.25 0 0.5 0\n", {" \u00e9t\u00e9"}, 0.125},
+        {"Windows code page", "! 25\xb0" "C\n# GHZ S RI\n1 0.5 0 0.5 0 0.25 0 0.5 0 ! \xb5m\n", {" 25\u00b0C"}, 0.5},
+        // A no-break space is white space to the reader, at either end of a line.
+        {"no-break spaces", "\xc2\xa0! nbsp\n\xc2\xa0# GHZ S RI\n1 0.5 0 0.75 0 0.25 0 0.5 0\xc2\xa0\n", {" nbsp"}, 0.75},
+        {"UTF-16", utf16("! wide\r\n# GHZ S RI\r\n1 0.5 0 +0.0625 0 0.25 0 0.5 0\r\n"), {" wide"}, 0.0625},
+        {"underflow is zero", "# GHZ S RI\n1 0.5 0 1e-400 0 0.25 0 0.5 0", {}, 0},
+    };
+    QTemporaryDir dir;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString fn = dir.filePath("f.s2p");
+        QFile f(fn);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(row.bytes);
+        f.close();
+        TtouchstoneFile fromBytes;
+        QStringList comments;
+        fromBytes.ReadValues(fn, comments);
+        EXPECT_EQ(comments, row.comments);
+        TtouchstoneFile kept;
+        kept.ImportFile(fn);
+        auto fromText = Parsed(kept.text, 2);
+        for (const TtouchstoneFile *d : {&fromBytes, &kept, fromText.get()}) {
+            ASSERT_EQ(d->Pointcount(), 1);
+            EXPECT_EQ(d->values[0](1, 0).r, row.s21); // the 1.x order is S11 S21 S12 S22
+            EXPECT_EQ(d->values[0](0, 1).r, 0.25);
+        }
+    }
+    // Items no data file means as a number: infinities, NaN, and a text
+    // longer than any number, refused in the bytes as in the text.
+    for (const char *item : {"inf", "nan", "-Infinity", "1e999", "-2.5e400", "99.9e307"}) {
+        SCOPED_TRACE(item);
+        double v = 0;
+        EXPECT_FALSE(TryStrToFloatC(std::string_view(item), v));
+        EXPECT_FALSE(TryStrToFloatC(QString::fromLatin1(item), v));
+    }
+    double v = 1;
+    for (const char *tiny : {"1e-400", "-0.5e-330", "0.0000001e-320"}) {
+        SCOPED_TRACE(tiny);
+        EXPECT_TRUE(TryStrToFloatC(std::string_view(tiny), v));
+        EXPECT_EQ(v, 0);
+    }
+    const std::string longItem = "0." + std::string(200, '1');
+    EXPECT_FALSE(TryStrToFloatC(std::string_view(longItem), v));
+    EXPECT_FALSE(TryStrToFloatC(QString::fromStdString(longItem), v));
 }

@@ -12,7 +12,10 @@
 #include "shell/ProjectFile.h"
 #include "shell/ShellGlobals.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -241,6 +244,58 @@ TEST(ProjectFile, AnUnchangedDefaultProjectIsNotWrittenAgain)
     EXPECT_TRUE(f.Read(f.file.BackupName()).contains("Limit=\"first\""));
 }
 
+TEST(ProjectFile, AnUnmarkedProjectIsNotEvenBuiltAtClose)
+{
+    TFileFixture f;
+    int pagesWritten = 0;
+    const auto writeChart = f.file.WriteChart;
+    f.file.WriteChart = [&](QWidget *page, QStringList &F) {
+        ++pagesWritten;
+        writeChart(page, F);
+    };
+    QWidget *page = f.project->AddChart("page", 0);
+    EXPECT_TRUE(f.project->Changed());
+    ASSERT_TRUE(f.file.SaveConfig(QString()));
+    EXPECT_EQ(pagesWritten, 1);
+    EXPECT_FALSE(f.project->Changed());
+
+    // Nothing marked: no page is asked for its text, the file stays.
+    const QByteArray before = [&] {
+        QFile saved(f.file.DefaultProjectName());
+        return saved.open(QIODevice::ReadOnly) ? saved.readAll() : QByteArray();
+    }();
+    ASSERT_TRUE(f.file.SaveConfig(QString()));
+    EXPECT_EQ(pagesWritten, 1);
+    QFile saved(f.file.DefaultProjectName());
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), before);
+    saved.close();
+
+    // Every kind of change to the tree marks it: added, renamed, removed.
+    const std::function<void()> edits[] = {
+        [&] { f.project->AddLimit("limit"); },
+        [&] { f.project->FindchartItem(page)->setText(0, "renamed"); },
+        [&] { f.project->DeleteAllLimits(); },
+    };
+    for (const auto &edit : edits) {
+        edit();
+        EXPECT_TRUE(f.project->Changed());
+        const int written = pagesWritten;
+        ASSERT_TRUE(f.file.SaveConfig(QString()));
+        EXPECT_EQ(pagesWritten, written + 1);
+        EXPECT_FALSE(f.project->Changed());
+    }
+
+    // A project just loaded is what its file holds; saving elsewhere leaves the mark.
+    TFileFixture g;
+    ASSERT_TRUE(QFile::copy(f.file.DefaultProjectName(), g.file.DefaultProjectName()));
+    g.file.LoadConfig(QString());
+    EXPECT_FALSE(g.project->Changed());
+    g.project->MarkChanged();
+    g.file.SaveConfig(g.dir.filePath("elsewhere.cfg"));
+    EXPECT_TRUE(g.project->Changed());
+}
+
 TEST(ProjectFile, MainWindowLoadsTheDefaultProjectAndSavesItAtClose)
 {
     TScriptedPrompt prompt;
@@ -255,6 +310,18 @@ TEST(ProjectFile, MainWindowLoadsTheDefaultProjectAndSavesItAtClose)
     form.FormActivate();
     EXPECT_NE(ProjectLimits().find("kept over a restart"), nullptr);
     EXPECT_TRUE(form.Action("File/Save Project")->isEnabled());
+
+    // Just loaded, the project is what its file holds; every input of the
+    // user (a key, a click) may edit it, and marks it.
+    ASSERT_FALSE(form.Project().Changed());
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QApplication::sendEvent(form.Project().Tree(), &key);
+    EXPECT_TRUE(form.Project().Changed());
+    form.Project().MarkSaved();
+    QMouseEvent click(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(form.Project().Tree()->viewport(), &click);
+    EXPECT_TRUE(form.Project().Changed());
     form.Project().DeleteAllLimits();
     form.close();
 }
