@@ -247,13 +247,8 @@ TEST(ProjectFile, AnUnchangedDefaultProjectIsNotWrittenAgain)
 TEST(ProjectFile, AnUnmarkedProjectIsNotEvenBuiltAtClose)
 {
     TFileFixture f;
-    int pagesWritten = 0;
-    const auto writeChart = f.file.WriteChart;
-    f.file.WriteChart = [&](QWidget *page, QStringList &F) {
-        ++pagesWritten;
-        writeChart(page, F);
-    };
     QWidget *page = f.project->AddChart("page", 0);
+    const int &pagesWritten = static_cast<TRecordingPage *>(page)->BlocksWritten;
     EXPECT_TRUE(f.project->Changed());
     ASSERT_TRUE(f.file.SaveConfig(QString()));
     EXPECT_EQ(pagesWritten, 1);
