@@ -247,8 +247,21 @@ TEST(ProjectFile, AnUnchangedDefaultProjectIsNotWrittenAgain)
 TEST(ProjectFile, AnUnmarkedProjectIsNotEvenBuiltAtClose)
 {
     TFileFixture f;
+    // A chart page that counts the times the project asks for its block.
+    struct TCountingPage : TChartFrame {
+        using TChartFrame::TChartFrame;
+        mutable int BlocksWritten = 0;
+        void WriteBlock(QStringList &F) const override
+        {
+            ++BlocksWritten;
+            TChartFrame::WriteBlock(F);
+        }
+    };
+    f.project->MakeChartPage = [](const QString &name, int) -> QWidget * {
+        return new TCountingPage(nullptr, name, gtSmith);
+    };
     QWidget *page = f.project->AddChart("page", 0);
-    const int &pagesWritten = static_cast<TRecordingPage *>(page)->BlocksWritten;
+    const int &pagesWritten = static_cast<TCountingPage *>(page)->BlocksWritten;
     EXPECT_TRUE(f.project->Changed());
     ASSERT_TRUE(f.file.SaveConfig(QString()));
     EXPECT_EQ(pagesWritten, 1);
@@ -390,7 +403,9 @@ TEST(ProjectFile, BrokenSmithBlocksAreNamedAndTheDefaultStays)
                 QString::fromUtf8(FileBytes(QStringLiteral(TRELLIN_FIXTURES "/shell/smith_block_good.cfg"))));
         f.file.LoadConfig(QString());
         ASSERT_EQ(f.project->Charts().size(), 1);
-        const auto *smith = qobject_cast<TSmithChart *>(f.project->Charts().first());
+        const auto *page = qobject_cast<TChartFrame *>(f.project->Charts().first());
+        ASSERT_NE(page, nullptr);
+        const TSmithChart *smith = page->Smith();
         ASSERT_NE(smith, nullptr);
         const TVectCurve *c = smith->GetCurve(0);
         EXPECT_EQ(c->points.size(), 2u);

@@ -18,9 +18,6 @@ public:
     bool Cancel = false;     // the save question's answer
     QStringList Legends;     // "old>new" per renamed curve
     QString Caption;
-    mutable int BlocksWritten = 0; // times the project asked for the page's block
-
-    void WriteBlock(QStringList &) const override { ++BlocksWritten; }
     bool CheckChanged() override { return Cancel; }
     void SetCaption(const QString &name) override { Caption = name; }
     void ChangeLegend(const QString &oldName, const QString &newName) override { Legends << oldName + ">" + newName; }
