@@ -26,6 +26,15 @@ int main(int argc, char **argv)
         TSingleInstance instance(SettingsFolder);
         if (instance.SendToRunning(HandOffText(file)))
             return 0;
+        // A polite end (SIGTERM, Ctrl+C) may come while the window is still
+        // being made: it is kept and closes the window as soon as there is one.
+        TMainForm *mainForm = nullptr;
+        bool quitAsked = false;
+        TQuitSignals quitSignals([&] {
+            quitAsked = true;
+            if (mainForm)
+                mainForm->close();
+        });
         try {
             instance.Listen();
         } catch (const ETrellinError &e) {
@@ -45,7 +54,7 @@ int main(int argc, char **argv)
         TPromptScope promptScope(&prompt);
         // Never inside the channel's read handler: the hand-off may ask questions.
         instance.OnHandOff = [&form](const QString &argument) { form.QueueHandOff(argument); };
-        TQuitSignals quitSignals([&form] { form.close(); });
+        mainForm = &form;
         form.SetCommandLine(file);
         for (const QString &problem : StartupProblems)
             form.AddErrorLine(problem);
@@ -55,6 +64,10 @@ int main(int argc, char **argv)
         }
         form.show();
         splash.reset();
+        if (quitAsked && !form.close())
+            quitAsked = false; // the user chose to stay
+        if (quitAsked)
+            return 0;
         return QApplication::exec();
     } catch (const ETrellinError &e) {
         std::fprintf(stderr, "%s\n", e.what());
