@@ -1,7 +1,6 @@
 // Opening files: the dispatch by extension and the hand-off of a second start.
 #include "shell/MainForm.h"
 
-#include "chartpages/FileOpen.h"
 #include "shell/OpenFiles.h"
 #include "shell/ProjectTree.h"
 #include "ui/MessagePane.h"
