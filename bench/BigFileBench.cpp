@@ -7,8 +7,9 @@
 // QPainter polyline give the floors. Prints tables with the ratios, then the
 // growth in points and ports. The files come from a seeded generator of our
 // own; last, the start of the program to its main window against a bare Qt
-// main window. Usage: bench_bigfiles [--quick | --start] (--quick: the
-// growth table alone, without the 100,001 points; --start: the start alone).
+// main window. Usage: bench_bigfiles [--quick | --start [program...]]
+// (--quick: the growth table alone, without the 100,001 points; --start: the
+// start alone, also of the other builds of the program given).
 
 #include "chartpages/SmithPageBlock.h"
 #include "chartfiles/TouchstoneChart.h"
@@ -416,37 +417,47 @@ void RepaintTable()
                 Ratio(smith.seconds, bare.seconds).c_str());
 }
 
-// A program started with a fresh settings folder until its window is up
-// and it has quit again (seconds, the fastest of three starts).
-double StartSeconds(const std::string &command, const std::string &dir)
+// Programs started with a fresh settings folder until their window is up
+// and they have quit again (seconds, the fastest of five starts each). The
+// rounds take the programs in turn, so that a change of the machine's load
+// during the run meets all of them alike.
+std::vector<double> StartSeconds(const std::vector<std::string> &commands, const std::string &dir)
 {
-    double best = -1;
-    for (int round = 0; round < 3; ++round) {
-        const std::string home = dir + "/start" + std::to_string(round);
-        const std::string cmd = "mkdir -p '" + home + "/data' '" + home + "/config' '" + home + "/run' && chmod 700 '" +
-                                home + "/run' && XDG_DATA_HOME='" + home + "/data' XDG_CONFIG_HOME='" + home +
-                                "/config' XDG_RUNTIME_DIR='" + home + "/run' " + command + " >/dev/null 2>&1";
-        const double t0 = Now();
-        const int rc = std::system(cmd.c_str());
-        const double t = Now() - t0;
-        if (rc != 0)
-            return -1;
-        if (best < 0 || t < best)
-            best = t;
-        std::system(("rm -rf '" + home + "'").c_str());
-    }
+    std::vector<double> best(commands.size(), -1);
+    for (int round = 0; round < 5; ++round)
+        for (std::size_t c = 0; c < commands.size(); ++c) {
+            if (round > 0 && best[c] < 0)
+                continue; // it failed once
+            const std::string home = dir + "/start" + std::to_string(c);
+            const std::string cmd = "mkdir -p '" + home + "/data' '" + home + "/config' '" + home + "/run' && chmod 700 '" +
+                                    home + "/run' && XDG_DATA_HOME='" + home + "/data' XDG_CONFIG_HOME='" + home +
+                                    "/config' XDG_RUNTIME_DIR='" + home + "/run' " + commands[c] + " >/dev/null 2>&1";
+            const double t0 = Now();
+            const int rc = std::system(cmd.c_str());
+            const double t = Now() - t0;
+            std::system(("rm -rf '" + home + "'").c_str());
+            if (rc != 0)
+                best[c] = -1;
+            else if (best[c] < 0 || t < best[c])
+                best[c] = t;
+        }
     return best;
 }
 
 // The main window against a bare Qt main window, each in a process of its
 // own: the program quits at its first activation when started with "/I".
-void StartTable(const std::string &dir, const char *self)
+// Other builds of the program (an older one, to compare) may be given.
+void StartTable(const std::string &dir, const char *self, const std::vector<std::string> &others = {})
 {
-    std::printf("\nStart to the main window, fresh settings folder (seconds, best of 3)\n");
+    std::printf("\nStart to the main window, fresh settings folder (seconds, best of 5)\n");
     std::printf("%-10s %8s %8s %8s\n", "program", "start", "bare Qt", "ratio");
-    const double program = StartSeconds("'" TRELLIN_PROGRAM "' /I", dir);
-    const double bare = StartSeconds(std::string("'") + self + "' --bare-window", dir);
-    std::printf("%-10s %8.3f %8.3f %8s\n", "Trellin3", program, bare, Ratio(program, bare).c_str());
+    std::vector<std::string> commands{std::string("'") + self + "' --bare-window", "'" TRELLIN_PROGRAM "' /I"};
+    for (const std::string &other : others)
+        commands.push_back("'" + other + "' /I");
+    const std::vector<double> t = StartSeconds(commands, dir);
+    for (std::size_t c = 1; c < commands.size(); ++c)
+        std::printf("%-10s %8.3f %8.3f %8s%s%s\n", c == 1 ? "Trellin3" : "other", t[c], t[0], Ratio(t[c], t[0]).c_str(),
+                    c == 1 ? "" : "  ", c == 1 ? "" : others[c - 2].c_str());
 }
 
 // The floor of StartTable: a main window shown, and quit at once.
@@ -502,7 +513,7 @@ int main(int argc, char **argv)
         std::printf("load average %.2f %.2f %.2f on %ld cores\n", load[0], load[1], load[2],
                     sysconf(_SC_NPROCESSORS_ONLN));
     if (startOnly) {
-        StartTable(dir, argv[0]);
+        StartTable(dir, argv[0], {argv + 2, argv + argc});
         return 0;
     }
     const double base = BaselineMB();
