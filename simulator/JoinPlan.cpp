@@ -200,6 +200,10 @@ void TjoinWork::Reserve(const TjoinPlan &plan, bool noise, int lanes)
 
 namespace {
 
+// The elimination is dense: a part of more pins than this at the ill join
+// would cost seconds a lane, and keeps the pairwise joins' numbers.
+constexpr int kMostPinsAtOnce = 400;
+
 // Lane f of the part of the network that step k belongs to, solved at once
 // from the matrices it has before step k, into w.Solved: the S (and noise)
 // matrix of the join result that part ends in. The matrices' pins are
@@ -261,6 +265,8 @@ void SolveAtOnce(const TjoinPlan &plan, std::size_t k, int f, const Tcomplex *co
     for (int u : portPin)
         if (u < 0)
             return; // the plan leaves this part unjoined: nothing to stand in for
+    if (n > kMostPinsAtOnce)
+        return;
     const auto entry = [&](const Tcomplex *const *leaves, const std::vector<Tcomplex> &work, int u, int v) {
         const Tpart &p = parts[std::size_t(block[std::size_t(u)])];
         const int size = plan.Matrices[std::size_t(p.id)].size;

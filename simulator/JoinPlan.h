@@ -22,8 +22,9 @@
 // kernel reports such a join in a lane, that lane of the part of the network
 // the join belongs to is solved at once instead, from the matrices it has at
 // that point: every remaining connection together, by elimination with
-// partial pivoting, which allocates. Only a part that is singular itself (an
-// ideal lossless loop) keeps the pairwise joins' numbers.
+// partial pivoting, which allocates. A part that is singular itself (an
+// ideal lossless loop), or of some hundreds of pins at that point, keeps the
+// pairwise joins' numbers.
 
 #include "numeric/Complex.h"
 
