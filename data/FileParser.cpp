@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -229,11 +230,49 @@ QFont FontToQFont(const TFont &f)
 
 // ---------------------------------------------------------------- loading
 
+namespace {
+
+// The lines of a text, as SplitTextLines(DecodeFileText(bytes)) gives them.
+// An ASCII text (every project and chart file the program writes, unless a
+// name or a title holds more) is split where it stands, without a copy of
+// the whole text in UTF-16.
+QStringList TextLines(const QByteArray &bytes)
+{
+    if (!IsAscii(std::string_view(bytes.constData(), std::size_t(bytes.size()))))
+        return SplitTextLines(DecodeFileText(bytes));
+    const char *b = bytes.constData();
+    const char *e = b + bytes.size();
+    qsizetype ends = 0;
+    for (const char *p = b; (p = static_cast<const char *>(std::memchr(p, '\n', std::size_t(e - p)))); ++p)
+        ++ends;
+    for (const char *p = b; (p = static_cast<const char *>(std::memchr(p, '\r', std::size_t(e - p)))); ++p)
+        if (p + 1 == e || p[1] != '\n')
+            ++ends;
+    if (ends >= MaxTextLines)
+        RaiseTooManyLines();
+    QStringList lines;
+    lines.reserve(ends + 1);
+    const char *start = b;
+    for (const char *p = b; p < e; ++p) {
+        if (*p != '\r' && *p != '\n')
+            continue;
+        lines.append(QString::fromLatin1(start, p - start));
+        if (*p == '\r' && p + 1 < e && p[1] == '\n')
+            ++p;
+        start = p + 1;
+    }
+    if (start < e)
+        lines.append(QString::fromLatin1(start, e - start));
+    return lines;
+}
+
+} // namespace
+
 QStringList TFileParser::LinesFromBytes(const QByteArray &bytes, qint64 limit)
 {
     if (!bytes.isEmpty() && bytes[0] == 'x' && HasZlibHeader(bytes))
-        return SplitTextLines(DecodeFileText(InflateKeywordText(bytes, limit)));
-    return SplitTextLines(DecodeFileText(bytes));
+        return TextLines(InflateKeywordText(bytes, limit));
+    return TextLines(bytes);
 }
 
 QStringList TFileParser::ReadLines(const QString &fn, qint64 limit, const QString &kind)
