@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstring>
 
 namespace {
 
@@ -240,29 +239,12 @@ QStringList TextLines(const QByteArray &bytes)
 {
     if (!IsAscii(std::string_view(bytes.constData(), std::size_t(bytes.size()))))
         return SplitTextLines(DecodeFileText(bytes));
-    const char *b = bytes.constData();
-    const char *e = b + bytes.size();
-    qsizetype ends = 0;
-    for (const char *p = b; (p = static_cast<const char *>(std::memchr(p, '\n', std::size_t(e - p)))); ++p)
-        ++ends;
-    for (const char *p = b; (p = static_cast<const char *>(std::memchr(p, '\r', std::size_t(e - p)))); ++p)
-        if (p + 1 == e || p[1] != '\n')
-            ++ends;
-    if (ends >= MaxTextLines)
-        RaiseTooManyLines();
+    TTextLines text(bytes);
     QStringList lines;
-    lines.reserve(ends + 1);
-    const char *start = b;
-    for (const char *p = b; p < e; ++p) {
-        if (*p != '\r' && *p != '\n')
-            continue;
-        lines.append(QString::fromLatin1(start, p - start));
-        if (*p == '\r' && p + 1 < e && p[1] == '\n')
-            ++p;
-        start = p + 1;
-    }
-    if (start < e)
-        lines.append(QString::fromLatin1(start, e - start));
+    lines.reserve(text.Left());
+    std::string_view line;
+    while (text.Next(line))
+        lines.append(QString::fromLatin1(line.data(), qsizetype(line.size())));
     return lines;
 }
 

@@ -53,6 +53,19 @@ void FillAwkwardPoints(TSmithChart &chart)
     }
 }
 
+// What a Smith page block read from its "Chart=" line gives besides the chart.
+struct TPageRead {
+    TPageWindow w;
+    QString fn;
+    bool fromDisk = false;
+    TSmithPageState page;
+    void From(TFileParser &F, TSmithChart &chart)
+    {
+        F.GetLine();
+        ReadSmithPageBlock(F, w, fn, fromDisk, chart, page);
+    }
+};
+
 QStringList PageFixture(const char *name)
 {
     QFile f(QString(TRELLIN_FIXTURES "/chartpages/") + name);
@@ -112,15 +125,13 @@ TEST(ChartPageBlock, SmithPageRoundTrips)
     EXPECT_EQ(first.last(), "EndChart");
 
     TFileParser F(first);
-    F.GetLine();
     TSmithChart back;
-    TPageWindow w;
-    QString fn;
-    bool fromDisk = false;
-    TSmithPageState page;
-    ReadSmithPageBlock(F, w, fn, fromDisk, back, page);
+    TPageRead read;
+    read.From(F, back);
+    const QString fn = read.fn;
+    const TSmithPageState page = read.page;
     EXPECT_EQ(fn, "/data/amp.s2p");
-    EXPECT_TRUE(fromDisk);
+    EXPECT_TRUE(read.fromDisk);
     EXPECT_TRUE(page.IsLoadPull);
     EXPECT_EQ(page.View, 8); // a saved view 9 comes back as 8
     EXPECT_EQ(back.TitleFont().family(), "Times New Roman");
@@ -200,13 +211,8 @@ TEST(ChartPageBlock, SmithPagePointsKeepTheirText)
         ASSERT_EQ(written[i], fixture[i]) << "line " << i + 1;
 
     TFileParser F(QString(TRELLIN_FIXTURES "/chartpages/smith_page_points.txt"));
-    F.GetLine();
     TSmithChart back;
-    TPageWindow w;
-    QString fn;
-    bool fromDisk = false;
-    TSmithPageState page;
-    ReadSmithPageBlock(F, w, fn, fromDisk, back, page);
+    TPageRead().From(F, back);
     ASSERT_EQ(back.CurveCount(), 2);
     const TVectCurve &odd = *back.GetCurve(0);
     ASSERT_EQ(odd.points.size(), 10u);
