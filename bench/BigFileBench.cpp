@@ -7,16 +7,18 @@
 // QPainter polyline give the floors. Prints tables with the ratios, then the
 // growth in points and ports. The files come from a seeded generator of our
 // own; last, the start of the program to its main window against a bare Qt
-// main window. Usage: bench_bigfiles [--quick | --start [program...] | --paint]
-// (--quick: the growth table alone, without the 100,001 points; --start: the
-// start alone, also of the other builds of the program given; --paint: the
-// repaint and the open to the first painted page alone).
+// main window. Usage: bench_bigfiles [--quick | --start [program...] | --paint
+// | --project] (--quick: the growth table alone, without the 100,001 points;
+// --start: the start alone, also of the other builds of the program given;
+// --paint: the repaint and the open to the first painted page alone;
+// --project: the chart page's table alone).
 
 #include "chartpages/SmithPageBlock.h"
 #include "chartfiles/TouchstoneChart.h"
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
 #include "data/FileParser.h"
+#include "data/KeywordLines.h"
 #include "data/TouchstoneFile.h"
 #include "platform/WholeFile.h"
 
@@ -246,7 +248,7 @@ double SaveProject(TSmithChart &chart, const std::string &out)
     const double t0 = Now();
     QStringList F;
     WriteSmithPageBlock(F, "big", TPageWindow{}, QString(), chart, TSmithPageState{});
-    WriteWholeFile(QString::fromStdString(out), (F.join("\r\n") + "\r\n").toUtf8(), TFileAccess::Private);
+    WriteWholeFile(QString::fromStdString(out), KeywordTextBytes(F), TFileAccess::Private);
     return Now() - t0;
 }
 
@@ -603,6 +605,7 @@ int main(int argc, char **argv)
     const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
     const bool startOnly = argc > 1 && std::strcmp(argv[1], "--start") == 0;
     const bool paintOnly = argc > 1 && std::strcmp(argv[1], "--paint") == 0;
+    const bool pageOnly = argc > 1 && std::strcmp(argv[1], "--project") == 0;
     QTemporaryDir tmp;
     const std::string dir = tmp.path().toStdString();
     double load[3] = {0, 0, 0};
@@ -619,6 +622,10 @@ int main(int argc, char **argv)
         return 0;
     }
     const double base = BaselineMB();
+    if (pageOnly) {
+        SaveTable(dir, {{16, 10001}, {2, 100001}}, base);
+        return 0;
+    }
     if (!quick) {
         ReadTable(dir, {{16, 10001}, {4, 10001}, {2, 100001}}, base);
         SaveTable(dir, {{16, 10001}, {2, 100001}}, base);
