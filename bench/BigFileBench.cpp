@@ -84,39 +84,11 @@ std::string MakeTouchstone(const std::string &dir, int ports, int points)
 }
 
 // The floor: the file read into memory and every number of its data lines
-// parsed, nothing kept but their sum.
-double FromCharsFloor(const std::string &fn)
-{
-    const QByteArray bytes = ReadWholeFile(QString::fromStdString(fn), MaxDataFileSize, "a file");
-    const char *p = bytes.constData();
-    const char *e = p + bytes.size();
-    double sum = 0;
-    while (p < e) {
-        const char *eol = static_cast<const char *>(std::memchr(p, '\n', std::size_t(e - p)));
-        if (!eol)
-            eol = e;
-        if (*p != '!' && *p != '#') {
-            while (p < eol) {
-                while (p < eol && (*p == ' ' || *p == '\t' || *p == '\r'))
-                    ++p;
-                double v = 0;
-                const auto r = std::from_chars(p, eol, v);
-                if (r.ptr == p)
-                    break;
-                sum += v;
-                p = r.ptr;
-            }
-        }
-        p = eol + 1;
-    }
-    return sum;
-}
-
-// The floor with the conversion the bench's files ask for: each pair of
-// magnitude and angle turned into real and imaginary part as every reader
-// must. The generator writes whole pairs on each line, and a record's first
-// line alone starts without a blank (its frequency).
-double FromCharsFloorMA(const std::string &fn)
+// parsed, nothing kept but their sum. With ma, each pair of magnitude and
+// angle is also turned into real and imaginary part, as every reader of
+// the bench's files must: the generator writes whole pairs on each line,
+// and a record's first line alone starts without a blank (its frequency).
+double FromCharsFloor(const std::string &fn, bool ma = false)
 {
     const QByteArray bytes = ReadWholeFile(QString::fromStdString(fn), MaxDataFileSize, "a file");
     const char *p = bytes.constData();
@@ -128,7 +100,7 @@ double FromCharsFloorMA(const std::string &fn)
             eol = e;
         if (*p != '!' && *p != '#') {
             double pair[2] = {0, 0};
-            int k = *p == ' ' ? 0 : -1; // -1: the frequency comes first
+            int k = *p == ' ' || !ma ? 0 : -1; // -1: the frequency comes first
             while (p < eol) {
                 while (p < eol && (*p == ' ' || *p == '\t' || *p == '\r'))
                     ++p;
@@ -137,7 +109,7 @@ double FromCharsFloorMA(const std::string &fn)
                 if (r.ptr == p)
                     break;
                 p = r.ptr;
-                if (k < 0) {
+                if (!ma || k < 0) {
                     sum += v;
                     k = 0;
                     continue;
@@ -318,7 +290,7 @@ std::string Ratio(double a, double b)
 
 void ReadTable(const std::string &dir, const std::vector<std::pair<int, int>> &cases, double base)
 {
-    std::printf("\nTouchstone read, fresh process (seconds, best of 3; memory: peak above an idle process, MB)\n");
+    std::printf("\nTouchstone read, fresh process (seconds, best of 3; memory: peak above a bare process, MB)\n");
     std::printf("(flr+MA: the floor that also turns each magnitude-angle pair into real and imaginary part)\n");
     std::printf("%-14s %7s %8s %8s %8s %8s %8s %9s %9s %9s %9s %8s %8s %8s %9s\n", "file", "MB", "floor",
                 "flr+MA", "values", "dataset", "skrf", "skrf/val", "val/floor", "val/f+MA", "skrf/flr", "mem val",
@@ -337,7 +309,7 @@ void ReadTable(const std::string &dir, const std::vector<std::pair<int, int>> &c
         const TStep floorMA = Best3([&] {
             return InChild([&] {
                 const double t0 = Now();
-                volatile double s = FromCharsFloorMA(fn);
+                volatile double s = FromCharsFloor(fn, true);
                 (void)s;
                 return Now() - t0;
             });
@@ -518,10 +490,11 @@ int BareWindow(int argc, char **argv)
     return QApplication::exec();
 }
 
-void GrowthTable(const std::string &dir, bool quick, double base)
+void GrowthTable(const std::string &dir, bool quick, double readBase, double base)
 {
     std::printf("\nGrowth in points and ports: read (values) and Touchstone save, each in a fresh process\n"
-                "(seconds; per number in microseconds; peak memory above an idle process in MB)\n");
+                "(seconds, the read best of 3; per number in microseconds; peak memory in MB above a bare process for\n"
+                "the read, above an idle application for the save, which loads the chart first)\n");
     std::printf("%-14s %7s %8s %8s %10s %10s %8s %8s\n", "file", "MB", "read s", "save s", "read us/nr",
                 "save us/nr", "mem rd", "mem sv");
     for (const int ports : {2, 4, 8, 16}) {
@@ -537,7 +510,7 @@ void GrowthTable(const std::string &dir, bool quick, double base)
                 continue;
             }
             const std::string fn = MakeTouchstone(dir, ports, points);
-            const TStep read = ReadValuesStep(fn);
+            const TStep read = Best3([&] { return ReadValuesStep(fn); });
             const std::string ts = dir + "/saved" + ".s" + std::to_string(ports) + "p";
             const TStep save = WithApp([&] {
                 TSmithChart chart;
@@ -547,7 +520,7 @@ void GrowthTable(const std::string &dir, bool quick, double base)
             });
             std::printf("%2dp x %-8d %7.1f %8.3f %8.3f %10.4f %10.4f %8.0f %8.0f\n", ports, points, FileMB(fn),
                         read.seconds, save.seconds, read.seconds / numbers * 1e6, save.seconds / numbers * 1e6,
-                        read.peakMB - base, save.peakMB - base);
+                        read.peakMB - readBase, save.peakMB - base);
             std::remove(fn.c_str());
             std::remove(ts.c_str());
         }
@@ -575,16 +548,18 @@ int main(int argc, char **argv)
         return 0;
     }
     const double base = BaselineMB();
+    // The reads run without the application: their memory is counted above a bare process.
+    const double readBase = InChild([] { return 0.0; }).peakMB;
     if (only == "--read") {
-        ReadTable(dir, {{16, 10001}, {4, 10001}, {2, 100001}}, base);
+        ReadTable(dir, {{16, 10001}, {4, 10001}, {2, 100001}}, readBase);
         return 0;
     }
     if (!quick && only != "--growth") {
-        ReadTable(dir, {{16, 10001}, {4, 10001}, {2, 100001}}, base);
+        ReadTable(dir, {{16, 10001}, {4, 10001}, {2, 100001}}, readBase);
         SaveTable(dir, {{16, 10001}, {2, 100001}}, base);
         RepaintTable();
         StartTable(dir, argv[0]);
     }
-    GrowthTable(dir, quick, base);
+    GrowthTable(dir, quick, readBase, base);
     return 0;
 }
