@@ -7,11 +7,12 @@
 // QPainter polyline give the floors. Prints tables with the ratios, then the
 // growth in points and ports. The files come from a seeded generator of our
 // own; last, the start of the program to its main window against a bare Qt
-// main window. Usage: bench_bigfiles [--quick | --start [program...] | --paint
-// | --project] (--quick: the growth table alone, without the 100,001 points;
-// --start: the start alone, also of the other builds of the program given;
-// --paint: the repaint and the open to the first painted page alone;
-// --project: the chart page's table alone).
+// main window. Usage: bench_bigfiles [--quick | --read | --growth | --project
+// | --paint | --start [program...]] (--quick: the growth table without its
+// 100,001 points; --read, --growth: that table alone; --project: the chart
+// page's table alone; --paint: the repaint and the open to the first painted
+// page alone; --start: the start alone, also of the other builds of the
+// program given).
 
 #include "chartpages/SmithPageBlock.h"
 #include "chartfiles/TouchstoneChart.h"
@@ -20,6 +21,7 @@
 #include "data/FileParser.h"
 #include "data/KeywordLines.h"
 #include "data/TouchstoneFile.h"
+#include "numeric/PairFormat.h"
 #include "platform/WholeFile.h"
 
 #include <QApplication>
@@ -88,8 +90,11 @@ std::string MakeTouchstone(const std::string &dir, int ports, int points)
 }
 
 // The floor: the file read into memory and every number of its data lines
-// parsed, nothing kept but their sum.
-double FromCharsFloor(const std::string &fn)
+// parsed, nothing kept but their sum. With ma, each pair of magnitude and
+// angle is also turned into real and imaginary part, as every reader of
+// the bench's files must: the generator writes whole pairs on each line,
+// and a record's first line alone starts without a blank (its frequency).
+double FromCharsFloor(const std::string &fn, bool ma = false)
 {
     const QByteArray bytes = ReadWholeFile(QString::fromStdString(fn), MaxDataFileSize, "a file");
     const char *p = bytes.constData();
@@ -100,6 +105,8 @@ double FromCharsFloor(const std::string &fn)
         if (!eol)
             eol = e;
         if (*p != '!' && *p != '#') {
+            double pair[2] = {0, 0};
+            int k = *p == ' ' || !ma ? 0 : -1; // -1: the frequency comes first
             while (p < eol) {
                 while (p < eol && (*p == ' ' || *p == '\t' || *p == '\r'))
                     ++p;
@@ -107,8 +114,18 @@ double FromCharsFloor(const std::string &fn)
                 const auto r = std::from_chars(p, eol, v);
                 if (r.ptr == p)
                     break;
-                sum += v;
                 p = r.ptr;
+                if (!ma || k < 0) {
+                    sum += v;
+                    k = 0;
+                    continue;
+                }
+                pair[k++] = v;
+                if (k == 2) {
+                    const Tcomplex z = PairToRI(TPairFormat::MA, pair[0], pair[1]);
+                    sum += z.r + z.i;
+                    k = 0;
+                }
             }
         }
         p = eol + 1;
@@ -203,7 +220,7 @@ TStep WithApp(const std::function<double()> &step)
 }
 
 // scikit-rf's read and write of the file, timed in its own process; -1 when
-// it is not installed.
+// it is not installed. An out of "-" reads alone.
 std::pair<double, double> SkrfReadWrite(const std::string &fn, const std::string &out)
 {
     const std::string cmd = "/usr/bin/python3 " TRELLIN_BENCH_DIR "/skrf_touchstone.py '" + fn + "' '" + out +
@@ -279,9 +296,11 @@ std::string Ratio(double a, double b)
 
 void ReadTable(const std::string &dir, const std::vector<std::pair<int, int>> &cases, double base)
 {
-    std::printf("\nTouchstone read, fresh process (seconds, best of 3; memory: peak above an idle process, MB)\n");
-    std::printf("%-14s %7s %8s %8s %8s %8s %9s %9s %9s %8s %8s %8s\n", "file", "MB", "floor", "values", "dataset",
-                "skrf", "skrf/val", "val/floor", "skrf/flr", "mem val", "mem set", "2xmatr");
+    std::printf("\nTouchstone read, fresh process (seconds, best of 3; memory: peak above a bare process, MB)\n");
+    std::printf("(flr+MA: the floor that also turns each magnitude-angle pair into real and imaginary part)\n");
+    std::printf("%-14s %7s %8s %8s %8s %8s %8s %9s %9s %9s %9s %8s %8s %8s %9s\n", "file", "MB", "floor",
+                "flr+MA", "values", "dataset", "skrf", "skrf/val", "val/floor", "val/f+MA", "skrf/flr", "mem val",
+                "mem set", "2xmatr", "mem/goal");
     for (const auto &[ports, points] : cases) {
         const std::string fn = MakeTouchstone(dir, ports, points);
         // The fastest of three runs each: the machine may be shared.
@@ -289,6 +308,14 @@ void ReadTable(const std::string &dir, const std::vector<std::pair<int, int>> &c
             return InChild([&] {
                 const double t0 = Now();
                 volatile double s = FromCharsFloor(fn);
+                (void)s;
+                return Now() - t0;
+            });
+        });
+        const TStep floorMA = Best3([&] {
+            return InChild([&] {
+                const double t0 = Now();
+                volatile double s = FromCharsFloor(fn, true);
                 (void)s;
                 return Now() - t0;
             });
@@ -302,15 +329,18 @@ void ReadTable(const std::string &dir, const std::vector<std::pair<int, int>> &c
         });
         double skrfRead = -1;
         for (int round = 0; round < 3; ++round) {
-            const double r = SkrfReadWrite(fn, dir + "/skrf_out").first;
+            const double r = SkrfReadWrite(fn, "-").first;
             if (r > 0 && (skrfRead < 0 || r < skrfRead))
                 skrfRead = r;
         }
+        // The memory goal: the file and twice its matrices.
         const double matrices = 2.0 * points * ports * ports * 16 / (1 << 20);
-        std::printf("%2dp x %-8d %7.1f %8.3f %8.3f %8.3f %8.3f %9s %9s %9s %8.0f %8.0f %8.0f\n", ports, points,
-                    FileMB(fn), floor.seconds, values.seconds, dataset.seconds, skrfRead,
+        const double goal = FileMB(fn) + matrices;
+        std::printf("%2dp x %-8d %7.1f %8.3f %8.3f %8.3f %8.3f %8.3f %9s %9s %9s %9s %8.0f %8.0f %8.0f %9s\n", ports,
+                    points, FileMB(fn), floor.seconds, floorMA.seconds, values.seconds, dataset.seconds, skrfRead,
                     Ratio(skrfRead, values.seconds).c_str(), Ratio(values.seconds, floor.seconds).c_str(),
-                    Ratio(skrfRead, floor.seconds).c_str(), values.peakMB - base, dataset.peakMB - base, matrices);
+                    Ratio(values.seconds, floorMA.seconds).c_str(), Ratio(skrfRead, floor.seconds).c_str(),
+                    values.peakMB - base, dataset.peakMB - base, matrices, Ratio(values.peakMB - base, goal).c_str());
         std::remove(fn.c_str());
     }
 }
@@ -569,28 +599,40 @@ int BareWindow(int argc, char **argv)
     return QApplication::exec();
 }
 
-void GrowthTable(const std::string &dir, bool quick, double base)
+void GrowthTable(const std::string &dir, bool quick, double readBase, double base)
 {
-    std::printf("\nGrowth: read (values), Touchstone save, peak memory of the read\n");
-    std::printf("%-14s %8s %8s %10s %10s %8s\n", "file", "read s", "save s", "read us/nr", "save us/nr", "mem MB");
-    std::vector<std::pair<int, int>> cases = {{2, 1001}, {2, 10001}, {4, 1001}, {8, 1001}, {16, 1001}};
-    if (!quick)
-        cases.insert(cases.begin() + 2, {2, 100001});
-    for (const auto &[ports, points] : cases) {
-        const std::string fn = MakeTouchstone(dir, ports, points);
-        const TStep read = ReadValuesStep(fn);
-        const std::string ts = dir + "/saved" + ".s" + std::to_string(ports) + "p";
-        const TStep save = WithApp([&] {
-            TSmithChart chart;
-            TnoiseDataList noise;
-            LoadTouchstoneChart(QString::fromStdString(fn), chart, noise, false);
-            return SaveTouchstone(chart, ts, ports);
-        });
-        const double numbers = double(points) * (2.0 * ports * ports + 1);
-        std::printf("%2dp x %-8d %8.3f %8.3f %10.4f %10.4f %8.0f\n", ports, points, read.seconds, save.seconds,
-                    read.seconds / numbers * 1e6, save.seconds / numbers * 1e6, read.peakMB - base);
-        std::remove(fn.c_str());
-        std::remove(ts.c_str());
+    std::printf("\nGrowth in points and ports: read (values) and Touchstone save, each in a fresh process\n"
+                "(seconds, the read best of 3; per number in microseconds; peak memory in MB above a bare process for\n"
+                "the read, above an idle application for the save, which loads the chart first)\n");
+    std::printf("%-14s %7s %8s %8s %10s %10s %8s %8s\n", "file", "MB", "read s", "save s", "read us/nr",
+                "save us/nr", "mem rd", "mem sv");
+    for (const int ports : {2, 4, 8, 16}) {
+        for (const int points : {1001, 10001, 100001}) {
+            if (quick && points > 10001)
+                continue;
+            const double numbers = double(points) * (2.0 * ports * ports + 1);
+            // About 18 bytes a number: past 100 MB the file and the chart
+            // holding it would take gigabytes of a shared machine.
+            if (numbers > 6e6) {
+                std::printf("%2dp x %-8d %7.0f   (left out: a file of this size would take gigabytes)\n", ports,
+                            points, numbers * 18.6 / (1 << 20));
+                continue;
+            }
+            const std::string fn = MakeTouchstone(dir, ports, points);
+            const TStep read = Best3([&] { return ReadValuesStep(fn); });
+            const std::string ts = dir + "/saved" + ".s" + std::to_string(ports) + "p";
+            const TStep save = WithApp([&] {
+                TSmithChart chart;
+                TnoiseDataList noise;
+                LoadTouchstoneChart(QString::fromStdString(fn), chart, noise, false);
+                return SaveTouchstone(chart, ts, ports);
+            });
+            std::printf("%2dp x %-8d %7.1f %8.3f %8.3f %10.4f %10.4f %8.0f %8.0f\n", ports, points, FileMB(fn),
+                        read.seconds, save.seconds, read.seconds / numbers * 1e6, save.seconds / numbers * 1e6,
+                        read.peakMB - readBase, save.peakMB - base);
+            std::remove(fn.c_str());
+            std::remove(ts.c_str());
+        }
     }
 }
 
@@ -602,37 +644,41 @@ int main(int argc, char **argv)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     if (argc > 1 && std::strcmp(argv[1], "--bare-window") == 0)
         return BareWindow(argc, argv);
-    const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
-    const bool startOnly = argc > 1 && std::strcmp(argv[1], "--start") == 0;
-    const bool paintOnly = argc > 1 && std::strcmp(argv[1], "--paint") == 0;
-    const bool pageOnly = argc > 1 && std::strcmp(argv[1], "--project") == 0;
+    const std::string only = argc > 1 ? argv[1] : "";
+    const bool quick = only == "--quick";
     QTemporaryDir tmp;
     const std::string dir = tmp.path().toStdString();
     double load[3] = {0, 0, 0};
     if (getloadavg(load, 3) > 0)
         std::printf("load average %.2f %.2f %.2f on %ld cores\n", load[0], load[1], load[2],
                     sysconf(_SC_NPROCESSORS_ONLN));
-    if (startOnly) {
+    if (only == "--start") {
         StartTable(dir, argv[0], {argv + 2, argv + argc});
         return 0;
     }
-    if (paintOnly) {
+    if (only == "--paint") {
         RepaintTable();
         OpenTable(dir, {{16, 10001}});
         return 0;
     }
     const double base = BaselineMB();
-    if (pageOnly) {
+    if (only == "--project") {
         SaveTable(dir, {{16, 10001}, {2, 100001}}, base);
         return 0;
     }
-    if (!quick) {
-        ReadTable(dir, {{16, 10001}, {4, 10001}, {2, 100001}}, base);
+    // The reads run without the application: their memory is counted above a bare process.
+    const double readBase = InChild([] { return 0.0; }).peakMB;
+    if (only == "--read") {
+        ReadTable(dir, {{16, 10001}, {4, 10001}, {2, 100001}}, readBase);
+        return 0;
+    }
+    if (!quick && only != "--growth") {
+        ReadTable(dir, {{16, 10001}, {4, 10001}, {2, 100001}}, readBase);
         SaveTable(dir, {{16, 10001}, {2, 100001}}, base);
         RepaintTable();
         OpenTable(dir, {{16, 10001}});
         StartTable(dir, argv[0]);
     }
-    GrowthTable(dir, quick, base);
+    GrowthTable(dir, quick, readBase, base);
     return 0;
 }

@@ -18,7 +18,9 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <stdexcept>
 #include <utility>
 
 struct TtouchstoneFile::TParsed {
@@ -36,6 +38,7 @@ struct TtouchstoneFile::TParsed {
     TCvector Sopt;
     Tdoublearray Frequencies;
     TCmatrixList values;
+    QStringList Comments; // when asked for
 };
 
 namespace {
@@ -57,18 +60,12 @@ bool Starts(std::string_view s, char c) { return !s.empty() && s.front() == c; }
 QString Str(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
 // The line without its ends' white space, and without the comment after a
-// "!" when cutComment: ASCII lines (all the data) are cut where they stand,
-// other lines through a QString, so any white space of Unicode counts as it
-// does in the rest of the program.
+// "!" when cutComment. The white space of Unicode other than ASCII's is
+// written with bytes past 0x7f: a line whose ends hold none (all the data)
+// is cut where it stands, any other through a QString, so such white space
+// counts as it does in the rest of the program.
 std::string_view Trimmed(std::string_view l, bool cutComment, QByteArray &scratch)
 {
-    if (!IsAscii(l)) {
-        QString s = Str(l);
-        if (const qsizetype bang = cutComment ? s.indexOf(u'!') : -1; bang >= 0)
-            s.truncate(bang);
-        scratch = s.trimmed().toUtf8();
-        return {scratch.constData(), std::size_t(scratch.size())};
-    }
     if (cutComment)
         if (const std::size_t bang = l.find('!'); bang != std::string_view::npos)
             l = l.substr(0, bang);
@@ -76,14 +73,19 @@ std::string_view Trimmed(std::string_view l, bool cutComment, QByteArray &scratc
         l.remove_prefix(1);
     while (!l.empty() && IsAsciiSpace(l.back()))
         l.remove_suffix(1);
+    if (!l.empty() && ((l.front() | l.back()) & 0x80)) {
+        scratch = Str(l).trimmed().toUtf8();
+        return {scratch.constData(), std::size_t(scratch.size())};
+    }
     return l;
 }
 
 // The items of the text, line by line, read from its UTF-8 bytes where they
 // stand. A "!" ends the line it stands on; lines holding no item are skipped.
+// The text after a "!" that opens a line goes to the comments, when asked.
 class TTokens {
 public:
-    explicit TTokens(TTextLines &lines) : FLines(lines) {}
+    TTokens(TTextLines &lines, QStringList *comments) : FLines(lines), FComments(comments) {}
 
     // 1-based number of the current line (0 before the first).
     int LineNo() const { return FCur; }
@@ -95,39 +97,60 @@ public:
         while (FLines.Next(raw)) {
             FCur = FNext + 1;
             ++FNext;
-            const std::string_view l = Trimmed(raw, true, FScratch);
-            if (l.empty())
+            const std::size_t bang = raw.find('!');
+            const std::string_view l = Trimmed(raw.substr(0, bang), false, FScratch);
+            if (l.empty()) {
+                if (bang != std::string_view::npos && FComments)
+                    FComments->append(Str(Trimmed(raw, false, FScratch).substr(1)));
                 continue;
-            FText = l;
-            FToks.clear();
-            FPos = 0;
-            const char *p = l.data();
-            const char *e = p + l.size();
-            while (p < e) {
-                while (p < e && IsSep(*p))
-                    ++p;
-                const char *b = p;
-                while (p < e && !IsSep(*p))
-                    ++p;
-                if (p > b)
-                    FToks.emplace_back(b, std::size_t(p - b));
             }
-            if (FToks.empty())
+            FText = l;
+            FPos = l.data();
+            FEnd = FPos + l.size();
+            SkipSeps();
+            if (FPos == FEnd)
                 continue; // only separators: as blank as an empty line
             return true;
         }
         FText = {};
-        FToks.clear();
-        FPos = 0;
+        FPos = FEnd = nullptr;
         return false;
     }
 
     std::string_view Text() const { return FText; }
-    bool AtLineEnd() const { return FPos >= FToks.size(); }
-    std::size_t Left() const { return FToks.size() - FPos; }
-    std::string_view Take() { return FToks.at(FPos++); }
+    bool AtLineEnd() const { return FPos == FEnd; }
+    std::string_view Take()
+    {
+        if (AtLineEnd())
+            throw std::out_of_range("no item left on the line");
+        const char *b = FPos;
+        while (FPos != FEnd && !IsSep(*FPos))
+            ++FPos;
+        const std::string_view item(b, std::size_t(FPos - b));
+        SkipSeps();
+        return item;
+    }
+    // The next item as TryStrToFloatC reads it, taken whether it is a number or not.
+    bool TakeNumber(double &v)
+    {
+        // The common case straight from the bytes: from_chars ends exactly
+        // at the item's end on a finite value. Anything else (a sign "+",
+        // a word, an overflow, an item too long) goes the whole way.
+        double x = 0;
+        const auto r = std::from_chars(FPos, FEnd, x, std::chars_format::general);
+        if (r.ec == std::errc() && (r.ptr == FEnd || IsSep(*r.ptr)) && r.ptr - FPos < 128 && std::isfinite(x)) {
+            v = x;
+            FPos = r.ptr;
+            SkipSeps();
+            return true;
+        }
+        return TryStrToFloatC(Take(), v);
+    }
     // Leaves the rest of the current line unread.
-    void DropLine() { FPos = FToks.size(); }
+    void DropLine() { FPos = FEnd; }
+    // Goes on to the next line when it may hold data: false at the end of
+    // the text or at a keyword line (which is not swallowed).
+    bool NextDataLine() { return NextLine() && !Starts(FText, '['); }
 
     // The next item, going on to the following lines when this one is used
     // up; a keyword line ends the data (it is not swallowed).
@@ -142,13 +165,28 @@ public:
         return Take();
     }
 
+    // Reads the rest of the text for its comments alone.
+    void GatherComments()
+    {
+        if (FComments)
+            while (NextLine())
+                ;
+    }
+
 private:
+    void SkipSeps()
+    {
+        while (FPos != FEnd && IsSep(*FPos))
+            ++FPos;
+    }
+
     TTextLines &FLines;
+    QStringList *FComments;
     int FNext = 0;
     int FCur = 0;
     std::string_view FText;
-    std::vector<std::string_view> FToks;
-    std::size_t FPos = 0;
+    const char *FPos = nullptr; // the next item of FText
+    const char *FEnd = nullptr;
     QByteArray FScratch; // a line that is not ASCII, trimmed
 };
 
@@ -266,29 +304,21 @@ struct TRecord {
 void ReadRecordValues(TTokens &t, TRecord &r, std::size_t count, bool oneLine)
 {
     const auto shape = [count] { return "a frequency and " + QString::number(count) + " numbers"; };
-    r.Values.clear();
-    r.Values.reserve(count);
+    r.Values.resize(count);
+    double *out = r.Values.data();
     for (std::size_t k = 0; k < count; ++k) {
-        if (t.AtLineEnd() && oneLine)
+        if (t.AtLineEnd() && (oneLine || !t.NextDataLine()))
             Fail("The record of line " + QString::number(r.Line) + " has too few values: it needs " + shape());
-        std::string_view item;
-        try {
-            item = t.TakeData();
-        } catch (const TParseFail &) {
-            Fail("The record of line " + QString::number(r.Line) + " has too few values: it needs " + shape());
-        }
-        double v = 0;
-        if (!TryStrToFloatC(item, v)) {
+        if (!t.TakeNumber(out[k])) {
             r.Bad = true;
-            v = -1;
+            out[k] = -1;
         }
-        r.Values.push_back(v);
     }
     // Words after the last value are a note of the writer's; numbers are
     // values this record has too many of, or the next record's.
     bool more = false;
     for (double v = 0; !t.AtLineEnd();)
-        more = TryStrToFloatC(t.Take(), v) || more;
+        more = t.TakeNumber(v) || more;
     if (more) {
         if (t.LineNo() == r.Line)
             Fail("The record of line " + QString::number(r.Line) + " has too many values: it holds " + shape());
@@ -421,7 +451,7 @@ void ReadV1(TTokens &t, int n, TtouchstoneFile::TParsed &p)
             continue; // only the first option line counts
         r.Line = t.LineNo();
         r.Bad = false;
-        if (!TryStrToFloatC(t.Take(), r.Freq)) {
+        if (!t.TakeNumber(r.Freq)) {
             // No record starts here: the line goes when the user says so.
             if (IgnoreBadFrequency(t.LineNo()))
                 continue;
@@ -641,7 +671,7 @@ void ReadV2(TTokens &t, TtouchstoneFile::TParsed &p)
                          " frequencies in [Network Data]");
                 r.Line = t.LineNo();
                 r.Bad = false;
-                if (!TryStrToFloatC(t.Take(), r.Freq)) {
+                if (!t.TakeNumber(r.Freq)) {
                     r.Bad = true;
                     r.Freq = -1;
                 }
@@ -727,75 +757,13 @@ bool IsVersion2(TTextLines &lines)
     return v2;
 }
 
-} // namespace
-
-TCmatrix RenormalisePortsTo50(const TCmatrix &S, const std::vector<double> &Zport)
-{
-    const int n = S.GetRows();
-    std::vector<double> g(static_cast<std::size_t>(n));
-    std::vector<double> a(static_cast<std::size_t>(n));
-    for (int k = 0; k < n; ++k) {
-        const double z = Zport[static_cast<std::size_t>(k)];
-        g[static_cast<std::size_t>(k)] = (50 - z) / (50 + z);
-        a[static_cast<std::size_t>(k)] = std::sqrt(50 * z) / (50 + z);
-    }
-    TCmatrix left = S;       // S - Γ
-    TCmatrix right = MatEye(n); // I - Γ S
-    for (int i = 0; i < n; ++i) {
-        left(i, i) -= Cmplx(g[static_cast<std::size_t>(i)]);
-        for (int j = 0; j < n; ++j)
-            right(i, j) -= Cmplx(g[static_cast<std::size_t>(i)]) * S(i, j);
-    }
-    TCmatrix x = MatRightDivide(left, right);
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j)
-            x(i, j) = x(i, j) * Cmplx(a[static_cast<std::size_t>(j)] / a[static_cast<std::size_t>(i)]);
-    return x;
-}
-
-// Keeps the file's text unless comments are asked for instead.
-void TtouchstoneFile::ReadFile(const QString &fn, QStringList *comments)
-{
-    const QByteArray bytes = ReadWholeFile(fn, MaxDataFileSize, QStringLiteral("a Touchstone file"));
-    // Parsed straight from the bytes before anything is replaced, so a bad
-    // file leaves the data set as it was.
-    Comment = u'!';
-    const int ports = Checkextension(fn);
-    TTextLines lines(bytes);
-    TParsed p = Parse(lines, ports, Version, TwoPortOrder);
-    QStringList kept;
-    if (comments) {
-        lines.Rewind();
-        QByteArray scratch;
-        for (std::string_view l; lines.Next(l);)
-            if (l.find('!') != std::string_view::npos)
-                if (l = Trimmed(l, false, scratch); Starts(l, '!'))
-                    comments->append(Str(l.substr(1)));
-    } else {
-        kept = SplitTextLines(DecodeFileText(bytes));
-    }
-    Name = ExtractBaseName(fn);
-    filename = fn;
-    text = std::move(kept);
-    Commit(std::move(p));
-}
-
-void TtouchstoneFile::Translate(bool check)
-{
-    if (!changed)
-        return;
-    Comment = u'!';
-    TTextLines lines(text);
-    TParsed p = Parse(lines, Ports, Version, TwoPortOrder);
-    if (!check)
-        Commit(std::move(p));
-}
-
-TtouchstoneFile::TParsed TtouchstoneFile::Parse(TTextLines &lines, int ports, int version, int twoPortOrder)
+// The data of a Touchstone text, and its comments when asked for: gathered
+// in the same pass, from every line that opens with "!".
+TtouchstoneFile::TParsed ParseText(TTextLines &lines, int ports, int version, int twoPortOrder, bool withComments)
 {
     const bool version2 = IsVersion2(lines);
-    TParsed p;
-    TTokens t(lines);
+    TtouchstoneFile::TParsed p;
+    TTokens t(lines, withComments ? &p.Comments : nullptr);
     if (version2) {
         t.NextLine();
         QString value;
@@ -837,7 +805,71 @@ TtouchstoneFile::TParsed TtouchstoneFile::Parse(TTextLines &lines, int ports, in
                 ("Error in input file line " + QString::number(t.LineNo()) + "\n" + e.what()).toStdString());
         }
     }
+    t.GatherComments();
     return p;
+}
+
+} // namespace
+
+TCmatrix RenormalisePortsTo50(const TCmatrix &S, const std::vector<double> &Zport)
+{
+    const int n = S.GetRows();
+    std::vector<double> g(static_cast<std::size_t>(n));
+    std::vector<double> a(static_cast<std::size_t>(n));
+    for (int k = 0; k < n; ++k) {
+        const double z = Zport[static_cast<std::size_t>(k)];
+        g[static_cast<std::size_t>(k)] = (50 - z) / (50 + z);
+        a[static_cast<std::size_t>(k)] = std::sqrt(50 * z) / (50 + z);
+    }
+    TCmatrix left = S;       // S - Γ
+    TCmatrix right = MatEye(n); // I - Γ S
+    for (int i = 0; i < n; ++i) {
+        left(i, i) -= Cmplx(g[static_cast<std::size_t>(i)]);
+        for (int j = 0; j < n; ++j)
+            right(i, j) -= Cmplx(g[static_cast<std::size_t>(i)]) * S(i, j);
+    }
+    TCmatrix x = MatRightDivide(left, right);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            x(i, j) = x(i, j) * Cmplx(a[static_cast<std::size_t>(j)] / a[static_cast<std::size_t>(i)]);
+    return x;
+}
+
+// Keeps the file's text unless comments are asked for instead.
+void TtouchstoneFile::ReadFile(const QString &fn, QStringList *comments)
+{
+    const QByteArray bytes = ReadWholeFile(fn, MaxDataFileSize, QStringLiteral("a Touchstone file"));
+    // Parsed straight from the bytes before anything is replaced, so a bad
+    // file leaves the data set as it was.
+    Comment = u'!';
+    const int ports = Checkextension(fn);
+    TTextLines lines(bytes);
+    TParsed p = ParseText(lines, ports, Version, TwoPortOrder, comments != nullptr);
+    QStringList kept;
+    if (comments)
+        comments->append(std::move(p.Comments));
+    else
+        kept = SplitTextLines(DecodeFileText(bytes));
+    Name = ExtractBaseName(fn);
+    filename = fn;
+    text = std::move(kept);
+    Commit(std::move(p));
+}
+
+void TtouchstoneFile::Translate(bool check)
+{
+    if (!changed)
+        return;
+    Comment = u'!';
+    TTextLines lines(text);
+    TParsed p = Parse(lines, Ports, Version, TwoPortOrder);
+    if (!check)
+        Commit(std::move(p));
+}
+
+TtouchstoneFile::TParsed TtouchstoneFile::Parse(TTextLines &lines, int ports, int version, int twoPortOrder)
+{
+    return ParseText(lines, ports, version, twoPortOrder, false);
 }
 
 void TtouchstoneFile::Commit(TParsed &&p)

@@ -4,12 +4,17 @@
 #include "data/TouchstoneFile.h"
 #include "numeric/Errors.h"
 #include "numeric/NetworkParams.h"
+#include "numeric/PairFormat.h"
 #include "platform/UserPrompt.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <charconv>
+#include <locale.h>
 #include <cmath>
+#include <random>
+#include <sstream>
 
 namespace {
 
@@ -443,4 +448,194 @@ TEST(TouchstoneEncodings, FileBytesAndKeptTextReadAlike)
     const std::string longItem = "0." + std::string(200, '1');
     EXPECT_FALSE(TryStrToFloatC(std::string_view(longItem), v));
     EXPECT_FALSE(TryStrToFloatC(QString::fromStdString(longItem), v));
+}
+
+namespace {
+
+// One seeded random Touchstone text as instruments and solvers write it:
+// numbers in several notations, items parted by blanks, tabs or commas,
+// rows wrapped after four pairs, comment lines and trailing comments.
+struct TRandomFile {
+    std::string text;
+    std::vector<std::string> comments; // what follows each "!" that opens a line
+};
+
+TRandomFile RandomTouchstone(std::mt19937_64 &rng, int ports, const char *fmt, int version, double R, bool crlf)
+{
+    std::uniform_real_distribution<double> unit(0, 1);
+    const std::string eol = crlf ? "\r\n" : "\n";
+    TRandomFile f;
+    const auto comment = [&](const std::string &lead, const std::string &body) {
+        f.text += lead + "!" + body + eol;
+        f.comments.push_back(body.substr(0, body.find_last_not_of(' ') + 1)); // the line is trimmed
+    };
+    const auto num = [&](double v) {
+        char buf[64];
+        const double pick = unit(rng);
+        std::to_chars_result r{};
+        if (pick < 0.4)
+            r = std::to_chars(buf, buf + sizeof buf, v);
+        else if (pick < 0.6)
+            r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 9);
+        else if (pick < 0.8)
+            r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 6);
+        else
+            r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 12);
+        std::string s(buf, r.ptr);
+        if (pick > 0.9 && v >= 0)
+            s.insert(0, "+");
+        if (unit(rng) < 0.1)
+            for (char &c : s)
+                if (c == 'e')
+                    c = 'E';
+        return s;
+    };
+    const auto sep = [&] {
+        const double pick = unit(rng);
+        return pick < 0.8 ? std::string(" ") : pick < 0.9 ? std::string("\t") : std::string(" , ");
+    };
+    comment("", " seeded " + std::to_string(ports) + "-port " + fmt);
+    if (version == 2) {
+        f.text += "[Version] 2.0" + eol;
+        f.text += std::string("# GHz S ") + fmt + " R 50" + eol;
+        f.text += "[Number of Ports] " + std::to_string(ports) + eol;
+        if (ports == 2)
+            f.text += std::string("[Two-Port Data Order] ") + (unit(rng) < 0.5 ? "12_21" : "21_12") + eol;
+    } else {
+        comment("  ", " option line follows  ");
+        f.text += std::string("# GHZ S ") + fmt + " R " + num(R) + eol;
+    }
+    const int points = 40;
+    if (version == 2) {
+        f.text += "[Number of Frequencies] " + std::to_string(points) + eol;
+        f.text += "[Network Data]" + eol;
+    }
+    double freq = 0.05;
+    for (int k = 0; k < points; ++k) {
+        freq += 0.001 + 0.1 * unit(rng);
+        if (unit(rng) < 0.1)
+            comment("\t", " between records " + std::to_string(k));
+        if (unit(rng) < 0.05)
+            f.text += eol; // a blank line
+        std::string line = num(freq);
+        for (int i = 0; i < ports; ++i)
+            for (int j = 0; j < ports; ++j) {
+                if (ports > 2 && j > 0 && j % 4 == 0) {
+                    f.text += line + eol;
+                    line = " ";
+                }
+                double a = 0, b = 0;
+                if (fmt == std::string("MA")) {
+                    a = 0.001 + 0.998 * unit(rng);
+                    b = -180 + 360 * unit(rng);
+                } else if (fmt == std::string("DB")) {
+                    a = -80 * unit(rng);
+                    b = -180 + 360 * unit(rng);
+                } else {
+                    a = -1 + 2 * unit(rng);
+                    b = -1 + 2 * unit(rng);
+                }
+                line += sep() + num(a) + sep() + num(b);
+            }
+        if (unit(rng) < 0.1)
+            line += " ! after the data";
+        f.text += line + eol;
+        if (ports > 2)
+            line.clear();
+    }
+    if (version == 2)
+        f.text += "[End]" + eol;
+    return f;
+}
+
+// The plain reading of such a text: each line cut at its "!", lines of
+// keywords and options left out, every other item read by strtod in the
+// C locale.
+std::vector<double> PlainNumbers(const std::string &text)
+{
+    static const locale_t c = newlocale(LC_NUMERIC_MASK, "C", nullptr);
+    std::vector<double> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        line = line.substr(0, line.find('!'));
+        const std::size_t first = line.find_first_not_of(" \t\r");
+        if (first == std::string::npos || line[first] == '#' || line[first] == '[')
+            continue;
+        for (char &ch : line)
+            if (ch == ',' || ch == '\t' || ch == '\r')
+                ch = ' ';
+        std::istringstream items(line);
+        for (std::string item; items >> item;) {
+            char *end = nullptr;
+            out.push_back(strtod_l(item.c_str(), &end, c));
+            EXPECT_EQ(*end, '\0') << item;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+// Every route of the reader gives, to the last bit, the values a plain
+// strtod reading of the file gives when put through the same conversions.
+TEST(TouchstoneValues, SameBitsAsAPlainStrtodReading)
+{
+    std::mt19937_64 rng(20261214);
+    QTemporaryDir dir;
+    for (int ports : {1, 2, 3, 4, 5})
+        for (const char *fmt : {"MA", "DB", "RI"})
+            for (int version : {1, 2}) {
+                const double R = version == 1 && ports == 3 ? 75 : 50;
+                const bool crlf = (ports + version) % 2 == 0;
+                SCOPED_TRACE(QString("%1-port %2, version %3").arg(ports).arg(fmt).arg(version).toStdString());
+                const TRandomFile file = RandomTouchstone(rng, ports, fmt, version, R, crlf);
+                const std::vector<double> nums = PlainNumbers(file.text);
+                const std::size_t perRecord = 1 + 2 * std::size_t(ports * ports);
+                ASSERT_EQ(nums.size() % perRecord, 0u);
+                const TPairFormat format = PairFormatOf(fmt);
+                const bool exchange = ports == 2 && (version == 1 || file.text.find("21_12") != std::string::npos);
+                Tdoublearray wantF;
+                TCmatrixList wantS;
+                for (std::size_t at = 0; at < nums.size(); at += perRecord) {
+                    wantF.push_back(nums[at] * 1e9);
+                    TCmatrix m(ports);
+                    for (int i = 0; i < ports; ++i)
+                        for (int j = 0; j < ports; ++j) {
+                            const std::size_t v = at + 1 + 2 * std::size_t(i * ports + j);
+                            m(i, j) = PairToRI(format, nums[v], nums[v + 1]);
+                        }
+                    if (exchange)
+                        std::swap(m(0, 1), m(1, 0));
+                    wantS.push_back(R == 50 ? m : StoS(m, Cmplx(R), Cmplx(50)));
+                }
+                const QString fn = dir.filePath(QString("r.s%1p").arg(ports));
+                QFile out(fn);
+                ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                out.write(file.text.data(), qint64(file.text.size()));
+                out.close();
+
+                TtouchstoneFile values;
+                QStringList comments;
+                values.ReadValues(fn, comments);
+                QStringList wantComments;
+                for (const std::string &c : file.comments)
+                    wantComments << QString::fromStdString(c);
+                EXPECT_EQ(comments, wantComments);
+                TtouchstoneFile kept;
+                kept.ImportFile(fn);
+                auto fromText = Parsed(kept.text, ports);
+                for (const TtouchstoneFile *d : {&values, &kept, fromText.get()}) {
+                    ASSERT_EQ(d->Frequencies.size(), wantF.size());
+                    ASSERT_EQ(d->values.size(), wantS.size());
+                    for (std::size_t k = 0; k < wantF.size(); ++k) {
+                        ASSERT_EQ(d->Frequencies[k], wantF[k]) << "record " << k;
+                        ASSERT_EQ(d->values[k].GetRows(), ports);
+                        for (int i = 0; i < ports; ++i)
+                            for (int j = 0; j < ports; ++j) {
+                                ASSERT_EQ(d->values[k](i, j).r, wantS[k](i, j).r) << "record " << k << " S" << i + 1 << j + 1;
+                                ASSERT_EQ(d->values[k](i, j).i, wantS[k](i, j).i) << "record " << k << " S" << i + 1 << j + 1;
+                            }
+                    }
+                }
+            }
 }
