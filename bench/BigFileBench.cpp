@@ -7,8 +7,9 @@
 // QPainter polyline give the floors. Prints tables with the ratios, then the
 // growth in points and ports. The files come from a seeded generator of our
 // own; last, the start of the program to its main window against a bare Qt
-// main window. Usage: bench_bigfiles [--quick | --start] (--quick: the
-// growth table alone, without the 100,001 points; --start: the start alone).
+// main window. Usage: bench_bigfiles [--quick | --start | --read] (--quick:
+// the growth table alone, without the 100,001 points; --start: the start
+// alone; --read: the Touchstone read table alone).
 
 #include "chartpages/SmithPageBlock.h"
 #include "chartfiles/TouchstoneChart.h"
@@ -288,11 +289,13 @@ void ReadTable(const std::string &dir, const std::vector<std::pair<int, int>> &c
             });
         });
         const TStep values = Best3([&] { return ReadValuesStep(fn); });
-        const TStep dataset = InChild([&] {
-            const double t0 = Now();
-            TtouchstoneFile d;
-            d.ImportFile(QString::fromStdString(fn));
-            return Now() - t0;
+        const TStep dataset = Best3([&] {
+            return InChild([&] {
+                const double t0 = Now();
+                TtouchstoneFile d;
+                d.ImportFile(QString::fromStdString(fn));
+                return Now() - t0;
+            });
         });
         double skrfRead = -1;
         for (int round = 0; round < 3; ++round) {
@@ -495,6 +498,7 @@ int main(int argc, char **argv)
         return BareWindow(argc, argv);
     const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
     const bool startOnly = argc > 1 && std::strcmp(argv[1], "--start") == 0;
+    const bool readOnly = argc > 1 && std::strcmp(argv[1], "--read") == 0;
     QTemporaryDir tmp;
     const std::string dir = tmp.path().toStdString();
     double load[3] = {0, 0, 0};
@@ -506,6 +510,10 @@ int main(int argc, char **argv)
         return 0;
     }
     const double base = BaselineMB();
+    if (readOnly) {
+        ReadTable(dir, {{16, 10001}, {4, 10001}, {2, 100001}}, base);
+        return 0;
+    }
     if (!quick) {
         ReadTable(dir, {{16, 10001}, {4, 10001}, {2, 100001}}, base);
         SaveTable(dir, {{16, 10001}, {2, 100001}}, base);

@@ -180,7 +180,7 @@ TEST(TouchstoneFile, ImportKeepsTheOldDataOnFailure)
     EXPECT_THROW(d.ImportFile(bad), ETrellinError);
     EXPECT_EQ(d.Name, "lna");
     EXPECT_EQ(d.filename, good);
-    EXPECT_EQ(d.text.size(), 3);
+    EXPECT_EQ(d.text.Count(), 3);
     EXPECT_EQ(d.Pointcount(), 1);
     EXPECT_FALSE(d.changed);
 }
