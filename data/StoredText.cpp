@@ -57,21 +57,6 @@ TStoredText TStoredText::FromLines(const QStringList &lines)
     return TStoredText(std::move(bytes), 0);
 }
 
-namespace {
-
-// QString::fromUtf8 drops a U+FEFF at the start; a line keeps it.
-QString Decoded(std::string_view utf8)
-{
-    if (!utf8.starts_with("\xef\xbb\xbf"))
-        return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-    QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    return dec.decode(QByteArrayView(utf8.data(), qsizetype(utf8.size())));
-}
-
-} // namespace
-
-QString TStoredText::Line(qsizetype i) const { return Decoded(LineBytes(i)); }
-
 std::string_view TStoredText::LineBytes(qsizetype i) const
 {
     const auto k = static_cast<std::size_t>(i);
@@ -98,7 +83,7 @@ QString TStoredText::Text() const
 {
     QByteArray m = Utf8Text();
     m.chop(1);
-    return Decoded(std::string_view(m.constData(), std::size_t(m.size())));
+    return QString::fromUtf8(m);
 }
 
 bool TStoredText::operator==(const TStoredText &o) const

@@ -27,7 +27,7 @@ public:
     qsizetype Count() const { return FLineCount; }
     bool IsEmpty() const { return FLineCount == 0; }
     // Line i (from 0) without its line end.
-    QString Line(qsizetype i) const;
+    QString Line(qsizetype i) const { return QString::fromUtf8(LineBytes(i)); }
     std::string_view LineBytes(qsizetype i) const;
     QStringList Lines() const;
     // The lines joined by LF, as an editor shows them.

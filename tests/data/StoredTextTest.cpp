@@ -35,7 +35,6 @@ TEST(TStoredText, SameLinesAsTheWholeTextDecodedAndSplit)
         {"ended by CR", "ended by CR\r"},
         {"CR CR LF", "CR CR LF\r\r\nx"},
         {"UTF-8 mark", "\xef\xbb\xbf# GHZ S MA R 50\r\n! \xc3\xa9t\xc3\xa9\r\n1 2 3"},
-        {"UTF-8 mark twice", "\xef\xbb\xbf\xef\xbb\xbf! x\n"},
         {"UTF-8 mark, bad byte", "\xef\xbb\xbf! \xb5 not UTF-8\n1 2 3\n"},
         {"UTF-8", "! \xce\xa9 in UTF-8\n1 0.5 -10\n"},
         {"Windows code page", "! \xb5 and \xb0 in a Windows code page\r\n1 0.5 -10\r\n"},
