@@ -7,15 +7,19 @@
 // QPainter polyline give the floors. Prints tables with the ratios, then the
 // growth in points and ports. The files come from a seeded generator of our
 // own; last, the start of the program to its main window against a bare Qt
-// main window. Usage: bench_bigfiles [--quick | --start | --read] (--quick:
-// the growth table alone, without the 100,001 points; --start: the start
-// alone; --read: the Touchstone read table alone).
+// main window. Usage: bench_bigfiles [--quick | --start [program...] | --paint
+// | --project | --read] (--quick: the growth table alone, without the 100,001
+// points; --start: the start alone, also of the other builds of the program
+// given; --paint: the repaint and the open to the first painted page alone;
+// --project: the chart page's table alone; --read: the Touchstone read table
+// alone).
 
 #include "chartpages/SmithPageBlock.h"
 #include "chartfiles/TouchstoneChart.h"
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
 #include "data/FileParser.h"
+#include "data/KeywordLines.h"
 #include "data/TouchstoneFile.h"
 #include "platform/WholeFile.h"
 
@@ -27,9 +31,11 @@
 #include <QTimer>
 
 #include <sys/resource.h>
+#include <time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -243,7 +249,7 @@ double SaveProject(TSmithChart &chart, const std::string &out)
     const double t0 = Now();
     QStringList F;
     WriteSmithPageBlock(F, "big", TPageWindow{}, QString(), chart, TSmithPageState{});
-    WriteWholeFile(QString::fromStdString(out), (F.join("\r\n") + "\r\n").toUtf8(), TFileAccess::Private);
+    WriteWholeFile(QString::fromStdString(out), KeywordTextBytes(F), TFileAccess::Private);
     return Now() - t0;
 }
 
@@ -361,95 +367,198 @@ void SaveTable(const std::string &dir, const std::vector<std::pair<int, int>> &c
 // Four curves of n points: the same data for the charts and the bare polyline.
 double Curve(int c, int i, int n) { return 0.9 * std::sin(12.0 * i / n + c) * (1 - 0.5 * i / n); }
 
-template <typename Draw>
-double TimeRepaint(QImage &img, Draw draw)
+// The processor time of this process: on a shared machine, the time it was
+// not given the processor is left out, which wall time would count.
+double CpuNow()
 {
-    const int rounds = 20;
-    const double t0 = Now();
-    for (int r = 0; r < rounds; ++r) {
-        img.fill(Qt::white);
-        QPainter p(&img);
-        draw(p);
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+// The middle of a sorted copy.
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? -1 : v[v.size() / 2];
+}
+
+// The three pictures take turns, round after round, in one process and into
+// one image, so that a change of the machine's load falls on all three
+// alike; the first rounds warm the caches and are not counted. Gives the
+// median and the fastest round of each, in seconds.
+struct TRepaintTimes {
+    double median[3];
+    double best[3];
+};
+
+TRepaintTimes TimeRepaints(QImage &img, const std::function<void(QPainter &)> (&draw)[3])
+{
+    const int warm = 5, rounds = 61;
+    std::vector<double> t[3];
+    for (int r = 0; r < warm + rounds; ++r)
+        for (int k = 0; k < 3; ++k) {
+            const double t0 = CpuNow();
+            img.fill(Qt::white);
+            {
+                QPainter p(&img);
+                draw[k](p);
+            }
+            if (r >= warm)
+                t[k].push_back(CpuNow() - t0);
+        }
+    TRepaintTimes out{};
+    for (int k = 0; k < 3; ++k) {
+        out.median[k] = Median(t[k]);
+        out.best[k] = *std::min_element(t[k].begin(), t[k].end());
     }
-    return (Now() - t0) / rounds;
+    return out;
 }
 
 void RepaintTable()
 {
     const int n = 10001;
-    std::printf("\nRepaint, 4 curves x %d points into 1000 x 700 (milliseconds)\n", n);
-    std::printf("%-8s %8s %8s %8s\n", "chart", "chart", "polyline", "ratio");
-    const TStep xy = WithApp([&] {
-        TXYchart ch;
+    std::printf("\nRepaint, 4 curves x %d points into 1000 x 700 (processor milliseconds, median and best of "
+                "61 rounds taken in turn)\n",
+                n);
+    std::printf("%-8s %8s %8s %8s %8s %8s %8s\n", "chart", "chart", "polyline", "ratio", "best", "best pl",
+                "ratio");
+    int fd[2];
+    if (pipe(fd) != 0)
+        return;
+    TRepaintTimes t{};
+    WithApp([&] {
+        TXYchart xy;
         for (int c = 0; c < 4; ++c) {
-            const int k = ch.Addcurve(QStringLiteral("S%1").arg(c), LeftScale);
+            const int k = xy.Addcurve(QStringLiteral("S%1").arg(c), LeftScale);
             for (int i = 0; i < n; ++i)
-                ch.Addpoint(k, 1 + 5.0 * i / (n - 1), 10 * Curve(c, i, n));
+                xy.Addpoint(k, 1 + 5.0 * i / (n - 1), 10 * Curve(c, i, n));
         }
-        ch.RescaleAll();
-        QImage img(1000, 700, QImage::Format_RGB32);
-        return TimeRepaint(img, [&](QPainter &p) { ch.GetCanvas(p, 1000, 700, 0, 0, 0, 0, false); });
-    });
-    const TStep smith = WithApp([&] {
-        TSmithChart ch;
+        xy.RescaleAll();
+        TSmithChart smith;
         for (int c = 0; c < 4; ++c) {
-            const int k = ch.Addcurve(QStringLiteral("S%1").arg(c), QStringLiteral("GHz"));
+            const int k = smith.Addcurve(QStringLiteral("S%1").arg(c), QStringLiteral("GHz"));
             for (int i = 0; i < n; ++i)
-                ch.Addpoint(k, 1 + 5.0 * i / (n - 1), CPolar(0.5 + 0.45 * Curve(c, i, n), 0.002 * i + c));
+                smith.Addpoint(k, 1 + 5.0 * i / (n - 1), CPolar(0.5 + 0.45 * Curve(c, i, n), 0.002 * i + c));
         }
-        ch.RescaleX();
-        QImage img(1000, 700, QImage::Format_RGB32);
-        return TimeRepaint(img, [&](QPainter &p) { ch.GetCanvas(p, 1000, 700, 0, 0, 0, 0, false); });
-    });
-    const TStep bare = WithApp([&] {
+        smith.RescaleX();
         std::vector<QPolygon> lines(4);
         for (int c = 0; c < 4; ++c)
             for (int i = 0; i < n; ++i)
                 lines[std::size_t(c)].append(
                     QPoint(60 + 880 * i / (n - 1), 350 - int(std::lround(300 * Curve(c, i, n)))));
         QImage img(1000, 700, QImage::Format_RGB32);
-        return TimeRepaint(img, [&](QPainter &p) {
-            for (const QPolygon &l : lines)
-                p.drawPolyline(l);
-        });
+        const std::function<void(QPainter &)> draw[3] = {
+            [&](QPainter &p) { xy.GetCanvas(p, 1000, 700, 0, 0, 0, 0, false); },
+            [&](QPainter &p) { smith.GetCanvas(p, 1000, 700, 0, 0, 0, 0, false); },
+            [&](QPainter &p) {
+                for (const QPolygon &l : lines)
+                    p.drawPolyline(l);
+            }};
+        const TRepaintTimes r = TimeRepaints(img, draw);
+        return write(fd[1], &r, sizeof r) == sizeof r ? 0.0 : -1.0;
     });
-    std::printf("%-8s %8.2f %8.2f %8s\n", "XY", xy.seconds * 1e3, bare.seconds * 1e3,
-                Ratio(xy.seconds, bare.seconds).c_str());
-    std::printf("%-8s %8.2f %8.2f %8s\n", "Smith", smith.seconds * 1e3, bare.seconds * 1e3,
-                Ratio(smith.seconds, bare.seconds).c_str());
+    if (read(fd[0], &t, sizeof t) != sizeof t)
+        t = {{-1, -1, -1}, {-1, -1, -1}};
+    close(fd[0]);
+    close(fd[1]);
+    const char *names[2] = {"XY", "Smith"};
+    for (int k = 0; k < 2; ++k)
+        std::printf("%-8s %8.2f %8.2f %8s %8.2f %8.2f %8s\n", names[k], t.median[k] * 1e3, t.median[2] * 1e3,
+                    Ratio(t.median[k], t.median[2]).c_str(), t.best[k] * 1e3, t.best[2] * 1e3,
+                    Ratio(t.best[k], t.best[2]).c_str());
 }
 
-// A program started with a fresh settings folder until its window is up
-// and it has quit again (seconds, the fastest of three starts).
-double StartSeconds(const std::string &command, const std::string &dir)
+// File > Open of a big file to its first painted page, step by step in one
+// fresh process: the values read, the chart's curves built from them, the
+// first paint, and a second paint of the same size.
+void OpenTable(const std::string &dir, const std::vector<std::pair<int, int>> &cases)
 {
-    double best = -1;
-    for (int round = 0; round < 3; ++round) {
-        const std::string home = dir + "/start" + std::to_string(round);
-        const std::string cmd = "mkdir -p '" + home + "/data' '" + home + "/config' '" + home + "/run' && chmod 700 '" +
-                                home + "/run' && XDG_DATA_HOME='" + home + "/data' XDG_CONFIG_HOME='" + home +
-                                "/config' XDG_RUNTIME_DIR='" + home + "/run' " + command + " >/dev/null 2>&1";
-        const double t0 = Now();
-        const int rc = std::system(cmd.c_str());
-        const double t = Now() - t0;
-        if (rc != 0)
-            return -1;
-        if (best < 0 || t < best)
-            best = t;
-        std::system(("rm -rf '" + home + "'").c_str());
+    std::printf("\nOpen to the first painted page, step by step (processor seconds; read: the values "
+                "alone)\n");
+    std::printf("%-14s %8s %8s %8s %8s %8s %8s\n", "file", "read", "curves", "paint", "open", "repaint",
+                "open/rd");
+    for (const auto &[ports, points] : cases) {
+        const std::string fn = MakeTouchstone(dir, ports, points);
+        int fd[2];
+        if (pipe(fd) != 0)
+            return;
+        double t[4] = {-1, -1, -1, -1};
+        WithApp([&] {
+            double r[4];
+            double t0 = CpuNow();
+            {
+                TtouchstoneFile d;
+                QStringList comments;
+                d.ReadValues(QString::fromStdString(fn), comments);
+            }
+            r[0] = CpuNow() - t0;
+            TSmithChart chart;
+            TnoiseDataList noise;
+            t0 = CpuNow();
+            LoadTouchstoneChart(QString::fromStdString(fn), chart, noise, false);
+            r[1] = CpuNow() - t0 - r[0];
+            QImage img(1000, 700, QImage::Format_RGB32);
+            for (int k = 2; k < 4; ++k) {
+                t0 = CpuNow();
+                QPainter p(&img);
+                chart.GetCanvas(p, 1000, 700, 0, 0, 0, 0, false);
+                r[k] = CpuNow() - t0;
+            }
+            return write(fd[1], r, sizeof r) == sizeof r ? 0.0 : -1.0;
+        });
+        if (read(fd[0], t, sizeof t) != sizeof t)
+            t[0] = t[1] = t[2] = t[3] = -1;
+        close(fd[0]);
+        close(fd[1]);
+        const double open = t[0] + t[1] + t[2];
+        std::printf("%2dp x %-8d %8.3f %8.3f %8.3f %8.3f %8.3f %8s\n", ports, points, t[0], t[1], t[2], open, t[3],
+                    Ratio(open, t[0]).c_str());
+        std::remove(fn.c_str());
     }
+}
+
+// Programs started with a fresh settings folder until their window is up
+// and they have quit again (seconds, the fastest of five starts each). The
+// rounds take the programs in turn, so that a change of the machine's load
+// during the run meets all of them alike.
+std::vector<double> StartSeconds(const std::vector<std::string> &commands, const std::string &dir)
+{
+    std::vector<double> best(commands.size(), -1);
+    for (int round = 0; round < 5; ++round)
+        for (std::size_t c = 0; c < commands.size(); ++c) {
+            if (round > 0 && best[c] < 0)
+                continue; // it failed once
+            const std::string home = dir + "/start" + std::to_string(c);
+            const std::string cmd = "mkdir -p '" + home + "/data' '" + home + "/config' '" + home + "/run' && chmod 700 '" +
+                                    home + "/run' && XDG_DATA_HOME='" + home + "/data' XDG_CONFIG_HOME='" + home +
+                                    "/config' XDG_RUNTIME_DIR='" + home + "/run' " + commands[c] + " >/dev/null 2>&1";
+            const double t0 = Now();
+            const int rc = std::system(cmd.c_str());
+            const double t = Now() - t0;
+            std::system(("rm -rf '" + home + "'").c_str());
+            if (rc != 0)
+                best[c] = -1;
+            else if (best[c] < 0 || t < best[c])
+                best[c] = t;
+        }
     return best;
 }
 
 // The main window against a bare Qt main window, each in a process of its
 // own: the program quits at its first activation when started with "/I".
-void StartTable(const std::string &dir, const char *self)
+// Other builds of the program (an older one, to compare) may be given.
+void StartTable(const std::string &dir, const char *self, const std::vector<std::string> &others = {})
 {
-    std::printf("\nStart to the main window, fresh settings folder (seconds, best of 3)\n");
+    std::printf("\nStart to the main window, fresh settings folder (seconds, best of 5)\n");
     std::printf("%-10s %8s %8s %8s\n", "program", "start", "bare Qt", "ratio");
-    const double program = StartSeconds("'" TRELLIN_PROGRAM "' /I", dir);
-    const double bare = StartSeconds(std::string("'") + self + "' --bare-window", dir);
-    std::printf("%-10s %8.3f %8.3f %8s\n", "Trellin3", program, bare, Ratio(program, bare).c_str());
+    std::vector<std::string> commands{std::string("'") + self + "' --bare-window", "'" TRELLIN_PROGRAM "' /I"};
+    for (const std::string &other : others)
+        commands.push_back("'" + other + "' /I");
+    const std::vector<double> t = StartSeconds(commands, dir);
+    for (std::size_t c = 1; c < commands.size(); ++c)
+        std::printf("%-10s %8.3f %8.3f %8s%s%s\n", c == 1 ? "Trellin3" : "other", t[c], t[0], Ratio(t[c], t[0]).c_str(),
+                    c == 1 ? "" : "  ", c == 1 ? "" : others[c - 2].c_str());
 }
 
 // The floor of StartTable: a main window shown, and quit at once.
@@ -498,6 +607,8 @@ int main(int argc, char **argv)
         return BareWindow(argc, argv);
     const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
     const bool startOnly = argc > 1 && std::strcmp(argv[1], "--start") == 0;
+    const bool paintOnly = argc > 1 && std::strcmp(argv[1], "--paint") == 0;
+    const bool pageOnly = argc > 1 && std::strcmp(argv[1], "--project") == 0;
     const bool readOnly = argc > 1 && std::strcmp(argv[1], "--read") == 0;
     QTemporaryDir tmp;
     const std::string dir = tmp.path().toStdString();
@@ -506,7 +617,12 @@ int main(int argc, char **argv)
         std::printf("load average %.2f %.2f %.2f on %ld cores\n", load[0], load[1], load[2],
                     sysconf(_SC_NPROCESSORS_ONLN));
     if (startOnly) {
-        StartTable(dir, argv[0]);
+        StartTable(dir, argv[0], {argv + 2, argv + argc});
+        return 0;
+    }
+    if (paintOnly) {
+        RepaintTable();
+        OpenTable(dir, {{16, 10001}});
         return 0;
     }
     const double base = BaselineMB();
@@ -514,10 +630,15 @@ int main(int argc, char **argv)
         ReadTable(dir, {{16, 10001}, {4, 10001}, {2, 100001}}, base);
         return 0;
     }
+    if (pageOnly) {
+        SaveTable(dir, {{16, 10001}, {2, 100001}}, base);
+        return 0;
+    }
     if (!quick) {
         ReadTable(dir, {{16, 10001}, {4, 10001}, {2, 100001}}, base);
         SaveTable(dir, {{16, 10001}, {2, 100001}}, base);
         RepaintTable();
+        OpenTable(dir, {{16, 10001}});
         StartTable(dir, argv[0]);
     }
     GrowthTable(dir, quick, base);

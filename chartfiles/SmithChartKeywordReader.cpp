@@ -3,6 +3,7 @@
 #include "charts/SmithChart.h"
 #include "data/CNumber.h"
 #include "data/FileParser.h"
+#include "data/KeywordLines.h"
 #include "chartfiles/SmithChartFile.h"
 #include "chartfiles/SmithChartRecords.h"
 #include "platform/UserPrompt.h"
@@ -337,12 +338,16 @@ void ReadPointLines(TFileParser &p, int n, TvectorpointArray &into)
 {
     CheckLineCount(p, n);
     into.reserve(into.size() + std::size_t(n));
+    double v[3];
     for (int k = 0; k < n; ++k) {
-        NextNumberLine(p, "list of points");
-        const double f = p.GetFloat();
-        const double re = p.GetFloat();
-        const double im = p.GetFloat();
-        into.push_back(MakeVectorPoint(f, Tcomplex{re, im}, 0));
+        // Lines as the writers write them are read straight from the text.
+        if (!TakeNumberLine(p, v, 3)) {
+            NextNumberLine(p, "list of points");
+            v[0] = p.GetFloat();
+            v[1] = p.GetFloat();
+            v[2] = p.GetFloat();
+        }
+        into.push_back(MakeVectorPoint(v[0], Tcomplex{v[1], v[2]}, 0));
     }
 }
 

@@ -49,7 +49,7 @@ struct TCurvePlan {
     QString title = QStringLiteral("Freq ");
     int row = 0; // the S-matrix element shown, from 0
     int col = 0;
-    std::vector<std::pair<double, Tcomplex>> points; // frequency in the chart's unit, value
+    TvectorpointArray points; // frequency in the chart's unit, value
 };
 
 // The S curves of an n-port in the order the chart lists them: for two
@@ -212,20 +212,23 @@ QString LoadTouchstoneChart(const QString &FileName, TSmithChart &chart, TnoiseD
                  " Hz have no S-parameters for a reference of " + QString::fromStdString(FloatToStrDot(Zt)) +
                  " ohms (the conversion is singular)");
         };
-        TCmatrix s = d.values[r];
+        // The record's own matrix unless it has to be referred to Zt.
+        const TCmatrix *s = &d.values[r];
+        TCmatrix referred;
         if (!mixed && Zt != 50) {
             try {
-                s = StoS(s, Cmplx(50), Cmplx(Zt));
+                referred = StoS(*s, Cmplx(50), Cmplx(Zt));
             } catch (const ETrellinError &) {
                 noForm();
             }
+            s = &referred;
         }
         const double f = d.Frequencies[r] / div;
         for (TCurvePlan &c : plan) {
-            const Tcomplex v = s(c.row, c.col);
+            const Tcomplex v = (*s)(c.row, c.col);
             if (!Finite(v))
                 noForm();
-            c.points.emplace_back(f, v);
+            c.points.push_back({f, v, 0});
         }
     }
     TnoiseDataList noise;
@@ -237,7 +240,7 @@ QString LoadTouchstoneChart(const QString &FileName, TSmithChart &chart, TnoiseD
         if (!Finite(g))
             Fail(QStringLiteral("The noise data have no form for the chart's reference"));
         noise.push_back({f, d.Fmin[r], d.Rn[r], g});
-        gopt.points.emplace_back(f, g);
+        gopt.points.push_back({f, g, 0});
     }
 
     // The file is read; from here on the chart changes.
@@ -256,19 +259,18 @@ QString LoadTouchstoneChart(const QString &FileName, TSmithChart &chart, TnoiseD
     for (TCurvePlan &c : plan) {
         const int idx = chart.Addcurve(c.name, n <= 2 ? chart.XUnits : c.units, c.colour);
         chart.GetCurve(idx)->Title = c.title;
-        chart.GetCurve(idx)->points.reserve(chart.GetCurve(idx)->points.size() + c.points.size());
         if (n > 2 && idx > 20)
             chart.ShowLegend = false;
-        for (const auto &[f, v] : c.points)
-            chart.Addpoint(idx, f, v);
+        // A new curve is empty: it takes the points without a copy.
+        chart.GetCurve(idx)->points = std::move(c.points);
     }
     if (!noise.empty()) {
         NoiseData = std::move(noise);
         const TColor last = chart.GetCurve(chart.CurveCount() - 1)->Color;
         const int g = chart.Addcurve("Gopt" + affix, d.Funits, TSmithChartModel::GetNextColor(last));
-        for (const auto &[f, v] : gopt.points)
-            chart.Addpoint(g, f, v);
+        chart.GetCurve(g)->points = std::move(gopt.points);
     }
+    chart.SetDataChanged();
     SetXRangeFromFirstCurve(chart);
     if (!Merge)
         ScaleUnits(chart, NoiseData);

@@ -37,17 +37,20 @@ QFont ChartFontOf(const TFont &t, const QFont &base)
     return f;
 }
 
-// A point's line, "f,re,im" after the indent, made in one buffer: a page
-// holds millions of them.
-QString PointLine(const char *indent, const Tvectorpoint &p)
+// The points' lines, "f,re,im" after the indent, each made in one reused
+// buffer: a page holds millions of them.
+void AppendPointLines(QStringList &F, const char *indent, const TvectorpointArray &points)
 {
-    std::string line = indent;
-    AppendFloatDot(line, p.Frequency);
-    line += ',';
-    AppendFloatDot(line, p.Data.r);
-    line += ',';
-    AppendFloatDot(line, p.Data.i);
-    return QString::fromLatin1(line.data(), qsizetype(line.size()));
+    std::string line;
+    for (const Tvectorpoint &p : points) {
+        line = indent;
+        AppendFloatDot(line, p.Frequency);
+        line += ',';
+        AppendFloatDot(line, p.Data.r);
+        line += ',';
+        AppendFloatDot(line, p.Data.i);
+        F.append(QString::fromLatin1(line.data(), qsizetype(line.size())));
+    }
 }
 
 void WriteCurve(QStringList &F, const TVectCurve &c)
@@ -61,8 +64,7 @@ void WriteCurve(QStringList &F, const TVectCurve &c)
         F.append("   Info=" + QuoteString(c.Info));
     for (const TVsegment &s : c.FSegments) {
         F.append("   Segment=" + QuoteString(s.Name) + "," + QString::number(s.Values.size()));
-        for (const Tvectorpoint &p : s.Values)
-            F.append(PointLine("     ", p));
+        AppendPointLines(F, "     ", s.Values);
     }
     if (const TThinPlateSpline *s = c.Spline.get()) {
         const int q = std::min({s->m_iQuantity, int(s->m_afX.size()), int(s->m_afY.size()), int(s->m_afA.size())});
@@ -76,8 +78,7 @@ void WriteCurve(QStringList &F, const TVectCurve &c)
     }
     if (!c.points.empty()) {
         F.append("  Points=" + QString::number(c.points.size()));
-        for (const Tvectorpoint &p : c.points)
-            F.append(PointLine("    ", p));
+        AppendPointLines(F, "    ", c.points);
     }
     F.append("  EndCurve");
 }

@@ -229,11 +229,32 @@ QFont FontToQFont(const TFont &f)
 
 // ---------------------------------------------------------------- loading
 
+namespace {
+
+// The lines of a text, as SplitTextLines(DecodeFileText(bytes)) gives them.
+// An ASCII text (every project and chart file the program writes, unless a
+// name or a title holds more) is split where it stands, without a copy of
+// the whole text in UTF-16.
+QStringList TextLines(const QByteArray &bytes)
+{
+    if (!IsAscii(std::string_view(bytes.constData(), std::size_t(bytes.size()))))
+        return SplitTextLines(DecodeFileText(bytes));
+    TTextLines text(bytes);
+    QStringList lines;
+    lines.reserve(text.Left());
+    std::string_view line;
+    while (text.Next(line))
+        lines.append(QString::fromLatin1(line.data(), qsizetype(line.size())));
+    return lines;
+}
+
+} // namespace
+
 QStringList TFileParser::LinesFromBytes(const QByteArray &bytes, qint64 limit)
 {
     if (!bytes.isEmpty() && bytes[0] == 'x' && HasZlibHeader(bytes))
-        return SplitTextLines(DecodeFileText(InflateKeywordText(bytes, limit)));
-    return SplitTextLines(DecodeFileText(bytes));
+        return TextLines(InflateKeywordText(bytes, limit));
+    return TextLines(bytes);
 }
 
 QStringList TFileParser::ReadLines(const QString &fn, qint64 limit, const QString &kind)

@@ -35,10 +35,11 @@ inline Tcomplex reciprocal(const Tcomplex &z)
 
 // Reduces the n x n matrix work (destroyed) to the identity while applying
 // the same row operations to rhs (n x m). On return rhs holds work^-1 x rhs.
-// The pivot of each column is the first row of largest magnitude; a column
-// without a non-zero candidate means the matrix is singular.
+// The pivot of each column is the first row of largest magnitude. A pivot
+// whose magnitudeKey is floor or less stops it: false, work and rhs half
+// reduced.
 template <typename T>
-void Solve(T *work, int n, T *rhs, int m)
+bool TrySolve(T *work, int n, T *rhs, int m, double floor = 0)
 {
     for (int i = 0; i < n; ++i) {
         int pivot = i;
@@ -50,7 +51,8 @@ void Solve(T *work, int n, T *rhs, int m)
                 pivot = k;
             }
         }
-        TRELLIN_ASSERT(best != 0);
+        if (best <= floor)
+            return false;
         if (pivot != i) {
             for (int l = i; l < n; ++l)
                 std::swap(work[i * n + l], work[pivot * n + l]);
@@ -81,6 +83,16 @@ void Solve(T *work, int n, T *rhs, int m)
                 rk[l] -= f * ri[l];
         }
     }
+    return true;
+}
+
+// TrySolve where a column without a non-zero candidate means the matrix is
+// singular, a fault of the caller.
+template <typename T>
+void Solve(T *work, int n, T *rhs, int m)
+{
+    const bool solved = TrySolve(work, n, rhs, m);
+    TRELLIN_ASSERT(solved);
 }
 
 } // namespace gauss_jordan

@@ -13,6 +13,12 @@ double Guard(const Tcomplex &denominator)
     return denominator == Tcomplex{} ? kDegenerateH : 1.0;
 }
 
+// Whether the denominator d = t1 - t2 is small beside its terms.
+bool IllConditioned(const Tcomplex &d, const Tcomplex &t1, const Tcomplex &t2)
+{
+    return CMagSqr(d) <= kJoinPivotFloor * kJoinPivotFloor * (CMagSqr(t1) + CMagSqr(t2));
+}
+
 // 1 / d with one division.
 Tcomplex Reciprocal(const Tcomplex &d)
 {
@@ -289,34 +295,48 @@ void NoiseInnerLane(const Tlane &s, const Tlane &C, int a, int b, Tcomplex *out,
 
 } // namespace
 
-void ConnectedJoinKernel(const Tcomplex *S1, int p, const Tcomplex *S2, int q, int a, int b, Tcomplex *out, int lanes)
+unsigned ConnectedJoinKernel(const Tcomplex *S1, int p, const Tcomplex *S2, int q, int a, int b, Tcomplex *out,
+                             int lanes)
 {
     const Tcomplex *s1aa = S1 + (a * p + a) * lanes, *s2bb = S2 + (b * q + b) * lanes;
     bool regular = true;
-    for (int f = 0; f < lanes; ++f)
-        regular = regular && Guard(1.0 - s1aa[f] * s2bb[f]) == 1.0;
+    unsigned ill = 0;
+    for (int f = 0; f < lanes; ++f) {
+        const Tcomplex loop = s1aa[f] * s2bb[f], D = 1.0 - loop;
+        regular = regular && Guard(D) == 1.0;
+        if (IllConditioned(D, 1.0, loop))
+            ill |= 1u << f;
+    }
     if (regular && lanes == 1)
-        return ConnectedLanes<1>(S1, p, S2, q, a, b, out);
-    if (regular && lanes == kJoinLanes)
-        return ConnectedLanes<kJoinLanes>(S1, p, S2, q, a, b, out);
-    for (int f = 0; f < lanes; ++f)
-        ConnectedLane({S1, p, lanes, f}, {S2, q, lanes, f}, a, b, out, f);
+        ConnectedLanes<1>(S1, p, S2, q, a, b, out);
+    else if (regular && lanes == kJoinLanes)
+        ConnectedLanes<kJoinLanes>(S1, p, S2, q, a, b, out);
+    else
+        for (int f = 0; f < lanes; ++f)
+            ConnectedLane({S1, p, lanes, f}, {S2, q, lanes, f}, a, b, out, f);
+    return ill;
 }
 
-void InnerJoinKernel(const Tcomplex *S, int n, int a, int b, Tcomplex *out, int lanes)
+unsigned InnerJoinKernel(const Tcomplex *S, int n, int a, int b, Tcomplex *out, int lanes)
 {
     Tcomplex D[kJoinLanes];
     bool regular = true;
+    unsigned ill = 0;
     for (int f = 0; f < lanes; ++f) {
-        D[f] = InnerDenominator({S, n, lanes, f}, a, b);
+        const Tlane s{S, n, lanes, f};
+        D[f] = InnerDenominator(s, a, b);
         regular = regular && Guard(D[f]) == 1.0;
+        if (IllConditioned(D[f], (1.0 - s(a, b)) * (1.0 - s(b, a)), s(a, a) * s(b, b)))
+            ill |= 1u << f;
     }
     if (regular && lanes == 1)
-        return InnerLanes<1>(S, n, a, b, out, D);
-    if (regular && lanes == kJoinLanes)
-        return InnerLanes<kJoinLanes>(S, n, a, b, out, D);
-    for (int f = 0; f < lanes; ++f)
-        InnerLane({S, n, lanes, f}, a, b, out, f);
+        InnerLanes<1>(S, n, a, b, out, D);
+    else if (regular && lanes == kJoinLanes)
+        InnerLanes<kJoinLanes>(S, n, a, b, out, D);
+    else
+        for (int f = 0; f < lanes; ++f)
+            InnerLane({S, n, lanes, f}, a, b, out, f);
+    return ill;
 }
 
 void NoiseConnectedJoinKernel(const Tcomplex *S1, const Tcomplex *C1, int p, const Tcomplex *S2, const Tcomplex *C2,

@@ -13,6 +13,11 @@
 // exactly zero (an ideal lossless loop) the factor 0.999999999998765 stands
 // in for 1, so the numbers stay finite.
 //
+// The S joins tell which lanes' joins were ill-conditioned: bit f is set
+// when lane f's denominator is kJoinPivotFloor or less of its terms, where
+// the join loses about as many digits as the factor has; the caller may
+// then reach the answer another way.
+//
 // The noise joins take the noise of the two networks of a connected join to
 // be uncorrelated. Output must not overlap any input. Scratch holds at least
 // 2 (p + q) (connected) or 2 n (inner) values.
@@ -25,10 +30,11 @@
 #include "numeric/Complex.h"
 
 inline constexpr int kJoinLanes = 8;
+inline constexpr double kJoinPivotFloor = 1e-5;
 
-void ConnectedJoinKernel(const Tcomplex *S1, int p, const Tcomplex *S2, int q, int a, int b, Tcomplex *out,
-                         int lanes = 1);
-void InnerJoinKernel(const Tcomplex *S, int n, int a, int b, Tcomplex *out, int lanes = 1);
+unsigned ConnectedJoinKernel(const Tcomplex *S1, int p, const Tcomplex *S2, int q, int a, int b, Tcomplex *out,
+                             int lanes = 1);
+unsigned InnerJoinKernel(const Tcomplex *S, int n, int a, int b, Tcomplex *out, int lanes = 1);
 
 void NoiseConnectedJoinKernel(const Tcomplex *S1, const Tcomplex *C1, int p, const Tcomplex *S2, const Tcomplex *C2,
                               int q, int a, int b, Tcomplex *out, Tcomplex *scratch, int lanes = 1);

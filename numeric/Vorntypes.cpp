@@ -2,9 +2,11 @@
 
 #include "numeric/Errors.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string_view>
 
@@ -119,6 +121,65 @@ TXYZpoint XYZpoint(double x, double y, double z)
     return TXYZpoint{x, y, z};
 }
 
+namespace {
+
+// The 15 significant digits of a > 0, correctly rounded, as m in
+// [1e14, 1e15) with e the power of ten of the first: one long-double
+// product in place of a full decimal conversion. False where that product
+// cannot decide the rounding (within a hair of a half) or a power of ten
+// outside the exact ones would be needed; to_chars decides those.
+bool QuickDigits15(double a, std::int64_t &m, int &e)
+{
+    static constexpr long double powers[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
+                                             1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
+                                             1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+    constexpr int exactPowers = 27; // 10^27 < 2^64: exact in the 64-bit mantissa
+    int binary = 0;
+    std::frexp(a, &binary);
+    e = int(std::floor((binary - 1) * 0.30102999566398120)); // log10(a), or one less
+    long double y = 0;
+    for (int round = 0; round < 2; ++round) {
+        const int k = 14 - e;
+        if (k > exactPowers || k < -exactPowers)
+            return false;
+        // One rounding, relative error 2^-64: at most 6e-5 on y < 1e15.
+        y = k >= 0 ? static_cast<long double>(a) * powers[k] : static_cast<long double>(a) / powers[-k];
+        if (y < 1e15L)
+            break;
+        ++e;
+    }
+    if (y < 1e14L - 1 || y >= 1e15L)
+        return false;
+    const long double whole = std::floor(y);
+    const long double fraction = y - whole;
+    if (std::fabs(fraction - 0.5L) < 1e-3L)
+        return false;
+    m = static_cast<std::int64_t>(whole) + (fraction > 0.5L ? 1 : 0);
+    if (m == 1'000'000'000'000'000) {
+        m = 100'000'000'000'000;
+        ++e;
+    }
+    return m >= 100'000'000'000'000;
+}
+
+// The same from the exact decimal conversion.
+void ExactDigits15(double a, std::int64_t &m, int &e)
+{
+    char buf[40];
+    const auto res = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, 14);
+    m = 0;
+    const char *p = buf;
+    for (; p < res.ptr && *p != 'e'; ++p)
+        if (*p != '.')
+            m = m * 10 + (*p - '0');
+    ++p;
+    if (p < res.ptr && *p == '+')
+        ++p;
+    std::from_chars(p, res.ptr, e);
+}
+
+} // namespace
+
 void AppendFloatGeneral(std::string &out, double x, const TFormatSettings &fs)
 {
     if (std::isnan(x)) {
@@ -133,49 +194,49 @@ void AppendFloatGeneral(std::string &out, double x, const TFormatSettings &fs)
         out += '0';
         return;
     }
-    // Round to 15 significant digits: d.dddddddddddddde±XX.
-    char buf[40];
-    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific, 14);
-    const std::string_view sci(buf, std::size_t(res.ptr - buf));
-    const std::size_t ePos = sci.find('e');
-    char digitBuf[16];
-    std::size_t count = 0;
-    for (std::size_t k = 0; k < ePos; ++k)
-        if (sci[k] != '.')
-            digitBuf[count++] = sci[k];
-    while (count > 1 && digitBuf[count - 1] == '0')
-        --count;
-    const std::string_view digits(digitBuf, count);
+    // Rounded to 15 significant digits: d.dddddddddddddde±XX.
+    std::int64_t m = 0;
     int exponent = 0;
-    std::from_chars(sci.data() + ePos + 1 + (sci[ePos + 1] == '+' ? 1 : 0), sci.data() + sci.size(), exponent);
+    if (!QuickDigits15(std::fabs(x), m, exponent))
+        ExactDigits15(std::fabs(x), m, exponent);
+    char digits[16];
+    std::size_t count = 15;
+    for (std::size_t k = count; k-- > 0; m /= 10)
+        digits[k] = char('0' + m % 10);
+    while (count > 1 && digits[count - 1] == '0')
+        --count;
 
+    // Composed in place, then appended at once: a project writes millions.
+    char text[48];
+    char *t = text;
     if (x < 0)
-        out += '-';
+        *t++ = '-';
     const int n = exponent + 1; // x = 0.d1d2... * 10^n
     if (n > 15 || n < -3) {
-        out += digits[0];
-        if (digits.size() > 1) {
-            out += fs.DecimalSeparator;
-            out.append(digits.substr(1));
+        *t++ = digits[0];
+        if (count > 1) {
+            *t++ = fs.DecimalSeparator;
+            t = std::copy(digits + 1, digits + count, t);
         }
-        out += 'E';
-        out += std::to_string(exponent);
+        *t++ = 'E';
+        t = std::to_chars(t, text + sizeof text, exponent).ptr;
     } else if (n <= 0) {
-        out += '0';
-        out += fs.DecimalSeparator;
-        out.append(static_cast<std::size_t>(-n), '0');
-        out += digits;
+        *t++ = '0';
+        *t++ = fs.DecimalSeparator;
+        t = std::fill_n(t, -n, '0');
+        t = std::copy(digits, digits + count, t);
     } else {
         const auto whole = static_cast<std::size_t>(n);
-        if (digits.size() <= whole) {
-            out += digits;
-            out.append(whole - digits.size(), '0');
+        if (count <= whole) {
+            t = std::copy(digits, digits + count, t);
+            t = std::fill_n(t, whole - count, '0');
         } else {
-            out.append(digits.substr(0, whole));
-            out += fs.DecimalSeparator;
-            out.append(digits.substr(whole));
+            t = std::copy(digits, digits + whole, t);
+            *t++ = fs.DecimalSeparator;
+            t = std::copy(digits + whole, digits + count, t);
         }
     }
+    out.append(text, t);
 }
 
 std::string FloatToStrGeneral(double x, const TFormatSettings &fs)

@@ -72,18 +72,19 @@ TGPIB *ProgramGpib() { return Shell ? Shell->Gpib : nullptr; }
 
 TProjectInstruments *ProjectInstruments() { return Shell ? &Shell->List : nullptr; }
 
+void WriteInstrumentSettings(TIniFile &ini)
+{
+    // Also makes the library locations visible in the settings file for editing.
+    if (Shell)
+        WriteSystemSettings(ini, *Shell->Gpib);
+}
+
 void InstallInstruments(TMainForm &form)
 {
     Shell = new TShellInstruments(&form);
-    if (SettingsIni) {
+    // Written back at exit with the other settings (WriteInstrumentSettings).
+    if (SettingsIni)
         ReadSystemSettings(*SettingsIni, *Shell->Gpib);
-        try {
-            // Makes the library locations visible in the settings file for editing.
-            WriteSystemSettings(*SettingsIni, *Shell->Gpib);
-        } catch (const std::exception &e) {
-            AddErrorLine(QString::fromStdString(e.what()));
-        }
-    }
     // No IVI runtime exists here: IVI stays off and its model lists stay empty.
     TIviRuntime::Instance().Start(nullptr);
     SetBusStopCheck([] { return AbortRequested; });

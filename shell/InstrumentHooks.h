@@ -6,6 +6,7 @@
 // "Remote log" command.
 
 class TGPIB;
+class TIniFile;
 class TMainForm;
 class TProjectInstruments;
 
@@ -15,3 +16,7 @@ void InstallInstruments(TMainForm &form);
 // before InstallInstruments.
 TGPIB *ProgramGpib();
 TProjectInstruments *ProjectInstruments();
+
+// The [System] settings of the GPIB controller, written with the other
+// settings at exit (nothing is written at start).
+void WriteInstrumentSettings(TIniFile &ini);

@@ -302,9 +302,11 @@ void TMainForm::BuildTree()
                            {"Charts", &ChartsNode},            {"Scripts", &ScriptsNode},
                            {"IO Libraries", &IOLibrariesNode}, {"Instruments", &InstrumentsNode},
                            {"Equations", &EquationsNode},       {"Components", &componentsNode}};
+    // One icon for all roots: the style loads its pictures anew at every call.
+    const QIcon folder = style()->standardIcon(QStyle::SP_DirIcon);
     for (const TRoot &r : roots) {
         auto *item = new QTreeWidgetItem(FTree, {QString::fromLatin1(r.text)});
-        item->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
+        item->setIcon(0, folder);
     }
     // The roots are found by their texts, as items of the window's design.
     for (const TRoot &r : roots) {
@@ -405,8 +407,10 @@ void TMainForm::WriteSettings()
         if (OptionsForm)
             OptionsForm->WriteOptions();
         WriteLayout();
-        if (SettingsIni)
+        if (SettingsIni) {
             SaveChartPageSettings(*SettingsIni);
+            WriteInstrumentSettings(*SettingsIni);
+        }
     };
     // One save of the settings file for all of them.
     if (SettingsIni)

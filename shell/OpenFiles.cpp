@@ -6,6 +6,7 @@
 #include "chartpages/FileOpen.h"
 #include "chartpages/Limits.h"
 #include "data/FileKinds.h"
+#include "data/KeywordLines.h"
 #include "data/ReadCancelled.h"
 #include "numeric/Errors.h"
 #include "platform/IniFile.h"
@@ -134,7 +135,7 @@ void OpenProjectFile(const QString &fn)
         return;
     TProjectFile &file = MainForm->ProjectFile();
     // The project as it stands, to be put back when the new one cannot be read.
-    const QStringList previous = file.ProjectLines();
+    const QByteArray previous = KeywordTextBytes(file.ProjectLines());
     file.ClearProject();
     try {
         file.LoadConfig(fn);
@@ -143,7 +144,7 @@ void OpenProjectFile(const QString &fn)
         file.ClearProject();
         QTemporaryFile keep;
         if (keep.open()) {
-            keep.write((previous.join("\r\n") + "\r\n").toUtf8());
+            keep.write(previous);
             keep.close();
             file.LoadConfig(keep.fileName());
         }

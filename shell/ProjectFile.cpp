@@ -2,6 +2,7 @@
 
 #include "chartpages/ChartFrame.h"
 #include "data/FileParser.h"
+#include "data/KeywordLines.h"
 #include "measurements/SimulationRun.h"
 #include "numeric/Errors.h"
 #include "platform/UserPrompt.h"
@@ -11,7 +12,6 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QLocale>
-#include <QStringEncoder>
 
 namespace {
 
@@ -25,24 +25,6 @@ struct TForeignBlock {
 const TForeignBlock ForeignBlocks[] = {{"SCRIPT", "ENDSCRIPT", "script"},
                                        {"INSTRUMENT", "ENDINST", "instrument"},
                                        {"SCHEMATIC", "ENDSCHEM", "schematic"}};
-
-// The lines as UTF-8, each ending in CR LF, encoded straight into one buffer.
-QByteArray ProjectBytes(const QStringList &lines)
-{
-    QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
-    qsizetype most = 0;
-    for (const QString &l : lines)
-        most += utf8.requiredSpace(l.size()) + 2;
-    QByteArray bytes(most, Qt::Uninitialized);
-    char *out = bytes.data();
-    for (const QString &l : lines) {
-        out = utf8.appendToBuffer(out, l);
-        *out++ = '\r';
-        *out++ = '\n';
-    }
-    bytes.truncate(out - bytes.constData());
-    return bytes;
-}
 
 // Whether two project texts differ in nothing but the time in their header
 // (its second line, "! Date: ...").
@@ -114,7 +96,7 @@ bool TProjectFile::SaveConfig(const QString &filename)
     // is not even built (a large project takes seconds).
     if (filename.isEmpty() && !FDefaultProtected && !FProject.Changed() && QFileInfo(DefaultProjectName()).isFile())
         return true;
-    const QByteArray bytes = ProjectBytes(ProjectLines());
+    const QByteArray bytes = KeywordTextBytes(ProjectLines());
     if (!filename.isEmpty()) {
         WriteWholeFile(filename, bytes, TFileAccess::Private, BeforeCommit);
         return true;
@@ -125,9 +107,13 @@ bool TProjectFile::SaveConfig(const QString &filename)
     // A project that has not changed since it was loaded or saved is not
     // written again (nor its backup replaced by the same content): a large
     // one would cost the user seconds at every close.
+    QByteArray old; // the file as it stands, kept for the backup
+    bool oldRead = false;
     if (QFileInfo(target).isFile()) {
         try {
-            if (SameButTime(bytes, ReadWholeFile(target, MaxDataFileSize, QStringLiteral("a project file")))) {
+            old = ReadWholeFile(target, MaxDataFileSize, QStringLiteral("a project file"));
+            oldRead = true;
+            if (SameButTime(bytes, old)) {
                 FProject.MarkSaved();
                 return true;
             }
@@ -143,7 +129,8 @@ bool TProjectFile::SaveConfig(const QString &filename)
         if (BeforeCommit)
             BeforeCommit();
         if (QFileInfo::exists(target))
-            WriteWholeFile(BackupName(), ReadWholeFile(target, MaxDataFileSize, QStringLiteral("a project file")),
+            WriteWholeFile(BackupName(),
+                           oldRead ? old : ReadWholeFile(target, MaxDataFileSize, QStringLiteral("a project file")),
                            TFileAccess::Private);
     });
     FProject.MarkSaved();

@@ -1,6 +1,7 @@
 #include "simulator/JoinPlan.h"
 
 #include "numeric/Errors.h"
+#include "numeric/GaussJordan.h"
 #include "numeric/JoinKernels.h"
 #include "simulator/NetList.h"
 
@@ -170,8 +171,6 @@ TjoinPlan::TjoinPlan(const Tnet &net)
                     break;
                 }
         nets[std::size_t(id)] = {};
-        pinNets[std::size_t(A)].clear();
-        pinNets[std::size_t(B)].clear();
         pinNets.push_back(std::move(resultNets));
         for (int n : pinNets[std::size_t(R)])
             enqueue(n);
@@ -182,6 +181,13 @@ TjoinPlan::TjoinPlan(const Tnet &net)
         const bool mine = n.pin[0].matrix == -1 - int(k);
         PortPartner.push_back(mine ? n.pin[1] : n.pin[0]);
     }
+    PinNets = std::move(pinNets);
+    NetCount = int(nets.size());
+    Final.resize(Matrices.size());
+    for (std::size_t m = 0; m < Final.size(); ++m)
+        Final[m] = int(m);
+    for (auto s = Steps.rbegin(); s != Steps.rend(); ++s)
+        Final[std::size_t(s->A)] = Final[std::size_t(s->B)] = Final[std::size_t(s->R)];
 }
 
 void TjoinWork::Reserve(const TjoinPlan &plan, bool noise, int lanes)
@@ -192,26 +198,178 @@ void TjoinWork::Reserve(const TjoinPlan &plan, bool noise, int lanes)
     Scratch.resize(noise ? std::size_t(4 * plan.MaxSize) : 0);
 }
 
+namespace {
+
+// The elimination is dense: a part of more pins than this at the ill join
+// would cost seconds a lane, and keeps the pairwise joins' numbers.
+constexpr int kMostPinsAtOnce = 400;
+
+// Lane f of the part of the network that step k belongs to, solved at once
+// from the matrices it has before step k, into w.Solved: the S (and noise)
+// matrix of the join result that part ends in. The matrices' pins are
+// numbered u = 0 .. n-1 one matrix after another; S is theirs, block by
+// block, and G pairs the pins of each net left to join. With incident waves
+// x = G b + (the ports' waves) and outgoing waves b = S x + c, the outgoing
+// waves are b = (I - S G)^-1 (S x_ports + c): the rows of (I - S G)^-1 of
+// the pins that face the ports, Y, are found from (I - S G)^T Y^T = P^T.
+void SolveAtOnce(const TjoinPlan &plan, std::size_t k, int f, const Tcomplex *const *leafS,
+                 const Tcomplex *const *leafN, TjoinWork &w)
+{
+    const int L = w.Lanes;
+    const int F = plan.Final[std::size_t(plan.Steps[k].R)];
+    TjoinWork::Tsolved &solved = w.Solved.emplace_back();
+    solved.matrix = F;
+    solved.lane = f;
+
+    // The matrices of the part before step k: made by then, not joined yet.
+    const int made = int(plan.Leaves.size() + k);
+    std::vector<char> joined(std::size_t(made), 0);
+    for (std::size_t j = 0; j < k; ++j)
+        joined[std::size_t(plan.Steps[j].A)] = joined[std::size_t(plan.Steps[j].B)] = 1;
+    struct Tpart {
+        int id, first;
+    };
+    std::vector<Tpart> parts;
+    int n = 0;
+    for (int m = 0; m < made; ++m)
+        if (!joined[std::size_t(m)] && plan.Final[std::size_t(m)] == F) {
+            parts.push_back({m, n});
+            n += plan.Matrices[std::size_t(m)].size;
+        }
+
+    // Each net's pins in the part; a net with one faces a port, and F has it.
+    const std::size_t pins = std::size_t(n);
+    std::vector<int> partner(pins, -1), block(pins, 0);
+    std::vector<int> firstPin(std::size_t(plan.NetCount), -1);
+    std::vector<int> facing(std::size_t(plan.NetCount), -1);
+    const std::vector<int> &finalNets = plan.PinNets[std::size_t(F)];
+    for (std::size_t r = 0; r < finalNets.size(); ++r)
+        facing[std::size_t(finalNets[r])] = int(r);
+    const int Q = int(finalNets.size());
+    std::vector<int> portPin(std::size_t(Q), -1);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const std::vector<int> &nets = plan.PinNets[std::size_t(parts[i].id)];
+        for (std::size_t pos = 0; pos < nets.size(); ++pos) {
+            const int u = parts[i].first + int(pos), net = nets[pos];
+            block[std::size_t(u)] = int(i);
+            if (facing[std::size_t(net)] >= 0) {
+                portPin[std::size_t(facing[std::size_t(net)])] = u;
+            } else if (const int v = firstPin[std::size_t(net)]; v >= 0) {
+                partner[std::size_t(u)] = v;
+                partner[std::size_t(v)] = u;
+            } else {
+                firstPin[std::size_t(net)] = u;
+            }
+        }
+    }
+    for (int u : portPin)
+        if (u < 0)
+            return; // the plan leaves this part unjoined: nothing to stand in for
+    if (n > kMostPinsAtOnce)
+        return;
+    const auto entry = [&](const Tcomplex *const *leaves, const std::vector<Tcomplex> &work, int u, int v) {
+        const Tpart &p = parts[std::size_t(block[std::size_t(u)])];
+        const int size = plan.Matrices[std::size_t(p.id)].size;
+        const Tcomplex *M = PlanMatrixData(plan, p.id, leaves, work, L);
+        return M[((u - p.first) * size + (v - p.first)) * L + f];
+    };
+    const auto sameBlock = [&](int u, int v) { return block[std::size_t(u)] == block[std::size_t(v)]; };
+
+    // (I - S G)^T, row v column u: (I - S G)(u, v) = [u == v] - S(u, partner(v)).
+    std::vector<Tcomplex> A(std::size_t(n) * std::size_t(n)), Y(std::size_t(n) * std::size_t(Q));
+    double largest = 1;
+    for (int v = 0; v < n; ++v) {
+        A[std::size_t(v * n + v)] = 1.0;
+        if (const int pv = partner[std::size_t(v)]; pv >= 0)
+            for (int u = 0; u < n; ++u)
+                if (sameBlock(u, pv)) {
+                    Tcomplex &a = A[std::size_t(v * n + u)];
+                    a -= entry(leafS, w.S, u, pv);
+                    largest = std::max(largest, CMagSqr(a));
+                }
+    }
+    for (int r = 0; r < Q; ++r)
+        Y[std::size_t(portPin[std::size_t(r)] * Q + r)] = 1.0;
+    // A pivot at rounding level of the largest entry: a singular part.
+    constexpr double kSingular = 1e-13;
+    if (!gauss_jordan::TrySolve(A.data(), n, Y.data(), Q, kSingular * kSingular * largest))
+        return;
+
+    // S of F: Y S E; its noise: Y C Y^H, C block by block.
+    const auto y = [&](int r, int u) { return Y[std::size_t(u * Q + r)]; };
+    solved.S.assign(std::size_t(Q * Q), Tcomplex{});
+    for (int r = 0; r < Q; ++r)
+        for (int c = 0; c < Q; ++c) {
+            const int v = portPin[std::size_t(c)];
+            Tcomplex sum;
+            for (int u = 0; u < n; ++u)
+                if (sameBlock(u, v))
+                    sum += y(r, u) * entry(leafS, w.S, u, v);
+            solved.S[std::size_t(r * Q + c)] = sum;
+        }
+    if (!leafN)
+        return;
+    solved.N.assign(std::size_t(Q * Q), Tcomplex{});
+    std::vector<Tcomplex> YC(pins);
+    for (int r = 0; r < Q; ++r) {
+        for (int v = 0; v < n; ++v) {
+            Tcomplex sum;
+            for (int u = 0; u < n; ++u)
+                if (sameBlock(u, v))
+                    sum += y(r, u) * entry(leafN, w.N, u, v);
+            YC[std::size_t(v)] = sum;
+        }
+        for (int c = 0; c < Q; ++c) {
+            Tcomplex sum;
+            for (int v = 0; v < n; ++v)
+                sum += YC[std::size_t(v)] * CConj(y(c, v));
+            solved.N[std::size_t(r * Q + c)] = sum;
+        }
+    }
+}
+
+} // namespace
+
 void RunJoinPlan(const TjoinPlan &plan, const Tcomplex *const *leafS, const Tcomplex *const *leafN, TjoinWork &w)
 {
     const int L = w.Lanes;
-    for (const TjoinPlan::Tstep &s : plan.Steps) {
+    w.Solved.clear();
+    for (std::size_t k = 0; k < plan.Steps.size(); ++k) {
+        const TjoinPlan::Tstep &s = plan.Steps[k];
         const int nA = plan.Matrices[std::size_t(s.A)].size;
         const std::size_t at = plan.Matrices[std::size_t(s.R)].offset * std::size_t(L);
         const Tcomplex *SA = PlanMatrixData(plan, s.A, leafS, w.S, L);
+        unsigned ill = 0;
         if (s.inner) {
-            InnerJoinKernel(SA, nA, s.a, s.b, w.S.data() + at, L);
+            ill = InnerJoinKernel(SA, nA, s.a, s.b, w.S.data() + at, L);
             if (leafN)
                 NoiseInnerJoinKernel(SA, PlanMatrixData(plan, s.A, leafN, w.N, L), nA, s.a, s.b, w.N.data() + at,
                                      w.Scratch.data(), L);
-            continue;
+        } else {
+            const int nB = plan.Matrices[std::size_t(s.B)].size;
+            const Tcomplex *SB = PlanMatrixData(plan, s.B, leafS, w.S, L);
+            ill = ConnectedJoinKernel(SA, nA, SB, nB, s.a, s.b, w.S.data() + at, L);
+            if (leafN)
+                NoiseConnectedJoinKernel(SA, PlanMatrixData(plan, s.A, leafN, w.N, L), nA, SB,
+                                         PlanMatrixData(plan, s.B, leafN, w.N, L), nB, s.a, s.b, w.N.data() + at,
+                                         w.Scratch.data(), L);
         }
-        const int nB = plan.Matrices[std::size_t(s.B)].size;
-        const Tcomplex *SB = PlanMatrixData(plan, s.B, leafS, w.S, L);
-        ConnectedJoinKernel(SA, nA, SB, nB, s.a, s.b, w.S.data() + at, L);
-        if (leafN)
-            NoiseConnectedJoinKernel(SA, PlanMatrixData(plan, s.A, leafN, w.N, L), nA, SB,
-                                     PlanMatrixData(plan, s.B, leafN, w.N, L), nB, s.a, s.b, w.N.data() + at,
-                                     w.Scratch.data(), L);
+        // The operands are still in place: the result never shares their storage.
+        for (int f = 0; ill; ++f, ill >>= 1) {
+            const int F = plan.Final[std::size_t(s.R)];
+            if ((ill & 1) && std::none_of(w.Solved.begin(), w.Solved.end(), [&](const TjoinWork::Tsolved &x) {
+                    return x.matrix == F && x.lane == f;
+                }))
+                SolveAtOnce(plan, k, f, leafS, leafN, w);
+        }
+    }
+    // What was solved at once stands in for the joins' numbers.
+    for (const TjoinWork::Tsolved &x : w.Solved) {
+        const TjoinPlan::Tmatrix &m = plan.Matrices[std::size_t(x.matrix)];
+        const std::size_t base = m.offset * std::size_t(L) + std::size_t(x.lane);
+        for (std::size_t e = 0; e < x.S.size(); ++e)
+            w.S[base + e * std::size_t(L)] = x.S[e];
+        for (std::size_t e = 0; e < x.N.size(); ++e)
+            w.N[base + e * std::size_t(L)] = x.N[e];
     }
 }

@@ -15,6 +15,16 @@
 // Running the plan at one frequency costs the joins and nothing else: every
 // join result has its place in a workspace of the plan's size, reused once
 // the result is joined again, and the kernels never allocate.
+//
+// The order suits the topology, not the numbers: a join may meet a loop that
+// nearly resonates (a denominator near zero, say a tee's 25 ohm meeting a
+// series -75 ohm) though the circuit around it is well behaved. Where a
+// kernel reports such a join in a lane, that lane of the part of the network
+// the join belongs to is solved at once instead, from the matrices it has at
+// that point: every remaining connection together, by elimination with
+// partial pivoting, which allocates. A part that is singular itself (an
+// ideal lossless loop), or of some hundreds of pins at that point, keeps the
+// pairwise joins' numbers.
 
 #include "numeric/Complex.h"
 
@@ -52,6 +62,11 @@ public:
     std::vector<Tcircuit *> Ports;  // the port elements, in netlist order
     std::vector<Tmatrix> Matrices;  // leaves first, then the join results
     std::vector<Tstep> Steps;
+    // Per matrix: the net of each pin, and the join result it ends in (itself
+    // when it is never joined again).
+    std::vector<std::vector<int>> PinNets;
+    std::vector<int> Final;
+    int NetCount = 0;
     // For each port element: the pin its pin meets once every join is done.
     // A pin of another port k is given as matrix -1 - k.
     std::vector<Tpin> PortPartner;
@@ -66,6 +81,14 @@ struct TjoinWork {
     int Lanes = 1;
     std::vector<Tcomplex> S, N, Scratch;
     void Reserve(const TjoinPlan &plan, bool noise, int lanes = 1);
+
+    // A lane of a final join result solved at once (S and N empty when its
+    // part of the network is singular).
+    struct Tsolved {
+        int matrix = 0, lane = 0;
+        std::vector<Tcomplex> S, N;
+    };
+    std::vector<Tsolved> Solved;
 };
 
 // Runs the plan for w.Lanes frequencies. leafS[i] (and leafN[i]) hold the S

@@ -13,7 +13,7 @@
 // carries exactly two pins. The join sequence depends on that topology only,
 // so it is planned once per solve (JoinPlan.h); a frequency then costs its
 // element evaluations and its joins, and a sweep allocates nothing once it
-// runs. Frequencies are solved in blocks, joined together in the lanes of the
+// runs (unless a join meets a loop near resonance: JoinPlan.h). Frequencies are solved in blocks, joined together in the lanes of the
 // join kernels; blocks may go to further threads, which evaluate copies of
 // the elements. Every frequency's numbers are the same, to the bit, however
 // the sweep is divided and whether it is solved whole or one frequency at a

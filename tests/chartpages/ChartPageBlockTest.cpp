@@ -7,9 +7,72 @@
 #include "data/FileParser.h"
 #include "numeric/Errors.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
+#include <limits>
+#include <random>
+
 namespace {
+
+// A page whose points hold the values that are hard to write: zeros of both
+// signs, the ends of the range, halves of the 15th digit, the values that
+// are not numbers, and a long curve of seeded values of every size.
+void FillAwkwardPoints(TSmithChart &chart)
+{
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    const double odd[][3] = {{0, -0.0, 1e-300},
+                             {1e300, -1e300, 5e-324},
+                             {nan, 1, inf},
+                             {-inf, 0.1, 1.0 / 3},
+                             {1000000000000005.0, 1000000000000015.0, 999999999999999.5},
+                             {99999999999999.95, 123456789012345.5, 2.5e-5},
+                             {1e15, 1e-4, 1e-5},
+                             {-1.5e308, DBL_MIN, -2.0 / 3},
+                             {1e9, 0.5, -0.25},
+                             {9.9999999999999999e14, 0.1 + 0.2, -1.25e-7}};
+    TVectCurve &c = *chart.GetCurve(chart.Addcurve("odd", "GHz", 255));
+    for (const auto &p : odd)
+        c.AddPoint(p[0], p[1], p[2], 0);
+    const int seg = c.AddSegment("Vd=1 V");
+    for (const auto &p : odd)
+        c.AddSegmentPoint(seg, MakeVectorPoint(p[2], Tcomplex{p[0], p[1]}, 0));
+    // The engine is specified exactly; the distributions of the library are not.
+    std::mt19937_64 rng(18);
+    const auto unit = [&rng] { return double(rng() >> 11) * 0x1p-53 * 2 - 1; };
+    TVectCurve &r = *chart.GetCurve(chart.Addcurve("random", "GHz", 0));
+    for (int k = 0; k < 1000; ++k) {
+        const double scale = std::pow(10.0, int(rng() % 41) - 20);
+        const double re = unit();
+        const double im = unit() * scale;
+        r.AddPoint(1e6 + 1e5 * k, re, im, 0);
+    }
+}
+
+// What a Smith page block read from its "Chart=" line gives besides the chart.
+struct TPageRead {
+    TPageWindow w;
+    QString fn;
+    bool fromDisk = false;
+    TSmithPageState page;
+    void From(TFileParser &F, TSmithChart &chart)
+    {
+        F.GetLine();
+        ReadSmithPageBlock(F, w, fn, fromDisk, chart, page);
+    }
+};
+
+QStringList PageFixture(const char *name)
+{
+    QFile f(QString(TRELLIN_FIXTURES "/chartpages/") + name);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLatin1(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
 
 void FillSmith(TSmithChart &chart)
 {
@@ -62,15 +125,13 @@ TEST(ChartPageBlock, SmithPageRoundTrips)
     EXPECT_EQ(first.last(), "EndChart");
 
     TFileParser F(first);
-    F.GetLine();
     TSmithChart back;
-    TPageWindow w;
-    QString fn;
-    bool fromDisk = false;
-    TSmithPageState page;
-    ReadSmithPageBlock(F, w, fn, fromDisk, back, page);
+    TPageRead read;
+    read.From(F, back);
+    const QString fn = read.fn;
+    const TSmithPageState page = read.page;
     EXPECT_EQ(fn, "/data/amp.s2p");
-    EXPECT_TRUE(fromDisk);
+    EXPECT_TRUE(read.fromDisk);
     EXPECT_TRUE(page.IsLoadPull);
     EXPECT_EQ(page.View, 8); // a saved view 9 comes back as 8
     EXPECT_EQ(back.TitleFont().family(), "Times New Roman");
@@ -133,4 +194,47 @@ TEST(ChartPageBlock, MissingWindowLineRaises)
     QString fn;
     bool fromDisk = false;
     EXPECT_THROW(ReadXYPageBlock(F, w, fn, fromDisk, chart), ETrellinError);
+}
+
+// The point lines keep the text they have always had (the fixture holds what
+// earlier versions wrote for this page), and read back they give the same
+// text again; what is not a number reads as 0, as it always has.
+TEST(ChartPageBlock, SmithPagePointsKeepTheirText)
+{
+    TSmithChart chart;
+    FillAwkwardPoints(chart);
+    QStringList written;
+    WriteSmithPageBlock(written, "points", TPageWindow{}, QString(), chart, TSmithPageState{});
+    const QStringList fixture = PageFixture("smith_page_points.txt");
+    ASSERT_EQ(fixture.size(), written.size());
+    for (qsizetype i = 0; i < fixture.size(); ++i)
+        ASSERT_EQ(written[i], fixture[i]) << "line " << i + 1;
+
+    TFileParser F(QString(TRELLIN_FIXTURES "/chartpages/smith_page_points.txt"));
+    TSmithChart back;
+    TPageRead().From(F, back);
+    ASSERT_EQ(back.CurveCount(), 2);
+    const TVectCurve &odd = *back.GetCurve(0);
+    ASSERT_EQ(odd.points.size(), 10u);
+    EXPECT_EQ(odd.points[2].Frequency, 0); // NAN
+    EXPECT_EQ(odd.points[2].Data.i, 0);    // INF
+    EXPECT_EQ(odd.points[3].Frequency, 0); // -INF
+    EXPECT_EQ(odd.points[0].Data.i, 1e-300);
+    EXPECT_EQ(odd.points[1].Frequency, 1e300);
+    EXPECT_EQ(odd.points[8].Data.i, -0.25);
+    ASSERT_EQ(back.GetCurve(1)->points.size(), 1000u);
+    for (std::size_t k = 0; k < 1000; ++k) {
+        const Tvectorpoint &a = chart.GetCurve(1)->points[k];
+        const Tvectorpoint &b = back.GetCurve(1)->points[k];
+        ASSERT_NEAR(b.Data.r, a.Data.r, std::fabs(a.Data.r) * 1e-14) << k;
+        ASSERT_NEAR(b.Data.i, a.Data.i, std::fabs(a.Data.i) * 1e-14) << k;
+    }
+
+    QStringList again;
+    WriteSmithPageBlock(again, "points", TPageWindow{}, QString(), back, TSmithPageState{});
+    QStringList expected = fixture;
+    for (QString &l : expected)
+        for (const char *word : {"-INF", "INF", "NAN"})
+            l.replace(QLatin1String(word), QLatin1String("0"));
+    EXPECT_EQ(again, expected);
 }

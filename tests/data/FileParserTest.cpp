@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "data/FileParser.h"
+#include "data/KeywordLines.h"
 #include "data/TextFile.h"
 #include "data/TouchstoneFile.h"
 #include "numeric/Errors.h"
@@ -9,7 +10,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <bit>
 #include <clocale>
+#include <cstdint>
 #include <zlib.h>
 
 namespace {
@@ -329,6 +332,56 @@ TEST(FileParser, LineEndingsAndEncodings)
     EXPECT_EQ(TFileParser::LinesFromBytes("a\r\nb\rc\nd\n"), (QStringList{"a", "b", "c", "d"}));
     EXPECT_EQ(TFileParser::LinesFromBytes("\xEF\xBB\xBFName=\xC3\xA9"), QStringList{"Name=\u00e9"});
     EXPECT_EQ(TFileParser::LinesFromBytes("Name=\xE9"), QStringList{"Name=\u00e9"}); // Windows code page
+}
+
+// An ASCII text is split where it stands; the lines must be those of the
+// decoded text, whatever its line ends.
+TEST(FileParser, AsciiTextsSplitAsDecodedOnes)
+{
+    const QByteArray texts[] = {"",           "\n",         "\r",          "\r\n",       "a",
+                                "a\r\r\nb",    "a\n\n",       "\r\n\r\n",     "a\rb\r",      "Ver=1\r\nEnd\r\n",
+                                QByteArray("x\0y\n", 4), "  1,2,3\t\r\n!c", "\x7f\x01\r\n"};
+    for (const QByteArray &t : texts) {
+        SCOPED_TRACE(t.toStdString());
+        EXPECT_EQ(TFileParser::LinesFromBytes(t), SplitTextLines(DecodeFileText(t)));
+    }
+}
+
+// A line of plain numbers is read straight from the text, with the values the
+// item readers give it; any other line is left to them untouched.
+TEST(FileParser, NumberLinesReadAsTheItemReadersReadThem)
+{
+    struct Case {
+        const char *line;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"    1000000000,0.5,-0.25", true}, {"1E9,-1.5E-300,1E300", true}, {"\t0,-0,+2.5 \r", true},
+        {"1,2", false},                  {"1,2,3,4", false},          {"1, 2,3", false},
+        {"1 ,2,3", false},               {"1\t,2,3", false},          {"NAN,1,2", false},
+        {"1,INF,2", false},              {"\"1\",2,3", false},        {"1,,3", false},
+        {"", false},                     {"! 1,2,3", false},          {"Points=3", false},
+        {"1e999,1,2", false},            {"1e-999,1,2", true},        {"0x10,1,2", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        TFileParser quick(QStringList{c.line, "3,4,5"});
+        double v[3] = {-7, -7, -7};
+        ASSERT_EQ(TakeNumberLine(quick, v, 3), c.taken);
+        if (!c.taken) {
+            EXPECT_EQ(quick.ln, 0);
+            continue;
+        }
+        EXPECT_EQ(quick.ln, 1);
+        TFileParser items(QStringList{c.line, "3,4,5"});
+        items.GetLineX();
+        for (double x : v)
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(x), std::bit_cast<std::uint64_t>(items.GetFloat()));
+        EXPECT_EQ(quick.Line, items.Line);
+        EXPECT_TRUE(TakeNumberLine(quick, v, 3));
+        EXPECT_EQ(v[2], 5);
+        EXPECT_FALSE(TakeNumberLine(quick, v, 3));
+    }
 }
 
 TEST(FileParser, TextsOfMoreLinesThanMemoryAllowsAreRefused)

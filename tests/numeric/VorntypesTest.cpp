@@ -3,8 +3,14 @@
 #include "numeric/Errors.h"
 #include "numeric/Vorntypes.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -50,6 +56,58 @@ TEST(Vorntypes, GeneralNumberText)
         SCOPED_TRACE(c.text);
         EXPECT_EQ(FloatToStrDot(c.x), c.text);
     }
+}
+
+// The general text holds the 15 significant digits of the exact binary
+// value, rounded to nearest (ties to even), as the standard library's exact
+// conversion gives them: near halves, at powers of ten, at the ends of the
+// range and for random values of every size.
+TEST(Vorntypes, GeneralNumberTextRoundsExactly)
+{
+    const auto exact = [](double x) {
+        char buf[40];
+        const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, 14);
+        double v = 0;
+        std::from_chars(buf, r.ptr, v);
+        return v;
+    };
+    const auto written = [](double x) {
+        const std::string t = FloatToStrDot(x);
+        double v = 0;
+        const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+        EXPECT_EQ(r.ptr, t.data() + t.size()) << t;
+        return v;
+    };
+    std::vector<double> values = {1000000000000005.0, 1000000000000015.0, 999999999999999.5, 99999999999999.95,
+                                  123456789012345.5,  2.5e-5,             1e-300,            1e300,
+                                  5e-324,             2.2250738585072014e-308, 1.7976931348623157e308};
+    for (int k = -40; k <= 40; ++k) {
+        const double p = std::pow(10.0, k);
+        for (double x : {p, std::nextafter(p, 0.0), std::nextafter(p, kInf)})
+            values.push_back(x);
+        // Halves of the 15th digit and their neighbours.
+        for (int j = 0; j < 20; ++j) {
+            const double half = (1e14 + 7919.0 * j + 0.5) * std::pow(10.0, k - 14);
+            for (double x : {half, std::nextafter(half, 0.0), std::nextafter(half, kInf)})
+                values.push_back(x);
+        }
+    }
+    std::mt19937_64 rng(18);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int i = 0; i < 20000; ++i) {
+        values.push_back(unit(rng));
+        values.push_back(std::ldexp(unit(rng), int(rng() % 2000) - 1000));
+        std::uint64_t bits = rng();
+        double any = 0;
+        std::memcpy(&any, &bits, sizeof any);
+        if (std::isfinite(any))
+            values.push_back(any);
+    }
+    int wrong = 0;
+    for (double x : values)
+        if (x != 0 && written(x) != exact(x) && ++wrong < 10)
+            ADD_FAILURE() << FloatToStrDot(x) << " for " << x;
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST(Vorntypes, DotFormatIgnoresUserLocale)

@@ -370,15 +370,21 @@ TEST_F(SchemPage, NegatedTwoPortsSolveThePageTheyNameFirst)
     EXPECT_NEAR(b->GetSPresults(2e9)(1, 0).r, 2 / 5.0, 1e-12);
     EXPECT_LT(deviation(a->GetSPresults(2e9), negated(b->GetSPresults(2e9))), 1e-12);
 
-    // Beside a block of B it leaves nothing: an open at both ports.
+    // Beside a block of B it leaves nothing: an open at both ports. At 75
+    // ohms the negated resistor (-25 ohm looking in) meets the 25 ohm of a tee.
     Tsymbol *x = Block(*a, "B", 2, 20, 30);
     Wire(*a, Pin(p1, 0), Pin(x, 0));
     Wire(*a, Pin(x, 1), Pin(p2, 0));
-    a->Diagram1DataChanged();
-    a->Solve(Sweep(1, 3, 1), false);
     TCmatrix open;
     open.eye(2);
-    EXPECT_LT(deviation(a->GetSPresults(1e9), open), 1e-9);
+    for (const double R : {150.0, 75.0}) {
+        SCOPED_TRACE(R);
+        r->Circuit->Properties->find("R")->Value = R;
+        b->Diagram1DataChanged();
+        a->Diagram1DataChanged();
+        a->Solve(Sweep(1, 3, 1), false);
+        EXPECT_LT(deviation(a->GetSPresults(1e9), open), 1e-12);
+    }
 
     // A page that cancels itself stands on itself.
     ng->Circuit->Properties->find("NET")->ValueString = "A";

@@ -17,6 +17,7 @@
 #include <QUrl>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTabWidget>
@@ -47,6 +48,8 @@ TEST(MainForm, FirstStartMakesFoldersAndCloseKeepsLayout)
         for (const QString &f : {SettingsFolder, DataFolder, ScriptsFolder})
             EXPECT_TRUE(QDir(f).exists()) << qPrintable(f);
         EXPECT_EQ(SettingsIni->FileName(), SettingsFolder + "Trellin.ini");
+        // The settings file is written once, at the close.
+        EXPECT_FALSE(QFileInfo::exists(SettingsFolder + "Trellin.ini"));
         EXPECT_TRUE(form.ProjectPaneVisible());
         // The message pane shows from the start: errors are seen.
         EXPECT_TRUE(form.MessagePaneVisible());
@@ -67,6 +70,8 @@ TEST(MainForm, FirstStartMakesFoldersAndCloseKeepsLayout)
     EXPECT_EQ(ini.ReadInteger("Main", "Width", 0), 900);
     EXPECT_TRUE(ini.ReadBool("Main", "ViewMessPane", false));
     EXPECT_EQ(ini.ReadSectionValues("recent"), (QStringList{"F0=/data/b.s2p", "F1=/data/a.s1p"}));
+    // The instrument libraries are there to be edited.
+    EXPECT_EQ(ini.ReadString("System", "VisaLibrary", ""), "libvisa.so");
 
     TMainForm again;
     again.show();

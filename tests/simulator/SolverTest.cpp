@@ -531,6 +531,39 @@ TEST(Solver, ClosedForms)
     }
 }
 
+// A series resistor beside its own negative leaves an open at both ports.
+// A tee's port (25 ohm looking in) meets the negative one's (-25 ohm at
+// -75 ohm): joined first, the two make a loop with no S-matrix, though the
+// circuit has one. A third resistor beside them leaves that one alone,
+// noise and all.
+TEST(Solver, SingularIntermediateJoinsLeaveTheCircuitsOwnAnswer)
+{
+    TCmatrix open;
+    open.eye(2);
+    for (const double R : {20.0, 50.0, 75.0, 75 * (1 + 1e-9), 75 * (1 - 1e-12), 150.0, 1000.0})
+        for (const bool negativeFirst : {false, true}) {
+            SCOPED_TRACE(testing::Message() << R << (negativeFirst ? " negative first" : ""));
+            Tnet net;
+            PlacePort(net, 1, "a");
+            Place<Tresistor>(net, {"a", "b"}, {{"R", negativeFirst ? -R : R}});
+            Place<Tresistor>(net, {"a", "b"}, {{"R", negativeFirst ? R : -R}});
+            PlacePort(net, 2, "b");
+            EXPECT_LT(MaxDeviation(SolveAt(net, 1e9), open), 1e-12);
+
+            Tnet lone;
+            PlacePort(lone, 1, "a");
+            Place<Tresistor>(lone, {"a", "b"}, {{"R", 60}});
+            PlacePort(lone, 2, "b");
+            TCmatrix loneN;
+            const TCmatrix loneS = SolveAt(lone, 1e9, true, &loneN);
+            Place<Tresistor>(net, {"b", "a"}, {{"R", 60}});
+            TCmatrix N;
+            const TCmatrix S = SolveAt(net, 1e9, true, &N);
+            EXPECT_LT(MaxDeviation(S, loneS), 1e-12);
+            EXPECT_LT(MaxDeviation(N, loneN), 1e-11);
+        }
+}
+
 TEST(Solver, AuxiliaryElementsAndTheirRemoval)
 {
     Tnet net;
