@@ -321,11 +321,13 @@ void ReadTable(const std::string &dir, const std::vector<std::pair<int, int>> &c
             });
         });
         const TStep values = Best3([&] { return ReadValuesStep(fn); });
-        const TStep dataset = InChild([&] {
-            const double t0 = Now();
-            TtouchstoneFile d;
-            d.ImportFile(QString::fromStdString(fn));
-            return Now() - t0;
+        const TStep dataset = Best3([&] {
+            return InChild([&] {
+                const double t0 = Now();
+                TtouchstoneFile d;
+                d.ImportFile(QString::fromStdString(fn));
+                return Now() - t0;
+            });
         });
         double skrfRead = -1;
         for (int round = 0; round < 3; ++round) {

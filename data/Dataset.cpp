@@ -10,6 +10,7 @@
 #include "data/TextFile.h"
 #include "data/TouchstoneFile.h"
 #include "numeric/Errors.h"
+#include "platform/WholeFile.h"
 
 #include <QFile>
 
@@ -45,8 +46,9 @@ QStringList ReadStoredLines(TFileParser &r)
 void Tdataset::AddText(QStringList &r, const QString &indent) const
 {
     r.append(indent + "  Filename=" + QuoteString(filename));
-    r.append(indent + "  Lines=" + QString::number(text.size()));
-    r.append(text);
+    r.append(indent + "  Lines=" + QString::number(text.Count()));
+    for (qsizetype i = 0; i < text.Count(); ++i)
+        r.append(text.Line(i));
     r.append(indent + "EndData");
 }
 
@@ -63,23 +65,24 @@ void Tdataset::Load(TFileParser &r)
 
 void Tdataset::SetText(const QStringList &r)
 {
+    text = TStoredText::FromLines(r);
+    changed = true;
+}
+
+void Tdataset::SetText(const TStoredText &r)
+{
     text = r;
     changed = true;
 }
 
 QByteArray Tdataset::SavetoStream() const
 {
-    QByteArray m;
-    for (const QString &l : text) {
-        m.append(l.toUtf8());
-        m.append('\n');
-    }
-    return m;
+    return text.Utf8Text();
 }
 
 void Tdataset::LoadFromStream(const QByteArray &m)
 {
-    text = SplitTextLines(DecodeFileText(m));
+    text = TStoredText::FromFileBytes(m);
     changed = true;
     Translate(false);
 }
@@ -87,8 +90,8 @@ void Tdataset::LoadFromStream(const QByteArray &m)
 QString Tdataset::Getline()
 {
     line.clear();
-    while (ln < text.size()) {
-        const QString l = TrimLine(text.at(ln));
+    while (ln < text.Count()) {
+        const QString l = TrimLine(text.Line(ln));
         ++ln;
         if (!l.isEmpty()) {
             line = l;
@@ -175,6 +178,11 @@ void Tdataset::ExpectIdent(const QString &s)
 QStringList ReadDataFileText(const QString &fn)
 {
     return ReadTextLines(fn, MaxDataFileSize, QStringLiteral("a data file"));
+}
+
+TStoredText ReadDataFileStoredText(const QString &fn, const QString &kind)
+{
+    return TStoredText::FromFileBytes(ReadWholeFile(fn, MaxDataFileSize, kind));
 }
 
 std::unique_ptr<Tdataset> CreateDataset(const QString &kindWord)

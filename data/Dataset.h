@@ -1,10 +1,12 @@
 #pragma once
 // A data set is a data file the project holds. It keeps the complete text of
-// the file as lines, writes them into the project file and parses them again
+// the file (TStoredText), writes them into the project file and parses them again
 // after the project is loaded, so the project never depends on the imported
 // file staying where it was. Tdataset is the base of every data-set kind; it
 // owns the stored text, writes and reads the common project block and gives
 // the kinds a small line and item reader over the stored text.
+
+#include "data/StoredText.h"
 
 #include <QByteArray>
 #include <QChar>
@@ -27,7 +29,7 @@ public:
     QString line;     // unconsumed remainder of the current stored line
     QString Name;     // the data set's name in the project
     QString filename; // full name of the file the text came from; may be empty
-    QStringList text; // the stored lines of the file, exactly as read
+    TStoredText text; // the stored lines of the file, exactly as read
     bool changed = false;
     int Ports = 0;
     QChar Comment = u'!';
@@ -48,6 +50,7 @@ public:
     virtual QString KindWord() const = 0;
 
     void SetText(const QStringList &r);
+    void SetText(const TStoredText &r);
     QByteArray SavetoStream() const;
     void LoadFromStream(const QByteArray &m);
 
@@ -67,6 +70,8 @@ public:
 // DecodeFileText finds it). Raises "Cannot open file ..." when it cannot be
 // read and the size message past 256 MB (platform/WholeFile.h).
 QStringList ReadDataFileText(const QString &fn);
+// The same text as a data set keeps it.
+TStoredText ReadDataFileStoredText(const QString &fn, const QString &kind = QStringLiteral("a data file"));
 
 // Makes an empty data set of the kind named by its kind word; nullptr for a
 // kind this program does not hold.

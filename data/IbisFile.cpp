@@ -424,7 +424,7 @@ void ReadPackage(TIbisReader &r, TIbisFile::TContent &c)
     }
 }
 
-TIbisFile::TContent ParseIbis(const QStringList &text)
+TIbisFile::TContent ParseIbis(const TStoredText &text)
 {
     TIbisFile probe;
     probe.text = text;
@@ -480,7 +480,7 @@ void TIbisFile::Translate(bool)
 
 void TIbisFile::ImportFile(const QString &fn)
 {
-    QStringList lines = ReadDataFileText(fn);
+    TStoredText lines = ReadDataFileStoredText(fn);
     TContent c = ParseIbis(lines);
     text = std::move(lines);
     filename = fn;

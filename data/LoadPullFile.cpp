@@ -198,7 +198,7 @@ void ReadPositionsTable(Tdataset &d, Tloadpullfile::TContent &c)
         throw ETrellinError(EndsEarly(d.ln, "before its title line").toStdString());
     // Every position is a line of its own: a count beyond the lines left is
     // refused before anything is sized by it.
-    const int linesLeft = static_cast<int>(d.text.size()) - d.ln;
+    const int linesLeft = static_cast<int>(d.text.Count()) - d.ln;
     if (rowcount > linesLeft)
         throw ETrellinError((FileLineError(positionsLine) + "\nThe file announces " +
                              QString::number(rowcount) + " positions but holds only " +
@@ -296,7 +296,7 @@ void Tloadpullfile::Translate(bool)
 void Tloadpullfile::ImportFile(const QString &fn)
 {
     Tloadpullfile probe;
-    probe.text = ReadDataFileText(fn);
+    probe.text = ReadDataFileStoredText(fn);
     probe.ftype = LayoutOf(fn);
     probe.filename = fn;
     TContent c = probe.Parse();

@@ -61,7 +61,7 @@ void TmdifFile::Commit(TmdifContent &&c)
 
 void TmdifFile::Translate(bool)
 {
-    mdif::TFileParser p(text);
+    mdif::TFileParser p(text.Lines());
     p.Filename = filename;
     Commit(ReadMdifText(p));
 }
@@ -74,11 +74,11 @@ void TmdifFile::Reload()
 
 void TmdifFile::ImportFile(const QString &fn)
 {
-    const QStringList lines = ReadTextLines(fn, MaxDataFileSize, QStringLiteral("an MDIF file"));
-    mdif::TFileParser p(lines);
+    TStoredText kept = ReadDataFileStoredText(fn, QStringLiteral("an MDIF file"));
+    mdif::TFileParser p(kept.Lines());
     p.Filename = fn;
     TmdifContent c = ReadMdifText(p);
-    text = lines;
+    text = std::move(kept);
     Name = ExtractBaseName(fn);
     filename = fn;
     Commit(std::move(c));

@@ -85,7 +85,7 @@ QString NeedLine(Tdataset &d, const QString &awaited)
 {
     const QString l = d.Getline();
     if (l.isEmpty())
-        Fail(FileLineError(static_cast<int>(d.text.size())) + "\nThe file ends before " + awaited + ".");
+        Fail(FileLineError(static_cast<int>(d.text.Count())) + "\nThe file ends before " + awaited + ".");
     return l;
 }
 
@@ -227,7 +227,7 @@ void ReadFrequencyBlock(Tdataset &d, TsplItem &item, const TUserParams &user, QS
     double reference = 0;
     for (int i = 0; i < item.Ptot; ++i) {
         l = d.Getline();
-        const QString head = InvalidData(l.isEmpty() ? static_cast<int>(d.text.size()) : d.ln);
+        const QString head = InvalidData(l.isEmpty() ? static_cast<int>(d.text.Count()) : d.ln);
         if (l.isEmpty())
             Fail(head + "\nThe file ends after " + QString::number(i) + " of the " +
                  QString::number(item.Ptot) + " points of this frequency.");
@@ -280,7 +280,7 @@ void ReadSweepPlan(Tdataset &d, Tsplfile::TContent &c)
         }
     }
     if (l.isEmpty())
-        Fail(FileLineError(static_cast<int>(d.text.size())) + "\nThe file ends inside its header.");
+        Fail(FileLineError(static_cast<int>(d.text.Count())) + "\nThe file ends inside its header.");
     if (c.FreqCount < 1)
         Fail(FileLineError(freqLine ? freqLine : d.ln) +
              "\nThe header names no frequencies (FREQUENCIES=n).");
@@ -290,7 +290,7 @@ void ReadSweepPlan(Tdataset &d, Tsplfile::TContent &c)
 
     // Each frequency and each of its points is a line of its own, so every
     // count is held against the lines left before anything is sized by it.
-    long long linesLeft = static_cast<long long>(d.text.size()) - d.ln;
+    long long linesLeft = static_cast<long long>(d.text.Count()) - d.ln;
     if (c.FreqCount > linesLeft)
         Fail(FileLineError(freqLine) + "\nThe file announces " + QString::number(c.FreqCount) +
              " frequencies but holds only " + QString::number(linesLeft) + " more lines.");
@@ -333,13 +333,13 @@ void ReadSweepPlan(Tdataset &d, Tsplfile::TContent &c)
 
 // The focus layout's pre-scan: the number of "#" block lines and the largest
 // number of rows between two of them (rows after the last are not counted).
-void ScanBlocks(const QStringList &text, int &blocks, int &rows)
+void ScanBlocks(const TStoredText &text, int &blocks, int &rows)
 {
     blocks = 0;
     rows = 1;
     int run = -1;
-    for (const QString &raw : text) {
-        const QString l = TrimLine(raw);
+    for (qsizetype i = 0; i < text.Count(); ++i) {
+        const QString l = TrimLine(text.Line(i));
         if (l.startsWith(u'#')) {
             if (run >= 0)
                 rows = std::max(rows, run);
@@ -371,7 +371,7 @@ void ReadFocus(Tdataset &d, Tsplfile::TContent &c)
     }
     c.FreqNames << freqName;
     if (l.isEmpty())
-        Fail(FileLineError(static_cast<int>(d.text.size())) +
+        Fail(FileLineError(static_cast<int>(d.text.Count())) +
              "\nThe file ends before its title line (Point R jX ...).");
     TsplItem item;
     ReadImpedanceTitles(d, item.MeasNames, item.Units);
@@ -413,7 +413,7 @@ void ReadFocus(Tdataset &d, Tsplfile::TContent &c)
         while (l.startsWith(u'!'))
             l = d.Getline();
         if (l.isEmpty())
-            Fail(FileLineError(static_cast<int>(d.text.size())) +
+            Fail(FileLineError(static_cast<int>(d.text.Count())) +
                  "\nThe file ends before its last load position.");
         d.line = l;
         d.Expect(QStringLiteral("#"));
@@ -559,7 +559,7 @@ void Tsplfile::Compile()
 void Tsplfile::ImportFile(const QString &fn)
 {
     Tsplfile probe;
-    probe.text = ReadDataFileText(fn);
+    probe.text = ReadDataFileStoredText(fn);
     const bool focus = IsFocusName(fn);
     TContent c = ParseSpl(probe, focus);
     text = std::move(probe.text);

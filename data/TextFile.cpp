@@ -1,5 +1,6 @@
 #include "data/TextFile.h"
 
+#include "data/StoredText.h"
 #include "numeric/Errors.h"
 #include "platform/WholeFile.h"
 
@@ -58,7 +59,22 @@ QStringList SplitTextLines(const QString &text)
     return lines;
 }
 
+qsizetype CountLineEnds(std::string_view bytes)
+{
+    const char *b = bytes.data();
+    const char *e = b + bytes.size();
+    qsizetype ends = 0;
+    for (const char *p = b; (p = static_cast<const char *>(std::memchr(p, '\n', std::size_t(e - p)))); ++p)
+        ++ends;
+    for (const char *p = b; (p = static_cast<const char *>(std::memchr(p, '\r', std::size_t(e - p)))); ++p)
+        if (p + 1 == e || p[1] != '\n')
+            ++ends;
+    return ends;
+}
+
 TTextLines::TTextLines(const QStringList &lines) : FList(&lines), FCount(lines.size()) {}
+
+TTextLines::TTextLines(const TStoredText &text) : TTextLines(text.Bytes()) {}
 
 TTextLines::TTextLines(const QByteArray &bytes) : FBytes(bytes)
 {
@@ -73,15 +89,9 @@ TTextLines::TTextLines(const QByteArray &bytes) : FBytes(bytes)
         FCodec = TCodec::Utf8;
     }
     FPos = FStart;
-    // Line ends as SplitTextLines counts them: LF, and CR without an LF after it.
     const char *b = bytes.constData() + FStart;
     const char *e = bytes.constData() + bytes.size();
-    qsizetype ends = 0;
-    for (const char *p = b; (p = static_cast<const char *>(std::memchr(p, '\n', std::size_t(e - p)))); ++p)
-        ++ends;
-    for (const char *p = b; (p = static_cast<const char *>(std::memchr(p, '\r', std::size_t(e - p)))); ++p)
-        if (p + 1 == e || p[1] != '\n')
-            ++ends;
+    const qsizetype ends = CountLineEnds(std::string_view(b, std::size_t(e - b)));
     if (ends >= MaxTextLines)
         RaiseTooManyLines();
     FCount = ends + (e > b && e[-1] != '\n' && e[-1] != '\r' ? 1 : 0);

@@ -9,6 +9,8 @@
 
 #include <string_view>
 
+class TStoredText;
+
 // A byte-order mark selects UTF-8 or UTF-16; otherwise valid UTF-8 is read
 // as such and anything else as the Windows code page the files came from.
 QString DecodeFileText(const QByteArray &bytes);
@@ -20,6 +22,10 @@ inline constexpr qsizetype MaxTextLines = 10'000'000;
 
 // Raises the message for a text of more than MaxTextLines lines.
 [[noreturn]] void RaiseTooManyLines();
+
+// The line ends in the bytes of a text as SplitTextLines finds them: LF, and
+// CR without an LF after it.
+qsizetype CountLineEnds(std::string_view bytes);
 
 // The lines of a text, ended by CR LF, LF or CR alone; a last line without
 // its end is kept. Raises ETrellinError past MaxTextLines.
@@ -40,6 +46,7 @@ public:
     // Raises ETrellinError past MaxTextLines, as SplitTextLines does.
     explicit TTextLines(const QByteArray &bytes);
     explicit TTextLines(const QStringList &lines);
+    explicit TTextLines(const TStoredText &text);
 
     // The next line; it stays valid until the next call. False after the last.
     bool Next(std::string_view &line);

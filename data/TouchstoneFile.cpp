@@ -4,11 +4,13 @@
 #include "data/FileParser.h"
 #include "data/TextFile.h"
 #include "numeric/Errors.h"
+#include "platform/WholeFile.h"
 
 #include <QFile>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 void TtouchstoneFile::AddText(QStringList &r, const QString &indent) const
 {
@@ -26,7 +28,27 @@ void TtouchstoneFile::Load(TFileParser &r)
     Tdataset::Load(r);
 }
 
-void TtouchstoneFile::ImportFile(const QString &fn) { ReadFile(fn, nullptr); }
+void TtouchstoneFile::ImportFile(const QString &fn)
+{
+    // The bytes read are the text kept: read once and parsed where they
+    // stand, with the port count the file's name gives. A bad file leaves
+    // the data set as it was.
+    TStoredText kept =
+        TStoredText::FromFileBytes(ReadWholeFile(fn, MaxDataFileSize, QStringLiteral("a Touchstone file")));
+    std::swap(text, kept);
+    const int oldPorts = std::exchange(Ports, Checkextension(fn));
+    const bool oldChanged = std::exchange(changed, true);
+    try {
+        Translate(false);
+    } catch (...) {
+        std::swap(text, kept);
+        Ports = oldPorts;
+        changed = oldChanged;
+        throw;
+    }
+    Name = ExtractBaseName(fn);
+    filename = fn;
+}
 
 void TtouchstoneFile::ReadValues(const QString &fn, QStringList &comments) { ReadFile(fn, &comments); }
 

@@ -102,7 +102,7 @@ void AddDataFileClick()
 
 void ShowDataText(Tdataset &d)
 {
-    const QStringList before = d.text;
+    const TStoredText before = d.text;
     TEditForm form(MainForm);
     if (!form.Execute(d))
         return;

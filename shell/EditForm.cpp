@@ -27,7 +27,7 @@ TEditForm::TEditForm(QWidget *parent) : QDialog(parent), Memo1(new QPlainTextEdi
 bool TEditForm::Execute(Tdataset &dataset)
 {
     FData = nullptr;
-    Memo1->setPlainText(dataset.text.join(QLatin1Char('\n')));
+    Memo1->setPlainText(dataset.text.Text());
     setWindowTitle(dataset.Name);
     FChanged = false;
     FData = &dataset;

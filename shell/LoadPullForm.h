@@ -8,6 +8,7 @@
 // analysis/LoadPullPlot.h.
 
 #include "analysis/LoadPullPlot.h"
+#include "data/StoredText.h"
 
 #include <QDialog>
 
@@ -76,6 +77,6 @@ private:
     // What the lists were made from: a data set at the address of one freed
     // since (a project replaced) or edited since is set up afresh.
     QString FName;
-    QStringList FText;
+    TStoredText FText;
     bool FFilling = false;
 };

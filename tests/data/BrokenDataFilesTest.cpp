@@ -99,7 +99,7 @@ TEST(BrokenDataFiles, RefusedWithTheLineAndNothingLost)
         ASSERT_NE(d, nullptr);
         d->ImportFile(GoodFileFor(c.file));
         const QString name = d->Name, filename = d->filename;
-        const QStringList text = d->text;
+        const QStringList text = d->text.Lines();
         const QString data = DataSummary(*d);
 
         // Imported from its file.
@@ -111,7 +111,7 @@ TEST(BrokenDataFiles, RefusedWithTheLineAndNothingLost)
         }
         EXPECT_EQ(d->Name, name);
         EXPECT_EQ(d->filename, filename);
-        EXPECT_EQ(d->text, text);
+        EXPECT_EQ(d->text.Lines(), text);
         EXPECT_EQ(DataSummary(*d), data);
         EXPECT_FALSE(d->changed);
 
@@ -136,6 +136,6 @@ TEST(BrokenDataFiles, MissingFileIsRefused)
         ASSERT_NE(d, nullptr);
         EXPECT_THROW(d->ImportFile(LoadPullFixture(QString::fromLatin1(name))), ETrellinError);
         EXPECT_TRUE(d->Name.isEmpty());
-        EXPECT_TRUE(d->text.isEmpty());
+        EXPECT_TRUE(d->text.IsEmpty());
     }
 }

@@ -53,7 +53,7 @@ TEST(Dataset, ProjectBlockLayoutAndRoundTrip)
     auto back = ReadDatasetBlock(p);
     EXPECT_EQ(back->Name, "amp");
     EXPECT_EQ(back->filename, "C:\\data\\amp.s2p");
-    EXPECT_EQ(back->text, d->text);
+    EXPECT_EQ(back->text.Lines(), d->text.Lines());
     EXPECT_EQ(back->KindWord(), "SNP");
     EXPECT_FALSE(back->changed); // parsed on load
     EXPECT_EQ(p.GetLine(), "NEXTBLOCK");
@@ -114,7 +114,7 @@ TEST(Dataset, BadBlocksFailWithTheLine)
 TEST(Dataset, LineAndItemReader)
 {
     TtouchstoneFile d;
-    d.text = {"", "  ! note", "1.0 , 2.0", "abc_1(x)", "! c", "", "3.5"};
+    d.text = QStringList{"", "  ! note", "1.0 , 2.0", "abc_1(x)", "! c", "", "3.5"};
     EXPECT_EQ(d.GetlineX(), "1.0 , 2.0");
     EXPECT_EQ(d.ln, 3);
     EXPECT_EQ(d.GetItem(), "1.0");
@@ -149,7 +149,7 @@ TEST(Dataset, StreamsAndList)
     TtouchstoneFile e;
     e.Ports = 2;
     e.LoadFromStream(m);
-    EXPECT_EQ(e.text, AmpText);
+    EXPECT_EQ(e.text.Lines(), AmpText);
     EXPECT_EQ(e.Pointcount(), 1);
 
     Tdatafiles list;

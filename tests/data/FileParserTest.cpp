@@ -415,5 +415,5 @@ TEST(FileParser, OnlyTheProgramsOwnKindsAreInflated)
     // ... a Touchstone file never does: its bytes are text, and not Touchstone text.
     TtouchstoneFile d;
     EXPECT_THROW(d.ImportFile(dir.filePath("packed.s1p")), ETrellinError);
-    EXPECT_TRUE(d.text.isEmpty());
+    EXPECT_TRUE(d.text.IsEmpty());
 }

@@ -58,7 +58,7 @@ TEST(MdifFile, ImportKeepsTextAndFindsBlocks)
     EXPECT_EQ(d.FindBlock("2.0"), 2);
     EXPECT_EQ(d.FindBlock("nope"), -1);
     EXPECT_EQ(d.VarName.trimmed(), "Vds");
-    EXPECT_EQ(d.text.size(), QString(kAmp).count(u'\n'));
+    EXPECT_EQ(d.text.Count(), QString(kAmp).count(u'\n'));
 
     // The project block carries the text; reading it back gives the same blocks.
     QStringList block;

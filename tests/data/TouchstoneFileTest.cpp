@@ -163,26 +163,32 @@ TEST(TouchstoneFile, ImportKeepsTheOldDataOnFailure)
 {
     QTemporaryDir dir;
     const QString good = dir.filePath("lna.rev.s2p");
-    const QString bad = dir.filePath("bad.s2p");
     {
         QFile f(good);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("! lna\n# MHZ S MA R 50\n100 .5 10 2 20 .1 30 .4 40\n");
-        QFile g(bad);
-        ASSERT_TRUE(g.open(QIODevice::WriteOnly));
-        g.write("# MHZ S MA R 50\n100 .5 10 2 20\n200 .5 x 2 20 .1 30 .4 40\n");
     }
     TtouchstoneFile d;
     d.ImportFile(good);
     EXPECT_EQ(d.Name, "lna");
     EXPECT_EQ(d.Ports, 2);
     EXPECT_EQ(d.filename, good);
-    EXPECT_THROW(d.ImportFile(bad), ETrellinError);
-    EXPECT_EQ(d.Name, "lna");
-    EXPECT_EQ(d.filename, good);
-    EXPECT_EQ(d.text.size(), 3);
-    EXPECT_EQ(d.Pointcount(), 1);
-    EXPECT_FALSE(d.changed);
+    // A bad record, another port count, and a name that gives none.
+    for (const char *name : {"bad.s2p", "bad.s4p", "bad.txt"}) {
+        SCOPED_TRACE(name);
+        const QString bad = dir.filePath(name);
+        QFile g(bad);
+        ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+        g.write("# MHZ S MA R 50\n100 .5 10 2 20\n200 .5 x 2 20 .1 30 .4 40\n");
+        g.close();
+        EXPECT_THROW(d.ImportFile(bad), ETrellinError);
+        EXPECT_EQ(d.Name, "lna");
+        EXPECT_EQ(d.filename, good);
+        EXPECT_EQ(d.Ports, 2);
+        EXPECT_EQ(d.text.Count(), 3);
+        EXPECT_EQ(d.Pointcount(), 1);
+        EXPECT_FALSE(d.changed);
+    }
 }
 
 TEST(TouchstoneFile, WritersRoundTrip)

@@ -363,7 +363,7 @@ TEST(TouchstoneErrors, BadFrequencyAsksCancelOrIgnore)
     prompt.answers = {pbIgnore, pbIgnore};
     auto d = Parsed(text, 1);
     EXPECT_EQ(d->Pointcount(), 2);
-    EXPECT_EQ(d->text, text); // the stored text keeps the lines
+    EXPECT_EQ(d->text.Lines(), text); // the stored text keeps the lines
     ASSERT_EQ(prompt.asked.size(), 2);
     EXPECT_EQ(prompt.asked[0], "Illegal non-numeric data in line 3\nPress Ignore to remove line.\nPress Cancel to abort.");
 
@@ -424,7 +424,7 @@ TEST(TouchstoneEncodings, FileBytesAndKeptTextReadAlike)
         EXPECT_EQ(comments, row.comments);
         TtouchstoneFile kept;
         kept.ImportFile(fn);
-        auto fromText = Parsed(kept.text, 2);
+        auto fromText = Parsed(kept.text.Lines(), 2);
         for (const TtouchstoneFile *d : {&fromBytes, &kept, fromText.get()}) {
             ASSERT_EQ(d->Pointcount(), 1);
             EXPECT_EQ(d->values[0](1, 0).r, row.s21); // the 1.x order is S11 S21 S12 S22

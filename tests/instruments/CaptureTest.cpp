@@ -257,7 +257,7 @@ TEST(Capture, DataSetOfAFourPortWithATwoPortAnalyser)
     const QString file = dir.filePath("Captured.s4p");
     QFile out(file);
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(d.text.join('\n').toUtf8());
+    out.write(d.text.Text().toUtf8());
     out.close();
     TtouchstoneFile back;
     back.ImportFile(file);

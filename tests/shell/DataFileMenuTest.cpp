@@ -140,7 +140,7 @@ TEST(DataFileMenu, ShowTextKeepsTextAndValuesTogether)
     TPromptScope scope(&prompt);
     auto *d = dynamic_cast<TtouchstoneFile *>(ImportDataFile(Example("amp.s2p")));
     ASSERT_NE(d, nullptr);
-    const QStringList text = d->text;
+    const QStringList text = d->text.Lines();
     const Tcomplex s11 = d->values[0](0, 0);
     QString typed;
     TModalHookScope hook([&](QDialog &dialog) {
@@ -162,7 +162,7 @@ TEST(DataFileMenu, ShowTextKeepsTextAndValuesTogether)
     typed = broken.join('\n');
     Trigger(form, DataNode(form, "amp"), "Show Text");
     ASSERT_EQ(prompt.shown.size(), 1);
-    EXPECT_EQ(d->text, text);
+    EXPECT_EQ(d->text.Lines(), text);
     EXPECT_EQ(d->values[0](0, 0), s11);
 
     // A good edit: the first row's |S11| halves.

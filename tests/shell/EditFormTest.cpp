@@ -26,10 +26,10 @@ TEST(EditForm, ReturnsWhetherTheTextWasEdited)
     }
     EXPECT_EQ(caption, QStringLiteral("amp"));
     EXPECT_FALSE(data->changed);
-    EXPECT_EQ(data->text.size(), 3);
+    EXPECT_EQ(data->text.Count(), 3);
 
     TModalHookScope edit([&](QDialog &) { form.Memo1->appendPlainText("2 0.4 20"); });
     EXPECT_TRUE(form.Execute(*data));
     EXPECT_TRUE(data->changed);
-    EXPECT_EQ(data->text, (QStringList{"! comment", "# GHz S MA R 50", "1 0.5 10", "2 0.4 20"}));
+    EXPECT_EQ(data->text.Lines(), (QStringList{"! comment", "# GHz S MA R 50", "1 0.5 10", "2 0.4 20"}));
 }
