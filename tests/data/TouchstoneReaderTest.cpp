@@ -623,7 +623,7 @@ TEST(TouchstoneValues, SameBitsAsAPlainStrtodReading)
                 EXPECT_EQ(comments, wantComments);
                 TtouchstoneFile kept;
                 kept.ImportFile(fn);
-                auto fromText = Parsed(kept.text, ports);
+                auto fromText = Parsed(kept.text.Lines(), ports);
                 for (const TtouchstoneFile *d : {&values, &kept, fromText.get()}) {
                     ASSERT_EQ(d->Frequencies.size(), wantF.size());
                     ASSERT_EQ(d->values.size(), wantS.size());
