@@ -199,6 +199,11 @@ void AppendFloatGeneral(std::string &out, double x, const TFormatSettings &fs)
     int exponent = 0;
     if (!QuickDigits15(std::fabs(x), m, exponent))
         ExactDigits15(std::fabs(x), m, exponent);
+    // The top of the double range rounds up past the largest double, a text
+    // no reader takes back: such numbers are written rounded toward zero.
+    constexpr std::int64_t largest15 = 179'769'313'486'231; // 1.79769313486231E308
+    if (exponent == 308 && m > largest15)
+        m = largest15;
     char digits[16];
     std::size_t count = 15;
     for (std::size_t k = count; k-- > 0; m /= 10)

@@ -105,9 +105,17 @@ TEST(Vorntypes, GeneralNumberTextRoundsExactly)
     }
     int wrong = 0;
     for (double x : values)
-        if (x != 0 && written(x) != exact(x) && ++wrong < 10)
+        if (x != 0 && std::fabs(x) < 1.797693134862315e308 && written(x) != exact(x) && ++wrong < 10)
             ADD_FAILURE() << FloatToStrDot(x) << " for " << x;
     EXPECT_EQ(wrong, 0);
+
+    // Past the last 15-digit number below the largest double the correctly
+    // rounded text would read back as an overflow: it is rounded toward zero.
+    for (double x : {1.7976931348623157e308, 1.797693134862315e308, std::nextafter(1.797693134862315e308, 0.0)}) {
+        EXPECT_EQ(FloatToStrDot(x), "1.79769313486231E308") << x;
+        EXPECT_EQ(FloatToStrDot(-x), "-1.79769313486231E308") << x;
+        EXPECT_NEAR(StrToFloatDot(FloatToStrDot(x)), x, x * 1e-14);
+    }
 }
 
 TEST(Vorntypes, DotFormatIgnoresUserLocale)
