@@ -9,6 +9,7 @@
 #include "ui/ShellIcons.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTabWidget>
@@ -116,6 +117,11 @@ void TMainForm::ShowPageArea()
     FMdi->setVisible(forms);
     FPages->setVisible(!forms && FPages->count() > 0);
     FNoPages->setVisible(!forms && FPages->count() == 0);
+    // Lay the area out now, not at the next turn of the event loop: a page
+    // shown in place of the note would otherwise be painted once at the
+    // note's height and again at its own, and a big chart paints for seconds.
+    if (QLayout *area = FPages->parentWidget()->layout())
+        area->activate();
 }
 
 void TMainForm::PagesChange()

@@ -195,6 +195,24 @@ TEST(MainForm, PagesByKindAndEditRouting)
     form.Undo1Click();
 }
 
+TEST(MainForm, FirstPageTakesItsPlaceBeforeItIsPainted)
+{
+    // The page area is laid out when the page replaces the "No pages open"
+    // note, not at the next turn of the event loop: a big chart painted at
+    // the note's place would be painted again, for seconds, once it moved.
+    TMainForm form;
+    InstallTestPages(form.PageMakers);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QWidget *area = form.Pages()->parentWidget();
+    form.CreatePage("amp", ptsmith);
+    const QRect placed = form.Pages()->geometry();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(form.Pages()->geometry(), placed);
+    EXPECT_EQ(placed, area->rect());
+}
+
 TEST(MainForm, ViewAsFormsAndTileThree)
 {
     TMainForm form;
