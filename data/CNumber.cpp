@@ -1,5 +1,7 @@
 #include "data/CNumber.h"
 
+#include "numeric/QuickDecimal.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -142,39 +144,16 @@ QString FloatToStrC(double x)
     return QString::fromLatin1(buf, r.ptr - buf);
 }
 
-namespace {
-
-// |x| times 10^decimals rounded to a whole number, from one long-double
-// product: the product is off by at most 6e-5 below 1e15, so it settles the
-// rounding unless it lies within a hair of a half (a true half among them),
-// where the caller takes the exact conversion.
-bool QuickFixedDigits(double x, int decimals, std::uint64_t &m)
-{
-    static constexpr long double powers[] = {1e0L, 1e1L, 1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,
-                                             1e8L, 1e9L, 1e10L, 1e11L, 1e12L, 1e13L, 1e14L};
-    if (decimals < 0 || decimals > 14)
-        return false;
-    const long double y = std::fabs(static_cast<long double>(x)) * powers[decimals];
-    if (!(y < 1e15L))
-        return false; // also infinities and NaN
-    const long double whole = std::floor(y);
-    const long double fraction = y - whole;
-    if (std::fabs(fraction - 0.5L) < 1e-3L)
-        return false;
-    m = static_cast<std::uint64_t>(whole) + (fraction > 0.5L ? 1 : 0);
-    return true;
-}
-
-} // namespace
-
 void AppendFixed(std::string &out, double x, int decimals)
 {
     if (x == 0 || std::isnan(x))
         x = std::abs(x); // no minus on zero or NaN
     // Data files write millions of these: the digits of the common case come
     // from one product, as the exact conversion would give them.
-    if (std::uint64_t m = 0; QuickFixedDigits(x, decimals, m)) {
-        char digits[24];
+    std::int64_t m = 0;
+    if (long double y = 0;
+        decimals >= 0 && ScaleByPowerOfTen(std::fabs(x), decimals, y) && RoundSettled(y, m)) {
+        char digits[32];
         int count = 0;
         for (; m > 0 || count <= decimals; m /= 10)
             digits[count++] = char('0' + m % 10); // at least one digit before the point

@@ -50,8 +50,6 @@ void TtouchstoneFile::ImportFile(const QString &fn)
     filename = fn;
 }
 
-void TtouchstoneFile::ReadValues(const QString &fn, QStringList &comments) { ReadFile(fn, &comments); }
-
 void TtouchstoneFile::Reload()
 {
     if (!filename.isEmpty())

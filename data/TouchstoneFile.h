@@ -107,7 +107,6 @@ public:
 
 private:
     static TParsed Parse(TTextLines &lines, int ports, int version, int twoPortOrder);
-    void ReadFile(const QString &fn, QStringList *comments);
     void Commit(TParsed &&p);
     // The last index whose frequency is not above x, or -1 below all.
     int LastNotAbove(double x) const;

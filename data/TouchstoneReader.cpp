@@ -835,8 +835,8 @@ TCmatrix RenormalisePortsTo50(const TCmatrix &S, const std::vector<double> &Zpor
     return x;
 }
 
-// Keeps the file's text unless comments are asked for instead.
-void TtouchstoneFile::ReadFile(const QString &fn, QStringList *comments)
+// The values and comments alone: the file's text is not kept.
+void TtouchstoneFile::ReadValues(const QString &fn, QStringList &comments)
 {
     const QByteArray bytes = ReadWholeFile(fn, MaxDataFileSize, QStringLiteral("a Touchstone file"));
     // Parsed straight from the bytes before anything is replaced, so a bad
@@ -844,15 +844,11 @@ void TtouchstoneFile::ReadFile(const QString &fn, QStringList *comments)
     Comment = u'!';
     const int ports = Checkextension(fn);
     TTextLines lines(bytes);
-    TParsed p = ParseText(lines, ports, Version, TwoPortOrder, comments != nullptr);
-    QStringList kept;
-    if (comments)
-        comments->append(std::move(p.Comments));
-    else
-        kept = SplitTextLines(DecodeFileText(bytes));
+    TParsed p = ParseText(lines, ports, Version, TwoPortOrder, true);
+    comments.append(std::move(p.Comments));
     Name = ExtractBaseName(fn);
     filename = fn;
-    text = std::move(kept);
+    text = TStoredText();
     Commit(std::move(p));
 }
 

@@ -1,6 +1,7 @@
 #include "numeric/Vorntypes.h"
 
 #include "numeric/Errors.h"
+#include "numeric/QuickDecimal.h"
 
 #include <algorithm>
 #include <array>
@@ -124,37 +125,23 @@ TXYZpoint XYZpoint(double x, double y, double z)
 namespace {
 
 // The 15 significant digits of a > 0, correctly rounded, as m in
-// [1e14, 1e15) with e the power of ten of the first: one long-double
-// product in place of a full decimal conversion. False where that product
-// cannot decide the rounding (within a hair of a half) or a power of ten
-// outside the exact ones would be needed; to_chars decides those.
+// [1e14, 1e15) with e the power of ten of the first; false where one
+// long-double product cannot decide them, and to_chars decides.
 bool QuickDigits15(double a, std::int64_t &m, int &e)
 {
-    static constexpr long double powers[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
-                                             1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
-                                             1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
-    constexpr int exactPowers = 27; // 10^27 < 2^64: exact in the 64-bit mantissa
     int binary = 0;
     std::frexp(a, &binary);
     e = int(std::floor((binary - 1) * 0.30102999566398120)); // log10(a), or one less
     long double y = 0;
     for (int round = 0; round < 2; ++round) {
-        const int k = 14 - e;
-        if (k > exactPowers || k < -exactPowers)
+        if (!ScaleByPowerOfTen(a, 14 - e, y))
             return false;
-        // One rounding, relative error 2^-64: at most 6e-5 on y < 1e15.
-        y = k >= 0 ? static_cast<long double>(a) * powers[k] : static_cast<long double>(a) / powers[-k];
         if (y < 1e15L)
             break;
         ++e;
     }
-    if (y < 1e14L - 1 || y >= 1e15L)
+    if (y < 1e14L - 1 || !RoundSettled(y, m))
         return false;
-    const long double whole = std::floor(y);
-    const long double fraction = y - whole;
-    if (std::fabs(fraction - 0.5L) < 1e-3L)
-        return false;
-    m = static_cast<std::int64_t>(whole) + (fraction > 0.5L ? 1 : 0);
     if (m == 1'000'000'000'000'000) {
         m = 100'000'000'000'000;
         ++e;
