@@ -5,6 +5,9 @@ JOBS ?= $(shell nproc)
 # Compiler cache outside the checkout, shared by every clone on this machine.
 export CCACHE_DIR ?= $(HOME)/.cache/ccache
 export CCACHE_BASEDIR ?= $(CURDIR)
+# Debug info names the build folder; leaving it out of the hash lets every
+# clone and worktree on the machine share the compiled objects.
+export CCACHE_NOHASHDIR ?= 1
 export CCACHE_MAXSIZE ?= 5G
 
 # The fuzz build: clang with libFuzzer and the sanitizers, apart from the
