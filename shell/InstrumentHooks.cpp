@@ -57,7 +57,8 @@ const TInstrumentKind Kinds[] = {
 const QString KeptSuffix = QStringLiteral(" (not read)");
 constexpr int OtherKind = std::size(Kinds); // any other instrument: image 97
 constexpr int OtherImage = 97;
-const QColor KindTile(0xd8, 0xe4, 0xf0);
+// The capture toolbar's colour.
+const QColor KindTile(0xB4, 0x52, 0x2E);
 
 int KindOf(const TInstrument &inst)
 {
@@ -361,7 +362,9 @@ void FillInstrumentsMenu(QMenu &menu)
     }
     // The instrument scan dialog is not built yet.
     menu.addAction(QStringLiteral("Scan for Instruments"))->setEnabled(false);
-    QObject::connect(menu.addAction(QStringLiteral("Delete All")), &QAction::triggered, &menu, [] {
+    QAction *all = menu.addAction(QStringLiteral("Delete All"));
+    all->setEnabled(InstrumentsNode && InstrumentsNode->childCount() > 0);
+    QObject::connect(all, &QAction::triggered, &menu, [] {
         if (MainForm)
             RunReporting([] { MainForm->Project().DeleteAllMenuClick(InstrumentsNode); });
     });
