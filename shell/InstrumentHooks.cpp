@@ -233,25 +233,19 @@ void RenameInstrument(const QString &name)
     QTreeWidgetItem *node = NodeOf(name);
     if (!inst || !node || !MainForm)
         return;
-    TProjectTree &project = MainForm->Project();
-    const QString old = inst->Name;
-    QString renamed = old;
-    if (!project.AskNewName(QStringLiteral("Instrument"), renamed))
-        return;
-    if (project.RenameSubcircuits)
-        project.RenameSubcircuits(old, renamed);
-    inst->Name = renamed;
-    // Only measurements named after this instrument ("VNA1."), not "VNA10.".
-    project.RenameMeasurementsOf(old, renamed);
-    if (TImgComboBox *box = Shell->Box) {
-        const int i = box->findText(old, Qt::MatchFixedString);
-        if (i >= 0) {
-            box->setItemText(i, renamed);
-            box->setCurrentIndex(i);
-        }
-    }
-    node->setText(0, renamed);
-    InstrumentsNode->sortChildren(0, Qt::AscendingOrder);
+    const bool done = MainForm->Project().RenameSource(
+        node, QStringLiteral("Instrument"), [inst](const QString &old, const QString &renamed) {
+            inst->Name = renamed;
+            if (TImgComboBox *box = Shell->Box) {
+                const int i = box->findText(old, Qt::MatchFixedString);
+                if (i >= 0) {
+                    box->setItemText(i, renamed);
+                    box->setCurrentIndex(i);
+                }
+            }
+        });
+    if (done)
+        InstrumentsNode->sortChildren(0, Qt::AscendingOrder);
 }
 
 void DeleteInstrument(const QString &name)

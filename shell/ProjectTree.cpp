@@ -438,41 +438,41 @@ void TProjectTree::RenameMeasurementsOf(const QString &oldName, const QString &n
     }
 }
 
+bool TProjectTree::RenameSource(QTreeWidgetItem *node, const QString &kindWord,
+                                const std::function<void(const QString &old, const QString &name)> &rename)
+{
+    if (!node)
+        return false;
+    const QString old = node->text(0);
+    QString name = old;
+    if (!AskNewName(kindWord, name))
+        return false;
+    if (RenameSubcircuits)
+        RenameSubcircuits(old, name);
+    rename(old, name);
+    RenameMeasurementsOf(old, name);
+    node->setText(0, name);
+    return true;
+}
+
 void TProjectTree::RenameDatafile(const QString &Aname)
 {
     QTreeWidgetItem *node = FindItem(FRoots.DataFiles, Aname);
-    if (!node)
-        return;
-    const QString old = node->text(0);
-    QString name = old;
-    if (!AskNewName(QString(), name))
-        return;
-    if (RenameSubcircuits)
-        RenameSubcircuits(old, name);
-    auto *d = static_cast<Tdataset *>(NodeData(node));
-    d->Name = name;
-    for (TSweep *s : Sweeps())
-        if (s->Source == old)
-            s->Source = name;
-    RenameMeasurementsOf(old, name);
-    node->setText(0, name);
+    RenameSource(node, QString(), [this, node](const QString &old, const QString &name) {
+        static_cast<Tdataset *>(NodeData(node))->Name = name;
+        for (TSweep *s : Sweeps())
+            if (s->Source == old)
+                s->Source = name;
+    });
 }
 
 void TProjectTree::RenameSchematic(const QString &Aname)
 {
     QTreeWidgetItem *node = FindItem(FRoots.Schematics, Aname);
-    if (!node)
-        return;
-    const QString old = node->text(0);
-    QString name = old;
-    if (!AskNewName(QString(), name))
-        return;
-    if (RenameSubcircuits)
-        RenameSubcircuits(old, name);
-    if (TPageFrame *page = PageOf(node))
-        page->SetCaption(name);
-    RenameMeasurementsOf(old, name);
-    node->setText(0, name);
+    RenameSource(node, QString(), [node](const QString &, const QString &name) {
+        if (TPageFrame *page = PageOf(node))
+            page->SetCaption(name);
+    });
 }
 
 void TProjectTree::RenameFunction(const QString &Aname)

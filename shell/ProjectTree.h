@@ -185,6 +185,12 @@ public:
     void RenameChart(const QString &Aname);
     void RenameSweep(const QString &Aname);
     void RenameLimit(const QString &Aname);
+    // A source of measurements and sub-circuit blocks (data file, schematic,
+    // instrument) renamed: the name box, then the blocks whose "Net" names
+    // it, the item itself (rename), the measurements named after it and the
+    // node. False when the user cancelled.
+    bool RenameSource(QTreeWidgetItem *node, const QString &kindWord,
+                      const std::function<void(const QString &old, const QString &name)> &rename);
     void RenameDatafile(const QString &Aname);
     void RenameSchematic(const QString &Aname);
     void RenameFunction(const QString &Aname);
