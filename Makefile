@@ -26,9 +26,11 @@ configure: deps
 	  cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS); \
 	fi
 
-# The program and the files beside it; the test programs are built by `make test`.
+# The program, the files beside it and the simulated network analyser for
+# trying the instrument commands without one; the test programs are built by
+# `make test`.
 build: configure
-	cmake --build $(BUILD) -j $(JOBS) --target Trellin3 trellin_help
+	cmake --build $(BUILD) -j $(JOBS) --target Trellin3 trellin_help trellin_sim_vna
 
 run: build
 	cd $(BUILD) && ./Trellin3 $(wildcard $(CURDIR)/examples/amp.s2p)

@@ -5,6 +5,7 @@
 #include "chartfiles/TouchstoneChart.h"
 #include "chartfiles/XYchartFile.h"
 #include "chartpages/ChartDefaults.h"
+#include "chartpages/ChartOptions.h"
 #include "chartpages/SaveForm.h"
 #include "charts/ChartPicture.h"
 #include "charts/JpegWriter.h"
@@ -130,6 +131,10 @@ void InstallChartFileCommands()
         TSaveForm options(ShellServices().Window());
         options.SaveType = -1;
         options.Execute(nullptr);
+    });
+    Connect(QStringLiteral("Options/Default chart settings"), [] {
+        TChartOptions dialog(ShellServices().Window());
+        dialog.Execute();
     });
     Connect(QStringLiteral("New/Vector Chart"), [] { AddChart(QStringLiteral("NewChart"), gtSmith); });
     Connect(QStringLiteral("New/Grid Chart"), [] { AddChart(QStringLiteral("NewChart"), gtXY); });

@@ -51,6 +51,12 @@ std::unique_ptr<TInstrument> TProjectInstruments::MakeInstrument(const QString &
     return std::make_unique<TInstrument>();
 }
 
+bool TProjectInstruments::HasClass(const QString &classWord)
+{
+    const auto it = Makers().constFind(classWord.toUpper());
+    return it != Makers().constEnd() && *it;
+}
+
 TInstrument *TProjectInstruments::ReadBlock(TFileParser &f, const std::function<void(const QString &)> &report)
 {
     const int start = f.ln - 1;
@@ -109,6 +115,11 @@ void TProjectInstruments::Remove(TInstrument *instrument)
             FEntries.erase(it);
             return;
         }
+}
+
+void TProjectInstruments::RemoveKept(const QString &name)
+{
+    std::erase_if(FEntries, [&name](const TEntry &e) { return !e.instrument && e.keptName == name; });
 }
 
 std::vector<TInstrument *> TProjectInstruments::Instruments() const

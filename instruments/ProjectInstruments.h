@@ -26,6 +26,8 @@ public:
     // The instrument of a class word; a word without a driver gives the
     // generic instrument.
     static std::unique_ptr<TInstrument> MakeInstrument(const QString &classWord);
+    // True when a driver is registered for the class word.
+    static bool HasClass(const QString &classWord);
 
     TProjectInstruments() = default;
     TProjectInstruments(const TProjectInstruments &) = delete;
@@ -43,6 +45,8 @@ public:
     void Clear();
     // Frees the instrument and drops it from the project.
     void Remove(TInstrument *instrument);
+    // Drops a block kept unread.
+    void RemoveKept(const QString &name);
 
     // The instruments, in project order (kept blocks left out).
     std::vector<TInstrument *> Instruments() const;

@@ -103,26 +103,6 @@ void InstallCapture(TMainForm &form)
         for (QAction *a : form.CaptureToolBar->actions())
             if (form.CaptureToolBar->widgetForAction(a) == box)
                 a->setProperty("trellinCommand", true);
-    if (TProjectInstruments *list = ProjectInstruments()) {
-        auto added = list->OnAdded;
-        list->OnAdded = [added, box](TInstrument *inst) {
-            if (added)
-                added(inst);
-            if (box && inst->HasScreen) {
-                box->addItem(inst->Name);
-                if (box->currentIndex() < 0)
-                    box->setCurrentIndex(0);
-            }
-        };
-        auto cleared = form.ProjectFile().ClearInstruments;
-        form.ProjectFile().ClearInstruments = [cleared, box] {
-            if (cleared)
-                cleared();
-            if (box)
-                box->clear();
-        };
-    }
-
     // The trace selector: the analyser's entries, the first chosen.
     static QString item = QString::fromLatin1(AnalyserTraces[0]);
     QAction *selector = form.Action(QStringLiteral("CaptureToolBar/Trace selector"));

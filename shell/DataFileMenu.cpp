@@ -206,15 +206,4 @@ void InstallDataFileCommands(TMainForm &form)
         }
     };
     InstallChartDropHost(form);
-    QTreeWidget *tree = form.TreeView1();
-    tree->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(tree, &QWidget::customContextMenuRequested, &form, [&form, tree](const QPoint &pos) {
-        QTreeWidgetItem *node = tree->itemAt(pos);
-        if (!node)
-            return;
-        tree->setCurrentItem(node);
-        std::unique_ptr<QMenu> menu(DataFilePopup(form, node));
-        if (menu)
-            menu->exec(QCursor::pos() + QPoint(5, 0));
-    });
 }

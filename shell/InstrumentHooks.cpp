@@ -6,8 +6,21 @@
 #include "instruments/bus/BusWait.h"
 #include "instruments/bus/Gpib.h"
 #include "instruments/capture/LogForm.h"
+#include "instruments/bus/LANSocket.h"
+#include "instruments/bus/ComPort.h"
+#include "instruments/bus/Ni4882.h"
+#include "instruments/bus/Sicl.h"
+#include "instruments/bus/Visa.h"
 #include "instruments/ivi/IviControl.h"
+#include "instruments/setup/VNAsetupForm.h"
+#include "instruments/drivers/VNA.h"
+#include "numeric/Errors.h"
+#include "ui/ImgComboBox.h"
+#include "ui/ShellIcons.h"
+#include "ui/ModalDialog.h"
 #include "platform/IniFile.h"
+#include "platform/UserPrompt.h"
+#include "shell/DataFileDialog.h"
 #include "ui/HelpTopics.h"
 #include "shell/MainForm.h"
 #include "ui/MessagePane.h"
@@ -16,10 +29,49 @@
 #include "shell/ShellGlobals.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QPointer>
+#include <QTreeWidget>
 #include <QTreeWidgetItem>
 
 namespace {
+
+// The kinds the Add Instrument menu offers: caption, base of the name, the
+// project file's class word, the picture in the tree and the instrument box.
+struct TInstrumentKind {
+    const char *caption;
+    const char *base;
+    const char *classWord;
+    const char *glyph;
+    int image;
+};
+const TInstrumentKind Kinds[] = {
+    {"VNA", "VNA", "VNA", "N", 42},
+    {"Spectrum Analyser", "SpecAna", "SPECANA", "SA", 54},
+    {"Scalar Analyser", "Scalar", "SCALAR", "SC", 55},
+    {"Oscilloscope", "Scope", "OSCILLOSCOPE", "OS", 56},
+    {"Noise Figure Meter", "NFM", "NFMETER", "NF", 79},
+    {"DMM", "DMM", "DMM", "DM", 171},
+};
+// The node of a block that could not be read, kept unchanged in the project.
+const QString KeptSuffix = QStringLiteral(" (not read)");
+constexpr int OtherKind = std::size(Kinds); // any other instrument: image 97
+constexpr int OtherImage = 97;
+// The capture toolbar's colour.
+const QColor KindTile(0xB4, 0x52, 0x2E);
+
+int KindOf(const TInstrument &inst)
+{
+    for (int k = 0; k < int(std::size(Kinds)); ++k)
+        if (inst.InstClass.compare(QLatin1String(Kinds[k].classWord), Qt::CaseInsensitive) == 0)
+            return k;
+    return OtherKind;
+}
+
+QIcon KindIcon(int kind)
+{
+    return GlyphIcon(kind < OtherKind ? QString::fromLatin1(Kinds[kind].glyph) : QStringLiteral("I"), KindTile);
+}
 
 // Lives as long as the main window.
 class TShellInstruments : public QObject {
@@ -28,6 +80,7 @@ public:
     TGPIB *Gpib;
     TProjectInstruments List;
     QPointer<TLogForm> LogForm;
+    QPointer<TImgComboBox> Box;
 };
 
 QPointer<TShellInstruments> Shell;
@@ -42,13 +95,37 @@ QTreeWidgetItem *AddNode(const QString &text, const QString &tip, QObject *item)
         node->setData(0, Qt::UserRole, QVariant::fromValue(item));
         TProjectTree::SetNodeData(node, item);
     }
+    const int kind = item ? KindOf(*static_cast<TInstrument *>(item)) : OtherKind;
+    node->setIcon(0, KindIcon(kind));
+    node->setData(0, TProjectTree::ImageRole, kind < OtherKind ? Kinds[kind].image : OtherImage);
     InstrumentsNode->addChild(node);
+    InstrumentsNode->sortChildren(0, Qt::AscendingOrder);
     return node;
+}
+
+QTreeWidgetItem *NodeOf(const QString &name)
+{
+    for (int i = 0; InstrumentsNode && i < InstrumentsNode->childCount(); ++i)
+        if (InstrumentsNode->child(i)->text(0).compare(name, Qt::CaseInsensitive) == 0)
+            return InstrumentsNode->child(i);
+    return nullptr;
+}
+
+// The box's pictures follow its entries: after a removal every entry's index
+// is given again.
+void RefreshBoxImages()
+{
+    TImgComboBox *box = Shell->Box;
+    if (!box)
+        return;
+    for (int i = 0; i < box->count(); ++i)
+        if (TInstrument *inst = FindInstrument(box->itemText(i)))
+            box->SetImageIndex(i, KindOf(*inst));
 }
 
 QString TargetTip(const TInstrument &inst)
 {
-    QString tip = "Connection: " + inst.TargetText();
+    QString tip = InstrumentHint(inst) + "\nConnection: " + inst.TargetText();
     if (!inst.TargetConfirmed())
         tip += "\nFrom the project file; not connected until you confirm it.";
     return tip;
@@ -79,6 +156,214 @@ void WriteInstrumentSettings(TIniFile &ini)
         WriteSystemSettings(ini, *Shell->Gpib);
 }
 
+TInstrument *FindInstrument(const QString &name)
+{
+    return Shell ? Shell->List.Find(name) : nullptr;
+}
+
+QString InstrumentHint(const TInstrument &inst)
+{
+    const int model = inst.ModelIndex();
+    QString hint = inst.ModelStrings.isEmpty() ? QStringLiteral("??") : inst.ModelStrings.value(model, QStringLiteral("??"));
+    switch (inst.RCtype()) {
+    case rc_gpib:
+        return hint + " on GPIB " + QString::number(inst.Address());
+    case rc_rs232:
+        return hint + " on COM" + QString::number(inst.Comport().Port());
+    case rc_lan:
+        return hint + " on LAN " + inst.Socket().Address();
+    case rc_usb:
+        return hint + " on USB " + QString::fromLatin1(inst.Descriptor);
+    case rc_visa:
+        return hint + " on VISA " + QString::fromLatin1(inst.Descriptor);
+    default:
+        return hint;
+    }
+}
+
+TInstrument *AddInstrument(std::unique_ptr<TInstrument> inst)
+{
+    if (!Shell)
+        return nullptr;
+    // OnAdded makes the node and the box entry.
+    return Shell->List.Add(std::move(inst));
+}
+
+TInstrument *AddInstrumentOfKind(const QString &caption)
+{
+    const QString plain = QString(caption).remove(QLatin1Char('&'));
+    for (const TInstrumentKind &kind : Kinds) {
+        if (plain.compare(QLatin1String(kind.caption), Qt::CaseInsensitive) != 0)
+            continue;
+        if (!TProjectInstruments::HasClass(QLatin1String(kind.classWord)))
+            return nullptr;
+        std::unique_ptr<TInstrument> inst = TProjectInstruments::MakeInstrument(QLatin1String(kind.classWord));
+        if (inst->InstClass.isEmpty())
+            inst->InstClass = QLatin1String(kind.classWord);
+        for (int n = 1;; ++n)
+            if (!FindInstrument(QLatin1String(kind.base) + QString::number(n))) {
+                inst->Name = QLatin1String(kind.base) + QString::number(n);
+                break;
+            }
+        TInstrument *added = AddInstrument(std::move(inst));
+        if (added && HasSetupDialog(*added))
+            EditInstrument(*added);
+        return added;
+    }
+    return nullptr;
+}
+
+TInstrument *ActiveInstrument()
+{
+    return Shell && Shell->Box ? FindInstrument(Shell->Box->currentText()) : nullptr;
+}
+
+void SetActiveInstr(TInstrument *inst)
+{
+    if (!Shell || !Shell->Box || !inst)
+        return;
+    const int i = Shell->Box->findText(inst->Name, Qt::MatchFixedString);
+    if (i >= 0)
+        Shell->Box->setCurrentIndex(i);
+}
+
+void RenameInstrument(const QString &name)
+{
+    TInstrument *inst = FindInstrument(name);
+    QTreeWidgetItem *node = NodeOf(name);
+    if (!inst || !node || !MainForm)
+        return;
+    const bool done = MainForm->Project().RenameSource(
+        node, QStringLiteral("Instrument"), [inst](const QString &old, const QString &renamed) {
+            inst->Name = renamed;
+            if (TImgComboBox *box = Shell->Box) {
+                const int i = box->findText(old, Qt::MatchFixedString);
+                if (i >= 0) {
+                    box->setItemText(i, renamed);
+                    box->setCurrentIndex(i);
+                }
+            }
+        });
+    if (done)
+        InstrumentsNode->sortChildren(0, Qt::AscendingOrder);
+}
+
+void DeleteInstrument(const QString &name)
+{
+    QTreeWidgetItem *node = NodeOf(name);
+    if (!node || !MainForm)
+        return;
+    TProjectTree &project = MainForm->Project();
+    if (!project.ConfirmDelete(node->text(0)))
+        return;
+    TInstrument *inst = static_cast<TInstrument *>(TProjectTree::NodeData(node));
+    if (!inst) {
+        // A block kept unread goes with its node "<name> (not read)".
+        QString kept = node->text(0);
+        kept.chop(KeptSuffix.size());
+        Shell->List.RemoveKept(kept);
+        delete node;
+        return;
+    }
+    if (const int refs = project.SubcircuitReferences ? project.SubcircuitReferences(inst->Name) : 0; refs > 0)
+        throw ETrellinError(("Can't delete! " + inst->Name + " has " + QString::number(refs) +
+                             " subcircuit references.")
+                                .toStdString());
+    // Measurements drawn from the instrument would be left pointing at
+    // nothing: they go with it (the user is asked first, as for a data file).
+    if (const int n = project.MeasUsesSource(inst, false); n > 0) {
+        if (UserPrompt().Ask(TPromptKind::Warning,
+                             "Instrument \"" + inst->Name + "\" is referenced by " + QString::number(n) +
+                                 " measurements.\n Press OK to delete instrument and measurements.",
+                             pbOk | pbCancel) != pbOk)
+            return;
+        project.MeasUsesSource(inst, true);
+    }
+    if (TImgComboBox *box = Shell->Box) {
+        const int i = box->findText(inst->Name, Qt::MatchFixedString);
+        if (i >= 0)
+            box->removeItem(i);
+        RefreshBoxImages();
+    }
+    delete node;
+    project.ForgetSource(inst);
+    Shell->List.Remove(inst);
+}
+
+void DeleteAllInstruments()
+{
+    if (!Shell)
+        return;
+    if (MainForm)
+        for (TInstrument *inst : Shell->List.Instruments())
+            MainForm->Project().ForgetSource(inst);
+    Shell->List.Clear();
+    if (InstrumentsNode)
+        qDeleteAll(InstrumentsNode->takeChildren());
+    if (Shell->Box)
+        Shell->Box->clear();
+}
+
+bool HasSetupDialog(const TInstrument &inst) { return qobject_cast<const TVNA *>(&inst) != nullptr; }
+
+bool EditInstrument(TInstrument &inst)
+{
+    auto *vna = qobject_cast<TVNA *>(&inst);
+    if (!vna)
+        return false;
+    TVNAsetupForm form(MainForm);
+    if (form.execute(vna) != QDialog::Accepted)
+        return false;
+    // The user has seen and confirmed where it connects.
+    inst.ConfirmTarget();
+    if (QTreeWidgetItem *node = NodeOf(inst.Name))
+        node->setToolTip(0, TargetTip(inst));
+    SetActiveInstr(&inst);
+    return true;
+}
+
+void ScanForInterfaces()
+{
+    if (!IOLibrariesNode)
+        return;
+    const auto add = [](const char *text, const char *glyph, int image) {
+        auto *node = new QTreeWidgetItem(QStringList{QString::fromLatin1(text)});
+        node->setIcon(0, GlyphIcon(QString::fromLatin1(glyph), KindTile));
+        node->setData(0, TProjectTree::ImageRole, image);
+        IOLibrariesNode->addChild(node);
+    };
+    if (TGpibLibrary::Instance().Load(false) == 0)
+        add("NI488", "NI", 179);
+    if (TSiclLibrary::Instance().Load() == 0)
+        add("SICL", "SI", 178);
+    if (TVisaLibrary::Instance().Load())
+        add("VISA", "VI", 177);
+    // No IVI configuration store exists on this system, so "IVI" is never listed.
+    IOLibrariesNode->setExpanded(true);
+}
+
+void FillInstrumentsMenu(QMenu &menu)
+{
+    QMenu *add = menu.addMenu(QStringLiteral("Add Instrument"));
+    for (const TInstrumentKind &kind : Kinds) {
+        QAction *a = add->addAction(QString::fromLatin1(kind.caption));
+        a->setObjectName(QString::fromLatin1(kind.caption));
+        // Kinds whose driver is still to come are listed, not offered.
+        a->setEnabled(TProjectInstruments::HasClass(QLatin1String(kind.classWord)));
+        QObject::connect(a, &QAction::triggered, &menu, [caption = QString::fromLatin1(kind.caption)] {
+            RunReporting([&caption] { AddInstrumentOfKind(caption); });
+        });
+    }
+    // The instrument scan dialog is not built yet.
+    menu.addAction(QStringLiteral("Scan for Instruments"))->setEnabled(false);
+    QAction *all = menu.addAction(QStringLiteral("Delete All"));
+    all->setEnabled(InstrumentsNode && InstrumentsNode->childCount() > 0);
+    QObject::connect(all, &QAction::triggered, &menu, [] {
+        if (MainForm)
+            RunReporting([] { MainForm->Project().DeleteAllMenuClick(InstrumentsNode); });
+    });
+}
+
 void InstallInstruments(TMainForm &form)
 {
     Shell = new TShellInstruments(&form);
@@ -89,25 +374,44 @@ void InstallInstruments(TMainForm &form)
     TIviRuntime::Instance().Start(nullptr);
     SetBusStopCheck([] { return AbortRequested; });
 
+    Shell->Box = form.findChild<TImgComboBox *>(QStringLiteral("InstrumentBox"));
+    if (Shell->Box) {
+        QList<QPixmap> images;
+        for (int k = 0; k <= OtherKind; ++k)
+            images << KindIcon(k).pixmap(14, 14);
+        Shell->Box->SetImages(images);
+    }
+    form.Project().DeleteAllInstruments = [] { DeleteAllInstruments(); };
+
     TProjectInstruments &list = Shell->List;
     list.OnAdded = [](TInstrument *inst) {
         inst->SetGpib(Shell->Gpib);
-        AddNode(inst->Name, TargetTip(*inst), inst);
+        QTreeWidgetItem *node = AddNode(inst->Name, TargetTip(*inst), inst);
+        if (node && !MainForm->Loading && InstrumentsNode->treeWidget())
+            InstrumentsNode->treeWidget()->setCurrentItem(node);
+        if (TImgComboBox *box = Shell->Box; box && inst->HasScreen) {
+            box->addItem(inst->Name);
+            box->SetImageIndex(box->count() - 1, KindOf(*inst));
+            if (box->currentIndex() < 0)
+                box->setCurrentIndex(0);
+        }
     };
+    // A click on an instrument with a screen chooses it in the box.
+    QObject::connect(form.TreeView1(), &QTreeWidget::itemClicked, &form, [](QTreeWidgetItem *item) {
+        if (item && item->parent() == InstrumentsNode)
+            if (auto *inst = static_cast<TInstrument *>(TProjectTree::NodeData(item)); inst && inst->HasScreen)
+                SetActiveInstr(inst);
+    });
     TProjectFile &file = form.ProjectFile();
     file.LoadInstrument = [](TFileParser &F) {
         TProjectInstruments &l = Shell->List;
         if (!l.ReadBlock(F, [](const QString &error) { AddErrorLine(error); }))
-            AddNode(l.KeptNames().last() + " (not read)",
+            AddNode(l.KeptNames().last() + KeptSuffix,
                     QStringLiteral("This instrument's block could not be read; it is kept unchanged in the project."),
                     nullptr);
     };
     file.WriteInstruments = [](QStringList &F) { Shell->List.AddText(F); };
-    file.ClearInstruments = [] {
-        Shell->List.Clear();
-        if (InstrumentsNode)
-            qDeleteAll(InstrumentsNode->takeChildren());
-    };
+    file.ClearInstruments = [] { DeleteAllInstruments(); };
 
     if (QAction *log = form.Action(QStringLiteral("Options/Remote log"))) {
         QObject::connect(log, &QAction::triggered, &form, [&form] { ShowLog(form); });

@@ -23,6 +23,8 @@
 #include "shell/ShellGlobals.h"
 #include "shell/SimulatorHost.h"
 #include "shell/Startup.h"
+#include "shell/TreeEvents.h"
+#include "ui/Splitter.h"
 #include "ui/TabbedHeader.h"
 #include "ui/UserInputWatch.h"
 #include "measurements/EqPlot.h"
@@ -76,6 +78,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     InstallDataFiles(*this);
     InstallMainCommands(*this);
     InstallMeasurementCommands(*this);
+    InstallTreeEvents(*this);
     EnableButtons(false);
     TPageFrame::ActiveFrame = nullptr;
     // After any command the Edit commands and the title show the active page as it now is.
@@ -207,7 +210,7 @@ void TMainForm::BuildWindow()
     BuildMenus();
     BuildToolbars();
 
-    FSplitter1 = new QSplitter(Qt::Horizontal, this);
+    FSplitter1 = new TSplitter(Qt::Horizontal, this);
     FSplitter1->setObjectName(QStringLiteral("Splitter1"));
     auto *projectTabs = new QTabWidget;
     projectTabs->setObjectName(QStringLiteral("ProjectPane"));
@@ -219,7 +222,7 @@ void TMainForm::BuildWindow()
     FProjectPane = projectTabs;
     BuildTree();
 
-    FMsgSplitter = new QSplitter(Qt::Vertical);
+    FMsgSplitter = new TSplitter(Qt::Vertical);
     FMsgSplitter->setObjectName(QStringLiteral("MsgSplitter"));
     auto *pageArea = new QWidget;
     auto *pageLayout = new QVBoxLayout(pageArea);

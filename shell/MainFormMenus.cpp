@@ -6,6 +6,7 @@
 #include "ui/HelpTopics.h"
 #include "shell/AboutForm.h"
 #include "shell/ShellGlobals.h"
+#include "ui/ImgComboBox.h"
 #include "ui/ShellIcons.h"
 
 #include <QComboBox>
@@ -230,7 +231,7 @@ void TMainForm::BuildToolbars()
     }
 
     CaptureToolBar = toolbar("CaptureToolBar", QStringLiteral("Capture"));
-    auto *instruments = new QComboBox;
+    auto *instruments = new TImgComboBox;
     instruments->setObjectName(QStringLiteral("InstrumentBox"));
     instruments->setMinimumWidth(140);
     instruments->setPlaceholderText(QStringLiteral("No instrument"));

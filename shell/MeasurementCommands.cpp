@@ -71,29 +71,6 @@ Tmeasurement *MeasurementOf(const QTreeWidgetItem *node)
     return static_cast<Tmeasurement *>(TProjectTree::NodeData(node));
 }
 
-QMenu *TreePopup(TMainForm &form, QTreeWidgetItem *node)
-{
-    auto *menu = new QMenu(&form);
-    const auto add = [menu](const QString &caption, std::function<void()> command) {
-        QObject::connect(menu->addAction(caption), &QAction::triggered, menu,
-                         [command = std::move(command)] { Reporting(command); });
-    };
-    QTreeWidgetItem *parent = node->parent();
-    if (!parent) {
-        add(QStringLiteral("Help"), [&form] { form.Help2Click(); });
-    } else if (parent == ChartsNode) {
-        add(QStringLiteral("Add Measurement"), [&form, node] {
-            form.AddMeasureClick(static_cast<QWidget *>(TProjectTree::NodeData(node)));
-        });
-        add(QStringLiteral("Properties"), [&form] { form.Properties1Click(); });
-    } else {
-        add(QStringLiteral("Properties"), [&form] { form.Properties1Click(); });
-        if (MeasurementOf(node) || parent == LimitsNode)
-            add(QStringLiteral("Toggle Enable"), [&form] { form.ToggleEnable1Click(); });
-    }
-    return menu;
-}
-
 } // namespace
 
 TMeasureForm &TMainForm::MeasureForm()
@@ -210,17 +187,6 @@ void InstallMeasurementCommands(TMainForm &form)
     QObject::connect(tree, &QTreeWidget::itemDoubleClicked, &form, [&form](QTreeWidgetItem *item) {
         if (Tmeasurement *m = MeasurementOf(item))
             Reporting([&form, m, item] { form.EditMeasurement(*m, item); });
-    });
-    // Data files have menus of their own.
-    tree->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(tree, &QWidget::customContextMenuRequested, &form, [&form, tree](const QPoint &pos) {
-        QTreeWidgetItem *node = tree->itemAt(pos);
-        if (!node || node == DataFilesNode || node->parent() == DataFilesNode)
-            return;
-        tree->setCurrentItem(node);
-        QMenu *menu = TreePopup(form, node);
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->popup(tree->viewport()->mapToGlobal(pos));
     });
     ChartAddMeasurement() = [&form](TChartFrame &page) {
         Reporting([&form, &page] { form.AddMeasureClick(&page); });

@@ -438,23 +438,52 @@ void TProjectTree::RenameMeasurementsOf(const QString &oldName, const QString &n
     }
 }
 
+bool TProjectTree::RenameSource(QTreeWidgetItem *node, const QString &kindWord,
+                                const std::function<void(const QString &old, const QString &name)> &rename)
+{
+    if (!node)
+        return false;
+    const QString old = node->text(0);
+    QString name = old;
+    if (!AskNewName(kindWord, name))
+        return false;
+    if (RenameSubcircuits)
+        RenameSubcircuits(old, name);
+    rename(old, name);
+    RenameMeasurementsOf(old, name);
+    node->setText(0, name);
+    return true;
+}
+
 void TProjectTree::RenameDatafile(const QString &Aname)
 {
     QTreeWidgetItem *node = FindItem(FRoots.DataFiles, Aname);
+    RenameSource(node, QString(), [this, node](const QString &old, const QString &name) {
+        static_cast<Tdataset *>(NodeData(node))->Name = name;
+        for (TSweep *s : Sweeps())
+            if (s->Source == old)
+                s->Source = name;
+    });
+}
+
+void TProjectTree::RenameSchematic(const QString &Aname)
+{
+    QTreeWidgetItem *node = FindItem(FRoots.Schematics, Aname);
+    RenameSource(node, QString(), [node](const QString &, const QString &name) {
+        if (TPageFrame *page = PageOf(node))
+            page->SetCaption(name);
+    });
+}
+
+void TProjectTree::RenameFunction(const QString &Aname)
+{
+    QTreeWidgetItem *node = FindItem(FRoots.Equations, Aname);
     if (!node)
         return;
-    const QString old = node->text(0);
-    QString name = old;
-    if (!AskNewName(QString(), name))
+    QString name = node->text(0);
+    if (!AskNewName(QStringLiteral("Equation"), name))
         return;
-    if (RenameSubcircuits)
-        RenameSubcircuits(old, name);
-    auto *d = static_cast<Tdataset *>(NodeData(node));
-    d->Name = name;
-    for (TSweep *s : Sweeps())
-        if (s->Source == old)
-            s->Source = name;
-    RenameMeasurementsOf(old, name);
+    static_cast<TopEquation *>(NodeData(node))->Name = name.toStdString();
     node->setText(0, name);
 }
 
@@ -495,6 +524,34 @@ void TProjectTree::DeleteAllSchematics()
         if (page && FreePage)
             FreePage(page);
     }
+}
+
+void TProjectTree::DeleteSchematic(const QString &AName, bool Force)
+{
+    QTreeWidgetItem *node = FindItem(FRoots.Schematics, AName);
+    if (!node || (!Force && !ConfirmDelete(node->text(0))))
+        return;
+    const QString name = node->text(0);
+    if (const int refs = SubcircuitReferences ? SubcircuitReferences(name) : 0; refs > 0)
+        throw ETrellinError(("Can't delete! " + name + " has " + QString::number(refs) + " subcircuit references.")
+                                .toStdString());
+    auto *page = static_cast<QWidget *>(NodeData(node));
+    MeasUsesSource(page, true);
+    ForgetInMeasurements(page);
+    delete node;
+    if (page && FreePage)
+        FreePage(page);
+}
+
+void TProjectTree::DeleteFunction(const QString &AName)
+{
+    QTreeWidgetItem *node = FindItem(FRoots.Equations, AName);
+    if (!node)
+        return;
+    const void *eq = NodeData(node);
+    delete node;
+    ForgetInMeasurements(eq);
+    std::erase_if(FEquations, [eq](const auto &p) { return p.get() == eq; });
 }
 
 bool TProjectTree::DeleteSweep(QTreeWidgetItem *a, bool Force)
@@ -609,5 +666,11 @@ bool TProjectTree::DeleteAllMenuClick(QTreeWidgetItem *root)
         DeleteAllSweeps();
     else if (root == FRoots.Limits)
         DeleteAllLimits();
+    else if (root == FRoots.Equations)
+        DeleteAllEquations();
+    else if (root == FRoots.Schematics)
+        DeleteAllSchematics();
+    else if (root == FRoots.Instruments && DeleteAllInstruments)
+        DeleteAllInstruments();
     return true;
 }

@@ -185,12 +185,32 @@ public:
     void RenameChart(const QString &Aname);
     void RenameSweep(const QString &Aname);
     void RenameLimit(const QString &Aname);
+    // A source of measurements and sub-circuit blocks (data file, schematic,
+    // instrument) renamed: the name box, then the blocks whose "Net" names
+    // it, the item itself (rename), the measurements named after it and the
+    // node. False when the user cancelled.
+    bool RenameSource(QTreeWidgetItem *node, const QString &kindWord,
+                      const std::function<void(const QString &old, const QString &name)> &rename);
     void RenameDatafile(const QString &Aname);
+    void RenameSchematic(const QString &Aname);
+    void RenameFunction(const QString &Aname);
+    // Measurement nodes named after the old item ("<old>." as their prefix)
+    // take the new name, with their curves.
+    void RenameMeasurementsOf(const QString &oldName, const QString &newName);
 
     // ---- Deleting
     void DeleteChart(const QString &AName);
     void DeleteAllCharts();
     void DeleteAllSchematics();
+    // Asks first unless forced; refused while schematics use it as a
+    // sub-circuit; the measurements drawn from it go with it.
+    void DeleteSchematic(const QString &AName, bool Force = false);
+    // The output equation, without a question.
+    void DeleteFunction(const QString &AName);
+    // Measurements and equations forget an item freed elsewhere (an instrument).
+    void ForgetSource(const void *item) { ForgetInMeasurements(item); }
+    // Frees every instrument; installed by the window's instrument commands.
+    std::function<void()> DeleteAllInstruments;
     // Unless forced, asks "Delete ...?" first; measurements that use the
     // sweep are counted and, after a warning, deleted with it. False when
     // the sweep stays.
@@ -215,9 +235,6 @@ private:
     // Frees the sweep of the node with the measurements that use it.
     void FreeSweepNode(QTreeWidgetItem *a);
     void FreeChartNode(QTreeWidgetItem *node);
-    // Measurement nodes named after the old item ("<old>." as their prefix)
-    // take the new name, with their curves.
-    void RenameMeasurementsOf(const QString &oldName, const QString &newName);
     // Measurements forget a sweep, data set or equation that is deleted.
     void ForgetInMeasurements(const void *item);
     void FreeMeasurementsOf(QTreeWidgetItem *chartNode);

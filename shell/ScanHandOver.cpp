@@ -18,7 +18,7 @@ QString ClassWord(const QString &kind)
 {
     static const std::pair<const char *, const char *> kinds[] = {
         {"VNA", "VNA"}, {"Spec Ana", "SPECANA"}, {"Scalar", "SCALAR"},
-        {"Scope", "SCOPE"}, {"DMM", "DMM"},      {"NFmeter", "NFMETER"}};
+        {"Scope", "OSCILLOSCOPE"}, {"DMM", "DMM"},      {"NFmeter", "NFMETER"}};
     for (const auto &[name, word] : kinds)
         if (kind.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
             return QString::fromLatin1(word);

@@ -1,6 +1,7 @@
 #include "SimServer.h"
 
 #include <chrono>
+#include <cstdint>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -35,16 +36,19 @@ void SendAll(int fd, const std::string &bytes)
 
 // ---- TCP
 
-TSimTcpServer::TSimTcpServer(ISimLineHandler &handler, int lifetimeMs) : FHandler(handler)
+TSimTcpServer::TSimTcpServer(ISimLineHandler &handler, int lifetimeMs, int port) : FHandler(handler)
 {
     FListen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = 0;
+    addr.sin_port = htons(std::uint16_t(port));
+    const int reuse = 1;
+    if (FListen >= 0)
+        ::setsockopt(FListen, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
     if (FListen < 0 || ::bind(FListen, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 ||
         ::listen(FListen, 4) != 0)
-        throw std::runtime_error("simulator: cannot listen on 127.0.0.1");
+        throw std::runtime_error("simulator: cannot listen on 127.0.0.1 port " + std::to_string(port));
     socklen_t len = sizeof addr;
     ::getsockname(FListen, reinterpret_cast<sockaddr *>(&addr), &len);
     FPort = ntohs(addr.sin_port);

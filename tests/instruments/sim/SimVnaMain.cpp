@@ -1,9 +1,10 @@
 // A simulated network analyser on loopback for trying the program by hand:
 //   trellin_sim_vna [--dialect pna|hp8753|zvb|ena|n99xx] [--dut-ports n]
-//                   [--start Hz] [--stop Hz] [--points n] [--seconds s]
-// prints the TCP port it listens on, then serves until the time is up. A
-// project file's VNA block points at it with RemoteControl=2 and
-// Socket=127.0.0.1,<port>,5000,1.
+//                   [--start Hz] [--stop Hz] [--points n] [--seconds s] [--port n]
+// prints the TCP port it listens on (the system picks one unless --port
+// names it), then serves until the time is up. In the program, an analyser's
+// "VNA properties" dialog points at it: Remote Control "LAN", Settings, host
+// 127.0.0.1 and that port.
 #include "SimServer.h"
 #include "SimVna.h"
 
@@ -17,7 +18,8 @@
 int main(int argc, char **argv)
 {
     std::map<std::string, std::string> opt = {{"--dialect", "pna"}, {"--dut-ports", "2"}, {"--start", "1e8"},
-                                              {"--stop", "6e9"},     {"--points", "201"},   {"--seconds", "600"}};
+                                              {"--stop", "6e9"},     {"--points", "201"},   {"--seconds", "600"},
+                                              {"--port", "0"}};
     for (int k = 1; k + 1 < argc; k += 2) {
         if (!opt.count(argv[k])) {
             std::fprintf(stderr, "unknown option %s\n", argv[k]);
@@ -42,8 +44,10 @@ int main(int argc, char **argv)
     analyser.SetSweep(std::atof(opt["--start"].c_str()), std::atof(opt["--stop"].c_str()),
                       std::atoi(opt["--points"].c_str()));
     const int seconds = std::atoi(opt["--seconds"].c_str());
-    TSimTcpServer server(sim, seconds * 1000);
+    TSimTcpServer server(sim, seconds * 1000, std::atoi(opt["--port"].c_str()));
     std::printf("%d\n", server.Port());
+    std::fprintf(stderr, "Simulated %s analyser on 127.0.0.1 port %d for %d s\n", opt["--dialect"].c_str(),
+                 server.Port(), seconds);
     std::fflush(stdout);
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
     for (const std::string &line : sim.Lines())

@@ -1,0 +1,295 @@
+// The project tree as the user drives it: each root's and item's menu, the
+// Delete and F2 keys, hints, and the instruments added, renamed and deleted
+// from the tree with the capture toolbar's instrument box in step.
+#include <gtest/gtest.h>
+
+#include "chartpages/ChartFrame.h"
+#include "instruments/ProjectInstruments.h"
+#include "instruments/bus/LANSocket.h"
+#include "instruments/drivers/VNA.h"
+#include "instruments/setup/VNAsetupForm.h"
+#include "measurements/Measurement.h"
+#include "platform/UserPrompt.h"
+#include "schematic/SchemFrame.h"
+#include "schematic/SymbolLibrary.h"
+#include "simulator/ElementDefinitions.h"
+#include "simulator/NetList.h"
+#include "shell/InstrumentHooks.h"
+#include "shell/MainForm.h"
+#include "shell/ProjectTree.h"
+#include "shell/ShellGlobals.h"
+#include "shell/TreeEvents.h"
+#include "ui/ImgComboBox.h"
+#include "ui/ModalDialog.h"
+
+#include <QMenu>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+QStringList Shown(const QMenu &menu)
+{
+    QStringList r;
+    for (const QAction *a : menu.actions())
+        if (a->isVisible() && !a->isSeparator())
+            r << a->text();
+    return r;
+}
+
+QAction *Find(const QMenu &menu, const QString &text)
+{
+    for (QAction *a : menu.actions()) {
+        if (a->text() == text)
+            return a;
+        if (a->menu())
+            if (QAction *inner = Find(*a->menu(), text))
+                return inner;
+    }
+    return nullptr;
+}
+
+QStringList Children(const QTreeWidgetItem *root)
+{
+    QStringList r;
+    for (int i = 0; i < root->childCount(); ++i)
+        r << root->child(i)->text(0);
+    return r;
+}
+
+// The name box answers with these names in turn (nullopt: Cancel).
+void AnswerNames(TMainForm &form, std::shared_ptr<QStringList> names)
+{
+    form.Project().InputQuery = [names](const QString &, const QString &, QString &value) {
+        if (names->isEmpty())
+            return false;
+        value = names->takeFirst();
+        return true;
+    };
+}
+
+// Adds an analyser from the Instruments root's menu; its set-up dialog is
+// cancelled.
+TInstrument *AddVnaFromMenu(TMainForm &form)
+{
+    TModalHookScope cancel([](QDialog &dialog) { dialog.reject(); });
+    std::unique_ptr<QMenu> menu(TreeMenu(form, InstrumentsNode));
+    QAction *vna = Find(*menu, "VNA");
+    EXPECT_NE(vna, nullptr);
+    const int before = int(ProjectInstruments()->Instruments().size());
+    vna->trigger();
+    const auto all = ProjectInstruments()->Instruments();
+    return int(all.size()) > before ? all.back() : nullptr;
+}
+
+} // namespace
+
+TEST(TreeEvents, EachRootShowsItsMenu)
+{
+    TMainForm form;
+    const TProjectRoots &r = form.Project().Roots();
+    struct TCase {
+        QTreeWidgetItem *root;
+        QStringList entries;
+    };
+    const TCase cases[] = {
+        {r.DataFiles, {"Delete All", "Import", "Help"}},
+        {r.Sweeps, {"New Sweep", "Delete All", "Help"}},
+        {r.Limits, {"New Limit", "Delete All", "Help"}},
+        {r.Schematics, {"New Schematic", "Delete All", "Import", "Help"}},
+        {r.Charts, {"New Grid Chart", "New Vector Chart", "Close all"}},
+        {r.Scripts, {"New Script", "Delete All", "Import", "Help"}},
+        {r.IOLibraries, {"Scan for installed IO Libraries"}},
+        {r.Instruments, {"Add Instrument", "Scan for Instruments", "Delete All"}},
+        {r.Equations, {"New Equation", "Delete All", "Help"}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.root->text(0).toStdString());
+        std::unique_ptr<QMenu> menu(TreeMenu(form, c.root));
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(Shown(*menu), c.entries);
+    }
+    // What does nothing yet is not offered.
+    std::unique_ptr<QMenu> scripts(TreeMenu(form, r.Scripts));
+    EXPECT_FALSE(Find(*scripts, "New Script")->isEnabled());
+    std::unique_ptr<QMenu> instruments(TreeMenu(form, r.Instruments));
+    EXPECT_TRUE(Find(*instruments, "VNA")->isEnabled());
+    EXPECT_FALSE(Find(*instruments, "Oscilloscope")->isEnabled());
+    EXPECT_FALSE(Find(*instruments, "Scan for Instruments")->isEnabled());
+    std::unique_ptr<QMenu> charts(TreeMenu(form, r.Charts));
+    EXPECT_TRUE(Find(*charts, "New Grid Chart")->isEnabled());
+}
+
+TEST(TreeEvents, TwoAnalysersAreNumberedSortedAndTheFirstIsActive)
+{
+    TMainForm form;
+    TInstrument *first = AddVnaFromMenu(form);
+    TInstrument *second = AddVnaFromMenu(form);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->Name, "VNA1");
+    EXPECT_EQ(second->Name, "VNA2");
+    EXPECT_EQ(Children(InstrumentsNode), (QStringList{"VNA1", "VNA2"}));
+    EXPECT_EQ(form.TreeView1()->currentItem()->text(0), "VNA2");
+    auto *box = form.findChild<TImgComboBox *>("InstrumentBox");
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->count(), 2);
+    EXPECT_EQ(box->ImageIndex(1), 0); // the analysers' picture
+    EXPECT_EQ(ActiveInstrument(), first);
+
+    // Renamed "Analyser", VNA2 sorts first.
+    AnswerNames(form, std::make_shared<QStringList>(QStringList{"Analyser"}));
+    RenameTreeItem(form, InstrumentsNode->child(1));
+    EXPECT_EQ(Children(InstrumentsNode), (QStringList{"Analyser", "VNA1"}));
+    EXPECT_EQ(box->itemText(1), "Analyser");
+}
+
+TEST(TreeEvents, RenamingAnInstrumentRenamesOnlyItsOwnMeasurements)
+{
+    TMainForm form;
+    TInstrument *vna = AddVnaFromMenu(form);
+    ASSERT_NE(vna, nullptr);
+    QWidget *page = form.Project().AddChart("Chart", 1);
+    for (const char *text : {"VNA1.S11", "VNA10.S11", "xVNA1.S11"}) {
+        auto m = std::make_unique<Tmeasurement>();
+        m->Text = text;
+        form.Project().AddMeasurement(page, std::move(m));
+    }
+    AnswerNames(form, std::make_shared<QStringList>(QStringList{"PNA"}));
+    RenameInstrument("VNA1");
+    EXPECT_EQ(vna->Name, "PNA");
+    EXPECT_EQ(Children(form.Project().FindchartItem(page)), (QStringList{"PNA.S11", "VNA10.S11", "xVNA1.S11"}));
+    auto *box = form.findChild<TImgComboBox *>("InstrumentBox");
+    EXPECT_EQ(box->currentText(), "PNA");
+    EXPECT_EQ(ActiveInstrument(), vna);
+}
+
+TEST(TreeEvents, DeleteKeyAsksFirstAndAnInstrumentLeavesTheBox)
+{
+    TMainForm form;
+    AddVnaFromMenu(form);
+    form.Project().Addsweep("Band");
+    form.TreeView1()->setCurrentItem(InstrumentsNode->child(0));
+    {
+        TScriptedPrompt no;
+        no.answers = {pbNo};
+        TPromptScope scope(&no);
+        QTest::keyClick(form.TreeView1(), Qt::Key_Delete);
+        EXPECT_EQ(no.asked, (QStringList{"Delete \"VNA1\" ?"}));
+        EXPECT_EQ(InstrumentsNode->childCount(), 1);
+    }
+    TScriptedPrompt yes;
+    yes.answers = {pbYes, pbYes};
+    TPromptScope scope(&yes);
+    QTest::keyClick(form.TreeView1(), Qt::Key_Delete);
+    EXPECT_EQ(InstrumentsNode->childCount(), 0);
+    EXPECT_TRUE(ProjectInstruments()->Instruments().empty());
+    EXPECT_EQ(form.findChild<TImgComboBox *>("InstrumentBox")->count(), 0);
+    EXPECT_EQ(ActiveInstrument(), nullptr);
+
+    // F2 on a sweep: the name box, with the rule that names stay unique.
+    QTreeWidgetItem *sweep = form.Project().FindItem(form.Project().Roots().Sweeps, "Band");
+    form.TreeView1()->setCurrentItem(sweep);
+    AnswerNames(form, std::make_shared<QStringList>(QStringList{"Project Frequencies", "Wide"}));
+    QTest::keyClick(form.TreeView1(), Qt::Key_F2);
+    EXPECT_EQ(sweep->text(0), "Wide");
+    EXPECT_EQ(form.Project().FindSweep("Wide")->name, "Wide");
+}
+
+TEST(TreeEvents, DeleteAllAsksBeforeItEmptiesARoot)
+{
+    TMainForm form;
+    AddVnaFromMenu(form);
+    AddVnaFromMenu(form);
+    std::unique_ptr<QMenu> menu(TreeMenu(form, InstrumentsNode));
+    QAction *all = Find(*menu, "Delete All");
+    ASSERT_NE(all, nullptr);
+    {
+        TScriptedPrompt no;
+        no.answers = {pbNo};
+        TPromptScope scope(&no);
+        all->trigger();
+        EXPECT_EQ(no.asked, (QStringList{"Delete all items of \"Instruments\" ?"}));
+    }
+    EXPECT_EQ(InstrumentsNode->childCount(), 2);
+    TScriptedPrompt yes;
+    yes.answers = {pbYes};
+    TPromptScope scope(&yes);
+    all->trigger();
+    EXPECT_EQ(InstrumentsNode->childCount(), 0);
+    EXPECT_EQ(form.findChild<TImgComboBox *>("InstrumentBox")->count(), 0);
+}
+
+TEST(TreeEvents, ItemMenusAndHints)
+{
+    TMainForm form;
+    TInstrument *vna = AddVnaFromMenu(form);
+    ASSERT_NE(vna, nullptr);
+    vna->SetRCtype(rc_lan);
+    vna->Socket().SetAddress("127.0.0.1");
+    TSweep *band = form.Project().Addsweep("Band");
+    band->start = 2;
+    band->stop = 6;
+    QWidget *page = form.Project().AddChart("Chart", 1);
+    auto m = std::make_unique<Tmeasurement>();
+    m->Text = "amp.DB.S[2,1]";
+    form.Project().AddMeasurement(page, std::move(m));
+
+    QTreeWidgetItem *inst = InstrumentsNode->child(0);
+    std::unique_ptr<QMenu> instMenu(TreeMenu(form, inst));
+    EXPECT_EQ(Shown(*instMenu), (QStringList{"Properties", "Rename", "Delete", "Communicate"}));
+    EXPECT_TRUE(Find(*instMenu, "Properties")->isEnabled());
+    EXPECT_FALSE(Find(*instMenu, "Communicate")->isEnabled());
+    QTreeWidgetItem *chart = form.Project().FindchartItem(page);
+    std::unique_ptr<QMenu> measMenu(TreeMenu(form, chart->child(0)));
+    EXPECT_EQ(Shown(*measMenu), (QStringList{"Properties", "Delete", "Toggle Enable"}));
+    std::unique_ptr<QMenu> chartMenu(TreeMenu(form, chart));
+    EXPECT_EQ(Shown(*chartMenu), (QStringList{"Rename Chart", "Add Measurement", "Delete Chart", "Properties"}));
+
+    EXPECT_EQ(TreeHint(form, form.Project().FindItem(form.Project().Roots().Sweeps, "Band")), "2..6GHz");
+    EXPECT_EQ(TreeHint(form, chart->child(0)), "amp.DB.S[2,1]");
+    EXPECT_EQ(InstrumentHint(*vna).toStdString(), "HP8752/3 on LAN 127.0.0.1");
+    EXPECT_EQ(TreeHint(form, InstrumentsNode), "");
+}
+
+TEST(TreeEvents, DoubleClickOpensTheAnalysersSetupAndOkMakesItActive)
+{
+    TMainForm form;
+    AddVnaFromMenu(form);
+    TInstrument *second = AddVnaFromMenu(form);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(ActiveInstrument(), second);
+    QString caption;
+    TModalHookScope hook([&caption](QDialog &dialog) {
+        auto *setup = qobject_cast<TVNAsetupForm *>(&dialog);
+        ASSERT_NE(setup, nullptr);
+        caption = setup->windowTitle();
+        setup->SetTransportItem(2);
+        setup->OKbuttonClick();
+    });
+    QTreeWidgetItem *node = InstrumentsNode->child(1);
+    emit form.TreeView1()->itemDoubleClicked(node, 0);
+    EXPECT_EQ(caption, "VNA2 - Remote control properties");
+    EXPECT_EQ(second->RCtype(), rc_lan);
+    EXPECT_EQ(ActiveInstrument(), second);
+    EXPECT_TRUE(node->toolTip(0).startsWith("HP8752/3 on LAN")) << node->toolTip(0).toStdString();
+}
+
+TEST(TreeEvents, ASchematicDroppedOnItsRootIsCopied)
+{
+    ASSERT_EQ(LoadSymbolLibrary(TRELLIN_PROGRAM_DIR "/Circuit.vlb"), QString());
+    LoadElementDefinitions(TRELLIN_PROGRAM_DIR "/Properties.dat");
+    TMainForm form;
+    auto *page = qobject_cast<TSchemFrame *>(form.Project().AddSchematic("Match"));
+    ASSERT_NE(page, nullptr);
+    schem::Tsymbol *port = page->Addcomponent("PORT", 0, 0, 0);
+    schem::Tsymbol *cap = page->Addcomponent("CAP", 1, 30, 20);
+    page->Diagram1->Newconnection(port->Nodes[0].get(), cap->Nodes[0].get());
+    DuplicateSchematic(form, form.Project().FindItem(SchematicsNode, "Match"));
+    EXPECT_EQ(Children(SchematicsNode), (QStringList{"Match", "Match_1"}));
+    auto *copy = qobject_cast<TSchemFrame *>(form.Project().FindSchematic("Match_1"));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->Caption(), "Match_1");
+    EXPECT_EQ(copy->Netlist()->Count(), page->Netlist()->Count());
+    EXPECT_FALSE(form.Loading);
+}
