@@ -581,13 +581,20 @@ void StartTable(const std::string &dir, const char *self, const std::vector<std:
 {
     std::printf("\nStart to the main window, fresh settings folder (seconds, best of 5)\n");
     std::printf("%-10s %8s %8s %8s\n", "program", "start", "bare Qt", "ratio");
-    std::vector<std::string> commands{std::string("'") + self + "' --bare-window", "'" TRELLIN_PROGRAM "' /I"};
+    // The program again with the Qt modules it loads only on first use
+    // preloaded, as every start loaded them before: what the modules cost.
+    std::vector<std::string> commands{std::string("'") + self + "' --bare-window", "'" TRELLIN_PROGRAM "' /I",
+                                      "LD_PRELOAD=libQt6Network.so.6:libQt6Svg.so.6:libQt6SerialPort.so.6 '" TRELLIN_PROGRAM
+                                      "' /I"};
     for (const std::string &other : others)
         commands.push_back("'" + other + "' /I");
     const std::vector<double> t = StartSeconds(commands, dir);
     for (std::size_t c = 1; c < commands.size(); ++c)
-        std::printf("%-10s %8.3f %8.3f %8s%s%s\n", c == 1 ? "Trellin3" : "other", t[c], t[0], Ratio(t[c], t[0]).c_str(),
-                    c == 1 ? "" : "  ", c == 1 ? "" : others[c - 2].c_str());
+        std::printf("%-10s %8.3f %8.3f %8s%s%s\n", c == 1 ? "Trellin3" : c == 2 ? "+modules" : "other", t[c], t[0],
+                    Ratio(t[c], t[0]).c_str(), c <= 2 ? "" : "  ", c <= 2 ? "" : others[c - 3].c_str());
+    std::printf("(+modules: the program with QtNetwork, QtSvg and QtSerialPort loaded at start, as before;\n"
+                " target: start <= 1.6 x bare Qt: %s)\n",
+                t[1] > 0 && t[0] > 0 && t[1] <= 1.6 * t[0] ? "met" : "NOT met");
 }
 
 // The floor of StartTable: a main window shown, and quit at once.

@@ -2,12 +2,19 @@
 
 #include "numeric/Errors.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
+#include <QThread>
 #include <QtEndian>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -20,16 +27,56 @@ constexpr quint32 MaxMessage = 64 * 1024;
 constexpr char Ack = 'K';
 
 // The user at the other end of a connected local socket; -1 when unknown.
-long long PeerUid(qintptr descriptor)
+long long PeerUid(int descriptor)
 {
     ucred cred{};
     socklen_t len = sizeof cred;
-    if (descriptor < 0 || ::getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0)
+    if (descriptor < 0 || ::getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0)
         return -1;
     return cred.uid;
 }
 
-bool SameUser(const QLocalSocket &socket) { return PeerUid(socket.socketDescriptor()) == ::getuid(); }
+bool SameUser(int descriptor) { return PeerUid(descriptor) == ::getuid(); }
+
+sockaddr_un Address(const QString &path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    std::memcpy(address.sun_path, name.constData(), std::min(std::size_t(name.size()), sizeof address.sun_path - 1));
+    return address;
+}
+
+// A descriptor closed when it goes out of scope.
+class TDescriptor {
+public:
+    explicit TDescriptor(int fd) : FFd(fd) {}
+    ~TDescriptor()
+    {
+        if (FFd >= 0)
+            ::close(FFd);
+    }
+    TDescriptor(const TDescriptor &) = delete;
+    TDescriptor &operator=(const TDescriptor &) = delete;
+    int Get() const { return FFd; }
+    int Release() { return std::exchange(FFd, -1); }
+
+private:
+    int FFd;
+};
+
+// Waits until fd is ready for events or the deadline passes.
+bool WaitFor(int fd, short events, const QDeadlineTimer &deadline)
+{
+    for (;;) {
+        pollfd p{fd, events, 0};
+        const int r = ::poll(&p, 1, int(std::max<qint64>(0, deadline.remainingTime())));
+        if (r > 0)
+            return (p.revents & events) != 0;
+        if (r == 0 || errno != EINTR)
+            return false;
+    }
+}
 
 } // namespace
 
@@ -39,7 +86,7 @@ TSingleInstance::TSingleInstance(const QString &folder, QObject *parent) : QObje
     FName = FFolder + QStringLiteral("/Trellin3.instance");
 }
 
-TSingleInstance::~TSingleInstance() = default;
+TSingleInstance::~TSingleInstance() { Close(); }
 
 QString TSingleInstance::ChannelProblem() const
 {
@@ -59,25 +106,47 @@ bool TSingleInstance::SendToRunning(const QString &argument, int timeoutMs)
 {
     if (!ChannelProblem().isEmpty())
         return false;
-    QLocalSocket socket;
-    socket.connectToServer(FName);
-    if (!socket.waitForConnected(timeoutMs))
+    const QDeadlineTimer deadline(timeoutMs);
+    const sockaddr_un address = Address(FName);
+    TDescriptor channel(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (channel.Get() < 0)
         return false;
-    // A listener of another user never hears what this user opens.
-    if (!SameUser(socket)) {
-        socket.abort();
-        return false;
+    // A listener whose queue is full refuses for now (EAGAIN): try again until the time is up.
+    while (::connect(channel.Get(), reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
+        if (errno == EINPROGRESS) {
+            int error = 0;
+            socklen_t len = sizeof error;
+            if (!WaitFor(channel.Get(), POLLOUT, deadline) ||
+                ::getsockopt(channel.Get(), SOL_SOCKET, SO_ERROR, &error, &len) != 0 || error != 0)
+                return false;
+            break;
+        }
+        if ((errno != EAGAIN && errno != EINTR) || deadline.hasExpired())
+            return false;
+        QThread::msleep(10);
     }
+    // A listener of another user never hears what this user opens.
+    if (!SameUser(channel.Get()))
+        return false;
     const QByteArray text = argument.toUtf8();
     QByteArray message(4, '\0');
     qToBigEndian<quint32>(quint32(text.size()), message.data());
     message += text;
-    socket.write(message);
-    socket.waitForBytesWritten(timeoutMs);
+    for (qsizetype sent = 0; sent < message.size();) {
+        const ssize_t n = ::send(channel.Get(), message.constData() + sent, std::size_t(message.size() - sent), MSG_NOSIGNAL);
+        if (n > 0)
+            sent += n;
+        else if (n < 0 && errno != EAGAIN && errno != EINTR)
+            break;
+        else if (!WaitFor(channel.Get(), POLLOUT, deadline))
+            break;
+    }
     // A running instance answered the connection: it owns the start even if
     // its acknowledgement is late, so this start ends either way.
-    socket.waitForReadyRead(timeoutMs);
-    socket.disconnectFromServer();
+    if (WaitFor(channel.Get(), POLLIN, deadline)) {
+        char ack = 0;
+        [[maybe_unused]] const ssize_t n = ::read(channel.Get(), &ack, 1);
+    }
     return true;
 }
 
@@ -86,51 +155,105 @@ void TSingleInstance::Listen()
     const QString problem = ChannelProblem();
     if (!problem.isEmpty())
         throw ETrellinError("Unable to open the single-instance channel: " + problem.toStdString());
-    FServer = new QLocalServer(this);
-    FServer->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!FServer->listen(FName)) {
-        // A socket left by an instance that crashed: nobody answered on it, so it may go.
-        if (FServer->serverError() == QAbstractSocket::AddressInUseError) {
-            QLocalServer::removeServer(FName);
-            if (FServer->listen(FName)) {
-                connect(FServer, &QLocalServer::newConnection, this, &TSingleInstance::Accept);
-                return;
-            }
-        }
-        throw ETrellinError("Unable to open the single-instance channel " + FName.toStdString() + ": "
-                            + FServer->errorString().toStdString());
+    Close();
+    const QByteArray path = QFile::encodeName(FName);
+    const sockaddr_un address = Address(FName);
+    TDescriptor listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    const auto bound = [&] {
+        return ::bind(listener.Get(), reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    };
+    bool ok = listener.Get() >= 0 && bound();
+    // A socket left by an instance that crashed: nobody answered on it, so it may go.
+    if (!ok && listener.Get() >= 0 && errno == EADDRINUSE && ::unlink(path.constData()) == 0)
+        ok = bound();
+    // Only the user may connect, whatever the folder allows.
+    ok = ok && ::chmod(path.constData(), S_IRUSR | S_IWUSR) == 0 && ::listen(listener.Get(), 16) == 0;
+    if (!ok) {
+        const int error = errno;
+        throw ETrellinError("Unable to open the single-instance channel " + FName.toStdString() + ": " +
+                            std::strerror(error));
     }
-    connect(FServer, &QLocalServer::newConnection, this, &TSingleInstance::Accept);
+    FListener = listener.Release();
+    FNotifier = std::make_unique<QSocketNotifier>(FListener, QSocketNotifier::Read);
+    connect(FNotifier.get(), &QSocketNotifier::activated, this, &TSingleInstance::Accept);
 }
 
 void TSingleInstance::Accept()
 {
-    while (QLocalSocket *socket = FServer->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (!SameUser(*socket)) {
-            socket->abort();
+    for (;;) {
+        const int fd = ::accept4(FListener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        if (!SameUser(fd)) {
+            ::close(fd);
             continue;
         }
-        auto receive = [this, socket] {
-            if (socket->bytesAvailable() < 4)
-                return;
-            char head[4];
-            socket->peek(head, 4);
-            const quint32 size = qFromBigEndian<quint32>(head);
-            if (size > MaxMessage) {
-                socket->abort();
-                return;
-            }
-            if (socket->bytesAvailable() < qint64(4 + size))
-                return;
-            socket->read(4);
-            const QString argument = QString::fromUtf8(socket->read(size));
-            socket->write(&Ack, 1);
-            socket->flush();
-            if (OnHandOff)
-                OnHandOff(argument);
-        };
-        connect(socket, &QLocalSocket::readyRead, this, receive);
-        receive();
+        auto owned = std::make_unique<TPeer>();
+        TPeer *peer = owned.get();
+        peer->Fd = fd;
+        peer->Notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+        connect(peer->Notifier.get(), &QSocketNotifier::activated, this, [this, peer] {
+            if (Receive(*peer))
+                Drop(peer);
+        });
+        FPeers.push_back(std::move(owned));
+        if (Receive(*peer))
+            Drop(peer);
     }
+}
+
+bool TSingleInstance::Receive(TPeer &peer)
+{
+    bool ended = false;
+    char buffer[4096];
+    while (peer.Received.size() <= qsizetype(4 + MaxMessage)) {
+        const ssize_t n = ::read(peer.Fd, buffer, sizeof buffer);
+        if (n > 0) {
+            peer.Received.append(buffer, n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        ended = n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+        break;
+    }
+    if (peer.Received.size() < 4)
+        return ended;
+    const quint32 size = qFromBigEndian<quint32>(peer.Received.constData());
+    if (size > MaxMessage)
+        return true;
+    if (peer.Received.size() < qsizetype(4 + size))
+        return ended;
+    const QString argument = QString::fromUtf8(peer.Received.constData() + 4, qsizetype(size));
+    [[maybe_unused]] const ssize_t n = ::send(peer.Fd, &Ack, 1, MSG_NOSIGNAL);
+    if (OnHandOff)
+        OnHandOff(argument);
+    return true;
+}
+
+void TSingleInstance::Drop(TPeer *peer)
+{
+    // The notifier may be the one whose signal runs now: it goes later.
+    peer->Notifier->setEnabled(false);
+    peer->Notifier.release()->deleteLater();
+    ::close(peer->Fd);
+    std::erase_if(FPeers, [peer](const auto &p) { return p.get() == peer; });
+}
+
+void TSingleInstance::Close()
+{
+    for (const auto &peer : FPeers) {
+        peer->Notifier.reset();
+        ::close(peer->Fd);
+    }
+    FPeers.clear();
+    if (FListener < 0)
+        return;
+    FNotifier.reset();
+    ::close(FListener);
+    FListener = -1;
+    ::unlink(QFile::encodeName(FName).constData());
 }

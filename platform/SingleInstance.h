@@ -4,11 +4,16 @@
 // lives in the settings folder, which belongs to the user alone, and each
 // end checks that the other runs as the same user (SO_PEERCRED), so no other
 // user can listen for the file names or answer in the program's place.
+// Plain Unix sockets watched by the event loop: the channel opens at every
+// start, and a network module would cost each start its loading.
 
 #include <QObject>
-#include <functional>
 
-class QLocalServer;
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QSocketNotifier;
 
 class TSingleInstance : public QObject {
     Q_OBJECT
@@ -29,11 +34,23 @@ public:
     const QString &ServerName() const { return FName; }
 
 private:
+    // A later start's connection while its message comes in.
+    struct TPeer {
+        int Fd = -1;
+        QByteArray Received;
+        std::unique_ptr<QSocketNotifier> Notifier;
+    };
     // Why no channel may be opened in the folder; empty when one may.
     QString ChannelProblem() const;
     void Accept();
+    // Reads what the peer sent; true when it is done with (answered, or dropped).
+    bool Receive(TPeer &peer);
+    void Drop(TPeer *peer);
+    void Close();
 
     QString FFolder;
     QString FName;
-    QLocalServer *FServer = nullptr;
+    int FListener = -1;
+    std::unique_ptr<QSocketNotifier> FNotifier;
+    std::vector<std::unique_ptr<TPeer>> FPeers;
 };

@@ -5,18 +5,17 @@
 #include "schematic/DiagramModel.h"
 
 #include "numeric/Errors.h"
+#include "platform/SvgPicture.h"
 #include "schematic/DiagramPainter.h"
 #include "schematic/DiagramUndo.h"
 #include "schematic/SchemChart.h"
 #include "schematic/SymbolLibrary.h"
 
-#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
 #include <QPainter>
-#include <QSvgGenerator>
 
 using schem::Tsymbol;
 
@@ -69,19 +68,12 @@ void PutOnClipboard(const TDiagramPicture &picture, const QSize &size)
         QPainter p(&image);
         StrokeDiagramPicture(p, picture);
     }
-    QByteArray svg;
-    {
-        QBuffer out(&svg);
-        QSvgGenerator gen;
-        gen.setOutputDevice(&out);
-        gen.setSize(size);
-        gen.setViewBox(QRect(QPoint(0, 0), size));
-        gen.setResolution(image.logicalDpiX());
-        QPainter p(&gen);
-        StrokeDiagramPicture(p, picture);
-    }
+    // Without the SVG module the image goes alone.
+    const QByteArray svg =
+        PaintSvg(size, image.logicalDpiX(), [&picture](QPainter &p) { StrokeDiagramPicture(p, picture); });
     auto *mime = new QMimeData;
-    mime->setData(QStringLiteral("image/svg+xml"), svg);
+    if (!svg.isEmpty())
+        mime->setData(QStringLiteral("image/svg+xml"), svg);
     mime->setImageData(image);
     QGuiApplication::clipboard()->setMimeData(mime);
 }
@@ -363,7 +355,7 @@ void RequireSamePins(const Tsymbol &S, int have, const TLibItem &L)
     if (have == L.NodeCount())
         return;
     throw ETrellinError(QStringLiteral("The symbol \"%1\" has %2 pins and cannot take the drawing \"%3\", which has %4")
-                            .arg(S.RefDesig.isEmpty() ? S.Name : S.RefDesig)
+                            .arg(S.RefDesig().isEmpty() ? S.Name : S.RefDesig())
                             .arg(have)
                             .arg(L.Name())
                             .arg(L.NodeCount())

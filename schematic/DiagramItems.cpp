@@ -162,6 +162,15 @@ void Tsymbol::SetParent(TDiagramModel *D)
             n->Fdiagram = D;
 }
 
+void Tsymbol::SetRefDesig(const QString &d)
+{
+    if (d == FRefDesig)
+        return;
+    FRefDesig = d;
+    if (Fdiagram)
+        Fdiagram->DesignatorChanged(this);
+}
+
 void Tsymbol::SetSelected(bool Value)
 {
     FSelected = Value;
@@ -195,7 +204,7 @@ void Tsymbol::Assign(const TCommonItem &n)
         else
             FLibItem = T->FLibItem;
     }
-    RefDesig = T->RefDesig;
+    SetRefDesig(T->FRefDesig);
     Circuit = T->Circuit;
     Properties = T->Properties;
     PRSelected = T->PRSelected;
@@ -223,7 +232,7 @@ std::unique_ptr<Tsymbol> Tsymbol::Copy() const
     c->FHeight = FHeight;
     c->PRTop = PRTop;
     c->PRLeft = PRLeft;
-    c->RefDesig = RefDesig;
+    c->FRefDesig = FRefDesig;
     c->Name = Name;
     c->Orientation = Orientation;
     c->Xorg = Xorg;

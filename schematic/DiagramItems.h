@@ -162,7 +162,6 @@ public:
     ~Tsymbol() override;
 
     TonGetProp FongetProp;
-    QString RefDesig; // "R1"; looked up ignoring case
     TLibItem *FLibItem = nullptr;
     std::vector<std::unique_ptr<TSchNode>> Nodes; // owned; index = pin index
     QStringList Properties;
@@ -199,7 +198,11 @@ public:
     void Paint(TDiagramPainter &P, const Tvertex &Atpos, bool Mode) override;
     std::unique_ptr<Tsymbol> Copy() const;
 
-    QString GetID() const { return RefDesig; }
+    // The designator ("R1"), looked up ignoring case. Set through
+    // SetRefDesig, which refiles a placed symbol in its diagram's index.
+    const QString &RefDesig() const { return FRefDesig; }
+    void SetRefDesig(const QString &d);
+    QString GetID() const { return FRefDesig; }
     void ClearProps();
     int NodeCount() const { return int(Nodes.size()); }
     int NodeIndex(const TSchNode *node) const;
@@ -220,6 +223,7 @@ public:
     bool HoldsLibItem() const { return FHoldsRef; }
 
 private:
+    QString FRefDesig;
     bool FHoldsRef = false;
 };
 

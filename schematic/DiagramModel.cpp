@@ -27,9 +27,10 @@ template <typename T> T *At(const std::vector<std::unique_ptr<T>> &list, int i)
     return list[std::size_t(i)].get();
 }
 
+// From the end: what undo takes out is mostly what was added last.
 template <typename T> int IndexIn(const std::vector<std::unique_ptr<T>> &list, const T *x)
 {
-    for (std::size_t i = 0; i < list.size(); ++i)
+    for (std::size_t i = list.size(); i-- > 0;)
         if (list[i].get() == x)
             return int(i);
     return -1;
@@ -73,6 +74,9 @@ TDiagramModel::~TDiagramModel()
             break;
         }
     Fconnections.clear();
+    FWiresAt.clear();
+    FWireEnds.clear();
+    FDesignators.Clear();
     FItems.clear();
     Fnodes.clear();
     FLibItems.clear();
@@ -123,21 +127,37 @@ TLibItem *TDiagramModel::FindLibItem(const QString &s) const
 
 Tsymbol *TDiagramModel::FindItem(const QString &s) const
 {
-    Tsymbol *found = nullptr;
-    for (const auto &item : FItems)
-        if (auto *sym = dynamic_cast<Tsymbol *>(item.get()))
-            if (sym->RefDesig.compare(s, Qt::CaseInsensitive) == 0)
-                found = sym;
-    return found;
+    const std::vector<Tsymbol *> named = FDesignators.Symbols(s);
+    if (named.size() <= 1)
+        return named.empty() ? nullptr : named.front();
+    // Several symbols share the designator: the last in the item list.
+    for (std::size_t i = FItems.size(); i-- > 0;)
+        if (std::find(named.begin(), named.end(), FItems[i].get()) != named.end())
+            return static_cast<Tsymbol *>(FItems[i].get());
+    return nullptr;
 }
 
 Tsymbol *TDiagramModel::FindItem(const QString &s, const Tsymbol *Sym) const
 {
+    std::vector<Tsymbol *> named = FDesignators.Symbols(s);
+    std::erase(named, Sym);
+    if (named.size() <= 1)
+        return named.empty() ? nullptr : named.front();
     for (const auto &item : FItems)
-        if (auto *sym = dynamic_cast<Tsymbol *>(item.get()))
-            if (sym != Sym && sym->RefDesig.compare(s, Qt::CaseInsensitive) == 0)
-                return sym;
+        if (std::find(named.begin(), named.end(), item.get()) != named.end())
+            return static_cast<Tsymbol *>(item.get());
     return nullptr;
+}
+
+int TDiagramModel::FreeDesignatorNumber(const QString &Prefix, const Tsymbol *Self) const
+{
+    return FDesignators.FreeNumber(Prefix, Self);
+}
+
+void TDiagramModel::DesignatorChanged(Tsymbol *s)
+{
+    if (FDesignators.Filed(s))
+        FDesignators.Add(s);
 }
 
 TCommonItem *TDiagramModel::FindItemX(const QString &s) const
@@ -168,7 +188,7 @@ TSchNode *TDiagramModel::FindNode(const std::vector<std::unique_ptr<TCommonItem>
     const int index = Nd->ParentPortNo();
     for (const auto &item : L)
         if (auto *sym = dynamic_cast<Tsymbol *>(item.get()))
-            if (sym->RefDesig.compare(Nd->Iparent->RefDesig, Qt::CaseInsensitive) == 0)
+            if (sym->RefDesig().compare(Nd->Iparent->RefDesig(), Qt::CaseInsensitive) == 0)
                 return index >= 0 && index < sym->NodeCount() ? sym->Nodes[std::size_t(index)].get() : nullptr;
     return nullptr;
 }
@@ -178,6 +198,9 @@ void TDiagramModel::clear()
     FUndoBuffer.Clear();
     PasteList.Clear();
     Fconnections.clear();
+    FWiresAt.clear();
+    FWireEnds.clear();
+    FDesignators.Clear();
     FItems.clear();
     Fnodes.clear();
     FLibItems.clear();
@@ -198,6 +221,8 @@ TCommonItem *TDiagramModel::AddItem(std::unique_ptr<TCommonItem> &&item)
         FItems.insert(FItems.begin(), std::move(item));
     else
         FItems.push_back(std::move(item));
+    if (auto *sym = dynamic_cast<Tsymbol *>(added))
+        FDesignators.Add(sym);
     if (!Loading)
         FUndoBuffer.Record<TAddItemUndo>(*this, added);
     return added;
@@ -308,6 +333,7 @@ Tconnection *TDiagramModel::Addconnection(std::unique_ptr<Tconnection> W)
     W->Fdiagram = this;
     Fconnections.push_back(std::move(W));
     Tconnection *added = Fconnections.back().get();
+    FileWire(added);
     if (onAddconnection)
         onAddconnection(added);
     if (!Loading)
@@ -316,14 +342,27 @@ Tconnection *TDiagramModel::Addconnection(std::unique_ptr<Tconnection> W)
     return added;
 }
 
-std::unique_ptr<TCommonItem> TDiagramModel::TakeItem(TCommonItem *item) { return TakeFrom(FItems, item); }
+std::unique_ptr<TCommonItem> TDiagramModel::TakeItem(TCommonItem *item)
+{
+    std::unique_ptr<TCommonItem> taken = TakeFrom(FItems, item);
+    if (auto *sym = dynamic_cast<const Tsymbol *>(taken.get()))
+        FDesignators.Remove(sym);
+    return taken;
+}
 
-std::unique_ptr<Tconnection> TDiagramModel::TakeConnection(Tconnection *w) { return TakeFrom(Fconnections, w); }
+std::unique_ptr<Tconnection> TDiagramModel::TakeConnection(Tconnection *w)
+{
+    std::unique_ptr<Tconnection> taken = TakeFrom(Fconnections, w);
+    if (taken)
+        UnfileWire(taken.get());
+    return taken;
+}
 
 void TDiagramModel::AppendConnection(std::unique_ptr<Tconnection> w)
 {
     w->Fdiagram = this;
     Fconnections.push_back(std::move(w));
+    FileWire(Fconnections.back().get());
 }
 
 std::unique_ptr<TSchNode> TDiagramModel::TakeNode(TSchNode *n) { return TakeFrom(Fnodes, n); }
@@ -338,10 +377,11 @@ Tconnection *TDiagramModel::Newconnection(TSchNode *StartNode, TSchNode *Endnode
 {
     if (!StartNode || !Endnode || StartNode == Endnode)
         return nullptr;
-    for (const auto &w : Fconnections)
-        if ((w->FStartNode == StartNode && w->FEndNode == Endnode) ||
-            (w->FStartNode == Endnode && w->FEndNode == StartNode))
-            return nullptr;
+    if (const auto at = FWiresAt.find(StartNode); at != FWiresAt.end())
+        for (const Tconnection *w : at->second)
+            if ((w->FStartNode == StartNode && w->FEndNode == Endnode) ||
+                (w->FStartNode == Endnode && w->FEndNode == StartNode))
+                return nullptr;
     auto W = std::make_unique<Tconnection>(this);
     W->FStartNode = StartNode;
     W->FEndNode = Endnode;

@@ -7,11 +7,14 @@
 // the simulator's previews can use the model alone.
 
 #include "charts/Undo.h"
+#include "schematic/DesignatorIndex.h"
 #include "schematic/DrawItem.h"
 #include "schematic/DrawingTool.h"
 
 #include <QPoint>
 #include <QSize>
+
+#include <unordered_map>
 
 class TDiagramTextMeasure;
 
@@ -56,6 +59,10 @@ public:
     schem::Tsymbol *FindItem(const QString &s) const;
     // The first such symbol other than Sym.
     schem::Tsymbol *FindItem(const QString &s, const schem::Tsymbol *Sym) const;
+    // The smallest n from 1 with Prefix + n no designator of a symbol other than Self.
+    int FreeDesignatorNumber(const QString &Prefix, const schem::Tsymbol *Self) const;
+    // A placed symbol's designator changed (Tsymbol::SetRefDesig tells).
+    void DesignatorChanged(schem::Tsymbol *s);
     // The last item of any kind whose Name equals s ignoring case.
     TCommonItem *FindItemX(const QString &s) const;
     // The number of symbols whose definition is named s (any case).
@@ -116,6 +123,8 @@ public:
     // Splits w at node, which lies on segment `segment` of it: w ends at the
     // node and a copy of w (added) starts there.
     void SplitConnection(Tconnection *w, TSchNode *node, int segment);
+    // A listed wire's end nodes were changed in place: it is filed again.
+    void WireEndsChanged(Tconnection *w);
     // Routes w horizontally and vertically and drops corners in line with
     // both neighbours.
     void OptimizeConnection(Tconnection *w);
@@ -135,7 +144,8 @@ public:
     // A corner of a selected wire strictly within 3 pixels (the last wins).
     bool OverConnectionControlPoint(int x, int y, int &Item, int &node) const;
     bool OverConnText(int X, int Y, int &Connection) const;
-    // Net numbering for the netlister.
+    // Net numbering for the netlister: InitNodeNumbers starts a numbering of
+    // the wires as they stand then.
     void InitNodeNumbers();
     int AssignNodeNumber(TSchNode *node, int value, const QString &DefName);
     void NodetoNet(TSchNode *Node, QString &N, int &NodeNo) const;
@@ -455,6 +465,14 @@ private:
     TSchNode *PinAt(const QPoint &p, const schem::Tsymbol *skip, bool noprobes) const;
     // Makes sure j, a junction left without wires, is taken out (recorded).
     void RemoveJunction(TSchNode *j);
+    // The wires of the list by end node, kept with the list (DiagramWires.cpp).
+    void FileWire(Tconnection *w);
+    void UnfileWire(const Tconnection *w);
+    void IndexWires();
+
+    TDesignatorIndex FDesignators;
+    std::unordered_map<const TSchNode *, std::vector<Tconnection *>> FWiresAt;
+    std::unordered_map<const Tconnection *, std::pair<const TSchNode *, const TSchNode *>> FWireEnds;
 
     TDiagramCursor FCursor = dcArrow;
     int FCompoundDepth = 0;

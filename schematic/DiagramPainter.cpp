@@ -454,7 +454,7 @@ void TDiagramPainter::PaintSymbol(Tsymbol &l, const Tvertex &Apos, int mode)
 
 void TDiagramPainter::PaintText(Tsymbol &L, int HLitem)
 {
-    if (L.RefDesig.isEmpty())
+    if (L.RefDesig().isEmpty())
         return;
     const QFont font = ScaledFont(FD.RDfont);
     const QColor labelColor = L.Disabled() ? clSilver : DiagramColor(FD.RDfont.Color);
@@ -462,7 +462,7 @@ void TDiagramPainter::PaintText(Tsymbol &L, int HLitem)
     if (FD.ShowNames() && !L.IsRail)
         label = L.Name + "=";
     if (FD.ShowDesigs)
-        label += L.RefDesig;
+        label += L.RefDesig();
     const QPoint anchor = FD.WorldToPixel(L.Xorg + L.Left() + L.PRLeft, L.Yorg + L.Top() + L.PRTop);
     L.PRlpL = anchor.x();
     L.PRlpT = anchor.y();

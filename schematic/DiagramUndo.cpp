@@ -190,12 +190,15 @@ void TMoveConnectionUndo::Undo()
     if (!FitemRedo)
         FitemRedo = Fitem->Copy();
     Fitem->AssignFrom(*FitemOrig);
+    Fdiagram.WireEndsChanged(Fitem);
 }
 
 void TMoveConnectionUndo::Redo()
 {
-    if (FitemRedo)
-        Fitem->AssignFrom(*FitemRedo);
+    if (!FitemRedo)
+        return;
+    Fitem->AssignFrom(*FitemRedo);
+    Fdiagram.WireEndsChanged(Fitem);
 }
 
 bool TMoveConnectionUndo::RefersTo(const void *Item) const

@@ -4,6 +4,8 @@
 
 #include "schematic/DiagramUndo.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 using schem::Tsymbol;
@@ -25,6 +27,44 @@ bool InSegmentBox(const QPoint &a, const QPoint &b, int x, int y)
 
 bool AtEnd(const Tconnection &w, const TSchNode *n) { return w.FStartNode == n || w.FEndNode == n; }
 
+// Quick rejects before the exact pixel tests, which turn every pin and map
+// every vertex: a point that is farther than slack (world units) from the
+// square that holds every pin of s, or from the box of w, cannot pass them.
+// A pin turns and mirrors about the symbol's origin, so its coordinates stay
+// within the largest of its own from the origin.
+bool FarFromPins(const Tsymbol &s, const Tvertex &q, const Tvertex &slack)
+{
+    double r = 0;
+    for (const auto &pin : s.Nodes)
+        if (pin)
+            r = std::max({r, std::abs(pin->Left()), std::abs(pin->Top())});
+    return std::abs(q.x - s.Xorg) > r + slack.x || std::abs(q.y - s.Yorg) > r + slack.y;
+}
+
+bool FarFromWire(const Tconnection &w, const Tvertex &q, const Tvertex &slack)
+{
+    double x0 = q.x, x1 = q.x, y0 = q.y, y1 = q.y;
+    bool any = false;
+    const auto take = [&](const Tvertex &v) {
+        if (!any) {
+            x0 = x1 = v.x;
+            y0 = y1 = v.y;
+            any = true;
+            return;
+        }
+        x0 = std::min(x0, v.x);
+        x1 = std::max(x1, v.x);
+        y0 = std::min(y0, v.y);
+        y1 = std::max(y1, v.y);
+    };
+    for (int i = 0; i < w.Points.Fsize; ++i)
+        take(w.Points.GetVertex(i));
+    for (const TSchNode *n : {w.FStartNode, w.FEndNode})
+        if (n)
+            take(TDiagramModel::NodeWorldPos(*n));
+    return q.x < x0 - slack.x || q.x > x1 + slack.x || q.y < y0 - slack.y || q.y > y1 + slack.y;
+}
+
 } // namespace
 
 void TDiagramModel::FollowNodes(Tconnection &w)
@@ -35,6 +75,49 @@ void TDiagramModel::FollowNodes(Tconnection &w)
         w.Points.SetVertex(0, NodeWorldPos(*w.FStartNode));
     if (w.FEndNode && w.Points.Fsize > 1)
         w.Points.SetVertex(w.Points.Fsize - 1, NodeWorldPos(*w.FEndNode));
+}
+
+// ---------------------------------------------------------------- the wires by end node
+
+void TDiagramModel::FileWire(Tconnection *w)
+{
+    FWireEnds[w] = {w->FStartNode, w->FEndNode};
+    if (w->FStartNode)
+        FWiresAt[w->FStartNode].push_back(w);
+    if (w->FEndNode && w->FEndNode != w->FStartNode)
+        FWiresAt[w->FEndNode].push_back(w);
+}
+
+void TDiagramModel::UnfileWire(const Tconnection *w)
+{
+    const auto filed = FWireEnds.find(w);
+    if (filed == FWireEnds.end())
+        return;
+    for (const TSchNode *n : {filed->second.first, filed->second.second}) {
+        const auto at = FWiresAt.find(n);
+        if (at == FWiresAt.end())
+            continue;
+        std::erase(at->second, w);
+        if (at->second.empty())
+            FWiresAt.erase(at);
+    }
+    FWireEnds.erase(filed);
+}
+
+void TDiagramModel::WireEndsChanged(Tconnection *w)
+{
+    if (!FWireEnds.count(w))
+        return;
+    UnfileWire(w);
+    FileWire(w);
+}
+
+void TDiagramModel::IndexWires()
+{
+    FWiresAt.clear();
+    FWireEnds.clear();
+    for (const auto &w : Fconnections)
+        FileWire(w.get());
 }
 
 // ---------------------------------------------------------------- adding and removing
@@ -142,6 +225,7 @@ bool TDiagramModel::DeleteConnectionEx(Tconnection *w)
                 W1->FStartNode = other;
             else
                 W1->FEndNode = other;
+            WireEndsChanged(W1);
             RemoveJunction(J);
             DeleteConnection(W2);
             OptimizeConnection(W1);
@@ -163,6 +247,7 @@ void TDiagramModel::SplitConnection(Tconnection *w, TSchNode *node, int segment)
     w->Points = w->Points.Slice(0, segment + 2);
     w->Points.SetVertex(segment + 1, at);
     w->FEndNode = node;
+    WireEndsChanged(w);
     // The copy keeps segment .. the last one, the first on the node.
     w2->Points = w2->Points.Slice(segment, n - segment);
     w2->Points.SetVertex(0, at);
@@ -267,9 +352,12 @@ bool TDiagramModel::Overnodes(int x, int y, TSchNode *&Node) const
 
 TSchNode *TDiagramModel::PinAt(const QPoint &p, const Tsymbol *skip, bool noprobes) const
 {
+    // Within 5 pixels after rounding: less than 6 before it.
+    const Tvertex q = PixelToWorld(p.x(), p.y());
+    const Tvertex slack = PixelSizeToWorld(6, 6);
     for (const auto &item : FItems) {
         const auto *s = dynamic_cast<const Tsymbol *>(item.get());
-        if (!s || s == skip || (noprobes && s->Isprobe))
+        if (!s || s == skip || (noprobes && s->Isprobe) || FarFromPins(*s, q, slack))
             continue;
         if (TSchNode *n = Overnode(*s, p.x(), p.y()))
             return n;
@@ -303,7 +391,12 @@ int TDiagramModel::OverConnection(const Tconnection &W, int x, int y) const
 
 bool TDiagramModel::OverConnections(int x, int y, Tconnection *&w, int &segment) const
 {
+    // Within 3 pixels of a segment's box after rounding: less than 4 before it.
+    const Tvertex q = PixelToWorld(x, y);
+    const Tvertex slack = PixelSizeToWorld(4, 4);
     for (const auto &c : Fconnections) {
+        if (FarFromWire(*c, q, slack))
+            continue;
         const int s = OverConnection(*c, x, y);
         if (s >= 0) {
             w = c.get();
@@ -358,13 +451,17 @@ void TDiagramModel::InitNodeNumbers()
 {
     for (const auto &w : Fconnections)
         w->SetNodeNo(-1);
+    // Filed again in list order, the order in which the numbering meets them.
+    IndexWires();
 }
 
 int TDiagramModel::AssignNodeNumber(TSchNode *node, int value, const QString &DefName)
 {
     int result = value;
-    for (std::size_t i = 0; i < Fconnections.size(); ++i) {
-        Tconnection *w = Fconnections[i].get();
+    const auto at = FWiresAt.find(node);
+    const std::size_t count = at == FWiresAt.end() ? 0 : at->second.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Tconnection *w = at->second[i];
         if (!AtEnd(*w, node))
             continue;
         if (w->NodeNo() == -1) {

@@ -185,7 +185,7 @@ void TParamForm::Load(TSchemFrame &page, Tsymbol &symbol)
     const Telement def = FindElement(symbol.Name);
     Current->setText(symbol.FLibItem ? symbol.FLibItem->Name() : QString());
     setWindowTitle("Element Properties: " + def.Name + "-" + def.Description);
-    Desig->setText(symbol.RefDesig);
+    Desig->setText(symbol.RefDesig());
     const TpropertyList &list = *symbol.Circuit->Properties;
     const int rows = std::max(list.count(), 1);
     ComboBox1->hide();
@@ -343,7 +343,7 @@ void TParamForm::Apply()
             if (!s || !s->Circuit)
                 return nullptr;
             auto copy = std::make_unique<TElementProps>();
-            copy->Desig = s->RefDesig;
+            copy->Desig = s->RefDesig();
             copy->List = s->Circuit->Properties->dup();
             return copy;
         },
@@ -352,12 +352,12 @@ void TParamForm::Apply()
             const auto *copy = dynamic_cast<const TElementProps *>(&props);
             if (!s || !s->Circuit || !copy)
                 return;
-            s->RefDesig = copy->Desig;
+            s->SetRefDesig(copy->Desig);
             s->Circuit->SetName(copy->Desig);
             page->SetElementProperties(s, *copy->List);
         });
-    Symbol->RefDesig = Desig->text().trimmed();
-    c.SetName(Symbol->RefDesig);
+    Symbol->SetRefDesig(Desig->text().trimmed());
+    c.SetName(Symbol->RefDesig());
     for (const TRowEdit &r : rows) {
         Tproperty &p = *r.Prop;
         p.ScaleIndex = r.ScaleIndex;

@@ -44,9 +44,7 @@ TSchemFrame *FindSchematicPage(const QString &name)
 
 int TSchemFrame::FreeDesignatorNumber(const QString &Prefix, const Tsymbol *Self) const
 {
-    for (int n = 1;; ++n)
-        if (!Diagram1->FindItem(Prefix + QString::number(n), Self))
-            return n;
+    return Diagram1->FreeDesignatorNumber(Prefix, Self);
 }
 
 void TSchemFrame::NewSymbolplaced(TCommonItem *Item)
@@ -66,12 +64,13 @@ void TSchemFrame::NewSymbolplaced(TCommonItem *Item)
     auto *sym = dynamic_cast<Tsymbol *>(Item);
     if (!sym)
         return;
-    // A symbol coming back (undo, redo) brings its element along.
+    // A symbol coming back (undo, redo) brings its element along; the last
+    // parked comes back first.
     if (sym->Circuit) {
-        for (auto it = FParked.begin(); it != FParked.end(); ++it)
+        for (auto it = FParked.rbegin(); it != FParked.rend(); ++it)
             if (it->get() == sym->Circuit) {
                 std::unique_ptr<Tcircuit> c = std::move(*it);
-                FParked.erase(it);
+                FParked.erase(std::next(it).base());
                 c->Symbol = sym;
                 c->SetDisabled(sym->Disabled());
                 if (FindElement(sym->Name).Etype == et_subst)
@@ -104,7 +103,7 @@ void TSchemFrame::PlaceBlock(Tsymbol &Sym)
     if (!Diagram1->Loading) {
         const Telement def = FindElement(upper);
         if (!def.RefDesig.isEmpty())
-            Sym.RefDesig = def.RefDesig + QString::number(FreeDesignatorNumber(def.RefDesig, &Sym));
+            Sym.SetRefDesig(def.RefDesig + QString::number(FreeDesignatorNumber(def.RefDesig, &Sym)));
         if (!Sym.Properties.isEmpty()) {
             c.Properties->ReadProperties(Sym.Properties, FNetlist->Equations);
             Sym.Properties.clear();
@@ -150,9 +149,10 @@ void TSchemFrame::PlaceBlock(Tsymbol &Sym)
 void TSchemFrame::PlaceElement(Tsymbol &Sym)
 {
     const Telement def = FindElement(Sym.Name);
-    const int n = FreeDesignatorNumber(def.RefDesig, &Sym);
+    // A loaded symbol keeps its designator and its port number.
+    const int n = Diagram1->Loading ? 0 : FreeDesignatorNumber(def.RefDesig, &Sym);
     if (!Diagram1->Loading && !def.RefDesig.isEmpty())
-        Sym.RefDesig = def.RefDesig + QString::number(n);
+        Sym.SetRefDesig(def.RefDesig + QString::number(n));
     std::unique_ptr<Tcircuit> c = CreateCircuitByName(Sym.Name);
     if (!c)
         return; // drawn, but no part of the netlist
@@ -180,7 +180,7 @@ void TSchemFrame::JoinNetlist(Tsymbol &Sym, int PortNumber)
     c->Symbol = &Sym;
     c->SetDisabled(Sym.Disabled());
     ShowProperties(Sym, *c);
-    c->SetName(Sym.RefDesig);
+    c->SetName(Sym.RefDesig());
     if (FindElement(Sym.Name).Etype == et_subst)
         FNetlist->Substrates.push_back(std::move(c));
     else
@@ -231,7 +231,7 @@ void TSchemFrame::InitNetList()
         if (def.compare(QLatin1String("GND"), Qt::CaseInsensitive) == 0) {
             Diagram1->AssignNodeNumber(pin, 0, QStringLiteral("GND"));
         } else if (def.compare(QLatin1String("RAIL"), Qt::CaseInsensitive) == 0) {
-            const QString rail = sym->RefDesig.toUpper();
+            const QString rail = sym->RefDesig().toUpper();
             int k = int(rails.indexOf(rail));
             if (k < 0) {
                 rails.append(rail);

@@ -17,6 +17,8 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <unordered_map>
+
 using schem::Tsymbol;
 
 namespace {
@@ -47,7 +49,7 @@ void WriteElement(QStringList &F, const QString &I, const Tsymbol &s)
     const QString J = I + "  ";
     F << I + "Element=" + s.Name;
     F << J + "Symbol=" + QuoteString(s.FLibItem ? s.FLibItem->Name() : QString());
-    F << J + "ID=" + QuoteString(s.RefDesig);
+    F << J + "ID=" + QuoteString(s.RefDesig());
     F << J + "Pos=" + R(s.Xorg) + "," + R(s.Yorg);
     F << J + "Size=" + R(s.Width()) + "," + R(s.Height());
     F << J + "PRpos=" + Fixed3(s.PRTop) + "," + Fixed3(s.PRLeft);
@@ -145,16 +147,22 @@ void TSchemFrame::Write(QStringList &F, const QString &Indent) const
         else if (const auto *d = dynamic_cast<const TDrawItem *>(item.get()))
             WriteDrawItem(F, I, *d);
     }
-    for (int i = 0; i < D.NodeCount(); ++i)
+    // Wires name a free junction by its place in the list.
+    std::unordered_map<const TSchNode *, int> junctions;
+    for (int i = 0; i < D.NodeCount(); ++i) {
         F << I + "Node=" + VertexToStr(D.GetNode(i)->GetPos(), 0);
+        junctions.emplace(D.GetNode(i), i);
+    }
     for (int i = 0; i < D.ConnectionCount(); ++i) {
         const Tconnection &w = *D.GetConnection(i);
         F << I + "Connection";
         const auto end = [&](const TSchNode *n, const char *item, const char *node) {
-            if (n && n->Iparent)
-                F << I + "  " + item + "=" + n->Iparent->RefDesig + "," + QString::number(n->ParentPortNo());
-            else
-                F << I + "  " + node + "=" + QString::number(n ? D.IndexOfNode(n) : -1);
+            if (n && n->Iparent) {
+                F << I + "  " + item + "=" + n->Iparent->RefDesig() + "," + QString::number(n->ParentPortNo());
+                return;
+            }
+            const auto j = junctions.find(n);
+            F << I + "  " + node + "=" + QString::number(j == junctions.end() ? -1 : j->second);
         };
         end(w.FStartNode, "StartItem", "StartNode");
         end(w.FEndNode, "EndItem", "EndNode");
@@ -181,7 +189,7 @@ void ReadElement(TFileParser &F, TDiagram &D, TSchemFrame &page)
         if (nm == u"END" || nm == u"PROPERTY" || nm == u"FOOTPRINT")
             break;
         if (nm == u"ID")
-            sym->RefDesig = Unquote(F.GetWholeLine());
+            sym->SetRefDesig(Unquote(F.GetWholeLine()));
         else if (nm == u"NAME")
             sym->Name = TrimLine(F.GetWholeLine());
         else if (nm == u"POS")

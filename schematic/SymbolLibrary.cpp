@@ -3,7 +3,9 @@
 #include "data/FileParser.h"
 #include "data/TextFile.h"
 #include "numeric/Errors.h"
+#include "platform/UserPrompt.h"
 #include "schematic/SchematicLog.h"
+#include "ui/MessagePane.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -363,15 +365,49 @@ bool TdrawLibrary::Changed() const
     return false;
 }
 
-TdrawLibrary &SymbolLibrary()
+namespace {
+
+TdrawLibrary &Library()
 {
     static TdrawLibrary library;
     return library;
 }
 
+// The file named at start-up and not read yet.
+QString &PendingFile()
+{
+    static QString file;
+    return file;
+}
+
+} // namespace
+
+TdrawLibrary &SymbolLibrary()
+{
+    if (!PendingFile().isEmpty()) {
+        const QString file = PendingFile();
+        const QString problem = LoadSymbolLibrary(file);
+        if (!problem.isEmpty()) {
+            UserPrompt().Show(TPromptKind::Error, problem);
+            AddErrorLine(problem);
+        }
+    }
+    return Library();
+}
+
+QString SetSymbolLibraryFile(const QString &FileName)
+{
+    if (!QFileInfo::exists(FileName))
+        return LoadSymbolLibrary(FileName);
+    Library().clear();
+    PendingFile() = FileName;
+    return {};
+}
+
 QString LoadSymbolLibrary(const QString &FileName)
 {
-    TdrawLibrary &library = SymbolLibrary();
+    PendingFile().clear();
+    TdrawLibrary &library = Library();
     if (!QFileInfo::exists(FileName)) {
         library.clear();
         return "Unable to locate startup file \"" + FileName + "\": the schematic editor has no symbols.";

@@ -1,8 +1,8 @@
 #pragma once
 // Symbol definitions and the symbol library. A definition (TLibItem) is a
 // symbol's drawing, size and pins; placed symbols share one by reference
-// count. The program-wide library is read from the program folder's
-// "Circuit.vlb" at start-up; each diagram keeps its own copies of the
+// count. The program-wide library is the program folder's "Circuit.vlb",
+// read when first needed; each diagram keeps its own copies of the
 // definitions its symbols use.
 //
 // The library file is keyword text (read with data/'s TFileParser):
@@ -119,9 +119,16 @@ private:
     QString Fname;
 };
 
-// The library read at start-up.
+// The program's library. The file named at start-up is read at the first
+// call, when a schematic, the palette or a dialog first needs a symbol: the
+// first window shows none. When it cannot be read then, the library stays
+// empty and the message goes to a message box and the Errors list.
 TdrawLibrary &SymbolLibrary();
-// Loads the program's library from FileName. When the file is missing or
+// Names the program's library file, read at the first SymbolLibrary() call.
+// A file missing already leaves the library empty and returns the message
+// for the user; an empty text means it is there.
+QString SetSymbolLibraryFile(const QString &FileName);
+// Loads the program's library from FileName now. When the file is missing or
 // cannot be read the library is left empty and the message for the user is
 // returned; an empty text means it loaded.
 QString LoadSymbolLibrary(const QString &FileName);

@@ -45,9 +45,10 @@ void InitializeProgram()
 {
     InstallNumericHooks();
     SetProgramFolders();
-    // Without its symbol library the program still starts, with no symbols to
-    // place: the message goes out now and to the Errors list once it exists.
-    const QString libraryProblem = LoadSymbolLibrary(ProgramFolder + QStringLiteral("Circuit.vlb"));
+    // The symbol library is read when a schematic first needs it. Without it
+    // the program still starts, with no symbols to place: the message goes
+    // out now and to the Errors list once it exists.
+    const QString libraryProblem = SetSymbolLibraryFile(ProgramFolder + QStringLiteral("Circuit.vlb"));
     if (!libraryProblem.isEmpty()) {
         UserPrompt().Show(TPromptKind::Error, libraryProblem);
         StartupProblems << libraryProblem;

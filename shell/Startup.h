@@ -11,9 +11,10 @@ void SetProgramFolders();
 // Creates the settings folder with "Data" and "Scripts" (owner-only); raises when it cannot.
 void ForceProgramFolders();
 // Sets the folders and reads the program folder's start-up files: the element
-// definitions and the symbol library; without "Itraces.txt" it raises
-// "Unable to locate startup files". A missing or broken symbol library leaves
-// it empty and is reported on standard error and kept in StartupProblems.
+// definitions, and names the symbol library, read on first use; without
+// "Itraces.txt" it raises "Unable to locate startup files". A missing symbol
+// library leaves it empty and is reported on standard error and kept in
+// StartupProblems; one that cannot be read is reported when first needed.
 void InitializeProgram();
 // What went wrong at start-up without stopping it, for the main window's Errors list.
 extern QStringList StartupProblems;

@@ -1,18 +1,16 @@
 #include "instruments/bus/ComPort.h"
 
 #include "instruments/bus/BusWait.h"
+#include "platform/SerialPorts.h"
 
-#include <QSerialPort>
-#include <QSerialPortInfo>
+#include <QIODevice>
 
 #include <algorithm>
 #include <cstring>
 
 QStringList TcomPort::SerialPortDevices()
 {
-    QStringList devices;
-    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
-        devices.append(info.systemLocation());
+    QStringList devices = SerialPortLocations();
     std::sort(devices.begin(), devices.end());
     return devices;
 }
@@ -22,11 +20,11 @@ QString TcomPort::DeviceOfPortNumber(int n, const QStringList &devices)
     return (n >= 1 && n <= devices.size()) ? devices.at(n - 1) : QString();
 }
 
-TcomPort::TcomPort() : FPort(std::make_unique<QSerialPort>()) {}
+TcomPort::TcomPort() = default;
 
 TcomPort::~TcomPort() { Close(); }
 
-bool TcomPort::Opened() const { return FPort->isOpen(); }
+bool TcomPort::Opened() const { return FPort && FPort->isOpen(); }
 
 int TcomPort::InCount() const { return Opened() ? int(FPort->bytesAvailable()) : 0; }
 
@@ -70,26 +68,17 @@ bool TcomPort::Open()
     Close();
     if (FDevice.isEmpty())
         FDevice = DeviceOfPortNumber(nPort, SerialPortDevices());
-    FPort->setPortName(FDevice);
-    bool ok = !FDevice.isEmpty() && FPort->open(QIODevice::ReadWrite);
-    if (ok) {
-        static const QSerialPort::Parity Parities[] = {QSerialPort::NoParity, QSerialPort::OddParity,
-                                                       QSerialPort::EvenParity};
-        static const QSerialPort::StopBits Stops[] = {QSerialPort::OneStop, QSerialPort::OneAndHalfStop,
-                                                      QSerialPort::TwoStop};
-        // No device control for DTR/DSR handshaking here: it runs without flow control.
-        static const QSerialPort::FlowControl Flows[] = {QSerialPort::NoFlowControl, QSerialPort::SoftwareControl,
-                                                         QSerialPort::HardwareControl, QSerialPort::NoFlowControl};
-        FPort->setReadBufferSize(qMax(BufferSize, 65536));
-        ok = FPort->setBaudRate(FBaud) &&
-             FPort->setDataBits(QSerialPort::DataBits(std::clamp(FDatabits, 5, 8))) &&
-             FPort->setParity(Parities[std::clamp(Fparity, 0, 2)]) &&
-             FPort->setStopBits(Stops[std::clamp(FstopBits, 0, 2)]) &&
-             FPort->setFlowControl(Flows[std::clamp(FHandshake, 0, 3)]);
-        if (!ok)
-            FPort->close();
-    }
-    if (!ok) {
+    TSerialSettings settings;
+    settings.Baud = FBaud;
+    settings.DataBits = FDatabits;
+    settings.Parity = Fparity;
+    settings.StopBits = FstopBits;
+    // No device control for DTR/DSR handshaking here: it runs without flow control.
+    settings.FlowControl = FHandshake == 3 ? 0 : FHandshake;
+    settings.ReadBuffer = qMax(BufferSize, 65536);
+    if (!FDevice.isEmpty())
+        FPort = OpenSerialPort(FDevice, settings);
+    if (!FPort) {
         if (boolShowErrors)
             throw ERS232error(("Error Opening COM port " + PortText()).toStdString());
         return false;
@@ -99,15 +88,14 @@ bool TcomPort::Open()
 
 void TcomPort::Close()
 {
-    if (FPort->isOpen())
-        FPort->close();
+    FPort.reset();
     Fbuff.clear();
 }
 
 void TcomPort::Flush()
 {
     if (Opened())
-        FPort->clear();
+        ClearSerialPort(*FPort);
     Fbuff.clear();
 }
 

@@ -12,7 +12,7 @@
 
 #include <memory>
 
-class QSerialPort;
+class QIODevice;
 
 class ERS232error : public ETrellinError {
 public:
@@ -95,7 +95,7 @@ private:
     std::pair<int, int> WaitForEOL(const QByteArray &delim);
     bool WriteAll(const QByteArray &bytes);
 
-    std::unique_ptr<QSerialPort> FPort;
+    std::unique_ptr<QIODevice> FPort; // the serial port while open
     int nPort = 1;
     QString FDevice;
     int FBaud = 9600;

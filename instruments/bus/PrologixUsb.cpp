@@ -3,13 +3,14 @@
 #include "instruments/bus/BusWait.h"
 #include "instruments/bus/LANSocket.h"
 #include "numeric/Errors.h"
+#include "platform/SerialPorts.h"
 
 #include <QDir>
-#include <QSerialPort>
+#include <QIODevice>
 
 #include <cstring>
 
-TPrologixUsb::TPrologixUsb() : FPort(std::make_unique<QSerialPort>()) {}
+TPrologixUsb::TPrologixUsb() = default;
 
 TPrologixUsb::~TPrologixUsb() { Close(); }
 
@@ -26,20 +27,17 @@ QStringList TPrologixUsb::Devices() const
 void TPrologixUsb::Open(const QString &device)
 {
     Close();
-    FPort->setPortName(device);
-    if (!FPort->open(QIODevice::ReadWrite))
+    TSerialSettings settings;
+    settings.Baud = 115200;
+    settings.ReadBuffer = 65536;
+    FPort = OpenSerialPort(device, settings);
+    if (!FPort)
         throw ETrellinError("Open_USB_Device - Device Not Found.");
-    FPort->setBaudRate(115200);
-    FPort->setReadBufferSize(65536);
 }
 
-void TPrologixUsb::Close()
-{
-    if (FPort->isOpen())
-        FPort->close();
-}
+void TPrologixUsb::Close() { FPort.reset(); }
 
-bool TPrologixUsb::IsOpen() const { return FPort->isOpen(); }
+bool TPrologixUsb::IsOpen() const { return FPort && FPort->isOpen(); }
 
 void TPrologixUsb::SetTimeouts(int readMs, int writeMs)
 {

@@ -9,7 +9,7 @@
 
 #include <memory>
 
-class QSerialPort;
+class QIODevice;
 
 class TPrologixUsb {
 public:
@@ -42,7 +42,7 @@ private:
     void WriteRaw(const QByteArray &bytes);
     bool WaitByte(int ms);
 
-    std::unique_ptr<QSerialPort> FPort;
+    std::unique_ptr<QIODevice> FPort; // the serial port while open
     QString FFolder = QStringLiteral("/dev/serial/by-id");
     int FReadTimeout = 10000;
     int FWriteTimeout = 0;

@@ -3,6 +3,8 @@
 // temporary folder so that no test reads or writes the user's own files.
 // Programs built with the write-fault shim start themselves again with the
 // shim preloaded, so they behave the same under ctest and when run by hand.
+#include "platform/ProgramModules.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -43,6 +45,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The modules the program loads on first use are beside the program, not the test.
+    SetModuleFolder(QStringLiteral(TRELLIN_PROGRAM_DIR));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

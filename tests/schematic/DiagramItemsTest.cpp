@@ -67,7 +67,7 @@ TEST(DiagramItems, CopyTakesThePropertyLinesTheElementGivesNow)
     auto L = MakeLibItem("RES", 8, 2, {{0, 2}, {8, 2}});
     TDiagramModel D;
     Tsymbol s(&D, L.get());
-    s.RefDesig = "R1";
+    s.SetRefDesig("R1");
     s.Name = "RES";
     s.Xorg = 4;
     s.Orientation = 3;
@@ -86,7 +86,7 @@ TEST(DiagramItems, CopyTakesThePropertyLinesTheElementGivesNow)
     auto c = s.Copy();
     EXPECT_EQ(asked, 20);
     EXPECT_EQ(c->Properties, QStringList{"Property=R,47"});
-    EXPECT_EQ(c->RefDesig, "R1");
+    EXPECT_EQ(c->RefDesig(), "R1");
     EXPECT_EQ(c->FLibItem, L.get());
     EXPECT_EQ(c->Orientation, 3);
     EXPECT_TRUE(c->Flipped);

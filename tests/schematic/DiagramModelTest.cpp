@@ -4,6 +4,9 @@
 
 #include "numeric/Errors.h"
 #include "schematic/DiagramModel.h"
+#include "schematic/DiagramUndo.h"
+
+#include <cstdlib>
 
 namespace {
 
@@ -18,7 +21,7 @@ struct TSheet : TDiagramModel {
     Tsymbol *Place(TLibItem &L, const QString &desig, double x, double y)
     {
         auto s = std::make_unique<Tsymbol>(this, &L);
-        s->RefDesig = desig;
+        s->SetRefDesig(desig);
         s->Name = L.Name();
         return AddSymbol(std::move(s), x, y);
     }
@@ -162,6 +165,83 @@ TEST(DiagramModel, LookupsByDesignatorAndName)
               static_cast<Tsymbol *>(copy.GetItem(0))->Nodes[0].get());
     TSchNode junction;
     EXPECT_EQ(TDiagramModel::FindNode(copy.Items(), &junction), nullptr);
+}
+
+// The designator lookups against a plain scan of the item list, through
+// placing, renaming, deleting, undo and redo in a seeded random order.
+TEST(DiagramModel, DesignatorLookupsAgreeWithAScanOfTheItems)
+{
+    TSheet D;
+    auto L = MakeLibItem("RES", 8, 2, {{0, 2}, {8, 2}});
+    const QStringList names = {"R1", "r2", "R3", "R12", "R012", "R0", "Q21", "q2", "Q1", "", "7", "X",
+                               "R999999999", "R1234567890", "\u017f1", "S1", "R2x", "R01"};
+    const QStringList prefixes = {"R", "r", "Q", "Q2", "", "X", "R0", "S", "R1"};
+    const auto scanFree = [&D](const QString &prefix, const Tsymbol *self) {
+        for (int n = 1;; ++n) {
+            bool used = false;
+            for (const auto &item : D.Items())
+                if (auto *s = dynamic_cast<Tsymbol *>(item.get()); s && s != self)
+                    used = used || s->RefDesig().compare(prefix + QString::number(n), Qt::CaseInsensitive) == 0;
+            if (!used)
+                return n;
+        }
+    };
+    const auto scanLast = [&D](const QString &d) {
+        Tsymbol *found = nullptr;
+        for (const auto &item : D.Items())
+            if (auto *s = dynamic_cast<Tsymbol *>(item.get()); s && s->RefDesig().compare(d, Qt::CaseInsensitive) == 0)
+                found = s;
+        return found;
+    };
+    const auto placed = [&D] {
+        std::vector<Tsymbol *> symbols;
+        for (const auto &item : D.Items())
+            if (auto *s = dynamic_cast<Tsymbol *>(item.get()))
+                symbols.push_back(s);
+        return symbols;
+    };
+    std::srand(47);
+    for (int step = 0; step < 400; ++step) {
+        SCOPED_TRACE(step);
+        const std::vector<Tsymbol *> symbols = placed();
+        Tsymbol *some = symbols.empty() ? nullptr : symbols[std::size_t(std::rand()) % symbols.size()];
+        switch (std::rand() % 6) {
+        case 0:
+        case 1:
+            D.Place(*L, names[std::rand() % names.size()], 10.0 * step, 0);
+            break;
+        case 2:
+            if (some)
+                some->SetRefDesig(names[std::rand() % names.size()]);
+            break;
+        case 3:
+            if (some) {
+                // A move recorded and undone brings the old designator back through Assign.
+                D.UndoBuffer().Record<TMoveItemUndo>(D, some);
+                some->SetRefDesig(names[std::rand() % names.size()]);
+                D.undo();
+            }
+            break;
+        case 4:
+            if (some)
+                D.DeleteItem(D.IndexOfItem(some));
+            break;
+        default:
+            if (D.UndoBuffer().CanUndo())
+                D.undo();
+            else
+                D.Redo();
+            break;
+        }
+        for (const QString &prefix : prefixes) {
+            EXPECT_EQ(D.FreeDesignatorNumber(prefix, nullptr), scanFree(prefix, nullptr)) << prefix.toStdString();
+            if (some && D.IndexOfItem(some) >= 0) {
+                EXPECT_EQ(D.FreeDesignatorNumber(prefix, some), scanFree(prefix, some)) << prefix.toStdString();
+            }
+        }
+        for (const QString &name : names)
+            EXPECT_EQ(D.FindItem(name.toLower()), scanLast(name)) << name.toStdString();
+    }
 }
 
 TEST(DiagramModel, TextBlocksGoUnderEverythingElse)

@@ -24,7 +24,7 @@ struct TPaintedSheet : TDiagramModel {
     Tsymbol *Place(TLibItem &L, const QString &desig, double x, double y)
     {
         auto s = std::make_unique<Tsymbol>(this, &L);
-        s->RefDesig = desig;
+        s->SetRefDesig(desig);
         s->Name = L.Name();
         return AddSymbol(std::move(s), x, y);
     }
@@ -120,7 +120,7 @@ TEST(DiagramPainter, DisabledSymbolsAreSilverAndGroundsHaveNoText)
     auto gnd = MakeLibItem("GND", 4, 3, {{2, 0}});
     auto g = std::make_unique<Tsymbol>(&G, gnd.get());
     g->Name = "GND";
-    g->RefDesig = "G1";
+    g->SetRefDesig("G1");
     G.AddSymbol(std::move(g), 0, 0);
     EXPECT_EQ(Count(G.Paint(), TDiagramShape::Label), 0);
 }
@@ -196,7 +196,7 @@ TEST(DiagramPainter, ShippedSymbolsPaintOnAnImage)
         ASSERT_NE(L, nullptr) << name;
         auto s = std::make_unique<Tsymbol>(&D, L);
         s->Name = name;
-        s->RefDesig = QString(name).left(1) + QString::number(++i);
+        s->SetRefDesig(QString(name).left(1) + QString::number(++i));
         D.AddSymbol(std::move(s), (i - 1) % 5 * 20, (i - 1) / 5 * 20);
     }
     QImage image(800, 400, QImage::Format_ARGB32_Premultiplied);

@@ -35,7 +35,7 @@ Tsymbol *Place(TDiagram &D, const TdrawLibrary &lib, const QString &name, const 
     }
     auto s = std::make_unique<Tsymbol>(&D, L);
     s->Name = name;
-    s->RefDesig = desig;
+    s->SetRefDesig(desig);
     s->Orientation = turn;
     return D.AddSymbol(std::move(s), x, y);
 }
@@ -114,13 +114,13 @@ void AddEditing(QMainWindow &window, TDiagram &D, const TdrawLibrary &lib)
     // Each new symbol gets a designator of its own, as the schematic page gives them.
     D.OnNewSymbolplaced = [&D](TCommonItem *item) {
         auto *s = dynamic_cast<Tsymbol *>(item);
-        if (!s || (!s->RefDesig.isEmpty() && !D.FindItem(s->RefDesig)))
+        if (!s || (!s->RefDesig().isEmpty() && !D.FindItem(s->RefDesig())))
             return;
         const QString prefix = s->Name.left(1).toUpper();
         int n = 1;
         while (D.FindItem(prefix + QString::number(n)))
             ++n;
-        s->RefDesig = prefix + QString::number(n);
+        s->SetRefDesig(prefix + QString::number(n));
     };
     D.OnEditText = [&window](TDiagramModel *, TDrawItem *F) {
         const QString text = QInputDialog::getText(&window, QStringLiteral("Text"), QStringLiteral("Text:"));

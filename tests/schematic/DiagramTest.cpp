@@ -25,7 +25,7 @@ TEST(Diagram, TheWindowAndAnImageShowTheSameSheet)
     TDiagram D;
     D.resize(300, 200);
     auto s = std::make_unique<Tsymbol>(&D, L.get());
-    s->RefDesig = "B1";
+    s->SetRefDesig("B1");
     D.AddSymbol(std::move(s), 0, 0);
     D.SetCanvas(D.width(), D.height());
     D.FitView();

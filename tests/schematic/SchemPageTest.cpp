@@ -130,13 +130,13 @@ TEST_F(SchemPage, DesignatorsTakeTheSmallestFreeNumberAndPortsStopAtThirtyTwo)
     Tsymbol *r[3];
     for (int i = 0; i < 3; ++i)
         r[i] = page->Addcomponent("RES", 0, 10 * i, 0);
-    EXPECT_EQ(r[0]->RefDesig, "R1");
-    EXPECT_EQ(r[1]->RefDesig, "R2");
-    EXPECT_EQ(r[2]->RefDesig, "R3");
+    EXPECT_EQ(r[0]->RefDesig(), "R1");
+    EXPECT_EQ(r[1]->RefDesig(), "R2");
+    EXPECT_EQ(r[2]->RefDesig(), "R3");
     EXPECT_EQ(r[1]->Circuit->Name(), "R2");
     D.DeleteItem(D.IndexOfItem(r[1]));
     EXPECT_EQ(page->Netlist()->Count(), 2);
-    EXPECT_EQ(page->Addcomponent("RES", 0, 50, 0)->RefDesig, "R2");
+    EXPECT_EQ(page->Addcomponent("RES", 0, 50, 0)->RefDesig(), "R2");
 
     for (int i = 0; i < MaxSchematicPorts; ++i)
         EXPECT_EQ(page->Addcomponent("PORT", 0, 0, 10 * i)->Circuit->getPropertyInt("P"), i + 1);
@@ -185,7 +185,7 @@ TEST_F(SchemPage, NetsAreNumberedFromTheWires)
     auto rail = [&](const QString &desig, double x) {
         auto s = std::make_unique<Tsymbol>(&D, SymbolLibrary().FindItem("RAIL"));
         s->Name = QStringLiteral("RAIL");
-        s->RefDesig = desig;
+        s->SetRefDesig(desig);
         return D.AddSymbol(std::move(s), x, -20);
     };
     Tsymbol *vcc1 = rail("Vcc", 0);
@@ -230,7 +230,7 @@ TEST_F(SchemPage, BlocksOfOtherPagesAreFlattenedIntoTheNetlist)
         Tsymbol *in = p->Addcomponent("PORT", 0, 0, 0);
         Tsymbol *x = Block(*p, p == middle.get() ? "Inner" : "Middle", 2, 20, 0);
         Tsymbol *out = p->Addcomponent("PORT", 0, 60, 0);
-        EXPECT_EQ(x->RefDesig, "X1");
+        EXPECT_EQ(x->RefDesig(), "X1");
         Wire(*p, Pin(in, 0), Pin(x, 0));
         Wire(*p, Pin(x, 1), Pin(out, 0));
     }
@@ -527,7 +527,7 @@ TEST_F(SchemPage, ElementDialogChecksEveryRowBeforeItChangesAnything)
             EXPECT_STREQ(e.what(), f.message);
         }
         EXPECT_EQ(c.GetPropertyDouble("R"), before);
-        EXPECT_EQ(r->RefDesig, "R1");
+        EXPECT_EQ(r->RefDesig(), "R1");
         EXPECT_EQ(page->Diagram1->UndoBuffer().Count(), records);
     }
 
@@ -536,14 +536,14 @@ TEST_F(SchemPage, ElementDialogChecksEveryRowBeforeItChangesAnything)
     cell(form.Props, 0, 1, "Rv");
     form.Props->item(0, 3)->setCheckState(Qt::Unchecked);
     form.Apply();
-    EXPECT_EQ(r->RefDesig, "RX");
+    EXPECT_EQ(r->RefDesig(), "RX");
     EXPECT_EQ(c.Name(), "RX");
     EXPECT_FALSE(c.Properties->find("R")->Visible);
     EXPECT_DOUBLE_EQ(c.GetPropertyDouble("R"), 75);
     ASSERT_TRUE(c.Properties->find("R")->Pvar);
 
     page->Undo();
-    EXPECT_EQ(r->RefDesig, "R1");
+    EXPECT_EQ(r->RefDesig(), "R1");
     EXPECT_TRUE(c.Properties->find("R")->Visible);
     EXPECT_EQ(c.GetPropertyDouble("R"), before);
 }

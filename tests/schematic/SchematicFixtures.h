@@ -79,7 +79,7 @@ inline void ShowAsPixels(TDiagramModel &D, int w, int h)
 inline Tsymbol *PlaceSymbol(TDiagramModel &D, TLibItem &L, const QString &desig, double x, double y, int turn = 0)
 {
     auto s = std::make_unique<Tsymbol>(&D, &L);
-    s->RefDesig = desig;
+    s->SetRefDesig(desig);
     s->Name = L.Name();
     s->Orientation = turn;
     return D.AddSymbol(std::move(s), x, y);

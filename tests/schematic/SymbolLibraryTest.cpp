@@ -5,6 +5,7 @@
 #include "data/FileParser.h"
 #include "data/TextFile.h"
 #include "numeric/Errors.h"
+#include "platform/UserPrompt.h"
 
 #include <QFile>
 #include <QLocale>
@@ -328,4 +329,32 @@ TEST(SymbolLibrary, StartUpWithoutTheLibraryLeavesItEmptyAndNamesTheFile)
 
     EXPECT_EQ(LoadSymbolLibrary(TRELLIN_PROGRAM_DIR "/Circuit.vlb"), QString());
     EXPECT_GT(SymbolLibrary().ItemCount(), 100);
+}
+
+TEST(SymbolLibrary, TheProgramsLibraryIsReadWhenFirstNeeded)
+{
+    QTemporaryDir dir;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    const QString missing = dir.filePath("Circuit.vlb");
+    EXPECT_TRUE(SetSymbolLibraryFile(missing).contains("\"" + missing + "\"")) << "a missing file is named at once";
+    EXPECT_EQ(SymbolLibrary().ItemCount(), 0);
+
+    // A file that cannot be read is said to be so when a symbol is first asked for, once.
+    const QString broken = WriteFile(dir, "Circuit.vlb", "Symbol=RES\n");
+    EXPECT_EQ(SetSymbolLibraryFile(broken), QString());
+    EXPECT_TRUE(prompt.shown.isEmpty()) << "nothing is read yet";
+    EXPECT_EQ(SymbolLibrary().FindItem("RES"), nullptr);
+    ASSERT_EQ(prompt.shown.size(), 1);
+    EXPECT_TRUE(prompt.shown.front().contains("Cannot read the symbol library")) << prompt.shown.front().toStdString();
+    EXPECT_EQ(SymbolLibrary().ItemCount(), 0);
+    EXPECT_EQ(prompt.shown.size(), 1);
+
+    // The file as it is at the first call is what is read.
+    const QString later = dir.filePath("later.vlb");
+    EXPECT_EQ(SetSymbolLibraryFile(WriteFile(dir, "later.vlb", "Name=none\nEnd\n")), QString());
+    ASSERT_TRUE(QFile::remove(later));
+    ASSERT_TRUE(QFile::copy(TRELLIN_PROGRAM_DIR "/Circuit.vlb", later));
+    EXPECT_NE(SymbolLibrary().FindItem("RES"), nullptr);
+    EXPECT_EQ(prompt.shown.size(), 1);
 }
