@@ -62,6 +62,10 @@ void TContourMapper::Solve(int Measindex)
     parray x(Data.x.begin(), Data.x.begin() + n), y(Data.y.begin(), Data.y.begin() + n),
         f(values.begin(), values.begin() + n);
     GatherFitPoints(x, y, f);
+    // Many points at one or two positions span no surface (and the fit may
+    // run on a worker, where it must not report).
+    if (x.size() < 3 && n >= 3)
+        return;
     // The fit and the sampling of the grid take about equal shares.
     constexpr double fitShare = 0.5;
     auto spline = std::make_unique<TThinPlateSpline>(

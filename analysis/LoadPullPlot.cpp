@@ -186,6 +186,8 @@ TPlotCurve ConstantVswrCurve(const TLoadPullPoints &points, double vswr, const T
     parray x(points.x.begin(), points.x.begin() + n), y(points.y.begin(), points.y.begin() + n),
         f(points.quantities[0].begin(), points.quantities[0].begin() + n);
     GatherFitPoints(x, y, f);
+    if (x.size() < 3 && n >= 3) // many points at one or two positions
+        throw ETrellinError("No surface can be fitted through these points");
     const TThinPlateSpline tps(static_cast<int>(x.size()), x, y, f, 0.0, progress);
     if (!tps.IsInitialized())
         throw ETrellinError("No surface can be fitted through these points");

@@ -15,7 +15,7 @@ int FuzzExpression(const std::uint8_t *data, std::size_t size)
     TVariableList params;
     for (const char *name : {"f", "Rbase"}) {
         auto p = std::make_shared<Tvariable>();
-        p->name = QString::fromLatin1(name);
+        p->name = name;
         p->value = 1e9;
         p->index = -1;
         p->isparam = true;

@@ -26,8 +26,8 @@ inline constexpr int MaxExactFitPoints = 500;
 // neighbours (each group halved at the median of its wider coordinate, both
 // scaled to the box of all points, until each is one of the groups) and each
 // group stands as one point at its mean position with its mean value. Dense
-// regions so keep more detail than sparse ones, and points at one position
-// become one point.
+// regions so keep more detail than sparse ones; groups that come to stand at
+// one position become one point.
 void GatherFitPoints(parray &x, parray &y, parray &f, int limit = MaxExactFitPoints);
 
 class TThinPlateSpline {

@@ -3,6 +3,7 @@
 #include <QEventLoop>
 #include <QProgressDialog>
 #include <QThread>
+#include <QWidget>
 #include <QTimer>
 
 #include <algorithm>
@@ -31,6 +32,8 @@ bool RunWithProgress(QWidget *parent, const QString &label, const std::function<
     };
 
     QProgressDialog dialog(label, QStringLiteral("Cancel"), 0, 1000, parent);
+    if (parent)
+        dialog.setWindowTitle(parent->windowTitle());
     dialog.setWindowModality(Qt::WindowModal);
     dialog.setAutoReset(false);
     dialog.setAutoClose(false);

@@ -3,6 +3,8 @@
 #include "InstrumentTestSupport.h"
 #include "data/FileParser.h"
 #include "instruments/ProjectInstruments.h"
+#include "instruments/bus/ComPort.h"
+#include "instruments/bus/LANSocket.h"
 
 #include <gtest/gtest.h>
 
