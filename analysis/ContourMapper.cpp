@@ -59,17 +59,35 @@ void TContourMapper::Solve(int Measindex)
     if (!(*xmax > *xmin))
         return;
     Cnt = 200;
-    Tps = std::make_unique<TThinPlateSpline>(n, Data.x, Data.y, values, 0.0);
-    if (!Tps->IsInitialized()) {
-        Tps.reset();
+    parray x(Data.x.begin(), Data.x.begin() + n), y(Data.y.begin(), Data.y.begin() + n),
+        f(values.begin(), values.begin() + n);
+    GatherFitPoints(x, y, f);
+    // Many points at one or two positions span no surface (and the fit may
+    // run on a worker, where it must not report).
+    if (x.size() < 3 && n >= 3)
         return;
-    }
+    // The fit and the sampling of the grid take about equal shares.
+    constexpr double fitShare = 0.5;
+    auto spline = std::make_unique<TThinPlateSpline>(
+        static_cast<int>(x.size()), x, y, f, 0.0,
+        Progress ? TFitProgress([this](double done) { Progress(fitShare * done); }) : TFitProgress());
+    if (!spline->IsInitialized())
+        return;
     const double dx = (*xmax - *xmin) / (Cnt - 1);
     const double dy = (*ymax - *ymin) / (Cnt - 1);
-    Oarray = TRmatrix(Cnt);
-    for (int i = 0; i < Cnt; ++i)
+    TRmatrix grid(Cnt);
+    for (int i = 0; i < Cnt; ++i) {
+        if (Progress)
+            Progress(fitShare + (1 - fitShare) * i / Cnt);
         for (int j = 0; j < Cnt; ++j)
-            Oarray(i, j) = Tps->Coperator(*xmin + i * dx, *ymin + j * dy);
+            grid(i, j) = spline->Coperator(*xmin + i * dx, *ymin + j * dy);
+    }
+    Tps = std::move(spline);
+    Oarray = std::move(grid);
+    FXMin = *xmin;
+    FXInvRange = 1.0 / (*xmax - *xmin);
+    FYMin = *ymin;
+    FYInvRange = 1.0 / (*ymax - *ymin);
 }
 
 void TContourMapper::Adopt(const TThinPlateSpline &spline, const TRmatrix &grid, int Measindex)
@@ -77,6 +95,24 @@ void TContourMapper::Adopt(const TThinPlateSpline &spline, const TRmatrix &grid,
     Tps = spline.Clone();
     Oarray = grid;
     Lastindex = Measindex;
+    // The data set's map spans its points' box; a spline through every point
+    // (no gathering) spans the same box.
+    const int n = std::min<int>(Data.Count(), static_cast<int>(Data.y.size()));
+    if (n > 0) {
+        const auto [xmin, xmax] = std::minmax_element(Data.x.begin(), Data.x.begin() + n);
+        const auto [ymin, ymax] = std::minmax_element(Data.y.begin(), Data.y.begin() + n);
+        if (*xmax > *xmin && *ymax > *ymin) {
+            FXMin = *xmin;
+            FXInvRange = 1.0 / (*xmax - *xmin);
+            FYMin = *ymin;
+            FYInvRange = 1.0 / (*ymax - *ymin);
+            return;
+        }
+    }
+    FXMin = spline.m_fXMin;
+    FXInvRange = spline.m_fXInvRange;
+    FYMin = spline.m_fYMin;
+    FYInvRange = spline.m_fYInvRange;
 }
 
 void TContourMapper::ContourChart(TContourSegments &Acurve, int MeasIndex, const std::vector<double> &levels)
@@ -213,12 +249,12 @@ void TContourMapper::Interpolate(double XRef, double YRef, double ZRef, double X
     const double t = std::min(d > 0 ? (ZRef - ContourValue) / d : 0.0, 1.0);
     const double gx = XRef - (XRef - XSub) * t;
     const double gy = YRef - (YRef - YSub) * t;
-    // Grid position to data position through the spline's own normalisation;
-    // a grid given without a fitted spline keeps its grid coordinates.
+    // Grid position to data position through the box the grid spans; a grid
+    // given without a fitted spline keeps its grid coordinates.
     double x = gx, y = gy;
     if (Tps) {
-        x = Tps->m_fXMin + gx / (NumberOfX - 1) / Tps->m_fXInvRange;
-        y = Tps->m_fYMin + gy / (NumberOfY - 1) / Tps->m_fYInvRange;
+        x = FXMin + gx / (NumberOfX - 1) / FXInvRange;
+        y = FYMin + gy / (NumberOfY - 1) / FYInvRange;
     }
     curve->AddPoint(ZtoGamma(Tcomplex{x, y}), ContourValue);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Contour lines of one measured quantity of a load-pull data set, for the
-// Smith chart: a thin-plate spline through the scattered points, sampled on a
-// square grid, and the lines of each requested level traced through the
+// Smith chart: a thin-plate spline through the scattered points (gathered
+// first when there are many, GatherFitPoints), sampled on a square grid over
+// the points' box, and the lines of each requested level traced through the
 // grid. The crossings, converted from normalised impedance to reflection
 // coefficient, are collected as plain segments that a Smith chart curve
 // takes over (one named segment per level, further unnamed segments for the
@@ -62,12 +63,15 @@ public:
     const TLoadPullPoints &Data;
     int Cnt = 200;
     int Lastindex = -1;
+    // Told how far Solve has come; it may raise to stop it (see TFitProgress).
+    TFitProgress Progress;
 
     // Fits the spline through quantity Measindex and samples it on a
     // Cnt x Cnt grid; without points, or when the fit fails, the grid stays empty.
     void Solve(int Measindex);
     // Takes over a surface already fitted through quantity Measindex (the
-    // data set's own), so that contouring it fits nothing again.
+    // data set's own), so that contouring it fits nothing again. The grid
+    // spans the box of the mapper's points, or the spline's when it has none.
     void Adopt(const TThinPlateSpline &spline, const TRmatrix &grid, int Measindex);
     // One named segment per level (its text in the user's number format),
     // each followed by the lines of that level.
@@ -82,4 +86,6 @@ private:
     bool SwitchSet(int i, int j);
 
     std::vector<bool> BitArray; // NumberOfX x NumberOfY marks, by rows of x
+    // The data box the grid spans: the points' own, or an adopted spline's.
+    double FXMin = 0, FXInvRange = 0, FYMin = 0, FYInvRange = 0;
 };

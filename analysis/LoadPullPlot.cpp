@@ -150,10 +150,11 @@ std::vector<double> ContourLevels(const TLevelRange &r)
 }
 
 TContourSegments LoadPullContours(const TLoadPullPoints &points, const std::vector<double> &levels,
-                                  const QString &units)
+                                  const QString &units, const TFitProgress &progress)
 {
     TContourSegments segments;
     TContourMapper mapper(points);
+    mapper.Progress = progress;
     mapper.ContourChart(segments, 0, levels);
     if (!mapper.Tps)
         return {};
@@ -173,7 +174,7 @@ std::vector<Tcomplex> LoadPullGammas(const TLoadPullPoints &points)
     return g;
 }
 
-TPlotCurve ConstantVswrCurve(const TLoadPullPoints &points, double vswr)
+TPlotCurve ConstantVswrCurve(const TLoadPullPoints &points, double vswr, const TFitProgress &progress)
 {
     const int n = points.Count();
     if (n == 0 || points.quantities.empty() || static_cast<int>(points.quantities[0].size()) < n ||
@@ -182,7 +183,12 @@ TPlotCurve ConstantVswrCurve(const TLoadPullPoints &points, double vswr)
     const auto [xmin, xmax] = std::minmax_element(points.x.begin(), points.x.end());
     if (!(*xmax > *xmin))
         throw ETrellinError("No surface can be fitted through these points");
-    const TThinPlateSpline tps(n, points.x, points.y, points.quantities[0], 0.0);
+    parray x(points.x.begin(), points.x.begin() + n), y(points.y.begin(), points.y.begin() + n),
+        f(points.quantities[0].begin(), points.quantities[0].begin() + n);
+    GatherFitPoints(x, y, f);
+    if (x.size() < 3 && n >= 3) // many points at one or two positions
+        throw ETrellinError("No surface can be fitted through these points");
+    const TThinPlateSpline tps(static_cast<int>(x.size()), x, y, f, 0.0, progress);
     if (!tps.IsInitialized())
         throw ETrellinError("No surface can be fitted through these points");
     const double m = (vswr - 1) / (vswr + 1);

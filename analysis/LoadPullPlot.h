@@ -72,15 +72,20 @@ std::vector<double> ContourLevels(const TLevelRange &range);
 // level ("<level> <units>") followed by the level's further lines. Empty
 // when the points span no surface.
 TContourSegments LoadPullContours(const TLoadPullPoints &points, const std::vector<double> &levels,
-                                  const QString &units);
+                                  const QString &units, const TFitProgress &progress = {});
+
+// Points from which on the dialog fits on a worker with progress and Cancel;
+// fewer fit at once.
+inline constexpr int LoadPullProgressPoints = 300;
 
 // The points as reflection coefficients, in data-set order.
 std::vector<Tcomplex> LoadPullGammas(const TLoadPullPoints &points);
 
-// "Constant VSWR": the surface of quantities[0] along the circle of the
-// given VSWR, one point per degree of the reflection coefficient's angle
-// from -180 to 180. Raises when no surface can be fitted.
-TPlotCurve ConstantVswrCurve(const TLoadPullPoints &points, double vswr);
+// "Constant VSWR": the surface of quantities[0] (fitted as the contours'
+// is) along the circle of the given VSWR, one point per degree of the
+// reflection coefficient's angle from -180 to 180. Raises when no surface
+// can be fitted.
+TPlotCurve ConstantVswrCurve(const TLoadPullPoints &points, double vswr, const TFitProgress &progress = {});
 
 // Swept files only (others raise). The extremes of Measure2 over every point
 // of the chosen variable; false when the file holds no points there.

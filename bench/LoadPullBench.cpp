@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "analysis/LoadPullPlot.h"
 #include "data/LoadPullFile.h"
 #include "data/SplFile.h"
 
@@ -67,6 +68,49 @@ void BM_LoadPullSolve(benchmark::State &state)
     }
 }
 
+// The load-pull dialog's contours of n loads spread over |gamma| < 0.9 (a
+// smooth power surface, ten levels): the fit gathers the points first, so
+// 8,000 points cost about what 500 do. BM_ExactFit shows the cube the fit
+// through every point grows with (2,000 points took 14 s that way).
+TLoadPullPoints SpreadPoints(int n)
+{
+    TLoadPullPoints p;
+    p.quantities = {{}};
+    for (int k = 0; k < n; ++k) {
+        const double r = 0.9 * std::sqrt((k + 0.5) / n), a = 2.399963 * k;
+        const Tcomplex g{r * std::cos(a), r * std::sin(a)};
+        const Tcomplex z = (Cmplx(1) + g) / (Cmplx(1) - g);
+        p.x.push_back(z.r);
+        p.y.push_back(z.i);
+        p.quantities[0].push_back(30 - 5 * (g.r * g.r + g.i * g.i) + g.r);
+    }
+    return p;
+}
+
+void BM_LoadPullContours(benchmark::State &state)
+{
+    const TLoadPullPoints p = SpreadPoints(static_cast<int>(state.range(0)));
+    std::vector<double> levels;
+    for (int k = 0; k < 10; ++k)
+        levels.push_back(26 + 0.4 * k);
+    for (auto _ : state) {
+        const TContourSegments s = LoadPullContours(p, levels, "dBm");
+        if (s.segments.empty())
+            state.SkipWithError("no contours");
+        benchmark::DoNotOptimize(s.segments.data());
+    }
+    state.counters["points"] = static_cast<double>(state.range(0));
+}
+
+void BM_ExactFit(benchmark::State &state)
+{
+    const TLoadPullPoints p = SpreadPoints(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        TThinPlateSpline s(p.Count(), p.x, p.y, p.quantities[0], 0.0);
+        benchmark::DoNotOptimize(s.IsInitialized());
+    }
+}
+
 void BM_ReadSweepPlan(benchmark::State &state)
 {
     QTemporaryDir dir;
@@ -81,5 +125,7 @@ void BM_ReadSweepPlan(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_LoadPullSolve)->Arg(50)->Arg(200)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadPullSolve)->Arg(50)->Arg(200)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadPullContours)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExactFit)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadSweepPlan)->Args({100, 20})->Args({400, 30})->Unit(benchmark::kMillisecond);

@@ -359,8 +359,9 @@ void Tloadpullfile::Solve(int Measure)
     Oarray.Clear();
     FSolved = Measure;
     try {
-        T = std::make_unique<TThinPlateSpline>(rowcount, afx, afy, aff[static_cast<std::size_t>(Measure)],
-                                               0.0);
+        parray x = afx, y = afy, f = aff[static_cast<std::size_t>(Measure)];
+        GatherFitPoints(x, y, f);
+        T = std::make_unique<TThinPlateSpline>(static_cast<int>(x.size()), x, y, f, 0.0);
     } catch (const EAssertionFailed &) {
         // Every impedance has the same real part: no surface to fit, as
         // when all imaginary parts agree.

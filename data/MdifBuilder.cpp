@@ -4,6 +4,8 @@
 #include "data/Dataset.h"
 #include "data/FileKinds.h"
 #include "data/FileParser.h"
+#include "data/FileParser2.h"
+#include "data/MdifGrammar.h"
 #include "data/TextFile.h"
 #include "numeric/Errors.h"
 #include "platform/UserPrompt.h"
@@ -14,6 +16,8 @@
 #include <QRegularExpression>
 #include <QTime>
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace
@@ -70,14 +74,28 @@ QString OptionText(const QString &path, int lineNo, const QString &optionLine)
     return "#AC( " + unit + " " + kind + " " + format + " R " + ref + " )";
 }
 
+// The reader takes a block's value as one word, up to a blank, tab or comma,
+// and ends the line at "!": a value holding any of them would name the block
+// differently when read back.
+void CheckValue(int row, const QString &value)
+{
+    static const QRegularExpression breaks(QStringLiteral("[\\s,!\\x00-\\x1f\\x7f]"));
+    if (value.trimmed().isEmpty())
+        Fail("Row " + QString::number(row + 1) + " has no value");
+    if (value.trimmed().contains(breaks))
+        Fail("The value \"" + value + "\" of row " + QString::number(row + 1) +
+             " must be one word, without blanks, commas or \"!\"");
+}
+
 // Appends one file's block.
 void AppendBlock(QStringList &out, const Tfilerecord &row, const QString &fileCell, const QString &varname)
 {
     const QStringList source = ReadDataFileText(row.Fn0);
-    out << "! " + fileCell << "VAR " + varname + " = " + row.value << QStringLiteral("BEGIN ACDATA");
+    out << "! " + fileCell << "VAR " + varname + " = " + row.value.trimmed() << QStringLiteral("BEGIN ACDATA");
     QString option;
     double previous = 0;
     bool noise = false;
+    int sRows = 0;
     for (qsizetype k = 0; k < source.size(); ++k) {
         const QString raw = source[k];
         const QString l = TrimLine(raw);
@@ -97,8 +115,10 @@ void AppendBlock(QStringList &out, const Tfilerecord &row, const QString &fileCe
         }
         const QStringList fields = Fields(l);
         double f = 0;
-        if (!TryStrToFloatC(fields.value(0), f))
+        if (!TryStrToFloatC(fields.value(0), f) || !std::isfinite(f))
             Fail(FileError(row.Fn0, lineNo, "'" + fields.value(0) + "' is not a valid frequency"));
+        if (f < 0)
+            Fail(FileError(row.Fn0, lineNo, "the frequency " + fields.value(0) + " is negative"));
         if (f < previous && !noise) {
             noise = true;
             out << QStringLiteral("END") << QStringLiteral("BEGIN NDATA") << option
@@ -109,10 +129,44 @@ void AppendBlock(QStringList &out, const Tfilerecord &row, const QString &fileCe
             Fail(FileError(row.Fn0, lineNo,
                            noise ? QStringLiteral("a noise row holds 5 numbers")
                                  : QStringLiteral("a two-port data row holds 9 numbers")));
+        for (qsizetype c = 1; c < fields.size(); ++c) {
+            double v = 0;
+            if (!TryStrToFloatC(fields[c], v) || !std::isfinite(v))
+                Fail(FileError(row.Fn0, lineNo, "'" + fields[c] + "' is not a number"));
+        }
+        if (!noise)
+            ++sRows;
         previous = f;
         out << raw;
     }
+    // A block without option line or rows is one the reader refuses.
+    if (std::all_of(source.begin(), source.end(), [](const QString &l) { return TrimLine(l).isEmpty(); }))
+        Fail("Error in file " + row.Fn0 + ": the file is empty");
+    if (option.isEmpty())
+        Fail("Error in file " + row.Fn0 + " # options line missing");
+    if (sRows == 0)
+        Fail("Error in file " + row.Fn0 + ": the file holds no two-port data rows");
     out << QStringLiteral("END") << QString();
+}
+
+// What the builder writes, its own MDIF reader must read: the text is read
+// back before anything is saved, and a text it refuses is not written.
+void CheckReadsBack(const QStringList &lines, int blocks)
+{
+    TScriptedPrompt silent; // a question from the reader counts as a refusal
+    TPromptScope scope(&silent);
+    try {
+        mdif::TFileParser p(lines);
+        const TmdifContent c = ReadMdifText(p);
+        int acBlocks = 0;
+        for (const Tdatablock &b : c.Blocks)
+            acBlocks += b.IsNoise ? 0 : 1;
+        if (acBlocks != blocks || !silent.asked.isEmpty())
+            Fail(QStringLiteral("the blocks do not read back one per file"));
+    } catch (const std::exception &e) {
+        Fail(QStringLiteral("The joined file would not read back, nothing was written: ") +
+             QString::fromStdString(e.what()).replace(u'\n', u' '));
+    }
 }
 
 } // namespace
@@ -156,13 +210,19 @@ QStringList TMdifBuilder::BuildText() const
         Fail(QStringLiteral("Nothing to export!"));
     if (Varname.trimmed().isEmpty())
         Fail(QStringLiteral("VAR name must be specified"));
+    static const QRegularExpression nameBreaks(QStringLiteral("[=!\\x00-\\x1f\\x7f]"));
+    if (Varname.contains(nameBreaks))
+        Fail("The VAR name \"" + Varname + "\" must not hold \"=\" or \"!\"");
     const QLocale loc;
     QStringList out;
     out << QStringLiteral("! MDIF file written by Trellin3 (Vorn)")
         << "! Date: " + loc.toString(QDate::currentDate(), QLocale::ShortFormat) +
                " Time: " + loc.toString(QTime::currentTime(), QLocale::LongFormat);
     for (int row = 0; row < Count(); ++row)
-        AppendBlock(out, files[static_cast<std::size_t>(row)], FileCell(row), Varname);
+        CheckValue(row, files[static_cast<std::size_t>(row)].value);
+    for (int row = 0; row < Count(); ++row)
+        AppendBlock(out, files[static_cast<std::size_t>(row)], FileCell(row), Varname.trimmed());
+    CheckReadsBack(out, Count());
     return out;
 }
 

@@ -3,9 +3,11 @@
 // the extension of the name, which picks the kind and its layout: 0 ".lpd",
 // 1 ".lp", 2 ".sp", 3 ".lp2", 4 ".spl", 5 ".lpc", else ".ibs". The text is
 // imported, stored as the project stores it, and parsed again from there.
+// Load-pull data are then contoured as the load-pull dialog draws them.
 #include "fuzz/FuzzDrivers.h"
 #include "fuzz/FuzzSupport.h"
 
+#include "analysis/LoadPullPlot.h"
 #include "data/Dataset.h"
 #include "numeric/Errors.h"
 
@@ -28,6 +30,15 @@ int FuzzDataSet(const std::uint8_t *data, std::size_t size)
         if (std::unique_ptr<Tdataset> again = d->Clone()) {
             again->SetText(d->text);
             again->Compile();
+        }
+        if (IsLoadPullDataset(d.get()) && !LoadPullLists(*d).Measures.isEmpty()) {
+            TLoadPullChoice choice;
+            choice.Z0 = LoadPullLists(*d).Z0;
+            const TLoadPullPoints points = LoadPullPoints(*d, choice);
+            std::vector<double> levels = ContourLevels(MeasurementRange(points));
+            levels.resize(std::min<std::size_t>(levels.size(), 5));
+            LoadPullContours(points, levels, QString());
+            ConstantVswrCurve(points, 2);
         }
     } catch (const ETrellinError &) {
     }

@@ -17,3 +17,13 @@ int FuzzProject(const std::uint8_t *data, std::size_t size);        // project f
 int FuzzIni(const std::uint8_t *data, std::size_t size);            // settings file
 int FuzzXYdata(const std::uint8_t *data, std::size_t size);         // XY point list file
 int FuzzDataSet(const std::uint8_t *data, std::size_t size);        // load-pull, swept load-pull and IBIS
+int FuzzMdifBuild(const std::uint8_t *data, std::size_t size);      // the MDIF builder's input
+int FuzzExpression(const std::uint8_t *data, std::size_t size);     // circuit expressions
+int FuzzProperty(const std::uint8_t *data, std::size_t size);       // "Property=" records
+int FuzzElements(const std::uint8_t *data, std::size_t size);       // element definitions file
+int FuzzNetParams(const std::uint8_t *data, std::size_t size);      // netlist parameter lines
+int FuzzSchematic(const std::uint8_t *data, std::size_t size);      // schematic block and ".sch" file
+int FuzzSymbols(const std::uint8_t *data, std::size_t size);        // symbol library file
+int FuzzInstrument(const std::uint8_t *data, std::size_t size);     // network analyser replies
+int FuzzScpiBlock(const std::uint8_t *data, std::size_t size);      // SCPI definite-length blocks
+int FuzzRemoteLog(const std::uint8_t *data, std::size_t size);      // the remote-control log

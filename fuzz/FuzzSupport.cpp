@@ -7,7 +7,11 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace fuzz {
 
@@ -41,6 +45,20 @@ QString InputFile(const std::uint8_t *data, std::size_t size, const QString &suf
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         f.write(reinterpret_cast<const char *>(data), qint64(size));
     return path;
+}
+
+QStringList InputLines(const std::uint8_t *data, std::size_t size)
+{
+    return QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size))
+        .split(QRegularExpression(QStringLiteral("\\r\\n|\\r|\\n")));
+}
+
+void Require(bool holds, const char *what)
+{
+    if (holds)
+        return;
+    std::fprintf(stderr, "fuzz: broken promise: %s\n", what);
+    std::abort();
 }
 
 void PaintAll(TSmithChart &chart)

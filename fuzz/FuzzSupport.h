@@ -12,6 +12,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +26,11 @@ namespace fuzz {
 void Start();
 // Writes the bytes to a file named "input" + suffix in a private folder and returns its path.
 QString InputFile(const std::uint8_t *data, std::size_t size, const QString &suffix);
+// The bytes as text (UTF-8, as the program's files are read) split into lines.
+QStringList InputLines(const std::uint8_t *data, std::size_t size);
+// A broken promise of the program (not an input it refused): reports it and
+// ends the run, so that the fuzzer keeps the input and the replay fails.
+void Require(bool holds, const char *what);
 // Draws the chart into a picture in every chart type it has.
 void PaintAll(TSmithChart &chart);
 void PaintAll(TXYchart &chart);

@@ -1,4 +1,5 @@
 #include "instruments/Instrument.h"
+#include "instruments/InstrumentTimeouts.h"
 
 #include "data/FileParser.h"
 #include "instruments/RemoteLog.h"
@@ -116,7 +117,7 @@ void TInstrument::OpenVisaSession()
     Fsesn = visa.Open(Descriptor);
     if (Fsesn == 0)
         Raise("Unable to open VISA session to " + Name);
-    visa.SetAttribute(Fsesn, VI_ATTR_TMO_VALUE, ViAttrState(qMax(0, VisaTimeOut)));
+    visa.SetAttribute(Fsesn, VI_ATTR_TMO_VALUE, ViAttrState(BoundTimeoutMs(VisaTimeOut)));
     visa.SetAttribute(Fsesn, VI_ATTR_TERMCHAR, 10);
     visa.SetAttribute(Fsesn, VI_ATTR_TERMCHAR_EN, 1);
 }
@@ -397,6 +398,7 @@ void TInstrument::Local()
 
 void TInstrument::SetTimeout(TTimeout Value)
 {
+    Value = BoundTimeoutCode(Value);
     if (Value == Ftimeout)
         return;
     Ftimeout = Value;
@@ -563,6 +565,14 @@ void TInstrument::AddText(QStringList &f, const QString &indent) const
 
 void TInstrument::Load(TFileParser &f)
 {
+    LoadNotes.clear();
+    // A time-out outside the sane range is held in it, and the change noted.
+    auto bounded = [this](const QString &what, long long ms) {
+        const int used = BoundTimeoutMs(ms);
+        if (used != ms)
+            LoadNotes << TimeoutBoundNote(Name, what, QString::number(ms) + " ms", used);
+        return used;
+    };
     for (;;) {
         const QString key = f.GetLine();
         if (key.isEmpty())
@@ -580,21 +590,28 @@ void TInstrument::Load(TFileParser &f)
             Feos = f.GetInt();
         } else if (key == "TIMEOUT") {
             const int code = f.GetInt() & 0x7F;
-            SetTimeout(TTimeout(code <= T1000s ? code : T10s));
+            const TTimeout used = code <= T1000s ? BoundTimeoutCode(code) : T10s;
+            if (used != code)
+                LoadNotes << TimeoutBoundNote(Name, QStringLiteral("bus"),
+                                              "code " + QString::number(code) + " (" +
+                                                  QString::number(TimeoutToMs(code)) + " ms)",
+                                              TimeoutToMs(used));
+            SetTimeout(used);
         } else if (key == "IVIMODEL") {
             IVImodel = TIviRuntime::Instance().ResolveModel(f.GetString());
         } else if (key == "VISATIMEOUT") {
-            VisaTimeOut = f.GetInt();
+            VisaTimeOut = bounded(QStringLiteral("VISA"), f.GetInt());
         } else if (key == "PORTS") {
             Fports = f.GetInt();
         } else if (key == "DCOMADDRESS") {
             DCOMAddress = f.GetString();
         } else if (key == "COMPORT") {
             ComportFromParser(*FComport, f);
+            FComport->SetTimeout(bounded(QStringLiteral("serial port"), FComport->Timeout()));
         } else if (key == "SOCKET") {
             FSocket->SetAddress(f.GetString());
             FSocket->SetPort(f.GetInt());
-            FSocket->SetTimeOut(f.GetInt());
+            FSocket->SetTimeOut(bounded(QStringLiteral("LAN socket"), f.GetInt()));
             FSocket->SetTerminator(f.GetInt());
         } else if (key == "DESCRIPTOR") {
             Descriptor = TrimLine(f.Line).toLatin1();

@@ -131,6 +131,8 @@ public:
     QByteArray Descriptor;
     QString DCOMAddress;
     int VisaTimeOut = 5000;
+    // What the last Load held in range (time-outs), for the reader's report.
+    QStringList LoadNotes;
     TInstType InstType = IT_unknown;
     QString InstClass;
     bool HasScreen = false;

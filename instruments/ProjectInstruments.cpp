@@ -82,6 +82,9 @@ TInstrument *TProjectInstruments::ReadBlock(TFileParser &f, const std::function<
                    QString::fromStdString(e.what()).replace(u'\n', u' '));
         return nullptr;
     }
+    if (report)
+        for (const QString &note : inst->LoadNotes)
+            report("Line " + QString::number(start + 1) + ": " + note);
     return Add(std::move(inst));
 }
 

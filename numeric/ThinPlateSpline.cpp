@@ -9,7 +9,7 @@
 std::function<void(const std::string &message)> TThinPlateSpline::OnInputError;
 
 TThinPlateSpline::TThinPlateSpline(int iQuantity, const parray &afX, const parray &afY, const parray &afF,
-                                   double fSmooth)
+                                   double fSmooth, const TFitProgress &progress)
 {
     // Arrays shorter than the stated count would be read past their end, so
     // they count as bad input like an empty array.
@@ -20,10 +20,11 @@ TThinPlateSpline::TThinPlateSpline(int iQuantity, const parray &afX, const parra
         return;
     }
     m_iQuantity = iQuantity;
-    Fit(afX, afY, afF, fSmooth);
+    Fit(afX, afY, afF, fSmooth, progress);
 }
 
-void TThinPlateSpline::Fit(const parray &afX, const parray &afY, const parray &afF, double fSmooth)
+void TThinPlateSpline::Fit(const parray &afX, const parray &afY, const parray &afF, double fSmooth,
+                           const TFitProgress &progress)
 {
     const auto n = static_cast<std::size_t>(m_iQuantity);
     m_afX.assign(n, 0.0);
@@ -51,7 +52,7 @@ void TThinPlateSpline::Fit(const parray &afX, const parray &afY, const parray &a
     for (std::size_t i = 0; i < n; ++i)
         for (std::size_t j = 0; j < n; ++j)
             A[i][j] = i == j ? fSmooth : Kernel(std::hypot(m_afX[i] - m_afX[j], m_afY[i] - m_afY[j]));
-    if (!Inverse(m_iQuantity, A))
+    if (!Inverse(m_iQuantity, A, progress))
         return;
 
     // B = Pᵀ·A⁻¹ with P the n × 3 matrix of rows (1, x_k, y_k).
@@ -118,13 +119,15 @@ double TThinPlateSpline::Kernel(double fT)
     return 0;
 }
 
-bool TThinPlateSpline::Inverse(int iSize, zarray &aafA)
+bool TThinPlateSpline::Inverse(int iSize, zarray &aafA, const TFitProgress &progress)
 {
     const auto n = static_cast<std::size_t>(std::max(iSize, 0));
     std::vector<bool> pivoted(n, false);
     std::vector<std::size_t> pivotRow(n), pivotCol(n);
 
     for (std::size_t step = 0; step < n; ++step) {
+        if (progress && step % 16 == 0)
+            progress(double(step) / double(n));
         double largest = 0;
         std::size_t row = 0, col = 0;
         for (std::size_t r = 0; r < n; ++r) {
@@ -172,4 +175,78 @@ bool TThinPlateSpline::Inverse(int iSize, zarray &aafA)
             std::swap(r[pivotRow[step]], r[pivotCol[step]]);
     }
     return true;
+}
+
+namespace {
+
+struct TFitPoint {
+    double x, y, f;
+    double count = 1; // the points a group stands for
+};
+
+// Appends the mean of each of groups groups of pts[b, e) (e - b >= groups).
+void Gather(std::vector<TFitPoint> &pts, std::size_t b, std::size_t e, std::size_t groups, double xScale,
+            double yScale, std::vector<TFitPoint> &out)
+{
+    if (groups == 1) {
+        TFitPoint m{0, 0, 0, 0};
+        for (std::size_t k = b; k < e; ++k) {
+            m.x += pts[k].x;
+            m.y += pts[k].y;
+            m.f += pts[k].f;
+        }
+        const double n = double(e - b);
+        out.push_back({m.x / n, m.y / n, m.f / n, n});
+        return;
+    }
+    double xlo = pts[b].x, xhi = xlo, ylo = pts[b].y, yhi = ylo;
+    for (std::size_t k = b; k < e; ++k) {
+        xlo = std::min(xlo, pts[k].x);
+        xhi = std::max(xhi, pts[k].x);
+        ylo = std::min(ylo, pts[k].y);
+        yhi = std::max(yhi, pts[k].y);
+    }
+    const bool alongX = (xhi - xlo) * xScale >= (yhi - ylo) * yScale;
+    const std::size_t left = groups / 2;
+    const std::size_t cut = b + (e - b) * left / groups;
+    std::nth_element(pts.begin() + std::ptrdiff_t(b), pts.begin() + std::ptrdiff_t(cut), pts.begin() + std::ptrdiff_t(e),
+                     [alongX](const TFitPoint &p, const TFitPoint &q) { return alongX ? p.x < q.x : p.y < q.y; });
+    Gather(pts, b, cut, left, xScale, yScale, out);
+    Gather(pts, cut, e, groups - left, xScale, yScale, out);
+}
+
+} // namespace
+
+void GatherFitPoints(parray &x, parray &y, parray &f, int limit)
+{
+    const std::size_t n = std::min({x.size(), y.size(), f.size()});
+    if (limit < 1 || n <= std::size_t(limit))
+        return;
+    std::vector<TFitPoint> pts(n);
+    for (std::size_t k = 0; k < n; ++k)
+        pts[k] = {x[k], y[k], f[k], 1};
+    const auto [xlo, xhi] = std::minmax_element(x.begin(), x.begin() + std::ptrdiff_t(n));
+    const auto [ylo, yhi] = std::minmax_element(y.begin(), y.begin() + std::ptrdiff_t(n));
+    const double xScale = *xhi > *xlo ? 1 / (*xhi - *xlo) : 1, yScale = *yhi > *ylo ? 1 / (*yhi - *ylo) : 1;
+    std::vector<TFitPoint> groups;
+    groups.reserve(std::size_t(limit));
+    Gather(pts, 0, n, std::size_t(limit), xScale, yScale, groups);
+    // Groups at one position would make the fit singular: they become one.
+    std::sort(groups.begin(), groups.end(),
+              [](const TFitPoint &p, const TFitPoint &q) { return p.x < q.x || (p.x == q.x && p.y < q.y); });
+    x.clear();
+    y.clear();
+    f.clear();
+    for (std::size_t k = 0; k < groups.size();) {
+        std::size_t j = k;
+        double sum = 0, count = 0;
+        for (; j < groups.size() && groups[j].x == groups[k].x && groups[j].y == groups[k].y; ++j) {
+            sum += groups[j].f * groups[j].count;
+            count += groups[j].count;
+        }
+        x.push_back(groups[k].x);
+        y.push_back(groups[k].y);
+        f.push_back(sum / count);
+        k = j;
+    }
 }

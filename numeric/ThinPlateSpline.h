@@ -14,6 +14,22 @@ using parray = std::vector<double>;
 // A matrix stored by rows.
 using zarray = std::vector<parray>;
 
+// Told the share of a long fit done so far (0 to 1). It may raise to stop the
+// fit (the user's Cancel); the fit then leaves nothing behind.
+using TFitProgress = std::function<void(double done)>;
+
+// Up to this many points a surface is interpolated exactly. The fit costs the
+// cube of its points, so more are gathered first (GatherFitPoints).
+inline constexpr int MaxExactFitPoints = 500;
+
+// Leaves up to limit points as they are. More are split into limit groups of
+// neighbours (each group halved at the median of its wider coordinate, both
+// scaled to the box of all points, until each is one of the groups) and each
+// group stands as one point at its mean position with its mean value. Dense
+// regions so keep more detail than sparse ones; groups that come to stand at
+// one position become one point.
+void GatherFitPoints(parray &x, parray &y, parray &f, int limit = MaxExactFitPoints);
+
 class TThinPlateSpline {
 public:
     // Receives "Input Error" when a fit is given unusable input. Numeric code
@@ -28,7 +44,7 @@ public:
     // interpolates, larger values smooth. Raises EAssertionFailed when all x
     // are equal; otherwise a failed fit leaves the spline uninitialised.
     TThinPlateSpline(int iQuantity, const parray &afX, const parray &afY, const parray &afF,
-                     double fSmooth);
+                     double fSmooth, const TFitProgress &progress = {});
 
     std::unique_ptr<TThinPlateSpline> Clone() const;
     bool IsInitialized() const { return m_bInitialized; }
@@ -38,7 +54,7 @@ public:
 
     static double Kernel(double fT);
     // Gauss-Jordan inversion with full pivoting, in place; false when singular.
-    static bool Inverse(int iSize, zarray &aafA);
+    static bool Inverse(int iSize, zarray &aafA, const TFitProgress &progress = {});
 
     // Public so that the chart files can store and restore a fitted spline.
     int m_iQuantity = 0;
@@ -49,7 +65,7 @@ public:
     double m_fYMin = 0, m_fYMax = 0, m_fYInvRange = 0;
 
 private:
-    void Fit(const parray &afX, const parray &afY, const parray &afF, double fSmooth);
+    void Fit(const parray &afX, const parray &afY, const parray &afF, double fSmooth, const TFitProgress &progress);
 
     bool m_bInitialized = false;
 };

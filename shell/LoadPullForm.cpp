@@ -13,6 +13,7 @@
 #include "ui/ModalDialog.h"
 #include "shell/PlotPage.h"
 #include "ui/Range.h"
+#include "ui/WorkProgress.h"
 #include "shell/ShellGlobals.h"
 
 #include <QButtonGroup>
@@ -31,6 +32,18 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// Fits through many points run on a worker, with progress and Cancel, while
+// the window goes on; fewer run at once. False when the user cancelled.
+bool FitSurface(QWidget *parent, const TLoadPullPoints &points, const std::function<void(const TFitProgress &)> &fit)
+{
+    if (points.Count() < LoadPullProgressPoints) {
+        fit({});
+        return true;
+    }
+    return RunWithProgress(parent, "Fitting a surface through " + QString::number(points.Count()) + " points...",
+                           fit);
+}
 
 QGroupBox *RadioGroup(const QString &title, const QStringList &items, QButtonGroup *&group, const QString &name)
 {
@@ -179,7 +192,8 @@ TLoadPullForm::TLoadPullForm(QWidget *parent) : QDialog(parent)
     connect(PlotType, &QButtonGroup::idClicked, this, [this] { PlotTypeClick(); });
     connect(OKbutton, &QPushButton::clicked, this, [this] {
         // A plot that fails keeps the dialog open for another choice.
-        if (RunReporting([this] { OKbuttonClick(); }))
+        bool drawn = false;
+        if (RunReporting([&] { drawn = OKbuttonClick(); }) && drawn)
             accept();
     });
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
@@ -366,35 +380,40 @@ TChartFrame *TLoadPullForm::TargetPage(const QString &title, const QString &unit
     return page;
 }
 
-void TLoadPullForm::OKbuttonClick()
+bool TLoadPullForm::OKbuttonClick()
 {
     if (!FData)
-        return;
+        return false;
     const int type = PlotType->checkedId();
     if (type == lpMeasVsMeas) {
         PlotMeasVsMeas();
-        return;
+        return true;
     }
     const TLoadPullPoints points =
         type == lpContourAtMeas2 ? TargetPoints(*FData, Choice()) : LoadPullPoints(*FData, Choice());
     if (points.Count() == 0)
         throw ETrellinError("The data set holds no measured points for this choice");
     if (type == lpConstantVswr)
-        PlotConstantVswr(points);
-    else if (type == lpGammaPoints)
+        return PlotConstantVswr(points);
+    if (type == lpGammaPoints) {
         PlotGammaPoints(points);
-    else if (type == lpContours)
-        PlotContours(points, Measure->currentText());
-    else
-        PlotContours(points, Measure->currentText() + "@" + QString::fromStdString(FloatToStr(TargetVal->Value())) +
-                                 MinUnitLbl->text());
+        return true;
+    }
+    if (type == lpContours)
+        return PlotContours(points, Measure->currentText());
+    return PlotContours(points, Measure->currentText() + "@" +
+                                    QString::fromStdString(FloatToStr(TargetVal->Value())) + MinUnitLbl->text());
 }
 
-void TLoadPullForm::PlotContours(const TLoadPullPoints &points, const QString &curveName)
+bool TLoadPullForm::PlotContours(const TLoadPullPoints &points, const QString &curveName)
 {
     const TLevelRange range{Range1->Start(), Range1->Stop(), Range1->Step()};
     const QString units = Range1->Units();
-    const TContourSegments segments = LoadPullContours(points, ContourLevels(range), units);
+    const std::vector<double> levels = ContourLevels(range);
+    TContourSegments segments;
+    if (!FitSurface(this, points,
+                    [&](const TFitProgress &progress) { segments = LoadPullContours(points, levels, units, progress); }))
+        return false;
     if (segments.segments.empty())
         throw ETrellinError("No surface can be fitted through these points");
     TChartFrame *page = TargetPage(Measure->currentText(), units, range);
@@ -432,6 +451,7 @@ void TLoadPullForm::PlotContours(const TLoadPullPoints &points, const QString &c
         xy.Rescale(LeftScale);
     }
     page->PaintChart();
+    return true;
 }
 
 void TLoadPullForm::PlotGammaPoints(const TLoadPullPoints &points)
@@ -474,9 +494,13 @@ TChartFrame *ActiveXYPage()
 
 } // namespace
 
-void TLoadPullForm::PlotConstantVswr(const TLoadPullPoints &points)
+bool TLoadPullForm::PlotConstantVswr(const TLoadPullPoints &points)
 {
-    TPlotCurve curve = ConstantVswrCurve(points, VSWR->Value());
+    const double vswr = VSWR->Value();
+    TPlotCurve curve;
+    if (!FitSurface(this, points,
+                    [&](const TFitProgress &progress) { curve = ConstantVswrCurve(points, vswr, progress); }))
+        return false;
     const QString measure = Measure->currentText();
     curve.Name = measure;
     if (!SwpCombo->currentText().isEmpty())
@@ -497,6 +521,7 @@ void TLoadPullForm::PlotConstantVswr(const TLoadPullPoints &points)
     xy.RescaleX();
     xy.Rescale(LeftScale);
     page->PaintChart();
+    return true;
 }
 
 void TLoadPullForm::PlotMeasVsMeas()

@@ -39,7 +39,8 @@ public:
     void Measure2Change();
     void PlotTypeClick();
     // Draws the chosen plot; raises the reason when nothing can be drawn.
-    void OKbuttonClick();
+    // False when the user cancelled a long fit (nothing drawn).
+    bool OKbuttonClick();
     TLoadPullChoice Choice() const;
     // The data set shown; Forget lets go of it (it left the project).
     Tdataset *Data() const { return FData; }
@@ -69,9 +70,9 @@ private:
     // The page the plot goes to: a new one of the chosen kind, or the active
     // page when it can take the plot.
     TChartFrame *TargetPage(const QString &title, const QString &units, const TLevelRange &range);
-    void PlotContours(const TLoadPullPoints &points, const QString &curveName);
+    bool PlotContours(const TLoadPullPoints &points, const QString &curveName);
     void PlotGammaPoints(const TLoadPullPoints &points);
-    void PlotConstantVswr(const TLoadPullPoints &points);
+    bool PlotConstantVswr(const TLoadPullPoints &points);
     void PlotMeasVsMeas();
     Tdataset *FData = nullptr;
     // What the lists were made from: a data set at the address of one freed

@@ -5,6 +5,8 @@
 #include "data/SplFile.h"
 #include "numeric/Errors.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace
@@ -138,6 +140,57 @@ TEST(LoadPullPlot, ContoursAreNamedByLevelAndUnits)
     line.y = {0, 1, 2};
     line.quantities = {{1, 2, 3}};
     EXPECT_TRUE(LoadPullContours(line, {2}, "").segments.empty());
+}
+
+// Thousands of points are contoured in bounded time (gathered before the
+// fit), and the lines still follow the measured surface: a bowl over the
+// Smith chart whose levels are ellipses. The fit reports its progress and a
+// report that raises (the dialog's Cancel) stops it with nothing drawn.
+TEST(LoadPullPlot, ManyPointsAreContouredInBoundedTime)
+{
+    auto surface = [](double x, double y) { return 30 - 20 * (x - 0.6) * (x - 0.6) - 10 * y * y; };
+    TLoadPullPoints p;
+    p.quantities = {{}};
+    for (int k = 0; k < 4000; ++k) {
+        // Loads spread over |gamma| < 0.8, as a tuner sweeps them.
+        const double r = 0.8 * std::sqrt((k + 0.5) / 4000), a = 2.399963 * k;
+        const Tcomplex z = (Cmplx(1) + Tcomplex{r * std::cos(a), r * std::sin(a)}) /
+                           (Cmplx(1) - Tcomplex{r * std::cos(a), r * std::sin(a)});
+        p.x.push_back(z.r);
+        p.y.push_back(z.i);
+        p.quantities[0].push_back(surface(z.r, z.i));
+    }
+    std::vector<double> seen;
+    TContourMapper mapper(p);
+    mapper.Progress = [&](double done) { seen.push_back(done); };
+    TContourSegments s;
+    mapper.ContourChart(s, 0, {29, 28, 25});
+    ASSERT_TRUE(mapper.Tps);
+    EXPECT_LE(mapper.Tps->m_iQuantity, MaxExactFitPoints);
+    ASSERT_GT(s.PointCount(), 100);
+    for (const TContourSegment &seg : s.segments)
+        for (const TContourPoint &c : seg.points) {
+            const Tcomplex z = (Cmplx(1) + c.gamma) / (Cmplx(1) - c.gamma);
+            // Inside the measured disc the line lies on the level, to a tenth
+            // of a dB (the gathered groups are the mean of their points).
+            if (std::hypot(c.gamma.r, c.gamma.i) < 0.7) {
+                EXPECT_NEAR(surface(z.r, z.i), c.level, 0.1) << z.r << " " << z.i;
+            }
+        }
+    ASSERT_FALSE(seen.empty());
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_GT(seen.back(), 0.9);
+
+    struct TCancel {};
+    TContourMapper cancelled(p);
+    cancelled.Progress = [](double done) {
+        if (done > 0.6)
+            throw TCancel();
+    };
+    TContourSegments none;
+    EXPECT_THROW(cancelled.ContourChart(none, 0, {29}), TCancel);
+    EXPECT_FALSE(cancelled.Tps);
+    EXPECT_FALSE(cancelled.Oarray.HasData());
 }
 
 TEST(LoadPullPlot, ConstantVswrFollowsTheSurfaceAroundTheCircle)

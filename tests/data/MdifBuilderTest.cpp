@@ -112,6 +112,11 @@ TEST(MdifBuilder, RefusesWhatCannotBeJoined)
     const QString onePort = Write(dir, "one.s1p", "# GHz S MA R 50\n1.0 0.5 -30\n");
     const QString badFreq = Write(dir, "bad.s2p", "# GHz S MA R 50\n1,0 0.5 -30 2 0 0 0 0.4 0\n");
     const QString badOption = Write(dir, "opt.s2p", "# GHz S MA R fifty\n1.0 0.5 -30 2 0 0 0 0.4 0\n");
+    const QString empty = Write(dir, "empty.s2p", "");
+    const QString blank = Write(dir, "blank.s2p", "\n  \r\n\t\n");
+    const QString noRows = Write(dir, "norows.s2p", "! header only\n# GHz S MA R 50\n");
+    const QString badCell = Write(dir, "cell.s2p", "# GHz S MA R 50\n1.0 0.5 -30 2 x 0 0 0.4 0\n");
+    const QString negative = Write(dir, "neg.s2p", "# GHz S MA R 50\n-1.0 0.5 -30 2 0 0 0 0.4 0\n");
     const struct {
         QString file;
         QString var;
@@ -125,6 +130,12 @@ TEST(MdifBuilder, RefusesWhatCannotBeJoined)
         {badOption, "Vds",
          "Error in file " + badOption + " line 1: 'fifty' is no option of a two-port Touchstone file"},
         {dir.filePath("missing.s2p"), "Vds", QString()},
+        {empty, "Vds", "Error in file " + empty + ": the file is empty"},
+        {blank, "Vds", "Error in file " + blank + ": the file is empty"},
+        {noRows, "Vds", "Error in file " + noRows + ": the file holds no two-port data rows"},
+        {badCell, "Vds", "Error in file " + badCell + " line 2: 'x' is not a number"},
+        {negative, "Vds", "Error in file " + negative + " line 2: the frequency -1.0 is negative"},
+        {noRows, "V=ds", "The VAR name \"V=ds\" must not hold \"=\" or \"!\""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.message.toStdString());
@@ -147,6 +158,74 @@ TEST(MdifBuilder, RefusesWhatCannotBeJoined)
         EXPECT_EQ(prompt.fileNames.size(), 1u);
         EXPECT_FALSE(QFile::exists(dir.filePath("out.mdf")));
     }
+}
+
+// Value cells the reader would take differently are refused before anything is read.
+TEST(MdifBuilder, RefusesValuesThatWouldReadBackAsAnother)
+{
+    QTemporaryDir dir;
+    const QString fn = Write(dir, "bias1.s2p", kBias1);
+    const struct {
+        const char *value;
+        const char *message;
+    } cases[] = {
+        {"", "Row 1 has no value"},
+        {"  ", "Row 1 has no value"},
+        {"1 V", "The value \"1 V\" of row 1 must be one word, without blanks, commas or \"!\""},
+        {"1,5", "The value \"1,5\" of row 1 must be one word, without blanks, commas or \"!\""},
+        {"1!", "The value \"1!\" of row 1 must be one word, without blanks, commas or \"!\""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value);
+        TMdifBuilder b;
+        b.AddFiles({fn});
+        b.files[0].value = QString::fromUtf8(c.value);
+        b.Varname = "Vds";
+        try {
+            b.BuildText();
+            ADD_FAILURE() << "no error";
+        } catch (const ETrellinError &e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()), QString::fromUtf8(c.message));
+        }
+    }
+}
+
+// Whatever the builder writes, its own reader reads: sources that are odd but
+// whole (blanks around values, tabs, trailing comments, line ends of another
+// system, a value cell with blanks around it) come back one block per file.
+TEST(MdifBuilder, WhatItWritesItsReaderReads)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char *name;
+        QByteArray text;
+    } sources[] = {
+        {"crlf.s2p", "! crlf\r\n# GHz S MA R 50\r\n1.0 0.5 -30 2.0 120 0.05 60 0.4 -40\r\n"},
+        {"tabs.s2p", "#\tMHz\tS\tRI\n\t100\t0.5\t0\t2\t0\t0\t0\t0.4\t0 ! trailing comment\n"},
+        {"bare.s2p", "#\n1 0.5 -30 2 120 0.05 60 0.4 -40\n2 0.4 -40 1.9 110 0.05 55 0.4 -45\n"},
+        {"noise.s2p", kBias2},
+    };
+    TMdifBuilder b;
+    for (const auto &s : sources)
+        b.AddFiles({Write(dir, s.name, s.text)});
+    b.files[0].value = " 0.5 ";
+    b.Varname = " Vgs ";
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    const QString out = dir.filePath("joined.mdf");
+    prompt.fileNames.push_back(out);
+    ASSERT_EQ(b.Export(), out);
+
+    TmdifFile m;
+    ASSERT_NO_THROW(m.ImportFile(out));
+    EXPECT_EQ(m.VarName.trimmed(), "Vgs");
+    const QStringList names{"0.5", "1", "2", "3"};
+    QStringList read;
+    for (const Tdatablock &block : m.Blocks)
+        if (!block.IsNoise)
+            read << block.name;
+    EXPECT_EQ(read, names);
+    EXPECT_EQ(m.Blocks[1].Frequencies, (std::vector<double>{1e8}));
 }
 
 TEST(MdifBuilder, AsksBeforeReplacingAFile)

@@ -23,6 +23,10 @@ const TDriver Drivers[] = {
     {"touchstone_open", FuzzTouchstoneOpen}, {"touchstone", FuzzTouchstone}, {"keyword", FuzzKeyword},
     {"mdif", FuzzMdif}, {"wqd", FuzzWqd}, {"pmy", FuzzPmy}, {"csv", FuzzCsv}, {"cst", FuzzCst},
     {"project", FuzzProject}, {"ini", FuzzIni}, {"xydata", FuzzXYdata}, {"dataset", FuzzDataSet},
+    {"mdifbuild", FuzzMdifBuild}, {"expression", FuzzExpression}, {"property", FuzzProperty},
+    {"elements", FuzzElements}, {"netparams", FuzzNetParams}, {"schematic", FuzzSchematic},
+    {"symbols", FuzzSymbols}, {"instrument", FuzzInstrument}, {"scpiblock", FuzzScpiBlock},
+    {"remotelog", FuzzRemoteLog},
 };
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "InstrumentTestSupport.h"
 #include "data/FileParser.h"
 #include "instruments/ProjectInstruments.h"
+#include "instruments/bus/ComPort.h"
+#include "instruments/bus/LANSocket.h"
 
 #include <gtest/gtest.h>
 
@@ -101,4 +103,54 @@ TEST(ProjectInstruments, ABlockThatCannotBeReadIsReportedAndKept)
     QStringList goodWritten;
     list.Find("Good")->AddText(goodWritten, "");
     EXPECT_EQ(written, broken1 + goodWritten + broken2 + unended);
+}
+
+// A project file may hold any time-out; each is held between 100 ms and
+// 1000 s, and each change is reported with the instrument and the value.
+TEST(ProjectInstruments, TimeoutsOutOfRangeAreBoundedAndReported)
+{
+    const struct {
+        const char *line;
+        const char *note;
+        int (*read)(const TInstrument &);
+        int expected;
+    } cases[] = {
+        {"  VisaTimeout=2147483647", "the VISA time-out 2147483647 ms is out of range (100 to 1000000 ms); 1000000 ms is used.",
+         [](const TInstrument &i) { return i.VisaTimeOut; }, 1000000},
+        {"  VisaTimeout=-1", "the VISA time-out -1 ms is out of range (100 to 1000000 ms); 100 ms is used.",
+         [](const TInstrument &i) { return i.VisaTimeOut; }, 100},
+        {"  Socket=10.0.0.5,5025,2147483647,1",
+         "the LAN socket time-out 2147483647 ms is out of range (100 to 1000000 ms); 1000000 ms is used.",
+         [](const TInstrument &i) { return i.Socket().TimeOut(); }, 1000000},
+        {"  Socket=10.0.0.5,5025,5,1", "the LAN socket time-out 5 ms is out of range (100 to 1000000 ms); 100 ms is used.",
+         [](const TInstrument &i) { return i.Socket().TimeOut(); }, 100},
+        {"  Comport=/dev/ttyS0,9600,0,8,0,0,#10,86400000,0",
+         "the serial port time-out 86400000 ms is out of range (100 to 1000000 ms); 1000000 ms is used.",
+         [](const TInstrument &i) { return i.Comport().Timeout(); }, 1000000},
+        {"  Timeout=0", "the bus time-out code 0 (0 ms) is out of range (100 to 1000000 ms); 1000000 ms is used.",
+         [](const TInstrument &i) { return int(i.Timeout()); }, int(T1000s)},
+        {"  Timeout=5", "the bus time-out code 5 (1 ms) is out of range (100 to 1000000 ms); 100 ms is used.",
+         [](const TInstrument &i) { return int(i.Timeout()); }, int(T100ms)},
+        {"  Timeout=14", nullptr, [](const TInstrument &i) { return int(i.Timeout()); }, int(T30s)},
+        {"  VisaTimeout=20000", nullptr, [](const TInstrument &i) { return i.VisaTimeOut; }, 20000},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        TProjectInstruments list;
+        QStringList errors;
+        ReadProject(list, {"Instrument=,\"Slow one\"", QString::fromLatin1(c.line), "EndInst"}, errors);
+        const TInstrument *inst = list.Find("Slow one");
+        ASSERT_NE(inst, nullptr) << "the block is read, not kept aside";
+        EXPECT_EQ(c.read(*inst), c.expected);
+        if (c.note)
+            EXPECT_EQ(errors, QStringList{"Line 1: Instrument \"Slow one\": " + QString::fromLatin1(c.note)});
+        else
+            EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    }
+    // Set by the program, a code is held in the same range.
+    TInstrument inst;
+    inst.SetTimeout(TNONE);
+    EXPECT_EQ(inst.Timeout(), T1000s);
+    inst.SetTimeout(T10us);
+    EXPECT_EQ(inst.Timeout(), T100ms);
 }

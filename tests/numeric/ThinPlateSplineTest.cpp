@@ -3,6 +3,7 @@
 #include "numeric/Errors.h"
 #include "numeric/ThinPlateSpline.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -171,4 +172,71 @@ TEST_F(ThinPlateSplineTest, RestoredAndClonedSplinesEvaluate)
     const auto clone = fitted.Clone();
     EXPECT_TRUE(clone->IsInitialized());
     EXPECT_EQ(clone->Coperator(0.3, 0.7), fitted.Coperator(0.3, 0.7));
+}
+
+// Many points are gathered into at most the limit before a fit: neighbours
+// into one group at their mean, points at one position into one point.
+TEST_F(ThinPlateSplineTest, GatheringBoundsTheFitPoints)
+{
+    parray x, y, f;
+    for (int k = 0; k < 5000; ++k) {
+        const double r = std::sqrt((k + 0.5) / 5000), a = 2.399963 * k;
+        x.push_back(r * std::cos(a));
+        y.push_back(r * std::sin(a));
+        f.push_back(3 + 2 * x.back() - y.back()); // a plane: means stay on it
+    }
+    parray gx = x, gy = y, gf = f;
+    GatherFitPoints(gx, gy, gf, 400);
+    ASSERT_EQ(gx.size(), 400u);
+    ASSERT_EQ(gy.size(), 400u);
+    ASSERT_EQ(gf.size(), 400u);
+    double sum = 0;
+    for (std::size_t k = 0; k < gx.size(); ++k) {
+        EXPECT_NEAR(gf[k], 3 + 2 * gx[k] - gy[k], 1e-12);
+        EXPECT_LE(std::hypot(gx[k], gy[k]), 1.0);
+        sum += gf[k];
+    }
+    EXPECT_NEAR(sum / 400, 3, 0.01) << "equal groups keep the mean";
+
+    parray sx = x, sy = y, sf = f;
+    GatherFitPoints(sx, sy, sf, 5000);
+    EXPECT_EQ(sx, x) << "up to the limit the points stay as they are";
+
+    // 600 measurements at three positions: three points, each the mean there.
+    parray rx, ry, rf;
+    for (int k = 0; k < 600; ++k) {
+        rx.push_back(k % 3);
+        ry.push_back(k % 3 == 1 ? 1 : 0);
+        rf.push_back(k % 3 * 10 + (k % 2));
+    }
+    GatherFitPoints(rx, ry, rf, 500);
+    ASSERT_EQ(rx.size(), 3u);
+    EXPECT_EQ(rx, (parray{0, 1, 2}));
+    EXPECT_EQ(ry, (parray{0, 1, 0}));
+    EXPECT_EQ(rf, (parray{0.5, 10.5, 20.5}));
+}
+
+// A fit reports its progress, and a report that raises stops it.
+TEST_F(ThinPlateSplineTest, FitReportsProgressAndStopsWhenTheReportRaises)
+{
+    parray x, y, f;
+    for (int k = 0; k < 200; ++k) {
+        x.push_back(std::cos(k * 0.7) * k / 200.0);
+        y.push_back(std::sin(k * 0.7) * k / 200.0);
+        f.push_back(x.back() * y.back());
+    }
+    std::vector<double> seen;
+    const TThinPlateSpline s(200, x, y, f, 0, [&](double done) { seen.push_back(done); });
+    EXPECT_TRUE(s.IsInitialized());
+    ASSERT_GT(seen.size(), 5u);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_GE(seen.front(), 0);
+    EXPECT_LT(seen.back(), 1);
+    struct TStop {};
+    EXPECT_THROW(TThinPlateSpline(200, x, y, f, 0,
+                                  [](double done) {
+                                      if (done > 0.5)
+                                          throw TStop();
+                                  }),
+                 TStop);
 }

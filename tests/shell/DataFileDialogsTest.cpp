@@ -27,12 +27,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <cmath>
 
 namespace {
 
@@ -292,6 +296,71 @@ TEST(DataFileDialogs, LoadPullPlotsContoursAndPoints)
     EXPECT_EQ(dialog.Execute(d), QDialog::Rejected);
     EXPECT_EQ(prompt.shown.last(), "Data sweep range is zero");
     EXPECT_EQ(form.Pages()->count(), pages);
+}
+
+// Contours of thousands of loads are fitted off the window's thread: a
+// progress dialog with Cancel shows while the window goes on answering; Cancel
+// stops the fit, draws nothing, says nothing and keeps the dialog open.
+TEST(DataFileDialogs, LoadPullOfManyPointsShowsProgressAndCancels)
+{
+    TMainForm form;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    QTemporaryDir dir;
+    const int n = 3000;
+    QByteArray text = "! many loads\nPositions: " + QByteArray::number(n) + "\n! gamma_r gamma_i Pout_dBm Eff\n";
+    for (int k = 0; k < n; ++k) {
+        const double r = 0.9 * std::sqrt((k + 0.5) / n), a = 2.399963 * k;
+        const double x = r * std::cos(a), y = r * std::sin(a);
+        text += QByteArray::number(k + 1) + ": " + QByteArray::number(x, 'g', 12) + " " +
+                QByteArray::number(y, 'g', 12) + " " + QByteArray::number(30 - 5 * (x * x + y * y), 'g', 12) + " " +
+                QByteArray::number(50 + 10 * x, 'g', 12) + "\n";
+    }
+    const QString fn = dir.filePath("many.lp");
+    QFile f(fn);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+    f.close();
+    Tloadpullfile d;
+    d.ImportFile(fn);
+    ASSERT_EQ(d.rowcount, n);
+    TLoadPullForm dialog(&form);
+    dialog.Setup(d);
+
+    // While the fit runs the window's timers fire and the progress dialog
+    // is up, naming the points, with its Cancel button.
+    int ticks = 0;
+    QString label;
+    bool cancel = false;
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QProgressDialog *p : dialog.findChildren<QProgressDialog *>())
+            if (p->isVisible()) {
+                ++ticks;
+                label = p->labelText();
+                if (cancel && p->findChild<QPushButton *>())
+                    p->findChild<QPushButton *>()->click();
+            }
+    });
+    watch.start();
+    const int pages = form.Pages()->count();
+    TModalHookScope hook([&](QDialog &) { dialog.OKbutton->click(); });
+    EXPECT_EQ(dialog.Execute(d), QDialog::Accepted);
+    EXPECT_GT(ticks, 0) << "the window answered while the surface was fitted";
+    EXPECT_EQ(label, "Fitting a surface through 3000 points...");
+    EXPECT_EQ(form.Pages()->count(), pages + 1);
+    ASSERT_NE(Active(), nullptr);
+    ASSERT_EQ(Active()->Curvecount(), 1);
+    EXPECT_GT(Active()->Smith()->GetCurve(0)->SegmentCount(), 0);
+
+    cancel = true;
+    ticks = 0;
+    const int shown = int(prompt.shown.size());
+    EXPECT_EQ(dialog.Execute(d), QDialog::Rejected) << "Cancel keeps the dialog open";
+    EXPECT_GT(ticks, 0);
+    EXPECT_EQ(form.Pages()->count(), pages + 1) << "a cancelled fit draws nothing";
+    EXPECT_EQ(int(prompt.shown.size()), shown) << "and says nothing";
 }
 
 TEST(DataFileDialogs, LoadPullOfASweptFileFollowsFrequencyAndVariable)
