@@ -1,8 +1,10 @@
 #include "instruments/TraceBlocks.h"
 
 #include "instruments/Instrument.h"
+#include "numeric/Errors.h"
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -29,6 +31,18 @@ double ReplyNumberOr(const QString &field, double fallback)
     } catch (const ETrellinError &) {
         return fallback;
     }
+}
+
+int ReplyInt(double answer, const QString &query, int lowest, int highest)
+{
+    const double n = std::nearbyint(answer);
+    // Compared as doubles: every int is exact there, and NaN fails both tests.
+    if (!(n >= double(lowest) && n <= double(highest)))
+        throw ERangeError(("The instrument's answer " + QString::fromStdString(FloatToStrDot(answer)) + " to \"" +
+                           query.trimmed() + "\" is out of range (" + QString::number(lowest) + " to " +
+                           QString::number(highest) + ")")
+                              .toStdString());
+    return int(n);
 }
 
 std::vector<double> AsciiListValues(QString text, int count)

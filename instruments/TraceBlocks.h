@@ -1,12 +1,13 @@
 #pragma once
-// Decoding of instrument trace replies, shared by the drivers: 32-bit IEEE
-// floats in the byte order the instrument was asked for, and comma-separated
-// ASCII value lists. Numbers from instruments always carry a point as the
+// Decoding of instrument replies, shared by the drivers: 32-bit IEEE floats
+// in the byte order the instrument was asked for, comma-separated ASCII value
+// lists, and whole numbers. Numbers from instruments always carry a point as the
 // decimal separator, whatever the user's locale.
 
 #include <QByteArray>
 #include <QString>
 
+#include <climits>
 #include <vector>
 
 // The floats of bytes (a multiple of four), big-endian or little-endian.
@@ -21,3 +22,9 @@ std::vector<double> AsciiListValues(QString text, int count);
 
 // A number of an instrument reply, or fallback when the field is no number.
 double ReplyNumberOr(const QString &field, double fallback);
+
+// The answer to query rounded to a whole number (halves to the even
+// neighbour). Every count, index or code an instrument gives goes through
+// here: an answer that is no finite number or lies outside [lowest, highest]
+// is refused with a message naming the query, never cast.
+int ReplyInt(double answer, const QString &query, int lowest = INT_MIN, int highest = INT_MAX);

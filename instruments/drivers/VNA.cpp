@@ -1,11 +1,13 @@
 #include "instruments/drivers/VNA.h"
 
 #include "data/FileParser.h"
+#include "instruments/TraceBlocks.h"
+#include "instruments/drivers/VnaCommands.h"
 #include "instruments/ProjectInstruments.h"
 #include "instruments/RemoteLog.h"
 #include "instruments/bus/BusWait.h"
 
-using enum TVNAtype;
+#include <cmath>
 
 TVNA::TVNA(QObject *owner) : TInstrument(owner)
 {
@@ -16,7 +18,7 @@ TVNA::TVNA(QObject *owner) : TInstrument(owner)
     Frbw = 0;
     FdelayAfterReset = 0;
     FdelayAfterSet = 0;
-    Ftype = int(HP8753);
+    Ftype = int(TVNAtype::HP8753);
     AsciiMode = false;
     Tracesweeps = true;
     HasScreen = true;
@@ -31,10 +33,11 @@ TVNA::~TVNA() = default;
 
 const QStringList &TVNA::ModelNames()
 {
-    static const QStringList names = {"HP8752/3",    "HP8510A/B",   "HP8510C",    "HP8719/20",       "HP8711/12/14",
-                                      "AGL-PNA",     "AGL-ENA",     "HP4395/6",   "WIL-360",         "ANR-R37xxx",
-                                      "ANR-MS462x",  "RS-ZVR",      "RS-ZVA/B/T", "ADV-R3860",       "ADV-R3751/52/53",
-                                      "ADV-R3761/62/63", "ADV-R3764/65/66/67", "RS-ZVH", "CM804", "AGL-FFNA"};
+    static const QStringList names = {
+        "HP8752/3",   "HP8510A/B", "HP8510C",         "HP8719/20",       "HP8711/12/14",       "AGL-PNA",
+        "AGL-ENA",    "HP4395/6",  "WIL-360",         "ANR-R37xxx",      "ANR-MS462x",         "RS-ZVR",
+        "RS-ZVA/B/T", "ADV-R3860", "ADV-R3751/52/53", "ADV-R3761/62/63", "ADV-R3764/65/66/67", "RS-ZVH",
+        "CM804",      "AGL-FFNA"};
     return names;
 }
 
@@ -60,9 +63,15 @@ void RegisterVNAClass()
     TProjectInstruments::RegisterClass(QStringLiteral("VNA"), [] { return std::make_unique<TVNA>(); });
 }
 
-void TVNA::SetModel(int value) { SetModelIndex(value); }
+void TVNA::SetModel(int value)
+{
+    SetModelIndex(value);
+}
 
-void TVNA::SetModelIndex(int value) { Ftype = value & 0x7F; }
+void TVNA::SetModelIndex(int value)
+{
+    Ftype = value & 0x7F;
+}
 
 // ---- Private helpers
 
@@ -74,76 +83,111 @@ void TVNA::ConnectDCOM()
     }
     // The server families speak SCPI over the instrument's socket, which the
     // first transfer opens (after the user confirmed a target from a file).
-    if (GetModel() == CM804 && !FServerConnected) {
+    if (Commands().logsServer && !FServerConnected) {
         LogServer(QStringLiteral("DCOM: connecting"));
         FServerConnected = true;
         LogServer(QStringLiteral("DCOM: connected"));
     }
 }
 
-void TVNA::LogServer(const QString &line) const { RemoteLog().Add(line); }
-
-void TVNA::WriteValue(const QString &prefix, const QString &units, double value)
+void TVNA::LogServer(const QString &line) const
 {
-    Write(prefix + QString::fromStdString(FloatToStrDot(value)) + units);
+    RemoteLog().Add(line);
 }
 
-void TVNA::NetworkModeQuery() { Query(QStringLiteral("INST:SEL \"NA\";*OPC?")); }
+void TVNA::LogReading(const char *name, const QString &value) const
+{
+    if (Commands().logsServer)
+        LogServer("DCOM:< " + QLatin1String(name) + "=" + value);
+}
+
+// ---- The table's command texts
+
+QString TVNA::Expand(QString line, const TVnaArgs &args)
+{
+    // The channel is asked only by the commands that carry it, when they go out.
+    if (line.contains(QLatin1String("{ch}")))
+        line.replace(QLatin1String("{ch}"), Ch());
+    line.replace(QLatin1String("{fch}"), QString::number(Fchannel));
+    line.replace(QLatin1String("{v}"), QString::fromStdString(FloatToStrDot(args.v)));
+    line.replace(QLatin1String("{port}"), QString::number(args.n));
+    line.replace(QLatin1String("{trace}"), QString::number(args.n));
+    line.replace(QLatin1String("{a}"), args.p.mid(1, 1));
+    line.replace(QLatin1String("{b}"), args.p.mid(2, 1));
+    line.replace(QLatin1String("{p}"), args.p);
+    line.replace(QLatin1String("{span}"), QString::fromStdString(FloatToStrDot(Fspan)));
+    return line;
+}
+
+void TVNA::Run(const char *commands, const TVnaArgs &args)
+{
+    if (!commands || !*commands)
+        return;
+    for (const QString &line : QString::fromLatin1(commands).split(u'\n')) {
+        if (line.startsWith(QLatin1String("{pause "))) {
+            BusDelay(line.mid(7).chopped(1).toInt());
+        } else if (line.startsWith(QLatin1String("{ask}"))) {
+            Query(Expand(line.mid(5), args));
+        } else {
+            Write(Expand(line, args));
+        }
+    }
+}
+
+double TVNA::AskValue(const char *query, const TVnaArgs &args)
+{
+    return QueryVal(Expand(QString::fromLatin1(query), args));
+}
+
+int TVNA::AskWhole(const char *query, const TVnaArgs &args)
+{
+    const QString q = Expand(QString::fromLatin1(query), args);
+    return ReplyInt(QueryVal(q), q);
+}
+
+void TVNA::Send(const TVnaSetting &s, double value, const TVnaArgs &args)
+{
+    TVnaArgs a = args;
+    a.v = value * s.scale / s.unit;
+    if (s.whole)
+        a.v = std::round(a.v);
+    Run(s.set, a);
+}
+
+double TVNA::Ask(const TVnaSetting &s, const TVnaArgs &args)
+{
+    if (s.whole)
+        return AskWhole(s.ask, args);
+    return AskValue(s.ask, args) * s.unit / s.scale;
+}
+
+int TVNA::MenuValue(const TVnaMenu &menu, int n)
+{
+    int result = n;
+    for (const auto &[limit, value] : menu.above)
+        if (n > limit)
+            result = value;
+    return result;
+}
+
+std::optional<int> TVNA::AskMenu(const TVnaMenu &menu)
+{
+    for (auto entry = menu.above.rbegin(); entry != menu.above.rend(); ++entry)
+        if (AskValue(menu.ask, {.v = double(entry->second)}) == 1)
+            return entry->second;
+    return std::nullopt;
+}
 
 // ---- Reset, identification, measurement preparation
 
 void TVNA::Reset()
 {
     ConnectDCOM();
-    switch (GetModel()) {
-    case HP8753:
-    case HP8510:
-    case HP8510C:
-        Write(QStringLiteral("PRES; "));
-        break;
-    case HP8720:
-        Write(QStringLiteral("RST;"));
-        break;
-    case HP4395:
-        Write(QStringLiteral("PRES"));
-        Write(QStringLiteral("NA"));
-        SetNsel(2);
-        break;
-    case W360:
-    case MS462x:
-        Write(QStringLiteral("RST"));
-        break;
-    case AN37000:
-        Write(QStringLiteral("RST"));
-        BusDelay(1000);
-        Write(QStringLiteral("DSP"));
-        break;
-    case R3751:
-        Write(QStringLiteral("IP"));
-        break;
-    case R3761:
-        Write(QStringLiteral("OLDC OFF"));
-        Write(QStringLiteral("*RST"));
-        break;
-    case CM804:
-        Write(QStringLiteral("SYST:PRES"));
-        break;
-    case N99xx:
-        Write(QStringLiteral("*RST"));
-        NetworkModeQuery();
-        SetNsel(0);
-        break;
-    case HP8712:
-    case PNA:
-    case ENA:
-    case ZVR:
-    case ZVB:
-    case R3860:
-    case R3764:
-    case ZVH:
-        Write(QStringLiteral("*RST"));
-        break;
-    }
+    const TVnaCommands &c = Commands();
+    Run(c.reset);
+    Run(c.selectMode);
+    if (c.nselAfterReset)
+        SetNsel(*c.nselAfterReset);
     Invalidate();
     if (DelayAfterReset() > 0)
         BusDelay(DelayAfterReset());
@@ -167,66 +211,18 @@ void TVNA::Invalidate()
 QString TVNA::ReadInfo()
 {
     ConnectDCOM();
-    switch (GetModel()) {
-    case HP8753:
-    case HP8720:
-    case HP4395:
-        return Query(QStringLiteral("IDN?"));
-    case HP8510:
-    case HP8510C:
-        return QStringLiteral("HP8510");
-    case W360:
-        return Query(QStringLiteral("OID"));
-    case R3751:
-    case R3761:
-        return Query(QStringLiteral("IDNT?"));
-    case R3764:
-        return Query(QStringLiteral("OLDC OFF; *IDN?"));
-    default:
-        // The PNA's and the CM804's identification over their SCPI socket too.
-        return Query(QStringLiteral("*IDN?"));
-    }
+    const TVnaCommands &c = Commands();
+    if (c.fixedInfo)
+        return QLatin1String(c.fixedInfo);
+    return Query(Expand(QLatin1String(c.info), {}));
 }
 
 void TVNA::InitMeasure()
 {
-    switch (GetModel()) {
-    case PNA: {
-        const QString ch = Ch();
-        const QString cat = Query("CALC" + ch + ":PAR:CAT?");
-        QString name;
-        if (cat.isEmpty() || cat == QLatin1String("\"NO CATALOG\"")) {
-            name = "CH" + ch + "_S11_1";
-            Write("CALC" + ch + ":PAR:DEF '" + name + "',S11");
-        } else {
-            name = cat.mid(1);
-            const qsizetype comma = name.indexOf(u',');
-            if (comma >= 0)
-                name.truncate(comma);
-        }
-        Write("CALC:PAR:SEL '" + name + "'");
-        break;
-    }
-    case ZVB:
-        if (!Query(QStringLiteral("CALC:PAR:CAT?")).contains(QLatin1String("Vorn1"))) {
-            Write("CALC" + Ch() + ":PAR:SDEF 'Vorn1','S11'");
-            Write(QStringLiteral("DISP:WIND1:STAT on"));
-            Write(QStringLiteral("DISP:WIND1:TRAC99:FEED 'Vorn1'"));
-            Write(QStringLiteral("CALC:PAR:SEL 'Vorn1'"));
-        }
-        break;
-    case R3764:
-        Write(QStringLiteral("OLDC OFF"));
-        break;
-    case N99xx:
-        if (GetNsel() == -1) {
-            NetworkModeQuery();
-            SetNsel(0);
-        }
-        break;
-    default:
-        break;
-    }
+    const TVnaCommands &c = Commands();
+    Run(c.prepare);
+    if (c.prepareCode)
+        c.prepareCode(*this);
 }
 
 Tcomplex TVNA::Readval()

@@ -10,11 +10,13 @@
 // are driven here through their SCPI socket: the server's object paths are
 // the SCPI command tree, so each path is sent as its SCPI header.
 //
-// Source files by subject: VNA.cpp (model table, creation, reset,
-// identification, project block), VNAsweep.cpp (stimulus), VNAresponse.cpp
-// (averaging, scale, attenuators, markers), VNAdisplay.cpp (display format,
-// sweep control), VNAmeasure.cpp (measured parameter, catalog), VNAtrace.cpp
-// (trace transfer).
+// What each family sends and asks is data: one block per family in
+// VnaFamilies.cpp (the row type is VnaCommands.h); the operations here are
+// common to every family. Source files by subject: VNA.cpp (creation, reset,
+// identification, project block, the table's command texts), VNAsweep.cpp
+// (stimulus), VNAresponse.cpp (averaging, scale, attenuators, markers),
+// VNAdisplay.cpp (display format, sweep control), VNAmeasure.cpp (measured
+// parameter, catalog), VNAtrace.cpp (trace transfer).
 
 #include "instruments/Instrument.h"
 #include "numeric/Complex.h"
@@ -24,7 +26,34 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
+
+struct TVnaCommands;
+struct TVnaSetting;
+struct TVnaMenu;
+
+// Arguments of a command text of the tables: the value {v}, the port or
+// trace number {port} {trace}, the text {p}.
+struct TVnaArgs {
+    double v = 0;
+    int n = 0;
+    QString p{};
+};
+
+// Where sample i of a trace sits: start + i x step, or the analyser's own
+// stimulus list when the step is 0 or less.
+struct TVnaStimulus {
+    double start = 0;
+    double step = 0;
+    const std::vector<float> *list = nullptr;
+    double At(int i) const
+    {
+        if (step <= 0 && list && std::size_t(i) < list->size())
+            return (*list)[std::size_t(i)];
+        return start + i * step;
+    }
+};
 
 // Model families; the ordinal is the model index of the base class and the
 // index of the display-name list.
@@ -174,34 +203,46 @@ public:
     std::vector<double> Freqlist;
 
 private:
+    friend struct TVnaFamilies;
+    // The command table of the model family (VnaFamilies.cpp).
+    const TVnaCommands &Commands() const;
+    // Sends a command text of the table (VnaCommands.h) with its arguments.
+    void Run(const char *commands, const TVnaArgs &args = {});
+    QString Expand(QString line, const TVnaArgs &args);
+    // The number a table query answers, as is and as a checked integer.
+    double AskValue(const char *query, const TVnaArgs &args = {});
+    int AskWhole(const char *query, const TVnaArgs &args = {});
+    // A setting's command with the value in the analyser's unit, and its reading.
+    void Send(const TVnaSetting &s, double value, const TVnaArgs &args = {});
+    double Ask(const TVnaSetting &s, const TVnaArgs &args = {});
+    // A value of a menu setting: the menu entry it falls on, or the entry
+    // the analyser reports; nullopt when none answers.
+    static int MenuValue(const TVnaMenu &menu, int n);
+    std::optional<int> AskMenu(const TVnaMenu &menu);
     // Opens the analyser's SCPI socket for the server families on rc_dcom.
     void ConnectDCOM();
-    // Write of prefix + the number text of value + units.
-    void WriteValue(const QString &prefix, const QString &units, double value);
     // The server families' log lines ("DCOM:< Start=...").
     void LogServer(const QString &line) const;
+    void LogReading(const char *name, const QString &value) const;
     // The display format's command; raises for a format the family lacks.
     void SendFormat(TVNAct value);
     QString Ch() { return QString::number(GetChannel()); }
     QString ParamName(int from, int to) const { return "S" + QString::number(from) + QString::number(to); }
     void SendMeasure(const QString &p);
-    void NetworkModeQuery();
 
     // Trace transfer helpers (VNAtrace.cpp).
-    struct TStimulus;
     // Points, refused outside 1 .. MaxTracePoints.
     int TracePoints();
-    void ReadTrace(int Trace, const TStimulus &x);
+    TVnaStimulus SweepStimulus();
+    // The family's trace request for Trace (even: data, odd: memory), with
+    // number as {trace}.
+    void RequestTrace(int Trace, int number);
+    void RequestTrace(int Trace) { RequestTrace(Trace, Trace); }
     QByteArray ReadExactly(int count);
     void ConsumeTerminator();
     QByteArray ReadDefiniteBlock(int expectedFloats, bool allowPairs, bool &pairs);
     std::vector<double> ReadAsciiValues(int count);
-    void AddSamples(const std::vector<double> &values, int perPoint, const TStimulus &x);
-    void ReadHpAscii(const TStimulus &x);
-    void ReadHpForm2(const TStimulus &x);
-    void ReadAnritsu(int Trace, const TStimulus &x);
-    void ReadZvhMagPhase(const TStimulus &x, bool sweep);
-    void ConvertEnaSamples();
+    void AddSamples(const std::vector<double> &values, int perPoint, const TVnaStimulus &x);
 
     int Ffrom = 1;
     int Fto = 2;

@@ -3,110 +3,19 @@
 #include "instruments/drivers/VNA.h"
 
 #include "instruments/bus/BusWait.h"
+#include "instruments/drivers/VnaCommands.h"
 #include "numeric/Errors.h"
 
-#include <cmath>
-
-using enum TVNAtype;
-
-namespace {
-
-// The format's command text by column: Z Smith, Y Smith, log mag, polar,
-// phase, lin mag; empty where the family has none.
-struct TFormatRow {
-    const char *text[6];
-};
-
-int Column(TVNAct value) { return int(value) - int(vctzsmith); }
-
-} // namespace
+#include <algorithm>
 
 void TVNA::SendFormat(TVNAct value)
 {
     if (value == vctnone || value == vctUnknown)
         return;
-    const int col = Column(value);
-    const QString ch = Ch();
-    QString text;
-    switch (GetModel()) {
-    case HP8753:
-    case HP8510:
-    case HP8720:
-    case HP4395: {
-        if (value == vctysmith)
-            throw ETrellinError("Hardware Does Not support Inverted Smith Chart");
-        static const TFormatRow row{{"SMIC; ", "", "LOGM; ", "POLA; ", "PHASE; ", ""}};
-        text = QLatin1String(row.text[col]);
-        break;
-    }
-    case HP8510C: {
-        static const TFormatRow row{{"SMIC; ", "INVS", "LOGM; ", "POLA; ", "PHASE; ", ""}};
-        text = QLatin1String(row.text[col]);
-        break;
-    }
-    case ZVR: {
-        static const TFormatRow row{{"DISP:DIAG SMIT; ", "DISP:DIAG ISMI; ", "DISP:DIAG CLOG; :CALC:FORM MAGN",
-                                     "DISP:DIAG PLIN; ", "DISP:DIAG CLIN; :CALC:FORM PHA", ""}};
-        text = QLatin1String(row.text[col]);
-        break;
-    }
-    case PNA:
-    case ENA: {
-        static const char *const fmt[] = {"SMIT", "SADM", "MLOG", "POL", "PHAS", "MLIN"};
-        text = "CALC" + ch + ":FORM " + fmt[col];
-        break;
-    }
-    case N99xx: {
-        static const char *const fmt[] = {"SMIT", "SMIT", "MLOG", "POL", "PHAS", "MLIN"};
-        text = QStringLiteral("CALC:FORM ") + fmt[col];
-        break;
-    }
-    case HP8712: {
-        static const char *const fmt[] = {"SMIT", "SMIT", "MLOG", "POL", "", ""};
-        if (*fmt[col])
-            text = "CALC" + ch + ":FORM " + fmt[col] + "; ";
-        break;
-    }
-    case ZVH: {
-        static const TFormatRow row{
-            {"MEAS:FORM SMIT; ", "MEAS:FORM SMIT; ", "MEAS:FORM MAGN; ", "MEAS:FORM POL; ", "MEAS:FORM PHASE; ", ""}};
-        text = QLatin1String(row.text[col]);
-        break;
-    }
-    case ZVB: {
-        static const char *const fmt[] = {"SMIT", "ISMI", "MLOG", "POL", "PHAS", ""};
-        if (*fmt[col])
-            text = "CALC" + ch + ":FORM " + fmt[col] + "; ";
-        break;
-    }
-    case W360:
-    case AN37000:
-    case MS462x: {
-        static const TFormatRow row{{"SMI;", "ISC;", "MAG;", "PLR;", "PHA;", ""}};
-        text = QLatin1String(row.text[col]);
-        break;
-    }
-    case R3860:
-    case R3764: {
-        static const char *const fmt[] = {"SCH", "ISCH", "MLOG", "POL", "PHAS", ""};
-        if (*fmt[col])
-            text = "CALC" + ch + ":FORM " + fmt[col] + " ";
-        break;
-    }
-    case R3751:
-    case R3761: {
-        static const TFormatRow row{{"SRJX ", "SGJB ", "LOGMAG ", "POLAR ", "PHASE ", ""}};
-        text = QLatin1String(row.text[col]);
-        break;
-    }
-    case CM804: {
-        static const char *const fmt[] = {"SMIT", "SADM", "MLOG", "POL", "PHAS", "MLIN"};
-        text = "CALC" + ch + ":SEL:FORM " + fmt[col];
-        break;
-    }
-    }
-    if (!text.isEmpty())
-        Write(text);
+    const TVnaCommands &c = Commands();
+    if (value == vctysmith && c.noInvertedSmith)
+        throw ETrellinError("Hardware Does Not support Inverted Smith Chart");
+    Run(c.formats[int(value) - int(vctzsmith)]);
 }
 
 void TVNA::SetChartType(TVNAct value)
@@ -124,168 +33,82 @@ TVNAct TVNA::GetChartType()
     ConnectDCOM();
     if (FchartType != vctnone)
         return FchartType;
+    const TVnaRecognise<TVNAct> &r = Commands().formatRead;
+    const auto query = [&] { return Query(Expand(QLatin1String(r.ask), {})); };
     // Tests made in order; each match overwrites the earlier result.
-    const auto match = [this](const QString &reply, std::initializer_list<std::pair<const char *, TVNAct>> tests) {
-        for (const auto &[text, format] : tests)
-            if (reply.contains(QLatin1String(text)))
-                FchartType = format;
-    };
-    switch (GetModel()) {
-    case HP8753:
-    case HP8720:
-    case HP4395:
-        for (const auto &[query, format] : {std::pair{"SMIC?", vctzsmith},
-                                            {"LOGM?", vctlogmag},
-                                            {"POLA?", vctpolar},
-                                            {"PHAS?", vctphase}})
-            if (QueryVal(QLatin1String(query)) == 1)
-                FchartType = format;
+    TVNAct result = r.otherwise;
+    switch (r.test) {
+    case TVnaTest::None:
         break;
-    case HP8510:
-    case W360:
+    case TVnaTest::Contains: {
+        const QString answer = query().toUpper();
+        for (const auto &[mark, format] : r.marks)
+            if (answer.contains(QLatin1String(mark)))
+                result = format;
         break;
-    case HP8510C:
-        match(Query(QStringLiteral("FORM?")).toUpper(), {{"SMIT", vctzsmith},
-                                                          {"INVERT", vctysmith},
-                                                          {"POLAR", vctpolar},
-                                                          {"LOG MAG", vctlogmag},
-                                                          {"PHASE", vctphase}});
+    }
+    case TVnaTest::Equals: {
+        const QString answer = query();
+        for (const auto &[mark, format] : r.marks)
+            if (answer == QLatin1String(mark))
+                result = format;
         break;
-    case ZVR:
-        match(Query(QStringLiteral("DISP:DIAG?")).toUpper(), {{"SMIT", vctzsmith},
-                                                               {"ISMI", vctysmith},
-                                                               {"PLIN", vctpolar},
-                                                               {"CLOG", vctlogmag},
-                                                               {"CLIN", vctphase}});
-        break;
-    case ZVH:
-        FchartType = Query(QStringLiteral("MEAS:FORM?")).toUpper().contains(QLatin1String("SMIT")) ? vctzsmith
-                                                                                                    : vctlogmag;
-        break;
-    case HP8712:
-    case PNA:
-    case ENA:
-    case ZVB:
-    case N99xx:
-        match(Query("CALC" + Ch() + ":FORM?").toUpper(), {{"SMIT", vctzsmith},
-                                                          {"ISMI", vctysmith},
-                                                          {"SADM", vctysmith},
-                                                          {"POL", vctpolar},
-                                                          {"MLOG", vctlogmag},
-                                                          {"MLIN", vctmlin},
-                                                          {"PHAS", vctphase}});
-        break;
-    case AN37000:
-    case MS462x:
-        switch (int(std::nearbyint(QueryVal(QStringLiteral("GRF?"))))) {
-        case 1:
-            FchartType = vctlogmag;
-            break;
-        case 2:
-            FchartType = vctphase;
-            break;
-        case 4:
-            FchartType = vctzsmith;
-            break;
-        case 7:
-            FchartType = vctysmith;
-            break;
-        case 8:
-            FchartType = vctpolar;
-            break;
-        default:
-            break;
+    }
+    case TVnaTest::QueryIsOne:
+    case TVnaTest::QueryAboveZero:
+        for (const auto &[mark, format] : r.marks) {
+            const double answer = AskValue(mark);
+            if (r.test == TVnaTest::QueryIsOne ? answer == 1 : answer > 0)
+                result = format;
         }
         break;
-    case R3860:
-    case R3764: {
-        const QString reply = Query("CALC" + Ch() + ":FORM?");
-        for (const auto &[text, format] : {std::pair{"SCH", vctzsmith},
-                                           {"ISCH", vctysmith},
-                                           {"POL", vctpolar},
-                                           {"MLOG", vctlogmag},
-                                           {"PHAS", vctphase}})
-            if (reply == QLatin1String(text))
-                FchartType = format;
+    case TVnaTest::Code: {
+        const int code = AskWhole(r.ask);
+        for (const auto &[mark, format] : r.marks)
+            if (QString::number(code) == QLatin1String(mark))
+                result = format;
         break;
     }
-    case R3751:
-    case R3761:
-        for (const auto &[query, format] : {std::pair{"SRJX?", vctzsmith},
-                                            {"SGJB?", vctysmith},
-                                            {"POLAR?", vctpolar},
-                                            {"LOGMAG?", vctlogmag},
-                                            {"PHASE?", vctphase}})
-            if (QueryVal(QLatin1String(query)) > 0)
-                FchartType = format;
-        break;
-    case CM804:
-        match(Query("CALC" + Ch() + ":SEL:FORM?").toUpper(), {{"SMIT", vctzsmith},
-                                                              {"SADM", vctysmith},
-                                                              {"POL", vctpolar},
-                                                              {"MLOG", vctlogmag},
-                                                              {"MLIN", vctmlin},
-                                                              {"PHAS", vctphase}});
-        break;
     }
+    FchartType = result;
     return FchartType;
 }
 
 bool TVNA::IsvectorChart()
 {
     ConnectDCOM();
-    const QString ch = Ch();
-    const auto containsAny = [](const QString &reply, std::initializer_list<const char *> texts) {
-        for (const char *t : texts)
-            if (reply.contains(QLatin1String(t)))
-                return true;
+    Ch();
+    const TVnaCommands &c = Commands();
+    const TVnaVectorRead &r = c.vector;
+    const auto anyMark = [&](const auto &matches) { return std::any_of(r.marks.begin(), r.marks.end(), matches); };
+    switch (r.test) {
+    case TVnaVectorTest::No:
         return false;
-    };
-    switch (GetModel()) {
-    case HP8753:
-    case HP8720:
-    case HP4395: {
-        const bool smith = QueryVal(QStringLiteral("SMIC?")) == 1;
-        const bool polar = QueryVal(QStringLiteral("POLA?")) == 1;
-        return smith || polar;
-    }
-    case HP8510:
-    case W360:
-        return false;
-    case HP8510C:
-        return containsAny(Query(QStringLiteral("FORM?;")).toUpper(), {"SMIT", "POLAR"});
-    case ZVR:
-        return containsAny(Query(QStringLiteral("DISP:DIAG?")).toUpper(), {"SMIT", "ISMI"});
-    case ZVH:
-        return GetChartType() == vctzsmith;
-    case HP8712:
-    case PNA:
-    case ENA:
-    case ZVB:
-        if (GetModel() == PNA && !PNAfirstTime)
+    case TVnaVectorTest::Contains: {
+        if (*c.selectFirstTrace && !PNAfirstTime)
             PNAbugfrig();
-        return containsAny(Query("CALC" + ch + ":FORM?").toUpper(),
-                           {"SMIT", "ISMI", "SADM", "SLIN", "SLOG", "SCOM", "POL", "PLIN", "PLOG"});
-    case AN37000:
-    case MS462x: {
-        const int grf = int(std::nearbyint(QueryVal(QStringLiteral("GRF?"))));
-        return grf == 4 || grf == 7 || grf == 8;
+        const QString answer = Query(Expand(QLatin1String(r.ask), {})).toUpper();
+        return anyMark([&](const char *mark) { return answer.contains(QLatin1String(mark)); });
     }
-    case R3860:
-    case R3764: {
-        const QString reply = Query("CALC" + ch + ":FORM?");
-        return reply == QLatin1String("SCH") || reply == QLatin1String("ISCH") || reply == QLatin1String("POL");
+    case TVnaVectorTest::Equals: {
+        const QString answer = Query(Expand(QLatin1String(r.ask), {}));
+        return anyMark([&](const char *mark) { return answer == QLatin1String(mark); });
     }
-    case R3751:
-    case R3761:
-        return QueryVal(QStringLiteral("SRJX?")) > 0 || QueryVal(QStringLiteral("SGJB?")) > 0 ||
-               QueryVal(QStringLiteral("POLAR?")) > 0;
-    case CM804:
-        return containsAny(Query("CALC" + ch + ":SEL:FORM?").toUpper(), {"SMIT", "SADM", "POL"});
-    case N99xx: {
-        const TVNAct t = GetChartType();
-        return t == vctzsmith || t == vctysmith || t == vctpolar;
+    case TVnaVectorTest::AnyQueryIsOne: {
+        // Every query is asked.
+        bool any = false;
+        for (const char *mark : r.marks)
+            any = (AskValue(mark) == 1) || any;
+        return any;
     }
+    case TVnaVectorTest::FirstQueryAboveZero:
+        return anyMark([&](const char *mark) { return AskValue(mark) > 0; });
+    case TVnaVectorTest::Code: {
+        const int code = AskWhole(r.ask);
+        return anyMark([&](const char *mark) { return QString::number(code) == QLatin1String(mark); });
+    }
+    case TVnaVectorTest::ChartType:
+        return std::ranges::find(r.formats, GetChartType()) != r.formats.end();
     }
     return false;
 }
@@ -298,7 +121,7 @@ void TVNA::PNAbugfrig()
     const QString &first = list.first();
     const qsizetype eq = first.indexOf(u'=');
     const QString name = first.mid(1, eq < 0 ? -1 : eq - 1);
-    Write("CALC1:PAR:SEL '" + name + "'");
+    Run(Commands().selectFirstTrace, {.p = name});
     PNAfirstTime = true;
 }
 
@@ -307,126 +130,19 @@ void TVNA::PNAbugfrig()
 void TVNA::SingleSweep()
 {
     ConnectDCOM();
-    switch (GetModel()) {
-    case HP8753:
-    case HP8720:
-    case HP4395:
-    case HP8510:
-    case HP8510C:
-        Write(QStringLiteral("HOLD; "));
-        break;
-    case ENA:
-        Write("INIT" + Ch() + ":CONT OFF");
-        break;
-    case HP8712:
-    case PNA:
-    case ZVR:
-    case ZVB:
-    case R3860:
-    case R3764:
-    case ZVH:
-        Write(QStringLiteral("INIT:CONT OFF"));
-        break;
-    case N99xx:
-        Query(QStringLiteral("INIT:CONT 0;*OPC?"));
-        break;
-    case W360:
-    case AN37000:
-    case MS462x:
-        Write(QStringLiteral("HLD"));
-        break;
-    case R3751:
-    case R3761:
-        Write(QStringLiteral("SINGLE"));
-        break;
-    case CM804:
-        Write("INIT" + Ch() + ":CONT OFF");
-        break;
-    }
+    Run(Commands().hold);
 }
 
 void TVNA::Cont()
 {
     ConnectDCOM();
-    switch (GetModel()) {
-    case HP8753:
-    case HP8720:
-    case HP4395:
-    case HP8510:
-    case HP8510C:
-        Write(QStringLiteral("CONT; "));
-        break;
-    case ENA:
-    case HP8712:
-    case PNA:
-    case ZVR:
-    case ZVB:
-    case R3860:
-    case R3764:
-    case ZVH:
-        Write(QStringLiteral("INIT:CONT ON"));
-        break;
-    case N99xx:
-        Query(QStringLiteral("INIT:CONT 1;*OPC?"));
-        break;
-    case W360:
-    case AN37000:
-    case MS462x:
-        Write(QStringLiteral("CTN"));
-        break;
-    case R3751:
-    case R3761:
-        Write(QStringLiteral("CONT; "));
-        break;
-    case CM804:
-        Write("INIT" + Ch() + ":CONT ON");
-        break;
-    }
+    Run(Commands().cont);
 }
 
 void TVNA::TakeSweep()
 {
     ConnectDCOM();
-    switch (GetModel()) {
-    case HP8753:
-    case HP8720:
-    case HP4395:
-    case HP8510:
-    case HP8510C:
-        Write(QStringLiteral("SING;HOLD; "));
-        break;
-    case ENA:
-        Write(QStringLiteral("INIT;*OPC?"));
-        Read();
-        break;
-    case HP8712:
-    case PNA:
-    case ZVR:
-    case ZVB:
-    case R3860:
-    case R3764:
-    case ZVH:
-        Write(QStringLiteral("INIT:IMM;*WAI;*OPC?"));
-        Read();
-        break;
-    case N99xx:
-        Query(QStringLiteral("INIT IMM;*OPC?"));
-        break;
-    case W360:
-        Write(QStringLiteral("TRS:WFS"));
-        break;
-    case AN37000:
-    case MS462x:
-        Write(QStringLiteral("TRS;WFS"));
-        break;
-    case R3751:
-    case R3761:
-        Write(QStringLiteral("MEAS;*WAI"));
-        break;
-    case CM804:
-        Write("INIT" + Ch() + ":IMM");
-        break;
-    }
+    Run(Commands().sweep);
     if (DelayAfterSet() > 0)
         BusDelay(DelayAfterSet());
 }

@@ -394,6 +394,63 @@ TEST(VnaCommands, ResetIdentityAndTheCache)
     });
 }
 
+// Counts, channels and codes the analyser answers out of range (1e10, inf,
+// NaN) are refused with the query named, never cast to an integer; the
+// setting stays unread, so the next reading asks again.
+TEST(VnaCommands, WholeNumbersOutOfRangeAreRefusedNamingTheQuery)
+{
+    struct TRow {
+        const char *name;
+        TVNAtype model;
+        std::vector<std::pair<std::string, std::string>> replies;
+        std::function<void(TVNA &)> act;
+        QString error;
+    };
+    const QString range = " is out of range (-2147483648 to 2147483647)";
+    const std::vector<TRow> rows = {
+        // The points of a trace read (the float-cast reproducer of the block read).
+        {"PNA points 1e10", PNA, {{":SENSE:SWE:POIN? ", "1e10"}}, [](TVNA &v) { v.ReadSCPIblock(0); },
+         "The instrument's answer 10000000000 to \":SENSE:SWE:POIN?\"" + range},
+        // The getters one after the other, the display format last.
+        {"AN37000 format code 1e10", AN37000,
+         {{"SRT? ", "1e9"}, {"STP? ", "1e9"}, {"ONP", "5"}, {"PWR?", "0"}, {"AVG;OPA", "1"}, {"GRF?", "1e10"}},
+         [](TVNA &v) {
+             v.GetStart();
+             v.GetStop();
+             v.GetPoints();
+             v.GetPower();
+             v.GetAverage();
+             v.GetChartType();
+         },
+         "The instrument's answer 10000000000 to \"GRF?\"" + range},
+        {"HP8753 channel inf", HP8753, {{"OUTPCHAN; ", "inf"}}, [](TVNA &v) { v.GetChannel(); },
+         "The instrument's answer INF to \"OUTPCHAN;\"" + range},
+        {"ZVB average NaN", ZVB, {{":SENSE:AVER:COUNT?", "nan"}}, [](TVNA &v) { v.GetAverage(); },
+         "The instrument's answer NAN to \":SENSE:AVER:COUNT?\"" + range},
+        {"PNA attenuator just beyond", PNA, {{"SOUR1:POW:ATT?", "2147483647.5"}}, [](TVNA &v) { v.GetAtten(1); },
+         "The instrument's answer 2147483647.5 to \"SOUR1:POW:ATT?\"" + range},
+        {"N99xx catalog count", N99xx, {{"CALC:PAR:COUNT?", "-1E300"}}, [](TVNA &v) { v.catalog(); },
+         "The instrument's answer -1E300 to \"CALC:PAR:COUNT?\"" + range},
+    };
+    for (const TRow &r : rows) {
+        SCOPED_TRACE(r.name);
+        TVnaBench bench(r.model);
+        for (const auto &[command, reply] : r.replies)
+            bench.Answer(command, reply);
+        EXPECT_EQ(ErrorOf([&] { r.act(bench.vna); }), r.error);
+    }
+
+    // The edges themselves are taken.
+    TVnaBench bench(HP8753);
+    bench.Answer("AVERFACT?", "2147483647.4");
+    bench.Answer("POIN?; ", "1e10");
+    EXPECT_EQ(bench.vna.GetAverage(), 2147483647);
+    // A refused count is asked again once the analyser answers sense.
+    EXPECT_FALSE(ErrorOf([&] { bench.vna.GetPoints(); }).isEmpty());
+    bench.Answer("POIN?; ", "201");
+    EXPECT_EQ(bench.vna.GetPoints(), 201);
+}
+
 TEST(VnaCommands, AFailedSendLeavesTheSettingUnread)
 {
     TVnaBench bench(HP8753);
