@@ -443,6 +443,13 @@ void TChartFrame::SelectAll()
 
 bool TChartFrame::IsModified() const { return DataChanged || Model().DataChanged; }
 
+void TChartFrame::SetModified(bool modified)
+{
+    DataChanged = modified;
+    Model().DataChanged = modified;
+    emit EditStateChanged();
+}
+
 bool TChartFrame::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == chart() && (event->type() == QEvent::KeyRelease || event->type() == QEvent::MouseButtonRelease))
@@ -608,6 +615,7 @@ void TChartFrame::WriteBlock(QStringList &F) const
     TSmithPageState state;
     state.IsLoadPull = IsLoadPull;
     state.View = Fview;
+    state.Noise = NoiseData;
     WriteSmithPageBlock(F, Caption, window, Filename, *FSmith, state);
 }
 
@@ -623,6 +631,7 @@ void TChartFrame::ReadBlock(TFileParser &F)
         // The project keeps each view's limits as the user left them.
         FFitted.fill(true);
         IsLoadPull = state.IsLoadPull;
+        NoiseData = std::move(state.Noise);
         NoPorts = static_cast<int>(std::nearbyint(std::sqrt(static_cast<double>(Curvecount()))));
         if (GraphTabs)
             GraphTabs->SetTabIndex(state.View);

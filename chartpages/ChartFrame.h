@@ -108,6 +108,7 @@ public:
     void DeleteSelected() override;
     void SelectAll() override;
     bool IsModified() const override;
+    void SetModified(bool modified) override;
 
     // Asks "Save Changes to <Caption> ?" when the chart changed; true means
     // the caller must not close the page (Cancel, or Yes with a save that did

@@ -259,6 +259,14 @@ bool ReadSmithLine(TFileParser &F, TSmithChart &chart, TSmithPageState &page)
         return false;
     if (k == "VIEW") {
         page.View = std::clamp(F.GetInt(), 0, 8);
+    } else if (k == "NOISE") {
+        TnoiseData row;
+        row.Freq = F.GetFloat();
+        row.Fmin = F.GetFloat();
+        row.Rn = F.GetFloat();
+        row.Gopt.r = F.GetFloat();
+        row.Gopt.i = F.GetFloat();
+        page.Noise.push_back(row);
     } else if (k == "UNITS") {
         chart.XUnits = F.GetString();
     } else if (k == "GRIDTYPE") {
@@ -401,6 +409,8 @@ void WriteSmithPageBlock(QStringList &F, const QString &Caption, const TPageWind
         F.append("  Readout=" + QString::number(v.ReadoutType));
         F.append("EndMarker");
     }
+    for (const TnoiseData &n : page.Noise)
+        F.append("  Noise=" + Num(n.Freq) + "," + Num(n.Fmin) + "," + Num(n.Rn) + "," + Pair(n.Gopt.r, n.Gopt.i));
     F.append("  View=" + QString::number(page.View));
     F.append("EndChart");
 }

@@ -2,15 +2,19 @@
 // A Smith page's block in the project file: after the header of
 // ChartPageBlock.h, the Smith chart's complete state (settings, scales,
 // annotations, curves with points, segments and spline surfaces, markers,
-// vertical markers) and the page's view, up to "EndChart".
+// vertical markers), its noise rows and the page's view, up to "EndChart".
 
 #include "chartpages/ChartPageBlock.h"
+#include "data/NoiseData.h"
 
 class TSmithChart;
 
 struct TSmithPageState {
     bool IsLoadPull = false;
     int View = 0;
+    // The noise parameters the page keeps beside its curves (the Gopt curve
+    // alone cannot draw noise circles): one "  Noise=" line per row.
+    TnoiseDataList Noise;
 };
 
 void WriteSmithPageBlock(QStringList &F, const QString &Caption, const TPageWindow &window, const QString &Filename,

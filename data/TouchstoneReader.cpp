@@ -300,15 +300,21 @@ struct TRecord {
 };
 
 // Reads the numbers of a record whose frequency item has just been taken.
-// oneLine: the record must stand on its own line (noise records).
+// oneLine: the record must stand on its own line (noise records). A record
+// refused says how many numbers it needs and how many it was found to hold.
 void ReadRecordValues(TTokens &t, TRecord &r, std::size_t count, bool oneLine)
 {
-    const auto shape = [count] { return "a frequency and " + QString::number(count) + " numbers"; };
+    const QString what = "The record of line " + QString::number(r.Line) + " has ";
+    const QString needs = "it needs a frequency and " + QString::number(count) + " numbers and ";
     r.Values.resize(count);
     double *out = r.Values.data();
+    std::size_t beforeThisLine = 0; // the numbers taken from the record's earlier lines
     for (std::size_t k = 0; k < count; ++k) {
-        if (t.AtLineEnd() && (oneLine || !t.NextDataLine()))
-            Fail("The record of line " + QString::number(r.Line) + " has too few values: it needs " + shape());
+        if (t.AtLineEnd()) {
+            if (oneLine || !t.NextDataLine())
+                Fail(what + "too few values: " + needs + "holds " + QString::number(k));
+            beforeThisLine = k;
+        }
         if (!t.TakeNumber(out[k])) {
             r.Bad = true;
             out[k] = -1;
@@ -316,15 +322,20 @@ void ReadRecordValues(TTokens &t, TRecord &r, std::size_t count, bool oneLine)
     }
     // Words after the last value are a note of the writer's; numbers are
     // values this record has too many of, or the next record's.
-    bool more = false;
+    std::size_t more = 0;
     for (double v = 0; !t.AtLineEnd();)
-        more = t.TakeNumber(v) || more;
-    if (more) {
-        if (t.LineNo() == r.Line)
-            Fail("The record of line " + QString::number(r.Line) + " has too many values: it holds " + shape());
-        Fail("The record of line " + QString::number(r.Line) + " has too few or too many values: it holds " +
-             shape());
-    }
+        if (t.TakeNumber(v))
+            ++more;
+    if (more == 0)
+        return;
+    if (t.LineNo() == r.Line)
+        Fail(what + "too many values: " + needs + "holds " + QString::number(count + more));
+    // Either a line of this record is short and the next record's numbers
+    // were taken for its last ones, or its last line is long.
+    const int last = t.LineNo() - 1;
+    const QString lines = last == r.Line ? "line " + QString::number(r.Line) + " holds "
+                                         : "lines " + QString::number(r.Line) + " to " + QString::number(last) + " hold ";
+    Fail(what + "too few or too many values: " + needs + lines + QString::number(beforeThisLine));
 }
 
 // Asks whether a record with a value that is no number is left out; Cancel ends the read.

@@ -3,6 +3,7 @@
 #include "analysis/OutputEquation.h"
 #include "chartpages/ChartFrame.h"
 #include "data/LoadPullFile.h"
+#include "data/FileKinds.h"
 #include "data/MdifFile.h"
 #include "data/SplFile.h"
 #include "data/TouchstoneFile.h"
@@ -11,6 +12,7 @@
 #include "platform/UserPrompt.h"
 #include "ui/ModalDialog.h"
 #include "simulator/Circuit.h"
+#include "simulator/DatasetSweep.h"
 #include "simulator/NetList.h"
 #include "simulator/SimulatorServices.h"
 #include "simulator/Sweep.h"
@@ -19,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -72,6 +75,16 @@ TMeasureForm::TMeasureForm(QWidget *parent) : QDialog(parent)
     left->addWidget(new QLabel(QStringLiteral("Source"), this));
     Sources = new QComboBox(this);
     left->addWidget(Sources);
+    SourceNote = new QLabel(this);
+    SourceNote->setObjectName(QStringLiteral("SourceNote"));
+    SourceNote->setWordWrap(true);
+    SourceNote->hide();
+    left->addWidget(SourceNote);
+    ImportButton = new QPushButton(this);
+    ImportButton->setObjectName(QStringLiteral("ImportButton"));
+    ImportButton->setAutoDefault(false);
+    ImportButton->hide();
+    left->addWidget(ImportButton);
     auto *lists = new QHBoxLayout;
     auto *groups = new QVBoxLayout;
     groups->addWidget(new QLabel(QStringLiteral("Group"), this));
@@ -180,6 +193,7 @@ TMeasureForm::TMeasureForm(QWidget *parent) : QDialog(parent)
     connect(ApplyButton, &QPushButton::clicked, this, [this] { ApplyReporting(); });
     connect(HelpButton, &QPushButton::clicked, this, [this] { HelpButtonClick(); });
     connect(MeasHelpBtn, &QPushButton::clicked, this, [this] { MeasHelpBtnClick(); });
+    connect(ImportButton, &QPushButton::clicked, this, [this] { ImportButtonClick(); });
     resize(560, 420);
 }
 
@@ -266,6 +280,7 @@ void TMeasureForm::Prepare(Tmeasurement *AMeas, bool Amodify, QTreeWidgetItem *c
     }
     Changed = false;
     ApplyButton->setEnabled(false);
+    UpdateSourceNote();
 }
 
 void TMeasureForm::keyReleaseEvent(QKeyEvent *e)
@@ -292,8 +307,78 @@ void TMeasureForm::SetSources(const QStringList &names)
     const QSignalBlocker b(Sources);
     Sources->clear();
     Sources->addItems(names);
-    const int i = Sources->findText(before, Qt::MatchFixedString);
+    int i = Sources->findText(before, Qt::MatchFixedString);
+    if (i < 0)
+        if (const Tdataset *own = PageDataFile())
+            i = Sources->findText(own->Name, Qt::MatchFixedString);
     Sources->setCurrentIndex(i >= 0 ? i : (names.isEmpty() ? -1 : 0));
+}
+
+QString TMeasureForm::PageFile() const
+{
+    if (!CurrentChart || CurrentChart->Filename.isEmpty())
+        return {};
+    const QString fn = CurrentChart->Filename;
+    return IsTouchstoneFile(fn) || IsMdifFile(fn) ? fn : QString();
+}
+
+Tdataset *TMeasureForm::PageDataFile() const
+{
+    const QString fn = PageFile();
+    if (fn.isEmpty())
+        return nullptr;
+    const QString path = QFileInfo(fn).absoluteFilePath();
+    for (Tdataset *d : MeasurementServices().DataFiles())
+        if (!d->filename.isEmpty() && QFileInfo(d->filename).absoluteFilePath() == path)
+            return d;
+    return nullptr;
+}
+
+void TMeasureForm::SourceDefaults(const TMeasureSource &S)
+{
+    if (Tdataset *const *d = std::get_if<Tdataset *>(&S)) {
+        const QSignalBlocker b(Xsweeps);
+        SelectText(Xsweeps, DatasetSweepName((*d)->Name));
+    }
+    const QSignalBlocker b1(FromNode), b2(ToNode);
+    ToNode->setValue(std::min(2, ToNode->maximum()));
+    FromNode->setValue(1);
+}
+
+void TMeasureForm::UpdateSourceNote()
+{
+    const QString file = PageFile();
+    const bool importable = !file.isEmpty() && !PageDataFile();
+    if (importable)
+        ImportButton->setText("Import " + ExtractFileNameAny(file) + " as data file");
+    ImportButton->setVisible(importable);
+
+    const bool any = Sources->count() > 0;
+    OKbutton->setEnabled(any);
+    if (!any)
+        ApplyButton->setEnabled(false);
+    SourceNote->setVisible(!any);
+    if (any)
+        return;
+    const TmeasureKindInfo &info = MeasureKindInfo(GetMeas());
+    QString note;
+    if (info.mode == MM_LP) {
+        note = QStringLiteral("The project holds no load-pull data file. Import one with Import on the Data Files "
+                              "node of the project tree.");
+    } else if (info.mode != MM_port) {
+        note = QStringLiteral("The project holds no output equation. Double-click the Equations node of the "
+                              "project tree to make one.");
+    } else {
+        note = info.ports > 1 ? "No schematic or data file of the project has the " + QString::number(info.ports) +
+                                    " ports this measurement needs. "
+                              : QStringLiteral("The project holds no schematic or data file to measure. ");
+        // A file opened on a chart page is not a data file of the project.
+        note += importable ? "Import this page's file " + ExtractFileNameAny(file) + " with the button below, or "
+                           : QStringLiteral("Import a Touchstone or MDIF file with Import on the Data Files node of "
+                                            "the project tree, or ");
+        note += QStringLiteral("add a schematic with File > New > Schematic.");
+    }
+    SourceNote->setText(note);
 }
 
 void TMeasureForm::Fillsources(int n)
@@ -421,6 +506,7 @@ void TMeasureForm::SubListClick()
     if (Sources->count() > 0)
         SourcesChange();
     ApplyButton->setEnabled(true);
+    UpdateSourceNote();
 }
 
 void TMeasureForm::SourcesChange()
@@ -454,6 +540,8 @@ void TMeasureForm::SourcesChange()
             s->setEnabled(count > 0);
             s->setRange(1, maximum);
         }
+        if (!modify)
+            SourceDefaults(S);
     } else if (info.mode == MM_LP) {
         Tdataset *const *d = std::get_if<Tdataset *>(&S);
         if (!d || !IsLoadPull(*d))
@@ -469,6 +557,7 @@ void TMeasureForm::SourcesChange()
         Modifier->setEnabled((*e)->iscomplex() && !OnSmithChart());
     }
     ApplyButton->setEnabled(true);
+    UpdateSourceNote();
 }
 
 void TMeasureForm::ComponentChange()
@@ -618,6 +707,30 @@ void TMeasureForm::OKbuttonClick()
 {
     if (ApplyReporting())
         accept();
+}
+
+void TMeasureForm::ImportButtonClick()
+{
+    const QString file = PageFile();
+    if (file.isEmpty())
+        return;
+    Tdataset *d = nullptr;
+    try {
+        d = MeasurementServices().ImportDataFile(file);
+    } catch (const std::exception &e) {
+        UserPrompt().Show(TPromptKind::Error, "\"" + file + "\" could not be imported.\n" + QString::fromUtf8(e.what()));
+        return;
+    }
+    if (!d)
+        return;
+    // The lists are filled again with the new data file and its sweep.
+    {
+        const QSignalBlocker b(Sources);
+        Sources->setCurrentIndex(-1);
+    }
+    SubListClick();
+    SelectText(Sources, d->Name);
+    SourcesChange();
 }
 
 void TMeasureForm::HelpButtonClick()

@@ -62,6 +62,10 @@ public:
     void OKbuttonClick();
     void HelpButtonClick();
     void MeasHelpBtnClick();
+    // Imports the page's own Touchstone or MDIF file as a data file and
+    // takes it as the source; a file that cannot be read is shown and
+    // changes nothing.
+    void ImportButtonClick();
 
     // The controls, for the main window and tests.
     QComboBox *Sources = nullptr;
@@ -86,6 +90,11 @@ public:
     QPushButton *ApplyButton = nullptr;
     QPushButton *HelpButton = nullptr;
     QPushButton *MeasHelpBtn = nullptr;
+    // Why the source list is empty and how to fill it; hidden while it is not.
+    QLabel *SourceNote = nullptr;
+    // "Import <file> as data file": shown while the page's own file is not
+    // yet a data file of the project.
+    QPushButton *ImportButton = nullptr;
 
     bool Changed = false;
     QString MeasText;
@@ -100,8 +109,20 @@ private:
     int ModifierIndex() const;
     void SetModifierIndex(int i);
     void SelectText(QComboBox *box, const QString &text);
-    // Fills Sources with names, keeping the previous selection when present.
+    // Fills Sources with names, keeping the previous selection when present,
+    // else the data file of the page's own file, else the first.
     void SetSources(const QStringList &names);
+    // The Touchstone or MDIF file the chart page was read from; empty for
+    // any other page.
+    QString PageFile() const;
+    // The data file imported from the page's file, or nullptr.
+    Tdataset *PageDataFile() const;
+    // A new measurement starts from the source's own sweep and, for a
+    // two-port, ports 2 and 1 (S21, the forward gain).
+    void SourceDefaults(const TMeasureSource &S);
+    // The note and the import button for the source list as it stands; OK
+    // and Apply need a source.
+    void UpdateSourceNote();
 
     TChartFrame *CurrentChart = nullptr;
     bool modify = false;

@@ -80,6 +80,14 @@ public:
     virtual std::vector<Tdataset *> DataFiles() { return {}; }
     virtual std::vector<TMeasuredSchematic *> Schematics() { return {}; }
     virtual std::vector<TopEquation *> Equations() { return {}; }
+    // Imports a Touchstone or MDIF file as a data file of the project, with
+    // its frequency sweep; raises when the file cannot be read. nullptr
+    // where the project takes no data files.
+    virtual Tdataset *ImportDataFile(const QString &fn)
+    {
+        (void)fn;
+        return nullptr;
+    }
 };
 
 TMeasurementServices &MeasurementServices();

@@ -95,8 +95,9 @@ public:
     void DeleteSelected() override;
     void SelectAll() override;
     void CopyToClipboard() override;
+    bool CanCopyToClipboard() const override { return true; }
     bool IsModified() const override { return FModified; }
-    void SetModified(bool m) { FModified = m; }
+    void SetModified(bool m) override { FModified = m; }
 
     // ---- viewing and commands
     void ZoomIn();

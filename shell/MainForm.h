@@ -114,6 +114,9 @@ public:
     void Status(int panel, const QString &text);
     QString StatusText(int panel) const;
     void ClearStatus();
+    // Empties every readout panel (2 to 6) and the colour patch: what they
+    // show belongs to one page.
+    void ClearReadouts();
     void SetColpanel(const QColor &c);
     QColor Colpanel() const { return FColpanel; }
 
@@ -253,6 +256,7 @@ private:
     std::array<QLabel *, 7> FPanels{};
     QColor FColpanel;
     QString FCommandLine;
+    QPointer<TPageFrame> FReadoutPage; // the page the status bar's readouts are of
     QStringList FPendingHandOffs; // handed over before the first activation
     std::unique_ptr<TIniFile> FSettings;
     std::unique_ptr<TProjectTree> FProject;

@@ -206,8 +206,9 @@ void InstallMainCommands(TMainForm &form)
     bind(QStringLiteral("ChartToolBar/Clear all markers"), &TMainForm::ClearMarkersClick);
     bind(QStringLiteral("Curves/All on"), &TMainForm::Allon1Click);
     bind(QStringLiteral("Curves/All off"), &TMainForm::Alloff1Click);
-    bind(QStringLiteral("Tools/Ref Plane"), &TMainForm::RefPlane1Click);
-    bind(QStringLiteral("ToolsToolBar/Ref Plane"), &TMainForm::RefPlane1Click);
+    // Ref Plane only checks for data so far: until its dialog that moves the
+    // reference planes lands, the menu item and its button stay unbound and
+    // therefore disabled.
     if (QAction *raxis = form.Action(QStringLiteral("ChartToolBar/Show right axis")))
         raxis->setCheckable(true);
     if (QAction *curves = form.Action(QStringLiteral("Curves")))

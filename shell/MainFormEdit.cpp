@@ -18,7 +18,11 @@ void TMainForm::Edit1Click()
     Action("Edit/Delete")->setEnabled(f && f->CanCopy());
     Action("Edit/Paste")->setEnabled(f && f->CanPaste());
     Action("Edit/Select All")->setEnabled(true);
-    Action("Edit/Copy to Clipboard")->setEnabled(true);
+    // Chart pages have no picture of their own for the clipboard yet: the
+    // command and its button wait for the page kinds that copy one.
+    const bool clipboard = f && f->CanCopyToClipboard();
+    Action("Edit/Copy to Clipboard")->setEnabled(clipboard);
+    Action("SystemToolBar/Copy view to clipboard")->setEnabled(clipboard);
 }
 
 void TMainForm::Undo1Click()

@@ -91,7 +91,8 @@ void TMainForm::BuildMenus()
     AddAction(file, QStringLiteral("&Exit"), [this] { close(); })->setShortcut(QKeySequence::Quit);
     Action(QStringLiteral("File/Open"))->setShortcut(QKeySequence::Open);
     Action(QStringLiteral("File/Save"))->setShortcut(QKeySequence::Save);
-    Action(QStringLiteral("File/Save As"))->setShortcut(QKeySequence::SaveAs);
+    // Not every desktop binds the standard Save As key: Ctrl+Shift+S always.
+    Action(QStringLiteral("File/Save As"))->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     Action(QStringLiteral("File/Print"))->setShortcut(QKeySequence::Print);
 
     QMenu *edit = menu(nullptr, QStringLiteral("&Edit"));
@@ -161,6 +162,9 @@ void TMainForm::BuildMenus()
     AddAction(window, QStringLiteral("&Tile"), [this] { Tile1Click(); });
     AddAction(window, QStringLiteral("Ca&scade"), [this] { Cascade1Click(); });
     AddAction(window, QStringLiteral("&Arrange"), [this] { Arrange1Click(); });
+    // Pages start on tabs (SetViewAsForms enables these with the child windows).
+    for (const char *command : {"Window/Tile", "Window/Cascade", "Window/Arrange"})
+        Action(QString::fromLatin1(command))->setEnabled(false);
     window->addSeparator();
     AddAction(window, QStringLiteral("&Next Page"), [this] { StepPage(1); })->setShortcut(QKeySequence::NextChild);
     AddAction(window, QStringLiteral("Pre&vious Page"), [this] { StepPage(-1); })

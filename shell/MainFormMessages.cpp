@@ -136,3 +136,10 @@ void TMainForm::ClearStatus()
     for (int i : {0, 2, 3, 4})
         FPanels[i]->clear();
 }
+
+void TMainForm::ClearReadouts()
+{
+    ClearStatus();
+    for (int i : {5, 6})
+        FPanels[i]->clear();
+}

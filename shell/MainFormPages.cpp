@@ -143,6 +143,11 @@ void TMainForm::PagesChange()
 
 void TMainForm::RefreshPageState()
 {
+    // The readouts of the page left behind do not describe the one shown.
+    if (TPageFrame::ActiveFrame != FReadoutPage) {
+        FReadoutPage = TPageFrame::ActiveFrame;
+        ClearReadouts();
+    }
     Edit1Click();
     UpdateTitle();
 }
@@ -290,6 +295,9 @@ bool TMainForm::ViewAsForms() const
 void TMainForm::SetViewAsForms(bool forms)
 {
     Action("View/View as forms")->setChecked(forms);
+    // Tile, Cascade and Arrange place child windows: on tabs there are none.
+    for (const char *command : {"Window/Tile", "Window/Cascade", "Window/Arrange"})
+        Action(QString::fromLatin1(command))->setEnabled(forms);
     if (forms) {
         for (int i = 0; i < FPages->count(); ++i) {
             QWidget *sheet = FPages->widget(i);

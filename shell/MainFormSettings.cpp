@@ -3,12 +3,14 @@
 #include "shell/MainForm.h"
 
 #include "platform/IniFile.h"
+#include "ui/DialogPrompt.h"
 #include "ui/ModalDialog.h"
 #include "shell/OptionsForm.h"
 #include "shell/ShellGlobals.h"
 #include "shell/TraceLists.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QToolBar>
 
 #include <algorithm>
@@ -53,6 +55,9 @@ void TMainForm::ReadLayout()
     FileHistory.clear();
     for (const QString &line : ini.ReadSectionValues(QStringLiteral("recent")))
         FileHistory << line.mid(3);
+    // The first file dialog starts where the last file used lies.
+    if (FileDialogFolder().isEmpty() && !FileHistory.isEmpty())
+        SetFileDialogFolder(QFileInfo(FileHistory.first()).absolutePath());
 }
 
 // Lays the toolbars out in rows by their stored top, each row ordered by left.

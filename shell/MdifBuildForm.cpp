@@ -1,11 +1,11 @@
 #include "shell/MdifBuildForm.h"
 
 #include "data/Dataset.h"
+#include "platform/UserPrompt.h"
 #include "shell/DataFileDialog.h"
 #include "ui/HelpTopics.h"
 #include "ui/MessagePane.h"
 
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -86,8 +86,8 @@ TMdifBuildForm::TMdifBuildForm(QWidget *parent)
     layout->addLayout(buttons);
 
     AskFiles = [this] {
-        return QFileDialog::getOpenFileNames(this, QStringLiteral("Import data files"), QString(),
-                                             QStringLiteral("2 port touchstone files (*.S2P *.s2p)"));
+        return UserPrompt().AskOpenFileNames(QStringLiteral("Import data files"),
+                                             QStringLiteral("2 port touchstone files (*.S2P *.s2p)|*.S2P;*.s2p"));
     };
     Refill();
 }

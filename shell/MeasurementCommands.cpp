@@ -12,6 +12,8 @@
 #include "charts/XYchart.h"
 #include "measurements/MeasureForm.h"
 #include "measurements/SimulationRun.h"
+#include "charts/ChartModel.h"
+#include "shell/MeasurementUndo.h"
 #include "platform/UserPrompt.h"
 #include "ui/HelpTopics.h"
 #include "shell/MainForm.h"
@@ -92,8 +94,14 @@ Tmeasurement *TMainForm::AddMeasureClick(QWidget *chartPage)
         return nullptr;
     if (page->Curvecount() == 0)
         SetXAxisFor(*page, *m);
+    // The curve and the measurement come and go as one undo step.
+    TChartModel &chart = page->Model();
+    chart.BeginCompound();
     page->AddCurve(QString::fromStdString(m->Text), QString());
     Tmeasurement *added = FProject->AddMeasurement(page, std::move(m));
+    if (chart.CanRecordUndo())
+        chart.UndoBuffer()->Record<TAddMeasurementUndo>(*FProject, page, added);
+    chart.EndCompound();
     DoSimulate(false);
     return added;
 }
@@ -188,6 +196,11 @@ void InstallMeasurementCommands(TMainForm &form)
         if (Tmeasurement *m = MeasurementOf(item))
             Reporting([&form, m, item] { form.EditMeasurement(*m, item); });
     });
+    // A measurement freed outside the undo history ends the history of its page.
+    form.Project().MeasurementFreed = [](QWidget *w, const Tmeasurement *m) {
+        if (auto *page = qobject_cast<TChartFrame *>(w))
+            page->Model().UndoBuffer()->ItemFreed(m);
+    };
     ChartAddMeasurement() = [&form](TChartFrame &page) {
         Reporting([&form, &page] { form.AddMeasureClick(&page); });
     };

@@ -1,6 +1,7 @@
 #include "shell/MeasurementHost.h"
 
 #include "chartpages/ChartFrame.h"
+#include "shell/DataFileImport.h"
 #include "shell/MainForm.h"
 #include "shell/OptionsForm.h"
 #include "shell/ProjectFile.h"
@@ -101,4 +102,9 @@ std::vector<TopEquation *> TMeasurementHost::Equations()
 {
     const QList<TopEquation *> list = FForm.Project().Equations();
     return {list.begin(), list.end()};
+}
+
+Tdataset *TMeasurementHost::ImportDataFile(const QString &fn)
+{
+    return ::ImportDataFile(fn);
 }

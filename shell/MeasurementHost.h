@@ -26,6 +26,7 @@ public:
     std::vector<Tdataset *> DataFiles() override;
     std::vector<TMeasuredSchematic *> Schematics() override;
     std::vector<TopEquation *> Equations() override;
+    Tdataset *ImportDataFile(const QString &fn) override;
 
 private:
     TMainForm &FForm;

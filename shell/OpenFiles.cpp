@@ -20,20 +20,9 @@
 #include "ui/MessagePane.h"
 
 #include <QAction>
-#include <QFileDialog>
 #include <QTemporaryFile>
 
 namespace {
-
-// A filter of "description|patterns|..." pairs in the form the file dialogs take.
-QString QtFilter(const QString &pairs)
-{
-    const QStringList parts = pairs.split(u'|', Qt::SkipEmptyParts);
-    QStringList out;
-    for (qsizetype k = 0; k + 1 < parts.size(); k += 2)
-        out << parts[k] + " (" + QString(parts[k + 1]).replace(u';', u' ') + ")";
-    return out.join(QStringLiteral(";;"));
-}
 
 TChartFrame *ActiveChart() { return qobject_cast<TChartFrame *>(TPageFrame::ActiveFrame.data()); }
 
@@ -207,8 +196,6 @@ void ShowOpenDialog(bool merged)
         "Mdif Files (*.mdif;*.mdf)|*.mdf;*.mdif|Pellamy files (*.pmy)|*.pmy|"
         "Load Pull files (*.lp*;*.sp*)|*.LP*;*.sp;*.LPD;*.spl|IBIS files (*.ibs)|*.ibs|csv files (*.csv)|*.csv|prn files (*.prn)|*.prn|"
         "All files (*.*)|*";
-    const QStringList names =
-        QFileDialog::getOpenFileNames(MainForm, QStringLiteral("Load data from file"), QString(), QtFilter(filter));
-    OpenFiles(names, merged);
+    OpenFiles(UserPrompt().AskOpenFileNames(QStringLiteral("Load data from file"), filter), merged);
 }
 

@@ -240,6 +240,11 @@ void TProjectFile::LoadConfig(const QString &filename)
         // The pages are drawn with the measurements read; their scales stay
         // as the project keeps them.
         DoSimulate(false);
+        // Drawn again, each page is still what the project holds.
+        for (const QList<QWidget *> &pages : {FProject.Charts(), FProject.Schematics()})
+            for (QWidget *w : pages)
+                if (auto *page = qobject_cast<TPageFrame *>(w))
+                    page->SetModified(false);
     } catch (...) {
         Loading = false;
         if (isDefault)

@@ -4,6 +4,8 @@
 
 #include <QTreeWidget>
 
+#include <algorithm>
+
 namespace {
 
 bool Same(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
@@ -19,6 +21,49 @@ Tmeasurement *TProjectTree::AddMeasurement(QWidget *chartPage, std::unique_ptr<T
     FMeasurements.push_back(std::move(m));
     AddNode(chartNode, QString::fromStdString(p->Text), p, p->enabled ? imgMeasurement : imgMeasurementOff);
     return p;
+}
+
+Tmeasurement *TProjectTree::InsertMeasurement(QWidget *chartPage, std::unique_ptr<Tmeasurement> m, int index)
+{
+    QTreeWidgetItem *chartNode = FindchartItem(chartPage);
+    Tmeasurement *p = AddMeasurement(chartPage, std::move(m));
+    if (!p)
+        return nullptr;
+    const int last = chartNode->childCount() - 1;
+    const int at = std::clamp(index, 0, last);
+    if (at != last) {
+        QTreeWidgetItem *node = chartNode->takeChild(last);
+        chartNode->insertChild(at, node);
+        FTree->setCurrentItem(node);
+    }
+    return p;
+}
+
+int TProjectTree::MeasurementIndex(const Tmeasurement *m) const
+{
+    for (QWidget *page : Charts()) {
+        const qsizetype i = Measurements(page).indexOf(m);
+        if (i >= 0)
+            return int(i);
+    }
+    return -1;
+}
+
+std::unique_ptr<Tmeasurement> TProjectTree::TakeMeasurement(const Tmeasurement *m)
+{
+    const auto owned = std::find_if(FMeasurements.begin(), FMeasurements.end(),
+                                    [m](const auto &p) { return p.get() == m; });
+    if (!m || owned == FMeasurements.end())
+        return nullptr;
+    for (int c = 0; c < FRoots.Charts->childCount(); ++c) {
+        QTreeWidgetItem *chart = FRoots.Charts->child(c);
+        for (int i = chart->childCount() - 1; i >= 0; --i)
+            if (NodeData(chart->child(i)) == m)
+                delete chart->child(i);
+    }
+    std::unique_ptr<Tmeasurement> taken = std::move(*owned);
+    FMeasurements.erase(owned);
+    return taken;
 }
 
 QList<Tmeasurement *> TProjectTree::Measurements(const QWidget *chartPage) const
@@ -50,9 +95,12 @@ void TProjectTree::DeleteMeasurement(QTreeWidgetItem *A)
 {
     if (!A || !A->parent() || A->parent()->parent() != FRoots.Charts)
         return;
-    const void *m = NodeData(A);
+    const auto *m = static_cast<const Tmeasurement *>(NodeData(A));
+    auto *page = static_cast<QWidget *>(NodeData(A->parent()));
+    if (MeasurementFreed)
+        MeasurementFreed(page, m);
     if (DeleteCurve)
-        DeleteCurve(static_cast<QWidget *>(NodeData(A->parent())), A->text(0));
+        DeleteCurve(page, A->text(0));
     delete A;
     std::erase_if(FMeasurements, [m](const auto &p) { return p.get() == m; });
 }
@@ -105,8 +153,11 @@ int TProjectTree::MeasUsesSource(const void *ASource, bool Adelete)
 
 void TProjectTree::FreeMeasurementsOf(QTreeWidgetItem *chartNode)
 {
+    auto *page = static_cast<QWidget *>(NodeData(chartNode));
     for (int i = chartNode->childCount() - 1; i >= 0; --i) {
-        const void *m = NodeData(chartNode->child(i));
+        const auto *m = static_cast<const Tmeasurement *>(NodeData(chartNode->child(i)));
+        if (MeasurementFreed)
+            MeasurementFreed(page, m);
         delete chartNode->child(i);
         std::erase_if(FMeasurements, [m](const auto &p) { return p.get() == m; });
     }

@@ -87,6 +87,9 @@ public:
     std::function<bool(const QString &caption, const QString &prompt, QString &value)> InputQuery;
     // Deletes a curve of a chart page.
     std::function<void(QWidget *page, const QString &name)> DeleteCurve;
+    // Runs just before a measurement of the chart page is freed, so that no
+    // undo step of the page keeps pointing at it.
+    std::function<void(QWidget *page, const Tmeasurement *m)> MeasurementFreed;
     // Sub-circuit elements of all schematics whose "Net" names the item:
     // how many there are, and giving them a new name.
     std::function<int(const QString &name)> SubcircuitReferences;
@@ -135,6 +138,14 @@ public:
     // ---- Measurements (children of their chart page's node) and output equations
     // Adds the measurement under the chart page's node, named by its Text.
     Tmeasurement *AddMeasurement(QWidget *chartPage, std::unique_ptr<Tmeasurement> m);
+    // The same at a place among the page's measurements (clamped to them).
+    Tmeasurement *InsertMeasurement(QWidget *chartPage, std::unique_ptr<Tmeasurement> m, int index);
+    // Takes the measurement and its node out of the tree, leaving its curve
+    // (the undo of its addition keeps it meanwhile); nullptr when it is not
+    // in the tree.
+    std::unique_ptr<Tmeasurement> TakeMeasurement(const Tmeasurement *m);
+    // Its place among its chart page's measurements; -1 when not in the tree.
+    int MeasurementIndex(const Tmeasurement *m) const;
     // A chart page's measurements in tree order.
     QList<Tmeasurement *> Measurements(const QWidget *chartPage) const;
     QList<Tmeasurement *> AllMeasurements() const;

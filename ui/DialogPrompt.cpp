@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -120,17 +121,56 @@ void TDialogPrompt::Show(TPromptKind kind, const QString &text)
     TellAnswer(box);
 }
 
+namespace {
+
+QString &StartFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+// A file dialog from the start folder; the folder of what was chosen is
+// where the next one starts.
+QStringList RunFileDialog(QWidget *parent, const QString &caption, const QString &filter, QFileDialog::FileMode mode,
+                          const QString &suggested = QString())
+{
+    QFileDialog dialog(parent, caption, StartFolder(), QtFilter(filter));
+    dialog.setFileMode(mode);
+    if (mode == QFileDialog::AnyFile)
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+    if (!suggested.isEmpty())
+        dialog.selectFile(suggested);
+    if (ExecModal(dialog) != QDialog::Accepted)
+        return {};
+    const QStringList chosen = dialog.selectedFiles();
+    if (!chosen.isEmpty())
+        SetFileDialogFolder(QFileInfo(chosen.first()).absolutePath());
+    return chosen;
+}
+
+} // namespace
+
+QString FileDialogFolder()
+{
+    return StartFolder();
+}
+
+void SetFileDialogFolder(const QString &folder)
+{
+    StartFolder() = folder;
+}
+
 QString TDialogPrompt::AskSaveFileName(const QString &caption, const QString &filter, const QString &suggested)
 {
-    return QFileDialog::getSaveFileName(FParent, caption, suggested, QtFilter(filter));
+    return RunFileDialog(FParent, caption, filter, QFileDialog::AnyFile, suggested).value(0);
 }
 
 QString TDialogPrompt::AskOpenFileName(const QString &caption, const QString &filter)
 {
-    return QFileDialog::getOpenFileName(FParent, caption, QString(), QtFilter(filter));
+    return RunFileDialog(FParent, caption, filter, QFileDialog::ExistingFile).value(0);
 }
 
 QStringList TDialogPrompt::AskOpenFileNames(const QString &caption, const QString &filter)
 {
-    return QFileDialog::getOpenFileNames(FParent, caption, QString(), QtFilter(filter));
+    return RunFileDialog(FParent, caption, filter, QFileDialog::ExistingFiles);
 }

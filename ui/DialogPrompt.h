@@ -5,6 +5,11 @@
 
 class QWidget;
 
+// The folder the next file dialog starts in: the folder of the file chosen
+// in the last one (the shell sets it at start from the recent files).
+QString FileDialogFolder();
+void SetFileDialogFolder(const QString &folder);
+
 class TDialogPrompt : public TUserPrompt {
 public:
     explicit TDialogPrompt(QWidget *parent) : FParent(parent) {}

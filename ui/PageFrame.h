@@ -53,8 +53,14 @@ public:
     virtual void DeleteSelected() {}
     virtual void SelectAll() {}
     virtual void CopyToClipboard() {}
+    // Whether CopyToClipboard does anything on this kind of page; the main
+    // window offers the command only then.
+    virtual bool CanCopyToClipboard() const { return false; }
     // Whether the page has changes not yet saved (the window title marks them).
     virtual bool IsModified() const { return false; }
+    // Marks the page changed or not; a page read back from the project is
+    // as the project holds it.
+    virtual void SetModified(bool modified) { (void)modified; }
 
     // ---- The project
     // Writes the page's block of the project file.

@@ -7,6 +7,8 @@
 #include "data/TouchstoneFile.h"
 #include "measurements/Measurement.h"
 #include "measurements/MeasurementServices.h"
+#include "data/FileKinds.h"
+#include "simulator/DatasetSweep.h"
 #include "simulator/Sweep.h"
 
 #include <QStringList>
@@ -141,6 +143,13 @@ public:
                 out.push_back(cm);
         }
         return out;
+    }
+    // A Touchstone file as the shell imports it: named after the file, with its sweep.
+    Tdataset *ImportDataFile(const QString &fn) override
+    {
+        TtouchstoneFile *d = AddTouchstone(ExtractBaseName(fn), fn);
+        sweeps.push_back(MakeDatasetSweep(*d));
+        return d;
     }
     void AddErrorLine(const QString &line) override { errors.append(line); }
     TTimeDomainOptions TimeOptions() override { return {}; }

@@ -9,6 +9,7 @@
 #include "platform/UserPrompt.h"
 
 #include <QButtonGroup>
+#include <QDir>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -322,4 +323,101 @@ TEST(MeasureForm, AnExistingMeasurementShowsAsStoredAndApplyRenamesItsCurveAndNo
     s11.Text = "amp.S[1,1]";
     f.Prepare(&s11, true, nullptr);
     EXPECT_FALSE(f.Modifier->isEnabled());
+}
+
+TEST(MeasureForm, WithoutASourceItSaysHowToGetOneAndImportsThePagesOwnFile)
+{
+    TFakeProject project;
+    TChartFrame *page = project.AddChart("amp", gtSmith);
+    page->Filename = Fixture("analysis/amp.s2p");
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+
+    Tmeasurement m;
+    m.Chart = page;
+    TMeasureForm f;
+    f.Prepare(&m, false, nullptr);
+    EXPECT_EQ(f.Sources->count(), 0);
+    EXPECT_FALSE(f.SourceNote->isHidden());
+    EXPECT_TRUE(f.SourceNote->text().contains("amp.s2p")) << f.SourceNote->text().toStdString();
+    EXPECT_FALSE(f.OKbutton->isEnabled());
+    EXPECT_FALSE(f.ApplyButton->isEnabled());
+    ASSERT_FALSE(f.ImportButton->isHidden());
+    EXPECT_EQ(f.ImportButton->text(), "Import amp.s2p as data file");
+
+    // One click: the file is a data file, the source, and its sweep the X sweep.
+    f.ImportButton->click();
+    ASSERT_EQ(project.datasets.size(), 1u);
+    EXPECT_EQ(f.Sources->currentText(), "amp");
+    EXPECT_EQ(f.Xsweeps->currentText(), "amp.Freq");
+    EXPECT_EQ(f.ToNode->value(), 2);
+    EXPECT_EQ(f.FromNode->value(), 1);
+    EXPECT_TRUE(f.SourceNote->isHidden());
+    EXPECT_TRUE(f.ImportButton->isHidden());
+    EXPECT_TRUE(f.OKbutton->isEnabled());
+    f.OKbuttonClick();
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    EXPECT_EQ(m.Text, "amp.S[2,1]");
+    EXPECT_EQ(m.Xsweep, project.FindSweep("amp.Freq"));
+    EXPECT_TRUE(prompt.shown.isEmpty());
+
+    // The next measurement of the page starts from its file's data set, also
+    // when another data file comes first, and from the K factor's ports.
+    project.datasets.insert(project.datasets.begin(), std::make_unique<TtouchstoneFile>());
+    project.datasets.front()->ImportFile(Fixture("analysis/amp.s2p"));
+    project.datasets.front()->Name = "bench";
+    project.datasets.front()->filename = "bench.s2p";
+    Tmeasurement k;
+    k.Chart = page;
+    f.Prepare(&k, false, nullptr);
+    ChooseKind(f, MG_Stab, "K");
+    EXPECT_EQ(f.Sources->currentText(), "amp");
+    EXPECT_EQ(f.Xsweeps->currentText(), "amp.Freq");
+    f.OKbuttonClick();
+    EXPECT_EQ(k.Text, "amp.K[2,1]");
+}
+
+TEST(MeasureForm, ANoteForEveryKindOfMissingSourceAndAFileThatCannotBeRead)
+{
+    TFakeProject project;
+    TChartFrame *plain = project.AddChart("Gain", gtXY);
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    Tmeasurement m;
+    m.Chart = plain;
+    TMeasureForm f;
+    f.Prepare(&m, false, nullptr);
+    struct TCase {
+        TmeasureGroup group;
+        const char *code;
+        const char *says;
+    };
+    const TCase cases[] = {
+        {MG_Port, "S", "Import a Touchstone or MDIF file with Import on the Data Files node"},
+        {MG_Stab, "K", "has the 2 ports this measurement needs"},
+        {MG_LPull, "LPSP", "no load-pull data file"},
+        {MG_Equation, "UDEQ", "no output equation"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.code);
+        ChooseKind(f, c.group, c.code);
+        EXPECT_FALSE(f.SourceNote->isHidden());
+        EXPECT_TRUE(f.SourceNote->text().contains(c.says)) << f.SourceNote->text().toStdString();
+        EXPECT_TRUE(f.ImportButton->isHidden());
+        EXPECT_FALSE(f.OKbutton->isEnabled());
+    }
+
+    // A page whose file has gone: the import says why and changes nothing.
+    TChartFrame *gone = project.AddChart("old", gtSmith);
+    gone->Filename = QDir::temp().filePath("no such folder/old.s2p");
+    Tmeasurement n;
+    n.Chart = gone;
+    f.Prepare(&n, false, nullptr);
+    f.ImportButton->click();
+    ASSERT_EQ(prompt.shown.size(), 1);
+    EXPECT_TRUE(prompt.shown[0].startsWith("\"" + gone->Filename + "\" could not be imported.\n"))
+        << prompt.shown[0].toStdString();
+    EXPECT_TRUE(project.datasets.empty());
+    EXPECT_EQ(f.Sources->count(), 0);
+    EXPECT_FALSE(f.OKbutton->isEnabled());
 }

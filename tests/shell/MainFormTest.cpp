@@ -172,6 +172,7 @@ TEST(MainForm, PagesByKindAndEditRouting)
     form.Pages()->setCurrentIndex(0);
     EXPECT_EQ(TPageFrame::ActiveFrame, smith);
     smith->undo = true;
+    smith->clipboard = true;
     form.Edit1Click();
     EXPECT_TRUE(form.Action("Edit/Undo")->isEnabled());
     EXPECT_FALSE(form.Action("Edit/Cut")->isEnabled());
@@ -340,4 +341,56 @@ TEST(MainForm, DroppedFilesGoToTheOpenRoutine)
     ASSERT_GE(errors.size(), 2);
     EXPECT_TRUE(errors[errors.size() - 2].endsWith(data));
     EXPECT_TRUE(errors.back().startsWith("Not a file that can be opened"));
+}
+
+TEST(MainForm, CommandsThatDoNothingYetAreOfferedDisabled)
+{
+    TMainForm form;
+    InstallTestPages(form.PageMakers);
+    auto *chart = static_cast<TTestPage *>(form.CreatePage("amp", ptsmith));
+    form.RefreshPageState();
+    // Chart pages copy nothing to the clipboard yet; a page kind that does enables both.
+    EXPECT_FALSE(form.Action("Edit/Copy to Clipboard")->isEnabled());
+    EXPECT_FALSE(form.Action("SystemToolBar/Copy view to clipboard")->isEnabled());
+    chart->clipboard = true;
+    form.RefreshPageState();
+    EXPECT_TRUE(form.Action("Edit/Copy to Clipboard")->isEnabled());
+    EXPECT_TRUE(form.Action("SystemToolBar/Copy view to clipboard")->isEnabled());
+
+    // Ref Plane waits for its dialog, on a chart page too.
+    EXPECT_TRUE(form.Action("Tools")->isEnabled());
+    EXPECT_FALSE(form.Action("Tools/Ref Plane")->isEnabled());
+    EXPECT_FALSE(form.Action("ToolsToolBar/Ref Plane")->isEnabled());
+
+    // Tile, Cascade and Arrange only place child windows.
+    const QStringList window{"Window/Tile", "Window/Cascade", "Window/Arrange"};
+    for (const QString &name : window)
+        EXPECT_FALSE(form.Action(name)->isEnabled()) << qPrintable(name);
+    form.SetViewAsForms(true);
+    for (const QString &name : window)
+        EXPECT_TRUE(form.Action(name)->isEnabled()) << qPrintable(name);
+    form.SetViewAsForms(false);
+    for (const QString &name : window)
+        EXPECT_FALSE(form.Action(name)->isEnabled()) << qPrintable(name);
+
+    EXPECT_EQ(form.Action("File/Save As")->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+}
+
+TEST(MainForm, ReadoutsOfOnePageAreClearedWhenAnotherIsShown)
+{
+    TMainForm form;
+    InstallTestPages(form.PageMakers);
+    form.CreatePage("amp", ptsmith);
+    form.CreatePage("gain", ptxy);
+    form.Pages()->setCurrentIndex(0);
+    for (int panel = 2; panel <= 6; ++panel)
+        form.Status(panel, QString("readout %1").arg(panel));
+    form.SetColpanel(Qt::red);
+    // The same page again keeps them.
+    form.RefreshPageState();
+    EXPECT_EQ(form.StatusText(4), "readout 4");
+    form.Pages()->setCurrentIndex(1);
+    for (int panel = 2; panel <= 6; ++panel)
+        EXPECT_TRUE(form.StatusText(panel).isEmpty()) << panel;
+    EXPECT_NE(form.Colpanel(), QColor(Qt::red));
 }

@@ -1,6 +1,7 @@
 // The main window's measurement and chart commands: a measurement added
 // through the dialog, computed, saved and read back; Toggle Enable; the
-// Curves menu; Ref Plane on an empty chart; the stability readouts.
+// Curves menu; Ref Plane on an empty chart; the stability readouts; a
+// measurement of a page opened from a file; undo of Add Measurement.
 #include <gtest/gtest.h>
 
 #include "chartpages/ChartFrame.h"
@@ -15,6 +16,8 @@
 #include "instruments/bus/LANSocket.h"
 #include "chartpages/FileOpen.h"
 #include "shell/InstrumentHooks.h"
+#include "shell/OpenFiles.h"
+#include "measurements/SimulationRun.h"
 #include "shell/MainForm.h"
 #include "ui/ModalDialog.h"
 #include "shell/ProjectFile.h"
@@ -22,6 +25,8 @@
 #include "shell/ShellGlobals.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QPushButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QListWidget>
@@ -207,7 +212,11 @@ TEST(MeasurementCommands, RefPlaneWithoutDataSaysSoAndChartCommandsNeedAChart)
     form.show();
     TChartFrame *smith = AddChart("Empty", gtSmith);
     smith->SetActive();
-    form.Action("Tools/Ref Plane")->trigger();
+    form.UpdateMenuState(true);
+    // The command waits for its dialog: offered disabled, it only checks for data.
+    EXPECT_FALSE(form.Action("Tools/Ref Plane")->isEnabled());
+    EXPECT_FALSE(form.Action("ToolsToolBar/Ref Plane")->isEnabled());
+    form.RefPlane1Click();
     EXPECT_EQ(prompt.shown, QStringList{"There is no data loaded !"});
 
     // Without a chart page the commands do nothing.
@@ -280,4 +289,161 @@ TEST(MeasurementCommands, ScannedInstrumentsAreAddedOnceEach)
     ASSERT_EQ(project->Instruments().size(), 4u);
     EXPECT_EQ(project->Instruments()[3]->RCtype(), rc_rs232);
     EXPECT_EQ(project->Instruments()[3]->Comport().Port(), 2);
+}
+
+namespace {
+
+TChartFrame *ActiveChartPage() { return qobject_cast<TChartFrame *>(TPageFrame::ActiveFrame.data()); }
+
+// The dialog as a user meets it on a page opened from a file: the import
+// button once, then the kind; source, sweep and ports as they come.
+TModalHook AddKind(TmeasureGroup group, const QString &code, bool import)
+{
+    return [=](QDialog &d) {
+        auto &f = dynamic_cast<TMeasureForm &>(d);
+        if (import) {
+            EXPECT_FALSE(f.OKbutton->isEnabled());
+            EXPECT_FALSE(f.SourceNote->isHidden());
+            f.ImportButton->click();
+        }
+        f.GroupList->setCurrentRow(group);
+        const QList<QListWidgetItem *> found = f.SubList->findItems(code, Qt::MatchExactly);
+        ASSERT_FALSE(found.isEmpty());
+        f.SubList->setCurrentItem(found.first());
+        f.OKbuttonClick();
+    };
+}
+
+} // namespace
+
+TEST(MeasurementCommands, APageOpenedFromAFileMeasuresItsFileAfterOneImport)
+{
+    TMainForm form;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    OpenDataFile(QString(TRELLIN_FIXTURES) + "/analysis/amp.s2p");
+    TChartFrame *page = ActiveChartPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(form.Project().DataFiles().isEmpty());
+    {
+        TModalHookScope hook(AddKind(MG_Stab, "K", true));
+        ASSERT_NE(form.AddMeasureClick(page), nullptr);
+    }
+    for (auto [group, code] : {std::pair{MG_Gain, "GMAX"}, {MG_Lin, "VSWR"}}) {
+        TModalHookScope hook(AddKind(group, code, false));
+        ASSERT_NE(form.AddMeasureClick(page), nullptr) << code;
+    }
+    EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join('\n').toStdString();
+    ASSERT_EQ(form.Project().DataFiles().size(), 1);
+    Tdataset *amp = form.Project().DataFiles()[0];
+    EXPECT_EQ(amp->Name, "amp");
+    TSweep *sweep = form.Project().FindSweep("amp.Freq");
+    ASSERT_NE(sweep, nullptr);
+    const QList<Tmeasurement *> list = form.Project().Measurements(page);
+    ASSERT_EQ(list.size(), 3);
+    const char *const texts[] = {"amp.K[2,1]", "amp.GMAX[2,1]", "amp.VSWR[2]"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(texts[i]);
+        EXPECT_EQ(list[i]->Text, texts[i]);
+        EXPECT_EQ(list[i]->Source, TMeasureSource(amp));
+        EXPECT_EQ(list[i]->Xsweep, sweep);
+        EXPECT_EQ(list[i]->results.GetLength(), sweep->count());
+        EXPECT_GE(page->Findcurve(QString::fromLatin1(texts[i])), 0);
+    }
+}
+
+TEST(MeasurementCommands, OneUndoStepTakesTheMeasurementWithItsCurve)
+{
+    TMainForm form;
+    AddAmp(form);
+    TChartFrame *page = AddChart("Gain", gtXY);
+    page->SetActive();
+    {
+        TModalHookScope hook([](QDialog &d) { ChooseS21(d, "Project Frequencies"); });
+        ASSERT_NE(form.AddMeasureClick(page), nullptr);
+    }
+    const auto state = [&] {
+        return std::pair{int(form.Project().Measurements(page).size()), page->Curvecount()};
+    };
+    ASSERT_EQ(state(), std::pair(1, 1));
+    ASSERT_TRUE(page->CanUndo());
+
+    form.Undo1Click();
+    EXPECT_EQ(state(), std::pair(0, 0));
+    EXPECT_EQ(form.Project().FindchartItem(page)->childCount(), 0);
+    EXPECT_FALSE(page->CanUndo());
+    // A run of every measurement does not bring it back.
+    DoSimulate(true);
+    EXPECT_EQ(state(), std::pair(0, 0));
+
+    form.Redo1Click();
+    EXPECT_EQ(state(), std::pair(1, 1));
+    Tmeasurement *back = form.Project().Measurements(page).value(0);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->Text, "amp.DB.S[2,1]");
+    EXPECT_EQ(form.Project().FindchartItem(page)->child(0)->text(0), "amp.DB.S[2,1]");
+    EXPECT_EQ(page->Model().CurveAt(0)->Legend, "amp.DB.S[2,1]");
+    EXPECT_EQ(page->XY()->Getcurve(0)->Points.count(), back->results.GetLength());
+
+    // Undone twice over: gone, back, gone.
+    form.Undo1Click();
+    form.Redo1Click();
+    form.Undo1Click();
+    EXPECT_EQ(state(), std::pair(0, 0));
+    form.Redo1Click();
+
+    // A measurement deleted from the tree leaves no step that could bring it
+    // back half: its curve's deletion is the only thing left to undo.
+    form.Project().DeleteMeasurement(form.Project().FindchartItem(page)->child(0));
+    EXPECT_EQ(state(), std::pair(0, 0));
+    while (page->CanUndo())
+        form.Undo1Click();
+    EXPECT_EQ(form.Project().Measurements(page).size(), 0);
+}
+
+TEST(MeasurementCommands, ARestartKeepsEveryNoiseRowAndLeavesThePagesUnchanged)
+{
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    TnoiseDataList rows;
+    {
+        TMainForm form;
+        form.FormActivate();
+        form.ProjectFile().ClearProject();
+        OpenDataFile(QString(TRELLIN_FIXTURES) + "/analysis/amp.s2p");
+        TChartFrame *page = ActiveChartPage();
+        ASSERT_NE(page, nullptr);
+        rows = page->NoiseData;
+        TModalHookScope hook(AddKind(MG_Stab, "K", true));
+        ASSERT_NE(form.AddMeasureClick(page), nullptr);
+        page->SetModified(false); // saved
+        EXPECT_TRUE(form.close());
+    }
+    ASSERT_EQ(rows.size(), 9u); // the noise rows of amp.s2p
+    TMainForm form;
+    form.FormActivate();
+    auto *amp = qobject_cast<TChartFrame *>(form.Project().FindChart("amp"));
+    ASSERT_NE(amp, nullptr);
+    ASSERT_EQ(amp->NoiseData.size(), rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        // The project writes 15 significant digits.
+        const TnoiseData &a = amp->NoiseData[i], &b = rows[i];
+        for (auto [x, y] : {std::pair{a.Freq, b.Freq}, {a.Fmin, b.Fmin}, {a.Rn, b.Rn}, {a.Gopt.r, b.Gopt.r},
+                            {a.Gopt.i, b.Gopt.i}})
+            EXPECT_NEAR(x, y, 1e-14 * std::max(1.0, std::fabs(y)));
+    }
+    EXPECT_NO_THROW(amp->SetNoiseCircles(true));
+    EXPECT_TRUE(amp->NoiseCircles());
+    amp->SetNoiseCircles(false);
+    // Drawn again with its measurement, the page is as the project holds it.
+    ASSERT_EQ(form.Project().Measurements(amp).size(), 1);
+    EXPECT_TRUE(form.Project().Measurements(amp)[0]->Done);
+    EXPECT_FALSE(amp->IsModified());
+    amp->SetActive();
+    form.RefreshPageState();
+    EXPECT_FALSE(form.windowTitle().contains('*')) << form.windowTitle().toStdString();
+    EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join('\n').toStdString();
+    form.ProjectFile().ClearProject();
+    form.close();
 }

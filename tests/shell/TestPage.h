@@ -10,7 +10,7 @@ class TTestPage : public TPageFrame {
 public:
     using TPageFrame::TPageFrame;
     QStringList calls;
-    bool undo = false, cut = false, paste = false;
+    bool undo = false, cut = false, paste = false, clipboard = false;
 
     void SetActive() override
     {
@@ -20,6 +20,7 @@ public:
     bool CanUndo() const override { return undo; }
     bool CanCut() const override { return cut; }
     bool CanPaste() const override { return paste; }
+    bool CanCopyToClipboard() const override { return clipboard; }
     void Undo() override { calls << "Undo"; }
     void Redo() override { calls << "Redo"; }
     void CutSelected() override { calls << "Cut"; }
