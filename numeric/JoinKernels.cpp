@@ -1,5 +1,6 @@
 #include "numeric/JoinKernels.h"
 
+#include <array>
 #include <bit>
 #include <cstdint>
 
@@ -113,12 +114,13 @@ inline void Inverse(const double *z, double *out)
 
 // All lanes of a connected join whose denominators d are all non-zero: the
 // arithmetic of ConnectedLane with h = 1, lane by lane, in loops over
-// lanes. P and Q, when not 0, are p and q known when compiling, so that the
-// small joins that make up most circuits run without loop control.
-template <int L, int P, int Q>
-void ConnectedLanes(const double *S1, int p_, const double *S2, int q_, int a, int b, const double *d, double *out)
+// lanes. P, Q, A and B, when not -1, are p, q, a and b known when
+// compiling, so that the small joins that make up most circuits run without
+// loop control.
+template <int L, int P, int Q, int A, int B>
+void ConnectedLanes(const double *S1, int p_, const double *S2, int q_, int a_, int b_, const double *d, double *out)
 {
-    const int p = P ? P : p_, q = Q ? Q : q_;
+    const int p = P >= 0 ? P : p_, q = Q >= 0 ? Q : q_, a = A >= 0 ? A : a_, b = B >= 0 ? B : b_;
     constexpr int E = 2 * L;
     double inv[E], ci[E], w[E];
     const double *s1aa = S1 + (a * p + a) * E, *s2bb = S2 + (b * q + b) * E;
@@ -355,16 +357,34 @@ namespace {
 template <int L>
 using TconnectedLanes = void (*)(const double *, int, const double *, int, int, int, const double *, double *);
 
-// The kernel of a connected join of p and q ports: sizes up to 3 compiled in.
-template <int L>
-TconnectedLanes<L> ConnectedLanesFor(int p, int q)
+// The kernels of the connected joins of up to three ports a side, compiled
+// for their shape and joined ports.
+template <int L, int P, int Q, int A, int B>
+constexpr TconnectedLanes<L> Compiled()
 {
-    static constexpr TconnectedLanes<L> small[3][3] = {
-        {ConnectedLanes<L, 1, 1>, ConnectedLanes<L, 1, 2>, ConnectedLanes<L, 1, 3>},
-        {ConnectedLanes<L, 2, 1>, ConnectedLanes<L, 2, 2>, ConnectedLanes<L, 2, 3>},
-        {ConnectedLanes<L, 3, 1>, ConnectedLanes<L, 3, 2>, ConnectedLanes<L, 3, 3>},
+    if constexpr (A < P && B < Q)
+        return ConnectedLanes<L, P, Q, A, B>;
+    else
+        return nullptr;
+}
+
+template <int L, int P, int Q>
+constexpr std::array<TconnectedLanes<L>, 9> CompiledPorts()
+{
+    return {Compiled<L, P, Q, 0, 0>(), Compiled<L, P, Q, 0, 1>(), Compiled<L, P, Q, 0, 2>(),
+            Compiled<L, P, Q, 1, 0>(), Compiled<L, P, Q, 1, 1>(), Compiled<L, P, Q, 1, 2>(),
+            Compiled<L, P, Q, 2, 0>(), Compiled<L, P, Q, 2, 1>(), Compiled<L, P, Q, 2, 2>()};
+}
+
+template <int L>
+TconnectedLanes<L> ConnectedLanesFor(int p, int q, int a, int b)
+{
+    static constexpr std::array<TconnectedLanes<L>, 9> small[3][3] = {
+        {CompiledPorts<L, 1, 1>(), CompiledPorts<L, 1, 2>(), CompiledPorts<L, 1, 3>()},
+        {CompiledPorts<L, 2, 1>(), CompiledPorts<L, 2, 2>(), CompiledPorts<L, 2, 3>()},
+        {CompiledPorts<L, 3, 1>(), CompiledPorts<L, 3, 2>(), CompiledPorts<L, 3, 3>()},
     };
-    return p <= 3 && q <= 3 ? small[p - 1][q - 1] : ConnectedLanes<L, 0, 0>;
+    return p <= 3 && q <= 3 ? small[p - 1][q - 1][std::size_t(a * 3 + b)] : ConnectedLanes<L, -1, -1, -1, -1>;
 }
 
 template <int L>
@@ -373,27 +393,30 @@ unsigned ConnectedJoin(const Tcomplex *S1, int p, const Tcomplex *S2, int q, int
     constexpr int E = 2 * L;
     const double *x = reinterpret_cast<const double *>(S1), *y = reinterpret_cast<const double *>(S2);
     const double *s1aa = x + (a * p + a) * E, *s2bb = y + (b * q + b) * E;
-    double d[E], loop[L], m[L];
+    double d[E], bound[L], m[L];
     Mul<L>(s1aa, s2bb, d);
-    // Whole-register tests first: the lanes are told apart only when one is ill.
-    bool anyIll = false, zero = false;
-    for (int f = 0; f < L; ++f) {
-        loop[f] = d[f] * d[f] + d[L + f] * d[L + f];
-        d[f] = 1.0 - d[f];
-        d[L + f] = 0.0 - d[L + f];
+    for (int f = 0; f < L; ++f)
+        bound[f] = kJoinPivotFloor * kJoinPivotFloor * (1.0 + (d[f] * d[f] + d[L + f] * d[L + f]));
+    OneMinus<L>(d, d);
+    for (int f = 0; f < L; ++f)
         m[f] = d[f] * d[f] + d[L + f] * d[L + f];
-        anyIll |= m[f] <= kJoinPivotFloor * kJoinPivotFloor * (1.0 + loop[f]);
-        zero |= (d[f] == 0) & (d[L + f] == 0);
-    }
+    // A whole-register test first: the lanes are told apart only when one is
+    // ill (a zero denominator is ill too).
+    long long any = 0;
+    for (int f = 0; f < L; ++f)
+        any |= m[f] <= bound[f] ? -1 : 0;
     unsigned ill = 0;
-    if (anyIll)
-        for (int f = 0; f < L; ++f)
-            ill |= unsigned(m[f] <= kJoinPivotFloor * kJoinPivotFloor * (1.0 + loop[f])) << f;
+    bool zero = false;
+    if (any)
+        for (int f = 0; f < L; ++f) {
+            ill |= unsigned(m[f] <= bound[f]) << f;
+            zero = zero || (d[f] == 0 && d[L + f] == 0);
+        }
     if (zero)
         for (int f = 0; f < L; ++f)
             ConnectedLane({S1, p, L, f}, {S2, q, L, f}, a, b, out, f);
     else
-        ConnectedLanesFor<L>(p, q)(x, p, y, q, a, b, d, reinterpret_cast<double *>(out));
+        ConnectedLanesFor<L>(p, q, a, b)(x, p, y, q, a, b, d, reinterpret_cast<double *>(out));
     return ill;
 }
 

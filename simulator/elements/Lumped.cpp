@@ -210,7 +210,7 @@ void SeriesCapacitorLanes(const double *frequencies, int lanes, double C, double
     const int n = L ? L : lanes;
     double *s11r = s, *s11i = s + n, *s21r = s + 2 * n, *s21i = s + 3 * n;
     for (int f = 0; f < n; ++f) {
-        const double y = Omega(frequencies[f]) * C * Z0;
+        const double y = kTwoPi * frequencies[f] * C * Z0; // Omega, inlined
         // 1 + 2 y, y = (0, y)
         const double ar = 1.0 + (2.0 * 0.0 - 0.0 * y), ai = 0.0 + (2.0 * y + 0.0 * 0.0);
         const double k = 1 / (ar * ar + ai * ai);
@@ -233,7 +233,7 @@ void SeriesInductorLanes(const double *frequencies, int lanes, double ind, doubl
     const int n = L ? L : lanes;
     double *s11r = s, *s11i = s + n, *s21r = s + 2 * n, *s21i = s + 3 * n;
     for (int f = 0; f < n; ++f) {
-        const double z = Omega(frequencies[f]) * ind / Z0;
+        const double z = kTwoPi * frequencies[f] * ind / Z0; // Omega, inlined
         // z + 2, z = (0, z)
         const double ar = 0.0 + 2.0, ai = z + 0.0;
         const double k = 1 / (ar * ar + ai * ai);
