@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "simulator/NetList.h"
+#include "simulator/SPsolver.h"
 #include "simulator/elements/Lumped.h"
 #include "simulator/expressions/Equations.h"
 
@@ -81,3 +82,47 @@ static void BM_CapacitorCalcSP(benchmark::State &state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_CapacitorCalcSP)->ArgName("bound")->Arg(0)->Arg(1);
+
+// A solve of an LC ladder of N sections (series 5 nH, shunt 2 pF) over 1001
+// frequencies on one thread, netlist and plan included: items are joins
+// times frequencies, so the rate shows the cost per join as N grows.
+static void BM_LadderSolve(benchmark::State &state)
+{
+    const int N = int(state.range(0)), M = 1001;
+    Tdoublearray freqs(M);
+    for (int k = 0; k < M; ++k)
+        freqs[std::size_t(k)] = 1e6 + (10e9 - 1e6) * k / (M - 1);
+    for (auto _ : state) {
+        Tnet net;
+        const auto port = [&](int number, const QString &node) {
+            auto p = std::make_unique<Tport>();
+            Tproperty *P = p->Addproperty("P", number, false);
+            P->Proptype = PT_Int;
+            P->Valueint = number;
+            p->Addproperty("Z", 50, false);
+            p->setNode(1, node, false);
+            net.insertCircuit(std::move(p));
+        };
+        port(1, "n0");
+        for (int k = 1; k <= N; ++k) {
+            auto L = std::make_unique<Tinductor>();
+            L->Addproperty("L", 5e-9, false);
+            L->setNode(1, "n" + QString::number(k - 1), false);
+            L->setNode(2, "n" + QString::number(k), false);
+            net.insertCircuit(std::move(L));
+            auto C = std::make_unique<Tcapacitor>();
+            C->Addproperty("C", 2e-12, false);
+            C->setNode(1, "n" + QString::number(k), false);
+            C->setNode(2, "GND", false);
+            net.insertCircuit(std::move(C));
+        }
+        port(2, "n" + QString::number(N));
+        Tspsolver solver;
+        solver.Subnet = &net;
+        solver.Threads = 0;
+        solver.solve(freqs, false);
+        benchmark::DoNotOptimize(solver.Results.back()(1, 0));
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(M) * (4 * N - 1));
+}
+BENCHMARK(BM_LadderSolve)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

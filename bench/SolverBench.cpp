@@ -442,9 +442,9 @@ void Goals(const QTemporaryDir &dir)
                 N, M, cpu * 1e3, bare * 1e3, cpu / bare, Verdict(cpu / bare <= 1.3), worst);
 
     // Cost per join and frequency: every pin but the ports' two, two at a time.
-    const int perJoinM = 1001;
+    const int perJoinM = M;
     double least = 1e300, most = 0;
-    std::printf("  cost per join and frequency, M %d, one thread:", perJoinM);
+    std::printf("  cost per join and frequency, M %d, one thread, the whole solve:", perJoinM);
     for (int n : {100, 1000, 10000}) {
         OurTime(n, perJoinM, false, 0, cpu, nullptr, x);
         const double ns = cpu / (double(perJoinM) * (4.0 * n - 1)) * 1e9;
