@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "bench/LcLadder.h"
 #include "simulator/NetList.h"
 #include "simulator/SPsolver.h"
 #include "simulator/elements/Lumped.h"
@@ -94,29 +95,7 @@ static void BM_LadderSolve(benchmark::State &state)
         freqs[std::size_t(k)] = 1e6 + (10e9 - 1e6) * k / (M - 1);
     for (auto _ : state) {
         Tnet net;
-        const auto port = [&](int number, const QString &node) {
-            auto p = std::make_unique<Tport>();
-            Tproperty *P = p->Addproperty("P", number, false);
-            P->Proptype = PT_Int;
-            P->Valueint = number;
-            p->Addproperty("Z", 50, false);
-            p->setNode(1, node, false);
-            net.insertCircuit(std::move(p));
-        };
-        port(1, "n0");
-        for (int k = 1; k <= N; ++k) {
-            auto L = std::make_unique<Tinductor>();
-            L->Addproperty("L", 5e-9, false);
-            L->setNode(1, "n" + QString::number(k - 1), false);
-            L->setNode(2, "n" + QString::number(k), false);
-            net.insertCircuit(std::move(L));
-            auto C = std::make_unique<Tcapacitor>();
-            C->Addproperty("C", 2e-12, false);
-            C->setNode(1, "n" + QString::number(k), false);
-            C->setNode(2, "GND", false);
-            net.insertCircuit(std::move(C));
-        }
-        port(2, "n" + QString::number(N));
+        LcLadder(net, N, 5e-9, 2e-12);
         Tspsolver solver;
         solver.Subnet = &net;
         solver.Threads = 0;

@@ -19,6 +19,7 @@
 // - threads against one thread at M = 101, 1001 and 10001 (wall clock, with
 //   the machine's load: the ratio wants free cores).
 
+#include "bench/LcLadder.h"
 #include "numeric/JoinKernels.h"
 #include "simulator/NetList.h"
 #include "simulator/SPsolver.h"
@@ -70,29 +71,7 @@ double ChildrenCpu()
 
 void Ladder(Tnet &net, int N, const Tladder &x)
 {
-    const auto port = [&](int number, const QString &node) {
-        auto p = std::make_unique<Tport>();
-        Tproperty *P = p->Addproperty("P", number, false);
-        P->Proptype = PT_Int;
-        P->Valueint = number;
-        p->Addproperty("Z", 50, false);
-        p->setNode(1, node, false);
-        net.insertCircuit(std::move(p));
-    };
-    port(1, "n0");
-    for (int k = 1; k <= N; ++k) {
-        auto L = std::make_unique<Tinductor>();
-        L->Addproperty("L", x.L, false);
-        L->setNode(1, "n" + QString::number(k - 1), false);
-        L->setNode(2, "n" + QString::number(k), false);
-        net.insertCircuit(std::move(L));
-        auto C = std::make_unique<Tcapacitor>();
-        C->Addproperty("C", x.C, false);
-        C->setNode(1, "n" + QString::number(k), false);
-        C->setNode(2, "GND", false);
-        net.insertCircuit(std::move(C));
-    }
-    port(2, "n" + QString::number(N));
+    LcLadder(net, N, x.L, x.C);
 }
 
 Tdoublearray Frequencies(int M, const Tladder &x)
