@@ -1,6 +1,8 @@
 #include <benchmark/benchmark.h>
 
+#include "bench/LcLadder.h"
 #include "simulator/NetList.h"
+#include "simulator/SPsolver.h"
 #include "simulator/elements/Lumped.h"
 #include "simulator/expressions/Equations.h"
 
@@ -81,3 +83,25 @@ static void BM_CapacitorCalcSP(benchmark::State &state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_CapacitorCalcSP)->ArgName("bound")->Arg(0)->Arg(1);
+
+// A solve of an LC ladder of N sections (series 5 nH, shunt 2 pF) over 1001
+// frequencies on one thread, netlist and plan included: items are joins
+// times frequencies, so the rate shows the cost per join as N grows.
+static void BM_LadderSolve(benchmark::State &state)
+{
+    const int N = int(state.range(0)), M = 1001;
+    Tdoublearray freqs(M);
+    for (int k = 0; k < M; ++k)
+        freqs[std::size_t(k)] = 1e6 + (10e9 - 1e6) * k / (M - 1);
+    for (auto _ : state) {
+        Tnet net;
+        LcLadder(net, N, 5e-9, 2e-12);
+        Tspsolver solver;
+        solver.Subnet = &net;
+        solver.Threads = 0;
+        solver.solve(freqs, false);
+        benchmark::DoNotOptimize(solver.Results.back()(1, 0));
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(M) * (4 * N - 1));
+}
+BENCHMARK(BM_LadderSolve)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

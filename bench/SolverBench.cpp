@@ -5,7 +5,22 @@
 // solve noise). Prints one row per case with wall-clock times and the ratio
 // ngspice / ours; the ratios use our serial solve (one thread, as ngspice).
 // Also checks our S21 against ngspice's at N = 10.
+//
+// Then the solver's goals, on a ladder of series 5 nH and shunt 2 pF from
+// 1 MHz to 10 GHz, each ratio against its peer or floor measured in the same
+// run, and whether it is met:
+// - ngspice .sp over ours on one thread (processor time), N = 1000, M = 10001;
+// - ours over a bare join chain on one thread: the same element matrices and
+//   the same four joins a section (the capacitor onto its ground short, the
+//   tee onto that, the inductor, the chain), each as straight-line complex
+//   arithmetic on blocks of frequencies, the chain left to right: what the
+//   joins cost without a plan, buffers or elements to call;
+// - the cost per join and frequency from N = 100 to 10000;
+// - threads against one thread at M = 101, 1001 and 10001 (wall clock, with
+//   the machine's load: the ratio wants free cores).
 
+#include "bench/LcLadder.h"
+#include "numeric/JoinKernels.h"
 #include "simulator/NetList.h"
 #include "simulator/SPsolver.h"
 #include "simulator/elements/Lumped.h"
@@ -28,7 +43,12 @@
 
 namespace {
 
-constexpr double kStart = 1e6, kStop = 1e9;
+// A ladder's part values and sweep.
+struct Tladder {
+    double L, C, start, stop;
+};
+constexpr Tladder kTable{10e-9, 4e-12, 1e6, 1e9};
+constexpr Tladder kGoal{5e-9, 2e-12, 1e6, 10e9};
 
 double Now()
 {
@@ -49,38 +69,16 @@ double ChildrenCpu()
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + 1e-6 * double(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
 }
 
-void Ladder(Tnet &net, int N)
+void Ladder(Tnet &net, int N, const Tladder &x)
 {
-    const auto port = [&](int number, const QString &node) {
-        auto p = std::make_unique<Tport>();
-        Tproperty *P = p->Addproperty("P", number, false);
-        P->Proptype = PT_Int;
-        P->Valueint = number;
-        p->Addproperty("Z", 50, false);
-        p->setNode(1, node, false);
-        net.insertCircuit(std::move(p));
-    };
-    port(1, "n0");
-    for (int k = 1; k <= N; ++k) {
-        auto L = std::make_unique<Tinductor>();
-        L->Addproperty("L", 10e-9, false);
-        L->setNode(1, "n" + QString::number(k - 1), false);
-        L->setNode(2, "n" + QString::number(k), false);
-        net.insertCircuit(std::move(L));
-        auto C = std::make_unique<Tcapacitor>();
-        C->Addproperty("C", 4e-12, false);
-        C->setNode(1, "n" + QString::number(k), false);
-        C->setNode(2, "GND", false);
-        net.insertCircuit(std::move(C));
-    }
-    port(2, "n" + QString::number(N));
+    LcLadder(net, N, x.L, x.C);
 }
 
-Tdoublearray Frequencies(int M)
+Tdoublearray Frequencies(int M, const Tladder &x)
 {
     Tdoublearray f(static_cast<std::size_t>(M));
     for (int k = 0; k < M; ++k)
-        f[std::size_t(k)] = kStart + (kStop - kStart) * k / (M - 1);
+        f[std::size_t(k)] = x.start + (x.stop - x.start) * k / (M - 1);
     return f;
 }
 
@@ -88,9 +86,10 @@ Tdoublearray Frequencies(int M)
 // included), repeated to at least 0.3 s in all; cpu gets its processor
 // seconds, all threads'. The fastest run is the one least disturbed by the
 // machine's other work.
-double OurTime(int N, int M, bool noise, int threads, double &cpu, Tspsolver *keep = nullptr)
+double OurTime(int N, int M, bool noise, int threads, double &cpu, Tspsolver *keep = nullptr,
+               const Tladder &x = kTable)
 {
-    const Tdoublearray freqs = Frequencies(M);
+    const Tdoublearray freqs = Frequencies(M, x);
     int runs = 0;
     double best = 1e300;
     const double start = Now();
@@ -98,7 +97,7 @@ double OurTime(int N, int M, bool noise, int threads, double &cpu, Tspsolver *ke
         const double cpu0 = ProcessCpu();
         const double t0 = Now();
         Tnet net;
-        Ladder(net, N);
+        Ladder(net, N, x);
         Tspsolver solver;
         solver.Subnet = &net;
         solver.Threads = threads;
@@ -116,16 +115,16 @@ double OurTime(int N, int M, bool noise, int threads, double &cpu, Tspsolver *ke
 
 // The ladder as a SPICE deck whose control block runs analysis ("ac" or
 // "sp") over the frequencies, the S-parameter analysis with noise when asked.
-QString SpiceDeck(int N, int M, const QString &analysis, bool noise = false)
+QString SpiceDeck(int N, int M, const QString &analysis, bool noise = false, const Tladder &x = kTable)
 {
     QString s;
     QTextStream t(&s);
     t << "ladder\nV1 n0 0 dc 0 ac 1 portnum 1 z0 50\n";
     for (int k = 1; k <= N; ++k)
-        t << "L" << k << " n" << (k - 1) << " n" << k << " 10n\nC" << k << " n" << k << " 0 4p\n";
+        t << "L" << k << " n" << (k - 1) << " n" << k << " " << x.L << "\nC" << k << " n" << k << " 0 " << x.C << "\n";
     t << "V2 n" << N << " 0 dc 0 ac 0 portnum 2 z0 50\n.control\n"
-      << analysis << " lin " << M << " " << kStart << " " << kStop << (analysis == "sp" ? (noise ? " 1" : " 0") : "")
-      << "\n";
+      << analysis << " lin " << M << " " << x.start << " " << x.stop
+      << (analysis == "sp" ? (noise ? " 1" : " 0") : "") << "\n";
     // Without it a batch run ends with status 1 even when the analysis ran.
     t << "quit 0\n";
     return s;
@@ -152,12 +151,13 @@ double RunSpice(const QString &file, double &cpu)
 }
 
 // The fastest of two runs (three when a run is short), as for ours.
-double Spice(const QTemporaryDir &dir, int N, int M, const QString &analysis, bool noise, double &cpu)
+double Spice(const QTemporaryDir &dir, int N, int M, const QString &analysis, bool noise, double &cpu,
+             const Tladder &x = kTable)
 {
     const QString name = dir.filePath("ladder.cir");
     QFile f(name);
     f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write((SpiceDeck(N, M, analysis, noise) + ".endc\n.end\n").toLatin1());
+    f.write((SpiceDeck(N, M, analysis, noise, x) + ".endc\n.end\n").toLatin1());
     f.close();
     double best = -1;
     for (int run = 0; run < 3 && (run < 2 || best < 1); ++run) {
@@ -169,6 +169,184 @@ double Spice(const QTemporaryDir &dir, int N, int M, const QString &analysis, bo
             best = wall;
             cpu = c;
         }
+    }
+    return best;
+}
+
+// ---------------------------------------------------------------- the floor
+
+// A complex number in each of the lanes of a block of frequencies.
+constexpr int kLanes = kJoinLanes;
+struct Tz {
+    double r[kLanes], i[kLanes];
+};
+
+inline Tz Mul(const Tz &x, const Tz &y)
+{
+    Tz z;
+    for (int f = 0; f < kLanes; ++f) {
+        z.r[f] = x.r[f] * y.r[f] - x.i[f] * y.i[f];
+        z.i[f] = x.r[f] * y.i[f] + x.i[f] * y.r[f];
+    }
+    return z;
+}
+
+// s + w x
+inline Tz MulAdd(const Tz &s, const Tz &w, const Tz &x)
+{
+    Tz z;
+    for (int f = 0; f < kLanes; ++f) {
+        z.r[f] = s.r[f] + (w.r[f] * x.r[f] - w.i[f] * x.i[f]);
+        z.i[f] = s.i[f] + (w.r[f] * x.i[f] + w.i[f] * x.r[f]);
+    }
+    return z;
+}
+
+// 1 / (1 - x y)
+inline Tz LoopFactor(const Tz &x, const Tz &y)
+{
+    const Tz xy = Mul(x, y);
+    Tz z;
+    for (int f = 0; f < kLanes; ++f) {
+        const double r = 1 - xy.r[f], i = -xy.i[f];
+        const double k = 1 / (r * r + i * i);
+        z.r[f] = r * k;
+        z.i[f] = -i * k;
+    }
+    return z;
+}
+
+inline Tz Constant(double r, double i = 0)
+{
+    Tz z;
+    for (int f = 0; f < kLanes; ++f) {
+        z.r[f] = r;
+        z.i[f] = i;
+    }
+    return z;
+}
+
+// A two-port, row by row.
+struct Ttwo {
+    Tz s00, s01, s10, s11;
+};
+
+// Port 1 of x joined to port 0 of y.
+inline Ttwo Cascade(const Ttwo &x, const Ttwo &y)
+{
+    const Tz inv = LoopFactor(x.s11, y.s00);
+    Ttwo z;
+    Tz ci = Mul(x.s01, inv), w = Mul(ci, y.s00);
+    z.s00 = MulAdd(x.s00, w, x.s10);
+    z.s01 = Mul(ci, y.s01);
+    ci = Mul(y.s10, inv);
+    w = Mul(ci, x.s11);
+    z.s10 = Mul(ci, x.s10);
+    z.s11 = MulAdd(y.s11, w, y.s01);
+    return z;
+}
+
+// A two-pin part of normalised series impedance z (1 / (z + 2) given):
+// S11 = S22 = z / (z + 2), S12 = S21 = 2 / (z + 2).
+inline Ttwo Series(const Tz &z, const Tz &d)
+{
+    Ttwo s;
+    s.s00 = s.s11 = Mul(z, d);
+    for (int f = 0; f < kLanes; ++f) {
+        s.s01.r[f] = 2 * d.r[f];
+        s.s01.i[f] = 2 * d.i[f];
+    }
+    s.s10 = s.s01;
+    return s;
+}
+
+// S21 of the N-section ladder at each frequency, by the bare join chain.
+void BareChain(int N, const Tladder &x, const Tdoublearray &freqs, std::vector<Tcomplex> &s21)
+{
+    const int M = int(freqs.size());
+    s21.resize(std::size_t(M));
+    // The tee and the ground short.
+    const Tz third = Constant(-1.0 / 3), twoThirds = Constant(2.0 / 3), ground = Constant(-1);
+    for (int first = 0; first < M; first += kLanes) {
+        Tz w;
+        for (int f = 0; f < kLanes; ++f)
+            w.r[f] = w.i[f] = kTwoPi * freqs[std::size_t(std::min(first + f, M - 1))];
+        Ttwo chain{};
+        for (int k = 0; k < N; ++k) {
+            // The inductor: z = j w L / Z0.
+            Tz z, d;
+            for (int f = 0; f < kLanes; ++f) {
+                z.r[f] = 0;
+                z.i[f] = w.i[f] * x.L / Z0;
+                const double k2 = 1 / (4 + z.i[f] * z.i[f]);
+                d.r[f] = 2 * k2;
+                d.i[f] = -z.i[f] * k2;
+            }
+            const Ttwo inductor = Series(z, d);
+            // The capacitor as a series part: S11 = 1 / (1 + 2y), S21 = 2y / (1 + 2y), y = j w C Z0.
+            Ttwo cap;
+            for (int f = 0; f < kLanes; ++f) {
+                const double y2 = 2 * w.i[f] * x.C * Z0;
+                const double k2 = 1 / (1 + y2 * y2);
+                cap.s00.r[f] = k2;
+                cap.s00.i[f] = -y2 * k2;
+            }
+            cap.s11 = cap.s00;
+            for (int f = 0; f < kLanes; ++f) {
+                const double y2 = 2 * w.i[f] * x.C * Z0;
+                cap.s01.r[f] = -y2 * cap.s00.i[f];
+                cap.s01.i[f] = y2 * cap.s00.r[f];
+            }
+            cap.s10 = cap.s01;
+            // The capacitor's far pin onto its ground short: a reflection.
+            Tz inv = LoopFactor(cap.s11, ground);
+            Tz ci = Mul(cap.s01, inv);
+            const Tz gamma = MulAdd(cap.s00, Mul(ci, ground), cap.s10);
+            // The tee's middle pin onto it: the shunt two-port.
+            inv = LoopFactor(third, gamma);
+            ci = Mul(twoThirds, inv);
+            Tz wt = Mul(ci, gamma);
+            Ttwo shunt;
+            shunt.s00 = MulAdd(third, wt, twoThirds);
+            shunt.s01 = MulAdd(twoThirds, wt, twoThirds);
+            // The row of the tee's third pin is the same arithmetic again.
+            ci = Mul(twoThirds, inv);
+            wt = Mul(ci, gamma);
+            shunt.s10 = MulAdd(twoThirds, wt, twoThirds);
+            shunt.s11 = MulAdd(third, wt, twoThirds);
+            chain = k == 0 ? inductor : Cascade(chain, inductor);
+            chain = Cascade(chain, shunt);
+        }
+        for (int f = 0; f < kLanes && first + f < M; ++f)
+            s21[std::size_t(first + f)] = {chain.s10.r[f], chain.s10.i[f]};
+    }
+}
+
+// Seconds of the fastest of repeated bare chains (at least three, 0.3 s in
+// all); worst gets the largest difference of its S21 from ours.
+double FloorTime(int N, int M, const Tladder &x, double &worst)
+{
+    const Tdoublearray freqs = Frequencies(M, x);
+    std::vector<Tcomplex> s21;
+    int runs = 0;
+    double best = 1e300;
+    const double start = Now();
+    do {
+        const double t0 = ProcessCpu();
+        BareChain(N, x, freqs, s21);
+        best = std::min(best, ProcessCpu() - t0);
+        ++runs;
+    } while (runs < 3 || Now() - start < 0.3);
+    Tnet net;
+    Ladder(net, N, x);
+    Tspsolver solver;
+    solver.Subnet = &net;
+    solver.Threads = 0;
+    solver.solve(freqs, false);
+    worst = 0;
+    for (std::size_t k = 0; k < freqs.size(); ++k) {
+        const Tcomplex ours = solver.Results[k](1, 0);
+        worst = std::max(worst, std::hypot(ours.r - s21[k].r, ours.i - s21[k].i));
     }
     return best;
 }
@@ -213,19 +391,90 @@ void PrintLoad(const char *when)
                 std::thread::hardware_concurrency());
 }
 
+const char *Verdict(bool met)
+{
+    return met ? "met" : "NOT MET";
+}
+
+// The goals on the 5 nH / 2 pF ladder, each ratio with its peer or floor.
+void Goals(const QTemporaryDir &dir)
+{
+    const Tladder &x = kGoal;
+    std::printf("Goals: ladder of series %g nH and shunt %g pF, 50 ohm ports, %g MHz to %g GHz.\n", x.L * 1e9,
+                x.C * 1e12, x.start * 1e-6, x.stop * 1e-9);
+    const int N = 1000, M = 10001;
+    double cpu = 0, spCpu = 0, worst = 0;
+    OurTime(N, M, false, 0, cpu, nullptr, x);
+    const double sp = Spice(dir, N, M, "sp", false, spCpu, x);
+    if (sp < 0) {
+        std::printf("  ngspice .sp: did not run\n");
+    } else {
+        const double r = spCpu / cpu;
+        std::printf("  N %d, M %d: ngspice .sp %.0f ms / ours %.0f ms (processor time, one thread) = %.2f"
+                    " (goal >= 4): %s\n",
+                    N, M, spCpu * 1e3, cpu * 1e3, r, Verdict(r >= 4));
+    }
+    const double bare = FloorTime(N, M, x, worst);
+    OurTime(N, M, false, 0, cpu, nullptr, x);
+    std::printf("  N %d, M %d: ours %.0f ms / bare join chain %.0f ms (one thread) = %.2f (goal <= 1.3): %s;"
+                " S21 apart by %.1e at most\n",
+                N, M, cpu * 1e3, bare * 1e3, cpu / bare, Verdict(cpu / bare <= 1.3), worst);
+
+    // Cost per join and frequency: every pin but the ports' two, two at a time.
+    const int perJoinM = M;
+    double least = 1e300, most = 0;
+    std::printf("  cost per join and frequency, M %d, one thread, the whole solve:", perJoinM);
+    for (int n : {100, 1000, 10000}) {
+        OurTime(n, perJoinM, false, 0, cpu, nullptr, x);
+        const double ns = cpu / (double(perJoinM) * (4.0 * n - 1)) * 1e9;
+        least = std::min(least, ns);
+        most = std::max(most, ns);
+        std::printf(" N %d %.2f ns;", n, ns);
+    }
+    std::printf(" largest / smallest %.2f (goal <= 1.2): %s\n", most / least, Verdict(most / least <= 1.2));
+
+    // Threads: the calling thread and three more against the calling thread alone.
+    const unsigned cores = std::thread::hardware_concurrency();
+    double load[3] = {0, 0, 0};
+    getloadavg(load, 3);
+    std::printf("  threads, N %d, wall clock of 1 + 3 threads against 1 (load average %.2f on %u cores: about %.1f "
+                "free):",
+                N, load[0], cores, std::max(0.0, cores - load[0]));
+    bool never = true;
+    double at10001 = 0;
+    for (int m : {101, 1001, 10001}) {
+        double c = 0;
+        const double one = OurTime(N, m, false, 0, c, nullptr, x);
+        const double four = OurTime(N, m, false, 3, c, nullptr, x);
+        never = never && four <= one;
+        at10001 = one / four;
+        std::printf(" M %d %.1f / %.1f ms = %.2f;", m, one * 1e3, four * 1e3, one / four);
+    }
+    std::printf("\n    never slower than one thread: %s; at M 10001 %.2f (goal >= 3 on 4 free cores): %s\n",
+                Verdict(never), at10001, Verdict(at10001 >= 3));
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    // "bench_solver N M [noise [threads]]": that one case of ours, for profiling.
+    // "bench_solver N M [noise [threads]]": that one case of ours on the goals'
+    // ladder, for profiling; "bench_solver floor N M": the bare join chain.
     const QStringList args = app.arguments();
+    if (args.size() >= 4 && args[1] == "floor") {
+        double worst = 0;
+        const double cpu = FloorTime(args[2].toInt(), args[3].toInt(), kGoal, worst);
+        std::printf("bare join chain: %.1f ms, S21 apart from ours by %.1e at most\n", cpu * 1e3, worst);
+        return 0;
+    }
     if (args.size() >= 3 && !args[1].startsWith('-')) {
         const int N = args[1].toInt(), M = args[2].toInt();
         const bool noise = args.size() > 3 && args[3].toInt() != 0;
         const int threads = args.size() > 4 ? args[4].toInt() : 0;
         double cpu = 0;
-        const double wall = OurTime(N, M, noise, threads, cpu);
+        const double wall = OurTime(N, M, noise, threads, cpu, nullptr, kGoal);
         std::printf("N %d M %d noise %d threads %d: %.1f ms, %.1f ms of processor time\n", N, M, int(noise), threads,
                     wall * 1e3, cpu * 1e3);
         return 0;
@@ -233,6 +482,8 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     PrintLoad("start");
     std::printf("S21 against ngspice .sp, 10 sections, 101 frequencies: largest difference %.3g\n", CrossCheck(dir));
+    Goals(dir);
+    PrintLoad("after the goals");
     const int threads = int(std::min(3u, std::max(2u, std::thread::hardware_concurrency()) - 1));
     std::printf("Times in ms of the fastest of repeated runs, wall clock (processor time of all threads).\n"
                 "ours: one thread; ours xT: %d threads more. ngspice runs whole, netlist and start-up included;\n"

@@ -1,5 +1,6 @@
 #include "numeric/JoinKernels.h"
 
+#include <array>
 #include <bit>
 #include <cstdint>
 
@@ -30,7 +31,7 @@ Tcomplex Reciprocal(const Tcomplex &d)
 struct Tlane {
     const Tcomplex *M;
     int n, lanes, f;
-    const Tcomplex &operator()(int r, int c) const { return M[(r * n + c) * lanes + f]; }
+    Tcomplex operator()(int r, int c) const { return LaneEntry(M, lanes, r * n + c, f); }
 };
 
 // One lane of a connected join, any denominator. With h = 1 the products by
@@ -54,10 +55,10 @@ void ConnectedLane(const Tlane &s1, const Tlane &s2, int a, int b, Tcomplex *out
         const Tcomplex ci = reach(s1(i, a)), w = ci * hs2bb;
         for (int j = 0; j < p; ++j)
             if (j != a)
-                out[(o++) * L + f] = s1(i, j) + w * s1(a, j);
+                SetLaneEntry(out, L, o++, f, s1(i, j) + w * s1(a, j));
         for (int j = 0; j < q; ++j)
             if (j != b)
-                out[(o++) * L + f] = ci * s2(b, j);
+                SetLaneEntry(out, L, o++, f, ci * s2(b, j));
     }
     for (int i = 0; i < q; ++i) {
         if (i == b)
@@ -65,64 +66,99 @@ void ConnectedLane(const Tlane &s1, const Tlane &s2, int a, int b, Tcomplex *out
         const Tcomplex ci = reach(s2(i, b)), w = ci * hs1aa;
         for (int j = 0; j < p; ++j)
             if (j != a)
-                out[(o++) * L + f] = ci * s1(a, j);
+                SetLaneEntry(out, L, o++, f, ci * s1(a, j));
         for (int j = 0; j < q; ++j)
             if (j != b)
-                out[(o++) * L + f] = s2(i, j) + w * s2(b, j);
+                SetLaneEntry(out, L, o++, f, s2(i, j) + w * s2(b, j));
     }
 }
 
-// All lanes of a connected join whose denominators are all non-zero: the
-// arithmetic of ConnectedLane with h = 1, lane by lane, in loops over lanes.
+// The lanes' complex arithmetic on whole registers, each lane's operations
+// those of Tcomplex's operators, in their order. A pointer points at an
+// entry: the real parts of the L lanes, then the imaginary parts.
+
+// x * y
 template <int L>
-void ConnectedLanes(const Tcomplex *S1, int p, const Tcomplex *S2, int q, int a, int b, Tcomplex *out)
+inline void Mul(const double *x, const double *y, double *out)
 {
-    Tcomplex inv[L], ci[L], w[L];
-    const Tcomplex *s1aa = S1 + (a * p + a) * L, *s2bb = S2 + (b * q + b) * L;
-    const Tcomplex *rowA = S1 + a * p * L, *rowB = S2 + b * q * L;
-    for (int f = 0; f < L; ++f)
-        inv[f] = Reciprocal(1.0 - s1aa[f] * s2bb[f]);
-    Tcomplex *o = out;
+    for (int f = 0; f < L; ++f) {
+        const double r = x[f] * y[f] - x[L + f] * y[L + f];
+        const double i = x[f] * y[L + f] + x[L + f] * y[f];
+        out[f] = r;
+        out[L + f] = i;
+    }
+}
+
+// s + w * x
+template <int L>
+inline void MulAdd(const double *s, const double *w, const double *x, double *out)
+{
+    for (int f = 0; f < L; ++f) {
+        const double r = s[f] + (w[f] * x[f] - w[L + f] * x[L + f]);
+        const double i = s[L + f] + (w[f] * x[L + f] + w[L + f] * x[f]);
+        out[f] = r;
+        out[L + f] = i;
+    }
+}
+
+// 1 / z with one division, as Reciprocal.
+template <int L>
+inline void Inverse(const double *z, double *out)
+{
+    for (int f = 0; f < L; ++f) {
+        const double k = 1 / (z[f] * z[f] + z[L + f] * z[L + f]);
+        out[f] = z[f] * k;
+        out[L + f] = -z[L + f] * k;
+    }
+}
+
+// All lanes of a connected join whose denominators d are all non-zero: the
+// arithmetic of ConnectedLane with h = 1, lane by lane, in loops over
+// lanes. P, Q, A and B, when not -1, are p, q, a and b known when
+// compiling, so that the small joins that make up most circuits run without
+// loop control.
+template <int L, int P, int Q, int A, int B>
+void ConnectedLanes(const double *S1, int p_, const double *S2, int q_, int a_, int b_, const double *d, double *out)
+{
+    const int p = P >= 0 ? P : p_, q = Q >= 0 ? Q : q_, a = A >= 0 ? A : a_, b = B >= 0 ? B : b_;
+    constexpr int E = 2 * L;
+    double inv[E], ci[E], w[E];
+    const double *s1aa = S1 + (a * p + a) * E, *s2bb = S2 + (b * q + b) * E;
+    const double *rowA = S1 + a * p * E, *rowB = S2 + b * q * E;
+    Inverse<L>(d, inv);
+    double *o = out;
     for (int i = 0; i < p; ++i) {
         if (i == a)
             continue;
-        const Tcomplex *si = S1 + i * p * L, *sia = si + a * L;
-        for (int f = 0; f < L; ++f) {
-            ci[f] = sia[f] * inv[f];
-            w[f] = ci[f] * s2bb[f];
-        }
+        const double *si = S1 + i * p * E;
+        Mul<L>(si + a * E, inv, ci);
+        Mul<L>(ci, s2bb, w);
         for (int j = 0; j < p; ++j)
             if (j != a) {
-                for (int f = 0; f < L; ++f)
-                    o[f] = si[j * L + f] + w[f] * rowA[j * L + f];
-                o += L;
+                MulAdd<L>(si + j * E, w, rowA + j * E, o);
+                o += E;
             }
         for (int j = 0; j < q; ++j)
             if (j != b) {
-                for (int f = 0; f < L; ++f)
-                    o[f] = ci[f] * rowB[j * L + f];
-                o += L;
+                Mul<L>(ci, rowB + j * E, o);
+                o += E;
             }
     }
     for (int i = 0; i < q; ++i) {
         if (i == b)
             continue;
-        const Tcomplex *si = S2 + i * q * L, *sib = si + b * L;
-        for (int f = 0; f < L; ++f) {
-            ci[f] = sib[f] * inv[f];
-            w[f] = ci[f] * s1aa[f];
-        }
+        const double *si = S2 + i * q * E;
+        Mul<L>(si + b * E, inv, ci);
+        Mul<L>(ci, s1aa, w);
         for (int j = 0; j < p; ++j)
             if (j != a) {
-                for (int f = 0; f < L; ++f)
-                    o[f] = ci[f] * rowA[j * L + f];
-                o += L;
+                Mul<L>(ci, rowA + j * E, o);
+                o += E;
             }
         for (int j = 0; j < q; ++j)
             if (j != b) {
-                for (int f = 0; f < L; ++f)
-                    o[f] = si[j * L + f] + w[f] * rowB[j * L + f];
-                o += L;
+                MulAdd<L>(si + j * E, w, rowB + j * E, o);
+                o += E;
             }
     }
 }
@@ -151,36 +187,57 @@ void InnerLane(const Tlane &s, int a, int b, Tcomplex *out, int f)
         const Tcomplex wb = k * (s(i, a) * oneMinusSab + saa * s(i, b));
         for (int j = 0; j < n; ++j)
             if (j != a && j != b)
-                out[(o++) * L + f] = s(i, j) + wa * s(a, j) + wb * s(b, j);
+                SetLaneEntry(out, L, o++, f, s(i, j) + wa * s(a, j) + wb * s(b, j));
     }
 }
 
+// 1 - z
 template <int L>
-void InnerLanes(const Tcomplex *S, int n, int a, int b, Tcomplex *out, const Tcomplex *D)
+inline void OneMinus(const double *z, double *out)
 {
-    Tcomplex k[L], oneMinusSba[L], oneMinusSab[L], wa[L], wb[L];
-    const auto at = [&](int r, int c) { return S + (r * n + c) * L; };
-    const Tcomplex *saa = at(a, a), *sbb = at(b, b), *sab = at(a, b), *sba = at(b, a);
     for (int f = 0; f < L; ++f) {
-        k[f] = Reciprocal(D[f]);
-        oneMinusSba[f] = 1.0 - sba[f];
-        oneMinusSab[f] = 1.0 - sab[f];
+        out[f] = 1.0 - z[f];
+        out[L + f] = 0.0 - z[L + f];
     }
-    Tcomplex *o = out;
+}
+
+// x * y + u * v
+template <int L>
+inline void MulMul(const double *x, const double *y, const double *u, const double *v, double *out)
+{
+    double xy[2 * L], uv[2 * L];
+    Mul<L>(x, y, xy);
+    Mul<L>(u, v, uv);
+    for (int f = 0; f < 2 * L; ++f)
+        out[f] = xy[f] + uv[f];
+}
+
+template <int L, int Nc>
+void InnerLanes(const double *S, int n_, int a, int b, double *out, const double *D)
+{
+    const int n = Nc ? Nc : n_;
+    constexpr int E = 2 * L;
+    double k[E], oneMinusSba[E], oneMinusSab[E], wa[E], wb[E], t[E];
+    const auto at = [&](int r, int c) { return S + (r * n + c) * E; };
+    const double *saa = at(a, a), *sbb = at(b, b), *sab = at(a, b), *sba = at(b, a);
+    Inverse<L>(D, k);
+    OneMinus<L>(sba, oneMinusSba);
+    OneMinus<L>(sab, oneMinusSab);
+    double *o = out;
     for (int i = 0; i < n; ++i) {
         if (i == a || i == b)
             continue;
-        const Tcomplex *sia = at(i, a), *sib = at(i, b);
-        for (int f = 0; f < L; ++f) {
-            wa[f] = k[f] * (sib[f] * oneMinusSba[f] + sbb[f] * sia[f]);
-            wb[f] = k[f] * (sia[f] * oneMinusSab[f] + saa[f] * sib[f]);
-        }
+        const double *sia = at(i, a), *sib = at(i, b);
+        MulMul<L>(sib, oneMinusSba, sbb, sia, t);
+        Mul<L>(k, t, wa);
+        MulMul<L>(sia, oneMinusSab, saa, sib, t);
+        Mul<L>(k, t, wb);
         for (int j = 0; j < n; ++j)
             if (j != a && j != b) {
-                const Tcomplex *sij = at(i, j), *saj = at(a, j), *sbj = at(b, j);
-                for (int f = 0; f < L; ++f)
-                    o[f] = sij[f] + wa[f] * saj[f] + wb[f] * sbj[f];
-                o += L;
+                // (s + wa * saj) + wb * sbj
+                MulAdd<L>(at(i, j), wa, at(a, j), t);
+                MulAdd<L>(t, wb, at(b, j), o);
+                o += E;
             }
     }
 }
@@ -246,9 +303,9 @@ void NoiseConnectedLane(const Tlane &s1, const Tlane &c1, const Tlane &s2, const
                 const int i = own1(r), j = own2(c);
                 v = s1(i, a) * CConj(s2(j, b)) * cross + onB[r] * c2(b, j) + c1(i, a) * CConj(onA[c]);
             }
-            out[(r * n + c) * L + f] = v;
+            SetLaneEntry(out, L, r * n + c, f, v);
             if (r != c)
-                out[(c * n + r) * L + f] = CConj(v);
+                SetLaneEntry(out, L, c * n + r, f, CConj(v));
         }
     }
 }
@@ -286,11 +343,109 @@ void NoiseInnerLane(const Tlane &s, const Tlane &C, int a, int b, Tcomplex *out,
             const Tcomplex v = (C(i, j) + G[r] * C(a, j) + Q[r] * C(b, j)) +
                                CConj(G[c]) * (C(i, a) + G[r] * caa + Q[r] * cba) +
                                CConj(Q[c]) * (C(i, b) + G[r] * cab + Q[r] * cbb);
-            out[(r * m + c) * L + f] = v;
+            SetLaneEntry(out, L, r * m + c, f, v);
             if (r != c)
-                out[(c * m + r) * L + f] = CConj(v);
+                SetLaneEntry(out, L, c * m + r, f, CConj(v));
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+template <int L>
+using TconnectedLanes = void (*)(const double *, int, const double *, int, int, int, const double *, double *);
+
+// The kernels of the connected joins of up to three ports a side, compiled
+// for their shape and joined ports.
+template <int L, int P, int Q, int A, int B>
+constexpr TconnectedLanes<L> Compiled()
+{
+    if constexpr (A < P && B < Q)
+        return ConnectedLanes<L, P, Q, A, B>;
+    else
+        return nullptr;
+}
+
+template <int L, int P, int Q>
+constexpr std::array<TconnectedLanes<L>, 9> CompiledPorts()
+{
+    return {Compiled<L, P, Q, 0, 0>(), Compiled<L, P, Q, 0, 1>(), Compiled<L, P, Q, 0, 2>(),
+            Compiled<L, P, Q, 1, 0>(), Compiled<L, P, Q, 1, 1>(), Compiled<L, P, Q, 1, 2>(),
+            Compiled<L, P, Q, 2, 0>(), Compiled<L, P, Q, 2, 1>(), Compiled<L, P, Q, 2, 2>()};
+}
+
+template <int L>
+TconnectedLanes<L> ConnectedLanesFor(int p, int q, int a, int b)
+{
+    static constexpr std::array<TconnectedLanes<L>, 9> small[3][3] = {
+        {CompiledPorts<L, 1, 1>(), CompiledPorts<L, 1, 2>(), CompiledPorts<L, 1, 3>()},
+        {CompiledPorts<L, 2, 1>(), CompiledPorts<L, 2, 2>(), CompiledPorts<L, 2, 3>()},
+        {CompiledPorts<L, 3, 1>(), CompiledPorts<L, 3, 2>(), CompiledPorts<L, 3, 3>()},
+    };
+    return p <= 3 && q <= 3 ? small[p - 1][q - 1][std::size_t(a * 3 + b)] : ConnectedLanes<L, -1, -1, -1, -1>;
+}
+
+template <int L>
+unsigned ConnectedJoin(const Tcomplex *S1, int p, const Tcomplex *S2, int q, int a, int b, Tcomplex *out)
+{
+    constexpr int E = 2 * L;
+    const double *x = reinterpret_cast<const double *>(S1), *y = reinterpret_cast<const double *>(S2);
+    const double *s1aa = x + (a * p + a) * E, *s2bb = y + (b * q + b) * E;
+    double d[E], bound[L], m[L];
+    Mul<L>(s1aa, s2bb, d);
+    for (int f = 0; f < L; ++f)
+        bound[f] = kJoinPivotFloor * kJoinPivotFloor * (1.0 + (d[f] * d[f] + d[L + f] * d[L + f]));
+    OneMinus<L>(d, d);
+    for (int f = 0; f < L; ++f)
+        m[f] = d[f] * d[f] + d[L + f] * d[L + f];
+    // A whole-register test first: the lanes are told apart only when one is
+    // ill (a zero denominator is ill too).
+    long long any = 0;
+    for (int f = 0; f < L; ++f)
+        any |= m[f] <= bound[f] ? -1 : 0;
+    unsigned ill = 0;
+    bool zero = false;
+    if (any)
+        for (int f = 0; f < L; ++f) {
+            ill |= unsigned(m[f] <= bound[f]) << f;
+            zero = zero || (d[f] == 0 && d[L + f] == 0);
+        }
+    if (zero)
+        for (int f = 0; f < L; ++f)
+            ConnectedLane({S1, p, L, f}, {S2, q, L, f}, a, b, out, f);
+    else
+        ConnectedLanesFor<L>(p, q, a, b)(x, p, y, q, a, b, d, reinterpret_cast<double *>(out));
+    return ill;
+}
+
+template <int L>
+using TinnerLanes = void (*)(const double *, int, int, int, double *, const double *);
+
+template <int L>
+unsigned InnerJoin(const Tcomplex *S, int n, int a, int b, Tcomplex *out)
+{
+    constexpr int E = 2 * L;
+    double D[E];
+    unsigned ill = 0, zero = 0;
+    for (int f = 0; f < L; ++f) {
+        const Tlane s{S, n, L, f};
+        const Tcomplex t1 = (1.0 - s(a, b)) * (1.0 - s(b, a)), t2 = s(a, a) * s(b, b), d = t1 - t2;
+        D[f] = d.r;
+        D[L + f] = d.i;
+        zero |= unsigned(Guard(d) != 1.0) << f;
+        ill |= unsigned(IllConditioned(d, t1, t2)) << f;
+    }
+    if (zero) {
+        for (int f = 0; f < L; ++f)
+            InnerLane({S, n, L, f}, a, b, out, f);
+        return ill;
+    }
+    static constexpr TinnerLanes<L> small[3] = {InnerLanes<L, 2>, InnerLanes<L, 3>, InnerLanes<L, 4>};
+    const TinnerLanes<L> kernel = n >= 2 && n <= 4 ? small[n - 2] : InnerLanes<L, 0>;
+    kernel(reinterpret_cast<const double *>(S), n, a, b, reinterpret_cast<double *>(out), D);
+    return ill;
 }
 
 } // namespace
@@ -298,44 +453,35 @@ void NoiseInnerLane(const Tlane &s, const Tlane &C, int a, int b, Tcomplex *out,
 unsigned ConnectedJoinKernel(const Tcomplex *S1, int p, const Tcomplex *S2, int q, int a, int b, Tcomplex *out,
                              int lanes)
 {
-    const Tcomplex *s1aa = S1 + (a * p + a) * lanes, *s2bb = S2 + (b * q + b) * lanes;
-    bool regular = true;
+    if (lanes == 1)
+        return ConnectedJoin<1>(S1, p, S2, q, a, b, out);
+    if (lanes == kJoinLanes)
+        return ConnectedJoin<kJoinLanes>(S1, p, S2, q, a, b, out);
     unsigned ill = 0;
     for (int f = 0; f < lanes; ++f) {
-        const Tcomplex loop = s1aa[f] * s2bb[f], D = 1.0 - loop;
-        regular = regular && Guard(D) == 1.0;
+        const Tlane s1{S1, p, lanes, f}, s2{S2, q, lanes, f};
+        const Tcomplex loop = s1(a, a) * s2(b, b), D = 1.0 - loop;
         if (IllConditioned(D, 1.0, loop))
             ill |= 1u << f;
+        ConnectedLane(s1, s2, a, b, out, f);
     }
-    if (regular && lanes == 1)
-        ConnectedLanes<1>(S1, p, S2, q, a, b, out);
-    else if (regular && lanes == kJoinLanes)
-        ConnectedLanes<kJoinLanes>(S1, p, S2, q, a, b, out);
-    else
-        for (int f = 0; f < lanes; ++f)
-            ConnectedLane({S1, p, lanes, f}, {S2, q, lanes, f}, a, b, out, f);
     return ill;
 }
 
 unsigned InnerJoinKernel(const Tcomplex *S, int n, int a, int b, Tcomplex *out, int lanes)
 {
-    Tcomplex D[kJoinLanes];
-    bool regular = true;
+    if (lanes == 1)
+        return InnerJoin<1>(S, n, a, b, out);
+    if (lanes == kJoinLanes)
+        return InnerJoin<kJoinLanes>(S, n, a, b, out);
     unsigned ill = 0;
     for (int f = 0; f < lanes; ++f) {
         const Tlane s{S, n, lanes, f};
-        D[f] = InnerDenominator(s, a, b);
-        regular = regular && Guard(D[f]) == 1.0;
-        if (IllConditioned(D[f], (1.0 - s(a, b)) * (1.0 - s(b, a)), s(a, a) * s(b, b)))
+        const Tcomplex t1 = (1.0 - s(a, b)) * (1.0 - s(b, a)), t2 = s(a, a) * s(b, b);
+        if (IllConditioned(t1 - t2, t1, t2))
             ill |= 1u << f;
+        InnerLane(s, a, b, out, f);
     }
-    if (regular && lanes == 1)
-        InnerLanes<1>(S, n, a, b, out, D);
-    else if (regular && lanes == kJoinLanes)
-        InnerLanes<kJoinLanes>(S, n, a, b, out, D);
-    else
-        for (int f = 0; f < lanes; ++f)
-            InnerLane({S, n, lanes, f}, a, b, out, f);
     return ill;
 }
 

@@ -23,14 +23,31 @@
 // 2 (p + q) (connected) or 2 n (inner) values.
 //
 // The kernels join up to kJoinLanes networks of the same shape at once, one
-// per lane (a solve's frequencies): entry (r, c) of lane f of an n-port is
-// M[(r * n + c) * lanes + f]. With one lane that is the plain row-by-row
-// matrix. Each lane's numbers are those a one-lane join gives, to the bit.
+// per lane (a solve's frequencies). Entry e = r * n + c of an n-port takes
+// `lanes` complex places: the real parts of its lanes, then their imaginary
+// parts, so that a loop over lanes runs on whole registers. With one lane
+// that is the plain row-by-row matrix of complex numbers. Each lane's
+// numbers are those a one-lane join gives, to the bit.
 
 #include "numeric/Complex.h"
 
+#include <cstddef>
+
 inline constexpr int kJoinLanes = 8;
 inline constexpr double kJoinPivotFloor = 1e-5;
+
+// Lane f of entry e of a matrix in that layout.
+inline Tcomplex LaneEntry(const Tcomplex *M, int lanes, int e, int f)
+{
+    const double *d = reinterpret_cast<const double *>(M) + 2 * std::size_t(e) * std::size_t(lanes);
+    return {d[f], d[lanes + f]};
+}
+inline void SetLaneEntry(Tcomplex *M, int lanes, int e, int f, const Tcomplex &z)
+{
+    double *d = reinterpret_cast<double *>(M) + 2 * std::size_t(e) * std::size_t(lanes);
+    d[f] = z.r;
+    d[lanes + f] = z.i;
+}
 
 unsigned ConnectedJoinKernel(const Tcomplex *S1, int p, const Tcomplex *S2, int q, int a, int b, Tcomplex *out,
                              int lanes = 1);

@@ -110,6 +110,13 @@ public:
     virtual void InitNoiseSP() {}
     virtual void CalcSP(double /*frequency*/) {}
     virtual void CalcNoiseSP(double /*frequency*/) {}
+    // An element whose S depends on the frequency and on what InitSP read,
+    // nothing else, may give it for several frequencies at once, in the
+    // lanes layout of the join kernels (numeric/JoinKernels.h), the numbers
+    // CalcSP gives. It is const: the solver calls it on the netlist's own
+    // element from any thread.
+    virtual bool HasLanesSP() const { return false; }
+    virtual void CalcSPLanes(const double * /*frequencies*/, int /*lanes*/, Tcomplex * /*S*/) const {}
     // The undriven analyses.
     virtual void InitDC() { AllocMatrixMNA(); }
     virtual void CalcDC() {}

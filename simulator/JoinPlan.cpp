@@ -16,6 +16,14 @@ namespace {
 // No join leaving this many pins or more is made.
 constexpr int kJoinBound = 10000;
 
+// The data of matrix id in the planned order: a leaf's given, a result's in the workspace.
+const Tcomplex *PlannedData(const TjoinPlan &plan, int id, const Tcomplex *const *leaves,
+                            const std::vector<Tcomplex> &work, int lanes)
+{
+    const TjoinPlan::Tmatrix &m = plan.Matrices[std::size_t(id)];
+    return m.leaf >= 0 ? leaves[m.leaf] : work.data() + m.offset * std::size_t(lanes);
+}
+
 struct TnetPins {
     TjoinPlan::Tpin pin[2];
     int count = 0;
@@ -188,14 +196,163 @@ TjoinPlan::TjoinPlan(const Tnet &net)
         Final[m] = int(m);
     for (auto s = Steps.rbegin(); s != Steps.rend(); ++s)
         Final[std::size_t(s->A)] = Final[std::size_t(s->B)] = Final[std::size_t(s->R)];
+    PlanRun();
 }
 
-void TjoinWork::Reserve(const TjoinPlan &plan, bool noise, int lanes)
+namespace {
+
+// Whether two constant leaves hold the same matrices.
+bool SameMatrices(const Tcircuit &x, const Tcircuit &y)
+{
+    const auto same = [](const TCmatrix &a, const TCmatrix &b) {
+        return a.GetRows() == b.GetRows() && a.GetCols() == b.GetCols() &&
+               std::equal(a.data(), a.data() + a.GetRows() * a.GetCols(), b.data(),
+                          [](const Tcomplex &u, const Tcomplex &v) { return u.r == v.r && u.i == v.i; });
+    };
+    return x.Size() == y.Size() && same(x.MatrixS, y.MatrixS) && same(x.MatrixN, y.MatrixN);
+}
+
+} // namespace
+
+void TjoinPlan::PlanRun()
+{
+    const int leaves = int(Leaves.size());
+    const auto area = [&](int id) {
+        const std::size_t n = std::size_t(Matrices[std::size_t(id)].size);
+        return n * n;
+    };
+
+    // The constant leaves, each different one stored once.
+    Constant.assign(Leaves.size(), 0);
+    std::vector<int> kept; // one leaf of each different constant
+    RunConstants = 0;
+    for (int i = 0; i < leaves; ++i) {
+        if (Leaves[std::size_t(i)]->Inserted() < 0)
+            continue;
+        Constant[std::size_t(i)] = 1;
+        const auto same = std::find_if(kept.begin(), kept.end(), [&](int k) {
+            return SameMatrices(*Leaves[std::size_t(k)], *Leaves[std::size_t(i)]);
+        });
+        if (same != kept.end()) {
+            Matrices[std::size_t(i)].at = Matrices[std::size_t(*same)].at;
+            continue;
+        }
+        kept.push_back(i);
+        Matrices[std::size_t(i)].at = RunConstants;
+        RunConstants += area(i);
+    }
+
+    // Places of the running workspace by size, free for reuse once their
+    // matrix is joined.
+    RunWorkspace = RunConstants;
+    std::vector<std::vector<std::size_t>> freeBlocks;
+    const auto allocate = [&](int id) {
+        const int size = Matrices[std::size_t(id)].size;
+        if (std::size_t(size) >= freeBlocks.size())
+            freeBlocks.resize(std::size_t(size) + 1);
+        auto &blocks = freeBlocks[std::size_t(size)];
+        std::size_t at = RunWorkspace;
+        if (!blocks.empty()) {
+            at = blocks.back();
+            blocks.pop_back();
+        } else {
+            RunWorkspace += area(id);
+        }
+        Matrices[std::size_t(id)].at = at;
+    };
+    const auto evaluated = [&](int id) { return id < leaves && !Constant[std::size_t(id)]; };
+    const auto release = [&](int id) {
+        if (id >= leaves || evaluated(id))
+            freeBlocks[std::size_t(Matrices[std::size_t(id)].size)].push_back(Matrices[std::size_t(id)].at);
+    };
+
+    // Steps in a subtree, so that the larger part of a join runs first and
+    // the smaller one's result waits the shorter time.
+    std::vector<int> weight(Matrices.size(), 0);
+    for (const Tstep &s : Steps)
+        weight[std::size_t(s.R)] = 1 + weight[std::size_t(s.A)] + (s.inner ? 0 : weight[std::size_t(s.B)]);
+
+    const auto schedule = [&](int k) {
+        const Tstep &s = Steps[std::size_t(k)];
+        Trun r;
+        r.step = k;
+        r.inner = s.inner;
+        r.a = s.a;
+        r.b = s.b;
+        r.nA = Matrices[std::size_t(s.A)].size;
+        r.nB = Matrices[std::size_t(s.B)].size;
+        if (evaluated(s.A)) {
+            allocate(s.A);
+            r.evalA = s.A;
+        }
+        if (!s.inner && evaluated(s.B)) {
+            allocate(s.B);
+            r.evalB = s.B;
+        }
+        allocate(s.R); // never on an operand's place: the kernels need that
+        release(s.A);
+        if (!s.inner)
+            release(s.B);
+        r.atA = Matrices[std::size_t(s.A)].at;
+        r.atB = Matrices[std::size_t(s.B)].at;
+        r.atR = Matrices[std::size_t(s.R)].at;
+        Run.push_back(r);
+    };
+
+    // Each final matrix's tree, children before their join.
+    std::vector<std::pair<int, bool>> stack;
+    for (int m = 0; m < int(Matrices.size()); ++m) {
+        if (Final[std::size_t(m)] != m)
+            continue;
+        if (m < leaves) {
+            if (evaluated(m)) {
+                allocate(m);
+                Trun r;
+                r.evalA = m;
+                Run.push_back(r);
+            }
+            continue;
+        }
+        stack.emplace_back(m, false);
+        while (!stack.empty()) {
+            const auto [id, ready] = stack.back();
+            stack.pop_back();
+            if (id < leaves)
+                continue;
+            const int k = id - leaves;
+            if (ready) {
+                schedule(k);
+                continue;
+            }
+            const Tstep &s = Steps[std::size_t(k)];
+            stack.emplace_back(id, true);
+            int first = s.A, second = s.B;
+            if (weight[std::size_t(second)] > weight[std::size_t(first)])
+                std::swap(first, second);
+            if (!s.inner)
+                stack.emplace_back(second, false);
+            stack.emplace_back(first, false);
+        }
+    }
+}
+
+void TjoinWork::Reserve(const TjoinPlan &plan, bool noise, int lanes, TleafSource &source)
 {
     Lanes = lanes;
-    S.resize(plan.Workspace * std::size_t(lanes));
-    N.resize(noise ? plan.Workspace * std::size_t(lanes) : 0);
+    Noise = noise;
+    S.assign(plan.RunWorkspace * std::size_t(lanes), Tcomplex{});
+    N.assign(noise ? plan.RunWorkspace * std::size_t(lanes) : 0, Tcomplex{});
     Scratch.resize(noise ? std::size_t(4 * plan.MaxSize) : 0);
+    Planned = {};
+    std::vector<char> placed(plan.RunConstants, 0);
+    for (std::size_t i = 0; i < plan.Leaves.size(); ++i) {
+        const std::size_t at = plan.Matrices[i].at;
+        if (plan.Constant[i] && !placed[at]) {
+            placed[at] = 1;
+            source.Evaluate(int(i), S.data() + at * std::size_t(lanes),
+                            noise ? N.data() + at * std::size_t(lanes) : nullptr);
+        }
+    }
 }
 
 namespace {
@@ -213,9 +370,8 @@ constexpr int kMostPinsAtOnce = 400;
 // waves are b = (I - S G)^-1 (S x_ports + c): the rows of (I - S G)^-1 of
 // the pins that face the ports, Y, are found from (I - S G)^T Y^T = P^T.
 void SolveAtOnce(const TjoinPlan &plan, std::size_t k, int f, const Tcomplex *const *leafS,
-                 const Tcomplex *const *leafN, TjoinWork &w)
+                 const Tcomplex *const *leafN, TjoinWork::TplannedOrder &w, int L)
 {
-    const int L = w.Lanes;
     const int F = plan.Final[std::size_t(plan.Steps[k].R)];
     TjoinWork::Tsolved &solved = w.Solved.emplace_back();
     solved.matrix = F;
@@ -270,8 +426,7 @@ void SolveAtOnce(const TjoinPlan &plan, std::size_t k, int f, const Tcomplex *co
     const auto entry = [&](const Tcomplex *const *leaves, const std::vector<Tcomplex> &work, int u, int v) {
         const Tpart &p = parts[std::size_t(block[std::size_t(u)])];
         const int size = plan.Matrices[std::size_t(p.id)].size;
-        const Tcomplex *M = PlanMatrixData(plan, p.id, leaves, work, L);
-        return M[((u - p.first) * size + (v - p.first)) * L + f];
+        return LaneEntry(PlannedData(plan, p.id, leaves, work, L), L, (u - p.first) * size + (v - p.first), f);
     };
     const auto sameBlock = [&](int u, int v) { return block[std::size_t(u)] == block[std::size_t(v)]; };
 
@@ -328,31 +483,31 @@ void SolveAtOnce(const TjoinPlan &plan, std::size_t k, int f, const Tcomplex *co
     }
 }
 
-} // namespace
-
-void RunJoinPlan(const TjoinPlan &plan, const Tcomplex *const *leafS, const Tcomplex *const *leafN, TjoinWork &w)
+// The planned order: every leaf's matrices given, the results in the
+// workspace of that order, ill joins solved at once.
+void RunPlannedOrder(const TjoinPlan &plan, const Tcomplex *const *leafS, const Tcomplex *const *leafN,
+                     TjoinWork::TplannedOrder &w, Tcomplex *scratch, int L)
 {
-    const int L = w.Lanes;
     w.Solved.clear();
     for (std::size_t k = 0; k < plan.Steps.size(); ++k) {
         const TjoinPlan::Tstep &s = plan.Steps[k];
         const int nA = plan.Matrices[std::size_t(s.A)].size;
         const std::size_t at = plan.Matrices[std::size_t(s.R)].offset * std::size_t(L);
-        const Tcomplex *SA = PlanMatrixData(plan, s.A, leafS, w.S, L);
+        const Tcomplex *SA = PlannedData(plan, s.A, leafS, w.S, L);
         unsigned ill = 0;
         if (s.inner) {
             ill = InnerJoinKernel(SA, nA, s.a, s.b, w.S.data() + at, L);
             if (leafN)
-                NoiseInnerJoinKernel(SA, PlanMatrixData(plan, s.A, leafN, w.N, L), nA, s.a, s.b, w.N.data() + at,
-                                     w.Scratch.data(), L);
+                NoiseInnerJoinKernel(SA, PlannedData(plan, s.A, leafN, w.N, L), nA, s.a, s.b, w.N.data() + at,
+                                     scratch, L);
         } else {
             const int nB = plan.Matrices[std::size_t(s.B)].size;
-            const Tcomplex *SB = PlanMatrixData(plan, s.B, leafS, w.S, L);
+            const Tcomplex *SB = PlannedData(plan, s.B, leafS, w.S, L);
             ill = ConnectedJoinKernel(SA, nA, SB, nB, s.a, s.b, w.S.data() + at, L);
             if (leafN)
-                NoiseConnectedJoinKernel(SA, PlanMatrixData(plan, s.A, leafN, w.N, L), nA, SB,
-                                         PlanMatrixData(plan, s.B, leafN, w.N, L), nB, s.a, s.b, w.N.data() + at,
-                                         w.Scratch.data(), L);
+                NoiseConnectedJoinKernel(SA, PlannedData(plan, s.A, leafN, w.N, L), nA, SB,
+                                         PlannedData(plan, s.B, leafN, w.N, L), nB, s.a, s.b, w.N.data() + at,
+                                         scratch, L);
         }
         // The operands are still in place: the result never shares their storage.
         for (int f = 0; ill; ++f, ill >>= 1) {
@@ -360,16 +515,98 @@ void RunJoinPlan(const TjoinPlan &plan, const Tcomplex *const *leafS, const Tcom
             if ((ill & 1) && std::none_of(w.Solved.begin(), w.Solved.end(), [&](const TjoinWork::Tsolved &x) {
                     return x.matrix == F && x.lane == f;
                 }))
-                SolveAtOnce(plan, k, f, leafS, leafN, w);
+                SolveAtOnce(plan, k, f, leafS, leafN, w, L);
         }
     }
     // What was solved at once stands in for the joins' numbers.
     for (const TjoinWork::Tsolved &x : w.Solved) {
-        const TjoinPlan::Tmatrix &m = plan.Matrices[std::size_t(x.matrix)];
-        const std::size_t base = m.offset * std::size_t(L) + std::size_t(x.lane);
+        const std::size_t at = plan.Matrices[std::size_t(x.matrix)].offset * std::size_t(L);
         for (std::size_t e = 0; e < x.S.size(); ++e)
-            w.S[base + e * std::size_t(L)] = x.S[e];
+            SetLaneEntry(w.S.data() + at, L, int(e), x.lane, x.S[e]);
         for (std::size_t e = 0; e < x.N.size(); ++e)
-            w.N[base + e * std::size_t(L)] = x.N[e];
+            SetLaneEntry(w.N.data() + at, L, int(e), x.lane, x.N[e]);
     }
+}
+
+// The run again in the planned order, every leaf evaluated at once; its
+// final matrices then replace the running order's.
+void FallBackOnPlannedOrder(const TjoinPlan &plan, TleafSource &source, TjoinWork &w)
+{
+    const std::size_t L = std::size_t(w.Lanes);
+    TjoinWork::TplannedOrder &p = w.Planned;
+    const std::size_t leaves = plan.Leaves.size();
+    if (p.leafS.size() != leaves) {
+        std::vector<std::size_t> at(leaves);
+        std::size_t total = 0;
+        for (std::size_t i = 0; i < leaves; ++i) {
+            at[i] = total;
+            total += std::size_t(plan.Matrices[i].size * plan.Matrices[i].size);
+        }
+        p.S.assign(plan.Workspace * L, Tcomplex{});
+        p.N.assign(w.Noise ? plan.Workspace * L : 0, Tcomplex{});
+        p.LeafS.assign(total * L, Tcomplex{});
+        p.LeafN.assign(w.Noise ? total * L : 0, Tcomplex{});
+        p.leafS.assign(leaves, nullptr);
+        p.leafN.assign(leaves, nullptr);
+        for (std::size_t i = 0; i < leaves; ++i) {
+            p.leafS[i] = p.LeafS.data() + at[i] * L;
+            if (w.Noise)
+                p.leafN[i] = p.LeafN.data() + at[i] * L;
+        }
+    }
+    for (std::size_t i = 0; i < leaves; ++i) {
+        const std::size_t n2 = std::size_t(plan.Matrices[i].size * plan.Matrices[i].size) * L;
+        Tcomplex *S = const_cast<Tcomplex *>(p.leafS[i]);
+        Tcomplex *N = const_cast<Tcomplex *>(p.leafN[i]);
+        if (plan.Constant[i]) {
+            const std::size_t from = plan.Matrices[i].at * L;
+            std::copy_n(w.S.data() + from, n2, S);
+            if (w.Noise)
+                std::copy_n(w.N.data() + from, n2, N);
+        } else {
+            source.Evaluate(int(i), S, N);
+        }
+    }
+    RunPlannedOrder(plan, p.leafS.data(), w.Noise ? p.leafN.data() : nullptr, p, w.Scratch.data(), int(L));
+    for (std::size_t m = 0; m < plan.Matrices.size(); ++m) {
+        if (plan.Final[m] != int(m))
+            continue;
+        const std::size_t n2 = std::size_t(plan.Matrices[m].size * plan.Matrices[m].size) * L;
+        const std::size_t to = plan.Matrices[m].at * L;
+        std::copy_n(PlannedData(plan, int(m), p.leafS.data(), p.S, int(L)), n2, w.S.data() + to);
+        if (w.Noise)
+            std::copy_n(PlannedData(plan, int(m), p.leafN.data(), p.N, int(L)), n2, w.N.data() + to);
+    }
+}
+
+} // namespace
+
+void RunJoinPlan(const TjoinPlan &plan, TleafSource &source, TjoinWork &w)
+{
+    const std::size_t L = std::size_t(w.Lanes);
+    Tcomplex *S = w.S.data();
+    Tcomplex *N = w.Noise ? w.N.data() : nullptr;
+    unsigned ill = 0;
+    for (const TjoinPlan::Trun &r : plan.Run) {
+        if (r.evalA >= 0)
+            source.Evaluate(r.evalA, S + r.atA * L, N ? N + r.atA * L : nullptr);
+        if (r.evalB >= 0)
+            source.Evaluate(r.evalB, S + r.atB * L, N ? N + r.atB * L : nullptr);
+        if (r.step < 0)
+            continue;
+        const Tcomplex *SA = S + r.atA * L, *SB = S + r.atB * L;
+        Tcomplex *SR = S + r.atR * L;
+        if (r.inner) {
+            ill |= InnerJoinKernel(SA, r.nA, r.a, r.b, SR, int(L));
+            if (N)
+                NoiseInnerJoinKernel(SA, N + r.atA * L, r.nA, r.a, r.b, N + r.atR * L, w.Scratch.data(), int(L));
+        } else {
+            ill |= ConnectedJoinKernel(SA, r.nA, SB, r.nB, r.a, r.b, SR, int(L));
+            if (N)
+                NoiseConnectedJoinKernel(SA, N + r.atA * L, r.nA, SB, N + r.atB * L, r.nB, r.a, r.b, N + r.atR * L,
+                                         w.Scratch.data(), int(L));
+        }
+    }
+    if (ill)
+        FallBackOnPlannedOrder(plan, source, w);
 }

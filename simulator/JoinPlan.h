@@ -12,19 +12,25 @@
 // find, found through an index from each net to its pins in O(J log J) for J
 // joins of small elements.
 //
-// Running the plan at one frequency costs the joins and nothing else: every
-// join result has its place in a workspace of the plan's size, reused once
-// the result is joined again, and the kernels never allocate.
+// The steps run in another order than they are planned: each join result
+// right after the results it joins, the larger part first, and each
+// element's matrices evaluated just before the step that joins them. What
+// a step computes depends only on its operands, so the numbers are the
+// planned order's; but the matrices alive at once stay few (a ladder of any
+// length keeps a handful), and a run touches a workspace of cache size in
+// place of one that grows with the circuit. The solver's own tees, grounds
+// and opens never change: each different one is stored once. Running the
+// plan allocates nothing.
 //
 // The order suits the topology, not the numbers: a join may meet a loop that
 // nearly resonates (a denominator near zero, say a tee's 25 ohm meeting a
 // series -75 ohm) though the circuit around it is well behaved. Where a
-// kernel reports such a join in a lane, that lane of the part of the network
-// the join belongs to is solved at once instead, from the matrices it has at
-// that point: every remaining connection together, by elimination with
-// partial pivoting, which allocates. A part that is singular itself (an
-// ideal lossless loop), or of some hundreds of pins at that point, keeps the
-// pairwise joins' numbers.
+// kernel reports such a join in a lane, the run is made again in the planned
+// order, and that lane of the part of the network the join belongs to is
+// solved at once instead, from the matrices it has at that point: every
+// remaining connection together, by elimination with partial pivoting, which
+// allocates. A part that is singular itself (an ideal lossless loop), or of
+// some hundreds of pins at that point, keeps the pairwise joins' numbers.
 
 #include "numeric/Complex.h"
 
@@ -43,8 +49,9 @@ public:
     };
     struct Tmatrix {
         int size = 0;
-        int leaf = -1;           // the element's index in Leaves, or -1 for a join result
-        std::size_t offset = 0;  // of a join result in the workspace
+        int leaf = -1;          // the element's index in Leaves, or -1 for a join result
+        std::size_t offset = 0; // of a join result in the workspace of the planned order
+        std::size_t at = 0;     // in the workspace of the running order
     };
     struct Tstep {
         bool inner = false; // a and b both on A
@@ -72,15 +79,51 @@ public:
     std::vector<Tpin> PortPartner;
     std::size_t Workspace = 0; // complex values of the join results of one frequency
     int MaxSize = 0;           // the most pins of any matrix
+
+    // The running order. A step with step < 0 only evaluates (a leaf never
+    // joined, whose matrix is a final one); a step evaluates leaves evalA and
+    // evalB (when >= 0) into their places, then joins. Every place is in
+    // entries of one lane in the running workspace, whose first
+    // RunConstants entries hold the constant leaves' matrices.
+    struct Trun {
+        int step = -1;
+        int evalA = -1, evalB = -1;
+        bool inner = false;
+        int nA = 0, nB = 0, a = 0, b = 0;
+        std::size_t atA = 0, atB = 0, atR = 0;
+    };
+    std::vector<Trun> Run;
+    // Per leaf: whether its matrices never change (the solver's own parts).
+    std::vector<char> Constant;
+    std::size_t RunConstants = 0;
+    std::size_t RunWorkspace = 0;
+
+private:
+    void PlanRun();
+};
+
+// Where a run gets the leaves' matrices: leaf i's S in the lanes layout of
+// the join kernels at S, its noise likewise at N (null when no noise is
+// solved).
+// Constant leaves are asked once, when the workspace is reserved.
+class TleafSource {
+public:
+    virtual void Evaluate(int leaf, Tcomplex *S, Tcomplex *N) = 0;
+
+protected:
+    ~TleafSource() = default;
 };
 
 // One thread's storage for running a plan on a number of lanes (frequencies
-// joined together, numeric/JoinKernels.h): the join results' S and noise and
-// the noise joins' scratch.
+// joined together, numeric/JoinKernels.h): every matrix's S and noise in the
+// running order, the noise joins' scratch, and what a run in the planned
+// order needs (made when a run first falls back on it).
 struct TjoinWork {
     int Lanes = 1;
+    bool Noise = false;
     std::vector<Tcomplex> S, N, Scratch;
-    void Reserve(const TjoinPlan &plan, bool noise, int lanes = 1);
+    // Sized for the plan; the constant leaves' matrices taken from source.
+    void Reserve(const TjoinPlan &plan, bool noise, int lanes, TleafSource &source);
 
     // A lane of a final join result solved at once (S and N empty when its
     // part of the network is singular).
@@ -88,17 +131,18 @@ struct TjoinWork {
         int matrix = 0, lane = 0;
         std::vector<Tcomplex> S, N;
     };
-    std::vector<Tsolved> Solved;
+    struct TplannedOrder {
+        std::vector<Tcomplex> S, N, LeafS, LeafN;
+        std::vector<const Tcomplex *> leafS, leafN;
+        std::vector<Tsolved> Solved;
+    } Planned;
 };
 
-// Runs the plan for w.Lanes frequencies. leafS[i] (and leafN[i]) hold the S
-// (and noise) matrix of plan.Leaves[i] in those lanes; leafN null joins S only.
-void RunJoinPlan(const TjoinPlan &plan, const Tcomplex *const *leafS, const Tcomplex *const *leafN, TjoinWork &w);
+// Runs the plan for w.Lanes frequencies, the leaves' matrices taken from source.
+void RunJoinPlan(const TjoinPlan &plan, TleafSource &source, TjoinWork &w);
 
 // The S (or, with noise, N) data of matrix id after RunJoinPlan.
-inline const Tcomplex *PlanMatrixData(const TjoinPlan &plan, int id, const Tcomplex *const *leaves,
-                                      const std::vector<Tcomplex> &work, int lanes)
+inline const Tcomplex *PlanMatrixData(const TjoinPlan &plan, int id, const std::vector<Tcomplex> &work, int lanes)
 {
-    const TjoinPlan::Tmatrix &m = plan.Matrices[std::size_t(id)];
-    return m.leaf >= 0 ? leaves[m.leaf] : work.data() + m.offset * std::size_t(lanes);
+    return work.data() + plan.Matrices[std::size_t(id)].at * std::size_t(lanes);
 }

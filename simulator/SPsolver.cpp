@@ -97,6 +97,50 @@ TpinIndex IndexOf(const Tnet &net)
     return index;
 }
 
+// The leaves' matrices for a run of the join plan: with frequencies, the
+// elements evaluated at them; without, the matrices the elements hold. The
+// solver's own parts are never evaluated. An element giving a matrix of the
+// wrong size ends the solve.
+class TleafMatrices final : public TleafSource {
+public:
+    TleafMatrices(const std::vector<Tcircuit *> &elements, bool noise, int lanes)
+        : Felements(elements), Fnoise(noise), Flanes(lanes)
+    {
+    }
+    // Lanes frequencies, or null.
+    const double *Frequencies = nullptr;
+
+    void Evaluate(int leaf, Tcomplex *S, Tcomplex *N) override
+    {
+        Tcircuit *c = Felements[std::size_t(leaf)];
+        const bool evaluate = Frequencies && c->Inserted() < 0;
+        if (evaluate && !Fnoise && c->HasLanesSP()) {
+            c->CalcSPLanes(Frequencies, Flanes, S);
+            return;
+        }
+        const int n = c->Size();
+        for (int f = 0; f < Flanes; ++f) {
+            if (evaluate) {
+                c->CalcSP(Frequencies[f]);
+                if (Fnoise)
+                    c->CalcNoiseSP(Frequencies[f]);
+            }
+            if (c->MatrixS.GetRows() != n || c->MatrixS.GetCols() != n || (Fnoise && c->MatrixN.GetRows() != n))
+                throw ETrellinError((c->Name() + " gives a matrix of the wrong size").toStdString());
+            for (int e = 0; e < n * n; ++e)
+                SetLaneEntry(S, Flanes, e, f, c->MatrixS.data()[e]);
+            if (N)
+                for (int e = 0; e < n * n; ++e)
+                    SetLaneEntry(N, Flanes, e, f, c->MatrixN.data()[e]);
+        }
+    }
+
+private:
+    const std::vector<Tcircuit *> &Felements;
+    bool Fnoise;
+    int Flanes;
+};
+
 // Linear in magnitude and in phase, the phase taking the shorter way round.
 Tcomplex InterpolatePolar(const Tcomplex &y0, const Tcomplex &y1, double f, double f0, double f1)
 {
@@ -271,9 +315,8 @@ void Tspsolver::Prepare()
     const int P = int(FportOf.size());
     xresults = TCmatrix(P);
     xnresults = Fnoise ? TCmatrix(P) : TCmatrix();
-    Fwork.Reserve(Fplan, Fnoise);
-    FleafS.assign(Fplan.Leaves.size(), nullptr);
-    FleafN.assign(Fplan.Leaves.size(), nullptr);
+    TleafMatrices current(Fplan.Leaves, Fnoise, 1);
+    Fwork.Reserve(Fplan, Fnoise, 1, current);
 }
 
 void Tspsolver::FindPorts()
@@ -308,36 +351,22 @@ void Tspsolver::calc(double freq)
     }
 }
 
-void Tspsolver::TakeLeafMatrices(const Tcomplex **S, const Tcomplex **N) const
-{
-    for (std::size_t i = 0; i < Fplan.Leaves.size(); ++i) {
-        const Tcircuit *e = Fplan.Leaves[i];
-        const int n = e->Size();
-        if (e->MatrixS.GetRows() != n || e->MatrixS.GetCols() != n || (N && e->MatrixN.GetRows() != n))
-            throw ETrellinError((e->Name() + " gives a matrix of the wrong size").toStdString());
-        S[i] = e->MatrixS.data();
-        if (N)
-            N[i] = e->MatrixN.data();
-    }
-}
-
-void Tspsolver::ReadPorts(const Tcomplex *const *leafS, const Tcomplex *const *leafN, const TjoinWork &w, int lane,
-                          TCmatrix &S, TCmatrix *N) const
+void Tspsolver::ReadPorts(const TjoinWork &w, int lane, TCmatrix &S, TCmatrix *N) const
 {
     const int P = int(FportOf.size());
     const int L = w.Lanes;
     for (int i = 0; i < P; ++i) {
         const TjoinPlan::Tpin pi = Fplan.PortPartner[std::size_t(FportOf[std::size_t(i)])];
         const int size = pi.matrix >= 0 ? Fplan.Matrices[std::size_t(pi.matrix)].size : 0;
-        const Tcomplex *s = pi.matrix >= 0 ? PlanMatrixData(Fplan, pi.matrix, leafS, w.S, L) : nullptr;
-        const Tcomplex *n = pi.matrix >= 0 && N ? PlanMatrixData(Fplan, pi.matrix, leafN, w.N, L) : nullptr;
+        const Tcomplex *s = pi.matrix >= 0 ? PlanMatrixData(Fplan, pi.matrix, w.S, L) : nullptr;
+        const Tcomplex *n = pi.matrix >= 0 && N ? PlanMatrixData(Fplan, pi.matrix, w.N, L) : nullptr;
         for (int j = 0; j < P; ++j) {
             const TjoinPlan::Tpin pj = Fplan.PortPartner[std::size_t(FportOf[std::size_t(j)])];
             Tcomplex sij = kUnconnected, nij = kUnconnected;
             if (pi.matrix >= 0 && pi.matrix == pj.matrix) {
-                sij = s[(pi.pos * size + pj.pos) * L + lane];
+                sij = LaneEntry(s, L, pi.pos * size + pj.pos, lane);
                 if (N)
-                    nij = n[(pi.pos * size + pj.pos) * L + lane];
+                    nij = LaneEntry(n, L, pi.pos * size + pj.pos, lane);
             } else if (pi.matrix < 0) {
                 // Two ports wired straight to each other: a matched through.
                 const bool through = FportOf[std::size_t(j)] == -1 - pi.matrix;
@@ -365,9 +394,9 @@ void Tspsolver::SolveOnce(double Frequency)
     calc(Frequency);
     if (Subnet->Count() != before)
         Prepare(); // an element was disabled since the plan was made
-    TakeLeafMatrices(FleafS.data(), Fnoise ? FleafN.data() : nullptr);
-    RunJoinPlan(Fplan, FleafS.data(), Fnoise ? FleafN.data() : nullptr, Fwork);
-    ReadPorts(FleafS.data(), FleafN.data(), Fwork, 0, xresults, Fnoise ? &xnresults : nullptr);
+    TleafMatrices current(Fplan.Leaves, Fnoise, 1);
+    RunJoinPlan(Fplan, current, Fwork);
+    ReadPorts(Fwork, 0, xresults, Fnoise ? &xnresults : nullptr);
 }
 
 // ---------------------------------------------------------------- the sweep
@@ -392,8 +421,7 @@ void Tspsolver::solve(const Tdoublearray &frequencies, bool Noise)
         Subnet->getDroppedCircuits(nlist.get());
         dropConnections();
         Fplan = TjoinPlan();
-        FleafS.clear();
-        FleafN.clear();
+        Fwork = TjoinWork();
     };
     try {
         init();
@@ -450,63 +478,30 @@ void Tspsolver::SolveSweep()
         return;
 
     // A block of frequencies is joined at once, one per lane of the join
-    // kernels. Its elements are evaluated element by element, frequency by
-    // frequency, and their matrices copied into the block's buffer (the
-    // solver's own tees, grounds and opens never change and are copied once);
-    // then the block is joined. Each thread takes whole blocks: the calling
-    // thread with the netlist's elements, every further one with copies.
+    // kernels, each element evaluated for the whole block just before its
+    // join. Each thread takes whole blocks: the calling thread with the
+    // netlist's elements, every further one with copies of those that
+    // cannot be shared.
     const int lanes = std::min(kJoinLanes, M);
     const int blocks = (M + lanes - 1) / lanes;
-    const std::size_t L = Fplan.Leaves.size();
-    std::vector<std::size_t> at(L); // a leaf's S in a buffer; its noise follows
-    std::size_t stride = 0;
-    for (std::size_t i = 0; i < L; ++i) {
-        const Tcircuit *e = Fplan.Leaves[i];
-        at[i] = stride;
-        stride += (Fnoise ? 2 : 1) * std::size_t(e->Size() * e->Size() * lanes);
-    }
-    const auto place = [&](std::vector<Tcomplex> &data, std::size_t leaf, const Tcircuit *e, int lane) {
-        const int n2 = e->Size() * e->Size();
-        Tcomplex *to = data.data() + at[leaf] + std::size_t(lane);
-        for (int k = 0; k < n2; ++k)
-            to[std::size_t(k * lanes)] = e->MatrixS.data()[k];
-        if (Fnoise)
-            for (int k = 0; k < n2; ++k)
-                to[std::size_t((n2 + k) * lanes)] = e->MatrixN.data()[k];
-    };
-
     struct Tthread {
         std::vector<Tcircuit *> leaves; // the elements it evaluates, one per leaf
         std::vector<std::unique_ptr<Tcircuit>> copies;
-        std::vector<Tcomplex> data;
-        std::vector<const Tcomplex *> S, N;
+        std::vector<double> frequencies;
         TjoinWork work;
     };
-    const auto ready = [&](Tthread &t) {
-        t.data.resize(stride);
-        t.S.resize(L);
-        t.N.resize(L);
-        for (std::size_t i = 0; i < L; ++i) {
-            const Tcircuit *e = Fplan.Leaves[i];
-            t.S[i] = t.data.data() + at[i];
-            t.N[i] = t.S[i] + e->Size() * e->Size() * lanes;
-            if (e->Inserted() >= 0)
-                for (int f = 0; f < lanes; ++f)
-                    place(t.data, i, e, f);
-        }
-        t.work.Reserve(Fplan, Fnoise, lanes);
-    };
+    const auto shared = [&](const Tcircuit *e) { return e->Inserted() >= 0 || (!Fnoise && e->HasLanesSP()); };
 
     std::vector<Tthread> threads(1);
     threads[0].leaves = Fplan.Leaves;
-    // A further thread copies every element and has buffers of its own: it
-    // pays when it gets a fair number of blocks.
+    // A further thread has buffers of its own and copies of the elements
+    // that cannot be shared: it pays when it gets a fair number of blocks.
     const int wanted = std::min(Threads, blocks / 8 - 1);
     for (int k = 0; k < wanted; ++k) {
         Tthread t;
         for (Tcircuit *e : Fplan.Leaves) {
-            if (e->Inserted() >= 0) {
-                t.leaves.push_back(e); // never evaluated
+            if (shared(e)) {
+                t.leaves.push_back(e);
                 continue;
             }
             std::unique_ptr<Tcircuit> c = FrozenClone(*e);
@@ -515,35 +510,26 @@ void Tspsolver::SolveSweep()
             t.leaves.push_back(c.get());
             t.copies.push_back(std::move(c));
         }
-        if (t.leaves.size() != L)
+        if (t.leaves.size() != Fplan.Leaves.size())
             break; // the elements run on the calling thread only
         threads.push_back(std::move(t));
     }
-    for (Tthread &t : threads)
-        ready(t);
+    for (Tthread &t : threads) {
+        t.frequencies.resize(std::size_t(lanes));
+        TleafMatrices constants(t.leaves, Fnoise, lanes);
+        t.work.Reserve(Fplan, Fnoise, lanes, constants);
+    }
 
     const auto solveBlock = [&](Tthread &t, int first) {
         const int size = std::min(lanes, M - first);
-        for (std::size_t i = L; i-- > 0;) {
-            Tcircuit *c = t.leaves[i];
-            if (c->Inserted() >= 0)
-                continue;
-            const int n = c->Size();
-            for (int f = 0; f < lanes; ++f) {
-                // A short last block repeats its last frequency in the lanes left.
-                const double freq = FreqList[std::size_t(first + std::min(f, size - 1))];
-                c->CalcSP(freq);
-                if (Fnoise)
-                    c->CalcNoiseSP(freq);
-                if (c->MatrixS.GetRows() != n || c->MatrixS.GetCols() != n || (Fnoise && c->MatrixN.GetRows() != n))
-                    throw ETrellinError((c->Name() + " gives a matrix of the wrong size").toStdString());
-                place(t.data, i, c, f);
-            }
-        }
-        RunJoinPlan(Fplan, t.S.data(), Fnoise ? t.N.data() : nullptr, t.work);
+        // A short last block repeats its last frequency in the lanes left.
+        for (int f = 0; f < lanes; ++f)
+            t.frequencies[std::size_t(f)] = FreqList[std::size_t(first + std::min(f, size - 1))];
+        TleafMatrices leaves(t.leaves, Fnoise, lanes);
+        leaves.Frequencies = t.frequencies.data();
+        RunJoinPlan(Fplan, leaves, t.work);
         for (int f = 0; f < size; ++f)
-            ReadPorts(t.S.data(), t.N.data(), t.work, f, Results[std::size_t(first + f)],
-                      Fnoise ? &Nresults[std::size_t(first + f)] : nullptr);
+            ReadPorts(t.work, f, Results[std::size_t(first + f)], Fnoise ? &Nresults[std::size_t(first + f)] : nullptr);
     };
 
     std::atomic<int> next{0};

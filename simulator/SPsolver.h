@@ -13,11 +13,13 @@
 // carries exactly two pins. The join sequence depends on that topology only,
 // so it is planned once per solve (JoinPlan.h); a frequency then costs its
 // element evaluations and its joins, and a sweep allocates nothing once it
-// runs (unless a join meets a loop near resonance: JoinPlan.h). Frequencies are solved in blocks, joined together in the lanes of the
-// join kernels; blocks may go to further threads, which evaluate copies of
-// the elements. Every frequency's numbers are the same, to the bit, however
-// the sweep is divided and whether it is solved whole or one frequency at a
-// time (SolveOnce).
+// runs (unless a join meets a loop near resonance: JoinPlan.h). Frequencies
+// are solved in blocks, joined together in the lanes of the join kernels;
+// blocks may go to further threads, which evaluate copies of the elements
+// (or the elements themselves, those that give their S for a block of
+// frequencies without changing: Circuit.h). Every frequency's numbers are
+// the same, to the bit, however the sweep is divided and whether it is
+// solved whole or one frequency at a time (SolveOnce).
 //
 // After the sweep the auxiliary elements are removed and the netlist holds
 // its own elements again (disabled ones at the end of the list). The solver
@@ -95,16 +97,12 @@ private:
     void InsertAuxiliaries();
     // The port element of each port number and the reference impedances.
     void FindPorts();
-    // Points S (and N) at the leaf elements' current matrices.
-    void TakeLeafMatrices(const Tcomplex **S, const Tcomplex **N) const;
     // The port matrices of lane `lane` of the joined matrices.
-    void ReadPorts(const Tcomplex *const *leafS, const Tcomplex *const *leafN, const TjoinWork &w, int lane,
-                   TCmatrix &S, TCmatrix *N) const;
+    void ReadPorts(const TjoinWork &w, int lane, TCmatrix &S, TCmatrix *N) const;
     void SolveSweep();
 
     TjoinPlan Fplan;
     std::vector<int> FportOf;   // port number - 1 -> index into Fplan.Ports
     bool Frenormalise = false;
     TjoinWork Fwork;
-    std::vector<const Tcomplex *> FleafS, FleafN;
 };

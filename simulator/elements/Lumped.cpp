@@ -1,6 +1,7 @@
 #include "simulator/elements/Lumped.h"
 
 #include "numeric/Errors.h"
+#include "numeric/JoinKernels.h"
 
 #include <cmath>
 
@@ -44,13 +45,45 @@ using namespace elements;
 namespace {
 
 // S11 = S22 = z / (z + 2), S12 = S21 = 2 / (z + 2).
-void SetSeriesExact(Tcircuit &c, const Tcomplex &z)
+struct TtwoPort {
+    Tcomplex s11, s21;
+};
+
+TtwoPort SeriesExact(const Tcomplex &z)
 {
     const Tcomplex d = Reciprocal(z + 2.0);
-    c.MatrixS(0, 0) = z * d;
-    c.MatrixS(1, 1) = z * d;
-    c.MatrixS(0, 1) = CMul(d, 2);
-    c.MatrixS(1, 0) = CMul(d, 2);
+    return {z * d, CMul(d, 2)};
+}
+
+void SetSymmetric(Tcircuit &c, const TtwoPort &s)
+{
+    c.MatrixS(0, 0) = s.s11;
+    c.MatrixS(1, 1) = s.s11;
+    c.MatrixS(0, 1) = s.s21;
+    c.MatrixS(1, 0) = s.s21;
+}
+
+// Lane f of a symmetric two-port's S in the lanes layout of CalcSPLanes.
+void PutSymmetric(Tcomplex *S, int lanes, int f, const TtwoPort &s)
+{
+    SetLaneEntry(S, lanes, 0, f, s.s11);
+    SetLaneEntry(S, lanes, 1, f, s.s21);
+    SetLaneEntry(S, lanes, 2, f, s.s21);
+    SetLaneEntry(S, lanes, 3, f, s.s11);
+}
+
+void SetSeriesExact(Tcircuit &c, const Tcomplex &z)
+{
+    SetSymmetric(c, SeriesExact(z));
+}
+
+// A capacitance across a two-port's pins seen as a series element: S11 =
+// 1 / (1 + 2y), S21 = 2y / (1 + 2y) for y = j w C Z0.
+TtwoPort SeriesCapacitor(double frequency, double C)
+{
+    const Tcomplex y(0, Omega(frequency) * C * Z0);
+    const Tcomplex d = Reciprocal(1.0 + 2.0 * y);
+    return {d, CMul(y, 2) * d};
 }
 
 // -j / (w C Z0): the normalised impedance of a capacitance.
@@ -81,6 +114,13 @@ void Tresistor::InitSP()
 void Tresistor::CalcSP(double)
 {
     SetSeriesExact(*this, Res / Z0);
+}
+
+void Tresistor::CalcSPLanes(const double *, int lanes, Tcomplex *S) const
+{
+    const TtwoPort s = SeriesExact(Res / Z0);
+    for (int f = 0; f < lanes; ++f)
+        PutSymmetric(S, lanes, f, s);
 }
 
 void Tresistor::CalcNoiseSP(double)
@@ -156,12 +196,67 @@ void Tcapacitor::InitSP()
 
 void Tcapacitor::CalcSP(double frequency)
 {
-    const Tcomplex y(0, Omega(frequency) * cap * Z0);
-    const Tcomplex d = Reciprocal(1.0 + 2.0 * y);
-    MatrixS(0, 0) = d;
-    MatrixS(1, 1) = d;
-    MatrixS(0, 1) = CMul(y, 2) * d;
-    MatrixS(1, 0) = CMul(y, 2) * d;
+    SetSymmetric(*this, SeriesCapacitor(frequency, cap));
+}
+
+namespace {
+// The lanes of the series forms in plain arithmetic that vectorises: each
+// lane's operations are those of the Tcomplex operators above, in their
+// order, the products by zero included (they decide the signs of zeros).
+// Their denominators are 1 or 4 and more: never zero.
+template <int L>
+void SeriesCapacitorLanes(const double *frequencies, int lanes, double C, double *s)
+{
+    const int n = L ? L : lanes;
+    double *s11r = s, *s11i = s + n, *s21r = s + 2 * n, *s21i = s + 3 * n;
+    for (int f = 0; f < n; ++f) {
+        const double y = kTwoPi * frequencies[f] * C * Z0; // Omega, inlined
+        // 1 + 2 y, y = (0, y)
+        const double ar = 1.0 + (2.0 * 0.0 - 0.0 * y), ai = 0.0 + (2.0 * y + 0.0 * 0.0);
+        const double k = 1 / (ar * ar + ai * ai);
+        const double dr = ar * k, di = -ai * k;
+        // 2 y d
+        const double tr = 0.0 * 2, ti = y * 2;
+        s11r[f] = dr;
+        s11i[f] = di;
+        s21r[f] = tr * dr - ti * di;
+        s21i[f] = tr * di + ti * dr;
+    }
+    for (int e = 2; e < 4; ++e)
+        for (int f = 0; f < 2 * n; ++f)
+            s[2 * e * n + f] = s[2 * (3 - e) * n + f];
+}
+
+template <int L>
+void SeriesInductorLanes(const double *frequencies, int lanes, double ind, double *s)
+{
+    const int n = L ? L : lanes;
+    double *s11r = s, *s11i = s + n, *s21r = s + 2 * n, *s21i = s + 3 * n;
+    for (int f = 0; f < n; ++f) {
+        const double z = kTwoPi * frequencies[f] * ind / Z0; // Omega, inlined
+        // z + 2, z = (0, z)
+        const double ar = 0.0 + 2.0, ai = z + 0.0;
+        const double k = 1 / (ar * ar + ai * ai);
+        const double dr = ar * k, di = -ai * k;
+        s11r[f] = 0.0 * dr - z * di;
+        s11i[f] = 0.0 * di + z * dr;
+        s21r[f] = dr * 2;
+        s21i[f] = di * 2;
+    }
+    for (int e = 2; e < 4; ++e)
+        for (int f = 0; f < 2 * n; ++f)
+            s[2 * e * n + f] = s[2 * (3 - e) * n + f];
+}
+
+} // namespace
+
+void Tcapacitor::CalcSPLanes(const double *frequencies, int lanes, Tcomplex *S) const
+{
+    double *s = reinterpret_cast<double *>(S);
+    if (lanes == kJoinLanes)
+        SeriesCapacitorLanes<kJoinLanes>(frequencies, lanes, cap, s);
+    else
+        SeriesCapacitorLanes<0>(frequencies, lanes, cap, s);
 }
 
 void Tcapacitor::InitDC()
@@ -234,6 +329,15 @@ void Tinductor::InitSP()
 void Tinductor::CalcSP(double frequency)
 {
     SetSeriesExact(*this, Tcomplex(0, Omega(frequency) * ind / Z0));
+}
+
+void Tinductor::CalcSPLanes(const double *frequencies, int lanes, Tcomplex *S) const
+{
+    double *s = reinterpret_cast<double *>(S);
+    if (lanes == kJoinLanes)
+        SeriesInductorLanes<kJoinLanes>(frequencies, lanes, ind, s);
+    else
+        SeriesInductorLanes<0>(frequencies, lanes, ind, s);
 }
 
 void Tinductor::InitDC()

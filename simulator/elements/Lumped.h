@@ -7,6 +7,8 @@
 
 #include "simulator/Circuit.h"
 
+#include <typeinfo>
+
 // The element helpers shared by the element classes.
 namespace elements {
 // 2 pi f.
@@ -56,6 +58,9 @@ public:
     // The values are read once per solve.
     void InitSP() override;
     void CalcSP(double frequency) override;
+    // A derived part computes an S of its own.
+    bool HasLanesSP() const override { return typeid(*this) == typeid(Tresistor); }
+    void CalcSPLanes(const double *frequencies, int lanes, Tcomplex *S) const override;
     void CalcNoiseSP(double frequency) override;
     void InitDC() override;
     void CalcDC() override;
@@ -85,6 +90,9 @@ public:
     std::unique_ptr<Tcircuit> clone() const override { return CloneAs(*this); }
     void InitSP() override;
     void CalcSP(double frequency) override;
+    // A derived part computes an S of its own.
+    bool HasLanesSP() const override { return typeid(*this) == typeid(Tcapacitor); }
+    void CalcSPLanes(const double *frequencies, int lanes, Tcomplex *S) const override;
     void InitDC() override;
     void CalcAC(double frequency) override;
     Tcomplex CalcACI(int node) override;
@@ -123,6 +131,9 @@ public:
     std::unique_ptr<Tcircuit> clone() const override { return CloneAs(*this); }
     void InitSP() override;
     void CalcSP(double frequency) override;
+    // A derived part computes an S of its own.
+    bool HasLanesSP() const override { return typeid(*this) == typeid(Tinductor); }
+    void CalcSPLanes(const double *frequencies, int lanes, Tcomplex *S) const override;
     void InitDC() override;
     void CalcAC(double frequency) override;
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "numeric/Errors.h"
+#include "numeric/JoinKernels.h"
 #include "simulator/NetList.h"
 #include "numeric/NetworkParams.h"
 #include "simulator/elements/Amplifiers.h"
@@ -18,6 +19,7 @@
 #include "simulator/CircuitBuilder.h"
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -113,6 +115,36 @@ TEST(Lumped, ClosedForms)
     } catch (const ETrellinError &e) {
         EXPECT_EQ(std::string(e.what()), "L9-Property not found:-L");
     }
+}
+
+// A block of frequencies at once gives each frequency's own numbers, to the
+// bit, through the lanes layout of the joins; the parts derived from these
+// compute an S of their own and give no block.
+TEST(Lumped, BlocksOfFrequenciesGiveEachFrequencysNumbers)
+{
+    Tnet net;
+    Tcircuit *parts[] = {Make<Tresistor>(net, {{"R", 37}}), Make<Tcapacitor>(net, {{"C", 1.7e-12}}),
+                         Make<Tinductor>(net, {{"L", 3.3e-9}})};
+    const double freqs[kJoinLanes] = {0, 1e3, 1e6, 123.4e6, 1e9, 2.45e9, 1e10, 1e13};
+    for (Tcircuit *e : parts) {
+        SCOPED_TRACE(e->Name().toStdString());
+        ASSERT_TRUE(e->HasLanesSP());
+        e->InitSP();
+        for (const int lanes : {1, 3, kJoinLanes}) {
+            std::vector<Tcomplex> block(std::size_t(4 * lanes));
+            e->CalcSPLanes(freqs, lanes, block.data());
+            for (int f = 0; f < lanes; ++f) {
+                e->CalcSP(freqs[f]);
+                for (int k = 0; k < 4; ++k) {
+                    const Tcomplex got = LaneEntry(block.data(), lanes, k, f), want = e->MatrixS.data()[k];
+                    EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << lanes << " lanes, lane " << f << ", " << k;
+                }
+            }
+        }
+    }
+    Tcircuit *derived[] = {Make<TChipResistor>(net, {}), Make<TChipcapacitor>(net, {}), Make<TSLC>(net, {})};
+    for (Tcircuit *e : derived)
+        EXPECT_FALSE(e->HasLanesSP()) << e->Name().toStdString();
 }
 
 TEST(Transformers, ClosedForms)

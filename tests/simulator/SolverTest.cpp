@@ -801,6 +801,39 @@ TEST(Solver, GetvalueInterpolatesMagnitudeAndPhase)
     EXPECT_EQ(solver.Getvalue(1)(0, 0), Tcomplex(0, 0)) << "nothing solved";
 }
 
+// Without noise the lumped parts give whole blocks of frequencies, shared by
+// the threads, and the joins run in their own order: the numbers are still
+// those of one frequency at a time, to the bit, a short last block included.
+TEST(Solver, BlocksOfFrequenciesGiveOneFrequencysNumbers)
+{
+    std::mt19937 rng(11);
+    Tnet net;
+    BuildLadder(net, RandomLadder(rng, 200));
+    Tdoublearray freqs;
+    for (int k = 0; k < 141; ++k)
+        freqs.push_back(1e7 + k * 2e7);
+    Tspsolver single;
+    single.Subnet = &net;
+    single.FreqList = freqs;
+    single.init();
+    TCmatrixList want;
+    for (const double f : freqs) {
+        single.SolveOnce(f);
+        want.push_back(single.xresults);
+    }
+    single.dropConnections();
+    for (const int threads : {0, 3}) {
+        SCOPED_TRACE(threads);
+        Tspsolver sweep;
+        sweep.Subnet = &net;
+        sweep.Threads = threads;
+        sweep.solve(freqs, false);
+        ASSERT_EQ(sweep.Results.size(), want.size());
+        for (std::size_t k = 0; k < want.size(); ++k)
+            EXPECT_EQ(std::memcmp(sweep.Results[k].data(), want[k].data(), sizeof(Tcomplex) * 4), 0) << k;
+    }
+}
+
 // Worker threads, a second solve and one frequency at a time give the same
 // numbers to the last bit.
 TEST(Solver, ThreadsAndRepeatsGiveTheSameResults)
