@@ -261,9 +261,11 @@ void TLANSocket::Discard()
     Fin.clear();
     if (Ffd < 0)
         return;
-    BusDrain(BusQuietMs, Ftimeout, [this](int slice) {
+    const bool quiet = BusDrain(BusQuietMs, Ftimeout, [this](int slice) {
         const bool got = WaitData(slice);
         Fin.clear();
         return got;
     });
+    if (!quiet || FpeerClosed)
+        close();
 }

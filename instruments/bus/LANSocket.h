@@ -39,7 +39,8 @@ public:
     // wait of the time-out brings nothing. Returns length.
     int ReadBytes(char *buffer, int length);
     // Drops what was received and not read, and what still comes until the
-    // line is quiet (at most the time-out).
+    // line is quiet; a line that does not go quiet within the time-out is
+    // closed, and the next transfer connects again.
     void Discard();
 
     QString Address() const { return Faddress; }

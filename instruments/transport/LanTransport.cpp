@@ -26,7 +26,7 @@ void TLanTransport::Close() { Socket().close(); }
 
 void TLanTransport::Leave() { Socket().close(); }
 
-void TLanTransport::Clear() { Socket().close(); }
+void TLanTransport::Clear() { Socket().Discard(); }
 
 QString TDcomTransport::TargetText() const
 {

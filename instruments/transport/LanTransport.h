@@ -24,7 +24,8 @@ public:
     void SetTimeout(int ms) override;
     void Close() override;
     void Leave() override;
-    // A new connection: whatever the old one still carried is gone with it.
+    // Raw SCPI has no clear of the instrument's: what came and still comes
+    // until the line is quiet is dropped.
     void Clear() override;
 
 protected:
