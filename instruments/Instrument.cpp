@@ -1,4 +1,6 @@
 #include "instruments/Instrument.h"
+
+#include "instruments/TraceBlocks.h"
 #include "instruments/InstrumentTimeouts.h"
 
 #include "data/FileParser.h"
@@ -7,16 +9,14 @@
 #include "instruments/bus/ComPort.h"
 #include "instruments/bus/Gpib.h"
 #include "instruments/bus/LANSocket.h"
-#include "instruments/bus/Visa.h"
 #include "instruments/ivi/IviControl.h"
+#include "instruments/transport/VisaTransport.h"
 #include "numeric/Errors.h"
 #include "platform/UserPrompt.h"
 
 #include <cmath>
 
 namespace {
-
-const char *const NoThroughCommunication = "Driver does not support through communication";
 
 [[noreturn]] void Raise(const QString &message) { throw ETrellinError(message.toStdString()); }
 
@@ -25,15 +25,13 @@ QString What(const std::exception &e) { return QString::fromStdString(e.what());
 } // namespace
 
 TInstrument::TInstrument(QObject *owner)
-    : QObject(owner), FComport(std::make_unique<TcomPort>()), FSocket(std::make_unique<TLANSocket>())
+    : QObject(owner), FComport(std::make_unique<TcomPort>()), FSocket(std::make_unique<TLANSocket>()),
+      FTransport(MakeTransport(Frctype, *this))
 {
     TInstrument::Invalidate();
 }
 
-TInstrument::~TInstrument()
-{
-    CloseVisaSession();
-}
+TInstrument::~TInstrument() = default;
 
 TBusyGuard TInstrument::Busy()
 {
@@ -48,47 +46,24 @@ void TInstrument::Invalidate()
 {
     FSocket->close();
     FComport->Close();
-    CloseVisaSession();
+    FTransport->Disconnect();
     initialised = false;
 }
 
 // ---- Log
 
-QString TInstrument::BusPart() const
-{
-    switch (Frctype) {
-    case rc_gpib:
-        return "GPIB:" + QString::number(Faddress);
-    case rc_rs232:
-        return "COM:" + FComport->PortText();
-    case rc_visa:
-        return "Visa:" + QString::fromLatin1(Descriptor);
-    default:
-        return "LAN:" + FSocket->Address() + " " + QString::number(FSocket->Port());
-    }
-}
+QString TInstrument::BusPart() const { return FTransport->BusPart(); }
 
 void TInstrument::LogHead(const char *marker) const { RemoteLog().Add(QLatin1String(marker) + BusPart()); }
 
-QString TInstrument::TargetText() const
-{
-    switch (Frctype) {
-    case rc_IVI:
-        return "IVI:" + QString::fromLatin1(Descriptor);
-    case rc_usb:
-        return "USB:" + QString::fromLatin1(Descriptor);
-    case rc_dcom:
-        return "DCOM:" + (DCOMAddress.isEmpty() ? QStringLiteral("this computer") : DCOMAddress) + ", " + BusPart();
-    case rc_sim:
-        return QStringLiteral("Simulation");
-    default:
-        return BusPart();
-    }
-}
+QString TInstrument::TargetText() const { return FTransport->TargetText(); }
 
-bool TInstrument::ConnectsOut() const
+bool TInstrument::ConnectsOut() const { return FTransport->ConnectsOut(); }
+
+unsigned TInstrument::sesn() const
 {
-    return Frctype == rc_rs232 || Frctype == rc_lan || Frctype == rc_visa || Frctype == rc_IVI || Frctype == rc_dcom;
+    const auto *visa = dynamic_cast<const TVisaTransport *>(FTransport.get());
+    return visa ? visa->Session() : 0;
 }
 
 void TInstrument::EnsureTargetConfirmed()
@@ -105,120 +80,24 @@ void TInstrument::EnsureTargetConfirmed()
     FTargetConfirmed = true;
 }
 
-// ---- VISA session
-
-void TInstrument::OpenVisaSession()
-{
-    TVisaLibrary &visa = TVisaLibrary::Instance();
-    if (!visa.Load())
-        Raise(QStringLiteral("VISA library not available"));
-    if (Fsesn != 0)
-        return;
-    Fsesn = visa.Open(Descriptor);
-    if (Fsesn == 0)
-        Raise("Unable to open VISA session to " + Name);
-    visa.SetAttribute(Fsesn, VI_ATTR_TMO_VALUE, ViAttrState(BoundTimeoutMs(VisaTimeOut)));
-    visa.SetAttribute(Fsesn, VI_ATTR_TERMCHAR, 10);
-    visa.SetAttribute(Fsesn, VI_ATTR_TERMCHAR_EN, 1);
-}
-
-void TInstrument::CloseVisaSession()
-{
-    if (Fsesn != 0)
-        TVisaLibrary::Instance().Close(Fsesn);
-    Fsesn = 0;
-}
-
 // ---- Transfers
 
-void TInstrument::TransportWrite(const QByteArray &bytes)
-{
-    EnsureTargetConfirmed();
-    switch (Frctype) {
-    case rc_gpib:
-        if (!Fgpib)
-            Raise("No GPIB controller for instrument \"" + Name + "\"");
-        Fgpib->Write(Faddress, bytes);
-        break;
-    case rc_rs232:
-        if (!FComport->Write(bytes))
-            throw ERS232error(("Error writing COM port " + FComport->PortText()).toStdString());
-        break;
-    case rc_lan:
-    case rc_dcom:
-        FSocket->Write(bytes);
-        break;
-    case rc_usb:
-    case rc_IVI:
-        Raise(QLatin1String(NoThroughCommunication));
-    case rc_visa:
-        OpenVisaSession();
-        TVisaLibrary::Instance().Write(Fsesn, bytes);
-        break;
-    case rc_sim:
-        break;
-    }
-}
+void TInstrument::NoteFault() { FStreamSuspect = true; }
 
-QByteArray TInstrument::TransportRead()
+void TInstrument::StartClean()
 {
-    EnsureTargetConfirmed();
-    switch (Frctype) {
-    case rc_gpib:
-        if (!Fgpib)
-            Raise("No GPIB controller for instrument \"" + Name + "\"");
-        return Fgpib->Read(Faddress);
-    case rc_rs232:
-        return FComport->ReadStr();
-    case rc_lan:
-    case rc_dcom:
-        return FSocket->Read();
-    case rc_usb:
-    case rc_IVI:
-        Raise(QLatin1String(NoThroughCommunication));
-    case rc_visa:
-        OpenVisaSession();
-        return TVisaLibrary::Instance().Read(Fsesn);
-    case rc_sim:
-        break;
+    if (!FStreamSuspect && FBlockLeft == 0)
+        return;
+    FStreamSuspect = false;
+    FBlockLeft = 0;
+    try {
+        FTransport->Clear();
+    } catch (const std::exception &e) {
+        FStreamSuspect = true;
+        RemoteLog().Add("CLEAR_ERROR: " + What(e));
+        throw;
     }
-    return "0";
-}
-
-int TInstrument::TransportReadBytes(char *buffer, int length)
-{
-    EnsureTargetConfirmed();
-    switch (Frctype) {
-    case rc_gpib:
-        if (!Fgpib)
-            Raise("No GPIB controller for instrument \"" + Name + "\"");
-        return Fgpib->ReadBytes(Faddress, buffer, length);
-    case rc_rs232:
-        FComport->Read(buffer, length);
-        return length;
-    case rc_lan:
-    case rc_dcom:
-    case rc_usb:
-    case rc_IVI:
-        return FSocket->ReadBytes(buffer, length);
-    case rc_visa: {
-        OpenVisaSession();
-        TVisaLibrary &visa = TVisaLibrary::Instance();
-        visa.SetAttribute(Fsesn, VI_ATTR_TERMCHAR_EN, 0);
-        int got = 0;
-        try {
-            got = visa.ReadRaw(Fsesn, buffer, length);
-        } catch (...) {
-            visa.SetAttribute(Fsesn, VI_ATTR_TERMCHAR_EN, 1);
-            throw;
-        }
-        visa.SetAttribute(Fsesn, VI_ATTR_TERMCHAR_EN, 1);
-        return got;
-    }
-    case rc_sim:
-        break;
-    }
-    return 0;
+    RemoteLog().Add("CLEARED: " + BusPart() + " after an error");
 }
 
 void TInstrument::Write(const QString &Command)
@@ -229,8 +108,11 @@ void TInstrument::Write(const QString &Command)
     RemoteLog().Add("SENT: " + QString::number(bytes.size()) + " bytes");
     RemoteLog().AddDump(bytes);
     try {
-        TransportWrite(bytes);
+        EnsureTargetConfirmed();
+        StartClean();
+        FTransport->Write(bytes);
     } catch (const std::exception &e) {
+        NoteFault();
         RemoteLog().Add("WRITE_ERROR: " + What(e));
         throw;
     }
@@ -242,11 +124,15 @@ QString TInstrument::Read()
     LogHead("<");
     QByteArray answer;
     try {
-        answer = TransportRead();
+        EnsureTargetConfirmed();
+        answer = FTransport->Read();
     } catch (const std::exception &e) {
+        NoteFault();
         RemoteLog().Add("READ_ERROR: " + What(e));
         throw;
     }
+    // A line read takes what was left of a block the caller's own way.
+    FBlockLeft = 0;
     RemoteLog().Add("RECEIVED: " + QString::number(answer.size()) + " bytes");
     RemoteLog().AddDump(answer);
     return QString::fromLatin1(answer);
@@ -258,11 +144,14 @@ int TInstrument::ReadBytes(char *buffer, int length)
     LogHead("<<");
     int count = 0;
     try {
-        count = qBound(0, TransportReadBytes(buffer, qMax(0, length)), qMax(0, length));
+        EnsureTargetConfirmed();
+        count = qBound(0, FTransport->ReadBytes(buffer, qMax(0, length)), qMax(0, length));
     } catch (const std::exception &e) {
+        NoteFault();
         RemoteLog().Add("<READBYTES_ERROR: " + What(e));
         throw;
     }
+    FBlockLeft = qMax<qint64>(0, FBlockLeft - count);
     RemoteLog().Add("RECEIVED: " + QString::number(count) + " bytes");
     RemoteLog().AddDump(QByteArray(buffer, count));
     return count;
@@ -275,20 +164,11 @@ void TInstrument::WriteBytes(const char *buffer, int length)
     LogHead(">>");
     RemoteLog().AddDump(QByteArray(buffer, length));
     try {
-        switch (Frctype) {
-        case rc_rs232:
-            EnsureTargetConfirmed();
-            if (!FComport->WriteBytes(buffer, length))
-                throw ERS232error(("Error writing COM port " + FComport->PortText()).toStdString());
-            break;
-        case rc_lan:
-            EnsureTargetConfirmed();
-            FSocket->WriteBytes(buffer, length);
-            break;
-        default:
-            break;
-        }
+        EnsureTargetConfirmed();
+        StartClean();
+        FTransport->WriteBytes(buffer, length);
     } catch (const std::exception &e) {
+        NoteFault();
         RemoteLog().Add("WRITE_ERROR: " + What(e));
         throw;
     }
@@ -326,10 +206,15 @@ double TInstrument::QueryVal(const QString &Command)
     if (s.isEmpty())
         s = Read();
     CheckValueString(s);
-    return StrToFloatDot(s.toStdString());
+    try {
+        return StrToFloatDot(s.toStdString());
+    } catch (const ETrellinError &) {
+        NoteFault();
+        throw;
+    }
 }
 
-int TInstrument::QueryInt(const QString &command) { return int(std::nearbyint(QueryVal(command))); }
+int TInstrument::QueryInt(const QString &command) { return ReplyInt(QueryVal(command), command); }
 
 bool TInstrument::QueryBool(const QString &command)
 {
@@ -339,28 +224,45 @@ bool TInstrument::QueryBool(const QString &command)
 
 unsigned char TInstrument::Spoll()
 {
-    if (Frctype != rc_gpib || !Fgpib)
+    const std::optional<unsigned char> status = FTransport->SerialPoll();
+    if (!status)
         return 0;
-    const unsigned char status = Fgpib->SerialPoll(Faddress);
-    RemoteLog().Add("<Spoll:" + QString::number(Faddress) + " " + QString::number(status));
-    return status;
+    RemoteLog().Add("<Spoll:" + QString::number(Faddress) + " " + QString::number(*status));
+    return *status;
 }
 
 int TInstrument::ReadSCPIheader()
 {
+    // A header that makes no sense leaves the rest of the reply unread.
+    const auto fail = [this](const QString &what) {
+        NoteFault();
+        Raise("SCPI block read error: " + what);
+    };
     char head[2] = {0, 0};
     const int n = ReadBytes(head, 2);
     if (n < 1 || head[0] != '#')
-        Raise(QStringLiteral("SCPI block read error: Missing \"#\""));
+        fail(QStringLiteral("Missing \"#\""));
     if (n < 2)
-        Raise(QStringLiteral("SCPI block read error: the header ends after \"#\""));
+        fail(QStringLiteral("the header ends after \"#\""));
     if (head[1] < '1' || head[1] > '9')
-        Raise("SCPI block read error: no definite-length block (\"#" + QString(QChar::fromLatin1(head[1])) + "\")");
+        fail("no definite-length block (\"#" + QString(QChar::fromLatin1(head[1])) + "\")");
     const int digits = head[1] - '0';
     QByteArray count(digits, '\0');
     if (ReadBytes(count.data(), digits) < digits)
-        Raise(QStringLiteral("SCPI block read error: the header's byte count is incomplete"));
-    return ParseInt(count.toStdString());
+        fail(QStringLiteral("the header's byte count is incomplete"));
+    // Only digits: a sign or a blank would make a negative or a misread count.
+    for (const char c : count)
+        if (c < '0' || c > '9')
+            fail("the header's byte count \"" + QString::fromLatin1(count) + "\" is not a number");
+    int bytes = 0;
+    try {
+        bytes = ParseInt(count.toStdString());
+    } catch (const ETrellinError &) {
+        NoteFault();
+        throw;
+    }
+    FBlockLeft = qMax(0, bytes);
+    return bytes;
 }
 
 Darray TInstrument::ReadASCIIarray(const QString &command)
@@ -381,18 +283,11 @@ Darray TInstrument::ReadASCIIarray(const QString &command)
     return values;
 }
 
-void TInstrument::Close()
-{
-    if (Frctype == rc_rs232)
-        FComport->Close();
-    else if (Frctype == rc_lan)
-        FSocket->close();
-}
+void TInstrument::Close() { FTransport->Close(); }
 
 void TInstrument::Local()
 {
-    if (Frctype == rc_gpib && Fgpib)
-        Fgpib->Local(Faddress);
+    FTransport->Local();
     Invalidate();
 }
 
@@ -404,22 +299,7 @@ void TInstrument::SetTimeout(TTimeout Value)
     Ftimeout = Value;
     LogHead(">");
     const int ms = TimeoutToMs(Value);
-    switch (Frctype) {
-    case rc_gpib:
-        if (Fgpib)
-            Fgpib->SetTimeout(Faddress, ms);
-        break;
-    case rc_visa:
-        if (Fsesn != 0)
-            TVisaLibrary::Instance().SetAttribute(Fsesn, VI_ATTR_TMO_VALUE, ViAttrState(ms));
-        break;
-    case rc_rs232:
-        FComport->SetTimeout(ms);
-        break;
-    default:
-        FSocket->SetTimeOut(ms);
-        break;
-    }
+    FTransport->SetTimeout(ms);
     RemoteLog().Add("Set_Timeout: " + QString::number(ms));
 }
 
@@ -427,13 +307,11 @@ void TInstrument::SetRCtype(Trcmode Value)
 {
     if (Value == Frctype)
         return;
-    if (Frctype == rc_lan)
-        FSocket->close();
-    if (Frctype == rc_IVI)
-        DeinitIVI();
-    if (Frctype == rc_visa)
-        CloseVisaSession();
+    FTransport->Leave();
+    FTransport = MakeTransport(Value, *this);
     Frctype = Value;
+    FStreamSuspect = false;
+    FBlockLeft = 0;
 }
 
 int TInstrument::FindModel(const QString &Aname)

@@ -3,10 +3,15 @@
 // project gets when it names a class without a driver. It holds how the
 // instrument is reached (GPIB address, serial port, TCP socket, VISA
 // descriptor, IVI model, DCOM host), carries every text and byte transfer
-// over the transport RCtype chooses, writes each transfer to the
-// remote-control log, offers the queries and SCPI block readers the drivers
-// build on, and writes and reads the instrument's project block
-// ("Instrument=" ... "EndInst").
+// over the transport RCtype chooses (instruments/transport/), writes each
+// transfer to the remote-control log, offers the queries and SCPI block
+// readers the drivers build on, and writes and reads the instrument's project
+// block ("Instrument=" ... "EndInst").
+//
+// After a protocol error (a transfer that failed, a reply that made no sense,
+// a block announced and left unread) the stream may still hold the rest of a
+// reply, which later queries would read as their answers: the next command
+// clears the transport first.
 //
 // An instrument read from a project file does not reach out on its own: its
 // connection target (host, descriptor, serial device) came from the file, so
@@ -27,6 +32,7 @@
 #include <memory>
 #include <vector>
 
+class ITransport;
 class TFileParser;
 class TLANSocket;
 class TcomPort;
@@ -114,7 +120,8 @@ public:
     int ModelIndex() const { return Ftype; }
     TcomPort &Comport() const { return *FComport; }
     TLANSocket &Socket() const { return *FSocket; }
-    unsigned sesn() const { return Fsesn; }
+    // The VISA session; 0 when none is open.
+    unsigned sesn() const;
 
     // ---- Connection target
     // Where the instrument connects, as the log names buses ("GPIB:5",
@@ -166,7 +173,6 @@ protected:
     Trcmode Frctype = rc_gpib;
     int Ftype = 0;
     int Fnsel = -1;
-    unsigned Fsesn = 0;
     int FdelayAfterReset = 0;
     int FdelayAfterSet = 0;
     int Fports = 1;
@@ -177,17 +183,19 @@ private:
     QString BusPart() const;
     bool ConnectsOut() const;
     void EnsureTargetConfirmed();
-    // Opens the VISA session when none is open; raises when it cannot.
-    void OpenVisaSession();
-    void CloseVisaSession();
-    QByteArray TransportRead();
-    void TransportWrite(const QByteArray &bytes);
-    int TransportReadBytes(char *buffer, int length);
+    // The stream may hold bytes of a reply nobody read.
+    void NoteFault();
+    // Clears the transport when it may; every command starts here.
+    void StartClean();
 
     std::unique_ptr<TcomPort> FComport;
     std::unique_ptr<TLANSocket> FSocket;
+    std::unique_ptr<ITransport> FTransport;
     bool FTargetConfirmed = true;
     bool FBusy = false;
+    bool FStreamSuspect = false;
+    // Bytes of the block whose header was read last, not yet read.
+    qint64 FBlockLeft = 0;
 };
 
 // Writes the serial port settings as the "Comport=" value and reads them back.

@@ -59,6 +59,19 @@ void BusDelay(int ms)
     });
 }
 
+bool BusDrain(int quietMs, int maxMs, const std::function<bool(int sliceMs)> &take)
+{
+    QElapsedTimer quiet;
+    quiet.start();
+    return BusWaitFor(maxMs, [&](int slice) {
+        if (take(slice)) {
+            quiet.restart();
+            return false;
+        }
+        return quiet.elapsed() >= quietMs;
+    });
+}
+
 void BusCall(const std::function<void()> &call)
 {
     std::future<void> done = std::async(std::launch::async, call);

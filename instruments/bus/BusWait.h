@@ -28,6 +28,13 @@ void BusDelay(int ms);
 // EBusStopped when the user stops.
 bool BusWaitFor(int ms, const std::function<bool(int sliceMs)> &poll);
 
+// Drops what still arrives on a line after a fault: take(sliceMs) reads and
+// discards what comes within the slice and says whether anything came. Ends
+// once quietMs pass without a byte, or after maxMs in all; true when the
+// line went quiet.
+inline constexpr int BusQuietMs = 100;
+bool BusDrain(int quietMs, int maxMs, const std::function<bool(int sliceMs)> &take);
+
 // Runs a blocking library call on a worker thread and waits for it with the
 // window responsive; its exception, if any, is raised here. The call always
 // runs to its end (its own time-out bounds it).

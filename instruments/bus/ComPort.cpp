@@ -99,6 +99,19 @@ void TcomPort::Flush()
     Fbuff.clear();
 }
 
+void TcomPort::Discard()
+{
+    Flush();
+    if (!Opened())
+        return;
+    BusDrain(BusQuietMs, FtimeOut, [this](int slice) {
+        const bool got = FPort->bytesAvailable() > 0 || FPort->waitForReadyRead(slice);
+        FPort->readAll();
+        return got;
+    });
+    Fbuff.clear();
+}
+
 bool TcomPort::WriteAll(const QByteArray &bytes)
 {
     if (!Opened())

@@ -49,6 +49,9 @@ public:
     void Read(char *buffer, int length);
     // Discards everything received and not yet sent.
     void Flush();
+    // Flushes, then drops what still comes until the line is quiet (at most
+    // the time-out).
+    void Discard();
 
     // Port number: 1-based position among the system's ports, 0 when the
     // device is not among them. Setting it picks that port's device.

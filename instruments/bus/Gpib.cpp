@@ -571,6 +571,11 @@ void TGPIB::clear(int address)
     case LtPrologix:
     case LtPrologixLAN:
         PxSend(address, "++clr");
+        // What the adapter passed on from an answer nobody read goes too.
+        if (FLibtype == LtPrologix)
+            FUsb->Discard();
+        else
+            Socket->Discard();
         break;
     default:
         EnsureInit();

@@ -54,6 +54,8 @@ public:
     // At most length bytes; the count that came (also kept for Bytesread).
     int ReadBytes(int address, char *buff, int length);
     void Local(int address);
+    // Selected device clear: the instrument drops its pending input and
+    // output; on the adapters what they passed on and nobody read goes too.
     void clear(int address);
     unsigned char SerialPoll(int address);
     bool WaitForSRQ();

@@ -98,6 +98,21 @@ void TLANSocket::Fail(const QString &message)
     Raise(message);
 }
 
+void TLANSocket::FailClosed() { Fail(Faddress + "- connection closed by the instrument"); }
+
+bool TLANSocket::PeerGone()
+{
+    if (FpeerClosed)
+        return true;
+    pollfd p{Ffd, POLLIN | POLLRDHUP, 0};
+    if (::poll(&p, 1, 0) <= 0)
+        return false;
+    if (p.revents & (POLLRDHUP | POLLHUP | POLLERR))
+        return true;
+    char c;
+    return ::recv(Ffd, &c, 1, MSG_PEEK) == 0;
+}
+
 void TLANSocket::Connect()
 {
     if (Ffd >= 0)
@@ -152,6 +167,10 @@ void TLANSocket::Write(const QByteArray &value) { WriteBytes((value + Fterminato
 
 void TLANSocket::WriteBytes(const char *buffer, int length)
 {
+    // A connection the instrument closed since the last transfer is opened
+    // anew rather than written into.
+    if (Ffd >= 0 && PeerGone())
+        close();
     Connect();
     int sent = 0;
     while (sent < length) {
@@ -195,13 +214,16 @@ QByteArray TLANSocket::Read()
     Connect();
     if (!WaitData(Ftimeout) && !WaitData(2000)) {
         if (FpeerClosed)
-            Fail(Faddress + "- connection closed by the instrument");
+            FailClosed();
         Raise(Faddress + "- TimeOut waiting for data");
     }
     QByteArray line;
     for (;;) {
-        if (Fin.isEmpty() && !WaitData(Ftimeout))
+        if (Fin.isEmpty() && !WaitData(Ftimeout)) {
+            if (FpeerClosed)
+                FailClosed();
             break;
+        }
         const qsizetype lf = Fin.indexOf('\n');
         const QByteArray part = lf < 0 ? Fin : Fin.left(lf);
         Fin.remove(0, lf < 0 ? Fin.size() : lf + 1);
@@ -221,12 +243,29 @@ int TLANSocket::ReadBytes(char *buffer, int length)
     Connect();
     int got = 0;
     while (got < length) {
-        if (!WaitData(Ftimeout))
+        if (!WaitData(Ftimeout)) {
+            if (FpeerClosed)
+                FailClosed();
             Raise(QStringLiteral("LAN socket read timeout"));
+        }
         const int n = int(qMin<qsizetype>(Fin.size(), length - got));
         std::memcpy(buffer + got, Fin.constData(), size_t(n));
         Fin.remove(0, n);
         got += n;
     }
     return length;
+}
+
+void TLANSocket::Discard()
+{
+    Fin.clear();
+    if (Ffd < 0)
+        return;
+    const bool quiet = BusDrain(BusQuietMs, Ftimeout, [this](int slice) {
+        const bool got = WaitData(slice);
+        Fin.clear();
+        return got;
+    });
+    if (!quiet || FpeerClosed)
+        close();
 }

@@ -28,11 +28,20 @@ public:
     // by a pause of the time-out after some text. Fails with the host +
     // "- TimeOut waiting for data" when nothing comes within the time-out
     // and then 2000 ms more.
+    //
+    // The instrument closing the connection before a line or block is whole
+    // fails with the host + "- connection closed by the instrument", and the
+    // next transfer connects again; so does a write to a connection the
+    // instrument closed meanwhile.
     QByteArray Read();
     void WriteBytes(const char *buffer, int length);
     // Reads exactly length bytes; fails with "LAN socket read timeout" when a
     // wait of the time-out brings nothing. Returns length.
     int ReadBytes(char *buffer, int length);
+    // Drops what was received and not read, and what still comes until the
+    // line is quiet; a line that does not go quiet within the time-out is
+    // closed, and the next transfer connects again.
+    void Discard();
 
     QString Address() const { return Faddress; }
     int Port() const { return Fport; }
@@ -51,7 +60,10 @@ private:
     void Connect();
     // Waits up to ms for received bytes; false when none came.
     bool WaitData(int ms);
-    void Fail(const QString &message);
+    [[noreturn]] void Fail(const QString &message);
+    [[noreturn]] void FailClosed();
+    // True when the instrument has closed its end of the connection.
+    bool PeerGone();
 
     int Ffd = -1;
     bool FpeerClosed = false;

@@ -101,3 +101,14 @@ int TPrologixUsb::ReadBytes(char *buffer, int count)
     });
     return got;
 }
+
+void TPrologixUsb::Discard()
+{
+    if (!IsOpen())
+        return;
+    BusDrain(BusQuietMs, FReadTimeout, [this](int slice) {
+        const bool got = FPort->bytesAvailable() > 0 || FPort->waitForReadyRead(slice);
+        FPort->readAll();
+        return got;
+    });
+}

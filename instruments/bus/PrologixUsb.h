@@ -37,6 +37,9 @@ public:
     QByteArray ReadLine();
     // Up to count bytes, waiting at most the read time-out; the count that came.
     int ReadBytes(char *buffer, int count);
+    // Drops what came and was not read, and what still comes until the line
+    // is quiet (at most the read time-out).
+    void Discard();
 
 private:
     void WriteRaw(const QByteArray &bytes);

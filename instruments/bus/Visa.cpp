@@ -75,6 +75,7 @@ bool TVisaLibrary::Load()
     viSetAttribute = reinterpret_cast<FnSetAttribute>(Resolve("viSetAttribute"));
     viRead = reinterpret_cast<FnRead>(Resolve("viRead"));
     viWrite = reinterpret_cast<FnWrite>(Resolve("viWrite"));
+    viClear = reinterpret_cast<FnClear>(Resolve("viClear"));
     FDefaultRM = 0;
     if (viOpenDefaultRM(&FDefaultRM) != 0) {
         FDefaultRM = 0;
@@ -113,6 +114,13 @@ void TVisaLibrary::Close(ViSession session)
 void TVisaLibrary::SetAttribute(ViSession session, ViAttr attribute, ViAttrState value)
 {
     viSetAttribute(session, attribute, value);
+}
+
+void TVisaLibrary::Clear(ViSession session)
+{
+    ViStatus status = 0;
+    BusCall([&] { status = viClear(session); });
+    VisaCheck(QStringLiteral("Visa Clear"), status);
 }
 
 void TVisaLibrary::Write(ViSession session, const QByteArray &text)

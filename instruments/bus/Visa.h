@@ -62,6 +62,9 @@ public:
     // One read of at most length bytes; the number of bytes that came.
     int ReadRaw(ViSession session, char *buffer, int length);
     void SetAttribute(ViSession session, ViAttr attribute, ViAttrState value);
+    // The device clear of the session: what the device and the library
+    // hold of unread answers is dropped.
+    void Clear(ViSession session);
     // The resources matching a search expression ("?*INSTR"); empty when
     // none matched or the search failed.
     QStringList FindResources(const QByteArray &expression);
@@ -82,6 +85,7 @@ private:
     using FnSetAttribute = ViStatus (*)(std::uint32_t, ViAttr, ViAttrState);
     using FnRead = ViStatus (*)(ViSession, unsigned char *, std::uint32_t, std::uint32_t *);
     using FnWrite = ViStatus (*)(ViSession, const unsigned char *, std::uint32_t, std::uint32_t *);
+    using FnClear = ViStatus (*)(ViSession);
 
     TSharedLibrary FLib;
     QString FLocation = QStringLiteral("libvisa.so");
@@ -94,4 +98,5 @@ private:
     FnSetAttribute viSetAttribute = nullptr;
     FnRead viRead = nullptr;
     FnWrite viWrite = nullptr;
+    FnClear viClear = nullptr;
 };

@@ -314,6 +314,46 @@ TEST(Capture, CancelAndErrorsReturnTheAnalyserToContinuousSweep)
     }
 }
 
+// A bad reply fails the capture that met it and says why; what it left in the
+// stream, or the connection it broke, does not reach the captures after it.
+TEST(Capture, AFaultyReplyFailsOneSnapAndTheNextStartsClean)
+{
+    struct TRow {
+        const char *name;
+        TSimFaultMode mode;
+        QString error;
+    };
+    const std::vector<TRow> rows = {
+        {"a line of garbage", TSimFaultMode::GarbageLine, "SCPI block read error"},
+        {"a header announcing a huge block", TSimFaultMode::HugeHeader,
+         "Trace read error: the analyser announced 999999999 bytes where 40 were expected"},
+        {"a disconnect in the middle of the block", TSimFaultMode::Disconnect,
+         "127.0.0.1- connection closed by the instrument"},
+        {"half a block", TSimFaultMode::Short, "LAN socket read timeout"},
+        {"no reply", TSimFaultMode::Silence, "LAN socket read timeout"},
+        {"bytes without a line end", TSimFaultMode::Garbage, "SCPI block read error"},
+    };
+    for (const TRow &r : rows) {
+        SCOPED_TRACE(r.name);
+        TCaptureBench bench(2);
+        bench.vna.Socket().SetTimeOut(300);
+        bench.fault.Arm(r.mode, "DATA?");
+        EXPECT_TRUE(ErrorOf([&] { bench.form.VNAsnap("S21"); }).startsWith(r.error));
+        EXPECT_TRUE(bench.fault.Struck());
+        for (int again = 1; again <= 2; ++again) {
+            SCOPED_TRACE("snap " + std::to_string(again) + " after the fault");
+            EXPECT_EQ(ErrorOf([&] { bench.form.VNAsnap("S21"); }), "");
+            TSmithChart *smith = bench.host.pages.front()->Smith();
+            const int curve = smith->CurveCount() - 1;
+            const std::vector<Tcomplex> s21 = bench.analyser.Trace(2, 1);
+            const int points = smith->Pointcount(curve, -1);
+            EXPECT_EQ(points, int(s21.size()));
+            for (int k = 0; k < points && k < int(s21.size()); ++k)
+                EXPECT_EQ(smith->GetPoint(curve, k).Data.r, s21[std::size_t(k)].r);
+        }
+    }
+}
+
 TEST(Capture, EntryPointsWithoutAnAnalyser)
 {
     TTestHost host;

@@ -1,8 +1,9 @@
 #pragma once
-// A network analyser driver on loopback in front of the recording simulator:
-// the lines the analyser received, read only once every earlier line has
-// arrived.
+// A network analyser driver on loopback in front of the recording simulator
+// (through a fault that strikes only when a test arms it): the lines the
+// analyser received, read only once every earlier line has arrived.
 
+#include "SimFault.h"
 #include "SimInstrument.h"
 #include "SimServer.h"
 #include "instruments/bus/LANSocket.h"
@@ -13,7 +14,8 @@
 
 struct TVnaBench {
     TSimInstrument sim;
-    TSimTcpServer server{sim};
+    TSimFault fault{sim};
+    TSimTcpServer server{fault};
     TVNA vna;
 
     explicit TVnaBench(TVNAtype model, Trcmode rc = rc_lan)

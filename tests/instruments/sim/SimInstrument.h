@@ -49,6 +49,8 @@ public:
     virtual ~ISimLineHandler() = default;
     // Bytes received; returns the bytes to send back.
     virtual std::string Feed(const std::string &bytes) = 0;
+    // True once when the connection is to be closed after the last answer.
+    virtual bool TakeHangUp() { return false; }
 };
 
 class TSimInstrument : public ISimLineHandler {

@@ -96,6 +96,10 @@ void TSimTcpServer::Run(int lifetimeMs)
             const std::string answer = FHandler.Feed(std::string(buf, std::size_t(n)));
             if (!answer.empty())
                 SendAll(client, answer);
+            if (FHandler.TakeHangUp()) {
+                ::close(client);
+                client = -1;
+            }
         }
     }
     if (client >= 0)

@@ -12,7 +12,8 @@
 class TSimTcpServer {
 public:
     // Serves one client at a time (a new connection replaces the old) until
-    // Stop or until lifetimeMs have passed; port 0 lets the system pick one.
+    // Stop or until lifetimeMs have passed; closes the client's connection
+    // when the handler hangs up. Port 0 lets the system pick one.
     explicit TSimTcpServer(ISimLineHandler &handler, int lifetimeMs = 60000, int port = 0);
     ~TSimTcpServer();
     TSimTcpServer(const TSimTcpServer &) = delete;

@@ -1,7 +1,8 @@
 // A GPIB card library with the NI-488.2 calls, for the tests: each device
 // (by primary address) is a TCP connection to a simulator, a read ends at a
-// line feed the way EOI ends it on a bus, and the status words are kept per
-// thread as well as in the exported variables. A test can make the next
+// line feed the way EOI ends it on a bus, a device clear drops what the
+// device still had to send (its connection is made anew), and the status
+// words are kept per thread as well as in the exported variables. A test can make the next
 // transfer fail with an error code of its choice.
 // Compiled once more without WaitSRQ, to test a library that lacks a call.
 
@@ -141,6 +142,14 @@ int ibclr(int ud)
 {
     std::lock_guard<std::mutex> lock(Lock);
     Calls.Add("ibclr(" + std::to_string(ud) + ")");
+    auto it = Devices.find(ud);
+    if (it != Devices.end()) {
+        auto c = Connections.find(it->second);
+        if (c != Connections.end()) {
+            ::close(c->second);
+            Connections.erase(c);
+        }
+    }
     return SetStatus(CMPL, 0, 0);
 }
 

@@ -1,6 +1,8 @@
 // A VISA library for the tests: sessions on "TCPIP::127.0.0.1::<port>::SOCKET"
 // resources talk to a simulator over TCP; reads honour the time-out, the
-// termination character and the count the way a VISA library reports them.
+// termination character and the count the way a VISA library reports them;
+// a clear drops what the device still had to send (the connection is made
+// anew).
 // Compiled once more without viFindNext, to test a library that lacks a function.
 
 #include "StubNet.h"
@@ -29,6 +31,7 @@ constexpr ViStatus VI_ERROR_IO = ViStatus(0xBFFF003E);
 
 struct TSession {
     int fd = -1;
+    int port = 0;
     int timeout = 2000;
     char termchar = '\n';
     bool termEnabled = false;
@@ -101,6 +104,7 @@ ViStatus viOpen(ViSession, const char *name, std::uint32_t, std::uint32_t, ViSes
     if (std::sscanf(name, "TCPIP::127.0.0.1::%d::SOCKET", &port) != 1)
         return VI_ERROR_RSRC_NFOUND;
     TSession s;
+    s.port = port;
     s.fd = stub::Connect(port);
     if (s.fd < 0)
         return VI_ERROR_RSRC_NFOUND;
@@ -137,6 +141,18 @@ ViStatus viSetAttribute(std::uint32_t vi, std::uint32_t attr, std::uint64_t valu
     else if (attr == 0x3FFF0038)
         it->second.termEnabled = value != 0;
     return VI_SUCCESS;
+}
+
+ViStatus viClear(ViSession vi)
+{
+    std::lock_guard<std::mutex> lock(Lock);
+    Calls.Add("viClear(" + std::to_string(vi) + ")");
+    auto it = Sessions.find(vi);
+    if (it == Sessions.end())
+        return VI_ERROR_INV_OBJECT;
+    ::close(it->second.fd);
+    it->second.fd = stub::Connect(it->second.port);
+    return it->second.fd < 0 ? VI_ERROR_IO : VI_SUCCESS;
 }
 
 ViStatus viWrite(ViSession vi, const unsigned char *buf, std::uint32_t cnt, std::uint32_t *ret)
