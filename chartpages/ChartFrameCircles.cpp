@@ -3,6 +3,7 @@
 // chart gives the main window's status bar.
 #include "chartpages/ChartFrame.h"
 
+#include "charts/AxisFormat.h"
 #include "charts/SmithChart.h"
 #include "charts/SmithReadout.h"
 #include "charts/XYchart.h"
@@ -170,7 +171,7 @@ void TChartFrame::ScrollBar1Change()
     FSmith->StabPos = i;
     const double f = first->points[std::size_t(i)].Frequency;
     Status(2, QStringLiteral("Stab"));
-    Status(3, "Freq " + Fixed(f, FreqDecimals()) + FSmith->XUnits);
+    Status(3, "Freq " + Fixed(f, FreqDecimals()) + ScreenUnits(FSmith->XUnits));
     Status(4, QString());
     const bool drawn = FSmith->ChartType() == Zsmith || FSmith->ChartType() == Ysmith;
     std::array<int, 4> index{};
@@ -220,8 +221,8 @@ void TChartFrame::InstallReadouts()
                                      const QString &seg) {
             if (TimedTestRuns())
                 return;
-            Status(3, FXY->XTitle + " " + Fixed(Fx, 4) + FXY->XUnits);
-            Status(4, Fixed(FY, 3) + Yunits);
+            Status(3, FXY->XTitle + " " + Fixed(Fx, 4) + ScreenUnits(FXY->XUnits));
+            Status(4, Fixed(FY, 3) + ScreenUnits(Yunits));
             Status(5, seg);
         };
         return;
@@ -230,7 +231,7 @@ void TChartFrame::InstallReadouts()
                                     const QString &xunits, const QString &seg) {
         const QString title = Title.isEmpty() ? FSmith->XTitle() : Title;
         const QString units = xunits.isEmpty() ? FSmith->XUnits : xunits;
-        Status(3, title + " " + Fixed(S.Frequency, FreqDecimals()) + units);
+        Status(3, title + " " + Fixed(S.Frequency, FreqDecimals()) + ScreenUnits(units));
         Status(4, StatusValueText(FSmith->ChartType(), S.Data, ShellServices().Settings().Normalised,
                                   FSmith->Impedance, OtherDecimals(), DbDecimals()));
         Status(6, seg);

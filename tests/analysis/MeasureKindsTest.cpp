@@ -151,6 +151,16 @@ TEST(MeasureKinds, MaximumGainOfAnUnconditionallyStableTwoPort)
     }
 }
 
+TEST(MeasureKinds, MaximumGainIsUndefinedWhereTheDeviceIsNotUnconditionallyStable)
+{
+    // K < 1: the run succeeds and every point is undefined (a gap), not -200 dB.
+    TestMeasure m = OnFixed(M_GMAX, Two(0.9, 0.5, 3, 0.9));
+    m.Execute();
+    ASSERT_EQ(m.results.GetLength(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(std::isnan(m.results[i].r)) << i;
+}
+
 TEST(MeasureKinds, ValuesWorkedByHand)
 {
     // A noiseless match with |S21| = 1 and C22 = 1: noise factor 2.
@@ -171,7 +181,7 @@ TEST(MeasureKinds, ValuesWorkedByHand)
         {"noise temperature", M_NTMP, thru, false, t},
         {"noise temperature in dBK", M_NTMP, thru, true, 10 * std::log10(t)},
         {"K with S12 = 0", M_K, Two(0.5, 0, 2, 0.5), false, (1 - 0.25 - 0.25 + 0.0625) / 1e-12},
-        {"MAG of a potentially unstable device", M_GMAX, Two(0.9, 0.5, 3, 0.9), false, -200},
+
         {"GTM", M_GTM, Two(0.5, 0.1, 3, 0.2), false, 10 * std::log10(9.0)},
         {"D", M_D, Two(0.5, 0.1, 3, 0.2), false, std::fabs(0.5 * 0.2 - 0.1 * 3)},
         {"B1", M_B1, Two(0.5, 0.1, 3, 0.2), false, 1 + 0.25 - 0.04 - 0.04},
