@@ -88,7 +88,6 @@ void TContourMapper::ContourChart(TContourSegments &Acurve, int MeasIndex, const
         Acurve.AddSegment(FloatToStr(level));
         Contour(Oarray, level);
     }
-    PlaceLevelLabels(Acurve.segments);
     if (Tps)
         Acurve.Surface = Tps->Clone();
 }

@@ -81,8 +81,8 @@ public:
     // data set's own), so that contouring it fits nothing again.
     void Adopt(const TThinPlateSpline &spline, const TRmatrix &grid, int Measindex);
     // One named segment per level (its text in the user's number format),
-    // each followed by the lines of that level, the labels placed apart
-    // (PlaceLevelLabels); Acurve.Surface takes the fitted surface.
+    // each followed by the lines of that level as traced (PlaceLevelLabels
+    // readies them for a chart); Acurve.Surface takes the fitted surface.
     void ContourChart(TContourSegments &Acurve, int MeasIndex, const std::vector<double> &levels);
     void Contour(const TRmatrix &Zgrid, double TourValue);
 

@@ -86,7 +86,9 @@ TEST(MeasureKinds, AmplifierQuantitiesMatchScikitRf)
     const Case cases[] = {
         {"K", M_K, 1, 2, false, false, [](const AmpPoint &p) { return p.K; }, 1e-12},
         {"MSG", M_GMSG, 1, 2, false, false, [](const AmpPoint &p) { return p.MSG_dB; }, 1e-10},
-        {"MAG", M_GMAX, 1, 2, false, false, [](const AmpPoint &p) { return p.MAG_dB; }, 0},
+        // The reference writes -200 where K < 1; there the gain is undefined.
+        {"MAG", M_GMAX, 1, 2, false, false,
+         [](const AmpPoint &p) { return p.K < 1 ? Tcomplex{std::nan(""), 0} : Tcomplex{p.MAG_dB, 0}; }, 0},
         {"S21 dB", M_S, 1, 2, true, false, [](const AmpPoint &p) { return p.S21_dB; }, 1e-10},
         {"VSWR 1", M_VSWR, 1, 1, false, false, [](const AmpPoint &p) { return p.VSWR[0]; }, 1e-8},
         {"VSWR 2", M_VSWR, 2, 2, false, false, [](const AmpPoint &p) { return p.VSWR[1]; }, 1e-10},
@@ -106,6 +108,10 @@ TEST(MeasureKinds, AmplifierQuantitiesMatchScikitRf)
         ASSERT_EQ(m.results.GetLength(), 18);
         for (int i = 0; i < 18; ++i) {
             const Tcomplex want = c.want(ref.points[static_cast<std::size_t>(i)]);
+            if (std::isnan(want.r)) {
+                EXPECT_TRUE(std::isnan(m.results[i].r)) << "at " << i + 1 << " GHz";
+                continue;
+            }
             EXPECT_NEAR(m.results[i].r, want.r, c.tol + 1e-12 * std::fabs(want.r))
                 << "at " << i + 1 << " GHz";
             EXPECT_NEAR(m.results[i].i, want.i, c.tol + 1e-12 * std::fabs(want.i))
