@@ -227,28 +227,40 @@ void TChartFrame::InstallReadouts()
         };
         return;
     }
-    FSmith->OnPointChanged = [this](TChartModel *, const Tvectorpoint &S, const QString &Title,
-                                    const QString &xunits, const QString &seg) {
-        const QString title = Title.isEmpty() ? FSmith->XTitle() : Title;
-        const QString units = xunits.isEmpty() ? FSmith->XUnits : xunits;
-        Status(3, title + " " + Fixed(S.Frequency, FreqDecimals()) + ScreenUnits(units));
-        Status(4, StatusValueText(FSmith->ChartType(), S.Data, ShellServices().Settings().Normalised,
-                                  FSmith->Impedance, OtherDecimals(), DbDecimals()));
-        Status(6, seg);
-    };
-    FSmith->OnTargetChanged = [this](TChartModel *, double, double X, double Y) {
+    // The values of the load-pull surfaces the curves carry at a reflection
+    // coefficient (empty when none does or the chart type has no plane).
+    const auto surfaces = [this](const Tcomplex &g) {
         const Tcharttype t = FSmith->ChartType();
         if (t != Zsmith && t != Ysmith && t != Polar)
-            return;
-        const Tcomplex g{X, Y}, one{1, 0};
+            return QString();
+        const Tcomplex one{1, 0};
         const Tcomplex z = t == Ysmith ? CDiv(one - g, one + g) : GammaToZ(g);
-        QString text = QStringLiteral(" ");
+        QString text;
         for (int k = 0; k < FSmith->CurveCount(); ++k) {
             const TVectCurve *c = FSmith->GetCurve(k);
-            if (!c->Spline)
-                continue;
-            text += c->Legend + " " + Fixed(c->Spline->Coperator(z.r, z.i), OtherDecimals()) + c->Units + " ";
-            Status(6, text);
+            if (c->Spline)
+                text += c->Legend + " " + Fixed(c->Spline->Coperator(z.r, z.i), OtherDecimals()) +
+                        ScreenUnits(c->Units) + " ";
         }
+        return text.trimmed();
+    };
+    FSmith->OnPointChanged = [this, surfaces](TChartModel *, const Tvectorpoint &S, const QString &Title,
+                                              const QString &xunits, const QString &seg) {
+        // The pointer's own place (no point near it) over a surface: the
+        // surface's value there, not a frequency the place does not have.
+        const bool pointer = Title.isEmpty() && xunits.isEmpty() && seg.isEmpty() && S.Frequency == 0;
+        const QString surface = pointer ? surfaces(S.Data) : QString();
+        const QString title = Title.isEmpty() ? FSmith->XTitle() : Title;
+        const QString units = xunits.isEmpty() ? FSmith->XUnits : xunits;
+        Status(3, !surface.isEmpty() ? surface
+                                     : title + " " + Fixed(S.Frequency, FreqDecimals()) + ScreenUnits(units));
+        Status(4, StatusValueText(FSmith->ChartType(), S.Data, ShellServices().Settings().Normalised,
+                                  FSmith->Impedance, OtherDecimals(), DbDecimals()));
+        Status(6, !surface.isEmpty() ? " " + surface : seg);
+    };
+    FSmith->OnTargetChanged = [surfaces](TChartModel *, double, double X, double Y) {
+        const QString text = surfaces(Tcomplex{X, Y});
+        if (!text.isEmpty())
+            Status(6, " " + text);
     };
 }

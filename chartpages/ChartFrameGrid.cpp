@@ -94,11 +94,10 @@ void TChartFrame::ShowNumeric()
 {
     if (!FSmith || FSmith->CurveCount() == 0)
         return;
-    // The noise parameters' Gopt curve has frequencies of its own: the noise
-    // rows get a table of their own, and the curves of the network one.
-    const auto isNoiseCurve = [this](const TVectCurve *c) {
-        return !NoiseData.empty() && c->Legend.startsWith(QStringLiteral("Gopt"));
-    };
+    // The noise parameters' Gopt curve (so the readers name it) has
+    // frequencies of its own: the noise rows get a table of their own, and
+    // the curves of the network one.
+    const auto isNoiseCurve = [](const TVectCurve *c) { return c->Legend.startsWith(QStringLiteral("Gopt")); };
     std::vector<int> curves;
     for (int k = 0; k < FSmith->CurveCount(); ++k)
         if (!isNoiseCurve(FSmith->GetCurve(k)))

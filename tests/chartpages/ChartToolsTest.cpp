@@ -3,6 +3,7 @@
 // the TDR pages that follow their Smith page.
 #include <gtest/gtest.h>
 
+#include "analysis/LoadPullPlot.h"
 #include "chartpages/ChartFrame.h"
 #include "chartpages/ChartStatistics.h"
 #include "chartpages/QuickCharts.h"
@@ -180,6 +181,42 @@ TEST(ChartReadouts, StatusBarShowsTheChartTypesQuantity)
     EXPECT_EQ(form.StatusText(3), smith.XTitle() + " 2" + d + "0000GHz");
     EXPECT_EQ(form.StatusText(4), "1" + d + "000 + J0" + d + "000");
     EXPECT_EQ(form.StatusText(6), "seg A");
+}
+
+TEST(ChartReadouts, TheLoadPullSurfaceValueUnderThePointer)
+{
+    // Away from every contour point the status bar shows the surface's value
+    // at the pointer, not "Pout 0.0000dBm" (the pointer has no frequency).
+    TMainForm form;
+    TChartFrame *page = AddChart("lp", gtSmith);
+    TSmithChart &smith = *page->Smith();
+    page->Setview(0);
+    smith.SetXTitle("Pout");
+    smith.XUnits = "dBm";
+    TLoadPullPoints p; // output power rising with the load resistance
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 5; ++j) {
+            p.x.push_back(0.5 + 0.25 * i);
+            p.y.push_back(-0.5 + 0.25 * j);
+        }
+    p.quantities = {{}};
+    for (double x : p.x)
+        p.quantities[0].push_back(20 + 10 * x);
+    const TContourSegments contours = LoadPullContours(p, {28, 32}, "dBm");
+    ASSERT_TRUE(contours.Surface);
+    const int k = smith.Addcurve("Pout", "dBm");
+    smith.GetCurve(k)->Spline = contours.Surface->Clone();
+    const QString value = QLocale().toString(contours.Surface->Coperator(1, 0), 'f', form.OtherRes);
+    ASSERT_EQ(value, QLocale().toString(30.0, 'f', form.OtherRes));
+    // The chart reports the pointer at the centre (z = 1): target, then point.
+    smith.OnTargetChanged(&smith, 0, 0, 0);
+    smith.OnPointChanged(&smith, MakeVectorPoint(0, Tcomplex{0, 0}, 0), QString(), QString(), QString());
+    EXPECT_EQ(form.StatusText(3), "Pout " + value + "dBm");
+    EXPECT_EQ(form.StatusText(6), " Pout " + value + "dBm");
+    // On a contour point the point's own level stays the readout.
+    smith.OnPointChanged(&smith, MakeVectorPoint(28, Tcomplex{0, 0}, 0), "Pout", "dBm", "28 dBm");
+    EXPECT_EQ(form.StatusText(3), "Pout 28" + QLocale().decimalPoint() + QString(form.FreqRes, u'0') + "dBm");
+    EXPECT_EQ(form.StatusText(6), "28 dBm");
 }
 
 TEST(ChartTable, FormatsRoundTripAndFaultyCellsChangeNothing)
