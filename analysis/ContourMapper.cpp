@@ -4,6 +4,7 @@
 #include "numeric/Vorntypes.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace
@@ -123,6 +124,75 @@ void TContourMapper::ContourChart(TContourSegments &Acurve, int MeasIndex, const
         Acurve.AddSegment(FloatToStr(level));
         Contour(Oarray, level);
     }
+    if (Tps)
+        Acurve.Surface = Tps->Clone();
+}
+
+void PlaceLevelLabels(std::vector<TContourSegment> &segments)
+{
+    std::vector<Tcomplex> placed;
+    const auto clearance = [&placed](const Tcomplex &g) {
+        double d = 1e300;
+        for (const Tcomplex &p : placed)
+            d = std::min(d, std::hypot(g.r - p.r, g.i - p.i));
+        return d;
+    };
+    const auto length = [](const std::vector<TContourPoint> &pts) {
+        double l = 0;
+        for (std::size_t k = 1; k < pts.size(); ++k)
+            l += std::hypot(pts[k].gamma.r - pts[k - 1].gamma.r, pts[k].gamma.i - pts[k - 1].gamma.i);
+        return l;
+    };
+    std::vector<TContourSegment> out;
+    out.reserve(segments.size() + segments.size() / 2);
+    for (std::size_t a = 0; a < segments.size();) {
+        std::size_t end = a + 1;
+        while (end < segments.size() && segments[end].name.empty())
+            ++end;
+        if (segments[a].name.empty()) { // lines before any level: left as they are
+            for (; a < end; ++a)
+                out.push_back(std::move(segments[a]));
+            continue;
+        }
+        // The level's longest line becomes its named segment.
+        std::size_t best = a;
+        for (std::size_t k = a; k < end; ++k)
+            if (length(segments[k].points) > length(segments[best].points))
+                best = k;
+        if (best != a)
+            std::swap(segments[a].points, segments[best].points);
+        std::vector<TContourPoint> &pts = segments[a].points;
+        std::vector<TContourPoint> rest; // the part of an open line before its label
+        if (!pts.empty()) {
+            // The label stands at a point of the line's middle half (open
+            // lines end on the edge of the surface, where the lines of every
+            // level crowd), the one most clear of the labels placed before.
+            const std::size_t n = pts.size();
+            const Tcomplex first = pts.front().gamma, last = pts.back().gamma;
+            const bool closed = n > 2 && std::hypot(first.r - last.r, first.i - last.i) < 1e-9;
+            std::size_t at = closed ? 0 : n / 2;
+            if (!placed.empty())
+                for (std::size_t k = closed ? 0 : n / 4; k < (closed ? n - 1 : n - n / 4); ++k)
+                    if (clearance(pts[k].gamma) > clearance(pts[at].gamma))
+                        at = k;
+            if (closed) {
+                std::vector<TContourPoint> turned(pts.begin() + static_cast<std::ptrdiff_t>(at), pts.end() - 1);
+                turned.insert(turned.end(), pts.begin(), pts.begin() + static_cast<std::ptrdiff_t>(at) + 1);
+                pts = std::move(turned);
+            } else if (at > 0) {
+                rest.assign(pts.begin(), pts.begin() + static_cast<std::ptrdiff_t>(at) + 1);
+                pts.erase(pts.begin(), pts.begin() + static_cast<std::ptrdiff_t>(at));
+            }
+            placed.push_back(pts.front().gamma);
+        }
+        for (std::size_t k = a; k < end; ++k) {
+            out.push_back(std::move(segments[k]));
+            if (k == a && !rest.empty())
+                out.push_back({std::string(), std::move(rest)});
+        }
+        a = end;
+    }
+    segments = std::move(out);
 }
 
 bool TContourMapper::SwitchSet(int i, int j)

@@ -34,11 +34,22 @@ struct TContourSegment {
     std::vector<TContourPoint> points;
 };
 
-// What a contour run leaves: the segments in the order a curve takes them.
+// Moves each level's label onto a line of its own level and spreads the
+// labels (a curve draws a segment's name at its first point): the named
+// segment of a level takes the level's longest line and begins at the point
+// of its middle half most clear of the labels placed before; a closed line
+// is turned to begin there, an open one is cut there, its first part
+// following as an unnamed segment.
+void PlaceLevelLabels(std::vector<TContourSegment> &segments);
+
+// What a contour run leaves: the segments in the order a curve takes them,
+// and the surface they were traced on, for the readout of its value under
+// the mouse (none when no surface could be fitted).
 class TContourSegments
 {
 public:
     std::vector<TContourSegment> segments;
+    std::shared_ptr<const TThinPlateSpline> Surface;
 
     void AddSegment(const std::string &name) { segments.push_back({name, {}}); }
     void NewSegment() { segments.push_back({}); }
@@ -74,7 +85,8 @@ public:
     // spans the box of the mapper's points, or the spline's when it has none.
     void Adopt(const TThinPlateSpline &spline, const TRmatrix &grid, int Measindex);
     // One named segment per level (its text in the user's number format),
-    // each followed by the lines of that level.
+    // each followed by the lines of that level as traced (PlaceLevelLabels
+    // readies them for a chart); Acurve.Surface takes the fitted surface.
     void ContourChart(TContourSegments &Acurve, int MeasIndex, const std::vector<double> &levels);
     void Contour(const TRmatrix &Zgrid, double TourValue);
 

@@ -19,6 +19,7 @@ void LoadPull(TmeasureCalc &m, TSubmeasure kind)
         m.Contours = {};
         TContourMapper mapper(*data);
         mapper.ContourChart(m.Contours, m.LPindex, m.Xpoints ? m.Xpoints->Items : std::vector<double>{});
+        PlaceLevelLabels(m.Contours.segments);
         return;
     }
     const int n = data->Count();

@@ -158,6 +158,7 @@ TContourSegments LoadPullContours(const TLoadPullPoints &points, const std::vect
     mapper.ContourChart(segments, 0, levels);
     if (!mapper.Tps)
         return {};
+    PlaceLevelLabels(segments.segments);
     if (!units.isEmpty())
         for (TContourSegment &s : segments.segments)
             if (!s.name.empty())

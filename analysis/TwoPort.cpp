@@ -118,7 +118,14 @@ TTwoPortGains TwoPortGains(const TTwoPortRec &S)
     const bool unilateral = S.p12.r == 0 && S.p12.i == 0;
     g.GMSG = unilateral ? infinite : dB(CMag(S.p21 / S.p12));
     const double k = RollettK(S.p11, S.p12, S.p21, S.p22);
-    g.GMAX = k >= 1 && k <= 1e98 ? dB((k - std::sqrt(k * k - 1)) * CMag(S.p21 / S.p12)) : -200.0;
+    // Without unconditional stability (K < 1) there is no maximum available
+    // gain: undefined, not a number to draw. A unilateral two-port's is its
+    // unilateral transducer gain, the limit of the formula as S12 goes to 0.
+    constexpr double undefined = std::numeric_limits<double>::quiet_NaN();
+    if (unilateral)
+        g.GMAX = s11 < 1 && s22 < 1 ? g.GU : undefined;
+    else
+        g.GMAX = k >= 1 && k <= 1e98 ? dB((k - std::sqrt(k * k - 1)) * CMag(S.p21 / S.p12)) : undefined;
     return g;
 }
 

@@ -35,7 +35,7 @@ struct TTwoPortGains {
     double GU = 0;   // unilateral transducer gain
     double GTM = 0;  // |S21|^2
     double GMSG = 0; // maximum stable gain |S21/S12|
-    double GMAX = 0; // maximum available gain; -200 where the two-port is not unconditionally stable
+    double GMAX = 0; // maximum available gain; NaN (undefined) where the two-port is not unconditionally stable
     double B1 = 0, B2 = 0;
     double Delta = 0; // |S11 S22 - S12 S21|
 };

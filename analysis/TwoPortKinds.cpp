@@ -76,7 +76,8 @@ void Gains(TmeasureCalc &m, TSubmeasure kind)
         const TTwoPortGains g =
             TwoPortGains(TwoPortSubRec((*mats)[static_cast<std::size_t>(i)], m.From - 1, m.FTo - 1));
         const double v = kind == M_GU ? g.GU : kind == M_GTM ? g.GTM : kind == M_GMSG ? g.GMSG : g.GMAX;
-        m.results[i] = Finite(v);
+        // An undefined maximum gain is a gap in the curve, not a failed run.
+        m.results[i] = kind == M_GMAX && std::isnan(v) ? v : Finite(v);
     }
 }
 

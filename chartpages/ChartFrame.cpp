@@ -57,6 +57,10 @@ TChartFrame::TChartFrame(QWidget *Aowner, const QString &Aname, TgraphType Chart
     NumGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     NumGrid->horizontalHeader()->setDefaultSectionSize(64);
     NumGrid->hide();
+    NoiseGrid = new QTableWidget(this);
+    NoiseGrid->setObjectName(QStringLiteral("NoiseGrid"));
+    NoiseGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    NoiseGrid->hide();
     const TChartDefaults &defaults = ChartDefaults();
     if (Charttype == gtXY) {
         FXY = new TXYchart(this);
@@ -72,6 +76,7 @@ TChartFrame::TChartFrame(QWidget *Aowner, const QString &Aname, TgraphType Chart
         layout->addWidget(FSmith, 1);
     }
     layout->addWidget(NumGrid, 1);
+    layout->addWidget(NoiseGrid);
     chart()->installEventFilter(this);
     TChartModel &m = Model();
     m.OnDataChanged = [this](TChartModel *) { ChartDataChanged(); };
@@ -137,6 +142,7 @@ void TChartFrame::Setview(int value)
         // Time gating has no page of its own here: the page shows nothing.
         FSmith->hide();
         NumGrid->hide();
+        NoiseGrid->hide();
         Fview = 9;
         return;
     }
@@ -162,9 +168,11 @@ void TChartFrame::Setview(int value)
     Fview = value;
     if (value == 5) {
         NumGrid->show();
+        NoiseGrid->setVisible(NoiseGrid->rowCount() > 0);
         FSmith->hide();
     } else {
         NumGrid->hide();
+        NoiseGrid->hide();
         FSmith->show();
         FSmith->Initgraph();
         FitViewOnce(value);
@@ -348,6 +356,33 @@ void TChartFrame::RescaleX()
         FSmith->RescaleX();
     else
         FXY->RescaleX();
+}
+
+void TChartFrame::FitCurveScale(int crv)
+{
+    if (FSmith) {
+        // The Smith and admittance charts have fixed scales; Rescale leaves them.
+        if (const TVectCurve *c = FSmith->GetCurve(crv))
+            FSmith->Rescale(c->Scale);
+    } else if (const Tcurve *c = FXY->Getcurve(crv)) {
+        if (!FXY->ScaleFixed(c->YScale))
+            FXY->Rescale(c->YScale);
+    }
+}
+
+bool TChartFrame::CurveEmpty(int crv) const
+{
+    if (FSmith) {
+        const TVectCurve *c = FSmith->GetCurve(crv);
+        return c && !c->Hasdata();
+    }
+    const Tcurve *c = FXY->Getcurve(crv);
+    if (!c || c->Points.count() > 0)
+        return false;
+    for (const Tsegment &s : c->Segments)
+        if (!s.data.empty())
+            return false;
+    return true;
 }
 
 void TChartFrame::PaintChart() { Model().Repaint(); }

@@ -56,6 +56,8 @@ public:
     TnoiseDataList NoiseData;
     TtabbedHeader *GraphTabs = nullptr;
     QTableWidget *NumGrid = nullptr;
+    // The noise parameters of the page's data under the table view, read only.
+    QTableWidget *NoiseGrid = nullptr;
     // Runs when the page's data change (after the page has marked itself changed).
     std::function<void(TChartFrame *)> OnDataChanged;
 
@@ -92,6 +94,11 @@ public:
     int Selcount() const;
     void RescaleLeft();
     void RescaleX();
+    // Fits the Y scale that curve crv is drawn against to the curves on it,
+    // unless the user fixed that scale: a curve new on the page is then in view.
+    void FitCurveScale(int crv);
+    // Whether curve crv holds no point at all (also in no segment).
+    bool CurveEmpty(int crv) const;
     void PaintChart();
 
     // ---- the page's place in the window and the Edit menu
@@ -199,6 +206,7 @@ private:
     void FitViewOnce(int view);
     void ChartDataChanged();
     void ShowNumeric();
+    void ShowNoiseTable();
     void KeyPressed(QChar c);
 
     TgraphType FType;
@@ -212,6 +220,7 @@ private:
     int FNumformat = 0;
     bool FGridShown = false;  // the table holds the chart's points
     bool FGridEdited = false; // and the user changed it since (written back on leaving it)
+    std::vector<int> FGridCurves; // the curve of each pair of table columns
     void InstallReadouts();
     void CircleSlidersChanged();
     void SetupGridMenu();

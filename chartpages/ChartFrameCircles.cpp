@@ -3,6 +3,7 @@
 // chart gives the main window's status bar.
 #include "chartpages/ChartFrame.h"
 
+#include "charts/AxisFormat.h"
 #include "charts/SmithChart.h"
 #include "charts/SmithReadout.h"
 #include "charts/XYchart.h"
@@ -170,7 +171,7 @@ void TChartFrame::ScrollBar1Change()
     FSmith->StabPos = i;
     const double f = first->points[std::size_t(i)].Frequency;
     Status(2, QStringLiteral("Stab"));
-    Status(3, "Freq " + Fixed(f, FreqDecimals()) + FSmith->XUnits);
+    Status(3, "Freq " + Fixed(f, FreqDecimals()) + ScreenUnits(FSmith->XUnits));
     Status(4, QString());
     const bool drawn = FSmith->ChartType() == Zsmith || FSmith->ChartType() == Ysmith;
     std::array<int, 4> index{};
@@ -220,34 +221,46 @@ void TChartFrame::InstallReadouts()
                                      const QString &seg) {
             if (TimedTestRuns())
                 return;
-            Status(3, FXY->XTitle + " " + Fixed(Fx, 4) + FXY->XUnits);
-            Status(4, Fixed(FY, 3) + Yunits);
+            Status(3, FXY->XTitle + " " + Fixed(Fx, 4) + ScreenUnits(FXY->XUnits));
+            Status(4, Fixed(FY, 3) + ScreenUnits(Yunits));
             Status(5, seg);
         };
         return;
     }
-    FSmith->OnPointChanged = [this](TChartModel *, const Tvectorpoint &S, const QString &Title,
-                                    const QString &xunits, const QString &seg) {
-        const QString title = Title.isEmpty() ? FSmith->XTitle() : Title;
-        const QString units = xunits.isEmpty() ? FSmith->XUnits : xunits;
-        Status(3, title + " " + Fixed(S.Frequency, FreqDecimals()) + units);
-        Status(4, StatusValueText(FSmith->ChartType(), S.Data, ShellServices().Settings().Normalised,
-                                  FSmith->Impedance, OtherDecimals(), DbDecimals()));
-        Status(6, seg);
-    };
-    FSmith->OnTargetChanged = [this](TChartModel *, double, double X, double Y) {
+    // The values of the load-pull surfaces the curves carry at a reflection
+    // coefficient (empty when none does or the chart type has no plane).
+    const auto surfaces = [this](const Tcomplex &g) {
         const Tcharttype t = FSmith->ChartType();
         if (t != Zsmith && t != Ysmith && t != Polar)
-            return;
-        const Tcomplex g{X, Y}, one{1, 0};
+            return QString();
+        const Tcomplex one{1, 0};
         const Tcomplex z = t == Ysmith ? CDiv(one - g, one + g) : GammaToZ(g);
-        QString text = QStringLiteral(" ");
+        QString text;
         for (int k = 0; k < FSmith->CurveCount(); ++k) {
             const TVectCurve *c = FSmith->GetCurve(k);
-            if (!c->Spline)
-                continue;
-            text += c->Legend + " " + Fixed(c->Spline->Coperator(z.r, z.i), OtherDecimals()) + c->Units + " ";
-            Status(6, text);
+            if (c->Spline)
+                text += c->Legend + " " + Fixed(c->Spline->Coperator(z.r, z.i), OtherDecimals()) +
+                        ScreenUnits(c->Units) + " ";
         }
+        return text.trimmed();
+    };
+    FSmith->OnPointChanged = [this, surfaces](TChartModel *, const Tvectorpoint &S, const QString &Title,
+                                              const QString &xunits, const QString &seg) {
+        // The pointer's own place (no point near it) over a surface: the
+        // surface's value there, not a frequency the place does not have.
+        const bool pointer = Title.isEmpty() && xunits.isEmpty() && seg.isEmpty() && S.Frequency == 0;
+        const QString surface = pointer ? surfaces(S.Data) : QString();
+        const QString title = Title.isEmpty() ? FSmith->XTitle() : Title;
+        const QString units = xunits.isEmpty() ? FSmith->XUnits : xunits;
+        Status(3, !surface.isEmpty() ? surface
+                                     : title + " " + Fixed(S.Frequency, FreqDecimals()) + ScreenUnits(units));
+        Status(4, StatusValueText(FSmith->ChartType(), S.Data, ShellServices().Settings().Normalised,
+                                  FSmith->Impedance, OtherDecimals(), DbDecimals()));
+        Status(6, !surface.isEmpty() ? " " + surface : seg);
+    };
+    FSmith->OnTargetChanged = [surfaces](TChartModel *, double, double X, double Y) {
+        const QString text = surfaces(Tcomplex{X, Y});
+        if (!text.isEmpty())
+            Status(6, " " + text);
     };
 }

@@ -57,6 +57,14 @@ QString CellText(double v)
     return s;
 }
 
+// Each column as wide as its caption and its cells' texts (looked at in the
+// first few hundred rows: a table of a big file is sized at once).
+void FitColumns(QTableWidget &grid)
+{
+    grid.horizontalHeader()->setResizeContentsPrecision(200);
+    grid.resizeColumnsToContents();
+}
+
 bool ReadCell(const QTableWidget *grid, int row, int col, double &v)
 {
     const QTableWidgetItem *item = grid->item(row, col);
@@ -86,9 +94,20 @@ void TChartFrame::ShowNumeric()
 {
     if (!FSmith || FSmith->CurveCount() == 0)
         return;
-    const int n = FSmith->CurveCount();
-    const int points = FSmith->GetCurve(0)->PointCount(-1);
-    for (int k = 1; k < n; ++k)
+    // The noise parameters' Gopt curve (so the readers name it) has
+    // frequencies of its own: the noise rows get a table of their own, and
+    // the curves of the network one.
+    const auto isNoiseCurve = [](const TVectCurve *c) { return c->Legend.startsWith(QStringLiteral("Gopt")); };
+    std::vector<int> curves;
+    for (int k = 0; k < FSmith->CurveCount(); ++k)
+        if (!isNoiseCurve(FSmith->GetCurve(k)))
+            curves.push_back(k);
+    if (curves.empty())
+        return;
+    const int n = static_cast<int>(curves.size());
+    const TVectCurve *first = FSmith->GetCurve(curves.front());
+    const int points = first->PointCount(-1);
+    for (int k : curves)
         if (FSmith->GetCurve(k)->PointCount(-1) != points)
             throw ETrellinError("DataSet not consistent");
     for (const char *b : {"ChartToolBar/Show right axis", "ChartToolBar/Scales"})
@@ -104,25 +123,52 @@ void TChartFrame::ShowNumeric()
     NumGrid->clear();
     NumGrid->setRowCount(points);
     NumGrid->setColumnCount(2 * n + 1);
-    // The grid may still be hidden (and unsized): the page's width is the one it gets.
-    NumGrid->horizontalHeader()->setDefaultSectionSize(std::max(64, (width() - 40) / (2 * n + 1)));
     QStringList captions{QStringLiteral("Frequency")};
-    for (int k = 0; k < n; ++k) {
+    for (int k : curves) {
         const QString &legend = FSmith->GetCurve(k)->Legend;
         captions << legend + FormatSuffixes[FNumformat][0] << legend + FormatSuffixes[FNumformat][1];
     }
     NumGrid->setHorizontalHeaderLabels(captions);
-    const TVectCurve *first = FSmith->GetCurve(0);
     for (int p = 0; p < points; ++p) {
         NumGrid->setItem(p, 0, new QTableWidgetItem(CellText(first->points[std::size_t(p)].Frequency)));
-        for (int k = 0; k < n; ++k) {
-            const auto [x, y] = ToCells(FNumformat, FSmith->GetCurve(k)->points[std::size_t(p)].Data);
-            NumGrid->setItem(p, 2 * k + 1, new QTableWidgetItem(CellText(x)));
-            NumGrid->setItem(p, 2 * k + 2, new QTableWidgetItem(CellText(y)));
+        for (int c = 0; c < n; ++c) {
+            const TVectCurve *curve = FSmith->GetCurve(curves[std::size_t(c)]);
+            const auto [x, y] = ToCells(FNumformat, curve->points[std::size_t(p)].Data);
+            NumGrid->setItem(p, 2 * c + 1, new QTableWidgetItem(CellText(x)));
+            NumGrid->setItem(p, 2 * c + 2, new QTableWidgetItem(CellText(y)));
         }
     }
+    FitColumns(*NumGrid);
+    ShowNoiseTable();
+    FGridCurves = std::move(curves);
     FGridShown = true;
     FGridEdited = false;
+}
+
+void TChartFrame::ShowNoiseTable()
+{
+    NoiseGrid->clear();
+    NoiseGrid->setRowCount(static_cast<int>(NoiseData.size()));
+    NoiseGrid->setColumnCount(5);
+    NoiseGrid->setHorizontalHeaderLabels({QStringLiteral("Noise Frequency"), QStringLiteral("NFmin(dB)"),
+                                          QStringLiteral("Gopt") + FormatSuffixes[FNumformat][0],
+                                          QStringLiteral("Gopt") + FormatSuffixes[FNumformat][1],
+                                          QStringLiteral("Rn(Ohm)")});
+    for (int r = 0; r < NoiseGrid->rowCount(); ++r) {
+        const TnoiseData &d = NoiseData[std::size_t(r)];
+        const auto [x, y] = ToCells(FNumformat, d.Gopt);
+        const double cells[5] = {d.Freq, 10 * std::log10(d.Fmin), x, y, d.Rn};
+        for (int c = 0; c < 5; ++c)
+            NoiseGrid->setItem(r, c, new QTableWidgetItem(CellText(cells[c])));
+    }
+    FitColumns(*NoiseGrid);
+    // Tall enough for its rows (up to a third of the page); the network's table takes the rest.
+    int h = NoiseGrid->horizontalHeader()->height() + 2 * NoiseGrid->frameWidth();
+    for (int r = 0; r < NoiseGrid->rowCount(); ++r)
+        h += NoiseGrid->rowHeight(r);
+    NoiseGrid->setMaximumHeight(std::max(h, 40));
+    NoiseGrid->setMinimumHeight(std::min(h, std::max(height() / 3, 80)));
+    NoiseGrid->setVisible(Fview == 5 && !NoiseData.empty());
 }
 
 void TChartFrame::CopyGridToChart()
@@ -130,7 +176,7 @@ void TChartFrame::CopyGridToChart()
     if (!FSmith || !FGridShown)
         return;
     const int rows = NumGrid->rowCount();
-    const int n = std::min(FSmith->CurveCount(), (NumGrid->columnCount() - 1) / 2);
+    const int n = std::min(static_cast<int>(FGridCurves.size()), (NumGrid->columnCount() - 1) / 2);
     // Every cell is read before the chart is touched: one that is no number
     // leaves every curve as it was.
     std::vector<TvectorpointArray> curves(static_cast<std::size_t>(n));
@@ -158,7 +204,9 @@ void TChartFrame::CopyGridToChart()
     }
     FSmith->BeginCompound();
     for (int c = 0; c < n; ++c) {
-        TVectCurve *curve = FSmith->GetCurve(c);
+        TVectCurve *curve = FSmith->GetCurve(FGridCurves[std::size_t(c)]);
+        if (!curve)
+            continue;
         curve->BeginUpdate();
         curve->points = std::move(curves[std::size_t(c)]);
         curve->Enabled = true;

@@ -520,7 +520,14 @@ bool TChartForm::ApplyClick()
     if (TXYchart *xy = Chartframe->XY()) {
         if (chart.CanRecordUndo())
             chart.UndoBuffer()->Record<TChartLookUndo>(*xy);
+        // Limits the user typed stay when curves are added later.
+        const bool left = look.LYmin != xy->LYmin() || look.LYmax != xy->LYmax();
+        const bool right = look.RYmin != xy->RYmin() || look.RYmax != xy->RYmax();
         ApplyChartLook(*xy, look);
+        if (left)
+            xy->SetScaleFixed(LeftScale, true);
+        if (right)
+            xy->SetScaleFixed(RightScale, true);
         FLook = ReadChartLook(*xy);
     } else {
         TSmithChart *smith = Chartframe->Smith();

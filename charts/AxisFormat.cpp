@@ -109,4 +109,25 @@ QString FormatAxisValue(int digits, double value)
     return text;
 }
 
-QString FormatReadout(int digits, double value) { return FormatAxisValue(digits, value); }
+QString FormatReadout(int digits, double value)
+{
+    // A quantity without a value there (a gain where the device may oscillate).
+    if (std::isnan(value))
+        return QStringLiteral("undefined");
+    return FormatAxisValue(digits, value);
+}
+
+QString ScreenUnits(const QString &units)
+{
+    // "mS" and "S" stay: on an admittance they are siemens.
+    static const struct {
+        const char *word;
+        const char *shown;
+    } table[] = {{"HZ", "Hz"},  {"KHZ", "kHz"}, {"MHZ", "MHz"}, {"GHZ", "GHz"}, {"THZ", "THz"},
+                 {"PHZ", "PHz"}, {"FS", "fs"},   {"PS", "ps"},   {"NS", "ns"},   {"US", "us"}};
+    const QString word = units.trimmed();
+    for (const auto &t : table)
+        if (word.compare(QLatin1String(t.word), Qt::CaseInsensitive) == 0)
+            return QString(units).replace(word, QLatin1String(t.shown));
+    return units;
+}

@@ -13,5 +13,11 @@ QString FormatFixedText(double value, int precision, int digits);
 // decimals, trailing zeros (and a decimal point left last) removed.
 QString FormatAxisValue(int digits, double value);
 
-// Marker readout: the same text as FormatAxisValue.
+// Marker readout: the same text as FormatAxisValue; "undefined" for NaN,
+// the value of a quantity that has none at that point.
 QString FormatReadout(int digits, double value);
+
+// A unit word as the screen shows it: frequency and time units in their SI
+// spelling ("GHZ" and "GHz" as "GHz", "KHZ" as "kHz", "pS" as "ps"); any
+// other word as it stands. Files keep the word they were read or written with.
+QString ScreenUnits(const QString &units);

@@ -20,6 +20,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 class QDragEnterEvent;
 class QDragMoveEvent;
@@ -207,6 +208,17 @@ public:
     // stability circles of a two-port; a circle that does not exist has radius 0.
     static void StabilityCircles(const Tcomplex &S11, const Tcomplex &S12, const Tcomplex &S21, const Tcomplex &S22,
                                  double &Ro, double &Ri, Tcomplex &Co, Tcomplex &Ci);
+    // The stability circles at StabPos of the S-parameter curves as drawn
+    // while ShowStabCircles is set: the source plane's (input) first, then the
+    // load plane's (output), each with the caption that says which it is.
+    // Empty when a curve or its point is missing.
+    struct TStabilityCircle {
+        Tcomplex centre;
+        double radius = 0;
+        TColor colour = clRed;
+        QString caption;
+    };
+    std::vector<TStabilityCircle> LiveStabilityCircles() const;
     // Adds a stability marker: both circles from the points at StabPos of
     // the curves S11, S12, S21, S22 (or S[1,1] ...), labelled with the
     // frequency. Nothing when a curve or its point is missing.

@@ -243,21 +243,21 @@ void TSmithChart::PaintCircularChart(QPainter &c, int width, int height, bool do
 
 void TSmithChart::PaintLiveStabilityCircles(QPainter &c)
 {
-    std::array<int, 4> index{};
-    if (!TwoPortCurves(index))
-        return;
-    std::array<Tcomplex, 4> s;
-    for (std::size_t k = 0; k < 4; ++k) {
-        const TVectCurve *crv = GetCurve(index[k]);
-        if (StabPos < 0 || StabPos >= crv->PointCount(-1))
-            return;
-        s[k] = crv->GetPoint(StabPos).Data;
+    for (const TStabilityCircle &k : LiveStabilityCircles()) {
+        DrawCircle(c, k.centre, QString(), k.colour, k.radius);
+        if (!CircleExists(k.centre, k.radius))
+            continue;
+        // The caption at the circle's point nearest the chart's centre, which
+        // lies inside the chart for the circles that cross it.
+        const Tcomplex near = CPolar(CMag(k.centre) - k.radius, CArg(k.centre));
+        int X = 0, Y = 0;
+        Map.ReflectionToPixel(near.r, near.i, X, Y);
+        c.save();
+        c.setFont(ScaledChartFont(FAnnotFont, fontscale));
+        SetPenColour(c, ToQColor(k.colour));
+        TextOut(c, X + 2, Y, k.caption);
+        c.restore();
     }
-    double Ro = 0, Ri = 0;
-    Tcomplex Co, Ci;
-    StabilityCircles(s[0], s[1], s[2], s[3], Ro, Ri, Co, Ci);
-    DrawCircle(c, Ci, QString(), clRed, Ri);
-    DrawCircle(c, Co, QString(), clBlue, Ro);
 }
 
 void TSmithChart::PaintRectChart(QPainter &c, int width, int height)
@@ -298,7 +298,7 @@ void TSmithChart::PaintRectChart(QPainter &c, int width, int height)
     c.setFont(ScaledChartFont(FYTitleFont, fontscale));
     SetPenColour(c, ToQColor(YTitleFontColor));
     auto axisTitle = [](const QString &t, const QString &u) {
-        return u.isEmpty() ? t : t + QLatin1Char('(') + u + QLatin1Char(')');
+        return u.isEmpty() ? t : t + QLatin1Char('(') + ScreenUnits(u) + QLatin1Char(')');
     };
     if (FShowLeftAxis && !(FLeftTitle + LeftUnits).isEmpty()) {
         const QString t = axisTitle(FLeftTitle, LeftUnits);
@@ -602,9 +602,9 @@ void TSmithChart::PaintStartStop(QPainter &c)
     const int th = TextHeight(c, QStringLiteral("0"));
     SetPenColour(c, ToQColor(AnnotationFontColor));
     TextOut(c, Map.GraphLeftPos + 10, Map.GraphBottomPos - 2 * th - 3,
-            QStringLiteral("Start ") + GeneralText(start, 15) + XUnits, Coloured(BorderColor, clWhite));
+            QStringLiteral("Start ") + GeneralText(start, 15) + ScreenUnits(XUnits), Coloured(BorderColor, clWhite));
     TextOut(c, Map.GraphLeftPos + 10, Map.GraphBottomPos - th - 2,
-            QStringLiteral("Stop  ") + GeneralText(stop, 15) + XUnits, Coloured(BorderColor, clWhite));
+            QStringLiteral("Stop  ") + GeneralText(stop, 15) + ScreenUnits(XUnits), Coloured(BorderColor, clWhite));
 }
 
 QStringList TSmithChart::MarkerReadout(Tmarker &marker)
@@ -626,7 +626,7 @@ QStringList TSmithChart::MarkerReadout(Tmarker &marker)
     if (marker.ShowSeg)
         lines << crv->GetsegNameEx(std::max(marker.Segment, 0));
     lines << FormatReadout(markerDigits, P.Frequency - R.Frequency)
-            + (crv->Units.isEmpty() ? XUnits : crv->Units);
+            + ScreenUnits(crv->Units.isEmpty() ? XUnits : crv->Units);
     lines << MarkerValueText(FChartType, P.Data, R.Data, marker.IsDelta, FNormalisedMarkers,
                              Impedance, markerDigits, LeftUnits);
     return lines;
@@ -668,7 +668,8 @@ void TSmithChart::PaintStabilityMarker(QPainter &c, const Tmarker &marker)
     for (const auto &circle : circles) {
         ++row;
         const bool exists = CircleExists(circle.centre, circle.radius);
-        QString text = FormatReadout(circle.digits, marker.Freq) + XUnits;
+        QString text = QLatin1String(row == 0 ? "Source " : "Load ") + FormatReadout(circle.digits, marker.Freq) +
+                       ScreenUnits(XUnits);
         int X = 0;
         int Y = 0;
         int boxW = hw;

@@ -53,6 +53,28 @@ bool TSmithChart::TwoPortCurves(std::array<int, 4> &index) const
     return true;
 }
 
+std::vector<TSmithChart::TStabilityCircle> TSmithChart::LiveStabilityCircles() const
+{
+    std::array<int, 4> index{};
+    if (!TwoPortCurves(index))
+        return {};
+    std::array<Tcomplex, 4> s;
+    for (std::size_t k = 0; k < 4; ++k) {
+        const TVectCurve *crv = GetCurve(index[k]);
+        if (StabPos < 0 || StabPos >= crv->PointCount(-1))
+            return {};
+        s[k] = crv->GetPoint(StabPos).Data;
+    }
+    std::vector<TStabilityCircle> circles(2);
+    StabilityCircles(s[0], s[1], s[2], s[3], circles[1].radius, circles[0].radius, circles[1].centre,
+                     circles[0].centre);
+    circles[0].colour = clRed;
+    circles[0].caption = QStringLiteral("Source stability");
+    circles[1].colour = clBlue;
+    circles[1].caption = QStringLiteral("Load stability");
+    return circles;
+}
+
 void TSmithChart::AddStabMarker(int Aindex)
 {
     std::array<int, 4> index{};

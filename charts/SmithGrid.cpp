@@ -2,6 +2,7 @@
 
 #include "charts/AxisFormat.h"
 #include "charts/SmithFormat.h"
+#include "charts/XYscaleEngine.h"
 
 #include <algorithm>
 #include <climits>
@@ -364,31 +365,39 @@ TGridItems RectGrid(const TSmithMap &map, const TRectGridSettings &st,
         it.Value = value;
         items.push_back(it);
     };
-    const int yint = std::max(st.Yinterval, 1);
-    for (int i = 0; i <= yint; ++i) {
-        const double lv = map.Ymin + i * map.Yrange / yint;
-        const double rv = map.YRmin + i * map.YRrange / yint;
-        const int y = NearestInt(map.GraphBottomPos - double(map.GraphHeight) * i / yint);
-        if (st.ShowLeftAxis) {
-            const QString text = FormatScaleLabel(lv, st.Digits);
-            label(map.GraphLeftPos - width(text + QLatin1Char(' ')), y - height(text) / 2, text, lv,
-                  false);
+    // Labels and rules at round steps inside the visible ranges.
+    const auto row = [&](double v, double lo, double range) {
+        return NearestInt(map.GraphBottomPos - double(map.GraphHeight) * (v - lo) / range);
+    };
+    if (st.ShowLeftAxis || !st.ShowRightAxis) {
+        const TRoundTicks left = RoundTicks(map.Ymin, map.Ymax, st.Yinterval);
+        for (const double lv : left.Values) {
+            const int y = row(lv, map.Ymin, map.Yrange);
+            if (st.ShowLeftAxis) {
+                const QString text = FormatScaleLabel(lv, std::max(st.Digits, left.Decimals));
+                label(map.GraphLeftPos - width(text + QLatin1Char(' ')), y - height(text) / 2, text, lv, false);
+            }
+            if (y > map.GraphTopPos && y < map.GraphBottomPos)
+                rule(map.GraphLeftPos, y, map.GraphRightPos, y, lv);
         }
-        if (st.ShowRightAxis) {
-            const QString text = QLatin1Char(' ') + FormatScaleLabel(rv, st.Digits);
-            label(map.GraphRightPos, y - height(text) / 2, text, rv, false);
-        }
-        if (i > 0 && y > map.GraphTopPos)
-            rule(map.GraphLeftPos, y, map.GraphRightPos, y, lv);
     }
-    const int xint = std::max(st.Xinterval, 1);
+    if (st.ShowRightAxis) {
+        const TRoundTicks right = RoundTicks(map.YRmin, map.YRmax, st.Yinterval);
+        for (const double rv : right.Values) {
+            const int y = row(rv, map.YRmin, map.YRrange);
+            const QString text = QLatin1Char(' ') + FormatScaleLabel(rv, std::max(st.Digits, right.Decimals));
+            label(map.GraphRightPos, y - height(text) / 2, text, rv, false);
+            if (!st.ShowLeftAxis && y > map.GraphTopPos && y < map.GraphBottomPos)
+                rule(map.GraphLeftPos, y, map.GraphRightPos, y, rv);
+        }
+    }
     const int ty = map.GraphBottomPos + height(QStringLiteral("0")) / 2;
-    for (int i = 0; i <= xint; ++i) {
-        const int x = NearestInt(double(map.GraphWidth) * i / xint + map.GraphLeftPos);
-        const double v = map.XXmin + i * map.Xrange / xint;
-        const QString text = FormatFixedText(v, 7, st.Digits);
+    const TRoundTicks xs = RoundTicks(map.XXmin, map.XXmin + map.Xrange, st.Xinterval);
+    for (const double v : xs.Values) {
+        const int x = NearestInt(double(map.GraphWidth) * (v - map.XXmin) / map.Xrange + map.GraphLeftPos);
+        const QString text = FormatFixedText(v, 7, std::max(st.Digits, xs.Decimals));
         label(x - width(text) / 2, ty, text, v, true);
-        if (i > 0 && x < map.GraphRightPos)
+        if (x > map.GraphLeftPos && x < map.GraphRightPos)
             rule(x, map.GraphBottomPos, x, map.GraphTopPos, v);
     }
     return items;

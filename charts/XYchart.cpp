@@ -536,14 +536,18 @@ void TXYchart::Rescale(TYscale scale)
         const Tcurve *c = Getcurve(i);
         if (!c->Enabled || c->YScale != scale)
             continue;
+        // Undefined values (a gain where there is none) are gaps, not data.
         for (const Tfpoint &p : c->Points.Points())
-            take(p.y);
+            if (std::isfinite(p.y))
+                take(p.y);
         for (const Tsegment &s : c->Segments)
             for (const Tfpoint &p : s.data)
-                take(p.y);
+                if (std::isfinite(p.y))
+                    take(p.y);
     }
     if (!any)
         return;
+    SetScaleFixed(scale, false);
     double upper = mx, lower = mn;
     if (upper == 0 && lower == 0) {
         upper = 1;
@@ -555,7 +559,12 @@ void TXYchart::Rescale(TYscale scale)
         upper = mx + std::fabs(mx) / 10;
         lower = mx - std::fabs(mx) / 10;
     }
-    RoundLimitsOutward(mn, mx, lower, upper);
+    // Linear scales end on round ticks around the data; logarithmic ones
+    // keep the decade rounding of their limits.
+    if (FScales.YLogScale)
+        RoundLimitsOutward(mn, mx, lower, upper);
+    else if (mx > mn)
+        RoundLimitsToStep(lower, upper, Yinterval);
     if (scale == RightScale) {
         FScales.RYmin = lower;
         FScales.RYmax = upper;
@@ -593,6 +602,9 @@ void TXYchart::RescaleX()
         take(m.Value);
     if (mn > 1e98 && mx < -1e98)
         return;
+    // A linear X scale ends on round ticks around the data.
+    if (!FScales.XLogScale && mx > mn)
+        RoundLimitsToStep(mn, mx, Xinterval);
     SetXmin(mn);
     SetXmax(mx);
     FScales.Initgraph();

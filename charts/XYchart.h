@@ -180,7 +180,13 @@ public:
     void GetMinMaxXvalues(double &Amin, double &Amax) const;
 
     // ---- Rescaling
+    // Fits a Y scale to its enabled curves (linear scales end on round
+    // ticks) and clears its ScaleFixed mark.
     void Rescale(TYscale scale);
+    // The user has set this Y scale's limits (the chart settings): curves
+    // added later leave it as it is until it is fitted again.
+    bool ScaleFixed(TYscale scale) const { return scale == RightScale ? FRightFixed : FLeftFixed; }
+    void SetScaleFixed(TYscale scale, bool fixed) { (scale == RightScale ? FRightFixed : FLeftFixed) = fixed; }
     void RescaleX();
     void RescaleAll();
 
@@ -314,6 +320,7 @@ private:
     bool FBWmarkers = false;
     bool FShow3D = false, FShow3Dsurf = false;
     double FLeftVerticalRes = 0;
+    bool FLeftFixed = false, FRightFixed = false;
     // The surface width of the running pass: point symbols grow with it.
     int FSurfaceWidth = 200;
     QImage FDrawBmp;

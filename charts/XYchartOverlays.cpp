@@ -63,8 +63,8 @@ void TXYchart::PaintMarker(QPainter &canvas, Tmarker &marker)
         lines.push_back({curve->Legend, 0});
     if (marker.ShowSeg && marker.Segment >= 0 && marker.Segment < curve->SegmentCount())
         lines.push_back({curve->Segments[std::size_t(marker.Segment)].Name, 2});
-    const QString xunits = curve->Units.isEmpty() ? XUnits : curve->Units;
-    const QString yunits = !curve->Yunits.isEmpty() ? curve->Yunits : right ? RightUnits : LeftUnits;
+    const QString xunits = ScreenUnits(curve->Units.isEmpty() ? XUnits : curve->Units);
+    const QString yunits = ScreenUnits(!curve->Yunits.isEmpty() ? curve->Yunits : right ? RightUnits : LeftUnits);
     lines.push_back({FormatReadout(markerDigits, x - dx) + xunits, 0});
     lines.push_back({FormatReadout(markerDigits, y - dy) + yunits, 0});
     int widest = 0, total = 0;
@@ -174,16 +174,25 @@ void TXYchart::PaintReadout(QPainter &canvas, const TVmarker &vmarker, const Tcu
                             int x1, int x2, int s)
 {
     const TXYscaleEngine &sc = FScales;
-    int px = 0, py = 0;
-    if (!ValueToPixel(vmarker.Value, v, curve.YScale, px, py) || py < sc.GraphTopPos || py > sc.GraphBottomPos)
-        return;
-    const QColor c = ToQColor(curve.Color);
-    canvas.setPen(QPen(c, 1));
-    canvas.setBrush(c);
-    canvas.drawEllipse(QPoint(px, py), s, s);
     const bool band = vmarker.Width != 0 && vmarker.ReadoutType >= 1 && vmarker.ReadoutType <= 3;
     const QString text = FormatReadout(markerDigits, band ? BandValue(vmarker, curve, seg, x1, x2) : v);
     const int tw = TextWidth(canvas, text), th = TextHeight(canvas, text);
+    const QColor c = ToQColor(curve.Color);
+    int px = 0, py = 0;
+    if (std::isnan(v)) {
+        // No value at the marker: the readout says so at the plot's top.
+        if (!sc.XToPixel(vmarker.Value, px))
+            return;
+        canvas.setPen(c);
+        TextOut(canvas, px + s + tw > sc.GraphRightPos ? px - s - tw : px + s, sc.GraphTopPos + th, text,
+                ToQColor(BackgroundColor));
+        return;
+    }
+    if (!ValueToPixel(vmarker.Value, v, curve.YScale, px, py) || py < sc.GraphTopPos || py > sc.GraphBottomPos)
+        return;
+    canvas.setPen(QPen(c, 1));
+    canvas.setBrush(c);
+    canvas.drawEllipse(QPoint(px, py), s, s);
     const int tx = px + s + tw > sc.GraphRightPos ? px - s - tw : px + s;
     const int ty = py + th > sc.GraphBottomPos ? py - th : py;
     canvas.setPen(c);

@@ -2,6 +2,7 @@
 // their goals and limit lines, then the overlays (XYchartOverlays.cpp).
 #include "charts/XYchart.h"
 
+#include "charts/AxisFormat.h"
 #include "charts/ChartGeometry.h"
 #include "charts/PenPos.h"
 #include "charts/XYframePainter.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -57,11 +59,11 @@ TXYlayoutInput TXYchart::LayoutInput(int width, int height, int lm, int rm, int 
     in.ShowOptions = FShowOptions;
     in.Title = FTitle;
     in.XTitle = XTitle;
-    in.XUnits = XUnits;
+    in.XUnits = ScreenUnits(XUnits);
     in.LeftTitle = LeftTitle;
-    in.LeftUnits = LeftUnits;
+    in.LeftUnits = ScreenUnits(LeftUnits);
     in.RightTitle = RightTitle;
-    in.RightUnits = RightUnits;
+    in.RightUnits = ScreenUnits(RightUnits);
     in.MarkerSize = MarkerSize;
     in.Digits = Digits;
     in.Impedance = Impedance;
@@ -180,7 +182,10 @@ void TXYchart::PaintOneCurve(QPainter &canvas, int Crv, bool full, bool withGoal
     const Tfpointarray &main = curve->Points.Points();
     if (!main.empty() && onlySegment < 0) {
         int px = 0, py = 0;
-        if (!ValueToPixel(main.front().x, main.front().y, scale, px, py))
+        // An undefined value (NaN) is a gap: the line lifts there and the
+        // curve starts at its first defined point.
+        const auto start = std::find_if(main.begin(), main.end(), [](const Tfpoint &p) { return !std::isnan(p.y); });
+        if (start == main.end() || !ValueToPixel(start->x, start->y, scale, px, py))
             return;
         pen.MoveTo(px, py);
         if (IndexMode() == 2 && curve->SegmentCount() > 0) {
@@ -199,9 +204,12 @@ void TXYchart::PaintOneCurve(QPainter &canvas, int Crv, bool full, bool withGoal
         }
         int bx = 0, by = 0;
         ValueToPixel(main.front().x, 0, scale, bx, by);
+        bool gap = false;
         for (std::size_t i = 0; i < main.size(); ++i) {
-            if (!ValueToPixel(main[i].x, main[i].y, scale, px, py))
+            if (!ValueToPixel(main[i].x, main[i].y, scale, px, py)) {
+                gap = gap || std::isnan(main[i].y);
                 continue;
+            }
             if (QPoint(px, py) == last)
                 continue;
             switch (style) {
@@ -235,10 +243,11 @@ void TXYchart::PaintOneCurve(QPainter &canvas, int Crv, bool full, bool withGoal
             default:
                 if (px == PixelLimit)
                     break;
-                if (FarOff(px, py))
+                if (gap || FarOff(px, py))
                     pen.MoveTo(px, py);
                 else
                     pen.LineTo(px, py);
+                gap = false;
                 lineSymbol(px, py);
                 last = QPoint(px, py);
                 break;

@@ -11,6 +11,8 @@ namespace {
 constexpr double MinLogValue = 1e-10;
 // A decade loop ends at the largest double's exponent whatever the range says.
 constexpr int LastDecade = 308;
+// More ticks than this on a linear axis mean a range no step serves.
+constexpr double MaxTicks = 1000;
 
 // Decade labels are written as "1e<n>" outside 0.01 .. 100.
 QString DecadeLabel(int n, int digits, double t)
@@ -51,6 +53,60 @@ void LogAxisMarks(TAxisMarks &marks, double lo, double hi, double m, int digits,
 }
 
 } // namespace
+
+double RoundStep(double span, int intervals)
+{
+    intervals = std::max(intervals, 1);
+    if (!(span > 0) || !std::isfinite(span))
+        return 0;
+    const double raw = span / intervals;
+    const double decade = std::pow(10.0, std::floor(std::log10(raw)));
+    if (!(decade > 0) || !std::isfinite(decade))
+        return 0;
+    // The smallest of 1, 2, 5 and 10 times the decade that is at least the
+    // raw step (a relative hair below counts: 0.30000000000000004 / 3 is 0.1).
+    for (const double m : {1.0, 2.0, 5.0, 10.0})
+        if (m * decade >= raw * (1 - 1e-9))
+            return m * decade;
+    return 10 * decade;
+}
+
+TRoundTicks RoundTicks(double lo, double hi, int intervals)
+{
+    TRoundTicks t;
+    if (!std::isfinite(lo) || !std::isfinite(hi))
+        return t;
+    const double step = RoundStep(hi - lo, intervals);
+    // A hair of the step's size takes the limits that are themselves ticks.
+    const double a = step > 0 ? std::ceil(lo / step - 1e-9) : 0, b = step > 0 ? std::floor(hi / step + 1e-9) : 0;
+    if (!(step > 0) || !(b - a < MaxTicks) || std::fabs(a) > 1e15 || std::fabs(b) > 1e15) {
+        // No round step serves this range: its ends alone.
+        t.Values = hi > lo ? std::vector<double>{lo, hi} : std::vector<double>{lo};
+        return t;
+    }
+    for (double k = a; k <= b; ++k)
+        t.Values.push_back(k * step + 0.0); // + 0.0: no "-0"
+    t.Decimals = std::max(0, -int(std::floor(std::log10(step) + 1e-9)));
+    return t;
+}
+
+void RoundLimitsToStep(double &lower, double &upper, int intervals)
+{
+    // Widening may call for the next step up; twice settles it.
+    for (int pass = 0; pass < 3; ++pass) {
+        const double step = RoundStep(upper - lower, intervals);
+        if (!(step > 0))
+            return;
+        const double a = std::floor(lower / step + 1e-9), b = std::ceil(upper / step - 1e-9);
+        if (std::fabs(a) > 1e15 || std::fabs(b) > 1e15)
+            return;
+        const double lo = a * step + 0.0, hi = b * step + 0.0; // + 0.0: no "-0"
+        if (lo == lower && hi == upper)
+            return;
+        lower = lo;
+        upper = hi;
+    }
+}
 
 void TXYscaleEngine::Initgraph()
 {
@@ -203,18 +259,27 @@ TAxisMarks TXYscaleEngine::YaxisMarks(bool leftLabels, bool rightLabels, bool gr
                      [this](double y, int &py) { return YToPixel(y, false, py); });
         return marks;
     }
-    interval = std::max(interval, 1);
-    for (int c = 0; c <= interval; ++c) {
-        const double left = c * YLrange / interval + Ymin;
-        const double right = c * YRrange / interval + YRmin;
-        const int py = NearestInt(GraphBottomPos - double(GraphHeight) * c / interval);
-        if (leftLabels)
-            marks.Labels.push_back({py, FormatAxisValue(digits, left)});
-        if (rightLabels)
-            marks.RightLabels.push_back({py, FormatAxisValue(digits, right)});
-        if (gridLines && c > 0 && py > GraphTopPos)
-            marks.Grid.push_back(py);
-    }
+    const TRoundTicks left = RoundTicks(Ymin, Ymax, interval), right = RoundTicks(YRmin, YRmax, interval);
+    if (leftLabels)
+        for (const double v : left.Values) {
+            int py = 0;
+            if (YToPixel(v, false, py))
+                marks.Labels.push_back({py, FormatAxisValue(std::max(digits, left.Decimals), v)});
+        }
+    if (rightLabels)
+        for (const double v : right.Values) {
+            int py = 0;
+            if (YToPixel(v, true, py))
+                marks.RightLabels.push_back({py, FormatAxisValue(std::max(digits, right.Decimals), v)});
+        }
+    // The grid follows the scale that is labelled (the left one when both are).
+    const bool gridRight = rightLabels && !leftLabels;
+    if (gridLines)
+        for (const double v : (gridRight ? right : left).Values) {
+            int py = 0;
+            if (YToPixel(v, gridRight, py) && py > GraphTopPos && py < GraphBottomPos)
+                marks.Grid.push_back(py);
+        }
     return marks;
 }
 
@@ -230,11 +295,13 @@ TAxisMarks TXYscaleEngine::XaxisMarks(bool gridLines, int digits, int interval) 
                      GraphLeftPos, GraphRightPos, [this](double x, int &px) { return XToPixel(x, px); });
         return marks;
     }
-    interval = std::max(interval, 1);
-    for (int c = 0; c <= interval; ++c) {
-        const int px = NearestInt(double(GraphWidth) * c / interval + GraphLeftPos);
-        marks.Labels.push_back({px, FormatAxisValue(digits, c * Xrange / interval + XXmin)});
-        if (gridLines && c > 0 && px < GraphRightPos)
+    const TRoundTicks ticks = RoundTicks(XXmin, XXmax, interval);
+    for (const double v : ticks.Values) {
+        int px = 0;
+        if (!XToPixel(v, px))
+            continue;
+        marks.Labels.push_back({px, FormatAxisValue(std::max(digits, ticks.Decimals), v)});
+        if (gridLines && px > GraphLeftPos && px < GraphRightPos)
             marks.Grid.push_back(px);
     }
     return marks;

@@ -65,10 +65,31 @@ public:
     bool YToPixel(double y, bool right, int &py) const;
 
     // Labels and grid lines of the Y axes and the X axis for the plot
-    // rectangle of the last pass. Intervals below 1 count as 1.
+    // rectangle of the last pass. Linear axes are labelled at whole multiples
+    // of the round step (RoundStep) that divides the visible range into about
+    // `interval` parts; intervals below 1 count as 1.
     TAxisMarks YaxisMarks(bool leftLabels, bool rightLabels, bool gridLines, int digits, int interval) const;
     TAxisMarks XaxisMarks(bool gridLines, int digits, int interval) const;
 };
+
+// The step of round axis ticks for a span divided into about `intervals`
+// parts: the smallest of 1, 2 and 5 times a power of ten that is at least
+// span / intervals. 0 for a span that is not positive and finite.
+double RoundStep(double span, int intervals);
+
+// The ticks of a linear axis over lo .. hi: the whole multiples of the round
+// step of the span in about `intervals` parts that lie in the range, and the
+// decimals the step needs to be written. A range no step serves (no span,
+// too many ticks) has its ends alone; one that is not finite has none.
+struct TRoundTicks {
+    std::vector<double> Values;
+    int Decimals = 0;
+};
+TRoundTicks RoundTicks(double lo, double hi, int intervals);
+
+// Widens lower .. upper to whole multiples of the round step of its span,
+// so that the data lie inside and the axis ends on a tick.
+void RoundLimitsToStep(double &lower, double &upper, int intervals);
 
 // Rounds fitted Y limits outward to a step of the data span's order
 // (whole numbers for spans of 1 and more). dataMin and dataMax are the

@@ -54,17 +54,24 @@ TOptionLine ReadOptionLine(TFileParser &p)
 }
 
 // What one number of a data row is.
+// The network parameters a generalized block's columns may carry; the
+// order is the order of preference when a block carries more than one.
+enum TParamKind { pkS, pkZ, pkY, ParamKinds };
+
 struct TSlot {
     enum TRole { Skip, Freq, S, NFmin, Gopt, Rn, PortZ } Role = Skip;
-    int Row = 0;  // S element row (from 0), PortZ port
-    int Col = 0;  // S element column (from 0)
+    int Row = 0;  // matrix element row (from 0), PortZ port
+    int Col = 0;  // matrix element column (from 0)
     int Part = 0; // 0 the first number of the pair (x, re, mag, dB), 1 the second
+    TParamKind Kind = pkS; // of an S role: the matrix the element belongs to
 };
 
 // The numbers of a row in order, as the column line names them.
 struct TLayout {
     std::vector<TSlot> Slots;
     int Ports = 0;
+    // The matrices the columns hold complete, in order of preference.
+    std::vector<TParamKind> Kinds{pkS};
 };
 
 // The column line(s) of a block and where they begin, for the errors about
@@ -109,8 +116,10 @@ TColumns ReadColumnNames(TFileParser &p)
 
 // Maps the column names of an S-data block. Classic names ("n21x", "s21y")
 // give one number each; typed names ("S[2,1](complex)", "freq(real)") as
-// many as their type holds, and typed columns other than S and PortZ are
-// read over. Without names the two-port order 11, 21, 12, 22 applies.
+// many as their type holds. Typed blocks may give the network as S, Z or Y
+// elements ("Z[2,1](complex)", in ohms and siemens), one or more of them
+// complete; other typed columns besides PortZ are read over. Without names
+// the two-port order 11, 21, 12, 22 applies.
 TLayout SDataLayout(TFileParser &p, const TColumns &columns)
 {
     const QStringList &names = columns.names;
@@ -128,7 +137,7 @@ TLayout SDataLayout(TFileParser &p, const TColumns &columns)
     static const QRegularExpression classic(QStringLiteral("^[NS]([1-9])([1-9])([XY])$"),
                                             QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression typed(QStringLiteral("^(.*)\\((\\w+)\\)$"));
-    static const QRegularExpression element(QStringLiteral("^S[\\[(](\\d+),(\\d+)[\\])]$"),
+    static const QRegularExpression element(QStringLiteral("^([SZY])[\\[(](\\d+),(\\d+)[\\])]$"),
                                             QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression portz(QStringLiteral("^PORTZ[\\[(](\\d+)[\\])]$"),
                                           QRegularExpression::CaseInsensitiveOption);
@@ -148,8 +157,10 @@ TLayout SDataLayout(TFileParser &p, const TColumns &columns)
         if (width == 0)
             Unmappable(p, columns, "the type of \"" + name + "\" is no number");
         if (const auto e = element.match(base); e.hasMatch() && width == 2) {
+            const QChar letter = e.captured(1).at(0).toUpper();
+            const TParamKind kind = letter == u'Z' ? pkZ : letter == u'Y' ? pkY : pkS;
             for (int part = 0; part < 2; ++part)
-                l.Slots.push_back({TSlot::S, e.captured(1).toInt() - 1, e.captured(2).toInt() - 1, part});
+                l.Slots.push_back({TSlot::S, e.captured(2).toInt() - 1, e.captured(3).toInt() - 1, part, kind});
         } else if (const auto z = portz.match(base); z.hasMatch() && width == 2) {
             for (int part = 0; part < 2; ++part)
                 l.Slots.push_back({TSlot::PortZ, z.captured(1).toInt() - 1, 0, part});
@@ -158,23 +169,34 @@ TLayout SDataLayout(TFileParser &p, const TColumns &columns)
                 l.Slots.push_back({TSlot::Skip});
         }
     }
-    // Every element of an n-port, each part once.
+    // Every element of an n-port, each part once, for each matrix the block gives.
+    bool given[ParamKinds] = {};
     for (const TSlot &s : l.Slots)
-        if (s.Role == TSlot::S)
+        if (s.Role == TSlot::S) {
             l.Ports = std::max({l.Ports, s.Row + 1, s.Col + 1});
+            given[s.Kind] = true;
+        }
     if (l.Ports == 0)
-        Unmappable(p, columns, QStringLiteral("no S-parameter columns"));
+        Unmappable(p, columns, QStringLiteral("no S-, Z- or Y-parameter columns"));
     if (l.Ports > MaxTouchstonePorts)
         Unmappable(p, columns, QStringLiteral("too many ports"));
-    std::vector<int> seen(static_cast<std::size_t>(l.Ports * l.Ports * 2), 0);
-    for (const TSlot &s : l.Slots)
-        if (s.Role == TSlot::S && s.Row >= 0 && s.Col >= 0)
-            ++seen[static_cast<std::size_t>((s.Row * l.Ports + s.Col) * 2 + s.Part)];
-    for (int i = 0; i < l.Ports; ++i)
-        for (int j = 0; j < l.Ports; ++j)
-            for (int part = 0; part < 2; ++part)
-                if (seen[static_cast<std::size_t>((i * l.Ports + j) * 2 + part)] != 1)
-                    Unmappable(p, columns, QString("S%1%2 is missing or given twice").arg(i + 1).arg(j + 1));
+    l.Kinds.clear();
+    static const char letters[ParamKinds] = {'S', 'Z', 'Y'};
+    for (int kind = 0; kind < ParamKinds; ++kind) {
+        if (!given[kind])
+            continue;
+        std::vector<int> seen(static_cast<std::size_t>(l.Ports * l.Ports * 2), 0);
+        for (const TSlot &s : l.Slots)
+            if (s.Role == TSlot::S && s.Kind == kind && s.Row >= 0 && s.Col >= 0)
+                ++seen[static_cast<std::size_t>((s.Row * l.Ports + s.Col) * 2 + s.Part)];
+        for (int i = 0; i < l.Ports; ++i)
+            for (int j = 0; j < l.Ports; ++j)
+                for (int part = 0; part < 2; ++part)
+                    if (seen[static_cast<std::size_t>((i * l.Ports + j) * 2 + part)] != 1)
+                        Unmappable(p, columns,
+                                   QString("%1%2%3 is missing or given twice").arg(letters[kind]).arg(i + 1).arg(j + 1));
+        l.Kinds.push_back(static_cast<TParamKind>(kind));
+    }
     return l;
 }
 
@@ -262,6 +284,37 @@ std::vector<double> RowValues(TFileParser &p, const TLayout &l, bool runOn)
     return v;
 }
 
+bool FiniteMatrix(const TCmatrix &m)
+{
+    for (int i = 0; i < m.GetRows(); ++i)
+        for (int j = 0; j < m.GetCols(); ++j)
+            if (!std::isfinite(m(i, j).r) || !std::isfinite(m(i, j).i))
+                return false;
+    return true;
+}
+
+// The S-matrix for 50 ohms of a typed row from the first matrix the block
+// gives that has one: S as written, Z in ohms or Y in siemens (independent of
+// the port impedances, so converted for 50 ohms at once). Nothing when none has.
+std::optional<TCmatrix> TypedRowToS(const TLayout &l, const TCmatrix (&given)[ParamKinds], TParamKind &used)
+{
+    for (const TParamKind kind : l.Kinds) {
+        const TCmatrix &m = given[kind];
+        if (!FiniteMatrix(m))
+            continue;
+        try {
+            const TCmatrix s = kind == pkS ? m : kind == pkZ ? ZtoS(m, Cmplx(50)) : YtoS(m, Cmplx(50));
+            if (FiniteMatrix(s)) {
+                used = kind;
+                return s;
+            }
+        } catch (const ETrellinError &) {
+            // singular for this kind: the next one the block gives may do
+        }
+    }
+    return std::nullopt;
+}
+
 void ReadAcRows(TFileParser &p, const TOptionLine &o, const TLayout &l, bool runOn, Tdatablock &b)
 {
     const Tcomplex q = Cmplx(50.0 / o.R);
@@ -275,14 +328,15 @@ void ReadAcRows(TFileParser &p, const TOptionLine &o, const TLayout &l, bool run
         const std::vector<double> v = RowValues(p, l, runOn);
         if (f < 0 && DropNegativeRow(line))
             continue;
-        TCmatrix pairs(n); // (first, second) number of each element
+        // (first, second) number of each element, per matrix the columns give
+        TCmatrix pairs[ParamKinds] = {TCmatrix(n), TCmatrix(n), TCmatrix(n)};
         std::vector<double> portZ(static_cast<std::size_t>(n), 0);
         bool complexPortZ = false;
         for (std::size_t k = 1; k < l.Slots.size(); ++k) {
             const TSlot &s = l.Slots[k];
             const double x = v[k - 1];
             if (s.Role == TSlot::S) {
-                Tcomplex &e = pairs(s.Row, s.Col);
+                Tcomplex &e = pairs[s.Kind](s.Row, s.Col);
                 (s.Part == 0 ? e.r : e.i) = x;
             } else if (s.Role == TSlot::PortZ && s.Row >= 0 && s.Row < n) {
                 if (s.Part == 0)
@@ -292,9 +346,20 @@ void ReadAcRows(TFileParser &p, const TOptionLine &o, const TLayout &l, bool run
             }
         }
         TCmatrix m(n);
-        for (int i = 0; i < n; ++i)
-            for (int j = 0; j < n; ++j)
-                m(i, j) = PairToRI(o.format, pairs(i, j).r, pairs(i, j).i);
+        TParamKind used = pkS;
+        if (l.Kinds.size() == 1 && l.Kinds.front() == pkS) {
+            for (int i = 0; i < n; ++i)
+                for (int j = 0; j < n; ++j)
+                    m(i, j) = PairToRI(o.format, pairs[pkS](i, j).r, pairs[pkS](i, j).i);
+        } else {
+            // Only blocks without an option line get here: their pairs are
+            // real and imaginary parts.
+            const std::optional<TCmatrix> s = TypedRowToS(l, pairs, used);
+            if (!s)
+                p.ErrorFunc("The network of line " + QString::number(line) +
+                            " has no S-parameter form (its values are not finite or its matrix is singular)");
+            m = *s;
+        }
         try {
             // H, Y and Z values are normalised to R; the conversions with the
             // reference 50 / R give S for 50 ohms.
@@ -308,13 +373,14 @@ void ReadAcRows(TFileParser &p, const TOptionLine &o, const TLayout &l, bool run
             p.ErrorFunc("The " + QString(o.kind) + "-parameters of line " + QString::number(line) +
                         " have no S-parameter form (their matrix is singular)");
         }
-        // Port impedances of their own: referred to 50 ohms at every port.
+        // Port impedances of their own: S columns are referred to 50 ohms at
+        // every port (S made from Z or Y is for 50 ohms already).
         if (complexPortZ)
             p.ErrorFunc("Line " + QString::number(line) + ": complex port impedances are not supported");
         bool ownPorts = false;
         for (double z : portZ)
             ownPorts = ownPorts || (z != 0 && z != 50);
-        if (ownPorts) {
+        if (ownPorts && used == pkS) {
             for (double z : portZ)
                 if (!(z > 0) || !std::isfinite(z))
                     p.ErrorFunc("Line " + QString::number(line) + ": a port impedance is not a positive resistance");
@@ -408,6 +474,8 @@ TmdifContent ReadMdifText(mdif::TFileParser &p)
             ReadNoiseRows(p, o, NoiseLayout(p, names), b);
         } else {
             const TLayout l = SDataLayout(p, names);
+            if (!generalized && (l.Kinds.size() != 1 || l.Kinds.front() != pkS))
+                Unmappable(p, names, QStringLiteral("Z and Y columns are read in blocks without an option line only"));
             if (ports && *ports != l.Ports)
                 p.ErrorFunc("A block of " + QString::number(l.Ports) + " ports after blocks of " +
                             QString::number(*ports));

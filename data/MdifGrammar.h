@@ -2,7 +2,8 @@
 // The MDIF grammar: blocks of S-parameter data ("ACDATA") and noise data
 // ("NDATA"), each opened by BEGIN and preceded by the VAR lines that name the
 // swept variable's value, and the generalized blocks of circuit simulators
-// (no option line, typed columns such as "S[2,1](complex)"). The column line
+// (no option line, typed columns such as "S[2,1](complex)" or
+// "Z[2,1](complex)"). The column line
 // ("%") decides which number is which. Keywords are compared without regard
 // to case. Read by the MDIF data set and by the chart-page reader, each of
 // which takes what it needs from the blocks.
@@ -62,5 +63,6 @@ struct TmdifContent {
 // file type: " + letter for an unknown parameter kind, and EReadCancelled
 // when the user cancels at a negative frequency. Numbers are read in the C
 // locale. Generalized blocks hold real and imaginary parts in hertz and are
-// referred to 50 ohms at every port.
+// referred to 50 ohms at every port; their network is taken from S columns,
+// else from Z (ohms) or Y (siemens) columns converted to S.
 TmdifContent ReadMdifText(mdif::TFileParser &p);

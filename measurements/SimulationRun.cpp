@@ -76,6 +76,8 @@ void DrawLoadPull(TChartFrame &page, int crv, const Tmeasurement &m)
     curve->Clear();
     curve->FSegments.clear();
     if (m.Submeasure == M_LPCM) {
+        // The surface goes with its contours: the readout under the mouse is its value there.
+        curve->Spline = m.Contours.Surface ? m.Contours.Surface->Clone() : nullptr;
         for (const TContourSegment &s : m.Contours.segments) {
             if (s.name.empty())
                 curve->NewSegment();
@@ -100,6 +102,8 @@ void RunMeasurement(Tmeasurement &m, TChartFrame &page, int crv)
     // fits the quantity it draws.
     m.LastFreq = 0;
 
+    // A curve drawn for the first time brings its scale to its values.
+    const bool fresh = page.CurveEmpty(crv);
     page.Clearcurve(crv);
     if (m.Xsweep)
         page.SetXUnits(m.Xsweep->Units);
@@ -163,8 +167,11 @@ void RunMeasurement(Tmeasurement &m, TChartFrame &page, int crv)
         }
     }
     page.PaintChart();
-    if (!project.Loading())
+    if (!project.Loading()) {
         page.RescaleX();
+        if (fresh)
+            page.FitCurveScale(crv);
+    }
 }
 
 // Marks the measurements for which depends(m) holds as not done, clears

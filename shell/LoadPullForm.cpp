@@ -431,6 +431,9 @@ bool TLoadPullForm::PlotContours(const TLoadPullPoints &points, const QString &c
         s->Loading = true;
         const int curve = s->Addcurve(curveName, units);
         TVectCurve *c = s->GetCurve(curve);
+        // The surface goes with its contours: the readout under the mouse is its value there.
+        if (segments.Surface)
+            c->Spline = segments.Surface->Clone();
         for (const TContourSegment &seg : segments.segments) {
             const int k = c->AddSegment(QString::fromStdString(seg.name));
             for (const TContourPoint &p : seg.points)

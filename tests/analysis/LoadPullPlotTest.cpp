@@ -4,6 +4,7 @@
 #include "data/LoadPullFile.h"
 #include "data/SplFile.h"
 #include "numeric/Errors.h"
+#include "numeric/Vorntypes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -191,6 +192,47 @@ TEST(LoadPullPlot, ManyPointsAreContouredInBoundedTime)
     EXPECT_THROW(cancelled.ContourChart(none, 0, {29}), TCancel);
     EXPECT_FALSE(cancelled.Tps);
     EXPECT_FALSE(cancelled.Oarray.HasData());
+}
+
+TEST(LoadPullPlot, EachLabelStandsOnItsOwnContourApartFromTheOthers)
+{
+    // Output power peaking at one load: closed contours around the peak.
+    Tloadpullfile lp;
+    lp.ImportFile(Fixture("peak.lpd"));
+    TLoadPullChoice c;
+    c.Z0 = 50;
+    const TLoadPullPoints points = LoadPullPoints(lp, c);
+    const std::vector<double> levels{22, 24, 26, 28, 30, 32};
+    const TContourSegments s = LoadPullContours(points, levels, "dBm");
+    ASSERT_TRUE(s.Surface) << "the surface goes with its contours, for the readout";
+    std::vector<Tcomplex> labels;
+    for (const TContourSegment &seg : s.segments) {
+        if (seg.name.empty())
+            continue;
+        SCOPED_TRACE(seg.name);
+        // A label is drawn at its segment's first point: a point of its level.
+        ASSERT_FALSE(seg.points.empty());
+        const TContourPoint &at = seg.points.front();
+        EXPECT_EQ(seg.name, FloatToStr(at.level) + " dBm");
+        const Tcomplex z = GammaToZ(at.gamma);
+        EXPECT_NEAR(s.Surface->Coperator(z.r, z.i), at.level, 0.05);
+        labels.push_back(at.gamma);
+    }
+    ASSERT_EQ(labels.size(), levels.size());
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        for (std::size_t j = i + 1; j < labels.size(); ++j)
+            EXPECT_GT(CMag(labels[i] - labels[j]), 0.05) << levels[i] << " and " << levels[j];
+    // Cutting a line where its label stands loses no crossing.
+    TContourMapper plain(points);
+    TContourSegments traced;
+    plain.curve = &traced;
+    plain.Solve(0);
+    for (double level : levels) {
+        traced.AddSegment(FloatToStr(level));
+        plain.Contour(plain.Oarray, level);
+    }
+    const int cuts = static_cast<int>(s.segments.size()) - static_cast<int>(traced.segments.size());
+    EXPECT_EQ(s.PointCount(), traced.PointCount() + cuts);
 }
 
 TEST(LoadPullPlot, ConstantVswrFollowsTheSurfaceAroundTheCircle)

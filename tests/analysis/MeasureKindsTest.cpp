@@ -86,7 +86,9 @@ TEST(MeasureKinds, AmplifierQuantitiesMatchScikitRf)
     const Case cases[] = {
         {"K", M_K, 1, 2, false, false, [](const AmpPoint &p) { return p.K; }, 1e-12},
         {"MSG", M_GMSG, 1, 2, false, false, [](const AmpPoint &p) { return p.MSG_dB; }, 1e-10},
-        {"MAG", M_GMAX, 1, 2, false, false, [](const AmpPoint &p) { return p.MAG_dB; }, 0},
+        // The reference writes -200 where K < 1; there the gain is undefined.
+        {"MAG", M_GMAX, 1, 2, false, false,
+         [](const AmpPoint &p) { return p.K < 1 ? Tcomplex{std::nan(""), 0} : Tcomplex{p.MAG_dB, 0}; }, 0},
         {"S21 dB", M_S, 1, 2, true, false, [](const AmpPoint &p) { return p.S21_dB; }, 1e-10},
         {"VSWR 1", M_VSWR, 1, 1, false, false, [](const AmpPoint &p) { return p.VSWR[0]; }, 1e-8},
         {"VSWR 2", M_VSWR, 2, 2, false, false, [](const AmpPoint &p) { return p.VSWR[1]; }, 1e-10},
@@ -106,6 +108,10 @@ TEST(MeasureKinds, AmplifierQuantitiesMatchScikitRf)
         ASSERT_EQ(m.results.GetLength(), 18);
         for (int i = 0; i < 18; ++i) {
             const Tcomplex want = c.want(ref.points[static_cast<std::size_t>(i)]);
+            if (std::isnan(want.r)) {
+                EXPECT_TRUE(std::isnan(m.results[i].r)) << "at " << i + 1 << " GHz";
+                continue;
+            }
             EXPECT_NEAR(m.results[i].r, want.r, c.tol + 1e-12 * std::fabs(want.r))
                 << "at " << i + 1 << " GHz";
             EXPECT_NEAR(m.results[i].i, want.i, c.tol + 1e-12 * std::fabs(want.i))
@@ -151,6 +157,16 @@ TEST(MeasureKinds, MaximumGainOfAnUnconditionallyStableTwoPort)
     }
 }
 
+TEST(MeasureKinds, MaximumGainIsUndefinedWhereTheDeviceIsNotUnconditionallyStable)
+{
+    // K < 1: the run succeeds and every point is undefined (a gap), not -200 dB.
+    TestMeasure m = OnFixed(M_GMAX, Two(0.9, 0.5, 3, 0.9));
+    m.Execute();
+    ASSERT_EQ(m.results.GetLength(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(std::isnan(m.results[i].r)) << i;
+}
+
 TEST(MeasureKinds, ValuesWorkedByHand)
 {
     // A noiseless match with |S21| = 1 and C22 = 1: noise factor 2.
@@ -171,7 +187,7 @@ TEST(MeasureKinds, ValuesWorkedByHand)
         {"noise temperature", M_NTMP, thru, false, t},
         {"noise temperature in dBK", M_NTMP, thru, true, 10 * std::log10(t)},
         {"K with S12 = 0", M_K, Two(0.5, 0, 2, 0.5), false, (1 - 0.25 - 0.25 + 0.0625) / 1e-12},
-        {"MAG of a potentially unstable device", M_GMAX, Two(0.9, 0.5, 3, 0.9), false, -200},
+
         {"GTM", M_GTM, Two(0.5, 0.1, 3, 0.2), false, 10 * std::log10(9.0)},
         {"D", M_D, Two(0.5, 0.1, 3, 0.2), false, std::fabs(0.5 * 0.2 - 0.1 * 3)},
         {"B1", M_B1, Two(0.5, 0.1, 3, 0.2), false, 1 + 0.25 - 0.04 - 0.04},

@@ -100,8 +100,9 @@ TEST(QuickAnalysis, AgreesWithTheMeasurementKinds)
         for (int i = 0; i < 18; ++i) {
             const TTwoPortRec s = TwoPortSubRec(ref.file.GetValue((i + 1) * 1e9), 0, 1);
             const double want = m.results[i].r;
-            // The kinds mark a gain without a logarithm -200 dB, the charts -174 dB.
-            if (want == -200) {
+            // The kinds mark a gain without a logarithm -200 dB and a maximum
+            // gain where there is none undefined, the charts -174 dB.
+            if (want == -200 || std::isnan(want)) {
                 EXPECT_EQ(k.quick(s), NoGain);
                 continue;
             }

@@ -99,12 +99,14 @@ TEST(TwoPort, SubMatrixOfAnNPort)
 TEST(TwoPort, GainsAndNoiseParametersOfSpecialCases)
 {
     // Unilateral: S12 = 0 leaves the maximum stable gain undefined but the
-    // transducer gains usable.
+    // transducer gains usable; the maximum available gain is the unilateral one.
     const TTwoPortGains uni = TwoPortGains({{0.5, 0}, {0, 0}, {3, 0}, {0.2, 0}});
     EXPECT_NEAR(uni.GTM, 10 * std::log10(9.0), 1e-12);
     EXPECT_NEAR(uni.GU, 10 * std::log10(9 / (0.75 * 0.96)), 1e-12);
     EXPECT_TRUE(std::isinf(uni.GMSG));
-    EXPECT_EQ(uni.GMAX, -200);
+    EXPECT_EQ(uni.GMAX, uni.GU);
+    // Potentially unstable (K < 1): no maximum available gain at all, not -200 dB.
+    EXPECT_TRUE(std::isnan(TwoPortGains({{0.9, 0}, {0.5, 0}, {3, 0}, {0.9, 0}}).GMAX));
     // A noiseless network has no optimum source.
     EXPECT_THROW(NoiseParams(ToRec(amp), {}), EMathError);
 }

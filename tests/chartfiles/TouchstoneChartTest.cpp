@@ -3,6 +3,7 @@
 #include "chartfiles/TouchstoneChart.h"
 #include "charts/ChartColors.h"
 #include "charts/SmithChart.h"
+#include "data/MdifFile.h"
 #include "data/ReadCancelled.h"
 #include "numeric/Errors.h"
 #include "numeric/NetworkParams.h"
@@ -10,6 +11,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -411,6 +415,52 @@ TEST(MdifChart, BlocksBecomeSegmentsOfTheFourCurves)
     EXPECT_EQ(noise.size(), 27u);
     EXPECT_EQ(chart.XUnits, "GHZ");
     EXPECT_FALSE(chart.Loading);
+}
+
+TEST(MdifChart, ZAndYColumnsGiveTheSameSOnBothRoutes)
+{
+    // Blocks written as Z and Y (both, over two "%" lines), Y alone and Z
+    // alone; the S-matrices scikit-rf makes of the same network are the reference.
+    const QString fn = QString(TRELLIN_FIXTURES) + "/data/mdif_zy.mdf";
+    QFile f(QString(TRELLIN_FIXTURES) + "/data/mdif_zy_expected.json");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QJsonObject expected = QJsonDocument::fromJson(f.readAll()).object();
+    const QJsonArray freqs = expected["freqs"].toArray();
+    const QJsonArray blocks = expected["s"].toArray();
+
+    TmdifFile set;
+    set.ImportFile(fn);
+    ASSERT_EQ(set.BlockCount(), 3);
+    EXPECT_EQ(set.Ports, 2);
+    EXPECT_EQ(set.impedance, 50);
+    TSmithChart chart;
+    TnoiseDataList noise;
+    LoadMdifChart(fn, chart, noise);
+    ASSERT_EQ(Names(chart), QStringList({"S[1,1]", "S[2,1]", "S[1,2]", "S[2,2]"}));
+    EXPECT_EQ(chart.XUnits, "GHz");
+    for (int b = 0; b < 3; ++b)
+        for (int k = 0; k < freqs.size(); ++k)
+            for (int i = 0; i < 2; ++i)
+                for (int j = 0; j < 2; ++j) {
+                    SCOPED_TRACE(QString("block %1 point %2 S%3%4").arg(b).arg(k).arg(i + 1).arg(j + 1).toStdString());
+                    const QJsonArray v = blocks[b].toArray()[k].toArray()[i].toArray()[j].toArray();
+                    const Tcomplex want{v[0].toDouble(), v[1].toDouble()};
+                    const double hz = freqs[k].toDouble();
+                    ExpectNear(set.Blocks[std::size_t(b)].Values[std::size_t(k)](i, j), want, 1e-9);
+                    const TVectCurve *c = chart.GetCurve(chart.FindScurve(i + 1, j + 1));
+                    const Tvectorpoint &p = c->FSegments[std::size_t(b)].Values[std::size_t(k)];
+                    EXPECT_DOUBLE_EQ(p.Frequency, hz / 1e9);
+                    ExpectNear(p.Data, want, 1e-9);
+                }
+
+    // A block that names Z but not all of it is refused at its column line.
+    QTemporaryDir dir;
+    const QString part = Write(dir, "part.mdf",
+                               "BEGIN SP\n% freq(real) Z[1,1](complex) Z[1,2](complex) Z[2,1](complex)\n"
+                               "1e9 1 0 2 0 3 0\nEND\n");
+    EXPECT_NE(ErrorOf([&] { LoadMdifChart(part, chart, noise); }).find("Z22 is missing or given twice"),
+              std::string::npos);
+    EXPECT_EQ(chart.CurveCount(), 4) << "the page keeps what it showed";
 }
 
 TEST(TouchstoneChart, VersionTwoDefaultsAndEveryParameterKind)

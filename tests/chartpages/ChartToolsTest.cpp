@@ -3,6 +3,7 @@
 // the TDR pages that follow their Smith page.
 #include <gtest/gtest.h>
 
+#include "analysis/LoadPullPlot.h"
 #include "chartpages/ChartFrame.h"
 #include "chartpages/ChartStatistics.h"
 #include "chartpages/QuickCharts.h"
@@ -21,6 +22,7 @@
 #include "ui/TabbedHeader.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QScrollBar>
 #include <QTableWidget>
 
@@ -77,7 +79,9 @@ TEST(ChartCircles, SlidersSetTheGainAndNoiseCircles)
     EXPECT_EQ(smith.FindCircle("Gain")->Text, "0.00dB");
     EXPECT_EQ(smith.FindCircle("Gain")->color, clGreen);
     EXPECT_EQ(form.StatusText(2), "Stab");
-    EXPECT_EQ(form.StatusText(3), "Freq 5" + QLocale().decimalPoint() + "0000" + smith.XUnits);
+    // The file's "GHZ" is shown in its SI spelling.
+    EXPECT_EQ(smith.XUnits, "GHZ");
+    EXPECT_EQ(form.StatusText(3), "Freq 5" + QLocale().decimalPoint() + "0000GHz");
     page->ScrollBar3->setValue(0);
     EXPECT_EQ(smith.FindCircle("Gain")->Text, "-25.00dB");
     // The 0 dB circle is the one the circle maths give for a gain ratio of 1.
@@ -174,9 +178,45 @@ TEST(ChartReadouts, StatusBarShowsTheChartTypesQuantity)
     form.Normalised = true;
     ASSERT_TRUE(smith.OnPointChanged);
     smith.OnPointChanged(&smith, MakeVectorPoint(2, zero, 0), QString(), QString(), "seg A");
-    EXPECT_EQ(form.StatusText(3), smith.XTitle() + " 2" + d + "0000" + smith.XUnits);
+    EXPECT_EQ(form.StatusText(3), smith.XTitle() + " 2" + d + "0000GHz");
     EXPECT_EQ(form.StatusText(4), "1" + d + "000 + J0" + d + "000");
     EXPECT_EQ(form.StatusText(6), "seg A");
+}
+
+TEST(ChartReadouts, TheLoadPullSurfaceValueUnderThePointer)
+{
+    // Away from every contour point the status bar shows the surface's value
+    // at the pointer, not "Pout 0.0000dBm" (the pointer has no frequency).
+    TMainForm form;
+    TChartFrame *page = AddChart("lp", gtSmith);
+    TSmithChart &smith = *page->Smith();
+    page->Setview(0);
+    smith.SetXTitle("Pout");
+    smith.XUnits = "dBm";
+    TLoadPullPoints p; // output power rising with the load resistance
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 5; ++j) {
+            p.x.push_back(0.5 + 0.25 * i);
+            p.y.push_back(-0.5 + 0.25 * j);
+        }
+    p.quantities = {{}};
+    for (double x : p.x)
+        p.quantities[0].push_back(20 + 10 * x);
+    const TContourSegments contours = LoadPullContours(p, {28, 32}, "dBm");
+    ASSERT_TRUE(contours.Surface);
+    const int k = smith.Addcurve("Pout", "dBm");
+    smith.GetCurve(k)->Spline = contours.Surface->Clone();
+    const QString value = QLocale().toString(contours.Surface->Coperator(1, 0), 'f', form.OtherRes);
+    ASSERT_EQ(value, QLocale().toString(30.0, 'f', form.OtherRes));
+    // The chart reports the pointer at the centre (z = 1): target, then point.
+    smith.OnTargetChanged(&smith, 0, 0, 0);
+    smith.OnPointChanged(&smith, MakeVectorPoint(0, Tcomplex{0, 0}, 0), QString(), QString(), QString());
+    EXPECT_EQ(form.StatusText(3), "Pout " + value + "dBm");
+    EXPECT_EQ(form.StatusText(6), " Pout " + value + "dBm");
+    // On a contour point the point's own level stays the readout.
+    smith.OnPointChanged(&smith, MakeVectorPoint(28, Tcomplex{0, 0}, 0), "Pout", "dBm", "28 dBm");
+    EXPECT_EQ(form.StatusText(3), "Pout 28" + QLocale().decimalPoint() + QString(form.FreqRes, u'0') + "dBm");
+    EXPECT_EQ(form.StatusText(6), "28 dBm");
 }
 
 TEST(ChartTable, FormatsRoundTripAndFaultyCellsChangeNothing)
@@ -234,6 +274,57 @@ TEST(ChartTable, FormatsRoundTripAndFaultyCellsChangeNothing)
     smith.undo();
     EXPECT_EQ(smith.GetCurve(0)->points[1].Data.r, kept01.r);
     EXPECT_EQ(smith.GetCurve(1)->points[3].Data.i, kept13.i);
+}
+
+TEST(ChartTable, ATwoPortWithNoiseShowsItsSParametersAndItsNoiseTable)
+{
+    TMainForm form;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    TChartFrame *page = Open("amp.s2p");
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->Smith()->CurveCount(), 5) << "four S curves and Gopt";
+    page->SetNumformat(1);
+    page->GraphTabs->SetTabIndex(5);
+    EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join('\n').toStdString();
+    ASSERT_EQ(page->view(), 5);
+
+    // The network: 18 frequencies, two columns per S curve.
+    QTableWidget &grid = *page->NumGrid;
+    ASSERT_EQ(grid.rowCount(), 18);
+    ASSERT_EQ(grid.columnCount(), 9);
+    EXPECT_EQ(grid.horizontalHeaderItem(1)->text(), "S[1,1](dB)");
+    EXPECT_EQ(grid.horizontalHeaderItem(8)->text(), "S[2,2](Ang)");
+    EXPECT_EQ(CellAt(*page, 0, 0), "1");
+    EXPECT_NEAR(grid.item(0, 3)->text().toDouble(), 20 * std::log10(4.949408), 1e-9);
+
+    // The noise parameters: a table of their own, NFmin in dB and Rn in ohms.
+    QTableWidget &noise = *page->NoiseGrid;
+    EXPECT_TRUE(noise.isVisibleTo(page));
+    ASSERT_EQ(noise.rowCount(), 9);
+    ASSERT_EQ(noise.columnCount(), 5);
+    EXPECT_EQ(noise.horizontalHeaderItem(1)->text(), "NFmin(dB)");
+    EXPECT_EQ(noise.item(0, 0)->text(), "2");
+    EXPECT_NEAR(noise.item(0, 1)->text().toDouble(), 0.37, 1e-9);
+    EXPECT_NEAR(noise.item(0, 2)->text().toDouble(), 20 * std::log10(0.75), 1e-9);
+    EXPECT_NEAR(noise.item(0, 3)->text().toDouble(), 34, 1e-9);
+    EXPECT_NEAR(noise.item(0, 4)->text().toDouble(), 0.326 * 50, 1e-9);
+
+    // Every cell is as wide as its text.
+    for (QTableWidget *t : {&grid, &noise})
+        for (int c = 0; c < t->columnCount(); ++c)
+            for (int r = 0; r < t->rowCount(); ++r) {
+                const QFontMetrics fm(t->font());
+                EXPECT_GE(t->columnWidth(c), fm.horizontalAdvance(t->item(r, c)->text())) << r << " " << c;
+            }
+
+    // Leaving the table writes the S curves back and leaves Gopt alone.
+    const int gopt = page->Smith()->Findcurve("Gopt");
+    const std::size_t goptPoints = page->Smith()->GetCurve(gopt)->points.size();
+    page->GraphTabs->SetTabIndex(0);
+    EXPECT_FALSE(page->NoiseGrid->isVisibleTo(page));
+    EXPECT_EQ(page->Smith()->GetCurve(gopt)->points.size(), goptPoints);
+    EXPECT_EQ(page->Smith()->GetCurve(0)->points.size(), 18u);
 }
 
 TEST(ChartTable, InsertAndDeleteRows)

@@ -258,10 +258,12 @@ TEST(SmithGrid, RectangularLabelsAndRules)
     EXPECT_EQ(bottom->L, 60 - 24);
     EXPECT_EQ(bottom->T, 420 - 6);
     ASSERT_NE(FindLabel(g, QStringLiteral("10")), nullptr);
-    const TGridItem *right = FindLabel(g, QStringLiteral(" 180"));
+    // The right scale has round ticks of its own (-180 .. 180 in steps of 50).
+    EXPECT_EQ(FindLabel(g, QStringLiteral(" 180")), nullptr);
+    const TGridItem *right = FindLabel(g, QStringLiteral(" 150"));
     ASSERT_NE(right, nullptr);
     EXPECT_EQ(right->L, 560);
-    EXPECT_EQ(right->T, 20 - 6);
+    EXPECT_EQ(right->T, 53 - 6);
     // Horizontal axis labels with two decimals, centred, on the surround colour.
     const TGridItem *x0 = FindLabel(g, QStringLiteral("1.00"));
     ASSERT_NE(x0, nullptr);

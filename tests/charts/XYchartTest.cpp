@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <vector>
 
 namespace {
@@ -138,7 +140,10 @@ TEST(XYchart, RescaleFitsTheYscale)
         double lo, hi;
     } rows[] = {
         {"fractions", {0.123, 0.5, 0.987}, 0.1, 1.0},
-        {"whole", {3, 50, 97}, 3, 97},
+        // Round ticks around the data, not the data's ends.
+        {"whole", {3, 50, 97}, 0, 100},
+        {"gain in dB", {8.88, 11.2, 13.89}, 8, 14},
+        {"undefined values are gaps", {std::nan(""), -17.3, -2.1}, -18, -2},
         {"single", {5}, 4.5, 5.5},
         {"zeros", {0, 0, 0}, -1, 1},
         {"negative single", {-5, -5}, -5.5, -4.5},

@@ -200,14 +200,91 @@ TEST(XYscaleEngine, LinearAxisMarks)
     EXPECT_TRUE(y.Labels.empty());
     EXPECT_TRUE(y.Grid.empty());
 
+    // Four parts of 2.5 are no round step: 5 is.
     TAxisMarks x = e.XaxisMarks(true, 3, 4);
-    EXPECT_EQ(Texts(x.Labels).join(' '), QStringLiteral("0 2.5 5 7.5 10"));
-    EXPECT_EQ(x.Labels[1].Pos, 150);
-    EXPECT_EQ(x.Grid, (std::vector<int>{150, 250, 350}));
+    EXPECT_EQ(Texts(x.Labels).join(' '), QStringLiteral("0 5 10"));
+    EXPECT_EQ(x.Labels[1].Pos, 250);
+    EXPECT_EQ(x.Grid, (std::vector<int>{250}));
     // One division when the interval is below 1.
     x = e.XaxisMarks(false, 3, 0);
     EXPECT_EQ(Texts(x.Labels).join(' '), QStringLiteral("0 10"));
     EXPECT_TRUE(x.Grid.empty());
+}
+
+TEST(XYscaleEngine, LinearTicksAtRoundStepsInsideTheRange)
+{
+    // Ticks at whole multiples of 1, 2 or 5 times a power of ten, the data's
+    // ends between them, never the ends themselves as labels.
+    QLocale::setDefault(QLocale::c());
+    struct Row {
+        const char *name;
+        double lo, hi;
+        int interval, digits;
+        const char *labels;
+    } rows[] = {
+        {"gain in dB", 8.88, 13.89, 10, 3, "9 10 11 12 13"},
+        {"S21 in dB", -35, 15, 10, 3, "-35 -30 -25 -20 -15 -10 -5 0 5 10 15"},
+        {"frequency in GHz", 0.5, 18, 10, 3, "2 4 6 8 10 12 14 16 18"},
+        {"small values", 0, 0.07, 10, 3, "0 0.01 0.02 0.03 0.04 0.05 0.06 0.07"},
+        {"steps finer than the digits", 1, 1.6, 5, 0, "1 1.2 1.4 1.6"},
+        {"about zero", -0.3, 0.3, 3, 3, "-0.2 0 0.2"},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        TXYscaleEngine e = PlotEngine();
+        e.LYmin = e.Xmin = r.lo;
+        e.LYmax = e.Xmax = r.hi;
+        e.Initgraph();
+        e.ComputeXranges();
+        e.ComputeYranges();
+        const TAxisMarks y = e.YaxisMarks(true, false, true, r.digits, r.interval);
+        EXPECT_EQ(Texts(y.Labels).join(' '), QString::fromLatin1(r.labels));
+        for (const TAxisLabel &l : y.Labels) {
+            EXPECT_GE(l.Pos, e.GraphTopPos);
+            EXPECT_LE(l.Pos, e.GraphBottomPos);
+        }
+        for (int py : y.Grid) {
+            EXPECT_GT(py, e.GraphTopPos);
+            EXPECT_LT(py, e.GraphBottomPos);
+        }
+        const TAxisMarks x = e.XaxisMarks(true, r.digits, r.interval);
+        EXPECT_EQ(Texts(x.Labels).join(' '), QString::fromLatin1(r.labels));
+    }
+    // No range, no round step: the ends alone, and nothing for what is no number.
+    TXYscaleEngine e = PlotEngine();
+    e.Ymin = e.Ymax = 3;
+    e.YLrange = 0;
+    EXPECT_EQ(e.YaxisMarks(true, false, false, 3, 10).Labels.size(), 1u);
+    e.Ymin = std::nan("");
+    EXPECT_TRUE(e.YaxisMarks(true, false, true, 3, 10).Labels.empty());
+}
+
+TEST(XYscaleEngine, RoundLimitsToStep)
+{
+    struct Row {
+        double lower, upper;
+        int intervals;
+        double roundedLower, roundedUpper;
+    } rows[] = {
+        {8.88, 13.89, 10, 8, 14},  {3, 97, 10, 0, 100},       {-34.2, 14.1, 10, -35, 15},
+        {0.5, 18, 10, 0, 18},      {0.123, 0.987, 10, 0.1, 1}, {-0.0123, 0.0456, 10, -0.02, 0.05},
+        {0.1, 10.1, 10, 0, 12},    {-5, 5, 10, -5, 5},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.upper);
+        double lo = r.lower, hi = r.upper;
+        RoundLimitsToStep(lo, hi, r.intervals);
+        EXPECT_NEAR(lo, r.roundedLower, 1e-12);
+        EXPECT_NEAR(hi, r.roundedUpper, 1e-12);
+        // The ends are ticks of the step the rounded range is labelled with.
+        const double step = RoundStep(hi - lo, r.intervals);
+        EXPECT_NEAR(std::remainder(lo, step), 0, 1e-9);
+        EXPECT_NEAR(std::remainder(hi, step), 0, 1e-9);
+    }
+    double lo = 2, hi = 2; // no span: left alone
+    RoundLimitsToStep(lo, hi, 10);
+    EXPECT_EQ(lo, 2);
+    EXPECT_EQ(hi, 2);
 }
 
 TEST(XYscaleEngine, LogarithmicYaxisDecades)

@@ -52,3 +52,26 @@ TEST(FuzzInputs, EachRunsThroughItsDriver)
                   0);
     }
 }
+
+TEST(FuzzInputs, ZAndYColumnsOfGeneralizedMdifThroughTheMdifDriver)
+{
+    // The Z/Y reading of generalized MDIF blocks, whole and cut short at many
+    // places (within a number, a column name, between the two "%" lines) and
+    // with bytes changed: every one finishes through the fuzz driver.
+    QFile f(QStringLiteral(TRELLIN_FIXTURES "/data/mdif_zy.mdf"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray whole = f.readAll();
+    const auto run = [](const QByteArray &b) {
+        return FuzzMdif(reinterpret_cast<const std::uint8_t *>(b.constData()), std::size_t(b.size()));
+    };
+    EXPECT_EQ(run(whole), 0);
+    for (qsizetype cut = 1; cut < whole.size(); cut += 151) {
+        SCOPED_TRACE(cut);
+        EXPECT_EQ(run(whole.left(cut)), 0);
+        QByteArray changed = whole;
+        for (const char c : {'%', '(', '\n'}) {
+            changed[cut] = c;
+            EXPECT_EQ(run(changed), 0);
+        }
+    }
+}

@@ -85,6 +85,51 @@ TEST_F(SimulationRun, S21InDecibelsOnAnXYPageAndComplexOnASmithPage)
         EXPECT_NEAR(again.GetPoint(i).y, -20, 1e-9);
 }
 
+TEST_F(SimulationRun, ANewCurveBringsItsScaleToItsValuesUnlessTheUserFixedIt)
+{
+    TXYchart &chart = *xy->XY();
+    ASSERT_EQ(chart.LYmin(), -5);
+    ASSERT_EQ(chart.LYmax(), 5);
+    Tmeasurement *gain = S21(xy); // about 13 dB: off the page's first scale
+    DoSimulate(false);
+    const Tcurve &c = XYcurve(gain->Text);
+    ASSERT_EQ(c.PointCount(), xsweep->count());
+    for (int i = 0; i < c.PointCount(); ++i) {
+        EXPECT_GE(c.GetPoint(i).y, chart.LYmin());
+        EXPECT_LE(c.GetPoint(i).y, chart.LYmax());
+    }
+    EXPECT_LE(chart.LYmax() - chart.LYmin(), 1) << "fitted to the curve, on round ticks";
+    EXPECT_NEAR(std::remainder(chart.LYmin(), RoundStep(chart.LYmax() - chart.LYmin(), chart.Yinterval)), 0, 1e-9);
+
+    // K < 1 over the whole band: the maximum available gain is undefined at
+    // every point (a gap, not -200 dB) and leaves the scale as it is.
+    const double lo = chart.LYmin(), hi = chart.LYmax();
+    Tmeasurement *mag = project.AddMeasurement(xy, amp, M_GMAX, 1, 2, "amp.GMAX");
+    mag->Xsweep = xsweep;
+    DoSimulate(false);
+    ASSERT_TRUE(project.errors.isEmpty()) << project.errors.join("\n").toStdString();
+    const Tcurve &g = XYcurve(mag->Text);
+    ASSERT_EQ(g.PointCount(), xsweep->count());
+    for (int i = 0; i < g.PointCount(); ++i)
+        EXPECT_TRUE(std::isnan(g.GetPoint(i).y)) << i;
+    EXPECT_EQ(chart.LYmin(), lo);
+    EXPECT_EQ(chart.LYmax(), hi);
+
+    // A scale the user set stays when a curve joins it.
+    chart.SetLYmin(-50);
+    chart.SetLYmax(50);
+    chart.SetScaleFixed(LeftScale, true);
+    Tmeasurement *k = project.AddMeasurement(xy, amp, M_K, 1, 2, "amp.K");
+    k->Xsweep = xsweep;
+    DoSimulate(false);
+    EXPECT_TRUE(k->Done);
+    EXPECT_EQ(chart.LYmin(), -50);
+    EXPECT_EQ(chart.LYmax(), 50);
+    // Fitting it again by hand lets the next new curve move it.
+    chart.Rescale(LeftScale);
+    EXPECT_FALSE(chart.ScaleFixed(LeftScale));
+}
+
 TEST_F(SimulationRun, NotForcedComputesOnceForcedAgainDisabledKeepsItsCurve)
 {
     Tmeasurement *m = S21(xy);
