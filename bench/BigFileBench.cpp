@@ -61,6 +61,35 @@ double Now()
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// The goals of the big-file work, gathered as the tables are made and
+// printed last with their figures: met or not.
+struct TGoal {
+    std::string what;
+    double value;
+    double limit;
+    bool atMost; // value <= limit meets it; otherwise value >= limit
+    std::string unit;
+};
+
+std::vector<TGoal> &Goals()
+{
+    static std::vector<TGoal> goals;
+    return goals;
+}
+
+void PrintGoals()
+{
+    if (Goals().empty())
+        return;
+    std::printf("\nGoals\n");
+    for (const TGoal &g : Goals()) {
+        const bool measured = g.value > 0;
+        const bool met = measured && (g.atMost ? g.value <= g.limit : g.value >= g.limit);
+        std::printf("  %-72s %8.3f%-2s (goal %s %.2f%s)  %s\n", g.what.c_str(), g.value, g.unit.c_str(),
+                    g.atMost ? "<=" : ">=", g.limit, g.unit.c_str(), !measured ? "not measured" : met ? "met" : "NOT met");
+    }
+}
+
 // A Touchstone 1.x file of MA data at full precision, four pairs a line as
 // multiport analysers write them, with a few comment lines.
 std::string MakeTouchstone(const std::string &dir, int ports, int points)
@@ -116,7 +145,7 @@ std::string MakeResonantTouchstone(const std::string &dir, int ports, int points
         const auto r = std::to_chars(buf, buf + sizeof buf, v);
         out.append(buf, r.ptr);
     };
-    std::vector<C> lambda(std::size_t(ports));
+    std::vector<C> lambda(static_cast<std::size_t>(ports));
     for (int n = 0; n < points; ++n) {
         const double f = f0 + step * n;
         const C delay = std::polar(1.0, -2 * pi * f * 0.5e-9);
@@ -567,35 +596,6 @@ void RepaintTable()
         std::printf("%-8s %8.2f %8.2f %8s %8.2f %8.2f %8s\n", names[k], t.median[k] * 1e3, t.median[2] * 1e3,
                     Ratio(t.median[k], t.median[2]).c_str(), t.best[k] * 1e3, t.best[2] * 1e3,
                     Ratio(t.best[k], t.best[2]).c_str());
-}
-
-// The goals of the big-file work, gathered as the tables are made and
-// printed last with their figures: met or not.
-struct TGoal {
-    std::string what;
-    double value;
-    double limit;
-    bool atMost; // value <= limit meets it; otherwise value >= limit
-    std::string unit;
-};
-
-std::vector<TGoal> &Goals()
-{
-    static std::vector<TGoal> goals;
-    return goals;
-}
-
-void PrintGoals()
-{
-    if (Goals().empty())
-        return;
-    std::printf("\nGoals\n");
-    for (const TGoal &g : Goals()) {
-        const bool measured = g.value > 0;
-        const bool met = measured && (g.atMost ? g.value <= g.limit : g.value >= g.limit);
-        std::printf("  %-72s %8.3f%-2s (goal %s %.2f%s)  %s\n", g.what.c_str(), g.value, g.unit.c_str(),
-                    g.atMost ? "<=" : ">=", g.limit, g.unit.c_str(), !measured ? "not measured" : met ? "met" : "NOT met");
-    }
 }
 
 // File > Open of a big file to its first painted page as the program does

@@ -13,6 +13,7 @@
 #include "numeric/NetworkParams.h"
 #include "numeric/Vorntypes.h"
 #include "platform/ParallelFor.h"
+#include "platform/ReadProgress.h"
 #include "platform/UserPrompt.h"
 #include "platform/WholeFile.h"
 
@@ -234,8 +235,16 @@ QString LoadTouchstoneChart(const QString &FileName, TSmithChart &chart, TnoiseD
     // curves each; the first record with a value that is not finite fails.
     const int tasks = std::min(PoolThreads(), int(plan.size()));
     std::atomic<std::size_t> firstBad{d.values.size()};
+    std::atomic<bool> stop{false};
+    // The read's progress stays where the reader left it; Cancel still stops it.
+    const auto poll = [&](int) {
+        if (!ReadProgress().Report(1, 1)) {
+            stop = true;
+            throw EReadCancelled();
+        }
+    };
     ParallelFor(tasks, [&](int t) {
-        for (std::size_t k = std::size_t(t); k < plan.size(); k += std::size_t(tasks)) {
+        for (std::size_t k = std::size_t(t); k < plan.size() && !stop; k += std::size_t(tasks)) {
             TCurvePlan &c = plan[k];
             for (std::size_t r = 0; r < matrices.size(); ++r) {
                 const Tcomplex v = matrices[r](c.row, c.col);
@@ -247,7 +256,7 @@ QString LoadTouchstoneChart(const QString &FileName, TSmithChart &chart, TnoiseD
                 c.points.push_back({d.Frequencies[r] / div, v, 0});
             }
         }
-    });
+    }, poll);
     if (firstBad < d.values.size())
         noForm(firstBad);
     TnoiseDataList noise;
