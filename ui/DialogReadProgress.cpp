@@ -41,6 +41,8 @@ QProgressDialog *TDialogReadProgress::Dialog() const { return FDialog.get(); }
 
 bool TDialogReadProgress::Report(qint64 done, qint64 total)
 {
+    if (FDialog && FDialog->wasCanceled())
+        FCancelled = true;
     if (FDepth == 0 || FCancelled)
         return !FCancelled;
     const qint64 now = FClock.elapsed();

@@ -172,7 +172,7 @@ TEST(MainWindow, ACancelledReadLeavesPagesAndProjectAsTheyWere)
     progress.Reports = 0;
     form.OpenFile(fn);
     EXPECT_GT(progress.Reports, 3);
-    EXPECT_EQ(progress.LastTotal, 4002);
+    EXPECT_EQ(progress.LastDone, progress.LastTotal); // the curves are built after the last line
     EXPECT_EQ(form.Pages()->count(), pages + 1);
     EXPECT_EQ(Active()->Caption, "long");
     EXPECT_EQ(Active()->Curvecount(), 16);
