@@ -8,12 +8,14 @@
 // growth in points and ports. The files come from a seeded generator of our
 // own; last, the start of the program to its main window against a bare Qt
 // main window. Usage: bench_bigfiles [--quick | --read | --growth | --project
-// | --paint | --start [program...]] (--quick: the growth table without its
+// | --paint | --start [program...] | --files DIR] (--quick: the growth table without its
 // 100,001 points; --read, --growth: that table alone; --project: the chart
 // page's table alone; --paint: the repaint and the open to the first painted
 // page alone; --start: the start alone, also of the other builds of the
-// program given).
+// program given; --files DIR: writes the random and the smooth 16-port
+// files into DIR for a run by hand).
 
+#include "chartpages/ChartFrame.h"
 #include "chartpages/SmithPageBlock.h"
 #include "chartfiles/TouchstoneChart.h"
 #include "charts/SmithChart.h"
@@ -27,8 +29,10 @@
 #include <QApplication>
 #include <QImage>
 #include <QMainWindow>
+#include <QPixmap>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <sys/resource.h>
@@ -39,6 +43,7 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <complex>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -54,6 +59,35 @@ namespace {
 double Now()
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The goals of the big-file work, gathered as the tables are made and
+// printed last with their figures: met or not.
+struct TGoal {
+    std::string what;
+    double value;
+    double limit;
+    bool atMost; // value <= limit meets it; otherwise value >= limit
+    std::string unit;
+};
+
+std::vector<TGoal> &Goals()
+{
+    static std::vector<TGoal> goals;
+    return goals;
+}
+
+void PrintGoals()
+{
+    if (Goals().empty())
+        return;
+    std::printf("\nGoals\n");
+    for (const TGoal &g : Goals()) {
+        const bool measured = g.value > 0;
+        const bool met = measured && (g.atMost ? g.value <= g.limit : g.value >= g.limit);
+        std::printf("  %-72s %8.3f%-2s (goal %s %.2f%s)  %s\n", g.what.c_str(), g.value, g.unit.c_str(),
+                    g.atMost ? "<=" : ">=", g.limit, g.unit.c_str(), !measured ? "not measured" : met ? "met" : "NOT met");
+    }
 }
 
 // A Touchstone 1.x file of MA data at full precision, four pairs a line as
@@ -81,6 +115,57 @@ std::string MakeTouchstone(const std::string &dir, int ports, int points)
                 num(mag(rng));
                 out += ' ';
                 num(ang(rng));
+            }
+            out += '\n';
+        }
+    }
+    std::ofstream(fn, std::ios::binary).write(out.data(), std::streamsize(out.size()));
+    return fn;
+}
+
+// A measured-like file of the same size: the smooth curves of a resonant
+// n-port, S = Q diag(lambda_k) Q^T times a line delay, each mode k of an
+// orthonormal (cosine) basis Q resonating once in the band with a little
+// loss. Written as MakeTouchstone writes.
+std::string MakeResonantTouchstone(const std::string &dir, int ports, int points)
+{
+    const std::string fn = dir + "/smooth" + std::to_string(ports) + "x" + std::to_string(points) + ".s" +
+                           std::to_string(ports) + "p";
+    using C = std::complex<double>;
+    const double pi = std::acos(-1.0);
+    std::vector<double> q(std::size_t(ports * ports));
+    for (int i = 0; i < ports; ++i)
+        for (int k = 0; k < ports; ++k)
+            q[std::size_t(i * ports + k)] =
+                std::sqrt((k == 0 ? 1.0 : 2.0) / ports) * std::cos(pi * (i + 0.5) * k / ports);
+    const double f0 = 1e6, step = 1e5, span = step * (points - 1);
+    std::string out = "! resonant model for the benchmark\n! " + std::to_string(ports) + " ports\n# HZ S MA R 50\n";
+    char buf[64];
+    const auto num = [&](double v) {
+        const auto r = std::to_chars(buf, buf + sizeof buf, v);
+        out.append(buf, r.ptr);
+    };
+    std::vector<C> lambda(static_cast<std::size_t>(ports));
+    for (int n = 0; n < points; ++n) {
+        const double f = f0 + step * n;
+        const C delay = std::polar(1.0, -2 * pi * f * 0.5e-9);
+        for (int k = 0; k < ports; ++k) {
+            const double fk = f0 + span * (k + 0.5) / ports, gamma = span / (8.0 * ports);
+            const C d(gamma, f - fk);
+            lambda[std::size_t(k)] = 0.97 * std::conj(d) / d * delay;
+        }
+        num(f);
+        for (int i = 0; i < ports; ++i) {
+            for (int j = 0; j < ports; ++j) {
+                C v = 0;
+                for (int k = 0; k < ports; ++k)
+                    v += q[std::size_t(i * ports + k)] * q[std::size_t(j * ports + k)] * lambda[std::size_t(k)];
+                if (j > 0 && j % 4 == 0)
+                    out += "\n ";
+                out += ' ';
+                num(std::abs(v));
+                out += ' ';
+                num(std::arg(v) * 180 / pi);
             }
             out += '\n';
         }
@@ -182,10 +267,13 @@ TStep Best3(const std::function<TStep()> &run)
     return best;
 }
 
-// The data-set reader's values alone, timed in a fresh process.
-TStep ReadValuesStep(const std::string &fn)
+// The data-set reader's values alone, timed in a fresh process; with
+// threads > 0 on that many threads of the pool at most.
+TStep ReadValuesStep(const std::string &fn, int threads = 0)
 {
     return InChild([&] {
+        if (threads > 0)
+            QThreadPool::globalInstance()->setMaxThreadCount(threads);
         const double t0 = Now();
         TtouchstoneFile d;
         QStringList comments;
@@ -297,10 +385,12 @@ std::string Ratio(double a, double b)
 void ReadTable(const std::string &dir, const std::vector<std::pair<int, int>> &cases, double base)
 {
     std::printf("\nTouchstone read, fresh process (seconds, best of 3; memory: peak above a bare process, MB)\n");
-    std::printf("(flr+MA: the floor that also turns each magnitude-angle pair into real and imaginary part)\n");
-    std::printf("%-14s %7s %8s %8s %8s %8s %8s %9s %9s %9s %9s %8s %8s %8s %9s\n", "file", "MB", "floor",
-                "flr+MA", "values", "dataset", "skrf", "skrf/val", "val/floor", "val/f+MA", "skrf/flr", "mem val",
-                "mem set", "2xmatr", "mem/goal");
+    std::printf("(flr+MA: the floor that also turns each magnitude-angle pair into real and imaginary part, on "
+                "one thread;\n values: on the pool's %d threads; val 1t: on one thread)\n",
+                QThreadPool::globalInstance()->maxThreadCount());
+    std::printf("%-14s %7s %8s %8s %8s %8s %8s %8s %9s %9s %9s %9s %8s %8s %8s %9s\n", "file", "MB", "floor",
+                "flr+MA", "values", "val 1t", "dataset", "skrf", "skrf/val", "1t/floor", "1t/f+MA", "skrf/flr",
+                "mem val", "mem set", "2xmatr", "mem/goal");
     for (const auto &[ports, points] : cases) {
         const std::string fn = MakeTouchstone(dir, ports, points);
         // The fastest of three runs each: the machine may be shared.
@@ -321,6 +411,7 @@ void ReadTable(const std::string &dir, const std::vector<std::pair<int, int>> &c
             });
         });
         const TStep values = Best3([&] { return ReadValuesStep(fn); });
+        const TStep single = Best3([&] { return ReadValuesStep(fn, 1); });
         const TStep dataset = Best3([&] {
             return InChild([&] {
                 const double t0 = Now();
@@ -338,11 +429,20 @@ void ReadTable(const std::string &dir, const std::vector<std::pair<int, int>> &c
         // The memory goal: the file and twice its matrices.
         const double matrices = 2.0 * points * ports * ports * 16 / (1 << 20);
         const double goal = FileMB(fn) + matrices;
-        std::printf("%2dp x %-8d %7.1f %8.3f %8.3f %8.3f %8.3f %8.3f %9s %9s %9s %9s %8.0f %8.0f %8.0f %9s\n", ports,
-                    points, FileMB(fn), floor.seconds, floorMA.seconds, values.seconds, dataset.seconds, skrfRead,
-                    Ratio(skrfRead, values.seconds).c_str(), Ratio(values.seconds, floor.seconds).c_str(),
-                    Ratio(values.seconds, floorMA.seconds).c_str(), Ratio(skrfRead, floor.seconds).c_str(),
-                    values.peakMB - base, dataset.peakMB - base, matrices, Ratio(values.peakMB - base, goal).c_str());
+        std::printf("%2dp x %-8d %7.1f %8.3f %8.3f %8.3f %8.3f %8.3f %8.3f %9s %9s %9s %9s %8.0f %8.0f %8.0f %9s\n",
+                    ports, points, FileMB(fn), floor.seconds, floorMA.seconds, values.seconds, single.seconds,
+                    dataset.seconds, skrfRead, Ratio(skrfRead, values.seconds).c_str(),
+                    Ratio(single.seconds, floor.seconds).c_str(), Ratio(single.seconds, floorMA.seconds).c_str(),
+                    Ratio(skrfRead, floor.seconds).c_str(), values.peakMB - base, dataset.peakMB - base, matrices,
+                    Ratio(values.peakMB - base, goal).c_str());
+        if (ports == 16) {
+            const auto ratio = [](double a, double b) { return a > 0 && b > 0 ? a / b : -1; };
+            const std::string file = std::to_string(ports) + "-port file";
+            Goals().push_back({"Touchstone read of the " + file + ": scikit-rf cold / ours (x)",
+                               ratio(skrfRead, values.seconds), 6, false, "x"});
+            Goals().push_back({"Touchstone read of the " + file + " on one thread / the floor with MA (x)",
+                               ratio(single.seconds, floorMA.seconds), 1.5, true, "x"});
+        }
         std::remove(fn.c_str());
     }
 }
@@ -498,51 +598,62 @@ void RepaintTable()
                     Ratio(t.best[k], t.best[2]).c_str());
 }
 
-// File > Open of a big file to its first painted page, step by step in one
-// fresh process: the values read, the chart's curves built from them, the
-// first paint, and a second paint of the same size.
-void OpenTable(const std::string &dir, const std::vector<std::pair<int, int>> &cases)
+// File > Open of a big file to its first painted page as the program does
+// it, in a fresh process with the chart page shown on the offscreen
+// platform (wall seconds, best of 3): the values read, the page's curves
+// built from them (read included), then the page's first paint. A random
+// file and the resonant model's smooth one.
+void OpenTable(const std::string &dir, int ports, int points)
 {
-    std::printf("\nOpen to the first painted page, step by step (processor seconds; read: the values "
-                "alone)\n");
-    std::printf("%-14s %8s %8s %8s %8s %8s %8s\n", "file", "read", "curves", "paint", "open", "repaint",
-                "open/rd");
-    for (const auto &[ports, points] : cases) {
-        const std::string fn = MakeTouchstone(dir, ports, points);
-        int fd[2];
-        if (pipe(fd) != 0)
-            return;
-        double t[4] = {-1, -1, -1, -1};
-        WithApp([&] {
-            double r[4];
-            double t0 = CpuNow();
-            {
-                TtouchstoneFile d;
-                QStringList comments;
-                d.ReadValues(QString::fromStdString(fn), comments);
-            }
-            r[0] = CpuNow() - t0;
-            TSmithChart chart;
-            TnoiseDataList noise;
-            t0 = CpuNow();
-            LoadTouchstoneChart(QString::fromStdString(fn), chart, noise, false);
-            r[1] = CpuNow() - t0 - r[0];
-            QImage img(1000, 700, QImage::Format_RGB32);
-            for (int k = 2; k < 4; ++k) {
-                t0 = CpuNow();
-                QPainter p(&img);
-                chart.GetCanvas(p, 1000, 700, 0, 0, 0, 0, false);
-                r[k] = CpuNow() - t0;
-            }
-            return write(fd[1], r, sizeof r) == sizeof r ? 0.0 : -1.0;
-        });
-        if (read(fd[0], t, sizeof t) != sizeof t)
-            t[0] = t[1] = t[2] = t[3] = -1;
-        close(fd[0]);
-        close(fd[1]);
-        const double open = t[0] + t[1] + t[2];
-        std::printf("%2dp x %-8d %8.3f %8.3f %8.3f %8.3f %8.3f %8s\n", ports, points, t[0], t[1], t[2], open, t[3],
-                    Ratio(open, t[0]).c_str());
+    std::printf("\nFile > Open to the first painted page, %d-port, %d points, page 1000 x 700 (wall seconds, best "
+                "of 3; %d threads in the pool)\n",
+                ports, points, QThreadPool::globalInstance()->maxThreadCount());
+    std::printf("%-8s %7s %8s %8s %8s %8s %8s\n", "file", "MB", "read", "curves", "paint", "open", "repaint");
+    for (const bool smooth : {false, true}) {
+        const std::string fn =
+            smooth ? MakeResonantTouchstone(dir, ports, points) : MakeTouchstone(dir, ports, points);
+        double best[4] = {-1, -1, -1, -1};
+        for (int round = 0; round < 3; ++round) {
+            int fd[2];
+            if (pipe(fd) != 0)
+                return;
+            double t[4] = {-1, -1, -1, -1};
+            WithApp([&] {
+                double r[4];
+                double t0 = Now();
+                {
+                    TtouchstoneFile d;
+                    QStringList comments;
+                    d.ReadValues(QString::fromStdString(fn), comments);
+                }
+                r[0] = Now() - t0;
+                TChartFrame page(nullptr, QStringLiteral("big"), gtSmith);
+                page.resize(1000, 700);
+                page.show();
+                t0 = Now();
+                page.OpenFile(QString::fromStdString(fn));
+                r[1] = Now() - t0;
+                for (int k = 2; k < 4; ++k) {
+                    page.Smith()->Repaint();
+                    t0 = Now();
+                    const QPixmap shot = page.grab();
+                    r[k] = Now() - t0;
+                }
+                return write(fd[1], r, sizeof r) == sizeof r ? 0.0 : -1.0;
+            });
+            if (read(fd[0], t, sizeof t) != sizeof t)
+                t[0] = -1;
+            close(fd[0]);
+            close(fd[1]);
+            if (t[0] > 0 && (best[0] < 0 || t[1] + t[2] < best[1] + best[2]))
+                std::copy(t, t + 4, best);
+        }
+        const double open = best[1] + best[2];
+        std::printf("%-8s %7.1f %8.3f %8.3f %8.3f %8.3f %8.3f\n", smooth ? "smooth" : "random", FileMB(fn), best[0],
+                    best[1], best[2], best[0] > 0 ? open : -1, best[3]);
+        Goals().push_back({"File > Open of the " + std::string(smooth ? "smooth" : "random") + " " +
+                               std::to_string(ports) + "-port file to the first painted page (s)",
+                           best[0] > 0 ? open : -1, smooth ? 1.0 : 2.0, true, " s"});
         std::remove(fn.c_str());
     }
 }
@@ -661,13 +772,20 @@ int main(int argc, char **argv)
     if (getloadavg(load, 3) > 0)
         std::printf("load average %.2f %.2f %.2f on %ld cores\n", load[0], load[1], load[2],
                     sysconf(_SC_NPROCESSORS_ONLN));
+    if (only == "--files" && argc > 2) {
+        // The two 16-port files of the open table, kept for a run by hand.
+        std::printf("%s\n%s\n", MakeTouchstone(argv[2], 16, 10001).c_str(),
+                    MakeResonantTouchstone(argv[2], 16, 10001).c_str());
+        return 0;
+    }
     if (only == "--start") {
         StartTable(dir, argv[0], {argv + 2, argv + argc});
         return 0;
     }
     if (only == "--paint") {
         RepaintTable();
-        OpenTable(dir, {{16, 10001}});
+        OpenTable(dir, 16, 10001);
+        PrintGoals();
         return 0;
     }
     const double base = BaselineMB();
@@ -679,15 +797,17 @@ int main(int argc, char **argv)
     const double readBase = InChild([] { return 0.0; }).peakMB;
     if (only == "--read") {
         ReadTable(dir, {{16, 10001}, {4, 10001}, {2, 100001}}, readBase);
+        PrintGoals();
         return 0;
     }
     if (!quick && only != "--growth") {
         ReadTable(dir, {{16, 10001}, {4, 10001}, {2, 100001}}, readBase);
         SaveTable(dir, {{16, 10001}, {2, 100001}}, base);
         RepaintTable();
-        OpenTable(dir, {{16, 10001}});
+        OpenTable(dir, 16, 10001);
         StartTable(dir, argv[0]);
     }
     GrowthTable(dir, quick, readBase, base);
+    PrintGoals();
     return 0;
 }

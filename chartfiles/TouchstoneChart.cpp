@@ -12,6 +12,8 @@
 #include "numeric/Errors.h"
 #include "numeric/NetworkParams.h"
 #include "numeric/Vorntypes.h"
+#include "platform/ParallelFor.h"
+#include "platform/ReadProgress.h"
 #include "platform/UserPrompt.h"
 #include "platform/WholeFile.h"
 
@@ -21,6 +23,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 
@@ -206,31 +209,56 @@ QString LoadTouchstoneChart(const QString &FileName, TSmithChart &chart, TnoiseD
     }
     if (n == 2)
         plan[0].title = QStringLiteral("Freq");
-    for (std::size_t r = 0; r < d.values.size(); ++r) {
-        const auto noForm = [&] {
-            Fail("The data at " + QString::fromStdString(FloatToStrDot(d.Frequencies[r])) +
-                 " Hz have no S-parameters for a reference of " + QString::fromStdString(FloatToStrDot(Zt)) +
-                 " ohms (the conversion is singular)");
-        };
-        // The record's own matrix unless it has to be referred to Zt.
-        const TCmatrix *s = &d.values[r];
-        TCmatrix referred;
-        if (!mixed && Zt != 50) {
+    const auto noForm = [&](std::size_t r) {
+        Fail("The data at " + QString::fromStdString(FloatToStrDot(d.Frequencies[r])) +
+             " Hz have no S-parameters for a reference of " + QString::fromStdString(FloatToStrDot(Zt)) +
+             " ohms (the conversion is singular)");
+    };
+    // The records' matrices referred to Zt where they have to be.
+    TCmatrixList referred;
+    if (!mixed && Zt != 50) {
+        referred.reserve(d.values.size());
+        for (std::size_t r = 0; r < d.values.size(); ++r) {
             try {
-                referred = StoS(*s, Cmplx(50), Cmplx(Zt));
+                referred.push_back(StoS(d.values[r], Cmplx(50), Cmplx(Zt)));
             } catch (const ETrellinError &) {
-                noForm();
+                noForm(r);
             }
-            s = &referred;
-        }
-        const double f = d.Frequencies[r] / div;
-        for (TCurvePlan &c : plan) {
-            const Tcomplex v = (*s)(c.row, c.col);
-            if (!Finite(v))
-                noForm();
-            c.points.push_back({f, v, 0});
+            for (int i = 0; i < n; ++i)
+                for (int j = 0; j < n; ++j)
+                    if (!Finite(referred.back()(i, j)))
+                        noForm(r);
         }
     }
+    const TCmatrixList &matrices = referred.empty() ? d.values : referred;
+    // The curves take their points on the pool's threads, a share of the
+    // curves each; the first record with a value that is not finite fails.
+    const int tasks = std::min(PoolThreads(), int(plan.size()));
+    std::atomic<std::size_t> firstBad{d.values.size()};
+    std::atomic<bool> stop{false};
+    // The read's progress stays where the reader left it; Cancel still stops it.
+    const auto poll = [&](int) {
+        if (!ReadProgress().Report(1, 1)) {
+            stop = true;
+            throw EReadCancelled();
+        }
+    };
+    ParallelFor(tasks, [&](int t) {
+        for (std::size_t k = std::size_t(t); k < plan.size() && !stop; k += std::size_t(tasks)) {
+            TCurvePlan &c = plan[k];
+            for (std::size_t r = 0; r < matrices.size(); ++r) {
+                const Tcomplex v = matrices[r](c.row, c.col);
+                if (!Finite(v)) {
+                    for (std::size_t seen = firstBad; r < seen && !firstBad.compare_exchange_weak(seen, r);)
+                        ;
+                    break;
+                }
+                c.points.push_back({d.Frequencies[r] / div, v, 0});
+            }
+        }
+    }, poll);
+    if (firstBad < d.values.size())
+        noForm(firstBad);
     TnoiseDataList noise;
     TCurvePlan gopt;
     for (std::size_t r = 0; r < d.Nfreq.size(); ++r) {

@@ -4,10 +4,20 @@
 // drawn on from one point are gathered and drawn as one polyline when the
 // pen moves, on Flush or at the end of the pen's life: one painter call per
 // run of a curve instead of one per segment.
+//
+// The run is drawn at the resolution of the surface: the points are its
+// pixels, a line that stays on its pixel is left out, and a stretch of the
+// run that stays in one pixel column (or row) is drawn through its first,
+// lowest, highest and last point alone, which covers the same pixels. A
+// dense curve (thousands of points across a few hundred pixels) so costs
+// the painter about four points a column; zoomed in, where the points lie
+// apart, every one is drawn, and the drawn curve passes through each.
 
 #include <QPainter>
 #include <QPoint>
 #include <QPolygon>
+
+#include <algorithm>
 
 class TPenPos {
 public:
@@ -41,9 +51,18 @@ public:
     // must be the one they were meant for.
     void Flush()
     {
-        if (FRun.size() > 1)
+        if (FRun.size() > 4) {
+            MergeStretches(&QPoint::x, &QPoint::y);
+            MergeStretches(&QPoint::y, &QPoint::x);
+        }
+        if (FRun.size() > 1) {
             p.drawPolyline(FRun.constData(), static_cast<int>(FRun.size()));
-        else if (FDot)
+            // The painter leaves out the last pixel of a thin polyline, and
+            // now and then a pixel where a short step turns: a solid curve
+            // gets its points drawn too, so that it passes through each.
+            if (p.pen().style() == Qt::SolidLine)
+                p.drawPoints(FRun.constData(), static_cast<int>(FRun.size()));
+        } else if (FDot)
             p.drawLine(pos, pos);
         FRun.clear();
         FDot = false;
@@ -51,6 +70,39 @@ public:
     QPoint pos;
 
 private:
+    // Each stretch of more than four points that keep one `along` (x for a
+    // column) keeps its first and last point and, between them, the points
+    // of its least and greatest `across`, in the order the run meets them.
+    void MergeStretches(int (QPoint::*along)() const, int (QPoint::*across)() const)
+    {
+        QPoint *v = FRun.data();
+        const qsizetype n = FRun.size();
+        qsizetype out = 0;
+        for (qsizetype a = 0; a < n;) {
+            qsizetype b = a + 1;
+            while (b < n && (v[b].*along)() == (v[a].*along)())
+                ++b;
+            if (b - a <= 4) {
+                while (a < b)
+                    v[out++] = v[a++];
+                continue;
+            }
+            qsizetype lo = a, hi = a;
+            for (qsizetype k = a + 1; k < b; ++k) {
+                if ((v[k].*across)() < (v[lo].*across)())
+                    lo = k;
+                if ((v[k].*across)() > (v[hi].*across)())
+                    hi = k;
+            }
+            const qsizetype keep[4] = {a, std::min(lo, hi), std::max(lo, hi), b - 1};
+            for (int k = 0; k < 4; ++k)
+                if (k == 0 || keep[k] != keep[k - 1])
+                    v[out++] = v[keep[k]];
+            a = b;
+        }
+        FRun.resize(out);
+    }
+
     QPainter &p;
     QPolygon FRun;
     bool FDot = false; // a line of no length with nothing else drawn on

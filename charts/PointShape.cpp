@@ -5,13 +5,15 @@
 #include <QPainter>
 #include <QPolygon>
 
+#include <algorithm>
+
 void DrawShape(QPainter &Canvas, Tshape Shape, int X, int Y, int Width)
 {
     // A point far off the chart still gets its symbol's corners computed:
     // held to the pixel range, X +- d cannot overflow.
     X = ClampPixel(X);
     Y = ClampPixel(Y);
-    const int d = std::clamp(Width, 0, PixelLimit) / 320 + 2;
+    const int d = ShapeHalfSize(Width);
     // Boxes are given as corner and size: a 1-pixel outline then covers
     // X - d .. X + d, symmetric about the point.
     const QPen saved = Canvas.pen();
@@ -51,6 +53,35 @@ void DrawShape(QPainter &Canvas, Tshape Shape, int X, int Y, int Width)
     }
     Canvas.setPen(saved);
 }
+
+int ShapeHalfSize(int Width) { return std::clamp(Width, 0, PixelLimit) / 320 + 2; }
+
+TShapeCells::TShapeCells(const QRect &area, int Width) : FCell(std::max(ShapeHalfSize(Width), 1))
+{
+    const int d = ShapeHalfSize(Width);
+    FArea = area.adjusted(-d, -d, d, d);
+    if (FArea.isEmpty())
+        return;
+    FCols = FArea.width() / FCell + 1;
+    FRows = FArea.height() / FCell + 1;
+    FTaken.assign(std::size_t(FCols) * std::size_t(FRows), 0);
+}
+
+bool TShapeCells::Take(int X, int Y)
+{
+    if (!FArea.contains(X, Y))
+        return false;
+    const int cx = (X - FArea.left()) / FCell;
+    const int cy = (Y - FArea.top()) / FCell;
+    for (int y = std::max(cy - 1, 0); y <= std::min(cy + 1, FRows - 1); ++y)
+        for (int x = std::max(cx - 1, 0); x <= std::min(cx + 1, FCols - 1); ++x)
+            if (FTaken[std::size_t(y) * std::size_t(FCols) + std::size_t(x)])
+                return false;
+    FTaken[std::size_t(cy) * std::size_t(FCols) + std::size_t(cx)] = 1;
+    return true;
+}
+
+void TShapeCells::Clear() { std::fill(FTaken.begin(), FTaken.end(), 0); }
 
 namespace XYchart {
 Tshape NextMarkerType(Tshape Shape)

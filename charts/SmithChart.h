@@ -384,8 +384,12 @@ private:
     void PaintCircularChart(QPainter &c, int width, int height, bool doBmp);
     void PaintRectChart(QPainter &c, int width, int height);
     void PaintLegend(QPainter &c, int height, int width);
+    // The curves drawn in bands on threads when they are many (BandedPaint.h).
     void PaintCircularCurves(QPainter &c, int width);
     void PaintRectCurves(QPainter &c, int width);
+    void DrawCircularCurves(QPainter &c, int width);
+    void DrawRectCurves(QPainter &c, int width);
+    long long CurvePointCount() const;
     void PaintStartStop(QPainter &c);
     void PaintMarker(QPainter &c, Tmarker &marker, int width);
     void PaintStabilityMarker(QPainter &c, const Tmarker &marker);

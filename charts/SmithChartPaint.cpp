@@ -6,6 +6,7 @@
 #include "charts/SmithChart.h"
 
 #include "charts/AxisFormat.h"
+#include "charts/BandedPaint.h"
 #include "charts/ChartText.h"
 #include "charts/PenPos.h"
 #include "charts/SmithFormat.h"
@@ -440,24 +441,51 @@ void TSmithChart::CurvePen(QPainter &c, const TVectCurve &curve) const
     }
 }
 
+long long TSmithChart::CurvePointCount() const
+{
+    long long n = 0;
+    for (int k = 0; k < CurveCount(); ++k) {
+        const TVectCurve *crv = GetCurve(k);
+        if (!crv->Enabled)
+            continue;
+        n += static_cast<long long>(crv->points.size());
+        for (const TVsegment &seg : crv->FSegments)
+            n += static_cast<long long>(seg.Values.size());
+    }
+    return n;
+}
+
 void TSmithChart::PaintCircularCurves(QPainter &c, int width)
 {
+    PaintInBands(c, CurvePointCount(), [&](QPainter &p) { DrawCircularCurves(p, width); });
+}
+
+void TSmithChart::PaintRectCurves(QPainter &c, int width)
+{
+    PaintInBands(c, CurvePointCount(), [&](QPainter &p) { DrawRectCurves(p, width); });
+}
+
+// Run once per band when drawn in bands: only reads the chart.
+void TSmithChart::DrawCircularCurves(QPainter &c, int width)
+{
     const int s = std::abs(Map.w);
+    // A curve's symbols where they can be told apart, within the plot's clip.
+    TShapeCells cells(QRect(Map.GraphLeftPos + 1, Map.GraphTopPos + 1, Map.GraphRightPos - Map.GraphLeftPos - 2,
+                            Map.GraphBottomPos - Map.GraphTopPos - 2),
+                      width);
     for (int k = 0; k < CurveCount(); ++k) {
         const TVectCurve *crv = GetCurve(k);
         if (!crv->Enabled || (crv->SegmentCount() == 0 && crv->points.empty()))
             continue;
         CurvePen(c, *crv);
         TPenPos pen(c);
+        cells.Clear();
         auto pixel = [&](const Tvectorpoint &p) {
             return QPoint(OffsetPixel(Map.cx, NearestInt(s * (p.Data.r + crv->Xshift))),
                           OffsetPixel(Map.cy, -static_cast<long long>(NearestInt(s * (p.Data.i - crv->Yshift)))));
         };
         if (crv->SegmentCount() > 0 && IndexMode() == 2) {
-            PaintPointPerSegment(c, pen, *crv, CurveIndex(), width, [&](const Tvectorpoint &p) {
-                FPoint = p.Data;
-                return pixel(p);
-            });
+            PaintPointPerSegment(c, pen, *crv, CurveIndex(), width, pixel);
             continue;
         }
         auto drawList = [&](const TvectorpointArray &pts, const QString *segName) {
@@ -470,12 +498,12 @@ void TSmithChart::PaintCircularCurves(QPainter &c, int width)
             Tcomplex lastSymbol = pts.front().Data;
             for (std::size_t i = 0; i < pts.size(); ++i) {
                 const Tvectorpoint &p = pts[i];
-                FPoint = p.Data;
                 q = pixel(p);
                 const bool inRange = p.Frequency >= FXmin && p.Frequency <= FXmax;
                 if (FShowmarkers && crv->Style == csLines && inRange
                     && (i == 0 || std::fabs(p.Data.r - lastSymbol.r) > 0.3
-                        || std::fabs(p.Data.i - lastSymbol.i) > 0.3)) {
+                        || std::fabs(p.Data.i - lastSymbol.i) > 0.3)
+                    && cells.Take(q.x(), q.y())) {
                     DrawShape(c, crv->MarkerType, q.x(), q.y(), width);
                     lastSymbol = p.Data;
                 }
@@ -516,7 +544,7 @@ void TSmithChart::PaintCircularCurves(QPainter &c, int width)
     }
 }
 
-void TSmithChart::PaintRectCurves(QPainter &c, int width)
+void TSmithChart::DrawRectCurves(QPainter &c, int width)
 {
     const double spacing = double(Map.GraphWidth) / std::max(Xinterval, 1);
     for (int k = 0; k < CurveCount(); ++k) {
@@ -542,7 +570,6 @@ void TSmithChart::PaintRectCurves(QPainter &c, int width)
         auto drawList = [&](const TvectorpointArray &pts, bool symbolAtStart) {
             for (std::size_t i = 0; i < pts.size(); ++i) {
                 const QPoint q = pixel(pts[i]);
-                FPoint = pts[i].Data;
                 if (farOut(q)) {
                     pen.MoveTo(q.x(), q.y());
                 } else if (i == 0) {

@@ -52,6 +52,14 @@ public:
     bool Next(std::string_view &line);
     // Lines not handed out yet.
     qsizetype Left() const { return FCount - FTaken; }
+    // The UTF-8 or single-byte text the lines are cut from, after any
+    // byte-order mark; empty when they come from a list or a decoded text.
+    std::string_view Bytes() const
+    {
+        if (FList)
+            return {};
+        return {FBytes.constData() + FStart, std::size_t(FBytes.size() - FStart)};
+    }
     // Starts again from the first line.
     void Rewind();
 

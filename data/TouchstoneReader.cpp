@@ -8,10 +8,12 @@
 #include "data/CNumber.h"
 #include "data/ReadCancelled.h"
 #include "data/FileKinds.h"
+#include "data/NumberLines.h"
 #include "data/TextFile.h"
 #include "numeric/Errors.h"
 #include "numeric/NetworkParams.h"
 #include "numeric/PairFormat.h"
+#include "platform/ReadProgress.h"
 #include "platform/UserPrompt.h"
 #include "platform/WholeFile.h"
 
@@ -83,9 +85,21 @@ std::string_view Trimmed(std::string_view l, bool cutComment, QByteArray &scratc
 // The items of the text, line by line, read from its UTF-8 bytes where they
 // stand. A "!" ends the line it stands on; lines holding no item are skipped.
 // The text after a "!" that opens a line goes to the comments, when asked.
+// The numbers of a large text are parsed ahead on several threads
+// (TNumberLines); a line parsed ahead hands out its values as they were
+// read there, any other line is read here. Every few hundred lines the
+// progress is reported, and a read the user stops raises EReadCancelled.
 class TTokens {
 public:
-    TTokens(TTextLines &lines, QStringList *comments) : FLines(lines), FComments(comments) {}
+    TTokens(TTextLines &lines, QStringList *comments) : FLines(lines), FComments(comments)
+    {
+        FTotal = FLines.Left();
+        // Half the progress for the parse ahead, half for the walk.
+        if (FAhead.Parse(FLines.Bytes(), FTotal, 2 * FTotal)) {
+            FBase = FTotal;
+            FTotal *= 2;
+        }
+    }
 
     // 1-based number of the current line (0 before the first).
     int LineNo() const { return FCur; }
@@ -94,9 +108,12 @@ public:
     bool NextLine()
     {
         std::string_view raw;
+        FPre = nullptr;
         while (FLines.Next(raw)) {
             FCur = FNext + 1;
             ++FNext;
+            if ((FCur & 255) == 0 && !ReadProgress().Report(FBase + FCur, FTotal))
+                throw EReadCancelled();
             const std::size_t bang = raw.find('!');
             const std::string_view l = Trimmed(raw.substr(0, bang), false, FScratch);
             if (l.empty()) {
@@ -110,6 +127,8 @@ public:
             SkipSeps();
             if (FPos == FEnd)
                 continue; // only separators: as blank as an empty line
+            FPre = FAhead.Values(FCur - 1, FPreLeft);
+            FPreTaken = 0;
             return true;
         }
         FText = {};
@@ -118,9 +137,10 @@ public:
     }
 
     std::string_view Text() const { return FText; }
-    bool AtLineEnd() const { return FPos == FEnd; }
+    bool AtLineEnd() const { return FPre ? FPreLeft == 0 : FPos == FEnd; }
     std::string_view Take()
     {
+        LeaveAhead();
         if (AtLineEnd())
             throw std::out_of_range("no item left on the line");
         const char *b = FPos;
@@ -133,6 +153,13 @@ public:
     // The next item as TryStrToFloatC reads it, taken whether it is a number or not.
     bool TakeNumber(double &v)
     {
+        if (FPre) {
+            if (FPreLeft == 0)
+                throw std::out_of_range("no item left on the line");
+            v = FPre[FPreTaken++];
+            --FPreLeft;
+            return true;
+        }
         // The common case straight from the bytes: from_chars ends exactly
         // at the item's end on a finite value. Anything else (a sign "+",
         // a word, an overflow, an item too long) goes the whole way.
@@ -147,7 +174,11 @@ public:
         return TryStrToFloatC(Take(), v);
     }
     // Leaves the rest of the current line unread.
-    void DropLine() { FPos = FEnd; }
+    void DropLine()
+    {
+        FPre = nullptr;
+        FPos = FEnd;
+    }
     // Goes on to the next line when it may hold data: false at the end of
     // the text or at a keyword line (which is not swallowed).
     bool NextDataLine() { return NextLine() && !Starts(FText, '['); }
@@ -179,14 +210,34 @@ private:
         while (FPos != FEnd && IsSep(*FPos))
             ++FPos;
     }
+    // Goes on reading the line's text from the item after the values taken.
+    void LeaveAhead()
+    {
+        if (!FPre)
+            return;
+        FPre = nullptr;
+        FPos = FText.data();
+        SkipSeps();
+        for (int k = 0; k < FPreTaken; ++k) {
+            while (FPos != FEnd && !IsSep(*FPos))
+                ++FPos;
+            SkipSeps();
+        }
+    }
 
     TTextLines &FLines;
     QStringList *FComments;
+    TNumberLines FAhead;
+    qint64 FBase = 0;  // progress before the walk
+    qint64 FTotal = 0; // progress at the end
     int FNext = 0;
     int FCur = 0;
     std::string_view FText;
     const char *FPos = nullptr; // the next item of FText
     const char *FEnd = nullptr;
+    const double *FPre = nullptr; // the line's values parsed ahead
+    int FPreLeft = 0;
+    int FPreTaken = 0;
     QByteArray FScratch; // a line that is not ASCII, trimmed
 };
 

@@ -10,6 +10,7 @@
 #include "data/ReadCancelled.h"
 #include "numeric/Errors.h"
 #include "platform/IniFile.h"
+#include "platform/ReadProgress.h"
 #include "platform/UserPrompt.h"
 #include "shell/DataFileImport.h"
 #include "shell/MainForm.h"
@@ -20,6 +21,7 @@
 #include "ui/MessagePane.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QTemporaryFile>
 
 namespace {
@@ -56,6 +58,7 @@ void ShowOpenFailures(const QStringList &failures)
 void TryOpen(const QString &fn, QStringList &failures)
 {
     try {
+        TReadTask task(QFileInfo(fn).fileName());
         OpenDataFile(fn);
     } catch (const EReadCancelled &) {
     } catch (const std::exception &e) {
@@ -169,7 +172,10 @@ void OpenFiles(const QStringList &names, bool merged)
     QString current = names[0];
     try {
         const TChartFrame *before = ActiveChart();
-        OpenDataFile(names[0]);
+        {
+            TReadTask task(QFileInfo(names[0]).fileName());
+            OpenDataFile(names[0]);
+        }
         // Nothing to merge into when the first file opened no page (a
         // cancelled import): the page active before is not the first file's.
         TChartFrame *page = ActiveChart();
@@ -177,6 +183,7 @@ void OpenFiles(const QStringList &names, bool merged)
             return;
         for (qsizetype k = 1; page && k < names.size(); ++k) {
             current = names[k];
+            TReadTask task(QFileInfo(current).fileName());
             MergeFileIntoChart(names[k], *page);
             UpdateHistory(names[k]);
         }

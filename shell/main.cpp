@@ -2,6 +2,7 @@
 #include "platform/QuitSignals.h"
 #include "platform/SingleInstance.h"
 #include "ui/DialogPrompt.h"
+#include "ui/DialogReadProgress.h"
 #include "shell/MainForm.h"
 #include "shell/ShellGlobals.h"
 #include "shell/SplashForm.h"
@@ -52,6 +53,8 @@ int main(int argc, char **argv)
         TMainForm form;
         TDialogPrompt prompt(&form);
         TPromptScope promptScope(&prompt);
+        TDialogReadProgress progress(&form);
+        TReadProgressScope progressScope(&progress);
         // Never inside the channel's read handler: the hand-off may ask questions.
         instance.OnHandOff = [&form](const QString &argument) { form.QueueHandOff(argument); };
         mainForm = &form;

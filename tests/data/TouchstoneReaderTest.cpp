@@ -5,10 +5,14 @@
 #include "numeric/Errors.h"
 #include "numeric/NetworkParams.h"
 #include "numeric/PairFormat.h"
+#include "data/ReadCancelled.h"
+#include "platform/ReadProgress.h"
 #include "platform/UserPrompt.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QThreadPool>
 
 #include <charconv>
 #include <locale.h>
@@ -638,4 +642,131 @@ TEST(TouchstoneValues, SameBitsAsAPlainStrtodReading)
                     }
                 }
             }
+}
+
+namespace {
+
+// A 16-port text of more than 4 MB, large enough to be parsed ahead on
+// threads, with the lines the reader treats apart mixed in: comments on
+// their own and after values, a "+" sign from_chars does not take, CR LF
+// and lone CR line ends, a blank line, a line of separators, words after a
+// record's last value. bad: one record, late in the text, lacks a value.
+std::string ManyPortText(bool bad)
+{
+    std::mt19937_64 rng(47);
+    std::uniform_real_distribution<double> mag(0.01, 0.99);
+    std::uniform_real_distribution<double> ang(-180, 180);
+    std::string out = "! threads\n! caf\xc3\xa9 comment\n# MHZ S MA R 50\n";
+    char buf[64];
+    const auto num = [&](double v) { out.append(buf, std::to_chars(buf, buf + sizeof buf, v).ptr); };
+    const int n = 16, records = 620;
+    for (int k = 0; k < records; ++k) {
+        num(1 + 0.25 * k);
+        for (int i = 0; i < n; ++i) {
+            for (int j = 0; j < n; ++j) {
+                if (j > 0 && j % 4 == 0)
+                    out += k % 97 == 5 ? "\r\n " : k % 89 == 7 ? "\r " : "\n ";
+                if (bad && k == records - 20 && i == n - 1 && j == n - 1)
+                    break;
+                out += k % 50 == 3 && i == 2 && j == 1 ? " +" : " ";
+                num(mag(rng));
+                out += ' ';
+                num(ang(rng));
+            }
+            if (k % 40 == 9 && i == 4)
+                out += " ! note \xc3\xa9";
+            if (k % 77 == 11 && i == n - 1)
+                out += " end of record";
+            out += '\n';
+        }
+        if (k % 100 == 50)
+            out += "\n,,,\n! between records\n";
+    }
+    return out;
+}
+
+struct TThreadsRead {
+    Tdoublearray f;
+    TCmatrixList s;
+    QStringList comments;
+    std::string failure;
+};
+
+TThreadsRead ReadOnThreads(const QString &fn, int threads)
+{
+    const int before = QThreadPool::globalInstance()->maxThreadCount();
+    QThreadPool::globalInstance()->setMaxThreadCount(threads);
+    TThreadsRead r;
+    try {
+        TtouchstoneFile d;
+        d.ReadValues(fn, r.comments);
+        r.f = d.Frequencies;
+        r.s = d.values;
+    } catch (const ETrellinError &e) {
+        r.failure = e.what();
+    }
+    QThreadPool::globalInstance()->setMaxThreadCount(before);
+    return r;
+}
+
+} // namespace
+
+// A large text parsed ahead on several threads gives the values, comments
+// and failures of the reading on one thread, and a read stopped through
+// the progress leaves the data set as it was.
+TEST(TouchstoneThreads, SameValuesMessagesAndCancelAsOneThread)
+{
+    QTemporaryDir dir;
+    for (const bool bad : {false, true}) {
+        SCOPED_TRACE(bad ? "a record short" : "well formed");
+        const std::string text = ManyPortText(bad);
+        ASSERT_GT(text.size(), 4u << 20);
+        const QString fn = dir.filePath("big.s16p");
+        QFile out(fn);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(text.data(), qint64(text.size()));
+        out.close();
+        const TThreadsRead one = ReadOnThreads(fn, 1);
+        const TThreadsRead many = ReadOnThreads(fn, 4);
+        EXPECT_EQ(many.failure, one.failure);
+        EXPECT_EQ(many.comments, one.comments);
+        if (bad) {
+            EXPECT_NE(one.failure.find("too few or too many values"), std::string::npos) << one.failure;
+            continue;
+        }
+        ASSERT_TRUE(one.failure.empty()) << one.failure;
+        EXPECT_EQ(one.comments.size(), 2 + 6);
+        ASSERT_EQ(one.f.size(), 620u);
+        ASSERT_EQ(many.f, one.f);
+        ASSERT_EQ(many.s.size(), one.s.size());
+        for (std::size_t k = 0; k < one.s.size(); ++k)
+            for (int i = 0; i < 16; ++i)
+                for (int j = 0; j < 16; ++j) {
+                    ASSERT_EQ(many.s[k](i, j).r, one.s[k](i, j).r) << k;
+                    ASSERT_EQ(many.s[k](i, j).i, one.s[k](i, j).i) << k;
+                }
+
+        for (const int threads : {1, 4}) {
+            SCOPED_TRACE(threads);
+            const QString small = dir.filePath("small.s2p");
+            QFile two(small);
+            ASSERT_TRUE(two.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            two.write("# GHZ S RI\n1 0.5 0 0.1 0 0.1 0 0.5 0\n2 0.4 0 0.2 0 0.2 0 0.4 0\n");
+            two.close();
+            TtouchstoneFile d;
+            QStringList comments;
+            d.ReadValues(small, comments);
+            const int points = d.Pointcount();
+            ASSERT_EQ(points, 2);
+            TScriptedReadProgress progress;
+            progress.CancelAt = 2;
+            TReadProgressScope scope(&progress);
+            QThreadPool::globalInstance()->setMaxThreadCount(threads);
+            EXPECT_THROW(d.ReadValues(fn, comments), EReadCancelled);
+            QThreadPool::globalInstance()->setMaxThreadCount(QThread::idealThreadCount());
+            EXPECT_EQ(progress.Reports, 2);
+            EXPECT_EQ(d.Pointcount(), points);
+            EXPECT_EQ(d.Ports, 2);
+        }
+    }
 }

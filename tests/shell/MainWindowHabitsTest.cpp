@@ -5,6 +5,7 @@
 
 #include "chartpages/ChartFrame.h"
 #include "charts/SmithChart.h"
+#include "platform/ReadProgress.h"
 #include "platform/UserPrompt.h"
 #include "chartpages/FileOpen.h"
 #include "ui/HelpTopics.h"
@@ -124,6 +125,57 @@ TEST(MainWindow, AFileThatCannotBeReadChangesNeitherPagesNorProject)
         EXPECT_EQ(form.MessageHeader()->TabIndex(), 1);
         EXPECT_EQ(Active()->Caption, "load");
     }
+}
+
+// A long read shows its progress and can be stopped: a stopped read adds no
+// page, changes nothing of the project and says nothing; let run, the same
+// file opens on its page.
+TEST(MainWindow, ACancelledReadLeavesPagesAndProjectAsTheyWere)
+{
+    QTemporaryDir dir;
+    TMainForm form;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    OpenDataFile(Example("load.s1p"));
+    // A 4-port of a few thousand lines: the read reports as it goes.
+    QByteArray text = "! four ports\n# GHZ S RI R 50\n";
+    for (int k = 0; k < 1000; ++k) {
+        text += QByteArray::number(1 + 0.01 * k);
+        for (int i = 0; i < 4; ++i) {
+            for (int j = 0; j < 4; ++j)
+                text += " " + QByteArray::number(0.1 * (i + 1) / (j + 2)) + " " + QByteArray::number(0.01 * k);
+            text += "\n";
+        }
+    }
+    const QString fn = Write(dir, "long.s4p", text);
+    const auto projectText = [&form] {
+        QStringList lines = form.ProjectFile().ProjectLines();
+        lines.removeIf([](const QString &l) { return l.startsWith("! Date: "); });
+        return lines;
+    };
+    const QStringList project = projectText();
+    const int pages = form.Pages()->count();
+    TScriptedReadProgress progress;
+    TReadProgressScope progressScope(&progress);
+    progress.CancelAt = 3;
+    form.OpenFile(fn);
+    EXPECT_EQ(progress.Begun, QStringList{"long.s4p"});
+    EXPECT_EQ(progress.Open, 0);
+    EXPECT_EQ(progress.Reports, 3);
+    EXPECT_EQ(form.Pages()->count(), pages);
+    EXPECT_EQ(form.Project().Charts().size(), pages);
+    EXPECT_EQ(projectText(), project);
+    EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join("\n").toStdString();
+    EXPECT_EQ(Active()->Caption, "load");
+
+    progress.CancelAt = 0;
+    progress.Reports = 0;
+    form.OpenFile(fn);
+    EXPECT_GT(progress.Reports, 3);
+    EXPECT_EQ(progress.LastDone, progress.LastTotal); // the curves are built after the last line
+    EXPECT_EQ(form.Pages()->count(), pages + 1);
+    EXPECT_EQ(Active()->Caption, "long");
+    EXPECT_EQ(Active()->Curvecount(), 16);
 }
 
 TEST(MainWindow, EveryFailureOfAnOpenReachesTheUser)
