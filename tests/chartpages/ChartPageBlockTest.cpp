@@ -118,7 +118,7 @@ TEST(ChartPageBlock, SmithPageRoundTrips)
     TSmithChart chart;
     FillSmith(chart);
     QStringList first;
-    WriteSmithPageBlock(first, "amp", TPageWindow{}, "/data/amp.s2p", chart, TSmithPageState{true, 9});
+    WriteSmithPageBlock(first, "amp", TPageWindow{}, "/data/amp.s2p", chart, TSmithPageState{true, 9, {}});
     EXPECT_EQ(first.mid(0, 5), (QStringList{"Chart=\"amp\",0", "  Size=0,0", "  Pos=0,0", "  WindowState=-1",
                                             "  Filename=\"/data/amp.s2p\""}));
     EXPECT_TRUE(first.contains("!measured, 2 ports"));
@@ -149,7 +149,7 @@ TEST(ChartPageBlock, SmithPageRoundTrips)
     EXPECT_FALSE(back.Loading);
 
     QStringList again;
-    WriteSmithPageBlock(again, "amp", TPageWindow{}, fn, back, TSmithPageState{page.IsLoadPull, 9});
+    WriteSmithPageBlock(again, "amp", TPageWindow{}, fn, back, TSmithPageState{page.IsLoadPull, 9, {}});
     EXPECT_EQ(again.join('\n'), first.join('\n'));
     EXPECT_EQ(back.Comments, QStringList{"measured, 2 ports"});
 }
