@@ -11,6 +11,7 @@
 #include "numeric/Errors.h"
 #include "platform/UserPrompt.h"
 #include "schematic/SchemFrame.h"
+#include "schematic/UserDefComp.h"
 #include "shell/DataFileDialog.h"
 #include "shell/DataFileMenu.h"
 #include "shell/InstrumentHooks.h"
@@ -194,6 +195,10 @@ QMenu *ItemMenu(TMainForm &form, QTreeWidgetItem *node, TNodeKind kind)
         Entry(menu, QStringLiteral("Properties"), properties);
     } else if (kind == TNodeKind::KeptInstrument) {
         Entry(menu, QStringLiteral("Properties"), nullptr);
+    } else if (kind == TNodeKind::Component) {
+        Entry(menu, QStringLiteral("Properties"), [f, node] {
+            f->EditComponent(static_cast<TUserDefComp *>(TProjectTree::NodeData(node)));
+        });
     } else {
         Entry(menu, QStringLiteral("Properties"), [f] { f->Properties1Click(); });
     }

@@ -12,6 +12,8 @@
 #include "platform/UserPrompt.h"
 #include "schematic/SchemFrame.h"
 #include "schematic/SymbolLibrary.h"
+#include "schematic/UserDefComp.h"
+#include "schematic/UserDefCompForm.h"
 #include "simulator/ElementDefinitions.h"
 #include "simulator/NetList.h"
 #include "shell/InstrumentHooks.h"
@@ -245,6 +247,21 @@ TEST(TreeEvents, ItemMenusAndHints)
     EXPECT_EQ(Shown(*measMenu), (QStringList{"Properties", "Delete", "Toggle Enable"}));
     std::unique_ptr<QMenu> chartMenu(TreeMenu(form, chart));
     EXPECT_EQ(Shown(*chartMenu), (QStringList{"Rename Chart", "Add Measurement", "Delete Chart", "Properties"}));
+
+    // A component's Properties is its dialog.
+    TUserDefComp *comp = form.Project().AddComponent(std::make_unique<TUserDefComp>("Comp1", 2));
+    QTreeWidgetItem *compNode = form.Project().Roots().Components->child(0);
+    std::unique_ptr<QMenu> compMenu(TreeMenu(form, compNode));
+    EXPECT_EQ(Shown(*compMenu), (QStringList{"Properties"}));
+    bool shown = false;
+    TUserDefCompForm::ExecHook = [&shown](TUserDefCompForm &dialog) {
+        shown = true;
+        dialog.reject();
+    };
+    Find(*compMenu, "Properties")->trigger();
+    TUserDefCompForm::ExecHook = nullptr;
+    EXPECT_TRUE(shown);
+    EXPECT_NE(comp, nullptr);
 
     EXPECT_EQ(TreeHint(form, form.Project().FindItem(form.Project().Roots().Sweeps, "Band")), "2..6GHz");
     EXPECT_EQ(TreeHint(form, chart->child(0)), "amp.DB.S[2,1]");
