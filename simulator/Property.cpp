@@ -46,6 +46,20 @@ double FieldFloat(const QString &s)
     return v;
 }
 
+// A limit or tolerance, in the display unit, that a record can hold: its
+// base-unit value is zero or a normal number (a dB limit far below zero
+// underflows, one far above overflows), and both stay short of the largest
+// double, which the fifteen digits they are written in would round past.
+double CheckedLimit(double v, TUnitType unit, int scale)
+{
+    constexpr double kLargest = 1e300;
+    const double base = ToSI(unit, scale, v);
+    const double back = FromSI(unit, scale, base);
+    if (!(base == 0 || std::isnormal(base)) || !(std::abs(base) <= kLargest && std::abs(back) <= kLargest))
+        throw EConvertError("Property limit " + FloatToStrDot(v) + " is out of range for its unit");
+    return v;
+}
+
 bool FieldBool(const QString &s)
 {
     const QString t = s.trimmed();
@@ -310,9 +324,9 @@ bool Tproperty::Readstr(const QString &line)
     const auto kind = TpropType(FieldOrdinal(f[2], PT_Net, "Property kind"));
     const auto unit = TUnitType(FieldOrdinal(f[3], UTadm, "Unit kind"));
     const int scale = StrToIntStrict(f[4].trimmed());
-    const double mn = FieldFloat(f[5]);
-    const double mx = FieldFloat(f[6]);
-    const double tol = FieldFloat(f[7]);
+    const double mn = CheckedLimit(FieldFloat(f[5]), unit, scale);
+    const double mx = CheckedLimit(FieldFloat(f[6]), unit, scale);
+    const double tol = CheckedLimit(FieldFloat(f[7]), UTnone, 0);
     bool flags[6];
     for (int k = 0; k < 6; ++k)
         flags[k] = FieldBool(f[8 + k]);
@@ -377,7 +391,7 @@ void Tproperty::Read(TFileParser &F)
         else if (k == "MINMAXTOL") {
             mn = FieldFloat(F.GetString());
             mx = FieldFloat(F.GetString());
-            Tol = FieldFloat(F.GetString());
+            Tol = CheckedLimit(FieldFloat(F.GetString()), UTnone, 0);
         } else if (k == "FLAGS") {
             Visible = FieldBool(F.GetString());
             IsValue = FieldBool(F.GetString());
@@ -389,7 +403,8 @@ void Tproperty::Read(TFileParser &F)
             Yield = FieldBool(F.GetString());
         }
     }
-    SetMinMax(mn, mx);
+    // The limits are checked once the unit is known, whatever the order of the lines.
+    SetMinMax(CheckedLimit(mn, UnitType, ScaleIndex), CheckedLimit(mx, UnitType, ScaleIndex));
     IsValue = IsValue && (Proptype == PT_string || Proptype == PT_Int || Proptype == PT_Float);
     if (IsValue && Proptype == PT_Int)
         Valueint = StrToIntStrict(value);

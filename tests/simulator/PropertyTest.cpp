@@ -189,6 +189,42 @@ TEST(Property, OlderUnquotedRecordsReadAsBefore)
     }
 }
 
+TEST(Property, LimitsThatCannotBeWrittenBackAreRefused)
+{
+    // A dB limit far above zero overflows its watts, one far below underflows
+    // them, and a limit or tolerance next to the largest double rounds past it
+    // in fifteen digits: each would be written as a record that no longer reads.
+    const struct {
+        const char *name;
+        const char *record;
+    } rows[] = {
+        {"dBm minimum overflows", "Property=\"P\",1,2,9,12,1e79,0,0,-1,-1,0,0,0,0"},
+        {"dBm maximum underflows", "Property=\"P\",1,2,9,12,0,-4000,0,-1,-1,0,0,0,0"},
+        {"dBm limit to a denormal", "Property=\"P\",1,2,9,12,-3200,0,0,-1,-1,0,0,0,0"},
+        {"linear maximum at the largest double", "Property=\"C\",1,2,3,0,0,1.7976931348623157e308,0,-1,-1,0,0,0,0"},
+        {"GHz maximum beyond range in hertz", "Property=\"F\",1,2,1,8,0,1e299,0,-1,-1,0,0,0,0"},
+        {"tolerance at the largest double", "Property=\"C\",1,2,3,1,1,100,1.7976931348623157e308,-1,-1,0,0,0,0"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        Tproperty p = Numeric(UTCap, 1, 1e-12);
+        EXPECT_THROW(p.Readstr(row.record), EConvertError);
+        EXPECT_EQ(p.Value, 1e-12) << "a refused record changes nothing";
+    }
+    // The multi-line form is held to the same limits, whatever the order of its lines.
+    TFileParser F(QStringList{"  MinMaxTol=1e79,0,0", "  Unittype=9", "  Scale=12", "End"});
+    Tproperty q;
+    EXPECT_THROW(q.Read(F), EConvertError);
+    // Limits in range of a dB unit still read back the same.
+    Tproperty ok;
+    ASSERT_TRUE(ok.Readstr("Property=\"P\",1,2,9,12,-300,300,0,-1,-1,0,0,0,0"));
+    EXPECT_DOUBLE_EQ(ok.GetMinVal(), -300);
+    EXPECT_DOUBLE_EQ(ok.GetMaxVal(), 300);
+    Tproperty back;
+    ASSERT_TRUE(back.Readstr(ok.Writestr()));
+    EXPECT_EQ(back.Writestr(), ok.Writestr());
+}
+
 TEST(Property, ListsCopyAndBind)
 {
     TEquations eq;
