@@ -97,7 +97,8 @@ QString TSingleInstance::ChannelProblem() const
     // placing a channel of their own under this name.
     if (st.st_uid != ::getuid() || (st.st_mode & (S_IWGRP | S_IWOTH)))
         return QStringLiteral("the folder ") + FFolder + QStringLiteral(" is not the user's own");
-    if (QFile::encodeName(FName).size() >= qsizetype(sizeof(sockaddr_un{}.sun_path)))
+    // The channel is bound as "<name>.new" first (see Listen).
+    if (QFile::encodeName(FName).size() + 4 >= qsizetype(sizeof(sockaddr_un{}.sun_path)))
         return QStringLiteral("its path ") + FName + QStringLiteral(" is too long for a local socket");
     return {};
 }
@@ -157,17 +158,20 @@ void TSingleInstance::Listen()
         throw ETrellinError("Unable to open the single-instance channel: " + problem.toStdString());
     Close();
     const QByteArray path = QFile::encodeName(FName);
-    const sockaddr_un address = Address(FName);
     TDescriptor listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-    const auto bound = [&] {
-        return ::bind(listener.Get(), reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
-    };
-    bool ok = listener.Get() >= 0 && bound();
-    // A socket left by an instance that crashed: nobody answered on it, so it may go.
-    if (!ok && listener.Get() >= 0 && errno == EADDRINUSE && ::unlink(path.constData()) == 0)
-        ok = bound();
+    // Bound under a name of its own and put in place only once it listens,
+    // so a later start never finds a channel that refuses it.
+    const QByteArray staging = path + ".new";
+    const sockaddr_un stagingAddress = Address(QFile::decodeName(staging));
+    ::unlink(staging.constData());
+    bool ok = listener.Get() >= 0 &&
+              ::bind(listener.Get(), reinterpret_cast<const sockaddr *>(&stagingAddress), sizeof stagingAddress) == 0;
     // Only the user may connect, whatever the folder allows.
-    ok = ok && ::chmod(path.constData(), S_IRUSR | S_IWUSR) == 0 && ::listen(listener.Get(), 16) == 0;
+    ok = ok && ::chmod(staging.constData(), S_IRUSR | S_IWUSR) == 0 && ::listen(listener.Get(), 16) == 0;
+    // A socket left by an instance that crashed is replaced: nobody answered on it.
+    ok = ok && ::rename(staging.constData(), path.constData()) == 0;
+    if (!ok)
+        ::unlink(staging.constData());
     if (!ok) {
         const int error = errno;
         throw ETrellinError("Unable to open the single-instance channel " + FName.toStdString() + ": " +
@@ -229,9 +233,19 @@ bool TSingleInstance::Receive(TPeer &peer)
         return ended;
     const QString argument = QString::fromUtf8(peer.Received.constData() + 4, qsizetype(size));
     [[maybe_unused]] const ssize_t n = ::send(peer.Fd, &Ack, 1, MSG_NOSIGNAL);
-    if (OnHandOff)
-        OnHandOff(argument);
+    if (FOnHandOff)
+        FOnHandOff(argument);
+    else
+        FEarly << argument;
     return true;
+}
+
+void TSingleInstance::SetOnHandOff(std::function<void(const QString &argument)> handler)
+{
+    FOnHandOff = std::move(handler);
+    if (FOnHandOff)
+        for (const QString &argument : std::exchange(FEarly, {}))
+            FOnHandOff(argument);
 }
 
 void TSingleInstance::Drop(TPeer *peer)

@@ -29,11 +29,15 @@ public:
     // Becomes the running instance; raises ETrellinError when the channel
     // cannot be opened (also when the folder is not the user's own).
     void Listen();
-    // Called with each argument a later start of the same user hands over.
-    std::function<void(const QString &argument)> OnHandOff;
+    // Takes each argument a later start of the same user hands over; those
+    // that came before it was set (while the window was being made) are
+    // handed to it at once, in order.
+    void SetOnHandOff(std::function<void(const QString &argument)> handler);
     const QString &ServerName() const { return FName; }
 
 private:
+    std::function<void(const QString &argument)> FOnHandOff;
+    QStringList FEarly; // handed over before there was a handler
     // A later start's connection while its message comes in.
     struct TPeer {
         int Fd = -1;

@@ -56,7 +56,7 @@ int main(int argc, char **argv)
         TDialogReadProgress progress(&form);
         TReadProgressScope progressScope(&progress);
         // Never inside the channel's read handler: the hand-off may ask questions.
-        instance.OnHandOff = [&form](const QString &argument) { form.QueueHandOff(argument); };
+        instance.SetOnHandOff([&form](const QString &argument) { form.QueueHandOff(argument); });
         mainForm = &form;
         form.SetCommandLine(file);
         for (const QString &problem : StartupProblems)

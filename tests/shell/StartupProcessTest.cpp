@@ -121,7 +121,7 @@ TEST(StartupProcess, SecondStartHandsItsFileToTheRunningOne)
     running.Listen();
     EXPECT_TRUE(running.ServerName().startsWith(run.SettingsFolder()));
     QStringList got;
-    running.OnHandOff = [&](const QString &a) { got << a; };
+    running.SetOnHandOff([&](const QString &a) { got << a; });
     // A relative name means the second start's working folder, which the running one does not share.
     for (const QString &argument : {file, QStringLiteral("my amp.s2p")}) {
         SCOPED_TRACE(argument.toStdString());
@@ -268,7 +268,7 @@ TEST(StartupProcess, EachEndRefusesAPeerOfAnotherUser)
         running.Listen();
         ASSERT_EQ(::chmod(QFile::encodeName(running.ServerName()).constData(), 0777), 0);
         QStringList got;
-        running.OnHandOff = [&](const QString &a) { got << a; };
+        running.SetOnHandOff([&](const QString &a) { got << a; });
         int report[2];
         ASSERT_EQ(::pipe(report), 0);
         const sockaddr_un address = LocalAddress(running.ServerName());
@@ -337,6 +337,23 @@ bool WaitForFile(const QString &fn, int ms)
 }
 
 } // namespace
+
+// A start that hands over while the running program is still making its
+// window is not lost: the argument waits for the handler.
+TEST(StartupProcess, AHandOffBeforeTheHandlerIsSetWaitsForIt)
+{
+    QTemporaryDir folder;
+    TSingleInstance running(folder.path() + "/");
+    running.Listen();
+    TSingleInstance later(folder.path() + "/");
+    EXPECT_TRUE(later.SendToRunning(QStringLiteral("amp.s2p"), 200));
+    QTest::qWait(100);
+    QStringList got;
+    running.SetOnHandOff([&](const QString &a) { got << a; });
+    EXPECT_EQ(got, QStringList{QStringLiteral("amp.s2p")});
+    // No half-made channel is left beside the real one.
+    EXPECT_FALSE(QFileInfo::exists(running.ServerName() + ".new"));
+}
 
 TEST(StartupProcess, HandedOverProjectAsksItsQuestionOutsideTheChannel)
 {
