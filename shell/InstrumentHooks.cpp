@@ -19,7 +19,6 @@
 #include "ui/ShellIcons.h"
 #include "ui/ModalDialog.h"
 #include "platform/IniFile.h"
-#include "platform/UserPrompt.h"
 #include "shell/DataFileDialog.h"
 #include "ui/HelpTopics.h"
 #include "shell/MainForm.h"
@@ -272,10 +271,7 @@ void DeleteInstrument(const QString &name)
     // Measurements drawn from the instrument would be left pointing at
     // nothing: they go with it (the user is asked first, as for a data file).
     if (const int n = project.MeasUsesSource(inst, false); n > 0) {
-        if (UserPrompt().Ask(TPromptKind::Warning,
-                             "Instrument \"" + inst->Name + "\" is referenced by " + QString::number(n) +
-                                 " measurements.\n Press OK to delete instrument and measurements.",
-                             pbOk | pbCancel) != pbOk)
+        if (!project.ConfirmDependants(QStringLiteral("Instrument"), inst->Name, n, QStringLiteral("instrument")))
             return;
         project.MeasUsesSource(inst, true);
     }

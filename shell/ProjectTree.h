@@ -188,6 +188,8 @@ public:
     QString MakeUniqueName(const QString &base, bool forced) const;
     bool AskNewName(const QString &kindWord, QString &name);
     bool ConfirmDelete(const QString &name) const;
+    // "<kind> "<name>" is referenced by <count> measurements." with OK and Cancel; true on OK.
+    bool ConfirmDependants(const QString &kind, const QString &name, int count, const QString &what) const;
     // The New commands: ask a name (default kind word + number), make it free, create.
     TSweep *NewSweepAction();
     TLimit *NewLimitAction();
@@ -241,8 +243,6 @@ private:
     bool FChanged = true;
     std::vector<QMetaObject::Connection> FWatch; // the tree's changes
     QTreeWidgetItem *AddNode(QTreeWidgetItem *root, const QString &name, const void *item, int image);
-    // "<kind> "<name>" is referenced by <count> measurements." with OK and Cancel; true on OK.
-    bool ConfirmDependants(const QString &kind, const QString &name, int count, const QString &what) const;
     // Frees the sweep of the node with the measurements that use it.
     void FreeSweepNode(QTreeWidgetItem *a);
     void FreeChartNode(QTreeWidgetItem *node);
