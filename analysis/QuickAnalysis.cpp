@@ -1,6 +1,7 @@
 #include "analysis/QuickAnalysis.h"
 
 #include "numeric/Fft.h"
+#include "numeric/FreqUnits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -64,14 +65,11 @@ void UnwrapDegrees(std::vector<double> &angles)
 
 TDelayUnit GroupDelayUnit(const std::string &upperUnits)
 {
-    static const struct {
-        const char *units, *text;
-        double factor;
-    } table[] = {{"PHZ", "fS", 1e15}, {"THZ", "pS", 1e12}, {"GHZ", "nS", 1e9}, {"MHZ", "uS", 1e6}, {"KHZ", "mS", 1e3}};
-    for (const auto &t : table)
-        if (upperUnits == t.units)
-            return {t.text, t.factor};
-    return {};
+    // Hertz itself has no delay unit: the delay stays unscaled.
+    const TFreqUnit *unit = FindFreqUnit(upperUnits);
+    if (!unit || unit->Hertz == 1 || upperUnits != unit->Word)
+        return {};
+    return {unit->Period, unit->Hertz};
 }
 
 double PhaseDelay(double f1, double phi1, double f2, double phi2, double factor)

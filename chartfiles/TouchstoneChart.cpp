@@ -10,6 +10,7 @@
 #include "data/TextFile.h"
 #include "data/TouchstoneFile.h"
 #include "numeric/Errors.h"
+#include "numeric/FreqUnits.h"
 #include "numeric/NetworkParams.h"
 #include "numeric/Vorntypes.h"
 #include "platform/ParallelFor.h"
@@ -109,23 +110,18 @@ private:
     TSmithChart &FChart;
 };
 
-// Hertz-based units are raised to the largest prefix the data reach.
+// Hertz and kilohertz are raised to the largest prefix the data reach.
 void ScaleUnits(TSmithChart &chart, TnoiseDataList &noise)
 {
-    double div = 1;
-    QString units;
-    const QString u = chart.XUnits.toUpper();
-    const double xmax = chart.Xmax();
-    if (u == u"HZ") {
-        if (xmax > 1e3) { div = 1e3; units = "KHz"; }
-        if (xmax > 1e6) { div = 1e6; units = "MHz"; }
-        if (xmax > 1e9) { div = 1e9; units = "GHz"; }
-    } else if (u == u"KHZ") {
-        if (xmax > 1e3) { div = 1e3; units = "MHz"; }
-        if (xmax > 1e6) { div = 1e6; units = "GHz"; }
-    }
-    if (div == 1)
+    const TFreqUnit *from = FindFreqUnit(chart.XUnits.toStdString());
+    if (!from || from->Hertz > 1e3)
         return;
+    const double xmax = chart.Xmax();
+    const TFreqUnit &to = FreqUnitFor(xmax, from->Hertz);
+    if (to.Hertz <= from->Hertz)
+        return;
+    const double div = to.Hertz / from->Hertz;
+    const QString units = QLatin1String(to.Text);
     chart.XUnits = units;
     for (int k = 0; k < chart.CurveCount(); ++k) {
         TVectCurve *c = chart.GetCurve(k);

@@ -525,9 +525,9 @@ bool TChartFrame::CheckChanged()
 
 void TChartFrame::OpenFile(const QString &Fn)
 {
-    const QString ext = ExtractFileExtAny(Fn).toUpper();
+    const TFileKind kind = FileKindOf(Fn).Kind;
     if (FXY) {
-        if (ext == u".CSV" || ext == u".TXT" || ext == u".PRN") {
+        if (kind == TFileKind::Csv || kind == TFileKind::Text || kind == TFileKind::Prn) {
             ImportCsvFile(Fn, *FXY, false);
         } else {
             QString read;
@@ -540,16 +540,23 @@ void TChartFrame::OpenFile(const QString &Fn)
             FXY->SetTitle(QFileInfo(Fn).fileName());
     } else {
         QString read;
-        if (ext == u".CSV" || ext == u".TXT") {
+        switch (kind) {
+        case TFileKind::Csv:
+        case TFileKind::Text:
             ImportCsvFile(Fn, *FSmith, false);
-        } else if (ext == u".WQD") {
+            break;
+        case TFileKind::SmithChart: {
             TSmithChartPage page = SmithPage();
             LoadSmithChartFile(Fn, page, false, read);
-        } else if (ext == u".MDIF" || ext == u".MDF") {
+            break;
+        }
+        case TFileKind::Mdif:
             read = LoadMdifChart(Fn, *FSmith, NoiseData);
-        } else if (IsTouchstoneFile(Fn)) {
+            break;
+        case TFileKind::Touchstone:
             read = LoadTouchstoneChart(Fn, *FSmith, NoiseData, false);
-        } else {
+            break;
+        default:
             throw ETrellinError(("Files of this kind cannot be opened on a Smith chart page: " + Fn).toStdString());
         }
         if (!read.isEmpty())
@@ -562,7 +569,7 @@ void TChartFrame::OpenFile(const QString &Fn)
     setToolTip(Filename);
     // New curves: every view is fitted to them when it is first shown; a
     // Smith chart file brings the limits it was saved with.
-    FFitted.fill(FSmith && ExtractFileExtAny(Fn).toUpper() == u".WQD");
+    FFitted.fill(FSmith && kind == TFileKind::SmithChart);
     if (FSmith)
         FitViewOnce(Fview);
     Model().DataChanged = false;
@@ -573,7 +580,7 @@ void TChartFrame::OpenFile(const QString &Fn)
 
 QString TChartFrame::SaveToFile(const QString &filename)
 {
-    if (IsCsvFile(filename)) {
+    if (FileKindOf(filename).Kind == TFileKind::Csv) {
         // A spreadsheet copy: the page keeps its own file.
         QString written;
         if (FXY) {

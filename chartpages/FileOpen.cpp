@@ -192,13 +192,14 @@ void OpenCsvFile(const QString &fn)
 void MergeFileIntoChart(const QString &FileName, TChartFrame &Frame)
 {
     const auto incompatible = [] { throw ETrellinError("Incompatible file merge"); };
-    if (IsXYChartFile(FileName)) {
+    const TFileKind kind = FileKindOf(FileName).Kind;
+    if (kind == TFileKind::XYChart) {
         if (!Frame.XY())
             incompatible();
         QString read;
         OpenChartFile(FileName, *Frame.XY(), read);
         Frame.CheckAxis();
-    } else if (IsCsvFile(FileName) || IsPrnFile(FileName)) {
+    } else if (kind == TFileKind::Csv || kind == TFileKind::Prn) {
         if (Frame.XY())
             ImportCsvFile(FileName, *Frame.XY(), true);
         else
@@ -206,7 +207,7 @@ void MergeFileIntoChart(const QString &FileName, TChartFrame &Frame)
         Frame.CheckAxis();
     } else if (!Frame.Smith()) {
         incompatible();
-    } else if (IsTouchstoneFile(FileName)) {
+    } else if (kind == TFileKind::Touchstone) {
         LoadTouchstoneChart(FileName, *Frame.Smith(), Frame.NoiseData, true);
     } else {
         TSmithChartPage page{Frame.Smith(), Frame.view(), Frame.IsLoadPull, {}};
@@ -227,7 +228,7 @@ void SaveButtonClick()
         Saveas1Click();
         return;
     }
-    if (page->Smith() && ExtractFileExtAny(page->Filename).toUpper() != u".WQD") {
+    if (page->Smith() && FileKindOf(page->Filename).Kind != TFileKind::SmithChart) {
         if (SaveTouchstone(*page, page->Filename))
             DisableSave();
         return;
@@ -258,13 +259,13 @@ void Saveas1Click()
             return;
         if (ExtractFileExtAny(name).isEmpty())
             name += ".snp";
-        const QString ext = ExtractFileExtAny(name).toUpper();
-        if (ext == u".JPG") {
+        const TFileKind kind = FileKindOf(name).Kind;
+        if (kind == TFileKind::Jpeg) {
             SavePageJpeg(*page, name);
-        } else if (ext == u".CSV") {
+        } else if (kind == TFileKind::Csv) {
             if (!page->SaveToFile(name).isEmpty())
                 DisableSave();
-        } else if (ext == u".WQD") {
+        } else if (kind == TFileKind::SmithChart) {
             const QString written = page->SaveToFile(name);
             if (written.isEmpty())
                 return;
@@ -284,8 +285,8 @@ void Saveas1Click()
         return;
     if (ExtractFileExtAny(name).isEmpty())
         name += ".pmy";
-    const QString ext = ExtractFileExtAny(name).toUpper();
-    if (ext == u".JPG") {
+    const TFileKind kind = FileKindOf(name).Kind;
+    if (kind == TFileKind::Jpeg) {
         SavePageJpeg(*page, name);
         return;
     }
@@ -295,7 +296,7 @@ void Saveas1Click()
     ShellServices().FileUsed(written);
     page->SetTitlex(written);
     page->Filename = written;
-    if (ext == u".PMY")
+    if (kind == TFileKind::XYChart)
         page->LoadedFromDisk = true;
     DisableSave();
 }

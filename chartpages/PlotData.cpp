@@ -4,6 +4,7 @@
 #include "charts/XYchart.h"
 #include "data/MdifFile.h"
 #include "data/TouchstoneFile.h"
+#include "numeric/FreqUnits.h"
 
 #include <algorithm>
 
@@ -16,13 +17,9 @@ double ChooseUnit(Chart &chart, double highest)
 {
     if (chart.CurveCount() > 0 && !chart.XUnits.isEmpty())
         return FreqMultiplier(chart.XUnits.toStdString());
-    double div = 1;
-    QString units = QStringLiteral("Hz");
-    if (highest > 1e3) { div = 1e3; units = QStringLiteral("KHz"); }
-    if (highest > 1e6) { div = 1e6; units = QStringLiteral("MHz"); }
-    if (highest > 1e9) { div = 1e9; units = QStringLiteral("GHz"); }
-    chart.XUnits = units;
-    return div;
+    const TFreqUnit &unit = FreqUnitFor(highest);
+    chart.XUnits = QLatin1String(unit.Text);
+    return unit.Hertz;
 }
 
 int NewCurve(TSmithChart &chart, const QString &name, const QString &units)

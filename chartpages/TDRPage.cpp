@@ -6,6 +6,7 @@
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
 #include "numeric/Errors.h"
+#include "numeric/FreqUnits.h"
 #include "ui/FloatSpinEdit.h"
 #include "ui/ShellServices.h"
 
@@ -30,9 +31,9 @@ std::vector<double> SmithCurveTdr(const TSmithChart &smith, const TVectCurve &cu
 {
     if (!(range > 0) || !(eeff > 0))
         throw ERangeError("The TDR range and Eeff must be above 0");
-    // Chart units per GHz.
-    const QString u = smith.XUnits.toUpper();
-    const double e = u == u"THZ" ? 0.001 : u == u"HZ" ? 1e9 : u == u"KHZ" ? 1e6 : u == u"MHZ" ? 1e3 : 1;
+    // Chart units per GHz; a chart without a frequency unit counts in GHz.
+    const TFreqUnit *unit = FindFreqUnit(smith.XUnits.toStdString());
+    const double e = unit ? 1e9 / unit->Hertz : 1;
     const double fmax = curve.Maxfreq() / e;
     start = startPerMille * fmax / 1000;
     stop = stopPerMille * fmax / 1000;

@@ -3,6 +3,7 @@
 #include "charts/SmithChart.h"
 
 #include "charts/ChartUndo.h"
+#include "numeric/FreqUnits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,22 +50,8 @@ private:
     std::array<double, 10> after;
 };
 
-// Hertz per unit of the frequency-unit word; 1 for any other word.
-double UnitFactor(const QString &units)
-{
-    const QString u = units.trimmed().toUpper();
-    if (u == QLatin1String("PHZ"))
-        return 1e15;
-    if (u == QLatin1String("THZ"))
-        return 1e12;
-    if (u == QLatin1String("GHZ"))
-        return 1e9;
-    if (u == QLatin1String("MHZ"))
-        return 1e6;
-    if (u == QLatin1String("KHZ"))
-        return 1e3;
-    return 1;
-}
+// Hertz per unit of the chart's frequency-unit word; 1 for any other word.
+double UnitFactor(const QString &units) { return FreqMultiplier(units.trimmed().toStdString()); }
 
 } // namespace
 

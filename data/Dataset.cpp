@@ -202,17 +202,20 @@ std::unique_ptr<Tdataset> CreateDataset(const QString &kindWord)
 
 std::unique_ptr<Tdataset> CreateDatasetForFile(const QString &fn)
 {
-    if (IsTouchstoneFile(fn))
+    switch (FileKindOf(fn).Kind) {
+    case TFileKind::Touchstone:
         return std::make_unique<TtouchstoneFile>();
-    if (IsSplFile(fn))
+    case TFileKind::SweptLoadPull:
         return std::make_unique<Tsplfile>();
-    if (IsLoadPullFile(fn))
+    case TFileKind::LoadPull:
         return std::make_unique<Tloadpullfile>();
-    if (IsMdifFile(fn))
+    case TFileKind::Mdif:
         return std::make_unique<TmdifFile>();
-    if (IsIbisFile(fn))
+    case TFileKind::Ibis:
         return std::make_unique<TIbisFile>();
-    return nullptr;
+    default:
+        return nullptr;
+    }
 }
 
 std::unique_ptr<Tdataset> ReadDatasetBlock(TFileParser &r)

@@ -1,21 +1,73 @@
 #include "data/FileKinds.h"
 
-#include <initializer_list>
+#include <array>
 
 namespace {
 
-QString UpperExt(const QString &FileName) { return ExtractFileExtAny(FileName).toUpper(); }
+struct TExtensionRow {
+    const char *Ext; // upper case, point included
+    TFileKindRow Row;
+};
 
-bool ExtIn(const QString &FileName, std::initializer_list<const char *> exts)
+using K = TFileKind;
+
+// Every extension with a kind of its own; any other is Touchstone when it
+// looks like one (TouchstoneLike), else unknown.
+constexpr std::array<TExtensionRow, 21> kExtensions = {{
+    {".TS", {K::Touchstone, true, false}},
+    {".MDF", {K::Mdif, true, false}},
+    {".MDIF", {K::Mdif, true, false}},
+    {".WQD", {K::SmithChart, true, false}},
+    {".CTI", {K::Cti, true, false}},
+    {".PMY", {K::XYChart, true, false}},
+    {".CSV", {K::Csv, true, false}},
+    {".TXT", {K::Text, false, false}},
+    {".PRN", {K::Prn, false, false}},
+    {".LPD", {K::LoadPull, true, true}},
+    {".LP", {K::LoadPull, true, true}},
+    {".SP", {K::LoadPull, true, true}},
+    {".LP2", {K::LoadPull, true, false}},
+    {".LP3", {K::LoadPull, true, false}},
+    {".SPL", {K::SweptLoadPull, false, true}},
+    {".LPC", {K::SweptLoadPull, true, true}},
+    {".IBS", {K::Ibis, false, true}},
+    {".CFG", {K::Project, false, false}},
+    {".VBS", {K::Script, false, false}},
+    {".JS", {K::Script, false, false}},
+    {".JPG", {K::Jpeg, false, false}},
+}};
+
+constexpr TFileKindRow kTouchstone{K::Touchstone, true, false};
+constexpr TFileKindRow kUnknown{};
+
+// ".S" then, as far as the extension reaches, a digit 1 to 9 and a digit or
+// "P" (".s2p", ".s12p"; what follows the fourth character is not looked at);
+// no extension at all, or "." alone, too.
+bool TouchstoneLike(const QString &e)
 {
-    const QString e = UpperExt(FileName);
-    for (const char *x : exts)
-        if (e == QLatin1String(x))
-            return true;
-    return false;
+    if (e.size() < 2)
+        return true;
+    if (e[1] != u'S')
+        return false;
+    if (e.size() >= 3 && !(e[2] >= u'1' && e[2] <= u'9'))
+        return false;
+    if (e.size() >= 4 && !((e[3] >= u'0' && e[3] <= u'9') || e[3] == u'P'))
+        return false;
+    return true;
 }
 
+TFileKind KindOf(const QString &FileName) { return FileKindOf(FileName).Kind; }
+
 } // namespace
+
+const TFileKindRow &FileKindOf(const QString &FileName)
+{
+    const QString e = ExtractFileExtAny(FileName).toUpper();
+    for (const TExtensionRow &r : kExtensions)
+        if (e == QLatin1String(r.Ext))
+            return r.Row;
+    return TouchstoneLike(e) ? kTouchstone : kUnknown;
+}
 
 QString ExtractFileNameAny(const QString &FileName)
 {
@@ -37,44 +89,30 @@ QString ExtractBaseName(const QString &FileName)
     return p < 0 ? name : name.left(p);
 }
 
-bool IsTouchstoneFile(const QString &FileName)
-{
-    const QString e = UpperExt(FileName);
-    if (e == u".TS" || e.size() < 2)
-        return true;
-    if (e[1] != u'S')
-        return false;
-    if (e.size() >= 3 && !(e[2] >= u'1' && e[2] <= u'9'))
-        return false;
-    if (e.size() >= 4 && !((e[3] >= u'0' && e[3] <= u'9') || e[3] == u'P'))
-        return false;
-    return true;
-}
+bool IsTouchstoneFile(const QString &FileName) { return KindOf(FileName) == K::Touchstone; }
 
-bool IsMdifFile(const QString &FileName) { return ExtIn(FileName, {".MDF", ".MDIF"}); }
+bool IsMdifFile(const QString &FileName) { return KindOf(FileName) == K::Mdif; }
 
 bool IsSmithChartFile(const QString &FileName)
 {
-    return IsTouchstoneFile(FileName) || ExtIn(FileName, {".WQD", ".MDIF", ".MDF", ".CTI"});
+    const TFileKind k = KindOf(FileName);
+    return k == K::Touchstone || k == K::Mdif || k == K::SmithChart || k == K::Cti;
 }
 
-bool IsXYChartFile(const QString &FileName) { return ExtIn(FileName, {".PMY"}); }
+bool IsXYChartFile(const QString &FileName) { return KindOf(FileName) == K::XYChart; }
 
-bool IsCsvFile(const QString &FileName) { return ExtIn(FileName, {".CSV"}); }
+bool IsCsvFile(const QString &FileName) { return KindOf(FileName) == K::Csv; }
 
-bool IsPrnFile(const QString &FileName) { return ExtIn(FileName, {".PRN"}); }
+bool IsPrnFile(const QString &FileName) { return KindOf(FileName) == K::Prn; }
 
 bool IsLoadPullFile(const QString &FileName)
 {
-    return ExtIn(FileName, {".LPD", ".LPC", ".SP", ".SPL", ".LP", ".LP2", ".LP3"});
+    const TFileKind k = KindOf(FileName);
+    return k == K::LoadPull || k == K::SweptLoadPull;
 }
 
-bool IsSplFile(const QString &FileName) { return ExtIn(FileName, {".SPL", ".LPC"}); }
+bool IsSplFile(const QString &FileName) { return KindOf(FileName) == K::SweptLoadPull; }
 
-bool IsIbisFile(const QString &FileName) { return ExtIn(FileName, {".IBS"}); }
+bool IsIbisFile(const QString &FileName) { return KindOf(FileName) == K::Ibis; }
 
-bool IsSupportedFile(const QString &FileName)
-{
-    return IsSmithChartFile(FileName) || IsXYChartFile(FileName) || IsCsvFile(FileName) ||
-           ExtIn(FileName, {".LPD", ".LPC", ".SP", ".LP", ".LP2", ".LP3"});
-}
+bool IsSupportedFile(const QString &FileName) { return FileKindOf(FileName).Dropped; }

@@ -1,5 +1,6 @@
 #include "data/FilingOptions.h"
 
+#include "numeric/FreqUnits.h"
 #include "platform/IniFile.h"
 
 #include <algorithm>
@@ -20,13 +21,22 @@ int Index(const TIniFile &ini, const char *key, int def, int count)
 
 const QStringList &TFilingOptions::FreqUnitWords()
 {
-    static const QStringList words{"PHZ", "THZ", "GHZ", "MHZ", "KHZ", "HZ"};
+    static const QStringList words = [] {
+        QStringList w = CsvUnitWords();
+        std::reverse(w.begin(), w.end());
+        return w;
+    }();
     return words;
 }
 
 const QStringList &TFilingOptions::CsvUnitWords()
 {
-    static const QStringList words{"HZ", "KHZ", "MHZ", "GHZ", "THZ", "PHZ"};
+    static const QStringList words = [] {
+        QStringList w;
+        for (const TFreqUnit &u : FreqUnitTable())
+            w << QLatin1String(u.Word);
+        return w;
+    }();
     return words;
 }
 
@@ -85,7 +95,7 @@ QString TFilingOptions::CsvChartUnitText() const
 
 double TFilingOptions::CsvUnitRatio() const
 {
-    return std::pow(1000.0, CSVChartUnits) / std::pow(1000.0, CSVFileUnits);
+    return FreqMultiplier(CsvChartUnitText().toStdString()) / FreqMultiplier(CsvFileUnitText().toStdString());
 }
 
 TFilingOptions &FilingOptions()
@@ -93,21 +103,3 @@ TFilingOptions &FilingOptions()
     static TFilingOptions options;
     return options;
 }
-
-double FreqUnitMultiplier(const QString &word)
-{
-    const QString w = word.toUpper();
-    if (w == u"PHZ")
-        return 1e15;
-    if (w == u"THZ")
-        return 1e12;
-    if (w == u"GHZ")
-        return 1e9;
-    if (w == u"MHZ")
-        return 1e6;
-    if (w == u"KHZ")
-        return 1e3;
-    return 1;
-}
-
-double Getdivisor(const QString &a, const QString &b) { return FreqUnitMultiplier(b) / FreqUnitMultiplier(a); }

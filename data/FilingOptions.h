@@ -62,10 +62,3 @@ struct TFilingOptions {
 
 // The program-wide settings.
 TFilingOptions &FilingOptions();
-
-// Hertz per unit of a frequency unit word in any case: "PHZ" 1e15, "THZ"
-// 1e12, "GHZ" 1e9, "MHZ" 1e6, "KHZ" 1e3, any other 1.
-double FreqUnitMultiplier(const QString &word);
-// The multiplier of unit word b divided by that of unit word a, both taken in
-// upper case: "PHZ" 1e15, "THZ" 1e12, "GHZ" 1e9, "MHZ" 1e6, "KHZ" 1e3, any other 1.
-double Getdivisor(const QString &a, const QString &b);

@@ -8,6 +8,7 @@
 #include "data/MdifGrammar.h"
 #include "data/TextFile.h"
 #include "numeric/Errors.h"
+#include "numeric/FreqUnits.h"
 #include "platform/UserPrompt.h"
 
 #include <QDate>
@@ -50,7 +51,6 @@ QStringList Fields(const QString &l)
 // (GHZ S MA R 50) for any the source leaves out.
 QString OptionText(const QString &path, int lineNo, const QString &optionLine)
 {
-    static const QStringList units{"HZ", "KHZ", "MHZ", "GHZ", "THZ", "PHZ"};
     static const QStringList kinds{"S", "Y", "Z", "H"};
     static const QStringList formats{"MA", "DB", "RI"};
     QString unit = "GHZ", kind = "S", format = "MA", ref = "50";
@@ -58,7 +58,7 @@ QString OptionText(const QString &path, int lineNo, const QString &optionLine)
     const QStringList t = Fields(optionLine.mid(1));
     for (qsizetype k = 0; k < t.size(); ++k) {
         const QString up = t[k].toUpper();
-        if (units.contains(up))
+        if (FindFreqUnit(up.toStdString()))
             unit = t[k];
         else if (kinds.contains(up))
             kind = t[k];

@@ -1,8 +1,8 @@
 #include "data/MdifGrammar.h"
 
-#include "data/FilingOptions.h"
 #include "data/ReadCancelled.h"
 #include "data/TouchstoneFile.h"
+#include "numeric/FreqUnits.h"
 #include "numeric/NetworkParams.h"
 #include "numeric/PairFormat.h"
 #include "platform/UserPrompt.h"
@@ -38,7 +38,7 @@ TOptionLine ReadOptionLine(TFileParser &p)
         unit = p.GetIdent();
     }
     o.unit = unit.toUpper();
-    o.factor = FreqUnitMultiplier(o.unit);
+    o.factor = FreqMultiplier(o.unit.toStdString());
     const QString kind = p.GetIdent();
     o.kind = kind[0].toUpper();
     if (o.kind != u'H' && o.kind != u'S' && o.kind != u'Y' && o.kind != u'Z')

@@ -11,6 +11,7 @@
 #include "data/NumberLines.h"
 #include "data/TextFile.h"
 #include "numeric/Errors.h"
+#include "numeric/FreqUnits.h"
 #include "numeric/NetworkParams.h"
 #include "numeric/PairFormat.h"
 #include "platform/ReadProgress.h"
@@ -257,13 +258,7 @@ double Num(const QString &tok)
     return v;
 }
 
-double FreqUnitMultiplier(const QString &unit) { return FreqMultiplier(unit.toStdString()); }
-
-bool IsUnitWord(const QString &upper)
-{
-    return upper == u"HZ" || upper == u"KHZ" || upper == u"MHZ" || upper == u"GHZ" || upper == u"THZ" ||
-           upper == u"PHZ";
-}
+bool IsUnitWord(const QString &upper) { return FindFreqUnit(upper.toStdString()) != nullptr; }
 
 // Asks whether to skip a line whose frequency is no number or negative.
 bool IgnoreBadFrequency(int lineNo)
@@ -457,7 +452,7 @@ void ReadV1Options(const std::vector<QString> &opt, int n, TtouchstoneFile::TPar
             Fail("Unknown frequency unit \"" + opt[k] + "\" in the option line");
         }
     }
-    p.Factor = FreqUnitMultiplier(p.Funits);
+    p.Factor = FreqMultiplier(p.Funits.toStdString());
 
     QChar c = u'S';
     if (k < opt.size() && !laterItem(up(k))) {
@@ -639,7 +634,7 @@ void ReadV2(TTokens &t, TtouchstoneFile::TParsed &p)
                     continue;
                 if (IsUnitWord(u)) {
                     p.Funits = items[i];
-                    p.Factor = FreqUnitMultiplier(u);
+                    p.Factor = FreqMultiplier(u.toStdString());
                 } else if (u == u"DB" || u == u"MA" || u == u"RI") {
                     p.Format = items[i];
                 } else if (u == u"R") {

@@ -8,6 +8,7 @@
 #include "data/CNumber.h"
 #include "data/FileKinds.h"
 #include "numeric/Errors.h"
+#include "numeric/FreqUnits.h"
 #include "numeric/NetworkParams.h"
 #include "platform/WholeFile.h"
 
@@ -30,16 +31,8 @@ struct TUnit {
 
 TUnit UnitFor(double fmax)
 {
-    TUnit u{QStringLiteral("HZ"), 1};
-    if (fmax > 1e3)
-        u = {QStringLiteral("KHZ"), 1e3};
-    if (fmax > 1e6)
-        u = {QStringLiteral("MHZ"), 1e6};
-    if (fmax > 1e9)
-        u = {QStringLiteral("GHZ"), 1e9};
-    if (fmax > 1e12)
-        u = {QStringLiteral("THZ"), 1e12};
-    return u;
+    const TFreqUnit &u = FreqUnitFor(fmax, 1, 1e12);
+    return {QLatin1String(u.Word), u.Hertz};
 }
 
 QString DateLine()
@@ -239,11 +232,12 @@ QString TtouchstoneFile::Exportfile(const QString &fn, int AVersion)
 QStringList TouchstoneLines(const Tdoublearray &frequencies, const TCmatrixList &matrices,
                             const TTouchstoneTextFormat &format)
 {
-    static const char *const units[] = {"PHZ", "THZ", "GHZ", "MHZ", "KHZ"};
-    static const double mult[] = {1e-15, 1e-12, 1e-9, 1e-6, 1e-3};
+    // FreqUnit counts down from PHZ (the save page's order); any other is HZ.
+    const auto table = FreqUnitTable();
     const bool known = format.FreqUnit >= 0 && format.FreqUnit <= 4;
-    const QString unit = known ? QString::fromLatin1(units[format.FreqUnit]) : QStringLiteral("HZ");
-    const double scale = known ? mult[format.FreqUnit] : 1;
+    const TFreqUnit &u = table[known ? table.size() - 1 - static_cast<std::size_t>(format.FreqUnit) : 0];
+    const QString unit = QLatin1String(u.Word);
+    const double scale = 1 / u.Hertz;
     auto num = [&](double x) {
         return format.Digits < 0 ? FloatToStrC(x) : QString::number(x, 'f', format.Digits);
     };

@@ -59,14 +59,6 @@ std::string componentText(double x, const std::array<const char *, 10> &suffixes
     return text;
 }
 
-std::string upper(std::string s)
-{
-    for (char &c : s)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
 } // namespace
 
 const TFormatSettings &UserFormatSettings()
@@ -474,22 +466,6 @@ void SIPrefix(double &x, std::string &prefix)
     x = std::pow(1000.0, -k);
     if (k >= kLowestStep && k <= kHighestStep)
         prefix = prefixes[static_cast<std::size_t>(stepIndex(k))];
-}
-
-double FreqMultiplier(const std::string &unitword)
-{
-    const std::string u = upper(unitword);
-    if (u == "KHZ")
-        return 1e3;
-    if (u == "MHZ")
-        return 1e6;
-    if (u == "GHZ")
-        return 1e9;
-    if (u == "THZ")
-        return 1e12;
-    if (u == "PHZ")
-        return 1e15;
-    return 1;
 }
 
 double LinInterp(double x1, double x2, double x, double y1, double y2)

@@ -85,9 +85,8 @@ void InstallChartPages(TMainForm &form)
 
 void OpenDataFile(const QString &fn)
 {
-    const QString ext = ExtractFileExtAny(fn).toUpper();
-    static const QStringList loadPull{".LPD", ".LP", ".SP", ".LPC", ".SPL"};
-    if (loadPull.contains(ext) || ext == u".IBS") {
+    const TFileKindRow &kind = FileKindOf(fn);
+    if (kind.DataSet) {
         // A data set of the project, then the dialog that shows it.
         Tdataset *d = ImportDataFile(fn);
         UpdateHistory(fn);
@@ -95,18 +94,21 @@ void OpenDataFile(const QString &fn)
             ShowDataFileProperties(*d);
         return;
     }
-    if (ext == u".CFG") {
+    switch (kind.Kind) {
+    case TFileKind::Project:
         OpenProjectFile(fn);
         return;
-    }
-    if (ext == u".CSV" || ext == u".PRN") {
+    case TFileKind::Csv:
+    case TFileKind::Prn:
         OpenCsvFile(fn);
         return;
-    }
-    if (ext == u".VBS" || ext == u".JS")
+    case TFileKind::Script:
         throw ETrellinError(("Script files cannot be opened yet: " + fn).toStdString());
-    OpenOnNewPage(ExtractBaseName(fn), ext == u".PMY" ? gtXY : gtSmith, fn);
-    UpdateHistory(fn);
+    default:
+        // The chart page reads it, or says it cannot.
+        OpenOnNewPage(ExtractBaseName(fn), kind.Kind == TFileKind::XYChart ? gtXY : gtSmith, fn);
+        UpdateHistory(fn);
+    }
 }
 
 static bool ProjectIsEmpty()

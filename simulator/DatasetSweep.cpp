@@ -1,9 +1,9 @@
 #include "simulator/DatasetSweep.h"
 
-#include "data/FilingOptions.h"
 #include "data/MdifFile.h"
 #include "data/SplFile.h"
 #include "data/TouchstoneFile.h"
+#include "numeric/FreqUnits.h"
 #include "numeric/Quantities.h"
 
 namespace {
@@ -39,7 +39,7 @@ std::unique_ptr<TSweep> MakeDatasetSweep(const Tdataset &d)
     if (const auto *ts = dynamic_cast<const TtouchstoneFile *>(&d))
         // The values are given in the unit the sweep shows, so a file in MHz
         // lists MHz values labelled "MHz".
-        return ListSweep(d.Name, FrequencyUnitIndex(FreqUnitMultiplier(ts->Funits)), ts->Frequencies);
+        return ListSweep(d.Name, FrequencyUnitIndex(FreqMultiplier(ts->Funits.toStdString())), ts->Frequencies);
     if (const auto *mdif = dynamic_cast<const TmdifFile *>(&d))
         return ListSweep(d.Name, FrequencyUnitIndex(1e9),
                          mdif->Blocks.empty() ? Tdoublearray{} : mdif->Blocks.front().Frequencies);
@@ -50,7 +50,7 @@ std::unique_ptr<TSweep> MakeDatasetSweep(const Tdataset &d)
             s->Add(item.Frequency);
         if (!spl->Frequencies.empty() && !spl->Frequencies.front().FreqUnits.isEmpty()) {
             s->Units = spl->Frequencies.front().FreqUnits;
-            s->unitsIndex = FrequencyUnitIndex(FreqUnitMultiplier(s->Units));
+            s->unitsIndex = FrequencyUnitIndex(FreqMultiplier(s->Units.toStdString()));
             s->multiplier = UnitFactor(UTFreq, s->unitsIndex);
         }
         return s;

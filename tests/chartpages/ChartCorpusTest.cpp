@@ -9,6 +9,7 @@
 #include "data/MdifFile.h"
 #include "data/TouchstoneFile.h"
 #include "numeric/Errors.h"
+#include "numeric/FreqUnits.h"
 #include "numeric/NetworkParams.h"
 #include "numeric/Vorntypes.h"
 

@@ -58,3 +58,48 @@ TEST(FileKinds, ExtensionTests)
     EXPECT_TRUE(IsCsvFile("x.Csv"));
     EXPECT_TRUE(IsXYChartFile("x.PMY"));
 }
+
+TEST(FileKinds, OneTableDecidesTheKindAndWhatOpeningDoes)
+{
+    using K = TFileKind;
+    struct Row {
+        const char *name;
+        TFileKind kind;
+        bool dropped, dataSet;
+    };
+    const Row rows[] = {
+        {"amp.s2p", K::Touchstone, true, false},
+        {"C:\\x\\noext", K::Touchstone, true, false},
+        {"a.TS", K::Touchstone, true, false},
+        {"a.mdif", K::Mdif, true, false},
+        {"a.WQD", K::SmithChart, true, false},
+        {"a.cti", K::Cti, true, false},
+        {"a.pmy", K::XYChart, true, false},
+        {"a.csv", K::Csv, true, false},
+        {"a.txt", K::Text, false, false},
+        {"a.prn", K::Prn, false, false},
+        {"a.lpd", K::LoadPull, true, true},
+        {"a.sp", K::LoadPull, true, true},
+        {"a.LP", K::LoadPull, true, true},
+        {"a.lp2", K::LoadPull, true, false},
+        {"a.lp3", K::LoadPull, true, false},
+        {"a.spl", K::SweptLoadPull, false, true},
+        {"a.lpc", K::SweptLoadPull, true, true},
+        {"a.ibs", K::Ibis, false, true},
+        {"a.cfg", K::Project, false, false},
+        {"a.vbs", K::Script, false, false},
+        {"a.js", K::Script, false, false},
+        {"a.jpg", K::Jpeg, false, false},
+        {"a.S0P", K::Unknown, false, false},
+        {"a.doc", K::Unknown, false, false},
+        {"C:\\d.csv\\file.mdif2", K::Unknown, false, false},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        const TFileKindRow &k = FileKindOf(r.name);
+        EXPECT_EQ(k.Kind, r.kind);
+        EXPECT_EQ(k.Dropped, r.dropped);
+        EXPECT_EQ(k.DataSet, r.dataSet);
+        EXPECT_EQ(IsSupportedFile(r.name), r.dropped);
+    }
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "chartpages/ChartFrame.h"
+#include "chartpages/FileOpen.h"
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
 #include "data/IbisFile.h"
@@ -8,18 +9,17 @@
 #include "data/MdifFile.h"
 #include "data/SplFile.h"
 #include "data/TouchstoneFile.h"
+#include "datapages/IBISpropsForm.h"
+#include "datapages/LoadPullForm.h"
+#include "datapages/MdifBuildForm.h"
+#include "datapages/MDIFpropsForm.h"
+#include "datapages/SnPPropsForm.h"
 #include "platform/UserPrompt.h"
-#include "chartpages/FileOpen.h"
-#include "ui/FloatSpinEdit.h"
-#include "shell/IBISpropsForm.h"
-#include "shell/LoadPullForm.h"
-#include "shell/MDIFpropsForm.h"
 #include "shell/MainForm.h"
-#include "shell/MdifBuildForm.h"
+#include "shell/ShellGlobals.h"
+#include "ui/FloatSpinEdit.h"
 #include "ui/ModalDialog.h"
 #include "ui/Range.h"
-#include "shell/ShellGlobals.h"
-#include "shell/SnPPropsForm.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

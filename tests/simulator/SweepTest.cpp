@@ -1,18 +1,18 @@
 #include <gtest/gtest.h>
 
 #include "data/FileParser.h"
-#include "data/FilingOptions.h"
 #include "data/IbisFile.h"
 #include "data/MdifFile.h"
 #include "data/TouchstoneFile.h"
 #include "numeric/Errors.h"
-#include "UserFormatScope.h"
+#include "numeric/FreqUnits.h"
 #include "platform/UserPrompt.h"
+#include "simulator/DatasetSweep.h"
 #include "simulator/NetList.h"
 #include "simulator/SimulatorServices.h"
-#include "simulator/DatasetSweep.h"
 #include "simulator/Sweep.h"
 #include "simulator/SweepForm.h"
+#include "UserFormatScope.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -299,7 +299,7 @@ TEST(DatasetSweep, ListsTheDataSetsFrequenciesInItsOwnUnit)
         TtouchstoneFile d;
         d.Name = "amp";
         d.Ports = 1;
-        const double scale = FreqUnitMultiplier(QString(row.optionLine).section(u' ', 1, 1));
+        const double scale = FreqMultiplier(QString(row.optionLine).section(u' ', 1, 1).toStdString());
         d.SetText({row.optionLine, QString::number(1e8 / scale, 'g', 17) + " 0.5 0",
                    QString::number(2e8 / scale, 'g', 17) + " 0.25 0"});
         d.Compile();

@@ -1,10 +1,10 @@
-#include "shell/SnPPropsForm.h"
+#include "datapages/SnPPropsForm.h"
 
+#include "chartpages/FileOpen.h"
 #include "chartpages/PlotData.h"
 #include "charts/SmithChart.h"
 #include "data/DataFileProps.h"
 #include "data/TouchstoneFile.h"
-#include "chartpages/FileOpen.h"
 #include "ui/ModalDialog.h"
 
 #include <QFormLayout>

@@ -1,4 +1,4 @@
-#include "shell/DataFileDialog.h"
+#include "datapages/DataFileDialog.h"
 
 #include "platform/UserPrompt.h"
 #include "ui/HelpTopics.h"

@@ -2,7 +2,7 @@
 // The Touchstone data set's property dialog: ports, points, frequency span,
 // one row per port, and "Plot" onto a new Smith chart page.
 
-#include "shell/DataFileDialog.h"
+#include "datapages/DataFileDialog.h"
 
 class QLineEdit;
 class QTableWidget;

@@ -1,8 +1,8 @@
-#include "shell/MdifBuildForm.h"
+#include "datapages/MdifBuildForm.h"
 
 #include "data/Dataset.h"
+#include "datapages/DataFileDialog.h"
 #include "platform/UserPrompt.h"
-#include "shell/DataFileDialog.h"
 #include "ui/HelpTopics.h"
 #include "ui/MessagePane.h"
 

@@ -1,10 +1,10 @@
-#include "shell/MDIFpropsForm.h"
+#include "datapages/MDIFpropsForm.h"
 
+#include "chartpages/FileOpen.h"
 #include "chartpages/PlotData.h"
 #include "charts/SmithChart.h"
 #include "data/DataFileProps.h"
 #include "data/MdifFile.h"
-#include "chartpages/FileOpen.h"
 #include "ui/ModalDialog.h"
 
 #include <QFormLayout>

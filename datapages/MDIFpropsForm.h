@@ -3,7 +3,7 @@
 // points and frequency span, "Plot" of that block and "Plot All" of every
 // block onto new Smith chart pages.
 
-#include "shell/DataFileDialog.h"
+#include "datapages/DataFileDialog.h"
 
 class QGroupBox;
 class QLineEdit;

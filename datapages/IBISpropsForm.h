@@ -3,7 +3,7 @@
 // parasitics, each model's type, polarity, enable and input thresholds, and
 // "Plot IV" / "Plot VT" of the chosen model onto new XY chart pages.
 
-#include "shell/DataFileDialog.h"
+#include "datapages/DataFileDialog.h"
 
 class QComboBox;
 class QLineEdit;

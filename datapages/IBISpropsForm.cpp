@@ -1,8 +1,8 @@
-#include "shell/IBISpropsForm.h"
+#include "datapages/IBISpropsForm.h"
 
 #include "data/DataFileProps.h"
 #include "data/IbisFile.h"
-#include "shell/PlotPage.h"
+#include "datapages/PlotPage.h"
 #include "ui/ModalDialog.h"
 
 #include <QComboBox>

@@ -1,20 +1,19 @@
-#include "shell/LoadPullForm.h"
+#include "datapages/LoadPullForm.h"
 
 #include "chartpages/ChartFrame.h"
+#include "chartpages/FileOpen.h"
 #include "charts/ChartColors.h"
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
 #include "data/Dataset.h"
+#include "datapages/DataFileDialog.h"
+#include "datapages/PlotPage.h"
 #include "numeric/Errors.h"
-#include "shell/DataFileDialog.h"
-#include "chartpages/FileOpen.h"
 #include "ui/FloatSpinEdit.h"
 #include "ui/HelpTopics.h"
 #include "ui/ModalDialog.h"
-#include "shell/PlotPage.h"
 #include "ui/Range.h"
 #include "ui/WorkProgress.h"
-#include "shell/ShellGlobals.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

@@ -1,8 +1,8 @@
-#include "shell/PlotPage.h"
+#include "datapages/PlotPage.h"
 
 #include "chartpages/ChartFrame.h"
-#include "charts/XYchart.h"
 #include "chartpages/FileOpen.h"
+#include "charts/XYchart.h"
 
 int AddPlotCurves(TXYchart &chart, const std::vector<TPlotCurve> &curves)
 {
