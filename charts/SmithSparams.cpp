@@ -3,7 +3,7 @@
 #include "charts/SmithChart.h"
 
 #include "charts/ChartUndo.h"
-#include "numeric/FreqUnits.h"
+#include "numeric/Vorntypes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,7 @@
 #include "data/FilingOptions.h"
 
 #include "numeric/FreqUnits.h"
+#include "numeric/Vorntypes.h"
 #include "platform/IniFile.h"
 
 #include <algorithm>

@@ -2,9 +2,9 @@
 
 #include "data/ReadCancelled.h"
 #include "data/TouchstoneFile.h"
-#include "numeric/FreqUnits.h"
 #include "numeric/NetworkParams.h"
 #include "numeric/PairFormat.h"
+#include "numeric/Vorntypes.h"
 #include "platform/UserPrompt.h"
 
 #include <QRegularExpression>

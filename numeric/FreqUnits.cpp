@@ -34,12 +34,6 @@ const TFreqUnit *FindFreqUnit(std::string_view word)
     return nullptr;
 }
 
-double FreqMultiplier(std::string_view word)
-{
-    const TFreqUnit *u = FindFreqUnit(word);
-    return u ? u->Hertz : 1;
-}
-
 const TFreqUnit &FreqUnitFor(double highest, double unitHertz, double largestHertz)
 {
     for (std::size_t k = kUnits.size() - 1; k > 0; --k)

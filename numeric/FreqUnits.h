@@ -2,7 +2,7 @@
 // The frequency-unit words of data files, option lines and chart axes ("HZ",
 // "KHZ", "MHZ", "GHZ", "THZ", "PHZ", taken in any case), each with its hertz:
 // one table for the readers, the option lists of the dialogs and the charts'
-// scaling. Quantities.h has its own table for the simulator's units, where
+// scaling. FreqMultiplier (Vorntypes.h) gives a word's hertz from it. Quantities.h has its own table for the simulator's units, where
 // "mHz" and "MHz" differ; the file formats know no millihertz.
 
 #include <cstddef>
@@ -20,8 +20,6 @@ struct TFreqUnit {
 std::span<const TFreqUnit> FreqUnitTable();
 // The unit of the word in any case; null for any other word.
 const TFreqUnit *FindFreqUnit(std::string_view word);
-// Hertz per unit of the word in any case; 1 for any other word.
-double FreqMultiplier(std::string_view word);
 // The unit frequencies up to highest (counted in units of unitHertz) are
 // shown in: the largest unit up to largestHertz that highest exceeds, Hz
 // when it exceeds none. Chart axes go up to GHz, Touchstone files to THz.

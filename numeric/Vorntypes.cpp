@@ -1,6 +1,7 @@
 #include "numeric/Vorntypes.h"
 
 #include "numeric/Errors.h"
+#include "numeric/FreqUnits.h"
 #include "numeric/QuickDecimal.h"
 
 #include <algorithm>
@@ -466,6 +467,12 @@ void SIPrefix(double &x, std::string &prefix)
     x = std::pow(1000.0, -k);
     if (k >= kLowestStep && k <= kHighestStep)
         prefix = prefixes[static_cast<std::size_t>(stepIndex(k))];
+}
+
+double FreqMultiplier(const std::string &unitword)
+{
+    const TFreqUnit *u = FindFreqUnit(unitword);
+    return u ? u->Hertz : 1;
 }
 
 double LinInterp(double x1, double x2, double x, double y1, double y2)

@@ -135,6 +135,7 @@ std::string IndToStr(double x);
 // Sets prefix to the SI prefix letter of x and replaces x by the factor that
 // brings it into [1, 1000) in magnitude.
 void SIPrefix(double &x, std::string &prefix);
+double FreqMultiplier(const std::string &unitword);
 
 double LinInterp(double x1, double x2, double x, double y1, double y2);
 double InterpolatePoints(const Tfpointarray &pts, double x);

@@ -3,8 +3,8 @@
 #include "data/MdifFile.h"
 #include "data/SplFile.h"
 #include "data/TouchstoneFile.h"
-#include "numeric/FreqUnits.h"
 #include "numeric/Quantities.h"
+#include "numeric/Vorntypes.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include "data/MdifFile.h"
 #include "data/TouchstoneFile.h"
 #include "numeric/Errors.h"
-#include "numeric/FreqUnits.h"
 #include "numeric/NetworkParams.h"
 #include "numeric/Vorntypes.h"
 

@@ -3,7 +3,6 @@
 #include "data/CNumber.h"
 #include "data/TouchstoneFile.h"
 #include "numeric/Errors.h"
-#include "numeric/FreqUnits.h"
 #include "numeric/NetworkParams.h"
 #include "numeric/PairFormat.h"
 #include "data/ReadCancelled.h"

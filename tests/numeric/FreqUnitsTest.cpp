@@ -2,19 +2,14 @@
 
 #include "numeric/FreqUnits.h"
 
-TEST(FreqUnits, WordsInAnyCaseGiveTheirHertz)
+TEST(FreqUnits, WordsAreFoundInAnyCaseButNotTrimmed)
 {
-    EXPECT_EQ(FreqMultiplier("ghz"), 1e9);
-    EXPECT_EQ(FreqMultiplier("KHz"), 1e3);
-    EXPECT_EQ(FreqMultiplier("MHZ"), 1e6);
-    EXPECT_EQ(FreqMultiplier("THz"), 1e12);
-    EXPECT_EQ(FreqMultiplier("PHz"), 1e15);
-    EXPECT_EQ(FreqMultiplier("Hz"), 1);
-    EXPECT_EQ(FreqMultiplier(""), 1);
-    // The words are not trimmed; "mHz" is the files' megahertz.
+    EXPECT_EQ(FindFreqUnit("ghz")->Hertz, 1e9);
+    // "mHz" is the files' megahertz: they know no millihertz.
+    EXPECT_EQ(FindFreqUnit("mHz")->Hertz, 1e6);
     EXPECT_EQ(FindFreqUnit(" GHZ"), nullptr);
-    EXPECT_EQ(FreqMultiplier("mHz"), 1e6);
-    EXPECT_EQ(FreqMultiplier("S"), 1);
+    EXPECT_EQ(FindFreqUnit("S"), nullptr);
+    EXPECT_EQ(FindFreqUnit(""), nullptr);
 }
 
 TEST(FreqUnits, EveryWordAndItsTextFindTheSameUnit)

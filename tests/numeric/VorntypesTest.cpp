@@ -209,6 +209,13 @@ TEST(Vorntypes, FrequencyText)
         SCOPED_TRACE(c.text);
         EXPECT_EQ(FreqToStr(c.x), c.text);
     }
+    EXPECT_EQ(FreqMultiplier("ghz"), 1e9);
+    EXPECT_EQ(FreqMultiplier("KHz"), 1e3);
+    EXPECT_EQ(FreqMultiplier("MHZ"), 1e6);
+    EXPECT_EQ(FreqMultiplier("THz"), 1e12);
+    EXPECT_EQ(FreqMultiplier("PHz"), 1e15);
+    EXPECT_EQ(FreqMultiplier("Hz"), 1);
+    EXPECT_EQ(FreqMultiplier(""), 1);
 }
 
 TEST(Vorntypes, ComponentValueText)

@@ -5,14 +5,14 @@
 #include "data/MdifFile.h"
 #include "data/TouchstoneFile.h"
 #include "numeric/Errors.h"
-#include "numeric/FreqUnits.h"
+#include "numeric/Vorntypes.h"
+#include "UserFormatScope.h"
 #include "platform/UserPrompt.h"
-#include "simulator/DatasetSweep.h"
 #include "simulator/NetList.h"
 #include "simulator/SimulatorServices.h"
+#include "simulator/DatasetSweep.h"
 #include "simulator/Sweep.h"
 #include "simulator/SweepForm.h"
-#include "UserFormatScope.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
