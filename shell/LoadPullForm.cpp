@@ -1,7 +1,7 @@
 #include "shell/LoadPullForm.h"
 
 #include "chartpages/ChartFrame.h"
-#include "charts/ChartColors.h"
+#include "ui/ChartColors.h"
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
 #include "data/Dataset.h"
