@@ -1,6 +1,5 @@
 #include "chartfiles/TouchstoneChart.h"
 
-#include "charts/ChartColors.h"
 #include "charts/SmithChart.h"
 #include "data/CNumber.h"
 #include "data/FileKinds.h"
@@ -17,6 +16,7 @@
 #include "platform/ReadProgress.h"
 #include "platform/UserPrompt.h"
 #include "platform/WholeFile.h"
+#include "ui/ChartColors.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -1,14 +1,14 @@
 #include "chartfiles/XYchartFile.h"
 
-#include "charts/ChartColors.h"
+#include "chartfiles/XYchartFile4.h"
 #include "charts/ChartText.h"
 #include "charts/XYchart.h"
-#include "chartfiles/XYchartFile4.h"
 #include "data/FileKinds.h"
 #include "data/FileParser.h"
 #include "data/TextFile.h"
 #include "numeric/Errors.h"
 #include "platform/UserPrompt.h"
+#include "ui/ChartColors.h"
 
 #include <QDateTime>
 #include <QLocale>

@@ -1,8 +1,8 @@
 #include "chartpages/ChartLook.h"
 
-#include "charts/ChartColors.h"
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
+#include "ui/ChartColors.h"
 
 #include <QRegularExpression>
 

@@ -6,8 +6,8 @@
 // layer of controls over a plain value that tests build and compare.
 
 #include "charts/ChartText.h"
-#include "charts/Undo.h"
 #include "numeric/Vorntypes.h"
+#include "ui/Undo.h"
 
 #include <QString>
 

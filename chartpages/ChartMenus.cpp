@@ -7,15 +7,15 @@
 #include "chartpages/ChartStatistics.h"
 #include "chartpages/CurveEdit.h"
 #include "chartpages/EditText.h"
+#include "chartpages/FileOpen.h"
 #include "chartpages/Indexing.h"
 #include "chartpages/Limits.h"
 #include "chartpages/MarkerProps.h"
 #include "chartpages/TrendLine.h"
-#include "charts/ChartColors.h"
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
 #include "platform/UserPrompt.h"
-#include "chartpages/FileOpen.h"
+#include "ui/ChartColors.h"
 #include "ui/ShellServices.h"
 
 #include <QMenu>

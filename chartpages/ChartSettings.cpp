@@ -2,11 +2,11 @@
 
 #include "chartpages/ChartDefaults.h"
 #include "chartpages/ChartFrame.h"
-#include "charts/ChartColors.h"
 #include "charts/PointShape.h"
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
 #include "platform/UserPrompt.h"
+#include "ui/ChartColors.h"
 #include "ui/FloatEdit.h"
 #include "ui/HelpTopics.h"
 #include "ui/ModalDialog.h"

@@ -1,6 +1,6 @@
 #include "chartpages/ColourBox.h"
 
-#include "charts/ChartColors.h"
+#include "ui/ChartColors.h"
 
 #include <QColor>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "chartpages/LimitForm.h"
 
 #include "chartpages/Limits.h"
-#include "charts/ChartGeometry.h"
+#include "numeric/ChartGeometry.h"
 #include "ui/FloatEdit.h"
 #include "ui/HelpTopics.h"
 #include "ui/ModalDialog.h"

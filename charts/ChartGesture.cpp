@@ -1,8 +1,8 @@
 #include "charts/ChartGesture.h"
 
-#include "charts/AppCursors.h"
 #include "charts/ChartModel.h"
 #include "charts/ChartUndo.h"
+#include "ui/AppCursors.h"
 
 #include <QMouseEvent>
 #include <QPainter>

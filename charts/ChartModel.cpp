@@ -1,9 +1,9 @@
 #include "charts/ChartModel.h"
 
-#include "charts/AppCursors.h"
-#include "charts/ChartColors.h"
 #include "charts/ChartUndo.h"
 #include "numeric/Errors.h"
+#include "ui/AppCursors.h"
+#include "ui/ChartColors.h"
 
 #include <QGuiApplication>
 

@@ -14,8 +14,8 @@
 #include "charts/ArbText.h"
 #include "charts/ChartCurve.h"
 #include "charts/ChartMarker.h"
-#include "charts/Undo.h"
 #include "numeric/Vorntypes.h"
+#include "ui/Undo.h"
 
 #include <QChar>
 #include <QHash>

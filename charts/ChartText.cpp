@@ -1,6 +1,6 @@
 #include "charts/ChartText.h"
 
-#include "charts/ChartGeometry.h"
+#include "numeric/ChartGeometry.h"
 
 #include <QFontDatabase>
 #include <QHash>

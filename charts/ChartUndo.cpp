@@ -6,50 +6,33 @@
 
 // ---- Curves
 
-TAddCurveUndo::~TAddCurveUndo()
+std::unique_ptr<TChartCurve> TCurveUndoKind::Take(TChartModel &M, TChartCurve *I)
 {
-    if (Fowned)
-        Fchart.CurveFreed(Fitem);
+    return M.TakeCurve(I);
 }
 
-void TAddCurveUndo::Undo()
+void TCurveUndoKind::Put(TChartModel &M, std::unique_ptr<TChartCurve> I)
 {
-    if (!Fowned)
-        Fowned = Fchart.TakeCurve(Fitem);
+    M.AppendCurve(std::move(I));
 }
 
-void TAddCurveUndo::Redo()
+void TCurveUndoKind::Restore(TChartModel &M, std::unique_ptr<TChartCurve> &I)
 {
-    if (Fowned)
-        Fchart.AppendCurve(std::move(Fowned));
+    M.InsertCurve(std::move(I));
 }
 
-TDeleteCurveUndo::TDeleteCurveUndo(TChartModel &Achart, std::unique_ptr<TChartCurve> AItem)
-    : TChartUndo(Achart), Fitem(AItem.get()), Fowned(std::move(AItem))
+std::unique_ptr<TChartCurve> TCurveUndoKind::Retake(TChartModel &M, TChartCurve *I)
 {
-}
-
-TDeleteCurveUndo::~TDeleteCurveUndo()
-{
-    if (Fowned)
-        Fchart.CurveFreed(Fitem);
-}
-
-void TDeleteCurveUndo::Undo()
-{
-    if (Fowned)
-        Fchart.InsertCurve(std::move(Fowned));
-}
-
-void TDeleteCurveUndo::Redo()
-{
-    if (Fowned)
-        return;
-    const int index = Fchart.IndexOfCurve(Fitem);
+    const int index = M.IndexOfCurve(I);
     if (index < 0)
-        return;
-    Fitem->FcurveNo = index;
-    Fowned = Fchart.TakeCurve(Fitem);
+        return nullptr;
+    I->FcurveNo = index;
+    return M.TakeCurve(I);
+}
+
+void TCurveUndoKind::Freed(TChartModel &M, TChartCurve *I)
+{
+    M.CurveFreed(I);
 }
 
 TMoveCurveUndo::TMoveCurveUndo(TChartModel &Achart, TChartCurve *AItem)
@@ -79,43 +62,19 @@ bool MarkerRefers(const TChartMarker *m, const void *Item)
 }
 } // namespace
 
-void TAddMarkerUndo::Undo()
+std::unique_ptr<TChartMarker> TMarkerUndoKind::Take(TChartModel &M, TChartMarker *I)
 {
-    if (!Fowned)
-        Fowned = Fchart.TakeMarker(Fitem);
+    return M.TakeMarker(I);
 }
 
-void TAddMarkerUndo::Redo()
+void TMarkerUndoKind::Put(TChartModel &M, std::unique_ptr<TChartMarker> I)
 {
-    if (Fowned)
-        Fchart.AppendMarker(std::move(Fowned));
+    M.AppendMarker(std::move(I));
 }
 
-bool TAddMarkerUndo::RefersTo(const void *Item) const
+bool TMarkerUndoKind::Refers(const TChartMarker *I, const void *P)
 {
-    return MarkerRefers(Fitem, Item);
-}
-
-TDeleteMarkerUndo::TDeleteMarkerUndo(TChartModel &Achart, std::unique_ptr<TChartMarker> AItem)
-    : TChartUndo(Achart), Fitem(AItem.get()), Fowned(std::move(AItem))
-{
-}
-
-void TDeleteMarkerUndo::Undo()
-{
-    if (Fowned)
-        Fchart.AppendMarker(std::move(Fowned));
-}
-
-void TDeleteMarkerUndo::Redo()
-{
-    if (!Fowned)
-        Fowned = Fchart.TakeMarker(Fitem);
-}
-
-bool TDeleteMarkerUndo::RefersTo(const void *Item) const
-{
-    return MarkerRefers(Fitem, Item);
+    return MarkerRefers(I, P);
 }
 
 TmoveMarkerUndo::TmoveMarkerUndo(TChartModel &Achart, TChartMarker *AItem)
@@ -144,33 +103,14 @@ bool TmoveMarkerUndo::RefersTo(const void *Item) const
 
 // ---- Texts
 
-void TAddTextUndo::Undo()
+std::unique_ptr<TArbtext> TTextUndoKind::Take(TChartModel &M, TArbtext *I)
 {
-    if (!Fowned)
-        Fowned = Fchart.TakeText(Fitem);
+    return M.TakeText(I);
 }
 
-void TAddTextUndo::Redo()
+void TTextUndoKind::Put(TChartModel &M, std::unique_ptr<TArbtext> I)
 {
-    if (Fowned)
-        Fchart.AppendText(std::move(Fowned));
-}
-
-TDeleteTextUndo::TDeleteTextUndo(TChartModel &Achart, std::unique_ptr<TArbtext> AItem)
-    : TChartUndo(Achart), Fitem(AItem.get()), Fowned(std::move(AItem))
-{
-}
-
-void TDeleteTextUndo::Undo()
-{
-    if (Fowned)
-        Fchart.AppendText(std::move(Fowned));
-}
-
-void TDeleteTextUndo::Redo()
-{
-    if (!Fowned)
-        Fowned = Fchart.TakeText(Fitem);
+    M.AppendText(std::move(I));
 }
 
 TmoveTextUndo::TmoveTextUndo(TChartModel &Achart, TArbtext *AItem)

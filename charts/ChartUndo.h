@@ -3,18 +3,17 @@
 // deleted or edited, and vertical markers added, deleted or moved. They work
 // on any TChartModel, so the XY and the Smith chart share them.
 //
-// Ownership: an add or delete record owns its item exactly while the item is
-// out of the chart (Fowned holds it then, Fitem always points at it); it
-// takes the item over when its edit or its Undo/Redo takes the item out of
-// the chart, and gives it up when the item goes back in. A move record owns
-// its two clones and never the live item. Vertical-marker records hold
-// plain copies.
+// The add and delete records of curves, point markers and texts are the
+// editing kit's templates (ui/ListUndo.h), which say who owns the item when.
+// A move record owns its two clones and never the live item. Vertical-marker
+// records hold plain copies.
 
 #include "charts/ArbText.h"
 #include "charts/ChartCurve.h"
 #include "charts/ChartMarker.h"
-#include "charts/Undo.h"
 #include "numeric/Vorntypes.h"
+#include "ui/ListUndo.h"
+#include "ui/Undo.h"
 
 #include <memory>
 
@@ -28,34 +27,43 @@ protected:
     TChartModel &Fchart;
 };
 
-class TAddCurveUndo final : public TChartUndo {
-public:
-    TAddCurveUndo(TChartModel &Achart, TChartCurve *AItem) : TChartUndo(Achart), Fitem(AItem) {}
-    ~TAddCurveUndo() override;
-    void Undo() override;
-    void Redo() override;
-    bool RefersTo(const void *Item) const override { return Item == Fitem; }
-    bool Frelease() const { return Fowned != nullptr; }
-
-private:
-    TChartCurve *Fitem;
-    std::unique_ptr<TChartCurve> Fowned;
+// The kinds of item a chart's add and delete records hold (ui/ListUndo.h).
+struct TCurveUndoKind {
+    using Model = TChartModel;
+    using Item = TChartCurve;
+    static std::unique_ptr<Item> Take(Model &M, Item *I);
+    static void Put(Model &M, std::unique_ptr<Item> I);
+    // Back at its former index (FcurveNo).
+    static void Restore(Model &M, std::unique_ptr<Item> &I);
+    // Notes the curve's index in FcurveNo before taking it out again.
+    static std::unique_ptr<Item> Retake(Model &M, Item *I);
+    // Its markers go with it.
+    static void Freed(Model &M, Item *I);
 };
 
-class TDeleteCurveUndo final : public TChartUndo {
-public:
-    // Takes over the removed curve, whose FcurveNo holds its former index.
-    TDeleteCurveUndo(TChartModel &Achart, std::unique_ptr<TChartCurve> AItem);
-    ~TDeleteCurveUndo() override;
-    void Undo() override;
-    void Redo() override;
-    bool RefersTo(const void *Item) const override { return Item == Fitem; }
-    bool Frelease() const { return Fowned != nullptr; }
-
-private:
-    TChartCurve *Fitem;
-    std::unique_ptr<TChartCurve> Fowned;
+struct TMarkerUndoKind {
+    using Model = TChartModel;
+    using Item = TChartMarker;
+    static std::unique_ptr<Item> Take(Model &M, Item *I);
+    static void Put(Model &M, std::unique_ptr<Item> I);
+    // The marker, or the curve it sits on.
+    static bool Refers(const Item *I, const void *P);
 };
+
+struct TTextUndoKind {
+    using Model = TChartModel;
+    using Item = TArbtext;
+    static std::unique_ptr<Item> Take(Model &M, Item *I);
+    static void Put(Model &M, std::unique_ptr<Item> I);
+};
+
+// TDeleteCurveUndo takes over the removed curve, whose FcurveNo holds its former index.
+using TAddCurveUndo = TAddUndo<TCurveUndoKind>;
+using TDeleteCurveUndo = TDeleteUndo<TCurveUndoKind>;
+using TAddMarkerUndo = TAddUndo<TMarkerUndoKind>;
+using TDeleteMarkerUndo = TDeleteUndo<TMarkerUndoKind>;
+using TAddTextUndo = TAddUndo<TTextUndoKind>;
+using TDeleteTextUndo = TDeleteUndo<TTextUndoKind>;
 
 class TMoveCurveUndo final : public TChartUndo {
 public:
@@ -70,32 +78,6 @@ private:
     TChartCurve *Fitem;
 };
 
-class TAddMarkerUndo final : public TChartUndo {
-public:
-    TAddMarkerUndo(TChartModel &Achart, TChartMarker *AItem) : TChartUndo(Achart), Fitem(AItem) {}
-    void Undo() override;
-    void Redo() override;
-    bool RefersTo(const void *Item) const override;
-    bool Frelease() const { return Fowned != nullptr; }
-
-private:
-    TChartMarker *Fitem;
-    std::unique_ptr<TChartMarker> Fowned;
-};
-
-class TDeleteMarkerUndo final : public TChartUndo {
-public:
-    TDeleteMarkerUndo(TChartModel &Achart, std::unique_ptr<TChartMarker> AItem);
-    void Undo() override;
-    void Redo() override;
-    bool RefersTo(const void *Item) const override;
-    bool Frelease() const { return Fowned != nullptr; }
-
-private:
-    TChartMarker *Fitem;
-    std::unique_ptr<TChartMarker> Fowned;
-};
-
 class TmoveMarkerUndo final : public TChartUndo {
 public:
     TmoveMarkerUndo(TChartModel &Achart, TChartMarker *AItem);
@@ -107,32 +89,6 @@ private:
     std::unique_ptr<TChartMarker> FitemOrig;
     std::unique_ptr<TChartMarker> FItemRedo;
     TChartMarker *Fitem;
-};
-
-class TAddTextUndo final : public TChartUndo {
-public:
-    TAddTextUndo(TChartModel &Achart, TArbtext *AItem) : TChartUndo(Achart), Fitem(AItem) {}
-    void Undo() override;
-    void Redo() override;
-    bool RefersTo(const void *Item) const override { return Item == Fitem; }
-    bool Frelease() const { return Fowned != nullptr; }
-
-private:
-    TArbtext *Fitem;
-    std::unique_ptr<TArbtext> Fowned;
-};
-
-class TDeleteTextUndo final : public TChartUndo {
-public:
-    TDeleteTextUndo(TChartModel &Achart, std::unique_ptr<TArbtext> AItem);
-    void Undo() override;
-    void Redo() override;
-    bool RefersTo(const void *Item) const override { return Item == Fitem; }
-    bool Frelease() const { return Fowned != nullptr; }
-
-private:
-    TArbtext *Fitem;
-    std::unique_ptr<TArbtext> Fowned;
 };
 
 class TmoveTextUndo final : public TChartUndo {

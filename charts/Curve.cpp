@@ -1,6 +1,6 @@
 #include "charts/Curve.h"
 
-#include "charts/ChartColors.h"
+#include "ui/ChartColors.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "charts/PointShape.h"
 
-#include "charts/ChartGeometry.h"
+#include "numeric/ChartGeometry.h"
 
 #include <QPainter>
 #include <QPolygon>

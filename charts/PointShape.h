@@ -25,7 +25,7 @@ enum Tshape {
 // Draws Shape centred on pixel (X, Y) with the painter's brush. Width is the
 // width in pixels of the whole surface the chart is drawn for: the symbol
 // grows with it (half-size Width / 320 + 2). The painter's pen is restored.
-// Coordinates beyond the pixel range (charts/ChartGeometry.h) are held to it.
+// Coordinates beyond the pixel range (numeric/ChartGeometry.h) are held to it.
 void DrawShape(QPainter &Canvas, Tshape Shape, int X, int Y, int Width);
 // The half-size in pixels of a symbol drawn for a surface Width wide.
 int ShapeHalfSize(int Width);

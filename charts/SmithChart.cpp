@@ -1,7 +1,7 @@
 #include "charts/SmithChart.h"
 
-#include "charts/AppCursors.h"
 #include "charts/ChartText.h"
+#include "ui/AppCursors.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

@@ -6,11 +6,11 @@
 // scale memory and the one drawing pass (GetCanvas) that serves the screen
 // and every other surface.
 
-#include "charts/ChartColors.h"
 #include "charts/ChartGesture.h"
 #include "charts/SmithChartModel.h"
 #include "charts/SmithMap.h"
 #include "charts/SmithTypes.h"
+#include "ui/ChartColors.h"
 
 #include <QFont>
 #include <QImage>

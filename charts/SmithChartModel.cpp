@@ -1,8 +1,8 @@
 #include "charts/SmithChartModel.h"
 
-#include "charts/ChartColors.h"
 #include "charts/ChartUndo.h"
 #include "numeric/Errors.h"
+#include "ui/ChartColors.h"
 
 #include <algorithm>
 #include <array>

@@ -4,9 +4,9 @@
 // cycle, its point markers (Tmarker of Vectorchart) and events.
 // TSmithChart derives from it.
 
-#include "charts/ChartColors.h"
 #include "charts/ChartModel.h"
 #include "charts/VectCurve.h"
+#include "ui/ChartColors.h"
 
 #include <array>
 

@@ -6,11 +6,11 @@
 // over the kept picture of the last drawing pass.
 #include "charts/SmithChart.h"
 
-#include "charts/AppCursors.h"
-#include "charts/ChartGeometry.h"
 #include "charts/ChartText.h"
 #include "charts/ChartUndo.h"
+#include "numeric/ChartGeometry.h"
 #include "platform/UserPrompt.h"
+#include "ui/AppCursors.h"
 
 #include <QMenu>
 #include <QPainter>

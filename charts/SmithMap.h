@@ -4,8 +4,8 @@
 // in view of the last drawing pass; the control fills it while it paints and
 // the mouse code reads it afterwards.
 
-#include "charts/ChartGeometry.h"
 #include "charts/SmithTypes.h"
+#include "numeric/ChartGeometry.h"
 
 class TSmithMap {
 public:

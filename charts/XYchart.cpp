@@ -1,7 +1,7 @@
 #include "charts/XYchart.h"
 
-#include "charts/ChartGeometry.h"
 #include "charts/CurveArithmetic.h"
+#include "numeric/ChartGeometry.h"
 #include "numeric/Errors.h"
 #include "platform/UserPrompt.h"
 

@@ -10,7 +10,6 @@
 // surface size; on screen it draws into an off-screen 32-bit image that is
 // copied to the window in one block.
 
-#include "charts/ChartColors.h"
 #include "charts/ChartGesture.h"
 #include "charts/ChartText.h"
 #include "charts/XYchartModel.h"
@@ -18,6 +17,7 @@
 #include "charts/XYlayout.h"
 #include "charts/XYscaleEngine.h"
 #include "numeric/Vorntypes.h"
+#include "ui/ChartColors.h"
 
 #include <QImage>
 #include <QStringList>

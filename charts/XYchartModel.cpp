@@ -1,7 +1,7 @@
 #include "charts/XYchartModel.h"
 
-#include "charts/ChartColors.h"
 #include "charts/ChartUndo.h"
+#include "ui/ChartColors.h"
 
 #include <array>
 

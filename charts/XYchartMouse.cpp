@@ -7,10 +7,10 @@
 // highlight are drawn over the kept picture of the last drawing pass.
 #include "charts/XYchart.h"
 
-#include "charts/AppCursors.h"
-#include "charts/ChartGeometry.h"
 #include "charts/ChartUndo.h"
 #include "charts/XYviewEdit.h"
+#include "numeric/ChartGeometry.h"
+#include "ui/AppCursors.h"
 
 #include <QDate>
 #include <QLocale>

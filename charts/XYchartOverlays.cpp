@@ -4,8 +4,8 @@
 #include "charts/XYchart.h"
 
 #include "charts/AxisFormat.h"
-#include "charts/ChartGeometry.h"
 #include "charts/ChartPolygons.h"
+#include "numeric/ChartGeometry.h"
 
 #include <QPainter>
 

@@ -3,9 +3,9 @@
 #include "charts/XYchart.h"
 
 #include "charts/AxisFormat.h"
-#include "charts/ChartGeometry.h"
 #include "charts/PenPos.h"
 #include "charts/XYframePainter.h"
+#include "numeric/ChartGeometry.h"
 
 #include <QPaintEvent>
 #include <QPainter>

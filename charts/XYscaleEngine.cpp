@@ -1,7 +1,7 @@
 #include "charts/XYscaleEngine.h"
 
 #include "charts/AxisFormat.h"
-#include "charts/ChartGeometry.h"
+#include "numeric/ChartGeometry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "chartpages/ChartFrame.h"
 #include "chartpages/FileOpen.h"
-#include "charts/ChartColors.h"
+#include "ui/ChartColors.h"
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
 #include "data/Dataset.h"

@@ -1,8 +1,8 @@
 #include "schematic/Diagram.h"
 
-#include "charts/AppCursors.h"
 #include "platform/UserPrompt.h"
 #include "schematic/DiagramPainter.h"
+#include "ui/AppCursors.h"
 
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>

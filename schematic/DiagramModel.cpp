@@ -1,6 +1,6 @@
 #include "schematic/DiagramModel.h"
 
-#include "charts/ChartGeometry.h"
+#include "numeric/ChartGeometry.h"
 #include "numeric/Errors.h"
 #include "schematic/DiagramPainter.h"
 #include "schematic/DiagramUndo.h"

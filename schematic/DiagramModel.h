@@ -6,10 +6,10 @@
 // hears what happens. TDiagram (Diagram.h) is the window over it; tests and
 // the simulator's previews can use the model alone.
 
-#include "charts/Undo.h"
 #include "schematic/DesignatorIndex.h"
 #include "schematic/DrawItem.h"
 #include "schematic/DrawingTool.h"
+#include "ui/Undo.h"
 
 #include <QPoint>
 #include <QSize>

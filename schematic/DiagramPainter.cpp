@@ -1,6 +1,6 @@
 #include "schematic/DiagramPainter.h"
 
-#include "charts/ChartGeometry.h"
+#include "numeric/ChartGeometry.h"
 #include "schematic/SchemChart.h"
 #include "schematic/SymbolLibrary.h"
 

@@ -27,51 +27,39 @@ bool WireRefers(const Tconnection *w, const void *Item)
 
 // ---------------------------------------------------------------- items
 
-void TAddItemUndo::Undo()
+std::unique_ptr<TCommonItem> TItemUndoKind::Take(TDiagramModel &M, TCommonItem *I)
 {
-    if (Fowned)
-        return;
-    Fowned = Fdiagram.TakeItem(Fitem);
-    if (auto *s = dynamic_cast<Tsymbol *>(Fitem); s && Fowned && Fdiagram.OnDeleteSymbol)
-        Fdiagram.OnDeleteSymbol(s);
+    std::unique_ptr<TCommonItem> taken = M.TakeItem(I);
+    if (auto *s = dynamic_cast<Tsymbol *>(I); s && taken && M.OnDeleteSymbol)
+        M.OnDeleteSymbol(s);
+    return taken;
 }
 
-void TAddItemUndo::Redo()
-{
-    if (Fowned)
-        Fdiagram.AddItem(std::move(Fowned));
-}
+void TItemUndoKind::Put(TDiagramModel &M, std::unique_ptr<TCommonItem> I) { M.AddItem(std::move(I)); }
 
-bool TAddItemUndo::RefersTo(const void *Item) const { return ItemRefers(Fitem, Item); }
-
-void TDeleteItemUndo::Undo()
+void TItemUndoKind::Restore(TDiagramModel &M, std::unique_ptr<TCommonItem> &I)
 {
-    if (!Fowned)
-        return;
-    if (auto *s = dynamic_cast<Tsymbol *>(Fowned.get())) {
-        std::unique_ptr<Tsymbol> sym(static_cast<Tsymbol *>(Fowned.release()));
+    if (auto *s = dynamic_cast<Tsymbol *>(I.get())) {
+        std::unique_ptr<Tsymbol> sym(static_cast<Tsymbol *>(I.release()));
         try {
-            Fdiagram.AddSymbol(std::move(sym), s->Xorg, s->Yorg);
+            M.AddSymbol(std::move(sym), s->Xorg, s->Yorg);
         } catch (...) {
             // The host refused it: the record keeps it.
-            Fowned = std::move(sym);
+            I = std::move(sym);
             throw;
         }
         return;
     }
-    Fdiagram.AddItem(std::move(Fowned));
+    M.AddItem(std::move(I));
 }
 
-void TDeleteItemUndo::Redo()
+std::unique_ptr<TCommonItem> TItemUndoKind::Retake(TDiagramModel &M, TCommonItem *I)
 {
-    if (Fowned)
-        return;
-    const int index = Fdiagram.IndexOfItem(Fitem);
-    if (index >= 0)
-        Fowned = Fdiagram.DeleteItem(index);
+    const int index = M.IndexOfItem(I);
+    return index >= 0 ? M.DeleteItem(index) : nullptr;
 }
 
-bool TDeleteItemUndo::RefersTo(const void *Item) const { return ItemRefers(Fitem, Item); }
+bool TItemUndoKind::Refers(const TCommonItem *I, const void *P) { return ItemRefers(I, P); }
 
 TMoveItemUndo::TMoveItemUndo(TDiagramModel &D, TCommonItem *AItem)
     : TDiagramUndo(D), FitemOrig(AItem->Clone()), Fitem(AItem)
@@ -152,33 +140,19 @@ bool TMoveItemTextUndo::RefersTo(const void *Item) const { return Item == Fitem;
 
 // ---------------------------------------------------------------- wires
 
-void TAddConnectionUndo::Undo()
+std::unique_ptr<Tconnection> TConnectionUndoKind::Take(TDiagramModel &M, Tconnection *I)
 {
-    if (!Fowned)
-        Fowned = Fdiagram.TakeConnection(Fitem);
+    return M.TakeConnection(I);
 }
 
-void TAddConnectionUndo::Redo()
+void TConnectionUndoKind::Put(TDiagramModel &M, std::unique_ptr<Tconnection> I) { M.Addconnection(std::move(I)); }
+
+void TConnectionUndoKind::Restore(TDiagramModel &M, std::unique_ptr<Tconnection> &I)
 {
-    if (Fowned)
-        Fdiagram.Addconnection(std::move(Fowned));
+    M.AppendConnection(std::move(I));
 }
 
-bool TAddConnectionUndo::RefersTo(const void *Item) const { return WireRefers(Fitem, Item); }
-
-void TDeleteConnectionUndo::Undo()
-{
-    if (Fowned)
-        Fdiagram.AppendConnection(std::move(Fowned));
-}
-
-void TDeleteConnectionUndo::Redo()
-{
-    if (!Fowned)
-        Fowned = Fdiagram.TakeConnection(Fitem);
-}
-
-bool TDeleteConnectionUndo::RefersTo(const void *Item) const { return WireRefers(Fitem, Item); }
+bool TConnectionUndoKind::Refers(const Tconnection *I, const void *P) { return WireRefers(I, P); }
 
 TMoveConnectionUndo::TMoveConnectionUndo(TDiagramModel &D, Tconnection *AItem)
     : TDiagramUndo(D), Fitem(AItem), FitemOrig(AItem->Copy())
@@ -208,29 +182,9 @@ bool TMoveConnectionUndo::RefersTo(const void *Item) const
 
 // ---------------------------------------------------------------- junctions
 
-void TAddNodeUndo::Undo()
-{
-    if (!Fowned)
-        Fowned = Fdiagram.TakeNode(Fitem);
-}
+std::unique_ptr<TSchNode> TNodeUndoKind::Take(TDiagramModel &M, TSchNode *I) { return M.TakeNode(I); }
 
-void TAddNodeUndo::Redo()
-{
-    if (Fowned)
-        Fdiagram.AppendNode(std::move(Fowned));
-}
-
-void TDeleteNodeUndo::Undo()
-{
-    if (Fowned)
-        Fdiagram.AppendNode(std::move(Fowned));
-}
-
-void TDeleteNodeUndo::Redo()
-{
-    if (!Fowned)
-        Fowned = Fdiagram.TakeNode(Fitem);
-}
+void TNodeUndoKind::Put(TDiagramModel &M, std::unique_ptr<TSchNode> I) { M.AppendNode(std::move(I)); }
 
 TMoveNodeUndo::TMoveNodeUndo(TDiagramModel &D, TSchNode *AItem)
     : TDiagramUndo(D), Fitem(AItem), UX(float(AItem->Left())), UY(float(AItem->Top()))

@@ -1,16 +1,16 @@
 #pragma once
 // The diagram's undo record kinds, on the program's shared undo buffer
-// (charts/Undo.h). Each record keeps what it needs to take one change back
+// (ui/Undo.h). Each record keeps what it needs to take one change back
 // and to do it again.
 //
-// Ownership: an add or delete record owns its object exactly while the
-// object is out of the diagram (Fowned holds it then, Fitem always points at
-// it), and frees it when the record goes while it still holds it. A move
+// The add and delete records of items, wires and junctions are the editing
+// kit's templates (ui/ListUndo.h), which say who owns the object when. A move
 // record owns its clones and never the live object. Records apply no view
 // calls; the buffer repaints the diagram after a replay.
 
-#include "charts/Undo.h"
 #include "schematic/DiagramItems.h"
+#include "ui/ListUndo.h"
+#include "ui/Undo.h"
 
 #include <functional>
 #include <memory>
@@ -26,67 +26,47 @@ protected:
     TDiagramModel &Fdiagram;
 };
 
-// An item was added to the item list.
-class TAddItemUndo final : public TDiagramUndo {
-public:
-    TAddItemUndo(TDiagramModel &D, TCommonItem *AItem) : TDiagramUndo(D), Fitem(AItem) {}
-    void Undo() override;
-    void Redo() override;
-    bool RefersTo(const void *Item) const override;
-    bool Frelease() const { return Fowned != nullptr; }
-
-private:
-    TCommonItem *Fitem;
-    std::unique_ptr<TCommonItem> Fowned;
+// The kinds of object the diagram's add and delete records hold (ui/ListUndo.h).
+struct TItemUndoKind {
+    using Model = TDiagramModel;
+    using Item = TCommonItem;
+    // An added symbol taken out again tells the page (OnDeleteSymbol).
+    static std::unique_ptr<Item> Take(Model &M, Item *I);
+    static void Put(Model &M, std::unique_ptr<Item> I);
+    // A symbol goes back through the host, which may refuse it: the record keeps it then.
+    static void Restore(Model &M, std::unique_ptr<Item> &I);
+    // Deleted again as the page deletes it.
+    static std::unique_ptr<Item> Retake(Model &M, Item *I);
+    // The item, or the definition a symbol draws with, which must outlive the record.
+    static bool Refers(const Item *I, const void *P);
 };
 
-// An item was taken out of the item list; the record holds it.
-class TDeleteItemUndo final : public TDiagramUndo {
-public:
-    TDeleteItemUndo(TDiagramModel &D, std::unique_ptr<TCommonItem> AItem)
-        : TDiagramUndo(D), Fitem(AItem.get()), Fowned(std::move(AItem))
-    {
-    }
-    void Undo() override;
-    void Redo() override;
-    bool RefersTo(const void *Item) const override;
-    bool Frelease() const { return Fowned != nullptr; }
-
-private:
-    TCommonItem *Fitem;
-    std::unique_ptr<TCommonItem> Fowned;
+struct TConnectionUndoKind {
+    using Model = TDiagramModel;
+    using Item = Tconnection;
+    static std::unique_ptr<Item> Take(Model &M, Item *I);
+    static void Put(Model &M, std::unique_ptr<Item> I);
+    static void Restore(Model &M, std::unique_ptr<Item> &I);
+    // The wire, or a node at either end.
+    static bool Refers(const Item *I, const void *P);
 };
 
-// A wire was added.
-class TAddConnectionUndo final : public TDiagramUndo {
-public:
-    TAddConnectionUndo(TDiagramModel &D, Tconnection *AItem) : TDiagramUndo(D), Fitem(AItem) {}
-    void Undo() override;
-    void Redo() override;
-    bool RefersTo(const void *Item) const override;
-    bool Frelease() const { return Fowned != nullptr; }
-
-private:
-    Tconnection *Fitem;
-    std::unique_ptr<Tconnection> Fowned;
+// A free junction.
+struct TNodeUndoKind {
+    using Model = TDiagramModel;
+    using Item = TSchNode;
+    static std::unique_ptr<Item> Take(Model &M, Item *I);
+    static void Put(Model &M, std::unique_ptr<Item> I);
 };
 
-// A wire was taken out; the record holds it.
-class TDeleteConnectionUndo final : public TDiagramUndo {
-public:
-    TDeleteConnectionUndo(TDiagramModel &D, std::unique_ptr<Tconnection> AItem)
-        : TDiagramUndo(D), Fitem(AItem.get()), Fowned(std::move(AItem))
-    {
-    }
-    void Undo() override;
-    void Redo() override;
-    bool RefersTo(const void *Item) const override;
-    bool Frelease() const { return Fowned != nullptr; }
-
-private:
-    Tconnection *Fitem;
-    std::unique_ptr<Tconnection> Fowned;
-};
+using TAddItemUndo = TAddUndo<TItemUndoKind>;
+using TDeleteItemUndo = TDeleteUndo<TItemUndoKind>;
+using TAddConnectionUndo = TAddUndo<TConnectionUndoKind>;
+using TDeleteConnectionUndo = TDeleteUndo<TConnectionUndoKind>;
+// A deleted junction is held, so that the wires of the same step that end on
+// it find it again when they are put back.
+using TAddNodeUndo = TAddUndo<TNodeUndoKind>;
+using TDeleteNodeUndo = TDeleteUndo<TNodeUndoKind>;
 
 // An item is about to move or change: a clone keeps its state before. A
 // symbol's mirror is kept beside the clone, since assigning a symbol leaves
@@ -146,38 +126,6 @@ private:
     float UX, UY;
     float RX = 0;
     float RY = 0;
-};
-
-// A free junction was added.
-class TAddNodeUndo final : public TDiagramUndo {
-public:
-    TAddNodeUndo(TDiagramModel &D, TSchNode *AItem) : TDiagramUndo(D), Fitem(AItem) {}
-    void Undo() override;
-    void Redo() override;
-    bool RefersTo(const void *Item) const override { return Item == Fitem; }
-    bool Frelease() const { return Fowned != nullptr; }
-
-private:
-    TSchNode *Fitem;
-    std::unique_ptr<TSchNode> Fowned;
-};
-
-// A free junction was taken out; the record holds it, so that the wires of
-// the same step that end on it find it again when they are put back.
-class TDeleteNodeUndo final : public TDiagramUndo {
-public:
-    TDeleteNodeUndo(TDiagramModel &D, std::unique_ptr<TSchNode> AItem)
-        : TDiagramUndo(D), Fitem(AItem.get()), Fowned(std::move(AItem))
-    {
-    }
-    void Undo() override;
-    void Redo() override;
-    bool RefersTo(const void *Item) const override { return Item == Fitem; }
-    bool Frelease() const { return Fowned != nullptr; }
-
-private:
-    TSchNode *Fitem;
-    std::unique_ptr<TSchNode> Fowned;
 };
 
 // A free junction or node item is about to move: its position in single precision.

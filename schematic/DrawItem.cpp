@@ -1,6 +1,6 @@
 #include "schematic/DrawItem.h"
 
-#include "charts/ChartGeometry.h"
+#include "numeric/ChartGeometry.h"
 #include "schematic/DiagramPainter.h"
 
 #include <cmath>

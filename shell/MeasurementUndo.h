@@ -5,7 +5,7 @@
 // the measurement out of the tree (the record owns it meanwhile), redo puts
 // it back where it was.
 
-#include "charts/Undo.h"
+#include "ui/Undo.h"
 
 #include <memory>
 

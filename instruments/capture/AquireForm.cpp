@@ -1,12 +1,12 @@
 #include "instruments/capture/AquireForm.h"
 
-#include "charts/ChartColors.h"
 #include "charts/SmithChart.h"
 #include "data/TouchstoneFile.h"
 #include "instruments/capture/AquireNportForm.h"
 #include "instruments/capture/CaptureHost.h"
 #include "instruments/capture/MultiportCapture.h"
 #include "platform/UserPrompt.h"
+#include "ui/ChartColors.h"
 
 #include <QCheckBox>
 #include <QComboBox>

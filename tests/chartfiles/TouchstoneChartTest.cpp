@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "chartfiles/TouchstoneChart.h"
-#include "charts/ChartColors.h"
 #include "charts/SmithChart.h"
 #include "data/MdifFile.h"
 #include "data/ReadCancelled.h"
 #include "numeric/Errors.h"
 #include "numeric/NetworkParams.h"
 #include "platform/UserPrompt.h"
+#include "ui/ChartColors.h"
 
 #include <QDir>
 #include <QFile>

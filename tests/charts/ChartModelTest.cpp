@@ -1,10 +1,10 @@
 // The common chart model through its XY and Smith rules: names, colours,
 // markers, texts, vertical markers, selection, events, and every edit's undo.
-#include "charts/ChartColors.h"
 #include "charts/ChartUndo.h"
 #include "charts/SmithChartModel.h"
 #include "charts/XYchartModel.h"
 #include "numeric/Errors.h"
+#include "ui/ChartColors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Chart curves: point storage at its edges, segments, interpolation of a
 // complex curve, copies, and the point symbols.
-#include "charts/ChartColors.h"
 #include "charts/Curve.h"
 #include "charts/PointShape.h"
 #include "charts/VectCurve.h"
+#include "ui/ChartColors.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,7 +1,7 @@
 // The XY chart's drawing pass into a QImage: positions come from the layout
 // the pass leaves in the chart, never from a stored picture.
-#include "charts/ChartGeometry.h"
 #include "charts/XYchart.h"
+#include "numeric/ChartGeometry.h"
 
 #include <QImage>
 #include <QPainter>

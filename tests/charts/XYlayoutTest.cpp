@@ -1,10 +1,10 @@
 // Layout of the XY chart for a surface size: font scale, titles, legend rows
 // and the plot rectangle, computed from the fonts' metrics.
-#include "charts/ChartGeometry.h"
 #include "charts/ChartText.h"
 #include "charts/XYframePainter.h"
 #include "charts/XYlayout.h"
 #include "charts/XYscaleEngine.h"
+#include "numeric/ChartGeometry.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>

@@ -1,7 +1,7 @@
 // The XY chart's scale engine and axis number texts, without any widget.
 #include "charts/AxisFormat.h"
-#include "charts/ChartGeometry.h"
 #include "charts/XYscaleEngine.h"
+#include "numeric/ChartGeometry.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>

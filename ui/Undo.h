@@ -1,8 +1,9 @@
 #pragma once
-// The program's undo design, shared by the chart controls and, later, the
-// diagram and planar editors: an owning list of records with a cursor, and
+// The program's undo design, shared by the chart controls, the diagram and,
+// later, the planar editors: an owning list of records with a cursor, and
 // begin/end marker records that group records into one step. Each editor
-// derives its own record kinds from TUndo.
+// derives its own record kinds from TUndo; an added or deleted item of a list
+// takes the templates of ui/ListUndo.h.
 
 #include <functional>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "charts/AppCursors.h"
+#include "ui/AppCursors.h"
 
 #include <map>
 

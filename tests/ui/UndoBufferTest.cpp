@@ -1,6 +1,6 @@
 // The undo buffer on its own: cursor, compound brackets and their collapse
 // rules, redo history, events and the replay guard.
-#include "charts/Undo.h"
+#include "ui/Undo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "charts/Undo.h"
+#include "ui/Undo.h"
 
 #include <utility>
 
