@@ -54,6 +54,9 @@ public:
     // Page makers by kind; later subsystems install theirs. A kind without a
     // maker cannot be made yet.
     std::array<TPageMaker, 5> PageMakers;
+    // A ready page being adopted (the shell services' AdoptPage): the next
+    // page of its kind made is this one.
+    std::unique_ptr<TPageFrame> Adopting;
     TPageFrame *CreatePage(const QString &name, TpageType kind);
     QString GetUniqueCaption(const QString &cap) const;
     void PagesChange();

@@ -59,7 +59,15 @@ TPageFrame *TMainForm::CreatePage(const QString &name, TpageType kind)
     auto *sheet = new QWidget;
     auto *layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(0, 0, 0, 0);
-    TPageFrame *frame = maker(sheet, name);
+    TPageFrame *frame = nullptr;
+    if (Adopting && Adopting->Kind() == kind) {
+        frame = Adopting.release();
+        frame->setParent(sheet);
+        frame->SetCaption(name);
+        frame->show();
+    } else {
+        frame = maker(sheet, name);
+    }
     sheet->setProperty("frame", QVariant::fromValue(frame));
     layout->addWidget(frame);
     const int index = FPages->addTab(sheet, PageIcon(kind), name);
