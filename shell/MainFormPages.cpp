@@ -51,6 +51,17 @@ int TabOf(const QTabWidget *pages, const TPageFrame *frame)
 
 } // namespace
 
+TPageFrame *TMainForm::TakeAdopted(QWidget *sheet, const QString &name, TpageType kind)
+{
+    if (!Adopting || Adopting->Kind() != kind)
+        return nullptr;
+    TPageFrame *frame = Adopting.release();
+    frame->setParent(sheet);
+    frame->SetCaption(name);
+    frame->show();
+    return frame;
+}
+
 TPageFrame *TMainForm::CreatePage(const QString &name, TpageType kind)
 {
     const TPageMaker &maker = PageMakers[kind];
@@ -59,15 +70,7 @@ TPageFrame *TMainForm::CreatePage(const QString &name, TpageType kind)
     auto *sheet = new QWidget;
     auto *layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(0, 0, 0, 0);
-    TPageFrame *frame = nullptr;
-    if (Adopting && Adopting->Kind() == kind) {
-        frame = Adopting.release();
-        frame->setParent(sheet);
-        frame->SetCaption(name);
-        frame->show();
-    } else {
-        frame = maker(sheet, name);
-    }
+    TPageFrame *frame = maker(sheet, name);
     sheet->setProperty("frame", QVariant::fromValue(frame));
     layout->addWidget(frame);
     const int index = FPages->addTab(sheet, PageIcon(kind), name);
