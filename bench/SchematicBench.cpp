@@ -87,7 +87,7 @@ TTimes Run(int N, const QString &dir)
     page.LoadfromFile(file);
     t.load = Now() - t0;
     t0 = Now();
-    const std::unique_ptr<Tnet> net = page.GetExpanded();
+    const std::unique_ptr<Tnet> net = page.Doc().GetExpanded();
     t.netlist = Now() - t0;
     // The last section's parts keep their designators, and the netlist has
     // every element: the inductors and capacitors, the two ports.

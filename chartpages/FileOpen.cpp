@@ -41,14 +41,6 @@ bool SaveChartPage(TChartFrame *page);
 void DisableSave();
 void SavePageJpeg(TChartFrame &page, const QString &name);
 
-// A page filled from its file before it joins the project: the next chart
-// page of its kind that the project makes is this one.
-std::unique_ptr<TChartFrame> &PreparedPage()
-{
-    static std::unique_ptr<TChartFrame> page;
-    return page;
-}
-
 // The Touchstone options asked, the file written; true when it was.
 bool SaveTouchstone(TChartFrame &page, const QString &fileName)
 {
@@ -97,15 +89,7 @@ void SavePageJpeg(TChartFrame &page, const QString &name)
 
 TPageFrame *MakeChartPage(QWidget *sheet, const QString &name, TgraphType kind)
 {
-    TChartFrame *page = nullptr;
-    if (std::unique_ptr<TChartFrame> &prepared = PreparedPage(); prepared && prepared->GraphType() == kind) {
-        page = prepared.release();
-        page->setParent(sheet);
-        page->Caption = name;
-        page->show();
-    } else {
-        page = new TChartFrame(sheet, name, kind);
-    }
+    auto *page = new TChartFrame(sheet, name, kind);
     page->OnSaveRequest = [](TChartFrame *p) { return SaveChartPage(p); };
     return page;
 }
@@ -162,16 +146,8 @@ TChartFrame *OpenOnNewPage(const QString &name, TgraphType kind, const QString &
     // The page is filled first: a file that cannot be read leaves no page behind.
     auto page = std::make_unique<TChartFrame>(nullptr, name, kind);
     page->OpenFile(fn);
-    PreparedPage() = std::move(page);
-    TChartFrame *made = nullptr;
-    try {
-        made = AddChart(name, kind, true);
-    } catch (...) {
-        PreparedPage().reset();
-        throw;
-    }
-    PreparedPage().reset();
-    return made;
+    page->OnSaveRequest = [](TChartFrame *p) { return SaveChartPage(p); };
+    return qobject_cast<TChartFrame *>(ShellServices().AdoptPage(std::move(page), name, true));
 }
 
 // A table becomes a page named with its full file name, XY or Smith as the

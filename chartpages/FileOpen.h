@@ -9,8 +9,7 @@
 
 class TIniFile;
 
-// The main window's maker of chart pages: the page a file was read into
-// ahead (OpenOnNewPage) when one of that kind waits, else a new page.
+// The main window's maker of new chart pages.
 TPageFrame *MakeChartPage(QWidget *sheet, const QString &name, TgraphType kind);
 // Connects the chart page commands of the main window's menus: Save, Save
 // As, the import/export options, New Vector Chart and New Grid Chart.

@@ -1,8 +1,7 @@
 // A schematic: the first byte picks a "Schematic=" block of a project file
 // (even) or a ".sch" file (odd); the rest is the text. It is read into a
 // schematic page over the program's symbol library and element table, and
-// written back. Its errors go to the default schematic host, which keeps
-// them to itself.
+// written back. Its errors go to a recording shell, emptied after each input.
 #include "fuzz/FuzzDrivers.h"
 #include "fuzz/FuzzSupport.h"
 
@@ -11,6 +10,7 @@
 #include "schematic/SchemFrame.h"
 #include "schematic/SymbolLibrary.h"
 #include "simulator/ElementDefinitions.h"
+#include "ui/ShellServices.h"
 
 int FuzzSchematic(const std::uint8_t *data, std::size_t size)
 {
@@ -22,6 +22,8 @@ int FuzzSchematic(const std::uint8_t *data, std::size_t size)
         return true;
     }();
     (void)loaded;
+    static TRecordingShell shell;
+    const TShellScope scope(&shell);
     TSchemFrame page(nullptr, QStringLiteral("fuzz"));
     try {
         if (data[0] % 2 == 0) {
@@ -35,6 +37,7 @@ int FuzzSchematic(const std::uint8_t *data, std::size_t size)
     }
     QStringList written;
     page.Write(written, QString());
+    shell.ClearMessages();
     return 0;
 }
 

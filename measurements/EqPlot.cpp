@@ -2,7 +2,7 @@
 
 #include "analysis/OutputEquation.h"
 #include "measurements/Measurement.h"
-#include "simulator/SimulatorServices.h"
+#include "ui/ShellServices.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -141,5 +141,5 @@ void TEqplot::StartButtonClick()
 
 void TEqplot::ShowHelp()
 {
-    SimulatorServices().ShowHelpTopic(QStringLiteral("html\\OutputEquations.htm"));
+    ShellServices().ShowHelp(QStringLiteral("html\\OutputEquations.htm"));
 }

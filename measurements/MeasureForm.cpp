@@ -16,6 +16,7 @@
 #include "simulator/NetList.h"
 #include "simulator/SimulatorServices.h"
 #include "simulator/Sweep.h"
+#include "ui/ShellServices.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -385,7 +386,7 @@ void TMeasureForm::Fillsources(int n)
 {
     TMeasurementServices &project = MeasurementServices();
     QStringList names;
-    for (TMeasuredSchematic *s : project.Schematics())
+    for (TSchematicSource *s : project.Schematics())
         if (s->SourcePorts() >= n)
             names.append(s->Caption());
     for (const Tdataset *d : project.DataFiles())
@@ -408,7 +409,7 @@ void TMeasureForm::FillSweeps(TsweepType st)
 
 int TMeasureForm::sourceports(const TMeasureSource &S)
 {
-    if (TMeasuredSchematic *const *s = std::get_if<TMeasuredSchematic *>(&S))
+    if (TSchematicSource *const *s = std::get_if<TSchematicSource *>(&S))
         return (*s)->SourcePorts();
     if (Tdataset *const *d = std::get_if<Tdataset *>(&S))
         if (dynamic_cast<TtouchstoneFile *>(*d))
@@ -566,9 +567,8 @@ void TMeasureForm::ComponentChange()
     if (Sources->currentText().isEmpty())
         return;
     const TMeasureSource S = MeasurementServices().FindSource(Sources->currentText());
-    if (TMeasuredSchematic *const *s = std::get_if<TMeasuredSchematic *>(&S)) {
-        auto *source = dynamic_cast<TSchematicSource *>(*s);
-        Tnet *net = source ? source->Netlist() : nullptr;
+    if (TSchematicSource *const *s = std::get_if<TSchematicSource *>(&S)) {
+        Tnet *net = (*s)->Netlist();
         Tcircuit *element = net ? net->FindCircuit(Component->currentText()) : nullptr;
         if (element) {
             const QSignalBlocker b(ToNode);
@@ -735,11 +735,11 @@ void TMeasureForm::ImportButtonClick()
 
 void TMeasureForm::HelpButtonClick()
 {
-    SimulatorServices().ShowHelpTopic(QStringLiteral("Measurements\\MeasOverview.htm"));
+    ShellServices().ShowHelp(QStringLiteral("Measurements\\MeasOverview.htm"));
 }
 
 void TMeasureForm::MeasHelpBtnClick()
 {
-    SimulatorServices().ShowHelpTopic("measurements\\" + QString::fromLatin1(MeasureKindInfo(GetMeas()).helpPage)
+    ShellServices().ShowHelp("measurements\\" + QString::fromLatin1(MeasureKindInfo(GetMeas()).helpPage)
                                       + ".htm");
 }

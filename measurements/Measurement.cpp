@@ -6,6 +6,7 @@
 #include "data/MdifFile.h"
 #include "data/TouchstoneFile.h"
 #include "simulator/Sweep.h"
+#include "ui/MessagePane.h"
 
 TSweepPoints SweepPoints(const TSweep &s)
 {
@@ -48,7 +49,7 @@ QString Tmeasurement::SourceName() const
 {
     if (Tdataset *const *d = std::get_if<Tdataset *>(&Source))
         return (*d)->Name;
-    if (TMeasuredSchematic *const *s = std::get_if<TMeasuredSchematic *>(&Source))
+    if (TSchematicSource *const *s = std::get_if<TSchematicSource *>(&Source))
         return (*s)->Caption();
     if (TopEquation *const *e = std::get_if<TopEquation *>(&Source))
         return QString::fromStdString((*e)->Name);
@@ -125,10 +126,9 @@ TsharedMatrices SourceMatrices(const TMeasureSource &source, int block, const TS
         } else {
             return nullptr;
         }
-    } else if (TMeasuredSchematic *const *s = std::get_if<TMeasuredSchematic *>(&source)) {
-        (*s)->Solve(SolveSweep(sweep), noise);
-        for (int i = 0; i < n; ++i)
-            out->push_back(noise ? (*s)->GetSPNresults(sweep.Abs(i)) : (*s)->GetSPresults(sweep.Abs(i)));
+    } else if (TSchematicSource *const *s = std::get_if<TSchematicSource *>(&source)) {
+        // Solved at exactly the sweep's points: the matrices as they stand.
+        *out = (*s)->Solve(SolveSweep(sweep), noise);
     } else {
         return nullptr;
     }
@@ -171,5 +171,5 @@ TTimeDomainOptions Tmeasurement::TimeOptions() const
 
 void Tmeasurement::AddErrorLine(const std::string &line)
 {
-    MeasurementServices().AddErrorLine(QString::fromStdString(line));
+    ::AddErrorLine(QString::fromStdString(line));
 }

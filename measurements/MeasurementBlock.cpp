@@ -6,6 +6,7 @@
 #include "data/FileParser.h"
 #include "numeric/Errors.h"
 #include "simulator/Sweep.h"
+#include "ui/ShellServices.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ void Tmeasurement::Read(TFileParser &F)
         if (k == "ENDMEAS")
             break;
         if (k == "CHART") {
-            Chart = project.FindChart(F.GetString());
+            Chart = qobject_cast<TChartFrame *>(ShellServices().FindChart(F.GetString()));
         } else if (k == "TEXT") {
             Text = F.GetString().toStdString();
         } else if (k == "SOURCE") {

@@ -7,6 +7,7 @@
 #include "data/Dataset.h"
 #include "measurements/Measurement.h"
 #include "simulator/Sweep.h"
+#include "ui/MessagePane.h"
 
 #include <QLocale>
 
@@ -133,17 +134,17 @@ void RunMeasurement(Tmeasurement &m, TChartFrame &page, int crv)
     if (!m.Sweep) {
         AddPoints(page, crv, m, QString());
     } else {
-        TMeasuredSchematic *sch = project.FindSchematic(m.Sweep->Source);
+        TSchematicSource *sch = project.FindSchematic(m.Sweep->Source);
         if (!sch) {
             // Not done: the next run looks for the schematic again.
             m.Done = false;
-            project.AddErrorLine("Measurement error:- Unable to find source " + m.Sweep->Source);
+            AddErrorLine("Measurement error:- Unable to find source " + m.Sweep->Source);
             return;
         }
         const QString variable = m.Sweep->variable;
         const double saved = sch->Getvariable(variable);
         struct TRestore {
-            TMeasuredSchematic *sch;
+            TSchematicSource *sch;
             const QString &variable;
             double value;
             ~TRestore()
@@ -193,7 +194,7 @@ template <typename F> bool MarkDependants(F depends)
 
 bool UsesAsSubcircuit(const Tmeasurement &m, const QString &name)
 {
-    TMeasuredSchematic *const *s = std::get_if<TMeasuredSchematic *>(&m.Source);
+    TSchematicSource *const *s = std::get_if<TSchematicSource *>(&m.Source);
     return s && *s && (*s)->UsesSubcircuit(name);
 }
 
@@ -215,7 +216,7 @@ void DoSimulate(bool Force)
             try {
                 RunMeasurement(*m, *page, crv);
             } catch (...) {
-                project.AddErrorLine("Error in measurement - " + QString::fromStdString(m->Text) + " : " +
+                AddErrorLine("Error in measurement - " + QString::fromStdString(m->Text) + " : " +
                                      ErrorText(std::current_exception()));
             }
         }
@@ -226,13 +227,13 @@ bool Checkdependency(const TSweep *item)
     return item && MarkDependants([item](const Tmeasurement &m) { return m.Xsweep == item || m.Sweep == item; });
 }
 
-bool Checkdependency(const TMeasuredSchematic *item)
+bool Checkdependency(const TSchematicSource *item)
 {
     if (!item)
         return false;
     const QString name = item->Caption();
     return MarkDependants([item, &name](const Tmeasurement &m) {
-        TMeasuredSchematic *const *s = std::get_if<TMeasuredSchematic *>(&m.Source);
+        TSchematicSource *const *s = std::get_if<TSchematicSource *>(&m.Source);
         return (s && *s == item) || UsesAsSubcircuit(m, name);
     });
 }

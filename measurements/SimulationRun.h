@@ -7,7 +7,7 @@
 // It runs on the user-interface thread from start to end.
 
 class Tdataset;
-class TMeasuredSchematic;
+class TSchematicSource;
 class TSweep;
 
 // Force: every enabled measurement again; else only those not done.
@@ -19,5 +19,5 @@ void DoSimulate(bool Force);
 // schematic page or data set that is its source or a sub-circuit of the
 // schematic that is its source. Returns whether there was a dependant.
 bool Checkdependency(const TSweep *item);
-bool Checkdependency(const TMeasuredSchematic *item);
+bool Checkdependency(const TSchematicSource *item);
 bool Checkdependency(const Tdataset *item);

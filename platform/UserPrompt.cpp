@@ -30,19 +30,13 @@ public:
     QString AskOpenFileName(const QString &, const QString &) override { return {}; }
 };
 
-TConsolePrompt consolePrompt;
-TUserPrompt *current = &consolePrompt;
-
 } // namespace
 
-TUserPrompt &UserPrompt()
+template <>
+TUserPrompt &TSeam<TUserPrompt>::Default()
 {
-    return *current;
-}
-
-void SetUserPrompt(TUserPrompt *prompt)
-{
-    current = prompt ? prompt : &consolePrompt;
+    static TConsolePrompt consolePrompt;
+    return consolePrompt;
 }
 
 TPromptButton TScriptedPrompt::Ask(TPromptKind, const QString &text, unsigned buttons)
@@ -78,14 +72,4 @@ QString TScriptedPrompt::AskOpenFileName(const QString &caption, const QString &
     QString f = fileNames.front();
     fileNames.pop_front();
     return f;
-}
-
-TPromptScope::TPromptScope(TUserPrompt *prompt) : FPrevious(&UserPrompt())
-{
-    SetUserPrompt(prompt);
-}
-
-TPromptScope::~TPromptScope()
-{
-    SetUserPrompt(FPrevious);
 }

@@ -5,6 +5,8 @@
 // dialogs; tests and automation install a scripted one that answers without a
 // person.
 
+#include "platform/Seam.h"
+
 #include <QString>
 #include <QStringList>
 #include <deque>
@@ -42,9 +44,13 @@ public:
 };
 
 // The prompt currently installed; a non-interactive one until the shell installs its own.
-TUserPrompt &UserPrompt();
+template <>
+TUserPrompt &TSeam<TUserPrompt>::Default();
+inline TUserPrompt &UserPrompt() { return TSeam<TUserPrompt>::Get(); }
 // Installs a prompt (not owned); nullptr restores the non-interactive default.
-void SetUserPrompt(TUserPrompt *prompt);
+inline void SetUserPrompt(TUserPrompt *prompt) { TSeam<TUserPrompt>::Set(prompt); }
+// Installs a prompt for the lifetime of a scope and restores the previous one.
+using TPromptScope = TSeamScope<TUserPrompt>;
 
 // Answers from a queue and records everything it was asked or shown. With an
 // empty queue it answers Cancel where offered, else No, else the first button;
@@ -60,16 +66,4 @@ public:
     void Show(TPromptKind kind, const QString &text) override;
     QString AskSaveFileName(const QString &caption, const QString &filter, const QString &suggested) override;
     QString AskOpenFileName(const QString &caption, const QString &filter) override;
-};
-
-// Installs a prompt for the lifetime of a scope and restores the previous one.
-class TPromptScope {
-public:
-    explicit TPromptScope(TUserPrompt *prompt);
-    ~TPromptScope();
-    TPromptScope(const TPromptScope &) = delete;
-    TPromptScope &operator=(const TPromptScope &) = delete;
-
-private:
-    TUserPrompt *FPrevious;
 };

@@ -235,8 +235,8 @@ QStringList TParamForm::NetChoices() const
     const int pins = Symbol->NodeCount();
     QStringList names = SchematicHost().DataSetNames(pins);
     for (TSchematicSource *s : SimulatorServices().Schematics())
-        if (s != static_cast<TSchematicSource *>(Schem) && s->Netlist()->PortCount() == pins)
-            names << s->SchematicName();
+        if (s != &Schem->Doc() && s->Netlist()->PortCount() == pins)
+            names << s->Caption();
     return names;
 }
 
@@ -319,11 +319,11 @@ void TParamForm::Apply()
                     throw ETrellinError(("Property \"" + name + "\"" + l.what).toStdString());
             double v = 0;
             if (!CellNumber(r.Value, v) || r.Value.isEmpty()) {
-                Tvariable *var = Schem->Findvariable(r.Value);
+                Tvariable *var = Schem->Doc().Findvariable(r.Value);
                 if (!var)
                     throw ETrellinError(
                         ("Property -" + name + "-invalid value or unknown variable name.").toStdString());
-                r.Var = Schem->Netlist()->Equations->GetVar(r.Value);
+                r.Var = Schem->Doc().Netlist()->Equations->GetVar(r.Value);
             }
         }
         r.Visible = Ticked(Props, k, colVisible);

@@ -1,5 +1,6 @@
 #include "schematic/SchemFrame.h"
 
+#include "measurements/SimulationRun.h"
 #include "numeric/Errors.h"
 #include "schematic/ParamForm.h"
 #include "schematic/SchematicHost.h"
@@ -8,6 +9,7 @@
 #include "simulator/ElementDefinitions.h"
 #include "simulator/NetList.h"
 #include "simulator/SPsolver.h"
+#include "ui/MessagePane.h"
 
 #include <QDropEvent>
 #include <QGridLayout>
@@ -21,13 +23,6 @@ namespace {
 
 // The initial view of a new page, in world units.
 constexpr double InitialViewWidth = 101.287262872629;
-
-// Every page alive, so that a page going away leaves no reference behind.
-std::vector<TSchemFrame *> &LivePages()
-{
-    static std::vector<TSchemFrame *> pages;
-    return pages;
-}
 
 } // namespace
 
@@ -45,15 +40,15 @@ QString ElementHelpTopic(const QString &ItemName)
 }
 
 TSchemFrame::TSchemFrame(QWidget *AOwner, const QString &Name)
-    : TPageFrame(ptschem, AOwner), FCaption(Name), FNetlist(std::make_unique<Tnet>(Name))
+    : TPageFrame(ptschem, AOwner)
 {
     setObjectName(QStringLiteral("SchemFrame"));
-    LivePages().push_back(this);
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(0);
     Diagram1 = new TDiagram(this);
     Diagram1->setObjectName(QStringLiteral("Diagram1"));
+    FDoc = std::make_unique<TSchematicDoc>(*Diagram1, Name);
     ScrollBar1 = new QScrollBar(Qt::Horizontal, this);
     ScrollBar2 = new QScrollBar(Qt::Vertical, this);
     for (QScrollBar *bar : {ScrollBar1, ScrollBar2}) {
@@ -99,9 +94,6 @@ TSchemFrame::TSchemFrame(QWidget *AOwner, const QString &Name)
 TSchemFrame::~TSchemFrame()
 {
     TuneForm().Forget(this);
-    std::erase(LivePages(), this);
-    for (TSchemFrame *page : LivePages())
-        std::erase(page->SchemReferences, this);
     // The diagram's records and symbols point at the elements: they go first.
     Diagram1->OnDeleteSymbol = nullptr;
     Diagram1->OnNewSymbolplaced = nullptr;
@@ -117,8 +109,7 @@ TSchemFrame::~TSchemFrame()
         Libitem->SetName(name);
     }
     Diagram1->clear();
-    SPsolver.reset();
-    Expanded.reset();
+    FDoc.reset();
 }
 
 void TSchemFrame::WireDiagram()
@@ -126,18 +117,19 @@ void TSchemFrame::WireDiagram()
     TDiagram &D = *Diagram1;
     D.PopupMenu = PopupMenu1;
     D.SchemMenu = SchemPopup;
-    D.OnNewSymbolplaced = [this](TCommonItem *Item) { NewSymbolplaced(Item); };
-    D.OnDeleteSymbol = [this](Tsymbol *s) { DeleteSymbol(s); };
+    D.OnNewSymbolplaced = [this](TCommonItem *Item) { FDoc->NewSymbolplaced(Item); };
+    D.OnDeleteSymbol = [this](Tsymbol *s) { FDoc->DeleteSymbol(s); };
     D.OnDataChanged = [this](TDiagramModel *) { Diagram1DataChanged(); };
     D.OnMouseMove = [](TDiagramModel *, double X, double Y) {
-        SchematicHost().Status(1, "X: " + QString::number(X, 'f', 3) + " Y: " + QString::number(Y, 'f', 3));
+        SetStatusText(1, "X: " + QString::number(X, 'f', 3) + " Y: " + QString::number(Y, 'f', 3));
     };
     D.OnDblClick = [this](TDiagramModel *) { Properties1Click(); };
     D.OnGetVariable = [this](TDiagramModel *, const QString &name) {
-        return FNetlist->Equations ? FNetlist->Equations->GetValue(name) : 0.0;
+        const Tnet *net = FDoc->Netlist();
+        return net->Equations ? net->Equations->GetValue(name) : 0.0;
     };
     D.OnEditText = [this](TDiagramModel *, TDrawItem *) { Diagram1DataChanged(); };
-    D.OnPropHighlight = [this](TCommonItem *Item, int PropNum) { return OnHighlight(Item, PropNum); };
+    D.OnPropHighlight = [this](TCommonItem *Item, int PropNum) { return FDoc->OnHighlight(Item, PropNum); };
     D.OnTune = [this](TDiagramModel *, TCommonItem *Item) { OnTune(Item); };
     D.OnActivate = [this](TDiagramModel *) {
         if (Diagram1->Active)
@@ -202,8 +194,7 @@ void TSchemFrame::SetName(const QString &Name)
 
 void TSchemFrame::setcaption(const QString &Name)
 {
-    FCaption = Name;
-    FNetlist->SetName(Name);
+    FDoc->SetCaption(Name);
 }
 
 void TSchemFrame::SetlibItem(TLibItem *L)
@@ -236,7 +227,7 @@ bool TSchemFrame::CanPaste() const { return !CopyBuffer().Empty(); }
 void TSchemFrame::Undo()
 {
     Diagram1->undo();
-    ResolveSubCircuits();
+    FDoc->ResolveSubCircuits();
     Diagram1DataChanged();
 }
 
@@ -340,7 +331,7 @@ QString TSchemFrame::ElementHelpTopic() const
 
 void TSchemFrame::PlaceItem(const QString &ElementName, TLibItem *L)
 {
-    PlacingSubckt = false;
+    FDoc->PlacingSubckt = false;
     Diagram1->PlaceItem(ElementName, L);
 }
 
@@ -349,9 +340,9 @@ void TSchemFrame::PlaceSubCkt(const QString &SymbolName, const QString &Source, 
     TLibItem *L = SymbolLibrary().FindItem(SymbolName);
     if (!L)
         return;
-    PlacingSubckt = true;
-    SubName = Source;
-    SubPorts = Ports;
+    FDoc->PlacingSubckt = true;
+    FDoc->SubName = Source;
+    FDoc->SubPorts = Ports;
     Diagram1->PlaceItem(QStringLiteral("Subckt"), L);
 }
 
@@ -386,19 +377,33 @@ bool TSchemFrame::DropSource(const TDraggedSource &src)
     case TDraggedSource::Touchstone:
     case TDraggedSource::Mdif:
         PlaceSubCkt("SUBCKT" + QString::number(src.Ports), src.Name, src.Ports);
-        return PlacingSubckt;
+        return FDoc->PlacingSubckt;
     case TDraggedSource::Analyser:
-        SubName = src.Name;
+        FDoc->SubName = src.Name;
         PlaceItem(QStringLiteral("VNA2"), SymbolLibrary().FindItem(QStringLiteral("VNA2")));
         return true;
     case TDraggedSource::Schematic: {
         const QString symbol = src.Page && src.Page->SchemSymbol ? src.Page->SchemSymbol->Name()
                                                                  : "SUBCKT" + QString::number(src.Ports);
         PlaceSubCkt(symbol, src.Name, src.Ports);
-        return PlacingSubckt;
+        return FDoc->PlacingSubckt;
     }
     case TDraggedSource::None:
         break;
     }
     return false;
+}
+
+void TSchemFrame::Diagram1DataChanged()
+{
+    FDoc->DiscardSolution();
+    Diagram1->DataChanged = false;
+    FModified = true;
+    emit EditStateChanged();
+    Checkdependency(static_cast<const TSchematicSource *>(FDoc.get()));
+}
+
+void TSchemFrame::OnTune(TCommonItem *Item)
+{
+    TuneForm().Execute(*this, Item);
 }

@@ -1,21 +1,16 @@
 #pragma once
-// One schematic of the project: the page that holds a diagram control, the
-// netlist kept in step with the placed symbols (each symbol with an element
-// of the simulator), the flattened netlist built from it for a solve, and the
-// solver with its results. Measurements ask the page for S-matrices through
-// TSchematicSource; blocks on other pages flatten it into theirs.
+// One schematic of the project as a page: the diagram control over the
+// schematic's document (TSchematicDoc: netlist, solver, variables), its
+// menus, placing and drops, and the schematic's text. The simulator and the
+// measurements reach the document, never the page.
 //
-// The page's work is spread over files by subject: SchemFrame.cpp (the
-// page, menus, placing, drops), SchemNetlist.cpp (netlist building and
-// flattening), SchemSolve.cpp (solving and results), SchemText.cpp (the
-// "Schematic=" block and ".sch" files), SchemVariables.cpp (parameters,
-// equations and tuning).
+// SchemFrame.cpp holds the page, menus, placing and drops; SchemText.cpp the
+// "Schematic=" block and ".sch" files.
 
 #include "schematic/Diagram.h"
+#include "schematic/SchematicDoc.h"
 #include "schematic/SchematicHost.h"
-#include "measurements/MeasurementServices.h"
 #include "ui/PageFrame.h"
-#include "simulator/SimulatorServices.h"
 
 #include <map>
 #include <memory>
@@ -27,20 +22,9 @@ class QAction;
 class TFileParser;
 class TLibItem;
 class TParamForm;
-class TSweep;
-class TmdifFile;
-class Tcircuit;
-class Tnet;
-class Tproperty;
 class TpropertyList;
-class Tspsolver;
-struct Tvariable;
-class TCMatrixVector;
 
-// At most this many port elements on one schematic.
-inline constexpr int MaxSchematicPorts = 32;
-
-class TSchemFrame : public TPageFrame, public TSchematicSource, public TMeasuredSchematic {
+class TSchemFrame : public TPageFrame {
     Q_OBJECT
 public:
     // CreateEx: an empty schematic named Name.
@@ -53,20 +37,11 @@ public:
     QMenu *PopupMenu1 = nullptr;      // the item menu
     QMenu *SchemPopup = nullptr;      // the sheet menu
 
-    bool PlacingSubckt = false;
-    QString SubName;
-    int SubPorts = 0;
+    // The schematic shown: its netlist, solver and variables.
+    TSchematicDoc &Doc() { return *FDoc; }
+    const TSchematicDoc &Doc() const { return *FDoc; }
     // The schematic's name in the project.
-    QString Caption() const override { return FCaption; }
-    // Pages whose blocks use this page: their results go with this page's.
-    std::vector<TSchemFrame *> SchemReferences;
-    // The netlist, kept in step with the placed symbols.
-    Tnet *Netlist() override { return FNetlist.get(); }
-    const Tnet *Netlist() const { return FNetlist.get(); }
-    std::unique_ptr<Tnet> Expanded;
-    std::unique_ptr<Tspsolver> SPsolver;
-    bool Cref = false;
-    int RefCount = 0;
+    QString Caption() const { return FDoc->Caption(); }
     // The symbol that stands for this page as a block elsewhere; null for "SUBCKT" + ports.
     TLibItem *SchemSymbol = nullptr;
     // Symbol-editing mode: the definition being edited (not owned) and its
@@ -117,39 +92,10 @@ public:
     // A drop of what the project tree holds; false when it is refused.
     bool DropSource(const TDraggedSource &src);
 
-    // ---- netlist building and flattening (SchemNetlist.cpp)
-    void InitNetList();
-    std::unique_ptr<Tnet> GetExpanded();
-    Tnet *GetExpandedEx();
-    void ResolveSubCircuits();
-    bool UsesSubcircuit(const QString &name) const override;
-    int PortCount() const;
-    Tproperty *FindProperty(const QString &Text) const;
-
-    // ---- solving and results (SchemSolve.cpp)
-    void Solve(const TSweep &sweep, bool noise) override;
-    TCmatrix GetSPresults(double freq) override;
-    TCmatrix GetSPNresults(double freq) override;
-    void GetresultsVector(TCMatrixVector &v) const;
-    int Pointcount() const;
-    void Clearresults();
-    void ClearNets();
-    // ClearNets, an empty solver, and the same for every page that uses this one.
-    void DiscardSolution();
     // The diagram's data changed: the flattened netlist and the solver go,
-    // and the measurements that use the page are computed again.
+    // and the measurements that use the schematic are computed again.
     void Diagram1DataChanged();
-
-    // ---- variables and tuning (SchemVariables.cpp)
-    Tvariable *Findvariable(const QString &name) const;
-    double Getvariable(const QString &name) override;
-    void Setvariable(const QString &name, double value) override;
-    void ResolveVariables();
-    void Setparameters(const QStringList &lines);
-    void SetEquationText(const QStringList &lines);
-    void UpdateValues();
-    void SetPropVar(const QString &Desig, const QString &PropName, double value);
-    bool OnHighlight(TCommonItem *Item, int PropNum) const;
+    // The tuning window over the item's variables.
     void OnTune(TCommonItem *Item);
 
     // ---- the schematic block (SchemText.cpp)
@@ -160,9 +106,6 @@ public:
     void SaveToFile(const QString &FileName) const;
     void LoadfromFile(const QString &FileName);
 
-    // ---- TSchematicSource
-    QString SchematicName() const override { return FCaption; }
-
     // The element dialog, made on first use.
     TParamForm &ParamForm();
     // What the element dialog's undo record keeps of a symbol.
@@ -171,39 +114,14 @@ public:
 private:
     void BuildMenus();
     void WireDiagram();
-    void NewSymbolplaced(TCommonItem *Item);
-    void DeleteSymbol(schem::Tsymbol *Symbol);
-    void PlaceBlock(schem::Tsymbol &Sym);
-    void PlaceElement(schem::Tsymbol &Sym);
-    // The element Sym stands for joins the netlist (or the substrates).
-    void JoinNetlist(schem::Tsymbol &Sym, int PortNumber);
-    // The smallest n from 1 with Prefix + n no other symbol's designator.
-    int FreeDesignatorNumber(const QString &Prefix, const schem::Tsymbol *Self) const;
-    void ShowProperties(schem::Tsymbol &Sym, Tcircuit &C) const;
     bool DragOver(QDropEvent *Event);
-    void BindValueList(Tproperty &p, const TmdifFile &mdif);
-    // Each negated two-port of net answers from the source its "NET" names;
-    // a schematic source is solved first over the same sweep.
-    void BindNegatedTwoPorts(Tnet &net, const TSweep &sweep, bool noise);
-    void EmptySolver();
-    // Runs what on every page in SchemReferences, once even where pages use each other.
-    void ForEachUser(void (TSchemFrame::*what)());
 
-    // Elements of symbols taken off the diagram (held by undo records):
-    // they come back with their symbols.
-    QString FCaption;
-    std::unique_ptr<Tnet> FNetlist;
-    std::vector<std::unique_ptr<Tcircuit>> FParked;
+    std::unique_ptr<TSchematicDoc> FDoc;
     std::unique_ptr<TParamForm> FParamForm;
-    std::map<QString, QStringList> FValueLists; // block selectors' choices, by data set
     bool FModified = false;
-    bool FClearing = false;
-    bool FSolving = false;
 };
 
 // The help topic of an element keyword: "elements\" + keyword + ".htm"; empty
 // for a name that is no element keyword (it comes from a file).
 QString ElementHelpTopic(const QString &ItemName);
 
-// The schematic page of that name (any case) in the project, or null.
-TSchemFrame *FindSchematicPage(const QString &name);

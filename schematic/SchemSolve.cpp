@@ -1,13 +1,11 @@
-// Solving a schematic page and answering for its results: the flattened
-// netlist goes to the page's solver, whose per-frequency matrices stand until
-// the schematic or a variable changes, and any frequency is answered from
-// them by interpolation.
-#include "schematic/SchemFrame.h"
+// Solving a schematic and answering for its results: the flattened
+// netlist goes to the schematic's solver, whose per-frequency matrices stand until
+// the schematic or a variable changes. A solve hands them back as they stand;
+// any other frequency is answered by the solver's interpolation.
+#include "schematic/SchematicDoc.h"
 
 #include "numeric/CMatrixVector.h"
 #include "numeric/Errors.h"
-#include "measurements/SimulationRun.h"
-#include "schematic/SchematicHost.h"
 #include "simulator/NetList.h"
 #include "simulator/SPsolver.h"
 #include "simulator/Sweep.h"
@@ -15,21 +13,7 @@
 
 #include <algorithm>
 
-namespace {
-
-// The page's port count square, each element interpolated from the list.
-TCmatrix Interpolated(const TCmatrixList &mats, const Tdoublearray &freqs, int ports, double freq)
-{
-    TCmatrix out(ports);
-    for (int r = 0; r < ports; ++r)
-        for (int c = 0; c < ports; ++c)
-            out(r, c) = MatInterpolateItem(mats, freqs, r, c, freq);
-    return out;
-}
-
-} // namespace
-
-void TSchemFrame::Solve(const TSweep &sweep, bool noise)
+TCmatrixList TSchematicDoc::Solve(const TSweep &sweep, bool noise)
 {
     if (!SPsolver)
         SPsolver = std::make_unique<Tspsolver>(FCaption);
@@ -41,7 +25,7 @@ void TSchemFrame::Solve(const TSweep &sweep, bool noise)
     const bool sameSweep = SPsolver->FreqList == freqs;
     const bool current = noise ? SPsolver->HasNresults && sameSweep : SPsolver->Hasresults && sameSweep;
     if (current)
-        return;
+        return noise ? SPsolver->Nresults : SPsolver->Results;
     // A page met again while it is being solved stands on itself.
     if (FSolving)
         throw ETrellinError(("Schematic \"" + FCaption + "\" has circular reference.").toStdString());
@@ -55,9 +39,10 @@ void TSchemFrame::Solve(const TSweep &sweep, bool noise)
         throw;
     }
     FSolving = false;
+    return noise ? SPsolver->Nresults : SPsolver->Results;
 }
 
-void TSchemFrame::BindNegatedTwoPorts(Tnet &net, const TSweep &sweep, bool noise)
+void TSchematicDoc::BindNegatedTwoPorts(Tnet &net, const TSweep &sweep, bool noise)
 {
     for (int i = 0; i < net.Count(); ++i) {
         if (net.Circuits(i)->Ctype() != CIR_NEG2)
@@ -66,7 +51,7 @@ void TSchemFrame::BindNegatedTwoPorts(Tnet &net, const TSweep &sweep, bool noise
         const TsubnetSource source = FindSubnetSource(neg.getPropertyString(QStringLiteral("NET")));
         // The page it cancels answers from its own results: they come first,
         // at the same frequencies, and go when that page changes.
-        if (auto *page = dynamic_cast<TSchemFrame *>(source.Schematic)) {
+        if (auto *page = dynamic_cast<TSchematicDoc *>(source.Schematic)) {
             page->Solve(sweep, noise);
             if (page != this && std::find(page->SchemReferences.begin(), page->SchemReferences.end(), this) ==
                                     page->SchemReferences.end())
@@ -77,21 +62,21 @@ void TSchemFrame::BindNegatedTwoPorts(Tnet &net, const TSweep &sweep, bool noise
     }
 }
 
-TCmatrix TSchemFrame::GetSPresults(double freq)
+TCmatrix TSchematicDoc::GetSPresults(double freq)
 {
     if (!SPsolver || !SPsolver->Hasresults)
         throw ETrellinError("No results");
-    return Interpolated(SPsolver->Results, SPsolver->FreqList, PortCount(), freq);
+    return SPsolver->Getvalue(freq);
 }
 
-TCmatrix TSchemFrame::GetSPNresults(double freq)
+TCmatrix TSchematicDoc::GetSPNresults(double freq)
 {
     if (!SPsolver || !SPsolver->HasNresults)
         throw ETrellinError("No results");
-    return Interpolated(SPsolver->Nresults, SPsolver->FreqList, PortCount(), freq);
+    return SPsolver->Getvalue(freq, true);
 }
 
-void TSchemFrame::GetresultsVector(TCMatrixVector &v) const
+void TSchematicDoc::GetresultsVector(TCMatrixVector &v) const
 {
     if (!SPsolver)
         return;
@@ -99,12 +84,12 @@ void TSchemFrame::GetresultsVector(TCMatrixVector &v) const
     v.Fvalues = SPsolver->Results;
 }
 
-int TSchemFrame::Pointcount() const
+int TSchematicDoc::Pointcount() const
 {
     return SPsolver ? int(SPsolver->FreqList.size()) : 0;
 }
 
-void TSchemFrame::EmptySolver()
+void TSchematicDoc::EmptySolver()
 {
     if (SPsolver) {
         SPsolver->Clear();
@@ -112,27 +97,27 @@ void TSchemFrame::EmptySolver()
     }
 }
 
-void TSchemFrame::ForEachUser(void (TSchemFrame::*what)())
+void TSchematicDoc::ForEachUser(void (TSchematicDoc::*what)())
 {
     // Pages that use each other (refused at the next solve) must not recurse forever.
     if (FClearing)
         return;
     FClearing = true;
-    for (TSchemFrame *page : SchemReferences)
+    for (TSchematicDoc *page : SchemReferences)
         (page->*what)();
     FClearing = false;
 }
 
-void TSchemFrame::Clearresults()
+void TSchematicDoc::Clearresults()
 {
     EmptySolver();
     if (Expanded)
         Expanded->HasDC = false;
     FNetlist->HasDC = false;
-    ForEachUser(&TSchemFrame::Clearresults);
+    ForEachUser(&TSchematicDoc::Clearresults);
 }
 
-void TSchemFrame::ClearNets()
+void TSchematicDoc::ClearNets()
 {
     if (!Expanded)
         return;
@@ -140,20 +125,11 @@ void TSchemFrame::ClearNets()
     Expanded.reset();
 }
 
-void TSchemFrame::DiscardSolution()
+void TSchematicDoc::DiscardSolution()
 {
     ClearNets();
     EmptySolver();
     // The pages that use this one hold copies of its elements (blocks) or
     // answers from its results (negated two-ports): theirs go too.
-    ForEachUser(&TSchemFrame::DiscardSolution);
-}
-
-void TSchemFrame::Diagram1DataChanged()
-{
-    DiscardSolution();
-    Diagram1->DataChanged = false;
-    FModified = true;
-    emit EditStateChanged();
-    Checkdependency(static_cast<const TMeasuredSchematic *>(this));
+    ForEachUser(&TSchematicDoc::DiscardSolution);
 }

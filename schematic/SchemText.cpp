@@ -8,10 +8,10 @@
 #include "data/FileParser.h"
 #include "numeric/Errors.h"
 #include "platform/WholeFile.h"
-#include "schematic/SchematicHost.h"
 #include "schematic/SymbolLibrary.h"
 #include "simulator/NetList.h"
 #include "simulator/SPsolver.h"
+#include "ui/MessagePane.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -110,7 +110,7 @@ void TSchemFrame::Write(QStringList &F, const QString &Indent) const
 {
     const TDiagram &D = *Diagram1;
     const QString I = Indent + "  ";
-    F << Indent + "Schematic=" + QuoteString(FCaption);
+    F << Indent + "Schematic=" + QuoteString(Caption());
     // The window lines stand two blanks in, whatever the indent.
     if (const TPageWindow place = WindowPlace(); place.WindowState >= 0) {
         F << "  Size=" + QString::number(place.Width) + "," + QString::number(place.Height);
@@ -325,12 +325,7 @@ void TSchemFrame::Read(TFileParser &F)
 {
     TDiagram &D = *Diagram1;
     D.clear();
-    FParked.clear();
-    Expanded.reset();
-    SPsolver.reset();
-    // Elements belong to symbols: with the symbols gone the netlist starts again.
-    const QString name = FNetlist->Name();
-    FNetlist = std::make_unique<Tnet>(name);
+    FDoc->Reset();
     D.Loading = true;
     TPageWindow place;
     bool placed = false, hide = false;
@@ -403,7 +398,7 @@ void TSchemFrame::Read(TFileParser &F)
                 ReadConnection(F, D);
         }
     } catch (const std::exception &e) {
-        SchematicHost().AddErrorLine("Error reading schematic at line " + QString::number(F.ln) + " - " +
+        AddErrorLine("Error reading schematic at line " + QString::number(F.ln) + " - " +
                                      QString::fromUtf8(e.what()));
         // The rest of the block is no part of the project's other blocks.
         F.SkipTo(QStringLiteral("ENDSCHEM"));
@@ -419,7 +414,7 @@ void TSchemFrame::Read(TFileParser &F)
         SetWindowPlace(place);
     }
     D.CheckLibitems();
-    ResolveVariables();
+    FDoc->ResolveVariables();
     D.Repaint();
 }
 

@@ -1,10 +1,10 @@
-// A schematic page's parameters and equations: the "Parameters" and
+// A schematic's parameters and equations: the "Parameters" and
 // "Equations" text blocks feed the netlist, element properties bind to its
 // variables, and parameter sweeps and the tuning window change them.
-#include "schematic/SchemFrame.h"
+#include "schematic/SchematicDoc.h"
 
 #include "numeric/Errors.h"
-#include "schematic/TuneForm.h"
+#include "schematic/DiagramModel.h"
 #include "simulator/NetList.h"
 
 using schem::Tsymbol;
@@ -29,14 +29,14 @@ void Rebind(TpropertyList &list, TEquations *eq)
 
 } // namespace
 
-Tvariable *TSchemFrame::Findvariable(const QString &name) const
+Tvariable *TSchematicDoc::Findvariable(const QString &name) const
 {
     if (!FNetlist->Equations)
         return nullptr;
     return FNetlist->Equations->GetVar(name).get();
 }
 
-double TSchemFrame::Getvariable(const QString &name)
+double TSchematicDoc::Getvariable(const QString &name)
 {
     const Tnet *net = Expanded ? Expanded.get() : FNetlist.get();
     double v = 0;
@@ -45,51 +45,51 @@ double TSchemFrame::Getvariable(const QString &name)
     return v;
 }
 
-void TSchemFrame::Setvariable(const QString &name, double value)
+void TSchematicDoc::Setvariable(const QString &name, double value)
 {
     FNetlist->Equations->Setvalue(name, value);
     if (Expanded && Expanded->Equations)
         Expanded->Equations->Setvalue(name, value);
     Clearresults();
-    Diagram1->PropChanged = true;
+    FDiagram.PropChanged = true;
 }
 
-void TSchemFrame::ResolveVariables()
+void TSchematicDoc::ResolveVariables()
 {
     for (int i = 0; i < FNetlist->Count(); ++i)
         Rebind(*FNetlist->Circuits(i)->Properties, FNetlist->Equations);
 }
 
-void TSchemFrame::SetEquationText(const QStringList &lines)
+void TSchematicDoc::SetEquationText(const QStringList &lines)
 {
     FNetlist->SetEquations(&lines);
 }
 
-void TSchemFrame::Setparameters(const QStringList &lines)
+void TSchematicDoc::Setparameters(const QStringList &lines)
 {
     FNetlist->SetParameters(lines);
-    if (TtextBlock *block = FindTextBlock(*Diagram1, QStringLiteral("Parameters"))) {
+    if (TtextBlock *block = FindTextBlock(FDiagram, QStringLiteral("Parameters"))) {
         block->Text = lines;
-        Diagram1->Repaint();
+        FDiagram.Repaint();
         return;
     }
-    auto block = std::make_unique<TtextBlock>(Diagram1);
+    auto block = std::make_unique<TtextBlock>(&FDiagram);
     block->Name = QStringLiteral("Parameters");
     block->Text = lines;
-    Diagram1->PlaceTextBlock(std::move(block), Diagram1->ViewLeft() + Diagram1->ViewWidth() / 10,
-                             Diagram1->ViewTop() + Diagram1->ViewHeight() / 10);
+    FDiagram.PlaceTextBlock(std::move(block), FDiagram.ViewLeft() + FDiagram.ViewWidth() / 10,
+                             FDiagram.ViewTop() + FDiagram.ViewHeight() / 10);
 }
 
-void TSchemFrame::UpdateValues()
+void TSchematicDoc::UpdateValues()
 {
-    if (TtextBlock *block = FindTextBlock(*Diagram1, QStringLiteral("Equations")); block && FNetlist->Equations)
+    if (TtextBlock *block = FindTextBlock(FDiagram, QStringLiteral("Equations")); block && FNetlist->Equations)
         block->Text = FNetlist->Equations->Strings();
-    Diagram1->Repaint();
+    FDiagram.Repaint();
 }
 
-void TSchemFrame::SetPropVar(const QString &Desig, const QString &PropName, double value)
+void TSchematicDoc::SetPropVar(const QString &Desig, const QString &PropName, double value)
 {
-    Tsymbol *sym = Diagram1->FindItem(Desig);
+    Tsymbol *sym = FDiagram.FindItem(Desig);
     if (!sym || !sym->Circuit)
         return;
     if (sym->Name.compare(QLatin1String("SUBCKT"), Qt::CaseInsensitive) == 0 && Expanded)
@@ -103,7 +103,7 @@ void TSchemFrame::SetPropVar(const QString &Desig, const QString &PropName, doub
     Clearresults();
 }
 
-bool TSchemFrame::OnHighlight(TCommonItem *Item, int PropNum) const
+bool TSchematicDoc::OnHighlight(TCommonItem *Item, int PropNum) const
 {
     if (auto *text = dynamic_cast<TtextBlock *>(Item))
         return text->Name.compare(QLatin1String("Equations"), Qt::CaseInsensitive) == 0;
@@ -116,9 +116,4 @@ bool TSchemFrame::OnHighlight(TCommonItem *Item, int PropNum) const
         if (list.getitems(k)->Visible && ++visible == PropNum)
             return list.getitems(k)->IsValue;
     return false;
-}
-
-void TSchemFrame::OnTune(TCommonItem *Item)
-{
-    TuneForm().Execute(*this, Item);
 }

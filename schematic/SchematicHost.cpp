@@ -9,26 +9,17 @@ namespace {
 
 class TNoHost : public TSchematicHost {
 public:
-    Tdataset *FindDataSet(const QString &) override { return nullptr; }
     QStringList DataSetNames(int) override { return {}; }
-    void Status(int, const QString &) override {}
-    void AddErrorLine(const QString &) override {}
     TDraggedSource DraggedSource() override { return {}; }
 };
 
-TNoHost noHost;
-TSchematicHost *installed = nullptr;
-
 } // namespace
 
-TSchematicHost &SchematicHost()
+template <>
+TSchematicHost &TSeam<TSchematicHost>::Default()
 {
-    return installed ? *installed : noHost;
-}
-
-void SetSchematicHost(TSchematicHost *host)
-{
-    installed = host;
+    static TNoHost noHost;
+    return noHost;
 }
 
 TDraggedSource DraggedSourceOf(const QString &name, const Tdataset *item)
@@ -51,7 +42,7 @@ TDraggedSource DraggedSourceOf(const QString &name, QObject *item)
     if (auto *page = qobject_cast<TSchemFrame *>(item)) {
         src.Kind = TDraggedSource::Schematic;
         src.Page = page;
-        src.Ports = page->PortCount();
+        src.Ports = page->Doc().PortCount();
     } else if (auto *instrument = qobject_cast<TInstrument *>(item); instrument && dynamic_cast<TAnalyserSource *>(instrument)) {
         // The live-analyser element measures through it.
         src.Kind = TDraggedSource::Analyser;

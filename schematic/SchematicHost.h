@@ -1,9 +1,12 @@
 #pragma once
-// What a schematic page asks of the project around it: the data sets it can
-// use as blocks, the status bar, the Errors list and the project tree's
-// selection a drag starts from. The shell
-// implements it and installs it for the main window's lifetime; until then
-// (and in tests that install none) a default finds nothing and shows nothing.
+// What a schematic page asks of the project around it that is its own: the
+// names of the data sets it can use as blocks and the project tree's
+// selection a drag starts from (a data set by name, the status bar and the
+// Errors list are the shell seam's, ui/ShellServices.h). The shell implements
+// it and installs it for the main window's lifetime; until then (and in tests
+// that install none) a default finds nothing.
+
+#include "platform/Seam.h"
 
 #include <QString>
 #include <QStringList>
@@ -30,16 +33,14 @@ TDraggedSource DraggedSourceOf(const QString &name, QObject *item);
 class TSchematicHost {
 public:
     virtual ~TSchematicHost() = default;
-    // The project's data set of that name (any case), or null.
-    virtual Tdataset *FindDataSet(const QString &name) = 0;
     // The names of the project's data sets with that many ports, in project order.
     virtual QStringList DataSetNames(int ports) = 0;
-    // A panel of the main window's status bar.
-    virtual void Status(int panel, const QString &text) = 0;
-    virtual void AddErrorLine(const QString &text) = 0;
     virtual TDraggedSource DraggedSource() = 0;
 };
 
-TSchematicHost &SchematicHost();
+template <>
+TSchematicHost &TSeam<TSchematicHost>::Default();
+inline TSchematicHost &SchematicHost() { return TSeam<TSchematicHost>::Get(); }
 // Installs the host (not owned); nullptr restores the default.
-void SetSchematicHost(TSchematicHost *host);
+inline void SetSchematicHost(TSchematicHost *host) { TSeam<TSchematicHost>::Set(host); }
+using TSchematicHostScope = TSeamScope<TSchematicHost>;

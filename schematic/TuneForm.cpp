@@ -140,7 +140,7 @@ void TTuneBar::SliderMoved(int pos)
             Fproperty->SetScaledValue(FValue);
         }
     } else if (Fpage) {
-        Fpage->Setvariable(QString::fromStdString(Fvar.name), FValue);
+        Fpage->Doc().Setvariable(QString::fromStdString(Fvar.name), FValue);
         Fpage->Diagram1->PropChanged = true;
     }
     const bool init = Finit;
@@ -184,7 +184,7 @@ void TTuneForm::Execute(TSchemFrame &page, TCommonItem *Item)
     };
     if (text) {
         setWindowTitle(QStringLiteral("Variables"));
-        Eq = page.Netlist()->Equations;
+        Eq = page.Doc().Netlist()->Equations;
         for (int i = 0; Eq && i < Eq->IVcount(); ++i)
             add(new TTuneBar(this, Eq->GetIvar(i), &page));
     } else {
@@ -227,7 +227,7 @@ void TTuneForm::Onchange()
 void TTuneForm::closeEvent(QCloseEvent *e)
 {
     if (Fschem) {
-        Fschem->UpdateValues();
+        Fschem->Doc().UpdateValues();
         Fschem->Diagram1->Repaint();
     }
     QWidget::closeEvent(e);
@@ -236,7 +236,7 @@ void TTuneForm::closeEvent(QCloseEvent *e)
 void TTuneForm::changeEvent(QEvent *e)
 {
     if (e->type() == QEvent::ActivationChange && !isActiveWindow() && Fschem)
-        Fschem->UpdateValues();
+        Fschem->Doc().UpdateValues();
     QWidget::changeEvent(e);
 }
 

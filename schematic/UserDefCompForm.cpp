@@ -6,7 +6,7 @@
 #include "schematic/Diagram.h"
 #include "schematic/DiagramItems.h"
 #include "schematic/SymbolLibrary.h"
-#include "simulator/SimulatorServices.h"
+#include "ui/ShellServices.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -163,7 +163,7 @@ TUserDefCompForm::TUserDefCompForm(QWidget *parent) : QDialog(parent)
     connect(OkBtn, &QPushButton::clicked, this, [this] { OkClick(); });
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     connect(HelpBtn, &QPushButton::clicked, this,
-            [] { SimulatorServices().ShowHelpTopic(QStringLiteral("html\\UserComponents.htm")); });
+            [] { ShellServices().ShowHelp(QStringLiteral("html\\UserComponents.htm")); });
 }
 
 TUserDefCompForm::~TUserDefCompForm() = default;

@@ -64,12 +64,9 @@ public:
             return qobject_cast<TChartFrame *>(FForm.Pages()->widget(0));
         return nullptr;
     }
-    TChartFrame *AddChart(const QString &name, TgraphType kind) override { return ::AddChart(name, kind); }
     // A second capture does not hide the first: "Captured", "Captured_1", ...
     void AddDataFile(std::unique_ptr<TtouchstoneFile> dataset) override { ::AddDataFile(std::move(dataset)); }
-    bool AbortRequested() const override { return ::AbortRequested; }
     int ExecModal(QDialog &dialog) override { return ::ExecModal(dialog); }
-    void ShowHelp(const QString &topic) override { ShowHelpTopic(topic); }
 
 private:
     TMainForm &FForm;

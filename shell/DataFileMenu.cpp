@@ -180,8 +180,8 @@ void InstallDataFileCommands(TMainForm &form)
     const auto subcircuits = [&project](const QString &name, const std::function<void(TSchemFrame &, Tproperty &)> &visit) {
         for (QWidget *w : project.Schematics())
             if (auto *page = qobject_cast<TSchemFrame *>(w))
-                for (int i = 0; i < page->Netlist()->Count(); ++i) {
-                    Tcircuit *c = page->Netlist()->Circuits(i);
+                for (int i = 0; i < page->Doc().Netlist()->Count(); ++i) {
+                    Tcircuit *c = page->Doc().Netlist()->Circuits(i);
                     Tproperty *net = c->Ctype() == CIR_SUBCKT ? c->Properties->find(QStringLiteral("NET")) : nullptr;
                     if (net && net->ValueString.compare(name, Qt::CaseInsensitive) == 0)
                         visit(*page, *net);

@@ -54,6 +54,11 @@ public:
     // Page makers by kind; later subsystems install theirs. A kind without a
     // maker cannot be made yet.
     std::array<TPageMaker, 5> PageMakers;
+    // A ready page being adopted (the shell services' AdoptPage): the next
+    // page of its kind that its page maker makes is this one.
+    std::unique_ptr<TPageFrame> Adopting;
+    // The page being adopted, on sheet and named name, when it is of that kind; else null.
+    TPageFrame *TakeAdopted(QWidget *sheet, const QString &name, TpageType kind);
     TPageFrame *CreatePage(const QString &name, TpageType kind);
     QString GetUniqueCaption(const QString &cap) const;
     void PagesChange();

@@ -51,6 +51,17 @@ int TabOf(const QTabWidget *pages, const TPageFrame *frame)
 
 } // namespace
 
+TPageFrame *TMainForm::TakeAdopted(QWidget *sheet, const QString &name, TpageType kind)
+{
+    if (!Adopting || Adopting->Kind() != kind)
+        return nullptr;
+    TPageFrame *frame = Adopting.release();
+    frame->setParent(sheet);
+    frame->SetCaption(name);
+    frame->show();
+    return frame;
+}
+
 TPageFrame *TMainForm::CreatePage(const QString &name, TpageType kind)
 {
     const TPageMaker &maker = PageMakers[kind];

@@ -12,11 +12,6 @@
 #include <QComboBox>
 #include <QSpinBox>
 
-TChartFrame *TMeasurementHost::FindChart(const QString &caption)
-{
-    return qobject_cast<TChartFrame *>(FForm.Project().FindChart(caption));
-}
-
 TSweep *TMeasurementHost::FindSweep(const QString &name)
 {
     return FForm.Project().FindSweep(name);
@@ -29,7 +24,7 @@ TSweep *TMeasurementHost::ProjectSweep()
 
 TMeasureSource TMeasurementHost::FindSource(const QString &name)
 {
-    if (TMeasuredSchematic *s = FindSchematic(name))
+    if (TSchematicSource *s = FindSchematic(name))
         return s;
     if (Tdataset *d = FForm.Project().FindDataFile(name))
         return d;
@@ -38,10 +33,9 @@ TMeasureSource TMeasurementHost::FindSource(const QString &name)
     return {};
 }
 
-TMeasuredSchematic *TMeasurementHost::FindSchematic(const QString &name)
+TSchematicSource *TMeasurementHost::FindSchematic(const QString &name)
 {
-    // A schematic page serves the simulator and the measurements alike.
-    return dynamic_cast<TMeasuredSchematic *>(::FindSchematic(name));
+    return ::FindSchematic(name);
 }
 
 std::vector<TChartMeasurements> TMeasurementHost::Measurements()
@@ -53,11 +47,6 @@ std::vector<TChartMeasurements> TMeasurementHost::Measurements()
             charts.push_back({qobject_cast<TChartFrame *>(page), {list.begin(), list.end()}});
     }
     return charts;
-}
-
-void TMeasurementHost::AddErrorLine(const QString &line)
-{
-    FForm.AddErrorLine(line);
 }
 
 TTimeDomainOptions TMeasurementHost::TimeOptions()
@@ -89,13 +78,9 @@ std::vector<Tdataset *> TMeasurementHost::DataFiles()
     return {list.begin(), list.end()};
 }
 
-std::vector<TMeasuredSchematic *> TMeasurementHost::Schematics()
+std::vector<TSchematicSource *> TMeasurementHost::Schematics()
 {
-    std::vector<TMeasuredSchematic *> list;
-    for (QWidget *page : FForm.Project().Schematics())
-        if (auto *s = dynamic_cast<TMeasuredSchematic *>(page))
-            list.push_back(s);
-    return list;
+    return SimulatorServices().Schematics();
 }
 
 std::vector<TopEquation *> TMeasurementHost::Equations()

@@ -72,8 +72,14 @@ void TryOpen(const QString &fn, QStringList &failures)
 
 void InstallChartPages(TMainForm &form)
 {
-    form.PageMakers[ptsmith] = [](QWidget *sheet, const QString &name) { return MakeChartPage(sheet, name, gtSmith); };
-    form.PageMakers[ptxy] = [](QWidget *sheet, const QString &name) { return MakeChartPage(sheet, name, gtXY); };
+    form.PageMakers[ptsmith] = [&form](QWidget *sheet, const QString &name) {
+        TPageFrame *adopted = form.TakeAdopted(sheet, name, ptsmith);
+        return adopted ? adopted : MakeChartPage(sheet, name, gtSmith);
+    };
+    form.PageMakers[ptxy] = [&form](QWidget *sheet, const QString &name) {
+        TPageFrame *adopted = form.TakeAdopted(sheet, name, ptxy);
+        return adopted ? adopted : MakeChartPage(sheet, name, gtXY);
+    };
     if (SettingsIni)
         ReadChartPageSettings(*SettingsIni);
     Connect(form, QStringLiteral("File/Open"), [] { ShowOpenDialog(false); });

@@ -29,7 +29,6 @@ class TShellSchematicHost : public TSchematicHost {
 public:
     explicit TShellSchematicHost(TMainForm &form) : FForm(form) {}
 
-    Tdataset *FindDataSet(const QString &name) override { return FForm.Project().FindDataFile(name); }
     QStringList DataSetNames(int ports) override
     {
         QStringList r;
@@ -38,8 +37,6 @@ public:
                 r << d->Name;
         return r;
     }
-    void Status(int panel, const QString &text) override { FForm.Status(panel, text); }
-    void AddErrorLine(const QString &text) override { FForm.AddErrorLine(text); }
     TDraggedSource DraggedSource() override
     {
         const QTreeWidgetItem *node = FForm.TreeView1()->currentItem();
@@ -152,7 +149,7 @@ void InstallSchematicPages(TMainForm &form)
     file.SchematicsLoaded = [&project] {
         for (QWidget *w : project.Schematics())
             if (TSchemFrame *s = PageOf(w))
-                s->ResolveSubCircuits();
+                s->Doc().ResolveSubCircuits();
     };
     if (QAction *a = form.Action(QStringLiteral("New/Schematic"))) {
         a->setProperty("trellinCommand", true);

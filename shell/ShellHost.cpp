@@ -8,8 +8,10 @@
 #include "shell/RecentFiles.h"
 #include "shell/ShellGlobals.h"
 #include "ui/FloatSpinEdit.h"
+#include "ui/HelpTopics.h"
 
 #include <QCheckBox>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTreeWidgetItem>
@@ -24,9 +26,24 @@ TPageFrame *TShellHost::AddPage(const QString &name, TpageType kind, bool fileNa
     return page;
 }
 
+TPageFrame *TShellHost::AdoptPage(std::unique_ptr<TPageFrame> page, const QString &name, bool fileName)
+{
+    const TpageType kind = page->Kind();
+    // The project makes its page as for a new one; the page maker hands
+    // over this one instead.
+    FForm.Adopting = std::move(page);
+    const auto done = qScopeGuard([this] { FForm.Adopting.reset(); });
+    return AddPage(name, kind, fileName);
+}
+
 TPageFrame *TShellHost::FindChart(const QString &name)
 {
     return qobject_cast<TPageFrame *>(FForm.Project().FindChart(name));
+}
+
+Tdataset *TShellHost::FindDataSet(const QString &name)
+{
+    return FForm.Project().FindDataFile(name);
 }
 
 void TShellHost::PageRenamed(TPageFrame *page, const QString &name)
@@ -89,6 +106,11 @@ TShellSettings TShellHost::Settings()
 bool TShellHost::AbortRequested()
 {
     return ::AbortRequested;
+}
+
+void TShellHost::ShowHelp(const QString &topic)
+{
+    ShowHelpTopic(topic);
 }
 
 void TShellHost::AddLine(TMessageList list, const QString &text)

@@ -12,7 +12,9 @@ public:
     explicit TShellHost(TMainForm &form) : FForm(form) {}
 
     TPageFrame *AddPage(const QString &name, TpageType kind, bool fileName) override;
+    TPageFrame *AdoptPage(std::unique_ptr<TPageFrame> page, const QString &name, bool fileName) override;
     TPageFrame *FindChart(const QString &name) override;
+    Tdataset *FindDataSet(const QString &name) override;
     void PageRenamed(TPageFrame *page, const QString &name) override;
     void FileUsed(const QString &fileName) override;
     void OpenFile(const QString &fileName) override;
@@ -21,6 +23,7 @@ public:
     void EnableButtons(bool enabled) override;
     TShellSettings Settings() override;
     bool AbortRequested() override;
+    void ShowHelp(const QString &topic) override;
     void AddLine(TMessageList list, const QString &text) override;
     void ClearMessages() override;
     void ClearOutput() override;

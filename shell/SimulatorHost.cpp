@@ -4,7 +4,6 @@
 #include "instruments/drivers/VNA.h"
 #include "measurements/SimulationRun.h"
 #include "schematic/SchemFrame.h"
-#include "ui/HelpTopics.h"
 #include "shell/InstrumentHooks.h"
 #include "shell/MainForm.h"
 #include "shell/ProjectTree.h"
@@ -17,13 +16,8 @@ std::vector<TSchematicSource *> TSimulatorHost::Schematics()
         return r;
     for (QWidget *w : MainForm->Project().Schematics())
         if (auto *page = qobject_cast<TSchemFrame *>(w))
-            r.push_back(page);
+            r.push_back(&page->Doc());
     return r;
-}
-
-Tdataset *TSimulatorHost::FindDataset(const QString &name)
-{
-    return MainForm ? MainForm->Project().FindDataFile(name) : nullptr;
 }
 
 TAnalyserSource *TSimulatorHost::FindAnalyser(const QString &name)
@@ -35,9 +29,4 @@ TAnalyserSource *TSimulatorHost::FindAnalyser(const QString &name)
 void TSimulatorHost::SweepChanged(const TSweep &sweep)
 {
     Checkdependency(&sweep);
-}
-
-void TSimulatorHost::ShowHelpTopic(const QString &topic)
-{
-    ::ShowHelpTopic(topic);
 }

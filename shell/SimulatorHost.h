@@ -1,15 +1,12 @@
 #pragma once
-// The shell's side of the simulator's services: help pages, the project's
-// data sets, network analysers and schematic pages, and the measurements that
-// read a sweep. The main window installs it for its lifetime.
+// The shell's side of the simulator's services: the project's network
+// analysers and schematic pages, and the measurements that read a sweep. The main window installs it for its lifetime.
 
 #include "simulator/SimulatorServices.h"
 
 class TSimulatorHost : public TSimulatorServices {
 public:
     std::vector<TSchematicSource *> Schematics() override;
-    Tdataset *FindDataset(const QString &name) override;
     TAnalyserSource *FindAnalyser(const QString &name) override;
     void SweepChanged(const TSweep &sweep) override;
-    void ShowHelpTopic(const QString &topic) override;
 };

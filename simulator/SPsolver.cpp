@@ -1,5 +1,6 @@
 #include "simulator/SPsolver.h"
 
+#include "numeric/CMatrixVector.h"
 #include "numeric/Errors.h"
 #include "numeric/JoinKernels.h"
 #include "numeric/NetworkParams.h"
@@ -140,19 +141,6 @@ private:
     bool Fnoise;
     int Flanes;
 };
-
-// Linear in magnitude and in phase, the phase taking the shorter way round.
-Tcomplex InterpolatePolar(const Tcomplex &y0, const Tcomplex &y1, double f, double f0, double f1)
-{
-    const double m = ((f1 - f) * CMag(y0) + (f - f0) * CMag(y1)) / (f1 - f0);
-    const double p0 = CArg(y0);
-    double p1 = CArg(y1);
-    if (p1 - p0 > M_PI)
-        p1 -= 2 * M_PI;
-    else if (p1 - p0 < -M_PI)
-        p1 += 2 * M_PI;
-    return CPolar(m, ((f1 - f) * p0 + (f - f0) * p1) / (f1 - f0));
-}
 
 } // namespace
 
@@ -559,39 +547,17 @@ void Tspsolver::SolveSweep()
 
 // ---------------------------------------------------------------- results
 
-TCmatrix Tspsolver::Getvalue(double Freq) const
+TCmatrix Tspsolver::Getvalue(double Freq, bool Noise) const
 {
     const int P = Subnet ? Subnet->PortCount() : 0;
     TCmatrix out(P);
-    const int N = int(std::min(FreqList.size(), Results.size()));
-    if (N == 0)
+    const TCmatrixList &list = Noise ? Nresults : Results;
+    // Results may lag FreqList (cleared results keep their frequencies).
+    if (list.empty() || FreqList.size() < list.size())
         return out;
-    const auto take = [&](int k) {
-        const TCmatrix &m = Results[std::size_t(k)];
-        for (int r = 0; r < std::min(P, m.GetRows()); ++r)
-            for (int c = 0; c < std::min(P, m.GetCols()); ++c)
-                out(r, c) = m(r, c);
-        return out;
-    };
-    if (N == 1)
-        return take(0);
-    // The last solved frequency at or below Freq (the list ascends).
-    int lo = 0, hi = N;
-    while (lo < hi) {
-        const int mid = (lo + hi) / 2;
-        if (FreqList[std::size_t(mid)] <= Freq)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    int k = lo - 1;
-    if (k >= 0 && FreqList[std::size_t(k)] == Freq)
-        return take(k);
-    k = std::clamp(k, 0, N - 2);
-    const TCmatrix &y0 = Results[std::size_t(k)], &y1 = Results[std::size_t(k + 1)];
-    const double f0 = FreqList[std::size_t(k)], f1 = FreqList[std::size_t(k + 1)];
-    for (int r = 0; r < std::min({P, y0.GetRows(), y1.GetRows()}); ++r)
-        for (int c = 0; c < std::min({P, y0.GetCols(), y1.GetCols()}); ++c)
-            out(r, c) = f1 == f0 ? y0(r, c) : InterpolatePolar(y0(r, c), y1(r, c), Freq, f0, f1);
+    const TCmatrix m = MatInterpolate(list, FreqList, Freq, TPhasePath::Shortest);
+    for (int r = 0; r < std::min(P, m.GetRows()); ++r)
+        for (int c = 0; c < std::min(P, m.GetCols()); ++c)
+            out(r, c) = m(r, c);
     return out;
 }

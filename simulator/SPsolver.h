@@ -75,9 +75,10 @@ public:
     // frequency. An element's failure ends the solve with its exception.
     void solve(const TSweep &freqSweep, bool Noise);
     void solve(const Tdoublearray &frequencies, bool Noise);
-    // The port S-matrix at Freq, interpolated (or extrapolated) in magnitude
-    // and phase from the two nearest solved frequencies.
-    TCmatrix Getvalue(double Freq) const;
+    // The port S-matrix (Noise: the noise correlation matrix) at Freq,
+    // interpolated (or extrapolated) in magnitude and phase from the two
+    // nearest solved frequencies, the phase the shorter way round.
+    TCmatrix Getvalue(double Freq, bool Noise = false) const;
     // Removes every auxiliary element from the netlist, the last inserted
     // first, and gives back the net names they replaced.
     void dropConnections();

@@ -1,6 +1,8 @@
 #include "simulator/SimulatorServices.h"
 
 #include "data/TouchstoneFile.h"
+#include "simulator/NetList.h"
+#include "ui/ShellServices.h"
 
 namespace {
 
@@ -8,28 +10,27 @@ class TNoServices : public TSimulatorServices {
 public:
     std::vector<TSchematicSource *> Schematics() override { return {}; }
     void SweepChanged(const TSweep &) override {}
-    void ShowHelpTopic(const QString &) override {}
 };
-
-TNoServices noServices;
-TSimulatorServices *installed = nullptr;
 
 } // namespace
 
-TSimulatorServices &SimulatorServices()
+template <>
+TSimulatorServices &TSeam<TSimulatorServices>::Default()
 {
-    return installed ? *installed : noServices;
+    static TNoServices noServices;
+    return noServices;
 }
 
-void SetSimulatorServices(TSimulatorServices *services)
+int TSchematicSource::SourcePorts()
 {
-    installed = services;
+    Tnet *net = Netlist();
+    return net ? net->PortCount() : 0;
 }
 
 TSchematicSource *FindSchematic(const QString &name)
 {
     for (TSchematicSource *s : SimulatorServices().Schematics())
-        if (s && s->SchematicName().compare(name, Qt::CaseInsensitive) == 0)
+        if (s && s->Caption().compare(name, Qt::CaseInsensitive) == 0)
             return s;
     return nullptr;
 }
@@ -39,7 +40,7 @@ TsubnetSource FindSubnetSource(const QString &name)
     TsubnetSource s;
     s.Schematic = FindSchematic(name);
     if (!s.Schematic)
-        s.Dataset = SimulatorServices().FindDataset(name);
+        s.Dataset = ShellServices().FindDataSet(name);
     return s;
 }
 
@@ -50,14 +51,4 @@ TCmatrix SubnetSparams(const TsubnetSource &source, double freq)
     if (auto *t = dynamic_cast<TtouchstoneFile *>(source.Dataset))
         return t->GetValue(freq);
     return {};
-}
-
-TSimulatorServicesScope::TSimulatorServicesScope(TSimulatorServices *services) : FPrevious(installed)
-{
-    installed = services;
-}
-
-TSimulatorServicesScope::~TSimulatorServicesScope()
-{
-    installed = FPrevious;
 }

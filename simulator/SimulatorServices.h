@@ -1,14 +1,15 @@
 #pragma once
-// What the simulator needs of the floors above it: the schematic pages (a
-// netlist and its solved matrices), the project's data sets and network
-// analysers that elements stand on, the measurements that read a sweep, and
-// help. The simulator declares these interfaces; the schematic editor, the
-// instruments and the shell implement and install them. Until then a
-// default answers with no sources and does nothing, and tests install their
-// own for a scope.
+// What the simulator needs of the floors above it: the schematics (a netlist
+// and its solved matrices), the project's network analysers that elements
+// stand on and the measurements that read a sweep (data sets by name and
+// help are the shell seam's, ui/ShellServices.h). The simulator declares
+// these interfaces; the schematic editor, the instruments and the shell
+// implement and install them. Until then a default answers with no sources
+// and does nothing, and tests install their own for a scope.
 
 #include "numeric/Cmatrix.h"
 #include "numeric/Vpoints.h"
+#include "platform/Seam.h"
 
 #include <QString>
 
@@ -23,17 +24,32 @@ namespace schem {
 class Tsymbol;
 }
 
-// A schematic page as the simulator sees it.
+// A schematic of the project as the simulator and the measurements see it:
+// its netlist, its solve and results, its variables.
 class TSchematicSource {
 public:
     virtual ~TSchematicSource() = default;
-    virtual QString SchematicName() const = 0;
-    // The page's netlist, whose equations hold its variables.
+    // The schematic's name in the project.
+    virtual QString Caption() const = 0;
+    // The netlist, whose equations hold its variables; null when there is none.
     virtual Tnet *Netlist() = 0;
-    // The solved port S-matrix and noise matrix interpolated at freq (hertz),
-    // PortCount x PortCount of the netlist.
+    // The port count of the netlist; 0 without one.
+    virtual int SourcePorts();
+    // Solves the schematic over the sweep (with noise when asked) and keeps
+    // the results; raises when it cannot be solved. The S-matrices (noise:
+    // the noise correlation matrices) at the sweep's frequencies, in order.
+    virtual TCmatrixList Solve(const TSweep &sweep, bool noise) = 0;
+    // The solved port S-matrix and noise matrix at freq (hertz), between
+    // solved frequencies as Tspsolver::Getvalue interpolates; PortCount x
+    // PortCount of the netlist.
     virtual TCmatrix GetSPresults(double freq) = 0;
     virtual TCmatrix GetSPNresults(double freq) = 0;
+    // A variable of the schematic; raises for a name it does not have.
+    virtual double Getvariable(const QString &name) = 0;
+    virtual void Setvariable(const QString &name, double value) = 0;
+    // True when the schematic holds a sub-circuit standing for that name
+    // (a schematic's caption or a data set's name).
+    virtual bool UsesSubcircuit(const QString &name) const = 0;
 };
 
 class Tdataset;
@@ -61,21 +77,21 @@ public:
     virtual ~TSimulatorServices() = default;
     // The project's schematic pages, in project order.
     virtual std::vector<TSchematicSource *> Schematics() = 0;
-    // The project's data set of that name (any case), or null.
-    virtual Tdataset *FindDataset(const QString &) { return nullptr; }
     // The project's network analyser of that name (any case), or null when
     // there is none or the instrument of that name is no network analyser.
     virtual TAnalyserSource *FindAnalyser(const QString &) { return nullptr; }
     // Every measurement whose X sweep has this sweep's name, or whose sweep
     // is this sweep, forgets its results so that it is computed again.
     virtual void SweepChanged(const TSweep &sweep) = 0;
-    // Shows a help page, such as "html\Sweeps.htm".
-    virtual void ShowHelpTopic(const QString &topic) = 0;
 };
 
-TSimulatorServices &SimulatorServices();
+template <>
+TSimulatorServices &TSeam<TSimulatorServices>::Default();
+inline TSimulatorServices &SimulatorServices() { return TSeam<TSimulatorServices>::Get(); }
 // Installs the services (not owned); nullptr restores the default.
-void SetSimulatorServices(TSimulatorServices *services);
+inline void SetSimulatorServices(TSimulatorServices *services) { TSeam<TSimulatorServices>::Set(services); }
+// Installs services for the lifetime of a scope and restores the previous ones.
+using TSimulatorServicesScope = TSeamScope<TSimulatorServices>;
 
 // The schematic page of that name (any case), or null.
 TSchematicSource *FindSchematic(const QString &name);
@@ -85,15 +101,3 @@ TsubnetSource FindSubnetSource(const QString &name);
 // results, a Touchstone data set's interpolated matrix; an empty matrix for
 // any other source.
 TCmatrix SubnetSparams(const TsubnetSource &source, double freq);
-
-// Installs services for the lifetime of a scope and restores the previous ones.
-class TSimulatorServicesScope {
-public:
-    explicit TSimulatorServicesScope(TSimulatorServices *services);
-    ~TSimulatorServicesScope();
-    TSimulatorServicesScope(const TSimulatorServicesScope &) = delete;
-    TSimulatorServicesScope &operator=(const TSimulatorServicesScope &) = delete;
-
-private:
-    TSimulatorServices *FPrevious;
-};

@@ -9,6 +9,7 @@
 #include "simulator/SimulatorServices.h"
 #include "simulator/Sweep.h"
 #include "simulator/expressions/Equations.h"
+#include "ui/ShellServices.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -291,7 +292,7 @@ void TSweepform::FillSources()
 {
     for (TSchematicSource *s : SimulatorServices().Schematics())
         if (s && s->Netlist() && s->Netlist()->Equations->IVcount() > 0)
-            Sources->addItem(s->SchematicName());
+            Sources->addItem(s->Caption());
     if (Sources->count() > 0)
         Sources->setCurrentIndex(0);
 }
@@ -487,7 +488,7 @@ bool TSweepform::OkClick()
 
 void TSweepform::HelpClick()
 {
-    SimulatorServices().ShowHelpTopic(Tabs->currentIndex() == 1 ? QStringLiteral("html\\Parameter_sweeps.htm")
+    ShellServices().ShowHelp(Tabs->currentIndex() == 1 ? QStringLiteral("html\\Parameter_sweeps.htm")
                                                                  : QStringLiteral("html\\Sweeps.htm"));
 }
 

@@ -10,7 +10,12 @@ namespace {
 class TNoShell : public TShellServices {
 public:
     TPageFrame *AddPage(const QString &, TpageType, bool) override { throw ETrellinError("No main window"); }
+    TPageFrame *AdoptPage(std::unique_ptr<TPageFrame>, const QString &, bool) override
+    {
+        throw ETrellinError("No main window");
+    }
     TPageFrame *FindChart(const QString &) override { return nullptr; }
+    Tdataset *FindDataSet(const QString &) override { return nullptr; }
     void PageRenamed(TPageFrame *, const QString &) override {}
     void FileUsed(const QString &) override {}
     void OpenFile(const QString &) override { throw ETrellinError("No main window"); }
@@ -19,6 +24,7 @@ public:
     void EnableButtons(bool) override {}
     TShellSettings Settings() override { return {}; }
     bool AbortRequested() override { return false; }
+    void ShowHelp(const QString &) override {}
     void AddLine(TMessageList list, const QString &text) override
     {
         std::fprintf(stderr, "%s%s\n", list == TMessageList::Errors ? "Error: " : "", qPrintable(text));
@@ -29,29 +35,13 @@ public:
     void SetColourPanel(const QColor &) override {}
 };
 
-TNoShell noShell;
-TShellServices *current = &noShell;
-
 } // namespace
 
-TShellServices &ShellServices()
+template <>
+TShellServices &TSeam<TShellServices>::Default()
 {
-    return *current;
-}
-
-void SetShellServices(TShellServices *services)
-{
-    current = services ? services : &noShell;
-}
-
-TShellScope::TShellScope(TShellServices *services) : FPrevious(&ShellServices())
-{
-    SetShellServices(services);
-}
-
-TShellScope::~TShellScope()
-{
-    SetShellServices(FPrevious);
+    static TNoShell noShell;
+    return noShell;
 }
 
 // ---- the recording fake
@@ -64,6 +54,22 @@ TPageFrame *TRecordingShell::AddPage(const QString &name, TpageType kind, bool)
     if (page)
         Pages.append({name, page});
     return page;
+}
+
+TPageFrame *TRecordingShell::AdoptPage(std::unique_ptr<TPageFrame> page, const QString &name, bool)
+{
+    TPageFrame *p = page.get();
+    Adopted.push_back(std::move(page));
+    Pages.append({name, p});
+    return p;
+}
+
+Tdataset *TRecordingShell::FindDataSet(const QString &name)
+{
+    for (const auto &[n, set] : DataSets)
+        if (n.compare(name, Qt::CaseInsensitive) == 0)
+            return set;
+    return nullptr;
 }
 
 TPageFrame *TRecordingShell::FindChart(const QString &name)

@@ -1,12 +1,15 @@
 #pragma once
-// What pages and the subsystems below the shell ask of the main window: a
-// page by name, a new page, a page renamed, a file used or to be opened, an
-// action by its menu path, the figures of the options, the stop flag and the
-// message pane. The main window implements it and installs it for its
+// What pages and every subsystem ask of the main window: a page by name, a
+// new page or a ready one to adopt, a page renamed, a data set by name, a
+// file used or to be opened, an action by its menu path, the figures of the
+// options, the stop flag, help, the message pane and the status bar. The
+// subsystems' own seams (measurements, simulator, schematic, capture) hold
+// only what is theirs. The main window implements it and installs it for its
 // lifetime; tests install a TRecordingShell for a scope. Until then a
 // default answers as a program without a window would: no pages, no
 // actions, the options' defaults, lines to standard error.
 
+#include "platform/Seam.h"
 #include "ui/PageFrame.h"
 
 #include <QColor>
@@ -14,10 +17,13 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <utility>
+#include <vector>
 
 class QAction;
 class QWidget;
+class Tdataset;
 
 // The options dialog's figures that pages read, with the values a program
 // without a main window uses.
@@ -47,11 +53,18 @@ public:
     // fileName: named after a file, "amp (2)"), listed in the project and
     // made active. Raises when there is no window to hold it.
     virtual TPageFrame *AddPage(const QString &name, TpageType kind, bool fileName) = 0;
+    // A page made and filled before it joins the project (a file read into
+    // it first, so that a failure leaves no page behind): listed as AddPage
+    // lists a new one of its kind, renamed to the name it gets, made active.
+    // Raises (the page goes) when there is no window to hold it.
+    virtual TPageFrame *AdoptPage(std::unique_ptr<TPageFrame> page, const QString &name, bool fileName) = 0;
     // The chart page of that name, compared without regard to case; null
     // when there is none.
     virtual TPageFrame *FindChart(const QString &name) = 0;
     // The page took a new name: its project entry and its tab follow.
     virtual void PageRenamed(TPageFrame *page, const QString &name) = 0;
+    // The project's data set of that name (any case), or null.
+    virtual Tdataset *FindDataSet(const QString &name) = 0;
     // A file was read or written: it goes to the top of the recent files.
     virtual void FileUsed(const QString &fileName) = 0;
     // Opens a file the way File Open does, by its extension; raises the
@@ -67,6 +80,8 @@ public:
     virtual TShellSettings Settings() = 0;
     // Set when the user asked long operations to stop.
     virtual bool AbortRequested() = 0;
+    // Shows a help page, such as "html\Sweeps.htm".
+    virtual void ShowHelp(const QString &topic) = 0;
 
     // The message pane and the status bar.
     virtual void AddLine(TMessageList list, const QString &text) = 0;
@@ -78,30 +93,25 @@ public:
 };
 
 // The services installed; the default until the main window installs its own.
-TShellServices &ShellServices();
+template <>
+TShellServices &TSeam<TShellServices>::Default();
+inline TShellServices &ShellServices() { return TSeam<TShellServices>::Get(); }
 // Installs services (not owned); nullptr restores the default.
-void SetShellServices(TShellServices *services);
-
+inline void SetShellServices(TShellServices *services) { TSeam<TShellServices>::Set(services); }
 // Installs services for the lifetime of a scope and restores the previous ones.
-class TShellScope {
-public:
-    explicit TShellScope(TShellServices *services);
-    ~TShellScope();
-    TShellScope(const TShellScope &) = delete;
-    TShellScope &operator=(const TShellScope &) = delete;
-
-private:
-    TShellServices *FPrevious;
-};
+using TShellScope = TSeamScope<TShellServices>;
 
 // For tests: records what it is told and answers from its members. AddPage
 // makes a page only through MakePage; the pages it made are found by the
-// names they were made or renamed with.
+// names they were made or renamed with; adopted pages are kept by it.
 class TRecordingShell : public TShellServices {
 public:
     std::function<TPageFrame *(const QString &name, TpageType kind)> MakePage;
     std::function<void(const QString &fileName)> Open;
     QList<std::pair<QString, TPageFrame *>> Pages;
+    std::vector<std::unique_ptr<TPageFrame>> Adopted;
+    QList<std::pair<QString, Tdataset *>> DataSets;
+    QStringList Help;      // topics shown, in order
     QStringList Renamed;   // "old -> new" per rename
     QStringList FilesUsed; // in order
     QStringList Opened;
@@ -113,7 +123,9 @@ public:
     int EnableCalls = 0;
 
     TPageFrame *AddPage(const QString &name, TpageType kind, bool fileName) override;
+    TPageFrame *AdoptPage(std::unique_ptr<TPageFrame> page, const QString &name, bool fileName) override;
     TPageFrame *FindChart(const QString &name) override;
+    Tdataset *FindDataSet(const QString &name) override;
     void PageRenamed(TPageFrame *page, const QString &name) override;
     void FileUsed(const QString &fileName) override { FilesUsed << fileName; }
     void OpenFile(const QString &fileName) override;
@@ -122,6 +134,7 @@ public:
     void EnableButtons(bool) override { ++EnableCalls; }
     TShellSettings Settings() override { return Figures; }
     bool AbortRequested() override { return Abort; }
+    void ShowHelp(const QString &topic) override { Help << topic; }
     void AddLine(TMessageList list, const QString &text) override { Lines[int(list)] << text; }
     void ClearMessages() override;
     void ClearOutput() override { Lines[int(TMessageList::Output)].clear(); }

@@ -1,5 +1,6 @@
 #include "instruments/capture/AquireForm.h"
 
+#include "chartpages/FileOpen.h"
 #include "charts/SmithChart.h"
 #include "data/TouchstoneFile.h"
 #include "instruments/capture/AquireNportForm.h"
@@ -7,6 +8,7 @@
 #include "instruments/capture/MultiportCapture.h"
 #include "platform/UserPrompt.h"
 #include "ui/ChartColors.h"
+#include "ui/ShellServices.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -151,7 +153,7 @@ void TAquireForm::GuidedCaptureClick()
 
 void TAquireForm::DatafileCaptureClick() { GuidedCaptureClick(); }
 
-void TAquireForm::HelpButtonClick() { CaptureHost().ShowHelp(QStringLiteral("html\\VNACapture.htm")); }
+void TAquireForm::HelpButtonClick() { ShellServices().ShowHelp(QStringLiteral("html\\VNACapture.htm")); }
 
 void TAquireForm::CancelButtonClick()
 {
@@ -263,7 +265,7 @@ void TAquireForm::PrepareCaptureChart(bool vector)
     Abortflag = false;
     TChartFrame *page = CaptureHost().ActiveChart();
     if (!page || !page->Smith() || !page->Caption.startsWith(QLatin1String("Captured")))
-        page = CaptureHost().AddChart(QStringLiteral("Captured"), vector ? gtSmith : gtXY);
+        page = AddChart(QStringLiteral("Captured"), vector ? gtSmith : gtXY);
     ThisForm = page;
     Smith = page->Smith();
     if (Smith) {
@@ -291,7 +293,7 @@ void TAquireForm::RunPlan(int N, bool prompts, const std::function<void(int a, i
             ReadSParameter(vna, step.P, step.Q);
             read(step.A, step.B);
             ProgressBar1->setValue(ProgressBar1->value() + 1);
-            if (CaptureHost().AbortRequested() || Abortflag)
+            if (ShellServices().AbortRequested() || Abortflag)
                 throw ECaptureAborted();
             Pump();
             break;

@@ -2,6 +2,7 @@
 
 #include "instruments/capture/CaptureHost.h"
 #include "instruments/drivers/VNA.h"
+#include "ui/ShellServices.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>
@@ -167,7 +168,7 @@ void TAquireNportForm::ReadParameter(int i, int j, int p, int q)
     ReadSParameter(*VNA1, p, q);
     Results.Store(i, j, VNA1->Screen);
     SetMark(i, j, true);
-    if (CaptureHost().AbortRequested())
+    if (ShellServices().AbortRequested())
         throw ECaptureAborted();
     Pump();
 }

@@ -2,9 +2,9 @@
 
 #include "instruments/bus/LANSocket.h"
 #include "instruments/bus/Ping.h"
-#include "instruments/capture/CaptureHost.h"
 #include "platform/UserPrompt.h"
 #include "ui/ModalDialog.h"
+#include "ui/ShellServices.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -44,7 +44,7 @@ TSktSetupForm::TSktSetupForm(QWidget *parent) : QDialog(parent)
     connect(OKbutton, &QPushButton::clicked, this, [this] { OkbuttonClick(); });
     connect(PingButton, &QPushButton::clicked, this, [this] { PingClick(); });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(help, &QPushButton::clicked, this, [] { CaptureHost().ShowHelp(QStringLiteral("html\\lan_setup.htm")); });
+    connect(help, &QPushButton::clicked, this, [] { ShellServices().ShowHelp(QStringLiteral("html\\lan_setup.htm")); });
 
     const auto edited = [this] { changed = true; };
     connect(HostEdit, &QLineEdit::textEdited, this, edited);
@@ -97,6 +97,6 @@ void TSktSetupForm::PingClick()
 void TSktSetupForm::keyReleaseEvent(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_F1)
-        CaptureHost().ShowHelp(QStringLiteral("html\\lan_setup.htm"));
+        ShellServices().ShowHelp(QStringLiteral("html\\lan_setup.htm"));
     QDialog::keyReleaseEvent(e);
 }

@@ -1,10 +1,10 @@
 #include "instruments/setup/VNAsetupForm.h"
 
-#include "instruments/capture/CaptureHost.h"
 #include "instruments/drivers/VNA.h"
 #include "instruments/setup/SktSetupForm.h"
 #include "platform/UserPrompt.h"
 #include "ui/ModalDialog.h"
+#include "ui/ShellServices.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -106,7 +106,7 @@ TVNAsetupForm::TVNAsetupForm(QWidget *parent) : QDialog(parent)
     connect(OKbutton, &QPushButton::clicked, this, [this] { OKbuttonClick(); });
     connect(ApplyButton, &QPushButton::clicked, this, [this] { ApplyButtonClick(); });
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(help, &QPushButton::clicked, this, [] { CaptureHost().ShowHelp(QString::fromLatin1(HelpTopic)); });
+    connect(help, &QPushButton::clicked, this, [] { ShellServices().ShowHelp(QString::fromLatin1(HelpTopic)); });
 }
 
 int TVNAsetupForm::execute(TVNA *Avna)
@@ -208,6 +208,6 @@ void TVNAsetupForm::TestBtnClick()
 void TVNAsetupForm::keyReleaseEvent(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_F1)
-        CaptureHost().ShowHelp(QString::fromLatin1(HelpTopic));
+        ShellServices().ShowHelp(QString::fromLatin1(HelpTopic));
     QDialog::keyReleaseEvent(e);
 }

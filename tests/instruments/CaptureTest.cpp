@@ -13,6 +13,7 @@
 #include "instruments/capture/CaptureHost.h"
 #include "instruments/capture/MultiportCapture.h"
 #include "platform/UserPrompt.h"
+#include "ui/ShellServices.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -29,9 +30,23 @@ using enum TVNAtype;
 
 namespace {
 
-// The main window as the captures see it.
-class TTestHost : public ICaptureHost {
+// The main window as the captures see it: the capture host, and the shell
+// that makes its chart pages and takes its help topics.
+class TTestHost : public ICaptureHost, public TRecordingShell {
 public:
+    TTestHost()
+    {
+        MakePage = [this](const QString &name, TpageType kind) -> TPageFrame * {
+            QString unique = name;
+            for (int n = 1;
+                 std::any_of(pages.begin(), pages.end(), [&](const auto &p) { return p->Caption == unique; }); ++n)
+                unique = name + QString::number(n);
+            pages.push_back(std::make_unique<TChartFrame>(nullptr, unique, kind == ptsmith ? gtSmith : gtXY));
+            active = pages.back().get();
+            return active;
+        };
+    }
+
     std::vector<TInstrument *> list;
     QString boxName;
     bool stopEnabled = true;
@@ -39,7 +54,7 @@ public:
     TChartFrame *active = nullptr;
     std::vector<std::unique_ptr<TtouchstoneFile>> datasets;
     std::function<int(QDialog &)> modal;
-    QStringList help;
+    TShellScope shell{this};
 
     std::vector<TInstrument *> Instruments() const override { return list; }
     TInstrument *FindInstrument(const QString &name) const override
@@ -52,20 +67,8 @@ public:
     QString CaptureInstrumentName() const override { return boxName; }
     void SetStopEnabled(bool on) override { stopEnabled = on; }
     TChartFrame *ActiveChart() const override { return active; }
-    TChartFrame *AddChart(const QString &name, TgraphType kind) override
-    {
-        QString unique = name;
-        for (int n = 1; std::any_of(pages.begin(), pages.end(), [&](const auto &p) { return p->Caption == unique; });
-             ++n)
-            unique = name + QString::number(n);
-        pages.push_back(std::make_unique<TChartFrame>(nullptr, unique, kind));
-        active = pages.back().get();
-        return active;
-    }
     void AddDataFile(std::unique_ptr<TtouchstoneFile> d) override { datasets.push_back(std::move(d)); }
-    bool AbortRequested() const override { return false; }
     int ExecModal(QDialog &dialog) override { return modal ? modal(dialog) : int(QDialog::Rejected); }
-    void ShowHelp(const QString &topic) override { help.append(topic); }
 };
 
 // The user at the bench: connects the ports each prompt names and answers OK
@@ -365,7 +368,7 @@ TEST(Capture, EntryPointsWithoutAnAnalyser)
     EXPECT_EQ(ErrorOf([&] { form.OKbuttonClick(); }), "No VNA selected.");
     EXPECT_EQ(ErrorOf([&] { form.GoLiveTrace("S21"); }), "");
     form.HelpButtonClick();
-    EXPECT_EQ(host.help, QStringList{"html\\VNACapture.htm"});
+    EXPECT_EQ(host.Help, QStringList{"html\\VNACapture.htm"});
     form.GuidedCapture->setChecked(true);
     form.GuidedCaptureClick();
     EXPECT_TRUE(form.DatafileCapture->isChecked());

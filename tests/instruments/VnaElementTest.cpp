@@ -21,7 +21,6 @@ public:
         return name.compare(QStringLiteral("VNA1"), Qt::CaseInsensitive) == 0 ? analyser : nullptr;
     }
     void SweepChanged(const TSweep &) override {}
-    void ShowHelpTopic(const QString &) override {}
 
     TAnalyserSource *analyser = nullptr;
 };

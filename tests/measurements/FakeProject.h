@@ -1,7 +1,8 @@
 #pragma once
 // A project for the measurements: chart pages, sweeps, data sets,
 // schematics and equations held here, installed as the measurements'
-// services for the test's lifetime.
+// services and as the shell (its chart pages, the Errors list) for the
+// test's lifetime.
 #include "analysis/OutputEquation.h"
 #include "chartpages/ChartFrame.h"
 #include "data/TouchstoneFile.h"
@@ -10,6 +11,7 @@
 #include "data/FileKinds.h"
 #include "simulator/DatasetSweep.h"
 #include "simulator/Sweep.h"
+#include "ui/ShellServices.h"
 
 #include <QStringList>
 
@@ -20,7 +22,7 @@
 
 // A schematic whose S21 is its variable "gain" (a plain factor) at every
 // frequency; it counts its solves and can be told to fail at one value.
-class TFakeSchematic : public TMeasuredSchematic {
+class TFakeSchematic : public TSchematicSource {
 public:
     QString name = QStringLiteral("amp_sch");
     std::map<QString, double> variables{{QStringLiteral("gain"), 1.0}};
@@ -31,12 +33,17 @@ public:
     int ports = 2;
 
     QString Caption() const override { return name; }
+    Tnet *Netlist() override { return nullptr; }
     int SourcePorts() override { return ports; }
-    void Solve(const TSweep &, bool) override
+    TCmatrixList Solve(const TSweep &sweep, bool noise) override
     {
         ++solves;
         if (variables.at("gain") == failAt)
             throw std::runtime_error("singular at this gain");
+        TCmatrixList out;
+        for (int i = 0; i < sweep.count(); ++i)
+            out.push_back(noise ? GetSPNresults(sweep.getAbs(i)) : GetSPresults(sweep.getAbs(i)));
+        return out;
     }
     TCmatrix GetSPresults(double) override
     {
@@ -50,9 +57,9 @@ public:
     bool UsesSubcircuit(const QString &n) const override { return subcircuits.contains(n, Qt::CaseInsensitive); }
 };
 
-class TFakeProject : public TMeasurementServices {
+class TFakeProject : public TMeasurementServices, public TRecordingShell {
 public:
-    TFakeProject() : scope(this)
+    TFakeProject() : scope(this), shell(this)
     {
         projectSweep = AddSweep("Project Frequencies", 1, 3, 0.5);
     }
@@ -115,7 +122,7 @@ public:
     TSweep *ProjectSweep() override { return projectSweep; }
     TMeasureSource FindSource(const QString &name) override
     {
-        if (TMeasuredSchematic *s = FindSchematic(name))
+        if (TSchematicSource *s = FindSchematic(name))
             return s;
         for (auto &d : datasets)
             if (d->Name.compare(name, Qt::CaseInsensitive) == 0)
@@ -125,7 +132,7 @@ public:
                 return e.get();
         return {};
     }
-    TMeasuredSchematic *FindSchematic(const QString &name) override
+    TSchematicSource *FindSchematic(const QString &name) override
     {
         for (auto &s : schematics)
             if (s->name.compare(name, Qt::CaseInsensitive) == 0)
@@ -151,7 +158,12 @@ public:
         sweeps.push_back(MakeDatasetSweep(*d));
         return d;
     }
-    void AddErrorLine(const QString &line) override { errors.append(line); }
+    void AddLine(TMessageList list, const QString &line) override
+    {
+        TRecordingShell::AddLine(list, line);
+        if (list == TMessageList::Errors)
+            errors.append(line);
+    }
     TTimeDomainOptions TimeOptions() override { return {}; }
     bool Loading() override { return loading; }
     std::vector<TSweep *> Sweeps() override
@@ -168,9 +180,9 @@ public:
             out.push_back(d.get());
         return out;
     }
-    std::vector<TMeasuredSchematic *> Schematics() override
+    std::vector<TSchematicSource *> Schematics() override
     {
-        std::vector<TMeasuredSchematic *> out;
+        std::vector<TSchematicSource *> out;
         for (auto &s : schematics)
             out.push_back(s.get());
         return out;
@@ -196,6 +208,7 @@ public:
     QStringList errors;
     bool loading = false;
     TMeasurementServicesScope scope;
+    TShellScope shell;
 };
 
 inline QString Fixture(const char *name)

@@ -243,7 +243,7 @@ TEST(MeasureForm, OffersSchematicsThenDataFilesThatHaveThePortsTheKindNeeds)
     f.FromNode->setValue(1);
     f.ApplyButtonClick();
     EXPECT_EQ(m.Text, "Filter.S[2,1]");
-    EXPECT_EQ(m.Source, TMeasureSource(static_cast<TMeasuredSchematic *>(project.schematics[0].get())));
+    EXPECT_EQ(m.Source, TMeasureSource(static_cast<TSchematicSource *>(project.schematics[0].get())));
 
     // Reopened, a mixed-mode measurement keeps the halved port range.
     Tmeasurement mm(xy, TMeasureSource{project.datasets[1].get()});

@@ -252,7 +252,7 @@ TEST_F(SimulationRun, CheckdependencyFindsSweepsSourcesAndSubcircuits)
     // The data set is a sub-circuit of the schematic: both measurements run again.
     EXPECT_TRUE(Checkdependency(static_cast<const Tdataset *>(amp)));
     EXPECT_EQ(sch->solves, solves + 1);
-    EXPECT_TRUE(Checkdependency(static_cast<const TMeasuredSchematic *>(sch)));
+    EXPECT_TRUE(Checkdependency(static_cast<const TSchematicSource *>(sch)));
     EXPECT_EQ(sch->solves, solves + 2);
     EXPECT_TRUE(Checkdependency(xsweep));
     EXPECT_TRUE(onFile->Done && onSchematic->Done);

@@ -12,6 +12,7 @@
 #include "numeric/Errors.h"
 #include "numeric/NetworkParams.h"
 #include "ui/FloatEdit.h"
+#include "ui/ShellServices.h"
 #include "simulator/ElementDefinitions.h"
 #include "simulator/NetList.h"
 #include "simulator/SPsolver.h"
@@ -37,19 +38,15 @@ class TPages : public TSimulatorServices {
 public:
     std::vector<TSchematicSource *> Schematics() override { return List; }
     void SweepChanged(const TSweep &) override {}
-    void ShowHelpTopic(const QString &) override {}
     std::vector<TSchematicSource *> List;
 };
 
-// A host that records the Errors list.
-class TRecordingHost : public TSchematicHost {
+// A host, and a shell that records the Errors list.
+class TRecordingHost : public TSchematicHost, public TRecordingShell {
 public:
-    Tdataset *FindDataSet(const QString &) override { return nullptr; }
     QStringList DataSetNames(int ports) override { return DataSets[ports]; }
-    void Status(int, const QString &) override {}
-    void AddErrorLine(const QString &text) override { Errors << text; }
     TDraggedSource DraggedSource() override { return {}; }
-    QStringList Errors;
+    QStringList &Errors = Lines[int(TMessageList::Errors)];
     std::map<int, QStringList> DataSets; // names by port count
 };
 
@@ -70,16 +67,18 @@ protected:
     {
         SetSimulatorServices(&pages);
         SetSchematicHost(&host);
+        SetShellServices(&host);
     }
     void TearDown() override
     {
         SetSimulatorServices(nullptr);
         SetSchematicHost(nullptr);
+        SetShellServices(nullptr);
     }
     std::unique_ptr<TSchemFrame> Page(const QString &name)
     {
         auto p = std::make_unique<TSchemFrame>(nullptr, name);
-        pages.List.push_back(p.get());
+        pages.List.push_back(&p->Doc());
         return p;
     }
     static TSchNode *Pin(Tsymbol *s, int k) { return s->Nodes[std::size_t(k)].get(); }
@@ -91,7 +90,7 @@ protected:
     // A block of page `source` with its ports on the page.
     static Tsymbol *Block(TSchemFrame &p, const QString &source, int ports, double x, double y)
     {
-        p.SubName = source;
+        p.Doc().SubName = source;
         auto sym = std::make_unique<Tsymbol>(p.Diagram1, SymbolLibrary().FindItem("SUBCKT" + QString::number(ports)));
         sym->Name = QStringLiteral("Subckt");
         return p.Diagram1->AddSymbol(std::move(sym), x, y);
@@ -135,7 +134,7 @@ TEST_F(SchemPage, DesignatorsTakeTheSmallestFreeNumberAndPortsStopAtThirtyTwo)
     EXPECT_EQ(r[2]->RefDesig(), "R3");
     EXPECT_EQ(r[1]->Circuit->Name(), "R2");
     D.DeleteItem(D.IndexOfItem(r[1]));
-    EXPECT_EQ(page->Netlist()->Count(), 2);
+    EXPECT_EQ(page->Doc().Netlist()->Count(), 2);
     EXPECT_EQ(page->Addcomponent("RES", 0, 50, 0)->RefDesig(), "R2");
 
     for (int i = 0; i < MaxSchematicPorts; ++i)
@@ -151,7 +150,7 @@ TEST_F(SchemPage, DesignatorsTakeTheSmallestFreeNumberAndPortsStopAtThirtyTwo)
     }
     EXPECT_EQ(D.Fdrawmode, dmnone);
     EXPECT_EQ(D.ItemCount(), items);
-    EXPECT_EQ(page->PortCount(), 32);
+    EXPECT_EQ(page->Doc().PortCount(), 32);
 }
 
 TEST_F(SchemPage, DeletedElementsLeaveTheNetlistAndComeBackWithUndo)
@@ -163,13 +162,13 @@ TEST_F(SchemPage, DeletedElementsLeaveTheNetlistAndComeBackWithUndo)
     D.Selectall(false);
     r->SetSelected(true);
     D.DeleteMultiItems();
-    EXPECT_EQ(page->Netlist()->Count(), 0);
+    EXPECT_EQ(page->Doc().Netlist()->Count(), 0);
     page->Undo();
-    ASSERT_EQ(page->Netlist()->Count(), 1);
-    EXPECT_EQ(page->Netlist()->Circuits(0), c);
+    ASSERT_EQ(page->Doc().Netlist()->Count(), 1);
+    EXPECT_EQ(page->Doc().Netlist()->Circuits(0), c);
     EXPECT_EQ(c->Symbol, r);
     page->Redo();
-    EXPECT_EQ(page->Netlist()->Count(), 0);
+    EXPECT_EQ(page->Doc().Netlist()->Count(), 0);
 }
 
 TEST_F(SchemPage, NetsAreNumberedFromTheWires)
@@ -194,7 +193,7 @@ TEST_F(SchemPage, NetsAreNumberedFromTheWires)
     Wire(*page, Pin(vcc1, 0), Pin(r1, 1));
     Wire(*page, Pin(vcc2, 0), Pin(r3, 0));
     Wire(*page, Pin(r2, 0), Pin(r3, 1));
-    page->InitNetList();
+    page->Doc().InitNetList();
     const Tcircuit *c1 = r1->Circuit, *c2 = r2->Circuit, *c3 = r3->Circuit;
     EXPECT_EQ(c1->getNode(1)->Name, "GND");
     EXPECT_EQ(c1->getNode(1)->nNode, 0);
@@ -234,7 +233,7 @@ TEST_F(SchemPage, BlocksOfOtherPagesAreFlattenedIntoTheNetlist)
         Wire(*p, Pin(in, 0), Pin(x, 0));
         Wire(*p, Pin(x, 1), Pin(out, 0));
     }
-    std::unique_ptr<Tnet> flat = middle->GetExpanded();
+    std::unique_ptr<Tnet> flat = middle->Doc().GetExpanded();
     QStringList names;
     for (int i = 0; i < flat->Count(); ++i)
         names << flat->Circuits(i)->Name();
@@ -248,15 +247,15 @@ TEST_F(SchemPage, BlocksOfOtherPagesAreFlattenedIntoTheNetlist)
     ASSERT_EQ(flat->SubNets.size(), 1u);
     EXPECT_EQ(flat->SubNets[0]->Name(), "X1");
 
-    flat = outer->GetExpanded();
+    flat = outer->Doc().GetExpanded();
     EXPECT_TRUE(flat->FindCircuit("X1.X1.R1"));
     const QString internal = flat->FindCircuit("X1.X1.C1")->getNode(1)->Name;
     EXPECT_TRUE(internal.startsWith("X1.X1.n_")) << internal.toStdString();
 
     // Two levels of the same filter solve like one: its ports are matched to the outer ones.
-    outer->Solve(Sweep(1, 2, 1), false);
-    middle->Solve(Sweep(1, 2, 1), false);
-    EXPECT_LT(CMag(outer->GetSPresults(1e9)(1, 0) - middle->GetSPresults(1e9)(1, 0)), 1e-12);
+    outer->Doc().Solve(Sweep(1, 2, 1), false);
+    middle->Doc().Solve(Sweep(1, 2, 1), false);
+    EXPECT_LT(CMag(outer->Doc().GetSPresults(1e9)(1, 0) - middle->Doc().GetSPresults(1e9)(1, 0)), 1e-12);
 }
 
 TEST_F(SchemPage, CircularReferencesAndUnboundBlocksRaise)
@@ -264,23 +263,23 @@ TEST_F(SchemPage, CircularReferencesAndUnboundBlocksRaise)
     auto a = Page("A");
     Block(*a, "A", 2, 0, 0);
     try {
-        a->Solve(Sweep(1, 2, 1), false);
+        a->Doc().Solve(Sweep(1, 2, 1), false);
         ADD_FAILURE() << "a page inside itself solved";
     } catch (const ETrellinError &e) {
         EXPECT_STREQ(e.what(), "Schematic \"A\" has circular reference.");
     }
-    EXPECT_EQ(a->Expanded, nullptr);
-    EXPECT_FALSE(a->Cref);
+    EXPECT_EQ(a->Doc().Expanded, nullptr);
+    EXPECT_FALSE(a->Doc().Cref);
 
     // A block of a data set is copied as it is and raises when no data answers it.
     auto b = Page("B");
     Tsymbol *p1 = b->Addcomponent("PORT", 0, 0, 0);
     Tsymbol *x = Block(*b, "amp", 2, 20, 0);
     Wire(*b, Pin(p1, 0), Pin(x, 0));
-    std::unique_ptr<Tnet> flat = b->GetExpanded();
+    std::unique_ptr<Tnet> flat = b->Doc().GetExpanded();
     ASSERT_TRUE(flat->FindCircuit("X1"));
     EXPECT_EQ(flat->FindCircuit("X1")->getPropertyString("NET"), "amp");
-    EXPECT_THROW(b->Solve(Sweep(1, 2, 1), false), ETrellinError);
+    EXPECT_THROW(b->Doc().Solve(Sweep(1, 2, 1), false), ETrellinError);
 }
 
 TEST_F(SchemPage, ResultsStandUntilTheSweepOrTheSchematicChanges)
@@ -288,51 +287,51 @@ TEST_F(SchemPage, ResultsStandUntilTheSweepOrTheSchematicChanges)
     auto page = Page("A");
     Tsymbol *r = SeriesResistor(*page, 50);
     try {
-        page->GetSPresults(1e9);
+        page->Doc().GetSPresults(1e9);
         ADD_FAILURE() << "results before a solve";
     } catch (const ETrellinError &e) {
         EXPECT_STREQ(e.what(), "No results");
     }
-    EXPECT_EQ(page->Pointcount(), 0);
-    page->Solve(Sweep(1, 3, 1), false);
-    ASSERT_EQ(page->Pointcount(), 3);
-    const TCmatrix stored = page->SPsolver->Results[1];
-    const TCmatrix at2 = page->GetSPresults(2e9);
+    EXPECT_EQ(page->Doc().Pointcount(), 0);
+    page->Doc().Solve(Sweep(1, 3, 1), false);
+    ASSERT_EQ(page->Doc().Pointcount(), 3);
+    const TCmatrix stored = page->Doc().SPsolver->Results[1];
+    const TCmatrix at2 = page->Doc().GetSPresults(2e9);
     EXPECT_EQ(at2(1, 0).r, stored(1, 0).r);
     EXPECT_EQ(at2(1, 0).i, stored(1, 0).i);
     EXPECT_NEAR(at2(1, 0).r, 2.0 / 3.0, 1e-12);
 
     // Another sweep is solved again, not extrapolated from the first.
-    page->Solve(Sweep(5, 9, 2), false);
-    EXPECT_EQ(page->SPsolver->FreqList, (Tdoublearray{5e9, 7e9, 9e9}));
+    page->Doc().Solve(Sweep(5, 9, 2), false);
+    EXPECT_EQ(page->Doc().SPsolver->FreqList, (Tdoublearray{5e9, 7e9, 9e9}));
 
     // A variable: the flattened netlist stays, the results are computed again.
     const QStringList eq = {"Rs = 25"};
-    page->SetEquationText(eq);
+    page->Doc().SetEquationText(eq);
     Tproperty *R = r->Circuit->Properties->find("R");
     R->SetPropScaled("Rs");
-    page->ResolveVariables();
+    page->Doc().ResolveVariables();
     page->Diagram1DataChanged();
-    page->Solve(Sweep(1, 3, 1), false);
-    Tnet *flat = page->Expanded.get();
-    EXPECT_NEAR(page->GetSPresults(1e9)(1, 0).r, 2 / 2.5, 1e-12);
-    page->Setvariable("Rs", 100);
-    EXPECT_EQ(page->Getvariable("Rs"), 100);
-    EXPECT_EQ(page->Pointcount(), 0);
-    page->Solve(Sweep(1, 3, 1), false);
-    EXPECT_EQ(page->Expanded.get(), flat);
-    EXPECT_NEAR(page->GetSPresults(1e9)(1, 0).r, 2 / 4.0, 1e-12);
+    page->Doc().Solve(Sweep(1, 3, 1), false);
+    Tnet *flat = page->Doc().Expanded.get();
+    EXPECT_NEAR(page->Doc().GetSPresults(1e9)(1, 0).r, 2 / 2.5, 1e-12);
+    page->Doc().Setvariable("Rs", 100);
+    EXPECT_EQ(page->Doc().Getvariable("Rs"), 100);
+    EXPECT_EQ(page->Doc().Pointcount(), 0);
+    page->Doc().Solve(Sweep(1, 3, 1), false);
+    EXPECT_EQ(page->Doc().Expanded.get(), flat);
+    EXPECT_NEAR(page->Doc().GetSPresults(1e9)(1, 0).r, 2 / 4.0, 1e-12);
 
     // Moving an element reaches the data-changed handling: flattened again.
     page->Diagram1->SetDataChanged();
-    EXPECT_EQ(page->Expanded, nullptr);
-    page->Solve(Sweep(1, 3, 1), false);
-    EXPECT_NE(page->Expanded, nullptr);
+    EXPECT_EQ(page->Doc().Expanded, nullptr);
+    page->Doc().Solve(Sweep(1, 3, 1), false);
+    EXPECT_NE(page->Doc().Expanded, nullptr);
 
     // Noise is solved on demand and then serves both.
-    page->Solve(Sweep(1, 3, 1), true);
-    EXPECT_TRUE(page->SPsolver->HasNresults);
-    EXPECT_NO_THROW(page->GetSPNresults(1.5e9));
+    page->Doc().Solve(Sweep(1, 3, 1), true);
+    EXPECT_TRUE(page->Doc().SPsolver->HasNresults);
+    EXPECT_NO_THROW(page->Doc().GetSPNresults(1.5e9));
 }
 
 TEST_F(SchemPage, NegatedTwoPortsSolveThePageTheyNameFirst)
@@ -356,19 +355,19 @@ TEST_F(SchemPage, NegatedTwoPortsSolveThePageTheyNameFirst)
         return d;
     };
 
-    ASSERT_EQ(b->Pointcount(), 0);
-    a->Solve(Sweep(1, 3, 1), false);
-    ASSERT_EQ(b->Pointcount(), 3) << "B is solved first, over the same sweep";
-    EXPECT_EQ(b->SPsolver->FreqList, a->SPsolver->FreqList);
-    EXPECT_LT(deviation(a->GetSPresults(2e9), negated(b->GetSPresults(2e9))), 1e-12);
+    ASSERT_EQ(b->Doc().Pointcount(), 0);
+    a->Doc().Solve(Sweep(1, 3, 1), false);
+    ASSERT_EQ(b->Doc().Pointcount(), 3) << "B is solved first, over the same sweep";
+    EXPECT_EQ(b->Doc().SPsolver->FreqList, a->Doc().SPsolver->FreqList);
+    EXPECT_LT(deviation(a->Doc().GetSPresults(2e9), negated(b->Doc().GetSPresults(2e9))), 1e-12);
 
     // A change of B reaches A, though A's sweep is the same.
     // (A series -100 ohms between 50 ohm ports has no S-matrix: 150 here.)
     r->Circuit->Properties->find("R")->Value = 150;
     b->Diagram1DataChanged();
-    a->Solve(Sweep(1, 3, 1), false);
-    EXPECT_NEAR(b->GetSPresults(2e9)(1, 0).r, 2 / 5.0, 1e-12);
-    EXPECT_LT(deviation(a->GetSPresults(2e9), negated(b->GetSPresults(2e9))), 1e-12);
+    a->Doc().Solve(Sweep(1, 3, 1), false);
+    EXPECT_NEAR(b->Doc().GetSPresults(2e9)(1, 0).r, 2 / 5.0, 1e-12);
+    EXPECT_LT(deviation(a->Doc().GetSPresults(2e9), negated(b->Doc().GetSPresults(2e9))), 1e-12);
 
     // Beside a block of B it leaves nothing: an open at both ports. At 75
     // ohms the negated resistor (-25 ohm looking in) meets the 25 ohm of a tee.
@@ -382,22 +381,22 @@ TEST_F(SchemPage, NegatedTwoPortsSolveThePageTheyNameFirst)
         r->Circuit->Properties->find("R")->Value = R;
         b->Diagram1DataChanged();
         a->Diagram1DataChanged();
-        a->Solve(Sweep(1, 3, 1), false);
-        EXPECT_LT(deviation(a->GetSPresults(1e9), open), 1e-12);
+        a->Doc().Solve(Sweep(1, 3, 1), false);
+        EXPECT_LT(deviation(a->Doc().GetSPresults(1e9), open), 1e-12);
     }
 
     // A page that cancels itself stands on itself.
     ng->Circuit->Properties->find("NET")->ValueString = "A";
     a->Diagram1DataChanged();
     try {
-        a->Solve(Sweep(1, 3, 1), false);
+        a->Doc().Solve(Sweep(1, 3, 1), false);
         ADD_FAILURE() << "a page cancelling itself solved";
     } catch (const ETrellinError &e) {
         EXPECT_STREQ(e.what(), "Schematic \"A\" has circular reference.");
     }
     ng->Circuit->Properties->find("NET")->ValueString = "B";
     a->Diagram1DataChanged();
-    EXPECT_NO_THROW(a->Solve(Sweep(1, 3, 1), false)) << "the failed solve left the page able to solve";
+    EXPECT_NO_THROW(a->Doc().Solve(Sweep(1, 3, 1), false)) << "the failed solve left the page able to solve";
 }
 
 TEST_F(SchemPage, DropsPlaceBlocksOfTwelvePortsAtMost)
@@ -417,12 +416,12 @@ TEST_F(SchemPage, DropsPlaceBlocksOfTwelvePortsAtMost)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.src.Name.toStdString());
         page->Diagram1->CancelDrawMode();
-        page->PlacingSubckt = false;
+        page->Doc().PlacingSubckt = false;
         EXPECT_EQ(page->DropSource(c.src), c.places);
         EXPECT_EQ(page->Diagram1->Fdrawmode == dmPlacing, c.places);
         if (c.places) {
             EXPECT_EQ(page->Diagram1->OutLine->FLibItem->Name(), c.symbol);
-            EXPECT_EQ(page->SubName, c.src.Name);
+            EXPECT_EQ(page->Doc().SubName, c.src.Name);
         }
     }
 
@@ -477,7 +476,7 @@ TEST_F(SchemPage, TuneBarsRunAroundTheValue)
 
     // The equations' variables, one bar each, under "Variables".
     const QStringList eq = {"a = 4", "b = 2", "c = a * b"};
-    page->SetEquationText(eq);
+    page->Doc().SetEquationText(eq);
     auto block = std::make_unique<TtextBlock>(page->Diagram1);
     block->Name = QStringLiteral("Equations");
     block->Text = eq;
@@ -486,8 +485,8 @@ TEST_F(SchemPage, TuneBarsRunAroundTheValue)
     EXPECT_EQ(form.windowTitle(), "Variables");
     ASSERT_EQ(form.Bars().size(), 2u);
     form.Bars()[0]->TrackBar1->setValue(0);
-    EXPECT_DOUBLE_EQ(page->Getvariable("a"), 6);
-    EXPECT_DOUBLE_EQ(page->Getvariable("c"), 12);
+    EXPECT_DOUBLE_EQ(page->Doc().Getvariable("a"), 6);
+    EXPECT_DOUBLE_EQ(page->Doc().Getvariable("c"), 12);
     form.Forget(page.get());
 }
 
@@ -495,7 +494,7 @@ TEST_F(SchemPage, ElementDialogChecksEveryRowBeforeItChangesAnything)
 {
     auto page = Page("A");
     const QStringList eq = {"Rv = 75"};
-    page->SetEquationText(eq);
+    page->Doc().SetEquationText(eq);
     Tsymbol *r = page->Addcomponent("RES", 0, 0, 0);
     Tcircuit &c = *r->Circuit;
     TParamForm &form = page->ParamForm();
@@ -639,10 +638,10 @@ TEST_F(SchemPage, BlockReadsBackAsItWasWritten)
     copy->Write(again, QString());
     again.front() = F.front();
     EXPECT_EQ(again, F);
-    ASSERT_EQ(copy->Netlist()->Count(), 3);
+    ASSERT_EQ(copy->Doc().Netlist()->Count(), 3);
     EXPECT_EQ(copy->Diagram1->FindItem("R1")->Circuit->GetPropertyDouble("R"), 33);
-    copy->Solve(Sweep(1, 1, 1), false);
-    EXPECT_NEAR(copy->GetSPresults(1e9)(1, 0).r, 2 / (33 / 50.0 + 2), 1e-12);
+    copy->Doc().Solve(Sweep(1, 1, 1), false);
+    EXPECT_NEAR(copy->Doc().GetSPresults(1e9)(1, 0).r, 2 / (33 / 50.0 + 2), 1e-12);
 
     // A broken wire ends reading with the line on the Errors list; the rest
     // of the block is passed over, so the project's next block still reads.

@@ -223,13 +223,13 @@ TEST(DataFileMenu, PlacedOnASchematicItFollowsRenamesAndRefusesDeletion)
     EXPECT_TRUE(Shown(*menu).contains("Place on Schematic"));
     EXPECT_FALSE(PlaceOnSchematic("big")) << "more than 12 ports";
     ASSERT_TRUE(PlaceOnSchematic("amp"));
-    EXPECT_EQ(page->SubName, "amp");
+    EXPECT_EQ(page->Doc().SubName, "amp");
     form.show();
     QTest::mouseClick(page->Diagram1, Qt::LeftButton, {}, QPoint(200, 150));
     const auto net = [page]() -> QString {
-        for (int i = 0; i < page->Netlist()->Count(); ++i)
-            if (page->Netlist()->Circuits(i)->Ctype() == CIR_SUBCKT)
-                return page->Netlist()->Circuits(i)->Properties->find("NET")->ValueString;
+        for (int i = 0; i < page->Doc().Netlist()->Count(); ++i)
+            if (page->Doc().Netlist()->Circuits(i)->Ctype() == CIR_SUBCKT)
+                return page->Doc().Netlist()->Circuits(i)->Properties->find("NET")->ValueString;
         return {};
     };
     ASSERT_EQ(net(), "amp");

@@ -75,7 +75,7 @@ TEST(SchematicProject, FilterSolvesIntoChartsFollowsItsSliderAndComesBack)
     auto *page = qobject_cast<TSchemFrame *>(project.AddSchematic("Lowpass"));
     ASSERT_NE(page, nullptr);
     DrawLowpass(*page);
-    EXPECT_EQ(page->PortCount(), 2);
+    EXPECT_EQ(page->Doc().PortCount(), 2);
 
     TSweep *x = project.Addsweep("Filter.Freq");
     x->start = 0.5;
@@ -83,13 +83,13 @@ TEST(SchematicProject, FilterSolvesIntoChartsFollowsItsSliderAndComesBack)
     x->step = 0.5;
     TChartFrame *xy = AddChart("Response", gtXY);
     TChartFrame *smith = AddChart("Match", gtSmith);
-    auto s21 = std::make_unique<Tmeasurement>(xy, static_cast<TMeasuredSchematic *>(page));
+    auto s21 = std::make_unique<Tmeasurement>(xy, &page->Doc());
     s21->Text = "Lowpass.DB.S[2,1]";
     s21->FTo = 2;
     s21->IsdB = true;
     s21->Xsweep = x;
     project.AddMeasurement(xy, std::move(s21));
-    auto s11 = std::make_unique<Tmeasurement>(smith, static_cast<TMeasuredSchematic *>(page));
+    auto s11 = std::make_unique<Tmeasurement>(smith, &page->Doc());
     s11->Text = "Lowpass.S[1,1]";
     s11->Xsweep = x;
     project.AddMeasurement(smith, std::move(s11));
@@ -130,7 +130,7 @@ TEST(SchematicProject, FilterSolvesIntoChartsFollowsItsSliderAndComesBack)
     ASSERT_EQ(project.Schematics().size(), 1);
     auto *again = qobject_cast<TSchemFrame *>(project.Schematics().front());
     EXPECT_EQ(again->Caption(), "Lowpass");
-    EXPECT_EQ(again->Netlist()->Count(), 7);
+    EXPECT_EQ(again->Doc().Netlist()->Count(), 7);
     for (int i = 0; i < 4; ++i)
         EXPECT_NEAR(response(i).y, Butterworth21dB(response(i).x * 1e9), 1e-3) << response(i).x;
     const QString copy = qEnvironmentVariable("TRELLIN_KEEP_EXAMPLE");

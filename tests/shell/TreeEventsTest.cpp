@@ -307,6 +307,6 @@ TEST(TreeEvents, ASchematicDroppedOnItsRootIsCopied)
     auto *copy = qobject_cast<TSchemFrame *>(form.Project().FindSchematic("Match_1"));
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->Caption(), "Match_1");
-    EXPECT_EQ(copy->Netlist()->Count(), page->Netlist()->Count());
+    EXPECT_EQ(copy->Doc().Netlist()->Count(), page->Doc().Netlist()->Count());
     EXPECT_FALSE(form.Loading);
 }

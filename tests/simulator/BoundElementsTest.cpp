@@ -14,6 +14,7 @@
 #include "simulator/elements/Neg2.h"
 #include "simulator/elements/SubCkt.h"
 #include "simulator/CircuitBuilder.h"
+#include "ui/ShellServices.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -23,11 +24,12 @@
 
 namespace {
 
-// A project of named data sets and schematic pages.
-class TSources : public TSimulatorServices {
+// A project of named data sets and schematic pages; its data sets are the
+// shell's, installed with it.
+class TSources : public TSimulatorServices, public TRecordingShell {
 public:
     std::vector<TSchematicSource *> Schematics() override { return schematics; }
-    Tdataset *FindDataset(const QString &name) override
+    Tdataset *FindDataSet(const QString &name) override
     {
         for (auto &[n, d] : datasets)
             if (n.compare(name, Qt::CaseInsensitive) == 0)
@@ -35,7 +37,6 @@ public:
         return nullptr;
     }
     void SweepChanged(const TSweep &) override {}
-    void ShowHelpTopic(const QString &) override {}
 
     TtouchstoneFile *AddTouchstone(const QString &name, const QString &fn)
     {
@@ -49,6 +50,7 @@ public:
 
     std::map<QString, std::unique_ptr<Tdataset>> datasets;
     std::vector<TSchematicSource *> schematics;
+    TShellScope shell{this};
 };
 
 // A schematic page whose results are a series resistor of R(f) = f / 1e7 ohm.
@@ -60,8 +62,12 @@ public:
         PlacePort(net, 1, "a");
         PlacePort(net, 2, "b");
     }
-    QString SchematicName() const override { return "Filter"; }
+    QString Caption() const override { return "Filter"; }
     Tnet *Netlist() override { return &net; }
+    TCmatrixList Solve(const TSweep &, bool) override { return {}; }
+    double Getvariable(const QString &) override { return 0; }
+    void Setvariable(const QString &, double) override {}
+    bool UsesSubcircuit(const QString &) const override { return false; }
     TCmatrix GetSPresults(double f) override
     {
         const double z = f / 1e7 / 50;

@@ -13,6 +13,7 @@
 #include "simulator/DatasetSweep.h"
 #include "simulator/Sweep.h"
 #include "simulator/SweepForm.h"
+#include "ui/ShellServices.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -30,7 +31,7 @@ namespace {
 
 
 // A project with one schematic whose equations hold the variable "Lb".
-class TFakeProject : public TSimulatorServices, public TSchematicSource {
+class TFakeProject : public TSimulatorServices, public TSchematicSource, public TRecordingShell {
 public:
     TFakeProject()
     {
@@ -39,15 +40,18 @@ public:
     }
     std::vector<TSchematicSource *> Schematics() override { return {this}; }
     void SweepChanged(const TSweep &s) override { changed << s.name; }
-    void ShowHelpTopic(const QString &topic) override { help << topic; }
-    QString SchematicName() const override { return "Filter"; }
+    QString Caption() const override { return "Filter"; }
     Tnet *Netlist() override { return &net; }
+    TCmatrixList Solve(const TSweep &, bool) override { return {}; }
+    double Getvariable(const QString &) override { return 0; }
+    void Setvariable(const QString &, double) override {}
+    bool UsesSubcircuit(const QString &) const override { return false; }
     TCmatrix GetSPresults(double) override { return {}; }
     TCmatrix GetSPNresults(double) override { return {}; }
 
     Tnet net;
     QStringList changed;
-    QStringList help;
+    TShellScope shell{this};
 };
 
 } // namespace
@@ -229,7 +233,7 @@ TEST(SweepForm, EditsAFrequencySweep)
     EXPECT_EQ(s.Units, "MHz");
     EXPECT_EQ(s.unitsIndex, 7);
     EXPECT_EQ(project.changed, QStringList{"Band"});
-    EXPECT_EQ(project.help, QStringList{"html\\Sweeps.htm"});
+    EXPECT_EQ(project.Help, QStringList{"html\\Sweeps.htm"});
 }
 
 TEST(SweepForm, RefusesWhatCannotBeSweptAndEditsParameters)
@@ -261,7 +265,7 @@ TEST(SweepForm, RefusesWhatCannotBeSweptAndEditsParameters)
     form.Variables->setCurrentRow(0);
     form.Tabs->setCurrentIndex(1);
     form.HelpClick();
-    EXPECT_EQ(project.help.last(), "html\\Parameter_sweeps.htm");
+    EXPECT_EQ(project.Help.last(), "html\\Parameter_sweeps.htm");
     EXPECT_TRUE(form.OkClick());
     EXPECT_EQ(s.sweeptype, st_parameter);
     EXPECT_EQ(s.Source, "Filter");

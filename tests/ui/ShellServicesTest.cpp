@@ -76,3 +76,37 @@ TEST(ShellServices, RecordingShellFindsThePagesItMadeByName)
     EXPECT_EQ(shell.Renamed, QStringList{"Gain -> Loss"});
     EXPECT_NE(script, nullptr);
 }
+
+TEST(ShellServices, AReadyPageIsAdoptedOnlyWhereThereIsAWindow)
+{
+    // Without a main window the page goes with the refusal.
+    EXPECT_THROW(ShellServices().AdoptPage(std::make_unique<TPlainPage>(ptsmith), "amp", true), ETrellinError);
+
+    TRecordingShell shell;
+    TShellScope scope(&shell);
+    auto page = std::make_unique<TPlainPage>(ptsmith);
+    TPageFrame *ready = page.get();
+    EXPECT_EQ(ShellServices().AdoptPage(std::move(page), "amp", true), ready);
+    EXPECT_EQ(shell.FindChart("AMP"), ready);
+    ASSERT_EQ(shell.Adopted.size(), 1u);
+    EXPECT_EQ(shell.Adopted.front().get(), ready);
+}
+
+TEST(ShellServices, EverySeamHasOneDefaultOneSetterAndNestingScopes)
+{
+    TShellServices &none = ShellServices();
+    TRecordingShell a, b;
+    SetShellServices(&a);
+    EXPECT_EQ(&ShellServices(), &a);
+    {
+        TShellScope inner(&b);
+        EXPECT_EQ(&ShellServices(), &b);
+        TShellScope restoreDefault(nullptr);
+        EXPECT_EQ(&ShellServices(), &none);
+    }
+    EXPECT_EQ(&ShellServices(), &a) << "scopes give back what was installed before them";
+    SetShellServices(nullptr);
+    EXPECT_EQ(&ShellServices(), &none);
+    ShellServices().ShowHelp("html\\Sweeps.htm"); // the default shows nothing and raises nothing
+    EXPECT_EQ(ShellServices().FindDataSet("amp"), nullptr);
+}

@@ -1,0 +1,133 @@
+#pragma once
+// One schematic of the project apart from its window: the netlist kept in
+// step with the symbols placed on its diagram (each symbol with an element of
+// the simulator), the flattened netlist built from it for a solve, the solver
+// with its results, and the variables of its parameters and equations. The
+// page (TSchemFrame) shows and edits the diagram over it; the simulator and
+// the measurements reach it as a TSchematicSource; blocks on other
+// schematics flatten it into theirs.
+//
+// Its work is spread over files by subject: SchematicDoc.cpp (placing and
+// removing elements), SchemNetlist.cpp (nets and flattening), SchemSolve.cpp
+// (solving and results), SchemVariables.cpp (parameters, equations, tuning).
+
+#include "simulator/SimulatorServices.h"
+
+#include <QStringList>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+class TCommonItem;
+class TDiagramModel;
+class TmdifFile;
+class Tcircuit;
+class Tproperty;
+class Tspsolver;
+struct Tvariable;
+class TCMatrixVector;
+
+// At most this many port elements on one schematic.
+inline constexpr int MaxSchematicPorts = 32;
+
+class TSchematicDoc : public TSchematicSource {
+public:
+    // An empty schematic named name over the diagram (not owned; it outlives the document).
+    TSchematicDoc(TDiagramModel &diagram, const QString &name);
+    ~TSchematicDoc() override;
+    TSchematicDoc(const TSchematicDoc &) = delete;
+    TSchematicDoc &operator=(const TSchematicDoc &) = delete;
+
+    // ---- identity
+    QString Caption() const override { return FCaption; }
+    // The schematic and its netlist take a new name.
+    void SetCaption(const QString &name);
+
+    // The netlist, kept in step with the placed symbols.
+    Tnet *Netlist() override { return FNetlist.get(); }
+    const Tnet *Netlist() const { return FNetlist.get(); }
+    std::unique_ptr<Tnet> Expanded;
+    std::unique_ptr<Tspsolver> SPsolver;
+    // Schematics whose blocks use this one: their results go with this one's.
+    std::vector<TSchematicDoc *> SchemReferences;
+    bool Cref = false;
+    int RefCount = 0;
+
+    // The block being placed: a sub-circuit on SubName with SubPorts pins
+    // (PlacingSubckt), or a live analyser named SubName.
+    bool PlacingSubckt = false;
+    QString SubName;
+    int SubPorts = 0;
+
+    // ---- elements in step with the diagram (SchematicDoc.cpp)
+    // The diagram's events: a symbol or text block placed, a symbol taken off.
+    void NewSymbolplaced(TCommonItem *Item);
+    void DeleteSymbol(schem::Tsymbol *Symbol);
+    // Everything goes: no element, no flattened netlist, no solver (a read starts again).
+    void Reset();
+
+    // ---- netlist building and flattening (SchemNetlist.cpp)
+    void InitNetList();
+    std::unique_ptr<Tnet> GetExpanded();
+    Tnet *GetExpandedEx();
+    void ResolveSubCircuits();
+    bool UsesSubcircuit(const QString &name) const override;
+    int PortCount() const;
+    Tproperty *FindProperty(const QString &Text) const;
+
+    // ---- solving and results (SchemSolve.cpp)
+    TCmatrixList Solve(const TSweep &sweep, bool noise) override;
+    TCmatrix GetSPresults(double freq) override;
+    TCmatrix GetSPNresults(double freq) override;
+    void GetresultsVector(TCMatrixVector &v) const;
+    int Pointcount() const;
+    void Clearresults();
+    void ClearNets();
+    // ClearNets, an empty solver, and the same for every schematic that uses this one.
+    void DiscardSolution();
+
+    // ---- variables (SchemVariables.cpp)
+    Tvariable *Findvariable(const QString &name) const;
+    double Getvariable(const QString &name) override;
+    void Setvariable(const QString &name, double value) override;
+    void ResolveVariables();
+    void Setparameters(const QStringList &lines);
+    void SetEquationText(const QStringList &lines);
+    void UpdateValues();
+    void SetPropVar(const QString &Desig, const QString &PropName, double value);
+    // Whether the diagram highlights the item's PropNum-th visible property for tuning.
+    bool OnHighlight(TCommonItem *Item, int PropNum) const;
+
+private:
+    void PlaceBlock(schem::Tsymbol &Sym);
+    void PlaceElement(schem::Tsymbol &Sym);
+    // The element Sym stands for joins the netlist (or the substrates).
+    void JoinNetlist(schem::Tsymbol &Sym, int PortNumber);
+    // The smallest n from 1 with Prefix + n no other symbol's designator.
+    int FreeDesignatorNumber(const QString &Prefix, const schem::Tsymbol *Self) const;
+    void ShowProperties(schem::Tsymbol &Sym, Tcircuit &C) const;
+    void BindValueList(Tproperty &p, const TmdifFile &mdif);
+    // Each negated two-port of net answers from the source its "NET" names;
+    // a schematic source is solved first over the same sweep.
+    void BindNegatedTwoPorts(Tnet &net, const TSweep &sweep, bool noise);
+    void EmptySolver();
+    // Runs what on every schematic in SchemReferences, once even where they use each other.
+    void ForEachUser(void (TSchematicDoc::*what)());
+
+    TDiagramModel &FDiagram;
+    QString FCaption;
+    std::unique_ptr<Tnet> FNetlist;
+    // Elements of symbols taken off the diagram (held by undo records):
+    // they come back with their symbols.
+    std::vector<std::unique_ptr<Tcircuit>> FParked;
+    std::map<QString, QStringList> FValueLists; // block selectors' choices, by data set
+    bool FClearing = false;
+    bool FSolving = false;
+};
+
+// The source a block names: "NET" of a sub-circuit, "ANA" of an analyser.
+QString BlockSource(const Tcircuit &c);
+
+// The project's schematic of that name (any case), or null.
+TSchematicDoc *FindSchematicDoc(const QString &name);
