@@ -398,7 +398,7 @@ QString ComportToText(const TcomPort &port)
     return fields.join(u',');
 }
 
-void ComportFromParser(TcomPort &port, TFileParser &f)
+long long ComportFromParser(TcomPort &port, TFileParser &f)
 {
     const QString device = f.GetString();
     // Older files hold a port number: the n-th serial port of this system.
@@ -414,8 +414,10 @@ void ComportFromParser(TcomPort &port, TFileParser &f)
     port.SetParity(f.GetInt());
     port.SetStopBits(f.GetInt());
     port.SetEndOfResponse(EolFromText(f.GetString()));
-    port.SetTimeout(f.GetInt());
+    const long long timeout = f.GetInt();
+    port.SetTimeout(int(timeout));
     port.SendEOL = f.GetBool();
+    return timeout;
 }
 
 void TInstrument::AddText(QStringList &f, const QString &indent) const
@@ -484,8 +486,7 @@ void TInstrument::Load(TFileParser &f)
         } else if (key == "DCOMADDRESS") {
             DCOMAddress = f.GetString();
         } else if (key == "COMPORT") {
-            ComportFromParser(*FComport, f);
-            FComport->SetTimeout(bounded(QStringLiteral("serial port"), FComport->Timeout()));
+            FComport->SetTimeout(bounded(QStringLiteral("serial port"), ComportFromParser(*FComport, f)));
         } else if (key == "SOCKET") {
             FSocket->SetAddress(f.GetString());
             FSocket->SetPort(f.GetInt());

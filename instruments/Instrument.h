@@ -151,6 +151,11 @@ public:
     bool FinitIVI = false;
 
 protected:
+    // The stream may hold bytes of a reply nobody read: the next command
+    // clears the transport first. Drivers call it when a reply they read
+    // whole turns out not to end where it should.
+    void NoteFault();
+
     // Sends a setting and keeps it in the driver's cache only once it went
     // out: when the send fails the cache gets its not-read mark, so the next
     // read asks the instrument instead of believing a value it never got.
@@ -183,8 +188,6 @@ private:
     QString BusPart() const;
     bool ConnectsOut() const;
     void EnsureTargetConfirmed();
-    // The stream may hold bytes of a reply nobody read.
-    void NoteFault();
     // Clears the transport when it may; every command starts here.
     void StartClean();
 
@@ -198,9 +201,11 @@ private:
     qint64 FBlockLeft = 0;
 };
 
-// Writes the serial port settings as the "Comport=" value and reads them back.
+// Writes the serial port settings as the "Comport=" value and reads them back;
+// the reader returns the time-out as the text held it (the port keeps it
+// within the sane range), so that a change can be reported.
 QString ComportToText(const TcomPort &port);
-void ComportFromParser(TcomPort &port, TFileParser &f);
+long long ComportFromParser(TcomPort &port, TFileParser &f);
 // The "#13#10" form of an end-of-line text, and back.
 QString EolToText(const QByteArray &eol);
 QByteArray EolFromText(const QString &text);

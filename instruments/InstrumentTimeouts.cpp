@@ -2,11 +2,6 @@
 
 #include <algorithm>
 
-int BoundTimeoutMs(long long ms)
-{
-    return int(std::clamp<long long>(ms, MinInstrumentTimeoutMs, MaxInstrumentTimeoutMs));
-}
-
 TTimeout BoundTimeoutCode(int code)
 {
     if (code <= TNONE || code > T1000s)

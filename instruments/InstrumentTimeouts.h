@@ -8,11 +8,6 @@
 
 #include <QString>
 
-inline constexpr int MinInstrumentTimeoutMs = 100;
-inline constexpr int MaxInstrumentTimeoutMs = 1000000; // 1000 s, the longest bus code
-
-// ms held within the range.
-int BoundTimeoutMs(long long ms);
 // A bus code held within T100ms .. T1000s; TNONE (no time-out at all) and
 // codes outside the table become T1000s, the longest wait.
 TTimeout BoundTimeoutCode(int code);

@@ -1,5 +1,7 @@
 #include "instruments/bus/BusTimeout.h"
 
+#include <algorithm>
+
 int TimeoutToMs(int code)
 {
     static const int Ms[] = {0,    1,     1,     1,      1,      1,      3,      10,     30,
@@ -28,3 +30,8 @@ TTimeout MsToTimeoutCode(int ms)
 }
 
 int RoundTimeoutMs(int ms) { return TimeoutToMs(MsToTimeoutCode(ms)); }
+
+int BoundTimeoutMs(long long ms)
+{
+    return int(std::clamp<long long>(ms, MinInstrumentTimeoutMs, MaxInstrumentTimeoutMs));
+}

@@ -34,3 +34,11 @@ TTimeout MsToTimeoutCode(int ms);
 // ms rounded up to the next step of the table (what the GPIB controller keeps
 // per address).
 int RoundTimeoutMs(int ms);
+
+// The range every transfer's time-out is held in: a wait of days looks like
+// a hung program, one of no time at all fails every transfer.
+inline constexpr int MinInstrumentTimeoutMs = 100;
+inline constexpr int MaxInstrumentTimeoutMs = 1000000; // 1000 s, the longest bus code
+
+// ms held within that range.
+int BoundTimeoutMs(long long ms);

@@ -4,6 +4,7 @@
 // Ports are device paths ("/dev/ttyUSB0"); a port number, as older project
 // files hold it, stands for the n-th serial port of the system.
 
+#include "instruments/bus/BusTimeout.h"
 #include "numeric/Errors.h"
 
 #include <QByteArray>
@@ -66,7 +67,8 @@ public:
     int Baud() const { return FBaud; }
     void SetBaud(int baud);
     int Timeout() const { return FtimeOut; }
-    void SetTimeout(int ms) { FtimeOut = qMax(0, ms); }
+    // Held between 100 ms and 1000 s, as every transfer's time-out.
+    void SetTimeout(int ms) { FtimeOut = BoundTimeoutMs(ms); }
     QByteArray EndOfResponse() const { return FEOLstr; }
     void SetEndOfResponse(const QByteArray &eol) { FEOLstr = eol; }
     bool ShowErrors() const { return boolShowErrors; }

@@ -1,5 +1,6 @@
 #include "instruments/bus/LANSocket.h"
 
+#include "instruments/bus/BusTimeout.h"
 #include "instruments/bus/BusWait.h"
 #include "numeric/Errors.h"
 
@@ -76,7 +77,7 @@ void TLANSocket::SetPort(int port)
     Fport = port;
 }
 
-void TLANSocket::SetTimeOut(int ms) { Ftimeout = qMax(0, ms); }
+void TLANSocket::SetTimeOut(int ms) { Ftimeout = BoundTimeoutMs(ms); }
 
 void TLANSocket::SetTerminator(int index)
 {

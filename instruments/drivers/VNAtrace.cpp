@@ -61,8 +61,11 @@ void TVNA::ConsumeTerminator()
     char c = 0;
     if (ReadBytes(&c, 1) == 1 && c == '\r')
         ReadBytes(&c, 1);
-    if (c != '\n')
+    if (c != '\n') {
+        // Whatever followed the block instead is still in the stream.
+        NoteFault();
         throw ETrellinError("SCPI block read error: the block does not end with a line feed");
+    }
 }
 
 QByteArray TVNA::ReadDefiniteBlock(int expectedFloats, bool allowPairs, bool &pairs)

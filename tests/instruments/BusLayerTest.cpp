@@ -137,6 +137,25 @@ TEST(LanSocket, AnUnreachablePortIsReported)
     EXPECT_TRUE(ErrorOf([&] { socket.Open("no-such-host.invalid", 5025); }).startsWith("Unable to connect to no-such"));
 }
 
+// A socket or serial line given no time at all would fail every transfer, one
+// given days would look hung: both setters hold the same range.
+TEST(BusTimeouts, SocketAndSerialSettersHoldTheTimeoutRange)
+{
+    const struct {
+        int asked;
+        int held;
+    } rows[] = {{0, 100}, {-5, 100}, {99, 100}, {300, 300}, {1000000, 1000000}, {2147483647, 1000000}};
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.asked);
+        TLANSocket socket;
+        socket.SetTimeOut(r.asked);
+        EXPECT_EQ(socket.TimeOut(), r.held);
+        TcomPort port;
+        port.SetTimeout(r.asked);
+        EXPECT_EQ(port.Timeout(), r.held);
+    }
+}
+
 class ComPortTest : public ::testing::Test {
 protected:
     TSimInstrument sim;

@@ -196,3 +196,18 @@ TEST(VnaTrace, BrokenRepliesAreRefusedAndSayWhy)
         EXPECT_EQ(ErrorOf([&] { bench.vna.Getscreen(0); }), r.error);
     }
 }
+
+// A block followed by something other than its line feed leaves the rest of
+// that line in the stream: the next query must not take it for its answer.
+TEST(VnaTrace, WhatFollowsABlockInsteadOfItsLineFeedIsClearedAway)
+{
+    TVnaBench bench(ZVB);
+    bench.Answer("INST:NSEL? ", "1");
+    bench.Answer(":SENSE:SWE:POIN? ", "1");
+    bench.Answer("*IDN?", "Vorn,SIMVNA,0,1.0");
+    bench.sim.AddRule({"CALC1:DATA? SDATA", SimRaw(SimBlockBytes(std::string(8, '\0')) + "X,left over\n")});
+    bench.vna.SetStart(1e9);
+    bench.vna.SetStop(2e9);
+    EXPECT_EQ(ErrorOf([&] { bench.vna.Getscreen(0); }), "SCPI block read error: the block does not end with a line feed");
+    EXPECT_EQ(bench.vna.Query(QStringLiteral("*IDN?")).trimmed(), "Vorn,SIMVNA,0,1.0");
+}

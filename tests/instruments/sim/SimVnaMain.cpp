@@ -1,10 +1,15 @@
 // A simulated network analyser on loopback for trying the program by hand:
 //   trellin_sim_vna [--dialect pna|hp8753|zvb|ena|n99xx] [--dut-ports n]
 //                   [--start Hz] [--stop Hz] [--points n] [--seconds s] [--port n]
+//                   [--fault silence|short|garbage|garbageline|hugeheader|disconnect --trigger text]
 // prints the TCP port it listens on (the system picks one unless --port
 // names it), then serves until the time is up. In the program, an analyser's
 // "VNA properties" dialog points at it: Remote Control "LAN", Settings, host
-// 127.0.0.1 and that port.
+// 127.0.0.1 and that port. A fault breaks the reply to the first command
+// containing the trigger, once in the simulator's life (not once per
+// connection), so the capture after a broken one shows whether the program
+// recovered.
+#include "SimFault.h"
 #include "SimServer.h"
 #include "SimVna.h"
 
@@ -19,7 +24,7 @@ int main(int argc, char **argv)
 {
     std::map<std::string, std::string> opt = {{"--dialect", "pna"}, {"--dut-ports", "2"}, {"--start", "1e8"},
                                               {"--stop", "6e9"},     {"--points", "201"},   {"--seconds", "600"},
-                                              {"--port", "0"}};
+                                              {"--port", "0"},       {"--fault", "pass"},   {"--trigger", ""}};
     for (int k = 1; k + 1 < argc; k += 2) {
         if (!opt.count(argv[k])) {
             std::fprintf(stderr, "unknown option %s\n", argv[k]);
@@ -36,6 +41,15 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "unknown dialect %s\n", opt["--dialect"].c_str());
         return 2;
     }
+    const std::map<std::string, TSimFaultMode> faults = {
+        {"pass", TSimFaultMode::Pass},           {"silence", TSimFaultMode::Silence},
+        {"short", TSimFaultMode::Short},         {"garbage", TSimFaultMode::Garbage},
+        {"garbageline", TSimFaultMode::GarbageLine}, {"hugeheader", TSimFaultMode::HugeHeader},
+        {"disconnect", TSimFaultMode::Disconnect}};
+    if (!faults.count(opt["--fault"])) {
+        std::fprintf(stderr, "unknown fault %s\n", opt["--fault"].c_str());
+        return 2;
+    }
     TSimInstrument sim;
     const int dutPorts = std::atoi(opt["--dut-ports"].c_str());
     if (dutPorts > 2)
@@ -44,7 +58,10 @@ int main(int argc, char **argv)
     analyser.SetSweep(std::atof(opt["--start"].c_str()), std::atof(opt["--stop"].c_str()),
                       std::atoi(opt["--points"].c_str()));
     const int seconds = std::atoi(opt["--seconds"].c_str());
-    TSimTcpServer server(sim, seconds * 1000, std::atoi(opt["--port"].c_str()));
+    TSimFault fault(sim);
+    if (faults.at(opt["--fault"]) != TSimFaultMode::Pass)
+        fault.Arm(faults.at(opt["--fault"]), opt["--trigger"]);
+    TSimTcpServer server(fault, seconds * 1000, std::atoi(opt["--port"].c_str()));
     std::printf("%d\n", server.Port());
     std::fprintf(stderr, "Simulated %s analyser on 127.0.0.1 port %d for %d s\n", opt["--dialect"].c_str(),
                  server.Port(), seconds);
