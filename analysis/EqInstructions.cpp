@@ -89,6 +89,8 @@ void EqStack::Branch(TRTframe &f, std::int64_t extra)
     const std::int64_t target = f.CS->CellIndex(f.IP) + offset + extra;
     if (target < 0 || target > cells) [[unlikely]]
         throw ERangeError("Branch to cell " + std::to_string(target) + " outside the program");
+    if (!f.CS->StartsWord(target)) [[unlikely]]
+        throw ERangeError("Branch to cell " + std::to_string(target) + " inside an instruction");
     // The run loop's advance lands on the target.
     f.IP = f.CS->code.data() + target;
     --f.IP;

@@ -24,7 +24,7 @@ std::vector<TRTframe *> &LiveFrames()
 
 TRTframe::TRTframe(int codeCells, int stackWords)
     : code(static_cast<std::size_t>(std::max(codeCells, 1) + CodeGuardCells)),
-      stack(static_cast<std::size_t>(std::max(stackWords, 1)))
+      stack(static_cast<std::size_t>(std::max(stackWords, 1))), wordStarts(code.size(), true)
 {
     for (TCell &cell : code)
         cell.Word = 0;
@@ -47,6 +47,11 @@ bool TRTframe::HoldsCell(const TCell *cell) const
     const auto first = reinterpret_cast<std::uintptr_t>(code.data());
     return at >= first && at < first + static_cast<std::uintptr_t>(Cells()) * sizeof(TCell) &&
            (at - first) % sizeof(TCell) == 0;
+}
+
+bool TRTframe::StartsWord(std::int64_t cell) const
+{
+    return cell >= 0 && cell < static_cast<std::int64_t>(code.size()) && wordStarts[static_cast<std::size_t>(cell)];
 }
 
 void TRTframe::ResetRun(bool resetLP)
@@ -76,6 +81,7 @@ void Teqruntime::ClearCode()
     // The guard cells are cleared too; they are never written.
     for (TCell &cell : Frame->code)
         cell.Word = 0;
+    std::fill(Frame->wordStarts.begin(), Frame->wordStarts.end(), true);
 }
 
 void Teqruntime::Require(std::size_t cells) const
@@ -85,15 +91,16 @@ void Teqruntime::Require(std::size_t cells) const
                           " cells");
 }
 
-TCell &Teqruntime::NextCell()
+TCell &Teqruntime::NextCell(bool word)
 {
     Require(1);
+    Frame->wordStarts[static_cast<std::size_t>(CP)] = word;
     return Frame->code[CP++];
 }
 
 void Teqruntime::Addcode(Tproc Acode)
 {
-    NextCell().Proc = Acode;
+    NextCell(true).Proc = Acode;
 }
 
 void Teqruntime::Addcode(Tproc Acode, void *Addr)
@@ -112,17 +119,17 @@ void Teqruntime::Addcode(Tproc Acode, std::int64_t val)
 
 void Teqruntime::Addint(std::int64_t val)
 {
-    NextCell().Word = val;
+    NextCell(false).Word = val;
 }
 
 void Teqruntime::AddPointer(void *Addr)
 {
-    NextCell().Ptr = Addr;
+    NextCell(false).Ptr = Addr;
 }
 
 void Teqruntime::AddFloat(double val)
 {
-    NextCell().Float = val;
+    NextCell(false).Float = val;
 }
 
 void Teqruntime::AddData(const void *Data, std::size_t Size)
@@ -133,6 +140,8 @@ void Teqruntime::AddData(const void *Data, std::size_t Size)
     for (std::size_t k = 0; k < cells; ++k)
         first[k].Word = 0;
     std::memcpy(first, Data, Size);
+    for (std::size_t k = 0; k < cells; ++k)
+        Frame->wordStarts[static_cast<std::size_t>(CP) + k] = false;
     CP += static_cast<int>(cells);
 }
 

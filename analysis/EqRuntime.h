@@ -66,12 +66,17 @@ struct TRTframe {
     // Return links of the calls in progress, innermost last; the stack word
     // a CALL pushes numbers its link (see CALL and LEAVE).
     std::vector<TCallLink> links;
+    // Whether a cell may begin an instruction: false for the data cells the
+    // runtime emitted. Branches and calls land only where one may begin, so
+    // that no data cell is ever run as a routine.
+    std::vector<bool> wordStarts;
 
     int Cells() const { return static_cast<int>(code.size()) - CodeGuardCells; }
     int Words() const { return static_cast<int>(stack.size()); }
     std::uint32_t *StackEnd() { return stack.data() + stack.size(); }
     int CellIndex(const TCell *cell) const { return static_cast<int>(cell - code.data()); }
     bool HoldsCell(const TCell *cell) const;
+    bool StartsWord(std::int64_t cell) const;
     // IP on the first cell, an empty stack, no call in progress, running
     // its own code. LP stays where a host put it unless resetLP.
     void ResetRun(bool resetLP);
@@ -124,5 +129,5 @@ public:
 
 private:
     void Require(std::size_t cells) const;
-    TCell &NextCell();
+    TCell &NextCell(bool word);
 };

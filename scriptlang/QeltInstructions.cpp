@@ -463,6 +463,8 @@ void CALL(TRTframe &f)
     TRTframe *code = f.CS->HoldsCell(target) ? f.CS : FrameOfCell(target);
     if (code == nullptr) [[unlikely]]
         throw ERangeError("Call to an address outside every program");
+    if (!code->StartsWord(code->CellIndex(target))) [[unlikely]]
+        throw ERangeError("Call into the data of an instruction");
     Reserve(f, 1);
     f.links.push_back({f.IP, f.CS});
     *f.SP++ = static_cast<std::uint32_t>(f.links.size() - 1);

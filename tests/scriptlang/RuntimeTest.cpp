@@ -182,6 +182,10 @@ TEST(ScriptRuntime, BrokenCallsAndReturnsAreRefused)
         {"ENTER without its arguments", [](Machine &m) { m("ENTER", {Int(0), Int(3)}); },
          "Stack underflow: 4 words wanted"},
         {"branch out of the program", [](Machine &m) { m("BRA", {Int(-5)}); }, "Branch to cell -3 outside the program"},
+        {"branch into an instruction's data", [](Machine &m) { m("ILIT", {Int(5)})("BRA", {Int(-3)}); },
+         "Branch to cell 1 inside an instruction"},
+        {"call into an instruction's data", [](Machine &m) { m("ILIT", {Int(5)})("CALL", {&m.frame.code[1]}); },
+         "Call into the data of an instruction"},
         {"local outside the stack", [](Machine &m) { m("ILIT", {Int(1)})("LSTORE", {Int(-1), Int(1)}); },
          "Local variable at offset -1 outside the stack"},
     };
