@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -289,24 +288,6 @@ TEST(ScriptWords, StringsCopyOnLoadAndFreeOnStore)
     EXPECT_THROW(w.rt.RunScript(), ERangeError);
 }
 
-namespace {
-
-// For <counter> := from To to do body: the counter a frame integer at the
-// offset, the bound on the stack while the loop runs.
-void For(Machine &m, std::int64_t counter, std::int64_t from, std::int64_t to, const std::function<void()> &body)
-{
-    m("ILIT", {from})("LSTORE", {counter, Int(1)})("ILIT", {to});
-    const int test = m.rt.CP;
-    m("FORTEST", {counter, Int(0)});
-    const int exitCell = m.rt.CP - 1;
-    body();
-    m("LINC", {counter})("BRA", {Int(0)});
-    const int back = m.rt.CP - 1;
-    m.rt.ChangeData(back, test - back - 1);
-    m.rt.ChangeData(exitCell, m.rt.CP - exitCell - 1);
-}
-
-} // namespace
 
 TEST(ScriptWords, CompletedLoopsLeaveNothingOnTheStack)
 {
@@ -362,4 +343,26 @@ TEST(ScriptWords, TheWordTableNamesEveryWordOnceWithItsData)
     EXPECT_EQ(qelt::FindScriptWord("ENTER")->second, qelt::TOperand::words);
     EXPECT_EQ(qelt::OperandCells(qelt::FindScriptWord("CCONST")->first), 2);
     EXPECT_EQ(qelt::FindScriptWord("IpowI"), nullptr);
+}
+
+TEST(ScriptWords, TheHeapBoundStopsARunawayScript)
+{
+    Machine m;
+    qelt::Heap().SetLimit(std::size_t{1} << 20);
+    const std::u16string ab = u"ab";
+    qelt::Thandle s = 0;
+    // s := "ab"; For i := 1 To 100 do s := s + s
+    m("ILIT", {Int(0)})("SLIT", {&ab})("SSTORE", {&s});
+    For(m, 0, 1, 100, [&] { m("SVAR", {&s})("SVAR", {&s})("SaddS")("SSTORE", {&s}); });
+    m("Halt");
+    try {
+        m.rt.RunScript();
+        ADD_FAILURE() << "no error";
+    } catch (const ERangeError &e) {
+        EXPECT_STREQ(e.what(), "Out of memory for strings and vectors: a script may hold at most 1 MB");
+    }
+    EXPECT_LE(qelt::Heap().HeldBytes(), qelt::Heap().Limit());
+    // The variable keeps its last whole value.
+    EXPECT_EQ(qelt::Heap().String(s).size(), std::size_t{1} << 17);
+    qelt::Heap().SetLimit(std::size_t{1} << 30);
 }

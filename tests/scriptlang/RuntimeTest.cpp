@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 using namespace scripttest;
 
 TEST(ScriptRuntime, OneInstructionThenHaltStopsIdleOnTheHaltWord)
@@ -116,6 +119,35 @@ TEST(ScriptRuntime, AFunctionResultReplacesItsArguments)
     EXPECT_EQ(m.Top<double>(), 3.5);
     EXPECT_EQ(m.frame.LP, m.frame.stack.data());
     EXPECT_TRUE(m.frame.links.empty());
+}
+
+TEST(ScriptRuntime, StatementCallsDropTheirResults)
+{
+    // A hundred calls of a Float function and of a String function as
+    // statements, in the equation language's 101-word stack.
+    Machine m(qelt::ScriptCodeCells, StackWords);
+    const std::u16string ab = u"ab";
+    m("ILIT", {Int(0)});
+    std::vector<int> calls;
+    For(m, 0, 1, 100, [&] {
+        m("ILIT", {Int(7)})("ILIT", {Int(2)});
+        calls.push_back(m.rt.CP);
+        m("CALL", {nullptr})("DROP", {Int(2)});
+        calls.push_back(m.rt.CP);
+        m("CALL", {nullptr})("DROPH");
+    });
+    m("Halt");
+    const int divide = m.rt.CP;
+    EmitDivide(m);
+    // Func s: String := "ab"
+    const int text = m.rt.CP;
+    m("ENTER", {Int(1), Int(0)})("SLIT", {&ab})("HLSTORE", {Int(0)})("LEAVE", {Int(1)});
+    m.frame.code[static_cast<std::size_t>(calls[0] + 1)].Ptr = &m.frame.code[static_cast<std::size_t>(divide)];
+    m.frame.code[static_cast<std::size_t>(calls[1] + 1)].Ptr = &m.frame.code[static_cast<std::size_t>(text)];
+    m.rt.RunScript();
+    EXPECT_EQ(m.rt.runstate, rs_idle);
+    EXPECT_EQ(m.Depth(), 1);
+    EXPECT_EQ(qelt::Heap().Live(), 0u);
 }
 
 TEST(ScriptRuntime, ACallRunsARoutineOfAnotherFrameWithItsBranches)

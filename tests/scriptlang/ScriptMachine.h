@@ -68,4 +68,20 @@ inline std::int64_t Int(std::int64_t v)
     return v;
 }
 
+// For <counter> := from To to do body, as the compiler lays it out: the
+// counter a frame integer at the offset, the bound on the stack while the
+// loop runs.
+template <class Body> void For(Machine &m, std::int64_t counter, std::int64_t from, std::int64_t to, Body body)
+{
+    m("ILIT", {from})("LSTORE", {counter, Int(1)})("ILIT", {to});
+    const int test = m.rt.CP;
+    m("FORTEST", {counter, Int(0)});
+    const int exitCell = m.rt.CP - 1;
+    body();
+    m("LINC", {counter})("BRA", {Int(0)});
+    const int back = m.rt.CP - 1;
+    m.rt.ChangeData(back, test - back - 1);
+    m.rt.ChangeData(exitCell, m.rt.CP - exitCell - 1);
+}
+
 } // namespace scripttest
