@@ -172,7 +172,9 @@ template <class More> static void RunWhile(TRTframe &f, More more)
 TCell *Teqruntime::RunScript()
 {
     TRTframe &f = *Frame;
-    f.ResetRun(false);
+    // LP stays where a host put it, unless an earlier run ended inside a
+    // call: a new run never inherits that call's frame.
+    f.ResetRun(!f.links.empty());
     // A frame into which nothing was compiled is not run.
     if (f.IP->Proc == nullptr) {
         runstate = rs_idle;

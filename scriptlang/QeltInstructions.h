@@ -8,7 +8,12 @@
 //
 // Stack effects are written a, b -> r: b on top. A string or vector is one
 // word, a handle of the value heap (ValueHeap.h) that the word owns; a word
-// that pops one releases it or passes it on. Offsets are signed words from
+// that pops one releases it or passes it on. So the compiler stores a
+// string or vector local with HLSTORE (not LSTORE, which would lose the old
+// value), frees such locals and parameters with LFREE before LEAVE, drops
+// the result of a function called as a statement with DROP (words) or DROPH
+// (a string or vector), and gives a String local no VALLOC: a local starts
+// nil, the empty string. Offsets are signed words from
 // LP; every frame access is checked to lie inside the stack, every vector
 // index against the element count, every handle against the heap.
 

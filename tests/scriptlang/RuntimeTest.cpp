@@ -56,6 +56,20 @@ TEST(ScriptRuntime, AnErrorLeavesIPOnTheFailingWord)
     full("ILIT", {Int(1)})("FLIT", {2.0})("Halt");
     EXPECT_THROW(full.rt.RunScript(), ERangeError);
     EXPECT_EQ(full.frame.IP, &full.frame.code[2]);
+
+    // An error inside a call: the next run starts outside any call.
+    Machine call;
+    call("ILIT", {Int(1)})("CALL", {&call.frame.code[5]})("Halt");
+    call("ENTER", {Int(1), Int(1)})("ILIT", {Int(0)})("ILIT", {Int(0)})("IdivI");
+    EXPECT_THROW(call.rt.RunScript(), EMathError);
+    EXPECT_NE(call.frame.LP, call.frame.stack.data());
+    call.rt.ClearCode();
+    call("ILVAR", {Int(0)})("Halt");
+    call.frame.stack[0] = 42;
+    call.rt.RunScript();
+    EXPECT_EQ(call.Top<std::int32_t>(), 42);
+    EXPECT_EQ(call.frame.CS, &call.frame);
+    EXPECT_TRUE(call.frame.links.empty());
 }
 
 TEST(ScriptRuntime, CodeAndStackAreBounded)
