@@ -18,6 +18,7 @@ constexpr double radToDeg = 180.0 / std::numbers::pi;
 // One double in, one double out; the result of a finite argument must be finite.
 template <class Fn> inline void RealFunction(TRTframe &f, const char *name, Fn fn)
 {
+    Need(f, words<double>);
     std::uint32_t *p = f.SP - words<double>;
     const double x = Load<double>(p);
     Store(p, CheckedFloat(name, fn(x), x));
@@ -26,6 +27,7 @@ template <class Fn> inline void RealFunction(TRTframe &f, const char *name, Fn f
 // "p1" below "p2"; the result replaces both.
 template <class Fn> inline void RealFunction2(TRTframe &f, const char *name, Fn fn)
 {
+    Need(f, 2 * words<double>);
     const double y = Pop<double>(f);
     std::uint32_t *p = f.SP - words<double>;
     const double x = Load<double>(p);
@@ -35,6 +37,7 @@ template <class Fn> inline void RealFunction2(TRTframe &f, const char *name, Fn 
 // One double in, a 32-bit integer out.
 template <class Fn> inline void WholeFunction(TRTframe &f, const char *name, Fn fn)
 {
+    Need(f, words<double>);
     std::uint32_t *p = f.SP - words<double>;
     Store(p, LowInt32(name, fn(Load<double>(p))));
     f.SP = p + words<std::int32_t>;
@@ -42,6 +45,7 @@ template <class Fn> inline void WholeFunction(TRTframe &f, const char *name, Fn 
 
 template <class Fn> inline void ComplexFunction(TRTframe &f, const char *name, Fn fn)
 {
+    Need(f, words<Tcomplex>);
     std::uint32_t *p = f.SP - words<Tcomplex>;
     const Tcomplex z = Load<Tcomplex>(p);
     Store(p, CheckedComplex(name, fn(z), z));
@@ -50,6 +54,7 @@ template <class Fn> inline void ComplexFunction(TRTframe &f, const char *name, F
 // A complex value in, a double out.
 template <class Fn> inline void ComplexToReal(TRTframe &f, Fn fn)
 {
+    Need(f, words<Tcomplex>);
     std::uint32_t *p = f.SP - words<Tcomplex>;
     Store(p, fn(Load<Tcomplex>(p)));
     f.SP = p + words<double>;
@@ -307,6 +312,7 @@ void Imag(TRTframe &f)
 
 void Cmag(TRTframe &f)
 {
+    Need(f, words<Tcomplex>);
     std::uint32_t *p = f.SP - words<Tcomplex>;
     const Tcomplex z = Load<Tcomplex>(p);
     Store(p, CheckedFloat("Cmag", CMag(z), z.r, z.i));

@@ -1,5 +1,6 @@
 #include "analysis/EqInstructions.h"
 
+#include "analysis/EqArith.h"
 #include "analysis/EqMath.h"
 #include "numeric/Errors.h"
 
@@ -7,150 +8,24 @@
 #include <type_traits>
 
 using namespace EqStack;
+using namespace EqArith;
 
-void EqStack::RaiseStackOverflow()
+void EqStack::RaiseStackOverflow(const TRTframe &f)
 {
-    throw ERangeError("Stack overflow: a run may use at most " + std::to_string(StackWords) +
+    throw ERangeError("Stack overflow: a run may use at most " + std::to_string(f.Words()) +
                       " stack words");
+}
+
+void EqStack::RaiseStackUnderflow()
+{
+    throw ERangeError("Stack underflow: an instruction found too few values on the stack");
 }
 
 namespace {
 
-using I = std::int32_t;
-using F = double;
-using C = Tcomplex;
-
-template <class T> constexpr bool isComplex = std::is_same_v<T, C>;
-template <class T> constexpr bool isFloat = std::is_same_v<T, F>;
-
-bool IsZero(const C &z)
-{
-    return z.r == 0.0 && z.i == 0.0;
-}
-
-// Both operands integers.
-template <TArithOp O> I IntOp(I a, I b)
-{
-    if constexpr (O == TArithOp::add)
-        return WrapAdd(a, b);
-    else if constexpr (O == TArithOp::sub)
-        return WrapSub(a, b);
-    else if constexpr (O == TArithOp::mult)
-        return WrapMul(a, b);
-    else if constexpr (O == TArithOp::div)
-        return IntDiv(a, b);
-    else
-        return IntPower(a, b);
-}
-
-// Both operands real, at least one a double.
-template <TArithOp O> F RealOp(F a, F b)
-{
-    if constexpr (O == TArithOp::add)
-        return CheckedFloat("Addition", a + b, a, b);
-    else if constexpr (O == TArithOp::sub)
-        return CheckedFloat("Subtraction", a - b, a, b);
-    else if constexpr (O == TArithOp::mult)
-        return CheckedFloat("Multiplication", a * b, a, b);
-    else if constexpr (O == TArithOp::div)
-        return FloatDiv(a, b);
-    else
-        return RealPower(a, b);
-}
-
-C ComplexPower(F x, const C &z)
-{
-    if (x <= 0.0)
-        throw EMathError("Power: the base of a complex power must be above zero");
-    return CheckedComplex("Power", CPower(x, z), C{x, 0.0}, z);
-}
-
-C ComplexPower(const C &a, F y)
-{
-    if (IsZero(a) && y < 0.0)
-        throw EMathError("Power: zero to a negative power is a division by zero");
-    return CheckedComplex("Power", CPower(a, y), a, C{y, 0.0});
-}
-
-C ComplexPower(const C &a, const C &b)
-{
-    return CheckedComplex("Power", CPower(a, b), a, b);
-}
-
-// Complex on both sides.
-template <TArithOp O> C ComplexOp(const C &a, const C &b)
-{
-    if constexpr (O == TArithOp::add)
-        return CheckedComplex("Addition", C{a.r + b.r, a.i + b.i}, a, b);
-    else if constexpr (O == TArithOp::sub)
-        return CheckedComplex("Subtraction", C{a.r - b.r, a.i - b.i}, a, b);
-    else if constexpr (O == TArithOp::mult)
-        return CheckedComplex("Multiplication", CMul(a, b), a, b);
-    else if constexpr (O == TArithOp::div) {
-        if (IsZero(b))
-            RaiseFloatDivisionByZero();
-        return CheckedComplex("Division", CDiv(a, b), a, b);
-    } else
-        return ComplexPower(a, b);
-}
-
-// Complex left, real right: the real one counts as (r, 0), but products and
-// quotients scale both parts by it directly.
-template <TArithOp O> C ComplexOp(const C &a, F r)
-{
-    const C rc{r, 0.0};
-    if constexpr (O == TArithOp::add)
-        return CheckedComplex("Addition", C{a.r + r, a.i}, a, rc);
-    else if constexpr (O == TArithOp::sub)
-        return CheckedComplex("Subtraction", C{a.r - r, a.i}, a, rc);
-    else if constexpr (O == TArithOp::mult)
-        return CheckedComplex("Multiplication", CMul(a, r), a, rc);
-    else if constexpr (O == TArithOp::div) {
-        if (r == 0.0)
-            RaiseFloatDivisionByZero();
-        return CheckedComplex("Division", CDiv(a, r), a, rc);
-    } else
-        return ComplexPower(a, r);
-}
-
-// Real left, complex right.
-template <TArithOp O> C ComplexOp(F r, const C &b)
-{
-    const C rc{r, 0.0};
-    if constexpr (O == TArithOp::add)
-        return CheckedComplex("Addition", C{r + b.r, b.i}, rc, b);
-    else if constexpr (O == TArithOp::sub)
-        return CheckedComplex("Subtraction", C{r - b.r, -b.i}, rc, b);
-    else if constexpr (O == TArithOp::mult)
-        return CheckedComplex("Multiplication", CMul(r, b), rc, b);
-    else if constexpr (O == TArithOp::div) {
-        if (IsZero(b))
-            RaiseFloatDivisionByZero();
-        return CheckedComplex("Division", CDiv(r, b), rc, b);
-    } else
-        return ComplexPower(r, b);
-}
-
-template <class T> auto AsOperand(const T &v)
-{
-    if constexpr (isComplex<T>)
-        return v;
-    else
-        return static_cast<F>(v);
-}
-
-template <TArithOp O, class L, class R> auto Compute(const L &a, const R &b)
-{
-    if constexpr (isComplex<L> || isComplex<R>)
-        return ComplexOp<O>(AsOperand(a), AsOperand(b));
-    else if constexpr (isFloat<L> || isFloat<R>)
-        return RealOp<O>(static_cast<F>(a), static_cast<F>(b));
-    else
-        return IntOp<O>(a, b);
-}
-
 template <TArithOp O, class L, class R> inline void Arith(TRTframe &f)
 {
+    Need(f, words<L> + words<R>);
     std::uint32_t *rp = f.SP - words<R>;
     std::uint32_t *lp = rp - words<L>;
     const auto result = Compute<O>(Load<L>(lp), Load<R>(rp));
@@ -158,51 +33,9 @@ template <TArithOp O, class L, class R> inline void Arith(TRTframe &f)
     f.SP = lp + words<std::remove_const_t<decltype(result)>>;
 }
 
-template <TCompareOp O> bool Relation(F a, F b)
-{
-    if constexpr (O == TCompareOp::eq)
-        return a == b;
-    else if constexpr (O == TCompareOp::neq)
-        return a != b;
-    else if constexpr (O == TCompareOp::gt)
-        return a > b;
-    else if constexpr (O == TCompareOp::gte)
-        return a >= b;
-    else if constexpr (O == TCompareOp::lt)
-        return a < b;
-    else
-        return a <= b;
-}
-
-// A complex value against a real one compares the real parts, and holds only
-// when the imaginary part is 0; "not equal" also holds when it is not.
-template <TCompareOp O> bool MixedRelation(F leftReal, F rightReal, F imag)
-{
-    if constexpr (O == TCompareOp::neq)
-        return leftReal != rightReal || imag != 0.0;
-    else
-        return Relation<O>(leftReal, rightReal) && imag == 0.0;
-}
-
-template <TCompareOp O, class L, class R> bool Compare(const L &a, const R &b)
-{
-    if constexpr (isComplex<L> && isComplex<R>) {
-        if constexpr (O == TCompareOp::eq)
-            return a.r == b.r && a.i == b.i;
-        else if constexpr (O == TCompareOp::neq)
-            return a.r != b.r || a.i != b.i;
-        else
-            return Relation<O>(a.r, b.r) && Relation<O>(a.i, b.i);
-    } else if constexpr (isComplex<L>)
-        return MixedRelation<O>(a.r, static_cast<F>(b), a.i);
-    else if constexpr (isComplex<R>)
-        return MixedRelation<O>(static_cast<F>(a), b.r, b.i);
-    else
-        return Relation<O>(static_cast<F>(a), static_cast<F>(b));
-}
-
 template <TCompareOp O, class L, class R> inline void Comparison(TRTframe &f)
 {
+    Need(f, words<L> + words<R>);
     std::uint32_t *rp = f.SP - words<R>;
     std::uint32_t *lp = rp - words<L>;
     *lp = Compare<O>(Load<L>(lp), Load<R>(rp)) ? 1u : 0u;
@@ -214,7 +47,7 @@ template <class T> inline void PushLocal(TRTframe &f)
     ++f.IP;
     const std::int64_t offset = f.IP->Word;
     const std::int64_t base = f.LP - f.stack.data();
-    if (offset < -base || base + offset + words<T> > StackWords) [[unlikely]]
+    if (offset < -base || base + offset + words<T> > f.Words()) [[unlikely]]
         throw ERangeError("Local variable outside the stack");
     Push(f, Load<T>(f.LP + offset));
 }
@@ -229,6 +62,7 @@ template <class T> inline void PushFrom(TRTframe &f)
 
 template <class Op> inline void BoolOp(TRTframe &f, Op op)
 {
+    Need(f, 2);
     const bool b = (Pop<std::uint32_t>(f) & 0xFFu) != 0;
     std::uint32_t *lp = f.SP - 1;
     *lp = op((*lp & 0xFFu) != 0, b) ? 1u : 0u;
@@ -236,19 +70,33 @@ template <class Op> inline void BoolOp(TRTframe &f, Op op)
 
 template <class Op> inline void IntBitOp(TRTframe &f, Op op)
 {
+    Need(f, 2);
     const std::uint32_t b = Pop<std::uint32_t>(f);
     std::uint32_t *lp = f.SP - 1;
     *lp = op(*lp, b);
 }
 
-// Sets IP so that the run loop's advance lands on cell target; a target
-// outside the program is refused.
-void JumpTo(TRTframe &f, std::int64_t target)
+} // namespace
+
+void EqStack::Branch(TRTframe &f, std::int64_t extra)
 {
-    if (target < 0 || target > CodeCells) [[unlikely]]
+    // The offset is any word; the target is computed without overflow and
+    // must lie in the program of the code being run.
+    const std::int64_t cells = f.CS->Cells();
+    const std::int64_t offset = f.IP->Word;
+    if (offset < -cells - 2 || offset > cells + 2) [[unlikely]]
+        throw ERangeError("Branch offset " + std::to_string(offset) + " leaves the program");
+    const std::int64_t target = f.CS->CellIndex(f.IP) + offset + extra;
+    if (target < 0 || target > cells) [[unlikely]]
         throw ERangeError("Branch to cell " + std::to_string(target) + " outside the program");
-    f.IP = f.code.data() + (target - 1);
+    if (!f.CS->StartsWord(target)) [[unlikely]]
+        throw ERangeError("Branch to cell " + std::to_string(target) + " inside an instruction");
+    // The run loop's advance lands on the target.
+    f.IP = f.CS->code.data() + target;
+    --f.IP;
 }
+
+namespace {
 
 } // namespace
 
@@ -313,11 +161,13 @@ void ItoC(TRTframe &f)
 
 void FtoC(TRTframe &f)
 {
+    Need(f, words<F>);
     Push(f, 0.0);
 }
 
 void notB(TRTframe &f)
 {
+    Need(f, 1);
     f.SP[-1] ^= 1u;
 }
 
@@ -338,6 +188,7 @@ void BxorB(TRTframe &f)
 
 void notI(TRTframe &f)
 {
+    Need(f, 1);
     f.SP[-1] = ~f.SP[-1];
 }
 
@@ -358,17 +209,20 @@ void IxorI(TRTframe &f)
 
 void Inegate(TRTframe &f)
 {
+    Need(f, 1);
     f.SP[-1] = 0u - f.SP[-1];
 }
 
 void Fnegate(TRTframe &f)
 {
+    Need(f, words<F>);
     std::uint32_t *p = f.SP - words<F>;
     Store(p, -Load<F>(p));
 }
 
 void Cnegate(TRTframe &f)
 {
+    Need(f, words<C>);
     std::uint32_t *p = f.SP - words<C>;
     const C z = Load<C>(p);
     Store(p, C{-z.r, -z.i});
@@ -556,6 +410,7 @@ void CdivC(TRTframe &f)
 
 void ImodI(TRTframe &f)
 {
+    Need(f, 2);
     const I b = Pop<I>(f);
     std::uint32_t *lp = f.SP - 1;
     Store(lp, IntMod(Load<I>(lp), b));
@@ -880,13 +735,13 @@ void BRZ(TRTframe &f)
 {
     ++f.IP;
     if (Pop<std::uint32_t>(f) == 0)
-        JumpTo(f, f.CellIndex(f.IP) + f.IP->Word);
+        Branch(f, 0);
 }
 
 void BRA(TRTframe &f)
 {
     ++f.IP;
-    JumpTo(f, f.CellIndex(f.IP) + f.IP->Word + 1);
+    Branch(f, 1);
 }
 
 void Halt(TRTframe &) {}

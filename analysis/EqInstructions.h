@@ -197,14 +197,29 @@ template <class T> inline void Store(std::uint32_t *p, const T &v)
     std::memcpy(p, &v, sizeof v);
 }
 
-[[noreturn]] void RaiseStackOverflow();
+[[noreturn]] void RaiseStackOverflow(const TRTframe &f);
+[[noreturn]] void RaiseStackUnderflow();
 
 // Checks that the stack has room for n more words.
 inline void Reserve(TRTframe &f, int n)
 {
     if (f.StackEnd() - f.SP < n) [[unlikely]]
-        RaiseStackOverflow();
+        RaiseStackOverflow(f);
 }
+
+// Checks that the stack holds at least n words. Compiled code never fails
+// this; code made any other way (a broken frame, a fuzzer) must not read
+// below the stack.
+inline void Need(const TRTframe &f, int n)
+{
+    if (f.SP - f.stack.data() < n) [[unlikely]]
+        RaiseStackUnderflow();
+}
+
+// The branch rule, with IP on the branch's offset cell: execution goes on
+// at that cell's index plus the offset plus extra, in the code being run
+// (f.CS). A target outside it is refused.
+void Branch(TRTframe &f, std::int64_t extra);
 
 template <class T> inline void Push(TRTframe &f, const T &v)
 {
@@ -215,6 +230,7 @@ template <class T> inline void Push(TRTframe &f, const T &v)
 
 template <class T> inline T Pop(TRTframe &f)
 {
+    Need(f, words<T>);
     f.SP -= words<T>;
     return Load<T>(f.SP);
 }
