@@ -2,11 +2,17 @@
 
 #include "chartpages/ChartFrame.h"
 #include "chartpages/ChartStatistics.h"
+#include "chartpages/EyeDiagramForm.h"
 #include "chartpages/QuickCharts.h"
+#include "chartpages/TDRForm.h"
+#include "chartpages/WindowPlotForm.h"
+#include "data/TouchstoneFile.h"
 #include "platform/UserPrompt.h"
 #include "shell/MainForm.h"
+#include "shell/ProjectTree.h"
 #include "ui/MessagePane.h"
 #include "shell/ShellGlobals.h"
+#include "ui/ModalDialog.h"
 
 #include <QAction>
 #include <QMenu>
@@ -71,14 +77,50 @@ void InstallChartTools(TMainForm &form)
     Bind(form, QStringLiteral("ToolsToolBar/Gain Circles"), gain);
     Bind(form, QStringLiteral("ToolsToolBar/Noise circles"), noise);
 
+    Bind(form, QStringLiteral("Signal Integrity/TDR Analyser"), OnSmithPage([&form](TChartFrame &p) {
+        TTDRform dialog(&form);
+        dialog.Execute(p);
+    }));
+    Bind(form, QStringLiteral("Signal Integrity/Eye Diagrams"), [&form] {
+        TEyeDiagramForm dialog(&form);
+        dialog.Execute();
+    });
+    Bind(form, QStringLiteral("Tools/Window Plot"), [&form] {
+        TWindowPlotForm dialog(&form);
+        ExecModal(dialog);
+    });
+    // The eye diagram sends its pattern through the project's Touchstone data files.
+    EyeDiagramSources() = [&form] {
+        std::vector<TEyeSource> sources;
+        for (Tdataset *d : form.Project().DataFiles()) {
+            auto *ts = dynamic_cast<TtouchstoneFile *>(d);
+            if (!ts)
+                continue;
+            try {
+                ts->Compile();
+            } catch (const std::exception &e) {
+                AddErrorLine(QString::fromUtf8(e.what()));
+                continue;
+            }
+            sources.push_back({ts->Name, ts->Ports, {ts->Frequencies.begin(), ts->Frequencies.end()},
+                               [ts](double f) { return ts->GetValue(f); }});
+        }
+        return sources;
+    };
+    QObject::connect(&form, &QObject::destroyed, [] { EyeDiagramSources() = nullptr; });
+
     if (QAction *tools = form.Action(QStringLiteral("Tools"))) {
         QMenu *menu = tools->menu()->addMenu(QStringLiteral("Statistics"));
         menu->setObjectName(QStringLiteral("Statistics"));
         FillStatisticsMenu(*menu);
         // Statistics work on XY pages only.
-        QObject::connect(tools->menu(), &QMenu::aboutToShow, menu, [menu] {
+        // The TDR analyser reads the reflections of a Smith page.
+        QAction *tdr = form.Action(QStringLiteral("Signal Integrity/TDR Analyser"));
+        QObject::connect(tools->menu(), &QMenu::aboutToShow, menu, [menu, tdr] {
             auto *page = qobject_cast<TChartFrame *>(TPageFrame::ActiveFrame.data());
             menu->setEnabled(page && page->XY());
+            if (tdr)
+                tdr->setEnabled(page && page->Smith());
         });
     }
 }
