@@ -61,15 +61,17 @@ TwoPortFile &File()
     return f;
 }
 
-// Both reflections' profiles over 100 mm, the way a TDR page draws them.
+// Both reflections' profiles, the way a TDR page draws them, over the
+// range whose 512-point grid spans the file's whole band.
 void Tdr()
 {
     TtouchstoneFile &d = File().data;
     const double fmax = d.Frequencies.back() * 1e-9;
+    const double range = TdrRange(fmax, 1);
     Tfft fft;
     for (int port = 0; port < 2; ++port) {
         const std::vector<double> z = TdrProfile(
-            [&](double fGHz) { return d.Interpolate(port, port, fGHz * 1e9); }, fmax, {100, 1, 0, fmax}, fft);
+            [&](double fGHz) { return d.Interpolate(port, port, fGHz * 1e9); }, fmax, {range, 1, 0, fmax}, fft);
         benchmark::DoNotOptimize(z.data());
     }
 }
