@@ -7,9 +7,9 @@
 #include <cmath>
 #include <string>
 
-double InverseTimeBandwidth(int points, double stop)
+double InverseTimeBandwidth(int points, double stop, double eeff)
 {
-    return points * 150.0 / (2 * stop);
+    return points * 150.0 / (2 * stop * std::sqrt(eeff));
 }
 
 std::vector<TInverseTimePoint> InverseTimeTransform(const std::function<double(double x)> &z, int points,

@@ -1,8 +1,9 @@
 #pragma once
 // The inverse of a reflectometer's profile: impedances over distance turned
 // back into the reflection coefficient over frequency on a 50-ohm
-// reference. The profile's distances are one-way, in millimetres, at the
-// speed of light (150 mm per nanosecond of round trip).
+// reference. The profile's distances are one-way, in millimetres, on a line
+// of effective permittivity eeff (150 / sqrt(eeff) mm per nanosecond of
+// round trip).
 
 #include "numeric/Complex.h"
 
@@ -12,8 +13,9 @@
 // Most points the transform takes.
 inline constexpr int MaxInverseTimePoints = 2048;
 
-// The top frequency in GHz that N samples over 0 .. stop mm reach: N * 150 / (2 stop).
-double InverseTimeBandwidth(int points, double stop);
+// The top frequency in GHz that N samples over 0 .. stop mm reach:
+// N * 150 / (2 stop sqrt(eeff)).
+double InverseTimeBandwidth(int points, double stop, double eeff = 1);
 
 struct TInverseTimePoint {
     double Freq = 0; // GHz

@@ -91,7 +91,8 @@ void TInvTimeForm::FormActivate(TChartFrame &tdrPage)
 void TInvTimeForm::StopChange()
 {
     if (Stop->Value() > 0)
-        Bandwidth->SetValue(InverseTimeBandwidth(Points->value(), Stop->Value()));
+        // The page's distances are on its line: the bandwidth follows its Eeff.
+        Bandwidth->SetValue(InverseTimeBandwidth(Points->value(), Stop->Value(), FSource ? FSource->TdrEeff : 1));
 }
 
 TChartFrame *TInvTimeForm::StartButtonClick()

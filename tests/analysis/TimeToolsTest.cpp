@@ -89,6 +89,8 @@ TEST(TimeGating, GatingTakesOutTheOneReflectionAndAnOpenGateKeepsIt)
 TEST(InverseTime, WorkedFiguresAndProfiles)
 {
     EXPECT_DOUBLE_EQ(InverseTimeBandwidth(512, 200), 192);
+    // A line of Eeff 4 carries the step at half the speed: half the band.
+    EXPECT_DOUBLE_EQ(InverseTimeBandwidth(512, 200, 4), 96);
     const std::vector<TInverseTimePoint> flat = InverseTimeTransform([](double) { return 50.0; }, 256, 100, 10);
     ASSERT_EQ(flat.size(), 129u);
     EXPECT_EQ(flat.front().Freq, 0);
