@@ -7,17 +7,20 @@
 #include "chartpages/TDRForm.h"
 #include "chartpages/WindowPlotForm.h"
 #include "data/TouchstoneFile.h"
+#include "measurements/MeasurementServices.h"
 #include "platform/UserPrompt.h"
 #include "shell/MainForm.h"
 #include "shell/ProjectTree.h"
 #include "ui/MessagePane.h"
 #include "shell/ShellGlobals.h"
+#include "simulator/Sweep.h"
 #include "ui/ModalDialog.h"
 
 #include <QAction>
 #include <QMenu>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -89,9 +92,29 @@ void InstallChartTools(TMainForm &form)
         TWindowPlotForm dialog(&form);
         ExecModal(dialog);
     });
-    // The eye diagram sends its pattern through the project's Touchstone data files.
+    // The eye diagram sends its pattern through the project's schematics
+    // (solved over the project frequencies when the pattern is sent) and its
+    // Touchstone data files.
     EyeDiagramSources() = [&form] {
         std::vector<TEyeSource> sources;
+        TSweep *sweep = form.Project().ProjectSweep();
+        for (QWidget *page : form.Project().Schematics()) {
+            auto *s = dynamic_cast<TMeasuredSchematic *>(page);
+            if (!s || !sweep || s->SourcePorts() < 2)
+                continue;
+            TEyeSource source{s->Caption(), s->SourcePorts(), {}, {}};
+            for (int i = 0; i < sweep->count(); ++i)
+                source.Frequencies.push_back(sweep->getAbs(i));
+            auto solved = std::make_shared<bool>(false);
+            source.Matrix = [s, sweep, solved](double f) {
+                if (!*solved) {
+                    s->Solve(*sweep, false);
+                    *solved = true;
+                }
+                return s->GetSPresults(f);
+            };
+            sources.push_back(std::move(source));
+        }
         for (Tdataset *d : form.Project().DataFiles()) {
             auto *ts = dynamic_cast<TtouchstoneFile *>(d);
             if (!ts)

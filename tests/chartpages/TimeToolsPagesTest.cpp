@@ -18,9 +18,15 @@
 #include "charts/XYchart.h"
 #include "numeric/Errors.h"
 #include "platform/UserPrompt.h"
+#include "schematic/SchemFrame.h"
+#include "schematic/SymbolLibrary.h"
 #include "shell/DataFileImport.h"
 #include "shell/MainForm.h"
 #include "shell/OpenFiles.h"
+#include "shell/ProjectTree.h"
+#include "simulator/Circuit.h"
+#include "simulator/ElementDefinitions.h"
+#include "simulator/Sweep.h"
 #include "ui/FloatSpinEdit.h"
 #include "ui/ModalDialog.h"
 
@@ -315,6 +321,50 @@ TEST(EyeDiagramDialog, AThroughFromTheMenuGivesItsEyeAndTheScopeItsTraces)
     TModalHookScope hook([](QDialog &d) { Press(d, "Start"); });
     form.Action("Signal Integrity/Eye Diagrams")->trigger();
     EXPECT_EQ(Active()->XY()->Getcurve(0)->Legend, "amp.eye[2,1]");
+}
+
+TEST(EyeDiagramDialog, ASchematicIsSolvedOverTheProjectFrequencies)
+{
+    ASSERT_EQ(LoadSymbolLibrary(TRELLIN_PROGRAM_DIR "/Circuit.vlb"), QString());
+    LoadElementDefinitions(TRELLIN_PROGRAM_DIR "/Properties.dat");
+    TMainForm form;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    // Two ports joined by a series inductor of 1 pH: a through up to 20 GHz.
+    auto *page = qobject_cast<TSchemFrame *>(form.Project().AddSchematic("Thru"));
+    ASSERT_NE(page, nullptr);
+    auto pin = [](schem::Tsymbol *s, int k) { return s->Nodes[std::size_t(k)].get(); };
+    schem::Tsymbol *p1 = page->Addcomponent("PORT", 0, 0, 0);
+    schem::Tsymbol *l = page->Addcomponent("IND", 0, 20, 0);
+    l->Circuit->Properties->getitems(0)->SetAbsValue(1e-12);
+    schem::Tsymbol *p2 = page->Addcomponent("PORT", 0, 60, 0);
+    page->Diagram1->Newconnection(pin(p1, 0), pin(l, 0));
+    page->Diagram1->Newconnection(pin(l, 1), pin(p2, 0));
+    TSweep &sweep = *form.Project().ProjectSweep();
+    sweep.start = 0.1;
+    sweep.stop = 20;
+    sweep.step = 0.1;
+
+    TEyeDiagramForm dialog;
+    dialog.FormActivate();
+    ASSERT_GE(dialog.Sources->count(), 1);
+    EXPECT_EQ(dialog.Sources->itemText(0), "Thru");
+    EXPECT_EQ(dialog.NoPorts->text(), "2");
+    EXPECT_EQ(dialog.NoPoints->text(), QString::number(sweep.count()));
+    TChartFrame *eye = dialog.OKbuttonClick();
+    ASSERT_NE(eye, nullptr) << prompt.shown.join("\n").toStdString();
+    const Tcurve &traces = *eye->XY()->Getcurve(0);
+    EXPECT_EQ(traces.Legend, "Thru.eye[2,1]");
+    ASSERT_GT(traces.SegmentCount(), 400);
+    // The levels of the pattern come through.
+    double low = 0, high = 0;
+    for (int k = 0; k < traces.SegmentCount(); ++k)
+        for (int j = 0; j < traces.SegPointCount(k); ++j) {
+            low = std::min(low, traces.GetSegPoint(k, j).y);
+            high = std::max(high, traces.GetSegPoint(k, j).y);
+        }
+    EXPECT_NEAR(low, -1, 0.15);
+    EXPECT_NEAR(high, 1, 0.15);
 }
 
 TEST(WindowPlotter, CommandsDrawTheirPages)
