@@ -162,9 +162,40 @@ void Convolve(const Tdoublearray &p, const Tdoublearray &q, Tdoublearray &out)
     if (p.empty() || q.empty())
         return;
     out.assign(p.size() + q.size() - 1, 0.0);
-    for (std::size_t i = 0; i < p.size(); ++i)
-        for (std::size_t j = 0; j < q.size(); ++j)
-            out[i + j] += p[i] * q[j];
+    // Short inputs term by term; long ones (a pattern through a response of
+    // thousands of samples) by overlap-add over radix-2 FFTs, which keeps a
+    // 50,000-bit pattern from taking minutes.
+    const Tdoublearray &a = p.size() >= q.size() ? p : q; // the long one
+    const Tdoublearray &b = p.size() >= q.size() ? q : p;
+    if (b.size() < 64 || static_cast<double>(a.size()) * static_cast<double>(b.size()) < 1e6) {
+        for (std::size_t i = 0; i < p.size(); ++i)
+            for (std::size_t j = 0; j < q.size(); ++j)
+                out[i + j] += p[i] * q[j];
+        return;
+    }
+    const std::size_t len = std::bit_ceil(2 * b.size());
+    RefuseSize("Convolve", len, "samples", MaxDftSize);
+    const std::size_t block = len - b.size() + 1;
+    Tfft fft;
+    Samples kernel(len);
+    for (std::size_t j = 0; j < b.size(); ++j)
+        kernel[j] = Tcomplex{b[j], 0};
+    Radix2(fft, kernel);
+    Samples x(len);
+    for (std::size_t from = 0; from < a.size(); from += block) {
+        const std::size_t n = std::min(block, a.size() - from);
+        std::fill(x.begin(), x.end(), Tcomplex{0, 0});
+        for (std::size_t i = 0; i < n; ++i)
+            x[i] = Tcomplex{a[from + i], 0};
+        Radix2(fft, x);
+        // The inverse transform of the product as the conjugate of a forward one.
+        for (std::size_t k = 0; k < len; ++k)
+            x[k] = CConj(x[k] * kernel[k]);
+        Radix2(fft, x);
+        const double scale = 1.0 / static_cast<double>(len);
+        for (std::size_t k = 0; k < n + b.size() - 1; ++k)
+            out[from + k] += x[k].r * scale;
+    }
 }
 
 void HannWindow(int n, Tdoublearray &out)

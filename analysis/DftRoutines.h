@@ -26,7 +26,8 @@ void InverseDFT(const TCvector &X, bool scale, Tdoublearray &out);
 // round(1/a/b) samples (a the symbol rate, b the time step); n bits asked
 // for, rounded down to a multiple of 8 and at least 256.
 void MakePRBS(int n, double a, double b, Tdoublearray &out);
-// The linear convolution, length p + q - 1 (empty when either is empty).
+// The linear convolution, length p + q - 1 (empty when either is empty);
+// long inputs are convolved by FFT, to rounding the same sums.
 void Convolve(const Tdoublearray &p, const Tdoublearray &q, Tdoublearray &out);
 
 // n samples of each window over i = 0 .. n - 1; n below 1 gives an empty

@@ -122,6 +122,11 @@ double TdrBandwidth(double range, double eeff)
     return TdrPoints * v / (2 * range);
 }
 
+double TdrRange(double bandwidthGHz, double eeff)
+{
+    return TdrBandwidth(bandwidthGHz, eeff) * 1e-9;
+}
+
 std::vector<double> TdrProfile(const std::function<Tcomplex(double fGHz)> &value, double fmax, const TTdrBand &band,
                                Tfft &fft)
 {

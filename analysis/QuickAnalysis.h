@@ -64,6 +64,9 @@ struct TTdrBand {
 constexpr int TdrPoints = 512;
 // The bandwidth in hertz that 512 samples over the two-way travel time of the range take.
 double TdrBandwidth(double range, double eeff);
+// The range in mm that a bandwidth in GHz reaches: range times bandwidth is
+// fixed, so the relation is its own inverse.
+double TdrRange(double bandwidthGHz, double eeff);
 // The impedance at each of the 512 distances i * range / 511 mm: the
 // reflection samples value(f) for f = 0, step, ... up to the bandwidth (f in
 // GHz; none at or above fmax, nor below start when start > 0), low-passed at

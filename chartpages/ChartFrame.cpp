@@ -4,6 +4,7 @@
 #include "chartpages/ChartDrops.h"
 #include "chartpages/ChartMenus.h"
 #include "chartpages/ChartPageBlock.h"
+#include "chartpages/GatingFrame.h"
 #include "chartpages/SmithPageBlock.h"
 #include "chartfiles/TouchstoneChart.h"
 #include "chartfiles/XYchartFile.h"
@@ -139,13 +140,24 @@ void TChartFrame::Setview(int value)
     if (!LeaveOrEnterTable(value))
         return;
     if (value == 9) {
-        // Time gating has no page of its own here: the page shows nothing.
         FSmith->hide();
         NumGrid->hide();
         NoiseGrid->hide();
         Fview = 9;
+        // Made the first time it is shown; later it follows the curves as they are now.
+        if (!Gating) {
+            Gating = new TGatingFrame(this, *FSmith);
+            auto *box = static_cast<QBoxLayout *>(layout());
+            box->insertWidget(box->indexOf(FSmith) + 1, Gating, 1);
+        } else {
+            Gating->Recompute();
+            Gating->Gate();
+        }
+        Gating->show();
         return;
     }
+    if (Gating)
+        Gating->hide();
     // Showing another view changes nothing the page would save: its data
     // stay unchanged, whatever the view's titles and limits do.
     const bool pageChanged = DataChanged;

@@ -27,6 +27,7 @@ class TSmithChart;
 class TXYchart;
 class TChartModel;
 class TtabbedHeader;
+class TGatingFrame;
 
 enum TgraphType { gtSmith, gtXY };
 
@@ -65,6 +66,8 @@ public:
     // 4 "Lin Mag", 5 "Tabular", 6 "Phase", 7 " R ", 8 " X ", 9 "Gate".
     int view() const { return Fview; }
     void Setview(int value);
+    // The "Gate" view (made when first shown).
+    TGatingFrame *Gating = nullptr;
 
     QString Titlex() const { return Caption; }
     // Names the page after a file or text: the base name, made unique among
@@ -176,6 +179,7 @@ public:
 
     // ---- TDR pages (TDRPage.cpp)
     bool TDRflag = false;
+    double TdrEeff = 1; // the effective permittivity the page was made with
     QPointer<TChartFrame> ParentChart;
     std::unique_ptr<Tfft> fft;
     // Recomputes the TDR curves from the parent page's curves with the

@@ -9,6 +9,7 @@
 #include "chartpages/EditText.h"
 #include "chartpages/FileOpen.h"
 #include "chartpages/Indexing.h"
+#include "chartpages/InvTimeForm.h"
 #include "chartpages/Limits.h"
 #include "chartpages/MarkerProps.h"
 #include "chartpages/TrendLine.h"
@@ -85,6 +86,10 @@ void TChartMenus::BuildChartMenu()
     })->setObjectName("AddMeasurement");
     m->addAction("Index Mode", this, &TChartMenus::IndexModeClick);
     m->addAction("Group Selected", this, &TChartMenus::GroupSelectedClick)->setEnabled(FPage.XY() != nullptr);
+    // Shown on TDR pages only: it turns their profile back into a reflection.
+    QAction *inverse = m->addAction("Inverse Time Transform", this, [this] { ShowInverseTimeTransform(FPage); });
+    inverse->setObjectName("InverseTime");
+    inverse->setVisible(false);
     m->addSeparator();
     QMenu *statistics = m->addMenu("Statistics");
     statistics->setObjectName(QStringLiteral("Statistics"));
@@ -181,6 +186,7 @@ void TChartMenus::ChartPopupPopup()
     action("Redo")->setEnabled(m.canredo());
     action("AddVmarker")->setEnabled(FPage.XY() || FPage.Smith()->ChartType() > Polar);
     action("AddMeasurement")->setEnabled(bool(ChartAddMeasurement()));
+    action("InverseTime")->setVisible(FPage.TDRflag);
     FPage.setFocus();
     FPage.chart()->setFocus();
 }

@@ -16,6 +16,7 @@
 #include <QLocale>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -453,17 +454,11 @@ void GroupDelayChart(TChartFrame &source)
     Finish(*page);
 }
 
-void TDRChart(TChartFrame &source)
+void FillTdrPage(TChartFrame &page, TChartFrame &source, const TTdrPageSpec &spec)
 {
-    const TTdrOptions o = TdrOptions();
-    // Checked before the page is made: a failed chart leaves no empty page.
-    if (!(o.VRange >= 1) || !(o.Eeff > 0))
-        throw ERangeError("The TDR range must be at least 1 mm and Eeff above 0");
-    TChartFrame *page = NewAnalysisPage(source, QStringLiteral("TDR"));
-    if (!page)
-        return;
     const TSmithChart &smith = *source.Smith();
-    TXYchart &xy = *page->XY();
+    TXYchart &xy = *page.XY();
+    xy.AutoUpdate = false;
     SetOptions(xy, {SOMarkers, SOcoltraces}, {SOraxis});
     xy.XTitle = QStringLiteral("Distance ");
     xy.XUnits = QStringLiteral("mm");
@@ -473,44 +468,68 @@ void TDRChart(TChartFrame &source)
     xy.RightUnits = QStringLiteral("ohms");
     xy.SetXLogScale(false);
     xy.SetXmin(0);
-    xy.SetXmax(o.VRange / 5);
+    xy.SetXmax(spec.Range / 5);
     xy.SetLYmin(0);
     xy.SetLYmax(100);
-    xy.SetTitle(smith.Title());
+    xy.SetTitle(smith.Title().isEmpty() ? QStringLiteral("TDR") : smith.Title());
     AddComments(xy, QStringLiteral("Time Domain Analysis- "));
 
-    const int range = static_cast<int>(std::lround(o.VRange));
-    page->ShowSliders(true, true, true);
+    const int range = static_cast<int>(std::lround(spec.Range));
+    const int stop = std::clamp(spec.StopPerMille, 0, 1000);
+    page.ShowSliders(true, true, true);
     {
-        const QSignalBlocker b1(page->ScrollBar1), b2(page->ScrollBar2), b3(page->ScrollBar3);
-        page->ScrollBar1->setToolTip(QStringLiteral("TDR Stop Freq"));
-        page->ScrollBar1->setRange(0, 1000);
-        page->ScrollBar1->setValue(1000);
-        page->ScrollBar3->setToolTip(QStringLiteral("TDR Start Freq"));
-        page->ScrollBar3->setRange(0, 1000);
-        page->ScrollBar3->setValue(0);
+        const QSignalBlocker b1(page.ScrollBar1), b2(page.ScrollBar2), b3(page.ScrollBar3);
+        page.ScrollBar1->setToolTip(QStringLiteral("TDR Stop Freq"));
+        page.ScrollBar1->setRange(0, 1000);
+        page.ScrollBar1->setValue(stop);
+        page.ScrollBar3->setToolTip(QStringLiteral("TDR Start Freq"));
+        page.ScrollBar3->setRange(0, 1000);
+        page.ScrollBar3->setValue(0);
         // A range of 0 mm has no bandwidth: the bar starts at 1 mm.
-        page->ScrollBar2->setRange(1, 2 * range);
-        page->ScrollBar2->setValue(range);
+        page.ScrollBar2->setRange(1, 2 * range);
+        page.ScrollBar2->setValue(range);
     }
     Tfft fft;
-    for (int k = 0; k < smith.CurveCount(); ++k) {
-        const TVectCurve *c = smith.GetCurve(k);
-        int i = 0, j = 0;
-        if (!ParsePortNumbers(c->Legend, i, j) || i != j)
+    TColor colour = clRed;
+    for (const QString &name : spec.Curves) {
+        const TVectCurve *c = smith.FindcurveX(name);
+        if (!c)
             continue;
-        double start = 0, stop = 0;
-        const std::vector<double> z =
-            SmithCurveTdr(smith, *c, o.VRange, o.Eeff, 0, 1000, fft, start, stop);
-        page->Start->SetValue(start);
-        page->Stop->SetValue(stop);
-        const int n = xy.Addcurve(c->Legend, c->Color, LeftScale);
+        double start = 0, stopGHz = 0;
+        const std::vector<double> z = SmithCurveTdr(smith, *c, spec.Range, spec.Eeff, 0, stop, fft, start, stopGHz);
+        page.Start->SetValue(start);
+        page.Stop->SetValue(stopGHz);
+        const int n = xy.Addcurve(c->Legend, spec.PageColours ? colour : c->Color, LeftScale);
+        colour = TXYchart::GetnextColor(colour);
         for (int p = 0; p < TdrPoints; ++p)
-            xy.Addpoint(n, p * o.VRange / (TdrPoints - 1), z[std::size_t(p)]);
+            xy.Addpoint(n, p * spec.Range / (TdrPoints - 1), z[std::size_t(p)]);
     }
-    page->TDRflag = true;
-    page->ParentChart = &source;
-    if (o.Autoscale)
+    page.TDRflag = true;
+    page.TdrEeff = spec.Eeff;
+    page.ParentChart = &source;
+    if (spec.Autoscale)
         xy.Rescale(LeftScale);
-    Finish(*page);
+    Finish(page);
+}
+
+void TDRChart(TChartFrame &source)
+{
+    const TTdrOptions o = TdrOptions();
+    // Checked before the page is made: a failed chart leaves no empty page.
+    if (!(o.VRange >= 1) || !(o.Eeff > 0))
+        throw ERangeError("The TDR range must be at least 1 mm and Eeff above 0");
+    TChartFrame *page = NewAnalysisPage(source, QStringLiteral("TDR"));
+    if (!page)
+        return;
+    TTdrPageSpec spec;
+    spec.Range = o.VRange;
+    spec.Eeff = o.Eeff;
+    spec.Autoscale = o.Autoscale;
+    for (int k = 0; k < source.Smith()->CurveCount(); ++k) {
+        const QString &name = source.Smith()->GetCurve(k)->Legend;
+        int i = 0, j = 0;
+        if (ParsePortNumbers(name, i, j) && i == j)
+            spec.Curves << name;
+    }
+    FillTdrPage(*page, source, spec);
 }

@@ -8,6 +8,7 @@
 #include "analysis/QuickAnalysis.h"
 
 #include <QString>
+#include <QStringList>
 
 class TChartFrame;
 class TSmithChart;
@@ -20,6 +21,24 @@ struct TTdrOptions {
     bool Autoscale = false;
 };
 TTdrOptions TdrOptions();
+
+// What a TDR page is made of: the distance range (mm), the effective
+// permittivity, whether the left axis is fitted, the stop edge as a
+// fraction (per mille) of each curve's highest frequency, the source's
+// curves by name (names no longer on the source are passed over) and
+// whether the curves take the page's colour cycle from red instead of
+// their source's colours.
+struct TTdrPageSpec {
+    double Range = 1000;
+    double Eeff = 1;
+    bool Autoscale = false;
+    int StopPerMille = 1000;
+    QStringList Curves;
+    bool PageColours = false;
+};
+// Draws the impedance profiles of the source Smith page's curves on a new
+// XY page and makes it a TDR page that follows its sliders.
+void FillTdrPage(TChartFrame &page, TChartFrame &source, const TTdrPageSpec &spec);
 
 // Port numbers of an S-parameter curve: "S[i,j]", or two digits after the
 // first character ("S21"); false when the name gives none.

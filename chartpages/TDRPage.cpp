@@ -62,7 +62,7 @@ void TChartFrame::TDRUpdate()
             if (!source)
                 continue;
             double start = 0, stop = 0;
-            const std::vector<double> z = SmithCurveTdr(smith, *source, range, TdrOptions().Eeff,
+            const std::vector<double> z = SmithCurveTdr(smith, *source, range, TdrEeff,
                                                         ScrollBar3->value(), ScrollBar1->value(), *fft, start, stop);
             Start->SetValue(start);
             Stop->SetValue(stop);

@@ -2,16 +2,25 @@
 
 #include "chartpages/ChartFrame.h"
 #include "chartpages/ChartStatistics.h"
+#include "chartpages/EyeDiagramForm.h"
 #include "chartpages/QuickCharts.h"
+#include "chartpages/TDRForm.h"
+#include "chartpages/WindowPlotForm.h"
+#include "data/TouchstoneFile.h"
+#include "measurements/MeasurementServices.h"
 #include "platform/UserPrompt.h"
 #include "shell/MainForm.h"
+#include "shell/ProjectTree.h"
 #include "ui/MessagePane.h"
 #include "shell/ShellGlobals.h"
+#include "simulator/Sweep.h"
+#include "ui/ModalDialog.h"
 
 #include <QAction>
 #include <QMenu>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -71,14 +80,70 @@ void InstallChartTools(TMainForm &form)
     Bind(form, QStringLiteral("ToolsToolBar/Gain Circles"), gain);
     Bind(form, QStringLiteral("ToolsToolBar/Noise circles"), noise);
 
+    Bind(form, QStringLiteral("Signal Integrity/TDR Analyser"), OnSmithPage([&form](TChartFrame &p) {
+        TTDRform dialog(&form);
+        dialog.Execute(p);
+    }));
+    Bind(form, QStringLiteral("Signal Integrity/Eye Diagrams"), [&form] {
+        TEyeDiagramForm dialog(&form);
+        dialog.Execute();
+    });
+    Bind(form, QStringLiteral("Tools/Window Plot"), [&form] {
+        TWindowPlotForm dialog(&form);
+        ExecModal(dialog);
+    });
+    // The eye diagram sends its pattern through the project's schematics
+    // (solved over the project frequencies when the pattern is sent) and its
+    // Touchstone data files.
+    EyeDiagramSources() = [&form] {
+        std::vector<TEyeSource> sources;
+        TSweep *sweep = form.Project().ProjectSweep();
+        for (QWidget *page : form.Project().Schematics()) {
+            auto *s = dynamic_cast<TMeasuredSchematic *>(page);
+            if (!s || !sweep || s->SourcePorts() < 2)
+                continue;
+            TEyeSource source{s->Caption(), s->SourcePorts(), {}, {}};
+            for (int i = 0; i < sweep->count(); ++i)
+                source.Frequencies.push_back(sweep->getAbs(i));
+            auto solved = std::make_shared<bool>(false);
+            source.Matrix = [s, sweep, solved](double f) {
+                if (!*solved) {
+                    s->Solve(*sweep, false);
+                    *solved = true;
+                }
+                return s->GetSPresults(f);
+            };
+            sources.push_back(std::move(source));
+        }
+        for (Tdataset *d : form.Project().DataFiles()) {
+            auto *ts = dynamic_cast<TtouchstoneFile *>(d);
+            if (!ts)
+                continue;
+            try {
+                ts->Compile();
+            } catch (const std::exception &e) {
+                AddErrorLine(QString::fromUtf8(e.what()));
+                continue;
+            }
+            sources.push_back({ts->Name, ts->Ports, {ts->Frequencies.begin(), ts->Frequencies.end()},
+                               [ts](double f) { return ts->GetValue(f); }});
+        }
+        return sources;
+    };
+    QObject::connect(&form, &QObject::destroyed, [] { EyeDiagramSources() = nullptr; });
+
     if (QAction *tools = form.Action(QStringLiteral("Tools"))) {
         QMenu *menu = tools->menu()->addMenu(QStringLiteral("Statistics"));
         menu->setObjectName(QStringLiteral("Statistics"));
         FillStatisticsMenu(*menu);
         // Statistics work on XY pages only.
-        QObject::connect(tools->menu(), &QMenu::aboutToShow, menu, [menu] {
+        // The TDR analyser reads the reflections of a Smith page.
+        QAction *tdr = form.Action(QStringLiteral("Signal Integrity/TDR Analyser"));
+        QObject::connect(tools->menu(), &QMenu::aboutToShow, menu, [menu, tdr] {
             auto *page = qobject_cast<TChartFrame *>(TPageFrame::ActiveFrame.data());
             menu->setEnabled(page && page->XY());
+            if (tdr)
+                tdr->setEnabled(page && page->Smith());
         });
     }
 }

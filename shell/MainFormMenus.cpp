@@ -135,6 +135,7 @@ void TMainForm::BuildMenus()
     QMenu *si = menu(tools, QStringLiteral("Signal Integrity"));
     AddAction(si, QStringLiteral("Mixed Mode"));
     AddAction(si, QStringLiteral("Eye Diagrams"));
+    AddAction(si, QStringLiteral("TDR Analyser"));
     AddAction(tools, QStringLiteral("Window Plot"));
 
     QMenu *functions = menu(nullptr, QStringLiteral("F&unctions"));

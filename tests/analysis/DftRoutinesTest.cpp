@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -134,6 +135,25 @@ TEST(DftRoutines, ConvolutionAndWindows)
     EXPECT_EQ(out, (Tdoublearray{1, 3, 3, 2}));
     Convolve({}, {1, 1}, out);
     EXPECT_TRUE(out.empty());
+    // Long inputs go through FFT blocks: the sums are the same, whichever comes first.
+    const Tdoublearray a = Ramp(5000), b = Ramp(300);
+    // The FFT's rounding is relative to the whole of the sums, not to one of them.
+    double scale = 0;
+    for (double v : a)
+        scale += std::fabs(v);
+    scale *= *std::max_element(b.begin(), b.end());
+    for (const bool swapped : {false, true}) {
+        SCOPED_TRACE(swapped);
+        swapped ? Convolve(b, a, out) : Convolve(a, b, out);
+        ASSERT_EQ(out.size(), a.size() + b.size() - 1);
+        for (std::size_t k : {std::size_t(0), std::size_t(299), std::size_t(1234), std::size_t(4999), out.size() - 1}) {
+            double direct = 0;
+            for (std::size_t i = 0; i < a.size(); ++i)
+                if (k >= i && k - i < b.size())
+                    direct += a[i] * b[k - i];
+            EXPECT_NEAR(out[k], direct, 1e-13 * scale) << k;
+        }
+    }
 
     struct Case {
         void (*window)(int, Tdoublearray &);

@@ -1,0 +1,223 @@
+#include "chartpages/GatingFrame.h"
+
+#include "chartpages/ChartDefaults.h"
+#include "chartpages/EditText.h"
+#include "chartpages/MarkerProps.h"
+#include "charts/SmithChart.h"
+#include "charts/XYchart.h"
+#include "numeric/Errors.h"
+#include "platform/UserPrompt.h"
+
+#include <QMenu>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+TGatingFrame::TGatingFrame(QWidget *Aowner, TSmithChart &Achart) : QWidget(Aowner), Fchart(Achart)
+{
+    setObjectName(QStringLiteral("GatingFrame"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    Splitter1 = new QSplitter(Qt::Vertical, this);
+    layout->addWidget(Splitter1);
+    SmithChart1 = new TSmithChart(Splitter1);
+    ImpulseChart = new TXYchart(Splitter1);
+    Splitter1->addWidget(SmithChart1);
+    Splitter1->addWidget(ImpulseChart);
+    Splitter1->setSizes({1, 1}); // half and half
+
+    // Both charts show what is computed here: nothing of them is a user's edit to undo.
+    SmithChart1->Loading = true;
+    ImpulseChart->Loading = true;
+    ChartDefaults().ApplyStyle(*SmithChart1);
+    ChartDefaults().ApplyStyle(*ImpulseChart);
+    SmithChart1->SetTitle(QStringLiteral("Gated response"));
+    SmithChart1->ShowTitle = true;
+    SmithChart1->SetChartType(Logmag);
+    SmithChart1->SetLeftTitle(QStringLiteral("|S|"));
+    SmithChart1->LeftUnits = QStringLiteral("dB");
+    SmithChart1->SetRightTitle(QStringLiteral("Phase"));
+    SmithChart1->RightUnits = QStringLiteral("Deg");
+    SmithChart1->SetXTitle(QStringLiteral("Freq "));
+    SmithChart1->SetLYmin(-50);
+    SmithChart1->SetRYmin(-180);
+    SmithChart1->SetRYmax(180);
+    ImpulseChart->SetTitle(QStringLiteral("Impulse response"));
+    ImpulseChart->XTitle = QStringLiteral("Time");
+    ImpulseChart->SetLYmin(-5);
+    ImpulseChart->SetLYmax(5);
+    ImpulseChart->SetXmax(10);
+    ImpulseChart->Autoscale = false;
+    TShowoptions shown = ImpulseChart->ShowOptions();
+    shown.include(SOcoltraces); // each impulse in its curve's colour, as on the page
+    ImpulseChart->SetShowOptions(shown);
+    BuildMenus(true);
+    BuildMenus(false);
+    Recompute();
+    ImpulseChart->AddVmarker(0.0);
+    ImpulseChart->AddVmarker(ImpulseChart->Xmax());
+    Gate();
+}
+
+void TGatingFrame::BuildMenus(bool impulse)
+{
+    auto *chart = new QMenu(this);
+    chart->setObjectName(impulse ? QStringLiteral("ImpulseChartPopup") : QStringLiteral("GatedChartPopup"));
+    // The gate has no settings beyond its two markers.
+    chart->addAction(QStringLiteral("Gating Properties"))->setEnabled(false);
+    chart->addAction(QStringLiteral("Select All"), this, [this, impulse] {
+        Model(impulse).Selectall(true);
+    });
+    chart->addAction(QStringLiteral("Select Zoom"), this, [this, impulse] { Model(impulse).SelectZoom(); });
+    chart->addAction(QStringLiteral("Add Text"), this, [this, impulse] { AddText(impulse); });
+    chart->addAction(QStringLiteral("Add Vertical Marker"), this, [this, impulse] { AddVerticalMarker(impulse); });
+    auto *marker = new QMenu(this);
+    marker->setObjectName(impulse ? QStringLiteral("ImpulseMarkerPopup") : QStringLiteral("GatedMarkerPopup"));
+    marker->addAction(QStringLiteral("Properties"), this, [this, impulse] { MarkerProperties(impulse); });
+    marker->addAction(QStringLiteral("Delete Marker"), this, [this, impulse] {
+        try {
+            DeleteMarker(impulse);
+        } catch (const std::exception &e) {
+            UserPrompt().Show(TPromptKind::Error, QString::fromUtf8(e.what()));
+        }
+    });
+    TChartPointer &p = Pointer(impulse);
+    p.ChartMenu = chart;
+    p.MarkerMenu = marker;
+}
+
+TChartModel &TGatingFrame::Model(bool impulse) const
+{
+    if (impulse)
+        return *ImpulseChart;
+    return *SmithChart1;
+}
+
+TChartPointer &TGatingFrame::Pointer(bool impulse) const
+{
+    if (impulse)
+        return *ImpulseChart;
+    return *SmithChart1;
+}
+
+void TGatingFrame::Repaint(bool impulse)
+{
+    if (impulse)
+        ImpulseChart->Repaint();
+    else
+        SmithChart1->Repaint();
+}
+
+void TGatingFrame::Recompute()
+{
+    SmithChart1->Autoupdate = false;
+    ImpulseChart->AutoUpdate = false;
+    SmithChart1->SetChartType(Logmag);
+    SmithChart1->DeleteAllCurves();
+    SmithChart1->ShowLegend = false;
+    SmithChart1->SetShowmarkers(true);
+    SmithChart1->XUnits = Fchart.XUnits;
+    ImpulseChart->DeleteAllCurves();
+    ImpulseChart->OnMarkerMove = [this](const TVmarker &) { Gate(); };
+    ImpulseChart->XUnits = QString::fromStdString(ImpulseUnits(Fchart.XUnits.toStdString()));
+
+    Fdata.clear();
+    for (int k = 0; k < Fchart.CurveCount(); ++k) {
+        const TVectCurve &c = *Fchart.GetCurve(k);
+        TSource s;
+        const int n = c.PointCount(-1);
+        if (n >= 2)
+            s.Samples = GateResample(c.Minfreq(), c.Maxfreq(), n, [&c](double f) { return c.Value(f, -1).Data; });
+        s.GatedCurve = SmithChart1->Addcurve(c.Legend, c.Title, c.Color);
+        for (std::size_t i = 0; i < s.Samples.Freq.size(); ++i)
+            SmithChart1->Addpoint(s.GatedCurve, s.Samples.Freq[i], s.Samples.Value[i]);
+        s.Impulse = GateImpulse(s.Samples, s.Step);
+        // A curve without two distinct frequencies has no impulse to draw.
+        if (!s.Impulse.empty()) {
+            const int t = ImpulseChart->Addcurve(c.Legend, c.Color, LeftScale);
+            for (std::size_t i = 0; i < s.Impulse.size(); ++i)
+                ImpulseChart->Addpoint(t, double(i) * s.Step, s.Impulse[i]);
+        }
+        Fdata.push_back(std::move(s));
+    }
+    SmithChart1->RescaleX();
+    if (ImpulseChart->CurveCount() > 0) {
+        ImpulseChart->RescaleX();
+        ImpulseChart->Rescale(LeftScale);
+    }
+    SmithChart1->Autoupdate = true;
+    ImpulseChart->AutoUpdate = true;
+}
+
+void TGatingFrame::Gate()
+{
+    if (ImpulseChart->MarkerVcount() < 2)
+        return;
+    const double g1 = ImpulseChart->GetVmarker(0).Value;
+    const double g2 = ImpulseChart->GetVmarker(1).Value;
+    SmithChart1->Autoupdate = false;
+    for (const TSource &s : Fdata) {
+        SmithChart1->ClearCurveAt(s.GatedCurve);
+        const std::vector<Tcomplex> gated = GateResponse(s.Impulse, s.Step, g1, g2);
+        for (std::size_t i = 0; i < gated.size() && i < s.Samples.Freq.size(); ++i)
+            SmithChart1->Addpoint(s.GatedCurve, s.Samples.Freq[i], gated[i]);
+    }
+    SmithChart1->Autoupdate = true;
+    SmithChart1->Repaint();
+    ImpulseChart->Repaint();
+}
+
+void TGatingFrame::AddVerticalMarker(bool impulse)
+{
+    if (impulse)
+        ImpulseChart->AddVmarker((ImpulseChart->Xmin() + ImpulseChart->Xmax()) / 2);
+    else
+        SmithChart1->AddVmarker((SmithChart1->Xmin() + SmithChart1->Xmax()) / 2);
+    Repaint(impulse);
+}
+
+void TGatingFrame::DeleteMarker(bool impulse)
+{
+    TChartModel &chart = Model(impulse);
+    TChartPointer &pointer = Pointer(impulse);
+    const int k = pointer.SelectedMarker;
+    if (pointer.SelMarkertype != 0) {
+        if (impulse && (k == 0 || k == 1))
+            throw ETrellinError("Can not delete gate markers");
+        if (k >= 0 && k < chart.MarkerVcount())
+            chart.DeleteVMarker(k);
+    } else if (k >= 0 && k < chart.MarkerCount()) {
+        chart.DeleteMarker(k);
+    }
+    pointer.SelectedMarker = -1;
+    Repaint(impulse);
+}
+
+void TGatingFrame::MarkerProperties(bool impulse)
+{
+    TChartModel &chart = Model(impulse);
+    const TChartPointer &pointer = Pointer(impulse);
+    const int k = pointer.SelectedMarker;
+    if (pointer.SelMarkertype != 0) {
+        if (k < 0 || k >= chart.MarkerVcount())
+            return;
+        TVmarker copy = chart.GetVmarker(k);
+        TMarkerVpropsForm form(this);
+        if (form.Execute(copy) == QDialog::Accepted) {
+            chart.setVmarker(k, copy);
+            if (impulse && k < 2)
+                Gate();
+        }
+    } else if (k >= 0 && k < chart.MarkerCount()) {
+        TMarkerPropsForm form(this);
+        form.Execute(chart.MarkerItem(k));
+    }
+    Repaint(impulse);
+}
+
+void TGatingFrame::AddText(bool impulse)
+{
+    auto text = std::make_unique<TArbtext>();
+    TEditTextForm form(this);
+    if (form.Execute(text.get()) == QDialog::Accepted)
+        Model(impulse).PlaceText(std::move(text));
+}

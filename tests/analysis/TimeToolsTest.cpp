@@ -1,0 +1,259 @@
+// The time-domain tools' maths: gating, the inverse of a reflectometer
+// profile, the eye diagram's timing and traces, and the window plotter's
+// series, each against worked figures or against the data they came from.
+#include "analysis/DftRoutines.h"
+#include "analysis/EyeDiagram.h"
+#include "analysis/InverseTime.h"
+#include "analysis/QuickAnalysis.h"
+#include "analysis/TimeGating.h"
+#include "analysis/WindowPlot.h"
+#include "numeric/Errors.h"
+#include "numeric/Fft.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace
+{
+
+// A matched line of delay tau (in the reciprocal of the frequency unit)
+// ending in a mismatch that reflects gamma: one reflection.
+Tcomplex OneReflection(double f, double gamma, double tau)
+{
+    return CPolar(gamma, -2 * std::numbers::pi * f * tau);
+}
+
+} // namespace
+
+TEST(TimeGating, ResamplesFromZeroHertz)
+{
+    const TGateSamples s = GateResample(1, 10, 10, [](double f) { return Tcomplex{f, 0}; });
+    ASSERT_EQ(s.Freq.size(), 11u);
+    for (std::size_t i = 0; i < s.Freq.size(); ++i) {
+        EXPECT_NEAR(s.Freq[i], double(i), 1e-12);
+        EXPECT_NEAR(s.Value[i].r, double(i), 1e-12);
+    }
+    // Fewer than two distinct frequencies give nothing to transform.
+    for (const auto &[fmin, fmax, n] : {std::tuple{5.0, 5.0, 10}, {1.0, 10.0, 1}, {10.0, 1.0, 10}}) {
+        EXPECT_TRUE(GateResample(fmin, fmax, n, [](double) { return Tcomplex{1, 0}; }).Freq.empty());
+        double step = 1;
+        EXPECT_TRUE(GateImpulse({}, step).empty());
+        EXPECT_EQ(step, 0);
+    }
+}
+
+TEST(TimeGating, ImpulseUnitsFollowTheFrequencyUnit)
+{
+    for (const auto &[freq, time] : {std::pair{"THz", "pS"}, {"GHz", "nS"}, {"ghz", "nS"}, {"MHz", "uS"},
+                                     {"KHz", "mS"}, {"Hz", "S"}, {"", "S"}}) {
+        SCOPED_TRACE(freq);
+        EXPECT_EQ(ImpulseUnits(freq), time);
+    }
+}
+
+TEST(TimeGating, GatingTakesOutTheOneReflectionAndAnOpenGateKeepsIt)
+{
+    // 0.1 to 10 GHz; the reflection 2 ns down the line, half way through the 10 ns the grid spans... one fifth.
+    const double gamma = 0.3, tau = 2;
+    const TGateSamples s = GateResample(0.1, 10, 100, [&](double f) { return OneReflection(f, gamma, tau); });
+    ASSERT_EQ(s.Freq.size(), 101u);
+    double step = 0;
+    const Tdoublearray h = GateImpulse(s, step);
+    ASSERT_GT(step, 0);
+    // The impulse peaks at the reflection's delay.
+    const auto peak = std::max_element(h.begin(), h.end(), [](double a, double b) { return std::fabs(a) < std::fabs(b); });
+    EXPECT_NEAR((peak - h.begin()) * step, tau, step);
+
+    const double last = (h.size() - 1) * step;
+    const std::vector<Tcomplex> open = GateResponse(h, step, 0, last);
+    const std::vector<Tcomplex> cut = GateResponse(h, step, 0, tau / 2);
+    const std::vector<Tcomplex> none = GateResponse(h, step, last, 0);
+    ASSERT_EQ(open.size(), s.Value.size());
+    ASSERT_EQ(cut.size(), s.Value.size());
+    for (std::size_t i = 0; i < s.Value.size(); ++i) {
+        SCOPED_TRACE(s.Freq[i]);
+        // Only sample 0 is lost with the gate wide open.
+        EXPECT_LT(CMag(open[i] - s.Value[i]), 0.02 * gamma);
+        // Gated before the reflection: it is gone from the response, but
+        // for the ringing of the band's abrupt ends next to them.
+        if (s.Freq[i] > 0.5 && s.Freq[i] < 9.5) {
+            EXPECT_LT(CMag(cut[i]), 0.1 * gamma);
+        }
+        EXPECT_EQ(CMag(none[i]), 0);
+    }
+}
+
+TEST(InverseTime, WorkedFiguresAndProfiles)
+{
+    EXPECT_DOUBLE_EQ(InverseTimeBandwidth(512, 200), 192);
+    // A line of Eeff 4 carries the step at half the speed: half the band.
+    EXPECT_DOUBLE_EQ(InverseTimeBandwidth(512, 200, 4), 96);
+    const std::vector<TInverseTimePoint> flat = InverseTimeTransform([](double) { return 50.0; }, 256, 100, 10);
+    ASSERT_EQ(flat.size(), 129u);
+    EXPECT_EQ(flat.front().Freq, 0);
+    EXPECT_DOUBLE_EQ(flat.back().Freq, 10);
+    for (const TInverseTimePoint &p : flat)
+        EXPECT_EQ(CMag(p.Value), 0);
+    // 50 then 100 ohms from the fifth sample: one impulse of 1/3, flat over frequency.
+    const double dx = 100.0 / 255;
+    const auto step = InverseTimeTransform([&](double x) { return x < 4.5 * dx ? 50.0 : 100.0; }, 256, 100, 10);
+    for (const TInverseTimePoint &p : step)
+        EXPECT_NEAR(CMag(p.Value), 1.0 / 3, 1e-12);
+    // An open line reflects fully, not as a number divided by infinity.
+    const auto open = InverseTimeTransform([](double) { return HUGE_VAL; }, 4, 1, 1);
+    EXPECT_NEAR(CMag(open[0].Value), 1, 1e-12);
+}
+
+TEST(InverseTime, RefusesWhatTheRadixTwoTransformCannotTake)
+{
+    for (const int n : {0, 1, 3, 100, 257, 1000, 4096}) {
+        SCOPED_TRACE(n);
+        try {
+            InverseTimeTransform([](double) { return 50.0; }, n, 100, 10);
+            ADD_FAILURE() << "accepted";
+        } catch (const ERangeError &e) {
+            EXPECT_NE(std::string(e.what()).find("power of two"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(std::to_string(n)), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_THROW(InverseTimeTransform([](double) { return 50.0; }, 256, 0, 10), ERangeError);
+}
+
+TEST(InverseTime, AReflectometerProfileTransformsBackToItsReflection)
+{
+    // 0 to 20 GHz of a matched line, 100 mm long, ending in 75 ohms.
+    const double gamma = 0.2, fmax = 20, length = 100;
+    const double tau = 2 * length / 300; // ns of round trip
+    const double range = TdrRange(fmax, 1);
+    ASSERT_DOUBLE_EQ(range, 1920);
+    EXPECT_DOUBLE_EQ(TdrRange(40, 1), 960);
+    Tfft fft;
+    const std::vector<double> z =
+        TdrProfile([&](double f) { return OneReflection(f, gamma, tau); }, fmax, {range, 1, 0, fmax}, fft);
+    ASSERT_EQ(z.size(), std::size_t(TdrPoints));
+    const double dx = range / (TdrPoints - 1);
+    auto profile = [&](double x) {
+        const auto i = std::min(std::size_t(std::lround(x / dx)), z.size() - 1);
+        return z[i];
+    };
+    EXPECT_NEAR(profile(length / 2), 50, 1);
+    EXPECT_NEAR(profile(2 * length), 75, 1);
+    const double bw = InverseTimeBandwidth(TdrPoints, range);
+    EXPECT_NEAR(bw, TdrBandwidth(range, 1) * 1e-9, 1e-9);
+    for (const TInverseTimePoint &p : InverseTimeTransform(profile, TdrPoints, range, bw)) {
+        if (p.Freq > 0.6 * fmax)
+            break;
+        SCOPED_TRACE(p.Freq);
+        // The band-limiting window of the reflectometer rounds the step; its error stays small in band.
+        EXPECT_NEAR(CMag(p.Value), gamma, 0.02);
+    }
+}
+
+TEST(EyeDiagram, TimingOfWorkedCases)
+{
+    const TEyeTiming t = EyeTiming(20e9, 1, SymbolRate(5, 3));
+    EXPECT_DOUBLE_EQ(t.SampleRate, 40e9);
+    EXPECT_EQ(t.SamplesPerSymbol, 8);
+    EXPECT_NEAR(t.TimeStep, 25e-12, 1e-24);
+    EXPECT_NEAR(t.TimeStep / t.TimeFactor, 25, 1e-9);
+    EXPECT_EQ(t.TimeUnit, "pS");
+    EXPECT_EQ(t.Bins, 513);
+    EXPECT_EQ(t.ExtendedBins, 513);
+
+    const TEyeTiming r4 = EyeTiming(20e9, 4, SymbolRate(5, 3));
+    EXPECT_EQ(r4.Bins, 257);
+    EXPECT_EQ(r4.ExtendedBins, 1028);
+    // Bins spaced so that their inverse has the time step.
+    EXPECT_NEAR(1 / (2 * r4.ExtendedBins * r4.BinStep), r4.TimeStep, 1e-24);
+
+    // A symbol rate the sample rate cannot hold, and figures that are no rates.
+    for (const auto &[fmax, res, rate] : {std::tuple{1e9, 1, 5e9}, {0.0, 1, 1e9}, {1e9, 0, 1e9}, {1e9, 1, -1.0}}) {
+        SCOPED_TRACE(rate);
+        EXPECT_THROW(EyeTiming(fmax, res, rate), ERangeError);
+    }
+    EXPECT_EQ(EyeTiming(0.4, 1, 0.1).TimeUnit, "S");
+    EXPECT_EQ(EyeTiming(2e3, 1, 1).TimeUnit, "uS");
+    EXPECT_EQ(EyeTiming(2e6, 1, 1e3).TimeUnit, "nS");
+}
+
+TEST(EyeDiagram, AnIdealThroughGivesAnOpenEyeAtTheNrzLevels)
+{
+    const TEyeTiming t = EyeTiming(20e9, 1, 5e9);
+    Tdoublearray pattern;
+    MakePRBS(1000, 5e9, t.TimeStep, pattern);
+    const Tdoublearray h = EyeImpulse(t, [](double) { return Tcomplex{1, 0}; });
+    ASSERT_EQ(h.size(), std::size_t(2 * t.ExtendedBins));
+    const Tdoublearray y = EyeReceive(pattern, h);
+    const std::vector<Tdoublearray> traces = EyeTraces(y, t.SamplesPerSymbol, 1000);
+    ASSERT_EQ(traces.size(), 499u);
+    // Somewhere in the two symbols every trace is within 0.1 of +1 or -1, and both levels occur.
+    bool open = false;
+    for (int j = 0; j < 2 * t.SamplesPerSymbol && !open; ++j) {
+        bool settled = true, high = false, low = false;
+        for (const Tdoublearray &tr : traces) {
+            settled = settled && std::fabs(std::fabs(tr[std::size_t(j)]) - 1) < 0.1;
+            high = high || tr[std::size_t(j)] > 0;
+            low = low || tr[std::size_t(j)] < 0;
+        }
+        open = settled && high && low;
+    }
+    EXPECT_TRUE(open);
+
+    // A short pattern still has 256 bits, and the traces stop at 100 / 2 - 2.
+    MakePRBS(100, 5e9, t.TimeStep, pattern);
+    EXPECT_EQ(pattern.size(), 256u * 8);
+    EXPECT_EQ(EyeTraces(EyeReceive(pattern, h), 8, 100).size(), 49u);
+    EXPECT_TRUE(EyeTraces(Tdoublearray(100, 0.0), 8, 100).empty());
+}
+
+TEST(WindowPlot, SeriesOfWorkedCases)
+{
+    const std::vector<TPlotSeries> hann = WindowInTime(wkHann, 3);
+    ASSERT_EQ(hann.size(), 2u);
+    EXPECT_EQ(hann[0].Name, "Hann");
+    ASSERT_EQ(hann[0].Y.size(), 3u);
+    EXPECT_NEAR(hann[0].Y[0], 0, 1e-15);
+    EXPECT_NEAR(hann[0].Y[1], 1, 1e-15);
+    EXPECT_NEAR(hann[0].Y[2], 0, 1e-15);
+    EXPECT_EQ(hann[1].Name, "Hann1");
+    // An odd length comes back one sample shorter.
+    EXPECT_EQ(hann[1].Y.size(), 2u);
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(WindowNames[k]);
+        const std::vector<TPlotSeries> f = WindowSpectrum(TWindowKind(k), 100);
+        ASSERT_EQ(f.size(), 1u);
+        EXPECT_EQ(f[0].Y.size(), 50u);
+        EXPECT_EQ(WindowSamples(TWindowKind(k), 100).size(), 100u);
+    }
+    // The sine's inverse is the sine again, scaled by the bins' count.
+    const std::vector<TPlotSeries> sine = SineSeries();
+    ASSERT_EQ(sine.size(), 3u);
+    EXPECT_EQ(sine[1].Y.size(), 180u);
+    EXPECT_NEAR(sine[1].Y[1], 1, 1e-9);
+    EXPECT_NEAR(sine[2].Y[90], sine[0].Y[90] * 1, 1e-9);
+    EXPECT_EQ(SquareSeries()[1].Y.size(), 8u);
+}
+
+TEST(WindowPlot, TheImpulsePairNeedsTwentyOnePoints)
+{
+    for (const int n : {2, 10, 20}) {
+        SCOPED_TRACE(n);
+        try {
+            ImpulseSeries(n);
+            ADD_FAILURE() << "accepted";
+        } catch (const ERangeError &e) {
+            EXPECT_NE(std::string(e.what()).find("at least 21 points"), std::string::npos) << e.what();
+        }
+    }
+    const std::vector<TPlotSeries> s = ImpulseSeries(21);
+    ASSERT_EQ(s.size(), 5u);
+    const char *names[] = {"Imp", "fd", "inv", "fd2", "trunc"};
+    for (std::size_t i = 0; i < s.size(); ++i)
+        EXPECT_EQ(s[i].Name, names[i]);
+    EXPECT_EQ(s[0].Y[10], 1);
+    EXPECT_EQ(s[0].Y[20], -1);
+    EXPECT_EQ(s[3].Y.size(), 10u);
+}

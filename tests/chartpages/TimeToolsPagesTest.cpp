@@ -1,0 +1,404 @@
+// The time-domain tools as a user reaches them: the TDR analyser from the
+// Signal Integrity menu, the inverse transform from a TDR page's chart menu,
+// the Gate view of a Smith page, the eye diagram and the window plotter,
+// each driven through its own dialog and commands.
+#include <gtest/gtest.h>
+
+#include "analysis/InverseTime.h"
+#include "analysis/QuickAnalysis.h"
+#include "chartpages/ChartFrame.h"
+#include "chartpages/ChartMenus.h"
+#include "chartpages/EyeDiagramForm.h"
+#include "chartpages/FileOpen.h"
+#include "chartpages/GatingFrame.h"
+#include "chartpages/InvTimeForm.h"
+#include "chartpages/TDRForm.h"
+#include "chartpages/WindowPlotForm.h"
+#include "charts/SmithChart.h"
+#include "charts/XYchart.h"
+#include "numeric/Errors.h"
+#include "platform/UserPrompt.h"
+#include "schematic/SchemFrame.h"
+#include "schematic/SymbolLibrary.h"
+#include "shell/DataFileImport.h"
+#include "shell/MainForm.h"
+#include "shell/OpenFiles.h"
+#include "shell/ProjectTree.h"
+#include "simulator/Circuit.h"
+#include "simulator/ElementDefinitions.h"
+#include "simulator/Sweep.h"
+#include "ui/FloatSpinEdit.h"
+#include "ui/ModalDialog.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+QString Example(const char *name) { return QString(TRELLIN_EXAMPLES) + "/" + name; }
+
+TChartFrame *Active() { return qobject_cast<TChartFrame *>(TPageFrame::ActiveFrame.data()); }
+
+void Press(QDialog &d, const QString &caption)
+{
+    for (QPushButton *b : d.findChildren<QPushButton *>())
+        if (b->text() == caption) {
+            b->click();
+            return;
+        }
+    ADD_FAILURE() << "no button " << caption.toStdString();
+}
+
+// A Smith page of one curve: a matched line of delay tau ns ending in a
+// mismatch that reflects gamma, from 0.1 to 10 GHz in 100 points.
+TChartFrame *OneReflectionPage(double gamma, double tau)
+{
+    TChartFrame *page = AddChart(QStringLiteral("line"), gtSmith);
+    TSmithChart &smith = *page->Smith();
+    smith.XUnits = QStringLiteral("GHz");
+    const int k = smith.Addcurve(QStringLiteral("S[1,1]"), QStringLiteral("GHz"));
+    for (int i = 1; i <= 100; ++i) {
+        const double f = 0.1 * i;
+        smith.Addpoint(k, f, CPolar(gamma, -2 * std::numbers::pi * f * tau));
+    }
+    return page;
+}
+
+} // namespace
+
+TEST(TdrAnalyser, MakesNumberedTdrPagesFromTheChosenReflections)
+{
+    TMainForm form;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    OpenDataFile(Example("amp.s2p"));
+    TChartFrame *amp = Active();
+    ASSERT_NE(amp, nullptr);
+
+    TTDRform dialog;
+    dialog.FormActivate(*amp);
+    ASSERT_EQ(dialog.CurveList->count(), 2) << "reflections only";
+    EXPECT_EQ(dialog.CurveList->item(0)->text(), "S[1,1]");
+    EXPECT_EQ(dialog.CurveList->item(1)->text(), "S[2,2]");
+    EXPECT_DOUBLE_EQ(dialog.Bandwidth->Value(), amp->Smith()->GetCurve(0)->Maxfreq());
+    dialog.Bandwidth->SetValue(20);
+    dialog.VRange->SetValue(TdrRange(20, 1));
+    EXPECT_DOUBLE_EQ(dialog.VRange->Value(), 1920);
+    dialog.VRange->SetValue(960);
+    dialog.VRangeChange();
+    EXPECT_DOUBLE_EQ(dialog.Bandwidth->Value(), 40);
+
+    // Nothing chosen: said so, and no page.
+    dialog.CurveList->clearSelection();
+    const int pages = form.Pages()->count();
+    EXPECT_EQ(dialog.StartButtonClick(), nullptr);
+    EXPECT_EQ(prompt.shown, QStringList{"No curves selected"});
+    EXPECT_EQ(form.Pages()->count(), pages);
+
+    // From the menu: the dialog opens on the Smith page and Start makes "TDR1", then "TDR2".
+    QAction *menu = form.Action("Signal Integrity/TDR Analyser");
+    ASSERT_NE(menu, nullptr);
+    for (const char *name : {"TDR1", "TDR2"}) {
+        SCOPED_TRACE(name);
+        amp->SetActive();
+        TModalHookScope hook([&](QDialog &d) {
+            auto *tdr = qobject_cast<TTDRform *>(&d);
+            ASSERT_NE(tdr, nullptr);
+            tdr->VRange->SetValue(100);
+            tdr->VRangeChange();
+            tdr->CurveList->item(1)->setSelected(true);
+            Press(d, "Start");
+        });
+        menu->trigger();
+        TChartFrame *page = Active();
+        ASSERT_NE(page, amp);
+        EXPECT_EQ(page->Caption, name);
+        EXPECT_TRUE(page->TDRflag);
+        EXPECT_EQ(page->ParentChart.data(), amp);
+        TXYchart &xy = *page->XY();
+        ASSERT_EQ(xy.CurveCount(), 2);
+        EXPECT_EQ(xy.Getcurve(0)->Color, clRed);
+        EXPECT_EQ(xy.Getcurve(0)->Points.count(), TdrPoints);
+        EXPECT_DOUBLE_EQ(xy.Getcurve(0)->GetPoint(TdrPoints - 1).x, 100);
+        EXPECT_EQ(xy.XUnits, "mm");
+    }
+    EXPECT_EQ(prompt.shown.size(), 1);
+}
+
+TEST(InverseTimeTransform, FromTheTdrPagesChartMenuToASmithPage)
+{
+    TMainForm form;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    OpenDataFile(Example("amp.s2p"));
+    TChartFrame *amp = Active();
+    TTDRform tdrDialog;
+    tdrDialog.FormActivate(*amp);
+    tdrDialog.VRange->SetValue(200);
+    TChartFrame *tdr = tdrDialog.StartButtonClick();
+    ASSERT_NE(tdr, nullptr);
+
+    // Offered on TDR pages only.
+    auto item = [](TChartFrame &p) {
+        QMenu *m = p.findChild<TChartMenus *>()->ChartMenu;
+        emit m->aboutToShow();
+        return m->findChild<QAction *>("InverseTime");
+    };
+    EXPECT_TRUE(item(*tdr)->isVisible());
+    TChartFrame *plain = AddChart("plain", gtXY);
+    EXPECT_FALSE(item(*plain)->isVisible());
+
+    TInvTimeForm dialog;
+    dialog.FormActivate(*tdr);
+    EXPECT_EQ(dialog.Points->value(), 512);
+    EXPECT_DOUBLE_EQ(dialog.Stop->Value(), 200);
+    EXPECT_DOUBLE_EQ(dialog.Bandwidth->Value(), 192);
+
+    // The radix-2 transform refuses other counts, and no page is made.
+    dialog.Points->setValue(100);
+    const int pages = form.Pages()->count();
+    EXPECT_EQ(dialog.StartButtonClick(), nullptr);
+    ASSERT_EQ(prompt.shown.size(), 1);
+    EXPECT_TRUE(prompt.shown[0].contains("power of two")) << prompt.shown[0].toStdString();
+    EXPECT_EQ(form.Pages()->count(), pages);
+
+    tdr->SetActive();
+    TModalHookScope hook([&](QDialog &d) {
+        qobject_cast<TInvTimeForm *>(&d)->Points->setValue(256);
+        Press(d, "Start");
+    });
+    item(*tdr)->trigger();
+    TChartFrame *result = Active();
+    ASSERT_NE(result, tdr);
+    EXPECT_EQ(result->Caption, "Inverse Time transform");
+    ASSERT_EQ(result->Smith()->CurveCount(), 1);
+    const TVectCurve &c = *result->Smith()->GetCurve(0);
+    EXPECT_EQ(c.Legend, "S[1,1]");
+    ASSERT_EQ(c.PointCount(-1), 129);
+    EXPECT_DOUBLE_EQ(c.points.back().Frequency, InverseTimeBandwidth(256, 200));
+    EXPECT_EQ(result->Smith()->XUnits, "GHz");
+}
+
+TEST(GateView, GatesTheSmithPagesCurvesAgainstTheirOwnData)
+{
+    TMainForm form;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    const double gamma = 0.3, tau = 2;
+    TChartFrame *page = OneReflectionPage(gamma, tau);
+    page->Setview(9);
+    TGatingFrame *gate = page->Gating;
+    ASSERT_NE(gate, nullptr);
+    EXPECT_TRUE(gate->isVisibleTo(page));
+    EXPECT_FALSE(page->Smith()->isVisibleTo(page));
+    TXYchart &impulse = *gate->ImpulseChart;
+    EXPECT_EQ(impulse.XUnits, "nS");
+    ASSERT_EQ(impulse.MarkerVcount(), 2);
+    EXPECT_EQ(impulse.GetVmarker(0).Value, 0);
+    EXPECT_EQ(impulse.GetVmarker(1).Value, impulse.Xmax());
+
+    // The gate wide open: the gated curve is the data again.
+    const TVectCurve &source = *page->Smith()->GetCurve(0);
+    const TVectCurve &gated = *gate->SmithChart1->GetCurve(0);
+    ASSERT_EQ(gated.PointCount(-1), 101);
+    for (int i = 1; i < gated.PointCount(-1); i += 7) {
+        const Tvectorpoint p = gated.points[std::size_t(i)];
+        EXPECT_LT(CMag(p.Data - source.Value(p.Frequency, -1).Data), 0.02 * gamma) << p.Frequency;
+    }
+
+    // Moving the second marker before the reflection takes it out.
+    TVmarker m = impulse.GetVmarker(1);
+    m.Value = tau / 2;
+    impulse.setVmarker(1, m);
+    gate->Gate();
+    for (int i = 10; i < 90; i += 7)
+        EXPECT_LT(CMag(gated.points[std::size_t(i)].Data), 0.1 * gamma);
+    // Below the first marker: nothing at all is left.
+    m.Value = -1;
+    impulse.setVmarker(1, m);
+    gate->Gate();
+    for (const Tvectorpoint &p : gated.points)
+        EXPECT_EQ(CMag(p.Data), 0);
+
+    // The gate markers stay; another marker goes.
+    impulse.SelMarkertype = 1;
+    impulse.SelectedMarker = 1;
+    EXPECT_THROW(
+        try { gate->DeleteMarker(true); } catch (const ETrellinError &e) {
+            EXPECT_STREQ(e.what(), "Can not delete gate markers");
+            throw;
+        },
+        ETrellinError);
+    EXPECT_EQ(impulse.MarkerVcount(), 2);
+    gate->AddVerticalMarker(true);
+    ASSERT_EQ(impulse.MarkerVcount(), 3);
+    impulse.SelectedMarker = 2;
+    gate->DeleteMarker(true);
+    EXPECT_EQ(impulse.MarkerVcount(), 2);
+
+    // Another view hides the gate; coming back rebuilds it from the curves.
+    page->Setview(3);
+    EXPECT_FALSE(gate->isVisibleTo(page));
+    page->Setview(9);
+    EXPECT_EQ(page->Gating, gate);
+    EXPECT_EQ(gate->SmithChart1->CurveCount(), 1);
+}
+
+TEST(EyeDiagramDialog, AThroughFromTheMenuGivesItsEyeAndTheScopeItsTraces)
+{
+    TMainForm form;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    ASSERT_NE(ImportDataFile(Example("amp.s2p")), nullptr);
+    ASSERT_NE(ImportDataFile(Example("load.s1p")), nullptr);
+
+    TEyeDiagramForm dialog;
+    dialog.FormActivate();
+    ASSERT_EQ(dialog.Sources->count(), 1) << "a one-port has no path";
+    EXPECT_EQ(dialog.Sources->itemText(0), "amp");
+    EXPECT_EQ(dialog.NoPorts->text(), "2");
+    EXPECT_TRUE(dialog.MaxFreq->text().endsWith("GHz"));
+
+    // An ideal 20 GHz through, offered beside the project's data files.
+    auto project = EyeDiagramSources();
+    EyeDiagramSources() = [&] {
+        std::vector<TEyeSource> s = project();
+        TEyeSource thru{"thru", 2, {}, [](double) {
+                            TCmatrix m(2);
+                            m(1, 0) = m(0, 1) = Tcomplex{1, 0};
+                            return m;
+                        }};
+        for (int i = 1; i <= 200; ++i)
+            thru.Frequencies.push_back(i * 1e8);
+        s.push_back(thru);
+        return s;
+    };
+    dialog.FormActivate();
+    dialog.Sources->setCurrentIndex(1);
+    EXPECT_EQ(dialog.ActFreq->text(), "40 GHz");
+    EXPECT_EQ(dialog.Risetime->text(), "25.00");
+    EXPECT_EQ(dialog.RTunitslbl->text(), "pS");
+
+    TChartFrame *eye = dialog.OKbuttonClick();
+    ASSERT_NE(eye, nullptr);
+    EXPECT_EQ(eye->Caption, "Eye Diagram");
+    const Tcurve &traces = *eye->XY()->Getcurve(0);
+    EXPECT_EQ(traces.Legend, "thru.eye[2,1]");
+    ASSERT_EQ(traces.SegmentCount(), 499);
+    EXPECT_EQ(eye->XY()->XUnits, "pS");
+    EXPECT_FALSE(eye->XY()->ShowOptions().contains(SOSegnames));
+    for (int k = 0; k < traces.SegmentCount(); k += 50)
+        EXPECT_EQ(traces.SegPointCount(k), 16);
+
+    dialog.Scope->setChecked(true);
+    TChartFrame *scopePage = dialog.OKbuttonClick();
+    ASSERT_NE(scopePage, nullptr);
+    ASSERT_EQ(scopePage->XY()->CurveCount(), 2);
+    EXPECT_EQ(scopePage->XY()->Getcurve(0)->Legend, "Data_in");
+    EXPECT_EQ(scopePage->XY()->Getcurve(1)->Legend, "Data_out");
+    EXPECT_EQ(scopePage->XY()->Getcurve(1)->Points.count(), 1000 * 8);
+
+    // A symbol rate above the sample rate is refused with the reason.
+    dialog.SymRate->SetValue(50);
+    const int pages = form.Pages()->count();
+    EXPECT_EQ(dialog.OKbuttonClick(), nullptr);
+    ASSERT_FALSE(prompt.shown.isEmpty());
+    EXPECT_TRUE(prompt.shown.back().contains("sample rate")) << prompt.shown.back().toStdString();
+    EXPECT_EQ(form.Pages()->count(), pages);
+
+    // The menu's dialog draws the project's own data file.
+    EyeDiagramSources() = project;
+    TModalHookScope hook([](QDialog &d) { Press(d, "Start"); });
+    form.Action("Signal Integrity/Eye Diagrams")->trigger();
+    EXPECT_EQ(Active()->XY()->Getcurve(0)->Legend, "amp.eye[2,1]");
+}
+
+TEST(EyeDiagramDialog, ASchematicIsSolvedOverTheProjectFrequencies)
+{
+    ASSERT_EQ(LoadSymbolLibrary(TRELLIN_PROGRAM_DIR "/Circuit.vlb"), QString());
+    LoadElementDefinitions(TRELLIN_PROGRAM_DIR "/Properties.dat");
+    TMainForm form;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    // Two ports joined by a series inductor of 1 pH: a through up to 20 GHz.
+    auto *page = qobject_cast<TSchemFrame *>(form.Project().AddSchematic("Thru"));
+    ASSERT_NE(page, nullptr);
+    auto pin = [](schem::Tsymbol *s, int k) { return s->Nodes[std::size_t(k)].get(); };
+    schem::Tsymbol *p1 = page->Addcomponent("PORT", 0, 0, 0);
+    schem::Tsymbol *l = page->Addcomponent("IND", 0, 20, 0);
+    l->Circuit->Properties->getitems(0)->SetAbsValue(1e-12);
+    schem::Tsymbol *p2 = page->Addcomponent("PORT", 0, 60, 0);
+    page->Diagram1->Newconnection(pin(p1, 0), pin(l, 0));
+    page->Diagram1->Newconnection(pin(l, 1), pin(p2, 0));
+    TSweep &sweep = *form.Project().ProjectSweep();
+    sweep.start = 0.1;
+    sweep.stop = 20;
+    sweep.step = 0.1;
+
+    TEyeDiagramForm dialog;
+    dialog.FormActivate();
+    ASSERT_GE(dialog.Sources->count(), 1);
+    EXPECT_EQ(dialog.Sources->itemText(0), "Thru");
+    EXPECT_EQ(dialog.NoPorts->text(), "2");
+    EXPECT_EQ(dialog.NoPoints->text(), QString::number(sweep.count()));
+    TChartFrame *eye = dialog.OKbuttonClick();
+    ASSERT_NE(eye, nullptr) << prompt.shown.join("\n").toStdString();
+    const Tcurve &traces = *eye->XY()->Getcurve(0);
+    EXPECT_EQ(traces.Legend, "Thru.eye[2,1]");
+    ASSERT_GT(traces.SegmentCount(), 400);
+    // The levels of the pattern come through.
+    double low = 0, high = 0;
+    for (int k = 0; k < traces.SegmentCount(); ++k)
+        for (int j = 0; j < traces.SegPointCount(k); ++j) {
+            low = std::min(low, traces.GetSegPoint(k, j).y);
+            high = std::max(high, traces.GetSegPoint(k, j).y);
+        }
+    EXPECT_NEAR(low, -1, 0.15);
+    EXPECT_NEAR(high, 1, 0.15);
+}
+
+TEST(WindowPlotter, CommandsDrawTheirPages)
+{
+    TMainForm form;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    TWindowPlotForm dialog;
+    dialog.Points->setValue(3);
+    TChartFrame *hann = dialog.OKbuttonClick();
+    ASSERT_NE(hann, nullptr);
+    EXPECT_EQ(hann->Caption, "WindowPlot");
+    const Tcurve &w = *hann->XY()->Getcurve(0);
+    EXPECT_EQ(w.Legend, "Hann");
+    ASSERT_EQ(w.Points.count(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(w.GetPoint(i).y, i == 1 ? 1 : 0, 1e-12);
+
+    dialog.Points->setValue(100);
+    dialog.Frequency->setChecked(true);
+    EXPECT_EQ(dialog.OKbuttonClick()->XY()->Getcurve(0)->Points.count(), 50);
+    EXPECT_EQ(dialog.SquareClick()->Caption, "WindowPlotSquare");
+
+    // The impulse pair does not fit in 20 points: refused, no page.
+    dialog.Points->setValue(20);
+    const int pages = form.Pages()->count();
+    EXPECT_EQ(dialog.ImpulseBtnClick(), nullptr);
+    ASSERT_EQ(prompt.shown.size(), 1);
+    EXPECT_TRUE(prompt.shown[0].contains("at least 21 points"));
+    EXPECT_EQ(form.Pages()->count(), pages);
+
+    // From the Tools menu, Sine closes the dialog on its page.
+    TModalHookScope hook([](QDialog &d) { Press(d, "Sine"); });
+    form.Action("Tools/Window Plot")->trigger();
+    EXPECT_EQ(Active()->XY()->Getcurve(0)->Legend, "Sine");
+    EXPECT_EQ(Active()->XY()->CurveCount(), 3);
+}
