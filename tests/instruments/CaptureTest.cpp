@@ -3,6 +3,7 @@
 // analyser (the simulated user connects the ports the prompts name), the
 // guided wizard, stops and errors, and the analyser's return to continuous
 // sweep and local control.
+#include "CaptureTestHost.h"
 #include "InstrumentTestSupport.h"
 #include "SimVna.h"
 #include "VnaBench.h"
@@ -28,45 +29,6 @@
 using enum TVNAtype;
 
 namespace {
-
-// The main window as the captures see it.
-class TTestHost : public ICaptureHost {
-public:
-    std::vector<TInstrument *> list;
-    QString boxName;
-    bool stopEnabled = true;
-    std::vector<std::unique_ptr<TChartFrame>> pages;
-    TChartFrame *active = nullptr;
-    std::vector<std::unique_ptr<TtouchstoneFile>> datasets;
-    std::function<int(QDialog &)> modal;
-    QStringList help;
-
-    std::vector<TInstrument *> Instruments() const override { return list; }
-    TInstrument *FindInstrument(const QString &name) const override
-    {
-        for (TInstrument *i : list)
-            if (i->Name.compare(name, Qt::CaseInsensitive) == 0)
-                return i;
-        return nullptr;
-    }
-    QString CaptureInstrumentName() const override { return boxName; }
-    void SetStopEnabled(bool on) override { stopEnabled = on; }
-    TChartFrame *ActiveChart() const override { return active; }
-    TChartFrame *AddChart(const QString &name, TgraphType kind) override
-    {
-        QString unique = name;
-        for (int n = 1; std::any_of(pages.begin(), pages.end(), [&](const auto &p) { return p->Caption == unique; });
-             ++n)
-            unique = name + QString::number(n);
-        pages.push_back(std::make_unique<TChartFrame>(nullptr, unique, kind));
-        active = pages.back().get();
-        return active;
-    }
-    void AddDataFile(std::unique_ptr<TtouchstoneFile> d) override { datasets.push_back(std::move(d)); }
-    bool AbortRequested() const override { return false; }
-    int ExecModal(QDialog &dialog) override { return modal ? modal(dialog) : int(QDialog::Rejected); }
-    void ShowHelp(const QString &topic) override { help.append(topic); }
-};
 
 // The user at the bench: connects the ports each prompt names and answers OK
 // (or Cancel at one question).
