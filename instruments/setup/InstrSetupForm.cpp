@@ -4,6 +4,7 @@
 #include "instruments/drivers/SpecAna.h"
 #include "instruments/setup/SktSetupForm.h"
 #include "platform/UserPrompt.h"
+#include "ui/FloatEdit.h"
 #include "ui/ModalDialog.h"
 
 #include <QButtonGroup>
@@ -78,6 +79,27 @@ TInstrSetupForm::TInstrSetupForm(QWidget *parent) : QDialog(parent)
     auto *transfer = new QGroupBox(QStringLiteral("Transfer Mode"));
     TransferMode = RadioGroup(this, transfer, {QStringLiteral("Binary"), QStringLiteral("ASCII")});
 
+    SweepGroup = new QGroupBox(QStringLiteral("Sweep"));
+    auto *sweepLayout = new QFormLayout(SweepGroup);
+    const auto edit = [&](const char *caption, int digits) {
+        auto *e = new TFloatEdit;
+        e->SetDigits(digits);
+        sweepLayout->addRow(QString::fromLatin1(caption), e);
+        return e;
+    };
+    StartEdit = edit("Start (MHz)", 6);
+    StopEdit = edit("Stop (MHz)", 6);
+    RbwEdit = edit("Res BW (kHz, 0 auto)", 3);
+    VbwEdit = edit("Video BW (kHz, 0 auto)", 3);
+    LevelEdit = edit("Ref Level (dBm)", 2);
+    AttenEdit = edit("Atten (dB, 999 auto)", 0);
+    auto *sweepButtons = new QHBoxLayout;
+    ReadBtn = new QPushButton(QStringLiteral("Read"));
+    SendBtn = new QPushButton(QStringLiteral("Send"));
+    sweepButtons->addWidget(ReadBtn);
+    sweepButtons->addWidget(SendBtn);
+    sweepLayout->addRow(sweepButtons);
+
     auto *buttons = new QDialogButtonBox;
     TestBtn = buttons->addButton(QStringLiteral("Test"), QDialogButtonBox::ActionRole);
     OKbutton = buttons->addButton(QDialogButtonBox::Ok);
@@ -93,6 +115,7 @@ TInstrSetupForm::TInstrSetupForm(QWidget *parent) : QDialog(parent)
     auto *columns = new QHBoxLayout;
     columns->addLayout(left);
     columns->addWidget(remote);
+    columns->addWidget(SweepGroup);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(columns);
     layout->addWidget(buttons);
@@ -105,6 +128,8 @@ TInstrSetupForm::TInstrSetupForm(QWidget *parent) : QDialog(parent)
     connect(TransferMode, &QButtonGroup::idClicked, this, changed);
     connect(SettingsBtn, &QPushButton::clicked, this, [this] { SettingsBtnClick(); });
     connect(TestBtn, &QPushButton::clicked, this, [this] { TestBtnClick(); });
+    connect(ReadBtn, &QPushButton::clicked, this, [this] { ReadSweepClick(); });
+    connect(SendBtn, &QPushButton::clicked, this, [this] { SendSweepClick(); });
     connect(OKbutton, &QPushButton::clicked, this, [this] { OKbuttonClick(); });
     connect(ApplyButton, &QPushButton::clicked, this, [this] { ApplyButtonClick(); });
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
@@ -154,6 +179,7 @@ void TInstrSetupForm::FormActivate()
     SettingDelay->setValue(Instrument->DelayAfterSet());
     VisaDescripter = Instrument->Descriptor;
     VisaTimeout = Instrument->VisaTimeOut;
+    SweepGroup->setVisible(qobject_cast<TSpecAna *>(Instrument.data()) != nullptr);
     ApplyButton->setEnabled(false);
     FActivating = false;
 }
@@ -222,4 +248,40 @@ void TInstrSetupForm::keyReleaseEvent(QKeyEvent *e)
     if (e->key() == Qt::Key_F1)
         CaptureHost().ShowHelp(QString::fromLatin1(HelpTopic));
     QDialog::keyReleaseEvent(e);
+}
+
+void TInstrSetupForm::ReadSweepClick()
+{
+    auto *sa = qobject_cast<TSpecAna *>(Instrument.data());
+    if (!sa)
+        return;
+    try {
+        // What the analyser holds now, not what the driver last sent.
+        sa->Invalidate();
+        StartEdit->SetValue(sa->GetStart() / 1e6);
+        StopEdit->SetValue(sa->GetStop() / 1e6);
+        RbwEdit->SetValue(sa->GetRbw() / 1e3);
+        VbwEdit->SetValue(sa->GetVbw() / 1e3);
+        LevelEdit->SetValue(sa->GetLevel());
+        AttenEdit->SetValue(sa->GetAttenuator());
+    } catch (const std::exception &e) {
+        UserPrompt().Show(TPromptKind::Error, QString::fromUtf8(e.what()));
+    }
+}
+
+void TInstrSetupForm::SendSweepClick()
+{
+    auto *sa = qobject_cast<TSpecAna *>(Instrument.data());
+    if (!sa)
+        return;
+    try {
+        sa->SetStart(double(StartEdit->Value()) * 1e6);
+        sa->SetStop(double(StopEdit->Value()) * 1e6);
+        sa->SetRbw(double(RbwEdit->Value()) * 1e3);
+        sa->SetVbw(double(VbwEdit->Value()) * 1e3);
+        sa->SetLevel(double(LevelEdit->Value()));
+        sa->SetAttenuator(double(AttenEdit->Value()));
+    } catch (const std::exception &e) {
+        UserPrompt().Show(TPromptKind::Error, QString::fromUtf8(e.what()));
+    }
 }

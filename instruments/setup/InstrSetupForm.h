@@ -4,14 +4,19 @@
 // spectrum analysers). Every change enables Apply; OK applies only when
 // something changed. "Settings" opens the connection dialog of the chosen
 // transport; "Test" asks the instrument who it is with its present settings.
+// For a spectrum analyser the "Sweep" group sets its start, stop,
+// bandwidths, reference level and attenuator ("Send") and reads them back
+// ("Read"), apart from Apply, which edits only how it is reached.
 
 #include <QDialog>
 #include <QPointer>
 
 class QButtonGroup;
 class QComboBox;
+class QGroupBox;
 class QPushButton;
 class QSpinBox;
+class TFloatEdit;
 class TInstrument;
 
 class TInstrSetupForm : public QDialog {
@@ -28,6 +33,9 @@ public:
     void OKbuttonClick();
     void SettingsBtnClick();
     void TestBtnClick();
+    // The analyser's sweep into the "Sweep" edits, and the edits to the analyser.
+    void ReadSweepClick();
+    void SendSweepClick();
 
     // The transport items "GPIB", "RS232", "LAN", "USB", "Visa", "IVI" at
     // the positions of their transports.
@@ -52,6 +60,17 @@ public:
     QPushButton *OKbutton = nullptr;
     QPushButton *ApplyButton = nullptr;
     QPushButton *CancelButton = nullptr;
+    // Start and stop in MHz, bandwidths in kHz (0: automatic), level in dBm,
+    // attenuation in dB (999: automatic).
+    QGroupBox *SweepGroup = nullptr;
+    TFloatEdit *StartEdit = nullptr;
+    TFloatEdit *StopEdit = nullptr;
+    TFloatEdit *RbwEdit = nullptr;
+    TFloatEdit *VbwEdit = nullptr;
+    TFloatEdit *LevelEdit = nullptr;
+    TFloatEdit *AttenEdit = nullptr;
+    QPushButton *ReadBtn = nullptr;
+    QPushButton *SendBtn = nullptr;
 
 protected:
     void keyReleaseEvent(QKeyEvent *e) override;

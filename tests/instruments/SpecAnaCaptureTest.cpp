@@ -11,10 +11,12 @@
 #include "instruments/setup/InstrSetupForm.h"
 #include "instruments/setup/SktSetupForm.h"
 #include "platform/UserPrompt.h"
+#include "ui/FloatEdit.h"
 #include "ui/ModalDialog.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -98,11 +100,32 @@ TEST(InstrSetupForm, TheSocketDialogPointsTheAnalyserAtTheSimulatorAndTestAsksWh
         form.SettingsBtn->click();
         EXPECT_TRUE(form.ApplyButton->isEnabled());
         form.TestBtn->click();
+        // The sweep group sends start and stop, automatic bandwidths, the
+        // level and a fixed attenuator, and reads them back.
+        EXPECT_TRUE(form.SweepGroup->isVisibleTo(&form));
+        form.StartEdit->SetValue(1100);
+        form.StopEdit->SetValue(1900);
+        form.RbwEdit->SetValue(0);
+        form.VbwEdit->SetValue(0);
+        form.LevelEdit->SetValue(-10);
+        form.AttenEdit->SetValue(20);
+        form.SendBtn->click();
+        form.StartEdit->SetValue(0);
+        form.ReadBtn->click();
+        EXPECT_EQ(form.StartEdit->Value(), 1100);
+        EXPECT_EQ(form.StopEdit->Value(), 1900);
+        EXPECT_EQ(form.LevelEdit->Value(), -10);
+        EXPECT_EQ(form.AttenEdit->Value(), 20);
         form.OKbuttonClick();
     });
     form.Execute(&sa);
     EXPECT_EQ(sa.Socket().Port(), server.Port());
     EXPECT_EQ(prompt.shown, QStringList{"Instrument returned info string - Vorn,SIMSA,0,1.0"});
+    EXPECT_EQ(analyser.Start(), 1.1e9);
+    EXPECT_EQ(analyser.Stop(), 1.9e9);
+    const std::vector<std::string> lines = sim.Lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "BAND AUTO ON"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "POW:ATT 20"), lines.end());
 }
 
 TEST(TraceCapture, SnapshotsDrawTheTonesOnATraceCapturePage)
