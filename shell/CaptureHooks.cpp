@@ -9,6 +9,7 @@
 #include "instruments/drivers/SpecAna.h"
 #include "instruments/drivers/VNA.h"
 #include "chartpages/FileOpen.h"
+#include "numeric/Errors.h"
 #include "shell/DataFileImport.h"
 #include "ui/HelpTopics.h"
 #include "shell/InstrumentHooks.h"
@@ -147,8 +148,12 @@ void InstallCapture(TMainForm &form)
         else if (traceInstrument())
             CaptureSnapshot(nullptr, traceNumber());
     });
-    Bind(form, QStringLiteral("CaptureToolBar/Start repetitive live trace capture"), [&form, analyser] {
+    Bind(form, QStringLiteral("CaptureToolBar/Start repetitive live trace capture"), [&form, analyser, traceInstrument] {
         if (analyser())
             AquireForm(&form).GoLiveTrace(item);
+        // The live loop waits for the Stop button's wiring; until then the user is told, not ignored.
+        else if (traceInstrument())
+            throw ETrellinError("Live capture of this instrument's trace is not available yet: use Single Shot or "
+                                "Capture selected measurement");
     });
 }

@@ -408,18 +408,20 @@ struct TSaFamilies {
 
     // ---- IFR 2399: HP-like words, its trace in brackets
 
+    // The points are known only once set; until then the list decides.
     static void Ifr2399Trace(TSpecAna &a, int trace)
     {
-        const int n = a.TracePoints();
-        const double step = a.TraceStep(n - 1);
+        const int n = a.GetPoints();
         const double start = a.GetStart();
+        const double stop = a.GetStop();
         a.Write(QLatin1String(trace == 1 ? "TDF DEC;TRAALL?;" : "TDF DEC;TRBALL?;"));
         QString text = a.Read();
         const qsizetype open = text.indexOf(u'[');
         if (open < 0)
             TraceError(QStringLiteral("the analyser's answer holds no \"[\""));
         text.remove(0, open + 1);
-        a.AddLevels(Single(NumberList(text, u';', n)), start, step);
+        const std::vector<double> values = NumberList(text, u';', n > 0 ? n : TSpecAna::MaxTracePoints);
+        a.AddLevels(Single(values), start, values.size() > 1 ? (stop - start) / double(values.size() - 1) : 0);
     }
 
     static C Ifr2399()

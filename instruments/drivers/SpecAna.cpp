@@ -132,9 +132,14 @@ double TSpecAna::Ask(const TSaSetting &s)
     return QueryVal(q) * s.askScale;
 }
 
-void TSpecAna::SetCached(double &cache, double value, double notRead, const TSaSetting &s)
+void TSpecAna::SetCached(double &cache, double value, double notRead, const TSaSetting &s, bool automatic)
 {
-    StoreAfterSend(cache, value, notRead, [&] { Send(s, value); });
+    StoreAfterSend(cache, value, notRead, [&] {
+        if (automatic && s.automatic)
+            Run(s.automatic);
+        else
+            Send(s, value);
+    });
 }
 
 void TSpecAna::Settled()
@@ -353,13 +358,7 @@ double TSpecAna::GetRbw()
 void TSpecAna::SetRbw(double hertz)
 {
     SelectSAMode();
-    const TSaSetting &s = Commands().rbw;
-    StoreAfterSend(Frbw, hertz, 0.0, [&] {
-        if (hertz == 0 && s.automatic)
-            Run(s.automatic);
-        else
-            Send(s, hertz);
-    });
+    SetCached(Frbw, hertz, 0.0, Commands().rbw, hertz == 0);
 }
 
 double TSpecAna::GetVbw()
@@ -373,13 +372,7 @@ double TSpecAna::GetVbw()
 void TSpecAna::SetVbw(double hertz)
 {
     SelectSAMode();
-    const TSaSetting &s = Commands().vbw;
-    StoreAfterSend(Fvbw, hertz, -1.0, [&] {
-        if (hertz == 0 && s.automatic)
-            Run(s.automatic);
-        else
-            Send(s, hertz);
-    });
+    SetCached(Fvbw, hertz, -1.0, Commands().vbw, hertz == 0);
 }
 
 // ---- Level, scale, attenuation, sweep time
@@ -441,13 +434,7 @@ double TSpecAna::GetAttenuator()
 void TSpecAna::SetAttenuator(double dB)
 {
     SelectSAMode();
-    const TSaSetting &s = Commands().atten;
-    StoreAfterSend(Fatten, dB, -1.0, [&] {
-        if (dB == 999 && s.automatic)
-            Run(s.automatic);
-        else
-            Send(s, dB);
-    });
+    SetCached(Fatten, dB, -1.0, Commands().atten, dB == 999);
 }
 
 double TSpecAna::GetSweepTime()
@@ -461,13 +448,7 @@ double TSpecAna::GetSweepTime()
 void TSpecAna::SetSweepTime(double seconds)
 {
     SelectSAMode();
-    const TSaSetting &s = Commands().sweepTime;
-    StoreAfterSend(Fsweeptime, seconds, 0.0, [&] {
-        if (seconds == 0 && s.automatic)
-            Run(s.automatic);
-        else
-            Send(s, seconds);
-    });
+    SetCached(Fsweeptime, seconds, 0.0, Commands().sweepTime, seconds == 0);
 }
 
 // ---- Points and averaging

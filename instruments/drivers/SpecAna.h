@@ -174,7 +174,8 @@ private:
     // A setting's command and its reading.
     void Send(const TSaSetting &s, double v);
     double Ask(const TSaSetting &s);
-    void SetCached(double &cache, double value, double notRead, const TSaSetting &s);
+    // Stores value once its command went out; the family's automatic command when automatic.
+    void SetCached(double &cache, double value, double notRead, const TSaSetting &s, bool automatic = false);
     void Settled();
 
     // Trace transfer helpers (SaTrace.cpp).

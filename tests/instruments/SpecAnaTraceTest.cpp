@@ -150,3 +150,64 @@ TEST(SpecAnaTrace, SilentShortAndGarbledRepliesEndInAnErrorWithinTheTimeout)
         ExpectTrace(bench.sa, bench.analyser, 1);
     }
 }
+
+// The families' own reply forms, answered inline: what each reader makes of
+// them, and the replies it refuses with their message.
+TEST(SpecAnaTrace, FamilyRepliesReadOrRefused)
+{
+    const auto floats = [](std::initializer_list<float> values) {
+        std::string bytes;
+        for (float v : values)
+            bytes.append(reinterpret_cast<const char *>(&v), 4);
+        return bytes;
+    };
+    struct TRow {
+        const char *name;
+        TSAtype model;
+        std::vector<std::pair<std::string, TSimAnswer>> replies;
+        int trace;
+        std::vector<Tfpoint> points;
+        QString error;
+    };
+    const std::vector<TRow> rows = {
+        {"HP4396 FORM5 block",
+         HP4396,
+         {{"POIN?", SimText("3")}, {"STAR?", SimText("1E6")}, {"STOP?", SimText("3E6")},
+          {"OUTPDTRC?", SimBlock(floats({-10, -20, -30}))}},
+         1,
+         {{1e6, -10}, {2e6, -20}, {3e6, -30}},
+         {}},
+        {"HP4396 without a block", HP4396,
+         {{"POIN?", SimText("3")}, {"STAR?", SimText("1E6")}, {"STOP?", SimText("3E6")}, {"OUTPDTRC?", SimText("1,2,3")}},
+         1, {}, "Error in array data:- # missing"},
+        {"MSA2602 in hundredths of a dB", MSA2602,
+         {{"FA?", SimText("0")}, {"FB?", SimText("500")}, {"XMA? 0,501", SimText("-1000,-2050")}},
+         1,
+         {{0, -10}, {1, -20.5}},
+         {}},
+        {"HP8560 list with a word in it", HP8560,
+         {{"FA?", SimText("0")}, {"FB?", SimText("600")}, {"TDF P;TRA?", SimText("1,x,3")}}, 1, {},
+         "'x' is not a valid floating point value"},
+        {"IFR2399 list in brackets", IFR2399,
+         {{"FA?", SimText("1E9")}, {"FB?", SimText("2E9")}, {"TDF DEC;TRBALL?;", SimText("TRB[-50;-60;")}}, 2,
+         {{1e9, -50}, {2e9, -60}}, {}},
+        {"IFR2399 without its bracket", IFR2399,
+         {{"FA?", SimText("1E9")}, {"FB?", SimText("2E9")}, {"TDF DEC;TRAALL?;", SimText("-50;-60")}}, 1, {},
+         "Trace read error: the analyser's answer holds no \"[\""},
+    };
+    for (const TRow &r : rows) {
+        SCOPED_TRACE(r.name);
+        TSaBench bench(r.model);
+        for (const auto &[command, answer] : r.replies)
+            bench.sim.AddRule({command, answer});
+        EXPECT_EQ(ErrorOf([&] { bench.sa.Getscreen(r.trace); }), r.error);
+        if (!r.error.isEmpty())
+            continue;
+        ASSERT_EQ(bench.sa.Screen->count(), int(r.points.size()));
+        for (int i = 0; i < bench.sa.Screen->count(); ++i) {
+            EXPECT_DOUBLE_EQ(bench.sa.Screen->get(i).x, r.points[std::size_t(i)].x);
+            EXPECT_DOUBLE_EQ(bench.sa.Screen->get(i).y, r.points[std::size_t(i)].y);
+        }
+        EXPECT_EQ(bench.sa.Query("*IDN?"), "Vorn,SIM4882,0,1.0");
+    }
+}
