@@ -26,11 +26,11 @@ configure: deps
 	  cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS); \
 	fi
 
-# The program, the files beside it and the simulated network analyser for
-# trying the instrument commands without one; the test programs are built by
+# The program, the files beside it and the simulated network and spectrum
+# analysers for trying the instrument commands without one; the test programs are built by
 # `make test`.
 build: configure
-	cmake --build $(BUILD) -j $(JOBS) --target Trellin3 trellin_help trellin_sim_vna
+	cmake --build $(BUILD) -j $(JOBS) --target Trellin3 trellin_help trellin_sim_vna trellin_sim_sa
 
 run: build
 	cd $(BUILD) && ./Trellin3 $(wildcard $(CURDIR)/examples/amp.s2p)

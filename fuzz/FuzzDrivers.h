@@ -26,5 +26,6 @@ int FuzzSchematic(const std::uint8_t *data, std::size_t size);      // schematic
 int FuzzSymbols(const std::uint8_t *data, std::size_t size);        // symbol library file
 int FuzzInstrument(const std::uint8_t *data, std::size_t size);     // network analyser replies
 int FuzzScpiBlock(const std::uint8_t *data, std::size_t size);      // SCPI definite-length blocks
+int FuzzSpecAna(const std::uint8_t *data, std::size_t size);        // spectrum analyser replies and traces
 int FuzzRemoteLog(const std::uint8_t *data, std::size_t size);      // the remote-control log
 int FuzzScriptWords(const std::uint8_t *data, std::size_t size);    // script code: made-up word streams

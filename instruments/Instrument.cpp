@@ -265,6 +265,33 @@ int TInstrument::ReadSCPIheader()
     return bytes;
 }
 
+QByteArray TInstrument::ReadExactly(int count)
+{
+    QByteArray bytes(qMax(0, count), '\0');
+    int got = 0;
+    while (got < count) {
+        const int n = ReadBytes(bytes.data() + got, count - got);
+        if (n <= 0) {
+            NoteFault();
+            Raise("Trace read error: the analyser sent " + QString::number(got) + " of " + QString::number(count) +
+                  " bytes");
+        }
+        got += n;
+    }
+    return bytes;
+}
+
+void TInstrument::ConsumeTerminator()
+{
+    char c = 0;
+    if (ReadBytes(&c, 1) == 1 && c == '\r')
+        ReadBytes(&c, 1);
+    if (c != '\n') {
+        NoteFault();
+        Raise(QStringLiteral("SCPI block read error: the block does not end with a line feed"));
+    }
+}
+
 Darray TInstrument::ReadASCIIarray(const QString &command)
 {
     QString s = Query(command);

@@ -88,11 +88,17 @@ public:
     // comes next; the data stay unread.
     int ReadSCPIheader();
     Darray ReadASCIIarray(const QString &command);
+    // Exactly count bytes of a reply; raises when the instrument sends fewer.
+    QByteArray ReadExactly(int count);
+    // The line feed (or carriage return and line feed) that ends a block, so
+    // that the next answer read is the next command's.
+    void ConsumeTerminator();
     // Trims blanks and control characters and a "+" sign, and closes up a
     // "-" sign with its number ("- 12.5" gives "-12.5").
     static void CheckValueString(QString &s);
     void Close();
-    void Local();
+    // Returns the instrument to its front panel; drivers may first restore its own sweep.
+    virtual void Local();
     void InitIVI();
     void DeinitIVI();
     // The first model whose display name contains Aname (case-sensitive)

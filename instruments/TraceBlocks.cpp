@@ -69,3 +69,21 @@ std::vector<double> AsciiListValues(QString text, int count)
     }
     return values;
 }
+
+std::vector<double> NumberList(const QString &text, QChar separator, int count)
+{
+    std::vector<double> values;
+    QString rest = text.trimmed();
+    // A separator after the last value ends the list, as some analysers send it.
+    while (rest.endsWith(separator))
+        rest.chop(1);
+    if (rest.isEmpty())
+        return values;
+    for (QString field : rest.split(separator)) {
+        if (count >= 0 && int(values.size()) >= count)
+            break;
+        TInstrument::CheckValueString(field);
+        values.push_back(StrToFloatDot(field.toStdString()));
+    }
+    return values;
+}

@@ -20,6 +20,11 @@ std::vector<float> DecodeFloat32(const QByteArray &bytes, bool bigEndian);
 // conversion error when it is no number. Ends early when the text runs out.
 std::vector<double> AsciiListValues(QString text, int count);
 
+// The numbers of a reply separated by separator, at most count of them (all
+// when count is negative); a field that is no number raises the conversion
+// error, an empty text gives none; separators at the end are dropped.
+std::vector<double> NumberList(const QString &text, QChar separator, int count = -1);
+
 // A number of an instrument reply, or fallback when the field is no number.
 double ReplyNumberOr(const QString &field, double fallback);
 

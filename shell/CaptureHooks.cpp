@@ -5,8 +5,11 @@
 #include "instruments/capture/AquireForm.h"
 #include "instruments/capture/CaptureHost.h"
 #include "instruments/capture/MultiportCapture.h"
+#include "instruments/capture/TraceCapture.h"
+#include "instruments/drivers/SpecAna.h"
 #include "instruments/drivers/VNA.h"
 #include "chartpages/FileOpen.h"
+#include "numeric/Errors.h"
 #include "shell/DataFileImport.h"
 #include "ui/HelpTopics.h"
 #include "shell/InstrumentHooks.h"
@@ -86,6 +89,7 @@ void Bind(TMainForm &form, const QString &name, std::function<void()> command)
 void InstallCapture(TMainForm &form)
 {
     RegisterVNAClass();
+    RegisterSpecAnaClass();
     auto *host = new TShellCaptureHost(form);
 
     Bind(form, QStringLiteral("Capture/Multiport S-parameters"), [&form] {
@@ -105,10 +109,16 @@ void InstallCapture(TMainForm &form)
     QAction *selector = form.Action(QStringLiteral("CaptureToolBar/Trace selector"));
     Bind(form, QStringLiteral("CaptureToolBar/Trace selector"), [selector] {
         QMenu menu;
-        for (const char *t : AnalyserTraces) {
-            QAction *a = menu.addAction(QString::fromLatin1(t));
+        QStringList entries;
+        if (auto *sa = qobject_cast<TSpecAna *>(CaptureHost().FindInstrument(CaptureHost().CaptureInstrumentName())))
+            entries = sa->GetTraceNames();
+        else
+            for (const char *t : AnalyserTraces)
+                entries << QString::fromLatin1(t);
+        for (const QString &t : entries) {
+            QAction *a = menu.addAction(t);
             a->setCheckable(true);
-            a->setChecked(item == QLatin1String(t));
+            a->setChecked(item == t);
         }
         if (QAction *chosen = menu.exec(QCursor::pos())) {
             item = chosen->text();
@@ -117,16 +127,30 @@ void InstallCapture(TMainForm &form)
         }
     });
     const auto analyser = [] { return qobject_cast<TVNA *>(CaptureHost().FindInstrument(CaptureHost().CaptureInstrumentName())); };
-    Bind(form, QStringLiteral("CaptureToolBar/Single Shot"), [&form, analyser] {
+    // Other instruments read the trace the selector names (counted from 1) onto a "Trace Capture" page.
+    const auto traceInstrument = [] { return DeliversTrace(CaptureHost().FindInstrument(CaptureHost().CaptureInstrumentName())); };
+    const auto traceNumber = [] {
+        auto *sa = qobject_cast<TSpecAna *>(CaptureHost().FindInstrument(CaptureHost().CaptureInstrumentName()));
+        return sa ? qMax(0, sa->GetTraceNames().indexOf(item)) + 1 : 1;
+    };
+    Bind(form, QStringLiteral("CaptureToolBar/Single Shot"), [&form, analyser, traceInstrument, traceNumber] {
         if (analyser())
             AquireForm(&form).SingleShot(item);
+        else if (traceInstrument())
+            CaptureSingleShot(traceNumber());
     });
-    Bind(form, QStringLiteral("CaptureToolBar/Capture selected measurement"), [&form, analyser] {
+    Bind(form, QStringLiteral("CaptureToolBar/Capture selected measurement"), [&form, analyser, traceInstrument, traceNumber] {
         if (analyser())
             AquireForm(&form).VNAsnap(item);
+        else if (traceInstrument())
+            CaptureSnapshot(nullptr, traceNumber());
     });
-    Bind(form, QStringLiteral("CaptureToolBar/Start repetitive live trace capture"), [&form, analyser] {
+    Bind(form, QStringLiteral("CaptureToolBar/Start repetitive live trace capture"), [&form, analyser, traceInstrument] {
         if (analyser())
             AquireForm(&form).GoLiveTrace(item);
+        // The live loop waits for the Stop button's wiring; until then the user is told, not ignored.
+        else if (traceInstrument())
+            throw ETrellinError("Live capture of this instrument's trace is not available yet: use Single Shot or "
+                                "Capture selected measurement");
     });
 }

@@ -11,6 +11,8 @@
 #include "instruments/bus/Sicl.h"
 #include "instruments/bus/Visa.h"
 #include "instruments/capture/LogForm.h"
+#include "instruments/drivers/SpecAna.h"
+#include "instruments/setup/InstrSetupForm.h"
 #include "instruments/drivers/VNA.h"
 #include "instruments/ivi/IviControl.h"
 #include "instruments/ProjectInstruments.h"
@@ -300,15 +302,24 @@ void DeleteAllInstruments()
         Shell->Box->clear();
 }
 
-bool HasSetupDialog(const TInstrument &inst) { return qobject_cast<const TVNA *>(&inst) != nullptr; }
+bool HasSetupDialog(const TInstrument &inst)
+{
+    return qobject_cast<const TVNA *>(&inst) != nullptr || qobject_cast<const TSpecAna *>(&inst) != nullptr;
+}
 
 bool EditInstrument(TInstrument &inst)
 {
-    auto *vna = qobject_cast<TVNA *>(&inst);
-    if (!vna)
+    if (!HasSetupDialog(inst))
         return false;
-    TVNAsetupForm form(MainForm);
-    if (form.execute(vna) != QDialog::Accepted)
+    int result = QDialog::Rejected;
+    if (auto *vna = qobject_cast<TVNA *>(&inst)) {
+        TVNAsetupForm form(MainForm);
+        result = form.execute(vna);
+    } else {
+        TInstrSetupForm form(MainForm);
+        result = form.Execute(&inst);
+    }
+    if (result != QDialog::Accepted)
         return false;
     // The user has seen and confirmed where it connects.
     inst.ConfirmTarget();

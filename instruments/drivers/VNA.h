@@ -238,8 +238,6 @@ private:
     // number as {trace}.
     void RequestTrace(int Trace, int number);
     void RequestTrace(int Trace) { RequestTrace(Trace, Trace); }
-    QByteArray ReadExactly(int count);
-    void ConsumeTerminator();
     QByteArray ReadDefiniteBlock(int expectedFloats, bool allowPairs, bool &pairs);
     std::vector<double> ReadAsciiValues(int count);
     void AddSamples(const std::vector<double> &values, int perPoint, const TVnaStimulus &x);

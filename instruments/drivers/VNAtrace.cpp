@@ -43,31 +43,6 @@ int TVNA::TracePoints()
     return n;
 }
 
-QByteArray TVNA::ReadExactly(int count)
-{
-    QByteArray bytes(count, '\0');
-    int got = 0;
-    while (got < count) {
-        const int n = ReadBytes(bytes.data() + got, count - got);
-        if (n <= 0)
-            TraceError("the analyser sent " + QString::number(got) + " of " + QString::number(count) + " bytes");
-        got += n;
-    }
-    return bytes;
-}
-
-void TVNA::ConsumeTerminator()
-{
-    char c = 0;
-    if (ReadBytes(&c, 1) == 1 && c == '\r')
-        ReadBytes(&c, 1);
-    if (c != '\n') {
-        // Whatever followed the block instead is still in the stream.
-        NoteFault();
-        throw ETrellinError("SCPI block read error: the block does not end with a line feed");
-    }
-}
-
 QByteArray TVNA::ReadDefiniteBlock(int expectedFloats, bool allowPairs, bool &pairs)
 {
     const int count = ReadSCPIheader();

@@ -26,7 +26,7 @@ const TDriver Drivers[] = {
     {"mdifbuild", FuzzMdifBuild}, {"expression", FuzzExpression}, {"property", FuzzProperty},
     {"elements", FuzzElements}, {"netparams", FuzzNetParams}, {"schematic", FuzzSchematic},
     {"symbols", FuzzSymbols}, {"instrument", FuzzInstrument}, {"scpiblock", FuzzScpiBlock},
-    {"remotelog", FuzzRemoteLog}, {"scriptwords", FuzzScriptWords},
+    {"remotelog", FuzzRemoteLog}, {"scriptwords", FuzzScriptWords}, {"specana", FuzzSpecAna},
 };
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "instruments/ProjectInstruments.h"
 #include "instruments/bus/LANSocket.h"
 #include "instruments/drivers/VNA.h"
+#include "instruments/setup/InstrSetupForm.h"
 #include "instruments/setup/VNAsetupForm.h"
 #include "measurements/Measurement.h"
 #include "platform/UserPrompt.h"
@@ -116,6 +117,7 @@ TEST(TreeEvents, EachRootShowsItsMenu)
     EXPECT_FALSE(Find(*scripts, "New Script")->isEnabled());
     std::unique_ptr<QMenu> instruments(TreeMenu(form, r.Instruments));
     EXPECT_TRUE(Find(*instruments, "VNA")->isEnabled());
+    EXPECT_TRUE(Find(*instruments, "Spectrum Analyser")->isEnabled());
     EXPECT_FALSE(Find(*instruments, "Oscilloscope")->isEnabled());
     EXPECT_FALSE(Find(*instruments, "Scan for Instruments")->isEnabled());
     std::unique_ptr<QMenu> charts(TreeMenu(form, r.Charts));
@@ -290,6 +292,34 @@ TEST(TreeEvents, DoubleClickOpensTheAnalysersSetupAndOkMakesItActive)
     EXPECT_EQ(second->RCtype(), rc_lan);
     EXPECT_EQ(ActiveInstrument(), second);
     EXPECT_TRUE(node->toolTip(0).startsWith("HP8752/3 on LAN")) << node->toolTip(0).toStdString();
+}
+
+TEST(TreeEvents, ASpectrumAnalyserIsAddedThroughItsSetupDialog)
+{
+    TMainForm form;
+    QString caption;
+    TModalHookScope hook([&caption](QDialog &dialog) {
+        auto *setup = qobject_cast<TInstrSetupForm *>(&dialog);
+        ASSERT_NE(setup, nullptr);
+        caption = setup->windowTitle();
+        setup->SetTransportItem(int(rc_lan));
+        setup->ApplyButtonClick();
+        setup->OKbuttonClick();
+    });
+    std::unique_ptr<QMenu> menu(TreeMenu(form, InstrumentsNode));
+    Find(*menu, "Spectrum Analyser")->trigger();
+    ASSERT_EQ(ProjectInstruments()->Instruments().size(), 1u);
+    TInstrument *sa = ProjectInstruments()->Instruments().front();
+    EXPECT_EQ(sa->Name, "SpecAna1");
+    EXPECT_EQ(sa->InstClass, "SPECANA");
+    EXPECT_EQ(caption, "SpecAna1 - Instrument Set-up");
+    EXPECT_EQ(sa->RCtype(), rc_lan);
+    EXPECT_EQ(ActiveInstrument(), sa);
+    auto *box = form.findChild<TImgComboBox *>("InstrumentBox");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->ImageIndex(0), 1); // the spectrum analysers' picture
+    EXPECT_TRUE(InstrumentsNode->child(0)->toolTip(0).startsWith("AGL-ESA on LAN"))
+        << InstrumentsNode->child(0)->toolTip(0).toStdString();
 }
 
 TEST(TreeEvents, ASchematicDroppedOnItsRootIsCopied)

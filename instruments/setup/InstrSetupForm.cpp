@@ -1,0 +1,288 @@
+#include "instruments/setup/InstrSetupForm.h"
+
+#include "instruments/capture/CaptureHost.h"
+#include "instruments/drivers/SpecAna.h"
+#include "instruments/setup/SktSetupForm.h"
+#include "platform/UserPrompt.h"
+#include "ui/FloatEdit.h"
+#include "ui/ModalDialog.h"
+#include "ui/ShellServices.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace {
+
+const char *const TransportItems[] = {"GPIB", "RS232", "LAN", "USB", "Visa", "IVI"};
+const char *const HelpTopic = "html\\InstProperties.htm";
+
+// The model names of the instrument's kind.
+QStringList KindModels(const TInstrument &inst)
+{
+    if (qobject_cast<const TSpecAna *>(&inst))
+        return TSpecAna::ModelNames();
+    return {};
+}
+
+QButtonGroup *RadioGroup(QObject *owner, QGroupBox *box, const QStringList &items)
+{
+    auto *group = new QButtonGroup(owner);
+    auto *layout = new QVBoxLayout(box);
+    for (int i = 0; i < items.size(); ++i) {
+        auto *b = new QRadioButton(items.at(i));
+        group->addButton(b, i);
+        layout->addWidget(b);
+    }
+    return group;
+}
+
+} // namespace
+
+TInstrSetupForm::TInstrSetupForm(QWidget *parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Instrument Set-up"));
+    Model = new QComboBox;
+    GPIBaddress = new QSpinBox;
+    GPIBaddress->setRange(1, 31);
+    GPIBaddress->setValue(9);
+    auto *top = new QFormLayout;
+    top->addRow(QStringLiteral("Model"), Model);
+    top->addRow(QStringLiteral("GPIB Address"), GPIBaddress);
+
+    auto *remote = new QGroupBox(QStringLiteral("Remote Control"));
+    QStringList transports;
+    for (const char *t : TransportItems)
+        transports << QString::fromLatin1(t);
+    RCtype = RadioGroup(this, remote, transports);
+    SettingsBtn = new QPushButton(QStringLiteral("Settings"));
+    remote->layout()->addWidget(SettingsBtn);
+
+    auto *delays = new QGroupBox(QStringLiteral("Delays"));
+    auto *delayLayout = new QFormLayout(delays);
+    ResetDelay = new QSpinBox;
+    ResetDelay->setRange(0, 10000);
+    ResetDelay->setSuffix(QStringLiteral(" mS"));
+    SettingDelay = new QSpinBox;
+    SettingDelay->setRange(0, 1000000);
+    SettingDelay->setSuffix(QStringLiteral(" mS"));
+    delayLayout->addRow(QStringLiteral("After Reset"), ResetDelay);
+    delayLayout->addRow(QStringLiteral("After Setting"), SettingDelay);
+
+    auto *transfer = new QGroupBox(QStringLiteral("Transfer Mode"));
+    TransferMode = RadioGroup(this, transfer, {QStringLiteral("Binary"), QStringLiteral("ASCII")});
+
+    SweepGroup = new QGroupBox(QStringLiteral("Sweep"));
+    auto *sweepLayout = new QFormLayout(SweepGroup);
+    const auto edit = [&](const char *caption, int digits) {
+        auto *e = new TFloatEdit;
+        e->SetDigits(digits);
+        sweepLayout->addRow(QString::fromLatin1(caption), e);
+        return e;
+    };
+    StartEdit = edit("Start (MHz)", 6);
+    StopEdit = edit("Stop (MHz)", 6);
+    RbwEdit = edit("Res BW (kHz, 0 auto)", 3);
+    VbwEdit = edit("Video BW (kHz, 0 auto)", 3);
+    LevelEdit = edit("Ref Level (dBm)", 2);
+    AttenEdit = edit("Atten (dB, 999 auto)", 0);
+    auto *sweepButtons = new QHBoxLayout;
+    ReadBtn = new QPushButton(QStringLiteral("Read"));
+    SendBtn = new QPushButton(QStringLiteral("Send"));
+    sweepButtons->addWidget(ReadBtn);
+    sweepButtons->addWidget(SendBtn);
+    sweepLayout->addRow(sweepButtons);
+
+    auto *buttons = new QDialogButtonBox;
+    TestBtn = buttons->addButton(QStringLiteral("Test"), QDialogButtonBox::ActionRole);
+    OKbutton = buttons->addButton(QDialogButtonBox::Ok);
+    ApplyButton = buttons->addButton(QStringLiteral("Apply"), QDialogButtonBox::ApplyRole);
+    CancelButton = buttons->addButton(QDialogButtonBox::Cancel);
+    QPushButton *help = buttons->addButton(QDialogButtonBox::Help);
+    ApplyButton->setEnabled(false);
+
+    auto *left = new QVBoxLayout;
+    left->addLayout(top);
+    left->addWidget(delays);
+    left->addWidget(transfer);
+    auto *columns = new QHBoxLayout;
+    columns->addLayout(left);
+    columns->addWidget(remote);
+    columns->addWidget(SweepGroup);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(columns);
+    layout->addWidget(buttons);
+
+    const auto changed = [this] { Changed(); };
+    connect(Model, &QComboBox::currentIndexChanged, this, changed);
+    for (QSpinBox *s : {GPIBaddress, ResetDelay, SettingDelay})
+        connect(s, &QSpinBox::valueChanged, this, changed);
+    connect(RCtype, &QButtonGroup::idClicked, this, changed);
+    connect(TransferMode, &QButtonGroup::idClicked, this, changed);
+    connect(SettingsBtn, &QPushButton::clicked, this, [this] { SettingsBtnClick(); });
+    connect(TestBtn, &QPushButton::clicked, this, [this] { TestBtnClick(); });
+    connect(ReadBtn, &QPushButton::clicked, this, [this] { ReadSweepClick(); });
+    connect(SendBtn, &QPushButton::clicked, this, [this] { SendSweepClick(); });
+    connect(OKbutton, &QPushButton::clicked, this, [this] { OKbuttonClick(); });
+    connect(ApplyButton, &QPushButton::clicked, this, [this] { ApplyButtonClick(); });
+    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(help, &QPushButton::clicked, this, [] { ShellServices().ShowHelp(QString::fromLatin1(HelpTopic)); });
+}
+
+int TInstrSetupForm::Execute(TInstrument *Item)
+{
+    Instrument = Item;
+    if (Item)
+        setWindowTitle(Item->Name + " - Instrument Set-up");
+    FormActivate();
+    return ExecModal(*this);
+}
+
+int TInstrSetupForm::TransportItem() const { return RCtype->checkedId(); }
+
+void TInstrSetupForm::SetTransportItem(int item)
+{
+    if (QAbstractButton *b = RCtype->button(qBound(0, item, int(std::size(TransportItems)) - 1)))
+        b->setChecked(true);
+    UpdateSettingsButton();
+}
+
+int TInstrSetupForm::TransferItem() const { return TransferMode->checkedId(); }
+
+void TInstrSetupForm::SetTransferItem(int item)
+{
+    if (QAbstractButton *b = TransferMode->button(item))
+        b->setChecked(true);
+}
+
+void TInstrSetupForm::FormActivate()
+{
+    if (!Instrument)
+        return;
+    FActivating = true;
+    Model->clear();
+    Model->addItems(KindModels(*Instrument));
+    Model->setCurrentIndex(Instrument->ModelIndex() & 0x7F);
+    GPIBaddress->setValue(Instrument->Address());
+    SetTransportItem(int(Instrument->RCtype()));
+    for (QAbstractButton *b : TransferMode->buttons())
+        b->setEnabled(Instrument->HasScreen);
+    SetTransferItem(Instrument->AsciiMode ? 1 : 0);
+    ResetDelay->setValue(Instrument->DelayAfterReset());
+    SettingDelay->setValue(Instrument->DelayAfterSet());
+    VisaDescripter = Instrument->Descriptor;
+    VisaTimeout = Instrument->VisaTimeOut;
+    SweepGroup->setVisible(qobject_cast<TSpecAna *>(Instrument.data()) != nullptr);
+    ApplyButton->setEnabled(false);
+    FActivating = false;
+}
+
+void TInstrSetupForm::Changed()
+{
+    UpdateSettingsButton();
+    if (!FActivating)
+        ApplyButton->setEnabled(true);
+}
+
+// Only the LAN transport has a connection dialog here: the serial, USB and
+// VISA dialogs are still to come.
+void TInstrSetupForm::UpdateSettingsButton() { SettingsBtn->setEnabled(TransportItem() == int(rc_lan)); }
+
+void TInstrSetupForm::ApplyButtonClick()
+{
+    if (!Instrument)
+        return;
+    if (Model->currentIndex() >= 0)
+        Instrument->SetModelIndex(Model->currentIndex());
+    Instrument->Descriptor = VisaDescripter;
+    Instrument->IVImodel = Model->currentText();
+    Instrument->VisaTimeOut = VisaTimeout;
+    Instrument->SetAddress(GPIBaddress->value());
+    if (TransportItem() >= 0)
+        Instrument->SetRCtype(Trcmode(TransportItem()));
+    Instrument->SetDelayAfterReset(ResetDelay->value());
+    Instrument->SetDelayAfterSet(SettingDelay->value());
+    Instrument->AsciiMode = TransferItem() == 1;
+    // A model or transport changed under the driver: what it knew is stale.
+    Instrument->Invalidate();
+    ApplyButton->setEnabled(false);
+}
+
+void TInstrSetupForm::OKbuttonClick()
+{
+    if (ApplyButton->isEnabled())
+        ApplyButtonClick();
+    accept();
+}
+
+void TInstrSetupForm::SettingsBtnClick()
+{
+    if (!Instrument || TransportItem() != int(rc_lan))
+        return;
+    TSktSetupForm dialog(this);
+    if (dialog.execute(Instrument->Socket()) == QDialog::Accepted)
+        ApplyButton->setEnabled(true);
+}
+
+void TInstrSetupForm::TestBtnClick()
+{
+    if (!Instrument)
+        return;
+    try {
+        const QString info = Instrument->ReadInfo();
+        UserPrompt().Show(TPromptKind::Information, "Instrument returned info string - " + info);
+    } catch (const std::exception &e) {
+        UserPrompt().Show(TPromptKind::Error, QString::fromUtf8(e.what()));
+    }
+}
+
+void TInstrSetupForm::keyReleaseEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_F1)
+        ShellServices().ShowHelp(QString::fromLatin1(HelpTopic));
+    QDialog::keyReleaseEvent(e);
+}
+
+void TInstrSetupForm::ReadSweepClick()
+{
+    auto *sa = qobject_cast<TSpecAna *>(Instrument.data());
+    if (!sa)
+        return;
+    try {
+        // What the analyser holds now, not what the driver last sent.
+        sa->Invalidate();
+        StartEdit->SetValue(sa->GetStart() / 1e6);
+        StopEdit->SetValue(sa->GetStop() / 1e6);
+        RbwEdit->SetValue(sa->GetRbw() / 1e3);
+        VbwEdit->SetValue(sa->GetVbw() / 1e3);
+        LevelEdit->SetValue(sa->GetLevel());
+        AttenEdit->SetValue(sa->GetAttenuator());
+    } catch (const std::exception &e) {
+        UserPrompt().Show(TPromptKind::Error, QString::fromUtf8(e.what()));
+    }
+}
+
+void TInstrSetupForm::SendSweepClick()
+{
+    auto *sa = qobject_cast<TSpecAna *>(Instrument.data());
+    if (!sa)
+        return;
+    try {
+        sa->SetStart(double(StartEdit->Value()) * 1e6);
+        sa->SetStop(double(StopEdit->Value()) * 1e6);
+        sa->SetRbw(double(RbwEdit->Value()) * 1e3);
+        sa->SetVbw(double(VbwEdit->Value()) * 1e3);
+        sa->SetLevel(double(LevelEdit->Value()));
+        sa->SetAttenuator(double(AttenEdit->Value()));
+    } catch (const std::exception &e) {
+        UserPrompt().Show(TPromptKind::Error, QString::fromUtf8(e.what()));
+    }
+}

@@ -1,0 +1,181 @@
+// The spectrum analyser as a user meets it: the "Instrument Set-up" dialog
+// pointing an analyser at the simulated one on loopback, and the trace
+// capture drawing its tones on a "Trace Capture" XY page.
+#include "CaptureTestHost.h"
+#include "InstrumentTestSupport.h"
+#include "SaBench.h"
+#include "SimSpecAna.h"
+#include "charts/XYchart.h"
+#include "instruments/bus/LANSocket.h"
+#include "instruments/capture/TraceCapture.h"
+#include "instruments/setup/InstrSetupForm.h"
+#include "instruments/setup/SktSetupForm.h"
+#include "platform/UserPrompt.h"
+#include "ui/FloatEdit.h"
+#include "ui/ModalDialog.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <gtest/gtest.h>
+
+using enum TSAtype;
+
+TEST(InstrSetupForm, ShowsTheAnalyserAndAppliesOnlyWhatChanged)
+{
+    TSpecAna sa;
+    sa.Name = "SpecAna1";
+    sa.SetModel(int(HP8566));
+    sa.SetAddress(18);
+    sa.SetDelayAfterSet(20);
+    TInstrSetupForm form;
+    // OK without a change applies nothing.
+    TModalHookScope look([&](QDialog &) {
+        EXPECT_EQ(form.windowTitle(), "SpecAna1 - Instrument Set-up");
+        EXPECT_EQ(form.Model->count(), SAmodelNameCount);
+        EXPECT_EQ(form.Model->currentText(), "HP8566/7/8B");
+        EXPECT_EQ(form.GPIBaddress->value(), 18);
+        EXPECT_EQ(form.TransportItem(), int(rc_gpib));
+        EXPECT_EQ(form.TransferItem(), 0);
+        EXPECT_EQ(form.SettingDelay->value(), 20);
+        EXPECT_FALSE(form.ApplyButton->isEnabled());
+        EXPECT_FALSE(form.SettingsBtn->isEnabled());
+        sa.SetAddress(3); // changed behind the dialog: OK must not write 18 back
+        form.OKbuttonClick();
+    });
+    EXPECT_EQ(form.Execute(&sa), QDialog::Accepted);
+    EXPECT_EQ(sa.Address(), 3);
+
+    // Changes reach the analyser at OK.
+    TModalHookScope change([&](QDialog &) {
+        form.Model->setCurrentIndex(int(FSU));
+        form.RCtype->button(int(rc_lan))->click();
+        EXPECT_TRUE(form.SettingsBtn->isEnabled());
+        form.TransferMode->button(1)->click();
+        form.ResetDelay->setValue(500);
+        EXPECT_TRUE(form.ApplyButton->isEnabled());
+        form.OKbuttonClick();
+    });
+    EXPECT_EQ(form.Execute(&sa), QDialog::Accepted);
+    EXPECT_EQ(sa.Smodel(), FSU);
+    EXPECT_EQ(sa.RCtype(), rc_lan);
+    EXPECT_TRUE(sa.AsciiMode);
+    EXPECT_EQ(sa.DelayAfterReset(), 500);
+
+    // Cancel leaves it as it was.
+    TModalHookScope cancel([&](QDialog &) {
+        form.Model->setCurrentIndex(int(HPESA));
+        form.GPIBaddress->setValue(30);
+        form.CancelButton->click();
+    });
+    EXPECT_EQ(form.Execute(&sa), QDialog::Rejected);
+    EXPECT_EQ(sa.Smodel(), FSU);
+    EXPECT_EQ(sa.Address(), 3);
+}
+
+TEST(InstrSetupForm, TheSocketDialogPointsTheAnalyserAtTheSimulatorAndTestAsksWhoItIs)
+{
+    TSimInstrument sim;
+    TSimSpecAna analyser(sim, TSimSaDialect::Esa);
+    TSimTcpServer server(sim);
+    TSpecAna sa;
+    sa.Name = "SpecAna1";
+    TInstrSetupForm form;
+    TScriptedPrompt prompt;
+    TPromptScope promptScope(&prompt);
+    TModalHookScope hook([&](QDialog &dialog) {
+        if (auto *socket = qobject_cast<TSktSetupForm *>(&dialog)) {
+            socket->HostEdit->setText("127.0.0.1");
+            emit socket->HostEdit->textEdited("127.0.0.1");
+            socket->PortNo->setValue(server.Port());
+            socket->Timeout->setValue(2000);
+            socket->OkbuttonClick();
+            return;
+        }
+        form.RCtype->button(int(rc_lan))->click();
+        form.ApplyButtonClick();
+        form.SettingsBtn->click();
+        EXPECT_TRUE(form.ApplyButton->isEnabled());
+        form.TestBtn->click();
+        // The sweep group sends start and stop, automatic bandwidths, the
+        // level and a fixed attenuator, and reads them back.
+        EXPECT_TRUE(form.SweepGroup->isVisibleTo(&form));
+        form.StartEdit->SetValue(1100);
+        form.StopEdit->SetValue(1900);
+        form.RbwEdit->SetValue(0);
+        form.VbwEdit->SetValue(0);
+        form.LevelEdit->SetValue(-10);
+        form.AttenEdit->SetValue(20);
+        form.SendBtn->click();
+        form.StartEdit->SetValue(0);
+        form.ReadBtn->click();
+        EXPECT_EQ(form.StartEdit->Value(), 1100);
+        EXPECT_EQ(form.StopEdit->Value(), 1900);
+        EXPECT_EQ(form.LevelEdit->Value(), -10);
+        EXPECT_EQ(form.AttenEdit->Value(), 20);
+        form.OKbuttonClick();
+    });
+    form.Execute(&sa);
+    EXPECT_EQ(sa.Socket().Port(), server.Port());
+    EXPECT_EQ(prompt.shown, QStringList{"Instrument returned info string - Vorn,SIMSA,0,1.0"});
+    EXPECT_EQ(analyser.Start(), 1.1e9);
+    EXPECT_EQ(analyser.Stop(), 1.9e9);
+    const std::vector<std::string> lines = sim.Lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "BAND AUTO ON"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "POW:ATT 20"), lines.end());
+}
+
+TEST(TraceCapture, SnapshotsDrawTheTonesOnATraceCapturePage)
+{
+    TSaBench bench(HPESA);
+    TSimSpecAna analyser(bench.sim, TSimSaDialect::Esa);
+    analyser.SetSweep(1e9, 2e9, 401);
+    bench.sa.Name = "SpecAna1";
+    TTestHost host;
+    host.list = {&bench.sa};
+    host.boxName = "SpecAna1";
+    TCaptureHostScope scope(&host);
+
+    bench.sa.SetStart(1.1e9);
+    bench.sa.SetStop(1.9e9);
+    bench.Lines();
+    EXPECT_EQ(analyser.Start(), 1.1e9);
+    EXPECT_EQ(analyser.Stop(), 1.9e9);
+    TChartFrame *page = CaptureSingleShot(1);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->Caption, "Trace Capture");
+    ASSERT_NE(page->XY(), nullptr);
+    EXPECT_EQ(page->XUnits(), "GHz");
+    EXPECT_DOUBLE_EQ(page->XY()->Xmin(), 1.1);
+    EXPECT_DOUBLE_EQ(page->XY()->Xmax(), 1.9);
+    EXPECT_EQ(page->XY()->LYmax(), 0); // the simulator's reference level
+    EXPECT_EQ(page->XY()->LYmin(), -100);
+    ASSERT_EQ(page->Curvecount(), 1);
+    EXPECT_EQ(page->Model().CurveAt(0)->Legend, "Trace0");
+    EXPECT_GE(analyser.Sweeps(), 1);
+    // The trace drawn is the simulator's: its strongest tone at 1.2 GHz.
+    EXPECT_NEAR(bench.sa.Screen->Value(1.2e9), -20, 0.5);
+
+    // A second snapshot onto the same page: the next curve.
+    EXPECT_EQ(CaptureSnapshot(nullptr, 1), page);
+    ASSERT_EQ(page->Curvecount(), 2);
+    EXPECT_EQ(page->Model().CurveAt(1)->Legend, "Trace1");
+    EXPECT_EQ(host.pages.size(), 1u);
+}
+
+TEST(TraceCapture, NothingWithoutAnAnalyserAndAFailureLeavesNoPage)
+{
+    TTestHost host;
+    TCaptureHostScope scope(&host);
+    EXPECT_EQ(CaptureSnapshot(nullptr, 1), nullptr);
+
+    TSaBench bench(FSP, 300);
+    bench.sa.Name = "Silent";
+    host.list = {&bench.sa};
+    host.boxName = "Silent";
+    EXPECT_FALSE(ErrorOf([&] { CaptureSingleShot(1); }).isEmpty());
+    EXPECT_TRUE(host.pages.empty());
+}
