@@ -2,7 +2,9 @@
 // plane, testing for missing S-parameter curves, and smoothing a curve.
 #include "charts/SmithChart.h"
 
+#include "analysis/SparamShift.h"
 #include "charts/ChartUndo.h"
+#include "data/FilingOptions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,42 +51,15 @@ private:
     std::array<double, 10> after;
 };
 
-// Hertz per unit of the frequency-unit word; 1 for any other word.
-double UnitFactor(const QString &units)
-{
-    const QString u = units.trimmed().toUpper();
-    if (u == QLatin1String("PHZ"))
-        return 1e15;
-    if (u == QLatin1String("THZ"))
-        return 1e12;
-    if (u == QLatin1String("GHZ"))
-        return 1e9;
-    if (u == QLatin1String("MHZ"))
-        return 1e6;
-    if (u == QLatin1String("KHZ"))
-        return 1e3;
-    return 1;
-}
-
 } // namespace
 
 void TSmithChart::SetRefPlane(int Aport, double Distance)
 {
     if (Aport < 0 || Aport >= int(refplane.size()))
         return;
-    const double v = 299792458 / std::sqrt(DK);
     const double shift = Distance / 1000 - refplane[std::size_t(Aport)];
-    const double hertz = UnitFactor(XUnits);
-    auto turn = [&](Tvectorpoint &p, int times) {
-        const Tcomplex ma = RItoMA(p.Data);
-        const double lambda = v / (p.Frequency * hertz);
-        const double turned = ma.i - times * shift * 360 / lambda;
-        // Into -180 .. 180; an angle above 180 comes down to 180, not -180.
-        double angle = std::remainder(turned, 360.0);
-        if (angle == -180 && turned > -180)
-            angle = 180;
-        p.Data = MAtoRI(Tcomplex(ma.r, angle));
-    };
+    const double hertz = FreqUnitMultiplier(XUnits.trimmed());
+    auto turn = [&](Tvectorpoint &p, int times) { p.Data = TurnRefPlane(p.Data, p.Frequency * hertz, shift, DK, times); };
     BeginCompound();
     for (int k = 0; k < CurveCount() && shift != 0; ++k) {
         TVectCurve *c = GetCurve(k);

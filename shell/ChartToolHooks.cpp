@@ -2,9 +2,15 @@
 
 #include "chartpages/ChartFrame.h"
 #include "chartpages/ChartStatistics.h"
+#include "chartpages/MixedModeForm.h"
+#include "chartpages/NormaliseForm.h"
 #include "chartpages/QuickCharts.h"
+#include "charts/SmithChart.h"
+#include "data/TouchstoneFile.h"
+#include "schematic/SchemFrame.h"
 #include "platform/UserPrompt.h"
 #include "shell/MainForm.h"
+#include "shell/ProjectTree.h"
 #include "ui/MessagePane.h"
 #include "shell/ShellGlobals.h"
 
@@ -47,6 +53,45 @@ void Bind(TMainForm &form, const QString &name, const std::function<void()> &com
     }
 }
 
+// The networks the mixed-mode dialog converts: single-ended Touchstone data
+// sets, then simulated schematics, each of an even port count of four or more.
+std::vector<TMixedModeSource> MixedModeSourceList(const TMainForm &form)
+{
+    std::vector<TMixedModeSource> out;
+    for (Tdataset *d : form.Project().DataFiles()) {
+        auto *t = dynamic_cast<TtouchstoneFile *>(d);
+        if (!t || t->MMmode != gmm_se || t->Ports < 4 || t->Ports % 2 != 0 || t->values.empty())
+            continue;
+        TMixedModeSource s;
+        s.name = t->Name.toStdString();
+        s.ports = t->Ports;
+        s.impedance = t->impedance;
+        // The reader keeps every data set's matrices at 50 ohms.
+        s.matrixZ = 50;
+        s.units = t->Funits.toStdString();
+        s.frequencies = t->Frequencies;
+        s.matrices = t->values;
+        out.push_back(std::move(s));
+    }
+    for (QWidget *w : form.Project().Schematics()) {
+        auto *schematic = qobject_cast<TSchemFrame *>(w);
+        if (!schematic || schematic->PortCount() < 4 || schematic->PortCount() % 2 != 0)
+            continue;
+        TCMatrixVector results;
+        schematic->GetresultsVector(results);
+        if (results.Fvalues.empty())
+            continue;
+        TMixedModeSource s;
+        s.name = schematic->Caption().toStdString();
+        s.ports = schematic->PortCount();
+        s.units = "Hz";
+        s.frequencies = results.Frequencies;
+        s.matrices = results.Fvalues;
+        out.push_back(std::move(s));
+    }
+    return out;
+}
+
 } // namespace
 
 void InstallChartTools(TMainForm &form)
@@ -70,6 +115,22 @@ void InstallChartTools(TMainForm &form)
     Bind(form, QStringLiteral("ToolsToolBar/Stability Circles"), stab);
     Bind(form, QStringLiteral("ToolsToolBar/Gain Circles"), gain);
     Bind(form, QStringLiteral("ToolsToolBar/Noise circles"), noise);
+
+    const auto normalise = OnSmithPage([&form](TChartFrame &p) {
+        TNormalise dialog(&form);
+        dialog.Execute(p.Smith());
+        p.PaintChart();
+    });
+    Bind(form, QStringLiteral("Tools/Re-Normalise"), normalise);
+    Bind(form, QStringLiteral("ToolsToolBar/Normalize"), normalise);
+
+    MixedModeSources() = [&form] { return MixedModeSourceList(form); };
+    const auto mixed = [&form] {
+        TMixedModeForm dialog(&form);
+        dialog.Execute();
+    };
+    Bind(form, QStringLiteral("Signal Integrity/Mixed Mode"), mixed);
+    Bind(form, QStringLiteral("ToolsToolBar/Mixed mode S-parameters"), mixed);
 
     if (QAction *tools = form.Action(QStringLiteral("Tools"))) {
         QMenu *menu = tools->menu()->addMenu(QStringLiteral("Statistics"));
