@@ -4,6 +4,7 @@
 #include "chartpages/FileOpen.h"
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
+#include "ui/TabbedHeader.h"
 #include "data/FilingOptions.h"
 #include "platform/UserPrompt.h"
 #include "ui/FloatSpinEdit.h"
@@ -109,7 +110,11 @@ TChartFrame *DrawMixedMode(const TMixedModeSource &source, const std::vector<TDi
     } else {
         TSmithChart &chart = *page->Smith();
         // "Polar" is the polar view, "Smith" the impedance chart.
-        page->Setview(chartType == 2 ? 2 : 0);
+        const int view = chartType == 2 ? 2 : 0;
+        if (page->GraphTabs)
+            page->GraphTabs->SetTabIndex(view); // the tabs follow, and the view with them
+        else
+            page->Setview(view);
         chart.Impedance = refImp;
         chart.SetXmin(fmin / divisor);
         chart.SetXmax(fmax / divisor);
@@ -159,6 +164,7 @@ TMixedModeForm::TMixedModeForm(QWidget *parent) : QDialog(parent)
     Pmap = new QTableWidget(0, 3, this);
     Pmap->setHorizontalHeaderLabels({"Diff Port", "IP port+", "IP port-"});
     Pmap->verticalHeader()->hide();
+    Pmap->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     Pmap->setMinimumHeight(120);
     grid->addWidget(Pmap, 1, 0);
 

@@ -89,20 +89,7 @@ void TRefPlaneForm::DKChange()
 {
     if (!Chart)
         return;
-    const double dk = DK->CheckValue(DK->Value());
-    if (dk == Chart->olddk)
-        return;
-    // Every plane back to the data's own with the old DK, then out again with the new one.
-    Chart->BeginCompound();
-    for (int i = 0; i < int(Chart->refplane.size()); ++i) {
-        const double mm = Chart->refplane[std::size_t(i)] * 1000;
-        Chart->DK = Chart->olddk;
-        Chart->SetRefPlane(i, 0);
-        Chart->DK = dk;
-        Chart->SetRefPlane(i, mm);
-    }
-    Chart->EndCompound();
-    Chart->olddk = dk;
+    Chart->SetRefPlaneDK(DK->CheckValue(DK->Value()));
     // The delay of the port in view (not of the last port moved).
     ShowDelay();
     Chart->Repaint();

@@ -34,21 +34,32 @@ bool SparameterPorts(const QString &name, int &i, int &j)
     return true;
 }
 
-// The offsets a reference-plane move applied, so that undoing the move
-// also forgets them (and a later move is measured from the right plane).
+// The offsets a reference-plane move applied and the DK they were applied
+// with, so that undoing the move also forgets them (and a later move is
+// measured from the right plane).
 class TRefPlaneUndo final : public TUndo {
 public:
-    TRefPlaneUndo(TSmithChartModel &Achart, const std::array<double, 10> &Abefore)
-        : chart(Achart), before(Abefore), after(Achart.refplane)
+    TRefPlaneUndo(TSmithChartModel &Achart, const std::array<double, 10> &Abefore, double AbeforeDk)
+        : chart(Achart), before(Abefore), after(Achart.refplane), beforeDk(AbeforeDk), afterDk(Achart.olddk)
     {
     }
-    void Undo() override { chart.refplane = before; }
-    void Redo() override { chart.refplane = after; }
+    void Undo() override
+    {
+        chart.refplane = before;
+        chart.olddk = beforeDk;
+    }
+    void Redo() override
+    {
+        chart.refplane = after;
+        chart.olddk = afterDk;
+    }
 
 private:
     TSmithChartModel &chart;
     std::array<double, 10> before;
     std::array<double, 10> after;
+    double beforeDk;
+    double afterDk;
 };
 
 } // namespace
@@ -78,7 +89,29 @@ void TSmithChart::SetRefPlane(int Aport, double Distance)
     const std::array<double, 10> before = refplane;
     refplane[std::size_t(Aport)] = Distance / 1000;
     if (CanRecordUndo() && before != refplane)
-        UndoBuffer()->Record<TRefPlaneUndo>(*this, before);
+        UndoBuffer()->Record<TRefPlaneUndo>(*this, before, olddk);
+    EndCompound();
+    SetDataChanged();
+}
+
+void TSmithChart::SetRefPlaneDK(double Adk)
+{
+    if (!(Adk > 0) || Adk == olddk)
+        return;
+    const std::array<double, 10> before = refplane;
+    const double beforeDk = olddk;
+    BeginCompound();
+    // Every plane back to the data's own with the old DK, then out again with the new one.
+    for (std::size_t i = 0; i < refplane.size(); ++i) {
+        DK = beforeDk;
+        SetRefPlane(int(i), 0);
+        DK = Adk;
+        SetRefPlane(int(i), before[i] * 1000);
+    }
+    DK = Adk;
+    olddk = Adk;
+    if (CanRecordUndo())
+        UndoBuffer()->Record<TRefPlaneUndo>(*this, before, beforeDk);
     EndCompound();
     SetDataChanged();
 }

@@ -22,6 +22,7 @@
 #include "shell/ProjectTree.h"
 #include "ui/FloatSpinEdit.h"
 #include "ui/ModalDialog.h"
+#include "ui/TabbedHeader.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -198,6 +199,8 @@ TEST(MixedModePage, ChartKindsUnitsAndImpedance)
             EXPECT_NEAR(c->Points.get(5).y, row.chartType == 0 ? RItoDB(v).r : RItoDB(v).i, 1e-9);
         } else {
             EXPECT_EQ(page->view(), row.view);
+            EXPECT_EQ(page->GraphTabs->TabIndex(), row.view);
+            EXPECT_EQ(page->Smith()->ChartType(), row.view == 2 ? Polar : Zsmith);
             EXPECT_EQ(page->Smith()->Impedance, 75);
             const Tvectorpoint p = page->Smith()->GetCurve(k)->points[5];
             EXPECT_DOUBLE_EQ(p.Frequency, s.frequencies[5] / 1e6);
@@ -296,6 +299,13 @@ TEST(RefPlaneDialog, MovesThePortsCurvesAsTheValuesChange)
     chart.undo();
     EXPECT_NEAR(CAngle(Point(*page, "S21")), -24.0, 0.05);
     EXPECT_NEAR(chart.refplane[1], 0.01, 1e-15);
+    // The DK change is one step, and the DK goes back with it.
+    chart.undo();
+    EXPECT_NEAR(CAngle(Point(*page, "S21")), -12.0, 0.05);
+    EXPECT_EQ(chart.olddk, 1);
+    chart.Redo();
+    EXPECT_NEAR(CAngle(Point(*page, "S21")), -24.0, 0.05);
+    EXPECT_EQ(chart.olddk, 4);
 }
 
 // ---- trace math
