@@ -42,14 +42,14 @@ int main()
     s.frequencies = d.Frequencies;
     s.matrices = d.values;
     const std::vector<TDiffPort> map = DefaultPortMap(s.ports);
-    std::size_t sink = 0;
-    const double mixed = Fastest([&] { sink += MixedModeMatrices(s, map, s.impedance).size(); });
+    // Kept so that the timed work is not optimised away.
+    volatile std::size_t sink = 0;
+    const double mixed = Fastest([&] { sink = sink + MixedModeMatrices(s, map, s.impedance).size(); });
     const double renorm = Fastest([&] {
         for (const TCmatrix &m : s.matrices)
-            sink += std::size_t(StoS(m, Tcomplex(s.impedance, 0), Tcomplex(50, 0)).GetRows());
+            sink = sink + std::size_t(StoS(m, Tcomplex(s.impedance, 0), Tcomplex(50, 0)).GetRows());
     });
-    std::printf("%zu-point four-port (%zu)   Trellin3     scikit-rf    scikit-rf / Trellin3\n", s.frequencies.size(),
-                sink % 10);
+    std::printf("%zu-point four-port      Trellin3     scikit-rf    scikit-rf / Trellin3\n", s.frequencies.size());
     QProcess py;
     py.start("/usr/bin/python3", {QStringLiteral(TRELLIN_BENCH_DIR "/skrf_sparam_tools.py"), File});
     QStringList t;
