@@ -210,6 +210,36 @@ TEST(MixedModePage, ChartKindsUnitsAndImpedance)
     }
 }
 
+TEST(MixedModePage, MoreThanTwentyTermsHideTheLegend)
+{
+    TMainForm form;
+    TMixedModeSource six;
+    six.name = "six";
+    six.ports = 6;
+    six.frequencies = {1e9, 2e9};
+    six.matrices = {TCmatrix(6), TCmatrix(6)};
+    const struct {
+        const char *name;
+        int terms;
+        bool legend;
+    } rows[] = {{"20 terms", 20, true}, {"21 terms", 21, false}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        QStringList names;
+        for (const TMixedTerm &t : MixedModeTerms(3))
+            if (names.size() < row.terms)
+                names << QString::fromStdString(MixedTermName(t));
+        TChartFrame *xy = DrawMixedMode(six, DefaultPortMap(6), 50, names, 0, "GHz");
+        EXPECT_EQ(xy->Model().CurveCount(), row.terms);
+        EXPECT_EQ(xy->XY()->ShowOptions().contains(SOlegend), row.legend);
+        TChartFrame *smith = DrawMixedMode(six, DefaultPortMap(6), 50, names, 3, "GHz");
+        EXPECT_EQ(smith->Model().CurveCount(), row.terms);
+        if (!row.legend) {
+            EXPECT_FALSE(smith->Smith()->ShowLegend);
+        }
+    }
+}
+
 TEST(MixedModePage, DialogListsSourcesAndRefusesBadMaps)
 {
     TMainForm form;
