@@ -12,6 +12,7 @@
 #include "chartpages/InvTimeForm.h"
 #include "chartpages/Limits.h"
 #include "chartpages/MarkerProps.h"
+#include "chartpages/TraceMathForm.h"
 #include "chartpages/TrendLine.h"
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
@@ -133,6 +134,7 @@ void TChartMenus::BuildXYCurveMenu()
     limits->addAction("Remove Limit", this, &TChartMenus::RemoveLimitClick)->setObjectName("RemoveLimit");
     m->addSeparator();
     QMenu *math = m->addMenu("Math");
+    math->addAction("Trace Math", this, &TChartMenus::TraceMathClick);
     math->addAction("Trend line", this, &TChartMenus::TrendLineClick);
     math->addAction("Smooth", this, &TChartMenus::Smooth1Click);
     math->addAction("Edit Curve Data", this, &TChartMenus::EditCurveDataClick);
@@ -157,6 +159,7 @@ void TChartMenus::BuildSmithCurveMenu()
     m->addAction("Set Max Freq", this, &TChartMenus::SetMaxFreqClick);
     m->addAction("Set Min Freq", this, &TChartMenus::SetMinFreqClick);
     m->addAction("Smooth", this, &TChartMenus::Smooth2Click);
+    m->addAction("Trace Math", this, &TChartMenus::TraceMathClick);
 }
 
 bool TChartMenus::SelectedPoint(int &curve, int &seg, int &index) const
@@ -530,4 +533,14 @@ void TChartMenus::XYChartDblClick(int Item)
     } else if (Item == 5) {
         TextPropertiesClick();
     }
+}
+
+void TChartMenus::TraceMathClick()
+{
+    int curve = 0, seg = 0, index = 0;
+    if (!SelectedPoint(curve, seg, index))
+        return;
+    TMathForm form(&FPage);
+    if (form.Execute(&FPage.Model(), curve) == QDialog::Accepted)
+        ChartChanged();
 }

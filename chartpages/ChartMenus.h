@@ -59,6 +59,8 @@ public:
     void SetMaxFreqClick();
     void SetMinFreqClick();
     void Smooth2Click();
+    // The trace math dialog for the chart and the selected point's curve.
+    void TraceMathClick();
 
     // ---- Marker and text menus
     void MarkerPropertiesClick();

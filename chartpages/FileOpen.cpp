@@ -6,6 +6,7 @@
 #include "chartfiles/XYchartFile.h"
 #include "chartpages/ChartDefaults.h"
 #include "chartpages/ChartOptions.h"
+#include "chartpages/NewFileForm.h"
 #include "chartpages/SaveForm.h"
 #include "charts/ChartPicture.h"
 #include "charts/JpegWriter.h"
@@ -122,6 +123,10 @@ void InstallChartFileCommands()
     });
     Connect(QStringLiteral("New/Vector Chart"), [] { AddChart(QStringLiteral("NewChart"), gtSmith); });
     Connect(QStringLiteral("New/Grid Chart"), [] { AddChart(QStringLiteral("NewChart"), gtXY); });
+    Connect(QStringLiteral("New/S-Parameter Set"), [] {
+        TNewForm dialog(ShellServices().Window());
+        dialog.Execute();
+    });
 }
 
 void ReadChartPageSettings(TIniFile &ini)

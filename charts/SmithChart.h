@@ -232,6 +232,9 @@ public:
     // millimetres from where the data were measured: the curves of that port
     // turn by the electrical length of the change at each point's frequency.
     void SetRefPlane(int Aport, double Distance);
+    // Re-applies every port's offset for a line of dielectric constant Adk
+    // (> 0) in place of olddk, which becomes Adk; one undo step.
+    void SetRefPlaneDK(double Adk);
     // True when one of the S-parameters (i, j), i, j in 1 .. Ports, has no curve.
     bool CheckDataset(int Ports) const;
     // A moving average of magnitude and phase over SF points on each side; one undo step.

@@ -2,6 +2,7 @@
 // plane, testing for missing S-parameter curves, and smoothing a curve.
 #include "charts/SmithChart.h"
 
+#include "analysis/SparamShift.h"
 #include "charts/ChartUndo.h"
 #include "numeric/Vorntypes.h"
 
@@ -33,25 +34,33 @@ bool SparameterPorts(const QString &name, int &i, int &j)
     return true;
 }
 
-// The offsets a reference-plane move applied, so that undoing the move
-// also forgets them (and a later move is measured from the right plane).
+// The offsets a reference-plane move applied and the DK they were applied
+// with, so that undoing the move also forgets them (and a later move is
+// measured from the right plane).
 class TRefPlaneUndo final : public TUndo {
 public:
-    TRefPlaneUndo(TSmithChartModel &Achart, const std::array<double, 10> &Abefore)
-        : chart(Achart), before(Abefore), after(Achart.refplane)
+    TRefPlaneUndo(TSmithChartModel &Achart, const std::array<double, 10> &Abefore, double AbeforeDk)
+        : chart(Achart), before(Abefore), after(Achart.refplane), beforeDk(AbeforeDk), afterDk(Achart.olddk)
     {
     }
-    void Undo() override { chart.refplane = before; }
-    void Redo() override { chart.refplane = after; }
+    void Undo() override
+    {
+        chart.refplane = before;
+        chart.olddk = beforeDk;
+    }
+    void Redo() override
+    {
+        chart.refplane = after;
+        chart.olddk = afterDk;
+    }
 
 private:
     TSmithChartModel &chart;
     std::array<double, 10> before;
     std::array<double, 10> after;
+    double beforeDk;
+    double afterDk;
 };
-
-// Hertz per unit of the chart's frequency-unit word; 1 for any other word.
-double UnitFactor(const QString &units) { return FreqMultiplier(units.trimmed().toStdString()); }
 
 } // namespace
 
@@ -59,19 +68,9 @@ void TSmithChart::SetRefPlane(int Aport, double Distance)
 {
     if (Aport < 0 || Aport >= int(refplane.size()))
         return;
-    const double v = 299792458 / std::sqrt(DK);
     const double shift = Distance / 1000 - refplane[std::size_t(Aport)];
-    const double hertz = UnitFactor(XUnits);
-    auto turn = [&](Tvectorpoint &p, int times) {
-        const Tcomplex ma = RItoMA(p.Data);
-        const double lambda = v / (p.Frequency * hertz);
-        const double turned = ma.i - times * shift * 360 / lambda;
-        // Into -180 .. 180; an angle above 180 comes down to 180, not -180.
-        double angle = std::remainder(turned, 360.0);
-        if (angle == -180 && turned > -180)
-            angle = 180;
-        p.Data = MAtoRI(Tcomplex(ma.r, angle));
-    };
+    const double hertz = FreqMultiplier(XUnits.trimmed().toStdString());
+    auto turn = [&](Tvectorpoint &p, int times) { p.Data = TurnRefPlane(p.Data, p.Frequency * hertz, shift, DK, times); };
     BeginCompound();
     for (int k = 0; k < CurveCount() && shift != 0; ++k) {
         TVectCurve *c = GetCurve(k);
@@ -90,7 +89,29 @@ void TSmithChart::SetRefPlane(int Aport, double Distance)
     const std::array<double, 10> before = refplane;
     refplane[std::size_t(Aport)] = Distance / 1000;
     if (CanRecordUndo() && before != refplane)
-        UndoBuffer()->Record<TRefPlaneUndo>(*this, before);
+        UndoBuffer()->Record<TRefPlaneUndo>(*this, before, olddk);
+    EndCompound();
+    SetDataChanged();
+}
+
+void TSmithChart::SetRefPlaneDK(double Adk)
+{
+    if (!(Adk > 0) || Adk == olddk)
+        return;
+    const std::array<double, 10> before = refplane;
+    const double beforeDk = olddk;
+    BeginCompound();
+    // Every plane back to the data's own with the old DK, then out again with the new one.
+    for (std::size_t i = 0; i < refplane.size(); ++i) {
+        DK = beforeDk;
+        SetRefPlane(int(i), 0);
+        DK = Adk;
+        SetRefPlane(int(i), before[i] * 1000);
+    }
+    DK = Adk;
+    olddk = Adk;
+    if (CanRecordUndo())
+        UndoBuffer()->Record<TRefPlaneUndo>(*this, before, beforeDk);
     EndCompound();
     SetDataChanged();
 }

@@ -3,17 +3,21 @@
 #include "chartpages/ChartFrame.h"
 #include "chartpages/ChartStatistics.h"
 #include "chartpages/EyeDiagramForm.h"
+#include "chartpages/MixedModeForm.h"
+#include "chartpages/NormaliseForm.h"
 #include "chartpages/QuickCharts.h"
 #include "chartpages/TDRForm.h"
 #include "chartpages/WindowPlotForm.h"
+#include "charts/SmithChart.h"
 #include "data/TouchstoneFile.h"
 #include "measurements/MeasurementServices.h"
 #include "platform/UserPrompt.h"
+#include "schematic/SchemFrame.h"
 #include "shell/MainForm.h"
 #include "shell/ProjectTree.h"
-#include "ui/MessagePane.h"
 #include "shell/ShellGlobals.h"
 #include "simulator/Sweep.h"
+#include "ui/MessagePane.h"
 #include "ui/ModalDialog.h"
 
 #include <QAction>
@@ -54,6 +58,46 @@ void Bind(TMainForm &form, const QString &name, const std::function<void()> &com
         a->setEnabled(true);
         a->setProperty("trellinCommand", true);
     }
+}
+
+// The networks the mixed-mode dialog converts: single-ended Touchstone data
+// sets, then simulated schematics, each of an even port count of four or more.
+std::vector<TMixedModeSource> MixedModeSourceList(const TMainForm &form)
+{
+    std::vector<TMixedModeSource> out;
+    for (Tdataset *d : form.Project().DataFiles()) {
+        auto *t = dynamic_cast<TtouchstoneFile *>(d);
+        if (!t || t->MMmode != gmm_se || t->Ports < 4 || t->Ports % 2 != 0 || t->values.empty())
+            continue;
+        TMixedModeSource s;
+        s.name = t->Name.toStdString();
+        s.ports = t->Ports;
+        s.impedance = t->impedance;
+        // The reader keeps every data set's matrices at 50 ohms.
+        s.matrixZ = 50;
+        s.units = t->Funits.toStdString();
+        s.frequencies = t->Frequencies;
+        s.matrices = t->values;
+        out.push_back(std::move(s));
+    }
+    for (QWidget *w : form.Project().Schematics()) {
+        auto *frame = qobject_cast<TSchemFrame *>(w);
+        const TSchematicDoc *schematic = frame ? &frame->Doc() : nullptr;
+        if (!schematic || schematic->PortCount() < 4 || schematic->PortCount() % 2 != 0)
+            continue;
+        TCMatrixVector results;
+        schematic->GetresultsVector(results);
+        if (results.Fvalues.empty())
+            continue;
+        TMixedModeSource s;
+        s.name = schematic->Caption().toStdString();
+        s.ports = schematic->PortCount();
+        s.units = "Hz";
+        s.frequencies = results.Frequencies;
+        s.matrices = results.Fvalues;
+        out.push_back(std::move(s));
+    }
+    return out;
 }
 
 } // namespace
@@ -99,7 +143,8 @@ void InstallChartTools(TMainForm &form)
         std::vector<TEyeSource> sources;
         TSweep *sweep = form.Project().ProjectSweep();
         for (QWidget *page : form.Project().Schematics()) {
-            auto *s = dynamic_cast<TMeasuredSchematic *>(page);
+            auto *frame = qobject_cast<TSchemFrame *>(page);
+            TSchematicDoc *s = frame ? &frame->Doc() : nullptr;
             if (!s || !sweep || s->SourcePorts() < 2)
                 continue;
             TEyeSource source{s->Caption(), s->SourcePorts(), {}, {}};
@@ -131,6 +176,21 @@ void InstallChartTools(TMainForm &form)
         return sources;
     };
     QObject::connect(&form, &QObject::destroyed, [] { EyeDiagramSources() = nullptr; });
+    const auto normalise = OnSmithPage([&form](TChartFrame &p) {
+        TNormalise dialog(&form);
+        dialog.Execute(p.Smith());
+        p.PaintChart();
+    });
+    Bind(form, QStringLiteral("Tools/Re-Normalise"), normalise);
+    Bind(form, QStringLiteral("ToolsToolBar/Normalize"), normalise);
+
+    MixedModeSources() = [&form] { return MixedModeSourceList(form); };
+    const auto mixed = [&form] {
+        TMixedModeForm dialog(&form);
+        dialog.Execute();
+    };
+    Bind(form, QStringLiteral("Signal Integrity/Mixed Mode"), mixed);
+    Bind(form, QStringLiteral("ToolsToolBar/Mixed mode S-parameters"), mixed);
 
     if (QAction *tools = form.Action(QStringLiteral("Tools"))) {
         QMenu *menu = tools->menu()->addMenu(QStringLiteral("Statistics"));

@@ -5,6 +5,7 @@
 #include "shell/MainForm.h"
 
 #include "chartpages/ChartFrame.h"
+#include "chartpages/RefPlaneForm.h"
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
 #include "platform/UserPrompt.h"
@@ -168,8 +169,14 @@ void TMainForm::RefPlane1Click()
     TChartFrame *page = ActiveChartPage();
     if (!page || !page->Smith() || !page->Smith()->isVisible())
         return;
-    if (page->Curvecount() == 0)
+    if (page->Curvecount() == 0) {
         UserPrompt().Show(TPromptKind::Information, QStringLiteral("There is no data loaded !"));
+        return;
+    }
+    TRefPlaneForm dialog(this);
+    dialog.Execute(page->Smith());
+    page->PaintChart();
+    emit page->EditStateChanged();
 }
 
 bool TMainForm::clearTicks(QObject *)
@@ -206,9 +213,8 @@ void InstallMainCommands(TMainForm &form)
     bind(QStringLiteral("ChartToolBar/Clear all markers"), &TMainForm::ClearMarkersClick);
     bind(QStringLiteral("Curves/All on"), &TMainForm::Allon1Click);
     bind(QStringLiteral("Curves/All off"), &TMainForm::Alloff1Click);
-    // Ref Plane only checks for data so far: until its dialog that moves the
-    // reference planes lands, the menu item and its button stay unbound and
-    // therefore disabled.
+    bind(QStringLiteral("Tools/Ref Plane"), &TMainForm::RefPlane1Click);
+    bind(QStringLiteral("ToolsToolBar/Ref Plane"), &TMainForm::RefPlane1Click);
     if (QAction *raxis = form.Action(QStringLiteral("ChartToolBar/Show right axis")))
         raxis->setCheckable(true);
     if (QAction *curves = form.Action(QStringLiteral("Curves")))

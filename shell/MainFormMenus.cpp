@@ -309,6 +309,12 @@ void TMainForm::UpdateMenuState(bool)
     Action("Functions")->setEnabled(chart && TPageFrame::ActiveFrame->Kind() == ptsmith);
     Action("Tools")->setEnabled(chart);
     ToolbarEnable(ToolsToolBar, chart);
+    // The S-parameter tools work on Smith pages only; the mixed-mode dialog
+    // needs no page, it lists the project's networks.
+    const bool smith = chart && TPageFrame::ActiveFrame->Kind() == ptsmith;
+    for (const char *name : {"Tools/Re-Normalise", "Tools/Ref Plane", "ToolsToolBar/Normalize", "ToolsToolBar/Ref Plane"})
+        SetCommandEnabled(Action(QString::fromLatin1(name)), smith);
+    SetCommandEnabled(Action("ToolsToolBar/Mixed mode S-parameters"), true);
     ToolbarEnable(CaptureToolBar, true);
     ToolbarEnable(SchematicToolbar, true);
     SetCommandEnabled(Action("CaptureToolBar/Stop live trace"), false);

@@ -357,10 +357,10 @@ TEST(MainForm, CommandsThatDoNothingYetAreOfferedDisabled)
     EXPECT_TRUE(form.Action("Edit/Copy to Clipboard")->isEnabled());
     EXPECT_TRUE(form.Action("SystemToolBar/Copy view to clipboard")->isEnabled());
 
-    // Ref Plane waits for its dialog, on a chart page too.
+    // Ref Plane has its dialog: offered on a Smith page.
     EXPECT_TRUE(form.Action("Tools")->isEnabled());
-    EXPECT_FALSE(form.Action("Tools/Ref Plane")->isEnabled());
-    EXPECT_FALSE(form.Action("ToolsToolBar/Ref Plane")->isEnabled());
+    EXPECT_TRUE(form.Action("Tools/Ref Plane")->isEnabled());
+    EXPECT_TRUE(form.Action("ToolsToolBar/Ref Plane")->isEnabled());
 
     // Tile, Cascade and Arrange only place child windows.
     const QStringList window{"Window/Tile", "Window/Cascade", "Window/Arrange"};

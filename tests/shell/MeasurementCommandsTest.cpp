@@ -213,9 +213,9 @@ TEST(MeasurementCommands, RefPlaneWithoutDataSaysSoAndChartCommandsNeedAChart)
     TChartFrame *smith = AddChart("Empty", gtSmith);
     smith->SetActive();
     form.UpdateMenuState(true);
-    // The command waits for its dialog: offered disabled, it only checks for data.
-    EXPECT_FALSE(form.Action("Tools/Ref Plane")->isEnabled());
-    EXPECT_FALSE(form.Action("ToolsToolBar/Ref Plane")->isEnabled());
+    // Offered on a Smith page; without curves it opens no dialog and says so.
+    EXPECT_TRUE(form.Action("Tools/Ref Plane")->isEnabled());
+    EXPECT_TRUE(form.Action("ToolsToolBar/Ref Plane")->isEnabled());
     form.RefPlane1Click();
     EXPECT_EQ(prompt.shown, QStringList{"There is no data loaded !"});
 
