@@ -56,9 +56,13 @@ std::vector<double> AsciiListValues(QString text, int count)
         } else {
             const qsizetype comma = text.indexOf(u',');
             if (comma < 0) {
+                // The last value repeats to the count: read it once, not once
+                // per point (a long last field times a million points).
                 QString last = text;
                 TInstrument::CheckValueString(last);
                 v = StrToFloatDot(last.toStdString());
+                values.resize(std::size_t(count), v);
+                return values;
             } else {
                 v = ReplyNumberOr(text.left(comma), 0);
                 text.remove(0, comma + 1);
