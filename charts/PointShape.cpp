@@ -69,7 +69,9 @@ TShapeCells::TShapeCells(const QRect &area, int Width) : FCell(std::max(ShapeHal
 
 bool TShapeCells::Take(int X, int Y)
 {
-    if (!FArea.contains(X, Y))
+    // A plot squeezed to nothing (legends taking the whole picture) has no
+    // cells; QRect::contains would still answer for its inverted corners.
+    if (FTaken.empty() || !FArea.contains(X, Y))
         return false;
     const int cx = (X - FArea.left()) / FCell;
     const int cy = (Y - FArea.top()) / FCell;

@@ -199,6 +199,10 @@ TEST(CurveDecimation, SymbolsStandAtTheirPointsAndApart)
         ASSERT_TRUE(near) << q.x() << "," << q.y();
     }
 
+    // A plot squeezed to nothing (its rectangle inverted) has no cells to take.
+    TShapeCells none(QRect(QPoint(300, 300), QPoint(100, 100)), width);
+    EXPECT_FALSE(none.Take(200, 200));
+
     // On the chart: points far apart each get their symbol, centred on the point.
     TSmithChart ch;
     ch.SetShowmarkers(true);
