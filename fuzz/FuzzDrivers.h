@@ -27,3 +27,5 @@ int FuzzSymbols(const std::uint8_t *data, std::size_t size);        // symbol li
 int FuzzInstrument(const std::uint8_t *data, std::size_t size);     // network analyser replies
 int FuzzScpiBlock(const std::uint8_t *data, std::size_t size);      // SCPI definite-length blocks
 int FuzzRemoteLog(const std::uint8_t *data, std::size_t size);      // the remote-control log
+int FuzzCellLibrary(const std::uint8_t *data, std::size_t size);    // cell library file
+int FuzzLayerStack(const std::uint8_t *data, std::size_t size);     // compact layer stack block

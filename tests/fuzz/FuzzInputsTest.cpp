@@ -26,7 +26,7 @@ const TDriver Drivers[] = {
     {"mdifbuild", FuzzMdifBuild}, {"expression", FuzzExpression}, {"property", FuzzProperty},
     {"elements", FuzzElements}, {"netparams", FuzzNetParams}, {"schematic", FuzzSchematic},
     {"symbols", FuzzSymbols}, {"instrument", FuzzInstrument}, {"scpiblock", FuzzScpiBlock},
-    {"remotelog", FuzzRemoteLog},
+    {"remotelog", FuzzRemoteLog}, {"celllib", FuzzCellLibrary}, {"layerstack", FuzzLayerStack},
 };
 
 } // namespace
