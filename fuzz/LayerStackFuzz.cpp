@@ -4,6 +4,7 @@
 #include "fuzz/FuzzDrivers.h"
 #include "fuzz/FuzzSupport.h"
 
+#include "data/FileParser.h"
 #include "layout/LayerStack.h"
 #include "numeric/Errors.h"
 

@@ -8,6 +8,7 @@
 #include <QRawFont>
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -150,23 +151,27 @@ TpolyArray TextToPolygons(const QString &text, const QString &fontName)
     if (chars.empty())
         return result;
     double average = 0;
-    for (const TpolyArray &c : chars)
-        average += c.front().Getwidth();
+    for (const TpolyArray &c : chars) {
+        const TPextents e = PolyArrayExtents(c);
+        average += e.Right - e.Left;
+    }
     average /= double(chars.size());
 
     result = chars.front();
-    TPextents run = chars.front().front().Getextents();
+    TPextents run = PolyArrayExtents(chars.front());
     for (std::size_t c = 1; c < chars.size(); ++c) {
-        TPextents e2;
-        for (const Tpolygon &p : chars[c]) {
-            result.push_back(p + Tvertex(run.Right, 0));
-            e2 = result.back().Getextents();
-            // A character without outline advances by the average width.
-            if (e2.Left == 0 && e2.Right == 0) {
-                e2 = run;
-                e2.Right += average;
-            }
+        // The extents of the whole character: those of its last polygon
+        // alone (the dots of an umlaut, a ring of "%") let the next one overlap it.
+        TpolyArray moved;
+        for (const Tpolygon &p : chars[c])
+            moved.push_back(p + Tvertex(run.Right, 0));
+        TPextents e2 = PolyArrayExtents(moved);
+        // A character without outline advances by the average width.
+        if (e2.Left == 0 && e2.Right == 0) {
+            e2 = run;
+            e2.Right += average;
         }
+        std::move(moved.begin(), moved.end(), std::back_inserter(result));
         run.Left = std::min(run.Left, e2.Left);
         run.Right = std::max(run.Right, e2.Right) + average / 3;
         run.top = std::max(run.top, e2.top);

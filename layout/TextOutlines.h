@@ -22,7 +22,10 @@ class QRawFont;
 // One TpolyArray per character.
 using TtextArray = std::vector<TpolyArray>;
 
-// The polygons of all characters, character after character, in a row.
+// The polygons of all characters in a row: each character moved on to the
+// right edge of those before it, with a gap of a third of the average
+// character width after the second and later ones; a blank advances by the
+// average width.
 TpolyArray TextToPolygons(const QString &text, const QString &fontName);
 // Each character's polygons in its own glyph units.
 TtextArray TextToGlyphPolygons(const QString &text, const QString &fontName);

@@ -178,9 +178,16 @@ void PathToPolygon(const Tpolygon &path, TpathEndType ends, TpathJointType joint
     const double half = width / 2;
     const bool extended = ends == Pet_ext || ends == PetCustom;
     const int segments = std::max(path.Fsize - 1, 1);
-    auto segment = [&](int k) { return path.Fsize == 1 ? TLineSeg{path.First(), path.First()} : path.GetSegment(k); };
+    // Extended ends lengthen the path at its two ends only: a segment
+    // lengthened at a joint too would push the cut corner out into a bump.
+    auto segment = [&](int k) {
+        TLineSeg s = path.Fsize == 1 ? TLineSeg{path.First(), path.First()} : path.GetSegment(k);
+        if (extended)
+            s.Extend(half, (k == 0 ? 1 : 0) | (k == segments - 1 ? 2 : 0));
+        return s;
+    };
 
-    TOffsetPair prev = OffsetSegment(segment(0), extended ? 2 : 0, half);
+    TOffsetPair prev = OffsetSegment(segment(0), 0, half);
     poly.SetSize(4);
     poly.SetVertex(0, prev.Left.P1);
     poly.SetVertex(1, prev.Left.P2);
@@ -191,7 +198,7 @@ void PathToPolygon(const Tpolygon &path, TpathEndType ends, TpathJointType joint
     for (int k = 1; k < segments; ++k) {
         const TLineSeg s = segment(k);
         const TLineSeg before = segment(k - 1);
-        const TOffsetPair cur = OffsetSegment(s, extended && k == segments - 1 ? 2 : 0, half);
+        const TOffsetPair cur = OffsetSegment(s, 0, half);
         const double g = SegmentTurnAngle(before, s);
         const bool left = g > -180 && g < 0;
         const TLineSeg &inPrev = left ? prev.Left : prev.Right;

@@ -81,6 +81,22 @@ TEST(TextOutlines, CharactersAreSetInARow)
     ASSERT_EQ(spaced.size(), 3u);
     const double average = 2 * width / 3;
     EXPECT_NEAR(spaced[2].Getextents().Left, first.Right + average + average / 3 + first.Left, 1e-9);
+
+    // Characters of several polygons, whose last polygon is not their
+    // rightmost (a ring of "%", the dots of "Ö"), do not overlap the next.
+    const QString text = QStringLiteral("%Öé&");
+    const TtextArray glyphs = TextToGlyphPolygons(text, "Arial");
+    const TpolyArray row = TextToPolygons(text, "Arial");
+    std::size_t at = 0;
+    double right = -1e9;
+    for (const TpolyArray &g : glyphs) {
+        ASSERT_LE(at + g.size(), row.size());
+        const TPextents e = PolyArrayExtents(TpolyArray(row.begin() + long(at), row.begin() + long(at + g.size())));
+        EXPECT_GE(e.Left, right) << "character " << at;
+        right = e.Right;
+        at += g.size();
+    }
+    EXPECT_EQ(at, row.size());
 }
 
 TEST(TextOutlines, NonLatinAndMissingGlyphs)

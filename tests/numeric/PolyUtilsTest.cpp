@@ -126,16 +126,19 @@ TEST(PolyUtils, JointsOfATurningPath)
     struct Case {
         const char *name;
         TpathJointType joint;
+        TpathEndType ends;
         std::vector<Tvertex> want;
     } cases[] = {
-        {"cut", pjt_trunc, {{0, 1}, {10, 1}, {11, 0}, {11, -10}, {9, -10}, {9, -1}, {0, -1}}},
-        {"mitre a width out", pjt_miter, {{0, 1}, {9, 1}, {11, -1}, {11, -10}, {9, -10}, {9, -1}, {0, -1}}},
-        {"none: both corners mitred", pjt_none, {{0, 1}, {11, 1}, {11, -10}, {9, -10}, {9, -1}, {0, -1}}},
+        {"cut", pjt_trunc, Pet_flush, {{0, 1}, {10, 1}, {11, 0}, {11, -10}, {9, -10}, {9, -1}, {0, -1}}},
+        {"mitre a width out", pjt_miter, Pet_flush, {{0, 1}, {9, 1}, {11, -1}, {11, -10}, {9, -10}, {9, -1}, {0, -1}}},
+        {"none: both corners mitred", pjt_none, Pet_flush, {{0, 1}, {11, 1}, {11, -10}, {9, -10}, {9, -1}, {0, -1}}},
+        // Only the path's two ends run on: the cut corner stays where it was.
+        {"cut, extended ends", pjt_trunc, Pet_ext, {{-1, 1}, {10, 1}, {11, 0}, {11, -11}, {9, -11}, {9, -1}, {-1, -1}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Tpolygon poly;
-        PathToPolygon(corner, Pet_flush, c.joint, poly, 2);
+        PathToPolygon(corner, c.ends, c.joint, poly, 2);
         ExpectVertices(poly, c.want);
     }
     Tpolygon viaName;
