@@ -8,18 +8,6 @@
 #include "layout/LayerStack.h"
 #include "numeric/Errors.h"
 
-namespace {
-
-QStringList Names(const TLayerStack &s)
-{
-    QStringList names;
-    for (int k = 0; k < s.Count(); ++k)
-        names << s.GetlayerF(k)->Name;
-    return names;
-}
-
-} // namespace
-
 int FuzzLayerStack(const std::uint8_t *data, std::size_t size)
 {
     TLayerStack stack;
@@ -28,7 +16,7 @@ int FuzzLayerStack(const std::uint8_t *data, std::size_t size)
         F.GetLine();
         stack.Read(F);
     } catch (const ETrellinError &) {
-        fuzz::Require(Names(stack) == Names(TLayerStack()), "a refused block leaves the stack as it was");
+        fuzz::Require(stack.Names() == TLayerStack().Names(), "a refused block leaves the stack as it was");
         return 0;
     }
     stack.TotalDepth();
@@ -47,7 +35,7 @@ int FuzzLayerStack(const std::uint8_t *data, std::size_t size)
     } catch (const ETrellinError &) {
         fuzz::Require(false, "a written stack reads back");
     }
-    fuzz::Require(Names(back) == Names(stack), "the compact form reads back the same layers");
+    fuzz::Require(back.Names() == stack.Names(), "the compact form reads back the same layers");
     fuzz::Require(layers.Count() == stack.Count(), "the block form reads back every layer");
     return 0;
 }

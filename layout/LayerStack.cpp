@@ -73,6 +73,14 @@ int TLayerStack::IndexOf(const Tlayer *layer) const
     return -1;
 }
 
+QStringList TLayerStack::Names() const
+{
+    QStringList names;
+    for (const auto &l : FLayers)
+        names << l->Name;
+    return names;
+}
+
 Tlayer *TLayerStack::Addlayer(const QString &name, TColor color)
 {
     FLayers.push_back(std::make_unique<Tlayer>(this, name, color));

@@ -59,6 +59,8 @@ public:
     // The layer at a 0-based index, or nothing outside the stack.
     Tlayer *GetlayerF(int index) const;
     int IndexOf(const Tlayer *layer) const;
+    // The layers' names in stack order.
+    QStringList Names() const;
 
     Tlayer *Addlayer(const QString &name, TColor color);
     // With the colour that follows the last layer's (red for an empty stack).

@@ -22,14 +22,6 @@ void ReadCompact(TLayerStack &s, const QStringList &lines)
     s.Read(F);
 }
 
-QStringList Names(const TLayerStack &s)
-{
-    QStringList names;
-    for (int k = 0; k < s.Count(); ++k)
-        names << s.GetlayerF(k)->Name;
-    return names;
-}
-
 } // namespace
 
 TEST(LayerStack, ANewStackHasTheSixDefaultLayers)
@@ -57,7 +49,7 @@ TEST(LayerStack, ANewStackHasTheSixDefaultLayers)
     EXPECT_EQ(stack.DefaultLayer2, stack.GetlayerF(3));
     EXPECT_EQ(stack.ActiveLayer(), nullptr);
     EXPECT_EQ(stack.TotalDepth(), 0);
-    EXPECT_EQ(Names(GlobalLayerStack()), Names(stack));
+    EXPECT_EQ(GlobalLayerStack().Names(), stack.Names());
 }
 
 TEST(LayerStack, AddingAndFindingLayers)
@@ -148,12 +140,12 @@ TEST(LayerStack, MovingDeletingAndAssigning)
     stack.MoveUp(0);
     stack.MoveDown(5);
     stack.MoveDown(-1);
-    const QStringList defaults = Names(stack);
-    EXPECT_EQ(defaults, Names(TLayerStack()));
+    const QStringList defaults = stack.Names();
+    EXPECT_EQ(defaults, TLayerStack().Names());
     stack.MoveDown(0);
     EXPECT_EQ(stack.GetlayerF(1)->Name, "Error");
     stack.MoveUp(1);
-    EXPECT_EQ(Names(stack), defaults);
+    EXPECT_EQ(stack.Names(), defaults);
 
     EXPECT_EQ(stack.Insertlayer(99, "End", 0), 6);
     EXPECT_EQ(stack.GetlayerF(6)->parent, nullptr) << "an inserted layer's parent is the stack's owner";
@@ -169,7 +161,7 @@ TEST(LayerStack, MovingDeletingAndAssigning)
     TLayerStack copy;
     copy.SetActiveLayer(copy.GetlayerF(0));
     copy.Assign(stack);
-    EXPECT_EQ(Names(copy), Names(stack));
+    EXPECT_EQ(copy.Names(), stack.Names());
     EXPECT_EQ(copy.DefaultLayer, copy.FindLayerEx("Board"));
     EXPECT_NE(copy.DefaultLayer, stack.DefaultLayer);
     EXPECT_EQ(copy.DefaultLayer2, nullptr);
