@@ -16,7 +16,8 @@ constexpr double kCellHeight = 400;
 
 // A piece of the outline is flattened at t = 0, 0.1, ... 0.9 (t summed in
 // single precision, each point rounded to it), then its end point.
-void AddCurvePoints(Tpolygon &contour, const Tvertex &p0, const Tvertex &p1, const Tvertex &p2, const Tvertex &p3)
+// p0 by value: it is the contour's own last vertex, which the first addition may move.
+void AddCurvePoints(Tpolygon &contour, Tvertex p0, const Tvertex &p1, const Tvertex &p2, const Tvertex &p3)
 {
     float t = 0;
     for (int k = 0; k < 10; ++k, t += 0.1f) {
