@@ -576,7 +576,7 @@ TEST(XYchartFile4, JpegPictureDecodesToTheChart)
     EXPECT_TRUE(Near(img.Pixel(2, 2), QColor(255, 0, 0))) << img.Pixel(2, 2).name().toStdString();
     EXPECT_TRUE(Near(img.Pixel(317, 237), QColor(255, 0, 0))) << img.Pixel(317, 237).name().toStdString();
     // Between two grid lines (with the Liberation fonts' metrics, which place the plot).
-    EXPECT_TRUE(Near(img.Pixel(170, 120), QColor(255, 255, 0))) << img.Pixel(170, 120).name().toStdString();
+    EXPECT_TRUE(Near(img.Pixel(164, 122), QColor(255, 255, 0))) << img.Pixel(164, 122).name().toStdString();
 }
 
 } // namespace
