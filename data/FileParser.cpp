@@ -701,6 +701,14 @@ QString QuoteString(const QString &s)
     return u'"' + t + u'"';
 }
 
+QString UnquoteString(const QString &s)
+{
+    const QString t = TrimLine(s);
+    if (t.size() >= 2 && (t.front() == u'"' || t.front() == u'\'') && t.back() == t.front())
+        return t.mid(1, t.size() - 2);
+    return t;
+}
+
 QString FontToStr(const QString &prefix, const TFont &font)
 {
     return prefix + "Font=" + font.Name + "," + ColorText(font.Color) + "," + QString::number(font.Size) +

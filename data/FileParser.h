@@ -148,6 +148,8 @@ private:
 
 // Text forms shared by the writers of the program's files.
 QString QuoteString(const QString &s);
+// The text trimmed, without one pair of enclosing quotes (double or single).
+QString UnquoteString(const QString &s);
 QString FontToStr(const QString &prefix, const TFont &font);
 void StrToFont(const QString &s, TFont &font);
 // x + "," + y; with digits > 0 each first rounded to that many decimals (ties to even).

@@ -29,3 +29,5 @@ int FuzzScpiBlock(const std::uint8_t *data, std::size_t size);      // SCPI defi
 int FuzzSpecAna(const std::uint8_t *data, std::size_t size);        // spectrum analyser replies and traces
 int FuzzRemoteLog(const std::uint8_t *data, std::size_t size);      // the remote-control log
 int FuzzScriptWords(const std::uint8_t *data, std::size_t size);    // script code: made-up word streams
+int FuzzCellLibrary(const std::uint8_t *data, std::size_t size);    // cell library file
+int FuzzLayerStack(const std::uint8_t *data, std::size_t size);     // compact layer stack block

@@ -398,6 +398,13 @@ void Tpolygon::Arc(double width, double height, double start, double delta, doub
     const double outerY = height >= 0 ? height / 2 + t : height / 2 - t;
     const double innerY = height >= 0 ? height / 2 - t : height / 2 + t;
 
+    // A sweep past a full turn draws the same band again; one that is no
+    // number has no band. Bounded so that the count fits an int.
+    if (!std::isfinite(start) || !std::isfinite(delta)) {
+        Resize(0);
+        return;
+    }
+    delta = std::clamp(delta, -720.0, 360.0);
     const double first = RoundEven(start);
     const int d = static_cast<int>(RoundEven(delta));
     int m = d + 1;

@@ -128,6 +128,8 @@ public:
     void Rect(double width, double height);
     // 360 div delta vertices at delta-degree steps; delta <= 0 gives none.
     void Ellipse(double width, double height, int delta);
+    // The band of an elliptic arc, one vertex per degree on each edge; a
+    // sweep past 360 degrees counts as 360, one that is no number gives none.
     void Arc(double width, double height, double start, double delta, double Thickness);
     // Points on the circle from Start to Stop degrees in steps of Prec; a
     // Prec that is not positive, or a non-finite angle, gives no points.

@@ -1,6 +1,7 @@
 #include "schematic/SymbolLibrary.h"
 
 #include "data/FileParser.h"
+#include "data/LibraryDates.h"
 #include "data/TextFile.h"
 #include "numeric/Errors.h"
 #include "platform/UserPrompt.h"
@@ -8,7 +9,6 @@
 #include "ui/MessagePane.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 
 // ---------------------------------------------------------------- TLibItem
 
@@ -177,47 +177,11 @@ void ReadLibObject(TFileParser &F, TLibItem &L)
     L.Fitems.push_back(std::move(item));
 }
 
-QString Unquoted(QString s)
-{
-    s = TrimLine(s);
-    if (s.size() >= 2 && (s.front() == u'"' || s.front() == u'\'') && s.back() == s.front())
-        return s.mid(1, s.size() - 2);
-    return s;
-}
-
-// Day/month/four-digit year, then hours:minutes:seconds in 24-hour form;
-// the time may be left out (midnight). Read here with its own pattern, so
-// that nothing program-wide changes to read it. Anything else gives no date.
-QDateTime ReadLibraryDate(const QString &text)
-{
-    static const QRegularExpression re(
-        QStringLiteral(R"(^\s*(\d{1,2})/(\d{1,2})/(\d{4})(?:\s+(\d{1,2}):(\d{1,2})(?::(\d{1,2}))?)?\s*$)"));
-    const QRegularExpressionMatch m = re.match(text);
-    if (!m.hasMatch())
-        return {};
-    const QDate date(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
-    const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
-    if (!date.isValid() || !time.isValid())
-        return {};
-    return QDateTime(date, time);
-}
-
-QString WriteLibraryDate(const QDateTime &d)
-{
-    if (!d.isValid())
-        return {};
-    const QTime t = d.time();
-    const QString date = QString::asprintf("%02d/%02d/%04d", d.date().day(), d.date().month(), d.date().year());
-    if (t.hour() == 0 && t.minute() == 0 && t.second() == 0 && t.msec() == 0)
-        return date;
-    return date + QString::asprintf(" %02d:%02d:%02d", t.hour(), t.minute(), t.second());
-}
-
 } // namespace
 
 void TLibItem::Read(TFileParser &F)
 {
-    Fname = Unquoted(F.GetWholeLine());
+    Fname = UnquoteString(F.GetWholeLine());
     const QString what = "symbol \"" + Fname + "\"";
     for (;;) {
         const QString nm = NextKeyword(F, what);

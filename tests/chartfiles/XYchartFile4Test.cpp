@@ -575,7 +575,8 @@ TEST(XYchartFile4, JpegPictureDecodesToTheChart)
     // The border around the plot and the plot's own background.
     EXPECT_TRUE(Near(img.Pixel(2, 2), QColor(255, 0, 0))) << img.Pixel(2, 2).name().toStdString();
     EXPECT_TRUE(Near(img.Pixel(317, 237), QColor(255, 0, 0))) << img.Pixel(317, 237).name().toStdString();
-    EXPECT_TRUE(Near(img.Pixel(170, 110), QColor(255, 255, 0))) << img.Pixel(170, 110).name().toStdString();
+    // Between two grid lines (with the Liberation fonts' metrics, which place the plot).
+    EXPECT_TRUE(Near(img.Pixel(164, 122), QColor(255, 255, 0))) << img.Pixel(164, 122).name().toStdString();
 }
 
 } // namespace

@@ -151,8 +151,9 @@ TEST(SmithChartRender, LegendRowsWrapAndRaiseThePlot)
     ch.Addcurve(QStringLiteral("a fairly long legend"), QString());
     ch.GetCanvas(p, 300, 300, 0, 0, 0, 0, false);
     const int oneRow = ch.Map.GraphBottomPos;
-    ch.Addcurve(QStringLiteral("another long legend"), QString());
-    ch.Addcurve(QStringLiteral("and a third long one"), QString());
+    // Long enough to wrap in any font the machine may have for the legend.
+    ch.Addcurve(QStringLiteral("another long legend, longer still"), QString());
+    ch.Addcurve(QStringLiteral("and a third long one, as long again"), QString());
     ch.GetCanvas(p, 300, 300, 0, 0, 0, 0, false);
     EXPECT_LT(ch.Map.GraphBottomPos, oneRow);
 }

@@ -27,6 +27,7 @@ const TDriver Drivers[] = {
     {"elements", FuzzElements}, {"netparams", FuzzNetParams}, {"schematic", FuzzSchematic},
     {"symbols", FuzzSymbols}, {"instrument", FuzzInstrument}, {"scpiblock", FuzzScpiBlock},
     {"remotelog", FuzzRemoteLog}, {"scriptwords", FuzzScriptWords}, {"specana", FuzzSpecAna},
+    {"celllib", FuzzCellLibrary}, {"layerstack", FuzzLayerStack},
 };
 
 } // namespace

@@ -1,0 +1,268 @@
+#include "numeric/PolyUtils.h"
+
+#include <clipper.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+namespace CL = ClipperLib;
+
+// Clipper works on integers. The coordinates are scaled by a power of two
+// that brings the largest of them just under 2^52, so the scaling itself is
+// exact and the rounding costs no more than the last bits of a double.
+bool ClipperScale(const Tpolygon &a, const Tpolygon &b, double &scale)
+{
+    double most = 0;
+    for (const Tpolygon *p : {&a, &b})
+        for (int k = 0; k < p->Fsize; ++k) {
+            const Tvertex &v = p->GetVertex(k);
+            if (!std::isfinite(v.x) || !std::isfinite(v.y))
+                return false;
+            most = std::max({most, std::fabs(v.x), std::fabs(v.y)});
+        }
+    int exponent = 0;
+    std::frexp(most, &exponent);
+    scale = most == 0 ? 1 : std::ldexp(1.0, std::min(52 - exponent, 1000));
+    return true;
+}
+
+CL::Path ToClipper(const Tpolygon &p, double scale)
+{
+    CL::Path path;
+    path.reserve(std::size_t(p.Fsize));
+    for (int k = 0; k < p.Fsize; ++k) {
+        const Tvertex &v = p.GetVertex(k);
+        path.emplace_back(std::llround(v.x * scale), std::llround(v.y * scale));
+    }
+    return path;
+}
+
+Tpolygon FromClipper(const CL::Path &path, double scale)
+{
+    Tpolygon p(int(path.size()));
+    for (std::size_t k = 0; k < path.size(); ++k)
+        p.SetVertex(int(k), {double(path[k].X) / scale, double(path[k].Y) / scale});
+    return p;
+}
+
+// Each outline below node with its holes cut in, the lowest hole first so
+// that a later bridge meets the outline as it then stands; islands inside a
+// hole follow as outlines of their own.
+void CollectOutlines(const CL::PolyNode &node, double scale, TpolyArray &result)
+{
+    for (const CL::PolyNode *outer : node.Childs) {
+        Tpolygon outline = FromClipper(outer->Contour, scale);
+        TpolyArray holes;
+        for (const CL::PolyNode *hole : outer->Childs)
+            holes.push_back(FromClipper(hole->Contour, scale));
+        std::stable_sort(holes.begin(), holes.end(),
+                         [](const Tpolygon &l, const Tpolygon &r) { return l.LowestVal().y < r.LowestVal().y; });
+        for (const Tpolygon &hole : holes)
+            outline.MergeHole(hole);
+        // A bridge that lands on a vertex repeats it.
+        for (int k = outline.Fsize - 1; k >= 1; --k)
+            if (outline.GetVertex(k).x == outline.GetVertex(k - 1).x &&
+                outline.GetVertex(k).y == outline.GetVertex(k - 1).y)
+                outline.DeleteVertex(k);
+        result.push_back(std::move(outline));
+        for (const CL::PolyNode *hole : outer->Childs)
+            CollectOutlines(*hole, scale, result);
+    }
+}
+
+CL::ClipType ClipperOp(Tgpc_op op)
+{
+    switch (op) {
+    case GPC_DIFF: return CL::ctDifference;
+    case GPC_INT: return CL::ctIntersection;
+    case GPC_XOR: return CL::ctXor;
+    case GPC_UNION: break;
+    }
+    return CL::ctUnion;
+}
+
+Tvertex Clamped(const Tvertex &v)
+{
+    // Nearly parallel offset lines meet far away; a mitre must not run off with them.
+    constexpr double far = 1'000'000;
+    return {std::clamp(v.x, -far, far), std::clamp(v.y, -far, far)};
+}
+
+// The full-width normal of a segment, to the left.
+Tvertex WidthNormal(const TLineSeg &s, double width)
+{
+    const double b = s.Angle() + std::numbers::pi / 2;
+    return {width * std::cos(b), width * std::sin(b)};
+}
+
+void AddRoundEnd(Tpolygon &poly, const Tvertex &centre, double half)
+{
+    Tpolygon circle;
+    CirclePolygon(centre, 15, circle, half, half);
+    TpolyArray joined;
+    PolygonBoolean(poly, circle, GPC_UNION, joined);
+    if (joined.empty())
+        return;
+    void *layer = poly.Layer;
+    void *source = poly.Source;
+    poly = std::move(joined.front());
+    poly.Layer = layer;
+    poly.Source = source;
+}
+
+} // namespace
+
+void PolygonBoolean(const Tpolygon &subject, const Tpolygon &clip, Tgpc_op op, TpolyArray &result)
+{
+    double scale = 1;
+    if (!ClipperScale(subject, clip, scale))
+        return;
+    CL::Clipper clipper;
+    // Outlines clockwise, holes counter-clockwise: MergeHole walks a hole
+    // counter-clockwise, so the merged polygon keeps one sign of area.
+    clipper.ReverseSolution(true);
+    clipper.AddPath(ToClipper(subject, scale), CL::ptSubject, true);
+    clipper.AddPath(ToClipper(clip, scale), CL::ptClip, true);
+    CL::PolyTree tree;
+    try {
+        if (!clipper.Execute(ClipperOp(op), tree, CL::pftNonZero, CL::pftNonZero))
+            return;
+    } catch (const CL::clipperException &) {
+        return; // the library's own consistency checks: no result rather than a wrong one
+    }
+    CollectOutlines(tree, scale, result);
+}
+
+double SegmentTurnAngle(const TLineSeg &s1, const TLineSeg &s2)
+{
+    double g = (s1.Angle() - s2.Angle()) * 57.29577951308232;
+    if (g > 180)
+        g -= 360;
+    else if (g < -180)
+        g += 360;
+    return g;
+}
+
+double VertexDistance(const Tvertex &a, const Tvertex &b)
+{
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+void CirclePolygon(const Tvertex &centre, int step, Tpolygon &poly, double rx, double ry)
+{
+    const int n = step > 0 ? 360 / step : 0;
+    poly.SetSize(n);
+    for (int k = 0; k < n; ++k) {
+        const double a = step * k * std::numbers::pi / 180;
+        poly.SetVertex(k, centre + Tvertex(rx * std::cos(a), ry * std::sin(a)));
+    }
+}
+
+TOffsetPair OffsetSegment(const TLineSeg &seg, int mode, double half)
+{
+    TLineSeg s = seg;
+    if (mode > 1)
+        s.Extend(half, 3);
+    const double a = s.Angle() + std::numbers::pi / 2;
+    const Tvertex n(half * std::cos(a), half * std::sin(a));
+    return {{s.P1 + n, s.P2 + n}, {s.P1 - n, s.P2 - n}};
+}
+
+void PathToPolygon(const Tpolygon &path, TpathEndType ends, TpathJointType joints, Tpolygon &poly, double width)
+{
+    if (path.Fsize == 0)
+        return;
+    const double half = width / 2;
+    const bool extended = ends == Pet_ext || ends == PetCustom;
+    const int segments = std::max(path.Fsize - 1, 1);
+    // Extended ends lengthen the path at its two ends only: a segment
+    // lengthened at a joint too would push the cut corner out into a bump.
+    auto segment = [&](int k) {
+        TLineSeg s = path.Fsize == 1 ? TLineSeg{path.First(), path.First()} : path.GetSegment(k);
+        if (extended)
+            s.Extend(half, (k == 0 ? 1 : 0) | (k == segments - 1 ? 2 : 0));
+        return s;
+    };
+
+    TOffsetPair prev = OffsetSegment(segment(0), 0, half);
+    poly.SetSize(4);
+    poly.SetVertex(0, prev.Left.P1);
+    poly.SetVertex(1, prev.Left.P2);
+    poly.SetVertex(2, prev.Right.P2);
+    poly.SetVertex(3, prev.Right.P1);
+    int i = 1; // the current left end; the current right end follows it
+
+    for (int k = 1; k < segments; ++k) {
+        const TLineSeg s = segment(k);
+        const TLineSeg before = segment(k - 1);
+        const TOffsetPair cur = OffsetSegment(s, 0, half);
+        const double g = SegmentTurnAngle(before, s);
+        const bool left = g > -180 && g < 0;
+        const TLineSeg &inPrev = left ? prev.Left : prev.Right;
+        const TLineSeg &inCur = left ? cur.Left : cur.Right;
+        const Tvertex X = LineIntersection(inPrev.P1, inPrev.P2, inCur.P1, inCur.P2);
+
+        // A turn of 120 degrees counts as sharp even when its angle comes
+        // out a rounding error short.
+        TpathJointType kind = joints;
+        if (kind != pjt_trunc && kind != pjt_miter)
+            kind = std::fabs(g) >= 120 - 1e-9 ? pjt_trunc : pjt_none;
+
+        if (kind == pjt_none) {
+            poly.expand(i + 1, 2);
+            poly.SetVertex(i, Clamped(LineIntersection(prev.Left.P1, prev.Left.P2, cur.Left.P1, cur.Left.P2)));
+            poly.SetVertex(i + 1, cur.Left.P2);
+            poly.SetVertex(i + 2, cur.Right.P2);
+            poly.SetVertex(i + 3, Clamped(LineIntersection(prev.Right.P1, prev.Right.P2, cur.Right.P1, cur.Right.P2)));
+            i += 1;
+        } else if (left) {
+            poly.expand(i + 1, 3);
+            poly.SetVertex(i, X);
+            poly.SetVertex(i + 1, cur.Left.P2);
+            poly.SetVertex(i + 2, cur.Right.P2);
+            if (kind == pjt_trunc) {
+                poly.SetVertex(i + 3, cur.Right.P1); // the previous right end stays after it
+            } else {
+                poly.SetVertex(i + 3, X - WidthNormal(s, width));
+                poly.SetVertex(i + 4, X - WidthNormal(before, width));
+            }
+            i += 1;
+        } else {
+            poly.expand(i + 1, 3);
+            if (kind == pjt_trunc) {
+                poly.SetVertex(i + 1, cur.Left.P1); // the previous left end stays before it
+            } else {
+                poly.SetVertex(i, X + WidthNormal(before, width));
+                poly.SetVertex(i + 1, X + WidthNormal(s, width));
+            }
+            poly.SetVertex(i + 2, cur.Left.P2);
+            poly.SetVertex(i + 3, cur.Right.P2);
+            poly.SetVertex(i + 4, X);
+            i += 2;
+        }
+        prev = cur;
+    }
+
+    if (ends == Pet_round) {
+        AddRoundEnd(poly, path.First(), half);
+        AddRoundEnd(poly, path.Last(), half);
+    }
+}
+
+void PathToPolygonTrunc(const Tpolygon &path, TpathEndType ends, Tpolygon &poly, double width)
+{
+    PathToPolygon(path, ends, pjt_trunc, poly, width);
+}
+
+void PathToPolygonMiter(const Tpolygon &path, TpathEndType ends, Tpolygon &poly, double width)
+{
+    PathToPolygon(path, ends, pjt_miter, poly, width);
+}
+
+void ArcToPolygon(Tpolygon &poly, double width, double height, double start, double sweep, double lineWidth)
+{
+    poly.Arc(width, height, start, sweep, lineWidth);
+}
