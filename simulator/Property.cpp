@@ -158,20 +158,32 @@ void Tproperty::SetScaledValue(double v)
     Pvar.reset();
 }
 
+// A limit as the user sees it. Units measured from an offset (degrees Celsius
+// and Fahrenheit from kelvin) lose the last digits of a small value to the
+// offset on every conversion: kept as they are, a limit written and read
+// back drifted a little each time. Nine decimals hold any real temperature.
+double Tproperty::DisplayLimit(double base) const
+{
+    const double d = BaseToDisplay(base);
+    if (IsDbPower(UnitType, ScaleIndex))
+        return RoundTo(d, 6);
+    if (UnitType == UTtemp && ScaleIndex > 0)
+        return RoundTo(d, 9);
+    return d;
+}
+
 double Tproperty::GetMinVal() const
 {
     if (FminVal == 0 && FmaxVal == 0)
         return 0;
-    const double d = BaseToDisplay(FminVal);
-    return IsDbPower(UnitType, ScaleIndex) ? RoundTo(d, 6) : d;
+    return DisplayLimit(FminVal);
 }
 
 double Tproperty::GetMaxVal() const
 {
     if (FminVal == 0 && FmaxVal == 0)
         return 0;
-    const double d = BaseToDisplay(FmaxVal);
-    return IsDbPower(UnitType, ScaleIndex) ? RoundTo(d, 6) : d;
+    return DisplayLimit(FmaxVal);
 }
 
 void Tproperty::SetMinVal(double v) { FminVal = ValueToAbs(v); }

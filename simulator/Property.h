@@ -95,6 +95,7 @@ public:
 
 private:
     double BaseToDisplay(double v) const;
+    double DisplayLimit(double base) const;
     // v held within the limits (display unit); a zero limit does not hold.
     double Clamped(double v) const;
 };

@@ -225,6 +225,29 @@ TEST(Property, LimitsThatCannotBeWrittenBackAreRefused)
     EXPECT_EQ(back.Writestr(), ok.Writestr());
 }
 
+TEST(Property, TemperatureLimitsReadBackTheSameEveryTime)
+{
+    // Celsius and Fahrenheit are kelvin less an offset, which takes the last
+    // digits of a small limit: written and read again, the text must not move.
+    const char *records[] = {"Property=\"C-\",0,2,11,2,0,11,0,-1,-1,0,0,0,0",
+                             "Property=\"T\",0,2,11,1,-40,0.001,0,-1,-1,0,0,0,0"};
+    for (const char *record : records) {
+        SCOPED_TRACE(record);
+        Tproperty p;
+        ASSERT_TRUE(p.Readstr(record));
+        QString text = p.Writestr();
+        for (int round = 0; round < 5; ++round) {
+            Tproperty back;
+            ASSERT_TRUE(back.Readstr(text));
+            EXPECT_EQ(back.Writestr(), text);
+            text = back.Writestr();
+        }
+        Tproperty first;
+        ASSERT_TRUE(first.Readstr(record));
+        EXPECT_EQ(first.GetMaxVal(), QString::fromLatin1(record).section(u',', 6, 6).toDouble());
+    }
+}
+
 TEST(Property, ListsCopyAndBind)
 {
     TEquations eq;
