@@ -696,7 +696,7 @@ void TDiagramPainter::PaintRubberBand(const QPoint &a, const QPoint &b)
         s.Xor = true;
         return s;
     };
-    const std::vector<QPoint> drawn = FD.PolygonToPixels(FD.Fpoints);
+    const std::vector<QPoint> drawn = FD.PolygonToPixels(FD.Tools().Fpoints);
     switch (FD.Tool()) {
     case dtLine: dotted(TDiagramShape::Polyline).Points << a << b; break;
     case dtpolyline:
@@ -754,49 +754,49 @@ void TDiagramPainter::PaintRubberBand(const QPoint &a, const QPoint &b)
 
 void TDiagramPainter::PaintOverlays()
 {
-    switch (FD.Fdrawmode) {
+    switch (FD.Tools().Fdrawmode) {
     case dmPlacing:
-        if (!FD.FOutlineStart && FD.OutLine)
-            PaintSymbol(*FD.OutLine, FD.Oxy, pmOutline);
+        if (!FD.Tools().FOutlineStart && FD.Tools().OutLine)
+            PaintSymbol(*FD.Tools().OutLine, FD.Tools().Oxy, pmOutline);
         break;
     case dmpasting:
-        if (FD.FOutlineStart)
+        if (FD.Tools().FOutlineStart)
             break;
-        FD.Oxy = FD.MMxy;
-        for (const auto &item : FD.PasteList.Items) {
+        FD.Tools().Oxy = FD.Tools().MMxy;
+        for (const auto &item : FD.Tools().PasteList.Items) {
             if (auto *t = dynamic_cast<TtextBlock *>(item.get()))
-                PaintTextBlock(*t, FD.MMxy + t->GetPos(), true);
+                PaintTextBlock(*t, FD.Tools().MMxy + t->GetPos(), true);
             else if (auto *n = dynamic_cast<TSchNode *>(item.get()))
-                PaintNode(*n, FD.MMxy, true);
+                PaintNode(*n, FD.Tools().MMxy, true);
             else
-                item->Paint(*this, FD.MMxy, true);
+                item->Paint(*this, FD.Tools().MMxy, true);
         }
-        for (const auto &w : FD.PasteList.Wires)
-            w->PaintAt(*this, FD.MMxy, true);
+        for (const auto &w : FD.Tools().PasteList.Wires)
+            w->PaintAt(*this, FD.Tools().MMxy, true);
         break;
     case DmplacingText:
-        if (!FD.FOutlineStart && FD.OutlineText)
-            PaintTextBlock(*FD.OutlineText, FD.Oxy, true);
+        if (!FD.Tools().FOutlineStart && FD.Tools().OutlineText)
+            PaintTextBlock(*FD.Tools().OutlineText, FD.Tools().Oxy, true);
         break;
-    case dmdrawing: PaintRubberBand(FD.OrgPt, FD.MovePt); break;
-    case dmconnecting: PaintRubberBand(FD.OrgPt, FD.MovePt); break;
+    case dmdrawing: PaintRubberBand(FD.Tools().OrgPt, FD.Tools().MovePt); break;
+    case dmconnecting: PaintRubberBand(FD.Tools().OrgPt, FD.Tools().MovePt); break;
     case dmselecting:
     case dmselectzoom: {
         TDiagramShape &s = Add(TDiagramShape::Rectangle);
-        WithBox(s, FD.OrgPt.x(), FD.OrgPt.y(), FD.MovePt.x(), FD.MovePt.y());
+        WithBox(s, FD.Tools().OrgPt.x(), FD.Tools().OrgPt.y(), FD.Tools().MovePt.x(), FD.Tools().MovePt.y());
         s.PenColor = clGrey;
         s.PenStyle = Qt::DotLine;
         s.Xor = true;
         break;
     }
     case dmCPdragging:
-        if (FD.FCPItem >= 0 && FD.FCPItem < FD.ConnectionCount())
-            PaintConnection(*FD.GetConnection(FD.FCPItem), Tvertex(), true);
+        if (FD.Tools().FCPItem >= 0 && FD.Tools().FCPItem < FD.ConnectionCount())
+            PaintConnection(*FD.GetConnection(FD.Tools().FCPItem), Tvertex(), true);
         break;
     case dmprobing: {
-        if (FD.FStartNodeX) {
+        if (FD.Tools().FStartNodeX) {
             // The probed pin: a square of one world unit, fuchsia.
-            const Tvertex at = TDiagramModel::NodeWorldPos(*FD.FStartNodeX);
+            const Tvertex at = TDiagramModel::NodeWorldPos(*FD.Tools().FStartNodeX);
             const QPoint a = FD.WorldToPixel(at - Tvertex(0.5, 0.5));
             const QPoint b = FD.WorldToPixel(at + Tvertex(0.5, 0.5));
             TDiagramShape &s = Add(TDiagramShape::Rectangle);
@@ -804,16 +804,16 @@ void TDiagramPainter::PaintOverlays()
             s.BrushColor = clFuchsia;
             s.BrushStyle = Qt::SolidPattern;
         }
-        if (!FD.ProbeText().isEmpty()) {
+        if (!FD.Tools().ProbeText().isEmpty()) {
             const QFont font = FontToQFont(TFont());
-            const QSize e = FMeasure.TextExtent(font, FD.ProbeText());
-            const QPoint p = FD.ProbeTextPos();
+            const QSize e = FMeasure.TextExtent(font, FD.Tools().ProbeText());
+            const QPoint p = FD.Tools().ProbeTextPos();
             TDiagramShape &bg = Add(TDiagramShape::Rectangle);
             WithBox(bg, p.x() - 1, p.y() - 1, p.x() + e.width() + 3, p.y() + e.height() + 3);
             bg.PenColor = Qt::white;
             bg.BrushColor = Qt::white;
             bg.BrushStyle = Qt::SolidPattern;
-            AddText(p.x(), p.y(), FD.ProbeText(), font, Qt::red);
+            AddText(p.x(), p.y(), FD.Tools().ProbeText(), font, Qt::red);
         }
         break;
     }
