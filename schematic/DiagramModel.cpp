@@ -689,8 +689,10 @@ void TDiagramModel::Zoom(double Aval)
 
 void TDiagramModel::Zoomarea()
 {
-    const Tvertex a = PixelToWorld(std::min(FTools.OrgPt.x(), FTools.MovePt.x()), std::min(FTools.OrgPt.y(), FTools.MovePt.y()));
-    const Tvertex b = PixelToWorld(std::max(FTools.OrgPt.x(), FTools.MovePt.x()), std::max(FTools.OrgPt.y(), FTools.MovePt.y()));
+    const QPoint &o = FTools.OrgPt;
+    const QPoint &m = FTools.MovePt;
+    const Tvertex a = PixelToWorld(std::min(o.x(), m.x()), std::min(o.y(), m.y()));
+    const Tvertex b = PixelToWorld(std::max(o.x(), m.x()), std::max(o.y(), m.y()));
     const double w = b.x - a.x;
     const double h = b.y - a.y;
     if (!(w > 0) || !(h > 0))

@@ -4,12 +4,12 @@
 // junctions, the undo buffer, the view (which part of the world shows, at
 // what scale) with its coordinate maps, the tool and cursor, and the events
 // by which the host hears what happens. The mouse and keyboard editing is
-// TDiagramTools' (DiagramTools.h), one a model; TDiagram (Diagram.h) is the
+// the model's TDiagramTools (DiagramTools.h); TDiagram (Diagram.h) is the
 // window over it. Tests and the simulator's previews use the model alone.
 
 #include "schematic/DesignatorIndex.h"
-#include "schematic/DrawItem.h"
 #include "schematic/DiagramTools.h"
+#include "schematic/DrawItem.h"
 #include "schematic/DrawingTool.h"
 #include "ui/Undo.h"
 
