@@ -130,7 +130,7 @@ void TDiagram::mousePressEvent(QMouseEvent *event)
     FDoubleClick = false;
     EnsurePainted();
     const QPoint p = event->position().toPoint();
-    Guarded([&] { MouseDown(event->button(), event->modifiers(), p.x(), p.y()); });
+    Guarded([&] { Tools().MouseDown(event->button(), event->modifiers(), p.x(), p.y()); });
 }
 
 void TDiagram::mouseMoveEvent(QMouseEvent *event)
@@ -138,7 +138,7 @@ void TDiagram::mouseMoveEvent(QMouseEvent *event)
     QWidget::mouseMoveEvent(event);
     EnsurePainted();
     const QPoint p = event->position().toPoint();
-    Guarded([&] { MouseMove(event->buttons(), event->modifiers(), p.x(), p.y()); });
+    Guarded([&] { Tools().MouseMove(event->buttons(), event->modifiers(), p.x(), p.y()); });
 }
 
 void TDiagram::mouseReleaseEvent(QMouseEvent *event)
@@ -150,7 +150,7 @@ void TDiagram::mouseReleaseEvent(QMouseEvent *event)
     }
     EnsurePainted();
     const QPoint p = event->position().toPoint();
-    Guarded([&] { MouseUp(event->button(), event->modifiers(), p.x(), p.y()); });
+    Guarded([&] { Tools().MouseUp(event->button(), event->modifiers(), p.x(), p.y()); });
 }
 
 void TDiagram::mouseDoubleClickEvent(QMouseEvent *event)
@@ -160,14 +160,14 @@ void TDiagram::mouseDoubleClickEvent(QMouseEvent *event)
     if (Readonly || event->button() != Qt::LeftButton)
         return;
     EnsurePainted();
-    Guarded([this] { DblClick(); });
+    Guarded([this] { Tools().DblClick(); });
 }
 
 void TDiagram::wheelEvent(QWheelEvent *event)
 {
     const int delta = event->angleDelta().y();
     bool turned = false;
-    Guarded([&] { turned = delta != 0 && MouseWheel(delta); });
+    Guarded([&] { turned = delta != 0 && Tools().MouseWheel(delta); });
     if (turned)
         event->accept();
     else
@@ -178,12 +178,12 @@ void TDiagram::keyPressEvent(QKeyEvent *event)
 {
     EnsurePainted();
     Guarded([&] {
-        KeyDown(event->key(), event->modifiers());
+        Tools().KeyDown(event->key(), event->modifiers());
         // The control characters come from Ctrl and a letter, whatever text
         // the platform gives with them; a Tab key is no Ctrl+I.
         if (event->modifiers().testFlag(Qt::ControlModifier) && event->key() >= Qt::Key_A &&
             event->key() <= Qt::Key_Z)
-            KeyPress(event->key() - Qt::Key_A + 1);
+            Tools().KeyPress(event->key() - Qt::Key_A + 1);
     });
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The diagram control: the window on which a schematic is drawn and edited.
-// Its data, coordinate maps, lists and editing state machine are
-// TDiagramModel's; this class turns the window's mouse, wheel and key events
-// into the model's gestures, keeps the off-screen picture of the sheet that
+// Its data, coordinate maps and lists are TDiagramModel's, its editing state
+// machine the model's TDiagramTools'; this class hands the window's mouse,
+// wheel and key events to the tools, keeps the off-screen picture of the sheet that
 // every painting fills before it reaches the screen, draws the pointer
 // feedback over it, and paints the other surfaces (images, printer pages)
 // the same way.

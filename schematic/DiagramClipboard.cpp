@@ -86,27 +86,27 @@ void TDiagramModel::PlaceItem(const QString &Nm, TLibItem *L)
 {
     if (!L)
         return;
-    Fpoints.Clear();
-    OutLine->FLibItem = L;
-    OutLine->Isprobe = L->Name().compare(QLatin1String("CPROBE"), Qt::CaseInsensitive) == 0;
-    OutLine->SetWidth(L->Width());
-    OutLine->SetHeight(L->Height());
-    OutLine->Name = Nm;
-    OutLine->Orientation = 0;
+    FTools.Fpoints.Clear();
+    FTools.OutLine->FLibItem = L;
+    FTools.OutLine->Isprobe = L->Name().compare(QLatin1String("CPROBE"), Qt::CaseInsensitive) == 0;
+    FTools.OutLine->SetWidth(L->Width());
+    FTools.OutLine->SetHeight(L->Height());
+    FTools.OutLine->Name = Nm;
+    FTools.OutLine->Orientation = 0;
     SetTool(dtnone);
-    Fdrawmode = dmPlacing;
-    FOutlineStart = true;
+    FTools.Fdrawmode = dmPlacing;
+    FTools.FOutlineStart = true;
     SetDiagramCursor(dcCross);
 }
 
 void TDiagramModel::PlaceTextBlock(std::unique_ptr<TtextBlock> T)
 {
-    Fpoints.Clear();
+    FTools.Fpoints.Clear();
     T->Fdiagram = this;
-    OutlineText = std::move(T);
+    FTools.OutlineText = std::move(T);
     SetTool(dtnone);
-    Fdrawmode = DmplacingText;
-    FOutlineStart = true;
+    FTools.Fdrawmode = DmplacingText;
+    FTools.FOutlineStart = true;
     SetDiagramCursor(dcCross);
 }
 
@@ -179,15 +179,15 @@ void TDiagramModel::CutItems()
 
 void TDiagramModel::PasteItems()
 {
-    Fpoints.Clear();
+    FTools.Fpoints.Clear();
     SetTool(dtnone);
-    FOutlineStart = true;
-    PasteList.Clear();
+    FTools.FOutlineStart = true;
+    FTools.PasteList.Clear();
     for (const auto &item : CopyBuffer().Items)
-        PasteList.Items.push_back(item->Clone());
+        FTools.PasteList.Items.push_back(item->Clone());
     for (const auto &w : CopyBuffer().Wires)
-        PasteList.Wires.push_back(w->Copy());
-    Fdrawmode = dmpasting;
+        FTools.PasteList.Wires.push_back(w->Copy());
+    FTools.Fdrawmode = dmpasting;
     SetDiagramCursor(dcCross);
 }
 
@@ -233,7 +233,7 @@ void TDiagramModel::DropPaste(const Tvertex &P)
 {
     BeginCompoundEdit();
     try {
-        AddObjects(PasteList, P);
+        AddObjects(FTools.PasteList, P);
     } catch (...) {
         EndCompoundEdit();
         CancelDrawMode();
@@ -242,7 +242,7 @@ void TDiagramModel::DropPaste(const Tvertex &P)
     }
     CancelDrawMode();
     EndCompoundEdit();
-    PasteList.Clear();
+    FTools.PasteList.Clear();
     SetDataChanged();
     Repaint();
 }
@@ -250,27 +250,27 @@ void TDiagramModel::DropPaste(const Tvertex &P)
 void TDiagramModel::PasteAll(const Tvertex &Org)
 {
     // One undo step, like a paste by hand; the buffer stays as it is.
-    const Tdrawmode before = Fdrawmode;
-    Fdrawmode = dmpasting;
+    const Tdrawmode before = FTools.Fdrawmode;
+    FTools.Fdrawmode = dmpasting;
     BeginCompoundEdit();
     try {
         AddObjects(CopyBuffer(), Org);
     } catch (...) {
         EndCompoundEdit();
-        Fdrawmode = before == dmpasting ? dmpasting : dmnone;
+        FTools.Fdrawmode = before == dmpasting ? dmpasting : dmnone;
         throw;
     }
     EndCompoundEdit();
-    Fdrawmode = dmnone;
+    FTools.Fdrawmode = dmnone;
     SetDataChanged();
     Repaint();
 }
 
 void TDiagramModel::TurnPasteList(int quarters, bool drawings)
 {
-    for (const auto &item : PasteList.Items)
+    for (const auto &item : FTools.PasteList.Items)
         TurnObject(*item, quarters, drawings);
-    for (const auto &w : PasteList.Wires)
+    for (const auto &w : FTools.PasteList.Wires)
         for (int i = 0; i < w->Points.Fsize; ++i)
             w->SetPoint(i, TurnQuarter(w->Points.GetVertex(i), quarters));
 }

@@ -54,7 +54,7 @@ TDiagramObjects &CopyBuffer()
     return buffer;
 }
 
-TDiagramModel::TDiagramModel() : OutLine(std::make_unique<Tsymbol>(this)), FUndoBuffer(this)
+TDiagramModel::TDiagramModel() : FUndoBuffer(this)
 {
     RDfont.Color = 0xFF0000;
     TextFont.Color = 0xFF0000;
@@ -65,8 +65,8 @@ TDiagramModel::~TDiagramModel()
     // Records may refer to items; they go first. Symbols give their
     // references back before the definitions go.
     FUndoBuffer.Clear();
-    PasteList.Clear();
-    OutLine.reset();
+    FTools.PasteList.Clear();
+    FTools.OutLine.reset();
     // Copied symbols that draw with this diagram's definitions would outlive them.
     for (const auto &L : FLibItems)
         if (CopyBuffer().UsesLibItem(L.get())) {
@@ -109,7 +109,7 @@ void TDiagramModel::CheckLibitems()
         const TLibItem *L = FLibItems[std::size_t(i)].get();
         // Symbols that undo may bring back, and copies waiting to be pasted,
         // still draw with it.
-        bool kept = CopyBuffer().UsesLibItem(L) || PasteList.UsesLibItem(L);
+        bool kept = CopyBuffer().UsesLibItem(L) || FTools.PasteList.UsesLibItem(L);
         for (int r = 0; r < FUndoBuffer.Count() && !kept; ++r)
             kept = FUndoBuffer.Item(r)->RefersTo(L);
         if (L->RefCount == 0 && !kept)
@@ -196,7 +196,7 @@ TSchNode *TDiagramModel::FindNode(const std::vector<std::unique_ptr<TCommonItem>
 void TDiagramModel::clear()
 {
     FUndoBuffer.Clear();
-    PasteList.Clear();
+    FTools.PasteList.Clear();
     Fconnections.clear();
     FWiresAt.clear();
     FWireEnds.clear();
@@ -247,7 +247,7 @@ Tsymbol *TDiagramModel::AddSymbol(std::unique_ptr<Tsymbol> &&L, double Xpos, dou
     L->IsGround = L->Name.compare(QLatin1String("GND"), Qt::CaseInsensitive) == 0;
     L->IsRail = L->FLibItem->Name().compare(QLatin1String("Rail"), Qt::CaseInsensitive) == 0;
     // Wiring needs a view to find pins in; a diagram never painted has none.
-    const bool wire = !Loading && !L->Isprobe && Fdrawmode != dmpasting && Dwidth > 0 && Dheight > 0;
+    const bool wire = !Loading && !L->Isprobe && FTools.Fdrawmode != dmpasting && Dwidth > 0 && Dheight > 0;
     if (wire)
         BeginCompoundEdit();
     Tsymbol *added = nullptr;
@@ -689,8 +689,10 @@ void TDiagramModel::Zoom(double Aval)
 
 void TDiagramModel::Zoomarea()
 {
-    const Tvertex a = PixelToWorld(std::min(OrgPt.x(), MovePt.x()), std::min(OrgPt.y(), MovePt.y()));
-    const Tvertex b = PixelToWorld(std::max(OrgPt.x(), MovePt.x()), std::max(OrgPt.y(), MovePt.y()));
+    const QPoint &o = FTools.OrgPt;
+    const QPoint &m = FTools.MovePt;
+    const Tvertex a = PixelToWorld(std::min(o.x(), m.x()), std::min(o.y(), m.y()));
+    const Tvertex b = PixelToWorld(std::max(o.x(), m.x()), std::max(o.y(), m.y()));
     const double w = b.x - a.x;
     const double h = b.y - a.y;
     if (!(w > 0) || !(h > 0))
@@ -846,8 +848,7 @@ void TDiagramModel::SetDiagramCursor(TDiagramCursor c)
 
 void TDiagramModel::CancelDrawMode()
 {
-    Fpoints.Clear();
-    Fdrawmode = dmnone;
+    FTools.Reset();
     SetTool(dtnone);
     SetDiagramCursor(dcArrow);
     if (OnStateChange)

@@ -2,11 +2,13 @@
 // The diagram's data apart from its window: the items of the sheet in
 // painting order, the symbol definitions its symbols use, the wires and free
 // junctions, the undo buffer, the view (which part of the world shows, at
-// what scale) with its coordinate maps, and the events by which the host
-// hears what happens. TDiagram (Diagram.h) is the window over it; tests and
-// the simulator's previews can use the model alone.
+// what scale) with its coordinate maps, the tool and cursor, and the events
+// by which the host hears what happens. The mouse and keyboard editing is
+// the model's TDiagramTools (DiagramTools.h); TDiagram (Diagram.h) is the
+// window over it. Tests and the simulator's previews use the model alone.
 
 #include "schematic/DesignatorIndex.h"
+#include "schematic/DiagramTools.h"
 #include "schematic/DrawItem.h"
 #include "schematic/DrawingTool.h"
 #include "ui/Undo.h"
@@ -201,10 +203,8 @@ public:
     void DeriveView();
     // Scales the view about its centre.
     void Zoom(double Aval);
-    // The view becomes the pixel rectangle OrgPt..MovePt; the caller repaints.
+    // The view becomes the tools' rubber band (OrgPt..MovePt); the caller repaints.
     void Zoomarea();
-    // The next drag on the sheet chooses the view.
-    void Selectzoom();
     // Shows every item and wire with a twentieth to spare; nothing when the
     // diagram is empty or its bounds have no width or height.
     void FitView();
@@ -230,30 +230,6 @@ public:
     TDiagramCursor DiagramCursor() const { return FCursor; }
     void SetDiagramCursor(TDiagramCursor c);
 
-    // ---- Editing by mouse and keyboard (DiagramMouse.cpp). Pixel points.
-    void MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
-    void MouseMove(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Shift, int X, int Y);
-    void MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
-    // The second press of a double click, at the last release point.
-    void DblClick();
-    // Key codes are Qt's; the numeric-pad keys carry the keypad modifier.
-    void KeyDown(int Key, Qt::KeyboardModifiers Shift);
-    // Control characters: 1 select all, 3 copy, 22 paste, 24 cut, 25 redo,
-    // 26 undo, 9 delete the selected items.
-    void KeyPress(int Key);
-    // Turns what follows the pointer while placing or pasting; true when it did.
-    bool MouseWheel(int Delta);
-    void StartTune();
-    bool ProbeMode() const { return Fdrawmode == dmprobing; }
-    void SetProbeMode(bool Value);
-    // Starts a drawing tool: deselects everything and shows the cross.
-    void NewShape(TDrawingTool T);
-    void Placechart();
-    // Ends a polyline or Bezier curve being drawn.
-    void FinishPolyShape();
-    // The text beside the probed pin, and where (pixels); empty when none.
-    const QString &ProbeText() const { return FProbeText; }
-    QPoint ProbeTextPos() const { return FProbePos; }
 
     // ---- Hit tests on items, selection, arrangement, deletion, turning
     // (DiagramSelection.cpp)
@@ -268,7 +244,7 @@ public:
     int OverGrip(const TCommonItem *a, double x, double y) const;
     // Toggles what lies under the press point; true when something was hit.
     bool ClickSelect(int X, int Y, bool Shift);
-    // Selects what lies wholly inside the rubber band OrgPt..MovePt.
+    // Selects what lies wholly inside the tools' rubber band (OrgPt..MovePt).
     void SelectInRect();
     void Selectall(bool value);
     void DeselectProps();
@@ -376,30 +352,11 @@ public:
     int Tmargin = 0;
     double Xscale = 1; // font scale of the present painting
 
-    // ---- Editing state (driven by the window's mouse and keys)
-    Tdrawmode Fdrawmode = dmnone;
-    TDiagramObjects PasteList;               // what follows the pointer while pasting
-    std::unique_ptr<schem::Tsymbol> OutLine; // the symbol that follows the pointer while placing
-    std::unique_ptr<TtextBlock> OutlineText; // the text block that follows the pointer
-    bool FOutlineStart = false;              // nothing has followed the pointer yet
-    TCommonItem *FTuneItem = nullptr;        // what tune mode would tune
-    TCommonItem *FdragItem = nullptr;        // item whose grip (or pin) is under the pointer
-    int FdragPoint = -1;
-    int FCPItem = -1;                        // wire and corner being dragged
-    int FCPPoint = -1;
-    TSchNode *FStartNodeX = nullptr;         // start of the wire being drawn; the probed pin
-    TSchNode *FDragNode = nullptr;           // the pin last found under the pointer
-    schem::Tsymbol *Oitem = nullptr;         // the probed symbol
-    QPoint OrgPt;
-    QPoint MovePt;
-    int Mx = 0;
-    int My = 0;
-    Tvertex WMxy;
-    Tvertex WMDxy;
-    Tvertex MMxy;
-    Tvertex Oxy;
-    Tpolygon Fpoints; // world points of the shape or wire being drawn
-    bool FdblClick = false;
+
+    // ---- Editing by mouse and keyboard: the gesture under way and what it
+    // carries (DiagramTools.h)
+    TDiagramTools &Tools() { return FTools; }
+    const TDiagramTools &Tools() const { return FTools; }
 
     // ---- Events
     std::function<void(TDiagramModel *Sender)> OnStateChange;
@@ -422,6 +379,9 @@ public:
     std::function<void(schem::Tsymbol *Probe)> OnVProbemoved;
 
 protected:
+    // The tools act on the model as the model's own code does.
+    friend class TDiagramTools;
+
     // What the window does for the model: the item menu (Sheet false) or
     // the sheet menu at a pixel point, true when one popped up; the focus.
     virtual bool PopupMenuAt(bool Sheet, const QPoint &p)
@@ -440,19 +400,11 @@ protected:
     std::vector<std::unique_ptr<Tconnection>> Fconnections;
     std::vector<std::unique_ptr<TSchNode>> Fnodes;        // free junctions
     TDrawingTool Ftool = dtnone;
+    // After the lists: a gesture's outline and paste list refer to the definitions.
+    TDiagramTools FTools{*this};
 
 private:
-    // Editing helpers (DiagramMouse.cpp, DiagramSelection.cpp, DiagramClipboard.cpp).
-    void Hover(int X, int Y);
-    void MoveSelection(const Tvertex &R, const Tvertex &M, const Tvertex &D);
-    void EndDrag(const Tvertex &P);
-    void MoveGrip(const Tvertex &M, const Tvertex &D);
-    void ProbeAt(int X, int Y);
-    void TuneHover(int X, int Y);
-    void ConnectRelease(int X, int Y);
-    void DrawRelease(int X, int Y, Qt::KeyboardModifiers Shift);
-    void MakeShape(const Tvertex &P, const Tvertex &Q);
-    TDrawItem *NewDrawItem(TDrawingTool shape);
+    // Editing helpers (DiagramSelection.cpp, DiagramClipboard.cpp).
     void DropPaste(const Tvertex &P);
     // Adds copies of the objects, moved by P; wires find the pasted nodes first.
     void AddObjects(const TDiagramObjects &objects, const Tvertex &P);

@@ -696,7 +696,7 @@ void TDiagramPainter::PaintRubberBand(const QPoint &a, const QPoint &b)
         s.Xor = true;
         return s;
     };
-    const std::vector<QPoint> drawn = FD.PolygonToPixels(FD.Fpoints);
+    const std::vector<QPoint> drawn = FD.PolygonToPixels(FD.Tools().Fpoints);
     switch (FD.Tool()) {
     case dtLine: dotted(TDiagramShape::Polyline).Points << a << b; break;
     case dtpolyline:
@@ -754,49 +754,50 @@ void TDiagramPainter::PaintRubberBand(const QPoint &a, const QPoint &b)
 
 void TDiagramPainter::PaintOverlays()
 {
-    switch (FD.Fdrawmode) {
+    TDiagramTools &T = FD.Tools();
+    switch (T.Fdrawmode) {
     case dmPlacing:
-        if (!FD.FOutlineStart && FD.OutLine)
-            PaintSymbol(*FD.OutLine, FD.Oxy, pmOutline);
+        if (!T.FOutlineStart && T.OutLine)
+            PaintSymbol(*T.OutLine, T.Oxy, pmOutline);
         break;
     case dmpasting:
-        if (FD.FOutlineStart)
+        if (T.FOutlineStart)
             break;
-        FD.Oxy = FD.MMxy;
-        for (const auto &item : FD.PasteList.Items) {
+        T.Oxy = T.MMxy;
+        for (const auto &item : T.PasteList.Items) {
             if (auto *t = dynamic_cast<TtextBlock *>(item.get()))
-                PaintTextBlock(*t, FD.MMxy + t->GetPos(), true);
+                PaintTextBlock(*t, T.MMxy + t->GetPos(), true);
             else if (auto *n = dynamic_cast<TSchNode *>(item.get()))
-                PaintNode(*n, FD.MMxy, true);
+                PaintNode(*n, T.MMxy, true);
             else
-                item->Paint(*this, FD.MMxy, true);
+                item->Paint(*this, T.MMxy, true);
         }
-        for (const auto &w : FD.PasteList.Wires)
-            w->PaintAt(*this, FD.MMxy, true);
+        for (const auto &w : T.PasteList.Wires)
+            w->PaintAt(*this, T.MMxy, true);
         break;
     case DmplacingText:
-        if (!FD.FOutlineStart && FD.OutlineText)
-            PaintTextBlock(*FD.OutlineText, FD.Oxy, true);
+        if (!T.FOutlineStart && T.OutlineText)
+            PaintTextBlock(*T.OutlineText, T.Oxy, true);
         break;
-    case dmdrawing: PaintRubberBand(FD.OrgPt, FD.MovePt); break;
-    case dmconnecting: PaintRubberBand(FD.OrgPt, FD.MovePt); break;
+    case dmdrawing: PaintRubberBand(T.OrgPt, T.MovePt); break;
+    case dmconnecting: PaintRubberBand(T.OrgPt, T.MovePt); break;
     case dmselecting:
     case dmselectzoom: {
         TDiagramShape &s = Add(TDiagramShape::Rectangle);
-        WithBox(s, FD.OrgPt.x(), FD.OrgPt.y(), FD.MovePt.x(), FD.MovePt.y());
+        WithBox(s, T.OrgPt.x(), T.OrgPt.y(), T.MovePt.x(), T.MovePt.y());
         s.PenColor = clGrey;
         s.PenStyle = Qt::DotLine;
         s.Xor = true;
         break;
     }
     case dmCPdragging:
-        if (FD.FCPItem >= 0 && FD.FCPItem < FD.ConnectionCount())
-            PaintConnection(*FD.GetConnection(FD.FCPItem), Tvertex(), true);
+        if (T.FCPItem >= 0 && T.FCPItem < FD.ConnectionCount())
+            PaintConnection(*FD.GetConnection(T.FCPItem), Tvertex(), true);
         break;
     case dmprobing: {
-        if (FD.FStartNodeX) {
+        if (T.FStartNodeX) {
             // The probed pin: a square of one world unit, fuchsia.
-            const Tvertex at = TDiagramModel::NodeWorldPos(*FD.FStartNodeX);
+            const Tvertex at = TDiagramModel::NodeWorldPos(*T.FStartNodeX);
             const QPoint a = FD.WorldToPixel(at - Tvertex(0.5, 0.5));
             const QPoint b = FD.WorldToPixel(at + Tvertex(0.5, 0.5));
             TDiagramShape &s = Add(TDiagramShape::Rectangle);
@@ -804,16 +805,16 @@ void TDiagramPainter::PaintOverlays()
             s.BrushColor = clFuchsia;
             s.BrushStyle = Qt::SolidPattern;
         }
-        if (!FD.ProbeText().isEmpty()) {
+        if (!T.ProbeText().isEmpty()) {
             const QFont font = FontToQFont(TFont());
-            const QSize e = FMeasure.TextExtent(font, FD.ProbeText());
-            const QPoint p = FD.ProbeTextPos();
+            const QSize e = FMeasure.TextExtent(font, T.ProbeText());
+            const QPoint p = T.ProbeTextPos();
             TDiagramShape &bg = Add(TDiagramShape::Rectangle);
             WithBox(bg, p.x() - 1, p.y() - 1, p.x() + e.width() + 3, p.y() + e.height() + 3);
             bg.PenColor = Qt::white;
             bg.BrushColor = Qt::white;
             bg.BrushStyle = Qt::SolidPattern;
-            AddText(p.x(), p.y(), FD.ProbeText(), font, Qt::red);
+            AddText(p.x(), p.y(), T.ProbeText(), font, Qt::red);
         }
         break;
     }

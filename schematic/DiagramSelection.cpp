@@ -75,7 +75,7 @@ int TDiagramModel::OverGrip(const TCommonItem *a, double x, double y) const
 
 bool TDiagramModel::ClickSelect(int X, int Y, bool Shift)
 {
-    if (OrgPt != MovePt)
+    if (FTools.OrgPt != FTools.MovePt)
         return false;
     bool hit = false;
     const int t = OverItemsText(X, Y);
@@ -124,7 +124,7 @@ bool TDiagramModel::ClickSelect(int X, int Y, bool Shift)
 
 void TDiagramModel::SelectInRect()
 {
-    const QRect r = QRect(OrgPt, MovePt).normalized();
+    const QRect r = QRect(FTools.OrgPt, FTools.MovePt).normalized();
     const Tvertex a = PixelToWorld(r.left(), r.top());
     const Tvertex b = PixelToWorld(r.right(), r.bottom());
     auto inWorld = [&](double l, double t, double w, double h) {

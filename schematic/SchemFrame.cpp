@@ -165,7 +165,7 @@ void TSchemFrame::BuildMenus()
 
     SchemPopup = new QMenu(this);
     item(SchemPopup, QStringLiteral("Schematic Properties"), [this] { Properties1Click(); });
-    item(SchemPopup, QStringLiteral("Add Text"), [this] { Diagram1->NewShape(dttext); });
+    item(SchemPopup, QStringLiteral("Add Text"), [this] { Diagram1->Tools().NewShape(dttext); });
     SchemPopup->addSeparator();
     item(SchemPopup, QStringLiteral("Select all"), [this] { SelectAll(); }, QKeySequence::SelectAll);
     QAction *paste = item(SchemPopup, QStringLiteral("Paste"), [this] { Paste(); }, QKeySequence::Paste);
@@ -173,8 +173,8 @@ void TSchemFrame::BuildMenus()
     item(SchemPopup, QStringLiteral("View All"), [this] { ViewAll(); });
     item(SchemPopup, QStringLiteral("Zoom In"), [this] { ZoomIn(); });
     item(SchemPopup, QStringLiteral("Zoom Out"), [this] { ZoomOut(); });
-    item(SchemPopup, QStringLiteral("Select Zoom"), [this] { Diagram1->Selectzoom(); });
-    item(SchemPopup, QStringLiteral("Tune"), [this] { Diagram1->StartTune(); });
+    item(SchemPopup, QStringLiteral("Select Zoom"), [this] { Diagram1->Tools().Selectzoom(); });
+    item(SchemPopup, QStringLiteral("Tune"), [this] { Diagram1->Tools().StartTune(); });
     SchemPopup->addSeparator();
     QAction *undo = item(SchemPopup, QStringLiteral("Undo"), [this] { Undo(); }, QKeySequence::Undo);
     QAction *redo = item(SchemPopup, QStringLiteral("Redo"), [this] { Redo(); }, QKeySequence::Redo);

@@ -140,11 +140,11 @@ TEST(DiagramClipboard, CopyAndPasteBetweenDiagrams)
     // Another diagram without the definition gets its own copy of it.
     TClipSheet E;
     E.PasteItems();
-    EXPECT_EQ(E.Fdrawmode, dmpasting);
-    E.MouseMove(Qt::NoButton, Qt::NoModifier, 100, 50);
-    E.MouseDown(Qt::LeftButton, Qt::NoModifier, 100, 50);
-    E.MouseUp(Qt::LeftButton, Qt::NoModifier, 100, 50);
-    EXPECT_EQ(E.Fdrawmode, dmnone);
+    EXPECT_EQ(E.Tools().Fdrawmode, dmpasting);
+    E.Tools().MouseMove(Qt::NoButton, Qt::NoModifier, 100, 50);
+    E.Tools().MouseDown(Qt::LeftButton, Qt::NoModifier, 100, 50);
+    E.Tools().MouseUp(Qt::LeftButton, Qt::NoModifier, 100, 50);
+    EXPECT_EQ(E.Tools().Fdrawmode, dmnone);
     ASSERT_EQ(E.ItemCount(), 3);
     ASSERT_EQ(E.LibItemCount(), 1);
     EXPECT_EQ(E.GetLibItem(0)->Name(), "RES");
@@ -264,7 +264,7 @@ TEST(DiagramClipboard, TurningThePasteBackAndForthReturnsEveryObject)
     D.PasteItems();
     auto snapshot = [&D] {
         std::vector<double> v;
-        for (const auto &item : D.PasteList.Items) {
+        for (const auto &item : D.Tools().PasteList.Items) {
             v.push_back(item->Left());
             v.push_back(item->Top());
             v.push_back(item->Width());
@@ -279,7 +279,7 @@ TEST(DiagramClipboard, TurningThePasteBackAndForthReturnsEveryObject)
                     v.push_back(d->Points.GetVertex(i).y);
                 }
         }
-        for (const auto &c : D.PasteList.Wires)
+        for (const auto &c : D.Tools().PasteList.Wires)
             for (int i = 0; i < c->Points.Fsize; ++i) {
                 v.push_back(c->Points.GetVertex(i).x);
                 v.push_back(c->Points.GetVertex(i).y);
@@ -287,49 +287,49 @@ TEST(DiagramClipboard, TurningThePasteBackAndForthReturnsEveryObject)
         return v;
     };
     const std::vector<double> first = snapshot();
-    EXPECT_TRUE(D.MouseWheel(-120));
+    EXPECT_TRUE(D.Tools().MouseWheel(-120));
     EXPECT_NE(snapshot(), first);
-    const auto *s = dynamic_cast<const Tsymbol *>(D.PasteList.Items[2].get()); // last selected first
+    const auto *s = dynamic_cast<const Tsymbol *>(D.Tools().PasteList.Items[2].get()); // last selected first
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->Orientation, 1) << "toward the user: a quarter forward";
-    EXPECT_TRUE(D.MouseWheel(120));
+    EXPECT_TRUE(D.Tools().MouseWheel(120));
     EXPECT_EQ(snapshot(), first);
     for (int i = 0; i < 4; ++i)
-        D.KeyDown(Qt::Key_Space, Qt::NoModifier);
+        D.Tools().KeyDown(Qt::Key_Space, Qt::NoModifier);
     EXPECT_EQ(snapshot(), first) << "four quarters";
     D.CancelDrawMode();
-    EXPECT_FALSE(D.MouseWheel(-120)) << "the wheel turns nothing when nothing follows the pointer";
+    EXPECT_FALSE(D.Tools().MouseWheel(-120)) << "the wheel turns nothing when nothing follows the pointer";
 }
 
 TEST(DiagramClipboard, PlacingSymbolsUntilCancelled)
 {
     TClipSheet D;
     D.PlaceItem("RES", D.res.get());
-    EXPECT_EQ(D.Fdrawmode, dmPlacing);
+    EXPECT_EQ(D.Tools().Fdrawmode, dmPlacing);
     EXPECT_EQ(D.DiagramCursor(), dcCross);
-    D.KeyDown(Qt::Key_Space, Qt::NoModifier);
-    EXPECT_EQ(D.OutLine->Orientation, 3) << "Space turns the outline a quarter back";
-    D.MouseWheel(-120);
-    EXPECT_EQ(D.OutLine->Orientation, 0);
+    D.Tools().KeyDown(Qt::Key_Space, Qt::NoModifier);
+    EXPECT_EQ(D.Tools().OutLine->Orientation, 3) << "Space turns the outline a quarter back";
+    D.Tools().MouseWheel(-120);
+    EXPECT_EQ(D.Tools().OutLine->Orientation, 0);
     for (int x : {30, 80}) {
-        D.MouseMove(Qt::NoButton, Qt::NoModifier, x, 40);
-        D.MouseDown(Qt::LeftButton, Qt::NoModifier, x, 40);
-        D.MouseUp(Qt::LeftButton, Qt::NoModifier, x, 40);
+        D.Tools().MouseMove(Qt::NoButton, Qt::NoModifier, x, 40);
+        D.Tools().MouseDown(Qt::LeftButton, Qt::NoModifier, x, 40);
+        D.Tools().MouseUp(Qt::LeftButton, Qt::NoModifier, x, 40);
     }
     ASSERT_EQ(D.ItemCount(), 2);
     EXPECT_EQ(static_cast<Tsymbol *>(D.GetItem(1))->Xorg, 80);
-    EXPECT_EQ(D.Fdrawmode, dmPlacing) << "every click places another";
-    D.MouseDown(Qt::RightButton, Qt::NoModifier, 100, 40);
-    EXPECT_EQ(D.Fdrawmode, dmnone);
+    EXPECT_EQ(D.Tools().Fdrawmode, dmPlacing) << "every click places another";
+    D.Tools().MouseDown(Qt::RightButton, Qt::NoModifier, 100, 40);
+    EXPECT_EQ(D.Tools().Fdrawmode, dmnone);
     EXPECT_EQ(D.DiagramCursor(), dcArrow);
 
     auto block = std::make_unique<TtextBlock>();
     block->Name = "Parameters";
     block->Text << "F=1";
     D.PlaceTextBlock(std::move(block));
-    D.MouseMove(Qt::NoButton, Qt::NoModifier, 150, 70);
-    D.MouseDown(Qt::LeftButton, Qt::NoModifier, 150, 70);
-    D.MouseUp(Qt::LeftButton, Qt::NoModifier, 150, 70);
+    D.Tools().MouseMove(Qt::NoButton, Qt::NoModifier, 150, 70);
+    D.Tools().MouseDown(Qt::LeftButton, Qt::NoModifier, 150, 70);
+    D.Tools().MouseUp(Qt::LeftButton, Qt::NoModifier, 150, 70);
     ASSERT_EQ(D.ItemCount(), 3);
     EXPECT_EQ(D.GetItem(0)->Name, "Parameters") << "text blocks go to the bottom";
     EXPECT_EQ(D.GetItem(0)->GetPos(), Tvertex(150, 70));

@@ -117,7 +117,7 @@ TEST_F(TEditSheet, ARubberBandSelectsWhatLiesWhollyInside)
     EXPECT_EQ(Selection(), (std::vector<bool>{true, false}));
     EXPECT_FALSE(w->selected) << "one end outside";
     EXPECT_GT(changes, 0);
-    EXPECT_EQ(D.Fdrawmode, dmnone);
+    EXPECT_EQ(D.Tools().Fdrawmode, dmnone);
     Drag({40, 20}, {185, 80});
     EXPECT_EQ(Selection(), (std::vector<bool>{true, true}));
     EXPECT_TRUE(w->selected);
@@ -175,7 +175,7 @@ TEST_F(TEditSheet, KeysMoveAndZoomTheView)
     EXPECT_DOUBLE_EQ(D.Hcenter(), h + w / 20);
 
     // A drag with the zoom-area cursor chooses the view.
-    D.Selectzoom();
+    D.Tools().Selectzoom();
     EXPECT_EQ(D.DiagramCursor(), dcZoomArea);
     Drag({D.WorldToPixel(40, 40)}, {D.WorldToPixel(200, 80)});
     EXPECT_NEAR(D.ViewWidth(), 160, 1);
@@ -234,7 +234,7 @@ TEST_F(TEditSheet, ControlKeysCopyPasteCutUndoRedoAndDelete)
     EXPECT_EQ(CopyBuffer().Items.size(), 2u);
     EXPECT_EQ(CopyBuffer().Wires.size(), 1u);
     QTest::keyClick(&D, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(D.Fdrawmode, dmpasting);
+    EXPECT_EQ(D.Tools().Fdrawmode, dmpasting);
     Click({200, 200});
     EXPECT_EQ(D.ItemCount(), 4);
     EXPECT_EQ(D.ConnectionCount(), 2);
@@ -266,22 +266,22 @@ TEST_F(TEditSheet, ProbeModeShowsThePinsTextUntilAClick)
         asked.push_back(node);
         return QStringLiteral("V=1.5");
     };
-    D.SetProbeMode(true);
-    EXPECT_TRUE(D.ProbeMode());
+    D.Tools().SetProbeMode(true);
+    EXPECT_TRUE(D.Tools().ProbeMode());
     EXPECT_EQ(D.DiagramCursor(), dcProbe);
     Move({71, 56});
-    EXPECT_EQ(D.ProbeText(), "V=1.5");
+    EXPECT_EQ(D.Tools().ProbeText(), "V=1.5");
     EXPECT_EQ(asked, std::vector<int>{2}) << "pins count from 1";
-    EXPECT_EQ(D.Oitem, A);
-    EXPECT_EQ(D.ProbeTextPos(), QPoint(104, 66));
+    EXPECT_EQ(D.Tools().Oitem, A);
+    EXPECT_EQ(D.Tools().ProbeTextPos(), QPoint(104, 66));
     Move({120, 150});
-    EXPECT_TRUE(D.ProbeText().isEmpty());
-    EXPECT_EQ(D.FStartNodeX, nullptr);
+    EXPECT_TRUE(D.Tools().ProbeText().isEmpty());
+    EXPECT_EQ(D.Tools().FStartNodeX, nullptr);
     Move({71, 56});
     const QImage shown = D.grab().toImage();
     EXPECT_GT(Dark(shown, QRect(104, 66, 40, 14)), 5) << "the label shows";
     QTest::mouseClick(&D, Qt::LeftButton, Qt::NoModifier, {71, 56});
-    EXPECT_FALSE(D.ProbeMode());
+    EXPECT_FALSE(D.Tools().ProbeMode());
 }
 
 TEST_F(TEditSheet, TheOutlineFollowsThePointerWhilePlacing)
@@ -298,7 +298,7 @@ TEST_F(TEditSheet, TheOutlineFollowsThePointerWhilePlacing)
     EXPECT_EQ(static_cast<Tsymbol *>(D.GetItem(2))->Xorg, 300);
     D.setFocus();
     QTest::keyClick(&D, Qt::Key_Escape);
-    EXPECT_EQ(D.Fdrawmode, dmnone);
+    EXPECT_EQ(D.Tools().Fdrawmode, dmnone);
     Move({250, 200});
     EXPECT_EQ(Dark(D.grab().toImage(), at), 0);
 }
@@ -316,5 +316,5 @@ TEST_F(TEditSheet, ARefusedPlacementIsShownAndChangesNothing)
     EXPECT_EQ(D.GetLibItem(0)->RefCount, 2);
     EXPECT_EQ(D.UndoBuffer().Count(), 0);
     EXPECT_FALSE(D.Incompound);
-    EXPECT_EQ(D.Fdrawmode, dmPlacing) << "the user may try again";
+    EXPECT_EQ(D.Tools().Fdrawmode, dmPlacing) << "the user may try again";
 }

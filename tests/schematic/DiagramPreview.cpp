@@ -104,7 +104,7 @@ void AddEditing(QMainWindow &window, TDiagram &D, const TdrawLibrary &lib)
     const std::pair<const char *, TDrawingTool> shapes[] = {
         {"Line", dtLine}, {"Rectangle", dtRectangle}, {"Ellipse", dtEllipse}, {"Text", dttext}, {"Node", dTSchNode}};
     for (const auto &[name, tool] : shapes)
-        tools->addAction(QString::fromLatin1(name), &D, [&D, tool = tool] { D.NewShape(tool); });
+        tools->addAction(QString::fromLatin1(name), &D, [&D, tool = tool] { D.Tools().NewShape(tool); });
     tools->addSeparator();
     tools->addAction(QStringLiteral("Undo"), &D, [&D] { D.undo(); });
     tools->addAction(QStringLiteral("Redo"), &D, [&D] { D.Redo(); });

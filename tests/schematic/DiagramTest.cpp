@@ -61,12 +61,12 @@ TEST(Diagram, ToolsShowTheCrossAndCancellingTheArrow)
     EXPECT_EQ(D.cursor().shape(), Qt::ArrowCursor);
     D.SetTool(dtRectangle);
     EXPECT_EQ(D.cursor().shape(), Qt::CrossCursor);
-    D.Fpoints.AddVertex(1, 1);
-    D.Fdrawmode = dmdrawing;
+    D.Tools().Fpoints.AddVertex(1, 1);
+    D.Tools().Fdrawmode = dmdrawing;
     D.CancelDrawMode();
     EXPECT_EQ(D.Tool(), dtnone);
-    EXPECT_EQ(D.Fdrawmode, dmnone);
-    EXPECT_EQ(D.Fpoints.Fsize, 0);
+    EXPECT_EQ(D.Tools().Fdrawmode, dmnone);
+    EXPECT_EQ(D.Tools().Fpoints.Fsize, 0);
     EXPECT_EQ(D.cursor().shape(), Qt::ArrowCursor);
     EXPECT_EQ(changes, 1);
 }

@@ -9,16 +9,16 @@ struct TToolSheet : TDiagramModel {
     TToolSheet() { ShowAsPixels(*this, 200, 100); }
     void Click(int x, int y)
     {
-        MouseMove(Qt::NoButton, Qt::NoModifier, x, y);
-        MouseDown(Qt::LeftButton, Qt::NoModifier, x, y);
-        MouseUp(Qt::LeftButton, Qt::NoModifier, x, y);
+        Tools().MouseMove(Qt::NoButton, Qt::NoModifier, x, y);
+        Tools().MouseDown(Qt::LeftButton, Qt::NoModifier, x, y);
+        Tools().MouseUp(Qt::LeftButton, Qt::NoModifier, x, y);
     }
     void Drag(int x0, int y0, int x1, int y1)
     {
-        MouseMove(Qt::NoButton, Qt::NoModifier, x0, y0);
-        MouseDown(Qt::LeftButton, Qt::NoModifier, x0, y0);
-        MouseMove(Qt::LeftButton, Qt::NoModifier, x1, y1);
-        MouseUp(Qt::LeftButton, Qt::NoModifier, x1, y1);
+        Tools().MouseMove(Qt::NoButton, Qt::NoModifier, x0, y0);
+        Tools().MouseDown(Qt::LeftButton, Qt::NoModifier, x0, y0);
+        Tools().MouseMove(Qt::LeftButton, Qt::NoModifier, x1, y1);
+        Tools().MouseUp(Qt::LeftButton, Qt::NoModifier, x1, y1);
     }
     TDrawItem *Last() const { return dynamic_cast<TDrawItem *>(GetItem(ItemCount() - 1)); }
     void Paint()
@@ -34,7 +34,7 @@ struct TToolSheet : TDiagramModel {
 TEST(DiagramTools, ShapesFromPressAndRelease)
 {
     TToolSheet D;
-    D.NewShape(dtRectangle);
+    D.Tools().NewShape(dtRectangle);
     EXPECT_EQ(D.DiagramCursor(), dcCross);
     D.Drag(60, 50, 20, 30);
     ASSERT_EQ(D.ItemCount(), 1);
@@ -45,7 +45,7 @@ TEST(DiagramTools, ShapesFromPressAndRelease)
     EXPECT_TRUE(r->selected());
     EXPECT_EQ(D.Tool(), dtnone) << "one shape a tool";
 
-    D.NewShape(dtLine);
+    D.Tools().NewShape(dtLine);
     D.Drag(100, 10, 150, 40);
     ASSERT_EQ(D.Last()->Polylength(), 2);
     EXPECT_EQ(D.Last()->Points.GetVertex(1), Tvertex(150, 40));
@@ -53,11 +53,11 @@ TEST(DiagramTools, ShapesFromPressAndRelease)
     EXPECT_EQ(D.ItemCount(), 1) << "a drawn shape is one undo step";
 
     // A text item lives only when the host gives it text.
-    D.NewShape(dttext);
+    D.Tools().NewShape(dttext);
     D.Drag(120, 60, 160, 70);
     EXPECT_EQ(D.ItemCount(), 1);
     D.OnEditText = [](TDiagramModel *, TDrawItem *F) { F->Text() << "Gain stage"; };
-    D.NewShape(dttext);
+    D.Tools().NewShape(dttext);
     D.Drag(120, 60, 160, 70);
     ASSERT_EQ(D.ItemCount(), 2);
     EXPECT_EQ(D.Last()->Text(), QStringList{"Gain stage"});
@@ -83,14 +83,14 @@ TEST(DiagramTools, ShapesOfManyPoints)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TToolSheet D;
-        D.NewShape(c.tool);
+        D.Tools().NewShape(c.tool);
         for (const QPoint &p : c.clicks)
             D.Click(p.x(), p.y());
         if (c.enter)
-            D.KeyDown(Qt::Key_Return, Qt::NoModifier);
+            D.Tools().KeyDown(Qt::Key_Return, Qt::NoModifier);
         EXPECT_EQ(D.ItemCount(), c.made ? 1 : 0);
-        EXPECT_EQ(D.Fpoints.Fsize, 0);
-        EXPECT_EQ(D.Fdrawmode, dmnone);
+        EXPECT_EQ(D.Tools().Fpoints.Fsize, 0);
+        EXPECT_EQ(D.Tools().Fdrawmode, dmnone);
         if (c.made) {
             EXPECT_EQ(D.Last()->Shape(), c.tool);
             EXPECT_EQ(D.Last()->GetPos(), Tvertex(10, 10));
@@ -100,12 +100,12 @@ TEST(DiagramTools, ShapesOfManyPoints)
 
     // Delete drops the last point while drawing.
     TToolSheet D;
-    D.NewShape(dtpolyline);
+    D.Tools().NewShape(dtpolyline);
     D.Click(10, 10);
     D.Click(50, 10);
     D.Click(50, 40);
-    D.KeyDown(Qt::Key_Delete, Qt::NoModifier);
-    D.KeyDown(Qt::Key_Return, Qt::NoModifier);
+    D.Tools().KeyDown(Qt::Key_Delete, Qt::NoModifier);
+    D.Tools().KeyDown(Qt::Key_Return, Qt::NoModifier);
     ASSERT_EQ(D.ItemCount(), 1);
     EXPECT_EQ(D.Last()->Polylength(), 2);
 }
@@ -120,7 +120,7 @@ TEST(DiagramTools, NodeItemsTakeTheFirstFreeNumber)
         node->SetPos({10.0 * n, 10});
         D.AddItem(std::move(node));
     }
-    D.NewShape(dTSchNode);
+    D.Tools().NewShape(dTSchNode);
     EXPECT_EQ(D.DiagramCursor(), dcNodeTool);
     D.Click(100, 50);
     ASSERT_EQ(D.ItemCount(), 4);
@@ -142,15 +142,15 @@ TEST(DiagramTools, GripsResizeShapesAndMoveWireCorners)
     TDrawItem *r = D.AddDrawItem(std::move(rect));
     D.Paint();
     // The bottom-right corner grip follows the pointer; the top-left stays.
-    D.MouseMove(Qt::NoButton, Qt::NoModifier, 61, 41);
+    D.Tools().MouseMove(Qt::NoButton, Qt::NoModifier, 61, 41);
     ASSERT_EQ(D.DiagramCursor(), dcSizeDiag);
-    D.MouseDown(Qt::LeftButton, Qt::NoModifier, 61, 41);
-    EXPECT_EQ(D.Fdrawmode, dmgripping);
-    D.MouseMove(Qt::LeftButton, Qt::NoModifier, 80, 60);
-    D.MouseUp(Qt::LeftButton, Qt::NoModifier, 80, 60);
+    D.Tools().MouseDown(Qt::LeftButton, Qt::NoModifier, 61, 41);
+    EXPECT_EQ(D.Tools().Fdrawmode, dmgripping);
+    D.Tools().MouseMove(Qt::LeftButton, Qt::NoModifier, 80, 60);
+    D.Tools().MouseUp(Qt::LeftButton, Qt::NoModifier, 80, 60);
     EXPECT_EQ(r->GetPos(), Tvertex(20, 20));
     EXPECT_EQ(r->GetSize(), Tvertex(60, 40));
-    EXPECT_EQ(D.Fdrawmode, dmnone);
+    EXPECT_EQ(D.Tools().Fdrawmode, dmnone);
     D.undo();
     EXPECT_EQ(r->GetSize(), Tvertex(40, 20));
 
@@ -161,13 +161,13 @@ TEST(DiagramTools, GripsResizeShapesAndMoveWireCorners)
     Tconnection *w = D.Newconnection(a, b);
     D.OptimizeConnection(w); // (100, 20) (100, 80) (160, 80)
     w->selected = true;
-    D.MouseMove(Qt::NoButton, Qt::NoModifier, 101, 79);
+    D.Tools().MouseMove(Qt::NoButton, Qt::NoModifier, 101, 79);
     ASSERT_EQ(D.DiagramCursor(), dcSizeDiag);
-    D.MouseDown(Qt::LeftButton, Qt::NoModifier, 101, 79);
-    EXPECT_EQ(D.Fdrawmode, dmCPdragging);
-    D.MouseMove(Qt::LeftButton, Qt::NoModifier, 130, 50);
+    D.Tools().MouseDown(Qt::LeftButton, Qt::NoModifier, 101, 79);
+    EXPECT_EQ(D.Tools().Fdrawmode, dmCPdragging);
+    D.Tools().MouseMove(Qt::LeftButton, Qt::NoModifier, 130, 50);
     EXPECT_EQ(w->Points.GetVertex(1), Tvertex(130, 50));
-    D.MouseUp(Qt::LeftButton, Qt::NoModifier, 130, 50);
+    D.Tools().MouseUp(Qt::LeftButton, Qt::NoModifier, 130, 50);
     for (int i = 1; i < w->Points.Fsize; ++i) {
         const Tvertex p = w->Points.GetVertex(i - 1);
         const Tvertex q = w->Points.GetVertex(i);

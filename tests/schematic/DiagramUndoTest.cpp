@@ -174,11 +174,11 @@ TEST(DiagramUndo, PropertyChangesGoThroughTheHostsCopies)
 TEST(DiagramUndo, AChartDrawnOnTheSheetIsAnItemThatUndoRemoves)
 {
     TUndoSheet D;
-    D.Placechart();
+    D.Tools().Placechart();
     EXPECT_EQ(D.Tool(), dtchart);
-    D.MouseDown(Qt::LeftButton, Qt::NoModifier, 10, 10);
-    D.MouseMove(Qt::LeftButton, Qt::NoModifier, 90, 60);
-    D.MouseUp(Qt::LeftButton, Qt::NoModifier, 90, 60);
+    D.Tools().MouseDown(Qt::LeftButton, Qt::NoModifier, 10, 10);
+    D.Tools().MouseMove(Qt::LeftButton, Qt::NoModifier, 90, 60);
+    D.Tools().MouseUp(Qt::LeftButton, Qt::NoModifier, 90, 60);
     ASSERT_EQ(D.ItemCount(), 1);
     auto *c = dynamic_cast<TSchemchart *>(D.GetItem(0));
     ASSERT_NE(c, nullptr);

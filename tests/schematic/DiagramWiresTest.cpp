@@ -206,20 +206,20 @@ TEST(DiagramWires, DrawingAWireFromPinToPin)
     pr->Isprobe = true;
     const QPoint from = D.NodePixelPos(*r1->Nodes[1]);
     const QPoint to = D.NodePixelPos(*r2->Nodes[0]);
-    D.MouseMove(Qt::NoButton, Qt::NoModifier, from.x(), from.y());
+    D.Tools().MouseMove(Qt::NoButton, Qt::NoModifier, from.x(), from.y());
     ASSERT_EQ(D.DiagramCursor(), dcWire) << "a pin under the pointer";
-    D.MouseDown(Qt::LeftButton, Qt::NoModifier, from.x(), from.y());
-    D.MouseUp(Qt::LeftButton, Qt::NoModifier, from.x(), from.y());
-    EXPECT_EQ(D.Fdrawmode, dmconnecting) << "releasing on the start pin goes on";
-    D.MouseMove(Qt::NoButton, Qt::NoModifier, 100, 90);
-    D.MouseDown(Qt::LeftButton, Qt::NoModifier, 100, 90);
-    D.MouseUp(Qt::LeftButton, Qt::NoModifier, 100, 90);
-    EXPECT_EQ(D.Fdrawmode, dmconnecting) << "a probe's pin does not end a wire";
+    D.Tools().MouseDown(Qt::LeftButton, Qt::NoModifier, from.x(), from.y());
+    D.Tools().MouseUp(Qt::LeftButton, Qt::NoModifier, from.x(), from.y());
+    EXPECT_EQ(D.Tools().Fdrawmode, dmconnecting) << "releasing on the start pin goes on";
+    D.Tools().MouseMove(Qt::NoButton, Qt::NoModifier, 100, 90);
+    D.Tools().MouseDown(Qt::LeftButton, Qt::NoModifier, 100, 90);
+    D.Tools().MouseUp(Qt::LeftButton, Qt::NoModifier, 100, 90);
+    EXPECT_EQ(D.Tools().Fdrawmode, dmconnecting) << "a probe's pin does not end a wire";
     EXPECT_EQ(D.ConnectionCount(), 0);
-    D.MouseMove(Qt::NoButton, Qt::NoModifier, to.x(), to.y());
-    D.MouseDown(Qt::LeftButton, Qt::NoModifier, to.x(), to.y());
-    D.MouseUp(Qt::LeftButton, Qt::NoModifier, to.x(), to.y());
-    EXPECT_EQ(D.Fdrawmode, dmnone);
+    D.Tools().MouseMove(Qt::NoButton, Qt::NoModifier, to.x(), to.y());
+    D.Tools().MouseDown(Qt::LeftButton, Qt::NoModifier, to.x(), to.y());
+    D.Tools().MouseUp(Qt::LeftButton, Qt::NoModifier, to.x(), to.y());
+    EXPECT_EQ(D.Tools().Fdrawmode, dmnone);
     ASSERT_EQ(D.ConnectionCount(), 1);
     const Tconnection *w = D.GetConnection(0);
     EXPECT_EQ(w->StartNode(), r1->Nodes[1].get());
@@ -231,15 +231,15 @@ TEST(DiagramWires, DrawingAWireFromPinToPin)
     }
 
     // A wire released on another wire ends on a new junction that splits it.
-    D.MouseMove(Qt::NoButton, Qt::NoModifier, 20, 22);
+    D.Tools().MouseMove(Qt::NoButton, Qt::NoModifier, 20, 22);
     ASSERT_EQ(D.DiagramCursor(), dcWire);
-    D.MouseDown(Qt::LeftButton, Qt::NoModifier, 20, 22);
-    D.MouseUp(Qt::LeftButton, Qt::NoModifier, 20, 22);
+    D.Tools().MouseDown(Qt::LeftButton, Qt::NoModifier, 20, 22);
+    D.Tools().MouseUp(Qt::LeftButton, Qt::NoModifier, 20, 22);
     const Tvertex mid = w->Points.GetVertex(1);
     const QPoint onWire = D.WorldToPixel(mid + (w->Points.GetVertex(2) - mid) / Tvertex(2));
-    D.MouseMove(Qt::NoButton, Qt::NoModifier, onWire.x(), onWire.y());
-    D.MouseDown(Qt::LeftButton, Qt::NoModifier, onWire.x(), onWire.y());
-    D.MouseUp(Qt::LeftButton, Qt::NoModifier, onWire.x(), onWire.y());
+    D.Tools().MouseMove(Qt::NoButton, Qt::NoModifier, onWire.x(), onWire.y());
+    D.Tools().MouseDown(Qt::LeftButton, Qt::NoModifier, onWire.x(), onWire.y());
+    D.Tools().MouseUp(Qt::LeftButton, Qt::NoModifier, onWire.x(), onWire.y());
     EXPECT_EQ(D.ConnectionCount(), 3);
     EXPECT_EQ(D.NodeCount(), 1);
     EXPECT_TRUE(WiresAreSound(D));

@@ -141,14 +141,14 @@ TEST_F(SchemPage, DesignatorsTakeTheSmallestFreeNumberAndPortsStopAtThirtyTwo)
         EXPECT_EQ(page->Addcomponent("PORT", 0, 0, 10 * i)->Circuit->getPropertyInt("P"), i + 1);
     const int items = D.ItemCount();
     page->PlaceItem("PORT", SymbolLibrary().FindItem("PORT"));
-    EXPECT_EQ(D.Fdrawmode, dmPlacing);
+    EXPECT_EQ(D.Tools().Fdrawmode, dmPlacing);
     try {
         page->Addcomponent("PORT", 0, 0, 500);
         ADD_FAILURE() << "a 33rd port was placed";
     } catch (const ETrellinError &e) {
         EXPECT_STREQ(e.what(), "Max ports count =32");
     }
-    EXPECT_EQ(D.Fdrawmode, dmnone);
+    EXPECT_EQ(D.Tools().Fdrawmode, dmnone);
     EXPECT_EQ(D.ItemCount(), items);
     EXPECT_EQ(page->Doc().PortCount(), 32);
 }
@@ -418,9 +418,9 @@ TEST_F(SchemPage, DropsPlaceBlocksOfTwelvePortsAtMost)
         page->Diagram1->CancelDrawMode();
         page->Doc().PlacingSubckt = false;
         EXPECT_EQ(page->DropSource(c.src), c.places);
-        EXPECT_EQ(page->Diagram1->Fdrawmode == dmPlacing, c.places);
+        EXPECT_EQ(page->Diagram1->Tools().Fdrawmode == dmPlacing, c.places);
         if (c.places) {
-            EXPECT_EQ(page->Diagram1->OutLine->FLibItem->Name(), c.symbol);
+            EXPECT_EQ(page->Diagram1->Tools().OutLine->FLibItem->Name(), c.symbol);
             EXPECT_EQ(page->Doc().SubName, c.src.Name);
         }
     }
@@ -443,10 +443,10 @@ TEST_F(SchemPage, DropsPlaceBlocksOfTwelvePortsAtMost)
     vna.SetPorts(2);
     ASSERT_TRUE(page->DropSource(DraggedSourceOf(vna.Name, &vna)));
     TDiagram &D = *page->Diagram1;
-    EXPECT_EQ(D.OutLine->FLibItem->Name(), "VNA2");
-    D.MouseMove(Qt::NoButton, Qt::NoModifier, 40, 40);
-    D.MouseDown(Qt::LeftButton, Qt::NoModifier, 40, 40);
-    D.MouseUp(Qt::LeftButton, Qt::NoModifier, 40, 40);
+    EXPECT_EQ(D.Tools().OutLine->FLibItem->Name(), "VNA2");
+    D.Tools().MouseMove(Qt::NoButton, Qt::NoModifier, 40, 40);
+    D.Tools().MouseDown(Qt::LeftButton, Qt::NoModifier, 40, 40);
+    D.Tools().MouseUp(Qt::LeftButton, Qt::NoModifier, 40, 40);
     D.CancelDrawMode();
     const Tsymbol *placed = D.FindItem("VNA1");
     ASSERT_TRUE(placed && placed->Circuit);

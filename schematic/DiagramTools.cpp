@@ -1,8 +1,9 @@
-// Editing a diagram with the mouse and the keyboard: a state machine over
-// the editing state (Fdrawmode), the tool and the cursor. The hover sets the
-// cursor, and the cursor decides what the next press starts.
-#include "schematic/DiagramModel.h"
+// The diagram's pointer and keyboard state machine: each press, move and
+// release acts on the model according to the mode under way and the cursor
+// the last hover set.
+#include "schematic/DiagramTools.h"
 
+#include "schematic/DiagramModel.h"
 #include "schematic/DiagramPainter.h"
 #include "schematic/DiagramUndo.h"
 #include "schematic/SchemChart.h"
@@ -34,153 +35,163 @@ bool TwoPointShape(TDrawingTool t)
 
 } // namespace
 
-// ---------------------------------------------------------------- modes
+TDiagramTools::TDiagramTools(TDiagramModel &Diagram) : OutLine(std::make_unique<Tsymbol>(&Diagram)), FD(Diagram) {}
 
-void TDiagramModel::StartTune()
+TDiagramTools::~TDiagramTools() = default;
+
+void TDiagramTools::Reset()
 {
-    Selectall(false);
-    Fdrawmode = dmtuning;
-    SetDiagramCursor(dcTune);
+    Fpoints.Clear();
+    Fdrawmode = dmnone;
 }
 
-void TDiagramModel::SetProbeMode(bool Value)
+// ---------------------------------------------------------------- modes
+
+void TDiagramTools::StartTune()
 {
-    CancelDrawMode();
+    FD.Selectall(false);
+    Fdrawmode = dmtuning;
+    FD.SetDiagramCursor(dcTune);
+}
+
+void TDiagramTools::SetProbeMode(bool Value)
+{
+    FD.CancelDrawMode();
     if (!Value)
         return;
     Fdrawmode = dmprobing;
-    SetDiagramCursor(dcProbe);
+    FD.SetDiagramCursor(dcProbe);
     Oitem = nullptr;
     FStartNodeX = nullptr;
     FProbeText.clear();
 }
 
-void TDiagramModel::NewShape(TDrawingTool T)
+void TDiagramTools::NewShape(TDrawingTool T)
 {
-    Selectall(false);
+    FD.Selectall(false);
     Fpoints.Clear();
     Fdrawmode = dmnone;
-    SetTool(T);
+    FD.SetTool(T);
     if (T == dTSchNode)
-        SetDiagramCursor(dcNodeTool);
+        FD.SetDiagramCursor(dcNodeTool);
 }
 
-void TDiagramModel::Placechart() { SetTool(dtchart); }
+void TDiagramTools::Placechart() { FD.SetTool(dtchart); }
 
-void TDiagramModel::Selectzoom()
+void TDiagramTools::Selectzoom()
 {
-    CancelDrawMode();
-    SetDiagramCursor(dcZoomArea);
+    FD.CancelDrawMode();
+    FD.SetDiagramCursor(dcZoomArea);
 }
 
 // ---------------------------------------------------------------- press
 
-void TDiagramModel::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)
+void TDiagramTools::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)
 {
-    if (Readonly)
+    if (FD.Readonly)
         return;
-    if (!Active && OnActivate)
-        OnActivate(this);
-    WMxy = WMDxy = SnapPoint(PixelToWorld(X, Y));
-    OrgPt = MovePt = WorldToPixel(WMxy);
+    if (!FD.Active && FD.OnActivate)
+        FD.OnActivate(&FD);
+    WMxy = WMDxy = FD.SnapPoint(FD.PixelToWorld(X, Y));
+    OrgPt = MovePt = FD.WorldToPixel(WMxy);
     FGripRecorded = false;
-    TakeFocus();
+    FD.TakeFocus();
     const bool shift = Shift.testFlag(Qt::ShiftModifier);
-    if (Button == Qt::LeftButton && shift && FCursor == dcSizeAll) {
-        ClickSelect(X, Y, true);
-    } else if (Button == Qt::LeftButton && Ftool == dtnone && FCursor == dcArrow) {
-        if (!ClickSelect(X, Y, shift)) {
-            SetTool(dtselect);
+    if (Button == Qt::LeftButton && shift && FD.DiagramCursor() == dcSizeAll) {
+        FD.ClickSelect(X, Y, true);
+    } else if (Button == Qt::LeftButton && FD.Tool() == dtnone && FD.DiagramCursor() == dcArrow) {
+        if (!FD.ClickSelect(X, Y, shift)) {
+            FD.SetTool(dtselect);
             Fdrawmode = dmselecting;
             return;
         }
-        SetDiagramCursor(dcSizeAll);
+        FD.SetDiagramCursor(dcSizeAll);
     }
     if (Button == Qt::RightButton) {
-        if (Fdrawmode != dmnone || IsNumbered(FCursor)) {
-            CancelDrawMode();
-            Repaint();
+        if (Fdrawmode != dmnone || IsNumbered(FD.DiagramCursor())) {
+            FD.CancelDrawMode();
+            FD.Repaint();
             return;
         }
-        if (FCursor == dcArrow && PopupMenuAt(true, QPoint(X, Y)))
+        if (FD.DiagramCursor() == dcArrow && FD.PopupMenuAt(true, QPoint(X, Y)))
             return;
-        if (FCursor == dcSizeAll && PopupMenuAt(false, QPoint(X, Y)))
+        if (FD.DiagramCursor() == dcSizeAll && FD.PopupMenuAt(false, QPoint(X, Y)))
             return;
     }
-    if (FCursor == dcSizeDiag) {
+    if (FD.DiagramCursor() == dcSizeDiag) {
         int item = -1;
         int node = -1;
-        if (OverConnectionControlPoint(X, Y, item, node)) {
+        if (FD.OverConnectionControlPoint(X, Y, item, node)) {
             FCPItem = item;
             FCPPoint = node;
             Fdrawmode = dmCPdragging;
             // The corner and the routing that follows come back with one undo.
-            FUndoBuffer.Record<TMoveConnectionUndo>(*this, GetConnection(item));
+            FD.UndoBuffer().Record<TMoveConnectionUndo>(FD, FD.GetConnection(item));
         } else {
             Fdrawmode = dmgripping;
         }
     }
-    if (FCursor == dcZoomArea) {
+    if (FD.DiagramCursor() == dcZoomArea) {
         Fdrawmode = dmselectzoom;
         MovePt = OrgPt;
         return;
     }
-    if (Fdrawmode == dmtuning && FTuneItem && OnTune)
-        OnTune(this, FTuneItem);
-    if (Ftool != dtnone && Fdrawmode == dmnone) {
+    if (Fdrawmode == dmtuning && FTuneItem && FD.OnTune)
+        FD.OnTune(&FD, FTuneItem);
+    if (FD.Tool() != dtnone && Fdrawmode == dmnone) {
         Fdrawmode = dmdrawing;
-        if (Ftool == dTSchNode)
-            UpdateOverlay();
+        if (FD.Tool() == dTSchNode)
+            FD.UpdateOverlay();
     }
-    if (Fdrawmode == dmnone && FCursor == dcWire) {
+    if (Fdrawmode == dmnone && FD.DiagramCursor() == dcWire) {
         Fpoints.Clear();
         Fpoints.AddVertex(WMxy);
         Fpoints.AddVertex(WMxy);
         FStartNodeX = FDragNode;
-        SetTool(dtconnection);
+        FD.SetTool(dtconnection);
         Fdrawmode = dmconnecting;
     }
-    if (FCursor == dcSizeAll)
+    if (FD.DiagramCursor() == dcSizeAll)
         Fdrawmode = dmstartdragging;
 }
 
 // ---------------------------------------------------------------- move
 
-void TDiagramModel::MouseMove(Qt::MouseButtons Buttons, Qt::KeyboardModifiers, int X, int Y)
+void TDiagramTools::MouseMove(Qt::MouseButtons Buttons, Qt::KeyboardModifiers, int X, int Y)
 {
-    if (Readonly)
+    if (FD.Readonly)
         return;
-    const Tvertex R = PixelToWorld(X, Y);
-    const Tvertex M = SnapPoint(R);
+    const Tvertex R = FD.PixelToWorld(X, Y);
+    const Tvertex M = FD.SnapPoint(R);
     MMxy = M;
     const Tvertex D = M - WMxy;
-    if (OnMouseMove)
-        OnMouseMove(this, M.x, M.y);
-    if (FCursor == dcZoomArea && Fdrawmode == dmnone)
+    if (FD.OnMouseMove)
+        FD.OnMouseMove(&FD, M.x, M.y);
+    if (FD.DiagramCursor() == dcZoomArea && Fdrawmode == dmnone)
         return;
     if (Fdrawmode == dmnone) {
-        if (Ftool != dtnone)
+        if (FD.Tool() != dtnone)
             return;
-        SetDiagramCursor(dcArrow);
+        FD.SetDiagramCursor(dcArrow);
     }
     switch (Fdrawmode) {
     case dmselecting:
     case dmselectzoom:
-        MovePt = WorldToPixel(R);
-        UpdateOverlay();
+        MovePt = FD.WorldToPixel(R);
+        FD.UpdateOverlay();
         return;
     case dmtuning: TuneHover(X, Y); return;
     case dmdrawing:
-        MovePt = WorldToPixel(M);
-        UpdateOverlay();
+        MovePt = FD.WorldToPixel(M);
+        FD.UpdateOverlay();
         return;
     case dmCPdragging:
-        if (FCPItem >= 0 && FCPItem < ConnectionCount()) {
-            Tconnection *w = GetConnection(FCPItem);
+        if (FCPItem >= 0 && FCPItem < FD.ConnectionCount()) {
+            Tconnection *w = FD.GetConnection(FCPItem);
             if (FCPPoint > 0 && FCPPoint < w->Points.Fsize - 1)
                 w->SetPoint(FCPPoint, M);
         }
-        UpdateOverlay();
+        FD.UpdateOverlay();
         return;
     case dmconnecting:
         if (Fpoints.Fsize >= 3 && !IsZero(Fpoints.Last() - M)) {
@@ -200,13 +211,13 @@ void TDiagramModel::MouseMove(Qt::MouseButtons Buttons, Qt::KeyboardModifiers, i
             }
             Fpoints.SetVertex(n - 2, A);
             Fpoints.SetVertex(n - 1, M);
-            UpdateOverlay();
+            FD.UpdateOverlay();
         }
         return;
     case dmprobing: ProbeAt(X, Y); return;
     default: break;
     }
-    MovePt = WorldToPixel(M);
+    MovePt = FD.WorldToPixel(M);
     switch (Fdrawmode) {
     case dmPlacing:
     case DmplacingText:
@@ -214,11 +225,11 @@ void TDiagramModel::MouseMove(Qt::MouseButtons Buttons, Qt::KeyboardModifiers, i
             OutlineText->SetPos(M);
         Oxy = M;
         FOutlineStart = false;
-        UpdateOverlay();
+        FD.UpdateOverlay();
         return;
     case dmpasting:
         FOutlineStart = false;
-        UpdateOverlay();
+        FD.UpdateOverlay();
         return;
     case dmgripping: MoveGrip(M, D); return;
     default: break;
@@ -229,81 +240,81 @@ void TDiagramModel::MouseMove(Qt::MouseButtons Buttons, Qt::KeyboardModifiers, i
         Hover(X, Y);
 }
 
-void TDiagramModel::Hover(int X, int Y)
+void TDiagramTools::Hover(int X, int Y)
 {
-    for (const auto &it : FItems) {
+    for (const auto &it : FD.Items()) {
         TCommonItem *item = it.get();
         if (auto *d = dynamic_cast<TDrawItem *>(item)) {
             const int g = d->Overgrip(X, Y);
             if (g != -1) {
                 FdragItem = d;
                 FdragPoint = g;
-                SetDiagramCursor(dcSizeDiag);
+                FD.SetDiagramCursor(dcSizeDiag);
                 return;
             }
             if (d->selected() && d->OverItem(X, Y)) {
-                SetDiagramCursor(dcSizeAll);
+                FD.SetDiagramCursor(dcSizeAll);
                 return;
             }
         } else if (dynamic_cast<TtextBlock *>(item) || dynamic_cast<TSchNode *>(item)) {
             if (item->selected() && item->OverItem(X, Y)) {
-                SetDiagramCursor(dcSizeAll);
+                FD.SetDiagramCursor(dcSizeAll);
                 return;
             }
         } else if (auto *s = dynamic_cast<Tsymbol *>(item)) {
             if (s->selected() && s->OverItem(X, Y))
-                SetDiagramCursor(dcSizeAll);
-            if (TSchNode *pin = Overnode(*s, X, Y); pin && !s->Isprobe) {
-                SetDiagramCursor(dcWire);
+                FD.SetDiagramCursor(dcSizeAll);
+            if (TSchNode *pin = FD.Overnode(*s, X, Y); pin && !s->Isprobe) {
+                FD.SetDiagramCursor(dcWire);
                 FdragItem = s;
                 FDragNode = pin;
             }
-            if (s->PRSelected && OverText(*s, X, Y))
-                SetDiagramCursor(dcSizeAll);
+            if (s->PRSelected && FD.OverText(*s, X, Y))
+                FD.SetDiagramCursor(dcSizeAll);
         } else if (item->selected() && item->OverItem(X, Y)) {
-            SetDiagramCursor(dcSizeAll);
+            FD.SetDiagramCursor(dcSizeAll);
         }
     }
     int w = -1;
     int v = -1;
-    if (TSchNode *j = OverFloatingNode(X, Y); j && j->selected())
-        SetDiagramCursor(dcSizeAll);
-    else if (OverConnectionControlPoint(X, Y, w, v))
-        SetDiagramCursor(dcSizeDiag);
+    if (TSchNode *j = FD.OverFloatingNode(X, Y); j && j->selected())
+        FD.SetDiagramCursor(dcSizeAll);
+    else if (FD.OverConnectionControlPoint(X, Y, w, v))
+        FD.SetDiagramCursor(dcSizeDiag);
 }
 
-void TDiagramModel::MoveSelection(const Tvertex &R, const Tvertex &M, const Tvertex &D)
+void TDiagramTools::MoveSelection(const Tvertex &R, const Tvertex &M, const Tvertex &D)
 {
     if (IsZero(D))
         return;
-    SetDiagramCursor(dcSizeAll);
+    FD.SetDiagramCursor(dcSizeAll);
     if (Fdrawmode == dmstartdragging) {
         Fdrawmode = dmdragging;
-        BeginCompoundEdit();
-        for (const auto &item : FItems) {
+        FD.BeginCompoundEdit();
+        for (const auto &item : FD.Items()) {
             auto *s = dynamic_cast<Tsymbol *>(item.get());
             if (item->selected())
-                FUndoBuffer.Record<TMoveItemUndo>(*this, item.get());
+                FD.UndoBuffer().Record<TMoveItemUndo>(FD, item.get());
             else if (s && s->PRSelected)
-                FUndoBuffer.Record<TMoveItemTextUndo>(*this, s);
+                FD.UndoBuffer().Record<TMoveItemTextUndo>(FD, s);
         }
-        for (const auto &j : Fnodes)
+        for (const auto &j : FD.Fnodes)
             if (j->selected())
-                FUndoBuffer.Record<TMoveNodeUndo>(*this, j.get());
-        for (const auto &w : Fconnections) {
+                FD.UndoBuffer().Record<TMoveNodeUndo>(FD, j.get());
+        for (const auto &w : FD.Fconnections) {
             bool moves = w->selected;
             for (const TSchNode *n : {w->FStartNode, w->FEndNode})
                 moves = moves || (n && n->Iparent && n->Iparent->selected());
             if (moves)
-                FUndoBuffer.Record<TMoveConnectionUndo>(*this, w.get());
+                FD.UndoBuffer().Record<TMoveConnectionUndo>(FD, w.get());
         }
     }
     const Tvertex dR = R - WMxy;
-    for (const auto &it : FItems) {
+    for (const auto &it : FD.Items()) {
         TCommonItem *item = it.get();
         if (auto *s = dynamic_cast<Tsymbol *>(item)) {
             if (s->selected()) {
-                const Tvertex o = SnapPair(s->Xorg + D.x, s->Yorg + D.y);
+                const Tvertex o = FD.SnapPair(s->Xorg + D.x, s->Yorg + D.y);
                 s->Xorg = o.x;
                 s->Yorg = o.y;
             } else if (s->PRSelected) {
@@ -315,56 +326,56 @@ void TDiagramModel::MoveSelection(const Tvertex &R, const Tvertex &M, const Tver
         if (!item->selected())
             continue;
         const Tvertex from = item->GetPos();
-        const Tvertex to = SnapPair(from.x + dR.x, from.y + dR.y);
+        const Tvertex to = FD.SnapPair(from.x + dR.x, from.y + dR.y);
         item->SetLeft(to.x);
         item->SetTop(to.y);
         if (auto *d = dynamic_cast<TDrawItem *>(item); d && to != from) {
             d->Points.Translate(to - from);
-            SetDataChanged();
+            FD.SetDataChanged();
         } else if (dynamic_cast<TSchNode *>(item)) {
-            SetDataChanged();
+            FD.SetDataChanged();
         }
     }
-    for (const auto &j : Fnodes) {
+    for (const auto &j : FD.Fnodes) {
         if (!j->selected())
             continue;
         const Tvertex from = j->GetPos();
-        const Tvertex to = SnapPair(from.x + dR.x, from.y + dR.y);
+        const Tvertex to = FD.SnapPair(from.x + dR.x, from.y + dR.y);
         j->SetPos(to);
         if (to != from) {
-            SetDataChanged();
-            OptimizeConnections(j.get());
+            FD.SetDataChanged();
+            FD.OptimizeConnections(j.get());
         }
     }
-    for (const auto &w : Fconnections) {
+    for (const auto &w : FD.Fconnections) {
         if (!w->selected)
             continue;
-        FollowNodes(*w);
+        FD.FollowNodes(*w);
         for (int i = 1; i < w->Points.Fsize - 1; ++i) {
             const Tvertex v = w->Points.GetVertex(i);
-            w->SetPoint(i, SnapPair(v.x + dR.x, v.y + dR.y));
+            w->SetPoint(i, FD.SnapPair(v.x + dR.x, v.y + dR.y));
         }
     }
     WMxy = M;
-    Repaint();
+    FD.Repaint();
 }
 
-void TDiagramModel::MoveGrip(const Tvertex &M, const Tvertex &D)
+void TDiagramTools::MoveGrip(const Tvertex &M, const Tvertex &D)
 {
     auto *d = dynamic_cast<TDrawItem *>(FdragItem);
-    if (!d || IndexOfItem(d) < 0)
+    if (!d || FD.IndexOfItem(d) < 0)
         return;
     if (IsZero(D))
         return;
     if (!FGripRecorded) {
-        FUndoBuffer.Record<TMoveItemUndo>(*this, d);
+        FD.UndoBuffer().Record<TMoveItemUndo>(FD, d);
         FGripRecorded = true;
     }
     if (FdragPoint >= 4) {
         const int k = FdragPoint - 4;
         if (k < d->Points.Fsize) {
             const Tvertex v = d->Points.GetVertex(k) + D;
-            d->Points.SetVertex(k, SnapPair(v.x, v.y));
+            d->Points.SetVertex(k, FD.SnapPair(v.x, v.y));
             d->CalcSize();
         }
     } else {
@@ -397,80 +408,80 @@ void TDiagramModel::MoveGrip(const Tvertex &M, const Tvertex &D)
             d->SetLeft(M.x);
     }
     WMxy = M;
-    SetDataChanged();
-    Repaint();
+    FD.SetDataChanged();
+    FD.Repaint();
 }
 
-void TDiagramModel::TuneHover(int X, int Y)
+void TDiagramTools::TuneHover(int X, int Y)
 {
-    if (!OnPropHighlight)
+    if (!FD.OnPropHighlight)
         return;
     int line = 0;
-    if (Tsymbol *s = OverProperty(X, Y, line); s && OnPropHighlight(s, line)) {
-        SetDiagramCursor(dcTunable);
+    if (Tsymbol *s = FD.OverProperty(X, Y, line); s && FD.OnPropHighlight(s, line)) {
+        FD.SetDiagramCursor(dcTunable);
         FTuneItem = s;
-    } else if (TCommonItem *o = OverObject(X, Y); o && OnPropHighlight(o, 0)) {
-        SetDiagramCursor(dcTunable);
+    } else if (TCommonItem *o = FD.OverObject(X, Y); o && FD.OnPropHighlight(o, 0)) {
+        FD.SetDiagramCursor(dcTunable);
         FTuneItem = o;
     } else {
-        SetDiagramCursor(dcTune);
+        FD.SetDiagramCursor(dcTune);
         FTuneItem = nullptr;
     }
 }
 
-void TDiagramModel::ProbeAt(int X, int Y)
+void TDiagramTools::ProbeAt(int X, int Y)
 {
     Tsymbol *item = nullptr;
     TSchNode *node = nullptr;
-    if (Overnodes(X, Y, item, node, true)) {
+    if (FD.Overnodes(X, Y, item, node, true)) {
         if (!FStartNodeX) {
             FStartNodeX = node;
             Oitem = item;
         }
         const int index = Oitem ? Oitem->NodeIndex(FStartNodeX) : -1;
-        FProbeText = OnProbeAction ? OnProbeAction(this, Oitem, index >= 0 ? index + 1 : -1) : QString();
+        FProbeText = FD.OnProbeAction ? FD.OnProbeAction(&FD, Oitem, index >= 0 ? index + 1 : -1) : QString();
         FProbePos = QPoint(X + 33, Y + 10);
     } else {
         FStartNodeX = nullptr;
         Oitem = nullptr;
         FProbeText.clear();
     }
-    UpdateOverlay();
+    FD.UpdateOverlay();
 }
 
 // ---------------------------------------------------------------- release
 
-void TDiagramModel::MouseUp(Qt::MouseButton, Qt::KeyboardModifiers Shift, int X, int Y)
+void TDiagramTools::MouseUp(Qt::MouseButton, Qt::KeyboardModifiers Shift, int X, int Y)
 {
-    if (Readonly)
+    if (FD.Readonly)
         return;
     Mx = X;
     My = Y;
-    const Tvertex P = PixelToWorld(X, Y);
+    const Tvertex P = FD.PixelToWorld(X, Y);
     switch (Fdrawmode) {
     case dmtuning: return;
-    case dmdragging: EndDrag(SnapPoint(P)); return;
+    case dmdragging: EndDrag(FD.SnapPoint(P)); return;
     case dmCPdragging:
-        if (FCPItem >= 0 && FCPItem < ConnectionCount())
-            OptimizeConnection(GetConnection(FCPItem));
+        if (FCPItem >= 0 && FCPItem < FD.ConnectionCount())
+            FD.OptimizeConnection(FD.GetConnection(FCPItem));
         Fdrawmode = dmnone;
-        Repaint();
-        SetDataChanged();
+        FD.Repaint();
+        FD.SetDataChanged();
         return;
     case DmplacingText:
         if (OutlineText)
-            AddItem(std::move(OutlineText));
+            FD.AddItem(std::move(OutlineText));
         OutlineText.reset();
-        CancelDrawMode();
-        Repaint();
+        FD.CancelDrawMode();
+        FD.Repaint();
         return;
     case dmPlacing: {
-        const Tvertex at = SnapPoint(P);
-        AddSymbol(OutLine->Copy(), at.x, at.y);
-        Repaint();
+        const Tvertex at = FD.SnapPoint(P);
+        FD.AddSymbol(OutLine->Copy(), at.x, at.y);
+        FD.Repaint();
         return;
     }
-    case dmpasting: DropPaste(SnapPoint(P)); return;
+    case dmpasting: FD.DropPaste(FD.SnapPoint(P)); return;
     case dmconnecting: ConnectRelease(X, Y); return;
     case dmdrawing: DrawRelease(X, Y, Shift); return;
     default: break;
@@ -479,172 +490,172 @@ void TDiagramModel::MouseUp(Qt::MouseButton, Qt::KeyboardModifiers Shift, int X,
         Fdrawmode = dmnone;
     if ((Fdrawmode == dmselecting || Fdrawmode == dmselectzoom) && OrgPt != MovePt) {
         if (Fdrawmode == dmselecting)
-            SelectInRect();
+            FD.SelectInRect();
         else
-            Zoomarea();
-        CancelDrawMode();
-        Repaint();
+            FD.Zoomarea();
+        FD.CancelDrawMode();
+        FD.Repaint();
         return;
     }
-    CancelDrawMode();
-    UpdateOverlay();
+    FD.CancelDrawMode();
+    FD.UpdateOverlay();
 }
 
-void TDiagramModel::EndDrag(const Tvertex &P)
+void TDiagramTools::EndDrag(const Tvertex &P)
 {
     if (P == WMDxy) {
         // Back where it started: nothing to undo.
-        DiscardCompoundEdit();
+        FD.DiscardCompoundEdit();
     } else {
-        for (const auto &it : FItems) {
+        for (const auto &it : FD.Items()) {
             auto *s = dynamic_cast<Tsymbol *>(it.get());
             if (!s || !s->selected())
                 continue;
             if (s->Isprobe) {
                 if (s->NodeCount() > 0 && s->Nodes[0]) {
                     TSchNode &pin = *s->Nodes[0];
-                    const QPoint p = NodePixelPos(pin);
-                    const Tconnection *w = OverConnection(p.x(), p.y());
+                    const QPoint p = FD.NodePixelPos(pin);
+                    const Tconnection *w = FD.OverConnection(p.x(), p.y());
                     pin.Name = w ? w->Name : QString();
                     pin.NodeNum = w ? w->NodeNo() : 0;
                 }
-                if (OnVProbemoved)
-                    OnVProbemoved(s);
+                if (FD.OnVProbemoved)
+                    FD.OnVProbemoved(s);
                 continue;
             }
-            SetDataChanged();
+            FD.SetDataChanged();
             for (const auto &pin : s->Nodes)
                 if (pin)
-                    OptimizeConnections(pin.get());
+                    FD.OptimizeConnections(pin.get());
             for (const auto &pin : s->Nodes)
                 if (pin)
-                    if (TSchNode *other = PinAt(NodePixelPos(*pin), s, true))
-                        Newconnection(other, pin.get());
+                    if (TSchNode *other = FD.PinAt(FD.NodePixelPos(*pin), s, true))
+                        FD.Newconnection(other, pin.get());
         }
-        EndCompoundEdit();
+        FD.EndCompoundEdit();
     }
     Fdrawmode = dmnone;
-    Repaint();
-    if (DataChanged)
-        SetDataChanged();
+    FD.Repaint();
+    if (FD.DataChanged)
+        FD.SetDataChanged();
 }
 
-void TDiagramModel::ConnectRelease(int X, int Y)
+void TDiagramTools::ConnectRelease(int X, int Y)
 {
     Fpoints.AddVertex(WMxy);
     if (Fpoints.Fsize <= 1)
         return;
     Tsymbol *item = nullptr;
     TSchNode *pin = nullptr;
-    if (Overnodes(X, Y, item, pin, false) && item && !item->Isprobe) {
-        if (Tconnection *w = Newconnection(FStartNodeX, pin)) {
+    if (FD.Overnodes(X, Y, item, pin, false) && item && !item->Isprobe) {
+        if (Tconnection *w = FD.Newconnection(FStartNodeX, pin)) {
             w->SetPoints(Fpoints);
-            OptimizeConnection(w);
-            CancelDrawMode();
-            Repaint();
+            FD.OptimizeConnection(w);
+            FD.CancelDrawMode();
+            FD.Repaint();
         }
         return;
     }
     Tconnection *hit = nullptr;
     int segment = -1;
-    if (!FStartNodeX || !OverConnections(X, Y, hit, segment))
+    if (!FStartNodeX || !FD.OverConnections(X, Y, hit, segment))
         return;
-    BeginCompoundEdit();
-    auto j = std::make_unique<TSchNode>(this);
-    j->SetPos(SnapPoint(PixelToWorld(X, Y)));
-    j->NodeNum = NodeCount() + 1;
-    TSchNode *junction = AddNode(std::move(j));
-    Tconnection *w = Newconnection(FStartNodeX, junction);
+    FD.BeginCompoundEdit();
+    auto j = std::make_unique<TSchNode>(&FD);
+    j->SetPos(FD.SnapPoint(FD.PixelToWorld(X, Y)));
+    j->NodeNum = FD.NodeCount() + 1;
+    TSchNode *junction = FD.AddNode(std::move(j));
+    Tconnection *w = FD.Newconnection(FStartNodeX, junction);
     if (w)
         w->SetPoints(Fpoints);
-    FUndoBuffer.Record<TMoveConnectionUndo>(*this, hit);
-    SplitConnection(hit, junction, segment);
+    FD.UndoBuffer().Record<TMoveConnectionUndo>(FD, hit);
+    FD.SplitConnection(hit, junction, segment);
     if (w)
-        OptimizeConnection(w);
-    EndCompoundEdit();
-    CancelDrawMode();
-    SetDataChanged();
-    Repaint();
+        FD.OptimizeConnection(w);
+    FD.EndCompoundEdit();
+    FD.CancelDrawMode();
+    FD.SetDataChanged();
+    FD.Repaint();
 }
 
-TDrawItem *TDiagramModel::NewDrawItem(TDrawingTool shape)
+TDrawItem *TDiagramTools::NewDrawItem(TDrawingTool shape)
 {
     auto d = std::make_unique<TDrawItem>();
     d->SetShape(shape);
-    d->Fpen = Fpen;
-    d->Fbrush = Fbrush;
-    d->Fdiagram = this;
+    d->Fpen = FD.Fpen;
+    d->Fbrush = FD.Fbrush;
+    d->Fdiagram = &FD;
     for (int i = 0; i < Fpoints.Fsize; ++i)
         d->AddPolyLine(Fpoints.GetVertex(i));
     d->CalcSize();
     d->SetSelected(true);
-    return AddDrawItem(std::move(d));
+    return FD.AddDrawItem(std::move(d));
 }
 
-void TDiagramModel::MakeShape(const Tvertex &P, const Tvertex &Q)
+void TDiagramTools::MakeShape(const Tvertex &P, const Tvertex &Q)
 {
     auto d = std::make_unique<TDrawItem>();
-    d->SetShape(Ftool);
-    d->Fpen = Fpen;
-    d->Fbrush = Fbrush;
-    d->Fdiagram = this;
+    d->SetShape(FD.Tool());
+    d->Fpen = FD.Fpen;
+    d->Fbrush = FD.Fbrush;
+    d->Fdiagram = &FD;
     d->SetLeft(std::min(P.x, Q.x));
     d->SetTop(std::min(P.y, Q.y));
     d->SetWidth(std::abs(Q.x - P.x));
     d->SetHeight(std::abs(Q.y - P.y));
-    if (Ftool == dtLine) {
+    if (FD.Tool() == dtLine) {
         d->AddPolyLine(P);
         d->AddPolyLine(Q);
     }
-    if (Ftool == dttext) {
+    if (FD.Tool() == dttext) {
         d->Text();
         Fdrawmode = dmnone;
-        if (OnEditText)
-            OnEditText(this, d.get());
+        if (FD.OnEditText)
+            FD.OnEditText(&FD, d.get());
         if (d->Text().isEmpty()) {
-            CancelDrawMode();
-            Repaint();
+            FD.CancelDrawMode();
+            FD.Repaint();
             return;
         }
-        Calcsize(*d);
+        FD.Calcsize(*d);
     }
     d->SetSelected(true);
-    AddDrawItem(std::move(d));
-    SetDataChanged();
-    CancelDrawMode();
-    Repaint();
+    FD.AddDrawItem(std::move(d));
+    FD.SetDataChanged();
+    FD.CancelDrawMode();
+    FD.Repaint();
 }
 
-void TDiagramModel::DrawRelease(int X, int Y, Qt::KeyboardModifiers Shift)
+void TDiagramTools::DrawRelease(int X, int Y, Qt::KeyboardModifiers Shift)
 {
     const Tvertex P = WMxy;
-    const Tvertex Q = SnapPoint(PixelToWorld(X, Y));
-    if (TwoPointShape(Ftool)) {
-        if (OrgPt == WorldToPixel(Q) && OverItem(X, Y) >= 0) {
+    const Tvertex Q = FD.SnapPoint(FD.PixelToWorld(X, Y));
+    if (TwoPointShape(FD.Tool())) {
+        if (OrgPt == FD.WorldToPixel(Q) && FD.OverItem(X, Y) >= 0) {
             // A click on an item selects it instead of drawing.
             Fdrawmode = dmnone;
-            ClickSelect(X, Y, Shift.testFlag(Qt::ShiftModifier));
+            FD.ClickSelect(X, Y, Shift.testFlag(Qt::ShiftModifier));
             return;
         }
-        if (Ftool != dttext && P == Q) {
+        if (FD.Tool() != dttext && P == Q) {
             // Nothing to draw at a single point.
             Fdrawmode = dmnone;
-            UpdateOverlay();
+            FD.UpdateOverlay();
             return;
         }
         MakeShape(P, Q);
         return;
     }
-    switch (Ftool) {
+    switch (FD.Tool()) {
     case dtpoly:
         if (Fpoints.Fsize > 0 && P == Fpoints.First()) {
             if (Fpoints.Fsize > 2) {
                 NewDrawItem(dtpoly);
-                SetDataChanged();
+                FD.SetDataChanged();
             }
             Fpoints.Clear();
             Fdrawmode = dmnone;
-            Repaint();
+            FD.Repaint();
             return;
         }
         [[fallthrough]];
@@ -652,43 +663,43 @@ void TDiagramModel::DrawRelease(int X, int Y, Qt::KeyboardModifiers Shift)
     case dtBezier:
         if (Fpoints.Fsize == 0 || Fpoints.Last() != P)
             Fpoints.AddVertex(P);
-        if (Ftool == dtBezier)
-            Repaint();
-        UpdateOverlay();
+        if (FD.Tool() == dtBezier)
+            FD.Repaint();
+        FD.UpdateOverlay();
         return;
     case dTSchNode: {
         int num = 1;
         for (bool clash = true; clash;) {
             clash = false;
-            for (const auto &item : FItems)
+            for (const auto &item : FD.Items())
                 if (const auto *n = dynamic_cast<const TSchNode *>(item.get()); n && n->Shownum && n->NodeNum == num) {
                     ++num;
                     clash = true;
                     break;
                 }
         }
-        Selectall(false);
-        auto n = std::make_unique<TSchNode>(this);
+        FD.Selectall(false);
+        auto n = std::make_unique<TSchNode>(&FD);
         n->SetPos(Q);
         n->NodeNum = num;
         n->Shownum = true;
         n->SetSelected(true);
-        AddItem(std::move(n));
+        FD.AddItem(std::move(n));
         Fdrawmode = dmnone;
-        SetDataChanged();
-        Repaint();
+        FD.SetDataChanged();
+        FD.Repaint();
         return;
     }
     case dtchart: {
-        auto c = std::make_unique<TSchemchart>(this);
+        auto c = std::make_unique<TSchemchart>(&FD);
         c->SetLeft(P.x);
         c->SetTop(P.y);
         c->SetWidth(Q.x - P.x);
         c->SetHeight(Q.y - P.y);
-        AddItem(std::move(c));
-        SetDataChanged();
-        CancelDrawMode();
-        Repaint();
+        FD.AddItem(std::move(c));
+        FD.SetDataChanged();
+        FD.CancelDrawMode();
+        FD.Repaint();
         return;
     }
     default:
@@ -697,90 +708,90 @@ void TDiagramModel::DrawRelease(int X, int Y, Qt::KeyboardModifiers Shift)
     }
 }
 
-void TDiagramModel::FinishPolyShape()
+void TDiagramTools::FinishPolyShape()
 {
-    if (Fdrawmode != dmdrawing || (Ftool != dtpolyline && Ftool != dtBezier))
+    if (Fdrawmode != dmdrawing || (FD.Tool() != dtpolyline && FD.Tool() != dtBezier))
         return;
-    if (!(Ftool == dtBezier && Fpoints.Fsize < 3) && Fpoints.Fsize >= 2)
-        NewDrawItem(Ftool);
+    if (!(FD.Tool() == dtBezier && Fpoints.Fsize < 3) && Fpoints.Fsize >= 2)
+        NewDrawItem(FD.Tool());
     Fpoints.Clear();
     Fdrawmode = dmnone;
-    SetDataChanged();
-    Repaint();
+    FD.SetDataChanged();
+    FD.Repaint();
 }
 
 // ---------------------------------------------------------------- double click and keys
 
-void TDiagramModel::DblClick()
+void TDiagramTools::DblClick()
 {
     std::vector<TCommonItem *> under;
-    for (int i = 0; i < ItemCount(); ++i) {
-        TCommonItem *item = FItems[std::size_t(i)].get();
+    for (int i = 0; i < FD.ItemCount(); ++i) {
+        TCommonItem *item = FD.Items()[std::size_t(i)].get();
         const auto *s = dynamic_cast<const Tsymbol *>(item);
-        if ((s && OverText(*s, Mx, My)) || item->OverItem(Mx, My))
+        if ((s && FD.OverText(*s, Mx, My)) || item->OverItem(Mx, My))
             under.push_back(item);
     }
     if (under.size() == 1) {
-        Selectall(false);
+        FD.Selectall(false);
         under.front()->SetSelected(true);
-        if (OnDblClick) {
+        if (FD.OnDblClick) {
             FdblClick = true;
-            OnDblClick(this);
+            FD.OnDblClick(&FD);
         }
-        CancelDrawMode();
-        Repaint();
+        FD.CancelDrawMode();
+        FD.Repaint();
         return;
     }
-    TCommonItem *I = Selcount() == 1 ? SelFirstEx() : nullptr;
-    Selectall(false);
+    TCommonItem *I = FD.Selcount() == 1 ? FD.SelFirstEx() : nullptr;
+    FD.Selectall(false);
     for (TCommonItem *item : under)
         if (item != I) {
             item->SetSelected(true);
-            if (OnDblClick) {
+            if (FD.OnDblClick) {
                 FdblClick = true;
-                OnDblClick(this);
+                FD.OnDblClick(&FD);
             }
             break;
         }
-    if (Tconnection *w = OverConnection(Mx, My))
+    if (Tconnection *w = FD.OverConnection(Mx, My))
         w->selected = true;
     if (under.empty())
-        FitView();
+        FD.FitView();
     else
-        Repaint();
+        FD.Repaint();
 }
 
-void TDiagramModel::KeyDown(int Key, Qt::KeyboardModifiers Shift)
+void TDiagramTools::KeyDown(int Key, Qt::KeyboardModifiers Shift)
 {
     const bool keypad = Shift.testFlag(Qt::KeypadModifier);
     switch (Key) {
-    case Qt::Key_Escape: CancelDrawMode(); break;
-    case Qt::Key_Right: SetHcenter(Hcenter() + ViewWidth() / 20); break;
-    case Qt::Key_Left: SetHcenter(Hcenter() - ViewWidth() / 20); break;
-    case Qt::Key_Up: SetVcenter(Vcenter() - ViewHeight() / 20); break;
-    case Qt::Key_Down: SetVcenter(Vcenter() + ViewHeight() / 20); break;
+    case Qt::Key_Escape: FD.CancelDrawMode(); break;
+    case Qt::Key_Right: FD.SetHcenter(FD.Hcenter() + FD.ViewWidth() / 20); break;
+    case Qt::Key_Left: FD.SetHcenter(FD.Hcenter() - FD.ViewWidth() / 20); break;
+    case Qt::Key_Up: FD.SetVcenter(FD.Vcenter() - FD.ViewHeight() / 20); break;
+    case Qt::Key_Down: FD.SetVcenter(FD.Vcenter() + FD.ViewHeight() / 20); break;
     case Qt::Key_Plus:
         if (!keypad)
             return;
         [[fallthrough]];
     case Qt::Key_PageUp:
-        SetViewWidth(ViewWidth() / 1.5);
+        FD.SetViewWidth(FD.ViewWidth() / 1.5);
         break;
     case Qt::Key_Minus:
         if (!keypad)
             return;
         [[fallthrough]];
     case Qt::Key_PageDown:
-        SetViewWidth(ViewWidth() * 1.5);
+        FD.SetViewWidth(FD.ViewWidth() * 1.5);
         break;
     case Qt::Key_Space:
         if (Fdrawmode == dmPlacing) {
             OutLine->Orientation = (OutLine->Orientation + 3) % 4;
-            UpdateOverlay();
+            FD.UpdateOverlay();
         } else if (Fdrawmode == dmpasting) {
-            TurnPasteList(1, false);
+            FD.TurnPasteList(1, false);
         } else {
-            RotateSelected();
+            FD.RotateSelected();
         }
         return;
     case Qt::Key_Return:
@@ -788,60 +799,60 @@ void TDiagramModel::KeyDown(int Key, Qt::KeyboardModifiers Shift)
     case Qt::Key_Delete:
         if ((Fdrawmode == dmdrawing || Fdrawmode == dmconnecting) && Fpoints.Fsize > 1) {
             Fpoints.DeleteVertex(Fpoints.Fsize - 1);
-            OrgPt = WorldToPixel(Fpoints.Last());
-            Repaint();
-            UpdateOverlay();
+            OrgPt = FD.WorldToPixel(Fpoints.Last());
+            FD.Repaint();
+            FD.UpdateOverlay();
             return;
         }
-        DeleteMultiItems();
+        FD.DeleteMultiItems();
         break;
     default: return;
     }
-    Repaint();
+    FD.Repaint();
 }
 
-void TDiagramModel::KeyPress(int Key)
+void TDiagramTools::KeyPress(int Key)
 {
     switch (Key) {
-    case 1: Selectall(true); break;
-    case 3: CopyItems(); break;
-    case 22: PasteItems(); break;
-    case 24: CutItems(); break;
-    case 25: Redo(); break;
-    case 26: undo(); break;
+    case 1: FD.Selectall(true); break;
+    case 3: FD.CopyItems(); break;
+    case 22: FD.PasteItems(); break;
+    case 24: FD.CutItems(); break;
+    case 25: FD.Redo(); break;
+    case 26: FD.undo(); break;
     case 9: {
-        BeginCompoundEdit();
-        for (int i = ItemCount() - 1; i >= 0; --i) {
-            if (i >= ItemCount() || !FItems[std::size_t(i)]->selected())
+        FD.BeginCompoundEdit();
+        for (int i = FD.ItemCount() - 1; i >= 0; --i) {
+            if (i >= FD.ItemCount() || !FD.Items()[std::size_t(i)]->selected())
                 continue;
-            TCommonItem *item = FItems[std::size_t(i)].get();
+            TCommonItem *item = FD.Items()[std::size_t(i)].get();
             if (const auto *s = dynamic_cast<const Tsymbol *>(item))
                 for (const auto &pin : s->Nodes)
-                    while (pin && FindConnection(pin.get()))
-                        DeleteConnectionEx(FindConnection(pin.get()));
-            DeleteItem(IndexOfItem(item));
+                    while (pin && FD.FindConnection(pin.get()))
+                        FD.DeleteConnectionEx(FD.FindConnection(pin.get()));
+            FD.DeleteItem(FD.IndexOfItem(item));
         }
-        EndCompoundEdit();
-        SetDataChanged();
+        FD.EndCompoundEdit();
+        FD.SetDataChanged();
         break;
     }
     default: return;
     }
-    Repaint();
+    FD.Repaint();
 }
 
-bool TDiagramModel::MouseWheel(int Delta)
+bool TDiagramTools::MouseWheel(int Delta)
 {
     // Toward the user (a negative turn) goes a quarter forward.
     const int q = Delta < 0 ? 1 : -1;
     if (Fdrawmode == dmPlacing) {
         OutLine->Orientation = (OutLine->Orientation + q + 4) % 4;
-        UpdateOverlay();
+        FD.UpdateOverlay();
         return true;
     }
     if (Fdrawmode == dmpasting) {
-        TurnPasteList(q, true);
-        UpdateOverlay();
+        FD.TurnPasteList(q, true);
+        FD.UpdateOverlay();
         return true;
     }
     return false;
