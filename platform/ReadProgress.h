@@ -42,10 +42,24 @@ private:
 // A read of what for the lifetime of a scope: Begin, then End in every outcome.
 class TReadTask {
 public:
-    explicit TReadTask(const QString &what) { ReadProgress().Begin(what); }
-    ~TReadTask() { ReadProgress().End(); }
+    explicit TReadTask(const QString &what)
+    {
+        ReadProgress().Begin(what);
+        ++FRunning;
+    }
+    ~TReadTask()
+    {
+        --FRunning;
+        ReadProgress().End();
+    }
     TReadTask(const TReadTask &) = delete;
     TReadTask &operator=(const TReadTask &) = delete;
+    // Whether a read is under way: its progress turns the event loop, and
+    // what comes meanwhile (a file handed over) must wait for it to end.
+    static bool Running() { return FRunning > 0; }
+
+private:
+    inline static int FRunning = 0;
 };
 
 // For tests: records what it is told and cancels from the report numbered

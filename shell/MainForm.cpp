@@ -352,6 +352,7 @@ void TMainForm::FormActivate()
     ClearStatus();
     if (!loadError.isEmpty())
         UserPrompt().Show(TPromptKind::Error, loadError);
+    StartDone = true;
     for (const QString &argument : std::exchange(FPendingHandOffs, {}))
         QueueHandOff(argument);
 }

@@ -212,6 +212,10 @@ public:
     // The first activation: takes the command line ("/I" ends the program).
     void FormActivate();
     bool FirstRun = false;
+    // Set once the default project and the command line's file are open:
+    // a hand-off that comes before (also while that file is being read and
+    // the event loop turns) waits, so that it meets the project it replaces.
+    bool StartDone = false;
     bool Testing = false; // a timed test is running
     bool Loading = false; // a project is being loaded
     int LastTabIndex = -1;

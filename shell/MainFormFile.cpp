@@ -1,12 +1,14 @@
 // Opening files: the dispatch by extension and the hand-off of a second start.
 #include "shell/MainForm.h"
 
+#include "platform/ReadProgress.h"
 #include "shell/OpenFiles.h"
 #include "shell/ProjectTree.h"
 #include "ui/MessagePane.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTimer>
 
 bool TMainForm::IsOpenableFile(const QString &fileName)
 {
@@ -24,13 +26,24 @@ void TMainForm::OpenFile(const QString &fileName)
 
 void TMainForm::QueueHandOff(const QString &argument)
 {
-    // Before the first activation the default project is still to come:
-    // what a later start hands over waits for it.
-    if (!FirstRun) {
+    // Before the start is done the default project and the command line's
+    // file are still to come: what a later start hands over waits for them.
+    if (!StartDone) {
         FPendingHandOffs << argument;
         return;
     }
-    QMetaObject::invokeMethod(this, [this, argument] { HandOff(argument); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this, argument] {
+            // Never inside a read whose progress turned the event loop: the
+            // file opens once that read has ended.
+            if (TReadTask::Running()) {
+                QTimer::singleShot(50, this, [this, argument] { QueueHandOff(argument); });
+                return;
+            }
+            HandOff(argument);
+        },
+        Qt::QueuedConnection);
 }
 
 void TMainForm::HandOff(const QString &argument)

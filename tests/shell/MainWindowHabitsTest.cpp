@@ -178,6 +178,55 @@ TEST(MainWindow, ACancelledReadLeavesPagesAndProjectAsTheyWere)
     EXPECT_EQ(Active()->Curvecount(), 16);
 }
 
+// A later start may hand its file over while the command line's file is
+// still being read (the progress turns the event loop): it waits for that
+// file, so the two open in the order they came and a project handed over
+// meets the pages it would replace.
+TEST(MainWindow, AHandOffDuringTheCommandLinesReadWaitsForIt)
+{
+    QTemporaryDir dir;
+    QByteArray text = "! four ports\n# GHZ S RI R 50\n";
+    for (int k = 0; k < 1000; ++k) {
+        text += QByteArray::number(1 + 0.01 * k);
+        for (int i = 0; i < 16; ++i)
+            text += " 0.1 " + QByteArray::number(0.01 * k);
+        text += "\n";
+    }
+    TMainForm form;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    struct THandOffWhileReading : TScriptedReadProgress {
+        TMainForm *form = nullptr;
+        QString other;
+        bool Report(qint64 done, qint64 total) override
+        {
+            if (Reports == 1)
+                form->QueueHandOff(other);
+            QCoreApplication::processEvents();
+            return TScriptedReadProgress::Report(done, total);
+        }
+    } progress;
+    progress.form = &form;
+    progress.other = Example("load.s1p");
+    TReadProgressScope progressScope(&progress);
+    form.SetCommandLine(Write(dir, "long.s4p", text));
+    form.FormActivate();
+    ASSERT_GT(progress.Reports, 1);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(form.Pages()->count(), 2);
+    EXPECT_EQ(form.Pages()->tabText(0), "long");
+    EXPECT_EQ(form.Pages()->tabText(1), "load");
+
+    // Later, while the user's own long read runs, likewise.
+    progress.Reports = 0;
+    progress.other = Example("amp.s2p");
+    form.OpenFile(Write(dir, "later.s4p", text));
+    QTest::qWait(300);
+    ASSERT_EQ(form.Pages()->count(), 4);
+    EXPECT_EQ(form.Pages()->tabText(2), "later");
+    EXPECT_EQ(form.Pages()->tabText(3), "amp");
+}
+
 TEST(MainWindow, EveryFailureOfAnOpenReachesTheUser)
 {
     // Any failure, not only the program's own: here the page cannot be made.
