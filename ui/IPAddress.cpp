@@ -1,0 +1,81 @@
+#include "ui/IPAddress.h"
+
+#include "data/FileParser.h"
+#include "numeric/Errors.h"
+
+namespace {
+
+// A whole number as a byte, wrapping as the fields do (never negative).
+int WrapByte(long long n)
+{
+    return int(((n % 256) + 256) % 256);
+}
+
+// The part of an address before its fourth number, and that number's text.
+bool SplitPrefix(const QString &text, QString &prefix, QString &last)
+{
+    qsizetype at = -1;
+    for (int i = 0; i < 3; ++i) {
+        at = text.indexOf(u'.', at + 1);
+        if (at < 0)
+            return false;
+    }
+    prefix = text.left(at + 1);
+    last = text.mid(at + 1);
+    return true;
+}
+
+} // namespace
+
+QString LenientIPField(QStringView part)
+{
+    // The keyword reader's integer also takes a sign, which no typed field has.
+    return QString::number(WrapByte(ValInt(part)));
+}
+
+int StrictIPByte(const QString &field)
+{
+    return WrapByte(StrToIntStrict(field));
+}
+
+QStringList IPTextFields(const QString &text)
+{
+    const QString t = text.trimmed() + u'.';
+    QStringList fields;
+    qsizetype from = 0;
+    while (fields.size() < 4) {
+        const qsizetype dot = t.indexOf(u'.', from);
+        if (dot < 0)
+            break;
+        fields.append(LenientIPField(QStringView(t).mid(from, dot - from)));
+        from = dot + 1;
+    }
+    return fields;
+}
+
+quint32 IPFieldsValue(const TIPFields &fields)
+{
+    quint32 v = 0;
+    for (const QString &f : fields)
+        v = (v << 8) | quint32(StrictIPByte(f));
+    return v;
+}
+
+TIPFields IPValueFields(quint32 value)
+{
+    TIPFields fields;
+    for (int i = 3; i >= 0; --i, value >>= 8)
+        fields[i] = QString::number(value & 0xFF);
+    return fields;
+}
+
+std::optional<TIPScanRange> IPScanRange(const QString &from, const QString &to)
+{
+    QString fromPrefix, fromLast, toPrefix, toLast;
+    if (!SplitPrefix(from, fromPrefix, fromLast) || !SplitPrefix(to, toPrefix, toLast))
+        return std::nullopt;
+    TIPScanRange r{fromPrefix, StrToIntStrict(fromLast), StrToIntStrict(toLast)};
+    if (fromPrefix != toPrefix || r.Last < r.First)
+        throw ETrellinError("IP address fields too wide");
+    return r;
+}
