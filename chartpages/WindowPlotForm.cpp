@@ -90,8 +90,10 @@ TWindowPlotForm::TWindowPlotForm(QWidget *parent) : QDialog(parent)
         {"Sine", &TWindowPlotForm::SinbtnClick},
         {"Square", &TWindowPlotForm::SquareClick},
         {"Impulse", &TWindowPlotForm::ImpulseBtnClick}};
-    for (const auto &[caption, command] : commands) {
-        QPushButton *b = buttons->addButton(QString::fromLatin1(caption), QDialogButtonBox::ActionRole);
+    for (const auto &entry : commands) {
+        QPushButton *b = buttons->addButton(QString::fromLatin1(entry.first), QDialogButtonBox::ActionRole);
+        // Copied out: a structured binding cannot be captured by every compiler (clang 14).
+        const auto command = entry.second;
         connect(b, &QPushButton::clicked, this, [this, command] {
             if ((this->*command)())
                 accept();
