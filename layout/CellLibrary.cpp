@@ -368,6 +368,10 @@ void TcellLibrary::Read(TFileParser &F, TLayerStack *stack, int /*mergeMode*/, i
             } else if (nm == u"BASEUNITS") {
                 base = ReadUnits(F, version);
             } else if (nm == u"LAYERS" || nm == u"LAYERSTACK") {
+                // The cells read so far stand on the present layers: a stack
+                // read after them would free those under their feet.
+                if (!stack && !cells.empty())
+                    RaiseReadError(F.ln, QStringLiteral("The layer stack must come before the cells."));
                 layers->Read(F);
             } else if (nm == u"LAYER") {
                 layers->ReadLayer(F);

@@ -441,6 +441,8 @@ TEST(CellLibrary, BrokenFilesLeaveTheLibraryAndSayWhy)
         {"date", "Library=X\nCreated=2009-03-02\n", "at line 2\n'2009-03-02' is not a valid date and time"},
         {"unit ordinal", "Ver=1\nBaseUnits=12\n", "Length unit 12 is not one of 0 to 11."},
         {"layer stack count", "LayerStack=9\n  A=1,0,0,0,0,0\nEnd\n", "lists 9 layers but has 1"},
+        {"layer stack after a cell", cell + "LayerStack=1\n  A=1,0,0,0,0,0\nEnd\n",
+         "at line 6\nThe layer stack must come before the cells."},
     };
     TcellLibrary lib;
     lib.SetName("Before");
