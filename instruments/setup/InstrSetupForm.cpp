@@ -1,6 +1,5 @@
 #include "instruments/setup/InstrSetupForm.h"
 
-#include "instruments/capture/CaptureHost.h"
 #include "instruments/drivers/SpecAna.h"
 #include "instruments/setup/SktSetupForm.h"
 #include "platform/UserPrompt.h"
