@@ -6,6 +6,8 @@
 #include "chartpages/MixedModeForm.h"
 #include "chartpages/NormaliseForm.h"
 #include "chartpages/QuickCharts.h"
+#include "chartpages/SearchForm.h"
+#include "chartpages/SpreadsheetExport.h"
 #include "chartpages/TDRForm.h"
 #include "chartpages/WindowPlotForm.h"
 #include "charts/SmithChart.h"
@@ -136,6 +138,24 @@ void InstallChartTools(TMainForm &form)
         TWindowPlotForm dialog(&form);
         ExecModal(dialog);
     });
+    Bind(form, QStringLiteral("File/Open Search"), [&form] {
+        TSearchForm dialog(&form);
+        dialog.Execute();
+    });
+    const auto spreadsheet = [] {
+        auto *page = qobject_cast<TChartFrame *>(TPageFrame::ActiveFrame.data());
+        if (!page)
+            return;
+        try {
+            ExportToSpreadsheet(*page);
+        } catch (const std::exception &e) {
+            const QString why = QString::fromUtf8(e.what());
+            AddErrorLine(why);
+            UserPrompt().Show(TPromptKind::Error, why);
+        }
+    };
+    Bind(form, QStringLiteral("Tools/Excel Output"), spreadsheet);
+    Bind(form, QStringLiteral("ToolsToolBar/Excel output"), spreadsheet);
     // The eye diagram sends its pattern through the project's schematics
     // (solved over the project frequencies when the pattern is sent) and its
     // Touchstone data files.

@@ -1,0 +1,168 @@
+#include "chartpages/SearchForm.h"
+
+#include "chartpages/FileSearch.h"
+#include "numeric/Errors.h"
+#include "platform/UserPrompt.h"
+#include "ui/ModalDialog.h"
+#include "ui/ShellServices.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+namespace {
+
+// What was typed last, for the next search in this run of the program.
+TFileSearch &Remembered()
+{
+    static TFileSearch last;
+    return last;
+}
+
+} // namespace
+
+TSearchForm::TSearchForm(QWidget *parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Search for files"));
+    auto *form = new QFormLayout;
+    Directory = new QLineEdit;
+    Directory->setObjectName(QStringLiteral("Directory"));
+    auto *browse = new QPushButton(QStringLiteral("..."));
+    browse->setObjectName(QStringLiteral("BitBtn1"));
+    connect(browse, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    auto *folderRow = new QHBoxLayout;
+    folderRow->addWidget(Directory, 1);
+    folderRow->addWidget(browse);
+    form->addRow(QStringLiteral("Search Folder"), folderRow);
+    FilenameMask = new QLineEdit;
+    FilenameMask->setObjectName(QStringLiteral("FilenameMask"));
+    FilenameMask->setToolTip(QStringLiteral("A mask such as *.pmy, then any exclusions: -old* -tmp*"));
+    form->addRow(QStringLiteral("Filename mask"), FilenameMask);
+    Filetype = new QComboBox;
+    Filetype->setObjectName(QStringLiteral("Filetype"));
+    Filetype->addItems(SearchFileTypes());
+    form->addRow(QStringLiteral("File type"), Filetype);
+    Subdirs = new QCheckBox(QStringLiteral("Search sub folders"));
+    Subdirs->setObjectName(QStringLiteral("Subdirs"));
+    form->addRow(QString(), Subdirs);
+    CurveMask = new QLineEdit;
+    CurveMask->setObjectName(QStringLiteral("CurveMask"));
+    form->addRow(QStringLiteral("Curve mask"), CurveMask);
+    GroupBox1 = new QGroupBox(QStringLiteral("SnP port select"));
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    auto *ports = new QFormLayout(GroupBox1);
+    for (QSpinBox **box : {&FromPort, &ToPort}) {
+        *box = new QSpinBox;
+        (*box)->setRange(1, 99);
+    }
+    FromPort->setObjectName(QStringLiteral("FromPort"));
+    ToPort->setObjectName(QStringLiteral("ToPort"));
+    ports->addRow(QStringLiteral("From"), FromPort);
+    ports->addRow(QStringLiteral("To"), ToPort);
+
+    auto *buttons = new QDialogButtonBox;
+    QPushButton *start = buttons->addButton(QStringLiteral("Start"), QDialogButtonBox::AcceptRole);
+    start->setObjectName(QStringLiteral("OKbutton"));
+    start->setDefault(true);
+    buttons->addButton(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("CancelButton"));
+    buttons->addButton(QDialogButtonBox::Help)->setObjectName(QStringLiteral("HelpButton"));
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        OKbuttonClick();
+        accept();
+    });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(buttons, &QDialogButtonBox::helpRequested, this,
+            [] { ShellServices().ShowHelp(QStringLiteral("html\\SearchForFiles.htm")); });
+    StatusBar1 = new QStatusBar;
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->addLayout(form);
+    outer->addWidget(GroupBox1);
+    outer->addWidget(buttons);
+    outer->addWidget(StatusBar1);
+
+    const TFileSearch &last = Remembered();
+    Directory->setText(last.Folder);
+    FilenameMask->setText(last.FileMask);
+    CurveMask->setText(last.CurveMask);
+    Filetype->setCurrentIndex(1); // "pmy"
+    connect(Filetype, &QComboBox::currentIndexChanged, this, [this] { FiletypeChange(); });
+    FiletypeChange();
+}
+
+int TSearchForm::Execute() { return ExecModal(*this); }
+
+void TSearchForm::FiletypeChange()
+{
+    const bool snp = Filetype->currentText() == QLatin1String("SnP");
+    GroupBox1->setVisible(snp);
+    FromPort->setEnabled(snp);
+    ToPort->setEnabled(snp);
+    CurveMask->setEnabled(!snp);
+}
+
+// A cancelled choice keeps the folder that was there.
+void TSearchForm::BitBtn1Click()
+{
+    const QString folder =
+        QFileDialog::getExistingDirectory(this, QStringLiteral("Select a search folder"), Directory->text());
+    if (!folder.isEmpty())
+        Directory->setText(folder);
+}
+
+TFileSearch TSearchForm::Search() const
+{
+    TFileSearch s;
+    s.Folder = Directory->text().trimmed();
+    s.FileMask = FilenameMask->text();
+    s.Type = Filetype->currentText();
+    s.SubFolders = Subdirs->isChecked();
+    s.CurveMask = CurveMask->text();
+    s.FromPort = FromPort->value();
+    s.ToPort = ToPort->value();
+    return s;
+}
+
+TFileSearchResult TSearchForm::OKbuttonClick()
+{
+    const TFileSearch s = Search();
+    TFileSearch &last = Remembered();
+    last.Folder = s.Folder;
+    last.FileMask = s.FileMask;
+    last.CurveMask = s.CurveMask;
+    TFileSearchResult result;
+    try {
+        result = RunFileSearch(s, [this](const QString &path) {
+            StatusBar1->showMessage(path);
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        });
+    } catch (const std::exception &e) {
+        UserPrompt().Show(TPromptKind::Error, QString::fromUtf8(e.what()));
+    }
+    StatusBar1->clearMessage();
+    if (!result.Page)
+        ShellServices().SetStatus(0, QStringLiteral("Search: no curves found"));
+    else
+        ShellServices().SetStatus(0, QStringLiteral("Search: %1 curves").arg(result.Curves));
+    return result;
+}
+
+void TSearchForm::keyReleaseEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_F1)
+        ShellServices().ShowHelp(QStringLiteral("html\\SearchForFiles.htm"));
+    QDialog::keyReleaseEvent(e);
+}

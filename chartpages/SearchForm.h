@@ -1,0 +1,44 @@
+#pragma once
+// "Search for files": the dialog of File > Open Search. It gathers the
+// search (chartpages/FileSearch.h) and runs it on "Start", showing each file
+// in its status bar. What was typed stays for the next search while the
+// program runs; nothing is stored.
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QSpinBox;
+class QStatusBar;
+struct TFileSearch;
+struct TFileSearchResult;
+
+class TSearchForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TSearchForm(QWidget *parent = nullptr);
+
+    // Shows the dialog; on Start the search runs and the dialog closes.
+    int Execute();
+
+    // "Start": runs the search with the dialog's values and keeps them.
+    TFileSearchResult OKbuttonClick();
+    void FiletypeChange();
+    void BitBtn1Click();
+    TFileSearch Search() const;
+
+    QLineEdit *Directory = nullptr;
+    QLineEdit *FilenameMask = nullptr;
+    QComboBox *Filetype = nullptr;
+    QCheckBox *Subdirs = nullptr;
+    QLineEdit *CurveMask = nullptr;
+    QGroupBox *GroupBox1 = nullptr;
+    QSpinBox *FromPort = nullptr;
+    QSpinBox *ToPort = nullptr;
+    QStatusBar *StatusBar1 = nullptr;
+
+protected:
+    void keyReleaseEvent(QKeyEvent *e) override;
+};
