@@ -118,8 +118,10 @@ void TSearchRun::Prn(const QString &path)
 void TSearchRun::CopySmithCurve(const TSmithChart &from, int index, const QString &name, const QString &path)
 {
     TSmithChart &chart = *Page(gtSmith).Smith();
-    if (chart.CurveCount() == 0 && chart.XUnits.isEmpty())
-        chart.XUnits = from.XUnits;
+    if (chart.CurveCount() == 0) {
+        const TFreqUnit *unit = FindFreqUnit(from.XUnits.toStdString());
+        chart.XUnits = unit ? QString::fromLatin1(unit->Text) : from.XUnits;
+    }
     TVectCurve copy(nullptr, name, from.GetCurve(index)->Units, 0);
     copy.Assign(*from.GetCurve(index));
     // Every curve of the page is in the page's frequency unit.

@@ -143,6 +143,7 @@ TEST(FileSearch, SnPCurveIsNamedAndFilledByTheSameParameter)
     const TVectCurve *c = r.Page->Smith()->GetCurve(0);
     ASSERT_EQ(c->points.size(), 2u);
     EXPECT_DOUBLE_EQ(c->points[0].Data.r, 0.3); // S12
+    EXPECT_EQ(r.Page->Smith()->XUnits, "GHz"); // as an axis names it
     EXPECT_EQ(r.Skipped.size(), 1);              // the broken file, named
     form.Filetype->setCurrentText("pmy");
     EXPECT_FALSE(form.GroupBox1->isVisibleTo(&form));
