@@ -361,21 +361,27 @@ TEST(StartupProcess, HandedOverProjectAsksItsQuestionOutsideTheChannel)
     // a polite end (SIGTERM) closes the window and saves the default project.
     QTemporaryDir data;
     const QString other = data.filePath("other.cfg");
-    {
-        TProgramRun maker;
-        QProcess p;
-        maker.Start(p, TRELLIN_EXECUTABLE, {TRELLIN_EXAMPLES "/load.s1p"});
-        ASSERT_TRUE(WaitForFile(TSingleInstance(maker.SettingsFolder()).ServerName(), 20000));
-        QTest::qWait(500);
-        p.terminate();
-        ASSERT_TRUE(p.waitForFinished(20000));
-        ASSERT_EQ(p.exitStatus(), QProcess::NormalExit);
-        ASSERT_TRUE(QFile::copy(maker.SettingsFolder() + "Trellin.cfg", other));
-    }
     const auto pages = [](const QString &fn) {
         QFile f(fn);
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     };
+    // The file on the command line is read after the window is up: on a
+    // loaded machine the end may come first, so the run is made again with
+    // a longer wait until the saved project holds the page.
+    for (int wait : {500, 3000, 10000}) {
+        TProgramRun maker;
+        QProcess p;
+        maker.Start(p, TRELLIN_EXECUTABLE, {TRELLIN_EXAMPLES "/load.s1p"});
+        ASSERT_TRUE(WaitForFile(TSingleInstance(maker.SettingsFolder()).ServerName(), 20000));
+        QTest::qWait(wait);
+        p.terminate();
+        ASSERT_TRUE(p.waitForFinished(20000));
+        ASSERT_EQ(p.exitStatus(), QProcess::NormalExit);
+        QFile::remove(other);
+        ASSERT_TRUE(QFile::copy(maker.SettingsFolder() + "Trellin.cfg", other));
+        if (pages(other).contains("\"load\""))
+            break;
+    }
     ASSERT_TRUE(pages(other).contains("\"load\""));
 
     // A running program with a page of its own is handed the project, and
