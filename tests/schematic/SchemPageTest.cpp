@@ -18,6 +18,7 @@
 #include "simulator/SPsolver.h"
 #include "simulator/Sweep.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QRegularExpression>
 #include <QTest>
@@ -332,6 +333,142 @@ TEST_F(SchemPage, ResultsStandUntilTheSweepOrTheSchematicChanges)
     page->Doc().Solve(Sweep(1, 3, 1), true);
     EXPECT_TRUE(page->Doc().SPsolver->HasNresults);
     EXPECT_NO_THROW(page->Doc().GetSPNresults(1.5e9));
+}
+
+TEST_F(SchemPage, TurningAWiredPartKeepsItsWiresInOneUndoStep)
+{
+    auto page = Page("A");
+    Tsymbol *r = SeriesResistor(*page, 50);
+    TDiagram &D = *page->Diagram1;
+    auto routes = [&D] {
+        std::vector<std::vector<Tvertex>> all;
+        for (int i = 0; i < D.ConnectionCount(); ++i) {
+            all.emplace_back();
+            for (int k = 0; k < D.GetConnection(i)->Points.Fsize; ++k)
+                all.back().push_back(D.GetConnection(i)->Points.GetVertex(k));
+        }
+        return all;
+    };
+    const auto before = routes();
+    for (const char *command : {"Rotate", "Flip"}) {
+        SCOPED_TRACE(command);
+        D.Selectall(false);
+        r->SetSelected(true);
+        QAction *a = page->findChild<QAction *>(command);
+        ASSERT_TRUE(a);
+        a->trigger();
+        EXPECT_TRUE(r->Orientation == 1 || r->Flipped);
+        ASSERT_EQ(D.ConnectionCount(), 2);
+        for (int i = 0; i < 2; ++i) {
+            const Tconnection &w = *D.GetConnection(i);
+            ASSERT_TRUE(w.FStartNode && w.FEndNode);
+            EXPECT_TRUE(w.FStartNode->Iparent == r || w.FEndNode->Iparent == r);
+            EXPECT_EQ(w.Points.GetVertex(0), TDiagramModel::NodeWorldPos(*w.FStartNode));
+            EXPECT_EQ(w.Points.GetVertex(w.Points.Fsize - 1), TDiagramModel::NodeWorldPos(*w.FEndNode));
+            for (int k = 1; k < w.Points.Fsize; ++k) {
+                const Tvertex p = w.Points.GetVertex(k - 1), q = w.Points.GetVertex(k);
+                EXPECT_TRUE(p.x == q.x || p.y == q.y) << "wire " << i << " runs square, segment " << k;
+            }
+        }
+        page->Doc().Solve(Sweep(1, 1, 1), false);
+        EXPECT_NEAR(page->Doc().GetSPresults(1e9)(1, 0).r, 2.0 / 3.0, 1e-12) << "the circuit is unchanged";
+        page->Undo();
+        EXPECT_EQ(r->Orientation, 0) << "one step takes the turn and the wires back";
+        EXPECT_FALSE(r->Flipped);
+        EXPECT_EQ(routes(), before);
+    }
+}
+
+TEST_F(SchemPage, ACircuitPastedOnAnotherPageKeepsItsPortsInOrder)
+{
+    // P1 - R1 - P2 with R2 shunt to ground at port 2: S11 and S22 differ.
+    auto a = Page("A");
+    Tsymbol *r1 = SeriesResistor(*a, 50);
+    Tsymbol *r2 = a->Addcomponent("RES", 1, 40, 30);
+    Tsymbol *gnd = a->Addcomponent("GND", 0, 40, 60);
+    Wire(*a, Pin(r1, 1), Pin(r2, 0));
+    Wire(*a, Pin(r2, 1), Pin(gnd, 0));
+    a->Doc().Solve(Sweep(1, 1, 1), false);
+    const TCmatrix want = a->Doc().GetSPresults(1e9);
+    ASSERT_GT(std::abs(want(0, 0).r - want(1, 1).r), 0.1);
+
+    a->SelectAll();
+    a->findChild<QAction *>("Copy")->trigger();
+    auto b = Page("B");
+    b->Diagram1->PasteAll({0, 0});
+    ASSERT_EQ(b->Diagram1->ItemCount(), a->Diagram1->ItemCount());
+    ASSERT_EQ(b->Diagram1->ConnectionCount(), a->Diagram1->ConnectionCount());
+    for (int i = 0; i < a->Diagram1->ItemCount(); ++i) {
+        const auto *s = dynamic_cast<Tsymbol *>(a->Diagram1->GetItem(i));
+        const auto *t = dynamic_cast<Tsymbol *>(b->Diagram1->GetItem(i));
+        ASSERT_TRUE(s && t);
+        EXPECT_EQ(t->RefDesig(), s->RefDesig()) << "stacked and named as on the first page";
+    }
+    b->Doc().Solve(Sweep(1, 1, 1), false);
+    const TCmatrix got = b->Doc().GetSPresults(1e9);
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j) {
+            EXPECT_NEAR(got(i, j).r, want(i, j).r, 1e-12) << i << j;
+            EXPECT_NEAR(got(i, j).i, want(i, j).i, 1e-12) << i << j;
+        }
+
+    // Pasted beside the original the copies take fresh numbers, still in order.
+    a->Diagram1->PasteAll({0, 100});
+    const auto *p3 = dynamic_cast<Tsymbol *>(a->Diagram1->GetItem(5));
+    const auto *p4 = dynamic_cast<Tsymbol *>(a->Diagram1->GetItem(7));
+    ASSERT_TRUE(p3 && p4);
+    EXPECT_EQ(p3->RefDesig(), "P3");
+    EXPECT_EQ(p4->RefDesig(), "P4");
+}
+
+TEST_F(SchemPage, TunedValuesHoldWhenThePageIsFlattenedAgain)
+{
+    // A: P1 - R1 = Rs - P2; B holds A as X1 between its own ports.
+    auto a = Page("A");
+    Tsymbol *r = SeriesResistor(*a, 50);
+    const QStringList eq = {"Rs = 25", "Rt = Rs * 2"};
+    a->Doc().SetEquationText(eq);
+    r->Circuit->Properties->find("R")->SetPropScaled("Rt");
+    a->Doc().ResolveVariables();
+    auto b = Page("B");
+    Tsymbol *in = b->Addcomponent("PORT", 0, 0, 0);
+    Tsymbol *x = Block(*b, "A", 2, 20, 0);
+    Tsymbol *out = b->Addcomponent("PORT", 0, 60, 0);
+    Wire(*b, Pin(in, 0), Pin(x, 0));
+    Wire(*b, Pin(x, 1), Pin(out, 0));
+    auto s21 = [](TSchemFrame &p) {
+        p.Doc().Solve(Sweep(1, 1, 1), false);
+        return p.Doc().GetSPresults(1e9)(1, 0).r;
+    };
+    EXPECT_NEAR(s21(*a), 2 / 3.0, 1e-12);
+
+    // Tuned away from 25: R1 = 2 Rs, so S21 = 2 / (2 + 2 Rs / 50).
+    TTuneForm &form = TuneForm();
+    TCommonItem *text = a->Diagram1->AddItem([&] {
+        auto block = std::make_unique<TtextBlock>(a->Diagram1);
+        block->Name = QStringLiteral("Equations");
+        block->Text = eq;
+        return block;
+    }());
+    form.Execute(*a, text);
+    ASSERT_EQ(form.Bars().size(), 1u);
+    form.Bars()[0]->TrackBar1->setValue(0);
+    form.Forget(a.get());
+    const double rs = a->Doc().Getvariable("Rs");
+    ASSERT_NE(rs, 25);
+    const double tuned = 1 / (1 + rs / 50);
+    EXPECT_NEAR(s21(*a), tuned, 1e-12);
+
+    // A drawing change flattens the page again; so does solving the page that uses it.
+    a->Diagram1->SetDataChanged();
+    EXPECT_NEAR(s21(*a), tuned, 1e-12);
+    EXPECT_DOUBLE_EQ(a->Doc().Getvariable("Rt"), 2 * rs);
+    EXPECT_NEAR(s21(*b), tuned, 1e-12);
+
+    // A parameter sweep's value holds the same way.
+    a->Doc().Setvariable("Rs", 12.5);
+    a->Diagram1->SetDataChanged();
+    EXPECT_NEAR(s21(*a), 0.8, 1e-12);
 }
 
 TEST_F(SchemPage, NegatedTwoPortsSolveThePageTheyNameFirst)
