@@ -7,11 +7,13 @@
 #include "schematic/SymbolLibrary.h"
 #include "schematic/TuneForm.h"
 
+#include "chartpages/EditText.h"
 #include "data/FileParser.h"
 #include "instruments/Instrument.h"
 #include "numeric/Errors.h"
 #include "numeric/NetworkParams.h"
 #include "ui/FloatEdit.h"
+#include "ui/ModalDialog.h"
 #include "ui/ShellServices.h"
 #include "simulator/ElementDefinitions.h"
 #include "simulator/NetList.h"
@@ -20,6 +22,11 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTest>
 #include <QSlider>
@@ -625,6 +632,144 @@ TEST_F(SchemPage, TuneBarsRunAroundTheValue)
     EXPECT_DOUBLE_EQ(page->Doc().Getvariable("a"), 6);
     EXPECT_DOUBLE_EQ(page->Doc().Getvariable("c"), 12);
     form.Forget(page.get());
+}
+
+TEST_F(SchemPage, TuningStartsAroundTheValueKeepsItWhenALimitMovesAndIsOneUndoStep)
+{
+    auto page = Page("A");
+    page->resize(700, 500);
+    page->show();
+    Tsymbol *c = page->Addcomponent("CAP", 0, 0, 0);
+    Tproperty *C = c->Circuit->Properties->find("C");
+    C->SetScaledValue(3.2047);
+    TTuneForm &form = TuneForm();
+    form.Execute(*page, c);
+    ASSERT_EQ(form.Bars().size(), 1u);
+    TTuneBar &bar = *form.Bars()[0];
+    // Half the value either side, not the property's own 0 ... 1e12 pF.
+    EXPECT_NEAR(bar.Minimum(), 3.2047 / 2, 1e-12);
+    EXPECT_NEAR(bar.Maximum(), 3.2047 * 1.5, 1e-12);
+    // Beside the page, not at the screen's corner.
+    const QRect onPage(page->mapToGlobal(QPoint(0, 0)), page->size());
+    EXPECT_GT(form.x(), onPage.center().x()) << "at the page's right";
+    EXPECT_LT(std::abs(form.y() - onPage.top()), 100);
+
+    // A new maximum moves the slider, never the value.
+    const int records = page->Diagram1->UndoBuffer().Count();
+    bar.MaxV->setText("10");
+    QTest::keyClick(bar.MaxV, Qt::Key_Return);
+    EXPECT_EQ(bar.Maximum(), 10);
+    EXPECT_DOUBLE_EQ(C->GetScaledValue(), 3.2047);
+    EXPECT_EQ(page->Diagram1->UndoBuffer().Count(), records) << "nothing changed";
+    // A value typed in is taken as typed.
+    bar.ActV->setText("3.57");
+    QTest::keyClick(bar.ActV, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(C->GetScaledValue(), 3.57);
+    bar.TrackBar1->setValue(10);
+    bar.TrackBar1->setValue(20);
+    EXPECT_NE(C->GetScaledValue(), 3.57);
+
+    // The whole tuning is one undo step, and can be done again.
+    const double tuned = C->GetScaledValue();
+    ASSERT_TRUE(page->CanUndo());
+    page->Undo();
+    EXPECT_DOUBLE_EQ(C->GetScaledValue(), 3.2047);
+    EXPECT_EQ(page->Diagram1->ItemCount(), 1) << "the placing is another step";
+    page->Redo();
+    EXPECT_DOUBLE_EQ(C->GetScaledValue(), tuned);
+    form.Forget(page.get());
+
+    // So is Toggle enable.
+    page->Diagram1->Selectall(false);
+    c->SetSelected(true);
+    page->findChild<QAction *>("Toggleenable")->trigger();
+    EXPECT_TRUE(c->Disabled());
+    EXPECT_TRUE(c->Circuit->Disabled());
+    page->Undo();
+    EXPECT_FALSE(c->Disabled());
+    EXPECT_FALSE(c->Circuit->Disabled());
+    page->Redo();
+    EXPECT_TRUE(c->Circuit->Disabled());
+}
+
+TEST_F(SchemPage, PartsAreEditedByRightClickTypingAndKeys)
+{
+    auto page = Page("A");
+    page->resize(700, 500);
+    page->show();
+    Tsymbol *r = SeriesResistor(*page, 50);
+    TDiagram &D = *page->Diagram1;
+    D.Selectall(false);
+    D.Repaint();
+    QCoreApplication::processEvents();
+
+    // A right click on a part not selected selects it alone and opens its menu.
+    const QPoint on((r->Lpl + r->Lpr) / 2, (r->Lpt + r->Lpb) / 2);
+    ASSERT_EQ(D.OverObject(on.x(), on.y()), r);
+    QTest::mouseMove(&D, on);
+    QTest::mouseClick(&D, Qt::RightButton, {}, on);
+    EXPECT_TRUE(r->selected());
+    EXPECT_EQ(D.Selcount(), 1);
+    EXPECT_TRUE(D.PopupMenu->isVisible()) << "the part's menu";
+    EXPECT_FALSE(D.SchemMenu->isVisible());
+    D.PopupMenu->hide();
+
+    // M mirrors the selected part as Space turns it.
+    QTest::keyClick(&D, Qt::Key_M);
+    EXPECT_TRUE(r->Flipped);
+    EXPECT_EQ(D.ConnectionCount(), 2);
+    QTest::keyClick(&D, Qt::Key_M);
+    EXPECT_FALSE(r->Flipped);
+
+    // Typed into the value cell the dialog opens on, a value replaces the old
+    // one, and OK takes it while the cell is still being edited.
+    TModalHookScope hook([](QDialog &dialog) {
+        auto &form = static_cast<TParamForm &>(dialog);
+        dialog.show();
+        ASSERT_EQ(form.Props->currentColumn(), 1);
+        QTest::keyClicks(form.Props, "7");
+        QLineEdit *editor = form.Props->viewport()->findChild<QLineEdit *>();
+        ASSERT_NE(editor, nullptr) << "typing opened the cell";
+        QTest::keyClicks(editor, "5");
+        EXPECT_EQ(editor->text(), "75");
+        form.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    });
+    page->Properties1Click();
+    EXPECT_DOUBLE_EQ(r->Circuit->Properties->find("R")->GetScaledValue(), 75);
+}
+
+TEST_F(SchemPage, AddTextAsksForTheTextAndPlacesIt)
+{
+    auto page = Page("A");
+    page->resize(700, 500);
+    page->show();
+    TDiagram &D = *page->Diagram1;
+    QAction *add = page->findChild<QAction *>("AddText");
+    ASSERT_TRUE(add);
+    auto texts = [&D] {
+        std::vector<QStringList> all;
+        for (const auto &item : D.Items())
+            if (auto *d = dynamic_cast<TDrawItem *>(item.get()); d && d->Shape() == dttext)
+                all.push_back(d->TextLines() ? *d->TextLines() : QStringList());
+        return all;
+    };
+    for (const QString typed : {QString(), QStringLiteral("Gain stage\nrev 2\n")}) {
+        SCOPED_TRACE(typed.toStdString());
+        TModalHookScope hook([&typed](QDialog &dialog) {
+            auto *form = qobject_cast<TEditTextForm *>(&dialog);
+            ASSERT_NE(form, nullptr) << "the text box dialog";
+            form->Memo->setPlainText(typed);
+            dialog.accept();
+        });
+        add->trigger();
+        QTest::mousePress(&D, Qt::LeftButton, {}, QPoint(100, 100));
+        QTest::mouseMove(&D, QPoint(160, 130));
+        QTest::mouseRelease(&D, Qt::LeftButton, {}, QPoint(160, 130));
+        EXPECT_EQ(D.Tools().Fdrawmode, dmnone);
+    }
+    // Nothing typed places nothing; the text is placed without its trailing empty line.
+    ASSERT_EQ(texts().size(), 1u);
+    EXPECT_EQ(texts()[0], (QStringList{"Gain stage", "rev 2"}));
 }
 
 TEST_F(SchemPage, ElementDialogChecksEveryRowBeforeItChangesAnything)
