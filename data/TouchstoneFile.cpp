@@ -88,21 +88,6 @@ TCmatrix TtouchstoneFile::GetValue(double frequency)
     return getInterpolMatrixS(frequency);
 }
 
-namespace {
-
-Tcomplex Between(const Tcomplex &e0, const Tcomplex &e1, double f0, double f1, double x)
-{
-    const double mag = ((f1 - x) * CMag(e0) + (x - f0) * CMag(e1)) / (f1 - f0);
-    double a0 = CArg(e0);
-    const double a1 = CArg(e1);
-    if (a0 < 0 && a1 > 0 && std::abs(a1 - a0) >= M_PI)
-        a0 += 2 * M_PI;
-    const double ang = ((f1 - x) * a0 + (x - f0) * a1) / (f1 - f0);
-    return CPolar(mag, ang);
-}
-
-} // namespace
-
 int TtouchstoneFile::LastNotAbove(double x) const
 {
     const Tdoublearray &f = Frequencies;
@@ -119,7 +104,7 @@ int TtouchstoneFile::LastNotAbove(double x) const
 Tcomplex TtouchstoneFile::Interpolate_lin(int r, int c, double x, int idx) const
 {
     const auto i0 = static_cast<std::size_t>(idx);
-    return Between(values[i0](r, c), values[i0 + 1](r, c), Frequencies[i0], Frequencies[i0 + 1], x);
+    return CInterpolatePolar(values[i0](r, c), values[i0 + 1](r, c), x, Frequencies[i0], Frequencies[i0 + 1]);
 }
 
 Tcomplex TtouchstoneFile::Interpolate(int r, int c, double x) const
@@ -158,7 +143,7 @@ TCmatrix TtouchstoneFile::getInterpolMatrixS(double frequency) const
     TCmatrix res(n);
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j)
-            res(i, j) = Between(v0(i, j), v1(i, j), f0, f1, frequency);
+            res(i, j) = CInterpolatePolar(v0(i, j), v1(i, j), frequency, f0, f1);
     return res;
 }
 

@@ -13,6 +13,7 @@
 #include "instruments/transport/VisaTransport.h"
 #include "numeric/Errors.h"
 #include "platform/UserPrompt.h"
+#include "ui/MessagePane.h"
 
 #include <cmath>
 
@@ -533,4 +534,10 @@ void TInstrument::Load(TFileParser &f)
         RemoteLog().AddNotice("Loaded instrument \"" + Name + "\": connection " + TargetText() +
                               " (not connected until confirmed)");
     }
+}
+
+void ReportInstrumentError(const QString &instrument, const QString &why)
+{
+    AddErrorLine(instrument.isEmpty() ? why : instrument + ": " + why);
+    UserPrompt().Show(TPromptKind::Error, why);
 }

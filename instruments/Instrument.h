@@ -215,3 +215,8 @@ long long ComportFromParser(TcomPort &port, TFileParser &f);
 // The "#13#10" form of an end-of-line text, and back.
 QString EolToText(const QByteArray &eol);
 QByteArray EolFromText(const QString &text);
+
+// An instrument's failure as the user meets it: on the Errors list under the
+// instrument's name (which stays after the message box is gone), and in a
+// message box.
+void ReportInstrumentError(const QString &instrument, const QString &why);

@@ -30,27 +30,7 @@ Tcomplex MatInterpolateItem(const TCmatrixList &Mats, const Tdoublearray &Freqs,
     return CInterpolatePolar(Mats[uk](row, col), Mats[uk + 1](row, col), x, Freqs[uk], Freqs[uk + 1]);
 }
 
-namespace {
-
-// Linear in magnitude and in phase, the phase taking the shorter way round;
-// two samples at one frequency give the first.
-Tcomplex InterpolateShortest(const Tcomplex &y0, const Tcomplex &y1, double f, double f0, double f1)
-{
-    if (f1 == f0)
-        return y0;
-    const double m = ((f1 - f) * CMag(y0) + (f - f0) * CMag(y1)) / (f1 - f0);
-    const double p0 = CArg(y0);
-    double p1 = CArg(y1);
-    if (p1 - p0 > M_PI)
-        p1 -= 2 * M_PI;
-    else if (p1 - p0 < -M_PI)
-        p1 += 2 * M_PI;
-    return CPolar(m, ((f1 - f) * p0 + (f - f0) * p1) / (f1 - f0));
-}
-
-} // namespace
-
-TCmatrix MatInterpolate(const TCmatrixList &Mats, const Tdoublearray &Freqs, double x, TPhasePath path)
+TCmatrix MatInterpolate(const TCmatrixList &Mats, const Tdoublearray &Freqs, double x)
 {
     const int n = static_cast<int>(Mats.size());
     if (n == 0)
@@ -68,8 +48,6 @@ TCmatrix MatInterpolate(const TCmatrixList &Mats, const Tdoublearray &Freqs, dou
     TCmatrix out(size);
     for (int r = 0; r < size; ++r)
         for (int c = 0; c < size; ++c)
-            out(r, c) = path == TPhasePath::Shortest
-                            ? InterpolateShortest(lo(r, c), hi(r, c), x, Freqs[uk], Freqs[uk + 1])
-                            : CInterpolatePolar(lo(r, c), hi(r, c), x, Freqs[uk], Freqs[uk + 1]);
+            out(r, c) = CInterpolatePolar(lo(r, c), hi(r, c), x, Freqs[uk], Freqs[uk + 1]);
     return out;
 }

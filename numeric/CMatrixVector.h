@@ -20,16 +20,8 @@ public:
     TCmatrix GetValue(double Freq) const;
 };
 
-// How the phase goes between two samples. Upward: the one unwrap rule of
-// CInterpolatePolar (a negative phase before a positive one is raised by
-// 2*pi, never the other way), as data files are read. Shortest: whichever
-// way round is shorter, both ways, as solved matrices are read (a rising
-// phase through 180 degrees must not swing back through 0).
-enum class TPhasePath { Upward, Shortest };
-
 // Element (row, col) at x; 0 for an empty list.
 Tcomplex MatInterpolateItem(const TCmatrixList &Mats, const Tdoublearray &Freqs, int row, int col, double x);
 // The matrix at x; an empty matrix for an empty list. The one interpolation
 // of matrix lists: data sets and the solver's results both read through it.
-TCmatrix MatInterpolate(const TCmatrixList &Mats, const Tdoublearray &Freqs, double x,
-                        TPhasePath path = TPhasePath::Upward);
+TCmatrix MatInterpolate(const TCmatrixList &Mats, const Tdoublearray &Freqs, double x);

@@ -216,11 +216,16 @@ Tcomplex DBtoRI(const Tcomplex &p)
 Tcomplex CInterpolatePolar(const Tcomplex &c1, const Tcomplex &c2, double x, double f1, double f2)
 {
     const double span = f2 - f1;
+    if (span == 0)
+        return c1;
     const double m = ((f2 - x) * CMag(c1) + (x - f1) * CMag(c2)) / span;
-    double p1 = CArg(c1);
-    const double p2 = CArg(c2);
-    if (p1 < 0 && p2 > 0 && std::fabs(p2 - p1) >= std::numbers::pi)
-        p1 += kTwoPi;
+    const double p1 = CArg(c1);
+    double p2 = CArg(c2);
+    // The shorter way round: a phase through 180 degrees must not swing back through 0.
+    if (p2 - p1 > std::numbers::pi)
+        p2 -= kTwoPi;
+    else if (p2 - p1 < -std::numbers::pi)
+        p2 += kTwoPi;
     return CPolar(m, ((f2 - x) * p1 + (x - f1) * p2) / span);
 }
 

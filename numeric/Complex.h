@@ -236,9 +236,9 @@ Tcomplex RItoDB(const Tcomplex &z);
 Tcomplex MAtoRI(const Tcomplex &p);
 Tcomplex DBtoRI(const Tcomplex &p);
 
-// Value at x between c1 at f1 and c2 at f2, linear in magnitude and phase.
-// The one unwrap rule: when c1's phase is negative, c2's positive and they
-// differ by pi or more, c1's phase is raised by 2*pi.
+// Value at x between c1 at f1 and c2 at f2, linear in magnitude and phase,
+// the phase going the shorter way round (through 180 degrees when that is
+// shorter, in either direction); c1 when f1 equals f2.
 Tcomplex CInterpolatePolar(const Tcomplex &c1, const Tcomplex &c2, double x, double f1, double f2);
 
 // Full-precision text such as "1.5-2i", in the user's number format.

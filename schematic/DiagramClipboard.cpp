@@ -124,8 +124,10 @@ void TDiagramModel::CopyItems()
 {
     TDiagramObjects &buffer = CopyBuffer();
     buffer.Clear();
-    for (int i = ItemCount() - 1; i >= 0; --i) {
-        const TCommonItem *item = FItems[std::size_t(i)].get();
+    // In list order, so that a paste stacks them as they were and numbers
+    // them afresh in the order they were placed.
+    for (const auto &own : FItems) {
+        const TCommonItem *item = own.get();
         if (!item->selected())
             continue;
         std::unique_ptr<TCommonItem> c = item->Clone();

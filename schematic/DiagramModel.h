@@ -265,9 +265,10 @@ public:
     std::unique_ptr<TCommonItem> DeleteItem(int index);
     // Deletes the selection and the wires at it, one undo step.
     void DeleteMultiItems();
-    // With exactly one item selected: a symbol turns a quarter (its wires go),
-    // a drawing item turns by 90 degrees. One undo step.
+    // With exactly one item selected: a symbol turns a quarter, its wires
+    // following its pins, a drawing item turns by 90 degrees. One undo step.
     void RotateSelected();
+    // A selected symbol is mirrored, its wires following its pins.
     void ReflectSelected();
 
     // ---- Placing, the clipboard and symbol changes (DiagramClipboard.cpp)
@@ -409,6 +410,9 @@ private:
     // Adds copies of the objects, moved by P; wires find the pasted nodes first.
     void AddObjects(const TDiagramObjects &objects, const Tvertex &P);
     void TurnPasteList(int quarters, bool drawings);
+    // turn changes s's orientation or mirror; its wires are routed again to
+    // its pins, one undo step.
+    void TurnSymbol(schem::Tsymbol &s, const std::function<void()> &turn);
     Tconnection *PlaceWire(std::unique_ptr<Tconnection> W, const Tvertex &Wxy, const std::vector<TSchNode *> &preferred);
     // The node within 5 pixels of p other than passed: the preferred ones
     // first, then as the second Overnodes finds it.

@@ -345,25 +345,40 @@ void TDiagramModel::DeleteMultiItems()
 
 // ---------------------------------------------------------------- turning
 
+void TDiagramModel::TurnSymbol(Tsymbol &s, const std::function<void()> &turn)
+{
+    // Its wires follow its pins: each is recorded before, then routed again.
+    std::vector<Tconnection *> wires;
+    for (const auto &pin : s.Nodes) {
+        const auto at = pin ? FWiresAt.find(pin.get()) : FWiresAt.end();
+        if (at != FWiresAt.end())
+            for (Tconnection *w : at->second)
+                if (std::find(wires.begin(), wires.end(), w) == wires.end())
+                    wires.push_back(w);
+    }
+    BeginCompoundEdit();
+    FUndoBuffer.Record<TMoveItemUndo>(*this, &s);
+    for (Tconnection *w : wires)
+        FUndoBuffer.Record<TMoveConnectionUndo>(*this, w);
+    turn();
+    for (Tconnection *w : wires)
+        OptimizeConnection(w);
+    EndCompoundEdit();
+    SetDataChanged();
+}
+
 void TDiagramModel::RotateSelected()
 {
     if (Selcount() != 1)
         return;
     TCommonItem *item = SelFirstEx();
-    BeginCompoundEdit();
     if (auto *s = dynamic_cast<Tsymbol *>(item)) {
-        FUndoBuffer.Record<TMoveItemUndo>(*this, s);
-        s->Orientation = (s->Orientation + 1) % 4;
-        for (const auto &pin : s->Nodes)
-            if (pin)
-                DeleteConnectionEx(FindConnection(pin.get()));
-        SetDataChanged();
+        TurnSymbol(*s, [s] { s->Orientation = (s->Orientation + 1) % 4; });
     } else if (auto *d = dynamic_cast<TDrawItem *>(item)) {
         FUndoBuffer.Record<TMoveItemUndo>(*this, d);
         d->DoRotate(90);
         SetDataChanged();
     }
-    EndCompoundEdit();
     Repaint();
 }
 
@@ -374,13 +389,6 @@ void TDiagramModel::ReflectSelected()
     auto *s = dynamic_cast<Tsymbol *>(SelFirstEx());
     if (!s)
         return;
-    BeginCompoundEdit();
-    FUndoBuffer.Record<TMoveItemUndo>(*this, s);
-    for (const auto &pin : s->Nodes)
-        if (pin)
-            DeleteConnectionEx(FindConnection(pin.get()));
-    s->Flipped = !s->Flipped;
-    EndCompoundEdit();
-    SetDataChanged();
+    TurnSymbol(*s, [s] { s->Flipped = !s->Flipped; });
     Repaint();
 }

@@ -113,6 +113,15 @@ void TDiagramTools::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shif
             FD.Repaint();
             return;
         }
+        // A part under the pointer that is not selected yet is selected alone
+        // and gets its own menu, not the sheet's.
+        if (TCommonItem *item = FD.DiagramCursor() == dcArrow ? FD.OverObject(X, Y) : nullptr;
+            item && !item->selected()) {
+            FD.Selectall(false);
+            item->SetSelected(true);
+            FD.SetDiagramCursor(dcSizeAll);
+            FD.Repaint();
+        }
         if (FD.DiagramCursor() == dcArrow && FD.PopupMenuAt(true, QPoint(X, Y)))
             return;
         if (FD.DiagramCursor() == dcSizeAll && FD.PopupMenuAt(false, QPoint(X, Y)))
@@ -792,6 +801,17 @@ void TDiagramTools::KeyDown(int Key, Qt::KeyboardModifiers Shift)
             FD.TurnPasteList(1, false);
         } else {
             FD.RotateSelected();
+        }
+        return;
+    case Qt::Key_M:
+        // Mirrors as Space turns: what is being placed, or the selected symbol.
+        if (Shift & (Qt::ControlModifier | Qt::AltModifier))
+            return;
+        if (Fdrawmode == dmPlacing) {
+            OutLine->Flipped = !OutLine->Flipped;
+            FD.UpdateOverlay();
+        } else if (Fdrawmode == dmnone) {
+            FD.ReflectSelected();
         }
         return;
     case Qt::Key_Return:

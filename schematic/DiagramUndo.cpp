@@ -2,6 +2,8 @@
 
 #include "schematic/DiagramModel.h"
 
+#include <algorithm>
+
 using schem::Tsymbol;
 
 namespace {
@@ -199,3 +201,8 @@ void TMoveNodeUndo::Undo()
 }
 
 void TMoveNodeUndo::Redo() { Fitem->SetPos({RX, RY}); }
+
+bool TToggleUndo::RefersTo(const void *Item) const
+{
+    return std::find(FRefs.begin(), FRefs.end(), Item) != FRefs.end();
+}

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TDiagramModel;
 class TDrawItem;
@@ -141,6 +142,24 @@ private:
     float UX, UY;
     float RX = 0;
     float RY = 0;
+};
+
+// A change that is its own inverse is about to be made (toggling the enabled
+// state of some items and wires): undo and redo make it again. Refs are the
+// objects it touches.
+class TToggleUndo final : public TDiagramUndo {
+public:
+    TToggleUndo(TDiagramModel &D, std::vector<const void *> Refs, std::function<void()> Toggle)
+        : TDiagramUndo(D), FRefs(std::move(Refs)), FToggle(std::move(Toggle))
+    {
+    }
+    void Undo() override { FToggle(); }
+    void Redo() override { FToggle(); }
+    bool RefersTo(const void *Item) const override;
+
+private:
+    std::vector<const void *> FRefs;
+    std::function<void()> FToggle;
 };
 
 // A wire is about to be rerouted or given other ends: a copy keeps its end

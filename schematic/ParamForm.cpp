@@ -81,13 +81,6 @@ QString Cell(const QTableWidget *t, int row, int col)
     return item ? item->text() : QString();
 }
 
-// What the undo record keeps of an element: its designator and properties.
-class TElementProps : public TPropertyCopy {
-public:
-    QString Desig;
-    std::unique_ptr<TpropertyList> List;
-};
-
 // One row's checked values, applied only once every row has passed.
 struct TRowEdit {
     Tproperty *Prop = nullptr;
@@ -122,6 +115,9 @@ TParamForm::TParamForm(QWidget *parent) : QDialog(parent)
         Props->setColumnWidth(col, w);
     Props->verticalHeader()->setDefaultSectionSize(20);
     Props->verticalHeader()->hide();
+    // Typing into the selected cell replaces its text, as in a spreadsheet.
+    Props->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                           QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     pl->addWidget(Props);
     ComboBox1 = new QComboBox(Props->viewport());
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
@@ -136,6 +132,7 @@ TParamForm::TParamForm(QWidget *parent) : QDialog(parent)
     Stats->setHorizontalHeaderLabels({"Name", "Min", "Max", "Tol", "Opt", "Yield", "PC", "Description"});
     Stats->verticalHeader()->setDefaultSectionSize(20);
     Stats->verticalHeader()->hide();
+    Stats->setEditTriggers(Props->editTriggers());
     Pages->addTab(Stats, QStringLiteral("Statistics"));
 
     auto *symbols = new QWidget;
@@ -294,6 +291,12 @@ void TParamForm::Apply()
 {
     if (!Schem || !Symbol || !Symbol->Circuit)
         return;
+    // A cell still being edited goes into the grid first: Enter commits it
+    // only after the dialog has taken the key and closed.
+    for (QTableWidget *t : {Props, Stats})
+        for (QLineEdit *editor : t->viewport()->findChildren<QLineEdit *>())
+            if (editor->isVisibleTo(t))
+                QMetaObject::invokeMethod(t, "commitData", Qt::DirectConnection, Q_ARG(QWidget *, editor));
     Tcircuit &c = *Symbol->Circuit;
     TpropertyList &list = *c.Properties;
     // Every row is checked before anything changes: a fault in a later row
@@ -334,28 +337,8 @@ void TParamForm::Apply()
     }
 
     TDiagram &D = *Schem->Diagram1;
-    TSchemFrame *page = Schem;
     D.BeginCompoundEdit();
-    D.UndoBuffer().Record<TPropChangedUndo>(
-        D, Symbol,
-        [](TCommonItem *item) -> std::unique_ptr<TPropertyCopy> {
-            auto *s = dynamic_cast<Tsymbol *>(item);
-            if (!s || !s->Circuit)
-                return nullptr;
-            auto copy = std::make_unique<TElementProps>();
-            copy->Desig = s->RefDesig();
-            copy->List = s->Circuit->Properties->dup();
-            return copy;
-        },
-        [page](TCommonItem *item, const TPropertyCopy &props) {
-            auto *s = dynamic_cast<Tsymbol *>(item);
-            const auto *copy = dynamic_cast<const TElementProps *>(&props);
-            if (!s || !s->Circuit || !copy)
-                return;
-            s->SetRefDesig(copy->Desig);
-            s->Circuit->SetName(copy->Desig);
-            page->SetElementProperties(s, *copy->List);
-        });
+    Schem->RecordElementProperties(Symbol);
     Symbol->SetRefDesig(Desig->text().trimmed());
     c.SetName(Symbol->RefDesig());
     for (const TRowEdit &r : rows) {

@@ -1,7 +1,11 @@
 #include "schematic/SchemFrame.h"
 
+#include "chartfiles/ChartFileText.h"
+#include "chartpages/EditText.h"
+#include "data/FileParser.h"
 #include "measurements/SimulationRun.h"
 #include "numeric/Errors.h"
+#include "schematic/DiagramUndo.h"
 #include "schematic/ParamForm.h"
 #include "schematic/SchematicHost.h"
 #include "schematic/SymbolLibrary.h"
@@ -128,7 +132,10 @@ void TSchemFrame::WireDiagram()
         const Tnet *net = FDoc->Netlist();
         return net->Equations ? net->Equations->GetValue(name) : 0.0;
     };
-    D.OnEditText = [this](TDiagramModel *, TDrawItem *) { Diagram1DataChanged(); };
+    D.OnEditText = [this](TDiagramModel *, TDrawItem *F) {
+        if (F)
+            EditTextItem(*F);
+    };
     D.OnPropHighlight = [this](TCommonItem *Item, int PropNum) { return FDoc->OnHighlight(Item, PropNum); };
     D.OnTune = [this](TDiagramModel *, TCommonItem *Item) { OnTune(Item); };
     D.OnActivate = [this](TDiagramModel *) {
@@ -156,8 +163,9 @@ void TSchemFrame::BuildMenus()
     item(PopupMenu1, QStringLiteral("Properties"), [this] { Properties1Click(); });
     PopupMenu1->addSeparator();
     item(PopupMenu1, QStringLiteral("Toggle enable"), [this] { ToggleEnable(); });
-    item(PopupMenu1, QStringLiteral("Rotate"), [this] { Diagram1->RotateSelected(); });
-    item(PopupMenu1, QStringLiteral("Flip"), [this] { Diagram1->ReflectSelected(); });
+    // The keys the diagram itself takes, shown beside the commands.
+    item(PopupMenu1, QStringLiteral("Rotate"), [this] { Diagram1->RotateSelected(); }, QKeySequence(Qt::Key_Space));
+    item(PopupMenu1, QStringLiteral("Flip"), [this] { Diagram1->ReflectSelected(); }, QKeySequence(Qt::Key_M));
     PopupMenu1->addSeparator();
     item(PopupMenu1, QStringLiteral("Copy"), [this] { CopySelected(); }, QKeySequence::Copy);
     item(PopupMenu1, QStringLiteral("Cut"), [this] { CutSelected(); }, QKeySequence::Cut);
@@ -287,6 +295,76 @@ void TSchemFrame::SetElementProperties(Tsymbol *Symbol, const TpropertyList &Pro
     Diagram1->PropChanged = true;
 }
 
+namespace {
+
+// What the undo record keeps of an element: its designator and properties;
+// of the equations: their text.
+class TElementProps : public TPropertyCopy {
+public:
+    QString Desig;
+    std::unique_ptr<TpropertyList> List;
+    QStringList Equations;
+};
+
+} // namespace
+
+void TSchemFrame::EditTextItem(TDrawItem &Item)
+{
+    QStringList lines = Item.TextLines() ? *Item.TextLines() : QStringList();
+    QFont font = FontToQFont(Item.Font);
+    TEditTextForm form(this);
+    if (form.Execute(lines, font, QStringLiteral("html\\Arb_text.htm")) != QDialog::Accepted)
+        return;
+    // Trailing empty lines are no text: a text of nothing but them is dropped.
+    while (!lines.isEmpty() && lines.back().trimmed().isEmpty())
+        lines.removeLast();
+    Item.Text() = lines;
+    Item.Font.Name = font.family();
+    if (font.pointSize() > 0)
+        Item.Font.Size = font.pointSize();
+    Item.Font.Style = FontStyleBits(font);
+}
+
+void TSchemFrame::RecordElementProperties(TCommonItem *Item)
+{
+    TDiagram &D = *Diagram1;
+    D.UndoBuffer().Record<TPropChangedUndo>(
+        D, Item,
+        [this](TCommonItem *item) -> std::unique_ptr<TPropertyCopy> {
+            auto copy = std::make_unique<TElementProps>();
+            if (auto *s = dynamic_cast<Tsymbol *>(item); s && s->Circuit) {
+                copy->Desig = s->RefDesig();
+                copy->List = s->Circuit->Properties->dup();
+            } else if (const TEquations *eq = FDoc->Netlist()->Equations) {
+                copy->Equations = eq->Strings();
+            }
+            return copy;
+        },
+        [this](TCommonItem *item, const TPropertyCopy &props) {
+            const auto *copy = dynamic_cast<const TElementProps *>(&props);
+            if (!copy)
+                return;
+            if (auto *s = dynamic_cast<Tsymbol *>(item); s && s->Circuit && copy->List) {
+                s->SetRefDesig(copy->Desig);
+                s->Circuit->SetName(copy->Desig);
+                SetElementProperties(s, *copy->List);
+                return;
+            }
+            // The variables take back their values; the bindings follow them.
+            TEquations *eq = FDoc->Netlist()->Equations;
+            for (int i = 0; eq && i < eq->IVcount(); ++i) {
+                const Tvariable v = eq->GetIvar(i);
+                if (v.isparam || v.index < 0 || v.index >= copy->Equations.size())
+                    continue;
+                QString name;
+                double value = 0;
+                if (IsIndependentLine(copy->Equations[v.index].trimmed(), name, value))
+                    FDoc->Setvariable(QString::fromStdString(v.name), value);
+            }
+            FDoc->UpdateValues();
+        });
+}
+
 void TSchemFrame::Properties1Click()
 {
     TDiagram &D = *Diagram1;
@@ -306,15 +384,30 @@ void TSchemFrame::ToggleEnable()
     TDiagram &D = *Diagram1;
     if (D.Selcount() == 0 && D.ConSelcount() == 0)
         return;
+    std::vector<Tsymbol *> symbols;
+    std::vector<Tconnection *> wires;
+    std::vector<const void *> refs;
     for (const auto &item : D.Items())
         if (auto *sym = dynamic_cast<Tsymbol *>(item.get()); sym && sym->selected()) {
+            symbols.push_back(sym);
+            refs.push_back(sym);
+        }
+    for (int i = 0; i < D.ConnectionCount(); ++i)
+        if (Tconnection *w = D.GetConnection(i); w->selected) {
+            wires.push_back(w);
+            refs.push_back(w);
+        }
+    auto toggle = [symbols, wires] {
+        for (Tsymbol *sym : symbols) {
             sym->SetDisabled(!sym->Disabled());
             if (sym->Circuit)
                 sym->Circuit->SetDisabled(sym->Disabled());
         }
-    for (int i = 0; i < D.ConnectionCount(); ++i)
-        if (Tconnection *w = D.GetConnection(i); w->selected)
+        for (Tconnection *w : wires)
             w->SetDisabled(!w->Disabled());
+    };
+    D.UndoBuffer().Record<TToggleUndo>(D, std::move(refs), toggle);
+    toggle();
     Diagram1DataChanged();
     D.Repaint();
 }

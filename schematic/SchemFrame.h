@@ -110,6 +110,11 @@ public:
     TParamForm &ParamForm();
     // What the element dialog's undo record keeps of a symbol.
     void SetElementProperties(schem::Tsymbol *Symbol, const TpropertyList &Props);
+    // An undo record of the symbol's designator and element properties, or
+    // of the equations' text for the "Equations" block, before they change.
+    void RecordElementProperties(TCommonItem *Item);
+    // The text box dialog fills a text item drawn with "Add Text".
+    void EditTextItem(TDrawItem &Item);
 
 private:
     void BuildMenus();

@@ -99,8 +99,11 @@ std::unique_ptr<Tnet> TSchematicDoc::GetExpanded()
         auto net = std::make_unique<Tnet>(FCaption);
         for (const pvariable &v : FNetlist->Parameters)
             net->SetParam(QString::fromStdString(v->name), v->value);
-        if (FNetlist->Eqtext)
-            net->SetEquations(FNetlist->Eqtext.get());
+        // The text as tuning and sweeps have left it, not as first typed.
+        if (FNetlist->Eqtext) {
+            const QStringList now = FNetlist->Equations ? FNetlist->Equations->Strings() : *FNetlist->Eqtext;
+            net->SetEquations(&now);
+        }
         net->Temperature = FNetlist->Temperature;
         for (int i = 0; i < FNetlist->Count(); ++i) {
             Tcircuit *E = FNetlist->Circuits(i);

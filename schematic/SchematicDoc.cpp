@@ -71,6 +71,18 @@ int TSchematicDoc::FreeDesignatorNumber(const QString &Prefix, const Tsymbol *Se
     return FDiagram.FreeDesignatorNumber(Prefix, Self);
 }
 
+int TSchematicDoc::KeptDesignatorNumber(const QString &Prefix, const Tsymbol &Sym) const
+{
+    const QString d = Sym.RefDesig();
+    if (!Prefix.isEmpty() && d.startsWith(Prefix, Qt::CaseInsensitive) && !FDiagram.FindItem(d, &Sym)) {
+        bool ok = false;
+        const int n = d.mid(Prefix.size()).toInt(&ok);
+        if (ok && n > 0 && d.mid(Prefix.size()) == QString::number(n))
+            return n;
+    }
+    return FreeDesignatorNumber(Prefix, &Sym);
+}
+
 void TSchematicDoc::NewSymbolplaced(TCommonItem *Item)
 {
     if (Item->Name.compare(QLatin1String("PORT"), Qt::CaseInsensitive) == 0 &&
@@ -173,8 +185,10 @@ void TSchematicDoc::PlaceBlock(Tsymbol &Sym)
 void TSchematicDoc::PlaceElement(Tsymbol &Sym)
 {
     const Telement def = FindElement(Sym.Name);
-    // A loaded symbol keeps its designator and its port number.
-    const int n = FDiagram.Loading ? 0 : FreeDesignatorNumber(def.RefDesig, &Sym);
+    // A loaded symbol keeps its designator and its port number; so does a
+    // pasted one while nobody else on the page has it, so that a circuit
+    // copied to another page keeps its ports in order.
+    const int n = FDiagram.Loading ? 0 : KeptDesignatorNumber(def.RefDesig, Sym);
     if (!FDiagram.Loading && !def.RefDesig.isEmpty())
         Sym.SetRefDesig(def.RefDesig + QString::number(n));
     std::unique_ptr<Tcircuit> c = CreateCircuitByName(Sym.Name);

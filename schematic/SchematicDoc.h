@@ -106,6 +106,9 @@ private:
     void JoinNetlist(schem::Tsymbol &Sym, int PortNumber);
     // The smallest n from 1 with Prefix + n no other symbol's designator.
     int FreeDesignatorNumber(const QString &Prefix, const schem::Tsymbol *Self) const;
+    // Sym's own number when it comes with the designator Prefix + n that no
+    // other symbol has (a pasted copy), the smallest free number otherwise.
+    int KeptDesignatorNumber(const QString &Prefix, const schem::Tsymbol &Sym) const;
     void ShowProperties(schem::Tsymbol &Sym, Tcircuit &C) const;
     void BindValueList(Tproperty &p, const TmdifFile &mdif);
     // Each negated two-port of net answers from the source its "NET" names;

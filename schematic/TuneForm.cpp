@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScreen>
 #include <QSlider>
 
 #include <algorithm>
@@ -19,16 +20,23 @@ namespace {
 
 constexpr int SliderRange = 100;
 
-// The limits a slider runs between: the given ones when either is set,
-// else half the value either side of it.
+// The limits a slider runs between: half the value either side of it,
+// within the limits given (when either is set), which bound what the value
+// may take and are often far wider (a capacitance up to 1e12 pF).
 void SliderLimits(double value, double &min, double &max)
 {
-    if (min != 0 || max != 0)
-        return;
-    min = value / 2;
-    max = value + value / 2;
-    if (min > max)
-        std::swap(min, max);
+    double lo = value / 2;
+    double hi = value + value / 2;
+    if (lo > hi)
+        std::swap(lo, hi);
+    if (min != 0 || max != 0) {
+        lo = std::max(lo, min);
+        hi = std::min(hi, max);
+        if (lo >= hi)
+            return; // the value at or beyond a limit: the given range
+    }
+    min = lo;
+    max = hi;
 }
 
 } // namespace
@@ -123,15 +131,24 @@ void TTuneBar::Actpos(double value)
 
 void TTuneBar::EditEntered()
 {
+    // New limits move the slider, never the value; a value typed in is taken
+    // as typed, not as the slider's nearest step.
     FMin = double(MinV->Value());
     FMax = double(MaxV->Value());
-    Actpos(double(ActV->Value()));
-    SliderMoved(TrackBar1->value());
+    const bool typed = ActV->text() != ActV->FormatValue(FValue);
+    const double value = typed ? double(ActV->Value()) : FValue;
+    Actpos(value);
+    if (typed)
+        SetValue(value);
 }
 
-void TTuneBar::SliderMoved(int pos)
+void TTuneBar::SliderMoved(int pos) { SetValue((FMax - FMin) * (SliderRange - pos) / SliderRange + FMin); }
+
+void TTuneBar::SetValue(double value)
 {
-    FValue = (FMax - FMin) * (SliderRange - pos) / SliderRange + FMin;
+    if (OnChanging)
+        OnChanging(this);
+    FValue = value;
     if (Fproperty) {
         if (Fproperty->Proptype == PT_Int) {
             Fproperty->Valueint = int(std::lround(FValue));
@@ -176,8 +193,11 @@ void TTuneForm::Execute(TSchemFrame &page, TCommonItem *Item)
     Fschem = &page;
     Fcircuit = nullptr;
     Eq = nullptr;
+    FItem = Item;
+    FRecordedAt = -1;
     auto add = [this](TTuneBar *bar) {
         bar->setObjectName("Tunebar" + QString::number(FBars.size() + 1));
+        bar->OnChanging = [this](TTuneBar *) { Recordchange(); };
         bar->OnChange = [this](TTuneBar *) { Onchange(); };
         layout()->addWidget(bar);
         FBars.push_back(bar);
@@ -201,8 +221,32 @@ void TTuneForm::Execute(TSchemFrame &page, TCommonItem *Item)
     for (TTuneBar *b : FBars)
         width = std::max(width, b->width() + 1);
     setFixedSize(std::max(width * int(FBars.size()), 2 * 46), 214);
+    // Beside the page's top right corner, where it hides no more of the
+    // drawing than it must, and on the page's screen.
+    const QRect onPage(page.mapToGlobal(QPoint(0, 0)), page.size());
+    QPoint at(onPage.right() - frameGeometry().width() - 20, onPage.top() + 20);
+    if (const QScreen *screen = page.screen()) {
+        const QRect room = screen->availableGeometry();
+        at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - frameGeometry().width())));
+        at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() - frameGeometry().height())));
+    }
+    move(at);
     show();
     raise();
+}
+
+void TTuneForm::Recordchange()
+{
+    // One undo step for the tuning of an item, until anything else is
+    // recorded or undone.
+    if (!Fschem || !FItem)
+        return;
+    const TUndoBuffer &undo = Fschem->Diagram1->UndoBuffer();
+    if (FRecordedAt == undo.Ptr() && FRecordedCount == undo.Count())
+        return;
+    Fschem->RecordElementProperties(FItem);
+    FRecordedAt = undo.Ptr();
+    FRecordedCount = undo.Count();
 }
 
 void TTuneForm::Forget(const TSchemFrame *page)
@@ -215,6 +259,7 @@ void TTuneForm::Forget(const TSchemFrame *page)
     Fschem = nullptr;
     Fcircuit = nullptr;
     Eq = nullptr;
+    FItem = nullptr;
     hide();
 }
 

@@ -46,6 +46,9 @@ public:
     void Actpos(double value);
     // The slider moved to position pos: the value follows and OnChange fires.
     void SliderMoved(int pos);
+    // The tuned value becomes value (OnChanging fires before, OnChange after).
+    void SetValue(double value);
+    std::function<void(TTuneBar *Sender)> OnChanging;
 
 private:
     void Build(const QString &name);
@@ -81,8 +84,12 @@ protected:
 
 private:
     void Onchange();
+    void Recordchange();
 
     TSchemFrame *Fschem = nullptr;
+    TCommonItem *FItem = nullptr;
+    int FRecordedAt = -1; // the undo buffer's place after the tuning's record
+    int FRecordedCount = -1;
     Tcircuit *Fcircuit = nullptr;
     TEquations *Eq = nullptr;
     std::vector<TTuneBar *> FBars;

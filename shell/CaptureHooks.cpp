@@ -9,7 +9,6 @@
 #include "instruments/drivers/SpecAna.h"
 #include "instruments/drivers/VNA.h"
 #include "chartpages/FileOpen.h"
-#include "numeric/Errors.h"
 #include "shell/DataFileImport.h"
 #include "ui/HelpTopics.h"
 #include "shell/InstrumentHooks.h"
@@ -145,12 +144,7 @@ void InstallCapture(TMainForm &form)
         else if (traceInstrument())
             CaptureSnapshot(nullptr, traceNumber());
     });
-    Bind(form, QStringLiteral("CaptureToolBar/Start repetitive live trace capture"), [&form, analyser, traceInstrument] {
-        if (analyser())
-            AquireForm(&form).GoLiveTrace(item);
-        // The live loop waits for the Stop button's wiring; until then the user is told, not ignored.
-        else if (traceInstrument())
-            throw ETrellinError("Live capture of this instrument's trace is not available yet: use Single Shot or "
-                                "Capture selected measurement");
-    });
+    // "Start repetitive live trace capture" stays unbound, and so disabled:
+    // no instrument's live loop is built yet, and a button that only says so
+    // is a dead one.
 }

@@ -151,6 +151,10 @@ void TMainForm::FillCurvesMenu()
     if (items.size() < FirstCurveItem)
         menu->addSeparator();
     TChartModel *chart = ActiveChart();
+    // The items for all curves act on a chart page only (not on a schematic).
+    for (QAction *a : items.mid(0, FirstCurveItem))
+        if (!a->isSeparator())
+            a->setEnabled(chart && a->property("trellinCommand").toBool());
     for (int i = 0; chart && i < chart->CurveCount(); ++i) {
         QAction *a = menu->addAction(chart->CurveAt(i)->Legend);
         a->setCheckable(true);

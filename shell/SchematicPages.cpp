@@ -57,20 +57,60 @@ private:
     TMainForm &FForm;
 };
 
-// The palette: each toolbar button's elements, by keyword.
+// The palette: each toolbar button by its hint, the element a click on it
+// places (none for a button that only opens its menu) and its menu's
+// entries. Every element of the definitions but the blocks is here; the
+// blocks (SUBCKT, VNA2) come from dropping a page, a data file or an analyser.
+struct TPaletteEntry {
+    const char *keyword;
+    const char *caption;
+};
 struct TPaletteGroup {
     const char *hint;
-    std::initializer_list<const char *> keywords;
+    const char *click;
+    std::initializer_list<TPaletteEntry> entries;
 };
 const TPaletteGroup Palette[] = {
-    {"Port", {"PORT"}},
-    {"Ground", {"GND"}},
-    {"Lumped elements", {"RES", "CAP", "IND", "SLC", "PLC", "SMRES", "SMCAP", "SMIND"}},
-    {"Transmission lines", {"TLIN", "TLINP", "TLIN4", "COAXLINE", "MLIN", "SLINE"}},
-    {"Transformers and Baluns", {"ITRAFO", "TRAFO", "SYSBALUN", "BAL4P"}},
-    {"Dividers and Combiners", {"PDIV2", "PDIV4", "PDIV8", "HYBRID", "TEE"}},
-    {"Coupled lines", {"CLIN", "COUPLER", "MCLIN"}},
-    {"Misc RF blocks", {"ATTEN", "ISOL", "CIRC", "AMPLIFIER", "PSHIFT", "DELAY", "BIAST", "DCBLOCK", "DCFEED"}},
+    {"Port", "PORT", {}},
+    {"Ground", "GND", {}},
+    {"Lumped elements",
+     nullptr,
+     {{"RES", "Resistor"},
+      {"CAP", "Capacitor"},
+      {"IND", "Inductor"},
+      {"SLC", "Series LC"},
+      {"PLC", "Parallel LC"},
+      {"SMRES", "Chip resistor"},
+      {"SMCAP", "Chip capacitor"}}},
+    {"Transmission lines",
+     "TLIN",
+     {{"TLIN", "Transmission line (electrical spec)"},
+      {"TLINP", "Transmission line (physical spec)"},
+      {"DELAY", "Delay line"},
+      {"PSHIFT", "Phase shift"},
+      {"TLIN4", "Transmission line (floating shield)"},
+      {"MSUB", "Microstrip substrate"}}},
+    {"Transformers and Baluns",
+     nullptr,
+     {{"ITRANS", "Transformer"},
+      {"STRANS", "Symetric Transformer"},
+      {"MUT2", "2 mutual Inductors"},
+      {"BAL4P", "4 Port Balun"}}},
+    {"Dividers and Combiners",
+     "PDIV2",
+     {{"PDIV2", "2 port power divider"}, {"PDIV4", "4 Port power divider"}, {"PDIV8", "8 port power divider"}}},
+    {"Coupled lines", nullptr, {{"CLIN", "Coupled Lines"}, {"COUPLER", "Coupler"}, {"HYBRID", "90 degree Hybrid"}}},
+    {"Misc RF blocks",
+     "NEG2",
+     {{"NEG2", "2 port negation"},
+      {"CIRC", "Circulator"},
+      {"ISOL", "Isolator"},
+      {"ATTEN", "Attenuator"},
+      {"AMP", "Amplifier"},
+      {"OPAMP", "Operational Amplifier"},
+      {"BIAST", "Bias tee"},
+      {"DCBLOCK", "DC block"},
+      {"DCFEED", "DC feed"}}},
 };
 
 void Place(const QString &keyword)
@@ -78,13 +118,16 @@ void Place(const QString &keyword)
     TSchemFrame *page = ActiveSchematic();
     if (!page)
         return;
+    // Only an element the definitions know: a bare symbol would have no element to solve.
     const Telement def = FindElement(keyword);
-    TLibItem *L = SymbolLibrary().FindItem(def.Name.isEmpty() ? keyword : def.Symbol);
-    if (!L) {
+    TLibItem *L = def.Name.isEmpty() ? nullptr : SymbolLibrary().FindItem(def.Symbol);
+    if (def.Name.isEmpty())
+        UserPrompt().Show(TPromptKind::Error, "The element definitions have no element \"" + keyword + "\".");
+    else if (!L)
         UserPrompt().Show(TPromptKind::Error, "The symbol library has no symbol for \"" + keyword + "\".");
+    if (!L)
         return;
-    }
-    page->PlaceItem(keyword, L);
+    page->PlaceItem(def.Name, L);
     page->Diagram1->setFocus();
 }
 
@@ -94,28 +137,22 @@ void InstallPalette(TMainForm &form)
         QAction *a = form.Action("SchematicToolbar/" + QString::fromLatin1(g.hint));
         if (!a)
             continue;
-        QStringList keywords;
-        for (const char *k : g.keywords)
-            if (!FindElement(QString::fromLatin1(k)).Name.isEmpty() || QLatin1String(k) == "GND")
-                keywords << QString::fromLatin1(k);
-        if (keywords.isEmpty())
-            continue;
         a->setProperty("trellinCommand", true);
         a->setEnabled(true);
-        if (keywords.size() == 1) {
-            QObject::connect(a, &QAction::triggered, &form, [k = keywords.front()] { Place(k); });
+        if (g.click)
+            QObject::connect(a, &QAction::triggered, &form, [k = QString::fromLatin1(g.click)] { Place(k); });
+        if (g.entries.size() == 0)
             continue;
-        }
         auto *menu = new QMenu(&form);
-        for (const QString &k : keywords) {
-            const Telement def = FindElement(k);
-            QAction *item = menu->addAction(def.Description.isEmpty() ? k : k + " - " + def.Description);
+        for (const TPaletteEntry &e : g.entries) {
+            const QString k = QString::fromLatin1(e.keyword);
+            QAction *item = menu->addAction(QString::fromLatin1(e.caption));
             item->setObjectName(k);
             QObject::connect(item, &QAction::triggered, &form, [k] { Place(k); });
         }
         a->setMenu(menu);
         if (auto *button = qobject_cast<QToolButton *>(form.SchematicToolbar->widgetForAction(a)))
-            button->setPopupMode(QToolButton::InstantPopup);
+            button->setPopupMode(g.click ? QToolButton::MenuButtonPopup : QToolButton::InstantPopup);
     }
 }
 

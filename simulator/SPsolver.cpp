@@ -555,7 +555,7 @@ TCmatrix Tspsolver::Getvalue(double Freq, bool Noise) const
     // Results may lag FreqList (cleared results keep their frequencies).
     if (list.empty() || FreqList.size() < list.size())
         return out;
-    const TCmatrix m = MatInterpolate(list, FreqList, Freq, TPhasePath::Shortest);
+    const TCmatrix m = MatInterpolate(list, FreqList, Freq);
     for (int r = 0; r < std::min(P, m.GetRows()); ++r)
         for (int c = 0; c < std::min(P, m.GetCols()); ++c)
             out(r, c) = m(r, c);

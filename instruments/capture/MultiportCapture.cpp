@@ -1,7 +1,7 @@
 #include "instruments/capture/MultiportCapture.h"
 
+#include "instruments/capture/CaptureHost.h"
 #include "instruments/drivers/VNA.h"
-#include "platform/UserPrompt.h"
 
 namespace {
 
@@ -137,6 +137,6 @@ void ReportCaptureErrors(const std::function<void()> &command)
         command();
     } catch (const ECaptureAborted &) {
     } catch (const std::exception &e) {
-        UserPrompt().Show(TPromptKind::Error, QString::fromStdString(e.what()));
+        ReportInstrumentError(CaptureHost().CaptureInstrumentName(), QString::fromStdString(e.what()));
     }
 }

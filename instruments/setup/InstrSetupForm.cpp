@@ -239,7 +239,7 @@ void TInstrSetupForm::TestBtnClick()
         const QString info = Instrument->ReadInfo();
         UserPrompt().Show(TPromptKind::Information, "Instrument returned info string - " + info);
     } catch (const std::exception &e) {
-        UserPrompt().Show(TPromptKind::Error, QString::fromUtf8(e.what()));
+        ReportInstrumentError(Instrument->Name, QString::fromUtf8(e.what()));
     }
 }
 
@@ -265,7 +265,7 @@ void TInstrSetupForm::ReadSweepClick()
         LevelEdit->SetValue(sa->GetLevel());
         AttenEdit->SetValue(sa->GetAttenuator());
     } catch (const std::exception &e) {
-        UserPrompt().Show(TPromptKind::Error, QString::fromUtf8(e.what()));
+        ReportInstrumentError(Instrument->Name, QString::fromUtf8(e.what()));
     }
 }
 
@@ -282,6 +282,6 @@ void TInstrSetupForm::SendSweepClick()
         sa->SetLevel(double(LevelEdit->Value()));
         sa->SetAttenuator(double(AttenEdit->Value()));
     } catch (const std::exception &e) {
-        UserPrompt().Show(TPromptKind::Error, QString::fromUtf8(e.what()));
+        ReportInstrumentError(Instrument->Name, QString::fromUtf8(e.what()));
     }
 }

@@ -201,7 +201,7 @@ void TVNAsetupForm::TestBtnClick()
         const QString info = VNA->ReadInfo();
         UserPrompt().Show(TPromptKind::Information, "Instrument returned info string - " + info);
     } catch (const std::exception &e) {
-        UserPrompt().Show(TPromptKind::Error, QString::fromUtf8(e.what()));
+        ReportInstrumentError(VNA->Name, QString::fromUtf8(e.what()));
     }
 }
 

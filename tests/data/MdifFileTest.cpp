@@ -106,13 +106,13 @@ TEST(MdifFile, InterpolatesInMagnitudeAndPhase)
     EXPECT_EQ(d.Interpolate(1, 0, 0, 1e9), Cmplx(0));
     EXPECT_EQ(d.Interpolate(7, 0, 0, 1e9), Cmplx(0));
 
-    // -170 to +170 degrees passes through 180; +170 to -170 through 0.
+    // -170 to +170 degrees passes through 180, and so does +170 to -170.
     TmdifFile w;
     w.SetText({"BEGIN ACDATA", "# HZ S MA R 50", "%", "1 1 -170 0 0 0 0 0 0", "2 1 170 0 0 0 0 0 0",
                "3 1 -170 0 0 0 0 0 0"});
     w.Compile();
     EXPECT_NEAR(std::abs(CAngle(w.Interpolate(0, 0, 0, 1.5))), 180, 1e-9);
-    EXPECT_NEAR(CAngle(w.Interpolate(0, 0, 0, 2.5)), 0, 1e-9);
+    EXPECT_NEAR(std::abs(CAngle(w.Interpolate(0, 0, 0, 2.5))), 180, 1e-9);
 }
 
 TEST(MdifFile, NoiseCorrelationFromTheFollowingNoiseBlock)

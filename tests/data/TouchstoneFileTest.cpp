@@ -73,7 +73,8 @@ TEST(TouchstoneFile, InterpolationInMagnitudeAndPhase)
     };
     const Row rows[] = {
         {"falling phase wraps", {{1, 1, -170}, {2, 1, 170}}, 1.5e9, 1, 180},
-        {"rising phase does not", {{1, 1, 170}, {2, 1, -170}}, 1.5e9, 1, 0},
+        {"rising phase wraps too", {{1, 1, 170}, {2, 1, -170}}, 1.5e9, 1, 180},
+        {"the shorter way through 180", {{1, 1, 160}, {2, 1, -120}}, 1.5e9, 1, -160},
         {"between", {{1, 0.5, 10}, {2, 1.0, 10}}, 1.5e9, 0.75, 10},
         {"above the last", {{1, 0.5, 10}, {2, 1.0, 10}}, 2.5e9, 1.25, 10},
         {"below the first", {{1, 0.5, 10}, {2, 1.0, 10}}, 0.5e9, 0.25, 10},
@@ -124,6 +125,23 @@ TEST(TouchstoneFile, NoiseCorrelation)
     EXPECT_NEAR(cs(1, 1).r, c(1, 1).r, 1e-4);
     // No noise data: a noiseless device.
     EXPECT_EQ(OnePort({{1, 0.5, 0}})->calcMatrixCs(1e9)(0, 0), Cmplx(0));
+}
+
+TEST(TouchstoneFile, NoiseParametersPassingHalfATurnTakeTheShorterWay)
+{
+    // The amplifier example between 14 and 16 GHz: the optimum source
+    // reflection turns from 178 to -158 degrees, through 180.
+    auto d = FromText({"# GHZ S MA R 50", "14 0.843093 -119.930 2.205347 89.773 0.096268 18.283 0.525763 -60.884",
+                       "16 0.835506 -126.052 1.968414 83.127 0.097984 14.233 0.528926 -65.480",
+                       "14 1.090 0.4500 178.00 0.1820", "16 1.210 0.4000 -158.00 0.1580"},
+                      2);
+    const Tcomplex gopt = d->Sopt.Interpolate(d->Nfreq, 15e9);
+    EXPECT_NEAR(CAngle(gopt), -170, 1e-9);
+    EXPECT_NEAR(CMag(gopt), 0.425, 1e-12);
+    // The noise figure from a 50 ohm source: F = 1 + C22 / |S21|^2.
+    const double s21 = CMagSqr(d->getInterpolMatrixS(15e9)(1, 0));
+    const double nf = 10 * std::log10(1 + d->calcMatrixCs(15e9)(1, 1).r / s21);
+    EXPECT_NEAR(nf, 2.20, 0.02);
 }
 
 TEST(TouchstoneFile, PortsCloneReloadAndResults)

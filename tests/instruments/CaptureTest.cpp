@@ -342,6 +342,21 @@ TEST(Capture, EntryPointsWithoutAnAnalyser)
     EXPECT_EQ(form.VNA1, &vna);
 }
 
+TEST(Capture, AFailedCaptureIsListedUnderTheInstrumentsName)
+{
+    // The capture buttons report through ReportCaptureErrors: shown, and kept
+    // on the Errors list after the box has gone.
+    TCaptureBench bench(2);
+    bench.sim.AddRule({"CALC1:DATA? SDATA", SimBlock(std::string(8, '\0'))});
+    ReportCaptureErrors([&] { bench.form.Quickload(); });
+    const QString why = "Trace read error: the analyser announced 8 bytes where 40 were expected";
+    EXPECT_EQ(bench.user.shown, QStringList{why});
+    EXPECT_EQ(bench.host.Lines[int(TMessageList::Errors)], QStringList{"VNA1: " + why});
+    // An aborted capture is no error.
+    ReportCaptureErrors([] { throw ECaptureAborted(); });
+    EXPECT_EQ(bench.host.Lines[int(TMessageList::Errors)].size(), 1);
+}
+
 TEST(Capture, SnapshotItemsOfTheTraceSelector)
 {
     TCaptureBench bench(2, 4);

@@ -174,13 +174,17 @@ TEST(Complex, PairConversions)
     expectNear(MAtoRI(RItoMA({-0.3, 0.7})), {-0.3, 0.7});
 }
 
-TEST(Complex, InterpolatePolarUnwrapsOnlyUpward)
+TEST(Complex, InterpolatePolarTakesTheShorterWayRound)
 {
     // Lower phase just below -pi... upper just above: the path passes through pi.
     expectNear(CInterpolatePolar({-1, -0.1}, {-1, 0.1}, 1.5, 1, 2), {-1.004987562112089, 0});
-    // The reverse order is not unwrapped: the path passes through 0.
-    const Tcomplex reverse = CInterpolatePolar({-1, 0.1}, {-1, -0.1}, 1.5, 1, 2);
-    EXPECT_NEAR(reverse.r, 1.004987562112089, 1e-12);
+    // So does the reverse order, not the long way through 0.
+    expectNear(CInterpolatePolar({-1, 0.1}, {-1, -0.1}, 1.5, 1, 2), {-1.004987562112089, 0});
+    // 170 to -90 degrees is 100 degrees forward, not 260 back.
+    EXPECT_NEAR(CAngle(CInterpolatePolar(CPolar(1, 170 * kDegToRad), CPolar(1, -90 * kDegToRad), 1.5, 1, 2)),
+                -140, 1e-9);
+    // Two samples at one frequency give the first.
+    expectNear(CInterpolatePolar({1, 0}, {3, 0}, 1, 1, 1), {1, 0});
     // Plain case and extrapolation follow the same line.
     expectNear(CInterpolatePolar({1, 0}, {3, 0}, 1.5, 1, 2), {2, 0});
     expectNear(CInterpolatePolar({1, 0}, {0, 2}, 1.5, 1, 2), CPolar(1.5, kPi / 4));

@@ -104,7 +104,7 @@ TEST(Cvector, FilterInterpolateAndText)
     s.Additem(CPolar(1, 170 * kDegToRad));
     s.Additem({2, 0});
     const Tdoublearray f{1, 2, 3};
-    EXPECT_NEAR(CAngle(s.Interpolate(f, 1.5)), 180, 1e-9);
+    EXPECT_NEAR(std::fabs(CAngle(s.Interpolate(f, 1.5))), 180, 1e-9);
     EXPECT_EQ(s.Interpolate(f, 3), Tcomplex(2, 0));
     EXPECT_EQ(TCvector().Interpolate({}, 1), Tcomplex());
 

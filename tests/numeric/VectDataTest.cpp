@@ -63,11 +63,11 @@ TEST(VectData, InterpolationAcrossThePhaseWrap)
     EXPECT_NEAR(std::fabs(CAngle(mid.data)), 180, 1e-9);
     EXPECT_NEAR(CMag(mid.data), 1, 1e-12);
 
-    // The other direction is not unwrapped: the path goes through 0 degrees.
+    // The other direction too takes the shorter way, through 180 degrees.
     TVectData down;
     down.Add(1e9, polarDeg(1, 170));
     down.Add(2e9, polarDeg(1, -170));
-    EXPECT_NEAR(CAngle(down.Value(1.5e9).data), 0, 1e-9);
+    EXPECT_NEAR(std::fabs(CAngle(down.Value(1.5e9).data)), 180, 1e-9);
 }
 
 TEST(VectData, OutsideTheSampledRange)
@@ -111,7 +111,7 @@ TEST(CMatrixVector, RuleBInterpolation)
     EXPECT_EQ(MatInterpolateItem(three, f3, 0, 0, 2), polarDeg(2, 170));
     const Tcomplex between = MatInterpolateItem(three, f3, 0, 0, 2.5);
     EXPECT_NEAR(CMag(between), 3, 1e-12);
-    EXPECT_NEAR(CAngle(between), 0, 1e-9);
+    EXPECT_NEAR(std::fabs(CAngle(between)), 180, 1e-9) << "170 to -170 degrees the short way, through 180";
     EXPECT_EQ(MatInterpolateItem({}, {}, 0, 0, 1), Tcomplex());
     EXPECT_EQ(MatInterpolateItem({oneByOne({5, 5})}, {1}, 0, 0, 7), Tcomplex(5, 5));
 

@@ -75,12 +75,12 @@ TEST(TVpoints, ValueInterpolatesAndClamps)
     EXPECT_EQ(t.value(2e9).Data, b.Data);
 }
 
-TEST(TVpoints, PhaseUnwrapsOnlyUpwards)
+TEST(TVpoints, PhaseTakesTheShorterWayRound)
 {
     const Tvpoint up = Trace({PolarPoint(1, -170), PolarPoint(2, 170)}).value(1.5);
     EXPECT_NEAR(std::fabs(CAngle(up.Data)), 180, 1e-9);
     const Tvpoint down = Trace({PolarPoint(1, 170), PolarPoint(2, -170)}).value(1.5);
-    EXPECT_NEAR(CAngle(down.Data), 0, 1e-9);
+    EXPECT_NEAR(std::fabs(CAngle(down.Data)), 180, 1e-9);
 }
 
 TEST(TVpoints, EdgeFrequencies)

@@ -134,7 +134,7 @@ TEST(DiagramClipboard, CopyAndPasteBetweenDiagrams)
         EXPECT_EQ(s->Circuit, nullptr);
         origins.push_back({s->Xorg, s->Yorg});
     }
-    EXPECT_EQ(origins, (std::vector<Tvertex>{{0, 20}, {20, -10}, {-20, -10}})) << "last selected first";
+    EXPECT_EQ(origins, (std::vector<Tvertex>{{-20, -10}, {20, -10}, {0, 20}})) << "in the sheet's order";
     EXPECT_EQ(CopyBuffer().Wires[0]->StartNode(), nullptr);
 
     // Another diagram without the definition gets its own copy of it.
@@ -150,12 +150,12 @@ TEST(DiagramClipboard, CopyAndPasteBetweenDiagrams)
     EXPECT_EQ(E.GetLibItem(0)->Name(), "RES");
     EXPECT_EQ(E.GetLibItem(0)->RefCount, 3);
     EXPECT_EQ(static_cast<Tsymbol *>(E.GetItem(2))->FLibItem, E.GetLibItem(0));
-    EXPECT_EQ(static_cast<Tsymbol *>(E.GetItem(0))->Xorg, 100);
-    EXPECT_EQ(static_cast<Tsymbol *>(E.GetItem(0))->Yorg, 70);
+    EXPECT_EQ(static_cast<Tsymbol *>(E.GetItem(2))->Xorg, 100);
+    EXPECT_EQ(static_cast<Tsymbol *>(E.GetItem(2))->Yorg, 70);
     // The pasted wires end on the pasted pins.
     ASSERT_EQ(E.ConnectionCount(), 2);
     EXPECT_TRUE(WiresAreSound(E));
-    EXPECT_EQ(E.GetConnection(0)->StartNode(), static_cast<Tsymbol *>(E.GetItem(2))->Nodes[1].get());
+    EXPECT_EQ(E.GetConnection(0)->StartNode(), static_cast<Tsymbol *>(E.GetItem(0))->Nodes[1].get());
     EXPECT_EQ(E.GetConnection(0)->EndNode(), static_cast<Tsymbol *>(E.GetItem(1))->Nodes[0].get());
     E.undo();
     EXPECT_EQ(E.ItemCount(), 0) << "the paste is one step";
@@ -204,7 +204,7 @@ TEST(DiagramClipboard, PasteAllTwiceAddsTheSameObjectsTwiceAsOneStepEach)
     }
     // Each paste's wires end on its own pins and junction.
     EXPECT_EQ(E.GetConnection(2)->EndNode(), E.GetNode(1));
-    EXPECT_EQ(E.GetConnection(2)->StartNode()->Iparent, E.GetItem(3));
+    EXPECT_EQ(E.GetConnection(2)->StartNode()->Iparent, E.GetItem(2));
     EXPECT_TRUE(WiresAreSound(E));
     E.undo();
     EXPECT_EQ(E.ItemCount(), 2) << "one undo takes one paste";
@@ -289,7 +289,7 @@ TEST(DiagramClipboard, TurningThePasteBackAndForthReturnsEveryObject)
     const std::vector<double> first = snapshot();
     EXPECT_TRUE(D.Tools().MouseWheel(-120));
     EXPECT_NE(snapshot(), first);
-    const auto *s = dynamic_cast<const Tsymbol *>(D.Tools().PasteList.Items[2].get()); // last selected first
+    const auto *s = dynamic_cast<const Tsymbol *>(D.Tools().PasteList.Items[1].get()); // R2, in the sheet's order
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->Orientation, 1) << "toward the user: a quarter forward";
     EXPECT_TRUE(D.Tools().MouseWheel(120));

@@ -129,7 +129,8 @@ TEST(DiagramUndo, MovesComeBackExactly)
     r1->SetSelected(true);
     D.RotateSelected();
     EXPECT_EQ(r1->Orientation, 1);
-    EXPECT_EQ(D.ConnectionCount(), 0);
+    ASSERT_EQ(D.ConnectionCount(), 1) << "the wire follows the turned pin";
+    EXPECT_EQ(D.GetConnection(0)->FStartNode, r1->Nodes[1].get());
     D.undo();
     EXPECT_EQ(r1->Orientation, 0);
     EXPECT_EQ(D.ConnectionCount(), 1);

@@ -7,18 +7,26 @@
 #include "schematic/SymbolLibrary.h"
 #include "schematic/TuneForm.h"
 
+#include "chartpages/EditText.h"
 #include "data/FileParser.h"
 #include "instruments/Instrument.h"
 #include "numeric/Errors.h"
 #include "numeric/NetworkParams.h"
 #include "ui/FloatEdit.h"
+#include "ui/ModalDialog.h"
 #include "ui/ShellServices.h"
 #include "simulator/ElementDefinitions.h"
 #include "simulator/NetList.h"
 #include "simulator/SPsolver.h"
 #include "simulator/Sweep.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTest>
 #include <QSlider>
@@ -334,6 +342,142 @@ TEST_F(SchemPage, ResultsStandUntilTheSweepOrTheSchematicChanges)
     EXPECT_NO_THROW(page->Doc().GetSPNresults(1.5e9));
 }
 
+TEST_F(SchemPage, TurningAWiredPartKeepsItsWiresInOneUndoStep)
+{
+    auto page = Page("A");
+    Tsymbol *r = SeriesResistor(*page, 50);
+    TDiagram &D = *page->Diagram1;
+    auto routes = [&D] {
+        std::vector<std::vector<Tvertex>> all;
+        for (int i = 0; i < D.ConnectionCount(); ++i) {
+            all.emplace_back();
+            for (int k = 0; k < D.GetConnection(i)->Points.Fsize; ++k)
+                all.back().push_back(D.GetConnection(i)->Points.GetVertex(k));
+        }
+        return all;
+    };
+    const auto before = routes();
+    for (const char *command : {"Rotate", "Flip"}) {
+        SCOPED_TRACE(command);
+        D.Selectall(false);
+        r->SetSelected(true);
+        QAction *a = page->findChild<QAction *>(command);
+        ASSERT_TRUE(a);
+        a->trigger();
+        EXPECT_TRUE(r->Orientation == 1 || r->Flipped);
+        ASSERT_EQ(D.ConnectionCount(), 2);
+        for (int i = 0; i < 2; ++i) {
+            const Tconnection &w = *D.GetConnection(i);
+            ASSERT_TRUE(w.FStartNode && w.FEndNode);
+            EXPECT_TRUE(w.FStartNode->Iparent == r || w.FEndNode->Iparent == r);
+            EXPECT_EQ(w.Points.GetVertex(0), TDiagramModel::NodeWorldPos(*w.FStartNode));
+            EXPECT_EQ(w.Points.GetVertex(w.Points.Fsize - 1), TDiagramModel::NodeWorldPos(*w.FEndNode));
+            for (int k = 1; k < w.Points.Fsize; ++k) {
+                const Tvertex p = w.Points.GetVertex(k - 1), q = w.Points.GetVertex(k);
+                EXPECT_TRUE(p.x == q.x || p.y == q.y) << "wire " << i << " runs square, segment " << k;
+            }
+        }
+        page->Doc().Solve(Sweep(1, 1, 1), false);
+        EXPECT_NEAR(page->Doc().GetSPresults(1e9)(1, 0).r, 2.0 / 3.0, 1e-12) << "the circuit is unchanged";
+        page->Undo();
+        EXPECT_EQ(r->Orientation, 0) << "one step takes the turn and the wires back";
+        EXPECT_FALSE(r->Flipped);
+        EXPECT_EQ(routes(), before);
+    }
+}
+
+TEST_F(SchemPage, ACircuitPastedOnAnotherPageKeepsItsPortsInOrder)
+{
+    // P1 - R1 - P2 with R2 shunt to ground at port 2: S11 and S22 differ.
+    auto a = Page("A");
+    Tsymbol *r1 = SeriesResistor(*a, 50);
+    Tsymbol *r2 = a->Addcomponent("RES", 1, 40, 30);
+    Tsymbol *gnd = a->Addcomponent("GND", 0, 40, 60);
+    Wire(*a, Pin(r1, 1), Pin(r2, 0));
+    Wire(*a, Pin(r2, 1), Pin(gnd, 0));
+    a->Doc().Solve(Sweep(1, 1, 1), false);
+    const TCmatrix want = a->Doc().GetSPresults(1e9);
+    ASSERT_GT(std::abs(want(0, 0).r - want(1, 1).r), 0.1);
+
+    a->SelectAll();
+    a->findChild<QAction *>("Copy")->trigger();
+    auto b = Page("B");
+    b->Diagram1->PasteAll({0, 0});
+    ASSERT_EQ(b->Diagram1->ItemCount(), a->Diagram1->ItemCount());
+    ASSERT_EQ(b->Diagram1->ConnectionCount(), a->Diagram1->ConnectionCount());
+    for (int i = 0; i < a->Diagram1->ItemCount(); ++i) {
+        const auto *s = dynamic_cast<Tsymbol *>(a->Diagram1->GetItem(i));
+        const auto *t = dynamic_cast<Tsymbol *>(b->Diagram1->GetItem(i));
+        ASSERT_TRUE(s && t);
+        EXPECT_EQ(t->RefDesig(), s->RefDesig()) << "stacked and named as on the first page";
+    }
+    b->Doc().Solve(Sweep(1, 1, 1), false);
+    const TCmatrix got = b->Doc().GetSPresults(1e9);
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j) {
+            EXPECT_NEAR(got(i, j).r, want(i, j).r, 1e-12) << i << j;
+            EXPECT_NEAR(got(i, j).i, want(i, j).i, 1e-12) << i << j;
+        }
+
+    // Pasted beside the original the copies take fresh numbers, still in order.
+    a->Diagram1->PasteAll({0, 100});
+    const auto *p3 = dynamic_cast<Tsymbol *>(a->Diagram1->GetItem(5));
+    const auto *p4 = dynamic_cast<Tsymbol *>(a->Diagram1->GetItem(7));
+    ASSERT_TRUE(p3 && p4);
+    EXPECT_EQ(p3->RefDesig(), "P3");
+    EXPECT_EQ(p4->RefDesig(), "P4");
+}
+
+TEST_F(SchemPage, TunedValuesHoldWhenThePageIsFlattenedAgain)
+{
+    // A: P1 - R1 = Rs - P2; B holds A as X1 between its own ports.
+    auto a = Page("A");
+    Tsymbol *r = SeriesResistor(*a, 50);
+    const QStringList eq = {"Rs = 25", "Rt = Rs * 2"};
+    a->Doc().SetEquationText(eq);
+    r->Circuit->Properties->find("R")->SetPropScaled("Rt");
+    a->Doc().ResolveVariables();
+    auto b = Page("B");
+    Tsymbol *in = b->Addcomponent("PORT", 0, 0, 0);
+    Tsymbol *x = Block(*b, "A", 2, 20, 0);
+    Tsymbol *out = b->Addcomponent("PORT", 0, 60, 0);
+    Wire(*b, Pin(in, 0), Pin(x, 0));
+    Wire(*b, Pin(x, 1), Pin(out, 0));
+    auto s21 = [](TSchemFrame &p) {
+        p.Doc().Solve(Sweep(1, 1, 1), false);
+        return p.Doc().GetSPresults(1e9)(1, 0).r;
+    };
+    EXPECT_NEAR(s21(*a), 2 / 3.0, 1e-12);
+
+    // Tuned away from 25: R1 = 2 Rs, so S21 = 2 / (2 + 2 Rs / 50).
+    TTuneForm &form = TuneForm();
+    TCommonItem *text = a->Diagram1->AddItem([&] {
+        auto block = std::make_unique<TtextBlock>(a->Diagram1);
+        block->Name = QStringLiteral("Equations");
+        block->Text = eq;
+        return block;
+    }());
+    form.Execute(*a, text);
+    ASSERT_EQ(form.Bars().size(), 1u);
+    form.Bars()[0]->TrackBar1->setValue(0);
+    form.Forget(a.get());
+    const double rs = a->Doc().Getvariable("Rs");
+    ASSERT_NE(rs, 25);
+    const double tuned = 1 / (1 + rs / 50);
+    EXPECT_NEAR(s21(*a), tuned, 1e-12);
+
+    // A drawing change flattens the page again; so does solving the page that uses it.
+    a->Diagram1->SetDataChanged();
+    EXPECT_NEAR(s21(*a), tuned, 1e-12);
+    EXPECT_DOUBLE_EQ(a->Doc().Getvariable("Rt"), 2 * rs);
+    EXPECT_NEAR(s21(*b), tuned, 1e-12);
+
+    // A parameter sweep's value holds the same way.
+    a->Doc().Setvariable("Rs", 12.5);
+    a->Diagram1->SetDataChanged();
+    EXPECT_NEAR(s21(*a), 0.8, 1e-12);
+}
+
 TEST_F(SchemPage, NegatedTwoPortsSolveThePageTheyNameFirst)
 {
     // B: a 50 ohm series resistor. A: P1 - NG1 - P2, NG1 cancelling B.
@@ -488,6 +632,144 @@ TEST_F(SchemPage, TuneBarsRunAroundTheValue)
     EXPECT_DOUBLE_EQ(page->Doc().Getvariable("a"), 6);
     EXPECT_DOUBLE_EQ(page->Doc().Getvariable("c"), 12);
     form.Forget(page.get());
+}
+
+TEST_F(SchemPage, TuningStartsAroundTheValueKeepsItWhenALimitMovesAndIsOneUndoStep)
+{
+    auto page = Page("A");
+    page->resize(700, 500);
+    page->show();
+    Tsymbol *c = page->Addcomponent("CAP", 0, 0, 0);
+    Tproperty *C = c->Circuit->Properties->find("C");
+    C->SetScaledValue(3.2047);
+    TTuneForm &form = TuneForm();
+    form.Execute(*page, c);
+    ASSERT_EQ(form.Bars().size(), 1u);
+    TTuneBar &bar = *form.Bars()[0];
+    // Half the value either side, not the property's own 0 ... 1e12 pF.
+    EXPECT_NEAR(bar.Minimum(), 3.2047 / 2, 1e-12);
+    EXPECT_NEAR(bar.Maximum(), 3.2047 * 1.5, 1e-12);
+    // Beside the page, not at the screen's corner.
+    const QRect onPage(page->mapToGlobal(QPoint(0, 0)), page->size());
+    EXPECT_GT(form.x(), onPage.center().x()) << "at the page's right";
+    EXPECT_LT(std::abs(form.y() - onPage.top()), 100);
+
+    // A new maximum moves the slider, never the value.
+    const int records = page->Diagram1->UndoBuffer().Count();
+    bar.MaxV->setText("10");
+    QTest::keyClick(bar.MaxV, Qt::Key_Return);
+    EXPECT_EQ(bar.Maximum(), 10);
+    EXPECT_DOUBLE_EQ(C->GetScaledValue(), 3.2047);
+    EXPECT_EQ(page->Diagram1->UndoBuffer().Count(), records) << "nothing changed";
+    // A value typed in is taken as typed.
+    bar.ActV->setText("3.57");
+    QTest::keyClick(bar.ActV, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(C->GetScaledValue(), 3.57);
+    bar.TrackBar1->setValue(10);
+    bar.TrackBar1->setValue(20);
+    EXPECT_NE(C->GetScaledValue(), 3.57);
+
+    // The whole tuning is one undo step, and can be done again.
+    const double tuned = C->GetScaledValue();
+    ASSERT_TRUE(page->CanUndo());
+    page->Undo();
+    EXPECT_DOUBLE_EQ(C->GetScaledValue(), 3.2047);
+    EXPECT_EQ(page->Diagram1->ItemCount(), 1) << "the placing is another step";
+    page->Redo();
+    EXPECT_DOUBLE_EQ(C->GetScaledValue(), tuned);
+    form.Forget(page.get());
+
+    // So is Toggle enable.
+    page->Diagram1->Selectall(false);
+    c->SetSelected(true);
+    page->findChild<QAction *>("Toggleenable")->trigger();
+    EXPECT_TRUE(c->Disabled());
+    EXPECT_TRUE(c->Circuit->Disabled());
+    page->Undo();
+    EXPECT_FALSE(c->Disabled());
+    EXPECT_FALSE(c->Circuit->Disabled());
+    page->Redo();
+    EXPECT_TRUE(c->Circuit->Disabled());
+}
+
+TEST_F(SchemPage, PartsAreEditedByRightClickTypingAndKeys)
+{
+    auto page = Page("A");
+    page->resize(700, 500);
+    page->show();
+    Tsymbol *r = SeriesResistor(*page, 50);
+    TDiagram &D = *page->Diagram1;
+    D.Selectall(false);
+    D.Repaint();
+    QCoreApplication::processEvents();
+
+    // A right click on a part not selected selects it alone and opens its menu.
+    const QPoint on((r->Lpl + r->Lpr) / 2, (r->Lpt + r->Lpb) / 2);
+    ASSERT_EQ(D.OverObject(on.x(), on.y()), r);
+    QTest::mouseMove(&D, on);
+    QTest::mouseClick(&D, Qt::RightButton, {}, on);
+    EXPECT_TRUE(r->selected());
+    EXPECT_EQ(D.Selcount(), 1);
+    EXPECT_TRUE(D.PopupMenu->isVisible()) << "the part's menu";
+    EXPECT_FALSE(D.SchemMenu->isVisible());
+    D.PopupMenu->hide();
+
+    // M mirrors the selected part as Space turns it.
+    QTest::keyClick(&D, Qt::Key_M);
+    EXPECT_TRUE(r->Flipped);
+    EXPECT_EQ(D.ConnectionCount(), 2);
+    QTest::keyClick(&D, Qt::Key_M);
+    EXPECT_FALSE(r->Flipped);
+
+    // Typed into the value cell the dialog opens on, a value replaces the old
+    // one, and OK takes it while the cell is still being edited.
+    TModalHookScope hook([](QDialog &dialog) {
+        auto &form = static_cast<TParamForm &>(dialog);
+        dialog.show();
+        ASSERT_EQ(form.Props->currentColumn(), 1);
+        QTest::keyClicks(form.Props, "7");
+        QLineEdit *editor = form.Props->viewport()->findChild<QLineEdit *>();
+        ASSERT_NE(editor, nullptr) << "typing opened the cell";
+        QTest::keyClicks(editor, "5");
+        EXPECT_EQ(editor->text(), "75");
+        form.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    });
+    page->Properties1Click();
+    EXPECT_DOUBLE_EQ(r->Circuit->Properties->find("R")->GetScaledValue(), 75);
+}
+
+TEST_F(SchemPage, AddTextAsksForTheTextAndPlacesIt)
+{
+    auto page = Page("A");
+    page->resize(700, 500);
+    page->show();
+    TDiagram &D = *page->Diagram1;
+    QAction *add = page->findChild<QAction *>("AddText");
+    ASSERT_TRUE(add);
+    auto texts = [&D] {
+        std::vector<QStringList> all;
+        for (const auto &item : D.Items())
+            if (auto *d = dynamic_cast<TDrawItem *>(item.get()); d && d->Shape() == dttext)
+                all.push_back(d->TextLines() ? *d->TextLines() : QStringList());
+        return all;
+    };
+    for (const QString typed : {QString(), QStringLiteral("Gain stage\nrev 2\n")}) {
+        SCOPED_TRACE(typed.toStdString());
+        TModalHookScope hook([&typed](QDialog &dialog) {
+            auto *form = qobject_cast<TEditTextForm *>(&dialog);
+            ASSERT_NE(form, nullptr) << "the text box dialog";
+            form->Memo->setPlainText(typed);
+            dialog.accept();
+        });
+        add->trigger();
+        QTest::mousePress(&D, Qt::LeftButton, {}, QPoint(100, 100));
+        QTest::mouseMove(&D, QPoint(160, 130));
+        QTest::mouseRelease(&D, Qt::LeftButton, {}, QPoint(160, 130));
+        EXPECT_EQ(D.Tools().Fdrawmode, dmnone);
+    }
+    // Nothing typed places nothing; the text is placed without its trailing empty line.
+    ASSERT_EQ(texts().size(), 1u);
+    EXPECT_EQ(texts()[0], (QStringList{"Gain stage", "rev 2"}));
 }
 
 TEST_F(SchemPage, ElementDialogChecksEveryRowBeforeItChangesAnything)

@@ -23,12 +23,17 @@
 #include "simulator/NetList.h"
 
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
+#include <QTest>
+#include <QToolBar>
+
 #include <cmath>
+#include <set>
 
 namespace {
 
@@ -225,4 +230,84 @@ TEST(SchematicProject, WindowLinesFollowTheChildWindowAndReadBack)
     page->Read(hidden);
     EXPECT_EQ(page->ChildWindow(), nullptr);
     EXPECT_FALSE(tabShown(page));
+}
+
+TEST(SchematicProject, EveryPaletteEntryPlacesADefinedElementAndEveryElementIsOnThePalette)
+{
+    ASSERT_EQ(LoadSymbolLibrary(TRELLIN_PROGRAM_DIR "/Circuit.vlb"), QString());
+    LoadElementDefinitions(TRELLIN_PROGRAM_DIR "/Properties.dat");
+    TMainForm form;
+    form.resize(1400, 900);
+    auto *page = qobject_cast<TSchemFrame *>(form.Project().AddSchematic("Palette"));
+    ASSERT_NE(page, nullptr);
+    TDiagram &D = *page->Diagram1;
+    form.show();
+    QCoreApplication::processEvents();
+    ASSERT_GT(D.width(), 40);
+    ASSERT_GT(D.height(), 40);
+
+    // Each button's own click, then each entry of its menu.
+    std::vector<QAction *> commands;
+    for (QAction *a : form.SchematicToolbar->actions()) {
+        commands.push_back(a);
+        if (a->menu())
+            for (QAction *m : a->menu()->actions())
+                commands.push_back(m);
+    }
+    std::set<QString> placed;
+    int n = 0;
+    for (QAction *a : commands) {
+        SCOPED_TRACE(a->text().toStdString());
+        ASSERT_TRUE(a->isEnabled());
+        a->trigger();
+        if (D.Tools().Fdrawmode != dmPlacing) {
+            EXPECT_NE(a->menu(), nullptr) << "a button that places nothing opens its menu";
+            continue;
+        }
+        const int before = D.ItemCount();
+        QTest::mouseClick(&D, Qt::LeftButton, {}, QPoint(10 + 37 * n % (D.width() - 20), 10 + 23 * n % (D.height() - 20)));
+        ++n;
+        D.Tools().Reset();
+        ASSERT_EQ(D.ItemCount(), before + 1);
+        auto *s = dynamic_cast<schem::Tsymbol *>(D.GetItem(before));
+        ASSERT_NE(s, nullptr);
+        EXPECT_FALSE(FindElement(s->Name).Name.isEmpty()) << s->Name.toStdString();
+        // A ground joins nets and a substrate serves lines: neither is an element to solve.
+        if (s->Name != "GND" && FindElement(s->Name).Etype != et_subst)
+            EXPECT_TRUE(s->Circuit != nullptr) << s->Name.toStdString() << " has an element to solve";
+        placed.insert(s->Name);
+    }
+    // The blocks come from dropping a page, a data file or an analyser.
+    for (const Telement &e : ElementDefinitions())
+        if (e.Name != "SUBCKT" && e.Name != "VNA2")
+            EXPECT_TRUE(placed.count(e.Name)) << e.Name.toStdString() << " is on no palette button";
+    EXPECT_TRUE(placed.count("AMP") && placed.count("ITRANS"));
+}
+
+TEST(SchematicProject, CommandsThatDoNothingOnASchematicPageAreOfferedDisabled)
+{
+    ASSERT_EQ(LoadSymbolLibrary(TRELLIN_PROGRAM_DIR "/Circuit.vlb"), QString());
+    LoadElementDefinitions(TRELLIN_PROGRAM_DIR "/Properties.dat");
+    TMainForm form;
+    TChartFrame *chart = AddChart("Response", gtXY);
+    auto *page = qobject_cast<TSchemFrame *>(form.Project().AddSchematic("Filter"));
+    ASSERT_TRUE(chart && page);
+    QMenu *curves = form.Action("Curves")->menu();
+    ASSERT_NE(curves, nullptr);
+    auto offered = [&](const char *item) {
+        emit curves->aboutToShow();
+        return form.Action(QStringLiteral("Curves/") + QLatin1String(item))->isEnabled();
+    };
+    // The Curves menu's items for all curves act on a chart page's curves only.
+    page->SetActive();
+    for (const char *item : {"All on", "All off"})
+        EXPECT_FALSE(offered(item)) << item << " on a schematic page";
+    chart->SetActive();
+    for (const char *item : {"All on", "All off"})
+        EXPECT_TRUE(offered(item)) << item << " on a chart page";
+
+    // No instrument has a live trace loop yet: its button stays disabled.
+    form.ToolbarEnable(form.CaptureToolBar, true);
+    EXPECT_FALSE(form.Action("CaptureToolBar/Start repetitive live trace capture")->isEnabled());
+    EXPECT_TRUE(form.Action("CaptureToolBar/Single Shot")->isEnabled());
 }
