@@ -6,6 +6,7 @@
 #include "instruments/bus/BusWait.h"
 #include "instruments/bus/ComPort.h"
 #include "instruments/bus/Gpib.h"
+#include "instruments/setup/SystemForm.h"
 #include "instruments/bus/LANSocket.h"
 #include "instruments/bus/Ni4882.h"
 #include "instruments/bus/Sicl.h"
@@ -420,6 +421,14 @@ void InstallInstruments(TMainForm &form)
     file.WriteInstruments = [](QStringList &F) { Shell->List.AddText(F); };
     file.ClearInstruments = [] { DeleteAllInstruments(); };
 
+    if (QAction *system = form.Action(QStringLiteral("Options/System setup"))) {
+        QObject::connect(system, &QAction::triggered, &form, [&form] {
+            TSystemForm dialog(*Shell->Gpib, &form);
+            dialog.Execute();
+        });
+        system->setEnabled(true);
+        system->setProperty("trellinCommand", true);
+    }
     if (QAction *log = form.Action(QStringLiteral("Options/Remote log"))) {
         QObject::connect(log, &QAction::triggered, &form, [&form] { ShowLog(form); });
         log->setEnabled(true);
