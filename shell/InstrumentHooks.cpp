@@ -6,6 +6,9 @@
 #include "instruments/bus/BusWait.h"
 #include "instruments/bus/ComPort.h"
 #include "instruments/bus/Gpib.h"
+#include "instruments/scan/AutoscanForm.h"
+#include "instruments/setup/SystemForm.h"
+#include "ui/IPEdit.h"
 #include "instruments/bus/LANSocket.h"
 #include "instruments/bus/Ni4882.h"
 #include "instruments/bus/Sicl.h"
@@ -349,6 +352,30 @@ void ScanForInterfaces()
     IOLibrariesNode->setExpanded(true);
 }
 
+void ScanForInstruments()
+{
+    if (!Shell || !MainForm)
+        return;
+    TAutoscan2Form dialog(Shell->Gpib, MainForm);
+    const QString section = QStringLiteral("Autoscan");
+    if (SettingsIni) {
+        dialog.IPaddress1->SetText(SettingsIni->ReadString(section, "IP1", "192.168.1.1"));
+        dialog.IPaddress2->SetText(SettingsIni->ReadString(section, "IP2", "192.168.1.128"));
+    }
+    dialog.OnaddBtn = [](const std::vector<TScanRow> &rows) {
+        // The main window's hand-over reads the grid's rows after its header.
+        QList<QStringList> grid{{}};
+        for (const TScanRow &r : rows)
+            grid << QStringList{r.Class, r.Manufacturer, r.Model, r.Address, r.Driver};
+        MainForm->OnAddBtn(grid);
+    };
+    dialog.Execute();
+    if (SettingsIni) {
+        SettingsIni->WriteString(section, "IP1", dialog.IPaddress1->Text());
+        SettingsIni->WriteString(section, "IP2", dialog.IPaddress2->Text());
+    }
+}
+
 void FillInstrumentsMenu(QMenu &menu)
 {
     QMenu *add = menu.addMenu(QStringLiteral("Add Instrument"));
@@ -361,8 +388,8 @@ void FillInstrumentsMenu(QMenu &menu)
             RunReporting([&caption] { AddInstrumentOfKind(caption); });
         });
     }
-    // The instrument scan dialog is not built yet.
-    menu.addAction(QStringLiteral("Scan for Instruments"))->setEnabled(false);
+    QObject::connect(menu.addAction(QStringLiteral("Scan for Instruments")), &QAction::triggered, &menu,
+                     [] { RunReporting([] { ScanForInstruments(); }); });
     QAction *all = menu.addAction(QStringLiteral("Delete All"));
     all->setEnabled(InstrumentsNode && InstrumentsNode->childCount() > 0);
     QObject::connect(all, &QAction::triggered, &menu, [] {
@@ -420,6 +447,14 @@ void InstallInstruments(TMainForm &form)
     file.WriteInstruments = [](QStringList &F) { Shell->List.AddText(F); };
     file.ClearInstruments = [] { DeleteAllInstruments(); };
 
+    if (QAction *system = form.Action(QStringLiteral("Options/System setup"))) {
+        QObject::connect(system, &QAction::triggered, &form, [&form] {
+            TSystemForm dialog(*Shell->Gpib, &form);
+            dialog.Execute();
+        });
+        system->setEnabled(true);
+        system->setProperty("trellinCommand", true);
+    }
     if (QAction *log = form.Action(QStringLiteral("Options/Remote log"))) {
         QObject::connect(log, &QAction::triggered, &form, [&form] { ShowLog(form); });
         log->setEnabled(true);

@@ -18,7 +18,7 @@ QString ClassWord(const QString &kind)
 {
     static const std::pair<const char *, const char *> kinds[] = {
         {"VNA", "VNA"}, {"Spec Ana", "SPECANA"}, {"Scalar", "SCALAR"},
-        {"Scope", "OSCILLOSCOPE"}, {"DMM", "DMM"},      {"NFmeter", "NFMETER"}};
+        {"Scope", "OSCILLOSCOPE"}, {"DMM", "DMM"},      {"NFmeter", "NFMETER"}, {"Power Meter", "POWERMETER"}};
     for (const auto &[name, word] : kinds)
         if (kind.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
             return QString::fromLatin1(word);
@@ -86,7 +86,8 @@ void TMainForm::OnAddBtn(const QList<QStringList> &Found)
     for (int row = 1; row < Found.size(); ++row) {
         const QStringList &cells = Found[row];
         const QString word = ClassWord(cells.value(0));
-        if (word.isEmpty())
+        // Signal generators and supplies have no driver here.
+        if (word.isEmpty() || !TProjectInstruments::HasClass(word))
             continue;
         std::unique_ptr<TInstrument> inst = TProjectInstruments::MakeInstrument(word);
         if (inst->InstClass.isEmpty())

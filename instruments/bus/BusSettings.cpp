@@ -12,7 +12,10 @@ const QString System = QStringLiteral("System");
 
 void ReadSystemSettings(const TIniFile &ini, TGPIB &gpib)
 {
-    const int type = ini.ReadInteger(System, "CardDriver", LtNi488);
+    int type = ini.ReadInteger(System, "CardDriver", LtNi488);
+    // The set-up dialog once wrote its "None" item as 4: it meant no card.
+    if (type == LtAgt488)
+        type = LtNone;
     gpib.SetLibType(TlibType(type >= LtSicl && type <= LtNone ? type : LtNi488));
     // The board number is written under "NIboardNo"; older files hold it as "BoardNo".
     gpib.SetNIBoardNo(ini.ReadInteger(System, "NIboardNo", ini.ReadInteger(System, "BoardNo", 0)));

@@ -1,6 +1,7 @@
 #include "instruments/setup/InstrSetupForm.h"
 
 #include "instruments/drivers/SpecAna.h"
+#include "instruments/setup/RS232setupForm.h"
 #include "instruments/setup/SktSetupForm.h"
 #include "platform/UserPrompt.h"
 #include "ui/FloatEdit.h"
@@ -191,9 +192,12 @@ void TInstrSetupForm::Changed()
         ApplyButton->setEnabled(true);
 }
 
-// Only the LAN transport has a connection dialog here: the serial, USB and
-// VISA dialogs are still to come.
-void TInstrSetupForm::UpdateSettingsButton() { SettingsBtn->setEnabled(TransportItem() == int(rc_lan)); }
+// The LAN and serial transports have connection dialogs; the USB and VISA
+// ones are still to come.
+void TInstrSetupForm::UpdateSettingsButton()
+{
+    SettingsBtn->setEnabled(TransportItem() == int(rc_lan) || TransportItem() == int(rc_rs232));
+}
 
 void TInstrSetupForm::ApplyButtonClick()
 {
@@ -224,7 +228,15 @@ void TInstrSetupForm::OKbuttonClick()
 
 void TInstrSetupForm::SettingsBtnClick()
 {
-    if (!Instrument || TransportItem() != int(rc_lan))
+    if (!Instrument)
+        return;
+    if (TransportItem() == int(rc_rs232)) {
+        TRS232setupForm dialog(this);
+        if (dialog.execute(Instrument->Comport()) == QDialog::Accepted)
+            ApplyButton->setEnabled(true);
+        return;
+    }
+    if (TransportItem() != int(rc_lan))
         return;
     TSktSetupForm dialog(this);
     if (dialog.execute(Instrument->Socket()) == QDialog::Accepted)

@@ -1,0 +1,137 @@
+// The GPIB controller's "System setup" and an instrument's "RS232 setup":
+// what they show, Apply/OK writing the controls, Cancel leaving everything
+// as it was (a Test of the LAN adapter included).
+#include "InstrumentTestSupport.h"
+#include "SimPrologix.h"
+#include "SimServer.h"
+#include "instruments/bus/BusSettings.h"
+#include "instruments/bus/ComPort.h"
+#include "instruments/bus/Gpib.h"
+#include "instruments/setup/RS232setupForm.h"
+#include "instruments/setup/SystemForm.h"
+#include "platform/IniFile.h"
+#include "platform/UserPrompt.h"
+#include "ui/ModalDialog.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+TEST(SystemForm, DefaultsItemsApplyAndCancel)
+{
+    QTemporaryDir dir;
+    TGPIB gpib;
+    ReadSystemSettings(TIniFile(dir.filePath("empty.ini")), gpib);
+    TSystemForm form(gpib);
+    EXPECT_EQ(form.CardDriver(), 1); // NI-488.2
+    EXPECT_EQ(form.BoardNo->value(), 0);
+    EXPECT_EQ(form.BoardName->text(), "hpib7");
+    EXPECT_TRUE(form.AssertREN->isChecked());
+    EXPECT_EQ(form.HostEdit->text(), "192.168.1.128");
+    EXPECT_FALSE(form.ApplyButton->isEnabled());
+    // Only the chosen driver's settings are open to edits.
+    EXPECT_TRUE(form.BoardNo->isEnabled());
+    EXPECT_FALSE(form.BoardName->isEnabled());
+    EXPECT_FALSE(form.TestBtn->isEnabled());
+
+    // "None" is no card, and shows again as "None".
+    form.SetCardDriver(4);
+    EXPECT_TRUE(form.ApplyButton->isEnabled());
+    form.ApplyButtonClick();
+    EXPECT_EQ(gpib.LibType(), LtNone);
+    EXPECT_FALSE(form.ApplyButton->isEnabled());
+    form.FormActivate();
+    EXPECT_EQ(form.CardDriver(), 4);
+
+    // Cancel after edits keeps what was applied before.
+    TModalHookScope hook([&](QDialog &) {
+        form.SetCardDriver(3);
+        form.HostEdit->setText("10.0.0.7");
+        form.reject();
+    });
+    EXPECT_EQ(form.Execute(), QDialog::Rejected);
+    EXPECT_EQ(gpib.LibType(), LtNone);
+    EXPECT_EQ(gpib.LanIP, "192.168.1.128");
+
+    // A "None" written by the old dialog as the fifth item reads as no card.
+    TIniFile ini(dir.filePath("old.ini"));
+    ini.WriteInteger("System", "CardDriver", 4);
+    TGPIB old;
+    ReadSystemSettings(ini, old);
+    EXPECT_EQ(old.LibType(), LtNone);
+}
+
+TEST(SystemForm, TestAsksTheAdapterWithoutTouchingTheController)
+{
+    TSimPrologix adapter;
+    adapter.SetVersion("Prologix GPIB-ETHERNET Controller version 01.06.06.00");
+    TSimTcpServer server{adapter};
+    TGPIB gpib;
+    gpib.LanPort = server.Port();
+    TSystemForm form(gpib);
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    TModalHookScope hook([&](QDialog &) {
+        form.SetCardDriver(3);
+        form.HostEdit->setText("127.0.0.1");
+        form.TestBtnClick();
+        form.reject();
+    });
+    form.Execute();
+    ASSERT_EQ(prompt.shown.size(), 1);
+    EXPECT_EQ(prompt.shown[0], "Adapter response -\"Prologix GPIB-ETHERNET Controller version 01.06.06.00\"");
+    EXPECT_EQ(gpib.LibType(), LtNi488); // cancelled: the controller is as it was
+    EXPECT_EQ(gpib.LanIP, "192.168.1.128");
+}
+
+TEST(RS232setupForm, ShowsThePortAppliesAndRefusesABaudRateThatIsNoNumber)
+{
+    TcomPort port;
+    port.SetDevice("/dev/ttyTEST9");
+    port.SetBaud(19200);
+    port.SetBitsPerByte(7);
+    port.SetParity(2);
+    port.SetEndOfResponse("\n");
+    port.SetTimeout(2500);
+    port.SendEOL = false;
+    TRS232setupForm form;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    TModalHookScope hook([&](QDialog &) {
+        EXPECT_EQ(form.PortNo->currentText(), "/dev/ttyTEST9"); // kept, though this machine has no such port
+        EXPECT_EQ(form.BaudRate->currentText(), "19200");
+        EXPECT_EQ(form.Bits->currentIndex(), 1);
+        EXPECT_EQ(form.ParityBits->currentText(), "Even");
+        EXPECT_EQ(form.Terminator->currentText(), "LF");
+        EXPECT_EQ(form.Timeout->value(), 2);
+        EXPECT_FALSE(form.SetEOLonWrite->isChecked());
+        EXPECT_FALSE(form.ApplyButton->isEnabled());
+
+        form.BaudRate->setCurrentText("fast");
+        EXPECT_THROW(form.ApplyClick(), ETrellinError);
+        EXPECT_EQ(port.Baud(), 19200);
+        form.BaudRate->setCurrentText("115200");
+        form.Terminator->setCurrentText("CR+LF");
+        form.ApplyClick();
+        form.accept();
+    });
+    EXPECT_EQ(form.execute(port), QDialog::Accepted);
+    EXPECT_EQ(port.Baud(), 115200);
+    EXPECT_EQ(port.EndOfResponse(), "\r\n");
+    EXPECT_EQ(port.Timeout(), 2000); // whole seconds
+    EXPECT_EQ(port.BitsPerByte(), 7);
+    EXPECT_EQ(port.Device(), "/dev/ttyTEST9");
+
+    // Cancel leaves the port as it was.
+    TModalHookScope cancel([&](QDialog &) {
+        form.BaudRate->setCurrentText("300");
+        form.reject();
+    });
+    EXPECT_EQ(form.execute(port), QDialog::Rejected);
+    EXPECT_EQ(port.Baud(), 115200);
+}

@@ -1,0 +1,121 @@
+// The instrument scan: identities to class and driver, the LAN range, a LAN
+// search that finds a simulated analyser on loopback, Stop, and Add handing
+// the ticked rows over.
+#include "SimInstrument.h"
+#include "SimServer.h"
+#include "instruments/scan/AutoscanForm.h"
+#include "instruments/scan/InstrumentIdentity.h"
+#include "instruments/scan/InstrumentScan.h"
+#include "platform/UserPrompt.h"
+#include "ui/IPEdit.h"
+#include "ui/ModalDialog.h"
+
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+TEST(InstrumentIdentity, AnswersToClassAndDriver)
+{
+    struct Row {
+        const char *idn, *maker, *model, *cls, *driver;
+    };
+    const Row rows[] = {
+        {"HEWLETT-PACKARD,8753D,0,1.0", "KEYSIGHT", "8753D", "VNA", "HP8752/3"},
+        {"Agilent Technologies,E5071C,MY123,A.09", "KEYSIGHT", "E5071C", "VNA", "AGL-ENA"},
+        {"KEYSIGHT TECHNOLOGIES,N9020A,1,2", "KEYSIGHT TECHNOLOGIES", "N9020A", "", ""},
+        {"Agilent Technologies,E4440A,US1,A.11", "KEYSIGHT", "E4440A", "Spec Ana", "AGL-PSA"},
+        {"ANRITSU,MS2668C,1,1", "ANRITSU", "MS2668C", "Sig Gen", "AN-68xxx"}, // the last match wins
+        {"Rohde&Schwarz,ZVH8,1,1", "RS", "ZVH8", "VNA", "RS-ZVH"},
+        {"ROHDE&SCHWARZ,NRX,1,1", "RS", "NRX", "Power Meter", ""},            // a driver left as it was
+        {"Marconi Instruments,6200A,1,1", "IFR", "6200A", "Scalar", "IFR6200"},
+        {"Marconi Instruments,6204,1,1", "IFR", "6204", "Sig Gen", "MI-2030/40/50"}, // "204" comes later
+        {"\"TEKTRONIX,TDS 420,0,1", "TEKTRONIX", "TDS 420", "Scope", "TEK-TDS400"},
+        {",8753D,0,1", "", "8753D", "", ""},
+        {"HP8566B", "???", "???", "", ""}, // no comma: nothing to go on
+        {"HEWLETT-PACKARD,8757D", "KEYSIGHT", "???", "", ""},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.idn);
+        const TScanRow row = ParseIdentity(QString::fromLatin1(r.idn), "GPIB:16");
+        EXPECT_EQ(row.Manufacturer, r.maker);
+        EXPECT_EQ(row.Model, r.model);
+        EXPECT_EQ(row.Class, r.cls);
+        EXPECT_EQ(row.Driver, r.driver);
+        EXPECT_EQ(row.Address, "GPIB:16");
+    }
+}
+
+TEST(InstrumentScan, LanRangeIsOneSubnetForwards)
+{
+    EXPECT_EQ(LanRange("192.168.1.10", "192.168.1.10"), QStringList{"192.168.1.10"});
+    EXPECT_EQ(LanRange("10.0.0.1", "10.0.0.3"), (QStringList{"10.0.0.1", "10.0.0.2", "10.0.0.3"}));
+    for (auto [from, to] : {std::pair{"192.168.1.10", "192.168.1.9"}, {"192.168.1.10", "192.168.2.10"}}) {
+        SCOPED_TRACE(to);
+        try {
+            LanRange(from, to);
+            ADD_FAILURE() << "no error";
+        } catch (const ETrellinError &e) {
+            EXPECT_STREQ(e.what(), "IP address fields too wide");
+        }
+    }
+    EXPECT_TRUE(LanRange("192.168.1", "192.168.1.5").isEmpty());
+}
+
+TEST(InstrumentScan, LanSearchFindsTheSimulatedAnalyserAndAddHandsItOver)
+{
+    TSimInstrument analyser(Ieee4882Rules("Agilent Technologies,E4440A,US41421234,A.11.04"));
+    TSimTcpServer server{analyser};
+    TAutoscan2Form form(nullptr);
+    form.LanPort = server.Port();
+    form.SearchGPIB->setChecked(false);
+    form.SearchLAN->setChecked(true);
+    form.IPaddress1->SetText("127.0.0.1");
+    form.IPaddress2->SetText("127.0.0.1");
+    std::vector<TScanRow> handed;
+    form.OnaddBtn = [&](const std::vector<TScanRow> &rows) { handed = rows; };
+    form.StartButtonClick();
+
+    const std::vector<TScanRow> rows = form.Rows();
+    ASSERT_EQ(rows.size(), 1u) << form.Memo1->toPlainText().toStdString();
+    EXPECT_EQ(rows[0].Class, "Spec Ana");
+    EXPECT_EQ(rows[0].Manufacturer, "KEYSIGHT");
+    EXPECT_EQ(rows[0].Model, "E4440A");
+    EXPECT_EQ(rows[0].Address, "LAN:127.0.0.1");
+    EXPECT_EQ(rows[0].Driver, "AGL-PSA");
+    const QString log = form.Memo1->toPlainText();
+    EXPECT_TRUE(log.startsWith("Scanning LAN\nPing response from 127.0.0.1\n")) << log.toStdString();
+    EXPECT_TRUE(log.endsWith("Scan completed")) << log.toStdString();
+    EXPECT_FALSE(form.AddBtn->isHidden());
+    EXPECT_TRUE(form.StartButton->isEnabled());
+
+    form.AddBtnClick();
+    EXPECT_TRUE(handed.empty()); // nothing ticked
+    form.SetAllMarks(true);
+    form.AddBtnClick();
+    ASSERT_EQ(handed.size(), 1u);
+    EXPECT_EQ(handed[0].Driver, "AGL-PSA");
+}
+
+TEST(InstrumentScan, StopEndsTheScanAndAWrongRangeIsShown)
+{
+    TAutoscan2Form form(nullptr);
+    form.SearchGPIB->setChecked(false);
+    form.SearchLAN->setChecked(true);
+    // Addresses nobody answers on; the first wait lets Stop in.
+    form.IPaddress1->SetText("127.0.0.2");
+    form.IPaddress2->SetText("127.0.0.40");
+    form.LanPort = 9; // discard: nothing listens
+    QMetaObject::invokeMethod(&form, [&form] { form.StopBtnClick(); }, Qt::QueuedConnection);
+    form.StartButtonClick();
+    EXPECT_TRUE(form.Memo1->toPlainText().endsWith("Scan aborted by user,")) << form.Memo1->toPlainText().toStdString();
+    EXPECT_TRUE(form.AddBtn->isHidden());
+    EXPECT_TRUE(form.StopBtn->isHidden());
+
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    form.IPaddress2->SetText("127.0.0.1");
+    form.StartButtonClick();
+    EXPECT_EQ(prompt.shown, QStringList{"IP address fields too wide"});
+}
