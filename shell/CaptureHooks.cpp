@@ -6,6 +6,9 @@
 #include "instruments/capture/CaptureHost.h"
 #include "instruments/capture/MultiportCapture.h"
 #include "instruments/capture/TraceCapture.h"
+#include "instruments/drivers/NFmeter.h"
+#include "instruments/drivers/Oscilloscope.h"
+#include "instruments/drivers/Scalar.h"
 #include "instruments/drivers/SpecAna.h"
 #include "instruments/drivers/VNA.h"
 #include "chartpages/FileOpen.h"
@@ -90,6 +93,9 @@ void InstallCapture(TMainForm &form)
 {
     RegisterVNAClass();
     RegisterSpecAnaClass();
+    RegisterScalarClass();
+    RegisterOscilloscopeClass();
+    RegisterNFmeterClass();
     auto *host = new TShellCaptureHost(form);
 
     Bind(form, QStringLiteral("Capture/Multiport S-parameters"), [&form] {
