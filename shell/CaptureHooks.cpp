@@ -116,8 +116,9 @@ void InstallCapture(TMainForm &form)
     Bind(form, QStringLiteral("CaptureToolBar/Trace selector"), [selector] {
         QMenu menu;
         QStringList entries;
-        if (auto *sa = qobject_cast<TSpecAna *>(CaptureHost().FindInstrument(CaptureHost().CaptureInstrumentName())))
-            entries = sa->GetTraceNames();
+        if (TInstrument *inst = CaptureHost().FindInstrument(CaptureHost().CaptureInstrumentName());
+            DeliversTrace(inst))
+            entries = CaptureTraceNames(inst);
         else
             for (const char *t : AnalyserTraces)
                 entries << QString::fromLatin1(t);
@@ -136,8 +137,8 @@ void InstallCapture(TMainForm &form)
     // Other instruments read the trace the selector names (counted from 1) onto a "Trace Capture" page.
     const auto traceInstrument = [] { return DeliversTrace(CaptureHost().FindInstrument(CaptureHost().CaptureInstrumentName())); };
     const auto traceNumber = [] {
-        auto *sa = qobject_cast<TSpecAna *>(CaptureHost().FindInstrument(CaptureHost().CaptureInstrumentName()));
-        return sa ? qMax(0, sa->GetTraceNames().indexOf(item)) + 1 : 1;
+        return qMax(0, CaptureTraceNames(CaptureHost().FindInstrument(CaptureHost().CaptureInstrumentName()))
+                           .indexOf(item)) + 1;
     };
     Bind(form, QStringLiteral("CaptureToolBar/Single Shot"), [&form, analyser, traceInstrument, traceNumber] {
         if (analyser())

@@ -35,6 +35,16 @@ std::vector<QStringList> &TNFmeter::NFTraceNames()
     return lists;
 }
 
+QStringList TNFmeter::GetTraceNames() const
+{
+    const std::vector<QStringList> &lists = NFTraceNames();
+    const auto model = std::size_t(Model());
+    if (model < lists.size() && !lists[model].isEmpty())
+        return lists[model];
+    return {QStringLiteral("Gain"), QStringLiteral("Noise figure"), QStringLiteral("Noise factor"),
+            QStringLiteral("Temperature")};
+}
+
 void RegisterNFmeterClass()
 {
     TProjectInstruments::RegisterClass(QStringLiteral("NFMETER"), [] { return std::make_unique<TNFmeter>(); });

@@ -32,6 +32,8 @@ public:
     static std::vector<QStringList> &NFTraceNames();
     // Point counts beyond this are refused before a trace is read.
     static constexpr int MaxTracePoints = 100001;
+    // Trace names offered for the model (NFTraceNames), else the four measurements.
+    QStringList GetTraceNames() const;
 
     // ---- Operations of the base class replaced here
     void Reset() override;

@@ -55,7 +55,10 @@ QStringList TOscilloscope::GetTraceNames() const
     const auto model = std::size_t(Model());
     if (model < lists.size() && !lists[model].isEmpty())
         return lists[model];
-    return {QStringLiteral("Channel1")};
+    QStringList names;
+    for (int k = 1; k <= qMax(1, Ports()); ++k)
+        names << "Channel" + QString::number(k);
+    return names;
 }
 
 void TOscilloscope::CheckRoute() const

@@ -62,6 +62,8 @@ public:
     TOStype Model() const { return TOStype(ModelIndex() & 0x7F); }
     // Stores the model; nothing is sent.
     void SetModel(int value) { Ftype = value & 0x7F; }
+    // Trace names offered for the model (ScopeTraceNames), else "Channel1"
+    // to the scope's channel count.
     QStringList GetTraceNames() const;
 
     // ---- Settings

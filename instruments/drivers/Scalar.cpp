@@ -47,6 +47,15 @@ std::vector<QStringList> &TScalar::ScalarTraceNames()
     return lists;
 }
 
+QStringList TScalar::GetTraceNames() const
+{
+    const std::vector<QStringList> &lists = ScalarTraceNames();
+    const auto model = std::size_t(Model());
+    if (model < lists.size() && !lists[model].isEmpty())
+        return lists[model];
+    return {QStringLiteral("Trace1"), QStringLiteral("Trace2"), QStringLiteral("Trace3")};
+}
+
 void RegisterScalarClass()
 {
     TProjectInstruments::RegisterClass(QStringLiteral("SCALAR"), [] { return std::make_unique<TScalar>(); });

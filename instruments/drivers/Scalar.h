@@ -44,6 +44,8 @@ public:
     static std::vector<QStringList> &ScalarTraceNames();
     // Point counts beyond this are refused before a trace is read.
     static constexpr int MaxTracePoints = 100001;
+    // Trace names offered for the model (ScalarTraceNames), else "Trace1" to "Trace3".
+    QStringList GetTraceNames() const;
 
     // ---- Operations of the base class replaced here
     // With the HP 8757 also derives the pass-through address.

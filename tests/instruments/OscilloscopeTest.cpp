@@ -2,6 +2,7 @@
 // the TDS header-off command and its record read in chunks, the HP forms,
 // LeCroy's inspection values and its LAN block framing, and faults that end
 // in a clear error within the time-out.
+#include "CaptureTestHost.h"
 #include "InstrumentTestSupport.h"
 #include "SimFault.h"
 #include "SimScope.h"
@@ -11,6 +12,8 @@
 #include "instruments/bus/Gpib.h"
 #include "instruments/bus/LANSocket.h"
 #include "instruments/bus/Ni4882.h"
+#include "instruments/capture/TraceCapture.h"
+#include "charts/XYchart.h"
 #include "instruments/drivers/Oscilloscope.h"
 
 #include <QElapsedTimer>
@@ -274,4 +277,34 @@ TEST(Oscilloscope, TheIviModelSaysItHasNoRouteAndTheBlockReadsBack)
     EXPECT_EQ(back->Model(), HP545xx);
     EXPECT_EQ(back->Name, "Bench scope");
     EXPECT_EQ(back->Address(), 8);
+}
+
+// The trace capture draws a waveform over time, scaled to its own values,
+// and offers the scope's channels as its traces.
+TEST(Oscilloscope, ACaptureDrawsTheWaveformOverTime)
+{
+    TOsBench b(TDS400);
+    TSimScope scope(b.sim, TSimOsDialect::Tds400);
+    b.os.Name = "Scope1";
+    TTestHost host;
+    host.list = {&b.os};
+    host.boxName = "Scope1";
+    TCaptureHostScope hostScope(&host);
+    EXPECT_TRUE(DeliversTrace(&b.os));
+    EXPECT_EQ(CaptureTraceNames(&b.os), (QStringList{"Channel1", "Channel2"}));
+
+    TChartFrame *page = CaptureSingleShot(2);
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->XY(), nullptr);
+    EXPECT_EQ(page->XY()->XTitle, "Time ");
+    EXPECT_EQ(page->XUnits(), "mS");
+    const std::vector<std::pair<double, double>> w = scope.Waveform();
+    EXPECT_DOUBLE_EQ(page->XY()->Xmax(), w.back().first / 1e-3);
+    // The sine's peaks (-2.1 V and 1.9 V) stand inside the scale, a tenth of the swing to spare.
+    EXPECT_NEAR(page->XY()->LYmax(), 1.9 + 0.4, 1e-9);
+    EXPECT_NEAR(page->XY()->LYmin(), -2.1 - 0.4, 1e-9);
+    ASSERT_EQ(page->Curvecount(), 1);
+    const Lines sent = b.sim.Lines();
+    EXPECT_NE(std::find(sent.begin(), sent.end(), "DATA:SOURCE CH2"), sent.end());
+    EXPECT_NE(std::find(sent.begin(), sent.end(), "ACQUIRE:REPET OFF"), sent.end());
 }
