@@ -6,25 +6,13 @@
 
 #include <cmath>
 
-namespace {
-
-[[noreturn]] void TraceError(const QString &what) { throw ETrellinError(("Trace read error: " + what).toStdString()); }
-
-double Number(QString field)
-{
-    TInstrument::CheckValueString(field);
-    return StrToFloatDot(field.toStdString());
-}
-
-} // namespace
-
 struct TNfFamilies {
     using C = TNfCommands;
 
     static void CheckPoints(double n)
     {
         if (!(n >= 1 && n <= TNFmeter::MaxTracePoints))
-            TraceError("the sweep gives " + QString::number(n) + " points");
+            TraceReadError("the sweep gives " + QString::number(n) + " points");
     }
 
     // ---- HP 8970B: point by point, each frequency set and measured.
@@ -49,9 +37,9 @@ struct TNfFamilies {
             m.Write(QStringLiteral("T2"));
             const QString reply = m.Read();
             if (reply.count(u',') < 2)
-                TraceError("the meter's reply \"" + reply.left(40) + "\" holds no two values");
+                TraceReadError("the meter's reply \"" + reply.left(40) + "\" holds no two values");
             const QString a = reply.section(u',', 1, 1), b = reply.section(u',', 2);
-            m.Screen->Add(f, trace == 1 ? Number(a) : double(float(Number(b))));
+            m.Screen->Add(f, trace == 1 ? ReplyNumber(a) : double(float(ReplyNumber(b))));
         }
     }
 
@@ -85,11 +73,11 @@ struct TNfFamilies {
         CheckPoints(points);
         const TNfCommands &c = m.Commands();
         if (trace < 1 || trace > 4)
-            TraceError("this meter offers no trace " + QString::number(trace));
+            TraceReadError("this meter offers no trace " + QString::number(trace));
         m.Write(QLatin1String(c.traceRequests[std::size_t(trace - 1)]));
         const std::vector<double> values = NumberList(m.Read(), u',', points);
         if (int(values.size()) < points)
-            TraceError("the meter sent " + QString::number(values.size()) + " of " + QString::number(points) +
+            TraceReadError("the meter sent " + QString::number(values.size()) + " of " + QString::number(points) +
                        " values");
         const double step = points > 1 ? (stop - start) / (points - 1) : 0;
         for (int i = 0; i < points; ++i)

@@ -10,12 +10,6 @@
 #include <array>
 #include <cmath>
 
-namespace {
-
-[[noreturn]] void TraceError(const QString &what) { throw ETrellinError(("Trace read error: " + what).toStdString()); }
-
-} // namespace
-
 struct TOsFamilies {
     using C = TOsCommands;
     using O = TOscilloscope;
@@ -25,7 +19,7 @@ struct TOsFamilies {
     {
         const int count = s.ReadSCPIheader();
         if (count > maxBytes)
-            TraceError("the scope announced " + QString::number(count) + " bytes, more than the " +
+            TraceReadError("the scope announced " + QString::number(count) + " bytes, more than the " +
                        QString::number(maxBytes) + " asked for");
         const QByteArray bytes = s.ReadExactly(count);
         s.ConsumeTerminator();
@@ -201,7 +195,7 @@ struct TOsFamilies {
         const qint64 count = countText.toLongLong(&ok);
         if (!ok || count < 0 || count > O::MaxPoints) {
             s.NoteFault();
-            TraceError("the scope announced a block of \"" + QString::fromLatin1(countText) + "\" bytes");
+            TraceReadError("the scope announced a block of \"" + QString::fromLatin1(countText) + "\" bytes");
         }
         const QByteArray bytes = s.ReadExactly(int(count) + 1);
         for (int i = 0; i < int(count); ++i)

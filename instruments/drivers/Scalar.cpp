@@ -446,8 +446,7 @@ void TScalar::Getscreen(int trace)
     const int n = TracePoints();
     const std::vector<double> values = read(*this, trace, n);
     if (int(values.size()) != n)
-        throw ETrellinError(("Trace read error: the analyser sent " + std::to_string(values.size()) + " of " +
-                             std::to_string(n) + " values"));
+        TraceReadError("the analyser sent " + QString::number(values.size()) + " of " + QString::number(n) + " values");
     const double step = n > 1 ? (stop - start) / double(n - 1) : 0;
     for (int i = 0; i < n; ++i)
         Screen->Add(start + double(i) * step, double(float(values[std::size_t(i)])));
@@ -457,6 +456,6 @@ int TScalar::TracePoints()
 {
     const int n = GetPoints();
     if (n < 1 || n > MaxTracePoints)
-        throw ETrellinError(("Trace read error: the analyser reports " + std::to_string(n) + " trace points"));
+        TraceReadError("the analyser reports " + QString::number(n) + " trace points");
     return n;
 }

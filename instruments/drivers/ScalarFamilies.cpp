@@ -14,16 +14,6 @@
 
 namespace {
 
-[[noreturn]] void TraceError(const QString &what) { throw ETrellinError(("Trace read error: " + what).toStdString()); }
-
-// A number of a reply: blanks and signs tidied, a point as separator; a
-// field that is no number raises the conversion error.
-double Number(QString field)
-{
-    TInstrument::CheckValueString(field);
-    return StrToFloatDot(field.toStdString());
-}
-
 QString AfterComma(const QString &reply) { return reply.mid(reply.indexOf(u',') + 1); }
 
 } // namespace
@@ -119,9 +109,9 @@ struct TScFamilies {
         for (int i = 0; i < points; ++i) {
             TInstrument::CheckValueString(rest);
             if (rest.isEmpty())
-                TraceError("the analyser sent " + QString::number(i) + " of " + QString::number(points) + " values");
+                TraceReadError("the analyser sent " + QString::number(i) + " of " + QString::number(points) + " values");
             const qsizetype comma = rest.indexOf(u',');
-            values.push_back(Number(comma < 0 ? rest : rest.left(comma)));
+            values.push_back(ReplyNumber(comma < 0 ? rest : rest.left(comma)));
             rest = comma < 0 ? QString() : rest.mid(comma + 1);
         }
         return values;
@@ -143,11 +133,11 @@ struct TScFamilies {
         const int points = a.TracePoints();
         const double start = a.GetStart();
         const QString q = QStringLiteral("FD0;OC");
-        const int index = ReplyInt(Number(AfterComma(a.Query(q))), q);
+        const int index = ReplyInt(ReplyNumber(AfterComma(a.Query(q))), q);
         return span * index / points + start;
     }
 
-    static double Hp8757LevelRead(TScalar &a) { return Number(AfterComma(a.Query(QStringLiteral("FD0;OC")))); }
+    static double Hp8757LevelRead(TScalar &a) { return ReplyNumber(AfterComma(a.Query(QStringLiteral("FD0;OC")))); }
 
     static C Hp8757()
     {
@@ -199,8 +189,8 @@ struct TScFamilies {
         return a.Query("CUR " + QString::number(a.GetChannel()) + ";FREQ?");
     }
 
-    static double Mi6501MarkerRead(TScalar &a) { return Number(MiMarker(a).section(u',', 0, 0)); }
-    static double Mi6501LevelRead(TScalar &a) { return Number(AfterComma(MiMarker(a))); }
+    static double Mi6501MarkerRead(TScalar &a) { return ReplyNumber(MiMarker(a).section(u',', 0, 0)); }
+    static double Mi6501LevelRead(TScalar &a) { return ReplyNumber(AfterComma(MiMarker(a))); }
 
     static C Mi6501()
     {
