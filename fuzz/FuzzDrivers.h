@@ -27,6 +27,9 @@ int FuzzSymbols(const std::uint8_t *data, std::size_t size);        // symbol li
 int FuzzInstrument(const std::uint8_t *data, std::size_t size);     // network analyser replies
 int FuzzScpiBlock(const std::uint8_t *data, std::size_t size);      // SCPI definite-length blocks
 int FuzzSpecAna(const std::uint8_t *data, std::size_t size);        // spectrum analyser replies and traces
+int FuzzScalar(const std::uint8_t *data, std::size_t size);         // scalar analyser replies and traces
+int FuzzOscilloscope(const std::uint8_t *data, std::size_t size);   // oscilloscope replies, waveforms, LAN blocks
+int FuzzNFmeter(const std::uint8_t *data, std::size_t size);        // noise-figure meter replies and traces
 int FuzzRemoteLog(const std::uint8_t *data, std::size_t size);      // the remote-control log
 int FuzzScriptWords(const std::uint8_t *data, std::size_t size);    // script code: made-up word streams
 int FuzzCellLibrary(const std::uint8_t *data, std::size_t size);    // cell library file

@@ -303,7 +303,7 @@ Darray TInstrument::ReadASCIIarray(const QString &command)
     Darray values;
     while (!s.isEmpty()) {
         const qsizetype comma = s.indexOf(u',');
-        values.push_back(StrToFloat((comma < 0 ? s : s.left(comma)).toStdString()) / 100);
+        values.push_back(StrToFloat((comma < 0 ? s : s.left(comma)).toStdString()));
         if (comma < 0)
             break;
         s.remove(0, comma + 1);

@@ -87,6 +87,8 @@ public:
     // The byte count of the IEEE 488.2 definite-length block whose header
     // comes next; the data stay unread.
     int ReadSCPIheader();
+    // The comma-separated numbers of the answer to command (after a block
+    // header, when one heads them), as sent: no scaling.
     Darray ReadASCIIarray(const QString &command);
     // Exactly count bytes of a reply; raises when the instrument sends fewer.
     QByteArray ReadExactly(int count);

@@ -22,12 +22,19 @@ std::vector<float> DecodeFloat32(const QByteArray &bytes, bool bigEndian)
     return values;
 }
 
-double ReplyNumberOr(const QString &field, double fallback)
+void TraceReadError(const QString &what) { throw ETrellinError(("Trace read error: " + what).toStdString()); }
+
+double ReplyNumber(const QString &field)
 {
     QString s = field;
     TInstrument::CheckValueString(s);
+    return StrToFloatDot(s.toStdString());
+}
+
+double ReplyNumberOr(const QString &field, double fallback)
+{
     try {
-        return StrToFloatDot(s.toStdString());
+        return ReplyNumber(field);
     } catch (const ETrellinError &) {
         return fallback;
     }

@@ -10,6 +10,9 @@
 #include <climits>
 #include <vector>
 
+// Raises "Trace read error: " and what.
+[[noreturn]] void TraceReadError(const QString &what);
+
 // The floats of bytes (a multiple of four), big-endian or little-endian.
 std::vector<float> DecodeFloat32(const QByteArray &bytes, bool bigEndian);
 
@@ -25,6 +28,10 @@ std::vector<double> AsciiListValues(QString text, int count);
 // error, an empty text gives none; separators at the end are dropped.
 std::vector<double> NumberList(const QString &text, QChar separator, int count = -1);
 
+// A number of an instrument reply (blanks, control characters and a "+"
+// trimmed, a "-" closed up); a field that is no number raises the
+// conversion error.
+double ReplyNumber(const QString &field);
 // A number of an instrument reply, or fallback when the field is no number.
 double ReplyNumberOr(const QString &field, double fallback);
 

@@ -6,6 +6,9 @@
 #include "instruments/capture/CaptureHost.h"
 #include "instruments/capture/MultiportCapture.h"
 #include "instruments/capture/TraceCapture.h"
+#include "instruments/drivers/NFmeter.h"
+#include "instruments/drivers/Oscilloscope.h"
+#include "instruments/drivers/Scalar.h"
 #include "instruments/drivers/SpecAna.h"
 #include "instruments/drivers/VNA.h"
 #include "chartpages/FileOpen.h"
@@ -89,6 +92,9 @@ void InstallCapture(TMainForm &form)
 {
     RegisterVNAClass();
     RegisterSpecAnaClass();
+    RegisterScalarClass();
+    RegisterOscilloscopeClass();
+    RegisterNFmeterClass();
     auto *host = new TShellCaptureHost(form);
 
     Bind(form, QStringLiteral("Capture/Multiport S-parameters"), [&form] {
@@ -109,8 +115,9 @@ void InstallCapture(TMainForm &form)
     Bind(form, QStringLiteral("CaptureToolBar/Trace selector"), [selector] {
         QMenu menu;
         QStringList entries;
-        if (auto *sa = qobject_cast<TSpecAna *>(CaptureHost().FindInstrument(CaptureHost().CaptureInstrumentName())))
-            entries = sa->GetTraceNames();
+        if (TInstrument *inst = CaptureHost().FindInstrument(CaptureHost().CaptureInstrumentName());
+            DeliversTrace(inst))
+            entries = CaptureTraceNames(inst);
         else
             for (const char *t : AnalyserTraces)
                 entries << QString::fromLatin1(t);
@@ -129,8 +136,8 @@ void InstallCapture(TMainForm &form)
     // Other instruments read the trace the selector names (counted from 1) onto a "Trace Capture" page.
     const auto traceInstrument = [] { return DeliversTrace(CaptureHost().FindInstrument(CaptureHost().CaptureInstrumentName())); };
     const auto traceNumber = [] {
-        auto *sa = qobject_cast<TSpecAna *>(CaptureHost().FindInstrument(CaptureHost().CaptureInstrumentName()));
-        return sa ? qMax(0, sa->GetTraceNames().indexOf(item)) + 1 : 1;
+        return qMax(0, CaptureTraceNames(CaptureHost().FindInstrument(CaptureHost().CaptureInstrumentName()))
+                           .indexOf(item)) + 1;
     };
     Bind(form, QStringLiteral("CaptureToolBar/Single Shot"), [&form, analyser, traceInstrument, traceNumber] {
         if (analyser())

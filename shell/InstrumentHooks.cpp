@@ -14,6 +14,9 @@
 #include "instruments/bus/Sicl.h"
 #include "instruments/bus/Visa.h"
 #include "instruments/capture/LogForm.h"
+#include "instruments/drivers/NFmeter.h"
+#include "instruments/drivers/Oscilloscope.h"
+#include "instruments/drivers/Scalar.h"
 #include "instruments/drivers/SpecAna.h"
 #include "instruments/setup/InstrSetupForm.h"
 #include "instruments/drivers/VNA.h"
@@ -307,7 +310,9 @@ void DeleteAllInstruments()
 
 bool HasSetupDialog(const TInstrument &inst)
 {
-    return qobject_cast<const TVNA *>(&inst) != nullptr || qobject_cast<const TSpecAna *>(&inst) != nullptr;
+    return qobject_cast<const TVNA *>(&inst) != nullptr || qobject_cast<const TSpecAna *>(&inst) != nullptr ||
+           qobject_cast<const TScalar *>(&inst) != nullptr || qobject_cast<const TOscilloscope *>(&inst) != nullptr ||
+           qobject_cast<const TNFmeter *>(&inst) != nullptr;
 }
 
 bool EditInstrument(TInstrument &inst)

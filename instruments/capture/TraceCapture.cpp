@@ -3,12 +3,17 @@
 #include "chartpages/FileOpen.h"
 #include "charts/XYchart.h"
 #include "instruments/capture/CaptureHost.h"
+#include "instruments/drivers/NFmeter.h"
+#include "instruments/drivers/Oscilloscope.h"
+#include "instruments/drivers/Scalar.h"
 #include "instruments/drivers/SpecAna.h"
 #include "numeric/Errors.h"
 
 #include <QCoreApplication>
 
 #include <cmath>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -50,25 +55,57 @@ double UnitDivisor(const QString &units)
     return 1;
 }
 
-TSpecAna *CurrentAnalyser()
+// What a capture asks of each kind of instrument that delivers a trace.
+struct TTraceSource {
+    TInstrument &inst;
+    std::function<void()> single, take, local;
+    // The level at the top of the chart; unknown (above 1e98 in size) when
+    // the instrument has none.
+    std::function<double()> reference;
+    QStringList names;
+    const char *xTitle;
+    // A level in dB: the chart spans 100 dB below the reference; other
+    // values span the trace's own range.
+    bool decibels;
+};
+
+std::optional<TTraceSource> SourceOf(TInstrument *inst)
 {
-    return qobject_cast<TSpecAna *>(CaptureHost().FindInstrument(CaptureHost().CaptureInstrumentName()));
+    const auto none = [] { return -1e99; };
+    if (auto *sa = qobject_cast<TSpecAna *>(inst))
+        return TTraceSource{*sa, [sa] { sa->SingleSweep(); }, [sa] { sa->TakeSweep(); }, [sa] { sa->Local(); },
+                            [sa] { return sa->GetLevel(); }, sa->GetTraceNames(), "Freq ", true};
+    if (auto *sc = qobject_cast<TScalar *>(inst))
+        return TTraceSource{*sc, [sc] { sc->SingleSweep(); }, [sc] { sc->TakeSweep(); }, [sc] { sc->Local(); },
+                            [sc] { return sc->GetRefLevel(); }, sc->GetTraceNames(), "Freq ", true};
+    if (auto *nf = qobject_cast<TNFmeter *>(inst))
+        return TTraceSource{*nf, [nf] { nf->SingleSweep(); }, [nf] { nf->TakeSweep(); }, [nf] { nf->Local(); },
+                            none, nf->GetTraceNames(), "Freq ", false};
+    if (auto *os = qobject_cast<TOscilloscope *>(inst))
+        return TTraceSource{*os, [os] { os->SingleSweep(); }, [os] { os->TakeSweep(); }, [os] { os->Local(); },
+                            none, os->GetTraceNames(), "Time ", false};
+    return std::nullopt;
 }
 
-// The analyser back at its front panel, also when the capture failed.
+std::optional<TTraceSource> CurrentSource()
+{
+    return SourceOf(CaptureHost().FindInstrument(CaptureHost().CaptureInstrumentName()));
+}
+
+// The instrument back at its front panel, also when the capture failed.
 struct TLocalAfter {
-    TSpecAna &sa;
+    const TTraceSource &source;
     ~TLocalAfter()
     {
         try {
-            sa.Local();
+            source.local();
         } catch (const std::exception &) {
             // The capture's own error (or none) is what the user needs to see.
         }
     }
 };
 
-TChartFrame *TracePage(const std::vector<Tfpoint> &points, double reference)
+TChartFrame *TracePage(const std::vector<Tfpoint> &points, double top, double bottom, const char *xTitle)
 {
     TChartFrame *active = CaptureHost().ActiveChart();
     if (active && active->XY() && active->Caption.contains(QLatin1String("Trace Capture")))
@@ -76,49 +113,66 @@ TChartFrame *TracePage(const std::vector<Tfpoint> &points, double reference)
     TChartFrame *page = AddChart(QStringLiteral("Trace Capture"), gtXY);
     TXYchart &chart = *page->XY();
     const TXScale s = ChooseXScale(points.front().x, points.back().x);
-    chart.XTitle = QStringLiteral("Freq ");
+    chart.XTitle = QLatin1String(xTitle);
     page->SetXUnits(QLatin1String(s.units));
     chart.SetXmin(points.front().x / s.divisor);
     chart.SetXmax(points.back().x / s.divisor);
-    chart.SetLYmax(reference);
-    chart.SetLYmin(reference - 100);
+    chart.SetLYmax(top);
+    chart.SetLYmin(bottom);
     return page;
 }
 
 } // namespace
 
-bool DeliversTrace(const TInstrument *inst) { return qobject_cast<const TSpecAna *>(inst) != nullptr; }
+bool DeliversTrace(const TInstrument *inst) { return SourceOf(const_cast<TInstrument *>(inst)).has_value(); }
+
+QStringList CaptureTraceNames(const TInstrument *inst)
+{
+    const std::optional<TTraceSource> source = SourceOf(const_cast<TInstrument *>(inst));
+    return source ? source->names : QStringList();
+}
 
 TChartFrame *CaptureSnapshot(TChartFrame *page, int trace)
 {
-    TSpecAna *sa = CurrentAnalyser();
-    if (!sa)
+    const std::optional<TTraceSource> source = CurrentSource();
+    if (!source)
         return nullptr;
+    TInstrument &inst = source->inst;
     std::vector<Tfpoint> points;
     double reference = 0;
     {
-        TLocalAfter local{*sa};
-        sa->Invalidate();
-        reference = sa->GetLevel();
-        sa->Getscreen(trace);
-        for (int i = 0; i < sa->Screen->count(); ++i)
-            points.push_back(sa->Screen->get(i));
+        TLocalAfter local{*source};
+        inst.Invalidate();
+        reference = source->reference();
+        inst.Getscreen(trace);
+        for (int i = 0; i < inst.Screen->count(); ++i)
+            points.push_back(inst.Screen->get(i));
     }
     if (points.empty())
-        throw ETrellinError(("The analyser \"" + sa->Name + "\" delivered no trace points").toStdString());
-    // A reference level the analyser does not report: the scale follows the trace.
-    if (std::abs(reference) > 1e98) {
-        reference = points.front().y;
-        for (const Tfpoint &p : points)
-            reference = std::max(reference, p.y);
-        reference = std::ceil(reference / 10) * 10;
+        throw ETrellinError(("The instrument \"" + inst.Name + "\" delivered no trace points").toStdString());
+    double highest = points.front().y, lowest = highest;
+    for (const Tfpoint &p : points) {
+        highest = std::max(highest, p.y);
+        lowest = std::min(lowest, p.y);
+    }
+    // A level in dB spans 100 dB below the reference (or, when the
+    // instrument reports none, below the trace's peak); other values span
+    // the trace's own range.
+    double top = reference, bottom = reference - 100;
+    if (source->decibels && std::abs(reference) > 1e98) {
+        top = std::ceil(highest / 10) * 10;
+        bottom = top - 100;
+    } else if (!source->decibels) {
+        const double margin = highest > lowest ? (highest - lowest) / 10 : std::max(std::abs(highest), 1.0);
+        top = highest + margin;
+        bottom = lowest - margin;
     }
     const bool zeroSpan = points.size() > 1 && points.front().x == points.back().x;
     if (zeroSpan)
         for (std::size_t i = 0; i < points.size(); ++i)
             points[i].x = double(i);
     if (!page)
-        page = TracePage(points, reference);
+        page = TracePage(points, top, bottom, source->xTitle);
     if (!page->XY())
         throw ETrellinError(("The page \"" + page->Caption + "\" is no XY chart").toStdString());
     TXYchart &chart = *page->XY();
@@ -139,10 +193,10 @@ TChartFrame *CaptureSnapshot(TChartFrame *page, int trace)
 
 TChartFrame *CaptureSingleShot(int trace)
 {
-    TSpecAna *sa = CurrentAnalyser();
-    if (!sa)
+    const std::optional<TTraceSource> source = CurrentSource();
+    if (!source)
         return nullptr;
-    sa->SingleSweep();
-    sa->TakeSweep();
+    source->single();
+    source->take();
     return CaptureSnapshot(nullptr, trace);
 }

@@ -25,13 +25,8 @@ namespace {
 const char *const TransportItems[] = {"GPIB", "RS232", "LAN", "USB", "Visa", "IVI"};
 const char *const HelpTopic = "html\\InstProperties.htm";
 
-// The model names of the instrument's kind.
-QStringList KindModels(const TInstrument &inst)
-{
-    if (qobject_cast<const TSpecAna *>(&inst))
-        return TSpecAna::ModelNames();
-    return {};
-}
+// The model names of the instrument's kind, as its driver lists them.
+QStringList KindModels(const TInstrument &inst) { return inst.ModelStrings; }
 
 QButtonGroup *RadioGroup(QObject *owner, QGroupBox *box, const QStringList &items)
 {

@@ -211,8 +211,9 @@ TEST(Instrument, BlockHeadersAndNumberLists)
     EXPECT_EQ(rest.toStdString(), data);
     EXPECT_EQ(b.inst.Read(), "");
 
-    EXPECT_EQ(b.inst.ReadASCIIarray("LIST?"), (Darray{1.0, 2.5, -0.5}));
-    EXPECT_EQ(b.inst.ReadASCIIarray("HLIST?"), (Darray{1.0, 2.5, -0.5}));
+    // The values as the instrument sent them, unscaled (a waveform in volts stays in volts).
+    EXPECT_EQ(b.inst.ReadASCIIarray("LIST?"), (Darray{100, 250, -50}));
+    EXPECT_EQ(b.inst.ReadASCIIarray("HLIST?"), (Darray{100, 250, -50}));
     b.inst.Write("BAD?");
     EXPECT_FALSE(ErrorOf([&] { b.inst.ReadSCPIheader(); }).isEmpty());
 }

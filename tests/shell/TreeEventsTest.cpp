@@ -118,7 +118,8 @@ TEST(TreeEvents, EachRootShowsItsMenu)
     std::unique_ptr<QMenu> instruments(TreeMenu(form, r.Instruments));
     EXPECT_TRUE(Find(*instruments, "VNA")->isEnabled());
     EXPECT_TRUE(Find(*instruments, "Spectrum Analyser")->isEnabled());
-    EXPECT_FALSE(Find(*instruments, "Oscilloscope")->isEnabled());
+    for (const char *kind : {"Scalar Analyser", "Oscilloscope", "Noise Figure Meter"})
+        EXPECT_TRUE(Find(*instruments, kind)->isEnabled()) << kind;
     EXPECT_FALSE(Find(*instruments, "Scan for Instruments")->isEnabled());
     std::unique_ptr<QMenu> charts(TreeMenu(form, r.Charts));
     EXPECT_TRUE(Find(*charts, "New Grid Chart")->isEnabled());

@@ -3,7 +3,8 @@
 // line feed the way EOI ends it on a bus, a device clear drops what the
 // device still had to send (its connection is made anew), and the status
 // words are kept per thread as well as in the exported variables. A test can make the next
-// transfer fail with an error code of its choice.
+// transfer fail with an error code of its choice, and give an address a
+// simulator of its own (an analyser and the source behind its pass-through).
 // Compiled once more without WaitSRQ, to test a library that lacks a call.
 
 #include "StubNet.h"
@@ -28,6 +29,7 @@ int FailNext = -1;
 int Timeout = 300;
 std::map<int, int> Devices;     // descriptor -> primary address
 std::map<int, int> Connections; // primary address -> socket
+std::map<int, int> AddressPorts; // primary address -> simulator port of its own
 int NextUd = 100;
 stub::TCallLog Calls;
 
@@ -56,7 +58,8 @@ int ConnectionOf(int pad)
     auto it = Connections.find(pad);
     if (it != Connections.end())
         return it->second;
-    const int fd = stub::Connect(Port);
+    const auto own = AddressPorts.find(pad);
+    const int fd = stub::Connect(own != AddressPorts.end() ? own->second : Port);
     if (fd >= 0)
         Connections[pad] = fd;
     return fd;
@@ -230,9 +233,21 @@ void stubgpib_set_port(int port)
 {
     std::lock_guard<std::mutex> lock(Lock);
     Port = port;
+    AddressPorts.clear();
     for (auto &c : Connections)
         ::close(c.second);
     Connections.clear();
+}
+
+void stubgpib_set_address_port(int pad, int port)
+{
+    std::lock_guard<std::mutex> lock(Lock);
+    AddressPorts[pad] = port;
+    auto c = Connections.find(pad);
+    if (c != Connections.end()) {
+        ::close(c->second);
+        Connections.erase(c);
+    }
 }
 
 void stubgpib_fail_next(int err)

@@ -1,0 +1,292 @@
+#include "instruments/drivers/Oscilloscope.h"
+
+#include "data/FileParser.h"
+#include "instruments/ProjectInstruments.h"
+#include "instruments/TraceBlocks.h"
+#include "instruments/drivers/OsCommands.h"
+#include "numeric/Errors.h"
+
+namespace {
+
+constexpr double Unknown = -1e99;
+
+bool Unread(double v) { return v < -1e98; }
+
+} // namespace
+
+TOscilloscope::TOscilloscope(QObject *owner) : TInstrument(owner)
+{
+    Screen = std::make_unique<TXYdata>();
+    Ftype = int(TOStype::TDS220);
+    Faddress = 8;
+    Fchannel = 1;
+    HasScreen = true;
+    Name = QStringLiteral("Scope");
+    InstClass = QStringLiteral("OSCILLOSCOPE");
+    InstType = IT_scope;
+    SetModelStrings(ModelNames());
+    Fports = 2;
+    TOscilloscope::Invalidate();
+}
+
+TOscilloscope::~TOscilloscope() = default;
+
+const QStringList &TOscilloscope::ModelNames()
+{
+    static const QStringList names = {"TEK-TDS220", "TEK-TDS400", "TEK-TDS600", "HP546xx", "HP545xx", "LC-WR"};
+    return names;
+}
+
+std::vector<QStringList> &TOscilloscope::ScopeTraceNames()
+{
+    static std::vector<QStringList> lists;
+    return lists;
+}
+
+void RegisterOscilloscopeClass()
+{
+    TProjectInstruments::RegisterClass(QStringLiteral("OSCILLOSCOPE"),
+                                       [] { return std::make_unique<TOscilloscope>(); });
+}
+
+QStringList TOscilloscope::GetTraceNames() const
+{
+    const std::vector<QStringList> &lists = ScopeTraceNames();
+    const auto model = std::size_t(Model());
+    if (model < lists.size() && !lists[model].isEmpty())
+        return lists[model];
+    QStringList names;
+    for (int k = 1; k <= qMax(1, Ports()); ++k)
+        names << "Channel" + QString::number(k);
+    return names;
+}
+
+void TOscilloscope::CheckRoute() const
+{
+    if (const char *why = Commands().noRoute)
+        throw ETrellinError(why);
+}
+
+// ---- The table's command texts
+
+QString TOscilloscope::Expand(const QString &line, double v) const
+{
+    QString s = line;
+    s.replace(QLatin1String("{ch}"), QString::number(Fchannel));
+    s.replace(QLatin1String("{L}"), QString(QChar(u'A' + qBound(0, Fchannel - 1, 25))));
+    s.replace(QLatin1String("{v}"), QString::fromStdString(FloatToStrDot(v)));
+    s.replace(QLatin1String("{e}"), QString::asprintf("%.2E", v));
+    return s;
+}
+
+void TOscilloscope::Run(const char *commands, double v)
+{
+    CheckRoute();
+    if (!commands || !*commands)
+        return;
+    for (const QString &line : QString::fromLatin1(commands).split(u'\n'))
+        Write(Expand(line, v));
+}
+
+double TOscilloscope::Cached(double &cache, const TOsSetting &s)
+{
+    CheckRoute();
+    if (Unread(cache) && *s.ask)
+        cache = QueryVal(Expand(QString::fromLatin1(s.ask), 0)) * s.askScale;
+    return cache;
+}
+
+void TOscilloscope::SetCached(double &cache, double value, const TOsSetting &s)
+{
+    CheckRoute();
+    StoreAfterSend(cache, value, Unknown, [&] { Run(s.set, value * s.setScale); });
+}
+
+// ---- Transfers
+
+void TOscilloscope::Write(const QString &Command)
+{
+    const TOsCommands &c = Commands();
+    if (Model() == TOStype::LCWR) {
+        if (LecroyLan()) {
+            // A reply nobody read belongs to an earlier command.
+            FBlocks.Clear();
+            if (!Fheader) {
+                WriteFramed(QStringLiteral("CHDR OFF"));
+                Fheader = true;
+            }
+            WriteFramed(Command);
+            return;
+        }
+        TInstrument::Write(QStringLiteral("CHDR OFF"));
+    } else if (*c.headerOff && !Fheader) {
+        Fheader = true;
+        TInstrument::Write(QLatin1String(c.headerOff));
+    }
+    TInstrument::Write(Command);
+}
+
+QString TOscilloscope::Read()
+{
+    if (LecroyLan()) {
+        // The rest of a block already taken in holds the answer.
+        if (FBlocks.HasPending())
+            return QString::fromLatin1(FBlocks.TakeLine());
+        ReadRaw(8);
+    }
+    return TInstrument::Read();
+}
+
+int TOscilloscope::ReadBytes(char *buffer, int length)
+{
+    return LecroyLan() ? ReadFramed(buffer, length) : TInstrument::ReadBytes(buffer, length);
+}
+
+double TOscilloscope::QueryVal(const QString &command)
+{
+    if (Model() != TOStype::LCWR)
+        return TInstrument::QueryVal(command);
+    // LeCroy answers with its units after the number.
+    const QString reply = Query(command);
+    QString s = reply;
+    while (!s.isEmpty() && !s.back().isDigit())
+        s.chop(1);
+    CheckValueString(s);
+    if (s.isEmpty()) {
+        NoteFault();
+        throw ETrellinError(("The scope's answer \"" + reply.left(40) + "\" to \"" + command + "\" holds no number")
+                                .toStdString());
+    }
+    try {
+        return StrToFloatDot(s.toStdString());
+    } catch (const ETrellinError &) {
+        NoteFault();
+        throw;
+    }
+}
+
+// ---- Reset, identity, project block
+
+void TOscilloscope::Invalidate()
+{
+    // Connections stay open: the base class's Invalidate is not called.
+    Fheader = false;
+    FVertScale = FvertPos = FHorizScale = Unknown;
+    Fpoints = 0;
+    FBlocks.Clear();
+}
+
+void TOscilloscope::Reset()
+{
+    const TOsCommands &c = Commands();
+    Run(c.reset);
+    Invalidate();
+    Fheader = true;
+    Run(c.headerOff);
+}
+
+QString TOscilloscope::ReadInfo()
+{
+    CheckRoute();
+    return Query(QStringLiteral("*IDN?"));
+}
+
+void TOscilloscope::AddText(QStringList &f, const QString &indent) const
+{
+    TInstrument::AddText(f, indent);
+    f.append(indent + "  Model=" + QString::number(ModelIndex()));
+    f.append(indent + "EndInst");
+}
+
+void TOscilloscope::Load(TFileParser &f)
+{
+    TInstrument::Load(f);
+    f.Expect(QStringLiteral("Model"));
+    SetModel(f.GetInt());
+    f.Expect(QStringLiteral("EndInst"));
+}
+
+// ---- Settings
+
+int TOscilloscope::GetPoints()
+{
+    CheckRoute();
+    const TOsCommands &c = Commands();
+    if (c.fixedPoints > 0)
+        return c.fixedPoints;
+    if (Fpoints == 0 && *c.points.ask)
+        Fpoints = QueryInt(QString::fromLatin1(c.points.ask));
+    return Fpoints;
+}
+
+void TOscilloscope::SetPoints(int n)
+{
+    CheckRoute();
+    StoreAfterSend(Fpoints, n, 0, [&] { Run(Commands().points.set, n); });
+}
+
+double TOscilloscope::GetVertScale() { return Cached(FVertScale, Commands().vertScale); }
+void TOscilloscope::SetVertScale(double volts) { SetCached(FVertScale, volts, Commands().vertScale); }
+double TOscilloscope::GetVertPos() { return Cached(FvertPos, Commands().vertPos); }
+void TOscilloscope::SetVertPos(double value) { SetCached(FvertPos, value, Commands().vertPos); }
+double TOscilloscope::GetHorizScale() { return Cached(FHorizScale, Commands().horizScale); }
+void TOscilloscope::SetHorizScale(double seconds) { SetCached(FHorizScale, seconds, Commands().horizScale); }
+
+void TOscilloscope::SetRecordLength(int n)
+{
+    FRecordLength = n;
+    Run(Commands().recordLength, n);
+}
+
+void TOscilloscope::SetTriggerLevel(double value)
+{
+    FTriggerLevel = value;
+    Run(Commands().triggerLevel, value);
+}
+
+void TOscilloscope::SetTriggerPos(int percent)
+{
+    FTriggerPosition = percent;
+    Run(Commands().triggerPos, percent);
+}
+
+void TOscilloscope::ReadRecordLength()
+{
+    const char *ask = Commands().recordLengthAsk;
+    if (!*ask)
+        return;
+    const QStringList lines = QString::fromLatin1(ask).split(u'\n');
+    for (int i = 0; i + 1 < lines.size(); ++i)
+        Write(lines[i]);
+    FRecordLength = ReplyInt(QueryVal(lines.last()), lines.last(), 1, MaxPoints);
+}
+
+// ---- Commands
+
+void TOscilloscope::TransferSetup() { Run(Commands().transferSetup); }
+void TOscilloscope::ChannelOn() { Run(Commands().channelOn); }
+void TOscilloscope::ChannelOff() { Run(Commands().channelOff); }
+void TOscilloscope::RefExt() { Run(Commands().refExt); }
+void TOscilloscope::RefInt() { Run(Commands().refInt); }
+void TOscilloscope::TriggerTTL() { Run(Commands().triggerTTL); }
+void TOscilloscope::TriggerChannel() { Run(Commands().triggerChannel); }
+void TOscilloscope::SetTrigger() { Run(Commands().setTrigger); }
+void TOscilloscope::CoupleDC() { Run(Commands().coupleDC); }
+void TOscilloscope::CoupleAC() { Run(Commands().coupleAC); }
+void TOscilloscope::Impedance50() { Run(Commands().impedance50); }
+void TOscilloscope::ImpedanceMeg() { Run(Commands().impedanceMeg); }
+void TOscilloscope::Bandwidth20() { Run(Commands().bandwidth20); }
+void TOscilloscope::BandwidthFull() { Run(Commands().bandwidthFull); }
+void TOscilloscope::SingleSweep() { Run(Commands().single); }
+void TOscilloscope::AutoTrig() { Run(Commands().autoTrig); }
+void TOscilloscope::FittoscrOn() { Run(Commands().fitOn); }
+void TOscilloscope::FittoscrOff() { Run(Commands().fitOff); }
+void TOscilloscope::TakeSweep() { Run(Commands().takeSweep); }
+
+void TOscilloscope::Getscreen(int k)
+{
+    CheckRoute();
+    Screen->Clear();
+    if (const auto read = Commands().waveform)
+        read(*this, k);
+}
