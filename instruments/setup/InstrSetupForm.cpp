@@ -3,6 +3,7 @@
 #include "instruments/drivers/SpecAna.h"
 #include "instruments/setup/RS232setupForm.h"
 #include "instruments/setup/SktSetupForm.h"
+#include "instruments/setup/VisaSetupForm.h"
 #include "platform/UserPrompt.h"
 #include "ui/FloatEdit.h"
 #include "ui/ModalDialog.h"
@@ -187,11 +188,11 @@ void TInstrSetupForm::Changed()
         ApplyButton->setEnabled(true);
 }
 
-// The LAN and serial transports have connection dialogs; the USB and VISA
-// ones are still to come.
+// The LAN, serial and VISA transports have connection dialogs; USB has none yet.
 void TInstrSetupForm::UpdateSettingsButton()
 {
-    SettingsBtn->setEnabled(TransportItem() == int(rc_lan) || TransportItem() == int(rc_rs232));
+    const int t = TransportItem();
+    SettingsBtn->setEnabled(t == int(rc_lan) || t == int(rc_rs232) || t == int(rc_visa));
 }
 
 void TInstrSetupForm::ApplyButtonClick()
@@ -229,6 +230,17 @@ void TInstrSetupForm::SettingsBtnClick()
         TRS232setupForm dialog(this);
         if (dialog.execute(Instrument->Comport()) == QDialog::Accepted)
             ApplyButton->setEnabled(true);
+        return;
+    }
+    if (TransportItem() == int(rc_visa)) {
+        // The descriptor and time-out reach the instrument at Apply.
+        TVisaSetupForm dialog(this);
+        try {
+            if (dialog.execute(VisaDescripter, VisaTimeout) == QDialog::Accepted)
+                ApplyButton->setEnabled(true);
+        } catch (const std::exception &e) {
+            UserPrompt().Show(TPromptKind::Error, QString::fromUtf8(e.what()));
+        }
         return;
     }
     if (TransportItem() != int(rc_lan))

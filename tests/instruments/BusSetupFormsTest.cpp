@@ -9,6 +9,8 @@
 #include "instruments/bus/Gpib.h"
 #include "instruments/setup/RS232setupForm.h"
 #include "instruments/setup/SystemForm.h"
+#include "instruments/setup/VisaSetupForm.h"
+#include "instruments/bus/Visa.h"
 #include "platform/IniFile.h"
 #include "platform/UserPrompt.h"
 #include "ui/ModalDialog.h"
@@ -17,6 +19,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QStatusBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -134,4 +138,48 @@ TEST(RS232setupForm, ShowsThePortAppliesAndRefusesABaudRateThatIsNoNumber)
     });
     EXPECT_EQ(form.execute(port), QDialog::Rejected);
     EXPECT_EQ(port.Baud(), 115200);
+}
+
+TEST(VisaSetupForm, ScanListsInstrumentsAndSocketsAndOkWritesBack)
+{
+    TVisaLibrary &visa = TVisaLibrary::Instance();
+    visa.Unload();
+    visa.SetLocation(STUB_VISA);
+    StubFunction<void (*)()>(STUB_VISA, "stubvisa_reset")();
+    StubFunction<void (*)(const char *)>(STUB_VISA, "stubvisa_set_resources")(
+        "GPIB0::5::INSTR;TCPIP0::10.0.0.2::inst0::INSTR;TCPIP0::10.0.0.3::5025::SOCKET");
+    TVisaSetupForm form;
+    QByteArray descriptor = "GPIB0::9::INSTR";
+    int timeout = 3000;
+    TModalHookScope hook([&](QDialog &) {
+        EXPECT_EQ(form.Descripter->text(), "GPIB0::9::INSTR");
+        EXPECT_EQ(form.Timeout->value(), 3000);
+        form.ScanBtnClick();
+        EXPECT_EQ(form.StatusBar1->currentMessage(), "Scan complete-3 Instruments found");
+        ASSERT_EQ(form.ListBox1->count(), 3);
+        EXPECT_EQ(form.ListBox1->item(2)->text(), "TCPIP0::10.0.0.3::5025::SOCKET");
+        emit form.ListBox1->itemClicked(form.ListBox1->item(1));
+        form.Timeout->setValue(8000);
+        form.accept();
+    });
+    EXPECT_EQ(form.execute(descriptor, timeout), QDialog::Accepted);
+    EXPECT_EQ(descriptor, "TCPIP0::10.0.0.2::inst0::INSTR");
+    EXPECT_EQ(timeout, 8000);
+
+    // Cancel leaves both; no library says so before anything is shown.
+    TModalHookScope cancel([&](QDialog &) {
+        form.Descripter->setText("changed");
+        form.reject();
+    });
+    EXPECT_EQ(form.execute(descriptor, timeout), QDialog::Rejected);
+    EXPECT_EQ(descriptor, "TCPIP0::10.0.0.2::inst0::INSTR");
+    visa.Unload();
+    visa.SetLocation("/nonexistent/libvisa.so");
+    try {
+        form.execute(descriptor, timeout);
+        ADD_FAILURE() << "no error";
+    } catch (const ETrellinError &e) {
+        EXPECT_STREQ(e.what(), "There is no VISA implementation installed!");
+    }
+    visa.SetLocation("libvisa.so");
 }

@@ -43,16 +43,17 @@ ViSession NextSession = 100;
 stub::TCallLog Calls;
 int ReadCalls = 0;
 std::string Resources; // ';'-separated
+std::string Found;     // those the last search matched
 std::size_t FindPos = 0;
 
 std::string NextResource()
 {
-    if (FindPos >= Resources.size())
+    if (FindPos >= Found.size())
         return {};
-    std::size_t end = Resources.find(';', FindPos);
+    std::size_t end = Found.find(';', FindPos);
     if (end == std::string::npos)
-        end = Resources.size();
-    std::string r = Resources.substr(FindPos, end - FindPos);
+        end = Found.size();
+    std::string r = Found.substr(FindPos, end - FindPos);
     FindPos = end + 1;
     return r;
 }
@@ -73,11 +74,23 @@ ViStatus viFindRsrc(ViSession, const char *expr, std::uint32_t *list, std::uint3
 {
     std::lock_guard<std::mutex> lock(Lock);
     Calls.Add(std::string("viFindRsrc(") + expr + ")");
+    // "?*INSTR" finds the resources ending in INSTR, and so on.
+    const std::string suffix = std::string(expr).rfind("?*", 0) == 0 ? std::string(expr).substr(2) : "";
+    Found.clear();
+    for (std::size_t at = 0; at < Resources.size();) {
+        std::size_t end = Resources.find(';', at);
+        if (end == std::string::npos)
+            end = Resources.size();
+        const std::string r = Resources.substr(at, end - at);
+        if (r.size() >= suffix.size() && r.compare(r.size() - suffix.size(), suffix.size(), suffix) == 0)
+            Found += (Found.empty() ? "" : ";") + r;
+        at = end + 1;
+    }
     FindPos = 0;
     std::uint32_t n = 0;
-    for (char c : Resources)
+    for (char c : Found)
         n += c == ';';
-    n += Resources.empty() ? 0 : 1;
+    n += Found.empty() ? 0 : 1;
     if (n == 0)
         return VI_ERROR_RSRC_NFOUND;
     *list = 2;
