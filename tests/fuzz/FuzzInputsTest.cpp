@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -27,7 +28,7 @@ const TDriver Drivers[] = {
     {"elements", FuzzElements}, {"netparams", FuzzNetParams}, {"schematic", FuzzSchematic},
     {"symbols", FuzzSymbols}, {"instrument", FuzzInstrument}, {"scpiblock", FuzzScpiBlock},
     {"remotelog", FuzzRemoteLog}, {"scriptwords", FuzzScriptWords}, {"specana", FuzzSpecAna},
-    {"celllib", FuzzCellLibrary}, {"layerstack", FuzzLayerStack},
+    {"celllib", FuzzCellLibrary}, {"layerstack", FuzzLayerStack}, {"busargs", FuzzBusArguments},
 };
 
 } // namespace
@@ -74,5 +75,21 @@ TEST(FuzzInputs, ZAndYColumnsOfGeneralizedMdifThroughTheMdifDriver)
             changed[cut] = c;
             EXPECT_EQ(run(changed), 0);
         }
+    }
+}
+
+TEST(FuzzInputs, BusCallsOfMadeUpBytesEndInAResultOrARefusal)
+{
+    // The bridge's argument decoding has found nothing to keep yet: a fixed
+    // stream of made-up calls goes through its driver on every run.
+    std::uint32_t state = 62;
+    std::vector<std::uint8_t> bytes;
+    for (int run = 0; run < 3000; ++run) {
+        bytes.resize(run % 97);
+        for (std::uint8_t &b : bytes) {
+            state = state * 1664525u + 1013904223u;
+            b = std::uint8_t(state >> 24);
+        }
+        ASSERT_EQ(FuzzBusArguments(bytes.data(), bytes.size()), 0) << run;
     }
 }
