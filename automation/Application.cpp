@@ -1,6 +1,7 @@
 #include "automation/Application.h"
 
 #include "automation/ChartObjects.h"
+#include "automation/DialogObjects.h"
 #include "automation/PointObject.h"
 #include "numeric/Complex.h"
 #include "platform/AppFolders.h"
@@ -61,6 +62,20 @@ std::shared_ptr<TChartsObject> TCOMTrellin::Charts()
     return FCharts;
 }
 
+std::shared_ptr<TFileDialogObject> TCOMTrellin::OpenDlg()
+{
+    if (!FOpenDlg)
+        FOpenDlg = std::make_shared<TFileDialogObject>(TFileDialogObject::Open);
+    return FOpenDlg;
+}
+
+std::shared_ptr<TFileDialogObject> TCOMTrellin::SaveDlg()
+{
+    if (!FSaveDlg)
+        FSaveDlg = std::make_shared<TFileDialogObject>(TFileDialogObject::Save);
+    return FSaveDlg;
+}
+
 void TCOMTrellin::Advise(std::shared_ptr<TEventSink> sink)
 {
     if (FEvents)
@@ -105,8 +120,8 @@ const TClassBinding &TCOMTrellin::Bindings()
             Bind<T>("Print", K::Method,
                     [](T &, const TAutoArgs &a) { ShellServices().AddLine(TMessageList::Output, a[0].ToText()); }),
             Bind<T>("ClrPrint", K::Method, [](T &, const TAutoArgs &) { ShellServices().ClearOutput(); }),
-            Bind<T>("OpenDlg", K::Get, [](T &, const TAutoArgs &) -> TAutoRef { NotServed("open dialog"); }),
-            Bind<T>("SaveDlg", K::Get, [](T &, const TAutoArgs &) -> TAutoRef { NotServed("save dialog"); }),
+            Bind<T>("OpenDlg", K::Get, [](T &app, const TAutoArgs &) { return app.OpenDlg(); }),
+            Bind<T>("SaveDlg", K::Get, [](T &app, const TAutoArgs &) { return app.SaveDlg(); }),
             Bind<T>("Rootdir", K::Get, [](T &, const TAutoArgs &) { return ProgramFolder; }),
             Bind<T>("OpenSearch", K::Get, [](T &, const TAutoArgs &) -> TAutoRef { NotServed("file search"); }),
             Bind<T>("ShowMessage", K::Method,

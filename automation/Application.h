@@ -8,6 +8,7 @@
 #include "automation/AutoObject.h"
 
 class TChartsObject;
+class TFileDialogObject;
 
 class TCOMTrellin : public TAutoObject {
 public:
@@ -23,6 +24,8 @@ public:
     static void Sleep(int milliseconds);
 
     std::shared_ptr<TChartsObject> Charts();
+    std::shared_ptr<TFileDialogObject> OpenDlg();
+    std::shared_ptr<TFileDialogObject> SaveDlg();
 
     // The events' sink: one at a time.
     void Advise(std::shared_ptr<TEventSink> sink) override;
@@ -37,4 +40,6 @@ public:
 private:
     std::shared_ptr<TEventSink> FEvents;
     std::shared_ptr<TChartsObject> FCharts;
+    std::shared_ptr<TFileDialogObject> FOpenDlg;
+    std::shared_ptr<TFileDialogObject> FSaveDlg;
 };

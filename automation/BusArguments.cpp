@@ -39,19 +39,42 @@ std::int32_t Held(qint64 v)
     return std::int32_t(v);
 }
 
-// The elements of an "av" array the bus left packed.
+// Basic types an argument array may hold besides variants (clients that
+// send a list of numbers as "ad", for example).
+bool BasicType(QChar c)
+{
+    return QStringView(u"bynqiuxtdso").contains(c);
+}
+
+// The request's signature with its argument array of any basic type: "sav" matches "sai" too.
+bool SameShape(const QString &signature, const char *shape)
+{
+    const QString s = QLatin1String(shape);
+    if (signature == s)
+        return true;
+    const int array = int(s.indexOf(QLatin1String("av")));
+    return array >= 0 && signature.size() == s.size() && signature.left(array + 1) == s.left(array + 1)
+           && BasicType(signature[array + 1]) && signature.mid(array + 2) == s.mid(array + 2);
+}
+
+// The elements of an argument array the bus left packed.
 QVariantList Unpack(const QDBusArgument &arg)
 {
-    if (arg.currentSignature() != QLatin1String("av"))
-        Refuse(QStringLiteral("Arguments must be an array of variants (av), not %1").arg(arg.currentSignature()));
+    const QString signature = arg.currentSignature();
+    if (signature.size() != 2 || signature[0] != u'a' || (signature[1] != u'v' && !BasicType(signature[1])))
+        Refuse(QStringLiteral("Arguments must be an array of variants (av), not %1").arg(signature));
     QVariantList list;
     arg.beginArray();
     while (!arg.atEnd()) {
         if (list.size() >= MaxBusArgs)
             throw EAutoError(hrBadParamCount, QStringLiteral("Too many arguments (at most %1)").arg(MaxBusArgs));
-        QDBusVariant v;
-        arg >> v;
-        list << v.variant();
+        if (signature[1] == u'v') {
+            QDBusVariant v;
+            arg >> v;
+            list << v.variant();
+        } else {
+            list << arg.asVariant();
+        }
     }
     arg.endArray();
     return list;
@@ -64,7 +87,7 @@ TBusCall ParseBusCall(bool onRoot, const QString &member, const QString &signatu
     for (const TRequestShape &shape : Shapes) {
         if (shape.OnRoot != onRoot || member != QLatin1String(shape.Member))
             continue;
-        if (signature != QLatin1String(shape.Signature))
+        if (!SameShape(signature, shape.Signature))
             throw EAutoError(hrBadParamCount, QStringLiteral("%1 takes (%2), not (%3)")
                                                   .arg(member, QLatin1String(shape.Signature), signature));
         TBusCall call{shape.Request, {}, {}, {}};
@@ -84,7 +107,7 @@ TBusCall ParseBusCall(bool onRoot, const QString &member, const QString &signatu
             const QVariant &a = arguments[1];
             if (a.canConvert<QDBusArgument>())
                 call.Args = Unpack(a.value<QDBusArgument>());
-            else if (a.metaType() == QMetaType::fromType<QVariantList>())
+            else if (a.metaType() == QMetaType::fromType<QVariantList>() || a.metaType() == QMetaType::fromType<QStringList>())
                 call.Args = a.toList();
             else
                 Refuse(QStringLiteral("Arguments must be an array of variants (av)"));

@@ -96,8 +96,16 @@ void TChartObject::RemoveHandler()
 void TChartObject::DataChanged()
 {
     const std::shared_ptr<TCOMTrellin> app = FParent.lock();
-    if (app && FEvents)
+    if (!app || !FEvents)
+        return;
+    // Raised from the page's own change notification: a failing sink must
+    // not unwind through the chart's editing code.
+    try {
         app->RaiseEvent(QStringLiteral("OnChartChanged"), {TAutoVariant(shared_from_this())});
+    } catch (const std::exception &e) {
+        ShellServices().AddLine(TMessageList::Errors, QStringLiteral("Automation event OnChartChanged: ")
+                                                          + QString::fromStdString(e.what()));
+    }
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "automation/Application.h"
 #include "automation/ChartObjects.h"
 #include "automation/CurveObjects.h"
+#include "automation/DialogObjects.h"
 #include "automation/PointObject.h"
 
 namespace {
@@ -39,5 +40,6 @@ std::vector<const TClassBinding *> AllBindings()
 {
     return {&TCOMTrellin::Bindings(),    &TPointObject::Bindings(),  &TChartsObject::Bindings(),
             &TChartObject::Bindings(),   &TCurvesObject::Bindings(), &TCurveObject::Bindings(),
-            &TMarkersObject::Bindings(), &TMarkerObject::Bindings()};
+            &TMarkersObject::Bindings(), &TMarkerObject::Bindings(),  &TFileDialogObject::OpenBindings(),
+            &TFileDialogObject::SaveBindings()};
 }

@@ -43,10 +43,14 @@ public:
         if (!client || !FBridge)
             return;
         QVariantList list;
-        for (const TAutoVariant &a : args)
-            list << QVariant::fromValue(QDBusVariant(EncodeBusValue(a, [&](const TAutoRef &o) {
-                return FPathOf(*client, o);
-            })));
+        try {
+            for (const TAutoVariant &a : args)
+                list << QVariant::fromValue(QDBusVariant(EncodeBusValue(a, [&](const TAutoRef &o) {
+                    return FPathOf(*client, o);
+                })));
+        } catch (const EAutoError &) {
+            return; // the client holds too many objects to be handed another: the event is dropped
+        }
         QDBusMessage signal = QDBusMessage::createTargetedSignal(
             client->Name, FPath, QLatin1String(TDBusBridge::EventsInterface), QStringLiteral("Event"));
         signal << name << QVariant::fromValue(list);
@@ -106,10 +110,18 @@ const char *const DispatchXml = R"(  <interface name="org.vorn.Trellin3.Dispatch
 class TBusTree : public QDBusVirtualObject {
 public:
     explicit TBusTree(TDBusBridge &bridge) : FBridge(bridge) {}
-    bool handleMessage(const QDBusMessage &message, const QDBusConnection &) override
+    bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
     {
         if (message.type() != QDBusMessage::MethodCallMessage)
             return false;
+        if (message.interface() == QLatin1String("org.freedesktop.DBus.Introspectable")
+            && message.member() == QLatin1String("Introspect")) {
+            connection.send(message.createReply(QStringLiteral(
+                "<!DOCTYPE node PUBLIC \"-//freedesktop//DTD D-BUS Object Introspection 1.0//EN\"\n"
+                " \"http://www.freedesktop.org/standards/dbus/1.0/introspect.dtd\">\n<node>\n") +
+                FBridge.Introspect(message.path()) + QStringLiteral("</node>\n")));
+            return true;
+        }
         FBridge.Receive(message);
         return true;
     }

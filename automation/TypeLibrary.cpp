@@ -160,6 +160,18 @@ std::vector<TMemberInfo> MarkerMembers()
     return m;
 }
 
+std::vector<TMemberInfo> FileDialogMembers()
+{
+    std::vector<TMemberInfo> m;
+    Property(m, "filename", 1, s);
+    Property(m, "InitialDir", 2, s);
+    Property(m, "Title", 3, s);
+    Property(m, "Filter", 4, s);
+    m.push_back({"Execute", M, 5, "", b});
+    Property(m, "DefaultExt", 6, s);
+    return m;
+}
+
 std::vector<TTypeInfo> Build()
 {
     using K = TTypeKind;
@@ -199,9 +211,9 @@ std::vector<TTypeInfo> Build()
         {21, K::Coclass, "SPCapture", "Capturex Object", guid(21), {}, {}, "ISPCapture", "ISPCaptureEvents"},
         {22, K::Coclass, "VNA", "VNA Object", guid(22), {}, {}, "IVNA", nullptr, "Trellin3.VNA"},
         {23, K::Dual, "IOscilloscope", "Dispatch interface for Ioscilloscope Object", guid(23)},
-        {24, K::Dual, "IOpenDlg", "Dispatch interface for OpenDlg Object", guid(24)},
+        {24, K::Dual, "IOpenDlg", "Dispatch interface for OpenDlg Object", guid(24), FileDialogMembers()},
         {25, K::Coclass, "OpenDlg", "OpenDlg Object", guid(25), {}, {}, "IOpenDlg"},
-        {26, K::Dual, "ISaveDlg", "Dispatch interface for SaveDlg Object", guid(26)},
+        {26, K::Dual, "ISaveDlg", "Dispatch interface for SaveDlg Object", guid(26), FileDialogMembers()},
         {27, K::Coclass, "SaveDlg", "SaveDlg Object", guid(27), {}, {}, "ISaveDlg"},
         {28, K::Coclass, "Oscilloscope", "Ioscilloscope Object", guid(28), {}, {}, "IOscilloscope", nullptr,
          "Trellin3.Oscilloscope"},

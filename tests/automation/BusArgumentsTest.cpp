@@ -31,6 +31,9 @@ TEST(BusArguments, RequestsByMemberAndSignature)
     EXPECT_EQ(put.Request, TBusRequest::Put);
     EXPECT_EQ(put.Value.toDouble(), 2.0);
     EXPECT_EQ(ParseBusCall(false, "Release", "", none).Request, TBusRequest::Release);
+    // An array of one basic type serves as the arguments too ("ai", "as").
+    EXPECT_EQ(ParseBusCall(false, "Call", "sas", {"Print", QStringList{"hi"}}).Args, (QVariantList{"hi"}));
+    EXPECT_EQ(ParseBusCall(false, "Call", "sai", {"Item", QVariant::fromValue(QVariantList{1})}).Args.size(), 1);
 
     const struct {
         const char *name;
@@ -43,6 +46,7 @@ TEST(BusArguments, RequestsByMemberAndSignature)
         {"an object request on the root", true, "Get", "sav", {"x", QVariant::fromValue(QVariantList{})}, hrMemberNotFound},
         {"a root request on an object", false, "CreateObject", "s", {"x"}, hrMemberNotFound},
         {"another signature", false, "Get", "s", {"x"}, hrBadParamCount},
+        {"an array of arrays", false, "Get", "saav", {"x", QVariant::fromValue(QVariantList{})}, hrBadParamCount},
         {"arguments not in an array", false, "Call", "sav", {"x", 3}, hrTypeMismatch},
         {"a signature the arguments do not follow", false, "Call", "sav", {"x"}, hrBadParamCount},
     };
