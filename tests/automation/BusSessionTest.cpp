@@ -223,6 +223,17 @@ TEST_F(AutomationBus, ClientsDriveOneProjectAndLeave)
         QTest::qWait(50);
     EXPECT_TRUE(events.Names.contains(QStringLiteral("OnChartChanged"))) << events.Names.join(',').toStdString();
 
+    // A file opened as the File menu opens it, and a marker placed on its chart.
+    a.Call(app, QStringLiteral("Open"), {QStringLiteral(TRELLIN_EXAMPLES "/amp.s2p")});
+    ASSERT_TRUE(a.Error.isEmpty()) << a.Error.toStdString();
+    const QString amp = a.Path(a.Get(charts, QStringLiteral("ActiveChart")));
+    EXPECT_EQ(a.Get(amp, QStringLiteral("ChartType")).toInt(), 0);
+    const QString markers = a.Path(a.Get(amp, QStringLiteral("Markers")));
+    const QString marker = a.Path(a.Call(markers, QStringLiteral("AddX"), {0, 2.0}));
+    ASSERT_TRUE(a.Error.isEmpty()) << a.Error.toStdString();
+    EXPECT_EQ(a.Get(marker, QStringLiteral("Freq")).toDouble(), 2.0) << "the page holds the file's GHz";
+    EXPECT_EQ(a.Get(marker, QStringLiteral("CurveNo")).toInt(), 0);
+
     a.Plain(point, "Release");
     a.Get(point, QStringLiteral("Freq"));
     EXPECT_EQ(a.Error, QStringLiteral("org.vorn.Trellin3.Error.x8000FFFF: object no longer exists"));
