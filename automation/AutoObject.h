@@ -99,5 +99,14 @@ std::shared_ptr<T> ArgObject(const TAutoVariant &arg, const char *what)
 // The list's index message of the program's lists.
 [[noreturn]] void RaiseIndex(int index);
 
+// Item index of a collection's list, or the index message.
+template <class T>
+const std::shared_ptr<T> &ItemAt(const std::vector<std::shared_ptr<T>> &items, int index)
+{
+    if (index < 0 || index >= int(items.size()))
+        RaiseIndex(index);
+    return items[std::size_t(index)];
+}
+
 // Every class binding there is, for the walk against the type library.
 std::vector<const TClassBinding *> AllBindings();

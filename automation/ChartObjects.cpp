@@ -333,9 +333,7 @@ TChartsObject::TChartsObject(std::weak_ptr<TCOMTrellin> parent) : FParent(std::m
 
 std::shared_ptr<TChartObject> TChartsObject::Item(int index) const
 {
-    if (index < 0 || index >= Count())
-        RaiseIndex(index);
-    return FCharts[std::size_t(index)];
+    return ItemAt(FCharts, index);
 }
 
 std::shared_ptr<TChartObject> TChartsObject::Add(int chartType)

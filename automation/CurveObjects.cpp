@@ -164,13 +164,7 @@ const TClassBinding &TCurvesObject::Bindings()
         "Icurves",
         {
             Bind<T>("Count", K::Get, [](T &c, A) { return std::int32_t(c.Items.size()); }),
-            Bind<T>("Items", K::Get,
-                    [](T &c, A a) {
-                        const int i = a[0].ToLong();
-                        if (i < 0 || i >= int(c.Items.size()))
-                            RaiseIndex(i);
-                        return c.Items[std::size_t(i)];
-                    }),
+            Bind<T>("Items", K::Get, [](T &c, A a) { return ItemAt(c.Items, a[0].ToLong()); }),
             Bind<T>("Add", K::Method,
                     [](T &c, A a) {
                         TChartFrame &page = c.Page();
@@ -190,7 +184,8 @@ const TClassBinding &TCurvesObject::Bindings()
                     [](T &c, A a) {
                         TChartFrame &page = c.Page();
                         const int i = a[0].ToLong();
-                        if (i < 0 || i >= int(c.Items.size()) || i >= page.Model().CurveCount())
+                        ItemAt(c.Items, i);
+                        if (i >= page.Model().CurveCount())
                             RaiseIndex(i);
                         page.Model().DeleteCurve(i);
                         c.Items.erase(c.Items.begin() + i);
@@ -267,13 +262,7 @@ const TClassBinding &TMarkersObject::Bindings()
         "IMarkers",
         {
             Bind<T>("Count", K::Get, [](T &c, A) { return std::int32_t(c.Items.size()); }),
-            Bind<T>("Items", K::Get,
-                    [](T &c, A a) {
-                        const int i = a[0].ToLong();
-                        if (i < 0 || i >= int(c.Items.size()))
-                            RaiseIndex(i);
-                        return c.Items[std::size_t(i)];
-                    }),
+            Bind<T>("Items", K::Get, [](T &c, A a) { return ItemAt(c.Items, a[0].ToLong()); }),
             // Xpos and Ypos are not used: the marker sits on the point.
             Bind<T>("Add", K::Method,
                     [](T &c, A a) {
@@ -296,7 +285,8 @@ const TClassBinding &TMarkersObject::Bindings()
                     [](T &c, A a) {
                         TChartFrame &page = c.Page();
                         const int i = a[0].ToLong();
-                        if (i < 0 || i >= int(c.Items.size()) || i >= page.Model().MarkerCount())
+                        ItemAt(c.Items, i);
+                        if (i >= page.Model().MarkerCount())
                             RaiseIndex(i);
                         page.Model().DeleteMarker(i);
                         c.Items.erase(c.Items.begin() + i);

@@ -2,6 +2,8 @@
 // recording shell standing in for the main window.
 #include <gtest/gtest.h>
 
+#include "automation/AutoCalls.h"
+
 #include "automation/Application.h"
 #include "automation/ClassFactory.h"
 #include "automation/PointObject.h"
@@ -33,16 +35,6 @@ std::shared_ptr<TPointObject> Converted(TCOMTrellin &app, const char *member, do
         app.Invoke(QLatin1String(member), TMemberKind::Method, {Point(f, re, im)}).ToObject());
 }
 
-// The code and text a call fails with.
-std::pair<std::uint32_t, QString> Failure(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const EAutoError &e) {
-        return {e.Code, e.Description};
-    }
-    return {0, QString()};
-}
 
 class TSink : public TEventSink {
 public:

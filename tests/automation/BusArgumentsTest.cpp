@@ -1,6 +1,8 @@
 // The bridge's reading of a call: its request, its arguments and its result.
 #include <gtest/gtest.h>
 
+#include "automation/AutoCalls.h"
+
 #include "automation/BusArguments.h"
 #include "automation/PointObject.h"
 
@@ -12,12 +14,7 @@ namespace {
 
 std::uint32_t Refusal(const std::function<void()> &call)
 {
-    try {
-        call();
-    } catch (const EAutoError &e) {
-        return e.Code;
-    }
-    return 0;
+    return Failure(call).first;
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // pages, made through a recording shell.
 #include <gtest/gtest.h>
 
+#include "automation/AutoCalls.h"
+
 #include "automation/Application.h"
 #include "automation/ChartObjects.h"
 #include "automation/ClassFactory.h"
@@ -46,15 +48,6 @@ void Put(const TAutoRef &o, const char *member, TAutoArgs args)
     o->Invoke(QLatin1String(member), TMemberKind::Put, args);
 }
 
-std::pair<std::uint32_t, QString> Failure(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const EAutoError &e) {
-        return {e.Code, e.Description};
-    }
-    return {0, QString()};
-}
 
 TAutoRef Charts(const std::shared_ptr<TCOMTrellin> &app)
 {
