@@ -41,6 +41,16 @@ TPageFrame *TShellHost::FindChart(const QString &name)
     return qobject_cast<TPageFrame *>(FForm.Project().FindChart(name));
 }
 
+QList<TPageFrame *> TShellHost::ChartPages()
+{
+    QList<TPageFrame *> pages;
+    const QTreeWidgetItem *charts = FForm.Project().Roots().Charts;
+    for (int i = 0; charts && i < charts->childCount(); ++i)
+        if (auto *page = qobject_cast<TPageFrame *>(static_cast<QWidget *>(TProjectTree::NodeData(charts->child(i)))))
+            pages << page;
+    return pages;
+}
+
 Tdataset *TShellHost::FindDataSet(const QString &name)
 {
     return FForm.Project().FindDataFile(name);

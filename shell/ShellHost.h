@@ -14,6 +14,7 @@ public:
     TPageFrame *AddPage(const QString &name, TpageType kind, bool fileName) override;
     TPageFrame *AdoptPage(std::unique_ptr<TPageFrame> page, const QString &name, bool fileName) override;
     TPageFrame *FindChart(const QString &name) override;
+    QList<TPageFrame *> ChartPages() override;
     Tdataset *FindDataSet(const QString &name) override;
     void PageRenamed(TPageFrame *page, const QString &name) override;
     void FileUsed(const QString &fileName) override;

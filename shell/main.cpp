@@ -1,8 +1,10 @@
 #include "numeric/Errors.h"
+#include "automation/DBusBridge.h"
 #include "platform/QuitSignals.h"
 #include "platform/SingleInstance.h"
 #include "ui/DialogPrompt.h"
 #include "ui/DialogReadProgress.h"
+#include "shell/AutomationHooks.h"
 #include "shell/MainForm.h"
 #include "shell/ShellGlobals.h"
 #include "shell/SplashForm.h"
@@ -19,7 +21,10 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Trellin3"));
     QApplication::setOrganizationName(QStringLiteral("Vorn"));
-    const QString file = CommandLineFile(QApplication::arguments());
+    int exitCode = 0;
+    if (RunRegistrationSwitch(QApplication::arguments(), exitCode))
+        return exitCode;
+    const QString file = CommandLineDocument(QApplication::arguments());
     try {
         InitializeProgram();
         // The channel lives in the settings folder, which must be there first.
@@ -67,6 +72,8 @@ int main(int argc, char **argv)
         }
         form.show();
         splash.reset();
+        // Other programs drive this one through the bus while the window lives.
+        const std::unique_ptr<TDBusBridge> automation = ServeAutomation();
         if (quitAsked && !form.close())
             quitAsked = false; // the user chose to stay
         if (quitAsked)

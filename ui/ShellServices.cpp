@@ -15,6 +15,7 @@ public:
         throw ETrellinError("No main window");
     }
     TPageFrame *FindChart(const QString &) override { return nullptr; }
+    QList<TPageFrame *> ChartPages() override { return {}; }
     Tdataset *FindDataSet(const QString &) override { return nullptr; }
     void PageRenamed(TPageFrame *, const QString &) override {}
     void FileUsed(const QString &) override {}
@@ -62,6 +63,15 @@ TPageFrame *TRecordingShell::AdoptPage(std::unique_ptr<TPageFrame> page, const Q
     Adopted.push_back(std::move(page));
     Pages.append({name, p});
     return p;
+}
+
+QList<TPageFrame *> TRecordingShell::ChartPages()
+{
+    QList<TPageFrame *> pages;
+    for (const auto &[n, page] : Pages)
+        if (page->IsChart())
+            pages << page;
+    return pages;
 }
 
 Tdataset *TRecordingShell::FindDataSet(const QString &name)

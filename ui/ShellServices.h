@@ -61,6 +61,8 @@ public:
     // The chart page of that name, compared without regard to case; null
     // when there is none.
     virtual TPageFrame *FindChart(const QString &name) = 0;
+    // The project's chart pages in the order the project lists them.
+    virtual QList<TPageFrame *> ChartPages() = 0;
     // The page took a new name: its project entry and its tab follow.
     virtual void PageRenamed(TPageFrame *page, const QString &name) = 0;
     // The project's data set of that name (any case), or null.
@@ -125,6 +127,7 @@ public:
     TPageFrame *AddPage(const QString &name, TpageType kind, bool fileName) override;
     TPageFrame *AdoptPage(std::unique_ptr<TPageFrame> page, const QString &name, bool fileName) override;
     TPageFrame *FindChart(const QString &name) override;
+    QList<TPageFrame *> ChartPages() override;
     Tdataset *FindDataSet(const QString &name) override;
     void PageRenamed(TPageFrame *page, const QString &name) override;
     void FileUsed(const QString &fileName) override { FilesUsed << fileName; }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -29,6 +30,7 @@ const TDriver Drivers[] = {
     {"remotelog", FuzzRemoteLog}, {"scriptwords", FuzzScriptWords}, {"specana", FuzzSpecAna},
     {"celllib", FuzzCellLibrary}, {"layerstack", FuzzLayerStack},
     {"scalar", FuzzScalar}, {"oscilloscope", FuzzOscilloscope}, {"nfmeter", FuzzNFmeter},
+    {"busargs", FuzzBusArguments},
 };
 
 } // namespace
@@ -75,5 +77,21 @@ TEST(FuzzInputs, ZAndYColumnsOfGeneralizedMdifThroughTheMdifDriver)
             changed[cut] = c;
             EXPECT_EQ(run(changed), 0);
         }
+    }
+}
+
+TEST(FuzzInputs, BusCallsOfMadeUpBytesEndInAResultOrARefusal)
+{
+    // The bridge's argument decoding has found nothing to keep yet: a fixed
+    // stream of made-up calls goes through its driver on every run.
+    std::uint32_t state = 62;
+    std::vector<std::uint8_t> bytes;
+    for (int run = 0; run < 3000; ++run) {
+        bytes.resize(run % 97);
+        for (std::uint8_t &b : bytes) {
+            state = state * 1664525u + 1013904223u;
+            b = std::uint8_t(state >> 24);
+        }
+        ASSERT_EQ(FuzzBusArguments(bytes.data(), bytes.size()), 0) << run;
     }
 }

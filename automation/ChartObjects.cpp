@@ -1,0 +1,405 @@
+#include "automation/ChartObjects.h"
+
+#include "automation/Application.h"
+#include "automation/CurveObjects.h"
+#include "chartpages/ChartFrame.h"
+#include "chartpages/QuickCharts.h"
+#include "charts/ChartModel.h"
+#include "charts/SmithChart.h"
+#include "charts/VectCurve.h"
+#include "charts/XYchart.h"
+#include "ui/ShellServices.h"
+
+namespace {
+
+// Touchstone data formats of SaveToFile's ParamType.
+const char *const DataFormats = "MA, DB or RI (0, 1 or 2)";
+
+std::shared_ptr<TChartObject> ChartOver(TPageFrame *page, const std::weak_ptr<TCOMTrellin> &parent)
+{
+    auto *chart = qobject_cast<TChartFrame *>(page);
+    if (!chart)
+        return nullptr;
+    return std::make_shared<TChartObject>(chart, parent);
+}
+
+} // namespace
+
+// ---- the chart object
+
+TChartObject::TChartObject(TChartFrame *page, std::weak_ptr<TCOMTrellin> parent)
+    : FPage(page), FParent(std::move(parent))
+{
+}
+
+TChartObject::~TChartObject()
+{
+    // The page must never call a chart object that has gone.
+    RemoveHandler();
+}
+
+TChartFrame &TChartObject::Page() const
+{
+    if (!FPage)
+        RaiseObjectGone();
+    return *FPage;
+}
+
+std::shared_ptr<TCurvesObject> TChartObject::Curves()
+{
+    if (!FCurves)
+        FCurves = std::make_shared<TCurvesObject>(&Page());
+    return FCurves;
+}
+
+std::shared_ptr<TMarkersObject> TChartObject::Markers()
+{
+    if (!FMarkers)
+        FMarkers = std::make_shared<TMarkersObject>(&Page());
+    return FMarkers;
+}
+
+void TChartObject::Advise(std::shared_ptr<TEventSink> sink)
+{
+    TChartFrame &page = Page();
+    if (FEvents)
+        throw EAutoError(hrAdviseLimit, QStringLiteral("Connection limit reached: the chart's events have a sink"));
+    FEvents = std::move(sink);
+    // Ours runs after the page's own handler, which stays in charge.
+    FPrevious = page.OnDataChanged;
+    std::weak_ptr<TAutoObject> self = weak_from_this();
+    page.OnDataChanged = [self, previous = FPrevious](TChartFrame *p) {
+        if (previous)
+            previous(p);
+        if (auto chart = std::static_pointer_cast<TChartObject>(self.lock()))
+            chart->DataChanged();
+    };
+    FInstalled = true;
+}
+
+void TChartObject::Unadvise(const TEventSink *sink)
+{
+    if (!FEvents || (sink && sink != FEvents.get()))
+        throw EAutoError(hrNoConnection, QStringLiteral("No such connection"));
+    FEvents.reset();
+    RemoveHandler();
+}
+
+void TChartObject::RemoveHandler()
+{
+    if (FInstalled && FPage)
+        FPage->OnDataChanged = FPrevious;
+    FInstalled = false;
+    FPrevious = nullptr;
+}
+
+void TChartObject::DataChanged()
+{
+    const std::shared_ptr<TCOMTrellin> app = FParent.lock();
+    if (!app || !FEvents)
+        return;
+    // Raised from the page's own change notification: a failing sink must
+    // not unwind through the chart's editing code.
+    try {
+        app->RaiseEvent(QStringLiteral("OnChartChanged"), {TAutoVariant(shared_from_this())});
+    } catch (const std::exception &e) {
+        ShellServices().AddLine(TMessageList::Errors, QStringLiteral("Automation event OnChartChanged: ")
+                                                          + QString::fromStdString(e.what()));
+    }
+}
+
+namespace {
+
+bool IsSmith(const TChartFrame &page)
+{
+    return page.Smith() != nullptr;
+}
+
+// A title put: Smith through its setter (which marks the data changed), XY directly.
+void PutTitle(TChartFrame &page, void (TSmithChart::*smith)(const QString &), QString TXYchart::*xy,
+              const QString &value)
+{
+    if (page.Smith())
+        (page.Smith()->*smith)(value);
+    else
+        page.XY()->*xy = value;
+}
+
+void RunFunctionChart(TChartFrame &page, int value)
+{
+    using TQuick = void (*)(TChartFrame &);
+    static const TQuick charts[] = {StabilityChart, PowerGainChart, VSWRChart, TDRChart,    GroupDelayChart,
+                                    UVgridChart,    RXgridChart,    LogMagChart, RXgridChart, PhaseChart};
+    if (value < 0 || value >= int(std::size(charts)))
+        throw EAutoError(hrInvalidArg, QStringLiteral("Unknown function chart %1").arg(value));
+    charts[value](page);
+}
+
+} // namespace
+
+const TClassBinding &TChartObject::Bindings()
+{
+    using T = TChartObject;
+    using K = TMemberKind;
+    using A = const TAutoArgs &;
+    static const TClassBinding b{
+        "IChart",
+        {
+            Bind<T>("Title", K::Get, [](T &c, A) { return c.Page().Titler(); }),
+            Bind<T>("Title", K::Put, [](T &c, A a) { c.Page().SetTitler(a[0].ToText()); }),
+            Bind<T>("ChartType", K::Get, [](T &c, A) { return std::int32_t(IsSmith(c.Page()) ? 0 : 1); }),
+            Bind<T>("Curves", K::Get, [](T &c, A) { return c.Curves(); }),
+            Bind<T>("View", K::Get, [](T &c, A) { return std::int32_t(c.Page().view()); }),
+            Bind<T>("View", K::Put, [](T &c, A a) { c.Page().Setview(a[0].ToLong()); }),
+            Bind<T>("AutoUpdate", K::Get,
+                    [](T &c, A) { return IsSmith(c.Page()) ? c.Page().Smith()->Autoupdate : c.Page().XY()->AutoUpdate; }),
+            Bind<T>("AutoUpdate", K::Put,
+                    [](T &c, A a) {
+                        (IsSmith(c.Page()) ? c.Page().Smith()->Autoupdate : c.Page().XY()->AutoUpdate) = a[0].ToBool();
+                    }),
+            Bind<T>("Xmax", K::Get,
+                    [](T &c, A) { return IsSmith(c.Page()) ? c.Page().Smith()->Xmax() : c.Page().XY()->Xmax(); }),
+            Bind<T>("Xmax", K::Put,
+                    [](T &c, A a) {
+                        IsSmith(c.Page()) ? c.Page().Smith()->SetXmax(a[0].ToDouble())
+                                          : c.Page().XY()->SetXmax(a[0].ToDouble());
+                    }),
+            Bind<T>("Xmin", K::Get,
+                    [](T &c, A) { return IsSmith(c.Page()) ? c.Page().Smith()->Xmin() : c.Page().XY()->Xmin(); }),
+            Bind<T>("Xmin", K::Put,
+                    [](T &c, A a) {
+                        IsSmith(c.Page()) ? c.Page().Smith()->SetXmin(a[0].ToDouble())
+                                          : c.Page().XY()->SetXmin(a[0].ToDouble());
+                    }),
+            Bind<T>("LeftMax", K::Get,
+                    [](T &c, A) { return IsSmith(c.Page()) ? c.Page().Smith()->LYmax() : c.Page().XY()->LYmax(); }),
+            Bind<T>("LeftMax", K::Put,
+                    [](T &c, A a) {
+                        IsSmith(c.Page()) ? c.Page().Smith()->SetLYmax(a[0].ToDouble())
+                                          : c.Page().XY()->SetLYmax(a[0].ToDouble());
+                    }),
+            Bind<T>("LeftMin", K::Get,
+                    [](T &c, A) { return IsSmith(c.Page()) ? c.Page().Smith()->LYmin() : c.Page().XY()->LYmin(); }),
+            Bind<T>("LeftMin", K::Put,
+                    [](T &c, A a) {
+                        IsSmith(c.Page()) ? c.Page().Smith()->SetLYmin(a[0].ToDouble())
+                                          : c.Page().XY()->SetLYmin(a[0].ToDouble());
+                    }),
+            Bind<T>("RightMax", K::Get,
+                    [](T &c, A) { return IsSmith(c.Page()) ? c.Page().Smith()->RYmax() : c.Page().XY()->RYmax(); }),
+            Bind<T>("RightMax", K::Put,
+                    [](T &c, A a) {
+                        IsSmith(c.Page()) ? c.Page().Smith()->SetRYmax(a[0].ToDouble())
+                                          : c.Page().XY()->SetRYmax(a[0].ToDouble());
+                    }),
+            Bind<T>("RightMin", K::Get,
+                    [](T &c, A) { return IsSmith(c.Page()) ? c.Page().Smith()->RYmin() : c.Page().XY()->RYmin(); }),
+            Bind<T>("RightMin", K::Put,
+                    [](T &c, A a) {
+                        IsSmith(c.Page()) ? c.Page().Smith()->SetRYmin(a[0].ToDouble())
+                                          : c.Page().XY()->SetRYmin(a[0].ToDouble());
+                    }),
+            Bind<T>("XTitle", K::Get,
+                    [](T &c, A) { return IsSmith(c.Page()) ? c.Page().Smith()->XTitle() : c.Page().XY()->XTitle; }),
+            Bind<T>("XTitle", K::Put,
+                    [](T &c, A a) { PutTitle(c.Page(), &TSmithChart::SetXTitle, &TXYchart::XTitle, a[0].ToText()); }),
+            Bind<T>("LeftTitle", K::Get,
+                    [](T &c, A) {
+                        return IsSmith(c.Page()) ? c.Page().Smith()->LeftTitle() : c.Page().XY()->LeftTitle;
+                    }),
+            Bind<T>("LeftTitle", K::Put,
+                    [](T &c, A a) {
+                        PutTitle(c.Page(), &TSmithChart::SetLeftTitle, &TXYchart::LeftTitle, a[0].ToText());
+                    }),
+            Bind<T>("RightTitle", K::Get,
+                    [](T &c, A) {
+                        return IsSmith(c.Page()) ? c.Page().Smith()->RightTitle() : c.Page().XY()->RightTitle;
+                    }),
+            Bind<T>("RightTitle", K::Put,
+                    [](T &c, A a) {
+                        PutTitle(c.Page(), &TSmithChart::SetRightTitle, &TXYchart::RightTitle, a[0].ToText());
+                    }),
+            Bind<T>("FindCurve", K::Method,
+                    [](T &c, A a) { return std::int32_t(c.Page().Model().FindCurveByName(a[0].ToText())); }),
+            Bind<T>("GetDataFile", K::Method, [](T &c, A) {
+                c.Page();
+                return QString();
+            }),
+            Bind<T>("LeftUnits", K::Get,
+                    [](T &c, A) { return IsSmith(c.Page()) ? QString() : c.Page().XY()->LeftUnits; }),
+            Bind<T>("LeftUnits", K::Put,
+                    [](T &c, A a) {
+                        if (!IsSmith(c.Page()))
+                            c.Page().XY()->LeftUnits = a[0].ToText();
+                    }),
+            Bind<T>("RightUnits", K::Get,
+                    [](T &c, A) { return IsSmith(c.Page()) ? QString() : c.Page().XY()->RightUnits; }),
+            Bind<T>("RightUnits", K::Put,
+                    [](T &c, A a) {
+                        if (!IsSmith(c.Page()))
+                            c.Page().XY()->RightUnits = a[0].ToText();
+                    }),
+            Bind<T>("Xunits", K::Get, [](T &c, A) { return c.Page().XUnits(); }),
+            Bind<T>("Xunits", K::Put, [](T &c, A a) { c.Page().SetXUnits(a[0].ToText()); }),
+            Bind<T>("Xinterval", K::Get,
+                    [](T &c, A) {
+                        return std::int32_t(IsSmith(c.Page()) ? c.Page().Smith()->Xinterval : c.Page().XY()->Xinterval);
+                    }),
+            Bind<T>("Xinterval", K::Put,
+                    [](T &c, A a) {
+                        (IsSmith(c.Page()) ? c.Page().Smith()->Xinterval : c.Page().XY()->Xinterval) = a[0].ToLong();
+                    }),
+            Bind<T>("Yinterval", K::Get,
+                    [](T &c, A) {
+                        return std::int32_t(IsSmith(c.Page()) ? c.Page().Smith()->Yinterval : c.Page().XY()->Yinterval);
+                    }),
+            Bind<T>("Yinterval", K::Put,
+                    [](T &c, A a) {
+                        (IsSmith(c.Page()) ? c.Page().Smith()->Yinterval : c.Page().XY()->Yinterval) = a[0].ToLong();
+                    }),
+            Bind<T>("Comments", K::Get,
+                    [](T &c, A) {
+                        const QStringList &l =
+                            IsSmith(c.Page()) ? c.Page().Smith()->Comments : c.Page().XY()->Comments;
+                        return l.join(QStringLiteral("\r\n"));
+                    }),
+            Bind<T>("Comments", K::Put,
+                    [](T &c, A a) {
+                        QString text = a[0].ToText();
+                        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+                        QStringList lines = text.isEmpty() ? QStringList() : text.split(u'\n');
+                        (IsSmith(c.Page()) ? c.Page().Smith()->Comments : c.Page().XY()->Comments) = lines;
+                    }),
+            // The text is kept for the client; the page keeps its own change
+            // handler, so its edits still mark it changed.
+            Bind<T>("Onchangex", K::Get, [](T &c, A) {
+                c.Page();
+                return c.OnChangeText;
+            }),
+            Bind<T>("Onchangex", K::Put, [](T &c, A a) {
+                c.Page();
+                c.OnChangeText = a[0].ToText();
+            }),
+            Bind<T>("SaveToFile", K::Method,
+                    [](T &c, A a) {
+                        TChartFrame &page = c.Page();
+                        const QString name = a[0].ToText();
+                        const int fileType = a[1].ToLong();
+                        const int format = a[2].ToLong();
+                        if (!IsSmith(page) || fileType == 0) {
+                            page.SaveToFile(name);
+                            return;
+                        }
+                        if (fileType != 1)
+                            throw EAutoError(hrInvalidArg, QStringLiteral("File type %1 is neither 0 (chart file) nor "
+                                                                          "1 (Touchstone file)")
+                                                               .arg(fileType));
+                        if (format < 0 || format > 2)
+                            throw EAutoError(hrInvalidArg, QStringLiteral("Parameter type %1 is none of %2")
+                                                               .arg(format)
+                                                               .arg(QLatin1String(DataFormats)));
+                        const TVectCurve *first = page.Smith()->GetCurve(0);
+                        page.SaveToFile(name, 5, page.Smith()->Impedance, QStringLiteral("GHZ"), 0,
+                                        first ? first->PointCount(-1) : 0, page.NoPorts, format);
+                    }),
+            Bind<T>("Markers", K::Get, [](T &c, A) { return c.Markers(); }),
+            Bind<T>("Paint", K::Method, [](T &c, A) { c.Page().PaintChart(); }),
+            Bind<T>("CopyToClipboard", K::Method, [](T &c, A) { c.Page().CopyToClipboard(); }),
+            Bind<T>("FunctionChart", K::Method,
+                    [](T &c, A a) {
+                        TChartFrame &page = c.Page();
+                        if (!IsSmith(page))
+                            throw EAutoError(hrUnexpected, QStringLiteral("Function not valid for grid chart"));
+                        TPageFrame *before = TPageFrame::ActiveFrame;
+                        RunFunctionChart(page, a[0].ToLong());
+                        TPageFrame *after = TPageFrame::ActiveFrame;
+                        // A quick chart that found nothing to draw makes no page.
+                        if (!after || after == before || after == &page || !after->IsChart())
+                            throw EAutoError(hrUnexpected, QStringLiteral("The function made no chart"));
+                        return ChartOver(after, c.FParent);
+                    }),
+        }};
+    return b;
+}
+
+// ---- the collection
+
+TChartsObject::TChartsObject(std::weak_ptr<TCOMTrellin> parent) : FParent(std::move(parent))
+{
+    for (TPageFrame *page : ShellServices().ChartPages())
+        if (auto chart = ChartOver(page, FParent))
+            FCharts.push_back(chart);
+}
+
+std::shared_ptr<TChartObject> TChartsObject::Item(int index) const
+{
+    return ItemAt(FCharts, index);
+}
+
+std::shared_ptr<TChartObject> TChartsObject::Add(int chartType)
+{
+    const TpageType kind = (chartType & 0xFF) == 0 ? ptsmith : ptxy;
+    TPageFrame *page = ShellServices().AddPage(QStringLiteral("Chart"), kind, false);
+    auto chart = ChartOver(page, FParent);
+    if (!chart)
+        throw EAutoError(hrUnexpected, QStringLiteral("No chart page could be made"));
+    FCharts.push_back(chart);
+    return chart;
+}
+
+std::shared_ptr<TChartObject> TChartsObject::ActiveChart() const
+{
+    TPageFrame *page = TPageFrame::ActiveFrame;
+    if (!page || !page->IsChart())
+        throw EAutoError(hrUnexpected, QStringLiteral("No Active Chart"));
+    return ChartOver(page, FParent);
+}
+
+std::shared_ptr<TChartObject> TChartsObject::FindChart(const QString &title) const
+{
+    for (const auto &chart : FCharts)
+        if (TChartFrame *page = chart->PageOrNull())
+            if (page->Titler().toUpper() == title.toUpper())
+                return chart;
+    return nullptr;
+}
+
+std::vector<std::shared_ptr<TChartObject>> TChartsObject::Next(int count)
+{
+    std::vector<std::shared_ptr<TChartObject>> out;
+    while (int(out.size()) < count && FIndex < Count())
+        out.push_back(FCharts[std::size_t(FIndex++)]);
+    return out;
+}
+
+bool TChartsObject::Skip(int count)
+{
+    if (count < 0 || FIndex + qint64(count) > Count()) {
+        FIndex = std::max(0, Count() - 1);
+        return false;
+    }
+    FIndex += count;
+    return true;
+}
+
+const TClassBinding &TChartsObject::Bindings()
+{
+    using T = TChartsObject;
+    using K = TMemberKind;
+    using A = const TAutoArgs &;
+    static const TClassBinding b{
+        "ICharts",
+        {
+            Bind<T>("Count", K::Get, [](T &c, A) { return std::int32_t(c.Count()); }),
+            Bind<T>("Item", K::Get, [](T &c, A a) { return c.Item(a[0].ToLong()); }),
+            Bind<T>("Add", K::Method, [](T &c, A a) { return c.Add(a[0].ToLong()); }),
+            Bind<T>("_NewEnum", K::Get,
+                    [](T &c, A) {
+                        c.Reset();
+                        return c.shared_from_this();
+                    }),
+            Bind<T>("ActiveChart", K::Get, [](T &c, A) { return c.ActiveChart(); }),
+            Bind<T>("FindChart", K::Method, [](T &c, A a) { return c.FindChart(a[0].ToText()); }),
+        }};
+    return b;
+}

@@ -1,0 +1,310 @@
+#include "automation/CurveObjects.h"
+
+#include "automation/PointObject.h"
+#include "chartpages/ChartFrame.h"
+#include "charts/ChartModel.h"
+#include "charts/Curve.h"
+#include "charts/SmithChart.h"
+#include "charts/VectCurve.h"
+#include "charts/XYchart.h"
+
+namespace {
+
+TChartFrame &Guarded(const QPointer<TChartFrame> &page)
+{
+    if (!page)
+        RaiseObjectGone();
+    return *page;
+}
+
+void CheckPoint(int index, int count)
+{
+    if (index < 0 || index >= count)
+        RaiseIndex(index);
+}
+
+// Points travel as (Freq, re, im); an XY curve's are (X, Y) with im 0.
+int PointCount(TChartFrame &page, TChartCurve &curve)
+{
+    if (page.Smith())
+        return static_cast<TVectCurve &>(curve).PointCount(-1);
+    return static_cast<Tcurve &>(curve).PointCount();
+}
+
+} // namespace
+
+// ---- curves
+
+TChartFrame &TCurveObject::Page() const
+{
+    return Guarded(FPage);
+}
+
+TChartCurve &TCurveObject::Curve() const
+{
+    TChartCurve *c = Page().Model().CurveAt(FNumber);
+    if (!c)
+        RaiseIndex(FNumber);
+    return *c;
+}
+
+const TClassBinding &TCurveObject::Bindings()
+{
+    using T = TCurveObject;
+    using K = TMemberKind;
+    using A = const TAutoArgs &;
+    static const TClassBinding b{
+        "Icurve",
+        {
+            Bind<T>("Color", K::Get, [](T &c, A) { return std::int32_t(c.Curve().Color); }),
+            Bind<T>("Color", K::Put, [](T &c, A a) { c.Curve().Color = TColor(a[0].ToLong()); }),
+            Bind<T>("Legend", K::Get, [](T &c, A) { return c.Curve().Legend; }),
+            Bind<T>("Legend", K::Put, [](T &c, A a) { c.Curve().Legend = a[0].ToText(); }),
+            Bind<T>("Points", K::Get,
+                    [](T &c, A a) {
+                        TChartCurve &curve = c.Curve();
+                        const int i = a[0].ToLong();
+                        CheckPoint(i, PointCount(c.Page(), curve));
+                        if (c.Page().Smith()) {
+                            const Tvectorpoint p = static_cast<TVectCurve &>(curve).GetPoint(i);
+                            return std::make_shared<TPointObject>(p.Frequency, p.Data.r, p.Data.i);
+                        }
+                        const Tfpoint p = static_cast<Tcurve &>(curve).GetPoint(i);
+                        return std::make_shared<TPointObject>(p.x, p.y, 0.0);
+                    }),
+            Bind<T>("Points", K::Put,
+                    [](T &c, A a) {
+                        TChartCurve &curve = c.Curve();
+                        const int i = a[0].ToLong();
+                        const auto p = ArgObject<TPointObject>(a[1], "IPoint");
+                        CheckPoint(i, PointCount(c.Page(), curve));
+                        if (c.Page().Smith())
+                            static_cast<TVectCurve &>(curve).ChangePoint(i, p->Freq, p->Re, p->Im);
+                        else
+                            static_cast<Tcurve &>(curve).ChangePoint(i, p->Freq, p->Re);
+                        c.Page().Model().SetDataChanged();
+                    }),
+            Bind<T>("PointCount", K::Get, [](T &c, A) { return std::int32_t(PointCount(c.Page(), c.Curve())); }),
+            Bind<T>("AddPoint", K::Method,
+                    [](T &c, A a) {
+                        TChartCurve &curve = c.Curve();
+                        const auto p = ArgObject<TPointObject>(a[0], "IPoint");
+                        if (c.Page().Smith())
+                            static_cast<TVectCurve &>(curve).AddPoint(p->Freq, p->Re, p->Im, 0);
+                        else
+                            static_cast<Tcurve &>(curve).AddPoint(p->Freq, p->Re);
+                        c.Page().Model().SetDataChanged();
+                    }),
+            Bind<T>("DelPoint", K::Method,
+                    [](T &c, A a) {
+                        TChartCurve &curve = c.Curve();
+                        const int i = a[0].ToLong();
+                        CheckPoint(i, PointCount(c.Page(), curve));
+                        if (c.Page().Smith())
+                            static_cast<TVectCurve &>(curve).DeletePoint(i);
+                        else
+                            static_cast<Tcurve &>(curve).DeletePoint(i);
+                        c.Page().Model().SetDataChanged();
+                    }),
+            // A Smith curve has no second scale: it reads 0 and a put changes nothing.
+            Bind<T>("Scale", K::Get,
+                    [](T &c, A) {
+                        TChartCurve &curve = c.Curve();
+                        if (c.Page().Smith())
+                            return std::int32_t(0);
+                        return std::int32_t(static_cast<Tcurve &>(curve).YScale == RightScale ? 1 : 0);
+                    }),
+            Bind<T>("Scale", K::Put,
+                    [](T &c, A a) {
+                        TChartCurve &curve = c.Curve();
+                        if (!c.Page().Smith())
+                            static_cast<Tcurve &>(curve).YScale = a[0].ToLong() != 0 ? RightScale : LeftScale;
+                    }),
+            Bind<T>("AddPointx", K::Method,
+                    [](T &c, A a) {
+                        TChartCurve &curve = c.Curve();
+                        if (c.Page().Smith())
+                            static_cast<TVectCurve &>(curve).AddPoint(a[0].ToDouble(), a[1].ToDouble(),
+                                                                      a[2].ToDouble(), 0);
+                        else
+                            static_cast<Tcurve &>(curve).AddPoint(a[0].ToDouble(), a[1].ToDouble());
+                        c.Page().Model().SetDataChanged();
+                    }),
+            // Interpolation is of XY curves; a Smith curve answers 0.
+            Bind<T>("Getvalue", K::Method,
+                    [](T &c, A a) {
+                        TChartCurve &curve = c.Curve();
+                        if (c.Page().Smith())
+                            return 0.0;
+                        return static_cast<Tcurve &>(curve).GetValue(a[0].ToDouble());
+                    }),
+            Bind<T>("Enabled", K::Get, [](T &c, A) { return c.Curve().Enabled; }),
+            Bind<T>("Enabled", K::Put, [](T &c, A a) { c.Curve().Enabled = a[0].ToBool(); }),
+        }};
+    return b;
+}
+
+TCurvesObject::TCurvesObject(TChartFrame *page) : FPage(page)
+{
+    for (int i = 0; i < Page().Model().CurveCount(); ++i)
+        Items.push_back(std::make_shared<TCurveObject>(page, i));
+}
+
+TChartFrame &TCurvesObject::Page() const
+{
+    return Guarded(FPage);
+}
+
+const TClassBinding &TCurvesObject::Bindings()
+{
+    using T = TCurvesObject;
+    using K = TMemberKind;
+    using A = const TAutoArgs &;
+    static const TClassBinding b{
+        "Icurves",
+        {
+            Bind<T>("Count", K::Get, [](T &c, A) { return std::int32_t(c.Items.size()); }),
+            Bind<T>("Items", K::Get, [](T &c, A a) { return ItemAt(c.Items, a[0].ToLong()); }),
+            Bind<T>("Add", K::Method,
+                    [](T &c, A a) {
+                        TChartFrame &page = c.Page();
+                        const TColor colour = TColor(a[1].ToLong());
+                        if (page.Smith())
+                            page.Smith()->Addcurve(a[0].ToText(), QString(), colour);
+                        else
+                            page.XY()->Addcurve(a[0].ToText(), colour, LeftScale);
+                        c.Items.push_back(std::make_shared<TCurveObject>(&page, int(c.Items.size())));
+                    }),
+            Bind<T>("_NewEnum", K::Get,
+                    [](T &, A) -> TAutoRef {
+                        throw EAutoError(hrNotImpl, QStringLiteral("The curve collection is reached by Count "
+                                                                   "and Items"));
+                    }),
+            Bind<T>("Delete", K::Method,
+                    [](T &c, A a) {
+                        TChartFrame &page = c.Page();
+                        const int i = a[0].ToLong();
+                        ItemAt(c.Items, i);
+                        if (i >= page.Model().CurveCount())
+                            RaiseIndex(i);
+                        page.Model().DeleteCurve(i);
+                        c.Items.erase(c.Items.begin() + i);
+                    }),
+        }};
+    return b;
+}
+
+// ---- markers
+
+TChartFrame &TMarkerObject::Page() const
+{
+    return Guarded(FPage);
+}
+
+TChartMarker &TMarkerObject::Marker() const
+{
+    TChartModel &model = Page().Model();
+    if (FNumber < 0 || FNumber >= model.MarkerCount())
+        RaiseIndex(FNumber);
+    return *model.MarkerItem(FNumber);
+}
+
+const TClassBinding &TMarkerObject::Bindings()
+{
+    using T = TMarkerObject;
+    using K = TMemberKind;
+    using A = const TAutoArgs &;
+    static const TClassBinding b{
+        "IMarker",
+        {
+            Bind<T>("CurveNo", K::Get,
+                    [](T &m, A) { return std::int32_t(m.Page().Model().IndexOfCurve(m.Marker().Curve)); }),
+            Bind<T>("CurveNo", K::Put,
+                    [](T &m, A a) {
+                        TChartMarker &marker = m.Marker();
+                        const int n = a[0].ToLong();
+                        TChartCurve *curve = m.Page().Model().CurveAt(n);
+                        if (!curve)
+                            RaiseIndex(n);
+                        marker.Curve = curve;
+                    }),
+            Bind<T>("Index", K::Get, [](T &m, A) { return std::int32_t(m.Marker().Findex); }),
+            Bind<T>("Index", K::Put, [](T &m, A a) { m.Marker().Findex = a[0].ToLong(); }),
+            Bind<T>("Xpos", K::Get, [](T &m, A) { return m.Marker().xpos; }),
+            Bind<T>("Xpos", K::Put, [](T &m, A a) { m.Marker().xpos = a[0].ToDouble(); }),
+            Bind<T>("Ypos", K::Get, [](T &m, A) { return m.Marker().ypos; }),
+            Bind<T>("Ypos", K::Put, [](T &m, A a) { m.Marker().ypos = a[0].ToDouble(); }),
+            Bind<T>("IsDelta", K::Get, [](T &m, A) { return m.Marker().IsDelta; }),
+            Bind<T>("IsDelta", K::Put, [](T &m, A a) { m.Marker().IsDelta = a[0].ToBool(); }),
+            Bind<T>("Freq", K::Get, [](T &m, A) { return m.Marker().Freq; }),
+            Bind<T>("Freq", K::Put, [](T &m, A a) { m.Marker().Freq = a[0].ToDouble(); }),
+        }};
+    return b;
+}
+
+TMarkersObject::TMarkersObject(TChartFrame *page) : FPage(page)
+{
+    for (int i = 0; i < Page().Model().MarkerCount(); ++i)
+        Items.push_back(std::make_shared<TMarkerObject>(page, i));
+}
+
+TChartFrame &TMarkersObject::Page() const
+{
+    return Guarded(FPage);
+}
+
+const TClassBinding &TMarkersObject::Bindings()
+{
+    using T = TMarkersObject;
+    using K = TMemberKind;
+    using A = const TAutoArgs &;
+    static const TClassBinding b{
+        "IMarkers",
+        {
+            Bind<T>("Count", K::Get, [](T &c, A) { return std::int32_t(c.Items.size()); }),
+            Bind<T>("Items", K::Get, [](T &c, A a) { return ItemAt(c.Items, a[0].ToLong()); }),
+            // Xpos and Ypos are not used: the marker sits on the point.
+            Bind<T>("Add", K::Method,
+                    [](T &c, A a) {
+                        TChartFrame &page = c.Page();
+                        const int curveNo = a[0].ToLong();
+                        const int index = a[1].ToLong();
+                        TChartCurve *curve = page.Model().CurveAt(curveNo);
+                        if (!curve)
+                            RaiseIndex(curveNo);
+                        CheckPoint(index, PointCount(page, *curve));
+                        if (page.Smith())
+                            page.Smith()->AddMarker(curveNo, -1, index, a[4].ToBool());
+                        else
+                            page.XY()->AddMarker(curveNo, index, -1, a[4].ToBool());
+                        auto m = std::make_shared<TMarkerObject>(&page, int(c.Items.size()));
+                        c.Items.push_back(m);
+                        return m;
+                    }),
+            Bind<T>("Delete", K::Method,
+                    [](T &c, A a) {
+                        TChartFrame &page = c.Page();
+                        const int i = a[0].ToLong();
+                        ItemAt(c.Items, i);
+                        if (i >= page.Model().MarkerCount())
+                            RaiseIndex(i);
+                        page.Model().DeleteMarker(i);
+                        c.Items.erase(c.Items.begin() + i);
+                    }),
+            Bind<T>("AddX", K::Method,
+                    [](T &c, A a) {
+                        TChartFrame &page = c.Page();
+                        const int curveNo = a[0].ToLong();
+                        if (!page.Model().CurveAt(curveNo))
+                            RaiseIndex(curveNo);
+                        if (page.Smith())
+                            page.Smith()->AddMarkerX(curveNo, a[1].ToDouble());
+                        else
+                            page.XY()->AddMarkerX(curveNo, a[1].ToDouble());
+                        auto m = std::make_shared<TMarkerObject>(&page, int(c.Items.size()));
+                        c.Items.push_back(m);
+                        return m;
+                    }),
+        }};
+    return b;
+}

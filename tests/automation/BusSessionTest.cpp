@@ -1,0 +1,242 @@
+// The program as an automation server on a private session bus (the test
+// runs under dbus-run-session): clients in this process start it offscreen,
+// drive it through the bus and leave.
+#include <gtest/gtest.h>
+
+#include "automation/BusArguments.h"
+#include "automation/DBusBridge.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// One client of the bus: its own connection, so its own unique name.
+class TClient {
+public:
+    explicit TClient(const QString &name)
+        : FName(name), FBus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, name))
+    {
+    }
+    ~TClient() { Leave(); }
+    void Leave() { QDBusConnection::disconnectFromBus(FName); }
+    QDBusConnection &Bus() { return FBus; }
+
+    // The reply's first argument, unwrapped from its variant; a failure
+    // leaves the error's name and text in Error.
+    QVariant Send(const QString &path, const QString &interface, const QString &member, const QVariantList &args)
+    {
+        QDBusMessage m = QDBusMessage::createMethodCall(QLatin1String(TDBusBridge::ServiceName), path, interface, member);
+        m.setArguments(args);
+        const QDBusMessage reply = FBus.call(m, QDBus::Block, 30000);
+        Error = reply.type() == QDBusMessage::ErrorMessage ? reply.errorName() + QStringLiteral(": ") + reply.errorMessage()
+                                                           : QString();
+        if (reply.arguments().isEmpty())
+            return {};
+        QVariant v = reply.arguments().first();
+        if (v.metaType() == QMetaType::fromType<QDBusVariant>())
+            v = v.value<QDBusVariant>().variant();
+        return v;
+    }
+    QString Create(const QString &progId)
+    {
+        return Send(QLatin1String(TDBusBridge::RootPath), QLatin1String(TDBusBridge::ServerInterface),
+                    QStringLiteral("CreateObject"), {progId})
+            .value<QDBusObjectPath>()
+            .path();
+    }
+    int ObjectCount()
+    {
+        return Send(QLatin1String(TDBusBridge::RootPath), QLatin1String(TDBusBridge::ServerInterface),
+                    QStringLiteral("ObjectCount"), {})
+            .toInt();
+    }
+    QVariant Get(const QString &o, const QString &member, const QVariantList &args = {})
+    {
+        return Send(o, QLatin1String(TDBusBridge::DispatchInterface), QStringLiteral("Get"), {member, Wrap(args)});
+    }
+    QVariant Call(const QString &o, const QString &member, const QVariantList &args = {})
+    {
+        return Send(o, QLatin1String(TDBusBridge::DispatchInterface), QStringLiteral("Call"), {member, Wrap(args)});
+    }
+    void Put(const QString &o, const QString &member, const QVariantList &args, const QVariant &value)
+    {
+        Send(o, QLatin1String(TDBusBridge::DispatchInterface), QStringLiteral("Put"),
+             {member, Wrap(args), QVariant::fromValue(QDBusVariant(value))});
+    }
+    void Plain(const QString &o, const char *request)
+    {
+        Send(o, QLatin1String(TDBusBridge::DispatchInterface), QLatin1String(request), {});
+    }
+    QString Path(const QVariant &v) { return v.value<QDBusObjectPath>().path(); }
+    QString Error;
+
+private:
+    static QVariant Wrap(const QVariantList &args)
+    {
+        QVariantList wrapped;
+        for (const QVariant &a : args)
+            wrapped << QVariant::fromValue(QDBusVariant(a));
+        return QVariant::fromValue(wrapped);
+    }
+    QString FName;
+    QDBusConnection FBus;
+};
+
+// Events a client receives.
+class TEvents : public QObject {
+    Q_OBJECT
+public slots:
+    void Event(const QString &name, const QVariantList &) { Names << name; }
+
+public:
+    QStringList Names;
+};
+
+class AutomationBus : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!qEnvironmentVariableIsSet("TRELLIN_PRIVATE_BUS"))
+            GTEST_SKIP() << "needs dbus-run-session (Debian package dbus-daemon) for a private session bus";
+        ASSERT_TRUE(QDBusConnection::sessionBus().isConnected()) << "no session bus";
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_DATA_HOME", FXdg.path());
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        FProgram.setProcessEnvironment(env);
+        FProgram.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        FProgram.start(TRELLIN_EXECUTABLE, {});
+        ASSERT_TRUE(FProgram.waitForStarted(10000));
+        QElapsedTimer t;
+        t.start();
+        while (!QDBusConnection::sessionBus().interface()->isServiceRegistered(TDBusBridge::ServiceName).value()) {
+            ASSERT_LT(t.elapsed(), 60000) << "the program never took its bus name";
+            ASSERT_EQ(FProgram.state(), QProcess::Running) << "the program ended";
+            QTest::qWait(100);
+        }
+    }
+    void TearDown() override
+    {
+        if (FProgram.state() == QProcess::NotRunning)
+            return;
+        FProgram.terminate();
+        if (!FProgram.waitForFinished(15000))
+            FProgram.kill();
+        FProgram.waitForFinished(5000);
+    }
+    QTemporaryDir FXdg;
+    QProcess FProgram;
+};
+
+} // namespace
+
+TEST_F(AutomationBus, ClientsDriveOneProjectAndLeave)
+{
+    TClient a(QStringLiteral("client-a"));
+    const QString app = a.Create(QStringLiteral("Trellin3.COMTrellin"));
+    ASSERT_TRUE(app.startsWith(QLatin1String(TDBusBridge::RootPath))) << a.Error.toStdString();
+    EXPECT_EQ(a.Call(app, QStringLiteral("About")).toString(), QStringLiteral("Trellin,version.dll"));
+    const QString charts = a.Path(a.Get(app, QStringLiteral("Charts")));
+    EXPECT_EQ(a.Path(a.Get(app, QStringLiteral("charts"))), charts) << "the same object twice";
+    const int before = a.Get(charts, QStringLiteral("Count")).toInt();
+    ASSERT_TRUE(a.Error.isEmpty()) << a.Error.toStdString();
+
+    // A chart with a curve and its points, read back.
+    const QString chart = a.Path(a.Call(charts, QStringLiteral("Add"), {1}));
+    EXPECT_EQ(a.Get(charts, QStringLiteral("Count")).toInt(), before + 1);
+    a.Put(chart, QStringLiteral("Title"), {}, QStringLiteral("Bus chart"));
+    const QString curves = a.Path(a.Get(chart, QStringLiteral("Curves")));
+    a.Call(curves, QStringLiteral("Add"), {QStringLiteral("Gain"), 255});
+    const QString curve = a.Path(a.Get(curves, QStringLiteral("Items"), {0}));
+    for (int i = 1; i <= 3; ++i)
+        a.Call(curve, QStringLiteral("AddPointx"), {i * 1e9, 10.0 * i, 0.0});
+    const QString point = a.Create(QStringLiteral("Trellin3.Point"));
+    a.Put(point, QStringLiteral("Freq"), {}, 4e9);
+    a.Put(point, QStringLiteral("re"), {}, 40);
+    a.Call(curve, QStringLiteral("AddPoint"), {QVariant::fromValue(QDBusObjectPath(point))});
+    ASSERT_TRUE(a.Error.isEmpty()) << a.Error.toStdString();
+    EXPECT_EQ(a.Get(curve, QStringLiteral("PointCount")).toInt(), 4);
+    const QString third = a.Path(a.Get(curve, QStringLiteral("Points"), {2}));
+    EXPECT_EQ(a.Get(third, QStringLiteral("Freq")).toDouble(), 3e9);
+    EXPECT_EQ(a.Get(third, QStringLiteral("re")).toDouble(), 30);
+    EXPECT_EQ(a.Get(a.Path(a.Get(curve, QStringLiteral("Points"), {3})), QStringLiteral("re")).toDouble(), 40);
+
+    // Errors come back with their result code and text; the server goes on.
+    a.Get(charts, QStringLiteral("Item"), {99});
+    EXPECT_EQ(a.Error, QStringLiteral("org.vorn.Trellin3.Error.x8000FFFF: List index out of bounds (99)"));
+    a.Create(QStringLiteral("Trellin3.Markers"));
+    EXPECT_EQ(BusErrorCode(a.Error.section(u':', 0, 0)), 0x80040154u) << a.Error.toStdString();
+    a.Call(curve, QStringLiteral("AddPointx"), {QStringLiteral("soon"), 1.0, 0.0});
+    EXPECT_EQ(BusErrorCode(a.Error.section(u':', 0, 0)), 0x80020005u) << a.Error.toStdString();
+    a.Send(charts, QLatin1String(TDBusBridge::DispatchInterface), QStringLiteral("Get"), {QStringLiteral("Count")});
+    EXPECT_EQ(BusErrorCode(a.Error.section(u':', 0, 0)), 0x8002000Eu) << a.Error.toStdString();
+    EXPECT_EQ(a.Get(charts, QStringLiteral("Count")).toInt(), before + 1);
+
+    // Events: one sink on the application object, the chart's changes reach it.
+    TEvents events;
+    ASSERT_TRUE(a.Bus().connect(TDBusBridge::ServiceName, app, TDBusBridge::EventsInterface, QStringLiteral("Event"),
+                                &events, SLOT(Event(QString, QVariantList))));
+    a.Plain(app, "Advise");
+    EXPECT_TRUE(a.Error.isEmpty()) << a.Error.toStdString();
+    a.Plain(app, "Advise");
+    EXPECT_EQ(BusErrorCode(a.Error.section(u':', 0, 0)), 0x80040201u) << a.Error.toStdString();
+    a.Plain(chart, "Advise");
+
+    // A second client on the same project.
+    const int held = a.ObjectCount();
+    {
+        TClient b(QStringLiteral("client-b"));
+        const QString app2 = b.Create(QStringLiteral("Trellin3.COMTrellin"));
+        EXPECT_NE(app2, app);
+        const QString charts2 = b.Path(b.Get(app2, QStringLiteral("Charts")));
+        EXPECT_EQ(b.Get(charts2, QStringLiteral("Count")).toInt(), before + 1);
+        const QString chart2 = b.Path(b.Call(charts2, QStringLiteral("FindChart"), {QStringLiteral("BUS CHART")}));
+        ASSERT_FALSE(chart2.isEmpty()) << b.Error.toStdString();
+        EXPECT_NE(chart2, chart) << "each client has its own objects";
+        const QString curves2 = b.Path(b.Get(chart2, QStringLiteral("Curves")));
+        b.Call(curves2, QStringLiteral("Add"), {QStringLiteral("Phase"), 0});
+        EXPECT_EQ(a.Call(chart, QStringLiteral("FindCurve"), {QStringLiteral("Phase")}).toInt(), 1);
+        const QString curve2 = b.Path(b.Get(curves2, QStringLiteral("Items"), {0}));
+        b.Call(curve2, QStringLiteral("AddPointx"), {5e9, 50.0, 0.0});
+        EXPECT_EQ(a.Get(curve, QStringLiteral("PointCount")).toInt(), 5);
+        // A's objects are not B's.
+        b.Get(curve, QStringLiteral("PointCount"));
+        EXPECT_EQ(b.Error, QStringLiteral("org.vorn.Trellin3.Error.x8000FFFF: object no longer exists"));
+        EXPECT_GT(a.ObjectCount(), held);
+        b.Leave();
+    }
+    QElapsedTimer t;
+    t.start();
+    while (a.ObjectCount() != held && t.elapsed() < 20000)
+        QTest::qWait(50);
+    EXPECT_EQ(a.ObjectCount(), held) << "the objects of the client that left are released";
+    // B's point went into A's chart: A's sink heard of it.
+    t.restart();
+    while (events.Names.isEmpty() && t.elapsed() < 10000)
+        QTest::qWait(50);
+    EXPECT_TRUE(events.Names.contains(QStringLiteral("OnChartChanged"))) << events.Names.join(',').toStdString();
+
+    // A file opened as the File menu opens it, and a marker placed on its chart.
+    a.Call(app, QStringLiteral("Open"), {QStringLiteral(TRELLIN_EXAMPLES "/amp.s2p")});
+    ASSERT_TRUE(a.Error.isEmpty()) << a.Error.toStdString();
+    const QString amp = a.Path(a.Get(charts, QStringLiteral("ActiveChart")));
+    EXPECT_EQ(a.Get(amp, QStringLiteral("ChartType")).toInt(), 0);
+    const QString markers = a.Path(a.Get(amp, QStringLiteral("Markers")));
+    const QString marker = a.Path(a.Call(markers, QStringLiteral("AddX"), {0, 2.0}));
+    ASSERT_TRUE(a.Error.isEmpty()) << a.Error.toStdString();
+    EXPECT_EQ(a.Get(marker, QStringLiteral("Freq")).toDouble(), 2.0) << "the page holds the file's GHz";
+    EXPECT_EQ(a.Get(marker, QStringLiteral("CurveNo")).toInt(), 0);
+
+    a.Plain(point, "Release");
+    a.Get(point, QStringLiteral("Freq"));
+    EXPECT_EQ(a.Error, QStringLiteral("org.vorn.Trellin3.Error.x8000FFFF: object no longer exists"));
+}
+
+#include "BusSessionTest.moc"

@@ -1,0 +1,231 @@
+// The chart collection, chart, curve and marker objects over real chart
+// pages, made through a recording shell.
+#include <gtest/gtest.h>
+
+#include "automation/AutoCalls.h"
+
+#include "automation/Application.h"
+#include "automation/ChartObjects.h"
+#include "automation/ClassFactory.h"
+#include "automation/CurveObjects.h"
+#include "automation/PointObject.h"
+#include "chartpages/ChartFrame.h"
+#include "charts/ChartModel.h"
+#include "ui/ShellServices.h"
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// A shell whose pages are chart pages held by the test.
+struct TChartShell {
+    TRecordingShell shell;
+    std::vector<std::unique_ptr<TChartFrame>> pages;
+    TShellScope scope{&shell};
+    TChartShell()
+    {
+        shell.MakePage = [this](const QString &name, TpageType kind) {
+            pages.push_back(std::make_unique<TChartFrame>(nullptr, name, kind == ptsmith ? gtSmith : gtXY));
+            pages.back()->SetTitler(name);
+            TPageFrame::ActiveFrame = pages.back().get();
+            return pages.back().get();
+        };
+    }
+    TChartFrame *Add(const QString &name, TpageType kind) { return static_cast<TChartFrame *>(shell.AddPage(name, kind, false)); }
+};
+
+TAutoVariant Get(const TAutoRef &o, const char *member, TAutoArgs args = {})
+{
+    return o->Invoke(QLatin1String(member), TMemberKind::Get, args);
+}
+TAutoVariant Call(const TAutoRef &o, const char *member, TAutoArgs args = {})
+{
+    return o->Invoke(QLatin1String(member), TMemberKind::Method, args);
+}
+void Put(const TAutoRef &o, const char *member, TAutoArgs args)
+{
+    o->Invoke(QLatin1String(member), TMemberKind::Put, args);
+}
+
+
+TAutoRef Charts(const std::shared_ptr<TCOMTrellin> &app)
+{
+    return Get(app, "Charts").ToObject();
+}
+
+std::shared_ptr<TCOMTrellin> App()
+{
+    return std::static_pointer_cast<TCOMTrellin>(CreateObject(QStringLiteral("Trellin3.COMTrellin")));
+}
+
+} // namespace
+
+TEST(ChartObjects, CollectionListsTheProjectsChartsAsFirstRead)
+{
+    TChartShell s;
+    s.Add("Amp", ptsmith);
+    s.Add("Gain", ptxy);
+    auto app = App();
+    const TAutoRef charts = Charts(app);
+    EXPECT_EQ(Get(charts, "Count").ToLong(), 2);
+    s.Add("Later", ptxy);
+    EXPECT_EQ(Get(charts, "Count").ToLong(), 2) << "a page opened after the first read is not listed";
+    EXPECT_EQ(Get(Get(charts, "Item", {1}).ToObject(), "Title").ToText(), QStringLiteral("Gain"));
+    auto [code, text] = Failure([&] { Get(charts, "Item", {2}); });
+    EXPECT_EQ(code, hrUnexpected);
+    EXPECT_EQ(text, QStringLiteral("List index out of bounds (2)"));
+    EXPECT_EQ(Get(Call(charts, "FindChart", {"gAIN"}).ToObject(), "ChartType").ToLong(), 1);
+    EXPECT_EQ(Call(charts, "FindChart", {"none"}).ToObject(), nullptr);
+
+    const TAutoRef added = Call(charts, "Add", {0x100}).ToObject();
+    EXPECT_EQ(Get(added, "ChartType").ToLong(), 0) << "the low byte chooses";
+    EXPECT_EQ(Get(charts, "Count").ToLong(), 3);
+    EXPECT_EQ(Get(Get(charts, "ActiveChart").ToObject(), "Title").ToText(), Get(added, "Title").ToText());
+    TPageFrame::ActiveFrame = nullptr;
+    std::tie(code, text) = Failure([&] { Get(charts, "ActiveChart"); });
+    EXPECT_EQ(text, QStringLiteral("No Active Chart"));
+}
+
+TEST(ChartObjects, EnumerationStepsAndStopsAtTheEnd)
+{
+    TChartShell s;
+    for (const char *n : {"A", "B", "C"})
+        s.Add(n, ptxy);
+    auto app = App();
+    auto charts = std::static_pointer_cast<TChartsObject>(Charts(app));
+    EXPECT_EQ(charts->Next(2).size(), 2u);
+    const auto rest = charts->Next(2);
+    ASSERT_EQ(rest.size(), 1u) << "fewer than asked: S_FALSE";
+    EXPECT_EQ(rest[0]->Page().Titler(), QStringLiteral("C"));
+    charts->Reset();
+    EXPECT_FALSE(charts->Skip(5));
+    EXPECT_EQ(charts->Position(), 2);
+    charts->Reset();
+    EXPECT_TRUE(charts->Skip(1));
+    EXPECT_EQ(charts->Position(), 1);
+}
+
+TEST(ChartObjects, CurvesAndPointsOnBothKindsOfChart)
+{
+    TChartShell s;
+    auto app = App();
+    const TAutoRef charts = Charts(app);
+    for (int kind : {0, 1}) {
+        SCOPED_TRACE(kind ? "XY" : "Smith");
+        const TAutoRef chart = Call(charts, "Add", {kind}).ToObject();
+        const TAutoRef curves = Get(chart, "Curves").ToObject();
+        EXPECT_EQ(Get(chart, "Curves").ToObject(), curves);
+        Call(curves, "Add", {"S11", 255});
+        ASSERT_EQ(Get(curves, "Count").ToLong(), 1);
+        const TAutoRef curve = Get(curves, "Items", {0}).ToObject();
+        Call(curve, "AddPointx", {1e9, 0.5, -0.25});
+        Call(curve, "AddPoint", {std::make_shared<TPointObject>(2e9, 0.25, 0.75)});
+        EXPECT_EQ(Get(curve, "PointCount").ToLong(), 2);
+        const auto p = std::dynamic_pointer_cast<TPointObject>(Get(curve, "Points", {1}).ToObject());
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->Freq, 2e9);
+        EXPECT_EQ(p->Re, 0.25);
+        EXPECT_EQ(p->Im, kind ? 0.0 : 0.75) << "an XY point has no imaginary part";
+        Put(curve, "Points", {0, std::make_shared<TPointObject>(5, 6, 7)});
+        const auto q = std::dynamic_pointer_cast<TPointObject>(Get(curve, "Points", {0}).ToObject());
+        EXPECT_EQ(q->Re, 6);
+        EXPECT_EQ(q->Im, kind ? 0.0 : 7.0);
+        EXPECT_EQ(Failure([&] { Get(curve, "Points", {2}); }).second, QStringLiteral("List index out of bounds (2)"));
+        EXPECT_EQ(Get(curve, "Legend").ToText(), QStringLiteral("S11"));
+        EXPECT_EQ(Get(curve, "Color").ToLong(), 255);
+        Put(curve, "Scale", {1});
+        EXPECT_EQ(Get(curve, "Scale").ToLong(), kind) << "a Smith curve has one scale";
+        Call(curve, "DelPoint", {0});
+        EXPECT_EQ(Get(curve, "PointCount").ToLong(), 1);
+        EXPECT_EQ(Call(chart, "FindCurve", {"S11"}).ToLong(), 0);
+        EXPECT_EQ(Call(chart, "FindCurve", {"S12"}).ToLong(), -1);
+        EXPECT_EQ(Call(chart, "GetDataFile", {2}).ToText(), QString());
+    }
+}
+
+TEST(ChartObjects, WrappersOutliveWhatTheyReferToSafely)
+{
+    TChartShell s;
+    auto app = App();
+    const TAutoRef charts = Charts(app);
+    const TAutoRef chart = Call(charts, "Add", {1}).ToObject();
+    const TAutoRef curves = Get(chart, "Curves").ToObject();
+    Call(curves, "Add", {"a", 1});
+    Call(curves, "Add", {"b", 2});
+    const TAutoRef second = Get(curves, "Items", {1}).ToObject();
+    Call(curves, "Delete", {0});
+    EXPECT_EQ(Get(curves, "Count").ToLong(), 1);
+    EXPECT_EQ(Failure([&] { Get(second, "Legend"); }).second, QStringLiteral("List index out of bounds (1)"))
+        << "curve objects keep their number";
+
+    // The object now at position 0 still refers to curve 1, which has gone.
+    EXPECT_EQ(Failure([&] { Get(Get(curves, "Items", {0}).ToObject(), "Legend"); }).first, hrUnexpected);
+
+    const TAutoRef chart2 = Call(charts, "Add", {1}).ToObject();
+    Call(Get(chart2, "Curves").ToObject(), "Add", {"c", 3});
+    const TAutoRef first = Get(Get(chart2, "Curves").ToObject(), "Items", {0}).ToObject();
+    const TAutoRef markers = Get(chart2, "Markers").ToObject();
+    Call(first, "AddPointx", {1.0, 2.0, 0.0});
+    const TAutoRef marker = Call(markers, "Add", {0, 0, 0.0, 0.0, false}).ToObject();
+    EXPECT_EQ(Get(marker, "CurveNo").ToLong(), 0);
+    EXPECT_EQ(Failure([&] { Call(markers, "Add", {0, 5, 0.0, 0.0, false}); }).first, hrUnexpected);
+
+    // The page closes under the client.
+    s.pages.clear();
+    EXPECT_EQ(Failure([&] { Get(chart, "Title"); }).second, QStringLiteral("object no longer exists"));
+    EXPECT_EQ(Failure([&] { Get(first, "Legend"); }).second, QStringLiteral("object no longer exists"));
+    EXPECT_EQ(Failure([&] { Get(marker, "Freq"); }).second, QStringLiteral("object no longer exists"));
+    EXPECT_EQ(Failure([&] { Call(curves, "Add", {"c", 3}); }).second, QStringLiteral("object no longer exists"));
+    EXPECT_EQ(Call(charts, "FindChart", {"Chart"}).ToObject(), nullptr);
+}
+
+TEST(ChartObjects, FunctionChartsAndFilesRefuseWhatTheyCannotDo)
+{
+    TChartShell s;
+    auto app = App();
+    const TAutoRef charts = Charts(app);
+    const TAutoRef xy = Call(charts, "Add", {1}).ToObject();
+    EXPECT_EQ(Failure([&] { Call(xy, "FunctionChart", {3}); }).second,
+              QStringLiteral("Function not valid for grid chart"));
+    const TAutoRef smith = Call(charts, "Add", {0}).ToObject();
+    EXPECT_EQ(Failure([&] { Call(smith, "FunctionChart", {42}); }).first, hrInvalidArg)
+        << "no chart is no success";
+    EXPECT_EQ(Failure([&] { Call(smith, "SaveToFile", {"/tmp/x.s2p", 7, 0}); }).first, hrInvalidArg);
+}
+
+TEST(ChartObjects, ChartEventsReachTheApplicationsSinkAndThePageKeepsItsOwn)
+{
+    TChartShell s;
+    auto app = App();
+    struct TSink : TEventSink {
+        TAutoArgs last;
+        int events = 0;
+        void Event(const QString &name, const TAutoArgs &args) override
+        {
+            events += name == QLatin1String("OnChartChanged");
+            last = args;
+        }
+    };
+    auto appSink = std::make_shared<TSink>();
+    app->Advise(appSink);
+    const TAutoRef chart = Call(Charts(app), "Add", {1}).ToObject();
+    TChartFrame &page = std::static_pointer_cast<TChartObject>(chart)->Page();
+    int pageOwn = 0;
+    page.OnDataChanged = [&](TChartFrame *) { ++pageOwn; };
+    auto chartSink = std::make_shared<TSink>();
+    chart->Advise(chartSink);
+    Put(chart, "Onchangex", {"MyHandler"});
+    EXPECT_EQ(Get(chart, "Onchangex").ToText(), QStringLiteral("MyHandler"));
+    page.SetModified(false);
+    page.Model().SetDataChanged();
+    EXPECT_EQ(appSink->events, 1);
+    ASSERT_EQ(appSink->last.size(), 1u);
+    EXPECT_EQ(appSink->last[0].ToObject(), chart);
+    EXPECT_EQ(pageOwn, 1) << "the page's handler still runs";
+    EXPECT_TRUE(page.DataChanged) << "and the page is marked changed";
+    chart->Unadvise(chartSink.get());
+    page.Model().SetDataChanged();
+    EXPECT_EQ(appSink->events, 1);
+    EXPECT_EQ(pageOwn, 2) << "unadvising gives the page its handler back";
+}
