@@ -6,6 +6,7 @@
 #include "instruments/capture/CaptureHost.h"
 #include "instruments/capture/MultiportCapture.h"
 #include "instruments/capture/TraceCapture.h"
+#include "instruments/drivers/Dmm.h"
 #include "instruments/drivers/SpecAna.h"
 #include "instruments/drivers/VNA.h"
 #include "chartpages/FileOpen.h"
@@ -90,6 +91,7 @@ void InstallCapture(TMainForm &form)
 {
     RegisterVNAClass();
     RegisterSpecAnaClass();
+    RegisterDmmClass();
     auto *host = new TShellCaptureHost(form);
 
     Bind(form, QStringLiteral("Capture/Multiport S-parameters"), [&form] {
