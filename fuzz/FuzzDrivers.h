@@ -31,3 +31,5 @@ int FuzzRemoteLog(const std::uint8_t *data, std::size_t size);      // the remot
 int FuzzScriptWords(const std::uint8_t *data, std::size_t size);    // script code: made-up word streams
 int FuzzCellLibrary(const std::uint8_t *data, std::size_t size);    // cell library file
 int FuzzLayerStack(const std::uint8_t *data, std::size_t size);     // compact layer stack block
+int FuzzDmm(const std::uint8_t *data, std::size_t size);            // multimeter replies
+int FuzzPowerMeter(const std::uint8_t *data, std::size_t size);     // power meter replies

@@ -4,6 +4,7 @@
 #include "instruments/bus/Ni4882.h"
 #include "instruments/bus/Sicl.h"
 #include "instruments/bus/Visa.h"
+#include "instruments/drivers/LbApi.h"
 #include "platform/IniFile.h"
 
 namespace {
@@ -26,6 +27,7 @@ void ReadSystemSettings(const TIniFile &ini, TGPIB &gpib)
     ni.SetLocation(true, ini.ReadString(System, "Agilent488Library", "libgpib.so.0"));
     TSiclLibrary::Instance().SetLocation(ini.ReadString(System, "SiclLibrary", "libsicl.so"));
     TVisaLibrary::Instance().SetLocation(ini.ReadString(System, "VisaLibrary", "libvisa.so"));
+    TLbApiLibrary::Instance().SetLocation(ini.ReadString(System, "PowerSensorLibrary", "libLB_API2.so"));
 }
 
 void WriteSystemSettings(TIniFile &ini, const TGPIB &gpib)
@@ -42,4 +44,5 @@ void WriteSystemSettings(TIniFile &ini, const TGPIB &gpib)
     ini.WriteString(System, "Agilent488Library", ni.Location(true));
     ini.WriteString(System, "SiclLibrary", TSiclLibrary::Instance().Location());
     ini.WriteString(System, "VisaLibrary", TVisaLibrary::Instance().Location());
+    ini.WriteString(System, "PowerSensorLibrary", TLbApiLibrary::Instance().Location());
 }

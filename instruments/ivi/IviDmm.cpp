@@ -2,9 +2,6 @@
 
 namespace {
 
-// A part the driver did not deliver answers like a null interface pointer.
-constexpr HRESULT E_POINTER_HR = HRESULT(0x80004003);
-
 // Forwards one call: the result goes to Hr, a failing one is raised.
 template <class I, class F> void Call(HRESULT &Hr, const std::shared_ptr<I> &iface, const char *text, F &&call)
 {

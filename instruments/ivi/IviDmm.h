@@ -328,10 +328,3 @@ private:
     std::unique_ptr<TIviDmmTrigger> FIviDmmTrigger;
     std::unique_ptr<TIviDmmAC> FIviDmmAC;
 };
-
-// The driver behind an IIviDriver as the class interface I, or nullptr when
-// it offers none (COM's interface query).
-template <class I> std::shared_ptr<I> IviQuery(const std::shared_ptr<IIviDriver> &driver)
-{
-    return std::dynamic_pointer_cast<I>(driver);
-}

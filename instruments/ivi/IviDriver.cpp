@@ -102,10 +102,6 @@ void TIviDriver::Close() { Hr = Fdriver->Close(); }
 
 // ---- Parts. A missing part interface is reported like a failing call.
 
-namespace {
-constexpr HRESULT E_POINTER_HR = HRESULT(0x80004003);
-}
-
 #define IVI_CALL(iface, expr, label)                                                                               \
     do {                                                                                                           \
         HR = iface ? (expr) : E_POINTER_HR;                                                                        \

@@ -13,6 +13,10 @@
 
 using HRESULT = std::int32_t;
 
+// The result of a call on a part the driver did not deliver (a null
+// interface pointer): reported like any failing call, never followed.
+inline constexpr HRESULT E_POINTER_HR = HRESULT(0x80004003);
+
 class IIviDriverOperation {
 public:
     virtual ~IIviDriverOperation() = default;
@@ -73,6 +77,13 @@ public:
     virtual HRESULT get_Initialized(bool &value) = 0;
     virtual HRESULT Close() = 0;
 };
+
+// The driver behind an IIviDriver as the class interface I (IviDmm,
+// IviPwrMeter, ...), or nullptr when it offers none: COM's interface query.
+template <class I> std::shared_ptr<I> IviQuery(const std::shared_ptr<IIviDriver> &driver)
+{
+    return std::dynamic_pointer_cast<I>(driver);
+}
 
 class IIviSessionFactory {
 public:

@@ -28,6 +28,7 @@ const TDriver Drivers[] = {
     {"symbols", FuzzSymbols}, {"instrument", FuzzInstrument}, {"scpiblock", FuzzScpiBlock},
     {"remotelog", FuzzRemoteLog}, {"scriptwords", FuzzScriptWords}, {"specana", FuzzSpecAna},
     {"celllib", FuzzCellLibrary}, {"layerstack", FuzzLayerStack},
+    {"dmm", FuzzDmm}, {"powermeter", FuzzPowerMeter},
 };
 
 } // namespace
