@@ -11,6 +11,7 @@
 // analyser, tests/instruments/sim/SimSpecAna.cpp).
 #include "instruments/TraceBlocks.h"
 #include "instruments/drivers/SaCommands.h"
+#include "instruments/drivers/SaHandheld.h"
 #include "instruments/drivers/SpecAna.h"
 #include "numeric/Errors.h"
 
@@ -857,6 +858,17 @@ struct TSaFamilies {
 
     // ---- Families this build has no route to
 
+    // The handhelds: every operation goes through the byte protocol; the
+    // settings are what their status block and trace replies told.
+    static C Handheld()
+    {
+        C c;
+        c.reset = "";
+        c.info = "";
+        c.trace = TSaHandheld::Trace;
+        return c;
+    }
+
     static C NoRoute(const char *why)
     {
         C c;
@@ -867,12 +879,11 @@ struct TSaFamilies {
     static std::array<C, SAtypeCount> All()
     {
         const char *usb = "is driven through its USB library, which this program does not provide yet";
-        const char *bytes = "speaks a byte protocol that this program does not provide yet";
         const char *ivi = "is driven through IVI-COM, which is not available on this system";
         return {Esa(),     Hp8566(),  Hp8560(),       Hp8590(),       Hp70000(),      Ifr2309(),  Ifr2310(),
                 Ifr2390(), Ifr6800(), Mi2383(),       Fse(),          Msa2602(),      R3267(),    Psa(),
                 Hp4395(),  Hp4396(),  Fsp(),          Ifr2399(),      E5052(),        NoRoute(usb), Zvh(),
-                Rsa3308(), NoRoute(bytes), NoRoute(bytes), Fsh(),     Fsu(),          Psa(),      NoRoute(ivi),
+                Rsa3308(), Handheld(), Handheld(), Fsh(),     Fsu(),          Psa(),      NoRoute(ivi),
                 Ffsa()};
     }
 };

@@ -5,6 +5,7 @@
 #include "instruments/TraceBlocks.h"
 #include "instruments/bus/BusWait.h"
 #include "instruments/drivers/SaCommands.h"
+#include "instruments/drivers/SaHandheld.h"
 #include "numeric/Errors.h"
 
 #include <cmath>
@@ -208,6 +209,8 @@ void TSpecAna::Init()
     CheckRoute();
     Run(Commands().init);
     Invalidate();
+    if (Handheld())
+        TSaHandheld::Init(*this);
 }
 
 void TSpecAna::Reset()
@@ -225,6 +228,8 @@ void TSpecAna::Reset()
 QString TSpecAna::ReadInfo()
 {
     CheckRoute();
+    if (Handheld())
+        return TSaHandheld::ReadInfo(*this);
     const TSaCommands &c = Commands();
     if (c.fixedInfo)
         return QLatin1String(c.fixedInfo);
@@ -234,7 +239,10 @@ QString TSpecAna::ReadInfo()
 void TSpecAna::Local()
 {
     Cont();
-    TInstrument::Local();
+    if (Handheld())
+        TSaHandheld::Local(*this);
+    else
+        TInstrument::Local();
 }
 
 void TSpecAna::AddText(QStringList &f, const QString &indent) const
@@ -266,7 +274,10 @@ void TSpecAna::SetFrequency(double hertz)
 {
     SelectSAMode();
     FStart = Fstop = Unknown;
-    SetCached(FFrequency, hertz, Unknown, Commands().frequency);
+    if (Handheld())
+        StoreAfterSend(FFrequency, hertz, Unknown, [&] { TSaHandheld::Frequencies(*this, 100, hertz, FSpan); });
+    else
+        SetCached(FFrequency, hertz, Unknown, Commands().frequency);
     Settled();
 }
 
@@ -281,7 +292,10 @@ double TSpecAna::GetSpan()
 void TSpecAna::SetSpan(double hertz)
 {
     SelectSAMode();
-    SetCached(FSpan, hertz, Unknown, Commands().span);
+    if (Handheld())
+        StoreAfterSend(FSpan, hertz, Unknown, [&] { TSaHandheld::Frequencies(*this, 100, FFrequency, hertz); });
+    else
+        SetCached(FSpan, hertz, Unknown, Commands().span);
     Settled();
 }
 
@@ -310,6 +324,10 @@ void TSpecAna::SetStart(double hertz)
         return;
     }
     FFrequency = Unknown;
+    if (Handheld()) {
+        StoreAfterSend(FStart, hertz, Unknown, [&] { TSaHandheld::Frequencies(*this, 99, hertz, Fstop); });
+        return;
+    }
     SetCached(FStart, hertz, Unknown, c.start);
     const double stop = GetStop();
     FSpan = stop - GetStart();
@@ -341,7 +359,10 @@ void TSpecAna::SetStop(double hertz)
         return;
     }
     FFrequency = Unknown;
-    SetCached(Fstop, hertz, Unknown, c.stop);
+    if (Handheld())
+        StoreAfterSend(Fstop, hertz, Unknown, [&] { TSaHandheld::Frequencies(*this, 99, FStart, hertz); });
+    else
+        SetCached(Fstop, hertz, Unknown, c.stop);
     Settled();
 }
 
@@ -358,7 +379,10 @@ double TSpecAna::GetRbw()
 void TSpecAna::SetRbw(double hertz)
 {
     SelectSAMode();
-    SetCached(Frbw, hertz, 0.0, Commands().rbw, hertz == 0);
+    if (Handheld())
+        StoreAfterSend(Frbw, hertz, 0.0, [&] { TSaHandheld::SetRbw(*this, hertz); });
+    else
+        SetCached(Frbw, hertz, 0.0, Commands().rbw, hertz == 0);
 }
 
 double TSpecAna::GetVbw()
@@ -372,7 +396,10 @@ double TSpecAna::GetVbw()
 void TSpecAna::SetVbw(double hertz)
 {
     SelectSAMode();
-    SetCached(Fvbw, hertz, -1.0, Commands().vbw, hertz == 0);
+    if (Handheld())
+        StoreAfterSend(Fvbw, hertz, -1.0, [&] { TSaHandheld::SetVbw(*this, hertz); });
+    else
+        SetCached(Fvbw, hertz, -1.0, Commands().vbw, hertz == 0);
 }
 
 // ---- Level, scale, attenuation, sweep time
@@ -395,6 +422,12 @@ void TSpecAna::SetLevel(double value)
 {
     // The level needs no mode selection: it holds in every mode.
     CheckRoute();
+    if (Handheld()) {
+        if (FVertRes == 0)
+            FVertRes = 10;
+        StoreAfterSend(Flevel, value, Unknown, [&] { TSaHandheld::SetLevelScale(*this, value, FVertRes); });
+        return;
+    }
     const TSaCommands &c = Commands();
     StoreAfterSend(Flevel, value, Unknown, [&] {
         Send(c.level, c.levelIsOffset ? value - 10 * GetVertRes() : value);
@@ -420,7 +453,10 @@ double TSpecAna::GetVertRes()
 void TSpecAna::SetVertRes(double value)
 {
     SelectSAMode();
-    SetCached(FVertRes, value, 0.0, Commands().vertRes);
+    if (Handheld())
+        StoreAfterSend(FVertRes, value, 0.0, [&] { TSaHandheld::SetLevelScale(*this, Flevel, value); });
+    else
+        SetCached(FVertRes, value, 0.0, Commands().vertRes);
 }
 
 double TSpecAna::GetAttenuator()
@@ -434,7 +470,10 @@ double TSpecAna::GetAttenuator()
 void TSpecAna::SetAttenuator(double dB)
 {
     SelectSAMode();
-    SetCached(Fatten, dB, -1.0, Commands().atten, dB == 999);
+    if (Handheld())
+        TSaHandheld::SetAttenuator(*this, dB);
+    else
+        SetCached(Fatten, dB, -1.0, Commands().atten, dB == 999);
 }
 
 double TSpecAna::GetSweepTime()
@@ -487,7 +526,10 @@ void TSpecAna::SetAverage(int n)
 {
     SelectSAMode();
     const TSaCommands &c = Commands();
-    StoreAfterSend(Faverage, n, -1, [&] { Run(n >= 2 ? c.averageOn : c.averageOff, n); });
+    if (Handheld())
+        StoreAfterSend(Faverage, n, -1, [&] { TSaHandheld::SetAverage(*this, n); });
+    else
+        StoreAfterSend(Faverage, n, -1, [&] { Run(n >= 2 ? c.averageOn : c.averageOff, n); });
 }
 
 // ---- Input, detector, display
@@ -511,7 +553,10 @@ void TSpecAna::SetLinear(bool on)
 {
     SelectSAMode();
     Flinear = on;
-    Run(on ? Commands().linearOn : Commands().linearOff);
+    if (Handheld())
+        TSaHandheld::Acknowledged(*this, 40, {std::uint8_t(on ? 0 : 1)});
+    else
+        Run(on ? Commands().linearOn : Commands().linearOff);
 }
 
 void TSpecAna::Setmode(int value)
@@ -544,12 +589,19 @@ double TSpecAna::GetMrkFreq()
 void TSpecAna::SetMrkFreq(double hertz)
 {
     SelectSAMode();
+    if (Handheld()) {
+        SetFrequency(hertz);
+        TSaHandheld::Acknowledged(*this, 110, {1});
+        return;
+    }
     Send(Commands().markerX, hertz);
 }
 
 double TSpecAna::MrkLevel()
 {
     SelectSAMode();
+    if (Handheld())
+        return TSaHandheld::MrkLevel(*this);
     const char *ask = Commands().markerLevel;
     if (!*ask)
         throw ETrellinError(ModelStrings.value(int(Smodel())).toStdString() + " has no marker level query");
@@ -559,25 +611,37 @@ double TSpecAna::MrkLevel()
 void TSpecAna::PeakFind()
 {
     SelectSAMode();
-    Run(Commands().peak);
+    if (Handheld())
+        TSaHandheld::Acknowledged(*this, 109, {1});
+    else
+        Run(Commands().peak);
 }
 
 void TSpecAna::SingleSweep()
 {
     SelectSAMode();
-    Run(Commands().single);
+    if (Handheld())
+        TSaHandheld::Acknowledged(*this, 108, {0});
+    else
+        Run(Commands().single);
 }
 
 void TSpecAna::Cont()
 {
     SelectSAMode();
-    Run(Commands().cont);
+    if (Handheld())
+        TSaHandheld::Acknowledged(*this, 108, {1});
+    else
+        Run(Commands().cont);
 }
 
 void TSpecAna::TakeSweep()
 {
     SelectSAMode();
-    Run(Commands().takeSweep);
+    if (Handheld())
+        TSaHandheld::Acknowledged(*this, 48);
+    else
+        Run(Commands().takeSweep);
     Settled();
 }
 

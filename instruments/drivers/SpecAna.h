@@ -11,9 +11,10 @@
 // Source files: SpecAna.cpp (creation, model, reset, identity, project
 // block, settings), SaTrace.cpp (trace transfer helpers and Getscreen).
 //
-// The handheld analysers (byte protocol), the USB-library analyser and the
-// IVI-COM model are listed for their project files, but this build has no
-// route to them: every operation on them raises an error saying so.
+// The handheld analysers speak a byte protocol (SaHandheld.cpp) on a serial
+// or LAN transport. The USB-library analyser and the IVI-COM model are
+// listed for their project files, but this build has no route to them: every
+// operation on them raises an error saying so.
 
 #include "instruments/Instrument.h"
 
@@ -162,6 +163,8 @@ public:
 
 private:
     friend struct TSaFamilies;
+    friend struct TSaHandheld;
+    bool Handheld() const { return Smodel() == TSAtype::MS2711 || Smodel() == TSAtype::S113B; }
     // The command table of the model family (SaFamilies.cpp).
     const TSaCommands &Commands() const;
     // Raises for the families this build has no route to.
@@ -206,6 +209,9 @@ private:
     bool Funknown = true;
     double FVertRes = 0;
     bool Flinear = false;
+    // The handheld's model code (from its identify reply) and status bytes.
+    int SMmodel = 0;
+    unsigned char SMstat1 = 0, SMStat2 = 0, SMmeasMode = 0;
 };
 
 // Registers the class word "SPECANA" with the project's instruments.

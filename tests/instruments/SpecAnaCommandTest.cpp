@@ -216,8 +216,6 @@ TEST(SpecAnaCommands, ResetIdentityAndRoutes)
          {"PRES", "SA"}, {}},
         {"USB analyser has no route here", FS300, {}, [](TSpecAna &a) { a.SetStart(1e6); return QString(); }, {},
          "error: RS-FS300 is driven through its USB library, which this program does not provide yet"},
-        {"handheld has no route here", MS2711, {}, [](TSpecAna &a) { return a.ReadInfo(); }, {},
-         "error: ANR-MS2711 speaks a byte protocol that this program does not provide yet"},
         {"model beyond the table identifies itself only", HPESA, {},
          [](TSpecAna &a) {
              a.SetModel(40);
