@@ -12,6 +12,7 @@
 #include "instruments/TraceBlocks.h"
 #include "instruments/drivers/SaCommands.h"
 #include "instruments/drivers/SaHandheld.h"
+#include "instruments/drivers/SaUsb.h"
 #include "instruments/drivers/SpecAna.h"
 #include "numeric/Errors.h"
 
@@ -869,6 +870,38 @@ struct TSaFamilies {
         return c;
     }
 
+    // The USB analyser: every command is a call into its library (SaUsb.h).
+    static C Fs300()
+    {
+        C c;
+        c.reset = "{lib}reset";
+        c.init = "{lib}open";
+        c.fixedInfo = "RS-FS300";
+        c.frequency = {"{lib}confSpanCenterFrq 2 0 {v}", "{lib}getCenterFrequency"};
+        c.span = {"{lib}confSpanCenterFrq 1 {v} 0", "{lib}getFrequencySpan"};
+        c.start = {"{lib}confStartStopFrq 1 {v} 0", "{lib}getStartFrequency"};
+        c.stop = {"{lib}confStartStopFrq 2 0 {v}", "{lib}getStopFrequency"};
+        c.rbw = {"{lib}confResBW {v}", "{lib}getResolutionBandwidth", 1, 1, false, "{lib}configureRBWSpanCoupling 0"};
+        c.vbw = {"{lib}confVideoBW {v}", "{lib}getVideoBandwidth", 1, 1, false, "{lib}configureBandwidth 0 0"};
+        c.level = {"{lib}confRefLevel {v}", "{lib}getReferenceLevel"};
+        c.atten = {"{lib}confRFInAtt {v}", "{lib}getRFInputAttenuation"};
+        c.points = {"{lib}confSweepPoints {v}", "{lib}getSweepPoints"};
+        c.averageOn = "{lib}confSweep 2 {v}\n{lib}confTraceMode 2";
+        c.averageOff = "{lib}confSweep 2 0\n{lib}confTraceMode 0";
+        c.averageAsk = "{lib}getSweepCount";
+        c.detector = {"{lib}confTraceDetector 2", "{lib}confTraceDetector 1", "{lib}confTraceDetector 5",
+                      "{lib}confTraceDetector 3", "", ""};
+        c.linearOn = "{lib}confTraceUnit 0";
+        c.linearOff = "{lib}confTraceUnit 2";
+        c.markerX = {"{lib}confMarkPosition 1 {v}", "{lib}getMarkerPosition 1"};
+        c.peak = "{lib}actMarkSearch 1 0";
+        c.single = "{lib}confSweep 1 0";
+        c.cont = "{lib}confSweep 0 0";
+        c.takeSweep = "{lib}actSendTrg";
+        c.trace = TSaUsb::Trace;
+        return c;
+    }
+
     static C NoRoute(const char *why)
     {
         C c;
@@ -878,11 +911,10 @@ struct TSaFamilies {
 
     static std::array<C, SAtypeCount> All()
     {
-        const char *usb = "is driven through its USB library, which this program does not provide yet";
         const char *ivi = "is driven through IVI-COM, which is not available on this system";
         return {Esa(),     Hp8566(),  Hp8560(),       Hp8590(),       Hp70000(),      Ifr2309(),  Ifr2310(),
                 Ifr2390(), Ifr6800(), Mi2383(),       Fse(),          Msa2602(),      R3267(),    Psa(),
-                Hp4395(),  Hp4396(),  Fsp(),          Ifr2399(),      E5052(),        NoRoute(usb), Zvh(),
+                Hp4395(),  Hp4396(),  Fsp(),          Ifr2399(),      E5052(),        Fs300(), Zvh(),
                 Rsa3308(), Handheld(), Handheld(), Fsh(),     Fsu(),          Psa(),      NoRoute(ivi),
                 Ffsa()};
     }

@@ -6,6 +6,7 @@
 #include "instruments/bus/BusWait.h"
 #include "instruments/drivers/SaCommands.h"
 #include "instruments/drivers/SaHandheld.h"
+#include "instruments/drivers/SaUsb.h"
 #include "numeric/Errors.h"
 
 #include <cmath>
@@ -35,7 +36,13 @@ TSpecAna::TSpecAna(QObject *owner) : TInstrument(owner)
     SetModelStrings(ModelNames());
 }
 
-TSpecAna::~TSpecAna() = default;
+TSpecAna::~TSpecAna()
+{
+    try {
+        TSaUsb::Close(*this);
+    } catch (...) {
+    }
+}
 
 const QStringList &TSpecAna::ModelNames()
 {
@@ -62,6 +69,8 @@ void RegisterSpecAnaClass()
 
 void TSpecAna::SetModel(int value)
 {
+    if (TSAtype(value & 0x7F) != TSAtype::FS300)
+        TSaUsb::Close(*this);
     Ftype = value;
     Invalidate();
 }
@@ -151,6 +160,10 @@ void TSpecAna::Settled()
 
 void TSpecAna::Write(const QString &Command)
 {
+    if (TSaUsb::IsCall(Command)) {
+        TSaUsb::Call(*this, Command);
+        return;
+    }
     if (Funknown && RCtype() == rc_rs232 && Smodel() == TSAtype::R3267) {
         Funknown = false;
         TInstrument::Write("DL3;" + Command);
@@ -161,6 +174,8 @@ void TSpecAna::Write(const QString &Command)
 
 double TSpecAna::QueryVal(const QString &command)
 {
+    if (TSaUsb::IsCall(command))
+        return TSaUsb::Ask(*this, command);
     if (Smodel() != TSAtype::MI2383)
         return TInstrument::QueryVal(command);
     // The MI2383 answers with a three-character head and its units.

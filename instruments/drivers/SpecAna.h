@@ -12,9 +12,9 @@
 // block, settings), SaTrace.cpp (trace transfer helpers and Getscreen).
 //
 // The handheld analysers speak a byte protocol (SaHandheld.cpp) on a serial
-// or LAN transport. The USB-library analyser and the IVI-COM model are
-// listed for their project files, but this build has no route to them: every
-// operation on them raises an error saying so.
+// or LAN transport; the FS300 family goes through the USB analyser library
+// (SaUsb.cpp). The IVI-COM model is listed for its project files, but this
+// build has no route to it: every operation on it raises an error saying so.
 
 #include "instruments/Instrument.h"
 
@@ -164,6 +164,7 @@ public:
 private:
     friend struct TSaFamilies;
     friend struct TSaHandheld;
+    friend struct TSaUsb;
     bool Handheld() const { return Smodel() == TSAtype::MS2711 || Smodel() == TSAtype::S113B; }
     // The command table of the model family (SaFamilies.cpp).
     const TSaCommands &Commands() const;
@@ -211,6 +212,8 @@ private:
     bool Flinear = false;
     // The handheld's model code (from its identify reply) and status bytes.
     int SMmodel = 0;
+    // The USB library's session (FS300); 0 while none is open.
+    unsigned FSsession = 0;
     unsigned char SMstat1 = 0, SMStat2 = 0, SMmeasMode = 0;
 };
 
