@@ -10,14 +10,6 @@ template <class I, class F> void Call(HRESULT &Hr, const std::shared_ptr<I> &ifa
         throw EOleSysError(QString::fromLatin1(text), Hr);
 }
 
-std::shared_ptr<IIviDriver> DriverOf(const std::shared_ptr<IIviDmm> &dmm)
-{
-    auto driver = std::dynamic_pointer_cast<IIviDriver>(dmm);
-    if (!driver)
-        throw EOleSysError(QStringLiteral("Initialize"), E_POINTER_HR);
-    return driver;
-}
-
 } // namespace
 
 EOleSysError::EOleSysError(const QString &text, HRESULT code)
@@ -45,7 +37,7 @@ EOleSysError::EOleSysError(const QString &text, HRESULT code)
 
 // ---- TIviDmm
 
-TIviDmm::TIviDmm(const QString &name, std::shared_ptr<IIviDmm> dmm) : TIviDriver(name, DriverOf(dmm)), FiviDmm(dmm)
+TIviDmm::TIviDmm(const QString &name, std::shared_ptr<IIviDmm> dmm) : TIviDriver(name, RequireIviDriver(std::dynamic_pointer_cast<IIviDriver>(dmm))), FiviDmm(dmm)
 {
     Hr = Initialize(name, false, false, QString());
     std::shared_ptr<IIviDmmAdvanced> advanced;

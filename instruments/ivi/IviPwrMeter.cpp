@@ -6,11 +6,6 @@
 
 namespace {
 
-struct TIVIdrvError {
-    std::uint32_t code;
-    const char *FText;
-};
-
 // The power-meter class's own codes; the warnings never reach the lookup.
 const TIVIdrvError PwrMeterErrors[] = {
     {0x00042001, "WARN_UNDER_RANGE"},
@@ -20,36 +15,15 @@ const TIVIdrvError PwrMeterErrors[] = {
     {0x80041001, "TRIGGER_NOT_SOFTWARE"},
 };
 
-std::shared_ptr<IIviDriver> DriverOf(const std::shared_ptr<IIviPwrMeter> &meter)
-{
-    auto driver = std::dynamic_pointer_cast<IIviDriver>(meter);
-    if (!driver)
-        throw ETrellinError("IVI power meter driver without its IviDriver interface");
-    return driver;
-}
-
 } // namespace
 
-template <class I> template <class F> void TIviPwrMeterPart<I>::Call(const char *text, F &&call)
-{
-    Hr = Fi ? call(*Fi) : E_POINTER_HR;
-    Fparent.CheckError(Hr, QString::fromLatin1(text));
-}
-
-// A property's read and write, each checked under its own text.
-#define PM_PROPERTY(Class, T, Name, Prefix)                                                                        \
-    T Class::Get_##Name()                                                                                          \
-    {                                                                                                              \
-        T v{};                                                                                                     \
-        Call(Prefix "Get_" #Name, [&](auto &i) { return i.get_##Name(v); });                                       \
-        return v;                                                                                                  \
-    }                                                                                                              \
-    void Class::Set_##Name(T v) { Call(Prefix "Set_" #Name, [&](auto &i) { return i.put_##Name(v); }); }
+// A property of a part under the texts Prefix + "Get_Name" and Prefix + "Set_Name".
+#define PM_PROPERTY(Class, T, Name, Prefix) IVI_PART_PROPERTY(Class, T, Name, Prefix "Get_" #Name, Prefix "Set_" #Name)
 
 // ---- The root
 
 TIviPwrMeter::TIviPwrMeter(const QString &name, std::shared_ptr<IIviPwrMeter> meter)
-    : TIviDriver(name, DriverOf(meter)), FIviPwrMeter(std::move(meter))
+    : TIviDriver(name, RequireIviDriver(std::dynamic_pointer_cast<IIviDriver>(meter))), FIviPwrMeter(std::move(meter))
 {
     CheckError(Initialize(name, true, false, QString()), QStringLiteral("Initialise"));
     std::shared_ptr<IIviPwrMeterChannels> channels;
@@ -73,20 +47,14 @@ TIviPwrMeter::~TIviPwrMeter() = default;
 
 void TIviPwrMeter::CheckError(HRESULT hr, const QString &operation)
 {
-    if (hr >= 0)
-        return;
-    for (const TIVIdrvError &e : PwrMeterErrors)
-        if (std::uint32_t(hr) == e.code)
-            throw ETrellinError(("IVI driver error in " + Name() + "." + operation +
-                                 "\nReported error = " + QString::fromLatin1(e.FText))
-                                    .toStdString());
+    RaiseClassError(PwrMeterErrors, hr, "IVI driver", Name(), operation);
     TIviDriver::CheckError(hr, operation);
 }
 
 // ---- Channels
 
 TIviPwrMeterChannels::TIviPwrMeterChannels(TIviPwrMeter &parent, std::shared_ptr<IIviPwrMeterChannels> iface)
-    : TIviPwrMeterPart(parent, std::move(iface))
+    : TIviPart(parent, std::move(iface))
 {
     if (!Fi)
         return;
@@ -153,7 +121,7 @@ TIviPwrMeterChannel &TIviPwrMeterChannels::Getchannel(int index)
 
 TIviPwrMeterChannel::TIviPwrMeterChannel(TIviPwrMeter &parent, const QString &name,
                                          std::shared_ptr<IIviPwrMeterChannel> iface)
-    : TIviPwrMeterPart(parent, std::move(iface)), Name(name)
+    : TIviPart(parent, std::move(iface)), Name(name)
 {
     std::shared_ptr<IIviPwrMeterAveraging> averaging;
     std::shared_ptr<IIviPwrMeterRange> range;
@@ -277,7 +245,7 @@ void TIviPwrMeterReferenceOscillator::Configure(double frequency, double level)
 }
 
 TIviPwrMeterTrigger::TIviPwrMeterTrigger(TIviPwrMeter &parent, std::shared_ptr<IIviPwrMeterTrigger> iface)
-    : TIviPwrMeterPart(parent, std::move(iface))
+    : TIviPart(parent, std::move(iface))
 {
     std::shared_ptr<IIviPwrMeterInternalTrigger> internal;
     if (Fi)

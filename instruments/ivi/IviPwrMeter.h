@@ -131,30 +131,19 @@ public:
 
 class TIviPwrMeter;
 
-// What every part holds: its interface, the root it reports through, the last result.
-template <class I> class TIviPwrMeterPart {
-public:
-    TIviPwrMeterPart(TIviPwrMeter &parent, std::shared_ptr<I> iface) : Fparent(parent), Fi(std::move(iface)) {}
-    HRESULT Hr = 0;
-    TIviPwrMeter &Fparent;
-    std::shared_ptr<I> Fi;
 
-protected:
-    template <class F> void Call(const char *text, F &&call);
-};
-
-class TIviPwrMeterAveraging : public TIviPwrMeterPart<IIviPwrMeterAveraging> {
+class TIviPwrMeterAveraging : public TIviPart<IIviPwrMeterAveraging> {
 public:
-    using TIviPwrMeterPart::TIviPwrMeterPart;
+    using TIviPart::TIviPart;
     bool Get_AutoEnabled();
     void Set_AutoEnabled(bool v);
     int Get_Count();
     void Set_Count(int v);
 };
 
-class TIviPwrMeterDutyCycleCorrection : public TIviPwrMeterPart<IIviPwrMeterDutyCycleCorrection> {
+class TIviPwrMeterDutyCycleCorrection : public TIviPart<IIviPwrMeterDutyCycleCorrection> {
 public:
-    using TIviPwrMeterPart::TIviPwrMeterPart;
+    using TIviPart::TIviPart;
     bool Get_Enabled();
     void Set_Enabled(bool v);
     double Get_Value();
@@ -162,9 +151,9 @@ public:
     void Configure(bool enabled, double value);
 };
 
-class TIviPwrMeterRange : public TIviPwrMeterPart<IIviPwrMeterRange> {
+class TIviPwrMeterRange : public TIviPart<IIviPwrMeterRange> {
 public:
-    using TIviPwrMeterPart::TIviPwrMeterPart;
+    using TIviPart::TIviPart;
     bool Get_AutoEnabled();
     void Set_AutoEnabled(bool v);
     double Get_Lower();
@@ -174,7 +163,7 @@ public:
     void Configure(double lower, double upper);
 };
 
-class TIviPwrMeterChannel : public TIviPwrMeterPart<IIviPwrMeterChannel> {
+class TIviPwrMeterChannel : public TIviPart<IIviPwrMeterChannel> {
 public:
     TIviPwrMeterChannel(TIviPwrMeter &parent, const QString &name, std::shared_ptr<IIviPwrMeterChannel> iface);
     double Get_CorrectionFrequency();
@@ -196,7 +185,7 @@ private:
     std::unique_ptr<TIviPwrMeterDutyCycleCorrection> Fpmdc;
 };
 
-class TIviPwrMeterChannels : public TIviPwrMeterPart<IIviPwrMeterChannels> {
+class TIviPwrMeterChannels : public TIviPart<IIviPwrMeterChannels> {
 public:
     // Lists the driver's channels once, in its order.
     TIviPwrMeterChannels(TIviPwrMeter &parent, std::shared_ptr<IIviPwrMeterChannels> iface);
@@ -217,9 +206,9 @@ private:
     std::vector<std::unique_ptr<TIviPwrMeterChannel>> Fchannels;
 };
 
-class TIviPwrMeterMeasurement : public TIviPwrMeterPart<IIviPwrMeterMeasurement> {
+class TIviPwrMeterMeasurement : public TIviPart<IIviPwrMeterMeasurement> {
 public:
-    using TIviPwrMeterPart::TIviPwrMeterPart;
+    using TIviPart::TIviPart;
     void Abort();
     void Configure(int operator_, const QString &operand1, const QString &operand2);
     double Fetch();
@@ -232,9 +221,9 @@ public:
     void SendSoftwareTrigger();
 };
 
-class TIviPwrMeterReferenceOscillator : public TIviPwrMeterPart<IIviPwrMeterReferenceOscillator> {
+class TIviPwrMeterReferenceOscillator : public TIviPart<IIviPwrMeterReferenceOscillator> {
 public:
-    using TIviPwrMeterPart::TIviPwrMeterPart;
+    using TIviPart::TIviPart;
     bool Get_Enabled();
     void Set_Enabled(bool v);
     double Get_Frequency();
@@ -244,9 +233,9 @@ public:
     void Configure(double frequency, double level);
 };
 
-class TIviPwrMeterInternalTrigger : public TIviPwrMeterPart<IIviPwrMeterInternalTrigger> {
+class TIviPwrMeterInternalTrigger : public TIviPart<IIviPwrMeterInternalTrigger> {
 public:
-    using TIviPwrMeterPart::TIviPwrMeterPart;
+    using TIviPart::TIviPart;
     QString Get_EventSource();
     void Set_EventSource(const QString &v);
     double Get_Level();
@@ -256,7 +245,7 @@ public:
     void Configure(const QString &eventSource, int slope);
 };
 
-class TIviPwrMeterTrigger : public TIviPwrMeterPart<IIviPwrMeterTrigger> {
+class TIviPwrMeterTrigger : public TIviPart<IIviPwrMeterTrigger> {
 public:
     TIviPwrMeterTrigger(TIviPwrMeter &parent, std::shared_ptr<IIviPwrMeterTrigger> iface);
     int Get_Source();
