@@ -12,6 +12,7 @@
 #include "instruments/TraceBlocks.h"
 #include "instruments/drivers/SaCommands.h"
 #include "instruments/drivers/SaHandheld.h"
+#include "instruments/drivers/SaIvi.h"
 #include "instruments/drivers/SaUsb.h"
 #include "instruments/drivers/SpecAna.h"
 #include "numeric/Errors.h"
@@ -902,20 +903,44 @@ struct TSaFamilies {
         return c;
     }
 
-    static C NoRoute(const char *why)
+    // The IVI-COM analyser: every command is a member of its class driver (SaIvi.h).
+    static C Ivi()
     {
         C c;
-        c.noRoute = why;
+        c.reset = "{ivi}reset";
+        c.fixedInfo = "IVI spectrum analyser";
+        c.frequency = {"{ivi}centre {v}", "{ivi}centre"};
+        c.span = {"{ivi}span {v}", "{ivi}span"};
+        c.start = {"{ivi}Frequency.Start {v}", "{ivi}Frequency.Start"};
+        c.stop = {"{ivi}Frequency.Stop {v}", "{ivi}Frequency.Stop"};
+        c.rbw = {"{ivi}SweepCoupling.ResolutionBandwidth {v}", "{ivi}SweepCoupling.ResolutionBandwidth", 1, 1, false,
+                 "{ivi}SweepCoupling.ResolutionBandwidthAuto 1"};
+        c.vbw = {"{ivi}SweepCoupling.VideoBandwidth {v}", "{ivi}SweepCoupling.VideoBandwidth", 1, 1, false,
+                 "{ivi}SweepCoupling.VideoBandwidthAuto 1"};
+        c.level = {"{ivi}Level.Reference {v}", "{ivi}Level.Reference"};
+        c.atten = {"{ivi}Level.Attenuation {v}", "{ivi}Level.Attenuation", 1, 1, false, "{ivi}Level.AttenuationAuto 1"};
+        c.vertRes = {"{ivi}Display.UnitsPerDivision {v}", "{ivi}Display.UnitsPerDivision"};
+        c.points = {"", "{ivi}points"};
+        c.averageOn = c.averageOff = "{ivi}Acquisition.NumberOfSweeps {v}";
+        c.averageAsk = "{ivi}Acquisition.NumberOfSweeps";
+        c.detector = {"{ivi}Acquisition.DetectorType 3", "{ivi}Acquisition.DetectorType 4", "",
+                      "{ivi}Acquisition.DetectorType 5", "", ""};
+        c.markerX = {"{ivi}Marker.Position {v}", "{ivi}Marker.Position"};
+        c.peak = "{ivi}Marker.Search 1";
+        c.markerLevel = "{ivi}markerLevel";
+        c.single = "{ivi}Acquisition.SweepModeContinuous 0";
+        c.cont = "{ivi}Acquisition.SweepModeContinuous 1";
+        c.takeSweep = "{ivi}sweep";
+        c.trace = TSaIvi::Trace;
         return c;
     }
 
     static std::array<C, SAtypeCount> All()
     {
-        const char *ivi = "is driven through IVI-COM, which is not available on this system";
         return {Esa(),     Hp8566(),  Hp8560(),       Hp8590(),       Hp70000(),      Ifr2309(),  Ifr2310(),
                 Ifr2390(), Ifr6800(), Mi2383(),       Fse(),          Msa2602(),      R3267(),    Psa(),
                 Hp4395(),  Hp4396(),  Fsp(),          Ifr2399(),      E5052(),        Fs300(), Zvh(),
-                Rsa3308(), Handheld(), Handheld(), Fsh(),     Fsu(),          Psa(),      NoRoute(ivi),
+                Rsa3308(), Handheld(), Handheld(), Fsh(),     Fsu(),          Psa(),      Ivi(),
                 Ffsa()};
     }
 };

@@ -6,7 +6,9 @@
 #include "instruments/bus/BusWait.h"
 #include "instruments/drivers/SaCommands.h"
 #include "instruments/drivers/SaHandheld.h"
+#include "instruments/drivers/SaIvi.h"
 #include "instruments/drivers/SaUsb.h"
+#include "instruments/ivi/IviSpecAn.h"
 #include "numeric/Errors.h"
 
 #include <cmath>
@@ -103,6 +105,12 @@ void TSpecAna::CheckRoute() const
                             why);
 }
 
+void TSpecAna::Route()
+{
+    CheckRoute();
+    TSaIvi::Check(*this);
+}
+
 // ---- The table's command texts
 
 QString TSpecAna::Expand(const QString &line, double v) const
@@ -164,6 +172,10 @@ void TSpecAna::Write(const QString &Command)
         TSaUsb::Call(*this, Command);
         return;
     }
+    if (TSaIvi::IsCall(Command)) {
+        TSaIvi::Call(*this, Command);
+        return;
+    }
     if (Funknown && RCtype() == rc_rs232 && Smodel() == TSAtype::R3267) {
         Funknown = false;
         TInstrument::Write("DL3;" + Command);
@@ -176,6 +188,8 @@ double TSpecAna::QueryVal(const QString &command)
 {
     if (TSaUsb::IsCall(command))
         return TSaUsb::Ask(*this, command);
+    if (TSaIvi::IsCall(command))
+        return TSaIvi::Ask(*this, command);
     if (Smodel() != TSAtype::MI2383)
         return TInstrument::QueryVal(command);
     // The MI2383 answers with a three-character head and its units.
@@ -191,7 +205,7 @@ double TSpecAna::QueryVal(const QString &command)
 
 void TSpecAna::SelectSAMode()
 {
-    CheckRoute();
+    Route();
     const TSaCommands &c = Commands();
     if (*c.modeAsk && Fnsel == 0)
         Fnsel = RCtype() == rc_sim ? NoiseFigureMode : QueryInt(QString::fromLatin1(c.modeAsk));
@@ -221,7 +235,7 @@ void TSpecAna::Invalidate()
 
 void TSpecAna::Init()
 {
-    CheckRoute();
+    Route();
     Run(Commands().init);
     Invalidate();
     if (Handheld())
@@ -230,7 +244,7 @@ void TSpecAna::Init()
 
 void TSpecAna::Reset()
 {
-    CheckRoute();
+    Route();
     Run(Commands().reset);
     Fnsel = 0;
     Invalidate();
@@ -242,9 +256,11 @@ void TSpecAna::Reset()
 
 QString TSpecAna::ReadInfo()
 {
-    CheckRoute();
+    Route();
     if (Handheld())
         return TSaHandheld::ReadInfo(*this);
+    if (IVIdrv)
+        return TSaIvi::ReadInfo(*this);
     const TSaCommands &c = Commands();
     if (c.fixedInfo)
         return QLatin1String(c.fixedInfo);
@@ -436,7 +452,7 @@ double TSpecAna::GetLevel()
 void TSpecAna::SetLevel(double value)
 {
     // The level needs no mode selection: it holds in every mode.
-    CheckRoute();
+    Route();
     if (Handheld()) {
         if (FVertRes == 0)
             FVertRes = 10;

@@ -2,6 +2,7 @@
 // class's error texts, warnings, the general codes, and the trace list.
 #include "InstrumentTestSupport.h"
 #include "IviFakes.h"
+#include "instruments/drivers/SpecAna.h"
 #include "instruments/ivi/IviSpecAn.h"
 
 #include <gtest/gtest.h>
@@ -30,13 +31,48 @@ public:
     }
 };
 
+class TFakeFrequency : public IIviSpecAnFrequency {
+public:
+    double start = 1e9, stop = 2e9;
+    HRESULT get_Start(double &v) override { return Give(v, start); }
+    HRESULT put_Start(double v) override { return Give(start, v); }
+    HRESULT get_Stop(double &v) override { return Give(v, stop); }
+    HRESULT put_Stop(double v) override { return Give(stop, v); }
+    HRESULT get_Offset(double &v) override { return Give(v, 0.0); }
+    HRESULT put_Offset(double) override { return 0; }
+    HRESULT ConfigureCenterSpan(double centre, double span) override
+    {
+        start = centre - span / 2;
+        stop = centre + span / 2;
+        return 0;
+    }
+    HRESULT ConfigureStartStop(double a, double b) override
+    {
+        start = a;
+        stop = b;
+        return 0;
+    }
+
+private:
+    static HRESULT Give(double &v, double value)
+    {
+        v = value;
+        return 0;
+    }
+};
+
 // An analyser with two traces and a marker whose calls answer with a chosen result.
 class TFakeSpecAn : public TFakeIviBase, public IIviSpecAn, public IIviSpecAnTraces, public IIviSpecAnMarker {
 public:
     HRESULT result = 0;
     std::shared_ptr<TFakeTrace> traces[2] = {std::make_shared<TFakeTrace>(), std::make_shared<TFakeTrace>()};
+    std::shared_ptr<TFakeFrequency> frequency = std::make_shared<TFakeFrequency>();
 
-    HRESULT get_Frequency(std::shared_ptr<IIviSpecAnFrequency> &p) override { return None(p); }
+    HRESULT get_Frequency(std::shared_ptr<IIviSpecAnFrequency> &p) override
+    {
+        p = frequency;
+        return 0;
+    }
     HRESULT get_SweepCoupling(std::shared_ptr<IIviSpecAnSweepCoupling> &p) override { return None(p); }
     HRESULT get_Level(std::shared_ptr<IIviSpecAnLevel> &p) override { return None(p); }
     HRESULT get_Acquisition(std::shared_ptr<IIviSpecAnAcquisition> &p) override { return None(p); }
@@ -138,8 +174,8 @@ TEST(IviSpecAn, FailuresNameTheAnalyserThePartAndTheReason)
     EXPECT_EQ(ErrorOf([&] { sa.Marker().Search(1); }),
               "IVI driver error in SA1.Marker.search\nReported error = SPECAN_MARKER_NOT_ENABLED");
     // A part the driver did not deliver is reported, not followed.
-    EXPECT_EQ(ErrorOf([&] { sa.Frequency().Set_Start(1e9); }),
-              "IVI driver error in SA1.SpecAnFrequencySet_Start\nReported error = OLE error 80004003");
+    EXPECT_EQ(ErrorOf([&] { sa.Level().Set_Reference(0); }),
+              "IVI driver error in SA1.Level.Set_Reference\nReported error = OLE error 80004003");
     EXPECT_EQ(ErrorOf([&] { sa.SweepCoupling().Get_ResolutionBandwidth(); }),
               "IVI driver error in SA1.SweepCoupling.Configure\nReported error = OLE error 80004003");
 }
@@ -154,4 +190,44 @@ TEST(IviSpecAn, TheTraceListFollowsTheDriversNames)
     EXPECT_EQ(sa.Traces().Item(0).FetchY().size(), 601u);
     EXPECT_EQ(sa.Traces().Item(1).Fname, "TRACE2");
     EXPECT_FALSE(ErrorOf([&] { sa.Traces().Item(2); }).isEmpty());
+}
+
+TEST(IviSpecAn, AnAnalyserOnTheIviTransportGoesThroughItsClassDriver)
+{
+    TIviSwitchedOn ivi;
+    std::shared_ptr<TFakeSpecAn> fake;
+    ivi.Factory().make = [&] {
+        fake = std::make_shared<TFakeSpecAn>();
+        return std::shared_ptr<IIviDriver>(fake, static_cast<IIviDriver *>(fake.get()));
+    };
+    TSpecAna sa;
+    sa.Name = "SA1";
+    sa.SetRCtype(rc_IVI);
+    sa.SetFrequency(1.5e9);
+    EXPECT_EQ(sa.Smodel(), TSAtype::IVIsa);
+    ASSERT_TRUE(fake);
+    sa.SetSpan(2e6);
+    EXPECT_EQ(fake->frequency->start, 1.499e9);
+    EXPECT_EQ(fake->frequency->stop, 1.501e9);
+    sa.Invalidate();
+    EXPECT_EQ(sa.GetStart(), 1.499e9);
+    EXPECT_EQ(sa.GetPoints(), 401);
+    EXPECT_EQ(sa.MrkLevel(), -12.5);
+    EXPECT_NO_THROW(sa.TakeSweep());
+    EXPECT_EQ(sa.ReadInfo(), "Vorn,FAKE1,2.1");
+    // The points are the values the driver gave.
+    fake->traces[0]->size = 601;
+    sa.Getscreen(1);
+    ASSERT_EQ(sa.Screen->count(), 601);
+    EXPECT_NEAR(sa.Screen->Value(1.501e9), -60, 1e-9);
+    fake->result = HRESULT(0x80041001);
+    EXPECT_EQ(ErrorOf([&] { sa.MrkLevel(); }),
+              "IVI driver error in SA1.Marker.search\nReported error = SPECAN_MARKER_NOT_ENABLED");
+    // A level part the driver did not give is reported, not followed.
+    EXPECT_FALSE(ErrorOf([&] { sa.SetLevel(-10); }).isEmpty());
+
+    // Leaving the IVI transport drops the driver; the model stays.
+    sa.SetRCtype(rc_lan);
+    EXPECT_EQ(ErrorOf([&] { sa.SetStart(1e9); }), "SA1: the IVI analyser is reached only through the IVI transport");
+    EXPECT_EQ(ivi.Factory().made, 1);
 }
