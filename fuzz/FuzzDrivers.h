@@ -35,3 +35,5 @@ int FuzzScriptWords(const std::uint8_t *data, std::size_t size);    // script co
 int FuzzCellLibrary(const std::uint8_t *data, std::size_t size);    // cell library file
 int FuzzLayerStack(const std::uint8_t *data, std::size_t size);     // compact layer stack block
 int FuzzBusArguments(const std::uint8_t *data, std::size_t size);   // automation calls over D-Bus
+int FuzzDmm(const std::uint8_t *data, std::size_t size);            // multimeter replies
+int FuzzPowerMeter(const std::uint8_t *data, std::size_t size);     // power meter replies

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include <dlfcn.h>
+#include <link.h>
 
 namespace {
 
@@ -100,4 +101,12 @@ void *TSharedLibrary::Symbol(const char *name) const
     if (!FHandle)
         return nullptr;
     return dlsym(FHandle, name);
+}
+
+QString TSharedLibrary::FilePath() const
+{
+    link_map *map = nullptr;
+    if (!FHandle || dlinfo(FHandle, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_name)
+        return {};
+    return QString::fromLocal8Bit(map->l_name);
 }

@@ -27,6 +27,8 @@ public:
     QString Error() const { return FError; }
     // What was asked for (the name or path given to Load).
     QString Location() const { return FLocation; }
+    // The file the loader took (its full path); empty when nothing is loaded.
+    QString FilePath() const;
 
 private:
     void *FHandle = nullptr;

@@ -9,6 +9,7 @@
 #include "instruments/drivers/NFmeter.h"
 #include "instruments/drivers/Oscilloscope.h"
 #include "instruments/drivers/Scalar.h"
+#include "instruments/drivers/Dmm.h"
 #include "instruments/drivers/SpecAna.h"
 #include "instruments/drivers/VNA.h"
 #include "chartpages/FileOpen.h"
@@ -95,6 +96,7 @@ void InstallCapture(TMainForm &form)
     RegisterScalarClass();
     RegisterOscilloscopeClass();
     RegisterNFmeterClass();
+    RegisterDmmClass();
     auto *host = new TShellCaptureHost(form);
 
     Bind(form, QStringLiteral("Capture/Multiport S-parameters"), [&form] {

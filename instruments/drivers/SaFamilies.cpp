@@ -11,6 +11,9 @@
 // analyser, tests/instruments/sim/SimSpecAna.cpp).
 #include "instruments/TraceBlocks.h"
 #include "instruments/drivers/SaCommands.h"
+#include "instruments/drivers/SaHandheld.h"
+#include "instruments/drivers/SaIvi.h"
+#include "instruments/drivers/SaUsb.h"
 #include "instruments/drivers/SpecAna.h"
 #include "numeric/Errors.h"
 
@@ -857,22 +860,87 @@ struct TSaFamilies {
 
     // ---- Families this build has no route to
 
-    static C NoRoute(const char *why)
+    // The handhelds: every operation goes through the byte protocol; the
+    // settings are what their status block and trace replies told.
+    static C Handheld()
     {
         C c;
-        c.noRoute = why;
+        c.reset = "";
+        c.info = "";
+        c.trace = TSaHandheld::Trace;
+        return c;
+    }
+
+    // The USB analyser: every command is a call into its library (SaUsb.h).
+    static C Fs300()
+    {
+        C c;
+        c.reset = "{lib}reset";
+        c.init = "{lib}open";
+        c.fixedInfo = "RS-FS300";
+        c.frequency = {"{lib}confSpanCenterFrq 2 0 {v}", "{lib}getCenterFrequency"};
+        c.span = {"{lib}confSpanCenterFrq 1 {v} 0", "{lib}getFrequencySpan"};
+        c.start = {"{lib}confStartStopFrq 1 {v} 0", "{lib}getStartFrequency"};
+        c.stop = {"{lib}confStartStopFrq 2 0 {v}", "{lib}getStopFrequency"};
+        c.rbw = {"{lib}confResBW {v}", "{lib}getResolutionBandwidth", 1, 1, false, "{lib}configureRBWSpanCoupling 0"};
+        c.vbw = {"{lib}confVideoBW {v}", "{lib}getVideoBandwidth", 1, 1, false, "{lib}configureBandwidth 0 0"};
+        c.level = {"{lib}confRefLevel {v}", "{lib}getReferenceLevel"};
+        c.atten = {"{lib}confRFInAtt {v}", "{lib}getRFInputAttenuation"};
+        c.points = {"{lib}confSweepPoints {v}", "{lib}getSweepPoints"};
+        c.averageOn = "{lib}confSweep 2 {v}\n{lib}confTraceMode 2";
+        c.averageOff = "{lib}confSweep 2 0\n{lib}confTraceMode 0";
+        c.averageAsk = "{lib}getSweepCount";
+        c.detector = {"{lib}confTraceDetector 2", "{lib}confTraceDetector 1", "{lib}confTraceDetector 5",
+                      "{lib}confTraceDetector 3", "", ""};
+        c.linearOn = "{lib}confTraceUnit 0";
+        c.linearOff = "{lib}confTraceUnit 2";
+        c.markerX = {"{lib}confMarkPosition 1 {v}", "{lib}getMarkerPosition 1"};
+        c.peak = "{lib}actMarkSearch 1 0";
+        c.single = "{lib}confSweep 1 0";
+        c.cont = "{lib}confSweep 0 0";
+        c.takeSweep = "{lib}actSendTrg";
+        c.trace = TSaUsb::Trace;
+        return c;
+    }
+
+    // The IVI-COM analyser: every command is a member of its class driver (SaIvi.h).
+    static C Ivi()
+    {
+        C c;
+        c.reset = "{ivi}reset";
+        c.fixedInfo = "IVI spectrum analyser";
+        c.frequency = {"{ivi}centre {v}", "{ivi}centre"};
+        c.span = {"{ivi}span {v}", "{ivi}span"};
+        c.start = {"{ivi}Frequency.Start {v}", "{ivi}Frequency.Start"};
+        c.stop = {"{ivi}Frequency.Stop {v}", "{ivi}Frequency.Stop"};
+        c.rbw = {"{ivi}SweepCoupling.ResolutionBandwidth {v}", "{ivi}SweepCoupling.ResolutionBandwidth", 1, 1, false,
+                 "{ivi}SweepCoupling.ResolutionBandwidthAuto 1"};
+        c.vbw = {"{ivi}SweepCoupling.VideoBandwidth {v}", "{ivi}SweepCoupling.VideoBandwidth", 1, 1, false,
+                 "{ivi}SweepCoupling.VideoBandwidthAuto 1"};
+        c.level = {"{ivi}Level.Reference {v}", "{ivi}Level.Reference"};
+        c.atten = {"{ivi}Level.Attenuation {v}", "{ivi}Level.Attenuation", 1, 1, false, "{ivi}Level.AttenuationAuto 1"};
+        c.vertRes = {"{ivi}Display.UnitsPerDivision {v}", "{ivi}Display.UnitsPerDivision"};
+        c.points = {"", "{ivi}points"};
+        c.averageOn = c.averageOff = "{ivi}Acquisition.NumberOfSweeps {v}";
+        c.averageAsk = "{ivi}Acquisition.NumberOfSweeps";
+        c.detector = {"{ivi}Acquisition.DetectorType 3", "{ivi}Acquisition.DetectorType 4", "",
+                      "{ivi}Acquisition.DetectorType 5", "", ""};
+        c.markerX = {"{ivi}Marker.Position {v}", "{ivi}Marker.Position"};
+        c.peak = "{ivi}Marker.Search 1";
+        c.markerLevel = "{ivi}markerLevel";
+        c.single = "{ivi}Acquisition.SweepModeContinuous 0";
+        c.cont = "{ivi}Acquisition.SweepModeContinuous 1";
+        c.takeSweep = "{ivi}sweep";
+        c.trace = TSaIvi::Trace;
         return c;
     }
 
     static std::array<C, SAtypeCount> All()
     {
-        const char *usb = "is driven through its USB library, which this program does not provide yet";
-        const char *bytes = "speaks a byte protocol that this program does not provide yet";
-        const char *ivi = "is driven through IVI-COM, which is not available on this system";
         return {Esa(),     Hp8566(),  Hp8560(),       Hp8590(),       Hp70000(),      Ifr2309(),  Ifr2310(),
                 Ifr2390(), Ifr6800(), Mi2383(),       Fse(),          Msa2602(),      R3267(),    Psa(),
-                Hp4395(),  Hp4396(),  Fsp(),          Ifr2399(),      E5052(),        NoRoute(usb), Zvh(),
-                Rsa3308(), NoRoute(bytes), NoRoute(bytes), Fsh(),     Fsu(),          Psa(),      NoRoute(ivi),
+                Hp4395(),  Hp4396(),  Fsp(),          Ifr2399(),      E5052(),        Fs300(), Zvh(),
+                Rsa3308(), Handheld(), Handheld(), Fsh(),     Fsu(),          Psa(),      Ivi(),
                 Ffsa()};
     }
 };

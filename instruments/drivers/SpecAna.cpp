@@ -5,6 +5,10 @@
 #include "instruments/TraceBlocks.h"
 #include "instruments/bus/BusWait.h"
 #include "instruments/drivers/SaCommands.h"
+#include "instruments/drivers/SaHandheld.h"
+#include "instruments/drivers/SaIvi.h"
+#include "instruments/drivers/SaUsb.h"
+#include "instruments/ivi/IviSpecAn.h"
 #include "numeric/Errors.h"
 
 #include <cmath>
@@ -34,7 +38,13 @@ TSpecAna::TSpecAna(QObject *owner) : TInstrument(owner)
     SetModelStrings(ModelNames());
 }
 
-TSpecAna::~TSpecAna() = default;
+TSpecAna::~TSpecAna()
+{
+    try {
+        TSaUsb::Close(*this);
+    } catch (...) {
+    }
+}
 
 const QStringList &TSpecAna::ModelNames()
 {
@@ -61,6 +71,8 @@ void RegisterSpecAnaClass()
 
 void TSpecAna::SetModel(int value)
 {
+    if (TSAtype(value & 0x7F) != TSAtype::FS300)
+        TSaUsb::Close(*this);
     Ftype = value;
     Invalidate();
 }
@@ -91,6 +103,12 @@ void TSpecAna::CheckRoute() const
     if (const char *why = Commands().noRoute)
         throw ETrellinError(ModelStrings.value(int(Smodel()), QStringLiteral("This analyser")).toStdString() + " " +
                             why);
+}
+
+void TSpecAna::Route()
+{
+    CheckRoute();
+    TSaIvi::Check(*this);
 }
 
 // ---- The table's command texts
@@ -150,6 +168,14 @@ void TSpecAna::Settled()
 
 void TSpecAna::Write(const QString &Command)
 {
+    if (TSaUsb::IsCall(Command)) {
+        TSaUsb::Call(*this, Command);
+        return;
+    }
+    if (TSaIvi::IsCall(Command)) {
+        TSaIvi::Call(*this, Command);
+        return;
+    }
     if (Funknown && RCtype() == rc_rs232 && Smodel() == TSAtype::R3267) {
         Funknown = false;
         TInstrument::Write("DL3;" + Command);
@@ -160,6 +186,10 @@ void TSpecAna::Write(const QString &Command)
 
 double TSpecAna::QueryVal(const QString &command)
 {
+    if (TSaUsb::IsCall(command))
+        return TSaUsb::Ask(*this, command);
+    if (TSaIvi::IsCall(command))
+        return TSaIvi::Ask(*this, command);
     if (Smodel() != TSAtype::MI2383)
         return TInstrument::QueryVal(command);
     // The MI2383 answers with a three-character head and its units.
@@ -175,7 +205,7 @@ double TSpecAna::QueryVal(const QString &command)
 
 void TSpecAna::SelectSAMode()
 {
-    CheckRoute();
+    Route();
     const TSaCommands &c = Commands();
     if (*c.modeAsk && Fnsel == 0)
         Fnsel = RCtype() == rc_sim ? NoiseFigureMode : QueryInt(QString::fromLatin1(c.modeAsk));
@@ -205,14 +235,16 @@ void TSpecAna::Invalidate()
 
 void TSpecAna::Init()
 {
-    CheckRoute();
+    Route();
     Run(Commands().init);
     Invalidate();
+    if (Handheld())
+        TSaHandheld::Init(*this);
 }
 
 void TSpecAna::Reset()
 {
-    CheckRoute();
+    Route();
     Run(Commands().reset);
     Fnsel = 0;
     Invalidate();
@@ -224,7 +256,11 @@ void TSpecAna::Reset()
 
 QString TSpecAna::ReadInfo()
 {
-    CheckRoute();
+    Route();
+    if (Handheld())
+        return TSaHandheld::ReadInfo(*this);
+    if (IVIdrv)
+        return TSaIvi::ReadInfo(*this);
     const TSaCommands &c = Commands();
     if (c.fixedInfo)
         return QLatin1String(c.fixedInfo);
@@ -234,7 +270,10 @@ QString TSpecAna::ReadInfo()
 void TSpecAna::Local()
 {
     Cont();
-    TInstrument::Local();
+    if (Handheld())
+        TSaHandheld::Local(*this);
+    else
+        TInstrument::Local();
 }
 
 void TSpecAna::AddText(QStringList &f, const QString &indent) const
@@ -266,7 +305,10 @@ void TSpecAna::SetFrequency(double hertz)
 {
     SelectSAMode();
     FStart = Fstop = Unknown;
-    SetCached(FFrequency, hertz, Unknown, Commands().frequency);
+    if (Handheld())
+        StoreAfterSend(FFrequency, hertz, Unknown, [&] { TSaHandheld::Frequencies(*this, 100, hertz, FSpan); });
+    else
+        SetCached(FFrequency, hertz, Unknown, Commands().frequency);
     Settled();
 }
 
@@ -281,7 +323,10 @@ double TSpecAna::GetSpan()
 void TSpecAna::SetSpan(double hertz)
 {
     SelectSAMode();
-    SetCached(FSpan, hertz, Unknown, Commands().span);
+    if (Handheld())
+        StoreAfterSend(FSpan, hertz, Unknown, [&] { TSaHandheld::Frequencies(*this, 100, FFrequency, hertz); });
+    else
+        SetCached(FSpan, hertz, Unknown, Commands().span);
     Settled();
 }
 
@@ -310,6 +355,10 @@ void TSpecAna::SetStart(double hertz)
         return;
     }
     FFrequency = Unknown;
+    if (Handheld()) {
+        StoreAfterSend(FStart, hertz, Unknown, [&] { TSaHandheld::Frequencies(*this, 99, hertz, Fstop); });
+        return;
+    }
     SetCached(FStart, hertz, Unknown, c.start);
     const double stop = GetStop();
     FSpan = stop - GetStart();
@@ -341,7 +390,10 @@ void TSpecAna::SetStop(double hertz)
         return;
     }
     FFrequency = Unknown;
-    SetCached(Fstop, hertz, Unknown, c.stop);
+    if (Handheld())
+        StoreAfterSend(Fstop, hertz, Unknown, [&] { TSaHandheld::Frequencies(*this, 99, FStart, hertz); });
+    else
+        SetCached(Fstop, hertz, Unknown, c.stop);
     Settled();
 }
 
@@ -358,7 +410,10 @@ double TSpecAna::GetRbw()
 void TSpecAna::SetRbw(double hertz)
 {
     SelectSAMode();
-    SetCached(Frbw, hertz, 0.0, Commands().rbw, hertz == 0);
+    if (Handheld())
+        StoreAfterSend(Frbw, hertz, 0.0, [&] { TSaHandheld::SetRbw(*this, hertz); });
+    else
+        SetCached(Frbw, hertz, 0.0, Commands().rbw, hertz == 0);
 }
 
 double TSpecAna::GetVbw()
@@ -372,7 +427,10 @@ double TSpecAna::GetVbw()
 void TSpecAna::SetVbw(double hertz)
 {
     SelectSAMode();
-    SetCached(Fvbw, hertz, -1.0, Commands().vbw, hertz == 0);
+    if (Handheld())
+        StoreAfterSend(Fvbw, hertz, -1.0, [&] { TSaHandheld::SetVbw(*this, hertz); });
+    else
+        SetCached(Fvbw, hertz, -1.0, Commands().vbw, hertz == 0);
 }
 
 // ---- Level, scale, attenuation, sweep time
@@ -394,7 +452,13 @@ double TSpecAna::GetLevel()
 void TSpecAna::SetLevel(double value)
 {
     // The level needs no mode selection: it holds in every mode.
-    CheckRoute();
+    Route();
+    if (Handheld()) {
+        if (FVertRes == 0)
+            FVertRes = 10;
+        StoreAfterSend(Flevel, value, Unknown, [&] { TSaHandheld::SetLevelScale(*this, value, FVertRes); });
+        return;
+    }
     const TSaCommands &c = Commands();
     StoreAfterSend(Flevel, value, Unknown, [&] {
         Send(c.level, c.levelIsOffset ? value - 10 * GetVertRes() : value);
@@ -420,7 +484,10 @@ double TSpecAna::GetVertRes()
 void TSpecAna::SetVertRes(double value)
 {
     SelectSAMode();
-    SetCached(FVertRes, value, 0.0, Commands().vertRes);
+    if (Handheld())
+        StoreAfterSend(FVertRes, value, 0.0, [&] { TSaHandheld::SetLevelScale(*this, Flevel, value); });
+    else
+        SetCached(FVertRes, value, 0.0, Commands().vertRes);
 }
 
 double TSpecAna::GetAttenuator()
@@ -434,7 +501,10 @@ double TSpecAna::GetAttenuator()
 void TSpecAna::SetAttenuator(double dB)
 {
     SelectSAMode();
-    SetCached(Fatten, dB, -1.0, Commands().atten, dB == 999);
+    if (Handheld())
+        TSaHandheld::SetAttenuator(*this, dB);
+    else
+        SetCached(Fatten, dB, -1.0, Commands().atten, dB == 999);
 }
 
 double TSpecAna::GetSweepTime()
@@ -487,7 +557,10 @@ void TSpecAna::SetAverage(int n)
 {
     SelectSAMode();
     const TSaCommands &c = Commands();
-    StoreAfterSend(Faverage, n, -1, [&] { Run(n >= 2 ? c.averageOn : c.averageOff, n); });
+    if (Handheld())
+        StoreAfterSend(Faverage, n, -1, [&] { TSaHandheld::SetAverage(*this, n); });
+    else
+        StoreAfterSend(Faverage, n, -1, [&] { Run(n >= 2 ? c.averageOn : c.averageOff, n); });
 }
 
 // ---- Input, detector, display
@@ -511,7 +584,10 @@ void TSpecAna::SetLinear(bool on)
 {
     SelectSAMode();
     Flinear = on;
-    Run(on ? Commands().linearOn : Commands().linearOff);
+    if (Handheld())
+        TSaHandheld::Acknowledged(*this, 40, {std::uint8_t(on ? 0 : 1)});
+    else
+        Run(on ? Commands().linearOn : Commands().linearOff);
 }
 
 void TSpecAna::Setmode(int value)
@@ -544,12 +620,19 @@ double TSpecAna::GetMrkFreq()
 void TSpecAna::SetMrkFreq(double hertz)
 {
     SelectSAMode();
+    if (Handheld()) {
+        SetFrequency(hertz);
+        TSaHandheld::Acknowledged(*this, 110, {1});
+        return;
+    }
     Send(Commands().markerX, hertz);
 }
 
 double TSpecAna::MrkLevel()
 {
     SelectSAMode();
+    if (Handheld())
+        return TSaHandheld::MrkLevel(*this);
     const char *ask = Commands().markerLevel;
     if (!*ask)
         throw ETrellinError(ModelStrings.value(int(Smodel())).toStdString() + " has no marker level query");
@@ -559,25 +642,37 @@ double TSpecAna::MrkLevel()
 void TSpecAna::PeakFind()
 {
     SelectSAMode();
-    Run(Commands().peak);
+    if (Handheld())
+        TSaHandheld::Acknowledged(*this, 109, {1});
+    else
+        Run(Commands().peak);
 }
 
 void TSpecAna::SingleSweep()
 {
     SelectSAMode();
-    Run(Commands().single);
+    if (Handheld())
+        TSaHandheld::Acknowledged(*this, 108, {0});
+    else
+        Run(Commands().single);
 }
 
 void TSpecAna::Cont()
 {
     SelectSAMode();
-    Run(Commands().cont);
+    if (Handheld())
+        TSaHandheld::Acknowledged(*this, 108, {1});
+    else
+        Run(Commands().cont);
 }
 
 void TSpecAna::TakeSweep()
 {
     SelectSAMode();
-    Run(Commands().takeSweep);
+    if (Handheld())
+        TSaHandheld::Acknowledged(*this, 48);
+    else
+        Run(Commands().takeSweep);
     Settled();
 }
 

@@ -11,17 +11,20 @@
 // Source files: SpecAna.cpp (creation, model, reset, identity, project
 // block, settings), SaTrace.cpp (trace transfer helpers and Getscreen).
 //
-// The handheld analysers (byte protocol), the USB-library analyser and the
-// IVI-COM model are listed for their project files, but this build has no
-// route to them: every operation on them raises an error saying so.
+// The handheld analysers speak a byte protocol (SaHandheld.cpp) on a serial
+// or LAN transport; the FS300 family goes through the USB analyser library
+// (SaUsb.cpp); on the IVI transport the analyser is driven through its
+// IviSpecAn class driver (SaIvi.cpp).
 
 #include "instruments/Instrument.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
+class TIviSpecAn;
 struct TSaCommands;
 struct TSaSetting;
 
@@ -162,10 +165,16 @@ public:
 
 private:
     friend struct TSaFamilies;
+    friend struct TSaHandheld;
+    friend struct TSaUsb;
+    friend struct TSaIvi;
+    bool Handheld() const { return Smodel() == TSAtype::MS2711 || Smodel() == TSAtype::S113B; }
     // The command table of the model family (SaFamilies.cpp).
     const TSaCommands &Commands() const;
     // Raises for the families this build has no route to.
     void CheckRoute() const;
+    // The route check, then the IVI class driver made or dropped as the transport asks.
+    void Route();
     // Puts a multi-mode analyser into its spectrum-analyser mode.
     void SelectSAMode();
     // Sends a command text of the table (SaCommands.h) with the value v.
@@ -206,6 +215,13 @@ private:
     bool Funknown = true;
     double FVertRes = 0;
     bool Flinear = false;
+    // The handheld's model code (from its identify reply) and status bytes.
+    int SMmodel = 0;
+    // The USB library's session (FS300); 0 while none is open.
+    unsigned FSsession = 0;
+    // The IviSpecAn class driver while the transport is IVI.
+    std::unique_ptr<TIviSpecAn> IVIdrv;
+    unsigned char SMstat1 = 0, SMStat2 = 0, SMmeasMode = 0;
 };
 
 // Registers the class word "SPECANA" with the project's instruments.

@@ -4,11 +4,6 @@
 
 namespace {
 
-struct TIVIdrvError {
-    std::uint32_t code;
-    const char *FText;
-};
-
 const TIVIdrvError IviErrors[] = {
     {0x80047000, "CANNOT RECOVER"},
     {0x80047001, "INSTRUMENT STATUS"},
@@ -58,6 +53,20 @@ QString IviErrorText(HRESULT hr)
     return "OLE error " + QStringLiteral("%1").arg(std::uint32_t(hr), 8, 16, QLatin1Char('0')).toUpper();
 }
 
+void RaiseIviError(const char *head, const QString &name, const QString &operation, const char *text)
+{
+    throw ETrellinError((QString::fromLatin1(head) + " error in " + name + "." + operation + "\nReported error = " +
+                         QString::fromLatin1(text))
+                            .toStdString());
+}
+
+std::shared_ptr<IIviDriver> RequireIviDriver(std::shared_ptr<IIviDriver> driver)
+{
+    if (!driver)
+        throw ETrellinError("The IVI class driver offers no IviDriver interface");
+    return driver;
+}
+
 // ---- TIviDriver
 
 TIviDriver::TIviDriver(const QString &name, std::shared_ptr<IIviDriver> driver)
@@ -101,10 +110,6 @@ bool TIviDriver::Get_Initialized()
 void TIviDriver::Close() { Hr = Fdriver->Close(); }
 
 // ---- Parts. A missing part interface is reported like a failing call.
-
-namespace {
-constexpr HRESULT E_POINTER_HR = HRESULT(0x80004003);
-}
 
 #define IVI_CALL(iface, expr, label)                                                                               \
     do {                                                                                                           \

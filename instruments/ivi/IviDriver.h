@@ -8,10 +8,15 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
 using HRESULT = std::int32_t;
+
+// The result of a call on a part the driver did not deliver (a null
+// interface pointer): reported like any failing call, never followed.
+inline constexpr HRESULT E_POINTER_HR = HRESULT(0x80004003);
 
 class IIviDriverOperation {
 public:
@@ -74,6 +79,13 @@ public:
     virtual HRESULT Close() = 0;
 };
 
+// The driver behind an IIviDriver as the class interface I (IviDmm,
+// IviPwrMeter, ...), or nullptr when it offers none: COM's interface query.
+template <class I> std::shared_ptr<I> IviQuery(const std::shared_ptr<IIviDriver> &driver)
+{
+    return std::dynamic_pointer_cast<I>(driver);
+}
+
 class IIviSessionFactory {
 public:
     virtual ~IIviSessionFactory() = default;
@@ -83,6 +95,23 @@ public:
 // The text of a failing result: the IVI table's text, else the system's
 // message for it (none here), else "OLE error " and eight hexadecimal digits.
 QString IviErrorText(HRESULT hr);
+
+// One row of an error table: the general IVI codes, or a class driver's own.
+struct TIVIdrvError {
+    std::uint32_t code;
+    const char *FText;
+};
+
+// The class drivers' own check: a failing code that the table names with a
+// text raises head + " error in " + name + "." + operation, a line feed,
+// "Reported error = " and the text; anything else returns (for the general
+// check to take).
+template <std::size_t N>
+void RaiseClassError(const TIVIdrvError (&table)[N], HRESULT hr, const char *head, const QString &name,
+                     const QString &operation);
+
+// The driver behind a class interface as its IIviDriver; raises when it has none.
+std::shared_ptr<IIviDriver> RequireIviDriver(std::shared_ptr<IIviDriver> driver);
 
 class TIviDriver;
 
@@ -192,6 +221,59 @@ private:
     std::unique_ptr<TIviDriverIdentity> FIviDriverIdentity;
     std::unique_ptr<TIviDriverUtility> FIviDriverUtility;
 };
+
+// A part of a class driver (IviPwrMeter, IviSpecAn, IviScope ...): its
+// interface, the root it reports through (so every message names the
+// instrument), the result of its last call. Call forwards one call: a part
+// the driver did not deliver answers E_POINTER_HR, and every result goes
+// through the root's CheckError with the operation's text.
+template <class I> class TIviPart {
+public:
+    TIviPart(TIviDriver &parent, std::shared_ptr<I> iface) : Fparent(parent), Fi(std::move(iface)) {}
+    HRESULT Hr = 0;
+    TIviDriver &Fparent;
+    std::shared_ptr<I> Fi;
+
+protected:
+    template <class F> void Call(const char *text, F &&call)
+    {
+        Hr = Fi ? call(*Fi) : E_POINTER_HR;
+        Fparent.CheckError(Hr, QString::fromLatin1(text));
+    }
+};
+
+// A property's read and write on a TIviPart, each checked under its text.
+#define IVI_PART_PROPERTY(Class, T, Name, GetText, SetText)                                                       \
+    T Class::Get_##Name()                                                                                          \
+    {                                                                                                              \
+        T v{};                                                                                                     \
+        Call(GetText, [&](auto &i) { return i.get_##Name(v); });                                                   \
+        return v;                                                                                                  \
+    }                                                                                                              \
+    void Class::Set_##Name(T v) { Call(SetText, [&](auto &i) { return i.put_##Name(v); }); }
+
+// A read-only value on a TIviPart, checked under its text.
+#define IVI_PART_READ(Class, T, Method, Getter, Text)                                                             \
+    T Class::Method()                                                                                              \
+    {                                                                                                              \
+        T v{};                                                                                                     \
+        Call(Text, [&](auto &i) { return i.Getter(v); });                                                          \
+        return v;                                                                                                  \
+    }
+
+void RaiseIviError(const char *head, const QString &name, const QString &operation, const char *text);
+
+template <std::size_t N>
+void RaiseClassError(const TIVIdrvError (&table)[N], HRESULT hr, const char *head, const QString &name,
+                     const QString &operation)
+{
+    for (const TIVIdrvError &e : table)
+        if (std::uint32_t(hr) == e.code) {
+            if (hr < 0 && *e.FText)
+                RaiseIviError(head, name, operation, e.FText);
+            return;
+        }
+}
 
 // Asks the session factory for the driver of a logical name; a failure
 // raises "IVI create driver error in " + name, a line feed,

@@ -31,6 +31,7 @@ const TDriver Drivers[] = {
     {"celllib", FuzzCellLibrary}, {"layerstack", FuzzLayerStack},
     {"scalar", FuzzScalar}, {"oscilloscope", FuzzOscilloscope}, {"nfmeter", FuzzNFmeter},
     {"busargs", FuzzBusArguments},
+    {"dmm", FuzzDmm}, {"powermeter", FuzzPowerMeter},
 };
 
 } // namespace

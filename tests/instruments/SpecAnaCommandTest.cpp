@@ -214,10 +214,9 @@ TEST(SpecAnaCommands, ResetIdentityAndRoutes)
          "HP8563E"},
         {"HP4395 reset presets and selects the analyser", HP4395, {}, [](TSpecAna &a) { a.Reset(); return QString(); },
          {"PRES", "SA"}, {}},
-        {"USB analyser has no route here", FS300, {}, [](TSpecAna &a) { a.SetStart(1e6); return QString(); }, {},
-         "error: RS-FS300 is driven through its USB library, which this program does not provide yet"},
-        {"handheld has no route here", MS2711, {}, [](TSpecAna &a) { return a.ReadInfo(); }, {},
-         "error: ANR-MS2711 speaks a byte protocol that this program does not provide yet"},
+        {"USB analyser without its library", FS300, {}, [](TSpecAna &a) { a.SetStart(1e6); return QString(); }, {},
+         "error: USB analyser library not available: librssifs.so: cannot open shared object file: No such file or "
+         "directory"},
         {"model beyond the table identifies itself only", HPESA, {},
          [](TSpecAna &a) {
              a.SetModel(40);

@@ -1,0 +1,287 @@
+#include "instruments/drivers/PowerMeter.h"
+
+#include "data/FileParser.h"
+#include "instruments/bus/BusWait.h"
+#include "instruments/drivers/LbApi.h"
+#include "instruments/ivi/IviControl.h"
+#include "instruments/ivi/IviPwrMeter.h"
+#include "numeric/Errors.h"
+
+#include <cmath>
+
+// How a model reads its power.
+enum class TPmRead { line, query, nrpz, nsg, mi6960, sensorLibrary, ivi };
+
+// One model's command set. In frequency texts, {prefix} is ChannelPrefix and
+// {ch} the channel number; the number goes after one blank (so a text that
+// ends in a blank reaches the meter with two), scaled by frequencyScale.
+struct TPmCommands {
+    const char *frequency = "";
+    double frequencyScale = 1;
+    const char *units = "";
+    const char *trigger = "";
+    TPmRead read = TPmRead::line;
+    const char *readQuery = "";
+};
+
+namespace {
+
+using C = TPmCommands;
+using enum TPmRead;
+
+const C Models[] = {
+    /* G8650   */ {"{prefix}FR ", 1e-6, "MZ", "TR2", line, ""},
+    /* MI-6960 */ {"", 1, "", "TR60", mi6960, ""},
+    /* HP437B  */ {"FR", 1e-6, "MZ", "TR2", line, ""},
+    /* HP438A  */ {"{prefix}FR ", 1e-6, "MZ", "TR2", line, ""},
+    /* NRVD    */ {"SENSE{ch}:CORR:FREF ", 1, "", "*TRG", line, ""},
+    /* NRP     */ {"SENSE{ch}:FREQ ", 1, "", "INIT:IMM", query, "FETCH1?"},
+    /* EPM     */ {"SENSE{ch}:FREQ ", 1, "", "INIT:IMM", query, "FETCH1? "},
+    /* ML24xx  */ {"CFFRQ {prefix}", 1, "", "TR2 1", line, ""},
+    /* HP436   */ {"", 1, "", "T", line, ""},
+    /* ZVH     */ {"PMET:FREQ ", 1, "", "INIT:IMM", query, "FETC1:PMET?"},
+    /* NRP-Z   */ {"SENSE:FREQ ", 1, "", "INIT:IMM", nrpz, "FETCH?"},
+    /* NSG4070 */ {"SOUR:FREQ:FIX ", 1, " HZ", "", nsg, ""},
+    /* LBxxx   */ {"", 1, "", "", sensorLibrary, ""},
+    /* IVI     */ {"", 1, "", "", ivi, ""},
+};
+
+// The IviPwrMeter unit value for dBm.
+constexpr int IviUnitsDBm = 1;
+
+double ToNumber(QString s)
+{
+    TInstrument::CheckValueString(s);
+    return StrToFloat(s.toStdString());
+}
+
+} // namespace
+
+TPowerMeter::TPowerMeter(QObject *owner) : TInstrument(owner)
+{
+    Faddress = 13;
+    Name = QStringLiteral("PowerMeter");
+    InstClass = QStringLiteral("POWERMETER");
+    InstType = IT_powmeter;
+    SetModelStrings(PMModelNames());
+}
+
+TPowerMeter::~TPowerMeter() = default;
+
+const QStringList &TPowerMeter::PMModelNames()
+{
+    static const QStringList names = {"G8650",   "MI-6960", "HP437B", "HP438A", "RS-NRVD", "RS-NRP", "AGL-EPM",
+                                      "ML24xx",  "HP436",   "ZVH",    "RS-NRPZ", "NSG4070", "LBxxx"};
+    return names;
+}
+
+const TPmCommands &TPowerMeter::Commands() const
+{
+    static const C none{"", 1, "", "", line, ""};
+    const int model = GetModel();
+    return model < int(std::size(Models)) ? Models[model] : none;
+}
+
+void TPowerMeter::AddText(QStringList &f, const QString &indent) const
+{
+    TInstrument::AddText(f, indent);
+    f.append(indent + "  Model=" + QString::number(GetModel()));
+    f.append(indent + "EndInst");
+}
+
+void TPowerMeter::Load(TFileParser &f)
+{
+    TInstrument::Load(f);
+    f.Expect(QStringLiteral("Model"));
+    SetModel(TPMtype(f.GetInt()));
+    f.Expect(QStringLiteral("EndInst"));
+}
+
+void TPowerMeter::Prepare()
+{
+    if (RCtype() == rc_IVI) {
+        SetModel(PM_IVI);
+        if (!FinitIVI) {
+            InitIVI();
+            IIviSessionFactory *factory = TIviRuntime::Instance().Factory();
+            if (!factory)
+                throw ETrellinError("IVI drivers are not available on this computer");
+            std::shared_ptr<IIviPwrMeter> meter = IviQuery<IIviPwrMeter>(CreateIviDriver(*factory, Name));
+            if (!meter)
+                throw ETrellinError(
+                    ("The IVI driver of " + Name + " is not a power meter driver (no IviPwrMeter interface)")
+                        .toStdString());
+            IVIdrv = std::make_unique<TIviPwrMeter>(Name, meter);
+            FinitIVI = true;
+            initialised = true;
+        }
+        return;
+    }
+    if (FinitIVI || IVIdrv) {
+        DeinitIVI();
+        FinitIVI = false;
+        IVIdrv.reset();
+    }
+    Init();
+}
+
+TIviPwrMeter &TPowerMeter::Ivi()
+{
+    if (!IVIdrv)
+        throw ETrellinError((Name + ": an IVI power meter is reached only through the IVI transport").toStdString());
+    return *IVIdrv;
+}
+
+void TPowerMeter::SelectPMMode()
+{
+    if (GetModel() == PM_ZVH) {
+        if (Fnsel == 0) {
+            if (Query(QStringLiteral("INST?")) != QLatin1String("PM"))
+                Write(QStringLiteral("INST PM"));
+        } else if (Fnsel != 3) {
+            Write(QStringLiteral("INST PM"));
+        }
+    }
+    Fnsel = 3;
+}
+
+QString TPowerMeter::ChannelPrefix() const
+{
+    if (GetModel() == PM_ML24xx)
+        return Fchannel == 1 ? QStringLiteral("A,") : QStringLiteral("B,");
+    return Fchannel == 1 ? QStringLiteral("AE ") : QStringLiteral("BE ");
+}
+
+void TPowerMeter::Settled()
+{
+    if (DelayAfterSet() > 0)
+        BusDelay(DelayAfterSet());
+}
+
+void TPowerMeter::SetFrequency(double hertz)
+{
+    Prepare();
+    SelectPMMode();
+    FFrequency = hertz;
+    const C &c = Commands();
+    if (c.read == sensorLibrary) {
+        TLbApiLibrary &lib = TLbApiLibrary::Instance();
+        lib.Require();
+        lib.LB_SetFrequency(Faddress, hertz);
+    } else if (c.read == ivi) {
+        Ivi().Channels().Getchannel(Fchannel - 1).Set_CorrectionFrequency(hertz);
+    } else if (*c.frequency) {
+        QString command = QString::fromLatin1(c.frequency);
+        command.replace(QLatin1String("{prefix}"), ChannelPrefix());
+        command.replace(QLatin1String("{ch}"), QString::number(Fchannel));
+        Writefunc(command, hertz * c.frequencyScale, QString::fromLatin1(c.units));
+    }
+    Settled();
+}
+
+void TPowerMeter::Trigger()
+{
+    Prepare();
+    SelectPMMode();
+    const C &c = Commands();
+    if (c.read == ivi)
+        Ivi().Measurement().SendSoftwareTrigger();
+    else if (*c.trigger)
+        Write(QString::fromLatin1(c.trigger));
+    Settled();
+}
+
+double TPowerMeter::ReadPower(double frequency)
+{
+    Prepare();
+    if (RCtype() != rc_IVI)
+        Trigger();
+    const C &c = Commands();
+    switch (c.read) {
+    case line:
+        return ToNumber(Read());
+    case query:
+        return ToNumber(Query(QString::fromLatin1(c.readQuery)));
+    case nrpz: {
+        // The sensor answers in watts, the first of a comma-separated list.
+        const QString answer = Query(QString::fromLatin1(c.readQuery));
+        const double watts = ToNumber(answer.section(u',', 0, 0));
+        if (!(watts > 0))
+            throw ETrellinError(("The power sensor answered " + answer.section(u',', 0, 0).trimmed() +
+                                 " W, which has no value in dBm")
+                                    .toStdString());
+        return 10 * std::log10(watts * 1000);
+    }
+    case nsg: {
+        const QString ask = Fchannel <= 3 ? "POWER:CH" + QString::number(Fchannel) + "?" : QStringLiteral("POWER:CH:FORW?");
+        return ToNumber(Query(ask).section(u'D', 0, 0));
+    }
+    case mi6960:
+        return ReadMi6960(frequency);
+    case sensorLibrary: {
+        TLbApiLibrary &lib = TLbApiLibrary::Instance();
+        lib.Require();
+        double reading = 0;
+        const int result = lib.LB_MeasureCW(Faddress, &reading);
+        if (result <= 0)
+            throw ETrellinError("LBX driver Error " + std::to_string(result));
+        return reading;
+    }
+    case ivi:
+        return ReadIvi();
+    }
+    return 0;
+}
+
+double TPowerMeter::ReadMi6960(double frequency)
+{
+    TGPIB *gpib = Gpib();
+    if (!gpib)
+        throw ETrellinError((Name + ": the MI-6960 is read through the GPIB controller, and none is set").toStdString());
+    Write(QStringLiteral("TR60SQ1"));
+    gpib->WaitForSRQ();
+    gpib->SerialPoll(Faddress);
+    BusDelay(100);
+    const QString answer = Read();
+    if (answer.isEmpty())
+        throw ETrellinError((Name + ": the MI-6960 sent an empty reading").toStdString());
+    QString value;
+    if (answer.startsWith(u'D'))
+        value = QStringLiteral("100");
+    else if (answer.startsWith(u'S') || answer.startsWith(u'U'))
+        value = QStringLiteral("-100");
+    else
+        value = answer.mid(3);
+    Write(QStringLiteral("SQ0"));
+    return ToNumber(value) - FCalTable.Value(frequency);
+}
+
+double TPowerMeter::ReadIvi()
+{
+    TIviPwrMeter &meter = Ivi();
+    meter.Channels().Set_Units(IviUnitsDBm);
+    TIviPwrMeterChannel &channel = meter.Channels().Getchannel(Fchannel - 1);
+    const QString name = channel.Name;
+    channel.Set_Enabled(true);
+    meter.Measurement().Configure(0, name, name);
+    meter.Measurement().Initiate();
+    return meter.Measurement().FetchChannel(name);
+}
+
+double PowerMeterReadAverage(TInstrument &instrument, double frequency)
+{
+    auto *meter = dynamic_cast<TPowerMeter *>(&instrument);
+    if (!meter)
+        throw ETrellinError(("\"" + instrument.Name + "\" is not a power meter").toStdString());
+    if (frequency > 0)
+        meter->SetFrequency(frequency);
+    double r = meter->ReadPower(frequency);
+    double a = r;
+    for (int i = 0; i < 5; ++i) {
+        a = meter->ReadPower(frequency);
+        if (std::fabs(a - r) < 0.2)
+            break;
+        r = a;
+    }
+    return (r + a) / 2;
+}
