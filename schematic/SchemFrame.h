@@ -103,7 +103,10 @@ public:
     // Reads after the "Schematic=" line up to "EndSchem". An error ends
     // reading with "Error reading schematic at line" on the Errors list.
     void Read(TFileParser &F);
+    // A ".sch" name (any case) writes the schematic; any other exports the
+    // solved results (ResultsExport.cpp): ".csv" a CSV table, else Touchstone.
     void SaveToFile(const QString &FileName) const;
+    // A ".sch" file: its first keyword must be "Schematic", whose value names the page.
     void LoadfromFile(const QString &FileName);
 
     // The element dialog, made on first use.

@@ -17,6 +17,7 @@
 #include "shell/ProjectFile.h"
 #include "shell/ProjectTree.h"
 #include "shell/RecentFiles.h"
+#include "shell/SchematicPages.h"
 #include "shell/ShellGlobals.h"
 #include "ui/MessagePane.h"
 
@@ -107,6 +108,10 @@ void OpenDataFile(const QString &fn)
     case TFileKind::Csv:
     case TFileKind::Prn:
         OpenCsvFile(fn);
+        return;
+    case TFileKind::Schematic:
+        OpenSchematicFile(fn);
+        UpdateHistory(fn);
         return;
     case TFileKind::Script:
         throw ETrellinError(("Script files cannot be opened yet: " + fn).toStdString());
