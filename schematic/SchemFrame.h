@@ -81,6 +81,10 @@ public:
     // The properties command: the element dialog, the parameters or
     // equations editor, or the text dialog, by what is selected.
     void Properties1Click();
+    // "Schematic Properties" (SchemPropsForm.cpp) and the parameters or
+    // equations editor (EqEditForm.cpp): each the dialog's result.
+    int EditSettings();
+    int EditEquations(bool Parameters);
     void ToggleEnable();
     // The help topic of the first selected element; empty when it has none.
     QString ElementHelpTopic() const;
