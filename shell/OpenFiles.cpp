@@ -215,7 +215,7 @@ void ShowOpenDialog(bool merged)
         "Trellin project files (*.cfg)|*.cfg|S-Parameter files (*.SnP;*.ts;*.wqd)|*.s?p;*.wqd;*.ts|"
         "Mdif Files (*.mdif;*.mdf)|*.mdf;*.mdif|Pellamy files (*.pmy)|*.pmy|"
         "Load Pull files (*.lp*;*.sp*)|*.LP*;*.sp;*.LPD;*.spl|IBIS files (*.ibs)|*.ibs|csv files (*.csv)|*.csv|prn files (*.prn)|*.prn|"
-        "All files (*.*)|*";
+        "Schematic files (*.sch)|*.sch|All files (*.*)|*";
     OpenFiles(UserPrompt().AskOpenFileNames(QStringLiteral("Load data from file"), filter), merged);
 }
 

@@ -133,9 +133,11 @@ TSchemFrame *OpenSchematicFile(const QString &fn)
     try {
         page->LoadfromFile(fn);
     } catch (...) {
-        project.DeleteSchematic(page->Caption(), true);
+        project.DeleteSchematic(name, true);
         throw;
     }
+    // The file names the schematic it was saved from: the page keeps the project's name.
+    page->setcaption(name);
     // Written from a tab, the file hides the page until it is shown.
     page->SetActive();
     return page;

@@ -5,18 +5,22 @@
 
 #include "platform/UserPrompt.h"
 #include "schematic/SchemFrame.h"
+#include "schematic/SchemPropsForm.h"
 #include "schematic/SymbolLibrary.h"
 #include "shell/MainForm.h"
 #include "shell/OpenFiles.h"
 #include "shell/ProjectTree.h"
+#include "shell/ShellGlobals.h"
 #include "simulator/ElementDefinitions.h"
 #include "simulator/NetList.h"
 #include "simulator/Sweep.h"
+#include "ui/ModalDialog.h"
 
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 namespace {
 
@@ -74,6 +78,7 @@ TEST(SchematicFiles, SaveAsAndOpenReachTheSchematicFiles)
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(TPageFrame::ActiveFrame.data(), copy);
     EXPECT_EQ(copy->Doc().Netlist()->Count(), 3);
+    EXPECT_EQ(copy->Caption(), "COPY") << "the project's name, not the one the file was saved under";
 
     // A file that is no schematic leaves no page behind.
     QFile bad(dir.filePath("bad.sch"));
@@ -83,4 +88,19 @@ TEST(SchematicFiles, SaveAsAndOpenReachTheSchematicFiles)
     const int before = int(project.Schematics().size());
     EXPECT_ANY_THROW(OpenDataFile(dir.filePath("bad.sch")));
     EXPECT_EQ(int(project.Schematics().size()), before);
+}
+
+TEST(SchematicFiles, TheTreesPropertiesOpenTheSchematicSettings)
+{
+    TMainForm form;
+    auto *page = qobject_cast<TSchemFrame *>(form.Project().AddSchematic("Amp"));
+    ASSERT_NE(page, nullptr);
+    form.TreeView1()->setCurrentItem(form.Project().FindItem(SchematicsNode, "Amp"));
+    QString caption;
+    const TModalHookScope hook([&caption](QDialog &d) {
+        caption = dynamic_cast<TSchemPropsForm &>(d).windowTitle();
+        d.reject();
+    });
+    form.Properties1Click();
+    EXPECT_EQ(caption, "Schematic Properties - Amp");
 }
