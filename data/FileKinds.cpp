@@ -13,7 +13,7 @@ using K = TFileKind;
 
 // Every extension with a kind of its own; any other is Touchstone when it
 // looks like one (TouchstoneLike), else unknown.
-constexpr std::array<TExtensionRow, 21> kExtensions = {{
+constexpr std::array<TExtensionRow, 22> kExtensions = {{
     {".TS", {K::Touchstone, true, false}},
     {".MDF", {K::Mdif, true, false}},
     {".MDIF", {K::Mdif, true, false}},
@@ -35,6 +35,7 @@ constexpr std::array<TExtensionRow, 21> kExtensions = {{
     {".VBS", {K::Script, false, false}},
     {".JS", {K::Script, false, false}},
     {".JPG", {K::Jpeg, false, false}},
+    {".SCH", {K::Schematic, false, false}},
 }};
 
 constexpr TFileKindRow kTouchstone{K::Touchstone, true, false};

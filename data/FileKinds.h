@@ -22,6 +22,7 @@ enum class TFileKind {
     Project,       // ".cfg"
     Script,        // ".vbs", ".js"
     Jpeg,          // ".jpg": a picture of a page, only written
+    Schematic,     // ".sch": one schematic page
 };
 
 struct TFileKindRow {

@@ -118,6 +118,12 @@ private:
 // Version 1 text of captured frequencies (Hz) and S-matrices (50 ohms).
 QStringList TouchstoneLines(const Tdoublearray &frequencies, const TCmatrixList &matrices,
                             const TTouchstoneTextFormat &format);
+// The same data as a CSV table under the same comment and option lines: a
+// header "Freq" and, row by row, each element's two quoted column names
+// ("S[1,2](dB)", "S[1,2](ang)"), then a line per frequency. The conversions'
+// errors propagate.
+QStringList TouchstoneCsvLines(const Tdoublearray &frequencies, const TCmatrixList &matrices,
+                               const TTouchstoneTextFormat &format);
 // The capture's fixed form: 50 ohms, MA, S, GHZ, numbers to full precision.
 QStringList BuildTouchstoneText(const Tdoublearray &frequencies, const TCmatrixList &matrices);
 

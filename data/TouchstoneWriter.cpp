@@ -229,44 +229,103 @@ QString TtouchstoneFile::Exportfile(const QString &fn, int AVersion)
     return target;
 }
 
+namespace {
+
+// What a text format writes for a frequency and a number.
+struct TFormatText {
+    explicit TFormatText(const TTouchstoneTextFormat &f) : format(f)
+    {
+        // FreqUnit counts down from PHZ (the save page's order); any other is HZ.
+        const auto table = FreqUnitTable();
+        const bool known = f.FreqUnit >= 0 && f.FreqUnit <= 4;
+        const TFreqUnit &u = table[known ? table.size() - 1 - static_cast<std::size_t>(f.FreqUnit) : 0];
+        unit = QLatin1String(u.Word);
+        scale = 1 / u.Hertz;
+    }
+    QString Num(double x) const
+    {
+        return format.Digits < 0 ? FloatToStrC(x) : QString::number(x, 'f', format.Digits);
+    }
+    QString Freq(double hz) const { return Num(hz * scale); }
+    // The comment lines and the option line.
+    QStringList Heading() const
+    {
+        return {QString("!") + ProgramLine, DateLine(),
+                "# " + unit + " " + (format.ParamKind == 1 ? "Y " : format.ParamKind == 2 ? "Z " : "S ") +
+                    (format.DataFormat == 1 ? "DB R " : format.DataFormat == 2 ? "RI R " : "MA R ") +
+                    GeneralText(format.RefZ)};
+    }
+    // An S-matrix at 50 ohms as the format writes it: referred to RefZ, and
+    // as version 1 Y and Z data normalised to it.
+    TCmatrix Convert(const TCmatrix &S) const
+    {
+        TCmatrix m = format.RefZ != 50 ? StoS(S, Cmplx(50), Cmplx(format.RefZ)) : S;
+        if (format.ParamKind == 1)
+            return StoY(m, Cmplx(format.RefZ)) * Cmplx(format.RefZ);
+        if (format.ParamKind == 2)
+            return StoZ(m, Cmplx(format.RefZ)) / Cmplx(format.RefZ);
+        return m;
+    }
+    // An element's two numbers.
+    Tcomplex Pair(const Tcomplex &z) const
+    {
+        return format.DataFormat == 1 ? RItoDB(z) : format.DataFormat == 2 ? z : RItoMA(z);
+    }
+
+    const TTouchstoneTextFormat &format;
+    QString unit;
+    double scale = 1;
+};
+
+} // namespace
+
 QStringList TouchstoneLines(const Tdoublearray &frequencies, const TCmatrixList &matrices,
                             const TTouchstoneTextFormat &format)
 {
-    // FreqUnit counts down from PHZ (the save page's order); any other is HZ.
-    const auto table = FreqUnitTable();
-    const bool known = format.FreqUnit >= 0 && format.FreqUnit <= 4;
-    const TFreqUnit &u = table[known ? table.size() - 1 - static_cast<std::size_t>(format.FreqUnit) : 0];
-    const QString unit = QLatin1String(u.Word);
-    const double scale = 1 / u.Hertz;
-    auto num = [&](double x) {
-        return format.Digits < 0 ? FloatToStrC(x) : QString::number(x, 'f', format.Digits);
-    };
+    const TFormatText text(format);
     try {
-        QStringList out;
-        out.append(QString("!") + ProgramLine);
-        out.append(DateLine());
-        out.append("# " + unit + " " + (format.ParamKind == 1 ? "Y " : format.ParamKind == 2 ? "Z " : "S ") +
-                   (format.DataFormat == 1 ? "DB R " : format.DataFormat == 2 ? "RI R " : "MA R ") +
-                   GeneralText(format.RefZ));
+        QStringList out = text.Heading();
         for (std::size_t k = 0; k < matrices.size() && k < frequencies.size(); ++k) {
-            TCmatrix m = matrices[k];
-            if (format.RefZ != 50)
-                m = StoS(m, Cmplx(50), Cmplx(format.RefZ));
-            // Version 1 Y and Z data are normalised to the reference.
-            if (format.ParamKind == 1)
-                m = StoY(m, Cmplx(format.RefZ)) * Cmplx(format.RefZ);
-            else if (format.ParamKind == 2)
-                m = StoZ(m, Cmplx(format.RefZ)) / Cmplx(format.RefZ);
-            auto pair = [&](const Tcomplex &z) {
-                const Tcomplex p = format.DataFormat == 1 ? RItoDB(z) : format.DataFormat == 2 ? z : RItoMA(z);
-                return num(p.r) + " " + num(p.i);
+            const auto pair = [&](const Tcomplex &z) {
+                const Tcomplex p = text.Pair(z);
+                return text.Num(p.r) + " " + text.Num(p.i);
             };
-            AppendV1Record(out, num(frequencies[k] * scale), m, pair);
+            AppendV1Record(out, text.Freq(frequencies[k]), text.Convert(matrices[k]), pair);
         }
         return out;
     } catch (const ETrellinError &) {
         return {};
     }
+}
+
+QStringList TouchstoneCsvLines(const Tdoublearray &frequencies, const TCmatrixList &matrices,
+                               const TTouchstoneTextFormat &format)
+{
+    const TFormatText text(format);
+    QStringList out = text.Heading();
+    const int n = matrices.empty() ? 0 : matrices.front().GetRows();
+    const QString letter = format.ParamKind == 1 ? "Y" : format.ParamKind == 2 ? "Z" : "S";
+    const QString first = format.DataFormat == 1 ? "(dB)" : format.DataFormat == 2 ? "(re)" : "(mag)";
+    const QString second = format.DataFormat == 2 ? "(im)" : "(ang)";
+    // The names hold commas: quoted, they stay one column each.
+    QString header = QStringLiteral("Freq");
+    for (int r = 1; r <= n; ++r)
+        for (int c = 1; c <= n; ++c) {
+            const QString name = letter + "[" + QString::number(r) + "," + QString::number(c) + "]";
+            header += ",\"" + name + first + "\",\"" + name + second + "\"";
+        }
+    out.append(header);
+    for (std::size_t k = 0; k < matrices.size() && k < frequencies.size(); ++k) {
+        const TCmatrix m = text.Convert(matrices[k]);
+        QString line = text.Freq(frequencies[k]);
+        for (int r = 0; r < m.GetRows(); ++r)
+            for (int c = 0; c < m.GetCols(); ++c) {
+                const Tcomplex p = text.Pair(m(r, c));
+                line += "," + text.Num(p.r) + "," + text.Num(p.i);
+            }
+        out.append(line);
+    }
+    return out;
 }
 
 QStringList BuildTouchstoneText(const Tdoublearray &frequencies, const TCmatrixList &matrices)

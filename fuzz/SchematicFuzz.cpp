@@ -1,7 +1,9 @@
 // A schematic: the first byte picks a "Schematic=" block of a project file
-// (even) or a ".sch" file (odd); the rest is the text. It is read into a
-// schematic page over the program's symbol library and element table, and
-// written back. Its errors go to a recording shell, emptied after each input.
+// (even) or a ".sch" file (odd); from 0x80 on, the diagram's own sheet text
+// (even) or a definition in the positional layout (odd). The rest is the
+// text. It is read into a schematic page over the program's symbol library
+// and element table (the sheet text into its bare diagram), and written back.
+// Its errors go to a recording shell, emptied after each input.
 #include "fuzz/FuzzDrivers.h"
 #include "fuzz/FuzzSupport.h"
 
@@ -25,7 +27,24 @@ int FuzzSchematic(const std::uint8_t *data, std::size_t size)
     static TRecordingShell shell;
     const TShellScope scope(&shell);
     TSchemFrame page(nullptr, QStringLiteral("fuzz"));
+    QStringList written;
     try {
+        if (data[0] >= 0x80) {
+            TFileParser F(fuzz::InputLines(data + 1, size - 1));
+            if (data[0] % 2 == 0) {
+                TDiagramModel sheet;
+                try {
+                    sheet.ReadSchem(F);
+                } catch (const ETrellinError &) {
+                }
+                sheet.WriteEx(written, QString(), false);
+            } else {
+                F.GetLine();
+                TDiagramModel::ReadSymbol(F)->Write(written, QString());
+            }
+            shell.ClearMessages();
+            return 0;
+        }
         if (data[0] % 2 == 0) {
             TFileParser F(fuzz::InputLines(data + 1, size - 1));
             F.GetLine();
@@ -35,7 +54,6 @@ int FuzzSchematic(const std::uint8_t *data, std::size_t size)
         }
     } catch (const ETrellinError &) {
     }
-    QStringList written;
     page.Write(written, QString());
     shell.ClearMessages();
     return 0;

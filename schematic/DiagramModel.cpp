@@ -217,10 +217,15 @@ TCommonItem *TDiagramModel::AddItem(std::unique_ptr<TCommonItem> &&item)
     else
         item->Fdiagram = this;
     TCommonItem *added = item.get();
-    if (dynamic_cast<TtextBlock *>(added))
-        FItems.insert(FItems.begin(), std::move(item));
-    else
+    if (dynamic_cast<TtextBlock *>(added)) {
+        // A read goes on after the blocks it read, so that their order stays the file's.
+        auto at = FItems.begin();
+        while (Loading && at != FItems.end() && dynamic_cast<TtextBlock *>(at->get()))
+            ++at;
+        FItems.insert(at, std::move(item));
+    } else {
         FItems.push_back(std::move(item));
+    }
     if (auto *sym = dynamic_cast<Tsymbol *>(added))
         FDesignators.Add(sym);
     if (!Loading)

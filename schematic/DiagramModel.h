@@ -80,7 +80,8 @@ public:
     // The item joins the diagram: for a symbol or text block OnNewSymbolplaced
     // hears of it first (and may refuse by raising: then item still holds it
     // and nothing is added). Text blocks go to the bottom of the painting
-    // order, other items on top. Unless Loading, the addition is recorded.
+    // order (while Loading, after the blocks there), other items on top.
+    // Unless Loading, the addition is recorded.
     TCommonItem *AddItem(std::unique_ptr<TCommonItem> &&item);
     // Adds a symbol at (Xpos, Ypos) on the diagram's own copy of its
     // definition (made when the diagram has none of that name). Placed by
@@ -298,6 +299,25 @@ public:
     void SnapTogether(schem::Tsymbol *Item1, schem::Tsymbol *Item2, int node1, int node2);
     // The size of the control, which pictures of the sheet take.
     virtual QSize ControlSize() const { return QSize(Cwidth, Cheight); }
+
+    // ---- The sheet as keyword text (DiagramText.cpp)
+    // Each definition that a symbol uses or that holds a reference, in list
+    // order, as a "Symbol=" block; every line begins with id.
+    void WriteSymbols(QStringList &F, const QString &id) const;
+    // The view, the definitions (unless NoSymbols), the items, the free
+    // junctions, the wires and "EndSchem", every line beginning with id.
+    void WriteEx(QStringList &F, const QString &id, bool NoSymbols) const;
+    // Two comment lines and WriteEx; raises ETrellinError when the file cannot be written.
+    void SavetoFile(const QString &filename) const;
+    void LoadFromFile(const QString &fn);
+    // Empties the diagram and reads a sheet up to "EndSchem", recording
+    // nothing for undo. A reading error (a missing "EndSchem" included)
+    // propagates; what was read before it stays.
+    void ReadSchem(TFileParser &F);
+    // A definition in the positional layout: its name on the line read, then
+    // "Object" lines (shape, position, size, pen and brush on one line) and
+    // "Node" lines up to "End".
+    static std::unique_ptr<TLibItem> ReadSymbol(TFileParser &F);
 
     // ---- Settings (see also the painting options below)
     double GridSize() const { return FgridSize; }

@@ -172,7 +172,8 @@ void TSchemFrame::BuildMenus()
     item(PopupMenu1, QStringLiteral("Delete"), [this] { DeleteSelected(); });
 
     SchemPopup = new QMenu(this);
-    item(SchemPopup, QStringLiteral("Schematic Properties"), [this] { Properties1Click(); });
+    item(SchemPopup, QStringLiteral("Schematic Properties"), [this] { EditSettings(); });
+    item(SchemPopup, QStringLiteral("Equations"), [this] { EditEquations(false); });
     item(SchemPopup, QStringLiteral("Add Text"), [this] { Diagram1->Tools().NewShape(dttext); });
     SchemPopup->addSeparator();
     item(SchemPopup, QStringLiteral("Select all"), [this] { SelectAll(); }, QKeySequence::SelectAll);
@@ -369,7 +370,15 @@ void TSchemFrame::Properties1Click()
 {
     TDiagram &D = *Diagram1;
     TCommonItem *sel = D.Selcount() == 1 ? D.SelFirstEx() : nullptr;
-    if (auto *sym = dynamic_cast<Tsymbol *>(sel)) {
+    if (D.Selcount() == 0) {
+        EditSettings();
+        return;
+    }
+    if (auto *block = dynamic_cast<TtextBlock *>(sel)) {
+        if (EditEquations(block->Name.compare(QLatin1String("Parameters"), Qt::CaseInsensitive) == 0) !=
+            QDialog::Accepted)
+            return;
+    } else if (auto *sym = dynamic_cast<Tsymbol *>(sel)) {
         if (!sym->Circuit)
             return;
         if (ParamForm().execute(*this, sym) != QDialog::Accepted)

@@ -81,6 +81,10 @@ public:
     // The properties command: the element dialog, the parameters or
     // equations editor, or the text dialog, by what is selected.
     void Properties1Click();
+    // "Schematic Properties" (SchemPropsForm.cpp) and the parameters or
+    // equations editor (EqEditForm.cpp): each the dialog's result.
+    int EditSettings();
+    int EditEquations(bool Parameters);
     void ToggleEnable();
     // The help topic of the first selected element; empty when it has none.
     QString ElementHelpTopic() const;
@@ -103,7 +107,10 @@ public:
     // Reads after the "Schematic=" line up to "EndSchem". An error ends
     // reading with "Error reading schematic at line" on the Errors list.
     void Read(TFileParser &F);
+    // A ".sch" name (any case) writes the schematic; any other exports the
+    // solved results (ResultsExport.cpp): ".csv" a CSV table, else Touchstone.
     void SaveToFile(const QString &FileName) const;
+    // A ".sch" file: its first keyword must be "Schematic", whose value names the page.
     void LoadfromFile(const QString &FileName);
 
     // The element dialog, made on first use.

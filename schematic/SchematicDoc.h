@@ -20,6 +20,7 @@
 #include <vector>
 
 class TCommonItem;
+struct TFilingOptions;
 class TDiagramModel;
 class TmdifFile;
 class Tcircuit;
@@ -86,6 +87,12 @@ public:
     void ClearNets();
     // ClearNets, an empty solver, and the same for every schematic that uses this one.
     void DiscardSolution();
+
+    // ---- results export (ResultsExport.cpp)
+    // The solved port parameters in the export options given: a Touchstone
+    // 1.x text, or a CSV table when csv. Raises ETrellinError "No results data
+    // to export!" before a solve, and refuses H parameters.
+    QStringList ResultsText(const TFilingOptions &options, bool csv) const;
 
     // ---- variables (SchemVariables.cpp)
     Tvariable *Findvariable(const QString &name) const;

@@ -15,6 +15,7 @@
 #include "charts/ChartModel.h"
 #include "shell/MeasurementUndo.h"
 #include "platform/UserPrompt.h"
+#include "schematic/SchemFrame.h"
 #include "ui/HelpTopics.h"
 #include "shell/MainForm.h"
 #include "ui/MessagePane.h"
@@ -144,6 +145,8 @@ void TMainForm::Properties1Click()
         EditEquation(*static_cast<TopEquation *>(item));
     } else if (root == SchematicsNode) {
         ShowPage(static_cast<QWidget *>(item));
+        if (auto *page = qobject_cast<TSchemFrame *>(static_cast<QWidget *>(item)))
+            page->EditSettings();
     }
 }
 

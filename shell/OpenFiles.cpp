@@ -17,6 +17,7 @@
 #include "shell/ProjectFile.h"
 #include "shell/ProjectTree.h"
 #include "shell/RecentFiles.h"
+#include "shell/SchematicPages.h"
 #include "shell/ShellGlobals.h"
 #include "ui/MessagePane.h"
 
@@ -107,6 +108,10 @@ void OpenDataFile(const QString &fn)
     case TFileKind::Csv:
     case TFileKind::Prn:
         OpenCsvFile(fn);
+        return;
+    case TFileKind::Schematic:
+        OpenSchematicFile(fn);
+        UpdateHistory(fn);
         return;
     case TFileKind::Script:
         throw ETrellinError(("Script files cannot be opened yet: " + fn).toStdString());
@@ -210,7 +215,7 @@ void ShowOpenDialog(bool merged)
         "Trellin project files (*.cfg)|*.cfg|S-Parameter files (*.SnP;*.ts;*.wqd)|*.s?p;*.wqd;*.ts|"
         "Mdif Files (*.mdif;*.mdf)|*.mdf;*.mdif|Pellamy files (*.pmy)|*.pmy|"
         "Load Pull files (*.lp*;*.sp*)|*.LP*;*.sp;*.LPD;*.spl|IBIS files (*.ibs)|*.ibs|csv files (*.csv)|*.csv|prn files (*.prn)|*.prn|"
-        "All files (*.*)|*";
+        "Schematic files (*.sch)|*.sch|All files (*.*)|*";
     OpenFiles(UserPrompt().AskOpenFileNames(QStringLiteral("Load data from file"), filter), merged);
 }
 

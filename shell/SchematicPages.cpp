@@ -13,7 +13,9 @@
 #include "shell/ProjectTree.h"
 #include "shell/ShellGlobals.h"
 #include "simulator/ElementDefinitions.h"
+#include "ui/MessagePane.h"
 
+#include <QFileInfo>
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
@@ -158,6 +160,39 @@ void InstallPalette(TMainForm &form)
 
 } // namespace
 
+TSchemFrame *OpenSchematicFile(const QString &fn)
+{
+    TProjectTree &project = MainForm->Project();
+    const QString name = project.MakeUniqueName(QFileInfo(fn).completeBaseName(), false);
+    TSchemFrame *page = PageOf(project.AddSchematic(name));
+    if (!page)
+        throw ETrellinError("A schematic page could not be made");
+    try {
+        page->LoadfromFile(fn);
+    } catch (...) {
+        project.DeleteSchematic(name, true);
+        throw;
+    }
+    // The file names the schematic it was saved from: the page keeps the project's name.
+    page->setcaption(name);
+    // Written from a tab, the file hides the page until it is shown.
+    page->SetActive();
+    return page;
+}
+
+void ExportSchematicPage(TSchemFrame &page)
+{
+    QString fn = UserPrompt().AskSaveFileName(
+        QStringLiteral("Export Schematic"),
+        QStringLiteral("Schematic files (*.sch)|*.sch|Touchstone results (*.snp)|*.s?p|CSV results (*.csv)|*.csv"),
+        page.Caption() + ".sch");
+    if (fn.isEmpty())
+        return;
+    if (QFileInfo(fn).suffix().isEmpty())
+        fn += QStringLiteral(".sch");
+    page.SaveToFile(fn);
+}
+
 void InstallSchematicPages(TMainForm &form)
 {
     static TShellSchematicHost *host = nullptr;
@@ -204,6 +239,20 @@ void InstallSchematicPages(TMainForm &form)
             }
         });
     }
+    // Save As of a schematic page exports it; chart pages answer the same command themselves.
+    if (QAction *a = form.Action(QStringLiteral("File/Save As")))
+        QObject::connect(a, &QAction::triggered, &form, [] {
+            TSchemFrame *page = ActiveSchematic();
+            if (!page)
+                return;
+            try {
+                ExportSchematicPage(*page);
+            } catch (const std::exception &e) {
+                const QString why = QString::fromUtf8(e.what());
+                ::AddErrorLine(why);
+                UserPrompt().Show(TPromptKind::Error, why);
+            }
+        });
     form.TreeView1()->setDragEnabled(true);
     form.TreeView1()->setDragDropMode(QAbstractItemView::DragOnly);
     InstallPalette(form);

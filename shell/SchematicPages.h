@@ -4,6 +4,17 @@
 // tree and the pages' blocks in the project file, and the project services
 // the pages ask for (data sets, the tree's drags, the status bar).
 
+#include <QString>
+
 class TMainForm;
+class TSchemFrame;
 
 void InstallSchematicPages(TMainForm &form);
+
+// A new schematic page of the project made from a ".sch" file and shown,
+// named after the file (made unique); a file that cannot be read leaves no
+// page behind and raises its error.
+TSchemFrame *OpenSchematicFile(const QString &fn);
+// Asks for a file name ("Export Schematic") and writes the page there: a
+// ".sch" file, or the solved results for another extension.
+void ExportSchematicPage(TSchemFrame &page);

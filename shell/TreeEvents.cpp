@@ -17,6 +17,7 @@
 #include "shell/InstrumentHooks.h"
 #include "shell/MainForm.h"
 #include "shell/ProjectTree.h"
+#include "shell/SchematicPages.h"
 #include "shell/ShellGlobals.h"
 #include "simulator/Sweep.h"
 
@@ -24,7 +25,6 @@
 #include <QCursor>
 #include <QDropEvent>
 #include <QEvent>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTreeWidget>
@@ -86,38 +86,18 @@ QAction *MenuEntry(QMenu *menu, const QString &caption, TMainForm &form, const Q
     return a;
 }
 
-// A schematic page made from a ".sch" file, named after it; a file that
-// cannot be read leaves no page behind.
-void ImportSchematic(TProjectTree &project)
+void ImportSchematic()
 {
     const QString fn = UserPrompt().AskOpenFileName(QStringLiteral("Import Schematic"),
                                                     QStringLiteral("Schematic files (*.sch)|*.sch"));
-    if (fn.isEmpty())
-        return;
-    const QString name = project.MakeUniqueName(QFileInfo(fn).completeBaseName(), false);
-    auto *page = qobject_cast<TSchemFrame *>(project.AddSchematic(name));
-    if (!page)
-        return;
-    try {
-        page->LoadfromFile(fn);
-    } catch (...) {
-        project.DeleteSchematic(page->Caption(), true);
-        throw;
-    }
+    if (!fn.isEmpty())
+        OpenSchematicFile(fn);
 }
 
 void ExportSchematic(const QString &name)
 {
-    auto *page = qobject_cast<TSchemFrame *>(MainForm->Project().FindSchematic(name));
-    if (!page)
-        return;
-    QString fn = UserPrompt().AskSaveFileName(QStringLiteral("Export Schematic"),
-                                              QStringLiteral("Schematic files (*.sch)|*.sch;|"), name + ".sch");
-    if (fn.isEmpty())
-        return;
-    if (QFileInfo(fn).suffix().isEmpty())
-        fn += QStringLiteral(".sch");
-    page->SaveToFile(fn);
+    if (auto *page = qobject_cast<TSchemFrame *>(MainForm->Project().FindSchematic(name)))
+        ExportSchematicPage(*page);
 }
 
 // "New", "Delete All", "Import", "Help" of a root; a null command hides "New"
@@ -158,7 +138,7 @@ QMenu *RootMenu(TMainForm &form, QTreeWidgetItem *root)
     if (root == r.DataFiles)
         Entry(menu, QStringLiteral("Import"), [] { AddDataFileClick(); });
     else if (root == r.Schematics)
-        Entry(menu, QStringLiteral("Import"), [&project] { ImportSchematic(project); });
+        Entry(menu, QStringLiteral("Import"), [] { ImportSchematic(); });
     else if (root == r.Scripts)
         Entry(menu, QStringLiteral("Import"), nullptr);
     Entry(menu, QStringLiteral("Help"), [&form] { form.Help2Click(); });

@@ -1,0 +1,229 @@
+// The schematic page's own dialogs: "Schematic Properties" and the
+// parameters and equations editor, driven through their controls and the
+// page's commands, applied and undone.
+#include "SchemPageHarness.h"
+
+#include "schematic/EqEditForm.h"
+#include "schematic/SchemPropsForm.h"
+#include "simulator/Circuit.h"
+#include "simulator/SPsolver.h"
+#include "ui/ModalDialog.h"
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFontDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace {
+
+void Press(QDialog &d, QDialogButtonBox::StandardButton which)
+{
+    d.findChild<QDialogButtonBox *>()->button(which)->click();
+}
+
+double S21(TSchemFrame &page)
+{
+    TSweep s("f");
+    s.start = s.stop = 1;
+    s.step = 1;
+    page.Doc().Solve(s, false);
+    return page.Doc().GetSPresults(1e9)(1, 0).r;
+}
+
+} // namespace
+
+class SchemDialogs : public TPageHarness {
+protected:
+    // A series resistor bound to the variable Rs of an "Equations" block.
+    std::unique_ptr<TSchemFrame> WithEquations(const QString &rs)
+    {
+        auto page = Page("Amp");
+        schem::Tsymbol *r = SeriesResistor(*page, 50);
+        auto eq = std::make_unique<TtextBlock>(page->Diagram1);
+        eq->Name = "Equations";
+        eq->Text = QStringList{"Rs = " + rs};
+        page->Diagram1->AddItem(std::move(eq));
+        r->Circuit->Properties->find("R")->SetPropScaled("Rs");
+        page->Doc().ResolveVariables();
+        return page;
+    }
+};
+
+TEST_F(SchemDialogs, SettingsLoadApplyAndUndo)
+{
+    auto page = Page("Amp");
+    SeriesResistor(*page, 50);
+    TDiagram &D = *page->Diagram1;
+    D.SetGridSize(2);
+    TSchemPropsForm form;
+    form.Load(*page);
+    EXPECT_EQ(form.windowTitle(), "Schematic Properties - Amp");
+    EXPECT_EQ(form.GridSize->currentText(), "x2");
+    EXPECT_FALSE(form.ApplyButton->isEnabled());
+    EXPECT_EQ(form.ParamList->rowCount(), 1) << "one empty row without parameters";
+
+    form.GridSize->setCurrentIndex(0);
+    EXPECT_TRUE(form.ApplyButton->isEnabled());
+    form.ParamList->setRowCount(3);
+    form.ParamList->setItem(0, 0, new QTableWidgetItem("a"));
+    form.ParamList->setItem(0, 1, new QTableWidgetItem("1.5"));
+    form.ParamList->setItem(1, 1, new QTableWidgetItem("7"));
+    form.ParamList->setItem(2, 0, new QTableWidgetItem("b"));
+    {
+        const TModalHookScope hook([](QDialog &d) {
+            auto *c = dynamic_cast<QColorDialog *>(&d);
+            ASSERT_NE(c, nullptr);
+            c->setCurrentColor(QColor(0, 0, 255));
+            c->accept();
+        });
+        form.Colours[3]->click();
+    }
+    form.Apply();
+    EXPECT_FALSE(form.ApplyButton->isEnabled());
+    EXPECT_EQ(D.GridSize(), 0.5);
+    EXPECT_EQ(D.WireColor, TColor(0xFF0000)) << "blue in the file's colour order";
+    auto *block = dynamic_cast<TtextBlock *>(D.FindItemX("Parameters"));
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->Text, (QStringList{"a=1.5", "b="})) << "the row without a name is dropped";
+    ASSERT_NE(page->Doc().Netlist()->findParam("a"), nullptr);
+
+    // One undo step takes all of it back, the block placed for the parameters too.
+    page->Undo();
+    EXPECT_EQ(D.GridSize(), 2);
+    EXPECT_EQ(D.WireColor, TColor(0x0000FF));
+    EXPECT_EQ(D.FindItemX("Parameters"), nullptr);
+    EXPECT_EQ(page->Doc().Netlist()->findParam("a"), nullptr);
+    page->Redo();
+    EXPECT_EQ(D.GridSize(), 0.5);
+    EXPECT_EQ(dynamic_cast<TtextBlock *>(D.FindItemX("Parameters"))->Text, (QStringList{"a=1.5", "b="}));
+    ASSERT_NE(page->Doc().Netlist()->findParam("a"), nullptr);
+}
+
+TEST_F(SchemDialogs, ATemperatureAndFontsChangeOnlyWhenAsked)
+{
+    auto page = Page("Hot");
+    SeriesResistor(*page, 50);
+    page->Doc().Netlist()->Temperature = 100 + KelvinAtZeroCelsius;
+    TSweep s("f");
+    s.start = s.stop = 1;
+    s.step = 1;
+    page->Doc().Solve(s, true);
+    const TCmatrix noise = page->Doc().GetSPNresults(1e9);
+
+    TSchemPropsForm form;
+    form.Load(*page);
+    EXPECT_DOUBLE_EQ(form.TempEdit->value(), 100);
+    EXPECT_FALSE(form.GlobalTemp->isChecked());
+    {
+        const TModalHookScope hook([](QDialog &d) {
+            static_cast<QColorDialog &>(d).setCurrentColor(Qt::yellow);
+            d.accept();
+        });
+        form.Colours[0]->click();
+    }
+    form.Apply();
+    EXPECT_DOUBLE_EQ(page->Doc().Netlist()->Temperature, 100 + KelvinAtZeroCelsius);
+    page->Doc().Solve(s, true);
+    const TCmatrix again = page->Doc().GetSPNresults(1e9);
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j)
+            EXPECT_DOUBLE_EQ(CMag(again(i, j) - noise(i, j)), 0);
+
+    // A font chosen and then Cancel: the page keeps its fonts.
+    const TFont before = page->Diagram1->TextFont;
+    const TModalHookScope hook([](QDialog &d) {
+        if (auto *f = dynamic_cast<QFontDialog *>(&d)) {
+            f->setCurrentFont(QFont("Courier", 20));
+            f->accept();
+            return;
+        }
+        static_cast<TSchemPropsForm &>(d).FontButtons[0]->click();
+        Press(d, QDialogButtonBox::Cancel);
+    });
+    EXPECT_EQ(page->EditSettings(), QDialog::Rejected);
+    EXPECT_EQ(page->Diagram1->TextFont.Name, before.Name);
+    EXPECT_EQ(page->Diagram1->TextFont.Size, before.Size);
+
+    // The global temperature ticked: back to it.
+    form.Load(*page);
+    form.GlobalTemp->setChecked(true);
+    form.Apply();
+    EXPECT_DOUBLE_EQ(page->Doc().Netlist()->Temperature, T0Noise);
+}
+
+TEST_F(SchemDialogs, ThreePortsOfferThreeNodeSymbols)
+{
+    auto page = Page("Tri");
+    for (int k = 0; k < 3; ++k)
+        page->Addcomponent("PORT", 0, 40 * k, 0);
+    TSchemPropsForm form;
+    form.Load(*page);
+    ASSERT_GT(form.Symbollist->count(), 0);
+    for (int i = 0; i < form.Symbollist->count(); ++i)
+        EXPECT_EQ(SymbolLibrary().FindItem(form.Symbollist->item(i)->text())->NodeCount(), 3)
+            << form.Symbollist->item(i)->text().toStdString();
+    EXPECT_EQ(form.Current->text(), "SUBCKT3");
+    form.Apply();
+    EXPECT_EQ(page->SchemSymbol, nullptr) << "the default stays the default";
+}
+
+TEST_F(SchemDialogs, EquationsEditedEitherWayChangeTheResult)
+{
+    auto page = WithEquations("25");
+    EXPECT_NEAR(S21(*page), 2 / (25 / 50.0 + 2), 1e-12);
+
+    // Closed with OK, nothing typed: Cancel, nothing changes.
+    {
+        const TModalHookScope hook([](QDialog &d) {
+            EXPECT_EQ(d.windowTitle(), "Amp Equations");
+            Press(d, QDialogButtonBox::Ok);
+        });
+        EXPECT_EQ(page->EditEquations(false), QDialog::Rejected);
+    }
+
+    // The sheet menu's "Equations".
+    const auto typing = [](const QString &text) {
+        return [text](QDialog &d) {
+            static_cast<TEqEditForm &>(d).Memo1->setPlainText(text);
+            Press(d, QDialogButtonBox::Ok);
+        };
+    };
+    {
+        const TModalHookScope hook(typing("Rs = 100"));
+        EXPECT_EQ(page->EditEquations(false), QDialog::Accepted);
+    }
+    EXPECT_NEAR(S21(*page), 2 / (100 / 50.0 + 2), 1e-12);
+    page->Undo();
+    EXPECT_NEAR(S21(*page), 2 / (25 / 50.0 + 2), 1e-12);
+    EXPECT_EQ(dynamic_cast<TtextBlock *>(page->Diagram1->FindItemX("Equations"))->Text, QStringList{"Rs = 25"});
+
+    // The properties command on the selected block.
+    page->Diagram1->Selectall(false);
+    page->Diagram1->FindItemX("Equations")->SetSelected(true);
+    {
+        const TModalHookScope hook(typing("Rs = 50"));
+        page->Properties1Click();
+    }
+    EXPECT_NEAR(S21(*page), 2 / 3.0, 1e-12);
+}
+
+TEST_F(SchemDialogs, ANewBlockIsPlacedByThePointer)
+{
+    auto page = Page("Amp");
+    SeriesResistor(*page, 50);
+    TEqEditForm form;
+    form.Load(*page, true);
+    EXPECT_EQ(form.windowTitle(), "Amp Parameters");
+    form.Memo1->setPlainText("w = 3");
+    EXPECT_TRUE(form.Apply());
+    EXPECT_EQ(page->Diagram1->Tools().Fdrawmode, DmplacingText);
+    ASSERT_NE(page->Diagram1->Tools().OutlineText, nullptr);
+    EXPECT_EQ(page->Diagram1->Tools().OutlineText->Name, "Parameters");
+}
