@@ -29,5 +29,6 @@ int FuzzScpiBlock(const std::uint8_t *data, std::size_t size);      // SCPI defi
 int FuzzSpecAna(const std::uint8_t *data, std::size_t size);        // spectrum analyser replies and traces
 int FuzzRemoteLog(const std::uint8_t *data, std::size_t size);      // the remote-control log
 int FuzzScriptWords(const std::uint8_t *data, std::size_t size);    // script code: made-up word streams
+int FuzzScriptSource(const std::uint8_t *data, std::size_t size);   // script source text: modules and commands
 int FuzzCellLibrary(const std::uint8_t *data, std::size_t size);    // cell library file
 int FuzzLayerStack(const std::uint8_t *data, std::size_t size);     // compact layer stack block

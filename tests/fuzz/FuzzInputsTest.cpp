@@ -26,7 +26,8 @@ const TDriver Drivers[] = {
     {"mdifbuild", FuzzMdifBuild}, {"expression", FuzzExpression}, {"property", FuzzProperty},
     {"elements", FuzzElements}, {"netparams", FuzzNetParams}, {"schematic", FuzzSchematic},
     {"symbols", FuzzSymbols}, {"instrument", FuzzInstrument}, {"scpiblock", FuzzScpiBlock},
-    {"remotelog", FuzzRemoteLog}, {"scriptwords", FuzzScriptWords}, {"specana", FuzzSpecAna},
+    {"remotelog", FuzzRemoteLog}, {"scriptwords", FuzzScriptWords},
+    {"scriptsource", FuzzScriptSource}, {"specana", FuzzSpecAna},
     {"celllib", FuzzCellLibrary}, {"layerstack", FuzzLayerStack},
 };
 
