@@ -29,7 +29,7 @@ void TQeltparser::BeginLine(const std::string &s, TStrings *op)
 TCell *TQeltparser::RunLine()
 {
     Emit(Halt);
-    TCell *stop = Runtime.RunScript();
+    TCell *stop = RunCode(true);
     if (Runtime.runstate == rs_bpstopped)
         CheckBreakpoint(stop);
     return stop;
@@ -160,6 +160,3 @@ std::string TQeltparser::ResultString() const
 }
 
 } // namespace qelt
-namespace qelt {
-void TQeltparser::CheckBreakpoint(TCell *) {}
-}

@@ -29,6 +29,7 @@ TQeltparser::~TQeltparser()
 Tmodule *TQeltparser::AddModule(const std::string &Aname)
 {
     ModuleList.push_back(std::make_unique<Tmodule>(Aname, SymbolTable.get()));
+    ModuleList.back()->Breakpoints = &Breakpoints;
     return ModuleList.back().get();
 }
 
@@ -120,6 +121,16 @@ void TQeltparser::Rewind(const TMark &m, bool keepListing)
 void TQeltparser::Compile(Tmodule &m)
 {
     CurrentModule = &m;
+    // A paused run may stand in the code that goes now. The breakpoints
+    // are patched into the new code when it is compiled.
+    if (Runtime.runstate == rs_bpstopped)
+        EndRun();
+    for (TBreakPoint *bp : Breakpoints.OfModule(m)) {
+        if (bp->Istemp)
+            Breakpoints.ClearBreakPoint(bp);
+        else
+            bp->Address = nullptr;
+    }
     // A recompile starts from no symbols: routines of the earlier compile
     // would otherwise stay first in every look-up.
     m.Symbols->Forget(0);

@@ -15,6 +15,7 @@ namespace qelt {
 class TQeltsymbolTable;
 class Tsymbol;
 class TBreakPoint;
+class Tbreakpoints;
 
 struct Tlineinfo {
     TCell *Address = nullptr;
@@ -58,6 +59,21 @@ public:
     void Addlineinfo(int line, TCell *p);
     // A copy; all empty past the end, and no address while not compiled.
     Tlineinfo getlineinfo(int line) const;
+
+    // Editing: the 1-based editor line and the count of lines. The line
+    // info and the breakpoints' lines move with the text; the breakpoints of
+    // deleted lines go (from Breakpoints, when set).
+    void LinesInserted(int Line, int count);
+    void LinesDeleted(int Line, int count);
+    // The line's user breakpoint, patched at once when compiled. A line
+    // outside the module is ignored.
+    void SetBreakpoint(int line, TBreakPoint *bp);
+    void ClearBreakpoint(int line);
+    // Drops the line info's reference to the breakpoint.
+    void ForgetBreakpoint(const TBreakPoint *bp);
+
+    // The list that holds the module's breakpoints (the compiler's).
+    Tbreakpoints *Breakpoints = nullptr;
 
 private:
     bool fboolean = false;

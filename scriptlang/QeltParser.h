@@ -12,6 +12,7 @@
 // and then ends the compile or command with EAbort.
 
 #include "analysis/EqRuntime.h"
+#include "scriptlang/QeltBreakpoints.h"
 #include "scriptlang/QeltModule.h"
 #include "scriptlang/QeltSymbolTable.h"
 
@@ -52,6 +53,9 @@ public:
 
     TonError OnError;
     TonBreakpoint OnBreakpoint;
+    // Called about every 100 ms while code runs, so that a host keeps its
+    // window alive; StopRun from inside it ends the run.
+    std::function<void()> OnYield;
     // The listing and messages; set by the host, may be nullptr.
     TStrings *output = nullptr;
     // The input lines of line mode.
@@ -72,6 +76,7 @@ public:
 
     std::unique_ptr<TQeltsymbolTable> SymbolTable;
     std::vector<std::unique_ptr<Tmodule>> ModuleList;
+    Tbreakpoints Breakpoints;
     Tmodule *CurrentModule = nullptr;
     TQeltsymbolTable *CurrentSymbols = nullptr;
     std::unique_ptr<TRTframe> CommandFrame;
@@ -120,6 +125,27 @@ public:
     Tmodule *FindModule(const std::string &Aname) const;
     // A new module on the root table.
     Tmodule *AddModule(const std::string &Aname);
+    // Takes the module, its symbols and its breakpoints away.
+    void RemoveModule(Tmodule *m);
+    // A module loaded from a file and named after it; the user is asked
+    // before a module of the same name is replaced. nullptr when the file
+    // cannot be read; the existing module when the user cancels.
+    Tmodule *Loadfile(const std::string &fn);
+    // The module's text changed: it is no longer compiled.
+    void TextChanged();
+
+    // Breakpoints and stepping. ToggleBreakpoint takes a 1-based editor
+    // line of the current module.
+    void ToggleBreakpoint(int line);
+    // Reports a stop at the code address.
+    void CheckBreakpoint(TCell *Address);
+    // From a breakpoint stop: on to the next source line with code.
+    void Step();
+    // From a breakpoint stop: on to the next breakpoint or the end.
+    void Continue();
+    // Ends the run: at once when paused, at the next yield when running.
+    void StopRun();
+    bool Running() const { return running; }
 
     Tsymbol *FindSymbol(const std::string &Aname) const;
     Tsymbol *FindType(TNumtype t) const;
@@ -151,7 +177,13 @@ private:
     // A line to compile into the command frame, and its run.
     void BeginLine(const std::string &s, TStrings *op);
     TCell *RunLine();
-    void CheckBreakpoint(TCell *Address);
+    // Runs the command frame from its first cell (fresh) or from where it
+    // stopped, yielding to the host, until the halt word, a nil word or Stop.
+    TCell *RunCode(bool fresh);
+    // Executes the word a breakpoint stands on and patches it again.
+    void StepOver(TBreakPoint &bp);
+    void EndRun();
+    void ClearTemporaryBreakpoints();
 
     // Lexer internals.
     void SkipBlanks();
@@ -216,6 +248,8 @@ private:
     int localWords = 0;
     bool compilingModule = false;
     int nesting = 0;
+    bool running = false;
+    bool stopRequested = false;
     std::vector<TConstValue> ConstStack;
     std::vector<std::unique_ptr<std::u16string>> StringTable;
     // Choices of tentative compiles by source position, so that nested
