@@ -13,7 +13,7 @@ using K = TFileKind;
 
 // Every extension with a kind of its own; any other is Touchstone when it
 // looks like one (TouchstoneLike), else unknown.
-constexpr std::array<TExtensionRow, 21> kExtensions = {{
+constexpr std::array<TExtensionRow, 22> kExtensions = {{
     {".TS", {K::Touchstone, true, false}},
     {".MDF", {K::Mdif, true, false}},
     {".MDIF", {K::Mdif, true, false}},
@@ -34,6 +34,7 @@ constexpr std::array<TExtensionRow, 21> kExtensions = {{
     {".CFG", {K::Project, false, false}},
     {".VBS", {K::Script, false, false}},
     {".JS", {K::Script, false, false}},
+    {".CMF", {K::CodeModule, false, false}},
     {".JPG", {K::Jpeg, false, false}},
 }};
 
