@@ -137,6 +137,7 @@ void TQeltparser::Compile(Tmodule &m)
     m.SetCompiled(false);
     CurrentSymbols = m.Symbols;
     ln = 0;
+    markedLine = 0;
     In1 = In2 = 1;
     Runtime.Frame = &m.Frame;
     Runtime.ClearCode();
@@ -155,6 +156,8 @@ void TQeltparser::Compile(Tmodule &m)
         routine = nullptr;
         CurrentSymbols = SymbolTable.get();
         Runtime.Frame = CommandFrame.get();
+        // Nothing half-compiled stays callable.
+        m.Symbols->Forget(0);
         throw;
     }
     compilingModule = false;
@@ -326,17 +329,8 @@ void TQeltparser::CTDefineProc(bool IsFunc)
         if (PeekChar() == '(') {
             GetItem();
             do {
-                std::vector<std::string> names;
-                do {
-                    GetItem(PTident);
-                    if (CurrentSymbols->findfirst(Item) != nullptr)
-                        ErrorFunc("Symbol \"" + Item + "\" already defined");
-                    names.push_back(Item);
-                    GetItem();
-                } while (ParseType == PTcomma);
-                Expect(PTcolon);
-                GetItem();
-                const TTypeRef type = GetTypeSy(true);
+                TTypeRef type;
+                const std::vector<std::string> names = NameGroup(type);
                 for (const std::string &n : names) {
                     Tsymbol *p = CurrentSymbols->AddSymbol(n, STValParam, *type.type);
                     p->value.IVal = argWords;
@@ -373,6 +367,7 @@ void TQeltparser::CTDefineProc(bool IsFunc)
         Runtime.Addint(argWords);
         StatementList();
         Expect(PTendproc);
+        MarkLine();
         // Strings and vectors of the frame are the routine's to free.
         for (int k = 0; k < sym.Params->Count(); ++k) {
             const Tsymbol *s = sym.Params->Getsymbol(k);
@@ -401,10 +396,23 @@ void TQeltparser::StatementList()
     while (ParseType == PTsemicolon);
 }
 
+// The current token begins its line's code here. A line feed records the
+// next line when it is read past, which may be before the last operator of
+// the line above is emitted; the first statement of a line (and the words
+// that end a routine or a loop) put the line where its own code begins.
+void TQeltparser::MarkLine()
+{
+    if (!compilingModule || CurrentModule == nullptr || ln == markedLine)
+        return;
+    markedLine = ln;
+    CurrentModule->Addlineinfo(ln, Runtime.GetIP());
+}
+
 void TQeltparser::Statement()
 {
     TNesting guard(*this);
     GetItemL();
+    MarkLine();
     switch (ParseType) {
     case PTident: {
         const std::string name = Item;
@@ -529,7 +537,8 @@ void TQeltparser::CTassign(Tsymbol &v)
     List(typed + v.Name);
 }
 
-void TQeltparser::CTdefineVar()
+// Names new in the current scope, separated by ",", then ":" and their type.
+std::vector<std::string> TQeltparser::NameGroup(TTypeRef &type)
 {
     std::vector<std::string> names;
     do {
@@ -541,7 +550,14 @@ void TQeltparser::CTdefineVar()
     } while (ParseType == PTcomma);
     Expect(PTcolon);
     GetItem();
-    const TTypeRef type = GetTypeSy(true);
+    type = GetTypeSy(true);
+    return names;
+}
+
+void TQeltparser::CTdefineVar()
+{
+    TTypeRef type;
+    const std::vector<std::string> names = NameGroup(type);
     for (const std::string &n : names) {
         Tsymbol *v = CreateVar(n, type);
         // A sized vector gets its block; other strings and vectors start nil.
@@ -565,6 +581,7 @@ void TQeltparser::CTif()
     const int brz = Runtime.CP - 1;
     Statement();
     if (ParseType == PTelse) {
+        MarkLine();
         List("BRA");
         EmitWord(BRA, 0);
         const int bra = Runtime.CP - 1;
@@ -592,6 +609,7 @@ void TQeltparser::CTwhile()
     const int brz = Runtime.CP - 1;
     StatementList();
     Expect(PTendwhile);
+    MarkLine();
     List("BRA");
     EmitWord(BRA, 0);
     Runtime.ChangeData(Runtime.CP - 1, top - (Runtime.CP - 1) - 1);

@@ -1,6 +1,7 @@
 // Modules from files, breakpoints, stepping and the run loop that yields to
 // its host.
 #include "analysis/EqInstructions.h"
+#include "numeric/Errors.h"
 #include "platform/UserPrompt.h"
 #include "scriptlang/QeltParser.h"
 
@@ -111,13 +112,20 @@ TCell *TQeltparser::RunCode(bool fresh)
             }
         }
     } catch (...) {
+        // The run ends at the failing instruction: no line stays current.
         running = false;
+        AbandonRun();
         throw;
     }
     running = false;
     if (stopRequested) {
         EndRun();
         return nullptr;
+    }
+    if (f.IP->Proc == nullptr && Breakpoints.FindByAddress(f.IP) == nullptr) {
+        // No breakpoint stands there: the code ran past its end.
+        EndRun();
+        throw ERangeError("Execution ran past the end of the code");
     }
     if (f.IP->Proc == Halt) {
         Runtime.runstate = rs_idle;
@@ -145,6 +153,19 @@ void TQeltparser::StepOver(TBreakPoint &bp)
     cell->Proc = nullptr;
 }
 
+void TQeltparser::LeaveBreakpoint(TBreakPoint &bp)
+{
+    Runtime.Frame = CommandFrame.get();
+    try {
+        StepOver(bp);
+    } catch (...) {
+        AbandonRun();
+        throw;
+    }
+    if (bp.LineNo >= 0 && bp.LineNo < static_cast<int>(bp.Module->lineinfo.size()))
+        bp.Module->lineinfo[static_cast<std::size_t>(bp.LineNo)].Currentline = false;
+}
+
 void TQeltparser::Step()
 {
     TBreakPoint *bp = Breakpoints.CurrentBreakpoint;
@@ -152,10 +173,7 @@ void TQeltparser::Step()
         return;
     Tmodule &m = *bp->Module;
     const int line = bp->LineNo;
-    Runtime.Frame = CommandFrame.get();
-    StepOver(*bp);
-    if (line >= 0 && line < static_cast<int>(m.lineinfo.size()))
-        m.lineinfo[static_cast<std::size_t>(line)].Currentline = false;
+    LeaveBreakpoint(*bp);
     // The next line with code, within the module: after its last one the
     // run goes on to its end.
     int next = -1;
@@ -177,10 +195,7 @@ void TQeltparser::Continue()
     TBreakPoint *bp = Breakpoints.CurrentBreakpoint;
     if (Runtime.runstate != rs_bpstopped || bp == nullptr)
         return;
-    Runtime.Frame = CommandFrame.get();
-    StepOver(*bp);
-    if (bp->LineNo >= 0 && bp->LineNo < static_cast<int>(bp->Module->lineinfo.size()))
-        bp->Module->lineinfo[static_cast<std::size_t>(bp->LineNo)].Currentline = false;
+    LeaveBreakpoint(*bp);
     Breakpoints.CurrentBreakpoint = nullptr;
     ClearTemporaryBreakpoints();
     TCell *stop = RunCode(false);
@@ -200,11 +215,23 @@ void TQeltparser::EndRun()
 {
     Runtime.runstate = rs_idle;
     Breakpoints.CurrentBreakpoint = nullptr;
+    ClearCurrentLines();
+    ClearTemporaryBreakpoints();
+    CommandFrame->ResetRun(true);
+}
+
+void TQeltparser::AbandonRun()
+{
+    Breakpoints.CurrentBreakpoint = nullptr;
+    ClearCurrentLines();
+    ClearTemporaryBreakpoints();
+}
+
+void TQeltparser::ClearCurrentLines()
+{
     for (const auto &m : ModuleList)
         for (Tlineinfo &info : m->lineinfo)
             info.Currentline = false;
-    ClearTemporaryBreakpoints();
-    CommandFrame->ResetRun(true);
 }
 
 void TQeltparser::ClearTemporaryBreakpoints()

@@ -182,8 +182,13 @@ private:
     TCell *RunCode(bool fresh);
     // Executes the word a breakpoint stands on and patches it again.
     void StepOver(TBreakPoint &bp);
+    // Steps over the current breakpoint's word; its line is current no more.
+    void LeaveBreakpoint(TBreakPoint &bp);
     void EndRun();
     void ClearTemporaryBreakpoints();
+    void ClearCurrentLines();
+    // A run-time error ended the run: no line stays current.
+    void AbandonRun();
 
     // Lexer internals.
     void SkipBlanks();
@@ -208,6 +213,7 @@ private:
     void CTdefineVar();
     void Statement();
     void StatementList();
+    void MarkLine();
     void CTif();
     void CTwhile();
     void CTfor();
@@ -217,6 +223,7 @@ private:
     void ImplicitVar(const std::string &name);
     Tsymbol *CreateVar(const std::string &name, const TTypeRef &type);
     TTypeRef GetTypeSy(bool sized, bool readNext = true);
+    std::vector<std::string> NameGroup(TTypeRef &type);
     void EmitStore(Tsymbol &v);
 
     // Expressions.
@@ -247,6 +254,8 @@ private:
     Tsymbol *routine = nullptr;
     int localWords = 0;
     bool compilingModule = false;
+    // The last line whose code start a statement marked.
+    int markedLine = -1;
     int nesting = 0;
     bool running = false;
     bool stopRequested = false;

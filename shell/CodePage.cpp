@@ -385,27 +385,23 @@ void TCodeFrame::RunCommand(const QString &line)
 
 void TCodeFrame::Step()
 {
-    if (eq->Runtime.runstate != rs_bpstopped || eq->Running())
-        return;
-    Fdebugger.SetState(dsRunning);
-    UpdateCommands();
-    try {
-        eq->Step();
-    } catch (const ETrellinError &e) {
-        output.push_back(e.what());
-        eq->StopRun();
-    }
-    AfterRun();
+    Resume([this] { eq->Step(); });
 }
 
 void TCodeFrame::Continue()
+{
+    Resume([this] { eq->Continue(); });
+}
+
+// On from a breakpoint stop, through the compiler's step or continue.
+void TCodeFrame::Resume(const std::function<void()> &go)
 {
     if (eq->Runtime.runstate != rs_bpstopped || eq->Running())
         return;
     Fdebugger.SetState(dsRunning);
     UpdateCommands();
     try {
-        eq->Continue();
+        go();
     } catch (const ETrellinError &e) {
         output.push_back(e.what());
         eq->StopRun();

@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -119,6 +120,7 @@ private:
     void SetCurrentLine(int line);
     void TextChange(int position, int removed, int added);
     void AfterRun();
+    void Resume(const std::function<void()> &go);
     void AddMessage(const QString &text);
     void UpdateCommands();
 

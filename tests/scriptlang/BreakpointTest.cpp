@@ -1,6 +1,7 @@
 // Modules from files, breakpoints, stepping and stopping a run.
 #include "ScriptParser.h"
 
+#include "numeric/Errors.h"
 #include "platform/UserPrompt.h"
 #include "scriptlang/Debugger.h"
 
@@ -254,6 +255,36 @@ TEST(ScriptDebugger, ARunAfterAnEndedRunKeepsRunning)
     d.Run();
     EXPECT_EQ(d.State(), dsPaused);
     EXPECT_EQ(yields, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ScriptBreakpoints, AFailedCompileLeavesNothingCallable)
+{
+    Script s;
+    EXPECT_FALSE(s.Compile("Proc p\n  x := 1\nEndProc\nProc q\n  y := \nEndProc"));
+    EXPECT_EQ(s.p.ModuleList.front()->Symbols->Count(), 0);
+    EXPECT_FALSE(s.Command("p"));
+    EXPECT_EQ(s.Error(), "\":=\"expected");
+}
+
+TEST(ScriptBreakpoints, ARunTimeErrorEndsTheSteppedRun)
+{
+    Script s;
+    ASSERT_TRUE(s.Compile("Proc p(d: Int)\n  x := 1;\n  x := x / d\nEndProc"));
+    s.p.ToggleBreakpoint(2);
+    ASSERT_TRUE(s.Command("p(0)"));
+    ASSERT_EQ(s.p.Runtime.runstate, rs_bpstopped);
+    s.p.Step();
+    ASSERT_EQ(s.p.Runtime.runstate, rs_bpstopped);
+    EXPECT_THROW(s.p.Step(), EMathError);
+    EXPECT_EQ(s.p.Breakpoints.CurrentBreakpoint, nullptr);
+    EXPECT_EQ(s.p.Breakpoints.Count(), 1);
+    EXPECT_FALSE(s.p.CurrentModule->getlineinfo(1).Currentline);
+    ASSERT_TRUE(s.Command("p(1)"));
+    EXPECT_EQ(s.p.Runtime.runstate, rs_bpstopped);
 }
 
 } // namespace

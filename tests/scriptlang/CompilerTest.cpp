@@ -224,6 +224,10 @@ TEST(ScriptCompiler, LinesRecordTheirFirstCodeCell)
     EXPECT_EQ(m.getlineinfo(2).Address, nullptr);
     EXPECT_EQ(m.getlineinfo(3).Address, code + 8);
     EXPECT_EQ(m.getlineinfo(1).Address->Proc, ILIT);
+    // The closing line is the routine's end, not the last word of the line
+    // above (its line feed is read before that word is emitted).
+    ASSERT_TRUE(s.Compile("Proc p(d: Int)\n  x := 7 / d\nEndProc"));
+    EXPECT_EQ(m.getlineinfo(2).Address->Proc, LEAVE);
 }
 
 TEST(ScriptCompiler, DeepNestingIsAnErrorNotACrash)
