@@ -5,6 +5,7 @@
 #include "analysis/SymbolTable.h"
 #include "numeric/Errors.h"
 
+#include <cstring>
 #include <numbers>
 #include <string>
 
@@ -331,47 +332,75 @@ void Clog10(TRTframe &f)
 
 } // namespace
 
+namespace {
+
+const TBuiltinRoutine realRoutines[] = {
+    {"DegToRad", DegToRad, NTfloat, NTfloat, 1}, {"RadToDeg", RadToDeg, NTfloat, NTfloat, 1},
+    {"Sin", Sin, NTfloat, NTfloat, 1},           {"Cos", Cos, NTfloat, NTfloat, 1},
+    {"Tan", Tan, NTfloat, NTfloat, 1},           {"Sind", Sind, NTfloat, NTfloat, 1},
+    {"Cosd", Cosd, NTfloat, NTfloat, 1},         {"Tand", Tand, NTfloat, NTfloat, 1},
+    {"Sinh", Sinh, NTfloat, NTfloat, 1},         {"Cosh", Cosh, NTfloat, NTfloat, 1},
+    {"Tanh", Tanh, NTfloat, NTfloat, 1},         {"ASin", ASin, NTfloat, NTfloat, 1},
+    {"ACos", ACos, NTfloat, NTfloat, 1},         {"ATan", ATan, NTfloat, NTfloat, 1},
+    {"ASind", ASind, NTfloat, NTfloat, 1},       {"ACosd", ACosd, NTfloat, NTfloat, 1},
+    {"ATand", ATand, NTfloat, NTfloat, 1},       {"Sec", Sec, NTfloat, NTfloat, 1},
+    {"Cecd", Cecd, NTfloat, NTfloat, 1},         {"sech", Sech, NTfloat, NTfloat, 1},
+    {"ATan2", ATan2, NTfloat, NTfloat, 2},       {"Log10", Log10, NTfloat, NTfloat, 1},
+    {"Ln", Ln, NTfloat, NTfloat, 1},             {"sqrt", Sqrt, NTfloat, NTfloat, 1},
+    {"LogN", LogN, NTfloat, NTfloat, 2},         {"Exp", Exp, NTfloat, NTfloat, 1},
+    {"Power", FpowF, NTfloat, NTfloat, 2},       {"Round", Round, NTint, NTfloat, 1},
+    {"trunc", Trunc, NTint, NTfloat, 1},         {"Ceil", Ceil, NTint, NTfloat, 1},
+    {"Floor", Floor, NTint, NTfloat, 1},
+};
+
+const TBuiltinRoutine complexRoutines[] = {
+    {"CSin", FnCSin, NTcomplex, NTcomplex, 1},     {"CCos", FnCCos, NTcomplex, NTcomplex, 1},
+    {"CTan", FnCTan, NTcomplex, NTcomplex, 1},     {"CSinh", FnCSinh, NTcomplex, NTcomplex, 1},
+    {"CCosh", FnCCosh, NTcomplex, NTcomplex, 1},   {"CTanh", FnCTanh, NTcomplex, NTcomplex, 1},
+    {"CASin", FnCASin, NTcomplex, NTcomplex, 1},   {"CACos", FnCACos, NTcomplex, NTcomplex, 1},
+    {"CATan", FnCATan, NTcomplex, NTcomplex, 1},   {"Real", Real, NTfloat, NTcomplex, 1},
+    {"Imag", Imag, NTfloat, NTcomplex, 1},         {"Cmag", Cmag, NTfloat, NTcomplex, 1},
+    {"Cangle", Cangle, NTfloat, NTcomplex, 1},     {"Clog10", Clog10, NTcomplex, NTcomplex, 1},
+};
+
+void AddRoutines(TsymbolTable &table, std::span<const TBuiltinRoutine> routines)
+{
+    for (const TBuiltinRoutine &r : routines) {
+        Tsymbol *symbol = table.Addfunc2(r.name, r.result, r.param, r.routine);
+        if (r.params == 2)
+            symbol->Params->AddSymbol("p2", STValParam, r.param);
+    }
+}
+
+} // namespace
+
+std::span<const TBuiltinRoutine> RealBuiltinRoutines()
+{
+    return realRoutines;
+}
+
+std::span<const TBuiltinRoutine> ComplexBuiltinRoutines()
+{
+    return complexRoutines;
+}
+
+const TBuiltinRoutine *FindBuiltinRoutine(const char *name)
+{
+    for (std::span<const TBuiltinRoutine> group : {RealBuiltinRoutines(), ComplexBuiltinRoutines()})
+        for (const TBuiltinRoutine &r : group)
+            if (std::strcmp(r.name, name) == 0)
+                return &r;
+    return nullptr;
+}
+
 void AddRealBuiltins(TsymbolTable &table)
 {
-    struct Entry {
-        const char *name;
-        Tproc routine;
-    };
-    static const Entry simple[] = {
-        {"DegToRad", DegToRad}, {"RadToDeg", RadToDeg}, {"Sin", Sin},     {"Cos", Cos},
-        {"Tan", Tan},           {"Sind", Sind},         {"Cosd", Cosd},   {"Tand", Tand},
-        {"Sinh", Sinh},         {"Cosh", Cosh},         {"Tanh", Tanh},   {"ASin", ASin},
-        {"ACos", ACos},         {"ATan", ATan},         {"ASind", ASind}, {"ACosd", ACosd},
-        {"ATand", ATand},       {"Sec", Sec},           {"Cecd", Cecd},   {"sech", Sech},
-        {"ATan2", ATan2},       {"Log10", Log10},       {"Ln", Ln},       {"sqrt", Sqrt},
-        {"LogN", LogN},         {"Exp", Exp},           {"Power", FpowF},
-    };
-    for (const Entry &e : simple) {
-        Tsymbol *symbol = table.Addsimplefunc(e.name, NTfloat, e.routine);
-        if (e.routine == ATan2 || e.routine == LogN || e.routine == FpowF)
-            symbol->Params->AddSymbol("p2", STValParam, NTfloat);
-    }
-    static const Entry whole[] = {{"Round", Round}, {"trunc", Trunc}, {"Ceil", Ceil}, {"Floor", Floor}};
-    for (const Entry &e : whole)
-        table.Addfunc2(e.name, NTint, NTfloat, e.routine);
+    AddRoutines(table, realRoutines);
 }
 
 void AddComplexBuiltins(TsymbolTable &table)
 {
-    table.Addsimplefunc("CSin", NTcomplex, FnCSin);
-    table.Addsimplefunc("CCos", NTcomplex, FnCCos);
-    table.Addsimplefunc("CTan", NTcomplex, FnCTan);
-    table.Addsimplefunc("CSinh", NTcomplex, FnCSinh);
-    table.Addsimplefunc("CCosh", NTcomplex, FnCCosh);
-    table.Addsimplefunc("CTanh", NTcomplex, FnCTanh);
-    table.Addsimplefunc("CASin", NTcomplex, FnCASin);
-    table.Addsimplefunc("CACos", NTcomplex, FnCACos);
-    table.Addsimplefunc("CATan", NTcomplex, FnCATan);
-    table.Addfunc2("Real", NTfloat, NTcomplex, Real);
-    table.Addfunc2("Imag", NTfloat, NTcomplex, Imag);
-    table.Addfunc2("Cmag", NTfloat, NTcomplex, Cmag);
-    table.Addfunc2("Cangle", NTfloat, NTcomplex, Cangle);
-    table.Addfunc2("Clog10", NTcomplex, NTcomplex, Clog10);
+    AddRoutines(table, complexRoutines);
 }
 
 void RegisterBuiltins(TsymbolTable &table)

@@ -3,6 +3,7 @@
 #include "analysis/Builtins.h"
 #include "analysis/EAbort.h"
 #include "analysis/EqInstructions.h"
+#include "analysis/SourceScan.h"
 #include "numeric/Errors.h"
 
 #include <charconv>
@@ -21,16 +22,6 @@ namespace {
 // Deep nesting would exhaust the compiler's own stack long before the code
 // space; no expression that fits in the code comes near this.
 constexpr int MaxNesting = 200;
-
-bool IsLetter(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
 
 bool IsComparison(TparseType t)
 {
@@ -69,34 +60,6 @@ const char *TypeName(TNumtype t)
     default:
         return "Void";
     }
-}
-
-std::string UpperAscii(std::string s)
-{
-    for (char &c : s)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
-std::int32_t ConvertInt(const std::string &text)
-{
-    std::int32_t v = 0;
-    const char *end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, v);
-    if (ec != std::errc() || ptr != end || text.empty())
-        throw EConvertError("'" + text + "' is not a valid integer value");
-    return v;
-}
-
-double ConvertFloat(const std::string &text)
-{
-    double v = 0;
-    const char *end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, v);
-    if (ec != std::errc() || ptr != end || text.empty())
-        throw EConvertError("'" + text + "' is not a valid floating point value");
-    return v;
 }
 
 // A value for an integer or Boolean variable: cut towards zero and held to
@@ -294,8 +257,8 @@ void TEQparser::NextToken()
 
     const char c = take();
     Item = c;
-    if (IsLetter(c) || c == '_') {
-        while (IsLetter(peek()) || IsDigit(peek()) || peek() == '_')
+    if (IsAsciiLetter(c) || c == '_') {
+        while (IsAsciiLetter(peek()) || IsAsciiDigit(peek()) || peek() == '_')
             Item += take();
         ParseType = PTident;
         const std::string upper = UpperAscii(Item);
@@ -307,7 +270,7 @@ void TEQparser::NextToken()
         }
         return;
     }
-    if (IsDigit(c)) {
+    if (IsAsciiDigit(c)) {
         ReadNumber();
         return;
     }
@@ -405,40 +368,13 @@ void TEQparser::NextToken()
 // The first digit is in Item already.
 void TEQparser::ReadNumber()
 {
-    const int len = static_cast<int>(Line.size());
-    const auto peek = [&]() { return In2 <= len ? Line[static_cast<std::size_t>(In2 - 1)] : '\0'; };
-    const auto take = [&]() {
-        ch = Line[static_cast<std::size_t>(In2 - 1)];
-        ++In2;
-        return ch;
-    };
-    const auto digits = [&]() {
-        while (IsDigit(peek()))
-            Item += take();
-    };
-
-    bool isFloat = false;
-    digits();
-    if (peek() == '.') {
-        Item += take();
-        if (!IsDigit(peek()))
-            ErrorFunc("Malformed float");
-        digits();
-        isFloat = true;
-    }
-    if (peek() == 'E' || peek() == 'e') {
-        Item += take();
-        if (peek() != '+' && peek() != '-' && !IsDigit(peek()))
-            ErrorFunc("Malformed float");
-        Item += take();
-        digits();
-        isFloat = true;
-    }
-    ParseType = isFloat ? PTFloat : PTint;
-    if (peek() == 'i') {
-        take();
-        ParseType = PTCPLX;
-    }
+    std::size_t next = 0;
+    const TNumberToken kind = ScanNumber(Line, static_cast<std::size_t>(In1 - 1), next, Item);
+    In2 = static_cast<int>(next) + 1;
+    ch = Line[next - 1];
+    if (kind == TNumberToken::malformed)
+        ErrorFunc("Malformed float");
+    ParseType = kind == TNumberToken::integer ? PTint : kind == TNumberToken::real ? PTFloat : PTCPLX;
 }
 
 // The opening quote is in Item; Item becomes the text between the quotes.

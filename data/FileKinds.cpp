@@ -34,6 +34,7 @@ constexpr std::array<TExtensionRow, 22> kExtensions = {{
     {".CFG", {K::Project, false, false}},
     {".VBS", {K::Script, false, false}},
     {".JS", {K::Script, false, false}},
+    {".CMF", {K::CodeModule, false, false}},
     {".JPG", {K::Jpeg, false, false}},
     {".SCH", {K::Schematic, false, false}},
 }};

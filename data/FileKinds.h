@@ -21,6 +21,7 @@ enum class TFileKind {
     Ibis,          // ".ibs"
     Project,       // ".cfg"
     Script,        // ".vbs", ".js"
+    CodeModule,    // ".cmf": a module of the script language
     Jpeg,          // ".jpg": a picture of a page, only written
     Schematic,     // ".sch": one schematic page
 };

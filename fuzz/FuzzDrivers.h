@@ -32,6 +32,7 @@ int FuzzOscilloscope(const std::uint8_t *data, std::size_t size);   // oscillosc
 int FuzzNFmeter(const std::uint8_t *data, std::size_t size);        // noise-figure meter replies and traces
 int FuzzRemoteLog(const std::uint8_t *data, std::size_t size);      // the remote-control log
 int FuzzScriptWords(const std::uint8_t *data, std::size_t size);    // script code: made-up word streams
+int FuzzScriptSource(const std::uint8_t *data, std::size_t size);   // script source text: modules and commands
 int FuzzCellLibrary(const std::uint8_t *data, std::size_t size);    // cell library file
 int FuzzLayerStack(const std::uint8_t *data, std::size_t size);     // compact layer stack block
 int FuzzBusArguments(const std::uint8_t *data, std::size_t size);   // automation calls over D-Bus

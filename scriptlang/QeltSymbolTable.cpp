@@ -39,6 +39,9 @@ std::string TypeTitle(TNumtype t)
         return "Boolean";
     case NTfloat:
         return "Float";
+    case NTstring:
+        // Named too, so that "String expression expected." says what was wanted.
+        return "String";
     default:
         return TypeName(t);
     }
@@ -247,6 +250,17 @@ void TQeltsymbolTable::Forget(int a)
         if (e.owned)
             delete e.symbol;
     }
+}
+
+void TQeltsymbolTable::Remove(Tsymbol *symbol)
+{
+    const auto at = std::find_if(entries.begin(), entries.end(), [symbol](const TEntry &e) { return e.symbol == symbol; });
+    if (at == entries.end())
+        return;
+    const TEntry e = *at;
+    entries.erase(at);
+    if (e.owned)
+        delete e.symbol;
 }
 
 void TQeltsymbolTable::clone(const TQeltsymbolTable &p)

@@ -31,7 +31,7 @@ constexpr bool IsHeapType(TNumtype t)
 // The name of a type in messages: "void", "boolean", "Int", "float",
 // "Complex", "vector"; empty for the others.
 std::string TypeName(TNumtype t);
-// The same with capitals, for "<name> expression expected.".
+// The same with capitals, and "String", for "<name> expression expected.".
 std::string TypeTitle(TNumtype t);
 
 // A constant's value, or a global variable's storage: the numeric members
@@ -139,6 +139,8 @@ public:
 
     // Frees the entries from position a to the end.
     void Forget(int a);
+    // Takes the entry out of the table, freeing it when the table owns it.
+    void Remove(Tsymbol *symbol);
     // Appends a copy of every entry of p (references stay references).
     void clone(const TQeltsymbolTable &p);
     // Raises ERangeError for a position outside the table.

@@ -5,6 +5,7 @@
 #include "platform/UserPrompt.h"
 #include "shell/CaptureHooks.h"
 #include "shell/ChartToolHooks.h"
+#include "shell/CodePage.h"
 #include "shell/DataFileImport.h"
 #include "ui/DragFromShell.h"
 #include "chartpages/FileOpen.h"
@@ -72,6 +73,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     ReadLayout();
     InstallChartPages(*this);
     InstallSchematicPages(*this);
+    InstallCodePages(*this);
     InstallInstruments(*this);
     InstallCapture(*this);
     InstallChartTools(*this);

@@ -13,7 +13,7 @@
 bool TMainForm::IsOpenableFile(const QString &fileName)
 {
     static const QRegularExpression kinds(
-        QStringLiteral("\\.(wqd|s\\dp|s\\d\\dp|ts|pmy|mdif|mdf|cfg|lp.*|sp|spl|ibs|csv|prn|vbs|js)$"),
+        QStringLiteral("\\.(wqd|s\\dp|s\\d\\dp|ts|pmy|mdif|mdf|cfg|lp.*|sp|spl|ibs|csv|prn|vbs|js|cmf)$"),
         QRegularExpression::CaseInsensitiveOption);
     const QFileInfo info(fileName);
     return info.isFile() && kinds.match(info.fileName()).hasMatch();

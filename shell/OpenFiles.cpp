@@ -12,6 +12,7 @@
 #include "platform/IniFile.h"
 #include "platform/ReadProgress.h"
 #include "platform/UserPrompt.h"
+#include "shell/CodePage.h"
 #include "shell/DataFileImport.h"
 #include "shell/MainForm.h"
 #include "shell/ProjectFile.h"
@@ -115,6 +116,10 @@ void OpenDataFile(const QString &fn)
         return;
     case TFileKind::Script:
         throw ETrellinError(("Script files cannot be opened yet: " + fn).toStdString());
+    case TFileKind::CodeModule:
+        OpenCodeModule(fn);
+        UpdateHistory(fn);
+        return;
     default:
         // The chart page reads it, or says it cannot.
         OpenOnNewPage(ExtractBaseName(fn), kind.Kind == TFileKind::XYChart ? gtXY : gtSmith, fn);
@@ -213,7 +218,7 @@ void ShowOpenDialog(bool merged)
     static const QString filter =
         "Trellin data files (*.wqd;*.SnP;*.pmy;*.mdif)|*.wqd;*.s?p;*.pmy;*.mdif;*.mdf;*.ts|"
         "Trellin project files (*.cfg)|*.cfg|S-Parameter files (*.SnP;*.ts;*.wqd)|*.s?p;*.wqd;*.ts|"
-        "Mdif Files (*.mdif;*.mdf)|*.mdf;*.mdif|Pellamy files (*.pmy)|*.pmy|"
+        "Mdif Files (*.mdif;*.mdf)|*.mdf;*.mdif|Pellamy files (*.pmy)|*.pmy|Code modules (*.cmf)|*.cmf|"
         "Load Pull files (*.lp*;*.sp*)|*.LP*;*.sp;*.LPD;*.spl|IBIS files (*.ibs)|*.ibs|csv files (*.csv)|*.csv|prn files (*.prn)|*.prn|"
         "Schematic files (*.sch)|*.sch|All files (*.*)|*";
     OpenFiles(UserPrompt().AskOpenFileNames(QStringLiteral("Load data from file"), filter), merged);

@@ -1,0 +1,244 @@
+// Modules from files, breakpoints, stepping and the run loop that yields to
+// its host.
+#include "analysis/EqInstructions.h"
+#include "numeric/Errors.h"
+#include "platform/UserPrompt.h"
+#include "scriptlang/QeltParser.h"
+
+#include <chrono>
+#include <filesystem>
+
+namespace qelt {
+
+void TQeltparser::RemoveModule(Tmodule *m)
+{
+    // A run paused in its code cannot go on.
+    for (TBreakPoint *bp : Breakpoints.OfModule(*m))
+        if (bp == Breakpoints.CurrentBreakpoint)
+            EndRun();
+    for (TBreakPoint *bp : Breakpoints.OfModule(*m))
+        Breakpoints.ClearBreakPoint(bp);
+    const auto at = std::find_if(ModuleList.begin(), ModuleList.end(), [m](const auto &p) { return p.get() == m; });
+    if (at == ModuleList.end())
+        return;
+    ModuleList.erase(at);
+    if (CurrentModule == m)
+        CurrentModule = ModuleList.empty() ? nullptr : ModuleList.front().get();
+}
+
+Tmodule *TQeltparser::Loadfile(const std::string &fn)
+{
+    const std::string name = std::filesystem::path(fn).stem().string();
+    if (Tmodule *existing = FindModule(name)) {
+        const TPromptButton answer =
+            UserPrompt().Ask(TPromptKind::Warning,
+                             QString::fromStdString("Module " + name + " already exists. OK to overwrite?"),
+                             pbOk | pbCancel);
+        if (answer != pbOk)
+            return existing;
+        RemoveModule(existing);
+    }
+    Tmodule *m = AddModule(name);
+    if (!m->LoadFile(fn)) {
+        RemoveModule(m);
+        return nullptr;
+    }
+    CurrentModule = m;
+    return m;
+}
+
+void TQeltparser::TextChanged()
+{
+    if (CurrentModule != nullptr)
+        CurrentModule->SetChanged();
+}
+
+void TQeltparser::ToggleBreakpoint(int line)
+{
+    if (CurrentModule == nullptr)
+        return;
+    if (TBreakPoint *bp = CurrentModule->getlineinfo(line - 1).Breakpoint)
+        Breakpoints.ClearBreakPoint(bp);
+    else if (line >= 1 && line <= static_cast<int>(CurrentModule->lineinfo.size()))
+        Breakpoints.SetBreakpoint(*CurrentModule, line - 1, false);
+}
+
+void TQeltparser::CheckBreakpoint(TCell *Address)
+{
+    if (Address == nullptr)
+        return;
+    for (int k = 0; k < Breakpoints.Count(); ++k) {
+        TBreakPoint *bp = Breakpoints.GetBreakpoint(k);
+        if (bp->Address != Address)
+            continue;
+        Breakpoints.CurrentBreakpoint = bp;
+        if (OnBreakpoint)
+            OnBreakpoint(bp->Module->Name, bp->LineNo);
+        else if (output != nullptr)
+            output->push_back("Break in module " + bp->Module->Name + " at line " + std::to_string(bp->LineNo));
+        if (bp->LineNo >= 0 && bp->LineNo < static_cast<int>(bp->Module->lineinfo.size()))
+            bp->Module->lineinfo[static_cast<std::size_t>(bp->LineNo)].Currentline = true;
+    }
+}
+
+TCell *TQeltparser::RunCode(bool fresh)
+{
+    using Clock = std::chrono::steady_clock;
+    TRTframe &f = *CommandFrame;
+    Runtime.Frame = &f;
+    if (fresh) {
+        // A new run never inherits the call frame of one that ended inside a call.
+        f.ResetRun(!f.links.empty());
+        if (f.IP->Proc == nullptr) {
+            Runtime.runstate = rs_idle;
+            return f.IP;
+        }
+    }
+    Runtime.runstate = rs_running;
+    running = true;
+    stopRequested = false;
+    auto deadline = Clock::now() + std::chrono::milliseconds(100);
+    try {
+        for (std::uint32_t n = 1;; ++n) {
+            const Tproc next = f.IP->Proc;
+            if (next == Halt || next == nullptr)
+                break;
+            Runtime.Step();
+            if ((n & 0xFFF) == 0 && OnYield && Clock::now() >= deadline) {
+                OnYield();
+                deadline = Clock::now() + std::chrono::milliseconds(100);
+                if (stopRequested)
+                    break;
+            }
+        }
+    } catch (...) {
+        // The run ends at the failing instruction: no line stays current.
+        running = false;
+        AbandonRun();
+        throw;
+    }
+    running = false;
+    if (stopRequested) {
+        EndRun();
+        return nullptr;
+    }
+    if (f.IP->Proc == nullptr && Breakpoints.FindByAddress(f.IP) == nullptr) {
+        // No breakpoint stands there: the code ran past its end.
+        EndRun();
+        throw ERangeError("Execution ran past the end of the code");
+    }
+    if (f.IP->Proc == Halt) {
+        Runtime.runstate = rs_idle;
+        ClearTemporaryBreakpoints();
+    } else {
+        Runtime.runstate = rs_bpstopped;
+    }
+    return f.IP;
+}
+
+void TQeltparser::StepOver(TBreakPoint &bp)
+{
+    TCell *cell = bp.Address;
+    if (cell == nullptr || CommandFrame->IP != cell) {
+        Runtime.Step();
+        return;
+    }
+    cell->Proc = bp.SaveVal;
+    try {
+        Runtime.Step();
+    } catch (...) {
+        cell->Proc = nullptr;
+        throw;
+    }
+    cell->Proc = nullptr;
+}
+
+void TQeltparser::LeaveBreakpoint(TBreakPoint &bp)
+{
+    Runtime.Frame = CommandFrame.get();
+    try {
+        StepOver(bp);
+    } catch (...) {
+        AbandonRun();
+        throw;
+    }
+    if (bp.LineNo >= 0 && bp.LineNo < static_cast<int>(bp.Module->lineinfo.size()))
+        bp.Module->lineinfo[static_cast<std::size_t>(bp.LineNo)].Currentline = false;
+}
+
+void TQeltparser::Step()
+{
+    TBreakPoint *bp = Breakpoints.CurrentBreakpoint;
+    if (Runtime.runstate != rs_bpstopped || bp == nullptr)
+        return;
+    Tmodule &m = *bp->Module;
+    const int line = bp->LineNo;
+    LeaveBreakpoint(*bp);
+    // The next line with code, within the module: after its last one the
+    // run goes on to its end.
+    int next = -1;
+    for (int k = line + 1; k < static_cast<int>(m.lineinfo.size()) && next < 0; ++k)
+        if (m.getlineinfo(k).Address != nullptr)
+            next = k;
+    if (bp->Istemp)
+        Breakpoints.ClearBreakPoint(bp);
+    Breakpoints.CurrentBreakpoint = nullptr;
+    if (next >= 0)
+        Breakpoints.SetBreakpoint(m, next, true);
+    TCell *stop = RunCode(false);
+    if (Runtime.runstate == rs_bpstopped)
+        CheckBreakpoint(stop);
+}
+
+void TQeltparser::Continue()
+{
+    TBreakPoint *bp = Breakpoints.CurrentBreakpoint;
+    if (Runtime.runstate != rs_bpstopped || bp == nullptr)
+        return;
+    LeaveBreakpoint(*bp);
+    Breakpoints.CurrentBreakpoint = nullptr;
+    ClearTemporaryBreakpoints();
+    TCell *stop = RunCode(false);
+    if (Runtime.runstate == rs_bpstopped)
+        CheckBreakpoint(stop);
+}
+
+void TQeltparser::StopRun()
+{
+    if (running)
+        stopRequested = true;
+    else if (Runtime.runstate == rs_bpstopped)
+        EndRun();
+}
+
+void TQeltparser::EndRun()
+{
+    Runtime.runstate = rs_idle;
+    Breakpoints.CurrentBreakpoint = nullptr;
+    ClearCurrentLines();
+    ClearTemporaryBreakpoints();
+    CommandFrame->ResetRun(true);
+}
+
+void TQeltparser::AbandonRun()
+{
+    Breakpoints.CurrentBreakpoint = nullptr;
+    ClearCurrentLines();
+    ClearTemporaryBreakpoints();
+}
+
+void TQeltparser::ClearCurrentLines()
+{
+    for (const auto &m : ModuleList)
+        for (Tlineinfo &info : m->lineinfo)
+            info.Currentline = false;
+}
+
+void TQeltparser::ClearTemporaryBreakpoints()
+{
+    for (int k = Breakpoints.Count() - 1; k >= 0; --k)
+        if (Breakpoints.GetBreakpoint(k)->Istemp)
+            Breakpoints.ClearBreakPoint(Breakpoints.GetBreakpoint(k));
+}
+
+} // namespace qelt

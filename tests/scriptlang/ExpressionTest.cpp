@@ -1,0 +1,264 @@
+// Expressions: listings, types, values, operator pairs, constants, calls.
+#include "ScriptParser.h"
+
+#include <cmath>
+#include <numbers>
+
+using namespace qelt;
+using scripttest::Script;
+
+namespace {
+
+TEST(ScriptExpression, ListingsAndTypes)
+{
+    struct Case {
+        const char *expr;
+        TNumtype type;
+        std::vector<std::string> listing;
+    };
+    const Case cases[] = {
+        {"1 + 2.5", NTfloat, {"ILIT 1", "FLIT 2.5", "IaddF"}},
+        {"7 / 2", NTint, {"ILIT 7", "ILIT 2", "IdivI"}},
+        {"7 div 2", NTint, {"ILIT 7", "ILIT 2"}},
+        {"7 mod 2", NTint, {"ILIT 7", "ILIT 2", "ImodI"}},
+        {"2 * 3i", NTcomplex, {"ILIT 2", "CLIT 3", "ImultC"}},
+        {"\"abc\" + \"def\"", NTstring, {"SLIT abc", "SLIT def", "SaddS"}},
+        {"[1, 2.5, 3]", NTRvector,
+         {"ILIT 1", "FLIT 2.5", "ILIT 3", "ILIT 1", "ItoF", "FLIT 2.5", "ILIT 3", "ItoF", "VLIST"}},
+        {"[1, 2]", NTIvector, {"ILIT 1", "ILIT 2", "VLIST"}},
+        {"Sin(1)", NTfloat, {"ILIT 1", "ItoF", "Sin"}},
+        {"Sin(1i)", NTcomplex, {"CLIT 1", "Sin"}},
+        {"-2.5", NTfloat, {"FLIT 2.5", "Fnegate"}},
+        {"not 5", NTint, {"ILIT 5", "notI"}},
+        {"1 < 2", NTbool, {"ILIT 1", "ILIT 2", "IltI"}},
+        {"[1, 2] - 1", NTIvector, {"ILIT 1", "ILIT 2", "VLIST", "ILIT 1", "VIsubI"}},
+        {"1.5 + [1, 2]", NTRvector, {"FLIT 1.5", "ILIT 1", "ILIT 2", "VLIST", "FaddVI"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.expr);
+        Script s;
+        ASSERT_TRUE(s.Eval(c.expr)) << s.Error();
+        EXPECT_EQ(s.p.ResultType, c.type);
+        EXPECT_EQ(s.listing, c.listing);
+    }
+}
+
+TEST(ScriptExpression, Values)
+{
+    struct Case {
+        const char *expr;
+        const char *text;
+    };
+    const Case cases[] = {
+        {"7 / 2", "3"},
+        {"-7 / 2", "-3"},
+        {"-7 mod 2", "-1"},
+        {"7 div 2", "3"},
+        {"1 + 2.5", "3.5"},
+        {"not 5", "-6"},
+        {"1 = 1.0", "True"},
+        {"2 = 2 + 0i", "True"},
+        {"2 = 2 + 1i", "False"},
+        {"2 != 2 + 1i", "True"},
+        {"5 and 3", "1"},
+        {"5 xor 3", "6"},
+        {"1 + 2i", "1+2i"},
+        {"\"ab\" + 'cd'", "abcd"},
+        {"[1, 2] + 0.5", "[1.5, 2.5]"},
+        {"[1, 2] + [3, 4]", "[4, 6]"},
+        {"-[1, 2.5]", "[-1, -2.5]"},
+        {"[7, 8] mod 3", "[1, 2]"},
+        {"10 / [2, 5]", "[5, 2]"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.expr);
+        Script s;
+        ASSERT_TRUE(s.Eval(c.expr)) << s.Error();
+        EXPECT_EQ(s.p.ResultString(), c.text);
+    }
+}
+
+TEST(ScriptExpression, PairsWithoutAnInstructionAreRefused)
+{
+    struct Case {
+        const char *expr;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"\"abc\" - \"d\"", "operator not applicable to data type"},
+        {"[1, 2] * 2.5", "operator not applicable to data type"},
+        {"[1.5] - 1", "operator not applicable to data type"},
+        {"2.5 * [1]", "operator not applicable to data type"},
+        {"1i - [1]", "operator not applicable to data type"},
+        {"[1] - [1]", "operator not applicable to data type"},
+        {"[1] and [2]", "operator not applicable to data type"},
+        {"[1] = [1]", "operator not applicable to data type"},
+        {"1 < [1]", "operator not applicable to data type"},
+        {"not [1]", "operator not applicable to data type"},
+        {"not 1.5", "operator not applicable to data type"},
+        {"-\"a\"", "operator not applicable to data type"},
+        {"1 + \"a\"", "operator not applicable to data type"},
+        {"1.5 mod 2", "operator not applicable to data type"},
+        {"(1 = 1) + 1", "\")\"expected"},
+        {"7 div 2.0", "Div operator reuires integer operands"},
+        {"[1, \"a\"]", "Invalid Vector element type"},
+        {"x", "Undefined symbol \"x\""},
+        {"1 + ;", "Undefined item"},
+        {"1 < 2 < 3", "\"CTEOL\"expected"},
+        {"Sin(\"a\")", "There is no overloaded version of \"Sin\" with these arguments"},
+        {"Sin(1, 2)", "There is no overloaded version of \"Sin\" with these arguments"},
+        {"ATan2(1 2)", "\",\" expected"},
+        {"ATan2(1, 2", "\")\"expected"},
+        {"Pos(1, \"a\")", "String expression expected."},
+        {"99999999999", "'99999999999' is not a valid integer value"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.expr);
+        Script s;
+        EXPECT_FALSE(s.Eval(c.expr));
+        EXPECT_EQ(s.Error(), c.message);
+    }
+}
+
+TEST(ScriptExpression, ExpectedTypeNamesTheExpressionStart)
+{
+    Script s;
+    EXPECT_FALSE(s.Eval("Pos(\"a\",  2 + 3)"));
+    EXPECT_EQ(s.Error(), "String expression expected.");
+    EXPECT_EQ(s.span.first, 11);
+}
+
+TEST(ScriptExpression, ConstantsFoldAndLoad)
+{
+    Script s;
+    ASSERT_TRUE(s.Compile(R"(Const
+  a = (1 + 2) * 3;
+  b = 2 + 1.5;
+  c = 10;
+  d = -c;
+  e = not 5;
+  f = 1 = 1;
+  g = "ab" + "cd";
+  h = 1 + 2i;
+  k = 7 / 2;
+  m = 7 mod 3;
+  n = 1.5 < 2;
+Func fa: Int
+  result := a
+EndProc
+Func fg: String
+  result := g
+EndProc
+)")) << s.Error();
+    struct Case {
+        const char *name;
+        TNumtype type;
+        const char *text;
+    };
+    const Case cases[] = {
+        {"a", NTint, "9"},     {"b", NTfloat, "3.5"},   {"c", NTint, "10"},    {"d", NTint, "-10"},
+        {"e", NTint, "-6"},    {"f", NTbool, "True"},   {"g", NTstring, "abcd"}, {"h", NTcomplex, "1+2i"},
+        {"k", NTint, "3"},     {"m", NTint, "1"},       {"n", NTbool, "True"},  {"fa", NTint, "9"},
+        {"fg", NTstring, "abcd"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(s.Eval(c.name)) << s.Error();
+        EXPECT_EQ(s.p.ResultType, c.type);
+        EXPECT_EQ(s.p.ResultString(), c.text);
+    }
+    ASSERT_TRUE(s.Eval("c + 1"));
+    EXPECT_EQ(s.listing, (std::vector<std::string>{"ICONST c 10", "ILIT 1", "IaddI"}));
+}
+
+TEST(ScriptExpression, ConstantErrors)
+{
+    struct Case {
+        const char *text;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"Const a = 1.5 + \"x\";", "Type MissMatch \"float\" and \"\""},
+        {"Const a = 1 + \"x\";", "Invalid constant argument"},
+        {"Const a = \"x\" - \"y\";", "Operator not applicable to operand type"},
+        {"Const a = \"x\" * \"y\";", "Invalid constant expression operator"},
+        {"Const a = 1i < 2i;", "Operator not applicable to operand type"},
+        {"Const a = -\"x\";", "Invalid operation for data type"},
+        {"Const a = 1 / 0;", "Division by zero"},
+        {"Const a = Sin;", "Invalid argument in constant expression\"Sin\""},
+        {"Const a = q;", "Undefined symbol \"q\""},
+        {"Const a = 1; a = 2; b = 3;", "Identifier \"a\" already defined"},
+        {"Proc p\n Var v: Float[1.5]\nEndProc", "Type MissMatch \"float\" and \"Int\""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        Script s;
+        s.Compile(c.text);
+        ASSERT_EQ(s.errors.size(), 1u);
+        EXPECT_EQ(s.Error(), c.message);
+    }
+}
+
+TEST(ScriptExpression, OverloadsAreChosenOncePerCall)
+{
+    // Each call decides its version once, however deep the nesting.
+    Script s;
+    std::string expr;
+    for (int k = 0; k < 40; ++k)
+        expr += "Sin(";
+    expr += "0.1i";
+    for (int k = 0; k < 40; ++k)
+        expr += ")";
+    ASSERT_TRUE(s.Eval(expr)) << s.Error();
+    EXPECT_EQ(s.p.ResultType, NTcomplex);
+}
+
+TEST(ScriptCommand, BooleanVariablesCombine)
+{
+    // A relation stands only at the top of an expression, so Booleans are
+    // combined through variables.
+    Script s;
+    ASSERT_TRUE(s.Command("a := 1 < 2"));
+    ASSERT_TRUE(s.Command("b := 2 < 1"));
+    struct Case {
+        const char *expr;
+        const char *text;
+    };
+    const Case cases[] = {{"a and b", "False"}, {"a or b", "True"}, {"a xor a", "False"},
+                          {"not b", "True"},    {"a & not b", "True"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.expr);
+        ASSERT_TRUE(s.Eval(c.expr)) << s.Error();
+        EXPECT_EQ(s.p.ResultType, NTbool);
+        EXPECT_EQ(s.p.ResultString(), c.text);
+    }
+}
+
+TEST(ScriptCommand, ImmediateVariablesKeepTheirType)
+{
+    Script s;
+    ASSERT_TRUE(s.Command("x := 2 + 3"));
+    ASSERT_TRUE(s.Eval("x * 2"));
+    EXPECT_EQ(s.p.ResultType, NTint);
+    EXPECT_EQ(s.p.ResultVal.Ival, 10);
+    EXPECT_FALSE(s.Command("x := 1.5"));
+    EXPECT_EQ(s.Error(), "Int expression expected.");
+    ASSERT_TRUE(s.Command("x := x + 1"));
+    ASSERT_TRUE(s.Eval("x"));
+    EXPECT_EQ(s.p.ResultVal.Ival, 6);
+    ASSERT_TRUE(s.Eval("1 + 2i"));
+    EXPECT_EQ(s.p.ResultType, NTcomplex);
+    EXPECT_DOUBLE_EQ(s.p.ResultVal.Cval.r, 1.0);
+    EXPECT_DOUBLE_EQ(s.p.ResultVal.Cval.i, 2.0);
+    ASSERT_TRUE(s.Command("t := \"a\""));
+    ASSERT_TRUE(s.Command("t := t + \"b\""));
+    ASSERT_TRUE(s.Command("v := [1.5, 2]"));
+    ASSERT_TRUE(s.Command("Print(t + FtoA(v[1]))"));
+    EXPECT_EQ(s.printed, (std::vector<std::string>{"ab2"}));
+    EXPECT_FALSE(s.Command("y := "));
+    EXPECT_EQ(s.Error(), "Undefined item");
+    EXPECT_FALSE(s.Command("y 1"));
+    EXPECT_EQ(s.Error(), "\":=\"expected");
+}
+
+} // namespace
