@@ -2,6 +2,7 @@
 
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
+#include "numeric/ChartGeometry.h"
 #include "numeric/Errors.h"
 #include "ui/ClipboardPicture.h"
 
@@ -9,6 +10,7 @@
 #include <QPrinter>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -73,69 +75,84 @@ bool PrintChart(TSmithChart &chart, QPrinter &printer, const QMargins &margins)
     return Print(chart, printer, margins);
 }
 
-// ---------------------------------------------------------------- XY chart
+// ---------------------------------------------------------------- both charts
 
-void TXYchart::GetBitmap(QImage &Abmp)
+namespace {
+
+template <class TChart>
+void Bitmap(TChart &chart, QImage &bmp)
 {
-    if (Abmp.isNull())
+    if (bmp.isNull())
         return;
-    QPainter p(&Abmp);
-    GetCanvas(p, Abmp.width(), Abmp.height(), 0, 0, 0, 0, true);
-    Repaint();
+    QPainter p(&bmp);
+    chart.GetCanvas(p, bmp.width(), bmp.height(), 0, 0, 0, 0, true);
+    chart.Repaint();
 }
+
+// The chart at the control's size: its 3-D picture by paint3D (width,
+// height) when given, else the 2-D chart without margins.
+template <class TChart>
+void Clipboard(TChart &chart, const std::function<void(QPainter &, int, int)> &paint3D)
+{
+    const QSize size(std::max(chart.width(), 1), std::max(chart.height(), 1));
+    PutPictureOnClipboard(size, [&](QPainter &p) {
+        if (paint3D)
+            paint3D(p, size.width(), size.height());
+        else
+            chart.GetCanvas(p, size.width(), size.height(), 0, 0, 0, 0, false);
+    });
+    chart.Repaint();
+}
+
+void Stretch(const QImage &screen, QImage &out)
+{
+    if (!out.isNull() && !screen.isNull())
+        out = screen.scaled(out.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+// The 3-D view into a picture, the control's margins scaled down by the
+// picture's size over the control's.
+template <class TChart>
+void RenderBitmap(TChart &chart, QImage &bmp)
+{
+    if (bmp.isNull())
+        return;
+    const double sx = double(bmp.width()) / std::max(chart.width(), 1);
+    const double sy = double(bmp.height()) / std::max(chart.height(), 1);
+    QPainter p(&bmp);
+    chart.RenderToCanvas(p, bmp.width(), bmp.height(), NearestInt(chart.LeftMargin / sx),
+                         NearestInt(chart.RightMargin / sx), NearestInt(chart.TopMargin / sy),
+                         NearestInt(chart.BottomMargin / sy));
+}
+
+} // namespace
+
+void TXYchart::GetBitmap(QImage &Abmp) { Bitmap(*this, Abmp); }
 
 void TXYchart::CopyToClipBoard()
 {
-    const QSize size(std::max(width(), 1), std::max(height(), 1));
-    if (FShow3D)
-        PutPictureOnClipboard(size, [this, size](QPainter &p) {
-            Paint3D(p, size.width(), size.height(), LeftMargin, RightMargin, TopMargin, BottomMargin, FView3D.User);
-        });
-    else
-        PutPictureOnClipboard(size, [this, size](QPainter &p) {
-            GetCanvas(p, size.width(), size.height(), 0, 0, 0, 0, false);
-        });
-    Repaint();
+    Clipboard(*this, FShow3D ? [this](QPainter &p, int w, int h) {
+        Paint3D(p, w, h, LeftMargin, RightMargin, TopMargin, BottomMargin, FView3D.User);
+    } : std::function<void(QPainter &, int, int)>());
 }
 
-void TXYchart::CopyToBitMap(QImage &Abitmap) const
-{
-    if (!Abitmap.isNull() && !FDrawBmp.isNull())
-        Abitmap = FDrawBmp.scaled(Abitmap.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-}
+void TXYchart::CopyToBitMap(QImage &Abitmap) const { Stretch(FDrawBmp, Abitmap); }
 
 void TXYchart::CanvasAsBmp(QImage &Abitmap) const { Abitmap = FDrawBmp.copy(); }
 
-// ---------------------------------------------------------------- Smith chart
+void TXYchart::RenderToBitmap(QImage &Abitmap) { RenderBitmap(*this, Abitmap); }
 
-void TSmithChart::GetBitmap(QImage &Abmp)
-{
-    if (Abmp.isNull())
-        return;
-    QPainter p(&Abmp);
-    GetCanvas(p, Abmp.width(), Abmp.height(), 0, 0, 0, 0, true);
-    Repaint();
-}
+void TSmithChart::GetBitmap(QImage &Abmp) { Bitmap(*this, Abmp); }
 
 void TSmithChart::CopyToClipBoard()
 {
-    const QSize size(std::max(width(), 1), std::max(height(), 1));
-    if (Shows3D())
-        PutPictureOnClipboard(size, [this, size](QPainter &p) {
-            Paint3D(p, size.width(), size.height(), LeftMargin, RightMargin, TopMargin, BottomMargin, FView3D.User);
-        });
-    else
-        PutPictureOnClipboard(size, [this, size](QPainter &p) {
-            GetCanvas(p, size.width(), size.height(), 0, 0, 0, 0, false);
-        });
-    Repaint();
+    Clipboard(*this, Shows3D() ? [this](QPainter &p, int w, int h) { Paint3D(p, w, h, 0, 0, 0, 0, FView3D.User); }
+                               : std::function<void(QPainter &, int, int)>());
 }
 
-void TSmithChart::CopyToBitMap(QImage &Abitmap) const
-{
-    if (!Abitmap.isNull() && !FDrawBmp.isNull())
-        Abitmap = FDrawBmp.scaled(Abitmap.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-}
+void TSmithChart::CopyToBitMap(QImage &Abitmap) const { Stretch(FDrawBmp, Abitmap); }
+
+void TSmithChart::RenderToBitmap(QImage &Abitmap) { RenderBitmap(*this, Abitmap); }
 
 void TSmithChart::PrintToFile(const QString &Filename)
 {

@@ -4,10 +4,10 @@
 #include "charts/SmithChart.h"
 
 #include "charts/AxisFormat.h"
-#include "numeric/ChartGeometry.h"
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -193,16 +193,6 @@ void TSmithChart::Paint3D(QPainter &c, int width, int height, int lm, int rm, in
 void TSmithChart::RenderToCanvas(QPainter &ACanvas, int Awidth, int AHeight, int ml, int mr, int mt, int mb)
 {
     Paint3D(ACanvas, Awidth, AHeight, ml, mr, mt, mb, FView3D.StoredRotation());
-}
-
-void TSmithChart::RenderToBitmap(QImage &Abitmap)
-{
-    if (Abitmap.isNull())
-        return;
-    const double sx = double(Abitmap.width()) / std::max(width(), 1), sy = double(Abitmap.height()) / std::max(height(), 1);
-    QPainter p(&Abitmap);
-    RenderToCanvas(p, Abitmap.width(), Abitmap.height(), NearestInt(LeftMargin / sx), NearestInt(RightMargin / sx),
-                   NearestInt(TopMargin / sy), NearestInt(BottomMargin / sy));
 }
 
 void TSmithChart::Rotate3D(double angle, double x, double y, double z)

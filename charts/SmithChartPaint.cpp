@@ -103,7 +103,7 @@ void TSmithChart::paintEvent(QPaintEvent *)
         QPainter bmp(&FDrawBmp);
         if (Shows3D()) {
             FView3D.Shown = true;
-            Paint3D(bmp, width(), height(), LeftMargin, RightMargin, TopMargin, BottomMargin, FView3D.User);
+            Paint3D(bmp, width(), height(), 0, 0, 0, 0, FView3D.User);
         } else {
             GetCanvas(bmp, width(), height(), 0, 0, 0, 0, false);
         }

@@ -4,7 +4,6 @@
 #include "charts/XYchart.h"
 
 #include "charts/AxisFormat.h"
-#include "numeric/ChartGeometry.h"
 
 #include <QPainter>
 
@@ -213,16 +212,6 @@ void TXYchart::Paint3D(QPainter &canvas, int width, int height, int lm, int rm, 
 void TXYchart::RenderToCanvas(QPainter &ACanvas, int Awidth, int AHeight, int ml, int mr, int mt, int mb)
 {
     Paint3D(ACanvas, Awidth, AHeight, ml, mr, mt, mb, FView3D.StoredRotation());
-}
-
-void TXYchart::RenderToBitmap(QImage &Abitmap)
-{
-    if (Abitmap.isNull())
-        return;
-    const double sx = double(Abitmap.width()) / std::max(Fwidth, 1), sy = double(Abitmap.height()) / std::max(Fheight, 1);
-    QPainter p(&Abitmap);
-    RenderToCanvas(p, Abitmap.width(), Abitmap.height(), NearestInt(LeftMargin / sx), NearestInt(RightMargin / sx),
-                   NearestInt(TopMargin / sy), NearestInt(BottomMargin / sy));
 }
 
 void TXYchart::Rotate3D(double angle, double x, double y, double z)
