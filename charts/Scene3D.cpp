@@ -221,7 +221,8 @@ void TScene3D::Render(QPainter &p, const QRect &viewport) const
     std::stable_sort(order.begin(), order.end(), [this](int a, int b) { return FPrims[a].depth > FPrims[b].depth; });
 
     p.save();
-    p.setRenderHint(QPainter::Antialiasing, true);
+    // Smooth edges cost more than the lines themselves: text alone gets them.
+    p.setRenderHint(QPainter::Antialiasing, false);
     p.setClipRect(viewport);
     QPointF q[4];
     for (int index : order) {
@@ -241,8 +242,11 @@ void TScene3D::Render(QPainter &p, const QRect &viewport) const
                 at += n;
                 path.addPolygon(poly);
             }
-            if (ok)
+            if (ok) {
+                p.setRenderHint(QPainter::Antialiasing, true);
                 p.fillPath(path, colour);
+                p.setRenderHint(QPainter::Antialiasing, false);
+            }
             continue;
         }
         bool ok = true;

@@ -113,9 +113,11 @@ void TXYchart::DrawScene3D(TScene3D &scene, const TMat4 &view) const
                  TMat4::Rotation(-90, 1, 0, 0) * TMat4::Scaling(s, s, s),
              labels);
 
-        // Y: grid lines across the side wall and the back wall; labels on the
-        // back wall beside the box, the right scale's on the other side.
+        // Y: grid lines across the side wall and the back wall; labels beside
+        // the box's front edge, where no curve hides them, the right scale's
+        // beside the back wall's other edge.
         auto yAxis = [&](TYscale scale, double lo, double hi, const QString &title, bool right) {
+            const double face = right ? 0 : size;
             double widestY = 0;
             for (const TAxisTick &tick : AxisTicks(lo, hi, sc.YLogScale, Digits, Yinterval)) {
                 double p = 0;
@@ -130,11 +132,11 @@ void TXYchart::DrawScene3D(TScene3D &scene, const TMat4 &view) const
                 const double w = TScene3D::TextWidth(tick.Text);
                 widestY = std::max(widestY, w);
                 const double x = right ? size + LabelGap * s : -(w + LabelGap) * s;
-                text(tick.Text, TMat4::Translation(x, p - h * s / 2, 0) * TMat4::Scaling(s, s, s), labels);
+                text(tick.Text, TMat4::Translation(x, p - h * s / 2, face) * TMat4::Scaling(s, s, s), labels);
             }
             const double x = right ? size + (widestY + 2 * LabelGap + 1) * s : -(widestY + 2 * LabelGap) * s;
             text(title,
-                 TMat4::Translation(x, size / 2 - TScene3D::TextWidth(title) * s / 2, 0) *
+                 TMat4::Translation(x, size / 2 - TScene3D::TextWidth(title) * s / 2, face) *
                      TMat4::Rotation(90, 0, 0, 1) * TMat4::Scaling(s, s, s),
                  labels);
         };
