@@ -488,6 +488,11 @@ void TChartFrame::SelectAll()
     emit EditStateChanged();
 }
 
+void TChartFrame::CopyToClipboard()
+{
+    FSmith ? FSmith->CopyToClipBoard() : FXY->CopyToClipBoard();
+}
+
 bool TChartFrame::IsModified() const { return DataChanged || Model().DataChanged; }
 
 void TChartFrame::SetModified(bool modified)

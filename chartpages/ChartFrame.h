@@ -117,6 +117,9 @@ public:
     void Paste() override;
     void DeleteSelected() override;
     void SelectAll() override;
+    // The chart's picture (SVG and PNG) on the clipboard.
+    void CopyToClipboard() override;
+    bool CanCopyToClipboard() const override { return true; }
     bool IsModified() const override;
     void SetModified(bool modified) override;
 

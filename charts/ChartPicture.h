@@ -1,13 +1,33 @@
 #pragma once
-// The chart's drawing bitmap, the picture that is saved as JPEG: the result of
-// the chart's last drawing pass, or a pass made now at the chart's size when
-// the chart was never painted. Pointer feedback drawn over it on the screen is
-// not part of it.
+// The chart controls' pictures for other surfaces than the screen: the
+// drawing bitmap saved as JPEG, a chart drawn as it shows itself onto any
+// painter (print pages, print preview frames) and printing one chart.
+//
+// Every surface lays the chart out anew for its own size; the layout stays in
+// the control (for the mouse) until the screen paints again, which each of
+// these asks for.
 
 #include <QImage>
+#include <QMargins>
 
+class QPainter;
+class QPrinter;
 class TSmithChart;
 class TXYchart;
 
+// The chart's drawing bitmap: the result of the chart's last screen pass, or
+// a pass made now at the chart's size when the chart was never painted.
+// Pointer feedback drawn over it on the screen is not part of it.
 QImage ChartPicture(TXYchart &chart);
 QImage ChartPicture(TSmithChart &chart);
+
+// The chart on a painter's area of width x height less the margins: its 3-D
+// view while it shows one (RenderToCanvas), else the 2-D chart (GetCanvas;
+// `bitmap` scales the fonts with the width).
+void DrawChart(TXYchart &chart, QPainter &p, int width, int height, const QMargins &margins, bool bitmap = false);
+void DrawChart(TSmithChart &chart, QPainter &p, int width, int height, const QMargins &margins, bool bitmap = false);
+
+// The chart on one printed page, over the printable area less the margins
+// (printer pixels). False when the printer could not start the page.
+bool PrintChart(TXYchart &chart, QPrinter &printer, const QMargins &margins = QMargins());
+bool PrintChart(TSmithChart &chart, QPrinter &printer, const QMargins &margins = QMargins());

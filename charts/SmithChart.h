@@ -8,6 +8,7 @@
 
 #include "charts/ChartGesture.h"
 #include "charts/SmithChartModel.h"
+#include "charts/Scene3D.h"
 #include "charts/SmithMap.h"
 #include "charts/SmithTypes.h"
 #include "ui/ChartColors.h"
@@ -153,10 +154,52 @@ public:
     TColor BackgroundColor = clWhite;
     TColor BorderColor = clWhite;
     QStringList Comments;
-    bool Show3D = false;
-    bool Show3Dsurf = false;
     bool CutPeriphery = false;
     bool Fill = true;
+
+    // ---- The 3-D view (SmithChart3D.cpp): the grid in 3-D with the curves
+    // stacked in depth, each a ribbon Zsize deep (with Show3Dsurf, joined to
+    // the next curve). The magnitude types stay flat.
+    bool Show3D() const { return FShow3D; }
+    bool Show3Dsurf() const { return FShow3Dsurf; }
+    void SetShow3D(bool Value);
+    void SetShow3Dsurf(bool Value);
+    // The 3-D view is what the chart shows: Show3D, on a type other than the magnitudes.
+    bool Shows3D() const;
+    // The scene's magnitude and depth step of the last scene drawn.
+    double Size3D() const;
+    double Zsize = 0;
+    int VisCurveCount = 0;
+    // The screen view: a turn only while Show3D; a shift once the 3-D view
+    // has been shown (whether shown now or not). Reset3DView: zoom 100 and
+    // the base view, the angles kept.
+    void Rotate3D(double angle, double x, double y, double z);
+    void Shift3D(double x, double y, double z);
+    void Reset3DView();
+    // Turns the screen view on by the accumulated angles (Ctrl+Shift+click).
+    void ReapplyRotation3D();
+    const TView3D &View3D() const { return FView3D; }
+    // The scene through `view` (a base view corrected for the surface's
+    // aspect, and the user's turns). Sets Zsize and VisCurveCount.
+    void DrawScene3D(TScene3D &scene, const TMat4 &view);
+    // The base view for a surface of width x height: squares the picture.
+    TMat4 BaseView(int width, int height) const;
+    // The 3-D view on any painter, turned by the accumulated angles, with the
+    // title at TopMargin; into a picture with the margins scaled to its size.
+    void RenderToCanvas(QPainter &ACanvas, int Awidth, int AHeight, int ml, int mr, int mt, int mb);
+    void RenderToBitmap(QImage &Abitmap);
+
+    // ---- Pictures (ChartPicture.cpp)
+    // The chart laid out for Abmp's size, no margins, fonts scaled to it.
+    void GetBitmap(QImage &Abmp);
+    // The chart at the control's size as an SVG drawing and a PNG image on
+    // the clipboard.
+    void CopyToClipBoard();
+    // The picture the screen shows, stretched over Abitmap.
+    void CopyToBitMap(QImage &Abitmap) const;
+    // The chart's picture at the control's size in a file; the format
+    // follows the name's extension. Raises when it cannot be written.
+    void PrintToFile(const QString &Filename);
 
     // ---- Points
     // Appends (Freq, re + j im) to curve Aindex's main list; nothing for an
@@ -444,4 +487,9 @@ private:
     // The w of the last picture of a circular type: annotation texts scale by it.
     int FLastCircularW = 0;
     QImage FDrawBmp;
+    bool FShow3D = false;
+    bool FShow3Dsurf = false;
+    TView3D FView3D;
+    void Paint3D(QPainter &c, int width, int height, int lm, int rm, int tm, int bm, const TMat4 &user);
+    void Mouse3D(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Shift, int X, int Y);
 };

@@ -399,6 +399,11 @@ void TSmithChart::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
     const bool alt = Shift & Qt::AltModifier;
     const bool ctrl = Shift & Qt::ControlModifier;
     const bool shift = Shift & Qt::ShiftModifier;
+    if (FShow3D) {
+        if (ctrl && shift && Button == Qt::LeftButton && Shows3D())
+            ReapplyRotation3D();
+        return;
+    }
     FPressZone = CursorZone(X, Y);
     if (Cursor != crDraw && Fdrawmode == dmnone)
         SetCursorShape(FPressZone);
@@ -481,6 +486,10 @@ void TSmithChart::MouseMove(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Shif
 {
     if (IgnoreAfterCancel(Buttons))
         return;
+    if (FShow3D) {
+        Mouse3D(Buttons, Shift, X, Y);
+        return;
+    }
     const int dx = X - MouseX;
     const int dy = Y - MouseY;
     if (Cursor == crDraw && Fdrawmode != dmSelectZoom)
@@ -643,7 +652,7 @@ void TSmithChart::AcceptCurveShift(TVectCurve &curve)
 void TSmithChart::MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)
 {
     FPressed = false;
-    if (FCancelled) {
+    if (FCancelled || FShow3D) {
         FCancelled = false;
         return;
     }
@@ -733,6 +742,12 @@ void TSmithChart::CancelGesture()
 void TSmithChart::DblClick()
 {
     Fdrawmode = dmnone;
+    // The 3-D view has no chart items to name: it is reset.
+    if (Shows3D()) {
+        Initgraph();
+        Reset3DView();
+        return;
+    }
     if (OnDblclick) {
         const TChartCursor zone = CursorZone(MouseX, MouseY);
         int item = 0;

@@ -101,11 +101,17 @@ void TSmithChart::paintEvent(QPaintEvent *)
         if (FDrawBmp.size() != size())
             FDrawBmp = QImage(size(), QImage::Format_RGB32);
         QPainter bmp(&FDrawBmp);
-        GetCanvas(bmp, width(), height(), 0, 0, 0, 0, false);
+        if (Shows3D()) {
+            FView3D.Shown = true;
+            Paint3D(bmp, width(), height(), 0, 0, 0, 0, FView3D.User);
+        } else {
+            GetCanvas(bmp, width(), height(), 0, 0, 0, 0, false);
+        }
     }
     QPainter screen(this);
     screen.drawImage(0, 0, FDrawBmp);
-    PaintOverlay(screen);
+    if (!Shows3D())
+        PaintOverlay(screen);
 }
 
 void TSmithChart::GetCanvas(QPainter &c, int width, int height, int lm, int rm, int tm, int bm,

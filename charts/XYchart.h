@@ -12,6 +12,7 @@
 
 #include "charts/ChartGesture.h"
 #include "charts/ChartText.h"
+#include "charts/Scene3D.h"
 #include "charts/XYchartModel.h"
 #include "charts/XYchartOptions.h"
 #include "charts/XYlayout.h"
@@ -32,8 +33,9 @@ class QDropEvent;
 class QMenu;
 class TUndo;
 
-// Corner of the 3-D view's tick labels; kept for the settings only.
-enum TTickCorner { GCorner000, GCorner010, GCorner100, GCorner110 };
+// Corner of the 3-D view's tick labels: the scene draws its ticks unless
+// GCornerNone.
+enum TTickCorner { GCorner000, GCorner010, GCorner100, GCorner110, GCornerNone };
 
 class TXYchart : public QWidget, public TXYchartModel, public TChartPointer {
     Q_OBJECT
@@ -122,7 +124,9 @@ public:
     double LeftVerticalRes() const { return FLeftVerticalRes; }
     void SetLeftVerticalRes(double Value);
 
-    // 3-D view settings (the 3-D view itself is not part of this control).
+    // ---- The 3-D view (XYchart3D.cpp): the curves one behind the other in
+    // a box of side NormalSize x Zoom / 100, each a ribbon one depth slot
+    // deep (with Show3Dsurf, a surface joining it to the next curve).
     bool Show3D() const { return FShow3D; }
     bool Show3Dsurf() const { return FShow3Dsurf; }
     void SetShow3D(bool Value);
@@ -130,6 +134,40 @@ public:
     bool CutPeriphery = false;
     TTickCorner TickCorner = GCorner110;
     bool Fill = true, ListenKeyb = true, ListenMouse = true;
+    double NormalSize = 2.4;
+    // The side of the scene box at the present zoom.
+    double Size3D() const;
+    // The curves the scene stands in depth: enabled ones, right-scale ones
+    // only while the right axis shows.
+    std::vector<int> VisCurves() const;
+    // The screen view: turns by angle degrees about (x, y, z), shifts; both
+    // only while Show3D. Reset3DView: zoom 100, the base view, the angles kept.
+    void Rotate3D(double angle, double x, double y, double z);
+    void Shift3D(double x, double y, double z);
+    void Reset3DView();
+    // Turns the screen view on by the accumulated angles (Ctrl+Alt+click).
+    void ReapplyRotation3D();
+    const TView3D &View3D() const { return FView3D; }
+    // The scene as seen through `view` (a base view and the user's turns).
+    void DrawScene3D(TScene3D &scene, const TMat4 &view) const;
+    // The 3-D view on any painter of Awidth x AHeight with the margins kept
+    // free, turned by the accumulated angles (not the screen's shifts), with
+    // the title at the top margin.
+    void RenderToCanvas(QPainter &ACanvas, int Awidth, int AHeight, int ml, int mr, int mt, int mb);
+    // The 3-D view into a picture of Abitmap's size, the margins scaled down by
+    // the picture's size over the control's.
+    void RenderToBitmap(QImage &Abitmap);
+
+    // ---- Pictures (ChartPicture.cpp)
+    // The 2-D chart laid out for Abmp's size, no margins, fonts scaled by
+    // width / 800; the layout stays until the next screen paint.
+    void GetBitmap(QImage &Abmp);
+    // The chart at the control's size as an SVG drawing and a PNG image on
+    // the clipboard (the 3-D view as the screen shows it).
+    void CopyToClipBoard();
+    // The picture the screen shows, stretched over Abitmap / at its own size.
+    void CopyToBitMap(QImage &Abitmap) const;
+    void CanvasAsBmp(QImage &Abitmap) const;
 
     // Drags over and drops onto the chart go to these; with no OnDragOver
     // handler a drop is refused. The handler accepts or ignores the event.
@@ -319,6 +357,10 @@ private:
     double FCenter = 0, FSpan = 0, FMargin = 0;
     bool FBWmarkers = false;
     bool FShow3D = false, FShow3Dsurf = false;
+    TView3D FView3D;
+    // The screen's 3-D picture (paint), and the picture of one view on any surface.
+    void Paint3D(QPainter &canvas, int width, int height, int lm, int rm, int tm, int bm, const TMat4 &user);
+    void Mouse3D(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Shift, int X, int Y);
     double FLeftVerticalRes = 0;
     bool FLeftFixed = false, FRightFixed = false;
     // The surface width of the running pass: point symbols grow with it.

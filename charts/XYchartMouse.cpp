@@ -250,6 +250,11 @@ void TXYchart::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, in
     BeginGesture(X, Y);
     XYview::HoldView(FScales);
     const bool alt = Shift & Qt::AltModifier, ctrl = Shift & Qt::ControlModifier;
+    if (FShow3D) {
+        if (ctrl && alt && Button == Qt::LeftButton)
+            ReapplyRotation3D();
+        return;
+    }
     FPressZone = CursorZone(X, Y);
     if (Cursor != crDraw && Fdrawmode == dXnone)
         SetCursorShape(FPressZone);
@@ -327,6 +332,10 @@ void TXYchart::MouseMove(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Shift, 
 {
     if (IgnoreAfterCancel(Buttons))
         return;
+    if (FShow3D) {
+        Mouse3D(Buttons, Shift, X, Y);
+        return;
+    }
     const int dx = X - MouseX, dy = Y - MouseY;
     if (Cursor == crDraw && Fdrawmode != dxSelectZoom)
         return;
@@ -449,7 +458,7 @@ void TXYchart::MouseMove(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Shift, 
 void TXYchart::MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)
 {
     FPressed = false;
-    if (FCancelled) {
+    if (FCancelled || FShow3D) {
         FCancelled = false;
         return;
     }
@@ -495,6 +504,10 @@ void TXYchart::CancelGesture()
 void TXYchart::DblClick()
 {
     Fdrawmode = dXnone;
+    if (FShow3D) {
+        Reset3DView();
+        return;
+    }
     if (OnDblclick) {
         SelectedMarker = MarkerAt(MouseX, MouseY);
         if (SelectedMarker >= 0) {

@@ -35,11 +35,15 @@ void TXYchart::paintEvent(QPaintEvent *)
         if (FDrawBmp.size() != QSize(Fwidth, Fheight))
             FDrawBmp = QImage(std::max(Fwidth, 1), std::max(Fheight, 1), QImage::Format_ARGB32_Premultiplied);
         QPainter bmp(&FDrawBmp);
-        GetCanvas(bmp, Fwidth, Fheight, LeftMargin, RightMargin, TopMargin, BottomMargin, false);
+        if (FShow3D)
+            Paint3D(bmp, Fwidth, Fheight, LeftMargin, RightMargin, TopMargin, BottomMargin, FView3D.User);
+        else
+            GetCanvas(bmp, Fwidth, Fheight, LeftMargin, RightMargin, TopMargin, BottomMargin, false);
     }
     QPainter screen(this);
     screen.drawImage(0, 0, FDrawBmp);
-    PaintOverlay(screen);
+    if (!FShow3D)
+        PaintOverlay(screen);
 }
 
 TXYlayoutInput TXYchart::LayoutInput(int width, int height, int lm, int rm, int tm, int bm, bool Dobmp) const

@@ -90,6 +90,32 @@ TRoundTicks RoundTicks(double lo, double hi, int intervals)
     return t;
 }
 
+std::vector<TAxisTick> AxisTicks(double lo, double hi, bool logScale, int digits, int intervals)
+{
+    std::vector<TAxisTick> ticks;
+    if (!logScale) {
+        const TRoundTicks t = RoundTicks(lo, hi, intervals);
+        for (const double v : t.Values)
+            ticks.push_back({v, FormatAxisValue(std::max(digits, t.Decimals), v)});
+        return ticks;
+    }
+    if (!(lo > 0) || !std::isfinite(lo) || !std::isfinite(hi))
+        return ticks;
+    for (int n = int(std::floor(std::log10(lo))); n <= LastDecade; ++n) {
+        const double decade = std::pow(10.0, n);
+        if (decade > hi)
+            break;
+        for (int m = 1; m < 10; ++m) {
+            const double t = decade * m;
+            if (t > hi)
+                break;
+            if (t >= lo * (1 - 1e-12))
+                ticks.push_back({t, m == 1 ? DecadeLabel(n, digits, t) : QString()});
+        }
+    }
+    return ticks;
+}
+
 void RoundLimitsToStep(double &lower, double &upper, int intervals)
 {
     // Widening may call for the next step up; twice settles it.

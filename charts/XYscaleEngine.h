@@ -87,6 +87,16 @@ struct TRoundTicks {
 };
 TRoundTicks RoundTicks(double lo, double hi, int intervals);
 
+// The ticks of an axis over lo .. hi as values, for drawings that map them
+// themselves (the 3-D view): on a linear axis the round ticks, labelled; on
+// a logarithmic one every decade labelled and the whole multiples between
+// them with no text.
+struct TAxisTick {
+    double Value = 0;
+    QString Text;
+};
+std::vector<TAxisTick> AxisTicks(double lo, double hi, bool logScale, int digits, int intervals);
+
 // Widens lower .. upper to whole multiples of the round step of its span,
 // so that the data lie inside and the axis ends on a tick.
 void RoundLimitsToStep(double &lower, double &upper, int intervals);

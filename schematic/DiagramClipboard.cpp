@@ -5,16 +5,13 @@
 #include "schematic/DiagramModel.h"
 
 #include "numeric/Errors.h"
-#include "platform/SvgPicture.h"
 #include "schematic/DiagramPainter.h"
 #include "schematic/DiagramUndo.h"
 #include "schematic/SchemChart.h"
 #include "schematic/SymbolLibrary.h"
+#include "ui/ClipboardPicture.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QImage>
-#include <QMimeData>
 #include <QPainter>
 
 using schem::Tsymbol;
@@ -60,22 +57,7 @@ void TurnObject(TCommonItem &item, int q, bool drawings)
 // The picture as an SVG drawing and an image, together on the clipboard.
 void PutOnClipboard(const TDiagramPicture &picture, const QSize &size)
 {
-    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()) || size.isEmpty())
-        return;
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    {
-        QPainter p(&image);
-        StrokeDiagramPicture(p, picture);
-    }
-    // Without the SVG module the image goes alone.
-    const QByteArray svg =
-        PaintSvg(size, image.logicalDpiX(), [&picture](QPainter &p) { StrokeDiagramPicture(p, picture); });
-    auto *mime = new QMimeData;
-    if (!svg.isEmpty())
-        mime->setData(QStringLiteral("image/svg+xml"), svg);
-    mime->setImageData(image);
-    QGuiApplication::clipboard()->setMimeData(mime);
+    PutPictureOnClipboard(size, [&picture](QPainter &p) { StrokeDiagramPicture(p, picture); });
 }
 
 } // namespace

@@ -154,6 +154,14 @@ public:
     void SelectAll1Click();
     void CopytoClipboard1Click();
 
+    // ---- printing (MainFormPrint.cpp): each page on one sheet, inside the
+    // page-setup margins; Print All raises "Nothing to print" without a
+    // visible page. The print dialog's Cancel prints nothing.
+    void Print1Click();
+    void PrintAll1Click();
+    // The page-setup dialog, only while a page is active.
+    void Pgsetup1Click();
+
     // ---- files
     // Opens a file by its extension into a page or the project; failures are
     // reported on the Errors list.
@@ -180,6 +188,16 @@ public:
     // MeasurementCommands.cpp); chart commands act on the active chart page
     // and do nothing without one
     void ColTracesButtonClick();
+    // The active chart's 3-D view and 3-D surface follow the buttons' state.
+    void Show3DBtnClick();
+    void Show3DsurfBtnClick();
+    // An XY page's Y axis follows the button; switching it on over a negative
+    // limit releases the button and raises.
+    void LogYscalesBtnClick();
+    // The status bar's readout digits (frequency, dB, other) each one more /
+    // one fewer, none below 0.
+    void PlusdigitsClick();
+    void MinusdigitsClick();
     void TraceMarkersButtonClick();
     void ShowRaxisButtonClick();
     void LeftRescaleButtonClick();

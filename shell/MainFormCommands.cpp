@@ -8,8 +8,10 @@
 #include "chartpages/RefPlaneForm.h"
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
+#include "numeric/Errors.h"
 #include "platform/UserPrompt.h"
 #include "shell/ShellGlobals.h"
+#include "ui/MessagePane.h"
 
 #include <QAction>
 #include <QMenu>
@@ -82,6 +84,51 @@ void TMainForm::ShowRaxisButtonClick()
     if (QAction *rescale = Action(QStringLiteral("ChartToolBar/Auto rescale right axis")))
         rescale->setEnabled(down);
     page->PaintChart();
+}
+
+void TMainForm::Show3DBtnClick()
+{
+    TChartFrame *page = ActiveChartPage();
+    QAction *button = Action(QStringLiteral("ChartToolBar/3D view"));
+    if (page && button)
+        page->Smith() ? page->Smith()->SetShow3D(button->isChecked()) : page->XY()->SetShow3D(button->isChecked());
+}
+
+void TMainForm::Show3DsurfBtnClick()
+{
+    TChartFrame *page = ActiveChartPage();
+    QAction *button = Action(QStringLiteral("ChartToolBar/3D surface"));
+    if (page && button)
+        page->Smith() ? page->Smith()->SetShow3Dsurf(button->isChecked())
+                      : page->XY()->SetShow3Dsurf(button->isChecked());
+}
+
+void TMainForm::LogYscalesBtnClick()
+{
+    TChartFrame *page = ActiveChartPage();
+    QAction *button = Action(QStringLiteral("ChartToolBar/Log Y scales"));
+    if (!page || !page->XY() || !button)
+        return;
+    TXYchart &chart = *page->XY();
+    if (button->isChecked() && (chart.LYmin() < 0 || chart.LYmax() < 0)) {
+        button->setChecked(false);
+        throw ETrellinError("Log axis invalid on negative scale values !");
+    }
+    chart.SetYLogScale(button->isChecked());
+    page->PaintChart();
+}
+
+void TMainForm::PlusdigitsClick()
+{
+    for (int *digits : {&FreqRes, &DbRES, &OtherRes})
+        ++*digits;
+}
+
+void TMainForm::MinusdigitsClick()
+{
+    for (int *digits : {&FreqRes, &DbRES, &OtherRes})
+        if (*digits > 0)
+            --*digits;
 }
 
 void TMainForm::LeftRescaleButtonClick()
@@ -215,12 +262,39 @@ void InstallMainCommands(TMainForm &form)
     bind(QStringLiteral("ChartToolBar/Auto rescale right axis"), &TMainForm::RightRescaleButtonClick);
     bind(QStringLiteral("ChartToolBar/Auto Rescale X axis"), &TMainForm::XrescalebuttonClick);
     bind(QStringLiteral("ChartToolBar/Clear all markers"), &TMainForm::ClearMarkersClick);
+    // Printing's failures ("Nothing to print", the printer's) are shown.
+    const auto bindReporting = [&form](const QString &name, void (TMainForm::*command)()) {
+        if (QAction *a = form.Action(name)) {
+            QObject::connect(a, &QAction::triggered, &form, [&form, command] {
+                try {
+                    (form.*command)();
+                } catch (const std::exception &e) {
+                    const QString why = QString::fromUtf8(e.what());
+                    AddErrorLine(why);
+                    UserPrompt().Show(TPromptKind::Error, why);
+                }
+            });
+            a->setProperty("trellinCommand", true);
+            a->setEnabled(true);
+        }
+    };
+    bindReporting(QStringLiteral("File/Print"), &TMainForm::Print1Click);
+    bindReporting(QStringLiteral("SystemToolBar/Print Chart"), &TMainForm::Print1Click);
+    bindReporting(QStringLiteral("File/Print All"), &TMainForm::PrintAll1Click);
+    bindReporting(QStringLiteral("File/Page Setup"), &TMainForm::Pgsetup1Click);
+    bindReporting(QStringLiteral("ChartToolBar/Log Y scales"), &TMainForm::LogYscalesBtnClick);
+    bind(QStringLiteral("StatusBar/+ digits"), &TMainForm::PlusdigitsClick);
+    bind(QStringLiteral("StatusBar/- digits"), &TMainForm::MinusdigitsClick);
+    bind(QStringLiteral("ChartToolBar/3D view"), &TMainForm::Show3DBtnClick);
+    bind(QStringLiteral("ChartToolBar/3D surface"), &TMainForm::Show3DsurfBtnClick);
     bind(QStringLiteral("Curves/All on"), &TMainForm::Allon1Click);
     bind(QStringLiteral("Curves/All off"), &TMainForm::Alloff1Click);
     bind(QStringLiteral("Tools/Ref Plane"), &TMainForm::RefPlane1Click);
     bind(QStringLiteral("ToolsToolBar/Ref Plane"), &TMainForm::RefPlane1Click);
-    if (QAction *raxis = form.Action(QStringLiteral("ChartToolBar/Show right axis")))
-        raxis->setCheckable(true);
+    for (const char *name :
+         {"ChartToolBar/Show right axis", "ChartToolBar/Log Y scales", "ChartToolBar/3D view", "ChartToolBar/3D surface"})
+        if (QAction *button = form.Action(QString::fromLatin1(name)))
+            button->setCheckable(true);
     if (QAction *curves = form.Action(QStringLiteral("Curves")))
         QObject::connect(curves->menu(), &QMenu::aboutToShow, &form, [&form] { form.FillCurvesMenu(); });
 }

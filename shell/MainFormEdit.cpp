@@ -18,8 +18,7 @@ void TMainForm::Edit1Click()
     Action("Edit/Delete")->setEnabled(f && f->CanCopy());
     Action("Edit/Paste")->setEnabled(f && f->CanPaste());
     Action("Edit/Select All")->setEnabled(true);
-    // Chart pages have no picture of their own for the clipboard yet: the
-    // command and its button wait for the page kinds that copy one.
+    // Only the page kinds that copy a picture of themselves offer the command.
     const bool clipboard = f && f->CanCopyToClipboard();
     Action("Edit/Copy to Clipboard")->setEnabled(clipboard);
     Action("SystemToolBar/Copy view to clipboard")->setEnabled(clipboard);

@@ -282,6 +282,11 @@ void TMainForm::BuildStatusBar()
     connect(norm, &QAction::toggled, this, [this](bool on) { Normalised = on; });
     bar->addAction(norm);
     FActions.insert(QStringLiteral("StatusBar/Normalised"), norm);
+    for (const char *name : {"+ digits", "- digits"}) {
+        auto *digits = new QAction(QString::fromLatin1(name), bar);
+        bar->addAction(digits);
+        FActions.insert(QStringLiteral("StatusBar/") + digits->text(), digits);
+    }
 }
 
 QList<QToolBar *> TMainForm::Toolbars() const

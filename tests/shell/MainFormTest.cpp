@@ -349,7 +349,7 @@ TEST(MainForm, CommandsThatDoNothingYetAreOfferedDisabled)
     InstallTestPages(form.PageMakers);
     auto *chart = static_cast<TTestPage *>(form.CreatePage("amp", ptsmith));
     form.RefreshPageState();
-    // Chart pages copy nothing to the clipboard yet; a page kind that does enables both.
+    // A page kind that copies no picture offers neither; one that does enables both.
     EXPECT_FALSE(form.Action("Edit/Copy to Clipboard")->isEnabled());
     EXPECT_FALSE(form.Action("SystemToolBar/Copy view to clipboard")->isEnabled());
     chart->clipboard = true;
