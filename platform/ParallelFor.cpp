@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <vector>
 
 int PoolThreads() { return QThreadPool::globalInstance()->maxThreadCount(); }
@@ -33,37 +34,42 @@ void ParallelFor(int count, const std::function<void(int)> &work, const std::fun
 {
     if (count <= 0)
         return;
-    QThreadPool *pool = QThreadPool::globalInstance();
-    std::vector<std::exception_ptr> failures(static_cast<std::size_t>(count));
-    QSemaphore finished;
-    std::atomic<int> next{0};
+    // What a task touches after its last index is done (taking the next
+    // one, the semaphore's release) outlives this call: the caller may
+    // return as soon as the last index is told.
+    struct Tshared {
+        std::atomic<int> next{0};
+        QSemaphore finished;
+        std::vector<std::exception_ptr> failures;
+    };
+    const auto shared = std::make_shared<Tshared>();
+    shared->failures.resize(static_cast<std::size_t>(count));
     const int tasks = std::min(count, WorkThreads());
     for (int t = 0; t < tasks; ++t)
-        pool->start([&] {
-            for (int k = next++; k < count; k = next++) {
+        QThreadPool::globalInstance()->start([shared, &work, count] {
+            for (int k = shared->next++; k < count; k = shared->next++) {
                 try {
                     work(k);
                 } catch (...) {
-                    failures[static_cast<std::size_t>(k)] = std::current_exception();
+                    shared->failures[static_cast<std::size_t>(k)] = std::current_exception();
                 }
-                finished.release();
+                shared->finished.release();
             }
         });
     int ready = 0;
     try {
         while (ready < count) {
-            if (finished.tryAcquire(1, poll ? 20 : -1))
+            if (shared->finished.tryAcquire(1, poll ? 20 : -1))
                 ++ready;
             if (poll)
                 poll(ready);
         }
     } catch (...) {
-        // The tasks take what is left and end; the counter and the
-        // semaphore live here until they have.
-        finished.acquire(count - ready);
+        // The tasks take what is left (poll should have told them to stop).
+        shared->finished.acquire(count - ready);
         throw;
     }
-    for (const std::exception_ptr &f : failures)
+    for (const std::exception_ptr &f : shared->failures)
         if (f)
             std::rethrow_exception(f);
 }
