@@ -24,6 +24,7 @@
 #include "data/KeywordLines.h"
 #include "data/TouchstoneFile.h"
 #include "numeric/PairFormat.h"
+#include "platform/ParallelFor.h"
 #include "platform/WholeFile.h"
 
 #include <QApplication>
@@ -386,8 +387,9 @@ void ReadTable(const std::string &dir, const std::vector<std::pair<int, int>> &c
 {
     std::printf("\nTouchstone read, fresh process (seconds, best of 3; memory: peak above a bare process, MB)\n");
     std::printf("(flr+MA: the floor that also turns each magnitude-angle pair into real and imaginary part, on "
-                "one thread;\n values: on the pool's %d threads; val 1t: on one thread)\n",
-                QThreadPool::globalInstance()->maxThreadCount());
+                "one thread;\n values: on the pool's %d threads, as many as the machine's load leaves cores for (%d as the "
+                "table starts); val 1t: on one thread)\n",
+                QThreadPool::globalInstance()->maxThreadCount(), WorkThreads());
     std::printf("%-14s %7s %8s %8s %8s %8s %8s %8s %9s %9s %9s %9s %8s %8s %8s %9s\n", "file", "MB", "floor",
                 "flr+MA", "values", "val 1t", "dataset", "skrf", "skrf/val", "1t/floor", "1t/f+MA", "skrf/flr",
                 "mem val", "mem set", "2xmatr", "mem/goal");
@@ -606,8 +608,8 @@ void RepaintTable()
 void OpenTable(const std::string &dir, int ports, int points)
 {
     std::printf("\nFile > Open to the first painted page, %d-port, %d points, page 1000 x 700 (wall seconds, best "
-                "of 3; %d threads in the pool)\n",
-                ports, points, QThreadPool::globalInstance()->maxThreadCount());
+                "of 3; %d threads in the pool, %d of them free for the work as the table starts)\n",
+                ports, points, QThreadPool::globalInstance()->maxThreadCount(), WorkThreads());
     std::printf("%-8s %7s %8s %8s %8s %8s %8s\n", "file", "MB", "read", "curves", "paint", "open", "repaint");
     for (const bool smooth : {false, true}) {
         const std::string fn =

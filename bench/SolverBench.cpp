@@ -15,12 +15,15 @@
 //   tee onto that, the inductor, the chain), each as straight-line complex
 //   arithmetic on blocks of frequencies, the chain left to right: what the
 //   joins cost without a plan, buffers or elements to call;
-// - the cost per join and frequency from N = 100 to 10000;
+// - the cost per join and frequency from N = 100 to 10000 (processor time);
 // - threads against one thread at M = 101, 1001 and 10001 (wall clock, with
-//   the machine's load: the ratio wants free cores).
+//   the machine's load): the solver as the program runs it, never slower
+//   than one thread, and the calling thread with three more, whose speed-up
+//   wants free cores.
 
 #include "bench/LcLadder.h"
 #include "numeric/JoinKernels.h"
+#include "platform/ParallelFor.h"
 #include "simulator/NetList.h"
 #include "simulator/SPsolver.h"
 #include "simulator/elements/Lumped.h"
@@ -39,6 +42,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 namespace {
@@ -420,38 +424,61 @@ void Goals(const QTemporaryDir &dir)
                 " S21 apart by %.1e at most\n",
                 N, M, cpu * 1e3, bare * 1e3, cpu / bare, Verdict(cpu / bare <= 1.3), worst);
 
-    // Cost per join and frequency: every pin but the ports' two, two at a time.
+    // Cost per join and frequency: every pin but the ports' two, two at a
+    // time. The sizes take turns, three rounds, each its least processor time.
     const int perJoinM = M;
+    const int sizes[] = {100, 1000, 10000};
+    double perJoin[3] = {1e300, 1e300, 1e300};
+    for (int round = 0; round < 3; ++round)
+        for (int k = 0; k < 3; ++k) {
+            OurTime(sizes[k], perJoinM, false, 0, cpu, nullptr, x);
+            perJoin[k] = std::min(perJoin[k], cpu / (double(perJoinM) * (4.0 * sizes[k] - 1)) * 1e9);
+        }
     double least = 1e300, most = 0;
     std::printf("  cost per join and frequency, M %d, one thread, the whole solve:", perJoinM);
-    for (int n : {100, 1000, 10000}) {
-        OurTime(n, perJoinM, false, 0, cpu, nullptr, x);
-        const double ns = cpu / (double(perJoinM) * (4.0 * n - 1)) * 1e9;
-        least = std::min(least, ns);
-        most = std::max(most, ns);
-        std::printf(" N %d %.2f ns;", n, ns);
+    for (int k = 0; k < 3; ++k) {
+        least = std::min(least, perJoin[k]);
+        most = std::max(most, perJoin[k]);
+        std::printf(" N %d %.2f ns;", sizes[k], perJoin[k]);
     }
     std::printf(" largest / smallest %.2f (goal <= 1.2): %s\n", most / least, Verdict(most / least <= 1.2));
 
-    // Threads: the calling thread and three more against the calling thread alone.
+    // Threads: the solver as the program runs it (further threads only for
+    // the cores the machine's load leaves free) against the calling thread
+    // alone; then the calling thread and three more, whatever the load.
     const unsigned cores = std::thread::hardware_concurrency();
     double load[3] = {0, 0, 0};
     getloadavg(load, 3);
-    std::printf("  threads, N %d, wall clock of 1 + 3 threads against 1 (load average %.2f on %u cores: about %.1f "
-                "free):",
-                N, load[0], cores, std::max(0.0, cores - load[0]));
+    const int helpers = ThreadsFreeNow(4) - 1;
+    std::printf("  threads, N %d, wall clock (load average %.2f on %u cores: about %.1f free, so %d further "
+                "thread%s):\n",
+                N, load[0], cores, std::max(0.0, cores - load[0]), helpers, helpers == 1 ? "" : "s");
+    // The kinds take turns, five rounds, each its fastest: a change of the
+    // machine's load meets all of them alike.
     bool never = true;
     double at10001 = 0;
+    std::string automaticRow, forcedRow;
     for (int m : {101, 1001, 10001}) {
-        double c = 0;
-        const double one = OurTime(N, m, false, 0, c, nullptr, x);
-        const double four = OurTime(N, m, false, 3, c, nullptr, x);
-        never = never && four <= one;
+        double one = 1e300, automatic = 1e300, four = 1e300, c = 0;
+        for (int round = 0; round < 5; ++round) {
+            one = std::min(one, OurTime(N, m, false, 0, c, nullptr, x));
+            automatic = std::min(automatic, OurTime(N, m, false, -1, c, nullptr, x));
+            four = std::min(four, OurTime(N, m, false, 3, c, nullptr, x));
+        }
+        // Within a twentieth: the fastest runs still move that much on a busy machine.
+        never = never && automatic <= 1.05 * one;
         at10001 = one / four;
-        std::printf(" M %d %.1f / %.1f ms = %.2f;", m, one * 1e3, four * 1e3, one / four);
+        char b[120];
+        std::snprintf(b, sizeof b, " M %d %.1f / %.1f ms = %.2f;", m, automatic * 1e3, one * 1e3, automatic / one);
+        automaticRow += b;
+        std::snprintf(b, sizeof b, " M %d %.1f / %.1f ms = %.2f;", m, one * 1e3, four * 1e3, one / four);
+        forcedRow += b;
     }
-    std::printf("\n    never slower than one thread: %s; at M 10001 %.2f (goal >= 3 on 4 free cores): %s\n",
-                Verdict(never), at10001, Verdict(at10001 >= 3));
+    std::printf("    as the program runs it / one thread:%s never slower than one thread (goal <= 1.05): %s\n",
+                automaticRow.c_str(), Verdict(never));
+    std::printf("    one thread / 1 + 3 threads whatever the load (speed-up):%s", forcedRow.c_str());
+    std::printf("\n    speed-up at M 10001 %.2f (goal >= 3 on 4 free cores): %s%s\n", at10001,
+                Verdict(at10001 >= 3), cores - load[0] < 4 ? " (fewer than 4 cores free in this run)" : "");
     std::fflush(stdout);
 }
 

@@ -229,7 +229,7 @@ QString LoadTouchstoneChart(const QString &FileName, TSmithChart &chart, TnoiseD
     const TCmatrixList &matrices = referred.empty() ? d.values : referred;
     // The curves take their points on the pool's threads, a share of the
     // curves each; the first record with a value that is not finite fails.
-    const int tasks = std::min(PoolThreads(), int(plan.size()));
+    const int tasks = std::min(WorkThreads(), int(plan.size()));
     std::atomic<std::size_t> firstBad{d.values.size()};
     std::atomic<bool> stop{false};
     // The read's progress stays where the reader left it; Cancel still stops it.

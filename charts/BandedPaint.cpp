@@ -19,7 +19,7 @@ constexpr long long MinBandedWork = 200'000;
 void PaintInBands(QPainter &c, long long work, const std::function<void(QPainter &)> &draw)
 {
     QPaintDevice *device = c.device();
-    const int threads = PoolThreads();
+    const int threads = WorkThreads();
     if (work < MinBandedWork || threads < 2 || !device || device->devType() != QInternal::Image ||
         c.worldTransform().type() > QTransform::TxTranslate || c.paintEngine()->type() != QPaintEngine::Raster) {
         draw(c);

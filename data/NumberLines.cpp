@@ -86,7 +86,7 @@ TNumberLines::~TNumberLines() = default;
 
 bool TNumberLines::Parse(std::string_view text, qint64 done, qint64 total)
 {
-    const int threads = PoolThreads();
+    const int threads = WorkThreads();
     if (threads < 2 || text.size() < MinParallelBytes)
         return false;
     // A few chunks a thread, cut after a line end, so that a slow thread

@@ -21,7 +21,8 @@ public:
     TNumberLines &operator=(const TNumberLines &) = delete;
 
     // Parses text (the bytes after any byte-order mark) when that pays: on
-    // more than one pool thread and past a size. Reports through
+    // more than one of the threads work should use now (WorkThreads) and
+    // past a size. Reports through
     // ReadProgress as done of total, and raises EReadCancelled when the
     // user stops the read. False: nothing was parsed ahead.
     bool Parse(std::string_view text, qint64 done, qint64 total);

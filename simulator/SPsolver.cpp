@@ -4,6 +4,7 @@
 #include "numeric/Errors.h"
 #include "numeric/JoinKernels.h"
 #include "numeric/NetworkParams.h"
+#include "platform/ParallelFor.h"
 #include "simulator/NetList.h"
 #include "simulator/Sweep.h"
 #include "simulator/elements/Lumped.h"
@@ -145,7 +146,7 @@ private:
 } // namespace
 
 Tspsolver::Tspsolver(const QString &c)
-    : Name(c), Threads(std::clamp(int(std::thread::hardware_concurrency()) - 1, 0, 3))
+    : Name(c)
 {
 }
 
@@ -484,7 +485,8 @@ void Tspsolver::SolveSweep()
     threads[0].leaves = Fplan.Leaves;
     // A further thread has buffers of its own and copies of the elements
     // that cannot be shared: it pays when it gets a fair number of blocks.
-    const int wanted = std::min(Threads, blocks / 8 - 1);
+    const int most = Threads >= 0 ? Threads : ThreadsFreeNow(4) - 1;
+    const int wanted = std::min(most, blocks / 8 - 1);
     for (int k = 0; k < wanted; ++k) {
         Tthread t;
         for (Tcircuit *e : Fplan.Leaves) {

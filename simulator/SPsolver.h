@@ -65,9 +65,11 @@ public:
     TCvector PortZ;
     bool Hasresults = false;
     bool HasNresults = false;
-    // Threads a sweep may use besides the calling thread (one fewer than the
-    // processors, at most 3, by default). The results do not depend on it.
-    int Threads = 0;
+    // Threads a sweep may use besides the calling thread. Negative (the
+    // default): as many as the machine's load leaves cores free for, at
+    // most 3; on a busy machine a further thread only waits for a core and
+    // ends the sweep later. The results do not depend on it.
+    int Threads = -1;
 
     // Forgets the results.
     void Clear();
