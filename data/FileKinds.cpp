@@ -13,7 +13,7 @@ using K = TFileKind;
 
 // Every extension with a kind of its own; any other is Touchstone when it
 // looks like one (TouchstoneLike), else unknown.
-constexpr std::array<TExtensionRow, 22> kExtensions = {{
+constexpr std::array<TExtensionRow, 23> kExtensions = {{
     {".TS", {K::Touchstone, true, false}},
     {".MDF", {K::Mdif, true, false}},
     {".MDIF", {K::Mdif, true, false}},
