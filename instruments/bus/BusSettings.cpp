@@ -2,6 +2,7 @@
 
 #include "instruments/bus/Gpib.h"
 #include "instruments/bus/Ni4882.h"
+#include "instruments/bus/SiControl.h"
 #include "instruments/bus/Sicl.h"
 #include "instruments/bus/Visa.h"
 #include "instruments/drivers/LbApi.h"
@@ -31,6 +32,7 @@ void ReadSystemSettings(const TIniFile &ini, TGPIB &gpib)
     ni.SetLocation(true, ini.ReadString(System, "Agilent488Library", "libgpib.so.0"));
     TSiclLibrary::Instance().SetLocation(ini.ReadString(System, "SiclLibrary", "libsicl.so"));
     TVisaLibrary::Instance().SetLocation(ini.ReadString(System, "VisaLibrary", "libvisa.so"));
+    TSiControlLibrary::Instance().SetLocation(ini.ReadString(System, "SmartUsbLibrary", "libsicontrol.so"));
     TLbApiLibrary::Instance().SetLocation(ini.ReadString(System, "PowerSensorLibrary", "libLB_API2.so"));
     TRssiFsLibrary::Instance().SetLocation(ini.ReadString(System, "UsbAnalyserLibrary", "librssifs.so"));
 }
@@ -49,6 +51,7 @@ void WriteSystemSettings(TIniFile &ini, const TGPIB &gpib)
     ini.WriteString(System, "Agilent488Library", ni.Location(true));
     ini.WriteString(System, "SiclLibrary", TSiclLibrary::Instance().Location());
     ini.WriteString(System, "VisaLibrary", TVisaLibrary::Instance().Location());
+    ini.WriteString(System, "SmartUsbLibrary", TSiControlLibrary::Instance().Location());
     ini.WriteString(System, "PowerSensorLibrary", TLbApiLibrary::Instance().Location());
     ini.WriteString(System, "UsbAnalyserLibrary", TRssiFsLibrary::Instance().Location());
 }

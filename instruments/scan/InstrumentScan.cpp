@@ -3,6 +3,7 @@
 #include "instruments/bus/Gpib.h"
 #include "instruments/bus/LANSocket.h"
 #include "instruments/bus/Ping.h"
+#include "instruments/bus/SiControl.h"
 #include "instruments/bus/Visa.h"
 
 #include <QThread>
@@ -75,7 +76,7 @@ void TInstrumentScan::Run(const TScanOptions &options)
     if (options.Lan)
         ScanLanRange(options);
     if (options.Usb)
-        Say(QStringLiteral("No USB smart-instrument library is installed: USB instruments are not searched."));
+        ScanSmartUsb();
     if (options.Visa)
         ScanVisa();
     if (options.Ivi)
@@ -185,6 +186,42 @@ void TInstrumentScan::ScanLanRange(const TScanOptions &options)
     Say(QStringLiteral("Scan completed"));
     if (answered == 0)
         Say(QStringLiteral("No instruments found"));
+}
+
+void TInstrumentScan::ScanSmartUsb()
+{
+    TSiControlLibrary &lib = TSiControlLibrary::Instance();
+    if (!lib.Load())
+        return;
+    Say(QStringLiteral("RS SiControl library found - scanning... "));
+    const int count = lib.DeviceCount();
+    if (count == 0) {
+        Say(QStringLiteral("  No smart instruments found... "));
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        CheckStop();
+        TSiDeviceInfo info;
+        if (!lib.DeviceInfo(i, info)) {
+            Say("Device " + QString::number(i) + " gave error");
+            continue;
+        }
+        Say(QStringLiteral("Device %1: VID %2, PID %3, SN %4, Model SN %5")
+                .arg(i)
+                .arg(info.VendorId, 8, 16, QLatin1Char('0'))
+                .arg(info.ProductId, 8, 16, QLatin1Char('0'))
+                .arg(info.SerialNo)
+                .arg(info.ModelSerialNo));
+        TScanRow row;
+        row.Manufacturer = QStringLiteral("RS");
+        row.Model = TSiControlLibrary::ModelOfProduct(info.ProductId);
+        row.Address = "USB:" + QString::number(info.ModelSerialNo);
+        IdentifyInstrument(row.Manufacturer, row.Model, row.Class, row.Driver);
+        ++FoundCount;
+        if (Found)
+            Found(row);
+    }
+    Say(QStringLiteral("Finished USB scan. "));
 }
 
 void TInstrumentScan::ScanVisa()

@@ -1,7 +1,7 @@
 #pragma once
 // The search for instruments that answer: the GPIB addresses of the
-// program's controller, a LAN address range on the SCPI port, and the VISA
-// resources. Each that answers "*IDN?" becomes a row (InstrumentIdentity.h).
+// program's controller, a LAN address range on the SCPI port, the USB smart
+// instruments of their vendor library, and the VISA resources. Each that answers "*IDN?" becomes a row (InstrumentIdentity.h).
 //
 // The scan runs from the window's thread and lets the window run between
 // steps (Pump); each LAN host is probed on a worker with a bounded time, so a
@@ -64,6 +64,7 @@ public:
 private:
     void ScanGpib();
     void ScanLanRange(const TScanOptions &options);
+    void ScanSmartUsb();
     void ScanVisa();
     void CheckStop();
     void Say(const QString &line)

@@ -3,6 +3,7 @@
 // the ticked rows over.
 #include "SimInstrument.h"
 #include "SimServer.h"
+#include "instruments/bus/SiControl.h"
 #include "instruments/scan/AutoscanForm.h"
 #include "instruments/scan/InstrumentIdentity.h"
 #include "instruments/scan/InstrumentScan.h"
@@ -118,4 +119,47 @@ TEST(InstrumentScan, StopEndsTheScanAndAWrongRangeIsShown)
     form.IPaddress2->SetText("127.0.0.1");
     form.StartButtonClick();
     EXPECT_EQ(prompt.shown, QStringList{"IP address fields too wide"});
+}
+
+TEST(InstrumentScan, UsbSmartInstrumentsThroughTheirLibrary)
+{
+    TSiControlLibrary &lib = TSiControlLibrary::Instance();
+    lib.Unload();
+    lib.SetLocation(STUB_SICONTROL);
+    TInstrumentScan scan;
+    QStringList log;
+    std::vector<TScanRow> rows;
+    scan.Log = [&](const QString &line) { log << line; };
+    scan.Found = [&](const TScanRow &row) { rows.push_back(row); };
+    TScanOptions options;
+    options.Gpib = false;
+    options.Usb = true;
+    scan.Run(options);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].Manufacturer, "RS");
+    EXPECT_EQ(rows[0].Model, "FS300");
+    EXPECT_EQ(rows[0].Address, "USB:100500");
+    EXPECT_EQ(rows[0].Driver, "RS-FS300");
+    EXPECT_EQ(rows[1].Model, "???"); // a product the table does not know
+    EXPECT_EQ(rows[1].Class, "");
+    EXPECT_EQ(rows[1].Driver, "");
+    EXPECT_EQ(scan.FoundCount, 2);
+    EXPECT_TRUE(log.contains("Device 0: VID 00000aad, PID 00000006, SN 1000, Model SN 100500"));
+    EXPECT_TRUE(log.contains("Device 2 gave error"));
+
+    // A library without one of its entries is refused and let go; none at all is no search.
+    lib.Unload();
+    lib.SetLocation(STUB_SICONTROL_NOENTRY);
+    try {
+        lib.Load();
+        ADD_FAILURE() << "no error";
+    } catch (const ETrellinError &e) {
+        EXPECT_STREQ(e.what(), "Failed to load function \"SiFindNext\" from rssism library");
+    }
+    EXPECT_FALSE(lib.Loaded());
+    lib.SetLocation("/nonexistent/libsicontrol.so");
+    rows.clear();
+    scan.Run(options);
+    EXPECT_TRUE(rows.empty());
+    lib.SetLocation("libsicontrol.so");
 }
