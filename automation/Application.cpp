@@ -76,6 +76,13 @@ std::shared_ptr<TFileDialogObject> TCOMTrellin::SaveDlg()
     return FSaveDlg;
 }
 
+std::shared_ptr<TOpenSearchObject> TCOMTrellin::OpenSearch()
+{
+    if (!FOpenSearch)
+        FOpenSearch = std::make_shared<TOpenSearchObject>();
+    return FOpenSearch;
+}
+
 void TCOMTrellin::Advise(std::shared_ptr<TEventSink> sink)
 {
     if (FEvents)
@@ -123,7 +130,7 @@ const TClassBinding &TCOMTrellin::Bindings()
             Bind<T>("OpenDlg", K::Get, [](T &app, const TAutoArgs &) { return app.OpenDlg(); }),
             Bind<T>("SaveDlg", K::Get, [](T &app, const TAutoArgs &) { return app.SaveDlg(); }),
             Bind<T>("Rootdir", K::Get, [](T &, const TAutoArgs &) { return ProgramFolder; }),
-            Bind<T>("OpenSearch", K::Get, [](T &, const TAutoArgs &) -> TAutoRef { NotServed("file search"); }),
+            Bind<T>("OpenSearch", K::Get, [](T &app, const TAutoArgs &) { return app.OpenSearch(); }),
             Bind<T>("ShowMessage", K::Method,
                     [](T &, const TAutoArgs &a) { UserPrompt().Show(TPromptKind::Information, a[0].ToText()); }),
             Bind<T>("Instruments", K::Get, [](T &, const TAutoArgs &) -> TAutoRef { NotServed("instrument collection"); }),

@@ -9,6 +9,7 @@
 
 class TChartsObject;
 class TFileDialogObject;
+class TOpenSearchObject;
 
 class TCOMTrellin : public TAutoObject {
 public:
@@ -26,6 +27,7 @@ public:
     std::shared_ptr<TChartsObject> Charts();
     std::shared_ptr<TFileDialogObject> OpenDlg();
     std::shared_ptr<TFileDialogObject> SaveDlg();
+    std::shared_ptr<TOpenSearchObject> OpenSearch();
 
     // The events' sink: one at a time.
     void Advise(std::shared_ptr<TEventSink> sink) override;
@@ -42,4 +44,5 @@ private:
     std::shared_ptr<TChartsObject> FCharts;
     std::shared_ptr<TFileDialogObject> FOpenDlg;
     std::shared_ptr<TFileDialogObject> FSaveDlg;
+    std::shared_ptr<TOpenSearchObject> FOpenSearch;
 };

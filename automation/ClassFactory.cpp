@@ -41,5 +41,5 @@ std::vector<const TClassBinding *> AllBindings()
     return {&TCOMTrellin::Bindings(),    &TPointObject::Bindings(),  &TChartsObject::Bindings(),
             &TChartObject::Bindings(),   &TCurvesObject::Bindings(), &TCurveObject::Bindings(),
             &TMarkersObject::Bindings(), &TMarkerObject::Bindings(),  &TFileDialogObject::OpenBindings(),
-            &TFileDialogObject::SaveBindings()};
+            &TFileDialogObject::SaveBindings(), &TOpenSearchObject::Bindings()};
 }

@@ -3,6 +3,9 @@
 // name, folder, caption, filter and default extension and shows it. The
 // settings are the program's (one open and one save dialog), so what one
 // client sets stays for the next; the dialog itself is the user prompt's.
+// The file-search object fills in and starts "Search for files" unseen: its
+// values are the ones that dialog opens with, so the user and a script see
+// each other's.
 
 #include "automation/AutoObject.h"
 
@@ -33,4 +36,13 @@ public:
 
 private:
     TKind FKind;
+};
+
+class TOpenSearchObject : public TAutoObject {
+public:
+    // Starts the search as the dialog's "Start" does; a missing folder fails.
+    void Execute();
+
+    const TClassBinding &Binding() const override { return Bindings(); }
+    static const TClassBinding &Bindings();
 };

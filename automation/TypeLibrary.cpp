@@ -172,6 +172,20 @@ std::vector<TMemberInfo> FileDialogMembers()
     return m;
 }
 
+std::vector<TMemberInfo> SearchMembers()
+{
+    std::vector<TMemberInfo> m;
+    Property(m, "Directory", 201, s);
+    Property(m, "Filemask", 202, s);
+    Property(m, "CurveMask", 203, s);
+    Property(m, "SubFolders", 204, b);
+    Property(m, "Filetype", 205, l);
+    Property(m, "FromPort", 206, l);
+    Property(m, "ToPort", 207, l);
+    m.push_back({"Execute", M, 208, "", none});
+    return m;
+}
+
 std::vector<TTypeInfo> Build()
 {
     using K = TTypeKind;
@@ -225,7 +239,7 @@ std::vector<TTypeInfo> Build()
         {33, K::Coclass, "Marker", "Marker Object", guid(33), {}, {}, "IMarker"},
         {34, K::Dual, "Iinstruments", "", guid(34)},
         {35, K::Coclass, "Instruments", "", guid(35), {}, {}, "Iinstruments"},
-        {36, K::Dual, "IOpenSearch", "Dispatch interface for OpenSearchX Object", guid(36), {}, {}, nullptr,
+        {36, K::Dual, "IOpenSearch", "Dispatch interface for OpenSearchX Object", guid(36), SearchMembers(), {}, nullptr,
          nullptr, nullptr, 0, 0},
         {37, K::Coclass, "OpenSearch", "OpenSearchX Object", guid(37), {}, {}, "IOpenSearch", nullptr, nullptr, 0,
          0},

@@ -21,16 +21,13 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-namespace {
+#include <algorithm>
 
-// What was typed last, for the next search in this run of the program.
-TFileSearch &Remembered()
+TFileSearch &SearchDefaults()
 {
     static TFileSearch last;
     return last;
 }
-
-} // namespace
 
 TSearchForm::TSearchForm(QWidget *parent) : QDialog(parent)
 {
@@ -94,11 +91,14 @@ TSearchForm::TSearchForm(QWidget *parent) : QDialog(parent)
     outer->addWidget(buttons);
     outer->addWidget(StatusBar1);
 
-    const TFileSearch &last = Remembered();
+    const TFileSearch &last = SearchDefaults();
     Directory->setText(last.Folder);
     FilenameMask->setText(last.FileMask);
     CurveMask->setText(last.CurveMask);
-    Filetype->setCurrentIndex(1); // "pmy"
+    Filetype->setCurrentIndex(std::max<int>(0, SearchFileTypes().indexOf(last.Type)));
+    Subdirs->setChecked(last.SubFolders);
+    FromPort->setValue(last.FromPort);
+    ToPort->setValue(last.ToPort);
     connect(Filetype, &QComboBox::currentIndexChanged, this, [this] { FiletypeChange(); });
     FiletypeChange();
 }
@@ -138,25 +138,29 @@ TFileSearch TSearchForm::Search() const
 
 TFileSearchResult TSearchForm::OKbuttonClick()
 {
-    const TFileSearch s = Search();
-    TFileSearch &last = Remembered();
-    last.Folder = s.Folder;
-    last.FileMask = s.FileMask;
-    last.CurveMask = s.CurveMask;
     TFileSearchResult result;
     try {
-        result = RunFileSearch(s, [this](const QString &path) {
-            StatusBar1->showMessage(path);
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        });
+        result = Start();
     } catch (const std::exception &e) {
+        StatusBar1->clearMessage();
         UserPrompt().Show(TPromptKind::Error, QString::fromUtf8(e.what()));
     }
-    StatusBar1->clearMessage();
     if (!result.Page)
         ShellServices().SetStatus(0, QStringLiteral("Search: no curves found"));
     else
         ShellServices().SetStatus(0, QStringLiteral("Search: %1 curves").arg(result.Curves));
+    return result;
+}
+
+TFileSearchResult TSearchForm::Start()
+{
+    const TFileSearch s = Search();
+    SearchDefaults() = s;
+    TFileSearchResult result = RunFileSearch(s, [this](const QString &path) {
+        StatusBar1->showMessage(path);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+    StatusBar1->clearMessage();
     return result;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // "Search for files": the dialog of File > Open Search. It gathers the
 // search (chartpages/FileSearch.h) and runs it on "Start", showing each file
-// in its status bar. What was typed stays for the next search while the
-// program runs; nothing is stored.
+// in its status bar. What was started last (or set by a script) is what the
+// dialog opens with while the program runs; nothing is stored.
 
 #include <QDialog>
 
@@ -15,6 +15,9 @@ class QStatusBar;
 struct TFileSearch;
 struct TFileSearchResult;
 
+// The values the dialog opens with.
+TFileSearch &SearchDefaults();
+
 class TSearchForm : public QDialog {
     Q_OBJECT
 public:
@@ -25,6 +28,8 @@ public:
 
     // "Start": runs the search with the dialog's values and keeps them.
     TFileSearchResult OKbuttonClick();
+    // The same search, its failure thrown to the caller (a script).
+    TFileSearchResult Start();
     void FiletypeChange();
     void BitBtn1Click();
     TFileSearch Search() const;

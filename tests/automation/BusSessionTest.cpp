@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
+
 namespace {
 
 // One client of the bus: its own connection, so its own unique name.
@@ -233,6 +235,21 @@ TEST_F(AutomationBus, ClientsDriveOneProjectAndLeave)
     ASSERT_TRUE(a.Error.isEmpty()) << a.Error.toStdString();
     EXPECT_EQ(a.Get(marker, QStringLiteral("Freq")).toDouble(), 2.0) << "the page holds the file's GHz";
     EXPECT_EQ(a.Get(marker, QStringLiteral("CurveNo")).toInt(), 0);
+    // Its value: the sample of its curve at its frequency, as the readout shows it.
+    const QString ampCurves = a.Path(a.Get(amp, QStringLiteral("Curves")));
+    const QString markedCurve = a.Path(a.Get(ampCurves, QStringLiteral("Items"), {a.Get(marker, QStringLiteral("CurveNo"))}));
+    const int count = a.Get(markedCurve, QStringLiteral("PointCount")).toInt();
+    QString sample;
+    for (int i = 0; i < count && sample.isEmpty(); ++i) {
+        const QString p = a.Path(a.Get(markedCurve, QStringLiteral("Points"), {i}));
+        if (a.Get(p, QStringLiteral("Freq")).toDouble() == a.Get(marker, QStringLiteral("Freq")).toDouble())
+            sample = p;
+    }
+    ASSERT_FALSE(sample.isEmpty()) << a.Error.toStdString();
+    // amp.s2p's S11 at 2 GHz: 0.986037 at -28.520 degrees.
+    const double angle = -28.520 * M_PI / 180;
+    EXPECT_NEAR(a.Get(sample, QStringLiteral("re")).toDouble(), 0.986037 * std::cos(angle), 1e-5);
+    EXPECT_NEAR(a.Get(sample, QStringLiteral("im")).toDouble(), 0.986037 * std::sin(angle), 1e-5);
 
     a.Plain(point, "Release");
     a.Get(point, QStringLiteral("Freq"));

@@ -11,6 +11,9 @@
 #include "automation/PointObject.h"
 #include "chartpages/ChartFrame.h"
 #include "charts/ChartModel.h"
+#include "charts/SmithChart.h"
+#include "charts/SmithReadout.h"
+#include "numeric/Complex.h"
 #include "ui/ShellServices.h"
 
 #include <memory>
@@ -178,6 +181,39 @@ TEST(ChartObjects, WrappersOutliveWhatTheyReferToSafely)
     EXPECT_EQ(Failure([&] { Get(marker, "Freq"); }).second, QStringLiteral("object no longer exists"));
     EXPECT_EQ(Failure([&] { Call(curves, "Add", {"c", 3}); }).second, QStringLiteral("object no longer exists"));
     EXPECT_EQ(Call(charts, "FindChart", {"Chart"}).ToObject(), nullptr);
+}
+
+// A marker object carries no value: its curve and frequency name the sample,
+// which the client reads from the curve, as a script does.
+TEST(ChartObjects, MarkerAtAFrequencyReadsTheValueItsReadoutShows)
+{
+    TChartShell s;
+    TChartFrame *page = s.Add(QStringLiteral("amp"), ptsmith);
+    page->OpenFile(QStringLiteral(TRELLIN_EXAMPLES "/amp.s2p"));
+    auto app = App();
+    const TAutoRef chart = Get(Charts(app), "ActiveChart").ToObject();
+    const TAutoRef marker = Call(Get(chart, "Markers").ToObject(), "AddX", {1, 2.0}).ToObject();
+    const double freq = Get(marker, "Freq").ToDouble();
+    const TAutoRef curve = Get(Get(chart, "Curves").ToObject(), "Items", {Get(marker, "CurveNo")}).ToObject();
+    TAutoRef sample;
+    for (int i = 0; i < Get(curve, "PointCount").ToLong() && !sample; ++i) {
+        const TAutoRef p = Get(curve, "Points", {i}).ToObject();
+        if (Get(p, "Freq").ToDouble() == freq)
+            sample = p;
+    }
+    ASSERT_NE(sample, nullptr) << "amp.s2p has a row at 2 GHz";
+    const Tcomplex value(Get(sample, "re").ToDouble(), Get(sample, "im").ToDouble());
+
+    TSmithChart &smith = *page->Smith();
+    ASSERT_EQ(smith.MarkerCount(), 1);
+    const QStringList readout = smith.MarkerReadout(*smith.GetMarker(0));
+    ASSERT_FALSE(readout.isEmpty());
+    EXPECT_EQ(readout.last(), MarkerValueText(smith.ChartType(), value, Tcomplex(), false, smith.NormalisedMarkers(),
+                                              smith.Impedance, smith.markerDigits, smith.LeftUnits));
+    // The file's S21 at 2 GHz: 4.806296 at 160.182 degrees.
+    const Tcomplex s21 = MAtoRI(Tcomplex(4.806296, 160.182));
+    EXPECT_NEAR(value.r, s21.r, 1e-5);
+    EXPECT_NEAR(value.i, s21.i, 1e-5);
 }
 
 TEST(ChartObjects, FunctionChartsAndFilesRefuseWhatTheyCannotDo)

@@ -1,20 +1,29 @@
-// The file dialog objects, and a Smith chart saved as a Touchstone file
+// The file dialog objects, the file-search object, and a Smith chart saved as a Touchstone file
 // through its chart object and read back by the program's peer.
 #include <gtest/gtest.h>
 
+#include "AutoCalls.h"
 #include "automation/Application.h"
 #include "automation/ClassFactory.h"
 #include "automation/DialogObjects.h"
 #include "chartpages/ChartFrame.h"
+#include "chartpages/FileSearch.h"
+#include "chartpages/SearchForm.h"
 #include "charts/SmithChart.h"
 #include "charts/VectCurve.h"
 #include "platform/UserPrompt.h"
 #include "ui/ShellServices.h"
 
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -56,6 +65,84 @@ TEST(DialogObjects, SettingsStayForTheNextUseAndCancelKeepsTheName)
     // Another application object meets the same dialog.
     EXPECT_EQ(Get(Get(App(), "SaveDlg").ToObject(), "filename").ToText(), QStringLiteral("/data/out.s2p"));
     EXPECT_NE(Get(Get(App(), "OpenDlg").ToObject(), "filename").ToText(), QStringLiteral("/data/out.s2p"));
+}
+
+TEST(DialogObjects, SearchFillsTheUsersDialogAndStartsIt)
+{
+    TRecordingShell shell;
+    std::vector<std::unique_ptr<TChartFrame>> made;
+    shell.MakePage = [&made](const QString &name, TpageType kind) -> TPageFrame * {
+        made.push_back(std::make_unique<TChartFrame>(nullptr, name, kind == ptxy ? gtXY : gtSmith));
+        return made.back().get();
+    };
+    TShellScope scope(&shell);
+    QTemporaryDir dir;
+    QFile::copy(QStringLiteral(TRELLIN_EXAMPLES "/amp.s2p"), dir.filePath(QStringLiteral("amp.s2p")));
+
+    const TAutoRef app = App();
+    const TAutoRef search = Get(app, "OpenSearch").ToObject();
+    EXPECT_EQ(search, Get(app, "OpenSearch").ToObject()) << "made once";
+    Put(search, "FromPort", {2});
+    Put(search, "ToPort", {4});
+    EXPECT_EQ(Get(search, "ToPort").ToLong(), 4);
+    EXPECT_EQ(Get(search, "FromPort").ToLong(), 2);
+    Put(search, "Directory", {dir.path()});
+    Put(search, "Filemask", {"*.s1p"});
+    Put(search, "Filetype", {2});
+    Put(search, "SubFolders", {true});
+
+    // What the script set is what the user's dialog opens with.
+    {
+        TSearchForm form;
+        EXPECT_EQ(form.Directory->text(), dir.path());
+        EXPECT_EQ(form.Filetype->currentText(), QStringLiteral("SnP"));
+        EXPECT_EQ(form.ToPort->value(), 4);
+        EXPECT_EQ(form.FromPort->value(), 2);
+    }
+    // No matching file: no page.
+    search->Invoke(QStringLiteral("Execute"), TMemberKind::Method, {});
+    EXPECT_TRUE(made.empty());
+
+    // The user starts a search; the script reads what was used.
+    {
+        TSearchForm form;
+        form.FilenameMask->setText(QStringLiteral("*.s2p"));
+        form.ToPort->setValue(1);
+        form.OKbuttonClick();
+    }
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0]->Smith()->CurveCount(), 1);
+    EXPECT_EQ(made[0]->Smith()->CurveAt(0)->Legend, QStringLiteral("amp_S[1,2]"));
+    EXPECT_EQ(Get(search, "Filemask").ToText(), QStringLiteral("*.s2p"));
+    EXPECT_EQ(Get(search, "ToPort").ToLong(), 1);
+
+    // The script starts the same search: a second page.
+    search->Invoke(QStringLiteral("Execute"), TMemberKind::Method, {});
+    EXPECT_EQ(made.size(), 2u);
+
+    const struct {
+        const char *name;
+        const char *member;
+        TAutoVariant value;
+        std::uint32_t code;
+    } refused[] = {
+        {"port 0", "ToPort", 0, hrInvalidArg},
+        {"port 100", "FromPort", 100, hrInvalidArg},
+        {"unknown file type", "Filetype", 4, hrInvalidArg},
+    };
+    for (const auto &row : refused) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(Failure([&] { Put(search, row.member, {row.value}); }).first, row.code);
+    }
+    EXPECT_EQ(Get(search, "FromPort").ToLong(), 2);
+    EXPECT_EQ(Get(search, "Filetype").ToLong(), 2);
+
+    Put(search, "Directory", {dir.filePath(QStringLiteral("missing"))});
+    const auto missing = Failure([&] { search->Invoke(QStringLiteral("Execute"), TMemberKind::Method, {}); });
+    EXPECT_EQ(missing.first, hrInvalidArg);
+    EXPECT_TRUE(missing.second.contains(QStringLiteral("not found"))) << missing.second.toStdString();
+    EXPECT_EQ(made.size(), 2u);
+    SearchDefaults() = TFileSearch(); // the next test's dialog starts afresh
 }
 
 TEST(ChartFiles, SmithChartSavedAsRealImaginaryTouchstoneReadsBackInThePeer)
