@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -65,15 +66,16 @@ TAutoscan2Form::TAutoscan2Form(TGPIB *gpib, QWidget *parent) : QDialog(parent), 
     for (QCheckBox *c : {SearchGPIB, SearchLAN, SearchVISA, SearchUSB, SearchIVI})
         optLayout->addWidget(c);
     auto *range = new QGroupBox(QStringLiteral("IP range"));
-    auto *rangeLayout = new QHBoxLayout(range);
+    auto *rangeLayout = new QFormLayout(range);
     IPaddress1 = new TIPEdit;
     IPaddress2 = new TIPEdit;
+    // Room for four fields of three digits each.
+    for (TIPEdit *e : {IPaddress1, IPaddress2})
+        e->setMinimumSize(180, 24);
     IPaddress1->SetText(QStringLiteral("192.168.1.1"));
     IPaddress2->SetText(QStringLiteral("192.168.1.128"));
-    rangeLayout->addWidget(new QLabel(QStringLiteral("From")));
-    rangeLayout->addWidget(IPaddress1);
-    rangeLayout->addWidget(new QLabel(QStringLiteral("To")));
-    rangeLayout->addWidget(IPaddress2);
+    rangeLayout->addRow(QStringLiteral("From"), IPaddress1);
+    rangeLayout->addRow(QStringLiteral("To"), IPaddress2);
     optLayout->addWidget(range);
     optLayout->addStretch();
     Pages->addTab(options, QStringLiteral("Options"));

@@ -91,8 +91,18 @@ void TInstrumentScan::ScanGpib()
     if (!Gpib || Gpib->LibType() == LtNone || Gpib->LibType() == LtSicl)
         return;
     const bool adapter = Gpib->LibType() == LtPrologix || Gpib->LibType() == LtPrologixLAN;
-    if (!Gpib->Init()) {
-        Say(adapter ? QStringLiteral("No LAN adapter driver found") : QStringLiteral("No GPIB library found"));
+    // A controller that cannot start is named and the other searches go on:
+    // most computers have no GPIB card, and the GPIB search is on by default.
+    bool ready = false;
+    QString why;
+    try {
+        ready = Gpib->Init();
+    } catch (const std::exception &e) {
+        why = QString::fromUtf8(e.what());
+    }
+    if (!ready) {
+        Say((adapter ? QStringLiteral("No LAN adapter driver found") : QStringLiteral("No GPIB library found")) +
+            (why.isEmpty() ? QString() : ": " + why));
         return;
     }
     Say(adapter ? QStringLiteral("Prologix adapter found") : QStringLiteral("GPIB library found"));

@@ -3,6 +3,7 @@
 // the ticked rows over.
 #include "SimInstrument.h"
 #include "SimServer.h"
+#include "instruments/bus/Gpib.h"
 #include "instruments/bus/SiControl.h"
 #include "instruments/scan/AutoscanForm.h"
 #include "instruments/scan/InstrumentIdentity.h"
@@ -162,4 +163,28 @@ TEST(InstrumentScan, UsbSmartInstrumentsThroughTheirLibrary)
     scan.Run(options);
     EXPECT_TRUE(rows.empty());
     lib.SetLocation("libsicontrol.so");
+}
+
+TEST(InstrumentScan, AControllerThatCannotStartIsNamedAndTheOtherSearchesGoOn)
+{
+    TSimInstrument analyser(Ieee4882Rules("Agilent Technologies,E4440A,US41421234,A.11.04"));
+    TSimTcpServer server{analyser};
+    TGPIB gpib;
+    gpib.SetLibType(LtPrologixLAN);
+    gpib.LanIP = "127.0.0.1";
+    gpib.LanPort = 9; // nothing listens: the adapter cannot be reached
+    TInstrumentScan scan;
+    scan.Gpib = &gpib;
+    QStringList log;
+    int rows = 0;
+    scan.Log = [&](const QString &line) { log << line; };
+    scan.Found = [&](const TScanRow &) { ++rows; };
+    TScanOptions options;
+    options.Lan = true;
+    options.From = options.To = "127.0.0.1";
+    options.LanPort = server.Port();
+    scan.Run(options);
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_TRUE(log[0].startsWith("No LAN adapter driver found")) << log.join('\n').toStdString();
+    EXPECT_EQ(rows, 1);
 }
