@@ -116,10 +116,7 @@ double TOsIvi::Ask(TOscilloscope &os, const QString &line)
 
 QString TOsIvi::ReadInfo(TOscilloscope &os)
 {
-    TIviDriverIdentity &id = Driver(os).Identity();
-    const QString manufacturer = id.InstrumentManufacturer();
-    const QString model = id.InstrumentModel();
-    return manufacturer + "," + model + "," + id.InstrumentFirmwareRevision();
+    return Driver(os).Identity().Summary();
 }
 
 void TOsIvi::Waveform(TOscilloscope &os, int k)

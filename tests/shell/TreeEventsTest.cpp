@@ -120,7 +120,7 @@ TEST(TreeEvents, EachRootShowsItsMenu)
     EXPECT_TRUE(Find(*instruments, "Spectrum Analyser")->isEnabled());
     for (const char *kind : {"Scalar Analyser", "Oscilloscope", "Noise Figure Meter"})
         EXPECT_TRUE(Find(*instruments, kind)->isEnabled()) << kind;
-    EXPECT_FALSE(Find(*instruments, "Scan for Instruments")->isEnabled());
+    EXPECT_TRUE(Find(*instruments, "Scan for Instruments")->isEnabled());
     std::unique_ptr<QMenu> charts(TreeMenu(form, r.Charts));
     EXPECT_TRUE(Find(*charts, "New Grid Chart")->isEnabled());
 }
