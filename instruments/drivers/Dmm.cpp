@@ -89,12 +89,8 @@ void Tdmm::Reset()
 QString Tdmm::ReadInfo()
 {
     Init();
-    if (IVIdrv) {
-        TIviDriverIdentity &id = IVIdrv->Identity();
-        const QString manufacturer = id.InstrumentManufacturer();
-        const QString model = id.InstrumentModel();
-        return manufacturer + "," + model + "," + id.InstrumentFirmwareRevision();
-    }
+    if (IVIdrv)
+        return IVIdrv->Identity().Summary();
     return Query(QStringLiteral("*IDN?"));
 }
 

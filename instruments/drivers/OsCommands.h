@@ -7,7 +7,7 @@
 // Write. In a line, {ch} is the channel number, {L} its letter ("A" for
 // channel 1), {v} the value as the shortest decimal text with a point, {e}
 // the value in exponent form with three significant digits ("1.00E-03").
-// An empty text sends nothing.
+// An empty text sends nothing. "{ivi}" lines are class-driver members (OsIvi.h).
 
 #include "instruments/drivers/Oscilloscope.h"
 
@@ -21,8 +21,6 @@ struct TOsSetting {
 };
 
 struct TOsCommands {
-    // The family this build has no route to: every operation raises this text.
-    const char *noRoute = nullptr;
     const char *reset = "*RST";
     // Sent once before the first command after Invalidate (and after a reset).
     const char *headerOff = "";

@@ -5,6 +5,7 @@
 #include "instruments/TraceBlocks.h"
 #include "instruments/bus/Gpib.h"
 #include "instruments/drivers/OsCommands.h"
+#include "instruments/drivers/OsIvi.h"
 #include "numeric/Errors.h"
 
 #include <array>
@@ -216,18 +217,41 @@ struct TOsFamilies {
         return c;
     }
 
-    static C NoRoute()
+    // The IVI-COM scope: every command is a member of its class driver (OsIvi.h).
+    static C Ivi()
     {
         C c;
-        c.noRoute = "This oscilloscope is driven through its IVI-COM class driver, which this program does not "
-                    "provide yet";
+        c.reset = "{ivi}reset";
+        c.recordLengthAsk = "{ivi}Acquisition.RecordLength";
+        c.vertScale = {"{ivi}Channel.Range {v}", "{ivi}Channel.Range"};
+        c.vertPos = {"{ivi}Channel.Offset {v}", "{ivi}Channel.Offset"};
+        c.points = {"{ivi}Acquisition.NumberOfPointsMin {v}", "{ivi}Acquisition.RecordLength"};
+        c.horizScale = {"{ivi}Acquisition.TimePerRecord {v}", "{ivi}Acquisition.TimePerRecord"};
+        c.recordLength = "{ivi}Acquisition.NumberOfPointsMin {v}";
+        c.triggerLevel = "{ivi}Trigger.Level {v}";
+        c.transferSetup = "{ivi}Trigger.Source {ch}\n{ivi}Trigger.type_ 1";
+        c.channelOn = "{ivi}Channel.Enabled 1";
+        c.channelOff = "{ivi}Channel.Enabled 0";
+        c.triggerTTL = "{ivi}Trigger.Level 1.4";
+        c.triggerChannel = "{ivi}Trigger.Source {ch}";
+        c.setTrigger = "{ivi}Trigger.type_ 1";
+        c.coupleDC = "{ivi}Channel.Coupling 1";
+        c.coupleAC = "{ivi}Channel.Coupling 0";
+        c.impedance50 = "{ivi}Channel.InputImpedance 50";
+        c.impedanceMeg = "{ivi}Channel.InputImpedance 1e7";
+        c.bandwidth20 = "{ivi}Channel.InputFrequencyMax 2e7";
+        c.bandwidthFull = "{ivi}Channel.InputFrequencyMax 2e10";
+        c.single = "{ivi}Trigger.Continuous 0";
+        c.autoTrig = "{ivi}Trigger.Continuous 1";
+        c.takeSweep = "{ivi}Measurements.Initiate";
+        c.waveform = TOsIvi::Waveform;
         return c;
     }
 
     static const std::array<C, OStypeCount> &All()
     {
         static const std::array<C, OStypeCount> all = {Tds220(), Tds400(), Tds400(), Hp546(),
-                                                       Hp545(),  Lecroy(), NoRoute()};
+                                                       Hp545(),  Lecroy(), Ivi()};
         return all;
     }
 };
@@ -251,6 +275,6 @@ double TOscilloscope::ReadInspValue(const QString &query)
 const TOsCommands &TOscilloscope::Commands() const
 {
     const int m = ModelIndex() & 0x7F;
-    // A model number beyond the table (a damaged project file) has no route.
+    // A model number beyond the table (a damaged project file) is taken as the IVI one.
     return TOsFamilies::All()[std::size_t(m < OStypeCount ? m : OStypeCount - 1)];
 }

@@ -4,6 +4,8 @@
 #include "instruments/ProjectInstruments.h"
 #include "instruments/TraceBlocks.h"
 #include "instruments/drivers/OsCommands.h"
+#include "instruments/drivers/OsIvi.h"
+#include "instruments/ivi/IviScope.h"
 #include "numeric/Errors.h"
 
 namespace {
@@ -51,6 +53,8 @@ void RegisterOscilloscopeClass()
 
 QStringList TOscilloscope::GetTraceNames() const
 {
+    if (RCtype() == rc_IVI)
+        return IVIdrv ? TOsIvi::TraceNames(*IVIdrv) : QStringList{QStringLiteral("Channel1")};
     const std::vector<QStringList> &lists = ScopeTraceNames();
     const auto model = std::size_t(Model());
     if (model < lists.size() && !lists[model].isEmpty())
@@ -61,11 +65,7 @@ QStringList TOscilloscope::GetTraceNames() const
     return names;
 }
 
-void TOscilloscope::CheckRoute() const
-{
-    if (const char *why = Commands().noRoute)
-        throw ETrellinError(why);
-}
+void TOscilloscope::Route() { TOsIvi::Check(*this); }
 
 // ---- The table's command texts
 
@@ -81,24 +81,31 @@ QString TOscilloscope::Expand(const QString &line, double v) const
 
 void TOscilloscope::Run(const char *commands, double v)
 {
-    CheckRoute();
     if (!commands || !*commands)
         return;
     for (const QString &line : QString::fromLatin1(commands).split(u'\n'))
         Write(Expand(line, v));
 }
 
-double TOscilloscope::Cached(double &cache, const TOsSetting &s)
+void TOscilloscope::Send(const char *TOsCommands::*text, double v)
 {
-    CheckRoute();
+    Route();
+    Run(Commands().*text, v);
+}
+
+double TOscilloscope::Cached(double &cache, TOsSetting TOsCommands::*setting)
+{
+    Route();
+    const TOsSetting &s = Commands().*setting;
     if (Unread(cache) && *s.ask)
         cache = QueryVal(Expand(QString::fromLatin1(s.ask), 0)) * s.askScale;
     return cache;
 }
 
-void TOscilloscope::SetCached(double &cache, double value, const TOsSetting &s)
+void TOscilloscope::SetCached(double &cache, double value, TOsSetting TOsCommands::*setting)
 {
-    CheckRoute();
+    Route();
+    const TOsSetting &s = Commands().*setting;
     StoreAfterSend(cache, value, Unknown, [&] { Run(s.set, value * s.setScale); });
 }
 
@@ -106,6 +113,10 @@ void TOscilloscope::SetCached(double &cache, double value, const TOsSetting &s)
 
 void TOscilloscope::Write(const QString &Command)
 {
+    if (TOsIvi::IsCall(Command)) {
+        TOsIvi::Call(*this, Command);
+        return;
+    }
     const TOsCommands &c = Commands();
     if (Model() == TOStype::LCWR) {
         if (LecroyLan()) {
@@ -144,6 +155,8 @@ int TOscilloscope::ReadBytes(char *buffer, int length)
 
 double TOscilloscope::QueryVal(const QString &command)
 {
+    if (TOsIvi::IsCall(command))
+        return TOsIvi::Ask(*this, command);
     if (Model() != TOStype::LCWR)
         return TInstrument::QueryVal(command);
     // LeCroy answers with its units after the number.
@@ -178,6 +191,7 @@ void TOscilloscope::Invalidate()
 
 void TOscilloscope::Reset()
 {
+    Route();
     const TOsCommands &c = Commands();
     Run(c.reset);
     Invalidate();
@@ -187,7 +201,9 @@ void TOscilloscope::Reset()
 
 QString TOscilloscope::ReadInfo()
 {
-    CheckRoute();
+    Route();
+    if (IVIdrv)
+        return TOsIvi::ReadInfo(*this);
     return Query(QStringLiteral("*IDN?"));
 }
 
@@ -210,7 +226,7 @@ void TOscilloscope::Load(TFileParser &f)
 
 int TOscilloscope::GetPoints()
 {
-    CheckRoute();
+    Route();
     const TOsCommands &c = Commands();
     if (c.fixedPoints > 0)
         return c.fixedPoints;
@@ -221,33 +237,33 @@ int TOscilloscope::GetPoints()
 
 void TOscilloscope::SetPoints(int n)
 {
-    CheckRoute();
+    Route();
     StoreAfterSend(Fpoints, n, 0, [&] { Run(Commands().points.set, n); });
 }
 
-double TOscilloscope::GetVertScale() { return Cached(FVertScale, Commands().vertScale); }
-void TOscilloscope::SetVertScale(double volts) { SetCached(FVertScale, volts, Commands().vertScale); }
-double TOscilloscope::GetVertPos() { return Cached(FvertPos, Commands().vertPos); }
-void TOscilloscope::SetVertPos(double value) { SetCached(FvertPos, value, Commands().vertPos); }
-double TOscilloscope::GetHorizScale() { return Cached(FHorizScale, Commands().horizScale); }
-void TOscilloscope::SetHorizScale(double seconds) { SetCached(FHorizScale, seconds, Commands().horizScale); }
+double TOscilloscope::GetVertScale() { return Cached(FVertScale, &TOsCommands::vertScale); }
+void TOscilloscope::SetVertScale(double volts) { SetCached(FVertScale, volts, &TOsCommands::vertScale); }
+double TOscilloscope::GetVertPos() { return Cached(FvertPos, &TOsCommands::vertPos); }
+void TOscilloscope::SetVertPos(double value) { SetCached(FvertPos, value, &TOsCommands::vertPos); }
+double TOscilloscope::GetHorizScale() { return Cached(FHorizScale, &TOsCommands::horizScale); }
+void TOscilloscope::SetHorizScale(double seconds) { SetCached(FHorizScale, seconds, &TOsCommands::horizScale); }
 
 void TOscilloscope::SetRecordLength(int n)
 {
     FRecordLength = n;
-    Run(Commands().recordLength, n);
+    Send(&TOsCommands::recordLength, n);
 }
 
 void TOscilloscope::SetTriggerLevel(double value)
 {
     FTriggerLevel = value;
-    Run(Commands().triggerLevel, value);
+    Send(&TOsCommands::triggerLevel, value);
 }
 
 void TOscilloscope::SetTriggerPos(int percent)
 {
     FTriggerPosition = percent;
-    Run(Commands().triggerPos, percent);
+    Send(&TOsCommands::triggerPos, percent);
 }
 
 void TOscilloscope::ReadRecordLength()
@@ -263,29 +279,29 @@ void TOscilloscope::ReadRecordLength()
 
 // ---- Commands
 
-void TOscilloscope::TransferSetup() { Run(Commands().transferSetup); }
-void TOscilloscope::ChannelOn() { Run(Commands().channelOn); }
-void TOscilloscope::ChannelOff() { Run(Commands().channelOff); }
-void TOscilloscope::RefExt() { Run(Commands().refExt); }
-void TOscilloscope::RefInt() { Run(Commands().refInt); }
-void TOscilloscope::TriggerTTL() { Run(Commands().triggerTTL); }
-void TOscilloscope::TriggerChannel() { Run(Commands().triggerChannel); }
-void TOscilloscope::SetTrigger() { Run(Commands().setTrigger); }
-void TOscilloscope::CoupleDC() { Run(Commands().coupleDC); }
-void TOscilloscope::CoupleAC() { Run(Commands().coupleAC); }
-void TOscilloscope::Impedance50() { Run(Commands().impedance50); }
-void TOscilloscope::ImpedanceMeg() { Run(Commands().impedanceMeg); }
-void TOscilloscope::Bandwidth20() { Run(Commands().bandwidth20); }
-void TOscilloscope::BandwidthFull() { Run(Commands().bandwidthFull); }
-void TOscilloscope::SingleSweep() { Run(Commands().single); }
-void TOscilloscope::AutoTrig() { Run(Commands().autoTrig); }
+void TOscilloscope::TransferSetup() { Send(&TOsCommands::transferSetup); }
+void TOscilloscope::ChannelOn() { Send(&TOsCommands::channelOn); }
+void TOscilloscope::ChannelOff() { Send(&TOsCommands::channelOff); }
+void TOscilloscope::RefExt() { Send(&TOsCommands::refExt); }
+void TOscilloscope::RefInt() { Send(&TOsCommands::refInt); }
+void TOscilloscope::TriggerTTL() { Send(&TOsCommands::triggerTTL); }
+void TOscilloscope::TriggerChannel() { Send(&TOsCommands::triggerChannel); }
+void TOscilloscope::SetTrigger() { Send(&TOsCommands::setTrigger); }
+void TOscilloscope::CoupleDC() { Send(&TOsCommands::coupleDC); }
+void TOscilloscope::CoupleAC() { Send(&TOsCommands::coupleAC); }
+void TOscilloscope::Impedance50() { Send(&TOsCommands::impedance50); }
+void TOscilloscope::ImpedanceMeg() { Send(&TOsCommands::impedanceMeg); }
+void TOscilloscope::Bandwidth20() { Send(&TOsCommands::bandwidth20); }
+void TOscilloscope::BandwidthFull() { Send(&TOsCommands::bandwidthFull); }
+void TOscilloscope::SingleSweep() { Send(&TOsCommands::single); }
+void TOscilloscope::AutoTrig() { Send(&TOsCommands::autoTrig); }
 void TOscilloscope::FittoscrOn() { Run(Commands().fitOn); }
 void TOscilloscope::FittoscrOff() { Run(Commands().fitOff); }
-void TOscilloscope::TakeSweep() { Run(Commands().takeSweep); }
+void TOscilloscope::TakeSweep() { Send(&TOsCommands::takeSweep); }
 
 void TOscilloscope::Getscreen(int k)
 {
-    CheckRoute();
+    Route();
     Screen->Clear();
     if (const auto read = Commands().waveform)
         read(*this, k);

@@ -12,8 +12,8 @@
 // past the caller's buffer. Every waveform block is sized from its announced
 // count, bounded before it is read, and read whole with its terminator.
 //
-// The IVI-COM model is listed for project files; this build has no route to
-// its class driver, and every operation on it says so.
+// On the IVI transport the scope is driven through its IviScope class driver
+// (OsIvi.cpp); the model then becomes the IVI-COM one.
 
 #include "instruments/Instrument.h"
 #include "instruments/drivers/OsLecroy.h"
@@ -21,8 +21,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
+class TIviScope;
 struct TOsCommands;
 struct TOsSetting;
 
@@ -63,7 +65,8 @@ public:
     // Stores the model; nothing is sent.
     void SetModel(int value) { Ftype = value & 0x7F; }
     // Trace names offered for the model (ScopeTraceNames), else "Channel1"
-    // to the scope's channel count.
+    // to the scope's channel count; on the IVI transport the class driver's
+    // measurements, or "Channel1" before it is made.
     QStringList GetTraceNames() const;
 
     // ---- Settings
@@ -109,14 +112,17 @@ public:
 
 private:
     friend struct TOsFamilies;
+    friend struct TOsIvi;
     const TOsCommands &Commands() const;
-    // Raises for the model this build has no route to.
-    void CheckRoute() const;
+    // The IVI class driver made or dropped as the transport asks.
+    void Route();
     // Runs a command text of the table (OsCommands.h) with value v.
     void Run(const char *commands, double v = 0);
+    // The route first (it may change the model), then the model's text.
+    void Send(const char *TOsCommands::*text, double v = 0);
     QString Expand(const QString &line, double v) const;
-    double Cached(double &cache, const TOsSetting &s);
-    void SetCached(double &cache, double value, const TOsSetting &s);
+    double Cached(double &cache, TOsSetting TOsCommands::*setting);
+    void SetCached(double &cache, double value, TOsSetting TOsCommands::*setting);
     void ReadRecordLength();
     bool LecroyLan() const;
     // LeCroy LAN framing (OsLecroy.cpp).
@@ -138,6 +144,8 @@ private:
     int Fpoints = 0;
     // What LeCroy sent on LAN and the caller has not read yet.
     TLecroyBlocks FBlocks;
+    // The IviScope class driver while the transport is IVI.
+    std::unique_ptr<TIviScope> IVIdrv;
 };
 
 // Registers the class word "OSCILLOSCOPE" with the project's instruments.

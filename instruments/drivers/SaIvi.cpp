@@ -162,10 +162,7 @@ double TSaIvi::Ask(TSpecAna &sa, const QString &line)
 
 QString TSaIvi::ReadInfo(TSpecAna &sa)
 {
-    TIviDriverIdentity &id = Driver(sa, sa.IVIdrv.get()).Identity();
-    const QString manufacturer = id.InstrumentManufacturer();
-    const QString model = id.InstrumentModel();
-    return manufacturer + "," + model + "," + id.InstrumentFirmwareRevision();
+    return Driver(sa, sa.IVIdrv.get()).Identity().Summary();
 }
 
 void TSaIvi::Trace(TSpecAna &sa, int trace)

@@ -266,6 +266,13 @@ int TIviDriverIdentity::SpecificationMinorVersion()
     return v;
 }
 
+QString TIviDriverIdentity::Summary()
+{
+    const QString manufacturer = InstrumentManufacturer();
+    const QString model = InstrumentModel();
+    return manufacturer + "," + model + "," + InstrumentFirmwareRevision();
+}
+
 void TIviDriverUtility::Check(HRESULT hr, const char *label) { Fparent.CheckError(hr, QString::fromLatin1(label)); }
 
 void TIviDriverUtility::Reset() { IVI_CALL(Fdu, Fdu->Reset(), "Reset"); }

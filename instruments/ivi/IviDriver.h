@@ -160,6 +160,9 @@ public:
     QString GroupCapabilities();
     int SpecificationMajorVersion();
     int SpecificationMinorVersion();
+    // Manufacturer, model and firmware revision joined by commas, as an
+    // identity query answers.
+    QString Summary();
     HRESULT HR = 0;
 
 private:

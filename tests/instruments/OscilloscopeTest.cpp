@@ -257,12 +257,11 @@ TEST(Oscilloscope, SilenceAShortBlockAndGarbageEndInAClearErrorWithinTheTimeout)
         }
 }
 
-TEST(Oscilloscope, TheIviModelSaysItHasNoRouteAndTheBlockReadsBack)
+TEST(Oscilloscope, TheIviModelOffTheIviTransportSaysSoAndTheBlockReadsBack)
 {
     TOscilloscope os;
     os.SetModel(int(IVISC));
-    EXPECT_EQ(ErrorOf([&] { os.SingleSweep(); }),
-              "This oscilloscope is driven through its IVI-COM class driver, which this program does not provide yet");
+    EXPECT_EQ(ErrorOf([&] { os.SingleSweep(); }), "Scope: the IVI oscilloscope is reached only through the IVI transport");
     os.SetModel(int(HP545xx));
     os.Name = "Bench scope";
     QStringList lines;
