@@ -6,8 +6,6 @@
 #include "instruments/bus/SiControl.h"
 #include "instruments/bus/Visa.h"
 
-#include <QThread>
-
 #include <chrono>
 #include <future>
 
