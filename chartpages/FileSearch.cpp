@@ -107,12 +107,14 @@ void TSearchRun::Prn(const QString &path)
     }
     if (!FCurveMask.Accepts(name))
         return;
+    // Read once into a scratch chart: a broken file raises before the page exists.
     TXYchart scratch;
-    ImportCsvFile(path, scratch, false); // a broken file raises before the page exists
-    TXYchart &chart = *Page(gtXY).XY();
-    const int before = chart.CurveCount();
-    ImportCsvFile(path, chart, true);
-    FResult.Curves += chart.CurveCount() - before;
+    ImportCsvFile(path, scratch, false);
+    for (int i = 0; i < scratch.CurveCount(); ++i) {
+        Tcurve *added = Page(gtXY).XY()->Addcurve(*scratch.Getcurve(i));
+        added->Info = path;
+        ++FResult.Curves;
+    }
 }
 
 void TSearchRun::CopySmithCurve(const TSmithChart &from, int index, const QString &name, const QString &path)

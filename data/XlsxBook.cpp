@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 
 namespace {
@@ -74,8 +75,8 @@ void WriteXlsxWorkbook(const QString &fileName, const std::vector<TSheetCell> &c
         QFile::remove(part);
         Fail(fileName, lxw_strerror(err));
     }
-    QFile::remove(fileName);
-    if (!QFile::rename(part, fileName)) {
+    // rename() replaces the old file in one step: it is never gone before the new one stands.
+    if (std::rename(partPath.constData(), QFile::encodeName(fileName).constData()) != 0) {
         QFile::remove(part);
         Fail(fileName, "the file cannot be replaced");
     }

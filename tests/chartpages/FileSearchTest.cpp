@@ -149,3 +149,24 @@ TEST(FileSearch, SnPCurveIsNamedAndFilledByTheSameParameter)
     EXPECT_FALSE(form.GroupBox1->isVisibleTo(&form));
     EXPECT_TRUE(form.CurveMask->isEnabled());
 }
+
+TEST(FileSearch, PrnTablesJoinBySheetNameAndABrokenOneAddsNothing)
+{
+    TSearchShell shell;
+    QTemporaryDir dir;
+    WriteText(dir.filePath("gain.prn"), "'from the analyser\n\"Gain curve\"\n1,10\n2,20\n");
+    WriteText(dir.filePath("loss.prn"), "\"Loss curve\"\n1,-1\n2,-2\n");
+    WriteText(dir.filePath("bad.prn"), "\"Gain bad\"\n1,2\n3,4y\n");
+    TFileSearch s;
+    s.Folder = dir.path();
+    s.Type = "prn";
+    s.CurveMask = "Gain*";
+    const TFileSearchResult r = RunFileSearch(s);
+    ASSERT_NE(r.Page, nullptr);
+    ASSERT_EQ(r.Page->XY()->CurveCount(), 1);
+    EXPECT_EQ(r.Page->XY()->Getcurve(0)->Legend, "Gain curve");
+    EXPECT_EQ(r.Page->XY()->Getcurve(0)->Points.count(), 2);
+    EXPECT_EQ(r.Page->XY()->Getcurve(0)->Info, dir.filePath("gain.prn"));
+    ASSERT_EQ(r.Skipped.size(), 1);
+    EXPECT_TRUE(r.Skipped[0].startsWith(dir.filePath("bad.prn")));
+}
