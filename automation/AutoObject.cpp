@@ -1,5 +1,7 @@
 #include "automation/AutoObject.h"
 
+#include "automation/CallsInside.h"
+
 #include <atomic>
 #include <exception>
 
@@ -84,6 +86,7 @@ TAutoVariant TAutoObject::Invoke(const QString &member, TMemberKind kind, const 
     // Keeps the object while its member runs (a member may pump events, in
     // which its last holder may let it go).
     const TAutoRef keep = shared_from_this();
+    const TAutomationCallScope inside;
     try {
         return bound->Call(*this, typed);
     } catch (const EAutoError &) {

@@ -25,6 +25,9 @@ const TRequestShape Shapes[] = {
     {"Advise", false, "", TBusRequest::Advise},
     {"Unadvise", false, "", TBusRequest::Unadvise},
     {"Release", false, "", TBusRequest::Release},
+    {"Next", false, "i", TBusRequest::Next},
+    {"Skip", false, "i", TBusRequest::Skip},
+    {"Reset", false, "", TBusRequest::Reset},
 };
 
 [[noreturn]] void Refuse(const QString &why)
@@ -92,6 +95,15 @@ TBusCall ParseBusCall(bool onRoot, const QString &member, const QString &signatu
                                                   .arg(member, QLatin1String(shape.Signature), signature));
         TBusCall call{shape.Request, {}, {}, {}};
         // A well-formed message has one argument per complete type of its signature.
+        const bool counted = shape.Request == TBusRequest::Next || shape.Request == TBusRequest::Skip;
+        if (counted) {
+            if (arguments.size() != 1)
+                throw EAutoError(hrBadParamCount, QStringLiteral("%1 takes 1 argument, not %2").arg(member).arg(arguments.size()));
+            call.Count = arguments[0].toInt();
+            if (call.Count < 0)
+                throw EAutoError(hrInvalidArg, QStringLiteral("%1: the count %2 is negative").arg(member).arg(call.Count));
+            return call;
+        }
         const int expected = shape.Request == TBusRequest::Create ? 1
                              : shape.Request == TBusRequest::Put   ? 3
                              : (shape.Request == TBusRequest::Get || shape.Request == TBusRequest::Call) ? 2

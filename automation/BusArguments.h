@@ -14,17 +14,18 @@
 #include <functional>
 
 // The requests of the object tree.
-enum class TBusRequest { Create, ObjectCount, Get, Put, Call, Advise, Unadvise, Release };
+enum class TBusRequest { Create, ObjectCount, Get, Put, Call, Advise, Unadvise, Release, Next, Skip, Reset };
 
 struct TBusCall {
     TBusRequest Request;
     QString Member;  // the automation member (Get, Put, Call) or the class name (Create)
     QVariantList Args; // still in their bus form
     QVariant Value;    // Put's value
+    int Count = 0;     // Next's and Skip's count
 };
 
 // The call a message makes: on the root path the server's requests, on an
-// object's path the dispatch requests. Raises hrMemberNotFound for a member
+// object's path the dispatch and enumerator requests. Raises hrMemberNotFound for a member
 // of no request and hrBadParamCount for a signature that is not the request's.
 TBusCall ParseBusCall(bool onRoot, const QString &member, const QString &signature, const QVariantList &arguments);
 

@@ -372,6 +372,12 @@ std::vector<std::shared_ptr<TChartObject>> TChartsObject::Next(int count)
     return out;
 }
 
+std::vector<TAutoRef> TChartsObject::EnumNext(int count)
+{
+    const auto charts = Next(count);
+    return {charts.begin(), charts.end()};
+}
+
 bool TChartsObject::Skip(int count)
 {
     if (count < 0 || FIndex + qint64(count) > Count()) {

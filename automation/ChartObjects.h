@@ -5,6 +5,7 @@
 // a call after the page closed fails with "object no longer exists".
 
 #include "automation/AutoObject.h"
+#include "automation/Enumerable.h"
 
 #include <QPointer>
 
@@ -50,7 +51,7 @@ private:
     bool FInstalled = false;
 };
 
-class TChartsObject : public TAutoObject {
+class TChartsObject : public TAutoObject, public TEnumerable {
 public:
     // Filled from the project's chart pages.
     explicit TChartsObject(std::weak_ptr<TCOMTrellin> parent);
@@ -69,6 +70,10 @@ public:
     bool Skip(int count);
     void Reset() { FIndex = 0; }
     int Position() const { return FIndex; }
+
+    std::vector<TAutoRef> EnumNext(int count) override;
+    bool EnumSkip(int count) override { return Skip(count); }
+    void EnumReset() override { Reset(); }
 
     const TClassBinding &Binding() const override { return Bindings(); }
     static const TClassBinding &Bindings();

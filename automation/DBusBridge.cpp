@@ -3,6 +3,7 @@
 #include "automation/AutoObject.h"
 #include "automation/BusArguments.h"
 #include "automation/ClassFactory.h"
+#include "automation/Enumerable.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -96,6 +97,18 @@ const char *const DispatchXml = R"(  <interface name="org.vorn.Trellin3.Dispatch
     <method name="Unadvise"/>
     <method name="Release"/>
   </interface>
+  <interface name="org.vorn.Trellin3.Enumerator">
+    <method name="Next">
+      <arg name="count" type="i" direction="in"/>
+      <arg name="items" type="av" direction="out"/>
+      <arg name="result" type="u" direction="out"/>
+    </method>
+    <method name="Skip">
+      <arg name="count" type="i" direction="in"/>
+      <arg name="result" type="u" direction="out"/>
+    </method>
+    <method name="Reset"/>
+  </interface>
   <interface name="org.vorn.Trellin3.Events">
     <signal name="Event">
       <arg name="name" type="s"/>
@@ -103,6 +116,15 @@ const char *const DispatchXml = R"(  <interface name="org.vorn.Trellin3.Dispatch
     </signal>
   </interface>
 )";
+
+// The enumerator of a collection, or the refusal of an object that is none.
+TEnumerable &Enumerable(TAutoObject &object)
+{
+    auto *list = dynamic_cast<TEnumerable *>(&object);
+    if (!list)
+        throw EAutoError(hrNotImpl, QStringLiteral("%1 is not an enumerator").arg(QLatin1String(object.Interface().Name)));
+    return *list;
+}
 
 } // namespace
 
@@ -308,6 +330,23 @@ void TDBusBridge::Handle(const QDBusMessage &message)
                 reply = message.createReply();
                 break;
             }
+            case TBusRequest::Next: {
+                TEnumerable &list = Enumerable(*object);
+                const std::vector<TAutoRef> items = list.EnumNext(call.Count);
+                QVariantList paths;
+                for (const TAutoRef &item : items)
+                    paths << QVariant::fromValue(QDBusVariant(EncodeBusValue(item, pathOf)));
+                reply = message.createReply(
+                    {QVariant::fromValue(paths), uint(int(items.size()) == call.Count ? hrOK : hrFalse)});
+                break;
+            }
+            case TBusRequest::Skip:
+                reply = message.createReply(uint(Enumerable(*object).EnumSkip(call.Count) ? hrOK : hrFalse));
+                break;
+            case TBusRequest::Reset:
+                Enumerable(*object).EnumReset();
+                reply = message.createReply();
+                break;
             case TBusRequest::Release:
                 client.Objects.remove(path);
                 client.Paths.remove(object.get());

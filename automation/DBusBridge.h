@@ -6,7 +6,9 @@
 // where Get, Put and Call run its members (arguments as an array of
 // variants, the result a variant), Advise and Unadvise connect the client to
 // its events (sent to that client alone as the signal Event(name, args)) and
-// Release lets it go. Failures come back as D-Bus errors whose name carries
+// Release lets it go. A collection's enumerator (what _NewEnum hands out)
+// answers Next(count) with its objects and S_OK or S_FALSE, Skip and Reset.
+// Failures come back as D-Bus errors whose name carries
 // the result code (org.vorn.Trellin3.Error.x80040154) and whose text is the
 // description. Objects belong to the client they were handed to: another
 // client cannot reach them, and they are released when the client leaves
@@ -33,6 +35,7 @@ public:
     static constexpr const char *ServerInterface = "org.vorn.Trellin3.Server";
     static constexpr const char *DispatchInterface = "org.vorn.Trellin3.Dispatch";
     static constexpr const char *EventsInterface = "org.vorn.Trellin3.Events";
+    static constexpr const char *EnumeratorInterface = "org.vorn.Trellin3.Enumerator";
     // The most objects one client may hold at once.
     static constexpr int MaxObjectsPerClient = 100000;
 

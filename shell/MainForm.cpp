@@ -1,5 +1,6 @@
 #include "shell/MainForm.h"
 
+#include "automation/CallsInside.h"
 #include "numeric/Errors.h"
 #include "platform/IniFile.h"
 #include "platform/UserPrompt.h"
@@ -361,6 +362,12 @@ void TMainForm::FormActivate()
 
 void TMainForm::closeEvent(QCloseEvent *e)
 {
+    if (AutomationCallsInside() > 0) {
+        // The call would return into pages that are gone.
+        UserPrompt().Show(TPromptKind::Warning, CallsInsideMessage());
+        e->ignore();
+        return;
+    }
     if (Testing) {
         if (UserPrompt().Ask(TPromptKind::Warning, QStringLiteral("Test running !! Abort ?"), pbOk | pbCancel) != pbOk) {
             e->ignore();

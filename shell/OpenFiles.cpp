@@ -3,6 +3,7 @@
 // chart pages' place in the window.
 #include "shell/OpenFiles.h"
 
+#include "automation/CallsInside.h"
 #include "chartpages/FileOpen.h"
 #include "chartpages/Limits.h"
 #include "data/FileKinds.h"
@@ -91,7 +92,7 @@ void InstallChartPages(TMainForm &form)
     RebuildHistoryMenus(form);
 }
 
-void OpenDataFile(const QString &fn)
+void OpenDataFile(const QString &fn, int ownCalls)
 {
     const TFileKindRow &kind = FileKindOf(fn);
     if (kind.DataSet) {
@@ -104,7 +105,7 @@ void OpenDataFile(const QString &fn)
     }
     switch (kind.Kind) {
     case TFileKind::Project:
-        OpenProjectFile(fn);
+        OpenProjectFile(fn, ownCalls);
         return;
     case TFileKind::Csv:
     case TFileKind::Prn:
@@ -134,10 +135,12 @@ static bool ProjectIsEmpty()
            ProjectLimits().Count() == 0;
 }
 
-void OpenProjectFile(const QString &fn)
+void OpenProjectFile(const QString &fn, int ownCalls)
 {
     if (!MainForm)
         throw ETrellinError("No main window");
+    if (AutomationCallsInside() > ownCalls)
+        throw ETrellinError(CallsInsideMessage().toStdString());
     if (!ProjectIsEmpty() &&
         UserPrompt().Ask(TPromptKind::Confirmation,
                          "Opening \"" + fn + "\" replaces the current project.\nDo you want to continue?",

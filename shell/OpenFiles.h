@@ -13,11 +13,15 @@ class TMainForm;
 void InstallChartPages(TMainForm &form);
 
 // The open routine by the upper-cased extension; raises the readers' errors
-// (no page is made then) and then leaves the recent list alone.
-void OpenDataFile(const QString &fn);
+// (no page is made then) and then leaves the recent list alone. ownCalls is
+// how many of the automation calls inside are the caller's own (1 for an
+// automation member opening a file, 0 for the user).
+void OpenDataFile(const QString &fn, int ownCalls = 0);
 // Replaces the project by a project file, after asking when the project holds
-// anything. A file that cannot be read leaves the project as it was and raises.
-void OpenProjectFile(const QString &fn);
+// anything. A file that cannot be read leaves the project as it was and
+// raises; so does a project opened while another automation call or a
+// script run is inside (its pages would go from under it).
+void OpenProjectFile(const QString &fn, int ownCalls = 0);
 // OpenDataFile with failures shown on the Errors list ("<message>: <file>")
 // and in a message box; a cancelled read says nothing. Any failure, a lack
 // of memory included, is reported rather than passed on.

@@ -1,5 +1,6 @@
 #include "shell/ProjectTree.h"
 
+#include "automation/CallsInside.h"
 #include "numeric/Errors.h"
 #include "platform/UserPrompt.h"
 #include "simulator/DatasetSweep.h"
@@ -655,6 +656,10 @@ void TProjectTree::DeleteAllDatafiles()
 
 bool TProjectTree::DeleteAllMenuClick(QTreeWidgetItem *root)
 {
+    if (root && AutomationCallsInside() > 0) {
+        UserPrompt().Show(TPromptKind::Warning, CallsInsideMessage());
+        return false;
+    }
     if (!root || UserPrompt().Ask(TPromptKind::Confirmation, "Delete all items of \"" + root->text(0) + "\" ?",
                                   pbYes | pbNo) != pbYes)
         return false;

@@ -74,7 +74,8 @@ void TShellHost::FileUsed(const QString &fileName)
 
 void TShellHost::OpenFile(const QString &fileName)
 {
-    OpenDataFile(fileName);
+    // Asked by an automation member: its own call is the one inside.
+    OpenDataFile(fileName, 1);
 }
 
 QAction *TShellHost::Action(const QString &path)

@@ -69,8 +69,8 @@ public:
     virtual Tdataset *FindDataSet(const QString &name) = 0;
     // A file was read or written: it goes to the top of the recent files.
     virtual void FileUsed(const QString &fileName) = 0;
-    // Opens a file the way File Open does, by its extension; raises the
-    // readers' errors.
+    // Opens a file the way File Open does, by its extension, for an
+    // automation member (whose own call is inside); raises the readers' errors.
     virtual void OpenFile(const QString &fileName) = 0;
     // The main window's action of that menu path ("File/Save",
     // "ChartToolBar/Show right axis"); null when there is none.

@@ -31,6 +31,10 @@ TEST(BusArguments, RequestsByMemberAndSignature)
     // An array of one basic type serves as the arguments too ("ai", "as").
     EXPECT_EQ(ParseBusCall(false, "Call", "sas", {"Print", QStringList{"hi"}}).Args, (QVariantList{"hi"}));
     EXPECT_EQ(ParseBusCall(false, "Call", "sai", {"Item", QVariant::fromValue(QVariantList{1})}).Args.size(), 1);
+    const TBusCall next = ParseBusCall(false, "Next", "i", {2});
+    EXPECT_EQ(next.Request, TBusRequest::Next);
+    EXPECT_EQ(next.Count, 2);
+    EXPECT_EQ(ParseBusCall(false, "Reset", "", none).Request, TBusRequest::Reset);
 
     const struct {
         const char *name;
@@ -46,6 +50,8 @@ TEST(BusArguments, RequestsByMemberAndSignature)
         {"an array of arrays", false, "Get", "saav", {"x", QVariant::fromValue(QVariantList{})}, hrBadParamCount},
         {"arguments not in an array", false, "Call", "sav", {"x", 3}, hrTypeMismatch},
         {"a signature the arguments do not follow", false, "Call", "sav", {"x"}, hrBadParamCount},
+        {"a negative count", false, "Skip", "i", {-1}, hrInvalidArg},
+        {"a count as text", false, "Next", "s", {"2"}, hrBadParamCount},
     };
     for (const auto &r : refused) {
         SCOPED_TRACE(r.name);

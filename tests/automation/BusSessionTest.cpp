@@ -6,6 +6,7 @@
 #include "automation/BusArguments.h"
 #include "automation/DBusBridge.h"
 
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -254,6 +255,52 @@ TEST_F(AutomationBus, ClientsDriveOneProjectAndLeave)
     a.Plain(point, "Release");
     a.Get(point, QStringLiteral("Freq"));
     EXPECT_EQ(a.Error, QStringLiteral("org.vorn.Trellin3.Error.x8000FFFF: object no longer exists"));
+}
+
+TEST_F(AutomationBus, AClientStepsThroughTheChartsWithTheEnumerator)
+{
+    TClient a(QStringLiteral("client-enum"));
+    const QString app = a.Create(QStringLiteral("Trellin3.COMTrellin"));
+    const QString charts = a.Path(a.Get(app, QStringLiteral("Charts")));
+    for (int i = a.Get(charts, QStringLiteral("Count")).toInt(); i < 3; ++i)
+        a.Call(charts, QStringLiteral("Add"), {1});
+    ASSERT_EQ(a.Get(charts, QStringLiteral("Count")).toInt(), 3) << a.Error.toStdString();
+    const QString list = a.Path(a.Get(charts, QStringLiteral("_NewEnum")));
+    const QString iface = QLatin1String(TDBusBridge::EnumeratorInterface);
+    // Next answers (items, result): the result is S_FALSE when fewer came than were asked for.
+    const auto next = [&](int count) {
+        QDBusMessage m = QDBusMessage::createMethodCall(QLatin1String(TDBusBridge::ServiceName), list, iface,
+                                                        QStringLiteral("Next"));
+        m << count;
+        return a.Bus().call(m, QDBus::Block, 30000);
+    };
+    QDBusMessage r = next(2);
+    ASSERT_EQ(r.type(), QDBusMessage::ReplyMessage) << r.errorMessage().toStdString();
+    ASSERT_EQ(r.arguments().size(), 2);
+    EXPECT_EQ(qdbus_cast<QVariantList>(r.arguments()[0]).size(), 2);
+    EXPECT_EQ(r.arguments()[1].toUInt(), 0u);
+    r = next(2);
+    const QVariantList last = qdbus_cast<QVariantList>(r.arguments()[0]);
+    ASSERT_EQ(last.size(), 1);
+    EXPECT_EQ(r.arguments()[1].toUInt(), 1u);
+    const QString third = last[0].value<QDBusVariant>().variant().value<QDBusObjectPath>().path();
+    EXPECT_EQ(a.Get(third, QStringLiteral("Title")).toString(),
+              a.Get(a.Path(a.Get(charts, QStringLiteral("Item"), {2})), QStringLiteral("Title")).toString());
+
+    a.Send(list, iface, QStringLiteral("Reset"), {});
+    EXPECT_TRUE(a.Error.isEmpty()) << a.Error.toStdString();
+    EXPECT_EQ(a.Send(list, iface, QStringLiteral("Skip"), {5}).toUInt(), 1u) << "past the end: S_FALSE";
+    r = next(5);
+    EXPECT_EQ(qdbus_cast<QVariantList>(r.arguments()[0]).size(), 1) << "the position stayed on the last chart";
+    a.Send(list, iface, QStringLiteral("Reset"), {});
+    EXPECT_EQ(a.Send(list, iface, QStringLiteral("Skip"), {1}).toUInt(), 0u);
+
+    // Wrong counts and objects that are no enumerators are refused; the server goes on.
+    a.Send(list, iface, QStringLiteral("Next"), {-1});
+    EXPECT_EQ(BusErrorCode(a.Error.section(u':', 0, 0)), 0x80070057u) << a.Error.toStdString();
+    a.Send(app, iface, QStringLiteral("Next"), {1});
+    EXPECT_EQ(BusErrorCode(a.Error.section(u':', 0, 0)), 0x80004001u) << a.Error.toStdString();
+    EXPECT_EQ(a.Get(charts, QStringLiteral("Count")).toInt(), 3);
 }
 
 #include "BusSessionTest.moc"

@@ -3,8 +3,10 @@
 // the help window, each driven by the window's own commands and keys.
 #include <gtest/gtest.h>
 
+#include "automation/CallsInside.h"
 #include "chartpages/ChartFrame.h"
 #include "charts/SmithChart.h"
+#include "numeric/Errors.h"
 #include "platform/ReadProgress.h"
 #include "platform/UserPrompt.h"
 #include "chartpages/FileOpen.h"
@@ -125,6 +127,46 @@ TEST(MainWindow, AFileThatCannotBeReadChangesNeitherPagesNorProject)
         EXPECT_EQ(form.MessageHeader()->TabIndex(), 1);
         EXPECT_EQ(Active()->Caption, "load");
     }
+}
+
+// A member that pumps events (a search, a capture, a script between its
+// statements) must not have the project pulled from under it: opening a
+// project, Delete All and closing the window wait until it has ended.
+TEST(MainWindow, TheProjectStaysWhileAnAutomationCallIsInside)
+{
+    QTemporaryDir dir;
+    TMainForm form;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    OpenDataFile(Example("load.s1p"));
+    const QString saved = dir.filePath("one.cfg");
+    form.ProjectFile().SaveConfig(saved);
+    OpenDataFile(Example("amp.s2p"));
+    const int pages = form.Pages()->count();
+    {
+        const TAutomationCallScope call;
+        for (const int own : {0, 1}) {
+            SCOPED_TRACE(own);
+            const TAutomationCallScope nested;
+            try {
+                OpenProjectFile(saved, own);
+                ADD_FAILURE() << "the project was replaced under the call";
+            } catch (const ETrellinError &e) {
+                EXPECT_EQ(QString::fromUtf8(e.what()), CallsInsideMessage());
+            }
+            EXPECT_EQ(form.Pages()->count(), pages);
+        }
+        prompt.shown.clear();
+        EXPECT_FALSE(form.Project().DeleteAllMenuClick(form.Project().Roots().Charts));
+        EXPECT_EQ(form.Pages()->count(), pages);
+        EXPECT_FALSE(form.close());
+        EXPECT_EQ(prompt.shown, QStringList({CallsInsideMessage(), CallsInsideMessage()}));
+        // The member that opens the project is the only call inside: it may.
+        prompt.answers.push_back(pbYes);
+        OpenProjectFile(saved, 1);
+        EXPECT_EQ(form.Pages()->count(), 1);
+    }
+    EXPECT_EQ(AutomationCallsInside(), 0);
 }
 
 // A long read shows its progress and can be stopped: a stopped read adds no
