@@ -217,6 +217,15 @@ void ReadSegmentsByLine(TFileParser &F, Tcurve &c)
     }
 }
 
+// The text ended before a curve had all the points its record counts: the
+// file was cut (a copy that stopped, a disk that filled), and a chart of
+// fewer points would pass for the whole one.
+[[noreturn]] void RaiseCutInside(const TFileParser &F, const Tcurve &c, int read, int points)
+{
+    RaiseReadError(F.ln, "The file ends inside the curve \"" + c.Legend + "\": " + QString::number(read) + " of its " +
+                             QString::number(points) + " points are there.");
+}
+
 // One line per point: x, then one y per segment. Missing values read as 0,
 // so the counts alone would decide how much is kept: their product is held
 // to what a chart can hold.
@@ -227,7 +236,7 @@ void ReadSegmentsByPoint(TFileParser &F, Tcurve &c, int points)
                                  " points are more than a chart holds.");
     for (int i = 0; i < points; ++i) {
         if (F.GetLineX().isEmpty())
-            return;
+            RaiseCutInside(F, c, i, points);
         const double x = F.GetFloat();
         for (Tsegment &s : c.Segments)
             s.data.push_back(Tfpoint{x, F.GetFloat()});
@@ -251,7 +260,7 @@ void ReadPlainPoints(TFileParser &F, Tcurve &c, int points)
 {
     for (int i = 0; i < points; ++i) {
         if (F.GetLine().isEmpty())
-            return;
+            RaiseCutInside(F, c, i, points);
         if (i == 0 && F.nm == "LIMIT") {
             --i;
             continue;

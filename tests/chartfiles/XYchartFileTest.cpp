@@ -304,3 +304,37 @@ TEST(XYchartFile, VersionFourGoesToTheChartsOwnReader)
     ASSERT_EQ(chart.CurveCount(), 1);
     EXPECT_EQ(chart.Getcurve(0)->Legend, "old");
 }
+
+// A file cut inside a curve's points is refused, naming the curve, for the
+// plain and the older segment layouts; the whole file reads as before.
+TEST(XYchartFile, AFileCutInsideACurvesPointsIsRefused)
+{
+    const QString plain = "  CURVE=\"gain\",255,0,0,0,,0,3,\"\",1,0,,\"\"";
+    const QString segmented = "  CURVE=\"swept\",255,0,0,0,,2,3,\"\",1,0,,\"\"";
+    const struct {
+        const char *name;
+        QStringList lines;
+        const char *message; // empty: reads
+    } rows[] = {
+        {"plain, whole", {plain, "  1,2", "  2,3", "  3,4"}, ""},
+        {"plain, cut", {plain, "  1,2", "  2,3"},
+         "Error reading file at line 3\nThe file ends inside the curve \"gain\": 2 of its 3 points are there."},
+        {"segments by point, whole", {"'$VER 10", segmented, "  \"a\",\"b\"", "  1,2,5", "  2,3,6", "  3,4,7"}, ""},
+        {"segments by point, cut", {"'$VER 10", segmented, "  \"a\",\"b\"", "  1,2,5"},
+         "Error reading file at line 4\nThe file ends inside the curve \"swept\": 1 of its 3 points are there."},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        TXYchart chart;
+        TFileParser F(r.lines);
+        try {
+            ReadChartBody(F, chart, QString());
+            EXPECT_STREQ(r.message, "");
+            ASSERT_EQ(chart.CurveCount(), 1);
+            const Tcurve *c = chart.Getcurve(0);
+            EXPECT_EQ(c->SegmentCount() > 0 ? int(c->Segments[1].data.size()) : c->Points.count(), 3);
+        } catch (const ETrellinError &e) {
+            EXPECT_STREQ(e.what(), r.message);
+        }
+    }
+}
