@@ -12,7 +12,8 @@ namespace {
 constexpr std::array<const char *, 10> kShapeNames = {"none", "Rect", "Ellipse", "Poly", "Path",
                                                       "Arc",  "Text", "Hole",    "Sref", "Aref"};
 
-// A circle of diameter 1 with a cross to its centre.
+} // namespace
+
 const Tpolygon &HoleSymbol()
 {
     static const Tpolygon symbol = [] {
@@ -25,8 +26,6 @@ const Tpolygon &HoleSymbol()
     }();
     return symbol;
 }
-
-} // namespace
 
 QString CellShapeName(TcellShape s)
 {

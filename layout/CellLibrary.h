@@ -23,6 +23,9 @@ struct TPlacing;
 // The kinds of shape, in their stored order.
 enum TcellShape { ctnone, ctRectangle, ctEllipse, ctPoly, ctpath, ctarc, ctText, ctHole, ctsref, ctAref };
 
+// A circle of diameter 1 with a cross to its centre: how a hole is drawn.
+const Tpolygon &HoleSymbol();
+
 // The word of a kind in the text form, and the kind of a word (any case; ctnone when unknown).
 QString CellShapeName(TcellShape s);
 TcellShape CellShapeFromName(const QString &name);
