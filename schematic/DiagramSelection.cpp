@@ -2,6 +2,7 @@
 // turning.
 #include "schematic/DiagramModel.h"
 
+#include "numeric/DrawingOrder.h"
 #include "schematic/DiagramUndo.h"
 #include "schematic/SchemChart.h"
 
@@ -11,6 +12,13 @@
 #include <cstdlib>
 
 using schem::Tsymbol;
+
+namespace {
+bool Selected(const std::unique_ptr<TCommonItem> &item)
+{
+    return item->selected();
+}
+} // namespace
 
 // ---------------------------------------------------------------- hit tests
 
@@ -223,24 +231,14 @@ void TDiagramModel::Snapselected()
 
 void TDiagramModel::BringFront()
 {
-    std::stable_partition(FItems.begin(), FItems.end(), [](const auto &i) { return !i->selected(); });
+    DrawingOrder::BringFront(FItems, Selected);
     Repaint();
     SetDataChanged();
 }
 
 void TDiagramModel::SendBack()
 {
-    // Each selected item in turn goes to the front: they end up first, in reverse order.
-    std::vector<std::unique_ptr<TCommonItem>> front;
-    std::vector<std::unique_ptr<TCommonItem>> rest;
-    for (auto &i : FItems)
-        (i->selected() ? front : rest).push_back(std::move(i));
-    std::reverse(front.begin(), front.end());
-    FItems.clear();
-    for (auto &i : front)
-        FItems.push_back(std::move(i));
-    for (auto &i : rest)
-        FItems.push_back(std::move(i));
+    DrawingOrder::SendBack(FItems, Selected);
     Repaint();
     SetDataChanged();
 }
@@ -249,9 +247,7 @@ void TDiagramModel::Bringforwards()
 {
     if (Selcount() == 0)
         return;
-    for (int i = ItemCount() - 2; i >= 0; --i)
-        if (FItems[std::size_t(i)]->selected() && !FItems[std::size_t(i) + 1]->selected())
-            std::swap(FItems[std::size_t(i)], FItems[std::size_t(i) + 1]);
+    DrawingOrder::Bringforwards(FItems, Selected);
     Repaint();
     SetDataChanged();
 }
@@ -260,9 +256,7 @@ void TDiagramModel::Sendbackwards()
 {
     if (Selcount() == 0)
         return;
-    for (int i = 1; i < ItemCount(); ++i)
-        if (FItems[std::size_t(i)]->selected() && !FItems[std::size_t(i) - 1]->selected())
-            std::swap(FItems[std::size_t(i)], FItems[std::size_t(i) - 1]);
+    DrawingOrder::Sendbackwards(FItems, Selected);
     Repaint();
     SetDataChanged();
 }

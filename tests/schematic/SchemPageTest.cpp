@@ -753,7 +753,7 @@ TEST_F(SchemPage, AddTextAsksForTheTextAndPlacesIt)
                 all.push_back(d->TextLines() ? *d->TextLines() : QStringList());
         return all;
     };
-    for (const QString typed : {QString(), QStringLiteral("Gain stage\nrev 2\n")}) {
+    for (const QString &typed : {QString(), QStringLiteral("Gain stage\nrev 2\n")}) {
         SCOPED_TRACE(typed.toStdString());
         TModalHookScope hook([&typed](QDialog &dialog) {
             auto *form = qobject_cast<TEditTextForm *>(&dialog);
