@@ -604,42 +604,53 @@ void RepaintTable()
 // it, in a fresh process with the chart page shown on the offscreen
 // platform (wall seconds, best of 3): the values read, the page's curves
 // built from them (read included), then the page's first paint. A random
-// file and the resonant model's smooth one.
+// file and the resonant model's smooth one. The processor seconds of the
+// same steps (every thread's) follow: on a shared machine the wall time
+// counts the waits for a core.
 void OpenTable(const std::string &dir, int ports, int points)
 {
     std::printf("\nFile > Open to the first painted page, %d-port, %d points, page 1000 x 700 (wall seconds, best "
                 "of 3; %d threads in the pool, %d of them free for the work as the table starts)\n",
                 ports, points, QThreadPool::globalInstance()->maxThreadCount(), WorkThreads());
-    std::printf("%-8s %7s %8s %8s %8s %8s %8s\n", "file", "MB", "read", "curves", "paint", "open", "repaint");
+    std::printf("%-8s %7s %8s %8s %8s %8s %8s | %8s %8s %8s %8s\n", "file", "MB", "read", "curves", "paint", "open",
+                "repaint", "cpu read", "curves", "paint", "open");
     for (const bool smooth : {false, true}) {
         const std::string fn =
             smooth ? MakeResonantTouchstone(dir, ports, points) : MakeTouchstone(dir, ports, points);
-        double best[4] = {-1, -1, -1, -1};
+        // Wall seconds of the read, the curves, the first paint and a
+        // repaint, then the processor seconds of the first three.
+        double best[7] = {-1, -1, -1, -1, -1, -1, -1};
         for (int round = 0; round < 3; ++round) {
             int fd[2];
             if (pipe(fd) != 0)
                 return;
-            double t[4] = {-1, -1, -1, -1};
+            double t[7] = {-1, -1, -1, -1, -1, -1, -1};
             WithApp([&] {
-                double r[4];
-                double t0 = Now();
+                double r[7];
+                double t0 = Now(), c0 = CpuNow();
                 {
                     TtouchstoneFile d;
                     QStringList comments;
                     d.ReadValues(QString::fromStdString(fn), comments);
                 }
                 r[0] = Now() - t0;
+                r[4] = CpuNow() - c0;
                 TChartFrame page(nullptr, QStringLiteral("big"), gtSmith);
                 page.resize(1000, 700);
                 page.show();
                 t0 = Now();
+                c0 = CpuNow();
                 page.OpenFile(QString::fromStdString(fn));
                 r[1] = Now() - t0;
+                r[5] = CpuNow() - c0;
                 for (int k = 2; k < 4; ++k) {
                     page.Smith()->Repaint();
                     t0 = Now();
+                    c0 = CpuNow();
                     const QPixmap shot = page.grab();
                     r[k] = Now() - t0;
+                    if (k == 2)
+                        r[6] = CpuNow() - c0;
                 }
                 return write(fd[1], r, sizeof r) == sizeof r ? 0.0 : -1.0;
             });
@@ -648,11 +659,12 @@ void OpenTable(const std::string &dir, int ports, int points)
             close(fd[0]);
             close(fd[1]);
             if (t[0] > 0 && (best[0] < 0 || t[1] + t[2] < best[1] + best[2]))
-                std::copy(t, t + 4, best);
+                std::copy(t, t + 7, best);
         }
         const double open = best[1] + best[2];
-        std::printf("%-8s %7.1f %8.3f %8.3f %8.3f %8.3f %8.3f\n", smooth ? "smooth" : "random", FileMB(fn), best[0],
-                    best[1], best[2], best[0] > 0 ? open : -1, best[3]);
+        std::printf("%-8s %7.1f %8.3f %8.3f %8.3f %8.3f %8.3f | %8.3f %8.3f %8.3f %8.3f\n", smooth ? "smooth" : "random",
+                    FileMB(fn), best[0], best[1], best[2], best[0] > 0 ? open : -1, best[3], best[4], best[5], best[6],
+                    best[0] > 0 ? best[5] + best[6] : -1);
         Goals().push_back({"File > Open of the " + std::string(smooth ? "smooth" : "random") + " " +
                                std::to_string(ports) + "-port file to the first painted page (s)",
                            best[0] > 0 ? open : -1, smooth ? 1.0 : 2.0, true, " s"});

@@ -2,7 +2,8 @@
 // inductors, N shunt capacitors, N grounds: 3N + 2 symbols and 3N + 1 wires)
 // drawn on a schematic page by the page's own placing calls, as a script
 // draws it; the page saved as a ".sch" file and loaded into a fresh page;
-// and its netlist numbered and flattened. Prints the seconds of each step at
+// and its netlist numbered and flattened. Prints the processor seconds (the
+// machine is shared: wall time would count the waits for a core) of each step at
 // N = 100, 1,000 and 3,000, the microseconds per symbol, the growth from
 // N = 100 to 3,000 and the targets of the 1000-section ladder (drawn < 1 s,
 // loaded < 0.5 s), each with met or not. Usage: bench_schematic [N...]
@@ -18,9 +19,9 @@
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -31,9 +32,12 @@ using schem::Tsymbol;
 
 namespace {
 
+// Processor seconds of the process: every step here runs on one thread.
 double Now()
 {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
 }
 
 struct TTimes {
@@ -126,7 +130,7 @@ int main(int argc, char **argv)
     if (getloadavg(load, 3) > 0)
         std::printf("load average %.2f %.2f %.2f on %ld cores\n", load[0], load[1], load[2],
                     sysconf(_SC_NPROCESSORS_ONLN));
-    std::printf("\nLC ladder of N sections on a schematic page: 3N+2 symbols, 3N+1 wires (seconds; us per symbol)\n");
+    std::printf("\nLC ladder of N sections on a schematic page: 3N+2 symbols, 3N+1 wires (processor seconds; us per symbol)\n");
     std::printf("%6s %8s %9s %9s %9s %9s %10s %10s %10s\n", "N", "symbols", "draw", "save", "load", "netlist",
                 "draw us", "load us", "netl us");
     std::vector<TTimes> times;
@@ -152,7 +156,7 @@ int main(int argc, char **argv)
         // step grows by the ratio of the sizes.
         const double a = 3.0 * sizes.front() + 2, b = 3.0 * sizes.back() + 2;
         const double allowed = 1.5 * std::log(b) / std::log(a);
-        std::printf("\nGrowth of the cost per symbol from N = %d to N = %d (N log N allows %.2f, N^2 %.0f):\n",
+        std::printf("\nGrowth of the cost per symbol from N = %d to N = %d (flat 1.00, N log N allows %.2f, N^2 %.0f):\n",
                     sizes.front(), sizes.back(), allowed, b / a);
         const TTimes &s = times.front(), &l = times.back();
         const auto row = [&](const char *step, double small, double large) {

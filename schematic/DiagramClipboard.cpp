@@ -177,6 +177,7 @@ void TDiagramModel::PasteItems()
 
 void TDiagramModel::AddObjects(const TDiagramObjects &objects, const Tvertex &P)
 {
+    const TGeometryEdit edit(*this);
     // Pasted wires attach to pasted pins and junctions before anything else
     // under their ends.
     std::vector<TSchNode *> pasted;
@@ -215,6 +216,7 @@ void TDiagramModel::AddObjects(const TDiagramObjects &objects, const Tvertex &P)
 
 void TDiagramModel::DropPaste(const Tvertex &P)
 {
+    const TGeometryEdit edit(*this);
     BeginCompoundEdit();
     try {
         AddObjects(FTools.PasteList, P);
@@ -233,6 +235,7 @@ void TDiagramModel::DropPaste(const Tvertex &P)
 
 void TDiagramModel::PasteAll(const Tvertex &Org)
 {
+    const TGeometryEdit edit(*this);
     // One undo step, like a paste by hand; the buffer stays as it is.
     const Tdrawmode before = FTools.Fdrawmode;
     FTools.Fdrawmode = dmpasting;
@@ -350,6 +353,7 @@ void RequireSamePins(const Tsymbol &S, int have, const TLibItem &L)
 
 void TDiagramModel::ChangeSymbol(Tsymbol *S, TLibItem *L)
 {
+    const TGeometryEdit edit(*this);
     if (!S || !L)
         return;
     // Pins are matched by index: a definition with another count would leave
@@ -388,6 +392,7 @@ void TDiagramModel::ChangeSymbol(Tsymbol *S, TLibItem *L)
 
 void TDiagramModel::UpdateSymbol(const TLibItem &L)
 {
+    const TGeometryEdit edit(*this);
     TLibItem *own = FindLibItem(L.Name());
     if (!own)
         return;
@@ -410,6 +415,7 @@ void TDiagramModel::UpdateSymbol(const TLibItem &L)
 
 void TDiagramModel::SnapTogether(Tsymbol *Item1, Tsymbol *Item2, int node1, int node2)
 {
+    const TGeometryEdit edit(*this);
     if (!Item1 || !Item2 || node1 < 1 || node1 > Item1->NodeCount() || node2 < 1 || node2 > Item2->NodeCount())
         return;
     TSchNode *p1 = Item1->Nodes[std::size_t(node1 - 1)].get();

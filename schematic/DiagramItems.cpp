@@ -275,6 +275,8 @@ int Tsymbol::OverGrip(double x, double y) const
 
 void Tsymbol::RotateEx()
 {
+    if (Fdiagram)
+        Fdiagram->InvalidateHitGrid();
     if (FLibItem) {
         for (auto &item : FLibItem->Fitems) {
             // The definition keeps its geometry in single precision.
@@ -293,6 +295,8 @@ void Tsymbol::RotateEx()
 
 void Tsymbol::SetPosByNode(int node, double x, double y)
 {
+    if (Fdiagram)
+        Fdiagram->InvalidateHitGrid();
     if (node < 1 || node > NodeCount() || !Nodes[std::size_t(node - 1)])
         return;
     const TSchNode &pin = *Nodes[std::size_t(node - 1)];

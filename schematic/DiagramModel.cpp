@@ -195,12 +195,15 @@ TSchNode *TDiagramModel::FindNode(const std::vector<std::unique_ptr<TCommonItem>
 
 void TDiagramModel::clear()
 {
+    const TGeometryEdit edit(*this);
     FUndoBuffer.Clear();
     FTools.PasteList.Clear();
     Fconnections.clear();
     FWiresAt.clear();
     FWireEnds.clear();
     FDesignators.Clear();
+    FPinGrid.Clear();
+    FWireGrid.Clear();
     FItems.clear();
     Fnodes.clear();
     FLibItems.clear();
@@ -226,8 +229,11 @@ TCommonItem *TDiagramModel::AddItem(std::unique_ptr<TCommonItem> &&item)
     } else {
         FItems.push_back(std::move(item));
     }
-    if (auto *sym = dynamic_cast<Tsymbol *>(added))
+    if (auto *sym = dynamic_cast<Tsymbol *>(added)) {
         FDesignators.Add(sym);
+        if (FHitGridValid)
+            FileSymbolPins(sym);
+    }
     if (!Loading)
         FUndoBuffer.Record<TAddItemUndo>(*this, added);
     return added;
@@ -339,6 +345,8 @@ Tconnection *TDiagramModel::Addconnection(std::unique_ptr<Tconnection> W)
     Fconnections.push_back(std::move(W));
     Tconnection *added = Fconnections.back().get();
     FileWire(added);
+    if (FHitGridValid)
+        FileWireBox(added);
     if (onAddconnection)
         onAddconnection(added);
     if (!Loading)
@@ -350,16 +358,20 @@ Tconnection *TDiagramModel::Addconnection(std::unique_ptr<Tconnection> W)
 std::unique_ptr<TCommonItem> TDiagramModel::TakeItem(TCommonItem *item)
 {
     std::unique_ptr<TCommonItem> taken = TakeFrom(FItems, item);
-    if (auto *sym = dynamic_cast<const Tsymbol *>(taken.get()))
+    if (auto *sym = dynamic_cast<const Tsymbol *>(taken.get())) {
         FDesignators.Remove(sym);
+        FPinGrid.Unfile(sym);
+    }
     return taken;
 }
 
 std::unique_ptr<Tconnection> TDiagramModel::TakeConnection(Tconnection *w)
 {
     std::unique_ptr<Tconnection> taken = TakeFrom(Fconnections, w);
-    if (taken)
+    if (taken) {
         UnfileWire(taken.get());
+        FWireGrid.Unfile(taken.get());
+    }
     return taken;
 }
 
@@ -368,6 +380,8 @@ void TDiagramModel::AppendConnection(std::unique_ptr<Tconnection> w)
     w->Fdiagram = this;
     Fconnections.push_back(std::move(w));
     FileWire(Fconnections.back().get());
+    if (FHitGridValid)
+        FileWireBox(Fconnections.back().get());
 }
 
 std::unique_ptr<TSchNode> TDiagramModel::TakeNode(TSchNode *n) { return TakeFrom(Fnodes, n); }
@@ -418,6 +432,7 @@ void MoveDrawing(TDrawItem &item, const Tvertex &d)
 
 std::unique_ptr<TLibItem> TDiagramModel::Group()
 {
+    const TGeometryEdit edit(*this);
     // Only drawing items go into a definition: a symbol inside a definition
     // could end up drawing itself.
     double minLeft = std::numeric_limits<double>::max();
@@ -471,6 +486,7 @@ std::unique_ptr<TLibItem> TDiagramModel::Group()
 
 void TDiagramModel::Ungroup(const TLibItem &L, double x, double y)
 {
+    const TGeometryEdit edit(*this);
     const Tvertex d(x, y);
     for (const auto &item : L.Fitems) {
         auto c = item->Copy();
@@ -775,6 +791,7 @@ void TDiagramModel::SetDataChanged()
 
 void TDiagramModel::undo()
 {
+    const TGeometryEdit edit(*this);
     Loading = true;
     try {
         FUndoBuffer.Undo();
@@ -788,6 +805,7 @@ void TDiagramModel::undo()
 
 void TDiagramModel::Redo()
 {
+    const TGeometryEdit edit(*this);
     Loading = true;
     try {
         FUndoBuffer.Redo();

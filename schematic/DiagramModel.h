@@ -11,6 +11,7 @@
 #include "schematic/DiagramTools.h"
 #include "schematic/DrawItem.h"
 #include "schematic/DrawingTool.h"
+#include "schematic/HitGrid.h"
 #include "ui/Undo.h"
 
 #include <QPoint>
@@ -101,6 +102,18 @@ public:
     // The first wire with the node at either end.
     Tconnection *FindConnection(const TSchNode *node) const;
 
+    // Positions, turns or pins changed otherwise than by adding or taking
+    // out: the hit tests file the sheet again when next asked. Every edit
+    // that moves things holds a TGeometryEdit while it runs.
+    void InvalidateHitGrid() { FHitGridValid = false; }
+    struct TGeometryEdit {
+        explicit TGeometryEdit(TDiagramModel &D) : FD(D) { FD.InvalidateHitGrid(); }
+        ~TGeometryEdit() { FD.InvalidateHitGrid(); }
+        TGeometryEdit(const TGeometryEdit &) = delete;
+        TGeometryEdit &operator=(const TGeometryEdit &) = delete;
+        TDiagramModel &FD;
+    };
+
     // ---- Taking objects out and putting them back, as undo records do:
     // no events, no records.
     std::unique_ptr<TCommonItem> TakeItem(TCommonItem *item);
@@ -143,6 +156,9 @@ public:
     // The segment of W under (x, y), -1 when none.
     int OverConnection(const Tconnection &W, int x, int y) const;
     bool OverConnections(int x, int y, Tconnection *&w, int &segment) const;
+    // The pin of a symbol other than skip within 5 pixels of p: the first
+    // such symbol in painting order.
+    TSchNode *PinAt(const QPoint &p, const schem::Tsymbol *skip, bool noprobes) const;
     Tconnection *OverConnection(int x, int y) const;
     // A corner of a selected wire strictly within 3 pixels (the last wins).
     bool OverConnectionControlPoint(int x, int y, int &Item, int &node) const;
@@ -437,18 +453,25 @@ private:
     // The node within 5 pixels of p other than passed: the preferred ones
     // first, then as the second Overnodes finds it.
     TSchNode *NodeAt(const QPoint &p, const std::vector<TSchNode *> &preferred, TSchNode *passed) const;
-    // The pin of a symbol other than skip within 5 pixels of p.
-    TSchNode *PinAt(const QPoint &p, const schem::Tsymbol *skip, bool noprobes) const;
     // Makes sure j, a junction left without wires, is taken out (recorded).
     void RemoveJunction(TSchNode *j);
     // The wires of the list by end node, kept with the list (DiagramWires.cpp).
     void FileWire(Tconnection *w);
     void UnfileWire(const Tconnection *w);
     void IndexWires();
+    // The grids of the symbols' pin squares and the wires' boxes behind
+    // PinAt and OverConnections, filed as objects come and go while valid,
+    // filed anew on the first hit test after a TGeometryEdit.
+    void EnsureHitGrid() const;
+    void FileSymbolPins(schem::Tsymbol *s) const;
+    void FileWireBox(Tconnection *w) const;
 
     TDesignatorIndex FDesignators;
     std::unordered_map<const TSchNode *, std::vector<Tconnection *>> FWiresAt;
     std::unordered_map<const Tconnection *, std::pair<const TSchNode *, const TSchNode *>> FWireEnds;
+    mutable THitGrid<schem::Tsymbol> FPinGrid;
+    mutable THitGrid<Tconnection> FWireGrid;
+    mutable bool FHitGridValid = false;
 
     TDiagramCursor FCursor = dcArrow;
     int FCompoundDepth = 0;

@@ -214,6 +214,7 @@ TCommonItem *TDiagramModel::SelNextEx() { return GetItem(SelNext()); }
 
 void TDiagramModel::Snapselected()
 {
+    const TGeometryEdit edit(*this);
     for (const auto &item : FItems) {
         if (!item->selected())
             continue;
@@ -265,6 +266,7 @@ void TDiagramModel::Sendbackwards()
 
 std::unique_ptr<TCommonItem> TDiagramModel::DeleteItem(int index)
 {
+    const TGeometryEdit edit(*this);
     TCommonItem *item = GetItem(index);
     if (!item)
         return nullptr;
@@ -300,6 +302,7 @@ Tconnection *WireAtPins(const TDiagramModel &D, const TCommonItem *item)
 
 void TDiagramModel::DeleteMultiItems()
 {
+    const TGeometryEdit edit(*this);
     bool any = false;
     BeginCompoundEdit();
     for (int i = ItemCount() - 1; i >= 0; --i) {
@@ -341,6 +344,7 @@ void TDiagramModel::DeleteMultiItems()
 
 void TDiagramModel::TurnSymbol(Tsymbol &s, const std::function<void()> &turn)
 {
+    const TGeometryEdit edit(*this);
     // Its wires follow its pins: each is recorded before, then routed again.
     std::vector<Tconnection *> wires;
     for (const auto &pin : s.Nodes) {

@@ -369,6 +369,7 @@ void TDiagramModel::LoadFromFile(const QString &fn)
 
 void TDiagramModel::ReadSchem(TFileParser &F)
 {
+    const TGeometryEdit edit(*this);
     clear();
     Loading = true;
     const auto finish = [this] {

@@ -88,6 +88,7 @@ void TDiagramTools::Selectzoom()
 
 void TDiagramTools::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)
 {
+    const TDiagramModel::TGeometryEdit edit(FD);
     if (FD.Readonly)
         return;
     if (!FD.Active && FD.OnActivate)
@@ -168,6 +169,7 @@ void TDiagramTools::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shif
 
 void TDiagramTools::MouseMove(Qt::MouseButtons Buttons, Qt::KeyboardModifiers, int X, int Y)
 {
+    const TDiagramModel::TGeometryEdit edit(FD);
     if (FD.Readonly)
         return;
     const Tvertex R = FD.PixelToWorld(X, Y);
@@ -462,6 +464,7 @@ void TDiagramTools::ProbeAt(int X, int Y)
 
 void TDiagramTools::MouseUp(Qt::MouseButton, Qt::KeyboardModifiers Shift, int X, int Y)
 {
+    const TDiagramModel::TGeometryEdit edit(FD);
     if (FD.Readonly)
         return;
     Mx = X;
@@ -733,6 +736,7 @@ void TDiagramTools::FinishPolyShape()
 
 void TDiagramTools::DblClick()
 {
+    const TDiagramModel::TGeometryEdit edit(FD);
     std::vector<TCommonItem *> under;
     for (int i = 0; i < FD.ItemCount(); ++i) {
         TCommonItem *item = FD.Items()[std::size_t(i)].get();
@@ -772,6 +776,7 @@ void TDiagramTools::DblClick()
 
 void TDiagramTools::KeyDown(int Key, Qt::KeyboardModifiers Shift)
 {
+    const TDiagramModel::TGeometryEdit edit(FD);
     const bool keypad = Shift.testFlag(Qt::KeypadModifier);
     switch (Key) {
     case Qt::Key_Escape: FD.CancelDrawMode(); break;
@@ -833,6 +838,7 @@ void TDiagramTools::KeyDown(int Key, Qt::KeyboardModifiers Shift)
 
 void TDiagramTools::KeyPress(int Key)
 {
+    const TDiagramModel::TGeometryEdit edit(FD);
     switch (Key) {
     case 1: FD.Selectall(true); break;
     case 3: FD.CopyItems(); break;
@@ -863,6 +869,7 @@ void TDiagramTools::KeyPress(int Key)
 
 bool TDiagramTools::MouseWheel(int Delta)
 {
+    const TDiagramModel::TGeometryEdit edit(FD);
     // Toward the user (a negative turn) goes a quarter forward.
     const int q = Delta < 0 ? 1 : -1;
     if (Fdrawmode == dmPlacing) {

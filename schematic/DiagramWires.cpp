@@ -32,37 +32,51 @@ bool AtEnd(const Tconnection &w, const TSchNode *n) { return w.FStartNode == n |
 // square that holds every pin of s, or from the box of w, cannot pass them.
 // A pin turns and mirrors about the symbol's origin, so its coordinates stay
 // within the largest of its own from the origin.
-bool FarFromPins(const Tsymbol &s, const Tvertex &q, const Tvertex &slack)
+double PinReach(const Tsymbol &s)
 {
     double r = 0;
     for (const auto &pin : s.Nodes)
         if (pin)
             r = std::max({r, std::abs(pin->Left()), std::abs(pin->Top())});
+    return r;
+}
+
+bool FarFromPins(const Tsymbol &s, const Tvertex &q, const Tvertex &slack)
+{
+    const double r = PinReach(s);
     return std::abs(q.x - s.Xorg) > r + slack.x || std::abs(q.y - s.Yorg) > r + slack.y;
 }
 
-bool FarFromWire(const Tconnection &w, const Tvertex &q, const Tvertex &slack)
+// The box of w's vertices and end nodes; false when it has neither.
+bool WireBox(const Tconnection &w, TPextents &e)
 {
-    double x0 = q.x, x1 = q.x, y0 = q.y, y1 = q.y;
     bool any = false;
     const auto take = [&](const Tvertex &v) {
         if (!any) {
-            x0 = x1 = v.x;
-            y0 = y1 = v.y;
+            e.Left = e.Right = v.x;
+            e.top = e.bot = v.y;
             any = true;
             return;
         }
-        x0 = std::min(x0, v.x);
-        x1 = std::max(x1, v.x);
-        y0 = std::min(y0, v.y);
-        y1 = std::max(y1, v.y);
+        e.Left = std::min(e.Left, v.x);
+        e.Right = std::max(e.Right, v.x);
+        e.top = std::min(e.top, v.y);
+        e.bot = std::max(e.bot, v.y);
     };
     for (int i = 0; i < w.Points.Fsize; ++i)
         take(w.Points.GetVertex(i));
     for (const TSchNode *n : {w.FStartNode, w.FEndNode})
         if (n)
             take(TDiagramModel::NodeWorldPos(*n));
-    return q.x < x0 - slack.x || q.x > x1 + slack.x || q.y < y0 - slack.y || q.y > y1 + slack.y;
+    return any;
+}
+
+bool FarFromWire(const Tconnection &w, const Tvertex &q, const Tvertex &slack)
+{
+    TPextents e;
+    if (!WireBox(w, e))
+        return false;
+    return q.x < e.Left - slack.x || q.x > e.Right + slack.x || q.y < e.top - slack.y || q.y > e.bot + slack.y;
 }
 
 } // namespace
@@ -110,6 +124,8 @@ void TDiagramModel::WireEndsChanged(Tconnection *w)
         return;
     UnfileWire(w);
     FileWire(w);
+    if (FHitGridValid)
+        FileWireBox(w);
 }
 
 void TDiagramModel::IndexWires()
@@ -124,6 +140,7 @@ void TDiagramModel::IndexWires()
 
 Tconnection *TDiagramModel::Placeconnection(std::unique_ptr<Tconnection> W, const Tvertex &Wxy)
 {
+    const TGeometryEdit edit(*this);
     return PlaceWire(std::move(W), Wxy, {});
 }
 
@@ -139,6 +156,7 @@ TSchNode *TDiagramModel::NodeAt(const QPoint &p, const std::vector<TSchNode *> &
 Tconnection *TDiagramModel::PlaceWire(std::unique_ptr<Tconnection> W, const Tvertex &Wxy,
                                       const std::vector<TSchNode *> &preferred)
 {
+    const TGeometryEdit edit(*this);
     if (W->Points.Fsize < 2)
         return nullptr;
     W->Points.Translate(Wxy);
@@ -191,6 +209,7 @@ void TDiagramModel::RemoveJunction(TSchNode *j)
 
 bool TDiagramModel::DeleteConnectionEx(Tconnection *w)
 {
+    const TGeometryEdit edit(*this);
     if (!w)
         return false;
     TSchNode *J = nullptr;
@@ -259,6 +278,7 @@ void TDiagramModel::SplitConnection(Tconnection *w, TSchNode *node, int segment)
 
 void TDiagramModel::OptimizeConnection(Tconnection *w)
 {
+    const TGeometryEdit edit(*this);
     if (!w || w->Points.Fsize < 2 || !w->FStartNode || !w->FEndNode)
         return;
     FollowNodes(*w);
@@ -304,6 +324,7 @@ void TDiagramModel::OptimizeConnection(Tconnection *w)
 
 void TDiagramModel::OptimizeConnections(const TSchNode *n)
 {
+    const TGeometryEdit edit(*this);
     for (const auto &w : Fconnections)
         if (AtEnd(*w, n))
             OptimizeConnection(w.get());
@@ -350,11 +371,73 @@ bool TDiagramModel::Overnodes(int x, int y, TSchNode *&Node) const
     return false;
 }
 
+// ---------------------------------------------------------------- the hit grids
+
+void TDiagramModel::FileSymbolPins(Tsymbol *s) const
+{
+    const double r = PinReach(*s);
+    FPinGrid.File(s, s->Xorg - r, s->Yorg - r, s->Xorg + r, s->Yorg + r);
+}
+
+void TDiagramModel::FileWireBox(Tconnection *w) const
+{
+    TPextents e;
+    if (WireBox(*w, e))
+        FWireGrid.File(w, e.Left, e.top, e.Right, e.bot);
+    else
+        FWireGrid.Unfile(w); // no vertex, no node: nothing to hit
+}
+
+void TDiagramModel::EnsureHitGrid() const
+{
+    if (FHitGridValid)
+        return;
+    FPinGrid.Clear();
+    FWireGrid.Clear();
+    for (const auto &item : FItems)
+        if (auto *s = dynamic_cast<Tsymbol *>(item.get()))
+            FileSymbolPins(s);
+    for (const auto &w : Fconnections)
+        FileWireBox(w.get());
+    FHitGridValid = true;
+}
+
+namespace {
+
+// Of the objects that passed a hit test, the first in list order, as a scan
+// of the list finds it; nullptr when none passed.
+template <typename T, typename U> T *FirstInList(const std::vector<std::unique_ptr<U>> &list, const std::vector<T *> &hits)
+{
+    if (hits.size() <= 1)
+        return hits.empty() ? nullptr : hits.front();
+    for (const auto &x : list)
+        for (T *h : hits)
+            if (h == x.get())
+                return h;
+    return nullptr;
+}
+
+} // namespace
+
 TSchNode *TDiagramModel::PinAt(const QPoint &p, const Tsymbol *skip, bool noprobes) const
 {
     // Within 5 pixels after rounding: less than 6 before it.
     const Tvertex q = PixelToWorld(p.x(), p.y());
     const Tvertex slack = PixelSizeToWorld(6, 6);
+    const auto pinOf = [&](const Tsymbol *s) -> TSchNode * {
+        if (!s || s == skip || (noprobes && s->Isprobe) || FarFromPins(*s, q, slack))
+            return nullptr;
+        return Overnode(*s, p.x(), p.y());
+    };
+    EnsureHitGrid();
+    const double sx = std::abs(slack.x), sy = std::abs(slack.y);
+    std::vector<Tsymbol *> hits;
+    if (FPinGrid.Visit(q.x - sx, q.y - sy, q.x + sx, q.y + sy, [&](Tsymbol *s) {
+            if (pinOf(s))
+                hits.push_back(s);
+        }))
+        return pinOf(FirstInList(FItems, hits));
+    // Zoomed out too far for the grid to help: every symbol.
     for (const auto &item : FItems) {
         const auto *s = dynamic_cast<const Tsymbol *>(item.get());
         if (!s || s == skip || (noprobes && s->Isprobe) || FarFromPins(*s, q, slack))
@@ -394,6 +477,19 @@ bool TDiagramModel::OverConnections(int x, int y, Tconnection *&w, int &segment)
     // Within 3 pixels of a segment's box after rounding: less than 4 before it.
     const Tvertex q = PixelToWorld(x, y);
     const Tvertex slack = PixelSizeToWorld(4, 4);
+    EnsureHitGrid();
+    const double sx = std::abs(slack.x), sy = std::abs(slack.y);
+    std::vector<Tconnection *> hits;
+    if (FWireGrid.Visit(q.x - sx, q.y - sy, q.x + sx, q.y + sy, [&](Tconnection *c) {
+            if (!FarFromWire(*c, q, slack) && OverConnection(*c, x, y) >= 0)
+                hits.push_back(c);
+        })) {
+        w = FirstInList(Fconnections, hits);
+        if (!w)
+            return false;
+        segment = OverConnection(*w, x, y);
+        return true;
+    }
     for (const auto &c : Fconnections) {
         if (FarFromWire(*c, q, slack))
             continue;

@@ -249,3 +249,115 @@ TEST(DiagramWires, DrawingAWireFromPinToPin)
     EXPECT_EQ(D.GetConnection(0), w);
     EXPECT_EQ(w->EndNode(), r2->Nodes[0].get());
 }
+
+// The grid behind PinAt and OverConnections answers as a scan of every symbol
+// and wire does, whatever moved them since they were filed: parts placed by
+// hand (wired to touching pins, splitting wires), wires drawn and routed,
+// parts dragged, turned, mirrored, deleted, copied and pasted, steps undone
+// and redone. Parts cross the grid's cells and land on each other's pins.
+TEST(DiagramWires, HitTestsAgreeWithAScanAfterEveryEdit)
+{
+    TWireSheet D;
+    const auto scanPin = [&D](const QPoint &p) -> TSchNode * {
+        for (const auto &item : D.Items())
+            if (auto *s = dynamic_cast<Tsymbol *>(item.get()); s && !s->Isprobe)
+                if (TSchNode *n = D.Overnode(*s, p.x(), p.y()))
+                    return n;
+        return nullptr;
+    };
+    const auto scanWire = [&D](const QPoint &p, int &segment) -> Tconnection * {
+        for (int i = 0; i < D.ConnectionCount(); ++i)
+            if ((segment = D.OverConnection(*D.GetConnection(i), p.x(), p.y())) >= 0)
+                return D.GetConnection(i);
+        return nullptr;
+    };
+    const auto symbols = [&D] {
+        std::vector<Tsymbol *> list;
+        for (const auto &item : D.Items())
+            if (auto *s = dynamic_cast<Tsymbol *>(item.get()))
+                list.push_back(s);
+        return list;
+    };
+    const auto check = [&] {
+        std::vector<QPoint> probes;
+        for (Tsymbol *s : symbols())
+            for (const auto &pin : s->Nodes)
+                for (const int dx : {-6, -5, 0, 5})
+                    for (const int dy : {-5, 0, 6})
+                        probes.push_back(D.NodePixelPos(*pin) + QPoint(dx, dy));
+        for (int i = 0; i < D.ConnectionCount(); ++i) {
+            const Tconnection &w = *D.GetConnection(i);
+            for (int k = 0; k < w.Points.Fsize; ++k) {
+                const QPoint v = D.WorldToPixel(w.Points.GetVertex(k));
+                probes.insert(probes.end(), {v, v + QPoint(2, 0), v + QPoint(0, -3)});
+                if (k > 0)
+                    probes.push_back((v + D.WorldToPixel(w.Points.GetVertex(k - 1))) / 2 + QPoint(1, 2));
+            }
+        }
+        for (const QPoint &p : probes) {
+            SCOPED_TRACE(testing::Message() << "at " << p.x() << "," << p.y());
+            EXPECT_EQ(D.PinAt(p, nullptr, true), scanPin(p));
+            Tconnection *w = nullptr;
+            int segment = -1, scanned = -1;
+            const Tconnection *expected = scanWire(p, scanned);
+            EXPECT_EQ(D.OverConnections(p.x(), p.y(), w, segment) ? w : nullptr, expected);
+            if (expected) {
+                EXPECT_EQ(segment, scanned);
+            }
+        }
+    };
+    const auto selectOnly = [&D](Tsymbol *s) {
+        D.Selectall(false);
+        s->SetSelected(true);
+    };
+    std::srand(4711);
+    for (int step = 0; step < 160; ++step) {
+        SCOPED_TRACE(step);
+        const std::vector<Tsymbol *> list = symbols();
+        Tsymbol *some = list.empty() ? nullptr : list[std::size_t(std::rand()) % list.size()];
+        const auto at = [] { return Tvertex(2.0 * (std::rand() % 85), 2.0 * (std::rand() % 45)); };
+        const int kind = some ? std::rand() % 9 : 0;
+        if (kind <= 1) {
+            // Often on another part's pin or on a wire.
+            Tvertex p = at();
+            if (some && std::rand() % 2)
+                p = TDiagramModel::NodeWorldPos(*some->Nodes[std::size_t(std::rand() % 2)]) - Tvertex(0, 2);
+            PlaceSymbol(D, *D.res, "R" + QString::number(step), p.x, p.y, std::rand() % 4);
+        } else if (kind == 2) {
+            Tsymbol *other = list[std::size_t(std::rand()) % list.size()];
+            if (Tconnection *w = D.Newconnection(some->Nodes[0].get(), other->Nodes[1].get()))
+                D.OptimizeConnection(w);
+        } else if (kind == 3) {
+            TFixedMeasure m;
+            TDiagramPainter(D, m).PaintCanvas();
+            D.Selectall(false);
+            const QPoint c((some->Lpl + some->Lpr) / 2, (some->Lpt + some->Lpb) / 2);
+            D.Tools().MouseMove(Qt::NoButton, Qt::NoModifier, c.x(), c.y());
+            D.Tools().MouseDown(Qt::LeftButton, Qt::NoModifier, c.x(), c.y());
+            const QPoint to = c + QPoint(std::rand() % 81 - 40, std::rand() % 41 - 20);
+            D.Tools().MouseMove(Qt::LeftButton, Qt::NoModifier, to.x(), to.y());
+            D.Tools().MouseUp(Qt::LeftButton, Qt::NoModifier, to.x(), to.y());
+            D.Selectall(false);
+        } else if (kind == 4) {
+            selectOnly(some);
+            if (std::rand() % 2)
+                D.RotateSelected();
+            else
+                D.ReflectSelected();
+        } else if (kind == 5) {
+            selectOnly(some);
+            D.DeleteMultiItems();
+        } else if (kind == 6) {
+            selectOnly(some);
+            D.CopyItems();
+            D.Selectall(false);
+            D.PasteAll(at());
+        } else if (D.UndoBuffer().CanUndo() && std::rand() % 3) {
+            D.undo();
+        } else {
+            D.Redo();
+        }
+        check();
+    }
+    EXPECT_TRUE(WiresAreSound(D));
+}
