@@ -214,7 +214,7 @@ void TChartMenus::ChartPopupPopup()
     action("InverseTime")->setVisible(FPage.TDRflag);
     for (QAction *a : ChartMenu->findChildren<QAction *>())
         if (a->objectName().startsWith(QLatin1String("Capture/")))
-            a->setEnabled(ChartCapture().Enabled && ChartCapture().Run && ChartCapture().Enabled(a->text()));
+            a->setEnabled(ChartCapture().Enabled && ChartCapture().Run && ChartCapture().Enabled(FPage, a->text()));
     FPage.setFocus();
     FPage.chart()->setFocus();
 }

@@ -92,10 +92,10 @@ std::function<void(TChartFrame &page)> &ChartAddMeasurement();
 
 // The chart menu's "Capture" items ("S11" .. "S22", "Snap", "Memory" and
 // "Catalog" under "VNA", then "ScreenSnap"), which the instrument floor
-// installs: Enabled says whether an item can run now, Run runs it on the
-// page. Without them the items stay disabled.
+// installs: Enabled says whether an item can run on the page now, Run runs
+// it there. Without them the items stay disabled.
 struct TChartCapture {
-    std::function<bool(const QString &item)> Enabled;
+    std::function<bool(const TChartFrame &page, const QString &item)> Enabled;
     std::function<void(TChartFrame &page, const QString &item)> Run;
 };
 TChartCapture &ChartCapture();

@@ -60,7 +60,8 @@ TMultiPrintForm::TMultiPrintForm(TProjectTree &project, QWidget *parent) : QDial
 {
     setObjectName(QStringLiteral("MultiPrintForm"));
     setWindowTitle(QStringLiteral("Print Preview"));
-    resize(800, 640);
+    // Wide enough for the whole tool bar.
+    resize(1100, 760);
     FPicture = new TSheetPicture(*this);
     FToolBar = new QToolBar(this);
     FToolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);

@@ -1,5 +1,6 @@
 #include "shell/PageCaptureHooks.h"
 
+#include "chartpages/ChartFrame.h"
 #include "chartpages/ChartMenus.h"
 #include "instruments/capture/CaptureHost.h"
 #include "instruments/capture/MultiportCapture.h"
@@ -25,9 +26,10 @@ void InstallPageCapture(std::function<int()> selectedTrace)
 {
     // "Memory" and "Catalog" stay disabled: no command reads the analyser's
     // memory trace into a page, and the trace catalogue window is not built.
-    ChartCapture().Enabled = [](const QString &item) {
+    ChartCapture().Enabled = [](const TChartFrame &page, const QString &item) {
+        // On a Smith page "ScreenSnap" says why it cannot capture there.
         if (item == QLatin1String("ScreenSnap"))
-            return DeliversTrace(CurrentInstrument());
+            return page.Smith() != nullptr || DeliversTrace(CurrentInstrument());
         if (item == QLatin1String("Memory") || item == QLatin1String("Catalog"))
             return false;
         return CurrentAnalyser() != nullptr;
