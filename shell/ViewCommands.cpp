@@ -7,6 +7,8 @@
 #include "shell/MainForm.h"
 
 #include <QAction>
+#include <QCursor>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTabWidget>
 
@@ -99,6 +101,11 @@ void InstallViewCommands(TMainForm &form)
         page->PaintChart();
         FollowPage(form);
     });
+    // "Create new file" drops down the File menu's New items.
+    if (QAction *newItems = form.Action(QStringLiteral("New")); newItems && newItems->menu()) {
+        QMenu *menu = newItems->menu();
+        Bind(form, QStringLiteral("SystemToolBar/Create new file"), [menu] { menu->popup(QCursor::pos()); });
+    }
     Bind(form, QStringLiteral("ToolsToolBar/Load Pull"), [] { ShowLoadPull(nullptr); });
     Bind(form, QStringLiteral("Curves/Reflections"), [] { ShowCurvesOfKind(TCurveKind::Reflections); });
     Bind(form, QStringLiteral("Curves/Transmissions"), [] { ShowCurvesOfKind(TCurveKind::Transmissions); });

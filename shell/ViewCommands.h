@@ -2,7 +2,8 @@
 // The main window's view commands on the active chart page that the other
 // command files leave: the logarithmic X axis ("Log Scales"), the Curves
 // menu's "Reflections", "Transmissions" and "Isolations", and the stability
-// circle snapshot, with the state of their buttons as pages change.
+// circle snapshot, with the state of their buttons as pages change; the
+// tool buttons "Create new file" (the New items) and "Load Pull".
 
 #include <QString>
 

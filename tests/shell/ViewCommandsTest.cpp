@@ -2,11 +2,16 @@
 // stability circle snapshot button.
 #include "chartpages/ChartFrame.h"
 #include "chartpages/FileOpen.h"
+#include "charts/SmithChart.h"
 #include "charts/XYchart.h"
 #include "shell/MainForm.h"
+#include "platform/UserPrompt.h"
 #include "shell/ViewCommands.h"
+#include "ui/PageFrame.h"
 
 #include <QAction>
+#include <QMenu>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -69,10 +74,37 @@ TEST(ViewCommands, LogScalesSwitchesTheXAxisOfAnXYPageOnly)
     EXPECT_FALSE(log->isEnabled());
 }
 
-TEST(ViewCommands, TheSnapshotButtonNeedsStabilityCircles)
+TEST(ViewCommands, TheSnapshotButtonMarksTheStabilityPointWhileTheCirclesAreOn)
 {
     TMainForm form;
-    TChartFrame *smith = AddChart(QStringLiteral("Match"), gtSmith);
-    smith->SetActive();
-    EXPECT_FALSE(form.Action(QStringLiteral("ToolsToolBar/Stab circle snapshot"))->isEnabled());
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    form.OpenFile(QString(TRELLIN_EXAMPLES) + QStringLiteral("/amp.s2p"));
+    auto *page = qobject_cast<TChartFrame *>(TPageFrame::ActiveFrame.data());
+    ASSERT_TRUE(page && page->Smith());
+    QAction *snapshot = form.Action(QStringLiteral("ToolsToolBar/Stab circle snapshot"));
+    EXPECT_FALSE(snapshot->isEnabled());
+    form.Action(QStringLiteral("Tools/Stab Circles"))->trigger();
+    ASSERT_TRUE(page->StabCircles());
+    EXPECT_TRUE(snapshot->isEnabled());
+    EXPECT_TRUE(form.Action(QStringLiteral("ToolsToolBar/Stability Circles"))->isChecked());
+    page->ScrollBar1->setValue(3);
+    const int before = page->Smith()->MarkerCount();
+    snapshot->trigger();
+    EXPECT_EQ(page->Smith()->MarkerCount(), before + 1);
+    form.Action(QStringLiteral("ToolsToolBar/Stability Circles"))->trigger();
+    EXPECT_FALSE(page->StabCircles());
+    EXPECT_FALSE(snapshot->isEnabled());
+    EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join(" ").toStdString();
+}
+
+TEST(ViewCommands, CreateNewFileOffersTheNewItems)
+{
+    TMainForm form;
+    QAction *create = form.Action(QStringLiteral("SystemToolBar/Create new file"));
+    ASSERT_TRUE(create->isEnabled());
+    create->trigger();
+    QMenu *items = form.Action(QStringLiteral("New"))->menu();
+    EXPECT_TRUE(items->isVisible());
+    items->close();
 }
