@@ -39,6 +39,12 @@ std::function<void(TChartFrame &page)> &ChartAddMeasurement()
     return command;
 }
 
+TChartCapture &ChartCapture()
+{
+    static TChartCapture capture;
+    return capture;
+}
+
 TChartMenus::TChartMenus(TChartFrame &page) : QObject(&page), FPage(page)
 {
     setObjectName(QStringLiteral("ChartMenus"));
@@ -91,6 +97,22 @@ void TChartMenus::BuildChartMenu()
     QAction *inverse = m->addAction("Inverse Time Transform", this, [this] { ShowInverseTimeTransform(FPage); });
     inverse->setObjectName("InverseTime");
     inverse->setVisible(false);
+    m->addSeparator();
+    QMenu *capture = m->addMenu("Capture");
+    capture->setObjectName(QStringLiteral("Capture"));
+    QMenu *vna = capture->addMenu("VNA");
+    const auto captureItem = [this](QMenu *menu, const char *item) {
+        QAction *a = menu->addAction(QString::fromLatin1(item));
+        a->setObjectName(QStringLiteral("Capture/") + a->text());
+        a->setEnabled(false);
+        connect(a, &QAction::triggered, this, [this, a] {
+            if (ChartCapture().Run)
+                ChartCapture().Run(FPage, a->text());
+        });
+    };
+    for (const char *item : {"S11", "S12", "S21", "S22", "Snap", "Memory", "Catalog"})
+        captureItem(vna, item);
+    captureItem(capture, "ScreenSnap");
     m->addSeparator();
     QMenu *statistics = m->addMenu("Statistics");
     statistics->setObjectName(QStringLiteral("Statistics"));
@@ -190,6 +212,9 @@ void TChartMenus::ChartPopupPopup()
     action("AddVmarker")->setEnabled(FPage.XY() || FPage.Smith()->ChartType() > Polar);
     action("AddMeasurement")->setEnabled(bool(ChartAddMeasurement()));
     action("InverseTime")->setVisible(FPage.TDRflag);
+    for (QAction *a : ChartMenu->findChildren<QAction *>())
+        if (a->objectName().startsWith(QLatin1String("Capture/")))
+            a->setEnabled(ChartCapture().Enabled && ChartCapture().Run && ChartCapture().Enabled(FPage, a->text()));
     FPage.setFocus();
     FPage.chart()->setFocus();
 }

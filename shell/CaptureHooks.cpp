@@ -17,6 +17,7 @@
 #include "ui/HelpTopics.h"
 #include "shell/InstrumentHooks.h"
 #include "shell/MainForm.h"
+#include "shell/PageCaptureHooks.h"
 #include "ui/ModalDialog.h"
 #include "shell/ProjectFile.h"
 #include "shell/ProjectTree.h"
@@ -153,6 +154,7 @@ void InstallCapture(TMainForm &form)
         else if (traceInstrument())
             CaptureSnapshot(nullptr, traceNumber());
     });
+    InstallPageCapture(traceNumber);
     // "Start repetitive live trace capture" stays unbound, and so disabled:
     // no instrument's live loop is built yet, and a button that only says so
     // is a dead one.

@@ -8,6 +8,8 @@
 #include "shell/ChartToolHooks.h"
 #include "shell/CodePage.h"
 #include "shell/DataFileImport.h"
+#include "shell/PageTabOrder.h"
+#include "shell/ViewCommands.h"
 #include "ui/DragFromShell.h"
 #include "chartpages/FileOpen.h"
 #include "shell/OpenFiles.h"
@@ -82,6 +84,8 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     InstallMainCommands(*this);
     InstallMeasurementCommands(*this);
     InstallTreeEvents(*this);
+    InstallPageTabOrder(*this);
+    InstallViewCommands(*this);
     EnableButtons(false);
     TPageFrame::ActiveFrame = nullptr;
     // After any command the Edit commands and the title show the active page as it now is.

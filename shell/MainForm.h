@@ -159,6 +159,7 @@ public:
     // visible page. The print dialog's Cancel prints nothing.
     void Print1Click();
     void PrintAll1Click();
+    void PrintPreview1Click();
     // The page-setup dialog, only while a page is active.
     void Pgsetup1Click();
 

@@ -282,6 +282,7 @@ void InstallMainCommands(TMainForm &form)
     bindReporting(QStringLiteral("SystemToolBar/Print Chart"), &TMainForm::Print1Click);
     bindReporting(QStringLiteral("File/Print All"), &TMainForm::PrintAll1Click);
     bindReporting(QStringLiteral("File/Page Setup"), &TMainForm::Pgsetup1Click);
+    bindReporting(QStringLiteral("File/Print Preview"), &TMainForm::PrintPreview1Click);
     bindReporting(QStringLiteral("ChartToolBar/Log Y scales"), &TMainForm::LogYscalesBtnClick);
     bind(QStringLiteral("StatusBar/+ digits"), &TMainForm::PlusdigitsClick);
     bind(QStringLiteral("StatusBar/- digits"), &TMainForm::MinusdigitsClick);

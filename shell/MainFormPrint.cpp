@@ -3,6 +3,8 @@
 // with the routine that draws them on screen; other pages leave their sheet
 // empty.
 #include "shell/MainForm.h"
+#include "shell/MultiPrintForm.h"
+#include "shell/PagePicture.h"
 
 #include "chartpages/ChartFrame.h"
 #include "charts/ChartPicture.h"
@@ -11,39 +13,48 @@
 #include "schematic/SchemFrame.h"
 #include "ui/ModalDialog.h"
 
+#include <QImage>
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTabWidget>
 
-namespace {
-
-// The program's printer: its page setup holds from one print to the next.
-QPrinter &Printer()
+QPrinter &ProgramPrinter()
 {
     static QPrinter printer(QPrinter::HighResolution);
     return printer;
 }
 
-// One page drawn over the whole sheet less the margins (printer pixels).
-void DrawPage(TPageFrame *frame, QPainter &p, const QPrinter &printer, const QMargins &m)
+void DrawPage(QWidget *page, QPainter &p, int w, int h, const QMargins &m, bool bitmap)
 {
-    const int w = printer.width(), h = printer.height();
-    if (auto *chart = qobject_cast<TChartFrame *>(frame)) {
+    if (auto *chart = qobject_cast<TChartFrame *>(page)) {
         if (chart->Smith())
-            DrawChart(*chart->Smith(), p, w, h, m);
+            DrawChart(*chart->Smith(), p, w, h, m, bitmap);
         else
-            DrawChart(*chart->XY(), p, w, h, m);
-    } else if (auto *schem = qobject_cast<TSchemFrame *>(frame)) {
+            DrawChart(*chart->XY(), p, w, h, m, bitmap);
+    } else if (auto *schem = qobject_cast<TSchemFrame *>(page)) {
         schem->Diagram1->Getcanvas(p, w, h, m.left(), m.right(), m.top(), m.bottom());
     }
 }
 
+QImage PagePicture(QWidget *page, const QSize &size)
+{
+    QImage picture(size, QImage::Format_RGB888);
+    picture.fill(Qt::white);
+    if (!picture.isNull()) {
+        QPainter p(&picture);
+        DrawPage(page, p, size.width(), size.height(), QMargins(), true);
+    }
+    return picture;
+}
+
+namespace {
+
 // Prints the pages, asking for the printer first; nothing when cancelled.
 void PrintPages(QWidget *parent, const QList<TPageFrame *> &pages)
 {
-    QPrinter &printer = Printer();
+    QPrinter &printer = ProgramPrinter();
     QPrintDialog dialog(&printer, parent);
     if (ExecModal(dialog) != QDialog::Accepted)
         return;
@@ -56,7 +67,7 @@ void PrintPages(QWidget *parent, const QList<TPageFrame *> &pages)
     for (int k = 0; k < pages.size(); ++k) {
         if (k > 0)
             printer.newPage();
-        DrawPage(pages[k], p, printer, margins);
+        DrawPage(pages[k], p, printer.width(), printer.height(), margins);
     }
     p.end();
 }
@@ -81,10 +92,16 @@ void TMainForm::PrintAll1Click()
     PrintPages(this, pages);
 }
 
+void TMainForm::PrintPreview1Click()
+{
+    TMultiPrintForm preview(Project(), this);
+    preview.Execute();
+}
+
 void TMainForm::Pgsetup1Click()
 {
     if (!TPageFrame::ActiveFrame)
         return;
-    QPageSetupDialog dialog(&Printer(), this);
+    QPageSetupDialog dialog(&ProgramPrinter(), this);
     ExecModal(dialog);
 }

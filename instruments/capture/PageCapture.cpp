@@ -1,0 +1,121 @@
+#include "instruments/capture/PageCapture.h"
+
+#include "chartpages/ChartFrame.h"
+#include "instruments/capture/MultiportCapture.h"
+#include "instruments/capture/TraceCapture.h"
+#include "instruments/drivers/VNA.h"
+#include "numeric/Errors.h"
+
+namespace {
+
+// Runs a capture; the analyser sweeps on its own under local control after
+// it on every path. A failure of the release after a failed capture is not
+// reported, so that it cannot hide why the capture ended.
+template <class F>
+void WithAnalyser(TVNA &vna, F capture)
+{
+    try {
+        capture();
+    } catch (...) {
+        ReleaseAnalyser(vna);
+        throw;
+    }
+    vna.Cont();
+    vna.Local();
+}
+
+// The analyser's trace buffer as a curve of the page; the scales are fitted
+// when it is the page's only curve.
+void DrawTrace(TVNA &vna, TChartFrame &page, const QString &name, const TCaptureUnit &unit, bool setUnits)
+{
+    const bool smith = page.Smith() != nullptr;
+    if (setUnits)
+        page.SetXUnits(unit.Text);
+    const int curve = page.AddCurve(name, smith ? unit.Text : QString());
+    for (const Tvpoint &p : vna.Screen.Fpoints)
+        page.AddPoint(curve, p.Frequency / unit.Divisor, p.Data.r, smith ? p.Data.i : 0.0);
+    if (page.Curvecount() == 1) {
+        page.RescaleX();
+        page.RescaleLeft();
+    }
+    page.DataChanged = true;
+    page.PaintChart();
+}
+
+void ReadScreen(TVNA &vna, const TChartFrame &page)
+{
+    if (page.Smith())
+        vna.GetVectorScreen(0);
+    else
+        vna.GetGridScreen(0);
+}
+
+} // namespace
+
+TCaptureUnit SweepUnit(double f)
+{
+    if (f > 1e9)
+        return {QStringLiteral("GHz"), 1e9};
+    if (f > 1e6)
+        return {QStringLiteral("MHz"), 1e6};
+    if (f > 1000)
+        return {QStringLiteral("KHz"), 1000};
+    return {QStringLiteral("Hz"), 1};
+}
+
+TCaptureUnit SnapUnit(double f)
+{
+    if (f > 1e9)
+        return {QStringLiteral("GHz"), 1e9};
+    if (f > 1e7)
+        return {QStringLiteral("MHz"), 1e6};
+    return {QString(), 1};
+}
+
+void CaptureSParameter(TVNA &vna, TChartFrame &page, int from, int to)
+{
+    static const TVNAmeasure measures[2][2] = {{TVNAmeasure::S11, TVNAmeasure::S12},
+                                               {TVNAmeasure::S21, TVNAmeasure::S22}};
+    if (from < 1 || from > 2 || to < 1 || to > 2)
+        throw ETrellinError("No such S-parameter");
+    WithAnalyser(vna, [&] {
+        vna.SingleSweep();
+        vna.SetChannel(1);
+        vna.SetMeasureValue(measures[from - 1][to - 1]);
+        vna.TakeSweep();
+        ReadScreen(vna, page);
+        const QString name = QStringLiteral("S[%1,%2]").arg(from).arg(to);
+        if (page.Smith()) {
+            const int n = vna.Screen.count();
+            const TCaptureUnit unit = SweepUnit(n > 0 ? vna.Screen.Fpoints[std::size_t(n - 1)].Frequency : 0);
+            DrawTrace(vna, page, name, unit, page.Curvecount() == 0);
+        } else {
+            // XY pages always plot over GHz.
+            DrawTrace(vna, page, name, {QString(), 1e9}, false);
+        }
+    });
+}
+
+void CaptureSnap(TVNA &vna, TChartFrame &page)
+{
+    WithAnalyser(vna, [&] {
+        ReadScreen(vna, page);
+        const TCaptureUnit unit = SnapUnit(vna.Screen.count() > 0 ? vna.Screen.MaxFreq() : 0);
+        DrawTrace(vna, page, QStringLiteral("Snap"), unit, page.XY() != nullptr);
+    });
+}
+
+void CaptureScreenSnap(TChartFrame &page, int trace)
+{
+    if (page.Smith())
+        throw ETrellinError("Instrument capture requires grid chart");
+    CaptureSnapshot(&page, trace);
+}
+
+bool OffersCatalog(const TVNA *vna)
+{
+    if (!vna)
+        return false;
+    const TVNAtype m = vna->GetModel();
+    return m == TVNAtype::ZVB || m == TVNAtype::PNA || m == TVNAtype::ENA;
+}
