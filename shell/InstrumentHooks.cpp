@@ -1,5 +1,6 @@
 #include "shell/InstrumentHooks.h"
 
+#include "automation/InstrumentServices.h"
 #include "data/FileParser.h"
 #include "datapages/DataFileDialog.h"
 #include "instruments/bus/BusSettings.h"
@@ -81,10 +82,32 @@ QIcon KindIcon(int kind)
 }
 
 // Lives as long as the main window.
-class TShellInstruments : public QObject {
+// Also what the automation objects ask of the window about instruments.
+class TShellInstruments : public QObject, public IInstrumentServices {
 public:
-    explicit TShellInstruments(QObject *owner) : QObject(owner), Gpib(new TGPIB(this)) {}
-    TGPIB *Gpib;
+    explicit TShellInstruments(QObject *owner) : QObject(owner), FGpib(new TGPIB(this))
+    {
+        TSeam<IInstrumentServices>::Set(this);
+    }
+    ~TShellInstruments() override
+    {
+        if (TSeam<IInstrumentServices>::Installed() == this)
+            TSeam<IInstrumentServices>::Set(nullptr);
+    }
+    // In the order the project tree lists them; blocks kept unread have no driver.
+    std::vector<TInstrument *> Instruments() override
+    {
+        std::vector<TInstrument *> list;
+        for (int i = 0; InstrumentsNode && i < InstrumentsNode->childCount(); ++i)
+            if (auto *inst = static_cast<TInstrument *>(TProjectTree::NodeData(InstrumentsNode->child(i))))
+                list.push_back(inst);
+        return list;
+    }
+    void DeleteAllInstruments() override { ::DeleteAllInstruments(); }
+    TGPIB *Gpib() override { return FGpib; }
+    void RequestStop() override { AbortRequested = true; }
+
+    TGPIB *FGpib;
     TProjectInstruments List;
     QPointer<TLogForm> LogForm;
     QPointer<TImgComboBox> Box;
@@ -152,7 +175,7 @@ void ShowLog(TMainForm &form)
 
 } // namespace
 
-TGPIB *ProgramGpib() { return Shell ? Shell->Gpib : nullptr; }
+TGPIB *ProgramGpib() { return Shell ? Shell->FGpib : nullptr; }
 
 TProjectInstruments *ProjectInstruments() { return Shell ? &Shell->List : nullptr; }
 
@@ -160,7 +183,7 @@ void WriteInstrumentSettings(TIniFile &ini)
 {
     // Also makes the library locations visible in the settings file for editing.
     if (Shell)
-        WriteSystemSettings(ini, *Shell->Gpib);
+        WriteSystemSettings(ini, *Shell->FGpib);
 }
 
 TInstrument *FindInstrument(const QString &name)
@@ -361,7 +384,7 @@ void ScanForInstruments()
 {
     if (!Shell || !MainForm)
         return;
-    TAutoscan2Form dialog(Shell->Gpib, MainForm);
+    TAutoscan2Form dialog(Shell->FGpib, MainForm);
     const QString section = QStringLiteral("Autoscan");
     if (SettingsIni) {
         dialog.IPaddress1->SetText(SettingsIni->ReadString(section, "IP1", "192.168.1.1"));
@@ -408,7 +431,7 @@ void InstallInstruments(TMainForm &form)
     Shell = new TShellInstruments(&form);
     // Written back at exit with the other settings (WriteInstrumentSettings).
     if (SettingsIni)
-        ReadSystemSettings(*SettingsIni, *Shell->Gpib);
+        ReadSystemSettings(*SettingsIni, *Shell->FGpib);
     // No IVI runtime exists here: IVI stays off and its model lists stay empty.
     TIviRuntime::Instance().Start(nullptr);
     SetBusStopCheck([] { return AbortRequested; });
@@ -424,7 +447,7 @@ void InstallInstruments(TMainForm &form)
 
     TProjectInstruments &list = Shell->List;
     list.OnAdded = [](TInstrument *inst) {
-        inst->SetGpib(Shell->Gpib);
+        inst->SetGpib(Shell->FGpib);
         QTreeWidgetItem *node = AddNode(inst->Name, TargetTip(*inst), inst);
         if (node && !MainForm->Loading && InstrumentsNode->treeWidget())
             InstrumentsNode->treeWidget()->setCurrentItem(node);
@@ -454,7 +477,7 @@ void InstallInstruments(TMainForm &form)
 
     if (QAction *system = form.Action(QStringLiteral("Options/System setup"))) {
         QObject::connect(system, &QAction::triggered, &form, [&form] {
-            TSystemForm dialog(*Shell->Gpib, &form);
+            TSystemForm dialog(*Shell->FGpib, &form);
             dialog.Execute();
         });
         system->setEnabled(true);
