@@ -25,11 +25,11 @@ int SignedByte(int value)
     return int(std::int8_t(std::uint8_t(value & 0xFF)));
 }
 
-// A value of an enumeration the driver indexes its command tables with: one
-// outside them would read past the table, so it is refused here.
-int EnumArg(const TAutoVariant &arg, int count, const char *what)
+// A value of an enumeration the driver indexes its command tables with (or,
+// for the transport, stores in the project): one outside them would read
+// past the table, so it is refused here.
+int EnumArg(int v, int count, const char *what)
 {
-    const int v = arg.ToLong();
     if (v < 0 || v >= count)
         throw EAutoError(hrInvalidArg, QStringLiteral("Invalid %1 %2: 0 to %3 are known")
                                            .arg(QLatin1String(what))
@@ -134,12 +134,11 @@ std::vector<TBoundMember> TInstrumentObject::InstrumentMembers()
         Bind<T>("Address", K::Get, [](T &o, const TAutoArgs &) { return SignedByte(o.Driver().Address()); }),
         Bind<T>("Address", K::Put, [](T &o, const TAutoArgs &a) { o.Driver().SetAddress(SignedByte(a[0].ToLong())); }),
         Bind<T>("Timeout", K::Get, [](T &o, const TAutoArgs &) { return int(o.Driver().Timeout()); }),
-        Bind<T>("Timeout", K::Put, [](T &o, const TAutoArgs &a) {
-            o.Driver().SetTimeout(TTimeout(EnumArg(a[0], int(T1000s) + 1, "time-out code")));
-        }),
+        // The driver holds the code within the bus codes it can wait.
+        Bind<T>("Timeout", K::Put, [](T &o, const TAutoArgs &a) { o.Driver().SetTimeout(TTimeout(a[0].ToLong())); }),
         Bind<T>("RCtype", K::Get, [](T &o, const TAutoArgs &) { return int(o.Driver().RCtype()); }),
         Bind<T>("RCtype", K::Put, [](T &o, const TAutoArgs &a) {
-            o.Driver().SetRCtype(Trcmode(EnumArg(TAutoVariant(a[0].ToLong() & 0xFF), RcModeCount, "transport")));
+            o.Driver().SetRCtype(Trcmode(EnumArg(a[0].ToLong() & 0xFF, RcModeCount, "transport")));
         }),
         Bind<T>("EOSbyte", K::Get, [](T &o, const TAutoArgs &) { return SignedByte(o.Driver().Eosbyte()); }),
         Bind<T>("EOSbyte", K::Put, [](T &o, const TAutoArgs &a) { o.Driver().SetEosbyte(SignedByte(a[0].ToLong())); }),
@@ -219,9 +218,8 @@ const TClassBinding &TVNAObject::Bindings()
         "IVNA",
         Join({
             Bind<T>("Model", K::Get, [](T &o, const TAutoArgs &) { return int(o.Vna().GetModel()); }),
-            Bind<T>("Model", K::Put, [](T &o, const TAutoArgs &a) {
-                o.Vna().SetModel(EnumArg(TAutoVariant(a[0].ToLong() & 0xFF), int(TVNA::ModelNames().size()), "model"));
-            }),
+            // A model the driver has no commands for sends nothing.
+            Bind<T>("Model", K::Put, [](T &o, const TAutoArgs &a) { o.Vna().SetModel(a[0].ToLong() & 0xFF); }),
             VNA_PROPERTY("Start", GetStart, SetStart, ToDouble),
             VNA_PROPERTY("Stop", GetStop, SetStop, ToDouble),
             VNA_PROPERTY("Level", GetLevel, SetLevel, ToDouble),
@@ -241,13 +239,11 @@ const TClassBinding &TVNAObject::Bindings()
             VNA_PROPERTY("Channel", GetChannel, SetChannel, ToLong),
             Bind<T>("ChartType", K::Get, [](T &o, const TAutoArgs &) { return int(o.Vna().GetChartType()); }),
             Bind<T>("ChartType", K::Put, [](T &o, const TAutoArgs &a) {
-                o.Vna().SetChartType(TVNAct(EnumArg(TAutoVariant(a[0].ToLong() & 0xFF), vctUnknown + 1, "chart type")));
+                o.Vna().SetChartType(TVNAct(EnumArg(a[0].ToLong() & 0xFF, vctUnknown + 1, "chart type")));
             }),
             Bind<T>("Measure", K::Get, [](T &o, const TAutoArgs &) { return int(o.Vna().GetMeasure()); }),
-            Bind<T>("Measure", K::Put, [](T &o, const TAutoArgs &a) {
-                o.Vna().SetMeasureValue(
-                    TVNAmeasure(EnumArg(TAutoVariant(a[0].ToLong() & 0xFF), int(TVNAmeasure::S00) + 1, "measurement")));
-            }),
+            Bind<T>("Measure", K::Put,
+                    [](T &o, const TAutoArgs &a) { o.Vna().SetMeasureValue(TVNAmeasure(a[0].ToLong() & 0xFF)); }),
             Bind<T>("Getscreen", K::Method, [](T &o, const TAutoArgs &a) { o.Vna().Getscreen(a[0].ToLong()); }),
             Bind<T>("Screen", K::Get, [](T &o, const TAutoArgs &a) {
                 const std::vector<Tvpoint> &points = o.Vna().Screen.Fpoints;
@@ -296,9 +292,7 @@ const TClassBinding &TSpecAnaObject::Bindings()
     static const TClassBinding b{"ISpecAna", [] {
         std::vector<TBoundMember> m = Join({
             Bind<T>("Model", K::Get, [](T &o, const TAutoArgs &) { return o.Analyser().GetModel(); }),
-            Bind<T>("Model", K::Put, [](T &o, const TAutoArgs &a) {
-                o.Analyser().SetModel(EnumArg(a[0], int(TSpecAna::ModelNames().size()), "model"));
-            }),
+            Bind<T>("Model", K::Put, [](T &o, const TAutoArgs &a) { o.Analyser().SetModel(a[0].ToLong()); }),
             DRIVER_PROPERTY(T, "Start", GetStart, SetStart, ToDouble),
             DRIVER_PROPERTY(T, "Stop", GetStop, SetStop, ToDouble),
             DRIVER_PROPERTY(T, "Level", GetLevel, SetLevel, ToDouble),
@@ -318,7 +312,7 @@ const TClassBinding &TSpecAnaObject::Bindings()
             Bind<T>("MrkLevel", K::Get, [](T &o, const TAutoArgs &) { return o.Analyser().MrkLevel(); }),
             Bind<T>("Detector", K::Get, [](T &o, const TAutoArgs &) { return int(o.Analyser().GetDetector()); }),
             Bind<T>("Detector", K::Put, [](T &o, const TAutoArgs &a) {
-                o.Analyser().SetDetector(Tdettype(EnumArg(a[0], int(dtauto) + 1, "detector")));
+                o.Analyser().SetDetector(Tdettype(EnumArg(a[0].ToLong(), int(dtauto) + 1, "detector")));
             }),
             DRIVER_PROPERTY(T, "DelayAfterReset", DelayAfterReset, SetDelayAfterReset, ToLong),
             Bind<T>("DelayAfterTrigger", K::Get, [](T &, const TAutoArgs &) { return 0; }),
@@ -352,9 +346,7 @@ const TClassBinding &TScalarObject::Bindings()
     static const TClassBinding b{"IScalar", [] {
         std::vector<TBoundMember> m = Join({
             Bind<T>("Model", K::Get, [](T &o, const TAutoArgs &) { return int(o.Analyser().Model()); }),
-            Bind<T>("Model", K::Put, [](T &o, const TAutoArgs &a) {
-                o.Analyser().SetModel(EnumArg(TAutoVariant(a[0].ToLong() & 0xFF), int(TScalar::ModelNames().size()), "model"));
-            }),
+            Bind<T>("Model", K::Put, [](T &o, const TAutoArgs &a) { o.Analyser().SetModel(a[0].ToLong() & 0xFF); }),
             Bind<T>("WriteSource", K::Method, [](T &o, const TAutoArgs &a) { o.Analyser().WriteSource(a[0].ToText()); }),
             Bind<T>("PeakFind", K::Method, [](T &o, const TAutoArgs &) { o.Analyser().PeakFind(); }),
             Bind<T>("SingleSweep", K::Method, [](T &o, const TAutoArgs &) { o.Analyser().SingleSweep(); }),
@@ -406,9 +398,7 @@ const TClassBinding &TScopeObject::Bindings()
     static const TClassBinding b{"IOscilloscope", [] {
         std::vector<TBoundMember> m = Join({
             Bind<T>("Model", K::Get, [](T &o, const TAutoArgs &) { return int(o.Scope().Model()); }),
-            Bind<T>("Model", K::Put, [](T &o, const TAutoArgs &a) {
-                o.Scope().SetModel(EnumArg(TAutoVariant(a[0].ToLong() & 0xFF), int(TOscilloscope::ModelNames().size()), "model"));
-            }),
+            Bind<T>("Model", K::Put, [](T &o, const TAutoArgs &a) { o.Scope().SetModel(a[0].ToLong() & 0xFF); }),
         });
         AddScreenMembers<T>(m);
         return m;
