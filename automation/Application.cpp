@@ -103,16 +103,12 @@ std::shared_ptr<TInstrumentsObject> TCOMTrellin::Instruments()
 
 void TCOMTrellin::Advise(std::shared_ptr<TEventSink> sink)
 {
-    if (FEvents)
-        throw EAutoError(hrAdviseLimit, QStringLiteral("Connection limit reached: the application's events have a sink"));
-    FEvents = std::move(sink);
+    AdviseOne(FEvents, std::move(sink), "the application's");
 }
 
 void TCOMTrellin::Unadvise(const TEventSink *sink)
 {
-    if (!FEvents || (sink && FEvents.get() != sink))
-        throw EAutoError(hrNoConnection, QStringLiteral("No such connection"));
-    FEvents.reset();
+    UnadviseOne(FEvents, sink);
 }
 
 void TCOMTrellin::RaiseEvent(const QString &name, const TAutoArgs &args)

@@ -59,16 +59,12 @@ void TCaptureObject::Go()
 
 void TCaptureObject::Advise(std::shared_ptr<TEventSink> sink)
 {
-    if (FEvents)
-        throw EAutoError(hrAdviseLimit, QStringLiteral("Connection limit reached: the capture's events have a sink"));
-    FEvents = std::move(sink);
+    AdviseOne(FEvents, std::move(sink), "the capture's");
 }
 
 void TCaptureObject::Unadvise(const TEventSink *sink)
 {
-    if (!FEvents || (sink && FEvents.get() != sink))
-        throw EAutoError(hrNoConnection, QStringLiteral("No such connection"));
-    FEvents.reset();
+    UnadviseOne(FEvents, sink);
 }
 
 const TClassBinding &TCaptureObject::Bindings()

@@ -62,16 +62,12 @@ int TGpibObject::CheckedCount(int count)
 
 void TGpibObject::Advise(std::shared_ptr<TEventSink> sink)
 {
-    if (FEvents)
-        throw EAutoError(hrAdviseLimit, QStringLiteral("Connection limit reached: the GPIB events have a sink"));
-    FEvents = std::move(sink);
+    AdviseOne(FEvents, std::move(sink), "the GPIB");
 }
 
 void TGpibObject::Unadvise(const TEventSink *sink)
 {
-    if (!FEvents || (sink && FEvents.get() != sink))
-        throw EAutoError(hrNoConnection, QStringLiteral("No such connection"));
-    FEvents.reset();
+    UnadviseOne(FEvents, sink);
 }
 
 const TClassBinding &TGpibObject::Bindings()
