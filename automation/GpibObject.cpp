@@ -9,7 +9,7 @@ using K = TMemberKind;
 
 TGpibObject::TGpibObject()
 {
-    if (TGPIB *gpib = InstrumentServices().Gpib())
+    if (TGPIB *gpib = InstrumentServices().Controller())
         FSettingsLibName = gpib->Libname;
 }
 
@@ -27,7 +27,7 @@ const QStringList &TGpibObject::KnownLibNames()
 
 TGPIB &TGpibObject::Controller() const
 {
-    TGPIB *gpib = InstrumentServices().Gpib();
+    TGPIB *gpib = InstrumentServices().Controller();
     if (!gpib)
         throw EAutoError(hrUnexpected, QStringLiteral("There is no GPIB controller"));
     return *gpib;

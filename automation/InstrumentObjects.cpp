@@ -40,7 +40,7 @@ int EnumArg(int v, int count, const char *what)
 
 void SetGpibOf(TInstrument &driver)
 {
-    if (TGPIB *gpib = InstrumentServices().Gpib())
+    if (TGPIB *gpib = InstrumentServices().Controller())
         driver.SetGpib(gpib);
 }
 

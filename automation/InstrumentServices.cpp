@@ -6,7 +6,7 @@ class TNoInstruments : public IInstrumentServices {
 public:
     std::vector<TInstrument *> Instruments() override { return {}; }
     void DeleteAllInstruments() override {}
-    TGPIB *Gpib() override { return nullptr; }
+    TGPIB *Controller() override { return nullptr; }
     void RequestStop() override {}
 };
 

@@ -21,7 +21,7 @@ public:
     // capture toolbar's instrument box.
     virtual void DeleteAllInstruments() = 0;
     // The program's one controller; null when there is none.
-    virtual TGPIB *Gpib() = 0;
+    virtual TGPIB *Controller() = 0;
     // Sets the flag that captures and bus waits poll (the Stop button's).
     virtual void RequestStop() = 0;
 };

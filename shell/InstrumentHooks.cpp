@@ -85,7 +85,7 @@ QIcon KindIcon(int kind)
 // Also what the automation objects ask of the window about instruments.
 class TShellInstruments : public QObject, public IInstrumentServices {
 public:
-    explicit TShellInstruments(QObject *owner) : QObject(owner), FGpib(new TGPIB(this))
+    explicit TShellInstruments(QObject *owner) : QObject(owner), Gpib(new TGPIB(this))
     {
         TSeam<IInstrumentServices>::Set(this);
     }
@@ -104,10 +104,10 @@ public:
         return list;
     }
     void DeleteAllInstruments() override { ::DeleteAllInstruments(); }
-    TGPIB *Gpib() override { return FGpib; }
+    TGPIB *Controller() override { return Gpib; }
     void RequestStop() override { AbortRequested = true; }
 
-    TGPIB *FGpib;
+    TGPIB *Gpib;
     TProjectInstruments List;
     QPointer<TLogForm> LogForm;
     QPointer<TImgComboBox> Box;
@@ -175,7 +175,7 @@ void ShowLog(TMainForm &form)
 
 } // namespace
 
-TGPIB *ProgramGpib() { return Shell ? Shell->FGpib : nullptr; }
+TGPIB *ProgramGpib() { return Shell ? Shell->Gpib : nullptr; }
 
 TProjectInstruments *ProjectInstruments() { return Shell ? &Shell->List : nullptr; }
 
@@ -183,7 +183,7 @@ void WriteInstrumentSettings(TIniFile &ini)
 {
     // Also makes the library locations visible in the settings file for editing.
     if (Shell)
-        WriteSystemSettings(ini, *Shell->FGpib);
+        WriteSystemSettings(ini, *Shell->Gpib);
 }
 
 TInstrument *FindInstrument(const QString &name)
@@ -384,7 +384,7 @@ void ScanForInstruments()
 {
     if (!Shell || !MainForm)
         return;
-    TAutoscan2Form dialog(Shell->FGpib, MainForm);
+    TAutoscan2Form dialog(Shell->Gpib, MainForm);
     const QString section = QStringLiteral("Autoscan");
     if (SettingsIni) {
         dialog.IPaddress1->SetText(SettingsIni->ReadString(section, "IP1", "192.168.1.1"));
@@ -431,7 +431,7 @@ void InstallInstruments(TMainForm &form)
     Shell = new TShellInstruments(&form);
     // Written back at exit with the other settings (WriteInstrumentSettings).
     if (SettingsIni)
-        ReadSystemSettings(*SettingsIni, *Shell->FGpib);
+        ReadSystemSettings(*SettingsIni, *Shell->Gpib);
     // No IVI runtime exists here: IVI stays off and its model lists stay empty.
     TIviRuntime::Instance().Start(nullptr);
     SetBusStopCheck([] { return AbortRequested; });
@@ -447,7 +447,7 @@ void InstallInstruments(TMainForm &form)
 
     TProjectInstruments &list = Shell->List;
     list.OnAdded = [](TInstrument *inst) {
-        inst->SetGpib(Shell->FGpib);
+        inst->SetGpib(Shell->Gpib);
         QTreeWidgetItem *node = AddNode(inst->Name, TargetTip(*inst), inst);
         if (node && !MainForm->Loading && InstrumentsNode->treeWidget())
             InstrumentsNode->treeWidget()->setCurrentItem(node);
@@ -477,7 +477,7 @@ void InstallInstruments(TMainForm &form)
 
     if (QAction *system = form.Action(QStringLiteral("Options/System setup"))) {
         QObject::connect(system, &QAction::triggered, &form, [&form] {
-            TSystemForm dialog(*Shell->FGpib, &form);
+            TSystemForm dialog(*Shell->Gpib, &form);
             dialog.Execute();
         });
         system->setEnabled(true);

@@ -105,7 +105,7 @@ public:
         return list;
     }
     void DeleteAllInstruments() override { owned.clear(); }
-    TGPIB *Gpib() override { return gpib; }
+    TGPIB *Controller() override { return gpib; }
     void RequestStop() override { stop = true; }
 };
 
