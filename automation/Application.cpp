@@ -1,7 +1,10 @@
 #include "automation/Application.h"
 
+#include "automation/CaptureObject.h"
 #include "automation/ChartObjects.h"
 #include "automation/DialogObjects.h"
+#include "automation/GpibObject.h"
+#include "automation/InstrumentsObject.h"
 #include "automation/PointObject.h"
 #include "numeric/Complex.h"
 #include "platform/AppFolders.h"
@@ -28,12 +31,6 @@ TAutoRef Conversion(const TAutoArgs &a)
 Tcomplex ToImpedance(const Tcomplex &z)
 {
     return GammaToZ(z);
-}
-
-[[noreturn]] void NotServed(const char *what)
-{
-    throw EAutoError(hrNotImpl, QStringLiteral("The %1 object is not available in this version")
-                                    .arg(QLatin1String(what)));
 }
 
 } // namespace
@@ -83,18 +80,35 @@ std::shared_ptr<TOpenSearchObject> TCOMTrellin::OpenSearch()
     return FOpenSearch;
 }
 
+std::shared_ptr<TGpibObject> TCOMTrellin::Gpib()
+{
+    if (!FGpib)
+        FGpib = std::make_shared<TGpibObject>();
+    return FGpib;
+}
+
+std::shared_ptr<TCaptureObject> TCOMTrellin::SPCapture()
+{
+    if (!FCapture)
+        FCapture = std::make_shared<TCaptureObject>(std::static_pointer_cast<TCOMTrellin>(shared_from_this()));
+    return FCapture;
+}
+
+std::shared_ptr<TInstrumentsObject> TCOMTrellin::Instruments()
+{
+    if (!FInstruments)
+        FInstruments = std::make_shared<TInstrumentsObject>();
+    return FInstruments;
+}
+
 void TCOMTrellin::Advise(std::shared_ptr<TEventSink> sink)
 {
-    if (FEvents)
-        throw EAutoError(hrAdviseLimit, QStringLiteral("Connection limit reached: the application's events have a sink"));
-    FEvents = std::move(sink);
+    AdviseOne(FEvents, std::move(sink), "the application's");
 }
 
 void TCOMTrellin::Unadvise(const TEventSink *sink)
 {
-    if (!FEvents || (sink && FEvents.get() != sink))
-        throw EAutoError(hrNoConnection, QStringLiteral("No such connection"));
-    FEvents.reset();
+    UnadviseOne(FEvents, sink);
 }
 
 void TCOMTrellin::RaiseEvent(const QString &name, const TAutoArgs &args)
@@ -113,9 +127,9 @@ const TClassBinding &TCOMTrellin::Bindings()
         {
             Bind<T>("About", K::Method, [](T &, const TAutoArgs &) { return QStringLiteral("Trellin,version.dll"); }),
             Bind<T>("Charts", K::Get, [](T &app, const TAutoArgs &) { return app.Charts(); }),
-            Bind<T>("GPIB", K::Get, [](T &, const TAutoArgs &) -> TAutoRef { NotServed("GPIB"); }),
+            Bind<T>("GPIB", K::Get, [](T &app, const TAutoArgs &) { return app.Gpib(); }),
             Bind<T>("Open", K::Method, [](T &, const TAutoArgs &a) { ShellServices().OpenFile(a[0].ToText()); }),
-            Bind<T>("SPCapture", K::Get, [](T &, const TAutoArgs &) -> TAutoRef { NotServed("capture"); }),
+            Bind<T>("SPCapture", K::Get, [](T &app, const TAutoArgs &) { return app.SPCapture(); }),
             Bind<T>("UVtoMA", K::Method, [](T &, const TAutoArgs &a) { return Conversion<RItoMA>(a); }),
             Bind<T>("UVtoDB", K::Method, [](T &, const TAutoArgs &a) { return Conversion<RItoDB>(a); }),
             Bind<T>("UVtoRX", K::Method, [](T &, const TAutoArgs &a) { return Conversion<ToImpedance>(a); }),
@@ -133,7 +147,7 @@ const TClassBinding &TCOMTrellin::Bindings()
             Bind<T>("OpenSearch", K::Get, [](T &app, const TAutoArgs &) { return app.OpenSearch(); }),
             Bind<T>("ShowMessage", K::Method,
                     [](T &, const TAutoArgs &a) { UserPrompt().Show(TPromptKind::Information, a[0].ToText()); }),
-            Bind<T>("Instruments", K::Get, [](T &, const TAutoArgs &) -> TAutoRef { NotServed("instrument collection"); }),
+            Bind<T>("Instruments", K::Get, [](T &app, const TAutoArgs &) { return app.Instruments(); }),
         }};
     return b;
 }

@@ -7,8 +7,11 @@
 
 #include "automation/AutoObject.h"
 
+class TCaptureObject;
 class TChartsObject;
 class TFileDialogObject;
+class TGpibObject;
+class TInstrumentsObject;
 class TOpenSearchObject;
 
 class TCOMTrellin : public TAutoObject {
@@ -28,6 +31,10 @@ public:
     std::shared_ptr<TFileDialogObject> OpenDlg();
     std::shared_ptr<TFileDialogObject> SaveDlg();
     std::shared_ptr<TOpenSearchObject> OpenSearch();
+    std::shared_ptr<TGpibObject> Gpib();
+    std::shared_ptr<TCaptureObject> SPCapture();
+    // The project's instruments as they were at the first request.
+    std::shared_ptr<TInstrumentsObject> Instruments();
 
     // The events' sink: one at a time.
     void Advise(std::shared_ptr<TEventSink> sink) override;
@@ -45,4 +52,7 @@ private:
     std::shared_ptr<TFileDialogObject> FOpenDlg;
     std::shared_ptr<TFileDialogObject> FSaveDlg;
     std::shared_ptr<TOpenSearchObject> FOpenSearch;
+    std::shared_ptr<TGpibObject> FGpib;
+    std::shared_ptr<TCaptureObject> FCapture;
+    std::shared_ptr<TInstrumentsObject> FInstruments;
 };

@@ -14,6 +14,21 @@ void RaiseIndex(int index)
     throw EAutoError(hrUnexpected, QStringLiteral("List index out of bounds (%1)").arg(index));
 }
 
+void AdviseOne(std::shared_ptr<TEventSink> &slot, std::shared_ptr<TEventSink> sink, const char *whose)
+{
+    if (slot)
+        throw EAutoError(hrAdviseLimit,
+                         QStringLiteral("Connection limit reached: %1 events have a sink").arg(QLatin1String(whose)));
+    slot = std::move(sink);
+}
+
+void UnadviseOne(std::shared_ptr<TEventSink> &slot, const TEventSink *sink)
+{
+    if (!slot || (sink && slot.get() != sink))
+        throw EAutoError(hrNoConnection, QStringLiteral("No such connection"));
+    slot.reset();
+}
+
 TAutoObject::TAutoObject()
 {
     ++Live;

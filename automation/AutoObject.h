@@ -81,6 +81,12 @@ public:
     virtual const TClassBinding &Binding() const = 0;
 };
 
+// A connection point of one sink: a second raises hrAdviseLimit ("Connection
+// limit reached: <whose> events have a sink"), an unadvise of another or of
+// none hrNoConnection.
+void AdviseOne(std::shared_ptr<TEventSink> &slot, std::shared_ptr<TEventSink> sink, const char *whose);
+void UnadviseOne(std::shared_ptr<TEventSink> &slot, const TEventSink *sink);
+
 // An argument that must be an object of class T: nothing raises hrPointer
 // ("Missing <what> argument"), an object of another class hrTypeMismatch.
 template <class T>

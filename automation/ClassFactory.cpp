@@ -1,10 +1,15 @@
 #include "automation/ClassFactory.h"
 
 #include "automation/Application.h"
+#include "automation/CaptureObject.h"
 #include "automation/ChartObjects.h"
 #include "automation/CurveObjects.h"
 #include "automation/DialogObjects.h"
+#include "automation/GpibObject.h"
+#include "automation/InstrumentObjects.h"
+#include "automation/InstrumentsObject.h"
 #include "automation/PointObject.h"
+#include "instruments/Instrument.h"
 
 namespace {
 
@@ -16,6 +21,12 @@ struct TFactory {
 const TFactory Factories[] = {
     {"Trellin3.COMTrellin", [] { return TAutoRef(std::make_shared<TCOMTrellin>()); }},
     {"Trellin3.Point", [] { return TAutoRef(std::make_shared<TPointObject>()); }},
+    {"Trellin3.Instrument",
+     [] { return TAutoRef(std::make_shared<TInstrumentObject>(std::make_unique<TInstrument>())); }},
+    {"Trellin3.VNA", [] { return TAutoRef(std::make_shared<TVNAObject>()); }},
+    {"Trellin3.SpecAna", [] { return TAutoRef(std::make_shared<TSpecAnaObject>()); }},
+    {"Trellin3.Scalar", [] { return TAutoRef(std::make_shared<TScalarObject>()); }},
+    {"Trellin3.Oscilloscope", [] { return TAutoRef(std::make_shared<TScopeObject>()); }},
 };
 
 } // namespace
@@ -41,5 +52,8 @@ std::vector<const TClassBinding *> AllBindings()
     return {&TCOMTrellin::Bindings(),    &TPointObject::Bindings(),  &TChartsObject::Bindings(),
             &TChartObject::Bindings(),   &TCurvesObject::Bindings(), &TCurveObject::Bindings(),
             &TMarkersObject::Bindings(), &TMarkerObject::Bindings(),  &TFileDialogObject::OpenBindings(),
-            &TFileDialogObject::SaveBindings(), &TOpenSearchObject::Bindings()};
+            &TFileDialogObject::SaveBindings(), &TOpenSearchObject::Bindings(), &TGpibObject::Bindings(),
+            &TCaptureObject::Bindings(), &TInstrumentsObject::Bindings(), &TInstrumentObject::Bindings(),
+            &TVNAObject::Bindings(), &TSpecAnaObject::Bindings(), &TScalarObject::Bindings(),
+            &TScopeObject::Bindings()};
 }

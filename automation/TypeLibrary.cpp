@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <deque>
 #include <string>
 
@@ -186,6 +187,204 @@ std::vector<TMemberInfo> SearchMembers()
     return m;
 }
 
+std::vector<TMemberInfo> GpibMembers()
+{
+    std::vector<TMemberInfo> m;
+    Property(m, "driver", 1, l);
+    m.push_back({"Write", M, 2, "ls", none});
+    m.push_back({"Read", M, 3, "l", s});
+    Property(m, "LibName", 4, s);
+    Property(m, "NIboardNo", 5, l);
+    Property(m, "Timeout", 6, l, "l");
+    m.push_back({"ReadBytes", M, 7, "ll", none});
+    Property(m, "Buff", 8, l, "l");
+    m.push_back({"Buffcount", G, 9, "", l});
+    m.push_back({"WriteBytes", M, 10, "ll", none});
+    m.push_back({"Reset", M, 11, "", none});
+    m.push_back({"Spoll", M, 12, "l", l});
+    return m;
+}
+
+std::vector<TMemberInfo> CaptureMembers()
+{
+    std::vector<TMemberInfo> m;
+    Property(m, "Ports", 1, l);
+    m.push_back({"SingleShot", M, 4, "", none});
+    m.push_back({"Go", M, 5, "", none});
+    m.push_back({"Stop", M, 6, "", none});
+    Property(m, "OnNewDatax", 2, s);
+    m.push_back({"Measure", M, 3, "ll", none, "does nothing: the capture measures through SingleShot"});
+    return m;
+}
+
+// The members every instrument interface starts with.
+std::vector<TMemberInfo> InstrumentMembers()
+{
+    std::vector<TMemberInfo> m;
+    Property(m, "Address", 0x80, l);
+    Property(m, "Timeout", 0x81, l);
+    Property(m, "RCtype", 0x82, l);
+    Property(m, "EOSbyte", 0x83, l);
+    Property(m, "Port", 0x84, l);
+    Property(m, "Baud", 0x85, l);
+    Property(m, "Parity", 0x86, l);
+    Property(m, "FlowControl", 0x87, l);
+    Property(m, "BitsPerByte", 0x88, l);
+    Property(m, "NoStopBits", 0x89, l);
+    Property(m, "Terminator", 0x8A, s);
+    m.push_back({"Write", M, 0x8B, "s", none});
+    m.push_back({"Read", M, 0x8C, "", s});
+    m.push_back({"Query", M, 0x8D, "s", s});
+    m.push_back({"QueryVal", M, 0x8E, "s", d});
+    m.push_back({"Local", M, 0x8F, "", none});
+    m.push_back({"ReadBytes", M, 0x91, "l", s});
+    Property(m, "LANHost", 0x92, s);
+    Property(m, "LANPort", 0x93, l);
+    Property(m, "LANTimeout", 0x94, l);
+    Property(m, "LANterm", 0x95, l);
+    Property(m, "Name", 0xC9, s);
+    m.push_back({"IsVNA", M, 0xCA, "", b});
+    m.push_back({"IsSpecana", M, 0xCB, "", b});
+    m.push_back({"IsScalar", M, 0xCC, "", b});
+    m.push_back({"IsScope", M, 0xCD, "", b});
+    return m;
+}
+
+const char *const NoTriggerDelay = "reads 0 and ignores a value: the driver waits for its own sweeps";
+
+std::vector<TMemberInfo> VnaMembers()
+{
+    std::vector<TMemberInfo> m = InstrumentMembers();
+    Property(m, "Model", 0x01, l);
+    Property(m, "Start", 0x08, d);
+    Property(m, "Stop", 0x09, d);
+    Property(m, "Level", 0x0A, d);
+    Property(m, "Attenuator", 0x0B, l, "l");
+    Property(m, "Average", 0x0C, l);
+    Property(m, "Points", 0x0D, l);
+    Property(m, "VertRes", 0x0E, d);
+    Property(m, "MarkerFreq", 0x0F, d);
+    m.push_back({"MarkerData", G, 0x10, "", o});
+    Property(m, "Channel", 0x11, l);
+    Property(m, "ChartType", 0x12, l);
+    Property(m, "Measure", 0x13, l);
+    m.push_back({"Getscreen", M, 0x14, "l", none});
+    Property(m, "Screen", 0x15, o, "l");
+    m.push_back({"Screencount", G, 0x16, "", l});
+    m.push_back({"Takesweep", M, 0x17, "", none});
+    m.push_back({"Single", M, 0x18, "", none});
+    m.push_back({"Cont", M, 0x19, "", none});
+    m.push_back({"PeakFind", M, 0x1A, "", none});
+    m.push_back({"ReadInfo", M, 0x1C, "", s});
+    return m;
+}
+
+std::vector<TMemberInfo> SpecAnaMembers()
+{
+    std::vector<TMemberInfo> m = InstrumentMembers();
+    Property(m, "Model", 0x01, l);
+    Property(m, "Start", 0x08, d);
+    Property(m, "Stop", 0x09, d);
+    Property(m, "Level", 0x0A, d);
+    Property(m, "Attenuator", 0x0B, l);
+    Property(m, "Average", 0x0C, l);
+    m.push_back({"Reset", M, 0x0D, "", none});
+    Property(m, "Rbw", 0x0E, d);
+    Property(m, "Vbw", 0x0F, d);
+    Property(m, "Input", 0x10, l);
+    Property(m, "Points", 0x11, l);
+    Property(m, "VertRes", 0x12, d);
+    Property(m, "MrkFreq", 0x13, d);
+    m.push_back({"MrkLevel", G, 0x14, "", d});
+    Property(m, "Detector", 0x15, l);
+    Property(m, "DelayAfterReset", 0x16, l);
+    m.push_back({"DelayAfterTrigger", G, 0x17, "", l, NoTriggerDelay});
+    m.push_back({"DelayAfterTrigger", P, 0x17, "l", none, NoTriggerDelay});
+    m.push_back({"Takesweep", M, 0x18, "", none});
+    m.push_back({"SingleSweep", M, 0x19, "", none});
+    m.push_back({"Cont", M, 0x1A, "", none});
+    m.push_back({"PeakFind", M, 0x1C, "", none});
+    m.push_back({"Getscreen", M, 0x1F, "l", none});
+    Property(m, "Screen", 0x20, o, "l");
+    m.push_back({"ReadInfo", M, 0x21, "", s});
+    m.push_back({"Screencount", G, 0x23, "", l});
+    return m;
+}
+
+std::vector<TMemberInfo> ScalarMembers()
+{
+    std::vector<TMemberInfo> m = InstrumentMembers();
+    Property(m, "Model", 0x01, l);
+    m.push_back({"WriteSource", M, 0x0A, "s", none});
+    m.push_back({"Getscreen", M, 0x0B, "l", none});
+    Property(m, "Screen", 0x0C, o, "l");
+    m.push_back({"PeakFind", M, 0x0D, "", none});
+    m.push_back({"SingleSweep", M, 0x0E, "", none});
+    m.push_back({"Cont", M, 0x0F, "", none});
+    m.push_back({"Takesweep", M, 0x10, "", none});
+    m.push_back({"ReadInfo", M, 0x11, "", s});
+    m.push_back({"RFon", M, 0x12, "", none});
+    m.push_back({"RFoff", M, 0x13, "", none});
+    m.push_back({"ZeroDetectors", M, 0x14, "", none});
+    Property(m, "Frequency", 0x16, d);
+    Property(m, "RefLevel", 0x17, d);
+    Property(m, "SrcLevel", 0x18, d);
+    Property(m, "Span", 0x19, d);
+    Property(m, "Start", 0x1A, d);
+    Property(m, "Stop", 0x1B, d);
+    Property(m, "Channel", 0x1C, l);
+    Property(m, "Average", 0x1D, l);
+    Property(m, "VertRes", 0x1E, d);
+    Property(m, "MrkFreq", 0x1F, d);
+    m.push_back({"MrkLevel", G, 0x20, "", d});
+    Property(m, "Points", 0x21, l);
+    Property(m, "Input", 0x22, l);
+    Property(m, "DCdetect", 0x23, b);
+    Property(m, "SRCaddress", 0x24, l);
+    Property(m, "DelayAfterReset", 0x25, l);
+    m.push_back({"DelayAfterTrigger", G, 0x26, "", l, NoTriggerDelay});
+    m.push_back({"DelayAfterTrigger", P, 0x26, "l", none, NoTriggerDelay});
+    m.push_back({"Screencount", G, 0x27, "", l});
+    return m;
+}
+
+std::vector<TMemberInfo> ScopeMembers()
+{
+    std::vector<TMemberInfo> m = InstrumentMembers();
+    m.push_back({"Getscreen", M, 0x01, "l", none});
+    Property(m, "Screen", 0x02, o, "l");
+    m.push_back({"Screencount", G, 0x04, "", l});
+    Property(m, "Model", 0x05, l);
+    return m;
+}
+
+std::vector<TMemberInfo> InstrumentsMembers()
+{
+    return {
+        {"Count", G, 0xC9, "", l},
+        {"Items", G, 0xCA, "l", o},
+        {"Add", M, 0xCB, "l", o},
+        {"Delete", M, 0xCC, "l", none, "does nothing: instruments are deleted in the project tree"},
+        {"Find", M, 0xCD, "s", o},
+        {"FindVNA", M, 0xCE, "s", o},
+        {"Clear", M, 0xCF, "", none},
+        {"FindSA", M, 0xD0, "s", o},
+        {"FindSC", M, 0xD1, "s", o},
+        {"FindOSC", M, 0xD2, "s", o},
+    };
+}
+
+std::vector<TEnumConstant> TimeOutConstants()
+{
+    std::vector<TEnumConstant> c;
+    static const char *const names[] = {"Tnone", "T10uS", "T30uS", "T100uS", "T300uS", "T1mS",
+                                        "T3mS",  "T10mS", "T30mS", "T100mS", "T300mS", "T1S",
+                                        "T3S",   "T10S",  "T30S",  "T100S",  "T300S",  "T1000S"};
+    for (int i = 0; i < int(std::size(names)); ++i)
+        c.push_back({names[i], i});
+    return c;
+}
+
 std::vector<TTypeInfo> Build()
 {
     using K = TTypeKind;
@@ -205,26 +404,26 @@ std::vector<TTypeInfo> Build()
         {4, K::Dual, "Icurve", "", guid(4), CurveMembers()},
         {5, K::Dual, "IPoint", "Dispatch interface for Point Object", guid(5), PointMembers()},
         {6, K::Coclass, "Point", "Point Object", guid(6), {}, {}, "IPoint", nullptr, "Trellin3.Point"},
-        {7, K::Dual, "IGPIB", "Dispatch interface for GPIB Object", guid(7)},
+        {7, K::Dual, "IGPIB", "Dispatch interface for GPIB Object", guid(7), GpibMembers()},
         {8, K::Dispatch, "IGpibEvents", "", guid(8), {{"onsrq", M, 1, "", none}}},
-        {9, K::Dual, "IInstrument", "Dispatch interface for Instrument Object", guid(9)},
-        {10, K::Dual, "IVNA", "Dispatch interface for VNA Object", guid(10)},
-        {11, K::Dual, "ISpecAna", "Dispatch interface for SpecAna Object", guid(11)},
+        {9, K::Dual, "IInstrument", "Dispatch interface for Instrument Object", guid(9), InstrumentMembers()},
+        {10, K::Dual, "IVNA", "Dispatch interface for VNA Object", guid(10), VnaMembers()},
+        {11, K::Dual, "ISpecAna", "Dispatch interface for SpecAna Object", guid(11), SpecAnaMembers()},
         {12, K::Coclass, "GPIB", "GPIB Object", guid(12), {}, {}, "IGPIB", "IGpibEvents"},
         {13, K::Coclass, "SpecAna", "SpecAna Object", guid(13), {}, {}, "ISpecAna", nullptr, "Trellin3.SpecAna"},
-        {14, K::Dual, "IScalar", "Dispatch interface for Scalar Object", guid(14)},
+        {14, K::Dual, "IScalar", "Dispatch interface for Scalar Object", guid(14), ScalarMembers()},
         {15, K::Coclass, "Scalar", "Scalar Object", guid(15), {}, {}, "IScalar", nullptr, "Trellin3.Scalar"},
         {16, K::Dispatch, "ItrellinEvents", "", guid(16),
          {{"onsrq", M, 1, "", none}, {"OnNewData", M, 3, "s", none}, {"OnChartChanged", M, 2, "o", none}}},
         {17, K::Dispatch, "IChartEvents", "", guid(17), {{"OnChanged", M, 1, "", none}}},
         {18, K::Coclass, "COMTrellin", "COMTrellin Object", guid(18), {}, {}, "ICOMTrellin", "ItrellinEvents",
          "Trellin3.COMTrellin"},
-        {19, K::Dual, "ISPCapture", "Dispatch interface for Capturex Object", guid(19)},
+        {19, K::Dual, "ISPCapture", "Dispatch interface for Capturex Object", guid(19), CaptureMembers()},
         {20, K::Dispatch, "ISPCaptureEvents", "Events interface for Capturex Object", guid(20),
          {{"OnNewData", M, 1, "", none}}},
         {21, K::Coclass, "SPCapture", "Capturex Object", guid(21), {}, {}, "ISPCapture", "ISPCaptureEvents"},
         {22, K::Coclass, "VNA", "VNA Object", guid(22), {}, {}, "IVNA", nullptr, "Trellin3.VNA"},
-        {23, K::Dual, "IOscilloscope", "Dispatch interface for Ioscilloscope Object", guid(23)},
+        {23, K::Dual, "IOscilloscope", "Dispatch interface for Ioscilloscope Object", guid(23), ScopeMembers()},
         {24, K::Dual, "IOpenDlg", "Dispatch interface for OpenDlg Object", guid(24), FileDialogMembers()},
         {25, K::Coclass, "OpenDlg", "OpenDlg Object", guid(25), {}, {}, "IOpenDlg"},
         {26, K::Dual, "ISaveDlg", "Dispatch interface for SaveDlg Object", guid(26), FileDialogMembers()},
@@ -237,17 +436,18 @@ std::vector<TTypeInfo> Build()
         {31, K::Coclass, "Markers", "Markers Object", guid(31), {}, {}, "IMarkers"},
         {32, K::Dual, "IMarker", "Dispatch interface for Marker Object", guid(32), MarkerMembers()},
         {33, K::Coclass, "Marker", "Marker Object", guid(33), {}, {}, "IMarker"},
-        {34, K::Dual, "Iinstruments", "", guid(34)},
+        {34, K::Dual, "Iinstruments", "", guid(34), InstrumentsMembers()},
         {35, K::Coclass, "Instruments", "", guid(35), {}, {}, "Iinstruments"},
         {36, K::Dual, "IOpenSearch", "Dispatch interface for OpenSearchX Object", guid(36), SearchMembers(), {}, nullptr,
          nullptr, nullptr, 0, 0},
         {37, K::Coclass, "OpenSearch", "OpenSearchX Object", guid(37), {}, {}, "IOpenSearch", nullptr, nullptr, 0,
          0},
-        {38, K::Enumeration, "VNAmeasure", "", guid(38)},
-        {39, K::Enumeration, "TimeOutValues", "", guid(39)},
-        {40, K::Enumeration, "Parities", "", guid(40)},
-        {41, K::Enumeration, "FlowControls", "", guid(41)},
-        {42, K::Enumeration, "StopBits", "", guid(42)},
+        {38, K::Enumeration, "VNAmeasure", "", guid(38), {}, {{"S11", 0}, {"S12", 1}, {"S21", 2}, {"S22", 3}, {"S00", 4}}},
+        {39, K::Enumeration, "TimeOutValues", "", guid(39), {}, TimeOutConstants()},
+        {40, K::Enumeration, "Parities", "", guid(40), {}, {{"Pnone", 0}, {"Podd", 1}, {"Peven", 2}}},
+        {41, K::Enumeration, "FlowControls", "", guid(41), {},
+         {{"FCnone", 0}, {"FCxonXoff", 1}, {"FCrtsCts", 2}, {"FCdtrDsr", 3}}},
+        {42, K::Enumeration, "StopBits", "", guid(42), {}, {{"SB1", 0}, {"SB15", 1}, {"SB2", 2}}},
         {43, K::Enumeration, "FunctionCharts", "", guid(43), {},
          {{"FC_Stability", 0}, {"FC_PowerGain", 1}, {"FC_VSWR", 2}, {"FC_TDR", 3}, {"FC_GroupDelay", 4},
           {"FC_UVgrid", 5}, {"FC_RXgrid", 6}, {"FC_LogMag", 7}, {"FC_Phase", 9}, {"FC_RXgridDenorm", 8}}},

@@ -1,5 +1,6 @@
 #include "shell/InstrumentHooks.h"
 
+#include "automation/InstrumentServices.h"
 #include "data/FileParser.h"
 #include "datapages/DataFileDialog.h"
 #include "instruments/bus/BusSettings.h"
@@ -81,9 +82,31 @@ QIcon KindIcon(int kind)
 }
 
 // Lives as long as the main window.
-class TShellInstruments : public QObject {
+// Also what the automation objects ask of the window about instruments.
+class TShellInstruments : public QObject, public IInstrumentServices {
 public:
-    explicit TShellInstruments(QObject *owner) : QObject(owner), Gpib(new TGPIB(this)) {}
+    explicit TShellInstruments(QObject *owner) : QObject(owner), Gpib(new TGPIB(this))
+    {
+        TSeam<IInstrumentServices>::Set(this);
+    }
+    ~TShellInstruments() override
+    {
+        if (TSeam<IInstrumentServices>::Installed() == this)
+            TSeam<IInstrumentServices>::Set(nullptr);
+    }
+    // In the order the project tree lists them; blocks kept unread have no driver.
+    std::vector<TInstrument *> Instruments() override
+    {
+        std::vector<TInstrument *> list;
+        for (int i = 0; InstrumentsNode && i < InstrumentsNode->childCount(); ++i)
+            if (auto *inst = static_cast<TInstrument *>(TProjectTree::NodeData(InstrumentsNode->child(i))))
+                list.push_back(inst);
+        return list;
+    }
+    void DeleteAllInstruments() override { ::DeleteAllInstruments(); }
+    TGPIB *Controller() override { return Gpib; }
+    void RequestStop() override { AbortRequested = true; }
+
     TGPIB *Gpib;
     TProjectInstruments List;
     QPointer<TLogForm> LogForm;

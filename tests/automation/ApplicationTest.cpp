@@ -107,11 +107,17 @@ TEST(Application, CallsOutsideTheTableFailWithTheirCodes)
         {"a number past a long", QStringLiteral("Sleep"), TMemberKind::Method, {TAutoVariant(1e12)}, hrOverflow},
         {"a number where an object goes", QStringLiteral("UVtoMA"), TMemberKind::Method, {TAutoVariant(1.0)},
          hrTypeMismatch},
-        {"an object not served yet", QStringLiteral("GPIB"), TMemberKind::Get, {}, hrNotImpl},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(Failure([&] { app->Invoke(row.member, row.kind, row.args); }).first, row.code);
+    }
+    // The instrument objects are served, each made once and kept.
+    for (const char *member : {"GPIB", "SPCapture", "Instruments"}) {
+        SCOPED_TRACE(member);
+        const TAutoRef first = app->Invoke(QLatin1String(member), TMemberKind::Get, {}).ToObject();
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(app->Invoke(QLatin1String(member), TMemberKind::Get, {}).ToObject(), first);
     }
 }
 

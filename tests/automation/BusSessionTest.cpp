@@ -182,6 +182,20 @@ TEST_F(AutomationBus, ClientsDriveOneProjectAndLeave)
     EXPECT_EQ(BusErrorCode(a.Error.section(u':', 0, 0)), 0x8002000Eu) << a.Error.toStdString();
     EXPECT_EQ(a.Get(charts, QStringLiteral("Count")).toInt(), before + 1);
 
+    // Instruments: a client's own analyser, the project's list with its index
+    // message, the GPIB object refusing a library path.
+    const QString vna = a.Create(QStringLiteral("Trellin3.VNA"));
+    EXPECT_EQ(a.Get(vna, QStringLiteral("Name")).toString(), QStringLiteral("VNA"));
+    EXPECT_TRUE(a.Call(vna, QStringLiteral("IsVNA")).toBool());
+    const QString instruments = a.Path(a.Get(app, QStringLiteral("Instruments")));
+    const int listed = a.Get(instruments, QStringLiteral("Count")).toInt();
+    ASSERT_TRUE(a.Error.isEmpty()) << a.Error.toStdString();
+    a.Get(instruments, QStringLiteral("Items"), {listed});
+    EXPECT_EQ(a.Error, QStringLiteral("org.vorn.Trellin3.Error.x8000FFFF: List index out of bounds (%1)").arg(listed));
+    const QString gpib = a.Path(a.Get(app, QStringLiteral("GPIB")));
+    a.Put(gpib, QStringLiteral("LibName"), {}, QStringLiteral("/tmp/libevil.so"));
+    EXPECT_EQ(BusErrorCode(a.Error.section(u':', 0, 0)), 0x80070057u) << a.Error.toStdString();
+
     // Events: one sink on the application object, the chart's changes reach it.
     TEvents events;
     ASSERT_TRUE(a.Bus().connect(TDBusBridge::ServiceName, app, TDBusBridge::EventsInterface, QStringLiteral("Event"),

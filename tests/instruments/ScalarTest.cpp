@@ -113,6 +113,8 @@ TEST(Scalar, TheHp8757SourceIsReachedThroughThePassThrough)
     EXPECT_EQ(b.sc.PassThroughAddress(), 17);
     b.sc.SetFrequency(2.5e9);
     EXPECT_TRUE(Eventually([&] { return !b.source.Lines().empty(); }));
+    // The analyser's line comes over a connection of its own: it may arrive after the source's.
+    EXPECT_TRUE(Eventually([&] { return !b.analyser.Lines().empty(); }));
     EXPECT_EQ(b.analyser.Lines(), Lines{"PT19;"});
     EXPECT_EQ(b.source.Lines(), Lines{"CF2500000KZ"});
     EXPECT_TRUE(log.Lines().contains(">GPIB:17"));
