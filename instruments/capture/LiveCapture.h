@@ -7,13 +7,14 @@
 // ends the run with its error; the page and its curves stay. The page's
 // title gets " (Stopped)" when a run ends and loses it when the next starts.
 
+#include "chartpages/ChartFrame.h"
+#include "instruments/Instrument.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
 
-class TChartFrame;
-class TInstrument;
 struct TCapturedTrace;
 
 class TLiveCapture : public QObject {

@@ -11,6 +11,9 @@
 // at the next tick) or an instrument error; the pages made so far stay.
 
 #include <QDateTime>
+#include "chartpages/ChartFrame.h"
+#include "instruments/Instrument.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -20,8 +23,6 @@
 #include <functional>
 
 class QLocale;
-class TChartFrame;
-class TInstrument;
 
 enum class TTimedUnit { Secs, Mins, Hrs, Captures };
 
