@@ -4,6 +4,9 @@
 #include "instruments/ProjectInstruments.h"
 #include "instruments/capture/AquireForm.h"
 #include "instruments/capture/CaptureHost.h"
+#include "instruments/capture/CommunicateForm.h"
+#include "instruments/capture/LiveCapture.h"
+#include "instruments/capture/TimedForm.h"
 #include "instruments/capture/MultiportCapture.h"
 #include "instruments/capture/TraceCapture.h"
 #include "instruments/drivers/NFmeter.h"
@@ -155,7 +158,74 @@ void InstallCapture(TMainForm &form)
             CaptureSnapshot(nullptr, traceNumber());
     });
     InstallPageCapture(traceNumber);
-    // "Start repetitive live trace capture" stays unbound, and so disabled:
-    // no instrument's live loop is built yet, and a button that only says so
-    // is a dead one.
+
+    // Live capture and the timed test run from timers; Stop ends whichever
+    // runs (and, through the stop flag, a bus wait under way).
+    auto *live = new TLiveCapture(&form);
+    auto *timed = new TTimedTest(&form);
+    static const char *const OneShotButtons[] = {"CaptureToolBar/Start repetitive live trace capture",
+                                                 "CaptureToolBar/Single Shot",
+                                                 "CaptureToolBar/Capture selected measurement"};
+    // While a run goes its Stop stays enabled and Go disabled, also when a
+    // page change sets the toolbar's buttons afresh.
+    const auto buttons = [&form, live, timed] {
+        for (const char *name : OneShotButtons)
+            if (QAction *a = form.Action(QString::fromLatin1(name)); a && live->Running())
+                a->setEnabled(false);
+        if (live->Running() || timed->Running())
+            CaptureHost().SetStopEnabled(true);
+    };
+    for (const char *name : OneShotButtons)
+        if (QAction *a = form.Action(QString::fromLatin1(name)))
+            QObject::connect(a, &QAction::changed, &form, buttons);
+    if (QAction *stop = form.Action(QStringLiteral("CaptureToolBar/Stop live trace")))
+        QObject::connect(stop, &QAction::changed, &form, buttons);
+    const auto settle = [&form, live, timed, buttons] {
+        if (!live->Running())
+            for (const char *name : OneShotButtons)
+                if (QAction *a = form.Action(QString::fromLatin1(name)))
+                    a->setEnabled(a->property("trellinCommand").toBool());
+        CaptureHost().SetStopEnabled(live->Running() || timed->Running());
+        buttons();
+        if (!live->Running() && !timed->Running())
+            AbortRequested = false;
+    };
+    Bind(form, QStringLiteral("CaptureToolBar/Start repetitive live trace capture"), [live, traceNumber, settle] {
+        AbortRequested = false;
+        live->Start(traceNumber());
+        settle();
+    });
+    QObject::connect(live, &TLiveCapture::Finished, &form, [settle](const QString &error) {
+        settle();
+        if (!error.isEmpty())
+            ReportInstrumentError(CaptureHost().CaptureInstrumentName(), error);
+    });
+    if (QAction *stop = form.Action(QStringLiteral("CaptureToolBar/Stop live trace"))) {
+        QObject::connect(stop, &QAction::triggered, &form, [live, timed, settle] {
+            AbortRequested = true;
+            live->Stop();
+            timed->Stop();
+            settle();
+        });
+        stop->setProperty("trellinCommand", true);
+        stop->setEnabled(false);
+    }
+    auto *timedForm = new TTimedForm(*timed, &form);
+    timedForm->ShowHelp = [](const QString &topic) { ShowHelpTopic(topic); };
+    QObject::connect(timed, &TTimedTest::RunningChanged, &form, [&form, timed, settle](bool running) {
+        form.Testing = running;
+        settle();
+        if (!running && !timed->Error().isEmpty())
+            ReportInstrumentError(QStringLiteral("Timed measurement"), timed->Error());
+    });
+    Bind(form, QStringLiteral("Capture/Timed Measurements"), [timedForm] {
+        ExecModal(*timedForm);
+    });
+}
+
+void CommunicateWith(TInstrument &inst)
+{
+    TCommunicateForm form(MainForm);
+    form.ShowHelp = [](const QString &topic) { ShowHelpTopic(topic); };
+    form.execute(&inst);
 }

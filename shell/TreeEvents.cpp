@@ -13,6 +13,7 @@
 #include "platform/UserPrompt.h"
 #include "schematic/SchemFrame.h"
 #include "schematic/UserDefComp.h"
+#include "shell/CaptureHooks.h"
 #include "shell/DataFileMenu.h"
 #include "shell/InstrumentHooks.h"
 #include "shell/MainForm.h"
@@ -190,7 +191,10 @@ QMenu *ItemMenu(TMainForm &form, QTreeWidgetItem *node, TNodeKind kind)
     if (kind == TNodeKind::Schematic)
         Entry(menu, QStringLiteral("Export"), [name] { ExportSchematic(name); });
     if (kind == TNodeKind::Instrument)
-        Entry(menu, QStringLiteral("Communicate"), nullptr); // the communicator window is still to come
+        Entry(menu, QStringLiteral("Communicate"), [name] {
+            if (TInstrument *i = FindInstrument(name))
+                CommunicateWith(*i);
+        });
     if (kind == TNodeKind::Limit || kind == TNodeKind::Measurement)
         Entry(menu, QStringLiteral("Toggle Enable"), [f] { f->ToggleEnable1Click(); });
     return menu;

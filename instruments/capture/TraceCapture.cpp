@@ -17,44 +17,6 @@
 
 namespace {
 
-struct TXScale {
-    double divisor;
-    const char *units;
-};
-
-// The x divisor of a trace from first to last (later rules win).
-TXScale ChooseXScale(double first, double last)
-{
-    const double m = std::max(std::abs(first), std::abs(last));
-    TXScale s{1, "Hz"};
-    if (m < 1)
-        s = {1e-3, "mS"};
-    if (m < 1e-3)
-        s = {1e-6, "uS"};
-    if (m < 1e-6)
-        s = {1e-9, "nS"};
-    if (m < 1e-9)
-        s = {1e-12, "pS"};
-    if (m > 1000)
-        s = {1e3, "KHz"};
-    if (m > 1e6)
-        s = {1e6, "MHz"};
-    if (m > 1e9)
-        s = {1e9, "GHz"};
-    return s;
-}
-
-// The divisor a page's x unit stands for.
-double UnitDivisor(const QString &units)
-{
-    static const std::pair<const char *, double> table[] = {{"GHZ", 1e9}, {"MHZ", 1e6}, {"KHZ", 1e3},
-                                                           {"MS", 1e-3}, {"US", 1e-6},  {"NS", 1e-9}, {"PS", 1e-12}};
-    for (const auto &[name, divisor] : table)
-        if (units.toUpper() == QLatin1String(name))
-            return divisor;
-    return 1;
-}
-
 // What a capture asks of each kind of instrument that delivers a trace.
 struct TTraceSource {
     TInstrument &inst;
@@ -87,42 +49,68 @@ std::optional<TTraceSource> SourceOf(TInstrument *inst)
     return std::nullopt;
 }
 
-std::optional<TTraceSource> CurrentSource()
+TInstrument *CurrentInstrument()
 {
-    return SourceOf(CaptureHost().FindInstrument(CaptureHost().CaptureInstrumentName()));
+    TInstrument *inst = CaptureHost().FindInstrument(CaptureHost().CaptureInstrumentName());
+    return DeliversTrace(inst) ? inst : nullptr;
 }
 
 // The instrument back at its front panel, also when the capture failed.
 struct TLocalAfter {
-    const TTraceSource &source;
+    TInstrument *inst;
     ~TLocalAfter()
     {
-        try {
-            source.local();
-        } catch (const std::exception &) {
-            // The capture's own error (or none) is what the user needs to see.
-        }
+        if (inst)
+            CaptureLocal(*inst);
     }
 };
 
-TChartFrame *TracePage(const std::vector<Tfpoint> &points, double top, double bottom, const char *xTitle)
+} // namespace
+
+std::pair<double, QString> CaptureXScale(double first, double last, const QString &base)
 {
-    TChartFrame *active = CaptureHost().ActiveChart();
-    if (active && active->XY() && active->Caption.contains(QLatin1String("Trace Capture")))
-        return active;
-    TChartFrame *page = AddChart(QStringLiteral("Trace Capture"), gtXY);
-    TXYchart &chart = *page->XY();
-    const TXScale s = ChooseXScale(points.front().x, points.back().x);
-    chart.XTitle = QLatin1String(xTitle);
-    page->SetXUnits(QLatin1String(s.units));
-    chart.SetXmin(points.front().x / s.divisor);
-    chart.SetXmax(points.back().x / s.divisor);
-    chart.SetLYmax(top);
-    chart.SetLYmin(bottom);
-    return page;
+    // Later rules win.
+    const double m = std::max(std::abs(first), std::abs(last));
+    std::pair<double, QString> s{1, base};
+    if (m < 1)
+        s = {1e-3, "mS"};
+    if (m < 1e-3)
+        s = {1e-6, "uS"};
+    if (m < 1e-6)
+        s = {1e-9, "nS"};
+    if (m < 1e-9)
+        s = {1e-12, "pS"};
+    if (m > 1000)
+        s = {1e3, "KHz"};
+    if (m > 1e6)
+        s = {1e6, "MHz"};
+    if (m > 1e9)
+        s = {1e9, "GHz"};
+    // A point-numbered zero span or a trace at 0 keeps the base unit.
+    if (base == QLatin1String("Hz") && s.first < 1)
+        s = {1, base};
+    return s;
 }
 
-} // namespace
+double CaptureXDivisor(const TChartFrame &page)
+{
+    static const std::pair<const char *, double> table[] = {{"GHZ", 1e9}, {"MHZ", 1e6}, {"KHZ", 1e3},
+                                                           {"MS", 1e-3}, {"US", 1e-6},  {"NS", 1e-9}, {"PS", 1e-12}};
+    const QString units = page.XUnits().toUpper();
+    for (const auto &[name, divisor] : table)
+        if (units == QLatin1String(name))
+            return divisor;
+    return 1;
+}
+
+void CaptureLocal(TInstrument &inst)
+{
+    try {
+        inst.Local();
+    } catch (const std::exception &) {
+        // The capture's own error (or none) is what the user needs to see.
+    }
+}
 
 bool DeliversTrace(const TInstrument *inst) { return SourceOf(const_cast<TInstrument *>(inst)).has_value(); }
 
@@ -132,58 +120,94 @@ QStringList CaptureTraceNames(const TInstrument *inst)
     return source ? source->names : QStringList();
 }
 
-TChartFrame *CaptureSnapshot(TChartFrame *page, int trace)
+TCapturedTrace ReadCaptureTrace(TInstrument &inst, int trace, TTraceRead how)
 {
-    const std::optional<TTraceSource> source = CurrentSource();
+    const std::optional<TTraceSource> source = SourceOf(&inst);
     if (!source)
-        return nullptr;
-    TInstrument &inst = source->inst;
-    std::vector<Tfpoint> points;
+        throw ETrellinError(("The instrument \"" + inst.Name + "\" delivers no trace").toStdString());
+    TCapturedTrace t;
+    t.xTitle = QLatin1String(source->xTitle);
+    t.baseUnit = t.xTitle == QLatin1String("Time ") ? QStringLiteral("S") : QStringLiteral("Hz");
     double reference = 0;
     {
-        TLocalAfter local{*source};
-        inst.Invalidate();
+        TLocalAfter after{how.local ? &inst : nullptr};
+        if (how.sweep) {
+            source->single();
+            source->take();
+        }
+        if (how.invalidate)
+            inst.Invalidate();
         reference = source->reference();
         inst.Getscreen(trace);
         for (int i = 0; i < inst.Screen->count(); ++i)
-            points.push_back(inst.Screen->get(i));
+            t.points.push_back(inst.Screen->get(i));
     }
-    if (points.empty())
+    if (t.points.empty())
         throw ETrellinError(("The instrument \"" + inst.Name + "\" delivered no trace points").toStdString());
-    double highest = points.front().y, lowest = highest;
-    for (const Tfpoint &p : points) {
+    double highest = t.points.front().y, lowest = highest;
+    for (const Tfpoint &p : t.points) {
         highest = std::max(highest, p.y);
         lowest = std::min(lowest, p.y);
     }
     // A level in dB spans 100 dB below the reference (or, when the
     // instrument reports none, below the trace's peak); other values span
     // the trace's own range.
-    double top = reference, bottom = reference - 100;
+    t.top = reference;
+    t.bottom = reference - 100;
     if (source->decibels && std::abs(reference) > 1e98) {
-        top = std::ceil(highest / 10) * 10;
-        bottom = top - 100;
+        t.top = std::ceil(highest / 10) * 10;
+        t.bottom = t.top - 100;
     } else if (!source->decibels) {
         const double margin = highest > lowest ? (highest - lowest) / 10 : std::max(std::abs(highest), 1.0);
-        top = highest + margin;
-        bottom = lowest - margin;
+        t.top = highest + margin;
+        t.bottom = lowest - margin;
     }
-    const bool zeroSpan = points.size() > 1 && points.front().x == points.back().x;
-    if (zeroSpan)
-        for (std::size_t i = 0; i < points.size(); ++i)
-            points[i].x = double(i);
+    t.zeroSpan = t.points.size() > 1 && t.points.front().x == t.points.back().x;
+    if (t.zeroSpan)
+        for (std::size_t i = 0; i < t.points.size(); ++i)
+            t.points[i].x = double(i);
+    return t;
+}
+
+void SetupTraceAxes(TChartFrame &page, const TCapturedTrace &t)
+{
+    TXYchart &chart = *page.XY();
+    const auto [divisor, units] = CaptureXScale(t.points.front().x, t.points.back().x, t.baseUnit);
+    chart.XTitle = t.xTitle;
+    page.SetXUnits(units);
+    chart.SetXmin(t.points.front().x / divisor);
+    chart.SetXmax(t.points.back().x / divisor);
+    chart.SetLYmax(t.top);
+    chart.SetLYmin(t.bottom);
+}
+
+TChartFrame *TraceCapturePage(const TCapturedTrace &t)
+{
+    TChartFrame *active = CaptureHost().ActiveChart();
+    if (active && active->XY() && active->Caption.contains(QLatin1String("Trace Capture")))
+        return active;
+    TChartFrame *page = AddChart(QStringLiteral("Trace Capture"), gtXY);
+    SetupTraceAxes(*page, t);
+    return page;
+}
+
+namespace {
+
+TChartFrame *DrawSnapshot(TChartFrame *page, const TCapturedTrace &t)
+{
     if (!page)
-        page = TracePage(points, top, bottom, source->xTitle);
+        page = TraceCapturePage(t);
     if (!page->XY())
         throw ETrellinError(("The page \"" + page->Caption + "\" is no XY chart").toStdString());
     TXYchart &chart = *page->XY();
-    const double divisor = UnitDivisor(page->XUnits());
+    const double divisor = CaptureXDivisor(*page);
     if (page->Curvecount() > 0) {
-        chart.SetXmin(std::min(chart.Xmin(), points.front().x / divisor));
-        chart.SetXmax(std::max(chart.Xmax(), points.back().x / divisor));
+        chart.SetXmin(std::min(chart.Xmin(), t.points.front().x / divisor));
+        chart.SetXmax(std::max(chart.Xmax(), t.points.back().x / divisor));
     }
-    const QString name = (zeroSpan ? "Zspan" : "Trace") + QString::number(page->Curvecount());
+    const QString name = (t.zeroSpan ? "Zspan" : "Trace") + QString::number(page->Curvecount());
     const int curve = page->AddCurve(name, QString());
-    for (const Tfpoint &p : points)
+    for (const Tfpoint &p : t.points)
         page->AddPoint(curve, p.x / divisor, p.y, 0);
     page->PaintChart();
     QCoreApplication::processEvents();
@@ -191,12 +215,16 @@ TChartFrame *CaptureSnapshot(TChartFrame *page, int trace)
     return page;
 }
 
+} // namespace
+
+TChartFrame *CaptureSnapshot(TChartFrame *page, int trace)
+{
+    TInstrument *inst = CurrentInstrument();
+    return inst ? DrawSnapshot(page, ReadCaptureTrace(*inst, trace, {})) : nullptr;
+}
+
 TChartFrame *CaptureSingleShot(int trace)
 {
-    const std::optional<TTraceSource> source = CurrentSource();
-    if (!source)
-        return nullptr;
-    source->single();
-    source->take();
-    return CaptureSnapshot(nullptr, trace);
+    TInstrument *inst = CurrentInstrument();
+    return inst ? DrawSnapshot(nullptr, ReadCaptureTrace(*inst, trace, {.sweep = true})) : nullptr;
 }

@@ -3,16 +3,20 @@
 // (spectrum and scalar analysers, oscilloscopes, noise-figure meters): the instrument chosen in the capture
 // toolbar's box reads one trace into an XY chart page "Trace Capture". The
 // page is set up by its first capture: the x unit by the trace's range
-// ("Hz", "KHz", "MHz", "GHz"; for times "mS" to "pS"), the left scale from
+// ("Hz", "KHz", "MHz", "GHz"; for times "S", "mS" to "pS"), the left scale from
 // the analyser's reference level down 100 dB, or for values other than
 // levels in dB (volts, noise figures) over the trace's own range. Each snapshot adds a curve "Trace<n>" (n the curves
 // before it); a trace whose first and last x are equal (zero span) is drawn
 // over its point numbers as "Zspan<n>". The instrument is returned to
 // continuous sweep and local control after each capture, however it ended.
 
+#include "data/XYdata.h"
+
+#include <QString>
 #include <QStringList>
 
-class QString;
+#include <vector>
+
 class TChartFrame;
 class TInstrument;
 
@@ -27,3 +31,37 @@ QStringList CaptureTraceNames(const TInstrument *inst);
 TChartFrame *CaptureSnapshot(TChartFrame *page, int trace);
 // A single sweep first, then the snapshot.
 TChartFrame *CaptureSingleShot(int trace);
+
+// One trace as it is drawn: a zero span's x replaced by the point numbers,
+// the left scale it needs and the x axis's title and base unit.
+struct TCapturedTrace {
+    std::vector<Tfpoint> points;
+    bool zeroSpan = false;
+    double top = 0, bottom = 0;
+    QString xTitle;   // "Freq " or "Time "
+    QString baseUnit; // "Hz" or "S"
+};
+
+// How a trace is read: after a single sweep; with the driver's cached
+// settings forgotten first (a snapshot after the user turned knobs); with
+// the instrument back at local control afterwards, also after a failure.
+struct TTraceRead {
+    bool sweep = false;
+    bool invalidate = true;
+    bool local = true;
+};
+// Reads trace (counted from 1) of an instrument that delivers traces.
+// Raises when the instrument fails or delivers no point.
+TCapturedTrace ReadCaptureTrace(TInstrument &inst, int trace, TTraceRead how);
+// The x unit a trace from first to last is drawn in ("GHz", "uS", ...) and
+// the divisor it stands for; base is "Hz" or "S".
+std::pair<double, QString> CaptureXScale(double first, double last, const QString &base);
+// The divisor a page's x unit text stands for (1 for an unknown text).
+double CaptureXDivisor(const TChartFrame &page);
+// Sets an XY page's x axis and left scale for a trace: title, unit, range.
+void SetupTraceAxes(TChartFrame &page, const TCapturedTrace &t);
+// The active "Trace Capture" page, or a new one set up for the trace.
+TChartFrame *TraceCapturePage(const TCapturedTrace &t);
+// The instrument back at its front panel; a failure there is not reported
+// (the capture's own error, or none, is what the user needs to see).
+void CaptureLocal(TInstrument &inst);

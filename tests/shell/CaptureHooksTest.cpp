@@ -3,7 +3,11 @@
 // the Capture menu's multiport capture draws its S-parameters on a
 // "Captured" page, against a simulated analyser on loopback.
 #include "SimServer.h"
+#include "SimSpecAna.h"
 #include "SimVna.h"
+#include "chartpages/FileOpen.h"
+#include "instruments/capture/CommunicateForm.h"
+#include "shell/TreeEvents.h"
 #include "charts/SmithChart.h"
 #include "data/Dataset.h"
 #include "instruments/ProjectInstruments.h"
@@ -20,6 +24,11 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTreeWidgetItem>
@@ -113,4 +122,77 @@ TEST(CaptureHooks, AProjectsAnalyserCapturesOntoACapturedPage)
     ASSERT_NE(form.Project().FindDataFile("Captured"), nullptr);
     ASSERT_NE(form.Project().FindDataFile("Captured_1"), nullptr);
     EXPECT_EQ(form.Project().FindDataFile("Captured_1")->Ports, 2);
+}
+
+TEST(CaptureHooks, GoAndStopRunALiveCaptureAndTheCommunicatorTalksToTheAnalyser)
+{
+    TSimInstrument sim;
+    TSimSpecAna analyser(sim, TSimSaDialect::Esa);
+    analyser.SetSweep(10e6, 3e9, 401);
+    TSimTcpServer server(sim);
+
+    TMainForm form;
+    QTemporaryDir dir;
+    const QString fn = dir.filePath("bench.cfg");
+    {
+        QFile f(fn);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const QStringList lines = {"Ver=1", "Instrument=SPECANA,\"SpecAna1\"", "  RemoteControl=2",
+                                   "  Socket=127.0.0.1," + QString::number(server.Port()) + ",2000,1", "  Model=0", "EndInst",
+                                   "End"};
+        f.write(lines.join("\r\n").toUtf8());
+    }
+    form.ProjectFile().LoadConfig(fn);
+    ASSERT_EQ(form.findChild<QComboBox *>("InstrumentBox")->currentText(), "SpecAna1");
+    TScriptedPrompt prompt;
+    prompt.answers = {pbYes};
+    TPromptScope promptScope(&prompt);
+
+    QAction *go = form.Action("CaptureToolBar/Start repetitive live trace capture");
+    QAction *stop = form.Action("CaptureToolBar/Stop live trace");
+    QAction *single = form.Action("CaptureToolBar/Single Shot");
+    EXPECT_TRUE(go->isEnabled());
+    EXPECT_FALSE(stop->isEnabled());
+    go->trigger();
+    EXPECT_TRUE(prompt.shown.isEmpty());
+    auto *page = qobject_cast<TChartFrame *>(form.Project().FindChart("Trace Capture"));
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(stop->isEnabled());
+    EXPECT_FALSE(go->isEnabled());
+    EXPECT_FALSE(single->isEnabled());
+    // Another page made active sets the toolbar afresh; the run keeps its Stop.
+    AddChart("Other", gtXY)->SetActive();
+    EXPECT_TRUE(stop->isEnabled());
+    EXPECT_FALSE(go->isEnabled());
+    const int sweeps = analyser.Sweeps();
+    QElapsedTimer clock;
+    clock.start();
+    while (analyser.Sweeps() < sweeps + 3 && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_GE(analyser.Sweeps(), sweeps + 3);
+
+    stop->trigger();
+    EXPECT_FALSE(stop->isEnabled());
+    EXPECT_TRUE(go->isEnabled());
+    EXPECT_TRUE(single->isEnabled());
+    EXPECT_FALSE(AbortRequested);
+    EXPECT_EQ(page->Caption, "Trace Capture (Stopped)");
+    EXPECT_NE(page->Findcurve("Live"), -1);
+
+    EXPECT_TRUE(form.Action("Capture/Timed Measurements")->isEnabled());
+
+    // The instrument's Communicate entry: the communicator on its bus.
+    QString reply;
+    TModalHookScope hook([&](QDialog &dialog) {
+        auto *talk = qobject_cast<TCommunicateForm *>(&dialog);
+        ASSERT_NE(talk, nullptr);
+        talk->QueryButton->click();
+        reply = talk->Memo1->toPlainText();
+        talk->ExitButton->click();
+    });
+    std::unique_ptr<QMenu> menu(TreeMenu(form, InstrumentsNode->child(0)));
+    for (QAction *a : menu->actions())
+        if (a->text() == "Communicate")
+            a->trigger();
+    EXPECT_EQ(reply, "Vorn,SIMSA,0,1.0");
 }

@@ -306,8 +306,8 @@ TEST(SchematicProject, CommandsThatDoNothingOnASchematicPageAreOfferedDisabled)
     for (const char *item : {"All on", "All off"})
         EXPECT_TRUE(offered(item)) << item << " on a chart page";
 
-    // No instrument has a live trace loop yet: its button stays disabled.
+    // Live capture and the single shot are there whichever page is active; Stop waits for a run.
     form.ToolbarEnable(form.CaptureToolBar, true);
-    EXPECT_FALSE(form.Action("CaptureToolBar/Start repetitive live trace capture")->isEnabled());
+    EXPECT_TRUE(form.Action("CaptureToolBar/Start repetitive live trace capture")->isEnabled());
     EXPECT_TRUE(form.Action("CaptureToolBar/Single Shot")->isEnabled());
 }

@@ -245,7 +245,7 @@ TEST(TreeEvents, ItemMenusAndHints)
     std::unique_ptr<QMenu> instMenu(TreeMenu(form, inst));
     EXPECT_EQ(Shown(*instMenu), (QStringList{"Properties", "Rename", "Delete", "Communicate"}));
     EXPECT_TRUE(Find(*instMenu, "Properties")->isEnabled());
-    EXPECT_FALSE(Find(*instMenu, "Communicate")->isEnabled());
+    EXPECT_TRUE(Find(*instMenu, "Communicate")->isEnabled());
     QTreeWidgetItem *chart = form.Project().FindchartItem(page);
     std::unique_ptr<QMenu> measMenu(TreeMenu(form, chart->child(0)));
     EXPECT_EQ(Shown(*measMenu), (QStringList{"Properties", "Delete", "Toggle Enable"}));

@@ -1,0 +1,230 @@
+#include "instruments/capture/TimedForm.h"
+
+#include "instruments/Instrument.h"
+#include "instruments/capture/CaptureHost.h"
+#include "platform/AppFolders.h"
+#include "platform/UserPrompt.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace {
+
+QComboBox *UnitBox(QWidget *parent, bool captures)
+{
+    auto *box = new QComboBox(parent);
+    box->addItems({QStringLiteral("Secs"), QStringLiteral("Mins"), QStringLiteral("Hrs")});
+    if (captures)
+        box->addItem(QStringLiteral("Captures"));
+    return box;
+}
+
+} // namespace
+
+TTimedForm::TTimedForm(TTimedTest &test, QWidget *parent) : QDialog(parent), FTest(test)
+{
+    setObjectName(QStringLiteral("TimedForm"));
+    setWindowTitle(QStringLiteral("Timed Measurements"));
+    resize(379, 438);
+
+    InstList = new QComboBox(this);
+    MeasDrpDwn = new QComboBox(this);
+    auto *what = new QFormLayout;
+    what->addRow(QStringLiteral("Instrument"), InstList);
+    what->addRow(QStringLiteral("Function"), MeasDrpDwn);
+
+    auto *timing = new QGroupBox(QStringLiteral("Timing"), this);
+    Time = new QDoubleSpinBox(timing);
+    Time->setRange(0.1, 100000);
+    Time->setDecimals(1);
+    Time->setValue(30);
+    Units = UnitBox(timing, false);
+    StartNow = new QCheckBox(QStringLiteral("Start Immediately"), timing);
+    StartNow->setChecked(true);
+    StopCond = new QComboBox(timing);
+    StopCond->addItems({QStringLiteral("Never"), QStringLiteral("After")});
+    StopTime = new QDoubleSpinBox(timing);
+    StopTime->setRange(0, 1000000);
+    StopTime->setDecimals(1);
+    StopTime->setValue(30);
+    StopUnits = UnitBox(timing, true);
+    ContSweeps = new QCheckBox(QStringLiteral("Continous sweeps"), timing);
+    ContSweeps->setChecked(true);
+    auto *every = new QHBoxLayout;
+    every->addWidget(new QLabel(QStringLiteral("Every"), timing));
+    every->addWidget(Time);
+    every->addWidget(Units);
+    auto *stop = new QHBoxLayout;
+    stop->addWidget(new QLabel(QStringLiteral("Stop"), timing));
+    stop->addWidget(StopCond);
+    stop->addWidget(StopTime);
+    stop->addWidget(StopUnits);
+    auto *timingLayout = new QVBoxLayout(timing);
+    timingLayout->addLayout(every);
+    timingLayout->addWidget(StartNow);
+    timingLayout->addLayout(stop);
+    timingLayout->addWidget(ContSweeps);
+
+    auto *filing = new QGroupBox(QStringLiteral("Filing"), this);
+    CapPerChart = new QSpinBox(filing);
+    CapPerChart->setRange(1, 1000);
+    CapPerChart->setValue(5);
+    Autosave = new QCheckBox(QStringLiteral("Auto save"), filing);
+    Autosave->setChecked(true);
+    Folder = new QLineEdit(filing);
+    SetDirButton = new QPushButton(QStringLiteral("Directory"), filing);
+    CloseChart = new QCheckBox(QStringLiteral("Close chart on save"), filing);
+    CloseChart->setChecked(true);
+    auto *perChart = new QHBoxLayout;
+    perChart->addWidget(new QLabel(QStringLiteral("Captures per chart"), filing));
+    perChart->addWidget(CapPerChart);
+    auto *folder = new QHBoxLayout;
+    folder->addWidget(Folder, 1);
+    folder->addWidget(SetDirButton);
+    auto *filingLayout = new QVBoxLayout(filing);
+    filingLayout->addLayout(perChart);
+    filingLayout->addWidget(Autosave);
+    filingLayout->addLayout(folder);
+    filingLayout->addWidget(CloseChart);
+
+    OKbutton = new QPushButton(QStringLiteral("OK"), this);
+    CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    HelpButton = new QPushButton(QStringLiteral("Help"), this);
+    StopButton = new QPushButton(QStringLiteral("&Stop"), this);
+    LED1 = new QLabel(this);
+    LED1->setObjectName(QStringLiteral("LED1"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(LED1);
+    buttons->addStretch(1);
+    for (QPushButton *b : {StopButton, OKbutton, CancelButton, HelpButton})
+        buttons->addWidget(b);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(what);
+    layout->addWidget(timing);
+    layout->addWidget(filing);
+    layout->addStretch(1);
+    layout->addLayout(buttons);
+
+    connect(InstList, &QComboBox::currentIndexChanged, this, &TTimedForm::InstListChange);
+    connect(StopCond, &QComboBox::currentIndexChanged, this, &TTimedForm::StopCondChange);
+    connect(SetDirButton, &QPushButton::clicked, this, [this] {
+        const QString dir = QFileDialog::getExistingDirectory(this, QStringLiteral("Select Folder"), Folder->text());
+        if (!dir.isEmpty())
+            Folder->setText(dir);
+    });
+    connect(OKbutton, &QPushButton::clicked, this, &TTimedForm::OKbuttonClick);
+    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(StopButton, &QPushButton::clicked, this, &TTimedForm::StopButtonClick);
+    connect(HelpButton, &QPushButton::clicked, this, [this] {
+        if (ShowHelp)
+            ShowHelp(QStringLiteral("html\\Timed_Measurements.htm"));
+    });
+    connect(&FTest, &TTimedTest::RunningChanged, this, &TTimedForm::ShowState);
+    StopCondChange();
+    ShowState();
+}
+
+void TTimedForm::showEvent(QShowEvent *event)
+{
+    if (Folder->text().isEmpty() && !DataFolder.isEmpty())
+        Folder->setText(QDir(DataFolder).filePath(QStringLiteral("data")));
+    if (!FTest.Running())
+        Populatelist();
+    ShowState();
+    QDialog::showEvent(event);
+}
+
+void TTimedForm::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F1) {
+        HelpButton->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TTimedForm::ShowState()
+{
+    const bool running = FTest.Running();
+    StopButton->setEnabled(running);
+    OKbutton->setEnabled(!running && InstList->count() > 0);
+    LED1->setText(running ? QStringLiteral("Running!") : QStringLiteral("Idle!"));
+    LED1->setStyleSheet(running ? QStringLiteral("color: white; background: #c00000; padding: 2px")
+                                : QStringLiteral("color: white; background: #008000; padding: 2px"));
+}
+
+void TTimedForm::Populatelist()
+{
+    const QString current = InstList->currentText();
+    InstList->blockSignals(true);
+    InstList->clear();
+    for (const TInstrument *inst : CaptureHost().Instruments())
+        if (TimedMeasurable(inst))
+            InstList->addItem(inst->Name);
+    InstList->setCurrentIndex(std::max(0, InstList->findText(current)));
+    InstList->blockSignals(false);
+    InstListChange();
+}
+
+void TTimedForm::InstListChange()
+{
+    MeasDrpDwn->clear();
+    MeasDrpDwn->addItems(TimedFunctions(CaptureHost().FindInstrument(InstList->currentText())));
+    MeasDrpDwn->setCurrentIndex(0);
+    ShowState();
+}
+
+void TTimedForm::StopCondChange()
+{
+    const bool after = StopCond->currentIndex() == 1;
+    StopTime->setEnabled(after);
+    StopUnits->setEnabled(after);
+}
+
+TTimedSettings TTimedForm::Settings() const
+{
+    TTimedSettings s;
+    s.function = std::max(0, MeasDrpDwn->currentIndex());
+    s.every = Time->value();
+    s.units = TTimedUnit(Units->currentIndex());
+    s.startNow = StartNow->isChecked();
+    s.stopAfter = StopCond->currentIndex() == 1;
+    s.stopTime = StopTime->value();
+    s.stopUnits = TTimedUnit(StopUnits->currentIndex());
+    s.contSweeps = ContSweeps->isChecked();
+    s.capPerChart = CapPerChart->value();
+    s.autosave = Autosave->isChecked();
+    s.closeChart = CloseChart->isChecked();
+    s.folder = Folder->text();
+    return s;
+}
+
+void TTimedForm::OKbuttonClick()
+{
+    TInstrument *inst = CaptureHost().FindInstrument(InstList->currentText());
+    if (!inst) {
+        UserPrompt().Show(TPromptKind::Error, QStringLiteral("Choose an instrument to measure"));
+        return;
+    }
+    accept();
+    try {
+        FTest.Start(*inst, Settings());
+    } catch (const std::exception &e) {
+        UserPrompt().Show(TPromptKind::Error, QString::fromStdString(e.what()));
+    }
+}
+
+void TTimedForm::StopButtonClick() { FTest.Stop(); }

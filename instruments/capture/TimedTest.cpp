@@ -1,0 +1,242 @@
+#include "instruments/capture/TimedTest.h"
+
+#include "chartpages/ChartFrame.h"
+#include "chartpages/FileOpen.h"
+#include "charts/XYchart.h"
+#include "instruments/bus/BusWait.h"
+#include "instruments/capture/TraceCapture.h"
+#include "instruments/drivers/Dmm.h"
+#include "instruments/drivers/PowerMeter.h"
+#include "numeric/Errors.h"
+#include "ui/MessagePane.h"
+#include "ui/ShellServices.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <cmath>
+
+namespace {
+
+const char *const DmmFunctions[] = {"DC Volts", "DC Current", "AC Volts", "AC Current", "Temperature"};
+
+// Seconds of one unit of the timing boxes.
+double UnitSeconds(TTimedUnit units)
+{
+    switch (units) {
+    case TTimedUnit::Mins:
+        return 60;
+    case TTimedUnit::Hrs:
+        return 3600;
+    default:
+        return 1;
+    }
+}
+
+const char *UnitText(TTimedUnit units)
+{
+    switch (units) {
+    case TTimedUnit::Mins:
+        return "Mins";
+    case TTimedUnit::Hrs:
+        return "Hrs";
+    default:
+        return "Secs";
+    }
+}
+
+bool IsMeter(const TInstrument *inst) { return qobject_cast<const Tdmm *>(inst) || qobject_cast<const TPowerMeter *>(inst); }
+
+// A name in the folder that no file has yet: the stamp names the second,
+// and two pages saved within one second must not overwrite each other.
+QString FreeFileName(const QString &folder, const QString &base, const QString &ext)
+{
+    const QDir dir(folder);
+    QString name = dir.filePath(base + ext);
+    for (int n = 1; QFileInfo::exists(name); ++n)
+        name = dir.filePath(base + "_" + QString::number(n) + ext);
+    return name;
+}
+
+} // namespace
+
+bool TimedMeasurable(const TInstrument *inst) { return DeliversTrace(inst) || IsMeter(inst); }
+
+QStringList TimedFunctions(const TInstrument *inst)
+{
+    if (qobject_cast<const Tdmm *>(inst)) {
+        QStringList list;
+        for (const char *f : DmmFunctions)
+            list << QString::fromLatin1(f);
+        return list;
+    }
+    if (qobject_cast<const TPowerMeter *>(inst))
+        return {QStringLiteral("Power")};
+    return CaptureTraceNames(inst);
+}
+
+int TimedIntervalMs(double every, TTimedUnit units) { return int(std::lround(every * UnitSeconds(units) * 1000)); }
+
+QString TimeStampSuffix(const QDateTime &when, const QLocale &locale)
+{
+    QString text = locale.toString(when.date(), QLocale::ShortFormat) + " " + when.time().toString("hh:mm:ss");
+    text.replace(u'/', u'$');
+    text.replace(text.indexOf(u' '), 1, u'_');
+    text.replace(u':', u'$');
+    return "_" + text;
+}
+
+TTimedTest::TTimedTest(QObject *parent) : QObject(parent)
+{
+    connect(&FTimer, &QTimer::timeout, this, &TTimedTest::Tick);
+}
+
+QString TTimedTest::Stamp() const { return TimeStampSuffix(Now(), QLocale()); }
+
+void TTimedTest::Start(TInstrument &inst, const TTimedSettings &settings)
+{
+    if (!TimedMeasurable(&inst))
+        throw ETrellinError(("Timed measurements cannot measure the instrument \"" + inst.Name + "\"").toStdString());
+    const int interval = TimedIntervalMs(settings.every, settings.units);
+    if (interval <= 0)
+        throw ETrellinError("The interval of a timed measurement must be more than zero");
+    if (Running())
+        Stop();
+    FInst = &inst;
+    FSettings = settings;
+    FSettings.capPerChart = std::max(1, settings.capPerChart);
+    FCount = 0;
+    FStartTime = Now();
+    FSaved.clear();
+    FError.clear();
+    FPage = nullptr;
+    FTimer.start(interval);
+    emit RunningChanged(true);
+    if (settings.startNow)
+        Tick();
+}
+
+void TTimedTest::Tick()
+{
+    if (FInTick || !FTimer.isActive())
+        return; // ticks never overlap
+    if (ShellServices().AbortRequested() || !FInst) {
+        End({});
+        return;
+    }
+    FInTick = true;
+    FStopAsked = false;
+    QString error;
+    bool stop = false;
+    try {
+        if (IsMeter(FInst))
+            CaptureReading();
+        else
+            CaptureTrace();
+        ++FCount;
+        if (FSettings.stopAfter) {
+            if (FSettings.stopUnits == TTimedUnit::Captures)
+                stop = FCount >= std::lround(FSettings.stopTime);
+            else
+                stop = FStartTime.secsTo(Now()) >= FSettings.stopTime * UnitSeconds(FSettings.stopUnits);
+        }
+    } catch (const EBusStopped &) {
+        stop = true;
+    } catch (const std::exception &e) {
+        error = QString::fromStdString(e.what());
+    }
+    FInTick = false;
+    if (stop || FStopAsked || !error.isEmpty())
+        End(error);
+}
+
+void TTimedTest::NewPage()
+{
+    FPage = AddChart(QStringLiteral("Captured"), gtXY);
+    FPage->SetCaption(FPage->Caption + "(running)");
+}
+
+void TTimedTest::CaptureTrace()
+{
+    const TCapturedTrace t = ReadCaptureTrace(
+        *FInst, FSettings.function + 1, {.sweep = true, .invalidate = false, .local = FSettings.contSweeps});
+    if (!FPage)
+        NewPage();
+    if (FPage->Curvecount() == 0)
+        SetupTraceAxes(*FPage, t);
+    const double divisor = CaptureXDivisor(*FPage);
+    const int curve = FPage->AddCurve("TM_" + Stamp(), QString());
+    for (const Tfpoint &p : t.points)
+        FPage->AddPoint(curve, p.x / divisor, p.y, 0);
+    FPage->PaintChart();
+    if (FPage->Curvecount() >= FSettings.capPerChart)
+        FinishPage();
+}
+
+void TTimedTest::CaptureReading()
+{
+    auto *dmm = qobject_cast<Tdmm *>(FInst);
+    if (!FPage) {
+        NewPage();
+        TXYchart &chart = *FPage->XY();
+        FPage->AddCurve("TM_" + Stamp(), QString());
+        chart.LeftTitle = dmm ? TimedFunctions(dmm).value(FSettings.function) : QStringLiteral("Power");
+        if (!dmm)
+            chart.LeftUnits = QStringLiteral("dBm");
+        chart.XTitle = QStringLiteral("Time ");
+        FPage->SetXUnits(QLatin1String(UnitText(FSettings.units)));
+        chart.SetXmin(0);
+        chart.SetXmax(FSettings.capPerChart * FSettings.every);
+        chart.SetLYmin(-70);
+        chart.SetLYmax(30);
+        if (dmm)
+            dmm->SetMeasType(TMtype(FSettings.function));
+    }
+    const double value = dmm ? dmm->Readval() : qobject_cast<TPowerMeter *>(FInst)->ReadPower(0);
+    FPage->AddPoint(FPage->Curvecount() - 1, FSettings.every * FCount, value, 0);
+    FPage->PaintChart();
+    if (FPage->Curvecount() >= FSettings.capPerChart)
+        FinishPage();
+}
+
+void TTimedTest::FinishPage()
+{
+    TChartFrame *page = FPage;
+    FPage = nullptr;
+    page->SetCaption(page->Caption.section(u'(', 0, 0));
+    if (!FSettings.autosave)
+        return;
+    try {
+        FSaved << page->SaveToFile(FreeFileName(FSettings.folder, "TM_" + Stamp(), ".pmy"));
+        if (FSettings.closeChart)
+            page->SetModified(false);
+    } catch (const std::exception &e) {
+        // The page stays open with its curves, marked changed, for a save by
+        // hand; the test goes on, since the next pages may be saved elsewhere.
+        AddErrorLine("Timed measurement: the page \"" + page->Caption + "\" was not saved: " +
+                     QString::fromStdString(e.what()));
+    }
+}
+
+void TTimedTest::Stop()
+{
+    if (FInTick) {
+        // Stop pressed while a tick waits for the instrument: the tick ends the test.
+        FStopAsked = true;
+        FTimer.stop();
+    } else if (Running()) {
+        End({});
+    }
+}
+
+void TTimedTest::End(const QString &error)
+{
+    FTimer.stop();
+    FInTick = false;
+    FError = error;
+    if (FPage)
+        FPage->SetCaption(FPage->Caption.section(u'(', 0, 0));
+    FPage = nullptr;
+    emit RunningChanged(false);
+}

@@ -1,0 +1,105 @@
+#pragma once
+// Timed measurements: one project instrument measured at a fixed interval.
+// Each tick adds the instrument's trace to an XY page "Captured" as a new
+// curve (analysers, scopes, noise-figure meters), or one reading to a curve
+// of reading against time (multimeters, power meters). A page that holds
+// its captures per chart is saved to the chosen folder as "TM_" + time stamp
+// + ".pmy" and the next tick opens a new page; a page that cannot be saved
+// stays open, changed, its failure listed with the errors, and the test goes on. The test runs on a timer:
+// each tick's bus waits keep the window responsive, and ticks never
+// overlap. It ends by its stop condition, Stop, the shell's stop flag (seen
+// at the next tick) or an instrument error; the pages made so far stay.
+
+#include <QDateTime>
+#include "chartpages/ChartFrame.h"
+#include "instruments/Instrument.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+
+class QLocale;
+
+enum class TTimedUnit { Secs, Mins, Hrs, Captures };
+
+struct TTimedSettings {
+    // The index in TimedFunctions: the trace (from 0) or the reading's kind.
+    int function = 0;
+    double every = 30;
+    TTimedUnit units = TTimedUnit::Secs;
+    bool startNow = true;
+    bool stopAfter = false;
+    double stopTime = 30;
+    TTimedUnit stopUnits = TTimedUnit::Secs;
+    // The instrument goes back to continuous sweep and local control after each tick.
+    bool contSweeps = true;
+    int capPerChart = 5;
+    bool autosave = true;
+    bool closeChart = true;
+    QString folder;
+};
+
+// The instruments a timed test can measure.
+bool TimedMeasurable(const TInstrument *inst);
+// What it can measure of the instrument: its trace names, or the readings of a meter.
+QStringList TimedFunctions(const TInstrument *inst);
+// The interval of a tick in milliseconds.
+int TimedIntervalMs(double every, TTimedUnit units);
+// "_" + the date in the locale's short format + "_" + hh$mm$ss, every "/"
+// and ":" written as "$" and the first blank as "_", so that it can stand
+// in a file name: _13$12$2026_16$52$01. The program's own formats stay.
+QString TimeStampSuffix(const QDateTime &when, const QLocale &locale);
+
+class TTimedTest : public QObject {
+    Q_OBJECT
+public:
+    explicit TTimedTest(QObject *parent = nullptr);
+
+    // Starts the test on the instrument (not owned); with startNow the first
+    // tick runs before it returns. Raises for an instrument it cannot measure.
+    void Start(TInstrument &inst, const TTimedSettings &settings);
+    // Ends the test; the current page keeps what it holds.
+    void Stop();
+    // One tick (the timer's); does nothing while a tick runs or when idle.
+    void Tick();
+
+    bool Running() const { return FTimer.isActive() || FInTick; }
+    int Interval() const { return FTimer.interval(); }
+    // Ticks done since the start.
+    int Count() const { return FCount; }
+    // The page being filled; nullptr between pages.
+    TChartFrame *Page() const { return FPage; }
+    // Files saved by the current or last test, in order.
+    const QStringList &Saved() const { return FSaved; }
+    // What ended the last test; empty after a stop or the stop condition.
+    QString Error() const { return FError; }
+    // Clock of the stop condition and the stamps; tests set it.
+    std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
+
+signals:
+    // The test started (true) or ended (false).
+    void RunningChanged(bool running);
+
+private:
+    void NewPage();
+    void CaptureTrace();
+    void CaptureReading();
+    void FinishPage();
+    QString Stamp() const;
+    void End(const QString &error);
+
+    QTimer FTimer;
+    QPointer<TInstrument> FInst;
+    QPointer<TChartFrame> FPage;
+    TTimedSettings FSettings;
+    QDateTime FStartTime;
+    QStringList FSaved;
+    QString FError;
+    int FCount = 0;
+    bool FInTick = false;
+    bool FStopAsked = false;
+};
