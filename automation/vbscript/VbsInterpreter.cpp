@@ -7,9 +7,11 @@
 
 namespace {
 
-// Procedure calls deep enough for real recursion, shallow enough that the
-// tree walk stays far inside the thread's stack.
-constexpr int MaxDepth = 250;
+// Procedure calls deep enough for real recursion; and, since each call may
+// sit deep inside statements and expressions, a bound on the nesting of the
+// whole tree walk, so that it stays far inside the thread's stack.
+constexpr int MaxDepth = 200;
+constexpr int MaxNesting = 2500;
 
 // Any failure below a statement as the language's error.
 EVbsError Caught()
@@ -68,6 +70,7 @@ void TVbsInterpreter::Run(std::unique_ptr<TVbsProgram> program)
     // A run starts outside every procedure, whatever an earlier one left.
     FFrames.assign(1, &FGlobal);
     FDepth = 0;
+    FNesting = 0;
     Block(FPrograms.back()->Top);
 }
 
@@ -122,6 +125,7 @@ TVbsInterpreter::TFlow TVbsInterpreter::Block(const TVbsBlock &block)
 TVbsInterpreter::TFlow TVbsInterpreter::Guarded(const TVbsStmt &s)
 {
     try {
+        const TNest nest(*this);
         CheckStop();
         return Execute(s);
     } catch (...) {
@@ -335,8 +339,17 @@ TVbsInterpreter::TFlow TVbsInterpreter::Select(const TVbsStmt &s)
 
 // ---- expressions
 
+TVbsInterpreter::TNest::TNest(TVbsInterpreter &i) : I(i)
+{
+    if (++I.FNesting > MaxNesting) {
+        --I.FNesting;
+        VbsRaise(vbeOutOfStack);
+    }
+}
+
 TVbsValue TVbsInterpreter::Eval(const TVbsExpr &e)
 {
+    const TNest nest(*this);
     switch (e.Kind) {
     case TVbsExpr::Literal:
         return e.Value;

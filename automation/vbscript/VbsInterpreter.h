@@ -50,7 +50,13 @@ private:
     std::vector<TFrame *> FFrames{&FGlobal};
     bool FExplicit = false;
     EVbsError FErr; // Number 0 when clear
-    int FDepth = 0;
+    int FDepth = 0;   // procedure calls
+    int FNesting = 0; // statements and expressions being evaluated
+    struct TNest {
+        TVbsInterpreter &I;
+        explicit TNest(TVbsInterpreter &i);
+        ~TNest() { --I.FNesting; }
+    };
     TVbsBuiltinState FBuiltins;
 
     TFrame &Frame() { return *FFrames.back(); }

@@ -237,7 +237,7 @@ private:
         if (k == QLatin1String("call")) {
             Next();
             auto s = Make(TVbsStmt::Call, first);
-            s->Target = Postfix(true);
+            s->Target = Called(Postfix(true));
             return s;
         }
         if (k == QLatin1String("if"))
@@ -361,8 +361,21 @@ private:
             }
             target = std::move(call);
         }
-        s->Target = std::move(target);
+        s->Target = Called(std::move(target));
         return s;
+    }
+
+    // A bare name as a statement is a call of it, which fails when it names nothing.
+    TVbsExprP Called(TVbsExprP target)
+    {
+        if (target->Kind != TVbsExpr::Ident)
+            return target;
+        auto call = std::make_unique<TVbsExpr>();
+        call->Kind = TVbsExpr::Call;
+        call->Line = target->Line;
+        call->Column = target->Column;
+        call->Left = std::move(target);
+        return call;
     }
 
     std::unique_ptr<TVbsStmt> If()

@@ -148,3 +148,107 @@ TEST(VbsEngine, CorpusPrintsTheExpectedLines)
         EXPECT_EQ(run.Run(c.code).toStdString(), std::string(c.printed));
     }
 }
+
+namespace {
+
+struct TErrorCase {
+    const char *name;
+    const char *code;
+    int line;
+    int column;
+    const char *description;
+};
+
+// Syntax errors come from AddCode, run-time errors from the statement that failed.
+const TErrorCase Errors[] = {
+    {"block left open", "x = 1\nIf x Then\n  Print x\n", 3, 0, "Expected 'End'"},
+    {"for without next", "For i = 1 To 3\n  Print i", 1, 9, "Expected 'Next'"},
+    {"unclosed parenthesis", "x = (1 + 2\nPrint x", 0, 10, "Expected ')'"},
+    {"missing expression", "x = 1\ny = ", 1, 4, "Expected expression"},
+    {"missing then", "If x Print x", 0, 5, "Expected 'Then'"},
+    {"unterminated string", "Print \"abc", 0, 6, "Unterminated string constant"},
+    {"end of statement", "x = 1 2", 0, 6, "Expected end of statement"},
+    {"exit outside a loop", "Exit For", 0, 5, "Invalid 'exit' statement"},
+    {"undefined variable", "Option Explicit\nDim a\nb = 2", 2, 0, "Variable is undefined: 'b'"},
+    {"subscript", "Dim a(2)\nSub Main\n  a(1) = 0\n  a(3) = 1\nEnd Sub", 3, 2, "Subscript out of range"},
+    {"division by zero", "\n\n  x = 1 / 0", 2, 2, "Division by zero"},
+    {"type mismatch", "x = \"a\" * 2", 0, 0, "Type mismatch: 'a'"},
+    {"set needs an object", "Set x = 5", 0, 0, "Object required"},
+    {"member of nothing", "Dim x\nx.Title = 3", 1, 0, "Object required"},
+    {"unknown member", "Sub Main\n  Trellin.Frobnicate 1\nEnd Sub", 1, 2,
+     "Object doesn't support this property or method: 'Frobnicate'"},
+    {"member's own error", "Print Trellin.Charts(5).Title", 0, 0, "List index out of bounds (5)"},
+    {"class not registered", "Set o = CreateObject(\"Excel.Application\")", 0, 0,
+     "Class not registered: Excel.Application"},
+    {"wrong argument count", "Sub Two(a, b)\nEnd Sub\nTwo 1", 2, 0,
+     "Wrong number of arguments or invalid property assignment: 'Two'"},
+    {"runaway recursion", "Sub Deep(n)\n  Deep n + 1\nEnd Sub\nSub Main\n  Deep 0\nEnd Sub", 1, 2, "Out of stack space"},
+    {"raised by the script", "Err.Raise 513, \"mine\", \"Bad input\"", 0, 0, "Bad input"},
+    {"constant", "Const K = 1\nK = 2", 1, 0, "Illegal assignment: 'K'"},
+};
+
+} // namespace
+
+TEST(VbsEngine, ErrorsNameTheirLineColumnAndText)
+{
+    for (const TErrorCase &c : Errors) {
+        SCOPED_TRACE(c.name);
+        TRun run;
+        run.Run(c.code);
+        ASSERT_EQ(run.errors.size(), 1u);
+        const TScriptError &e = run.errors[0];
+        EXPECT_EQ(e.Description.toStdString(), c.description);
+        EXPECT_EQ(e.Line, c.line);
+        EXPECT_EQ(e.Column, c.column);
+        EXPECT_EQ(e.SourceText, QString::fromUtf8(c.code).split(u'\n').value(c.line));
+    }
+}
+
+TEST(VbsEngine, StopEndsARunawayLoopPromptly)
+{
+    for (const char *code : {"While True: Wend", "On Error Resume Next\nDo\nLoop", "Sub Main\n  For i = 1 To 2E9 : Next\nEnd Sub"}) {
+        SCOPED_TRACE(code);
+        TRun run;
+        QElapsedTimer clock;
+        clock.start();
+        run.engine->ShouldStop = [&] { return clock.elapsed() > 50; };
+        run.Run(code);
+        EXPECT_LT(clock.elapsed(), 1000);
+        ASSERT_EQ(run.errors.size(), 1u);
+        EXPECT_EQ(run.errors[0].Description, QStringLiteral("Script stopped"));
+    }
+}
+
+TEST(VbsEngine, PageRunsMainAndResetDropsTheCode)
+{
+    TRun run;
+    // A new script page's text.
+    EXPECT_TRUE(run.engine->AddCode(QStringLiteral("\r\nSub Main\r\n\r\nend Sub\r\n")));
+    EXPECT_TRUE(run.engine->ExecuteStatement(QStringLiteral("call Main")));
+    EXPECT_TRUE(run.errors.empty());
+    run.engine->Reset();
+    EXPECT_FALSE(run.engine->ExecuteStatement(QStringLiteral("call Main")));
+    ASSERT_EQ(run.errors.size(), 1u);
+    EXPECT_EQ(run.errors[0].Description, QStringLiteral("Type mismatch: 'Main'"));
+    EXPECT_EQ(run.errors[0].SourceText, QStringLiteral("call Main"));
+    // The named objects went with the reset.
+    EXPECT_FALSE(run.engine->ExecuteStatement(QStringLiteral("Option Explicit : Trellin.Print 1")));
+    EXPECT_EQ(run.errors.back().Description, QStringLiteral("Variable is undefined: 'Trellin'"));
+}
+
+TEST(VbsEngine, MsgBoxAndInputBoxAskThroughThePrompt)
+{
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    prompt.answers = {pbYes, pbCancel};
+    prompt.texts = {QStringLiteral("42")};
+    TRun run;
+    EXPECT_EQ(run.Run("MsgBox \"Done\"\nPrint MsgBox(\"Go on?\", vbYesNo + vbQuestion)\n"
+                      "Print MsgBox(\"Retry?\", vbRetryCancel)\nPrint InputBox(\"Value?\", \"Title\", \"1\") + 1\n"
+                      "Print \"[\" & InputBox(\"Again?\") & \"]\"")
+                  .toStdString(),
+              "6|2|43|[]");
+    EXPECT_EQ(prompt.shown, QStringList{QStringLiteral("Done")});
+    EXPECT_EQ(prompt.asked, QStringList({QStringLiteral("Go on?"), QStringLiteral("Retry?"), QStringLiteral("Value?"),
+                                         QStringLiteral("Again?")}));
+}
