@@ -208,6 +208,8 @@ TVbsValue Split(A a)
         if (hit < 0)
             break;
         parts << s.mid(at, hit - at);
+        if (std::size_t(parts.size()) >= VbsMaxElements)
+            VbsRaise(vbeOutOfMemory);
         at = hit + delimiter.size();
     }
     parts << s.mid(at);

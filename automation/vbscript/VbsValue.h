@@ -117,5 +117,5 @@ QString VbsErrorText(std::int32_t number);
 
 // The longest text and the most array elements a script may make, so that a
 // runaway loop ends in an error rather than in the machine's memory.
-constexpr int VbsMaxText = 1 << 26;
-constexpr std::size_t VbsMaxElements = std::size_t(1) << 24;
+constexpr int VbsMaxText = 1 << 24;
+constexpr std::size_t VbsMaxElements = std::size_t(1) << 22;

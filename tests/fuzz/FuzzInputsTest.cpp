@@ -33,6 +33,7 @@ const TDriver Drivers[] = {
     {"scalar", FuzzScalar}, {"oscilloscope", FuzzOscilloscope}, {"nfmeter", FuzzNFmeter},
     {"busargs", FuzzBusArguments},
     {"dmm", FuzzDmm}, {"powermeter", FuzzPowerMeter},
+    {"vbscript", FuzzVbScript},
 };
 
 } // namespace
