@@ -256,8 +256,6 @@ TVbsInterpreter::TFlow TVbsInterpreter::For(const TVbsStmt &s)
             StoreName(s.Var, s.VarKey, std::int32_t(next));
         else
             StoreName(s.Var, s.VarKey, next);
-        if (by == 0 && longs && next > 2147483647.0)
-            break;
     }
     return TFlow::Next;
 }

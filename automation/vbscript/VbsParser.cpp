@@ -259,78 +259,55 @@ private:
         return AssignOrCall(first, true);
     }
 
+    // Items separated by commas.
+    template <class F>
+    void CommaList(F item)
+    {
+        for (;;) {
+            item();
+            if (!IsOp(","))
+                return;
+            Next();
+        }
+    }
+
     std::unique_ptr<TVbsStmt> Dim()
     {
         const TVbsToken &at = Next();
         if (at.Key != QLatin1String("dim") && IsWord("const"))
-            return Const();
-        auto s = Make(TVbsStmt::Dim, at);
-        for (;;) {
-            TVbsDecl d;
-            const TVbsToken &n = Identifier();
-            d.Name = n.Text;
-            d.Key = n.Key;
-            if (IsOp("(")) {
-                Next();
-                d.IsArray = true;
-                while (!IsOp(")")) {
-                    d.Bounds.push_back(Expression());
-                    if (!IsOp(","))
-                        break;
-                    Next();
-                }
-                ExpectOp(")");
-            }
-            s->Decls.push_back(std::move(d));
-            if (!IsOp(","))
-                return s;
-            Next();
-        }
+            return Declarations(TVbsStmt::Const, Next());
+        return Declarations(TVbsStmt::Dim, at);
     }
 
-    std::unique_ptr<TVbsStmt> ReDim()
+    std::unique_ptr<TVbsStmt> ReDim() { return Declarations(TVbsStmt::ReDim, Next()); }
+    std::unique_ptr<TVbsStmt> Const() { return Declarations(TVbsStmt::Const, Next()); }
+
+    // "a, b(3), c()" of Dim, "Preserve a(n, m)" of ReDim, "K = 1, L = 2" of Const.
+    std::unique_ptr<TVbsStmt> Declarations(TVbsStmt::TKind kind, const TVbsToken &at)
     {
-        auto s = Make(TVbsStmt::ReDim, Next());
-        if (IsWord("preserve")) {
+        auto s = Make(kind, at);
+        if (kind == TVbsStmt::ReDim && IsWord("preserve")) {
             Next();
             s->Preserve = true;
         }
-        for (;;) {
+        CommaList([&] {
             TVbsDecl d;
             const TVbsToken &n = Identifier();
             d.Name = n.Text;
             d.Key = n.Key;
-            d.IsArray = true;
-            ExpectOp("(");
-            for (;;) {
-                d.Bounds.push_back(Expression());
-                if (!IsOp(","))
-                    break;
-                Next();
+            if (kind == TVbsStmt::Const) {
+                ExpectOp("=");
+                d.Value = Expression();
+            } else if (kind == TVbsStmt::ReDim || IsOp("(")) {
+                ExpectOp("(");
+                d.IsArray = true;
+                if (!IsOp(")"))
+                    CommaList([&] { d.Bounds.push_back(Expression()); });
+                ExpectOp(")");
             }
-            ExpectOp(")");
             s->Decls.push_back(std::move(d));
-            if (!IsOp(","))
-                return s;
-            Next();
-        }
-    }
-
-    std::unique_ptr<TVbsStmt> Const()
-    {
-        auto s = Make(TVbsStmt::Const, Next());
-        for (;;) {
-            TVbsDecl d;
-            const TVbsToken &n = Identifier();
-            d.Name = n.Text;
-            d.Key = n.Key;
-            ExpectOp("=");
-            d.Value = Expression();
-            s->Decls.push_back(std::move(d));
-            if (!IsOp(","))
-                return s;
-            Next();
-        }
+        });
+        return s;
     }
 
     // "target = value", or a call: "f", "f a, b", "obj.m(1)", "f (a)".
@@ -353,12 +330,7 @@ private:
             call->Line = target->Line;
             call->Column = target->Column;
             call->Left = std::move(target);
-            for (;;) {
-                call->Args.push_back(Expression());
-                if (!IsOp(","))
-                    break;
-                Next();
-            }
+            CommaList([&] { call->Args.push_back(Expression()); });
             target = std::move(call);
         }
         s->Target = Called(std::move(target));
@@ -750,13 +722,11 @@ private:
                 const TVbsToken &at = Next();
                 auto c = Node(TVbsExpr::Call, at);
                 c->Depth = e->Depth + 1;
-                while (!IsOp(")")) {
-                    c->Args.push_back(Expression());
-                    c->Depth = std::max(c->Depth, c->Args.back()->Depth + 1);
-                    if (!IsOp(","))
-                        break;
-                    Next();
-                }
+                if (!IsOp(")"))
+                    CommaList([&] {
+                        c->Args.push_back(Expression());
+                        c->Depth = std::max(c->Depth, c->Args.back()->Depth + 1);
+                    });
                 ExpectOp(")");
                 c->Left = std::move(e);
                 e = std::move(c);

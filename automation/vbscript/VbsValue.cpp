@@ -23,7 +23,6 @@ const TErrorText ErrorTexts[] = {
     {vbeOutOfStack, "Out of stack space"},
     {vbeInvalidNull, "Invalid use of Null"},
     {vbeObjectRequired, "Object required"},
-    {vbeCannotCreate, "ActiveX component can't create object"},
     {vbeNoMember, "Object doesn't support this property or method"},
     {vbeArgCount, "Wrong number of arguments or invalid property assignment"},
     {vbeNotCollection, "Object not a collection"},

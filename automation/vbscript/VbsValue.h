@@ -104,7 +104,6 @@ enum : std::int32_t {
     vbeOutOfStack = 28,
     vbeInvalidNull = 94,
     vbeObjectRequired = 424,
-    vbeCannotCreate = 429,
     vbeNoMember = 438,
     vbeArgCount = 450,
     vbeNotCollection = 451,
