@@ -300,6 +300,11 @@ const TVbsBuiltin Builtins[] = {
     {"CDbl", 1, 1, [](S &, A a) -> TVbsValue { return a[0].ToDouble(); }},
     {"CSng", 1, 1, [](S &, A a) -> TVbsValue { return a[0].ToDouble(); }},
     {"CStr", 1, 1, [](S &, A a) -> TVbsValue { return a[0].ToText(); }},
+    // A number's text with room for its sign, the point as decimal separator.
+    {"Str", 1, 1, [](S &, A a) -> TVbsValue {
+         const double d = Num(a, 0);
+         return (d >= 0 ? QStringLiteral(" ") : QString()) + TVbsValue(d).ToText();
+     }},
     {"CBool", 1, 1, [](S &, A a) -> TVbsValue { return a[0].ToBool(); }},
     {"Int", 1, 1, [](S &, A a) -> TVbsValue {
          if (a[0].Kind() == TVbsValue::Long)

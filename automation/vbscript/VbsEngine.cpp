@@ -11,7 +11,11 @@ public:
 
     void Reset() override
     {
-        FRun = std::make_unique<TVbsInterpreter>();
+        // A host may reset from inside ShouldStop: the running interpreter
+        // is kept by its run, which stops at its next statement.
+        if (FRun)
+            FRun->Abandoned = true;
+        FRun = std::make_shared<TVbsInterpreter>();
         FRun->ShouldStop = [this] { return ShouldStop && ShouldStop(); };
         FNext = 0;
     }
@@ -25,7 +29,7 @@ public:
     bool ExecuteStatement(const QString &statement) override { return Run(statement); }
 
 private:
-    std::unique_ptr<TVbsInterpreter> FRun;
+    std::shared_ptr<TVbsInterpreter> FRun;
     int FNext = 0; // the chunk number of the next code
 
     // Parses and runs one piece of code; its errors go to OnError.
@@ -39,10 +43,11 @@ private:
             return false;
         }
         ++FNext;
+        const std::shared_ptr<TVbsInterpreter> run = FRun;
         try {
-            FRun->Run(std::move(program));
+            run->Run(std::move(program));
         } catch (const EVbsError &e) {
-            const QString text = e.Chunk < FRun->Chunks() ? FRun->Lines(e.Chunk).value(e.Line) : QString();
+            const QString text = e.Chunk < run->Chunks() ? run->Lines(e.Chunk).value(e.Line) : QString();
             Report({e.Line, e.Column, text, e.Description});
             return false;
         }

@@ -106,7 +106,7 @@ bool TVbsInterpreter::IsErr(const TVbsExpr &e)
 
 void TVbsInterpreter::CheckStop()
 {
-    if (ShouldStop && ShouldStop())
+    if (Abandoned || (ShouldStop && ShouldStop()))
         VbsRaise(vbeStopped);
 }
 

@@ -18,6 +18,8 @@ class TVbsInterpreter {
 public:
     // Asked at every statement and loop turn; true ends the run with "Script stopped".
     std::function<bool()> ShouldStop;
+    // Set when the engine is reset under a running script: the run stops.
+    bool Abandoned = false;
 
     void AddObject(const QString &name, TAutoRef object, bool globalMembers);
     // Keeps the code's procedures and runs its top-level statements. Raises EVbsError.

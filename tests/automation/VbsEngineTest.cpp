@@ -51,8 +51,9 @@ const TCase Corpus[] = {
      "Print (3 < 10) & \" \" & (\"3\" < \"10\") & \" \" & (\"abc\" = \"ABC\") & \" \" & (Empty = 0)",
      "8|-4 0.5|3,1,-1|33|-1 True 6|False True 2 False|2147483648 ab 7|True False False True"},
     {"numbers use the point",
-     "Print 1.5 + 1\nPrint CStr(0.1 + 0.2) & \" \" & 1E20 & \" \" & 1 / 3\nPrint CDbl(\"2.25\") * 2 & \" \" & &HFF & \" \" & .5",
-     "2.5|0.3 1E+20 0.333333333333333|4.5 255 0.5"},
+     "Print 1.5 + 1\nPrint CStr(0.1 + 0.2) & \" \" & 1E20 & \" \" & 1 / 3\nPrint CDbl(\"2.25\") * 2 & \" \" & &HFF & \" \" & .5\n"
+     "Print Str(-1.25) & \"|\" & Str(2.5)",
+     "2.5|0.3 1E+20 0.333333333333333|4.5 255 0.5|-1.25| 2.5"},
     {"null, empty, nothing",
      "Dim o\nPrint IsEmpty(o) & \" \" & IsNull(Null + 1) & \" \" & (\"a\" & Null) & \" \" & TypeName(Nothing)\n"
      "Set o = Nothing\nPrint (o Is Nothing) & \" \" & IsObject(o) & \" \" & (Trellin Is Trellin)",
@@ -234,6 +235,21 @@ TEST(VbsEngine, PageRunsMainAndResetDropsTheCode)
     // The named objects went with the reset.
     EXPECT_FALSE(run.engine->ExecuteStatement(QStringLiteral("Option Explicit : Trellin.Print 1")));
     EXPECT_EQ(run.errors.back().Description, QStringLiteral("Variable is undefined: 'Trellin'"));
+}
+
+TEST(VbsEngine, ResetFromInsideARunStopsIt)
+{
+    TRun run;
+    int asked = 0;
+    run.engine->ShouldStop = [&] {
+        if (++asked == 100)
+            run.engine->Reset();
+        return false;
+    };
+    EXPECT_FALSE(run.engine->AddCode(QStringLiteral("Do\nLoop")));
+    ASSERT_EQ(run.errors.size(), 1u);
+    EXPECT_EQ(run.errors[0].Description, QStringLiteral("Script stopped"));
+    EXPECT_LT(asked, 110);
 }
 
 TEST(VbsEngine, MsgBoxAndInputBoxAskThroughThePrompt)
