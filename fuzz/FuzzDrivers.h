@@ -39,3 +39,4 @@ int FuzzBusArguments(const std::uint8_t *data, std::size_t size);   // automatio
 int FuzzDmm(const std::uint8_t *data, std::size_t size);            // multimeter replies
 int FuzzPowerMeter(const std::uint8_t *data, std::size_t size);     // power meter replies
 int FuzzInstrumentObjects(const std::uint8_t *data, std::size_t size); // automation calls on instrument objects
+int FuzzVbScript(const std::uint8_t *data, std::size_t size);       // VBScript page source

@@ -73,3 +73,14 @@ QString TScriptedPrompt::AskOpenFileName(const QString &caption, const QString &
     fileNames.pop_front();
     return f;
 }
+
+QString TScriptedPrompt::AskText(const QString &, const QString &prompt, const QString &initial, bool *ok)
+{
+    asked << prompt;
+    *ok = !texts.empty();
+    if (!*ok)
+        return initial;
+    QString t = texts.front();
+    texts.pop_front();
+    return t;
+}

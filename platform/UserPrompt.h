@@ -41,6 +41,15 @@ public:
         const QString name = AskOpenFileName(caption, filter);
         return name.isEmpty() ? QStringList() : QStringList{name};
     }
+    // A line of text (a script's InputBox); ok false when cancelled. A
+    // prompt that cannot ask answers cancelled.
+    virtual QString AskText(const QString &caption, const QString &prompt, const QString &initial, bool *ok)
+    {
+        Q_UNUSED(caption);
+        Q_UNUSED(prompt);
+        *ok = false;
+        return initial;
+    }
 };
 
 // The prompt currently installed; a non-interactive one until the shell installs its own.
@@ -59,6 +68,7 @@ class TScriptedPrompt : public TUserPrompt {
 public:
     std::deque<TPromptButton> answers;
     std::deque<QString> fileNames;
+    std::deque<QString> texts; // answers of AskText; empty: cancelled
     QStringList asked; // texts of questions, in order
     QStringList shown; // texts of messages, in order
 
@@ -66,4 +76,5 @@ public:
     void Show(TPromptKind kind, const QString &text) override;
     QString AskSaveFileName(const QString &caption, const QString &filter, const QString &suggested) override;
     QString AskOpenFileName(const QString &caption, const QString &filter) override;
+    QString AskText(const QString &caption, const QString &prompt, const QString &initial, bool *ok) override;
 };

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -173,4 +174,14 @@ QString TDialogPrompt::AskOpenFileName(const QString &caption, const QString &fi
 QStringList TDialogPrompt::AskOpenFileNames(const QString &caption, const QString &filter)
 {
     return RunFileDialog(FParent, caption, filter, QFileDialog::ExistingFiles);
+}
+
+QString TDialogPrompt::AskText(const QString &caption, const QString &prompt, const QString &initial, bool *ok)
+{
+    QInputDialog box(FParent);
+    box.setWindowTitle(caption.isEmpty() ? QStringLiteral("Trellin3") : caption);
+    box.setLabelText(prompt);
+    box.setTextValue(initial);
+    *ok = ExecModal(box) == QDialog::Accepted;
+    return *ok ? box.textValue() : initial;
 }

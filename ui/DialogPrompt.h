@@ -18,6 +18,7 @@ public:
     QString AskSaveFileName(const QString &caption, const QString &filter, const QString &suggested) override;
     QString AskOpenFileName(const QString &caption, const QString &filter) override;
     QStringList AskOpenFileNames(const QString &caption, const QString &filter) override;
+    QString AskText(const QString &caption, const QString &prompt, const QString &initial, bool *ok) override;
 
 private:
     QWidget *FParent;

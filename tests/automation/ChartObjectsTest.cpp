@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "automation/AutoCalls.h"
+#include "automation/ChartShell.h"
 
 #include "automation/Application.h"
 #include "automation/ChartObjects.h"
@@ -20,23 +21,6 @@
 #include <vector>
 
 namespace {
-
-// A shell whose pages are chart pages held by the test.
-struct TChartShell {
-    TRecordingShell shell;
-    std::vector<std::unique_ptr<TChartFrame>> pages;
-    TShellScope scope{&shell};
-    TChartShell()
-    {
-        shell.MakePage = [this](const QString &name, TpageType kind) {
-            pages.push_back(std::make_unique<TChartFrame>(nullptr, name, kind == ptsmith ? gtSmith : gtXY));
-            pages.back()->SetTitler(name);
-            TPageFrame::ActiveFrame = pages.back().get();
-            return pages.back().get();
-        };
-    }
-    TChartFrame *Add(const QString &name, TpageType kind) { return static_cast<TChartFrame *>(shell.AddPage(name, kind, false)); }
-};
 
 TAutoVariant Get(const TAutoRef &o, const char *member, TAutoArgs args = {})
 {

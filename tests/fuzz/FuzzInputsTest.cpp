@@ -34,6 +34,7 @@ const TDriver Drivers[] = {
     {"busargs", FuzzBusArguments},
     {"dmm", FuzzDmm}, {"powermeter", FuzzPowerMeter},
     {"instobjects", FuzzInstrumentObjects},
+    {"vbscript", FuzzVbScript},
 };
 
 } // namespace

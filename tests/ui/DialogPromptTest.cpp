@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -63,4 +64,26 @@ TEST(DialogPrompt, FileDialogsStartInTheFolderLastUsed)
     EXPECT_EQ(startedIn[2], a);
     EXPECT_EQ(startedIn[3], b);
     EXPECT_EQ(FileDialogFolder(), b);
+}
+
+TEST(DialogPrompt, AskTextGivesTheLineTypedOrCancelled)
+{
+    TDialogPrompt prompt(nullptr);
+    bool ok = false;
+    {
+        TModalHookScope hook([](QDialog &d) {
+            auto &box = dynamic_cast<QInputDialog &>(d);
+            EXPECT_EQ(box.windowTitle(), QStringLiteral("Title"));
+            EXPECT_EQ(box.labelText(), QStringLiteral("Value?"));
+            EXPECT_EQ(box.textValue(), QStringLiteral("1"));
+            box.setTextValue(QStringLiteral("42"));
+            box.accept();
+        });
+        EXPECT_EQ(prompt.AskText(QStringLiteral("Title"), QStringLiteral("Value?"), QStringLiteral("1"), &ok),
+                  QStringLiteral("42"));
+        EXPECT_TRUE(ok);
+    }
+    TModalHookScope hook([](QDialog &) {});
+    EXPECT_EQ(prompt.AskText(QString(), QStringLiteral("Value?"), QStringLiteral("1"), &ok), QStringLiteral("1"));
+    EXPECT_FALSE(ok);
 }

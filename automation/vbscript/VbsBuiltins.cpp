@@ -1,0 +1,523 @@
+#include "automation/vbscript/VbsBuiltins.h"
+
+#include "automation/ClassFactory.h"
+#include "platform/UserPrompt.h"
+
+#include <QDateTime>
+#include <QHash>
+
+#include <cmath>
+
+namespace {
+
+using S = TVbsBuiltinState;
+using A = const TVbsArgs &;
+
+double Num(A a, std::size_t i)
+{
+    return a[i].ToDouble();
+}
+
+std::int32_t Int(A a, std::size_t i, std::int32_t otherwise = 0)
+{
+    return i < a.size() ? a[i].ToLong() : otherwise;
+}
+
+QString Str(A a, std::size_t i)
+{
+    return a[i].ToText();
+}
+
+bool TextCompare(A a, std::size_t i)
+{
+    return i < a.size() && a[i].ToLong() == 1;
+}
+
+Qt::CaseSensitivity Case(A a, std::size_t i)
+{
+    return TextCompare(a, i) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+}
+
+bool AnyNull(A a)
+{
+    for (const TVbsValue &v : a)
+        if (v.Kind() == TVbsValue::Null)
+            return true;
+    return false;
+}
+
+std::int32_t Count(std::int32_t n)
+{
+    if (n < 0)
+        VbsRaise(vbeInvalidCall);
+    if (n > VbsMaxText)
+        VbsRaise(vbeStringSpace);
+    return n;
+}
+
+TVbsValue Number(double d)
+{
+    if (!std::isfinite(d))
+        VbsRaise(vbeOverflow);
+    return d;
+}
+
+// Round half to even, to n decimals, as the language rounds.
+double RoundEven(double x, int n)
+{
+    const double scale = std::pow(10.0, n);
+    return std::nearbyint(x * scale) / scale;
+}
+
+TVbsValue Math(A a, double (*f)(double))
+{
+    const double r = f(Num(a, 0));
+    if (std::isnan(r))
+        VbsRaise(vbeInvalidCall);
+    return Number(r);
+}
+
+TVbsValue Bounds(A a, bool upper)
+{
+    const auto &array = a[0].ToArray();
+    const std::int32_t dim = Int(a, 1, 1);
+    if (dim < 1 || dim > int(array->Upper.size()))
+        VbsRaise(vbeSubscript);
+    return upper ? std::int32_t(array->Upper[std::size_t(dim - 1)]) : std::int32_t(0);
+}
+
+TVbsValue ArrayOf(const QStringList &items)
+{
+    auto array = std::make_shared<TVbsArray>();
+    array->Upper = {int(items.size()) - 1};
+    for (const QString &s : items)
+        array->Items.push_back(s);
+    return array;
+}
+
+QString TypeName(const TVbsValue &v)
+{
+    static const char *const names[] = {"Empty", "Null", "Boolean", "Long", "Double", "String", "Object", "Variant()"};
+    if (v.Kind() == TVbsValue::Object) {
+        const TAutoRef o = v.ToObject();
+        if (!o)
+            return QStringLiteral("Nothing");
+        QString name = QLatin1String(o->Interface().Name);
+        // The interface's name without its "I".
+        return name.size() > 1 && name[0] == u'I' ? name.mid(1) : name;
+    }
+    return QLatin1String(names[v.Kind()]);
+}
+
+TVbsValue VarType(const TVbsValue &v)
+{
+    static const std::int32_t types[] = {0, 1, 11, 3, 5, 8, 9, 8204};
+    return types[v.Kind()];
+}
+
+TVbsValue MsgBox(S &, A a)
+{
+    const QString text = Str(a, 0);
+    const std::int32_t style = Int(a, 1);
+    TPromptKind kind = TPromptKind::Information;
+    switch (style & 0x70) {
+    case 16:
+        kind = TPromptKind::Error;
+        break;
+    case 32:
+        kind = TPromptKind::Confirmation;
+        break;
+    case 48:
+        kind = TPromptKind::Warning;
+        break;
+    }
+    // Button sets 0 to 5 and the answers the language numbers 1 to 7.
+    static const unsigned sets[] = {pbOk, pbOk | pbCancel, pbAbort | pbRetry | pbIgnore, pbYes | pbNo | pbCancel,
+                                    pbYes | pbNo, pbRetry | pbCancel};
+    const int set = style & 0x0F;
+    if (set > 5)
+        VbsRaise(vbeInvalidCall);
+    if (set == 0) {
+        UserPrompt().Show(kind, text);
+        return std::int32_t(1);
+    }
+    static const std::pair<TPromptButton, std::int32_t> answers[] = {
+        {pbOk, 1}, {pbCancel, 2}, {pbAbort, 3}, {pbRetry, 4}, {pbIgnore, 5}, {pbYes, 6}, {pbNo, 7}};
+    const TPromptButton chosen = UserPrompt().Ask(kind, text, sets[set]);
+    for (const auto &[button, number] : answers)
+        if (button == chosen)
+            return number;
+    return std::int32_t(2);
+}
+
+TVbsValue InputBox(S &, A a)
+{
+    bool ok = false;
+    const QString title = a.size() > 1 ? Str(a, 1) : QString();
+    const QString initial = a.size() > 2 ? Str(a, 2) : QString();
+    const QString answer = UserPrompt().AskText(title, Str(a, 0), initial, &ok);
+    return ok ? answer : QString();
+}
+
+TVbsValue Replace(A a)
+{
+    QString s = Str(a, 0);
+    const QString find = Str(a, 1), with = Str(a, 2);
+    const std::int32_t start = Int(a, 3, 1);
+    std::int32_t count = Int(a, 4, -1);
+    if (start < 1)
+        VbsRaise(vbeInvalidCall);
+    // The result starts at Start, as the language's Replace does.
+    s = s.mid(start - 1);
+    if (find.isEmpty())
+        return s;
+    QString out;
+    qsizetype at = 0;
+    while (count != 0) {
+        const qsizetype hit = s.indexOf(find, at, Case(a, 5));
+        if (hit < 0)
+            break;
+        out += s.mid(at, hit - at) + with;
+        if (out.size() > VbsMaxText)
+            VbsRaise(vbeStringSpace);
+        at = hit + find.size();
+        if (count > 0)
+            --count;
+    }
+    return out + s.mid(at);
+}
+
+TVbsValue Split(A a)
+{
+    const QString s = Str(a, 0);
+    const QString delimiter = a.size() > 1 ? Str(a, 1) : QStringLiteral(" ");
+    const std::int32_t limit = Int(a, 2, -1);
+    if (s.isEmpty()) {
+        auto empty = std::make_shared<TVbsArray>();
+        empty->Upper = {-1};
+        return empty;
+    }
+    if (delimiter.isEmpty())
+        return ArrayOf({s});
+    QStringList parts;
+    qsizetype at = 0;
+    for (;;) {
+        if (limit >= 0 && parts.size() + 1 >= limit)
+            break;
+        const qsizetype hit = s.indexOf(delimiter, at, Case(a, 3));
+        if (hit < 0)
+            break;
+        parts << s.mid(at, hit - at);
+        if (std::size_t(parts.size()) >= VbsMaxElements)
+            VbsRaise(vbeOutOfMemory);
+        at = hit + delimiter.size();
+    }
+    parts << s.mid(at);
+    if (limit == 0)
+        parts.clear();
+    return ArrayOf(parts);
+}
+
+TVbsValue Join(A a)
+{
+    const auto &array = a[0].ToArray();
+    if (array->Upper.size() > 1)
+        VbsRaise(vbeTypeMismatch);
+    const QString delimiter = a.size() > 1 ? Str(a, 1) : QStringLiteral(" ");
+    QString out;
+    for (std::size_t i = 0; i < array->Items.size(); ++i) {
+        if (i)
+            out += delimiter;
+        out += array->Items[i].Kind() == TVbsValue::Null ? QString() : array->Items[i].ToText();
+        if (out.size() > VbsMaxText)
+            VbsRaise(vbeStringSpace);
+    }
+    return out;
+}
+
+TVbsValue InStr(A a)
+{
+    // InStr([start,] text, find [, compare]): the start is there when three or more are given.
+    const bool hasStart = a.size() >= 3;
+    if (AnyNull(a))
+        return TVbsNull{};
+    const std::int32_t start = hasStart ? Int(a, 0) : 1;
+    if (start < 1)
+        VbsRaise(vbeInvalidCall);
+    const QString s = Str(a, hasStart ? 1 : 0), find = Str(a, hasStart ? 2 : 1);
+    if (start > s.size())
+        return std::int32_t(find.isEmpty() && start == s.size() + 1 ? start : 0);
+    return std::int32_t(s.indexOf(find, start - 1, Case(a, hasStart ? 3 : 99)) + 1);
+}
+
+TVbsValue InStrRev(A a)
+{
+    const QString s = Str(a, 0), find = Str(a, 1);
+    const std::int32_t start = Int(a, 2, -1);
+    if (start == 0 || start < -1)
+        VbsRaise(vbeInvalidCall);
+    if (start > s.size())
+        return std::int32_t(0);
+    const qsizetype from = start == -1 ? s.size() - find.size() : start - find.size();
+    if (from < 0)
+        return std::int32_t(0);
+    return std::int32_t(s.lastIndexOf(find, from, Case(a, 3)) + 1);
+}
+
+TVbsValue Mid(A a)
+{
+    if (a[0].Kind() == TVbsValue::Null)
+        return TVbsNull{};
+    const QString s = Str(a, 0);
+    const std::int32_t start = Int(a, 1), length = Int(a, 2, -1);
+    if (start < 1 || length < -1)
+        VbsRaise(vbeInvalidCall);
+    return s.mid(start - 1, length);
+}
+
+QString Radix(std::int32_t v, int base)
+{
+    return QString::number(std::uint32_t(v), base).toUpper();
+}
+
+QString Reversed(const QString &s)
+{
+    QString r(s.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < s.size(); ++i)
+        r[i] = s[s.size() - 1 - i];
+    return r;
+}
+
+const TVbsBuiltin Builtins[] = {
+    // conversion
+    {"CInt", 1, 1, [](S &, A a) -> TVbsValue {
+         const std::int32_t v = a[0].ToLong();
+         if (v < -32768 || v > 32767)
+             VbsRaise(vbeOverflow);
+         return v;
+     }},
+    {"CLng", 1, 1, [](S &, A a) -> TVbsValue { return a[0].ToLong(); }},
+    {"CDbl", 1, 1, [](S &, A a) -> TVbsValue { return a[0].ToDouble(); }},
+    {"CSng", 1, 1, [](S &, A a) -> TVbsValue { return a[0].ToDouble(); }},
+    {"CStr", 1, 1, [](S &, A a) -> TVbsValue { return a[0].ToText(); }},
+    // A number's text with room for its sign, the point as decimal separator.
+    {"Str", 1, 1, [](S &, A a) -> TVbsValue {
+         const double d = Num(a, 0);
+         return (d >= 0 ? QStringLiteral(" ") : QString()) + TVbsValue(d).ToText();
+     }},
+    {"CBool", 1, 1, [](S &, A a) -> TVbsValue { return a[0].ToBool(); }},
+    {"Int", 1, 1, [](S &, A a) -> TVbsValue {
+         if (a[0].Kind() == TVbsValue::Long)
+             return a[0];
+         return std::floor(Num(a, 0));
+     }},
+    {"Fix", 1, 1, [](S &, A a) -> TVbsValue {
+         if (a[0].Kind() == TVbsValue::Long)
+             return a[0];
+         return std::trunc(Num(a, 0));
+     }},
+    {"Round", 1, 2, [](S &, A a) -> TVbsValue {
+         const std::int32_t places = Int(a, 1);
+         if (places < 0 || places > 15)
+             VbsRaise(vbeInvalidCall);
+         if (a[0].Kind() == TVbsValue::Long)
+             return a[0];
+         return RoundEven(Num(a, 0), places);
+     }},
+    {"Abs", 1, 1, [](S &, A a) -> TVbsValue {
+         if (a[0].Kind() == TVbsValue::Long && a[0].LongValue() != INT32_MIN)
+             return std::int32_t(std::abs(a[0].LongValue()));
+         return std::fabs(Num(a, 0));
+     }},
+    {"Sgn", 1, 1, [](S &, A a) -> TVbsValue {
+         const double d = Num(a, 0);
+         return std::int32_t(d > 0 ? 1 : d < 0 ? -1 : 0);
+     }},
+    {"Hex", 1, 1, [](S &, A a) -> TVbsValue { return Radix(a[0].ToLong(), 16); }},
+    {"Oct", 1, 1, [](S &, A a) -> TVbsValue { return Radix(a[0].ToLong(), 8); }},
+    // texts
+    {"Len", 1, 1, [](S &, A a) -> TVbsValue {
+         if (a[0].Kind() == TVbsValue::Null)
+             return TVbsNull{};
+         return std::int32_t(Str(a, 0).size());
+     }},
+    {"Left", 2, 2, [](S &, A a) -> TVbsValue { return Str(a, 0).left(Count(Int(a, 1))); }},
+    {"Right", 2, 2, [](S &, A a) -> TVbsValue { return Str(a, 0).right(Count(Int(a, 1))); }},
+    {"Mid", 2, 3, [](S &, A a) { return Mid(a); }},
+    {"InStr", 2, 4, [](S &, A a) { return InStr(a); }},
+    {"InStrRev", 2, 4, [](S &, A a) { return InStrRev(a); }},
+    {"LCase", 1, 1, [](S &, A a) -> TVbsValue { return Str(a, 0).toLower(); }},
+    {"UCase", 1, 1, [](S &, A a) -> TVbsValue { return Str(a, 0).toUpper(); }},
+    {"Trim", 1, 1, [](S &, A a) -> TVbsValue {
+         QString s = Str(a, 0);
+         while (s.startsWith(u' '))
+             s.remove(0, 1);
+         while (s.endsWith(u' '))
+             s.chop(1);
+         return s;
+     }},
+    {"LTrim", 1, 1, [](S &, A a) -> TVbsValue {
+         QString s = Str(a, 0);
+         while (s.startsWith(u' '))
+             s.remove(0, 1);
+         return s;
+     }},
+    {"RTrim", 1, 1, [](S &, A a) -> TVbsValue {
+         QString s = Str(a, 0);
+         while (s.endsWith(u' '))
+             s.chop(1);
+         return s;
+     }},
+    {"Replace", 3, 6, [](S &, A a) { return Replace(a); }},
+    {"Split", 1, 4, [](S &, A a) { return Split(a); }},
+    {"Join", 1, 2, [](S &, A a) { return Join(a); }},
+    {"Space", 1, 1, [](S &, A a) -> TVbsValue { return QString(Count(Int(a, 0)), u' '); }},
+    {"String", 2, 2, [](S &, A a) -> TVbsValue {
+         const std::int32_t n = Count(Int(a, 0));
+         if (a[1].Kind() == TVbsValue::Text && a[1].TextValue().isEmpty())
+             VbsRaise(vbeInvalidCall);
+         const QChar c = a[1].Kind() == TVbsValue::Text ? a[1].TextValue()[0] : QChar(char16_t(Int(a, 1) & 0xFFFF));
+         return QString(n, c);
+     }},
+    {"StrComp", 2, 3, [](S &, A a) -> TVbsValue {
+         if (AnyNull(a))
+             return TVbsNull{};
+         const int c = Str(a, 0).compare(Str(a, 1), Case(a, 2));
+         return std::int32_t(c < 0 ? -1 : c > 0 ? 1 : 0);
+     }},
+    {"Chr", 1, 1, [](S &, A a) -> TVbsValue {
+         const std::int32_t c = Int(a, 0);
+         if (c < 0 || c > 255)
+             VbsRaise(vbeInvalidCall);
+         return QString(QChar(char16_t(c)));
+     }},
+    {"ChrW", 1, 1, [](S &, A a) -> TVbsValue {
+         const std::int32_t c = Int(a, 0);
+         if (c < -32768 || c > 65535)
+             VbsRaise(vbeInvalidCall);
+         return QString(QChar(char16_t(c & 0xFFFF)));
+     }},
+    {"Asc", 1, 1, [](S &, A a) -> TVbsValue {
+         const QString s = Str(a, 0);
+         if (s.isEmpty())
+             VbsRaise(vbeInvalidCall);
+         return std::int32_t(s[0].unicode());
+     }},
+    {"AscW", 1, 1, [](S &, A a) -> TVbsValue {
+         const QString s = Str(a, 0);
+         if (s.isEmpty())
+             VbsRaise(vbeInvalidCall);
+         return std::int32_t(s[0].unicode());
+     }},
+    {"StrReverse", 1, 1, [](S &, A a) -> TVbsValue { return Reversed(Str(a, 0)); }},
+    // maths
+    {"Sqr", 1, 1, [](S &, A a) {
+         if (Num(a, 0) < 0)
+             VbsRaise(vbeInvalidCall);
+         return Math(a, std::sqrt);
+     }},
+    {"Sin", 1, 1, [](S &, A a) { return Math(a, std::sin); }},
+    {"Cos", 1, 1, [](S &, A a) { return Math(a, std::cos); }},
+    {"Tan", 1, 1, [](S &, A a) { return Math(a, std::tan); }},
+    {"Atn", 1, 1, [](S &, A a) { return Math(a, std::atan); }},
+    {"Exp", 1, 1, [](S &, A a) { return Math(a, std::exp); }},
+    {"Log", 1, 1, [](S &, A a) {
+         if (Num(a, 0) <= 0)
+             VbsRaise(vbeInvalidCall);
+         return Math(a, std::log);
+     }},
+    {"Rnd", 0, 1, [](S &s, A a) -> TVbsValue {
+         // Rnd(0) repeats the last number; any other call draws a new one.
+         if (!(a.size() == 1 && Num(a, 0) == 0))
+             s.LastRandom = std::uniform_real_distribution<float>(0.0f, 1.0f)(s.Random);
+         return double(s.LastRandom);
+     }},
+    {"Randomize", 0, 1, [](S &s, A a) -> TVbsValue {
+         s.Random.seed(a.empty() ? std::uint32_t(QDateTime::currentMSecsSinceEpoch()) : std::uint32_t(Int(a, 0)));
+         return {};
+     }},
+    // types
+    {"IsNumeric", 1, 1, [](S &, A a) -> TVbsValue {
+         if (a[0].Kind() == TVbsValue::Text) {
+             bool ok = false;
+             a[0].TextValue().trimmed().toDouble(&ok);
+             return ok;
+         }
+         return a[0].IsNumeric();
+     }},
+    {"IsEmpty", 1, 1, [](S &, A a) -> TVbsValue { return a[0].Kind() == TVbsValue::Empty; }},
+    {"IsNull", 1, 1, [](S &, A a) -> TVbsValue { return a[0].Kind() == TVbsValue::Null; }},
+    {"IsObject", 1, 1, [](S &, A a) -> TVbsValue { return a[0].Kind() == TVbsValue::Object; }},
+    {"IsArray", 1, 1, [](S &, A a) -> TVbsValue { return a[0].Kind() == TVbsValue::Array; }},
+    {"TypeName", 1, 1, [](S &, A a) -> TVbsValue { return TypeName(a[0]); }},
+    {"VarType", 1, 1, [](S &, A a) { return VarType(a[0]); }},
+    // arrays
+    {"Array", 0, 4096, [](S &, A a) -> TVbsValue {
+         auto array = std::make_shared<TVbsArray>();
+         array->Upper = {int(a.size()) - 1};
+         for (const TVbsValue &v : a)
+             array->Items.push_back(v.Stored());
+         return array;
+     }},
+    {"UBound", 1, 2, [](S &, A a) { return Bounds(a, true); }},
+    {"LBound", 1, 2, [](S &, A a) { return Bounds(a, false); }},
+    // time: dates are ISO texts, the same in every locale
+    {"Now", 0, 0, [](S &, A) -> TVbsValue {
+         return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+     }},
+    {"Date", 0, 0, [](S &, A) -> TVbsValue { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }},
+    {"Time", 0, 0, [](S &, A) -> TVbsValue { return QTime::currentTime().toString(QStringLiteral("HH:mm:ss")); }},
+    {"Timer", 0, 0, [](S &, A) -> TVbsValue { return QTime::currentTime().msecsSinceStartOfDay() / 1000.0; }},
+    // the program
+    {"MsgBox", 1, 3, MsgBox},
+    {"InputBox", 1, 3, InputBox},
+    {"CreateObject", 1, 1, [](S &, A a) -> TVbsValue { return CreateObject(Str(a, 0)); }},
+};
+
+struct TConstant {
+    const char *Name;
+    TVbsValue Value;
+};
+
+const TConstant Constants[] = {
+    {"vbCrLf", QStringLiteral("\r\n")}, {"vbNewLine", QStringLiteral("\r\n")}, {"vbCr", QStringLiteral("\r")},
+    {"vbLf", QStringLiteral("\n")},     {"vbTab", QStringLiteral("\t")},       {"vbNullString", QString()},
+    {"vbNullChar", QString(QChar(0))},  {"vbBinaryCompare", std::int32_t(0)},  {"vbTextCompare", std::int32_t(1)},
+    {"vbOKOnly", std::int32_t(0)},      {"vbOKCancel", std::int32_t(1)},       {"vbAbortRetryIgnore", std::int32_t(2)},
+    {"vbYesNoCancel", std::int32_t(3)}, {"vbYesNo", std::int32_t(4)},          {"vbRetryCancel", std::int32_t(5)},
+    {"vbCritical", std::int32_t(16)},   {"vbQuestion", std::int32_t(32)},      {"vbExclamation", std::int32_t(48)},
+    {"vbInformation", std::int32_t(64)}, {"vbOK", std::int32_t(1)},            {"vbCancel", std::int32_t(2)},
+    {"vbAbort", std::int32_t(3)},       {"vbRetry", std::int32_t(4)},          {"vbIgnore", std::int32_t(5)},
+    {"vbYes", std::int32_t(6)},         {"vbNo", std::int32_t(7)},             {"vbEmpty", std::int32_t(0)},
+    {"vbNull", std::int32_t(1)},        {"vbInteger", std::int32_t(2)},        {"vbLong", std::int32_t(3)},
+    {"vbSingle", std::int32_t(4)},      {"vbDouble", std::int32_t(5)},         {"vbDate", std::int32_t(7)},
+    {"vbString", std::int32_t(8)},      {"vbObject", std::int32_t(9)},         {"vbBoolean", std::int32_t(11)},
+    {"vbVariant", std::int32_t(12)},    {"vbArray", std::int32_t(8192)},       {"vbObjectError", std::int32_t(0x80040000)},
+    {"vbTrue", std::int32_t(-1)},       {"vbFalse", std::int32_t(0)},
+};
+
+template <class T>
+QHash<QString, const T *> ByKey(const T *rows, std::size_t n)
+{
+    QHash<QString, const T *> out;
+    for (std::size_t i = 0; i < n; ++i)
+        out.insert(QString::fromLatin1(rows[i].Name).toLower(), &rows[i]);
+    return out;
+}
+
+} // namespace
+
+const TVbsBuiltin *FindVbsBuiltin(const QString &key)
+{
+    static const auto byKey = ByKey(Builtins, std::size(Builtins));
+    return byKey.value(key);
+}
+
+bool FindVbsConstant(const QString &key, TVbsValue &value)
+{
+    static const auto byKey = ByKey(Constants, std::size(Constants));
+    const TConstant *c = byKey.value(key);
+    if (c)
+        value = c->Value;
+    return c != nullptr;
+}
