@@ -12,6 +12,8 @@ namespace {
 constexpr std::array<const char *, 10> kShapeNames = {"none", "Rect", "Ellipse", "Poly", "Path",
                                                       "Arc",  "Text", "Hole",    "Sref", "Aref"};
 
+} // namespace
+
 // A circle of diameter 1 with a cross to its centre.
 const Tpolygon &HoleSymbol()
 {
@@ -25,8 +27,6 @@ const Tpolygon &HoleSymbol()
     }();
     return symbol;
 }
-
-} // namespace
 
 QString CellShapeName(TcellShape s)
 {

@@ -27,6 +27,9 @@ enum TcellShape { ctnone, ctRectangle, ctEllipse, ctPoly, ctpath, ctarc, ctText,
 QString CellShapeName(TcellShape s);
 TcellShape CellShapeFromName(const QString &name);
 
+// A circle of diameter 1 with a cross to its centre: how drill holes show.
+const Tpolygon &HoleSymbol();
+
 // The most ports a cell may have; a port number read beyond it is refused.
 inline constexpr int MaxCellPorts = 10000;
 // The most polygons one cell may give with the cells it places: references
