@@ -1,10 +1,22 @@
 #include "layout/PortedItem.h"
 
 #include "layout/LayoutControl.h"
+#include "layout/Track.h"
 
 #include <cstdlib>
 
 TportedItem::TportedItem(TLayout *owner) : TlayoutItem(owner) {}
+
+TportedItem::~TportedItem()
+{
+    for (const auto &port : Ports)
+        for (Ttrack *t : port->Tracks) {
+            if (t->StartItem == this)
+                t->StartItem = nullptr;
+            if (t->EndItem == this)
+                t->EndItem = nullptr;
+        }
+}
 
 TlayoutPort *TportedItem::AddPort(const Tvertex &p, double orientation)
 {

@@ -7,6 +7,8 @@
 class TportedItem : public TlayoutItem {
 public:
     explicit TportedItem(TLayout *owner = nullptr);
+    // Tracks attached to the ports let go of this item.
+    ~TportedItem() override;
 
     // A new port at index Count(), held by this item.
     TlayoutPort *AddPort(const Tvertex &p, double orientation);
