@@ -4,12 +4,12 @@
 #include "numeric/Errors.h"
 
 #include <QMouseEvent>
-#include <QOffscreenSurface>
-#include <QOpenGLContext>
-#include <QOpenGLFramebufferObject>
 #include <QWheelEvent>
 
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <cmath>
 
@@ -60,28 +60,102 @@ void DrawLayoutSceneGL(const TLayoutScene3D &scene, const TLayoutView3D &view, i
     glFlush();
 }
 
+namespace {
+
+// A context of Mesa's surfaceless EGL platform: OpenGL without any display,
+// for pictures of the 3-D view (and the offscreen tests).
+class TSurfacelessGL {
+public:
+    TSurfacelessGL()
+    {
+        auto getDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+        if (!getDisplay)
+            return;
+        FDisplay = getDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+        EGLint major = 0, minor = 0;
+        if (FDisplay == EGL_NO_DISPLAY || !eglInitialize(FDisplay, &major, &minor))
+            return;
+        FInitialised = true;
+        if (!eglBindAPI(EGL_OPENGL_API))
+            return;
+        const EGLint attributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
+        EGLConfig config = nullptr;
+        EGLint count = 0;
+        if (!eglChooseConfig(FDisplay, attributes, &config, 1, &count) || count == 0)
+            return;
+        FContext = eglCreateContext(FDisplay, config, EGL_NO_CONTEXT, nullptr);
+        if (FContext != EGL_NO_CONTEXT && !eglMakeCurrent(FDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, FContext)) {
+            eglDestroyContext(FDisplay, FContext);
+            FContext = EGL_NO_CONTEXT;
+        }
+    }
+    ~TSurfacelessGL()
+    {
+        if (FContext != EGL_NO_CONTEXT) {
+            eglMakeCurrent(FDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+            eglDestroyContext(FDisplay, FContext);
+        }
+        if (FInitialised)
+            eglTerminate(FDisplay);
+    }
+    TSurfacelessGL(const TSurfacelessGL &) = delete;
+    TSurfacelessGL &operator=(const TSurfacelessGL &) = delete;
+    bool Current() const { return FContext != EGL_NO_CONTEXT; }
+
+private:
+    EGLDisplay FDisplay = EGL_NO_DISPLAY;
+    EGLContext FContext = EGL_NO_CONTEXT;
+    bool FInitialised = false;
+};
+
+template <class F>
+F GLProc(const char *name)
+{
+    return reinterpret_cast<F>(eglGetProcAddress(name));
+}
+
+} // namespace
+
 QImage RenderLayoutScene(const TLayoutScene3D &scene, const TLayoutView3D &view, const QSize &size)
 {
-    QSurfaceFormat format;
-    format.setDepthBufferSize(24);
-    QOpenGLContext context;
-    context.setFormat(format);
-    if (!context.create())
+    TSurfacelessGL gl;
+    if (!gl.Current() || size.isEmpty())
         return {};
-    QOffscreenSurface surface;
-    surface.setFormat(context.format());
-    surface.create();
-    if (!context.makeCurrent(&surface))
+    const auto genFramebuffers = GLProc<PFNGLGENFRAMEBUFFERSPROC>("glGenFramebuffers");
+    const auto bindFramebuffer = GLProc<PFNGLBINDFRAMEBUFFERPROC>("glBindFramebuffer");
+    const auto deleteFramebuffers = GLProc<PFNGLDELETEFRAMEBUFFERSPROC>("glDeleteFramebuffers");
+    const auto genRenderbuffers = GLProc<PFNGLGENRENDERBUFFERSPROC>("glGenRenderbuffers");
+    const auto bindRenderbuffer = GLProc<PFNGLBINDRENDERBUFFERPROC>("glBindRenderbuffer");
+    const auto renderbufferStorage = GLProc<PFNGLRENDERBUFFERSTORAGEPROC>("glRenderbufferStorage");
+    const auto framebufferRenderbuffer = GLProc<PFNGLFRAMEBUFFERRENDERBUFFERPROC>("glFramebufferRenderbuffer");
+    const auto checkStatus = GLProc<PFNGLCHECKFRAMEBUFFERSTATUSPROC>("glCheckFramebufferStatus");
+    const auto deleteRenderbuffers = GLProc<PFNGLDELETERENDERBUFFERSPROC>("glDeleteRenderbuffers");
+    if (!genFramebuffers || !bindFramebuffer || !deleteFramebuffers || !genRenderbuffers || !bindRenderbuffer ||
+        !renderbufferStorage || !framebufferRenderbuffer || !checkStatus || !deleteRenderbuffers)
         return {};
+    GLuint fbo = 0;
+    GLuint buffers[2] = {0, 0};
+    genFramebuffers(1, &fbo);
+    bindFramebuffer(GL_FRAMEBUFFER, fbo);
+    genRenderbuffers(2, buffers);
+    bindRenderbuffer(GL_RENDERBUFFER, buffers[0]);
+    renderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.width(), size.height());
+    framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffers[0]);
+    bindRenderbuffer(GL_RENDERBUFFER, buffers[1]);
+    renderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.width(), size.height());
+    framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, buffers[1]);
     QImage image;
-    {
-        QOpenGLFramebufferObject fbo(size, QOpenGLFramebufferObject::CombinedDepthStencil);
-        fbo.bind();
+    if (checkStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
         DrawLayoutSceneGL(scene, view, size.width(), size.height());
-        image = fbo.toImage();
-        fbo.release();
+        glFinish();
+        image = QImage(size, QImage::Format_RGBA8888);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glReadPixels(0, 0, size.width(), size.height(), GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
+        image = image.mirrored(); // OpenGL's rows run bottom up
     }
-    context.doneCurrent();
+    bindFramebuffer(GL_FRAMEBUFFER, 0);
+    deleteRenderbuffers(2, buffers);
+    deleteFramebuffers(1, &fbo);
     return image;
 }
 

@@ -15,7 +15,8 @@ class TLayout;
 // width x height pixels.
 void DrawLayoutSceneGL(const TLayoutScene3D &scene, const TLayoutView3D &view, int width, int height);
 // The scene drawn off screen into an image of that size (a picture of the
-// 3-D view); a null image when no OpenGL context can be had.
+// 3-D view), through Mesa's surfaceless EGL platform, so that no display is
+// needed; a null image when no OpenGL context can be had.
 QImage RenderLayoutScene(const TLayoutScene3D &scene, const TLayoutView3D &view, const QSize &size);
 
 class TLayout3DView : public QOpenGLWidget {
