@@ -351,3 +351,12 @@ void TLayout::PaintCanvas(TDrawMethod method)
     PaintConnections();
     DrawNodes();
 }
+
+void TLayout::Getcanvas(QPainter &p, int width, int height, int lm, int rm, int tm, int bm)
+{
+    const int w = Cwidth, h = Cheight, l = Lmargin, r = Rmargin, t = Tmargin, b = Bmargin;
+    SetCanvas(width, height, lm, rm, tm, bm);
+    PaintCanvas(drw_gdi);
+    PaintLayoutPicture(p, Picture);
+    SetCanvas(w, h, l, r, t, b);
+}

@@ -22,6 +22,7 @@ class TLayerStack;
 class TLOconnection;
 class TlayoutPort;
 class TportedItem;
+class QPainter;
 
 enum Tdrawstyle { dsfilled, dsclear, dsmixed };
 
@@ -62,6 +63,10 @@ public:
     // ---- painting
     // Paints everything for the method into Picture (cleared first). Needs Layers.
     void PaintCanvas(TDrawMethod method);
+    // Paints on a foreign canvas (a printer page, a picture) of that size with
+    // margins: the view keeps its width and centre, its height follows the
+    // canvas; the window's canvas size comes back afterwards.
+    void Getcanvas(QPainter &p, int width, int height, int lm, int rm, int tm, int bm);
     // The grid size a view of that width gets when painted with the given grid.
     static double AutoGridSize(double viewWidth, double gridSize);
     void DrawGrid();

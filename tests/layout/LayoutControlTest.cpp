@@ -199,3 +199,20 @@ TEST(LayoutControl, PictureStrokesIntoAnImage)
     EXPECT_EQ(QColor(image.pixel(2, 2)), QColor(Qt::white)) << "background";
     EXPECT_NE(QColor(image.pixel(100, 50)), QColor(Qt::white)) << "the rectangle's fill";
 }
+
+TEST(LayoutControl, AForeignCanvasKeepsTheViewWidthAndCentre)
+{
+    TLayoutFixture f;
+    f.Rect(0, 0, 10, 10, "TopCopper");
+    QImage page(400, 300, QImage::Format_RGB32);
+    page.fill(Qt::black);
+    QPainter p(&page);
+    f.layout.Getcanvas(p, 400, 300, 40, 60, 20, 80);
+    p.end();
+    // Drawing area 300 x 200 from (40, 20): its centre (190, 120) shows the rectangle.
+    EXPECT_NE(QColor(page.pixel(190, 120)), QColor(Qt::white));
+    EXPECT_EQ(QColor(page.pixel(60, 40)), QColor(Qt::white));
+    EXPECT_DOUBLE_EQ(f.layout.ViewWidth(), 100);
+    EXPECT_EQ(f.layout.Cwidth, 200) << "the window's canvas comes back";
+    EXPECT_DOUBLE_EQ(f.layout.ViewHeight(), 50);
+}
