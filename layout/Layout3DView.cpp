@@ -4,6 +4,8 @@
 #include "numeric/Errors.h"
 
 #include <QMouseEvent>
+#include <QOpenGLWidget>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include <EGL/egl.h>
@@ -159,19 +161,52 @@ QImage RenderLayoutScene(const TLayoutScene3D &scene, const TLayoutView3D &view,
     return image;
 }
 
-TLayout3DView::TLayout3DView(TLayout &layout, QWidget *parent) : QOpenGLWidget(parent), FLayout(layout)
+// The OpenGL canvas: draws the view's scene and hands the mouse to the view.
+class TLayout3DCanvas : public QOpenGLWidget {
+public:
+    TLayout3DCanvas(TLayout3DView &view) : QOpenGLWidget(&view), FOwner(view)
+    {
+        QSurfaceFormat f = format();
+        f.setDepthBufferSize(24);
+        setFormat(f);
+    }
+
+protected:
+    void resizeGL(int w, int h) override { FOwner.FView.Resize(w, h); }
+    void paintGL() override
+    {
+        const qreal r = devicePixelRatio();
+        DrawLayoutSceneGL(FOwner.FScene, FOwner.FView, int(width() * r), int(height() * r));
+    }
+    void mousePressEvent(QMouseEvent *e) override { FLast = e->position().toPoint(); }
+    void mouseMoveEvent(QMouseEvent *e) override
+    {
+        if (!(e->buttons() & Qt::LeftButton))
+            return;
+        const QPoint p = e->position().toPoint();
+        FOwner.Turn(p - FLast);
+        FLast = p;
+    }
+    void wheelEvent(QWheelEvent *e) override { FOwner.Wheel(e->angleDelta().y() > 0 ? 1 : -1); }
+
+private:
+    TLayout3DView &FOwner;
+    QPoint FLast;
+};
+
+TLayout3DView::TLayout3DView(TLayout &layout, QWidget *parent) : QWidget(parent), FLayout(layout)
 {
-    QSurfaceFormat f = format();
-    f.setDepthBufferSize(24);
-    setFormat(f);
+    auto *box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    FCanvas = new TLayout3DCanvas(*this);
+    box->addWidget(FCanvas);
     setMinimumSize(1, 1);
 }
 
 void TLayout3DView::ResetView()
 {
-    FView.Init(FLayout, width(), height());
-    FInitialised = true;
-    update();
+    FView.Init(FLayout, std::max(1, FCanvas->width()), std::max(1, FCanvas->height()));
+    FCanvas->update();
 }
 
 void TLayout3DView::Rebuild()
@@ -183,50 +218,22 @@ void TLayout3DView::Rebuild()
         FScene = {};
         FError = QString::fromStdString(e.what());
     }
-    update();
+    FCanvas->update();
 }
 
-void TLayout3DView::initializeGL()
+void TLayout3DView::Turn(const QPoint &d)
 {
-    if (!FInitialised)
-        FView.Init(FLayout, width(), height());
-    FInitialised = true;
-}
-
-void TLayout3DView::resizeGL(int w, int h)
-{
-    FView.Resize(w, h);
-}
-
-void TLayout3DView::paintGL()
-{
-    const qreal r = devicePixelRatio();
-    DrawLayoutSceneGL(FScene, FView, int(width() * r), int(height() * r));
-}
-
-void TLayout3DView::mousePressEvent(QMouseEvent *e)
-{
-    FLast = e->position().toPoint();
-}
-
-void TLayout3DView::mouseMoveEvent(QMouseEvent *e)
-{
-    if (!(e->buttons() & Qt::LeftButton))
-        return;
-    const QPoint p = e->position().toPoint();
-    const QPoint d = p - FLast;
-    FLast = p;
     // A drag across the whole height turns the scene by 180 degrees.
-    const double k = 180.0 / std::max(1, height());
+    const double k = 180.0 / std::max(1, FCanvas->height());
     if (d.x() != 0)
         FView.Rotate(d.x() * k, 0, 1, 0);
     if (d.y() != 0)
         FView.Rotate(d.y() * k, 1, 0, 0);
-    update();
+    FCanvas->update();
 }
 
-void TLayout3DView::wheelEvent(QWheelEvent *e)
+void TLayout3DView::Wheel(int steps)
 {
-    FView.Scale(e->angleDelta().y() > 0 ? 1.1 : 1 / 1.1);
-    update();
+    FView.Scale(steps > 0 ? 1.1 : 1 / 1.1);
+    FCanvas->update();
 }

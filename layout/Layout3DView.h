@@ -7,7 +7,7 @@
 #include "layout/Layout3D.h"
 
 #include <QImage>
-#include <QOpenGLWidget>
+#include <QWidget>
 
 class TLayout;
 
@@ -19,7 +19,8 @@ void DrawLayoutSceneGL(const TLayoutScene3D &scene, const TLayoutView3D &view, i
 // needed; a null image when no OpenGL context can be had.
 QImage RenderLayoutScene(const TLayoutScene3D &scene, const TLayoutView3D &view, const QSize &size);
 
-class TLayout3DView : public QOpenGLWidget {
+// The window of the 3-D view; its OpenGL canvas is a child it owns.
+class TLayout3DView : public QWidget {
     Q_OBJECT
 public:
     explicit TLayout3DView(TLayout &layout, QWidget *parent = nullptr);
@@ -31,19 +32,15 @@ public:
     const TLayoutView3D &View() const { return FView; }
     QString Error() const { return FError; }
 
-protected:
-    void initializeGL() override;
-    void resizeGL(int w, int h) override;
-    void paintGL() override;
-    void mousePressEvent(QMouseEvent *e) override;
-    void mouseMoveEvent(QMouseEvent *e) override;
-    void wheelEvent(QWheelEvent *e) override;
-
 private:
+    friend class TLayout3DCanvas;
+    // A drag by d pixels turns the scene; wheel steps zoom it.
+    void Turn(const QPoint &d);
+    void Wheel(int steps);
+
     TLayout &FLayout;
     TLayoutView3D FView;
     TLayoutScene3D FScene;
     QString FError;
-    bool FInitialised = false;
-    QPoint FLast;
+    QWidget *FCanvas = nullptr;
 };
