@@ -243,7 +243,7 @@ void TbasicShape::Paint(const Tvertex &at, TDrawMethod method, const Tlayer *lay
     const QRect box(QPoint(Gextents.left, Gextents.bot), QPoint(Gextents.right, Gextents.top));
     if (box.intersects(QRect(0, 0, parent->Cwidth, parent->Cheight))) {
         const bool filled = Layer->filled && parent->Drawstyle != dsclear;
-        StrokeOutline(method, filled);
+        StrokeOutline(pl, method, filled);
     }
     if (!FSelected || method == drw_outline)
         return;

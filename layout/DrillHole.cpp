@@ -26,7 +26,7 @@ void TDrillHole::Paint(const Tvertex &offset, TDrawMethod method, const Tlayer *
     const QPoint b = parent->WorldToPixel(c + Tvertex(Diameter / 2));
     Gextents = {a.x(), b.y(), b.x(), a.y()}; // left, bot (smaller y), right, top
     pl = parent->PolyToPixels(c, Poly);
-    StrokeOutline(method, false);
+    StrokeOutline(pl, method, false);
 }
 
 bool TDrillHole::OverVertex(int X, int Y, Tvertex &actual) const

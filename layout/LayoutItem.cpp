@@ -158,9 +158,9 @@ QColor TlayoutItem::OutlineColour(bool filled) const
     return LayoutColor(Layer ? Layer->color() : (parent ? parent->currentcolor : 0));
 }
 
-void TlayoutItem::StrokeOutline(TDrawMethod method, bool filled)
+void TlayoutItem::StrokeOutline(const QPolygon &pts, TDrawMethod method, bool filled)
 {
-    TLayoutStroke &s = parent->Picture.Add(TLayoutStroke::Polygon, pl, Qt::black);
+    TLayoutStroke &s = parent->Picture.Add(TLayoutStroke::Polygon, pts, Qt::black);
     if (method == drw_outline) {
         s.Xor = true;
         s.PenStyle = Qt::DashLine;
@@ -182,7 +182,7 @@ void TlayoutItem::Paint(const Tvertex &offset, TDrawMethod method, const Tlayer 
         return;
     pl = parent->PolyToPixels(pos + offset, Poly);
     Gextents = PixelExtents(pl);
-    StrokeOutline(method, Layer ? Layer->filled : true);
+    StrokeOutline(pl, method, Layer ? Layer->filled : true);
 }
 
 void TlayoutItem::Paint3D(TLayoutScene3D &scene) const

@@ -128,8 +128,8 @@ protected:
     // The pen of a painted outline: the select colour, blue when locked,
     // black on a filled layer, else the layer's colour.
     QColor OutlineColour(bool filled) const;
-    // Appends pl as a polygon for the method, filled or not.
-    void StrokeOutline(TDrawMethod method, bool filled);
+    // Appends a pixel outline as a polygon for the method, filled or not.
+    void StrokeOutline(const QPolygon &pts, TDrawMethod method, bool filled);
     bool LayerVisible() const;
 
     double FWidth = 0;

@@ -60,24 +60,10 @@ void Tlayouttext::Paint(const Tvertex &at, TDrawMethod method, const Tlayer *lay
         return;
     Gpoints.clear();
     const bool layerFilled = Layer ? Layer->filled : true;
+    const bool filled = parent->Drawstyle != dsclear && layerFilled;
     for (const Tpolygon &glyph : Polygons) {
-        QPolygon px = parent->PolyToPixels(pos + at, glyph);
-        Gpoints.push_back(px);
-        TLayoutStroke &s = parent->Picture.Add(TLayoutStroke::Polygon, px, Qt::black);
-        if (method == drw_outline) {
-            s.Xor = true;
-            s.PenStyle = Qt::DashLine;
-            continue;
-        }
-        bool filled = parent->Drawstyle != dsclear && layerFilled;
-        s.Pen = OutlineColour(filled);
-        if (filled) {
-            QColor fill = LayoutColor(Layer ? Layer->color() : parent->currentcolor);
-            if (method == drw_gr32)
-                fill.setAlpha(parent->AlphaValue);
-            s.Brush = fill;
-        }
-        s.AntiAlias = method == drw_gr32;
+        Gpoints.push_back(parent->PolyToPixels(pos + at, glyph));
+        StrokeOutline(Gpoints.back(), method, filled);
     }
     Grect = parent->PolyToPixels(pos + at, Frect);
     if (FSelected && method != drw_outline)
