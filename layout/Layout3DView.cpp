@@ -1,0 +1,239 @@
+#include "layout/Layout3DView.h"
+
+#include "layout/LayoutControl.h"
+#include "numeric/Errors.h"
+
+#include <QMouseEvent>
+#include <QOpenGLWidget>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <cmath>
+
+namespace {
+
+// Each byte over 256, as the platform's colour words have always been shown.
+void SetGLColor(TColor c)
+{
+    glColor3d((c & 0xFF) / 256.0, ((c >> 8) & 0xFF) / 256.0, ((c >> 16) & 0xFF) / 256.0);
+}
+
+} // namespace
+
+void DrawLayoutSceneGL(const TLayoutScene3D &scene, const TLayoutView3D &view, int width, int height)
+{
+    glViewport(0, 0, width, std::max(1, height));
+    glClearColor(0.99609375f, 0.99609375f, 0.99609375f, 1);
+    glClearDepth(1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(view.glleft, view.glright, view.glbottom, view.gltop, view.zNear, view.zFar);
+    // The view's matrix is loaded afresh each time: nothing stays pushed,
+    // whatever happened in an earlier drawing.
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixd(view.matrix.data());
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    // Faces a little behind their edges, so that the outlines show.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1, 1);
+    glBegin(GL_TRIANGLES);
+    for (const auto &t : scene.Triangles) {
+        SetGLColor(t.colour);
+        for (const TVec3 &v : t.v)
+            glVertex3d(v.x, v.y, v.z);
+    }
+    glEnd();
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    for (const auto &l : scene.Loops) {
+        SetGLColor(l.colour);
+        glBegin(GL_LINE_LOOP);
+        for (const TVec3 &v : l.pts)
+            glVertex3f(float(v.x), float(v.y), float(v.z));
+        glEnd();
+    }
+    glFlush();
+}
+
+namespace {
+
+// A context of Mesa's surfaceless EGL platform: OpenGL without any display,
+// for pictures of the 3-D view (and the offscreen tests).
+class TSurfacelessGL {
+public:
+    TSurfacelessGL()
+    {
+        auto getDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+        if (!getDisplay)
+            return;
+        FDisplay = getDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+        EGLint major = 0, minor = 0;
+        if (FDisplay == EGL_NO_DISPLAY || !eglInitialize(FDisplay, &major, &minor))
+            return;
+        FInitialised = true;
+        if (!eglBindAPI(EGL_OPENGL_API))
+            return;
+        const EGLint attributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
+        EGLConfig config = nullptr;
+        EGLint count = 0;
+        if (!eglChooseConfig(FDisplay, attributes, &config, 1, &count) || count == 0)
+            return;
+        FContext = eglCreateContext(FDisplay, config, EGL_NO_CONTEXT, nullptr);
+        if (FContext != EGL_NO_CONTEXT && !eglMakeCurrent(FDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, FContext)) {
+            eglDestroyContext(FDisplay, FContext);
+            FContext = EGL_NO_CONTEXT;
+        }
+    }
+    ~TSurfacelessGL()
+    {
+        if (FContext != EGL_NO_CONTEXT) {
+            eglMakeCurrent(FDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+            eglDestroyContext(FDisplay, FContext);
+        }
+        if (FInitialised)
+            eglTerminate(FDisplay);
+    }
+    TSurfacelessGL(const TSurfacelessGL &) = delete;
+    TSurfacelessGL &operator=(const TSurfacelessGL &) = delete;
+    bool Current() const { return FContext != EGL_NO_CONTEXT; }
+
+private:
+    EGLDisplay FDisplay = EGL_NO_DISPLAY;
+    EGLContext FContext = EGL_NO_CONTEXT;
+    bool FInitialised = false;
+};
+
+template <class F>
+F GLProc(const char *name)
+{
+    return reinterpret_cast<F>(eglGetProcAddress(name));
+}
+
+} // namespace
+
+QImage RenderLayoutScene(const TLayoutScene3D &scene, const TLayoutView3D &view, const QSize &size)
+{
+    TSurfacelessGL gl;
+    if (!gl.Current() || size.isEmpty())
+        return {};
+    const auto genFramebuffers = GLProc<PFNGLGENFRAMEBUFFERSPROC>("glGenFramebuffers");
+    const auto bindFramebuffer = GLProc<PFNGLBINDFRAMEBUFFERPROC>("glBindFramebuffer");
+    const auto deleteFramebuffers = GLProc<PFNGLDELETEFRAMEBUFFERSPROC>("glDeleteFramebuffers");
+    const auto genRenderbuffers = GLProc<PFNGLGENRENDERBUFFERSPROC>("glGenRenderbuffers");
+    const auto bindRenderbuffer = GLProc<PFNGLBINDRENDERBUFFERPROC>("glBindRenderbuffer");
+    const auto renderbufferStorage = GLProc<PFNGLRENDERBUFFERSTORAGEPROC>("glRenderbufferStorage");
+    const auto framebufferRenderbuffer = GLProc<PFNGLFRAMEBUFFERRENDERBUFFERPROC>("glFramebufferRenderbuffer");
+    const auto checkStatus = GLProc<PFNGLCHECKFRAMEBUFFERSTATUSPROC>("glCheckFramebufferStatus");
+    const auto deleteRenderbuffers = GLProc<PFNGLDELETERENDERBUFFERSPROC>("glDeleteRenderbuffers");
+    if (!genFramebuffers || !bindFramebuffer || !deleteFramebuffers || !genRenderbuffers || !bindRenderbuffer ||
+        !renderbufferStorage || !framebufferRenderbuffer || !checkStatus || !deleteRenderbuffers)
+        return {};
+    GLuint fbo = 0;
+    GLuint buffers[2] = {0, 0};
+    genFramebuffers(1, &fbo);
+    bindFramebuffer(GL_FRAMEBUFFER, fbo);
+    genRenderbuffers(2, buffers);
+    bindRenderbuffer(GL_RENDERBUFFER, buffers[0]);
+    renderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.width(), size.height());
+    framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffers[0]);
+    bindRenderbuffer(GL_RENDERBUFFER, buffers[1]);
+    renderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.width(), size.height());
+    framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, buffers[1]);
+    QImage image;
+    if (checkStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+        DrawLayoutSceneGL(scene, view, size.width(), size.height());
+        glFinish();
+        image = QImage(size, QImage::Format_RGBA8888);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glReadPixels(0, 0, size.width(), size.height(), GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
+        image = image.mirrored(); // OpenGL's rows run bottom up
+    }
+    bindFramebuffer(GL_FRAMEBUFFER, 0);
+    deleteRenderbuffers(2, buffers);
+    deleteFramebuffers(1, &fbo);
+    return image;
+}
+
+// The OpenGL canvas: draws the view's scene and hands the mouse to the view.
+class TLayout3DCanvas : public QOpenGLWidget {
+public:
+    TLayout3DCanvas(TLayout3DView &view) : QOpenGLWidget(&view), FOwner(view)
+    {
+        QSurfaceFormat f = format();
+        f.setDepthBufferSize(24);
+        setFormat(f);
+    }
+
+protected:
+    void resizeGL(int w, int h) override { FOwner.FView.Resize(w, h); }
+    void paintGL() override
+    {
+        const qreal r = devicePixelRatio();
+        DrawLayoutSceneGL(FOwner.FScene, FOwner.FView, int(width() * r), int(height() * r));
+    }
+    void mousePressEvent(QMouseEvent *e) override { FLast = e->position().toPoint(); }
+    void mouseMoveEvent(QMouseEvent *e) override
+    {
+        if (!(e->buttons() & Qt::LeftButton))
+            return;
+        const QPoint p = e->position().toPoint();
+        FOwner.Turn(p - FLast);
+        FLast = p;
+    }
+    void wheelEvent(QWheelEvent *e) override { FOwner.Wheel(e->angleDelta().y() > 0 ? 1 : -1); }
+
+private:
+    TLayout3DView &FOwner;
+    QPoint FLast;
+};
+
+TLayout3DView::TLayout3DView(TLayout &layout, QWidget *parent) : QWidget(parent), FLayout(layout)
+{
+    auto *box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    FCanvas = new TLayout3DCanvas(*this);
+    box->addWidget(FCanvas);
+    setMinimumSize(1, 1);
+}
+
+void TLayout3DView::ResetView()
+{
+    FView.Init(FLayout, std::max(1, FCanvas->width()), std::max(1, FCanvas->height()));
+    FCanvas->update();
+}
+
+void TLayout3DView::Rebuild()
+{
+    try {
+        FScene = BuildLayoutScene(FLayout);
+        FError.clear();
+    } catch (const ETrellinError &e) {
+        FScene = {};
+        FError = QString::fromStdString(e.what());
+    }
+    FCanvas->update();
+}
+
+void TLayout3DView::Turn(const QPoint &d)
+{
+    // A drag across the whole height turns the scene by 180 degrees.
+    const double k = 180.0 / std::max(1, FCanvas->height());
+    if (d.x() != 0)
+        FView.Rotate(d.x() * k, 0, 1, 0);
+    if (d.y() != 0)
+        FView.Rotate(d.y() * k, 1, 0, 0);
+    FCanvas->update();
+}
+
+void TLayout3DView::Wheel(int steps)
+{
+    FView.Scale(steps > 0 ? 1.1 : 1 / 1.1);
+    FCanvas->update();
+}

@@ -1,0 +1,145 @@
+#pragma once
+// The layout editor's model of one layout: its items, free ports and
+// connections on the layers of a layer stack, the world window that is
+// shown, and the painting of it all (layers, grid, origin, ratsnest and
+// unresolved-port marks) into a TLayoutPicture. A widget (LayoutWidget.h)
+// shows the picture; printing and pictures paint the same way on their own
+// canvas size and margins.
+
+#include "layout/LayoutItem.h"
+#include "layout/LayoutPicture.h"
+#include "numeric/UnitTypes.h"
+#include "numeric/Vorntypes.h"
+
+#include <QFont>
+#include <QPoint>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TLayerStack;
+class TLOconnection;
+class TlayoutPort;
+class TportedItem;
+class QPainter;
+
+enum Tdrawstyle { dsfilled, dsclear, dsmixed };
+
+class TLayout {
+public:
+    TLayout();
+    ~TLayout();
+    TLayout(const TLayout &) = delete;
+    TLayout &operator=(const TLayout &) = delete;
+
+    // ---- the view: Origin is the world point at the centre
+    double ViewLeft() const { return FViewLeft; }
+    double ViewBottom() const { return FViewBottom; }
+    double ViewWidth() const { return FViewWidth; }
+    double ViewHeight() const { return FViewHeight; }
+    void SetViewLeft(double v);
+    void SetViewBottom(double v);
+    // The other side follows the drawing area's aspect, about the origin.
+    void SetViewWidth(double v);
+    void SetViewHeight(double v);
+    Tvertex Origin() const { return Forigin; }
+    void SetOrigin(const Tvertex &o);
+    double Hcenter() const { return Forigin.x; }
+    double Vcenter() const { return Forigin.y; }
+    void Zoom(double factor);
+    // Shows every enabled item with a twentieth to spare.
+    void FitView();
+    // The canvas size in pixels and its margins; the view height follows.
+    void SetCanvas(int width, int height, int lm = 0, int rm = 0, int tm = 0, int bm = 0);
+
+    QPoint WorldToPixel(const Tvertex &v) const;
+    Tvertex PixelToWorld(const QPoint &p) const;
+    QPolygon PolyToPixels(const Tvertex &offset, const Tpolygon &poly) const;
+    // Rounded to the grid when GridSnap is on.
+    Tvertex GridSnapPoint(const Tvertex &p) const;
+    Tvertex GridRoundPoint(const Tvertex &p) const;
+
+    // ---- painting
+    // Paints everything for the method into Picture (cleared first). Needs Layers.
+    void PaintCanvas(TDrawMethod method);
+    // Paints on a foreign canvas (a printer page, a picture) of that size with
+    // margins: the view keeps its width and centre, its height follows the
+    // canvas; the window's canvas size comes back afterwards.
+    void Getcanvas(QPainter &p, int width, int height, int lm, int rm, int tm, int bm);
+    // The grid size a view of that width gets when painted with the given grid.
+    static double AutoGridSize(double viewWidth, double gridSize);
+    void DrawGrid();
+    void DrawOrigin();
+    void PaintConnections();
+    void DrawNodes();
+    TLayoutPicture Picture;
+
+    // ---- contents
+    // Takes the item; its editor becomes this one.
+    TlayoutItem *AddItem(std::unique_ptr<TlayoutItem> item);
+    TlayoutPort *AddPort(std::unique_ptr<TlayoutPort> port);
+    // A wanted connection between port a of item s and port b of item e.
+    TLOconnection *AddConnection(TportedItem *s, int a, TportedItem *e, int b);
+    // The connection between the two ports, either way round; nothing when none.
+    TLOconnection *FindConnection(const TlayoutPort *p1, const TlayoutPort *p2) const;
+    // The first port that a ported item reports under the pixel.
+    TlayoutPort *PortAtPixel(int X, int Y) const;
+    int Count() const { return int(FItems.size()); }
+    TlayoutItem *Item(int i) const { return FItems[std::size_t(i)].get(); }
+    int PortCount() const { return int(FPorts.size()); }
+    TlayoutPort *Port(int i) const { return FPorts[std::size_t(i)].get(); }
+    int ConnectionCount() const { return int(Connections.size()); }
+    TLOconnection *Connection(int i) const { return Connections[std::size_t(i)].get(); }
+    // The topmost-smallest item under the pixel, else the first free port there.
+    TlayoutItem *OverItem(int X, int Y) const;
+
+    // ---- settings
+    TLayerStack *Layers = nullptr; // not owned; nothing is painted without it
+    double GridSize = 2;
+    bool GridSnap = true;
+    bool ShowGrid = false;
+    bool ShowOrigin = false;
+    Tdrawstyle Drawstyle = dsfilled;
+    TColor BackGroundColor = 0xFFFFFF;
+    TColor SelectColor = 0xFF00FF;
+    TColor GridColor = 0;
+    TColor ActiveColor = 0xFFFFFF;
+    bool Active = false;
+    TlenUnits BaseUnits = lu_mm;
+    TlenUnits Units = lu_mm;
+    double DefHolesize = 1;
+    double DefFontHeight = 1;
+    int AlphaValue = 127;
+    bool Show3D = false;
+    bool Loading = false;
+    QFont PRfont{QStringLiteral("Arial")};
+    std::function<void()> OnViewChanged;
+
+    // ---- what painting leaves for the items
+    TColor currentcolor = 0; // colour of the layer being painted
+    // Sizes port numbers: pixels per world unit with the canvas's resolution.
+    double Xscale = 1;
+    double PixelsPerInch = 96;
+    int Cwidth = 100, Cheight = 50;
+    int Dwidth = 100, Dheight = 50;
+    int Lmargin = 0, Rmargin = 0, Tmargin = 0, Bmargin = 0;
+    // Length factor from the layer stack's units (Units) to world units.
+    double DisplayToWorld() const;
+
+private:
+    void DoViewChanged();
+    double Aspect() const;
+
+    std::vector<std::unique_ptr<TlayoutItem>> FItems;
+    std::vector<std::unique_ptr<TlayoutPort>> FPorts;
+    std::vector<std::unique_ptr<TLOconnection>> Connections;
+    double FViewWidth = 100;
+    double FViewHeight = 50;
+    double FViewLeft = -50;
+    double FViewBottom = -50;
+    Tvertex Forigin;
+};
+
+// The colour as Qt wants it.
+QColor LayoutColor(TColor c);

@@ -1,0 +1,32 @@
+#pragma once
+// The layout editor's window: the flat drawing of a TLayout, or with Show3D
+// its 3-D view. The wheel zooms about the view centre, a drag with the
+// middle button pans.
+
+#include <QWidget>
+
+class TLayout;
+class TLayout3DView;
+
+class TLayoutWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit TLayoutWidget(TLayout &layout, QWidget *parent = nullptr);
+
+    TLayout &Layout() { return FLayout; }
+    // Switches between the flat drawing and the 3-D view.
+    void SetShow3D(bool on);
+    TLayout3DView *View3D() const { return FView3D; }
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    void wheelEvent(QWheelEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+
+private:
+    TLayout &FLayout;
+    TLayout3DView *FView3D = nullptr;
+    QPoint FLast;
+};

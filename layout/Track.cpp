@@ -1,0 +1,147 @@
+#include "layout/Track.h"
+
+#include "layout/LayoutControl.h"
+#include "layout/PortedItem.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+TlayoutPort *PortOf(TportedItem *item, int n)
+{
+    return item ? item->Port(n) : nullptr;
+}
+
+bool Near(const Tvertex &a, const Tvertex &b)
+{
+    return std::abs(a.x - b.x) <= 1e-6 && std::abs(a.y - b.y) <= 1e-6;
+}
+
+void Attach(Ttrack *track, TlayoutPort *port, TportedItem *&item, int &num)
+{
+    item = port->Holder;
+    num = port->PortNum;
+    if (std::find(port->Tracks.begin(), port->Tracks.end(), track) == port->Tracks.end())
+        port->Tracks.push_back(track);
+}
+
+} // namespace
+
+Ttrack::Ttrack(TLayout *owner) : TlayoutItem(owner) {}
+
+Ttrack::~Ttrack()
+{
+    if (TLOconnection *c = Connection(); c && c->Track == this)
+        c->Track = nullptr;
+    for (TlayoutPort *p : {StartPort(), Endport()})
+        if (p)
+            std::erase(p->Tracks, this);
+}
+
+TlayoutPort *Ttrack::StartPort() const
+{
+    return PortOf(StartItem, StartNum);
+}
+
+TlayoutPort *Ttrack::Endport() const
+{
+    return PortOf(EndItem, EndNum);
+}
+
+void Ttrack::Invalidate(bool)
+{
+    if (StartItem && EndItem && Points.Fsize > 0) {
+        if (TlayoutPort *s = StartPort())
+            Points.SetVertex(0, s->Abspos() - pos);
+        if (TlayoutPort *e = Endport())
+            Points.SetVertex(Points.Fsize - 1, e->Abspos() - pos);
+        if (Forientation == 0)
+            Points.Orthagonol();
+    }
+    Poly.Clear();
+    PathToPolygon(Points, Pet_flush, JointType, Poly, Trackwidth);
+}
+
+void Ttrack::Assign(const TlayoutItem &a)
+{
+    TlayoutItem::Assign(a);
+    if (auto *t = dynamic_cast<const Ttrack *>(&a)) {
+        Layer = t->Layer;
+        StartItem = t->StartItem;
+        EndItem = t->EndItem;
+        StartNum = t->StartNum;
+        EndNum = t->EndNum;
+        Trackwidth = t->Trackwidth;
+        Points = t->Points.Copy();
+        JointType = t->JointType;
+        Poly = t->Poly.Copy();
+    }
+}
+
+std::unique_ptr<TlayoutItem> Ttrack::Clone() const
+{
+    auto c = std::make_unique<Ttrack>(parent);
+    c->Assign(*this);
+    // A copy realises no connection until it is attached again.
+    c->Symbol = nullptr;
+    return c;
+}
+
+TPextents Ttrack::GetExtents() const
+{
+    return GetAbsPoly().Getextents();
+}
+
+void Ttrack::DoRotate(double angle, const Tvertex &c)
+{
+    Points.Rotate(angle);
+    TlayoutItem::DoRotate(angle, c);
+}
+
+void Ttrack::Paint(const Tvertex &offset, TDrawMethod method, const Tlayer *layer)
+{
+    if (!parent || layer != Layer || Points.Fsize == 0)
+        return;
+    if (!StartItem || !EndItem) {
+        const Tvertex first = pos + Points.First();
+        const Tvertex last = pos + Points.Last();
+        const QPoint p1 = parent->WorldToPixel(first);
+        TlayoutPort *sp = parent->PortAtPixel(p1.x(), p1.y());
+        if (!sp)
+            return;
+        const QPoint p2 = parent->WorldToPixel(last);
+        TlayoutPort *ep = parent->PortAtPixel(p2.x(), p2.y());
+        if (!ep)
+            return;
+        Attach(this, sp, StartItem, StartNum);
+        Attach(this, ep, EndItem, EndNum);
+        if (TLOconnection *c = parent->FindConnection(sp, ep)) {
+            Symbol = c;
+            c->Track = this;
+        }
+        Invalidate(true);
+    } else {
+        TlayoutPort *s = StartPort();
+        TlayoutPort *e = Endport();
+        if ((s && !Near(Points.First(), s->Abspos() - pos)) || (e && !Near(Points.Last(), e->Abspos() - pos)))
+            Invalidate(true);
+    }
+    TlayoutItem::Paint(offset, method, layer);
+}
+
+TLOconnection::~TLOconnection()
+{
+    if (Track && Track->Symbol == this)
+        Track->Symbol = nullptr;
+}
+
+TlayoutPort *TLOconnection::StartPort() const
+{
+    return PortOf(StartItem, StartNum);
+}
+
+TlayoutPort *TLOconnection::Endport() const
+{
+    return PortOf(EndItem, EndNum);
+}

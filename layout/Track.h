@@ -1,0 +1,54 @@
+#pragma once
+// A routed track between two ports of ported items, and the editor's record
+// of a wanted connection between two ports, which a track may realise. Each
+// refers to the other without owning it.
+
+#include "layout/LayoutItem.h"
+
+class TportedItem;
+class TlayoutPort;
+class TLOconnection;
+
+class Ttrack : public TlayoutItem {
+public:
+    explicit Ttrack(TLayout *owner = nullptr);
+    ~Ttrack() override;
+
+    TlayoutPort *StartPort() const;
+    TlayoutPort *Endport() const;
+    TLOconnection *Connection() const { return static_cast<TLOconnection *>(Symbol); }
+
+    void Invalidate(bool force) override;
+    bool OverVertex(int, int, Tvertex &) const override { return false; }
+    void Assign(const TlayoutItem &a) override;
+    std::unique_ptr<TlayoutItem> Clone() const override;
+    TPextents GetExtents() const override;
+    void DoRotate(double angle, const Tvertex &c) override;
+    // Attaches free ends to the ports under them first; a track whose last
+    // point lies on no port is not painted.
+    void Paint(const Tvertex &offset, TDrawMethod method, const Tlayer *layer) override;
+
+    TportedItem *StartItem = nullptr;
+    TportedItem *EndItem = nullptr;
+    int StartNum = 0;
+    int EndNum = 0;
+    double Trackwidth = 0;
+    Tpolygon Points; // the centre line, relative to pos
+    TpathJointType JointType = pjt_none;
+};
+
+class TLOconnection {
+public:
+    ~TLOconnection();
+    TlayoutPort *StartPort() const;
+    TlayoutPort *Endport() const;
+
+    TportedItem *StartItem = nullptr;
+    TportedItem *EndItem = nullptr;
+    int StartNum = 0;
+    int EndNum = 0;
+    Tpolygon Points;
+    double Size = 0;
+    Ttrack *Track = nullptr; // not owned
+    int Disabled = 0;
+};

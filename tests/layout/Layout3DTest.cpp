@@ -1,0 +1,220 @@
+#include "layout/BasicShape.h"
+#include "layout/Layout3D.h"
+#include "layout/Layout3DView.h"
+#include "layout/LayerStack.h"
+#include "layout/LayoutControl.h"
+#include "layout/LayoutText.h"
+#include "numeric/Errors.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+Tpolygon Square(double x, double y, double side)
+{
+    Tpolygon p;
+    p.Rect(side, side);
+    p.Translate({x, y});
+    return p;
+}
+
+double TriangleArea(const Tpolygon &p, const std::array<int, 3> &t)
+{
+    const Tvertex a = p.GetVertex(t[0]), b = p.GetVertex(t[1]), c = p.GetVertex(t[2]);
+    return std::abs((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)) / 2;
+}
+
+struct TBoard {
+    TBoard()
+    {
+        stack.ClearEx();
+        layout.Layers = &stack;
+        layout.SetCanvas(200, 200);
+        layout.SetViewWidth(40);
+        for (int i = 0; i < stack.Count(); ++i)
+            stack.GetlayerF(i)->Depth = 0;
+    }
+    TbasicShape *Rect(double x, double y, double w, double h, Tlayer *layer)
+    {
+        auto r = std::make_unique<TbasicShape>(nullptr, ctRectangle);
+        r->SetWidth(w);
+        r->SetHeight(h);
+        r->pos = {x, y};
+        r->Layer = layer;
+        r->Invalidate(true);
+        return static_cast<TbasicShape *>(layout.AddItem(std::move(r)));
+    }
+    TLayerStack stack;
+    TLayout layout;
+};
+
+} // namespace
+
+TEST(Layout3D, TrianglesCoverConcaveOutlines)
+{
+    Tpolygon ell; // an L, clockwise
+    for (const Tvertex &v : {Tvertex(0, 0), Tvertex(0, 4), Tvertex(1, 4), Tvertex(1, 1), Tvertex(3, 1), Tvertex(3, 0)})
+        ell.AddVertex(v);
+    Tpolygon withHole = Square(0, 0, 10);
+    withHole.MergeHole(Square(0, 0, 4));
+    for (const Tpolygon *p : {&ell, &withHole}) {
+        const auto tris = TriangulatePolygon(*p);
+        double area = 0;
+        for (const auto &t : tris)
+            area += TriangleArea(*p, t);
+        EXPECT_NEAR(area, std::abs(p->Area()), 1e-9);
+    }
+}
+
+TEST(Layout3D, AFlatLayerGivesOneFaceAndItsOutline)
+{
+    TLayoutScene3D scene;
+    ExtrudePolygon(scene, Square(0, 0, 2), 0x0000FF, true, 1, 0);
+    EXPECT_EQ(scene.Triangles.size(), 2u);
+    ASSERT_EQ(scene.Loops.size(), 1u) << "no side faces";
+    for (const auto &t : scene.Triangles)
+        for (const TVec3 &v : t.v)
+            EXPECT_DOUBLE_EQ(v.z, 1);
+    EXPECT_EQ(scene.Loops[0].colour, 0u) << "a filled face has a black outline";
+}
+
+TEST(Layout3D, APrismHasSidesAndAnUnfilledOneOnlyEdges)
+{
+    TLayoutScene3D filled, open;
+    ExtrudePolygon(filled, Square(0, 0, 2), 0x00FF00, true, 0, 1);
+    ExtrudePolygon(open, Square(0, 0, 2), 0x00FF00, false, 0, 1);
+    EXPECT_EQ(filled.Triangles.size(), 2u + 8u + 2u);
+    EXPECT_TRUE(open.Triangles.empty());
+    ASSERT_EQ(open.Loops.size(), 1u + 4u + 1u);
+    EXPECT_EQ(open.Loops.front().colour, 0x00FF00u);
+    EXPECT_EQ(open.Loops[1].colour, 0u) << "side edges in black";
+    EXPECT_DOUBLE_EQ(open.Loops.back().pts[0].z, 1);
+}
+
+TEST(Layout3D, LayerOffsetsAreInDisplayUnits)
+{
+    TBoard b;
+    b.layout.Units = lu_mil;
+    b.layout.BaseUnits = lu_mm;
+    Tlayer *top = b.stack.FindLayerEx("TopCopper");
+    top->Offset = 10;
+    b.Rect(0, 0, 2, 2, top);
+    const TLayoutScene3D scene = BuildLayoutScene(b.layout);
+    ASSERT_FALSE(scene.Loops.empty());
+    EXPECT_NEAR(scene.Loops[0].pts[0].z, 0.254, 1e-12);
+}
+
+TEST(Layout3D, TextUsesItsOwnDepthOnlyWhenGiven)
+{
+    TBoard b;
+    Tlayer *top = b.stack.FindLayerEx("TopCopper");
+    top->Offset = 2;
+    top->filled = false;
+    auto *text = static_cast<Tlayouttext *>(b.layout.AddItem(std::make_unique<Tlayouttext>(nullptr, "I")));
+    text->Layer = top;
+    text->SetHeight(2);
+    TLayoutScene3D layerZ = BuildLayoutScene(b.layout);
+    ASSERT_FALSE(layerZ.Loops.empty());
+    EXPECT_DOUBLE_EQ(layerZ.Loops[0].pts[0].z, 2);
+    text->depth = 0.1;
+    TLayoutScene3D own = BuildLayoutScene(b.layout);
+    EXPECT_DOUBLE_EQ(own.Loops[0].pts[0].z, 0);
+    EXPECT_DOUBLE_EQ(own.Loops.back().pts[0].z, 0.1);
+}
+
+TEST(Layout3D, ABrokenOutlineIsATessellationError)
+{
+    TBoard b;
+    TbasicShape *r = b.Rect(0, 0, 2, 2, b.stack.FindLayerEx("TopCopper"));
+    r->Poly.SetVertex(1, {std::numeric_limits<double>::quiet_NaN(), 0});
+    try {
+        BuildLayoutScene(b.layout);
+        FAIL() << "no error";
+    } catch (const ETrellinError &e) {
+        EXPECT_EQ(std::string(e.what()).rfind("Tessellation Error: ", 0), 0u) << e.what();
+    }
+    TLayout3DView view(b.layout);
+    view.Rebuild();
+    EXPECT_TRUE(view.Error().startsWith("Tessellation Error: "));
+    r->Invalidate(true);
+    view.Rebuild();
+    EXPECT_TRUE(view.Error().isEmpty()) << "the next drawing starts clean";
+}
+
+TEST(Layout3D, PixelToViewAndTheMatrixInverse)
+{
+    TBoard b;
+    TLayoutView3D v;
+    v.Init(b.layout, 200, 100);
+    const std::array<int, 4> viewport{0, 0, 200, 100};
+    const TVec3 centre = v.PixelToView(viewport, 100, 50);
+    EXPECT_DOUBLE_EQ(centre.x, 0);
+    EXPECT_DOUBLE_EQ(centre.y, 0);
+    EXPECT_DOUBLE_EQ(centre.z, -10);
+    const TVec3 corner = v.PixelToView(viewport, 0, 0);
+    EXPECT_DOUBLE_EQ(corner.x, v.glleft);
+    EXPECT_DOUBLE_EQ(corner.y, 0.5);
+    EXPECT_DOUBLE_EQ(v.glleft, -1);
+    v.Resize(200, 0);
+    EXPECT_DOUBLE_EQ(v.glright, 100) << "a height of 0 counts as 1";
+
+    v.Rotate(30, 1, 0, 0);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) {
+            double sum = 0;
+            for (int k = 0; k < 4; ++k)
+                sum += v.matrix[std::size_t(r + 4 * k)] * v.matrixInverse[std::size_t(k + 4 * c)];
+            EXPECT_NEAR(sum, r == c ? 1 : 0, 1e-9);
+        }
+}
+
+TEST(Layout3D, TheViewCentreLiesAtTheOrigin)
+{
+    TBoard b;
+    b.layout.SetOrigin({7, -3});
+    TLayoutView3D v;
+    v.Init(b.layout, 200, 200);
+    // The reference point, at the origin of eye space, stays there when turned.
+    v.Rotate(40, 0, 1, 0);
+    TMat4 m;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            m.m[r][c] = v.matrix[std::size_t(r + 4 * c)];
+    const TVec3 e = m.Apply({7, -3, v.WorldDepth / 2});
+    EXPECT_NEAR(e.x, 0, 1e-9);
+    EXPECT_NEAR(e.y, 0, 1e-9);
+    EXPECT_NEAR(e.z, 0, 1e-9);
+}
+
+TEST(Layout3D, RendersBothLayersOfABoardOffscreen)
+{
+    TBoard b;
+    Tlayer *board = b.stack.FindLayerEx("Board");
+    Tlayer *top = b.stack.FindLayerEx("TopCopper");
+    board->SetColor(0x00C000); // green
+    top->SetColor(0x0000FF);   // red
+    board->Depth = 1;
+    top->Offset = 1;
+    b.Rect(0, 0, 30, 30, board);
+    b.Rect(0, 0, 8, 8, top);
+    const TLayoutScene3D scene = BuildLayoutScene(b.layout);
+    TLayoutView3D v;
+    v.Init(b.layout, 200, 200);
+    const QImage image = RenderLayoutScene(scene, v, QSize(200, 200));
+    if (image.isNull())
+        GTEST_SKIP() << "no OpenGL context on this platform";
+    int green = 0, red = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            green += c.green() > 150 && c.red() < 50 && c.blue() < 50;
+            red += c.red() > 200 && c.green() < 50 && c.blue() < 50;
+        }
+    EXPECT_GT(green, 100);
+    EXPECT_GT(red, 20);
+}
