@@ -38,3 +38,4 @@ int FuzzLayerStack(const std::uint8_t *data, std::size_t size);     // compact l
 int FuzzBusArguments(const std::uint8_t *data, std::size_t size);   // automation calls over D-Bus
 int FuzzDmm(const std::uint8_t *data, std::size_t size);            // multimeter replies
 int FuzzPowerMeter(const std::uint8_t *data, std::size_t size);     // power meter replies
+int FuzzGeometry(const std::uint8_t *data, std::size_t size);       // geometry editor file

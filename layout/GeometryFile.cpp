@@ -246,8 +246,8 @@ void TGeometryReader::ReadObject(TgeomLayer &layer)
             item->Top = Real(f[1]);
         } else if (Key == "SIZE") {
             const QStringList f = Fields(2);
-            item->SetWidth(Real(f[0]));
-            item->SetHeight(Real(f[1]));
+            // The file's points are as written: a size scales none of them.
+            item->SetExtent(Real(f[0]), Real(f[1]));
         } else if (Key == "LINESTYLE") {
             const QStringList f = Fields(3);
             item->Pen = {TColor(Int(f[0])), Int(f[1]), Int(f[2])};

@@ -44,6 +44,12 @@ public:
     // Resizing scales the outline points in proportion.
     void SetWidth(double w);
     void SetHeight(double h);
+    // Stores a width and height as they are, the points untouched (a reader's).
+    void SetExtent(double w, double h)
+    {
+        FWidth = w;
+        FHeight = h;
+    }
     // Stores the outline and takes its width and height.
     void SetPoints(const Tpolygon &p);
     const Tpolygon &Points() const { return FPoints; }

@@ -132,15 +132,17 @@ void PaintGeometry(QPainter &p, TGeometryModel &m, const TGeometryView &v, const
     p.drawRect(box);
 
     if (o.GridAndOrigin && m.ShowGrid && v.XPixels(m.XGridSize) >= 5 && v.YPixels(m.YGridSize) >= 5) {
-        // Only the grid points in view: at 5 pixels a step there are few of them.
+        // Only the grid points in view, counted by index: at 5 pixels a step
+        // there are few, and a step added to a far larger coordinate would not move it.
         p.setPen(QPen(Qt::black, 1));
         const double sx = m.XGridSize, sy = m.YGridSize;
-        const double x1 = std::min(m.Worldwidth, v.ViewLeft + v.ViewWidth);
-        const double y0 = std::max(0.0, v.ViewBot);
-        const double ytop = m.WorldHeight - std::max(1.0, std::ceil((m.WorldHeight - std::min(m.WorldHeight, v.ViewBot + v.ViewHeight)) / sy)) * sy;
-        for (double x = std::max(1.0, std::ceil(v.ViewLeft / sx)) * sx; x < x1; x += sx)
-            for (double y = ytop; y > y0; y -= sy)
-                p.drawPoint(v.WorldToPixel({x, y}));
+        const double kx0 = std::max(1.0, std::ceil(v.ViewLeft / sx));
+        const double kx1 = std::min(m.Worldwidth, v.ViewLeft + v.ViewWidth) / sx;
+        const double ky0 = std::max(1.0, std::ceil((m.WorldHeight - std::min(m.WorldHeight, v.ViewBot + v.ViewHeight)) / sy));
+        const double ky1 = (m.WorldHeight - std::max(0.0, v.ViewBot)) / sy;
+        for (int i = 0; i <= v.Dwidth && kx0 + i < kx1; ++i)
+            for (int j = 0; j <= v.Dheight && ky0 + j < ky1; ++j)
+                p.drawPoint(v.WorldToPixel({(kx0 + i) * sx, m.WorldHeight - (ky0 + j) * sy}));
     }
     if (o.GridAndOrigin && m.ShowOrigin) {
         p.setPen(QPen(QColor(0x7F, 0x7F, 0x7F), 1));

@@ -267,3 +267,17 @@ TEST(GeometryFile, AFileThatCannotBeReadIsNamed)
     }
     EXPECT_EQ(m.LayerCount(), 2);
 }
+
+TEST(GeometryFile, TheKeptFileReadsWithItsMappingAndPorts)
+{
+    TLayerStack stack;
+    TGeometryModel m;
+    LoadGeometryFile(m, QStringLiteral(TRELLIN_FIXTURES "/layout/two-layers.geo"), &stack);
+    ASSERT_EQ(m.LayerCount(), 2);
+    EXPECT_EQ(m.GetLayer(0)->count(), 4);
+    EXPECT_EQ(m.GetLayer(0)->Mapping, stack.FindLayerEx(QStringLiteral("TopCopper")));
+    EXPECT_EQ(m.GetLayer(1)->Getitem(0)->Shape, gtRectangle);
+    EXPECT_EQ(m.GetLayer(1)->Getitem(0)->Font.Name, "Liberation Sans");
+    EXPECT_EQ(m.PortCount(), 2);
+    EXPECT_EQ(m.DeembedPlanes[em_top], 2.25);
+}
