@@ -6,6 +6,7 @@
 #include "shell/CaptureHooks.h"
 #include "shell/ChartToolHooks.h"
 #include "shell/CodePage.h"
+#include "shell/GeometryPages.h"
 #include "shell/DataFileImport.h"
 #include "ui/DragFromShell.h"
 #include "chartpages/FileOpen.h"
@@ -74,6 +75,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     InstallChartPages(*this);
     InstallSchematicPages(*this);
     InstallCodePages(*this);
+    InstallGeometryPages(*this);
     InstallInstruments(*this);
     InstallCapture(*this);
     InstallChartTools(*this);
