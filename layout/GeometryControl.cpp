@@ -59,9 +59,10 @@ void TgeometryEdit::FitView()
     const double r = double(std::max(1, width())) / std::max(1, height());
     if (a / r < c)
         a = r * c;
+    // Centred, so that labels of ports on the left and bottom walls show whole.
     Model.ViewWidth = a;
-    Model.Hcenter = a / 2;
-    Model.Vcenter = c / 2;
+    Model.Hcenter = Model.Worldwidth / 2;
+    Model.Vcenter = Model.WorldHeight / 2;
     Model.ViewHeight = View().ViewHeight;
     update();
 }
@@ -81,6 +82,10 @@ void TgeometryEdit::Zoomarea(const Tvertex &a, const Tvertex &b)
 
 void TgeometryEdit::resizeEvent(QResizeEvent *)
 {
+    if (FitPending && width() > 0 && height() > 0) {
+        FitPending = false;
+        FitView();
+    }
     Model.ViewHeight = View().ViewHeight;
 }
 
@@ -177,12 +182,7 @@ void TgeometryEdit::FinishToolShape(const Tvertex &end)
     const double w = std::fabs(end.x - WMxy.x), h = std::fabs(end.y - WMxy.y);
     it->selected = true;
     if (Ftool == gtRectangle || Ftool == gtEllipse || Ftool == gtvia) {
-        Tpolygon p;
-        p.AddVertex(0, 0);
-        p.AddVertex(w, 0);
-        p.AddVertex(w, -h);
-        p.AddVertex(0, -h);
-        it->SetPoints(p);
+        it->SetPoints(CornerBox(w, h));
         it->Invalidate();
         if (Ftool != gtvia)
             it->Shape = gtpoly;

@@ -33,6 +33,8 @@ public:
     explicit TgeometryEdit(QWidget *parent = nullptr);
 
     TGeometryModel Model;
+    // The view is fitted to the box once the control first has a size (a new drawing).
+    bool FitPending = false;
 
     TGeometryView View() const;
     QPoint WorldToPixel(const Tvertex &v) const { return View().WorldToPixel(v); }

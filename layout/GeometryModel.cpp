@@ -156,6 +156,26 @@ bool TPolyItem::Oververtex(int X, int Y, Tvertex &Act) const
     return false;
 }
 
+Tpolygon CornerBox(double w, double h)
+{
+    Tpolygon p;
+    p.AddVertex(0, 0);
+    p.AddVertex(w, 0);
+    p.AddVertex(w, -h);
+    p.AddVertex(0, -h);
+    return p;
+}
+
+std::unique_ptr<TPolyItem> BoxItem(double left, double top, double w, double h)
+{
+    auto it = std::make_unique<TPolyItem>();
+    it->Shape = gtpoly;
+    it->SetPoints(CornerBox(w, h));
+    it->Left = left;
+    it->Top = top;
+    return it;
+}
+
 // ---------------------------------------------------------------- TgeomLayer
 
 TPolyItem *TgeomLayer::Getitem(int index) const

@@ -104,6 +104,11 @@ private:
     Tpolygon FPoints;
 };
 
+// The outline of a w by h box from its top-left corner: (0, 0), (w, 0), (w, -h), (0, -h).
+Tpolygon CornerBox(double w, double h);
+// A gtpoly item of that outline with its top-left corner at (left, top).
+std::unique_ptr<TPolyItem> BoxItem(double left, double top, double w, double h);
+
 class TgeomLayer {
 public:
     TgeomLayer(const QString &name, TColor c, double depth) : color(c), Depth(depth), Name(name) {}

@@ -58,9 +58,13 @@ TGeometryFrame::TGeometryFrame(QWidget *parent, const QString &name)
     layout->addWidget(FEditor, 1);
     layout->addWidget(FPointer);
     FillLayers();
+    FEditor->FitPending = true;
+    // A line's height from the start, so that the first position shown does not shrink the drawing.
+    FPointer->setMinimumHeight(FPointer->fontMetrics().height() + 4);
     connect(FLayers, &QComboBox::currentIndexChanged, this, [this](int index) {
-        FEditor->Model.SetActivelayer(index);
+        // Only the active layer's items can be selected: none stays selected on the layer left.
         FEditor->Model.Selectall(false);
+        FEditor->Model.SetActivelayer(index);
         FEditor->update();
     });
     connect(FEditor, &TgeometryEdit::MouseMoved, this, [this](double x, double y) {
@@ -83,6 +87,7 @@ void TGeometryFrame::Adopt(TGeometryModel &&geometry, const QString &fn)
 {
     FEditor->Model.TakeGeometry(std::move(geometry));
     FEditor->Model.DataChanged = false;
+    FEditor->FitPending = false; // the file's own view
     Filename = fn;
     FillLayers();
     FEditor->update();

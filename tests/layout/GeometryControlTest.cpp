@@ -45,17 +45,7 @@ struct Editor {
 
 TPolyItem *AddRect(TGeometryModel &m, double left, double top, double w, double h)
 {
-    auto it = std::make_unique<TPolyItem>();
-    it->Shape = gtpoly;
-    Tpolygon p;
-    p.AddVertex(0, 0);
-    p.AddVertex(w, 0);
-    p.AddVertex(w, -h);
-    p.AddVertex(0, -h);
-    it->SetPoints(p);
-    it->Left = left;
-    it->Top = top;
-    return m.AddDrawItem(std::move(it));
+    return m.AddDrawItem(BoxItem(left, top, w, h));
 }
 
 } // namespace
@@ -197,7 +187,8 @@ TEST(GeometryControl, KeysPanAndZoom)
     EXPECT_DOUBLE_EQ(e.ctl.Model.Hcenter, 10.5);
     e.ctl.FitView();
     EXPECT_DOUBLE_EQ(e.ctl.Model.ViewWidth, 10.5);
-    EXPECT_DOUBLE_EQ(e.ctl.Model.Hcenter, 5.25);
+    EXPECT_DOUBLE_EQ(e.ctl.Model.Hcenter, 5);
+    EXPECT_DOUBLE_EQ(e.ctl.Model.Vcenter, 5);
 }
 
 TEST(GeometryControl, TheActiveLayerIsDrawnOnTopAndDeembeddingShows)

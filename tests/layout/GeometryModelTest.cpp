@@ -4,22 +4,6 @@
 
 namespace {
 
-// A w by h rectangle item with its top-left corner at (left, top).
-std::unique_ptr<TPolyItem> Rect(double left, double top, double w, double h)
-{
-    auto it = std::make_unique<TPolyItem>();
-    it->Shape = gtpoly;
-    Tpolygon p;
-    p.AddVertex(0, 0);
-    p.AddVertex(w, 0);
-    p.AddVertex(w, -h);
-    p.AddVertex(0, -h);
-    it->SetPoints(p);
-    it->Left = left;
-    it->Top = top;
-    return it;
-}
-
 std::unique_ptr<TEMport> Port(TPolyItem *on, int layer, int segment, TEMedge edge)
 {
     auto p = std::make_unique<TEMport>();
@@ -71,7 +55,7 @@ TEST(GeometryModel, GridSnappingRoundsHalvesToEven)
 TEST(GeometryModel, PolyArrayIsClippedByTheDeembeddingAndCentred)
 {
     TGeometryModel m;
-    m.AddDrawItem(Rect(0, 10, 10, 10));
+    m.AddDrawItem(BoxItem(0, 10, 10, 10));
     m.DeembedPlanes = {1, 1, 1, 1};
     TPextents e;
     const TpolyArray polys = m.GetPolyArray(e);
@@ -87,7 +71,7 @@ TEST(GeometryModel, PolyArrayIsClippedByTheDeembeddingAndCentred)
 
     // An item wholly outside the reference planes adds nothing; a path hands
     // over its band, not its centre line.
-    m.AddDrawItem(Rect(0, 10, 0.5, 0.5));
+    m.AddDrawItem(BoxItem(0, 10, 0.5, 0.5));
     auto path = std::make_unique<TPolyItem>();
     path->Shape = gtPath;
     Tpolygon line;
@@ -108,9 +92,9 @@ TEST(GeometryModel, LayersInsertedAndDeletedCarryTheirPorts)
 {
     TGeometryModel m;
     m.SetActivelayer(0);
-    TPolyItem *low = m.AddDrawItem(Rect(0, 2, 2, 2));
+    TPolyItem *low = m.AddDrawItem(BoxItem(0, 2, 2, 2));
     m.SetActivelayer(1);
-    TPolyItem *high = m.AddDrawItem(Rect(0, 6, 2, 2));
+    TPolyItem *high = m.AddDrawItem(BoxItem(0, 6, 2, 2));
     m.AddPort(Port(low, 0, 3, em_left));
     m.AddPort(Port(high, 1, 3, em_left));
 
@@ -137,7 +121,7 @@ TEST(GeometryModel, LayersInsertedAndDeletedCarryTheirPorts)
 TEST(GeometryModel, DetachedPortsReattachToAMatchingEdgeOrGo)
 {
     TGeometryModel m;
-    TPolyItem *a = m.AddDrawItem(Rect(0, 4, 2, 2));
+    TPolyItem *a = m.AddDrawItem(BoxItem(0, 4, 2, 2));
     m.AddPort(Port(a, 1, 3, em_left)); // the left edge, midpoint (0, 3)
     m.AddPort(Port(a, 1, 0, em_top));  // the top edge, midpoint (1, 4)
     EXPECT_DOUBLE_EQ(m.GetPort(0)->Pos.x, 0);
@@ -148,7 +132,7 @@ TEST(GeometryModel, DetachedPortsReattachToAMatchingEdgeOrGo)
     EXPECT_EQ(m.GetPort(0)->Polygon, nullptr);
     EXPECT_EQ(m.GetPort(1)->Polygon, nullptr);
     // Another item whose left edge has the same midpoint, but no edge at (1, 4).
-    TPolyItem *b = m.AddDrawItem(Rect(0, 5, 3, 4));
+    TPolyItem *b = m.AddDrawItem(BoxItem(0, 5, 3, 4));
     m.CheckPorts();
     ASSERT_EQ(m.PortCount(), 1);
     EXPECT_EQ(m.GetPort(0)->Polygon, b);
@@ -164,9 +148,9 @@ TEST(GeometryModel, FindingLayersAndNumberingItems)
     EXPECT_EQ(m.FindLayer(QStringLiteral("Layer2")), m.GetLayer(1));
     EXPECT_EQ(m.FindLayer(QStringLiteral("layer2")), nullptr);
     m.SetActivelayer(0);
-    m.AddDrawItem(Rect(0, 1, 1, 1));
+    m.AddDrawItem(BoxItem(0, 1, 1, 1));
     m.SetActivelayer(1);
-    TPolyItem *second = m.AddDrawItem(Rect(2, 1, 1, 1));
+    TPolyItem *second = m.AddDrawItem(BoxItem(2, 1, 1, 1));
     second->Name = QStringLiteral("Feed");
     EXPECT_EQ(m.PolyCount(), 2);
     EXPECT_EQ(m.Polyindex(1, second), 2);
