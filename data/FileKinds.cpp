@@ -13,7 +13,7 @@ using K = TFileKind;
 
 // Every extension with a kind of its own; any other is Touchstone when it
 // looks like one (TouchstoneLike), else unknown.
-constexpr std::array<TExtensionRow, 23> kExtensions = {{
+constexpr std::array<TExtensionRow, 24> kExtensions = {{
     {".TS", {K::Touchstone, true, false}},
     {".MDF", {K::Mdif, true, false}},
     {".MDIF", {K::Mdif, true, false}},
@@ -37,6 +37,7 @@ constexpr std::array<TExtensionRow, 23> kExtensions = {{
     {".CMF", {K::CodeModule, false, false}},
     {".JPG", {K::Jpeg, false, false}},
     {".SCH", {K::Schematic, false, false}},
+    {".GEO", {K::Geometry, false, false}},
 }};
 
 constexpr TFileKindRow kTouchstone{K::Touchstone, true, false};

@@ -24,6 +24,7 @@ enum class TFileKind {
     CodeModule,    // ".cmf": a module of the script language
     Jpeg,          // ".jpg": a picture of a page, only written
     Schematic,     // ".sch": one schematic page
+    Geometry,      // ".geo": an EM structure of the geometry editor
 };
 
 struct TFileKindRow {

@@ -40,3 +40,4 @@ int FuzzDmm(const std::uint8_t *data, std::size_t size);            // multimete
 int FuzzPowerMeter(const std::uint8_t *data, std::size_t size);     // power meter replies
 int FuzzInstrumentObjects(const std::uint8_t *data, std::size_t size); // automation calls on instrument objects
 int FuzzVbScript(const std::uint8_t *data, std::size_t size);       // VBScript page source
+int FuzzGeometry(const std::uint8_t *data, std::size_t size);       // geometry editor file

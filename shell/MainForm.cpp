@@ -7,6 +7,7 @@
 #include "shell/CaptureHooks.h"
 #include "shell/ChartToolHooks.h"
 #include "shell/CodePage.h"
+#include "shell/GeometryPages.h"
 #include "shell/DataFileImport.h"
 #include "shell/PageTabOrder.h"
 #include "shell/ViewCommands.h"
@@ -77,6 +78,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     InstallChartPages(*this);
     InstallSchematicPages(*this);
     InstallCodePages(*this);
+    InstallGeometryPages(*this);
     InstallInstruments(*this);
     InstallCapture(*this);
     InstallChartTools(*this);

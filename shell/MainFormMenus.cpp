@@ -74,7 +74,7 @@ void TMainForm::BuildMenus()
 
     QMenu *file = menu(nullptr, QStringLiteral("&File"));
     QMenu *fileNew = menu(file, QStringLiteral("&New"));
-    for (const char *item : {"&Grid Chart", "&Vector Chart", "S-Parameter Set", "Script", "Schematic", "Component"})
+    for (const char *item : {"&Grid Chart", "&Vector Chart", "S-Parameter Set", "Script", "Schematic", "Component", "Geometry"})
         AddAction(fileNew, QString::fromLatin1(item));
     for (const char *item : {"&Open", "Open Merged", "Open Search"})
         AddAction(file, QString::fromLatin1(item));

@@ -31,6 +31,8 @@ QIcon PageIcon(TpageType kind)
         return GlyphIcon(QStringLiteral("{}"), QColor(0x5A, 0x5F, 0x6B));
     case ptschem:
         return GlyphIcon(QStringLiteral("Sc"), QColor(0x7A, 0x4B, 0xA8));
+    case ptgeom:
+        return GlyphIcon(QStringLiteral("Em"), QColor(0x3A, 0x8A, 0x4E));
     }
     return {};
 }

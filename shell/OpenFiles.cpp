@@ -14,6 +14,7 @@
 #include "platform/ReadProgress.h"
 #include "platform/UserPrompt.h"
 #include "shell/CodePage.h"
+#include "shell/GeometryPages.h"
 #include "shell/DataFileImport.h"
 #include "shell/MainForm.h"
 #include "shell/ProjectFile.h"
@@ -121,6 +122,10 @@ void OpenDataFile(const QString &fn, int ownCalls)
         OpenCodeModule(fn);
         UpdateHistory(fn);
         return;
+    case TFileKind::Geometry:
+        OpenGeometryFile(fn);
+        UpdateHistory(fn);
+        return;
     default:
         // The chart page reads it, or says it cannot.
         OpenOnNewPage(ExtractBaseName(fn), kind.Kind == TFileKind::XYChart ? gtXY : gtSmith, fn);
@@ -223,7 +228,7 @@ void ShowOpenDialog(bool merged)
         "Trellin project files (*.cfg)|*.cfg|S-Parameter files (*.SnP;*.ts;*.wqd)|*.s?p;*.wqd;*.ts|"
         "Mdif Files (*.mdif;*.mdf)|*.mdf;*.mdif|Pellamy files (*.pmy)|*.pmy|Code modules (*.cmf)|*.cmf|"
         "Load Pull files (*.lp*;*.sp*)|*.LP*;*.sp;*.LPD;*.spl|IBIS files (*.ibs)|*.ibs|csv files (*.csv)|*.csv|prn files (*.prn)|*.prn|"
-        "Schematic files (*.sch)|*.sch|All files (*.*)|*";
+        "Schematic files (*.sch)|*.sch|Geometry files (*.geo)|*.geo|All files (*.*)|*";
     OpenFiles(UserPrompt().AskOpenFileNames(QStringLiteral("Load data from file"), filter), merged);
 }
 

@@ -35,6 +35,7 @@ const TDriver Drivers[] = {
     {"dmm", FuzzDmm}, {"powermeter", FuzzPowerMeter},
     {"instobjects", FuzzInstrumentObjects},
     {"vbscript", FuzzVbScript},
+    {"geometry", FuzzGeometry},
 };
 
 } // namespace
@@ -97,5 +98,28 @@ TEST(FuzzInputs, BusCallsOfMadeUpBytesEndInAResultOrARefusal)
             b = std::uint8_t(state >> 24);
         }
         ASSERT_EQ(FuzzBusArguments(bytes.data(), bytes.size()), 0) << run;
+    }
+}
+
+TEST(FuzzInputs, GeometryFilesCutShortOrChangedThroughTheGeometryDriver)
+{
+    // A geometry file with every block, whole and cut at many places (inside
+    // a number, a block, a port line) and with bytes changed: each one is
+    // read or refused, and what is read writes and reads back the same.
+    QFile f(QStringLiteral(TRELLIN_FIXTURES "/layout/two-layers.geo"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray whole = f.readAll();
+    const auto run = [](const QByteArray &b) {
+        return FuzzGeometry(reinterpret_cast<const std::uint8_t *>(b.constData()), std::size_t(b.size()));
+    };
+    EXPECT_EQ(run(whole), 0);
+    for (qsizetype cut = 1; cut < whole.size(); cut += 37) {
+        SCOPED_TRACE(cut);
+        EXPECT_EQ(run(whole.left(cut)), 0);
+        QByteArray changed = whole;
+        for (const char c : {',', '=', '\n', '9', '-'}) {
+            changed[cut] = c;
+            EXPECT_EQ(run(changed), 0);
+        }
     }
 }

@@ -32,8 +32,9 @@ public:
 };
 
 // Installs the test page as the maker of every page kind.
-inline void InstallTestPages(std::array<std::function<TPageFrame *(QWidget *, const QString &)>, 5> &makers)
+template <std::size_t N>
+inline void InstallTestPages(std::array<std::function<TPageFrame *(QWidget *, const QString &)>, N> &makers)
 {
-    for (int k = 0; k < 5; ++k)
+    for (int k = 0; k < int(N); ++k)
         makers[k] = [k](QWidget *sheet, const QString &) { return new TTestPage(TpageType(k), sheet); };
 }

@@ -1,0 +1,177 @@
+#include "layout/GeometryPage.h"
+
+#include "layout/GeometryControl.h"
+#include "layout/GeometryFile.h"
+#include "layout/LayerStack.h"
+#include "numeric/Errors.h"
+#include "platform/UserPrompt.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kFilter = QStringLiteral("Geometry files (*.geo)|*.geo|All files (*.*)|*");
+
+} // namespace
+
+TGeometryFrame::TGeometryFrame(QWidget *parent, const QString &name)
+    : TPageFrame(ptgeom, parent), FEditor(new TgeometryEdit), FLayers(new QComboBox), FPointer(new QLabel),
+      FCaption(name)
+{
+    auto *bar = new QToolBar;
+    bar->setObjectName(QStringLiteral("GeometryToolBar"));
+    const auto tool = [this, bar](const QString &text, std::function<void()> run) {
+        QAction *a = bar->addAction(text);
+        connect(a, &QAction::triggered, this, std::move(run));
+        return a;
+    };
+    tool(QStringLiteral("Select"), [this] { FEditor->CancelDrawMode(); });
+    tool(QStringLiteral("Rectangle"), [this] { FEditor->NewShape(gtRectangle); });
+    tool(QStringLiteral("Polygon"), [this] { FEditor->NewShape(gtpoly); });
+    tool(QStringLiteral("Ellipse"), [this] { FEditor->NewShape(gtEllipse); });
+    tool(QStringLiteral("Via"), [this] { FEditor->PlaceVia(); });
+    tool(QStringLiteral("Port"), [this] { FEditor->PlacePort(); });
+    bar->addSeparator();
+    tool(QStringLiteral("Fit"), [this] { FEditor->FitView(); });
+    QAction *grid = tool(QStringLiteral("Grid"), [this] {
+        FEditor->Model.ShowGrid = !FEditor->Model.ShowGrid;
+        FEditor->update();
+    });
+    grid->setCheckable(true);
+    bar->addSeparator();
+    bar->addWidget(new QLabel(QStringLiteral(" Layer ")));
+    bar->addWidget(FLayers);
+    bar->addSeparator();
+    tool(QStringLiteral("Save"), [this] { Report(&TGeometryFrame::Save); });
+    tool(QStringLiteral("Save As"), [this] { Report(&TGeometryFrame::SaveAs); });
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(FEditor, 1);
+    layout->addWidget(FPointer);
+    FillLayers();
+    FEditor->FitPending = true;
+    // A line's height from the start, so that the first position shown does not shrink the drawing.
+    FPointer->setMinimumHeight(FPointer->fontMetrics().height() + 4);
+    connect(FLayers, &QComboBox::currentIndexChanged, this, [this](int index) {
+        // Only the active layer's items can be selected: none stays selected on the layer left.
+        FEditor->Model.Selectall(false);
+        FEditor->Model.SetActivelayer(index);
+        FEditor->update();
+    });
+    connect(FEditor, &TgeometryEdit::MouseMoved, this, [this](double x, double y) {
+        FPointer->setText(QStringLiteral(" x = %1   y = %2").arg(x).arg(y));
+    });
+    connect(FEditor, &TgeometryEdit::DataChanged, this, &TPageFrame::EditStateChanged);
+    connect(FEditor, &TgeometryEdit::StateChanged, this, &TPageFrame::EditStateChanged);
+}
+
+void TGeometryFrame::FillLayers()
+{
+    const QSignalBlocker quiet(FLayers);
+    FLayers->clear();
+    for (const auto &l : FEditor->Model.Layers)
+        FLayers->addItem(l->Name);
+    FLayers->setCurrentIndex(FEditor->Model.Activelayer());
+}
+
+void TGeometryFrame::Adopt(TGeometryModel &&geometry, const QString &fn)
+{
+    FEditor->Model.TakeGeometry(std::move(geometry));
+    FEditor->Model.DataChanged = false;
+    FEditor->FitPending = false; // the file's own view
+    Filename = fn;
+    FillLayers();
+    FEditor->update();
+}
+
+bool TGeometryFrame::Save()
+{
+    if (Filename.isEmpty())
+        return SaveAs();
+    SaveGeometryFile(FEditor->Model, Filename);
+    SetModified(false);
+    return true;
+}
+
+bool TGeometryFrame::SaveAs()
+{
+    QString suggested = Filename.isEmpty() ? FCaption + QLatin1String(GeometryFileExt) : Filename;
+    QString fn = UserPrompt().AskSaveFileName(QStringLiteral("Save Geometry As"), kFilter, suggested);
+    if (fn.isEmpty())
+        return false;
+    if (QFileInfo(fn).suffix().isEmpty())
+        fn += QLatin1String(GeometryFileExt);
+    SaveGeometryFile(FEditor->Model, fn);
+    Filename = fn;
+    SetModified(false);
+    return true;
+}
+
+void TGeometryFrame::Report(bool (TGeometryFrame::*command)())
+{
+    try {
+        (this->*command)();
+    } catch (const ETrellinError &e) {
+        UserPrompt().Show(TPromptKind::Error, QString::fromUtf8(e.what()));
+    }
+}
+
+void TGeometryFrame::SetCaption(const QString &name)
+{
+    FCaption = name;
+}
+
+bool TGeometryFrame::IsModified() const
+{
+    return FEditor->Model.DataChanged;
+}
+
+void TGeometryFrame::SetModified(bool modified)
+{
+    FEditor->Model.DataChanged = modified;
+    emit EditStateChanged();
+}
+
+void TGeometryFrame::DeleteSelected()
+{
+    FEditor->DeleteMultiItems();
+}
+
+void TGeometryFrame::SelectAll()
+{
+    FEditor->Selectall(true);
+}
+
+void TGeometryFrame::CopyToClipboard()
+{
+    QApplication::clipboard()->setImage(FEditor->GetBitmap(FEditor->size()));
+}
+
+bool TGeometryFrame::CheckChanged()
+{
+    if (!IsModified())
+        return false;
+    switch (UserPrompt().Ask(TPromptKind::Confirmation, "Save changes to the geometry \"" + FCaption + "\"?",
+                             pbYes | pbNo | pbCancel)) {
+    case pbYes:
+        try {
+            return !Save();
+        } catch (const ETrellinError &e) {
+            UserPrompt().Show(TPromptKind::Error, QString::fromUtf8(e.what()));
+            return true;
+        }
+    case pbNo:
+        return false;
+    default:
+        return true;
+    }
+}

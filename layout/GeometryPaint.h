@@ -1,0 +1,44 @@
+#pragma once
+// The flat picture of a geometry: the world box, grid dots, origin axes, the
+// layers' items (the active layer on top) with their grips, and the ports with
+// their labels and de-embedding bars. One routine for the control, pictures
+// and prints; painting also records each item's pixel outline and each
+// port's label box, which the control's hit tests read.
+
+#include "numeric/PolygonTypes.h"
+
+#include <QColor>
+#include <QPoint>
+#include <QSize>
+
+class QPainter;
+class TGeometryModel;
+
+// The mapping between world and pixels of one drawing: the model's view
+// width and centre, fitted to the drawing's aspect.
+struct TGeometryView {
+    double ViewLeft = 0;
+    double ViewBot = 0;
+    double ViewWidth = 20;
+    double ViewHeight = 20;
+    int Dwidth = 1; // drawing size less margins
+    int Dheight = 1;
+    int Lmargin = 0;
+    int Tmargin = 0;
+
+    static TGeometryView Of(const TGeometryModel &m, QSize drawing, int lm = 0, int rm = 0, int tm = 0, int bm = 0);
+    // Rounds to the nearest pixel, halves to even.
+    QPoint WorldToPixel(const Tvertex &v) const;
+    Tvertex PixelToWorld(const QPoint &p) const;
+    // World lengths in pixels along x and y.
+    double XPixels(double length) const { return length / ViewWidth * Dwidth; }
+    double YPixels(double length) const { return length / ViewHeight * Dheight; }
+};
+
+struct TGeometryPaintOptions {
+    QColor Background = Qt::gray;
+    bool Grips = true;          // selected items and ports show their grips
+    bool GridAndOrigin = true;  // pictures handed outside leave them out
+};
+
+void PaintGeometry(QPainter &p, TGeometryModel &m, const TGeometryView &view, const TGeometryPaintOptions &o);
