@@ -332,7 +332,9 @@ private:
             true);
         if (FStopped) {
             InWorker([&] { FJs->setInterrupted(false); });
-            Report({0, 0, QString(), QStringLiteral("Script stopped")}, result, text);
+            // An interrupted run tells no place.
+            if (OnError)
+                OnError({-1, 0, QString(), QStringLiteral("Script stopped")});
             return false;
         }
         if (!result.isError())
@@ -345,7 +347,7 @@ private:
     // error's stack in the code ("Main@file:script:3"; an error raised by a
     // member call names the caller's frame only there). The engine gives no
     // column: the line's first character stands for it. An error of the
-    // statement itself is placed on the statement's text.
+    // statement itself has no place in the code: it carries the statement.
     void Report(TScriptError e, const QJSValue &error, const QString &text)
     {
         QString stack;
@@ -360,6 +362,7 @@ private:
             e.Line = line - 1;
             e.SourceText = FLines[line - 1];
         } else {
+            e.Line = -1;
             e.SourceText = text.section(QLatin1Char('\n'), 0, 0);
         }
         const qsizetype first = e.SourceText.indexOf(QRegularExpression(QStringLiteral("\\S")));

@@ -445,6 +445,12 @@ void TScriptFrame::Reset()
 
 void TScriptFrame::Scriptcontrol1Error(const TScriptError &e)
 {
+    if (e.Line < 0) {
+        // Nowhere in the text (a stop, the call of Main itself): the caret stays.
+        ErrorTxt = e.SourceText.isEmpty() ? e.Description : e.SourceText + QStringLiteral(": ") + e.Description;
+        ShellServices().AddLine(TMessageList::Errors, ErrorTxt);
+        return;
+    }
     ErrorTxt = e.SourceText + QStringLiteral(": ") + e.Description + QStringLiteral(" At line ") +
                QString::number(e.Line + 1) + QStringLiteral(" Col ") + QString::number(e.Column + 1);
     ShellServices().AddLine(TMessageList::Errors, ErrorTxt);

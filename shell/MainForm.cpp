@@ -12,6 +12,7 @@
 #include "shell/OpenFiles.h"
 #include "shell/ShellHost.h"
 #include "shell/SchematicPages.h"
+#include "shell/ScriptPages.h"
 #include "ui/HelpTopics.h"
 #include "shell/InstrumentHooks.h"
 #include "ui/InputQueryEx.h"
@@ -74,6 +75,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     InstallChartPages(*this);
     InstallSchematicPages(*this);
     InstallCodePages(*this);
+    InstallScriptPages(*this);
     InstallInstruments(*this);
     InstallCapture(*this);
     InstallChartTools(*this);

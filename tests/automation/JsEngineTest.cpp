@@ -106,6 +106,7 @@ TEST(JsEngine, StopEndsALoopThatNeverCallsTheProgram)
     EXPECT_LT(clock.elapsed(), 1300);
     ASSERT_EQ(r.errors.size(), 1u);
     EXPECT_EQ(r.errors[0].Description, QStringLiteral("Script stopped"));
+    EXPECT_EQ(r.errors[0].Line, -1);
     // The engine runs again once the stop is over.
     r.engine->ShouldStop = nullptr;
     r.errors.clear();
@@ -121,6 +122,8 @@ TEST(JsEngine, ResetDropsCodeAndObjects)
     EXPECT_FALSE(r.engine->ExecuteStatement(QStringLiteral("Trellin.Print(kept)")));
     ASSERT_EQ(r.errors.size(), 1u);
     EXPECT_TRUE(r.errors[0].Description.contains(QStringLiteral("ReferenceError")));
+    EXPECT_EQ(r.errors[0].Line, -1); // the statement's own error
+    EXPECT_EQ(r.errors[0].SourceText, QStringLiteral("Trellin.Print(kept)"));
 }
 
 TEST(ScriptEngines, VbscriptWithoutItsEngineSaysSo)

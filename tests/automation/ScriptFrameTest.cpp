@@ -158,8 +158,7 @@ TEST(ScriptFrame, StopEndsARunawayLoop)
     EXPECT_FALSE(page.Runscript());
     EXPECT_LT(clock.elapsed(), 1200);
     EXPECT_TRUE(r.Lines(TMessageList::Messages).isEmpty());
-    ASSERT_EQ(r.Lines(TMessageList::Errors).size(), 1);
-    EXPECT_TRUE(r.Lines(TMessageList::Errors)[0].contains("Script stopped"));
+    EXPECT_EQ(r.Lines(TMessageList::Errors), QStringList{"Script stopped"});
     EXPECT_FALSE(page.IsRunning());
     EXPECT_FALSE(page.Editor()->isReadOnly());
 }
