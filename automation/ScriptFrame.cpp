@@ -52,6 +52,12 @@ void TScriptEditor::keyPressEvent(QKeyEvent *event)
     QPlainTextEdit::keyPressEvent(event);
 }
 
+void TScriptEditor::focusInEvent(QFocusEvent *event)
+{
+    QPlainTextEdit::focusInEvent(event);
+    emit StatusChanged();
+}
+
 // Line numbers, and the number of a bookmark beside its line.
 class TScriptGutter : public QWidget {
 public:

@@ -41,6 +41,8 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    // The status bar shows this editor's caret again when it takes the focus.
+    void focusInEvent(QFocusEvent *event) override;
 };
 
 // One line of a ".ref" list: the text before its first comma names the
