@@ -14,7 +14,9 @@
 #include <memory>
 
 struct TScriptError {
-    int Line = 0;          // 0-based line of the code added
+    int Line = 0;          // 0-based line of the code added; -1 when the
+                           // engine cannot place the error in it (a stop,
+                           // an error of the statement run itself)
     int Column = 0;        // 0-based character position in that line
     QString SourceText;    // the text of that line
     QString Description;

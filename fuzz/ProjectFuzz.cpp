@@ -1,9 +1,10 @@
 // A project file read into a project whose chart pages are real chart pages
 // and whose instruments are the project's instrument list (none connects),
-// written back, and cleared.
+// written back, and cleared. Script blocks are read into script pages.
 #include "fuzz/FuzzDrivers.h"
 #include "fuzz/FuzzSupport.h"
 
+#include "automation/ScriptFrame.h"
 #include "chartpages/ChartFrame.h"
 #include "data/FileParser.h"
 #include "instruments/ProjectInstruments.h"
@@ -12,6 +13,9 @@
 #include "shell/ProjectTree.h"
 
 #include <QTreeWidget>
+
+#include <memory>
+#include <vector>
 
 int FuzzProject(const std::uint8_t *data, std::size_t size)
 {
@@ -30,6 +34,18 @@ int FuzzProject(const std::uint8_t *data, std::size_t size)
     file.LoadInstrument = [&](TFileParser &F) { instruments.ReadBlock(F, [](const QString &) {}); };
     file.WriteInstruments = [&](QStringList &F) { instruments.AddText(F); };
     file.ClearInstruments = [&] { instruments.Clear(); };
+    std::vector<std::unique_ptr<TScriptFrame>> scripts;
+    file.AddBlockKind({QStringLiteral("SCRIPT"),
+                       [&](TFileParser &F) {
+                           const QString name = F.GetString();
+                           scripts.push_back(std::make_unique<TScriptFrame>(nullptr, name, F.GetInt()));
+                           scripts.back()->ReadBlock(F);
+                       },
+                       [&](QStringList &F) {
+                           for (const auto &s : scripts)
+                               s->WriteBlock(F);
+                       },
+                       [&] { scripts.clear(); }});
     try {
         file.LoadConfig(fuzz::InputFile(data, size, QStringLiteral(".cfg")));
     } catch (const ETrellinError &) {

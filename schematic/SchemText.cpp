@@ -32,13 +32,7 @@ void TSchemFrame::Write(QStringList &F, const QString &Indent) const
     const QString I = Indent + "  ";
     F << Indent + "Schematic=" + QuoteString(Caption());
     // The window lines stand two blanks in, whatever the indent.
-    if (const TPageWindow place = WindowPlace(); place.WindowState >= 0) {
-        F << "  Size=" + QString::number(place.Width) + "," + QString::number(place.Height);
-        F << "  Pos=" + QString::number(place.Left) + "," + QString::number(place.Top);
-        F << "  WindowState=" + QString::number(place.WindowState);
-    } else {
-        F << "  Hide=1";
-    }
+    TPagePlacing::Write(F, WindowPlace());
     F << I + "SchemWorldSize=" + VertexToStr({D.ViewWidth(), D.ViewHeight()}, 3);
     F << I + "SchemOrigin=" + VertexToStr(D.Origin(), 3);
     F << I + "Propprec=" + QString::number(D.propPrec);
@@ -80,8 +74,7 @@ void TSchemFrame::Read(TFileParser &F)
     D.clear();
     FDoc->Reset();
     D.Loading = true;
-    TPageWindow place;
-    bool placed = false, hide = false;
+    TPagePlacing placing;
     try {
         for (;;) {
             const QString nm = F.GetLine();
@@ -89,18 +82,9 @@ void TSchemFrame::Read(TFileParser &F)
                 RaiseReadError(F.ln, QStringLiteral("The schematic ends before its \"EndSchem\" line."));
             if (nm == u"ENDSCHEM")
                 break;
-            if (nm == u"SIZE") {
-                place.Width = F.GetInt();
-                place.Height = F.GetInt();
-            } else if (nm == u"POS") {
-                place.Left = F.GetInt();
-                place.Top = F.GetInt();
-            } else if (nm == u"WINDOWSTATE") {
-                place.WindowState = F.GetInt();
-                placed = true;
-            } else if (nm == u"HIDE")
-                hide = true;
-            else if (nm == u"SCHEMWORLDSIZE")
+            if (placing.Read(F))
+                continue;
+            if (nm == u"SCHEMWORLDSIZE")
                 D.SetViewWidth(F.GetFloat());
             else if (nm == u"SCHEMORIGIN")
                 D.SetOrigin(F.GetVertex());
@@ -157,13 +141,7 @@ void TSchemFrame::Read(TFileParser &F)
     D.Loading = false;
     D.DataChanged = false;
     FModified = false;
-    if (hide) {
-        // Saved on a tab: the page waits in the project until it is shown.
-        SetWindowPlace(TPageWindow{});
-        SetTabShown(false);
-    } else if (placed) {
-        SetWindowPlace(place);
-    }
+    placing.Apply(*this);
     D.CheckLibitems();
     FDoc->ResolveVariables();
     D.Repaint();

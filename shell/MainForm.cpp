@@ -16,6 +16,7 @@
 #include "shell/OpenFiles.h"
 #include "shell/ShellHost.h"
 #include "shell/SchematicPages.h"
+#include "shell/ScriptPages.h"
 #include "ui/HelpTopics.h"
 #include "shell/InstrumentHooks.h"
 #include "ui/InputQueryEx.h"
@@ -79,6 +80,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     InstallSchematicPages(*this);
     InstallCodePages(*this);
     InstallGeometryPages(*this);
+    InstallScriptPages(*this);
     InstallInstruments(*this);
     InstallCapture(*this);
     InstallChartTools(*this);

@@ -21,6 +21,7 @@
 #include "shell/ProjectTree.h"
 #include "shell/RecentFiles.h"
 #include "shell/SchematicPages.h"
+#include "shell/ScriptPages.h"
 #include "shell/ShellGlobals.h"
 #include "ui/MessagePane.h"
 
@@ -117,7 +118,8 @@ void OpenDataFile(const QString &fn, int ownCalls)
         UpdateHistory(fn);
         return;
     case TFileKind::Script:
-        throw ETrellinError(("Script files cannot be opened yet: " + fn).toStdString());
+        OpenScriptFile(fn); // the page puts the file in the recent files
+        return;
     case TFileKind::CodeModule:
         OpenCodeModule(fn);
         UpdateHistory(fn);

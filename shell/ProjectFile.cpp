@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <algorithm>
+
 namespace {
 
 // Blocks of items this program does not hold yet, with their end words:
@@ -69,6 +71,8 @@ QStringList TProjectFile::ProjectLines() const
         s->write(F);
     for (int i = 0; i < ProjectLimits().Count(); ++i)
         ProjectLimits().MItems(i)->AddText(F, QString());
+    for (const TProjectBlockKind &kind : FBlockKinds)
+        kind.Write(F);
     if (WriteInstruments)
         WriteInstruments(F);
     for (const TopEquation *eq : FProject.Equations())
@@ -144,6 +148,12 @@ void TProjectFile::ReadBlocks(TFileParser &F, QStringList &skipped)
         const QString k = F.nm;
         if (k == "END")
             return;
+        const auto block = std::find_if(FBlockKinds.begin(), FBlockKinds.end(),
+                                        [&k](const TProjectBlockKind &b) { return b.Keyword == k; });
+        if (block != FBlockKinds.end()) {
+            block->Read(F);
+            continue;
+        }
         if (k == "VIEWSTYLE") {
             if (F.GetBool() && SetViewAsForms)
                 SetViewAsForms(true);
@@ -274,6 +284,18 @@ void TProjectFile::ClearProject()
     FProject.DeleteAllComponents();
     if (ClearInstruments)
         ClearInstruments();
+    for (const TProjectBlockKind &kind : FBlockKinds)
+        kind.Clear();
+}
+
+void TProjectFile::AddBlockKind(TProjectBlockKind kind)
+{
+    for (TProjectBlockKind &b : FBlockKinds)
+        if (b.Keyword == kind.Keyword) {
+            b = std::move(kind);
+            return;
+        }
+    FBlockKinds.push_back(std::move(kind));
 }
 
 void TProjectFile::SaveConfig1Click()

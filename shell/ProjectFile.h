@@ -14,10 +14,22 @@
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 class QWidget;
 class TFileParser;
 class TProjectTree;
+
+// A kind of block that its floor's hooks add at start-up, read and written
+// here without a branch of its own: the reader of one block (it starts on
+// the block's keyword line), the writer of all the project's blocks of the
+// kind and the removal of its items. The blocks stand after the limit lines.
+struct TProjectBlockKind {
+    QString Keyword; // upper case, as the reader compares keywords
+    std::function<void(TFileParser &F)> Read;
+    std::function<void(QStringList &F)> Write;
+    std::function<void()> Clear;
+};
 
 class TProjectFile {
 public:
@@ -41,6 +53,9 @@ public:
     std::function<void(TFileParser &F)> LoadInstrument;
     std::function<void(QStringList &F)> WriteInstruments;
     std::function<void()> ClearInstruments;
+    // Adds a kind of block; a keyword added again replaces the earlier kind.
+    void AddBlockKind(TProjectBlockKind kind);
+
     // Runs after the file is written and before it replaces the old one.
     std::function<void()> BeforeCommit;
     // Reports what loading left out (messages pane).
@@ -71,5 +86,6 @@ private:
 
     TProjectTree &FProject;
     QString FFolder;
+    std::vector<TProjectBlockKind> FBlockKinds;
     bool FDefaultProtected = false;
 };

@@ -677,5 +677,7 @@ bool TProjectTree::DeleteAllMenuClick(QTreeWidgetItem *root)
         DeleteAllSchematics();
     else if (root == FRoots.Instruments && DeleteAllInstruments)
         DeleteAllInstruments();
+    else if (root == FRoots.Scripts && DeleteAllScripts)
+        DeleteAllScripts();
     return true;
 }

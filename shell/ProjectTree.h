@@ -224,6 +224,8 @@ public:
     void ForgetSource(const void *item) { ForgetInMeasurements(item); }
     // Frees every instrument; installed by the window's instrument commands.
     std::function<void()> DeleteAllInstruments;
+    // Frees every script page; installed by the window's script commands.
+    std::function<void()> DeleteAllScripts;
     // Unless forced, asks "Delete ...?" first; measurements that use the
     // sweep are counted and, after a warning, deleted with it. False when
     // the sweep stays.

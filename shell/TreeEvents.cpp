@@ -1,6 +1,7 @@
 #include "shell/TreeEvents.h"
 
 #include "analysis/OutputEquation.h"
+#include "automation/ScriptFrame.h"
 #include "chartpages/ChartFrame.h"
 #include "chartpages/Limits.h"
 #include "data/CNumber.h"
@@ -19,6 +20,7 @@
 #include "shell/MainForm.h"
 #include "shell/ProjectTree.h"
 #include "shell/SchematicPages.h"
+#include "shell/ScriptPages.h"
 #include "shell/ShellGlobals.h"
 #include "simulator/Sweep.h"
 
@@ -33,7 +35,7 @@
 namespace {
 
 enum class TNodeKind { None, Root, DataFile, Sweep, Limit, Schematic, Chart, Measurement, Instrument, Equation,
-                       Component, IOLibrary, KeptInstrument };
+                       Component, IOLibrary, KeptInstrument, Script };
 
 TNodeKind KindOf(const TMainForm &form, const QTreeWidgetItem *node)
 {
@@ -63,6 +65,8 @@ TNodeKind KindOf(const TMainForm &form, const QTreeWidgetItem *node)
         return TNodeKind::Component;
     if (parent == r.IOLibraries)
         return TNodeKind::IOLibrary;
+    if (parent == r.Scripts)
+        return TNodeKind::Script;
     return TNodeKind::None;
 }
 
@@ -132,8 +136,10 @@ QMenu *RootMenu(TMainForm &form, QTreeWidgetItem *root)
         Entry(menu, QStringLiteral("New Equation"), [&form] { form.NewEquation(); });
     else if (root == r.Schematics)
         MenuEntry(menu, QStringLiteral("New Schematic"), form, QStringLiteral("New/Schematic"));
-    else if (root == r.Scripts)
-        Entry(menu, QStringLiteral("New Script"), nullptr); // script pages are still to come
+    else if (root == r.Scripts) {
+        Entry(menu, QStringLiteral("New Script"), [] { NewScript(0); });
+        Entry(menu, QStringLiteral("New JavaScript"), [] { NewScript(1); });
+    }
     Entry(menu, QStringLiteral("Delete All"), [&project, root] { project.DeleteAllMenuClick(root); })
         ->setEnabled(root->childCount() > 0);
     if (root == r.DataFiles)
@@ -141,7 +147,7 @@ QMenu *RootMenu(TMainForm &form, QTreeWidgetItem *root)
     else if (root == r.Schematics)
         Entry(menu, QStringLiteral("Import"), [] { ImportSchematic(); });
     else if (root == r.Scripts)
-        Entry(menu, QStringLiteral("Import"), nullptr);
+        Entry(menu, QStringLiteral("Import"), [] { ImportScript(); });
     Entry(menu, QStringLiteral("Help"), [&form] { form.Help2Click(); });
     return menu;
 }
@@ -163,6 +169,15 @@ QMenu *ItemMenu(TMainForm &form, QTreeWidgetItem *node, TNodeKind kind)
         });
         Entry(menu, QStringLiteral("Delete Chart"), [f, name] { f->Project().DeleteChart(name); });
         Entry(menu, QStringLiteral("Properties"), [f] { f->Properties1Click(); });
+        return menu;
+    }
+    if (kind == TNodeKind::Script) {
+        TScriptFrame *page = ScriptOfNode(node);
+        Entry(menu, QStringLiteral("Run"), [page] { RunScriptPage(*page); })->setEnabled(!page->IsRunning());
+        Entry(menu, QStringLiteral("Edit"), [page] { ShowScriptPage(*page); });
+        Entry(menu, QStringLiteral("Rename"), onNode(&RenameTreeItem));
+        Entry(menu, QStringLiteral("Delete"), onNode(&DeleteTreeItem))->setEnabled(!page->IsRunning());
+        Entry(menu, QStringLiteral("Export"), [page] { page->Saveas(); });
         return menu;
     }
     if (kind == TNodeKind::Instrument) {
@@ -280,6 +295,9 @@ void DeleteTreeItem(TMainForm &form, QTreeWidgetItem *node)
     case TNodeKind::DataFile:
         project.DeleteDataFile(node);
         break;
+    case TNodeKind::Script:
+        DeleteScript(node);
+        break;
     default:
         break;
     }
@@ -310,6 +328,9 @@ void RenameTreeItem(TMainForm &form, QTreeWidgetItem *node)
         break;
     case TNodeKind::Equation:
         project.RenameFunction(name);
+        break;
+    case TNodeKind::Script:
+        RenameScript(node);
         break;
     default:
         break;
@@ -422,6 +443,10 @@ void InstallTreeEvents(TMainForm &form)
     tree->viewport()->setAcceptDrops(true);
     tree->viewport()->installEventFilter(new TSchematicCopyDrop(form));
     QObject::connect(tree, &QTreeWidget::itemDoubleClicked, &form, [](QTreeWidgetItem *item) {
+        if (TScriptFrame *page = ScriptOfNode(item)) {
+            ShowScriptPage(*page);
+            return;
+        }
         if (!item || !item->parent() || item->parent() != InstrumentsNode)
             return;
         if (auto *inst = static_cast<TInstrument *>(TProjectTree::NodeData(item)))

@@ -1,5 +1,6 @@
 #include "ui/PageFrame.h"
 
+#include "data/FileParser.h"
 #include "numeric/Errors.h"
 
 #include <QMdiSubWindow>
@@ -77,4 +78,45 @@ void TPageFrame::SetTabShown(bool shown)
                 }
             return;
         }
+}
+
+void TPagePlacing::Write(QStringList &F, const TPageWindow &place)
+{
+    if (place.WindowState < 0) {
+        F << QStringLiteral("  Hide=1");
+        return;
+    }
+    F << "  Size=" + QString::number(place.Width) + "," + QString::number(place.Height);
+    F << "  Pos=" + QString::number(place.Left) + "," + QString::number(place.Top);
+    F << "  WindowState=" + QString::number(place.WindowState);
+}
+
+bool TPagePlacing::Read(TFileParser &F)
+{
+    const QString &nm = F.nm;
+    if (nm == u"SIZE") {
+        Place.Width = F.GetInt();
+        Place.Height = F.GetInt();
+    } else if (nm == u"POS") {
+        Place.Left = F.GetInt();
+        Place.Top = F.GetInt();
+    } else if (nm == u"WINDOWSTATE") {
+        Place.WindowState = F.GetInt();
+        Placed = true;
+    } else if (nm == u"HIDE") {
+        Hide = true;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void TPagePlacing::Apply(TPageFrame &page) const
+{
+    if (Hide) {
+        page.SetWindowPlace(TPageWindow{});
+        page.SetTabShown(false);
+    } else if (Placed) {
+        page.SetWindowPlace(Place);
+    }
 }

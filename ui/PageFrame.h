@@ -24,6 +24,25 @@ struct TPageWindow {
     int WindowState = -1;
 };
 
+class TPageFrame;
+
+// The window lines of a page's project block: "  Size=", "  Pos=" and
+// "  WindowState=" for a page in a child window, else "  Hide=1"; two
+// blanks in, whatever the block's indent. Read back line by line, then
+// applied to the page made for the block.
+struct TPagePlacing {
+    TPageWindow Place;
+    bool Placed = false; // a WindowState line was read
+    bool Hide = false;
+    static void Write(QStringList &F, const TPageWindow &place);
+    // Takes the line the parser holds when its keyword is SIZE, POS,
+    // WINDOWSTATE or HIDE; false for any other.
+    bool Read(TFileParser &F);
+    // A page saved on a tab waits in the project with its tab hidden; one
+    // saved in its own window comes back there.
+    void Apply(TPageFrame &page) const;
+};
+
 class TPageFrame : public QWidget {
     Q_OBJECT
 public:

@@ -101,7 +101,7 @@ TEST(TreeEvents, EachRootShowsItsMenu)
         {r.Limits, {"New Limit", "Delete All", "Help"}},
         {r.Schematics, {"New Schematic", "Delete All", "Import", "Help"}},
         {r.Charts, {"New Grid Chart", "New Vector Chart", "Close all"}},
-        {r.Scripts, {"New Script", "Delete All", "Import", "Help"}},
+        {r.Scripts, {"New Script", "New JavaScript", "Delete All", "Import", "Help"}},
         {r.IOLibraries, {"Scan for installed IO Libraries"}},
         {r.Instruments, {"Add Instrument", "Scan for Instruments", "Delete All"}},
         {r.Equations, {"New Equation", "Delete All", "Help"}},
@@ -114,7 +114,9 @@ TEST(TreeEvents, EachRootShowsItsMenu)
     }
     // What does nothing yet is not offered.
     std::unique_ptr<QMenu> scripts(TreeMenu(form, r.Scripts));
-    EXPECT_FALSE(Find(*scripts, "New Script")->isEnabled());
+    EXPECT_TRUE(Find(*scripts, "New Script")->isEnabled());
+    EXPECT_TRUE(Find(*scripts, "Import")->isEnabled());
+    EXPECT_FALSE(Find(*scripts, "Delete All")->isEnabled()); // none to delete
     std::unique_ptr<QMenu> instruments(TreeMenu(form, r.Instruments));
     EXPECT_TRUE(Find(*instruments, "VNA")->isEnabled());
     EXPECT_TRUE(Find(*instruments, "Spectrum Analyser")->isEnabled());

@@ -1,0 +1,151 @@
+// Script pages in the running program: listed under Scripts, saved with the
+// project and read back, run by F9 and stopped by the Stop button while a
+// loop runs, opened from a ".js" file.
+#include <gtest/gtest.h>
+
+#include "automation/ScriptFrame.h"
+#include "platform/UserPrompt.h"
+#include "shell/MainForm.h"
+#include "shell/ProjectFile.h"
+#include "shell/ProjectTree.h"
+#include "shell/ScriptPages.h"
+#include "shell/ShellGlobals.h"
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+
+namespace {
+
+bool TabShown(TMainForm &form, QWidget *page)
+{
+    QTabWidget *tabs = form.Pages();
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->widget(i)->isAncestorOf(page))
+            return tabs->isTabVisible(i);
+    return false;
+}
+
+QAction *ToolbarAction(TMainForm &form, const char *name)
+{
+    return form.SystemToolBar->findChild<QAction *>(QLatin1String(name));
+}
+
+} // namespace
+
+TEST(ScriptPages, SavedWithTheProjectAndReadBack)
+{
+    QTemporaryDir dir;
+    TMainForm form;
+    form.SetViewAsForms(false); // whatever an earlier program left in the settings
+    TScriptFrame *js = AddScriptPage(QStringLiteral("Marker"), 1);
+    const QStringList lines{"function Main() {", "   Print('x');", "! kept as written", "", "}"};
+    js->SetLines(lines);
+    TScriptFrame *vbs = AddScriptPage(QStringLiteral("Marker"), 0); // the name is taken: numbered
+    EXPECT_EQ(vbs->Caption(), QStringLiteral("Marker1"));
+    ASSERT_EQ(ScriptPages(), (QList<TScriptFrame *>{js, vbs}));
+    EXPECT_EQ(ScriptsNode->child(0)->text(0), QStringLiteral("Marker"));
+
+    const QString fn = dir.filePath("scripts.cfg");
+    form.ProjectFile().SaveConfig(fn);
+    const QStringList saved = QString::fromUtf8([&] {
+                                  QFile f(fn);
+                                  f.open(QIODevice::ReadOnly);
+                                  return f.readAll();
+                              }())
+                                  .split(QStringLiteral("\r\n"));
+    const qsizetype at = saved.indexOf(QStringLiteral("Script=\"Marker\",1"));
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(saved.mid(at + 1, 3), (QStringList{"  Filename=\"\"", "  Hide=1", "  Linecount=5"}));
+    EXPECT_EQ(saved.mid(at + 4, 6), lines + QStringList{"EndScript"});
+
+    form.ProjectFile().ClearProject();
+    EXPECT_TRUE(ScriptPages().isEmpty());
+    EXPECT_EQ(ScriptsNode->childCount(), 0);
+    form.ProjectFile().LoadConfig(fn);
+    EXPECT_TRUE(form.MessageLines(0).isEmpty()) << form.MessageLines(0).join("\n").toStdString();
+    const QList<TScriptFrame *> back = ScriptPages();
+    ASSERT_EQ(back.size(), 2);
+    EXPECT_EQ(back[0]->Caption(), QStringLiteral("Marker"));
+    EXPECT_EQ(back[0]->Lang(), 1);
+    EXPECT_EQ(back[0]->Lines(), lines);
+    EXPECT_EQ(back[1]->Caption(), QStringLiteral("Marker1"));
+    EXPECT_EQ(back[1]->Lang(), 0);
+    EXPECT_FALSE(TabShown(form, back[0])); // waits in the project until shown
+    ShowScriptPage(*back[0]);
+    EXPECT_TRUE(TabShown(form, back[0]));
+}
+
+TEST(ScriptPages, F9RunsAndStopEndsALoop)
+{
+    TMainForm form;
+    form.show();
+    TScriptFrame *page = AddScriptPage(QStringLiteral("Loop"), 1);
+    ShowScriptPage(*page);
+    QAction *run = ToolbarAction(form, "Run script");
+    QAction *stop = ToolbarAction(form, "Stop script");
+    ASSERT_NE(run, nullptr);
+    ASSERT_NE(stop, nullptr);
+    EXPECT_TRUE(run->isEnabled());
+    EXPECT_FALSE(stop->isEnabled());
+
+    page->SetLines({"function Main() {", "  Trellin.Print('ran');", "}"});
+    QTest::keyClick(page->Editor(), Qt::Key_F9);
+    EXPECT_EQ(form.MessageLines(2), QStringList{"ran"});
+    EXPECT_EQ(form.MessageLines(0), QStringList{"Script Ran to completion"});
+
+    page->SetLines({"function Main() {", "  while (true) {}", "}"});
+    bool stopOffered = false;
+    QTimer::singleShot(300, &form, [&] {
+        stopOffered = stop->isEnabled() && !run->isEnabled();
+        stop->trigger();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    QTest::keyClick(page->Editor(), Qt::Key_F9);
+    EXPECT_LT(clock.elapsed(), 1300);
+    EXPECT_TRUE(stopOffered);
+    EXPECT_FALSE(stop->isEnabled());
+    EXPECT_TRUE(run->isEnabled());
+    EXPECT_FALSE(AbortRequested);
+    EXPECT_TRUE(form.MessageLines(0).isEmpty());
+    EXPECT_EQ(form.MessageLines(1), QStringList{"Script stopped"});
+}
+
+TEST(ScriptPages, OpenedFromAFileAndDeleted)
+{
+    QTemporaryDir dir;
+    const QString fn = dir.filePath("hello.js");
+    {
+        QFile f(fn);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("function Main() {\n  Print('hello');\n}\n");
+    }
+    TMainForm form;
+    form.SetViewAsForms(false);
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    form.OpenFile(fn);
+    ASSERT_EQ(ScriptPages().size(), 1);
+    TScriptFrame *page = ScriptPages().front();
+    EXPECT_EQ(page->Caption(), QStringLiteral("hello"));
+    EXPECT_EQ(page->Lang(), 1);
+    EXPECT_TRUE(TabShown(form, page));
+    EXPECT_TRUE(form.FileHistory.contains(fn));
+
+    // A missing file leaves no page behind.
+    form.OpenFile(dir.filePath("gone.js"));
+    EXPECT_EQ(ScriptPages().size(), 1);
+    EXPECT_FALSE(form.MessageLines(1).isEmpty());
+
+    prompt.answers = {pbYes};
+    DeleteScript(ScriptsNode->child(0));
+    EXPECT_TRUE(ScriptPages().isEmpty());
+    EXPECT_EQ(form.Pages()->count(), 0);
+}
