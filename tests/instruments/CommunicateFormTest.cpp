@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using enum TSAtype;
@@ -60,6 +61,8 @@ TEST(CommunicateForm, QueryWriteAndReadGoThroughTheDriversBus)
     // A text is a command for the instrument and nothing else: it goes out as typed.
     form.Command->setEditText("$(touch /tmp/x); `id`");
     form.WriteButton->click();
+    // A write waits for no answer: the simulator takes the line on its own thread.
+    QTest::qWaitFor([&] { return bench.sim.Lines().back() != "*IDN?"; }, 5000);
     EXPECT_EQ(bench.sim.Lines().back(), "$(touch /tmp/x); `id`");
 
     // A read with nothing to read: the error is shown, the memo stays.

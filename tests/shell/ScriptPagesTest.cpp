@@ -21,6 +21,8 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
+#include <cmath>
+
 namespace {
 
 bool TabShown(TMainForm &form, QWidget *page)
@@ -148,4 +150,42 @@ TEST(ScriptPages, OpenedFromAFileAndDeleted)
     DeleteScript(ScriptsNode->child(0));
     EXPECT_TRUE(ScriptPages().isEmpty());
     EXPECT_EQ(form.Pages()->count(), 0);
+}
+
+// A VBScript page drives the program as a user would: it opens a file, puts
+// a marker at 2 GHz and prints the sample under it, the value the readout
+// shows. A project file, which would take the running page with it, is
+// refused while the script runs.
+TEST(ScriptPages, AVbscriptPageReadsAMarkerAndCannotReplaceItsProject)
+{
+    QTemporaryDir dir;
+    TMainForm form;
+    form.show();
+    const QString project = dir.filePath(QStringLiteral("other.cfg"));
+    form.ProjectFile().SaveConfig(project);
+    TScriptFrame *page = AddScriptPage(QStringLiteral("Marker"), 0);
+    ShowScriptPage(*page);
+    page->SetLines({"Option Explicit", "Sub Main", "  Dim c, m, curve, i, p",
+                    "  Open \"" TRELLIN_EXAMPLES "/amp.s2p\"", "  Set c = Charts.ActiveChart",
+                    "  Set m = c.Markers.AddX(0, 2.0)", "  Set curve = c.Curves.Items(m.CurveNo)",
+                    "  For i = 0 To curve.PointCount - 1", "    Set p = curve.Points(i)",
+                    "    If p.Freq = m.Freq Then Print p.re & \" \" & p.im", "  Next", "End Sub"});
+    QTest::keyClick(page->Editor(), Qt::Key_F9);
+    EXPECT_TRUE(form.MessageLines(1).isEmpty()) << form.MessageLines(1).join('\n').toStdString();
+    EXPECT_EQ(form.MessageLines(0), QStringList{"Script Ran to completion"});
+    const QStringList printed = form.MessageLines(2);
+    ASSERT_EQ(printed.size(), 1) << printed.join('\n').toStdString();
+    // amp.s2p's S11 at 2 GHz: 0.986037 at -28.520 degrees.
+    const double angle = -28.520 * M_PI / 180;
+    EXPECT_NEAR(printed[0].section(' ', 0, 0).toDouble(), 0.986037 * std::cos(angle), 1e-5);
+    EXPECT_NEAR(printed[0].section(' ', 1, 1).toDouble(), 0.986037 * std::sin(angle), 1e-5);
+
+    const int pages = form.Pages()->count();
+    page->SetLines({"Sub Main", "  Open \"" + project + "\"", "End Sub"});
+    QTest::keyClick(page->Editor(), Qt::Key_F9);
+    ASSERT_EQ(form.MessageLines(1).size(), 1);
+    EXPECT_TRUE(form.MessageLines(1)[0].contains(QStringLiteral("Try again when it has ended")))
+        << form.MessageLines(1)[0].toStdString();
+    EXPECT_TRUE(form.MessageLines(0).isEmpty());
+    EXPECT_EQ(form.Pages()->count(), pages);
 }
