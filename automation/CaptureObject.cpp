@@ -48,6 +48,10 @@ void TCaptureObject::CaptureNewData()
 void TCaptureObject::SingleShot()
 {
     TAquireForm &form = Form();
+    // A script may capture without the dialog ever having been shown: the
+    // dialog then takes the project's first analyser, as it does when opened.
+    if (!form.VNA1)
+        form.FillAnalyserList();
     form.PortCount->setValue(Ports);
     form.Quickload();
 }

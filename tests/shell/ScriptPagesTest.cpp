@@ -3,6 +3,8 @@
 // loop runs, opened from a ".js" file.
 #include <gtest/gtest.h>
 
+#include "SimServer.h"
+#include "SimVna.h"
 #include "automation/ScriptFrame.h"
 #include "platform/UserPrompt.h"
 #include "shell/MainForm.h"
@@ -188,4 +190,48 @@ TEST(ScriptPages, AVbscriptPageReadsAMarkerAndCannotReplaceItsProject)
         << form.MessageLines(1)[0].toStdString();
     EXPECT_TRUE(form.MessageLines(0).isEmpty());
     EXPECT_EQ(form.Pages()->count(), pages);
+}
+
+// A test-bench script: the project's analyser (simulated, on loopback)
+// captured through the capture object, S21 read back from the page the
+// capture made and printed, equal to what the analyser measured.
+TEST(ScriptPages, AVbscriptPageCapturesTheAnalysersSParameters)
+{
+    TSimInstrument sim;
+    TSimVna analyser(sim, TSimVnaDialect::Pna, 2);
+    analyser.SetSweep(1e9, 3e9, 11);
+    TSimTcpServer server(sim);
+    TScriptedPrompt prompt;
+    prompt.answers = {pbYes, pbYes, pbYes};
+    TPromptScope promptScope(&prompt);
+
+    TMainForm form;
+    QTemporaryDir dir;
+    const QString fn = dir.filePath("bench.cfg");
+    {
+        QFile f(fn);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const QStringList lines = {"Ver=1", "Instrument=VNA,\"VNA1\"", "  RemoteControl=2",
+                                   "  Socket=127.0.0.1," + QString::number(server.Port()) + ",2000,1",
+                                   "  Ports=2", "  Model=5", "  Formatted=0", "  traceSweeps=1",
+                                   "  ASCIImode=0", "EndInst", "End"};
+        f.write(lines.join("\r\n").toUtf8());
+    }
+    form.ProjectFile().LoadConfig(fn);
+    TScriptFrame *page = AddScriptPage(QStringLiteral("Bench"), 0);
+    ShowScriptPage(*page);
+    page->SetLines({"Sub Main", "  Dim cap, c, p", "  Set cap = Trellin.SPCapture", "  cap.Ports = 2",
+                    "  cap.SingleShot", "  Set c = Trellin.Charts.ActiveChart",
+                    "  Set p = c.Curves.Items(c.FindCurve(\"S[2,1]\")).Points(7)",
+                    "  Print c.Title & \"|\" & p.Freq & \"|\" & p.re & \"|\" & p.im", "End Sub"});
+    QTest::keyClick(page->Editor(), Qt::Key_F9);
+    EXPECT_TRUE(form.MessageLines(1).isEmpty()) << form.MessageLines(1).join('\n').toStdString();
+    const QStringList printed = form.MessageLines(2);
+    ASSERT_EQ(printed.size(), 1) << printed.join('\n').toStdString();
+    const QStringList v = printed[0].split('|');
+    ASSERT_EQ(v.size(), 4);
+    const Tcomplex s21 = analyser.Trace(2, 1)[7];
+    EXPECT_NEAR(v[1].toDouble(), double(analyser.Stimulus()[7]) / 1e9, 1e-9) << v[0].toStdString();
+    EXPECT_NEAR(v[2].toDouble(), s21.r, 1e-6);
+    EXPECT_NEAR(v[3].toDouble(), s21.i, 1e-6);
 }
