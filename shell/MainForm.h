@@ -167,6 +167,10 @@ public:
     // Opens a file by its extension into a page or the project; failures are
     // reported on the Errors list.
     void OpenFile(const QString &fileName);
+    // File > Close all: after the user confirms, every page goes and the
+    // project is cleared. Refused while a timed test, an automation call or a
+    // script run is under way.
+    void Closeall1Click();
     // True for an existing regular file whose extension the open routine knows.
     static bool IsOpenableFile(const QString &fileName);
     // The command line of a second start: brings this window to the front and

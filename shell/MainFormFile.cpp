@@ -1,8 +1,11 @@
 // Opening files: the dispatch by extension and the hand-off of a second start.
 #include "shell/MainForm.h"
 
+#include "automation/CallsInside.h"
 #include "platform/ReadProgress.h"
+#include "platform/UserPrompt.h"
 #include "shell/OpenFiles.h"
+#include "shell/ProjectFile.h"
 #include "shell/ProjectTree.h"
 #include "ui/MessagePane.h"
 
@@ -22,6 +25,25 @@ bool TMainForm::IsOpenableFile(const QString &fileName)
 void TMainForm::OpenFile(const QString &fileName)
 {
     OpenFileReporting(fileName);
+}
+
+void TMainForm::Closeall1Click()
+{
+    if (AutomationCallsInside() > 0) {
+        UserPrompt().Show(TPromptKind::Warning, CallsInsideMessage());
+        return;
+    }
+    if (Testing) {
+        UserPrompt().Show(TPromptKind::Warning,
+                          QStringLiteral("The timed test is still running. Stop it before closing all pages."));
+        return;
+    }
+    if (UserPrompt().Ask(TPromptKind::Confirmation,
+                         QStringLiteral("Close all pages and clear the project?\n"
+                                        "What is not saved in a project file is lost."),
+                         pbYes | pbNo) != pbYes)
+        return;
+    FProjectFile->ClearProject();
 }
 
 void TMainForm::QueueHandOff(const QString &argument)

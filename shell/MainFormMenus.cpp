@@ -81,7 +81,7 @@ void TMainForm::BuildMenus()
     // Ctrl+W whatever the desktop's own binding for closing is.
     AddAction(file, QStringLiteral("&Close"), [this] { ClosePageMenuClick(); })
         ->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::CTRL | Qt::Key_F4)});
-    AddAction(file, QStringLiteral("Close all"));
+    AddAction(file, QStringLiteral("Close all"), [this] { Closeall1Click(); });
     file->addSeparator();
     for (const char *item : {"&Save", "Save &As", "Save Project"})
         AddAction(file, QString::fromLatin1(item));

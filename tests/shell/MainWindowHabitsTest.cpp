@@ -169,6 +169,41 @@ TEST(MainWindow, TheProjectStaysWhileAnAutomationCallIsInside)
     EXPECT_EQ(AutomationCallsInside(), 0);
 }
 
+// File > Close all clears the project after the user confirms; "No" keeps
+// everything; afterwards the window goes on as new.
+TEST(MainWindow, CloseAllClearsTheProjectOnlyWhenConfirmed)
+{
+    TMainForm form;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    OpenDataFile(Example("load.s1p"));
+    OpenDataFile(Example("amp.s2p"));
+    QAction *closeAll = form.Action(QStringLiteral("File/Close all"));
+    ASSERT_NE(closeAll, nullptr);
+    ASSERT_TRUE(closeAll->isEnabled());
+
+    prompt.answers.push_back(pbNo);
+    closeAll->trigger();
+    EXPECT_EQ(form.Project().Charts().size(), 2);
+    {
+        const TAutomationCallScope call;
+        prompt.shown.clear();
+        closeAll->trigger();
+        EXPECT_EQ(prompt.shown, QStringList{CallsInsideMessage()});
+        EXPECT_EQ(form.Project().Charts().size(), 2);
+    }
+    prompt.answers.push_back(pbYes);
+    closeAll->trigger();
+    EXPECT_TRUE(form.Project().Charts().isEmpty());
+    EXPECT_EQ(form.Pages()->count(), 0);
+    EXPECT_EQ(form.Project().Roots().Charts->childCount(), 0);
+    EXPECT_EQ(form.Project().Sweeps().size(), 1) << "the project's own sweep comes back";
+
+    OpenDataFile(Example("amp.s2p"));
+    EXPECT_EQ(form.Project().Charts().size(), 1);
+    EXPECT_EQ(Active()->Caption, "amp");
+}
+
 // A long read shows its progress and can be stopped: a stopped read adds no
 // page, changes nothing of the project and says nothing; let run, the same
 // file opens on its page.

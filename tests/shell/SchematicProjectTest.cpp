@@ -273,14 +273,16 @@ TEST(SchematicProject, EveryPaletteEntryPlacesADefinedElementAndEveryElementIsOn
         ASSERT_NE(s, nullptr);
         EXPECT_FALSE(FindElement(s->Name).Name.isEmpty()) << s->Name.toStdString();
         // A ground joins nets and a substrate serves lines: neither is an element to solve.
-        if (s->Name != "GND" && FindElement(s->Name).Etype != et_subst)
+        if (s->Name != "GND" && FindElement(s->Name).Etype != et_subst) {
             EXPECT_TRUE(s->Circuit != nullptr) << s->Name.toStdString() << " has an element to solve";
+        }
         placed.insert(s->Name);
     }
     // The blocks come from dropping a page, a data file or an analyser.
     for (const Telement &e : ElementDefinitions())
-        if (e.Name != "SUBCKT" && e.Name != "VNA2")
+        if (e.Name != "SUBCKT" && e.Name != "VNA2") {
             EXPECT_TRUE(placed.count(e.Name)) << e.Name.toStdString() << " is on no palette button";
+        }
     EXPECT_TRUE(placed.count("AMP") && placed.count("ITRANS"));
 }
 
