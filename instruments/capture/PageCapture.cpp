@@ -119,3 +119,57 @@ bool OffersCatalog(const TVNA *vna)
     const TVNAtype m = vna->GetModel();
     return m == TVNAtype::ZVB || m == TVNAtype::PNA || m == TVNAtype::ENA;
 }
+
+std::vector<TCatalogEntry> ReadCatalog(TVNA &vna)
+{
+    std::vector<TCatalogEntry> entries;
+    WithAnalyser(vna, [&] {
+        for (const QString &row : vna.catalog()) {
+            if (row.isEmpty())
+                continue;
+            TCatalogEntry e;
+            e.Channel = row.left(1).toInt();
+            const QString rest = row.mid(1);
+            const qsizetype eq = rest.indexOf(u'=');
+            e.Name = eq < 0 ? rest : rest.left(eq);
+            e.Measurement = eq < 0 ? QString() : rest.mid(eq + 1);
+            entries.push_back(e);
+        }
+    });
+    return entries;
+}
+
+void CaptureCatalogEntry(TVNA &vna, TChartFrame &page, const TCatalogEntry &entry, int row)
+{
+    if (entry.Channel < 1)
+        throw ETrellinError("The catalogue entry names no channel");
+    WithAnalyser(vna, [&] {
+        vna.SetChannel(entry.Channel);
+        vna.CurveSelect(entry.Name, row);
+        ReadScreen(vna, page);
+        if (page.Smith()) {
+            const QString units = page.XUnits().toUpper();
+            TCaptureUnit unit{page.XUnits(), units == QLatin1String("GHZ")   ? 1e9
+                                             : units == QLatin1String("MHZ") ? 1e6
+                                             : units == QLatin1String("KHZ") ? 1e3
+                                                                             : 1.0};
+            const bool chooseUnit = page.XUnits().isEmpty();
+            if (chooseUnit) {
+                const int n = vna.Screen.count();
+                const double top = n > 0 ? vna.Screen.MaxFreq() : 0;
+                unit = top > 1e9 ? TCaptureUnit{QStringLiteral("GHz"), 1e9}
+                       : top > 1e6 ? TCaptureUnit{QStringLiteral("MHz"), 1e6}
+                       : top > 1000 ? TCaptureUnit{QStringLiteral("KHz"), 1e3}
+                                    : TCaptureUnit{QString(), 1};
+            }
+            const TCaptureUnit named{QString(), unit.Divisor};
+            if (chooseUnit)
+                page.SetXUnits(unit.Text);
+            DrawTrace(vna, page, entry.Measurement, named, false);
+        } else {
+            const int n = vna.Screen.count();
+            const TCaptureUnit unit = SnapUnit(n > 0 ? vna.Screen.Fpoints[std::size_t(n - 1)].Frequency : 0);
+            DrawTrace(vna, page, entry.Name, unit, true);
+        }
+    });
+}

@@ -10,6 +10,8 @@
 
 #include <QString>
 
+#include <vector>
+
 class TChartFrame;
 class TVNA;
 
@@ -35,3 +37,19 @@ void CaptureSnap(TVNA &vna, TChartFrame &page);
 void CaptureScreenSnap(TChartFrame &page, int trace);
 // Only these analyser families keep a trace catalogue.
 bool OffersCatalog(const TVNA *vna);
+
+// One trace the analyser has defined: its channel, its name and what it measures.
+struct TCatalogEntry {
+    int Channel = 0;
+    QString Name;
+    QString Measurement;
+};
+// The analyser's catalogue ("1CH1_S21_2=S21" rows: the channel's digit, then
+// name and measurement split at the first "="); the analyser is handed back
+// to local control afterwards.
+std::vector<TCatalogEntry> ReadCatalog(TVNA &vna);
+// The entry's trace (row: its place in the catalogue) into the page: on a
+// Smith page as the complex trace named by its measurement, in the page's
+// frequency unit (or one chosen by the highest frequency when the page has
+// none yet); on an XY page its scalar trace named by its name.
+void CaptureCatalogEntry(TVNA &vna, TChartFrame &page, const TCatalogEntry &entry, int row);

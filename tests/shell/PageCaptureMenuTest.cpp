@@ -6,15 +6,19 @@
 #include "chartpages/ChartFrame.h"
 #include "chartpages/ChartMenus.h"
 #include "chartpages/FileOpen.h"
+#include "instruments/capture/CatalogForm.h"
 #include "charts/SmithChart.h"
 #include "instruments/InstrumentTestSupport.h"
 #include "platform/UserPrompt.h"
 #include "shell/MainForm.h"
 #include "shell/ProjectFile.h"
+#include "ui/ModalDialog.h"
 
 #include <QAction>
 #include <QFile>
 #include <QMenu>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -64,7 +68,7 @@ TEST(PageCaptureMenu, S21OfTheSimulatedAnalyserIntoAnEmptySmithPage)
     QAction *s21 = CaptureItem(*page, "S21");
 
     ASSERT_TRUE(s21->isEnabled());
-    EXPECT_FALSE(CaptureItem(*page, "Catalog")->isEnabled());
+    EXPECT_TRUE(CaptureItem(*page, "Catalog")->isEnabled()) << "a PNA keeps a trace catalogue";
     s21->trigger();
     TSmithChart &smith = *page->Smith();
     ASSERT_EQ(smith.CurveCount(), 1);
@@ -76,4 +80,23 @@ TEST(PageCaptureMenu, S21OfTheSimulatedAnalyserIntoAnEmptySmithPage)
     EXPECT_EQ(smith.GetPoint(0, 7).Data.r, trace[7].r);
     EXPECT_EQ(smith.GetPoint(0, 7).Data.i, trace[7].i);
     EXPECT_TRUE(Eventually([&] { return analyser.ContinuousOn() >= 1; })) << "sweeping on its own again";
+
+    // The catalogue lists the analyser's one trace; Capture adds it under its
+    // measurement's name, in the page's GHz. (The simulator serves the trace
+    // it was last set to measure, S21, whichever trace is selected.)
+    QStringList rows;
+    TModalHookScope hook([&](QDialog &dialog) {
+        auto &catalog = dynamic_cast<TCatalogForm &>(dialog);
+        for (int r = 0; r < catalog.Traces->rowCount(); ++r)
+            for (int c = 0; c < 3; ++c)
+                rows << (catalog.Traces->item(r, c) ? catalog.Traces->item(r, c)->text() : QString());
+        catalog.Capture->click();
+    });
+    CaptureItem(*page, "Catalog")->trigger();
+    EXPECT_EQ(rows, (QStringList{"1", "CH1_S11_1", "S11"}));
+    ASSERT_EQ(smith.CurveCount(), 2);
+    EXPECT_EQ(smith.CurveAt(1)->Legend, "S11");
+    ASSERT_EQ(smith.Pointcount(1, -1), 21);
+    EXPECT_EQ(smith.GetPoint(1, 20).Frequency, double(analyser.Stimulus()[20]) / 1e9);
+    EXPECT_EQ(smith.GetPoint(1, 7).Data.r, trace[7].r);
 }
