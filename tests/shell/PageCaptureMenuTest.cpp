@@ -1,6 +1,7 @@
 // The chart menu's Capture items in the main window: enabled by the
 // instrument chosen in the capture toolbar, S21 of the simulated analyser on
 // loopback drawn into an empty Smith page, "ScreenSnap" refused there.
+#include "AnalyserProject.h"
 #include "SimServer.h"
 #include "SimVna.h"
 #include "chartpages/ChartFrame.h"
@@ -54,16 +55,7 @@ TEST(PageCaptureMenu, S21OfTheSimulatedAnalyserIntoAnEmptySmithPage)
     EXPECT_EQ(prompt.shown, QStringList{QStringLiteral("Instrument capture requires grid chart")});
 
     QTemporaryDir dir;
-    const QString fn = dir.filePath("bench.cfg");
-    {
-        QFile f(fn);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        const QStringList lines = {"Ver=1", "Instrument=VNA,\"VNA1\"", "  RemoteControl=2",
-                                   "  Socket=127.0.0.1," + QString::number(server.Port()) + ",2000,1",
-                                   "  Ports=2", "  Model=5", "  Formatted=0", "  traceSweeps=1",
-                                   "  ASCIImode=0", "EndInst", "End"};
-        f.write(lines.join("\r\n").toUtf8());
-    }
+    const QString fn = WriteAnalyserProject(dir, server.Port());
     form.ProjectFile().LoadConfig(fn);
     QAction *s21 = CaptureItem(*page, "S21");
 

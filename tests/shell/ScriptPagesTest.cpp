@@ -3,6 +3,7 @@
 // loop runs, opened from a ".js" file.
 #include <gtest/gtest.h>
 
+#include "AnalyserProject.h"
 #include "SimServer.h"
 #include "SimVna.h"
 #include "automation/ScriptFrame.h"
@@ -207,16 +208,7 @@ TEST(ScriptPages, AVbscriptPageCapturesTheAnalysersSParameters)
 
     TMainForm form;
     QTemporaryDir dir;
-    const QString fn = dir.filePath("bench.cfg");
-    {
-        QFile f(fn);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        const QStringList lines = {"Ver=1", "Instrument=VNA,\"VNA1\"", "  RemoteControl=2",
-                                   "  Socket=127.0.0.1," + QString::number(server.Port()) + ",2000,1",
-                                   "  Ports=2", "  Model=5", "  Formatted=0", "  traceSweeps=1",
-                                   "  ASCIImode=0", "EndInst", "End"};
-        f.write(lines.join("\r\n").toUtf8());
-    }
+    const QString fn = WriteAnalyserProject(dir, server.Port());
     form.ProjectFile().LoadConfig(fn);
     TScriptFrame *page = AddScriptPage(QStringLiteral("Bench"), 0);
     ShowScriptPage(*page);
