@@ -155,12 +155,9 @@ void CaptureCatalogEntry(TVNA &vna, TChartFrame &page, const TCatalogEntry &entr
                                                                              : 1.0};
             const bool chooseUnit = page.XUnits().isEmpty();
             if (chooseUnit) {
-                const int n = vna.Screen.count();
-                const double top = n > 0 ? vna.Screen.MaxFreq() : 0;
-                unit = top > 1e9 ? TCaptureUnit{QStringLiteral("GHz"), 1e9}
-                       : top > 1e6 ? TCaptureUnit{QStringLiteral("MHz"), 1e6}
-                       : top > 1000 ? TCaptureUnit{QStringLiteral("KHz"), 1e3}
-                                    : TCaptureUnit{QString(), 1};
+                unit = SweepUnit(vna.Screen.count() > 0 ? vna.Screen.MaxFreq() : 0);
+                if (unit.Divisor == 1)
+                    unit.Text.clear(); // plain Hz: the page keeps no unit text
             }
             const TCaptureUnit named{QString(), unit.Divisor};
             if (chooseUnit)
