@@ -44,43 +44,52 @@ using enum TSAtype;
 
 namespace {
 
-struct TTimedBench {
-    TSaBench bench{HPESA};
-    TSimSpecAna analyser{bench.sim, TSimSaDialect::Esa};
+// A host with the instrument, a timed test on a clock the test moves, and a
+// day-month-year locale for the stamps.
+struct TTimedHost {
     TTestHost host;
     TCaptureHostScope scope{&host};
     TTimedTest test;
     QDateTime now{QDate(2026, 12, 13), QTime(16, 52, 1)};
 
-    TTimedBench()
+    explicit TTimedHost(TInstrument &inst)
     {
-        bench.sa.Name = "SpecAna1";
-        host.list = {&bench.sa};
-        analyser.SetSweep(1e6, 3e9, 201);
+        host.list = {&inst};
         test.Now = [this] { return now; };
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     }
-    ~TTimedBench() { QLocale::setDefault(QLocale::system()); }
+    ~TTimedHost() { QLocale::setDefault(QLocale::system()); }
+};
+
+struct TTimedBench {
+    TSaBench bench{HPESA};
+    TSimSpecAna analyser{bench.sim, TSimSaDialect::Esa};
+    TTimedHost timed{bench.sa};
+    TTestHost &host = timed.host;
+    TTimedTest &test = timed.test;
+    QDateTime &now = timed.now;
+
+    TTimedBench()
+    {
+        bench.sa.Name = "SpecAna1";
+        analyser.SetSweep(1e6, 3e9, 201);
+    }
 };
 
 // The same with the simulated network analyser measuring its DUT.
 struct TAnalyserTimedBench {
     TVnaBench bench{TVNAtype::PNA};
     TSimVna analyser{bench.sim, TSimVnaDialect::Pna};
-    TTestHost host;
-    TCaptureHostScope scope{&host};
-    TTimedTest test;
-    QDateTime now{QDate(2026, 12, 13), QTime(16, 52, 1)};
+    TTimedHost timed{bench.vna};
+    TTestHost &host = timed.host;
+    TTimedTest &test = timed.test;
+    QDateTime &now = timed.now;
 
     TAnalyserTimedBench()
     {
         bench.vna.Name = "VNA1";
-        host.list = {&bench.vna};
         analyser.SetSweep(10e6, 3e9, 11);
-        test.Now = [this] { return now; };
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     }
-    ~TAnalyserTimedBench() { QLocale::setDefault(QLocale::system()); }
 };
 
 QStringList Legends(const TChartFrame &page)
