@@ -322,6 +322,13 @@ void TTimedTest::End(const QString &error)
 {
     FTimer.stop();
     FInTick = false;
+    // Held between ticks, the instrument sweeps on its own again once the test is over.
+    if (FInst && !FSettings.contSweeps) {
+        if (auto *vna = qobject_cast<TVNA *>(FInst))
+            ReleaseAnalyser(*vna);
+        else if (!IsMeter(FInst))
+            CaptureRelease(*FInst);
+    }
     FError = error;
     if (FPage)
         FPage->SetCaption(FPage->Caption.section(u'(', 0, 0));

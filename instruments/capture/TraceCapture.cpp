@@ -178,6 +178,12 @@ void CaptureLocal(TInstrument &inst)
     }
 }
 
+void CaptureRelease(TInstrument &inst)
+{
+    if (const std::optional<TTraceSource> source = SourceOf(&inst))
+        const TReleaseAfter release{*source, {.cont = true, .local = true}};
+}
+
 bool DeliversTrace(const TInstrument *inst) { return SourceOf(const_cast<TInstrument *>(inst)).has_value(); }
 
 QStringList CaptureTraceNames(const TInstrument *inst)

@@ -71,3 +71,6 @@ TChartFrame *TraceCapturePage(const TCapturedTrace &t);
 // The instrument back at its front panel; a failure there is not reported
 // (the capture's own error, or none, is what the user needs to see).
 void CaptureLocal(TInstrument &inst);
+// The instrument sweeping on its own again (a scope triggering on its own)
+// and back at its front panel, failures unreported as above.
+void CaptureRelease(TInstrument &inst);

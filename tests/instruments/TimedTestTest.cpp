@@ -322,6 +322,7 @@ TEST(TimedTest, AnAnalysersTracesFillASmithPageSavedWhenFull)
         EXPECT_EQ(p.Data.i, s21[std::size_t(k)].i);
     }
     // Each tick hands the analyser back sweeping on its own.
+    EXPECT_EQ(b.bench.Lines().back(), "INIT:CONT ON");
     EXPECT_EQ(b.analyser.ContinuousOn(), 1);
 
     b.now = b.now.addSecs(2);
@@ -333,6 +334,7 @@ TEST(TimedTest, AnAnalysersTracesFillASmithPageSavedWhenFull)
     const QString name = QDir(dir.path()).filePath("TM__13$12$2026_16$52$03.wqd");
     EXPECT_EQ(b.test.Saved(), QStringList{name});
     EXPECT_GT(QFileInfo(name).size(), 0);
+    b.bench.Lines();
     EXPECT_EQ(b.analyser.ContinuousOn(), 2);
     b.test.Tick();
     ASSERT_EQ(b.host.pages.size(), 2u);
@@ -340,6 +342,22 @@ TEST(TimedTest, AnAnalysersTracesFillASmithPageSavedWhenFull)
     b.test.Stop();
     EXPECT_TRUE(b.test.Error().isEmpty());
     EXPECT_TRUE(b.analyser.Unknown().empty());
+}
+
+TEST(TimedTest, AnAnalyserHeldBetweenTicksSweepsAgainWhenTheTestEnds)
+{
+    TAnalyserTimedBench b;
+    TTimedSettings s;
+    s.contSweeps = false;
+    s.autosave = false;
+    b.test.Start(b.bench.vna, s);
+    b.test.Tick();
+    EXPECT_EQ(b.test.Count(), 2);
+    b.bench.Lines();
+    EXPECT_EQ(b.analyser.ContinuousOn(), 0);
+    b.test.Stop();
+    EXPECT_EQ(b.bench.Lines().back(), "INIT:CONT ON");
+    EXPECT_EQ(b.analyser.ContinuousOn(), 1);
 }
 
 TEST(TimedTest, AnAnalysersSignalVTimeGrowsOneCurveByAPointEachTick)
