@@ -3,6 +3,7 @@
 // from the tree with the capture toolbar's instrument box in step.
 #include <gtest/gtest.h>
 
+#include "automation/ScriptFrame.h"
 #include "chartpages/ChartFrame.h"
 #include "instruments/ProjectInstruments.h"
 #include "instruments/bus/LANSocket.h"
@@ -20,13 +21,16 @@
 #include "shell/InstrumentHooks.h"
 #include "shell/MainForm.h"
 #include "shell/ProjectTree.h"
+#include "shell/ScriptPages.h"
 #include "shell/ShellGlobals.h"
 #include "shell/TreeEvents.h"
 #include "ui/ImgComboBox.h"
 #include "ui/ModalDialog.h"
 
+#include <QApplication>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -343,4 +347,36 @@ TEST(TreeEvents, ASchematicDroppedOnItsRootIsCopied)
     EXPECT_EQ(copy->Caption(), "Match_1");
     EXPECT_EQ(copy->Doc().Netlist()->Count(), page->Doc().Netlist()->Count());
     EXPECT_FALSE(form.Loading);
+}
+
+// "Run" chosen from a script's menu runs the script from inside the menu's
+// click; the script lets events through while it runs, and the menu must
+// outlive the run.
+TEST(TreeEvents, AScriptRunFromItsMenuDoesNotFreeTheMenuUnderIt)
+{
+    TMainForm form;
+    form.show();
+    TScriptFrame *page = AddScriptPage(QStringLiteral("Loop"), 0);
+    page->SetLines({"Sub Main", "  Dim i, x", "  For i = 1 To 200", "    x = x + i", "  Next", "End Sub"});
+    QTreeWidget *tree = form.TreeView1();
+    QTreeWidgetItem *node = form.Project().Roots().Scripts->child(0);
+    ASSERT_NE(node, nullptr);
+    tree->scrollToItem(node);
+    bool chosen = false;
+    bool freedWhileRunning = false;
+    QTimer::singleShot(200, tree, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        QObject::connect(menu, &QObject::destroyed, [&] { freedWhileRunning = freedWhileRunning || page->IsRunning(); });
+        QAction *run = Find(*menu, QStringLiteral("Run"));
+        ASSERT_NE(run, nullptr);
+        chosen = true;
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(run).center());
+    });
+    emit tree->customContextMenuRequested(tree->visualItemRect(node).center());
+    for (int i = 0; i < 100 && !form.MessageLines(0).contains(QStringLiteral("Script Ran to completion")); ++i)
+        QTest::qWait(20);
+    EXPECT_TRUE(chosen);
+    EXPECT_EQ(form.MessageLines(0), QStringList{"Script Ran to completion"});
+    EXPECT_FALSE(freedWhileRunning);
 }
