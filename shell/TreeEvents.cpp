@@ -183,14 +183,10 @@ QMenu *ItemMenu(TMainForm &form, QTreeWidgetItem *node, TNodeKind kind)
         return menu;
     }
     if (kind == TNodeKind::Instrument) {
-        auto *inst = static_cast<TInstrument *>(TProjectTree::NodeData(node));
-        std::function<void()> properties;
-        if (HasSetupDialog(*inst))
-            properties = [name] {
-                if (TInstrument *i = FindInstrument(name))
-                    EditInstrument(*i);
-            };
-        Entry(menu, QStringLiteral("Properties"), properties);
+        Entry(menu, QStringLiteral("Properties"), [name] {
+            if (TInstrument *i = FindInstrument(name))
+                EditInstrument(*i);
+        });
     } else if (kind == TNodeKind::KeptInstrument) {
         Entry(menu, QStringLiteral("Properties"), nullptr);
     } else if (kind == TNodeKind::Component) {
