@@ -196,6 +196,19 @@ const TClassBinding &TCurvesObject::Bindings()
 
 // ---- markers
 
+namespace {
+
+// A marker changed by a client is drawn at the next paint, as one placed by
+// the mouse: the chart's kept picture would otherwise show it without.
+template <class F>
+void Changed(TMarkerObject &m, F change)
+{
+    change(m.Marker());
+    m.Page().PaintChart();
+}
+
+} // namespace
+
 TChartFrame &TMarkerObject::Page() const
 {
     return Guarded(FPage);
@@ -227,17 +240,18 @@ const TClassBinding &TMarkerObject::Bindings()
                         if (!curve)
                             RaiseIndex(n);
                         marker.Curve = curve;
+                        m.Page().PaintChart();
                     }),
             Bind<T>("Index", K::Get, [](T &m, A) { return std::int32_t(m.Marker().Findex); }),
-            Bind<T>("Index", K::Put, [](T &m, A a) { m.Marker().Findex = a[0].ToLong(); }),
+            Bind<T>("Index", K::Put, [](T &m, A a) { Changed(m, [&](TChartMarker &k) { k.Findex = a[0].ToLong(); }); }),
             Bind<T>("Xpos", K::Get, [](T &m, A) { return m.Marker().xpos; }),
-            Bind<T>("Xpos", K::Put, [](T &m, A a) { m.Marker().xpos = a[0].ToDouble(); }),
+            Bind<T>("Xpos", K::Put, [](T &m, A a) { Changed(m, [&](TChartMarker &k) { k.xpos = a[0].ToDouble(); }); }),
             Bind<T>("Ypos", K::Get, [](T &m, A) { return m.Marker().ypos; }),
-            Bind<T>("Ypos", K::Put, [](T &m, A a) { m.Marker().ypos = a[0].ToDouble(); }),
+            Bind<T>("Ypos", K::Put, [](T &m, A a) { Changed(m, [&](TChartMarker &k) { k.ypos = a[0].ToDouble(); }); }),
             Bind<T>("IsDelta", K::Get, [](T &m, A) { return m.Marker().IsDelta; }),
-            Bind<T>("IsDelta", K::Put, [](T &m, A a) { m.Marker().IsDelta = a[0].ToBool(); }),
+            Bind<T>("IsDelta", K::Put, [](T &m, A a) { Changed(m, [&](TChartMarker &k) { k.IsDelta = a[0].ToBool(); }); }),
             Bind<T>("Freq", K::Get, [](T &m, A) { return m.Marker().Freq; }),
-            Bind<T>("Freq", K::Put, [](T &m, A a) { m.Marker().Freq = a[0].ToDouble(); }),
+            Bind<T>("Freq", K::Put, [](T &m, A a) { Changed(m, [&](TChartMarker &k) { k.Freq = a[0].ToDouble(); }); }),
         }};
     return b;
 }
@@ -277,6 +291,7 @@ const TClassBinding &TMarkersObject::Bindings()
                             page.Smith()->AddMarker(curveNo, -1, index, a[4].ToBool());
                         else
                             page.XY()->AddMarker(curveNo, index, -1, a[4].ToBool());
+                        page.PaintChart();
                         auto m = std::make_shared<TMarkerObject>(&page, int(c.Items.size()));
                         c.Items.push_back(m);
                         return m;
@@ -289,6 +304,7 @@ const TClassBinding &TMarkersObject::Bindings()
                         if (i >= page.Model().MarkerCount())
                             RaiseIndex(i);
                         page.Model().DeleteMarker(i);
+                        page.PaintChart();
                         c.Items.erase(c.Items.begin() + i);
                     }),
             Bind<T>("AddX", K::Method,
@@ -301,6 +317,7 @@ const TClassBinding &TMarkersObject::Bindings()
                             page.Smith()->AddMarkerX(curveNo, a[1].ToDouble());
                         else
                             page.XY()->AddMarkerX(curveNo, a[1].ToDouble());
+                        page.PaintChart();
                         auto m = std::make_shared<TMarkerObject>(&page, int(c.Items.size()));
                         c.Items.push_back(m);
                         return m;

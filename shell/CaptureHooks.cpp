@@ -13,6 +13,7 @@
 #include "instruments/drivers/Oscilloscope.h"
 #include "instruments/drivers/Scalar.h"
 #include "instruments/drivers/Dmm.h"
+#include "instruments/drivers/PowerMeter.h"
 #include "instruments/drivers/SpecAna.h"
 #include "instruments/drivers/VNA.h"
 #include "chartpages/FileOpen.h"
@@ -101,6 +102,7 @@ void InstallCapture(TMainForm &form)
     RegisterOscilloscopeClass();
     RegisterNFmeterClass();
     RegisterDmmClass();
+    RegisterPowerMeterClass();
     auto *host = new TShellCaptureHost(form);
 
     Bind(form, QStringLiteral("Capture/Multiport S-parameters"), [&form] {

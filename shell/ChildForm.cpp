@@ -4,6 +4,7 @@
 
 #include <QCloseEvent>
 #include <QLayout>
+#include <QMdiArea>
 
 TChildform::TChildform(TPageFrame *frame, QWidget *tabSheet, const QString &name)
     : FFrame(frame), FTabSheet(tabSheet)
@@ -15,6 +16,14 @@ TChildform::TChildform(TPageFrame *frame, QWidget *tabSheet, const QString &name
 }
 
 TPageFrame *TChildform::Frame() const { return FFrame; }
+
+QSize TChildform::sizeHint() const
+{
+    const QMdiArea *area = mdiArea();
+    if (!area)
+        return QMdiSubWindow::sizeHint();
+    return (area->viewport()->size() * 2 / 3).expandedTo(minimumSizeHint());
+}
 
 void TChildform::ReturnFrame()
 {

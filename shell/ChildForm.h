@@ -15,6 +15,9 @@ public:
     TPageFrame *Frame() const;
     // Puts the page back on its tab sheet (also done on close).
     void ReturnFrame();
+    // Two thirds of the window area: a new window and the cascade take it
+    // (a page's own hint would make them a title bar high).
+    QSize sizeHint() const override;
 
 protected:
     void closeEvent(QCloseEvent *e) override;

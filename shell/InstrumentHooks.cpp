@@ -60,6 +60,7 @@ const TInstrumentKind Kinds[] = {
     {"Oscilloscope", "Scope", "OSCILLOSCOPE", "OS", 56},
     {"Noise Figure Meter", "NFM", "NFMETER", "NF", 79},
     {"DMM", "DMM", "DMM", "DM", 171},
+    {"Power Meter", "PowerMeter", "POWERMETER", "PM", 97},
 };
 // The node of a block that could not be read, kept unchanged in the project.
 const QString KeptSuffix = QStringLiteral(" (not read)");
@@ -236,7 +237,7 @@ TInstrument *AddInstrumentOfKind(const QString &caption)
                 break;
             }
         TInstrument *added = AddInstrument(std::move(inst));
-        if (added && HasSetupDialog(*added))
+        if (added)
             EditInstrument(*added);
         return added;
     }
@@ -331,17 +332,10 @@ void DeleteAllInstruments()
         Shell->Box->clear();
 }
 
-bool HasSetupDialog(const TInstrument &inst)
-{
-    return qobject_cast<const TVNA *>(&inst) != nullptr || qobject_cast<const TSpecAna *>(&inst) != nullptr ||
-           qobject_cast<const TScalar *>(&inst) != nullptr || qobject_cast<const TOscilloscope *>(&inst) != nullptr ||
-           qobject_cast<const TNFmeter *>(&inst) != nullptr;
-}
-
 bool EditInstrument(TInstrument &inst)
 {
-    if (!HasSetupDialog(inst))
-        return false;
+    // A network analyser has its own dialog; every other kind, known or not,
+    // the instrument set-up dialog with the model names its driver lists.
     int result = QDialog::Rejected;
     if (auto *vna = qobject_cast<TVNA *>(&inst)) {
         TVNAsetupForm form(MainForm);

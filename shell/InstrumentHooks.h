@@ -50,9 +50,8 @@ void RenameInstrument(const QString &name);
 void DeleteInstrument(const QString &name);
 void DeleteAllInstruments();
 // The instrument's set-up dialog; OK makes it the active instrument. False
-// when the instrument has no dialog or the user cancelled.
+// when the user cancelled.
 bool EditInstrument(TInstrument &inst);
-bool HasSetupDialog(const TInstrument &inst);
 // Adds a node under "IO Libraries" for each bus library that loads.
 void ScanForInterfaces();
 // "Add Instrument", "Scan for Instruments", "Delete All": the Instruments root's menu.

@@ -268,6 +268,9 @@ private:
     // the settings file; raises ETrellinError when it cannot be written.
     void WriteSettings();
     void RaiseWindow();
+    // Tile, Cascade and Arrange place child windows: on tabs there are none,
+    // and their status tips say how to get them.
+    void EnableWindowArrangement(bool forms);
 
     QMap<QString, QAction *> FActions;
     std::unique_ptr<TMeasurementHost> FMeasurementHost;

@@ -10,9 +10,12 @@
 #include "ui/ShellIcons.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QToolBar>
 
 namespace {
@@ -24,6 +27,25 @@ void SetCommandEnabled(QAction *a, bool enabled)
 {
     a->setEnabled(enabled && a->property(HasCommand).toBool());
 }
+
+// A disabled menu entry gets no hover of its own, so its status tip (why it
+// is disabled) would never show: the entry under the pointer tells it.
+class TDisabledTips : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        auto *menu = qobject_cast<QMenu *>(watched);
+        if (menu && e->type() == QEvent::MouseMove) {
+            const QAction *a = menu->actionAt(static_cast<QMouseEvent *>(e)->position().toPoint());
+            if (a && !a->isEnabled() && !a->statusTip().isEmpty()) {
+                QStatusTipEvent tip(a->statusTip());
+                QCoreApplication::sendEvent(menu->parentWidget() ? menu->parentWidget() : menu, &tip);
+            }
+        }
+        return QObject::eventFilter(watched, e);
+    }
+};
 
 } // namespace
 
@@ -163,9 +185,9 @@ void TMainForm::BuildMenus()
     AddAction(window, QStringLiteral("&Tile"), [this] { Tile1Click(); });
     AddAction(window, QStringLiteral("Ca&scade"), [this] { Cascade1Click(); });
     AddAction(window, QStringLiteral("&Arrange"), [this] { Arrange1Click(); });
-    // Pages start on tabs (SetViewAsForms enables these with the child windows).
-    for (const char *command : {"Window/Tile", "Window/Cascade", "Window/Arrange"})
-        Action(QString::fromLatin1(command))->setEnabled(false);
+    // Pages start on tabs.
+    EnableWindowArrangement(false);
+    window->installEventFilter(new TDisabledTips(window));
     window->addSeparator();
     AddAction(window, QStringLiteral("&Next Page"), [this] { StepPage(1); })->setShortcut(QKeySequence::NextChild);
     AddAction(window, QStringLiteral("Pre&vious Page"), [this] { StepPage(-1); })

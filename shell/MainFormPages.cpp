@@ -308,9 +308,7 @@ bool TMainForm::ViewAsForms() const
 void TMainForm::SetViewAsForms(bool forms)
 {
     Action("View/View as forms")->setChecked(forms);
-    // Tile, Cascade and Arrange place child windows: on tabs there are none.
-    for (const char *command : {"Window/Tile", "Window/Cascade", "Window/Arrange"})
-        Action(QString::fromLatin1(command))->setEnabled(forms);
+    EnableWindowArrangement(forms);
     if (forms) {
         for (int i = 0; i < FPages->count(); ++i) {
             QWidget *sheet = FPages->widget(i);
@@ -328,6 +326,21 @@ void TMainForm::SetViewAsForms(bool forms)
         for (QMdiSubWindow *w : FMdi->subWindowList())
             w->close();
         ShowPageArea();
+    }
+}
+
+void TMainForm::EnableWindowArrangement(bool forms)
+{
+    static const struct {
+        const char *command, *tip;
+    } commands[] = {{"Window/Tile", "Tile the page windows"},
+                    {"Window/Cascade", "Cascade the page windows"},
+                    {"Window/Arrange", "Line up the minimised page windows"}};
+    for (const auto &c : commands) {
+        QAction *a = Action(QString::fromLatin1(c.command));
+        a->setEnabled(forms);
+        a->setStatusTip(forms ? QString::fromLatin1(c.tip)
+                              : QStringLiteral("Pages are shown as tabs: choose View > View as forms to place them as windows"));
     }
 }
 

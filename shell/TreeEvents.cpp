@@ -32,6 +32,8 @@
 #include <QMenu>
 #include <QTreeWidget>
 
+#include <memory>
+
 namespace {
 
 enum class TNodeKind { None, Root, DataFile, Sweep, Limit, Schematic, Chart, Measurement, Instrument, Equation,
@@ -181,14 +183,10 @@ QMenu *ItemMenu(TMainForm &form, QTreeWidgetItem *node, TNodeKind kind)
         return menu;
     }
     if (kind == TNodeKind::Instrument) {
-        auto *inst = static_cast<TInstrument *>(TProjectTree::NodeData(node));
-        std::function<void()> properties;
-        if (HasSetupDialog(*inst))
-            properties = [name] {
-                if (TInstrument *i = FindInstrument(name))
-                    EditInstrument(*i);
-            };
-        Entry(menu, QStringLiteral("Properties"), properties);
+        Entry(menu, QStringLiteral("Properties"), [name] {
+            if (TInstrument *i = FindInstrument(name))
+                EditInstrument(*i);
+        });
     } else if (kind == TNodeKind::KeptInstrument) {
         Entry(menu, QStringLiteral("Properties"), nullptr);
     } else if (kind == TNodeKind::Component) {
@@ -433,11 +431,11 @@ void InstallTreeEvents(TMainForm &form)
         if (!node)
             return;
         tree->setCurrentItem(node);
-        QMenu *menu = TreeMenu(form, node);
-        if (!menu)
-            return;
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->popup(tree->viewport()->mapToGlobal(pos) + QPoint(5, 0));
+        // Freed only once its command has returned: a command that runs on
+        // (a script pumps events) must not have the menu deleted under it.
+        const std::unique_ptr<QMenu> menu(TreeMenu(form, node));
+        if (menu)
+            menu->exec(tree->viewport()->mapToGlobal(pos) + QPoint(5, 0));
     });
     tree->installEventFilter(new TTreeKeys(form));
     tree->viewport()->setAcceptDrops(true);

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <cstdio>
@@ -82,13 +83,21 @@ QMessageBox::Icon IconOf(TPromptKind kind)
     return QMessageBox::NoIcon;
 }
 
-// The filter as the dialogs of the program write it ("Text|*.txt|All|*.*") in Qt's form.
+// The filter as the dialogs of the program write it ("Text (*.txt)|*.txt|All|*.*") in Qt's form.
+// Qt takes a row's patterns from its last bracket and, with the details hidden,
+// shows the text before it: each row becomes its text and then the mask in
+// brackets, so the mask filters and the text reads as written. A text that
+// names no patterns of its own shows the mask once.
 QString QtFilter(const QString &filter)
 {
+    static const QRegularExpression ownPatterns(QStringLiteral("\\([^()]*\\)\\s*$"));
     const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList rows;
-    for (int i = 0; i + 1 < parts.size(); i += 2)
-        rows << parts[i] + QStringLiteral(" (") + QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')) + QLatin1Char(')');
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        const QString text = parts[i].trimmed();
+        const QString mask = QStringLiteral(" (") + QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')) + QLatin1Char(')');
+        rows << (ownPatterns.match(text).hasMatch() ? text : text + mask) + mask;
+    }
     return rows.isEmpty() ? filter : rows.join(QStringLiteral(";;"));
 }
 
@@ -137,6 +146,7 @@ QStringList RunFileDialog(QWidget *parent, const QString &caption, const QString
 {
     QFileDialog dialog(parent, caption, StartFolder(), QtFilter(filter));
     dialog.setFileMode(mode);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     if (mode == QFileDialog::AnyFile)
         dialog.setAcceptMode(QFileDialog::AcceptSave);
     if (!suggested.isEmpty())

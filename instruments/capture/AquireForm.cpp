@@ -396,8 +396,13 @@ void TAquireForm::SingleShot(const QString &item)
 {
     VNA1 = qobject_cast<TVNA *>(CaptureHost().FindInstrument(CaptureHost().CaptureInstrumentName()));
     TVNA &vna = Analyser();
-    vna.SingleSweep();
-    vna.TakeSweep();
+    try {
+        vna.SingleSweep();
+        vna.TakeSweep();
+    } catch (...) {
+        ReleaseAnalyser(vna);
+        throw;
+    }
     VNAsnap(item);
 }
 
@@ -423,10 +428,14 @@ void TAquireForm::SnapToPage(TChartFrame &page, const QString &name, int from, i
         page.DataChanged = true;
         page.PaintChart();
     } catch (...) {
+        // A failed snap must not leave the front panel locked on a held sweep.
+        ReleaseAnalyser(vna);
         SetIdle();
         throw;
     }
     SetIdle();
+    vna.Cont();
+    vna.Local();
 }
 
 void TAquireForm::VNAsnap(const QString &item)

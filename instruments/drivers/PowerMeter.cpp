@@ -1,6 +1,7 @@
 #include "instruments/drivers/PowerMeter.h"
 
 #include "data/FileParser.h"
+#include "instruments/ProjectInstruments.h"
 #include "instruments/bus/BusWait.h"
 #include "instruments/drivers/LbApi.h"
 #include "instruments/ivi/IviControl.h"
@@ -67,6 +68,11 @@ TPowerMeter::TPowerMeter(QObject *owner) : TInstrument(owner)
 }
 
 TPowerMeter::~TPowerMeter() = default;
+
+void RegisterPowerMeterClass()
+{
+    TProjectInstruments::RegisterClass(QStringLiteral("POWERMETER"), [] { return std::make_unique<TPowerMeter>(); });
+}
 
 const QStringList &TPowerMeter::PMModelNames()
 {

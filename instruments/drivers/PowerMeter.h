@@ -85,3 +85,6 @@ private:
 // readings differ by less than 0.2 (at most six readings) and returns their
 // mean, or the last reading when no pair agreed.
 double PowerMeterReadAverage(TInstrument &instrument, double frequency);
+
+// Registers the class word "POWERMETER" with the project's instruments.
+void RegisterPowerMeterClass();

@@ -3,6 +3,7 @@
 #include "instruments/drivers/SpecAna.h"
 #include "instruments/setup/RS232setupForm.h"
 #include "instruments/setup/SktSetupForm.h"
+#include "instruments/setup/USBsetupForm.h"
 #include "instruments/setup/VisaSetupForm.h"
 #include "platform/UserPrompt.h"
 #include "ui/FloatEdit.h"
@@ -188,11 +189,11 @@ void TInstrSetupForm::Changed()
         ApplyButton->setEnabled(true);
 }
 
-// The LAN, serial and VISA transports have connection dialogs; USB has none yet.
+// The LAN, serial, USB and VISA transports have connection dialogs.
 void TInstrSetupForm::UpdateSettingsButton()
 {
     const int t = TransportItem();
-    SettingsBtn->setEnabled(t == int(rc_lan) || t == int(rc_rs232) || t == int(rc_visa));
+    SettingsBtn->setEnabled(t == int(rc_lan) || t == int(rc_rs232) || t == int(rc_usb) || t == int(rc_visa));
 }
 
 void TInstrSetupForm::ApplyButtonClick()
@@ -230,6 +231,16 @@ void TInstrSetupForm::SettingsBtnClick()
         TRS232setupForm dialog(this);
         if (dialog.execute(Instrument->Comport()) == QDialog::Accepted)
             ApplyButton->setEnabled(true);
+        return;
+    }
+    if (TransportItem() == int(rc_usb)) {
+        // The descriptor reaches the instrument at the USB dialog's own OK.
+        TUSBsetupform dialog(this);
+        if (dialog.execute(Instrument) == QDialog::Accepted) {
+            // Apply writes the working copy: it must not take the old one back.
+            VisaDescripter = Instrument->Descriptor;
+            ApplyButton->setEnabled(true);
+        }
         return;
     }
     if (TransportItem() == int(rc_visa)) {

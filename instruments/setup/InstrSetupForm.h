@@ -1,7 +1,7 @@
 #pragma once
 // "Instrument Set-up": the model, GPIB address, transport, delays and
-// transfer mode of an instrument that has no dialog of its own (today the
-// spectrum analysers). Every change enables Apply; OK applies only when
+// transfer mode of an instrument that has no dialog of its own (every kind
+// but the network analysers). Every change enables Apply; OK applies only when
 // something changed. "Settings" opens the connection dialog of the chosen
 // transport; "Test" asks the instrument who it is with its present settings.
 // For a spectrum analyser the "Sweep" group sets its start, stop,

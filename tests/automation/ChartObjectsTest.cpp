@@ -17,6 +17,10 @@
 #include "numeric/Complex.h"
 #include "ui/ShellServices.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -248,4 +252,54 @@ TEST(ChartObjects, ChartEventsReachTheApplicationsSinkAndThePageKeepsItsOwn)
     page.Model().SetDataChanged();
     EXPECT_EQ(appSink->events, 1);
     EXPECT_EQ(pageOwn, 2) << "unadvising gives the page its handler back";
+}
+
+// A marker a client adds, moves or deletes shows on the page without the
+// client asking for a paint, on a Smith chart as on an XY chart.
+TEST(ChartObjects, MarkerChangesAreDrawn)
+{
+    struct TPaints : QObject {
+        int count = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            count += e->type() == QEvent::Paint;
+            return false;
+        }
+    };
+    const struct {
+        const char *name;
+        TpageType kind;
+        std::function<void(const TAutoRef &markers)> change;
+    } rows[] = {
+        {"Smith Add", ptsmith, [](const TAutoRef &m) { Call(m, "Add", {0, 3, 0.0, 0.0, false}); }},
+        {"Smith AddX", ptsmith, [](const TAutoRef &m) { Call(m, "AddX", {0, 2.0}); }},
+        {"XY AddX", ptxy, [](const TAutoRef &m) { Call(m, "AddX", {0, 2.0}); }},
+        {"Smith Freq", ptsmith, [](const TAutoRef &m) { Put(Get(m, "Items", {0}).ToObject(), "Freq", {4.0}); }},
+        {"Smith Delete", ptsmith, [](const TAutoRef &m) { Call(m, "Delete", {0}); }},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        TChartShell s;
+        TChartFrame *page = s.Add(QStringLiteral("amp"), row.kind);
+        auto app = App();
+        const TAutoRef chart = Get(Charts(app), "ActiveChart").ToObject();
+        if (row.kind == ptsmith) {
+            page->OpenFile(QStringLiteral(TRELLIN_EXAMPLES "/amp.s2p"));
+        } else {
+            Call(Get(chart, "Curves").ToObject(), "Add", {"gain", 1});
+            const TAutoRef gain = Get(Get(chart, "Curves").ToObject(), "Items", {0}).ToObject();
+            for (double f : {1.0, 2.0, 5.0})
+                Call(gain, "AddPointx", {f, 10 - f, 0.0});
+        }
+        page->resize(600, 400);
+        page->show();
+        const TAutoRef markers = Get(chart, "Markers").ToObject();
+        Call(markers, "AddX", {0, 5.0});
+        QCoreApplication::processEvents();
+        TPaints paints;
+        page->chart()->installEventFilter(&paints);
+        row.change(markers);
+        QCoreApplication::processEvents();
+        EXPECT_GE(paints.count, 1);
+    }
 }

@@ -1,14 +1,20 @@
 // The GPIB controller's "System setup" and an instrument's "RS232 setup":
 // what they show, Apply/OK writing the controls, Cancel leaving everything
-// as it was (a Test of the LAN adapter included).
+// as it was (a Test of the LAN adapter included); the VISA and USB
+// connection dialogs with what their libraries find.
 #include "InstrumentTestSupport.h"
 #include "SimPrologix.h"
 #include "SimServer.h"
+#include "instruments/Instrument.h"
 #include "instruments/bus/BusSettings.h"
 #include "instruments/bus/ComPort.h"
 #include "instruments/bus/Gpib.h"
+#include "instruments/bus/SiControl.h"
+#include "instruments/drivers/LbApi.h"
+#include "instruments/setup/InstrSetupForm.h"
 #include "instruments/setup/RS232setupForm.h"
 #include "instruments/setup/SystemForm.h"
+#include "instruments/setup/USBsetupForm.h"
 #include "instruments/setup/VisaSetupForm.h"
 #include "instruments/bus/Visa.h"
 #include "platform/IniFile.h"
@@ -18,6 +24,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QStatusBar>
@@ -182,4 +189,74 @@ TEST(VisaSetupForm, ScanListsInstrumentsAndSocketsAndOkWritesBack)
         EXPECT_STREQ(e.what(), "There is no VISA implementation installed!");
     }
     visa.SetLocation("libvisa.so");
+}
+
+// The USB dialog lists what the power-sensor and smart-instrument libraries
+// find; a chosen entry becomes the instrument's descriptor at OK, through
+// the instrument set-up dialog too, and Cancel leaves it.
+TEST(USBsetupForm, ScanListsSensorsAndSmartInstrumentsAndOkWritesTheDescriptor)
+{
+    TLbApiLibrary &sensors = TLbApiLibrary::Instance();
+    TSiControlLibrary &smart = TSiControlLibrary::Instance();
+    sensors.Unload();
+    smart.Unload();
+    sensors.SetLocation(STUB_LBAPI);
+    smart.SetLocation(STUB_SICONTROL);
+    // Through the binding first: it undoes what the library's start-up does to the rounding.
+    ASSERT_TRUE(sensors.Load());
+    const auto setModel = StubFunction<void (*)(int)>(STUB_LBAPI, "StubLb_SetModelCode");
+    const auto setSerial = StubFunction<void (*)(const char *)>(STUB_LBAPI, "StubLb_SetSerial");
+    ASSERT_TRUE(setModel && setSerial);
+    setModel(1);
+    setSerial("123456789");
+
+    TInstrument inst;
+    inst.Descriptor = "USB::old";
+    const QStringList expected = {"LB478A:SN123456:Addr:11", "LB478A:SN123456:Addr:12",
+                                  "USB::0x0AAD::0x0006::100500"}; // the unknown product and the failed device are left out
+    QStringList listed;
+    {
+        TModalHookScope hook([&](QDialog &d) {
+            auto &usb = dynamic_cast<TUSBsetupform &>(d);
+            EXPECT_EQ(usb.windowTitle(), "USB setup");
+            EXPECT_EQ(usb.Descripter->text(), "USB::old");
+            usb.ScanBtnClick();
+            EXPECT_TRUE(usb.ScanBtn->isEnabled());
+            for (int i = 0; i < usb.ListBox1->count(); ++i)
+                listed << usb.ListBox1->item(i)->text();
+            usb.reject();
+        });
+        TUSBsetupform usb;
+        EXPECT_EQ(usb.execute(&inst), int(QDialog::Rejected));
+    }
+    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(inst.Descriptor, "USB::old");
+
+    // Through the instrument's own dialog: Settings on USB, an entry chosen, OK, then OK.
+    TInstrSetupForm setup;
+    TModalHookScope hook([&](QDialog &d) {
+        if (auto *usb = qobject_cast<TUSBsetupform *>(&d)) {
+            usb->ScanBtnClick();
+            const QList<QListWidgetItem *> found = usb->ListBox1->findItems("USB::0x0AAD", Qt::MatchStartsWith);
+            ASSERT_EQ(found.size(), 1);
+            emit usb->ListBox1->itemClicked(found.front());
+            EXPECT_EQ(usb->Descripter->text(), "USB::0x0AAD::0x0006::100500");
+            usb->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+            return;
+        }
+        auto &form = dynamic_cast<TInstrSetupForm &>(d);
+        form.SetTransportItem(int(rc_usb));
+        EXPECT_TRUE(form.SettingsBtn->isEnabled());
+        form.SettingsBtnClick();
+        EXPECT_TRUE(form.ApplyButton->isEnabled());
+        form.OKbuttonClick();
+    });
+    EXPECT_EQ(setup.Execute(&inst), int(QDialog::Accepted));
+    EXPECT_EQ(inst.RCtype(), rc_usb);
+    EXPECT_EQ(inst.Descriptor, "USB::0x0AAD::0x0006::100500");
+
+    sensors.Unload();
+    smart.Unload();
+    sensors.SetLocation(QStringLiteral("libLB_API2.so"));
+    smart.SetLocation(QStringLiteral("libsicontrol.so"));
 }

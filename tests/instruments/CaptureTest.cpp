@@ -375,6 +375,28 @@ TEST(Capture, SnapshotItemsOfTheTraceSelector)
     EXPECT_EQ(page.Curvecount(), 4);
 }
 
+// Every snap of the trace selector hands the analyser back to continuous
+// sweep and local control, also when its read fails half way.
+TEST(Capture, ASnapGivesTheAnalyserBackOnEveryPath)
+{
+    const struct {
+        const char *item;
+        bool fails;
+    } rows[] = {{"S21", false}, {"S21", true}, {"Screen snap", false}, {"Screen snap", true}};
+    for (const auto &r : rows) {
+        SCOPED_TRACE(std::string(r.item) + (r.fails ? ", failing" : ""));
+        TCaptureBench bench(2, 4);
+        bench.vna.Socket().SetTimeOut(300);
+        if (r.fails)
+            bench.fault.Arm(TSimFaultMode::GarbageLine, "DATA?");
+        EXPECT_EQ(ErrorOf([&] { bench.form.VNAsnap(r.item); }).isEmpty(), !r.fails);
+        EXPECT_EQ(bench.fault.Struck(), r.fails);
+        EXPECT_TRUE(Eventually([&] { return bench.analyser.ContinuousOn() >= 1; }));
+        EXPECT_TRUE(Eventually([&] { return bench.sim.Lines().back() == "INIT:CONT ON"; }));
+        EXPECT_FALSE(bench.form.Capturing());
+    }
+}
+
 TEST(GuidedCapture, ThreePortDeviceWithATwoPortAnalyserMarksAllNineCells)
 {
     TCaptureBench bench(3, 4);

@@ -22,6 +22,9 @@
 #include <QMdiSubWindow>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -237,6 +240,19 @@ TEST(MainForm, ViewAsFormsAndTileThree)
     EXPECT_EQ(children[2]->y(), children[0]->height());
     EXPECT_GT(children[2]->x(), children[1]->x());
 
+    // Cascaded, each window steps down and right and stays big enough to use.
+    form.Cascade1Click();
+    const QSize area = form.MdiArea()->viewport()->size();
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GE(children[i]->width(), area.width() / 2);
+        EXPECT_GE(children[i]->height(), area.height() / 2);
+        if (i > 0) {
+            EXPECT_GT(children[i]->x(), children[i - 1]->x());
+            EXPECT_GT(children[i]->y(), children[i - 1]->y());
+        }
+    }
+
     form.SetViewAsForms(false);
     QTest::qWait(20);
     EXPECT_TRUE(form.MdiArea()->subWindowList().isEmpty());
@@ -362,16 +378,31 @@ TEST(MainForm, CommandsThatDoNothingYetAreOfferedDisabled)
     EXPECT_TRUE(form.Action("Tools/Ref Plane")->isEnabled());
     EXPECT_TRUE(form.Action("ToolsToolBar/Ref Plane")->isEnabled());
 
-    // Tile, Cascade and Arrange only place child windows.
+    // Tile, Cascade and Arrange only place child windows; on tabs their
+    // status tips say how to get windows.
     const QStringList window{"Window/Tile", "Window/Cascade", "Window/Arrange"};
-    for (const QString &name : window)
-        EXPECT_FALSE(form.Action(name)->isEnabled()) << qPrintable(name);
+    const auto onTabs = [&] {
+        for (const QString &name : window) {
+            EXPECT_FALSE(form.Action(name)->isEnabled()) << qPrintable(name);
+            EXPECT_TRUE(form.Action(name)->statusTip().contains("View > View as forms")) << qPrintable(name);
+        }
+    };
+    onTabs();
     form.SetViewAsForms(true);
-    for (const QString &name : window)
+    for (const QString &name : window) {
         EXPECT_TRUE(form.Action(name)->isEnabled()) << qPrintable(name);
+        EXPECT_FALSE(form.Action(name)->statusTip().contains("tabs")) << qPrintable(name);
+    }
     form.SetViewAsForms(false);
-    for (const QString &name : window)
-        EXPECT_FALSE(form.Action(name)->isEnabled()) << qPrintable(name);
+    onTabs();
+    // Pointing at the disabled entry shows the reason in the status bar.
+    QMenu *windowMenu = form.menuBar()->findChild<QMenu *>("Window");
+    ASSERT_NE(windowMenu, nullptr);
+    windowMenu->popup(form.mapToGlobal(QPoint(0, 0)));
+    QTest::qWait(20);
+    QTest::mouseMove(windowMenu, windowMenu->actionGeometry(form.Action("Window/Tile")).center());
+    EXPECT_EQ(form.statusBar()->currentMessage(), form.Action("Window/Tile")->statusTip());
+    windowMenu->hide();
 
     EXPECT_EQ(form.Action("File/Save As")->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
 }

@@ -3,9 +3,12 @@
 // from the tree with the capture toolbar's instrument box in step.
 #include <gtest/gtest.h>
 
+#include "automation/ScriptFrame.h"
 #include "chartpages/ChartFrame.h"
 #include "instruments/ProjectInstruments.h"
 #include "instruments/bus/LANSocket.h"
+#include "instruments/drivers/Dmm.h"
+#include "instruments/drivers/PowerMeter.h"
 #include "instruments/drivers/VNA.h"
 #include "instruments/setup/InstrSetupForm.h"
 #include "instruments/setup/VNAsetupForm.h"
@@ -20,13 +23,18 @@
 #include "shell/InstrumentHooks.h"
 #include "shell/MainForm.h"
 #include "shell/ProjectTree.h"
+#include "shell/ScriptPages.h"
 #include "shell/ShellGlobals.h"
 #include "shell/TreeEvents.h"
 #include "ui/ImgComboBox.h"
 #include "ui/ModalDialog.h"
 
+#include <QApplication>
+#include <QCoreApplication>
+#include <QComboBox>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -343,4 +351,95 @@ TEST(TreeEvents, ASchematicDroppedOnItsRootIsCopied)
     EXPECT_EQ(copy->Caption(), "Match_1");
     EXPECT_EQ(copy->Doc().Netlist()->Count(), page->Doc().Netlist()->Count());
     EXPECT_FALSE(form.Loading);
+}
+
+// "Run" chosen from a script's menu runs the script from inside the menu's
+// click; the script lets events through while it runs, and the menu must
+// outlive the run.
+TEST(TreeEvents, AScriptRunFromItsMenuDoesNotFreeTheMenuUnderIt)
+{
+    TMainForm form;
+    form.show();
+    TScriptFrame *page = AddScriptPage(QStringLiteral("Loop"), 0);
+    page->SetLines({"Sub Main", "  Dim i, x", "  For i = 1 To 200", "    x = x + i", "  Next", "End Sub"});
+    QTreeWidget *tree = form.TreeView1();
+    QTreeWidgetItem *node = form.Project().Roots().Scripts->child(0);
+    ASSERT_NE(node, nullptr);
+    node->parent()->setExpanded(true);
+    tree->scrollToItem(node);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(tree->itemAt(tree->visualItemRect(node).center()), node);
+    bool chosen = false;
+    bool freedWhileRunning = false;
+    // Waits for the menu to show, then clicks "Run" in it as a person would.
+    QTimer clicker;
+    clicker.setInterval(20);
+    QObject::connect(&clicker, &QTimer::timeout, tree, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        clicker.stop();
+        QObject::connect(menu, &QObject::destroyed, [&] { freedWhileRunning = freedWhileRunning || page->IsRunning(); });
+        QAction *run = Find(*menu, QStringLiteral("Run"));
+        ASSERT_NE(run, nullptr);
+        chosen = true;
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(run).center());
+    });
+    clicker.start();
+    emit tree->customContextMenuRequested(tree->visualItemRect(node).center());
+    for (int i = 0; i < 100 && !form.MessageLines(0).contains(QStringLiteral("Script Ran to completion")); ++i)
+        QTest::qWait(20);
+    EXPECT_TRUE(chosen);
+    EXPECT_EQ(form.MessageLines(0), QStringList{"Script Ran to completion"});
+    EXPECT_FALSE(freedWhileRunning);
+}
+
+// Every kind the program drives is added from the Instruments root's menu
+// and set up in the instrument set-up dialog, which lists its driver's models.
+TEST(TreeEvents, AMultimeterAndAPowerMeterAreAddedAndSetUp)
+{
+    const struct {
+        const char *caption, *name, *classWord;
+        QStringList models;
+    } rows[] = {
+        {"DMM", "DMM1", "DMM", Tdmm::ModelNames()},
+        {"Power Meter", "PowerMeter1", "POWERMETER", TPowerMeter::PMModelNames()},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.caption);
+        TMainForm form;
+        QStringList models;
+        QString caption;
+        TModalHookScope hook([&](QDialog &dialog) {
+            auto *setup = qobject_cast<TInstrSetupForm *>(&dialog);
+            ASSERT_NE(setup, nullptr);
+            caption = setup->windowTitle();
+            models.clear();
+            for (int i = 0; i < setup->Model->count(); ++i)
+                models << setup->Model->itemText(i);
+            setup->Model->setCurrentIndex(2);
+            setup->OKbuttonClick();
+        });
+        std::unique_ptr<QMenu> menu(TreeMenu(form, InstrumentsNode));
+        QAction *add = Find(*menu, r.caption);
+        ASSERT_NE(add, nullptr);
+        EXPECT_TRUE(add->isEnabled());
+        add->trigger();
+        ASSERT_EQ(ProjectInstruments()->Instruments().size(), 1u);
+        TInstrument *inst = ProjectInstruments()->Instruments().front();
+        EXPECT_EQ(inst->Name, r.name);
+        EXPECT_EQ(inst->InstClass, r.classWord);
+        EXPECT_EQ(caption, QString(r.name) + " - Instrument Set-up");
+        EXPECT_EQ(models, r.models);
+        EXPECT_EQ(inst->ModelIndex(), 2);
+
+        // Its Properties open the same dialog again.
+        caption.clear();
+        std::unique_ptr<QMenu> item(TreeMenu(form, InstrumentsNode->child(0)));
+        QAction *properties = Find(*item, "Properties");
+        ASSERT_NE(properties, nullptr);
+        EXPECT_TRUE(properties->isEnabled());
+        properties->trigger();
+        EXPECT_EQ(caption, QString(r.name) + " - Instrument Set-up");
+    }
 }

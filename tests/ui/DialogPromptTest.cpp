@@ -4,7 +4,10 @@
 #include "ui/DialogPrompt.h"
 #include "ui/ModalDialog.h"
 
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
+#include <QListView>
 #include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -86,4 +89,52 @@ TEST(DialogPrompt, AskTextGivesTheLineTypedOrCancelled)
     TModalHookScope hook([](QDialog &) {});
     EXPECT_EQ(prompt.AskText(QString(), QStringLiteral("Value?"), QStringLiteral("1"), &ok), QStringLiteral("1"));
     EXPECT_FALSE(ok);
+}
+
+// Each file kind reads once in the dialog's list, as the program writes it,
+// while the mask after it is what filters the folder.
+TEST(DialogPrompt, FileKindsReadOnceAndFilterByTheirMask)
+{
+    QTemporaryDir dir;
+    for (const char *name : {"amp.s2p", "amp.s3p", "sheet.geo", "notes.txt"}) {
+        QFile f(dir.filePath(QLatin1String(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    SetFileDialogFolder(dir.path());
+    const struct {
+        const char *name, *filter;
+        QStringList shown;
+        QStringList listed; // by the first kind
+    } rows[] = {
+        {"own patterns", "Geometry files (*.geo)|*.geo|All files (*.*)|*",
+         {"Geometry files (*.geo)", "All files (*.*)"}, {"sheet.geo"}},
+        {"text unlike the mask", "Touchstone files (*.snp)|*.s?p|Jpeg files (*.jpg)|*.jpg",
+         {"Touchstone files (*.snp)", "Jpeg files (*.jpg)"}, {"amp.s2p", "amp.s3p"}},
+        {"several patterns", "Script files (*.vbs;*.js)|*.vbs;*.js", {"Script files (*.vbs;*.js)"}, {}},
+        {"no patterns in the text", "Text|*.txt|Everything|*", {"Text (*.txt)", "Everything (*)"}, {"notes.txt"}},
+    };
+    TDialogPrompt prompt(nullptr);
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        QStringList shown, listed;
+        TModalHookScope hook([&](QDialog &d) {
+            auto &f = dynamic_cast<QFileDialog &>(d);
+            auto *kinds = f.findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+            ASSERT_NE(kinds, nullptr);
+            for (int i = 0; i < kinds->count(); ++i)
+                shown << kinds->itemText(i);
+            // The names the dialog's own view lists under the first kind.
+            auto *view = f.findChild<QListView *>(QStringLiteral("listView"));
+            ASSERT_NE(view, nullptr);
+            for (int tries = 0; tries < 100 && view->model()->rowCount(view->rootIndex()) == 0 && !row.listed.isEmpty();
+                 ++tries)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            for (int r = 0; r < view->model()->rowCount(view->rootIndex()); ++r)
+                listed << view->model()->index(r, 0, view->rootIndex()).data().toString();
+        });
+        prompt.AskOpenFileName("Open", QLatin1String(row.filter));
+        EXPECT_EQ(shown, row.shown);
+        listed.sort();
+        EXPECT_EQ(listed, row.listed);
+    }
 }
