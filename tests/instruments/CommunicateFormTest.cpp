@@ -62,7 +62,7 @@ TEST(CommunicateForm, QueryWriteAndReadGoThroughTheDriversBus)
     form.Command->setEditText("$(touch /tmp/x); `id`");
     form.WriteButton->click();
     // A write waits for no answer: the simulator takes the line on its own thread.
-    QTest::qWaitFor([&] { return bench.sim.Lines().back() != "*IDN?"; }, 5000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bench.sim.Lines().back() != "*IDN?"; }, 5000));
     EXPECT_EQ(bench.sim.Lines().back(), "$(touch /tmp/x); `id`");
 
     // A read with nothing to read: the error is shown, the memo stays.
