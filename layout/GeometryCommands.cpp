@@ -35,7 +35,7 @@ void PortGuard(const TGeometryModel &m)
 void Record(TGeometryModel &m, TPolyItem *it)
 {
     if (m.Recording())
-        m.UndoBuffer->Record<TMoveItemUndo>(it);
+        m.UndoBuffer->Record<TGeomMoveUndo>(it);
 }
 
 // The grid point of v, from the grid sizes even when snapping is off.

@@ -726,7 +726,7 @@ void TgeometryEdit::RecordMoves()
         const TCompoundStep step(Model);
         for (auto &[item, before] : FstartStates)
             if (Model.Recording() && changed(*item, *before))
-                FUndo.Record<TMoveItemUndo>(item, std::move(before));
+                FUndo.Record<TGeomMoveUndo>(item, std::move(before));
     }
     FstartStates.clear();
 }

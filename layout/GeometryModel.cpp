@@ -343,7 +343,7 @@ TPolyItem *TGeometryModel::AddDrawItem(std::unique_ptr<TPolyItem> item)
         return nullptr;
     TPolyItem *added = l->AddItem(std::move(item));
     if (Recording())
-        UndoBuffer->Record<TAddItemUndo>(*this, added);
+        UndoBuffer->Record<TGeomAddUndo>(*this, added);
     return added;
 }
 
@@ -399,7 +399,7 @@ void TGeometryModel::Discard(std::unique_ptr<TPolyItem> item)
     if (!item)
         return;
     if (Recording())
-        UndoBuffer->Record<TDeleteItemUndo>(*this, std::move(item));
+        UndoBuffer->Record<TGeomDeleteUndo>(*this, std::move(item));
     else if (UndoBuffer)
         UndoBuffer->ItemFreed(item.get());
 }

@@ -14,12 +14,12 @@ void TGeomItemKind::Put(TGeometryModel &m, std::unique_ptr<TPolyItem> item)
         l->AddItem(std::move(item));
 }
 
-TMoveItemUndo::TMoveItemUndo(TPolyItem *item, std::unique_ptr<TPolyItem> before)
+TGeomMoveUndo::TGeomMoveUndo(TPolyItem *item, std::unique_ptr<TPolyItem> before)
     : Fitem(item), FitemOrig(before ? std::move(before) : item->Clone())
 {
 }
 
-void TMoveItemUndo::TakeState(const TPolyItem &from)
+void TGeomMoveUndo::TakeState(const TPolyItem &from)
 {
     TgeomLayer *layer = Fitem->Layer;
     const bool selected = Fitem->selected;
@@ -29,14 +29,14 @@ void TMoveItemUndo::TakeState(const TPolyItem &from)
     Fitem->Invalidate();
 }
 
-void TMoveItemUndo::Undo()
+void TGeomMoveUndo::Undo()
 {
     if (!FItemRedo)
         FItemRedo = Fitem->Clone();
     TakeState(*FitemOrig);
 }
 
-void TMoveItemUndo::Redo()
+void TGeomMoveUndo::Redo()
 {
     if (FItemRedo)
         TakeState(*FItemRedo);
@@ -50,22 +50,22 @@ std::vector<TEMport> PortList(const TGeometryModel &m)
     return list;
 }
 
-TPortListUndo::TPortListUndo(TGeometryModel &m, std::vector<TEMport> before)
+TGeomPortsUndo::TGeomPortsUndo(TGeometryModel &m, std::vector<TEMport> before)
     : Fmodel(m), Fbefore(std::move(before)), Fafter(PortList(m))
 {
 }
 
-void TPortListUndo::Undo()
+void TGeomPortsUndo::Undo()
 {
     Fmodel.SetPorts(Fbefore);
 }
 
-void TPortListUndo::Redo()
+void TGeomPortsUndo::Redo()
 {
     Fmodel.SetPorts(Fafter);
 }
 
-bool TPortListUndo::RefersTo(const void *Item) const
+bool TGeomPortsUndo::RefersTo(const void *Item) const
 {
     const auto on = [Item](const TEMport &p) { return p.Polygon == Item; };
     return std::ranges::any_of(Fbefore, on) || std::ranges::any_of(Fafter, on);
@@ -86,5 +86,5 @@ bool SamePorts(const std::vector<TEMport> &a, const std::vector<TEMport> &b)
 TPortStep::~TPortStep()
 {
     if (Fmodel.Recording() && !SamePorts(Fbefore, PortList(Fmodel)))
-        Fmodel.UndoBuffer->Record<TPortListUndo>(Fmodel, std::move(Fbefore));
+        Fmodel.UndoBuffer->Record<TGeomPortsUndo>(Fmodel, std::move(Fbefore));
 }

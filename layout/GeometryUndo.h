@@ -19,15 +19,15 @@ struct TGeomItemKind {
     static std::unique_ptr<TPolyItem> Take(TGeometryModel &m, TPolyItem *item);
     static void Put(TGeometryModel &m, std::unique_ptr<TPolyItem> item);
 };
-using TAddItemUndo = TAddUndo<TGeomItemKind>;
-using TDeleteItemUndo = TDeleteUndo<TGeomItemKind>;
+using TGeomAddUndo = TAddUndo<TGeomItemKind>;
+using TGeomDeleteUndo = TDeleteUndo<TGeomItemKind>;
 
 // The live item takes its state of the record's creation on undo, and the
 // state it had when undone on redo; its layer and selection stay.
-class TMoveItemUndo final : public TUndo {
+class TGeomMoveUndo final : public TUndo {
 public:
     // Before: the item's state before the change; none: its present state.
-    explicit TMoveItemUndo(TPolyItem *item, std::unique_ptr<TPolyItem> before = nullptr);
+    explicit TGeomMoveUndo(TPolyItem *item, std::unique_ptr<TPolyItem> before = nullptr);
     void Undo() override;
     void Redo() override;
     bool RefersTo(const void *Item) const override { return Item == Fitem; }
@@ -40,10 +40,10 @@ private:
 };
 
 // The port list before and after a change, by value.
-class TPortListUndo final : public TUndo {
+class TGeomPortsUndo final : public TUndo {
 public:
     // The list now is the state after; before was taken with PortList.
-    TPortListUndo(TGeometryModel &m, std::vector<TEMport> before);
+    TGeomPortsUndo(TGeometryModel &m, std::vector<TEMport> before);
     void Undo() override;
     void Redo() override;
     bool RefersTo(const void *Item) const override;
