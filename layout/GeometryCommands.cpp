@@ -32,10 +32,21 @@ void PortGuard(const TGeometryModel &m)
             throw ETrellinError("Operation cannot be applied to items connected to ports.");
 }
 
-void Record(TGeometryModel &m, TPolyItem *it)
+// Changes the items in place, recorded as one undo step.
+template <class F> void ChangeItems(TGeometryModel &m, const std::vector<TPolyItem *> &items, F change)
 {
-    if (m.Recording())
-        m.UndoBuffer->Record<TGeomMoveUndo>(it);
+    if (items.empty())
+        return;
+    {
+        const TCompoundStep step(m);
+        for (TPolyItem *it : items) {
+            if (m.Recording())
+                m.UndoBuffer->Record<TGeomMoveUndo>(it);
+            change(*it);
+            it->Invalidate();
+        }
+    }
+    m.DataChange();
 }
 
 // The grid point of v, from the grid sizes even when snapping is off.
@@ -121,39 +132,30 @@ void Sendbackwards(TGeometryModel &m)
 
 void Snapselected(TGeometryModel &m)
 {
-    const std::vector<TPolyItem *> sel = Selected(m);
-    if (sel.empty())
-        return;
-    {
-        const TCompoundStep step(m);
-        for (TPolyItem *it : sel) {
-            Record(m, it);
-            const double gx = m.XGridSize, gy = m.YGridSize;
-            const double l = SnapTo(it->Left, gx), t = SnapTo(it->Top, gy);
-            // An item narrower than the grid keeps one grid step rather than collapsing.
-            double w = SnapTo(it->Left + it->Width(), gx) - l;
-            double h = t - SnapTo(it->Top - it->Height(), gy);
-            if (w <= 0 && it->Width() > 0)
-                w = gx;
-            if (h <= 0 && it->Height() > 0)
-                h = gy;
-            it->Left = l;
-            it->Top = t;
-            it->SetWidth(w);
-            it->SetHeight(h);
-            if (it->Shape == gtpoly && m.GridSnap) {
-                Tpolygon p = it->Points().Copy();
-                for (int k = 0; k < p.Fsize; ++k)
-                    p.SetVertex(k, m.Snap(p.GetVertex(k)));
-                p.Optimise(true);
-                it->SetPoints(p);
-                it->CalcSize();
-            }
-            it->Invalidate();
-            m.checkport(it);
+    ChangeItems(m, Selected(m), [&m](TPolyItem &it) {
+        const double gx = m.XGridSize, gy = m.YGridSize;
+        const double l = SnapTo(it.Left, gx), t = SnapTo(it.Top, gy);
+        // An item narrower than the grid keeps one grid step rather than collapsing.
+        double w = SnapTo(it.Left + it.Width(), gx) - l;
+        double h = t - SnapTo(it.Top - it.Height(), gy);
+        if (w <= 0 && it.Width() > 0)
+            w = gx;
+        if (h <= 0 && it.Height() > 0)
+            h = gy;
+        it.Left = l;
+        it.Top = t;
+        it.SetWidth(w);
+        it.SetHeight(h);
+        if (it.Shape == gtpoly && m.GridSnap) {
+            Tpolygon p = it.Points().Copy();
+            for (int k = 0; k < p.Fsize; ++k)
+                p.SetVertex(k, m.Snap(p.GetVertex(k)));
+            p.Optimise(true);
+            it.SetPoints(p);
+            it.CalcSize();
         }
-    }
-    m.DataChange();
+        m.checkport(&it);
+    });
 }
 
 void MergeSelected(TGeometryModel &m)
@@ -173,51 +175,28 @@ void Mirrorselected(TGeometryModel &m)
     if (sel.size() < 2)
         return;
     const TPextents e = m.GetSelectedExtents({});
-    {
-        const TCompoundStep step(m);
-        for (TPolyItem *it : sel) {
-            Record(m, it);
-            Tvertex c = it->pos();
-            c.y = e.top + e.bot - c.y;
-            it->Setpos(c);
-            it->Invalidate();
-        }
-    }
-    m.DataChange();
+    ChangeItems(m, sel, [&e](TPolyItem &it) {
+        Tvertex c = it.pos();
+        c.y = e.top + e.bot - c.y;
+        it.Setpos(c);
+    });
 }
 
 void RotateSelected(TGeometryModel &m)
 {
     PortGuard(m);
-    const std::vector<TPolyItem *> sel = Selected(m);
+    std::vector<TPolyItem *> sel = Selected(m);
     if (sel.empty())
         return;
     const TPextents e = m.GetSelectedExtents({});
     const Tvertex centre((e.Left + e.Right) / 2, (e.top + e.bot) / 2);
-    {
-        const TCompoundStep step(m);
-        for (TPolyItem *it : sel)
-            if (!it->Locked) {
-                Record(m, it);
-                it->DoRotate(-45, centre);
-            }
-    }
-    m.DataChange();
+    std::erase_if(sel, [](const TPolyItem *it) { return it->Locked; });
+    ChangeItems(m, sel, [&centre](TPolyItem &it) { it.DoRotate(-45, centre); });
 }
 
 void ToggleAnchorSelected(TGeometryModel &m)
 {
-    const std::vector<TPolyItem *> sel = Selected(m);
-    if (sel.empty())
-        return;
-    {
-        const TCompoundStep step(m);
-        for (TPolyItem *it : sel) {
-            Record(m, it);
-            it->Locked = !it->Locked;
-        }
-    }
-    m.DataChange();
+    ChangeItems(m, Selected(m), [](TPolyItem &it) { it.Locked = !it.Locked; });
 }
 
 const TGeometryCommand GeometryCommands[10] = {
