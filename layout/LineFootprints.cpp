@@ -67,6 +67,7 @@ void TLineFootprint::Assign(const TlayoutItem &a)
     if (auto *f = dynamic_cast<const TLineFootprint *>(&a)) {
         FKind = f->FKind;
         Props = f->Props;
+        PropertyOwner = f->PropertyOwner;
         Values = f->Values;
     }
 }

@@ -26,7 +26,10 @@ public:
     void Assign(const TlayoutItem &a) override;
     std::unique_ptr<TlayoutItem> Clone() const override;
 
-    std::vector<const Tproperty *> Props; // not owned; by property index
+    std::vector<const Tproperty *> Props; // by property index
+    // The element's property list when the footprint shares it: kept alive
+    // for as long as the footprint reads it.
+    std::shared_ptr<const TpropertyList> PropertyOwner;
     std::vector<double> Values;           // SI values last built from
 
 private:

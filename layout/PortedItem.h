@@ -5,8 +5,10 @@
 // it). The outline Poly (and Poly2 of a two-outline kind) is kept turned.
 
 #include "layout/LayoutPort.h"
+#include "schematic/LayoutLink.h"
 
-class TportedItem : public TlayoutItem {
+// A schematic symbol's footprint hears of its selection and disabling.
+class TportedItem : public TlayoutItem, public TLayoutLink {
 public:
     // With n ports numbered 0 ... n - 1, at the item's position.
     explicit TportedItem(TLayout *owner = nullptr, int n = 0);
@@ -28,6 +30,8 @@ public:
     // Poly (n = 0) or Poly2 (other n) moved by the position.
     Tpolygon GetAbsPoly(int n) const;
 
+    void SetSelected(bool v) override { Setselected(v); }
+    void SetDisabled(bool v) override { TlayoutItem::SetDisabled(v); }
     void Assign(const TlayoutItem &a) override;
     std::unique_ptr<TlayoutItem> Clone() const override;
     bool OverVertex(int X, int Y, Tvertex &actual) const override;

@@ -11,7 +11,7 @@
 class TFileParser;
 class QMdiSubWindow;
 
-enum TpageType { ptsmith, ptxy, ptscript, ptcode, ptschem, ptgeom };
+enum TpageType { ptsmith, ptxy, ptscript, ptcode, ptschem, ptgeom, ptlayout };
 
 // Where a page viewed as a form stands: its child window's size, position
 // and state (0 normal, 1 minimised, 2 maximised). A page on a tab has state
