@@ -27,6 +27,31 @@ int OutlinesBoxArea(const std::vector<QPolygon> &outlines)
     return box.isNull() ? 0 : (box.right() - box.left()) * (box.bottom() - box.top());
 }
 
+TPextents PolygonsExtents(const TpolyArray &polys, const Tvertex &pos)
+{
+    if (polys.empty())
+        return {};
+    const TPextents e = PolyArrayExtents(polys);
+    return {e.Left + pos.x, e.top + pos.y, e.Right + pos.x, e.bot + pos.y};
+}
+
+bool OverPolygonsVertex(const TpolyArray &polys, const std::vector<QPolygon> &gpoints, const Tvertex &pos, int X,
+                        int Y, int tolerance, Tvertex &actual)
+{
+    for (std::size_t k = 0; k < polys.size() && k < gpoints.size(); ++k) {
+        const auto *l = static_cast<const Tlayer *>(polys[k].Layer);
+        if (!l || !l->visible)
+            continue;
+        const QPolygon &g = gpoints[k];
+        for (int i = 0; i < int(g.size()) && i < polys[k].Fsize; ++i)
+            if (std::abs(g[i].x() - X) < tolerance && std::abs(g[i].y() - Y) < tolerance) {
+                actual = pos + polys[k].GetVertex(i);
+                return true;
+            }
+    }
+    return false;
+}
+
 TCopyList PolygonsAsShapes(TLayout *owner, const TpolyArray &polys, const Tvertex &offset)
 {
     TCopyList l;
@@ -124,10 +149,7 @@ std::unique_ptr<TlayoutItem> TFootprint::Clone() const
 
 TPextents TFootprint::GetExtents() const
 {
-    if (Polygons.empty())
-        return {};
-    TPextents e = PolyArrayExtents(Polygons);
-    return {e.Left + pos.x, e.top + pos.y, e.Right + pos.x, e.bot + pos.y};
+    return PolygonsExtents(Polygons, pos);
 }
 
 int TFootprint::Garea() const
@@ -142,18 +164,7 @@ bool TFootprint::OverItem(int X, int Y) const
 
 bool TFootprint::OverVertex(int X, int Y, Tvertex &actual) const
 {
-    for (std::size_t k = 0; k < Polygons.size() && k < Gpoints.size(); ++k) {
-        const Tlayer *l = LayerOf(Polygons[k]);
-        if (!l || !l->visible)
-            continue;
-        const QPolygon &g = Gpoints[k];
-        for (int i = 0; i < int(g.size()) && i < Polygons[k].Fsize; ++i)
-            if (std::abs(g[i].x() - X) < 5 && std::abs(g[i].y() - Y) < 5) {
-                actual = pos + Polygons[k].GetVertex(i);
-                return true;
-            }
-    }
-    return false;
+    return OverPolygonsVertex(Polygons, Gpoints, pos, X, Y, 5, actual);
 }
 
 QStringList TFootprint::Usedlayers() const

@@ -51,5 +51,11 @@ private:
 // The polygons' pixel outlines: inside any of them (even-odd), and the area of their common box.
 bool InsideAnyOutline(const std::vector<QPolygon> &outlines, int X, int Y);
 int OutlinesBoxArea(const std::vector<QPolygon> &outlines);
+// The extents of polygons relative to pos, moved by it; cleared extents for none.
+TPextents PolygonsExtents(const TpolyArray &polys, const Tvertex &pos);
+// The first vertex of a polygon on a visible layer whose painted pixel lies
+// strictly within tolerance pixels in x and y, moved by pos.
+bool OverPolygonsVertex(const TpolyArray &polys, const std::vector<QPolygon> &gpoints, const Tvertex &pos, int X,
+                        int Y, int tolerance, Tvertex &actual);
 // Copies of polygons as basic polygon shapes on the polygons' layers, each centred on its position.
 TCopyList PolygonsAsShapes(TLayout *owner, const TpolyArray &polys, const Tvertex &offset);

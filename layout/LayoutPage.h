@@ -29,6 +29,8 @@ public:
     TLayoutWidget *View() const { return FView; }
     QString Caption() const { return FCaption; }
     void SetCaption(const QString &name) override;
+    // Not in the project: closing the tab frees the page and its links.
+    bool FreedOnClose() const override { return true; }
 
     // Builds the layout of the schematic, linked to its symbols and wires
     // for as long as both pages live. Only once per page; raises

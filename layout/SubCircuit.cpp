@@ -106,10 +106,7 @@ std::unique_ptr<TlayoutItem> TLsubckt::Clone() const
 
 TPextents TLsubckt::GetExtents() const
 {
-    if (Polygons.empty())
-        return {};
-    const TPextents e = PolyArrayExtents(Polygons);
-    return {e.Left + pos.x, e.top + pos.y, e.Right + pos.x, e.bot + pos.y};
+    return PolygonsExtents(Polygons, pos);
 }
 
 int TLsubckt::Garea() const
@@ -124,18 +121,7 @@ bool TLsubckt::OverItem(int X, int Y) const
 
 bool TLsubckt::OverVertex(int X, int Y, Tvertex &actual) const
 {
-    for (std::size_t k = 0; k < Polygons.size() && k < Gpoints.size(); ++k) {
-        const auto *l = static_cast<const Tlayer *>(Polygons[k].Layer);
-        if (!l || !l->visible)
-            continue;
-        const QPolygon &g = Gpoints[k];
-        for (int i = 0; i < int(g.size()) && i < Polygons[k].Fsize; ++i)
-            if (std::abs(g[i].x() - X) < 4 && std::abs(g[i].y() - Y) < 4) {
-                actual = pos + Polygons[k].GetVertex(i);
-                return true;
-            }
-    }
-    return false;
+    return OverPolygonsVertex(Polygons, Gpoints, pos, X, Y, 4, actual);
 }
 
 QStringList TLsubckt::Usedlayers() const

@@ -275,6 +275,8 @@ void TMainForm::ClosePageMenuClick()
     if (frame && frame->IsChart()) {
         if (!DeleteChartPage(frame))
             return;
+    } else if (frame && frame->FreedOnClose()) {
+        DeletePage(index);
     } else {
         FPages->setTabVisible(index, false);
     }

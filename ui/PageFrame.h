@@ -53,6 +53,8 @@ public:
 
     TpageType Kind() const { return FKind; }
     bool IsChart() const { return FKind == ptsmith || FKind == ptxy; }
+    // A page that is no project item (a view made from another page) goes when its tab is closed.
+    virtual bool FreedOnClose() const { return false; }
 
     // Shows the page's tab or window and makes it the active page.
     virtual void SetActive();

@@ -6,8 +6,10 @@
 #include "layout/CellLibrary.h"
 #include "layout/LayerStack.h"
 #include "layout/LayoutControl.h"
+#include "layout/LayoutPage.h"
 #include "layout/SchematicLayout.h"
 #include "layout/Track.h"
+#include "numeric/Errors.h"
 
 class SchematicLayout : public TPageHarness {};
 
@@ -76,4 +78,36 @@ TEST_F(SchematicLayout, ElementsGetFootprintsFromTheLayoutOrACellLibrary)
     UnlinkSchematicLayout(diagram);
     EXPECT_FALSE(HasLayout(diagram));
     EXPECT_EQ(diagram.GetConnection(1)->LayoutConnection, nullptr);
+}
+
+// A layout page holds the links for as long as it lives; one schematic, one layout.
+TEST_F(SchematicLayout, APageLinksUntilItGoes)
+{
+    auto page = Page("Line");
+    page->Addcomponent("RES", 0, 20, 0);
+    TLayerStack stack;
+    stack.ClearEx();
+    TcellLibrary cells;
+    Tcell *chip = cells.NewItem(QStringLiteral("R0805"));
+    chip->AddPort({nullptr, 1, {-1, 0}, 180, 0});
+    chip->AddPort({nullptr, 2, {1, 0}, 0, 0});
+    TLayout other;
+    other.Layers = &stack;
+    LinkSchematicLayout(*page->Diagram1, other, &cells);
+    ASSERT_TRUE(HasLayout(*page->Diagram1));
+    {
+        TLayoutFrame frame(nullptr, QStringLiteral("Line Layout"));
+        EXPECT_TRUE(frame.FreedOnClose());
+        EXPECT_THROW(frame.ShowSchematic(*page->Diagram1, page.get()), ETrellinError);
+    }
+    EXPECT_TRUE(HasLayout(*page->Diagram1)) << "a page that showed nothing unlinks nothing";
+    UnlinkSchematicLayout(*page->Diagram1);
+
+    auto frame = std::make_unique<TLayoutFrame>(nullptr, QStringLiteral("Line Layout"));
+    frame->Layout().AddLibItem(chip); // the layout's own cell of the resistor's footprint
+    frame->ShowSchematic(*page->Diagram1, page.get());
+    EXPECT_EQ(frame->Layout().Count(), 1);
+    EXPECT_TRUE(HasLayout(*page->Diagram1));
+    frame.reset();
+    EXPECT_FALSE(HasLayout(*page->Diagram1));
 }
