@@ -19,6 +19,9 @@ TLayout::TLayout() = default;
 
 TLayout::~TLayout()
 {
+    // Records may hold items that point into the lists: they go first.
+    FUndo.OnUndoChanged = nullptr;
+    FUndo.Clear();
     // Tracks let go of their connections and ports before either goes.
     FItems.clear();
     Connections.clear();
@@ -163,13 +166,6 @@ double TLayout::DisplayToWorld() const
 }
 
 // ---------------------------------------------------------------- contents
-
-TlayoutItem *TLayout::AddItem(std::unique_ptr<TlayoutItem> item)
-{
-    item->parent = this;
-    FItems.push_back(std::move(item));
-    return FItems.back().get();
-}
 
 TlayoutPort *TLayout::AddPort(std::unique_ptr<TlayoutPort> port)
 {

@@ -8,8 +8,10 @@
 
 #include "layout/LayoutItem.h"
 #include "layout/LayoutPicture.h"
+#include "layout/LayoutUndo.h"
 #include "numeric/UnitTypes.h"
 #include "numeric/Vorntypes.h"
+#include "ui/Undo.h"
 
 #include <QFont>
 #include <QPoint>
@@ -27,11 +29,12 @@ class Tcell;
 class Tlayer;
 class TlayoutPort;
 class TportedItem;
+class Ttrack;
 class QPainter;
 
 enum Tdrawstyle { dsfilled, dsclear, dsmixed };
 
-class TLayout {
+class TLayout : private TUndoOwner {
 public:
     TLayout();
     ~TLayout();
@@ -81,8 +84,11 @@ public:
     TLayoutPicture Picture;
 
     // ---- contents
-    // Takes the item; its editor becomes this one.
-    TlayoutItem *AddItem(std::unique_ptr<TlayoutItem> item);
+    // Takes the item; its editor becomes this one. Recorded for undo unless
+    // the layout is loading or noundo; OnNewSymbolplaced hears of it.
+    TlayoutItem *AddItem(std::unique_ptr<TlayoutItem> item, bool noundo = false);
+    // Appends only: no parent, record, event or repaint (drawing aids).
+    TlayoutItem *AddDrawItem(std::unique_ptr<TlayoutItem> item);
     TlayoutPort *AddPort(std::unique_ptr<TlayoutPort> port);
     // A wanted connection between port a of item s and port b of item e.
     TLOconnection *AddConnection(TportedItem *s, int a, TportedItem *e, int b);
@@ -98,6 +104,91 @@ public:
     TLOconnection *Connection(int i) const { return Connections[std::size_t(i)].get(); }
     // The topmost-smallest item under the pixel, else the first free port there.
     TlayoutItem *OverItem(int X, int Y) const;
+    // The first selected item under the pixel, else the first selected free port.
+    TlayoutItem *OverSelectedItem(int X, int Y) const;
+    // Nothing outside the list.
+    TlayoutItem *GetItem(int Aindex) const;
+    int ItemCount() const { return Count(); }
+    int IndexOf(const TlayoutItem *item) const;
+    int PortIndexOf(const TlayoutPort *port) const;
+
+    // ---- editing the lists (LayoutList.cpp)
+    // Deletes the item at that index: a ported item's tracks go first, a
+    // track lets go of its connection and ports; the undo buffer keeps the
+    // item (while it replays, the item just leaves the list).
+    void DeleteItem(int Aindex);
+    void DeleteItem(TlayoutItem *Aitem);
+    // b takes a's place in the list; a is deleted.
+    void ReplaceItem(TlayoutItem *a, std::unique_ptr<TlayoutItem> b);
+    // Out of the list without being freed (a track also out of its ports);
+    // nothing when it is not there.
+    std::unique_ptr<TlayoutItem> ExtractItem(TlayoutItem *item);
+    // An extracted item back, at the end of the list.
+    void InsertItem(std::unique_ptr<TlayoutItem> item);
+    // Deletes the selected items that stand for nothing in a schematic, the
+    // selected tracks and the selected free ports, as one undo step.
+    void DeleteSelected();
+    // Frees every item; connections and free ports stay.
+    void clear();
+    // Records the item's state before a host changes it, for undo.
+    void UpdateItem(TlayoutItem *Aitem);
+    // Records a free port's place before it is dragged.
+    void UpdateNode(TlayoutPort *Port);
+    // An item is being freed: connections let go of it.
+    void ItemGone(const TlayoutItem *item);
+    TlayoutPort *GetPort(int Aindex) const { return FPorts.at(std::size_t(Aindex)).get(); }
+    void DeletePort(TlayoutPort *Port);
+    std::unique_ptr<TlayoutPort> ExtractPort(TlayoutPort *Port);
+    void DeleteConnection(TLOconnection *c);
+    // The connection out of the list, and its track out of the item list.
+    struct TExtractedConnection {
+        std::unique_ptr<TLOconnection> Connection;
+        std::unique_ptr<TlayoutItem> Track;
+    };
+    TExtractedConnection ExtractConnection(TLOconnection *c);
+    void InsertConnection(TExtractedConnection c);
+    // A track's ends: where it was attached, then detached from its ports
+    // and its connection; attached again (its connection found again) by
+    // AttachTrack.
+    static TTrackEnds DetachTrack(Ttrack *t);
+    void AttachTrack(Ttrack *t, const TTrackEnds &ends);
+
+    // ---- the selection
+    int Selcount() const;
+    // Indexes of the selected items in list order; -1 at the end.
+    int SelFirst();
+    int SelNext();
+    // The same as items, then the selected free ports.
+    TlayoutItem *SelFirstX();
+    TlayoutItem *SelNextX();
+    // The selected items in list order, then (withPorts) the selected free ports.
+    std::vector<TlayoutItem *> SelectedItems(bool withPorts) const;
+    // Items on no layer or a visible one, and every free port.
+    void Selectall(bool Value);
+    // The union of the selected items' extents; e unchanged when none.
+    void GetSelectedExtents(TPextents &e) const;
+    // The union of the enabled items' extents; e unchanged when none.
+    void GetAllExtents(TPextents &e) const;
+
+    // ---- undo and change notice
+    void BeginUpdate();
+    void EndUpdate();
+    void Undo();
+    void Redo();
+    bool CanUndo() const { return FUndo.CanUndo(); }
+    bool CanRedo() const { return FUndo.CanRedo(); }
+    TUndoBuffer &UndoBuffer() { return FUndo; }
+    // A whole compound group per undo; cleared, one record per undo.
+    bool GroupUndo() const { return FUndo.GroupUndo; }
+    void SetGroupUndo(bool v) { FUndo.GroupUndo = v; }
+    void DoDataChanged();
+    bool DataChanged = false;
+    std::function<void()> OnDataChanged;
+    std::function<void(TlayoutItem *)> OnNewSymbolplaced;
+    std::function<void()> OnStateChange;
+    // Asked to show the layout again (after undo, redo, select all).
+    std::function<void()> OnRepaint;
+    bool AutoUpdate = true;
 
     // ---- settings
     TLayerStack *Layers = nullptr; // not owned; nothing is painted without it
@@ -185,10 +276,19 @@ public:
 
     std::vector<std::unique_ptr<Tcell>> Cells;
     std::vector<std::unique_ptr<TsubPort>> SubPorts;
+    // A footprint is being deleted (a host lets go of its symbol).
+    std::function<void(TlayoutItem *)> OnDeleteSymbol;
 
 private:
     void DoViewChanged();
     double Aspect() const;
+    void Repaint() override;
+    // The item out of its list with the deletion's steps done to it.
+    std::unique_ptr<TlayoutItem> Unlink(int Aindex, TTrackEnds &ends);
+    // Deletes the tracks on the item's ports, when it has ports.
+    void DeleteTracksOf(TlayoutItem *item);
+    friend class layoutundo::TDeleteItemUndo;
+    friend class layoutundo::TAddItemUndo;
 
     std::vector<std::unique_ptr<TlayoutItem>> FItems;
     std::vector<std::unique_ptr<TlayoutPort>> FPorts;
@@ -198,6 +298,11 @@ private:
     double FViewLeft = -50;
     double FViewBottom = -50;
     Tvertex Forigin;
+    int FselNo = -1;
+    bool FselPorts = false; // SelNextX walks the free ports
+    // Items deleted while records replay (no record takes them).
+    std::vector<std::unique_ptr<TlayoutItem>> FParked;
+    TUndoBuffer FUndo{this};
 };
 
 // The colour as Qt wants it.

@@ -90,13 +90,28 @@ void TportedItem::Assign(const TlayoutItem &a)
         Poly2 = p->Poly2.Copy();
         Bounds = p->Bounds.Copy();
         TypeName = p->TypeName;
+        // Tracks stay on the port of the same number: assigning an earlier
+        // state (undo) must not cut them off.
+        std::vector<std::vector<Ttrack *>> tracks;
+        for (const auto &port : Ports)
+            tracks.push_back(std::move(port->Tracks));
         Ports.clear();
         for (const auto &port : p->Ports) {
             auto c = std::unique_ptr<TlayoutPort>(static_cast<TlayoutPort *>(port->Clone().release()));
             c->Holder = this;
             c->Tracks.clear();
+            if (Ports.size() < tracks.size())
+                c->Tracks = std::move(tracks[Ports.size()]);
             Ports.push_back(std::move(c));
         }
+        // Tracks on ports this state lacks are let go.
+        for (std::size_t i = Ports.size(); i < tracks.size(); ++i)
+            for (Ttrack *t : tracks[i]) {
+                if (t->StartItem == this && t->StartNum == int(i))
+                    t->StartItem = nullptr;
+                if (t->EndItem == this && t->EndNum == int(i))
+                    t->EndItem = nullptr;
+            }
     }
 }
 

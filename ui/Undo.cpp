@@ -73,7 +73,7 @@ void TUndoBuffer::Undo()
                 --depth;
             rec->Undo();
             --FPtr;
-            if (depth <= 0)
+            if (depth <= 0 || !GroupUndo)
                 break;
         }
         if (OnUndoChanged)

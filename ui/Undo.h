@@ -80,6 +80,9 @@ public:
     void Clear();
 
     std::function<void(TUndoBuffer *Sender)> OnUndoChanged;
+    // An undo takes back a whole compound group; cleared, every undo takes
+    // back one record, a marker included. A redo always replays a group.
+    bool GroupUndo = true;
 
 private:
     // Destroys the records from Afrom on, newest first. They leave the list
