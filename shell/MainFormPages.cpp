@@ -147,10 +147,8 @@ void TMainForm::PagesChange()
         TPageFrame::ActiveFrame = frame;
         if (frame->Kind() != ptcode)
             frame->SetActive();
-        if (frame->Kind() == ptschem)
-            SchematicToolbar->show();
-        else if (frame->IsChart())
-            SchematicToolbar->hide();
+        // The schematic's tools (its palette, Layout) act on a schematic only.
+        SchematicToolbar->setVisible(frame->Kind() == ptschem);
     }
     UpdateMenuState(true);
     RefreshPageState();
