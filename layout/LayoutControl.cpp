@@ -22,6 +22,9 @@ TLayout::~TLayout()
     // Records may hold items that point into the lists: they go first.
     FUndo.OnUndoChanged = nullptr;
     FUndo.Clear();
+    // What a schematic withdrew: its tracks still name items of the list.
+    FWithheldConnections.clear();
+    FWithheld.clear();
     // Tracks let go of their connections and ports before either goes.
     FItems.clear();
     Connections.clear();
@@ -182,6 +185,7 @@ TLOconnection *TLayout::AddConnection(TportedItem *s, int a, TportedItem *e, int
     c->StartNum = a;
     c->EndItem = e;
     c->EndNum = b;
+    c->Owner = this;
     Connections.push_back(std::move(c));
     return Connections.back().get();
 }

@@ -153,6 +153,13 @@ public:
     static TTrackEnds DetachTrack(Ttrack *t);
     void AttachTrack(Ttrack *t, const TTrackEnds &ends);
 
+    // A schematic symbol or wire left its sheet: its item or connection
+    // leaves the layout, kept here (with its track) until it returns.
+    void Withhold(TlayoutItem *item);
+    void Return(TlayoutItem *item);
+    void WithholdConnection(TLOconnection *c);
+    void ReturnConnection(TLOconnection *c);
+
     // ---- the selection
     int Selcount() const;
     // Indexes of the selected items in list order; -1 at the end.
@@ -300,6 +307,8 @@ private:
     Tvertex Forigin;
     int FselNo = -1;
     bool FselPorts = false; // SelNextX walks the free ports
+    std::vector<std::unique_ptr<TlayoutItem>> FWithheld;
+    std::vector<TExtractedConnection> FWithheldConnections;
     // Items deleted while records replay (no record takes them).
     std::vector<std::unique_ptr<TlayoutItem>> FParked;
     TUndoBuffer FUndo{this};

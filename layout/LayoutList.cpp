@@ -290,6 +290,38 @@ void TLayout::InsertConnection(TExtractedConnection c)
     InsertItem(std::move(c.Track));
 }
 
+void TLayout::Withhold(TlayoutItem *item)
+{
+    if (auto owned = ExtractItem(item))
+        FWithheld.push_back(std::move(owned));
+}
+
+void TLayout::Return(TlayoutItem *item)
+{
+    const int k = IndexIn(FWithheld, item);
+    if (k < 0)
+        return;
+    InsertItem(std::move(FWithheld[std::size_t(k)]));
+    FWithheld.erase(FWithheld.begin() + k);
+}
+
+void TLayout::WithholdConnection(TLOconnection *c)
+{
+    TExtractedConnection out = ExtractConnection(c);
+    if (out.Connection)
+        FWithheldConnections.push_back(std::move(out));
+}
+
+void TLayout::ReturnConnection(TLOconnection *c)
+{
+    for (auto it = FWithheldConnections.begin(); it != FWithheldConnections.end(); ++it)
+        if (it->Connection.get() == c) {
+            InsertConnection(std::move(*it));
+            FWithheldConnections.erase(it);
+            return;
+        }
+}
+
 // ---------------------------------------------------------------- selection
 
 int TLayout::Selcount() const

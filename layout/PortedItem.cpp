@@ -271,3 +271,21 @@ void TportedItem::WriteDXF(QStringList &f) const
     if (Poly2.Fsize > 0)
         DxfPolyline(f, Poly2, pos, Layer->Name);
 }
+
+void TportedItem::Withdraw()
+{
+    if (parent)
+        parent->Withhold(this);
+}
+
+void TportedItem::Restore()
+{
+    if (parent)
+        parent->Return(this);
+}
+
+void TportedItem::HolderGone()
+{
+    TLayoutLink::HolderGone();
+    Symbol = nullptr;
+}

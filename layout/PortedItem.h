@@ -32,6 +32,9 @@ public:
 
     void SetSelected(bool v) override { Setselected(v); }
     void SetDisabled(bool v) override { TlayoutItem::SetDisabled(v); }
+    void Withdraw() override;
+    void Restore() override;
+    void HolderGone() override;
     void Assign(const TlayoutItem &a) override;
     std::unique_ptr<TlayoutItem> Clone() const override;
     bool OverVertex(int X, int Y, Tvertex &actual) const override;

@@ -43,7 +43,7 @@ TSchematicLayout LinkSchematicLayout(TDiagramModel &diagram, TLayout &layout, Tc
             auto placed = std::make_unique<TFootprint>(&layout, cell);
             made = layout.AddFootPrint(std::move(placed), {s->Left(), -s->Top()});
             static_cast<TFootprint *>(made)->Symbol = s;
-            s->Footprint = static_cast<TFootprint *>(made);
+            static_cast<TFootprint *>(made)->Hold(s->Footprint);
             ++r.Footprints;
             continue;
         }
@@ -60,7 +60,7 @@ TSchematicLayout LinkSchematicLayout(TDiagramModel &diagram, TLayout &layout, Tc
         fp->pos = {s->Left(), -s->Top()};
         if (!dynamic_cast<TsubPort *>(fp)) // sub-circuit ports are kept apart
             layout.AddItem(std::unique_ptr<TlayoutItem>(fp));
-        s->Footprint = fp;
+        fp->Hold(s->Footprint);
         ++r.Footprints;
     }
     for (int i = 0; i < diagram.ConnectionCount(); ++i) {
@@ -70,8 +70,8 @@ TSchematicLayout LinkSchematicLayout(TDiagramModel &diagram, TLayout &layout, Tc
         TportedItem *a = FootprintOf(w->StartNode()), *b = FootprintOf(w->EndNode());
         if (!a || !b || dynamic_cast<TsubPort *>(a) || dynamic_cast<TsubPort *>(b))
             continue;
-        w->LayoutConnection =
-            layout.AddConnection(a, w->StartNode()->ParentPortNo(), b, w->EndNode()->ParentPortNo());
+        layout.AddConnection(a, w->StartNode()->ParentPortNo(), b, w->EndNode()->ParentPortNo())
+            ->Hold(w->LayoutConnection);
         ++r.Connections;
     }
     layout.SnapTogether();
@@ -89,8 +89,11 @@ bool HasLayout(const TDiagramModel &diagram)
 void UnlinkSchematicLayout(TDiagramModel &diagram)
 {
     for (const auto &item : diagram.Items())
-        if (auto *s = dynamic_cast<schem::Tsymbol *>(item.get()))
-            s->Footprint = nullptr;
+        if (auto *s = dynamic_cast<schem::Tsymbol *>(item.get()); s && s->Footprint)
+            s->Footprint->Unhold();
     for (int i = 0; i < diagram.ConnectionCount(); ++i)
-        diagram.GetConnection(i)->LayoutConnection = nullptr;
+        if (TLayoutLink *link = diagram.GetConnection(i)->LayoutConnection)
+            link->Unhold();
+    // Symbols and wires kept by the sheet's history let go when the
+    // layout's items go (each link clears its holder).
 }

@@ -145,3 +145,15 @@ TlayoutPort *TLOconnection::Endport() const
 {
     return PortOf(EndItem, EndNum);
 }
+
+void TLOconnection::Withdraw()
+{
+    if (Owner)
+        Owner->WithholdConnection(this);
+}
+
+void TLOconnection::Restore()
+{
+    if (Owner)
+        Owner->ReturnConnection(this);
+}

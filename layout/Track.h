@@ -44,6 +44,8 @@ public:
     ~TLOconnection() override;
     void SetSelected(bool) override {}
     void SetDisabled(bool v) override { Disabled = v ? 1 : 0; }
+    void Withdraw() override;
+    void Restore() override;
     TlayoutPort *StartPort() const;
     TlayoutPort *Endport() const;
 
@@ -54,5 +56,6 @@ public:
     Tpolygon Points;
     double Size = 0;
     Ttrack *Track = nullptr; // not owned
+    TLayout *Owner = nullptr; // the layout that lists it
     int Disabled = 0;
 };

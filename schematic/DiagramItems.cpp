@@ -132,6 +132,9 @@ Tsymbol::Tsymbol(TDiagramModel *Aowner, TLibItem *A) : TCommonItem(Aowner), FLib
 
 Tsymbol::~Tsymbol()
 {
+    // A copy of the symbol's state shares its footprint but does not hold it.
+    if (Footprint && Footprint->HeldBy(Footprint))
+        Footprint->HolderGone();
     ReleaseLibItem();
 }
 
@@ -334,6 +337,12 @@ std::unique_ptr<Tconnection> Tconnection::Copy() const
     return c;
 }
 
+Tconnection::~Tconnection()
+{
+    if (LayoutConnection && LayoutConnection->HeldBy(LayoutConnection))
+        LayoutConnection->HolderGone();
+}
+
 void Tconnection::AssignFrom(const Tconnection &c)
 {
     FStartNode = c.FStartNode;
@@ -342,7 +351,8 @@ void Tconnection::AssignFrom(const Tconnection &c)
     FnodeNo = c.FnodeNo;
     Fdiagram = c.Fdiagram;
     Name = c.Name;
-    LayoutConnection = c.LayoutConnection;
+    // The layout connection stays the wire's own: a state copied back (undo)
+    // may have been taken while another layout was attached.
 }
 
 // ---------------------------------------------------------------- TDiagramObjects

@@ -227,6 +227,10 @@ private:
 class Tconnection {
 public:
     explicit Tconnection(TDiagramModel *Aowner = nullptr) : Fdiagram(Aowner) {}
+    Tconnection(const Tconnection &) = default;
+    Tconnection &operator=(const Tconnection &) = default;
+    // Its layout connection lets go of it.
+    ~Tconnection();
 
     // Offset of the wire's name label, its pixel box and selection.
     float TxtTop = 0;

@@ -233,6 +233,8 @@ TCommonItem *TDiagramModel::AddItem(std::unique_ptr<TCommonItem> &&item)
         FDesignators.Add(sym);
         if (FHitGridValid)
             FileSymbolPins(sym);
+        if (sym->Footprint) // back from a deletion or an undone addition
+            sym->Footprint->Restore();
     }
     if (!Loading)
         FUndoBuffer.Record<TAddItemUndo>(*this, added);
@@ -347,6 +349,8 @@ Tconnection *TDiagramModel::Addconnection(std::unique_ptr<Tconnection> W)
     FileWire(added);
     if (FHitGridValid)
         FileWireBox(added);
+    if (added->LayoutConnection)
+        added->LayoutConnection->Restore();
     if (onAddconnection)
         onAddconnection(added);
     if (!Loading)
@@ -361,6 +365,9 @@ std::unique_ptr<TCommonItem> TDiagramModel::TakeItem(TCommonItem *item)
     if (auto *sym = dynamic_cast<const Tsymbol *>(taken.get())) {
         FDesignators.Remove(sym);
         FPinGrid.Unfile(sym);
+        // Its footprint leaves the layout with it, kept for its return.
+        if (sym->Footprint)
+            sym->Footprint->Withdraw();
     }
     return taken;
 }
@@ -371,6 +378,8 @@ std::unique_ptr<Tconnection> TDiagramModel::TakeConnection(Tconnection *w)
     if (taken) {
         UnfileWire(taken.get());
         FWireGrid.Unfile(taken.get());
+        if (taken->LayoutConnection)
+            taken->LayoutConnection->Withdraw();
     }
     return taken;
 }
@@ -382,6 +391,8 @@ void TDiagramModel::AppendConnection(std::unique_ptr<Tconnection> w)
     FileWire(Fconnections.back().get());
     if (FHitGridValid)
         FileWireBox(Fconnections.back().get());
+    if (TLayoutLink *link = Fconnections.back()->LayoutConnection)
+        link->Restore();
 }
 
 std::unique_ptr<TSchNode> TDiagramModel::TakeNode(TSchNode *n) { return TakeFrom(Fnodes, n); }

@@ -111,3 +111,50 @@ TEST_F(SchematicLayout, APageLinksUntilItGoes)
     frame.reset();
     EXPECT_FALSE(HasLayout(*page->Diagram1));
 }
+
+// A symbol or wire deleted on the sheet takes its footprint or connection out
+// of the layout, and its undo brings them back; a layout freed while the
+// sheet's history keeps a deleted symbol leaves that symbol pointing at
+// nothing.
+TEST_F(SchematicLayout, DeletingOnTheSheetTakesTheLayoutAlong)
+{
+    auto page = Page("Pair");
+    schem::Tsymbol *r1 = page->Addcomponent("RES", 0, 20, 0);
+    schem::Tsymbol *r2 = page->Addcomponent("RES", 0, 60, 0);
+    Wire(*page, Pin(r1, 1), Pin(r2, 0));
+    TDiagramModel &diagram = *page->Diagram1;
+    TcellLibrary cells;
+    Tcell *chip = cells.NewItem(QStringLiteral("R0805"));
+    chip->AddPort({nullptr, 1, {-1, 0}, 180, 0});
+    chip->AddPort({nullptr, 2, {1, 0}, 0, 0});
+
+    TLayerStack stack;
+    stack.ClearEx();
+    auto layout = std::make_unique<TLayout>();
+    layout->Layers = &stack;
+    LinkSchematicLayout(diagram, *layout, &cells);
+    ASSERT_EQ(layout->Count(), 2);
+    ASSERT_EQ(layout->ConnectionCount(), 1);
+    TLayoutLink *f2 = r2->Footprint;
+
+    for (int i = 0; i < diagram.ItemCount(); ++i)
+        diagram.GetItem(i)->SetSelected(false);
+    r2->SetSelected(true);
+    diagram.DeleteMultiItems(); // R2 and the wire on its pin
+    EXPECT_EQ(layout->Count(), 1);
+    EXPECT_EQ(layout->ConnectionCount(), 0);
+    diagram.UndoBuffer().Undo();
+    EXPECT_EQ(layout->Count(), 2);
+    EXPECT_EQ(layout->ConnectionCount(), 1);
+    EXPECT_EQ(r2->Footprint, f2);
+    diagram.UndoBuffer().Redo();
+    EXPECT_EQ(layout->Count(), 1);
+
+    // The layout goes while R2 is held by the sheet's history.
+    layout.reset();
+    diagram.UndoBuffer().Undo();
+    EXPECT_EQ(r2->Footprint, nullptr);
+    EXPECT_EQ(r1->Footprint, nullptr);
+    r2->SetSelected(true); // passes nothing on to a freed footprint
+    EXPECT_FALSE(HasLayout(diagram));
+}
