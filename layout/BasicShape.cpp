@@ -1,5 +1,6 @@
 #include "layout/BasicShape.h"
 
+#include "layout/DxfRecords.h"
 #include "layout/Layout3D.h"
 #include "layout/LayerStack.h"
 #include "layout/LayoutControl.h"
@@ -325,4 +326,30 @@ void TbasicShape::DragArcGrip(int grip, const Tvertex &d, const Tvertex &mouse)
         Fdelta = angleTo() - Fstart;
     }
     Invalidate(true);
+}
+
+void TbasicShape::WriteDXF(QStringList &f) const
+{
+    if (!LayerVisible())
+        return;
+    switch (Fshape) {
+    case ctEllipse:
+        if (FHeight == FWidth)
+            DxfCircle(f, pos, FWidth / 2, Layer->Name);
+        else
+            DxfEllipse(f, pos, FWidth, FHeight, Forientation, Layer->Name);
+        break;
+    case ctRectangle:
+    case ctPoly:
+    case ctpath:
+    case ctarc:
+        DxfPolyline(f, Poly, pos, Layer->Name);
+        break;
+    case ctText:
+    case ctHole:
+    case ctsref:
+    case ctAref:
+    case ctnone:
+        break;
+    }
 }

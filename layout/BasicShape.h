@@ -48,6 +48,10 @@ public:
     TPextents GetExtents() const override;
     void Paint(const Tvertex &offset, TDrawMethod method, const Tlayer *layer) override;
     void Paint3D(TLayoutScene3D &scene) const override;
+    // When the layer is visible: a circle for a round ellipse, an ellipse,
+    // or the outline (a path's and an arc's band); text, holes and
+    // references write nothing.
+    void WriteDXF(QStringList &f) const override;
 
     // Poly := p centred on the origin, pos := the centre it had.
     void SetAbsPoly(const Tpolygon &p);

@@ -1,6 +1,7 @@
 #include "layout/DrillHole.h"
 
 #include "layout/CellLibrary.h"
+#include "layout/DxfRecords.h"
 #include "layout/LayerStack.h"
 #include "layout/LayoutControl.h"
 
@@ -61,4 +62,10 @@ std::unique_ptr<TlayoutItem> TDrillHole::Clone() const
     auto c = std::make_unique<TDrillHole>(parent);
     c->Assign(*this);
     return c;
+}
+
+void TDrillHole::WriteDXF(QStringList &f) const
+{
+    if (LayerVisible())
+        DxfCircle(f, pos, Diameter / 2, Layer->Name);
 }

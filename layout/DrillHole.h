@@ -11,6 +11,8 @@ public:
     void Paint(const Tvertex &offset, TDrawMethod method, const Tlayer *layer) override;
     bool OverVertex(int X, int Y, Tvertex &actual) const override;
     Tdrillarray GetDrillHoles() const override;
+    // A circle, when the layer is visible.
+    void WriteDXF(QStringList &f) const override;
     void Assign(const TlayoutItem &a) override;
     std::unique_ptr<TlayoutItem> Clone() const override;
 

@@ -77,6 +77,35 @@ void DxfInsert(QStringList &f, const QString &block, const Tvertex &pos, const T
       << Group(10, pos.x) << Group(20, pos.y) << Group(41, mag.x) << Group(42, mag.y) << Group(50, orientation);
 }
 
+void DxfPlace(QStringList &f, const Tvertex &centre, double angle, const Tvertex &pos)
+{
+    // The value of a one-group record of that code; nothing for another record.
+    const auto value = [&f](qsizetype i, int code, double &v) {
+        const QString head = Group(code, QString());
+        if (i >= f.size() || !f[i].startsWith(head) || f[i].indexOf(QLatin1Char('\r'), head.size()) >= 0)
+            return false;
+        bool ok = false;
+        v = f[i].mid(head.size()).toDouble(&ok);
+        return ok;
+    };
+    for (qsizetype i = 0; i < f.size(); ++i) {
+        double x = 0, y = 0, a = 0;
+        if (value(i, 10, x) && value(i + 1, 20, y)) {
+            const Tvertex p = pos + RotateVertex(Tvertex(x, y) - centre, angle);
+            f[i] = Group(10, p.x);
+            f[i + 1] = Group(20, p.y);
+            ++i;
+        } else if (value(i, 11, x) && value(i + 1, 21, y)) {
+            const Tvertex p = RotateVertex(Tvertex(x, y), angle);
+            f[i] = Group(11, p.x);
+            f[i + 1] = Group(21, p.y);
+            ++i;
+        } else if (value(i, 50, a)) {
+            f[i] = Group(50, a + angle);
+        }
+    }
+}
+
 QByteArray DxfDocument(const QStringList &entities, const std::map<QString, QStringList> &blocks)
 {
     QStringList out;

@@ -28,6 +28,11 @@ void DxfEllipse(QStringList &f, const Tvertex &centre, double width, double heig
 // A placed library cell: always on the layer "Info".
 void DxfInsert(QStringList &f, const QString &block, const Tvertex &pos, const Tvertex &mag, double orientation);
 
+// Moves entity records as a block shows them: every point (groups 10/20)
+// about centre, turned by angle degrees, to pos; axis vectors (11/21) turned;
+// insertion angles (50) increased by angle.
+void DxfPlace(QStringList &f, const Tvertex &centre, double angle, const Tvertex &pos);
+
 // A whole DXF file around entity records, in the R12 frame the board
 // houses' tools all read (ELLIPSE came later, but readers take it there
 // too; ezdxf does): the header, the layer table of

@@ -1,8 +1,10 @@
 #include "layout/LayoutControl.h"
 
 #include "data/FileParser.h"
+#include "layout/CellLibrary.h"
 #include "layout/LayerStack.h"
 #include "layout/PortedItem.h"
+#include "layout/SubCircuit.h"
 #include "layout/Track.h"
 #include "numeric/Quantities.h"
 

@@ -22,6 +22,11 @@
 
 class TLayerStack;
 class TLOconnection;
+class TFootprint;
+class TpropertyList;
+class TsubPort;
+class Tcell;
+class Tlayer;
 class TlayoutPort;
 class TportedItem;
 class Ttrack;
@@ -217,6 +222,60 @@ public:
     int Lmargin = 0, Rmargin = 0, Tmargin = 0, Bmargin = 0;
     // Length factor from the layer stack's units (Units) to world units.
     double DisplayToWorld() const;
+
+    // ---- footprints, sub-circuit ports and the layout's own cells
+    // The item for an element's footprint name (any case): a transmission-
+    // line kind over the element's properties, a sub-circuit port (added to
+    // SubPorts), a sub-circuit block of ports ports, else a footprint of the
+    // layout cell of that name (one more reference on it); null for none.
+    // Not yet added to the items.
+    TlayoutItem *NewFootPrint(const QString &CellName, const TpropertyList *Props, int ports);
+    // The footprint takes the layout's copy of its cell, stands at Apos and
+    // joins the items.
+    TFootprint *AddFootPrint(std::unique_ptr<TFootprint> L, const Tvertex &Apos);
+    TsubPort *AddSubPort(void *Symbol, const TpropertyList *Props);
+    // The number of footprints of the cell of that name (any case).
+    int GetItemCount(const QString &s) const;
+    // The port numbered Nd of the first of the items whose type is the name (any case).
+    TlayoutPort *FindNode(const std::vector<TportedItem *> &L, const QString &name, int Nd) const;
+    // Places one item by its port so that the other's port lands on it:
+    // Item2 moves when Item1 is snapped, else Item1; nothing when both are.
+    // Nodes count from 1.
+    void SnapTogether(TportedItem *Item1, TportedItem *Item2, int node1, int node2);
+    // Turns and moves footprints so that the ports of every connection
+    // without a track meet, facing each other.
+    void SnapTogether();
+
+    // The union of the extents of the enabled items; empty extents for none.
+    TPextents GetAllExtents() const;
+    // Every polygon of the enabled items, on its layer, centred on the
+    // origin; box (when given) gets their extents before centring.
+    TpolyArray GetPolyArray(TPextents *box = nullptr) const;
+    TpolyArray GetPolygons(const QString &FL) const;
+    Tdrillarray GetDrillHoles() const;
+    QStringList Usedlayers() const;
+    // The stack's first layer of exactly that name; null for none.
+    Tlayer *FindLayer(const QString &LayerName) const;
+    // The items' DXF entity records, in list order.
+    void WriteDXF(QStringList &f) const;
+    // The whole DXF file: the entities and a block per cell they insert.
+    QByteArray DxfFile() const;
+    // Writes DxfFile; raises ETrellinError naming the file when it cannot.
+    void ExportDXF(const QString &fileName) const;
+
+    // The first layout cell of that name (any case); null for none.
+    Tcell *FindCell(const QString &s) const;
+    Tcell *GetLibItem(int Aindex) const { return Cells.at(std::size_t(Aindex)).get(); }
+    int CellCount() const { return int(Cells.size()); }
+    // The layout's copy of a library cell, with a reference for the caller;
+    // the reference the caller held on Item is given back. Cells it places
+    // by name come along.
+    Tcell *AddLibItem(Tcell *Item);
+    // Frees the cells no footprint uses any more.
+    void CheckLibitems();
+
+    std::vector<std::unique_ptr<Tcell>> Cells;
+    std::vector<std::unique_ptr<TsubPort>> SubPorts;
 
 private:
     void DoViewChanged();

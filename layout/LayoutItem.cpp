@@ -1,5 +1,6 @@
 #include "layout/LayoutItem.h"
 
+#include "layout/DxfRecords.h"
 #include "layout/Layout3D.h"
 #include "layout/LayerStack.h"
 #include "layout/LayoutControl.h"
@@ -190,4 +191,14 @@ void TlayoutItem::Paint3D(TLayoutScene3D &scene) const
     if (!LayerVisible())
         return;
     ExtrudePolygon(scene, GetAbsPoly(), Layer->color(), Layer->filled, Layer->Offset, Layer->Depth);
+}
+
+QString TlayoutItem::DxfLayerName() const
+{
+    return Layer ? Layer->Name : QStringLiteral("0");
+}
+
+void TlayoutItem::WriteDXF(QStringList &f) const
+{
+    DxfPolyline(f, Poly, pos, DxfLayerName());
 }

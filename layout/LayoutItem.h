@@ -100,6 +100,11 @@ public:
     virtual void Paint(const Tvertex &offset, TDrawMethod method, const Tlayer *layer);
     // The item as prisms of the 3-D view.
     virtual void Paint3D(TLayoutScene3D &scene) const;
+    // Appends the item's DXF entity records (DxfRecords.h): the base writes
+    // the outline whatever the layer's visibility.
+    virtual void WriteDXF(QStringList &f) const;
+    // The layer name DXF records carry: an item without a layer writes on "0".
+    QString DxfLayerName() const;
 
     bool selected() const { return FSelected; }
     double Orientation() const { return Forientation; }

@@ -1,5 +1,6 @@
 #include "layout/LayoutText.h"
 
+#include "layout/DxfRecords.h"
 #include "layout/Layout3D.h"
 #include "layout/LayerStack.h"
 #include "layout/LayoutControl.h"
@@ -145,4 +146,12 @@ std::unique_ptr<TlayoutItem> Tlayouttext::Clone() const
     auto c = std::make_unique<Tlayouttext>(parent);
     c->Assign(*this);
     return c;
+}
+
+void Tlayouttext::WriteDXF(QStringList &f) const
+{
+    if (!LayerVisible())
+        return;
+    for (const Tpolygon &p : Polygons)
+        DxfPolyline(f, p, pos, Layer->Name);
 }

@@ -24,6 +24,8 @@ public:
     int Garea() const override { return PixelArea(Grect); }
     TPextents GetExtents() const override;
     TpolyArray GetPolygons(const QString &exportLayer) const override;
+    // One outline per glyph polygon, when the layer is visible.
+    void WriteDXF(QStringList &f) const override;
     void Assign(const TlayoutItem &a) override;
     std::unique_ptr<TlayoutItem> Clone() const override;
 

@@ -1,11 +1,20 @@
 #include "layout/PortedItem.h"
 
+#include "layout/BasicShape.h"
+#include "layout/DxfRecords.h"
+#include "layout/LayerStack.h"
+#include "layout/Layout3D.h"
 #include "layout/LayoutControl.h"
 #include "layout/Track.h"
 
+#include <cmath>
 #include <cstdlib>
 
-TportedItem::TportedItem(TLayout *owner) : TlayoutItem(owner) {}
+TportedItem::TportedItem(TLayout *owner, int n) : TlayoutItem(owner)
+{
+    for (int i = 0; i < n; ++i)
+        AddPort({0, 0}, 0);
+}
 
 TportedItem::~TportedItem()
 {
@@ -47,12 +56,40 @@ int TportedItem::NodeIndex(const TlayoutPort *p) const
     return -1;
 }
 
+TlayoutPort *TportedItem::OverPort(int X, int Y) const
+{
+    if (!parent)
+        return nullptr;
+    for (const auto &port : Ports) {
+        const QPoint p = parent->WorldToPixel(port->Abspos());
+        if (std::abs(p.x() - X) <= 5 && std::abs(p.y() - Y) <= 5)
+            return port.get();
+    }
+    return nullptr;
+}
+
+void TportedItem::SetPosByNode(int node, const Tvertex &p)
+{
+    if (const TlayoutPort *port = Port(node - 1))
+        pos = p - RotateVertex(port->pos, Forientation);
+}
+
+Tpolygon TportedItem::GetAbsPoly(int n) const
+{
+    Tpolygon p = (n == 0 ? Poly : Poly2).Copy();
+    p.Translate(pos);
+    return p;
+}
+
 void TportedItem::Assign(const TlayoutItem &a)
 {
     TlayoutItem::Assign(a);
     Layer = a.Layer;
     Poly = a.Poly.Copy();
     if (auto *p = dynamic_cast<const TportedItem *>(&a)) {
+        Poly2 = p->Poly2.Copy();
+        Bounds = p->Bounds.Copy();
+        TypeName = p->TypeName;
         // Tracks stay on the port of the same number: assigning an earlier
         // state (undo) must not cut them off.
         std::vector<std::vector<Ttrack *>> tracks;
@@ -97,11 +134,140 @@ bool TportedItem::OverVertex(int X, int Y, Tvertex &actual) const
             return true;
         }
     }
+    if (!LayerVisible())
+        return false;
+    for (int i = 0; i < int(pl.size()) && i < Poly.Fsize; ++i)
+        if (std::abs(pl[i].x() - X) < 5 && std::abs(pl[i].y() - Y) < 5) {
+            actual = pos + Poly.GetVertex(i);
+            return true;
+        }
     return false;
+}
+
+TPextents TportedItem::GetExtents() const
+{
+    if (Poly.Fsize == 0)
+        return TlayoutItem::GetExtents();
+    return GetAbsPoly(0).Getextents();
+}
+
+int TportedItem::Garea() const
+{
+    return (Gextents.right - Gextents.left) * std::abs(Gextents.top - Gextents.bot);
+}
+
+TpolyArray TportedItem::GetPolygons(const QString &exportLayer) const
+{
+    if (!Layer || !Layer->ExportWrite || Layer->ExportLayer.compare(exportLayer, Qt::CaseInsensitive) != 0)
+        return {};
+    TpolyArray r;
+    Tpolygon p = GetAbsPoly(0);
+    p.Optimise(true);
+    r.push_back(std::move(p));
+    if (Poly2.Fsize > 0)
+        r.push_back(GetAbsPoly(1));
+    return r;
+}
+
+TCopyList TportedItem::GetCopylist() const
+{
+    TCopyList l;
+    for (int n = 0; n < 2; ++n) {
+        if (n == 1 && Poly2.Fsize == 0)
+            break;
+        auto s = std::make_unique<TbasicShape>(parent, ctPoly);
+        s->Layer = Layer;
+        s->SetAbsPoly(GetAbsPoly(n));
+        l.push_back(std::move(s));
+    }
+    return l;
+}
+
+void TportedItem::SetYFlipped(bool v)
+{
+    if (v == FYflipped)
+        return;
+    FYflipped = v;
+    for (const auto &port : Ports)
+        port->pos.y = -port->pos.y;
+    Invalidate(true);
+}
+
+void TportedItem::Snaptogrid()
+{
+    if (!parent)
+        return;
+    const TPextents e = GetExtents();
+    const Tvertex corner(e.Left, e.bot);
+    pos += parent->GridRoundPoint(corner) - corner;
+    Invalidate(false);
 }
 
 void TportedItem::Paint(const Tvertex &offset, TDrawMethod method, const Tlayer *layer)
 {
-    if (Poly.Fsize > 0)
-        TlayoutItem::Paint(offset, method, layer);
+    if (!parent || (layer && layer != Layer))
+        return;
+    Invalidate(false);
+    const bool filled = Layer ? Layer->filled : true;
+    if (Poly.Fsize > 0) {
+        pl = parent->PolyToPixels(pos + offset, Poly);
+        Gextents = PixelExtents(pl);
+        StrokeOutline(pl, method, filled);
+    }
+    if (Poly2.Fsize > 0) {
+        StrokeOutline(parent->PolyToPixels(pos + offset, Poly2), method, filled);
+        pl = parent->PolyToPixels(pos + offset, Bounds);
+        Gextents = PixelExtents(pl);
+    }
+}
+
+void TportedItem::PaintPolygons(const TpolyArray &polys, std::vector<QPolygon> &gpoints, const Tvertex &offset,
+                                TDrawMethod method, const Tlayer *layer, bool clear)
+{
+    if (gpoints.size() != polys.size())
+        gpoints.assign(polys.size(), QPolygon());
+    for (std::size_t k = 0; k < polys.size(); ++k) {
+        const auto *l = static_cast<const Tlayer *>(polys[k].Layer);
+        if (method != drw_outline && (!layer || l != layer))
+            continue;
+        gpoints[k] = parent->PolyToPixels(pos + offset, polys[k]);
+        const bool filled = !clear && (l ? l->filled : true);
+        TLayoutStroke &s = parent->Picture.Add(TLayoutStroke::Polygon, gpoints[k], Qt::black);
+        if (method == drw_outline) {
+            s.Xor = true;
+            s.PenStyle = Qt::DashLine;
+            continue;
+        }
+        s.Pen = clear ? LayoutColor(parent->currentcolor) : OutlineColour(filled);
+        if (filled) {
+            QColor fill = LayoutColor(l ? l->color() : parent->currentcolor);
+            if (method == drw_gr32)
+                fill.setAlpha(parent->AlphaValue);
+            s.Brush = fill;
+        }
+        s.AntiAlias = method == drw_gr32;
+    }
+    QRect box;
+    for (const QPolygon &g : gpoints)
+        if (!g.isEmpty())
+            box = box.isNull() ? g.boundingRect() : box.united(g.boundingRect());
+    Gextents = {box.left(), box.top(), box.right(), box.bottom()};
+}
+
+void TportedItem::Paint3D(TLayoutScene3D &scene) const
+{
+    if (!Layer)
+        return;
+    ExtrudePolygon(scene, GetAbsPoly(0), Layer->color(), Layer->filled, Layer->Offset, Layer->Depth);
+    if (Poly2.Fsize > 0)
+        ExtrudePolygon(scene, GetAbsPoly(1), Layer->color(), Layer->filled, Layer->Offset, Layer->Depth);
+}
+
+void TportedItem::WriteDXF(QStringList &f) const
+{
+    if (!LayerVisible())
+        return;
+    DxfPolyline(f, Poly, pos, Layer->Name);
+    if (Poly2.Fsize > 0)
+        DxfPolyline(f, Poly2, pos, Layer->Name);
 }

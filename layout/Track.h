@@ -4,6 +4,7 @@
 // refers to the other without owning it.
 
 #include "layout/LayoutItem.h"
+#include "schematic/LayoutLink.h"
 
 class TportedItem;
 class TlayoutPort;
@@ -37,9 +38,12 @@ public:
     TpathJointType JointType = pjt_none;
 };
 
-class TLOconnection {
+// A schematic wire's layout connection: disabling the wire disables it.
+class TLOconnection : public TLayoutLink {
 public:
-    ~TLOconnection();
+    ~TLOconnection() override;
+    void SetSelected(bool) override {}
+    void SetDisabled(bool v) override { Disabled = v ? 1 : 0; }
     TlayoutPort *StartPort() const;
     TlayoutPort *Endport() const;
 

@@ -9,6 +9,7 @@
 
 #include "data/FileParser.h"
 #include "numeric/PolygonTypes.h"
+#include "schematic/LayoutLink.h"
 
 #include <QPoint>
 #include <QStringList>
@@ -29,14 +30,6 @@ class Tsymbol;
 // The simulator's element of a symbol: held for the schematic page, never used here.
 class Tcircuit;
 
-// What the sheet asks of the layout item that stands for one of its symbols
-// or wires when a layout is attached; the layout editor implements it.
-class TLayoutLink {
-public:
-    virtual ~TLayoutLink() = default;
-    virtual void SetSelected(bool Value) = 0;
-    virtual void SetDisabled(bool Value) = 0;
-};
 
 class TCommonItem {
 public:

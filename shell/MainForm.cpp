@@ -8,6 +8,7 @@
 #include "shell/ChartToolHooks.h"
 #include "shell/CodePage.h"
 #include "shell/GeometryPages.h"
+#include "shell/LayoutPages.h"
 #include "shell/DataFileImport.h"
 #include "shell/PageTabOrder.h"
 #include "shell/ViewCommands.h"
@@ -80,6 +81,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     InstallSchematicPages(*this);
     InstallCodePages(*this);
     InstallGeometryPages(*this);
+    InstallLayoutPages(*this);
     InstallScriptPages(*this);
     InstallInstruments(*this);
     InstallCapture(*this);

@@ -53,7 +53,7 @@ public:
     // ---- pages
     // Page makers by kind; later subsystems install theirs. A kind without a
     // maker cannot be made yet.
-    std::array<TPageMaker, 6> PageMakers;
+    std::array<TPageMaker, 7> PageMakers;
     // A ready page being adopted (the shell services' AdoptPage): the next
     // page of its kind that its page maker makes is this one.
     std::unique_ptr<TPageFrame> Adopting;

@@ -254,6 +254,8 @@ void TMainForm::BuildToolbars()
                                {"Transmission lines", "TL"}, {"Transformers and Baluns", "Tr"},
                                {"Dividers and Combiners", "Dv"}, {"Coupled lines", "CL"}, {"Misc RF blocks", "RF"}})
         AddButton(SchematicToolbar, QString::fromLatin1(hint), QString::fromLatin1(glyph));
+    SchematicToolbar->addSeparator();
+    AddButton(SchematicToolbar, QStringLiteral("Layout"), QStringLiteral("Ly"));
     // Shown only while a schematic page is active.
     SchematicToolbar->hide();
 }

@@ -33,6 +33,8 @@ QIcon PageIcon(TpageType kind)
         return GlyphIcon(QStringLiteral("Sc"), QColor(0x7A, 0x4B, 0xA8));
     case ptgeom:
         return GlyphIcon(QStringLiteral("Em"), QColor(0x3A, 0x8A, 0x4E));
+    case ptlayout:
+        return GlyphIcon(QStringLiteral("Ly"), QColor(0xB0, 0x6A, 0x1E));
     }
     return {};
 }
@@ -273,6 +275,8 @@ void TMainForm::ClosePageMenuClick()
     if (frame && frame->IsChart()) {
         if (!DeleteChartPage(frame))
             return;
+    } else if (frame && frame->FreedOnClose()) {
+        DeletePage(index);
     } else {
         FPages->setTabVisible(index, false);
     }

@@ -11,7 +11,7 @@
 class TFileParser;
 class QMdiSubWindow;
 
-enum TpageType { ptsmith, ptxy, ptscript, ptcode, ptschem, ptgeom };
+enum TpageType { ptsmith, ptxy, ptscript, ptcode, ptschem, ptgeom, ptlayout };
 
 // Where a page viewed as a form stands: its child window's size, position
 // and state (0 normal, 1 minimised, 2 maximised). A page on a tab has state
@@ -53,6 +53,8 @@ public:
 
     TpageType Kind() const { return FKind; }
     bool IsChart() const { return FKind == ptsmith || FKind == ptxy; }
+    // A page that is no project item (a view made from another page) goes when its tab is closed.
+    virtual bool FreedOnClose() const { return false; }
 
     // Shows the page's tab or window and makes it the active page.
     virtual void SetActive();

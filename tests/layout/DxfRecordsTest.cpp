@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "layout/DxfRecords.h"
+#include "tests/layout/EzdxfReader.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,14 +88,6 @@ TEST(DxfRecords, NumbersCirclesEllipsesAndInsertions)
 
 TEST(DxfRecords, AWholeFileReadsBackInAnIndependentReader)
 {
-    // Debian's own python, where python3-ezdxf installs.
-    const QString python = QFile::exists(QStringLiteral("/usr/bin/python3"))
-                               ? QStringLiteral("/usr/bin/python3")
-                               : QStandardPaths::findExecutable(QStringLiteral("python3"));
-    QProcess probe;
-    probe.start(python, {"-c", "import ezdxf"});
-    if (python.isEmpty() || !probe.waitForFinished(60000) || probe.exitCode() != 0)
-        GTEST_SKIP() << "needs python3-ezdxf (scripts/install-deps installs it)";
     QStringList entities;
     DxfPolyline(entities, Rectangle(2, 1), Tvertex(5, 5), QStringLiteral("TopCopper"));
     DxfCircle(entities, Tvertex(1, 2), 0.5, QStringLiteral("Drill"));
@@ -110,27 +103,11 @@ TEST(DxfRecords, AWholeFileReadsBackInAnIndependentReader)
     file.write(DxfDocument(entities, {{QStringLiteral("TEE"), tee}}));
     file.close();
 
-    const char *reader = R"(
-import sys, ezdxf
-doc = ezdxf.readfile(sys.argv[1])
-for e in doc.modelspace():
-    t = e.dxftype()
-    if t == 'POLYLINE':
-        print(t, e.dxf.layer, e.is_closed, ' '.join('%g,%g' % (v.dxf.location.x, v.dxf.location.y) for v in e.vertices))
-    elif t == 'CIRCLE':
-        print(t, e.dxf.layer, '%g,%g' % (e.dxf.center.x, e.dxf.center.y), '%g' % e.dxf.radius)
-    elif t == 'ELLIPSE':
-        print(t, e.dxf.layer, '%g,%g' % (e.dxf.center.x, e.dxf.center.y), '%.3g,%.3g' % (e.dxf.major_axis.x, e.dxf.major_axis.y), '%g' % e.dxf.ratio)
-    elif t == 'INSERT':
-        print(t, e.dxf.layer, e.dxf.name, '%g,%g' % (e.dxf.insert.x, e.dxf.insert.y), '%g' % e.dxf.rotation, len(list(doc.blocks[e.dxf.name])))
-)";
-    QProcess p;
-    p.start(python, {"-c", reader, fn});
-    ASSERT_TRUE(p.waitForFinished(60000));
-    const QString err = QString::fromUtf8(p.readAllStandardError());
-    ASSERT_EQ(p.exitCode(), 0) << err.toStdString();
-    const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    EXPECT_EQ(lines, QStringList({"POLYLINE TopCopper True 4,4.5 6,4.5 6,5.5 4,5.5", "CIRCLE Drill 1,2 0.5",
+    QString err;
+    const auto lines = ReadWithEzdxf(fn, err);
+    if (!lines)
+        GTEST_SKIP() << "needs python3-ezdxf (scripts/install-deps installs it)";
+    EXPECT_EQ(*lines, QStringList({"POLYLINE TopCopper True 4,4.5 6,4.5 6,5.5 4,5.5", "CIRCLE Drill 1,2 0.5",
                                   "ELLIPSE TopCopper 10,5 1.22e-16,2 0.5", "INSERT Info TEE 3,4 90 1"}))
         << err.toStdString();
 }

@@ -1,0 +1,189 @@
+// The layout's footprints: making them by element keyword, the layout's
+// own copies of the cells they draw, and snapping connected ports together.
+
+#include "layout/CellFootprint.h"
+#include "layout/CellLibrary.h"
+#include "layout/LayerStack.h"
+#include "layout/LayoutControl.h"
+#include "layout/LineFootprints.h"
+#include "layout/SubCircuit.h"
+#include "layout/Track.h"
+
+#include <cmath>
+
+TlayoutItem *TLayout::NewFootPrint(const QString &CellName, const TpropertyList *Props, int ports)
+{
+    if (const TFootprintKindRow *row = FootprintKindByTag(CellName))
+        return new TLineFootprint(this, row->Kind, Props);
+    if (CellName.compare(QLatin1String("LPORT"), Qt::CaseInsensitive) == 0)
+        return AddSubPort(nullptr, Props);
+    if (CellName.compare(QLatin1String("LSUBCKT"), Qt::CaseInsensitive) == 0) {
+        auto *block = new TLsubckt(this, nullptr);
+        for (int i = 0; i < ports; ++i)
+            block->AddPort({0, 0}, 0);
+        return block;
+    }
+    Tcell *cell = FindCell(CellName);
+    return cell ? new TFootprint(this, cell) : nullptr;
+}
+
+TFootprint *TLayout::AddFootPrint(std::unique_ptr<TFootprint> L, const Tvertex &Apos)
+{
+    if (!L)
+        return nullptr;
+    if (Tcell *own = AddLibItem(L->Cell())) {
+        L->AssignCell(own);
+        own->Release(); // AddLibItem's reference is the footprint's
+        L->SetWidth(own->Width());
+        L->SetHeight(own->Height());
+    }
+    L->pos = Apos;
+    L->parent = this;
+    L->Invalidate(true);
+    return static_cast<TFootprint *>(AddItem(std::move(L)));
+}
+
+TsubPort *TLayout::AddSubPort(void *Symbol, const TpropertyList *Props)
+{
+    auto p = std::make_unique<TsubPort>(this, Props);
+    p->Symbol = Symbol;
+    SubPorts.push_back(std::move(p));
+    return SubPorts.back().get();
+}
+
+int TLayout::GetItemCount(const QString &s) const
+{
+    int n = 0;
+    for (const auto &item : FItems)
+        if (auto *f = dynamic_cast<const TFootprint *>(item.get()))
+            if (f->Cell() && f->Cell()->Name().toUpper() == s.toUpper())
+                ++n;
+    return n;
+}
+
+TlayoutPort *TLayout::FindNode(const std::vector<TportedItem *> &L, const QString &name, int Nd) const
+{
+    for (TportedItem *item : L)
+        if (item && item->TypeName.toUpper() == name.toUpper()) {
+            for (const auto &port : item->Ports)
+                if (port->PortNum == Nd)
+                    return port.get();
+            return nullptr;
+        }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- snapping
+
+void TLayout::SnapTogether(TportedItem *Item1, TportedItem *Item2, int node1, int node2)
+{
+    if (!Item1 || !Item2 || (Item1->snapped && Item2->snapped))
+        return;
+    if (Item1->snapped) {
+        Item2->SetPosByNode(node2, Item1->GetPortPos(node1 - 1));
+        Item2->snapped = true;
+    } else {
+        Item1->SetPosByNode(node1, Item2->GetPortPos(node2 - 1));
+        Item1->snapped = true;
+    }
+}
+
+namespace {
+
+bool Fixed(const TportedItem *i)
+{
+    return i->snapped || i->Locked;
+}
+
+bool Coincide(const Tvertex &a, const Tvertex &b)
+{
+    return std::abs(a.x - b.x) < 1e-6 && std::abs(a.y - b.y) < 1e-6;
+}
+
+// Turns the item that owns port `moving` so that the port faces `fixed`, then moves it onto it.
+void BringTo(TportedItem *item, const TlayoutPort *moving, const TlayoutPort *fixed)
+{
+    item->SetOrientation(item->Orientation() - (180 - (fixed->AbsOrientation() - moving->AbsOrientation())));
+    item->pos += fixed->Abspos() - moving->Abspos();
+    item->snapped = true;
+}
+
+} // namespace
+
+void TLayout::SnapTogether()
+{
+    for (const auto &item : FItems)
+        item->snapped = false;
+    for (int pass = 0; pass < 3; ++pass)
+        for (const auto &c : Connections) {
+            TportedItem *s = c->StartItem, *e = c->EndItem;
+            if (c->Track || !s || !e || s->Disabled() || e->Disabled())
+                continue;
+            TlayoutPort *sp = c->StartPort(), *ep = c->Endport();
+            if (!sp || !ep)
+                continue;
+            if (pass == 1) {
+                if (Coincide(sp->Abspos(), ep->Abspos()))
+                    continue;
+                s->snapped = false;
+                e->snapped = false;
+            }
+            if (Fixed(e)) {
+                if (!Fixed(s))
+                    BringTo(s, sp, ep);
+            } else {
+                BringTo(e, ep, sp);
+            }
+        }
+}
+
+// ---------------------------------------------------------------- cells
+
+Tcell *TLayout::FindCell(const QString &s) const
+{
+    for (const auto &c : Cells)
+        if (c->Name().compare(s, Qt::CaseInsensitive) == 0)
+            return c.get();
+    return nullptr;
+}
+
+Tcell *TLayout::AddLibItem(Tcell *Item)
+{
+    if (!Item)
+        return nullptr;
+    TcellLibrary *library = Item->Owner();
+    Item->Release();
+    if (Tcell *own = FindCell(Item->Name())) {
+        own->Addref();
+        return own;
+    }
+    auto copy = Item->Clone();
+    copy->Addref();
+    for (int i = 0; i < copy->ItemCount(); ++i) {
+        TcellItem *shape = copy->GetCellItem(i);
+        if (Layers) {
+            const QString name = shape->layer ? shape->layer->Name : QString();
+            Tlayer *l = Layers->FindLayer(name, -1);
+            shape->layer = l ? l : Layers->ErrorLayer();
+        }
+    }
+    Tcell *own = copy.get();
+    Cells.push_back(std::move(copy));
+    for (int i = 0; i < own->ItemCount(); ++i) {
+        TcellItem *shape = own->GetCellItem(i);
+        if (shape->Shape != ctsref || !library)
+            continue;
+        if (Tcell *placed = library->FindItem(shape->Text)) {
+            placed->Addref(); // AddLibItem gives one back
+            shape->SObj = AddLibItem(placed);
+        }
+    }
+    return own;
+}
+
+void TLayout::CheckLibitems()
+{
+    for (std::size_t i = Cells.size(); i-- > 0;)
+        if (Cells[i]->RefCount <= 0)
+            Cells.erase(Cells.begin() + std::ptrdiff_t(i));
+}

@@ -1,0 +1,144 @@
+#include "layout/LayoutPage.h"
+
+#include "layout/CellLibrary.h"
+#include "layout/LayerStack.h"
+#include "layout/LayoutControl.h"
+#include "layout/LayoutWidget.h"
+#include "layout/SchematicLayout.h"
+#include "numeric/Errors.h"
+#include "platform/UserPrompt.h"
+#include "schematic/DiagramModel.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+TLayoutFrame::TLayoutFrame(QWidget *parent, const QString &name)
+    : TPageFrame(ptlayout, parent), FStack(std::make_unique<TLayerStack>()), FLayout(std::make_unique<TLayout>()),
+      FStatus(new QLabel), FCaption(name)
+{
+    FStack->ClearEx();
+    FLayout->Layers = FStack.get();
+    FLayout->ShowOrigin = true;
+    FView = new TLayoutWidget(*FLayout);
+
+    auto *bar = new QToolBar;
+    bar->setObjectName(QStringLiteral("LayoutToolBar"));
+    const auto tool = [this, bar](const QString &text, std::function<void()> run) {
+        QAction *a = bar->addAction(text);
+        connect(a, &QAction::triggered, this, std::move(run));
+        return a;
+    };
+    tool(QStringLiteral("Fit"), [this] {
+        FLayout->FitView();
+        FView->update();
+    });
+    tool(QStringLiteral("Snap Together"), [this] {
+        FLayout->SnapTogether();
+        FView->update();
+    });
+    QAction *view3d = tool(QStringLiteral("3D"), [this] { FView->SetShow3D(!FLayout->Show3D); });
+    view3d->setCheckable(true);
+    bar->addSeparator();
+    tool(QStringLiteral("Cell Library"), [this] {
+        try {
+            LoadCells();
+        } catch (const ETrellinError &e) {
+            UserPrompt().Show(TPromptKind::Error, QString::fromUtf8(e.what()));
+        }
+    });
+    tool(QStringLiteral("Export DXF"), [this] {
+        try {
+            ExportDXF();
+        } catch (const ETrellinError &e) {
+            UserPrompt().Show(TPromptKind::Error, QString::fromUtf8(e.what()));
+        }
+    });
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(FView, 1);
+    layout->addWidget(FStatus);
+    FStatus->setMinimumHeight(FStatus->fontMetrics().height() + 4);
+}
+
+TLayoutFrame::~TLayoutFrame()
+{
+    Unlink();
+}
+
+void TLayoutFrame::Unlink()
+{
+    if (FDiagram && FSchematicPage)
+        UnlinkSchematicLayout(*FDiagram);
+    FDiagram = nullptr;
+}
+
+void TLayoutFrame::SetCaption(const QString &name)
+{
+    FCaption = name;
+}
+
+void TLayoutFrame::ShowSchematic(TDiagramModel &diagram, QObject *schematicPage)
+{
+    if (FDiagram)
+        return;
+    if (HasLayout(diagram))
+        throw ETrellinError("The schematic is already shown as a layout");
+    FDiagram = &diagram;
+    FSchematicPage = schematicPage;
+    // The schematic going first leaves the footprints standing, unlinked.
+    connect(schematicPage, &QObject::destroyed, this, [this] { FDiagram = nullptr; });
+    Relink();
+}
+
+void TLayoutFrame::Relink()
+{
+    if (!FDiagram)
+        return;
+    LinkSchematicLayout(*FDiagram, *FLayout, FCells.get());
+    int footprints = 0;
+    QStringList missing;
+    for (int i = 0; i < FDiagram->ItemCount(); ++i)
+        if (auto *s = dynamic_cast<schem::Tsymbol *>(FDiagram->GetItem(i))) {
+            if (s->Footprint)
+                ++footprints;
+            else if (!FootprintName(*s).isEmpty())
+                missing << s->RefDesig();
+        }
+    const TSchematicLayout r{footprints, FLayout->ConnectionCount(), missing};
+    QString text = QStringLiteral(" %1 footprints, %2 connections").arg(r.Footprints).arg(r.Connections);
+    if (!r.Missing.isEmpty())
+        text += QStringLiteral("; no footprint for ") + r.Missing.join(QStringLiteral(", "));
+    FStatus->setText(text);
+    FLayout->SetCanvas(qMax(FView->width(), 400), qMax(FView->height(), 300));
+    FLayout->FitView();
+    FView->update();
+}
+
+bool TLayoutFrame::LoadCells()
+{
+    const QString fn = UserPrompt().AskOpenFileName(QStringLiteral("Cell Library for the Layout"),
+                                                    QStringLiteral("Cell libraries (*.lib);;All files (*)"));
+    if (fn.isEmpty())
+        return false;
+    auto cells = std::make_unique<TcellLibrary>();
+    cells->LoadFromfile(fn);
+    cells->Rescale(FLayout->BaseUnits);
+    FCells = std::move(cells);
+    Relink();
+    return true;
+}
+
+bool TLayoutFrame::ExportDXF()
+{
+    const QString fn = UserPrompt().AskSaveFileName(QStringLiteral("Export Layout as DXF"),
+                                                    QStringLiteral("DXF files (*.dxf)"), FCaption + QStringLiteral(".dxf"));
+    if (fn.isEmpty())
+        return false;
+    FLayout->ExportDXF(fn);
+    return true;
+}

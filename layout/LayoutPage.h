@@ -1,0 +1,60 @@
+#pragma once
+// A page of the main window that shows the layout of a schematic page: a
+// footprint per element that names one, connected as the wires are, snapped
+// together; a tool bar to fit the view, snap again, show it in 3-D and
+// export the layout as a DXF file for the board house.
+
+#include "ui/PageFrame.h"
+
+#include <QPointer>
+
+#include <memory>
+
+class QLabel;
+class TLayerStack;
+class TcellLibrary;
+class TLayout;
+class TLayoutWidget;
+class TSchemFrame;
+class TDiagramModel;
+
+class TLayoutFrame : public TPageFrame {
+    Q_OBJECT
+public:
+    TLayoutFrame(QWidget *parent, const QString &name);
+    // Lets go of the schematic's symbols and wires.
+    ~TLayoutFrame() override;
+
+    TLayout &Layout() { return *FLayout; }
+    TLayoutWidget *View() const { return FView; }
+    QString Caption() const { return FCaption; }
+    void SetCaption(const QString &name) override;
+    // Not in the project: closing the tab frees the page and its links.
+    bool FreedOnClose() const override { return true; }
+
+    // Builds the layout of the schematic, linked to its symbols and wires
+    // for as long as both pages live. Only once per page; raises
+    // ETrellinError when the schematic is shown as a layout already.
+    void ShowSchematic(TDiagramModel &diagram, QObject *schematicPage);
+    // Asks for a cell library file whose cells give the elements still
+    // without a footprint theirs; false when the user cancelled. A broken
+    // file raises ETrellinError and changes nothing.
+    bool LoadCells();
+    // Asks for a ".dxf" name and writes the layout there; false when the
+    // user cancelled. Failures raise ETrellinError.
+    bool ExportDXF();
+
+private:
+    void Unlink();
+    // Links what is not yet linked and says what the layout holds.
+    void Relink();
+
+    std::unique_ptr<TLayerStack> FStack;
+    std::unique_ptr<TLayout> FLayout;
+    std::unique_ptr<TcellLibrary> FCells;
+    TLayoutWidget *FView;
+    QLabel *FStatus;
+    QString FCaption;
+    TDiagramModel *FDiagram = nullptr;
+    QPointer<QObject> FSchematicPage;
+};

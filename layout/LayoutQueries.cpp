@@ -1,0 +1,183 @@
+// What the layout hands to others: its polygons by layer (sub-circuit
+// blocks, EM export), drill holes, layers, and DXF.
+
+#include "layout/BasicShape.h"
+#include "layout/CellFootprint.h"
+#include "layout/CellLibrary.h"
+#include "layout/DrillHole.h"
+#include "layout/DxfRecords.h"
+#include "layout/LayerStack.h"
+#include "layout/LayoutControl.h"
+#include "layout/SubCircuit.h"
+#include "layout/Track.h"
+#include "numeric/Errors.h"
+
+#include <QSaveFile>
+
+TPextents TLayout::GetAllExtents() const
+{
+    TPextents box;
+    bool any = false;
+    for (const auto &item : FItems) {
+        if (item->Disabled())
+            continue;
+        const TPextents e = item->GetExtents();
+        if (any)
+            box.Merge(e);
+        else
+            box = e;
+        any = true;
+    }
+    return box;
+}
+
+namespace {
+
+// A round hole of that diameter at p, as an outline on layer.
+Tpolygon HoleOutline(const Tvertex &p, double diameter, Tlayer *layer)
+{
+    Tpolygon c;
+    c.Ellipse(diameter, diameter, 10);
+    c.Translate(p);
+    c.Layer = layer;
+    return c;
+}
+
+Tpolygon OnLayer(Tpolygon p, const Tvertex &offset, void *layer)
+{
+    p.Translate(offset);
+    p.Layer = layer;
+    return p;
+}
+
+} // namespace
+
+TpolyArray TLayout::GetPolyArray(TPextents *box) const
+{
+    TpolyArray r;
+    Tlayer *drill = Layers ? Layers->DrillLayer() : nullptr;
+    for (const auto &item : FItems) {
+        TlayoutItem *i = item.get();
+        if (i->Disabled())
+            continue;
+        if (auto *h = dynamic_cast<TDrillHole *>(i)) {
+            r.push_back(HoleOutline(h->pos, h->Diameter, drill));
+        } else if (auto *b = dynamic_cast<TLsubckt *>(i)) {
+            for (const Tpolygon &p : b->Polygons)
+                r.push_back(OnLayer(p.Copy(), b->pos, p.Layer));
+        } else if (auto *f = dynamic_cast<TFootprint *>(i)) {
+            for (const Tpolygon &p : f->Polygons) {
+                const auto *shape = static_cast<const TcellItem *>(p.Source);
+                if (shape && shape->Shape == ctHole && shape->PointCount() > 0)
+                    r.push_back(HoleOutline(shape->Points.GetVertex(0) + f->pos, shape->size, drill));
+                else
+                    r.push_back(OnLayer(p.Copy(), f->pos, p.Layer));
+            }
+        } else if (auto *pi = dynamic_cast<TportedItem *>(i)) {
+            r.push_back(OnLayer(pi->Poly.Copy(), pi->pos, pi->Layer));
+            if (pi->Poly2.Fsize > 0)
+                r.push_back(OnLayer(pi->Poly2.Copy(), pi->pos, pi->Layer));
+        } else if (dynamic_cast<TbasicShape *>(i) || dynamic_cast<Ttrack *>(i)) {
+            // Tracks are copper between the footprints: a block or an EM
+            // export without them would leave the circuit open.
+            r.push_back(OnLayer(i->Poly.Copy(), i->pos, i->Layer));
+        }
+    }
+    const TPextents e = PolyArrayExtents(r);
+    if (box)
+        *box = r.empty() ? TPextents{} : e;
+    const Tvertex centre((e.Left + e.Right) / 2, (e.top + e.bot) / 2);
+    if (!r.empty())
+        for (Tpolygon &p : r)
+            p.Translate(-centre);
+    return r;
+}
+
+TpolyArray TLayout::GetPolygons(const QString &FL) const
+{
+    TpolyArray r;
+    for (const auto &item : FItems)
+        if (!item->Disabled())
+            for (Tpolygon &p : item->GetPolygons(FL))
+                r.push_back(std::move(p));
+    return r;
+}
+
+Tdrillarray TLayout::GetDrillHoles() const
+{
+    Tdrillarray r;
+    for (const auto &item : FItems)
+        for (const TssDrillHole &h : item->GetDrillHoles())
+            r.push_back(h);
+    return r;
+}
+
+QStringList TLayout::Usedlayers() const
+{
+    QStringList names;
+    for (const auto &item : FItems)
+        for (const QString &n : item->Usedlayers())
+            if (!n.isEmpty() && !names.contains(n))
+                names << n;
+    return names;
+}
+
+Tlayer *TLayout::FindLayer(const QString &LayerName) const
+{
+    if (!Layers)
+        return nullptr;
+    for (int i = 0; i < Layers->Count(); ++i)
+        if (Layers->GetlayerF(i)->Name == LayerName)
+            return Layers->GetlayerF(i);
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- DXF
+
+void TLayout::WriteDXF(QStringList &f) const
+{
+    for (const auto &item : FItems)
+        item->WriteDXF(f);
+}
+
+namespace {
+
+// A block for every cell that a footprint of the layout, or of a layout a
+// block of it shows, inserts: the cell's outlines about its origin.
+void CollectBlocks(const TLayout &layout, std::map<QString, QStringList> &blocks, int depth)
+{
+    if (depth > 16)
+        return; // a block that shows its own layout, directly or not
+    for (int i = 0; i < layout.Count(); ++i) {
+        const TlayoutItem *item = layout.Item(i);
+        if (auto *b = dynamic_cast<const TLsubckt *>(item); b && b->SourceLayout())
+            CollectBlocks(*b->SourceLayout(), blocks, depth + 1);
+        auto *f = dynamic_cast<const TFootprint *>(item);
+        if (!f || !f->Cell() || blocks.count(f->Cell()->Name()))
+            continue;
+        QStringList &records = blocks[f->Cell()->Name()];
+        for (const Tpolygon &p : f->Cell()->GetPolygons(0)) {
+            const auto *l = static_cast<const Tlayer *>(p.Layer);
+            DxfPolyline(records, p, {0, 0}, l ? l->Name : QStringLiteral("0"));
+        }
+    }
+}
+
+} // namespace
+
+QByteArray TLayout::DxfFile() const
+{
+    QStringList entities;
+    WriteDXF(entities);
+    std::map<QString, QStringList> blocks;
+    CollectBlocks(*this, blocks, 0);
+    return DxfDocument(entities, blocks);
+}
+
+void TLayout::ExportDXF(const QString &fileName) const
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(DxfFile()) < 0 || !file.commit())
+        throw ETrellinError("Cannot write DXF file \"" + fileName.toStdString() + "\": " +
+                            file.errorString().toStdString());
+}

@@ -1,0 +1,44 @@
+#pragma once
+// Reads a DXF file with an independent reader (Debian's python3-ezdxf) and
+// answers one line per model-space entity: its type, layer and geometry.
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringList>
+
+#include <optional>
+
+// Nothing when the machine has no ezdxf; throws nothing, the caller skips.
+inline std::optional<QStringList> ReadWithEzdxf(const QString &fileName, QString &errors)
+{
+    // Debian's own python, where python3-ezdxf installs.
+    const QString python = QFile::exists(QStringLiteral("/usr/bin/python3"))
+                               ? QStringLiteral("/usr/bin/python3")
+                               : QStandardPaths::findExecutable(QStringLiteral("python3"));
+    QProcess probe;
+    probe.start(python, {"-c", "import ezdxf"});
+    if (python.isEmpty() || !probe.waitForFinished(60000) || probe.exitCode() != 0)
+        return std::nullopt;
+    const char *reader = R"(
+import sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+for e in doc.modelspace():
+    t = e.dxftype()
+    if t == 'POLYLINE':
+        print(t, e.dxf.layer, e.is_closed, ' '.join('%g,%g' % (v.dxf.location.x, v.dxf.location.y) for v in e.vertices))
+    elif t == 'CIRCLE':
+        print(t, e.dxf.layer, '%g,%g' % (e.dxf.center.x, e.dxf.center.y), '%g' % e.dxf.radius)
+    elif t == 'ELLIPSE':
+        print(t, e.dxf.layer, '%g,%g' % (e.dxf.center.x, e.dxf.center.y), '%.3g,%.3g' % (e.dxf.major_axis.x, e.dxf.major_axis.y), '%g' % e.dxf.ratio)
+    elif t == 'INSERT':
+        print(t, e.dxf.layer, e.dxf.name, '%g,%g' % (e.dxf.insert.x, e.dxf.insert.y), '%g' % e.dxf.rotation, len(list(doc.blocks[e.dxf.name])))
+)";
+    QProcess p;
+    p.start(python, {"-c", reader, fileName});
+    p.waitForFinished(60000);
+    errors = QString::fromUtf8(p.readAllStandardError());
+    if (p.exitCode() != 0)
+        errors += QStringLiteral("\nexit code %1").arg(p.exitCode());
+    return QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+}
