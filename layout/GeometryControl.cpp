@@ -1,5 +1,9 @@
 #include "layout/GeometryControl.h"
 
+#include "layout/CopyList.h"
+#include "layout/GeometryUndo.h"
+#include "ui/ClipboardPicture.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -12,6 +16,14 @@ TgeometryEdit::TgeometryEdit(QWidget *parent) : QWidget(parent)
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     Model.OnDataChanged = [this] { emit DataChanged(); };
+    Model.UndoBuffer = &FUndo;
+    FUndo.OnUndoChanged = [this](TUndoBuffer *) { emit StateChanged(); };
+}
+
+TgeometryEdit::~TgeometryEdit()
+{
+    FUndo.OnUndoChanged = nullptr;
+    Model.UndoBuffer = nullptr;
 }
 
 TGeometryView TgeometryEdit::View() const
@@ -156,15 +168,9 @@ void TgeometryEdit::FinishPolyShape()
         update();
         return;
     }
-    const TPextents e = Fpoints.Getextents();
-    auto it = std::make_unique<TPolyItem>();
+    auto it = OutlineItem(Fpoints);
     it->Shape = Ftool == gtnone ? gtpoly : Ftool;
     it->Pen = Model.Pen;
-    Tpolygon rel = Fpoints.Copy();
-    rel.Translate({-e.Left, -e.top});
-    it->SetPoints(rel);
-    it->Left = e.Left;
-    it->Top = e.top;
     Model.AddDrawItem(std::move(it));
     Fpoints.Clear();
     Fdrawmode = dmnone;
@@ -295,10 +301,18 @@ void TgeometryEdit::mousePressEvent(QMouseEvent *e)
     }
     if (FHover == hvGrip && Fdrawmode == dmnone && Ftool == gtnone) {
         Fdrawmode = dmgripping;
+        if (FdragItem)
+            KeepStates({FdragItem});
     } else if (Ftool != gtnone && Fdrawmode == dmnone) {
         Fdrawmode = dmdrawing;
     } else if (FHover == hvMove && Fdrawmode == dmnone) {
         Fdrawmode = dmdragging;
+        std::vector<TPolyItem *> sel;
+        if (const TgeomLayer *l = Model.ActiveLayer())
+            for (const auto &it : l->Items)
+                if (it->selected)
+                    sel.push_back(it.get());
+        KeepStates(sel);
     }
     FdblClick = false;
 }
@@ -358,6 +372,10 @@ void TgeometryEdit::mouseMoveEvent(QMouseEvent *e)
     switch (Fdrawmode) {
     case dmplacePort:
         FindPortEdge(MMxy, world);
+        update();
+        return;
+    case dmpasting:
+        FpastePos = MMxy;
         update();
         return;
     case dmdrawing:
@@ -435,9 +453,14 @@ void TgeometryEdit::mouseReleaseEvent(QMouseEvent *e)
     switch (Fdrawmode) {
     case dmdragging:
         Fdrawmode = dmnone;
+        RecordMoves();
         update();
         if (Model.DataChanged)
             SignalDataChange();
+        return;
+    case dmpasting:
+        if (e->button() == Qt::LeftButton)
+            DropPaste(end);
         return;
     case dmplacePort:
         if (Fpoly) {
@@ -479,6 +502,7 @@ void TgeometryEdit::mouseReleaseEvent(QMouseEvent *e)
         Fdrawmode = dmnone;
         if (FdragItem)
             DropCollinearVertices(*FdragItem);
+        RecordMoves();
         update();
         return;
     case dmselecting:
@@ -625,6 +649,8 @@ void TgeometryEdit::paintEvent(QPaintEvent *)
     QPainter p(this);
     PaintGeometry(p, Model, View(), {});
     PaintRubber(p);
+    if (Fdrawmode == dmpasting)
+        PaintPasteOutlines(p);
 }
 
 QImage TgeometryEdit::GetBitmap(QSize size)
@@ -640,4 +666,202 @@ QImage TgeometryEdit::GetBitmap(QSize size)
     // Painting placed the items for that picture: put them back for the screen.
     update();
     return img;
+}
+
+// ---------------------------------------------------------------- commands and undo
+
+void TgeometryEdit::RunCommand(void (*command)(TGeometryModel &))
+{
+    try {
+        command(Model);
+    } catch (...) {
+        update();
+        throw;
+    }
+    emit StateChanged();
+    update();
+}
+
+void TgeometryEdit::undo()
+{
+    if (FUndo.CanUndo()) {
+        FUndo.Undo();
+        Model.DataChange();
+    }
+}
+
+void TgeometryEdit::Redo()
+{
+    if (FUndo.CanRedo()) {
+        FUndo.Redo();
+        Model.DataChange();
+    }
+}
+
+void TgeometryEdit::Repaint()
+{
+    Model.UpdatePortPlaces();
+    update();
+}
+
+void TgeometryEdit::KeepStates(const std::vector<TPolyItem *> &items)
+{
+    FstartStates.clear();
+    for (TPolyItem *it : items)
+        FstartStates.emplace_back(it, it->Clone());
+}
+
+void TgeometryEdit::RecordMoves()
+{
+    const auto changed = [](const TPolyItem &a, const TPolyItem &b) {
+        if (a.Left != b.Left || a.Top != b.Top || a.Width() != b.Width() || a.Height() != b.Height() ||
+            a.PointCount() != b.PointCount())
+            return true;
+        for (int k = 0; k < a.PointCount(); ++k)
+            if (a.Points().GetVertex(k) != b.Points().GetVertex(k))
+                return true;
+        return false;
+    };
+    {
+        const TCompoundStep step(Model);
+        for (auto &[item, before] : FstartStates)
+            if (Model.Recording() && changed(*item, *before))
+                FUndo.Record<TGeomMoveUndo>(item, std::move(before));
+    }
+    FstartStates.clear();
+}
+
+// ---------------------------------------------------------------- copy and paste
+
+void TgeometryEdit::CopyItems()
+{
+    CopyList().clear();
+    std::vector<TPolyItem *> copies;
+    if (const TgeomLayer *l = Model.ActiveLayer())
+        for (int k = l->count() - 1; k >= 0; --k)
+            if (const TPolyItem *it = l->Getitem(k); it->selected)
+                copies.push_back(AddCopy(*it));
+    if (copies.empty())
+        return;
+    Tvertex mean;
+    for (const TPolyItem *c : copies)
+        mean += Tvertex(c->Left, c->Top);
+    mean = Model.Snap(Tvertex(mean.x / double(copies.size()), mean.y / double(copies.size())));
+    for (TPolyItem *c : copies) {
+        c->Left -= mean.x;
+        c->Top -= mean.y;
+        c->selected = false;
+    }
+    CopySelectedToClipBoard();
+}
+
+void TgeometryEdit::CutItems()
+{
+    CopyItems();
+    DeleteMultiItems();
+}
+
+void TgeometryEdit::PasteItems()
+{
+    Fpoints.Clear();
+    Ftool = gtnone;
+    Fdrawmode = dmpasting;
+    setCursor(Qt::CrossCursor);
+    FpastePos = Model.Snap(PixelToWorld(mapFromGlobal(QCursor::pos())));
+    BuildPasteList(Model);
+    for (TCopiedItem &c : PasteList())
+        c.Poly->Invalidate();
+    update();
+}
+
+void TgeometryEdit::DropPaste(const Tvertex &at)
+{
+    Model.Selectall(false);
+    {
+        const TCompoundStep step(Model);
+        for (const TCopiedItem &c : PasteList()) {
+            auto it = c.Poly->Clone();
+            it->Left += at.x;
+            it->Top += at.y;
+            it->selected = it->Layer == nullptr || it->Layer == Model.ActiveLayer();
+            it->Invalidate();
+            Model.AddDrawItem(std::move(it));
+        }
+    }
+    CancelDrawMode();
+    SignalDataChange();
+    emit StateChanged();
+}
+
+void TgeometryEdit::wheelEvent(QWheelEvent *e)
+{
+    if (Fdrawmode != dmpasting || PasteList().empty()) {
+        QWidget::wheelEvent(e);
+        return;
+    }
+    const double angle = e->angleDelta().y() < 0 ? 15 : -15;
+    TPextents box;
+    bool first = true;
+    for (const TCopiedItem &c : PasteList()) {
+        const TPextents b{c.Poly->Left, c.Poly->Top - c.Poly->Height(), c.Poly->Left + c.Poly->Width(), c.Poly->Top};
+        if (first)
+            box = b;
+        else
+            box.Merge(b);
+        first = false;
+    }
+    const Tvertex centre((box.Left + box.Right) / 2, (box.bot + box.top) / 2);
+    for (TCopiedItem &c : PasteList())
+        c.Poly->DoRotate(angle, centre);
+    update();
+}
+
+void TgeometryEdit::PaintPasteOutlines(QPainter &p) const
+{
+    p.setPen(QPen(Qt::black, 1, Qt::DashLine));
+    p.setBrush(Qt::NoBrush);
+    for (const TCopiedItem &c : PasteList()) {
+        QPolygon px;
+        for (int k = 0; k < c.Poly->Poly.Fsize; ++k)
+            px << WorldToPixel(c.Poly->Poly.GetVertex(k) + FpastePos);
+        p.drawPolygon(px);
+    }
+}
+
+void TgeometryEdit::CopySelectedToClipBoard()
+{
+    std::vector<std::unique_ptr<TPolyItem>> shown;
+    TPextents box;
+    for (const TCopiedItem &c : CopyList()) {
+        if (!c.Poly)
+            continue;
+        shown.push_back(c.Poly->Clone());
+        shown.back()->Layer = Model.ActiveLayer(); // its colour
+        shown.back()->Invalidate();
+        const TPextents e = shown.back()->Poly.Getextents();
+        if (shown.size() == 1)
+            box = e;
+        else
+            box.Merge(e);
+    }
+    if (shown.empty() || box.Right - box.Left <= 0 || box.top - box.bot <= 0)
+        return;
+    std::vector<TPolyItem *> items;
+    for (auto &it : shown)
+        items.push_back(it.get());
+    const TGeometryView v = FitBox(box, size());
+    PutPictureOnClipboard(size(), [&](QPainter &p) { PaintItems(p, items, v); });
+}
+
+void TgeometryEdit::CopyToClipBoard()
+{
+    PutPictureOnClipboard(size(), [this](QPainter &p) {
+        TGeometryPaintOptions o;
+        o.Background = Qt::white;
+        o.Grips = false;
+        o.GridAndOrigin = false;
+        PaintGeometry(p, Model, TGeometryView::Of(Model, size()), o);
+    });
+    // Painting placed the items for that picture: put them back for the screen.
+    update();
 }

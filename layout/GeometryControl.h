@@ -7,6 +7,7 @@
 
 #include "layout/GeometryModel.h"
 #include "layout/GeometryPaint.h"
+#include "ui/Undo.h"
 
 #include <QImage>
 #include <QWidget>
@@ -27,10 +28,11 @@ enum Tdrawmode {
     dmselectzoom, // rubber band for zooming
 };
 
-class TgeometryEdit : public QWidget {
+class TgeometryEdit : public QWidget, public TUndoOwner {
     Q_OBJECT
 public:
     explicit TgeometryEdit(QWidget *parent = nullptr);
+    ~TgeometryEdit() override;
 
     TGeometryModel Model;
     // The view is fitted to the box once the control first has a size (a new drawing).
@@ -72,6 +74,32 @@ public:
     // The whole picture, white around the box, without grid or grips.
     QImage GetBitmap(QSize size);
 
+    // ---- Commands and undo
+    // Runs a command of GeometryCommands.h on the model and shows the
+    // result; its errors pass to the caller.
+    void RunCommand(void (*command)(TGeometryModel &));
+    void undo();
+    void Redo();
+    bool CanUndo() const { return FUndo.CanUndo(); }
+    bool CanRedo() const { return FUndo.CanRedo(); }
+    TUndoBuffer &UndoBuffer() { return FUndo; }
+    void Repaint() override;
+
+    // ---- Copy and paste through the program's copy list (CopyList.h)
+    // Copies the selected items of the active layer, placed as offsets from
+    // their mean corner on the grid, and puts their picture on the clipboard.
+    void CopyItems();
+    void CutItems();
+    // Paste mode: the copied items follow the pointer, the wheel turns them,
+    // a click drops them (one undo step); they can be dropped again.
+    void PasteItems();
+    // The copied items as a picture (SVG and PNG) of the control's size.
+    void CopySelectedToClipBoard();
+    // The whole drawing as a picture of the control's size.
+    void CopyToClipBoard();
+    // Where the paste list is shown: the snapped pointer.
+    Tvertex PastePosition() const { return FpastePos; }
+
 signals:
     void DataChanged();
     void StateChanged();
@@ -85,6 +113,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *e) override;
     void mouseDoubleClickEvent(QMouseEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
+    void wheelEvent(QWheelEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
 
 private:
@@ -96,6 +125,12 @@ private:
     void FinishToolShape(const Tvertex &end);
     void ResizeByCorner(TPolyItem &it, int corner, const Tvertex &to);
     void DropCollinearVertices(TPolyItem &it);
+    // The states of the items a drag or grip may change, taken at the press,
+    // and the move records made of them at the release when one changed.
+    void KeepStates(const std::vector<TPolyItem *> &items);
+    void RecordMoves();
+    void DropPaste(const Tvertex &at);
+    void PaintPasteOutlines(QPainter &p) const;
 
     TgeometryTool Ftool = gtnone;
     Tdrawmode Fdrawmode = dmnone;
@@ -111,4 +146,8 @@ private:
     Tvertex WMxy; // snapped world point of the last press or drag step
     Tvertex MMxy; // snapped pointer
     bool FdblClick = false;
+    std::vector<std::pair<TPolyItem *, std::unique_ptr<TPolyItem>>> FstartStates;
+    Tvertex FpastePos;
+    // After the model, so that its records go before the items they point at.
+    TUndoBuffer FUndo{this};
 };

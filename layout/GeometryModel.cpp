@@ -1,5 +1,6 @@
 #include "layout/GeometryModel.h"
 
+#include "layout/GeometryUndo.h"
 #include "layout/LayerStack.h"
 #include "layout/PixelHits.h"
 #include "numeric/PolyUtils.h"
@@ -176,6 +177,19 @@ std::unique_ptr<TPolyItem> BoxItem(double left, double top, double w, double h)
     return it;
 }
 
+std::unique_ptr<TPolyItem> OutlineItem(const Tpolygon &world)
+{
+    const TPextents e = world.Getextents();
+    Tpolygon rel = world.Copy();
+    rel.Translate({-e.Left, -e.top});
+    auto it = std::make_unique<TPolyItem>();
+    it->Shape = gtpoly;
+    it->SetPoints(rel);
+    it->Left = e.Left;
+    it->Top = e.top;
+    return it;
+}
+
 // ---------------------------------------------------------------- TgeomLayer
 
 TPolyItem *TgeomLayer::Getitem(int index) const
@@ -256,6 +270,7 @@ void TGeometryModel::InsertLayer(int A, const QString &name)
 {
     A = std::clamp(A, 0, LayerCount());
     TgeomLayer *active = ActiveLayer();
+    ForgetHistory();
     Layers.insert(Layers.begin() + A, std::make_unique<TgeomLayer>(name, 0x0000FF, 1));
     for (auto &p : Ports)
         if (p->Layer >= A)
@@ -269,6 +284,7 @@ void TGeometryModel::DeleteLayer(int A)
     TgeomLayer *gone = GetLayer(A);
     if (!gone)
         return;
+    ForgetHistory();
     // Its ports would point at a freed layer and freed items: they go with it.
     std::erase_if(Ports, [A](const std::unique_ptr<TEMport> &p) { return p->Layer == A; });
     for (auto &p : Ports)
@@ -322,10 +338,13 @@ TgeomLayer *TGeometryModel::FindMapLayer(const QString &name) const
 
 TPolyItem *TGeometryModel::AddDrawItem(std::unique_ptr<TPolyItem> item)
 {
-    TgeomLayer *l = ActiveLayer();
+    TgeomLayer *l = LayerIndex(item->Layer) >= 0 ? item->Layer : ActiveLayer();
     if (!l)
         return nullptr;
-    return l->AddItem(std::move(item));
+    TPolyItem *added = l->AddItem(std::move(item));
+    if (Recording())
+        UndoBuffer->Record<TGeomAddUndo>(*this, added);
+    return added;
 }
 
 void TGeometryModel::DeleteItem(int index)
@@ -348,23 +367,64 @@ void TGeometryModel::RemovePortsOf(const TPolyItem *item, bool AndPorts)
 
 void TGeometryModel::DeletePoly(TPolyItem *item, bool AndPorts)
 {
-    RemovePortsOf(item, AndPorts);
-    if (item->Layer)
-        item->Layer->Extract(item);
+    {
+        const TCompoundStep step(*this);
+        const TPortStep ports(*this);
+        RemovePortsOf(item, AndPorts);
+        if (item->Layer)
+            Discard(item->Layer->Extract(item));
+    }
     DataChange();
 }
 
 void TGeometryModel::DeleteMultiItems()
 {
-    std::erase_if(Ports, [](const std::unique_ptr<TEMport> &p) { return p->selected; });
-    TgeomLayer *l = ActiveLayer();
-    if (l)
-        for (int k = l->count() - 1; k >= 0; --k)
-            if (TPolyItem *it = l->Getitem(k); it->selected) {
-                RemovePortsOf(it, true);
-                l->Extract(it);
-            }
+    {
+        const TCompoundStep step(*this);
+        const TPortStep ports(*this);
+        std::erase_if(Ports, [](const std::unique_ptr<TEMport> &p) { return p->selected; });
+        TgeomLayer *l = ActiveLayer();
+        if (l)
+            for (int k = l->count() - 1; k >= 0; --k)
+                if (TPolyItem *it = l->Getitem(k); it->selected) {
+                    RemovePortsOf(it, true);
+                    Discard(l->Extract(it));
+                }
+    }
     DataChange();
+}
+
+void TGeometryModel::Discard(std::unique_ptr<TPolyItem> item)
+{
+    if (!item)
+        return;
+    if (Recording())
+        UndoBuffer->Record<TGeomDeleteUndo>(*this, std::move(item));
+    else if (UndoBuffer)
+        UndoBuffer->ItemFreed(item.get());
+}
+
+bool TGeometryModel::Recording() const
+{
+    return UndoBuffer && !Loading && !UndoBuffer->InUndo();
+}
+
+void TGeometryModel::BeginCompound()
+{
+    if (Recording())
+        UndoBuffer->BeginCompound();
+}
+
+void TGeometryModel::EndCompound()
+{
+    if (Recording())
+        UndoBuffer->EndCompound();
+}
+
+void TGeometryModel::ForgetHistory()
+{
+    if (UndoBuffer)
+        UndoBuffer->Clear();
 }
 
 TPolyItem *TGeometryModel::FindItemX(const QString &s) const
@@ -429,6 +489,7 @@ void TGeometryModel::Selectall(bool value)
 
 void TGeometryModel::clear()
 {
+    ForgetHistory();
     Ports.clear();
     Layers.clear();
     FActive = -1;
@@ -436,16 +497,31 @@ void TGeometryModel::clear()
 
 TEMport *TGeometryModel::AddPort(std::unique_ptr<TEMport> port)
 {
-    Ports.push_back(std::move(port));
-    UpdatePortPlaces();
+    TEMport *added = port.get();
+    {
+        const TPortStep step(*this);
+        Ports.push_back(std::move(port));
+        UpdatePortPlaces();
+    }
     DataChange();
-    return Ports.back().get();
+    return added;
 }
 
 void TGeometryModel::DeletePort(TEMport *port)
 {
-    std::erase_if(Ports, [port](const std::unique_ptr<TEMport> &p) { return p.get() == port; });
+    {
+        const TPortStep step(*this);
+        std::erase_if(Ports, [port](const std::unique_ptr<TEMport> &p) { return p.get() == port; });
+    }
     DataChange();
+}
+
+void TGeometryModel::SetPorts(const std::vector<TEMport> &ports)
+{
+    Ports.clear();
+    for (const TEMport &p : ports)
+        Ports.push_back(std::make_unique<TEMport>(p));
+    UpdatePortPlaces();
 }
 
 TEMport *TGeometryModel::GetPort(int index) const
@@ -609,6 +685,7 @@ void TGeometryModel::DataChange()
 
 void TGeometryModel::TakeGeometry(TGeometryModel &&from)
 {
+    ForgetHistory();
     Layers = std::move(from.Layers);
     Ports = std::move(from.Ports);
     FActive = from.FActive;

@@ -25,6 +25,7 @@
 
 class Tlayer;
 class TgeomLayer;
+class TUndoBuffer;
 
 // The shape kind of an item; drawing leaves rectangles and ellipses as
 // four-corner gtpoly items, the other kinds come from files or hosts.
@@ -108,6 +109,8 @@ private:
 Tpolygon CornerBox(double w, double h);
 // A gtpoly item of that outline with its top-left corner at (left, top).
 std::unique_ptr<TPolyItem> BoxItem(double left, double top, double w, double h);
+// A gtpoly item of a world outline, its corner at the outline's (least x, largest y).
+std::unique_ptr<TPolyItem> OutlineItem(const Tpolygon &world);
 
 class TgeomLayer {
 public:
@@ -182,6 +185,7 @@ public:
     TgeomLayer *FindMapLayer(const QString &name) const;
 
     // ---- Items (on the active layer)
+    // Recorded for undo; the item's own layer when it is one of this model's.
     TPolyItem *AddDrawItem(std::unique_ptr<TPolyItem> item);
     void DeleteItem(int index);
     // Ports on the item are deleted (AndPorts) or detached.
@@ -197,9 +201,11 @@ public:
     // Frees all layers and ports; no layer is active.
     void clear();
 
-    // ---- Ports
+    // ---- Ports (changes recorded for undo)
     TEMport *AddPort(std::unique_ptr<TEMport> port);
     void DeletePort(TEMport *port);
+    // The port list replaced by copies of these (undo and redo).
+    void SetPorts(const std::vector<TEMport> &ports);
     TEMport *GetPort(int index) const;
     int PortCount() const { return int(Ports.size()); }
     // Detached ports take the last edge of their layer whose midpoint is
@@ -226,6 +232,18 @@ public:
 
     // Sets DataChanged and, unless loading, tells OnDataChanged.
     void DataChange();
+
+    // ---- Undo: the editor's buffer, when it keeps one (not owned). Layers
+    // inserted or deleted and a geometry taken over clear it, since its
+    // records name items and layers by place.
+    TUndoBuffer *UndoBuffer = nullptr;
+    // A buffer is set, the model is not loading and no undo or redo runs.
+    bool Recording() const;
+    // Brackets of one undo step, only while recording.
+    void BeginCompound();
+    void EndCompound();
+    // An item taken out of its layer: the buffer keeps it when recording, else it is freed.
+    void Discard(std::unique_ptr<TPolyItem> item);
     // Takes over the geometry of another model (layers, ports, box, grid,
     // view, de-embedding, active layer); its settings and handlers stay.
     void TakeGeometry(TGeometryModel &&from);
@@ -253,6 +271,7 @@ public:
 
 private:
     void RemovePortsOf(const TPolyItem *item, bool AndPorts);
+    void ForgetHistory();
     int FActive = -1;
 };
 

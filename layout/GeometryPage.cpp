@@ -1,17 +1,19 @@
 #include "layout/GeometryPage.h"
 
+#include "layout/CopyList.h"
+#include "layout/GeometryCommands.h"
 #include "layout/GeometryControl.h"
 #include "layout/GeometryFile.h"
 #include "layout/LayerStack.h"
 #include "numeric/Errors.h"
 #include "platform/UserPrompt.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -45,6 +47,8 @@ TGeometryFrame::TGeometryFrame(QWidget *parent, const QString &name)
     });
     grid->setCheckable(true);
     bar->addSeparator();
+    AddCommandMenu(bar);
+    bar->addSeparator();
     bar->addWidget(new QLabel(QStringLiteral(" Layer ")));
     bar->addWidget(FLayers);
     bar->addSeparator();
@@ -72,6 +76,34 @@ TGeometryFrame::TGeometryFrame(QWidget *parent, const QString &name)
     });
     connect(FEditor, &TgeometryEdit::DataChanged, this, &TPageFrame::EditStateChanged);
     connect(FEditor, &TgeometryEdit::StateChanged, this, &TPageFrame::EditStateChanged);
+}
+
+void TGeometryFrame::AddCommandMenu(QToolBar *bar)
+{
+    auto *menu = new QMenu(this);
+    std::vector<std::pair<QAction *, int>> needs;
+    for (const TGeometryCommand &c : GeometryCommands) {
+        QAction *a = menu->addAction(QString::fromLatin1(c.Caption));
+        needs.emplace_back(a, c.MinSelected);
+        connect(a, &QAction::triggered, this, [this, run = c.Run] {
+            try {
+                FEditor->RunCommand(run);
+            } catch (const ETrellinError &e) {
+                UserPrompt().Show(TPromptKind::Error, QString::fromUtf8(e.what()));
+            }
+        });
+    }
+    connect(menu, &QMenu::aboutToShow, this, [this, needs] {
+        const int n = FEditor->Model.Selcount();
+        for (const auto &[a, min] : needs)
+            a->setEnabled(n >= min);
+    });
+    auto *button = new QToolButton;
+    button->setText(QStringLiteral("Arrange"));
+    button->setObjectName(QStringLiteral("GeometryCommands"));
+    button->setMenu(menu);
+    button->setPopupMode(QToolButton::InstantPopup);
+    bar->addWidget(button);
 }
 
 void TGeometryFrame::FillLayers()
@@ -141,6 +173,51 @@ void TGeometryFrame::SetModified(bool modified)
     emit EditStateChanged();
 }
 
+bool TGeometryFrame::CanUndo() const
+{
+    return FEditor->CanUndo();
+}
+
+bool TGeometryFrame::CanRedo() const
+{
+    return FEditor->CanRedo();
+}
+
+bool TGeometryFrame::CanCut() const
+{
+    return FEditor->Model.Selcount() > 0;
+}
+
+bool TGeometryFrame::CanPaste() const
+{
+    return !CopyList().empty();
+}
+
+void TGeometryFrame::Undo()
+{
+    FEditor->undo();
+}
+
+void TGeometryFrame::Redo()
+{
+    FEditor->Redo();
+}
+
+void TGeometryFrame::CutSelected()
+{
+    FEditor->CutItems();
+}
+
+void TGeometryFrame::CopySelected()
+{
+    FEditor->CopyItems();
+}
+
+void TGeometryFrame::Paste()
+{
+    FEditor->PasteItems();
+}
+
 void TGeometryFrame::DeleteSelected()
 {
     FEditor->DeleteMultiItems();
@@ -153,7 +230,7 @@ void TGeometryFrame::SelectAll()
 
 void TGeometryFrame::CopyToClipboard()
 {
-    QApplication::clipboard()->setImage(FEditor->GetBitmap(FEditor->size()));
+    FEditor->CopyToClipBoard();
 }
 
 bool TGeometryFrame::CheckChanged()

@@ -29,6 +29,15 @@ public:
     void SetCaption(const QString &name) override;
     bool IsModified() const override;
     void SetModified(bool modified) override;
+    bool CanUndo() const override;
+    bool CanRedo() const override;
+    bool CanCut() const override;
+    bool CanPaste() const override;
+    void Undo() override;
+    void Redo() override;
+    void CutSelected() override;
+    void CopySelected() override;
+    void Paste() override;
     void DeleteSelected() override;
     void SelectAll() override;
     bool CanCopyToClipboard() const override { return true; }
@@ -37,6 +46,8 @@ public:
 
 private:
     void FillLayers();
+    // The tool bar's menu of commands on the selection, enabled by the selected count.
+    void AddCommandMenu(class QToolBar *bar);
     // Runs a save command, showing a failure instead of passing it on.
     void Report(bool (TGeometryFrame::*command)());
 

@@ -175,3 +175,28 @@ void PaintGeometry(QPainter &p, TGeometryModel &m, const TGeometryView &v, const
             PaintPort(p, m, *port, v, o);
     p.restore();
 }
+
+TGeometryView FitBox(const TPextents &box, QSize drawing)
+{
+    TGeometryView v;
+    v.Dwidth = std::max(1, drawing.width());
+    v.Dheight = std::max(1, drawing.height());
+    const double aspect = double(v.Dwidth) / v.Dheight;
+    v.ViewWidth = std::max(1.05 * (box.Right - box.Left), 1.05 * (box.top - box.bot) * aspect);
+    v.ViewHeight = v.ViewWidth / aspect;
+    v.ViewLeft = (box.Left + box.Right - v.ViewWidth) / 2;
+    v.ViewBot = (box.bot + box.top - v.ViewHeight) / 2;
+    return v;
+}
+
+void PaintItems(QPainter &p, const std::vector<TPolyItem *> &items, const TGeometryView &v)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.fillRect(QRect(v.Lmargin, v.Tmargin, v.Dwidth, v.Dheight), Qt::white);
+    TGeometryPaintOptions o;
+    o.Grips = false;
+    for (TPolyItem *it : items)
+        PaintItem(p, *it, v, true, o);
+    p.restore();
+}

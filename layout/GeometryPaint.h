@@ -11,8 +11,11 @@
 #include <QPoint>
 #include <QSize>
 
+#include <vector>
+
 class QPainter;
 class TGeometryModel;
+class TPolyItem;
 
 // The mapping between world and pixels of one drawing: the model's view
 // width and centre, fitted to the drawing's aspect.
@@ -42,3 +45,8 @@ struct TGeometryPaintOptions {
 };
 
 void PaintGeometry(QPainter &p, TGeometryModel &m, const TGeometryView &view, const TGeometryPaintOptions &o);
+
+// The view that shows a world box whole, grown by 5 percent, centred in a drawing of that size.
+TGeometryView FitBox(const TPextents &box, QSize drawing);
+// Items alone on a white ground, filled in their layers' colours, without grips.
+void PaintItems(QPainter &p, const std::vector<TPolyItem *> &items, const TGeometryView &v);

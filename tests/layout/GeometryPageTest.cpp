@@ -5,6 +5,8 @@
 #include "platform/UserPrompt.h"
 
 #include <QFileInfo>
+#include <QMenu>
+#include <QToolButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -45,4 +47,47 @@ TEST(GeometryPage, SavesUnderANameItAsksForAndAsksBeforeLosingChanges)
     EXPECT_EQ(again.Editor()->Model.GetLayer(1)->count(), 1);
     EXPECT_FALSE(again.IsModified());
     EXPECT_FALSE(again.CheckChanged()) << "nothing to ask about";
+}
+
+TEST(GeometryPage, TheArrangeMenuFollowsTheSelectionAndShowsRefusals)
+{
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    TGeometryFrame page(nullptr, QStringLiteral("Arrange"));
+    TGeometryModel &m = page.Editor()->Model;
+    TPolyItem *a = m.AddDrawItem(BoxItem(0, 2, 2, 2));
+    TPolyItem *b = m.AddDrawItem(BoxItem(1, 3, 2, 2));
+    a->selected = true;
+    auto *button = page.findChild<QToolButton *>(QStringLiteral("GeometryCommands"));
+    ASSERT_NE(button, nullptr);
+    QMenu *menu = button->menu();
+    const auto action = [menu](const char *caption) {
+        for (QAction *x : menu->actions())
+            if (x->text() == QLatin1String(caption))
+                return x;
+        return static_cast<QAction *>(nullptr);
+    };
+    ASSERT_NE(action("Merge"), nullptr);
+    emit menu->aboutToShow();
+    EXPECT_FALSE(action("Merge")->isEnabled());
+    EXPECT_TRUE(action("Rotate")->isEnabled());
+
+    b->selected = true;
+    emit menu->aboutToShow();
+    ASSERT_TRUE(action("Merge")->isEnabled());
+    action("Merge")->trigger();
+    EXPECT_EQ(m.ActiveLayer()->count(), 1);
+    EXPECT_TRUE(page.CanUndo());
+    page.Undo();
+    EXPECT_EQ(m.ActiveLayer()->count(), 2);
+    EXPECT_TRUE(page.CanRedo());
+
+    // A refused command is shown, not passed on.
+    auto port = std::make_unique<TEMport>();
+    port->Polygon = a;
+    m.AddPort(std::move(port));
+    a->selected = true;
+    action("Mirror")->trigger();
+    ASSERT_EQ(prompt.shown.size(), 1);
+    EXPECT_EQ(prompt.shown.first(), QStringLiteral("Operation cannot be applied to items connected to ports."));
 }

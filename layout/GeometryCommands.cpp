@@ -1,0 +1,213 @@
+#include "layout/GeometryCommands.h"
+
+#include "layout/GeometryUndo.h"
+#include "numeric/Errors.h"
+#include "numeric/PolyUtils.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+std::vector<std::unique_ptr<TPolyItem>> *ActiveItems(TGeometryModel &m)
+{
+    TgeomLayer *l = m.ActiveLayer();
+    return l ? &l->Items : nullptr;
+}
+
+std::vector<TPolyItem *> Selected(const TGeometryModel &m)
+{
+    std::vector<TPolyItem *> sel;
+    if (const TgeomLayer *l = m.ActiveLayer())
+        for (const auto &it : l->Items)
+            if (it->selected)
+                sel.push_back(it.get());
+    return sel;
+}
+
+void PortGuard(const TGeometryModel &m)
+{
+    for (const auto &p : m.Ports)
+        if (p->Polygon && p->Polygon->selected && p->Polygon->Layer == m.ActiveLayer())
+            throw ETrellinError("Operation cannot be applied to items connected to ports.");
+}
+
+// Changes the items in place, recorded as one undo step.
+template <class F> void ChangeItems(TGeometryModel &m, const std::vector<TPolyItem *> &items, F change)
+{
+    if (items.empty())
+        return;
+    {
+        const TCompoundStep step(m);
+        for (TPolyItem *it : items) {
+            if (m.Recording())
+                m.UndoBuffer->Record<TGeomMoveUndo>(it);
+            change(*it);
+            it->Invalidate();
+        }
+    }
+    m.DataChange();
+}
+
+// The grid point of v, from the grid sizes even when snapping is off.
+double SnapTo(double v, double grid)
+{
+    return grid > 0 ? std::nearbyint(v / grid) * grid : v;
+}
+
+// Replaces the first two selected items by the outlines of a op b.
+void Combine(TGeometryModel &m, Tgpc_op op)
+{
+    const std::vector<TPolyItem *> sel = Selected(m);
+    if (sel.size() < 2)
+        return;
+    TPolyItem *a = sel[0], *b = sel[1];
+    a->Invalidate();
+    b->Invalidate();
+    TpolyArray result;
+    PolygonBoolean(a->Poly, b->Poly, op, result);
+    {
+        const TCompoundStep step(m);
+        const TPortStep ports(m);
+        m.DeletePoly(a, false);
+        m.DeletePoly(b, false);
+        for (const Tpolygon &outline : result) {
+            auto it = OutlineItem(outline);
+            it->Pen = m.Pen;
+            it->selected = true;
+            it->Invalidate();
+            m.AddDrawItem(std::move(it));
+        }
+        m.CheckPorts();
+    }
+    m.DataChange();
+}
+
+} // namespace
+
+void BringFront(TGeometryModel &m)
+{
+    auto *items = ActiveItems(m);
+    if (!items)
+        return;
+    std::stable_partition(items->begin(), items->end(), [](const auto &it) { return !it->selected; });
+    m.DataChange();
+}
+
+void SendBack(TGeometryModel &m)
+{
+    auto *items = ActiveItems(m);
+    if (!items)
+        return;
+    // Each selected item in turn to the front: they end up there in reverse order.
+    const std::vector<TPolyItem *> sel = Selected(m);
+    for (TPolyItem *it : sel) {
+        const auto at = std::ranges::find_if(*items, [it](const auto &p) { return p.get() == it; });
+        std::rotate(items->begin(), at, at + 1);
+    }
+    m.DataChange();
+}
+
+void Bringforwards(TGeometryModel &m)
+{
+    auto *items = ActiveItems(m);
+    if (!items || items->size() < 2)
+        return;
+    for (std::size_t k = items->size() - 1; k-- > 0;)
+        if ((*items)[k]->selected && !(*items)[k + 1]->selected)
+            std::swap((*items)[k], (*items)[k + 1]);
+    m.DataChange();
+}
+
+void Sendbackwards(TGeometryModel &m)
+{
+    auto *items = ActiveItems(m);
+    if (!items)
+        return;
+    for (std::size_t k = 1; k < items->size(); ++k)
+        if ((*items)[k]->selected && !(*items)[k - 1]->selected)
+            std::swap((*items)[k], (*items)[k - 1]);
+    m.DataChange();
+}
+
+void Snapselected(TGeometryModel &m)
+{
+    ChangeItems(m, Selected(m), [&m](TPolyItem &it) {
+        const double gx = m.XGridSize, gy = m.YGridSize;
+        const double l = SnapTo(it.Left, gx), t = SnapTo(it.Top, gy);
+        // An item narrower than the grid keeps one grid step rather than collapsing.
+        double w = SnapTo(it.Left + it.Width(), gx) - l;
+        double h = t - SnapTo(it.Top - it.Height(), gy);
+        if (w <= 0 && it.Width() > 0)
+            w = gx;
+        if (h <= 0 && it.Height() > 0)
+            h = gy;
+        it.Left = l;
+        it.Top = t;
+        it.SetWidth(w);
+        it.SetHeight(h);
+        if (it.Shape == gtpoly && m.GridSnap) {
+            Tpolygon p = it.Points().Copy();
+            for (int k = 0; k < p.Fsize; ++k)
+                p.SetVertex(k, m.Snap(p.GetVertex(k)));
+            p.Optimise(true);
+            it.SetPoints(p);
+            it.CalcSize();
+        }
+        m.checkport(&it);
+    });
+}
+
+void MergeSelected(TGeometryModel &m)
+{
+    Combine(m, GPC_UNION);
+}
+
+void SubtractSelected(TGeometryModel &m)
+{
+    Combine(m, GPC_DIFF);
+}
+
+void Mirrorselected(TGeometryModel &m)
+{
+    PortGuard(m);
+    const std::vector<TPolyItem *> sel = Selected(m);
+    if (sel.size() < 2)
+        return;
+    const TPextents e = m.GetSelectedExtents({});
+    ChangeItems(m, sel, [&e](TPolyItem &it) {
+        Tvertex c = it.pos();
+        c.y = e.top + e.bot - c.y;
+        it.Setpos(c);
+    });
+}
+
+void RotateSelected(TGeometryModel &m)
+{
+    PortGuard(m);
+    std::vector<TPolyItem *> sel = Selected(m);
+    if (sel.empty())
+        return;
+    const TPextents e = m.GetSelectedExtents({});
+    const Tvertex centre((e.Left + e.Right) / 2, (e.top + e.bot) / 2);
+    std::erase_if(sel, [](const TPolyItem *it) { return it->Locked; });
+    ChangeItems(m, sel, [&centre](TPolyItem &it) { it.DoRotate(-45, centre); });
+}
+
+void ToggleAnchorSelected(TGeometryModel &m)
+{
+    ChangeItems(m, Selected(m), [](TPolyItem &it) { it.Locked = !it.Locked; });
+}
+
+const TGeometryCommand GeometryCommands[10] = {
+    {"Bring to Front", BringFront, 1},
+    {"Send to Back", SendBack, 1},
+    {"Bring Forward", Bringforwards, 1},
+    {"Send Backward", Sendbackwards, 1},
+    {"Snap to Grid", Snapselected, 1},
+    {"Merge", MergeSelected, 2},
+    {"Subtract", SubtractSelected, 2},
+    {"Mirror", Mirrorselected, 2},
+    {"Rotate", RotateSelected, 1},
+    {"Anchor", ToggleAnchorSelected, 1},
+};

@@ -1,0 +1,35 @@
+#pragma once
+// The commands a geometry editor's menus run on the selected items of the
+// active layer: drawing order, snapping to the grid, union and subtraction,
+// mirroring, turning and anchoring. Each change is recorded as one undo step
+// in the model's undo buffer; the caller repaints.
+
+#include "layout/GeometryModel.h"
+
+// Drawing order (not recorded for undo).
+void BringFront(TGeometryModel &m);
+void SendBack(TGeometryModel &m);
+void Bringforwards(TGeometryModel &m);
+void Sendbackwards(TGeometryModel &m);
+
+void Snapselected(TGeometryModel &m);
+// The first two selected items are replaced by the outlines of their union
+// (or of the first minus the second), each outline its own selected item
+// with its holes cut in; ports on the two go to the new edges they lie on.
+// Nothing with fewer than two selected.
+void MergeSelected(TGeometryModel &m);
+void SubtractSelected(TGeometryModel &m);
+// These raise "Operation cannot be applied to items connected to ports."
+// when a selected item carries a port, and then change nothing.
+void Mirrorselected(TGeometryModel &m);
+// 45 degrees clockwise about the centre of the selection; locked items stay.
+void RotateSelected(TGeometryModel &m);
+void ToggleAnchorSelected(TGeometryModel &m);
+
+// A command of the editor's menu: its caption and the selected items it needs.
+struct TGeometryCommand {
+    const char *Caption;
+    void (*Run)(TGeometryModel &);
+    int MinSelected;
+};
+extern const TGeometryCommand GeometryCommands[10];
