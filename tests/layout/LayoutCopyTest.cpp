@@ -9,11 +9,15 @@
 #include "layout/GeometryModel.h"
 #include "layout/LayerStack.h"
 #include "layout/LayoutControl.h"
+#include "layout/LayoutPage.h"
 #include "layout/LayoutText.h"
+#include "platform/UserPrompt.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMenu>
 #include <QMimeData>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -191,4 +195,60 @@ TEST(LayoutCopy, TheCopyGoesOnTheClipboardAsSvgAndImage)
     // The view is the user's again.
     EXPECT_DOUBLE_EQ(f.layout.ViewWidth(), 100);
     EXPECT_TRUE(f.layout.AutoUpdate);
+}
+
+TEST(LayoutPageEditing, TheArrangeMenuAndTheEditMenuWorkOnTheLayout)
+{
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    TLayoutFrame page(nullptr, QStringLiteral("Board"));
+    TLayout &l = page.Layout();
+    const auto rect = [&l](double x) {
+        auto r = std::make_unique<TbasicShape>(nullptr, ctRectangle);
+        r->SetWidth(2);
+        r->SetHeight(2);
+        r->pos = {x, 0};
+        r->Layer = l.Layers->FindLayerEx(QStringLiteral("TopCopper"));
+        r->Invalidate(true);
+        return l.AddItem(std::move(r));
+    };
+    TlayoutItem *a = rect(0);
+    rect(1);
+    TlayoutItem *c = rect(1.5);
+    auto *button = page.findChild<QToolButton *>(QStringLiteral("LayoutCommands"));
+    ASSERT_NE(button, nullptr);
+    QMenu *menu = button->menu();
+    const auto action = [menu](const char *caption) {
+        for (QAction *x : menu->actions())
+            if (x->text() == QLatin1String(caption))
+                return x;
+        return static_cast<QAction *>(nullptr);
+    };
+    ASSERT_NE(action("Merge"), nullptr);
+    emit menu->aboutToShow();
+    for (QAction *x : menu->actions())
+        EXPECT_FALSE(x->isEnabled() && !x->isSeparator()) << x->text().toStdString();
+    EXPECT_FALSE(page.CanCut());
+
+    a->Setselected(true);
+    emit menu->aboutToShow();
+    EXPECT_TRUE(action("Mirror")->isEnabled());
+    EXPECT_FALSE(action("Merge")->isEnabled());
+    page.SelectAll();
+    emit menu->aboutToShow();
+    EXPECT_FALSE(action("Subtract")->isEnabled()); // three selected
+    action("Merge")->trigger();
+    EXPECT_EQ(l.Count(), 1);
+    ASSERT_TRUE(page.CanUndo());
+    page.Undo();
+    EXPECT_EQ(l.Count(), 3);
+
+    c->Setselected(false);
+    page.CopySelected();
+    EXPECT_TRUE(page.CanPaste());
+    page.Paste();
+    EXPECT_TRUE(l.Pasting);
+    l.DropPaste({10, 0});
+    EXPECT_EQ(l.Count(), 5);
+    EXPECT_TRUE(prompt.shown.isEmpty());
 }
