@@ -325,32 +325,29 @@ bool ItemSelected(const std::unique_ptr<TlayoutItem> &i)
 
 void TLayout::BringFront()
 {
-    DrawingOrder::BringFront(FItems, ItemSelected);
-    Repaint();
-    DoDataChanged();
+    Reorder(DrawingOrder::BringFront<std::unique_ptr<TlayoutItem>, decltype(&ItemSelected)>);
 }
 
 void TLayout::SendBack()
 {
-    DrawingOrder::SendBack(FItems, ItemSelected);
-    Repaint();
-    DoDataChanged();
+    Reorder(DrawingOrder::SendBack<std::unique_ptr<TlayoutItem>, decltype(&ItemSelected)>);
 }
 
 void TLayout::Bringforwards()
 {
-    if (Selcount() == 0)
-        return;
-    DrawingOrder::Bringforwards(FItems, ItemSelected);
-    Repaint();
-    DoDataChanged();
+    if (Selcount() > 0)
+        Reorder(DrawingOrder::Bringforwards<std::unique_ptr<TlayoutItem>, decltype(&ItemSelected)>);
 }
 
 void TLayout::Sendbackwards()
 {
-    if (Selcount() == 0)
-        return;
-    DrawingOrder::Sendbackwards(FItems, ItemSelected);
+    if (Selcount() > 0)
+        Reorder(DrawingOrder::Sendbackwards<std::unique_ptr<TlayoutItem>, decltype(&ItemSelected)>);
+}
+
+void TLayout::Reorder(void (*order)(std::vector<std::unique_ptr<TlayoutItem>> &, bool (*)(const std::unique_ptr<TlayoutItem> &)))
+{
+    order(FItems, ItemSelected);
     Repaint();
     DoDataChanged();
 }

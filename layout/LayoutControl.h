@@ -303,6 +303,9 @@ public:
     void SendBack();
     void Bringforwards();
     void Sendbackwards();
+    // Reorders the item list by one of the drawing-order rules, then repaints.
+    void Reorder(void (*order)(std::vector<std::unique_ptr<TlayoutItem>> &,
+                               bool (*)(const std::unique_ptr<TlayoutItem> &)));
     // Combines the selected shapes of a layer two by two; every outline of
     // a result is a shape of its own, holes cut in. Shapes on different
     // layers, and pairs whose result is empty, stay as they are.

@@ -252,3 +252,37 @@ TEST(LayoutPageEditing, TheArrangeMenuAndTheEditMenuWorkOnTheLayout)
     EXPECT_EQ(l.Count(), 5);
     EXPECT_TRUE(prompt.shown.isEmpty());
 }
+
+TEST(LayoutCells, MakeCellIsSizedToTheSelectionAndLeavesOutDepthsAndPortWidths)
+{
+    TCopyFixture f;
+    TbasicShape *r = f.Rect(0, 0, 4, 2);
+    r->offset = 0.1;
+    f.Rect(10, 0, 2, 2, false);
+    auto port = std::make_unique<TlayoutPort>(nullptr, 1);
+    port->SetWidth(0.5);
+    f.layout.AddItem(std::move(port));
+    TcellLibrary lib;
+    Tcell *cell = lib.NewItem(QStringLiteral("BLOCK"));
+    f.layout.MakeCell(&lib, cell);
+    EXPECT_EQ(cell->ItemCount(), 2);
+    EXPECT_EQ(cell->Width(), 4);
+    EXPECT_EQ(cell->Height(), 2);
+    EXPECT_EQ(cell->GetCellItem(0)->Zoffset, 0);
+    ASSERT_EQ(cell->PortCount(), 1);
+    EXPECT_EQ(cell->Ports[0].width, 0);
+}
+
+TEST(LayoutCopy, CopyItemsExTakesOneCloneOfEach)
+{
+    TCopyFixture f;
+    f.layout.GridSize = 1;
+    f.Rect(0, 0, 1, 1);
+    f.Rect(4, 2, 1, 1);
+    f.layout.CopyItemsEx();
+    ASSERT_EQ(CopyList().size(), 2u);
+    EXPECT_DOUBLE_EQ(CopyList()[0].Item->pos.x, -2);
+    EXPECT_DOUBLE_EQ(CopyList()[0].Item->pos.y, -1);
+    EXPECT_DOUBLE_EQ(CopyList()[1].Item->pos.x, 2);
+    EXPECT_DOUBLE_EQ(CopyList()[1].Item->pos.y, 1);
+}
