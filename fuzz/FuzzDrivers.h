@@ -41,3 +41,4 @@ int FuzzPowerMeter(const std::uint8_t *data, std::size_t size);     // power met
 int FuzzInstrumentObjects(const std::uint8_t *data, std::size_t size); // automation calls on instrument objects
 int FuzzVbScript(const std::uint8_t *data, std::size_t size);       // VBScript page source
 int FuzzGeometry(const std::uint8_t *data, std::size_t size);       // geometry editor file
+int FuzzTimedCapture(const std::uint8_t *data, std::size_t size);   // timed measurements over instrument replies

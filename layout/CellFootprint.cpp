@@ -92,8 +92,21 @@ TFootprint::TFootprint(TLayout *owner, Tcell *cell) : TportedItem(owner)
 
 TFootprint::~TFootprint()
 {
-    if (FCell)
+    LetGoOfCell();
+}
+
+void TFootprint::LetGoOfCell()
+{
+    if (FCell && FHolds)
         FCell->Release();
+    FHolds = false;
+}
+
+void TFootprint::TakeCellAgain()
+{
+    if (FCell && !FHolds)
+        FCell->Addref();
+    FHolds = FCell != nullptr;
 }
 
 void TFootprint::AssignCell(Tcell *cell)
@@ -102,6 +115,7 @@ void TFootprint::AssignCell(Tcell *cell)
         return;
     FCell = cell;
     cell->Addref();
+    FHolds = true;
     Ports.clear();
     for (const TcellPort &cp : cell->Ports) {
         TlayoutPort *p = AddPort(cp.Pos, cp.Orientation);
@@ -127,8 +141,7 @@ void TFootprint::Assign(const TlayoutItem &a)
 {
     TportedItem::Assign(a);
     if (auto *f = dynamic_cast<const TFootprint *>(&a)) {
-        if (FCell)
-            FCell->Release();
+        LetGoOfCell();
         FCell = nullptr;
         Name = f->Name;
         Mag = f->Mag;

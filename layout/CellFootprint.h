@@ -19,6 +19,10 @@ public:
     // makes one port per cell port, at the index of its number.
     void AssignCell(Tcell *cell);
     Tcell *Cell() const { return FCell; }
+    // Deleting gives the reference back at once, so that the cell counts as
+    // unused; undoing the deletion takes it again. Each acts once.
+    void LetGoOfCell();
+    void TakeCellAgain();
     int NodeCount() const { return Count(); }
 
     // The cell's polygons at the orientation, times Mag; always rebuilds.
@@ -45,7 +49,8 @@ public:
     Tvertex Mag{1, 1};
 
 private:
-    Tcell *FCell = nullptr; // counted, not owned
+    Tcell *FCell = nullptr; // counted while FHolds, not owned
+    bool FHolds = false;
 };
 
 // The polygons' pixel outlines: inside any of them (even-odd), and the area of their common box.

@@ -279,6 +279,8 @@ public:
 
     std::vector<std::unique_ptr<Tcell>> Cells;
     std::vector<std::unique_ptr<TsubPort>> SubPorts;
+    // A footprint is being deleted (a host lets go of its symbol).
+    std::function<void(TlayoutItem *)> OnDeleteSymbol;
 
     // ---- commands on the selection (LayoutCommands.cpp); each is one undo
     // step, locked items stay where they are

@@ -184,6 +184,9 @@ Tcell *TLayout::AddLibItem(Tcell *Item)
 void TLayout::CheckLibitems()
 {
     for (std::size_t i = Cells.size(); i-- > 0;)
-        if (Cells[i]->RefCount <= 0)
+        if (Cells[i]->RefCount <= 0) {
+            // Undo records of deleted footprints of the cell go with it.
+            FUndo.ItemFreed(Cells[i].get());
             Cells.erase(Cells.begin() + std::ptrdiff_t(i));
+        }
 }

@@ -1,6 +1,7 @@
 // The layout's lists as the editor changes them: items, free ports and
 // connections, the selection, and the undo steps the changes leave.
 
+#include "layout/CellFootprint.h"
 #include "layout/LayoutControl.h"
 
 #include "layout/LayerStack.h"
@@ -133,6 +134,11 @@ void TLayout::DeleteItem(int Aindex)
     if (!item)
         return;
     DeleteTracksOf(item);
+    if (auto *f = dynamic_cast<TFootprint *>(item)) {
+        if (OnDeleteSymbol)
+            OnDeleteSymbol(f);
+        f->LetGoOfCell();
+    }
     TTrackEnds ends;
     auto owned = Unlink(IndexOf(item), ends);
     // While records replay none is kept; records may still point at the

@@ -16,19 +16,9 @@
 
 TPextents TLayout::GetAllExtents() const
 {
-    TPextents box;
-    bool any = false;
-    for (const auto &item : FItems) {
-        if (item->Disabled())
-            continue;
-        const TPextents e = item->GetExtents();
-        if (any)
-            box.Merge(e);
-        else
-            box = e;
-        any = true;
-    }
-    return box;
+    TPextents e;
+    GetAllExtents(e);
+    return e;
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "layout/LayoutUndo.h"
 
 #include "layout/BasicShape.h"
+#include "layout/CellFootprint.h"
 #include "layout/LayoutControl.h"
 #include "layout/LayoutPort.h"
 #include "layout/LayoutText.h"
@@ -19,8 +20,11 @@ TAddItemUndo::~TAddItemUndo()
 void TAddItemUndo::Undo()
 {
     const int k = Fdiagram.IndexOf(Fitem);
-    if (k >= 0 && !Fowned)
+    if (k >= 0 && !Fowned) {
         Fowned = Fdiagram.Unlink(k, Fends);
+        if (auto *f = dynamic_cast<TFootprint *>(Fowned.get()))
+            f->LetGoOfCell();
+    }
 }
 
 void TAddItemUndo::Redo()
@@ -34,7 +38,9 @@ void TAddItemUndo::Redo()
 
 bool TAddItemUndo::RefersTo(const void *Item) const
 {
-    return Item == Fitem || Item == Fends.StartItem || Item == Fends.EndItem;
+    // A deleted footprint needs its cell to come back.
+    const auto *f = dynamic_cast<const TFootprint *>(Fitem);
+    return Item == Fitem || Item == Fends.StartItem || Item == Fends.EndItem || (f && Item == f->Cell());
 }
 
 // ---------------------------------------------------------------- deleted
@@ -56,6 +62,8 @@ void TDeleteItemUndo::Undo()
         return;
     // Back at the end of the list, on top in painting order. A track finds
     // its ends and its connection again: the record kept where it was tied.
+    if (auto *f = dynamic_cast<TFootprint *>(Fowned.get()))
+        f->TakeCellAgain();
     Fdiagram.AddItem(std::move(Fowned));
     if (auto *t = dynamic_cast<Ttrack *>(Fitem))
         Fdiagram.AttachTrack(t, Fends);
@@ -64,13 +72,18 @@ void TDeleteItemUndo::Undo()
 void TDeleteItemUndo::Redo()
 {
     const int k = Fdiagram.IndexOf(Fitem);
-    if (k >= 0 && !Fowned)
+    if (k >= 0 && !Fowned) {
         Fowned = Fdiagram.Unlink(k, Fends);
+        if (auto *f = dynamic_cast<TFootprint *>(Fowned.get()))
+            f->LetGoOfCell();
+    }
 }
 
 bool TDeleteItemUndo::RefersTo(const void *Item) const
 {
-    return Item == Fitem || Item == Fends.StartItem || Item == Fends.EndItem;
+    // A deleted footprint needs its cell to come back.
+    const auto *f = dynamic_cast<const TFootprint *>(Fitem);
+    return Item == Fitem || Item == Fends.StartItem || Item == Fends.EndItem || (f && Item == f->Cell());
 }
 
 // ---------------------------------------------------------------- changed in place

@@ -1,6 +1,7 @@
 #include "platform/WholeFile.h"
 
 #include "numeric/Errors.h"
+#include "platform/HugePages.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -87,7 +88,7 @@ void RaiseTooLarge(const QString &FileName, qint64 limit, const QString &kind)
 QByteArray ReadWholeFile(const QString &FileName, qint64 limit, const QString &kind)
 {
     QFile f(FileName);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw ETrellinError(("Cannot open file \"" + FileName + "\". " + f.errorString()).toStdString());
     return ReadWholeDevice(f, limit, FileName, kind);
 }
@@ -95,9 +96,27 @@ QByteArray ReadWholeFile(const QString &FileName, qint64 limit, const QString &k
 QByteArray ReadWholeDevice(QIODevice &dev, qint64 limit, const QString &name, const QString &kind)
 {
     if (!dev.isSequential()) {
-        if (dev.size() - dev.pos() > limit)
+        const qint64 size = dev.size() - dev.pos();
+        if (size > limit)
             RaiseTooLarge(name, limit, kind);
-        return dev.readAll();
+        // Read straight into a buffer of the file's size, on huge pages.
+        QByteArray bytes(size, Qt::Uninitialized);
+        AdviseHugePages(bytes.data(), std::size_t(size));
+        qint64 got = 0;
+        while (got < size) {
+            const qint64 n = dev.read(bytes.data() + got, size - got);
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        bytes.truncate(got);
+        // A file that grew while it was read gives the rest as before.
+        if (got == size) {
+            bytes.append(dev.readAll());
+            if (bytes.size() > limit)
+                RaiseTooLarge(name, limit, kind);
+        }
+        return bytes;
     }
     // A pipe or socket tells no size: read it in pieces to the limit.
     QByteArray bytes;

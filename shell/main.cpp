@@ -7,6 +7,7 @@
 #include "shell/AutomationHooks.h"
 #include "shell/MainForm.h"
 #include "shell/ShellGlobals.h"
+#include "shell/ShellStyle.h"
 #include "shell/SplashForm.h"
 #include "shell/Startup.h"
 #include "ui/TabbedHeader.h"
@@ -21,6 +22,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Trellin3"));
     QApplication::setOrganizationName(QStringLiteral("Vorn"));
+    InstallShellStyle();
     int exitCode = 0;
     if (RunRegistrationSwitch(QApplication::arguments(), exitCode))
         return exitCode;

@@ -2,11 +2,10 @@
 
 #include "instruments/Instrument.h"
 #include "instruments/capture/CaptureHost.h"
-#include "platform/AppFolders.h"
+#include "instruments/drivers/VNA.h"
 #include "platform/UserPrompt.h"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
@@ -17,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -45,6 +45,15 @@ TTimedForm::TTimedForm(TTimedTest &test, QWidget *parent) : QDialog(parent), FTe
     what->addRow(QStringLiteral("Instrument"), InstList);
     what->addRow(QStringLiteral("Function"), MeasDrpDwn);
 
+    // What a network analyser's tick adds; the other instruments always add their trace or reading.
+    PlotType = new QGroupBox(QStringLiteral("Plot"), this);
+    PlotTrace = new QRadioButton(QStringLiteral("Trace"), PlotType);
+    PlotTrace->setChecked(true);
+    PlotSignal = new QRadioButton(QStringLiteral("Signal v Time"), PlotType);
+    auto *plotLayout = new QHBoxLayout(PlotType);
+    plotLayout->addWidget(PlotTrace);
+    plotLayout->addWidget(PlotSignal);
+
     auto *timing = new QGroupBox(QStringLiteral("Timing"), this);
     Time = new QDoubleSpinBox(timing);
     Time->setRange(0.1, 100000);
@@ -62,6 +71,10 @@ TTimedForm::TTimedForm(TTimedTest &test, QWidget *parent) : QDialog(parent), FTe
     StopUnits = UnitBox(timing, true);
     ContSweeps = new QCheckBox(QStringLiteral("Continous sweeps"), timing);
     ContSweeps->setChecked(true);
+    // The dialog's place for a script run after each tick; no script is
+    // chosen anywhere, so it stays off and disabled.
+    RunScript = new QCheckBox(QStringLiteral("Run script"), timing);
+    RunScript->setEnabled(false);
     auto *every = new QHBoxLayout;
     every->addWidget(new QLabel(QStringLiteral("Every"), timing));
     every->addWidget(Time);
@@ -76,6 +89,7 @@ TTimedForm::TTimedForm(TTimedTest &test, QWidget *parent) : QDialog(parent), FTe
     timingLayout->addWidget(StartNow);
     timingLayout->addLayout(stop);
     timingLayout->addWidget(ContSweeps);
+    timingLayout->addWidget(RunScript);
 
     auto *filing = new QGroupBox(QStringLiteral("Filing"), this);
     CapPerChart = new QSpinBox(filing);
@@ -113,6 +127,7 @@ TTimedForm::TTimedForm(TTimedTest &test, QWidget *parent) : QDialog(parent), FTe
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(what);
+    layout->addWidget(PlotType);
     layout->addWidget(timing);
     layout->addWidget(filing);
     layout->addStretch(1);
@@ -139,8 +154,8 @@ TTimedForm::TTimedForm(TTimedTest &test, QWidget *parent) : QDialog(parent), FTe
 
 void TTimedForm::showEvent(QShowEvent *event)
 {
-    if (Folder->text().isEmpty() && !DataFolder.isEmpty())
-        Folder->setText(QDir(DataFolder).filePath(QStringLiteral("data")));
+    if (Folder->text().isEmpty())
+        Folder->setText(DefaultTimedFolder());
     if (!FTest.Running())
         Populatelist();
     ShowState();
@@ -184,6 +199,7 @@ void TTimedForm::InstListChange()
     MeasDrpDwn->clear();
     MeasDrpDwn->addItems(TimedFunctions(CaptureHost().FindInstrument(InstList->currentText())));
     MeasDrpDwn->setCurrentIndex(0);
+    PlotType->setEnabled(qobject_cast<const TVNA *>(CaptureHost().FindInstrument(InstList->currentText())));
     ShowState();
 }
 
@@ -198,6 +214,7 @@ TTimedSettings TTimedForm::Settings() const
 {
     TTimedSettings s;
     s.function = std::max(0, MeasDrpDwn->currentIndex());
+    s.plot = PlotSignal->isChecked() ? TTimedPlot::SignalVTime : TTimedPlot::Trace;
     s.every = Time->value();
     s.units = TTimedUnit(Units->currentIndex());
     s.startNow = StartNow->isChecked();

@@ -13,9 +13,11 @@
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QRadioButton;
 class QSpinBox;
 
 class TTimedForm : public QDialog {
@@ -29,6 +31,10 @@ public:
 
     QComboBox *InstList = nullptr;
     QComboBox *MeasDrpDwn = nullptr;
+    // "Plot": enabled for a network analyser only.
+    QGroupBox *PlotType = nullptr;
+    QRadioButton *PlotTrace = nullptr;
+    QRadioButton *PlotSignal = nullptr;
     QDoubleSpinBox *Time = nullptr;
     QComboBox *Units = nullptr;
     QCheckBox *StartNow = nullptr;
@@ -36,6 +42,7 @@ public:
     QDoubleSpinBox *StopTime = nullptr;
     QComboBox *StopUnits = nullptr;
     QCheckBox *ContSweeps = nullptr;
+    QCheckBox *RunScript = nullptr;
     QSpinBox *CapPerChart = nullptr;
     QCheckBox *Autosave = nullptr;
     QLineEdit *Folder = nullptr;

@@ -2,12 +2,16 @@
 
 #include "chartpages/ChartFrame.h"
 #include "chartpages/FileOpen.h"
+#include "charts/SmithChart.h"
 #include "charts/XYchart.h"
 #include "instruments/bus/BusWait.h"
+#include "instruments/capture/MultiportCapture.h"
 #include "instruments/capture/TraceCapture.h"
 #include "instruments/drivers/Dmm.h"
 #include "instruments/drivers/PowerMeter.h"
+#include "instruments/drivers/VNA.h"
 #include "numeric/Errors.h"
+#include "platform/AppFolders.h"
 #include "ui/MessagePane.h"
 #include "ui/ShellServices.h"
 
@@ -15,11 +19,15 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 const char *const DmmFunctions[] = {"DC Volts", "DC Current", "AC Volts", "AC Current", "Temperature"};
+// A network analyser's functions and the parameter each measures.
+const std::pair<const char *, TVNAmeasure> AnalyserFunctions[] = {
+    {"S11", TVNAmeasure::S11}, {"S12", TVNAmeasure::S12}, {"S21", TVNAmeasure::S21}, {"S22", TVNAmeasure::S22}};
 
 // Seconds of one unit of the timing boxes.
 double UnitSeconds(TTimedUnit units)
@@ -61,10 +69,21 @@ QString FreeFileName(const QString &folder, const QString &base, const QString &
 
 } // namespace
 
-bool TimedMeasurable(const TInstrument *inst) { return DeliversTrace(inst) || IsMeter(inst); }
+bool TimedMeasurable(const TInstrument *inst)
+{
+    return DeliversTrace(inst) || IsMeter(inst) || qobject_cast<const TVNA *>(inst);
+}
+
+QString DefaultTimedFolder() { return DataFolder.isEmpty() ? QString() : QDir(DataFolder).filePath("data"); }
 
 QStringList TimedFunctions(const TInstrument *inst)
 {
+    if (qobject_cast<const TVNA *>(inst)) {
+        QStringList list;
+        for (const auto &[name, measure] : AnalyserFunctions)
+            list << QString::fromLatin1(name);
+        return list;
+    }
     if (qobject_cast<const Tdmm *>(inst)) {
         QStringList list;
         for (const char *f : DmmFunctions)
@@ -111,6 +130,7 @@ void TTimedTest::Start(TInstrument &inst, const TTimedSettings &settings)
     FSaved.clear();
     FError.clear();
     FPage = nullptr;
+    FPlotCurve = -1;
     FTimer.start(interval);
     emit RunningChanged(true);
     if (settings.startNow)
@@ -132,6 +152,8 @@ void TTimedTest::Tick()
     try {
         if (IsMeter(FInst))
             CaptureReading();
+        else if (qobject_cast<TVNA *>(FInst))
+            CaptureAnalyser();
         else
             CaptureTrace();
         ++FCount;
@@ -151,18 +173,23 @@ void TTimedTest::Tick()
         End(error);
 }
 
-void TTimedTest::NewPage()
+void TTimedTest::NewPage(TgraphType kind)
 {
-    FPage = AddChart(QStringLiteral("Captured"), gtXY);
+    FPage = AddChart(QStringLiteral("Captured"), kind);
     FPage->SetCaption(FPage->Caption + "(running)");
+    FPlotCurve = -1;
 }
 
 void TTimedTest::CaptureTrace()
 {
-    const TCapturedTrace t = ReadCaptureTrace(
-        *FInst, FSettings.function + 1, {.sweep = true, .invalidate = false, .local = FSettings.contSweeps});
+    const TCapturedTrace t = ReadCaptureTrace(*FInst, FSettings.function + 1,
+                                              {.sweep = true,
+                                               .invalidate = false,
+                                               .cont = FSettings.contSweeps,
+                                               .local = FSettings.contSweeps,
+                                               .screenScale = true});
     if (!FPage)
-        NewPage();
+        NewPage(gtXY);
     if (FPage->Curvecount() == 0)
         SetupTraceAxes(*FPage, t);
     const double divisor = CaptureXDivisor(*FPage);
@@ -171,14 +198,14 @@ void TTimedTest::CaptureTrace()
         FPage->AddPoint(curve, p.x / divisor, p.y, 0);
     FPage->PaintChart();
     if (FPage->Curvecount() >= FSettings.capPerChart)
-        FinishPage();
+        FinishPage(QStringLiteral(".pmy"));
 }
 
 void TTimedTest::CaptureReading()
 {
     auto *dmm = qobject_cast<Tdmm *>(FInst);
     if (!FPage) {
-        NewPage();
+        NewPage(gtXY);
         TXYchart &chart = *FPage->XY();
         FPage->AddCurve("TM_" + Stamp(), QString());
         chart.LeftTitle = dmm ? TimedFunctions(dmm).value(FSettings.function) : QStringLiteral("Power");
@@ -197,10 +224,64 @@ void TTimedTest::CaptureReading()
     FPage->AddPoint(FPage->Curvecount() - 1, FSettings.every * FCount, value, 0);
     FPage->PaintChart();
     if (FPage->Curvecount() >= FSettings.capPerChart)
-        FinishPage();
+        FinishPage(QStringLiteral(".pmy"));
 }
 
-void TTimedTest::FinishPage()
+void TTimedTest::CaptureAnalyser()
+{
+    TVNA &vna = *qobject_cast<TVNA *>(FInst);
+    const auto &[name, measure] = AnalyserFunctions[std::clamp(FSettings.function, 0, 3)];
+    const bool trace = FSettings.plot == TTimedPlot::Trace;
+    Tcomplex peak;
+    try {
+        vna.SingleSweep();
+        vna.SetChannel(1);
+        vna.SetChartType(vctzsmith);
+        vna.SetMeasureValue(measure);
+        if (trace) {
+            vna.TakeSweep();
+            vna.Getscreen(0);
+        } else {
+            peak = vna.Readval(); // a sweep, the marker to the peak, its value
+        }
+    } catch (...) {
+        ReleaseAnalyser(vna);
+        throw;
+    }
+    if (FSettings.contSweeps) {
+        vna.Cont();
+        vna.Local();
+    }
+    if (trace && vna.Screen.count() == 0)
+        throw ETrellinError(("The analyser \"" + vna.Name + "\" delivered no trace points").toStdString());
+    if (!FPage)
+        NewPage(gtSmith);
+    if (trace) {
+        const QString unit = QStringLiteral("GHz");
+        if (FPage->Curvecount() == 0)
+            FPage->SetXUnits(unit);
+        const int curve = FPage->AddCurve(QLatin1String(name) + Stamp(), unit);
+        for (const Tvpoint &p : vna.Screen.Fpoints)
+            FPage->AddPoint(curve, p.Frequency / 1e9, p.Data.r, p.Data.i);
+    } else {
+        // The seconds since the start at this tick, whatever the stop condition.
+        const double elapsed = double(FStartTime.msecsTo(Now())) / 1000;
+        if (FPlotCurve < 0) {
+            FPage->SetXUnits(QStringLiteral("S"));
+            FPlotCurve = FPage->AddCurve(Stamp(), QStringLiteral("S"));
+        }
+        FPage->AddPoint(FPlotCurve, elapsed, peak.r, peak.i);
+    }
+    FPage->DataChanged = true;
+    FPage->PaintChart();
+    // One trace a tick fills a page by curves; the signal curve, the only
+    // one, fills it by points.
+    const int held = trace ? FPage->Curvecount() : FPage->Smith()->Pointcount(FPlotCurve, -1);
+    if (held >= FSettings.capPerChart)
+        FinishPage(QStringLiteral(".wqd"));
+}
+
+void TTimedTest::FinishPage(const QString &extension)
 {
     TChartFrame *page = FPage;
     FPage = nullptr;
@@ -208,7 +289,14 @@ void TTimedTest::FinishPage()
     if (!FSettings.autosave)
         return;
     try {
-        FSaved << page->SaveToFile(FreeFileName(FSettings.folder, "TM_" + Stamp(), ".pmy"));
+        // Never a name relative to whatever the working folder is.
+        if (FSettings.folder.isEmpty())
+            throw ETrellinError("No folder is chosen for the saved pages");
+        // The default folder is the program's own: made on its first use.
+        if (QDir::cleanPath(FSettings.folder) == QDir::cleanPath(DefaultTimedFolder()) &&
+            !QFileInfo::exists(FSettings.folder))
+            ForceFolder(FSettings.folder);
+        FSaved << page->SaveToFile(FreeFileName(FSettings.folder, "TM_" + Stamp(), extension));
         if (FSettings.closeChart)
             page->SetModified(false);
     } catch (const std::exception &e) {
@@ -234,6 +322,13 @@ void TTimedTest::End(const QString &error)
 {
     FTimer.stop();
     FInTick = false;
+    // Held between ticks, the instrument sweeps on its own again once the test is over.
+    if (FInst && !FSettings.contSweeps) {
+        if (auto *vna = qobject_cast<TVNA *>(FInst))
+            ReleaseAnalyser(*vna);
+        else if (!IsMeter(FInst))
+            CaptureRelease(*FInst);
+    }
     FError = error;
     if (FPage)
         FPage->SetCaption(FPage->Caption.section(u'(', 0, 0));

@@ -2,10 +2,15 @@
 // Timed measurements: one project instrument measured at a fixed interval.
 // Each tick adds the instrument's trace to an XY page "Captured" as a new
 // curve (analysers, scopes, noise-figure meters), or one reading to a curve
-// of reading against time (multimeters, power meters). A page that holds
-// its captures per chart is saved to the chosen folder as "TM_" + time stamp
-// + ".pmy" and the next tick opens a new page; a page that cannot be saved
-// stays open, changed, its failure listed with the errors, and the test goes on. The test runs on a timer:
+// of reading against time (multimeters, power meters). A network analyser
+// fills a Smith page instead: with its S-parameter trace as a new curve
+// ("Trace"), or with the value at the trace's peak as one point of a curve
+// over the seconds since the start ("Signal v Time"). A page that holds its
+// captures per chart (a signal curve: that many points) is saved to the
+// chosen folder as "TM_" + time stamp + ".pmy" (a Smith page ".wqd") and the
+// next tick opens a new page; a page that cannot be saved stays open,
+// changed, its failure listed with the errors, and the test goes on. The
+// default folder is made when it is missing. The test runs on a timer:
 // each tick's bus waits keep the window responsive, and ticks never
 // overlap. It ends by its stop condition, Stop, the shell's stop flag (seen
 // at the next tick) or an instrument error; the pages made so far stay.
@@ -25,10 +30,13 @@
 class QLocale;
 
 enum class TTimedUnit { Secs, Mins, Hrs, Captures };
+// What a network analyser's tick adds: its trace, or its peak value against time.
+enum class TTimedPlot { Trace, SignalVTime };
 
 struct TTimedSettings {
     // The index in TimedFunctions: the trace (from 0) or the reading's kind.
     int function = 0;
+    TTimedPlot plot = TTimedPlot::Trace;
     double every = 30;
     TTimedUnit units = TTimedUnit::Secs;
     bool startNow = true;
@@ -47,6 +55,9 @@ struct TTimedSettings {
 bool TimedMeasurable(const TInstrument *inst);
 // What it can measure of the instrument: its trace names, or the readings of a meter.
 QStringList TimedFunctions(const TInstrument *inst);
+// The folder full pages are saved to unless the user chooses another: the
+// data folder's "data"; empty before the program's folders are known.
+QString DefaultTimedFolder();
 // The interval of a tick in milliseconds.
 int TimedIntervalMs(double every, TTimedUnit units);
 // "_" + the date in the locale's short format + "_" + hh$mm$ss, every "/"
@@ -85,10 +96,11 @@ signals:
     void RunningChanged(bool running);
 
 private:
-    void NewPage();
+    void NewPage(TgraphType kind);
     void CaptureTrace();
     void CaptureReading();
-    void FinishPage();
+    void CaptureAnalyser();
+    void FinishPage(const QString &extension);
     QString Stamp() const;
     void End(const QString &error);
 
@@ -100,6 +112,8 @@ private:
     QStringList FSaved;
     QString FError;
     int FCount = 0;
+    // The signal-versus-time curve of the current page; -1 before it exists.
+    int FPlotCurve = -1;
     bool FInTick = false;
     bool FStopAsked = false;
 };

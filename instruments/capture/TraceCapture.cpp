@@ -17,10 +17,33 @@
 
 namespace {
 
+// The left scale an instrument's screen shows, top first; none when it
+// reports no usable scale (an unread mark, no divisions).
+using TScreenScale = std::optional<std::pair<double, double>>;
+
+bool Usable(double v) { return std::isfinite(v) && std::abs(v) < 1e98; }
+
+// Ten divisions down from the reference level.
+TScreenScale LevelScale(double level, double perDivision)
+{
+    if (!Usable(level) || !Usable(perDivision) || perDivision <= 0)
+        return std::nullopt;
+    return std::pair{level, level - 10 * perDivision};
+}
+
+// Eight divisions of volts, four each side of the trace's position (in divisions).
+TScreenScale ScopeScale(double perDivision, double position)
+{
+    if (!Usable(perDivision) || perDivision <= 0 || !Usable(position))
+        return std::nullopt;
+    return std::pair{-position * perDivision + 4 * perDivision, -perDivision * position - 4 * perDivision};
+}
+
 // What a capture asks of each kind of instrument that delivers a trace.
 struct TTraceSource {
     TInstrument &inst;
-    std::function<void()> single, take, local;
+    // cont: sweeping on its own again (a scope: triggering on its own).
+    std::function<void()> single, take, cont, local;
     // The level at the top of the chart; unknown (above 1e98 in size) when
     // the instrument has none.
     std::function<double()> reference;
@@ -29,23 +52,57 @@ struct TTraceSource {
     // A level in dB: the chart spans 100 dB below the reference; other
     // values span the trace's own range.
     bool decibels;
+    // The scale of the instrument's screen; none for a meter without one.
+    std::function<TScreenScale()> screen;
 };
 
 std::optional<TTraceSource> SourceOf(TInstrument *inst)
 {
     const auto none = [] { return -1e99; };
     if (auto *sa = qobject_cast<TSpecAna *>(inst))
-        return TTraceSource{*sa, [sa] { sa->SingleSweep(); }, [sa] { sa->TakeSweep(); }, [sa] { sa->Local(); },
-                            [sa] { return sa->GetLevel(); }, sa->GetTraceNames(), "Freq ", true};
+        return TTraceSource{*sa,
+                            [sa] { sa->SingleSweep(); },
+                            [sa] { sa->TakeSweep(); },
+                            [sa] { sa->Cont(); },
+                            [sa] { sa->Local(); },
+                            [sa] { return sa->GetLevel(); },
+                            sa->GetTraceNames(),
+                            "Freq ",
+                            true,
+                            [sa] { return LevelScale(sa->GetLevel(), sa->GetVertRes()); }};
     if (auto *sc = qobject_cast<TScalar *>(inst))
-        return TTraceSource{*sc, [sc] { sc->SingleSweep(); }, [sc] { sc->TakeSweep(); }, [sc] { sc->Local(); },
-                            [sc] { return sc->GetRefLevel(); }, sc->GetTraceNames(), "Freq ", true};
+        return TTraceSource{*sc,
+                            [sc] { sc->SingleSweep(); },
+                            [sc] { sc->TakeSweep(); },
+                            [sc] { sc->Cont(); },
+                            [sc] { sc->Local(); },
+                            [sc] { return sc->GetRefLevel(); },
+                            sc->GetTraceNames(),
+                            "Freq ",
+                            true,
+                            [sc] { return LevelScale(sc->GetRefLevel(), sc->GetVertRes()); }};
     if (auto *nf = qobject_cast<TNFmeter *>(inst))
-        return TTraceSource{*nf, [nf] { nf->SingleSweep(); }, [nf] { nf->TakeSweep(); }, [nf] { nf->Local(); },
-                            none, nf->GetTraceNames(), "Freq ", false};
+        return TTraceSource{*nf,
+                            [nf] { nf->SingleSweep(); },
+                            [nf] { nf->TakeSweep(); },
+                            [nf] { nf->Cont(); },
+                            [nf] { nf->Local(); },
+                            none,
+                            nf->GetTraceNames(),
+                            "Freq ",
+                            false,
+                            {}};
     if (auto *os = qobject_cast<TOscilloscope *>(inst))
-        return TTraceSource{*os, [os] { os->SingleSweep(); }, [os] { os->TakeSweep(); }, [os] { os->Local(); },
-                            none, os->GetTraceNames(), "Time ", false};
+        return TTraceSource{*os,
+                            [os] { os->SingleSweep(); },
+                            [os] { os->TakeSweep(); },
+                            [os] { os->AutoTrig(); },
+                            [os] { os->Local(); },
+                            none,
+                            os->GetTraceNames(),
+                            "Time ",
+                            false,
+                            [os] { return ScopeScale(os->GetVertScale(), os->GetVertPos()); }};
     return std::nullopt;
 }
 
@@ -55,13 +112,22 @@ TInstrument *CurrentInstrument()
     return DeliversTrace(inst) ? inst : nullptr;
 }
 
-// The instrument back at its front panel, also when the capture failed.
-struct TLocalAfter {
-    TInstrument *inst;
-    ~TLocalAfter()
+// The instrument sweeping on its own again and back at its front panel, as
+// asked, also when the capture failed; a failure there is not reported.
+struct TReleaseAfter {
+    const TTraceSource &source;
+    TTraceRead how;
+    ~TReleaseAfter()
     {
-        if (inst)
-            CaptureLocal(*inst);
+        if (how.cont) {
+            try {
+                source.cont();
+            } catch (const std::exception &) {
+                // The capture's own error (or none) is what the user needs to see.
+            }
+        }
+        if (how.local)
+            CaptureLocal(source.inst);
     }
 };
 
@@ -112,6 +178,12 @@ void CaptureLocal(TInstrument &inst)
     }
 }
 
+void CaptureRelease(TInstrument &inst)
+{
+    if (const std::optional<TTraceSource> source = SourceOf(&inst))
+        const TReleaseAfter release{*source, {.cont = true, .local = true}};
+}
+
 bool DeliversTrace(const TInstrument *inst) { return SourceOf(const_cast<TInstrument *>(inst)).has_value(); }
 
 QStringList CaptureTraceNames(const TInstrument *inst)
@@ -129,8 +201,9 @@ TCapturedTrace ReadCaptureTrace(TInstrument &inst, int trace, TTraceRead how)
     t.xTitle = QLatin1String(source->xTitle);
     t.baseUnit = t.xTitle == QLatin1String("Time ") ? QStringLiteral("S") : QStringLiteral("Hz");
     double reference = 0;
+    TScreenScale screen;
     {
-        TLocalAfter after{how.local ? &inst : nullptr};
+        TReleaseAfter after{*source, how};
         if (how.sweep) {
             source->single();
             source->take();
@@ -138,6 +211,8 @@ TCapturedTrace ReadCaptureTrace(TInstrument &inst, int trace, TTraceRead how)
         if (how.invalidate)
             inst.Invalidate();
         reference = source->reference();
+        if (how.screenScale && source->screen)
+            screen = source->screen();
         inst.Getscreen(trace);
         for (int i = 0; i < inst.Screen->count(); ++i)
             t.points.push_back(inst.Screen->get(i));
@@ -161,6 +236,10 @@ TCapturedTrace ReadCaptureTrace(TInstrument &inst, int trace, TTraceRead how)
         const double margin = highest > lowest ? (highest - lowest) / 10 : std::max(std::abs(highest), 1.0);
         t.top = highest + margin;
         t.bottom = lowest - margin;
+    }
+    if (screen) {
+        t.top = screen->first;
+        t.bottom = screen->second;
     }
     t.zeroSpan = t.points.size() > 1 && t.points.front().x == t.points.back().x;
     if (t.zeroSpan)

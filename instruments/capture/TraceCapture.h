@@ -44,11 +44,17 @@ struct TCapturedTrace {
 
 // How a trace is read: after a single sweep; with the driver's cached
 // settings forgotten first (a snapshot after the user turned knobs); with
-// the instrument back at local control afterwards, also after a failure.
+// the instrument sweeping on its own again (a scope triggering on its own)
+// and back at local control afterwards, also after a failure; with the left
+// scale the instrument's screen shows (ten divisions down from the reference
+// level, a scope's eight divisions about its position) where it reports one,
+// in place of the capture page's 100 dB or the trace's own range.
 struct TTraceRead {
     bool sweep = false;
     bool invalidate = true;
+    bool cont = false;
     bool local = true;
+    bool screenScale = false;
 };
 // Reads trace (counted from 1) of an instrument that delivers traces.
 // Raises when the instrument fails or delivers no point.
@@ -65,3 +71,6 @@ TChartFrame *TraceCapturePage(const TCapturedTrace &t);
 // The instrument back at its front panel; a failure there is not reported
 // (the capture's own error, or none, is what the user needs to see).
 void CaptureLocal(TInstrument &inst);
+// The instrument sweeping on its own again (a scope triggering on its own)
+// and back at its front panel, failures unreported as above.
+void CaptureRelease(TInstrument &inst);

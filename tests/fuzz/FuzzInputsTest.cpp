@@ -36,6 +36,7 @@ const TDriver Drivers[] = {
     {"instobjects", FuzzInstrumentObjects},
     {"vbscript", FuzzVbScript},
     {"geometry", FuzzGeometry},
+    {"timedcapture", FuzzTimedCapture},
 };
 
 } // namespace

@@ -9,12 +9,19 @@
 #include "SaBench.h"
 #include "SimDmm.h"
 #include "SimSpecAna.h"
+#include "SimScope.h"
+#include "SimServer.h"
+#include "SimVna.h"
+#include "VnaBench.h"
+#include "charts/SmithChart.h"
 #include "charts/Curve.h"
 #include "charts/XYchart.h"
 #include "instruments/capture/TimedForm.h"
 #include "instruments/capture/TimedTest.h"
 #include "instruments/capture/TraceCapture.h"
 #include "instruments/drivers/Dmm.h"
+#include "instruments/drivers/Oscilloscope.h"
+#include "platform/AppFolders.h"
 #include "ui/ModalDialog.h"
 
 #include <QComboBox>
@@ -26,6 +33,9 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QCheckBox>
+#include <QGroupBox>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -34,23 +44,52 @@ using enum TSAtype;
 
 namespace {
 
-struct TTimedBench {
-    TSaBench bench{HPESA};
-    TSimSpecAna analyser{bench.sim, TSimSaDialect::Esa};
+// A host with the instrument, a timed test on a clock the test moves, and a
+// day-month-year locale for the stamps.
+struct TTimedHost {
     TTestHost host;
     TCaptureHostScope scope{&host};
     TTimedTest test;
     QDateTime now{QDate(2026, 12, 13), QTime(16, 52, 1)};
 
-    TTimedBench()
+    explicit TTimedHost(TInstrument &inst)
     {
-        bench.sa.Name = "SpecAna1";
-        host.list = {&bench.sa};
-        analyser.SetSweep(1e6, 3e9, 201);
+        host.list = {&inst};
         test.Now = [this] { return now; };
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     }
-    ~TTimedBench() { QLocale::setDefault(QLocale::system()); }
+    ~TTimedHost() { QLocale::setDefault(QLocale::system()); }
+};
+
+struct TTimedBench {
+    TSaBench bench{HPESA};
+    TSimSpecAna analyser{bench.sim, TSimSaDialect::Esa};
+    TTimedHost timed{bench.sa};
+    TTestHost &host = timed.host;
+    TTimedTest &test = timed.test;
+    QDateTime &now = timed.now;
+
+    TTimedBench()
+    {
+        bench.sa.Name = "SpecAna1";
+        analyser.SetSweep(1e6, 3e9, 201);
+    }
+};
+
+// The same with the simulated network analyser measuring its DUT.
+struct TAnalyserTimedBench {
+    TVnaBench bench{TVNAtype::PNA};
+    TSimVna analyser{bench.sim, TSimVnaDialect::Pna};
+    TTimedHost timed{bench.vna};
+    TTestHost &host = timed.host;
+    TTimedTest &test = timed.test;
+    QDateTime &now = timed.now;
+
+    TAnalyserTimedBench()
+    {
+        bench.vna.Name = "VNA1";
+        analyser.SetSweep(10e6, 3e9, 11);
+    }
 };
 
 QStringList Legends(const TChartFrame &page)
@@ -251,4 +290,215 @@ TEST(TimedForm, StartsTheTestFromItsControlsAndShowsTheLamp)
     form.StopButton->click();
     EXPECT_FALSE(b.test.Running());
     EXPECT_EQ(form.LED1->text(), "Idle!");
+}
+
+TEST(TimedTest, AnAnalysersTracesFillASmithPageSavedWhenFull)
+{
+    TAnalyserTimedBench b;
+    QTemporaryDir dir;
+    TTimedSettings s;
+    s.function = 2; // S21
+    s.every = 2;
+    s.capPerChart = 2;
+    s.folder = dir.path();
+    EXPECT_EQ(TimedFunctions(&b.bench.vna), (QStringList{"S11", "S12", "S21", "S22"}));
+    b.test.Start(b.bench.vna, s);
+    ASSERT_NE(b.test.Page(), nullptr);
+    TChartFrame &page = *b.test.Page();
+    ASSERT_NE(page.Smith(), nullptr);
+    EXPECT_EQ(page.Caption, "Captured(running)");
+    EXPECT_EQ(page.XUnits(), "GHz");
+    TSmithChart &smith = *page.Smith();
+    ASSERT_EQ(smith.CurveCount(), 1);
+    EXPECT_EQ(smith.CurveAt(0)->Legend, "S21_13$12$2026_16$52$01");
+    const std::vector<float> x = b.analyser.Stimulus();
+    const std::vector<Tcomplex> s21 = b.analyser.Trace(2, 1);
+    ASSERT_EQ(smith.Pointcount(0, -1), 11);
+    for (int k = 0; k < 11; ++k) {
+        SCOPED_TRACE(k);
+        const Tvectorpoint p = smith.GetPoint(0, k);
+        EXPECT_DOUBLE_EQ(p.Frequency, double(x[std::size_t(k)]) / 1e9);
+        EXPECT_EQ(p.Data.r, s21[std::size_t(k)].r);
+        EXPECT_EQ(p.Data.i, s21[std::size_t(k)].i);
+    }
+    // Each tick hands the analyser back sweeping on its own.
+    EXPECT_EQ(b.bench.Lines().back(), "INIT:CONT ON");
+    EXPECT_EQ(b.analyser.ContinuousOn(), 1);
+
+    b.now = b.now.addSecs(2);
+    b.test.Tick();
+    EXPECT_EQ(b.test.Page(), nullptr);
+    // A Smith page saved to a file takes the file's name.
+    EXPECT_EQ(page.Caption, "TM__13$12$2026_16$52$03");
+    EXPECT_FALSE(page.IsModified());
+    const QString name = QDir(dir.path()).filePath("TM__13$12$2026_16$52$03.wqd");
+    EXPECT_EQ(b.test.Saved(), QStringList{name});
+    EXPECT_GT(QFileInfo(name).size(), 0);
+    b.bench.Lines();
+    EXPECT_EQ(b.analyser.ContinuousOn(), 2);
+    b.test.Tick();
+    ASSERT_EQ(b.host.pages.size(), 2u);
+    EXPECT_EQ(b.host.pages[1]->Caption, "Captured(running)");
+    b.test.Stop();
+    EXPECT_TRUE(b.test.Error().isEmpty());
+    EXPECT_TRUE(b.analyser.Unknown().empty());
+}
+
+TEST(TimedTest, AnAnalyserHeldBetweenTicksSweepsAgainWhenTheTestEnds)
+{
+    TAnalyserTimedBench b;
+    TTimedSettings s;
+    s.contSweeps = false;
+    s.autosave = false;
+    b.test.Start(b.bench.vna, s);
+    b.test.Tick();
+    EXPECT_EQ(b.test.Count(), 2);
+    b.bench.Lines();
+    EXPECT_EQ(b.analyser.ContinuousOn(), 0);
+    b.test.Stop();
+    EXPECT_EQ(b.bench.Lines().back(), "INIT:CONT ON");
+    EXPECT_EQ(b.analyser.ContinuousOn(), 1);
+}
+
+TEST(TimedTest, AnAnalysersSignalVTimeGrowsOneCurveByAPointEachTick)
+{
+    TAnalyserTimedBench b;
+    QTemporaryDir dir;
+    TTimedSettings s;
+    s.function = 0; // S11
+    s.plot = TTimedPlot::SignalVTime;
+    s.every = 2;
+    s.capPerChart = 3;
+    s.folder = dir.path();
+    b.test.Start(b.bench.vna, s);
+    ASSERT_NE(b.test.Page(), nullptr) << b.test.Error().toStdString();
+    TChartFrame &page = *b.test.Page();
+    b.now = b.now.addSecs(2);
+    b.test.Tick();
+    ASSERT_NE(page.Smith(), nullptr);
+    TSmithChart &smith = *page.Smith();
+    ASSERT_EQ(smith.CurveCount(), 1);
+    EXPECT_EQ(smith.CurveAt(0)->Legend, "_13$12$2026_16$52$01");
+    EXPECT_EQ(page.XUnits(), "S");
+    // The page is full by points, not by curves: the third tick saves it.
+    b.now = b.now.addSecs(3);
+    b.test.Tick();
+    EXPECT_EQ(b.test.Page(), nullptr);
+    ASSERT_EQ(smith.CurveCount(), 1);
+    ASSERT_EQ(smith.Pointcount(0, -1), 3);
+    const Tcomplex peak = b.analyser.Peak(1, 1);
+    const double seconds[] = {0, 2, 5};
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        const Tvectorpoint p = smith.GetPoint(0, k);
+        EXPECT_EQ(p.Frequency, seconds[k]);
+        EXPECT_NEAR(p.Data.r, peak.r, 1e-6);
+        EXPECT_NEAR(p.Data.i, peak.i, 1e-6);
+    }
+    EXPECT_EQ(b.test.Saved(), QStringList{QDir(dir.path()).filePath("TM__13$12$2026_16$52$06.wqd")});
+    // The next page starts a curve of its own.
+    b.now = b.now.addSecs(2);
+    b.test.Tick();
+    ASSERT_EQ(b.host.pages.size(), 2u);
+    ASSERT_EQ(b.host.pages[1]->Smith()->CurveCount(), 1);
+    EXPECT_EQ(b.host.pages[1]->Smith()->GetPoint(0, 0).Frequency, 7);
+    b.test.Stop();
+    EXPECT_TRUE(b.test.Error().isEmpty());
+}
+
+TEST(TimedTest, TheLeftScaleIsTheAnalysersScreenTenDivisionsDown)
+{
+    TTimedBench b;
+    b.bench.sa.SetLevel(-20);
+    b.bench.sa.SetVertRes(5);
+    TTimedSettings s;
+    b.test.Start(b.bench.sa, s);
+    ASSERT_NE(b.test.Page(), nullptr);
+    const TXYchart &chart = *b.test.Page()->XY();
+    EXPECT_EQ(chart.LYmax(), -20);
+    EXPECT_EQ(chart.LYmin(), -70);
+    // The single shot keeps its 100 dB below the reference.
+    const TCapturedTrace t = ReadCaptureTrace(b.bench.sa, 1, {});
+    EXPECT_EQ(t.top, -20);
+    EXPECT_EQ(t.bottom, -120);
+    b.test.Stop();
+}
+
+TEST(TimedTest, AScopesLeftScaleIsItsEightDivisionsAboutItsPosition)
+{
+    TSimInstrument sim;
+    TSimScope sine(sim, TSimOsDialect::Tds220);
+    TSimTcpServer server(sim);
+    TOscilloscope os;
+    os.SetRCtype(rc_lan);
+    os.Socket().SetAddress("127.0.0.1");
+    os.Socket().SetPort(server.Port());
+    os.Socket().SetTimeOut(2000);
+    os.SetModel(int(TOStype::TDS220));
+    os.Name = "Scope1";
+    TTestHost host;
+    host.list = {&os};
+    TCaptureHostScope scope(&host);
+    os.SetVertScale(0.5);
+    os.SetVertPos(1);
+    TTimedTest test;
+    test.Start(os, TTimedSettings{});
+    ASSERT_NE(test.Page(), nullptr) << test.Error().toStdString();
+    EXPECT_EQ(test.Page()->XY()->LYmax(), 1.5);
+    EXPECT_EQ(test.Page()->XY()->LYmin(), -2.5);
+    test.Stop();
+}
+
+TEST(TimedTest, TheDefaultFolderIsMadeOnItsFirstSave)
+{
+    TTimedBench b;
+    QTemporaryDir dir;
+    const QString saved = DataFolder;
+    DataFolder = dir.path() + "/";
+    TTimedSettings s;
+    s.capPerChart = 1;
+    s.folder = DefaultTimedFolder();
+    EXPECT_FALSE(QFileInfo::exists(s.folder));
+    b.test.Start(b.bench.sa, s);
+    DataFolder = saved;
+    EXPECT_TRUE(b.host.Lines[int(TMessageList::Errors)].isEmpty());
+    EXPECT_EQ(b.test.Saved(), QStringList{QDir(dir.filePath("data")).filePath("TM__13$12$2026_16$52$01.pmy")});
+    EXPECT_GT(QFileInfo(b.test.Saved().value(0)).size(), 0);
+    b.test.Stop();
+}
+
+TEST(TimedForm, OffersAnalysersWithTheirParametersAndPlots)
+{
+    TAnalyserTimedBench b;
+    TSaBench sa{HPESA};
+    sa.sa.Name = "SpecAna1";
+    b.host.list = {&b.bench.vna, &sa.sa};
+    QTemporaryDir dir;
+    TTimedForm form(b.test);
+    TModalHookScope hook([&](QDialog &) {
+        ASSERT_EQ(form.InstList->count(), 2);
+        EXPECT_EQ(form.InstList->currentText(), "VNA1");
+        ASSERT_EQ(form.MeasDrpDwn->count(), 4);
+        EXPECT_EQ(form.MeasDrpDwn->itemText(3), "S22");
+        EXPECT_TRUE(form.PlotType->isEnabled());
+        EXPECT_TRUE(form.PlotTrace->isChecked());
+        // No script is ever chosen: the box cannot be ticked.
+        EXPECT_FALSE(form.RunScript->isEnabled());
+        form.InstList->setCurrentIndex(1);
+        EXPECT_FALSE(form.PlotType->isEnabled());
+        form.InstList->setCurrentIndex(0);
+        form.MeasDrpDwn->setCurrentIndex(2);
+        form.PlotSignal->setChecked(true);
+        form.Folder->setText(dir.path());
+        form.OKbutton->click();
+    });
+    EXPECT_EQ(ExecModal(form), QDialog::Accepted);
+    ASSERT_TRUE(b.test.Running());
+    ASSERT_NE(b.test.Page(), nullptr);
+    const TSmithChart &smith = *b.test.Page()->Smith();
+    ASSERT_EQ(smith.CurveCount(), 1);
+    EXPECT_EQ(smith.Pointcount(0, -1), 1);
+    EXPECT_NEAR(smith.GetPoint(0, 0).Data.r, b.analyser.Peak(2, 1).r, 1e-6);
+    form.StopButton->click();
+    EXPECT_FALSE(b.test.Running());
 }

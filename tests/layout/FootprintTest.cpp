@@ -356,3 +356,37 @@ TEST(Snapping, ConnectedPortsMeetFacingEachOther)
     f.layout.SnapTogether(a, b, 2, 1);
     ExpectAt(a->pos, -50, -50);
 }
+
+// A deleted footprint gives its cell's reference back; its undo takes it
+// again; a cell freed as unused takes the undo of its footprints with it.
+TEST(LayoutCells, DeletingAFootprintCountsAndUndoes)
+{
+    TFixture f;
+    TcellLibrary lib;
+    Tcell *libCell = TwoPortCell(lib, QStringLiteral("R0603"));
+    TFootprint *a = f.layout.AddFootPrint(std::make_unique<TFootprint>(&f.layout, libCell), {0, 0});
+    f.layout.AddFootPrint(std::make_unique<TFootprint>(&f.layout, libCell), {5, 0});
+    Tcell *own = f.layout.GetLibItem(0);
+    ASSERT_EQ(own->RefCount, 2);
+
+    int told = 0;
+    f.layout.OnDeleteSymbol = [&told, a](TlayoutItem *item) { told += item == a; };
+    f.layout.DeleteItem(a);
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(own->RefCount, 1);
+    f.layout.CheckLibitems();
+    EXPECT_EQ(f.layout.CellCount(), 1);
+
+    f.layout.Undo();
+    EXPECT_EQ(f.layout.Count(), 2);
+    EXPECT_EQ(own->RefCount, 2);
+    f.layout.Redo();
+    EXPECT_EQ(own->RefCount, 1);
+
+    f.layout.DeleteItem(0);
+    EXPECT_EQ(own->RefCount, 0);
+    EXPECT_TRUE(f.layout.CanUndo());
+    f.layout.CheckLibitems();
+    EXPECT_EQ(f.layout.CellCount(), 0);
+    EXPECT_FALSE(f.layout.CanUndo()) << "no undo may bring back a footprint of a freed cell";
+}

@@ -129,6 +129,22 @@ TEST(WholeFile, ReadsStopAtTheSizeOfTheirKind)
     EXPECT_THROW(ReadWholeFile(dir.filePath("none.cst"), 10, "a chart style file"), ETrellinError);
 }
 
+// A file of several huge-page blocks, not a multiple of any page, and an
+// empty one come back byte for byte.
+TEST(WholeFile, AReadGivesEveryByte)
+{
+    QTemporaryDir dir;
+    QByteArray bytes(5 * (1 << 20) + 4097, Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char((i * 131 + i / 4096) & 0xff);
+    for (const QByteArray &content : {bytes, QByteArray()}) {
+        SCOPED_TRACE(content.size());
+        const QString fn = dir.filePath("data.s2p");
+        ASSERT_TRUE(PutFile(fn, content));
+        EXPECT_EQ(ReadWholeFile(fn, MaxDataFileSize, "a Touchstone file"), content);
+    }
+}
+
 TEST(WholeFile, SettingsThatCannotBeSavedSayItAndStayAsTheyWere)
 {
     QTemporaryDir dir;

@@ -108,6 +108,26 @@ TEST(StartupProcess, SlashIEndsAfterStartUpAndKeepsTheSettings)
     EXPECT_EQ(QFile::permissions(run.SettingsFolder()) & (QFileDevice::ReadOther | QFileDevice::ExeOther), 0);
 }
 
+// What the first window does not show is not loaded at start: no image-format
+// plugin (which would bring the SVG library), no Qt module of the program's
+// own modules.
+TEST(StartupProcess, AStartLoadsNeitherImagePluginsNorTheModules)
+{
+    TProgramRun run;
+    QProcess p;
+    QProcessEnvironment env = run.Env();
+    env.insert("LD_DEBUG", "files");
+    p.setProcessEnvironment(env);
+    p.start(TRELLIN_EXECUTABLE, {"/I"});
+    ASSERT_TRUE(p.waitForStarted(10000));
+    ASSERT_TRUE(p.waitForFinished(20000));
+    EXPECT_EQ(p.exitCode(), 0);
+    const QByteArray loads = p.readAllStandardError();
+    ASSERT_TRUE(loads.contains("libQt6Widgets")) << "the loader reports what it loads";
+    for (const char *lib : {"imageformats/", "libQt6Svg", "libQt6SerialPort", "libtrellin_svg", "libtrellin_serial"})
+        EXPECT_FALSE(loads.contains(lib)) << lib;
+}
+
 TEST(StartupProcess, SecondStartHandsItsFileToTheRunningOne)
 {
     TProgramRun run;

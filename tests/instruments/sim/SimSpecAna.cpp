@@ -245,7 +245,8 @@ std::optional<TSimReply> TSimSpecAna::Scpi(const std::string &line)
     for (auto r : {ask("FREQ:STAR", FStart), ask("FREQ:STOP", FStop), ask("FREQ:CENT", centre),
                    ask("FREQ:SPAN", span), ask("BAND:VID", FVbw), ask("BAND", FRbw),
                    ask("DISP:WIND:TRACE:Y:RLEV", FRefLevel), ask("DISP:WIND:TRACE1:Y:RLEV", FRefLevel),
-                   ask("DISP:TRACE:Y:RLEV", FRefLevel), ask("POW:ATT", FAtten), ask("INP:ATT", FAtten),
+                   ask("DISP:TRACE:Y:RLEV", FRefLevel), ask("DISP:WIND:TRACE:Y:PDIV", FPerDivision),
+                   ask("POW:ATT", FAtten), ask("INP:ATT", FAtten),
                    ask("SWE:POIN", FPoints), ask("AVER:COUNT", FAverage), ask("CALC:MARK:X", FMarker),
                    ask("CALC:MARK1:X", FMarker), ask("CALC:MARK:Y", Level(FMarker)),
                    ask("CALC:MARK1:Y", Level(FMarker))})
@@ -258,6 +259,7 @@ std::optional<TSimReply> TSimSpecAna::Scpi(const std::string &line)
     double points = FPoints, average = FAverage;
     if (set("BAND:VID", FVbw) || set("BAND", FRbw) || set("DISP:WIND:TRACE:Y:RLEV", FRefLevel) ||
         set("DISP:WIND:TRACE1:Y:RLEV", FRefLevel) || set("DISP:TRACE:Y:RLEV", FRefLevel) ||
+        set("DISP:WIND:TRACE:Y:PDIV", FPerDivision) ||
         set("POW:ATT", FAtten) || set("INP:ATT", FAtten) || set("CALC:MARK:X", FMarker) ||
         set("CALC:MARK1:X", FMarker))
         return Nothing();

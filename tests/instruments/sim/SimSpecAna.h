@@ -58,6 +58,7 @@ private:
     double FRbw = 1e6;
     double FVbw = 1e6;
     double FRefLevel = 0;
+    double FPerDivision = 10; // dB a division of the screen
     double FAtten = 10;
     int FAverage = 1;
     bool FAscii = false;

@@ -120,6 +120,26 @@ std::vector<Tcomplex> TSimVna::Trace(int row, int col) const
     return t;
 }
 
+Tcomplex TSimVna::Peak(int row, int col) const
+{
+    std::lock_guard<std::mutex> lock(FLock);
+    return PeakLocked(row, col);
+}
+
+Tcomplex TSimVna::PeakLocked(int row, int col) const
+{
+    Tcomplex best;
+    double largest = -1;
+    for (double f : TSimDut::LinearSweep(FStart, FStop, FPoints)) {
+        const Tcomplex v = Value(f, row, col);
+        if (v.r * v.r + v.i * v.i > largest) {
+            largest = v.r * v.r + v.i * v.i;
+            best = {double(float(v.r)), double(float(v.i))};
+        }
+    }
+    return best;
+}
+
 std::vector<float> TSimVna::Pairs(bool formatted) const
 {
     std::vector<float> out;
@@ -266,6 +286,15 @@ std::optional<TSimReply> TSimVna::Handle(const std::string &line)
             TakeParameter(u);
         if (dataRequest && u.find(":DATA? ") != std::string::npos)
             return FAscii ? Text(AsciiList(Pairs(formatted))) : Block(FloatBytes(Pairs(formatted)));
+        // Marker 1 sits at the trace's peak once a peak search ran.
+        if (std::regex_match(u, std::regex("CALC[1-4]:MARK1:(FUNC:EXEC )?MAX"))) {
+            FMarkerAtPeak = true;
+            return std::nullopt;
+        }
+        if (std::regex_match(u, std::regex("CALC[1-4]:MARK1:Y\\?")) && FMarkerAtPeak) {
+            const Tcomplex v = PeakLocked(FRow, FCol);
+            return Text(Number(v.r) + "," + Number(v.i));
+        }
         break;
     case D::Zvb:
         if (u == "CALC:PAR:CAT?")

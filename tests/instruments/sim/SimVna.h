@@ -36,6 +36,8 @@ public:
     // S(row, col) on analyser ports, as float32 values.
     std::vector<float> Stimulus() const;
     std::vector<Tcomplex> Trace(int row, int col) const;
+    // The value of S(row, col) of largest magnitude, where a peak search puts marker 1.
+    Tcomplex Peak(int row, int col) const;
 
     int Sweeps() const;
     // Lines that switched continuous sweep on, and off.
@@ -52,6 +54,7 @@ private:
     std::string AsciiList(const std::vector<float> &values) const;
     void TakeParameter(const std::string &u);
     Tcomplex Value(double f, int row, int col) const;
+    Tcomplex PeakLocked(int row, int col) const;
 
     TSimInstrument &FSim;
     TSimVnaDialect FDialect;
@@ -69,5 +72,6 @@ private:
     int FSweeps = 0;
     int FContOn = 0;
     int FContOff = 0;
+    bool FMarkerAtPeak = false;
     std::vector<std::string> FUnknown;
 };
