@@ -154,6 +154,7 @@ void Snapselected(TGeometryModel &m)
             it.SetPoints(p);
             it.CalcSize();
         }
+        const TPortStep ports(m);
         m.checkport(&it);
     });
 }

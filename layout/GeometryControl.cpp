@@ -763,12 +763,14 @@ void TgeometryEdit::CutItems()
 
 void TgeometryEdit::PasteItems()
 {
+    BuildPasteList(Model);
+    if (PasteList().empty()) // nothing copied that a geometry can take
+        return;
     Fpoints.Clear();
     Ftool = gtnone;
     Fdrawmode = dmpasting;
     setCursor(Qt::CrossCursor);
     FpastePos = Model.Snap(PixelToWorld(mapFromGlobal(QCursor::pos())));
-    BuildPasteList(Model);
     for (TCopiedItem &c : PasteList())
         c.Poly->Invalidate();
     update();

@@ -146,6 +146,11 @@ TEST(GeometryClipboard, TheWheelTurnsThePasteAndEscapeLeavesPasteMode)
     EXPECT_EQ(e.ctl.DrawMode(), dmnone);
     QTest::mouseClick(&e.ctl, Qt::LeftButton, {}, e.At(5, 5));
     EXPECT_EQ(e.Active().count(), 1);
+
+    // Nothing a geometry can take: no paste mode.
+    CopyList().clear();
+    e.ctl.PasteItems();
+    EXPECT_EQ(e.ctl.DrawMode(), dmnone);
 }
 
 TEST(GeometryClipboard, ADraggedItemMovesBackOnUndo)
