@@ -31,8 +31,11 @@ class TlayoutPort;
 class TportedItem;
 class Ttrack;
 class QPainter;
+class TbasicShape;
+class TcellLibrary;
 
 enum Tdrawstyle { dsfilled, dsclear, dsmixed };
+enum TLOalign { loleft, loright, loCenter, loTop, lobottom, loMiddle };
 
 class TLayout : private TUndoOwner {
 public:
@@ -285,6 +288,66 @@ public:
     std::vector<std::unique_ptr<TsubPort>> SubPorts;
     // A footprint is being deleted (a host lets go of its symbol).
     std::function<void(TlayoutItem *)> OnDeleteSymbol;
+
+    // ---- commands on the selection (LayoutCommands.cpp); each is one undo
+    // step, locked items stay where they are
+    void MoveItems(const Tvertex &offset);
+    void AlignItems(TLOalign Almode);
+    // 45 degrees clockwise (left: counter-clockwise) about the selection's centre.
+    void RotateSelected();
+    void RotateSelectedLeft();
+    void ToggleAnchorSelected();
+    // Mirror top to bottom; Flip: Axis true top to bottom, false left to
+    // right. Both raise "Operation cannot be applied to items connected to
+    // ports." when a selected item has ports, and then change nothing.
+    void MirrorSelected();
+    void FlipSelected(bool Axis);
+    // Operation 0 grows, any other shrinks; Avalue a length when Abs, else a percentage.
+    void MagnifySelected(double Avalue, int Operation, bool Abs);
+    void SimplifyShapes(double Tol, bool Opt, bool Trunc);
+    void Snapselected();
+    void Snaptogrid();
+    // Drawing order: later items are drawn on top.
+    void BringFront();
+    void SendBack();
+    void Bringforwards();
+    void Sendbackwards();
+    // Reorders the item list by one of the drawing-order rules, then repaints.
+    void Reorder(void (*order)(std::vector<std::unique_ptr<TlayoutItem>> &,
+                               bool (*)(const std::unique_ptr<TlayoutItem> &)));
+    // Combines the selected shapes of a layer two by two; every outline of
+    // a result is a shape of its own, holes cut in. Shapes on different
+    // layers, and pairs whose result is empty, stay as they are.
+    void MergeSelected();
+    void PolyclipOp(Tgpc_op op);
+    // The first of two selected shapes minus the second (else the second
+    // minus the first); raises "Operation requires selected object count = 2."
+    // with more than two selected.
+    void SubtractSelected();
+    // Joins two paths that meet end to end into a; false when they do not meet.
+    bool JoinPaths(TbasicShape *a, TbasicShape *b);
+
+    // ---- cells made of the layout and the layout made of a cell (LayoutCells.cpp)
+    // A new cell of every item, sized to the enabled items.
+    std::unique_ptr<Tcell> Group() const;
+    // Fills Cell from every item, sized to the selection; text layers from Lib.
+    void MakeCell(TcellLibrary *Lib, Tcell *Cell) const;
+    // The cell's shapes and ports as loose items of this layout.
+    void ExplodeCell(const Tcell *L);
+
+    // ---- copying through the program's copy list (LayoutCopy.cpp)
+    void CopyItems();
+    // One copy of each selected item, so the anchor is their mean position.
+    void CopyItemsEx();
+    void CutItems();
+    // Builds the paste list for this layout; Pasting until it is dropped.
+    void PasteItems();
+    // Drops the paste list at A (snapped), as one undo step.
+    void DropPaste(const Tvertex &A);
+    bool Pasting = false;
+    // The copied items (SVG and PNG) and the whole layout as clipboard pictures.
+    void CopySelectedToClipBoard();
+    void CopyToClipBoard();
 
 private:
     void DoViewChanged();

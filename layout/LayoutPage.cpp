@@ -56,6 +56,8 @@ TLayoutFrame::TLayoutFrame(QWidget *parent, const QString &name)
         }
     });
 
+    AddEditing(bar);
+
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -44,7 +44,25 @@ public:
     // user cancelled. Failures raise ETrellinError.
     bool ExportDXF();
 
+    // The Edit menu on the layout (LayoutPageEdit.cpp).
+    bool CanUndo() const override;
+    bool CanRedo() const override;
+    bool CanCut() const override;
+    bool CanPaste() const override;
+    void Undo() override;
+    void Redo() override;
+    void CutSelected() override;
+    void CopySelected() override;
+    void Paste() override;
+    void DeleteSelected() override;
+    void SelectAll() override;
+    bool CanCopyToClipboard() const override { return true; }
+    void CopyToClipboard() override;
+
 private:
+    // The commands on the selection, their menu in the tool bar, and the
+    // repaints and Edit menu updates they ask for.
+    void AddEditing(class QToolBar *bar);
     void Unlink();
     // Links what is not yet linked and says what the layout holds.
     void Relink();

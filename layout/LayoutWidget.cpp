@@ -56,6 +56,8 @@ void TLayoutWidget::wheelEvent(QWheelEvent *e)
 void TLayoutWidget::mousePressEvent(QMouseEvent *e)
 {
     FLast = e->position().toPoint();
+    if (FLayout.Pasting && e->button() == Qt::LeftButton)
+        FLayout.DropPaste(FLayout.PixelToWorld(FLast));
 }
 
 void TLayoutWidget::mouseMoveEvent(QMouseEvent *e)

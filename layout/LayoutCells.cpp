@@ -1,0 +1,230 @@
+// A layout made into a cell and a cell made into loose layout items: the
+// two directions of one conversion, so that grouping and exploding give the
+// items back.
+
+#include "layout/LayoutControl.h"
+
+#include "layout/BasicShape.h"
+#include "layout/CellFootprint.h"
+#include "layout/CellLibrary.h"
+#include "layout/DrillHole.h"
+#include "layout/LayerStack.h"
+#include "layout/LayoutPort.h"
+#include "layout/LayoutText.h"
+
+namespace {
+
+// What Group keeps and MakeCell leaves out.
+struct TCellFill {
+    bool Group = true;
+    TcellLibrary *Lib = nullptr; // MakeCell: the library whose layers texts take
+};
+
+TcellItem *AddShape(Tcell &cell, TcellShape kind, Tlayer *layer)
+{
+    auto s = std::make_unique<TcellItem>(&cell);
+    s->Shape = kind;
+    s->layer = layer;
+    return cell.Addobject(std::move(s));
+}
+
+void AddItemTo(Tcell &cell, const TlayoutItem &item, const TCellFill &how)
+{
+    if (auto *h = dynamic_cast<const TDrillHole *>(&item)) {
+        TcellItem *s = AddShape(cell, ctHole, how.Group ? h->Layer : nullptr);
+        s->size = h->Diameter;
+        s->AddPoint(h->pos);
+    } else if (auto *p = dynamic_cast<const TlayoutPort *>(&item)) {
+        if (p->Holder)
+            return;
+        TcellPort cp;
+        cp.PortNum = p->PortNum;
+        cp.Pos = p->pos;
+        cp.Orientation = p->Orientation();
+        cp.width = how.Group ? p->Width() : 0;
+        cell.AddPort(cp);
+    } else if (auto *b = dynamic_cast<const TbasicShape *>(&item)) {
+        TcellItem *s = AddShape(cell, b->Shape(), b->Layer);
+        s->size = b->Size();
+        s->Orientation = b->Orientation();
+        switch (b->Shape()) {
+        case ctRectangle:
+        case ctEllipse:
+        case ctarc:
+            s->AddPoint(Tvertex(b->Width(), b->Height()));
+            s->AddPoint(b->pos);
+            break;
+        default:
+            s->Points = b->Points.Copy();
+            s->Points.Translate(b->pos);
+            s->EndType = b->EndType;
+            s->JointType = b->JointType;
+            break;
+        }
+        if (how.Group) {
+            s->Zoffset = b->offset;
+            s->Zdepth = b->depth;
+            s->Start = b->Start();
+            s->Stop = b->Start() + b->Delta();
+        }
+    } else if (auto *t = dynamic_cast<const Tlayouttext *>(&item)) {
+        Tlayer *layer = t->Layer;
+        if (!how.Group && how.Lib && layer)
+            layer = how.Lib->Layers().FindLayer(layer->Name, -1);
+        TcellItem *s = AddShape(cell, ctText, layer);
+        s->Text = t->Text();
+        s->Font = std::make_unique<TFont>();
+        s->Font->Name = t->FontName;
+        s->size = t->Height();
+        s->Orientation = t->Orientation();
+        s->Zoffset = t->offset;
+        s->Zdepth = t->depth;
+        s->AddPoint(t->pos);
+    } else if (auto *f = dynamic_cast<const TFootprint *>(&item)) {
+        if (!f->Cell())
+            return;
+        TcellItem *s = AddShape(cell, ctsref, nullptr);
+        s->Text = f->Cell()->Name();
+        s->SObj = f->Cell();
+        s->AddPoint(f->pos);
+        s->AddPoint(f->Mag);
+        s->AddPoint(Tvertex(f->Orientation(), f->Orientation()));
+    }
+}
+
+} // namespace
+
+std::unique_ptr<Tcell> TLayout::Group() const
+{
+    auto cell = std::make_unique<Tcell>();
+    for (const auto &item : FItems)
+        AddItemTo(*cell, *item, {});
+    TPextents e;
+    GetAllExtents(e);
+    cell->SetWidth(e.Right - e.Left);
+    cell->SetHeight(e.top - e.bot);
+    return cell;
+}
+
+void TLayout::MakeCell(TcellLibrary *Lib, Tcell *Cell) const
+{
+    if (!Cell)
+        return;
+    for (const auto &item : FItems)
+        AddItemTo(*Cell, *item, {false, Lib});
+    TPextents e;
+    GetSelectedExtents(e);
+    Cell->SetWidth(e.Right - e.Left);
+    Cell->SetHeight(e.top - e.bot);
+}
+
+namespace {
+
+Tlayer *LayerOf(TLayerStack *stack, const Tlayer *layer)
+{
+    return stack && layer ? stack->FindLayerEx(layer->Name) : nullptr;
+}
+
+std::unique_ptr<TbasicShape> ShapeOf(TLayout *owner, const TcellItem &c)
+{
+    auto s = std::make_unique<TbasicShape>(owner, c.Shape);
+    s->offset = c.Zoffset;
+    s->depth = c.Zdepth;
+    s->SetSize(c.size);
+    switch (c.Shape) {
+    case ctRectangle:
+    case ctEllipse:
+    case ctarc:
+        if (c.PointCount() >= 2) {
+            s->SetWidth(c.Points.GetVertex(0).x);
+            s->SetHeight(c.Points.GetVertex(0).y);
+            s->pos = c.Points.GetVertex(1);
+        }
+        s->SetStart(c.Start);
+        s->SetDelta(c.Stop - c.Start);
+        s->SetOrientation(c.Orientation);
+        break;
+    default:
+        s->Points = c.Points.Copy();
+        s->pos = s->Points.Centralize();
+        s->CalcSize();
+        s->EndType = c.EndType;
+        s->JointType = c.JointType;
+        // The points carry the turn already: only the value is taken.
+        s->TlayoutItem::SetOrientation(c.Orientation);
+        break;
+    }
+    return s;
+}
+
+} // namespace
+
+void TLayout::ExplodeCell(const Tcell *L)
+{
+    if (!L)
+        return;
+    Loading = true;
+    for (int k = 0; k < L->ItemCount(); ++k) {
+        const TcellItem &c = *L->GetCellItem(k);
+        switch (c.Shape) {
+        case ctHole: {
+            auto h = std::make_unique<TDrillHole>(this);
+            h->Layer = LayerOf(Layers, c.layer);
+            h->Diameter = c.size;
+            h->Invalidate(true);
+            if (c.PointCount() > 0)
+                h->pos = c.Points.GetVertex(0);
+            AddItem(std::move(h));
+            break;
+        }
+        case ctsref: {
+            Tcell *placed = L->Owner() ? L->Owner()->FindItem(c.Text) : FindCell(c.Text);
+            if (!placed || c.PointCount() < 3)
+                break; // a cell nobody knows is dropped
+            auto f = std::make_unique<TFootprint>(this, placed);
+            f->Mag = c.Points.GetVertex(1);
+            f->SetOrientation(c.Points.GetVertex(2).x);
+            AddFootPrint(std::move(f), c.Points.GetVertex(0));
+            break;
+        }
+        case ctText: {
+            auto t = std::make_unique<Tlayouttext>(this, c.Text);
+            if (c.Font)
+                t->FontName = c.Font->Name;
+            t->Layer = LayerOf(Layers, c.layer);
+            t->SetHeight(c.size);
+            t->SetOrientation(c.Orientation);
+            t->offset = c.Zoffset;
+            t->depth = c.Zdepth;
+            if (c.PointCount() > 0)
+                t->pos = c.Points.GetVertex(0);
+            t->Invalidate(true);
+            AddItem(std::move(t));
+            break;
+        }
+        default: {
+            auto s = ShapeOf(this, c);
+            s->Layer = LayerOf(Layers, c.layer);
+            s->Invalidate(true);
+            AddItem(std::move(s));
+            break;
+        }
+        }
+    }
+    Tlayer *ports = Layers ? Layers->Getlayer(QStringLiteral("Ports"), 0) : nullptr;
+    for (const TcellPort &cp : L->Ports) {
+        if (cp.PortNum == 0)
+            continue;
+        auto p = std::make_unique<TlayoutPort>(this, cp.PortNum);
+        p->Layer = ports;
+        p->pos = cp.Pos;
+        p->Shownum = true;
+        p->SetOrientation(cp.Orientation);
+        p->SetWidth(cp.width);
+        p->SetHeight(cp.width);
+        p->Invalidate(true);
+        AddItem(std::move(p));
+    }
+    Loading = false;
+    Repaint();
+}

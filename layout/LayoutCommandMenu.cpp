@@ -1,0 +1,71 @@
+#include "layout/LayoutCommandMenu.h"
+
+#include "layout/LayoutControl.h"
+#include "numeric/Errors.h"
+#include "platform/UserPrompt.h"
+
+#include <QMenu>
+#include <QToolButton>
+
+#include <utility>
+#include <vector>
+
+const TLayoutCommand LayoutCommands[23] = {
+    {"Align Left", [](TLayout &l) { l.AlignItems(loleft); }, 2, 0},
+    {"Align Right", [](TLayout &l) { l.AlignItems(loright); }, 2, 0},
+    {"Align Centre", [](TLayout &l) { l.AlignItems(loCenter); }, 2, 0},
+    {"Align Top", [](TLayout &l) { l.AlignItems(loTop); }, 2, 0},
+    {"Align Bottom", [](TLayout &l) { l.AlignItems(lobottom); }, 2, 0},
+    {"Align Middle", [](TLayout &l) { l.AlignItems(loMiddle); }, 2, 0},
+    {nullptr, nullptr, 0, 0},
+    {"Rotate Right", [](TLayout &l) { l.RotateSelected(); }, 1, 0},
+    {"Rotate Left", [](TLayout &l) { l.RotateSelectedLeft(); }, 1, 0},
+    {"Mirror", [](TLayout &l) { l.MirrorSelected(); }, 1, 0},
+    {"Flip Left to Right", [](TLayout &l) { l.FlipSelected(false); }, 1, 0},
+    {"Grow 10%", [](TLayout &l) { l.MagnifySelected(10, 0, false); }, 1, 0},
+    {"Shrink 10%", [](TLayout &l) { l.MagnifySelected(10, 1, false); }, 1, 0},
+    {"Snap to Grid", [](TLayout &l) { l.Snaptogrid(); }, 1, 0},
+    {"Anchor", [](TLayout &l) { l.ToggleAnchorSelected(); }, 1, 0},
+    {nullptr, nullptr, 0, 0},
+    {"Bring to Front", [](TLayout &l) { l.BringFront(); }, 1, 0},
+    {"Send to Back", [](TLayout &l) { l.SendBack(); }, 1, 0},
+    {"Bring Forward", [](TLayout &l) { l.Bringforwards(); }, 1, 0},
+    {"Send Backward", [](TLayout &l) { l.Sendbackwards(); }, 1, 0},
+    {nullptr, nullptr, 0, 0},
+    {"Merge", [](TLayout &l) { l.MergeSelected(); }, 2, 0},
+    {"Subtract", [](TLayout &l) { l.SubtractSelected(); }, 2, 2},
+};
+
+QToolButton *LayoutCommandButton(TLayout &layout, QWidget *owner, std::function<void()> done)
+{
+    auto *menu = new QMenu(owner);
+    std::vector<std::pair<QAction *, const TLayoutCommand *>> entries;
+    for (const TLayoutCommand &c : LayoutCommands) {
+        if (!c.Caption) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction *a = menu->addAction(QString::fromLatin1(c.Caption));
+        entries.emplace_back(a, &c);
+        QObject::connect(a, &QAction::triggered, owner, [&layout, run = c.Run, done] {
+            try {
+                run(layout);
+            } catch (const ETrellinError &e) {
+                UserPrompt().Show(TPromptKind::Error, QString::fromUtf8(e.what()));
+            }
+            if (done)
+                done();
+        });
+    }
+    QObject::connect(menu, &QMenu::aboutToShow, owner, [&layout, entries] {
+        const int n = int(layout.SelectedItems(false).size());
+        for (const auto &[a, c] : entries)
+            a->setEnabled(n >= c->MinSelected && (c->MaxSelected == 0 || n <= c->MaxSelected));
+    });
+    auto *button = new QToolButton;
+    button->setText(QStringLiteral("Arrange"));
+    button->setObjectName(QStringLiteral("LayoutCommands"));
+    button->setMenu(menu);
+    button->setPopupMode(QToolButton::InstantPopup);
+    return button;
+}
