@@ -21,6 +21,7 @@
 #include <vector>
 
 class TLayerStack;
+class TLayoutMouse;
 class TLOconnection;
 class TFootprint;
 class TpropertyList;
@@ -278,6 +279,11 @@ public:
     std::vector<std::unique_ptr<TsubPort>> SubPorts;
     // A footprint is being deleted (a host lets go of its symbol).
     std::function<void(TlayoutItem *)> OnDeleteSymbol;
+
+    // ---- editing by mouse and keyboard (LayoutMouse.h): the modes, tools
+    // and gesture state, made on first use.
+    TLayoutMouse &Mouse();
+    std::unique_ptr<TLayoutMouse> FMouse;
 
 private:
     void DoViewChanged();
