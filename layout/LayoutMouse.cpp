@@ -332,8 +332,8 @@ void TLayoutMouse::MouseMove(bool, bool leftHeld, int X, int Y)
 
 void TLayoutMouse::Hover(int X, int Y)
 {
-    if (Fdrawmode == dmdragging)
-        return; // the drag keeps its cursor
+    if (Fdrawmode == dmdragging || FTool != ctnone)
+        return; // the drag keeps its cursor, a tool's press draws
     bool port = false;
     FstartPort = nullptr;
     for (int i = 0; i < FLayout.Count(); ++i) {

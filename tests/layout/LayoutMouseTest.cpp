@@ -112,8 +112,8 @@ TEST(LayoutMouse, ATrackDrawnBetweenTwoPortsRealisesTheirConnection)
 
 TEST(LayoutMouse, SpaceAndTheWheelTurnTheFootprintBeingPlaced)
 {
+    TcellLibrary lib; // outlives the outline that refers to its cell
     TMouseFixture f;
-    TcellLibrary lib;
     Tcell *cell = lib.NewItem(QStringLiteral("R0805"));
     auto r = std::make_unique<TcellItem>(cell);
     r->Shape = ctRectangle;
