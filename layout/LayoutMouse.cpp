@@ -112,9 +112,19 @@ void TLayoutMouse::NewShape(TcellShape t)
                                : TLayoutCursor::Cross;
 }
 
-void TLayoutMouse::PlaceItem(Tcell *L)
+void TLayoutMouse::StartPlacing(std::unique_ptr<TlayoutItem> item, Tdrawmode m)
 {
     Fpoints.Clear();
+    item->parent = &FLayout;
+    FOutLine = std::move(item);
+    SetMode(m);
+    FTool = ctnone;
+    FOutlineStart = true;
+    FCursor = TLayoutCursor::Cross;
+}
+
+void TLayoutMouse::PlaceItem(Tcell *L)
+{
     auto f = std::make_unique<TFootprint>(&FLayout, L);
     if (L) {
         f->SetWidth(L->Width());
@@ -122,51 +132,28 @@ void TLayoutMouse::PlaceItem(Tcell *L)
     }
     f->SetOrientation(0);
     f->Invalidate(true);
-    FOutLine = std::move(f);
-    SetMode(dmPlacing);
-    FTool = ctnone;
-    FOutlineStart = true;
-    FCursor = TLayoutCursor::Cross;
+    StartPlacing(std::move(f), dmPlacing);
 }
 
 void TLayoutMouse::PlacePort(std::unique_ptr<TlayoutPort> p)
 {
-    Fpoints.Clear();
     if (!p)
         p = std::make_unique<TlayoutPort>(&FLayout);
     p->parent = &FLayout;
     p->SetWidth(1);
     p->SetHeight(1);
     p->Invalidate(true);
-    FOutLine = std::move(p);
-    SetMode(dmPlacingPort);
-    FTool = ctnone;
-    FOutlineStart = true;
-    FCursor = TLayoutCursor::Cross;
+    StartPlacing(std::move(p), dmPlacingPort);
 }
 
 void TLayoutMouse::PlaceHole(std::unique_ptr<TlayoutItem> p)
 {
-    Fpoints.Clear();
-    if (!p)
-        p = std::make_unique<TDrillHole>(&FLayout);
-    p->parent = &FLayout;
-    FOutLine = std::move(p);
-    SetMode(dmPlacingHole);
-    FTool = ctnone;
-    FOutlineStart = true;
-    FCursor = TLayoutCursor::Cross;
+    StartPlacing(p ? std::move(p) : std::make_unique<TDrillHole>(&FLayout), dmPlacingHole);
 }
 
 void TLayoutMouse::PlaceText(std::unique_ptr<TlayoutItem> T)
 {
-    if (!T)
-        T = std::make_unique<Tlayouttext>(&FLayout);
-    T->parent = &FLayout;
-    FOutLine = std::move(T);
-    SetMode(DmplacingText);
-    FOutlineStart = true;
-    FCursor = TLayoutCursor::Cross;
+    StartPlacing(T ? std::move(T) : std::make_unique<Tlayouttext>(&FLayout), DmplacingText);
     Repaint();
 }
 
@@ -500,15 +487,20 @@ void TLayoutMouse::ReleaseDragging(int X, int Y)
     FLayout.DoDataChanged();
 }
 
-void TLayoutMouse::ReleaseText(int, int)
+void TLayoutMouse::DropOutline(Tlayer *layer)
 {
     FOutLine->Setpos(Oprev);
-    FOutLine->Layer = ActiveLayer(FLayout);
+    FOutLine->Layer = layer;
     FOutLine->Invalidate(true);
     FLayout.AddItem(std::move(FOutLine));
     CancelDrawMode();
     Repaint();
     FLayout.DoDataChanged();
+}
+
+void TLayoutMouse::ReleaseText(int, int)
+{
+    DropOutline(ActiveLayer(FLayout));
 }
 
 void TLayoutMouse::ReleasePort(int, int)
@@ -519,14 +511,7 @@ void TLayoutMouse::ReleasePort(int, int)
 
 void TLayoutMouse::ReleaseHole(int, int)
 {
-    FOutLine->Setpos(Oprev);
-    if (FLayout.Layers)
-        FOutLine->Layer = FLayout.Layers->DrillLayer();
-    FOutLine->Invalidate(true);
-    FLayout.AddItem(std::move(FOutLine));
-    CancelDrawMode();
-    Repaint();
-    FLayout.DoDataChanged();
+    DropOutline(FLayout.Layers ? FLayout.Layers->DrillLayer() : nullptr);
 }
 
 void TLayoutMouse::ReleasePlacing(int X, int Y)

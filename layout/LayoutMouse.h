@@ -19,6 +19,7 @@ class QPainter;
 class TLayout;
 class TlayoutItem;
 class TlayoutPort;
+class Tlayer;
 
 enum Tdrawmode {
     dmnone,
@@ -96,6 +97,10 @@ private:
     struct TModeRow;
     static const TModeRow &Row(Tdrawmode m);
     void SetMode(Tdrawmode m);
+    // item follows the mouse in mode m.
+    void StartPlacing(std::unique_ptr<TlayoutItem> item, Tdrawmode m);
+    // The outline joins the layout where it was shown last, on layer.
+    void DropOutline(Tlayer *layer);
     void Repaint();
     bool ClickSelect(bool shift, int X, int Y);
     void SelectInRect();
