@@ -135,6 +135,21 @@ void TLayoutMouse::PlaceItem(Tcell *L)
     StartPlacing(std::move(f), dmPlacing);
 }
 
+void TLayoutMouse::PlacePort()
+{
+    PlacePort(nullptr);
+}
+
+void TLayoutMouse::PlaceHole()
+{
+    PlaceHole(nullptr);
+}
+
+void TLayoutMouse::PlaceText()
+{
+    PlaceText(nullptr);
+}
+
 void TLayoutMouse::PlacePort(std::unique_ptr<TlayoutPort> p)
 {
     if (!p)

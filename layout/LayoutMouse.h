@@ -21,22 +21,6 @@ class TlayoutItem;
 class TlayoutPort;
 class Tlayer;
 
-enum Tdrawmode {
-    dmnone,
-    dmdragging,
-    dmdrawing,
-    dmCPdragging,
-    dmPlacing,
-    dmMeasure,
-    dmgripping,
-    dmselecting,
-    DmplacingText,
-    dmpasting,
-    dmPlacingPort,
-    dmPlacingHole,
-    dmconnecting,
-    dmselectzoom
-};
 
 // What the control shows and what a press then means. The numbered ones
 // are the host's images: over an unconnected port, zoom box armed,
@@ -47,6 +31,24 @@ enum class TMouseButton { Left, Right, Middle };
 
 class TLayoutMouse {
 public:
+    // The editing modes (the schematic editor has its own of that name).
+    enum Tdrawmode {
+        dmnone,
+        dmdragging,
+        dmdrawing,
+        dmCPdragging,
+        dmPlacing,
+        dmMeasure,
+        dmgripping,
+        dmselecting,
+        DmplacingText,
+        dmpasting,
+        dmPlacingPort,
+        dmPlacingHole,
+        dmconnecting,
+        dmselectzoom
+    };
+
     explicit TLayoutMouse(TLayout &layout);
     ~TLayoutMouse();
     TLayoutMouse(const TLayoutMouse &) = delete;
@@ -58,9 +60,12 @@ public:
     // A footprint of the cell follows the mouse; each click drops a copy.
     void PlaceItem(Tcell *L);
     // p (or a new free port, or drill hole) follows the mouse; a click drops it.
-    void PlacePort(std::unique_ptr<TlayoutPort> p = nullptr);
-    void PlaceHole(std::unique_ptr<TlayoutItem> p = nullptr);
-    void PlaceText(std::unique_ptr<TlayoutItem> T = nullptr);
+    void PlacePort();
+    void PlacePort(std::unique_ptr<TlayoutPort> p);
+    void PlaceHole();
+    void PlaceHole(std::unique_ptr<TlayoutItem> p);
+    void PlaceText();
+    void PlaceText(std::unique_ptr<TlayoutItem> T);
     // Drops T at once with that left and bottom, as one undo step.
     void PlaceText(std::unique_ptr<TlayoutItem> T, double Left, double Bottom);
     void PlacePortFinish(std::unique_ptr<TlayoutPort> p, const Tvertex &Apos);

@@ -79,15 +79,15 @@ TEST(LayoutMouse, ATrackDrawnBetweenTwoPortsRealisesTheirConnection)
     f.Move(f.At(-10, 0));
     EXPECT_EQ(f.layout.Mouse().Cursor(), TLayoutCursor::Port) << "an unconnected port under the mouse";
     QTest::mousePress(&f.w, Qt::LeftButton, {}, f.At(-10, 0));
-    EXPECT_EQ(f.layout.Mouse().Drawmode(), dmconnecting);
+    EXPECT_EQ(f.layout.Mouse().Drawmode(), TLayoutMouse::dmconnecting);
     // Released on its own start port: nothing, still drawing.
     QTest::mouseRelease(&f.w, Qt::LeftButton, {}, f.At(-10, 0));
-    EXPECT_EQ(f.layout.Mouse().Drawmode(), dmconnecting);
+    EXPECT_EQ(f.layout.Mouse().Drawmode(), TLayoutMouse::dmconnecting);
     f.Move(f.At(0, 3));
     f.Move(f.At(10, 6));
     QTest::mouseRelease(&f.w, Qt::LeftButton, {}, f.At(10, 6));
 
-    EXPECT_EQ(f.layout.Mouse().Drawmode(), dmnone);
+    EXPECT_EQ(f.layout.Mouse().Drawmode(), TLayoutMouse::dmnone);
     ASSERT_EQ(f.layout.Count(), 3);
     auto *t = dynamic_cast<Ttrack *>(f.layout.Item(2));
     ASSERT_NE(t, nullptr);
@@ -137,7 +137,7 @@ TEST(LayoutMouse, SpaceAndTheWheelTurnTheFootprintBeingPlaced)
     // Each click drops a copy, turned as the outline; placing goes on.
     QTest::mouseClick(&f.w, Qt::LeftButton, {}, f.At(5, 5));
     QTest::mouseClick(&f.w, Qt::LeftButton, {}, f.At(-5, 5));
-    EXPECT_EQ(f.layout.Mouse().Drawmode(), dmPlacing);
+    EXPECT_EQ(f.layout.Mouse().Drawmode(), TLayoutMouse::dmPlacing);
     ASSERT_EQ(f.layout.Count(), 2);
     auto *fp = dynamic_cast<TFootprint *>(f.layout.Item(0));
     ASSERT_NE(fp, nullptr);
@@ -156,7 +156,7 @@ TEST(LayoutMouse, SpaceAndTheWheelTurnTheFootprintBeingPlaced)
 
     // The right button ends placing.
     QTest::mouseClick(&f.w, Qt::RightButton, {}, f.At(0, 0));
-    EXPECT_EQ(f.layout.Mouse().Drawmode(), dmnone);
+    EXPECT_EQ(f.layout.Mouse().Drawmode(), TLayoutMouse::dmnone);
     EXPECT_EQ(f.layout.Count(), 2);
 }
 
@@ -176,7 +176,7 @@ TEST(LayoutMouse, ClickShiftClickAndRubberBandSelect)
 
     // A band from empty space round a and b; c sticks out of it.
     f.Drag(f.At(-23, 5), f.At(3, -5));
-    EXPECT_EQ(f.layout.Mouse().Drawmode(), dmnone);
+    EXPECT_EQ(f.layout.Mouse().Drawmode(), TLayoutMouse::dmnone);
     EXPECT_TRUE(a->selected());
     EXPECT_TRUE(b->selected());
     EXPECT_FALSE(c->selected());
@@ -246,9 +246,9 @@ TEST(LayoutMouse, MeasuresInDisplayUnits)
     f.Move(f.At(1, 2));
     EXPECT_EQ(f.layout.Mouse().MeasureLabel(),
               QStringList({"dx=0", "dy=2000", "d =2000", "Tot=3000"}));
-    EXPECT_EQ(f.layout.Mouse().Drawmode(), dmMeasure);
+    EXPECT_EQ(f.layout.Mouse().Drawmode(), TLayoutMouse::dmMeasure);
     QTest::keyClick(&f.w, Qt::Key_Escape);
-    EXPECT_EQ(f.layout.Mouse().Drawmode(), dmnone);
+    EXPECT_EQ(f.layout.Mouse().Drawmode(), TLayoutMouse::dmnone);
     EXPECT_TRUE(f.layout.Mouse().MeasureLabel().isEmpty());
 }
 
@@ -282,7 +282,7 @@ TEST(LayoutMouse, ShapesAreDrawnWithTheirTools)
             EXPECT_EQ(s->Start(), 0);
             EXPECT_EQ(s->Delta(), 90);
         }
-        EXPECT_EQ(f.layout.Mouse().Drawmode(), dmnone);
+        EXPECT_EQ(f.layout.Mouse().Drawmode(), TLayoutMouse::dmnone);
     }
 
     // A polygon by clicks, closed on its first point; Escape drops one half drawn.
@@ -300,6 +300,6 @@ TEST(LayoutMouse, ShapesAreDrawnWithTheirTools)
     QTest::mouseClick(&f.w, Qt::LeftButton, {}, f.At(0, 0));
     QTest::mouseClick(&f.w, Qt::LeftButton, {}, f.At(5, 0));
     QTest::keyClick(&f.w, Qt::Key_Escape);
-    EXPECT_EQ(f.layout.Mouse().Drawmode(), dmnone);
+    EXPECT_EQ(f.layout.Mouse().Drawmode(), TLayoutMouse::dmnone);
     EXPECT_EQ(f.layout.Count(), n + 1);
 }
