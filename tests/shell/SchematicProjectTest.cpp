@@ -249,6 +249,9 @@ TEST(SchematicProject, EveryPaletteEntryPlacesADefinedElementAndEveryElementIsOn
     // Each button's own click, then each entry of its menu.
     std::vector<QAction *> commands;
     for (QAction *a : form.SchematicToolbar->actions()) {
+        // The bar also holds the schematic's Layout command, which is no palette entry.
+        if (a->isSeparator() || a->text() == QLatin1String("Layout"))
+            continue;
         commands.push_back(a);
         if (a->menu())
             for (QAction *m : a->menu()->actions())
