@@ -1,4 +1,5 @@
 #include "layout/LayoutControl.h"
+#include "layout/LayoutMouse.h"
 
 #include "data/FileParser.h"
 #include "layout/CellLibrary.h"

@@ -21,6 +21,7 @@
 #include <vector>
 
 class TLayerStack;
+class TLayoutMouse;
 class TLOconnection;
 class TFootprint;
 class TpropertyList;
@@ -348,6 +349,10 @@ public:
     // The copied items (SVG and PNG) and the whole layout as clipboard pictures.
     void CopySelectedToClipBoard();
     void CopyToClipBoard();
+    // ---- editing by mouse and keyboard (LayoutMouse.h): the modes, tools
+    // and gesture state, made on first use.
+    TLayoutMouse &Mouse();
+    std::unique_ptr<TLayoutMouse> FMouse;
 
 private:
     void DoViewChanged();

@@ -3,6 +3,7 @@
 #include "layout/CellLibrary.h"
 #include "layout/LayerStack.h"
 #include "layout/LayoutControl.h"
+#include "layout/LayoutMouse.h"
 #include "layout/LayoutWidget.h"
 #include "layout/SchematicLayout.h"
 #include "numeric/Errors.h"
@@ -40,6 +41,17 @@ TLayoutFrame::TLayoutFrame(QWidget *parent, const QString &name)
     });
     QAction *view3d = tool(QStringLiteral("3D"), [this] { FView->SetShow3D(!FLayout->Show3D); });
     view3d->setCheckable(true);
+    bar->addSeparator();
+    // The drawing tools and modes of the mouse.
+    static const struct {
+        const char *Text;
+        TcellShape Tool;
+    } shapes[] = {{"Rectangle", ctRectangle}, {"Ellipse", ctEllipse}, {"Polygon", ctPoly},
+                  {"Path", ctpath},           {"Arc", ctarc}};
+    for (const auto &s : shapes)
+        tool(QString::fromLatin1(s.Text), [this, t = s.Tool] { FLayout->Mouse().NewShape(t); });
+    tool(QStringLiteral("Measure"), [this] { FLayout->Mouse().Measuremode(); });
+    tool(QStringLiteral("Port"), [this] { FLayout->Mouse().PlacePort(); });
     bar->addSeparator();
     tool(QStringLiteral("Cell Library"), [this] {
         try {

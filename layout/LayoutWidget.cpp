@@ -2,7 +2,10 @@
 
 #include "layout/Layout3DView.h"
 #include "layout/LayoutControl.h"
+#include "layout/LayoutMouse.h"
 
+#include <QHash>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -11,7 +14,9 @@ TLayoutWidget::TLayoutWidget(TLayout &layout, QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
     FLayout.OnViewChanged = [this] { update(); };
+    FLayout.Mouse().OnRepaint = [this] { update(); };
     FView3D = new TLayout3DView(FLayout, this);
     FView3D->hide();
 }
@@ -37,9 +42,11 @@ void TLayoutWidget::paintEvent(QPaintEvent *)
     FLayout.PixelsPerInch = logicalDpiX();
     FLayout.SetCanvas(width(), height());
     FLayout.PaintCanvas(drw_gr32);
+    FLayout.Mouse().PaintOutline();
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
     PaintLayoutPicture(p, FLayout.Picture);
+    FLayout.Mouse().PaintOverlay(p);
 }
 
 void TLayoutWidget::resizeEvent(QResizeEvent *)
@@ -47,8 +54,27 @@ void TLayoutWidget::resizeEvent(QResizeEvent *)
     FView3D->setGeometry(rect());
 }
 
+static TMouseButton Button(Qt::MouseButton b)
+{
+    return b == Qt::RightButton ? TMouseButton::Right : b == Qt::MiddleButton ? TMouseButton::Middle : TMouseButton::Left;
+}
+
+void TLayoutWidget::ShowCursor()
+{
+    static const QHash<TLayoutCursor, Qt::CursorShape> shapes = {
+        {TLayoutCursor::Arrow, Qt::ArrowCursor},        {TLayoutCursor::Cross, Qt::CrossCursor},
+        {TLayoutCursor::Grip, Qt::SizeBDiagCursor},     {TLayoutCursor::Drag, Qt::ClosedHandCursor},
+        {TLayoutCursor::Move, Qt::SizeAllCursor},       {TLayoutCursor::Port, Qt::PointingHandCursor},
+        {TLayoutCursor::Zoom, Qt::CrossCursor},         {TLayoutCursor::Measure, Qt::CrossCursor},
+        {TLayoutCursor::RectTool, Qt::CrossCursor},     {TLayoutCursor::EllipseTool, Qt::CrossCursor},
+    };
+    setCursor(shapes.value(FLayout.Mouse().Cursor(), Qt::ArrowCursor));
+}
+
 void TLayoutWidget::wheelEvent(QWheelEvent *e)
 {
+    if (!FLayout.Show3D && FLayout.Mouse().Wheel(e->angleDelta().y() < 0))
+        return;
     FLayout.Zoom(e->angleDelta().y() > 0 ? 1 / 1.25 : 1.25);
     update();
 }
@@ -56,15 +82,53 @@ void TLayoutWidget::wheelEvent(QWheelEvent *e)
 void TLayoutWidget::mousePressEvent(QMouseEvent *e)
 {
     FLast = e->position().toPoint();
-    if (FLayout.Pasting && e->button() == Qt::LeftButton)
-        FLayout.DropPaste(FLayout.PixelToWorld(FLast));
+    setFocus();
+    // A pending paste is dropped where the left button goes down; the
+    // right button gives it up.
+    if (FLayout.Pasting && e->button() != Qt::MiddleButton) {
+        if (e->button() == Qt::LeftButton)
+            FLayout.DropPaste(FLayout.PixelToWorld(FLast));
+        FLayout.Pasting = false;
+        update();
+        return;
+    }
+    if (FLayout.Show3D || e->button() == Qt::MiddleButton)
+        return;
+    FLayout.Mouse().MouseDown(Button(e->button()), e->modifiers() & Qt::ShiftModifier, FLast.x(), FLast.y());
+    ShowCursor();
+}
+
+void TLayoutWidget::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (FLayout.Show3D || e->button() == Qt::MiddleButton)
+        return;
+    const QPoint p = e->position().toPoint();
+    FLayout.Mouse().MouseUp(Button(e->button()), e->modifiers() & Qt::ShiftModifier, p.x(), p.y());
+    ShowCursor();
+}
+
+void TLayoutWidget::keyPressEvent(QKeyEvent *e)
+{
+    if (FLayout.Pasting && e->key() == Qt::Key_Escape) {
+        FLayout.Pasting = false;
+        update();
+        return;
+    }
+    if (!FLayout.Mouse().KeyDown(e->key(), e->modifiers() & Qt::ControlModifier, e->modifiers() & Qt::KeypadModifier))
+        QWidget::keyPressEvent(e);
+    ShowCursor();
 }
 
 void TLayoutWidget::mouseMoveEvent(QMouseEvent *e)
 {
-    if (!(e->buttons() & Qt::MiddleButton))
-        return;
     const QPoint p = e->position().toPoint();
+    if (!(e->buttons() & Qt::MiddleButton)) {
+        if (!FLayout.Show3D) {
+            FLayout.Mouse().MouseMove(e->modifiers() & Qt::ShiftModifier, e->buttons() & Qt::LeftButton, p.x(), p.y());
+            ShowCursor();
+        }
+        return;
+    }
     const Tvertex d = FLayout.PixelToWorld(FLast) - FLayout.PixelToWorld(p);
     FLast = p;
     FLayout.SetOrigin(FLayout.Origin() + d);

@@ -1,7 +1,8 @@
 #pragma once
 // The layout editor's window: the flat drawing of a TLayout, or with Show3D
-// its 3-D view. The wheel zooms about the view centre, a drag with the
-// middle button pans.
+// its 3-D view. The wheel zooms about the view centre (or turns what is
+// being placed), a drag with the middle button pans; the other buttons and
+// the keys go to the layout's editing modes (LayoutMouse.h).
 
 #include <QWidget>
 
@@ -24,8 +25,13 @@ protected:
     void wheelEvent(QWheelEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
     void mouseMoveEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    bool focusNextPrevChild(bool) override { return false; } // Tab deletes
 
 private:
+    void ShowCursor();
+
     TLayout &FLayout;
     TLayout3DView *FView3D = nullptr;
     QPoint FLast;

@@ -1,0 +1,305 @@
+// Editing a layout with the mouse and keys on an offscreen widget: tracks
+// between ports, placing footprints, rubber-band selection, measuring,
+// drawing shapes and dragging with undo.
+
+#include "layout/BasicShape.h"
+#include "layout/CellFootprint.h"
+#include "layout/CellLibrary.h"
+#include "layout/LayerStack.h"
+#include "layout/LayoutControl.h"
+#include "layout/LayoutMouse.h"
+#include "layout/LayoutWidget.h"
+#include "layout/PortedItem.h"
+#include "layout/Track.h"
+
+#include <QMouseEvent>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TMouseFixture {
+    TMouseFixture() : w(layout)
+    {
+        stack.ClearEx();
+        layout.Layers = &stack;
+        layout.GridSize = 1;
+        w.resize(400, 200);
+        w.grab(); // paints once: items know their pixels
+    }
+    QPoint At(double x, double y) const { return layout.WorldToPixel(Tvertex(x, y)); }
+    // QTest's moves need a shown window; the widget stays offscreen.
+    void Move(const QPoint &p, Qt::MouseButtons held = {})
+    {
+        QMouseEvent e(QEvent::MouseMove, QPointF(p), QPointF(w.mapToGlobal(p)), Qt::NoButton, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(&w, &e);
+    }
+    void Drag(const QPoint &from, const QPoint &to, Qt::KeyboardModifiers mods = {})
+    {
+        Move(from);
+        QTest::mousePress(&w, Qt::LeftButton, mods, from);
+        Move((from + to) / 2, Qt::LeftButton);
+        Move(to, Qt::LeftButton);
+        QTest::mouseRelease(&w, Qt::LeftButton, mods, to);
+        w.grab();
+    }
+    TbasicShape *Rect(double x, double y, double size)
+    {
+        auto r = std::make_unique<TbasicShape>(nullptr, ctRectangle);
+        r->SetWidth(size);
+        r->SetHeight(size);
+        r->pos = {x, y};
+        r->Layer = stack.FindLayerEx("TopCopper");
+        r->Invalidate(true);
+        return static_cast<TbasicShape *>(layout.AddItem(std::move(r)));
+    }
+    TportedItem *Pad(double x, double y)
+    {
+        auto *p = static_cast<TportedItem *>(layout.AddItem(std::make_unique<TportedItem>()));
+        p->pos = {x, y};
+        p->AddPort({0, 0}, 0);
+        return p;
+    }
+    TLayerStack stack;
+    TLayout layout;
+    TLayoutWidget w;
+};
+
+} // namespace
+
+TEST(LayoutMouse, ATrackDrawnBetweenTwoPortsRealisesTheirConnection)
+{
+    TMouseFixture f;
+    TportedItem *a = f.Pad(-10, 0);
+    TportedItem *b = f.Pad(10, 6);
+    TLOconnection *c = f.layout.AddConnection(a, 0, b, 0);
+    f.w.grab();
+
+    f.Move(f.At(-10, 0));
+    EXPECT_EQ(f.layout.Mouse().Cursor(), TLayoutCursor::Port) << "an unconnected port under the mouse";
+    QTest::mousePress(&f.w, Qt::LeftButton, {}, f.At(-10, 0));
+    EXPECT_EQ(f.layout.Mouse().Drawmode(), TLayoutMouse::dmconnecting);
+    // Released on its own start port: nothing, still drawing.
+    QTest::mouseRelease(&f.w, Qt::LeftButton, {}, f.At(-10, 0));
+    EXPECT_EQ(f.layout.Mouse().Drawmode(), TLayoutMouse::dmconnecting);
+    f.Move(f.At(0, 3));
+    f.Move(f.At(10, 6));
+    QTest::mouseRelease(&f.w, Qt::LeftButton, {}, f.At(10, 6));
+
+    EXPECT_EQ(f.layout.Mouse().Drawmode(), TLayoutMouse::dmnone);
+    ASSERT_EQ(f.layout.Count(), 3);
+    auto *t = dynamic_cast<Ttrack *>(f.layout.Item(2));
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->StartItem, a);
+    EXPECT_EQ(t->EndItem, b);
+    EXPECT_EQ(t->Connection(), c);
+    EXPECT_EQ(c->Track, t);
+    // Two axis-parallel legs from port to port.
+    ASSERT_GE(t->Points.Fsize, 3);
+    for (int i = 1; i < t->Points.Fsize; ++i) {
+        const Tvertex d = t->Points.GetVertex(i) - t->Points.GetVertex(i - 1);
+        EXPECT_TRUE(d.x == 0 || d.y == 0) << "leg " << i;
+    }
+    EXPECT_EQ(t->Points.First().x, -10);
+    EXPECT_EQ(t->Points.Last().x, 10);
+    EXPECT_EQ(t->Points.Last().y, 6);
+
+    QTest::keyClick(&f.w, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(f.layout.Count(), 2);
+    EXPECT_EQ(c->Track, nullptr);
+}
+
+TEST(LayoutMouse, SpaceAndTheWheelTurnTheFootprintBeingPlaced)
+{
+    TcellLibrary lib; // outlives the outline that refers to its cell
+    TMouseFixture f;
+    Tcell *cell = lib.NewItem(QStringLiteral("R0805"));
+    auto r = std::make_unique<TcellItem>(cell);
+    r->Shape = ctRectangle;
+    r->layer = lib.Layers().FindLayerEx(QStringLiteral("TopCopper"));
+    r->AddPoint({2, 1});
+    r->AddPoint({0, 0});
+    cell->Addobject(std::move(r));
+    cell->AddPort({nullptr, 1, {-1, 0}, 180, 0});
+    cell->AddPort({nullptr, 2, {1, 0}, 0, 0});
+    cell->SetWidth(2);
+    cell->SetHeight(1);
+
+    f.layout.Mouse().PlaceItem(cell);
+    f.Move(f.At(5, 5));
+    QTest::keyClick(&f.w, Qt::Key_Space);
+    EXPECT_EQ(f.layout.Mouse().OutLine()->Orientation(), 45);
+    QTest::keyClick(&f.w, Qt::Key_Space);
+    EXPECT_EQ(f.layout.Mouse().OutLine()->Orientation(), 90);
+    f.w.grab(); // the outline is painted where the mouse is
+
+    // Each click drops a copy, turned as the outline; placing goes on.
+    QTest::mouseClick(&f.w, Qt::LeftButton, {}, f.At(5, 5));
+    QTest::mouseClick(&f.w, Qt::LeftButton, {}, f.At(-5, 5));
+    EXPECT_EQ(f.layout.Mouse().Drawmode(), TLayoutMouse::dmPlacing);
+    ASSERT_EQ(f.layout.Count(), 2);
+    auto *fp = dynamic_cast<TFootprint *>(f.layout.Item(0));
+    ASSERT_NE(fp, nullptr);
+    EXPECT_EQ(fp->Orientation(), 90);
+    EXPECT_NEAR(fp->Xpos(), 5, 1e-9);
+    // Turned a right angle, port 2 stands above the centre.
+    EXPECT_NEAR(fp->Port(1)->Abspos().x, 5, 1e-9);
+    EXPECT_NEAR(fp->Port(1)->Abspos().y, 6, 1e-9);
+
+    QWheelEvent down(QPointF(f.At(0, 0)), QPointF(f.At(0, 0)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    const double width = f.layout.ViewWidth();
+    QCoreApplication::sendEvent(&f.w, &down);
+    EXPECT_EQ(f.layout.Mouse().OutLine()->Orientation(), 105);
+    EXPECT_EQ(f.layout.ViewWidth(), width) << "the wheel turns instead of zooming";
+
+    // The right button ends placing.
+    QTest::mouseClick(&f.w, Qt::RightButton, {}, f.At(0, 0));
+    EXPECT_EQ(f.layout.Mouse().Drawmode(), TLayoutMouse::dmnone);
+    EXPECT_EQ(f.layout.Count(), 2);
+}
+
+TEST(LayoutMouse, ClickShiftClickAndRubberBandSelect)
+{
+    TMouseFixture f;
+    TbasicShape *a = f.Rect(-20, 0, 4);
+    TbasicShape *b = f.Rect(0, 0, 4);
+    TbasicShape *c = f.Rect(20, 0, 4);
+    f.w.grab();
+
+    QTest::mouseClick(&f.w, Qt::LeftButton, {}, f.At(-20, 0));
+    EXPECT_TRUE(a->selected());
+    QTest::mouseClick(&f.w, Qt::LeftButton, Qt::ShiftModifier, f.At(20, 0));
+    EXPECT_TRUE(a->selected() && c->selected());
+    EXPECT_FALSE(b->selected());
+
+    // A band from empty space round a and b; c sticks out of it.
+    f.Drag(f.At(-23, 5), f.At(3, -5));
+    EXPECT_EQ(f.layout.Mouse().Drawmode(), TLayoutMouse::dmnone);
+    EXPECT_TRUE(a->selected());
+    EXPECT_TRUE(b->selected());
+    EXPECT_FALSE(c->selected());
+    f.Drag(f.At(-23, 5), f.At(21, -5));
+    EXPECT_FALSE(c->selected()) << "only partly inside";
+
+    // A click on empty space deselects everything.
+    QTest::mouseClick(&f.w, Qt::LeftButton, {}, f.At(0, 20));
+    EXPECT_EQ(f.layout.Selcount(), 0);
+}
+
+TEST(LayoutMouse, ADragMovesTheSelectionAsOneUndoStep)
+{
+    TMouseFixture f;
+    TbasicShape *a = f.Rect(0, 0, 4);
+    TbasicShape *b = f.Rect(10, 0, 4);
+    TbasicShape *locked = f.Rect(20, 0, 4);
+    locked->Locked = true;
+    f.layout.Selectall(true);
+    f.w.grab();
+    const int records = f.layout.UndoBuffer().Count();
+
+    // A press and release in one place leaves no step.
+    f.Move(f.At(0, 0));
+    EXPECT_EQ(f.layout.Mouse().Cursor(), TLayoutCursor::Move);
+    QTest::mousePress(&f.w, Qt::LeftButton, {}, f.At(0, 0));
+    QTest::mouseRelease(&f.w, Qt::LeftButton, {}, f.At(0, 0));
+    EXPECT_EQ(f.layout.UndoBuffer().Count(), records);
+
+    f.Move(f.At(10, 0));
+    f.Drag(f.At(10, 0), f.At(13, 5));
+    EXPECT_EQ(a->pos, Tvertex(3, 5));
+    EXPECT_EQ(b->pos, Tvertex(13, 5));
+    EXPECT_EQ(locked->pos, Tvertex(20, 0)) << "a locked item stays";
+
+    // Ctrl+arrow nudges by the grid, as one more step.
+    QTest::keyClick(&f.w, Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(a->pos, Tvertex(4, 5));
+    QTest::keyClick(&f.w, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(a->pos, Tvertex(3, 5));
+    QTest::keyClick(&f.w, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(a->pos, Tvertex(0, 0));
+    EXPECT_EQ(b->pos, Tvertex(10, 0));
+    EXPECT_EQ(f.layout.UndoBuffer().Count() > records, true);
+
+    // Delete takes the selection away; undo brings it back.
+    QTest::keyClick(&f.w, Qt::Key_Delete);
+    EXPECT_EQ(f.layout.Count(), 0);
+    QTest::keyClick(&f.w, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(f.layout.Count(), 3);
+}
+
+TEST(LayoutMouse, MeasuresInDisplayUnits)
+{
+    TMouseFixture f;
+    f.layout.BaseUnits = lu_mm;
+    f.layout.Units = lu_um;
+    f.layout.Mouse().Measuremode();
+    EXPECT_EQ(f.layout.Mouse().Cursor(), TLayoutCursor::Measure);
+    f.Move(f.At(0, 0));
+    QTest::mouseClick(&f.w, Qt::LeftButton, {}, f.At(0, 0));
+    f.Move(f.At(1, 0));
+    EXPECT_EQ(f.layout.Mouse().MeasureLabel(),
+              QStringList({"dx=1000", "dy=0", "d =1000", "Tot=1000"}));
+    // A second segment adds to the total.
+    QTest::mouseClick(&f.w, Qt::LeftButton, {}, f.At(1, 0));
+    f.Move(f.At(1, 2));
+    EXPECT_EQ(f.layout.Mouse().MeasureLabel(),
+              QStringList({"dx=0", "dy=2000", "d =2000", "Tot=3000"}));
+    EXPECT_EQ(f.layout.Mouse().Drawmode(), TLayoutMouse::dmMeasure);
+    QTest::keyClick(&f.w, Qt::Key_Escape);
+    EXPECT_EQ(f.layout.Mouse().Drawmode(), TLayoutMouse::dmnone);
+    EXPECT_TRUE(f.layout.Mouse().MeasureLabel().isEmpty());
+}
+
+TEST(LayoutMouse, ShapesAreDrawnWithTheirTools)
+{
+    TMouseFixture f;
+    struct TRow {
+        const char *Name;
+        TcellShape Tool;
+        Tvertex From, To, Pos;
+        double Width, Height;
+    };
+    const TRow rows[] = {
+        {"arc from its centre", ctarc, {0, 0}, {3, 2}, {0, 0}, 6, 4},
+        {"rectangle corner to corner", ctRectangle, {-4, -2}, {6, 4}, {1, 1}, 10, 6},
+        {"ellipse in its box", ctEllipse, {0, 0}, {4, -2}, {2, -1}, 4, 2},
+    };
+    for (const TRow &r : rows) {
+        SCOPED_TRACE(r.Name);
+        f.layout.Mouse().NewShape(r.Tool);
+        const int n = f.layout.Count();
+        f.Drag(f.At(r.From.x, r.From.y), f.At(r.To.x, r.To.y));
+        ASSERT_EQ(f.layout.Count(), n + 1);
+        auto *s = dynamic_cast<TbasicShape *>(f.layout.Item(n));
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->Shape(), r.Tool);
+        EXPECT_EQ(s->pos, r.Pos);
+        EXPECT_DOUBLE_EQ(s->Width(), r.Width);
+        EXPECT_DOUBLE_EQ(s->Height(), r.Height);
+        if (r.Tool == ctarc) {
+            EXPECT_EQ(s->Start(), 0);
+            EXPECT_EQ(s->Delta(), 90);
+        }
+        EXPECT_EQ(f.layout.Mouse().Drawmode(), TLayoutMouse::dmnone);
+    }
+
+    // A polygon by clicks, closed on its first point; Escape drops one half drawn.
+    f.layout.Mouse().NewShape(ctPoly);
+    const int n = f.layout.Count();
+    for (const Tvertex &v : {Tvertex(0, 0), Tvertex(4, 0), Tvertex(4, 4), Tvertex(0, 0)})
+        QTest::mouseClick(&f.w, Qt::LeftButton, {}, f.At(v.x, v.y));
+    ASSERT_EQ(f.layout.Count(), n + 1);
+    auto *poly = dynamic_cast<TbasicShape *>(f.layout.Item(n));
+    ASSERT_NE(poly, nullptr);
+    EXPECT_EQ(poly->Points.Fsize, 3);
+    EXPECT_EQ(poly->pos, Tvertex(2, 2));
+
+    f.layout.Mouse().NewShape(ctPoly);
+    QTest::mouseClick(&f.w, Qt::LeftButton, {}, f.At(0, 0));
+    QTest::mouseClick(&f.w, Qt::LeftButton, {}, f.At(5, 0));
+    QTest::keyClick(&f.w, Qt::Key_Escape);
+    EXPECT_EQ(f.layout.Mouse().Drawmode(), TLayoutMouse::dmnone);
+    EXPECT_EQ(f.layout.Count(), n + 1);
+}
