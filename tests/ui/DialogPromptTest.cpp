@@ -9,7 +9,9 @@
 #include <QDir>
 #include <QListView>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFileDialog>
+#include <QThread>
 #include <QInputDialog>
 #include <QTemporaryDir>
 
@@ -126,9 +128,14 @@ TEST(DialogPrompt, FileKindsReadOnceAndFilterByTheirMask)
             // The names the dialog's own view lists under the first kind.
             auto *view = f.findChild<QListView *>(QStringLiteral("listView"));
             ASSERT_NE(view, nullptr);
-            for (int tries = 0; tries < 100 && view->model()->rowCount(view->rootIndex()) == 0 && !row.listed.isEmpty();
-                 ++tries)
+            // The folder is read on a thread of the dialog's: wait (up to
+            // 10 s of a busy machine) until the kind's files are there.
+            QElapsedTimer waited;
+            waited.start();
+            while (view->model()->rowCount(view->rootIndex()) != row.listed.size() && waited.elapsed() < 10000) {
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                QThread::msleep(5);
+            }
             for (int r = 0; r < view->model()->rowCount(view->rootIndex()); ++r)
                 listed << view->model()->index(r, 0, view->rootIndex()).data().toString();
         });
