@@ -1,3 +1,5 @@
+#include "tests/layout/LayoutBench.h"
+
 #include "layout/BasicShape.h"
 #include "layout/LayerStack.h"
 #include "layout/LayoutControl.h"
@@ -11,33 +13,7 @@
 
 namespace {
 
-struct TLayoutFixture {
-    TLayoutFixture()
-    {
-        stack.ClearEx();
-        layout.Layers = &stack;
-        layout.SetCanvas(200, 100);
-    }
-    TbasicShape *Rect(double x, double y, double w, double h, const char *layer)
-    {
-        auto r = std::make_unique<TbasicShape>(nullptr, ctRectangle);
-        r->SetWidth(w);
-        r->SetHeight(h);
-        r->pos = {x, y};
-        r->Layer = stack.FindLayerEx(layer);
-        r->Invalidate(true);
-        return static_cast<TbasicShape *>(layout.AddItem(std::move(r)));
-    }
-    TportedItem *Pad(double x, double y)
-    {
-        auto *p = static_cast<TportedItem *>(layout.AddItem(std::make_unique<TportedItem>()));
-        p->pos = {x, y};
-        p->AddPort({0, 0}, 0);
-        return p;
-    }
-    TLayerStack stack;
-    TLayout layout;
-};
+using TLayoutFixture = TLayoutBench;
 
 } // namespace
 

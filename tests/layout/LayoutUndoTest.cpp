@@ -1,6 +1,8 @@
 // Editing the layout's lists and taking it back: deletions, moves, free
 // ports, tracks with their connections, groups, and the selection.
 
+#include "tests/layout/LayoutBench.h"
+
 #include "layout/BasicShape.h"
 #include "layout/LayerStack.h"
 #include "layout/LayoutControl.h"
@@ -13,30 +15,8 @@
 
 namespace {
 
-struct TUndoFixture {
-    TUndoFixture()
-    {
-        stack.ClearEx();
-        layout.Layers = &stack;
-        layout.SetCanvas(400, 200);
-    }
-    TbasicShape *Rect(double x, double y, double w, double h, const char *layer = "TopCopper")
-    {
-        auto r = std::make_unique<TbasicShape>(nullptr, ctRectangle);
-        r->SetWidth(w);
-        r->SetHeight(h);
-        r->pos = {x, y};
-        r->Layer = stack.FindLayerEx(layer);
-        r->Invalidate(true);
-        return static_cast<TbasicShape *>(layout.AddItem(std::move(r)));
-    }
-    TportedItem *Pad(double x, double y)
-    {
-        auto *p = static_cast<TportedItem *>(layout.AddItem(std::make_unique<TportedItem>()));
-        p->pos = {x, y};
-        p->AddPort({0, 0}, 0);
-        return p;
-    }
+struct TUndoFixture : TLayoutBench {
+    TUndoFixture() : TLayoutBench(400, 200) {}
     // A track tied to port 0 of a and b, as painting ties one.
     Ttrack *Track(TportedItem *a, TportedItem *b)
     {
@@ -57,8 +37,6 @@ struct TUndoFixture {
             out.push_back(layout.Item(i));
         return out;
     }
-    TLayerStack stack;
-    TLayout layout;
 };
 
 bool Lists(const TlayoutPort *p, const Ttrack *t)
