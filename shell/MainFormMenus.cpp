@@ -9,6 +9,7 @@
 #include "ui/ImgComboBox.h"
 #include "ui/ShellIcons.h"
 
+#include <QActionGroup>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
@@ -142,9 +143,15 @@ void TMainForm::BuildMenus()
     msg->setCheckable(true);
     menu(view, QStringLiteral("&Toolbars"));
     view->addSeparator();
-    QAction *forms = AddAction(view, QStringLiteral("View as forms"), [this] { SetViewAsForms(true); });
-    forms->setCheckable(true);
-    AddAction(view, QStringLiteral("View as tabs"), [this] { SetViewAsForms(false); });
+    // The two view styles are radio items: the one in force carries the check mark.
+    auto *styles = new QActionGroup(view);
+    for (const bool asForms : {true, false}) {
+        QAction *a = AddAction(view, QString::fromLatin1(asForms ? "View as forms" : "View as tabs"),
+                               [this, asForms] { SetViewAsForms(asForms); });
+        a->setCheckable(true);
+        a->setChecked(!asForms);
+        styles->addAction(a);
+    }
 
     QMenu *tools = menu(nullptr, QStringLiteral("&Tools"));
     for (const char *item : {"Re-Normalise", "Ref Plane", "-", "Stab Circles", "Gain Circles", "Noise Circles", "-",

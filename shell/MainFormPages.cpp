@@ -309,7 +309,7 @@ bool TMainForm::ViewAsForms() const
 
 void TMainForm::SetViewAsForms(bool forms)
 {
-    Action("View/View as forms")->setChecked(forms);
+    Action(forms ? "View/View as forms" : "View/View as tabs")->setChecked(true);
     EnableWindowArrangement(forms);
     if (forms) {
         for (int i = 0; i < FPages->count(); ++i) {

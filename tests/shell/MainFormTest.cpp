@@ -224,9 +224,13 @@ TEST(MainForm, ViewAsFormsAndTileThree)
     form.resize(1000, 800);
     form.show();
     form.CreatePage("one", ptsmith);
+    QAction *asForms = form.Action("View/View as forms"), *asTabs = form.Action("View/View as tabs");
+    EXPECT_TRUE(asTabs->isChecked());
     form.SetViewAsForms(true);
     EXPECT_TRUE(form.MdiArea()->isVisible());
     EXPECT_FALSE(form.Pages()->isVisible());
+    EXPECT_TRUE(asForms->isChecked());
+    EXPECT_FALSE(asTabs->isChecked());
     form.CreatePage("two", ptxy);
     form.CreatePage("three", ptschem);
     const QList<QMdiSubWindow *> children = form.MdiArea()->subWindowList();
@@ -253,8 +257,10 @@ TEST(MainForm, ViewAsFormsAndTileThree)
         }
     }
 
-    form.SetViewAsForms(false);
+    asTabs->trigger();
     QTest::qWait(20);
+    EXPECT_TRUE(asTabs->isChecked());
+    EXPECT_FALSE(asForms->isChecked());
     EXPECT_TRUE(form.MdiArea()->subWindowList().isEmpty());
     for (TPageFrame *f : form.PageFrames())
         EXPECT_EQ(f->parentWidget(), form.Pages()->widget(form.PageFrames().indexOf(f)));
