@@ -202,7 +202,8 @@ void TSchematicDoc::PlaceElement(Tsymbol &Sym)
     if (!FDiagram.Loading && !def.RefDesig.isEmpty())
         Sym.SetRefDesig(def.RefDesig + QString::number(n));
     std::unique_ptr<Tcircuit> c = CreateCircuitByName(Sym.Name);
-    if (!c && HoldsProperties(def)) {
+    const bool bare = !c && HoldsProperties(def);
+    if (bare) {
         // No model (a microstrip line, a substrate), but properties to edit
         // and save and a footprint they shape: a bare element keeps them.
         // Flattening the schematic refuses it by name.
@@ -211,7 +212,8 @@ void TSchematicDoc::PlaceElement(Tsymbol &Sym)
     }
     if (!c)
         return; // drawn, but no part of the netlist
-    if (FDiagram.Loading || !Sym.Properties.isEmpty()) {
+    // A substrate saved before it had an element comes without properties: it takes the defaults.
+    if ((FDiagram.Loading && !bare) || !Sym.Properties.isEmpty()) {
         c->Properties->ReadProperties(Sym.Properties, FNetlist->Equations);
         Sym.Properties.clear();
     } else {

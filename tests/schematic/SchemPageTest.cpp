@@ -1008,6 +1008,25 @@ TEST_F(SchemPage, ElementsWithoutAModelKeepTheirPropertiesAndStopASolveByName)
     EXPECT_DOUBLE_EQ(again->Circuit->Properties->find("W")->Value, 1e-3);
     EXPECT_DOUBLE_EQ(again->Circuit->Properties->find("L")->Value, 10e-3);
 
+    // A substrate saved while it had no element has no property lines: it
+    // reads back with the defaults.
+    QStringList old = F;
+    const qsizetype sub = old.indexOf(QRegularExpression("\\s*Element=MSUB"));
+    ASSERT_GE(sub, 0);
+    for (qsizetype k = sub; !old[k].trimmed().startsWith("End");)
+        if (old[k].trimmed().startsWith("Property="))
+            old.removeAt(k);
+        else
+            ++k;
+    auto earlier = Page("Earlier");
+    TFileParser E(old);
+    E.GetLine();
+    earlier->Read(E);
+    Tsymbol *substrate = earlier->Diagram1->FindItem("SUB1");
+    ASSERT_TRUE(substrate && substrate->Circuit);
+    ASSERT_NE(substrate->Circuit->Properties->find("Er"), nullptr);
+    EXPECT_DOUBLE_EQ(substrate->Circuit->Properties->find("Er")->Value, 4.6);
+
     line->SetDisabled(true);
     line->Circuit->SetDisabled(true);
     page->Doc().Solve(Sweep(1, 1, 1), false);
