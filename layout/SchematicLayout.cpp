@@ -11,6 +11,12 @@
 #include "simulator/CompType.h"
 #include "simulator/ElementDefinitions.h"
 
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <unordered_map>
+#include <unordered_set>
+
 QString FootprintName(const schem::Tsymbol &s)
 {
     if (!s.Circuit)
@@ -23,7 +29,143 @@ namespace {
 
 TportedItem *FootprintOf(const TSchNode *n)
 {
-    return n && n->Iparent ? dynamic_cast<TportedItem *>(n->Iparent->Footprint) : nullptr;
+    auto *fp = n && n->Iparent ? dynamic_cast<TportedItem *>(n->Iparent->Footprint) : nullptr;
+    return dynamic_cast<TsubPort *>(fp) ? nullptr : fp; // sub-circuit ports are kept apart
+}
+
+// The footprint port a symbol pin stands for. The coupled lines' symbol
+// numbers its pins by rows (1 2 over 3 4), their footprint around the
+// outline (1 and 2 on the left, 3 and 4 on the right).
+int PortOfPin(const TportedItem &fp, int pin)
+{
+    const auto *line = dynamic_cast<const TLineFootprint *>(&fp);
+    if (line && line->Kind() == TFootprintKind::CoupledLines && pin >= 0 && pin < 4) {
+        static constexpr int ports[] = {0, 3, 1, 2};
+        return ports[pin];
+    }
+    return pin;
+}
+
+// The box of everything a footprint draws: both outlines of a gap or
+// coupled lines, the box of a via.
+TPextents Box(const TportedItem &fp)
+{
+    TPextents e = fp.GetExtents();
+    if (fp.Poly2.Fsize > 0)
+        e.Merge(fp.GetAbsPoly(1).Getextents());
+    if (fp.Bounds.Fsize > 0) {
+        Tpolygon b = fp.Bounds.Copy();
+        b.Translate(fp.pos);
+        e.Merge(b.Getextents());
+    }
+    return e;
+}
+
+// The quarter turn that points the footprint's ports most nearly the way the
+// symbol's pins leave its middle, so that a line drawn upright stays upright.
+double QuarterTurnOf(const TportedItem &fp, const schem::Tsymbol &s)
+{
+    const TPextents box = TDiagramModel::SymbolWorldBox(s);
+    const Tvertex middle((box.Left + box.Right) / 2, (box.bot + box.top) / 2);
+    double best = 0, bestScore = -1e300;
+    for (double turn : {0.0, 90.0, 180.0, 270.0}) {
+        double score = 0;
+        for (int k = 0; k < s.NodeCount(); ++k) {
+            const TlayoutPort *port = fp.Port(PortOfPin(fp, k));
+            const TSchNode *pin = s.Nodes[std::size_t(k)].get();
+            if (!port || !pin)
+                continue;
+            const Tvertex d = TDiagramModel::NodeWorldPos(*pin) - middle;
+            if (std::hypot(d.x, d.y) < 1e-9)
+                continue;
+            // The sheet's y grows downwards, the layout's upwards.
+            const double pinAngle = std::atan2(-d.y, d.x);
+            score += std::cos((port->AbsOrientation() - fp.Orientation() + turn) * M_PI / 180 - pinAngle);
+        }
+        if (score > bestScore + 1e-9) {
+            bestScore = score;
+            best = turn;
+        }
+    }
+    return best;
+}
+
+// Each new footprint takes its symbol's place on the sheet, the sheet
+// enlarged by as much as the largest footprint outgrows its symbol in width
+// or height, and is centred there: footprints stand apart as their symbols
+// do, and start turned as the symbols are drawn.
+void PlaceFootprints(const TDiagramModel &diagram, const std::vector<TportedItem *> &made)
+{
+    std::vector<std::pair<TportedItem *, const schem::Tsymbol *>> all;
+    for (const auto &item : diagram.Items())
+        if (auto *s = dynamic_cast<const schem::Tsymbol *>(item.get()))
+            if (auto *fp = dynamic_cast<TportedItem *>(s->Footprint); fp && !dynamic_cast<TsubPort *>(fp))
+                all.emplace_back(fp, s);
+    for (auto [fp, s] : all)
+        if (std::find(made.begin(), made.end(), fp) != made.end() && fp->Count() > 0 && fp->Orientation() == 0)
+            fp->SetOrientation(QuarterTurnOf(*fp, *s));
+    double scale = 1;
+    for (auto [fp, s] : all) {
+        const TPextents f = Box(*fp), b = TDiagramModel::SymbolWorldBox(*s);
+        scale = std::max({scale, (f.Right - f.Left) / std::max(b.Right - b.Left, 1.0),
+                          (f.top - f.bot) / std::max(b.top - b.bot, 1.0)});
+    }
+    for (auto [fp, s] : all) {
+        if (std::find(made.begin(), made.end(), fp) == made.end())
+            continue;
+        const TPextents f = Box(*fp), b = TDiagramModel::SymbolWorldBox(*s);
+        const Tvertex target(scale * (b.Left + b.Right) / 2, -scale * (b.bot + b.top) / 2);
+        fp->pos += target - Tvertex((f.Left + f.Right) / 2, (f.bot + f.top) / 2);
+        fp->Invalidate(false);
+    }
+}
+
+// A symbol pin with a footprint met on a net, and the wire the walk came in by.
+struct TNetPin {
+    TSchNode *Pin;
+    Tconnection *Wire;
+};
+
+// The pins with footprints of each net, a net being the pins and junctions
+// the wires join. Each net is walked breadth first from its first pin in
+// sheet order, so each pin but the first is reached by a wire of its own.
+std::vector<std::vector<TNetPin>> Nets(TDiagramModel &diagram)
+{
+    std::unordered_map<const TSchNode *, std::vector<std::pair<Tconnection *, TSchNode *>>> wiresAt;
+    for (int i = 0; i < diagram.ConnectionCount(); ++i) {
+        Tconnection *w = diagram.GetConnection(i);
+        TSchNode *a = w->StartNode(), *b = w->EndNode();
+        if (!a || !b || a == b)
+            continue;
+        wiresAt[a].emplace_back(w, b);
+        wiresAt[b].emplace_back(w, a);
+    }
+    std::vector<std::vector<TNetPin>> nets;
+    std::unordered_set<const TSchNode *> seen;
+    for (const auto &item : diagram.Items()) {
+        auto *s = dynamic_cast<schem::Tsymbol *>(item.get());
+        if (!s)
+            continue;
+        for (const auto &start : s->Nodes) {
+            if (!start || seen.count(start.get()) || !wiresAt.count(start.get()))
+                continue;
+            std::vector<TNetPin> net;
+            std::deque<TNetPin> queue{{start.get(), nullptr}};
+            seen.insert(start.get());
+            while (!queue.empty()) {
+                const TNetPin at = queue.front();
+                queue.pop_front();
+                if (FootprintOf(at.Pin))
+                    net.push_back(at);
+                for (auto [w, other] : wiresAt[at.Pin])
+                    if (seen.insert(other).second)
+                        queue.push_back({other, w});
+            }
+            if (net.size() > 1)
+                nets.push_back(std::move(net));
+        }
+    }
+    return nets;
 }
 
 } // namespace
@@ -31,6 +173,7 @@ TportedItem *FootprintOf(const TSchNode *n)
 TSchematicLayout LinkSchematicLayout(TDiagramModel &diagram, TLayout &layout, TcellLibrary *cells)
 {
     TSchematicLayout r;
+    std::vector<TportedItem *> made;
     for (const auto &item : diagram.Items()) {
         auto *s = dynamic_cast<schem::Tsymbol *>(item.get());
         if (!s || s->Footprint)
@@ -38,42 +181,51 @@ TSchematicLayout LinkSchematicLayout(TDiagramModel &diagram, TLayout &layout, Tc
         const QString name = FootprintName(*s);
         if (name.isEmpty())
             continue;
-        TlayoutItem *made = layout.NewFootPrint(name, s->Circuit->Properties.get(), s->NodeCount());
-        if (Tcell *cell = !made && cells ? cells->FindItem(name) : nullptr) {
+        TlayoutItem *fresh = layout.NewFootPrint(name, s->Circuit->Properties.get(), s->NodeCount());
+        if (Tcell *cell = !fresh && cells ? cells->FindItem(name) : nullptr) {
             auto placed = std::make_unique<TFootprint>(&layout, cell);
-            made = layout.AddFootPrint(std::move(placed), {s->Left(), -s->Top()});
-            static_cast<TFootprint *>(made)->Symbol = s;
-            static_cast<TFootprint *>(made)->Hold(s->Footprint);
+            auto *fp = static_cast<TFootprint *>(layout.AddFootPrint(std::move(placed), {0, 0}));
+            fp->Symbol = s;
+            fp->Hold(s->Footprint);
+            made.push_back(fp);
             ++r.Footprints;
             continue;
         }
-        auto *fp = dynamic_cast<TportedItem *>(made);
+        auto *fp = dynamic_cast<TportedItem *>(fresh);
         if (!fp) {
-            delete made;
+            delete fresh;
             r.Missing << s->RefDesig();
             continue;
         }
         if (auto *line = dynamic_cast<TLineFootprint *>(fp))
             line->PropertyOwner = s->Circuit->Properties;
         fp->Symbol = s;
-        // The schematic's y grows downwards.
-        fp->pos = {s->Left(), -s->Top()};
-        if (!dynamic_cast<TsubPort *>(fp)) // sub-circuit ports are kept apart
+        if (dynamic_cast<TsubPort *>(fp)) {
+            fp->pos = {s->Left(), -s->Top()}; // kept apart, off the drawing
+        } else {
             layout.AddItem(std::unique_ptr<TlayoutItem>(fp));
+            made.push_back(fp);
+        }
         fp->Hold(s->Footprint);
         ++r.Footprints;
     }
-    for (int i = 0; i < diagram.ConnectionCount(); ++i) {
-        Tconnection *w = diagram.GetConnection(i);
-        if (w->LayoutConnection)
-            continue;
-        TportedItem *a = FootprintOf(w->StartNode()), *b = FootprintOf(w->EndNode());
-        if (!a || !b || dynamic_cast<TsubPort *>(a) || dynamic_cast<TsubPort *>(b))
-            continue;
-        layout.AddConnection(a, w->StartNode()->ParentPortNo(), b, w->EndNode()->ParentPortNo())
-            ->Hold(w->LayoutConnection);
-        ++r.Connections;
-    }
+    PlaceFootprints(diagram, made);
+
+    // A net of several pins becomes a chain of connections in the order the
+    // walk meets its pins: each pin to the one met before it, held by the
+    // wire the walk reached it by, so that a wire joining two pins holds
+    // their connection and deleting a pin's wire takes its link out.
+    for (const std::vector<TNetPin> &net : Nets(diagram))
+        for (std::size_t k = 1; k < net.size(); ++k) {
+            Tconnection *w = net[k].Wire;
+            if (w->LayoutConnection)
+                continue;
+            TSchNode *a = net[k - 1].Pin, *b = net[k].Pin;
+            TportedItem *fa = FootprintOf(a), *fb = FootprintOf(b);
+            layout.AddConnection(fa, PortOfPin(*fa, a->ParentPortNo()), fb, PortOfPin(*fb, b->ParentPortNo()))
+                ->Hold(w->LayoutConnection);
+            ++r.Connections;
+        }
     layout.SnapTogether();
     return r;
 }

@@ -1,9 +1,12 @@
 #pragma once
 // The layout of a schematic: each element whose definition names a
 // footprint (a transmission-line keyword, a sub-circuit port or block, or a
-// layout cell) gets that footprint, linked both ways with its symbol; each
-// wire between two such elements' pins becomes a layout connection, linked
-// with the wire; then connected footprints are snapped together.
+// layout cell) gets that footprint, linked both ways with its symbol, placed
+// where its symbol stands with the sheet enlarged until no footprint
+// outgrows its symbol's room, and turned as the symbol's pins point. The
+// pins with footprints that wires join into one net, through junctions or
+// not, become a chain of layout connections, each linked with the wire that
+// reaches its later pin; then connected footprints are snapped together.
 
 #include <QStringList>
 

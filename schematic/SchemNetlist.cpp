@@ -111,6 +111,10 @@ std::unique_ptr<Tnet> TSchematicDoc::GetExpanded()
             if (!S) {
                 if (std::unique_ptr<Tcircuit> copy = DuplicateCircuit(*E))
                     net->insertCircuit(std::move(copy));
+                else if (!E->Disabled()) // left out, its pins would float unseen
+                    throw ETrellinError(("Schematic \"" + FCaption + "\": the simulator has no model for " +
+                                         E->Name() + " (" + ComponentKeyword(E->Ctype()) + ")")
+                                            .toStdString());
                 continue;
             }
             std::unique_ptr<Tnet> sub = S->GetExpanded();

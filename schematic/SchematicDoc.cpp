@@ -182,6 +182,16 @@ void TSchematicDoc::PlaceBlock(Tsymbol &Sym)
     JoinNetlist(Sym, 0);
 }
 
+namespace {
+
+bool HoldsProperties(const Telement &def)
+{
+    return !def.PList.empty() ||
+           (!def.Footprint.isEmpty() && def.Footprint.compare(QLatin1String("NONE"), Qt::CaseInsensitive) != 0);
+}
+
+} // namespace
+
 void TSchematicDoc::PlaceElement(Tsymbol &Sym)
 {
     const Telement def = FindElement(Sym.Name);
@@ -192,9 +202,18 @@ void TSchematicDoc::PlaceElement(Tsymbol &Sym)
     if (!FDiagram.Loading && !def.RefDesig.isEmpty())
         Sym.SetRefDesig(def.RefDesig + QString::number(n));
     std::unique_ptr<Tcircuit> c = CreateCircuitByName(Sym.Name);
+    const bool bare = !c && HoldsProperties(def);
+    if (bare) {
+        // No model (a microstrip line, a substrate), but properties to edit
+        // and save and a footprint they shape: a bare element keeps them.
+        // Flattening the schematic refuses it by name.
+        c = std::make_unique<Tcircuit>(Sym.NodeCount());
+        c->SetCtype(GetComponentID(Sym.Name));
+    }
     if (!c)
         return; // drawn, but no part of the netlist
-    if (FDiagram.Loading || !Sym.Properties.isEmpty()) {
+    // A substrate saved before it had an element comes without properties: it takes the defaults.
+    if ((FDiagram.Loading && !bare) || !Sym.Properties.isEmpty()) {
         c->Properties->ReadProperties(Sym.Properties, FNetlist->Equations);
         Sym.Properties.clear();
     } else {

@@ -281,7 +281,8 @@ void TMainForm::BuildToolbars()
     SchematicToolbar = toolbar("SchematicToolbar", QStringLiteral("Schematic"));
     for (auto [hint, glyph] : {std::pair{"Port", "P"}, {"Ground", "G"}, {"Lumped elements", "RLC"},
                                {"Transmission lines", "TL"}, {"Transformers and Baluns", "Tr"},
-                               {"Dividers and Combiners", "Dv"}, {"Coupled lines", "CL"}, {"Misc RF blocks", "RF"}})
+                               {"Dividers and Combiners", "Dv"}, {"Coupled lines", "CL"}, {"Misc RF blocks", "RF"},
+                               {"Microstrip", "MS"}})
         AddButton(SchematicToolbar, QString::fromLatin1(hint), QString::fromLatin1(glyph));
     SchematicToolbar->addSeparator();
     AddButton(SchematicToolbar, QStringLiteral("Layout"), QStringLiteral("Ly"));

@@ -113,6 +113,21 @@ const TPaletteGroup Palette[] = {
       {"BIAST", "Bias tee"},
       {"DCBLOCK", "DC block"},
       {"DCFEED", "DC feed"}}},
+    {"Microstrip",
+     "MLIN",
+     {{"MLIN", "Microstrip line"},
+      {"MTEE", "Microstrip tee"},
+      {"MBEND", "Microstrip mitred bend"},
+      {"MCORN", "Microstrip corner"},
+      {"MCURVE", "Microstrip curve"},
+      {"MCROSS", "Microstrip cross"},
+      {"MSTEP", "Microstrip step"},
+      {"MTAPER", "Microstrip taper"},
+      {"MGAP", "Microstrip gap"},
+      {"MLEF", "Microstrip open end"},
+      {"MCLIN", "Microstrip coupled lines"},
+      {"VIA", "Via hole"},
+      {"MSUB", "Microstrip substrate"}}},
 };
 
 void Place(const QString &keyword)

@@ -3,7 +3,9 @@
 // The schematic page makes the element of every placed symbol here and the
 // flattened copy of every element when it flattens a schematic. A type
 // without an element class (ground, tee, microstrip, ...) gives null: its
-// symbol is drawn but takes no part in a simulation.
+// symbol is drawn but takes no part in a simulation (the page keeps the
+// properties of one that has some in a bare element, and refuses to
+// flatten it).
 
 #include "simulator/CompType.h"
 

@@ -1,17 +1,197 @@
 // A schematic's layout: footprints for its elements, connections for its
 // wires, linked both ways, snapped together.
 #include "tests/schematic/SchemPageHarness.h"
+#include "tests/schematic/SchematicFixtures.h"
 
 #include "layout/CellFootprint.h"
 #include "layout/CellLibrary.h"
 #include "layout/LayerStack.h"
 #include "layout/LayoutControl.h"
 #include "layout/LayoutPage.h"
+#include "layout/LineFootprints.h"
 #include "layout/SchematicLayout.h"
 #include "layout/Track.h"
 #include "numeric/Errors.h"
 
 class SchematicLayout : public TPageHarness {};
+
+namespace {
+
+// What a footprint covers: both outlines of a gap or coupled lines.
+TPextents Covered(const TportedItem &fp)
+{
+    TPextents e = fp.GetExtents();
+    if (fp.Poly2.Fsize > 0)
+        e.Merge(fp.GetAbsPoly(1).Getextents());
+    return e;
+}
+
+// No two footprints overlap by more than a touch.
+::testing::AssertionResult ApartFromEachOther(const std::vector<TportedItem *> &fps)
+{
+    for (std::size_t i = 0; i < fps.size(); ++i)
+        for (std::size_t k = i + 1; k < fps.size(); ++k) {
+            const TPextents a = Covered(*fps[i]), b = Covered(*fps[k]);
+            const double w = std::min(a.Right, b.Right) - std::max(a.Left, b.Left);
+            const double h = std::min(a.top, b.top) - std::max(a.bot, b.bot);
+            if (w > 1e-9 && h > 1e-9)
+                return ::testing::AssertionFailure() << fps[i]->TypeName.toStdString() << " " << i << " overlaps "
+                                                     << fps[k]->TypeName.toStdString() << " " << k << " by " << w
+                                                     << " x " << h;
+        }
+    return ::testing::AssertionSuccess();
+}
+
+bool Meet(const TportedItem *a, int pa, const TportedItem *b, int pb)
+{
+    const Tvertex u = a->GetPortPos(pa), v = b->GetPortPos(pb);
+    return std::abs(u.x - v.x) < 1e-9 && std::abs(u.y - v.y) < 1e-9;
+}
+
+} // namespace
+
+// Every microstrip element of the shipped definitions gets its footprint,
+// which reads the element's own dimension properties in the order it takes
+// them; footprints of symbols that stand apart on the sheet stand apart in
+// the layout, turned as their symbols are drawn.
+TEST_F(SchematicLayout, MicrostripElementsGetFootprintsReadingTheirDimensionsInOrder)
+{
+    using K = TFootprintKind;
+    struct TRow {
+        const char *keyword;
+        K kind;
+        int pins;
+        std::vector<const char *> dimensions;
+    };
+    const TRow rows[] = {
+        {"MLIN", K::Line, 2, {"W", "L"}},          {"MLEF", K::OpenEnd, 1, {"W", "L"}},
+        {"MTEE", K::Tee, 3, {"W1", "W2", "W3"}},   {"MBEND", K::Bend, 2, {"W"}},
+        {"MCORN", K::Corner, 2, {"W"}},            {"MTAPER", K::Taper, 2, {"W1", "W2", "L"}},
+        {"MSTEP", K::Step, 2, {"W1", "W2"}},       {"MCURVE", K::Curve, 2, {"W", "R", "A"}},
+        {"MGAP", K::Gap, 2, {"W1", "W2", "S"}},    {"VIA", K::Via, 1, {"D"}},
+        {"MCLIN", K::CoupledLines, 4, {"W", "L", "S"}}, {"MCROSS", K::Cross, 4, {"W1", "W2", "W3", "W4"}},
+    };
+    auto page = Page("Parts");
+    std::vector<schem::Tsymbol *> placed;
+    for (const TRow &row : rows)
+        placed.push_back(page->Addcomponent(row.keyword, 0, 20 * int(placed.size()), 0));
+    schem::Tsymbol *upright = page->Addcomponent("MLIN", 1, 0, 30);
+    // A line far longer than its symbol, its neighbours a symbol's length away.
+    placed[0]->Circuit->Properties->find("L")->Value = 40e-3;
+    TLayerStack stack;
+    stack.ClearEx();
+    TLayout layout;
+    layout.Layers = &stack;
+    const TSchematicLayout r = LinkSchematicLayout(*page->Diagram1, layout);
+    EXPECT_EQ(r.Footprints, 13);
+    EXPECT_EQ(r.Connections, 0);
+    EXPECT_TRUE(r.Missing.isEmpty()) << r.Missing.join(' ').toStdString();
+
+    std::vector<TportedItem *> fps;
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const TRow &row = rows[i];
+        SCOPED_TRACE(row.keyword);
+        ASSERT_NE(placed[i], nullptr);
+        EXPECT_EQ(FindElement(row.keyword).Footprint, QLatin1String(FootprintKindRow(row.kind).Tag));
+        EXPECT_EQ(placed[i]->NodeCount(), row.pins);
+        auto *fp = dynamic_cast<TLineFootprint *>(placed[i]->Footprint);
+        ASSERT_NE(fp, nullptr);
+        fps.push_back(fp);
+        EXPECT_EQ(fp->Kind(), row.kind);
+        ASSERT_EQ(fp->Props.size(), row.dimensions.size());
+        for (std::size_t k = 0; k < row.dimensions.size(); ++k) {
+            ASSERT_NE(fp->Props[k], nullptr);
+            EXPECT_EQ(fp->Props[k], placed[i]->Circuit->Properties->getitems(int(k))) << "the element's own";
+            EXPECT_EQ(fp->Props[k]->Name, QLatin1String(row.dimensions[k]));
+            EXPECT_EQ(fp->Props[k]->UnitType, row.kind == K::Curve && k == 2 ? UTangle : UTLength);
+            EXPECT_GT(fp->Values[k], 0);
+        }
+    }
+    // A line drawn upright on the sheet stands upright in the layout.
+    auto *standing = dynamic_cast<TLineFootprint *>(upright->Footprint);
+    ASSERT_NE(standing, nullptr);
+    fps.push_back(standing);
+    EXPECT_NEAR(standing->GetPortPos(0).x, standing->GetPortPos(1).x, 1e-9);
+    EXPECT_GT(std::abs(standing->GetPortPos(0).y - standing->GetPortPos(1).y), 9);
+    EXPECT_TRUE(ApartFromEachOther(fps));
+}
+
+// A line, a tee and a bend between ports: the line reaches the tee through a
+// junction a third port shares, the tee's other arm is wired straight to the
+// bend. Each net's pins with footprints are chained, the connection held by
+// the wire that reaches the later pin, and snapping puts them pad to pad.
+TEST_F(SchematicLayout, ALineATeeAndABendAreConnectedThroughAJunctionAndMeetPadToPad)
+{
+    auto page = Page("Stub");
+    schem::Tsymbol *p1 = page->Addcomponent("PORT", 0, 0, 0);
+    schem::Tsymbol *line = page->Addcomponent("MLIN", 0, 20, 0);
+    schem::Tsymbol *tee = page->Addcomponent("MTEE", 0, 50, 0);
+    schem::Tsymbol *bend = page->Addcomponent("MBEND", 0, 80, 0);
+    schem::Tsymbol *p2 = page->Addcomponent("PORT", 0, 90, 30);
+    schem::Tsymbol *p3 = page->Addcomponent("PORT", 0, 40, 30);
+    TDiagramModel &D = *page->Diagram1;
+    const Tvertex a = TDiagramModel::NodeWorldPos(*Pin(line, 1)), b = TDiagramModel::NodeWorldPos(*Pin(tee, 0));
+    TSchNode *J = AddJunction(D, (a.x + b.x) / 2, a.y);
+    ASSERT_EQ(D.ConnectionCount(), 0);
+    Wire(*page, Pin(p1, 0), Pin(line, 0));
+    Wire(*page, Pin(line, 1), J);
+    Wire(*page, J, Pin(tee, 0));
+    Tconnection *toTee = D.GetConnection(D.ConnectionCount() - 1);
+    Wire(*page, J, Pin(p3, 0));
+    Wire(*page, Pin(tee, 1), Pin(bend, 0));
+    Tconnection *toBend = D.GetConnection(D.ConnectionCount() - 1);
+    Wire(*page, Pin(bend, 1), Pin(p2, 0));
+
+    TLayerStack stack;
+    stack.ClearEx();
+    TLayout layout;
+    layout.Layers = &stack;
+    const TSchematicLayout r = LinkSchematicLayout(D, layout);
+    EXPECT_EQ(r.Footprints, 3);
+    EXPECT_EQ(r.Connections, 2);
+    ASSERT_EQ(layout.Count(), 3);
+    ASSERT_EQ(layout.ConnectionCount(), 2);
+    auto *fl = dynamic_cast<TportedItem *>(line->Footprint);
+    auto *ft = dynamic_cast<TportedItem *>(tee->Footprint);
+    auto *fb = dynamic_cast<TportedItem *>(bend->Footprint);
+    ASSERT_TRUE(fl && ft && fb);
+
+    struct TExpected {
+        TportedItem *start;
+        int startNum;
+        TportedItem *end;
+        int endNum;
+        Tconnection *wire;
+    };
+    const TExpected expected[] = {{fl, 1, ft, 0, toTee}, {ft, 1, fb, 0, toBend}};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const TLOconnection *c = layout.Connection(i);
+        EXPECT_EQ(c->StartItem, expected[i].start);
+        EXPECT_EQ(c->StartNum, expected[i].startNum);
+        EXPECT_EQ(c->EndItem, expected[i].end);
+        EXPECT_EQ(c->EndNum, expected[i].endNum);
+        EXPECT_EQ(expected[i].wire->LayoutConnection, c);
+        EXPECT_TRUE(Meet(c->StartItem, c->StartNum, c->EndItem, c->EndNum));
+    }
+    EXPECT_TRUE(ApartFromEachOther({fl, ft, fb}));
+
+    // Pulled apart, Snap Together brings them back pad to pad.
+    fb->pos += Tvertex(7, -3);
+    ft->pos += Tvertex(-4, 9);
+    layout.SnapTogether();
+    EXPECT_TRUE(Meet(fl, 1, ft, 0));
+    EXPECT_TRUE(Meet(ft, 1, fb, 0));
+    EXPECT_TRUE(ApartFromEachOther({fl, ft, fb}));
+
+    // The wire into the tee goes from the sheet, and the tee's link with it.
+    for (int i = 0; i < D.ItemCount(); ++i)
+        D.GetItem(i)->SetSelected(false);
+    D.DeleteConnectionEx(toTee);
+    EXPECT_EQ(layout.ConnectionCount(), 1);
+    D.UndoBuffer().Undo();
+    EXPECT_EQ(layout.ConnectionCount(), 2);
+}
 
 TEST_F(SchematicLayout, ElementsGetFootprintsFromTheLayoutOrACellLibrary)
 {

@@ -967,3 +967,68 @@ TEST_F(SchemPage, HelpTopicsNameOnlyElementKeywords)
     for (const char *name : {"..\\..\\secret", "RES\\..\\x", "", "nosuch"})
         EXPECT_EQ(ElementHelpTopic(name), QString()) << name;
 }
+
+// A microstrip line has no model: its element keeps the properties its
+// footprint reads (through the page's block too), and a solve of its page
+// stops naming it rather than leaving its pins open; disabled, it is left
+// out as any disabled element is. The substrate beside it stops nothing.
+TEST_F(SchemPage, ElementsWithoutAModelKeepTheirPropertiesAndStopASolveByName)
+{
+    auto page = Page("Stub");
+    Tsymbol *p1 = page->Addcomponent("PORT", 0, 0, 0);
+    Tsymbol *line = page->Addcomponent("MLIN", 0, 20, 0);
+    Tsymbol *p2 = page->Addcomponent("PORT", 0, 50, 0);
+    page->Addcomponent("MSUB", 0, 0, 30);
+    Wire(*page, Pin(p1, 0), Pin(line, 0));
+    Wire(*page, Pin(line, 1), Pin(p2, 0));
+    ASSERT_NE(line->Circuit, nullptr);
+    EXPECT_EQ(line->RefDesig(), "TL1");
+    EXPECT_EQ(line->Circuit->Size(), 2);
+    line->Circuit->Properties->find("W")->Value = 1e-3;
+
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            page->Doc().Solve(Sweep(1, 2, 1), false);
+            ADD_FAILURE() << "a page with a line of no model solved";
+        } catch (const ETrellinError &e) {
+            EXPECT_STREQ(e.what(), "Schematic \"Stub\": the simulator has no model for TL1 (MLIN)");
+        }
+        EXPECT_FALSE(page->Doc().Cref);
+    }
+
+    QStringList F;
+    page->Write(F, QString());
+    auto copy = Page("Copy");
+    TFileParser P(F);
+    P.GetLine();
+    copy->Read(P);
+    EXPECT_TRUE(host.Errors.isEmpty()) << host.Errors.join("\n").toStdString();
+    Tsymbol *again = copy->Diagram1->FindItem("TL1");
+    ASSERT_TRUE(again && again->Circuit);
+    EXPECT_DOUBLE_EQ(again->Circuit->Properties->find("W")->Value, 1e-3);
+    EXPECT_DOUBLE_EQ(again->Circuit->Properties->find("L")->Value, 10e-3);
+
+    // A substrate saved while it had no element has no property lines: it
+    // reads back with the defaults.
+    QStringList old = F;
+    const qsizetype sub = old.indexOf(QRegularExpression("\\s*Element=MSUB"));
+    ASSERT_GE(sub, 0);
+    for (qsizetype k = sub; !old[k].trimmed().startsWith("End");)
+        if (old[k].trimmed().startsWith("Property="))
+            old.removeAt(k);
+        else
+            ++k;
+    auto earlier = Page("Earlier");
+    TFileParser E(old);
+    E.GetLine();
+    earlier->Read(E);
+    Tsymbol *substrate = earlier->Diagram1->FindItem("SUB1");
+    ASSERT_TRUE(substrate && substrate->Circuit);
+    ASSERT_NE(substrate->Circuit->Properties->find("Er"), nullptr);
+    EXPECT_DOUBLE_EQ(substrate->Circuit->Properties->find("Er")->Value, 4.6);
+
+    line->SetDisabled(true);
+    line->Circuit->SetDisabled(true);
+    page->Doc().Solve(Sweep(1, 1, 1), false);
+    EXPECT_NEAR(page->Doc().GetSPresults(1e9)(0, 0).r, 1, 1e-9) << "port 1 sees the open the line left";
+}
