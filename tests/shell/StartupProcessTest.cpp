@@ -110,8 +110,9 @@ TEST(StartupProcess, SlashIEndsAfterStartUpAndKeepsTheSettings)
 
 // What the first window does not show is not loaded at start: no image-format
 // plugin (which would bring the SVG library), none of the program's own
-// modules nor the Qt modules only they use (the JavaScript engine's QtQml
-// with its QtNetwork among them).
+// modules nor the libraries only they use (the JavaScript engine's QtQml
+// with its QtNetwork, the workbook writer with the crypto library among
+// them).
 TEST(StartupProcess, AStartLoadsNeitherImagePluginsNorTheModules)
 {
     TProgramRun run;
@@ -126,7 +127,8 @@ TEST(StartupProcess, AStartLoadsNeitherImagePluginsNorTheModules)
     const QByteArray loads = p.readAllStandardError();
     ASSERT_TRUE(loads.contains("libQt6Widgets")) << "the loader reports what it loads";
     for (const char *lib : {"imageformats/", "libQt6Svg", "libQt6SerialPort", "libQt6Qml", "libQt6Network",
-                            "libtrellin_svg", "libtrellin_serial", "libtrellin_js"})
+                            "libxlsxwriter", "libcrypto", "libtrellin_svg", "libtrellin_serial", "libtrellin_js",
+                            "libtrellin_xlsx"})
         EXPECT_FALSE(loads.contains(lib)) << lib;
 }
 
