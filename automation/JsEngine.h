@@ -12,6 +12,10 @@
 // for-of and callable for its default member ("Trellin.Charts(0)"). Names
 // are found without regard to case; the global names of an object added
 // with its members global are spelt as the type library spells them.
+//
+// Qt's engine is the JavaScript module of the program folder
+// (automation/JsModule.h), loaded with the first engine made; without it
+// MakeJsEngine raises EAutoError ("JavaScript engine not available: ...").
 
 #include "automation/ScriptEngine.h"
 

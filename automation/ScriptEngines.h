@@ -1,6 +1,7 @@
 #pragma once
 // The engine of each page language: 0 VBScript, 1 JavaScript. The
-// JavaScript engine is built in; the VBScript engine is registered at
+// JavaScript engine comes with the program (its module is loaded with the
+// first JavaScript engine); the VBScript engine is registered at
 // start-up by whoever links it, so a program or test without it says so
 // instead of running the page through the wrong language.
 

@@ -29,6 +29,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QMainWindow>
 #include <QPixmap>
 #include <QPainter>
@@ -673,61 +674,98 @@ void OpenTable(const std::string &dir, int ports, int points)
 }
 
 // Programs started with a fresh settings folder until their window is up
-// and they have quit again (seconds, the fastest of five starts each). The
+// and they have quit again: the fastest of five starts each in seconds of
+// the clock, and the least CPU time (user and system) of the five. The
 // rounds take the programs in turn, so that a change of the machine's load
-// during the run meets all of them alike.
-std::vector<double> StartSeconds(const std::vector<std::string> &commands, const std::string &dir)
+// during the run meets all of them alike; CPU time is the steadier figure
+// on a shared machine, the clock's includes the waits (the settings written
+// to disk at the end among them).
+struct TStartTimes {
+    std::vector<double> wall, cpu;
+};
+
+double ChildrenCpu()
 {
-    std::vector<double> best(commands.size(), -1);
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+
+TStartTimes StartSeconds(const std::vector<std::string> &commands, const std::string &dir)
+{
+    TStartTimes best{std::vector<double>(commands.size(), -1), std::vector<double>(commands.size(), -1)};
     for (int round = 0; round < 5; ++round)
         for (std::size_t c = 0; c < commands.size(); ++c) {
-            if (round > 0 && best[c] < 0)
+            if (round > 0 && best.wall[c] < 0)
                 continue; // it failed once
             const std::string home = dir + "/start" + std::to_string(c);
-            const std::string cmd = "mkdir -p '" + home + "/data' '" + home + "/config' '" + home + "/run' && chmod 700 '" +
-                                    home + "/run' && XDG_DATA_HOME='" + home + "/data' XDG_CONFIG_HOME='" + home +
+            std::system(("mkdir -p '" + home + "/data' '" + home + "/config' '" + home + "/run' && chmod 700 '" +
+                         home + "/run'")
+                            .c_str());
+            const std::string cmd = "XDG_DATA_HOME='" + home + "/data' XDG_CONFIG_HOME='" + home +
                                     "/config' XDG_RUNTIME_DIR='" + home + "/run' " + commands[c] + " >/dev/null 2>&1";
+            const double c0 = ChildrenCpu();
             const double t0 = Now();
             const int rc = std::system(cmd.c_str());
             const double t = Now() - t0;
+            const double cpu = ChildrenCpu() - c0;
             std::system(("rm -rf '" + home + "'").c_str());
-            if (rc != 0)
-                best[c] = -1;
-            else if (best[c] < 0 || t < best[c])
-                best[c] = t;
+            if (rc != 0) {
+                best.wall[c] = best.cpu[c] = -1;
+                continue;
+            }
+            if (best.wall[c] < 0 || t < best.wall[c])
+                best.wall[c] = t;
+            if (best.cpu[c] < 0 || cpu < best.cpu[c])
+                best.cpu[c] = cpu;
         }
     return best;
 }
 
 // The main window against a bare Qt main window, each in a process of its
 // own: the program quits at its first activation when started with "/I".
-// Other builds of the program (an older one, to compare) may be given.
+// A bare window with a line of text shows what the fonts cost, which the
+// empty window does not pay. Other builds of the program (an older one, to
+// compare) may be given.
 void StartTable(const std::string &dir, const char *self, const std::vector<std::string> &others = {})
 {
-    std::printf("\nStart to the main window, fresh settings folder (seconds, best of 5)\n");
-    std::printf("%-10s %8s %8s %8s\n", "program", "start", "bare Qt", "ratio");
+    std::printf("\nStart to the main window, fresh settings folder (seconds of the clock, best of 5; CPU seconds,\n"
+                "user and system, least of 5)\n");
+    std::printf("%-12s %8s %8s %8s | %8s %8s %8s\n", "program", "start", "bare Qt", "ratio", "CPU", "bare CPU",
+                "ratio");
     // The program again with the Qt modules it loads only on first use
     // preloaded, as every start loaded them before: what the modules cost.
-    std::vector<std::string> commands{std::string("'") + self + "' --bare-window", "'" TRELLIN_PROGRAM "' /I",
-                                      "LD_PRELOAD=libQt6Network.so.6:libQt6Svg.so.6:libQt6SerialPort.so.6 '" TRELLIN_PROGRAM
-                                      "' /I"};
+    std::vector<std::string> commands{
+        std::string("'") + self + "' --bare-window", "'" TRELLIN_PROGRAM "' /I",
+        "LD_PRELOAD=libQt6Network.so.6:libQt6Qml.so.6:libQt6Svg.so.6:libQt6SerialPort.so.6 '" TRELLIN_PROGRAM "' /I",
+        std::string("'") + self + "' --bare-window text"};
     for (const std::string &other : others)
         commands.push_back("'" + other + "' /I");
-    const std::vector<double> t = StartSeconds(commands, dir);
+    const TStartTimes t = StartSeconds(commands, dir);
+    const char *names[] = {"", "Trellin3", "+modules", "bare+text"};
     for (std::size_t c = 1; c < commands.size(); ++c)
-        std::printf("%-10s %8.3f %8.3f %8s%s%s\n", c == 1 ? "Trellin3" : c == 2 ? "+modules" : "other", t[c], t[0],
-                    Ratio(t[c], t[0]).c_str(), c <= 2 ? "" : "  ", c <= 2 ? "" : others[c - 3].c_str());
-    std::printf("(+modules: the program with QtNetwork, QtSvg and QtSerialPort loaded at start, as before;\n"
-                " target: start <= 1.6 x bare Qt: %s)\n",
-                t[1] > 0 && t[0] > 0 && t[1] <= 1.6 * t[0] ? "met" : "NOT met");
+        std::printf("%-12s %8.3f %8.3f %8s | %8.3f %8.3f %8s%s%s\n", c <= 3 ? names[c] : "other", t.wall[c],
+                    t.wall[0], Ratio(t.wall[c], t.wall[0]).c_str(), t.cpu[c], t.cpu[0],
+                    Ratio(t.cpu[c], t.cpu[0]).c_str(), c <= 3 ? "" : "  ", c <= 3 ? "" : others[c - 4].c_str());
+    std::printf("(+modules: the program with QtNetwork, QtQml, QtSvg and QtSerialPort loaded at start, as before;\n"
+                " bare+text: the bare window with a label, which loads the fonts)\n");
+    const bool measured = t.wall[1] > 0 && t.wall[0] > 0;
+    const double wall = measured ? t.wall[1] / t.wall[0] : -1, cpu = measured ? t.cpu[1] / t.cpu[0] : -1;
+    std::printf("target: start <= 1.6 x bare Qt: clock %.2f %s, CPU %.2f %s\n", wall,
+                wall > 0 && wall <= 1.6 ? "met" : "NOT met", cpu, cpu > 0 && cpu <= 1.6 ? "met" : "NOT met");
+    Goals().push_back({"Start to the main window / a bare Qt window, clock (x)", wall, 1.6, true, ""});
+    Goals().push_back({"Start to the main window / a bare Qt window, CPU time (x)", cpu, 1.6, true, ""});
 }
 
-// The floor of StartTable: a main window shown, and quit at once.
+// The floor of StartTable: a main window shown, and quit at once; with
+// "text", a line of text in it.
 int BareWindow(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QMainWindow w;
     w.resize(1100, 760);
+    if (argc > 2 && std::strcmp(argv[2], "text") == 0)
+        w.setCentralWidget(new QLabel(QStringLiteral("Trellin3"), &w));
     w.show();
     QTimer::singleShot(0, &app, &QCoreApplication::quit);
     return QApplication::exec();
@@ -794,6 +832,7 @@ int main(int argc, char **argv)
     }
     if (only == "--start") {
         StartTable(dir, argv[0], {argv + 2, argv + argc});
+        PrintGoals();
         return 0;
     }
     if (only == "--paint") {

@@ -1,9 +1,12 @@
 #pragma once
 // A spreadsheet workbook (".xlsx") of one worksheet written from a list of
 // cells: what the program sends to a spreadsheet program. Columns are made
-// wide enough for what they hold.
+// wide enough for what they hold. The workbook writer is a module of the
+// program folder (platform/ProgramModules.h), loaded with the first workbook.
 
 #include <QString>
+
+#include <cstddef>
 #include <vector>
 
 struct TSheetCell {
@@ -19,3 +22,8 @@ struct TSheetCell {
 // cannot hold them). Raises ETrellinError naming the file and the reason.
 void WriteXlsxWorkbook(const QString &fileName, const std::vector<TSheetCell> &cells,
                        const QString &sheetName = QStringLiteral("Sheet1"));
+
+// The module's entry point: writes the cells' workbook to path; nullptr when
+// done, else the reason (the file may be left part written).
+using TWriteXlsxEntry = const char *(*)(const char *path, const TSheetCell *cells, std::size_t count,
+                                        const char *sheetName);

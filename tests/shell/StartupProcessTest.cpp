@@ -109,8 +109,10 @@ TEST(StartupProcess, SlashIEndsAfterStartUpAndKeepsTheSettings)
 }
 
 // What the first window does not show is not loaded at start: no image-format
-// plugin (which would bring the SVG library), no Qt module of the program's
-// own modules.
+// plugin (which would bring the SVG library), none of the program's own
+// modules nor the libraries only they use (the JavaScript engine's QtQml
+// with its QtNetwork, the workbook writer with the crypto library among
+// them).
 TEST(StartupProcess, AStartLoadsNeitherImagePluginsNorTheModules)
 {
     TProgramRun run;
@@ -124,7 +126,9 @@ TEST(StartupProcess, AStartLoadsNeitherImagePluginsNorTheModules)
     EXPECT_EQ(p.exitCode(), 0);
     const QByteArray loads = p.readAllStandardError();
     ASSERT_TRUE(loads.contains("libQt6Widgets")) << "the loader reports what it loads";
-    for (const char *lib : {"imageformats/", "libQt6Svg", "libQt6SerialPort", "libtrellin_svg", "libtrellin_serial"})
+    for (const char *lib : {"imageformats/", "libQt6Svg", "libQt6SerialPort", "libQt6Qml", "libQt6Network",
+                            "libxlsxwriter", "libcrypto", "libtrellin_svg", "libtrellin_serial", "libtrellin_js",
+                            "libtrellin_xlsx"})
         EXPECT_FALSE(loads.contains(lib)) << lib;
 }
 
