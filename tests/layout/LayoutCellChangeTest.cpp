@@ -1,13 +1,19 @@
 // A footprint taking another cell, a layout cell taking new content from its
-// library, and the layout's cells written out and resolved again.
+// library (by hand and by loading the library again on a layout page), and
+// the layout's cells written out and resolved again.
 
 #include "tests/layout/LayoutBench.h"
+#include "tests/schematic/SchemPageHarness.h"
 
 #include "layout/CellFootprint.h"
 #include "layout/CellLibrary.h"
+#include "layout/LayoutPage.h"
 #include "layout/Track.h"
+#include "platform/UserPrompt.h"
 
 #include <gtest/gtest.h>
+
+#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -211,4 +217,41 @@ TEST(LayoutCellChange, CellsInUseAreWrittenAndPlacedCellsResolveByName)
     placing->Text = QStringLiteral("NOSUCH");
     f.layout.ResolveCells();
     EXPECT_EQ(placing->SObj, nullptr);
+}
+
+class LayoutCellReload : public TPageHarness {};
+
+// Loading an edited cell library again: the footprints already placed from
+// the earlier load show the new content.
+TEST_F(LayoutCellReload, LoadingALibraryAgainRefreshesItsFootprints)
+{
+    auto page = Page("Chip");
+    page->Addcomponent("RES", 0, 20, 0);
+    QTemporaryDir dir;
+    const auto save = [&dir](double width, const char *file) {
+        TcellLibrary lib;
+        lib.BaseUnits = lu_mm;
+        BarCell(lib, QStringLiteral("R0805"), width, 2);
+        const QString fn = dir.filePath(QString::fromLatin1(file));
+        lib.SaveTofile(fn);
+        return fn;
+    };
+    TScriptedPrompt prompt;
+    const TPromptScope scope(&prompt);
+    prompt.fileNames = {save(2, "first.lib"), save(6, "edited.lib")};
+
+    TLayoutFrame frame(nullptr, QStringLiteral("Chip Layout"));
+    frame.ShowSchematic(*page->Diagram1, page.get());
+    ASSERT_TRUE(frame.LoadCells());
+    ASSERT_EQ(frame.Layout().Count(), 1);
+    auto *chip = dynamic_cast<TFootprint *>(frame.Layout().Item(0));
+    ASSERT_TRUE(chip);
+    EXPECT_NEAR(WidthOf(chip), 2, 1e-9);
+
+    ASSERT_TRUE(frame.LoadCells());
+    ASSERT_EQ(frame.Layout().Count(), 1);
+    EXPECT_EQ(frame.Layout().Item(0), chip);
+    EXPECT_NEAR(WidthOf(chip), 6, 1e-9);
+    EXPECT_EQ(frame.Layout().CellCount(), 1);
+    EXPECT_EQ(chip->Cell()->RefCount, 1);
 }
