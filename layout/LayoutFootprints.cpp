@@ -207,15 +207,8 @@ void TLayout::UpdateSymbol(const Tcell *L)
     if (!own)
         return;
     if (own != L) {
-        // The cells the old content placed lose its references.
-        for (int i = 0; i < own->ItemCount(); ++i) {
-            const TcellItem *shape = own->GetCellItem(i);
-            if (shape->Shape != ctsref || !shape->SObj)
-                continue;
-            for (const auto &c : Cells)
-                if (c.get() == shape->SObj)
-                    c->Release();
-        }
+        // The cells the old content placed keep their references: a cell
+        // read with the layout may be placed by others that took none.
         own->Assign(*L);
         OntoStack(*own, Layers);
         PlaceReferencedCells(*this, *own, L->Owner());
