@@ -107,6 +107,8 @@ void TFootprint::TakeCellAgain()
     if (FCell && !FHolds)
         FCell->Addref();
     FHolds = FCell != nullptr;
+    // The cell may have been updated while the footprint was away.
+    Invalidate(true);
 }
 
 void TFootprint::AssignCell(Tcell *cell)
@@ -116,13 +118,25 @@ void TFootprint::AssignCell(Tcell *cell)
     FCell = cell;
     cell->Addref();
     FHolds = true;
-    Ports.clear();
-    for (const TcellPort &cp : cell->Ports) {
-        TlayoutPort *p = AddPort(cp.Pos, cp.Orientation);
-        p->PortNum = cp.PortNum > 0 ? cp.PortNum - 1 : Count() - 1;
-    }
+    PortsFromCell();
     TypeName = cell->Name();
     Invalidate(true);
+}
+
+void TFootprint::PortsFromCell()
+{
+    if (!FCell)
+        return;
+    std::vector<std::unique_ptr<TlayoutPort>> ports;
+    for (const TcellPort &cp : FCell->Ports) {
+        auto p = std::make_unique<TlayoutPort>(parent, int(ports.size()));
+        p->pos = cp.Pos;
+        p->SetOrientation(cp.Orientation);
+        p->PortNum = cp.PortNum > 0 ? cp.PortNum - 1 : int(ports.size());
+        ports.push_back(std::move(p));
+    }
+    // Tracks stay on the port of the same number.
+    ReplacePorts(std::move(ports));
 }
 
 void TFootprint::Invalidate(bool)

@@ -18,9 +18,13 @@ public:
     // Takes a reference on the cell (the old one is not given back) and
     // makes one port per cell port, at the index of its number.
     void AssignCell(Tcell *cell);
+    // The ports again from the cell's (after the cell changed); tracks stay
+    // on the port of the same index.
+    void PortsFromCell();
     Tcell *Cell() const { return FCell; }
     // Deleting gives the reference back at once, so that the cell counts as
-    // unused; undoing the deletion takes it again. Each acts once.
+    // unused; undoing the deletion takes it again and rebuilds, since the
+    // cell may have been updated meanwhile. Each acts once.
     void LetGoOfCell();
     void TakeCellAgain();
     int NodeCount() const { return Count(); }

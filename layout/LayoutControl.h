@@ -284,6 +284,16 @@ public:
     Tcell *AddLibItem(Tcell *Item);
     // Frees the cells no footprint uses any more.
     void CheckLibitems();
+    // The layout's cell of L's name takes L's content and every footprint
+    // of it follows (ports, size, outline); nothing when there is no such cell.
+    void UpdateSymbol(const Tcell *L);
+    // The footprint s draws the layout's cell of L's name from now on (a copy
+    // of L when the layout has none), as one undo step.
+    void ChangeSymbol(TFootprint *s, Tcell *L);
+    // The cell blocks of the cells in use, each line prefixed by id.
+    void WriteCells(QStringList &f, const QString &id) const;
+    // Cells placed by name point at the layout's cell of that name (after reading).
+    void ResolveCells();
 
     std::vector<std::unique_ptr<Tcell>> Cells;
     std::vector<std::unique_ptr<TsubPort>> SubPorts;

@@ -147,6 +147,41 @@ Tcell *TLayout::FindCell(const QString &s) const
     return nullptr;
 }
 
+namespace {
+
+// A layout's copy of a cell draws on the layout's layers: each shape goes
+// onto the stack's layer of its layer's name, or the error layer.
+void OntoStack(Tcell &cell, TLayerStack *stack)
+{
+    if (!stack)
+        return;
+    for (int i = 0; i < cell.ItemCount(); ++i) {
+        TcellItem *shape = cell.GetCellItem(i);
+        const QString name = shape->layer ? shape->layer->Name : QString();
+        Tlayer *l = stack->FindLayer(name, -1);
+        shape->layer = l ? l : stack->ErrorLayer();
+    }
+}
+
+// The cells that the copy places by name come along from its library,
+// each with one more reference.
+void PlaceReferencedCells(TLayout &layout, Tcell &own, TcellLibrary *library)
+{
+    if (!library)
+        return;
+    for (int i = 0; i < own.ItemCount(); ++i) {
+        TcellItem *shape = own.GetCellItem(i);
+        if (shape->Shape != ctsref)
+            continue;
+        if (Tcell *placed = library->FindItem(shape->Text)) {
+            placed->Addref(); // AddLibItem gives one back
+            shape->SObj = layout.AddLibItem(placed);
+        }
+    }
+}
+
+} // namespace
+
 Tcell *TLayout::AddLibItem(Tcell *Item)
 {
     if (!Item)
@@ -159,26 +194,77 @@ Tcell *TLayout::AddLibItem(Tcell *Item)
     }
     auto copy = Item->Clone();
     copy->Addref();
-    for (int i = 0; i < copy->ItemCount(); ++i) {
-        TcellItem *shape = copy->GetCellItem(i);
-        if (Layers) {
-            const QString name = shape->layer ? shape->layer->Name : QString();
-            Tlayer *l = Layers->FindLayer(name, -1);
-            shape->layer = l ? l : Layers->ErrorLayer();
-        }
-    }
+    OntoStack(*copy, Layers);
     Tcell *own = copy.get();
     Cells.push_back(std::move(copy));
-    for (int i = 0; i < own->ItemCount(); ++i) {
-        TcellItem *shape = own->GetCellItem(i);
-        if (shape->Shape != ctsref || !library)
-            continue;
-        if (Tcell *placed = library->FindItem(shape->Text)) {
-            placed->Addref(); // AddLibItem gives one back
-            shape->SObj = AddLibItem(placed);
-        }
-    }
+    PlaceReferencedCells(*this, *own, library);
     return own;
+}
+
+void TLayout::UpdateSymbol(const Tcell *L)
+{
+    Tcell *own = L ? FindCell(L->Name()) : nullptr;
+    if (!own)
+        return;
+    if (own != L) {
+        // The cells the old content placed keep their references: a cell
+        // read with the layout may be placed by others that took none.
+        own->Assign(*L);
+        OntoStack(*own, Layers);
+        PlaceReferencedCells(*this, *own, L->Owner());
+    }
+    const auto follow = [own](TlayoutItem *item) {
+        auto *f = dynamic_cast<TFootprint *>(item);
+        if (!f || f->Cell() != own)
+            return;
+        f->PortsFromCell();
+        f->SetWidth(own->Width());
+        f->SetHeight(own->Height());
+        f->Polycount = own->ItemCount();
+        f->Invalidate(true);
+    };
+    for (const auto &item : FItems)
+        follow(item.get());
+    // Footprints of symbols off the sheet show the new content when they return.
+    for (const auto &item : FWithheld)
+        follow(item.get());
+    DoDataChanged();
+    Repaint();
+}
+
+void TLayout::ChangeSymbol(TFootprint *s, Tcell *L)
+{
+    if (!s || !L)
+        return;
+    BeginUpdate();
+    UpdateItem(s);
+    s->LetGoOfCell();
+    L->Addref(); // AddLibItem gives one back
+    Tcell *own = AddLibItem(L);
+    s->AssignCell(own);
+    own->Release(); // AddLibItem's reference is the footprint's
+    s->SetWidth(own->Width());
+    s->SetHeight(own->Height());
+    s->Polycount = own->ItemCount();
+    s->Invalidate(true);
+    EndUpdate();
+    DoDataChanged();
+    Repaint();
+}
+
+void TLayout::WriteCells(QStringList &f, const QString &id) const
+{
+    for (const auto &c : Cells)
+        if (c->RefCount > 0)
+            c->Write(f, id);
+}
+
+void TLayout::ResolveCells()
+{
+    for (const auto &c : Cells)
+        for (int i = 0; i < c->ItemCount(); ++i)
+            if (TcellItem *shape = c->GetCellItem(i); shape->Shape == ctsref)
+                shape->SObj = FindCell(shape->Text);
 }
 
 void TLayout::CheckLibitems()

@@ -142,6 +142,10 @@ bool TLayoutFrame::LoadCells()
     auto cells = std::make_unique<TcellLibrary>();
     cells->LoadFromfile(fn);
     cells->Rescale(FLayout->BaseUnits);
+    // Footprints of cells the layout holds already show the library's
+    // content now (a library edited and loaded again).
+    for (int i = 0; i < cells->ItemCount(); ++i)
+        FLayout->UpdateSymbol(cells->GetItem(i));
     FCells = std::move(cells);
     Relink();
     return true;

@@ -88,15 +88,38 @@ bool TDeleteItemUndo::RefersTo(const void *Item) const
 
 // ---------------------------------------------------------------- changed in place
 
-TMoveItemUndo::TMoveItemUndo(TLayout &layout, TlayoutItem *item)
-    : TLayoutUndo(layout), FitemOrig(item->Clone()), Fitem(item)
+namespace {
+
+std::unique_ptr<TlayoutItem> KeptState(const TlayoutItem &item)
 {
+    auto c = item.Clone();
+    if (auto *f = dynamic_cast<TFootprint *>(c.get()))
+        f->LetGoOfCell();
+    return c;
+}
+
+const void *CellOf(const std::unique_ptr<TlayoutItem> &state)
+{
+    const auto *f = dynamic_cast<const TFootprint *>(state.get());
+    return f ? f->Cell() : nullptr;
+}
+
+} // namespace
+
+TMoveItemUndo::TMoveItemUndo(TLayout &layout, TlayoutItem *item)
+    : TLayoutUndo(layout), FitemOrig(KeptState(*item)), Fitem(item)
+{
+}
+
+bool TMoveItemUndo::RefersTo(const void *Item) const
+{
+    return Item && (Item == Fitem || Item == CellOf(FitemOrig) || Item == CellOf(FItemRedo));
 }
 
 void TMoveItemUndo::Undo()
 {
     if (!FItemRedo)
-        FItemRedo = Fitem->Clone();
+        FItemRedo = KeptState(*Fitem);
     if (auto *t = dynamic_cast<Ttrack *>(Fitem)) {
         // The track keeps its restored points and ties itself again to the
         // ports under its ends when it is next painted.

@@ -69,13 +69,15 @@ private:
 };
 
 // An item about to change in place: its state before, and after the first
-// undo its state to redo.
+// undo its state to redo. A kept footprint state holds no reference on its
+// cell, so that cell counts go on counting the footprints in the layout.
 class TMoveItemUndo final : public TLayoutUndo {
 public:
     TMoveItemUndo(TLayout &layout, TlayoutItem *item);
     void Undo() override;
     void Redo() override;
-    bool RefersTo(const void *Item) const override { return Item == Fitem; }
+    // The item, and the cells its kept states draw.
+    bool RefersTo(const void *Item) const override;
 
 private:
     std::unique_ptr<TlayoutItem> FitemOrig;

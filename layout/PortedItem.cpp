@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 TportedItem::TportedItem(TLayout *owner, int n) : TlayoutItem(owner)
 {
@@ -90,29 +91,34 @@ void TportedItem::Assign(const TlayoutItem &a)
         Poly2 = p->Poly2.Copy();
         Bounds = p->Bounds.Copy();
         TypeName = p->TypeName;
-        // Tracks stay on the port of the same number: assigning an earlier
-        // state (undo) must not cut them off.
-        std::vector<std::vector<Ttrack *>> tracks;
-        for (const auto &port : Ports)
-            tracks.push_back(std::move(port->Tracks));
-        Ports.clear();
-        for (const auto &port : p->Ports) {
-            auto c = std::unique_ptr<TlayoutPort>(static_cast<TlayoutPort *>(port->Clone().release()));
-            c->Holder = this;
-            c->Tracks.clear();
-            if (Ports.size() < tracks.size())
-                c->Tracks = std::move(tracks[Ports.size()]);
-            Ports.push_back(std::move(c));
-        }
-        // Tracks on ports this state lacks are let go.
-        for (std::size_t i = Ports.size(); i < tracks.size(); ++i)
-            for (Ttrack *t : tracks[i]) {
-                if (t->StartItem == this && t->StartNum == int(i))
-                    t->StartItem = nullptr;
-                if (t->EndItem == this && t->EndNum == int(i))
-                    t->EndItem = nullptr;
-            }
+        // Assigning an earlier state (undo) must not cut the tracks off.
+        std::vector<std::unique_ptr<TlayoutPort>> ports;
+        for (const auto &port : p->Ports)
+            ports.push_back(std::unique_ptr<TlayoutPort>(static_cast<TlayoutPort *>(port->Clone().release())));
+        ReplacePorts(std::move(ports));
     }
+}
+
+void TportedItem::ReplacePorts(std::vector<std::unique_ptr<TlayoutPort>> ports)
+{
+    std::vector<std::vector<Ttrack *>> tracks;
+    for (const auto &port : Ports)
+        tracks.push_back(std::exchange(port->Tracks, {}));
+    Ports = std::move(ports);
+    for (std::size_t i = 0; i < Ports.size(); ++i) {
+        Ports[i]->Holder = this;
+        Ports[i]->Tracks.clear();
+        if (i < tracks.size())
+            Ports[i]->Tracks = std::move(tracks[i]);
+    }
+    // Tracks on ports the new list lacks are let go.
+    for (std::size_t i = Ports.size(); i < tracks.size(); ++i)
+        for (Ttrack *t : tracks[i]) {
+            if (t->StartItem == this && t->StartNum == int(i))
+                t->StartItem = nullptr;
+            if (t->EndItem == this && t->EndNum == int(i))
+                t->EndItem = nullptr;
+        }
 }
 
 std::unique_ptr<TlayoutItem> TportedItem::Clone() const

@@ -29,6 +29,10 @@ public:
     virtual void SetPosByNode(int node, const Tvertex &p);
     // Poly (n = 0) or Poly2 (other n) moved by the position.
     Tpolygon GetAbsPoly(int n) const;
+    // The ports become these, held by this item; the tracks on each old
+    // port pass to the new port of the same index, and tracks on ports the
+    // new list lacks let go of this item.
+    void ReplacePorts(std::vector<std::unique_ptr<TlayoutPort>> ports);
 
     void SetSelected(bool v) override { Setselected(v); }
     void SetDisabled(bool v) override { TlayoutItem::SetDisabled(v); }

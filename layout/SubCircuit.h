@@ -1,10 +1,12 @@
 #pragma once
 // The two ported items of hierarchy: a port of a sub-circuit layout (the
 // schematic's numbered port element) and a block that shows another layout
-// as one item, its sub-circuit ports as the block's ports.
+// (its sub-circuit ports as the block's ports) or the structure of a
+// geometry editor (its EM ports as the block's ports) as one item.
 
 #include "layout/PortedItem.h"
 
+class TGeometryModel;
 class Tproperty;
 class TpropertyList;
 
@@ -25,13 +27,23 @@ public:
 class TLsubckt : public TportedItem {
 public:
     // Shows source (not owned; may be null: no ports, nothing drawn).
-    TLsubckt(TLayout *owner, TLayout *source);
+    explicit TLsubckt(TLayout *owner, TLayout *source = nullptr);
+    TLsubckt(TLayout *owner, const TGeometryModel &source);
 
+    // A host calls these, or Invalidate, after the source changed; a null
+    // layout leaves the block showing nothing.
     void AssignLayout(TLayout *source);
+    void AssignLayout(const TGeometryModel &source);
     TLayout *SourceLayout() const { return FSource; }
+    const TGeometryModel *SourceGeometry() const { return FGeometry; }
     // Ports and polygons again from the source: its polygons centred on
-    // the middle of its extents, turned by the block's orientation.
+    // the middle of its extents, (a geometry mirrored in y first) turned by
+    // the block's orientation.
     void Invalidate(bool force) override;
+    // A polygon of the block's own, relative to its position.
+    void AddPolygon(const Tpolygon &p, Tlayer *layer);
+    // The hole mark of that diameter at p, on the owner's drill layer.
+    void AddDrillHole(const Tvertex &p, double diameter);
     void Assign(const TlayoutItem &a) override;
     std::unique_ptr<TlayoutItem> Clone() const override;
     int OverGrip(int, int) const override { return -1; }
@@ -46,7 +58,8 @@ public:
     TCopyList GetCopylist() const override;
     void Paint(const Tvertex &offset, TDrawMethod method, const Tlayer *layer) override;
     void Paint3D(TLayoutScene3D &scene) const override;
-    // The source's own records, moved and turned as the block shows them.
+    // A layout source's own records, a geometry's polygons on visible
+    // layers: either way moved and turned as the block shows them.
     void WriteDXF(QStringList &f) const override;
 
     QString Name;
@@ -54,8 +67,11 @@ public:
     std::vector<QPolygon> Gpoints; // pixel outlines of the last painting
 
 private:
-    // The centre of the source's extents, which the block's position stands for.
+    // The centre of the source layout's extents, which the block's position stands for.
     Tvertex SourceCentre() const;
+    void InvalidateLayout();
+    void InvalidateEMblock();
 
     TLayout *FSource = nullptr;
+    const TGeometryModel *FGeometry = nullptr;
 };
