@@ -326,9 +326,10 @@ void BareChain(int N, const Tladder &x, const Tdoublearray &freqs, std::vector<T
     }
 }
 
-// Seconds of the fastest of repeated bare chains (at least three, 0.3 s in
-// all); worst gets the largest difference of its S21 from ours.
-double FloorTime(int N, int M, const Tladder &x, double &worst)
+// Processor seconds of the fastest of repeated bare chains (at least three,
+// 0.3 s in all); worst, when given, gets the largest difference of its S21
+// from ours.
+double FloorTime(int N, int M, const Tladder &x, double *worst = nullptr)
 {
     const Tdoublearray freqs = Frequencies(M, x);
     std::vector<Tcomplex> s21;
@@ -341,16 +342,18 @@ double FloorTime(int N, int M, const Tladder &x, double &worst)
         best = std::min(best, ProcessCpu() - t0);
         ++runs;
     } while (runs < 3 || Now() - start < 0.3);
+    if (!worst)
+        return best;
     Tnet net;
     Ladder(net, N, x);
     Tspsolver solver;
     solver.Subnet = &net;
     solver.Threads = 0;
     solver.solve(freqs, false);
-    worst = 0;
+    *worst = 0;
     for (std::size_t k = 0; k < freqs.size(); ++k) {
         const Tcomplex ours = solver.Results[k](1, 0);
-        worst = std::max(worst, std::hypot(ours.r - s21[k].r, ours.i - s21[k].i));
+        *worst = std::max(*worst, std::hypot(ours.r - s21[k].r, ours.i - s21[k].i));
     }
     return best;
 }
@@ -418,11 +421,18 @@ void Goals(const QTemporaryDir &dir)
                     " (goal >= 4): %s\n",
                     N, M, spCpu * 1e3, cpu * 1e3, r, Verdict(r >= 4));
     }
-    const double bare = FloorTime(N, M, x, worst);
-    OurTime(N, M, false, 0, cpu, nullptr, x);
-    std::printf("  N %d, M %d: ours %.0f ms / bare join chain %.0f ms (one thread) = %.2f (goal <= 1.3): %s;"
-                " S21 apart by %.1e at most\n",
-                N, M, cpu * 1e3, bare * 1e3, cpu / bare, Verdict(cpu / bare <= 1.3), worst);
+    // Ours and the floor take turns, three rounds, each its least processor
+    // time: a change of the machine's load meets both alike.
+    double bare = FloorTime(N, M, x, &worst), ours = 1e300;
+    for (int round = 0; round < 3; ++round) {
+        OurTime(N, M, false, 0, cpu, nullptr, x);
+        ours = std::min(ours, cpu);
+        if (round > 0)
+            bare = std::min(bare, FloorTime(N, M, x));
+    }
+    std::printf("  N %d, M %d: ours %.0f ms / bare join chain %.0f ms (processor time, one thread) = %.2f"
+                " (goal <= 1.3): %s; S21 apart by %.1e at most\n",
+                N, M, ours * 1e3, bare * 1e3, ours / bare, Verdict(ours / bare <= 1.3), worst);
 
     // Cost per join and frequency: every pin but the ports' two, two at a
     // time. The sizes take turns, three rounds, each its least processor time.
@@ -457,13 +467,15 @@ void Goals(const QTemporaryDir &dir)
     // machine's load meets all of them alike.
     bool never = true;
     double at10001 = 0;
-    std::string automaticRow, forcedRow;
+    std::string automaticRow, forcedRow, workRow;
     for (int m : {101, 1001, 10001}) {
-        double one = 1e300, automatic = 1e300, four = 1e300, c = 0;
+        double one = 1e300, automatic = 1e300, four = 1e300, c = 0, oneCpu = 1e300, fourCpu = 1e300;
         for (int round = 0; round < 5; ++round) {
             one = std::min(one, OurTime(N, m, false, 0, c, nullptr, x));
+            oneCpu = std::min(oneCpu, c);
             automatic = std::min(automatic, OurTime(N, m, false, -1, c, nullptr, x));
             four = std::min(four, OurTime(N, m, false, 3, c, nullptr, x));
+            fourCpu = std::min(fourCpu, c);
         }
         // Within a twentieth: the fastest runs still move that much on a busy machine.
         never = never && automatic <= 1.05 * one;
@@ -473,10 +485,15 @@ void Goals(const QTemporaryDir &dir)
         automaticRow += b;
         std::snprintf(b, sizeof b, " M %d %.1f / %.1f ms = %.2f;", m, one * 1e3, four * 1e3, one / four);
         forcedRow += b;
+        std::snprintf(b, sizeof b, " M %d %.2f;", m, fourCpu / oneCpu);
+        workRow += b;
     }
     std::printf("    as the program runs it / one thread:%s never slower than one thread (goal <= 1.05): %s\n",
                 automaticRow.c_str(), Verdict(never));
     std::printf("    one thread / 1 + 3 threads whatever the load (speed-up):%s", forcedRow.c_str());
+    // What the threads cost in all, which the load does not hide: on free
+    // cores the speed-up is about the thread count over this.
+    std::printf("\n    processor time of 1 + 3 threads / one thread (the threads' extra work):%s", workRow.c_str());
     std::printf("\n    speed-up at M 10001 %.2f (goal >= 3 on 4 free cores): %s%s\n", at10001,
                 Verdict(at10001 >= 3), cores - load[0] < 4 ? " (fewer than 4 cores free in this run)" : "");
     std::fflush(stdout);
@@ -488,11 +505,19 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     // "bench_solver N M [noise [threads]]": that one case of ours on the goals'
-    // ladder, for profiling; "bench_solver floor N M": the bare join chain.
+    // ladder, for profiling; "bench_solver floor N M": the bare join chain;
+    // "bench_solver goals": the goals only.
     const QStringList args = app.arguments();
+    if (args.size() == 2 && args[1] == "goals") {
+        QTemporaryDir dir;
+        PrintLoad("start");
+        Goals(dir);
+        PrintLoad("end");
+        return 0;
+    }
     if (args.size() >= 4 && args[1] == "floor") {
         double worst = 0;
-        const double cpu = FloorTime(args[2].toInt(), args[3].toInt(), kGoal, worst);
+        const double cpu = FloorTime(args[2].toInt(), args[3].toInt(), kGoal, &worst);
         std::printf("bare join chain: %.1f ms, S21 apart from ours by %.1e at most\n", cpu * 1e3, worst);
         return 0;
     }

@@ -110,13 +110,24 @@ public:
     virtual void InitNoiseSP() {}
     virtual void CalcSP(double /*frequency*/) {}
     virtual void CalcNoiseSP(double /*frequency*/) {}
-    // An element whose S depends on the frequency and on what InitSP read,
-    // nothing else, may give it for several frequencies at once, in the
-    // lanes layout of the join kernels (numeric/JoinKernels.h), the numbers
-    // CalcSP gives. It is const: the solver calls it on the netlist's own
-    // element from any thread.
-    virtual bool HasLanesSP() const { return false; }
-    virtual void CalcSPLanes(const double * /*frequencies*/, int /*lanes*/, Tcomplex * /*S*/) const {}
+    // An element whose S depends on the frequency and on one value InitSP
+    // read, nothing else, may give it for several frequencies at once, in
+    // the lanes layout of the join kernels (numeric/JoinKernels.h), the
+    // numbers CalcSP gives: a function of that value, which the solver keeps
+    // in a table of its own, so that a sweep of a large circuit does not
+    // visit the elements (scattered in memory) at every block. Any thread
+    // may call it.
+    struct TlanesSP {
+        void (*calc)(double value, const double *frequencies, int lanes, Tcomplex *S) = nullptr;
+        double value = 0;
+    };
+    virtual TlanesSP LanesSP() const { return {}; }
+    bool HasLanesSP() const { return LanesSP().calc != nullptr; }
+    void CalcSPLanes(const double *frequencies, int lanes, Tcomplex *S) const
+    {
+        const TlanesSP l = LanesSP();
+        l.calc(l.value, frequencies, lanes, S);
+    }
     // The undriven analyses.
     virtual void InitDC() { AllocMatrixMNA(); }
     virtual void CalcDC() {}

@@ -27,7 +27,10 @@ const Tcomplex kUnconnected{1e-12, 0};
 
 // The pins of each net name, in netlist order (element place, then pin
 // number), kept up to date while the solver renames pins and adds or takes
-// away its auxiliary elements.
+// away its auxiliary elements. The ground net is left out: each ground pin
+// gets a short of its own and is never joined by its name, and a list of
+// every ground pin, taken from the front one by one, would cost the square
+// of their number.
 class TpinIndex {
 public:
     void AddElement(Tcircuit *c, int place)
@@ -70,8 +73,11 @@ private:
         const int pa = Fplace.at(a->Circuit()), pb = Fplace.at(b->Circuit());
         return pa != pb ? pa < pb : a->Port() < b->Port();
     }
+    static bool Ground(const Tnode *pin) { return pin->Name == QLatin1String("GND"); }
     void Add(Tnode *pin)
     {
+        if (Ground(pin))
+            return;
         auto &pins = Fnets[pin->Name];
         pins.insert(std::upper_bound(pins.begin(), pins.end(), pin,
                                      [this](const Tnode *a, const Tnode *b) { return Before(a, b); }),
@@ -79,6 +85,8 @@ private:
     }
     void Remove(Tnode *pin)
     {
+        if (Ground(pin))
+            return;
         const auto it = Fnets.find(pin->Name);
         if (it == Fnets.end())
             return;
@@ -102,11 +110,13 @@ TpinIndex IndexOf(const Tnet &net)
 // The leaves' matrices for a run of the join plan: with frequencies, the
 // elements evaluated at them; without, the matrices the elements hold. The
 // solver's own parts are never evaluated. An element giving a matrix of the
-// wrong size ends the solve.
+// wrong size ends the solve. Forms, when given, holds each leaf's closed
+// form for a block of frequencies (none for a leaf evaluated otherwise).
 class TleafMatrices final : public TleafSource {
 public:
-    TleafMatrices(const std::vector<Tcircuit *> &elements, bool noise, int lanes)
-        : Felements(elements), Fnoise(noise), Flanes(lanes)
+    TleafMatrices(const std::vector<Tcircuit *> &elements, bool noise, int lanes,
+                  const std::vector<Tcircuit::TlanesSP> *forms = nullptr)
+        : Felements(elements), Fforms(forms), Fnoise(noise), Flanes(lanes)
     {
     }
     // Lanes frequencies, or null.
@@ -114,12 +124,15 @@ public:
 
     void Evaluate(int leaf, Tcomplex *S, Tcomplex *N) override
     {
+        if (Frequencies && Fforms) {
+            const Tcircuit::TlanesSP &form = (*Fforms)[std::size_t(leaf)];
+            if (form.calc) {
+                form.calc(form.value, Frequencies, Flanes, S);
+                return;
+            }
+        }
         Tcircuit *c = Felements[std::size_t(leaf)];
         const bool evaluate = Frequencies && c->Inserted() < 0;
-        if (evaluate && !Fnoise && c->HasLanesSP()) {
-            c->CalcSPLanes(Frequencies, Flanes, S);
-            return;
-        }
         const int n = c->Size();
         for (int f = 0; f < Flanes; ++f) {
             if (evaluate) {
@@ -139,6 +152,7 @@ public:
 
 private:
     const std::vector<Tcircuit *> &Felements;
+    const std::vector<Tcircuit::TlanesSP> *Fforms;
     bool Fnoise;
     int Flanes;
 };
@@ -480,6 +494,12 @@ void Tspsolver::SolveSweep()
         TjoinWork work;
     };
     const auto shared = [&](const Tcircuit *e) { return e->Inserted() >= 0 || (!Fnoise && e->HasLanesSP()); };
+    // The closed forms of the elements evaluated that way, read once.
+    std::vector<Tcircuit::TlanesSP> forms(Fplan.Leaves.size());
+    if (!Fnoise)
+        for (std::size_t i = 0; i < forms.size(); ++i)
+            if (Fplan.Leaves[i]->Inserted() < 0)
+                forms[i] = Fplan.Leaves[i]->LanesSP();
 
     std::vector<Tthread> threads(1);
     threads[0].leaves = Fplan.Leaves;
@@ -515,7 +535,7 @@ void Tspsolver::SolveSweep()
         // A short last block repeats its last frequency in the lanes left.
         for (int f = 0; f < lanes; ++f)
             t.frequencies[std::size_t(f)] = FreqList[std::size_t(first + std::min(f, size - 1))];
-        TleafMatrices leaves(t.leaves, Fnoise, lanes);
+        TleafMatrices leaves(t.leaves, Fnoise, lanes, &forms);
         leaves.Frequencies = t.frequencies.data();
         RunJoinPlan(Fplan, leaves, t.work);
         for (int f = 0; f < size; ++f)

@@ -116,11 +116,16 @@ void Tresistor::CalcSP(double)
     SetSeriesExact(*this, Res / Z0);
 }
 
-void Tresistor::CalcSPLanes(const double *, int lanes, Tcomplex *S) const
+Tcircuit::TlanesSP Tresistor::LanesSP() const
 {
-    const TtwoPort s = SeriesExact(Res / Z0);
-    for (int f = 0; f < lanes; ++f)
-        PutSymmetric(S, lanes, f, s);
+    if (typeid(*this) != typeid(Tresistor))
+        return {};
+    const auto calc = [](double R, const double *, int lanes, Tcomplex *S) {
+        const TtwoPort s = SeriesExact(R / Z0);
+        for (int f = 0; f < lanes; ++f)
+            PutSymmetric(S, lanes, f, s);
+    };
+    return {calc, Res};
 }
 
 void Tresistor::CalcNoiseSP(double)
@@ -250,13 +255,18 @@ void SeriesInductorLanes(const double *frequencies, int lanes, double ind, doubl
 
 } // namespace
 
-void Tcapacitor::CalcSPLanes(const double *frequencies, int lanes, Tcomplex *S) const
+Tcircuit::TlanesSP Tcapacitor::LanesSP() const
 {
-    double *s = reinterpret_cast<double *>(S);
-    if (lanes == kJoinLanes)
-        SeriesCapacitorLanes<kJoinLanes>(frequencies, lanes, cap, s);
-    else
-        SeriesCapacitorLanes<0>(frequencies, lanes, cap, s);
+    if (typeid(*this) != typeid(Tcapacitor))
+        return {};
+    const auto calc = [](double C, const double *frequencies, int lanes, Tcomplex *S) {
+        double *s = reinterpret_cast<double *>(S);
+        if (lanes == kJoinLanes)
+            SeriesCapacitorLanes<kJoinLanes>(frequencies, lanes, C, s);
+        else
+            SeriesCapacitorLanes<0>(frequencies, lanes, C, s);
+    };
+    return {calc, cap};
 }
 
 void Tcapacitor::InitDC()
@@ -331,13 +341,18 @@ void Tinductor::CalcSP(double frequency)
     SetSeriesExact(*this, Tcomplex(0, Omega(frequency) * ind / Z0));
 }
 
-void Tinductor::CalcSPLanes(const double *frequencies, int lanes, Tcomplex *S) const
+Tcircuit::TlanesSP Tinductor::LanesSP() const
 {
-    double *s = reinterpret_cast<double *>(S);
-    if (lanes == kJoinLanes)
-        SeriesInductorLanes<kJoinLanes>(frequencies, lanes, ind, s);
-    else
-        SeriesInductorLanes<0>(frequencies, lanes, ind, s);
+    if (typeid(*this) != typeid(Tinductor))
+        return {};
+    const auto calc = [](double L, const double *frequencies, int lanes, Tcomplex *S) {
+        double *s = reinterpret_cast<double *>(S);
+        if (lanes == kJoinLanes)
+            SeriesInductorLanes<kJoinLanes>(frequencies, lanes, L, s);
+        else
+            SeriesInductorLanes<0>(frequencies, lanes, L, s);
+    };
+    return {calc, ind};
 }
 
 void Tinductor::InitDC()

@@ -58,9 +58,8 @@ public:
     // The values are read once per solve.
     void InitSP() override;
     void CalcSP(double frequency) override;
-    // A derived part computes an S of its own.
-    bool HasLanesSP() const override { return typeid(*this) == typeid(Tresistor); }
-    void CalcSPLanes(const double *frequencies, int lanes, Tcomplex *S) const override;
+    // None for a derived part: it computes an S of its own.
+    TlanesSP LanesSP() const override;
     void CalcNoiseSP(double frequency) override;
     void InitDC() override;
     void CalcDC() override;
@@ -90,9 +89,8 @@ public:
     std::unique_ptr<Tcircuit> clone() const override { return CloneAs(*this); }
     void InitSP() override;
     void CalcSP(double frequency) override;
-    // A derived part computes an S of its own.
-    bool HasLanesSP() const override { return typeid(*this) == typeid(Tcapacitor); }
-    void CalcSPLanes(const double *frequencies, int lanes, Tcomplex *S) const override;
+    // None for a derived part: it computes an S of its own.
+    TlanesSP LanesSP() const override;
     void InitDC() override;
     void CalcAC(double frequency) override;
     Tcomplex CalcACI(int node) override;
@@ -131,9 +129,8 @@ public:
     std::unique_ptr<Tcircuit> clone() const override { return CloneAs(*this); }
     void InitSP() override;
     void CalcSP(double frequency) override;
-    // A derived part computes an S of its own.
-    bool HasLanesSP() const override { return typeid(*this) == typeid(Tinductor); }
-    void CalcSPLanes(const double *frequencies, int lanes, Tcomplex *S) const override;
+    // None for a derived part: it computes an S of its own.
+    TlanesSP LanesSP() const override;
     void InitDC() override;
     void CalcAC(double frequency) override;
 
