@@ -7,6 +7,7 @@
 #include "layout/CellFootprint.h"
 #include "layout/CopyList.h"
 #include "layout/LayerStack.h"
+#include "layout/LayoutMouse.h"
 #include "ui/ClipboardPicture.h"
 
 #include <QPainter>
@@ -64,8 +65,16 @@ void TLayout::CutItems()
 void TLayout::PasteItems()
 {
     BuildPasteList(*this);
-    Pasting = !PasteList().empty();
+    if (PasteList().empty())
+        Mouse().CancelDrawMode();
+    else
+        Mouse().PasteItems();
     Repaint();
+}
+
+bool TLayout::Pasting() const
+{
+    return FMouse && FMouse->Drawmode() == TLayoutMouse::dmpasting;
 }
 
 void TLayout::DropPaste(const Tvertex &A)
@@ -93,7 +102,7 @@ void TLayout::DropPaste(const Tvertex &A)
         AddItem(std::move(item));
     }
     EndUpdate();
-    Pasting = false;
+    Mouse().CancelDrawMode();
     Repaint();
     DoDataChanged();
 }

@@ -69,6 +69,8 @@ public:
     // Drops T at once with that left and bottom, as one undo step.
     void PlaceText(std::unique_ptr<TlayoutItem> T, double Left, double Bottom);
     void PlacePortFinish(std::unique_ptr<TlayoutPort> p, const Tvertex &Apos);
+    // The paste list follows the mouse; a click drops it (one undo step).
+    void PasteItems();
     void Measuremode();
     void Selectzoom();
     // Back to no mode; the outline item stays.
@@ -78,6 +80,9 @@ public:
     void MouseDown(TMouseButton button, bool shift, int X, int Y);
     void MouseMove(bool shift, bool leftHeld, int X, int Y);
     void MouseUp(TMouseButton button, bool shift, int X, int Y);
+    // Selects the one item under the pixel; over stacked items each double-
+    // click selects the next of them in list order after the one selected.
+    void DblClick(int X, int Y);
     // True when the mode used the wheel (turning what is being placed).
     bool Wheel(bool down);
     // Qt key codes; true when the key was handled.
@@ -97,6 +102,9 @@ public:
     void PaintOutline();
     // Asked to show the layout again.
     std::function<void()> OnRepaint;
+    // The right button in no mode: the menu of the selection (over a
+    // selected item) or of empty space, at the pixel.
+    std::function<void(bool overSelection, const QPoint &at)> OnPopup;
 
 private:
     struct TModeRow;
@@ -111,6 +119,8 @@ private:
     void SelectInRect();
     void ZoomArea();
     void Hover(int X, int Y);
+    // Turns the paste list by angle degrees about c.
+    void TurnPaste(double angle, const Tvertex &c);
     void FinishPolyShape();
     void AddShape(std::unique_ptr<TlayoutItem> s);
     QString Display(double v) const;
@@ -135,6 +145,7 @@ private:
     void ReleaseConnecting(int X, int Y);
     void ReleaseDrawing(int X, int Y);
     void ReleaseGripping(int X, int Y);
+    void ReleasePasting(int X, int Y);
     void ReleaseKeep(int, int) {}
     void ReleaseRubber(int X, int Y);
 
@@ -154,4 +165,8 @@ private:
     TlayoutPort *FstartPort = nullptr;
     TlayoutPort *FendPort = nullptr;
     bool FVertexHit = false;
+    TlayoutItem *HintItem = nullptr;
+    // The only selected item before the last press (what a double-click
+    // over stacked items moves on from).
+    TlayoutItem *FPrevSingle = nullptr;
 };

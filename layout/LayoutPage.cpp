@@ -41,6 +41,9 @@ TLayoutFrame::TLayoutFrame(QWidget *parent, const QString &name)
     });
     QAction *view3d = tool(QStringLiteral("3D"), [this] { FView->SetShow3D(!FLayout->Show3D); });
     view3d->setCheckable(true);
+    // The mouse leaves the layout as it is; the keys still act.
+    QAction *readOnly = tool(QStringLiteral("Read Only"), [this] { FLayout->Readonly = !FLayout->Readonly; });
+    readOnly->setCheckable(true);
     bar->addSeparator();
     // The drawing tools and modes of the mouse.
     static const struct {
@@ -51,6 +54,7 @@ TLayoutFrame::TLayoutFrame(QWidget *parent, const QString &name)
     for (const auto &s : shapes)
         tool(QString::fromLatin1(s.Text), [this, t = s.Tool] { FLayout->Mouse().NewShape(t); });
     tool(QStringLiteral("Measure"), [this] { FLayout->Mouse().Measuremode(); });
+    tool(QStringLiteral("Zoom Box"), [this] { FLayout->Mouse().Selectzoom(); });
     tool(QStringLiteral("Port"), [this] { FLayout->Mouse().PlacePort(); });
     bar->addSeparator();
     tool(QStringLiteral("Cell Library"), [this] {

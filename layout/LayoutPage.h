@@ -17,6 +17,11 @@ class TLayout;
 class TLayoutWidget;
 class TSchemFrame;
 class TDiagramModel;
+class TlayoutItem;
+
+// What the hint over a layout item says: its kind, cell or element, its
+// layer, and the port under the pixel.
+QString LayoutItemHint(const TlayoutItem *item, int X, int Y);
 
 class TLayoutFrame : public TPageFrame {
     Q_OBJECT

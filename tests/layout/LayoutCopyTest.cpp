@@ -149,9 +149,9 @@ TEST(LayoutCopy, CutPastesIntoAnotherLayoutAsOneStep)
     other.SetCanvas(400, 200);
     other.GridSize = 1;
     other.PasteItems();
-    EXPECT_TRUE(other.Pasting);
+    EXPECT_TRUE(other.Pasting());
     other.DropPaste({10, 10});
-    EXPECT_FALSE(other.Pasting);
+    EXPECT_FALSE(other.Pasting());
     ASSERT_EQ(other.Count(), 2);
     EXPECT_DOUBLE_EQ(other.Item(0)->pos.x, 8);
     EXPECT_DOUBLE_EQ(other.Item(1)->pos.y, 11);
@@ -247,7 +247,7 @@ TEST(LayoutPageEditing, TheArrangeMenuAndTheEditMenuWorkOnTheLayout)
     page.CopySelected();
     EXPECT_TRUE(page.CanPaste());
     page.Paste();
-    EXPECT_TRUE(l.Pasting);
+    EXPECT_TRUE(l.Pasting());
     l.DropPaste({10, 0});
     EXPECT_EQ(l.Count(), 5);
     EXPECT_TRUE(prompt.shown.isEmpty());
