@@ -1035,7 +1035,7 @@ void TLayoutMouse::PaintOutline()
     if (Fdrawmode == dmpasting && !FOutlineStart)
         for (const TCopiedItem &p : PasteList())
             if (p.Item)
-                p.Item->Paint(Oprev, drw_outline, nullptr);
+                p.Item->Paint(Oprev, drw_outline, p.Item->Layer); // a shape paints on its layer only
 }
 
 TLayoutMouse &TLayout::Mouse()
