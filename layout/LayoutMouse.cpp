@@ -229,6 +229,13 @@ void TLayoutMouse::CancelDrawMode()
     FCursor = TLayoutCursor::Arrow;
 }
 
+void TLayoutMouse::FreeOutline()
+{
+    CancelDrawMode();
+    FOutLine.reset();
+    Repaint();
+}
+
 // ---------------------------------------------------------------- press
 
 void TLayoutMouse::MouseDown(TMouseButton button, bool shift, int X, int Y)

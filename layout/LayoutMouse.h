@@ -24,8 +24,20 @@ class Tlayer;
 
 // What the control shows and what a press then means. The numbered ones
 // are the host's images: over an unconnected port, zoom box armed,
-// measuring, rectangle tool, ellipse tool.
-enum class TLayoutCursor { Arrow, Cross, Grip, Drag, Move, Port = 2, Zoom = 5, Measure = 7, RectTool = 9, EllipseTool = 10 };
+// measuring, rectangle tool, ellipse tool; the standard ones stay below
+// them, so that no two share a value.
+enum class TLayoutCursor {
+    Arrow = -5,
+    Cross,
+    Grip,
+    Drag,
+    Move,
+    Port = 2,
+    Zoom = 5,
+    Measure = 7,
+    RectTool = 9,
+    EllipseTool = 10
+};
 
 enum class TMouseButton { Left, Right, Middle };
 
@@ -75,6 +87,8 @@ public:
     void Selectzoom();
     // Back to no mode; the outline item stays.
     void CancelDrawMode();
+    // Back to no mode without the outline (its cell is going away).
+    void FreeOutline();
 
     // ---- input, in the widget's pixels
     void MouseDown(TMouseButton button, bool shift, int X, int Y);
