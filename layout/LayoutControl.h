@@ -400,3 +400,7 @@ private:
 
 // The colour as Qt wants it.
 QColor LayoutColor(TColor c);
+
+struct TCopiedItem;
+// The common box of the layout items among the copies; false when none.
+bool CopiedExtents(const std::vector<TCopiedItem> &items, TPextents &box);

@@ -107,15 +107,11 @@ void TLayout::DropPaste(const Tvertex &A)
     DoDataChanged();
 }
 
-void TLayout::CopySelectedToClipBoard()
+bool CopiedExtents(const std::vector<TCopiedItem> &items, TPextents &box)
 {
-    TCopiedItems &copies = CopyList();
-    TPextents box;
     bool first = true;
-    for (const TCopiedItem &c : copies)
+    for (const TCopiedItem &c : items)
         if (c.Item) {
-            c.Item->parent = this;
-            c.Item->Invalidate(true);
             const TPextents e = c.Item->GetExtents();
             if (first)
                 box = e;
@@ -123,8 +119,21 @@ void TLayout::CopySelectedToClipBoard()
                 box.Merge(e);
             first = false;
         }
+    return !first;
+}
+
+void TLayout::CopySelectedToClipBoard()
+{
+    TCopiedItems &copies = CopyList();
+    for (const TCopiedItem &c : copies)
+        if (c.Item) {
+            c.Item->parent = this;
+            c.Item->Invalidate(true);
+        }
+    TPextents box;
+    const bool any = CopiedExtents(copies, box);
     double w = box.Right - box.Left, h = box.top - box.bot;
-    if (first || w <= 0 || h <= 0 || !Layers || Cwidth <= 0 || Cheight <= 0)
+    if (!any || w <= 0 || h <= 0 || !Layers || Cwidth <= 0 || Cheight <= 0)
         return;
     w *= 1.05;
     h *= 1.05;

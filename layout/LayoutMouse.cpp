@@ -873,18 +873,7 @@ bool TLayoutMouse::KeyDown(int key, bool ctrl, bool keypad)
         if (Fdrawmode == dmpasting) {
             // About the centre of the copies' common box.
             TPextents box;
-            bool first = true;
-            for (const TCopiedItem &p : PasteList()) {
-                if (!p.Item)
-                    continue;
-                const TPextents e = p.Item->GetExtents();
-                if (first)
-                    box = e;
-                else
-                    box.Merge(e);
-                first = false;
-            }
-            if (!first)
+            if (CopiedExtents(PasteList(), box))
                 TurnPaste(90, Tvertex((box.Left + box.Right) / 2, (box.bot + box.top) / 2));
             return true;
         }
@@ -893,18 +882,6 @@ bool TLayoutMouse::KeyDown(int key, bool ctrl, bool keypad)
         if (ctrl)
             return false;
         FLayout.RotateSelected();
-        break;
-    case Qt::Key_C:
-    case Qt::Key_V:
-    case Qt::Key_X:
-        if (!ctrl)
-            return false;
-        if (key == Qt::Key_C)
-            FLayout.CopyItems();
-        else if (key == Qt::Key_V)
-            FLayout.PasteItems();
-        else
-            FLayout.CutItems();
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -926,16 +903,25 @@ bool TLayoutMouse::KeyDown(int key, bool ctrl, bool keypad)
         FLayout.DoDataChanged();
         break;
     case Qt::Key_A:
-    case Qt::Key_Z:
+    case Qt::Key_C:
+    case Qt::Key_V:
+    case Qt::Key_X:
     case Qt::Key_Y:
+    case Qt::Key_Z:
         if (!ctrl)
             return false;
         if (key == Qt::Key_A)
             FLayout.Selectall(true);
-        else if (key == Qt::Key_Z)
-            FLayout.Undo();
-        else
+        else if (key == Qt::Key_C)
+            FLayout.CopyItems();
+        else if (key == Qt::Key_V)
+            FLayout.PasteItems();
+        else if (key == Qt::Key_X)
+            FLayout.CutItems();
+        else if (key == Qt::Key_Y)
             FLayout.Redo();
+        else
+            FLayout.Undo();
         break;
     default:
         return false;
