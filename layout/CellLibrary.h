@@ -120,6 +120,9 @@ public:
     const QString &Name() const { return Fname; }
     void SetName(const QString &n) { Fname = n; }
     TcellLibrary *Owner() const { return Fowner; }
+    // A layout's own copy belongs to no library: the one it came from may be
+    // replaced while the copy lives on.
+    void LeaveLibrary() { Fowner = nullptr; }
     double Width() const { return Fwidth; }
     double Height() const { return Fheight; }
     void SetWidth(double w) { Fwidth = w; }

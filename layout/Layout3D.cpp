@@ -195,6 +195,11 @@ void TLayoutView3D::Scale(double factor)
               TMat4::Translation(-e.x, -e.y, -e.z) * Current());
 }
 
+void TLayoutView3D::Pan(double dx, double dy)
+{
+    SetMatrix(TMat4::Translation(dx, dy, 0) * Current());
+}
+
 std::array<double, 16> TLayoutView3D::InvertMatrix(const std::array<double, 16> &m)
 {
     // Cofactors over the determinant; element (row, column) at row + 4 * column.

@@ -67,6 +67,8 @@ struct TLayoutView3D {
     void Rotate(double degrees, double ax, double ay, double az);
     // Scales the scene about the reference point.
     void Scale(double factor);
+    // Shifts the scene across the screen by d, in view units.
+    void Pan(double dx, double dy);
     static std::array<double, 16> InvertMatrix(const std::array<double, 16> &m);
 
 private:

@@ -178,13 +178,17 @@ protected:
         const qreal r = devicePixelRatio();
         DrawLayoutSceneGL(FOwner.FScene, FOwner.FView, int(width() * r), int(height() * r));
     }
-    void mousePressEvent(QMouseEvent *e) override { FLast = e->position().toPoint(); }
+    void mousePressEvent(QMouseEvent *e) override
+    {
+        FLast = e->position().toPoint();
+        if (e->button() == Qt::LeftButton && e->modifiers() & Qt::ControlModifier)
+            FOwner.ResetView();
+    }
     void mouseMoveEvent(QMouseEvent *e) override
     {
-        if (!(e->buttons() & Qt::LeftButton))
-            return;
         const QPoint p = e->position().toPoint();
-        FOwner.Turn(p - FLast);
+        if (p != FLast)
+            FOwner.Drag(e->buttons(), p - FLast);
         FLast = p;
     }
     void wheelEvent(QWheelEvent *e) override { FOwner.Wheel(e->angleDelta().y() > 0 ? 1 : -1); }
@@ -230,6 +234,22 @@ void TLayout3DView::Turn(const QPoint &d)
     if (d.y() != 0)
         FView.Rotate(d.y() * k, 1, 0, 0);
     FCanvas->update();
+}
+
+void TLayout3DView::Drag(Qt::MouseButtons buttons, const QPoint &d)
+{
+    const bool both = (buttons & Qt::LeftButton) && (buttons & Qt::RightButton);
+    if (both || buttons & Qt::MiddleButton) {
+        FView.Scale(std::exp(d.y() * 0.01)); // down enlarges
+        FCanvas->update();
+    } else if (buttons & Qt::LeftButton) {
+        Turn(d);
+    } else if (buttons & Qt::RightButton) {
+        // The scene keeps under the pointer: pixels to view units.
+        const double w = std::max(1, FCanvas->width()), h = std::max(1, FCanvas->height());
+        FView.Pan(d.x() * (FView.glright - FView.glleft) / w, -d.y() * (FView.gltop - FView.glbottom) / h);
+        FCanvas->update();
+    }
 }
 
 void TLayout3DView::Wheel(int steps)

@@ -1,8 +1,10 @@
 #pragma once
 // The layout's 3-D view on screen: an OpenGL widget that draws the scene of
-// Layout3D.h and turns it with the mouse (drag: turn about the screen's
-// axes through the reference point; wheel: zoom). A scene that cannot be
-// built shows its error and leaves the view as it was.
+// Layout3D.h and moves it with the mouse: a left drag turns it about the
+// screen's axes through the reference point, a middle drag (or left and
+// right together) and the wheel zoom, a right drag pans, Ctrl with the left
+// button sets the view up afresh. A scene that cannot be built shows its
+// error and leaves the view as it was.
 
 #include "layout/Layout3D.h"
 
@@ -30,6 +32,8 @@ public:
     // Builds the scene again from the items.
     void Rebuild();
     const TLayoutView3D &View() const { return FView; }
+    // A drag by d pixels with those buttons held.
+    void Drag(Qt::MouseButtons buttons, const QPoint &d);
     QString Error() const { return FError; }
 
 private:

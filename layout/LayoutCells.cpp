@@ -12,6 +12,8 @@
 #include "layout/LayoutPort.h"
 #include "layout/LayoutText.h"
 
+#include <algorithm>
+
 namespace {
 
 // What Group keeps and MakeCell leaves out.
@@ -158,6 +160,105 @@ std::unique_ptr<TbasicShape> ShapeOf(TLayout *owner, const TcellItem &c)
 }
 
 } // namespace
+
+namespace {
+
+// Items a cell can hold: what has no part in a schematic and no tracks.
+bool GoesInCell(const TlayoutItem *i)
+{
+    if (i->Symbol)
+        return false;
+    if (auto *f = dynamic_cast<const TFootprint *>(i))
+        return f->Cell() != nullptr;
+    if (auto *p = dynamic_cast<const TlayoutPort *>(i))
+        return !p->Holder;
+    return dynamic_cast<const TbasicShape *>(i) || dynamic_cast<const TDrillHole *>(i) ||
+           dynamic_cast<const Tlayouttext *>(i);
+}
+
+// A footprint whose cell comes back as loose items just as it stands.
+bool Explodable(const TlayoutItem *i)
+{
+    auto *f = dynamic_cast<const TFootprint *>(i);
+    return f && f->Cell() && !f->Symbol && f->Mag.x == 1 && f->Mag.y == 1 && !f->Xflipped() && !f->YFlipped();
+}
+
+} // namespace
+
+bool TLayout::CanGroupSelected() const
+{
+    const std::vector<TlayoutItem *> sel = SelectedItems(true);
+    return !sel.empty() && std::all_of(sel.begin(), sel.end(), GoesInCell);
+}
+
+TFootprint *TLayout::GroupSelected()
+{
+    if (!CanGroupSelected())
+        return nullptr;
+    TPextents e;
+    GetSelectedExtents(e);
+    const Tvertex c = GridSnapPoint(Tvertex((e.Left + e.Right) / 2, (e.bot + e.top) / 2));
+    // The cell is drawn about its origin, where the footprint stands.
+    auto cell = std::make_unique<Tcell>();
+    for (TlayoutItem *item : SelectedItems(true)) {
+        const std::unique_ptr<TlayoutItem> copy = item->Clone();
+        copy->Setpos(item->pos - c);
+        AddItemTo(*cell, *copy, {});
+    }
+    cell->SetWidth(e.Right - e.Left);
+    cell->SetHeight(e.top - e.bot);
+    QString name;
+    for (int n = 1; name.isEmpty() || FindCell(name); ++n)
+        name = QStringLiteral("Group%1").arg(n);
+    cell->SetName(name);
+    Cells.push_back(std::move(cell));
+    Tcell *own = Cells.back().get();
+    BeginUpdate();
+    DeleteSelected();
+    auto f = std::make_unique<TFootprint>(this, own);
+    f->Setselected(true);
+    TFootprint *placed = AddFootPrint(std::move(f), c);
+    EndUpdate();
+    Repaint();
+    DoDataChanged();
+    return placed;
+}
+
+bool TLayout::CanExplodeSelected() const
+{
+    const std::vector<TlayoutItem *> sel = SelectedItems(false);
+    return !sel.empty() && std::all_of(sel.begin(), sel.end(), Explodable);
+}
+
+void TLayout::ExplodeSelected()
+{
+    if (!CanExplodeSelected())
+        return;
+    const std::vector<TlayoutItem *> sel = SelectedItems(false);
+    Selectall(false);
+    BeginUpdate();
+    for (TlayoutItem *item : sel) {
+        auto *f = static_cast<TFootprint *>(item);
+        const int first = Count();
+        ExplodeCell(f->Cell());
+        // ExplodeCell adds without records: the loose items go in again,
+        // recorded, turned and moved to where the footprint stood.
+        std::vector<std::unique_ptr<TlayoutItem>> loose;
+        while (Count() > first)
+            loose.push_back(ExtractItem(Item(first)));
+        for (auto &i : loose) {
+            i->DoRotate(f->Orientation(), Tvertex(0, 0));
+            i->Setpos(i->pos + f->pos);
+            i->Setselected(true);
+            i->Invalidate(true);
+            AddItem(std::move(i));
+        }
+        DeleteItem(f);
+    }
+    EndUpdate();
+    Repaint();
+    DoDataChanged();
+}
 
 void TLayout::ExplodeCell(const Tcell *L)
 {

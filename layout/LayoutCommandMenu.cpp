@@ -1,6 +1,8 @@
 #include "layout/LayoutCommandMenu.h"
 
+#include "layout/CopyList.h"
 #include "layout/LayoutControl.h"
+#include "layout/LayoutMouse.h"
 #include "numeric/Errors.h"
 #include "platform/UserPrompt.h"
 
@@ -36,11 +38,30 @@ const TLayoutCommand LayoutCommands[23] = {
     {"Subtract", [](TLayout &l) { l.SubtractSelected(); }, 2, 2},
 };
 
-QToolButton *LayoutCommandButton(TLayout &layout, QWidget *owner, std::function<void()> done)
+const TLayoutCommand LayoutCellCommands[2] = {
+    {"Group", [](TLayout &l) { l.GroupSelected(); }, 1, 0, [](const TLayout &l) { return l.CanGroupSelected(); }},
+    {"Explode Cell", [](TLayout &l) { l.ExplodeSelected(); }, 1, 0,
+     [](const TLayout &l) { return l.CanExplodeSelected(); }},
+};
+
+const TLayoutCommand LayoutEditCommands[3] = {
+    {"Cut", [](TLayout &l) { l.CutItems(); }, 1, 0},
+    {"Copy", [](TLayout &l) { l.CopyItems(); }, 1, 0},
+    {"Delete", [](TLayout &l) { l.DeleteSelected(); }, 1, 0},
+};
+
+const TLayoutCommand LayoutSpaceCommands[4] = {
+    {"Paste", [](TLayout &l) { l.PasteItems(); }, 0, 0, [](const TLayout &) { return !CopyList().empty(); }},
+    {"Select All", [](TLayout &l) { l.Selectall(true); }, 0, 0, [](const TLayout &l) { return l.Count() > 0; }},
+    {"Zoom Box", [](TLayout &l) { l.Mouse().Selectzoom(); }, 0, 0},
+    {"Fit", [](TLayout &l) { l.FitView(); }, 0, 0},
+};
+
+void AddLayoutCommands(QMenu *menu, std::span<const TLayoutCommand> rows, TLayout &layout, QObject *owner,
+                       std::function<void()> done)
 {
-    auto *menu = new QMenu(owner);
     std::vector<std::pair<QAction *, const TLayoutCommand *>> entries;
-    for (const TLayoutCommand &c : LayoutCommands) {
+    for (const TLayoutCommand &c : rows) {
         if (!c.Caption) {
             menu->addSeparator();
             continue;
@@ -60,8 +81,17 @@ QToolButton *LayoutCommandButton(TLayout &layout, QWidget *owner, std::function<
     QObject::connect(menu, &QMenu::aboutToShow, owner, [&layout, entries] {
         const int n = int(layout.SelectedItems(false).size());
         for (const auto &[a, c] : entries)
-            a->setEnabled(n >= c->MinSelected && (c->MaxSelected == 0 || n <= c->MaxSelected));
+            a->setEnabled(n >= c->MinSelected && (c->MaxSelected == 0 || n <= c->MaxSelected) &&
+                          (!c->Can || c->Can(layout)));
     });
+}
+
+QToolButton *LayoutCommandButton(TLayout &layout, QWidget *owner, std::function<void()> done)
+{
+    auto *menu = new QMenu(owner);
+    AddLayoutCommands(menu, LayoutCommands, layout, owner, done);
+    menu->addSeparator();
+    AddLayoutCommands(menu, LayoutCellCommands, layout, owner, done);
     auto *button = new QToolButton;
     button->setText(QStringLiteral("Arrange"));
     button->setObjectName(QStringLiteral("LayoutCommands"));

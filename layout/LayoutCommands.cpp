@@ -49,9 +49,10 @@ void PortGuard(const std::vector<TlayoutItem *> &items)
 void MakePolygon(TbasicShape &s, const Tpolygon &outline)
 {
     s.SetShape(ctPoly);
+    // Unturned first: turning back afterwards would turn the new outline.
+    s.SetOrientation(0);
     s.Points = outline.Copy();
     s.pos = s.Points.Centralize();
-    s.SetOrientation(0);
     s.CalcSize();
     s.Invalidate(true);
 }

@@ -220,6 +220,10 @@ public:
     int AlphaValue = 127;
     bool Show3D = false;
     bool Loading = false;
+    // Mouse editing is off; the keys still act.
+    bool Readonly = false;
+    // While hovering, when the topmost item under the pixel changes (null: none).
+    std::function<void(int X, int Y, TlayoutItem *item)> OnOverItem;
     QFont PRfont{QStringLiteral("Arial")};
     std::function<void()> OnViewChanged;
 
@@ -345,17 +349,29 @@ public:
     void MakeCell(TcellLibrary *Lib, Tcell *Cell) const;
     // The cell's shapes and ports as loose items of this layout.
     void ExplodeCell(const Tcell *L);
+    // The selected items as a new layout cell ("Group1", ...), put back as one
+    // footprint of it at their centre; one undo step. Only items a cell can
+    // hold: shapes, holes, texts, free ports and footprints of cells, none
+    // standing for a schematic element.
+    bool CanGroupSelected() const;
+    TFootprint *GroupSelected();
+    // Each selected footprint gives way to its cell's items, turned and placed
+    // as it stood; one undo step. Only footprints of cells, none standing for
+    // a schematic element, unmagnified and unflipped.
+    bool CanExplodeSelected() const;
+    void ExplodeSelected();
 
     // ---- copying through the program's copy list (LayoutCopy.cpp)
     void CopyItems();
     // One copy of each selected item, so the anchor is their mean position.
     void CopyItemsEx();
     void CutItems();
-    // Builds the paste list for this layout; Pasting until it is dropped.
+    // Builds the paste list for this layout, which then follows the mouse
+    // until it is dropped (Pasting) or the mode is cancelled.
     void PasteItems();
     // Drops the paste list at A (snapped), as one undo step.
     void DropPaste(const Tvertex &A);
-    bool Pasting = false;
+    bool Pasting() const;
     // The copied items (SVG and PNG) and the whole layout as clipboard pictures.
     void CopySelectedToClipBoard();
     void CopyToClipBoard();
@@ -394,3 +410,7 @@ private:
 
 // The colour as Qt wants it.
 QColor LayoutColor(TColor c);
+
+struct TCopiedItem;
+// The common box of the layout items among the copies; false when none.
+bool CopiedExtents(const std::vector<TCopiedItem> &items, TPextents &box);

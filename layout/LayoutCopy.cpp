@@ -7,6 +7,7 @@
 #include "layout/CellFootprint.h"
 #include "layout/CopyList.h"
 #include "layout/LayerStack.h"
+#include "layout/LayoutMouse.h"
 #include "ui/ClipboardPicture.h"
 
 #include <QPainter>
@@ -64,8 +65,16 @@ void TLayout::CutItems()
 void TLayout::PasteItems()
 {
     BuildPasteList(*this);
-    Pasting = !PasteList().empty();
+    if (PasteList().empty())
+        Mouse().CancelDrawMode();
+    else
+        Mouse().PasteItems();
     Repaint();
+}
+
+bool TLayout::Pasting() const
+{
+    return FMouse && FMouse->Drawmode() == TLayoutMouse::dmpasting;
 }
 
 void TLayout::DropPaste(const Tvertex &A)
@@ -93,20 +102,16 @@ void TLayout::DropPaste(const Tvertex &A)
         AddItem(std::move(item));
     }
     EndUpdate();
-    Pasting = false;
+    Mouse().CancelDrawMode();
     Repaint();
     DoDataChanged();
 }
 
-void TLayout::CopySelectedToClipBoard()
+bool CopiedExtents(const std::vector<TCopiedItem> &items, TPextents &box)
 {
-    TCopiedItems &copies = CopyList();
-    TPextents box;
     bool first = true;
-    for (const TCopiedItem &c : copies)
+    for (const TCopiedItem &c : items)
         if (c.Item) {
-            c.Item->parent = this;
-            c.Item->Invalidate(true);
             const TPextents e = c.Item->GetExtents();
             if (first)
                 box = e;
@@ -114,8 +119,21 @@ void TLayout::CopySelectedToClipBoard()
                 box.Merge(e);
             first = false;
         }
+    return !first;
+}
+
+void TLayout::CopySelectedToClipBoard()
+{
+    TCopiedItems &copies = CopyList();
+    for (const TCopiedItem &c : copies)
+        if (c.Item) {
+            c.Item->parent = this;
+            c.Item->Invalidate(true);
+        }
+    TPextents box;
+    const bool any = CopiedExtents(copies, box);
     double w = box.Right - box.Left, h = box.top - box.bot;
-    if (first || w <= 0 || h <= 0 || !Layers || Cwidth <= 0 || Cheight <= 0)
+    if (!any || w <= 0 || h <= 0 || !Layers || Cwidth <= 0 || Cheight <= 0)
         return;
     w *= 1.05;
     h *= 1.05;

@@ -193,6 +193,7 @@ Tcell *TLayout::AddLibItem(Tcell *Item)
         return own;
     }
     auto copy = Item->Clone();
+    copy->LeaveLibrary();
     copy->Addref();
     OntoStack(*copy, Layers);
     Tcell *own = copy.get();
@@ -210,6 +211,7 @@ void TLayout::UpdateSymbol(const Tcell *L)
         // The cells the old content placed keep their references: a cell
         // read with the layout may be placed by others that took none.
         own->Assign(*L);
+        own->LeaveLibrary();
         OntoStack(*own, Layers);
         PlaceReferencedCells(*this, *own, L->Owner());
     }

@@ -2,6 +2,7 @@
 
 #include "layout/BasicShape.h"
 #include "layout/CellFootprint.h"
+#include "layout/CopyList.h"
 #include "layout/DrillHole.h"
 #include "layout/LayerStack.h"
 #include "layout/LayoutControl.h"
@@ -57,7 +58,7 @@ const TLayoutMouse::TModeRow &TLayoutMouse::Row(Tdrawmode m)
         {dmgripping, &M::PressDragging, &M::MoveGripping, &M::ReleaseGripping, false},
         {dmselecting, &M::PressDragging, &M::MoveRubber, &M::ReleaseRubber, false},
         {DmplacingText, &M::PressDragging, &M::MovePlacing, &M::ReleaseText, false},
-        {dmpasting, &M::PressDragging, &M::MovePlacing, &M::ReleaseDone, false},
+        {dmpasting, &M::PressDragging, &M::MovePlacing, &M::ReleasePasting, false},
         {dmPlacingPort, &M::PressDragging, &M::MovePlacing, &M::ReleasePort, false},
         {dmPlacingHole, &M::PressDragging, &M::MovePlacing, &M::ReleaseHole, false},
         {dmconnecting, &M::PressDragging, &M::MoveConnecting, &M::ReleaseConnecting, false},
@@ -197,6 +198,14 @@ void TLayoutMouse::PlacePortFinish(std::unique_ptr<TlayoutPort> p, const Tvertex
     Repaint();
 }
 
+void TLayoutMouse::PasteItems()
+{
+    CancelDrawMode();
+    FOutlineStart = true;
+    FCursor = TLayoutCursor::Cross;
+    SetMode(dmpasting);
+}
+
 void TLayoutMouse::Measuremode()
 {
     CancelDrawMode();
@@ -220,10 +229,19 @@ void TLayoutMouse::CancelDrawMode()
     FCursor = TLayoutCursor::Arrow;
 }
 
+void TLayoutMouse::FreeOutline()
+{
+    CancelDrawMode();
+    FOutLine.reset();
+    Repaint();
+}
+
 // ---------------------------------------------------------------- press
 
 void TLayoutMouse::MouseDown(TMouseButton button, bool shift, int X, int Y)
 {
+    if (FLayout.Readonly)
+        return;
     WMxy = Snapped(X, Y);
     OrgPt = FLayout.WorldToPixel(WMxy);
     MovePt = OrgPt;
@@ -235,6 +253,8 @@ void TLayoutMouse::MouseDown(TMouseButton button, bool shift, int X, int Y)
         return;
     }
     if (button == TMouseButton::Left && Fdrawmode == dmnone && (FCursor == TLayoutCursor::Arrow || shift)) {
+        const std::vector<TlayoutItem *> sel = FLayout.SelectedItems(false);
+        FPrevSingle = sel.size() == 1 ? sel.front() : nullptr;
         if (!ClickSelect(shift, X, Y)) {
             SetMode(dmselecting);
             OrgPt = MovePt = QPoint(X, Y);
@@ -246,6 +266,8 @@ void TLayoutMouse::MouseDown(TMouseButton button, bool shift, int X, int Y)
         if (Fdrawmode != dmnone || int(FCursor) >= int(TLayoutCursor::Port)) {
             CancelDrawMode();
             Repaint();
+        } else if (OnPopup && (FCursor == TLayoutCursor::Arrow || FCursor == TLayoutCursor::Move)) {
+            OnPopup(FCursor == TLayoutCursor::Move, QPoint(X, Y));
         }
         return;
     }
@@ -318,6 +340,8 @@ bool TLayoutMouse::ClickSelect(bool shift, int X, int Y)
 
 void TLayoutMouse::MouseMove(bool, bool leftHeld, int X, int Y)
 {
+    if (FLayout.Readonly)
+        return;
     FLeftHeld = leftHeld;
     Measxy = FLayout.PixelToWorld(QPoint(X, Y));
     MMxy = FLayout.GridSnapPoint(Measxy);
@@ -357,8 +381,16 @@ void TLayoutMouse::Hover(int X, int Y)
             }
         }
     }
-    if (FLayout.OverSelectedItem(X, Y) && !port)
+    if (FLayout.OverSelectedItem(X, Y) && !port) {
         FCursor = TLayoutCursor::Move;
+        return;
+    }
+    TlayoutItem *top = FLayout.OverItem(X, Y);
+    if (top != HintItem) {
+        HintItem = top;
+        if (FLayout.OnOverItem)
+            FLayout.OnOverItem(X, Y, top);
+    }
 }
 
 void TLayoutMouse::MoveDrawing(int, int)
@@ -476,6 +508,8 @@ void TLayoutMouse::MoveDragging(int, int)
 
 void TLayoutMouse::MouseUp(TMouseButton button, bool, int X, int Y)
 {
+    if (FLayout.Readonly)
+        return;
     if (button != TMouseButton::Left && Fdrawmode != dmselecting && Fdrawmode != dmselectzoom)
         return;
     FLeftHeld = false;
@@ -485,6 +519,38 @@ void TLayoutMouse::MouseUp(TMouseButton button, bool, int X, int Y)
 void TLayoutMouse::ReleaseDone(int, int)
 {
     CancelDrawMode();
+}
+
+void TLayoutMouse::ReleasePasting(int X, int Y)
+{
+    FLayout.DropPaste(Snapped(X, Y));
+}
+
+void TLayoutMouse::DblClick(int X, int Y)
+{
+    if (FLayout.Readonly)
+        return;
+    std::vector<TlayoutItem *> under;
+    for (int i = 0; i < FLayout.Count(); ++i)
+        if (FLayout.Item(i)->OverItem(X, Y))
+            under.push_back(FLayout.Item(i));
+    if (under.empty()) {
+        FLayout.FitView();
+        Repaint();
+        return;
+    }
+    // Stacked items: the one after the item selected before, round again
+    // at the end, so that repeated double-clicks reach every one.
+    TlayoutItem *pick = under.front();
+    const auto prev = std::find(under.begin(), under.end(), FPrevSingle);
+    if (prev != under.end() && prev + 1 != under.end())
+        pick = *(prev + 1);
+    FLayout.Selectall(false);
+    pick->Setselected(true);
+    FPrevSingle = pick;
+    Repaint();
+    if (FLayout.OnStateChange)
+        FLayout.OnStateChange();
 }
 
 void TLayoutMouse::ReleaseDragging(int X, int Y)
@@ -721,8 +787,21 @@ void TLayoutMouse::ZoomArea()
 
 // ---------------------------------------------------------------- wheel and keys
 
+void TLayoutMouse::TurnPaste(double angle, const Tvertex &c)
+{
+    for (const TCopiedItem &p : PasteList())
+        if (p.Item)
+            p.Item->DoRotate(angle, c);
+    Repaint();
+}
+
 bool TLayoutMouse::Wheel(bool down)
 {
+    if (Fdrawmode == dmpasting) {
+        // About the paste point, which is the copies' own origin.
+        TurnPaste(down ? 15 : -15, Tvertex(0, 0));
+        return true;
+    }
     if ((Fdrawmode != dmPlacing && Fdrawmode != DmplacingText) || !FOutLine)
         return false;
     const double o = FOutLine->Orientation() + (down ? 15 : -15);
@@ -791,7 +870,19 @@ bool TLayoutMouse::KeyDown(int key, bool ctrl, bool keypad)
             Repaint();
             return true;
         }
+        if (Fdrawmode == dmpasting) {
+            // About the centre of the copies' common box.
+            TPextents box;
+            if (CopiedExtents(PasteList(), box))
+                TurnPaste(90, Tvertex((box.Left + box.Right) / 2, (box.bot + box.top) / 2));
+            return true;
+        }
         return false;
+    case Qt::Key_R:
+        if (ctrl)
+            return false;
+        FLayout.RotateSelected();
+        break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (Fdrawmode != dmdrawing)
@@ -812,16 +903,25 @@ bool TLayoutMouse::KeyDown(int key, bool ctrl, bool keypad)
         FLayout.DoDataChanged();
         break;
     case Qt::Key_A:
-    case Qt::Key_Z:
+    case Qt::Key_C:
+    case Qt::Key_V:
+    case Qt::Key_X:
     case Qt::Key_Y:
+    case Qt::Key_Z:
         if (!ctrl)
             return false;
         if (key == Qt::Key_A)
             FLayout.Selectall(true);
-        else if (key == Qt::Key_Z)
-            FLayout.Undo();
-        else
+        else if (key == Qt::Key_C)
+            FLayout.CopyItems();
+        else if (key == Qt::Key_V)
+            FLayout.PasteItems();
+        else if (key == Qt::Key_X)
+            FLayout.CutItems();
+        else if (key == Qt::Key_Y)
             FLayout.Redo();
+        else
+            FLayout.Undo();
         break;
     default:
         return false;
@@ -925,6 +1025,10 @@ void TLayoutMouse::PaintOutline()
                          Fdrawmode == dmPlacingHole;
     if (placing && FOutLine && !FOutlineStart)
         FOutLine->Paint(Oprev, drw_outline, nullptr);
+    if (Fdrawmode == dmpasting && !FOutlineStart)
+        for (const TCopiedItem &p : PasteList())
+            if (p.Item)
+                p.Item->Paint(Oprev, drw_outline, p.Item->Layer); // a shape paints on its layer only
 }
 
 TLayoutMouse &TLayout::Mouse()

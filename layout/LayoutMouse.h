@@ -24,8 +24,20 @@ class Tlayer;
 
 // What the control shows and what a press then means. The numbered ones
 // are the host's images: over an unconnected port, zoom box armed,
-// measuring, rectangle tool, ellipse tool.
-enum class TLayoutCursor { Arrow, Cross, Grip, Drag, Move, Port = 2, Zoom = 5, Measure = 7, RectTool = 9, EllipseTool = 10 };
+// measuring, rectangle tool, ellipse tool; the standard ones stay below
+// them, so that no two share a value.
+enum class TLayoutCursor {
+    Arrow = -5,
+    Cross,
+    Grip,
+    Drag,
+    Move,
+    Port = 2,
+    Zoom = 5,
+    Measure = 7,
+    RectTool = 9,
+    EllipseTool = 10
+};
 
 enum class TMouseButton { Left, Right, Middle };
 
@@ -69,15 +81,22 @@ public:
     // Drops T at once with that left and bottom, as one undo step.
     void PlaceText(std::unique_ptr<TlayoutItem> T, double Left, double Bottom);
     void PlacePortFinish(std::unique_ptr<TlayoutPort> p, const Tvertex &Apos);
+    // The paste list follows the mouse; a click drops it (one undo step).
+    void PasteItems();
     void Measuremode();
     void Selectzoom();
     // Back to no mode; the outline item stays.
     void CancelDrawMode();
+    // Back to no mode without the outline (its cell is going away).
+    void FreeOutline();
 
     // ---- input, in the widget's pixels
     void MouseDown(TMouseButton button, bool shift, int X, int Y);
     void MouseMove(bool shift, bool leftHeld, int X, int Y);
     void MouseUp(TMouseButton button, bool shift, int X, int Y);
+    // Selects the one item under the pixel; over stacked items each double-
+    // click selects the next of them in list order after the one selected.
+    void DblClick(int X, int Y);
     // True when the mode used the wheel (turning what is being placed).
     bool Wheel(bool down);
     // Qt key codes; true when the key was handled.
@@ -97,6 +116,9 @@ public:
     void PaintOutline();
     // Asked to show the layout again.
     std::function<void()> OnRepaint;
+    // The right button in no mode: the menu of the selection (over a
+    // selected item) or of empty space, at the pixel.
+    std::function<void(bool overSelection, const QPoint &at)> OnPopup;
 
 private:
     struct TModeRow;
@@ -111,6 +133,8 @@ private:
     void SelectInRect();
     void ZoomArea();
     void Hover(int X, int Y);
+    // Turns the paste list by angle degrees about c.
+    void TurnPaste(double angle, const Tvertex &c);
     void FinishPolyShape();
     void AddShape(std::unique_ptr<TlayoutItem> s);
     QString Display(double v) const;
@@ -135,6 +159,7 @@ private:
     void ReleaseConnecting(int X, int Y);
     void ReleaseDrawing(int X, int Y);
     void ReleaseGripping(int X, int Y);
+    void ReleasePasting(int X, int Y);
     void ReleaseKeep(int, int) {}
     void ReleaseRubber(int X, int Y);
 
@@ -154,4 +179,8 @@ private:
     TlayoutPort *FstartPort = nullptr;
     TlayoutPort *FendPort = nullptr;
     bool FVertexHit = false;
+    TlayoutItem *HintItem = nullptr;
+    // The only selected item before the last press (what a double-click
+    // over stacked items moves on from).
+    TlayoutItem *FPrevSingle = nullptr;
 };

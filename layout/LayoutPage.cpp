@@ -12,6 +12,8 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QMenu>
+#include <QToolButton>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -41,6 +43,9 @@ TLayoutFrame::TLayoutFrame(QWidget *parent, const QString &name)
     });
     QAction *view3d = tool(QStringLiteral("3D"), [this] { FView->SetShow3D(!FLayout->Show3D); });
     view3d->setCheckable(true);
+    // The mouse leaves the layout as it is; the keys still act.
+    QAction *readOnly = tool(QStringLiteral("Read Only"), [this] { FLayout->Readonly = !FLayout->Readonly; });
+    readOnly->setCheckable(true);
     bar->addSeparator();
     // The drawing tools and modes of the mouse.
     static const struct {
@@ -51,6 +56,7 @@ TLayoutFrame::TLayoutFrame(QWidget *parent, const QString &name)
     for (const auto &s : shapes)
         tool(QString::fromLatin1(s.Text), [this, t = s.Tool] { FLayout->Mouse().NewShape(t); });
     tool(QStringLiteral("Measure"), [this] { FLayout->Mouse().Measuremode(); });
+    tool(QStringLiteral("Zoom Box"), [this] { FLayout->Mouse().Selectzoom(); });
     tool(QStringLiteral("Port"), [this] { FLayout->Mouse().PlacePort(); });
     bar->addSeparator();
     tool(QStringLiteral("Cell Library"), [this] {
@@ -69,6 +75,7 @@ TLayoutFrame::TLayoutFrame(QWidget *parent, const QString &name)
     });
 
     AddEditing(bar);
+    AddCellMenu(bar);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -82,6 +89,8 @@ TLayoutFrame::TLayoutFrame(QWidget *parent, const QString &name)
 TLayoutFrame::~TLayoutFrame()
 {
     Unlink();
+    // A footprint being placed may hold a cell of the library, which goes first.
+    FLayout->Mouse().FreeOutline();
 }
 
 void TLayoutFrame::Unlink()
@@ -142,6 +151,7 @@ bool TLayoutFrame::LoadCells()
     auto cells = std::make_unique<TcellLibrary>();
     cells->LoadFromfile(fn);
     cells->Rescale(FLayout->BaseUnits);
+    FLayout->Mouse().FreeOutline(); // it may hold a cell of the old library
     // Footprints of cells the layout holds already show the library's
     // content now (a library edited and loaded again).
     for (int i = 0; i < cells->ItemCount(); ++i)
@@ -149,6 +159,59 @@ bool TLayoutFrame::LoadCells()
     FCells = std::move(cells);
     Relink();
     return true;
+}
+
+bool TLayoutFrame::MakeCell()
+{
+    bool ok = false;
+    const QString name =
+        UserPrompt().AskText(QStringLiteral("Make Cell"), QStringLiteral("Cell name:"), FCaption, &ok).trimmed();
+    if (!ok || name.isEmpty())
+        return false;
+    if (!FCells)
+        FCells = std::make_unique<TcellLibrary>();
+    if (FCells->FindItem(name))
+        throw ETrellinError(QStringLiteral("The cell library has a cell named %1 already").arg(name).toStdString());
+    FLayout->MakeCell(FCells.get(), FCells->NewItem(name));
+    Relink();
+    return true;
+}
+
+void TLayoutFrame::AddCellMenu(QToolBar *bar)
+{
+    auto *menu = new QMenu(this);
+    auto *button = new QToolButton;
+    button->setText(QStringLiteral("Cells"));
+    button->setObjectName(QStringLiteral("LayoutCells"));
+    button->setMenu(menu);
+    button->setPopupMode(QToolButton::InstantPopup);
+    bar->addWidget(button);
+    // Filled as it opens: the cells change with grouping and loading.
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+        menu->clear();
+        QAction *make = menu->addAction(QStringLiteral("Make Cell..."), this, [this] {
+            try {
+                MakeCell();
+            } catch (const ETrellinError &e) {
+                UserPrompt().Show(TPromptKind::Error, QString::fromUtf8(e.what()));
+            }
+        });
+        make->setEnabled(FLayout->Selcount() > 0);
+        menu->addSeparator();
+        std::vector<Tcell *> cells;
+        for (const auto &c : FLayout->Cells)
+            cells.push_back(c.get());
+        for (int i = 0; FCells && i < FCells->ItemCount(); ++i)
+            cells.push_back(FCells->GetItem(i));
+        for (Tcell *c : cells)
+            menu->addAction(QStringLiteral("Place ") + c->Name(), this, [this, c] {
+                FLayout->Mouse().PlaceItem(c);
+                FView->setFocus();
+                FView->FollowPointer();
+            });
+        if (cells.empty())
+            menu->addAction(QStringLiteral("No cells to place"))->setEnabled(false);
+    });
 }
 
 bool TLayoutFrame::ExportDXF()

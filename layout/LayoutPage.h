@@ -17,6 +17,11 @@ class TLayout;
 class TLayoutWidget;
 class TSchemFrame;
 class TDiagramModel;
+class TlayoutItem;
+
+// What the hint over a layout item says: its kind, cell or element, its
+// layer, and the port under the pixel.
+QString LayoutItemHint(const TlayoutItem *item, int X, int Y);
 
 class TLayoutFrame : public TPageFrame {
     Q_OBJECT
@@ -40,6 +45,11 @@ public:
     // without a footprint theirs; false when the user cancelled. A broken
     // file raises ETrellinError and changes nothing.
     bool LoadCells();
+    // Asks for a name and makes a cell of that name in the page's cell
+    // library from the layout (sized to the selection), so that elements
+    // naming it as their footprint get it; false when the user cancelled.
+    // A name the library has already raises ETrellinError.
+    bool MakeCell();
     // Asks for a ".dxf" name and writes the layout there; false when the
     // user cancelled. Failures raise ETrellinError.
     bool ExportDXF();
@@ -63,6 +73,8 @@ private:
     // The commands on the selection, their menu in the tool bar, and the
     // repaints and Edit menu updates they ask for.
     void AddEditing(class QToolBar *bar);
+    // A menu to make a cell and to place the layout's and the library's cells.
+    void AddCellMenu(class QToolBar *bar);
     void Unlink();
     // Links what is not yet linked and says what the layout holds.
     void Relink();

@@ -1,15 +1,55 @@
-// The layout page's editing: the Edit menu of the main window and the tool
-// bar's menu of commands on the selection.
+// The layout page's editing: the Edit menu of the main window, the tool
+// bar's menu of commands on the selection, the right button's menus and the
+// hint for the item under the mouse.
 
 #include "layout/LayoutPage.h"
 
+#include "layout/BasicShape.h"
+#include "layout/CellFootprint.h"
 #include "layout/CopyList.h"
+#include "layout/DrillHole.h"
+#include "layout/LayerStack.h"
 #include "layout/LayoutCommandMenu.h"
 #include "layout/LayoutControl.h"
+#include "layout/LayoutMouse.h"
+#include "layout/LayoutText.h"
 #include "layout/LayoutWidget.h"
+#include "layout/Track.h"
 
+#include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
+#include <QToolTip>
+
+QString LayoutItemHint(const TlayoutItem *item, int X, int Y)
+{
+    if (!item)
+        return {};
+    static const char *const shapes[] = {"Shape", "Rectangle", "Ellipse", "Polygon", "Path", "Arc"};
+    QString text;
+    if (auto *f = dynamic_cast<const TFootprint *>(item))
+        text = QStringLiteral("Footprint ") + (f->Cell() ? f->Cell()->Name() : f->Name);
+    else if (auto *p = dynamic_cast<const TportedItem *>(item))
+        text = p->TypeName.isEmpty() ? QStringLiteral("Footprint") : p->TypeName;
+    else if (auto *b = dynamic_cast<const TbasicShape *>(item))
+        text = QString::fromLatin1(b->Shape() < int(std::size(shapes)) ? shapes[b->Shape()] : shapes[0]);
+    else if (dynamic_cast<const Ttrack *>(item))
+        text = QStringLiteral("Track");
+    else if (auto *port = dynamic_cast<const TlayoutPort *>(item))
+        text = QStringLiteral("Port %1").arg(port->PortNum);
+    else if (auto *t = dynamic_cast<const Tlayouttext *>(item))
+        text = QStringLiteral("Text \"%1\"").arg(t->Text());
+    else if (dynamic_cast<const TDrillHole *>(item))
+        text = QStringLiteral("Drill hole");
+    else
+        text = QStringLiteral("Item");
+    if (item->Layer)
+        text += QStringLiteral(" on ") + item->Layer->Name;
+    if (auto *p = dynamic_cast<const TportedItem *>(item))
+        if (const TlayoutPort *port = p->OverPort(X, Y))
+            text += QStringLiteral(", port %1").arg(p->NodeIndex(port) + 1);
+    return text;
+}
 
 void TLayoutFrame::AddEditing(QToolBar *bar)
 {
@@ -17,10 +57,35 @@ void TLayoutFrame::AddEditing(QToolBar *bar)
     FLayout->OnDataChanged = [this] { EditStateChanged(); };
     FLayout->OnStateChange = [this] { EditStateChanged(); };
     bar->addSeparator();
-    bar->addWidget(LayoutCommandButton(*FLayout, this, [this] {
+    const auto done = [this] {
         FView->update();
         EditStateChanged();
-    }));
+    };
+    bar->addWidget(LayoutCommandButton(*FLayout, this, done));
+    // The right button: over the selection its commands, over empty space
+    // the view's.
+    auto *itemMenu = new QMenu(this);
+    itemMenu->setObjectName(QStringLiteral("LayoutItemMenu"));
+    AddLayoutCommands(itemMenu, LayoutEditCommands, *FLayout, this, done);
+    itemMenu->addSeparator();
+    AddLayoutCommands(itemMenu, LayoutCommands, *FLayout, this, done);
+    itemMenu->addSeparator();
+    AddLayoutCommands(itemMenu, LayoutCellCommands, *FLayout, this, done);
+    auto *spaceMenu = new QMenu(this);
+    spaceMenu->setObjectName(QStringLiteral("LayoutSpaceMenu"));
+    AddLayoutCommands(spaceMenu, LayoutSpaceCommands, *FLayout, this, [this, done] {
+        FView->FollowPointer();
+        done();
+    });
+    FView->SetMenus(itemMenu, spaceMenu);
+    FLayout->OnOverItem = [this](int X, int Y, TlayoutItem *item) {
+        const QString hint = LayoutItemHint(item, X, Y);
+        FView->setToolTip(hint);
+        if (hint.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(FView->mapToGlobal(QPoint(X, Y + 16)), hint, FView);
+    };
 }
 
 bool TLayoutFrame::CanUndo() const
@@ -70,6 +135,7 @@ void TLayoutFrame::Paste()
 {
     FLayout->PasteItems();
     FView->setFocus();
+    FView->FollowPointer();
 }
 
 void TLayoutFrame::DeleteSelected()

@@ -5,7 +5,9 @@
 #include "layout/LayoutMouse.h"
 
 #include <QHash>
+#include <QCursor>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -17,6 +19,10 @@ TLayoutWidget::TLayoutWidget(TLayout &layout, QWidget *parent) : QWidget(parent)
     setMouseTracking(true);
     FLayout.OnViewChanged = [this] { update(); };
     FLayout.Mouse().OnRepaint = [this] { update(); };
+    FLayout.Mouse().OnPopup = [this](bool overSelection, const QPoint &at) {
+        if (QMenu *m = overSelection ? FItemMenu.data() : FSpaceMenu.data())
+            m->popup(mapToGlobal(at));
+    };
     FView3D = new TLayout3DView(FLayout, this);
     FView3D->hide();
 }
@@ -33,6 +39,20 @@ void TLayoutWidget::SetShow3D(bool on)
         FView3D->hide();
         update();
     }
+}
+
+void TLayoutWidget::SetMenus(QMenu *itemMenu, QMenu *spaceMenu)
+{
+    FItemMenu = itemMenu;
+    FSpaceMenu = spaceMenu;
+}
+
+void TLayoutWidget::FollowPointer()
+{
+    const QPoint p = mapFromGlobal(QCursor::pos());
+    if (!FLayout.Show3D && rect().contains(p))
+        FLayout.Mouse().MouseMove(false, false, p.x(), p.y());
+    update();
 }
 
 void TLayoutWidget::paintEvent(QPaintEvent *)
@@ -83,15 +103,6 @@ void TLayoutWidget::mousePressEvent(QMouseEvent *e)
 {
     FLast = e->position().toPoint();
     setFocus();
-    // A pending paste is dropped where the left button goes down; the
-    // right button gives it up.
-    if (FLayout.Pasting && e->button() != Qt::MiddleButton) {
-        if (e->button() == Qt::LeftButton)
-            FLayout.DropPaste(FLayout.PixelToWorld(FLast));
-        FLayout.Pasting = false;
-        update();
-        return;
-    }
     if (FLayout.Show3D || e->button() == Qt::MiddleButton)
         return;
     FLayout.Mouse().MouseDown(Button(e->button()), e->modifiers() & Qt::ShiftModifier, FLast.x(), FLast.y());
@@ -109,13 +120,17 @@ void TLayoutWidget::mouseReleaseEvent(QMouseEvent *e)
 
 void TLayoutWidget::keyPressEvent(QKeyEvent *e)
 {
-    if (FLayout.Pasting && e->key() == Qt::Key_Escape) {
-        FLayout.Pasting = false;
-        update();
-        return;
-    }
     if (!FLayout.Mouse().KeyDown(e->key(), e->modifiers() & Qt::ControlModifier, e->modifiers() & Qt::KeypadModifier))
         QWidget::keyPressEvent(e);
+    ShowCursor();
+}
+
+void TLayoutWidget::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    if (FLayout.Show3D || e->button() != Qt::LeftButton)
+        return;
+    const QPoint p = e->position().toPoint();
+    FLayout.Mouse().DblClick(p.x(), p.y());
     ShowCursor();
 }
 

@@ -4,6 +4,8 @@
 // being placed), a drag with the middle button pans; the other buttons and
 // the keys go to the layout's editing modes (LayoutMouse.h).
 
+#include <QMenu>
+#include <QPointer>
 #include <QWidget>
 
 class TLayout;
@@ -18,6 +20,10 @@ public:
     // Switches between the flat drawing and the 3-D view.
     void SetShow3D(bool on);
     TLayout3DView *View3D() const { return FView3D; }
+    // The right button's menus: over the selection, and over empty space.
+    void SetMenus(QMenu *itemMenu, QMenu *spaceMenu);
+    // What follows the mouse (a paste, a footprint) starts where it is.
+    void FollowPointer();
 
 protected:
     void paintEvent(QPaintEvent *e) override;
@@ -26,6 +32,7 @@ protected:
     void mousePressEvent(QMouseEvent *e) override;
     void mouseMoveEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     bool focusNextPrevChild(bool) override { return false; } // Tab deletes
 
@@ -35,4 +42,5 @@ private:
     TLayout &FLayout;
     TLayout3DView *FView3D = nullptr;
     QPoint FLast;
+    QPointer<QMenu> FItemMenu, FSpaceMenu;
 };

@@ -7,6 +7,7 @@
 #include "numeric/Errors.h"
 
 #include <QImage>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -217,4 +218,46 @@ TEST(Layout3D, RendersBothLayersOfABoardOffscreen)
         }
     EXPECT_GT(green, 100);
     EXPECT_GT(red, 20);
+}
+
+TEST(Layout3D, TheMouseTurnsZoomsPansAndResetsTheView)
+{
+    TBoard b;
+    TLayout3DView view(b.layout);
+    view.resize(200, 100);
+    view.ResetView();
+    const TLayoutView3D start = view.View();
+    const auto eye = [&view](const TVec3 &p) {
+        TMat4 m;
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c)
+                m.m[r][c] = view.View().matrix[std::size_t(r + 4 * c)];
+        return m.Apply(p);
+    };
+    const TVec3 ref = start.ReferencePoint;
+    const auto scale = [&view] { return std::hypot(view.View().matrix[0], view.View().matrix[1], view.View().matrix[2]); };
+    const double s0 = scale();
+
+    // Right: the scene follows the pointer across the screen.
+    view.Drag(Qt::RightButton, {10, -5});
+    EXPECT_GT(eye(ref).x, 0);
+    EXPECT_GT(eye(ref).y, 0);
+    const TVec3 panned = eye(ref);
+    // Middle, or left and right together: a drag down enlarges.
+    view.Drag(Qt::MiddleButton, {0, 10});
+    EXPECT_NEAR(scale(), s0 * std::exp(0.1), 1e-9);
+    view.Drag(Qt::LeftButton | Qt::RightButton, {0, -10});
+    EXPECT_NEAR(scale(), s0, 1e-9);
+    EXPECT_NEAR(eye(ref).x, panned.x, 1e-9) << "zooming keeps the reference point";
+    // Left: turns about the reference point.
+    view.Drag(Qt::LeftButton, {15, 0});
+    EXPECT_NEAR(eye(ref).x, panned.x, 1e-9);
+    EXPECT_NE(view.View().matrix, start.matrix);
+
+    // Ctrl with the left button sets it up afresh.
+    auto *canvas = view.findChild<QWidget *>();
+    ASSERT_NE(canvas, nullptr);
+    QTest::mousePress(canvas, Qt::LeftButton, Qt::ControlModifier, QPoint(5, 5));
+    for (std::size_t i = 0; i < 16; ++i)
+        EXPECT_NEAR(view.View().matrix[i], start.matrix[i], 1e-12) << i;
 }

@@ -182,6 +182,23 @@ TEST(LayoutCommands, MergeTwoSquaresIsOneUndoStep)
     EXPECT_EQ(f.layout.Count(), 1);
 }
 
+TEST(LayoutCommands, AUnionOfATurnedShapeStaysWhereTheShapesWere)
+{
+    TCmdFixture f;
+    TbasicShape *a = f.Rect(0, 0, 4, 2);
+    a->DoRotate(90, a->pos); // now 2 wide and 4 high
+    f.Rect(1, 0, 2, 2);
+    f.layout.MergeSelected();
+    ASSERT_EQ(f.layout.Count(), 1);
+    EXPECT_NEAR(f.Area(a), 10, 1e-9);
+    const TPextents e = a->GetExtents();
+    EXPECT_NEAR(e.Left, -1, 1e-9);
+    EXPECT_NEAR(e.Right, 2, 1e-9);
+    EXPECT_NEAR(e.bot, -2, 1e-9);
+    EXPECT_NEAR(e.top, 2, 1e-9);
+    EXPECT_EQ(a->Orientation(), 0);
+}
+
 TEST(LayoutCommands, CombinationsKeepEveryOutlineAndLeaveOtherLayers)
 {
     TCmdFixture f;

@@ -9,14 +9,17 @@
 #include "layout/GeometryModel.h"
 #include "layout/LayerStack.h"
 #include "layout/LayoutControl.h"
+#include "layout/LayoutMouse.h"
 #include "layout/LayoutPage.h"
 #include "layout/LayoutText.h"
+#include "layout/LayoutWidget.h"
 #include "platform/UserPrompt.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
 #include <QMimeData>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -149,9 +152,9 @@ TEST(LayoutCopy, CutPastesIntoAnotherLayoutAsOneStep)
     other.SetCanvas(400, 200);
     other.GridSize = 1;
     other.PasteItems();
-    EXPECT_TRUE(other.Pasting);
+    EXPECT_TRUE(other.Pasting());
     other.DropPaste({10, 10});
-    EXPECT_FALSE(other.Pasting);
+    EXPECT_FALSE(other.Pasting());
     ASSERT_EQ(other.Count(), 2);
     EXPECT_DOUBLE_EQ(other.Item(0)->pos.x, 8);
     EXPECT_DOUBLE_EQ(other.Item(1)->pos.y, 11);
@@ -247,7 +250,7 @@ TEST(LayoutPageEditing, TheArrangeMenuAndTheEditMenuWorkOnTheLayout)
     page.CopySelected();
     EXPECT_TRUE(page.CanPaste());
     page.Paste();
-    EXPECT_TRUE(l.Pasting);
+    EXPECT_TRUE(l.Pasting());
     l.DropPaste({10, 0});
     EXPECT_EQ(l.Count(), 5);
     EXPECT_TRUE(prompt.shown.isEmpty());
@@ -285,4 +288,164 @@ TEST(LayoutCopy, CopyItemsExTakesOneCloneOfEach)
     EXPECT_DOUBLE_EQ(CopyList()[0].Item->pos.y, -1);
     EXPECT_DOUBLE_EQ(CopyList()[1].Item->pos.x, 2);
     EXPECT_DOUBLE_EQ(CopyList()[1].Item->pos.y, 1);
+}
+
+TEST(LayoutCells, GroupedItemsComeBackTurnedWhereTheFootprintStands)
+{
+    TCopyFixture f;
+    f.Rect(0, 0, 4, 2);
+    f.Rect(6, 0, 2, 2);
+    auto hole = std::make_unique<TDrillHole>(&f.layout);
+    hole->pos = {3, 3};
+    hole->Setselected(true);
+    f.layout.AddItem(std::move(hole));
+    f.layout.SetGroupUndo(true);
+    ASSERT_TRUE(f.layout.CanGroupSelected());
+    EXPECT_FALSE(f.layout.CanExplodeSelected());
+
+    TFootprint *fp = f.layout.GroupSelected();
+    ASSERT_NE(fp, nullptr);
+    ASSERT_EQ(f.layout.Count(), 1);
+    EXPECT_EQ(f.layout.CellCount(), 1);
+    EXPECT_EQ(fp->Cell()->Name(), QStringLiteral("Group1"));
+    EXPECT_EQ(fp->Cell()->RefCount, 1);
+    EXPECT_TRUE(fp->selected());
+    TPextents all;
+    f.layout.GetAllExtents(all);
+    EXPECT_NEAR(all.Left, -2, 1e-9);
+    EXPECT_NEAR(all.Right, 7, 1e-9);
+    EXPECT_NEAR(all.top, 3.5, 1e-9) << "the hole's circle reaches half a unit above it";
+
+    // Turned a right angle in place, then exploded: the loose items stand
+    // where the footprint showed them.
+    fp->DoRotate(90, fp->pos);
+    const TPextents turned = fp->GetExtents();
+    ASSERT_TRUE(f.layout.CanExplodeSelected());
+    f.layout.ExplodeSelected();
+    ASSERT_EQ(f.layout.Count(), 3);
+    EXPECT_EQ(f.layout.Selcount(), 3);
+    auto *h = dynamic_cast<TDrillHole *>(f.layout.Item(2));
+    ASSERT_NE(h, nullptr);
+    TPextents back{h->pos.x - 0.5, h->pos.y - 0.5, h->pos.x + 0.5, h->pos.y + 0.5};
+    back.Merge(f.layout.Item(0)->GetExtents());
+    back.Merge(f.layout.Item(1)->GetExtents());
+    EXPECT_NEAR(back.Left, turned.Left, 1e-9);
+    EXPECT_NEAR(back.Right, turned.Right, 1e-9);
+    EXPECT_NEAR(back.bot, turned.bot, 1e-9);
+    EXPECT_NEAR(back.top, turned.top, 1e-9);
+    EXPECT_EQ(f.layout.Item(0)->Orientation(), 90);
+
+    // Each command is one undo step.
+    f.layout.Undo();
+    ASSERT_EQ(f.layout.Count(), 1);
+    EXPECT_NE(dynamic_cast<TFootprint *>(f.layout.Item(0)), nullptr);
+    f.layout.Undo();
+    ASSERT_EQ(f.layout.Count(), 3);
+    EXPECT_EQ(f.layout.Item(0)->pos, Tvertex(0, 0));
+    EXPECT_EQ(f.layout.Item(2)->pos, Tvertex(3, 3));
+    // A second group gets a name of its own.
+    f.layout.Selectall(true);
+    EXPECT_EQ(f.layout.GroupSelected()->Cell()->Name(), QStringLiteral("Group2"));
+}
+
+TEST(LayoutPageEditing, TheRightButtonMenusFollowTheSelectionAndReachTheCellCommands)
+{
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    CopyList().clear();
+    TLayoutFrame page(nullptr, QStringLiteral("Board"));
+    TLayout &l = page.Layout();
+    TLayoutWidget &w = *page.View();
+    w.resize(400, 200);
+    l.GridSize = 1;
+    auto r = std::make_unique<TbasicShape>(nullptr, ctRectangle);
+    r->SetWidth(4);
+    r->SetHeight(4);
+    r->Layer = l.Layers->FindLayerEx(QStringLiteral("TopCopper"));
+    r->Invalidate(true);
+    TlayoutItem *rect = l.AddItem(std::move(r));
+    w.grab();
+    const QPoint at = l.WorldToPixel({0, 0});
+    const auto move = [&w](const QPoint &p) {
+        QMouseEvent e(QEvent::MouseMove, QPointF(p), QPointF(w.mapToGlobal(p)), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+        QCoreApplication::sendEvent(&w, &e);
+    };
+    auto *itemMenu = page.findChild<QMenu *>(QStringLiteral("LayoutItemMenu"));
+    auto *spaceMenu = page.findChild<QMenu *>(QStringLiteral("LayoutSpaceMenu"));
+    ASSERT_TRUE(itemMenu && spaceMenu);
+    const auto action = [](QMenu *m, const char *caption) {
+        for (QAction *x : m->actions())
+            if (x->text() == QLatin1String(caption))
+                return x;
+        ADD_FAILURE() << caption;
+        return new QAction(m);
+    };
+
+    // The hint names what is under the pointer.
+    move(at);
+    EXPECT_EQ(w.toolTip(), QStringLiteral("Rectangle on TopCopper"));
+    // Over an unselected item or empty space: the view's menu.
+    QTest::mousePress(&w, Qt::RightButton, {}, at);
+    EXPECT_TRUE(spaceMenu->isVisible());
+    EXPECT_FALSE(itemMenu->isVisible());
+    EXPECT_FALSE(action(spaceMenu, "Paste")->isEnabled()) << "nothing copied";
+    EXPECT_TRUE(action(spaceMenu, "Select All")->isEnabled());
+    spaceMenu->hide();
+
+    // Over the selection: its commands, enabled by what is selected.
+    QTest::mouseClick(&w, Qt::LeftButton, {}, at);
+    ASSERT_TRUE(rect->selected());
+    move(at);
+    EXPECT_EQ(l.Mouse().Cursor(), TLayoutCursor::Move);
+    QTest::mousePress(&w, Qt::RightButton, {}, at);
+    ASSERT_TRUE(itemMenu->isVisible());
+    EXPECT_TRUE(action(itemMenu, "Copy")->isEnabled());
+    EXPECT_TRUE(action(itemMenu, "Rotate Right")->isEnabled());
+    EXPECT_FALSE(action(itemMenu, "Merge")->isEnabled()) << "one selected";
+    EXPECT_TRUE(action(itemMenu, "Group")->isEnabled());
+    EXPECT_FALSE(action(itemMenu, "Explode Cell")->isEnabled()) << "no footprint selected";
+    itemMenu->hide();
+
+    // Group, then Explode Cell, each undone by the Edit menu.
+    action(itemMenu, "Group")->trigger();
+    ASSERT_EQ(l.Count(), 1);
+    auto *fp = dynamic_cast<TFootprint *>(l.Item(0));
+    ASSERT_NE(fp, nullptr);
+    emit itemMenu->aboutToShow();
+    EXPECT_TRUE(action(itemMenu, "Explode Cell")->isEnabled());
+    action(itemMenu, "Explode Cell")->trigger();
+    ASSERT_EQ(l.Count(), 1);
+    EXPECT_NE(dynamic_cast<TbasicShape *>(l.Item(0)), nullptr);
+    ASSERT_TRUE(page.CanUndo());
+    page.Undo();
+    EXPECT_NE(dynamic_cast<TFootprint *>(l.Item(0)), nullptr);
+    page.Undo();
+    ASSERT_EQ(l.Count(), 1);
+    EXPECT_EQ(l.Item(0), rect);
+
+    // The group's cell can be placed again from the page's cell menu, and a
+    // cell made for the page's library.
+    auto *cells = page.findChild<QToolButton *>(QStringLiteral("LayoutCells"));
+    ASSERT_NE(cells, nullptr);
+    l.Selectall(true);
+    emit cells->menu()->aboutToShow();
+    EXPECT_TRUE(action(cells->menu(), "Make Cell...")->isEnabled());
+    action(cells->menu(), "Place Group1")->trigger();
+    EXPECT_EQ(l.Mouse().Drawmode(), TLayoutMouse::dmPlacing);
+    QTest::mouseClick(&w, Qt::LeftButton, {}, l.WorldToPixel({10, 0}));
+    QTest::mouseClick(&w, Qt::RightButton, {}, l.WorldToPixel({10, 0}));
+    ASSERT_EQ(l.Count(), 2);
+    EXPECT_EQ(l.Item(1)->pos, Tvertex(10, 0));
+
+    prompt.texts = {QStringLiteral("PAD")};
+    emit cells->menu()->aboutToShow();
+    action(cells->menu(), "Make Cell...")->trigger();
+    emit cells->menu()->aboutToShow();
+    EXPECT_TRUE(action(cells->menu(), "Place PAD")->isEnabled());
+    // The same name again is refused, and said.
+    prompt.texts = {QStringLiteral("PAD")};
+    action(cells->menu(), "Make Cell...")->trigger();
+    ASSERT_EQ(prompt.shown.size(), 1);
+    EXPECT_TRUE(prompt.shown[0].contains(QStringLiteral("PAD")));
 }

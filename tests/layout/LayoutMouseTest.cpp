@@ -1,10 +1,12 @@
 // Editing a layout with the mouse and keys on an offscreen widget: tracks
 // between ports, placing footprints, rubber-band selection, measuring,
-// drawing shapes and dragging with undo.
+// drawing shapes and dragging with undo, pasting, double-clicks, the zoom
+// box, the hint and read-only.
 
 #include "layout/BasicShape.h"
 #include "layout/CellFootprint.h"
 #include "layout/CellLibrary.h"
+#include "layout/CopyList.h"
 #include "layout/LayerStack.h"
 #include "layout/LayoutControl.h"
 #include "layout/LayoutMouse.h"
@@ -60,6 +62,30 @@ struct TMouseFixture {
         p->pos = {x, y};
         p->AddPort({0, 0}, 0);
         return p;
+    }
+    // What Qt sends for a double-click: a click, then the second press as a
+    // double-click, then its release.
+    void DoubleClick(const QPoint &p)
+    {
+        QTest::mouseClick(&w, Qt::LeftButton, {}, p);
+        QTest::mouseDClick(&w, Qt::LeftButton, {}, p);
+        QTest::mouseRelease(&w, Qt::LeftButton, {}, p);
+    }
+    void Wheel(bool down)
+    {
+        QWheelEvent e(QPointF(At(0, 0)), QPointF(At(0, 0)), QPoint(), QPoint(0, down ? -120 : 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(&w, &e);
+    }
+    // The pixel box of the outline strokes painted over the layout.
+    QRect OutlineBox()
+    {
+        w.grab();
+        QRect box;
+        for (const TLayoutStroke &s : layout.Picture.Strokes)
+            if (s.Xor)
+                box |= s.Pts.boundingRect();
+        return box;
     }
     TLayerStack stack;
     TLayout layout;
@@ -302,4 +328,158 @@ TEST(LayoutMouse, ShapesAreDrawnWithTheirTools)
     QTest::keyClick(&f.w, Qt::Key_Escape);
     EXPECT_EQ(f.layout.Mouse().Drawmode(), TLayoutMouse::dmnone);
     EXPECT_EQ(f.layout.Count(), n + 1);
+}
+
+TEST(LayoutMouse, ThePasteFollowsThePointerTurnsAndDropsAsOneStep)
+{
+    TMouseFixture f;
+    TbasicShape *r = f.Rect(0, 0, 4);
+    r->SetHeight(2);
+    r->Invalidate(true);
+    r->Setselected(true);
+    QTest::keyClick(&f.w, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(&f.w, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(f.layout.Pasting());
+    EXPECT_EQ(f.layout.Mouse().Cursor(), TLayoutCursor::Cross);
+    EXPECT_TRUE(f.OutlineBox().isNull()) << "nothing shown before the pointer moves";
+
+    // The outline, 4 x 2, stands centred on the pointer wherever it goes.
+    const double px = f.layout.WorldToPixel({1, 0}).x() - f.At(0, 0).x(); // pixels per unit
+    for (const Tvertex at : {Tvertex(20, 10), Tvertex(-15, -5)}) {
+        f.Move(f.At(at.x, at.y));
+        const QRect box = f.OutlineBox();
+        EXPECT_NEAR(box.center().x(), f.At(at.x, at.y).x(), 2);
+        EXPECT_NEAR(box.center().y(), f.At(at.x, at.y).y(), 2);
+        EXPECT_NEAR(box.width(), 4 * px, 2);
+        EXPECT_NEAR(box.height(), 2 * px, 2);
+    }
+    // Space turns it a right angle about its middle; the wheel by 15
+    // degrees either way.
+    QTest::keyClick(&f.w, Qt::Key_Space);
+    QRect box = f.OutlineBox();
+    EXPECT_NEAR(box.width(), 2 * px, 2);
+    EXPECT_NEAR(box.height(), 4 * px, 2);
+    const double width = f.layout.ViewWidth();
+    f.Wheel(true);
+    EXPECT_EQ(PasteList()[0].Item->Orientation(), 105);
+    f.Wheel(false);
+    EXPECT_EQ(PasteList()[0].Item->Orientation(), 90);
+    EXPECT_EQ(f.layout.ViewWidth(), width) << "the wheel turns instead of zooming";
+
+    QTest::mouseClick(&f.w, Qt::LeftButton, {}, f.At(-15, -5));
+    EXPECT_FALSE(f.layout.Pasting());
+    ASSERT_EQ(f.layout.Count(), 2);
+    const TPextents e = f.layout.Item(1)->GetExtents();
+    EXPECT_NEAR(e.Left, -16, 1e-9);
+    EXPECT_NEAR(e.Right, -14, 1e-9);
+    EXPECT_NEAR(e.bot, -7, 1e-9);
+    EXPECT_NEAR(e.top, -3, 1e-9);
+    EXPECT_TRUE(f.OutlineBox().isNull());
+    QTest::keyClick(&f.w, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(f.layout.Count(), 1);
+
+    // Escape, or the right button, gives a pending paste up.
+    for (const bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "Escape" : "right button");
+        QTest::keyClick(&f.w, Qt::Key_V, Qt::ControlModifier);
+        f.Move(f.At(5, 5));
+        if (escape)
+            QTest::keyClick(&f.w, Qt::Key_Escape);
+        else
+            QTest::mouseClick(&f.w, Qt::RightButton, {}, f.At(5, 5));
+        EXPECT_FALSE(f.layout.Pasting());
+        QTest::mouseClick(&f.w, Qt::LeftButton, {}, f.At(5, 5));
+        EXPECT_EQ(f.layout.Count(), 1);
+    }
+}
+
+TEST(LayoutMouse, DoubleClicksCycleThroughStackedItems)
+{
+    TMouseFixture f;
+    TbasicShape *big = f.Rect(0, 0, 6);
+    TbasicShape *small = f.Rect(0, 0, 2);
+    TbasicShape *apart = f.Rect(20, 0, 2);
+    f.w.grab();
+    const auto only = [&f](TlayoutItem *item) { return f.layout.Selcount() == 1 && item->selected(); };
+
+    // Each double-click moves on to the next of the stack, round again.
+    for (TbasicShape *expected : {big, small, big, small}) {
+        f.DoubleClick(f.At(0, 0));
+        EXPECT_TRUE(only(expected)) << (expected == big ? "big" : "small");
+    }
+    f.DoubleClick(f.At(20, 0));
+    EXPECT_TRUE(only(apart));
+    // On empty space it fits the view round the items.
+    const double width = f.layout.ViewWidth();
+    f.DoubleClick(f.At(0, 20));
+    EXPECT_LT(f.layout.ViewWidth(), width);
+}
+
+TEST(LayoutMouse, TheZoomBoxShowsTheRectangleDrawn)
+{
+    TMouseFixture f;
+    f.layout.Mouse().Selectzoom();
+    EXPECT_EQ(f.layout.Mouse().Cursor(), TLayoutCursor::Zoom);
+    f.Drag(f.At(2, 6), f.At(22, -4));
+    EXPECT_EQ(f.layout.Mouse().Drawmode(), TLayoutMouse::dmnone);
+    EXPECT_NEAR(f.layout.ViewWidth(), 20, 1e-9);
+    EXPECT_NEAR(f.layout.Hcenter(), 12, 1e-9);
+    EXPECT_NEAR(f.layout.Vcenter(), 1, 1e-9);
+    // A tall box sets the height instead.
+    f.layout.Mouse().Selectzoom();
+    f.Drag(f.At(10, 3), f.At(12, -1));
+    EXPECT_NEAR(f.layout.ViewHeight(), 4, 1e-9);
+    // Unarmed, the same drag is a rubber band and the view stays.
+    const double width = f.layout.ViewWidth();
+    f.Drag(f.At(10, 1), f.At(11, 0));
+    EXPECT_EQ(f.layout.ViewWidth(), width);
+}
+
+TEST(LayoutMouse, HoveringReportsTheItemUnderThePointerOnceEach)
+{
+    TMouseFixture f;
+    TbasicShape *r = f.Rect(0, 0, 4);
+    f.w.grab();
+    std::vector<TlayoutItem *> heard;
+    f.layout.OnOverItem = [&heard](int, int, TlayoutItem *item) { heard.push_back(item); };
+    f.Move(f.At(0, 0));
+    f.Move(f.At(1, 1));
+    f.Move(f.At(0, 20));
+    EXPECT_EQ(heard, (std::vector<TlayoutItem *>{r, nullptr}));
+}
+
+TEST(LayoutMouse, ReadOnlyIgnoresTheMouseButTheKeysAct)
+{
+    TMouseFixture f;
+    TbasicShape *a = f.Rect(0, 0, 4);
+    TbasicShape *b = f.Rect(20, 0, 4);
+    a->Setselected(true);
+    f.w.grab();
+    f.layout.Readonly = true;
+    const int records = f.layout.UndoBuffer().Count();
+
+    f.Drag(f.At(0, 0), f.At(5, 5));
+    EXPECT_EQ(a->pos, Tvertex(0, 0));
+    QTest::mouseClick(&f.w, Qt::LeftButton, {}, f.At(20, 0));
+    f.DoubleClick(f.At(20, 0));
+    EXPECT_FALSE(b->selected());
+    EXPECT_TRUE(a->selected());
+    f.layout.Mouse().NewShape(ctRectangle);
+    f.Drag(f.At(-20, -5), f.At(-10, 5));
+    EXPECT_EQ(f.layout.Count(), 2);
+    EXPECT_EQ(f.layout.UndoBuffer().Count(), records);
+
+    // R turns the selection 45 degrees clockwise; the arrows pan; Delete deletes.
+    f.layout.Mouse().CancelDrawMode();
+    QTest::keyClick(&f.w, Qt::Key_R);
+    EXPECT_EQ(a->Orientation(), 315);
+    const double x = f.layout.Hcenter();
+    QTest::keyClick(&f.w, Qt::Key_Right);
+    EXPECT_GT(f.layout.Hcenter(), x);
+    QTest::keyClick(&f.w, Qt::Key_Delete);
+    EXPECT_EQ(f.layout.Count(), 1);
+    QTest::keyClick(&f.w, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(&f.w, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(f.layout.Count(), 2);
+    EXPECT_EQ(a->Orientation(), 0);
 }
