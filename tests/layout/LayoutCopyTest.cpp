@@ -124,6 +124,42 @@ TEST(LayoutCells, GroupThenExplodeGivesTheItemsBack)
     EXPECT_FALSE(other.CanUndo());
 }
 
+TEST(LayoutCells, ALayoutsOwnCellOutlivesItsLibrary)
+{
+    // A cell placing another, copied into the layout; then the page loads
+    // another library and the first is freed.
+    TCopyFixture f;
+    Tcell *own = nullptr;
+    {
+        TcellLibrary lib;
+        Tcell *inner = lib.NewItem(QStringLiteral("INNER"));
+        auto pad = std::make_unique<TcellItem>(inner);
+        pad->Shape = ctRectangle;
+        pad->AddPoint({1, 1});
+        pad->AddPoint({0, 0});
+        inner->Addobject(std::move(pad));
+        Tcell *outer = lib.NewItem(QStringLiteral("OUTER"));
+        auto ref = std::make_unique<TcellItem>(outer);
+        ref->Shape = ctsref;
+        ref->Text = QStringLiteral("INNER");
+        for (const Tvertex p : {Tvertex{3, 4}, Tvertex{1, 1}, Tvertex{90, 0}})
+            ref->AddPoint(p);
+        outer->Addobject(std::move(ref));
+        outer->Addref();
+        own = f.layout.AddLibItem(outer);
+        ASSERT_TRUE(own);
+        ASSERT_TRUE(f.layout.FindCell(QStringLiteral("INNER")));
+    }
+    EXPECT_EQ(own->Owner(), nullptr);
+    f.layout.ExplodeCell(own);
+    ASSERT_EQ(f.layout.Count(), 1);
+    auto *placed = dynamic_cast<TFootprint *>(f.layout.Item(0));
+    ASSERT_TRUE(placed);
+    EXPECT_EQ(placed->Cell(), f.layout.FindCell(QStringLiteral("INNER")));
+    EXPECT_EQ(placed->Orientation(), 90);
+    EXPECT_EQ(placed->pos.x, 3);
+}
+
 TEST(LayoutCopy, CopiesAreOffsetsFromTheSnappedMeanPosition)
 {
     TCopyFixture f;
