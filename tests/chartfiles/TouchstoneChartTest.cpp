@@ -652,8 +652,10 @@ TEST(TouchstoneChart, LargeFileKeepsItsValuesAndCopiesOutliveTheirSource)
     for (int f = 0; f < points; ++f) {
         text += QByteArray::number(100 + f);
         for (int i = 0; i < 4; ++i) {
-            for (int j = 0; j < 4; ++j)
-                text += ' ' + QByteArray::number(value(f, i, j).r) + ' ' + QByteArray::number(value(f, i, j).i);
+            for (int j = 0; j < 4; ++j) {
+                const Tcomplex v = value(f, i, j);
+                text += ' ' + QByteArray::number(v.r, 'g', 17) + ' ' + QByteArray::number(v.i, 'g', 17);
+            }
             text += '\n';
         }
     }
