@@ -8,12 +8,15 @@
 // growth in points and ports. The files come from a seeded generator of our
 // own; last, the start of the program to its main window against a bare Qt
 // main window. Usage: bench_bigfiles [--quick | --read | --growth | --project
-// | --paint | --start [program...] | --files DIR] (--quick: the growth table without its
+// | --paint | --start [program...] | --files DIR | --read-file F |
+// --open-file F] (--quick: the growth table without its
 // 100,001 points; --read, --growth: that table alone; --project: the chart
 // page's table alone; --paint: the repaint and the open to the first painted
 // page alone; --start: the start alone, also of the other builds of the
 // program given; --files DIR: writes the random and the smooth 16-port
-// files into DIR for a run by hand).
+// files into DIR for a run by hand; --read-file, --open-file: the read of
+// file F on one thread, or its open to the first painted page, alone in
+// this process, for a profiler).
 
 #include "chartpages/ChartFrame.h"
 #include "chartpages/SmithPageBlock.h"
@@ -61,6 +64,15 @@ namespace {
 double Now()
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The processor time of this process: on a shared machine, the time it was
+// not given the processor is left out, which wall time would count.
+double CpuNow()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
 }
 
 // The goals of the big-file work, gathered as the tables are made and
@@ -270,17 +282,19 @@ TStep Best3(const std::function<TStep()> &run)
 }
 
 // The data-set reader's values alone, timed in a fresh process; with
-// threads > 0 on that many threads of the pool at most.
+// threads > 0 on that many threads of the pool at most. On one thread the
+// processor seconds, as the floors give them: the machine is shared.
 TStep ReadValuesStep(const std::string &fn, int threads = 0)
 {
     return InChild([&] {
         if (threads > 0)
             QThreadPool::globalInstance()->setMaxThreadCount(threads);
-        const double t0 = Now();
+        const auto now = threads == 1 ? CpuNow : Now;
+        const double t0 = now();
         TtouchstoneFile d;
         QStringList comments;
         d.ReadValues(QString::fromStdString(fn), comments);
-        return Now() - t0;
+        return now() - t0;
     });
 }
 
@@ -386,7 +400,8 @@ std::string Ratio(double a, double b)
 
 void ReadTable(const std::string &dir, const std::vector<std::pair<int, int>> &cases, double base)
 {
-    std::printf("\nTouchstone read, fresh process (seconds, best of 3; memory: peak above a bare process, MB)\n");
+    std::printf("\nTouchstone read, fresh process (seconds, best of 3: floor, flr+MA and val 1t processor seconds, the "
+                "others wall; memory: peak above a bare process, MB)\n");
     std::printf("(flr+MA: the floor that also turns each magnitude-angle pair into real and imaginary part, on "
                 "one thread;\n values: on the pool's %d threads, as many as the machine's load leaves cores for (%d as the "
                 "table starts); val 1t: on one thread)\n",
@@ -399,18 +414,18 @@ void ReadTable(const std::string &dir, const std::vector<std::pair<int, int>> &c
         // The fastest of three runs each: the machine may be shared.
         const TStep floor = Best3([&] {
             return InChild([&] {
-                const double t0 = Now();
+                const double t0 = CpuNow();
                 volatile double s = FromCharsFloor(fn);
                 (void)s;
-                return Now() - t0;
+                return CpuNow() - t0;
             });
         });
         const TStep floorMA = Best3([&] {
             return InChild([&] {
-                const double t0 = Now();
+                const double t0 = CpuNow();
                 volatile double s = FromCharsFloor(fn, true);
                 (void)s;
-                return Now() - t0;
+                return CpuNow() - t0;
             });
         });
         const TStep values = Best3([&] { return ReadValuesStep(fn); });
@@ -498,15 +513,6 @@ void SaveTable(const std::string &dir, const std::vector<std::pair<int, int>> &c
 
 // Four curves of n points: the same data for the charts and the bare polyline.
 double Curve(int c, int i, int n) { return 0.9 * std::sin(12.0 * i / n + c) * (1 - 0.5 * i / n); }
-
-// The processor time of this process: on a shared machine, the time it was
-// not given the processor is left out, which wall time would count.
-double CpuNow()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
-}
 
 // The middle of a sorted copy.
 double Median(std::vector<double> v)
@@ -669,6 +675,10 @@ void OpenTable(const std::string &dir, int ports, int points)
         Goals().push_back({"File > Open of the " + std::string(smooth ? "smooth" : "random") + " " +
                                std::to_string(ports) + "-port file to the first painted page (s)",
                            best[0] > 0 ? open : -1, smooth ? 1.0 : 2.0, true, " s"});
+        // The same in processor seconds (every thread's): what the open costs
+        // where the load leaves it no free core.
+        Goals().push_back({"  the same in processor seconds of all its threads (s)",
+                           best[0] > 0 ? best[5] + best[6] : -1, smooth ? 1.0 : 2.0, true, " s"});
         std::remove(fn.c_str());
     }
 }
@@ -828,6 +838,27 @@ int main(int argc, char **argv)
         // The two 16-port files of the open table, kept for a run by hand.
         std::printf("%s\n%s\n", MakeTouchstone(argv[2], 16, 10001).c_str(),
                     MakeResonantTouchstone(argv[2], 16, 10001).c_str());
+        return 0;
+    }
+    if ((only == "--read-file" || only == "--open-file") && argc > 2) {
+        // One step on a file of one's own in this process, for a profiler:
+        // the read on one thread, or the open to the first painted page.
+        const QString fn = QString::fromLocal8Bit(argv[2]);
+        QApplication app(argc, argv);
+        const double t0 = Now(), c0 = CpuNow();
+        if (only == "--read-file") {
+            QThreadPool::globalInstance()->setMaxThreadCount(1);
+            TtouchstoneFile d;
+            QStringList comments;
+            d.ReadValues(fn, comments);
+        } else {
+            TChartFrame page(nullptr, QStringLiteral("big"), gtSmith);
+            page.resize(1000, 700);
+            page.show();
+            page.OpenFile(fn);
+            const QPixmap shot = page.grab();
+        }
+        std::printf("%.3f s, %.3f s processor\n", Now() - t0, CpuNow() - c0);
         return 0;
     }
     if (only == "--start") {

@@ -197,10 +197,17 @@ QString LoadTouchstoneChart(const QString &FileName, TSmithChart &chart, TnoiseD
 
     // Every curve with its points first: a failure leaves the chart as it was.
     std::vector<TCurvePlan> plan = SCurvePlan(n);
+    // The points of a large file's curves share one block: the curves keep
+    // it, and its first touch costs a few page faults where a buffer per
+    // curve costs one every page.
+    const std::size_t pointBytes = plan.size() * d.values.size() * sizeof(Tvectorpoint);
+    const TBlockAllocator<Tvectorpoint> storage(pointBytes >= (std::size_t(1) << 20) ? TMemoryBlock::Make(pointBytes)
+                                                                                     : nullptr);
     for (TCurvePlan &c : plan) {
         c.name = CurveName(d, c.row, c.col) + affix;
         // One- and two-port curves take the chart's unit, larger ones the file's word.
         c.units = n <= 2 ? units : d.Funits;
+        c.points = TvectorpointArray(storage);
         c.points.reserve(d.values.size());
     }
     if (n == 2)

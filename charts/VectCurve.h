@@ -5,6 +5,7 @@
 
 #include "charts/ChartCurve.h"
 #include "numeric/Complex.h"
+#include "numeric/MemoryBlock.h"
 #include "numeric/ThinPlateSpline.h"
 
 #include <vector>
@@ -14,7 +15,8 @@ struct Tvectorpoint {
     Tcomplex Data;
     double Radius = 0; // 0 for ordinary points; the radius when the curve holds circles
 };
-using TvectorpointArray = std::vector<Tvectorpoint>;
+// A file's curves may share one block for their points (MemoryBlock.h).
+using TvectorpointArray = std::vector<Tvectorpoint, TBlockAllocator<Tvectorpoint>>;
 
 struct TVsegment {
     int value = 0;

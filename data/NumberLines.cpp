@@ -1,6 +1,7 @@
 #include "data/NumberLines.h"
 
 #include "data/ReadCancelled.h"
+#include "numeric/HugePages.h"
 #include "platform/ParallelFor.h"
 #include "platform/ReadProgress.h"
 
@@ -38,6 +39,7 @@ struct TNumberLines::TChunk {
         const char *p = text.data();
         const char *e = p + text.size();
         values.reserve(text.size() / 16);
+        AdviseHugePages(values.data(), values.capacity() * sizeof(double));
         while (p < e) {
             if (stop.load(std::memory_order_relaxed))
                 return;

@@ -105,6 +105,7 @@ public:
     // 1-based number of the current line (0 before the first).
     int LineNo() const { return FCur; }
     qsizetype LinesLeft() const { return FLines.Left(); }
+    std::size_t TextBytes() const { return FLines.Bytes().size(); }
 
     bool NextLine()
     {
@@ -310,6 +311,11 @@ TCmatrix V1ToS(TCmatrix m, QChar param, double R)
     }
 }
 
+bool AllAt50(const std::vector<TportOrder> &ports)
+{
+    return std::all_of(ports.begin(), ports.end(), [](const TportOrder &p) { return p.Impedance == 50; });
+}
+
 // Version 2.0 network data are not normalised; S data are referred to the
 // ports' own references.
 TCmatrix V2ToS(TCmatrix m, QChar param, const std::vector<TportOrder> &ports, bool mixedMode)
@@ -326,7 +332,7 @@ TCmatrix V2ToS(TCmatrix m, QChar param, const std::vector<TportOrder> &ports, bo
     default:
         break;
     }
-    if (mixedMode || std::all_of(ports.begin(), ports.end(), [](const TportOrder &p) { return p.Impedance == 50; }))
+    if (mixedMode || AllAt50(ports))
         return m;
     std::vector<double> z;
     for (const auto &p : ports)
@@ -350,15 +356,16 @@ struct TRecord {
 // refused says how many numbers it needs and how many it was found to hold.
 void ReadRecordValues(TTokens &t, TRecord &r, std::size_t count, bool oneLine)
 {
-    const QString what = "The record of line " + QString::number(r.Line) + " has ";
-    const QString needs = "it needs a frequency and " + QString::number(count) + " numbers and ";
+    // The message's parts are made only for a record refused.
+    const auto what = [&] { return "The record of line " + QString::number(r.Line) + " has "; };
+    const auto needs = [&] { return "it needs a frequency and " + QString::number(count) + " numbers and "; };
     r.Values.resize(count);
     double *out = r.Values.data();
     std::size_t beforeThisLine = 0; // the numbers taken from the record's earlier lines
     for (std::size_t k = 0; k < count; ++k) {
         if (t.AtLineEnd()) {
             if (oneLine || !t.NextDataLine())
-                Fail(what + "too few values: " + needs + "holds " + QString::number(k));
+                Fail(what() + "too few values: " + needs() + "holds " + QString::number(k));
             beforeThisLine = k;
         }
         if (!t.TakeNumber(out[k])) {
@@ -375,13 +382,13 @@ void ReadRecordValues(TTokens &t, TRecord &r, std::size_t count, bool oneLine)
     if (more == 0)
         return;
     if (t.LineNo() == r.Line)
-        Fail(what + "too many values: " + needs + "holds " + QString::number(count + more));
+        Fail(what() + "too many values: " + needs() + "holds " + QString::number(count + more));
     // Either a line of this record is short and the next record's numbers
     // were taken for its last ones, or its last line is long.
     const int last = t.LineNo() - 1;
     const QString lines = last == r.Line ? "line " + QString::number(r.Line) + " holds "
                                          : "lines " + QString::number(r.Line) + " to " + QString::number(last) + " hold ";
-    Fail(what + "too few or too many values: " + needs + lines + QString::number(beforeThisLine));
+    Fail(what() + "too few or too many values: " + needs() + lines + QString::number(beforeThisLine));
 }
 
 // Asks whether a record with a value that is no number is left out; Cancel ends the read.
@@ -418,6 +425,20 @@ TCmatrix Converted(QChar param, int line, F convert)
         Fail("The " + QString(param) + "-parameters of line " + QString::number(line) +
              " have no S-parameter form (their matrix is singular)");
     return s;
+}
+
+// Storage for the matrices of a read that keeps them as they are parsed (S
+// data needing no conversion): one block for up to `records` of them, so
+// that a large file's thousands of matrices cost a few page faults, not one
+// each. Never more than the text could fill (an element is two numbers, at
+// least four bytes of text); a small read stays on the heap.
+TMatrixAllocator MatrixStorage(std::size_t records, int n, std::size_t textBytes)
+{
+    const std::size_t matrix = std::size_t(n) * std::size_t(n) * sizeof(Tcomplex);
+    const std::size_t bytes = std::min(records * matrix, 4 * textBytes + matrix);
+    if (bytes < (std::size_t(1) << 20))
+        return {};
+    return TMatrixAllocator(TMemoryBlock::Make(bytes));
 }
 
 // ------------------------------------------------------------ version 1
@@ -503,6 +524,9 @@ void ReadV1(TTokens &t, int n, TtouchstoneFile::TParsed &p)
     const auto most = std::min<std::size_t>(static_cast<std::size_t>(t.LinesLeft() / (n <= 2 ? 1 : n)), 1 << 18);
     p.Frequencies.reserve(most);
     p.values.reserve(most);
+    // Matrices kept as parsed share a block; converted ones go to the heap.
+    const TMatrixAllocator storage =
+        c == u'S' && p.impedance == 50 ? MatrixStorage(most, n, t.TextBytes()) : TMatrixAllocator();
     while (t.NextLine()) {
         if (Starts(t.Text(), '#'))
             continue; // only the first option line counts
@@ -527,7 +551,7 @@ void ReadV1(TTokens &t, int n, TtouchstoneFile::TParsed &p)
             continue;
         }
         prev = f;
-        TCmatrix m(n);
+        TCmatrix m(n, storage);
         for (int i = 0; i < n; ++i)
             for (int j = 0; j < n; ++j) {
                 const std::size_t at = static_cast<std::size_t>(2 * (i * n + j));
@@ -721,6 +745,10 @@ void ReadV2(TTokens &t, TtouchstoneFile::TParsed &p)
             // Values per record: the pairs of the full matrix or of one triangle.
             const std::size_t count =
                 static_cast<std::size_t>(mf == TMatrixFormat::Full ? 2 * n * n : n * (n + 1));
+            // Matrices kept as parsed share a block; converted ones go to the heap.
+            const TMatrixAllocator storage = param == u'S' && (mixed || AllAt50(p.PortRef))
+                                                 ? MatrixStorage(std::size_t(m), n, t.TextBytes())
+                                                 : TMatrixAllocator();
             TRecord r;
             for (int rec = 0; rec < m; ++rec) {
                 if (!t.NextLine() || Starts(t.Text(), '['))
@@ -738,7 +766,7 @@ void ReadV2(TTokens &t, TtouchstoneFile::TParsed &p)
                     AskIgnoreRecord(r.Line);
                     continue;
                 }
-                TCmatrix mat(n);
+                TCmatrix mat(n, storage);
                 std::size_t at = 0;
                 for (int i = 0; i < n; ++i) {
                     const int j0 = mf == TMatrixFormat::Upper ? i : 0;

@@ -9,6 +9,14 @@ TCmatrix::TCmatrix(int Asize) : TCmatrix(Asize, Asize)
 {
 }
 
+TCmatrix::TCmatrix(int Asize, const TMatrixAllocator &storage) : Fvalues(storage)
+{
+    if (Asize > 0) {
+        Frows = Fcols = Asize;
+        Fvalues.assign(static_cast<std::size_t>(Asize) * static_cast<std::size_t>(Asize), Tcomplex{});
+    }
+}
+
 TCmatrix::TCmatrix(int Arows, int Acols)
 {
     if (Arows > 0) {

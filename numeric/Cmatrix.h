@@ -5,10 +5,15 @@
 
 #include "numeric/Complex.h"
 #include "numeric/Cvector.h"
+#include "numeric/MemoryBlock.h"
 #include "numeric/Rmatrix.h"
 #include "numeric/Vorntypes.h"
 
 #include <vector>
+
+// Where a matrix's elements live: the heap, or a block shared with the
+// other matrices of a file read at once (MemoryBlock.h).
+using TMatrixAllocator = TBlockAllocator<Tcomplex>;
 
 class TCmatrix {
 public:
@@ -17,6 +22,8 @@ public:
     explicit TCmatrix(int Asize);
     // Arows x Acols zeros.
     TCmatrix(int Arows, int Acols);
+    // Asize x Asize zeros whose elements storage holds; copies of it go to the heap.
+    TCmatrix(int Asize, const TMatrixAllocator &storage);
     // Same shape; imaginary parts zero.
     TCmatrix(const TRmatrix &m);
 
@@ -63,7 +70,7 @@ private:
 
     int Frows = 0;
     int Fcols = 0;
-    std::vector<Tcomplex> Fvalues;
+    std::vector<Tcomplex, TMatrixAllocator> Fvalues;
 };
 
 // One matrix per frequency.

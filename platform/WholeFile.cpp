@@ -1,7 +1,7 @@
 #include "platform/WholeFile.h"
 
 #include "numeric/Errors.h"
-#include "platform/HugePages.h"
+#include "numeric/HugePages.h"
 
 #include <QFile>
 #include <QFileInfo>

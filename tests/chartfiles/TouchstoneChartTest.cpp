@@ -4,6 +4,7 @@
 #include "charts/SmithChart.h"
 #include "data/MdifFile.h"
 #include "data/ReadCancelled.h"
+#include "data/TouchstoneFile.h"
 #include "numeric/Errors.h"
 #include "numeric/NetworkParams.h"
 #include "platform/UserPrompt.h"
@@ -18,6 +19,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -633,4 +635,70 @@ TEST(TouchstoneChart, SixteenPortsReadSavedAndReadAgainKeepTheirValues)
     TSmithChart b;
     LoadTouchstoneChart(out, b, noise, false);
     ExpectSameCurves(a, b, 0);
+}
+
+// A file large enough for its matrices and its curves' points to share a
+// block each: the values are those written, in the data set and on the
+// chart, and a curve copied to another chart outlives the chart and the
+// data set it came from.
+TEST(TouchstoneChart, LargeFileKeepsItsValuesAndCopiesOutliveTheirSource)
+{
+    QTemporaryDir dir;
+    const int points = 6000;
+    const auto value = [](int f, int i, int j) {
+        return Tcomplex{0.001 * ((f * 7 + i * 4 + j) % 997), -0.0005 * ((f * 3 + i + 5 * j) % 991)};
+    };
+    QByteArray text = "! four ports\n# MHZ S RI R 50\n";
+    for (int f = 0; f < points; ++f) {
+        text += QByteArray::number(100 + f);
+        for (int i = 0; i < 4; ++i) {
+            for (int j = 0; j < 4; ++j) {
+                const Tcomplex v = value(f, i, j);
+                text += ' ' + QByteArray::number(v.r, 'g', 17) + ' ' + QByteArray::number(v.i, 'g', 17);
+            }
+            text += '\n';
+        }
+    }
+    const QString fn = dir.filePath("large.s4p");
+    QFile out(fn);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(text);
+    out.close();
+
+    TtouchstoneFile d;
+    QStringList comments;
+    d.ReadValues(fn, comments);
+    ASSERT_EQ(d.Pointcount(), points);
+    TSmithChart copy;
+    {
+        TSmithChart chart;
+        TnoiseDataList noise;
+        LoadTouchstoneChart(fn, chart, noise, false);
+        ASSERT_EQ(chart.CurveCount(), 16);
+        for (const int f : {0, 1, points / 2, points - 1}) {
+            SCOPED_TRACE(f);
+            for (int i = 0; i < 4; ++i)
+                for (int j = 0; j < 4; ++j) {
+                    const Tcomplex v = value(f, i, j);
+                    EXPECT_EQ(d.values[std::size_t(f)](i, j).r, v.r);
+                    EXPECT_EQ(d.values[std::size_t(f)](i, j).i, v.i);
+                    const Tvectorpoint &p = chart.GetCurve(chart.FindScurve(i + 1, j + 1))->points[std::size_t(f)];
+                    EXPECT_EQ(p.Data.r, v.r);
+                    EXPECT_EQ(p.Data.i, v.i);
+                    EXPECT_EQ(p.Frequency, 100 + f);
+                }
+        }
+        const int k = copy.Addcurve(QStringLiteral("S[2,3]"), QStringLiteral("MHz"));
+        copy.GetCurve(k)->Assign(*chart.GetCurve(chart.FindScurve(2, 3)));
+        // A matrix copied out of the data set is its own.
+        auto gone = std::make_unique<TtouchstoneFile>();
+        gone->ReadValues(fn, comments);
+        const TCmatrix kept = gone->values.back();
+        gone.reset();
+        EXPECT_EQ(kept(3, 1).r, value(points - 1, 3, 1).r);
+    }
+    const TVectCurve *c = copy.GetCurve(0);
+    ASSERT_EQ(c->points.size(), std::size_t(points));
+    EXPECT_EQ(c->points.back().Data.r, value(points - 1, 1, 2).r);
+    EXPECT_EQ(c->points.back().Data.i, value(points - 1, 1, 2).i);
 }

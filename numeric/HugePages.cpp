@@ -1,4 +1,4 @@
-#include "platform/HugePages.h"
+#include "numeric/HugePages.h"
 
 #include <cstdint>
 

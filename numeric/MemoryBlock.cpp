@@ -1,0 +1,41 @@
+#include "numeric/MemoryBlock.h"
+
+#include "numeric/HugePages.h"
+
+#include <cstdint>
+
+#include <sys/mman.h>
+
+std::shared_ptr<TMemoryBlock> TMemoryBlock::Make(std::size_t bytes)
+{
+    if (bytes == 0)
+        return nullptr;
+    // Anonymous pages are zeroed and taken on first touch: a block reserved
+    // larger than it is filled costs only its address space.
+    // It starts on a huge page's boundary, so that all of it may lie on them.
+    constexpr std::size_t huge = std::size_t(2) << 20;
+    if (bytes > std::size_t(-1) - huge)
+        return nullptr;
+    const std::size_t mapped = bytes + huge;
+    void *p = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (p == MAP_FAILED)
+        return nullptr;
+    const std::uintptr_t at = (reinterpret_cast<std::uintptr_t>(p) + huge - 1) & ~std::uintptr_t(huge - 1);
+    char *begin = reinterpret_cast<char *>(at);
+    AdviseHugePages(begin, bytes);
+    return std::shared_ptr<TMemoryBlock>(new TMemoryBlock(static_cast<char *>(p), mapped, begin, bytes));
+}
+
+TMemoryBlock::~TMemoryBlock() { munmap(FMapped, FMappedSize); }
+
+void *TMemoryBlock::Take(std::size_t bytes, std::size_t align)
+{
+    std::size_t used = FUsed.load(std::memory_order_relaxed);
+    for (;;) {
+        const std::size_t at = (used + align - 1) & ~(align - 1);
+        if (at > FSize || bytes > FSize - at)
+            return nullptr;
+        if (FUsed.compare_exchange_weak(used, at + bytes, std::memory_order_relaxed))
+            return FBegin + at;
+    }
+}

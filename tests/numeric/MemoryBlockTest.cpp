@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include "numeric/Cmatrix.h"
+#include "numeric/MemoryBlock.h"
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using TDoubles = std::vector<double, TBlockAllocator<double>>;
+
+TEST(MemoryBlock, PiecesComeFromTheBlockUntilItIsFullThenFromTheHeap)
+{
+    const std::shared_ptr<TMemoryBlock> block = TMemoryBlock::Make(3 << 20);
+    ASSERT_TRUE(block);
+    const TBlockAllocator<double> storage(block);
+    TDoubles a(storage), b(storage), big(storage);
+    a.reserve(1000);
+    b.reserve(1000);
+    EXPECT_TRUE(block->Holds(a.data()));
+    EXPECT_TRUE(block->Holds(b.data()));
+    // Side by side and aligned, each piece its own.
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(a.data()) % alignof(double), 0u);
+    EXPECT_GE(b.data(), a.data() + 1000);
+    big.reserve(std::size_t(4) << 20); // more than the block holds
+    EXPECT_FALSE(block->Holds(big.data()));
+    big.assign(10, 2.5);
+    a.assign(1000, 1.5);
+    a.push_back(3); // grows past its piece: a new piece or the heap, values kept
+    ASSERT_EQ(a.size(), 1001u);
+    EXPECT_EQ(a[999], 1.5);
+    EXPECT_EQ(a[1000], 3);
+    EXPECT_EQ(big[9], 2.5);
+}
+
+TEST(MemoryBlock, CopiesGoToTheHeapMovesKeepTheBlockAliveTillTheLastOwnerGoes)
+{
+    std::weak_ptr<TMemoryBlock> watch;
+    TCmatrix kept;
+    {
+        const std::shared_ptr<TMemoryBlock> block = TMemoryBlock::Make(1 << 20);
+        ASSERT_TRUE(block);
+        watch = block;
+        std::vector<TCmatrix> list;
+        for (int k = 0; k < 3; ++k) {
+            list.emplace_back(4, TMatrixAllocator(block));
+            list.back()(1, 2) = Cmplx(k, -k);
+        }
+        EXPECT_TRUE(block->Holds(list[2].data()));
+        const TCmatrix copy = list[1];
+        EXPECT_FALSE(block->Holds(copy.data()));
+        EXPECT_EQ(copy(1, 2).r, 1);
+        TCmatrix assigned(4);
+        assigned = list[0]; // a heap matrix stays on the heap
+        EXPECT_FALSE(block->Holds(assigned.data()));
+        kept = std::move(list[2]);
+        EXPECT_TRUE(block->Holds(kept.data()));
+        std::swap(kept, list[0]);
+        std::swap(kept, list[0]);
+        EXPECT_EQ(kept(1, 2).i, -2);
+    }
+    EXPECT_FALSE(watch.expired()); // kept still lives in it
+    EXPECT_EQ(kept(1, 2).r, 2);
+    kept = TCmatrix(2);
+    EXPECT_TRUE(watch.expired());
+}
+
+TEST(MemoryBlock, AnEmptyBlockIsNone)
+{
+    EXPECT_FALSE(TMemoryBlock::Make(0));
+    // Without a block the allocator is the heap's.
+    TDoubles v{1, 2, 3};
+    EXPECT_EQ(v.get_allocator().Block(), nullptr);
+    EXPECT_EQ(v[2], 3);
+}
+
+} // namespace
