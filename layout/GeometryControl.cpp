@@ -855,6 +855,13 @@ void TgeometryEdit::CopySelectedToClipBoard()
     PutPictureOnClipboard(size(), [&](QPainter &p) { PaintItems(p, items, v); });
 }
 
+void TgeometryEdit::CopyToBitMap(QImage &bitmap)
+{
+    const QImage shown = grab().toImage();
+    QPainter p(&bitmap);
+    p.drawImage(bitmap.rect(), shown);
+}
+
 void TgeometryEdit::CopyToClipBoard()
 {
     PutPictureOnClipboard(size(), [this](QPainter &p) {

@@ -1,6 +1,7 @@
 #include "layout/LayoutCommandMenu.h"
 
 #include "layout/LayoutControl.h"
+#include "layout/SelectionPrompts.h"
 #include "numeric/Errors.h"
 #include "platform/UserPrompt.h"
 
@@ -10,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-const TLayoutCommand LayoutCommands[23] = {
+const TLayoutCommand LayoutCommands[26] = {
     {"Align Left", [](TLayout &l) { l.AlignItems(loleft); }, 2, 0},
     {"Align Right", [](TLayout &l) { l.AlignItems(loright); }, 2, 0},
     {"Align Centre", [](TLayout &l) { l.AlignItems(loCenter); }, 2, 0},
@@ -34,6 +35,9 @@ const TLayoutCommand LayoutCommands[23] = {
     {nullptr, nullptr, 0, 0},
     {"Merge", [](TLayout &l) { l.MergeSelected(); }, 2, 0},
     {"Subtract", [](TLayout &l) { l.SubtractSelected(); }, 2, 2},
+    {nullptr, nullptr, 0, 0},
+    {"Move...", AskMoveItems, 1, 0},
+    {"Simplify Outlines...", AskSimplifyShapes, 1, 0},
 };
 
 QToolButton *LayoutCommandButton(TLayout &layout, QWidget *owner, std::function<void()> done)

@@ -14,7 +14,7 @@ struct TLayoutCommand {
     int MinSelected;
     int MaxSelected; // 0: no limit
 };
-extern const TLayoutCommand LayoutCommands[23];
+extern const TLayoutCommand LayoutCommands[26];
 
 // A tool button whose menu runs the commands on the layout, each enabled by
 // the selected count when the menu opens; a command's failure is shown to the
