@@ -190,3 +190,21 @@ TEST(GeometryClipboard, TheControlsPictureStretchesOverTheWholeBitmap)
     for (const QPoint corner : {QPoint(0, 0), QPoint(199, 0), QPoint(0, 199), QPoint(199, 199)})
         EXPECT_NE(half.pixel(corner), QColor(Qt::green).rgb()) << corner.x() << "," << corner.y();
 }
+
+TEST(GeometryClipboard, CtrlKeysCopyCutPasteUndoAndRedo)
+{
+    Editor e;
+    e.Add(0, 1, true);
+    e.ctl.UndoBuffer().Clear();
+    QTest::keyClick(&e.ctl, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(CopyList().size(), 1u);
+    QTest::keyClick(&e.ctl, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(e.Active().count(), 0);
+    QTest::keyClick(&e.ctl, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(e.Active().count(), 1);
+    QTest::keyClick(&e.ctl, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(e.Active().count(), 0);
+    EXPECT_FALSE(e.ctl.CanRedo());
+    QTest::keyClick(&e.ctl, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(e.ctl.DrawMode(), dmpasting);
+}
