@@ -1,12 +1,16 @@
 #include "layout/SelectionPrompts.h"
 
 #include "data/CNumber.h"
+#include "layout/BasicShape.h"
 #include "layout/LayoutControl.h"
 #include "numeric/Errors.h"
 #include "numeric/Quantities.h"
 #include "platform/UserPrompt.h"
 
 #include <QRegularExpression>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -32,6 +36,9 @@ bool Numbers(const QString &text, std::vector<double> &values)
 
 void AskMoveItems(TLayout &l)
 {
+    const auto sel = l.SelectedItems(false);
+    if (std::ranges::all_of(sel, [](const TlayoutItem *i) { return i->Locked; }))
+        throw ETrellinError("The selected items are anchored: nothing can move.");
     bool ok = false;
     const QString text =
         UserPrompt().AskText(QStringLiteral("Move"),
@@ -48,6 +55,9 @@ void AskMoveItems(TLayout &l)
 
 void AskSimplifyShapes(TLayout &l)
 {
+    const auto sel = l.SelectedItems(false);
+    if (std::ranges::none_of(sel, [](TlayoutItem *i) { return dynamic_cast<TbasicShape *>(i) != nullptr; }))
+        throw ETrellinError("No shape is selected: only shapes have outlines to simplify.");
     bool ok = false;
     const double k = l.DisplayToWorld();
     const QString text = UserPrompt().AskText(QStringLiteral("Simplify Outlines"),

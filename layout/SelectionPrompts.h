@@ -2,8 +2,9 @@
 // Commands of the layout's Arrange menu that ask the user for a value first:
 // moving the selection by an offset and simplifying the outlines of the
 // selected shapes. Values are typed in the layout's display units. A
-// cancelled question changes nothing; an answer that is no value raises
-// ETrellinError, naming what was expected, and changes nothing either.
+// cancelled question changes nothing; an answer that is no value, or a
+// selection the command cannot change (all anchored, no shape), raises
+// ETrellinError saying why, and changes nothing either.
 
 class TLayout;
 

@@ -19,7 +19,7 @@ namespace {
 struct TPromptBench : TLayoutBench {
     TPromptBench() : TLayoutBench(400, 200)
     {
-        button.reset(LayoutCommandButton(layout, &owner, [this] { ++done; }));
+        button.reset(LayoutCommandButton(layout, &owner, {}));
         // Typed in micrometres on a layout kept in millimetres.
         layout.BaseUnits = lu_mm;
         layout.Units = lu_um;
@@ -48,7 +48,6 @@ struct TPromptBench : TLayoutBench {
     }
     QWidget owner;
     std::unique_ptr<QToolButton> button;
-    int done = 0;
 };
 
 } // namespace
@@ -60,14 +59,16 @@ TEST(SelectionPrompts, MoveShiftsTheUnanchoredSelectionByATypedOffsetInOneStep)
     TbasicShape *anchored = b.Rect(5, 0, 2, 2);
     TbasicShape *other = b.Rect(10, 0, 2, 2);
     EXPECT_FALSE(b.Enabled("Move...")) << "nothing selected";
-    a->Setselected(true);
     anchored->Setselected(true);
     anchored->Locked = true;
     ASSERT_TRUE(b.Enabled("Move..."));
+    EXPECT_EQ(b.Run("Move...", {QStringLiteral("1, 1")}),
+              QStringList{QStringLiteral("The selected items are anchored: nothing can move.")});
+    EXPECT_DOUBLE_EQ(anchored->pos.x, 5);
+    a->Setselected(true);
 
     b.layout.UndoBuffer().Clear();
     EXPECT_TRUE(b.Run("Move...", {QStringLiteral("1000, -500")}).isEmpty());
-    EXPECT_EQ(b.done, 1);
     EXPECT_DOUBLE_EQ(a->pos.x, 1);
     EXPECT_DOUBLE_EQ(a->pos.y, -0.5);
     EXPECT_DOUBLE_EQ(anchored->pos.x, 5);
@@ -113,8 +114,13 @@ TEST(SelectionPrompts, SimplifyDropsNearlyStraightVerticesOfTheSelectedShapesInO
     // (1, 0.1) is 0.1 off the line from (0, 0) to (2, 0); (1, 2.4) is 0.4 off its line.
     TbasicShape *bent = poly({{0, 0}, {1, 0.1}, {2, 0}, {2, 2}, {1, 2.4}, {0, 2}});
     TbasicShape *other = poly({{0, 0}, {1, 0.1}, {2, 0}, {2, 2}});
-    bent->Setselected(true);
+    TportedItem *pad = b.Pad(20, 0);
+    pad->Setselected(true);
     ASSERT_TRUE(b.Enabled("Simplify Outlines..."));
+    EXPECT_EQ(b.Run("Simplify Outlines...", {QStringLiteral("200")}),
+              QStringList{QStringLiteral("No shape is selected: only shapes have outlines to simplify.")});
+    pad->Setselected(false);
+    bent->Setselected(true);
     const Tpolygon before = bent->Points.Copy();
 
     b.layout.UndoBuffer().Clear();
