@@ -40,9 +40,9 @@ void AskMoveItems(TLayout &l)
     if (std::ranges::all_of(sel, [](const TlayoutItem *i) { return i->Locked; }))
         throw ETrellinError("The selected items are anchored: nothing can move.");
     bool ok = false;
-    const QString text =
-        UserPrompt().AskText(QStringLiteral("Move"),
-                             QStringLiteral("Move the selection by dx, dy (%1):").arg(UnitOf(l)), QStringLiteral("0, 0"), &ok);
+    const QString text = UserPrompt().AskText(QStringLiteral("Move"),
+                                              QStringLiteral("Move the selection by dx, dy (%1):").arg(UnitOf(l)),
+                                              QStringLiteral("0, 0"), &ok);
     if (!ok)
         return;
     std::vector<double> v;
@@ -60,9 +60,9 @@ void AskSimplifyShapes(TLayout &l)
         throw ETrellinError("No shape is selected: only shapes have outlines to simplify.");
     bool ok = false;
     const double k = l.DisplayToWorld();
-    const QString text = UserPrompt().AskText(QStringLiteral("Simplify Outlines"),
-                                              QStringLiteral("Tolerance (%1):").arg(UnitOf(l)),
-                                              QString::number(l.GridSize / k / 10), &ok);
+    const QString text =
+        UserPrompt().AskText(QStringLiteral("Simplify Outlines"), QStringLiteral("Tolerance (%1):").arg(UnitOf(l)),
+                             QString::number(l.GridSize / k / 10), &ok);
     if (!ok)
         return;
     std::vector<double> v;
