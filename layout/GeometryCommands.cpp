@@ -1,6 +1,7 @@
 #include "layout/GeometryCommands.h"
 
 #include "layout/GeometryUndo.h"
+#include "numeric/DrawingOrder.h"
 #include "numeric/Errors.h"
 #include "numeric/PolyUtils.h"
 
@@ -8,12 +9,6 @@
 #include <cmath>
 
 namespace {
-
-std::vector<std::unique_ptr<TPolyItem>> *ActiveItems(TGeometryModel &m)
-{
-    TgeomLayer *l = m.ActiveLayer();
-    return l ? &l->Items : nullptr;
-}
 
 std::vector<TPolyItem *> Selected(const TGeometryModel &m)
 {
@@ -47,6 +42,23 @@ template <class F> void ChangeItems(TGeometryModel &m, const std::vector<TPolyIt
         }
     }
     m.DataChange();
+}
+
+bool ItemSelected(const std::unique_ptr<TPolyItem> &it)
+{
+    return it->selected;
+}
+
+// A new drawing order of the active layer, one undo step when it changed anything.
+void Reorder(TGeometryModel &m, void (*order)(std::vector<std::unique_ptr<TPolyItem>> &, decltype(&ItemSelected)))
+{
+    TgeomLayer *l = m.ActiveLayer();
+    if (!l)
+        return;
+    const TOrderStep step(m, *l);
+    order(l->Items, ItemSelected);
+    if (step.Changed())
+        m.DataChange();
 }
 
 // The grid point of v, from the grid sizes even when snapping is off.
@@ -87,47 +99,22 @@ void Combine(TGeometryModel &m, Tgpc_op op)
 
 void BringFront(TGeometryModel &m)
 {
-    auto *items = ActiveItems(m);
-    if (!items)
-        return;
-    std::stable_partition(items->begin(), items->end(), [](const auto &it) { return !it->selected; });
-    m.DataChange();
+    Reorder(m, DrawingOrder::BringFront<std::unique_ptr<TPolyItem>, decltype(&ItemSelected)>);
 }
 
 void SendBack(TGeometryModel &m)
 {
-    auto *items = ActiveItems(m);
-    if (!items)
-        return;
-    // Each selected item in turn to the front: they end up there in reverse order.
-    const std::vector<TPolyItem *> sel = Selected(m);
-    for (TPolyItem *it : sel) {
-        const auto at = std::ranges::find_if(*items, [it](const auto &p) { return p.get() == it; });
-        std::rotate(items->begin(), at, at + 1);
-    }
-    m.DataChange();
+    Reorder(m, DrawingOrder::SendBack<std::unique_ptr<TPolyItem>, decltype(&ItemSelected)>);
 }
 
 void Bringforwards(TGeometryModel &m)
 {
-    auto *items = ActiveItems(m);
-    if (!items || items->size() < 2)
-        return;
-    for (std::size_t k = items->size() - 1; k-- > 0;)
-        if ((*items)[k]->selected && !(*items)[k + 1]->selected)
-            std::swap((*items)[k], (*items)[k + 1]);
-    m.DataChange();
+    Reorder(m, DrawingOrder::Bringforwards<std::unique_ptr<TPolyItem>, decltype(&ItemSelected)>);
 }
 
 void Sendbackwards(TGeometryModel &m)
 {
-    auto *items = ActiveItems(m);
-    if (!items)
-        return;
-    for (std::size_t k = 1; k < items->size(); ++k)
-        if ((*items)[k]->selected && !(*items)[k - 1]->selected)
-            std::swap((*items)[k], (*items)[k - 1]);
-    m.DataChange();
+    Reorder(m, DrawingOrder::Sendbackwards<std::unique_ptr<TPolyItem>, decltype(&ItemSelected)>);
 }
 
 void Snapselected(TGeometryModel &m)

@@ -6,7 +6,8 @@
 
 #include "layout/GeometryModel.h"
 
-// Drawing order (not recorded for undo).
+// Drawing order of the active layer, later items on top; one undo step when
+// the order changed.
 void BringFront(TGeometryModel &m);
 void SendBack(TGeometryModel &m);
 void Bringforwards(TGeometryModel &m);

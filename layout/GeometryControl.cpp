@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 TgeometryEdit::TgeometryEdit(QWidget *parent) : QWidget(parent)
 {
@@ -570,6 +571,23 @@ void TgeometryEdit::mouseDoubleClickEvent(QMouseEvent *e)
 
 void TgeometryEdit::keyPressEvent(QKeyEvent *e)
 {
+    // Undo, redo (Ctrl+Y), copy, cut and paste. In a window whose Edit menu
+    // has these keys the menu takes them first, to the same effect.
+    if (e->modifiers() == Qt::ControlModifier) {
+        using TCommand = void (TgeometryEdit::*)();
+        static const std::pair<int, TCommand> keys[] = {
+            {Qt::Key_Z, &TgeometryEdit::undo},      {Qt::Key_Y, &TgeometryEdit::Redo},
+            {Qt::Key_C, &TgeometryEdit::CopyItems}, {Qt::Key_X, &TgeometryEdit::CutItems},
+            {Qt::Key_V, &TgeometryEdit::PasteItems},
+        };
+        for (const auto &[key, command] : keys)
+            if (e->key() == key) {
+                (this->*command)();
+                emit StateChanged();
+                update();
+                return;
+            }
+    }
     switch (e->key()) {
     case Qt::Key_Escape:
         CancelDrawMode();
@@ -853,6 +871,13 @@ void TgeometryEdit::CopySelectedToClipBoard()
         items.push_back(it.get());
     const TGeometryView v = FitBox(box, size());
     PutPictureOnClipboard(size(), [&](QPainter &p) { PaintItems(p, items, v); });
+}
+
+void TgeometryEdit::CopyToBitMap(QImage &bitmap)
+{
+    const QImage shown = grab().toImage();
+    QPainter p(&bitmap);
+    p.drawImage(bitmap.rect(), shown);
 }
 
 void TgeometryEdit::CopyToClipBoard()

@@ -97,6 +97,8 @@ public:
     void CopySelectedToClipBoard();
     // The whole drawing as a picture of the control's size.
     void CopyToClipBoard();
+    // The control's picture as it stands on screen, stretched over the whole of bitmap.
+    void CopyToBitMap(QImage &bitmap);
     // Where the paste list is shown: the snapped pointer.
     Tvertex PastePosition() const { return FpastePos; }
 

@@ -53,6 +53,39 @@ private:
     std::vector<TEMport> Fbefore, Fafter;
 };
 
+// A layer's drawing order before and after a change of order. Items are
+// named by address only; the layer holds them whenever the record runs.
+class TGeomOrderUndo final : public TUndo {
+public:
+    // The layer's order now is the state after.
+    TGeomOrderUndo(TgeomLayer *layer, std::vector<const TPolyItem *> before);
+    void Undo() override;
+    void Redo() override;
+    bool RefersTo(const void *Item) const override;
+
+private:
+    TgeomLayer *Flayer;
+    std::vector<const TPolyItem *> Fbefore, Fafter;
+};
+
+// The layer's items by address, in drawing order.
+std::vector<const TPolyItem *> DrawingOrderOf(const TgeomLayer &l);
+
+// Records a change of the layer's drawing order over its life, when there is one.
+class TOrderStep {
+public:
+    TOrderStep(TGeometryModel &m, TgeomLayer &l) : Fmodel(m), Flayer(l), Fbefore(DrawingOrderOf(l)) {}
+    ~TOrderStep();
+    TOrderStep(const TOrderStep &) = delete;
+    TOrderStep &operator=(const TOrderStep &) = delete;
+    bool Changed() const { return Fbefore != DrawingOrderOf(Flayer); }
+
+private:
+    TGeometryModel &Fmodel;
+    TgeomLayer &Flayer;
+    std::vector<const TPolyItem *> Fbefore;
+};
+
 // The model's ports by value.
 std::vector<TEMport> PortList(const TGeometryModel &m);
 

@@ -3,6 +3,7 @@
 #include "layout/CopyList.h"
 #include "layout/LayoutControl.h"
 #include "layout/LayoutMouse.h"
+#include "layout/SelectionPrompts.h"
 #include "numeric/Errors.h"
 #include "platform/UserPrompt.h"
 
@@ -12,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-const TLayoutCommand LayoutCommands[23] = {
+const TLayoutCommand LayoutCommands[26] = {
     {"Align Left", [](TLayout &l) { l.AlignItems(loleft); }, 2, 0},
     {"Align Right", [](TLayout &l) { l.AlignItems(loright); }, 2, 0},
     {"Align Centre", [](TLayout &l) { l.AlignItems(loCenter); }, 2, 0},
@@ -36,6 +37,9 @@ const TLayoutCommand LayoutCommands[23] = {
     {nullptr, nullptr, 0, 0},
     {"Merge", [](TLayout &l) { l.MergeSelected(); }, 2, 0},
     {"Subtract", [](TLayout &l) { l.SubtractSelected(); }, 2, 2},
+    {nullptr, nullptr, 0, 0},
+    {"Move...", AskMoveItems, 1, 0},
+    {"Simplify Outlines...", AskSimplifyShapes, 1, 0},
 };
 
 const TLayoutCommand LayoutCellCommands[2] = {

@@ -20,7 +20,7 @@ struct TLayoutCommand {
     bool (*Can)(const TLayout &) = nullptr; // a further rule, when given
 };
 // Commands on the selection.
-extern const TLayoutCommand LayoutCommands[23];
+extern const TLayoutCommand LayoutCommands[26];
 // The selection into a cell of the layout, and cells back into items.
 extern const TLayoutCommand LayoutCellCommands[2];
 // Commands on the clipboard and the selection (the right button over a

@@ -174,3 +174,37 @@ TEST(GeometryClipboard, ADraggedItemMovesBackOnUndo)
     e.ctl.Redo();
     EXPECT_EQ(it->Left, 4);
 }
+
+TEST(GeometryClipboard, TheControlsPictureStretchesOverTheWholeBitmap)
+{
+    Editor e;
+    e.ctl.Model.AddDrawItem(BoxItem(0, 5, 5, 5));
+    const QImage shown = e.ctl.grab().toImage();
+    QImage half(200, 200, QImage::Format_RGB32);
+    half.fill(Qt::green);
+    e.ctl.CopyToBitMap(half);
+    const QPoint item = e.At(2.5, 2.5), background = e.At(15, 15);
+    ASSERT_NE(shown.pixel(item), shown.pixel(background));
+    EXPECT_EQ(half.pixel(item / 2), shown.pixel(item));
+    EXPECT_EQ(half.pixel(background / 2), shown.pixel(background));
+    for (const QPoint corner : {QPoint(0, 0), QPoint(199, 0), QPoint(0, 199), QPoint(199, 199)})
+        EXPECT_NE(half.pixel(corner), QColor(Qt::green).rgb()) << corner.x() << "," << corner.y();
+}
+
+TEST(GeometryClipboard, CtrlKeysCopyCutPasteUndoAndRedo)
+{
+    Editor e;
+    e.Add(0, 1, true);
+    e.ctl.UndoBuffer().Clear();
+    QTest::keyClick(&e.ctl, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(CopyList().size(), 1u);
+    QTest::keyClick(&e.ctl, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(e.Active().count(), 0);
+    QTest::keyClick(&e.ctl, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(e.Active().count(), 1);
+    QTest::keyClick(&e.ctl, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(e.Active().count(), 0);
+    EXPECT_FALSE(e.ctl.CanRedo());
+    QTest::keyClick(&e.ctl, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(e.ctl.DrawMode(), dmpasting);
+}

@@ -39,7 +39,7 @@ struct Geometry {
 
 } // namespace
 
-TEST(GeometryCommands, DrawingOrderMovesTheSelectedItems)
+TEST(GeometryCommands, DrawingOrderMovesTheSelectedItemsInOneUndoStep)
 {
     const struct {
         const char *name;
@@ -61,8 +61,55 @@ TEST(GeometryCommands, DrawingOrderMovesTheSelectedItems)
             const char name[2] = {*c, 0};
             g.Add(name, 0, 1, 1, 1, std::strchr(r.selected, *c) != nullptr);
         }
-        r.command(g.m);
+        g.ctl.UndoBuffer().Clear();
+        g.m.DataChanged = false;
+        g.ctl.RunCommand(r.command);
         EXPECT_EQ(g.Order(), QString::fromLatin1(r.expected));
+        // A change of order is one step; no change is none.
+        const bool changed = std::strcmp(r.items, r.expected) != 0;
+        EXPECT_EQ(g.ctl.CanUndo(), changed);
+        EXPECT_EQ(g.m.DataChanged, changed);
+        g.ctl.undo();
+        EXPECT_EQ(g.Order(), QString::fromLatin1(r.items));
+        EXPECT_FALSE(g.ctl.CanUndo());
+        g.ctl.Redo();
+        EXPECT_EQ(g.Order(), QString::fromLatin1(r.expected));
+        EXPECT_FALSE(g.ctl.CanRedo());
+    }
+}
+
+TEST(GeometryCommands, OrderStepsUndoInTurnAmongOtherSteps)
+{
+    // A B C D; D sent back, A deleted, C sent backwards. Undone, A comes back on
+    // top (a restored item goes to the end) until the first step's undo puts
+    // the whole order back.
+    Geometry g;
+    for (const char *name : {"A", "B", "C", "D"})
+        g.Add(name, 0, 1, 1, 1);
+    g.ctl.UndoBuffer().Clear();
+    const auto only = [&g](int index) {
+        g.m.Selectall(false);
+        g.m.ActiveLayer()->Getitem(index)->selected = true;
+    };
+    only(3);
+    g.ctl.RunCommand(SendBack);
+    EXPECT_EQ(g.Order(), QStringLiteral("DABC"));
+    only(1);
+    g.ctl.DeleteMultiItems();
+    EXPECT_EQ(g.Order(), QStringLiteral("DBC"));
+    only(2);
+    g.ctl.RunCommand(Sendbackwards);
+    EXPECT_EQ(g.Order(), QStringLiteral("DCB"));
+    const char *back[] = {"DBC", "DBCA", "ABCD"};
+    for (const char *order : back) {
+        g.ctl.undo();
+        EXPECT_EQ(g.Order(), QString::fromLatin1(order));
+    }
+    EXPECT_FALSE(g.ctl.CanUndo());
+    const char *forth[] = {"DABC", "DBC", "DCB"};
+    for (const char *order : forth) {
+        g.ctl.Redo();
+        EXPECT_EQ(g.Order(), QString::fromLatin1(order));
     }
 }
 
@@ -107,6 +154,7 @@ TEST(GeometryCommands, ABooleanKeepsEveryOutlineWithItsHolesCutIn)
         g.Add("A", r.a[0], r.a[1], r.a[2], r.a[3], true);
         g.Add("B", r.b[0], r.b[1], r.b[2], r.b[3], true);
         g.ctl.UndoBuffer().Clear();
+        g.m.DataChanged = false;
         g.ctl.RunCommand(r.command);
         EXPECT_EQ(g.Count(), r.items);
         EXPECT_NEAR(g.Area(), r.area, 1e-9);
