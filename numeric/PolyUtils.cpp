@@ -171,10 +171,18 @@ TOffsetPair OffsetSegment(const TLineSeg &seg, int mode, double half)
     return {{s.P1 + n, s.P2 + n}, {s.P1 - n, s.P2 - n}};
 }
 
-void PathToPolygon(const Tpolygon &path, TpathEndType ends, TpathJointType joints, Tpolygon &poly, double width)
+void PathToPolygon(const Tpolygon &given, TpathEndType ends, TpathJointType joints, Tpolygon &poly, double width)
 {
-    if (path.Fsize == 0)
+    if (given.Fsize == 0)
         return;
+    // A repeated vertex is a leg of no length and so of no direction (a track
+    // whose axis-parallel corner falls on a port): its offsets would put a
+    // spike into the outline.
+    Tpolygon path = given.Copy();
+    for (int k = path.Fsize - 1; k > 0; --k)
+        if (std::fabs(path.GetVertex(k).x - path.GetVertex(k - 1).x) <= 1e-12 &&
+            std::fabs(path.GetVertex(k).y - path.GetVertex(k - 1).y) <= 1e-12)
+            path.DeleteVertex(k);
     const double half = width / 2;
     const bool extended = ends == Pet_ext || ends == PetCustom;
     const int segments = std::max(path.Fsize - 1, 1);

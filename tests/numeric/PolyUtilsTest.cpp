@@ -92,6 +92,13 @@ TEST(PolyUtils, TwoVertexPathEnds)
     EXPECT_NEAR(std::fabs(dot.Area()), cap, 1e-9);
     EXPECT_NEAR(dot.Getwidth(), 2, 1e-9);
 
+    // A repeated vertex (a corner falling on an end) changes nothing.
+    for (const Tpolygon &repeated : {Poly({{0, 0}, {0, 0}, {10, 0}}), Poly({{0, 0}, {10, 0}, {10, 0}})}) {
+        Tpolygon same;
+        PathToPolygon(repeated, Pet_flush, pjt_none, same, 2);
+        ExpectVertices(same, {{0, 1}, {10, 1}, {10, -1}, {0, -1}});
+    }
+
     Tpolygon untouched = Poly({{1, 2}});
     PathToPolygon(Tpolygon(), Pet_flush, pjt_none, untouched, 2);
     EXPECT_EQ(untouched.Fsize, 1);
