@@ -290,8 +290,12 @@ void TbasicShape::Paint3D(TLayoutScene3D &scene) const
 
 void TbasicShape::SetAbsPoly(const Tpolygon &p)
 {
-    Poly = p.Copy();
-    pos = Poly.Centralize();
+    // The points are what a polygon is rebuilt from: an outline set without
+    // them was lost at the next rebuild (a pasted copy of a footprint was empty).
+    Points = p.Copy();
+    pos = Points.Centralize();
+    CalcSize();
+    Invalidate(true);
 }
 
 void TbasicShape::CalcSize()

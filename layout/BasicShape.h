@@ -53,7 +53,7 @@ public:
     // references write nothing.
     void WriteDXF(QStringList &f) const override;
 
-    // Poly := p centred on the origin, pos := the centre it had.
+    // A polygon of p's outline: its points centred on the origin, pos := the centre they had.
     void SetAbsPoly(const Tpolygon &p);
     Tvertex GetPolyPoint(int i) const { return pos + Poly.GetVertex(i); }
     // Width and height from the extent of the points.

@@ -390,3 +390,36 @@ TEST(LayoutCells, DeletingAFootprintCountsAndUndoes)
     EXPECT_EQ(f.layout.CellCount(), 0);
     EXPECT_FALSE(f.layout.CanUndo()) << "no undo may bring back a footprint of a freed cell";
 }
+
+TEST(LineFootprint, ACopyPastesAsItsOutline)
+{
+    // Ported items copy as polygons of their outlines: a line footprint and
+    // a footprint of a cell.
+    TFixture f;
+    f.layout.GridSize = 1;
+    auto props = Props({0.0005, 0.01});
+    auto *line = f.layout.AddItem(std::make_unique<TLOline>(&f.layout, props.get()));
+    line->pos = {3, 4};
+    line->Invalidate(true);
+    TcellLibrary lib;
+    f.layout.AddFootPrint(std::make_unique<TFootprint>(&f.layout, TwoPortCell(lib, QStringLiteral("PAD"))), {3, -6});
+    f.layout.Selectall(true);
+    f.layout.CopyItems();
+    f.layout.PasteItems();
+    ASSERT_TRUE(f.layout.Pasting());
+    f.layout.DropPaste({20, 0});
+    ASSERT_EQ(f.layout.Count(), 4);
+    const struct {
+        double w, h, x, y;
+    } expected[] = {{10, 0.5, 20, 5}, {2, 1, 20, -5}};
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        auto *copy = dynamic_cast<TbasicShape *>(f.layout.Item(2 + k));
+        ASSERT_TRUE(copy);
+        const TPextents e = copy->GetExtents();
+        EXPECT_NEAR(e.Right - e.Left, expected[k].w, 1e-9);
+        EXPECT_NEAR(e.top - e.bot, expected[k].h, 1e-9);
+        EXPECT_NEAR((e.Right + e.Left) / 2, expected[k].x, 1e-9);
+        EXPECT_NEAR((e.top + e.bot) / 2, expected[k].y, 1e-9);
+    }
+}
