@@ -26,27 +26,31 @@ TLayoutFrame::TLayoutFrame(QWidget *parent, const QString &name)
     FLayout->ShowOrigin = true;
     FView = new TLayoutWidget(*FLayout);
 
+    // Two rows: the page's commands, and below them the drawing tools. In one
+    // row the menus at its end went behind the overflow button of a window
+    // of ordinary width, and a tool bar's overflow does not show them.
     auto *bar = new QToolBar;
     bar->setObjectName(QStringLiteral("LayoutToolBar"));
-    const auto tool = [this, bar](const QString &text, std::function<void()> run) {
-        QAction *a = bar->addAction(text);
+    auto *tools = new QToolBar;
+    tools->setObjectName(QStringLiteral("LayoutDrawingTools"));
+    const auto tool = [this](QToolBar *on, const QString &text, std::function<void()> run) {
+        QAction *a = on->addAction(text);
         connect(a, &QAction::triggered, this, std::move(run));
         return a;
     };
-    tool(QStringLiteral("Fit"), [this] {
+    tool(bar, QStringLiteral("Fit"), [this] {
         FLayout->FitView();
         FView->update();
     });
-    tool(QStringLiteral("Snap Together"), [this] {
+    tool(bar, QStringLiteral("Snap Together"), [this] {
         FLayout->SnapTogether();
         FView->update();
     });
-    QAction *view3d = tool(QStringLiteral("3D"), [this] { FView->SetShow3D(!FLayout->Show3D); });
+    QAction *view3d = tool(bar, QStringLiteral("3D"), [this] { FView->SetShow3D(!FLayout->Show3D); });
     view3d->setCheckable(true);
     // The mouse leaves the layout as it is; the keys still act.
-    QAction *readOnly = tool(QStringLiteral("Read Only"), [this] { FLayout->Readonly = !FLayout->Readonly; });
+    QAction *readOnly = tool(bar, QStringLiteral("Read Only"), [this] { FLayout->Readonly = !FLayout->Readonly; });
     readOnly->setCheckable(true);
-    bar->addSeparator();
     // The drawing tools and modes of the mouse.
     static const struct {
         const char *Text;
@@ -54,19 +58,19 @@ TLayoutFrame::TLayoutFrame(QWidget *parent, const QString &name)
     } shapes[] = {{"Rectangle", ctRectangle}, {"Ellipse", ctEllipse}, {"Polygon", ctPoly},
                   {"Path", ctpath},           {"Arc", ctarc}};
     for (const auto &s : shapes)
-        tool(QString::fromLatin1(s.Text), [this, t = s.Tool] { FLayout->Mouse().NewShape(t); });
-    tool(QStringLiteral("Measure"), [this] { FLayout->Mouse().Measuremode(); });
-    tool(QStringLiteral("Zoom Box"), [this] { FLayout->Mouse().Selectzoom(); });
-    tool(QStringLiteral("Port"), [this] { FLayout->Mouse().PlacePort(); });
+        tool(tools, QString::fromLatin1(s.Text), [this, t = s.Tool] { FLayout->Mouse().NewShape(t); });
+    tool(tools, QStringLiteral("Measure"), [this] { FLayout->Mouse().Measuremode(); });
+    tool(tools, QStringLiteral("Zoom Box"), [this] { FLayout->Mouse().Selectzoom(); });
+    tool(tools, QStringLiteral("Port"), [this] { FLayout->Mouse().PlacePort(); });
     bar->addSeparator();
-    tool(QStringLiteral("Cell Library"), [this] {
+    tool(bar, QStringLiteral("Cell Library"), [this] {
         try {
             LoadCells();
         } catch (const ETrellinError &e) {
             UserPrompt().Show(TPromptKind::Error, QString::fromUtf8(e.what()));
         }
     });
-    tool(QStringLiteral("Export DXF"), [this] {
+    tool(bar, QStringLiteral("Export DXF"), [this] {
         try {
             ExportDXF();
         } catch (const ETrellinError &e) {
@@ -81,6 +85,7 @@ TLayoutFrame::TLayoutFrame(QWidget *parent, const QString &name)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(bar);
+    layout->addWidget(tools);
     layout->addWidget(FView, 1);
     layout->addWidget(FStatus);
     FStatus->setMinimumHeight(FStatus->fontMetrics().height() + 4);
