@@ -390,6 +390,7 @@ private:
     void DeleteTracksOf(TlayoutItem *item);
     friend class layoutundo::TDeleteItemUndo;
     friend class layoutundo::TAddItemUndo;
+    friend class layoutundo::TOrderUndo;
 
     std::vector<std::unique_ptr<TlayoutItem>> FItems;
     std::vector<std::unique_ptr<TlayoutPort>> FPorts;

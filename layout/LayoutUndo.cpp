@@ -7,6 +7,8 @@
 #include "layout/LayoutText.h"
 #include "layout/Track.h"
 
+#include <algorithm>
+
 namespace layoutundo {
 
 // ---------------------------------------------------------------- added
@@ -201,6 +203,46 @@ void TMoveNodeUndo::Redo()
 bool TMoveNodeUndo::RefersTo(const void *Item) const
 {
     return Item == Fitem;
+}
+
+namespace {
+
+std::vector<const TlayoutItem *> OrderOf(const std::vector<std::unique_ptr<TlayoutItem>> &items)
+{
+    std::vector<const TlayoutItem *> order;
+    for (const auto &item : items)
+        order.push_back(item.get());
+    return order;
+}
+
+void Arrange(std::vector<std::unique_ptr<TlayoutItem>> &items, const std::vector<const TlayoutItem *> &order)
+{
+    const auto rank = [&order](const std::unique_ptr<TlayoutItem> &item) {
+        return std::ranges::find(order, item.get()) - order.begin();
+    };
+    std::ranges::stable_sort(items, {}, rank);
+}
+
+} // namespace
+
+TOrderUndo::TOrderUndo(TLayout &layout, std::vector<const TlayoutItem *> before)
+    : TLayoutUndo(layout), Fbefore(std::move(before)), Fafter(OrderOf(layout.FItems))
+{
+}
+
+void TOrderUndo::Undo()
+{
+    Arrange(Fdiagram.FItems, Fbefore);
+}
+
+void TOrderUndo::Redo()
+{
+    Arrange(Fdiagram.FItems, Fafter);
+}
+
+bool TOrderUndo::RefersTo(const void *Item) const
+{
+    return std::ranges::find(Fbefore, Item) != Fbefore.end();
 }
 
 } // namespace layoutundo

@@ -8,6 +8,7 @@
 #include "ui/Undo.h"
 
 #include <memory>
+#include <vector>
 
 class TLayout;
 class TlayoutPort;
@@ -111,6 +112,19 @@ public:
 private:
     TlayoutPort *Fitem;
     float UX, UY, RX = 0, RY = 0;
+};
+
+// The drawing order of the items changed: the order before and after. An
+// item the order does not name (added since) keeps its place after them.
+class TOrderUndo final : public TLayoutUndo {
+public:
+    TOrderUndo(TLayout &layout, std::vector<const TlayoutItem *> before);
+    void Undo() override;
+    void Redo() override;
+    bool RefersTo(const void *Item) const override;
+
+private:
+    std::vector<const TlayoutItem *> Fbefore, Fafter;
 };
 
 } // namespace layoutundo

@@ -161,6 +161,20 @@ TEST(LayoutCommands, DrawingOrder)
     EXPECT_EQ(order(), (std::vector<TlayoutItem *>{a, d, b, c}));
     f.layout.Bringforwards();
     EXPECT_EQ(order(), (std::vector<TlayoutItem *>{a, c, d, b}));
+
+    // Each command is a step of its own, undone and redone exactly.
+    const std::vector<std::vector<TlayoutItem *>> back = {{a, d, b, c}, {a, c, d, b}, {d, b, a, c}, {a, b, c, d}};
+    for (const auto &expected : back) {
+        f.layout.Undo();
+        EXPECT_EQ(order(), expected);
+    }
+    f.layout.Redo();
+    EXPECT_EQ(order(), (std::vector<TlayoutItem *>{d, b, a, c}));
+    f.layout.Redo();
+    EXPECT_EQ(order(), (std::vector<TlayoutItem *>{a, c, d, b}));
+    // A command that moves nothing records nothing: the redo stays.
+    f.layout.BringFront();
+    EXPECT_TRUE(f.layout.CanRedo());
 }
 
 TEST(LayoutCommands, MergeTwoSquaresIsOneUndoStep)
