@@ -11,6 +11,7 @@
 #include "layout/SubCircuit.h"
 #include "layout/Track.h"
 #include "simulator/Property.h"
+#include "tests/layout/LayoutBench.h"
 
 #include <cmath>
 
@@ -188,13 +189,7 @@ TEST(LayoutCells, FootprintsShareOneLayoutCopyOfTheirCell)
     Tcell *libCell = TwoPortCell(lib, QStringLiteral("C0805"));
     // A cell that places the first by name comes with it.
     Tcell *pair = lib.NewItem(QStringLiteral("PAIR"));
-    auto ref = std::make_unique<TcellItem>(pair);
-    ref->Shape = ctsref;
-    ref->Text = QStringLiteral("C0805");
-    ref->AddPoint({0, 0});
-    ref->AddPoint({1, 1});
-    ref->AddPoint({0, 0});
-    pair->Addobject(std::move(ref));
+    PlaceByName(*pair, QStringLiteral("C0805"));
 
     TFootprint *a = f.layout.AddFootPrint(std::make_unique<TFootprint>(&f.layout, libCell), {0, 0});
     TFootprint *b = f.layout.AddFootPrint(std::make_unique<TFootprint>(&f.layout, libCell), {5, 0});

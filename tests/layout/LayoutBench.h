@@ -1,8 +1,10 @@
 #pragma once
 // A layout on the default layer stack, with helpers that add the items most
-// tests need: a rectangle on a named layer and a one-port pad.
+// tests need: a rectangle on a named layer and a one-port pad; and a cell's
+// reference to another cell by name.
 
 #include "layout/BasicShape.h"
+#include "layout/CellLibrary.h"
 #include "layout/LayerStack.h"
 #include "layout/LayoutControl.h"
 #include "layout/PortedItem.h"
@@ -36,3 +38,15 @@ struct TLayoutBench {
     TLayerStack stack;
     TLayout layout;
 };
+
+// Makes cell place the cell named name at at, turned by angle degrees.
+inline void PlaceByName(Tcell &cell, const QString &name, const Tvertex &at = {0, 0}, double angle = 0)
+{
+    auto ref = std::make_unique<TcellItem>(&cell);
+    ref->Shape = ctsref;
+    ref->Text = name;
+    ref->AddPoint(at);
+    ref->AddPoint({1, 1}); // magnification
+    ref->AddPoint({angle, 0});
+    cell.Addobject(std::move(ref));
+}

@@ -188,13 +188,7 @@ TEST(LayoutCellChange, CellsInUseAreWrittenAndPlacedCellsResolveByName)
     TCellFixture f;
     Tcell *bar = BarCell(f.lib, QStringLiteral("C0805"), 2, 2);
     Tcell *pair = f.lib.NewItem(QStringLiteral("PAIR"));
-    auto ref = std::make_unique<TcellItem>(pair);
-    ref->Shape = ctsref;
-    ref->Text = QStringLiteral("C0805");
-    ref->AddPoint({0, 0});
-    ref->AddPoint({1, 1});
-    ref->AddPoint({0, 0});
-    pair->Addobject(std::move(ref));
+    PlaceByName(*pair, QStringLiteral("C0805"));
     Tcell *unused = BarCell(f.lib, QStringLiteral("SPARE"), 3, 1);
 
     f.Place(pair, {0, 0});

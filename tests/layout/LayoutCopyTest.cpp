@@ -14,6 +14,7 @@
 #include "layout/LayoutText.h"
 #include "layout/LayoutWidget.h"
 #include "platform/UserPrompt.h"
+#include "tests/layout/LayoutBench.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -139,12 +140,7 @@ TEST(LayoutCells, ALayoutsOwnCellOutlivesItsLibrary)
         pad->AddPoint({0, 0});
         inner->Addobject(std::move(pad));
         Tcell *outer = lib.NewItem(QStringLiteral("OUTER"));
-        auto ref = std::make_unique<TcellItem>(outer);
-        ref->Shape = ctsref;
-        ref->Text = QStringLiteral("INNER");
-        for (const Tvertex p : {Tvertex{3, 4}, Tvertex{1, 1}, Tvertex{90, 0}})
-            ref->AddPoint(p);
-        outer->Addobject(std::move(ref));
+        PlaceByName(*outer, QStringLiteral("INNER"), {3, 4}, 90);
         outer->Addref();
         own = f.layout.AddLibItem(outer);
         ASSERT_TRUE(own);
