@@ -1,7 +1,8 @@
 #pragma once
 // The layout editor's undo records, on the program's undo design
 // (ui/Undo.h): an item added or deleted, an item changed in place (moved,
-// turned, mirrored, resized, reshaped), a free port deleted or dragged.
+// turned, mirrored, resized, reshaped), a free port deleted or dragged, the
+// drawing order changed.
 // A record owns its item exactly while the item is out of the layout.
 
 #include "layout/LayoutItem.h"
