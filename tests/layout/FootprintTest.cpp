@@ -47,23 +47,6 @@ void ExpectAt(const Tvertex &v, double x, double y)
     EXPECT_NEAR(v.y, y, 1e-9);
 }
 
-// A library cell with a 2 x 1 rectangle on TopCopper and ports 1 and 2 at its ends.
-Tcell *TwoPortCell(TcellLibrary &lib, const QString &name)
-{
-    Tcell *cell = lib.NewItem(name);
-    auto r = std::make_unique<TcellItem>(cell);
-    r->Shape = ctRectangle;
-    r->layer = lib.Layers().FindLayerEx(QStringLiteral("TopCopper"));
-    r->AddPoint({2, 1});
-    r->AddPoint({0, 0});
-    cell->Addobject(std::move(r));
-    cell->AddPort({nullptr, 1, {-1, 0}, 180, 0});
-    cell->AddPort({nullptr, 2, {1, 0}, 0, 0});
-    cell->SetWidth(2);
-    cell->SetHeight(1);
-    return cell;
-}
-
 } // namespace
 
 TEST(LineFootprint, ALineFollowsItsWidthAndLengthAndTurns)

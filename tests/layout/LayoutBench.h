@@ -1,7 +1,7 @@
 #pragma once
 // A layout on the default layer stack, with helpers that add the items most
-// tests need: a rectangle on a named layer and a one-port pad; and a cell's
-// reference to another cell by name.
+// tests need: a rectangle on a named layer and a one-port pad; a two-port
+// library cell; and a cell's reference to another cell by name.
 
 #include "layout/BasicShape.h"
 #include "layout/CellLibrary.h"
@@ -49,4 +49,21 @@ inline void PlaceByName(Tcell &cell, const QString &name, const Tvertex &at = {0
     ref->AddPoint({1, 1}); // magnification
     ref->AddPoint({angle, 0});
     cell.Addobject(std::move(ref));
+}
+
+// A library cell with a 2 x 1 rectangle on TopCopper and ports 1 and 2 at its ends.
+inline Tcell *TwoPortCell(TcellLibrary &lib, const QString &name)
+{
+    Tcell *cell = lib.NewItem(name);
+    auto r = std::make_unique<TcellItem>(cell);
+    r->Shape = ctRectangle;
+    r->layer = lib.Layers().FindLayerEx(QStringLiteral("TopCopper"));
+    r->AddPoint({2, 1});
+    r->AddPoint({0, 0});
+    cell->Addobject(std::move(r));
+    cell->AddPort({nullptr, 1, {-1, 0}, 180, 0});
+    cell->AddPort({nullptr, 2, {1, 0}, 0, 0});
+    cell->SetWidth(2);
+    cell->SetHeight(1);
+    return cell;
 }

@@ -13,6 +13,7 @@
 #include "layout/LayoutWidget.h"
 #include "layout/PortedItem.h"
 #include "layout/Track.h"
+#include "tests/layout/LayoutBench.h"
 
 #include <QMouseEvent>
 #include <QTest>
@@ -21,11 +22,9 @@
 
 namespace {
 
-struct TMouseFixture {
-    TMouseFixture() : w(layout)
+struct TMouseFixture : TLayoutBench {
+    TMouseFixture()
     {
-        stack.ClearEx();
-        layout.Layers = &stack;
         layout.GridSize = 1;
         w.resize(400, 200);
         w.grab(); // paints once: items know their pixels
@@ -45,23 +44,6 @@ struct TMouseFixture {
         Move(to, Qt::LeftButton);
         QTest::mouseRelease(&w, Qt::LeftButton, mods, to);
         w.grab();
-    }
-    TbasicShape *Rect(double x, double y, double size)
-    {
-        auto r = std::make_unique<TbasicShape>(nullptr, ctRectangle);
-        r->SetWidth(size);
-        r->SetHeight(size);
-        r->pos = {x, y};
-        r->Layer = stack.FindLayerEx("TopCopper");
-        r->Invalidate(true);
-        return static_cast<TbasicShape *>(layout.AddItem(std::move(r)));
-    }
-    TportedItem *Pad(double x, double y)
-    {
-        auto *p = static_cast<TportedItem *>(layout.AddItem(std::make_unique<TportedItem>()));
-        p->pos = {x, y};
-        p->AddPort({0, 0}, 0);
-        return p;
     }
     // What Qt sends for a double-click: a click, then the second press as a
     // double-click, then its release.
@@ -87,9 +69,7 @@ struct TMouseFixture {
                 box |= s.Pts.boundingRect();
         return box;
     }
-    TLayerStack stack;
-    TLayout layout;
-    TLayoutWidget w;
+    TLayoutWidget w{layout};
 };
 
 } // namespace
@@ -140,17 +120,7 @@ TEST(LayoutMouse, SpaceAndTheWheelTurnTheFootprintBeingPlaced)
 {
     TcellLibrary lib; // outlives the outline that refers to its cell
     TMouseFixture f;
-    Tcell *cell = lib.NewItem(QStringLiteral("R0805"));
-    auto r = std::make_unique<TcellItem>(cell);
-    r->Shape = ctRectangle;
-    r->layer = lib.Layers().FindLayerEx(QStringLiteral("TopCopper"));
-    r->AddPoint({2, 1});
-    r->AddPoint({0, 0});
-    cell->Addobject(std::move(r));
-    cell->AddPort({nullptr, 1, {-1, 0}, 180, 0});
-    cell->AddPort({nullptr, 2, {1, 0}, 0, 0});
-    cell->SetWidth(2);
-    cell->SetHeight(1);
+    Tcell *cell = TwoPortCell(lib, QStringLiteral("R0805"));
 
     f.layout.Mouse().PlaceItem(cell);
     f.Move(f.At(5, 5));
@@ -189,9 +159,9 @@ TEST(LayoutMouse, SpaceAndTheWheelTurnTheFootprintBeingPlaced)
 TEST(LayoutMouse, ClickShiftClickAndRubberBandSelect)
 {
     TMouseFixture f;
-    TbasicShape *a = f.Rect(-20, 0, 4);
-    TbasicShape *b = f.Rect(0, 0, 4);
-    TbasicShape *c = f.Rect(20, 0, 4);
+    TbasicShape *a = f.Rect(-20, 0, 4, 4);
+    TbasicShape *b = f.Rect(0, 0, 4, 4);
+    TbasicShape *c = f.Rect(20, 0, 4, 4);
     f.w.grab();
 
     QTest::mouseClick(&f.w, Qt::LeftButton, {}, f.At(-20, 0));
@@ -217,9 +187,9 @@ TEST(LayoutMouse, ClickShiftClickAndRubberBandSelect)
 TEST(LayoutMouse, ADragMovesTheSelectionAsOneUndoStep)
 {
     TMouseFixture f;
-    TbasicShape *a = f.Rect(0, 0, 4);
-    TbasicShape *b = f.Rect(10, 0, 4);
-    TbasicShape *locked = f.Rect(20, 0, 4);
+    TbasicShape *a = f.Rect(0, 0, 4, 4);
+    TbasicShape *b = f.Rect(10, 0, 4, 4);
+    TbasicShape *locked = f.Rect(20, 0, 4, 4);
     locked->Locked = true;
     f.layout.Selectall(true);
     f.w.grab();
@@ -333,7 +303,7 @@ TEST(LayoutMouse, ShapesAreDrawnWithTheirTools)
 TEST(LayoutMouse, ThePasteFollowsThePointerTurnsAndDropsAsOneStep)
 {
     TMouseFixture f;
-    TbasicShape *r = f.Rect(0, 0, 4);
+    TbasicShape *r = f.Rect(0, 0, 4, 4);
     r->SetHeight(2);
     r->Invalidate(true);
     r->Setselected(true);
@@ -396,9 +366,9 @@ TEST(LayoutMouse, ThePasteFollowsThePointerTurnsAndDropsAsOneStep)
 TEST(LayoutMouse, DoubleClicksCycleThroughStackedItems)
 {
     TMouseFixture f;
-    TbasicShape *big = f.Rect(0, 0, 6);
-    TbasicShape *small = f.Rect(0, 0, 2);
-    TbasicShape *apart = f.Rect(20, 0, 2);
+    TbasicShape *big = f.Rect(0, 0, 6, 6);
+    TbasicShape *small = f.Rect(0, 0, 2, 2);
+    TbasicShape *apart = f.Rect(20, 0, 2, 2);
     f.w.grab();
     const auto only = [&f](TlayoutItem *item) { return f.layout.Selcount() == 1 && item->selected(); };
 
@@ -438,7 +408,7 @@ TEST(LayoutMouse, TheZoomBoxShowsTheRectangleDrawn)
 TEST(LayoutMouse, HoveringReportsTheItemUnderThePointerOnceEach)
 {
     TMouseFixture f;
-    TbasicShape *r = f.Rect(0, 0, 4);
+    TbasicShape *r = f.Rect(0, 0, 4, 4);
     f.w.grab();
     std::vector<TlayoutItem *> heard;
     f.layout.OnOverItem = [&heard](int, int, TlayoutItem *item) { heard.push_back(item); };
@@ -451,8 +421,8 @@ TEST(LayoutMouse, HoveringReportsTheItemUnderThePointerOnceEach)
 TEST(LayoutMouse, ReadOnlyIgnoresTheMouseButTheKeysAct)
 {
     TMouseFixture f;
-    TbasicShape *a = f.Rect(0, 0, 4);
-    TbasicShape *b = f.Rect(20, 0, 4);
+    TbasicShape *a = f.Rect(0, 0, 4, 4);
+    TbasicShape *b = f.Rect(20, 0, 4, 4);
     a->Setselected(true);
     f.w.grab();
     f.layout.Readonly = true;
