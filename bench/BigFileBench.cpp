@@ -733,51 +733,78 @@ TStartTimes StartSeconds(const std::vector<std::string> &commands, const std::st
 }
 
 // The main window against a bare Qt main window, each in a process of its
-// own: the program quits at its first activation when started with "/I".
+// own: the program quits at its first activation when started with "/I",
+// after its window has been painted; the bare window quits after its first
+// paint too, so both pay for a painted window (its backing store filled,
+// the painter's threads started). The bare window that quits before it is
+// ever painted is shown too: what painting the first window costs at all.
 // A bare window with a line of text shows what the fonts cost, which the
 // empty window does not pay. Other builds of the program (an older one, to
 // compare) may be given.
 void StartTable(const std::string &dir, const char *self, const std::vector<std::string> &others = {})
 {
     std::printf("\nStart to the main window, fresh settings folder (seconds of the clock, best of 5; CPU seconds,\n"
-                "user and system, least of 5)\n");
+                "user and system, least of 5), against a bare Qt main window shown and painted\n");
     std::printf("%-12s %8s %8s %8s | %8s %8s %8s\n", "program", "start", "bare Qt", "ratio", "CPU", "bare CPU",
                 "ratio");
     // The program again with the Qt modules it loads only on first use
     // preloaded, as every start loaded them before: what the modules cost.
     std::vector<std::string> commands{
-        std::string("'") + self + "' --bare-window", "'" TRELLIN_PROGRAM "' /I",
+        std::string("'") + self + "' --bare-window painted", "'" TRELLIN_PROGRAM "' /I",
         "LD_PRELOAD=libQt6Network.so.6:libQt6Qml.so.6:libQt6Svg.so.6:libQt6SerialPort.so.6 '" TRELLIN_PROGRAM "' /I",
-        std::string("'") + self + "' --bare-window text"};
+        std::string("'") + self + "' --bare-window text", std::string("'") + self + "' --bare-window"};
     for (const std::string &other : others)
         commands.push_back("'" + other + "' /I");
     const TStartTimes t = StartSeconds(commands, dir);
-    const char *names[] = {"", "Trellin3", "+modules", "bare+text"};
+    const char *names[] = {"", "Trellin3", "+modules", "bare+text", "unpainted"};
     for (std::size_t c = 1; c < commands.size(); ++c)
-        std::printf("%-12s %8.3f %8.3f %8s | %8.3f %8.3f %8s%s%s\n", c <= 3 ? names[c] : "other", t.wall[c],
+        std::printf("%-12s %8.3f %8.3f %8s | %8.3f %8.3f %8s%s%s\n", c <= 4 ? names[c] : "other", t.wall[c],
                     t.wall[0], Ratio(t.wall[c], t.wall[0]).c_str(), t.cpu[c], t.cpu[0],
-                    Ratio(t.cpu[c], t.cpu[0]).c_str(), c <= 3 ? "" : "  ", c <= 3 ? "" : others[c - 4].c_str());
+                    Ratio(t.cpu[c], t.cpu[0]).c_str(), c <= 4 ? "" : "  ", c <= 4 ? "" : others[c - 5].c_str());
     std::printf("(+modules: the program with QtNetwork, QtQml, QtSvg and QtSerialPort loaded at start, as before;\n"
-                " bare+text: the bare window with a label, which loads the fonts)\n");
+                " bare+text: the bare window with a label, which loads the fonts;\n"
+                " unpainted: the bare window quitting before it is ever painted)\n");
     const bool measured = t.wall[1] > 0 && t.wall[0] > 0;
     const double wall = measured ? t.wall[1] / t.wall[0] : -1, cpu = measured ? t.cpu[1] / t.cpu[0] : -1;
     std::printf("target: start <= 1.6 x bare Qt: clock %.2f %s, CPU %.2f %s\n", wall,
                 wall > 0 && wall <= 1.6 ? "met" : "NOT met", cpu, cpu > 0 && cpu <= 1.6 ? "met" : "NOT met");
+    if (t.wall[4] > 0 && t.wall[1] > 0)
+        std::printf("against the unpainted bare window: clock %.2f, CPU %.2f\n", t.wall[1] / t.wall[4],
+                    t.cpu[1] / t.cpu[4]);
     Goals().push_back({"Start to the main window / a bare Qt window, clock (x)", wall, 1.6, true, ""});
     Goals().push_back({"Start to the main window / a bare Qt window, CPU time (x)", cpu, 1.6, true, ""});
 }
 
-// The floor of StartTable: a main window shown, and quit at once; with
-// "text", a line of text in it.
+// Quits the application once the window it watches has been painted.
+class TQuitAfterPaint : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        return QObject::eventFilter(o, e);
+    }
+};
+
+// The floor of StartTable: a main window shown and quit after its first
+// paint; with "text", a line of text in it as well; with no word, quit at
+// once, before it is ever painted.
 int BareWindow(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QMainWindow w;
     w.resize(1100, 760);
-    if (argc > 2 && std::strcmp(argv[2], "text") == 0)
+    const bool text = argc > 2 && std::strcmp(argv[2], "text") == 0;
+    const bool painted = text || (argc > 2 && std::strcmp(argv[2], "painted") == 0);
+    if (text)
         w.setCentralWidget(new QLabel(QStringLiteral("Trellin3"), &w));
+    TQuitAfterPaint quitter;
+    if (painted)
+        w.installEventFilter(&quitter);
     w.show();
-    QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    if (!painted)
+        QTimer::singleShot(0, &app, &QCoreApplication::quit);
     return QApplication::exec();
 }
 
