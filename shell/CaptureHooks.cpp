@@ -27,12 +27,15 @@
 #include "shell/ProjectTree.h"
 #include "shell/ShellGlobals.h"
 
+#include <QPointer>
 #include <QAction>
 #include <QComboBox>
 #include <QCursor>
 #include <QMenu>
 #include <QTabWidget>
 #include <QToolBar>
+
+#include <memory>
 
 namespace {
 
@@ -212,16 +215,21 @@ void InstallCapture(TMainForm &form)
         stop->setProperty("trellinCommand", true);
         stop->setEnabled(false);
     }
-    auto *timedForm = new TTimedForm(*timed, &form);
-    timedForm->ShowHelp = [](const QString &topic) { ShowHelpTopic(topic); };
     QObject::connect(timed, &TTimedTest::RunningChanged, &form, [&form, timed, settle](bool running) {
         form.Testing = running;
         settle();
         if (!running && !timed->Error().isEmpty())
             ReportInstrumentError(QStringLiteral("Timed measurement"), timed->Error());
     });
-    Bind(form, QStringLiteral("Capture/Timed Measurements"), [timedForm] {
-        ExecModal(*timedForm);
+    // The dialog is made when first opened (the start shows none of it) and
+    // keeps what was entered between openings.
+    auto timedForm = std::make_shared<QPointer<TTimedForm>>();
+    Bind(form, QStringLiteral("Capture/Timed Measurements"), [&form, timed, timedForm] {
+        if (!*timedForm) {
+            *timedForm = new TTimedForm(*timed, &form);
+            (*timedForm)->ShowHelp = [](const QString &topic) { ShowHelpTopic(topic); };
+        }
+        ExecModal(**timedForm);
     });
 }
 

@@ -71,7 +71,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     ForceProgramFolders();
     FSettings = std::make_unique<TIniFile>(SettingsFolder + QStringLiteral("Trellin.ini"));
     SettingsIni = FSettings.get();
-    OptionsForm = new TOptionsForm(*SettingsIni, this);
+    ApplyStoredOptions(*SettingsIni);
     auto *drops = new TDragFromShell(this);
     drops->setObjectName(QStringLiteral("DragFromShell1"));
     drops->OnShellDragDrop = [this](QObject *, const QString &fileName) { QueueHandOff(fileName); };

@@ -116,5 +116,6 @@ void TMainForm::LoadTraceLists()
 
 void TMainForm::ShowOptions()
 {
-    OptionsForm->Execute();
+    if (TOptionsForm *options = TheOptionsForm())
+        options->Execute();
 }

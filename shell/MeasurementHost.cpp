@@ -52,11 +52,11 @@ std::vector<TChartMeasurements> TMeasurementHost::Measurements()
 TTimeDomainOptions TMeasurementHost::TimeOptions()
 {
     TTimeDomainOptions o;
-    if (OptionsForm) {
-        o.UseFilter = OptionsForm->Usefilter->isChecked();
-        o.FilterBandwidth = OptionsForm->FiltBW->value();
-        o.FFTpointIndex = OptionsForm->FFTpointCount->currentIndex();
-        o.DFTresFactor = OptionsForm->DFTresFactor->value();
+    if (const TOptionsForm *options = TheOptionsForm()) {
+        o.UseFilter = options->Usefilter->isChecked();
+        o.FilterBandwidth = options->FiltBW->value();
+        o.FFTpointIndex = options->FFTpointCount->currentIndex();
+        o.DFTresFactor = options->DFTresFactor->value();
     }
     return o;
 }

@@ -29,6 +29,30 @@ namespace {
 
 const QString Options = QStringLiteral("Options");
 
+// The settings the main window shows, with their values before any is stored.
+struct TShownOptions {
+    int freqRes, dbRes, otherRes;
+    bool normalised;
+};
+
+TShownOptions ReadShownOptions(const TIniFile &ini)
+{
+    return {ini.ReadInteger(Options, QStringLiteral("FreqRes"), 4), ini.ReadInteger(Options, QStringLiteral("dBres"), 2),
+            ini.ReadInteger(Options, QStringLiteral("OtherRes"), 3),
+            ini.ReadBool(Options, QStringLiteral("Normalised"), true)};
+}
+
+void ShowOptions(const TShownOptions &o)
+{
+    if (!MainForm)
+        return;
+    MainForm->FreqRes = o.freqRes;
+    MainForm->DbRES = o.dbRes;
+    MainForm->OtherRes = o.otherRes;
+    MainForm->Normalised = o.normalised;
+    MainForm->Action(QStringLiteral("StatusBar/Normalised"))->setChecked(o.normalised);
+}
+
 QSpinBox *Spin(int lo, int hi)
 {
     auto *s = new QSpinBox;
@@ -166,12 +190,13 @@ TOptionsForm::TOptionsForm(TIniFile &ini, QWidget *parent) : QDialog(parent), FI
 
     LiveTDR->setCurrentIndex(FIni.ReadInteger(Options, QStringLiteral("LiveTDR"), 0));
     DataFormat->setCurrentIndex(FIni.ReadInteger(Options, QStringLiteral("DataFormat"), 0));
-    Normalised->setChecked(FIni.ReadBool(Options, QStringLiteral("Normalised"), true));
+    const TShownOptions shown = ReadShownOptions(FIni);
+    Normalised->setChecked(shown.normalised);
     ShowNorm->setChecked(FIni.ReadBool(Options, QStringLiteral("NormMarker"), false));
-    FreqRes->setValue(FIni.ReadInteger(Options, QStringLiteral("FreqRes"), 4));
+    FreqRes->setValue(shown.freqRes);
     Mdigits->setValue(FIni.ReadInteger(Options, QStringLiteral("MarkerRes"), 3));
-    dBRes->setValue(FIni.ReadInteger(Options, QStringLiteral("dBres"), 2));
-    OtherRes->setValue(FIni.ReadInteger(Options, QStringLiteral("OtherRes"), 3));
+    dBRes->setValue(shown.dbRes);
+    OtherRes->setValue(shown.otherRes);
     SmoothFactor->setValue(FIni.ReadInteger(Options, QStringLiteral("Smoothing"), 1));
     Learnstrings->setChecked(FIni.ReadBool(Options, QStringLiteral("LearnStrings"), false));
     Norm->setChecked(FIni.ReadBool(Options, QStringLiteral("NormDist"), true));
@@ -183,6 +208,18 @@ TOptionsForm::TOptionsForm(TIniFile &ini, QWidget *parent) : QDialog(parent), FI
     CapAtten->setChecked(FIni.ReadBool(Options, QStringLiteral("CapAtten"), false));
     UseFirstCurve->setChecked(FIni.ReadBool(Options, QStringLiteral("UseFirstCurve"), true));
     ApplyButtonClick();
+}
+
+TOptionsForm *TheOptionsForm()
+{
+    if (!OptionsForm && MainForm && SettingsIni)
+        OptionsForm = new TOptionsForm(*SettingsIni, MainForm);
+    return OptionsForm;
+}
+
+void ApplyStoredOptions(TIniFile &ini)
+{
+    ShowOptions(ReadShownOptions(ini));
 }
 
 TOptionsForm::~TOptionsForm()
@@ -230,12 +267,8 @@ void TOptionsForm::ApplyClick()
 
 void TOptionsForm::ApplyButtonClick()
 {
+    ShowOptions({FreqRes->value(), dBRes->value(), OtherRes->value(), Normalised->isChecked()});
     if (MainForm) {
-        MainForm->FreqRes = FreqRes->value();
-        MainForm->DbRES = dBRes->value();
-        MainForm->OtherRes = OtherRes->value();
-        MainForm->Normalised = Normalised->isChecked();
-        MainForm->Action(QStringLiteral("StatusBar/Normalised"))->setChecked(Normalised->isChecked());
         if (ClearHistory->isChecked()) {
             FIni.EraseSection(QStringLiteral("recent"));
             MainForm->FileHistory.clear();

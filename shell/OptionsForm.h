@@ -2,7 +2,8 @@
 // The options dialog "Trellin Options": readout digits, marker format,
 // smoothing, statistics, time-domain and capture settings. Its controls are
 // the settings: other parts of the program read them directly. They are
-// read from [Options] when the dialog is made and written back when it is freed.
+// read from [Options] when the dialog is made (when first needed, not with
+// the window: the start shows none of it) and written back at the end.
 
 #include <QDialog>
 
@@ -47,5 +48,13 @@ private:
     TIniFile &FIni;
 };
 
-// The program's one options dialog (made with the main window), or nullptr.
+// The program's one options dialog once made, or nullptr.
 extern TOptionsForm *OptionsForm;
+
+// The options dialog, made with the main window as its parent when first
+// asked for; nullptr without a main window and its settings file.
+TOptionsForm *TheOptionsForm();
+
+// What the main window shows from the options (readout digits, normalised
+// values) read from [Options] of the settings file, as the dialog applies them.
+void ApplyStoredOptions(TIniFile &ini);

@@ -101,15 +101,15 @@ TShellSettings TShellHost::Settings()
     s.DbRes = FForm.DbRES;
     s.Normalised = FForm.Normalised;
     s.Testing = FForm.Testing;
-    if (OptionsForm) {
-        s.SmoothFactor = OptionsForm->SmoothFactor->value();
-        s.StatsPoints = OptionsForm->StatsPoints->value();
-        s.StatsSameAsFirst = OptionsForm->UseFirstCurve->isChecked();
-        s.StatsBins = OptionsForm->NoBins->value();
-        s.StatsNormalise = OptionsForm->Norm->isChecked();
-        s.TdrVRange = OptionsForm->VRange->Value();
-        s.TdrEeff = OptionsForm->Eeff->Value();
-        s.TdrAutoscale = OptionsForm->Autoscale->isChecked();
+    if (const TOptionsForm *options = TheOptionsForm()) {
+        s.SmoothFactor = options->SmoothFactor->value();
+        s.StatsPoints = options->StatsPoints->value();
+        s.StatsSameAsFirst = options->UseFirstCurve->isChecked();
+        s.StatsBins = options->NoBins->value();
+        s.StatsNormalise = options->Norm->isChecked();
+        s.TdrVRange = options->VRange->Value();
+        s.TdrEeff = options->Eeff->Value();
+        s.TdrAutoscale = options->Autoscale->isChecked();
     }
     return s;
 }

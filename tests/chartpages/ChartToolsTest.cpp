@@ -491,8 +491,8 @@ TEST(QuickCharts, TdrPageFollowsItsSliders)
     TMainForm form;
     TScriptedPrompt prompt;
     TPromptScope scope(&prompt);
-    OptionsForm->VRange->SetValue(100);
-    OptionsForm->Eeff->SetValue(1);
+    TheOptionsForm()->VRange->SetValue(100);
+    TheOptionsForm()->Eeff->SetValue(1);
     TChartFrame *amp = Open("amp.s2p");
     TDRChart(*amp);
     TChartFrame *tdr = Active();

@@ -7,6 +7,7 @@
 #include "SimVna.h"
 #include "chartpages/FileOpen.h"
 #include "instruments/capture/CommunicateForm.h"
+#include "instruments/capture/TimedForm.h"
 #include "shell/TreeEvents.h"
 #include "charts/SmithChart.h"
 #include "data/Dataset.h"
@@ -22,6 +23,7 @@
 #include "shell/ShellGlobals.h"
 
 #include <QAction>
+#include <QSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -180,6 +182,23 @@ TEST(CaptureHooks, GoAndStopRunALiveCaptureAndTheCommunicatorTalksToTheAnalyser)
     EXPECT_NE(page->Findcurve("Live"), -1);
 
     EXPECT_TRUE(form.Action("Capture/Timed Measurements")->isEnabled());
+    // The timed dialog is made when first opened and keeps what was entered.
+    EXPECT_TRUE(form.findChildren<TTimedForm *>().isEmpty());
+    QList<int> perChart;
+    {
+        TModalHookScope timedHook([&](QDialog &dialog) {
+            auto *timedForm = qobject_cast<TTimedForm *>(&dialog);
+            ASSERT_NE(timedForm, nullptr);
+            perChart << timedForm->CapPerChart->value();
+            timedForm->CapPerChart->setValue(timedForm->CapPerChart->value() + 1);
+            dialog.reject();
+        });
+        form.Action("Capture/Timed Measurements")->trigger();
+        form.Action("Capture/Timed Measurements")->trigger();
+    }
+    ASSERT_EQ(perChart.size(), 2);
+    EXPECT_EQ(perChart[1], perChart[0] + 1);
+    EXPECT_EQ(form.findChildren<TTimedForm *>().size(), 1);
 
     // The instrument's Communicate entry: the communicator on its bus.
     QString reply;

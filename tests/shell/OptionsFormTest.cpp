@@ -20,7 +20,7 @@ TEST(OptionsForm, OkAppliesAndTheValuesAreKeptAtTheEnd)
     QStringList tabs;
     {
         TMainForm form;
-        ASSERT_NE(OptionsForm, nullptr);
+        ASSERT_NE(TheOptionsForm(), nullptr);
         for (int i = 0; i < OptionsForm->Tabs->count(); ++i)
             tabs << OptionsForm->Tabs->tabText(i);
         TModalHookScope hook([](QDialog &) {
@@ -43,13 +43,17 @@ TEST(OptionsForm, OkAppliesAndTheValuesAreKeptAtTheEnd)
     EXPECT_FALSE(ini.ValueExists("Options", "LearnStrings"));
 
     TMainForm again;
-    EXPECT_EQ(OptionsForm->StatsPoints->value(), 250);
+    // The window starts with the stored readouts and without the dialog, made when first asked for.
     EXPECT_EQ(again.FreqRes, 7);
+    EXPECT_FALSE(again.Action("StatusBar/Normalised")->isChecked());
+    EXPECT_EQ(OptionsForm, nullptr);
+    EXPECT_EQ(TheOptionsForm()->StatsPoints->value(), 250);
 }
 
 TEST(OptionsForm, CancelPutsEveryControlBack)
 {
     TMainForm form;
+    TheOptionsForm();
     const int points = OptionsForm->StatsPoints->value();
     const bool capDT = OptionsForm->CapDT->isChecked();
     const QString range = OptionsForm->VRange->text();
@@ -68,6 +72,7 @@ TEST(OptionsForm, CancelPutsEveryControlBack)
 TEST(OptionsForm, ClearFileHistoryActsOnApply)
 {
     TMainForm form;
+    TheOptionsForm();
     form.FileHistory = {"/a.s2p"};
     SettingsIni->WriteString("recent", "F0", "/a.s2p");
     TModalHookScope hook([](QDialog &) {

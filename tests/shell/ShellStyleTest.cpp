@@ -1,5 +1,7 @@
 // The program's style gives the icons it reads itself as the style it wraps
-// gives them: the same pixels at every size.
+// gives them: the same pixels at every size, those of its pictures and those
+// between and beyond them, enabled and disabled, whatever size was asked first
+// (the program's icons read a picture only when a size needs it).
 #include <gtest/gtest.h>
 
 #include "shell/ShellStyle.h"
@@ -27,16 +29,26 @@ TEST(ShellStyle, IconsReadWithoutPluginsMatchTheWrappedStyle)
           QStyle::SP_DialogOpenButton, QStyle::SP_DialogDiscardButton, QStyle::SP_DialogApplyButton,
           QStyle::SP_TrashIcon}) {
         SCOPED_TRACE(QMetaEnum::fromType<QStyle::StandardPixmap>().valueToKey(sp));
-        const QIcon mine = own->standardIcon(sp);
         const QIcon theirs = base->standardIcon(sp);
         ASSERT_FALSE(theirs.availableSizes().isEmpty());
-        for (const QIcon::State state : {QIcon::Off, QIcon::On})
-            for (const QSize &size : theirs.availableSizes()) {
-                const auto image = [&](const QIcon &icon) {
-                    return icon.pixmap(size, QIcon::Normal, state).toImage().convertToFormat(
-                        QImage::Format_ARGB32_Premultiplied);
-                };
-                EXPECT_EQ(image(mine), image(theirs)) << size.width() << " state " << int(state);
-            }
+        QList<QSize> sizes = theirs.availableSizes();
+        for (const int side : {12, 20, 24, 40, 64, 256})
+            sizes << QSize(side, side);
+        const QList<QSize> backwards(sizes.crbegin(), sizes.crend());
+        // Asked in two orders, each of a fresh icon: what was read before must not change an answer.
+        for (const QList<QSize> &order : {sizes, backwards}) {
+            const QIcon mine = own->standardIcon(sp);
+            for (const QIcon::State state : {QIcon::Off, QIcon::On})
+                for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled})
+                    for (const QSize &size : order) {
+                        const auto image = [&](const QIcon &icon) {
+                            return icon.pixmap(size, mode, state).toImage().convertToFormat(
+                                QImage::Format_ARGB32_Premultiplied);
+                        };
+                        EXPECT_EQ(image(mine), image(theirs))
+                            << size.width() << " state " << int(state) << " mode " << int(mode);
+                        EXPECT_EQ(mine.actualSize(size, mode, state), theirs.actualSize(size, mode, state));
+                    }
+        }
     }
 }
