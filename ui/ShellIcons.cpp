@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <QStyle>
 #include <QStyleOption>
 
@@ -14,11 +15,15 @@
 
 namespace {
 
-// The glyph drawn at the size asked for, when first asked: a window builds
-// dozens of these and shows each at one size.
-QPixmap DrawGlyph(const QString &glyph, const QColor &tile, int size)
+// The rounded tile under a glyph: a window shows dozens of glyphs on a few
+// tiles, so each tile is drawn once per colour and size.
+QPixmap Tile(const QColor &tile, int size)
 {
-    QPixmap pm(size, size);
+    const QString key = QStringLiteral("trellin-tile-%1-%2").arg(tile.rgba(), 8, 16, QLatin1Char('0')).arg(size);
+    QPixmap pm;
+    if (QPixmapCache::find(key, &pm))
+        return pm;
+    pm = QPixmap(size, size);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
@@ -29,18 +34,37 @@ QPixmap DrawGlyph(const QString &glyph, const QColor &tile, int size)
     p.setPen(QPen(tile.darker(150), 1));
     p.setBrush(g);
     p.drawRoundedRect(r, size / 5.0, size / 5.0);
-    QFont f = p.font();
-    f.setBold(true);
-    f.setPixelSize(glyph.size() > 2 ? size * 9 / 24 : glyph.size() > 1 ? size * 11 / 24 : size * 15 / 24);
-    p.setFont(f);
-    p.setPen(Qt::white);
-    p.drawText(r, Qt::AlignCenter, glyph);
+    p.end();
+    QPixmapCache::insert(key, pm);
     return pm;
 }
 
-// The sizes the glyph is drawn at; a size between them is the next larger
-// one scaled down, as an icon of pixmaps gives it.
-constexpr int kGlyphSizes[] = {16, 24, 32};
+// The glyph drawn at the size asked for, when first asked. Its letters are
+// one font at one size, scaled to the tile (a font of its own for every
+// size would be looked up and set up anew for each): three letters fill 9,
+// two 11 and one 15 of every 24 pixels.
+QPixmap DrawGlyph(const QString &glyph, const QColor &tile, int size)
+{
+    constexpr int kFontPixels = 15;
+    QPixmap pm = Tile(tile, size);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QFont f = p.font();
+    f.setBold(true);
+    f.setPixelSize(kFontPixels);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    const double letters = glyph.size() > 2 ? 9 : glyph.size() > 1 ? 11 : 15;
+    const double k = size * letters / 24.0 / kFontPixels;
+    p.translate(size / 2.0, size / 2.0);
+    p.scale(k, k);
+    const double room = 4.0 * size / k;
+    p.drawText(QRectF(-room / 2, -room / 2, room, room), Qt::AlignCenter, glyph);
+    return pm;
+}
+
+// The largest side a glyph is drawn at; a larger size gets this one.
+constexpr int kMaxGlyphSide = 32;
 
 class TGlyphEngine final : public QIconEngine {
 public:
@@ -49,14 +73,11 @@ public:
     QString key() const override { return QStringLiteral("TGlyphEngine"); }
     QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
     {
-        QList<QSize> sizes;
-        for (int s : kGlyphSizes)
-            sizes << QSize(s, s);
-        return sizes;
+        return {QSize(16, 16), QSize(24, 24), QSize(kMaxGlyphSide, kMaxGlyphSide)};
     }
     QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override
     {
-        const int side = std::min({size.width(), size.height(), kGlyphSizes[2]});
+        const int side = std::min({size.width(), size.height(), kMaxGlyphSide});
         return {side, side};
     }
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
@@ -74,15 +95,7 @@ public:
         const int key = want.width() * 8 + int(mode);
         if (const auto at = FDrawn.constFind(key); at != FDrawn.constEnd())
             return *at;
-        int side = kGlyphSizes[2];
-        for (int s : kGlyphSizes)
-            if (s >= want.width()) {
-                side = s;
-                break;
-            }
-        QPixmap pm = DrawGlyph(FGlyph, FTile, side);
-        if (side != want.width())
-            pm = pm.scaled(want, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QPixmap pm = DrawGlyph(FGlyph, FTile, want.width());
         if (mode != QIcon::Normal) {
             QStyleOption opt(0);
             opt.palette = QApplication::palette();
