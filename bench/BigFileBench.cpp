@@ -39,6 +39,7 @@
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QTimer>
+#include <QToolBar>
 
 #include <sys/resource.h>
 #include <time.h>
@@ -752,18 +753,22 @@ void StartTable(const std::string &dir, const char *self, const std::vector<std:
     std::vector<std::string> commands{
         std::string("'") + self + "' --bare-window painted", "'" TRELLIN_PROGRAM "' /I",
         "LD_PRELOAD=libQt6Network.so.6:libQt6Qml.so.6:libQt6Svg.so.6:libQt6SerialPort.so.6 '" TRELLIN_PROGRAM "' /I",
-        std::string("'") + self + "' --bare-window text", std::string("'") + self + "' --bare-window"};
+        std::string("'") + self + "' --bare-window text", std::string("'") + self + "' --bare-window",
+        std::string("'") + self + "' --bare-window toolbar"};
     for (const std::string &other : others)
         commands.push_back("'" + other + "' /I");
     const TStartTimes t = StartSeconds(commands, dir);
-    const char *names[] = {"", "Trellin3", "+modules", "bare+text", "unpainted"};
+    const char *names[] = {"", "Trellin3", "+modules", "bare+text", "unpainted", "bare+bar"};
+    constexpr std::size_t kOwn = 5;
     for (std::size_t c = 1; c < commands.size(); ++c)
-        std::printf("%-12s %8.3f %8.3f %8s | %8.3f %8.3f %8s%s%s\n", c <= 4 ? names[c] : "other", t.wall[c],
+        std::printf("%-12s %8.3f %8.3f %8s | %8.3f %8.3f %8s%s%s\n", c <= kOwn ? names[c] : "other", t.wall[c],
                     t.wall[0], Ratio(t.wall[c], t.wall[0]).c_str(), t.cpu[c], t.cpu[0],
-                    Ratio(t.cpu[c], t.cpu[0]).c_str(), c <= 4 ? "" : "  ", c <= 4 ? "" : others[c - 5].c_str());
+                    Ratio(t.cpu[c], t.cpu[0]).c_str(), c <= kOwn ? "" : "  ",
+                    c <= kOwn ? "" : others[c - kOwn - 1].c_str());
     std::printf("(+modules: the program with QtNetwork, QtQml, QtSvg and QtSerialPort loaded at start, as before;\n"
                 " bare+text: the bare window with a label, which loads the fonts;\n"
-                " unpainted: the bare window quitting before it is ever painted)\n");
+                " unpainted: the bare window quitting before it is ever painted;\n"
+                " bare+bar: the bare window with a tool bar of one button, whose painting starts the painter's threads)\n");
     const bool measured = t.wall[1] > 0 && t.wall[0] > 0;
     const double wall = measured ? t.wall[1] / t.wall[0] : -1, cpu = measured ? t.cpu[1] / t.cpu[0] : -1;
     std::printf("target: start <= 1.6 x bare Qt: clock %.2f %s, CPU %.2f %s\n", wall,
@@ -788,17 +793,19 @@ public:
 };
 
 // The floor of StartTable: a main window shown and quit after its first
-// paint; with "text", a line of text in it as well; with no word, quit at
-// once, before it is ever painted.
+// paint; with "text", a line of text in it as well; with "toolbar", a tool
+// bar of one button; with no word, quit at once, before it is ever painted.
 int BareWindow(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QMainWindow w;
     w.resize(1100, 760);
-    const bool text = argc > 2 && std::strcmp(argv[2], "text") == 0;
-    const bool painted = text || (argc > 2 && std::strcmp(argv[2], "painted") == 0);
-    if (text)
+    const std::string mode = argc > 2 ? argv[2] : "";
+    const bool painted = !mode.empty();
+    if (mode == "text")
         w.setCentralWidget(new QLabel(QStringLiteral("Trellin3"), &w));
+    if (mode == "toolbar")
+        w.addToolBar(QStringLiteral("Tools"))->addAction(QStringLiteral("Open"));
     TQuitAfterPaint quitter;
     if (painted)
         w.installEventFilter(&quitter);
