@@ -37,6 +37,7 @@ TCurveCover::TCurveCover(QPainter &c)
         // Rounded outwards: a pixel taken for the clip that is not in it is
         // never held, which keeps more lines drawn, never fewer.
         FClip &= c.worldTransform().mapRect(c.clipBoundingRect()).toAlignedRect();
+        FRectClip = c.clipRegion().rectCount() <= 1;
     }
     FPainter.setFont(c.font());
     FPainter.setPen(c.pen());
@@ -178,6 +179,22 @@ bool TCurveCover::Covered(QPoint a, QPoint b) const
 }
 
 bool TCurveCover::Covered(const QRect &r) const { return TilesHeld(r.translated(FOffset)); }
+
+void TCurveCover::DrawPoints(const QPoint *points, int count)
+{
+    const QPen &pen = FPainter.pen();
+    if (!FRectClip || pen.widthF() > 1 || pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern ||
+        pen.color().alpha() != 255) {
+        FPainter.drawPoints(points, count);
+        return;
+    }
+    const quint32 colour = pen.color().rgba();
+    for (int k = 0; k < count; ++k) {
+        const QPoint q = points[k] + FOffset;
+        if (FClip.contains(q))
+            reinterpret_cast<quint32 *>(FScratch.scanLine(q.y()))[q.x()] = colour;
+    }
+}
 
 void TCurveCover::Touch(QPoint a, QPoint b)
 {

@@ -44,6 +44,10 @@ public:
     // included) may take within the clip is held already.
     bool Covered(QPoint a, QPoint b) const;
     bool Covered(const QRect &r) const;
+    // The painter's drawPoints, pixel for pixel; a thin solid pen's points
+    // are set on the image directly (the painter would hand each to its
+    // blending on its own).
+    void DrawPoints(const QPoint *points, int count);
     // Marks what was drawn, for CurveDone.
     void Touch(QPoint a, QPoint b);
     void Touch(const QRect &r);
@@ -80,6 +84,7 @@ private:
     QPainter FPainter;
     QPoint FOffset; // logical to device
     QRect FClip;    // device pixels that may be drawn
+    bool FRectClip = true; // FClip is all of the clip
     int FTilesX = 0;
     int FTilesY = 0;
     std::vector<unsigned char> FFull;  // every pixel of the tile within the clip is held

@@ -82,12 +82,17 @@ private:
     // The run's points from..to as one polyline.
     void DrawRun(qsizetype from, qsizetype to)
     {
-        p.drawPolyline(FRun.constData() + from, static_cast<int>(to - from + 1));
+        const int n = static_cast<int>(to - from + 1);
+        p.drawPolyline(FRun.constData() + from, n);
         // The painter leaves out the last pixel of a thin polyline, and
         // now and then a pixel where a short step turns: a solid curve
         // gets its points drawn too, so that it passes through each.
-        if (p.pen().style() == Qt::SolidLine)
-            p.drawPoints(FRun.constData() + from, static_cast<int>(to - from + 1));
+        if (p.pen().style() != Qt::SolidLine)
+            return;
+        if (FCover)
+            FCover->DrawPoints(FRun.constData() + from, n);
+        else
+            p.drawPoints(FRun.constData() + from, n);
     }
     void DrawUncovered()
     {
