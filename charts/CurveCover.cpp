@@ -13,10 +13,12 @@ bool TCurveCover::Applies(const QPainter &c, long long work)
         c.compositionMode() != QPainter::CompositionMode_SourceOver || c.opacity() != 1)
         return false;
     const QTransform &t = c.worldTransform();
-    if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()) ||
-        static_cast<QImage *>(device)->devicePixelRatio() != 1)
-        return false;
-    return true;
+    const QImage &image = *static_cast<QImage *>(device);
+    const QImage::Format format = image.format();
+    return t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) && t.dy() == std::floor(t.dy()) &&
+           image.devicePixelRatio() == 1 &&
+           (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+            format == QImage::Format_ARGB32_Premultiplied);
 }
 
 TCurveCover::TCurveCover(QPainter &c)
@@ -47,7 +49,7 @@ TCurveCover::TCurveCover(QPainter &c)
     FTilesY = (FLayer.height() + Tile - 1) / Tile;
     FFull.assign(std::size_t(FTilesX) * std::size_t(FTilesY), 0);
     FDirty.assign(FFull.size(), 0);
-    // A tile or block with no pixel in the clip holds all it ever needs.
+    // A tile with no pixel in the clip holds all it ever needs.
     for (int ty = 0; ty < FTilesY; ++ty)
         for (int tx = 0; tx < FTilesX; ++tx)
             FFull[std::size_t(ty * FTilesX + tx)] = !QRect(tx * Tile, ty * Tile, Tile, Tile).intersects(FClip);

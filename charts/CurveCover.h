@@ -29,8 +29,9 @@
 class TCurveCover {
 public:
     // Whether a cover applies to curves of `work` points drawn through c:
-    // c paints on a raster image, at most shifted by whole pixels, opaque,
-    // not smoothed, and the curves have MinCoverWork points or more.
+    // c paints on a 32-bit raster image, at most shifted by whole pixels,
+    // opaque, not smoothed, and the curves have MinCoverWork points or more.
+    // The curves' lines must be thin (a pen of width 1 or 0).
     static bool Applies(const QPainter &c, long long work);
     // A cover for the curves drawn through c (where Applies).
     explicit TCurveCover(QPainter &c);

@@ -62,10 +62,14 @@ public:
             MergeStretches(&QPoint::y, &QPoint::x);
         }
         if (FRun.size() > 1) {
-            if (FCover && p.pen().style() == Qt::SolidLine)
+            if (FCover && p.pen().style() == Qt::SolidLine) {
                 DrawUncovered();
-            else
+            } else {
+                // A dash pattern runs on along the whole run: all of it is drawn.
                 DrawRun(0, FRun.size() - 1);
+                for (qsizetype k = 0; FCover && k + 1 < FRun.size(); ++k)
+                    FCover->Touch(FRun[k], FRun[k + 1]);
+            }
         } else if (FDot && !(FCover && FCover->Covered(pos, pos))) {
             p.drawLine(pos, pos);
             if (FCover)

@@ -480,7 +480,8 @@ bool TSmithChart::CoverableCurves() const
         const TVectCurve *crv = GetCurve(k);
         if (!crv->Enabled)
             continue;
-        if (crv->IsCircle || (ShowSegNames && crv->SegmentCount() > 0) ||
+        // Thin lines only: the cover knows their pixels' reach.
+        if (crv->IsCircle || (ShowSegNames && crv->SegmentCount() > 0) || std::max(LineWidth, crv->Linewidth) > 1 ||
             (!crv->Selected && Coloured(crv->Color, clBlack) != ToQColor(crv->Color)))
             return false;
     }

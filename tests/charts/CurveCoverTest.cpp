@@ -127,10 +127,12 @@ TEST(CurveCover, ThePictureIsThatOfEveryCurveDrawnInTurn)
         Tcharttype type;
         bool markers;
         double zoom;
+        bool selected = false; // one curve drawn dotted, as selected
     };
     const Row rows[] = {
         {"random", TData::Random, Zsmith, false, 100},
         {"random, symbols", TData::Random, Zsmith, true, 100},
+        {"random, one selected", TData::Random, Zsmith, true, 100, true},
         {"random polar", TData::Random, Polar, true, 100},
         {"random zoomed in", TData::Random, Zsmith, true, 400},
         {"patches", TData::Patches, Zsmith, false, 100},
@@ -145,6 +147,7 @@ TEST(CurveCover, ThePictureIsThatOfEveryCurveDrawnInTurn)
         ch.SetChartType(r.type);
         ch.SetShowmarkers(r.markers);
         ch.SetZoom(r.zoom);
+        ch.GetCurve(Curves - 2)->Selected = r.selected;
         const QImage covered = Render(ch);
         const QImage every = RenderEverySegment(ch);
         const int curve = CountCurvePixels(every, ch);
