@@ -12,6 +12,12 @@
 // dense curve (thousands of points across a few hundred pixels) so costs
 // the painter about four points a column; zoomed in, where the points lie
 // apart, every one is drawn, and the drawn curve passes through each.
+//
+// With a cover (charts/CurveCover.h) a solid run leaves out its lines that
+// the cover holds already: each stretch of the others is drawn with one
+// line more at each end, as it would join its neighbours in the whole run.
+
+#include "charts/CurveCover.h"
 
 #include <QPainter>
 #include <QPoint>
@@ -56,20 +62,62 @@ public:
             MergeStretches(&QPoint::y, &QPoint::x);
         }
         if (FRun.size() > 1) {
-            p.drawPolyline(FRun.constData(), static_cast<int>(FRun.size()));
-            // The painter leaves out the last pixel of a thin polyline, and
-            // now and then a pixel where a short step turns: a solid curve
-            // gets its points drawn too, so that it passes through each.
-            if (p.pen().style() == Qt::SolidLine)
-                p.drawPoints(FRun.constData(), static_cast<int>(FRun.size()));
-        } else if (FDot)
+            if (FCover && p.pen().style() == Qt::SolidLine) {
+                DrawUncovered();
+            } else {
+                // A dash pattern runs on along the whole run: all of it is drawn.
+                DrawRun(0, FRun.size() - 1);
+                for (qsizetype k = 0; FCover && k + 1 < FRun.size(); ++k)
+                    FCover->Touch(FRun[k], FRun[k + 1]);
+            }
+        } else if (FDot && !(FCover && FCover->Covered(pos, pos))) {
             p.drawLine(pos, pos);
+            if (FCover)
+                FCover->Touch(pos, pos);
+        }
         FRun.clear();
         FDot = false;
     }
+    // Lines the cover holds are left out from here on (null: none).
+    void SetCover(TCurveCover *cover) { FCover = cover; }
     QPoint pos;
 
 private:
+    // The run's points from..to as one polyline.
+    void DrawRun(qsizetype from, qsizetype to)
+    {
+        const int n = static_cast<int>(to - from + 1);
+        p.drawPolyline(FRun.constData() + from, n);
+        // The painter leaves out the last pixel of a thin polyline, and
+        // now and then a pixel where a short step turns: a solid curve
+        // gets its points drawn too, so that it passes through each.
+        if (p.pen().style() != Qt::SolidLine)
+            return;
+        if (FCover)
+            FCover->DrawPoints(FRun.constData() + from, n);
+        else
+            p.drawPoints(FRun.constData() + from, n);
+    }
+    void DrawUncovered()
+    {
+        const qsizetype lines = FRun.size() - 1;
+        for (qsizetype s = 0; s < lines;) {
+            if (FCover->Covered(FRun[s], FRun[s + 1])) {
+                ++s;
+                continue;
+            }
+            qsizetype e = s + 1;
+            while (e < lines && !FCover->Covered(FRun[e], FRun[e + 1]))
+                ++e;
+            // Lines s .. e - 1 and a neighbour on each side: points from .. to.
+            const qsizetype from = std::max<qsizetype>(s - 1, 0), to = std::min(e + 1, lines);
+            DrawRun(from, to);
+            for (qsizetype k = from; k < to; ++k)
+                FCover->Touch(FRun[k], FRun[k + 1]);
+            s = e;
+        }
+    }
+
     // Each stretch of more than four points that keep one `along` (x for a
     // column) keeps its first and last point and, between them, the points
     // of its least and greatest `across`, in the order the run meets them.
@@ -104,6 +152,7 @@ private:
     }
 
     QPainter &p;
+    TCurveCover *FCover = nullptr;
     QPolygon FRun;
     bool FDot = false; // a line of no length with nothing else drawn on
 };

@@ -436,6 +436,9 @@ private:
     void DrawCircularCurves(QPainter &c, int width);
     void DrawRectCurves(QPainter &c, int width);
     long long CurvePointCount() const;
+    // Whether what each curve draws is of one colour, without text or
+    // circles: the curves may then be drawn under a cover (CurveCover.h).
+    bool CoverableCurves() const;
     void PaintStartStop(QPainter &c);
     void PaintMarker(QPainter &c, Tmarker &marker, int width);
     void PaintStabilityMarker(QPainter &c, const Tmarker &marker);

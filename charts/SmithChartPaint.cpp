@@ -8,6 +8,7 @@
 #include "charts/AxisFormat.h"
 #include "charts/BandedPaint.h"
 #include "charts/ChartText.h"
+#include "charts/CurveCover.h"
 #include "charts/PenPos.h"
 #include "charts/SmithFormat.h"
 #include "charts/SmithGrid.h"
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -46,9 +48,9 @@ private:
 
 // A segmented curve drawn across its segments: the point at position index
 // of each segment (segments too short are passed over), joined by lines,
-// with a symbol on each point when the curve is drawn as points.
-template <typename Pixel>
-void PaintPointPerSegment(QPainter &c, TPenPos &pen, const TVectCurve &crv, int index, int width, Pixel pixel)
+// with a symbol (drawn by shape) on each point when the curve is drawn as points.
+template <typename Pixel, typename Shape>
+void PaintPointPerSegment(TPenPos &pen, const TVectCurve &crv, int index, Pixel pixel, Shape shape)
 {
     bool first = true;
     for (const TVsegment &seg : crv.FSegments) {
@@ -61,7 +63,7 @@ void PaintPointPerSegment(QPainter &c, TPenPos &pen, const TVectCurve &crv, int 
             pen.LineTo(q.x(), q.y());
         first = false;
         if (crv.Style == csPoints)
-            DrawShape(c, crv.MarkerType, q.x(), q.y(), width);
+            shape(q);
     }
 }
 
@@ -463,7 +465,27 @@ long long TSmithChart::CurvePointCount() const
 
 void TSmithChart::PaintCircularCurves(QPainter &c, int width)
 {
+    // Under a cover little is left to draw: one pass, where bands would
+    // each map and test every point again.
+    if (CoverableCurves() && TCurveCover::Applies(c, CurvePointCount())) {
+        DrawCircularCurves(c, width);
+        return;
+    }
     PaintInBands(c, CurvePointCount(), [&](QPainter &p) { DrawCircularCurves(p, width); });
+}
+
+bool TSmithChart::CoverableCurves() const
+{
+    for (int k = 0; k < CurveCount(); ++k) {
+        const TVectCurve *crv = GetCurve(k);
+        if (!crv->Enabled)
+            continue;
+        // Thin lines only: the cover knows their pixels' reach.
+        if (crv->IsCircle || (ShowSegNames && crv->SegmentCount() > 0) || std::max(LineWidth, crv->Linewidth) > 1 ||
+            (!crv->Selected && Coloured(crv->Color, clBlack) != ToQColor(crv->Color)))
+            return false;
+    }
+    return true;
 }
 
 void TSmithChart::PaintRectCurves(QPainter &c, int width)
@@ -475,24 +497,38 @@ void TSmithChart::PaintRectCurves(QPainter &c, int width)
 void TSmithChart::DrawCircularCurves(QPainter &c, int width)
 {
     const int s = std::abs(Map.w);
+    // Random data cover the plot many times over. Where the order of what a
+    // curve draws does not matter, the curves go under a cover, last first,
+    // and what it holds is not drawn.
+    const std::unique_ptr<TCurveCover> cover =
+        CoverableCurves() && TCurveCover::Applies(c, CurvePointCount()) ? std::make_unique<TCurveCover>(c) : nullptr;
+    QPainter &d = cover ? cover->Painter() : c;
     // A curve's symbols where they can be told apart, within the plot's clip.
     TShapeCells cells(QRect(Map.GraphLeftPos + 1, Map.GraphTopPos + 1, Map.GraphRightPos - Map.GraphLeftPos - 2,
                             Map.GraphBottomPos - Map.GraphTopPos - 2),
                       width);
-    for (int k = 0; k < CurveCount(); ++k) {
-        const TVectCurve *crv = GetCurve(k);
-        if (!crv->Enabled || (crv->SegmentCount() == 0 && crv->points.empty()))
-            continue;
-        CurvePen(c, *crv);
-        TPenPos pen(c);
+    const int half = ShapeHalfSize(width) + 2; // a symbol's reach with its pen
+    const auto drawCurve = [&](const TVectCurve *crv) {
+        CurvePen(d, *crv);
+        TPenPos pen(d);
+        pen.SetCover(cover.get());
         cells.Clear();
         auto pixel = [&](const Tvectorpoint &p) {
             return QPoint(OffsetPixel(Map.cx, NearestInt(s * (p.Data.r + crv->Xshift))),
                           OffsetPixel(Map.cy, -static_cast<long long>(NearestInt(s * (p.Data.i - crv->Yshift)))));
         };
+        const auto shape = [&](QPoint q) {
+            if (cover) {
+                const QRect box(q.x() - half, q.y() - half, 2 * half + 1, 2 * half + 1);
+                if (cover->Covered(box))
+                    return;
+                cover->Touch(box);
+            }
+            DrawShape(d, crv->MarkerType, q.x(), q.y(), width);
+        };
         if (crv->SegmentCount() > 0 && IndexMode() == 2) {
-            PaintPointPerSegment(c, pen, *crv, CurveIndex(), width, pixel);
-            continue;
+            PaintPointPerSegment(pen, *crv, CurveIndex(), pixel, shape);
+            return;
         }
         auto drawList = [&](const TvectorpointArray &pts, const QString *segName) {
             if (pts.empty())
@@ -500,7 +536,7 @@ void TSmithChart::DrawCircularCurves(QPainter &c, int width)
             QPoint q = pixel(pts.front());
             pen.MoveTo(q.x(), q.y());
             if (crv->Style == csPoints || crv->points.size() == 1)
-                DrawShape(c, crv->MarkerType, q.x(), q.y(), width);
+                shape(q);
             Tcomplex lastSymbol = pts.front().Data;
             for (std::size_t i = 0; i < pts.size(); ++i) {
                 const Tvectorpoint &p = pts[i];
@@ -510,26 +546,26 @@ void TSmithChart::DrawCircularCurves(QPainter &c, int width)
                     && (i == 0 || std::fabs(p.Data.r - lastSymbol.r) > 0.3
                         || std::fabs(p.Data.i - lastSymbol.i) > 0.3)
                     && cells.Take(q.x(), q.y())) {
-                    DrawShape(c, crv->MarkerType, q.x(), q.y(), width);
+                    shape(q);
                     lastSymbol = p.Data;
                 }
                 if (i == 0) {
                     pen.MoveTo(q.x(), q.y());
                     if (crv->Style == csPoints)
-                        DrawShape(c, crv->MarkerType, q.x(), q.y(), width);
+                        shape(q);
                     if (segName && ShowSegNames) {
-                        c.save();
-                        c.setBrush(Qt::NoBrush);
-                        SetPenColour(c, ToQColor(crv->Color));
-                        TextOut(c, q.x(), q.y(), *segName);
-                        c.restore();
+                        d.save();
+                        d.setBrush(Qt::NoBrush);
+                        SetPenColour(d, ToQColor(crv->Color));
+                        TextOut(d, q.x(), q.y(), *segName);
+                        d.restore();
                     }
                 }
                 if (crv->Style == csPoints) {
                     pen.MoveTo(q.x(), q.y());
-                    DrawShape(c, crv->MarkerType, q.x(), q.y(), width);
+                    shape(q);
                 } else if (crv->IsCircle) {
-                    DrawCircle(c, p.Data, QString(), ToTColor(c.pen().color()), p.Radius);
+                    DrawCircle(d, p.Data, QString(), ToTColor(d.pen().color()), p.Radius);
                 } else if (ShowFreqs && !inRange) {
                     pen.MoveTo(q.x(), q.y());
                 } else {
@@ -547,7 +583,18 @@ void TSmithChart::DrawCircularCurves(QPainter &c, int width)
         } else {
             drawList(crv->points, nullptr);
         }
+    };
+    const int n = CurveCount();
+    for (int j = 0; j < n; ++j) {
+        const TVectCurve *crv = GetCurve(cover ? n - 1 - j : j);
+        if (!crv->Enabled || (crv->SegmentCount() == 0 && crv->points.empty()))
+            continue;
+        drawCurve(crv);
+        if (cover)
+            cover->CurveDone();
     }
+    if (cover)
+        cover->Finish(c);
 }
 
 void TSmithChart::DrawRectCurves(QPainter &c, int width)
@@ -594,7 +641,8 @@ void TSmithChart::DrawRectCurves(QPainter &c, int width)
         };
         if (crv->SegmentCount() > 0 && IndexMode() == 2) {
             // One point per segment, each at its own frequency.
-            PaintPointPerSegment(c, pen, *crv, CurveIndex(), width, pixel);
+            PaintPointPerSegment(pen, *crv, CurveIndex(), pixel,
+                                 [&](QPoint q) { DrawShape(c, crv->MarkerType, q.x(), q.y(), width); });
         } else if (crv->SegmentCount() > 0) {
             for (int j = 0; j < crv->SegmentCount(); ++j) {
                 if (IndexMode() == 1 && j != CurveIndex())
