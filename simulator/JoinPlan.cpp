@@ -8,7 +8,8 @@
 #include <QHash>
 
 #include <algorithm>
-#include <set>
+#include <functional>
+#include <queue>
 #include <tuple>
 
 namespace {
@@ -58,6 +59,22 @@ TjoinPlan::TjoinPlan(const Tnet &net)
         return id;
     };
 
+    // Every vector sized once: a plan of thousands of joins would otherwise
+    // spend much of its time growing them.
+    int pinCount = 0;
+    for (int i = 0; i < net.Count(); ++i)
+        pinCount += net.Circuits(i)->Size();
+    const std::size_t most = std::size_t(std::max(pinCount, 0));
+    netIds.reserve(qsizetype(most));
+    nets.reserve(most);
+    netNames.reserve(most);
+    // A join takes one net, so there are fewer joins than nets (pins / 2).
+    Leaves.reserve(std::size_t(net.Count()));
+    Matrices.reserve(std::size_t(net.Count()) + most / 2);
+    order.reserve(Matrices.capacity());
+    pinNets.reserve(Matrices.capacity());
+    Steps.reserve(most / 2);
+
     for (int i = 0; i < net.Count(); ++i) {
         Tcircuit *c = net.Circuits(i);
         if (c->Disabled() || c->Size() < 1)
@@ -81,9 +98,13 @@ TjoinPlan::TjoinPlan(const Tnet &net)
         if (nets[id].count != 2)
             throw ETrellinError(("Net \"" + netNames[id] + "\" has a single pin").toStdString());
 
-    // The join candidates: (pins left, place of the earlier pin, its number, net).
+    // The join candidates: (pins left, place of the earlier pin, its number,
+    // net), the least first. A net taken out (its element joined) or queued
+    // again stays in the heap; an entry no longer its net's key is passed
+    // over when it comes up. Keys are unique (the net is in them), so the
+    // joins come in the order of the least key, as from an ordered set.
     using Tkey = std::tuple<int, int, int, int>;
-    std::set<Tkey> queue;
+    std::priority_queue<Tkey, std::vector<Tkey>, std::greater<Tkey>> queue;
     std::vector<Tkey> keyOf(nets.size());
     std::vector<char> queued(nets.size(), 0);
     const auto earlier = [&](const Tpin &x, const Tpin &y) {
@@ -102,13 +123,19 @@ TjoinPlan::TjoinPlan(const Tnet &net)
         const Tpin &p = earlier(n.pin[0], n.pin[1]) ? n.pin[0] : n.pin[1];
         keyOf[std::size_t(id)] = {cost, order[std::size_t(p.matrix)], p.pos, id};
         queued[std::size_t(id)] = 1;
-        queue.insert(keyOf[std::size_t(id)]);
+        queue.push(keyOf[std::size_t(id)]);
     };
-    const auto dequeue = [&](int id) {
-        if (queued[std::size_t(id)]) {
-            queue.erase(keyOf[std::size_t(id)]);
-            queued[std::size_t(id)] = 0;
+    const auto dequeue = [&](int id) { queued[std::size_t(id)] = 0; };
+    // Drops the entries passed over from the top; false when none is left.
+    const auto current = [&] {
+        while (!queue.empty()) {
+            const Tkey &top = queue.top();
+            const std::size_t id = std::size_t(std::get<3>(top));
+            if (queued[id] && keyOf[id] == top)
+                return true;
+            queue.pop();
         }
+        return false;
     };
     for (int id = 0; id < int(nets.size()); ++id)
         enqueue(id);
@@ -135,8 +162,10 @@ TjoinPlan::TjoinPlan(const Tnet &net)
     };
 
     int nextOrder = net.Count();
-    while (!queue.empty()) {
-        const int id = std::get<3>(*queue.begin());
+    std::vector<int> resultNets;
+    std::vector<Tpin> from;
+    while (current()) {
+        const int id = std::get<3>(queue.top());
         const TnetPins joined = nets[std::size_t(id)];
         const bool firstEarlier = earlier(joined.pin[0], joined.pin[1]);
         const Tpin p = firstEarlier ? joined.pin[0] : joined.pin[1];
@@ -150,8 +179,8 @@ TjoinPlan::TjoinPlan(const Tnet &net)
                 dequeue(n);
 
         // The result's pins: A's but the joined ones, then B's.
-        std::vector<int> resultNets;
-        std::vector<Tpin> from;
+        resultNets.clear();
+        from.clear();
         for (int k = 0; k < sizeOf(A); ++k)
             if (k != p.pos && !(inner && k == q.pos)) {
                 resultNets.push_back(pinNets[std::size_t(A)][std::size_t(k)]);
@@ -179,7 +208,7 @@ TjoinPlan::TjoinPlan(const Tnet &net)
                     break;
                 }
         nets[std::size_t(id)] = {};
-        pinNets.push_back(std::move(resultNets));
+        pinNets.push_back(resultNets);
         for (int n : pinNets[std::size_t(R)])
             enqueue(n);
     }
@@ -300,6 +329,7 @@ void TjoinPlan::PlanRun()
     };
 
     // Each final matrix's tree, children before their join.
+    Run.reserve(Steps.size() + std::size_t(leaves));
     std::vector<std::pair<int, bool>> stack;
     for (int m = 0; m < int(Matrices.size()); ++m) {
         if (Final[std::size_t(m)] != m)
