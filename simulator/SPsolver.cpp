@@ -18,7 +18,6 @@
 #include <cmath>
 #include <exception>
 #include <mutex>
-#include <memory>
 #include <thread>
 #include <unordered_map>
 
@@ -499,13 +498,8 @@ void Tspsolver::SolveSweep()
 {
     const int M = int(FreqList.size());
     const int P = int(FportOf.size());
-    // Each thread makes the matrices of the blocks it solves, in a block of
-    // memory of its own: thousands of small allocations, and the first
-    // touch of their pages, would be a serial part of every sweep.
     Results.clear();
     Nresults.clear();
-    Results.resize(std::size_t(M));
-    Nresults.resize(Fnoise ? std::size_t(M) : 0);
     if (M == 0)
         return;
 
@@ -521,7 +515,7 @@ void Tspsolver::SolveSweep()
         std::vector<std::unique_ptr<Tcircuit>> copies;
         std::vector<double> frequencies;
         TjoinWork work;
-        TMatrixAllocator storage; // for the port matrices
+        TMatrixAllocator storage; // of the port matrices
     };
     const auto shared = [&](const Tcircuit *e) { return e->Inserted() >= 0 || (!Fnoise && e->HasLanesSP()); };
     // The closed forms of the elements evaluated that way, read once.
@@ -554,6 +548,18 @@ void Tspsolver::SolveSweep()
             break; // the elements run on the calling thread only
         threads.push_back(std::move(t));
     }
+    // Each thread makes the port matrices of the blocks it solves, in a
+    // memory block of its own on huge pages: thousands of heap matrices
+    // would be a serial part of the sweep, and each of their fresh small
+    // pages costs a fault (on a virtual machine about as long as a
+    // frequency's joins on a short ladder), where a huge page costs one.
+    // A thread may solve any share of the blocks: each reserves room for
+    // all (address space only; pages are taken as they are touched).
+    Results.resize(std::size_t(M));
+    Nresults.resize(Fnoise ? std::size_t(M) : 0);
+    constexpr std::size_t kHugePage = std::size_t(2) << 20;
+    const std::size_t bytes = std::max(kHugePage, std::size_t(M) * std::size_t(P) * std::size_t(P) *
+                                                      sizeof(Tcomplex) * (Fnoise ? 2 : 1));
     for (Tthread &t : threads) {
         t.frequencies.resize(std::size_t(lanes));
         TleafMatrices constants(t.leaves, Fnoise, lanes);
@@ -582,8 +588,6 @@ void Tspsolver::SolveSweep()
     std::atomic<bool> stop{false};
     std::mutex m;
     std::exception_ptr failure;
-    // Room for every matrix: a thread may solve any share of the blocks.
-    const std::size_t bytes = std::size_t(M) * std::size_t(P) * std::size_t(P) * sizeof(Tcomplex) * (Fnoise ? 2 : 1);
     const auto run = [&](Tthread &t) {
         try {
             t.storage = TMatrixAllocator(TMemoryBlock::Make(bytes));
