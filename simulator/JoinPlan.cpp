@@ -8,7 +8,8 @@
 #include <QHash>
 
 #include <algorithm>
-#include <set>
+#include <functional>
+#include <queue>
 #include <tuple>
 
 namespace {
@@ -33,11 +34,26 @@ struct TnetPins {
 
 TjoinPlan::TjoinPlan(const Tnet &net)
 {
+    // Room for the tables and the planning's own vectors (a few hundred
+    // bytes a pin; a request beyond it goes to the heap). Only the pages
+    // touched are taken.
+    int pinCount = 0;
+    for (int i = 0; i < net.Count(); ++i)
+        pinCount += net.Circuits(i)->Size();
+    const std::size_t most = std::size_t(std::max(pinCount, 0));
+    const TBlockAllocator<char> storage(TMemoryBlock::Make(std::max(std::size_t(2) << 20, 512 * most)));
+    Matrices = TplanVector<Tmatrix>(storage);
+    Steps = TplanVector<Tstep>(storage);
+    PinNets = TplanVector<TplanVector<int>>(storage);
+    Final = TplanVector<int>(storage);
+    Run = TplanVector<Trun>(storage);
+    Constant = TplanVector<char>(storage);
+
     QHash<QString, int> netIds;
-    std::vector<TnetPins> nets;
-    std::vector<QString> netNames;
-    std::vector<std::vector<int>> pinNets; // per matrix: the net of each pin
-    std::vector<int> order;                // per matrix: its place in the pin ordering
+    TplanVector<TnetPins> nets(storage);
+    TplanVector<QString> netNames(storage);
+    TplanVector<TplanVector<int>> pinNets(storage); // per matrix: the net of each pin
+    TplanVector<int> order(storage);                // per matrix: its place in the pin ordering
     std::vector<int> portNet;
 
     const auto addPin = [&](const QString &name, Tpin pin) {
@@ -58,6 +74,18 @@ TjoinPlan::TjoinPlan(const Tnet &net)
         return id;
     };
 
+    // Every vector sized once: a plan of thousands of joins would otherwise
+    // spend much of its time growing them.
+    netIds.reserve(qsizetype(most));
+    nets.reserve(most);
+    netNames.reserve(most);
+    // A join takes one net, so there are fewer joins than nets (pins / 2).
+    Leaves.reserve(std::size_t(net.Count()));
+    Matrices.reserve(std::size_t(net.Count()) + most / 2);
+    order.reserve(Matrices.capacity());
+    pinNets.reserve(Matrices.capacity());
+    Steps.reserve(most / 2);
+
     for (int i = 0; i < net.Count(); ++i) {
         Tcircuit *c = net.Circuits(i);
         if (c->Disabled() || c->Size() < 1)
@@ -72,7 +100,7 @@ TjoinPlan::TjoinPlan(const Tnet &net)
         Matrices.push_back({c->Size(), m, 0});
         MaxSize = std::max(MaxSize, c->Size());
         order.push_back(i);
-        std::vector<int> pins;
+        TplanVector<int> pins(storage);
         for (int p = 1; p <= c->Size(); ++p)
             pins.push_back(addPin(c->getNode(p)->Name, {m, p - 1}));
         pinNets.push_back(std::move(pins));
@@ -81,11 +109,18 @@ TjoinPlan::TjoinPlan(const Tnet &net)
         if (nets[id].count != 2)
             throw ETrellinError(("Net \"" + netNames[id] + "\" has a single pin").toStdString());
 
-    // The join candidates: (pins left, place of the earlier pin, its number, net).
+    // The join candidates: (pins left, place of the earlier pin, its number,
+    // net), the least first. A net taken out (its element joined) or queued
+    // again stays in the heap; an entry no longer its net's key is passed
+    // over when it comes up. Keys are unique (the net is in them), so the
+    // joins come in the order of the least key, as from an ordered set.
     using Tkey = std::tuple<int, int, int, int>;
-    std::set<Tkey> queue;
-    std::vector<Tkey> keyOf(nets.size());
-    std::vector<char> queued(nets.size(), 0);
+    // A join queues the nets of its result again: about two entries a net.
+    TplanVector<Tkey> heap(storage);
+    heap.reserve(2 * nets.size());
+    std::priority_queue<Tkey, TplanVector<Tkey>, std::greater<Tkey>> queue(std::greater<Tkey>(), std::move(heap));
+    TplanVector<Tkey> keyOf(nets.size(), Tkey{}, storage);
+    TplanVector<char> queued(nets.size(), 0, storage);
     const auto earlier = [&](const Tpin &x, const Tpin &y) {
         const int ox = order[std::size_t(x.matrix)], oy = order[std::size_t(y.matrix)];
         return ox != oy ? ox < oy : x.pos < y.pos;
@@ -102,13 +137,19 @@ TjoinPlan::TjoinPlan(const Tnet &net)
         const Tpin &p = earlier(n.pin[0], n.pin[1]) ? n.pin[0] : n.pin[1];
         keyOf[std::size_t(id)] = {cost, order[std::size_t(p.matrix)], p.pos, id};
         queued[std::size_t(id)] = 1;
-        queue.insert(keyOf[std::size_t(id)]);
+        queue.push(keyOf[std::size_t(id)]);
     };
-    const auto dequeue = [&](int id) {
-        if (queued[std::size_t(id)]) {
-            queue.erase(keyOf[std::size_t(id)]);
-            queued[std::size_t(id)] = 0;
+    const auto dequeue = [&](int id) { queued[std::size_t(id)] = 0; };
+    // Drops the entries passed over from the top; false when none is left.
+    const auto current = [&] {
+        while (!queue.empty()) {
+            const Tkey &top = queue.top();
+            const std::size_t id = std::size_t(std::get<3>(top));
+            if (queued[id] && keyOf[id] == top)
+                return true;
+            queue.pop();
         }
+        return false;
     };
     for (int id = 0; id < int(nets.size()); ++id)
         enqueue(id);
@@ -135,8 +176,10 @@ TjoinPlan::TjoinPlan(const Tnet &net)
     };
 
     int nextOrder = net.Count();
-    while (!queue.empty()) {
-        const int id = std::get<3>(*queue.begin());
+    std::vector<int> resultNets;
+    std::vector<Tpin> from;
+    while (current()) {
+        const int id = std::get<3>(queue.top());
         const TnetPins joined = nets[std::size_t(id)];
         const bool firstEarlier = earlier(joined.pin[0], joined.pin[1]);
         const Tpin p = firstEarlier ? joined.pin[0] : joined.pin[1];
@@ -150,8 +193,8 @@ TjoinPlan::TjoinPlan(const Tnet &net)
                 dequeue(n);
 
         // The result's pins: A's but the joined ones, then B's.
-        std::vector<int> resultNets;
-        std::vector<Tpin> from;
+        resultNets.clear();
+        from.clear();
         for (int k = 0; k < sizeOf(A); ++k)
             if (k != p.pos && !(inner && k == q.pos)) {
                 resultNets.push_back(pinNets[std::size_t(A)][std::size_t(k)]);
@@ -179,7 +222,7 @@ TjoinPlan::TjoinPlan(const Tnet &net)
                     break;
                 }
         nets[std::size_t(id)] = {};
-        pinNets.push_back(std::move(resultNets));
+        pinNets.emplace_back(resultNets.begin(), resultNets.end(), storage);
         for (int n : pinNets[std::size_t(R)])
             enqueue(n);
     }
@@ -300,6 +343,7 @@ void TjoinPlan::PlanRun()
     };
 
     // Each final matrix's tree, children before their join.
+    Run.reserve(Steps.size() + std::size_t(leaves));
     std::vector<std::pair<int, bool>> stack;
     for (int m = 0; m < int(Matrices.size()); ++m) {
         if (Final[std::size_t(m)] != m)
@@ -398,13 +442,13 @@ void SolveAtOnce(const TjoinPlan &plan, std::size_t k, int f, const Tcomplex *co
     std::vector<int> partner(pins, -1), block(pins, 0);
     std::vector<int> firstPin(std::size_t(plan.NetCount), -1);
     std::vector<int> facing(std::size_t(plan.NetCount), -1);
-    const std::vector<int> &finalNets = plan.PinNets[std::size_t(F)];
+    const TplanVector<int> &finalNets = plan.PinNets[std::size_t(F)];
     for (std::size_t r = 0; r < finalNets.size(); ++r)
         facing[std::size_t(finalNets[r])] = int(r);
     const int Q = int(finalNets.size());
     std::vector<int> portPin(std::size_t(Q), -1);
     for (std::size_t i = 0; i < parts.size(); ++i) {
-        const std::vector<int> &nets = plan.PinNets[std::size_t(parts[i].id)];
+        const TplanVector<int> &nets = plan.PinNets[std::size_t(parts[i].id)];
         for (std::size_t pos = 0; pos < nets.size(); ++pos) {
             const int u = parts[i].first + int(pos), net = nets[pos];
             block[std::size_t(u)] = int(i);

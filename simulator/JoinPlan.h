@@ -33,12 +33,19 @@
 // some hundreds of pins at that point, keeps the pairwise joins' numbers.
 
 #include "numeric/Complex.h"
+#include "numeric/MemoryBlock.h"
 
 #include <cstddef>
 #include <vector>
 
 class Tcircuit;
 class Tnet;
+
+// The plan's tables lie in one memory block on huge pages: a plan of
+// thousands of joins fills a megabyte or more of fresh memory on every
+// solve, and page by page that costs more than planning it.
+template <typename T>
+using TplanVector = std::vector<T, TBlockAllocator<T>>;
 
 class TjoinPlan {
 public:
@@ -67,12 +74,12 @@ public:
 
     std::vector<Tcircuit *> Leaves; // the elements joined, in netlist order
     std::vector<Tcircuit *> Ports;  // the port elements, in netlist order
-    std::vector<Tmatrix> Matrices;  // leaves first, then the join results
-    std::vector<Tstep> Steps;
+    TplanVector<Tmatrix> Matrices; // leaves first, then the join results
+    TplanVector<Tstep> Steps;
     // Per matrix: the net of each pin, and the join result it ends in (itself
     // when it is never joined again).
-    std::vector<std::vector<int>> PinNets;
-    std::vector<int> Final;
+    TplanVector<TplanVector<int>> PinNets;
+    TplanVector<int> Final;
     int NetCount = 0;
     // For each port element: the pin its pin meets once every join is done.
     // A pin of another port k is given as matrix -1 - k.
@@ -92,9 +99,9 @@ public:
         int nA = 0, nB = 0, a = 0, b = 0;
         std::size_t atA = 0, atB = 0, atR = 0;
     };
-    std::vector<Trun> Run;
+    TplanVector<Trun> Run;
     // Per leaf: whether its matrices never change (the solver's own parts).
-    std::vector<char> Constant;
+    TplanVector<char> Constant;
     std::size_t RunConstants = 0;
     std::size_t RunWorkspace = 0;
 

@@ -3,6 +3,7 @@
 #include "numeric/CMatrixVector.h"
 #include "numeric/Errors.h"
 #include "numeric/JoinKernels.h"
+#include "numeric/MemoryBlock.h"
 #include "numeric/NetworkParams.h"
 #include "platform/ParallelFor.h"
 #include "simulator/NetList.h"
@@ -190,6 +191,7 @@ Tcircuit *Tspsolver::Findport(int p) const
 
 void Tspsolver::dropConnections()
 {
+    Frenamed.clear();
     if (!Subnet)
         return;
     Tnet &net = *Subnet;
@@ -226,10 +228,31 @@ void Tspsolver::dropConnections()
     net.insertedNodes = 0;
 }
 
+void Tspsolver::UndoAuxiliaries()
+{
+    Tnet &net = *Subnet;
+    for (auto it = Frenamed.rbegin(); it != Frenamed.rend(); ++it)
+        it->first->Name = it->second;
+    Frenamed.clear();
+    std::vector<Tcircuit *> inserted;
+    for (int i = 0; i < net.Count(); ++i)
+        if (Tcircuit *c = net.Circuits(i); c->Inserted() >= 0) {
+            c->SetOriginal(false);
+            inserted.push_back(c);
+        }
+    net.removeCircuits(inserted);
+    net.inserted = 0;
+    net.insertedNodes = 0;
+}
+
 void Tspsolver::InsertAuxiliaries()
 {
     Tnet &net = *Subnet;
     TpinIndex index = IndexOf(net);
+    const auto rename = [&](Tnode *pin, const QString &name) {
+        Frenamed.emplace_back(pin, pin->Name);
+        index.Rename(pin, name);
+    };
     int place = net.Count();
     const auto insert = [&](std::unique_ptr<Tcircuit> c) {
         c->SetOriginal(true);
@@ -256,7 +279,7 @@ void Tspsolver::InsertAuxiliaries()
                 Tnode *g = ground->getNode(1);
                 freshName(g);
                 ground->setNode(1, g->Name, false);
-                index.Rename(pin, g->Name);
+                rename(pin, g->Name);
                 insert(std::move(ground));
             }
             // A net of m pins becomes a chain of m - 2 tees, two pins at a time.
@@ -275,8 +298,8 @@ void Tspsolver::InsertAuxiliaries()
                 tee->setNode(1, name, false);
                 freshName(tee->getNode(2));
                 freshName(tee->getNode(3));
-                index.Rename(first, tee->getNode(2)->Name);
-                index.Rename(other, tee->getNode(3)->Name);
+                rename(first, tee->getNode(2)->Name);
+                rename(other, tee->getNode(3)->Name);
                 first = insert(std::move(tee))->getNode(1);
             }
             // A pin that nothing else touches gets an open.
@@ -422,7 +445,7 @@ void Tspsolver::solve(const Tdoublearray &frequencies, bool Noise)
     HasNresults = false;
     const auto restore = [this] {
         Subnet->getDroppedCircuits(nlist.get());
-        dropConnections();
+        UndoAuxiliaries();
         Fplan = TjoinPlan();
         Fwork = TjoinWork();
     };
@@ -475,8 +498,8 @@ void Tspsolver::SolveSweep()
 {
     const int M = int(FreqList.size());
     const int P = int(FportOf.size());
-    Results.assign(std::size_t(M), TCmatrix(P));
-    Nresults.assign(Fnoise ? std::size_t(M) : 0, TCmatrix(P));
+    Results.clear();
+    Nresults.clear();
     if (M == 0)
         return;
 
@@ -492,6 +515,7 @@ void Tspsolver::SolveSweep()
         std::vector<std::unique_ptr<Tcircuit>> copies;
         std::vector<double> frequencies;
         TjoinWork work;
+        TMatrixAllocator storage; // of the port matrices
     };
     const auto shared = [&](const Tcircuit *e) { return e->Inserted() >= 0 || (!Fnoise && e->HasLanesSP()); };
     // The closed forms of the elements evaluated that way, read once.
@@ -524,6 +548,18 @@ void Tspsolver::SolveSweep()
             break; // the elements run on the calling thread only
         threads.push_back(std::move(t));
     }
+    // Each thread makes the port matrices of the blocks it solves, in a
+    // memory block of its own on huge pages: thousands of heap matrices
+    // would be a serial part of the sweep, and each of their fresh small
+    // pages costs a fault (on a virtual machine about as long as a
+    // frequency's joins on a short ladder), where a huge page costs one.
+    // A thread may solve any share of the blocks: each reserves room for
+    // all (address space only; pages are taken as they are touched).
+    Results.resize(std::size_t(M));
+    Nresults.resize(Fnoise ? std::size_t(M) : 0);
+    constexpr std::size_t kHugePage = std::size_t(2) << 20;
+    const std::size_t bytes = std::max(kHugePage, std::size_t(M) * std::size_t(P) * std::size_t(P) *
+                                                      sizeof(Tcomplex) * (Fnoise ? 2 : 1));
     for (Tthread &t : threads) {
         t.frequencies.resize(std::size_t(lanes));
         TleafMatrices constants(t.leaves, Fnoise, lanes);
@@ -538,8 +574,14 @@ void Tspsolver::SolveSweep()
         TleafMatrices leaves(t.leaves, Fnoise, lanes, &forms);
         leaves.Frequencies = t.frequencies.data();
         RunJoinPlan(Fplan, leaves, t.work);
-        for (int f = 0; f < size; ++f)
-            ReadPorts(t.work, f, Results[std::size_t(first + f)], Fnoise ? &Nresults[std::size_t(first + f)] : nullptr);
+        for (int f = 0; f < size; ++f) {
+            TCmatrix &S = Results[std::size_t(first + f)];
+            TCmatrix *N = Fnoise ? &Nresults[std::size_t(first + f)] : nullptr;
+            S = TCmatrix(P, t.storage);
+            if (N)
+                *N = TCmatrix(P, t.storage);
+            ReadPorts(t.work, f, S, N);
+        }
     };
 
     std::atomic<int> next{0};
@@ -548,6 +590,7 @@ void Tspsolver::SolveSweep()
     std::exception_ptr failure;
     const auto run = [&](Tthread &t) {
         try {
+            t.storage = TMatrixAllocator(TMemoryBlock::Make(bytes));
             for (int k = next++; k < blocks && !stop; k = next++)
                 solveBlock(t, k * lanes);
         } catch (...) {
@@ -563,8 +606,14 @@ void Tspsolver::SolveSweep()
     run(threads[0]);
     for (std::thread &t : pool)
         t.join();
-    if (failure)
+    if (failure) {
+        // The frequencies not solved keep zeros, as their matrices had before.
+        for (TCmatrixList *list : {&Results, &Nresults})
+            for (TCmatrix &matrix : *list)
+                if (matrix.GetRows() != P)
+                    matrix = TCmatrix(P);
         std::rethrow_exception(failure);
+    }
 }
 
 // ---------------------------------------------------------------- results

@@ -33,8 +33,11 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 class TSweep;
+class Tnode;
 class Tnet;
 class TnodeList;
 class Tcircuit;
@@ -98,6 +101,10 @@ private:
     void Prepare();
     // Puts a short on each "GND" pin, tees on shared nets and opens on lone pins.
     void InsertAuxiliaries();
+    // Takes out what InsertAuxiliaries put in, renames undone from its log:
+    // dropConnections without the search for each auxiliary's neighbours,
+    // for a netlist that lost no element since.
+    void UndoAuxiliaries();
     // The port element of each port number and the reference impedances.
     void FindPorts();
     // The port matrices of lane `lane` of the joined matrices.
@@ -108,4 +115,6 @@ private:
     std::vector<int> FportOf;   // port number - 1 -> index into Fplan.Ports
     bool Frenormalise = false;
     TjoinWork Fwork;
+    // Each pin InsertAuxiliaries renamed and its name before, in order.
+    std::vector<std::pair<Tnode *, QString>> Frenamed;
 };

@@ -597,6 +597,16 @@ TEST(Solver, AuxiliaryElementsAndTheirRemoval)
     EXPECT_EQ(net.Count(), count);
     EXPECT_EQ(PinNames(net), before);
     EXPECT_EQ(net.inserted, 0);
+
+    // A whole solve takes them out by undoing its own renames, with a
+    // disabled part (out of the netlist while it solves, back at the end).
+    Place<Tresistor>(net, {"c", "GND"}, {{"R", 40}})->SetDisabled(true);
+    const std::multiset<QString> withDisabled = PinNames(net);
+    solver.solve(Tdoublearray{1e9, 2e9}, false);
+    EXPECT_EQ(net.Count(), count + 1);
+    EXPECT_EQ(PinNames(net), withDisabled);
+    EXPECT_EQ(net.inserted, 0);
+    EXPECT_EQ(net.insertedNodes, 0);
 }
 
 TEST(Solver, FailuresLeaveTheNetlistAsItWas)
