@@ -27,11 +27,11 @@
 #include "shell/ProjectTree.h"
 #include "shell/ShellGlobals.h"
 
-#include <QPointer>
 #include <QAction>
 #include <QComboBox>
 #include <QCursor>
 #include <QMenu>
+#include <QPointer>
 #include <QTabWidget>
 #include <QToolBar>
 

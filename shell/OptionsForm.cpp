@@ -207,7 +207,10 @@ TOptionsForm::TOptionsForm(TIniFile &ini, QWidget *parent) : QDialog(parent), FI
     CapRBW->setChecked(FIni.ReadBool(Options, QStringLiteral("CapRBW"), false));
     CapAtten->setChecked(FIni.ReadBool(Options, QStringLiteral("CapAtten"), false));
     UseFirstCurve->setChecked(FIni.ReadBool(Options, QStringLiteral("UseFirstCurve"), true));
-    ApplyButtonClick();
+    // The window shows these settings since its start (and the user may have
+    // changed some there since, the status bar's Normalised): made later,
+    // the dialog applies nothing until asked to.
+    ApplyButton->setEnabled(false);
 }
 
 TOptionsForm *TheOptionsForm()

@@ -47,7 +47,12 @@ TEST(OptionsForm, OkAppliesAndTheValuesAreKeptAtTheEnd)
     EXPECT_EQ(again.FreqRes, 7);
     EXPECT_FALSE(again.Action("StatusBar/Normalised")->isChecked());
     EXPECT_EQ(OptionsForm, nullptr);
+    // Made after the status bar's Normalised was switched, the dialog leaves it as the user set it.
+    again.Action("StatusBar/Normalised")->setChecked(true);
     EXPECT_EQ(TheOptionsForm()->StatsPoints->value(), 250);
+    EXPECT_TRUE(again.Normalised);
+    EXPECT_TRUE(again.Action("StatusBar/Normalised")->isChecked());
+    EXPECT_FALSE(OptionsForm->ApplyButton->isEnabled());
 }
 
 TEST(OptionsForm, CancelPutsEveryControlBack)
