@@ -4,14 +4,18 @@
 #include <QFile>
 #include <QIcon>
 #include <QIconEngine>
+#include <QImage>
 #include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
 #include <QProxyStyle>
 #include <QSet>
+#include <QStyleOption>
 
 #include <algorithm>
+#include <functional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -123,9 +127,105 @@ private:
     QIcon FIcon;
 };
 
+// The raster painter hands a blend of 96 spans or more to its thread pool
+// and waits for it; a long line comes to it as one span a pixel. A tool
+// bar's or tab page's frame drawn whole across the window so started eight
+// threads at the first paint, for a few thousand pixels. These pictures are
+// the same all along their middle: they are drawn small, once, and laid out
+// from their corners, edges and middle in pieces of fewer rows than that.
+constexpr int kPieceRows = 64;
+
+// Draws what draw puts in target from a copy drawn (2 margin + 1) pixels
+// wide (when alongX) and high (when alongY): its middle column and row
+// stretched across the rest. Only for pictures whose middle is the same all
+// along: a test holds each use to the picture drawn whole.
+void DrawStretched(QPainter &painter, const QRect &target, int margin, bool alongX, bool alongY,
+                   const std::function<void(QPainter &, const QRect &)> &draw)
+{
+    const int w = alongX ? 2 * margin + 1 : target.width();
+    const int h = alongY ? 2 * margin + 1 : target.height();
+    QImage small(w, h, QImage::Format_ARGB32_Premultiplied);
+    small.fill(Qt::transparent);
+    {
+        QPainter p(&small);
+        p.setFont(painter.font());
+        draw(p, QRect(0, 0, w, h));
+    }
+    // Source and target spans of one axis: the near edge, the middle, the far edge.
+    struct TSpan {
+        int from, length, to, toLength;
+    };
+    const auto spans = [margin](bool stretched, int whole, int smallLength) {
+        std::vector<TSpan> out;
+        if (!stretched)
+            return std::vector<TSpan>{{0, smallLength, 0, whole}};
+        out.push_back({0, margin, 0, margin});
+        out.push_back({margin, 1, margin, whole - 2 * margin});
+        out.push_back({margin + 1, margin, whole - margin, margin});
+        return out;
+    };
+    for (const TSpan &x : spans(alongX, target.width(), w))
+        for (const TSpan &y : spans(alongY, target.height(), h))
+            for (int done = 0; done < y.toLength; done += kPieceRows) {
+                const int rows = std::min(kPieceRows, y.toLength - done);
+                // A stretched row is the same source row; an edge's rows are its own.
+                const int sourceRow = y.length == 1 ? y.from : y.from + done;
+                const int sourceRows = y.length == 1 ? 1 : rows;
+                painter.drawImage(QRect(target.x() + x.to, target.y() + y.to + done, x.toLength, rows), small,
+                                  QRect(x.from, sourceRow, x.length, sourceRows));
+            }
+}
+
+// Whether a picture may be laid out from pieces on this painter: whole
+// device pixels, no turn or scale.
+bool Piecewise(const QPainter *painter)
+{
+    return painter && painter->device() && painter->device()->devicePixelRatio() == 1 &&
+           painter->transform().type() <= QTransform::TxTranslate;
+}
+
+constexpr int kFrameMargin = 8;
+
 class TShellStyle : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
+
+    // A tool bar's background is the same all along the bar.
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        const auto *bar = qstyleoption_cast<const QStyleOptionToolBar *>(option);
+        const bool alongX = bar && (bar->state & State_Horizontal);
+        const QRect r = option ? option->rect : QRect();
+        if (element != CE_ToolBar || !bar || !Piecewise(painter) ||
+            (alongX ? r.width() : r.height()) <= 2 * kFrameMargin + 1) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        DrawStretched(*painter, r, kFrameMargin, alongX, !alongX, [&](QPainter &p, const QRect &piece) {
+            QStyleOptionToolBar small(*bar);
+            small.rect = piece;
+            QProxyStyle::drawControl(element, &small, &p, widget);
+        });
+    }
+
+    // A tab page's frame is the same all along its sides and middle.
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override
+    {
+        const auto *frame = qstyleoption_cast<const QStyleOptionTabWidgetFrame *>(option);
+        const QRect r = option ? option->rect : QRect();
+        if (element != PE_FrameTabWidget || !frame || !Piecewise(painter) || r.width() <= 2 * kFrameMargin + 1 ||
+            r.height() <= 2 * kFrameMargin + 1) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            return;
+        }
+        DrawStretched(*painter, r, kFrameMargin, true, true, [&](QPainter &p, const QRect &piece) {
+            QStyleOptionTabWidgetFrame small(*frame);
+            small.rect = piece;
+            QProxyStyle::drawPrimitive(element, &small, &p, widget);
+        });
+    }
 
     QIcon standardIcon(StandardPixmap sp, const QStyleOption *option, const QWidget *widget) const override
     {

@@ -8,12 +8,20 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QMainWindow>
+#include <QPainter>
 #include <QImage>
+#include <QLinearGradient>
 #include <QMetaEnum>
 #include <QPixmap>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QStyleOptionToolBar>
+#include <QToolBar>
 
+#include <functional>
 #include <memory>
 
 TEST(ShellStyle, IconsReadWithoutPluginsMatchTheWrappedStyle)
@@ -51,4 +59,94 @@ TEST(ShellStyle, IconsReadWithoutPluginsMatchTheWrappedStyle)
                     }
         }
     }
+}
+
+namespace {
+
+// A background of many colours, so that a picture's translucent pixels must
+// blend with it as the wrapped style's do.
+QImage Background(QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&image);
+    QLinearGradient g(0, 0, size.width(), size.height());
+    g.setColorAt(0, QColor(0x40, 0x80, 0xC0));
+    g.setColorAt(1, QColor(0xE0, 0x60, 0x20));
+    p.fillRect(image.rect(), g);
+    return image;
+}
+
+// What style draws through paint over the background, within a margin.
+QImage Drawn(const QStyle &style, QSize size, const std::function<void(const QStyle &, QPainter &)> &paint)
+{
+    QImage image = Background(size);
+    QPainter p(&image);
+    paint(style, p);
+    return image;
+}
+
+} // namespace
+
+// The program's style lays a tool bar's background along the bar, and a
+// tab page's frame along its sides, from a small copy: the same pixels as
+// the wrapped style drawing them whole, for every side of the window and
+// place among the bars, every tab position, over any background.
+TEST(ShellStyle, ToolBarsAndTabPageFramesAreTheWrappedStylesPixelForPixel)
+{
+    const QString name = QApplication::style()->name();
+    const std::unique_ptr<QStyle> own(NewShellStyle(name));
+    const std::unique_ptr<QStyle> base(QStyleFactory::create(name));
+    ASSERT_TRUE(base);
+    QMainWindow window;
+    QToolBar *bar = window.addToolBar("Tools");
+    for (const Qt::ToolBarArea area :
+         {Qt::TopToolBarArea, Qt::BottomToolBarArea, Qt::LeftToolBarArea, Qt::RightToolBarArea})
+        for (const auto position : {QStyleOptionToolBar::Beginning, QStyleOptionToolBar::Middle,
+                                    QStyleOptionToolBar::End, QStyleOptionToolBar::OnlyOne})
+            for (const int length : {12, 100, 1100}) {
+                SCOPED_TRACE(QString("tool bar: area %1 position %2 length %3")
+                                 .arg(int(area))
+                                 .arg(int(position))
+                                 .arg(length)
+                                 .toStdString());
+                const bool alongX = area == Qt::TopToolBarArea || area == Qt::BottomToolBarArea;
+                QStyleOptionToolBar option;
+                option.initFrom(bar);
+                option.toolBarArea = area;
+                option.positionOfLine = position;
+                option.state = alongX ? (option.state | QStyle::State_Horizontal)
+                                      : (option.state & ~QStyle::State_Horizontal);
+                option.rect = alongX ? QRect(3, 2, length, 31) : QRect(2, 3, 31, length);
+                const QSize size = alongX ? QSize(length + 8, 38) : QSize(38, length + 8);
+                const auto paint = [&](const QStyle &style, QPainter &p) {
+                    style.drawControl(QStyle::CE_ToolBar, &option, &p, bar);
+                };
+                const QImage theirs = Drawn(*base, size, paint);
+                EXPECT_EQ(Drawn(*own, size, paint), theirs);
+                EXPECT_NE(theirs, Background(size)); // the bar draws something
+            }
+
+    QTabWidget tabs;
+    tabs.addTab(new QWidget, "Page");
+    for (const QTabBar::Shape shape : {QTabBar::RoundedNorth, QTabBar::RoundedSouth, QTabBar::RoundedWest,
+                                       QTabBar::RoundedEast, QTabBar::TriangularNorth})
+        for (const QSize frame : {QSize(14, 12), QSize(40, 30), QSize(300, 200), QSize(900, 420)}) {
+            SCOPED_TRACE(QString("tab frame: shape %1 size %2 x %3")
+                             .arg(int(shape))
+                             .arg(frame.width())
+                             .arg(frame.height())
+                             .toStdString());
+            QStyleOptionTabWidgetFrame option;
+            option.initFrom(&tabs);
+            option.shape = shape;
+            option.tabBarSize = QSize(60, 24);
+            option.rect = QRect(QPoint(5, 4), frame);
+            const QSize size = frame + QSize(10, 8);
+            const auto paint = [&](const QStyle &style, QPainter &p) {
+                style.drawPrimitive(QStyle::PE_FrameTabWidget, &option, &p, &tabs);
+            };
+            const QImage theirs = Drawn(*base, size, paint);
+            EXPECT_EQ(Drawn(*own, size, paint), theirs);
+            EXPECT_NE(theirs, Background(size)); // the frame draws something
+        }
 }
