@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QProxyStyle>
+#include <QRegion>
 #include <QSet>
 #include <QStyleOption>
 
@@ -128,12 +129,16 @@ private:
 };
 
 // The raster painter hands a blend of 96 spans or more to its thread pool
-// and waits for it; a long line comes to it as one span a pixel. A tool
-// bar's or tab page's frame drawn whole across the window so started eight
-// threads at the first paint, for a few thousand pixels. These pictures are
-// the same all along their middle: they are drawn small, once, and laid out
-// from their corners, edges and middle in pieces of fewer rows than that.
+// and waits for it, and a line comes to it as one span a pixel: the tool
+// bars and the tab page's frame, drawn whole across the window, started
+// eight threads at the first paint for a few thousand pixels. A tool bar's
+// background is the same all along the bar: it is drawn short and laid
+// along it. A frame is drawn in tiles, each under its own clip, which leave
+// every pixel as drawn without. Neither hands the painter that many spans.
 constexpr int kPieceRows = 64;
+constexpr int kTile = 40;  // pixels along a frame's band: two lines of it stay under 96 spans
+constexpr int kBand = 10;  // how far from the rectangle's edges a frame's lines lie
+constexpr int kBarMargin = 8;
 
 // Draws what draw puts in target from a copy drawn (2 margin + 1) pixels
 // wide (when alongX) and high (when alongY): its middle column and row
@@ -184,13 +189,41 @@ bool Piecewise(const QPainter *painter)
            painter->transform().type() <= QTransform::TxTranslate;
 }
 
-constexpr int kFrameMargin = 8;
+// Draws what draw puts in r: the band along its edges in tiles, the middle
+// (fills only) in one piece, what lies outside r in another.
+void DrawInTiles(QPainter &painter, const QRect &r, const std::function<void()> &draw)
+{
+    const auto under = [&](const QRegion &clip) {
+        if (clip.isEmpty())
+            return;
+        painter.save();
+        painter.setClipRegion(clip, Qt::IntersectClip);
+        draw();
+        painter.restore();
+    };
+    const int top = std::min(kBand, r.height()), side = std::min(kBand, r.width());
+    const int bottom = std::min(kBand, r.height() - top), other = std::min(kBand, r.width() - side);
+    for (int x = r.left(); x <= r.right(); x += kTile) {
+        const int w = std::min(kTile, r.right() + 1 - x);
+        under(QRect(x, r.top(), w, top));
+        under(QRect(x, r.bottom() + 1 - bottom, w, bottom));
+    }
+    for (int y = r.top() + top; y < r.bottom() + 1 - bottom; y += kTile) {
+        const int h = std::min(kTile, r.bottom() + 1 - bottom - y);
+        under(QRect(r.left(), y, side, h));
+        under(QRect(r.right() + 1 - other, y, other, h));
+    }
+    under(QRect(r.left() + side, r.top() + top, r.width() - side - other, r.height() - top - bottom));
+    // A style may draw a pixel or two beyond the rectangle (a corner that
+    // meets the tabs): whatever lies outside it is drawn as it comes.
+    constexpr int kFar = 1 << 16;
+    under(QRegion(r.adjusted(-kFar, -kFar, kFar, kFar)).subtracted(QRegion(r)));
+}
 
 class TShellStyle : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
 
-    // A tool bar's background is the same all along the bar.
     void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                      const QWidget *widget) const override
     {
@@ -198,33 +231,24 @@ public:
         const bool alongX = bar && (bar->state & State_Horizontal);
         const QRect r = option ? option->rect : QRect();
         if (element != CE_ToolBar || !bar || !Piecewise(painter) ||
-            (alongX ? r.width() : r.height()) <= 2 * kFrameMargin + 1) {
+            (alongX ? r.width() : r.height()) <= 2 * kBarMargin + 1) {
             QProxyStyle::drawControl(element, option, painter, widget);
             return;
         }
-        DrawStretched(*painter, r, kFrameMargin, alongX, !alongX, [&](QPainter &p, const QRect &piece) {
+        DrawStretched(*painter, r, kBarMargin, alongX, !alongX, [&](QPainter &p, const QRect &piece) {
             QStyleOptionToolBar small(*bar);
             small.rect = piece;
             QProxyStyle::drawControl(element, &small, &p, widget);
         });
     }
 
-    // A tab page's frame is the same all along its sides and middle.
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                        const QWidget *widget) const override
     {
-        const auto *frame = qstyleoption_cast<const QStyleOptionTabWidgetFrame *>(option);
-        const QRect r = option ? option->rect : QRect();
-        if (element != PE_FrameTabWidget || !frame || !Piecewise(painter) || r.width() <= 2 * kFrameMargin + 1 ||
-            r.height() <= 2 * kFrameMargin + 1) {
+        if (element == PE_FrameTabWidget && option && painter)
+            DrawInTiles(*painter, option->rect, [&] { QProxyStyle::drawPrimitive(element, option, painter, widget); });
+        else
             QProxyStyle::drawPrimitive(element, option, painter, widget);
-            return;
-        }
-        DrawStretched(*painter, r, kFrameMargin, true, true, [&](QPainter &p, const QRect &piece) {
-            QStyleOptionTabWidgetFrame small(*frame);
-            small.rect = piece;
-            QProxyStyle::drawPrimitive(element, &small, &p, widget);
-        });
     }
 
     QIcon standardIcon(StandardPixmap sp, const QStyleOption *option, const QWidget *widget) const override

@@ -65,9 +65,11 @@ namespace {
 
 // A background of many colours, so that a picture's translucent pixels must
 // blend with it as the wrapped style's do.
+QImage::Format BackgroundFormat = QImage::Format_ARGB32_Premultiplied;
+
 QImage Background(QSize size)
 {
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    QImage image(size, BackgroundFormat);
     QPainter p(&image);
     QLinearGradient g(0, 0, size.width(), size.height());
     g.setColorAt(0, QColor(0x40, 0x80, 0xC0));
@@ -99,6 +101,8 @@ TEST(ShellStyle, ToolBarsAndTabPageFramesAreTheWrappedStylesPixelForPixel)
     ASSERT_TRUE(base);
     QMainWindow window;
     QToolBar *bar = window.addToolBar("Tools");
+    for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32}) {
+    BackgroundFormat = format;
     for (const Qt::ToolBarArea area :
          {Qt::TopToolBarArea, Qt::BottomToolBarArea, Qt::LeftToolBarArea, Qt::RightToolBarArea})
         for (const auto position : {QStyleOptionToolBar::Beginning, QStyleOptionToolBar::Middle,
@@ -128,6 +132,7 @@ TEST(ShellStyle, ToolBarsAndTabPageFramesAreTheWrappedStylesPixelForPixel)
 
     QTabWidget tabs;
     tabs.addTab(new QWidget, "Page");
+    SCOPED_TRACE(format);
     for (const QTabBar::Shape shape : {QTabBar::RoundedNorth, QTabBar::RoundedSouth, QTabBar::RoundedWest,
                                        QTabBar::RoundedEast, QTabBar::TriangularNorth})
         for (const QSize frame : {QSize(14, 12), QSize(40, 30), QSize(300, 200), QSize(900, 420)}) {
@@ -148,5 +153,24 @@ TEST(ShellStyle, ToolBarsAndTabPageFramesAreTheWrappedStylesPixelForPixel)
             const QImage theirs = Drawn(*base, size, paint);
             EXPECT_EQ(Drawn(*own, size, paint), theirs);
             EXPECT_NE(theirs, Background(size)); // the frame draws something
+        }
+    }
+
+    // As the window's tab widgets paint themselves, with their tab bar shown and hidden.
+    for (const bool hidden : {false, true})
+        for (const QSize size : {QSize(60, 50), QSize(220, 640)}) {
+            SCOPED_TRACE(QString("tab widget: bar hidden %1, %2 x %3").arg(hidden).arg(size.width()).arg(size.height()).toStdString());
+            const auto picture = [&](QStyle &style) {
+                QTabWidget tabs;
+                tabs.setStyle(&style);
+                tabs.addTab(new QWidget, "Project");
+                tabs.tabBar()->setVisible(!hidden);
+                tabs.resize(size);
+                QImage image(size, QImage::Format_RGB32);
+                image.fill(QColor(0x40, 0x80, 0xC0));
+                tabs.render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+                return image;
+            };
+            EXPECT_EQ(picture(*own), picture(*base));
         }
 }
