@@ -736,9 +736,9 @@ TStartTimes StartSeconds(const std::vector<std::string> &commands, const std::st
 // The main window against a bare Qt main window, each in a process of its
 // own: the program quits at its first activation when started with "/I",
 // after its window has been painted; the bare window quits after its first
-// paint too, so both pay for a painted window (its backing store filled,
-// the painter's threads started). The bare window that quits before it is
-// ever painted is shown too: what painting the first window costs at all.
+// paint too, so both pay for a painted window (its backing store filled).
+// The bare window that quits before it is ever painted is shown too: what
+// painting the first window costs at all.
 // A bare window with a line of text shows what the fonts cost, which the
 // empty window does not pay. Other builds of the program (an older one, to
 // compare) may be given.
