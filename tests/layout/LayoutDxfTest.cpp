@@ -14,6 +14,7 @@
 #include "numeric/Errors.h"
 #include "simulator/Property.h"
 #include "tests/layout/EzdxfReader.h"
+#include "tests/layout/LayoutBench.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -141,13 +142,7 @@ TEST(LayoutDxf, AFootprintIsAnInsertionOnInfoEvenWhenHidden)
 {
     TFixture f;
     TcellLibrary lib;
-    Tcell *cell = lib.NewItem(QStringLiteral("SMA edge"));
-    auto r = std::make_unique<TcellItem>(cell);
-    r->Shape = ctRectangle;
-    r->layer = lib.Layers().FindLayerEx(QStringLiteral("TopCopper"));
-    r->AddPoint({2, 1});
-    r->AddPoint({0, 0});
-    cell->Addobject(std::move(r));
+    Tcell *cell = TwoPortCell(lib, QStringLiteral("SMA edge"));
     TFootprint *fp = f.layout.AddFootPrint(std::make_unique<TFootprint>(&f.layout, cell), {3, 4});
     fp->Layer = f.top;
     f.top->visible = false;
