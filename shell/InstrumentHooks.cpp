@@ -431,12 +431,6 @@ void InstallInstruments(TMainForm &form)
     SetBusStopCheck([] { return AbortRequested; });
 
     Shell->Box = form.findChild<TImgComboBox *>(QStringLiteral("InstrumentBox"));
-    if (Shell->Box) {
-        QList<QPixmap> images;
-        for (int k = 0; k <= OtherKind; ++k)
-            images << KindIcon(k).pixmap(14, 14);
-        Shell->Box->SetImages(images);
-    }
     form.Project().DeleteAllInstruments = [] { DeleteAllInstruments(); };
 
     TProjectInstruments &list = Shell->List;
@@ -446,6 +440,14 @@ void InstallInstruments(TMainForm &form)
         if (node && !MainForm->Loading && InstrumentsNode->treeWidget())
             InstrumentsNode->treeWidget()->setCurrentItem(node);
         if (TImgComboBox *box = Shell->Box; box && inst->HasScreen) {
+            // The kinds' pictures are drawn for the first entry: the window
+            // starts with the box empty.
+            if (box->Images().isEmpty()) {
+                QList<QPixmap> images;
+                for (int k = 0; k <= OtherKind; ++k)
+                    images << KindIcon(k).pixmap(14, 14);
+                box->SetImages(images);
+            }
             box->addItem(inst->Name);
             box->SetImageIndex(box->count() - 1, KindOf(*inst));
             if (box->currentIndex() < 0)

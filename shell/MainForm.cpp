@@ -249,14 +249,30 @@ void TMainForm::BuildWindow()
     FMdi = new QMdiArea;
     FMdi->setObjectName(QStringLiteral("MdiArea"));
     FMdi->hide();
-    // What the page area says while it holds no page.
-    FNoPages = new QLabel(QStringLiteral("<p style='font-size:15pt'>No pages open</p>"
-                                         "<p>Open a data file, or drop one here, to see it as a chart page.</p>"));
+    // What the page area says while it holds no page: two lines of plain
+    // text (a rich-text label would set up a text document at every start).
+    FNoPages = new QWidget;
     FNoPages->setObjectName(QStringLiteral("NoPages"));
-    FNoPages->setAlignment(Qt::AlignCenter);
     FNoPages->setAutoFillBackground(true);
-    FNoPages->setForegroundRole(QPalette::PlaceholderText);
     FNoPages->setBackgroundRole(QPalette::Base);
+    auto *noPagesLayout = new QVBoxLayout(FNoPages);
+    noPagesLayout->setSpacing(12);
+    noPagesLayout->addStretch();
+    const auto addLine = [&](const char *text, qreal points) {
+        auto *label = new QLabel(QString::fromLatin1(text));
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(Qt::AlignCenter);
+        label->setForegroundRole(QPalette::PlaceholderText);
+        if (points > 0) {
+            QFont f = label->font();
+            f.setPointSizeF(points);
+            label->setFont(f);
+        }
+        noPagesLayout->addWidget(label);
+    };
+    addLine("No pages open", 15);
+    addLine("Open a data file, or drop one here, to see it as a chart page.", 0);
+    noPagesLayout->addStretch();
     pageLayout->addWidget(FNoPages);
     pageLayout->addWidget(FPages);
     pageLayout->addWidget(FMdi);

@@ -283,7 +283,7 @@ private:
     QSplitter *FMsgSplitter = nullptr;
     QTabWidget *FPages = nullptr;
     QMdiArea *FMdi = nullptr;
-    QLabel *FNoPages = nullptr;
+    QWidget *FNoPages = nullptr;
     void ShowPageArea();
     QWidget *FMessagePane = nullptr;
     TtabbedHeader *FMessageHeader = nullptr;

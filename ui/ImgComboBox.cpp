@@ -28,9 +28,18 @@ private:
 
 } // namespace
 
-TImgComboBox::TImgComboBox(QWidget *parent) : QComboBox(parent)
+TImgComboBox::TImgComboBox(QWidget *parent) : QComboBox(parent) {}
+
+void TImgComboBox::showPopup()
 {
-    setItemDelegate(new TImgItemDelegate(this));
+    // The list and its view are made with the first drop-down, not with the
+    // box: a window shows the box closed, and making the view costs it a
+    // good part of its start.
+    if (!FDelegateSet) {
+        setItemDelegate(new TImgItemDelegate(this));
+        FDelegateSet = true;
+    }
+    QComboBox::showPopup();
 }
 
 void TImgComboBox::SetImages(const QList<QPixmap> &images)

@@ -31,6 +31,8 @@ public:
     // Draws one item as the list and the closed box show it.
     void DrawItem(QPainter &p, const QRect &r, int item, bool selected) const;
 
+    void showPopup() override;
+
 protected:
     void paintEvent(QPaintEvent *e) override;
 
@@ -39,4 +41,5 @@ private:
     bool FHasImages = false; // an image list was given, even an empty one
     std::vector<int> FIndices;
     int FMaxItem = -1;
+    bool FDelegateSet = false;
 };

@@ -151,6 +151,8 @@ TEST(TreeEvents, TwoAnalysersAreNumberedSortedAndTheFirstIsActive)
     ASSERT_NE(box, nullptr);
     ASSERT_EQ(box->count(), 2);
     EXPECT_EQ(box->ImageIndex(1), 0); // the analysers' picture
+    ASSERT_FALSE(box->Images().isEmpty());
+    EXPECT_EQ(box->Images().front().size(), QSize(14, 14));
     EXPECT_EQ(ActiveInstrument(), first);
 
     // Renamed "Analyser", VNA2 sorts first.

@@ -5,6 +5,7 @@
 #include "ui/ImgComboBox.h"
 #include "ui/Splitter.h"
 
+#include <QAbstractItemView>
 #include <QImage>
 #include <QPainter>
 
@@ -79,6 +80,33 @@ TEST(ImgComboBox, ItemsDrawTheirPictureAtThreeAndTheTextAfterTheImageWidth)
     }
     for (int x = 0; x < 16; ++x)
         EXPECT_NE(img.pixelColor(x, 4), QColor(Qt::red)) << x;
+}
+
+TEST(ImgComboBox, TheOpenedListDrawsEachItemWithItsPicture)
+{
+    // The list is set up when it first opens: what it draws must be the
+    // box's own items, pictures and all, and stay so when opened again.
+    TImgComboBox box;
+    box.addItems({"VNA1", "Scope1"});
+    box.SetImages({Solid(Qt::red), Solid(Qt::blue)});
+    box.SetImageIndex(0, 0);
+    box.SetImageIndex(1, 1);
+    box.resize(160, 24);
+    box.show();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        box.showPopup();
+        QAbstractItemView *list = box.view();
+        ASSERT_TRUE(list->isVisible());
+        const QImage shot = list->viewport()->grab().toImage();
+        for (int row = 0; row < 2; ++row) {
+            const QRect r = list->visualRect(box.model()->index(row, 0));
+            EXPECT_GE(r.height(), TImgComboBox::ItemHeight);
+            const QPoint at = box.ImagePos(r) + QPoint(5, 5);
+            EXPECT_EQ(shot.pixelColor(at), QColor(row == 0 ? Qt::red : Qt::blue)) << "row " << row;
+        }
+        box.hidePopup();
+    }
 }
 
 TEST(Splitter, FiveDotsThreePixelsApartAroundTheCentre)
