@@ -685,12 +685,15 @@ void OpenTable(const std::string &dir, int ports, int points)
 }
 
 // Programs started with a fresh settings folder until their window is up
-// and they have quit again: the fastest of five starts each in seconds of
-// the clock, and the least CPU time (user and system) of the five. The
-// rounds take the programs in turn, so that a change of the machine's load
-// during the run meets all of them alike; CPU time is the steadier figure
-// on a shared machine, the clock's includes the waits (the settings written
-// to disk at the end among them).
+// and they have quit again: the fastest of eleven starts each in seconds of
+// the clock, and the least CPU time (user and system) of the eleven (with
+// five, a busy moment of the machine moved the ratio by a tenth from one
+// run of the bench to the next). The rounds take the programs in turn, so
+// that a change of the machine's load during the run meets all of them
+// alike; CPU time is the steadier figure on a shared machine, the clock's
+// includes the waits (the settings written to disk at the end among them).
+constexpr int kStartRounds = 11;
+
 struct TStartTimes {
     std::vector<double> wall, cpu;
 };
@@ -705,7 +708,7 @@ double ChildrenCpu()
 TStartTimes StartSeconds(const std::vector<std::string> &commands, const std::string &dir)
 {
     TStartTimes best{std::vector<double>(commands.size(), -1), std::vector<double>(commands.size(), -1)};
-    for (int round = 0; round < 5; ++round)
+    for (int round = 0; round < kStartRounds; ++round)
         for (std::size_t c = 0; c < commands.size(); ++c) {
             if (round > 0 && best.wall[c] < 0)
                 continue; // it failed once
@@ -744,8 +747,9 @@ TStartTimes StartSeconds(const std::vector<std::string> &commands, const std::st
 // compare) may be given.
 void StartTable(const std::string &dir, const char *self, const std::vector<std::string> &others = {})
 {
-    std::printf("\nStart to the main window, fresh settings folder (seconds of the clock, best of 5; CPU seconds,\n"
-                "user and system, least of 5), against a bare Qt main window shown and painted\n");
+    std::printf("\nStart to the main window, fresh settings folder (seconds of the clock, best of %d; CPU seconds,\n"
+                "user and system, least of %d), against a bare Qt main window shown and painted\n",
+                kStartRounds, kStartRounds);
     std::printf("%-12s %8s %8s %8s | %8s %8s %8s\n", "program", "start", "bare Qt", "ratio", "CPU", "bare CPU",
                 "ratio");
     // The program again with the Qt modules it loads only on first use
