@@ -14,6 +14,7 @@
 #include <QPoint>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -117,6 +118,17 @@ public:
     std::unique_ptr<TSchNode> Copy() const;
     // The index of this pin in its symbol's pins; -1 without a symbol.
     int ParentPortNo() const;
+
+private:
+    friend class TWireEndIndex;
+    // The head and tail of the wires ending here in a TWireEndIndex, valid
+    // while stamp is that index's; never copied.
+    struct TNetEnds {
+        std::uint64_t stamp = 0;
+        int first = -1;
+        int last = -1;
+    };
+    TNetEnds FNetEnds;
 };
 
 // A block of text lines with a title. The schematic page gives the blocks
@@ -232,6 +244,12 @@ public:
     // Its layout connection lets go of it.
     ~Tconnection();
 
+    // What net numbering reads and writes, together at the start: a
+    // numbering visits every wire of the page.
+    TSchNode *FStartNode = nullptr; // not owned
+    TSchNode *FEndNode = nullptr;   // not owned
+    int FnodeNo = -1;               // net number, -1 while not numbered
+    QString Name;                   // net name given by node numbering
     // Offset of the wire's name label, its pixel box and selection.
     float TxtTop = 0;
     float Txtleft = 0;
@@ -240,12 +258,8 @@ public:
     int TxtlpR = 0;
     int TxtlpB = 0;
     bool TxtSelected = false;
-    TSchNode *FStartNode = nullptr; // not owned
-    TSchNode *FEndNode = nullptr;   // not owned
-    int FnodeNo = -1;               // net number, -1 while not numbered
-    std::vector<QPoint> PL;         // pixel points of the last painting
+    std::vector<QPoint> PL; // pixel points of the last painting
     TDiagramModel *Fdiagram = nullptr;
-    QString Name; // net name given by node numbering
     Tpolygon Points;
     TLayoutLink *LayoutConnection = nullptr; // not owned
     bool selected = false;

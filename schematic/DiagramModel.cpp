@@ -201,6 +201,7 @@ void TDiagramModel::clear()
     Fconnections.clear();
     FWiresAt.clear();
     FWireEnds.clear();
+    FNetEndsCurrent = false;
     FDesignators.Clear();
     FPinGrid.Clear();
     FWireGrid.Clear();

@@ -12,6 +12,7 @@
 #include "schematic/DrawItem.h"
 #include "schematic/DrawingTool.h"
 #include "schematic/HitGrid.h"
+#include "schematic/WireEndIndex.h"
 #include "ui/Undo.h"
 
 #include <QPoint>
@@ -458,7 +459,9 @@ private:
     // The wires of the list by end node, kept with the list (DiagramWires.cpp).
     void FileWire(Tconnection *w);
     void UnfileWire(const Tconnection *w);
-    void IndexWires();
+    // Files the list anew in FNetEnds, each wire unnumbered on the way
+    // when unnumber (the start of a numbering).
+    void IndexNetEnds(bool unnumber);
     // The grids of the symbols' pin squares and the wires' boxes behind
     // PinAt and OverConnections, filed as objects come and go while valid,
     // filed anew on the first hit test after a TGeometryEdit.
@@ -469,6 +472,10 @@ private:
     TDesignatorIndex FDesignators;
     std::unordered_map<const TSchNode *, std::vector<Tconnection *>> FWiresAt;
     std::unordered_map<const Tconnection *, std::pair<const TSchNode *, const TSchNode *>> FWireEnds;
+    // The numbering's own index of the wires by end node, filed at the start
+    // of a numbering; any change to the wires makes it stale.
+    TWireEndIndex FNetEnds;
+    bool FNetEndsCurrent = false;
     mutable THitGrid<schem::Tsymbol> FPinGrid;
     mutable THitGrid<Tconnection> FWireGrid;
     mutable bool FHitGridValid = false;

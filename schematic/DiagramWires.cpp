@@ -95,6 +95,7 @@ void TDiagramModel::FollowNodes(Tconnection &w)
 
 void TDiagramModel::FileWire(Tconnection *w)
 {
+    FNetEndsCurrent = false;
     FWireEnds[w] = {w->FStartNode, w->FEndNode};
     if (w->FStartNode)
         FWiresAt[w->FStartNode].push_back(w);
@@ -104,6 +105,7 @@ void TDiagramModel::FileWire(Tconnection *w)
 
 void TDiagramModel::UnfileWire(const Tconnection *w)
 {
+    FNetEndsCurrent = false;
     const auto filed = FWireEnds.find(w);
     if (filed == FWireEnds.end())
         return;
@@ -128,12 +130,13 @@ void TDiagramModel::WireEndsChanged(Tconnection *w)
         FileWireBox(w);
 }
 
-void TDiagramModel::IndexWires()
+void TDiagramModel::IndexNetEnds(bool unnumber)
 {
-    FWiresAt.clear();
-    FWireEnds.clear();
-    for (const auto &w : Fconnections)
-        FileWire(w.get());
+    FNetEnds.Build(Fconnections, [unnumber](Tconnection &w) {
+        if (unnumber)
+            w.SetNodeNo(-1);
+    });
+    FNetEndsCurrent = true;
 }
 
 // ---------------------------------------------------------------- adding and removing
@@ -545,19 +548,17 @@ bool TDiagramModel::OverConnText(int X, int Y, int &Connection) const
 
 void TDiagramModel::InitNodeNumbers()
 {
-    for (const auto &w : Fconnections)
-        w->SetNodeNo(-1);
-    // Filed again in list order, the order in which the numbering meets them.
-    IndexWires();
+    // Filed in list order, the order in which the numbering meets them.
+    IndexNetEnds(true);
 }
 
 int TDiagramModel::AssignNodeNumber(TSchNode *node, int value, const QString &DefName)
 {
+    if (!FNetEndsCurrent)
+        IndexNetEnds(false);
     int result = value;
-    const auto at = FWiresAt.find(node);
-    const std::size_t count = at == FWiresAt.end() ? 0 : at->second.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Tconnection *w = at->second[i];
+    for (int e = FNetEnds.First(node); e >= 0; e = FNetEnds.Next(e)) {
+        Tconnection *w = FNetEnds.Wire(e);
         if (!AtEnd(*w, node))
             continue;
         if (w->NodeNo() == -1) {

@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
+#include <vector>
 
 using schem::Tsymbol;
 
@@ -34,55 +36,103 @@ TSchematicDoc *FindSchematicDoc(const QString &name)
 
 // ---------------------------------------------------------------- nets
 
+namespace {
+
+// A numbering of a page's nets in the order the netlist meets them: the
+// grounds and rails as it starts (in item order), then each element's pins
+// as it is asked for them (in netlist order), then the probes. Flattening
+// asks for an element's pins just before it copies the element, which the
+// numbering has then just brought into the cache.
+class TNetNumbering {
+public:
+    explicit TNetNumbering(TDiagramModel &diagram) : FDiagram(diagram)
+    {
+        FDiagram.InitNodeNumbers();
+        QStringList rails;
+        for (const auto &item : FDiagram.Items()) {
+            // The definition first: the other symbols' pins stay untouched here.
+            auto *sym = dynamic_cast<Tsymbol *>(item.get());
+            if (!sym || !sym->FLibItem)
+                continue;
+            const QString &def = sym->FLibItem->Name();
+            const bool ground = def.compare(QLatin1String("GND"), Qt::CaseInsensitive) == 0;
+            if ((!ground && def.compare(QLatin1String("RAIL"), Qt::CaseInsensitive) != 0) || sym->Nodes.empty() ||
+                !sym->Nodes.front())
+                continue;
+            TSchNode *pin = sym->Nodes.front().get();
+            if (ground) {
+                FDiagram.AssignNodeNumber(pin, 0, QStringLiteral("GND"));
+            } else {
+                const QString rail = sym->RefDesig().toUpper();
+                int k = int(rails.indexOf(rail));
+                if (k < 0) {
+                    rails.append(rail);
+                    FDiagram.AssignNodeNumber(pin, FNext++, rail);
+                } else {
+                    FDiagram.AssignNodeNumber(pin, k + 1, rail);
+                }
+            }
+        }
+    }
+
+    void NumberPins(Tcircuit &c)
+    {
+        if (c.Name().isEmpty() || !c.Symbol)
+            return;
+        const Tsymbol *sym = c.Symbol;
+        for (int k = 0; k < sym->NodeCount() && k < c.Size(); ++k) {
+            TSchNode *pin = sym->Nodes[std::size_t(k)].get();
+            if (!pin)
+                continue;
+            const int m = FDiagram.AssignNodeNumber(pin, FNext, NameOf(FNext));
+            c.setNode(k + 1, NameOf(m), m);
+            if (m == FNext)
+                ++FNext;
+        }
+    }
+
+    // After every element's pins: a probe takes the net it touches.
+    void NumberProbes(const std::vector<std::unique_ptr<Tcircuit>> &probes)
+    {
+        for (const auto &probe : probes) {
+            if (!probe->Symbol || probe->Symbol->Nodes.empty() || !probe->Symbol->Nodes.front() || probe->Size() < 1)
+                continue;
+            QString name;
+            int number = -1;
+            FDiagram.NodetoNet(probe->Symbol->Nodes.front().get(), name, number);
+            probe->setNode(1, name, number);
+        }
+    }
+
+private:
+    // The pins' net name of number m, made once and shared by the net's
+    // wires and pins: a name of its own per pin would cost an allocation
+    // per pin now and a visit to each old one as it is replaced next time.
+    const QString &NameOf(int m)
+    {
+        if (std::size_t(m) >= FNames.size())
+            FNames.resize(std::size_t(m) + 1);
+        QString &name = FNames[std::size_t(m)];
+        if (name.isEmpty())
+            name = "n_" + QString::number(m);
+        return name;
+    }
+
+    TDiagramModel &FDiagram;
+    int FNext = 1;
+    std::vector<QString> FNames{QStringLiteral("GND")};
+};
+
+} // namespace
+
 void TSchematicDoc::InitNetList()
 {
     if (SPsolver && SPsolver->Subnet)
         SPsolver->dropConnections();
-    FDiagram.InitNodeNumbers();
-    int next = 1;
-    QStringList rails;
-    for (const auto &item : FDiagram.Items()) {
-        auto *sym = dynamic_cast<Tsymbol *>(item.get());
-        if (!sym || !sym->FLibItem || sym->Nodes.empty() || !sym->Nodes.front())
-            continue;
-        const QString def = sym->FLibItem->Name();
-        TSchNode *pin = sym->Nodes.front().get();
-        if (def.compare(QLatin1String("GND"), Qt::CaseInsensitive) == 0) {
-            FDiagram.AssignNodeNumber(pin, 0, QStringLiteral("GND"));
-        } else if (def.compare(QLatin1String("RAIL"), Qt::CaseInsensitive) == 0) {
-            const QString rail = sym->RefDesig().toUpper();
-            int k = int(rails.indexOf(rail));
-            if (k < 0) {
-                rails.append(rail);
-                FDiagram.AssignNodeNumber(pin, next++, rail);
-            } else {
-                FDiagram.AssignNodeNumber(pin, k + 1, rail);
-            }
-        }
-    }
-    for (int i = 0; i < FNetlist->Count(); ++i) {
-        Tcircuit *c = FNetlist->Circuits(i);
-        if (c->Name().isEmpty() || !c->Symbol)
-            continue;
-        const Tsymbol *sym = c->Symbol;
-        for (int k = 0; k < sym->NodeCount() && k < c->Size(); ++k) {
-            TSchNode *pin = sym->Nodes[std::size_t(k)].get();
-            if (!pin)
-                continue;
-            const int m = FDiagram.AssignNodeNumber(pin, next, QString());
-            c->setNode(k + 1, m == 0 ? QStringLiteral("GND") : "n_" + QString::number(m), m);
-            if (m == next)
-                ++next;
-        }
-    }
-    for (const auto &probe : FNetlist->Probes) {
-        if (!probe->Symbol || probe->Symbol->Nodes.empty() || !probe->Symbol->Nodes.front() || probe->Size() < 1)
-            continue;
-        QString name;
-        int number = -1;
-        FDiagram.NodetoNet(probe->Symbol->Nodes.front().get(), name, number);
-        probe->setNode(1, name, number);
-    }
+    TNetNumbering nets(FDiagram);
+    for (int i = 0; i < FNetlist->Count(); ++i)
+        nets.NumberPins(*FNetlist->Circuits(i));
+    nets.NumberProbes(FNetlist->Probes);
 }
 
 // ---------------------------------------------------------------- flattening
@@ -93,9 +143,19 @@ std::unique_ptr<Tnet> TSchematicDoc::GetExpanded()
         Cref = false;
         throw ETrellinError(("Schematic \"" + FCaption + "\" has circular reference.").toStdString());
     }
+    if (SPsolver && SPsolver->Subnet)
+        SPsolver->dropConnections();
+    // Numbered as InitNetList numbers them, each element's pins just before
+    // its copy; whatever stops the flattening, the page is left numbered.
+    TNetNumbering nets(FDiagram);
+    int numbered = 0;
+    const auto numberRest = [&] {
+        for (; numbered < FNetlist->Count(); ++numbered)
+            nets.NumberPins(*FNetlist->Circuits(numbered));
+        nets.NumberProbes(FNetlist->Probes);
+    };
     Cref = true;
     try {
-        InitNetList();
         auto net = std::make_unique<Tnet>(FCaption);
         for (const pvariable &v : FNetlist->Parameters)
             net->SetParam(QString::fromStdString(v->name), v->value);
@@ -107,6 +167,8 @@ std::unique_ptr<Tnet> TSchematicDoc::GetExpanded()
         net->Temperature = FNetlist->Temperature;
         for (int i = 0; i < FNetlist->Count(); ++i) {
             Tcircuit *E = FNetlist->Circuits(i);
+            nets.NumberPins(*E);
+            numbered = i + 1;
             TSchematicDoc *S = E->Ctype() == CIR_SUBCKT ? FindSchematicDoc(BlockSource(*E)) : nullptr;
             if (!S) {
                 if (std::unique_ptr<Tcircuit> copy = DuplicateCircuit(*E))
@@ -157,10 +219,12 @@ std::unique_ptr<Tnet> TSchematicDoc::GetExpanded()
             }
             net->SubNets.push_back(std::move(sub));
         }
+        numberRest();
         Cref = false;
         return net;
     } catch (...) {
         Cref = false;
+        numberRest();
         throw;
     }
 }

@@ -310,19 +310,32 @@ void Tcircuit::Warning(const QString &s) const
 
 // ---------------------------------------------------------------- MNA
 
+Tcircuit::TMnaMatrices &Tcircuit::Mna()
+{
+    if (!FMna)
+        FMna = std::make_unique<TMnaMatrices>();
+    return *FMna;
+}
+
+const Tcircuit::TMnaMatrices &Tcircuit::Mna() const
+{
+    static const TMnaMatrices none;
+    return FMna ? *FMna : none;
+}
+
 void Tcircuit::AllocMatrixMNA()
 {
     if (Fsize < 1)
         return;
     MatrixY = TCmatrix(Fsize);
-    MatrixI = TCvector(Fsize);
-    MatrixV = TCvector(Fsize);
+    Mna().MatrixI = TCvector(Fsize);
+    Mna().MatrixV = TCvector(Fsize);
     if (VSources >= 1) {
-        MatrixB = TCmatrix(Fsize, VSources);
-        MatrixC = TCmatrix(VSources, Fsize);
-        MatrixD = TCmatrix(VSources, VSources);
-        MatrixE = TCvector(VSources);
-        MatrixJ = TCvector(VSources);
+        Mna().MatrixB = TCmatrix(Fsize, VSources);
+        Mna().MatrixC = TCmatrix(VSources, Fsize);
+        Mna().MatrixD = TCmatrix(VSources, VSources);
+        Mna().MatrixE = TCvector(VSources);
+        Mna().MatrixJ = TCvector(VSources);
     }
 }
 
@@ -334,10 +347,10 @@ void Tcircuit::AllocMatrixN(int sources)
 
 void Tcircuit::AllocMatrixHB()
 {
-    VectorQ = TCvector(Fsize);
-    VectorCV = TCvector(Fsize);
-    VectorGV = TCvector(Fsize);
-    MatrixQV = TCmatrix(Fsize);
+    Mna().VectorQ = TCvector(Fsize);
+    Mna().VectorCV = TCvector(Fsize);
+    Mna().VectorGV = TCvector(Fsize);
+    Mna().MatrixQV = TCmatrix(Fsize);
 }
 
 void Tcircuit::setMatrixY(const Tmatrix &y)
@@ -401,8 +414,8 @@ void Tport::InitDC()
 {
     // The port pin and one internal row.
     MatrixY = TCmatrix(2);
-    MatrixI = TCvector(2);
-    MatrixV = TCvector(2);
+    Mna().MatrixI = TCvector(2);
+    Mna().MatrixV = TCvector(2);
 }
 
 void Tport::CalcDC()

@@ -212,22 +212,22 @@ public:
     void AllocMatrixMNA();
     void AllocMatrixN(int sources);
     void AllocMatrixHB();
-    Tcomplex getB(int port, int nr) const { return MatrixB(port - 1, nr - Vsource); }
-    void setB(int port, int nr, const Tcomplex &z) { MatrixB(port - 1, nr - 1) = z; }
-    Tcomplex getC(int nr, int port) const { return MatrixC(nr - Vsource, port - 1); }
-    void setC(int nr, int port, const Tcomplex &z) { MatrixC(nr - 1, port - 1) = z; }
-    Tcomplex getD(int r, int c) const { return MatrixD(r - Vsource, c - Vsource); }
-    void setD(int r, int c, const Tcomplex &z) { MatrixD(r - 1, c - 1) = z; }
-    Tcomplex getE(int nr) const { return MatrixE[nr - Vsource]; }
-    void setE(int nr, const Tcomplex &z) { MatrixE[nr - 1] = z; }
-    Tcomplex getI(int port) const { return MatrixI[port - 1]; }
-    void setI(int port, const Tcomplex &z) { MatrixI[port - 1] = z; }
-    void addI(int port, const Tcomplex &z) { MatrixI[port - 1] += z; }
-    Tcomplex getV(int port) const { return MatrixV[port - 1]; }
+    Tcomplex getB(int port, int nr) const { return Mna().MatrixB(port - 1, nr - Vsource); }
+    void setB(int port, int nr, const Tcomplex &z) { Mna().MatrixB(port - 1, nr - 1) = z; }
+    Tcomplex getC(int nr, int port) const { return Mna().MatrixC(nr - Vsource, port - 1); }
+    void setC(int nr, int port, const Tcomplex &z) { Mna().MatrixC(nr - 1, port - 1) = z; }
+    Tcomplex getD(int r, int c) const { return Mna().MatrixD(r - Vsource, c - Vsource); }
+    void setD(int r, int c, const Tcomplex &z) { Mna().MatrixD(r - 1, c - 1) = z; }
+    Tcomplex getE(int nr) const { return Mna().MatrixE[nr - Vsource]; }
+    void setE(int nr, const Tcomplex &z) { Mna().MatrixE[nr - 1] = z; }
+    Tcomplex getI(int port) const { return Mna().MatrixI[port - 1]; }
+    void setI(int port, const Tcomplex &z) { Mna().MatrixI[port - 1] = z; }
+    void addI(int port, const Tcomplex &z) { Mna().MatrixI[port - 1] += z; }
+    Tcomplex getV(int port) const { return Mna().MatrixV[port - 1]; }
     double getV(int, double) const { return 0; }
-    Tcomplex getJ(int nr) const { return MatrixJ[nr - 1]; }
+    Tcomplex getJ(int nr) const { return Mna().MatrixJ[nr - 1]; }
     double getJ(int, double) const { return 0; }
-    void setJ(int nr, const Tcomplex &z) { MatrixJ[nr - Vsource] = z; }
+    void setJ(int nr, const Tcomplex &z) { Mna().MatrixJ[nr - Vsource] = z; }
     Tcomplex getY(int r, int c) const { return MatrixY(r - 1, c - 1); }
     void setY(int r, int c, const Tcomplex &z) { MatrixY(r - 1, c - 1) = z; }
     void addY(int r, int c, const Tcomplex &z) { MatrixY(r - 1, c - 1) += z; }
@@ -236,11 +236,11 @@ public:
     void setMatrixY(const Tmatrix &y);
     TCmatrix getMatrixY() const { return MatrixY; }
     void setMatrixN(const Tmatrix &N);
-    void clearB() { MatrixB.Zero(); }
-    void clearC() { MatrixC.Zero(); }
-    void clearD() { MatrixD.Zero(); }
-    void clearE() { MatrixE.Clear(); }
-    void clearJ() { MatrixJ.Clear(); }
+    void clearB() { Mna().MatrixB.Zero(); }
+    void clearC() { Mna().MatrixC.Zero(); }
+    void clearD() { Mna().MatrixD.Zero(); }
+    void clearE() { Mna().MatrixE.Clear(); }
+    void clearJ() { Mna().MatrixJ.Clear(); }
     void clearY() { MatrixY.Zero(); }
     // An ideal voltage source n between pins pos and neg (0 for none).
     void xvoltageSource(int n, int pos, int neg, const Tcomplex &value = {});
@@ -274,10 +274,17 @@ public:
     TCmatrix MatrixS;
     TCmatrix MatrixN;
     TCmatrix MatrixY;
-    TCmatrix MatrixB, MatrixC, MatrixD;
-    TCvector MatrixE, MatrixJ, MatrixV, MatrixI;
-    TCvector VectorGV, VectorCV, VectorQ;
-    TCmatrix MatrixQV;
+    // The matrices of the undriven analyses, made on first use: an element,
+    // and every copy a flattening makes of it, would otherwise carry (and
+    // construct, and free) them unused. Read before any use, they are empty.
+    struct TMnaMatrices {
+        TCmatrix MatrixB, MatrixC, MatrixD;
+        TCvector MatrixE, MatrixJ, MatrixV, MatrixI;
+        TCvector VectorGV, VectorCV, VectorQ;
+        TCmatrix MatrixQV;
+    };
+    TMnaMatrices &Mna();
+    const TMnaMatrices &Mna() const;
 
     // Shared with the duplicates made of this element.
     std::shared_ptr<TpropertyList> Properties;
@@ -296,6 +303,7 @@ protected:
     std::vector<std::unique_ptr<Tnode>> Fnodes;
 
 private:
+    std::unique_ptr<TMnaMatrices> FMna;
     Tproperty &Find(const QString &s) const;
     // The value of a property bound to a name or expression, in its display unit.
     double BoundValue(const Tproperty &p) const;

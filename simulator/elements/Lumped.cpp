@@ -162,7 +162,7 @@ void Tresistor::CalcDC()
 
 double Tresistor::CalcDCI(int node)
 {
-    if (Res == 0 || MatrixV.GetLength() < 2)
+    if (Res == 0 || Mna().MatrixV.GetLength() < 2)
         return 0;
     const double i = (getV(1).r - getV(2).r) / Res;
     return node == 2 ? -i : i;
@@ -291,7 +291,7 @@ void Tcapacitor::CalcAC(double frequency)
 
 Tcomplex Tcapacitor::CalcACI(int node)
 {
-    if (MatrixV.GetLength() < 2)
+    if (Mna().MatrixV.GetLength() < 2)
         return {};
     const Tcomplex i = Tcomplex(0, Omega(lastfreq) * cap) * (getV(1) - getV(2));
     return node == 2 ? -i : i;
