@@ -32,9 +32,9 @@ TImgComboBox::TImgComboBox(QWidget *parent) : QComboBox(parent) {}
 
 void TImgComboBox::showPopup()
 {
-    // The list and its view are made with the first drop-down, not with the
-    // box: a window shows the box closed, and making the view costs it a
-    // good part of its start.
+    // The list's view is made with the first drop-down, not with the box:
+    // a window starts with the box closed, and would make the view for
+    // nothing at every start.
     if (!FDelegateSet) {
         setItemDelegate(new TImgItemDelegate(this));
         FDelegateSet = true;
