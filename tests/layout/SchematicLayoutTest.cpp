@@ -1,5 +1,6 @@
 // A schematic's layout: footprints for its elements, connections for its
 // wires, linked both ways, snapped together.
+#include "tests/layout/LayoutBench.h"
 #include "tests/schematic/SchemPageHarness.h"
 #include "tests/schematic/SchematicFixtures.h"
 
@@ -215,15 +216,7 @@ TEST_F(SchematicLayout, ElementsGetFootprintsFromTheLayoutOrACellLibrary)
     EXPECT_FALSE(HasLayout(diagram));
 
     TcellLibrary cells;
-    Tcell *chip = cells.NewItem(QStringLiteral("R0805"));
-    auto pad = std::make_unique<TcellItem>(chip);
-    pad->Shape = ctRectangle;
-    pad->layer = cells.Layers().FindLayerEx(QStringLiteral("TopCopper"));
-    pad->AddPoint({2, 1.25});
-    pad->AddPoint({0, 0});
-    chip->Addobject(std::move(pad));
-    chip->AddPort({nullptr, 1, {-1, 0}, 180, 0});
-    chip->AddPort({nullptr, 2, {1, 0}, 0, 0});
+    TwoPortCell(cells, QStringLiteral("R0805"));
 
     r = LinkSchematicLayout(diagram, layout, &cells);
     EXPECT_EQ(r.Footprints, 2);
