@@ -374,10 +374,18 @@ void TMainForm::FormActivate()
             loadError += " The copy before it is \"" + FProjectFile->BackupName() + "\".";
     }
     FirstRun = true;
+    // "/I" ends the program without closing its window: quit() would run the
+    // close events, which save the default project; a start for setting up
+    // the folders leaves the project as it is (the settings are written as
+    // the window goes).
     if (FCommandLine == QLatin1String("/I"))
-        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-    else if (!FCommandLine.isEmpty())
-        HandOff(FCommandLine);
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    else {
+        if (FAfterStart)
+            QTimer::singleShot(0, this, std::exchange(FAfterStart, {}));
+        if (!FCommandLine.isEmpty())
+            HandOff(FCommandLine);
+    }
     ClearStatus();
     if (!loadError.isEmpty())
         UserPrompt().Show(TPromptKind::Error, loadError);

@@ -181,6 +181,10 @@ public:
     void QueueHandOff(const QString &argument);
     // The command line of this start (the first argument, or empty).
     void SetCommandLine(const QString &argument) { FCommandLine = argument; }
+    // Work the first window does not need (serving automation), run once
+    // after the first activation, so that the window is up without waiting
+    // for it; a start that ends there ("/I") never runs it.
+    void SetAfterStart(std::function<void()> work) { FAfterStart = std::move(work); }
     QStringList FileHistory;
 
     // ---- settings
@@ -291,6 +295,7 @@ private:
     std::array<QLabel *, 7> FPanels{};
     QColor FColpanel;
     QString FCommandLine;
+    std::function<void()> FAfterStart;
     QPointer<TPageFrame> FReadoutPage; // the page the status bar's readouts are of
     QStringList FPendingHandOffs; // handed over before the first activation
     std::unique_ptr<TIniFile> FSettings;

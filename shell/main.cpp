@@ -72,10 +72,12 @@ int main(int argc, char **argv)
             form.SetMessagePaneVisible(true);
             form.MessageHeader()->SetTabIndex(1);
         }
+        // Other programs drive this one through the bus while the window
+        // lives; the window shows first.
+        std::unique_ptr<TDBusBridge> automation;
+        form.SetAfterStart([&automation] { automation = ServeAutomation(); });
         form.show();
         splash.reset();
-        // Other programs drive this one through the bus while the window lives.
-        const std::unique_ptr<TDBusBridge> automation = ServeAutomation();
         if (quitAsked && !form.close())
             quitAsked = false; // the user chose to stay
         if (quitAsked)

@@ -92,7 +92,7 @@ TEST(StartupProcess, MissingSymbolLibraryIsNamedAndTheStartGoesOn)
     EXPECT_TRUE(QFileInfo::exists(run.SettingsFolder() + "Trellin.ini")) << "the program started";
 }
 
-TEST(StartupProcess, SlashIEndsAfterStartUpAndKeepsTheSettings)
+TEST(StartupProcess, SlashIEndsAfterStartUpWritesTheSettingsAndLeavesTheProject)
 {
     TProgramRun run;
     QProcess p;
@@ -106,6 +106,8 @@ TEST(StartupProcess, SlashIEndsAfterStartUpAndKeepsTheSettings)
     EXPECT_GT(ini.ReadInteger("Main", "Width", 0), 0);
     EXPECT_TRUE(ini.ReadBool("Main", "ViewPrjPane", false));
     EXPECT_EQ(QFile::permissions(run.SettingsFolder()) & (QFileDevice::ReadOther | QFileDevice::ExeOther), 0);
+    // The window is never closed, so the default project is not saved.
+    EXPECT_FALSE(QFileInfo::exists(run.SettingsFolder() + "Trellin.cfg"));
 }
 
 // What the first window does not show is not loaded at start: no image-format
