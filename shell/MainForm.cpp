@@ -230,6 +230,10 @@ void TMainForm::BuildWindow()
     FTree = new QTreeWidget;
     FTree->setObjectName(QStringLiteral("TreeView1"));
     FTree->setHeaderHidden(true);
+    // Every item is a line of text beside a 16-pixel picture: the view
+    // measures one row, not each (a project of thousands of files scrolls
+    // and opens without laying out every name).
+    FTree->setUniformRowHeights(true);
     projectTabs->addTab(FTree, QStringLiteral("Project"));
     projectTabs->tabBar()->hide();
     FProjectPane = projectTabs;
