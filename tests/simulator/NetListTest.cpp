@@ -61,9 +61,9 @@ TEST(Circuit, PinsMatricesAndAccessors)
     n.AddZl(2e9, 75);
     n.AddFreq(2e9, 3, 10);
     ASSERT_EQ(n.PowerCount(), 2);
-    EXPECT_EQ(n.PowerArray[0].Freq, 1e9);
-    EXPECT_EQ(n.PowerArray[1].Level, Tcomplex(4, 0));
-    EXPECT_EQ(n.PowerArray[1].Z, Tcomplex(75, 0));
+    EXPECT_EQ(n.Signals().PowerArray[0].Freq, 1e9);
+    EXPECT_EQ(n.Signals().PowerArray[1].Level, Tcomplex(4, 0));
+    EXPECT_EQ(n.Signals().PowerArray[1].Z, Tcomplex(75, 0));
 }
 
 TEST(Circuit, PortsOpensAndTees)
