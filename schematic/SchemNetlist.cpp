@@ -45,8 +45,10 @@ namespace {
 // numbering has then just brought into the cache.
 class TNetNumbering {
 public:
-    explicit TNetNumbering(TDiagramModel &diagram) : FDiagram(diagram)
+    TNetNumbering(TDiagramModel &diagram, std::vector<QString> &names) : FDiagram(diagram), FNames(names)
     {
+        if (FNames.empty())
+            FNames.push_back(QStringLiteral("GND"));
         FDiagram.InitNodeNumbers();
         QStringList rails;
         for (const auto &item : FDiagram.Items()) {
@@ -105,9 +107,10 @@ public:
     }
 
 private:
-    // The pins' net name of number m, made once and shared by the net's
-    // wires and pins: a name of its own per pin would cost an allocation
-    // per pin now and a visit to each old one as it is replaced next time.
+    // The pins' net name of number m, made once for the page and shared by
+    // the net's wires and pins: a name of its own per pin would cost an
+    // allocation per pin now and a visit to each old one as it is replaced
+    // next time.
     const QString &NameOf(int m)
     {
         if (std::size_t(m) >= FNames.size())
@@ -119,8 +122,8 @@ private:
     }
 
     TDiagramModel &FDiagram;
+    std::vector<QString> &FNames;
     int FNext = 1;
-    std::vector<QString> FNames{QStringLiteral("GND")};
 };
 
 } // namespace
@@ -129,7 +132,7 @@ void TSchematicDoc::InitNetList()
 {
     if (SPsolver && SPsolver->Subnet)
         SPsolver->dropConnections();
-    TNetNumbering nets(FDiagram);
+    TNetNumbering nets(FDiagram, FNetNames);
     for (int i = 0; i < FNetlist->Count(); ++i)
         nets.NumberPins(*FNetlist->Circuits(i));
     nets.NumberProbes(FNetlist->Probes);
@@ -147,7 +150,7 @@ std::unique_ptr<Tnet> TSchematicDoc::GetExpanded()
         SPsolver->dropConnections();
     // Numbered as InitNetList numbers them, each element's pins just before
     // its copy; whatever stops the flattening, the page is left numbered.
-    TNetNumbering nets(FDiagram);
+    TNetNumbering nets(FDiagram, FNetNames);
     int numbered = 0;
     const auto numberRest = [&] {
         for (; numbered < FNetlist->Count(); ++numbered)
