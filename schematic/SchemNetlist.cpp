@@ -51,7 +51,15 @@ public:
             FNames.push_back(QStringLiteral("GND"));
         FDiagram.InitNodeNumbers();
         QStringList rails;
-        for (const auto &item : FDiagram.Items()) {
+        const auto &items = FDiagram.Items();
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            // A symbol's type (its first bytes) and definition lie within its
+            // first three cache lines; fetched some items ahead, the scan
+            // does not wait on each.
+            if (i + 8 < items.size())
+                for (int line = 0; line < 3; ++line)
+                    __builtin_prefetch(reinterpret_cast<const char *>(items[i + 8].get()) + 64 * line);
+            const auto &item = items[i];
             // The definition first: the other symbols' pins stay untouched here.
             auto *sym = dynamic_cast<Tsymbol *>(item.get());
             if (!sym || !sym->FLibItem)
@@ -126,6 +134,46 @@ private:
     int FNext = 1;
 };
 
+// Fetches ahead what numbering and copying an element read. Each step of
+// that walk (element, symbol, pin list, pins; the element's pins, matrices
+// and name) is a pointer into memory a large page has long left, so that
+// without it every step waits for the one before. A stage reads only what
+// an earlier stage fetched, some elements back.
+class TFetchAhead {
+public:
+    explicit TFetchAhead(const Tnet &net) : FNet(net) {}
+
+    // Before element i is numbered and copied.
+    void Before(int i) const
+    {
+        if (const Tcircuit *c = At(i + 8)) // its first 448 bytes: a two-pin element's fields
+            for (int line = 0; line < 7; ++line)
+                __builtin_prefetch(reinterpret_cast<const char *>(c) + 64 * line);
+        if (const Tcircuit *c = At(i + 5)) {
+            if (c->Symbol)
+                __builtin_prefetch(&c->Symbol->Nodes);
+            if (c->Size() > 0)
+                __builtin_prefetch(c->getNode(1));
+            for (const TCmatrix *m : {&c->MatrixS, &c->MatrixN, &c->MatrixY})
+                __builtin_prefetch(m->data());
+            __builtin_prefetch(c->Name().constData());
+        }
+        if (const Tcircuit *c = At(i + 3); c && c->Symbol)
+            __builtin_prefetch(c->Symbol->Nodes.data());
+        if (const Tcircuit *c = At(i + 1); c && c->Symbol)
+            for (const auto &pin : c->Symbol->Nodes)
+                if (pin) { // its name, net number and wire index head, up to Iparent
+                    __builtin_prefetch(&pin->Name);
+                    __builtin_prefetch(reinterpret_cast<const char *>(&pin->Iparent) - 1);
+                }
+    }
+
+private:
+    const Tcircuit *At(int i) const { return i < FNet.Count() ? FNet.Circuits(i) : nullptr; }
+
+    const Tnet &FNet;
+};
+
 } // namespace
 
 void TSchematicDoc::InitNetList()
@@ -168,7 +216,9 @@ std::unique_ptr<Tnet> TSchematicDoc::GetExpanded()
             net->SetEquations(&now);
         }
         net->Temperature = FNetlist->Temperature;
+        const TFetchAhead ahead(*FNetlist);
         for (int i = 0; i < FNetlist->Count(); ++i) {
+            ahead.Before(i);
             Tcircuit *E = FNetlist->Circuits(i);
             nets.NumberPins(*E);
             numbered = i + 1;
