@@ -45,8 +45,6 @@ public:
     int Lpr = 0;
     int Lpb = 0;
     TDiagramModel *Fdiagram = nullptr; // not owned
-    // A symbol's name given at placement, a text block's title.
-    QString Name;
 
     double Top() const { return GetTop(); }
     double Left() const { return GetLeft(); }
@@ -90,6 +88,12 @@ protected:
     double FWidth = 0;
     double FHeight = 0;
     bool FSelected = false;
+
+public:
+    // A symbol's name given at placement, a text block's title, a pin's net
+    // name. Last, next to the fields of the derived items: a numbering
+    // writes a pin's net name and number together.
+    QString Name;
 };
 
 // A connection point: a symbol's pin, a free junction of wires, or a
@@ -99,13 +103,28 @@ class TSchNode : public TCommonItem {
 public:
     using TCommonItem::TCommonItem;
 
+    // Pin number in a definition, net number after numbering, label of a
+    // node item. First, with the wire index's head after it, next to Name:
+    // a numbering then reads and writes one cache line of a pin.
+    int NodeNum = 0;
+    bool Shownum = false;
+
+private:
+    friend class TWireEndIndex;
+    // The head and tail of the wires ending here in a TWireEndIndex, valid
+    // while stamp is that index's; never copied.
+    struct TNetEnds {
+        std::uint64_t stamp = 0;
+        int first = -1;
+        int last = -1;
+    };
+    TNetEnds FNetEnds;
+
+public:
     // The symbol whose pin this is; nullptr for a free junction or node item.
     schem::Tsymbol *Iparent = nullptr;
     // The definition whose pin this is, inside a symbol definition.
     TLibItem *OwnerLib = nullptr;
-    // Pin number in a definition, net number after numbering, label of a node item.
-    int NodeNum = 0;
-    bool Shownum = false;
 
     bool HasParent() const { return Iparent || OwnerLib; }
     // Copies Top, Left and NodeNum only.
@@ -118,17 +137,6 @@ public:
     std::unique_ptr<TSchNode> Copy() const;
     // The index of this pin in its symbol's pins; -1 without a symbol.
     int ParentPortNo() const;
-
-private:
-    friend class TWireEndIndex;
-    // The head and tail of the wires ending here in a TWireEndIndex, valid
-    // while stamp is that index's; never copied.
-    struct TNetEnds {
-        std::uint64_t stamp = 0;
-        int first = -1;
-        int last = -1;
-    };
-    TNetEnds FNetEnds;
 };
 
 // A block of text lines with a title. The schematic page gives the blocks

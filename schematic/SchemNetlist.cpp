@@ -45,11 +45,21 @@ namespace {
 // numbering has then just brought into the cache.
 class TNetNumbering {
 public:
-    explicit TNetNumbering(TDiagramModel &diagram) : FDiagram(diagram)
+    TNetNumbering(TDiagramModel &diagram, std::vector<QString> &names) : FDiagram(diagram), FNames(names)
     {
+        if (FNames.empty())
+            FNames.push_back(QStringLiteral("GND"));
         FDiagram.InitNodeNumbers();
         QStringList rails;
-        for (const auto &item : FDiagram.Items()) {
+        const auto &items = FDiagram.Items();
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            // A symbol's type (its first bytes) and definition lie within its
+            // first three cache lines; fetched some items ahead, the scan
+            // does not wait on each.
+            if (i + 8 < items.size())
+                for (int line = 0; line < 3; ++line)
+                    __builtin_prefetch(reinterpret_cast<const char *>(items[i + 8].get()) + 64 * line);
+            const auto &item = items[i];
             // The definition first: the other symbols' pins stay untouched here.
             auto *sym = dynamic_cast<Tsymbol *>(item.get());
             if (!sym || !sym->FLibItem)
@@ -105,9 +115,10 @@ public:
     }
 
 private:
-    // The pins' net name of number m, made once and shared by the net's
-    // wires and pins: a name of its own per pin would cost an allocation
-    // per pin now and a visit to each old one as it is replaced next time.
+    // The pins' net name of number m, made once for the page and shared by
+    // the net's wires and pins: a name of its own per pin would cost an
+    // allocation per pin now and a visit to each old one as it is replaced
+    // next time.
     const QString &NameOf(int m)
     {
         if (std::size_t(m) >= FNames.size())
@@ -119,8 +130,48 @@ private:
     }
 
     TDiagramModel &FDiagram;
+    std::vector<QString> &FNames;
     int FNext = 1;
-    std::vector<QString> FNames{QStringLiteral("GND")};
+};
+
+// Fetches ahead what numbering and copying an element read. Each step of
+// that walk (element, symbol, pin list, pins; the element's pins, matrices
+// and name) is a pointer into memory a large page has long left, so that
+// without it every step waits for the one before. A stage reads only what
+// an earlier stage fetched, some elements back.
+class TFetchAhead {
+public:
+    explicit TFetchAhead(const Tnet &net) : FNet(net) {}
+
+    // Before element i is numbered and copied.
+    void Before(int i) const
+    {
+        if (const Tcircuit *c = At(i + 8)) // its first 448 bytes: a two-pin element's fields
+            for (int line = 0; line < 7; ++line)
+                __builtin_prefetch(reinterpret_cast<const char *>(c) + 64 * line);
+        if (const Tcircuit *c = At(i + 5)) {
+            if (c->Symbol)
+                __builtin_prefetch(&c->Symbol->Nodes);
+            if (c->Size() > 0)
+                __builtin_prefetch(c->getNode(1));
+            for (const TCmatrix *m : {&c->MatrixS, &c->MatrixN, &c->MatrixY})
+                __builtin_prefetch(m->data());
+            __builtin_prefetch(c->Name().constData());
+        }
+        if (const Tcircuit *c = At(i + 3); c && c->Symbol)
+            __builtin_prefetch(c->Symbol->Nodes.data());
+        if (const Tcircuit *c = At(i + 1); c && c->Symbol)
+            for (const auto &pin : c->Symbol->Nodes)
+                if (pin) { // its name, net number and wire index head, up to Iparent
+                    __builtin_prefetch(&pin->Name);
+                    __builtin_prefetch(reinterpret_cast<const char *>(&pin->Iparent) - 1);
+                }
+    }
+
+private:
+    const Tcircuit *At(int i) const { return i < FNet.Count() ? FNet.Circuits(i) : nullptr; }
+
+    const Tnet &FNet;
 };
 
 } // namespace
@@ -129,7 +180,7 @@ void TSchematicDoc::InitNetList()
 {
     if (SPsolver && SPsolver->Subnet)
         SPsolver->dropConnections();
-    TNetNumbering nets(FDiagram);
+    TNetNumbering nets(FDiagram, FNetNames);
     for (int i = 0; i < FNetlist->Count(); ++i)
         nets.NumberPins(*FNetlist->Circuits(i));
     nets.NumberProbes(FNetlist->Probes);
@@ -147,7 +198,7 @@ std::unique_ptr<Tnet> TSchematicDoc::GetExpanded()
         SPsolver->dropConnections();
     // Numbered as InitNetList numbers them, each element's pins just before
     // its copy; whatever stops the flattening, the page is left numbered.
-    TNetNumbering nets(FDiagram);
+    TNetNumbering nets(FDiagram, FNetNames);
     int numbered = 0;
     const auto numberRest = [&] {
         for (; numbered < FNetlist->Count(); ++numbered)
@@ -165,7 +216,9 @@ std::unique_ptr<Tnet> TSchematicDoc::GetExpanded()
             net->SetEquations(&now);
         }
         net->Temperature = FNetlist->Temperature;
+        const TFetchAhead ahead(*FNetlist);
         for (int i = 0; i < FNetlist->Count(); ++i) {
+            ahead.Before(i);
             Tcircuit *E = FNetlist->Circuits(i);
             nets.NumberPins(*E);
             numbered = i + 1;

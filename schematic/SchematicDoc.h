@@ -132,6 +132,11 @@ private:
     // they come back with their symbols.
     std::vector<std::unique_ptr<Tcircuit>> FParked;
     std::map<QString, QStringList> FValueLists; // block selectors' choices, by data set
+    // The net names "n_k" by k (0 is "GND"), kept from one numbering to the
+    // next: the wires, nodes and pins then get back the very name they hold,
+    // where a fresh name would make each of them let go of its old one, a
+    // visit to memory the page has long left.
+    std::vector<QString> FNetNames;
     bool FClearing = false;
     bool FSolving = false;
 };

@@ -18,6 +18,14 @@ void TWireEndIndex::Reset(std::size_t wires)
     FEnds.reserve(2 * wires);
 }
 
+void TWireEndIndex::FetchEnds(const Tconnection &w)
+{
+    if (w.FStartNode)
+        __builtin_prefetch(&w.FStartNode->FNetEnds);
+    if (w.FEndNode)
+        __builtin_prefetch(&w.FEndNode->FNetEnds);
+}
+
 void TWireEndIndex::Add(Tconnection *w)
 {
     if (w->FStartNode)

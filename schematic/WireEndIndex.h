@@ -25,9 +25,16 @@ public:
     template <class Seen> void Build(const std::vector<std::unique_ptr<Tconnection>> &wires, Seen seen)
     {
         Reset(wires.size());
-        for (const auto &w : wires) {
-            seen(*w);
-            Add(w.get());
+        // A wire and its end nodes fetched some wires ahead: on a large page
+        // each is a wait for memory otherwise.
+        const std::size_t n = wires.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i + 8 < n)
+                __builtin_prefetch(wires[i + 8].get());
+            if (i + 4 < n)
+                FetchEnds(*wires[i + 4]);
+            seen(*wires[i]);
+            Add(wires[i].get());
         }
     }
 
@@ -43,6 +50,8 @@ private:
         int next;
     };
     void Reset(std::size_t wires);
+    // Asks for the heads in w's end nodes, ahead of filing w.
+    static void FetchEnds(const Tconnection &w);
     void Add(Tconnection *w);
     void File(TSchNode *node, Tconnection *w);
 

@@ -18,6 +18,27 @@ void Tnode::Assign(const Tnode &n)
     FCircuit = n.FCircuit;
 }
 
+TnodeSignals &Tnode::Signals()
+{
+    if (!FSignals)
+        FSignals = std::make_unique<TnodeSignals>();
+    return *FSignals;
+}
+
+const TnodeSignals &Tnode::Signals() const
+{
+    static const TnodeSignals none;
+    return FSignals ? *FSignals : none;
+}
+
+void Tnode::ClearSamples()
+{
+    if (FSignals) {
+        FSignals->PowerArray.clear();
+        FSignals->Sampled.clear();
+    }
+}
+
 void AddPowerSample(Tpowerarray &a, double Freq, const Tcomplex &Volts, const Tcomplex &Zl)
 {
     auto it = std::lower_bound(a.begin(), a.end(), Freq, [](const Tpower &p, double f) { return p.Freq < f; });
@@ -35,6 +56,7 @@ void AddPowerSample(Tpowerarray &a, double Freq, const Tcomplex &Volts, const Tc
 
 void Tnode::AddZl(double freq, const Tcomplex &zl)
 {
+    Tpowerarray &PowerArray = Signals().PowerArray;
     auto it = std::lower_bound(PowerArray.begin(), PowerArray.end(), freq,
                                [](const Tpower &p, double f) { return p.Freq < f; });
     if (it != PowerArray.end() && it->Freq == freq) {
@@ -64,11 +86,11 @@ Tcircuit::Tcircuit(const Tcircuit &C, TDupTag)
       Properties(C.Properties), Ftype(C.Ftype), Fname(C.Fname), Fsize(C.Fsize), Vsource(C.Vsource),
       Finserted(C.Finserted), VSources(C.VSources), Flinear(C.Flinear), Forg(C.Forg), Fdisabled(C.Fdisabled)
 {
-    for (const auto &n : C.Fnodes) {
-        auto copy = std::make_unique<Tnode>();
-        copy->Assign(*n);
-        copy->FCircuit = this;
-        Fnodes.push_back(std::move(copy));
+    Fnodes.reserve(C.Fnodes.size());
+    for (const Tnode &n : C.Fnodes) {
+        Tnode &copy = Fnodes.emplace_back();
+        copy.Assign(n);
+        copy.FCircuit = this;
     }
 }
 
@@ -83,8 +105,9 @@ void Tcircuit::setSize(int s)
         return;
     Fnodes.clear();
     Fsize = std::max(s, 0);
+    Fnodes.reserve(std::size_t(Fsize));
     for (int i = 1; i <= Fsize; ++i)
-        Fnodes.push_back(std::make_unique<Tnode>(this, i));
+        Fnodes.emplace_back(this, i);
     if (Fsize >= 1) {
         MatrixY = TCmatrix(Fsize);
         MatrixS = TCmatrix(Fsize);
@@ -94,10 +117,8 @@ void Tcircuit::setSize(int s)
 
 void Tcircuit::InitSYS()
 {
-    for (const auto &n : Fnodes) {
-        n->PowerArray.clear();
-        n->Sampled.clear();
-    }
+    for (Tnode &n : Fnodes)
+        n.ClearSamples();
     InitSP();
 }
 

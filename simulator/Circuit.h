@@ -59,6 +59,17 @@ using Tpowerarray = std::vector<Tpower>;
 // frequency (taking its zl as Z) or inserts a new entry.
 void AddPowerSample(Tpowerarray &a, double Freq, const Tcomplex &Volts, const Tcomplex &Zl);
 
+// What the undriven analyses keep at a pin, made on first use: a netlist
+// copies every pin of every element, and without these a pin takes less
+// than a cache line.
+struct TnodeSignals {
+    Tpowerarray PowerArray;
+    Tdoublearray Sampled;
+    Tcomplex ACV, ACI;
+    double DCV = 0;
+    double DCI = 0;
+};
+
 // A pin. Two pins are connected exactly when their names are equal.
 class Tnode {
 public:
@@ -73,21 +84,27 @@ public:
     bool Internal() const { return Finternal; }
     Tcircuit *Circuit() const { return FCircuit; }
 
-    void AddFreq(double Freq, const Tcomplex &Volts, const Tcomplex &Zl) { AddPowerSample(PowerArray, Freq, Volts, Zl); }
+    void AddFreq(double Freq, const Tcomplex &Volts, const Tcomplex &Zl)
+    {
+        AddPowerSample(Signals().PowerArray, Freq, Volts, Zl);
+    }
     void AddZl(double freq, const Tcomplex &zl);
     Tcomplex Getimpedance(double) const { return {}; }
-    int PowerCount() const { return int(PowerArray.size()); }
+    int PowerCount() const { return int(Signals().PowerArray.size()); }
+    // Read before any use, they are empty and zero.
+    TnodeSignals &Signals();
+    const TnodeSignals &Signals() const;
+    // Empties the power and sample lists, when the pin has them.
+    void ClearSamples();
 
     int nNode = 0;
     int Fport = 0; // 1-based pin number within its element
     bool Finternal = false;
     Tcircuit *FCircuit = nullptr;
     QString Name;
-    Tpowerarray PowerArray;
-    Tdoublearray Sampled;
-    Tcomplex ACV, ACI;
-    double DCV = 0;
-    double DCI = 0;
+
+private:
+    std::unique_ptr<TnodeSignals> FSignals;
 };
 
 // Marks the copy constructor of an element: a duplicate sharing its source's properties.
@@ -172,8 +189,9 @@ public:
     bool isOriginal() const { return Forg; }
     bool isNonLinear() const { return !Flinear; }
 
-    // Pins, 1-based.
-    Tnode *getNode(int i) const { return Fnodes.at(std::size_t(i - 1)).get(); }
+    // Pins, 1-based; writable through a const element, as when each pin
+    // was held by pointer.
+    Tnode *getNode(int i) const { return const_cast<Tnode *>(&Fnodes.at(std::size_t(i - 1))); }
     Tnode *Nodes(int i) const { return getNode(i); }
     void setNode(int i, const QString &n, bool intern);
     void setNode(int i, const QString &n, int Num);
@@ -300,7 +318,9 @@ protected:
     bool Flinear = true;
     bool Forg = true;
     bool Fdisabled = false;
-    std::vector<std::unique_ptr<Tnode>> Fnodes;
+    // In one block, in pin order: a copy's pins are one allocation, read
+    // together with the element's.
+    std::vector<Tnode> Fnodes;
 
 private:
     std::unique_ptr<TMnaMatrices> FMna;

@@ -61,9 +61,39 @@ TEST(Circuit, PinsMatricesAndAccessors)
     n.AddZl(2e9, 75);
     n.AddFreq(2e9, 3, 10);
     ASSERT_EQ(n.PowerCount(), 2);
-    EXPECT_EQ(n.PowerArray[0].Freq, 1e9);
-    EXPECT_EQ(n.PowerArray[1].Level, Tcomplex(4, 0));
-    EXPECT_EQ(n.PowerArray[1].Z, Tcomplex(75, 0));
+    EXPECT_EQ(n.Signals().PowerArray[0].Freq, 1e9);
+    EXPECT_EQ(n.Signals().PowerArray[1].Level, Tcomplex(4, 0));
+    EXPECT_EQ(n.Signals().PowerArray[1].Z, Tcomplex(75, 0));
+}
+
+TEST(Circuit, PinSignalsAreEmptyUntilWrittenAndStayWithTheirPin)
+{
+    Tcapacitor c;
+    c.setNode(1, "a", 3);
+    const Tnode &pin = *c.getNode(1);
+    EXPECT_EQ(pin.PowerCount(), 0);
+    EXPECT_TRUE(pin.Signals().Sampled.empty());
+    EXPECT_EQ(pin.Signals().ACV, Tcomplex());
+    EXPECT_EQ(pin.Signals().DCI, 0);
+
+    c.getNode(1)->AddFreq(1e9, 2, 50);
+    c.getNode(1)->Signals().Sampled = {1, 2};
+    c.getNode(1)->Signals().DCV = 1.5;
+    ASSERT_EQ(pin.PowerCount(), 1);
+    // A copy's pin has the name, number and port, not the signals.
+    const std::unique_ptr<Tcircuit> copy = c.clone();
+    EXPECT_EQ(copy->getNode(1)->Name, u"a");
+    EXPECT_EQ(copy->getNode(1)->Node(), 3);
+    EXPECT_EQ(copy->getNode(1)->Port(), 1);
+    EXPECT_EQ(copy->getNode(1)->Circuit(), copy.get());
+    EXPECT_EQ(copy->getNode(1)->PowerCount(), 0);
+    EXPECT_EQ(copy->getNode(1)->Signals().DCV, 0);
+    // A new system empties the power and sample lists and keeps the rest.
+    c.Addproperty("C", 1e-12, false);
+    c.InitSYS();
+    EXPECT_EQ(pin.PowerCount(), 0);
+    EXPECT_TRUE(pin.Signals().Sampled.empty());
+    EXPECT_EQ(pin.Signals().DCV, 1.5);
 }
 
 TEST(Circuit, PortsOpensAndTees)
