@@ -13,6 +13,7 @@
 #include "ui/TabbedHeader.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 
 #include <cstdio>
 #include <memory>
@@ -57,6 +58,9 @@ int main(int argc, char **argv)
             splash->repaint();
             QApplication::processEvents();
         }
+        // Declared before the window: the window's queued call that serves
+        // automation may only ever meet it alive.
+        std::unique_ptr<TDBusBridge> automation;
         TMainForm form;
         TDialogPrompt prompt(&form);
         TPromptScope promptScope(&prompt);
@@ -73,9 +77,10 @@ int main(int argc, char **argv)
             form.MessageHeader()->SetTabIndex(1);
         }
         // Other programs drive this one through the bus while the window
-        // lives; the window shows first.
-        std::unique_ptr<TDBusBridge> automation;
+        // lives; the window shows first. The bridge goes before the window
+        // whose pages its clients hold, on every way out.
         form.SetAfterStart([&automation] { automation = ServeAutomation(); });
+        const auto closeAutomation = qScopeGuard([&automation] { automation.reset(); });
         form.show();
         splash.reset();
         if (quitAsked && !form.close())
