@@ -101,6 +101,15 @@ public:
         }
     }
 
+    // The pins of net's elements from first on, then its probes.
+    void NumberFrom(const Tnet &net, int first)
+    {
+        for (int i = first; i < net.Count(); ++i)
+            NumberPins(*net.Circuits(i));
+        NumberProbes(net.Probes);
+    }
+
+private:
     // After every element's pins: a probe takes the net it touches.
     void NumberProbes(const std::vector<std::unique_ptr<Tcircuit>> &probes)
     {
@@ -114,7 +123,6 @@ public:
         }
     }
 
-private:
     // The pins' net name of number m, made once for the page and shared by
     // the net's wires and pins: a name of its own per pin would cost an
     // allocation per pin now and a visit to each old one as it is replaced
@@ -180,10 +188,7 @@ void TSchematicDoc::InitNetList()
 {
     if (SPsolver && SPsolver->Subnet)
         SPsolver->dropConnections();
-    TNetNumbering nets(FDiagram, FNetNames);
-    for (int i = 0; i < FNetlist->Count(); ++i)
-        nets.NumberPins(*FNetlist->Circuits(i));
-    nets.NumberProbes(FNetlist->Probes);
+    TNetNumbering(FDiagram, FNetNames).NumberFrom(*FNetlist, 0);
 }
 
 // ---------------------------------------------------------------- flattening
@@ -200,11 +205,7 @@ std::unique_ptr<Tnet> TSchematicDoc::GetExpanded()
     // its copy; whatever stops the flattening, the page is left numbered.
     TNetNumbering nets(FDiagram, FNetNames);
     int numbered = 0;
-    const auto numberRest = [&] {
-        for (; numbered < FNetlist->Count(); ++numbered)
-            nets.NumberPins(*FNetlist->Circuits(numbered));
-        nets.NumberProbes(FNetlist->Probes);
-    };
+    const auto numberRest = [&] { nets.NumberFrom(*FNetlist, numbered); };
     Cref = true;
     try {
         auto net = std::make_unique<Tnet>(FCaption);
