@@ -21,6 +21,7 @@
 #include "ui/HelpTopics.h"
 #include "shell/InstrumentHooks.h"
 #include "ui/InputQueryEx.h"
+#include "ui/ShellIcons.h"
 #include "shell/MainFormCommands.h"
 #include "shell/MeasurementCommands.h"
 #include "shell/MeasurementHost.h"
@@ -47,7 +48,6 @@
 #include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QSplitter>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QThread>
 #include <QTimer>
@@ -225,8 +225,12 @@ void TMainForm::BuildWindow()
 
     FSplitter1 = new TSplitter(Qt::Horizontal, this);
     FSplitter1->setObjectName(QStringLiteral("Splitter1"));
-    auto *projectTabs = new QTabWidget;
-    projectTabs->setObjectName(QStringLiteral("ProjectPane"));
+    // The pane holds the tree alone, in the tree's own frame: a tab widget
+    // of one hidden tab drew a second frame round it at every paint.
+    FProjectPane = new QWidget;
+    FProjectPane->setObjectName(QStringLiteral("ProjectPane"));
+    auto *projectLayout = new QVBoxLayout(FProjectPane);
+    projectLayout->setContentsMargins(0, 0, 0, 0);
     FTree = new QTreeWidget;
     FTree->setObjectName(QStringLiteral("TreeView1"));
     FTree->setHeaderHidden(true);
@@ -234,9 +238,7 @@ void TMainForm::BuildWindow()
     // measures one row, not each (a project of thousands of files scrolls
     // and opens without laying out every name).
     FTree->setUniformRowHeights(true);
-    projectTabs->addTab(FTree, QStringLiteral("Project"));
-    projectTabs->tabBar()->hide();
-    FProjectPane = projectTabs;
+    projectLayout->addWidget(FTree);
     BuildTree();
 
     FMsgSplitter = new TSplitter(Qt::Vertical);
@@ -262,20 +264,17 @@ void TMainForm::BuildWindow()
     auto *noPagesLayout = new QVBoxLayout(FNoPages);
     noPagesLayout->setSpacing(12);
     noPagesLayout->addStretch();
-    const auto addLine = [&](const char *text, qreal points) {
+    const auto addLine = [&](const char *text, bool heading) {
         auto *label = new QLabel(QString::fromLatin1(text));
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(Qt::AlignCenter);
         label->setForegroundRole(QPalette::PlaceholderText);
-        if (points > 0) {
-            QFont f = label->font();
-            f.setPointSizeF(points);
-            label->setFont(f);
-        }
+        if (heading)
+            label->setFont(HeadingFont());
         noPagesLayout->addWidget(label);
     };
-    addLine("No pages open", 15);
-    addLine("Open a data file, or drop one here, to see it as a chart page.", 0);
+    addLine("No pages open", true);
+    addLine("Open a data file, or drop one here, to see it as a chart page.", false);
     noPagesLayout->addStretch();
     pageLayout->addWidget(FNoPages);
     pageLayout->addWidget(FPages);

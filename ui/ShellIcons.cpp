@@ -39,23 +39,21 @@ QPixmap Tile(const QColor &tile, int size)
     return pm;
 }
 
+constexpr int kHeadingPixels = 20;
+
 // The glyph drawn at the size asked for, when first asked. Its letters are
-// one font at one size, scaled to the tile (a font of its own for every
-// size would be looked up and set up anew for each): three letters fill 9,
-// two 11 and one 15 of every 24 pixels.
+// the heading font, scaled to the tile (a font of its own for every size
+// would be looked up and set up anew for each): three letters fill 9, two 11
+// and one 15 of every 24 pixels.
 QPixmap DrawGlyph(const QString &glyph, const QColor &tile, int size)
 {
-    constexpr int kFontPixels = 15;
     QPixmap pm = Tile(tile, size);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    QFont f = p.font();
-    f.setBold(true);
-    f.setPixelSize(kFontPixels);
-    p.setFont(f);
+    p.setFont(HeadingFont());
     p.setPen(Qt::white);
     const double letters = glyph.size() > 2 ? 9 : glyph.size() > 1 ? 11 : 15;
-    const double k = size * letters / 24.0 / kFontPixels;
+    const double k = size * letters / 24.0 / kHeadingPixels;
     p.translate(size / 2.0, size / 2.0);
     p.scale(k, k);
     const double room = 4.0 * size / k;
@@ -112,6 +110,14 @@ private:
 };
 
 } // namespace
+
+QFont HeadingFont()
+{
+    QFont f = QApplication::font();
+    f.setBold(true);
+    f.setPixelSize(kHeadingPixels);
+    return f;
+}
 
 QIcon GlyphIcon(const QString &glyph, const QColor &tile) { return QIcon(new TGlyphEngine(glyph, tile)); }
 
