@@ -2,6 +2,7 @@
 #include "automation/DBusBridge.h"
 #include "platform/QuitSignals.h"
 #include "platform/SingleInstance.h"
+#include "platform/StartHeap.h"
 #include "ui/DialogPrompt.h"
 #include "ui/DialogReadProgress.h"
 #include "shell/AutomationHooks.h"
@@ -20,6 +21,9 @@
 
 int main(int argc, char **argv)
 {
+    // The heap the window is built in, made ready at once; what the start
+    // leaves of it goes back once the window is up.
+    auto startHeap = std::make_unique<TStartHeap>(std::size_t(2) << 20);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Trellin3"));
     QApplication::setOrganizationName(QStringLiteral("Vorn"));
@@ -79,7 +83,10 @@ int main(int argc, char **argv)
         // Other programs drive this one through the bus while the window
         // lives; the window shows first. The bridge goes before the window
         // whose pages its clients hold, on every way out.
-        form.SetAfterStart([&automation] { automation = ServeAutomation(); });
+        form.SetAfterStart([&automation, &startHeap] {
+            startHeap.reset();
+            automation = ServeAutomation();
+        });
         const auto closeAutomation = qScopeGuard([&automation] { automation.reset(); });
         form.show();
         splash.reset();

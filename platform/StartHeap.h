@@ -1,0 +1,26 @@
+#pragma once
+// The heap the main window is built in, made ready in one call. Building the
+// window touches about two megabytes of fresh heap, and each first touch of a
+// page is a fault of its own: on a virtual machine about ten microseconds
+// each, a sixth of the whole start. Here the pages are asked of the system
+// together, before the window is built, and the window's allocations are
+// served from them; what the start leaves unused goes back when this ends.
+
+#include <cstddef>
+
+class TStartHeap {
+public:
+    explicit TStartHeap(std::size_t bytes);
+    ~TStartHeap();
+    TStartHeap(const TStartHeap &) = delete;
+    TStartHeap &operator=(const TStartHeap &) = delete;
+
+    // The range made ready, empty when the system could not (an old kernel).
+    const char *Begin() const { return FBegin; }
+    const char *End() const { return FEnd; }
+
+private:
+    void *FCap = nullptr;
+    const char *FBegin = nullptr;
+    const char *FEnd = nullptr;
+};
