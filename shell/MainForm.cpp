@@ -295,15 +295,7 @@ void TMainForm::BuildWindow()
     FMessageHeader->Onchange = [this] { MessageHeaderchange(); };
     FMessageHeader->OnBorderIconClick = [this](int icon) { MessageHeaderBorderIconClick(icon); };
     msgLayout->addWidget(FMessageHeader);
-    const char *memoNames[] = {"MessWin", "ErrorWin", "OutputWin"};
-    for (int i = 0; i < 3; ++i) {
-        FMemos[i] = new QPlainTextEdit;
-        FMemos[i]->setObjectName(QString::fromLatin1(memoNames[i]));
-        FMemos[i]->setReadOnly(true);
-        FMemos[i]->setLineWrapMode(QPlainTextEdit::NoWrap);
-        FMemos[i]->setVisible(i == 0);
-        msgLayout->addWidget(FMemos[i]);
-    }
+    Memo(0);
     FMsgSplitter->addWidget(pageArea);
     FMsgSplitter->addWidget(FMessagePane);
     FMsgSplitter->setStretchFactor(0, 1);

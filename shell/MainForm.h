@@ -133,6 +133,12 @@ public:
     QToolBar *SystemToolBar = nullptr;
     QToolBar *CaptureToolBar = nullptr;
     QToolBar *SchematicToolbar = nullptr;
+    // The schematic tool bar gets its buttons when it first shows (a
+    // schematic page, the Toolbars menu): most sessions open no schematic.
+    // Its commands are there from the start; what needs the buttons (the
+    // palette's menus) is done by fill, at once when they are there.
+    void FillSchematicToolbar();
+    void WhenSchematicToolbarFilled(std::function<void()> fill);
     QList<QToolBar *> Toolbars() const;
     void EnableButtons(bool a);
     void ToolbarEnable(QToolBar *toolbar, bool enabled);
@@ -265,6 +271,10 @@ private:
     void BuildTree();
     QAction *AddAction(QMenu *menu, const QString &name, std::function<void()> command = {});
     QAction *AddButton(QToolBar *bar, const QString &hint, const QString &glyph, std::function<void()> command = {});
+    // A button's command, for a bar that shows it later.
+    QAction *NewButton(QToolBar *bar, const QString &hint, const QString &glyph, std::function<void()> command = {});
+    QList<QAction *> FSchematicButtons;
+    std::vector<std::function<void()>> FSchematicFills;
     void AddLine(int list, const QString &text);
     void ApplyToolbarPositions(const std::vector<std::pair<QPoint, QToolBar *>> &stored);
     void FormDestroy();
@@ -291,7 +301,10 @@ private:
     void ShowPageArea();
     QWidget *FMessagePane = nullptr;
     TtabbedHeader *FMessageHeader = nullptr;
+    // A list's memo is made when the list is first shown or written: most
+    // sessions never look at Errors or Output.
     std::array<QPlainTextEdit *, 3> FMemos{};
+    QPlainTextEdit *Memo(int list);
     std::array<QLabel *, 7> FPanels{};
     QColor FColpanel;
     QString FCommandLine;

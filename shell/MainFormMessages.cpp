@@ -9,16 +9,31 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QTextBlock>
 #include <QTextCursor>
 
+QPlainTextEdit *TMainForm::Memo(int list)
+{
+    if (!FMemos[list]) {
+        static const char *const names[] = {"MessWin", "ErrorWin", "OutputWin"};
+        auto *memo = new QPlainTextEdit(FMessagePane);
+        memo->setObjectName(QString::fromLatin1(names[list]));
+        memo->setReadOnly(true);
+        memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+        memo->setVisible(list == FMessageHeader->TabIndex());
+        FMessagePane->layout()->addWidget(memo);
+        FMemos[list] = memo;
+    }
+    return FMemos[list];
+}
 
 void TMainForm::AddLine(int list, const QString &text)
 {
     static const char *const captions[] = {" Messages(", " Errors(", " Output("};
-    QPlainTextEdit *memo = FMemos[list];
+    QPlainTextEdit *memo = Memo(list);
     // A list keeps at most 101 lines: past 100 the oldest gives way.
     if (!memo->document()->isEmpty() && memo->blockCount() > 100) {
         QTextCursor c(memo->document()->firstBlock());
@@ -34,7 +49,7 @@ void TMainForm::AddLine(int list, const QString &text)
 QStringList TMainForm::MessageLines(int list) const
 {
     const QPlainTextEdit *memo = FMemos[list];
-    if (memo->document()->isEmpty())
+    if (!memo || memo->document()->isEmpty())
         return {};
     return memo->toPlainText().split(QLatin1Char('\n'));
 }
@@ -61,19 +76,23 @@ void TMainForm::AddOutputLine(const QString &text)
 void TMainForm::ClearMessagePane()
 {
     for (QPlainTextEdit *m : FMemos)
-        m->clear();
+        if (m)
+            m->clear();
     FMessageHeader->SetTabs({QStringLiteral(" Messages "), QStringLiteral(" Errors "), QStringLiteral(" Output ")});
 }
 
 void TMainForm::ClearOutputPane()
 {
-    FMemos[2]->clear();
+    if (FMemos[2])
+        FMemos[2]->clear();
 }
 
 void TMainForm::MessageHeaderchange()
 {
+    const int shown = FMessageHeader->TabIndex();
     for (int i = 0; i < 3; ++i)
-        FMemos[i]->setVisible(i == FMessageHeader->TabIndex());
+        if (FMemos[i] || i == shown)
+            Memo(i)->setVisible(i == shown);
 }
 
 void TMainForm::MessageHeaderBorderIconClick(int icon)
