@@ -19,6 +19,8 @@
 #include <QStatusTipEvent>
 #include <QToolBar>
 
+#include <utility>
+
 namespace {
 
 // Commands that later subsystems connect stay disabled until they do.
@@ -64,12 +66,19 @@ QAction *TMainForm::AddAction(QMenu *menu, const QString &name, std::function<vo
 
 QAction *TMainForm::AddButton(QToolBar *bar, const QString &hint, const QString &glyph, std::function<void()> command)
 {
+    QAction *a = NewButton(bar, hint, glyph, std::move(command));
+    bar->addAction(a);
+    return a;
+}
+
+QAction *TMainForm::NewButton(QToolBar *bar, const QString &hint, const QString &glyph, std::function<void()> command)
+{
     static const QMap<QString, QColor> tiles{{"ChartToolBar", QColor(0x2E, 0x6D, 0xB4)},
                                              {"ToolsToolBar", QColor(0x3A, 0x8A, 0x4E)},
                                              {"SystemToolBar", QColor(0x5A, 0x5F, 0x6B)},
                                              {"CaptureToolBar", QColor(0xB4, 0x52, 0x2E)},
                                              {"SchematicToolbar", QColor(0x7A, 0x4B, 0xA8)}};
-    QAction *a = bar->addAction(GlyphIcon(glyph, tiles.value(bar->objectName())), hint);
+    auto *a = new QAction(GlyphIcon(glyph, tiles.value(bar->objectName())), hint, bar);
     a->setToolTip(hint);
     FActions.insert(bar->objectName() + QLatin1Char('/') + hint, a);
     a->setProperty(HasCommand, bool(command));
@@ -282,12 +291,38 @@ void TMainForm::BuildToolbars()
     for (auto [hint, glyph] : {std::pair{"Port", "P"}, {"Ground", "G"}, {"Lumped elements", "RLC"},
                                {"Transmission lines", "TL"}, {"Transformers and Baluns", "Tr"},
                                {"Dividers and Combiners", "Dv"}, {"Coupled lines", "CL"}, {"Misc RF blocks", "RF"},
-                               {"Microstrip", "MS"}})
-        AddButton(SchematicToolbar, QString::fromLatin1(hint), QString::fromLatin1(glyph));
-    SchematicToolbar->addSeparator();
-    AddButton(SchematicToolbar, QStringLiteral("Layout"), QStringLiteral("Ly"));
-    // Shown only while a schematic page is active.
+                               {"Microstrip", "MS"}, {"", ""}, {"Layout", "Ly"}}) {
+        if (!*hint) {
+            auto *separator = new QAction(SchematicToolbar);
+            separator->setSeparator(true);
+            FSchematicButtons << separator;
+        } else {
+            FSchematicButtons << NewButton(SchematicToolbar, QString::fromLatin1(hint), QString::fromLatin1(glyph));
+        }
+    }
+    // Shown only while a schematic page is active, or when asked for.
     SchematicToolbar->hide();
+    connect(SchematicToolbar, &QToolBar::visibilityChanged, this, [this](bool visible) {
+        if (visible)
+            FillSchematicToolbar();
+    });
+}
+
+void TMainForm::FillSchematicToolbar()
+{
+    if (FSchematicButtons.isEmpty() || !SchematicToolbar->actions().isEmpty())
+        return;
+    SchematicToolbar->addActions(FSchematicButtons);
+    for (const std::function<void()> &fill : std::exchange(FSchematicFills, {}))
+        fill();
+}
+
+void TMainForm::WhenSchematicToolbarFilled(std::function<void()> fill)
+{
+    if (SchematicToolbar->actions().isEmpty())
+        FSchematicFills.push_back(std::move(fill));
+    else
+        fill();
 }
 
 void TMainForm::BuildStatusBar()

@@ -148,6 +148,8 @@ void TMainForm::PagesChange()
         if (frame->Kind() != ptcode)
             frame->SetActive();
         // The schematic's tools (its palette, Layout) act on a schematic only.
+        if (frame->Kind() == ptschem)
+            FillSchematicToolbar();
         SchematicToolbar->setVisible(frame->Kind() == ptschem);
     }
     UpdateMenuState(true);

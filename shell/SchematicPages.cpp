@@ -160,16 +160,19 @@ void InstallPalette(TMainForm &form)
             QObject::connect(a, &QAction::triggered, &form, [k = QString::fromLatin1(g.click)] { Place(k); });
         if (g.entries.size() == 0)
             continue;
-        auto *menu = new QMenu(&form);
-        for (const TPaletteEntry &e : g.entries) {
-            const QString k = QString::fromLatin1(e.keyword);
-            QAction *item = menu->addAction(QString::fromLatin1(e.caption));
-            item->setObjectName(k);
-            QObject::connect(item, &QAction::triggered, &form, [k] { Place(k); });
-        }
-        a->setMenu(menu);
-        if (auto *button = qobject_cast<QToolButton *>(form.SchematicToolbar->widgetForAction(a)))
-            button->setPopupMode(g.click ? QToolButton::MenuButtonPopup : QToolButton::InstantPopup);
+        // The menu goes with the button, made when the bar first shows.
+        form.WhenSchematicToolbarFilled([&form, a, &g] {
+            auto *menu = new QMenu(&form);
+            for (const TPaletteEntry &e : g.entries) {
+                const QString k = QString::fromLatin1(e.keyword);
+                QAction *item = menu->addAction(QString::fromLatin1(e.caption));
+                item->setObjectName(k);
+                QObject::connect(item, &QAction::triggered, &form, [k] { Place(k); });
+            }
+            a->setMenu(menu);
+            if (auto *button = qobject_cast<QToolButton *>(form.SchematicToolbar->widgetForAction(a)))
+                button->setPopupMode(g.click ? QToolButton::MenuButtonPopup : QToolButton::InstantPopup);
+        });
     }
 }
 

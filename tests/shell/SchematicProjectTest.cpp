@@ -31,6 +31,7 @@
 
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <cmath>
 #include <set>
@@ -287,6 +288,36 @@ TEST(SchematicProject, EveryPaletteEntryPlacesADefinedElementAndEveryElementIsOn
             EXPECT_TRUE(placed.count(e.Name)) << e.Name.toStdString() << " is on no palette button";
         }
     EXPECT_TRUE(placed.count("AMP") && placed.count("ITRANS"));
+}
+
+// The schematic bar gets its buttons when it first shows: from the Toolbars
+// menu with no schematic open, the same buttons, menus and popups as on a
+// schematic page.
+TEST(SchematicProject, TheSchematicBarShownFromTheToolbarsMenuHasItsButtonsAndMenus)
+{
+    TMainForm form;
+    form.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form.SchematicToolbar->actions().isEmpty()) << "no schematic yet, no buttons made";
+    form.Action("Toolbars/Schematic")->trigger();
+    ASSERT_TRUE(form.SchematicToolbar->isVisible());
+    QStringList buttons;
+    for (QAction *a : form.SchematicToolbar->actions())
+        buttons << (a->isSeparator() ? QStringLiteral("|") : a->text());
+    EXPECT_EQ(buttons.join(','), "Port,Ground,Lumped elements,Transmission lines,Transformers and Baluns,"
+                                 "Dividers and Combiners,Coupled lines,Misc RF blocks,Microstrip,|,Layout");
+    QAction *lines = form.Action("SchematicToolbar/Transmission lines");
+    ASSERT_NE(lines->menu(), nullptr);
+    EXPECT_FALSE(lines->menu()->actions().isEmpty());
+    auto *button = qobject_cast<QToolButton *>(form.SchematicToolbar->widgetForAction(lines));
+    ASSERT_NE(button, nullptr);
+    EXPECT_NE(button->popupMode(), QToolButton::DelayedPopup);
+    EXPECT_TRUE(form.Action("SchematicToolbar/Layout")->isEnabled());
+
+    // Hidden and shown again, the bar keeps its one set of buttons.
+    form.Action("Toolbars/Schematic")->trigger();
+    form.Action("Toolbars/Schematic")->trigger();
+    EXPECT_EQ(form.SchematicToolbar->actions().size(), buttons.size());
 }
 
 TEST(SchematicProject, CommandsThatDoNothingOnASchematicPageAreOfferedDisabled)
