@@ -2,7 +2,7 @@
 // The heap the main window is built in, made ready in one call. Building the
 // window touches about two megabytes of fresh heap, and each first touch of a
 // page is a fault of its own: on a virtual machine about ten microseconds
-// each, a sixth of the whole start. Here the pages are asked of the system
+// each, some five hundred of them. Here the pages are asked of the system
 // together, before the window is built, and the window's allocations are
 // served from them; what the start leaves unused goes back when this ends.
 
