@@ -79,6 +79,10 @@ bool ReadChartRecord(TFileParser &F, TXYchart &chart, int &version)
         chart.SetLYmax(F.GetFloat());
         chart.SetRYmin(F.GetFloat());
         chart.SetRYmax(F.GetFloat());
+    } else if (k == "SCALEFIXED") {
+        const bool left = F.GetBool();
+        chart.SetScaleFixed(LeftScale, left);
+        chart.SetScaleFixed(RightScale, F.GetBool());
     } else if (k == "COM") {
         chart.Comments.append(F.GetString());
     } else if (k == "TITLE") {
@@ -384,6 +388,10 @@ void WriteChartBody(QStringList &F, TXYchart &chart, bool NoVersion)
     F.append(Indent + "LINEWIDTH=" + Int(chart.LineWidth));
     F.append(Indent + "SCALES=" + Num(chart.Xmin()) + "," + Num(chart.Xmax()) + "," + Num(chart.LYmin()) + "," +
              Num(chart.LYmax()) + "," + Num(chart.RYmin()) + "," + Num(chart.RYmax()));
+    // The user's own Y limits stay through curves added after a reload; a
+    // chart whose scales follow its curves writes nothing.
+    if (chart.ScaleFixed(LeftScale) || chart.ScaleFixed(RightScale))
+        F.append(Indent + "SCALEFIXED=" + Bool(chart.ScaleFixed(LeftScale)) + "," + Bool(chart.ScaleFixed(RightScale)));
     F.append(Indent + "DIVS=" + Int(chart.Xinterval) + "," + Int(chart.Yinterval));
     F.append(Indent + "GCOLOR=" + Col(chart.BackgroundColor) + "," + Col(chart.BorderColor) + "," +
              Col(chart.GraphColor));

@@ -5,6 +5,7 @@
 #include "chartpages/ChartMenus.h"
 #include "chartpages/ChartPageBlock.h"
 #include "chartpages/GatingFrame.h"
+#include "chartpages/QuickCharts.h"
 #include "chartpages/SmithPageBlock.h"
 #include "chartfiles/TouchstoneChart.h"
 #include "chartfiles/XYchartFile.h"
@@ -147,6 +148,8 @@ void TChartFrame::Setview(int value)
         // Made the first time it is shown; later it follows the curves as they are now.
         if (!Gating) {
             Gating = new TGatingFrame(this, *FSmith);
+            Gating->SetSplitFraction(GateSplit);
+            Gating->OnSplitMoved = [this](double fraction) { GateSplit = fraction; };
             auto *box = static_cast<QBoxLayout *>(layout());
             box->insertWidget(box->indexOf(FSmith) + 1, Gating, 1);
         } else {
@@ -711,13 +714,26 @@ void TChartFrame::WriteBlock(QStringList &F) const
 {
     const TPageWindow window = WindowPlace();
     if (FXY) {
-        WriteXYPageBlock(F, Caption, window, Filename, *FXY);
+        TTdrPageState tdr;
+        if (TDRflag && ScrollBar1) {
+            tdr.On = true;
+            tdr.Parent = ParentChart ? ParentChart->Caption : TdrParentName;
+            tdr.Eeff = TdrEeff;
+            tdr.StopPerMille = ScrollBar1->value();
+            tdr.Range = ScrollBar2->value();
+            tdr.RangeMax = ScrollBar2->maximum();
+            tdr.StartPerMille = ScrollBar3->value();
+            tdr.Start = Start->Value();
+            tdr.Stop = Stop->Value();
+        }
+        WriteXYPageBlock(F, Caption, window, Filename, *FXY, tdr);
         return;
     }
     TSmithPageState state;
     state.IsLoadPull = IsLoadPull;
     state.View = Fview;
     state.Noise = NoiseData;
+    state.GateSplit = GateSplit;
     WriteSmithPageBlock(F, Caption, window, Filename, *FSmith, state);
 }
 
@@ -725,7 +741,18 @@ void TChartFrame::ReadBlock(TFileParser &F)
 {
     TPageWindow window;
     if (FXY) {
-        ReadXYPageBlock(F, window, Filename, LoadedFromDisk, *FXY);
+        TTdrPageState tdr;
+        ReadXYPageBlock(F, window, Filename, LoadedFromDisk, *FXY, tdr);
+        // A TDR page comes back with its sliders and its own menu entries;
+        // its curves stay as saved until a slider moves.
+        if (tdr.On) {
+            TDRflag = true;
+            TdrEeff = tdr.Eeff;
+            TdrParentName = tdr.Parent;
+            SetTdrSliders(*this, tdr.StopPerMille, tdr.Range, tdr.RangeMax, tdr.StartPerMille);
+            Start->SetValue(tdr.Start);
+            Stop->SetValue(tdr.Stop);
+        }
     } else {
         TSmithPageState state;
         state.View = Fview;
@@ -734,6 +761,9 @@ void TChartFrame::ReadBlock(TFileParser &F)
         FFitted.fill(true);
         IsLoadPull = state.IsLoadPull;
         NoiseData = std::move(state.Noise);
+        GateSplit = state.GateSplit;
+        if (Gating)
+            Gating->SetSplitFraction(GateSplit);
         NoPorts = static_cast<int>(std::nearbyint(std::sqrt(static_cast<double>(Curvecount()))));
         if (GraphTabs)
             GraphTabs->SetTabIndex(state.View);

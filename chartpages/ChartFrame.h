@@ -67,8 +67,10 @@ public:
     // 4 "Lin Mag", 5 "Tabular", 6 "Phase", 7 " R ", 8 " X ", 9 "Gate".
     int view() const { return Fview; }
     void Setview(int value);
-    // The "Gate" view (made when first shown).
+    // The "Gate" view (made when first shown) and its upper chart's share
+    // of the height, which the page keeps.
     TGatingFrame *Gating = nullptr;
+    double GateSplit = 0.5;
 
     QString Titlex() const { return Caption; }
     // Names the page after a file or text: the base name, made unique among
@@ -194,6 +196,9 @@ public:
     bool TDRflag = false;
     double TdrEeff = 1; // the effective permittivity the page was made with
     QPointer<TChartFrame> ParentChart;
+    // The parent's name as a reloaded page knows it until it first looks
+    // the page up (it may be read after this one).
+    QString TdrParentName;
     std::unique_ptr<Tfft> fft;
     // Recomputes the TDR curves from the parent page's curves with the
     // sliders' band and range; an error hides the sliders and shows itself

@@ -3,6 +3,9 @@
 #include "chartfiles/XYchartFile.h"
 #include "charts/XYchart.h"
 #include "data/FileParser.h"
+#include "numeric/Vorntypes.h"
+
+#include <algorithm>
 
 void WriteChartBlockHeader(QStringList &F, const QString &Caption, int kind, const TPageWindow &window,
                            const QString &Filename)
@@ -34,15 +37,36 @@ void ReadChartBlockHeader(TFileParser &F, TPageWindow &window, QString &Filename
 }
 
 void WriteXYPageBlock(QStringList &F, const QString &Caption, const TPageWindow &window, const QString &Filename,
-                      TXYchart &chart)
+                      TXYchart &chart, const TTdrPageState &tdr)
 {
     WriteChartBlockHeader(F, Caption, 1, window, Filename);
+    if (tdr.On)
+        F.append("  TDR=" + QuoteString(tdr.Parent) + "," + QString::fromStdString(FloatToStrDot(tdr.Eeff)) + "," +
+                 QString::number(tdr.StopPerMille) + "," + QString::number(tdr.Range) + "," +
+                 QString::number(tdr.RangeMax) + "," + QString::number(tdr.StartPerMille) + "," +
+                 QString::fromStdString(FloatToStrDot(tdr.Start)) + "," + QString::fromStdString(FloatToStrDot(tdr.Stop)));
     WriteChartBody(F, chart, false);
 }
 
-void ReadXYPageBlock(TFileParser &F, TPageWindow &window, QString &Filename, bool &LoadedFromDisk, TXYchart &chart)
+void ReadXYPageBlock(TFileParser &F, TPageWindow &window, QString &Filename, bool &LoadedFromDisk, TXYchart &chart,
+                     TTdrPageState &tdr)
 {
     ReadChartBlockHeader(F, window, Filename, LoadedFromDisk);
+    if (F.Optional("TDR")) {
+        tdr.On = true;
+        tdr.Parent = F.GetString();
+        const double eeff = F.GetFloat();
+        tdr.Eeff = eeff > 0 ? eeff : 1;
+        tdr.StopPerMille = std::clamp(F.GetInt(), 0, 1000);
+        const int range = F.GetInt();
+        tdr.RangeMax = std::max(F.GetInt(), 1);
+        tdr.Range = std::clamp(range, 1, tdr.RangeMax);
+        tdr.StartPerMille = std::clamp(F.GetInt(), 0, 1000);
+        tdr.Start = F.GetFloat();
+        tdr.Stop = F.GetFloat();
+    } else {
+        F.backup();
+    }
     ReadChartBody(F, chart, QString());
     chart.DataChanged = false;
     // A file may end its chart with the text; a project block that does is cut short.

@@ -22,8 +22,25 @@ void WriteChartBlockHeader(QStringList &F, const QString &Caption, int kind, con
 // lines (each required) and the optional file name, which sets LoadedFromDisk.
 void ReadChartBlockHeader(TFileParser &F, TPageWindow &window, QString &Filename, bool &LoadedFromDisk);
 
+// What makes an XY page a TDR page: the Smith page it transforms (by name,
+// found again when the sliders first move), the effective permittivity and
+// the sliders' positions (per mille of the band; the range in mm and its
+// bar's end) and the band edges shown beside them. One "  TDR=" line after the header; none on other pages.
+struct TTdrPageState {
+    bool On = false;
+    QString Parent;
+    double Eeff = 1;
+    int StopPerMille = 1000;
+    int Range = 1000;
+    int RangeMax = 2000;
+    int StartPerMille = 0;
+    double Start = 0, Stop = 0; // the band's edges as the edits show them
+};
+
 // The whole block of an XY page.
 void WriteXYPageBlock(QStringList &F, const QString &Caption, const TPageWindow &window, const QString &Filename,
-                      TXYchart &chart);
+                      TXYchart &chart, const TTdrPageState &tdr = {});
 // Reads an XY page's block after its "Chart=" line into an empty chart.
-void ReadXYPageBlock(TFileParser &F, TPageWindow &window, QString &Filename, bool &LoadedFromDisk, TXYchart &chart);
+// Figures of the TDR line outside their ranges are brought into them.
+void ReadXYPageBlock(TFileParser &F, TPageWindow &window, QString &Filename, bool &LoadedFromDisk, TXYchart &chart,
+                     TTdrPageState &tdr);

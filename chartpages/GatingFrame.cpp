@@ -7,10 +7,18 @@
 #include "charts/XYchart.h"
 #include "numeric/Errors.h"
 #include "platform/UserPrompt.h"
+#include "ui/FloatSpinEdit.h"
+#include "ui/HelpTopics.h"
+#include "ui/ModalDialog.h"
 
+#include <QDialogButtonBox>
+#include <QFormLayout>
 #include <QMenu>
 #include <QSplitter>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 TGatingFrame::TGatingFrame(QWidget *Aowner, TSmithChart &Achart) : QWidget(Aowner), Fchart(Achart)
 {
@@ -23,7 +31,12 @@ TGatingFrame::TGatingFrame(QWidget *Aowner, TSmithChart &Achart) : QWidget(Aowne
     ImpulseChart = new TXYchart(Splitter1);
     Splitter1->addWidget(SmithChart1);
     Splitter1->addWidget(ImpulseChart);
-    Splitter1->setSizes({1, 1}); // half and half
+    SetSplitFraction(0.5);
+    connect(Splitter1, &QSplitter::splitterMoved, this, [this] {
+        FSplit = SplitFraction();
+        if (OnSplitMoved)
+            OnSplitMoved(FSplit);
+    });
 
     // Both charts show what is computed here: nothing of them is a user's edit to undo.
     SmithChart1->Loading = true;
@@ -62,8 +75,7 @@ void TGatingFrame::BuildMenus(bool impulse)
 {
     auto *chart = new QMenu(this);
     chart->setObjectName(impulse ? QStringLiteral("ImpulseChartPopup") : QStringLiteral("GatedChartPopup"));
-    // The gate has no settings beyond its two markers.
-    chart->addAction(QStringLiteral("Gating Properties"))->setEnabled(false);
+    chart->addAction(QStringLiteral("Gating Properties"), this, [this] { GatingProperties(); });
     chart->addAction(QStringLiteral("Select All"), this, [this, impulse] {
         Model(impulse).Selectall(true);
     });
@@ -220,4 +232,62 @@ void TGatingFrame::AddText(bool impulse)
     TEditTextForm form(this);
     if (form.Execute(text.get()) == QDialog::Accepted)
         Model(impulse).PlaceText(std::move(text));
+}
+
+void TGatingFrame::GatingProperties()
+{
+    if (ImpulseChart->MarkerVcount() < 2)
+        return;
+    QDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("GatingProperties"));
+    dialog.setWindowTitle(QStringLiteral("Gating Properties"));
+    auto *form = new QFormLayout(&dialog);
+    const QString units = ImpulseChart->XUnits;
+    auto edit = [&](const char *name, double value) {
+        auto *e = new TFloatSpinEdit(&dialog);
+        e->setObjectName(QString::fromLatin1(name));
+        e->SetValue(value);
+        form->addRow(QString::fromLatin1(name) + QStringLiteral(" (") + units + QStringLiteral(")"), e);
+        return e;
+    };
+    TFloatSpinEdit *start = edit("Gate start", ImpulseChart->GetVmarker(0).Value);
+    TFloatSpinEdit *stop = edit("Gate stop", ImpulseChart->GetVmarker(1).Value);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help,
+                                         &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(buttons, &QDialogButtonBox::helpRequested, &dialog,
+                     [] { ShowHelpTopic(QStringLiteral("html\\TimeDomain.htm")); });
+    form->addRow(buttons);
+    if (ExecModal(dialog) != QDialog::Accepted)
+        return;
+    for (int k = 0; k < 2; ++k) {
+        TVmarker m = ImpulseChart->GetVmarker(k);
+        m.Value = (k == 0 ? start : stop)->Value();
+        ImpulseChart->setVmarker(k, m);
+    }
+    Gate();
+}
+
+double TGatingFrame::SplitFraction() const
+{
+    const QList<int> sizes = Splitter1->sizes();
+    const double total = sizes.size() == 2 ? double(sizes[0]) + sizes[1] : 0;
+    return total > 0 ? sizes[0] / total : FSplit;
+}
+
+void TGatingFrame::SetSplitFraction(double fraction)
+{
+    FSplit = std::clamp(fraction, 0.05, 0.95);
+    // In parts of ten thousand: the splitter shares its height in that proportion
+    // now and keeps it when the page is resized.
+    const int upper = int(std::lround(FSplit * 10000));
+    Splitter1->setSizes({upper, 10000 - upper});
+}
+
+void TGatingFrame::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    // The splitter would hand the change to one chart: the share stays the user's.
+    SetSplitFraction(FSplit);
 }

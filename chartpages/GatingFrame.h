@@ -8,6 +8,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 #include <vector>
 
 class QMenu;
@@ -36,10 +38,23 @@ public:
     void DeleteMarker(bool impulse);
     void MarkerProperties(bool impulse);
     void AddText(bool impulse);
+    // "Gating Properties": the gate's start and stop times typed in; OK moves
+    // the two gate markers there and gates again.
+    void GatingProperties();
+
+    // The gated chart's share of the view's height (0 .. 1), kept through
+    // resizes and saved with the page.
+    double SplitFraction() const;
+    void SetSplitFraction(double fraction);
+    // Runs when the user moves the splitter.
+    std::function<void(double fraction)> OnSplitMoved;
 
     TSmithChart *SmithChart1 = nullptr; // the gated response
     TXYchart *ImpulseChart = nullptr;
     QSplitter *Splitter1 = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent *e) override;
 
 private:
     struct TSource {
@@ -55,4 +70,5 @@ private:
 
     TSmithChart &Fchart;
     std::vector<TSource> Fdata;
+    double FSplit = 0.5;
 };

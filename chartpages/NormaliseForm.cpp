@@ -41,18 +41,19 @@ bool IsReflection(const QString &name)
 
 } // namespace
 
-void RenormaliseChart(TSmithChart &chart, double Z1)
+void RenormaliseChart(TSmithChart &chart, double Z1, TnoiseDataList *noise)
 {
     const double Z0 = chart.Impedance;
-    if (chart.CurveCount() == 1 && IsReflection(chart.GetCurve(0)->Legend)) {
-        if (Z0 != Z1) {
-            TVectCurve *c = chart.GetCurve(0);
-            for (Tvectorpoint &p : c->points)
+    const auto renormaliseCurve = [Z0, Z1](TVectCurve &c) {
+        for (Tvectorpoint &p : c.points)
+            p.Data = RenormaliseGamma(p.Data, Z0, Z1);
+        for (TVsegment &s : c.FSegments)
+            for (Tvectorpoint &p : s.Values)
                 p.Data = RenormaliseGamma(p.Data, Z0, Z1);
-            for (TVsegment &s : c->FSegments)
-                for (Tvectorpoint &p : s.Values)
-                    p.Data = RenormaliseGamma(p.Data, Z0, Z1);
-        }
+    };
+    if (chart.CurveCount() == 1 && IsReflection(chart.GetCurve(0)->Legend)) {
+        if (Z0 != Z1)
+            renormaliseCurve(*chart.GetCurve(0));
     } else {
         // The set's curves may be named "S[i,j]" (files) or "S21" (a new data
         // set); every S-parameter of the highest port named must be there.
@@ -83,6 +84,17 @@ void RenormaliseChart(TSmithChart &chart, double Z1)
                 for (int j = 0; j < n; ++j)
                     curves[std::size_t(i * n + j)]->points[k].Data = M(i, j);
         }
+        // The set's other curves are reflections seen from its ports (the
+        // noise's optimum source "Gopt"); S-terms outside the set (mixed-mode
+        // ones) are no reflections, and circles are drawn again from the set.
+        for (int k = 0; k < chart.CurveCount() && Z0 != Z1; ++k) {
+            TVectCurve *c = chart.GetCurve(k);
+            if (!c->IsCircle && !c->Legend.startsWith(QLatin1Char('S'), Qt::CaseInsensitive))
+                renormaliseCurve(*c);
+        }
+        if (noise && Z0 != Z1)
+            for (TnoiseData &row : *noise)
+                row.Gopt = RenormaliseGamma(row.Gopt, Z0, Z1);
     }
     chart.Impedance = Z1;
     chart.SetDataChanged();
@@ -111,14 +123,16 @@ TNormalise::TNormalise(QWidget *parent) : QDialog(parent)
     form->addRow(buttons);
 }
 
-int TNormalise::Execute(TSmithChart *Achart)
+int TNormalise::Execute(TSmithChart *Achart, TnoiseDataList *noise)
 {
     if (!Achart)
         return QDialog::Rejected;
     chart = Achart;
+    FNoise = noise;
     NewImp->SetValue(chart->Impedance);
     const int result = ExecModal(*this);
     chart = nullptr;
+    FNoise = nullptr;
     return result;
 }
 
@@ -127,7 +141,7 @@ bool TNormalise::StartButtonClick()
     if (!chart)
         return false;
     try {
-        RenormaliseChart(*chart, NewImp->CheckValue(NewImp->Value()));
+        RenormaliseChart(*chart, NewImp->CheckValue(NewImp->Value()), FNoise);
     } catch (const std::exception &e) {
         UserPrompt().Show(TPromptKind::Error, QString::fromUtf8(e.what()));
         return false;

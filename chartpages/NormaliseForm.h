@@ -4,6 +4,8 @@
 // n-port's set of curves "S[i,j]" as a whole matrix per frequency. The
 // chart's impedance becomes the new one.
 
+#include "data/NoiseData.h"
+
 #include <QDialog>
 
 class TFloatSpinEdit;
@@ -13,14 +15,17 @@ extern const char *const InvalidDataSetMessage;
 
 // Raises ETrellinError InvalidDataSetMessage (the chart unchanged) for a
 // chart that is neither a one-port reflection curve nor a complete n-port set.
-void RenormaliseChart(TSmithChart &chart, double Z1);
+// Beside an n-port set, the other reflection curves (a two-port's "Gopt")
+// and the page's noise rows (their Gopt) move to the new reference too.
+void RenormaliseChart(TSmithChart &chart, double Z1, TnoiseDataList *noise = nullptr);
 
 class TNormalise : public QDialog {
     Q_OBJECT
 public:
     explicit TNormalise(QWidget *parent = nullptr);
 
-    int Execute(TSmithChart *Achart);
+    // The page's noise rows, when it has any, move with the chart.
+    int Execute(TSmithChart *Achart, TnoiseDataList *noise = nullptr);
     // Re-normalises and shows the impedance on the status bar; false (the
     // dialog stays, the error shown) when the chart holds no usable set.
     bool StartButtonClick();
@@ -32,4 +37,5 @@ protected:
 
 private:
     TSmithChart *chart = nullptr;
+    TnoiseDataList *FNoise = nullptr;
 };

@@ -462,6 +462,21 @@ void GroupDelayChart(TChartFrame &source)
     Finish(*page);
 }
 
+void SetTdrSliders(TChartFrame &page, int stopPerMille, int range, int rangeMax, int startPerMille)
+{
+    page.ShowSliders(true, true, true);
+    const QSignalBlocker b1(page.ScrollBar1), b2(page.ScrollBar2), b3(page.ScrollBar3);
+    page.ScrollBar1->setToolTip(QStringLiteral("TDR Stop Freq"));
+    page.ScrollBar1->setRange(0, 1000);
+    page.ScrollBar1->setValue(stopPerMille);
+    page.ScrollBar3->setToolTip(QStringLiteral("TDR Start Freq"));
+    page.ScrollBar3->setRange(0, 1000);
+    page.ScrollBar3->setValue(startPerMille);
+    // A range of 0 mm has no bandwidth: the bar starts at 1 mm.
+    page.ScrollBar2->setRange(1, std::max(rangeMax, 1));
+    page.ScrollBar2->setValue(range);
+}
+
 void FillTdrPage(TChartFrame &page, TChartFrame &source, const TTdrPageSpec &spec)
 {
     const TSmithChart &smith = *source.Smith();
@@ -484,19 +499,7 @@ void FillTdrPage(TChartFrame &page, TChartFrame &source, const TTdrPageSpec &spe
 
     const int range = static_cast<int>(std::lround(spec.Range));
     const int stop = std::clamp(spec.StopPerMille, 0, 1000);
-    page.ShowSliders(true, true, true);
-    {
-        const QSignalBlocker b1(page.ScrollBar1), b2(page.ScrollBar2), b3(page.ScrollBar3);
-        page.ScrollBar1->setToolTip(QStringLiteral("TDR Stop Freq"));
-        page.ScrollBar1->setRange(0, 1000);
-        page.ScrollBar1->setValue(stop);
-        page.ScrollBar3->setToolTip(QStringLiteral("TDR Start Freq"));
-        page.ScrollBar3->setRange(0, 1000);
-        page.ScrollBar3->setValue(0);
-        // A range of 0 mm has no bandwidth: the bar starts at 1 mm.
-        page.ScrollBar2->setRange(1, 2 * range);
-        page.ScrollBar2->setValue(range);
-    }
+    SetTdrSliders(page, stop, range, 2 * range, 0);
     Tfft fft;
     TColor colour = clRed;
     for (const QString &name : spec.Curves) {

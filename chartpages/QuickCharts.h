@@ -39,6 +39,10 @@ struct TTdrPageSpec {
 // Draws the impedance profiles of the source Smith page's curves on a new
 // XY page and makes it a TDR page that follows its sliders.
 void FillTdrPage(TChartFrame &page, TChartFrame &source, const TTdrPageSpec &spec);
+// Shows a TDR page's sliders at the given positions, without recomputing:
+// the stop and start bars in per mille of the band, the range bar in mm from
+// 1 to rangeMax.
+void SetTdrSliders(TChartFrame &page, int stopPerMille, int range, int rangeMax, int startPerMille);
 
 // Port numbers of an S-parameter curve: "S[i,j]", or two digits after the
 // first character ("S21"); false when the name gives none.

@@ -259,6 +259,10 @@ bool ReadSmithLine(TFileParser &F, TSmithChart &chart, TSmithPageState &page)
         return false;
     if (k == "VIEW") {
         page.View = std::clamp(F.GetInt(), 0, 8);
+    } else if (k == "GATESPLIT") {
+        const double split = F.GetFloat();
+        if (split > 0 && split < 1)
+            page.GateSplit = split;
     } else if (k == "NOISE") {
         TnoiseData row;
         row.Freq = F.GetFloat();
@@ -299,6 +303,18 @@ bool ReadSmithLine(TFileParser &F, TSmithChart &chart, TSmithPageState &page)
         page.IsLoadPull = F.GetBool();
     } else if (k == "BWMARKERS") {
         chart.SetBWmarkers(F.GetBool());
+    } else if (k == "SHOWSEGNAMES") {
+        chart.ShowSegNames = F.GetBool();
+    } else if (k == "SHOWLEGEND") {
+        chart.ShowLegend = F.GetBool();
+    } else if (k == "SHOWTITLE") {
+        chart.ShowTitle = F.GetBool();
+    } else if (k == "SHOWFREQS") {
+        chart.ShowFreqs = F.GetBool();
+    } else if (k == "SHOWMARKERS") {
+        chart.SetShowmarkers(F.GetBool());
+    } else if (k == "COLTRACES") {
+        chart.SetColouredTraces(F.GetBool());
     } else if (k == "DIVS") {
         chart.Xinterval = F.GetInt();
         chart.Yinterval = F.GetInt();
@@ -369,6 +385,14 @@ void WriteSmithPageBlock(QStringList &F, const QString &Caption, const TPageWind
         if (!text.isEmpty())
             F.append(key + QuoteString(text));
     F.append("  BWmarkers=" + Bool(chart.BWmarkers()));
+    // What the page shows, as the user or the tool that made it left it (a
+    // load-pull page labels its contours whatever the default says).
+    F.append("  ShowSegNames=" + Bool(chart.ShowSegNames));
+    F.append("  ShowLegend=" + Bool(chart.ShowLegend));
+    F.append("  ShowTitle=" + Bool(chart.ShowTitle));
+    F.append("  ShowFreqs=" + Bool(chart.ShowFreqs));
+    F.append("  ShowMarkers=" + Bool(chart.Showmarkers()));
+    F.append("  ColTraces=" + Bool(chart.ColouredTraces()));
     const std::pair<const char *, Tcharttype> scales[] = {{"  LogMagScale=", Logmag},
                                                           {"  LinMagScale=", LinMag},
                                                           {"  PhaseScale=", ct_phase},
@@ -412,6 +436,8 @@ void WriteSmithPageBlock(QStringList &F, const QString &Caption, const TPageWind
     for (const TnoiseData &n : page.Noise)
         F.append("  Noise=" + Num(n.Freq) + "," + Num(n.Fmin) + "," + Num(n.Rn) + "," + Pair(n.Gopt.r, n.Gopt.i));
     F.append("  View=" + QString::number(page.View));
+    if (page.GateSplit != 0.5)
+        F.append("  GateSplit=" + Num(page.GateSplit));
     F.append("EndChart");
 }
 

@@ -2,7 +2,8 @@
 // A Smith page's block in the project file: after the header of
 // ChartPageBlock.h, the Smith chart's complete state (settings, scales,
 // annotations, curves with points, segments and spline surfaces, markers,
-// vertical markers), its noise rows and the page's view, up to "EndChart".
+// vertical markers), its noise rows, the page's view and its Gate view's
+// split, up to "EndChart".
 
 #include "chartpages/ChartPageBlock.h"
 #include "data/NoiseData.h"
@@ -15,6 +16,8 @@ struct TSmithPageState {
     // The noise parameters the page keeps beside its curves (the Gopt curve
     // alone cannot draw noise circles): one "  Noise=" line per row.
     TnoiseDataList Noise;
+    // The Gate view's upper chart's share of its height (0 .. 1).
+    double GateSplit = 0.5;
 };
 
 void WriteSmithPageBlock(QStringList &F, const QString &Caption, const TPageWindow &window, const QString &Filename,

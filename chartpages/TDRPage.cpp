@@ -50,6 +50,9 @@ void TChartFrame::TDRUpdate()
     if (!FXY || !TDRflag || !ScrollBar1)
         return;
     try {
+        // A reloaded page finds its parent by name the first time it is needed.
+        if (!ParentChart && !TdrParentName.isEmpty())
+            ParentChart = qobject_cast<TChartFrame *>(ShellServices().FindChart(TdrParentName));
         if (!ParentChart || !ParentChart->Smith())
             throw ETrellinError("The TDR page has lost the Smith page it was made from");
         const TSmithChart &smith = *ParentChart->Smith();

@@ -198,7 +198,7 @@ void InstallChartTools(TMainForm &form)
     QObject::connect(&form, &QObject::destroyed, [] { EyeDiagramSources() = nullptr; });
     const auto normalise = OnSmithPage([&form](TChartFrame &p) {
         TNormalise dialog(&form);
-        dialog.Execute(p.Smith());
+        dialog.Execute(p.Smith(), &p.NoiseData);
         p.PaintChart();
     });
     Bind(form, QStringLiteral("Tools/Re-Normalise"), normalise);

@@ -1,5 +1,8 @@
 #include "shell/MainForm.h"
 
+#include "measurements/MeasurementHelp.h"
+#include "simulator/ElementHelp.h"
+
 #include "automation/CallsInside.h"
 #include "data/FileParser.h"
 #include "numeric/Errors.h"
@@ -93,6 +96,9 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     InstallTreeEvents(*this);
     InstallPageTabOrder(*this);
     InstallViewCommands(*this);
+    // The help pages made from the program's own tables.
+    InstallElementHelp();
+    InstallMeasurementHelp();
     EnableButtons(false);
     TPageFrame::ActiveFrame = nullptr;
     // After any command the Edit commands and the title show the active page as it now is.

@@ -143,6 +143,10 @@ public:
     void EnableButtons(bool a);
     void ToolbarEnable(QToolBar *toolbar, bool enabled);
     void UpdateMenuState(bool force);
+    // The chart tool bar follows the active page: its buttons are enabled
+    // only where they act (each says why not in its tip) and the toggles
+    // show the page's state.
+    void ChartButtonsFollowPage();
 
     // ---- Edit menu
     // Enables the Edit commands for the active page (also while the menu is closed).

@@ -17,7 +17,7 @@ void TMainForm::Edit1Click()
     Action("Edit/Copy")->setEnabled(f && f->CanCopy());
     Action("Edit/Delete")->setEnabled(f && f->CanCopy());
     Action("Edit/Paste")->setEnabled(f && f->CanPaste());
-    Action("Edit/Select All")->setEnabled(true);
+    Action("Edit/Select All")->setEnabled(f != nullptr);
     // Only the page kinds that copy a picture of themselves offer the command.
     const bool clipboard = f && f->CanCopyToClipboard();
     Action("Edit/Copy to Clipboard")->setEnabled(clipboard);

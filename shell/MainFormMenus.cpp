@@ -2,6 +2,9 @@
 // commands by the kind of the active page.
 #include "shell/MainForm.h"
 
+#include "chartpages/ChartFrame.h"
+#include "charts/SmithChart.h"
+#include "charts/XYchart.h"
 #include "shell/ChartDialogButtons.h"
 #include "ui/HelpTopics.h"
 #include "shell/AboutForm.h"
@@ -368,15 +371,46 @@ void TMainForm::ToolbarEnable(QToolBar *toolbar, bool enabled)
             SetCommandEnabled(a, enabled);
 }
 
-void TMainForm::EnableButtons(bool)
+void TMainForm::EnableButtons(bool) { ChartButtonsFollowPage(); }
+
+void TMainForm::ChartButtonsFollowPage()
 {
-    SetCommandEnabled(Action("ChartToolBar/Log Scales"), false);
-    for (const char *b : {"Scales", "Auto rescale right axis", "Auto rescale Left axis", "Show right axis"})
-        SetCommandEnabled(Action(QStringLiteral("ChartToolBar/") + QString::fromLatin1(b)), true);
+    auto *page = qobject_cast<TChartFrame *>(TPageFrame::ActiveFrame.data());
+    TSmithChart *smith = page ? page->Smith() : nullptr;
+    TXYchart *xy = page ? page->XY() : nullptr;
+    const bool rightAxis = xy ? xy->ShowOptions().contains(SOraxis) : smith && smith->ShowRightAxis();
+    for (QAction *a : ChartToolBar->actions()) {
+        if (a->isSeparator())
+            continue;
+        const QString hint = a->text();
+        const bool xyOnly = hint == u"Log Scales" || hint == u"Log Y scales";
+        QString why;
+        if (!page)
+            why = QStringLiteral("needs a chart page");
+        else if (xyOnly && !xy)
+            why = QStringLiteral("needs an XY chart page");
+        else if (hint == u"Auto rescale right axis" && !rightAxis)
+            why = QStringLiteral("needs the right axis shown");
+        SetCommandEnabled(a, why.isEmpty());
+        a->setToolTip(why.isEmpty() ? hint : hint + QStringLiteral(" (") + why + QLatin1Char(')'));
+    }
+    // The toggles show what the page shows, and stand up with no page.
+    const std::pair<const char *, bool> toggles[] = {
+        {"3D view", smith ? smith->Show3D() : xy && xy->Show3D()},
+        {"3D surface", smith ? smith->Show3Dsurf() : xy && xy->Show3Dsurf()},
+        {"Show right axis", rightAxis},
+        {"Log Y scales", xy && xy->YLogScale()},
+        {"Log Scales", xy && xy->XLogScale()}};
+    for (const auto &[hint, down] : toggles)
+        if (QAction *a = Action(QStringLiteral("ChartToolBar/") + QString::fromLatin1(hint)); a && a->isCheckable()) {
+            const QSignalBlocker quiet(a);
+            a->setChecked(down);
+        }
 }
 
 void TMainForm::UpdateMenuState(bool)
 {
+    ChartButtonsFollowPage();
     const bool chart = TPageFrame::ActiveFrame && TPageFrame::ActiveFrame->IsChart();
     Action("Functions")->setEnabled(chart && TPageFrame::ActiveFrame->Kind() == ptsmith);
     Action("Tools")->setEnabled(chart);

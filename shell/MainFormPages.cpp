@@ -151,6 +151,9 @@ void TMainForm::PagesChange()
         if (frame->Kind() == ptschem)
             FillSchematicToolbar();
         SchematicToolbar->setVisible(frame->Kind() == ptschem);
+        // The tree shows which page is in front.
+        if (FProject)
+            FProject->SelectPage(frame);
     }
     UpdateMenuState(true);
     RefreshPageState();

@@ -186,7 +186,14 @@ void TMainForm::Help2Click()
     const std::pair<QTreeWidgetItem *, const char *> topics[] = {
         {DataFilesNode, "html\\Data_files.htm"},   {SweepsNode, "html\\Sweeps.htm"},
         {LimitsNode, "html\\Limits.htm"},          {SchematicsNode, "html\\Schematics_overview.htm"},
-        {ScriptsNode, "html\\Scriptingov.htm"},    {EquationsNode, "html\\EQplotter.htm"}};
+        {ScriptsNode, "html\\Scriptingov.htm"},    {EquationsNode, "html\\EQplotter.htm"},
+        {ChartsNode, "html\\chartnav.htm"},        {InstrumentsNode, "html\\InstProperties.htm"},
+        {IOLibrariesNode, "html\\VisaSetup.htm"}};
+    // The components' root is made by the project tree itself.
+    if (node && node->parent() == nullptr && node->text(0) == QLatin1String("Components")) {
+        ShowHelpTopic(QStringLiteral("html\\UserComponents.htm"));
+        return;
+    }
     for (const auto &[root, topic] : topics)
         if (node && node == root)
             ShowHelpTopic(QString::fromLatin1(topic));

@@ -105,7 +105,7 @@ TMultiPrintForm::TMultiPrintForm(TProjectTree &project, QWidget *parent) : QDial
     FPadding = percent("Padding");
     FToolBar->addSeparator();
     connect(FToolBar->addAction(QStringLiteral("Help")), &QAction::triggered, this,
-            [] { ShowHelpTopic(QStringLiteral("printpreview")); });
+            [] { ShowHelpTopic(QStringLiteral("html\\printpreview.htm")); });
     connect(FToolBar->addAction(QStringLiteral("Print")), &QAction::triggered, this, [this] {
         try {
             PrintClick();

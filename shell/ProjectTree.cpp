@@ -9,6 +9,7 @@
 #include <QAbstractItemModel>
 #include <QInputDialog>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QWidget>
 
 namespace {
@@ -217,6 +218,18 @@ QList<Tdataset *> TProjectTree::DataFiles() const
     for (int i = 0; i < FRoots.DataFiles->childCount(); ++i)
         r.append(static_cast<Tdataset *>(NodeData(FRoots.DataFiles->child(i))));
     return r;
+}
+
+void TProjectTree::SelectPage(const QWidget *page)
+{
+    if (!page)
+        return;
+    for (QTreeWidgetItemIterator it(FTree); *it; ++it)
+        if (NodeData(*it) == page) {
+            if (FTree->currentItem() != *it)
+                FTree->setCurrentItem(*it);
+            return;
+        }
 }
 
 // ---------------------------------------------------------------- adding

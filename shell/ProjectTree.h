@@ -106,6 +106,10 @@ public:
     // ---- Node data
     static void SetNodeData(QTreeWidgetItem *node, const void *item);
     static void *NodeData(const QTreeWidgetItem *node);
+    // Makes the node of a page (chart, schematic, script ...) the tree's
+    // current one, so the tree shows which page is in front; nothing for a
+    // page the tree does not hold.
+    void SelectPage(const QWidget *page);
     // Where a node keeps its image index.
     static constexpr int ImageRole = Qt::UserRole + 2;
 

@@ -7,10 +7,43 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <map>
+
 namespace {
+
+std::map<QString, THelpPageMaker> &Makers()
+{
+    static std::map<QString, THelpPageMaker> makers; // by folder, lower case
+    return makers;
+}
+
+// The topic of a file below the program's help folder ("elements/RES.htm"),
+// empty for a file elsewhere.
+QString TopicOfPath(const QString &path)
+{
+    const QString folder = QFileInfo(ProgramFolder + QStringLiteral("help/")).absoluteFilePath();
+    const QString file = QFileInfo(path).absoluteFilePath();
+    return file.startsWith(folder) ? file.mid(folder.size()) : QString();
+}
+
+// Shows installed pages, and made pages where no file is: a link from one
+// made page to another, or from a file to a made page, finds it too.
+class THelpBrowser : public QTextBrowser {
+public:
+    QVariant loadResource(int type, const QUrl &name) override
+    {
+        if (type == QTextDocument::HtmlResource && name.isLocalFile() && !QFileInfo(name.toLocalFile()).isFile()) {
+            const QString made = MadeHelpPage(TopicOfPath(name.toLocalFile()));
+            if (!made.isEmpty())
+                return made;
+        }
+        return QTextBrowser::loadResource(type, name);
+    }
+};
 
 class THelpWindow : public QDialog {
 public:
@@ -22,7 +55,7 @@ public:
         // The help never keeps the program running once the main window has closed.
         setAttribute(Qt::WA_QuitOnClose, false);
         resize(720, 560);
-        Browser = new QTextBrowser;
+        Browser = new THelpBrowser;
         Browser->setObjectName(QStringLiteral("HelpBrowser"));
         Browser->setOpenExternalLinks(true);
         auto *l = new QVBoxLayout(this);
@@ -45,7 +78,7 @@ void Show(const QString &path)
     }
     if (!helpWindow)
         helpWindow = new THelpWindow(modal);
-    if (QFileInfo(path).isFile()) {
+    if (QFileInfo(path).isFile() || !MadeHelpPage(TopicOfPath(path)).isEmpty()) {
         helpWindow->Browser->setSource(QUrl::fromLocalFile(path));
     } else {
         helpWindow->Browser->setHtml(QStringLiteral("<h2>Help page missing</h2><p>The help page <tt>%1</tt> is not "
@@ -71,7 +104,32 @@ QString HelpTopicPath(const QString &file, const QString &topic)
 
 bool HelpTopicExists(const QString &file, const QString &topic)
 {
-    return QFileInfo(HelpTopicPath(file, topic)).isFile();
+    const QString path = HelpTopicPath(file, topic);
+    return QFileInfo(path).isFile() || !MadeHelpPage(TopicOfPath(path)).isEmpty();
+}
+
+void AddHelpPages(const QString &folder, THelpPageMaker maker)
+{
+    Makers()[folder.toLower()] = std::move(maker);
+}
+
+QString MadeHelpPage(const QString &topic)
+{
+    QString t = QString(topic).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    while (t.startsWith(QLatin1Char('/')))
+        t.remove(0, 1);
+    const qsizetype slash = t.indexOf(QLatin1Char('/'));
+    if (slash <= 0 || !t.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive))
+        return {};
+    const auto maker = Makers().find(t.left(slash).toLower());
+    if (maker == Makers().end() || !maker->second)
+        return {};
+    const QString page = t.mid(slash + 1).chopped(4);
+    // A page's name is one word of the table: nothing that leads elsewhere.
+    for (QChar c : page)
+        if (!c.isLetterOrNumber() && c != u'_')
+            return {};
+    return maker->second(page);
 }
 
 bool HelpTopicExists(const QString &topic)

@@ -37,6 +37,7 @@
 #include <QTableWidget>
 
 #include <cmath>
+#include <complex>
 
 namespace {
 
@@ -559,6 +560,59 @@ TEST(NormaliseDialog, FourPortAgreesWithScikitRf)
     check("50 ohms", &SparamReferencePoint::renorm50);
     RenormaliseChart(chart, 25);
     check("25 ohms", &SparamReferencePoint::renorm25);
+}
+
+TEST(NormaliseDialog, ATwoPortsGoptCurveAndNoiseRowsMoveWithTheSet)
+{
+    TMainForm form;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    OpenDataFile(QString(TRELLIN_EXAMPLES) + "/amp.s2p");
+    TChartFrame *page = Active();
+    ASSERT_NE(page, nullptr);
+    TSmithChart &chart = *page->Smith();
+    const int gopt = chart.Findcurve("Gopt");
+    ASSERT_GE(gopt, 0);
+    ASSERT_FALSE(page->NoiseData.empty());
+    const std::vector<Tvectorpoint> curveBefore(chart.GetCurve(gopt)->points.begin(),
+                                                chart.GetCurve(gopt)->points.end());
+    const TnoiseDataList rowsBefore = page->NoiseData;
+    const double z0 = chart.Impedance;
+    // The same source seen from the new reference: through its impedance.
+    const auto moved = [z0](const Tcomplex &g, double z1) {
+        const std::complex<double> G(g.r, g.i);
+        const std::complex<double> Z = z0 * (1.0 + G) / (1.0 - G);
+        return (Z - z1) / (Z + z1);
+    };
+    form.UpdateMenuState(true);
+    {
+        TModalHookScope hook([](QDialog &d) {
+            auto *dialog = dynamic_cast<TNormalise *>(&d);
+            ASSERT_NE(dialog, nullptr);
+            dialog->NewImp->SetValue(25);
+            if (dialog->StartButtonClick())
+                d.accept();
+        });
+        form.Action("Tools/Re-Normalise")->trigger();
+    }
+    ASSERT_EQ(chart.Impedance, 25);
+    const TVectCurve &after = *chart.GetCurve(gopt);
+    ASSERT_EQ(after.points.size(), curveBefore.size());
+    for (std::size_t i = 0; i < curveBefore.size(); ++i) {
+        const std::complex<double> want = moved(curveBefore[i].Data, 25);
+        EXPECT_NEAR(after.points[i].Data.r, want.real(), 1e-12) << i;
+        EXPECT_NEAR(after.points[i].Data.i, want.imag(), 1e-12) << i;
+    }
+    ASSERT_EQ(page->NoiseData.size(), rowsBefore.size());
+    for (std::size_t i = 0; i < rowsBefore.size(); ++i) {
+        const std::complex<double> want = moved(rowsBefore[i].Gopt, 25);
+        EXPECT_NEAR(page->NoiseData[i].Gopt.r, want.real(), 1e-12) << i;
+        EXPECT_NEAR(page->NoiseData[i].Gopt.i, want.imag(), 1e-12) << i;
+        // Fmin and the noise resistance in ohms belong to the device, not the reference.
+        EXPECT_EQ(page->NoiseData[i].Fmin, rowsBefore[i].Fmin);
+        EXPECT_EQ(page->NoiseData[i].Rn, rowsBefore[i].Rn);
+    }
+    EXPECT_TRUE(prompt.shown.isEmpty());
 }
 
 // ---- the main window's entries

@@ -193,7 +193,8 @@ TEST(ChartPageBlock, MissingWindowLineRaises)
     TPageWindow w;
     QString fn;
     bool fromDisk = false;
-    EXPECT_THROW(ReadXYPageBlock(F, w, fn, fromDisk, chart), ETrellinError);
+    TTdrPageState tdr;
+    EXPECT_THROW(ReadXYPageBlock(F, w, fn, fromDisk, chart, tdr), ETrellinError);
 }
 
 // The point lines keep the text they have always had (the fixture holds what

@@ -1,0 +1,312 @@
+// Pages saved with the project come back as the user left them: a TDR page
+// with its sliders and its inverse transform, a Smith page's Gate view with
+// its split and its properties, a load-pull page with its contour labels, an
+// XY page's scale the user fixed.
+#include <gtest/gtest.h>
+
+#include "chartpages/ChartDefaults.h"
+#include "chartpages/ChartFrame.h"
+#include "chartpages/ChartMenus.h"
+#include "chartpages/ChartSettings.h"
+#include "chartpages/FileOpen.h"
+#include "chartpages/GatingFrame.h"
+#include "chartpages/TDRForm.h"
+#include "charts/SmithChart.h"
+#include "charts/XYchart.h"
+#include "data/FileParser.h"
+#include "data/LoadPullFile.h"
+#include "datapages/LoadPullForm.h"
+#include "platform/UserPrompt.h"
+#include "shell/MainForm.h"
+#include "shell/ProjectFile.h"
+#include "shell/ProjectTree.h"
+#include "shell/ShellGlobals.h"
+#include "ui/FloatSpinEdit.h"
+#include "ui/ModalDialog.h"
+#include "ui/TabbedHeader.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QString Example(const char *name) { return QString(TRELLIN_EXAMPLES) + "/" + name; }
+QString LoadPull(const char *name) { return QStringLiteral(TRELLIN_FIXTURES "/data/loadpull/") + name; }
+
+TChartFrame *Active() { return qobject_cast<TChartFrame *>(TPageFrame::ActiveFrame.data()); }
+
+TChartFrame *Chart(TMainForm &form, const QString &name)
+{
+    return qobject_cast<TChartFrame *>(form.Project().FindChart(name));
+}
+
+// Saves the project to a file, closes everything and opens the file again.
+void SaveClearLoad(TMainForm &form, const QString &fn)
+{
+    form.ProjectFile().SaveConfig(fn);
+    form.ProjectFile().ClearProject();
+    ASSERT_TRUE(form.Project().Charts().isEmpty());
+    form.ProjectFile().LoadConfig(fn);
+}
+
+std::vector<double> Ys(const TXYchart &xy, int curve)
+{
+    std::vector<double> r;
+    const Tcurve *c = xy.Getcurve(curve);
+    for (int i = 0; c && i < c->Points.count(); ++i)
+        r.push_back(c->Points.get(i).y);
+    return r;
+}
+
+QAction *MenuItem(QMenu *menu, const QString &name)
+{
+    emit menu->aboutToShow();
+    for (QAction *a : menu->actions())
+        if (a->objectName() == name || a->text() == name)
+            return a;
+    return nullptr;
+}
+
+void Press(QDialog &d, const QString &caption)
+{
+    for (QPushButton *b : d.findChildren<QPushButton *>())
+        if (b->text().remove(u'&') == caption) {
+            b->click();
+            return;
+        }
+    ADD_FAILURE() << "no button " << caption.toStdString();
+}
+
+} // namespace
+
+TEST(PagesComeBack, ATdrPageKeepsItsSlidersAndItsInverseTransform)
+{
+    QTemporaryDir dir;
+    TMainForm form;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    OpenDataFile(Example("amp.s2p"));
+    TChartFrame *amp = Active();
+    ASSERT_NE(amp, nullptr);
+    TTDRform dialog;
+    dialog.FormActivate(*amp);
+    dialog.VRange->SetValue(200);
+    TChartFrame *tdr = dialog.StartButtonClick();
+    ASSERT_NE(tdr, nullptr);
+    const QString name = tdr->Caption;
+    // The user narrows the band and the range: the curves follow.
+    tdr->ScrollBar1->setValue(600);
+    tdr->ScrollBar2->setValue(150);
+    const std::vector<double> moved = Ys(*tdr->XY(), 0);
+    const double stopShown = tdr->Stop->Value();
+    ASSERT_GT(stopShown, 0);
+
+    SaveClearLoad(form, dir.filePath("tdr.cfg"));
+    tdr = Chart(form, name);
+    ASSERT_NE(tdr, nullptr);
+    EXPECT_TRUE(tdr->TDRflag);
+    ASSERT_NE(tdr->ScrollBar1, nullptr);
+    EXPECT_TRUE(tdr->ScrollBar1->isVisibleTo(tdr));
+    EXPECT_TRUE(tdr->SliderPanel->isVisibleTo(tdr));
+    EXPECT_EQ(tdr->ScrollBar1->value(), 600);
+    EXPECT_EQ(tdr->ScrollBar2->value(), 150);
+    EXPECT_EQ(tdr->ScrollBar2->maximum(), 400);
+    EXPECT_EQ(tdr->ScrollBar3->value(), 0);
+    EXPECT_EQ(tdr->ScrollBar1->toolTip(), "TDR Stop Freq");
+    EXPECT_DOUBLE_EQ(tdr->Stop->Value(), stopShown);
+    EXPECT_EQ(Ys(*tdr->XY(), 0), moved);
+
+    // The sliders work again: the Smith page is found by its name.
+    tdr->ScrollBar1->setValue(1000);
+    EXPECT_NE(Ys(*tdr->XY(), 0), moved);
+    EXPECT_EQ(tdr->ParentChart.data(), Chart(form, "amp"));
+    tdr->ScrollBar1->setValue(600);
+    EXPECT_EQ(Ys(*tdr->XY(), 0), moved);
+
+    // The inverse transform is offered and makes its Smith page.
+    QAction *inverse = MenuItem(tdr->findChild<TChartMenus *>()->ChartMenu, "InverseTime");
+    ASSERT_NE(inverse, nullptr);
+    EXPECT_TRUE(inverse->isVisible());
+    const int pages = form.Pages()->count();
+    {
+        TModalHookScope hook([](QDialog &d) { Press(d, "Start"); });
+        inverse->trigger();
+    }
+    EXPECT_EQ(form.Pages()->count(), pages + 1);
+    ASSERT_NE(Active(), nullptr);
+    EXPECT_TRUE(Active()->Smith() != nullptr);
+    EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join("|").toStdString();
+}
+
+TEST(PagesComeBack, ATdrPageWhoseSmithPageIsGoneSaysSoAndKeepsItsCurves)
+{
+    QTemporaryDir dir;
+    TMainForm form;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    OpenDataFile(Example("amp.s2p"));
+    TTDRform dialog;
+    dialog.FormActivate(*Active());
+    TChartFrame *tdr = dialog.StartButtonClick();
+    ASSERT_NE(tdr, nullptr);
+    const QString name = tdr->Caption;
+    const QString fn = dir.filePath("tdr.cfg");
+    form.ProjectFile().SaveConfig(fn);
+    // The file without the Smith page's block.
+    QStringList lines = TFileParser(fn);
+    const qsizetype from = lines.indexOf("Chart=\"amp\",0");
+    ASSERT_GE(from, 0);
+    const qsizetype to = lines.indexOf("EndChart", from);
+    lines.remove(from, to - from + 1);
+    QFile out(fn);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(lines.join("\r\n").toUtf8());
+    out.close();
+    form.ProjectFile().ClearProject();
+    form.ProjectFile().LoadConfig(fn);
+    tdr = Chart(form, name);
+    ASSERT_NE(tdr, nullptr);
+    const std::vector<double> saved = Ys(*tdr->XY(), 0);
+    ASSERT_FALSE(saved.empty());
+    tdr->ScrollBar1->setValue(500);
+    EXPECT_EQ(Ys(*tdr->XY(), 0), saved);
+    EXPECT_FALSE(tdr->ScrollBar1->isVisibleTo(tdr));
+    EXPECT_TRUE(form.findChild<QLabel *>("Panel6")->text().contains("lost the Smith page"));
+}
+
+TEST(PagesComeBack, TheGateViewKeepsItsSplitAndItsPropertiesSetTheGate)
+{
+    QTemporaryDir dir;
+    TMainForm form;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    OpenDataFile(Example("amp.s2p"));
+    TChartFrame *amp = Active();
+    amp->resize(800, 600);
+    amp->GraphTabs->SetTabIndex(9);
+    TGatingFrame *gate = amp->Gating;
+    ASSERT_NE(gate, nullptr);
+    gate->resize(800, 500);
+    EXPECT_NEAR(gate->SplitFraction(), 0.5, 0.02);
+
+    // "Gating Properties" is there to use: it moves both gate markers.
+    QAction *props = MenuItem(gate->findChild<QMenu *>("ImpulseChartPopup"), "Gating Properties");
+    ASSERT_NE(props, nullptr);
+    EXPECT_TRUE(props->isEnabled());
+    {
+        TModalHookScope hook([](QDialog &d) {
+            d.findChild<TFloatSpinEdit *>("Gate start")->SetValue(0.5);
+            d.findChild<TFloatSpinEdit *>("Gate stop")->SetValue(1.5);
+            Press(d, "OK");
+        });
+        props->trigger();
+    }
+    EXPECT_DOUBLE_EQ(gate->ImpulseChart->GetVmarker(0).Value, 0.5);
+    EXPECT_DOUBLE_EQ(gate->ImpulseChart->GetVmarker(1).Value, 1.5);
+
+    // The user drags the splitter up to a third; a resize keeps the share.
+    QSplitterHandle *handle = gate->Splitter1->handle(1);
+    const QPoint grip = handle->rect().center();
+    const int target = gate->height() / 3;
+    QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+    QMouseEvent move(QEvent::MouseMove, QPointF(grip.x(), grip.y() - (handle->y() - target)),
+                     handle->mapToGlobal(QPointF(grip.x(), grip.y() - (handle->y() - target))), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(handle, &move);
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(grip.x(), grip.y() - (handle->y() - target)));
+    const double share = gate->SplitFraction();
+    EXPECT_NEAR(share, 1.0 / 3, 0.05);
+    EXPECT_NEAR(amp->GateSplit, share, 1e-9);
+    gate->resize(800, 900);
+    EXPECT_NEAR(gate->SplitFraction(), share, 0.01);
+
+    SaveClearLoad(form, dir.filePath("gate.cfg"));
+    amp = Chart(form, "amp");
+    ASSERT_NE(amp, nullptr);
+    EXPECT_EQ(amp->view(), 9);
+    EXPECT_NEAR(amp->GateSplit, share, 1e-9);
+    ASSERT_NE(amp->Gating, nullptr);
+    amp->Gating->resize(800, 600);
+    EXPECT_NEAR(amp->Gating->SplitFraction(), share, 0.01);
+}
+
+TEST(PagesComeBack, ALoadPullPageKeepsItsContourLabels)
+{
+    QTemporaryDir dir;
+    TMainForm form;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    // The user's own pages show no segment names; a load-pull page labels its contours all the same.
+    const bool before = ChartDefaults().ShowSegNames;
+    ChartDefaults().ShowSegNames = false;
+    Tloadpullfile d;
+    d.ImportFile(LoadPull("amp.lpd"));
+    TLoadPullForm dialog(&form);
+    dialog.Setup(d);
+    {
+        TModalHookScope hook([&](QDialog &) { dialog.OKbutton->click(); });
+        ASSERT_EQ(dialog.Execute(d), QDialog::Accepted);
+    }
+    TChartFrame *page = Active();
+    ASSERT_NE(page, nullptr);
+    const QString name = page->Caption;
+    ASSERT_TRUE(page->Smith()->ShowSegNames);
+    QStringList labels;
+    for (const TVsegment &s : page->Smith()->GetCurve(0)->FSegments)
+        labels << s.Name;
+    ASSERT_FALSE(labels.isEmpty());
+
+    SaveClearLoad(form, dir.filePath("lp.cfg"));
+    page = Chart(form, name);
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->IsLoadPull);
+    EXPECT_TRUE(page->Smith()->ShowSegNames);
+    QStringList again;
+    for (const TVsegment &s : page->Smith()->GetCurve(0)->FSegments)
+        again << s.Name;
+    EXPECT_EQ(again, labels);
+    ChartDefaults().ShowSegNames = before;
+}
+
+TEST(PagesComeBack, AScaleTheUserFixedStaysFixed)
+{
+    QTemporaryDir dir;
+    TMainForm form;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    TChartFrame *page = AddChart("Response", gtXY);
+    TXYchart &xy = *page->XY();
+    const int k = xy.Addcurve("Gain", LeftScale);
+    for (int i = 0; i < 5; ++i)
+        xy.Addpoint(k, i, 10 + i);
+    page->SetActive();
+    form.UpdateMenuState(true);
+    {
+        TModalHookScope hook([](QDialog &d) {
+            auto *f = dynamic_cast<TChartForm *>(&d);
+            ASSERT_NE(f, nullptr);
+            f->Scale[0]->setText("42");
+            Press(d, "OK");
+        });
+        form.Action("ChartToolBar/Scales")->trigger();
+    }
+    ASSERT_TRUE(page->XY()->ScaleFixed(LeftScale));
+
+    SaveClearLoad(form, dir.filePath("fixed.cfg"));
+    page = Chart(form, "Response");
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->XY()->ScaleFixed(LeftScale));
+    EXPECT_FALSE(page->XY()->ScaleFixed(RightScale));
+    // A curve added later leaves the user's limit where it is.
+    const int more = page->XY()->Addcurve("More", LeftScale);
+    page->XY()->Addpoint(more, 0, 100);
+    page->FitCurveScale(more);
+    EXPECT_EQ(page->XY()->LYmax(), 42);
+}
