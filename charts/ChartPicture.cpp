@@ -5,6 +5,7 @@
 #include "numeric/ChartGeometry.h"
 #include "numeric/Errors.h"
 #include "ui/ClipboardPicture.h"
+#include "ui/PaperUnits.h"
 
 #include <QPainter>
 #include <QPrinter>
@@ -45,7 +46,8 @@ bool Print(TChart &chart, QPrinter &printer, const QMargins &margins)
     QPainter p;
     if (!p.begin(&printer))
         return false;
-    DrawChart(chart, p, printer.width(), printer.height(), margins);
+    const QSize page = ScaleToPaper(p);
+    DrawChart(chart, p, page.width(), page.height(), margins);
     return p.end();
 }
 
