@@ -43,6 +43,11 @@ protected:
         const QSize sheet = FForm.Sheet();
         p.scale(double(width()) / sheet.width(), double(height()) / sheet.height());
         FForm.PaintSheet(p, sheet, true);
+        // The sheet's edge on the picture's outermost pixels.
+        p.resetTransform();
+        p.setPen(QPen(Qt::black, 0));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
     }
     void mousePressEvent(QMouseEvent *e) override { FForm.PicturePress(e->position().toPoint(), e->button()); }
 
@@ -259,10 +264,8 @@ bool TMultiPrintForm::PaintSheet(QPainter &p, QSize size, bool preview, TPrintPr
     p.save();
     p.fillRect(QRect(QPoint(), size), Qt::white);
     if (preview) {
-        // Cosmetic pens: one pixel of the picture whatever its scale.
+        // A cosmetic pen: one pixel of the picture whatever its scale.
         p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(Qt::black, 0));
-        p.drawRect(QRect(QPoint(), size));
         p.setPen(QPen(Qt::black, 0, Qt::DotLine));
         for (int k = 1; k <= l.Count; ++k)
             p.drawRect(l.FrameRect(k));

@@ -57,8 +57,8 @@ public:
 
     // The printer's sheet in the orientation chosen, in paper units.
     QSize Sheet() const;
-    // The sheet on a painter over that size: the outline and the dotted
-    // frames on the preview only, then every assigned frame of the layout,
+    // The sheet on a painter over that size: the dotted frames on the
+    // preview only, then every assigned frame of the layout,
     // each told to the progress first; false when it was cancelled.
     bool PaintSheet(QPainter &p, QSize size, bool preview, TPrintProgress *progress = nullptr) const;
     // Prints after the printer dialog; nothing when it is cancelled.

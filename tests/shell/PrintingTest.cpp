@@ -95,12 +95,20 @@ protected:
     }
 };
 
-// Every word of the chart's title is on the page.
-void ExpectTitle(const TPdfDocument &pdf, int page, const QString &title)
+// Every word of the chart's title is on the page, inside its margins (to a
+// point: the font's box is a little taller than the text's cell).
+void ExpectTitle(const TPdfDocument &pdf, int page, const QString &title, double marginMm)
 {
     ASSERT_FALSE(title.trimmed().isEmpty());
-    for (const QString &word : title.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        EXPECT_FALSE(pdf.Find(page, word).empty()) << "title word " << word.toStdString();
+    ASSERT_LT(page, int(pdf.Pages.size()));
+    const double margin = marginMm * 72 / 25.4 - 1;
+    const QRectF inside = QRectF(QPointF(), pdf.Pages[std::size_t(page)].Size).adjusted(margin, margin, -margin, -margin);
+    for (const QString &word : title.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const std::vector<TPdfWord> found = pdf.Find(page, word);
+        EXPECT_FALSE(found.empty()) << "title word " << word.toStdString();
+        for (const TPdfWord &w : found)
+            EXPECT_TRUE(inside.contains(w.Box)) << word.toStdString() << " at " << w.Box.top() << " pt";
+    }
 }
 
 // A readable sheet: texts at least 6 pt high, lines at least 0.15 mm wide,
@@ -200,7 +208,7 @@ TEST(Printing, ChartPagesPrintReadablyAsVectors)
         ASSERT_EQ(dialog.shown, 1);
         const TPdfDocument pdf = ReadPdf(dialog.file);
         ASSERT_EQ(pdf.Pages.size(), 1u);
-        ExpectTitle(pdf, 0, row.page->Smith() ? row.page->Smith()->Title() : row.page->XY()->Title());
+        ExpectTitle(pdf, 0, row.page->Smith() ? row.page->Smith()->Title() : row.page->XY()->Title(), 10);
         // The 3-D scene's labels are shapes: only its title is text.
         if (row.in3D) {
             EXPECT_GE(pdf.SmallestWordHeight(0), 6.0);
