@@ -51,21 +51,23 @@ void PrintPages(QWidget *parent, const QList<TPageFrame *> &pages)
     // The margins are the page setup's, drawn by the pages themselves.
     const QMargins margins = printer.pageLayout().marginsPixels(PaperUnitsPerInch);
     printer.setFullPage(true);
-    QPainter p;
-    if (!p.begin(&printer))
-        throw ETrellinError("The printer could not start the document");
-    const QSize sheet = ScaleToPaper(p);
     TPrintProgress progress(parent, int(pages.size()));
-    for (int k = 0; k < pages.size(); ++k) {
-        if (!progress.Next(k)) {
-            progress.EndCancelled(printer);
-            break;
-        }
-        if (k > 0)
+    QPainter p;
+    QSize sheet;
+    for (int k = 0; k < pages.size() && progress.Next(k); ++k) {
+        if (k == 0) {
+            if (!p.begin(&printer))
+                throw ETrellinError("The printer could not start the document");
+            sheet = ScaleToPaper(p);
+        } else {
             printer.newPage();
+        }
         DrawPage(pages[k], p, sheet.width(), sheet.height(), margins);
     }
-    p.end();
+    if (progress.Cancelled())
+        progress.EndCancelled(printer);
+    if (p.isActive())
+        p.end();
 }
 
 } // namespace

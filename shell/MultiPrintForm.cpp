@@ -304,6 +304,15 @@ void TMultiPrintForm::PrintSheet(QPrinter &printer)
     printer.setDocName(QStringLiteral("Trellin print job."));
     printer.setPageOrientation(Portrait() ? QPageLayout::Portrait : QPageLayout::Landscape);
     printer.setFullPage(true);
+    int frames = 0;
+    for (int k = 1; k <= LayoutCount(); ++k)
+        frames += FFrames[std::size_t(k - 1)] ? 1 : 0;
+    TPrintProgress progress(this, frames, QStringLiteral("frame"));
+    // Cancelled at once, nothing is started.
+    if (!progress.Next(0)) {
+        progress.EndCancelled(printer);
+        return;
+    }
     QPainter p;
     if (!p.begin(&printer))
         throw ETrellinError("The printer could not start the document");
@@ -313,10 +322,6 @@ void TMultiPrintForm::PrintSheet(QPrinter &printer)
         ~TEnd() { p.end(); }
     } end{p};
     const QSize sheet = ScaleToPaper(p);
-    int frames = 0;
-    for (int k = 1; k <= LayoutCount(); ++k)
-        frames += FFrames[std::size_t(k - 1)] ? 1 : 0;
-    TPrintProgress progress(this, frames, QStringLiteral("frame"));
     if (!PaintSheet(p, sheet, false, &progress))
         progress.EndCancelled(printer);
 }

@@ -37,8 +37,10 @@ bool TPrintProgress::Next(int k)
 
 void TPrintProgress::EndCancelled(QPrinter &printer) const
 {
-    if (printer.abort())
+    if (FAt == 0)
+        AddMessageLine(QStringLiteral("Printing cancelled: nothing was printed"));
+    else if (printer.abort())
         AddMessageLine(QStringLiteral("Printing cancelled"));
     else
-        AddMessageLine(QStringLiteral("Printing cancelled: %1 of %2 %3s printed").arg(FAt).arg(FTotal).arg(FWhat));
+        AddMessageLine(QStringLiteral("Printing cancelled after %1 of %2 %3s").arg(FAt).arg(FTotal).arg(FWhat));
 }

@@ -22,7 +22,8 @@ public:
     // once the user has cancelled.
     bool Next(int k);
     bool Cancelled() const { return FCancelled; }
-    // Ends a cancelled run: the printer drops the job where it can; one that
+    // Ends a cancelled run: cancelled before the first item, nothing was
+    // started; later the printer drops the job where it can, and one that
     // cannot (a PDF file) keeps what was printed before the cancel. The
     // message pane says which.
     void EndCancelled(QPrinter &printer) const;

@@ -6,36 +6,25 @@
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
 #include "common/PdfReadBack.h"
+#include "common/PrintProgressWatch.h"
 #include "shell/MainForm.h"
 #include "shell/MultiPrintForm.h"
 #include "shell/ProjectTree.h"
 #include "ui/ModalDialog.h"
 
-#include <QAbstractButton>
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-int PdfPages(const QString &name)
-{
-    QFile f(name);
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray text = f.readAll();
-    return int(text.count("/Type /Page\n") + text.count("/Type /Page\r") + text.count("/Type /Page "));
-}
 
 TChartFrame *ChartWithCurve(const QString &name, TgraphType kind)
 {
@@ -158,31 +147,6 @@ struct TPdfAnswer {
     }};
 };
 
-// Records the print progress's labels; cancels it on its first show when asked.
-class TWatchProgress : public QObject {
-public:
-    QStringList labels;
-    bool cancel = false;
-    TWatchProgress() { qApp->installEventFilter(this); }
-    ~TWatchProgress() override { qApp->removeEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        auto *dialog = qobject_cast<QProgressDialog *>(watched);
-        if (dialog && dialog->objectName() == QLatin1String("PrintProgress") &&
-            (event->type() == QEvent::Show || event->type() == QEvent::Paint)) {
-            if (labels.isEmpty() || labels.back() != dialog->labelText())
-                labels << dialog->labelText();
-            if (cancel)
-                for (QAbstractButton *b : dialog->findChildren<QAbstractButton *>())
-                    if (b->text() == QLatin1String("Cancel"))
-                        b->click();
-        }
-        return false;
-    }
-};
-
 TEST(PrintPreview, PrintsFourChartsOnOneSheetAsVectorsWithTheirTitles)
 {
     QTemporaryDir dir;
@@ -211,10 +175,11 @@ TEST(PrintPreview, PrintsFourChartsOnOneSheetAsVectorsWithTheirTitles)
         EXPECT_NE(preview.FrameSource(k + 1), nullptr);
     }
     TPdfAnswer answer{dir.filePath(QStringLiteral("four.pdf"))};
-    TWatchProgress progress;
+    TPrintProgressWatch progress;
     preview.PrintClick();
     EXPECT_EQ(answer.shown, 1);
-    EXPECT_EQ(progress.labels.first(), QStringLiteral("Printing frame 1 of 4"));
+    EXPECT_EQ(progress.Labels, (QStringList{QStringLiteral("Printing frame 1 of 4"), QStringLiteral("Printing frame 2 of 4"),
+                                            QStringLiteral("Printing frame 3 of 4"), QStringLiteral("Printing frame 4 of 4")}));
     const TPdfDocument pdf = ReadPdf(answer.file);
     ASSERT_TRUE(pdf.Error.isEmpty()) << pdf.Error.toStdString();
     ASSERT_EQ(pdf.Pages.size(), 1u);
@@ -289,7 +254,8 @@ TEST(PrintPreview, PrintGivesTheSheetThePreviewShows)
     EXPECT_LT(difference, 0.25 * total);
 }
 
-// Cancel on the progress of a sheet of several frames stops before the next frame.
+// Cancel on the progress of a sheet of several frames stops before the next
+// frame; the PDF printer keeps the sheet with the frames drawn before.
 TEST(PrintPreview, PrintingFramesCanBeCancelled)
 {
     QTemporaryDir dir;
@@ -306,14 +272,15 @@ TEST(PrintPreview, PrintingFramesCanBeCancelled)
     preview.Sources()->setCurrentIndex(1);
     ClickFrame(preview, 2);
     TPdfAnswer answer{dir.filePath(QStringLiteral("cancelled.pdf"))};
-    TWatchProgress progress;
-    progress.cancel = true;
+    TPrintProgressWatch progress;
+    progress.CancelAt = QStringLiteral("Printing frame 2 of 2");
     preview.PrintClick();
-    EXPECT_EQ(progress.labels.first(), QStringLiteral("Printing frame 1 of 2"));
-    EXPECT_TRUE(form.MessageLines(0).join(QLatin1Char('\n')).contains(QStringLiteral("Printing cancelled")));
+    EXPECT_TRUE(form.MessageLines(0).contains(QStringLiteral("Printing cancelled after 1 of 2 frames")))
+        << form.MessageLines(0).join(QLatin1Char('\n')).toStdString();
     const TPdfDocument pdf = ReadPdf(answer.file);
-    for (std::size_t k = 0; k < pdf.Pages.size(); ++k)
-        EXPECT_TRUE(pdf.Find(int(k), QStringLiteral("TitleB")).empty());
+    ASSERT_EQ(pdf.Pages.size(), 1u) << pdf.Error.toStdString();
+    EXPECT_EQ(pdf.Find(0, QStringLiteral("TitleA")).size(), 1u);
+    EXPECT_TRUE(pdf.Find(0, QStringLiteral("TitleB")).empty());
 }
 
 TEST(PrintPreview, ACancelledPrinterDialogPrintsNothing)

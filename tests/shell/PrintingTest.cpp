@@ -6,6 +6,7 @@
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
 #include "common/PdfReadBack.h"
+#include "common/PrintProgressWatch.h"
 #include "common/QtPrint.h"
 #include "platform/UserPrompt.h"
 #include "schematic/Diagram.h"
@@ -20,14 +21,11 @@
 #include "simulator/ElementDefinitions.h"
 #include "ui/ModalDialog.h"
 
-#include <QAbstractButton>
 #include <QAction>
-#include <QApplication>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QProgressDialog>
 #include <QRadioButton>
 #include <QTemporaryDir>
 
@@ -72,27 +70,6 @@ struct TPdfPrintDialog {
 struct TPrinterLayoutGuard {
     QPageLayout saved = ProgramPrinter().pageLayout();
     ~TPrinterLayoutGuard() { ProgramPrinter().setPageLayout(saved); }
-};
-
-// Cancels the print progress the first time it shows, recording its label.
-class TCancelProgress : public QObject {
-public:
-    QStringList shown;
-    TCancelProgress() { qApp->installEventFilter(this); }
-    ~TCancelProgress() override { qApp->removeEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        auto *dialog = qobject_cast<QProgressDialog *>(watched);
-        if (dialog && event->type() == QEvent::Show && dialog->objectName() == QLatin1String("PrintProgress")) {
-            shown << dialog->labelText();
-            for (QAbstractButton *b : dialog->findChildren<QAbstractButton *>())
-                if (b->text() == QLatin1String("Cancel"))
-                    b->click();
-        }
-        return false;
-    }
 };
 
 // Every word of the chart's title is on the page, inside its margins (to a
@@ -257,14 +234,24 @@ TEST(Printing, PrintAllShowsProgressAndStopsOnCancel)
         page->XY()->SetTitle(QString::fromLatin1(name));
     }
     TPdfPrintDialog dialog{dir.filePath(QStringLiteral("all.pdf")), QMarginsF(10, 10, 10, 10)};
-    TCancelProgress cancel;
+    TPrintProgressWatch progress;
+    progress.CancelAt = QStringLiteral("Printing page 2 of 3");
     form.Action(QStringLiteral("File/Print All"))->trigger();
-    EXPECT_EQ(cancel.shown, QStringList{QStringLiteral("Printing page 1 of 3")});
-    EXPECT_TRUE(form.MessageLines(0).join(QLatin1Char('\n')).contains(QStringLiteral("Printing cancelled")));
-    // The PDF printer cannot drop the job: it ends before the first page.
+    EXPECT_EQ(progress.Labels, (QStringList{QStringLiteral("Printing page 1 of 3"), QStringLiteral("Printing page 2 of 3")}));
+    EXPECT_TRUE(form.MessageLines(0).contains(QStringLiteral("Printing cancelled after 1 of 3 pages")))
+        << form.MessageLines(0).join(QLatin1Char('\n')).toStdString();
+    // The PDF printer cannot drop the job: it keeps the page printed before the cancel.
     const TPdfDocument pdf = ReadPdf(dialog.file);
-    EXPECT_LE(pdf.Pages.size(), 1u);
-    EXPECT_TRUE(pdf.Find(0, QStringLiteral("B")).empty());
+    ASSERT_EQ(pdf.Pages.size(), 1u) << pdf.Error.toStdString();
+    EXPECT_EQ(pdf.Find(0, QStringLiteral("A")).size(), 1u);
+
+    // Cancelled on the first page, nothing is started.
+    const QString none = dir.filePath(QStringLiteral("none.pdf"));
+    dialog.file = none;
+    progress.CancelAt = QStringLiteral("Printing page 1 of 3");
+    form.Action(QStringLiteral("File/Print All"))->trigger();
+    EXPECT_FALSE(QFile::exists(none));
+    EXPECT_EQ(form.MessageLines(0).last(), QStringLiteral("Printing cancelled: nothing was printed"));
 }
 
 // "Page Setup": the active page in the sample, the paper and margins chosen
