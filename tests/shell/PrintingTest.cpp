@@ -176,9 +176,11 @@ TEST(Printing, ChartPagesPrintReadablyAsVectors)
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         row.page->SetActive();
-        const bool shown3D = row.page->Smith() ? row.page->Smith()->Show3D() : row.page->XY()->Show3D();
-        if (shown3D != row.in3D)
+        const auto shown3D = [&] { return row.page->Smith() ? row.page->Smith()->Show3D() : row.page->XY()->Show3D(); };
+        // The button may still be down from the other page: pressed until the page follows.
+        for (int press = 0; press < 2 && shown3D() != row.in3D; ++press)
             form.Action(QStringLiteral("ChartToolBar/3D view"))->trigger();
+        ASSERT_EQ(shown3D(), row.in3D);
         TPdfPrintDialog dialog{dir.filePath(QString::fromLatin1(row.name) + QStringLiteral(".pdf")),
                                QMarginsF(10, 10, 10, 10)};
         form.Action(QStringLiteral("File/Print"))->trigger();
