@@ -21,12 +21,9 @@
 
 namespace {
 
-// The longest script or object list a page reads.
-constexpr qint64 MaxScriptSize = 16 * 1024 * 1024;
-
 QStringList ReadTextFile(const QString &fn, const QString &kind)
 {
-    return SplitTextLines(DecodeFileText(ReadWholeFile(fn, MaxScriptSize, kind)));
+    return SplitTextLines(DecodeFileText(ReadWholeFile(fn, MaxScriptFileSize, kind)));
 }
 
 int LangOfFile(const QString &fn, int otherwise)
