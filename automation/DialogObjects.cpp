@@ -29,14 +29,16 @@ bool TFileDialogObject::Execute()
 {
     TFileDialogState &s = State();
     const QString filter = DialogFilter(s.Filter);
+    // The dialog opens in InitialDir with filename selected; a file name
+    // with a folder of its own opens there.
+    const QString suggested = s.InitialDir.isEmpty() || QDir::isAbsolutePath(s.FileName)
+                                  ? s.FileName
+                              : s.FileName.isEmpty() ? s.InitialDir
+                                                     : QDir(s.InitialDir).filePath(s.FileName);
     QString chosen;
     if (FKind == Open) {
-        chosen = UserPrompt().AskOpenFileName(s.Title, filter);
+        chosen = UserPrompt().AskOpenFileFrom(s.Title, filter, suggested);
     } else {
-        const QString suggested =
-            s.InitialDir.isEmpty() || s.FileName.isEmpty() || QDir::isAbsolutePath(s.FileName)
-                ? s.FileName
-                : QDir(s.InitialDir).filePath(s.FileName);
         chosen = UserPrompt().AskSaveFileName(s.Title, filter, suggested);
         if (!chosen.isEmpty() && QFileInfo(chosen).suffix().isEmpty() && !s.DefaultExt.isEmpty())
             chosen += u'.' + s.DefaultExt;

@@ -87,6 +87,8 @@ public:
     // Asks for a file name and saves there (the extension chooses the
     // language); nothing on Cancel. Raises when the file cannot be written.
     void Saveas();
+    // Writes the page's file, or asks for one as Saveas when it has none.
+    void Save();
     void Savetofile(const QString &fn) const;
 
     // The run. Runscript is false when the script failed, was stopped, did

@@ -17,6 +17,7 @@ public:
     void Show(TPromptKind kind, const QString &text) override;
     QString AskSaveFileName(const QString &caption, const QString &filter, const QString &suggested) override;
     QString AskOpenFileName(const QString &caption, const QString &filter) override;
+    QString AskOpenFileFrom(const QString &caption, const QString &filter, const QString &suggested) override;
     QStringList AskOpenFileNames(const QString &caption, const QString &filter) override;
     QString AskText(const QString &caption, const QString &prompt, const QString &initial, bool *ok) override;
 

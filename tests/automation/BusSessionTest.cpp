@@ -317,4 +317,22 @@ TEST_F(AutomationBus, AClientStepsThroughTheChartsWithTheEnumerator)
     EXPECT_EQ(a.Get(charts, QStringLiteral("Count")).toInt(), 3);
 }
 
+// The example Python client (examples/marker_client.py) run as its users
+// run it, against this program: it prints S21 at its 2 GHz marker, the row
+// of amp.s2p at 2 GHz (4.806296 at 160.182 degrees).
+TEST_F(AutomationBus, TheExamplePythonClientPrintsTheMarkersValue)
+{
+    QProcess probe;
+    probe.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import dbus")});
+    if (!probe.waitForFinished(30000) || probe.exitCode() != 0)
+        GTEST_SKIP() << "needs Python's D-Bus bindings (Debian package python3-dbus)";
+    QProcess client;
+    client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    client.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(TRELLIN_EXAMPLES "/marker_client.py")});
+    ASSERT_TRUE(client.waitForFinished(60000));
+    EXPECT_EQ(client.exitCode(), 0);
+    EXPECT_EQ(QString::fromUtf8(client.readAllStandardOutput()).trimmed(),
+              QStringLiteral("S21 at 2 GHz: 13.636 dB, 160.18 degrees"));
+}
+
 #include "BusSessionTest.moc"
