@@ -13,12 +13,16 @@
 #include "shell/ProjectTree.h"
 #include "shell/ScriptPages.h"
 #include "shell/ShellGlobals.h"
+#include "shell/TreeEvents.h"
 #include "ui/DialogPrompt.h"
+#include "ui/HelpTopics.h"
 #include "ui/ModalDialog.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFileDialog>
+#include <QMenu>
+#include <QTextBrowser>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTabWidget>
@@ -364,4 +368,32 @@ TEST(ScriptPages, TheExampleScriptsPrintTheMarkersValue)
         EXPECT_EQ(prompt.asked, QStringList{"Open the example amplifier"});
         EXPECT_EQ(form.MessageLines(2), QStringList{"S21 at 2 GHz: 13.636 dB, 160.18 degrees"});
     }
+}
+
+// Scripts > Help shows the scripting page, and its link the object model's
+// reference with the application object's members.
+TEST(ScriptPages, ScriptsHelpShowsScriptingAndTheObjectModel)
+{
+    TMainForm form;
+    std::unique_ptr<QMenu> menu(TreeMenu(form, ScriptsNode));
+    ASSERT_NE(menu, nullptr);
+    QAction *help = nullptr;
+    for (QAction *a : menu->actions())
+        if (a->text() == QLatin1String("Help"))
+            help = a;
+    ASSERT_NE(help, nullptr);
+    help->trigger();
+    ASSERT_NE(HelpWindow(), nullptr);
+    auto *browser = HelpWindow()->findChild<QTextBrowser *>(QStringLiteral("HelpBrowser"));
+    ASSERT_NE(browser, nullptr);
+    EXPECT_TRUE(browser->source().toLocalFile().endsWith(QLatin1String("help/html/Scriptingov.htm")))
+        << browser->source().toString().toStdString();
+    EXPECT_TRUE(browser->toPlainText().startsWith(QLatin1String("Scripting"))) << browser->toPlainText().left(200).toStdString();
+    const QString html = browser->toHtml();
+    ASSERT_TRUE(html.contains(QLatin1String("ObjectModel.htm")));
+    // The link, as a click on it follows it.
+    browser->setSource(browser->source().resolved(QUrl(QStringLiteral("ObjectModel.htm"))));
+    EXPECT_TRUE(browser->toPlainText().startsWith(QLatin1String("Object model reference")));
+    EXPECT_TRUE(browser->toPlainText().contains(QLatin1String("method Open(filename: text)")));
+    CloseHelp();
 }
