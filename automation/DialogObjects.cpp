@@ -3,6 +3,7 @@
 #include "chartpages/FileSearch.h"
 #include "chartpages/SearchForm.h"
 #include "platform/UserPrompt.h"
+#include "ui/DialogPrompt.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -37,7 +38,11 @@ bool TFileDialogObject::Execute()
                                                      : QDir(s.InitialDir).filePath(s.FileName);
     QString chosen;
     if (FKind == Open) {
-        chosen = UserPrompt().AskOpenFileFrom(s.Title, filter, suggested);
+        // The program's own dialogs open where they are told; a prompt
+        // without dialogs (a test's, the console's) answers as it answers.
+        auto *dialogs = dynamic_cast<TDialogPrompt *>(&UserPrompt());
+        chosen = dialogs ? dialogs->AskOpenFileFrom(s.Title, filter, suggested)
+                         : UserPrompt().AskOpenFileName(s.Title, filter);
     } else {
         chosen = UserPrompt().AskSaveFileName(s.Title, filter, suggested);
         if (!chosen.isEmpty() && QFileInfo(chosen).suffix().isEmpty() && !s.DefaultExt.isEmpty())

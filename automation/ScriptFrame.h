@@ -5,9 +5,10 @@
 // objects of the script's ".ref" list (only classes of the program's own
 // registry), loads the text and calls Main. Errors go to the Errors list as
 // "<source line>: <description> At line N Col C" with the caret put there;
-// "Script Ran to completion" follows only a run that succeeded. The run
-// asks the program's stop flag at every statement while the main window
-// keeps taking input, so a Stop click ends a runaway loop.
+// "Script Ran to completion" follows only a run that succeeded. While it
+// runs the engine asks the page, on its clock, to pump the main window's
+// events and read the program's stop flag, so the window paints and a Stop
+// click ends a runaway loop.
 
 #include "automation/ScriptEngine.h"
 #include "ui/PageFrame.h"

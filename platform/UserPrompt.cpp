@@ -74,12 +74,6 @@ QString TScriptedPrompt::AskOpenFileName(const QString &caption, const QString &
     return f;
 }
 
-QString TScriptedPrompt::AskOpenFileFrom(const QString &caption, const QString &filter, const QString &start)
-{
-    suggested << start;
-    return AskOpenFileName(caption, filter);
-}
-
 QString TScriptedPrompt::AskText(const QString &, const QString &prompt, const QString &initial, bool *ok)
 {
     asked << prompt;

@@ -34,13 +34,6 @@ public:
     virtual QString AskSaveFileName(const QString &caption, const QString &filter,
                                     const QString &suggested) = 0;
     virtual QString AskOpenFileName(const QString &caption, const QString &filter) = 0;
-    // The same, starting from a folder, or from a file (its folder, the name
-    // selected) when one is suggested. A prompt without a start asks as above.
-    virtual QString AskOpenFileFrom(const QString &caption, const QString &filter, const QString &suggested)
-    {
-        Q_UNUSED(suggested);
-        return AskOpenFileName(caption, filter);
-    }
     // Several files to open, in the order the dialog lists them; empty when
     // cancelled. A prompt without a choice of several asks for one.
     virtual QStringList AskOpenFileNames(const QString &caption, const QString &filter)
@@ -77,13 +70,11 @@ public:
     std::deque<QString> fileNames;
     std::deque<QString> texts; // answers of AskText; empty: cancelled
     QStringList asked; // texts of questions, in order
-    QStringList suggested; // the starts of the open dialogs that had one
     QStringList shown; // texts of messages, in order
 
     TPromptButton Ask(TPromptKind kind, const QString &text, unsigned buttons) override;
     void Show(TPromptKind kind, const QString &text) override;
     QString AskSaveFileName(const QString &caption, const QString &filter, const QString &suggested) override;
     QString AskOpenFileName(const QString &caption, const QString &filter) override;
-    QString AskOpenFileFrom(const QString &caption, const QString &filter, const QString &suggested) override;
     QString AskText(const QString &caption, const QString &prompt, const QString &initial, bool *ok) override;
 };

@@ -17,9 +17,11 @@ public:
     void Show(TPromptKind kind, const QString &text) override;
     QString AskSaveFileName(const QString &caption, const QString &filter, const QString &suggested) override;
     QString AskOpenFileName(const QString &caption, const QString &filter) override;
-    QString AskOpenFileFrom(const QString &caption, const QString &filter, const QString &suggested) override;
     QStringList AskOpenFileNames(const QString &caption, const QString &filter) override;
     QString AskText(const QString &caption, const QString &prompt, const QString &initial, bool *ok) override;
+    // A file to open, the dialog starting in a folder, or in a file's folder
+    // with that file selected (a name alone stays in the start folder).
+    QString AskOpenFileFrom(const QString &caption, const QString &filter, const QString &suggested);
 
 private:
     QWidget *FParent;

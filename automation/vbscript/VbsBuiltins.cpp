@@ -157,6 +157,7 @@ TVbsValue ArrayOf(const QStringList &items)
 {
     auto array = std::make_shared<TVbsArray>();
     array->Upper = {int(items.size()) - 1};
+    array->Items.reserve(std::size_t(items.size()));
     for (const QString &s : items)
         array->Items.push_back(s);
     array->Counted();
@@ -528,6 +529,7 @@ const TVbsBuiltin Builtins[] = {
     {"Array", 0, 4096, [](S &, A a) -> TVbsValue {
          auto array = std::make_shared<TVbsArray>();
          array->Upper = {int(a.size()) - 1};
+         array->Items.reserve(a.size());
          for (const TVbsValue &v : a)
              array->Items.push_back(v.Stored());
          array->Counted();
