@@ -59,17 +59,17 @@ const std::vector<TMemberDoc> Members = {
     {"ICOMTrellin", "Open", "filename", nullptr, "Opens a file as File &gt; Open does (a data file onto a new chart "
                                                  "page, a project, a script)."},
     {"ICOMTrellin", "SPCapture", "", "ISPCapture", "The S-parameter capture."},
-    {"ICOMTrellin", "UVtoMA", "Sx", "IPoint", "A new point of Sx's value as magnitude (<code>re</code>) and angle "
+    {"ICOMTrellin", "UVtoMA", "Sx: IPoint", "IPoint", "A new point of Sx's value as magnitude (<code>re</code>) and angle "
                                               "in degrees (<code>im</code>)."},
-    {"ICOMTrellin", "UVtoDB", "Sx", "IPoint", "A new point of Sx's value as dB (<code>re</code>, -200 for 0) and "
+    {"ICOMTrellin", "UVtoDB", "Sx: IPoint", "IPoint", "A new point of Sx's value as dB (<code>re</code>, -200 for 0) and "
                                               "angle in degrees (<code>im</code>)."},
-    {"ICOMTrellin", "UVtoRX", "Sx", "IPoint", "A new point of the normalised impedance (1 + z) / (1 - z) of the "
+    {"ICOMTrellin", "UVtoRX", "Sx: IPoint", "IPoint", "A new point of the normalised impedance (1 + z) / (1 - z) of the "
                                               "reflection coefficient z."},
-    {"ICOMTrellin", "RXtoUV", "Sx", "IPoint", "A new point of the reflection coefficient (z - 1) / (z + 1) of the "
+    {"ICOMTrellin", "RXtoUV", "Sx: IPoint", "IPoint", "A new point of the reflection coefficient (z - 1) / (z + 1) of the "
                                               "normalised impedance z."},
-    {"ICOMTrellin", "MAtoUV", "Sx", "IPoint", "A new point of the complex value of magnitude <code>re</code> and "
+    {"ICOMTrellin", "MAtoUV", "Sx: IPoint", "IPoint", "A new point of the complex value of magnitude <code>re</code> and "
                                               "angle <code>im</code> degrees."},
-    {"ICOMTrellin", "DBtoUV", "Sx", "IPoint", "A new point of the complex value of <code>re</code> dB and angle "
+    {"ICOMTrellin", "DBtoUV", "Sx: IPoint", "IPoint", "A new point of the complex value of <code>re</code> dB and angle "
                                               "<code>im</code> degrees."},
     {"ICOMTrellin", "DoEvents", "", nullptr, "Lets waiting input, timers and painting run, then returns."},
     {"ICOMTrellin", "Sleep", "time", nullptr, "Waits at least time milliseconds (10,000 at most) while the window "
@@ -134,7 +134,7 @@ const std::vector<TMemberDoc> Members = {
     {"Icurve", "Points", "Index", "IPoint", "A new point holding point Index (from 0); put: replaces point Index "
                                             "by a point's values."},
     {"Icurve", "PointCount", "", nullptr, "The number of points."},
-    {"Icurve", "AddPoint", "Value", nullptr, "Appends a point (on an XY chart X is <code>Freq</code>, Y "
+    {"Icurve", "AddPoint", "Value: IPoint", nullptr, "Appends a point (on an XY chart X is <code>Freq</code>, Y "
                                              "<code>re</code>)."},
     {"Icurve", "DelPoint", "Index", nullptr, "Deletes point Index."},
     {"Icurve", "Scale", "", nullptr, "XY charts: 1 when the curve is drawn against the right axis, 0 for the left."},
@@ -154,7 +154,7 @@ const std::vector<TMemberDoc> Members = {
     {"IMarkers", "AddX", "CurveNo, Freq", "IMarker", "Adds a marker on curve CurveNo at frequency Freq (in the "
                                                       "chart's units)."},
     {"IMarker", "CurveNo", "", nullptr, "The number of the marker's curve."},
-    {"IMarker", "Index", "", nullptr, "The number of the curve's point the marker stands on."},
+    {"IMarker", "Index", "", nullptr, "The number of the curve's point a point marker stands on; -1 for a marker placed at a frequency."},
     {"IMarker", "Xpos", "", nullptr, "The marker's X position."},
     {"IMarker", "Ypos", "", nullptr, "The marker's Y position."},
     {"IMarker", "IsDelta", "", nullptr, "Whether it is a delta marker."},
@@ -187,7 +187,7 @@ const std::vector<TMemberDoc> Members = {
     {"ISPCaptureEvents", "OnNewData", "", nullptr, "Never raised."},
     {"ItrellinEvents", "onsrq", "", nullptr, "Never raised."},
     {"ItrellinEvents", "OnNewData", "Data", nullptr, "The capture reported new data."},
-    {"ItrellinEvents", "OnChartChanged", "Chart", nullptr, "The data of a chart whose events are connected "
+    {"ItrellinEvents", "OnChartChanged", "Chart: IChart", nullptr, "The data of a chart whose events are connected "
                                                            "changed."},
     // dialogs and search
     {"IOpenDlg", "filename", "", nullptr, "The file name: the one selected when the dialog opens, the one chosen "
@@ -418,16 +418,19 @@ QString MemberSignature(const TTypeInfo &type, const TMemberInfo &member)
 {
     const TMemberDoc *doc = FindMemberDoc(type, QLatin1String(member.Name));
     const QStringList names = doc ? QString::fromLatin1(doc->Params).split(u',', Qt::SkipEmptyParts) : QStringList();
+    // A put's value has the type its get gives.
     const auto typeOf = [&](TAutoType t) {
         return t == TAutoType::Object && doc && doc->Returns ? QLatin1String(doc->Returns) : QLatin1String(TypeName(t));
     };
     QStringList params;
     for (int i = 0; i < member.ArgCount(); ++i) {
         const bool value = member.Kind == TMemberKind::Put && i == member.ArgCount() - 1;
-        const QString name = value ? QStringLiteral("value") : names.value(i, QStringLiteral("arg%1").arg(i + 1)).trimmed();
-        // A put's value has the type its get gives.
-        const QString kind = value && member.ParamType(i) == TAutoType::Object ? typeOf(TAutoType::Object)
-                                                                                : QLatin1String(TypeName(member.ParamType(i)));
+        // "Sx: IPoint": an object argument names its interface.
+        const QStringList named = names.value(i, QStringLiteral("arg%1").arg(i + 1)).split(u':');
+        const QString name = value ? QStringLiteral("value") : named[0].trimmed();
+        QString kind = QLatin1String(TypeName(member.ParamType(i)));
+        if (member.ParamType(i) == TAutoType::Object)
+            kind = value ? typeOf(TAutoType::Object) : named.size() > 1 ? named[1].trimmed() : kind;
         params << name + QStringLiteral(": ") + kind;
     }
     QString out = QLatin1String(KindName(member.Kind)) + u' ' + QLatin1String(member.Name);

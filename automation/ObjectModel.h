@@ -16,7 +16,8 @@
 struct TMemberDoc {
     const char *Interface;
     const char *Member;
-    const char *Params;  // the argument names, comma separated; a put's value is not named
+    const char *Params;  // the argument names, comma separated ("Sx: IPoint" names an object's
+                         // interface too); a put's value is not named
     const char *Returns; // the interface of an object result, or null
     const char *Text;
 };

@@ -14,8 +14,14 @@ function Main() {
   var s21 = chart.FindCurve("S[2,1]");
   var marker = chart.Markers.AddX(s21, 2);
   chart.Paint();
-  // The marker's value: the point of its curve it stands on, in dB and degrees.
-  var point = chart.Curves.Items(s21).Points(marker.Index);
+  // The marker's value: the point of its curve at its frequency, in dB and degrees.
+  var curve = chart.Curves.Items(s21);
+  var point = null;
+  for (var i = 0; i < curve.PointCount; i++) {
+    point = curve.Points(i);
+    if (point.Freq == marker.Freq)
+      break;
+  }
   var db = Trellin.UVtoDB(point);
   Trellin.Print("S21 at " + marker.Freq + " GHz: " + db.re.toFixed(3) + " dB, " +
                 db.im.toFixed(2) + " degrees");

@@ -5,7 +5,7 @@
 Option Explicit
 
 Sub Main
-  Dim chart, s21, marker, point, db
+  Dim chart, s21, marker, curve, point, i, db
   OpenDlg.Title = "Open the example amplifier"
   OpenDlg.Filter = "Touchstone files (*.s2p)|*.s2p"
   OpenDlg.filename = "amp.s2p"
@@ -15,8 +15,12 @@ Sub Main
   s21 = chart.FindCurve("S[2,1]")
   Set marker = chart.Markers.AddX(s21, 2)
   chart.Paint
-  ' The marker's value: the point of its curve it stands on, in dB and degrees.
-  Set point = chart.Curves.Items(s21).Points(marker.Index)
+  ' The marker's value: the point of its curve at its frequency, in dB and degrees.
+  Set curve = chart.Curves.Items(s21)
+  For i = 0 To curve.PointCount - 1
+    Set point = curve.Points(i)
+    If point.Freq = marker.Freq Then Exit For
+  Next
   Set db = UVtoDB(point)
   Print "S21 at " & marker.Freq & " GHz: " & FormatNumber(db.re, 3) & " dB, " & _
         FormatNumber(db.im, 2) & " degrees"

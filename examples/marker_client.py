@@ -32,11 +32,15 @@ def main():
     s21 = chart.Call("FindCurve", ["S[2,1]"])
     marker = obj(obj(chart.Get("Markers", [])).Call("AddX", [s21, 2.0]))
     chart.Call("Paint", [])
-    # The marker's value: the point of its curve it stands on, in dB and degrees.
+    # The marker's value: the point of its curve at its frequency, in dB and degrees.
     curve = obj(obj(chart.Get("Curves", [])).Get("Items", [s21]))
-    point = curve.Get("Points", [marker.Get("Index", [])])
-    db = obj(app.Call("UVtoDB", [point]))
     freq = marker.Get("Freq", [])
+    point = None
+    for i in range(curve.Get("PointCount", [])):
+        point = curve.Get("Points", [i])
+        if obj(point).Get("Freq", []) == freq:
+            break
+    db = obj(app.Call("UVtoDB", [point]))
     print("S21 at %g GHz: %.3f dB, %.2f degrees" % (freq, db.Get("re", []), db.Get("im", [])))
 
 

@@ -166,7 +166,8 @@ TVbsValue ArrayOf(const QStringList &items)
 
 QString TypeName(const TVbsValue &v)
 {
-    static const char *const names[] = {"Empty", "Null", "Boolean", "Long", "Double", "String", "Object", "Variant()"};
+    static const char *const names[] = {"Empty",  "Null",   "Boolean",   "Long", "Double",
+                                        "String", "Object", "Variant()", "Date"};
     if (v.Kind() == TVbsValue::Object) {
         const TAutoRef o = v.ToObject();
         if (!o)

@@ -135,7 +135,7 @@ void TVbsInterpreter::CheckStop()
     // The host is asked on a clock, not at every statement: pumping its
     // events costs far more than a statement. The clock is read every few
     // statements, which bounds the wait by a few statements' time.
-    if (++FTurns < 16)
+    if (++FTurns < ClockTurns)
         return;
     FTurns = 0;
     const qint64 now = FClock.elapsed();
@@ -536,7 +536,11 @@ TVbsValue TVbsInterpreter::CallMember(const TAutoRef &object, const QString &nam
         return Index(TVbsValue::FromAuto(object->Invoke(name, info->Kind, {})), args);
     if (int(args.size()) != info->ArgCount())
         VbsRaise(vbeArgCount, name);
-    return TVbsValue::FromAuto(object->Invoke(name, info->Kind, AutoArgs(args)));
+    const TVbsValue result = TVbsValue::FromAuto(object->Invoke(name, info->Kind, AutoArgs(args)));
+    // A member may have waited or pumped events (Sleep, a capture) while
+    // Stop was pressed: the next statement reads the clock.
+    FTurns = ClockTurns;
+    return result;
 }
 
 TVbsValue TVbsInterpreter::Index(const TVbsValue &value, const TVbsArgs &args)
@@ -679,6 +683,7 @@ void TVbsInterpreter::PutMember(const TAutoRef &object, const QString &name, TVb
     if (put && put->ArgCount() == int(args.size()) + 1) {
         args.push_back(value);
         object->Invoke(name, TMemberKind::Put, AutoArgs(args));
+        FTurns = ClockTurns;
         return;
     }
     // "obj.Items(2) = v": the indexes belong to the default member of what the property gives.

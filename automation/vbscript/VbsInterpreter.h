@@ -71,6 +71,7 @@ private:
     // A new variable of a frame; the scopes change.
     void Declare(TFrame &frame, const QString &key, const TVarP &var);
     std::uint64_t FStamp = 1;
+    static constexpr int ClockTurns = 16; // statements between readings of the clock
     int FTurns = 0;             // statements since the clock was read
     QElapsedTimer FClock;       // since the run began
     qint64 FNextAsk = 0;        // when ShouldStop is asked next

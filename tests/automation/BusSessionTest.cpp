@@ -267,13 +267,13 @@ TEST_F(AutomationBus, ClientsDriveOneProjectAndLeave)
     EXPECT_NEAR(a.Get(sample, QStringLiteral("im")).toDouble(), 0.986037 * std::sin(angle), 1e-5);
 
     // A client lists an object's members.
-    const QDBusMessage listed = a.Bus().call(QDBusMessage::createMethodCall(
+    const QDBusMessage members = a.Bus().call(QDBusMessage::createMethodCall(
         QLatin1String(TDBusBridge::ServiceName), charts, QLatin1String(TDBusBridge::DispatchInterface),
         QStringLiteral("Members")));
-    ASSERT_EQ(listed.arguments().size(), 2) << listed.errorMessage().toStdString();
-    EXPECT_EQ(listed.arguments()[0].toString(), QStringLiteral("ICharts"));
-    EXPECT_TRUE(listed.arguments()[1].toStringList().contains(QStringLiteral("method FindChart(Title: text): IChart")))
-        << listed.arguments()[1].toStringList().join('\n').toStdString();
+    ASSERT_EQ(members.arguments().size(), 2) << members.errorMessage().toStdString();
+    EXPECT_EQ(members.arguments()[0].toString(), QStringLiteral("ICharts"));
+    EXPECT_TRUE(members.arguments()[1].toStringList().contains(QStringLiteral("method FindChart(Title: text): IChart")))
+        << members.arguments()[1].toStringList().join('\n').toStdString();
 
     a.Plain(point, "Release");
     a.Get(point, QStringLiteral("Freq"));

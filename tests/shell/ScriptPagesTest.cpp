@@ -260,7 +260,8 @@ TEST(ScriptPages, SleepWaitsItsTimeAndStopEndsIt)
     QTest::keyClick(page->Editor(), Qt::Key_F9);
     EXPECT_LT(clock.elapsed(), 2000);
     EXPECT_TRUE(form.MessageLines(2).isEmpty()) << form.MessageLines(2).join('\n').toStdString();
-    EXPECT_EQ(form.MessageLines(1), QStringList{"Script stopped"});
+    // Stopped before the next statement, which the error names.
+    EXPECT_EQ(form.MessageLines(1), QStringList{"  Print \"slept on\": Script stopped At line 3 Col 3"});
     EXPECT_FALSE(stop->isEnabled());
 }
 
@@ -334,7 +335,7 @@ TEST(ScriptPages, OpenDlgOpensInItsFolderWithItsName)
         auto &f = dynamic_cast<QFileDialog &>(d);
         startedIn = f.directory().absolutePath();
         selected = f.selectedFiles();
-        f.accept();
+        d.accept();
     });
     TScriptFrame *page = AddScriptPage(QStringLiteral("Pick"), 0);
     ShowScriptPage(*page);
@@ -375,6 +376,8 @@ TEST(ScriptPages, TheExampleScriptsPrintTheMarkersValue)
 TEST(ScriptPages, ScriptsHelpShowsScriptingAndTheObjectModel)
 {
     TMainForm form;
+    // Right-clicking the root makes it the tree's current item.
+    form.TreeView1()->setCurrentItem(ScriptsNode);
     std::unique_ptr<QMenu> menu(TreeMenu(form, ScriptsNode));
     ASSERT_NE(menu, nullptr);
     QAction *help = nullptr;
