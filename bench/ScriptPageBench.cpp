@@ -10,6 +10,7 @@
 #include "automation/ScriptFrame.h"
 #include "automation/vbscript/VbsEngine.h"
 #include "platform/AppFolders.h"
+#include "platform/ProgramModules.h"
 #include "ui/ShellServices.h"
 
 #include <QApplication>
@@ -89,6 +90,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     ProgramFolder = QStringLiteral(TRELLIN_PROGRAM_DIR "/");
+    SetModuleFolder(QStringLiteral(TRELLIN_PROGRAM_DIR));
     RegisterVbsEngineFactory([] { return MakeVbsEngine(); });
     // `make bench` passes every program its benchmark options: only a number counts here.
     const int steps = argc > 1 && argv[1][0] != '-' ? std::max(1, std::atoi(argv[1])) : 1000000;
