@@ -30,7 +30,7 @@ configure: deps
 # analysers for trying the instrument commands without one; the test programs are built by
 # `make test`.
 build: configure
-	cmake --build $(BUILD) -j $(JOBS) --target Trellin3 trellin_help trellin_sim_vna trellin_sim_sa
+	cmake --build $(BUILD) -j $(JOBS) --target Trellin3 trellin_help trellin_object_model trellin_sim_vna trellin_sim_sa
 
 run: build
 	cd $(BUILD) && ./Trellin3 $(wildcard $(CURDIR)/examples/amp.s2p)

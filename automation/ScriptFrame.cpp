@@ -308,8 +308,19 @@ void TScriptFrame::Saveas()
     const QString named = QFileInfo(fn).suffix().isEmpty() ? fn + (Flang == 1 ? ".js" : ".vbs") : fn;
     Savetofile(named);
     filename = named;
+    SetModified(false);
     SetLang(LangOfFile(named, Flang));
     ShellServices().FileUsed(named);
+}
+
+void TScriptFrame::Save()
+{
+    if (filename.isEmpty()) {
+        Saveas();
+        return;
+    }
+    Savetofile(filename);
+    SetModified(false);
 }
 
 void TScriptFrame::Savetofile(const QString &fn) const
