@@ -19,6 +19,7 @@
 // parameter, catalog), VNAtrace.cpp (trace transfer).
 
 #include "instruments/Instrument.h"
+#include "instruments/drivers/FamilyTable.h"
 #include "numeric/Complex.h"
 #include "numeric/Vpoints.h"
 #include "simulator/SimulatorServices.h"
@@ -79,7 +80,6 @@ enum class TVNAtype : int {
     CM804,
     N99xx
 };
-inline constexpr int VNAtypeCount = 20;
 
 // Display formats of the active trace; vctnone means not read.
 enum TVNAct { vctnone, vctzsmith, vctysmith, vctlogmag, vctpolar, vctphase, vctmlin, vctUnknown };
@@ -94,8 +94,13 @@ public:
     explicit TVNA(QObject *owner = nullptr);
     ~TVNA() override;
 
+    // The model families, one row each (VnaFamilies.cpp).
+    using TFamilies = TFamilyTable<TVNAtype, TVnaCommands>;
+    static const TFamilies &Families();
     // The twenty display names, in model order.
     static const QStringList &ModelNames();
+    // Whether the model's family has the flag.
+    bool FamilyHas(TFamilyFlag flag) const;
     // Trace buffers larger than this many points are refused.
     static constexpr int MaxTracePoints = 1000000;
 

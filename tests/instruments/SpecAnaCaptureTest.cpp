@@ -35,7 +35,7 @@ TEST(InstrSetupForm, ShowsTheAnalyserAndAppliesOnlyWhatChanged)
     // OK without a change applies nothing.
     TModalHookScope look([&](QDialog &) {
         EXPECT_EQ(form.windowTitle(), "SpecAna1 - Instrument Set-up");
-        EXPECT_EQ(form.Model->count(), SAmodelNameCount);
+        EXPECT_EQ(form.Model->count(), 28);
         EXPECT_EQ(form.Model->currentText(), "HP8566/7/8B");
         EXPECT_EQ(form.GPIBaddress->value(), 18);
         EXPECT_EQ(form.TransportItem(), int(rc_gpib));

@@ -490,7 +490,7 @@ TEST(VnaModel, ModelIsSevenBitsAndNamesFollowTheTable)
     TVNA vna;
     vna.SetModel(146);
     EXPECT_EQ(vna.GetModel(), CM804);
-    EXPECT_EQ(vna.ModelStrings.size(), VNAtypeCount);
+    EXPECT_EQ(vna.ModelStrings.size(), 20);
     EXPECT_EQ(vna.ModelStrings.at(int(PNA)), "AGL-PNA");
     EXPECT_EQ(vna.FindModel("RS-ZVA"), int(ZVB));
     EXPECT_EQ(vna.GetModel(), ZVB);
