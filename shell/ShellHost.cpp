@@ -110,6 +110,10 @@ TShellSettings TShellHost::Settings()
         s.TdrVRange = options->VRange->Value();
         s.TdrEeff = options->Eeff->Value();
         s.TdrAutoscale = options->Autoscale->isChecked();
+        s.CapDateTime = options->CapDT->isChecked();
+        s.CapVbw = options->CapVBW->isChecked();
+        s.CapRbw = options->CapRBW->isChecked();
+        s.CapAtten = options->CapAtten->isChecked();
     }
     return s;
 }
