@@ -129,10 +129,10 @@ double TVNA::AskValue(const char *query, const TVnaArgs &args)
     return QueryVal(Expand(QString::fromLatin1(query), args));
 }
 
-int TVNA::AskWhole(const char *query, const TVnaArgs &args)
+int TVNA::AskWhole(const char *query, const TVnaArgs &args, int lowest, int highest)
 {
     const QString q = Expand(QString::fromLatin1(query), args);
-    return ReplyInt(QueryVal(q), q);
+    return ReplyInt(QueryVal(q), q, lowest, highest);
 }
 
 void TVNA::Send(const TVnaSetting &s, double value, const TVnaArgs &args)

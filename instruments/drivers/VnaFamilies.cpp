@@ -460,7 +460,7 @@ struct TVnaFamilies {
             channels = 2;
         for (int channel = 1; channel <= channels; ++channel) {
             const QString c = QString::number(channel);
-            const int traces = v.AskWhole("CALC{p}:PAR:Count?", {.p = c});
+            const int traces = v.AskWhole("CALC{p}:PAR:Count?", {.p = c}, 0, TVNA::MaxCatalogTraces);
             for (int t = 1; t <= traces; ++t)
                 list.append(c + QString::number(t) + "=" + v.Query("CALC" + c + ":PAR" + QString::number(t) + ":DEF?"));
         }
@@ -690,7 +690,7 @@ struct TVnaFamilies {
     static QStringList N99xxCatalog(TVNA &v)
     {
         QStringList list;
-        const int n = v.AskWhole("CALC:PAR:COUNT?");
+        const int n = v.AskWhole("CALC:PAR:COUNT?", {}, 0, TVNA::MaxCatalogTraces);
         for (int i = 1; i <= n; ++i)
             list.append(QString::number(i) + "=" + v.Query("CALC:PAR" + QString::number(i) + ":DEFine?"));
         return list;
