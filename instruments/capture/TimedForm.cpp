@@ -121,6 +121,8 @@ TTimedForm::TTimedForm(TTimedTest &test, QWidget *parent) : QDialog(parent), FTe
     LED1 = new TLEDLabel(this);
     LED1->setObjectName(QStringLiteral("LED1"));
     LED1->SetLit(true);
+    // The caption beside the lamp is read, not squeezed away by the buttons.
+    LED1->setMinimumSize(LED1->sizeHint());
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(LED1);
     buttons->addStretch(1);

@@ -281,3 +281,17 @@ TEST(CaptureHooks, TheCaptureButtonsWaitForAnInstrumentAndTheSelectorListsItsKin
     AddChart("Other", gtXY)->SetActive();
     EXPECT_EQ(enabled(), (QList<bool>{false, false, false, false}));
 }
+
+// A timed test's page is named "Captured(running)" while it fills and
+// "Captured" after; the window's title kept the first name.
+TEST(CaptureHooks, TheWindowTitleFollowsTheActivePagesNewName)
+{
+    TMainForm form;
+    TChartFrame *page = AddChart("Captured", gtXY);
+    page->SetActive();
+    page->SetCaption("Captured(running)");
+    EXPECT_TRUE(form.windowTitle().startsWith("Captured(running)")) << form.windowTitle().toStdString();
+    page->SetCaption("Captured");
+    EXPECT_TRUE(form.windowTitle().startsWith("Captured \u2014") || form.windowTitle().startsWith("Captured* \u2014"))
+        << form.windowTitle().toStdString();
+}
