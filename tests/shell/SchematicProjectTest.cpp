@@ -342,7 +342,13 @@ TEST(SchematicProject, CommandsThatDoNothingOnASchematicPageAreOfferedDisabled)
     for (const char *item : {"All on", "All off"})
         EXPECT_TRUE(offered(item)) << item << " on a chart page";
 
-    // Live capture and the single shot are there whichever page is active; Stop waits for a run.
+    // Live capture and the single shot are there whichever page is active,
+    // once there is an instrument to capture from; Stop waits for a run.
+    form.ToolbarEnable(form.CaptureToolBar, true);
+    EXPECT_FALSE(form.Action("CaptureToolBar/Start repetitive live trace capture")->isEnabled());
+    auto analyser = std::make_unique<TVNA>();
+    analyser->Name = "VNA1";
+    AddInstrument(std::move(analyser));
     form.ToolbarEnable(form.CaptureToolBar, true);
     EXPECT_TRUE(form.Action("CaptureToolBar/Start repetitive live trace capture")->isEnabled());
     EXPECT_TRUE(form.Action("CaptureToolBar/Single Shot")->isEnabled());
