@@ -476,15 +476,16 @@ void InstallInstruments(TMainForm &form)
                 SetActiveInstr(inst);
     });
     TProjectFile &file = form.ProjectFile();
-    file.LoadInstrument = [](TFileParser &F) {
-        TProjectInstruments &l = Shell->List;
-        if (!l.ReadBlock(F, [](const QString &error) { AddErrorLine(error); }))
-            AddNode(l.KeptNames().last() + KeptSuffix,
-                    QStringLiteral("This instrument's block could not be read; it is kept unchanged in the project."),
-                    nullptr);
-    };
-    file.WriteInstruments = [](QStringList &F) { Shell->List.AddText(F); };
-    file.ClearInstruments = [] { DeleteAllInstruments(); };
+    file.AddBlockKind({QStringLiteral("INSTRUMENT"), TBlockPlace::Instruments,
+                       [](TFileParser &F, TProjectReading &) {
+                           TProjectInstruments &l = Shell->List;
+                           if (!l.ReadBlock(F, [](const QString &error) { AddErrorLine(error); }))
+                               AddNode(l.KeptNames().last() + KeptSuffix,
+                                       QStringLiteral("This instrument's block could not be read; it is kept "
+                                                      "unchanged in the project."),
+                                       nullptr);
+                       },
+                       [](QStringList &F) { Shell->List.AddText(F); }, [] { DeleteAllInstruments(); }, {}});
 
     if (QAction *system = form.Action(QStringLiteral("Options/System setup"))) {
         QObject::connect(system, &QAction::triggered, &form, [&form] {

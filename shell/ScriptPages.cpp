@@ -215,7 +215,8 @@ void InstallScriptPages(TMainForm &form)
     };
     form.ProjectFile().AddBlockKind({
         QStringLiteral("SCRIPT"),
-        [](TFileParser &F) {
+        TBlockPlace::Scripts,
+        [](TFileParser &F, TProjectReading &) {
             const QString name = TrimLine(F.GetString());
             const int lang = F.GetInt();
             TScriptFrame *page = AddScriptPage(name, lang);
@@ -234,6 +235,7 @@ void InstallScriptPages(TMainForm &form)
             for (TScriptFrame *page : ScriptPages())
                 Remove(page);
         },
+        {},
     });
 
     if (QAction *a = form.Action(QStringLiteral("New/Script"))) {
