@@ -19,6 +19,7 @@
 #include "simulator/NetList.h"
 #include "simulator/SPsolver.h"
 #include "simulator/Sweep.h"
+#include "simulator/PiecesFixture.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -340,6 +341,60 @@ TEST_F(SchemPage, ResultsStandUntilTheSweepOrTheSchematicChanges)
     page->Doc().Solve(Sweep(1, 3, 1), true);
     EXPECT_TRUE(page->Doc().SPsolver->HasNresults);
     EXPECT_NO_THROW(page->Doc().GetSPNresults(1.5e9));
+}
+
+// The circuits in pieces drawn on a page, each element a symbol and each
+// net wires from pin to pin: every port reads its own piece, as ngspice
+// gives it, and ports of different pieces see each other not at all.
+TEST_F(SchemPage, CircuitsInPiecesDrawnSolveAsNgspice)
+{
+    int k = 0;
+    for (const TpiecesCircuit &circuit : ReadPiecesFixture()) {
+        SCOPED_TRACE(circuit.Name.toStdString());
+        auto page = Page("Pieces" + QString::number(++k));
+        // Every symbol first, apart from the others; then the wires, which
+        // join only the pins at their ends.
+        int place = 0;
+        const auto add = [&](const char *symbol) { ++place; return page->Addcomponent(symbol, 0, 80 * place, 60 * place); };
+        std::map<QString, std::vector<TSchNode *>> nets;
+        for (const QStringList &e : circuit.Elements) {
+            static const std::map<QChar, std::pair<const char *, const char *>> kinds = {
+                {u'P', {"PORT", "Z"}}, {u'R', {"RES", "R"}}, {u'L', {"IND", "L"}}, {u'C', {"CAP", "C"}}};
+            const auto &[symbol, property] = kinds.at(e[0][0]);
+            Tsymbol *s = add(symbol);
+            ASSERT_TRUE(s && s->Circuit) << symbol;
+            s->Circuit->Properties->find(property)->Value = e.last().toDouble();
+            if (e[0][0] == u'P') {
+                Tproperty *P = s->Circuit->Properties->find("P");
+                P->Valueint = e[0].mid(1).toInt();
+                P->Value = P->Valueint;
+            }
+            for (int pin = 1; pin < e.size() - 1; ++pin) {
+                nets[e[pin]].push_back(Pin(s, pin - 1));
+                if (e[pin] == QLatin1String("GND")) // a ground symbol of its own
+                    nets["GND" + QString::number(place) + "." + QString::number(pin)] = {Pin(s, pin - 1),
+                                                                                         Pin(add("GND"), 0)};
+            }
+        }
+        nets.erase("GND");
+        for (const auto &[name, pins] : nets)
+            for (std::size_t p = 1; p < pins.size(); ++p)
+                Wire(*page, pins[p - 1], pins[p]);
+
+        page->Doc().Solve(Sweep(0.5, 2, 0.5), false);
+        for (std::size_t f = 0; f < circuit.Freqs.size(); ++f) {
+            SCOPED_TRACE(circuit.Freqs[f]);
+            const TCmatrix S = page->Doc().GetSPresults(circuit.Freqs[f]);
+            const TCmatrix &want = circuit.S[f];
+            ASSERT_EQ(S.GetRows(), want.GetRows());
+            for (int r = 0; r < S.GetRows(); ++r)
+                for (int c = 0; c < S.GetCols(); ++c) {
+                    EXPECT_LT(CMag(S(r, c) - want(r, c)), 1e-9) << "S" << r + 1 << c + 1;
+                    if (want(r, c).r == 0 && want(r, c).i == 0)
+                        EXPECT_TRUE(S(r, c).r == 0 && S(r, c).i == 0) << "S" << r + 1 << c + 1;
+                }
+        }
+    }
 }
 
 TEST_F(SchemPage, TurningAWiredPartKeepsItsWiresInOneUndoStep)
