@@ -533,6 +533,59 @@ TEST_F(SchemPage, TunedValuesHoldWhenThePageIsFlattenedAgain)
     EXPECT_NEAR(s21(*a), 0.8, 1e-12);
 }
 
+// A value set on a page reaches the next solve of every page that uses it
+// as a block, however deep, whether set as a parameter sweep sets it or
+// through the tuning window.
+TEST_F(SchemPage, TunedValuesReachThePagesThatUseThePageAtOnce)
+{
+    // A: P1 - R1 = Rs - P2; B holds A as X1; C holds B as X1.
+    auto a = Page("A");
+    Tsymbol *r = SeriesResistor(*a, 50);
+    const QStringList eq = {"Rs = 50"};
+    a->Doc().SetEquationText(eq);
+    r->Circuit->Properties->find("R")->SetPropScaled("Rs");
+    a->Doc().ResolveVariables();
+    auto b = Page("B");
+    auto c = Page("C");
+    for (TSchemFrame *p : {b.get(), c.get()}) {
+        Tsymbol *in = p->Addcomponent("PORT", 0, 0, 0);
+        Tsymbol *x = Block(*p, p == b.get() ? "A" : "B", 2, 20, 0);
+        Tsymbol *out = p->Addcomponent("PORT", 0, 60, 0);
+        Wire(*p, Pin(in, 0), Pin(x, 0));
+        Wire(*p, Pin(x, 1), Pin(out, 0));
+    }
+    auto s21 = [](TSchemFrame &p) {
+        p.Doc().Solve(Sweep(1, 1, 1), false);
+        return p.Doc().GetSPresults(1e9)(1, 0).r;
+    };
+    // A series R between 50 ohm ports: S21 = 1 / (1 + R / 100).
+    const auto through = [](double R) { return 1 / (1 + R / 100); };
+    EXPECT_NEAR(s21(*a), through(50), 1e-12);
+    EXPECT_NEAR(s21(*b), through(50), 1e-12);
+    EXPECT_NEAR(s21(*c), through(50), 1e-12);
+
+    a->Doc().Setvariable("Rs", 100);
+    EXPECT_NEAR(s21(*b), through(100), 1e-12);
+    EXPECT_NEAR(s21(*c), through(100), 1e-12);
+    EXPECT_NEAR(s21(*a), through(100), 1e-12);
+
+    TTuneForm &form = TuneForm();
+    TCommonItem *text = a->Diagram1->AddItem([&] {
+        auto block = std::make_unique<TtextBlock>(a->Diagram1);
+        block->Name = QStringLiteral("Equations");
+        block->Text = eq;
+        return block;
+    }());
+    form.Execute(*a, text);
+    ASSERT_EQ(form.Bars().size(), 1u);
+    form.Bars()[0]->TrackBar1->setValue(0);
+    form.Forget(a.get());
+    const double tuned = a->Doc().Getvariable("Rs");
+    ASSERT_NE(tuned, 100);
+    EXPECT_NEAR(s21(*c), through(tuned), 1e-12);
+    EXPECT_NEAR(s21(*b), through(tuned), 1e-12);
+}
+
 TEST_F(SchemPage, NegatedTwoPortsSolveThePageTheyNameFirst)
 {
     // B: a 50 ohm series resistor. A: P1 - NG1 - P2, NG1 cancelling B.
