@@ -42,6 +42,8 @@ TChartFrame &TChartObject::Page() const
 {
     if (!FPage)
         RaiseObjectGone();
+    // What the client reads or draws shows the scales fitted to the curves it gave.
+    FPage->FitClientCurves();
     return *FPage;
 }
 
@@ -161,6 +163,7 @@ const TClassBinding &TChartObject::Bindings()
                     [](T &c, A) { return IsSmith(c.Page()) ? c.Page().Smith()->Xmax() : c.Page().XY()->Xmax(); }),
             Bind<T>("Xmax", K::Put,
                     [](T &c, A a) {
+                        c.Page().ClientSetLimit(TChartAxis::X);
                         IsSmith(c.Page()) ? c.Page().Smith()->SetXmax(a[0].ToDouble())
                                           : c.Page().XY()->SetXmax(a[0].ToDouble());
                     }),
@@ -168,6 +171,7 @@ const TClassBinding &TChartObject::Bindings()
                     [](T &c, A) { return IsSmith(c.Page()) ? c.Page().Smith()->Xmin() : c.Page().XY()->Xmin(); }),
             Bind<T>("Xmin", K::Put,
                     [](T &c, A a) {
+                        c.Page().ClientSetLimit(TChartAxis::X);
                         IsSmith(c.Page()) ? c.Page().Smith()->SetXmin(a[0].ToDouble())
                                           : c.Page().XY()->SetXmin(a[0].ToDouble());
                     }),
@@ -175,6 +179,7 @@ const TClassBinding &TChartObject::Bindings()
                     [](T &c, A) { return IsSmith(c.Page()) ? c.Page().Smith()->LYmax() : c.Page().XY()->LYmax(); }),
             Bind<T>("LeftMax", K::Put,
                     [](T &c, A a) {
+                        c.Page().ClientSetLimit(TChartAxis::Left);
                         IsSmith(c.Page()) ? c.Page().Smith()->SetLYmax(a[0].ToDouble())
                                           : c.Page().XY()->SetLYmax(a[0].ToDouble());
                     }),
@@ -182,6 +187,7 @@ const TClassBinding &TChartObject::Bindings()
                     [](T &c, A) { return IsSmith(c.Page()) ? c.Page().Smith()->LYmin() : c.Page().XY()->LYmin(); }),
             Bind<T>("LeftMin", K::Put,
                     [](T &c, A a) {
+                        c.Page().ClientSetLimit(TChartAxis::Left);
                         IsSmith(c.Page()) ? c.Page().Smith()->SetLYmin(a[0].ToDouble())
                                           : c.Page().XY()->SetLYmin(a[0].ToDouble());
                     }),
@@ -189,6 +195,7 @@ const TClassBinding &TChartObject::Bindings()
                     [](T &c, A) { return IsSmith(c.Page()) ? c.Page().Smith()->RYmax() : c.Page().XY()->RYmax(); }),
             Bind<T>("RightMax", K::Put,
                     [](T &c, A a) {
+                        c.Page().ClientSetLimit(TChartAxis::Right);
                         IsSmith(c.Page()) ? c.Page().Smith()->SetRYmax(a[0].ToDouble())
                                           : c.Page().XY()->SetRYmax(a[0].ToDouble());
                     }),
@@ -196,6 +203,7 @@ const TClassBinding &TChartObject::Bindings()
                     [](T &c, A) { return IsSmith(c.Page()) ? c.Page().Smith()->RYmin() : c.Page().XY()->RYmin(); }),
             Bind<T>("RightMin", K::Put,
                     [](T &c, A a) {
+                        c.Page().ClientSetLimit(TChartAxis::Right);
                         IsSmith(c.Page()) ? c.Page().Smith()->SetRYmin(a[0].ToDouble())
                                           : c.Page().XY()->SetRYmin(a[0].ToDouble());
                     }),
@@ -343,6 +351,7 @@ std::shared_ptr<TChartObject> TChartsObject::Add(int chartType)
     auto chart = ChartOver(page, FParent);
     if (!chart)
         throw EAutoError(hrUnexpected, QStringLiteral("No chart page could be made"));
+    chart->Page().FollowClientCurves();
     FCharts.push_back(chart);
     return chart;
 }

@@ -31,6 +31,14 @@ int PointCount(TChartFrame &page, TChartCurve &curve)
     return static_cast<Tcurve &>(curve).PointCount();
 }
 
+// A client changed the curves: the page is changed, and a page the client
+// made fits its scales to them.
+void CurvesChanged(TChartFrame &page)
+{
+    page.Model().SetDataChanged();
+    page.ClientCurvesChanged();
+}
+
 } // namespace
 
 // ---- curves
@@ -82,7 +90,7 @@ const TClassBinding &TCurveObject::Bindings()
                             static_cast<TVectCurve &>(curve).ChangePoint(i, p->Freq, p->Re, p->Im);
                         else
                             static_cast<Tcurve &>(curve).ChangePoint(i, p->Freq, p->Re);
-                        c.Page().Model().SetDataChanged();
+                        CurvesChanged(c.Page());
                     }),
             Bind<T>("PointCount", K::Get, [](T &c, A) { return std::int32_t(PointCount(c.Page(), c.Curve())); }),
             Bind<T>("AddPoint", K::Method,
@@ -93,7 +101,7 @@ const TClassBinding &TCurveObject::Bindings()
                             static_cast<TVectCurve &>(curve).AddPoint(p->Freq, p->Re, p->Im, 0);
                         else
                             static_cast<Tcurve &>(curve).AddPoint(p->Freq, p->Re);
-                        c.Page().Model().SetDataChanged();
+                        CurvesChanged(c.Page());
                     }),
             Bind<T>("DelPoint", K::Method,
                     [](T &c, A a) {
@@ -104,7 +112,7 @@ const TClassBinding &TCurveObject::Bindings()
                             static_cast<TVectCurve &>(curve).DeletePoint(i);
                         else
                             static_cast<Tcurve &>(curve).DeletePoint(i);
-                        c.Page().Model().SetDataChanged();
+                        CurvesChanged(c.Page());
                     }),
             // A Smith curve has no second scale: it reads 0 and a put changes nothing.
             Bind<T>("Scale", K::Get,
@@ -117,8 +125,10 @@ const TClassBinding &TCurveObject::Bindings()
             Bind<T>("Scale", K::Put,
                     [](T &c, A a) {
                         TChartCurve &curve = c.Curve();
-                        if (!c.Page().Smith())
+                        if (!c.Page().Smith()) {
                             static_cast<Tcurve &>(curve).YScale = a[0].ToLong() != 0 ? RightScale : LeftScale;
+                            c.Page().ClientCurvesChanged();
+                        }
                     }),
             Bind<T>("AddPointx", K::Method,
                     [](T &c, A a) {
@@ -128,7 +138,7 @@ const TClassBinding &TCurveObject::Bindings()
                                                                       a[2].ToDouble(), 0);
                         else
                             static_cast<Tcurve &>(curve).AddPoint(a[0].ToDouble(), a[1].ToDouble());
-                        c.Page().Model().SetDataChanged();
+                        CurvesChanged(c.Page());
                     }),
             // Interpolation is of XY curves; a Smith curve answers 0.
             Bind<T>("Getvalue", K::Method,
@@ -139,7 +149,11 @@ const TClassBinding &TCurveObject::Bindings()
                         return static_cast<Tcurve &>(curve).GetValue(a[0].ToDouble());
                     }),
             Bind<T>("Enabled", K::Get, [](T &c, A) { return c.Curve().Enabled; }),
-            Bind<T>("Enabled", K::Put, [](T &c, A a) { c.Curve().Enabled = a[0].ToBool(); }),
+            Bind<T>("Enabled", K::Put,
+                    [](T &c, A a) {
+                        c.Curve().Enabled = a[0].ToBool();
+                        c.Page().ClientCurvesChanged();
+                    }),
         }};
     return b;
 }
@@ -173,6 +187,7 @@ const TClassBinding &TCurvesObject::Bindings()
                             page.Smith()->Addcurve(a[0].ToText(), QString(), colour);
                         else
                             page.XY()->Addcurve(a[0].ToText(), colour, LeftScale);
+                        page.ClientCurvesChanged();
                         c.Items.push_back(std::make_shared<TCurveObject>(&page, int(c.Items.size())));
                     }),
             Bind<T>("_NewEnum", K::Get,
@@ -188,6 +203,7 @@ const TClassBinding &TCurvesObject::Bindings()
                         if (i >= page.Model().CurveCount())
                             RaiseIndex(i);
                         page.Model().DeleteCurve(i);
+                        page.ClientCurvesChanged();
                         c.Items.erase(c.Items.begin() + i);
                     }),
         }};

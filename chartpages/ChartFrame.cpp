@@ -397,7 +397,48 @@ bool TChartFrame::CurveEmpty(int crv) const
     return true;
 }
 
-void TChartFrame::PaintChart() { Model().Repaint(); }
+void TChartFrame::PaintChart()
+{
+    FitClientCurves();
+    Model().Repaint();
+}
+
+void TChartFrame::FollowClientCurves() { FFollowsClient = true; }
+
+void TChartFrame::ClientCurvesChanged()
+{
+    if (FFollowsClient)
+        FClientFitDue = true;
+}
+
+void TChartFrame::ClientSetLimit(TChartAxis axis) { FClientLimits[std::size_t(axis)] = true; }
+
+void TChartFrame::FitClientCurves()
+{
+    if (!FClientFitDue)
+        return;
+    FClientFitDue = false;
+    // Fitting the view to the data is no change of the data.
+    const bool pageChanged = DataChanged;
+    const bool chartChanged = Model().DataChanged;
+    if (!FClientLimits[std::size_t(TChartAxis::X)])
+        RescaleX();
+    const std::pair<TChartAxis, TYscale> scales[] = {{TChartAxis::Left, LeftScale}, {TChartAxis::Right, RightScale}};
+    for (const auto &[axis, scale] : scales) {
+        if (FClientLimits[std::size_t(axis)])
+            continue;
+        if (FSmith)
+            FSmith->Rescale(scale);
+        else
+            FXY->Rescale(scale);
+    }
+    // The other views of a Smith page fit themselves to the curves as they
+    // are when first shown.
+    FFitted.fill(false);
+    FFitted[std::size_t(Fview)] = true;
+    DataChanged = pageChanged;
+    Model().DataChanged = chartChanged;
+}
 
 void TChartFrame::SetActive()
 {
@@ -504,6 +545,8 @@ void TChartFrame::SetModified(bool modified)
 
 bool TChartFrame::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == chart() && event->type() == QEvent::Paint)
+        FitClientCurves();
     if (watched == chart() && (event->type() == QEvent::KeyRelease || event->type() == QEvent::MouseButtonRelease))
         emit EditStateChanged();
     return TPageFrame::eventFilter(watched, event);

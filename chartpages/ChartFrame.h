@@ -6,6 +6,7 @@
 
 #include "data/NoiseData.h"
 #include "numeric/Fft.h"
+#include "charts/ChartAxes.h"
 #include "charts/ChartCurve.h"
 #include "ui/PageFrame.h"
 
@@ -103,6 +104,15 @@ public:
     // Whether curve crv holds no point at all (also in no segment).
     bool CurveEmpty(int crv) const;
     void PaintChart();
+
+    // ---- a page a client fills (a script's Charts.Add)
+    // Its scales follow the curves the client gives it: each change makes a
+    // fit due, done before the chart is next drawn or read by the client,
+    // except on an axis whose limits the client has set itself.
+    void FollowClientCurves();
+    void ClientCurvesChanged();
+    void ClientSetLimit(TChartAxis axis);
+    void FitClientCurves();
 
     // ---- the page's place in the window and the Edit menu
     void SetActive() override;
@@ -221,6 +231,9 @@ private:
     TXYchart *FXY = nullptr;
     int Fview = 0;
     std::array<bool, 10> FFitted{}; // per view: fitted to the present curves
+    bool FFollowsClient = false;
+    bool FClientFitDue = false;
+    std::array<bool, 3> FClientLimits{}; // per TChartAxis: set by the client
     bool FStabCircles = false;
     bool FGainCircles = false;
     bool FNoiseCircles = false;

@@ -64,6 +64,11 @@ void AddComments(TXYchart &xy, const QString &prefix)
 void Finish(TChartFrame &page)
 {
     TXYchart &xy = *page.XY();
+    // The preset range of a kind suits most data; a scale that would leave
+    // some curve out of sight is fitted to its curves instead.
+    for (TYscale scale : {LeftScale, RightScale})
+        if (!xy.ScaleHoldsCurves(scale))
+            xy.Rescale(scale);
     xy.AutoUpdate = true;
     page.CheckAxis();
     xy.show();
@@ -403,12 +408,15 @@ void PowerGainChart(TChartFrame &source)
     const int Gt = xy.Addcurve(QStringLiteral("Gtm"), clRed, LeftScale);
     const int Gm = xy.Addcurve(QStringLiteral("Gmsg"), clGreen, LeftScale);
     const int Ga = xy.Addcurve(QStringLiteral("Gamax"), clMaroon, LeftScale);
+    // A gain that has no value at a frequency (the maximum gain of a
+    // potentially unstable two-port) is a gap in its curve, not a point at NoGain.
+    const auto gain = [](double dB) { return dB == NoGain ? std::numeric_limits<double>::quiet_NaN() : dB; };
     ForEachTwoPortPoint(*smith, c, [&](double f, const TTwoPortRec &S) {
         const TQuickGains g = QuickGains(S);
-        xy.Addpoint(Gu, f, g.Gtumax);
-        xy.Addpoint(Gt, f, g.Gtm);
-        xy.Addpoint(Gm, f, g.Gmsg);
-        xy.Addpoint(Ga, f, g.Gamax);
+        xy.Addpoint(Gu, f, gain(g.Gtumax));
+        xy.Addpoint(Gt, f, gain(g.Gtm));
+        xy.Addpoint(Gm, f, gain(g.Gmsg));
+        xy.Addpoint(Ga, f, gain(g.Gamax));
     });
     Finish(*page);
 }

@@ -10,6 +10,12 @@
 
 class TChartCurve;
 class TChartModel;
+
+// What the readout of a marker placed at an X value beyond its curve's data
+// shows in place of a value: the data say nothing there, and the end of the
+// curve carried on would read as a measured value. Such a marker stands on
+// the nearest end of the data.
+inline constexpr const char *MarkerOutsideData = "outside the data";
 class Tcurve;
 class TVectCurve;
 

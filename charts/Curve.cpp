@@ -171,6 +171,16 @@ double Tcurve::GetValue(double x) const
     return Points.Value(x);
 }
 
+bool Tcurve::DataSpan(int Segment, double &first, double &last) const
+{
+    const Tfpointarray *d = Segment < 0 ? &Points.Points() : SegData(Segment);
+    if (!d || d->empty())
+        return false;
+    first = d->front().x;
+    last = d->back().x;
+    return true;
+}
+
 double Tcurve::MinFreq(int Seg) const
 {
     if (Segments.empty())

@@ -68,6 +68,10 @@ public:
     double MinFreq(int Seg) const;
     double MaxFreq(int Seg) const;
 
+    // The first and last x of the list GetValue (Segment -1) or GetSegValue
+    // reads, taken as ascending; false when that list is empty.
+    bool DataSpan(int Segment, double &first, double &last) const;
+
     // Segment Segment's points, nullptr for a number outside the list.
     const Tfpointarray *SegData(int Segment) const;
 

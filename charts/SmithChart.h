@@ -350,8 +350,9 @@ public:
     // asked for, frequency, value. A delta marker alone in the list becomes
     // an absolute one.
     QStringList MarkerReadout(Tmarker &marker);
-    // The data point a marker stands for.
-    Tvectorpoint GetMarkerPoint(const Tmarker &marker) const;
+    // The data point a marker stands for. A marker at a frequency beyond its
+    // curve's data stands on the nearest end of them, and *beyond says so.
+    Tvectorpoint GetMarkerPoint(const Tmarker &marker, bool *beyond = nullptr) const;
     // The picture the screen shows, drawn off screen in 32 bits.
     const QImage &DrawBmp() const { return FDrawBmp; }
 

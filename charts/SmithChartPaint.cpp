@@ -693,9 +693,10 @@ QStringList TSmithChart::MarkerReadout(Tmarker &marker)
     const TVectCurve *crv = marker.VectCurve();
     if (!crv)
         return {};
-    const Tvectorpoint P = GetMarkerPoint(marker);
+    bool beyond = false;
+    const Tvectorpoint P = GetMarkerPoint(marker, &beyond);
     Tvectorpoint R;
-    if (marker.IsDelta) {
+    if (marker.IsDelta && !beyond) {
         if (MarkerCount() > 1)
             R = GetMarkerPoint(*GetMarker(0));
         else
@@ -706,6 +707,11 @@ QStringList TSmithChart::MarkerReadout(Tmarker &marker)
         lines << crv->Legend;
     if (marker.ShowSeg)
         lines << crv->GetsegNameEx(std::max(marker.Segment, 0));
+    if (beyond) {
+        lines << FormatReadout(markerDigits, marker.Freq) + ScreenUnits(crv->Units.isEmpty() ? XUnits : crv->Units);
+        lines << QString::fromLatin1(MarkerOutsideData);
+        return lines;
+    }
     lines << FormatReadout(markerDigits, P.Frequency - R.Frequency)
             + ScreenUnits(crv->Units.isEmpty() ? XUnits : crv->Units);
     lines << MarkerValueText(FChartType, P.Data, R.Data, marker.IsDelta, FNormalisedMarkers,
@@ -713,16 +719,25 @@ QStringList TSmithChart::MarkerReadout(Tmarker &marker)
     return lines;
 }
 
-Tvectorpoint TSmithChart::GetMarkerPoint(const Tmarker &marker) const
+Tvectorpoint TSmithChart::GetMarkerPoint(const Tmarker &marker, bool *beyond) const
 {
+    if (beyond)
+        *beyond = false;
     const TVectCurve *crv = marker.VectCurve();
     if (!crv)
         return Tvectorpoint();
     const int seg = marker.Segment < 0 ? -1 : marker.Segment;
     if (seg >= crv->SegmentCount())
         return Tvectorpoint();
-    if (marker.Findex == -1)
+    if (marker.Findex == -1) {
+        double first = 0, last = 0;
+        if (crv->DataSpan(seg, first, last) && (marker.Freq < first || marker.Freq > last)) {
+            if (beyond)
+                *beyond = true;
+            return crv->Value(std::clamp(marker.Freq, first, last), seg);
+        }
         return crv->Value(marker.Freq, seg);
+    }
     if (marker.Findex < 0 || marker.Findex >= crv->PointCount(seg))
         return Tvectorpoint();
     return crv->GetSegmentPoint(seg, marker.Findex);

@@ -207,6 +207,18 @@ double TVectCurve::Maxfreq() const
     return r;
 }
 
+bool TVectCurve::DataSpan(int Aseg, double &first, double &last) const
+{
+    if (Aseg >= SegmentCount())
+        return false;
+    const TvectorpointArray &L = Aseg < 0 ? points : FSegments[std::size_t(Aseg)].Values;
+    if (L.empty())
+        return false;
+    first = L.front().Frequency;
+    last = L.back().Frequency;
+    return true;
+}
+
 Tvectorpoint TVectCurve::Value(double Freq, int Aseg) const
 {
     TLookup at;

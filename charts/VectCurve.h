@@ -79,6 +79,9 @@ public:
     // The sample at Freq, linear in magnitude and phase, extrapolated from
     // the end intervals.
     Tvectorpoint Value(double Freq, int Aseg) const;
+    // The first and last frequency of the list Value(Freq, Aseg) reads (the
+    // main points for a negative Aseg); false when that list is empty.
+    bool DataSpan(int Aseg, double &first, double &last) const;
     // Where the last look-up of a curve ended: a run of look-ups at rising
     // frequencies goes on from there instead of from the first point, so
     // sampling a whole curve is linear in its points. Valid while the curve

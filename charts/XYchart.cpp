@@ -519,10 +519,9 @@ void TXYchart::GetMinMaxXvalues(double &Amin, double &Amax) const
 
 // ---- Rescaling
 
-void TXYchart::Rescale(TYscale scale)
+bool TXYchart::CurveValueRange(TYscale scale, double &mn, double &mx) const
 {
     bool any = false;
-    double mn = 0, mx = 0;
     auto take = [&](double y) {
         if (!any) {
             mn = mx = y;
@@ -545,7 +544,23 @@ void TXYchart::Rescale(TYscale scale)
                 if (std::isfinite(p.y))
                     take(p.y);
     }
-    if (!any)
+    return any;
+}
+
+bool TXYchart::ScaleHoldsCurves(TYscale scale) const
+{
+    double mn = 0, mx = 0;
+    if (!CurveValueRange(scale, mn, mx))
+        return true;
+    const double lo = scale == RightScale ? FScales.RYmin : FScales.LYmin;
+    const double hi = scale == RightScale ? FScales.RYmax : FScales.LYmax;
+    return std::min(lo, hi) <= mn && mx <= std::max(lo, hi);
+}
+
+void TXYchart::Rescale(TYscale scale)
+{
+    double mn = 0, mx = 0;
+    if (!CurveValueRange(scale, mn, mx))
         return;
     SetScaleFixed(scale, false);
     double upper = mx, lower = mn;

@@ -221,6 +221,9 @@ public:
     // Fits a Y scale to its enabled curves (linear scales end on round
     // ticks) and clears its ScaleFixed mark.
     void Rescale(TYscale scale);
+    // Whether every defined value of the enabled curves on this Y scale lies
+    // within its stored limits (true when it has none).
+    bool ScaleHoldsCurves(TYscale scale) const;
     // The user has set this Y scale's limits (the chart settings): curves
     // added later leave it as it is until it is fitted again.
     bool ScaleFixed(TYscale scale) const { return scale == RightScale ? FRightFixed : FLeftFixed; }
@@ -249,7 +252,13 @@ public:
     void PaintCurve(int Crv, int seg);
     void PaintSegment(int Crv, int seg);
     void PaintTextBlock(QPainter &canvas, int Width, int Height, TArbtext &T, bool mode);
-    void GetMarkerPoint(const Tmarker &marker, double &x, double &y) const;
+    // The point a marker stands on. A marker at an X value beyond its
+    // curve's data stands on the nearest end of them and gives true.
+    bool GetMarkerPoint(const Tmarker &marker, double &x, double &y) const;
+    // The lines of a point marker's readout box: legend and segment when
+    // asked for, X and Y (differences from marker 0 for a delta marker; a
+    // delta marker alone in the list becomes an absolute one).
+    QStringList MarkerReadout(Tmarker &marker);
     void PaintMarker(QPainter &canvas, Tmarker &marker);
     void PaintVmarker(QPainter &canvas, const TVmarker &vmarker, int index);
     // The off-screen image of the screen paint.
@@ -327,6 +336,9 @@ protected:
 
 private:
     bool ScaleShown(TYscale scale) const;
+    // The least and greatest defined value of the enabled curves on a Y
+    // scale; false when there is none.
+    bool CurveValueRange(TYscale scale, double &mn, double &mx) const;
     // The curve at Aindex; ERangeError outside the list.
     Tcurve *CheckedCurve(int Aindex) const;
     void LimitsChanged();

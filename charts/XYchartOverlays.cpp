@@ -12,19 +12,51 @@
 #include <algorithm>
 #include <cmath>
 
-void TXYchart::GetMarkerPoint(const Tmarker &marker, double &x, double &y) const
+bool TXYchart::GetMarkerPoint(const Tmarker &marker, double &x, double &y) const
 {
     const Tcurve *curve = marker.XYCurve();
     x = 0;
     y = 0;
     if (!curve)
-        return;
+        return false;
     if (marker.Findex != -1) {
         GetPoint(CurveIndex(curve), marker.Findex, marker.Segment, x, y);
-        return;
+        return false;
     }
     x = marker.Freq;
-    y = marker.Segment == -1 ? curve->GetValue(marker.Freq) : curve->GetSegValue(marker.Segment, marker.Freq);
+    double first = 0, last = 0;
+    const bool beyond = curve->DataSpan(marker.Segment, first, last) && (x < first || x > last);
+    if (beyond)
+        x = std::clamp(x, first, last);
+    y = marker.Segment == -1 ? curve->GetValue(x) : curve->GetSegValue(marker.Segment, x);
+    return beyond;
+}
+
+QStringList TXYchart::MarkerReadout(Tmarker &marker)
+{
+    const Tcurve *curve = marker.XYCurve();
+    if (!curve)
+        return {};
+    double x = 0, y = 0;
+    const bool beyond = GetMarkerPoint(marker, x, y);
+    double dx = 0, dy = 0;
+    if (marker.IsDelta && !beyond) {
+        if (MarkerCount() > 1)
+            GetMarkerPoint(*GetMarker(0), dx, dy);
+        else
+            marker.IsDelta = false;
+    }
+    QStringList lines;
+    if (marker.ShowCurve)
+        lines << curve->Legend;
+    if (marker.ShowSeg && marker.Segment >= 0 && marker.Segment < curve->SegmentCount())
+        lines << curve->Segments[std::size_t(marker.Segment)].Name;
+    const QString xunits = ScreenUnits(curve->Units.isEmpty() ? XUnits : curve->Units);
+    if (beyond)
+        return lines << FormatReadout(markerDigits, marker.Freq) + xunits << QString::fromLatin1(MarkerOutsideData);
+    const bool right = curve->YScale == RightScale;
+    const QString yunits = ScreenUnits(!curve->Yunits.isEmpty() ? curve->Yunits : right ? RightUnits : LeftUnits);
+    return lines << FormatReadout(markerDigits, x - dx) + xunits << FormatReadout(markerDigits, y - dy) + yunits;
 }
 
 void TXYchart::PaintMarker(QPainter &canvas, Tmarker &marker)
@@ -40,13 +72,6 @@ void TXYchart::PaintMarker(QPainter &canvas, Tmarker &marker)
     const double ylo = right ? s.YRmin : s.Ymin, yhi = right ? s.YRmax : s.Ymax;
     if (!(s.XXmin <= x && x <= s.XXmax && ylo <= y && y <= yhi))
         return;
-    double dx = 0, dy = 0;
-    if (marker.IsDelta) {
-        if (MarkerCount() > 1)
-            GetMarkerPoint(*GetMarker(0), dx, dy);
-        else
-            marker.IsDelta = false;
-    }
 
     canvas.save();
     canvas.setFont(ScaledChartFont(FMarkerFont.Font, FLayout.Fontscale));
@@ -59,14 +84,10 @@ void TXYchart::PaintMarker(QPainter &canvas, Tmarker &marker)
         int extra; // the segment name sits 2 pixels lower than its slot
     };
     std::vector<TLine> lines;
-    if (marker.ShowCurve)
-        lines.push_back({curve->Legend, 0});
-    if (marker.ShowSeg && marker.Segment >= 0 && marker.Segment < curve->SegmentCount())
-        lines.push_back({curve->Segments[std::size_t(marker.Segment)].Name, 2});
-    const QString xunits = ScreenUnits(curve->Units.isEmpty() ? XUnits : curve->Units);
-    const QString yunits = ScreenUnits(!curve->Yunits.isEmpty() ? curve->Yunits : right ? RightUnits : LeftUnits);
-    lines.push_back({FormatReadout(markerDigits, x - dx) + xunits, 0});
-    lines.push_back({FormatReadout(markerDigits, y - dy) + yunits, 0});
+    const bool segmentLine = marker.ShowSeg && marker.Segment >= 0 && marker.Segment < curve->SegmentCount();
+    const QStringList readout = MarkerReadout(marker);
+    for (int k = 0; k < readout.size(); ++k)
+        lines.push_back({readout[k], segmentLine && k == (marker.ShowCurve ? 1 : 0) ? 2 : 0});
     int widest = 0, total = 0;
     for (const TLine &l : lines) {
         widest = std::max(widest, TextWidth(canvas, l.text));

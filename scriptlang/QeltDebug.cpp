@@ -97,6 +97,7 @@ TCell *TQeltparser::RunCode(bool fresh)
     Runtime.runstate = rs_running;
     running = true;
     stopRequested = false;
+    ErrorPlace = {};
     auto deadline = Clock::now() + std::chrono::milliseconds(100);
     try {
         for (std::uint32_t n = 1;; ++n) {
@@ -112,8 +113,10 @@ TCell *TQeltparser::RunCode(bool fresh)
             }
         }
     } catch (...) {
-        // The run ends at the failing instruction: no line stays current.
+        // The run ends at the failing instruction, whose place is told; no
+        // line stays current.
         running = false;
+        ErrorPlace = PlaceOf(f.IP);
         AbandonRun();
         throw;
     }
@@ -156,9 +159,11 @@ void TQeltparser::StepOver(TBreakPoint &bp)
 void TQeltparser::LeaveBreakpoint(TBreakPoint &bp)
 {
     Runtime.Frame = CommandFrame.get();
+    ErrorPlace = {};
     try {
         StepOver(bp);
     } catch (...) {
+        ErrorPlace = PlaceOf(CommandFrame->IP);
         AbandonRun();
         throw;
     }
@@ -201,6 +206,47 @@ void TQeltparser::Continue()
     TCell *stop = RunCode(false);
     if (Runtime.runstate == rs_bpstopped)
         CheckBreakpoint(stop);
+}
+
+TCodePlace TQeltparser::PlaceOf(const TCell *cell) const
+{
+    TCodePlace place;
+    for (const auto &m : ModuleList) {
+        if (!m->Frame.HoldsCell(cell))
+            continue;
+        place.Module = m.get();
+        // Lines are compiled in order, so a line's code runs from its own
+        // first cell up to the next line's.
+        for (std::size_t k = 0; k < m->lineinfo.size(); ++k) {
+            const TCell *first = m->lineinfo[k].Address;
+            if (first != nullptr && first <= cell)
+                place.Line = static_cast<int>(k);
+        }
+        const TCell *start = nullptr;
+        for (int k = 0; k < m->Symbols->Count(); ++k) {
+            const Tsymbol *s = m->Symbols->Getsymbol(k);
+            const auto *entry = static_cast<const TCell *>(s->Address.Ptr);
+            if ((s->Symboltype == STproc || s->Symboltype == STfunc) && entry != nullptr && entry <= cell &&
+                (start == nullptr || entry > start)) {
+                start = entry;
+                place.Routine = s->Name;
+            }
+        }
+        break;
+    }
+    return place;
+}
+
+std::string PlaceText(const TCodePlace &place)
+{
+    if (place.Module == nullptr)
+        return {};
+    std::string text;
+    if (!place.Routine.empty())
+        text += "in " + place.Routine + " ";
+    if (place.Line >= 0)
+        text += "at line " + std::to_string(place.Line + 1) + " ";
+    return text + "of module " + place.Module->Name;
 }
 
 void TQeltparser::StopRun()

@@ -38,6 +38,18 @@ enum TparseType {
 extern const char *const TokenText[PTbegin + 1];
 
 using TStrings = std::vector<std::string>;
+
+// Where a code cell stands in the source: the module whose code holds it,
+// its 0-based line there and the routine it belongs to. No module for a
+// cell of an immediate command's own code.
+struct TCodePlace {
+    Tmodule *Module = nullptr;
+    int Line = -1;
+    std::string Routine;
+};
+// "in <routine> at line <n> of module <name>", the line counted from 1;
+// empty for no module.
+std::string PlaceText(const TCodePlace &place);
 using TonError = std::function<void(const std::string &err, int a, int b)>;
 using TonBreakpoint = std::function<void(const std::string &Modname, int Line)>;
 
@@ -146,6 +158,11 @@ public:
     // Ends the run: at once when paused, at the next yield when running.
     void StopRun();
     bool Running() const { return running; }
+    // The place of a code cell of any module.
+    TCodePlace PlaceOf(const TCell *cell) const;
+    // Where the last run-time error of an instruction struck; cleared as a
+    // run starts or goes on.
+    TCodePlace ErrorPlace;
 
     Tsymbol *FindSymbol(const std::string &Aname) const;
     Tsymbol *FindType(TNumtype t) const;

@@ -6,7 +6,7 @@
 #include "layout/LayerStack.h"
 #include "numeric/Errors.h"
 #include "platform/UserPrompt.h"
-#include "shell/CodePage.h"
+#include "automation/CodeFrame.h"
 #include "shell/MainForm.h"
 #include "shell/ShellGlobals.h"
 

@@ -6,7 +6,7 @@
 #include "platform/UserPrompt.h"
 #include "shell/CaptureHooks.h"
 #include "shell/ChartToolHooks.h"
-#include "shell/CodePage.h"
+#include "shell/CodePages.h"
 #include "shell/GeometryPages.h"
 #include "shell/LayoutPages.h"
 #include "shell/DataFileImport.h"

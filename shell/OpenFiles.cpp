@@ -13,7 +13,7 @@
 #include "platform/IniFile.h"
 #include "platform/ReadProgress.h"
 #include "platform/UserPrompt.h"
-#include "shell/CodePage.h"
+#include "shell/CodePages.h"
 #include "shell/GeometryPages.h"
 #include "shell/DataFileImport.h"
 #include "shell/MainForm.h"

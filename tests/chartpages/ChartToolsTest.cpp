@@ -486,6 +486,71 @@ TEST(QuickCharts, PagesNamedAfterTheSourceWithTheirQuantities)
     EXPECT_EQ(Active(), empty);
 }
 
+namespace {
+
+// What a Functions chart shows of each curve: the values inside the left
+// scale's range, and those that have no value (gaps).
+struct TInView {
+    int outside = 0;
+    int gaps = 0;
+    double highest = -1e300;
+};
+TInView LeftScaleView(const TXYchart &xy, const Tcurve &c)
+{
+    TInView v;
+    for (int p = 0; p < c.Points.count(); ++p) {
+        const double y = c.GetPoint(p).y;
+        if (!std::isfinite(y)) {
+            ++v.gaps;
+            continue;
+        }
+        v.highest = std::max(v.highest, y);
+        if (y < xy.LYmin() || y > xy.LYmax())
+            ++v.outside;
+    }
+    return v;
+}
+
+} // namespace
+
+// An amplifier's Functions charts as the menu makes them: S21 (+5 .. +14
+// dB) lies above the Log Mag chart's usual -50 .. 0 dB, and the page opens
+// with it in view; the maximum available gain, which a two-port with K < 1
+// does not have, is a gap in the Power Gain chart, not a curve at -174 dB.
+TEST(QuickCharts, FunctionsChartsShowEveryCurveAndLeaveUndefinedGainsOut)
+{
+    TMainForm form;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    TChartFrame *amp = Open("amp.s2p");
+    ASSERT_NE(amp, nullptr);
+
+    form.Action("Functions/Log Mag")->trigger();
+    const TXYchart &db = *Active()->XY();
+    ASSERT_EQ(db.CurveCount(), amp->Smith()->CurveCount());
+    for (int k = 0; k < db.CurveCount(); ++k) {
+        SCOPED_TRACE(db.Getcurve(k)->Legend.toStdString());
+        EXPECT_EQ(LeftScaleView(db, *db.Getcurve(k)).outside, 0);
+    }
+    EXPECT_GT(LeftScaleView(db, *db.Findcurve("S[2,1]")).highest, 10) << "the case holds a gain above 0 dB";
+
+    amp->SetActive();
+    form.Action("Functions/Power Gain")->trigger();
+    const TXYchart &gain = *Active()->XY();
+    ASSERT_EQ(gain.CurveCount(), 4);
+    const int points = amp->Smith()->GetCurve(0)->PointCount(-1);
+    for (int k = 0; k < gain.CurveCount(); ++k) {
+        const Tcurve &c = *gain.Getcurve(k);
+        SCOPED_TRACE(c.Legend.toStdString());
+        const TInView v = LeftScaleView(gain, c);
+        EXPECT_EQ(v.outside, 0);
+        EXPECT_EQ(v.gaps, c.Legend == "Gamax" ? points : 0);
+        if (c.Legend != "Gamax")
+            EXPECT_GT(v.highest, 0);
+    }
+    EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join('\n').toStdString();
+}
+
 TEST(QuickCharts, TdrPageFollowsItsSliders)
 {
     TMainForm form;

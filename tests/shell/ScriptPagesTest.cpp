@@ -7,12 +7,16 @@
 #include "SimServer.h"
 #include "SimVna.h"
 #include "automation/ScriptFrame.h"
+#include "chartpages/ChartFrame.h"
+#include "charts/SmithChart.h"
+#include "charts/XYchart.h"
 #include "platform/UserPrompt.h"
 #include "shell/MainForm.h"
 #include "shell/ProjectFile.h"
 #include "shell/ProjectTree.h"
 #include "shell/ScriptPages.h"
 #include "shell/ShellGlobals.h"
+#include "ui/ShellServices.h"
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -191,6 +195,77 @@ TEST(ScriptPages, AVbscriptPageReadsAMarkerAndCannotReplaceItsProject)
         << form.MessageLines(1)[0].toStdString();
     EXPECT_TRUE(form.MessageLines(0).isEmpty());
     EXPECT_EQ(form.Pages()->count(), pages);
+}
+
+namespace {
+
+TChartFrame *ChartTitled(const QString &title)
+{
+    for (TPageFrame *p : ShellServices().ChartPages())
+        if (auto *chart = qobject_cast<TChartFrame *>(p); chart && chart->Titler() == title)
+            return chart;
+    return nullptr;
+}
+
+} // namespace
+
+// Charts a script makes show what it puts on them: each scale fits the
+// curves the script adds, unless the script set that scale's limits itself,
+// and a marker the script places beyond the data (50 GHz on 1 .. 18 GHz)
+// says so in its readout instead of showing a value carried on from the
+// end of the curve.
+TEST(ScriptPages, ChartsAScriptMakesFitItsCurvesAndMarkersSayWhenBeyondTheData)
+{
+    TMainForm form;
+    form.show();
+    TScriptFrame *page = AddScriptPage(QStringLiteral("Charts"), 0);
+    ShowScriptPage(*page);
+    page->SetLines({"Sub Main", "  Dim c, d, s, k",
+                    "  Set c = Charts.Add(1)", "  c.Title = \"fitted\"", "  c.Curves.Add \"gain\", 255",
+                    "  For k = 1 To 18", "    c.Curves.Items(0).AddPointx k, 100 + k, 0", "  Next",
+                    "  c.Markers.AddX 0, 50", "  c.Paint",
+                    "  Set d = Charts.Add(1)", "  d.Title = \"kept\"", "  d.LeftMin = -1", "  d.LeftMax = 1",
+                    "  d.Curves.Add \"far\", 255", "  d.Curves.Items(0).AddPointx 2, 50, 0",
+                    "  d.Curves.Items(0).AddPointx 4, 60, 0", "  d.Paint",
+                    "  Set s = Charts.Add(0)", "  s.Title = \"smith\"", "  s.Curves.Add \"S11\", 255",
+                    "  For k = 1 To 18", "    s.Curves.Items(0).AddPointx k, 0.5, -0.02 * k", "  Next",
+                    "  s.Markers.AddX 0, 50", "  s.Paint", "End Sub"});
+    QTest::keyClick(page->Editor(), Qt::Key_F9);
+    ASSERT_TRUE(form.MessageLines(1).isEmpty()) << form.MessageLines(1).join('\n').toStdString();
+    QCoreApplication::processEvents();
+
+    TChartFrame *fitted = ChartTitled("fitted");
+    ASSERT_NE(fitted, nullptr);
+    TXYchart &xy = *fitted->XY();
+    EXPECT_LE(xy.LYmin(), 101);
+    EXPECT_GE(xy.LYmax(), 118);
+    EXPECT_LT(xy.LYmax() - xy.LYmin(), 2 * (118 - 101)) << "fitted, not merely widened";
+    EXPECT_LE(xy.Xmin(), 1);
+    EXPECT_GE(xy.Xmax(), 18);
+    EXPECT_LT(xy.Xmax() - xy.Xmin(), 2 * (18 - 1));
+    ASSERT_EQ(xy.MarkerCount(), 1);
+    const QStringList xyReadout = xy.MarkerReadout(*xy.GetMarker(0));
+    ASSERT_EQ(xyReadout.size(), 2);
+    EXPECT_TRUE(xyReadout[0].startsWith("50")) << xyReadout[0].toStdString();
+    EXPECT_EQ(xyReadout[1], "outside the data");
+
+    TChartFrame *kept = ChartTitled("kept");
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->XY()->LYmin(), -1) << "the script set the left scale";
+    EXPECT_EQ(kept->XY()->LYmax(), 1);
+    EXPECT_LE(kept->XY()->Xmin(), 2);
+    EXPECT_GE(kept->XY()->Xmax(), 4);
+
+    TChartFrame *smith = ChartTitled("smith");
+    ASSERT_NE(smith, nullptr);
+    TSmithChart &sc = *smith->Smith();
+    EXPECT_LE(sc.Xmin(), 1);
+    EXPECT_GE(sc.Xmax(), 18);
+    ASSERT_EQ(sc.MarkerCount(), 1);
+    const QStringList readout = sc.MarkerReadout(*sc.GetMarker(0));
+    ASSERT_GE(readout.size(), 2);
+    EXPECT_TRUE(readout[readout.size() - 2].startsWith("50")) << readout.join('|').toStdString();
+    EXPECT_EQ(readout.back(), "outside the data");
 }
 
 // A test-bench script: the project's analyser (simulated, on loopback)

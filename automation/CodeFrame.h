@@ -8,34 +8,20 @@
 // call of a routine, an assignment, an expression), steps, continues and
 // stops a run, and shows the symbols window.
 
+#include "automation/ScriptFrame.h"
 #include "scriptlang/Debugger.h"
 #include "scriptlang/QeltParser.h"
 #include "ui/PageFrame.h"
-
-#include <QPlainTextEdit>
-#include <QTextBlock>
 
 #include <functional>
 #include <memory>
 
 class QLabel;
-class TMainForm;
 class QLineEdit;
 class QListWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TCodeGutter;
-
-// The editor with what the gutter needs of its geometry.
-class TCodeEditor : public QPlainTextEdit {
-    Q_OBJECT
-public:
-    using QPlainTextEdit::QPlainTextEdit;
-    QTextBlock FirstVisibleBlock() const { return firstVisibleBlock(); }
-    // The block's top in viewport coordinates.
-    double BlockTop(const QTextBlock &block) const { return blockBoundingGeometry(block).translated(contentOffset()).top(); }
-    void SetGutterWidth(int width) { setViewportMargins(width, 0, 0, 0); }
-};
 
 // The glyph of a line: -1 none, 0 executable line, 1 current line, 2
 // current line with a breakpoint, 3 breakpoint on a line with code, 4
@@ -78,7 +64,9 @@ public:
     // (or the user kept the existing module of that name).
     bool Openfile(const QString &fn);
 
-    TCodeEditor *Editor() const { return Syneditor; }
+    TScriptEditor *Editor() const { return Syneditor; }
+    // The immediate command line: Enter runs it.
+    QLineEdit *CommandLine() const { return command; }
     qelt::TQeltparser &Compiler() { return *eq; }
     qelt::TMXdebugger &Debugger() { return Fdebugger; }
     qelt::Tmodule *Module() const { return ActiveModule; }
@@ -122,9 +110,10 @@ private:
     void AfterRun();
     void Resume(const std::function<void()> &go);
     void AddMessage(const QString &text);
+    void ReportRunError(const std::exception &e);
     void UpdateCommands();
 
-    TCodeEditor *Syneditor;
+    TScriptEditor *Syneditor;
     TCodeGutter *gutter;
     QLineEdit *command;
     QListWidget *messages;
@@ -140,7 +129,3 @@ private:
     int lineCount = 1;
     bool settingText = false;
 };
-
-// The main window makes code pages, and opens module files into new ones.
-void InstallCodePages(TMainForm &form);
-void OpenCodeModule(const QString &fn);

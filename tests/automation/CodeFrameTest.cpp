@@ -1,10 +1,12 @@
 // The code page driven by its own commands: compile, breakpoints from the
 // gutter, a run that stops, steps, the symbols window and Stop.
-#include "shell/CodePage.h"
+#include "automation/CodeFrame.h"
 
 #include "platform/UserPrompt.h"
 
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextCursor>
 #include <QTreeWidget>
 
@@ -15,6 +17,13 @@
 using namespace qelt;
 
 namespace {
+
+// Types the line into the page's command box and presses Enter.
+void Enter(TCodeFrame &page, const QString &line)
+{
+    page.CommandLine()->setText(line);
+    QTest::keyClick(page.CommandLine(), Qt::Key_Return);
+}
 
 const char *const LoopText = "Proc count(n: Int)\n"
                              "  total := 0;\n"
@@ -154,6 +163,62 @@ TEST(CodePage, OpenfileShowsTheModule)
     EXPECT_TRUE(page.Compile());
     page.RunCommand(QStringLiteral("count(2)"));
     EXPECT_EQ(page.Messages().last(), QStringLiteral("total 3"));
+}
+
+// A run-time error names the routine and the line it struck, and the caret
+// goes to that line, as a compile error's does; an error of the command's
+// own code has no line. Integer sums wrap, as the language's rules have it.
+TEST(CodePage, RunTimeErrorsNameTheirRoutineAndLine)
+{
+    const char *const text = "Func half(n: Int): Int\n"
+                             "  result := 10 div n\n"
+                             "EndProc\n"
+                             "Proc outer(n: Int)\n"
+                             "  Print(ItoA(half(n)))\n"
+                             "EndProc\n"
+                             "Func root(x: Float): Float\n"
+                             "  result := sqrt(x)\n"
+                             "EndProc\n"
+                             "Func flip(n: Int): Int\n"
+                             "  result := n div -1\n"
+                             "EndProc\n"
+                             "Func sixth(v: Rvector): Float\n"
+                             "  result := v[5]\n"
+                             "EndProc";
+    struct Case {
+        const char *name, *command, *message;
+        int line; // the caret's 1-based line, 0 where it stays
+    };
+    const Case cases[] = {
+        {"in the routine called", "half(0)", "Division by zero in half at line 2 of module Module1", 2},
+        {"in a routine called by another", "outer(0)", "Division by zero in half at line 2 of module Module1", 2},
+        {"in a built-in", "root(-1.0)", "sqrt: square root of a negative number in root at line 8 of module Module1", 8},
+        {"integer quotient out of range", "flip(-2147483647 - 1)",
+         "Integer overflow: -2147483648 div -1 does not fit in 32 bits in flip at line 11 of module Module1", 11},
+        {"vector index", "sixth([1.0, 2.0])",
+         "Vector index 5 out of range: the vector has 2 elements in sixth at line 14 of module Module1", 14},
+        {"the command's own code", "1 div 0", "Division by zero", 0},
+        {"an integer sum wraps", "2147483647 + 1", "-2147483648", 0},
+    };
+    for (const Case &c : cases) {
+        TCodeFrame page(nullptr, QStringLiteral("Code1"));
+        page.Editor()->setPlainText(QString::fromLatin1(text));
+        ASSERT_TRUE(page.Compile()) << page.Messages().join('\n').toStdString();
+        page.Editor()->moveCursor(QTextCursor::End);
+        Enter(page, QString::fromLatin1(c.command));
+        EXPECT_EQ(page.Messages().last(), QString::fromLatin1(c.message)) << c.name;
+        EXPECT_EQ(page.Debugger().State(), dsStopped) << c.name;
+        const QTextCursor caret = page.Editor()->textCursor();
+        if (c.line > 0) {
+            EXPECT_EQ(caret.blockNumber() + 1, c.line) << c.name;
+            EXPECT_EQ(caret.selectedText(), caret.block().text().trimmed()) << c.name;
+        } else {
+            EXPECT_EQ(caret.blockNumber() + 1, page.Editor()->document()->blockCount()) << c.name;
+        }
+        // The next command runs as if nothing had happened.
+        Enter(page, QStringLiteral("half(5)"));
+        EXPECT_EQ(page.Messages().last(), QStringLiteral("2")) << c.name;
+    }
 }
 
 } // namespace

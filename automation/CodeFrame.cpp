@@ -1,10 +1,8 @@
-#include "shell/CodePage.h"
+#include "automation/CodeFrame.h"
 
 #include "analysis/EAbort.h"
 #include "numeric/Errors.h"
 #include "scriptlang/QeltBuiltins.h"
-#include "shell/MainForm.h"
-#include "shell/ShellGlobals.h"
 
 #include <QAction>
 #include <QApplication>
@@ -14,6 +12,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSplitter>
 #include <QTextBlock>
 #include <QToolBar>
@@ -166,7 +165,7 @@ void TCodeGutter::paintEvent(QPaintEvent *event)
     QPainter p(this);
     p.fillRect(event->rect(), QColor(0xEE, 0xEE, 0xEE));
     const Tmodule *m = frame.eq->CurrentModule;
-    TCodeEditor *ed = frame.Syneditor;
+    TScriptEditor *ed = frame.Syneditor;
     for (QTextBlock block = ed->FirstVisibleBlock(); block.isValid(); block = block.next()) {
         const double top = ed->BlockTop(block);
         if (top > event->rect().bottom())
@@ -189,7 +188,7 @@ void TCodeGutter::mousePressEvent(QMouseEvent *event)
 // ---- The page.
 
 TCodeFrame::TCodeFrame(QWidget *parent, const QString &Aname)
-    : TPageFrame(ptcode, parent), Mname(Aname), Syneditor(new TCodeEditor), command(new QLineEdit),
+    : TPageFrame(ptcode, parent), Mname(Aname), Syneditor(new TScriptEditor), command(new QLineEdit),
       messages(new QListWidget), status(new QLabel), eq(std::make_unique<TQeltparser>()),
       symbols(std::make_unique<TSymbolForm>())
 {
@@ -376,9 +375,8 @@ void TCodeFrame::RunCommand(const QString &line)
         if (eq->Runtime.runstate == rs_idle && eq->ResultType != NTvoid)
             output.push_back(eq->ResultString());
     } catch (const EAbort &) {
-    } catch (const ETrellinError &e) {
-        output.push_back(e.what());
-        eq->StopRun();
+    } catch (const std::exception &e) {
+        ReportRunError(e);
     }
     AfterRun();
 }
@@ -402,11 +400,32 @@ void TCodeFrame::Resume(const std::function<void()> &go)
     UpdateCommands();
     try {
         go();
-    } catch (const ETrellinError &e) {
-        output.push_back(e.what());
-        eq->StopRun();
+    } catch (const std::exception &e) {
+        ReportRunError(e);
     }
     AfterRun();
+}
+
+// A run-time error names the routine and line where it struck, and the
+// caret goes there when the page shows that module.
+void TCodeFrame::ReportRunError(const std::exception &e)
+{
+    const TCodePlace place = eq->ErrorPlace;
+    const std::string where = PlaceText(place);
+    output.push_back(where.empty() ? std::string(e.what()) : std::string(e.what()) + " " + where);
+    eq->StopRun();
+    if (place.Module != ActiveModule || place.Line < 0)
+        return;
+    const QTextBlock block = Syneditor->document()->findBlockByNumber(place.Line);
+    if (!block.isValid())
+        return;
+    const QString text = block.text();
+    const qsizetype first = text.indexOf(QRegularExpression(QStringLiteral("\\S")));
+    QTextCursor cursor(block);
+    cursor.setPosition(block.position() + static_cast<int>(std::max<qsizetype>(first, 0)));
+    cursor.setPosition(block.position() + static_cast<int>(text.size()), QTextCursor::KeepAnchor);
+    Syneditor->setTextCursor(cursor);
+    Syneditor->setFocus();
 }
 
 void TCodeFrame::Stop()
@@ -505,20 +524,4 @@ void TCodeFrame::TextChange(int position, int removed, int added)
     eq->CurrentModule = ActiveModule;
     eq->TextChanged();
     gutter->update();
-}
-
-void InstallCodePages(TMainForm &form)
-{
-    form.PageMakers[ptcode] = [](QWidget *sheet, const QString &name) -> TPageFrame * {
-        return new TCodeFrame(sheet, name);
-    };
-}
-
-void OpenCodeModule(const QString &fn)
-{
-    if (!MainForm)
-        throw ETrellinError("No main window");
-    auto *page = static_cast<TCodeFrame *>(MainForm->CreatePage(BareFileName(fn), ptcode));
-    if (!page->Openfile(fn))
-        throw ETrellinError(("The module could not be read: " + fn).toStdString());
 }
