@@ -29,6 +29,7 @@
 #include <QTextBrowser>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -256,6 +257,16 @@ TEST(ScriptPages, ChartsAScriptMakesFitItsCurvesAndMarkersSayWhenBeyondTheData)
     ASSERT_EQ(xyReadout.size(), 2);
     EXPECT_TRUE(xyReadout[0].startsWith("50")) << xyReadout[0].toStdString();
     EXPECT_EQ(xyReadout[1], "outside the data");
+    // It stands on the curve's last point, the plot's top right corner, and
+    // its readout is drawn where it can be read.
+    QImage picture(800, 600, QImage::Format_RGB32);
+    xy.GetBitmap(picture);
+    const TChartMarker &box = *xy.GetMarker(0);
+    EXPECT_GT(box.Height, 0) << "drawn";
+    EXPECT_GE(box.BoxLeft, 0);
+    EXPECT_GE(box.BoxTop, 0);
+    EXPECT_LE(box.BoxLeft + box.Width, picture.width());
+    EXPECT_LE(box.BoxTop + box.Height, picture.height());
 
     TChartFrame *kept = ChartTitled("kept");
     ASSERT_NE(kept, nullptr);
