@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+using schem::SymbolOf;
 using schem::Tsymbol;
 
 QString BlockSource(const Tcircuit &c)
