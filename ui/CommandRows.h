@@ -22,13 +22,27 @@
 
 class QToolButton;
 
+// A row's key, kept as plain numbers: the tables are built before the
+// application, and a standard key can only be looked up once it exists.
+struct TCommandKey {
+    constexpr TCommandKey() = default;
+    constexpr TCommandKey(QKeySequence::StandardKey k) : Standard(k) {}
+    constexpr TCommandKey(Qt::Key k) : Combination(int(k)) {}
+    QKeySequence Sequence() const
+    {
+        return Standard != QKeySequence::UnknownKey ? QKeySequence(Standard) : QKeySequence(Combination);
+    }
+    QKeySequence::StandardKey Standard = QKeySequence::UnknownKey;
+    int Combination = 0;
+};
+
 template <class Editor> struct TCommandRow {
     const char *Caption = nullptr; // null: a separator
     void (*Run)(Editor &) = nullptr;
     int MinSelected = 0;
     int MaxSelected = 0;                   // 0: no limit
     bool (*Can)(const Editor &) = nullptr; // a further rule, when given
-    QKeySequence Key = {};                 // shown beside the caption; the editor takes the key itself
+    TCommandKey Key = {};                  // shown beside the caption; the editor takes the key itself
 };
 
 // How a menu of rows reaches its editor; every part may stay empty.
@@ -61,8 +75,8 @@ void AddCommandRows(QMenu *menu, std::span<const TCommandRow<std::type_identity_
         }
         QAction *a = menu->addAction(QString::fromLatin1(c.Caption));
         a->setObjectName(CommandName(c.Caption));
-        if (!c.Key.isEmpty())
-            a->setShortcut(c.Key);
+        if (const QKeySequence key = c.Key.Sequence(); !key.isEmpty())
+            a->setShortcut(key);
         entries.emplace_back(a, &c);
         QObject::connect(a, &QAction::triggered, owner, [&editor, run = c.Run, hooks] {
             try {
