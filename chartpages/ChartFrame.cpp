@@ -7,6 +7,7 @@
 #include "chartpages/GatingFrame.h"
 #include "chartpages/QuickCharts.h"
 #include "chartpages/SmithPageBlock.h"
+#include "charts/ArbText.h"
 #include "chartfiles/TouchstoneChart.h"
 #include "chartfiles/XYchartFile.h"
 #include "charts/SmithChart.h"
@@ -343,6 +344,16 @@ void TChartFrame::AddPoint(int Acurve, double Xval, double re, double im)
         FSmith->Addpoint(Acurve, Xval, re, im);
     else
         FXY->Addpoint(Acurve, Xval, re);
+}
+
+TArbtext *TChartFrame::AddTextBox(const QStringList &lines)
+{
+    auto text = std::make_unique<TArbtext>();
+    text->Text = lines;
+    text->Visible = true;
+    TArbtext *added = Model().AddText(std::move(text));
+    PaintChart();
+    return added;
 }
 
 void TChartFrame::Addcomment(const QString &s)

@@ -375,8 +375,10 @@ private:
     void Mouse3D(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Shift, int X, int Y);
     double FLeftVerticalRes = 0;
     bool FLeftFixed = false, FRightFixed = false;
-    // The surface width of the running pass: point symbols grow with it.
+    // The surface of the running pass: point symbols grow with its width;
+    // marker boxes stay on it.
     int FSurfaceWidth = 200;
+    int FSurfaceHeight = 150;
     QImage FDrawBmp;
     // Limits no curve of the chart uses any more; curves held by undo
     // records may still point at them, so they live as long as the chart.

@@ -98,8 +98,14 @@ void TXYchart::PaintMarker(QPainter &canvas, Tmarker &marker)
 
     int px = 0, py = 0;
     ValueToPixel(x, y, curve->YScale, px, py);
-    const int left = px + NearestInt(s.GraphWidth * marker.xpos);
-    const int top = py - NearestInt(s.GraphHeight * marker.ypos);
+    // The box stays on the picture: its offsets are fractions of the plot
+    // chosen where the marker was placed (a marker placed at an X value takes
+    // no account of where its point will lie), and a readout out of sight
+    // says nothing.
+    const int left = std::clamp(px + NearestInt(s.GraphWidth * marker.xpos), 0,
+                                std::max(0, FSurfaceWidth - marker.Width));
+    const int top = std::clamp(py - NearestInt(s.GraphHeight * marker.ypos), 0,
+                               std::max(0, FSurfaceHeight - marker.Height));
     marker.BoxLeft = left;
     marker.BoxTop = top;
     const int boxRight = left + marker.Width, boxBottom = top + marker.Height;

@@ -91,6 +91,7 @@ void TXYchart::GetCanvas(QPainter &canvas, int width, int height, int lm, int rm
     canvas.save();
     canvas.setRenderHint(QPainter::Antialiasing, false);
     FSurfaceWidth = width;
+    FSurfaceHeight = height;
     if (Yinterval < 1)
         Yinterval = 1;
     if (Xinterval < 1)

@@ -428,6 +428,13 @@ void TMainForm::closeEvent(QCloseEvent *e)
             return;
         }
     }
+    // Code pages hold modules the project does not keep: each asks about
+    // its unsaved edits, and a program running on one is stopped, since its
+    // loop under this close would keep the program alive.
+    if (!CloseCodePages(*this)) {
+        e->ignore();
+        return;
+    }
     try {
         if (!FProjectFile->SaveConfig(QString()))
             AddErrorLine(QStringLiteral("The default project was not saved, since it could not be read completely."));

@@ -243,7 +243,12 @@ void InstallScriptPages(TMainForm &form)
         a->setEnabled(true);
         QObject::connect(a, &QAction::triggered, &form, [] { RunReporting([] { NewScript(0); }); });
     }
-    // Save As of a script page saves its file; other pages answer the command themselves.
+    // Save and Save As of a script page save its file; other pages answer the commands themselves.
+    if (QAction *a = form.Action(QStringLiteral("File/Save")))
+        QObject::connect(a, &QAction::triggered, &form, [] {
+            if (TScriptFrame *page = ActiveScript())
+                RunReporting([page] { page->Save(); });
+        });
     if (QAction *a = form.Action(QStringLiteral("File/Save As")))
         QObject::connect(a, &QAction::triggered, &form, [] {
             if (TScriptFrame *page = ActiveScript())

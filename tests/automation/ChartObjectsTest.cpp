@@ -14,6 +14,7 @@
 #include "charts/ChartModel.h"
 #include "charts/SmithChart.h"
 #include "charts/SmithReadout.h"
+#include "charts/XYchart.h"
 #include "numeric/Complex.h"
 #include "ui/ShellServices.h"
 
@@ -132,6 +133,85 @@ TEST(ChartObjects, CurvesAndPointsOnBothKindsOfChart)
         EXPECT_EQ(Call(chart, "FindCurve", {"S11"}).ToLong(), 0);
         EXPECT_EQ(Call(chart, "FindCurve", {"S12"}).ToLong(), -1);
         EXPECT_EQ(Call(chart, "GetDataFile", {2}).ToText(), QString());
+    }
+}
+
+// The chart object's axis members and settings on both kinds of chart, read
+// back through the object and from the chart itself: limits, titles, units
+// (a Smith chart's value axes take theirs from its view, so a client reads
+// none and sets none), grid intervals, comments and the auto-update flag.
+TEST(ChartObjects, AxesTitlesAndSettingsOnBothKindsOfChart)
+{
+    TChartShell s;
+    auto app = App();
+    const TAutoRef charts = Charts(app);
+    for (int kind : {0, 1}) {
+        SCOPED_TRACE(kind ? "XY" : "Smith");
+        const TAutoRef chart = Call(charts, "Add", {kind}).ToObject();
+        TChartFrame &page = *s.pages.back();
+        TSmithChart *smith = page.Smith();
+        TXYchart *xy = page.XY();
+        ASSERT_TRUE(kind ? xy != nullptr : smith != nullptr);
+
+        const struct {
+            const char *member;
+            double value;
+            std::function<double()> held;
+        } limits[] = {
+            {"Xmin", 1, [&] { return smith ? smith->Xmin() : xy->Xmin(); }},
+            {"Xmax", 18, [&] { return smith ? smith->Xmax() : xy->Xmax(); }},
+            {"LeftMin", -30, [&] { return smith ? smith->LYmin() : xy->LYmin(); }},
+            {"LeftMax", 20, [&] { return smith ? smith->LYmax() : xy->LYmax(); }},
+            {"RightMin", -90, [&] { return smith ? smith->RYmin() : xy->RYmin(); }},
+            {"RightMax", 90, [&] { return smith ? smith->RYmax() : xy->RYmax(); }},
+        };
+        for (const auto &l : limits) {
+            SCOPED_TRACE(l.member);
+            Put(chart, l.member, {l.value});
+            EXPECT_EQ(Get(chart, l.member).ToDouble(), l.held());
+            if (xy || std::string(l.member).rfind("Left", 0) != 0)
+                EXPECT_EQ(l.held(), l.value);
+        }
+
+        const struct {
+            const char *member;
+            std::function<QString()> held;
+        } titles[] = {
+            {"XTitle", [&] { return smith ? smith->XTitle() : xy->XTitle; }},
+            {"LeftTitle", [&] { return smith ? smith->LeftTitle() : xy->LeftTitle; }},
+            {"RightTitle", [&] { return smith ? smith->RightTitle() : xy->RightTitle; }},
+        };
+        for (const auto &t : titles) {
+            SCOPED_TRACE(t.member);
+            Put(chart, t.member, {QString::fromLatin1(t.member) + "!"});
+            EXPECT_EQ(Get(chart, t.member).ToText(), QString::fromLatin1(t.member) + "!");
+            EXPECT_EQ(t.held(), QString::fromLatin1(t.member) + "!");
+        }
+
+        const QString smithUnits = smith ? smith->LeftUnits : QString();
+        Put(chart, "LeftUnits", {"dBm"});
+        Put(chart, "RightUnits", {"deg"});
+        Put(chart, "Xunits", {"MHz"});
+        EXPECT_EQ(Get(chart, "LeftUnits").ToText(), xy ? "dBm" : "");
+        EXPECT_EQ(Get(chart, "RightUnits").ToText(), xy ? "deg" : "");
+        EXPECT_EQ(Get(chart, "Xunits").ToText(), "MHz");
+        EXPECT_EQ(page.XUnits(), "MHz");
+        if (smith)
+            EXPECT_EQ(smith->LeftUnits, smithUnits) << "the view's units stay";
+        else
+            EXPECT_EQ(xy->LeftUnits, "dBm");
+
+        Put(chart, "Xinterval", {5});
+        Put(chart, "Yinterval", {8});
+        EXPECT_EQ(Get(chart, "Xinterval").ToLong(), 5);
+        EXPECT_EQ(Get(chart, "Yinterval").ToLong(), 8);
+        Put(chart, "Comments", {"first\r\nsecond"});
+        EXPECT_EQ(Get(chart, "Comments").ToText(), "first\r\nsecond");
+        EXPECT_EQ(smith ? smith->Comments : xy->Comments, (QStringList{"first", "second"}));
+        for (bool on : {false, true}) {
+            Put(chart, "AutoUpdate", {on});
+            EXPECT_EQ(Get(chart, "AutoUpdate").ToBool(), on);
+        }
     }
 }
 

@@ -142,7 +142,7 @@ TEST(HelpPages, HelpEntriesAUserReachesOpenRealPages)
         QTreeWidgetItem *root;
         const char *title;
     } roots[] = {{r.DataFiles, "Data files"}, {r.Sweeps, "Sweeps"},           {r.Limits, "Limit lines"},
-                 {r.Schematics, "Schematics"}, {r.Scripts, "Scripts"},          {r.Equations, "Output equations"}};
+                 {r.Schematics, "Schematics"}, {r.Scripts, "Scripting"},          {r.Equations, "Output equations"}};
     for (const auto &row : roots) {
         SCOPED_TRACE(row.title);
         form.TreeView1()->setCurrentItem(row.root);
