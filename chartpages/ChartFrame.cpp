@@ -18,6 +18,7 @@
 #include "chartfiles/SmithChartFile.h"
 #include "numeric/Errors.h"
 #include "platform/UserPrompt.h"
+#include "ui/FloatSpinEdit.h"
 #include "ui/ShellServices.h"
 #include "ui/TabbedHeader.h"
 
@@ -28,6 +29,7 @@
 #include <QLocale>
 #include <QMdiSubWindow>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 

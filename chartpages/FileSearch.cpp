@@ -58,6 +58,14 @@ private:
     TNameMask FCurveMask;
 };
 
+// The colour after the last curve's: the files' curves, often of one name
+// and one colour each, are told apart on the page.
+TColor NextColour(const TXYchart &chart)
+{
+    const int n = chart.CurveCount();
+    return n <= 1 ? clRed : TXYchart::GetnextColor(chart.Getcurve(n - 2)->Color);
+}
+
 TChartFrame &TSearchRun::Page(TgraphType kind)
 {
     if (!FResult.Page) {
@@ -82,6 +90,7 @@ void TSearchRun::Pmy(const QString &path)
         TXYchart &chart = *Page(gtXY).XY();
         Tcurve *added = chart.Addcurve(*c);
         added->Legend = base + "_" + c->Legend;
+        added->Color = NextColour(chart);
         added->Info = path;
         ++FResult.Curves;
     }
@@ -111,7 +120,9 @@ void TSearchRun::Prn(const QString &path)
     TXYchart scratch;
     ImportCsvFile(path, scratch, false);
     for (int i = 0; i < scratch.CurveCount(); ++i) {
-        Tcurve *added = Page(gtXY).XY()->Addcurve(*scratch.Getcurve(i));
+        TXYchart &chart = *Page(gtXY).XY();
+        Tcurve *added = chart.Addcurve(*scratch.Getcurve(i));
+        added->Color = NextColour(chart);
         added->Info = path;
         ++FResult.Curves;
     }
@@ -139,6 +150,8 @@ void TSearchRun::CopySmithCurve(const TSmithChart &from, int index, const QStrin
         copy.Units = chart.XUnits;
     }
     copy.Legend = name;
+    // Curves of many files share names and colours: each takes the next colour.
+    copy.Color = chart.CurveCount() == 0 ? clRed : TSmithChartModel::GetNextColor(chart.GetCurve(chart.CurveCount() - 1)->Color);
     const int at = chart.Addcurve(copy);
     chart.GetCurve(at)->Info = path;
     ++FResult.Curves;
@@ -176,7 +189,7 @@ void TSearchRun::File(const QString &path)
     const QString name = QFileInfo(path).fileName();
     const QString type = FSearch.Type;
     if (type == QLatin1String("SnP")) {
-        if (!IsTouchstoneFile(path) || !TNameMask(FSearch.FileMask, false).Accepts(name))
+        if (!IsTouchstoneFile(path) || !TNameMask(FSearch.FileMask).Accepts(name))
             return;
     } else if (QFileInfo(path).suffix().compare(type, Qt::CaseInsensitive) != 0
                || !TNameMask(FSearch.FileMask).Accepts(name)) {

@@ -18,7 +18,7 @@ class TChartFrame;
 
 struct TFileSearch {
     QString Folder;
-    QString FileMask;  // with "-" exclusions, except for "SnP"
+    QString FileMask;  // with "-" exclusions ("*.s2p -*ntwk*")
     QString Type = QStringLiteral("pmy"); // "wqd", "pmy", "SnP" or "prn"
     bool SubFolders = false;
     QString CurveMask; // with exclusions; not used for "SnP"

@@ -191,7 +191,12 @@ TMeasureForm::TMeasureForm(QWidget *parent) : QDialog(parent)
     connect(DbCheckBox, &QCheckBox::clicked, this, [this] { FromNodeChange(); });
     connect(OKbutton, &QPushButton::clicked, this, [this] { OKbuttonClick(); });
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ApplyButton, &QPushButton::clicked, this, [this] { ApplyReporting(); });
+    connect(ApplyButton, &QPushButton::clicked, this, [this] {
+        if (!ApplyReporting() || modify || !OnApplyNew || !Measurement)
+            return;
+        Measurement = OnApplyNew(*Measurement);
+        FAppliedNew = true;
+    });
     connect(HelpButton, &QPushButton::clicked, this, [this] { HelpButtonClick(); });
     connect(MeasHelpBtn, &QPushButton::clicked, this, [this] { MeasHelpBtnClick(); });
     connect(ImportButton, &QPushButton::clicked, this, [this] { ImportButtonClick(); });
@@ -214,6 +219,7 @@ void TMeasureForm::Prepare(Tmeasurement *AMeas, bool Amodify, QTreeWidgetItem *c
 {
     Measurement = AMeas;
     modify = Amodify;
+    FAppliedNew = false;
     Treenode = cn;
     setResult(QDialog::Rejected);
     if (!Measurement)
@@ -705,6 +711,11 @@ bool TMeasureForm::ApplyReporting()
 
 void TMeasureForm::OKbuttonClick()
 {
+    // Applied and added already: OK only closes.
+    if (FAppliedNew && !ApplyButton->isEnabled()) {
+        accept();
+        return;
+    }
     if (ApplyReporting())
         accept();
 }

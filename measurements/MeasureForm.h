@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 
 class QButtonGroup;
 class QCheckBox;
@@ -35,6 +36,11 @@ public:
     // existing one when Amodify is set; cn is its tree node or none. The
     // dialog's result (Accepted after a successful OK).
     int Execute(Tmeasurement *AMeas, bool Amodify, QTreeWidgetItem *cn);
+    // While a new measurement is made: Apply adds the measurement as it
+    // stands at once and the dialog goes on with the one returned (OK then
+    // adds that one, unless nothing was changed since the Apply). Unset,
+    // Apply only changes the measurement being made.
+    std::function<Tmeasurement *(Tmeasurement &applied)> OnApplyNew;
     // What Execute does before it shows the dialog: stores the three and
     // fills the controls from the measurement and the project.
     void Prepare(Tmeasurement *AMeas, bool Amodify, QTreeWidgetItem *cn);
@@ -131,4 +137,5 @@ private:
     TmeasureGroup group = MG_Port;
     std::array<int, MeasureGroupCount> MeasIndex{};
     bool FFilling = false; // controls are being filled: their change events stay quiet
+    bool FAppliedNew = false; // a new measurement was added by Apply in this run
 };

@@ -27,6 +27,8 @@
 #include <QMenu>
 #include <QTreeWidget>
 
+#include <utility>
+
 namespace {
 
 // A command of a tree menu: its failure is shown, as the application shows
@@ -89,22 +91,40 @@ Tmeasurement *TMainForm::AddMeasureClick(QWidget *chartPage)
     QTreeWidgetItem *chartNode = page ? FProject->FindchartItem(page) : nullptr;
     if (!chartNode)
         return nullptr;
-    auto m = std::make_unique<Tmeasurement>();
-    m->Chart = page;
-    if (MeasureForm().Execute(m.get(), false, nullptr) != QDialog::Accepted)
-        return nullptr;
-    if (page->Curvecount() == 0)
-        SetXAxisFor(*page, *m);
-    // The curve and the measurement come and go as one undo step.
-    TChartModel &chart = page->Model();
-    chart.BeginCompound();
-    page->AddCurve(QString::fromStdString(m->Text), QString());
-    Tmeasurement *added = FProject->AddMeasurement(page, std::move(m));
-    if (chart.CanRecordUndo())
-        chart.UndoBuffer()->Record<TAddMeasurementUndo>(*FProject, added, TMeasurementKind::State{page});
-    chart.EndCompound();
-    DoSimulate(false);
-    return added;
+    const auto add = [this, page](std::unique_ptr<Tmeasurement> m) {
+        if (page->Curvecount() == 0)
+            SetXAxisFor(*page, *m);
+        // The curve and the measurement come and go as one undo step.
+        TChartModel &chart = page->Model();
+        chart.BeginCompound();
+        page->AddCurve(QString::fromStdString(m->Text), QString());
+        Tmeasurement *added = FProject->AddMeasurement(page, std::move(m));
+        if (chart.CanRecordUndo())
+            chart.UndoBuffer()->Record<TAddMeasurementUndo>(*FProject, added, TMeasurementKind::State{page});
+        chart.EndCompound();
+        DoSimulate(false);
+        return added;
+    };
+    const auto fresh = [page] {
+        auto m = std::make_unique<Tmeasurement>();
+        m->Chart = page;
+        return m;
+    };
+    std::unique_ptr<Tmeasurement> m = fresh();
+    Tmeasurement *last = nullptr;
+    // Apply adds what the dialog shows and starts the next one: K, Apply,
+    // GMSG, Apply, FMIN, OK gives three measurements.
+    TMeasureForm &form = MeasureForm();
+    form.OnApplyNew = [&](Tmeasurement &) {
+        std::unique_ptr<Tmeasurement> applied = std::exchange(m, fresh());
+        last = add(std::move(applied));
+        return m.get();
+    };
+    const int result = form.Execute(m.get(), false, nullptr);
+    form.OnApplyNew = nullptr;
+    if (result != QDialog::Accepted || m->Text.empty())
+        return last;
+    return add(std::move(m));
 }
 
 void TMainForm::EditMeasurement(Tmeasurement &m, QTreeWidgetItem *node)

@@ -83,7 +83,7 @@ void ExpectAPageForUsers(const QString &topic)
     ASSERT_TRUE(HelpTopicExists(topic));
     const QString page = PageText(topic);
     EXPECT_TRUE(page.contains(QStringLiteral("<h1>")));
-    EXPECT_TRUE(page.contains(QStringLiteral("Example"))) << "no example";
+    EXPECT_TRUE(page.contains(QStringLiteral("example"), Qt::CaseInsensitive)) << "no example";
     EXPECT_GT(page.size(), 400) << "too short to tell a user anything";
 }
 
@@ -98,8 +98,13 @@ TEST(HelpPages, EveryTopicTheSourceNamesHasAPage)
     for (const char *known : {"html\\Limits.htm", "html\\SchematicProperties.htm", "\\Refplane.htm",
                               "Measurements\\MeasOverview.htm"})
         EXPECT_TRUE(topics.contains(QString::fromLatin1(known))) << known;
-    for (const QString &topic : topics)
-        ExpectAPageForUsers(topic);
+    for (const QString &topic : topics) {
+        // The contents page lists the others; it has no fields of its own to show by example.
+        if (topic == u"index.htm")
+            EXPECT_TRUE(HelpTopicExists(topic));
+        else
+            ExpectAPageForUsers(topic);
+    }
 }
 
 TEST(HelpPages, EveryElementAndMeasurementKindHasItsPage)

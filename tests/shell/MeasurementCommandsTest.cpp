@@ -455,3 +455,55 @@ TEST(MeasurementCommands, ARestartKeepsEveryNoiseRowAndLeavesThePagesUnchanged)
     form.ProjectFile().ClearProject();
     form.close();
 }
+
+TEST(MeasurementCommands, ApplyAddsEachMeasurementAndOkTheLast)
+{
+    TMainForm form;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    OpenDataFile(QString(TRELLIN_FIXTURES) + "/analysis/amp.s2p");
+    TChartFrame *page = ActiveChartPage();
+    ASSERT_NE(page, nullptr);
+    const auto choose = [](TMeasureForm &f, TmeasureGroup group, const char *code) {
+        f.GroupList->setCurrentRow(group);
+        const QList<QListWidgetItem *> found = f.SubList->findItems(code, Qt::MatchExactly);
+        ASSERT_FALSE(found.isEmpty()) << code;
+        f.SubList->setCurrentItem(found.first());
+    };
+    {
+        // K, Apply, GMSG, Apply, FMIN, OK: three measurements, each its own curve.
+        TModalHookScope hook([&](QDialog &d) {
+            auto &f = dynamic_cast<TMeasureForm &>(d);
+            f.ImportButton->click();
+            choose(f, MG_Stab, "K");
+            f.ApplyButton->click();
+            choose(f, MG_Gain, "GMSG");
+            ASSERT_TRUE(f.ApplyButton->isEnabled());
+            f.ApplyButton->click();
+            choose(f, MG_Noise, "FMIN");
+            f.OKbutton->click();
+        });
+        ASSERT_NE(form.AddMeasureClick(page), nullptr);
+    }
+    QList<Tmeasurement *> list = form.Project().Measurements(page);
+    ASSERT_EQ(list.size(), 3);
+    const char *const texts[] = {"amp.K[2,1]", "amp.GMSG[2,1]", "amp.FMIN[2,1]"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(list[i]->Text, texts[i]);
+        EXPECT_GE(page->Findcurve(QString::fromLatin1(texts[i])), 0) << texts[i];
+    }
+    {
+        // Apply, then OK with nothing changed: added once, not twice.
+        TModalHookScope hook([&](QDialog &d) {
+            auto &f = dynamic_cast<TMeasureForm &>(d);
+            choose(f, MG_Lin, "VSWR");
+            f.ApplyButton->click();
+            f.OKbutton->click();
+        });
+        ASSERT_NE(form.AddMeasureClick(page), nullptr);
+    }
+    list = form.Project().Measurements(page);
+    ASSERT_EQ(list.size(), 4);
+    EXPECT_EQ(list[3]->Text, "amp.VSWR[2]");
+    EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join('\n').toStdString();
+}

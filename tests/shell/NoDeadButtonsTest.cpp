@@ -9,6 +9,7 @@
 #include "charts/XYchart.h"
 #include "platform/UserPrompt.h"
 #include "shell/MainForm.h"
+#include "shell/OpenFiles.h"
 #include "shell/ProjectTree.h"
 #include "shell/ShellGlobals.h"
 
@@ -56,6 +57,10 @@ TEST(NoDeadButtons, CloseAllLeavesNoChartButtonOrSelectAllEnabled)
         if (QLatin1String(hint) == QLatin1String("Log Y scales")) {
             EXPECT_FALSE(Button(form, hint)->isEnabled());
             EXPECT_TRUE(Button(form, hint)->toolTip().contains("XY chart page"));
+        } else if (QLatin1String(hint) == QLatin1String("Auto rescale right axis")) {
+            // A Smith page shows no right axis until asked to.
+            EXPECT_FALSE(Button(form, hint)->isEnabled());
+            EXPECT_TRUE(Button(form, hint)->toolTip().contains("right axis shown"));
         } else {
             EXPECT_TRUE(Button(form, hint)->isEnabled()) << hint;
         }
