@@ -63,8 +63,10 @@ TEST(ChartViewCommands, ThreeDButtonsFollowTheirState)
     EXPECT_TRUE(xy->XY()->Show3Dsurf());
     TChartFrame *smith = AddChart(QStringLiteral("Match"), gtSmith);
     smith->SetActive();
-    form.Action(QStringLiteral("ChartToolBar/3D view"))->trigger(); // released: off
-    EXPECT_FALSE(smith->Smith()->Show3D());
+    // The new page is shown in 2-D: the button stands up for it, and a press turns its 3-D view on.
+    EXPECT_FALSE(form.Action(QStringLiteral("ChartToolBar/3D view"))->isChecked());
     form.Action(QStringLiteral("ChartToolBar/3D view"))->trigger();
     EXPECT_TRUE(smith->Smith()->Show3D());
+    form.Action(QStringLiteral("ChartToolBar/3D view"))->trigger();
+    EXPECT_FALSE(smith->Smith()->Show3D());
 }
