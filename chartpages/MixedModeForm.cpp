@@ -15,6 +15,7 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -54,6 +55,18 @@ std::function<std::vector<TMixedModeSource>()> &MixedModeSources()
 {
     static std::function<std::vector<TMixedModeSource>()> lister;
     return lister;
+}
+
+std::function<QStringList()> &MixedModeImportable()
+{
+    static std::function<QStringList()> importable;
+    return importable;
+}
+
+std::function<void(const QStringList &files)> &MixedModeImport()
+{
+    static std::function<void(const QStringList &)> import;
+    return import;
 }
 
 TChartFrame *DrawMixedMode(const TMixedModeSource &source, const std::vector<TDiffPort> &map, double refImp,
@@ -160,6 +173,14 @@ TMixedModeForm::TMixedModeForm(QWidget *parent) : QDialog(parent)
     RefImp->MaxValue = 1000000;
     RefImp->SetValue(50);
     top->addRow("Z0", RefImp);
+    SourceNote = new QLabel(this);
+    SourceNote->setObjectName(QStringLiteral("SourceNote"));
+    SourceNote->setWordWrap(true);
+    ImportButton = new QPushButton(QStringLiteral("Import"), this);
+    ImportButton->setObjectName(QStringLiteral("ImportButton"));
+    connect(ImportButton, &QPushButton::clicked, this, &TMixedModeForm::ImportButtonClick);
+    top->addRow(SourceNote);
+    top->addRow(ImportButton);
     grid->addLayout(top, 0, 0);
 
     Pmap = new QTableWidget(0, 3, this);
@@ -208,8 +229,36 @@ TMixedModeForm::TMixedModeForm(QWidget *parent) : QDialog(parent)
 
 int TMixedModeForm::Execute()
 {
+    FillSources();
+    return ExecModal(*this);
+}
+
+void TMixedModeForm::ImportButtonClick()
+{
+    if (MixedModeImport())
+        MixedModeImport()(FImportable);
+    FillSources();
+}
+
+void TMixedModeForm::FillSources()
+{
     const QString previous = Sources->currentText();
     FSources = MixedModeSources() ? MixedModeSources()() : std::vector<TMixedModeSource>{};
+    FImportable = FSources.empty() && MixedModeImportable() ? MixedModeImportable()() : QStringList();
+    // No source and Start greyed: the note says why and what to do.
+    if (!FSources.empty())
+        SourceNote->clear();
+    else if (FImportable.isEmpty())
+        SourceNote->setText(QStringLiteral("The project has no data file of four ports or more. Open or import "
+                                           "a four-port Touchstone file (.s4p) first."));
+    else
+        SourceNote->setText(QStringLiteral("The project has no data file of four ports or more. Import ") +
+                            QFileInfo(FImportable.first()).fileName() +
+                            (FImportable.size() > 1 ? QStringLiteral(" and %1 more").arg(FImportable.size() - 1)
+                                                    : QString()) +
+                            QStringLiteral(", shown on an open page, to use it here."));
+    SourceNote->setVisible(FSources.empty());
+    ImportButton->setVisible(!FImportable.isEmpty());
     {
         const QSignalBlocker block(Sources);
         Sources->clear();
@@ -220,7 +269,6 @@ int TMixedModeForm::Execute()
     }
     FSource = -1;
     SourcesChange();
-    return ExecModal(*this);
 }
 
 void TMixedModeForm::SourcesChange()

@@ -17,12 +17,18 @@ class QComboBox;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QLabel;
 class QTableWidget;
 class TChartFrame;
 class TFloatSpinEdit;
 
 // The networks the dialog may convert; the main window installs the lister.
 std::function<std::vector<TMixedModeSource>()> &MixedModeSources();
+// The files of open chart pages that would be sources once the project
+// holds them as data files (four ports or more), and their import: the
+// dialog offers both in one step when it has no source.
+std::function<QStringList()> &MixedModeImportable();
+std::function<void(const QStringList &files)> &MixedModeImport();
 
 // The page drawing: chartType 0 "Grid dB-Mag", 1 "Grid Angle", 2 "Polar",
 // 3 "Smith"; units the X unit text. The terms are named as MixedTermName
@@ -57,13 +63,21 @@ public:
     QLineEdit *FilePoints = nullptr;
     QLineEdit *FileUnits = nullptr;
     QPushButton *StartButton = nullptr;
+    // Without a source: why, and the import of the open pages' files.
+    QLabel *SourceNote = nullptr;
+    QPushButton *ImportButton = nullptr;
     // The page the last Start made.
     TChartFrame *Page = nullptr;
 
 protected:
     void keyReleaseEvent(QKeyEvent *e) override;
 
+    // Imports the files the note names and lists the sources again.
+    void ImportButtonClick();
+
 private:
+    void FillSources();
+    QStringList FImportable;
     std::vector<TMixedModeSource> FSources;
     int FSource = -1;
 };

@@ -5,15 +5,19 @@
 #include "charts/XYchart.h"
 #include "data/FilingOptions.h"
 #include "numeric/Complex.h"
+#include "numeric/Errors.h"
 #include "numeric/Vorntypes.h"
 #include "platform/UserPrompt.h"
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QUrl>
+
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -199,6 +203,25 @@ std::function<bool(const QString &fileName)> &SpreadsheetOpener()
     return opener;
 }
 
+QString SpreadsheetFolder()
+{
+    // The user's own folder: a fixed name in the shared temporary folder
+    // would let another user read the data or plant a link where the
+    // workbook is written.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + "/sheets";
+    if (!QDir().mkpath(folder))
+        throw ETrellinError(("The folder " + QDir::toNativeSeparators(folder).toStdString() +
+                             " for spreadsheets cannot be made"));
+    const QFileInfo info(folder);
+    if (info.isSymLink() || !info.isDir() || info.ownerId() != uint(::getuid()))
+        throw ETrellinError(("The folder " + QDir::toNativeSeparators(folder).toStdString() +
+                             " for spreadsheets is not the user's own folder"));
+    if (!QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+        throw ETrellinError(("The folder " + QDir::toNativeSeparators(folder).toStdString() +
+                             " for spreadsheets cannot be made private"));
+    return folder;
+}
+
 QString ExportToSpreadsheet(TChartFrame &page)
 {
     std::vector<TSheetCell> cells;
@@ -208,8 +231,7 @@ QString ExportToSpreadsheet(TChartFrame &page)
         cells = SpreadsheetCells(*page.XY(), FilingOptions());
     else
         return {};
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::TempLocation) + "/trellin3-sheets";
-    QDir().mkpath(folder);
+    const QString folder = SpreadsheetFolder();
     QString base = page.Caption;
     base.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9 _.()-]")), QStringLiteral("_"));
     if (base.isEmpty())
@@ -218,6 +240,7 @@ QString ExportToSpreadsheet(TChartFrame &page)
     for (int n = 2; QFileInfo::exists(fileName); ++n)
         fileName = QDir(folder).filePath(QStringLiteral("%1 (%2).xlsx").arg(base).arg(n));
     WriteXlsxWorkbook(fileName, cells, base);
+    QFile::setPermissions(fileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (!SpreadsheetOpener()(fileName))
         UserPrompt().Show(TPromptKind::Information,
                           "No program is set to open spreadsheets. The workbook was written to\n" +

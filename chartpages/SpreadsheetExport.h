@@ -30,6 +30,11 @@ std::vector<TSheetCell> SpreadsheetCells(const TXYchart &chart, const TFilingOpt
 // default; false when none took it. Tests put their own.
 std::function<bool(const QString &fileName)> &SpreadsheetOpener();
 
+// The folder workbooks are written to: "sheets" in the user's cache
+// folder, made if need be and kept private (0700). Raises when it cannot be
+// made, is a link or belongs to someone else.
+QString SpreadsheetFolder();
+
 // Writes the page's workbook into the program's spreadsheet folder (a new
 // name each time) and opens it; returns the file written. Raises when the
 // workbook cannot be written. When no program opens it, the user is told

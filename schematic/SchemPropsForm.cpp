@@ -2,6 +2,8 @@
 
 #include "data/CNumber.h"
 #include "schematic/SchemFrame.h"
+#include "schematic/Diagram.h"
+#include "schematic/DiagramItems.h"
 #include "schematic/SymbolLibrary.h"
 #include "simulator/Circuit.h"
 #include "ui/HelpTopics.h"
@@ -21,6 +23,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QKeyEvent>
+#include <QHBoxLayout>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -152,7 +156,14 @@ TSchemPropsForm::TSchemPropsForm(QWidget *parent) : QDialog(parent)
     auto *sl = new QVBoxLayout(symbol);
     sl->addWidget(new QLabel(QStringLiteral("Compatible Symbols")));
     Symbollist = new QListWidget;
-    sl->addWidget(Symbollist);
+    auto *pick = new QHBoxLayout;
+    pick->addWidget(Symbollist);
+    Preview = new TDiagram;
+    Preview->setObjectName(QStringLiteral("SymbolPreview"));
+    Preview->setMinimumSize(160, 120);
+    Preview->setEnabled(false); // shown, not edited
+    pick->addWidget(Preview, 1);
+    sl->addLayout(pick);
     auto *cur = new QFormLayout;
     Current = new QLineEdit;
     Current->setReadOnly(true);
@@ -186,9 +197,48 @@ TSchemPropsForm::TSchemPropsForm(QWidget *parent) : QDialog(parent)
         if (FLoading)
             return;
         Current->setText(name);
+        ShowSymbol(name);
         FSymbolChosen = true;
         Changed();
     });
+    ParamList->installEventFilter(this);
+}
+
+void TSchemPropsForm::ShowSymbol(const QString &name)
+{
+    Preview->clear();
+    TLibItem *item = name.isEmpty() ? nullptr : SymbolLibrary().FindItem(name);
+    if (!item)
+        return;
+    auto symbol = std::make_unique<schem::Tsymbol>(Preview, item);
+    symbol->Name = item->Name();
+    Preview->AddSymbol(std::move(symbol), 0, 0);
+    Preview->FitView();
+}
+
+void TSchemPropsForm::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    // The preview has its size only now.
+    Preview->FitView();
+}
+
+bool TSchemPropsForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ParamList && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const int last = ParamList->rowCount() - 1;
+        if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier && ParamList->currentRow() == last &&
+            ParamList->currentColumn() == 1) {
+            ParamList->insertRow(last + 1);
+            ParamList->setItem(last + 1, 0, new QTableWidgetItem);
+            ParamList->setItem(last + 1, 1, new QTableWidgetItem);
+            ParamList->setCurrentCell(last + 1, 0);
+            Changed();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TSchemPropsForm::Changed()
@@ -243,6 +293,7 @@ void TSchemPropsForm::Load(TSchemFrame &page)
                                 ? FEdit.Symbol
                                 : SymbolLibrary().FindItem("SUBCKT" + QString::number(ports));
     Current->setText(shown ? shown->Name() : QString());
+    ShowSymbol(Current->text());
     if (shown)
         for (int i = 0; i < Symbollist->count(); ++i)
             if (Symbollist->item(i)->text() == shown->Name())

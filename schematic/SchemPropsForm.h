@@ -18,6 +18,7 @@ class QPushButton;
 class QSpinBox;
 class QTableWidget;
 class QTabWidget;
+class TDiagram;
 
 class TSchemPropsForm : public QDialog {
     Q_OBJECT
@@ -41,6 +42,8 @@ public:
     QDoubleSpinBox *TempEdit = nullptr; // degrees Celsius
     QCheckBox *GlobalTemp = nullptr;    // "Use global temp"
     QListWidget *Symbollist = nullptr;
+    // A read-only drawing of the symbol chosen (or shown at loading), fitted to the view.
+    TDiagram *Preview = nullptr;
     QLineEdit *Current = nullptr;
     QPushButton *ApplyButton = nullptr;
 
@@ -53,7 +56,13 @@ public:
     // The settings as the controls have them.
     TSchemSettings Edited() const;
 
+protected:
+    // Tab in the value column of the last parameter row adds a row.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *e) override;
+
 private:
+    void ShowSymbol(const QString &name);
     void Changed();
     void PickColour(int which);
     void PickFont(int which);

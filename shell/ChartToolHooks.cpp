@@ -11,6 +11,7 @@
 #include "chartpages/TDRForm.h"
 #include "chartpages/WindowPlotForm.h"
 #include "charts/SmithChart.h"
+#include "data/FileKinds.h"
 #include "data/TouchstoneFile.h"
 #include "measurements/MeasurementServices.h"
 #include "platform/UserPrompt.h"
@@ -23,6 +24,7 @@
 #include "ui/ModalDialog.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QMenu>
 
 #include <functional>
@@ -205,6 +207,35 @@ void InstallChartTools(TMainForm &form)
     Bind(form, QStringLiteral("ToolsToolBar/Normalize"), normalise);
 
     MixedModeSources() = [&form] { return MixedModeSourceList(form); };
+    // A four-port opened as a page is no data file of the project yet.
+    MixedModeImportable() = [&form] {
+        QStringList files;
+        for (QWidget *w : form.Project().Charts()) {
+            auto *page = qobject_cast<TChartFrame *>(w);
+            if (!page || page->Filename.isEmpty() || !IsTouchstoneFile(page->Filename) || files.contains(page->Filename))
+                continue;
+            const QString suffix = QFileInfo(page->Filename).suffix().toLower();
+            bool ok = false;
+            const int ports = suffix.mid(1, suffix.size() - 2).toInt(&ok);
+            if (!ok || ports < 4 || ports % 2 != 0)
+                continue;
+            bool held = false;
+            for (const Tdataset *d : form.Project().DataFiles())
+                held = held || QFileInfo(d->filename) == QFileInfo(page->Filename);
+            if (!held)
+                files << page->Filename;
+        }
+        return files;
+    };
+    MixedModeImport() = [](const QStringList &files) {
+        for (const QString &f : files) {
+            try {
+                MeasurementServices().ImportDataFile(f);
+            } catch (const std::exception &e) {
+                UserPrompt().Show(TPromptKind::Error, QString::fromUtf8(e.what()));
+            }
+        }
+    };
     const auto mixed = [&form] {
         TMixedModeForm dialog(&form);
         dialog.Execute();

@@ -411,6 +411,10 @@ void TMainForm::ChartButtonsFollowPage()
 void TMainForm::UpdateMenuState(bool)
 {
     ChartButtonsFollowPage();
+    // Printing prints the page in front: nothing to print without one.
+    for (const char *name : {"File/Print", "SystemToolBar/Print Chart", "File/Page Setup"})
+        if (QAction *a = Action(QString::fromLatin1(name)))
+            SetCommandEnabled(a, TPageFrame::ActiveFrame != nullptr);
     const bool chart = TPageFrame::ActiveFrame && TPageFrame::ActiveFrame->IsChart();
     Action("Functions")->setEnabled(chart && TPageFrame::ActiveFrame->Kind() == ptsmith);
     Action("Tools")->setEnabled(chart);

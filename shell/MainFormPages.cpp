@@ -17,6 +17,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace {
 
 QIcon PageIcon(TpageType kind)
@@ -81,8 +83,7 @@ TPageFrame *TMainForm::CreatePage(const QString &name, TpageType kind)
     FPages->setCurrentIndex(index);
     if (ViewAsForms()) {
         auto *child = new TChildform(frame, sheet, name);
-        if (kind == ptschem || kind == ptscript || kind == ptxy)
-            child->setWindowIcon(PageIcon(kind));
+        child->setWindowIcon(PageIcon(kind));
         FMdi->addSubWindow(child);
         child->show();
     }
@@ -326,8 +327,7 @@ void TMainForm::SetViewAsForms(bool forms)
             if (!frame || !FPages->isTabVisible(i))
                 continue;
             auto *child = new TChildform(frame, sheet, FPages->tabText(i));
-            if (frame->Kind() != ptsmith && frame->Kind() != ptcode)
-                child->setWindowIcon(FPages->tabIcon(i));
+            child->setWindowIcon(PageIcon(frame->Kind()));
             FMdi->addSubWindow(child);
             child->show();
         }
@@ -360,12 +360,26 @@ void TMainForm::Tile1Click()
     for (QMdiSubWindow *w : FMdi->subWindowList())
         if (w->isVisible())
             shown << w;
+    const int W = FMdi->viewport()->width(), H = FMdi->viewport()->height();
     if (shown.size() != 3) {
-        FMdi->tileSubWindows();
+        // A grid of as many columns as rows (one more column where needed),
+        // every window inside the area: the area's own tiling lets the last
+        // column run off its right edge once the windows outgrow their cells.
+        const int n = int(shown.size());
+        if (n == 0)
+            return;
+        const int cols = int(std::ceil(std::sqrt(double(n))));
+        const int rows = (n + cols - 1) / cols;
+        const int w = W / cols, h = H / rows;
+        for (int i = 0; i < n; ++i) {
+            QMdiSubWindow *window = shown[i];
+            window->showNormal();
+            window->setMinimumSize(0, 0);
+            window->setGeometry((i % cols) * w, (i / cols) * h, w, h);
+        }
         return;
     }
     // One wide window on top, two side by side below.
-    const int W = FMdi->viewport()->width(), H = FMdi->viewport()->height();
     shown[0]->setGeometry(0, 0, W - 1, H / 2 - 1);
     const int h0 = shown[0]->height();
     shown[1]->setGeometry(0, h0, W / 2 - 1, H - h0 - 2);

@@ -241,6 +241,37 @@ TEST(MixedModePage, MoreThanTwentyTermsHideTheLegend)
     }
 }
 
+TEST(MixedModePage, AnOpenedFourPortIsImportedInOneStepFromTheHint)
+{
+    TMainForm form;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    OpenDataFile(QString(TRELLIN_EXAMPLES) + "/coupler.s4p");
+    ASSERT_TRUE(form.Project().DataFiles().isEmpty());
+    const int pages = form.Pages()->count();
+    TModalHookScope hook([](QDialog &d) {
+        auto &f = dynamic_cast<TMixedModeForm &>(d);
+        // No source yet: Start is greyed and the note says why and offers the page's file.
+        EXPECT_EQ(f.Sources->count(), 0);
+        EXPECT_FALSE(f.StartButton->isEnabled());
+        EXPECT_FALSE(f.SourceNote->isHidden());
+        EXPECT_TRUE(f.SourceNote->text().contains("coupler.s4p")) << f.SourceNote->text().toStdString();
+        ASSERT_FALSE(f.ImportButton->isHidden());
+        f.ImportButton->click();
+        ASSERT_EQ(f.Sources->count(), 1);
+        EXPECT_EQ(f.Sources->currentText(), "coupler");
+        EXPECT_TRUE(f.StartButton->isEnabled());
+        EXPECT_TRUE(f.SourceNote->isHidden());
+        EXPECT_TRUE(f.ImportButton->isHidden());
+        f.StartButton->click();
+        d.reject();
+    });
+    form.Action("ToolsToolBar/Mixed mode S-parameters")->trigger();
+    EXPECT_EQ(form.Project().DataFiles().size(), 1);
+    EXPECT_EQ(form.Pages()->count(), pages + 1);
+    EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join("|").toStdString();
+}
+
 TEST(MixedModePage, DialogListsSourcesAndRefusesBadMaps)
 {
     TMainForm form;

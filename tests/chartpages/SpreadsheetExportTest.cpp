@@ -124,6 +124,13 @@ TEST(SpreadsheetExport, PageGoesToTheOpenerAndAFailedWriteSaysWhy)
     EXPECT_EQ(opened, written);
     EXPECT_TRUE(written.endsWith("/Gain_Loss.xlsx") || written.contains("/Gain_Loss ("));
     EXPECT_EQ(xlsxcells::Read(written)["B1"], "A");
+    // In the user's own folder, which no one else may enter, and readable by the user alone.
+    EXPECT_EQ(QFileInfo(written).absolutePath(), SpreadsheetFolder());
+    const auto others = [](const QString &f) { return int(QFileInfo(f).permissions() & 0x0077); };
+    EXPECT_EQ(others(SpreadsheetFolder()), 0);
+    EXPECT_EQ(others(written), 0);
+    EXPECT_TRUE(QFileInfo(SpreadsheetFolder()).permissions().testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                                        QFileDevice::ExeOwner));
     QFile::remove(written);
 
     QTemporaryDir dir;

@@ -3,6 +3,7 @@
 // page's commands, applied and undone.
 #include "SchemPageHarness.h"
 
+#include "schematic/Diagram.h"
 #include "schematic/EqEditForm.h"
 #include "schematic/SchemPropsForm.h"
 #include "simulator/Circuit.h"
@@ -19,7 +20,9 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 
 namespace {
 
@@ -104,6 +107,39 @@ TEST_F(SchemDialogs, SettingsLoadApplyAndUndo)
     EXPECT_EQ(D.GridSize(), 0.5);
     EXPECT_EQ(dynamic_cast<TtextBlock *>(D.FindItemX("Parameters"))->Text, (QStringList{"a=1.5", "b="}));
     ASSERT_NE(page->Doc().Netlist()->findParam("a"), nullptr);
+}
+
+TEST_F(SchemDialogs, TheSymbolTabPreviewsTheSymbolAndTabAddsAParameterRow)
+{
+    auto page = Page("Amp");
+    SeriesResistor(*page, 50);
+    TSchemPropsForm form;
+    form.Load(*page);
+    // The symbol the page stands for is drawn beside the list.
+    ASSERT_NE(form.Preview, nullptr);
+    ASSERT_FALSE(form.Current->text().isEmpty());
+    ASSERT_EQ(form.Preview->ItemCount(), 1);
+    // Another entry of the list is drawn in its place.
+    ASSERT_GT(form.Symbollist->count(), 1);
+    const int other = form.Symbollist->currentRow() == 0 ? 1 : 0;
+    form.Symbollist->setCurrentRow(other);
+    EXPECT_EQ(form.Current->text(), form.Symbollist->item(other)->text());
+    ASSERT_EQ(form.Preview->ItemCount(), 1);
+    EXPECT_TRUE(form.ApplyButton->isEnabled());
+
+    // Tab in the last row's value appends a row; Tab elsewhere only moves on.
+    form.Pages->setCurrentIndex(0);
+    form.show();
+    ASSERT_EQ(form.ParamList->rowCount(), 1);
+    form.ParamList->setCurrentCell(0, 0);
+    QTest::keyClick(form.ParamList, Qt::Key_Tab);
+    EXPECT_EQ(form.ParamList->rowCount(), 1);
+    form.ParamList->setCurrentCell(0, 1);
+    QTest::keyClick(form.ParamList, Qt::Key_Tab);
+    EXPECT_EQ(form.ParamList->rowCount(), 2);
+    EXPECT_EQ(form.ParamList->currentRow(), 1);
+    EXPECT_EQ(form.ParamList->currentColumn(), 0);
+    form.close();
 }
 
 TEST_F(SchemDialogs, ATemperatureAndFontsChangeOnlyWhenAsked)

@@ -26,6 +26,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTest>
+#include <QSet>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -215,6 +216,35 @@ TEST(MainForm, FirstPageTakesItsPlaceBeforeItIsPainted)
     QApplication::processEvents();
     EXPECT_EQ(form.Pages()->geometry(), placed);
     EXPECT_EQ(placed, area->rect());
+}
+
+TEST(MainForm, TileSixteenKeepsEveryWindowInsideAndEachHasItsIcon)
+{
+    TMainForm form;
+    InstallTestPages(form.PageMakers);
+    form.resize(1000, 800);
+    form.show();
+    form.SetViewAsForms(true);
+    for (int i = 0; i < 16; ++i)
+        form.CreatePage(QStringLiteral("page%1").arg(i), i % 2 ? ptxy : ptsmith);
+    const QList<QMdiSubWindow *> children = form.MdiArea()->subWindowList();
+    ASSERT_EQ(children.size(), 16);
+    form.Action("Window/Tile")->trigger();
+    const QRect area = form.MdiArea()->viewport()->rect();
+    QSet<int> columns;
+    for (QMdiSubWindow *w : children) {
+        SCOPED_TRACE(w->windowTitle().toStdString());
+        EXPECT_TRUE(area.contains(w->geometry())) << w->geometry().x() << "," << w->geometry().y() << " "
+                                                  << w->width() << "x" << w->height();
+        columns.insert(w->x());
+        // A Smith page's window shows the page's own icon, as its tab does.
+        int tab = 0;
+        while (tab < form.Pages()->count() && form.Pages()->tabText(tab) != w->windowTitle())
+            ++tab;
+        ASSERT_LT(tab, form.Pages()->count());
+        EXPECT_EQ(w->windowIcon().pixmap(16).toImage(), form.Pages()->tabIcon(tab).pixmap(16).toImage());
+    }
+    EXPECT_EQ(columns.size(), 4);
 }
 
 TEST(MainForm, ViewAsFormsAndTileThree)

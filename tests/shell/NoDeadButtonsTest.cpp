@@ -85,6 +85,9 @@ TEST(NoDeadButtons, CloseAllLeavesNoChartButtonOrSelectAllEnabled)
     }
     emit form.findChild<QMenu *>("Edit")->aboutToShow();
     EXPECT_FALSE(form.Action("Edit/Select All")->isEnabled());
+    // Nothing to print either.
+    for (const char *name : {"File/Print", "SystemToolBar/Print Chart", "File/Page Setup"})
+        EXPECT_FALSE(form.Action(name)->isEnabled()) << name;
     EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join("|").toStdString();
 }
 
