@@ -245,6 +245,8 @@ TEST(MainForm, TileSixteenKeepsEveryWindowInsideAndEachHasItsIcon)
         EXPECT_EQ(w->windowIcon().pixmap(16).toImage(), form.Pages()->tabIcon(tab).pixmap(16).toImage());
     }
     EXPECT_EQ(columns.size(), 4);
+    // The next start shows tabs again.
+    form.SetViewAsForms(false);
 }
 
 TEST(MainForm, ViewAsFormsAndTileThree)
