@@ -9,6 +9,7 @@
 #include "scriptlang/ValueHeap.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -320,7 +321,12 @@ TEST(CodePage, StopIsOfferedWhileAProgramRunsAndEndsIt)
     });
     TWatchdog watchdog(page);
     page.CommandLine()->setText(QStringLiteral("spin"));
+    QElapsedTimer clock;
+    clock.start();
     Click(page, QStringLiteral("Run"));
+    // The click on Stop was due 200 ms into the run: the run ends within a
+    // second of it.
+    EXPECT_LT(clock.elapsed(), 200 + 1000);
     EXPECT_FALSE(watchdog.fired);
     EXPECT_TRUE(stop);
     EXPECT_FALSE(run);
@@ -350,7 +356,12 @@ TEST(CodePage, AStopIsSeenWhenEachInstructionIsCostly)
     TCodeFrame &page = shown.page;
     QTimer::singleShot(300, &page, [&] { Click(page, QStringLiteral("Stop")); });
     TWatchdog watchdog(page, 60000);
+    QElapsedTimer clock;
+    clock.start();
     Enter(page, QStringLiteral("grow(500)"));
+    // Stop was due 300 ms into the run, while one instruction copies 32 MB:
+    // it is seen within 300 ms.
+    EXPECT_LT(clock.elapsed(), 300 + 300);
     EXPECT_FALSE(watchdog.fired);
     EXPECT_FALSE(page.Messages().contains(QStringLiteral("done")));
     EXPECT_EQ(page.Messages().last(), QStringLiteral("Stopped"));
