@@ -407,6 +407,8 @@ TEST(CodePage, ValuesOfLocalsAndParametersAtABreakpoint)
         return r;
     };
     EXPECT_EQ(values(), (QStringList{"n=3", "name=\"sum \"", "v=[0.5, 1.5]", "total=0", "i=1"}));
+    // The names are shown whole, however far in they stand.
+    EXPECT_GE(list->columnWidth(0), static_cast<QAbstractItemView *>(list)->sizeHintForColumn(0));
     // An immediate variable is a global: its value shows too.
     ASSERT_NE(Row(list, nullptr, QStringLiteral("limit")), nullptr);
     EXPECT_EQ(Row(list, nullptr, QStringLiteral("limit"))->text(3), QStringLiteral("3"));
