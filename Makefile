@@ -26,11 +26,13 @@ configure: deps
 	  cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS); \
 	fi
 
-# The program, the files beside it and the simulated network and spectrum
-# analysers for trying the instrument commands without one; the test programs are built by
-# `make test`.
+# The program, the files beside it and every simulated instrument (network
+# and spectrum analysers; scopes, noise-figure meters and scalar analysers;
+# multimeters and power meters) for trying the instrument commands without
+# one; the test programs are built by `make test`.
+SIMULATORS = trellin_sim_vna trellin_sim_sa trellin_sim_trace trellin_sim_meter
 build: configure
-	cmake --build $(BUILD) -j $(JOBS) --target Trellin3 trellin_help trellin_sim_vna trellin_sim_sa
+	cmake --build $(BUILD) -j $(JOBS) --target Trellin3 trellin_help trellin_object_model $(SIMULATORS)
 
 run: build
 	cd $(BUILD) && ./Trellin3 $(wildcard $(CURDIR)/examples/amp.s2p)

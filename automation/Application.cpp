@@ -12,6 +12,7 @@
 #include "ui/ShellServices.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -47,9 +48,21 @@ void TCOMTrellin::Sleep(int milliseconds)
     const int span = SleepSpan(milliseconds);
     if (span == 0)
         return;
+    // A coarse timer may fire a little early: the clock decides when the
+    // wait is over. The abort flag is read at every wake-up, at least every
+    // StopCheck, so that a Stop click ends the wait without delay.
+    constexpr int StopCheck = 20;
+    QElapsedTimer clock;
+    clock.start();
     QEventLoop loop;
-    QTimer::singleShot(span, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    QTimer wake;
+    wake.setTimerType(Qt::PreciseTimer);
+    wake.setSingleShot(true);
+    QObject::connect(&wake, &QTimer::timeout, &loop, &QEventLoop::quit);
+    for (qint64 left = span; left > 0 && !ShellServices().AbortRequested(); left = span - clock.elapsed()) {
+        wake.start(int(std::min<qint64>(left, StopCheck)));
+        loop.exec();
+    }
 }
 
 std::shared_ptr<TChartsObject> TCOMTrellin::Charts()

@@ -23,8 +23,9 @@ public:
     // of a request: a client cannot stop the program for longer.
     static constexpr int MaxSleep = 10000;
     static int SleepSpan(int requested);
-    // Waits that long while timers, painting and other calls go on (the
-    // user's input waits).
+    // Waits at least that long while timers, painting, other calls and the
+    // user's input go on; the program's Stop (its abort flag) ends the wait
+    // at once.
     static void Sleep(int milliseconds);
 
     std::shared_ptr<TChartsObject> Charts();

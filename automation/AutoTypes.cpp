@@ -3,6 +3,9 @@
 #include "automation/AutoObject.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <limits>
 
 void RaiseObjectGone()
@@ -37,6 +40,44 @@ bool NumberOfText(const QString &s, double &d)
 }
 
 } // namespace
+
+QString VariantNumberText(double d)
+{
+    if (d == 0)
+        return QStringLiteral("0");
+    if (!std::isfinite(d))
+        return std::isnan(d) ? QStringLiteral("NaN") : d > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
+    // The 15 significant digits, rounded once, and their decimal exponent.
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(d));
+    std::string digits;
+    const char *p = buf;
+    for (; *p && *p != 'e'; ++p)
+        if (*p != '.')
+            digits += *p;
+    const int exponent = std::atoi(p + 1);
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+    const int n = int(digits.size());
+    std::string out = d < 0 ? "-" : "";
+    if (exponent >= 15 || (exponent < 0 && n - 1 - exponent > 15)) {
+        out += digits[0];
+        if (n > 1)
+            out += "." + digits.substr(1);
+        char e[8];
+        std::snprintf(e, sizeof e, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+        out += e;
+    } else if (exponent < 0) {
+        out += "0." + std::string(std::size_t(-exponent - 1), '0') + digits;
+    } else {
+        const std::size_t whole = std::size_t(exponent) + 1;
+        if (digits.size() <= whole)
+            out += digits + std::string(whole - digits.size(), '0');
+        else
+            out += digits.substr(0, whole) + "." + digits.substr(whole);
+    }
+    return QString::fromLatin1(out);
+}
 
 std::int32_t TAutoVariant::ToLong() const
 {
@@ -92,7 +133,7 @@ QString TAutoVariant::ToText() const
     case 2:
         return QString::number(std::get<std::int32_t>(FValue));
     case 3:
-        return QString::number(std::get<double>(FValue), 'g', 15);
+        return VariantNumberText(std::get<double>(FValue));
     case 4:
         return std::get<QString>(FValue);
     default:

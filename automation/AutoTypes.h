@@ -103,3 +103,10 @@ private:
 };
 
 using TAutoArgs = std::vector<TAutoVariant>;
+
+// A double as text the way the platform's variant coercion writes it, which
+// is what a script prints: 15 significant digits without trailing zeros, the
+// point as decimal separator, and plain digits unless they would need more
+// than 15 places (1E+15, 3.33333333333333E-02, 1E-16), when an exponent of at
+// least two digits follows "E". Negative zero is "0".
+QString VariantNumberText(double d);

@@ -22,6 +22,7 @@ const TRequestShape Shapes[] = {
     {"Get", false, "sav", TBusRequest::Get},
     {"Put", false, "savv", TBusRequest::Put},
     {"Call", false, "sav", TBusRequest::Call},
+    {"Members", false, "", TBusRequest::Members},
     {"Advise", false, "", TBusRequest::Advise},
     {"Unadvise", false, "", TBusRequest::Unadvise},
     {"Release", false, "", TBusRequest::Release},

@@ -14,7 +14,7 @@
 #include <functional>
 
 // The requests of the object tree.
-enum class TBusRequest { Create, ObjectCount, Get, Put, Call, Advise, Unadvise, Release, Next, Skip, Reset };
+enum class TBusRequest { Create, ObjectCount, Get, Put, Call, Members, Advise, Unadvise, Release, Next, Skip, Reset };
 
 struct TBusCall {
     TBusRequest Request;

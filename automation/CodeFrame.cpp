@@ -1,8 +1,12 @@
 #include "automation/CodeFrame.h"
 
 #include "analysis/EAbort.h"
+#include "automation/ScriptHighlighter.h"
+#include "data/TextFile.h"
 #include "numeric/Errors.h"
+#include "platform/UserPrompt.h"
 #include "scriptlang/QeltBuiltins.h"
+#include "ui/ShellServices.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,6 +24,13 @@
 #include <QVBoxLayout>
 
 using namespace qelt;
+
+namespace {
+
+const char *const ModuleFilter = "Code modules (*.cmf)|*.cmf|All files (*.*)|*";
+const char *const ModuleExt = ".cmf";
+
+} // namespace
 
 int GutterGlyph(const Tlineinfo &info)
 {
@@ -72,7 +83,8 @@ TSymbolForm::TSymbolForm(QWidget *parent) : QWidget(parent, Qt::Window), Varlist
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Varlist);
-    Varlist->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Symbol Type"), QStringLiteral("Value Type")});
+    Varlist->setHeaderLabels(
+        {QStringLiteral("Name"), QStringLiteral("Symbol Type"), QStringLiteral("Value Type"), QStringLiteral("Value")});
     Varlist->setRootIsDecorated(true);
     Varlist->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // A routine's or module's entries are made when the row unfolds.
@@ -84,7 +96,7 @@ TSymbolForm::TSymbolForm(QWidget *parent) : QWidget(parent, Qt::Window), Varlist
         for (int k = 0; symbol != nullptr && k < symbol->Params->Count(); ++k)
             ShowSymbol(new QTreeWidgetItem(row), *symbol->Params->Getsymbol(k));
     });
-    resize(300, 400);
+    resize(420, 400);
 }
 
 void TSymbolForm::showEvent(QShowEvent *event)
@@ -98,6 +110,8 @@ void TSymbolForm::ShowSymbol(QTreeWidgetItem *row, Tsymbol &symbol)
     row->setText(0, QString::fromStdString(symbol.Name));
     row->setText(1, SymbolKindText(symbol.Symboltype));
     row->setText(2, ValueTypeText(symbol.ValueType));
+    if (eq != nullptr)
+        row->setText(3, QString::fromStdString(eq->ValueText(symbol)));
     row->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<void *>(&symbol)));
     // A placeholder child shows the row as foldable until it unfolds.
     if (symbol.Params != nullptr && symbol.Params->Count() > 0)
@@ -113,15 +127,50 @@ void TSymbolForm::Refresh()
         ShowSymbol(new QTreeWidgetItem(Varlist), *eq->SymbolTable->Getsymbol(k));
     for (int c = 0; c < 3; ++c)
         Varlist->setColumnWidth(c, 90);
+    UnfoldPausedRoutine();
 }
 
-// ---- Gutter.
+// The paused routine's row and its module's are unfolded, so that its
+// values are in sight.
+void TSymbolForm::UnfoldPausedRoutine()
+{
+    const Tsymbol *routine = eq->PausedRoutine();
+    if (routine == nullptr)
+        return;
+    const auto symbolOf = [](const QTreeWidgetItem *row) {
+        return static_cast<const Tsymbol *>(row->data(0, Qt::UserRole).value<void *>());
+    };
+    for (int k = 0; k < Varlist->topLevelItemCount(); ++k) {
+        QTreeWidgetItem *module = Varlist->topLevelItem(k);
+        const Tsymbol *m = symbolOf(module);
+        if (m == nullptr || m->Symboltype != STmodule || m->Params->IndexOf(routine) < 0)
+            continue;
+        Varlist->expandItem(module);
+        for (int c = 0; c < module->childCount(); ++c)
+            if (symbolOf(module->child(c)) == routine) {
+                Varlist->expandItem(module->child(c));
+                Varlist->scrollToItem(module->child(c), QAbstractItemView::PositionAtTop);
+            }
+        return;
+    }
+}
+
+// ---- Gutter: line numbers, and the glyphs of code, breakpoints and the
+// current line in a column at its left.
 
 class TCodeGutter : public QWidget {
 public:
-    explicit TCodeGutter(TCodeFrame &page) : QWidget(page.Syneditor), frame(page) {}
-    QSize sizeHint() const override { return {Width, 0}; }
-    static constexpr int Width = 30;
+    explicit TCodeGutter(TCodeFrame &page) : QWidget(page.Syneditor), frame(page)
+    {
+        setObjectName(QStringLiteral("gutter"));
+    }
+    static constexpr int GlyphColumn = 18;
+    // Room for the numbers of every line, at least three digits.
+    int Width() const
+    {
+        const int digits = std::max(3, int(QString::number(frame.Syneditor->document()->blockCount()).size()));
+        return GlyphColumn + fontMetrics().horizontalAdvance(QLatin1Char('9')) * digits + 6;
+    }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -166,16 +215,18 @@ void TCodeGutter::paintEvent(QPaintEvent *event)
     p.fillRect(event->rect(), QColor(0xEE, 0xEE, 0xEE));
     const Tmodule *m = frame.eq->CurrentModule;
     TScriptEditor *ed = frame.Syneditor;
+    const int h = ed->fontMetrics().height();
     for (QTextBlock block = ed->FirstVisibleBlock(); block.isValid(); block = block.next()) {
-        const double top = ed->BlockTop(block);
+        const int top = static_cast<int>(ed->BlockTop(block));
         if (top > event->rect().bottom())
             break;
         const int line = block.blockNumber() + 1;
+        p.setPen(QColor(0x80, 0x80, 0x80));
+        p.drawText(QRect(GlyphColumn, top, width() - GlyphColumn - 4, h), Qt::AlignRight | Qt::AlignVCenter,
+                   QString::number(line));
         const int glyph = m != nullptr ? GutterGlyph(m->getlineinfo(line - 1)) : -1;
-        const int h = ed->fontMetrics().height();
-        const QRect box(4, static_cast<int>(top) + (h - 14) / 2, 14, 14);
         if (glyph >= 0)
-            PaintGlyph(p, glyph, box);
+            PaintGlyph(p, glyph, QRect(2, top + (h - 14) / 2, 14, 14));
     }
 }
 
@@ -188,8 +239,8 @@ void TCodeGutter::mousePressEvent(QMouseEvent *event)
 // ---- The page.
 
 TCodeFrame::TCodeFrame(QWidget *parent, const QString &Aname)
-    : TPageFrame(ptcode, parent), Mname(Aname), Syneditor(new TScriptEditor), command(new QLineEdit),
-      messages(new QListWidget), status(new QLabel), eq(std::make_unique<TQeltparser>()),
+    : TPageFrame(ptcode, parent), Mname(Aname), Syneditor(new TScriptEditor), bar(new QToolBar),
+      command(new QLineEdit), messages(new QListWidget), status(new QLabel), eq(std::make_unique<TQeltparser>()),
       symbols(std::make_unique<TSymbolForm>())
 {
     QFont font(QStringLiteral("Courier New"));
@@ -198,10 +249,13 @@ TCodeFrame::TCodeFrame(QWidget *parent, const QString &Aname)
     Syneditor->setFont(font);
     Syneditor->setLineWrapMode(QPlainTextEdit::NoWrap);
     Syneditor->setTabStopDistance(Syneditor->fontMetrics().horizontalAdvance(QLatin1Char(' ')) * 2);
+    hlmx = new TScriptHighlighter(Syneditor->document(), TScriptHighlighter::ScriptLanguage);
     gutter = new TCodeGutter(*this);
-    Syneditor->SetGutterWidth(TCodeGutter::Width);
+    QFont gutterFont = font;
+    gutterFont.setPixelSize(11);
+    gutter->setFont(gutterFont);
+    Syneditor->SetGutterWidth(gutter->Width());
 
-    auto *bar = new QToolBar;
     compileAction = bar->addAction(QStringLiteral("Compile"), this, [this] { Compile(); });
     command->setPlaceholderText(QStringLiteral("Immediate command, e.g. count(10) or x := 2 + 3"));
     bar->addWidget(command);
@@ -210,7 +264,18 @@ TCodeFrame::TCodeFrame(QWidget *parent, const QString &Aname)
     continueAction = bar->addAction(QStringLiteral("Continue"), this, [this] { Continue(); });
     stopAction = bar->addAction(QStringLiteral("Stop"), this, [this] { Stop(); });
     bar->addAction(QStringLiteral("Symbols"), this, [this] { ShowSymbols(); });
-    connect(command, &QLineEdit::returnPressed, this, [this] { RunCommand(command->text()); });
+    bar->addSeparator();
+    bar->addAction(QStringLiteral("Save"), this, [this] { Report(&TCodeFrame::Save); });
+    bar->addAction(QStringLiteral("Save As"), this, [this] { Report(&TCodeFrame::SaveAs); });
+    connect(command, &QLineEdit::returnPressed, this, [this] {
+        if (runAction->isEnabled())
+            RunCommand(command->text());
+    });
+    // F9 in the editor runs the command line, as Run does.
+    connect(Syneditor, &TScriptEditor::RunRequested, this, [this] {
+        if (runAction->isEnabled())
+            RunCommand(command->text());
+    });
 
     auto *split = new QSplitter(Qt::Vertical);
     split->addWidget(Syneditor);
@@ -227,6 +292,8 @@ TCodeFrame::TCodeFrame(QWidget *parent, const QString &Aname)
     ActiveModule = eq->CurrentModule;
     eq->OnError = [this](const std::string &err, int a, int b) { DoError(err, a, b); };
     eq->OnBreakpoint = [this](const std::string &m, int line) { DoBreakpoint(m, line); };
+    // The window stays live while code runs: Stop, scrolling and editing
+    // are served on the run's clock.
     eq->OnYield = [] { QApplication::processEvents(); };
     symbols->eq = eq.get();
     Fdebugger.OnBreakpointChange = [this](TMXdebugger &, int) { gutter->update(); };
@@ -242,7 +309,13 @@ TCodeFrame::TCodeFrame(QWidget *parent, const QString &Aname)
         else
             gutter->update(0, rect.y(), gutter->width(), rect.height());
     });
+    connect(Syneditor, &QPlainTextEdit::blockCountChanged, this, [this] {
+        Syneditor->SetGutterWidth(gutter->Width());
+        resizeEvent(nullptr);
+    });
     connect(Syneditor->document(), &QTextDocument::contentsChange, this, &TCodeFrame::TextChange);
+    // The main window marks the title of a page with unsaved edits.
+    connect(Syneditor->document(), &QTextDocument::modificationChanged, this, [this] { emit EditStateChanged(); });
     DebuggerStateChange(dsStopped);
     UpdateCommands();
 }
@@ -255,9 +328,10 @@ TCodeFrame::~TCodeFrame()
 
 void TCodeFrame::resizeEvent(QResizeEvent *event)
 {
-    TPageFrame::resizeEvent(event);
+    if (event != nullptr)
+        TPageFrame::resizeEvent(event);
     const QRect r = Syneditor->contentsRect();
-    gutter->setGeometry(r.left(), r.top(), TCodeGutter::Width, r.height());
+    gutter->setGeometry(r.left(), r.top(), gutter->Width(), r.height());
 }
 
 bool TCodeFrame::CanCut() const
@@ -265,13 +339,24 @@ bool TCodeFrame::CanCut() const
     return Syneditor->textCursor().hasSelection();
 }
 
+bool TCodeFrame::IsModified() const
+{
+    return Syneditor->document()->isModified();
+}
+
+void TCodeFrame::SetModified(bool modified)
+{
+    Syneditor->document()->setModified(modified);
+}
+
 bool TCodeFrame::Openfile(const QString &fn)
 {
+    const Tmodule *existing = eq->FindModule(BareFileName(fn).toStdString());
     Tmodule *m = eq->Loadfile(fn.toStdString());
-    if (m == nullptr) {
-        AddMessage(QStringLiteral("\"%1\" could not be read.").arg(fn));
+    if (m == nullptr)
+        throw ETrellinError(("Cannot open file \"" + fn + "\".").toStdString());
+    if (m == existing)
         return false;
-    }
     ActiveModule = m;
     eq->CurrentModule = m;
     QStringList lines;
@@ -281,11 +366,91 @@ bool TCodeFrame::Openfile(const QString &fn)
     Syneditor->setPlainText(lines.join(QLatin1Char('\n')));
     settingText = false;
     lineCount = Syneditor->document()->blockCount();
+    SetModified(false);
     Filename = fn;
     Mname = BareFileName(fn);
     SetCaption(Mname);
     gutter->update();
     return true;
+}
+
+void TCodeFrame::WriteModule(const QString &fn)
+{
+    WriteTextLines(fn, Syneditor->toPlainText().split(QLatin1Char('\n')));
+    SetModified(false);
+    ShellServices().FileUsed(fn);
+}
+
+bool TCodeFrame::Save()
+{
+    if (Filename.isEmpty())
+        return SaveAs();
+    WriteModule(Filename);
+    return true;
+}
+
+bool TCodeFrame::SaveAs()
+{
+    const QString suggested = Filename.isEmpty() ? Mname + QLatin1String(ModuleExt) : Filename;
+    QString fn = UserPrompt().AskSaveFileName(QStringLiteral("Save Module As"), QLatin1String(ModuleFilter), suggested);
+    if (fn.isEmpty())
+        return false;
+    if (QFileInfo(fn).suffix().isEmpty())
+        fn += QLatin1String(ModuleExt);
+    WriteModule(fn);
+    Filename = fn;
+    // The page, and the module unless another one has the name, are named
+    // after the file, as when it is opened.
+    const QString name = BareFileName(fn);
+    if (name != Mname) {
+        Mname = name;
+        if (eq->FindModule(name.toStdString()) == nullptr) {
+            ActiveModule->Name = name.toStdString();
+            ActiveModule->Mysymbol->Name = ActiveModule->Name;
+        }
+        ShellServices().PageRenamed(this, name);
+    }
+    return true;
+}
+
+void TCodeFrame::Report(bool (TCodeFrame::*save)())
+{
+    try {
+        (this->*save)();
+    } catch (const ETrellinError &e) {
+        UserPrompt().Show(TPromptKind::Error, QString::fromUtf8(e.what()));
+    }
+}
+
+bool TCodeFrame::AskToSave()
+{
+    if (!IsModified())
+        return false;
+    switch (UserPrompt().Ask(TPromptKind::Confirmation, "Save changes to the module \"" + Mname + "\"?",
+                             pbYes | pbNo | pbCancel)) {
+    case pbYes:
+        try {
+            return !Save();
+        } catch (const ETrellinError &e) {
+            UserPrompt().Show(TPromptKind::Error, QString::fromUtf8(e.what()));
+            return true;
+        }
+    case pbNo:
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool TCodeFrame::CheckChanged()
+{
+    // The run's loop is on the stack under this question: the page must outlive it.
+    if (IsRunning()) {
+        UserPrompt().Show(TPromptKind::Warning,
+                          "The program of \"" + Mname + "\" is running. Stop it before closing its page.");
+        return true;
+    }
+    return AskToSave();
 }
 
 QStringList TCodeFrame::Messages() const
@@ -313,29 +478,29 @@ void TCodeFrame::AfterRun()
     for (const std::string &s : output)
         AddMessage(QString::fromStdString(s));
     output.clear();
-    const bool paused = eq->Runtime.runstate == rs_bpstopped;
-    if (!paused) {
+    if (eq->Runtime.runstate != rs_bpstopped)
         Fdebugger.SetState(dsStopped);
-    }
     UpdateCommands();
     gutter->update();
+    if (symbols->isVisible())
+        symbols->Refresh();
 }
 
+// The buttons follow the debugger's state, which a run sets before it starts.
 void TCodeFrame::UpdateCommands()
 {
-    const bool running = eq->Running();
-    const bool paused = !running && eq->Runtime.runstate == rs_bpstopped;
-    compileAction->setEnabled(!running);
-    runAction->setEnabled(!running && !paused);
-    command->setEnabled(!running && !paused);
-    stepAction->setEnabled(paused);
-    continueAction->setEnabled(paused);
-    stopAction->setEnabled(running || paused);
+    const TDebuggerState state = Fdebugger.State();
+    compileAction->setEnabled(state == dsStopped);
+    runAction->setEnabled(state == dsStopped);
+    command->setEnabled(state == dsStopped);
+    stepAction->setEnabled(state == dsPaused);
+    continueAction->setEnabled(state == dsPaused);
+    stopAction->setEnabled(state != dsStopped);
 }
 
 bool TCodeFrame::Compile()
 {
-    if (eq->Running())
+    if (Fdebugger.State() == dsRunning)
         return false;
     Tmodule &m = *ActiveModule;
     std::vector<std::string> lines;
@@ -361,23 +526,26 @@ bool TCodeFrame::Compile()
 
 void TCodeFrame::RunCommand(const QString &line)
 {
-    if (eq->Running() || eq->Runtime.runstate == rs_bpstopped || line.trimmed().isEmpty())
+    if (Fdebugger.State() != dsStopped || line.trimmed().isEmpty())
         return;
     if (!ActiveModule->Compiled() && !Compile())
         return;
     SetPrintTarget(&output);
     AddMessage(QStringLiteral("> ") + line);
     eq->ResultType = NTvoid;
+    stopAsked = false;
     Fdebugger.SetState(dsRunning);
     UpdateCommands();
     try {
         eq->Command(line.toStdString(), nullptr);
-        if (eq->Runtime.runstate == rs_idle && eq->ResultType != NTvoid)
+        if (eq->Runtime.runstate == rs_idle && eq->ResultType != NTvoid && !stopAsked)
             output.push_back(eq->ResultString());
     } catch (const EAbort &) {
     } catch (const std::exception &e) {
         ReportRunError(e);
     }
+    if (stopAsked)
+        output.push_back("Stopped");
     AfterRun();
 }
 
@@ -396,6 +564,7 @@ void TCodeFrame::Resume(const std::function<void()> &go)
 {
     if (eq->Runtime.runstate != rs_bpstopped || eq->Running())
         return;
+    stopAsked = false;
     Fdebugger.SetState(dsRunning);
     UpdateCommands();
     try {
@@ -403,6 +572,8 @@ void TCodeFrame::Resume(const std::function<void()> &go)
     } catch (const std::exception &e) {
         ReportRunError(e);
     }
+    if (stopAsked)
+        output.push_back("Stopped");
     AfterRun();
 }
 
@@ -430,11 +601,17 @@ void TCodeFrame::ReportRunError(const std::exception &e)
 
 void TCodeFrame::Stop()
 {
+    if (Fdebugger.State() == dsStopped)
+        return;
     eq->StopRun();
-    if (!eq->Running()) {
-        Fdebugger.Stop();
-        AfterRun();
+    if (eq->Running()) {
+        // The run's loop sees it at its next yield and ends there.
+        stopAsked = true;
+        return;
     }
+    Fdebugger.Stop();
+    AddMessage(QStringLiteral("Stopped"));
+    AfterRun();
 }
 
 void TCodeFrame::ToggleBreakpoint(int line)

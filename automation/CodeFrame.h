@@ -1,12 +1,15 @@
 #pragma once
 // The code page: the editor of a code module of the script language, with a
-// gutter that shows per line whether it holds code, a breakpoint or the
-// point where a run stopped. The page owns the module's compiler and a
-// debugger state machine, keeps the compiler's line information in step
-// with editing, and reports errors, breakpoint stops and printed lines in
-// its message list. Its toolbar compiles, runs an immediate command (a
-// call of a routine, an assignment, an expression), steps, continues and
-// stops a run, and shows the symbols window.
+// gutter that numbers the lines and shows per line whether it holds code, a
+// breakpoint or the point where a run stopped, and the language's colours.
+// The page owns the module's compiler and a debugger state machine, keeps
+// the compiler's line information in step with editing, and reports
+// errors, breakpoint stops and printed lines in its message list. Its
+// toolbar compiles, runs an immediate command (a call of a routine, an
+// assignment, an expression), steps, continues and stops a run, saves the
+// module and shows the symbols window, which gives the values of the
+// paused routine's parameters and locals. The buttons follow the run:
+// while it runs only Stop is offered, and the window stays live.
 
 #include "automation/ScriptFrame.h"
 #include "scriptlang/Debugger.h"
@@ -19,9 +22,11 @@
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TCodeGutter;
+class TScriptHighlighter;
 
 // The glyph of a line: -1 none, 0 executable line, 1 current line, 2
 // current line with a breakpoint, 3 breakpoint on a line with code, 4
@@ -35,8 +40,10 @@ QString BareFileName(const QString &path);
 QString SymbolKindText(qelt::TsymbolTYpe kind);
 QString ValueTypeText(TNumtype type);
 
-// The symbol table of a compiler: name, kind and value type of each symbol;
-// procedures, functions, records and modules unfold into their entries.
+// The symbol table of a compiler: name, kind, value type and value of each
+// symbol; procedures, functions, records and modules unfold into their
+// entries. While a run is paused the routine it stands in is unfolded and
+// its parameters and locals show their values.
 class TSymbolForm : public QWidget {
     Q_OBJECT
 public:
@@ -51,6 +58,7 @@ protected:
 
 private:
     void ShowSymbol(QTreeWidgetItem *row, qelt::Tsymbol &symbol);
+    void UnfoldPausedRoutine();
     QTreeWidget *Varlist;
 };
 
@@ -60,13 +68,21 @@ public:
     TCodeFrame(QWidget *parent, const QString &Aname);
     ~TCodeFrame() override;
 
-    // Loads a module file into the page; false when it could not be loaded
-    // (or the user kept the existing module of that name).
+    // Loads a module file into the page; false when the user kept the
+    // module of that name the page already has. Raises the file's error
+    // (it cannot be opened, or it is larger than a module may be); the page
+    // keeps its text then.
     bool Openfile(const QString &fn);
+    // Writes the editor's text to Filename, or asks for a name when there
+    // is none; false when the user cancelled. Raises ETrellinError when the
+    // file cannot be written; the old file stays as it was.
+    bool Save();
+    bool SaveAs();
 
     TScriptEditor *Editor() const { return Syneditor; }
     // The immediate command line: Enter runs it.
     QLineEdit *CommandLine() const { return command; }
+    QToolBar *ToolBar() const { return bar; }
     qelt::TQeltparser &Compiler() { return *eq; }
     qelt::TMXdebugger &Debugger() { return Fdebugger; }
     qelt::Tmodule *Module() const { return ActiveModule; }
@@ -74,6 +90,8 @@ public:
     QStringList Messages() const;
     QString StatusText() const;
     int CurrentLine() const { return fCurrentLine; }
+    // A run is under way (not paused at a breakpoint).
+    bool IsRunning() const { return eq->Running(); }
     QString Mname;
     QString Filename;
 
@@ -83,10 +101,23 @@ public:
     void RunCommand(const QString &line);
     void Step();
     void Continue();
+    // Ends a paused run at once, a running one at its next yield.
     void Stop();
     // A 1-based editor line.
     void ToggleBreakpoint(int line);
     void ShowSymbols();
+
+    // Asked before the page goes: the question on unsaved edits (true when
+    // the user cancelled); a page whose program runs is not closed.
+    bool CheckChanged() override;
+    // Asked as the program closes: the question on unsaved edits, asked
+    // even while the program runs (the closing program then stops it). True
+    // when the user cancelled.
+    bool CloseQuery() { return AskToSave(); }
+    // A code page is no project item: closing its tab frees it.
+    bool FreedOnClose() const override { return true; }
+    bool IsModified() const override;
+    void SetModified(bool modified) override;
 
     bool CanCut() const override;
     bool CanPaste() const override { return true; }
@@ -112,9 +143,16 @@ private:
     void AddMessage(const QString &text);
     void ReportRunError(const std::exception &e);
     void UpdateCommands();
+    void WriteModule(const QString &fn);
+    // The question on unsaved edits: true when the user cancelled.
+    bool AskToSave();
+    // Save and Save As from a button: a failure is shown, not raised.
+    void Report(bool (TCodeFrame::*save)());
 
     TScriptEditor *Syneditor;
     TCodeGutter *gutter;
+    TScriptHighlighter *hlmx;
+    QToolBar *bar;
     QLineEdit *command;
     QListWidget *messages;
     QLabel *status;
@@ -125,6 +163,7 @@ private:
     std::vector<std::string> output;
     qelt::Tmodule *ActiveModule = nullptr;
     bool Compiling = false;
+    bool stopAsked = false;
     int fCurrentLine = -1;
     int lineCount = 1;
     bool settingText = false;

@@ -4,6 +4,7 @@
 #include "automation/BusArguments.h"
 #include "automation/ClassFactory.h"
 #include "automation/Enumerable.h"
+#include "automation/ObjectModel.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -92,6 +93,10 @@ const char *const DispatchXml = R"(  <interface name="org.vorn.Trellin3.Dispatch
       <arg name="member" type="s" direction="in"/>
       <arg name="args" type="av" direction="in"/>
       <arg name="result" type="v" direction="out"/>
+    </method>
+    <method name="Members">
+      <arg name="interface" type="s" direction="out"/>
+      <arg name="members" type="as" direction="out"/>
     </method>
     <method name="Advise"/>
     <method name="Unadvise"/>
@@ -310,6 +315,11 @@ void TDBusBridge::Handle(const QDBusMessage &message)
                 }
                 object->Invoke(call.Member, TMemberKind::Put, args);
                 reply = message.createReply();
+                break;
+            }
+            case TBusRequest::Members: {
+                const TTypeInfo &type = object->Interface();
+                reply = message.createReply({QString::fromLatin1(type.Name), MemberSignatures(type)});
                 break;
             }
             case TBusRequest::Advise: {

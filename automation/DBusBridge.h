@@ -4,9 +4,10 @@
 // CreateObject("Trellin3.COMTrellin") and gets the path of its new object.
 // Every object a client is handed has a path of its own under the root,
 // where Get, Put and Call run its members (arguments as an array of
-// variants, the result a variant), Advise and Unadvise connect the client to
-// its events (sent to that client alone as the signal Event(name, args)) and
-// Release lets it go. A collection's enumerator (what _NewEnum hands out)
+// variants, the result a variant), Members lists them (its interface's name
+// and one signature a member: "method Open(filename: text)"), Advise and
+// Unadvise connect the client to its events (sent to that client alone as
+// the signal Event(name, args)) and Release lets it go. A collection's enumerator (what _NewEnum hands out)
 // answers Next(count) with its objects and S_OK or S_FALSE, Skip and Reset.
 // Failures come back as D-Bus errors whose name carries
 // the result code (org.vorn.Trellin3.Error.x80040154) and whose text is the

@@ -3,6 +3,7 @@
 #include "chartpages/FileSearch.h"
 #include "chartpages/SearchForm.h"
 #include "platform/UserPrompt.h"
+#include "ui/DialogPrompt.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -29,14 +30,20 @@ bool TFileDialogObject::Execute()
 {
     TFileDialogState &s = State();
     const QString filter = DialogFilter(s.Filter);
+    // The dialog opens in InitialDir with filename selected; a file name
+    // with a folder of its own opens there.
+    const QString suggested = s.InitialDir.isEmpty() || QDir::isAbsolutePath(s.FileName)
+                                  ? s.FileName
+                              : s.FileName.isEmpty() ? s.InitialDir
+                                                     : QDir(s.InitialDir).filePath(s.FileName);
     QString chosen;
     if (FKind == Open) {
-        chosen = UserPrompt().AskOpenFileName(s.Title, filter);
+        // The program's own dialogs open where they are told; a prompt
+        // without dialogs (a test's, the console's) answers as it answers.
+        auto *dialogs = dynamic_cast<TDialogPrompt *>(&UserPrompt());
+        chosen = dialogs ? dialogs->AskOpenFileFrom(s.Title, filter, suggested)
+                         : UserPrompt().AskOpenFileName(s.Title, filter);
     } else {
-        const QString suggested =
-            s.InitialDir.isEmpty() || s.FileName.isEmpty() || QDir::isAbsolutePath(s.FileName)
-                ? s.FileName
-                : QDir(s.InitialDir).filePath(s.FileName);
         chosen = UserPrompt().AskSaveFileName(s.Title, filter, suggested);
         if (!chosen.isEmpty() && QFileInfo(chosen).suffix().isEmpty() && !s.DefaultExt.isEmpty())
             chosen += u'.' + s.DefaultExt;

@@ -41,8 +41,10 @@ public:
 
     // Where errors go; the page writes them to the Errors list.
     std::function<void(const TScriptError &)> OnError;
-    // Asked at every statement (and loop turn): true stops the run with the
-    // error "Script stopped". The host pumps its input events in it, so a
+    // Asked while a script runs, every few tens of milliseconds (an engine
+    // keeps its own clock: pumping events at every statement would cost
+    // more than the statements): true stops the run with the error "Script
+    // stopped". The host pumps its events in it, so the window paints and a
     // Stop button can be pressed while a script loops.
     std::function<bool()> ShouldStop;
     // MsgBox and InputBox go through the program's prompt; engines call

@@ -21,12 +21,9 @@
 
 namespace {
 
-// The longest script or object list a page reads.
-constexpr qint64 MaxScriptSize = 16 * 1024 * 1024;
-
 QStringList ReadTextFile(const QString &fn, const QString &kind)
 {
-    return SplitTextLines(DecodeFileText(ReadWholeFile(fn, MaxScriptSize, kind)));
+    return SplitTextLines(DecodeFileText(ReadWholeFile(fn, MaxScriptFileSize, kind)));
 }
 
 int LangOfFile(const QString &fn, int otherwise)
@@ -311,8 +308,19 @@ void TScriptFrame::Saveas()
     const QString named = QFileInfo(fn).suffix().isEmpty() ? fn + (Flang == 1 ? ".js" : ".vbs") : fn;
     Savetofile(named);
     filename = named;
+    SetModified(false);
     SetLang(LangOfFile(named, Flang));
     ShellServices().FileUsed(named);
+}
+
+void TScriptFrame::Save()
+{
+    if (filename.isEmpty()) {
+        Saveas();
+        return;
+    }
+    Savetofile(filename);
+    SetModified(false);
 }
 
 void TScriptFrame::Savetofile(const QString &fn) const

@@ -5,9 +5,10 @@
 // objects of the script's ".ref" list (only classes of the program's own
 // registry), loads the text and calls Main. Errors go to the Errors list as
 // "<source line>: <description> At line N Col C" with the caret put there;
-// "Script Ran to completion" follows only a run that succeeded. The run
-// asks the program's stop flag at every statement while the main window
-// keeps taking input, so a Stop click ends a runaway loop.
+// "Script Ran to completion" follows only a run that succeeded. While it
+// runs the engine asks the page, on its clock, to pump the main window's
+// events and read the program's stop flag, so the window paints and a Stop
+// click ends a runaway loop.
 
 #include "automation/ScriptEngine.h"
 #include "ui/PageFrame.h"
@@ -87,6 +88,8 @@ public:
     // Asks for a file name and saves there (the extension chooses the
     // language); nothing on Cancel. Raises when the file cannot be written.
     void Saveas();
+    // Writes the page's file, or asks for one as Saveas when it has none.
+    void Save();
     void Savetofile(const QString &fn) const;
 
     // The run. Runscript is false when the script failed, was stopped, did

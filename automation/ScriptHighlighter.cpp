@@ -1,5 +1,10 @@
 #include "automation/ScriptHighlighter.h"
 
+#include "scriptlang/QeltParser.h"
+
+#include <cctype>
+#include <cstring>
+
 namespace {
 
 struct TLanguage {
@@ -19,7 +24,26 @@ const TLanguage Languages[] = {
     {"break|case|catch|class|const|continue|default|delete|do|else|false|finally|for|function|if|in|instanceof|"
      "let|new|null|of|return|switch|this|throw|true|try|typeof|undefined|var|void|while|with",
      false, QColor(0x00, 0x00, 0x80), R"("(?:[^"\\]|\\.)*"?|'(?:[^'\\]|\\.)*'?)", R"(//.*$)", true},
+    // The keywords are the lexer's own (ScriptKeywords); strings end at the
+    // same quote on their line.
+    {nullptr, true, QColor(0x00, 0x00, 0x80), R"("[^"]*"?|'[^']*'?)", R"(\\\\.*$)", false},
 };
+
+// The words of the script language's token table, as one pattern of
+// alternatives: the lexer's names of token kinds that are no words a
+// script writes are left out.
+QString ScriptKeywords()
+{
+    QStringList words;
+    for (const char *text : qelt::TokenText) {
+        if (!std::isalpha(static_cast<unsigned char>(text[0])))
+            continue;
+        if (std::strcmp(text, "PTnone") == 0 || std::strcmp(text, "Identifier") == 0 || std::strcmp(text, "CTEOL") == 0)
+            continue;
+        words << QString::fromLatin1(text);
+    }
+    return words.join(QLatin1Char('|'));
+}
 
 } // namespace
 
@@ -31,11 +55,12 @@ TScriptHighlighter::TScriptHighlighter(QTextDocument *document, int lang) : QSyn
 
 void TScriptHighlighter::SetLang(int lang)
 {
-    lang = lang == 1 ? 1 : 0;
+    lang = lang == 1 || lang == ScriptLanguage ? lang : 0;
     if (lang == FLang)
         return;
     FLang = lang;
     const TLanguage &l = Languages[lang];
+    const QString keywords = l.Keywords != nullptr ? QLatin1String(l.Keywords) : ScriptKeywords();
     const auto options = l.IgnoreCase ? QRegularExpression::CaseInsensitiveOption : QRegularExpression::NoPatternOption;
     QTextCharFormat keyword;
     keyword.setForeground(l.Keyword);
@@ -43,7 +68,7 @@ void TScriptHighlighter::SetLang(int lang)
     QTextCharFormat string;
     string.setForeground(QColor(0x80, 0x00, 0x80));
     FRules = {
-        {QRegularExpression(QStringLiteral("\\b(?:%1)\\b").arg(QLatin1String(l.Keywords)), options), keyword},
+        {QRegularExpression(QStringLiteral("\\b(?:%1)\\b").arg(keywords), options), keyword},
         {QRegularExpression(QLatin1String(l.Strings)), string},
         {QRegularExpression(QLatin1String(l.LineComment), options), FComment},
     };

@@ -1,7 +1,9 @@
 #pragma once
 // The colours of a script page's text: VBScript (keywords without regard to
 // case, comments after ' or Rem) or JavaScript (keywords as spelt, line and
-// block comments). Each language is a row of rules, not code of its own.
+// block comments), and of a code page's: the program's own script language
+// (its lexer's keywords without regard to case, comments after two
+// backslashes). Each language is a row of rules, not code of its own.
 
 #include <QSyntaxHighlighter>
 
@@ -10,7 +12,9 @@
 
 class TScriptHighlighter : public QSyntaxHighlighter {
 public:
-    // lang: 0 VBScript, 1 JavaScript.
+    // The language of code pages.
+    static constexpr int ScriptLanguage = 2;
+    // lang: 0 VBScript, 1 JavaScript, ScriptLanguage; any other is VBScript.
     TScriptHighlighter(QTextDocument *document, int lang);
     int Lang() const { return FLang; }
     // Another language: the whole text is coloured again.

@@ -3,9 +3,13 @@
 #include "analysis/EqInstructions.h"
 #include "analysis/EqRuntime.h"
 #include "scriptlang/QeltInstructions.h"
+#include "scriptlang/QeltParser.h"
 #include "scriptlang/ValueHeap.h"
 
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
 // The script machine's inner loop as the compiler lays it out: For i := 1 To
 // n do sum := sum + v[i - 1] over an Rvector v of n elements, in locals v at
@@ -61,3 +65,47 @@ static void BM_ScriptVectorSumLoop(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_ScriptVectorSumLoop)->Arg(10000);
+
+// The same kind of loop as a user runs it on a code page: a routine of a
+// compiled module called by an immediate command, through the run loop
+// that serves the window on its clock. python3 runs the same loop in the
+// same run; "x_python3" is this loop's time over python3's (0 without python3).
+namespace {
+
+double PythonSumLoopSeconds(std::int64_t n)
+{
+    const std::string cmd = "/usr/bin/python3 -c 'import time\nt = time.perf_counter()\ns = 0.0\n"
+                            "for i in range(1, " + std::to_string(n) +
+                            " + 1): s += i\nprint(time.perf_counter() - t)' 2>/dev/null";
+    FILE *p = popen(cmd.c_str(), "r");
+    if (!p)
+        return -1;
+    double seconds = -1;
+    if (std::fscanf(p, "%lf", &seconds) != 1)
+        seconds = -1;
+    pclose(p);
+    return seconds;
+}
+
+} // namespace
+
+static void BM_ScriptCommandSumLoop(benchmark::State &state)
+{
+    qelt::TQeltparser p;
+    qelt::Tmodule &m = *p.CurrentModule;
+    m.Settext({"Func sum(n: Int): Float", "  s := 0.0;", "  For i := 1 To n do s := s + i;", "  result := s",
+               "EndProc"});
+    p.Compile(m);
+    const std::string command = "sum(" + std::to_string(state.range(0)) + ")";
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        p.execute(command, nullptr);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        benchmark::DoNotOptimize(p.ResultVal.Fval);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    const double python = PythonSumLoopSeconds(state.range(0));
+    state.counters["x_python3"] = python > 0 ? seconds / double(state.iterations()) / python : 0.0;
+}
+BENCHMARK(BM_ScriptCommandSumLoop)->Arg(1000000)->Unit(benchmark::kMillisecond);

@@ -5,6 +5,7 @@
 #include "chartpages/ChartPageKind.h"
 #include "chartpages/GatingFrame.h"
 #include "chartfiles/SmithChartFile.h"
+#include "charts/ArbText.h"
 #include "chartfiles/TouchstoneChart.h"
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
@@ -272,6 +273,16 @@ void TChartFrame::AddPoint(int Acurve, double Xval, double re, double im)
     if (Acurve < 0 || Acurve >= Curvecount())
         return;
     FChart->AddSample(Acurve, Xval, re, im);
+}
+
+TArbtext *TChartFrame::AddTextBox(const QStringList &lines)
+{
+    auto text = std::make_unique<TArbtext>();
+    text->Text = lines;
+    text->Visible = true;
+    TArbtext *added = Model().AddText(std::move(text));
+    PaintChart();
+    return added;
 }
 
 void TChartFrame::Addcomment(const QString &s) { Model().Comments.append(s); }

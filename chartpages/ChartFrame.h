@@ -27,6 +27,7 @@ struct TSmithChartPage;
 class TSmithChart;
 class TXYchart;
 class TChartControl;
+class TArbtext;
 class TChartModel;
 class TChartPageKind;
 class TtabbedHeader;
@@ -100,6 +101,8 @@ public:
     void EnableCurve(const QString &s, bool a);
     void AddPoint(int Acurve, double Xval, double re, double im);
     void Addcomment(const QString &s);
+    // A text annotation of these lines on the chart, at its top-left corner.
+    TArbtext *AddTextBox(const QStringList &lines);
     int Curvecount() const;
     int Selcount() const;
     void RescaleLeft();

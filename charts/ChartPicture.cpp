@@ -5,6 +5,7 @@
 #include "numeric/ChartGeometry.h"
 #include "numeric/Errors.h"
 #include "ui/ClipboardPicture.h"
+#include "ui/PaperUnits.h"
 
 #include <QPainter>
 #include <QPrinter>
@@ -17,9 +18,15 @@ namespace {
 template <class TChart>
 void Draw(TChart &chart, bool show3D, QPainter &p, int width, int height, const QMargins &m, bool bitmap)
 {
-    if (show3D)
-        chart.RenderToCanvas(p, width, height, m.left(), m.right(), m.top(), m.bottom());
-    else
+    if (show3D) {
+        // The 3-D view fills the area inside the margins, its title too
+        // (it sits at the control's own top margin).
+        p.save();
+        p.translate(m.left(), m.top());
+        chart.RenderToCanvas(p, std::max(width - m.left() - m.right(), 1), std::max(height - m.top() - m.bottom(), 1),
+                             0, 0, 0, 0);
+        p.restore();
+    } else
         chart.GetCanvas(p, width, height, m.left(), m.right(), m.top(), m.bottom(), bitmap);
     // The screen lays itself out again at its next paint.
     chart.Repaint();
@@ -45,7 +52,8 @@ bool Print(TChart &chart, QPrinter &printer, const QMargins &margins)
     QPainter p;
     if (!p.begin(&printer))
         return false;
-    DrawChart(chart, p, printer.width(), printer.height(), margins);
+    const QSize page = ScaleToPaper(p);
+    DrawChart(chart, p, page.width(), page.height(), margins);
     return p.end();
 }
 

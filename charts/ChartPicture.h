@@ -22,12 +22,14 @@ QImage ChartPicture(TXYchart &chart);
 QImage ChartPicture(TSmithChart &chart);
 
 // The chart on a painter's area of width x height less the margins: its 3-D
-// view while it shows one (RenderToCanvas), else the 2-D chart (GetCanvas;
-// `bitmap` scales the fonts with the width).
+// view while it shows one (RenderToCanvas over the area inside the margins,
+// with its title), else the 2-D chart (GetCanvas; `bitmap` scales the fonts
+// with the width). Sizes are the painter's units: paper units on paper.
 void DrawChart(TXYchart &chart, QPainter &p, int width, int height, const QMargins &margins, bool bitmap = false);
 void DrawChart(TSmithChart &chart, QPainter &p, int width, int height, const QMargins &margins, bool bitmap = false);
 
-// The chart on one printed page, over the printable area less the margins
-// (printer pixels). False when the printer could not start the page.
+// The chart on one printed page as vectors in paper units (ui/PaperUnits.h),
+// over the printable area less the margins (paper units). False when the
+// printer could not start the page.
 bool PrintChart(TXYchart &chart, QPrinter &printer, const QMargins &margins = QMargins());
 bool PrintChart(TSmithChart &chart, QPrinter &printer, const QMargins &margins = QMargins());

@@ -4,6 +4,7 @@
 #include "charts/SmithChart.h"
 
 #include "charts/AxisFormat.h"
+#include "charts/ChartText.h"
 
 #include <QPainter>
 
@@ -168,7 +169,7 @@ void TSmithChart::Paint3D(QPainter &c, int width, int height, int lm, int rm, in
     DrawScene3D(scene, BaseView(vw, vh) * user);
     scene.Render(c, QRect(lm, tm, vw, vh));
     if (ShowTitle && !FTitle.isEmpty()) {
-        c.setFont(FTitleFont);
+        c.setFont(ScaledChartFont(FTitleFont, 1));
         c.setPen(ToQColor(TitleFontColor));
         const int w = c.fontMetrics().horizontalAdvance(FTitle);
         const QRect box(width / 2 - w / 2, TopMargin, w, c.fontMetrics().height());

@@ -906,10 +906,11 @@ void TSmithChart::PaintTextBlock(QPainter &c, int width, TArbtext &text, int hei
         return;
     QFont f = text.Font;
     // Annotation texts grow with the chart's radius (that of the last
-    // circular picture); a chart never drawn circular keeps the font size.
-    if (FLastCircularW != 0)
-        f.setPixelSize(std::max(1, NearestInt(FontPixelHeight(text.Font) * std::abs(FLastCircularW)
-                                              / (96 * 1.8))));
+    // circular picture); a chart never drawn circular keeps the font size,
+    // in pixels like every chart text, so that paper scales it alike.
+    f.setPixelSize(FLastCircularW != 0
+                       ? std::max(1, NearestInt(FontPixelHeight(text.Font) * std::abs(FLastCircularW) / (96 * 1.8)))
+                       : FontPixelHeight(text.Font));
     f.setFamily(InstalledFontFamily(text.Font.family()));
     c.setFont(f);
     c.setPen(QPen(Qt::black, 1));

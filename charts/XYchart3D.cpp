@@ -204,7 +204,7 @@ void TXYchart::Paint3D(QPainter &canvas, int width, int height, int lm, int rm, 
     DrawScene3D(scene, BaseView3D(NormalSize) * user);
     scene.Render(canvas, QRect(lm, tm, std::max(width - lm - rm, 1), std::max(height - tm - bm, 1)));
     if (FShowOptions.contains(SOtitle) && !FTitle.isEmpty()) {
-        canvas.setFont(FTitleFont.Font);
+        canvas.setFont(ScaledChartFont(FTitleFont.Font, 1));
         canvas.setPen(FTitleFont.Color);
         TextOut(canvas, width / 2 - TextWidth(canvas, FTitle) / 2, TopMargin, FTitle, ToQColor(BorderColor));
     }

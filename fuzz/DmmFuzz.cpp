@@ -12,7 +12,7 @@ int FuzzDmm(const std::uint8_t *data, std::size_t size)
     if (size < 2)
         return 0;
     fuzz::TReplies<Tdmm> dmm(data + 2, size - 2);
-    dmm.SetModel(TDMMtype(data[0] % DMMmodelNameCount));
+    dmm.SetModel(TDMMtype(data[0] % Tdmm::ModelNames().size()));
     dmm.SetChannel(data[1] & 0x80 ? 2 : 1);
     try {
         dmm.SetMeasType(TMtype(data[1] % 8));

@@ -6,6 +6,7 @@
 #include "fuzz/FuzzSupport.h"
 
 #include "instruments/drivers/VNA.h"
+#include "instruments/drivers/VnaCommands.h"
 #include "numeric/Errors.h"
 
 #include <functional>
@@ -57,7 +58,7 @@ int FuzzInstrument(const std::uint8_t *data, std::size_t size)
         [](TVNA &v) { v.ReadSCPIblock(1.0, true); },
     };
     fuzz::TReplies<TVNA> vna(data + 2, size - 2);
-    vna.SetModel(data[0] % VNAtypeCount);
+    vna.SetModel(data[0] % TVNA::Families().Count());
     try {
         operations[data[1] % std::size(operations)](vna);
     } catch (const ETrellinError &) {

@@ -7,6 +7,7 @@
 #include "fuzz/FuzzSupport.h"
 
 #include "instruments/drivers/NFmeter.h"
+#include "instruments/drivers/NfCommands.h"
 #include "numeric/Errors.h"
 
 int FuzzNFmeter(const std::uint8_t *data, std::size_t size)
@@ -14,7 +15,7 @@ int FuzzNFmeter(const std::uint8_t *data, std::size_t size)
     if (size < 2)
         return 0;
     fuzz::TReplies<TNFmeter> nf(data + 2, size - 2);
-    nf.SetModel(data[0] % (NFMtypeCount + 1));
+    nf.SetModel(data[0] % (TNFmeter::Families().Count() + 1));
     const int operation = data[1] % 6;
     try {
         if (operation < 5) {

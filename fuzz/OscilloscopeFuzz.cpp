@@ -8,6 +8,7 @@
 #include "fuzz/FuzzReplies.h"
 #include "fuzz/FuzzSupport.h"
 
+#include "instruments/drivers/OsCommands.h"
 #include "instruments/drivers/OsLecroy.h"
 #include "instruments/drivers/Oscilloscope.h"
 #include "numeric/Errors.h"
@@ -51,7 +52,7 @@ int FuzzOscilloscope(const std::uint8_t *data, std::size_t size)
             return 0;
         }
         fuzz::TReplies<TOscilloscope> os(data + 2, size - 2);
-        os.SetModel(data[0] % (OStypeCount + 1));
+        os.SetModel(data[0] % (TOscilloscope::Families().Count() + 1));
         if (operation < 4) {
             os.AsciiMode = operation >= 2;
             os.Getscreen(operation % 2 + 1);

@@ -31,12 +31,12 @@ int FuzzProject(const std::uint8_t *data, std::size_t size)
     project.InputQuery = [](const QString &, const QString &, QString &) { return false; };
     TProjectFile file(project, QString());
     TProjectInstruments instruments;
-    file.LoadInstrument = [&](TFileParser &F) { instruments.ReadBlock(F, [](const QString &) {}); };
-    file.WriteInstruments = [&](QStringList &F) { instruments.AddText(F); };
-    file.ClearInstruments = [&] { instruments.Clear(); };
+    file.AddBlockKind({QStringLiteral("INSTRUMENT"), TBlockPlace::Instruments,
+                       [&](TFileParser &F, TProjectReading &) { instruments.ReadBlock(F, [](const QString &) {}); },
+                       [&](QStringList &F) { instruments.AddText(F); }, [&] { instruments.Clear(); }, {}});
     std::vector<std::unique_ptr<TScriptFrame>> scripts;
-    file.AddBlockKind({QStringLiteral("SCRIPT"),
-                       [&](TFileParser &F) {
+    file.AddBlockKind({QStringLiteral("SCRIPT"), TBlockPlace::Scripts,
+                       [&](TFileParser &F, TProjectReading &) {
                            const QString name = F.GetString();
                            scripts.push_back(std::make_unique<TScriptFrame>(nullptr, name, F.GetInt()));
                            scripts.back()->ReadBlock(F);
@@ -45,7 +45,7 @@ int FuzzProject(const std::uint8_t *data, std::size_t size)
                            for (const auto &s : scripts)
                                s->WriteBlock(F);
                        },
-                       [&] { scripts.clear(); }});
+                       [&] { scripts.clear(); }, {}});
     try {
         file.LoadConfig(fuzz::InputFile(data, size, QStringLiteral(".cfg")));
     } catch (const ETrellinError &) {

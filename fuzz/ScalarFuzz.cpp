@@ -8,6 +8,7 @@
 #include "fuzz/FuzzSupport.h"
 
 #include "instruments/drivers/Scalar.h"
+#include "instruments/drivers/ScalarCommands.h"
 #include "numeric/Errors.h"
 
 int FuzzScalar(const std::uint8_t *data, std::size_t size)
@@ -15,7 +16,7 @@ int FuzzScalar(const std::uint8_t *data, std::size_t size)
     if (size < 2)
         return 0;
     fuzz::TReplies<TScalar> sc(data + 2, size - 2);
-    sc.SetModel(data[0] % (SCtypeCount + 1));
+    sc.SetModel(data[0] % (TScalar::Families().Count() + 1));
     const int operation = data[1] % 12;
     try {
         if (operation < 8) {

@@ -7,6 +7,7 @@
 #include "fuzz/FuzzReplies.h"
 #include "fuzz/FuzzSupport.h"
 
+#include "instruments/drivers/SaCommands.h"
 #include "instruments/drivers/SpecAna.h"
 #include "numeric/Errors.h"
 
@@ -17,7 +18,7 @@ int FuzzSpecAna(const std::uint8_t *data, std::size_t size)
     if (size < 2)
         return 0;
     fuzz::TReplies<TSpecAna> sa(data + 2, size - 2);
-    sa.SetModel(data[0] % (SAtypeCount + 1));
+    sa.SetModel(data[0] % (TSpecAna::Families().Count() + 1));
     const int operation = data[1] % 20;
     try {
         if (operation < 16) {

@@ -10,10 +10,14 @@
 
 #include "chartpages/ChartFrame.h"
 #include "instruments/capture/TimedTest.h"
+#include "instruments/drivers/OsCommands.h"
 #include "instruments/drivers/Oscilloscope.h"
+#include "instruments/drivers/SaCommands.h"
+#include "instruments/drivers/ScalarCommands.h"
 #include "instruments/drivers/Scalar.h"
 #include "instruments/drivers/SpecAna.h"
 #include "instruments/drivers/VNA.h"
+#include "instruments/drivers/VnaCommands.h"
 #include "ui/ShellServices.h"
 
 #include <memory>
@@ -40,13 +44,13 @@ int FuzzTimedCapture(const std::uint8_t *data, std::size_t size)
     const std::size_t n = size - 3;
     std::unique_ptr<TInstrument> inst;
     if (kind == 0)
-        inst = Replying<TSpecAna>(replies, n, data[1] % (SAtypeCount + 1));
+        inst = Replying<TSpecAna>(replies, n, data[1] % (TSpecAna::Families().Count() + 1));
     else if (kind == 1)
-        inst = Replying<TScalar>(replies, n, data[1] % (SCtypeCount + 1));
+        inst = Replying<TScalar>(replies, n, data[1] % (TScalar::Families().Count() + 1));
     else if (kind == 2)
-        inst = Replying<TOscilloscope>(replies, n, data[1] % (OStypeCount + 1));
+        inst = Replying<TOscilloscope>(replies, n, data[1] % (TOscilloscope::Families().Count() + 1));
     else
-        inst = Replying<TVNA>(replies, n, data[1] % VNAtypeCount);
+        inst = Replying<TVNA>(replies, n, data[1] % TVNA::Families().Count());
 
     TRecordingShell shell;
     std::vector<std::unique_ptr<TChartFrame>> pages;

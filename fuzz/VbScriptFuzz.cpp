@@ -1,9 +1,10 @@
 // The VBScript engine over made-up source: the text is added as a page's
 // code with the application object as "Trellin" (members global) and its
-// Main is called. The run is bounded by the engine's stop question, so that
-// a loop ends with "Script stopped". Whatever the text, each call ends
-// normally or with reported errors placed inside the code (or the
-// statement); nothing escapes and nothing asks a person.
+// Main is called. The run is bounded in time by the engine's stop question
+// (asked on the engine's clock), so that a loop ends with "Script stopped".
+// Whatever the text, each call ends normally or with reported errors placed
+// inside the code (or the statement); nothing escapes and nothing asks a
+// person.
 #include "fuzz/FuzzDrivers.h"
 #include "fuzz/FuzzSupport.h"
 
@@ -11,6 +12,8 @@
 #include "automation/vbscript/VbsEngine.h"
 #include "platform/UserPrompt.h"
 #include "ui/ShellServices.h"
+
+#include <QElapsedTimer>
 
 int FuzzVbScript(const std::uint8_t *data, std::size_t size)
 {
@@ -28,13 +31,14 @@ int FuzzVbScript(const std::uint8_t *data, std::size_t size)
         fuzz::Require(e.Line >= 0 && e.Line < lines && e.Column >= 0, "an error is placed inside the code");
         fuzz::Require(!e.Description.isEmpty(), "an error has a description");
     };
-    int questions = 0;
-    engine->ShouldStop = [&] { return ++questions > 20000; };
+    QElapsedTimer clock;
+    clock.start();
+    engine->ShouldStop = [&] { return clock.elapsed() > 200; };
     engine->AddObject(QStringLiteral("Trellin"), CreateObject(QStringLiteral("Trellin3.COMTrellin")), true);
     const bool added = engine->AddCode(code);
     fuzz::Require(added == (reported == 0), "AddCode fails exactly when it reports");
     if (added) {
-        questions = 0;
+        clock.restart();
         const int before = reported;
         const bool ran = engine->ExecuteStatement(QStringLiteral("call Main"));
         fuzz::Require(ran == (reported == before), "a statement fails exactly when it reports");

@@ -101,10 +101,50 @@ void TInstrument::StartClean()
     RemoteLog().Add("CLEARED: " + BusPart() + " after an error");
 }
 
+void TInstrument::RaiseNoAnswer(bool lost)
+{
+    // The rest of a reply that stopped would only confuse the next answer:
+    // the connection is closed where the transport can open it afresh, and
+    // the next command clears what the bus may still hold.
+    try {
+        FTransport->Close();
+    } catch (const std::exception &) {
+    }
+    FStreamSuspect = true;
+    FBlockLeft = 0;
+    const QString asked = FLastCommand.isEmpty() ? QString() : " \"" + FLastCommand + "\"";
+    if (lost)
+        Raise("Instrument \"" + Name + "\" lost its connection while answering" + asked);
+    const int ms = FTransport->TimeoutMs();
+    Raise("Instrument \"" + Name + "\" did not answer" + asked +
+          (ms > 0 ? " within " + QString::number(ms) + " ms" : QString()));
+}
+
+namespace {
+
+// A command as a fault message names it: its text, shortened, with the
+// bytes that are no text written in hexadecimal.
+QString CommandText(const QByteArray &bytes)
+{
+    constexpr int Most = 40;
+    QString text;
+    for (int i = 0; i < bytes.size() && i < Most; ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c >= 0x20 && c < 0x7F)
+            text += QChar(c);
+        else if (c != '\n' && c != '\r')
+            text += "<" + QString::number(c, 16).rightJustified(2, u'0') + ">";
+    }
+    return bytes.size() > Most ? text + "..." : text.trimmed();
+}
+
+} // namespace
+
 void TInstrument::Write(const QString &Command)
 {
     const TBusyGuard guard = Busy();
     const QByteArray bytes = Command.toLatin1();
+    FLastCommand = CommandText(bytes);
     LogHead(">");
     RemoteLog().Add("SENT: " + QString::number(bytes.size()) + " bytes");
     RemoteLog().AddDump(bytes);
@@ -112,6 +152,11 @@ void TInstrument::Write(const QString &Command)
         EnsureTargetConfirmed();
         StartClean();
         FTransport->Write(bytes);
+    } catch (const EBusTimeout &e) {
+        RemoteLog().Add("WRITE_ERROR: " + What(e));
+        const int ms = FTransport->TimeoutMs();
+        Raise("Instrument \"" + Name + "\" did not take \"" + FLastCommand + "\"" +
+              (ms > 0 ? " within " + QString::number(ms) + " ms" : QString()));
     } catch (const std::exception &e) {
         NoteFault();
         RemoteLog().Add("WRITE_ERROR: " + What(e));
@@ -127,6 +172,12 @@ QString TInstrument::Read()
     try {
         EnsureTargetConfirmed();
         answer = FTransport->Read();
+    } catch (const EBusTimeout &e) {
+        RemoteLog().Add("READ_ERROR: " + What(e));
+        RaiseNoAnswer(false);
+    } catch (const EBusLinkLost &e) {
+        RemoteLog().Add("READ_ERROR: " + What(e));
+        RaiseNoAnswer(true);
     } catch (const std::exception &e) {
         NoteFault();
         RemoteLog().Add("READ_ERROR: " + What(e));
@@ -147,6 +198,12 @@ int TInstrument::ReadBytes(char *buffer, int length)
     try {
         EnsureTargetConfirmed();
         count = qBound(0, FTransport->ReadBytes(buffer, qMax(0, length)), qMax(0, length));
+    } catch (const EBusTimeout &e) {
+        RemoteLog().Add("<READBYTES_ERROR: " + What(e));
+        RaiseNoAnswer(false);
+    } catch (const EBusLinkLost &e) {
+        RemoteLog().Add("<READBYTES_ERROR: " + What(e));
+        RaiseNoAnswer(true);
     } catch (const std::exception &e) {
         NoteFault();
         RemoteLog().Add("<READBYTES_ERROR: " + What(e));
@@ -162,6 +219,7 @@ void TInstrument::WriteBytes(const char *buffer, int length)
 {
     const TBusyGuard guard = Busy();
     length = qMax(0, length);
+    FLastCommand = CommandText(QByteArray(buffer, length));
     LogHead(">>");
     RemoteLog().AddDump(QByteArray(buffer, length));
     try {
@@ -538,6 +596,10 @@ void TInstrument::Load(TFileParser &f)
 
 void ReportInstrumentError(const QString &instrument, const QString &why)
 {
+    // The box names the instrument as the Errors list does, unless the
+    // message names it already.
+    const bool named = instrument.isEmpty() || why.contains("\"" + instrument + "\"");
+    const QString line = named ? why : instrument + ": " + why;
     AddErrorLine(instrument.isEmpty() ? why : instrument + ": " + why);
-    UserPrompt().Show(TPromptKind::Error, why);
+    UserPrompt().Show(TPromptKind::Error, line);
 }

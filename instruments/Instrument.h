@@ -13,6 +13,14 @@
 // reply, which later queries would read as their answers: the next command
 // clears the transport first.
 //
+// An instrument that does not answer within its time-out, or whose
+// connection goes while it answers, is reported in one wording whatever the
+// bus, naming the instrument and what it was asked last:
+//   Instrument "SpecAna1" did not answer "TRA?" within 5000 ms
+//   Instrument "SpecAna1" lost its connection while answering "TRA?"
+// (the bus's own words go to the remote-control log); the connection is
+// dropped, so the next transfer starts on a fresh one.
+//
 // An instrument read from a project file does not reach out on its own: its
 // connection target (host, descriptor, serial device) came from the file, so
 // the first transfer that would open a connection asks the user to confirm
@@ -198,6 +206,9 @@ private:
     void EnsureTargetConfirmed();
     // Clears the transport when it may; every command starts here.
     void StartClean();
+    // A bus's time-out or lost connection as the user is told it (above);
+    // the transport is closed first.
+    [[noreturn]] void RaiseNoAnswer(bool lost);
 
     std::unique_ptr<TcomPort> FComport;
     std::unique_ptr<TLANSocket> FSocket;
@@ -207,6 +218,8 @@ private:
     bool FStreamSuspect = false;
     // Bytes of the block whose header was read last, not yet read.
     qint64 FBlockLeft = 0;
+    // What the instrument was asked last, as the fault messages name it.
+    QString FLastCommand;
 };
 
 // Writes the serial port settings as the "Comport=" value and reads them back;

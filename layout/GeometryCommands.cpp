@@ -187,7 +187,7 @@ void ToggleAnchorSelected(TGeometryModel &m)
     ChangeItems(m, Selected(m), [](TPolyItem &it) { it.Locked = !it.Locked; });
 }
 
-const TGeometryCommand GeometryCommands[10] = {
+const TCommandRow<TGeometryModel> GeometryCommands[10] = {
     {"Bring to Front", BringFront, 1},
     {"Send to Back", SendBack, 1},
     {"Bring Forward", Bringforwards, 1},

@@ -5,6 +5,7 @@
 // in the model's undo buffer; the caller repaints.
 
 #include "layout/GeometryModel.h"
+#include "ui/CommandRows.h"
 
 // Drawing order of the active layer, later items on top; one undo step when
 // the order changed.
@@ -27,10 +28,5 @@ void Mirrorselected(TGeometryModel &m);
 void RotateSelected(TGeometryModel &m);
 void ToggleAnchorSelected(TGeometryModel &m);
 
-// A command of the editor's menu: its caption and the selected items it needs.
-struct TGeometryCommand {
-    const char *Caption;
-    void (*Run)(TGeometryModel &);
-    int MinSelected;
-};
-extern const TGeometryCommand GeometryCommands[10];
+// The editor's menu of commands (ui/CommandRows.h).
+extern const TCommandRow<TGeometryModel> GeometryCommands[10];

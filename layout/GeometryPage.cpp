@@ -81,29 +81,10 @@ TGeometryFrame::TGeometryFrame(QWidget *parent, const QString &name)
 void TGeometryFrame::AddCommandMenu(QToolBar *bar)
 {
     auto *menu = new QMenu(this);
-    std::vector<std::pair<QAction *, int>> needs;
-    for (const TGeometryCommand &c : GeometryCommands) {
-        QAction *a = menu->addAction(QString::fromLatin1(c.Caption));
-        needs.emplace_back(a, c.MinSelected);
-        connect(a, &QAction::triggered, this, [this, run = c.Run] {
-            try {
-                FEditor->RunCommand(run);
-            } catch (const ETrellinError &e) {
-                UserPrompt().Show(TPromptKind::Error, QString::fromUtf8(e.what()));
-            }
-        });
-    }
-    connect(menu, &QMenu::aboutToShow, this, [this, needs] {
-        const int n = FEditor->Model.Selcount();
-        for (const auto &[a, min] : needs)
-            a->setEnabled(n >= min);
-    });
-    auto *button = new QToolButton;
-    button->setText(QStringLiteral("Arrange"));
-    button->setObjectName(QStringLiteral("GeometryCommands"));
-    button->setMenu(menu);
-    button->setPopupMode(QToolButton::InstantPopup);
-    bar->addWidget(button);
+    AddCommandRows(menu, GeometryCommands, FEditor->Model, this,
+                   {[](const TGeometryModel &m) { return m.Selcount(); },
+                    [this](void (*command)(TGeometryModel &)) { FEditor->RunCommand(command); }});
+    bar->addWidget(CommandButton(menu, QStringLiteral("Arrange"), QStringLiteral("GeometryCommands")));
 }
 
 void TGeometryFrame::FillLayers()

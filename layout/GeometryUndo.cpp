@@ -44,49 +44,13 @@ void TGeomMoveUndo::Redo()
 
 std::vector<const TPolyItem *> DrawingOrderOf(const TgeomLayer &l)
 {
-    std::vector<const TPolyItem *> order;
-    for (const auto &it : l.Items)
-        order.push_back(it.get());
-    return order;
-}
-
-namespace {
-
-// The layer's items in the given order; any item the order does not name keeps its place after them.
-void Arrange(TgeomLayer &l, const std::vector<const TPolyItem *> &order)
-{
-    const auto rank = [&order](const std::unique_ptr<TPolyItem> &it) {
-        return std::ranges::find(order, it.get()) - order.begin();
-    };
-    std::ranges::stable_sort(l.Items, {}, rank);
-}
-
-} // namespace
-
-TGeomOrderUndo::TGeomOrderUndo(TgeomLayer *layer, std::vector<const TPolyItem *> before)
-    : Flayer(layer), Fbefore(std::move(before)), Fafter(DrawingOrderOf(*layer))
-{
-}
-
-void TGeomOrderUndo::Undo()
-{
-    Arrange(*Flayer, Fbefore);
-}
-
-void TGeomOrderUndo::Redo()
-{
-    Arrange(*Flayer, Fafter);
-}
-
-bool TGeomOrderUndo::RefersTo(const void *Item) const
-{
-    return Item == Flayer || std::ranges::find(Fbefore, Item) != Fbefore.end();
+    return TGeomOrderUndo::OrderOf(l.Items);
 }
 
 TOrderStep::~TOrderStep()
 {
     if (Fmodel.Recording() && Changed())
-        Fmodel.UndoBuffer->Record<TGeomOrderUndo>(&Flayer, std::move(Fbefore));
+        Fmodel.UndoBuffer->Record<TGeomOrderUndo>(Flayer, std::move(Fbefore));
 }
 
 std::vector<TEMport> PortList(const TGeometryModel &m)

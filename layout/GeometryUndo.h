@@ -1,6 +1,7 @@
 #pragma once
 // The geometry editor's undo records, on the shared undo design (ui/Undo.h):
-// an item added to or deleted from its layer (the list templates), an item
+// an item added to or deleted from its layer and a layer's drawing order
+// (the list templates), an item
 // moved or reshaped in place (before and after states), and the port list.
 // Ports are kept as a whole: a merge or subtraction detaches ports from the
 // items it deletes and re-attaches them to the new ones, and that must come
@@ -53,20 +54,13 @@ private:
     std::vector<TEMport> Fbefore, Fafter;
 };
 
-// A layer's drawing order before and after a change of order. Items are
-// named by address only; the layer holds them whenever the record runs.
-class TGeomOrderUndo final : public TUndo {
-public:
-    // The layer's order now is the state after.
-    TGeomOrderUndo(TgeomLayer *layer, std::vector<const TPolyItem *> before);
-    void Undo() override;
-    void Redo() override;
-    bool RefersTo(const void *Item) const override;
-
-private:
-    TgeomLayer *Flayer;
-    std::vector<const TPolyItem *> Fbefore, Fafter;
+// A layer's drawing order, for the order record (ui/ListUndo.h).
+struct TGeomOrderKind {
+    using Model = TgeomLayer;
+    using Item = TPolyItem;
+    static std::vector<std::unique_ptr<TPolyItem>> &List(TgeomLayer &l) { return l.Items; }
 };
+using TGeomOrderUndo = TOrderUndo<TGeomOrderKind>;
 
 // The layer's items by address, in drawing order.
 std::vector<const TPolyItem *> DrawingOrderOf(const TgeomLayer &l);

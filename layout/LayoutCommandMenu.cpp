@@ -4,16 +4,12 @@
 #include "layout/LayoutControl.h"
 #include "layout/LayoutMouse.h"
 #include "layout/SelectionPrompts.h"
-#include "numeric/Errors.h"
-#include "platform/UserPrompt.h"
 
 #include <QMenu>
-#include <QToolButton>
 
 #include <utility>
-#include <vector>
 
-const TLayoutCommand LayoutCommands[26] = {
+const TCommandRow<TLayout> LayoutCommands[26] = {
     {"Align Left", [](TLayout &l) { l.AlignItems(loleft); }, 2, 0},
     {"Align Right", [](TLayout &l) { l.AlignItems(loright); }, 2, 0},
     {"Align Centre", [](TLayout &l) { l.AlignItems(loCenter); }, 2, 0},
@@ -42,64 +38,35 @@ const TLayoutCommand LayoutCommands[26] = {
     {"Simplify Outlines...", AskSimplifyShapes, 1, 0},
 };
 
-const TLayoutCommand LayoutCellCommands[2] = {
+const TCommandRow<TLayout> LayoutCellCommands[2] = {
     {"Group", [](TLayout &l) { l.GroupSelected(); }, 1, 0, [](const TLayout &l) { return l.CanGroupSelected(); }},
     {"Explode Cell", [](TLayout &l) { l.ExplodeSelected(); }, 1, 0,
      [](const TLayout &l) { return l.CanExplodeSelected(); }},
 };
 
-const TLayoutCommand LayoutEditCommands[3] = {
+const TCommandRow<TLayout> LayoutEditCommands[3] = {
     {"Cut", [](TLayout &l) { l.CutItems(); }, 1, 0},
     {"Copy", [](TLayout &l) { l.CopyItems(); }, 1, 0},
     {"Delete", [](TLayout &l) { l.DeleteSelected(); }, 1, 0},
 };
 
-const TLayoutCommand LayoutSpaceCommands[4] = {
+const TCommandRow<TLayout> LayoutSpaceCommands[4] = {
     {"Paste", [](TLayout &l) { l.PasteItems(); }, 0, 0, [](const TLayout &) { return !CopyList().empty(); }},
     {"Select All", [](TLayout &l) { l.Selectall(true); }, 0, 0, [](const TLayout &l) { return l.Count() > 0; }},
     {"Zoom Box", [](TLayout &l) { l.Mouse().Selectzoom(); }, 0, 0},
     {"Fit", [](TLayout &l) { l.FitView(); }, 0, 0},
 };
 
-void AddLayoutCommands(QMenu *menu, std::span<const TLayoutCommand> rows, TLayout &layout, QObject *owner,
-                       std::function<void()> done)
+TCommandHooks<TLayout> LayoutCommandHooks(std::function<void()> done)
 {
-    std::vector<std::pair<QAction *, const TLayoutCommand *>> entries;
-    for (const TLayoutCommand &c : rows) {
-        if (!c.Caption) {
-            menu->addSeparator();
-            continue;
-        }
-        QAction *a = menu->addAction(QString::fromLatin1(c.Caption));
-        entries.emplace_back(a, &c);
-        QObject::connect(a, &QAction::triggered, owner, [&layout, run = c.Run, done] {
-            try {
-                run(layout);
-            } catch (const ETrellinError &e) {
-                UserPrompt().Show(TPromptKind::Error, QString::fromUtf8(e.what()));
-            }
-            if (done)
-                done();
-        });
-    }
-    QObject::connect(menu, &QMenu::aboutToShow, owner, [&layout, entries] {
-        const int n = int(layout.SelectedItems(false).size());
-        for (const auto &[a, c] : entries)
-            a->setEnabled(n >= c->MinSelected && (c->MaxSelected == 0 || n <= c->MaxSelected) &&
-                          (!c->Can || c->Can(layout)));
-    });
+    return {[](const TLayout &l) { return int(l.SelectedItems(false).size()); }, {}, std::move(done)};
 }
 
 QToolButton *LayoutCommandButton(TLayout &layout, QWidget *owner, std::function<void()> done)
 {
     auto *menu = new QMenu(owner);
-    AddLayoutCommands(menu, LayoutCommands, layout, owner, done);
+    AddCommandRows(menu, LayoutCommands, layout, owner, LayoutCommandHooks(done));
     menu->addSeparator();
-    AddLayoutCommands(menu, LayoutCellCommands, layout, owner, done);
-    auto *button = new QToolButton;
-    button->setText(QStringLiteral("Arrange"));
-    button->setObjectName(QStringLiteral("LayoutCommands"));
-    button->setMenu(menu);
-    button->setPopupMode(QToolButton::InstantPopup);
-    return button;
+    AddCommandRows(menu, LayoutCellCommands, layout, owner, LayoutCommandHooks(done));
+    return CommandButton(menu, QStringLiteral("Arrange"), QStringLiteral("LayoutCommands"));
 }

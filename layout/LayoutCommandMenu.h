@@ -1,10 +1,12 @@
 #pragma once
-// The layout page's menus of commands, as tables: each entry's caption, what
-// it runs, how many selected items it needs and any further rule. The Arrange
-// button and the right button's menus are filled from the same rows.
+// The layout page's menus of commands, as tables of rows (ui/CommandRows.h):
+// each row's caption, what it runs, how many selected items it needs and any
+// further rule. The Arrange button and the right button's menus are filled
+// from the same rows.
+
+#include "ui/CommandRows.h"
 
 #include <functional>
-#include <span>
 
 class QMenu;
 class QObject;
@@ -12,27 +14,18 @@ class QToolButton;
 class QWidget;
 class TLayout;
 
-struct TLayoutCommand {
-    const char *Caption; // null: a separator
-    void (*Run)(TLayout &);
-    int MinSelected;
-    int MaxSelected;                        // 0: no limit
-    bool (*Can)(const TLayout &) = nullptr; // a further rule, when given
-};
 // Commands on the selection.
-extern const TLayoutCommand LayoutCommands[26];
+extern const TCommandRow<TLayout> LayoutCommands[26];
 // The selection into a cell of the layout, and cells back into items.
-extern const TLayoutCommand LayoutCellCommands[2];
+extern const TCommandRow<TLayout> LayoutCellCommands[2];
 // Commands on the clipboard and the selection (the right button over a
 // selected item), and on the whole view (over empty space).
-extern const TLayoutCommand LayoutEditCommands[3];
-extern const TLayoutCommand LayoutSpaceCommands[4];
+extern const TCommandRow<TLayout> LayoutEditCommands[3];
+extern const TCommandRow<TLayout> LayoutSpaceCommands[4];
 
-// Appends the rows to the menu, each enabled by its rules when the menu
-// opens; a command's failure is shown to the user. done runs after each
-// command (to repaint and update the page).
-void AddLayoutCommands(QMenu *menu, std::span<const TLayoutCommand> rows, TLayout &layout, QObject *owner,
-                       std::function<void()> done);
+// How the layout's menus reach it: the rows count its selected items, and
+// done runs after each command (to repaint and update the page).
+TCommandHooks<TLayout> LayoutCommandHooks(std::function<void()> done);
 
 // A tool button whose menu runs the commands on the selection and the cell
 // commands.

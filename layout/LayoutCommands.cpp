@@ -348,9 +348,7 @@ void TLayout::Sendbackwards()
 
 void TLayout::Reorder(void (*order)(std::vector<std::unique_ptr<TlayoutItem>> &, bool (*)(const std::unique_ptr<TlayoutItem> &)))
 {
-    std::vector<const TlayoutItem *> before;
-    for (const auto &item : FItems)
-        before.push_back(item.get());
+    std::vector<const TlayoutItem *> before = layoutundo::TOrderUndo::OrderOf(FItems);
     order(FItems, ItemSelected);
     if (std::ranges::equal(before, FItems, {}, {}, [](const auto &item) { return item.get(); }))
         return; // nothing moved: no step

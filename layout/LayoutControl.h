@@ -275,7 +275,8 @@ public:
     void WriteDXF(QStringList &f) const;
     // The whole DXF file: the entities and a block per cell they insert.
     QByteArray DxfFile() const;
-    // Writes DxfFile; raises ETrellinError naming the file when it cannot.
+    // Writes DxfFile whole or not at all: a failure (a full disk) leaves the
+    // old file as it was and raises ETrellinError naming the file and the reason.
     void ExportDXF(const QString &fileName) const;
 
     // The first layout cell of that name (any case); null for none.
@@ -388,9 +389,8 @@ private:
     std::unique_ptr<TlayoutItem> Unlink(int Aindex, TTrackEnds &ends);
     // Deletes the tracks on the item's ports, when it has ports.
     void DeleteTracksOf(TlayoutItem *item);
-    friend class layoutundo::TDeleteItemUndo;
-    friend class layoutundo::TAddItemUndo;
-    friend class layoutundo::TOrderUndo;
+    friend struct layoutundo::TItemKind;
+    friend struct layoutundo::TOrderKind;
 
     std::vector<std::unique_ptr<TlayoutItem>> FItems;
     std::vector<std::unique_ptr<TlayoutPort>> FPorts;

@@ -66,17 +66,17 @@ void TLayoutFrame::AddEditing(QToolBar *bar)
     // the view's.
     auto *itemMenu = new QMenu(this);
     itemMenu->setObjectName(QStringLiteral("LayoutItemMenu"));
-    AddLayoutCommands(itemMenu, LayoutEditCommands, *FLayout, this, done);
+    AddCommandRows(itemMenu, LayoutEditCommands, *FLayout, this, LayoutCommandHooks(done));
     itemMenu->addSeparator();
-    AddLayoutCommands(itemMenu, LayoutCommands, *FLayout, this, done);
+    AddCommandRows(itemMenu, LayoutCommands, *FLayout, this, LayoutCommandHooks(done));
     itemMenu->addSeparator();
-    AddLayoutCommands(itemMenu, LayoutCellCommands, *FLayout, this, done);
+    AddCommandRows(itemMenu, LayoutCellCommands, *FLayout, this, LayoutCommandHooks(done));
     auto *spaceMenu = new QMenu(this);
     spaceMenu->setObjectName(QStringLiteral("LayoutSpaceMenu"));
-    AddLayoutCommands(spaceMenu, LayoutSpaceCommands, *FLayout, this, [this, done] {
-        FView->FollowPointer();
-        done();
-    });
+    AddCommandRows(spaceMenu, LayoutSpaceCommands, *FLayout, this, LayoutCommandHooks([this, done] {
+                       FView->FollowPointer();
+                       done();
+                   }));
     FView->SetMenus(itemMenu, spaceMenu);
     FLayout->OnOverItem = [this](int X, int Y, TlayoutItem *item) {
         const QString hint = LayoutItemHint(item, X, Y);

@@ -10,9 +10,8 @@
 #include "layout/LayoutControl.h"
 #include "layout/SubCircuit.h"
 #include "layout/Track.h"
-#include "numeric/Errors.h"
+#include "platform/WholeFile.h"
 
-#include <QSaveFile>
 
 TPextents TLayout::GetAllExtents() const
 {
@@ -166,8 +165,5 @@ QByteArray TLayout::DxfFile() const
 
 void TLayout::ExportDXF(const QString &fileName) const
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(DxfFile()) < 0 || !file.commit())
-        throw ETrellinError("Cannot write DXF file \"" + fileName.toStdString() + "\": " +
-                            file.errorString().toStdString());
+    WriteWholeFile(fileName, DxfFile());
 }

@@ -11,81 +11,63 @@
 
 namespace layoutundo {
 
-// ---------------------------------------------------------------- added
+// ---------------------------------------------------------------- the list kinds
 
-TAddItemUndo::~TAddItemUndo()
+std::unique_ptr<TlayoutItem> TItemKind::Take(TLayout &layout, TlayoutItem *item, TTrackEnds &ends)
 {
-    if (Fowned)
-        Fdiagram.ItemGone(Fowned.get());
+    const int k = layout.IndexOf(item);
+    if (k < 0)
+        return nullptr;
+    std::unique_ptr<TlayoutItem> owned = layout.Unlink(k, ends);
+    if (auto *f = dynamic_cast<TFootprint *>(owned.get()))
+        f->LetGoOfCell();
+    return owned;
 }
 
-void TAddItemUndo::Undo()
+void TItemKind::Put(TLayout &layout, std::unique_ptr<TlayoutItem> item, const TTrackEnds &ends)
 {
-    const int k = Fdiagram.IndexOf(Fitem);
-    if (k >= 0 && !Fowned) {
-        Fowned = Fdiagram.Unlink(k, Fends);
-        if (auto *f = dynamic_cast<TFootprint *>(Fowned.get()))
-            f->LetGoOfCell();
-    }
+    auto *t = dynamic_cast<Ttrack *>(item.get());
+    layout.AddItem(std::move(item));
+    if (t && ends.Any())
+        layout.AttachTrack(t, ends);
 }
 
-void TAddItemUndo::Redo()
+void TItemKind::Restore(TLayout &layout, std::unique_ptr<TlayoutItem> &item, TTrackEnds &ends)
 {
-    if (!Fowned)
-        return;
-    Fdiagram.AddItem(std::move(Fowned));
-    if (auto *t = dynamic_cast<Ttrack *>(Fitem); t && Fends.Any())
-        Fdiagram.AttachTrack(t, Fends);
-}
-
-bool TAddItemUndo::RefersTo(const void *Item) const
-{
-    // A deleted footprint needs its cell to come back.
-    const auto *f = dynamic_cast<const TFootprint *>(Fitem);
-    return Item == Fitem || Item == Fends.StartItem || Item == Fends.EndItem || (f && Item == f->Cell());
-}
-
-// ---------------------------------------------------------------- deleted
-
-TDeleteItemUndo::TDeleteItemUndo(TLayout &layout, std::unique_ptr<TlayoutItem> item, const TTrackEnds &ends)
-    : TLayoutUndo(layout), Fitem(item.get()), Fowned(std::move(item)), Fends(ends)
-{
-}
-
-TDeleteItemUndo::~TDeleteItemUndo()
-{
-    if (Fowned)
-        Fdiagram.ItemGone(Fowned.get());
-}
-
-void TDeleteItemUndo::Undo()
-{
-    if (!Fowned)
-        return;
-    // Back at the end of the list, on top in painting order. A track finds
-    // its ends and its connection again: the record kept where it was tied.
-    if (auto *f = dynamic_cast<TFootprint *>(Fowned.get()))
+    // A track finds its ends and its connection again: the record kept
+    // where it was tied.
+    if (auto *f = dynamic_cast<TFootprint *>(item.get()))
         f->TakeCellAgain();
-    Fdiagram.AddItem(std::move(Fowned));
-    if (auto *t = dynamic_cast<Ttrack *>(Fitem))
-        Fdiagram.AttachTrack(t, Fends);
+    auto *t = dynamic_cast<Ttrack *>(item.get());
+    layout.AddItem(std::move(item));
+    if (t)
+        layout.AttachTrack(t, ends);
 }
 
-void TDeleteItemUndo::Redo()
+bool TItemKind::Refers(const TlayoutItem *item, const TTrackEnds &ends, const void *Item)
 {
-    const int k = Fdiagram.IndexOf(Fitem);
-    if (k >= 0 && !Fowned) {
-        Fowned = Fdiagram.Unlink(k, Fends);
-        if (auto *f = dynamic_cast<TFootprint *>(Fowned.get()))
-            f->LetGoOfCell();
-    }
+    const auto *f = dynamic_cast<const TFootprint *>(item);
+    return Item == item || Item == ends.StartItem || Item == ends.EndItem || (f && Item == f->Cell());
 }
 
-bool TDeleteItemUndo::RefersTo(const void *Item) const
+void TItemKind::Freed(TLayout &layout, TlayoutItem *item)
 {
-    // A deleted footprint needs its cell to come back.
-    const auto *f = dynamic_cast<const TFootprint *>(Fitem);
-    return Item == Fitem || Item == Fends.StartItem || Item == Fends.EndItem || (f && Item == f->Cell());
+    layout.ItemGone(item);
+}
+
+std::unique_ptr<TlayoutPort> TPortKind::Take(TLayout &layout, TlayoutPort *port)
+{
+    return layout.ExtractPort(port);
+}
+
+void TPortKind::Put(TLayout &layout, std::unique_ptr<TlayoutPort> port)
+{
+    layout.AddPort(std::move(port));
+}
+
+std::vector<std::unique_ptr<TlayoutItem>> &TOrderKind::List(TLayout &layout)
+{
+    return layout.FItems;
 }
 
 // ---------------------------------------------------------------- changed in place
@@ -157,30 +139,6 @@ void TMoveItemUndo::Redo()
 
 // ---------------------------------------------------------------- free ports
 
-TDeleteNodeUndo::TDeleteNodeUndo(TLayout &layout, std::unique_ptr<TlayoutPort> port)
-    : TLayoutUndo(layout), Fitem(port.get()), Fowned(std::move(port))
-{
-}
-
-TDeleteNodeUndo::~TDeleteNodeUndo() = default;
-
-void TDeleteNodeUndo::Undo()
-{
-    if (Fowned)
-        Fdiagram.AddPort(std::move(Fowned));
-}
-
-void TDeleteNodeUndo::Redo()
-{
-    if (!Fowned)
-        Fowned = Fdiagram.ExtractPort(Fitem);
-}
-
-bool TDeleteNodeUndo::RefersTo(const void *Item) const
-{
-    return Item == Fitem;
-}
-
 TMoveNodeUndo::TMoveNodeUndo(TLayout &layout, TlayoutPort *port)
     : TLayoutUndo(layout), Fitem(port), UX(float(port->Left())), UY(float(port->Bottom()))
 {
@@ -203,46 +161,6 @@ void TMoveNodeUndo::Redo()
 bool TMoveNodeUndo::RefersTo(const void *Item) const
 {
     return Item == Fitem;
-}
-
-namespace {
-
-std::vector<const TlayoutItem *> OrderOf(const std::vector<std::unique_ptr<TlayoutItem>> &items)
-{
-    std::vector<const TlayoutItem *> order;
-    for (const auto &item : items)
-        order.push_back(item.get());
-    return order;
-}
-
-void Arrange(std::vector<std::unique_ptr<TlayoutItem>> &items, const std::vector<const TlayoutItem *> &order)
-{
-    const auto rank = [&order](const std::unique_ptr<TlayoutItem> &item) {
-        return std::ranges::find(order, item.get()) - order.begin();
-    };
-    std::ranges::stable_sort(items, {}, rank);
-}
-
-} // namespace
-
-TOrderUndo::TOrderUndo(TLayout &layout, std::vector<const TlayoutItem *> before)
-    : TLayoutUndo(layout), Fbefore(std::move(before)), Fafter(OrderOf(layout.FItems))
-{
-}
-
-void TOrderUndo::Undo()
-{
-    Arrange(Fdiagram.FItems, Fbefore);
-}
-
-void TOrderUndo::Redo()
-{
-    Arrange(Fdiagram.FItems, Fafter);
-}
-
-bool TOrderUndo::RefersTo(const void *Item) const
-{
-    return std::ranges::find(Fbefore, Item) != Fbefore.end();
 }
 
 } // namespace layoutundo

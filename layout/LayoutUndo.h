@@ -1,12 +1,12 @@
 #pragma once
 // The layout editor's undo records, on the program's undo design
-// (ui/Undo.h): an item added or deleted, an item changed in place (moved,
-// turned, mirrored, resized, reshaped), a free port deleted or dragged, the
-// drawing order changed.
-// A record owns its item exactly while the item is out of the layout.
+// (ui/Undo.h): an item added or deleted and a free port deleted (the list
+// records of ui/ListUndo.h over the layout's kinds), the drawing order
+// changed (its order record), an item changed in place (moved, turned,
+// mirrored, resized, reshaped), a free port dragged.
 
 #include "layout/LayoutItem.h"
-#include "ui/Undo.h"
+#include "ui/ListUndo.h"
 
 #include <memory>
 #include <vector>
@@ -30,44 +30,56 @@ struct TTrackEnds {
 // namespace of their own.
 namespace layoutundo {
 
+// The layout's items, for the list records (ui/ListUndo.h). A track out of
+// the layout keeps where its ends were attached, to find its ports and its
+// connection again when it comes back; a footprint out of the layout holds
+// no reference on its cell, so that cell counts go on counting the
+// footprints in the layout.
+struct TItemKind {
+    using Model = TLayout;
+    using Item = TlayoutItem;
+    using State = TTrackEnds;
+    // Out of the list with the deletion's steps done to it; null when not there.
+    static std::unique_ptr<TlayoutItem> Take(TLayout &layout, TlayoutItem *item, TTrackEnds &ends);
+    // An added item back at the end of the list; a track ties itself again.
+    static void Put(TLayout &layout, std::unique_ptr<TlayoutItem> item, const TTrackEnds &ends);
+    // A deleted item back at the end of the list, on top in painting order.
+    static void Restore(TLayout &layout, std::unique_ptr<TlayoutItem> &item, TTrackEnds &ends);
+    // The item, the ends it was tied to, and a footprint's cell (a deleted
+    // footprint needs its cell to come back).
+    static bool Refers(const TlayoutItem *item, const TTrackEnds &ends, const void *Item);
+    // An item being freed: connections let go of it.
+    static void Freed(TLayout &layout, TlayoutItem *item);
+};
+// An item was appended to the item list.
+using TAddItemUndo = TAddUndo<TItemKind>;
+// An item left the item list by deletion; the record holds it.
+using TDeleteItemUndo = TDeleteUndo<TItemKind>;
+
+// The free ports.
+struct TPortKind {
+    using Model = TLayout;
+    using Item = TlayoutPort;
+    static std::unique_ptr<TlayoutPort> Take(TLayout &layout, TlayoutPort *port);
+    static void Put(TLayout &layout, std::unique_ptr<TlayoutPort> port);
+};
+// A free port left the free-port list; the record holds it.
+using TDeleteNodeUndo = TDeleteUndo<TPortKind>;
+
+// The item list's drawing order.
+struct TOrderKind {
+    using Model = TLayout;
+    using Item = TlayoutItem;
+    static std::vector<std::unique_ptr<TlayoutItem>> &List(TLayout &layout);
+};
+using TOrderUndo = ::TOrderUndo<TOrderKind>;
+
 class TLayoutUndo : public TUndo {
 public:
     explicit TLayoutUndo(TLayout &layout) : Fdiagram(layout) {}
 
 protected:
     TLayout &Fdiagram;
-};
-
-// An item was appended to the item list.
-class TAddItemUndo final : public TLayoutUndo {
-public:
-    TAddItemUndo(TLayout &layout, TlayoutItem *item) : TLayoutUndo(layout), Fitem(item) {}
-    ~TAddItemUndo() override;
-    void Undo() override;
-    void Redo() override;
-    bool RefersTo(const void *Item) const override;
-    bool Frelease() const { return Fowned != nullptr; }
-
-private:
-    TlayoutItem *Fitem;
-    std::unique_ptr<TlayoutItem> Fowned;
-    TTrackEnds Fends;
-};
-
-// An item left the item list by deletion; the record holds it.
-class TDeleteItemUndo final : public TLayoutUndo {
-public:
-    TDeleteItemUndo(TLayout &layout, std::unique_ptr<TlayoutItem> item, const TTrackEnds &ends);
-    ~TDeleteItemUndo() override;
-    void Undo() override;
-    void Redo() override;
-    bool RefersTo(const void *Item) const override;
-    bool Frelease() const { return Fowned != nullptr; }
-
-private:
-    TlayoutItem *Fitem;
-    std::unique_ptr<TlayoutItem> Fowned;
-    TTrackEnds Fends;
 };
 
 // An item about to change in place: its state before, and after the first
@@ -87,20 +99,6 @@ private:
     TlayoutItem *Fitem;
 };
 
-// A free port left the free-port list; the record holds it.
-class TDeleteNodeUndo final : public TLayoutUndo {
-public:
-    TDeleteNodeUndo(TLayout &layout, std::unique_ptr<TlayoutPort> port);
-    ~TDeleteNodeUndo() override;
-    void Undo() override;
-    void Redo() override;
-    bool RefersTo(const void *Item) const override;
-
-private:
-    TlayoutPort *Fitem;
-    std::unique_ptr<TlayoutPort> Fowned;
-};
-
 // A free port about to be dragged. The coordinates pass through single
 // precision, as the stored layout keeps them.
 class TMoveNodeUndo final : public TLayoutUndo {
@@ -113,19 +111,6 @@ public:
 private:
     TlayoutPort *Fitem;
     float UX, UY, RX = 0, RY = 0;
-};
-
-// The drawing order of the items changed: the order before and after. An
-// item the order does not name (added since) keeps its place after them.
-class TOrderUndo final : public TLayoutUndo {
-public:
-    TOrderUndo(TLayout &layout, std::vector<const TlayoutItem *> before);
-    void Undo() override;
-    void Redo() override;
-    bool RefersTo(const void *Item) const override;
-
-private:
-    std::vector<const TlayoutItem *> Fbefore, Fafter;
 };
 
 } // namespace layoutundo

@@ -19,6 +19,8 @@ inline constexpr qint64 MiB = qint64(1) << 20;
 inline constexpr qint64 MaxDataFileSize = 256 * MiB;
 // Small keyword files: chart styles, the settings file, program-folder tables.
 inline constexpr qint64 MaxSettingsFileSize = 16 * MiB;
+// Scripts, their object lists and code modules: text a person writes.
+inline constexpr qint64 MaxScriptFileSize = 16 * MiB;
 
 // Who may read a file the program creates.
 enum class TFileAccess {

@@ -10,6 +10,7 @@
 #include "data/FileParser.h"
 #include "numeric/PolygonTypes.h"
 #include "schematic/LayoutLink.h"
+#include "simulator/SimulatorServices.h"
 
 #include <QPoint>
 #include <QStringList>
@@ -165,7 +166,9 @@ using TonGetProp = std::function<QStringList(TDiagramModel *Sender, int TextType
 namespace schem {
 
 // A placed symbol: an instance of a symbol definition, with its own pins.
-class Tsymbol : public TCommonItem {
+// The simulator's element (and a block's netlist) refers to it as the
+// symbol that stands for it.
+class Tsymbol : public TCommonItem, public TelementSymbol {
 public:
     // createEx: with a definition, takes its size and copies of its pins (a
     // slot the definition leaves empty stays empty); without one, a symbol
@@ -239,6 +242,10 @@ private:
     QString FRefDesig;
     bool FHoldsRef = false;
 };
+
+// The placed symbol an element or a block's netlist stands for: only
+// symbols are set as theirs.
+inline Tsymbol *SymbolOf(TelementSymbol *s) { return static_cast<Tsymbol *>(s); }
 
 } // namespace schem
 

@@ -858,9 +858,9 @@ void StrokeDiagramPicture(QPainter &p, const TDiagramPicture &picture)
         }
         // Shapes that are drawn twice to vanish need exact pixels.
         p.setRenderHint(QPainter::Antialiasing, !s.Xor);
-        QPen pen(s.PenColor, s.PenWidth, s.PenStyle);
-        pen.setCosmetic(true);
-        p.setPen(pen);
+        // Widths in the painter's units: one pixel on the screen, a quarter
+        // of a millimetre on paper (a cosmetic pen would be one printer dot).
+        p.setPen(QPen(s.PenColor, std::max(1, s.PenWidth), s.PenStyle));
         p.setBrush(s.BrushStyle == Qt::NoBrush ? QBrush() : QBrush(s.BrushColor, s.BrushStyle));
         const bool xorable = p.paintEngine() && p.paintEngine()->hasFeature(QPaintEngine::RasterOpModes);
         p.setCompositionMode(s.Xor && xorable ? QPainter::RasterOp_NotSourceXorDestination

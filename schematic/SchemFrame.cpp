@@ -13,6 +13,7 @@
 #include "simulator/ElementDefinitions.h"
 #include "simulator/NetList.h"
 #include "simulator/SPsolver.h"
+#include "ui/CommandRows.h"
 #include "ui/MessagePane.h"
 
 #include <QDropEvent>
@@ -150,48 +151,52 @@ void TSchemFrame::WireDiagram()
     D.UndoBuffer().OnUndoChanged = [this](TUndoBuffer *) { emit EditStateChanged(); };
 }
 
+namespace {
+
+// The item menu (the right button over a selected item). The keys are the
+// diagram's own, shown beside the commands.
+const TCommandRow<TSchemFrame> SchemItemCommands[] = {
+    {"Properties", [](TSchemFrame &f) { f.Properties1Click(); }},
+    {},
+    {"Toggle enable", [](TSchemFrame &f) { f.ToggleEnable(); }},
+    {"Rotate", [](TSchemFrame &f) { f.Diagram1->RotateSelected(); }, 0, 0, nullptr, Qt::Key_Space},
+    {"Flip", [](TSchemFrame &f) { f.Diagram1->ReflectSelected(); }, 0, 0, nullptr, Qt::Key_M},
+    {},
+    {"Copy", [](TSchemFrame &f) { f.CopySelected(); }, 0, 0, nullptr, QKeySequence::Copy},
+    {"Cut", [](TSchemFrame &f) { f.CutSelected(); }, 0, 0, nullptr, QKeySequence::Cut},
+    {"Delete", [](TSchemFrame &f) { f.DeleteSelected(); }},
+};
+
+// The sheet menu (the right button over empty space).
+const TCommandRow<TSchemFrame> SchemSheetCommands[] = {
+    {"Schematic Properties", [](TSchemFrame &f) { f.EditSettings(); }},
+    {"Equations", [](TSchemFrame &f) { f.EditEquations(false); }},
+    {"Add Text", [](TSchemFrame &f) { f.Diagram1->Tools().NewShape(dttext); }},
+    {},
+    {"Select all", [](TSchemFrame &f) { f.SelectAll(); }, 0, 0, nullptr, QKeySequence::SelectAll},
+    {"Paste", [](TSchemFrame &f) { f.Paste(); }, 0, 0, [](const TSchemFrame &f) { return f.CanPaste(); },
+     QKeySequence::Paste},
+    {},
+    {"View All", [](TSchemFrame &f) { f.ViewAll(); }},
+    {"Zoom In", [](TSchemFrame &f) { f.ZoomIn(); }},
+    {"Zoom Out", [](TSchemFrame &f) { f.ZoomOut(); }},
+    {"Select Zoom", [](TSchemFrame &f) { f.Diagram1->Tools().Selectzoom(); }},
+    {"Tune", [](TSchemFrame &f) { f.Diagram1->Tools().StartTune(); }},
+    {},
+    {"Undo", [](TSchemFrame &f) { f.Undo(); }, 0, 0, [](const TSchemFrame &f) { return f.CanUndo(); },
+     QKeySequence::Undo},
+    {"Redo", [](TSchemFrame &f) { f.Redo(); }, 0, 0, [](const TSchemFrame &f) { return f.CanRedo(); },
+     QKeySequence::Redo},
+};
+
+} // namespace
+
 void TSchemFrame::BuildMenus()
 {
     PopupMenu1 = new QMenu(this);
-    auto item = [this](QMenu *m, const QString &caption, auto slot, const QKeySequence &key = {}) {
-        QAction *a = m->addAction(caption, this, slot);
-        a->setObjectName(QString(caption).remove(u' '));
-        if (!key.isEmpty())
-            a->setShortcut(key);
-        return a;
-    };
-    item(PopupMenu1, QStringLiteral("Properties"), [this] { Properties1Click(); });
-    PopupMenu1->addSeparator();
-    item(PopupMenu1, QStringLiteral("Toggle enable"), [this] { ToggleEnable(); });
-    // The keys the diagram itself takes, shown beside the commands.
-    item(PopupMenu1, QStringLiteral("Rotate"), [this] { Diagram1->RotateSelected(); }, QKeySequence(Qt::Key_Space));
-    item(PopupMenu1, QStringLiteral("Flip"), [this] { Diagram1->ReflectSelected(); }, QKeySequence(Qt::Key_M));
-    PopupMenu1->addSeparator();
-    item(PopupMenu1, QStringLiteral("Copy"), [this] { CopySelected(); }, QKeySequence::Copy);
-    item(PopupMenu1, QStringLiteral("Cut"), [this] { CutSelected(); }, QKeySequence::Cut);
-    item(PopupMenu1, QStringLiteral("Delete"), [this] { DeleteSelected(); });
-
+    AddCommandRows(PopupMenu1, SchemItemCommands, *this, this);
     SchemPopup = new QMenu(this);
-    item(SchemPopup, QStringLiteral("Schematic Properties"), [this] { EditSettings(); });
-    item(SchemPopup, QStringLiteral("Equations"), [this] { EditEquations(false); });
-    item(SchemPopup, QStringLiteral("Add Text"), [this] { Diagram1->Tools().NewShape(dttext); });
-    SchemPopup->addSeparator();
-    item(SchemPopup, QStringLiteral("Select all"), [this] { SelectAll(); }, QKeySequence::SelectAll);
-    QAction *paste = item(SchemPopup, QStringLiteral("Paste"), [this] { Paste(); }, QKeySequence::Paste);
-    SchemPopup->addSeparator();
-    item(SchemPopup, QStringLiteral("View All"), [this] { ViewAll(); });
-    item(SchemPopup, QStringLiteral("Zoom In"), [this] { ZoomIn(); });
-    item(SchemPopup, QStringLiteral("Zoom Out"), [this] { ZoomOut(); });
-    item(SchemPopup, QStringLiteral("Select Zoom"), [this] { Diagram1->Tools().Selectzoom(); });
-    item(SchemPopup, QStringLiteral("Tune"), [this] { Diagram1->Tools().StartTune(); });
-    SchemPopup->addSeparator();
-    QAction *undo = item(SchemPopup, QStringLiteral("Undo"), [this] { Undo(); }, QKeySequence::Undo);
-    QAction *redo = item(SchemPopup, QStringLiteral("Redo"), [this] { Redo(); }, QKeySequence::Redo);
-    connect(SchemPopup, &QMenu::aboutToShow, this, [this, paste, undo, redo] {
-        undo->setEnabled(CanUndo());
-        redo->setEnabled(CanRedo());
-        paste->setEnabled(CanPaste());
-    });
+    AddCommandRows(SchemPopup, SchemSheetCommands, *this, this);
 }
 
 void TSchemFrame::SetName(const QString &Name)

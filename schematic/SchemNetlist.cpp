@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+using schem::SymbolOf;
 using schem::Tsymbol;
 
 QString BlockSource(const Tcircuit &c)
@@ -89,7 +90,7 @@ public:
     {
         if (c.Name().isEmpty() || !c.Symbol)
             return;
-        const Tsymbol *sym = c.Symbol;
+        const Tsymbol *sym = SymbolOf(c.Symbol);
         for (int k = 0; k < sym->NodeCount() && k < c.Size(); ++k) {
             TSchNode *pin = sym->Nodes[std::size_t(k)].get();
             if (!pin)
@@ -114,11 +115,12 @@ private:
     void NumberProbes(const std::vector<std::unique_ptr<Tcircuit>> &probes)
     {
         for (const auto &probe : probes) {
-            if (!probe->Symbol || probe->Symbol->Nodes.empty() || !probe->Symbol->Nodes.front() || probe->Size() < 1)
+            const Tsymbol *sym = SymbolOf(probe->Symbol);
+            if (!sym || sym->Nodes.empty() || !sym->Nodes.front() || probe->Size() < 1)
                 continue;
             QString name;
             int number = -1;
-            FDiagram.NodetoNet(probe->Symbol->Nodes.front().get(), name, number);
+            FDiagram.NodetoNet(sym->Nodes.front().get(), name, number);
             probe->setNode(1, name, number);
         }
     }
@@ -159,7 +161,7 @@ public:
                 __builtin_prefetch(reinterpret_cast<const char *>(c) + 64 * line);
         if (const Tcircuit *c = At(i + 5)) {
             if (c->Symbol)
-                __builtin_prefetch(&c->Symbol->Nodes);
+                __builtin_prefetch(&SymbolOf(c->Symbol)->Nodes);
             if (c->Size() > 0)
                 __builtin_prefetch(c->getNode(1));
             for (const TCmatrix *m : {&c->MatrixS, &c->MatrixN, &c->MatrixY})
@@ -167,9 +169,9 @@ public:
             __builtin_prefetch(c->Name().constData());
         }
         if (const Tcircuit *c = At(i + 3); c && c->Symbol)
-            __builtin_prefetch(c->Symbol->Nodes.data());
+            __builtin_prefetch(SymbolOf(c->Symbol)->Nodes.data());
         if (const Tcircuit *c = At(i + 1); c && c->Symbol)
-            for (const auto &pin : c->Symbol->Nodes)
+            for (const auto &pin : SymbolOf(c->Symbol)->Nodes)
                 if (pin) { // its name, net number and wire index head, up to Iparent
                     __builtin_prefetch(&pin->Name);
                     __builtin_prefetch(reinterpret_cast<const char *>(&pin->Iparent) - 1);
@@ -267,7 +269,9 @@ std::unique_ptr<Tnet> TSchematicDoc::GetExpanded()
                     if (!outer && node->Name != u"GND")
                         node->Name = prefix + node->Name;
                 }
-                c->subcircuit = sub.get();
+                // An element of a block inside the block keeps the variables of its own page.
+                if (!c->subcircuit)
+                    c->subcircuit = sub.get();
                 c->SetName(prefix + c->Name());
                 net->insertCircuit(std::move(c));
             }
@@ -317,10 +321,26 @@ void TSchematicDoc::BindValueList(Tproperty &p, const TmdifFile &mdif)
 
 bool TSchematicDoc::UsesSubcircuit(const QString &name) const
 {
-    for (int i = 0; i < FNetlist->Count(); ++i)
-        if (const Tproperty *p = FNetlist->Circuits(i)->Properties->find(QStringLiteral("NET")))
+    // Through blocks of blocks too: a change deep down moves the curves of
+    // the page on top. A page met again (pages that use each other) is not
+    // searched twice.
+    std::vector<const TSchematicDoc *> seen{this}, pages{this};
+    while (!pages.empty()) {
+        const Tnet &net = *pages.back()->FNetlist;
+        pages.pop_back();
+        for (int i = 0; i < net.Count(); ++i) {
+            const Tproperty *p = net.Circuits(i)->Properties->find(QStringLiteral("NET"));
+            if (!p)
+                continue;
             if (p->ValueString.compare(name, Qt::CaseInsensitive) == 0)
                 return true;
+            const TSchematicDoc *inner = FindSchematicDoc(p->ValueString);
+            if (inner && std::find(seen.begin(), seen.end(), inner) == seen.end()) {
+                seen.push_back(inner);
+                pages.push_back(inner);
+            }
+        }
+    }
     return false;
 }
 

@@ -51,6 +51,9 @@ void TSchematicDoc::Setvariable(const QString &name, double value)
     if (Expanded && Expanded->Equations)
         Expanded->Equations->Setvalue(name, value);
     Clearresults();
+    // The pages that use this one as a block hold a copy of its equations
+    // in their flattened netlists: they flatten again at their next solve.
+    ForEachUser(&TSchematicDoc::DiscardSolution);
     FDiagram.PropChanged = true;
 }
 

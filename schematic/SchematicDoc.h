@@ -20,6 +20,9 @@
 #include <vector>
 
 class TCommonItem;
+namespace schem {
+class Tsymbol;
+}
 struct TFilingOptions;
 class TDiagramModel;
 class TmdifFile;

@@ -1,6 +1,7 @@
 // Immediate commands and expressions: a line compiled into the command
 // frame and run at once.
 #include "analysis/EqInstructions.h"
+#include "numeric/Errors.h"
 #include "numeric/Vorntypes.h"
 #include "scriptlang/QeltBuiltins.h"
 #include "scriptlang/QeltInstructions.h"
@@ -10,6 +11,71 @@
 #include <cstring>
 
 namespace qelt {
+
+namespace {
+
+// The elements of a vector value in brackets; a long vector shows its first
+// elements and how many there are.
+std::string ElementsText(TNumtype type, const std::vector<Tcomplex> &elements, std::size_t most)
+{
+    std::string text = "[";
+    for (std::size_t k = 0; k < elements.size() && k < most; ++k) {
+        if (k > 0)
+            text += ", ";
+        const Tcomplex &z = elements[k];
+        text += type == NTIvector   ? std::to_string(static_cast<std::int32_t>(z.r))
+                : type == NTRvector ? FloatToStr(z.r)
+                                    : CToStr(z);
+    }
+    if (elements.size() > most)
+        text += ", ... (" + std::to_string(elements.size()) + " elements)";
+    return text + "]";
+}
+
+// The elements of a vector block, as complex values.
+std::vector<Tcomplex> Elements(TNumtype type, const TVectorData &v)
+{
+    std::vector<Tcomplex> elements;
+    const std::size_t bytes = type == NTIvector ? 4 : type == NTRvector ? 8 : 16;
+    for (std::size_t k = 0; k < v.bytes / bytes; ++k) {
+        const auto *at = static_cast<const char *>(v.data) + k * bytes;
+        Tcomplex z{0.0, 0.0};
+        if (type == NTIvector)
+            z.r = EqStack::Load<std::int32_t>(reinterpret_cast<const std::uint32_t *>(at));
+        else if (type == NTRvector)
+            std::memcpy(&z.r, at, 8);
+        else
+            std::memcpy(&z, at, 16);
+        elements.push_back(z);
+    }
+    return elements;
+}
+
+// A value held in words (a stack slot or a global's storage); strings and
+// vectors are handles whose text and elements are looked up.
+std::string WordsText(TNumtype type, const std::uint32_t *words)
+{
+    switch (type) {
+    case NTint:
+        return std::to_string(EqStack::Load<std::int32_t>(words));
+    case NTbool:
+        return words[0] != 0 ? "True" : "False";
+    case NTfloat:
+        return FloatToStr(EqStack::Load<double>(words));
+    case NTcomplex:
+        return CToStr(EqStack::Load<Tcomplex>(words));
+    case NTstring:
+        return "\"" + Utf8(Heap().String(EqStack::Load<Thandle>(words))) + "\"";
+    case NTIvector:
+    case NTRvector:
+    case NTCvector:
+        return ElementsText(type, Elements(type, Heap().Vector(EqStack::Load<Thandle>(words))), 20);
+    default:
+        return {};
+    }
+}
+
+} // namespace
 
 void TQeltparser::BeginLine(const std::string &s, TStrings *op)
 {
@@ -57,19 +123,7 @@ void TQeltparser::execute(const std::string &Eq, TStrings *op)
         if (type == NTstring) {
             ResultText = Heap().String(h);
         } else {
-            const TVectorData v = Heap().Vector(h);
-            const std::size_t bytes = type == NTIvector ? 4 : type == NTRvector ? 8 : 16;
-            for (std::size_t k = 0; k < v.bytes / bytes; ++k) {
-                const auto *at = static_cast<const char *>(v.data) + k * bytes;
-                Tcomplex z{0.0, 0.0};
-                if (type == NTIvector)
-                    z.r = EqStack::Load<std::int32_t>(reinterpret_cast<const std::uint32_t *>(at));
-                else if (type == NTRvector)
-                    std::memcpy(&z.r, at, 8);
-                else
-                    std::memcpy(&z, at, 16);
-                ResultElements.push_back(z);
-            }
+            ResultElements = Elements(type, Heap().Vector(h));
         }
         Heap().Release(h);
         return;
@@ -127,6 +181,67 @@ void TQeltparser::Command(const std::string &s, TStrings *op)
     RunLine();
 }
 
+const Tsymbol *TQeltparser::PausedRoutine() const
+{
+    if (running || Runtime.runstate != rs_bpstopped)
+        return nullptr;
+    const TCell *at = CommandFrame->IP;
+    for (const auto &m : ModuleList) {
+        if (!m->Frame.HoldsCell(at))
+            continue;
+        const TCodePlace place = PlaceOf(at);
+        const Tsymbol *paused = m->Symbols->findfirst(place.Routine);
+        // Stopped on its first cell, the routine has not made its frame yet.
+        if (paused == nullptr || paused->Address.Ptr == at)
+            return nullptr;
+        return paused;
+    }
+    return nullptr;
+}
+
+std::string TQeltparser::ValueText(const Tsymbol &s) const
+{
+    try {
+        switch (s.Symboltype) {
+        case STconst:
+            switch (s.ValueType) {
+            case NTint:
+                return std::to_string(s.value.IVal);
+            case NTbool:
+                return s.value.IVal != 0 ? "True" : "False";
+            case NTfloat:
+                return FloatToStr(s.value.FVal);
+            case NTcomplex:
+                return CToStr(s.value.Cval);
+            case NTstring:
+                return "\"" + Utf8(s.value.Sval) + "\"";
+            default:
+                return {};
+            }
+        case STvar:
+        case STValParam:
+        case STVarParam:
+            break;
+        default:
+            return {};
+        }
+        if (!s.Islocal)
+            return s.Address.Ptr != nullptr ? WordsText(s.ValueType, static_cast<const std::uint32_t *>(s.Address.Ptr))
+                                            : std::string();
+        const Tsymbol *paused = PausedRoutine();
+        if (paused == nullptr || paused->Params->IndexOf(&s) < 0)
+            return {};
+        const TRTframe &f = *CommandFrame;
+        const std::int64_t at = (f.LP - f.stack.data()) + s.Address.Offset;
+        if (at < 0 || at + TypeWords(s.ValueType) > f.Words())
+            return {};
+        return WordsText(s.ValueType, f.stack.data() + at);
+    } catch (const ETrellinError &) {
+        // A word that holds no live string or vector (a local not yet set).
+        return "?";
+    }
+}
+
 std::string TQeltparser::ResultString() const
 {
     switch (ResultType) {
@@ -142,18 +257,8 @@ std::string TQeltparser::ResultString() const
         return Utf8(ResultText);
     case NTIvector:
     case NTRvector:
-    case NTCvector: {
-        std::string text = "[";
-        for (std::size_t k = 0; k < ResultElements.size(); ++k) {
-            if (k > 0)
-                text += ", ";
-            const Tcomplex &z = ResultElements[k];
-            text += ResultType == NTIvector   ? std::to_string(static_cast<std::int32_t>(z.r))
-                    : ResultType == NTRvector ? FloatToStr(z.r)
-                                              : CToStr(z);
-        }
-        return text + "]";
-    }
+    case NTCvector:
+        return ElementsText(ResultType, ResultElements, ResultElements.size());
     default:
         return {};
     }

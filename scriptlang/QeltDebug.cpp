@@ -3,9 +3,9 @@
 #include "analysis/EqInstructions.h"
 #include "numeric/Errors.h"
 #include "platform/UserPrompt.h"
+#include "platform/YieldClock.h"
 #include "scriptlang/QeltParser.h"
 
-#include <chrono>
 #include <filesystem>
 
 namespace qelt {
@@ -39,7 +39,14 @@ Tmodule *TQeltparser::Loadfile(const std::string &fn)
         RemoveModule(existing);
     }
     Tmodule *m = AddModule(name);
-    if (!m->LoadFile(fn)) {
+    bool loaded = false;
+    try {
+        loaded = m->LoadFile(fn);
+    } catch (...) {
+        RemoveModule(m);
+        throw;
+    }
+    if (!loaded) {
         RemoveModule(m);
         return nullptr;
     }
@@ -83,7 +90,6 @@ void TQeltparser::CheckBreakpoint(TCell *Address)
 
 TCell *TQeltparser::RunCode(bool fresh)
 {
-    using Clock = std::chrono::steady_clock;
     TRTframe &f = *CommandFrame;
     Runtime.Frame = &f;
     if (fresh) {
@@ -98,16 +104,18 @@ TCell *TQeltparser::RunCode(bool fresh)
     running = true;
     stopRequested = false;
     ErrorPlace = {};
-    auto deadline = Clock::now() + std::chrono::milliseconds(100);
+    // The host is served on the clock, not by a count of instructions: one
+    // instruction may copy a string of a hundred megabytes.
+    const YieldClock::THold clock;
     try {
-        for (std::uint32_t n = 1;; ++n) {
+        for (;;) {
             const Tproc next = f.IP->Proc;
             if (next == Halt || next == nullptr)
                 break;
             Runtime.Step();
-            if ((n & 0xFFF) == 0 && OnYield && Clock::now() >= deadline) {
+            if (YieldClock::Due() && OnYield) {
+                YieldClock::Lower();
                 OnYield();
-                deadline = Clock::now() + std::chrono::milliseconds(100);
                 if (stopRequested)
                     break;
             }

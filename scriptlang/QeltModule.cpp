@@ -1,11 +1,14 @@
 #include "scriptlang/QeltModule.h"
 
+#include "data/TextFile.h"
+#include "platform/WholeFile.h"
 #include "scriptlang/QeltBreakpoints.h"
 #include "scriptlang/QeltInstructions.h"
 #include "scriptlang/QeltSymbolTable.h"
 
 #include <algorithm>
-#include <fstream>
+
+#include <QFile>
 
 namespace qelt {
 
@@ -113,18 +116,15 @@ void Tmodule::Clear()
 
 bool Tmodule::LoadFile(const std::string &fn)
 {
-    std::ifstream in(fn, std::ios::binary);
-    if (!in)
+    const QString name = QString::fromStdString(fn);
+    QFile f(name);
+    if (!f.open(QIODevice::ReadOnly))
         return false;
+    // Bounded as the scripts are: a huge file is refused before it is read.
     std::vector<std::string> lines;
-    std::string s;
-    while (std::getline(in, s)) {
-        if (!s.empty() && s.back() == '\r')
-            s.pop_back();
-        lines.push_back(s);
-    }
-    if (in.bad())
-        return false;
+    for (const QString &line :
+         SplitTextLines(DecodeFileText(ReadWholeDevice(f, MaxScriptFileSize, name, QStringLiteral("a code module")))))
+        lines.push_back(line.toStdString());
     Settext(lines);
     return true;
 }

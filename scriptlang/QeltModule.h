@@ -47,7 +47,8 @@ public:
 
     // Empties the symbols and the text.
     void Clear();
-    // The file's lines; false when it cannot be read.
+    // The file's lines; false when it cannot be opened. Raises ETrellinError
+    // for a file larger than a code module may be, or one that fails as it is read.
     bool LoadFile(const std::string &fn);
     void Settext(const std::vector<std::string> &lines);
     void SetChanged();

@@ -65,8 +65,9 @@ public:
 
     TonError OnError;
     TonBreakpoint OnBreakpoint;
-    // Called about every 100 ms while code runs, so that a host keeps its
-    // window alive; StopRun from inside it ends the run.
+    // Called every 50 ms while code runs (YieldClock's period), however long
+    // its instructions take, so that a host keeps its window alive; StopRun
+    // from inside it ends the run.
     std::function<void()> OnYield;
     // The listing and messages; set by the host, may be nullptr.
     TStrings *output = nullptr;
@@ -141,7 +142,8 @@ public:
     void RemoveModule(Tmodule *m);
     // A module loaded from a file and named after it; the user is asked
     // before a module of the same name is replaced. nullptr when the file
-    // cannot be read; the existing module when the user cancels.
+    // cannot be opened; the existing module when the user cancels. A file
+    // too large for a module raises its error (Tmodule::LoadFile).
     Tmodule *Loadfile(const std::string &fn);
     // The module's text changed: it is no longer compiled.
     void TextChanged();
@@ -170,6 +172,15 @@ public:
     // A readable text of the last result: "10", "1.5", "1+2i", the string,
     // the elements of a vector in brackets.
     std::string ResultString() const;
+
+    // The routine a run paused at a breakpoint stands in, once it has
+    // entered it; nullptr when no run is paused.
+    const Tsymbol *PausedRoutine() const;
+    // The value of a constant or a variable as a debugger shows it: "10",
+    // "1.5", "1+2i", a string in double quotes, a vector's elements in
+    // brackets. Constants and global variables always; parameters and
+    // locals only of the paused routine. Empty where there is no value.
+    std::string ValueText(const Tsymbol &s) const;
 
 private:
     struct TConstValue {

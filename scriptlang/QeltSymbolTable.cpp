@@ -280,6 +280,14 @@ Tsymbol *TQeltsymbolTable::Getsymbol(int Aindex) const
     return entries[static_cast<std::size_t>(Aindex)].symbol;
 }
 
+int TQeltsymbolTable::IndexOf(const Tsymbol *symbol) const
+{
+    for (std::size_t k = 0; k < entries.size(); ++k)
+        if (entries[k].symbol == symbol)
+            return static_cast<int>(k);
+    return -1;
+}
+
 void AddPredefinedTypes(TQeltsymbolTable &root)
 {
     struct TPredefined {

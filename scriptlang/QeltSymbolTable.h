@@ -146,6 +146,8 @@ public:
     // Raises ERangeError for a position outside the table.
     Tsymbol *Getsymbol(int Aindex) const;
     int Count() const { return static_cast<int>(entries.size()); }
+    // The position of the entry, -1 when the table does not hold it.
+    int IndexOf(const Tsymbol *symbol) const;
     // Whether the table frees the entry at the position.
     bool Owns(int Aindex) const { return entries.at(static_cast<std::size_t>(Aindex)).owned; }
 

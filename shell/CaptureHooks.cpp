@@ -120,18 +120,21 @@ void InstallCapture(TMainForm &form)
         for (QAction *a : form.CaptureToolBar->actions())
             if (form.CaptureToolBar->widgetForAction(a) == box)
                 a->setProperty("trellinCommand", true);
-    // The trace selector: the analyser's entries, the first chosen.
+    // The instrument the box names, while the project has it.
+    const auto current = [] { return CaptureHost().FindInstrument(CaptureHost().CaptureInstrumentName()); };
+    // The trace selector: the entries of the instrument's kind (an analyser's
+    // parameters and captures, another instrument's traces), the first chosen.
     static QString item = QString::fromLatin1(AnalyserTraces[0]);
     QAction *selector = form.Action(QStringLiteral("CaptureToolBar/Trace selector"));
-    Bind(form, QStringLiteral("CaptureToolBar/Trace selector"), [selector] {
+    Bind(form, QStringLiteral("CaptureToolBar/Trace selector"), [selector, current] {
         QMenu menu;
         QStringList entries;
-        if (TInstrument *inst = CaptureHost().FindInstrument(CaptureHost().CaptureInstrumentName());
-            DeliversTrace(inst))
-            entries = CaptureTraceNames(inst);
-        else
+        TInstrument *inst = current();
+        if (qobject_cast<TVNA *>(inst))
             for (const char *t : AnalyserTraces)
                 entries << QString::fromLatin1(t);
+        else
+            entries = CaptureTraceNames(inst);
         for (const QString &t : entries) {
             QAction *a = menu.addAction(t);
             a->setCheckable(true);
@@ -170,12 +173,15 @@ void InstallCapture(TMainForm &form)
     auto *timed = new TTimedTest(&form);
     static const char *const OneShotButtons[] = {"CaptureToolBar/Start repetitive live trace capture",
                                                  "CaptureToolBar/Single Shot",
-                                                 "CaptureToolBar/Capture selected measurement"};
+                                                 "CaptureToolBar/Capture selected measurement",
+                                                 "CaptureToolBar/Trace selector"};
     // While a run goes its Stop stays enabled and Go disabled, also when a
-    // page change sets the toolbar's buttons afresh.
-    const auto buttons = [&form, live, timed] {
+    // page change sets the toolbar's buttons afresh; without an instrument in
+    // the box there is nothing to capture.
+    const auto buttons = [&form, live, timed, current] {
+        const bool idle = !live->Running() && current();
         for (const char *name : OneShotButtons)
-            if (QAction *a = form.Action(QString::fromLatin1(name)); a && live->Running())
+            if (QAction *a = form.Action(QString::fromLatin1(name)); a && !idle)
                 a->setEnabled(false);
         if (live->Running() || timed->Running())
             CaptureHost().SetStopEnabled(true);
@@ -215,6 +221,10 @@ void InstallCapture(TMainForm &form)
         stop->setProperty("trellinCommand", true);
         stop->setEnabled(false);
     }
+    // An instrument chosen, added or deleted changes what can be captured.
+    if (box)
+        QObject::connect(box, &QComboBox::currentIndexChanged, &form, settle);
+    settle();
     QObject::connect(timed, &TTimedTest::RunningChanged, &form, [&form, timed, settle](bool running) {
         form.Testing = running;
         settle();

@@ -20,12 +20,14 @@
 #include "instruments/drivers/Scalar.h"
 #include "instruments/drivers/SpecAna.h"
 #include "instruments/setup/InstrSetupForm.h"
+#include "instruments/setup/ScalarSetupForm.h"
 #include "instruments/drivers/VNA.h"
 #include "instruments/ivi/IviControl.h"
 #include "instruments/ProjectInstruments.h"
 #include "instruments/setup/VNAsetupForm.h"
 #include "numeric/Errors.h"
 #include "platform/IniFile.h"
+#include "platform/UserPrompt.h"
 #include "shell/MainForm.h"
 #include "shell/ProjectFile.h"
 #include "shell/ProjectTree.h"
@@ -334,12 +336,16 @@ void DeleteAllInstruments()
 
 bool EditInstrument(TInstrument &inst)
 {
-    // A network analyser has its own dialog; every other kind, known or not,
-    // the instrument set-up dialog with the model names its driver lists.
+    // Network and scalar analysers have their own dialogs; every other kind,
+    // known or not, the instrument set-up dialog with the model names its
+    // driver lists.
     int result = QDialog::Rejected;
     if (auto *vna = qobject_cast<TVNA *>(&inst)) {
         TVNAsetupForm form(MainForm);
         result = form.execute(vna);
+    } else if (auto *scalar = qobject_cast<TScalar *>(&inst)) {
+        TScalarSetupForm form(MainForm);
+        result = form.execute(scalar);
     } else {
         TInstrSetupForm form(MainForm);
         result = form.Execute(&inst);
@@ -358,11 +364,15 @@ void ScanForInterfaces()
 {
     if (!IOLibrariesNode)
         return;
-    const auto add = [](const char *text, const char *glyph, int image) {
+    // A second scan lists what is there now, not twice.
+    qDeleteAll(IOLibrariesNode->takeChildren());
+    QStringList found;
+    const auto add = [&found](const char *text, const char *glyph, int image) {
         auto *node = new QTreeWidgetItem(QStringList{QString::fromLatin1(text)});
         node->setIcon(0, GlyphIcon(QString::fromLatin1(glyph), KindTile));
         node->setData(0, TProjectTree::ImageRole, image);
         IOLibrariesNode->addChild(node);
+        found << QString::fromLatin1(text);
     };
     if (TGpibLibrary::Instance().Load(false) == 0)
         add("NI488", "NI", 179);
@@ -372,6 +382,11 @@ void ScanForInterfaces()
         add("VISA", "VI", 177);
     // No IVI configuration store exists on this system, so "IVI" is never listed.
     IOLibrariesNode->setExpanded(true);
+    const QString searched = QStringLiteral("the GPIB card library (NI-488.2 or linux-gpib), SICL and VISA");
+    UserPrompt().Show(TPromptKind::Information,
+                      found.isEmpty() ? "No IO library was found: none of " + searched + " is installed."
+                                      : "IO libraries found: " + found.join(QStringLiteral(", ")) +
+                                            " (searched for " + searched + ").");
 }
 
 void ScanForInstruments()
@@ -461,15 +476,16 @@ void InstallInstruments(TMainForm &form)
                 SetActiveInstr(inst);
     });
     TProjectFile &file = form.ProjectFile();
-    file.LoadInstrument = [](TFileParser &F) {
-        TProjectInstruments &l = Shell->List;
-        if (!l.ReadBlock(F, [](const QString &error) { AddErrorLine(error); }))
-            AddNode(l.KeptNames().last() + KeptSuffix,
-                    QStringLiteral("This instrument's block could not be read; it is kept unchanged in the project."),
-                    nullptr);
-    };
-    file.WriteInstruments = [](QStringList &F) { Shell->List.AddText(F); };
-    file.ClearInstruments = [] { DeleteAllInstruments(); };
+    file.AddBlockKind({QStringLiteral("INSTRUMENT"), TBlockPlace::Instruments,
+                       [](TFileParser &F, TProjectReading &) {
+                           TProjectInstruments &l = Shell->List;
+                           if (!l.ReadBlock(F, [](const QString &error) { AddErrorLine(error); }))
+                               AddNode(l.KeptNames().last() + KeptSuffix,
+                                       QStringLiteral("This instrument's block could not be read; it is kept "
+                                                      "unchanged in the project."),
+                                       nullptr);
+                       },
+                       [](QStringList &F) { Shell->List.AddText(F); }, [] { DeleteAllInstruments(); }, {}});
 
     if (QAction *system = form.Action(QStringLiteral("Options/System setup"))) {
         QObject::connect(system, &QAction::triggered, &form, [&form] {

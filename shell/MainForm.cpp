@@ -1,6 +1,7 @@
 #include "shell/MainForm.h"
 
 #include "automation/CallsInside.h"
+#include "data/FileParser.h"
 #include "numeric/Errors.h"
 #include "platform/IniFile.h"
 #include "platform/UserPrompt.h"
@@ -115,9 +116,15 @@ void TMainForm::CreateProject()
     FInputWatch = std::make_unique<TUserInputWatch>(nullptr, [this] { FProject->MarkChanged(); });
     qApp->installEventFilter(FInputWatch.get());
     FProjectFile = std::make_unique<TProjectFile>(*FProject, SettingsFolder);
-    FProjectFile->ViewAsForms = [this] { return ViewAsForms(); };
-    FProjectFile->SetViewAsForms = [this](bool forms) { SetViewAsForms(forms); };
-    FProjectFile->Report = [this](const QString &text) { AddMessageLine(text); };
+    FProjectFile->AddBlockKind({QStringLiteral("VIEWSTYLE"), TBlockPlace::Header,
+                                [this](TFileParser &F, TProjectReading &) {
+                                    if (F.GetBool())
+                                        SetViewAsForms(true);
+                                },
+                                [this](QStringList &F) {
+                                    F.append(QStringLiteral("Viewstyle=") + (ViewAsForms() ? "-1" : "0"));
+                                },
+                                {}, {}});
     static TSimulatorHost simulatorHost;
     SetSimulatorServices(&simulatorHost);
     FMeasurementHost = std::make_unique<TMeasurementHost>(*this);
@@ -414,6 +421,13 @@ void TMainForm::closeEvent(QCloseEvent *e)
             e->ignore();
             return;
         }
+    }
+    // Code pages hold modules the project does not keep: each asks about
+    // its unsaved edits, and a program running on one is stopped, since its
+    // loop under this close would keep the program alive.
+    if (!CloseCodePages(*this)) {
+        e->ignore();
+        return;
     }
     try {
         if (!FProjectFile->SaveConfig(QString()))

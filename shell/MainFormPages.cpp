@@ -276,6 +276,9 @@ void TMainForm::ClosePageMenuClick()
         if (!DeleteChartPage(frame))
             return;
     } else if (frame && frame->FreedOnClose()) {
+        // Such a page is no project item: what it holds goes with it.
+        if (frame->CheckChanged())
+            return;
         DeletePage(index);
     } else {
         FPages->setTabVisible(index, false);
@@ -298,7 +301,7 @@ void TMainForm::CloseOtherPagesClick()
         TPageFrame *frame = FrameOf(sheet);
         if (frame && frame->IsChart())
             DeleteChartPage(frame);
-        else
+        else if (!frame || !frame->CheckChanged())
             DeletePage(i);
     }
     PagesChange();

@@ -1,10 +1,12 @@
 // Printing: the active page or every visible page, one page per sheet, with
 // the margins of the page setup. Chart pages and schematics draw themselves
-// with the routine that draws them on screen; other pages leave their sheet
-// empty.
+// with the routine that draws them on screen, as vectors in paper units
+// (ui/PaperUnits.h); other pages leave their sheet empty.
 #include "shell/MainForm.h"
 #include "shell/MultiPrintForm.h"
 #include "shell/PagePicture.h"
+#include "shell/PageSetupForm.h"
+#include "shell/PrintProgress.h"
 
 #include "chartpages/ChartFrame.h"
 #include "charts/ChartPicture.h"
@@ -12,9 +14,8 @@
 #include "schematic/Diagram.h"
 #include "schematic/SchemFrame.h"
 #include "ui/ModalDialog.h"
+#include "ui/PaperUnits.h"
 
-#include <QImage>
-#include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -38,17 +39,6 @@ void DrawPage(QWidget *page, QPainter &p, int w, int h, const QMargins &m, bool 
     }
 }
 
-QImage PagePicture(QWidget *page, const QSize &size)
-{
-    QImage picture(size, QImage::Format_RGB888);
-    picture.fill(Qt::white);
-    if (!picture.isNull()) {
-        QPainter p(&picture);
-        DrawPage(page, p, size.width(), size.height(), QMargins(), true);
-    }
-    return picture;
-}
-
 namespace {
 
 // Prints the pages, asking for the printer first; nothing when cancelled.
@@ -59,17 +49,25 @@ void PrintPages(QWidget *parent, const QList<TPageFrame *> &pages)
     if (ExecModal(dialog) != QDialog::Accepted)
         return;
     // The margins are the page setup's, drawn by the pages themselves.
-    const QMargins margins = printer.pageLayout().marginsPixels(printer.resolution());
+    const QMargins margins = printer.pageLayout().marginsPixels(PaperUnitsPerInch);
     printer.setFullPage(true);
+    TPrintProgress progress(parent, int(pages.size()));
     QPainter p;
-    if (!p.begin(&printer))
-        throw ETrellinError("The printer could not start the document");
-    for (int k = 0; k < pages.size(); ++k) {
-        if (k > 0)
+    QSize sheet;
+    for (int k = 0; k < pages.size() && progress.Next(k); ++k) {
+        if (k == 0) {
+            if (!p.begin(&printer))
+                throw ETrellinError("The printer could not start the document");
+            sheet = ScaleToPaper(p);
+        } else {
             printer.newPage();
-        DrawPage(pages[k], p, printer.width(), printer.height(), margins);
+        }
+        DrawPage(pages[k], p, sheet.width(), sheet.height(), margins);
     }
-    p.end();
+    if (progress.Cancelled())
+        progress.EndCancelled(printer);
+    if (p.isActive())
+        p.end();
 }
 
 } // namespace
@@ -102,6 +100,7 @@ void TMainForm::Pgsetup1Click()
 {
     if (!TPageFrame::ActiveFrame)
         return;
-    QPageSetupDialog dialog(&ProgramPrinter(), this);
-    ExecModal(dialog);
+    TPageSetupForm dialog(ProgramPrinter().pageLayout(), TPageFrame::ActiveFrame.data(), this);
+    if (ExecModal(dialog) == QDialog::Accepted)
+        ProgramPrinter().setPageLayout(dialog.Layout());
 }

@@ -98,7 +98,7 @@ Tmeasurement *TMainForm::AddMeasureClick(QWidget *chartPage)
     page->AddCurve(QString::fromStdString(m->Text), QString());
     Tmeasurement *added = FProject->AddMeasurement(page, std::move(m));
     if (chart.CanRecordUndo())
-        chart.UndoBuffer()->Record<TAddMeasurementUndo>(*FProject, page, added);
+        chart.UndoBuffer()->Record<TAddMeasurementUndo>(*FProject, added, TMeasurementKind::State{page});
     chart.EndCompound();
     DoSimulate(false);
     return added;

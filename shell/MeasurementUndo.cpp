@@ -2,22 +2,13 @@
 
 #include "shell/ProjectTree.h"
 
-TAddMeasurementUndo::TAddMeasurementUndo(TProjectTree &project, QWidget *page, Tmeasurement *item)
-    : Fproject(project), Fpage(page), Fitem(item)
+std::unique_ptr<Tmeasurement> TMeasurementKind::Take(TProjectTree &project, Tmeasurement *m, State &place)
 {
+    place.Index = project.MeasurementIndex(m);
+    return project.TakeMeasurement(m);
 }
 
-TAddMeasurementUndo::~TAddMeasurementUndo() = default;
-
-void TAddMeasurementUndo::Undo()
+void TMeasurementKind::Put(TProjectTree &project, std::unique_ptr<Tmeasurement> m, const State &place)
 {
-    Findex = Fproject.MeasurementIndex(Fitem);
-    if (std::unique_ptr<Tmeasurement> taken = Fproject.TakeMeasurement(Fitem))
-        Fowned = std::move(taken);
-}
-
-void TAddMeasurementUndo::Redo()
-{
-    if (Fowned)
-        Fproject.InsertMeasurement(Fpage, std::move(Fowned), Findex);
+    project.InsertMeasurement(place.Page, std::move(m), place.Index);
 }

@@ -5,7 +5,7 @@
 // the measurement out of the tree (the record owns it meanwhile), redo puts
 // it back where it was.
 
-#include "ui/Undo.h"
+#include "ui/ListUndo.h"
 
 #include <memory>
 
@@ -13,18 +13,19 @@ class QWidget;
 class Tmeasurement;
 class TProjectTree;
 
-class TAddMeasurementUndo final : public TUndo {
-public:
-    TAddMeasurementUndo(TProjectTree &project, QWidget *page, Tmeasurement *item);
-    ~TAddMeasurementUndo() override;
-    void Undo() override;
-    void Redo() override;
-    bool RefersTo(const void *Item) const override { return Item == Fitem; }
-
-private:
-    TProjectTree &Fproject;
-    QWidget *Fpage;
-    Tmeasurement *Fitem;
-    int Findex = -1;
-    std::unique_ptr<Tmeasurement> Fowned; // while out of the tree
+// The project's measurements, for the list records (ui/ListUndo.h): one
+// out of the tree keeps its chart page and its place among the page's
+// measurements.
+struct TMeasurementKind {
+    using Model = TProjectTree;
+    using Item = Tmeasurement;
+    struct State {
+        QWidget *Page = nullptr;
+        int Index = -1;
+    };
+    static std::unique_ptr<Tmeasurement> Take(TProjectTree &project, Tmeasurement *m, State &place);
+    static void Put(TProjectTree &project, std::unique_ptr<Tmeasurement> m, const State &place);
 };
+
+// A measurement was added to a chart page; the record's state names the page.
+using TAddMeasurementUndo = TAddUndo<TMeasurementKind>;

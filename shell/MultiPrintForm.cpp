@@ -3,14 +3,15 @@
 #include "numeric/Errors.h"
 #include "platform/UserPrompt.h"
 #include "shell/PagePicture.h"
+#include "shell/PrintProgress.h"
 #include "shell/ProjectTree.h"
 #include "ui/HelpTopics.h"
 #include "ui/MessagePane.h"
 #include "ui/ModalDialog.h"
+#include "ui/PaperUnits.h"
 
 #include <QActionGroup>
 #include <QComboBox>
-#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -34,10 +35,19 @@ public:
     }
 
 protected:
+    // The sheet in paper units, scaled down to the picture: the printer
+    // gets the same drawing scaled up.
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        FForm.PaintSheet(p, size(), true);
+        const QSize sheet = FForm.Sheet();
+        p.scale(double(width()) / sheet.width(), double(height()) / sheet.height());
+        FForm.PaintSheet(p, sheet, true);
+        // The sheet's edge on the picture's outermost pixels.
+        p.resetTransform();
+        p.setPen(QPen(Qt::black, 0));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
     }
     void mousePressEvent(QMouseEvent *e) override { FForm.PicturePress(e->position().toPoint(), e->button()); }
 
@@ -241,25 +251,43 @@ void TMultiPrintForm::ClearFrameClick()
     FPicture->update();
 }
 
-void TMultiPrintForm::PaintSheet(QPainter &p, QSize size, bool preview) const
+QSize TMultiPrintForm::Sheet() const
+{
+    QPageLayout layout = ProgramPrinter().pageLayout();
+    layout.setOrientation(Portrait() ? QPageLayout::Portrait : QPageLayout::Landscape);
+    return PaperSheet(layout);
+}
+
+bool TMultiPrintForm::PaintSheet(QPainter &p, QSize size, bool preview, TPrintProgress *progress) const
 {
     const TSheetLayout l = SheetLayout(size, LayoutCount(), Margin(), Padding());
     p.save();
     p.fillRect(QRect(QPoint(), size), Qt::white);
     if (preview) {
+        // A cosmetic pen: one pixel of the picture whatever its scale.
         p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(Qt::black));
-        p.drawRect(QRect(QPoint(), size).adjusted(0, 0, -1, -1));
         p.setPen(QPen(Qt::black, 0, Qt::DotLine));
         for (int k = 1; k <= l.Count; ++k)
             p.drawRect(l.FrameRect(k));
     }
     p.restore();
     if (l.Plot.width() <= 0 || l.Plot.height() <= 0)
-        return;
+        return true;
+    std::vector<int> assigned;
     for (int k = 1; k <= l.Count; ++k)
-        if (QWidget *source = FFrames[std::size_t(k - 1)])
-            p.drawImage(l.Frames[std::size_t(k - 1)], PagePicture(source, l.Plot));
+        if (FFrames[std::size_t(k - 1)])
+            assigned.push_back(k);
+    for (std::size_t i = 0; i < assigned.size(); ++i) {
+        if (progress && !progress->Next(int(i)))
+            return false;
+        const QRect frame = l.FrameRect(assigned[i]);
+        p.save();
+        p.translate(frame.topLeft());
+        p.setClipRect(QRect(QPoint(), frame.size()));
+        DrawPage(FFrames[std::size_t(assigned[i] - 1)], p, frame.width(), frame.height(), QMargins(), true);
+        p.restore();
+    }
+    return true;
 }
 
 void TMultiPrintForm::PrintClick()
@@ -271,18 +299,29 @@ void TMultiPrintForm::PrintClick()
     PrintSheet(printer);
 }
 
-void TMultiPrintForm::PrintSheet(QPrinter &printer) const
+void TMultiPrintForm::PrintSheet(QPrinter &printer)
 {
     printer.setDocName(QStringLiteral("Trellin print job."));
     printer.setPageOrientation(Portrait() ? QPageLayout::Portrait : QPageLayout::Landscape);
     printer.setFullPage(true);
+    int frames = 0;
+    for (int k = 1; k <= LayoutCount(); ++k)
+        frames += FFrames[std::size_t(k - 1)] ? 1 : 0;
+    TPrintProgress progress(this, frames, QStringLiteral("frame"));
+    // Cancelled at once, nothing is started.
+    if (!progress.Next(0)) {
+        progress.EndCancelled(printer);
+        return;
+    }
     QPainter p;
     if (!p.begin(&printer))
         throw ETrellinError("The printer could not start the document");
-    // One picture pixel to one printer pixel; the document ends on every path.
+    // The document ends on every path.
     struct TEnd {
         QPainter &p;
         ~TEnd() { p.end(); }
     } end{p};
-    PaintSheet(p, QSize(printer.width(), printer.height()), false);
+    const QSize sheet = ScaleToPaper(p);
+    if (!PaintSheet(p, sheet, false, &progress))
+        progress.EndCancelled(printer);
 }

@@ -3,8 +3,8 @@
 // one printed sheet. The user picks the layout, the orientation, a margin
 // and a padding, assigns a page chosen in "Sources" to a frame by clicking
 // into the frame on the sheet's picture, and prints. The picture and the
-// printed sheet are painted by one routine over the layout of
-// ui/PrintSheetLayout.h.
+// printed sheet are one drawing in paper units (ui/PaperUnits.h) over the
+// layout of ui/PrintSheetLayout.h, scaled to the picture or to the printer.
 
 #include "ui/PrintSheetLayout.h"
 
@@ -20,6 +20,7 @@ class QPainter;
 class QPrinter;
 class QSpinBox;
 class QToolBar;
+class TPrintProgress;
 class TProjectTree;
 
 class TMultiPrintForm : public QDialog {
@@ -54,13 +55,16 @@ public:
     // "Clear Frame": empties the frame under the last recorded press.
     void ClearFrameClick();
 
-    // The sheet on a painter of that size: the outline and the dotted frames
-    // on the preview only, then every assigned frame of the layout.
-    void PaintSheet(QPainter &p, QSize size, bool preview) const;
+    // The printer's sheet in the orientation chosen, in paper units.
+    QSize Sheet() const;
+    // The sheet on a painter over that size: the dotted frames on the
+    // preview only, then every assigned frame of the layout,
+    // each told to the progress first; false when it was cancelled.
+    bool PaintSheet(QPainter &p, QSize size, bool preview, TPrintProgress *progress = nullptr) const;
     // Prints after the printer dialog; nothing when it is cancelled.
     void PrintClick();
     // One sheet on that printer, the document ended also when a step fails.
-    void PrintSheet(QPrinter &printer) const;
+    void PrintSheet(QPrinter &printer);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

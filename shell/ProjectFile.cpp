@@ -1,6 +1,5 @@
 #include "shell/ProjectFile.h"
 
-#include "chartpages/ChartFrame.h"
 #include "data/FileParser.h"
 #include "data/KeywordLines.h"
 #include "measurements/SimulationRun.h"
@@ -8,6 +7,8 @@
 #include "platform/UserPrompt.h"
 #include "platform/WholeFile.h"
 #include "shell/ProjectTree.h"
+#include "ui/PageFrame.h"
+#include "ui/ShellServices.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -17,8 +18,8 @@
 
 namespace {
 
-// Blocks of items this program does not hold yet, with their end words:
-// they are skipped whole and reported.
+// Blocks whose kind a program may lack (a test's, a tool's), with their end
+// words: they are skipped whole and reported.
 struct TForeignBlock {
     const char *keyword;
     const char *endWord;
@@ -27,6 +28,8 @@ struct TForeignBlock {
 const TForeignBlock ForeignBlocks[] = {{"SCRIPT", "ENDSCRIPT", "script"},
                                        {"INSTRUMENT", "ENDINST", "instrument"},
                                        {"SCHEMATIC", "ENDSCHEM", "schematic"}};
+
+void Report(const QString &text) { ShellServices().AddLine(TMessageList::Messages, text); }
 
 // Whether two project texts differ in nothing but the time in their header
 // (its second line, "! Date: ...").
@@ -53,6 +56,21 @@ TProjectFile::TProjectFile(TProjectTree &project, const QString &settingsFolder)
 {
     if (!FFolder.isEmpty() && !FFolder.endsWith(u'/'))
         FFolder += u'/';
+    // The header always names a view style; a program without a main window
+    // shows its pages as tabs. The main window adds its own kind instead.
+    AddBlockKind({QStringLiteral("VIEWSTYLE"), TBlockPlace::Header, [](TFileParser &, TProjectReading &) {},
+                  [](QStringList &F) { F.append(QStringLiteral("Viewstyle=0")); }, {}, {}});
+    project.AddBlockKinds(*this);
+}
+
+std::vector<const TProjectBlockKind *> TProjectFile::InOrder() const
+{
+    std::vector<const TProjectBlockKind *> kinds;
+    for (const TProjectBlockKind &k : FBlockKinds)
+        kinds.push_back(&k);
+    std::stable_sort(kinds.begin(), kinds.end(),
+                     [](const TProjectBlockKind *a, const TProjectBlockKind *b) { return a->Place < b->Place; });
+    return kinds;
 }
 
 QStringList TProjectFile::ProjectLines() const
@@ -64,32 +82,9 @@ QStringList TProjectFile::ProjectLines() const
     F.append("! Date: " + locale.toString(now.date(), QLocale::ShortFormat) +
              " Time: " + locale.toString(now.time(), QLocale::ShortFormat));
     F.append("Ver=1");
-    F.append(QStringLiteral("Viewstyle=") + (ViewAsForms && ViewAsForms() ? "-1" : "0"));
-    for (const Tdataset *d : FProject.DataFiles())
-        d->AddText(F, QString());
-    for (const TSweep *s : FProject.Sweeps())
-        s->write(F);
-    for (int i = 0; i < ProjectLimits().Count(); ++i)
-        ProjectLimits().MItems(i)->AddText(F, QString());
-    for (const TProjectBlockKind &kind : FBlockKinds)
-        kind.Write(F);
-    if (WriteInstruments)
-        WriteInstruments(F);
-    for (const TopEquation *eq : FProject.Equations())
-        eq->Write(F);
-    for (const TUserDefComp *c : FProject.Components())
-        c->AddText(F, QString());
-    if (WriteSchematic)
-        for (QWidget *page : FProject.Schematics())
-            WriteSchematic(page, F);
-    for (QWidget *page : FProject.Charts()) {
-        if (auto *p = qobject_cast<const TPageFrame *>(page))
-            p->WriteBlock(F);
-        // A measurement that cannot be written fails the save, which then
-        // leaves the file on the disk as it was.
-        for (const Tmeasurement *m : FProject.Measurements(page))
-            m->Write(F);
-    }
+    for (const TProjectBlockKind *kind : InOrder())
+        if (kind->Write)
+            kind->Write(F);
     F.append("End");
     return F;
 }
@@ -102,7 +97,7 @@ bool TProjectFile::SaveConfig(const QString &filename)
         return true;
     const QByteArray bytes = KeywordTextBytes(ProjectLines());
     if (!filename.isEmpty()) {
-        WriteWholeFile(filename, bytes, TFileAccess::Private, BeforeCommit);
+        WriteWholeFile(filename, bytes, TFileAccess::Private);
         return true;
     }
     if (FDefaultProtected)
@@ -130,8 +125,6 @@ bool TProjectFile::SaveConfig(const QString &filename)
     // A failure of either step leaves the default project and its backup as
     // they were.
     WriteWholeFile(target, bytes, TFileAccess::Private, [&] {
-        if (BeforeCommit)
-            BeforeCommit();
         if (QFileInfo::exists(target))
             WriteWholeFile(BackupName(),
                            oldRead ? old : ReadWholeFile(target, MaxDataFileSize, QStringLiteral("a project file")),
@@ -141,9 +134,8 @@ bool TProjectFile::SaveConfig(const QString &filename)
     return true;
 }
 
-void TProjectFile::ReadBlocks(TFileParser &F, QStringList &skipped)
+void TProjectFile::ReadBlocks(TFileParser &F, TProjectReading &reading)
 {
-    QWidget *lastChart = nullptr;
     while (!F.GetLine().isEmpty()) {
         const QString k = F.nm;
         if (k == "END")
@@ -151,72 +143,17 @@ void TProjectFile::ReadBlocks(TFileParser &F, QStringList &skipped)
         const auto block = std::find_if(FBlockKinds.begin(), FBlockKinds.end(),
                                         [&k](const TProjectBlockKind &b) { return b.Keyword == k; });
         if (block != FBlockKinds.end()) {
-            block->Read(F);
+            block->Read(F, reading);
             continue;
         }
-        if (k == "VIEWSTYLE") {
-            if (F.GetBool() && SetViewAsForms)
-                SetViewAsForms(true);
-        } else if (k == "DATAFILE") {
-            try {
-                FProject.AddDataFile(ReadDatasetBlock(F));
-            } catch (const ETrellinError &e) {
-                // An unknown kind: its block was skipped.
-                skipped.append(QString::fromUtf8(e.what()));
-            }
-        } else if (k == "SWEEP") {
-            FProject.Addsweep(F.GetString())->read(F);
-        } else if (k == "LIMIT") {
-            auto limit = std::make_unique<TLimit>(ReadLimitName(F));
-            limit->Load(F);
-            FProject.AddLimit(limit);
-        } else if (k == "INSTRUMENT" && LoadInstrument) {
-            LoadInstrument(F);
-        } else if (k == "SCHEMATIC" && LoadSchematic) {
-            LoadSchematic(FProject.AddSchematic(TrimLine(F.GetString())), F);
-        } else if (k == "CHART" && !FProject.MakeChartPage) {
+        for (const TForeignBlock &b : ForeignBlocks) {
+            if (k != QLatin1String(b.keyword))
+                continue;
             const int line = F.ln;
-            F.SkipTo("ENDCHART");
-            skipped.append("Line " + QString::number(line) +
-                           ": a chart page block, which this program cannot read yet, was left out.");
-        } else if (k == "CHART") {
-            const QString name = F.GetString();
-            const int kind = F.GetInt() == 1 ? 1 : 0;
-            lastChart = FProject.AddChart(name, kind);
-            auto *page = qobject_cast<TPageFrame *>(lastChart);
-            if (!page)
-                throw ETrellinError("A chart page could not be made");
-            page->ReadBlock(F);
-        } else if (k == "EQUATION") {
-            FProject.AddEquation(F.GetString())->Load(F);
-        } else if (k == "COMPONENT") {
-            // A name taken already gets the next free number, as "New Component" does.
-            const QString name = TProjectTree::Numbered(
-                TUserDefComp::ReadName(F), [this](const QString &n) { return FProject.FindItem(n) != nullptr; });
-            auto c = std::make_unique<TUserDefComp>(name, 2);
-            c->Load(F);
-            FProject.AddComponent(std::move(c));
-        } else if (k == "MEASUREMENT") {
-            // Measurements belong to the chart page read last before them.
-            const int line = F.ln;
-            auto m = std::make_unique<Tmeasurement>();
-            m->Text = F.GetString().toStdString();
-            m->Read(F);
-            if (!m->Chart)
-                m->Chart = qobject_cast<TChartFrame *>(lastChart);
-            if (!lastChart || !FProject.AddMeasurement(lastChart, std::move(m)))
-                skipped.append("Line " + QString::number(line) +
-                               ": a measurement block before any chart page was left out.");
-        } else {
-            for (const TForeignBlock &b : ForeignBlocks) {
-                if (k != QLatin1String(b.keyword))
-                    continue;
-                const int line = F.ln;
-                F.SkipTo(b.endWord);
-                skipped.append("Line " + QString::number(line) + ": a " + b.what +
-                               " block, which this program does not read yet, was left out.");
-                break;
-            }
+            F.SkipTo(b.endWord);
+            reading.Skipped.append("Line " + QString::number(line) + ": a " + b.what +
+                                   " block, which this program does not read yet, was left out.");
+            break;
         }
     }
     // A file cut short (a full disk, a copy broken off) loses its last line
@@ -231,7 +168,8 @@ void TProjectFile::LoadConfig(const QString &filename)
     if (isDefault && !QFileInfo(name).isFile())
         return;
     Loading = true;
-    QStringList skipped;
+    TProjectReading reading;
+    const QStringList &skipped = reading.Skipped;
     try {
         TFileParser F(name);
         F.Expect("VER");
@@ -240,13 +178,13 @@ void TProjectFile::LoadConfig(const QString &filename)
             throw ETrellinError(("The project file \"" + name + "\" is of version " + QString::number(version) +
                                  ", which this program does not read.")
                                     .toStdString());
-        ReadBlocks(F, skipped);
-        if (SchematicsLoaded)
-            SchematicsLoaded();
+        ReadBlocks(F, reading);
+        for (const TProjectBlockKind *kind : InOrder())
+            if (kind->Loaded)
+                kind->Loaded();
         // An equation that does not compile is kept as it was written.
         for (const QString &e : FProject.ResolveEquations())
-            if (Report)
-                Report(e);
+            Report(e);
         // The pages are drawn with the measurements read; their scales stay
         // as the project keeps them.
         DoSimulate(false);
@@ -267,25 +205,17 @@ void TProjectFile::LoadConfig(const QString &filename)
     if (!skipped.isEmpty()) {
         if (isDefault)
             FDefaultProtected = true;
-        if (Report)
-            for (const QString &s : skipped)
-                Report(s);
+        for (const QString &s : skipped)
+            Report(s);
     }
 }
 
 void TProjectFile::ClearProject()
 {
-    FProject.DeleteAllCharts();
-    FProject.DeleteAllSchematics();
-    FProject.DeleteAllSweeps();
-    FProject.DeleteAllDatafiles();
-    FProject.DeleteAllLimits();
-    FProject.DeleteAllEquations();
-    FProject.DeleteAllComponents();
-    if (ClearInstruments)
-        ClearInstruments();
-    for (const TProjectBlockKind &kind : FBlockKinds)
-        kind.Clear();
+    const std::vector<const TProjectBlockKind *> kinds = InOrder();
+    for (auto k = kinds.rbegin(); k != kinds.rend(); ++k)
+        if ((*k)->Clear)
+            (*k)->Clear();
 }
 
 void TProjectFile::AddBlockKind(TProjectBlockKind kind)

@@ -1,10 +1,16 @@
 #pragma once
-// The project file (".cfg"): a header, one block per item in a fixed order
-// (data files, sweeps, limit lines, scripts, instruments, equations,
-// user-defined components, schematics, chart pages with their
-// measurements) and "End". The default project "Trellin.cfg" in the settings folder is loaded at the first
-// activation and saved at close; its previous content is kept as
-// "Trellin.bak".
+// The project file (".cfg"): a header, the blocks of the project's items in
+// a fixed order (data files, sweeps, limit lines, scripts, instruments,
+// equations, user-defined components, schematics, chart pages each with
+// its measurements) and "End". The default project "Trellin.cfg" in the
+// settings folder is loaded at the first activation and saved at close; its
+// previous content is kept as "Trellin.bak".
+//
+// Each kind of block is added to the file by whoever holds its items (the
+// project tree its data files, sweeps, limits, equations, components, chart
+// pages and measurements; the window's installers the instruments,
+// schematics and script pages; the main window its view style). The file
+// itself knows only its header, its "End" and the order of the places.
 //
 // Saving writes a complete temporary file and renames it into place, so a
 // failure half-way leaves the earlier file as it was. A default project
@@ -20,46 +26,56 @@ class QWidget;
 class TFileParser;
 class TProjectTree;
 
-// A kind of block that its floor's hooks add at start-up, read and written
-// here without a branch of its own: the reader of one block (it starts on
-// the block's keyword line), the writer of all the project's blocks of the
-// kind and the removal of its items. The blocks stand after the limit lines.
+// Where a kind's blocks stand in the file, in the order they are written.
+// Kinds of one place are written in the order they were added. Removing the
+// project goes the other way round, so nothing is freed before the items
+// that refer to it.
+enum class TBlockPlace {
+    Header, // one-line settings after "Ver=1"
+    DataFiles,
+    Sweeps,
+    Limits,
+    Scripts,
+    Instruments,
+    Equations,
+    Components,
+    Schematics,
+    Layouts,
+    Charts, // each chart page followed by its measurements
+};
+
+// What one load carries from block to block.
+struct TProjectReading {
+    // Blocks that were left out, reported once the file is read.
+    QStringList Skipped;
+    // The chart page read last: the measurement blocks after it are its own.
+    QWidget *Chart = nullptr;
+};
+
+// A kind of block: the reader of one block (it starts on the block's
+// keyword line), the writer of every block of the kind, the removal of its
+// items, and what is done once the whole file is read (blocks may name
+// items that come later). Write, Clear and Loaded may be empty.
 struct TProjectBlockKind {
     QString Keyword; // upper case, as the reader compares keywords
-    std::function<void(TFileParser &F)> Read;
+    TBlockPlace Place;
+    std::function<void(TFileParser &F, TProjectReading &reading)> Read;
     std::function<void(QStringList &F)> Write;
     std::function<void()> Clear;
+    std::function<void()> Loaded;
 };
 
 class TProjectFile {
 public:
+    // Adds the kinds of block the project tree holds.
     TProjectFile(TProjectTree &project, const QString &settingsFolder);
 
     QString DefaultProjectName() const { return FFolder + "Trellin.cfg"; }
     QString BackupName() const { return FFolder + "Trellin.bak"; }
 
-    // ---- Hooks to the main window and the chart pages
-    // Whether pages are shown as forms, and switching to it.
-    std::function<bool()> ViewAsForms;
-    std::function<void(bool)> SetViewAsForms;
-    // A schematic page's block ("Schematic=" ... "EndSchem") and its reader,
-    // which starts after the page's "Schematic=" line; Loaded runs once the
-    // whole file is read (blocks may name pages that come later).
-    std::function<void(QWidget *page, QStringList &F)> WriteSchematic;
-    std::function<void(QWidget *page, TFileParser &F)> LoadSchematic;
-    std::function<void()> SchematicsLoaded;
-    // The project's instruments: the reader of one block (it starts on the
-    // block's "Instrument=" line), the writer of every block, their removal.
-    std::function<void(TFileParser &F)> LoadInstrument;
-    std::function<void(QStringList &F)> WriteInstruments;
-    std::function<void()> ClearInstruments;
-    // Adds a kind of block; a keyword added again replaces the earlier kind.
+    // Adds a kind of block; a keyword added again replaces the earlier kind
+    // in its place.
     void AddBlockKind(TProjectBlockKind kind);
-
-    // Runs after the file is written and before it replaces the old one.
-    std::function<void()> BeforeCommit;
-    // Reports what loading left out (messages pane).
-    std::function<void(const QString &)> Report;
 
     // The whole project as the file's lines.
     QStringList ProjectLines() const;
@@ -82,7 +98,9 @@ public:
     bool DefaultProtected() const { return FDefaultProtected; }
 
 private:
-    void ReadBlocks(TFileParser &F, QStringList &skipped);
+    void ReadBlocks(TFileParser &F, TProjectReading &reading);
+    // The kinds in the file's order.
+    std::vector<const TProjectBlockKind *> InOrder() const;
 
     TProjectTree &FProject;
     QString FFolder;

@@ -26,6 +26,7 @@
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
+class TProjectFile;
 
 // The nine roots, in the tree's order, and "Components" (made by the tree
 // itself when the window has not).
@@ -96,6 +97,11 @@ public:
     std::function<void(const QString &oldName, const QString &newName)> RenameSubcircuits;
     // Runs just before a data set is freed.
     std::function<void(const Tdataset *d)> DataFileDeleted;
+
+    // ---- The project file's blocks of the items the tree holds: data
+    // files, sweeps, limit lines, output equations, user-defined components,
+    // chart pages and their measurements.
+    void AddBlockKinds(TProjectFile &file);
 
     // ---- Node data
     static void SetNodeData(QTreeWidgetItem *node, const void *item);

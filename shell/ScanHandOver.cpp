@@ -7,6 +7,7 @@
 #include "instruments/bus/ComPort.h"
 #include "instruments/bus/LANSocket.h"
 #include "numeric/Errors.h"
+#include "platform/UserPrompt.h"
 #include "shell/InstrumentHooks.h"
 
 #include <cstring>
@@ -83,12 +84,22 @@ void TMainForm::OnAddBtn(const QList<QStringList> &Found)
     TProjectInstruments *project = ProjectInstruments();
     if (!project)
         return;
+    // Each row that is not added says why, all in one message at the end.
+    QStringList notAdded;
     for (int row = 1; row < Found.size(); ++row) {
         const QStringList &cells = Found[row];
+        const QString maker = (cells.value(1) + " " + cells.value(2)).trimmed();
+        const QString found = (maker.isEmpty() ? cells.value(0) : maker) + " at " + cells.value(3);
         const QString word = ClassWord(cells.value(0));
-        // Signal generators and supplies have no driver here.
-        if (word.isEmpty() || !TProjectInstruments::HasClass(word))
+        if (cells.value(0).isEmpty()) {
+            notAdded << found + ": the scan does not know this instrument, so there is no driver to add it with";
             continue;
+        }
+        // Signal generators and supplies have no driver here.
+        if (word.isEmpty() || !TProjectInstruments::HasClass(word)) {
+            notAdded << found + ": this program has no driver for a " + cells.value(0);
+            continue;
+        }
         std::unique_ptr<TInstrument> inst = TProjectInstruments::MakeInstrument(word);
         if (inst->InstClass.isEmpty())
             inst->InstClass = word;
@@ -100,10 +111,15 @@ void TMainForm::OnAddBtn(const QList<QStringList> &Found)
                 inst->Name = base + QString::number(n);
                 break;
             }
-        bool duplicate = false;
+        const TInstrument *same = nullptr;
         for (const TInstrument *other : project->Instruments())
-            duplicate = duplicate || SameInstrument(*inst, *other);
-        if (!duplicate)
+            if (!same && SameInstrument(*inst, *other))
+                same = other;
+        if (same)
+            notAdded << found + ": the project has it already as " + same->Name;
+        else
             project->Add(std::move(inst));
     }
+    if (!notAdded.isEmpty())
+        UserPrompt().Show(TPromptKind::Information, "Not added:\n" + notAdded.join(u'\n'));
 }

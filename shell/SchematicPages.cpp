@@ -226,21 +226,25 @@ void InstallSchematicPages(TMainForm &form)
     TProjectTree &project = form.Project();
     project.MakeSchematicPage = [&form](const QString &name) -> QWidget * { return form.CreatePage(name, ptschem); };
     TProjectFile &file = form.ProjectFile();
-    file.WriteSchematic = [](QWidget *page, QStringList &F) {
-        if (TSchemFrame *s = PageOf(page))
-            s->Write(F, QString());
-    };
-    file.LoadSchematic = [](QWidget *page, TFileParser &F) {
-        TSchemFrame *s = PageOf(page);
-        if (!s)
-            throw ETrellinError("A schematic page could not be made");
-        s->Read(F);
-    };
-    file.SchematicsLoaded = [&project] {
-        for (QWidget *w : project.Schematics())
-            if (TSchemFrame *s = PageOf(w))
-                s->Doc().ResolveSubCircuits();
-    };
+    file.AddBlockKind({QStringLiteral("SCHEMATIC"), TBlockPlace::Schematics,
+                       [&project](TFileParser &F, TProjectReading &) {
+                           TSchemFrame *s = PageOf(project.AddSchematic(TrimLine(F.GetString())));
+                           if (!s)
+                               throw ETrellinError("A schematic page could not be made");
+                           s->Read(F);
+                       },
+                       [&project](QStringList &F) {
+                           for (QWidget *page : project.Schematics())
+                               if (TSchemFrame *s = PageOf(page))
+                                   s->Write(F, QString());
+                       },
+                       [&project] { project.DeleteAllSchematics(); },
+                       // Sub-circuits may name schematics that come later in the file.
+                       [&project] {
+                           for (QWidget *w : project.Schematics())
+                               if (TSchemFrame *s = PageOf(w))
+                                   s->Doc().ResolveSubCircuits();
+                       }});
     if (QAction *a = form.Action(QStringLiteral("New/Schematic"))) {
         a->setProperty("trellinCommand", true);
         a->setEnabled(true);

@@ -215,7 +215,8 @@ void InstallScriptPages(TMainForm &form)
     };
     form.ProjectFile().AddBlockKind({
         QStringLiteral("SCRIPT"),
-        [](TFileParser &F) {
+        TBlockPlace::Scripts,
+        [](TFileParser &F, TProjectReading &) {
             const QString name = TrimLine(F.GetString());
             const int lang = F.GetInt();
             TScriptFrame *page = AddScriptPage(name, lang);
@@ -234,6 +235,7 @@ void InstallScriptPages(TMainForm &form)
             for (TScriptFrame *page : ScriptPages())
                 Remove(page);
         },
+        {},
     });
 
     if (QAction *a = form.Action(QStringLiteral("New/Script"))) {
@@ -241,7 +243,12 @@ void InstallScriptPages(TMainForm &form)
         a->setEnabled(true);
         QObject::connect(a, &QAction::triggered, &form, [] { RunReporting([] { NewScript(0); }); });
     }
-    // Save As of a script page saves its file; other pages answer the command themselves.
+    // Save and Save As of a script page save its file; other pages answer the commands themselves.
+    if (QAction *a = form.Action(QStringLiteral("File/Save")))
+        QObject::connect(a, &QAction::triggered, &form, [] {
+            if (TScriptFrame *page = ActiveScript())
+                RunReporting([page] { page->Save(); });
+        });
     if (QAction *a = form.Action(QStringLiteral("File/Save As")))
         QObject::connect(a, &QAction::triggered, &form, [] {
             if (TScriptFrame *page = ActiveScript())

@@ -65,6 +65,8 @@ void TShellHost::PageRenamed(TPageFrame *page, const QString &name)
     for (int i = 0; i < tabs->count(); ++i)
         if (tabs->widget(i)->property("frame").value<TPageFrame *>() == page)
             tabs->setTabText(i, name);
+    // The window's title names the active page (a timed test's page loses its "(running)").
+    FForm.UpdateTitle();
 }
 
 void TShellHost::FileUsed(const QString &fileName)
@@ -110,6 +112,10 @@ TShellSettings TShellHost::Settings()
         s.TdrVRange = options->VRange->Value();
         s.TdrEeff = options->Eeff->Value();
         s.TdrAutoscale = options->Autoscale->isChecked();
+        s.CapDateTime = options->CapDT->isChecked();
+        s.CapVbw = options->CapVBW->isChecked();
+        s.CapRbw = options->CapRBW->isChecked();
+        s.CapAtten = options->CapAtten->isChecked();
     }
     return s;
 }

@@ -282,7 +282,7 @@ public:
     bool Hashistory = false;
     Tnet *Subnet = nullptr;
     Tnet *subcircuit = nullptr;
-    schem::Tsymbol *Symbol = nullptr;
+    TelementSymbol *Symbol = nullptr;
     bool Controlled = false;
     bool Loopback = false;
     bool Loop2 = false;

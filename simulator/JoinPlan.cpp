@@ -353,6 +353,7 @@ void TjoinPlan::PlanRun()
                 allocate(m);
                 Trun r;
                 r.evalA = m;
+                r.atA = Matrices[std::size_t(m)].at;
                 Run.push_back(r);
             }
             continue;

@@ -94,7 +94,7 @@ public:
     std::unique_ptr<QStringList> Paramtext;
     TVariableList Parameters;
     std::vector<std::unique_ptr<Tnet>> SubNets;
-    schem::Tsymbol *Symbol = nullptr;
+    TelementSymbol *Symbol = nullptr;
     bool HasDC = false;
     double SrcFActor = 0;
     // Kelvin; elements without a "Temp" of their own sit at it.

@@ -23,8 +23,6 @@
 
 namespace {
 
-// The entry of two ports whose pins end on different elements.
-const Tcomplex kUnconnected{1e-12, 0};
 
 // The pins of each net name, in netlist order (element place, then pin
 // number), kept up to date while the solver renames pins and adds or takes
@@ -388,18 +386,14 @@ void Tspsolver::ReadPorts(const TjoinWork &w, int lane, TCmatrix &S, TCmatrix *N
         const Tcomplex *n = pi.matrix >= 0 && N ? PlanMatrixData(Fplan, pi.matrix, w.N, L) : nullptr;
         for (int j = 0; j < P; ++j) {
             const TjoinPlan::Tpin pj = Fplan.PortPartner[std::size_t(FportOf[std::size_t(j)])];
-            Tcomplex sij = kUnconnected, nij = kUnconnected;
+            // Ports of different pieces of the circuit do not see each other at all.
+            Tcomplex sij, nij;
             if (pi.matrix >= 0 && pi.matrix == pj.matrix) {
                 sij = LaneEntry(s, L, pi.pos * size + pj.pos, lane);
                 if (N)
                     nij = LaneEntry(n, L, pi.pos * size + pj.pos, lane);
-            } else if (pi.matrix < 0) {
-                // Two ports wired straight to each other: a matched through.
-                const bool through = FportOf[std::size_t(j)] == -1 - pi.matrix;
-                if (through || i == j) {
-                    sij = through ? 1 : 0;
-                    nij = 0;
-                }
+            } else if (pi.matrix < 0 && FportOf[std::size_t(j)] == -1 - pi.matrix) {
+                sij = 1; // two ports wired straight to each other: a matched through
             }
             S(i, j) = sij;
             if (N)

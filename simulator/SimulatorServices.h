@@ -17,12 +17,14 @@
 
 class Tnet;
 class TSweep;
-// A placed schematic symbol, defined by the schematic editor (in its own
-// namespace: the equation language has a Tsymbol of its own). Elements and
-// netlists keep a reference to theirs and never look inside.
-namespace schem {
-class Tsymbol;
-}
+// What stands for an element or a netlist on a schematic page: the
+// schematic editor's placed symbols are of this kind. Elements and netlists
+// keep a reference to theirs and never look inside.
+class TelementSymbol {
+protected:
+    TelementSymbol() = default;
+    ~TelementSymbol() = default;
+};
 
 // A schematic of the project as the simulator and the measurements see it:
 // its netlist, its solve and results, its variables.
@@ -48,7 +50,8 @@ public:
     virtual double Getvariable(const QString &name) = 0;
     virtual void Setvariable(const QString &name, double value) = 0;
     // True when the schematic holds a sub-circuit standing for that name
-    // (a schematic's caption or a data set's name).
+    // (a schematic's caption or a data set's name), itself or inside one of
+    // the schematics it holds as blocks.
     virtual bool UsesSubcircuit(const QString &name) const = 0;
 };
 

@@ -139,8 +139,9 @@ QString &StartFolder()
     return folder;
 }
 
-// A file dialog from the start folder; the folder of what was chosen is
-// where the next one starts.
+// A file dialog from the start folder, or from what is suggested: a folder,
+// or a file (a name alone stays in the start folder); the folder of what
+// was chosen is where the next one starts.
 QStringList RunFileDialog(QWidget *parent, const QString &caption, const QString &filter, QFileDialog::FileMode mode,
                           const QString &suggested = QString())
 {
@@ -149,8 +150,14 @@ QStringList RunFileDialog(QWidget *parent, const QString &caption, const QString
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     if (mode == QFileDialog::AnyFile)
         dialog.setAcceptMode(QFileDialog::AcceptSave);
-    if (!suggested.isEmpty())
-        dialog.selectFile(suggested);
+    const QFileInfo start(suggested);
+    if (!suggested.isEmpty() && start.isDir()) {
+        dialog.setDirectory(suggested);
+    } else if (!suggested.isEmpty()) {
+        if (suggested.contains(u'/'))
+            dialog.setDirectory(start.absolutePath());
+        dialog.selectFile(start.fileName());
+    }
     if (ExecModal(dialog) != QDialog::Accepted)
         return {};
     const QStringList chosen = dialog.selectedFiles();
@@ -179,6 +186,11 @@ QString TDialogPrompt::AskSaveFileName(const QString &caption, const QString &fi
 QString TDialogPrompt::AskOpenFileName(const QString &caption, const QString &filter)
 {
     return RunFileDialog(FParent, caption, filter, QFileDialog::ExistingFile).value(0);
+}
+
+QString TDialogPrompt::AskOpenFileFrom(const QString &caption, const QString &filter, const QString &suggested)
+{
+    return RunFileDialog(FParent, caption, filter, QFileDialog::ExistingFile, suggested).value(0);
 }
 
 QStringList TDialogPrompt::AskOpenFileNames(const QString &caption, const QString &filter)

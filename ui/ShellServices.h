@@ -41,6 +41,11 @@ struct TShellSettings {
     double TdrVRange = 1000; // mm
     double TdrEeff = 1;
     bool TdrAutoscale = false;
+    // The annotations a new trace capture page gets (the options' Capture boxes).
+    bool CapDateTime = false;
+    bool CapVbw = false;
+    bool CapRbw = false;
+    bool CapAtten = false;
 };
 
 enum class TMessageList { Messages, Errors, Output };

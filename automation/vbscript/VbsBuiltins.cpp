@@ -1,12 +1,16 @@
 #include "automation/vbscript/VbsBuiltins.h"
 
 #include "automation/ClassFactory.h"
+#include "automation/vbscript/VbsDates.h"
+#include "automation/vbscript/VbsFormats.h"
 #include "platform/UserPrompt.h"
 
 #include <QDateTime>
 #include <QHash>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -46,13 +50,76 @@ bool AnyNull(A a)
     return false;
 }
 
+// A length of a text about to be made: the text must fit one text and the heap.
 std::int32_t Count(std::int32_t n)
 {
     if (n < 0)
         VbsRaise(vbeInvalidCall);
     if (n > VbsMaxText)
         VbsRaise(vbeStringSpace);
+    VbsReserveHeap(std::int64_t(n) * 2);
     return n;
+}
+
+// A Single as the language keeps it: 7 significant digits, and so printed.
+double Single(double d)
+{
+    if (std::fabs(d) > 3.402823466e38)
+        VbsRaise(vbeOverflow);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.6e", double(float(d)));
+    return std::strtod(buf, nullptr);
+}
+
+double DateArg(A a, std::size_t i)
+{
+    return a[i].ToDate();
+}
+
+// An optional Tristate argument: missing or vbUseDefault (-2) gives the default.
+bool Tristate(A a, std::size_t i, bool otherwise)
+{
+    if (i >= a.size() || a[i].Kind() == TVbsValue::Empty)
+        return otherwise;
+    const std::int32_t v = a[i].ToLong();
+    return v == -2 ? otherwise : v != 0;
+}
+
+TVbsNumberFormat NumberFormat(A a)
+{
+    TVbsNumberFormat f;
+    f.Decimals = a.size() > 1 && a[1].Kind() != TVbsValue::Empty ? a[1].ToLong() : -1;
+    if (f.Decimals < -1)
+        VbsRaise(vbeInvalidCall);
+    f.LeadingDigit = Tristate(a, 2, true);
+    f.Parens = Tristate(a, 3, false);
+    f.Group = Tristate(a, 4, true);
+    return f;
+}
+
+// A date function of one date: Null gives Null.
+TVbsValue OfDate(A a, int (*part)(const TVbsDateParts &))
+{
+    if (a[0].Kind() == TVbsValue::Null)
+        return TVbsNull{};
+    return std::int32_t(part(VbsDateParts(DateArg(a, 0))));
+}
+
+double Today()
+{
+    const QDate d = QDate::currentDate();
+    return VbsDateSerial(d.year(), d.month(), d.day());
+}
+
+double TimeNow()
+{
+    const QTime t = QTime::currentTime();
+    return VbsTimeSerial(t.hour(), t.minute(), t.second());
+}
+
+TVbsValue DateOf(double serial)
+{
+    return TVbsDate{serial};
 }
 
 TVbsValue Number(double d)
@@ -90,14 +157,17 @@ TVbsValue ArrayOf(const QStringList &items)
 {
     auto array = std::make_shared<TVbsArray>();
     array->Upper = {int(items.size()) - 1};
+    array->Items.reserve(std::size_t(items.size()));
     for (const QString &s : items)
         array->Items.push_back(s);
+    array->Counted();
     return array;
 }
 
 QString TypeName(const TVbsValue &v)
 {
-    static const char *const names[] = {"Empty", "Null", "Boolean", "Long", "Double", "String", "Object", "Variant()"};
+    static const char *const names[] = {"Empty",  "Null",   "Boolean",   "Long", "Double",
+                                        "String", "Object", "Variant()", "Date"};
     if (v.Kind() == TVbsValue::Object) {
         const TAutoRef o = v.ToObject();
         if (!o)
@@ -111,7 +181,7 @@ QString TypeName(const TVbsValue &v)
 
 TVbsValue VarType(const TVbsValue &v)
 {
-    static const std::int32_t types[] = {0, 1, 11, 3, 5, 8, 9, 8204};
+    static const std::int32_t types[] = {0, 1, 11, 3, 5, 8, 9, 8204, 7};
     return types[v.Kind()];
 }
 
@@ -298,7 +368,8 @@ const TVbsBuiltin Builtins[] = {
      }},
     {"CLng", 1, 1, [](S &, A a) -> TVbsValue { return a[0].ToLong(); }},
     {"CDbl", 1, 1, [](S &, A a) -> TVbsValue { return a[0].ToDouble(); }},
-    {"CSng", 1, 1, [](S &, A a) -> TVbsValue { return a[0].ToDouble(); }},
+    {"CSng", 1, 1, [](S &, A a) -> TVbsValue { return Single(a[0].ToDouble()); }},
+    {"CDate", 1, 1, [](S &, A a) -> TVbsValue { return DateOf(DateArg(a, 0)); }},
     {"CStr", 1, 1, [](S &, A a) -> TVbsValue { return a[0].ToText(); }},
     // A number's text with room for its sign, the point as decimal separator.
     {"Str", 1, 1, [](S &, A a) -> TVbsValue {
@@ -430,7 +501,7 @@ const TVbsBuiltin Builtins[] = {
          // Rnd(0) repeats the last number; any other call draws a new one.
          if (!(a.size() == 1 && Num(a, 0) == 0))
              s.LastRandom = std::uniform_real_distribution<float>(0.0f, 1.0f)(s.Random);
-         return double(s.LastRandom);
+         return Single(s.LastRandom);
      }},
     {"Randomize", 0, 1, [](S &s, A a) -> TVbsValue {
          s.Random.seed(a.empty() ? std::uint32_t(QDateTime::currentMSecsSinceEpoch()) : std::uint32_t(Int(a, 0)));
@@ -445,6 +516,10 @@ const TVbsBuiltin Builtins[] = {
          }
          return a[0].IsNumeric();
      }},
+    {"IsDate", 1, 1, [](S &, A a) -> TVbsValue {
+         double serial = 0;
+         return a[0].Kind() == TVbsValue::Date || (a[0].Kind() == TVbsValue::Text && VbsParseDate(a[0].TextValue(), serial));
+     }},
     {"IsEmpty", 1, 1, [](S &, A a) -> TVbsValue { return a[0].Kind() == TVbsValue::Empty; }},
     {"IsNull", 1, 1, [](S &, A a) -> TVbsValue { return a[0].Kind() == TVbsValue::Null; }},
     {"IsObject", 1, 1, [](S &, A a) -> TVbsValue { return a[0].Kind() == TVbsValue::Object; }},
@@ -455,19 +530,63 @@ const TVbsBuiltin Builtins[] = {
     {"Array", 0, 4096, [](S &, A a) -> TVbsValue {
          auto array = std::make_shared<TVbsArray>();
          array->Upper = {int(a.size()) - 1};
+         array->Items.reserve(a.size());
          for (const TVbsValue &v : a)
              array->Items.push_back(v.Stored());
+         array->Counted();
          return array;
      }},
     {"UBound", 1, 2, [](S &, A a) { return Bounds(a, true); }},
     {"LBound", 1, 2, [](S &, A a) { return Bounds(a, false); }},
-    // time: dates are ISO texts, the same in every locale
-    {"Now", 0, 0, [](S &, A) -> TVbsValue {
-         return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-     }},
-    {"Date", 0, 0, [](S &, A) -> TVbsValue { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }},
-    {"Time", 0, 0, [](S &, A) -> TVbsValue { return QTime::currentTime().toString(QStringLiteral("HH:mm:ss")); }},
+    // dates and times
+    {"Now", 0, 0, [](S &, A) -> TVbsValue { return DateOf(Today() + TimeNow()); }},
+    {"Date", 0, 0, [](S &, A) -> TVbsValue { return DateOf(Today()); }},
+    {"Time", 0, 0, [](S &, A) -> TVbsValue { return DateOf(TimeNow()); }},
     {"Timer", 0, 0, [](S &, A) -> TVbsValue { return QTime::currentTime().msecsSinceStartOfDay() / 1000.0; }},
+    {"Year", 1, 1, [](S &, A a) { return OfDate(a, [](const TVbsDateParts &p) { return p.Year; }); }},
+    {"Month", 1, 1, [](S &, A a) { return OfDate(a, [](const TVbsDateParts &p) { return p.Month; }); }},
+    {"Day", 1, 1, [](S &, A a) { return OfDate(a, [](const TVbsDateParts &p) { return p.Day; }); }},
+    {"Hour", 1, 1, [](S &, A a) { return OfDate(a, [](const TVbsDateParts &p) { return p.Hour; }); }},
+    {"Minute", 1, 1, [](S &, A a) { return OfDate(a, [](const TVbsDateParts &p) { return p.Minute; }); }},
+    {"Second", 1, 1, [](S &, A a) { return OfDate(a, [](const TVbsDateParts &p) { return p.Second; }); }},
+    {"Weekday", 1, 2, [](S &, A a) -> TVbsValue {
+         if (a[0].Kind() == TVbsValue::Null)
+             return TVbsNull{};
+         return std::int32_t(VbsWeekday(DateArg(a, 0), Int(a, 1, 1)));
+     }},
+    {"DateSerial", 3, 3, [](S &, A a) -> TVbsValue { return DateOf(VbsDateSerial(Num(a, 0), Num(a, 1), Num(a, 2))); }},
+    {"TimeSerial", 3, 3, [](S &, A a) -> TVbsValue { return DateOf(VbsTimeSerial(Num(a, 0), Num(a, 1), Num(a, 2))); }},
+    {"DateValue", 1, 1, [](S &, A a) -> TVbsValue {
+         if (a[0].Kind() == TVbsValue::Null)
+             return TVbsNull{};
+         return DateOf(std::trunc(DateArg(a, 0)));
+     }},
+    {"TimeValue", 1, 1, [](S &, A a) -> TVbsValue {
+         if (a[0].Kind() == TVbsValue::Null)
+             return TVbsNull{};
+         const double d = DateArg(a, 0);
+         return DateOf(std::fabs(d - std::trunc(d)));
+     }},
+    {"DateAdd", 3, 3, [](S &, A a) -> TVbsValue { return DateOf(VbsDateAdd(Str(a, 0), Num(a, 1), DateArg(a, 2))); }},
+    {"DateDiff", 3, 5, [](S &, A a) -> TVbsValue {
+         if (a[1].Kind() == TVbsValue::Null || a[2].Kind() == TVbsValue::Null)
+             return TVbsNull{};
+         return Number(VbsDateDiff(Str(a, 0), DateArg(a, 1), DateArg(a, 2), Int(a, 3, 1)));
+     }},
+    {"DatePart", 2, 4, [](S &, A a) -> TVbsValue {
+         if (a[1].Kind() == TVbsValue::Null)
+             return TVbsNull{};
+         return std::int32_t(VbsDatePart(Str(a, 0), DateArg(a, 1), Int(a, 2, 1)));
+     }},
+    {"MonthName", 1, 2, [](S &, A a) -> TVbsValue { return VbsMonthName(Int(a, 0), a.size() > 1 && a[1].ToBool()); }},
+    {"WeekdayName", 1, 3, [](S &, A a) -> TVbsValue {
+         return VbsWeekdayName(Int(a, 0), a.size() > 1 && a[1].ToBool(), Int(a, 2, 1));
+     }},
+    {"FormatDateTime", 1, 2, [](S &, A a) -> TVbsValue { return VbsFormatDateTime(DateArg(a, 0), Int(a, 1)); }},
+    // numbers as text
+    {"FormatNumber", 1, 5, [](S &, A a) -> TVbsValue { return VbsFormatNumber(Num(a, 0), NumberFormat(a)); }},
+    {"FormatPercent", 1, 5, [](S &, A a) -> TVbsValue { return VbsFormatPercent(Num(a, 0), NumberFormat(a)); }},
+    {"FormatCurrency", 1, 5, [](S &, A a) -> TVbsValue { return VbsFormatCurrency(Num(a, 0), NumberFormat(a)); }},
     // the program
     {"MsgBox", 1, 3, MsgBox},
     {"InputBox", 1, 3, InputBox},
@@ -493,7 +612,12 @@ const TConstant Constants[] = {
     {"vbSingle", std::int32_t(4)},      {"vbDouble", std::int32_t(5)},         {"vbDate", std::int32_t(7)},
     {"vbString", std::int32_t(8)},      {"vbObject", std::int32_t(9)},         {"vbBoolean", std::int32_t(11)},
     {"vbVariant", std::int32_t(12)},    {"vbArray", std::int32_t(8192)},       {"vbObjectError", std::int32_t(0x80040000)},
-    {"vbTrue", std::int32_t(-1)},       {"vbFalse", std::int32_t(0)},
+    {"vbTrue", std::int32_t(-1)},       {"vbFalse", std::int32_t(0)},          {"vbUseDefault", std::int32_t(-2)},
+    {"vbGeneralDate", std::int32_t(0)}, {"vbLongDate", std::int32_t(1)},       {"vbShortDate", std::int32_t(2)},
+    {"vbLongTime", std::int32_t(3)},    {"vbShortTime", std::int32_t(4)},      {"vbUseSystemDayOfWeek", std::int32_t(0)},
+    {"vbSunday", std::int32_t(1)},      {"vbMonday", std::int32_t(2)},         {"vbTuesday", std::int32_t(3)},
+    {"vbWednesday", std::int32_t(4)},   {"vbThursday", std::int32_t(5)},       {"vbFriday", std::int32_t(6)},
+    {"vbSaturday", std::int32_t(7)},
 };
 
 template <class T>

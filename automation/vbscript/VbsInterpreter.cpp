@@ -69,8 +69,12 @@ void TVbsInterpreter::Run(std::unique_ptr<TVbsProgram> program)
     FPrograms.push_back(std::move(program));
     // A run starts outside every procedure, whatever an earlier one left.
     FFrames.assign(1, &FGlobal);
+    ++FStamp;
     FDepth = 0;
     FNesting = 0;
+    FTurns = 0;
+    FClock.start();
+    FNextAsk = 0;
     Block(FPrograms.back()->Top);
 }
 
@@ -81,6 +85,24 @@ TVbsInterpreter::TVar *TVbsInterpreter::Find(const QString &key)
         return it->get();
     it = FGlobal.Vars.find(key);
     return it != FGlobal.Vars.end() ? it->get() : nullptr;
+}
+
+TVbsInterpreter::TVar *TVbsInterpreter::Find(const QString &key, const TVbsVarCache &cache)
+{
+    if (cache.Stamp == FStamp)
+        return static_cast<TVar *>(cache.Var);
+    TVar *var = Find(key);
+    if (var) {
+        cache.Var = var;
+        cache.Stamp = FStamp;
+    }
+    return var;
+}
+
+void TVbsInterpreter::Declare(TFrame &frame, const QString &key, const TVarP &var)
+{
+    frame.Vars.insert(key, var);
+    ++FStamp;
 }
 
 const TVbsInterpreter::TNamed *TVbsInterpreter::Named(const QString &key) const
@@ -106,7 +128,21 @@ bool TVbsInterpreter::IsErr(const TVbsExpr &e)
 
 void TVbsInterpreter::CheckStop()
 {
-    if (Abandoned || (ShouldStop && ShouldStop()))
+    if (Abandoned)
+        VbsRaise(vbeStopped);
+    if (VbsHeapInUse() > VbsMaxHeap)
+        VbsReserveHeap(0);
+    // The host is asked on a clock, not at every statement: pumping its
+    // events costs far more than a statement. The clock is read every few
+    // statements, which bounds the wait by a few statements' time.
+    if (++FTurns < ClockTurns)
+        return;
+    FTurns = 0;
+    const qint64 now = FClock.elapsed();
+    if (now < FNextAsk)
+        return;
+    FNextAsk = now + StopInterval;
+    if (ShouldStop && ShouldStop())
         VbsRaise(vbeStopped);
 }
 
@@ -157,7 +193,7 @@ TVbsInterpreter::TFlow TVbsInterpreter::Execute(const TVbsStmt &s)
             auto var = std::make_shared<TVar>();
             var->Value = Eval(*d.Value).Stored();
             var->IsConst = true;
-            Frame().Vars.insert(d.Key, var);
+            Declare(Frame(), d.Key, var);
         }
         break;
     case TVbsStmt::Assign: {
@@ -212,7 +248,7 @@ void TVbsInterpreter::Dim(const TVbsStmt &s)
         TVar *var = s.Kind == TVbsStmt::ReDim ? Find(d.Key) : Frame().Vars.value(d.Key).get();
         if (!var) {
             auto made = std::make_shared<TVar>();
-            Frame().Vars.insert(d.Key, made);
+            Declare(Frame(), d.Key, made);
             var = made.get();
         } else if (var->IsConst) {
             VbsRaise(vbeIllegalAssignment, d.Name);
@@ -238,10 +274,10 @@ TVbsInterpreter::TFlow TVbsInterpreter::For(const TVbsStmt &s)
     const TVbsValue step = s.Step ? Eval(*s.Step) : TVbsValue(std::int32_t(1));
     const bool longs = from.Kind() == TVbsValue::Long && to.Kind() == TVbsValue::Long && step.Kind() == TVbsValue::Long;
     const double last = to.ToDouble(), by = step.ToDouble();
-    StoreName(s.Var, s.VarKey, longs ? from : TVbsValue(from.ToDouble()));
+    StoreName(s.Var, s.VarKey, longs ? from : TVbsValue(from.ToDouble()), &s.Cache);
     for (;;) {
         CheckStop();
-        TVar *var = Find(s.VarKey);
+        TVar *var = Find(s.VarKey, s.Cache);
         const double at = var ? var->Value.ToDouble() : 0;
         if (by >= 0 ? at > last : at < last)
             break;
@@ -250,12 +286,12 @@ TVbsInterpreter::TFlow TVbsInterpreter::For(const TVbsStmt &s)
             break;
         if (flow != TFlow::Next)
             return flow;
-        var = Find(s.VarKey);
+        var = Find(s.VarKey, s.Cache);
         const double next = (var ? var->Value.ToDouble() : 0) + by;
         if (longs && next <= 2147483647.0 && next >= -2147483648.0)
-            StoreName(s.Var, s.VarKey, std::int32_t(next));
+            StoreName(s.Var, s.VarKey, std::int32_t(next), &s.Cache);
         else
-            StoreName(s.Var, s.VarKey, next);
+            StoreName(s.Var, s.VarKey, next, &s.Cache);
     }
     return TFlow::Next;
 }
@@ -380,7 +416,7 @@ TVbsArgs TVbsInterpreter::EvalArgs(const std::vector<TVbsExprP> &args)
 
 TVbsValue TVbsInterpreter::EvalName(const TVbsExpr &e)
 {
-    if (TVar *var = Find(e.Key))
+    if (TVar *var = Find(e.Key, e.Cache))
         return var->Value;
     if (auto proc = FProcs.value(e.Key))
         return CallProc(*proc, {});
@@ -471,11 +507,13 @@ TVbsValue TVbsInterpreter::CallProc(const TVbsProc &proc, const std::vector<TVbs
         {
             I.FFrames.push_back(f);
             ++I.FDepth;
+            ++I.FStamp;
         }
         ~TPush()
         {
             I.FFrames.pop_back();
             --I.FDepth;
+            ++I.FStamp;
         }
     } push(*this, &frame);
     Block(proc.Body);
@@ -498,7 +536,11 @@ TVbsValue TVbsInterpreter::CallMember(const TAutoRef &object, const QString &nam
         return Index(TVbsValue::FromAuto(object->Invoke(name, info->Kind, {})), args);
     if (int(args.size()) != info->ArgCount())
         VbsRaise(vbeArgCount, name);
-    return TVbsValue::FromAuto(object->Invoke(name, info->Kind, AutoArgs(args)));
+    const TVbsValue result = TVbsValue::FromAuto(object->Invoke(name, info->Kind, AutoArgs(args)));
+    // A member may have waited or pumped events (Sleep, a capture) while
+    // Stop was pressed: the next statement reads the clock.
+    FTurns = ClockTurns;
+    return result;
 }
 
 TVbsValue TVbsInterpreter::Index(const TVbsValue &value, const TVbsArgs &args)
@@ -552,7 +594,7 @@ void TVbsInterpreter::Store(const TVbsExpr &target, const TVbsValue &value)
 {
     switch (target.Kind) {
     case TVbsExpr::Ident:
-        StoreName(target.Name, target.Key, value);
+        StoreName(target.Name, target.Key, value, &target.Cache);
         return;
     case TVbsExpr::Member:
         if (IsErr(*target.Left)) {
@@ -612,9 +654,10 @@ void TVbsInterpreter::Store(const TVbsExpr &target, const TVbsValue &value)
     VbsRaise(vbeIllegalAssignment);
 }
 
-void TVbsInterpreter::StoreName(const QString &name, const QString &key, const TVbsValue &value)
+void TVbsInterpreter::StoreName(const QString &name, const QString &key, const TVbsValue &value,
+                                const TVbsVarCache *cache)
 {
-    if (TVar *var = Find(key)) {
+    if (TVar *var = cache ? Find(key, *cache) : Find(key)) {
         if (var->IsConst)
             VbsRaise(vbeIllegalAssignment, name);
         var->Value = value.Stored();
@@ -628,7 +671,7 @@ void TVbsInterpreter::StoreName(const QString &name, const QString &key, const T
         VbsRaise(vbeUndefined, name);
     auto var = std::make_shared<TVar>();
     var->Value = value.Stored();
-    Frame().Vars.insert(key, var);
+    Declare(Frame(), key, var);
 }
 
 void TVbsInterpreter::PutMember(const TAutoRef &object, const QString &name, TVbsArgs args, const TVbsValue &value)
@@ -640,6 +683,7 @@ void TVbsInterpreter::PutMember(const TAutoRef &object, const QString &name, TVb
     if (put && put->ArgCount() == int(args.size()) + 1) {
         args.push_back(value);
         object->Invoke(name, TMemberKind::Put, AutoArgs(args));
+        FTurns = ClockTurns;
         return;
     }
     // "obj.Items(2) = v": the indexes belong to the default member of what the property gives.

@@ -10,14 +10,17 @@
 #include "automation/vbscript/VbsBuiltins.h"
 #include "automation/vbscript/VbsSyntax.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 
 #include <functional>
 
 class TVbsInterpreter {
 public:
-    // Asked at every statement and loop turn; true ends the run with "Script stopped".
+    // Asked between statements every StopInterval (the host pumps its events
+    // there); true ends the run with "Script stopped".
     std::function<bool()> ShouldStop;
+    static constexpr int StopInterval = 25; // ms
     // Set when the engine is reset under a running script: the run stops.
     bool Abandoned = false;
 
@@ -63,6 +66,15 @@ private:
 
     TFrame &Frame() { return *FFrames.back(); }
     TVar *Find(const QString &key);
+    // Find through the cache of the place that names the variable.
+    TVar *Find(const QString &key, const TVbsVarCache &cache);
+    // A new variable of a frame; the scopes change.
+    void Declare(TFrame &frame, const QString &key, const TVarP &var);
+    std::uint64_t FStamp = 1;
+    static constexpr int ClockTurns = 16; // statements between readings of the clock
+    int FTurns = 0;             // statements since the clock was read
+    QElapsedTimer FClock;       // since the run began
+    qint64 FNextAsk = 0;        // when ShouldStop is asked next
     TAutoRef GlobalMemberOwner(const QString &name) const;
     const TNamed *Named(const QString &key) const;
     bool IsErr(const TVbsExpr &e);
@@ -87,6 +99,7 @@ private:
     TVbsValue ErrMember(const QString &key, const TVbsArgs &args);
 
     void Store(const TVbsExpr &target, const TVbsValue &value);
-    void StoreName(const QString &name, const QString &key, const TVbsValue &value);
+    void StoreName(const QString &name, const QString &key, const TVbsValue &value,
+                   const TVbsVarCache *cache = nullptr);
     void PutMember(const TAutoRef &object, const QString &name, TVbsArgs args, const TVbsValue &value);
 };

@@ -1,5 +1,7 @@
 #include "automation/vbscript/VbsOperators.h"
 
+#include "automation/vbscript/VbsDates.h"
+
 #include <cmath>
 #include <limits>
 
@@ -30,9 +32,31 @@ TVbsValue Fitted(double d, bool integral)
     return d;
 }
 
+// A date plus or minus days is a date; a date minus a date a number of days.
+TVbsValue DateArithmetic(TVbsOp op, const TVbsValue &a, const TVbsValue &b)
+{
+    const double r = op == TVbsOp::Add ? a.ToDouble() + b.ToDouble() : a.ToDouble() - b.ToDouble();
+    if (op == TVbsOp::Sub && b.Kind() == TVbsValue::Date)
+        return Fitted(r, false);
+    if (!VbsDateInRange(r))
+        VbsRaise(vbeOverflow);
+    return TVbsDate{r};
+}
+
 TVbsValue Arithmetic(TVbsOp op, const TVbsValue &a0, const TVbsValue &b0)
 {
+    // The loops' common case first: two Longs.
+    if (a0.Kind() == TVbsValue::Long && b0.Kind() == TVbsValue::Long &&
+        (op == TVbsOp::Add || op == TVbsOp::Sub || op == TVbsOp::Mul)) {
+        const std::int64_t x = a0.LongValue(), y = b0.LongValue();
+        const std::int64_t r = op == TVbsOp::Add ? x + y : op == TVbsOp::Sub ? x - y : x * y;
+        if (r >= std::numeric_limits<std::int32_t>::min() && r <= std::numeric_limits<std::int32_t>::max())
+            return std::int32_t(r);
+        return double(r);
+    }
     const TVbsValue a = Numeric(a0), b = Numeric(b0);
+    if ((op == TVbsOp::Add || op == TVbsOp::Sub) && (a.Kind() == TVbsValue::Date || b.Kind() == TVbsValue::Date))
+        return DateArithmetic(op, a, b);
     const bool integral = Integral(a) && Integral(b);
     const double x = a.ToDouble(), y = b.ToDouble();
     switch (op) {
@@ -98,7 +122,7 @@ TVbsValue Logical(TVbsOp op, const TVbsValue &a, const TVbsValue &b)
 
 bool NumericKind(const TVbsValue &v)
 {
-    return Integral(v) || v.Kind() == TVbsValue::Double;
+    return Integral(v) || v.Kind() == TVbsValue::Double || v.Kind() == TVbsValue::Date;
 }
 
 int Sign(double d)
@@ -151,6 +175,7 @@ TVbsValue VbsBinary(TVbsOp op, const TVbsValue &a, const TVbsValue &b)
         const QString y = b.Kind() == TVbsValue::Null ? QString() : b.ToText();
         if (x.size() + y.size() > VbsMaxText)
             VbsRaise(vbeStringSpace);
+        VbsReserveHeap(std::int64_t(x.size() + y.size()) * 2);
         return x + y;
     }
     if (a.Kind() == TVbsValue::Null || b.Kind() == TVbsValue::Null)

@@ -16,6 +16,14 @@ enum class TVbsOp {
     And, Or, Xor, Eqv, Imp, Not, Neg, Plus,
 };
 
+// The variable a name found, kept while the interpreter's scopes stay as
+// they were (the stamp changes whenever a variable or a frame comes or goes),
+// so that a loop finds its variables without looking them up by name.
+struct TVbsVarCache {
+    mutable void *Var = nullptr;
+    mutable std::uint64_t Stamp = 0;
+};
+
 struct TVbsExpr;
 using TVbsExprP = std::unique_ptr<TVbsExpr>;
 
@@ -32,6 +40,7 @@ struct TVbsExpr {
     int Depth = 1;       // of the tree below, bounded so that evaluating it cannot exhaust the stack
     int Line = 0;
     int Column = 0;
+    TVbsVarCache Cache;  // Ident: the variable the name found last
 };
 
 struct TVbsStmt;
@@ -67,6 +76,7 @@ struct TVbsStmt {
     TVbsExprP Target, Value;          // Assign; Call: Target; For: Value from, To, Step; ForEach: Value
     TVbsExprP To, Step;
     QString Var, VarKey;              // For, ForEach
+    TVbsVarCache Cache;               // For: the loop variable
     std::vector<TVbsExprP> Conds;     // If: one per block; Do: [0] when it has one
     std::vector<TVbsBlock> Blocks;    // If; loops: [0] the body
     TVbsBlock Else;                   // If

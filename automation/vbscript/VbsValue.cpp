@@ -1,6 +1,7 @@
 #include "automation/vbscript/VbsValue.h"
 
 #include "automation/AutoObject.h"
+#include "automation/vbscript/VbsDates.h"
 
 #include <cmath>
 #include <limits>
@@ -48,7 +49,43 @@ bool NumberOfText(const QString &text, double &d)
     return ok && std::isfinite(d);
 }
 
+// The heap of the scripts of this thread (scripts run on the main thread).
+thread_local std::int64_t HeapInUse = 0;
+
 } // namespace
+
+std::int64_t VbsHeapInUse()
+{
+    return HeapInUse;
+}
+
+void VbsReserveHeap(std::int64_t bytes)
+{
+    if (bytes > VbsMaxHeap - HeapInUse) {
+        // Not trappable: the bound keeps a runaway script from the machine's memory.
+        EVbsError e;
+        e.Number = vbeOutOfMemory;
+        e.Description = VbsErrorText(vbeOutOfMemory);
+        e.Fatal = true;
+        throw e;
+    }
+}
+
+void TVbsHeapCharge::Set(std::int64_t bytes) noexcept
+{
+    HeapInUse += bytes - FBytes;
+    FBytes = bytes;
+}
+
+TVbsHeapCharge &TVbsHeapCharge::operator=(TVbsHeapCharge &&o) noexcept
+{
+    if (this != &o) {
+        Set(0);
+        FBytes = o.FBytes;
+        o.FBytes = 0;
+    }
+    return *this;
+}
 
 QString VbsErrorText(std::int32_t number)
 {
@@ -80,6 +117,8 @@ double TVbsValue::ToDouble() const
         return LongValue();
     case Double:
         return DoubleValue();
+    case Date:
+        return DateValue();
     case Text: {
         double d = 0;
         if (!NumberOfText(TextValue(), d))
@@ -90,6 +129,29 @@ double TVbsValue::ToDouble() const
         VbsRaise(vbeInvalidNull);
     default:
         VbsRaise(vbeTypeMismatch);
+    }
+}
+
+double TVbsValue::ToDate() const
+{
+    switch (Kind()) {
+    case Date:
+        return DateValue();
+    case Text: {
+        double serial = 0;
+        if (VbsParseDate(TextValue(), serial))
+            return serial;
+        double d = 0;
+        if (NumberOfText(TextValue(), d) && VbsDateInRange(d))
+            return d;
+        VbsRaise(vbeTypeMismatch, TextValue().left(40));
+    }
+    default: {
+        const double d = ToDouble();
+        if (!VbsDateInRange(d))
+            VbsRaise(vbeOverflow);
+        return d;
+    }
     }
 }
 
@@ -112,12 +174,10 @@ QString TVbsValue::ToText() const
         return BoolValue() ? QStringLiteral("True") : QStringLiteral("False");
     case Long:
         return QString::number(LongValue());
-    case Double: {
-        const double d = DoubleValue();
-        if (d == std::floor(d) && std::fabs(d) < 1e15)
-            return QString::number(qint64(d));
-        return QString::number(d, 'g', 15).toUpper();
-    }
+    case Double:
+        return VariantNumberText(DoubleValue());
+    case Date:
+        return VbsDateText(DateValue());
     case Text:
         return TextValue();
     case Null:
@@ -175,6 +235,10 @@ TAutoVariant TVbsValue::ToAuto() const
         return DoubleValue();
     case Text:
         return TextValue();
+    case Date:
+        // A member taking a number gets the text's number back; one taking
+        // a text gets the date as a script prints it.
+        return VbsDateText(DateValue());
     case Object:
         return ToObject();
     case Null:
@@ -212,6 +276,11 @@ TVbsValue &TVbsArray::At(const std::vector<std::int32_t> &index)
     return Items[at];
 }
 
+void TVbsArray::Counted()
+{
+    Charge.Set(std::int64_t(Items.capacity() * sizeof(TVbsValue)));
+}
+
 void TVbsArray::Resize(const std::vector<int> &upper, bool preserve)
 {
     std::size_t count = 1;
@@ -222,9 +291,11 @@ void TVbsArray::Resize(const std::vector<int> &upper, bool preserve)
         if (count > VbsMaxElements)
             VbsRaise(vbeOutOfMemory);
     }
+    VbsReserveHeap(std::int64_t(count * sizeof(TVbsValue)));
     TVbsArray next;
     next.Upper = upper;
     next.Items.resize(count);
+    next.Counted();
     if (preserve && Upper.size() == upper.size() && count > 0) {
         // Walks the new shape's indexes and takes what the old one holds there.
         std::vector<std::int32_t> index(upper.size(), 0);

@@ -16,6 +16,20 @@ public:
     EBusStopped() : ETrellinError("Stopped by the user") {}
 };
 
+// A wait for an instrument's answer (or for it to take a command) that ran
+// out: the bus's own words, which the remote-control log keeps; the
+// instrument says the fault to the user in its own words (Instrument.h).
+class EBusTimeout : public ETrellinError {
+public:
+    using ETrellinError::ETrellinError;
+};
+
+// The connection to the instrument went while a transfer waited on it.
+class EBusLinkLost : public ETrellinError {
+public:
+    using ETrellinError::ETrellinError;
+};
+
 // The stop test the shell installs (its Stop button); none by default.
 void SetBusStopCheck(std::function<bool()> check);
 

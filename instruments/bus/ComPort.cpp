@@ -162,7 +162,7 @@ std::pair<int, int> TcomPort::WaitForEOL(const QByteArray &delim)
         return p >= 0;
     };
     if (!BusWaitFor(FtimeOut, [&](int slice) { return look() || (WaitMore(slice, BufferSize) && look()); }))
-        throw ERS232error("COM port Timeout: waiting for EOL");
+        throw EBusTimeout("COM port Timeout: waiting for EOL");
     return found;
 }
 
@@ -189,7 +189,7 @@ void TcomPort::Read(char *buffer, int length)
     const bool complete =
         BusWaitFor(FtimeOut, [&](int slice) { return Fbuff.size() >= length || (WaitMore(slice, cap) && Fbuff.size() >= length); });
     if (!complete)
-        throw ERS232error(("COM port Timeout: Read " + QString::number(Fbuff.size()) + " of " +
+        throw EBusTimeout(("COM port Timeout: Read " + QString::number(Fbuff.size()) + " of " +
                            QString::number(length) + " bytes")
                               .toStdString());
     std::memcpy(buffer, Fbuff.constData(), size_t(length));

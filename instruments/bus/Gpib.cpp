@@ -190,9 +190,14 @@ void TGPIB::EnsureInit()
 void TGPIB::RaiseNi(bool reading, int address, int err)
 {
     FErrno = err > 21 ? 9 : err;
-    throw EGPIBerror(((reading ? "GPIB error reading from address " : "GPIB error writing to address ") +
-                      QString::number(address) + "\nReported error:- " + NiErrorText(FErrno))
-                         .toStdString());
+    const std::string text = ((reading ? "GPIB error reading from address " : "GPIB error writing to address ") +
+                              QString::number(address) + "\nReported error:- " + NiErrorText(FErrno))
+                                 .toStdString();
+    // Error 6, the transfer aborted: the card gave up waiting at its time-out.
+    constexpr int AbortedByTimeout = 6;
+    if (FErrno == AbortedByTimeout)
+        throw EBusTimeout(text);
+    throw EGPIBerror(text);
 }
 
 void TGPIB::RaiseSicl(const char *what, int address, int code)
@@ -282,9 +287,9 @@ int TGPIB::NiCall(bool reading, int address, const std::function<void()> &call, 
     if (sta & ERR)
         RaiseNi(reading, address, err);
     if (reading && (sta & TIMO))
-        throw EGPIBerror(("GPIB error reading from address " + QString::number(address) +
-                          "\nReported error:- GPIB Timeout")
-                             .toStdString());
+        throw EBusTimeout(("GPIB error reading from address " + QString::number(address) +
+                           "\nReported error:- GPIB Timeout")
+                              .toStdString());
     return cnt;
 }
 
@@ -481,7 +486,7 @@ QByteArray TGPIB::ReadAnswer(int address, bool lineFeed)
         PxSend(address, lineFeed ? "++read 10" : "++read eoi");
         const QByteArray line = PxLine();
         if (line.isEmpty() && FLibtype == LtPrologix && !lineFeed)
-            throw EGPIBerror(("GPIB timeout reading from address " + QString::number(address)).toStdString());
+            throw EBusTimeout(("GPIB timeout reading from address " + QString::number(address)).toStdString());
         return TrimTrailing(line);
     }
     default:

@@ -99,7 +99,11 @@ void TLANSocket::Fail(const QString &message)
     Raise(message);
 }
 
-void TLANSocket::FailClosed() { Fail(Faddress + "- connection closed by the instrument"); }
+void TLANSocket::FailClosed()
+{
+    close();
+    throw EBusLinkLost((Faddress + "- connection closed by the instrument").toStdString());
+}
 
 bool TLANSocket::PeerGone()
 {
@@ -183,8 +187,10 @@ void TLANSocket::WriteBytes(const char *buffer, int length)
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
             Fail("LAN socket write error to " + Faddress + ": " + ErrnoText(errno));
         const int fd = Ffd;
-        if (!BusWaitFor(Ftimeout, [fd](int slice) { return PollFd(fd, POLLOUT, slice); }))
-            Fail("LAN socket write timeout");
+        if (!BusWaitFor(Ftimeout, [fd](int slice) { return PollFd(fd, POLLOUT, slice); })) {
+            close();
+            throw EBusTimeout("LAN socket write timeout");
+        }
     }
 }
 
@@ -201,6 +207,7 @@ bool TLANSocket::WaitData(int ms)
         const ssize_t n = ::recv(Ffd, chunk, sizeof chunk, 0);
         if (n > 0) {
             Fin.append(chunk, qsizetype(n));
+            FlastReceived.start();
             return true;
         }
         if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
@@ -213,10 +220,10 @@ bool TLANSocket::WaitData(int ms)
 QByteArray TLANSocket::Read()
 {
     Connect();
-    if (!WaitData(Ftimeout) && !WaitData(2000)) {
+    if (!WaitData(Ftimeout)) {
         if (FpeerClosed)
             FailClosed();
-        Raise(Faddress + "- TimeOut waiting for data");
+        throw EBusTimeout((Faddress + "- TimeOut waiting for data").toStdString());
     }
     QByteArray line;
     for (;;) {
@@ -247,7 +254,7 @@ int TLANSocket::ReadBytes(char *buffer, int length)
         if (!WaitData(Ftimeout)) {
             if (FpeerClosed)
                 FailClosed();
-            Raise(QStringLiteral("LAN socket read timeout"));
+            throw EBusTimeout("LAN socket read timeout");
         }
         const int n = int(qMin<qsizetype>(Fin.size(), length - got));
         std::memcpy(buffer + got, Fin.constData(), size_t(n));
@@ -261,6 +268,10 @@ void TLANSocket::Discard()
 {
     Fin.clear();
     if (Ffd < 0)
+        return;
+    // A line that has been quiet for longer than the quiet time (a reply
+    // that ended in a pause of the time-out) needs no waiting for.
+    if (FlastReceived.isValid() && FlastReceived.elapsed() >= BusQuietMs && !FpeerClosed && !WaitData(0))
         return;
     const bool quiet = BusDrain(BusQuietMs, Ftimeout, [this](int slice) {
         const bool got = WaitData(slice);

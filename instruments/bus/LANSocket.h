@@ -5,6 +5,7 @@
 // stays responsive while it waits.
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QString>
 
 class TLANSocket {
@@ -25,18 +26,19 @@ public:
     // Connects when needed and sends value followed by the terminator.
     void Write(const QByteArray &value);
     // One line: carriage returns dropped, ended by a line feed (not kept) or
-    // by a pause of the time-out after some text. Fails with the host +
-    // "- TimeOut waiting for data" when nothing comes within the time-out
-    // and then 2000 ms more.
+    // by a pause of the time-out after some text. Fails (EBusTimeout) with
+    // the host + "- TimeOut waiting for data" when nothing comes within the
+    // time-out.
     //
     // The instrument closing the connection before a line or block is whole
-    // fails with the host + "- connection closed by the instrument", and the
+    // fails (EBusLinkLost) with the host + "- connection closed by the
+    // instrument", and the
     // next transfer connects again; so does a write to a connection the
     // instrument closed meanwhile.
     QByteArray Read();
     void WriteBytes(const char *buffer, int length);
-    // Reads exactly length bytes; fails with "LAN socket read timeout" when a
-    // wait of the time-out brings nothing. Returns length.
+    // Reads exactly length bytes; fails (EBusTimeout) with "LAN socket read
+    // timeout" when a wait of the time-out brings nothing. Returns length.
     int ReadBytes(char *buffer, int length);
     // Drops what was received and not read, and what still comes until the
     // line is quiet; a line that does not go quiet within the time-out is
@@ -73,4 +75,5 @@ private:
     int FtermI = 1;
     QByteArray Fterminator = "\n";
     QByteArray Fin; // received, not yet read
+    QElapsedTimer FlastReceived; // since the last bytes came
 };

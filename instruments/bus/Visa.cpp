@@ -41,8 +41,14 @@ QString VisaErrorText(ViStatus status)
 void VisaCheck(const QString &operation, ViStatus status)
 {
     const QString text = VisaErrorText(status);
-    if (!text.isEmpty())
-        throw ETrellinError((operation + " error:-" + text).toStdString());
+    if (text.isEmpty())
+        return;
+    const std::string message = (operation + " error:-" + text).toStdString();
+    if (std::uint32_t(status) == 0xBFFF0015)
+        throw EBusTimeout(message);
+    if (std::uint32_t(status) == 0xBFFF00A6)
+        throw EBusLinkLost(message);
+    throw ETrellinError(message);
 }
 
 TVisaLibrary &TVisaLibrary::Instance()

@@ -116,8 +116,7 @@ bool OffersCatalog(const TVNA *vna)
 {
     if (!vna)
         return false;
-    const TVNAtype m = vna->GetModel();
-    return m == TVNAtype::ZVB || m == TVNAtype::PNA || m == TVNAtype::ENA;
+    return vna->FamilyHas(ffCatalogMenu);
 }
 
 std::vector<TCatalogEntry> ReadCatalog(TVNA &vna)

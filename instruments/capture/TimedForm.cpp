@@ -4,6 +4,7 @@
 #include "instruments/capture/CaptureHost.h"
 #include "instruments/drivers/VNA.h"
 #include "platform/UserPrompt.h"
+#include "ui/LED.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -117,8 +118,11 @@ TTimedForm::TTimedForm(TTimedTest &test, QWidget *parent) : QDialog(parent), FTe
     CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
     HelpButton = new QPushButton(QStringLiteral("Help"), this);
     StopButton = new QPushButton(QStringLiteral("&Stop"), this);
-    LED1 = new QLabel(this);
+    LED1 = new TLEDLabel(this);
     LED1->setObjectName(QStringLiteral("LED1"));
+    LED1->SetLit(true);
+    // The caption beside the lamp is read, not squeezed away by the buttons.
+    LED1->setMinimumSize(LED1->sizeHint());
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(LED1);
     buttons->addStretch(1);
@@ -176,9 +180,8 @@ void TTimedForm::ShowState()
     const bool running = FTest.Running();
     StopButton->setEnabled(running);
     OKbutton->setEnabled(!running && InstList->count() > 0);
-    LED1->setText(running ? QStringLiteral("Running!") : QStringLiteral("Idle!"));
-    LED1->setStyleSheet(running ? QStringLiteral("color: white; background: #c00000; padding: 2px")
-                                : QStringLiteral("color: white; background: #008000; padding: 2px"));
+    LED1->SetColor(running ? lcRed : lcGreen);
+    LED1->SetCaption(running ? QStringLiteral("Running!") : QStringLiteral("Idle!"));
 }
 
 void TTimedForm::Populatelist()

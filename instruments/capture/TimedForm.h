@@ -15,6 +15,7 @@ class QComboBox;
 class QDoubleSpinBox;
 class QGroupBox;
 class QLabel;
+class TLEDLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -52,7 +53,8 @@ public:
     QPushButton *CancelButton = nullptr;
     QPushButton *HelpButton = nullptr;
     QPushButton *StopButton = nullptr;
-    QLabel *LED1 = nullptr;
+    // The status lamp: red "Running!", green "Idle!".
+    TLEDLabel *LED1 = nullptr;
 
     // Fills the instrument list from the project's instruments.
     void Populatelist();

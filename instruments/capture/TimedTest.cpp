@@ -56,6 +56,26 @@ const char *UnitText(TTimedUnit units)
 
 bool IsMeter(const TInstrument *inst) { return qobject_cast<const Tdmm *>(inst) || qobject_cast<const TPowerMeter *>(inst); }
 
+// The left scale about the readings a page holds: a tenth of their spread
+// above and below, or a tenth of the value when they are all alike.
+void FitReadingScale(TChartFrame &page, int curve)
+{
+    TXYchart &chart = *page.XY();
+    const int n = chart.Pointcount(curve);
+    if (n <= 0)
+        return;
+    double low = 0, high = 0;
+    for (int i = 0; i < n; ++i) {
+        double x = 0, y = 0;
+        chart.GetPoint(curve, i, x, y);
+        low = i == 0 ? y : std::min(low, y);
+        high = i == 0 ? y : std::max(high, y);
+    }
+    const double margin = high > low ? (high - low) / 10 : std::max(std::abs(high) / 10, 1e-9);
+    chart.SetLYmin(low - margin);
+    chart.SetLYmax(high + margin);
+}
+
 // A name in the folder that no file has yet: the stamp names the second,
 // and two pages saved within one second must not overwrite each other.
 QString FreeFileName(const QString &folder, const QString &base, const QString &ext)
@@ -104,6 +124,15 @@ QString TimeStampSuffix(const QDateTime &when, const QLocale &locale)
     text.replace(text.indexOf(u' '), 1, u'_');
     text.replace(u':', u'$');
     return "_" + text;
+}
+
+QString StampForFileName(QString stamp)
+{
+    stamp.replace(u'$', u'-');
+    for (QChar &c : stamp)
+        if (c.isSpace())
+            c = u'_';
+    return stamp;
 }
 
 TTimedTest::TTimedTest(QObject *parent) : QObject(parent)
@@ -204,6 +233,9 @@ void TTimedTest::CaptureTrace()
 void TTimedTest::CaptureReading()
 {
     auto *dmm = qobject_cast<Tdmm *>(FInst);
+    // Each page spans its own readings: from the first one it holds to
+    // captures-per-chart intervals later.
+    const double x = FSettings.every * FCount;
     if (!FPage) {
         NewPage(gtXY);
         TXYchart &chart = *FPage->XY();
@@ -213,17 +245,20 @@ void TTimedTest::CaptureReading()
             chart.LeftUnits = QStringLiteral("dBm");
         chart.XTitle = QStringLiteral("Time ");
         FPage->SetXUnits(QLatin1String(UnitText(FSettings.units)));
-        chart.SetXmin(0);
-        chart.SetXmax(FSettings.capPerChart * FSettings.every);
+        chart.SetXmin(x);
+        chart.SetXmax(x + FSettings.capPerChart * FSettings.every);
         chart.SetLYmin(-70);
         chart.SetLYmax(30);
         if (dmm)
             dmm->SetMeasType(TMtype(FSettings.function));
     }
     const double value = dmm ? dmm->Readval() : qobject_cast<TPowerMeter *>(FInst)->ReadPower(0);
-    FPage->AddPoint(FPage->Curvecount() - 1, FSettings.every * FCount, value, 0);
+    const int curve = FPage->Curvecount() - 1;
+    FPage->AddPoint(curve, x, value, 0);
+    FitReadingScale(*FPage, curve);
     FPage->PaintChart();
-    if (FPage->Curvecount() >= FSettings.capPerChart)
+    // One curve a page, filled by points.
+    if (FPage->XY()->Pointcount(curve) >= FSettings.capPerChart)
         FinishPage(QStringLiteral(".pmy"));
 }
 
@@ -296,7 +331,7 @@ void TTimedTest::FinishPage(const QString &extension)
         if (QDir::cleanPath(FSettings.folder) == QDir::cleanPath(DefaultTimedFolder()) &&
             !QFileInfo::exists(FSettings.folder))
             ForceFolder(FSettings.folder);
-        FSaved << page->SaveToFile(FreeFileName(FSettings.folder, "TM_" + Stamp(), extension));
+        FSaved << page->SaveToFile(FreeFileName(FSettings.folder, "TM_" + StampForFileName(Stamp()), extension));
         if (FSettings.closeChart)
             page->SetModified(false);
     } catch (const std::exception &e) {

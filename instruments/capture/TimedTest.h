@@ -6,9 +6,9 @@
 // fills a Smith page instead: with its S-parameter trace as a new curve
 // ("Trace"), or with the value at the trace's peak as one point of a curve
 // over the seconds since the start ("Signal v Time"). A page that holds its
-// captures per chart (a signal curve: that many points) is saved to the
-// chosen folder as "TM_" + time stamp + ".pmy" (a Smith page ".wqd") and the
-// next tick opens a new page; a page that cannot be saved stays open,
+// captures per chart (a signal curve or a meter's readings: that many
+// points) is saved to the chosen folder as "TM_" + time stamp + ".pmy" (a
+// Smith page ".wqd") and the next tick opens a new page; a page that cannot be saved stays open,
 // changed, its failure listed with the errors, and the test goes on. The
 // default folder is made when it is missing. The test runs on a timer:
 // each tick's bus waits keep the window responsive, and ticks never
@@ -64,6 +64,9 @@ int TimedIntervalMs(double every, TTimedUnit units);
 // and ":" written as "$" and the first blank as "_", so that it can stand
 // in a file name: _13$12$2026_16$52$01. The program's own formats stay.
 QString TimeStampSuffix(const QDateTime &when, const QLocale &locale);
+// The stamp as it stands in a saved page's name: "$" written "-" and blanks
+// "_", so that the name needs no quoting in a shell (_13-12-2026_16-52-01).
+QString StampForFileName(QString stamp);
 
 class TTimedTest : public QObject {
     Q_OBJECT

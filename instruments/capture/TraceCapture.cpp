@@ -8,8 +8,10 @@
 #include "instruments/drivers/Scalar.h"
 #include "instruments/drivers/SpecAna.h"
 #include "numeric/Errors.h"
+#include "ui/ShellServices.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 
 #include <cmath>
 #include <functional>
@@ -213,6 +215,15 @@ TCapturedTrace ReadCaptureTrace(TInstrument &inst, int trace, TTraceRead how)
         reference = source->reference();
         if (how.screenScale && source->screen)
             screen = source->screen();
+        if (auto *sa = qobject_cast<TSpecAna *>(&inst)) {
+            const TShellSettings settings = ShellServices().Settings();
+            if (settings.CapVbw)
+                t.vbw = sa->GetVbw();
+            if (settings.CapRbw)
+                t.rbw = sa->GetRbw();
+            if (settings.CapAtten)
+                t.atten = sa->GetAttenuator();
+        }
         inst.Getscreen(trace);
         for (int i = 0; i < inst.Screen->count(); ++i)
             t.points.push_back(inst.Screen->get(i));
@@ -260,13 +271,52 @@ void SetupTraceAxes(TChartFrame &page, const TCapturedTrace &t)
     chart.SetLYmin(t.bottom);
 }
 
+namespace {
+
+// A bandwidth in the largest of MHz, KHz and Hz it exceeds.
+QString Bandwidth(double hertz)
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    if (hertz > 1e6)
+        return locale.toString(hertz / 1e6, 'g', 15) + "MHz";
+    if (hertz > 1e3)
+        return locale.toString(hertz / 1e3, 'g', 15) + "KHz";
+    return locale.toString(hertz, 'g', 15) + "Hz";
+}
+
+} // namespace
+
+QStringList CaptureAnnotation(const TCapturedTrace &t, const QDateTime &when)
+{
+    const TShellSettings settings = ShellServices().Settings();
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    QStringList lines;
+    if (settings.CapDateTime)
+        lines << "Date: " + locale.toString(when.date(), QLocale::ShortFormat) + " Time: " +
+                     when.time().toString(QStringLiteral("hh:mm:ss"));
+    if (settings.CapVbw && !std::isnan(t.vbw))
+        lines << "Vbw: " + Bandwidth(t.vbw);
+    if (settings.CapRbw && !std::isnan(t.rbw))
+        lines << "Rbw: " + Bandwidth(t.rbw);
+    if (settings.CapAtten && !std::isnan(t.atten))
+        lines << "Atten: " + locale.toString(t.atten, 'g', 15) + "dB";
+    return lines;
+}
+
 TChartFrame *TraceCapturePage(const TCapturedTrace &t)
 {
+    // A time trace on a frequency page (or the other way round) would be
+    // drawn against the wrong axis: it gets a page of its own.
     TChartFrame *active = CaptureHost().ActiveChart();
-    if (active && active->XY() && active->Caption.contains(QLatin1String("Trace Capture")))
+    if (active && active->XY() && active->Caption.contains(QLatin1String("Trace Capture")) &&
+        active->XY()->XTitle == t.xTitle)
         return active;
     TChartFrame *page = AddChart(QStringLiteral("Trace Capture"), gtXY);
     SetupTraceAxes(*page, t);
+    if (const QStringList notes = CaptureAnnotation(t, QDateTime::currentDateTime()); !notes.isEmpty())
+        page->AddTextBox(notes);
     return page;
 }
 

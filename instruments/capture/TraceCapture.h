@@ -9,12 +9,16 @@
 // before it); a trace whose first and last x are equal (zero span) is drawn
 // over its point numbers as "Zspan<n>". The instrument is returned to
 // continuous sweep and local control after each capture, however it ended.
+// A trace of another x quantity than the active capture page's (a scope's
+// time trace while a spectrum page is active) goes to a new page.
 
 #include "data/XYdata.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
+#include <limits>
 #include <vector>
 
 class TChartFrame;
@@ -40,7 +44,15 @@ struct TCapturedTrace {
     double top = 0, bottom = 0;
     QString xTitle;   // "Freq " or "Time "
     QString baseUnit; // "Hz" or "S"
+    // A spectrum analyser's settings at the capture, read when the options'
+    // annotation boxes ask for them (NaN: not read).
+    double vbw = std::numeric_limits<double>::quiet_NaN(), rbw = vbw, atten = vbw;
 };
+
+// The annotation lines a new "Trace Capture" page gets, as the options'
+// "Date/Time", "Video BW", "Res BW" and "Atten" boxes ask: "Date: ... Time:
+// ...", "Vbw: 3KHz", "Rbw: 1MHz", "Atten: 10dB".
+QStringList CaptureAnnotation(const TCapturedTrace &t, const QDateTime &when);
 
 // How a trace is read: after a single sweep; with the driver's cached
 // settings forgotten first (a snapshot after the user turned knobs); with
@@ -66,7 +78,9 @@ std::pair<double, QString> CaptureXScale(double first, double last, const QStrin
 double CaptureXDivisor(const TChartFrame &page);
 // Sets an XY page's x axis and left scale for a trace: title, unit, range.
 void SetupTraceAxes(TChartFrame &page, const TCapturedTrace &t);
-// The active "Trace Capture" page, or a new one set up for the trace.
+// The active "Trace Capture" page when it holds traces of the same x
+// quantity (frequency or time), or a new one set up for the trace, with the
+// annotation the options ask for.
 TChartFrame *TraceCapturePage(const TCapturedTrace &t);
 // The instrument back at its front panel; a failure there is not reported
 // (the capture's own error, or none, is what the user needs to see).

@@ -30,12 +30,6 @@ Tdmm::Tdmm(QObject *owner) : TInstrument(owner)
 
 Tdmm::~Tdmm() = default;
 
-const QStringList &Tdmm::ModelNames()
-{
-    static const QStringList names = {"AGL3440x", "AGL3441x", "AGL3446x", "U2741", "FLK8808", "FLK8845", "HP3478"};
-    return names;
-}
-
 void RegisterDmmClass()
 {
     TProjectInstruments::RegisterClass(QStringLiteral("DMM"), [] { return std::make_unique<Tdmm>(); });

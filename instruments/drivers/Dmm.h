@@ -6,6 +6,7 @@
 // (instruments/ivi/IviDmm.h) instead.
 
 #include "instruments/Instrument.h"
+#include "instruments/drivers/FamilyTable.h"
 
 #include <QString>
 #include <QStringList>
@@ -18,7 +19,6 @@ struct TDmmCommands;
 // Models; the ordinal is the model number and the index of the model list
 // (which has no name for DMM_IVI).
 enum TDMMtype : int { AGL34401, AGL34410, AGL34460, AGLU2741, FLK8808, FLK8845, HP3478, DMM_IVI };
-inline constexpr int DMMmodelNameCount = 7;
 
 enum TMtype : int { mmtdcvolts, mmtdcamps, mmtacvolts, mmtacamps, mmttemp, mmtohms, mmtFreq, mmtUnknown };
 
@@ -28,6 +28,9 @@ public:
     explicit Tdmm(QObject *owner = nullptr);
     ~Tdmm() override;
 
+    // The model families, one row each (DmmFamilies.cpp).
+    using TFamilies = TFamilyTable<TDMMtype, TDmmCommands>;
+    static const TFamilies &Families();
     static const QStringList &ModelNames();
 
     // Connects or drops the IVI class driver as the transport asks; every

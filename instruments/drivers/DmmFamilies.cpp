@@ -1,4 +1,8 @@
 // The multimeter families' command sets (the row type is DmmCommands.h).
+//
+// A new model: add its member to TDMMtype (Dmm.h) before DMM_IVI, write its
+// block here (or take one it shares), give it a row in Families() with its
+// display name (FamilyTable.h), and rows in tests/instruments/DmmTest.cpp.
 #include "instruments/drivers/DmmCommands.h"
 
 namespace {
@@ -65,14 +69,21 @@ bool Has(const QString &s, const char *word) { return s.contains(QLatin1String(w
 
 } // namespace
 
-const TDmmCommands &Tdmm::Commands() const
+const Tdmm::TFamilies &Tdmm::Families()
 {
-    static const C table[] = {Scpi(), Scpi(), Scpi(), U2741(), Fluke(), Fluke(), Hp3478()};
-    // The IVI model and model numbers no family has send nothing.
-    static const C none;
-    const int model = ModelIndex();
-    return model >= 0 && model < int(std::size(table)) ? table[model] : none;
+    // One row per model: its ordinal, its name in the model list and its
+    // block. The IVI model goes through its class driver and sends nothing here.
+    static const TFamilies table = {
+        {AGL34401, "AGL3440x", Scpi()}, {AGL34410, "AGL3441x", Scpi()}, {AGL34460, "AGL3446x", Scpi()},
+        {AGLU2741, "U2741", U2741()},   {FLK8808, "FLK8808", Fluke()},  {FLK8845, "FLK8845", Fluke()},
+        {HP3478, "HP3478", Hp3478()},   {DMM_IVI, nullptr, C{}},
+    };
+    return table;
 }
+
+const QStringList &Tdmm::ModelNames() { return Families().Names(); }
+
+const TDmmCommands &Tdmm::Commands() const { return Families()[int(GetModel())]; }
 
 TMtype ScpiMeasType(const QString &answer, TMtype current)
 {

@@ -23,12 +23,6 @@ TNFmeter::TNFmeter(QObject *owner) : TInstrument(owner)
 
 TNFmeter::~TNFmeter() = default;
 
-const QStringList &TNFmeter::ModelNames()
-{
-    static const QStringList names = {"HP8970B", "HP8972", "AGL-PSA"};
-    return names;
-}
-
 std::vector<QStringList> &TNFmeter::NFTraceNames()
 {
     static std::vector<QStringList> lists;

@@ -7,6 +7,7 @@
 // type NfCommands.h); frequencies and points are cached until Invalidate.
 
 #include "instruments/Instrument.h"
+#include "instruments/drivers/FamilyTable.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,7 +18,6 @@ struct TNfCommands;
 struct TNfSetting;
 
 enum class TNFMtype : int { HP8970, HP8972, PSA };
-inline constexpr int NFMtypeCount = 3;
 
 enum TNtype { nmtnone, nmtnfig, nmtnfact, nmttemp };
 
@@ -27,6 +27,9 @@ public:
     explicit TNFmeter(QObject *owner = nullptr);
     ~TNFmeter() override;
 
+    // The model families, one row each (NfFamilies.cpp).
+    using TFamilies = TFamilyTable<TNFMtype, TNfCommands>;
+    static const TFamilies &Families();
     static const QStringList &ModelNames();
     // Trace names offered per model number, filled by the shell.
     static std::vector<QStringList> &NFTraceNames();

@@ -1,5 +1,9 @@
 // The noise-figure meter models' command tables: one block per model, each
 // a TNfCommands whose fields NfCommands.h explains, with the trace readers.
+//
+// A new model: add its member to TNFMtype (NFmeter.h), write its block here,
+// give it a row in Table() with its display name (FamilyTable.h), and rows
+// in tests/instruments/NFmeterTest.cpp.
 #include "instruments/TraceBlocks.h"
 #include "instruments/drivers/NfCommands.h"
 #include "numeric/Errors.h"
@@ -117,16 +121,21 @@ struct TNfFamilies {
         return c;
     }
 
-    static const std::array<C, NFMtypeCount> &All()
+    // One row per model: its ordinal, its name in the model list and its block.
+    static const TNFmeter::TFamilies &Table()
     {
-        static const std::array<C, NFMtypeCount> all = {Hp8970(), Hp8972(), Psa()};
-        return all;
+        using M = TNFMtype;
+        static const TNFmeter::TFamilies table = {
+            {M::HP8970, "HP8970B", Hp8970()},
+            {M::HP8972, "HP8972", Hp8972()},
+            {M::PSA, "AGL-PSA", Psa()},
+        };
+        return table;
     }
 };
 
-const TNfCommands &TNFmeter::Commands() const
-{
-    const int m = ModelIndex() & 0x7F;
-    // A model number beyond the table (a damaged project file) drives as the first.
-    return TNfFamilies::All()[std::size_t(m < NFMtypeCount ? m : 0)];
-}
+const TNFmeter::TFamilies &TNFmeter::Families() { return TNfFamilies::Table(); }
+
+const QStringList &TNFmeter::ModelNames() { return Families().Names(); }
+
+const TNfCommands &TNFmeter::Commands() const { return Families()[int(Model())]; }

@@ -2,6 +2,10 @@
 // TOsCommands whose fields OsCommands.h explains, with the family's waveform
 // reader beside it. The driver's operations (Oscilloscope.cpp) only read the
 // block of the family the Model property names.
+//
+// A new family: add its member to TOStype (Oscilloscope.h) before IVISC, write
+// its block here, give it a row in Table() with its display name and flags
+// (FamilyTable.h), and rows in tests/instruments/OscilloscopeTest.cpp.
 #include "instruments/TraceBlocks.h"
 #include "instruments/bus/Gpib.h"
 #include "instruments/drivers/OsCommands.h"
@@ -248,11 +252,18 @@ struct TOsFamilies {
         return c;
     }
 
-    static const std::array<C, OStypeCount> &All()
+    // One row per model: its ordinal, its name in the model list, its block
+    // and flags. The TDS600 speaks as the TDS400; the IVI-COM model has no name.
+    static const TOscilloscope::TFamilies &Table()
     {
-        static const std::array<C, OStypeCount> all = {Tds220(), Tds400(), Tds400(), Hp546(),
-                                                       Hp545(),  Lecroy(), Ivi()};
-        return all;
+        using M = TOStype;
+        static const TOscilloscope::TFamilies table = {
+            {M::TDS220, "TEK-TDS220", Tds220()}, {M::TDS400, "TEK-TDS400", Tds400()},
+            {M::TDS600, "TEK-TDS600", Tds400()}, {M::HP54621, "HP546xx", Hp546()},
+            {M::HP545xx, "HP545xx", Hp545()},    {M::LCWR, "LC-WR", Lecroy(), ffFramedOnLan},
+            {M::IVISC, nullptr, Ivi()},
+        };
+        return table;
     }
 };
 
@@ -272,9 +283,10 @@ double TOscilloscope::ReadInspValue(const QString &query)
     }
 }
 
-const TOsCommands &TOscilloscope::Commands() const
-{
-    const int m = ModelIndex() & 0x7F;
-    // A model number beyond the table (a damaged project file) is taken as the IVI one.
-    return TOsFamilies::All()[std::size_t(m < OStypeCount ? m : OStypeCount - 1)];
-}
+const TOscilloscope::TFamilies &TOscilloscope::Families() { return TOsFamilies::Table(); }
+
+const QStringList &TOscilloscope::ModelNames() { return Families().Names(); }
+
+const TOsCommands &TOscilloscope::Commands() const { return Families()[int(Model())]; }
+
+bool TOscilloscope::FamilyHas(TFamilyFlag flag) const { return Families().Has(int(Model()), flag); }

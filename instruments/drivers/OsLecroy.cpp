@@ -11,7 +11,7 @@
 
 #include <cstring>
 
-bool TOscilloscope::LecroyLan() const { return Model() == TOStype::LCWR && RCtype() == rc_lan; }
+bool TOscilloscope::LecroyLan() const { return FamilyHas(ffFramedOnLan) && RCtype() == rc_lan; }
 
 void TOscilloscope::WriteFramed(const QString &command)
 {

@@ -33,12 +33,6 @@ TOscilloscope::TOscilloscope(QObject *owner) : TInstrument(owner)
 
 TOscilloscope::~TOscilloscope() = default;
 
-const QStringList &TOscilloscope::ModelNames()
-{
-    static const QStringList names = {"TEK-TDS220", "TEK-TDS400", "TEK-TDS600", "HP546xx", "HP545xx", "LC-WR"};
-    return names;
-}
-
 std::vector<QStringList> &TOscilloscope::ScopeTraceNames()
 {
     static std::vector<QStringList> lists;
@@ -118,7 +112,7 @@ void TOscilloscope::Write(const QString &Command)
         return;
     }
     const TOsCommands &c = Commands();
-    if (Model() == TOStype::LCWR) {
+    if (FamilyHas(ffFramedOnLan)) {
         if (LecroyLan()) {
             // A reply nobody read belongs to an earlier command.
             FBlocks.Clear();
@@ -157,7 +151,7 @@ double TOscilloscope::QueryVal(const QString &command)
 {
     if (TOsIvi::IsCall(command))
         return TOsIvi::Ask(*this, command);
-    if (Model() != TOStype::LCWR)
+    if (!FamilyHas(ffFramedOnLan))
         return TInstrument::QueryVal(command);
     // LeCroy answers with its units after the number.
     const QString reply = Query(command);

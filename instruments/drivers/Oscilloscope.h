@@ -16,6 +16,7 @@
 // (OsIvi.cpp); the model then becomes the IVI-COM one.
 
 #include "instruments/Instrument.h"
+#include "instruments/drivers/FamilyTable.h"
 #include "instruments/drivers/OsLecroy.h"
 
 #include <QString>
@@ -29,8 +30,6 @@ struct TOsCommands;
 struct TOsSetting;
 
 enum class TOStype : int { TDS220, TDS400, TDS600, HP54621, HP545xx, LCWR, IVISC };
-inline constexpr int OStypeCount = 7;
-inline constexpr int OSmodelNameCount = 6;
 
 class TOscilloscope : public TInstrument {
     Q_OBJECT
@@ -38,7 +37,12 @@ public:
     explicit TOscilloscope(QObject *owner = nullptr);
     ~TOscilloscope() override;
 
+    // The model families, one row each (OsFamilies.cpp).
+    using TFamilies = TFamilyTable<TOStype, TOsCommands>;
+    static const TFamilies &Families();
     static const QStringList &ModelNames();
+    // Whether the model's family has the flag.
+    bool FamilyHas(TFamilyFlag flag) const;
     // Trace names offered per model number, filled by the shell.
     static std::vector<QStringList> &ScopeTraceNames();
     // Records and blocks beyond this many points are refused before they are read.

@@ -4,48 +4,17 @@
 #include "instruments/ProjectInstruments.h"
 #include "instruments/bus/BusWait.h"
 #include "instruments/drivers/LbApi.h"
+#include "instruments/drivers/PmCommands.h"
 #include "instruments/ivi/IviControl.h"
 #include "instruments/ivi/IviPwrMeter.h"
 #include "numeric/Errors.h"
 
 #include <cmath>
 
-// How a model reads its power.
-enum class TPmRead { line, query, nrpz, nsg, mi6960, sensorLibrary, ivi };
-
-// One model's command set. In frequency texts, {prefix} is ChannelPrefix and
-// {ch} the channel number; the number goes after one blank (so a text that
-// ends in a blank reaches the meter with two), scaled by frequencyScale.
-struct TPmCommands {
-    const char *frequency = "";
-    double frequencyScale = 1;
-    const char *units = "";
-    const char *trigger = "";
-    TPmRead read = TPmRead::line;
-    const char *readQuery = "";
-};
-
 namespace {
 
 using C = TPmCommands;
 using enum TPmRead;
-
-const C Models[] = {
-    /* G8650   */ {"{prefix}FR ", 1e-6, "MZ", "TR2", line, ""},
-    /* MI-6960 */ {"", 1, "", "TR60", mi6960, ""},
-    /* HP437B  */ {"FR", 1e-6, "MZ", "TR2", line, ""},
-    /* HP438A  */ {"{prefix}FR ", 1e-6, "MZ", "TR2", line, ""},
-    /* NRVD    */ {"SENSE{ch}:CORR:FREF ", 1, "", "*TRG", line, ""},
-    /* NRP     */ {"SENSE{ch}:FREQ ", 1, "", "INIT:IMM", query, "FETCH1?"},
-    /* EPM     */ {"SENSE{ch}:FREQ ", 1, "", "INIT:IMM", query, "FETCH1? "},
-    /* ML24xx  */ {"CFFRQ {prefix}", 1, "", "TR2 1", line, ""},
-    /* HP436   */ {"", 1, "", "T", line, ""},
-    /* ZVH     */ {"PMET:FREQ ", 1, "", "INIT:IMM", query, "FETC1:PMET?"},
-    /* NRP-Z   */ {"SENSE:FREQ ", 1, "", "INIT:IMM", nrpz, "FETCH?"},
-    /* NSG4070 */ {"SOUR:FREQ:FIX ", 1, " HZ", "", nsg, ""},
-    /* LBxxx   */ {"", 1, "", "", sensorLibrary, ""},
-    /* IVI     */ {"", 1, "", "", ivi, ""},
-};
 
 // The IviPwrMeter unit value for dBm.
 constexpr int IviUnitsDBm = 1;
@@ -72,20 +41,6 @@ TPowerMeter::~TPowerMeter() = default;
 void RegisterPowerMeterClass()
 {
     TProjectInstruments::RegisterClass(QStringLiteral("POWERMETER"), [] { return std::make_unique<TPowerMeter>(); });
-}
-
-const QStringList &TPowerMeter::PMModelNames()
-{
-    static const QStringList names = {"G8650",   "MI-6960", "HP437B", "HP438A", "RS-NRVD", "RS-NRP", "AGL-EPM",
-                                      "ML24xx",  "HP436",   "ZVH",    "RS-NRPZ", "NSG4070", "LBxxx"};
-    return names;
-}
-
-const TPmCommands &TPowerMeter::Commands() const
-{
-    static const C none{"", 1, "", "", line, ""};
-    const int model = GetModel();
-    return model < int(std::size(Models)) ? Models[model] : none;
 }
 
 void TPowerMeter::AddText(QStringList &f, const QString &indent) const
@@ -140,7 +95,7 @@ TIviPwrMeter &TPowerMeter::Ivi()
 
 void TPowerMeter::SelectPMMode()
 {
-    if (GetModel() == PM_ZVH) {
+    if (Commands().selectsMode) {
         if (Fnsel == 0) {
             if (Query(QStringLiteral("INST?")) != QLatin1String("PM"))
                 Write(QStringLiteral("INST PM"));
@@ -153,9 +108,7 @@ void TPowerMeter::SelectPMMode()
 
 QString TPowerMeter::ChannelPrefix() const
 {
-    if (GetModel() == PM_ML24xx)
-        return Fchannel == 1 ? QStringLiteral("A,") : QStringLiteral("B,");
-    return Fchannel == 1 ? QStringLiteral("AE ") : QStringLiteral("BE ");
+    return QString::fromLatin1(Fchannel == 1 ? Commands().prefixA : Commands().prefixB);
 }
 
 void TPowerMeter::Settled()

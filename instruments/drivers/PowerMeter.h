@@ -2,7 +2,8 @@
 // The driver of an RF power meter or power sensor: tells the meter the
 // signal's frequency (for its calibration factor), triggers and reads one
 // power value, and averages readings until two consecutive ones agree. What
-// each model sends is data (one row per model in PowerMeter.cpp); USB
+// each model sends is data (one row per model in PmFamilies.cpp, the row
+// type in PmCommands.h); USB
 // sensors go through the sensor library (LbApi.h), and a meter on the IVI
 // transport through its IviPwrMeter class driver (IviPwrMeter.h).
 //
@@ -11,6 +12,7 @@
 
 #include "data/XYdata.h"
 #include "instruments/Instrument.h"
+#include "instruments/drivers/FamilyTable.h"
 
 #include <memory>
 
@@ -33,7 +35,6 @@ enum TPMtype : int {
     PM_LBxxx,
     PM_IVI
 };
-inline constexpr int PMmodelNameCount = 13;
 
 class TPowerMeter : public TInstrument {
     Q_OBJECT
@@ -41,6 +42,9 @@ public:
     explicit TPowerMeter(QObject *owner = nullptr);
     ~TPowerMeter() override;
 
+    // The model families, one row each (PmFamilies.cpp).
+    using TFamilies = TFamilyTable<TPMtype, TPmCommands>;
+    static const TFamilies &Families();
     // The 13 display names, in model order (the IVI model has none).
     static const QStringList &PMModelNames();
 

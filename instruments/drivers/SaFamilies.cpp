@@ -4,9 +4,10 @@
 // SaTrace.cpp) are common to every family and only read the block of the
 // family the Model property names.
 //
-// A new family: add it to TSAtype and ModelNames (SpecAna.h, SpecAna.cpp),
-// write its block here - start from the block it is closest to and change
-// what differs - put it into All() in model order, and give it rows in
+// A new family: add its member to TSAtype (SpecAna.h), write its block here
+// - start from the block it is closest to and change what differs - give it
+// a row in Table() with its display name and flags (FamilyTable.h), and give
+// it rows in
 // tests/instruments/SpecAnaCommandTest.cpp (and its trace in the simulated
 // analyser, tests/instruments/sim/SimSpecAna.cpp).
 #include "instruments/TraceBlocks.h"
@@ -935,22 +936,52 @@ struct TSaFamilies {
         return c;
     }
 
-    static std::array<C, SAtypeCount> All()
+    // One row per model: its ordinal, its name in the model list, its block
+    // and flags. The IVI-COM model's row carries the list's last name.
+    static const TSpecAna::TFamilies &Table()
     {
-        return {Esa(),     Hp8566(),  Hp8560(),       Hp8590(),       Hp70000(),      Ifr2309(),  Ifr2310(),
-                Ifr2390(), Ifr6800(), Mi2383(),       Fse(),          Msa2602(),      R3267(),    Psa(),
-                Hp4395(),  Hp4396(),  Fsp(),          Ifr2399(),      E5052(),        Fs300(), Zvh(),
-                Rsa3308(), Handheld(), Handheld(), Fsh(),     Fsu(),          Psa(),      Ivi(),
-                Ffsa()};
+        using M = TSAtype;
+        static const TSpecAna::TFamilies table = {
+            {M::HPESA, "AGL-ESA", Esa()},
+            {M::HP8566, "HP8566/7/8B", Hp8566()},
+            {M::HP8560, "HP8560/1/2/3/4", Hp8560()},
+            {M::HP8590, "HP8590/1/2/3/4E", Hp8590()},
+            {M::HP70000, "HP70000", Hp70000()},
+            {M::IFR2309, "IFR2309", Ifr2309()},
+            {M::IFR2310, "IFR2310", Ifr2310()},
+            {M::IFR2390, "IFR2390", Ifr2390()},
+            {M::IFR6800, "IFR6800", Ifr6800()},
+            {M::MI2383, "MI2382/3/6", Mi2383()},
+            {M::FSE, "RS-FSE", Fse()},
+            {M::MSA2602, "ANR-MS/MSA26xx", Msa2602()},
+            {M::R3267, "ADV-R3267", R3267()},
+            {M::HPPSA, "AGL-PSA", Psa()},
+            {M::HP4395, "HP4395A", Hp4395()},
+            {M::HP4396, "HP4396B", Hp4396()},
+            {M::FSP, "RS-FSP", Fsp()},
+            {M::IFR2399, "IFR2399A", Ifr2399()},
+            {M::E5052, "AG-E5052", E5052()},
+            {M::FS300, "RS-FS300", Fs300(), ffUsbLibrary},
+            {M::ZVH, "RS-ZVH", Zvh()},
+            {M::RSA3308, "TEK-RSA3308A", Rsa3308()},
+            {M::MS2711, "ANR-MS2711", Handheld(), ffByteProtocol},
+            {M::S113B, "ANR-S113B", Handheld(), ffByteProtocol},
+            {M::FSH, "RS-FSH", Fsh()},
+            {M::FSU, "RS-FSU", Fsu()},
+            {M::PXA, "AGL-PXA/MXA", Psa()},
+            {M::IVIsa, "AGL-FFSA", Ivi()},
+            {M::FFSA, nullptr, Ffsa()},
+        };
+        return table;
     }
 };
 
-const TSaCommands &TSpecAna::Commands() const
-{
-    static const std::array<TSaCommands, SAtypeCount> table = TSaFamilies::All();
-    // A model number no family has (from a project file) resets and
-    // identifies itself and sends nothing else.
-    static const TSaCommands none;
-    const auto model = std::size_t(Smodel());
-    return model < table.size() ? table[model] : none;
-}
+const TSpecAna::TFamilies &TSpecAna::Families() { return TSaFamilies::Table(); }
+
+const QStringList &TSpecAna::ModelNames() { return Families().Names(); }
+
+// A model number no family has (from a project file) resets and identifies
+// itself and sends nothing else.
+const TSaCommands &TSpecAna::Commands() const { return Families()[int(Smodel())]; }
+
+bool TSpecAna::FamilyHas(TFamilyFlag flag) const { return Families().Has(int(Smodel()), flag); }

@@ -35,12 +35,6 @@ TScalar::TScalar(QObject *owner) : TInstrument(owner)
 
 TScalar::~TScalar() = default;
 
-const QStringList &TScalar::ModelNames()
-{
-    static const QStringList names = {"IFR6200", "IFR6800", "HP8757", "MI6501"};
-    return names;
-}
-
 std::vector<QStringList> &TScalar::ScalarTraceNames()
 {
     static std::vector<QStringList> lists;
@@ -64,7 +58,7 @@ void RegisterScalarClass()
 void TScalar::SetAddress(int value)
 {
     TInstrument::SetAddress(value);
-    if (Model() == TSCtype::SC8757)
+    if (FamilyHas(ffSourcePassThrough))
         FPtaddr = value ^ 1;
 }
 
@@ -146,7 +140,7 @@ TGPIB &TScalar::Controller() const
 
 void TScalar::WriteSource(const QString &command)
 {
-    if (Model() != TSCtype::SC8757) {
+    if (!FamilyHas(ffSourcePassThrough)) {
         Write(command);
         return;
     }
@@ -165,7 +159,7 @@ void TScalar::WriteSource(const QString &command)
 
 QString TScalar::QuerySource(const QString &query)
 {
-    if (Model() != TSCtype::SC8757)
+    if (!FamilyHas(ffSourcePassThrough))
         return {};
     WriteSource(query);
     RemoteLog().Add("<GPIB:" + QString::number(FPtaddr));

@@ -15,6 +15,7 @@
 // read with an error, never with a made-up point.
 
 #include "instruments/Instrument.h"
+#include "instruments/drivers/FamilyTable.h"
 
 #include <QString>
 #include <QStringList>
@@ -25,7 +26,6 @@ struct TScCommands;
 struct TScSetting;
 
 enum class TSCtype : int { SC6200, SC6800, SC8757, SC6501 };
-inline constexpr int SCtypeCount = 4;
 
 // The errors of the driver's own checks (input number, point count).
 class EScalarError : public ETrellinError {
@@ -39,7 +39,12 @@ public:
     explicit TScalar(QObject *owner = nullptr);
     ~TScalar() override;
 
+    // The model families, one row each (ScalarFamilies.cpp).
+    using TFamilies = TFamilyTable<TSCtype, TScCommands>;
+    static const TFamilies &Families();
     static const QStringList &ModelNames();
+    // Whether the model's family has the flag.
+    bool FamilyHas(TFamilyFlag flag) const;
     // Trace names offered per model number, filled by the shell.
     static std::vector<QStringList> &ScalarTraceNames();
     // Point counts beyond this are refused before a trace is read.

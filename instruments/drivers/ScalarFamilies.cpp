@@ -2,6 +2,10 @@
 // TScCommands whose fields ScalarCommands.h explains, with the model's trace
 // reader and marker code beside it. The driver's operations (Scalar.cpp)
 // only read the block of the model the Model property names.
+//
+// A new model: add its member to TSCtype (Scalar.h), write its block here,
+// give it a row in Table() with its display name and flags (FamilyTable.h),
+// and rows in tests/instruments/ScalarTest.cpp.
 #include "instruments/TraceBlocks.h"
 #include "instruments/bus/BusWait.h"
 #include "instruments/drivers/ScalarCommands.h"
@@ -222,16 +226,24 @@ struct TScFamilies {
         return c;
     }
 
-    static const std::array<C, SCtypeCount> &All()
+    // One row per model: its ordinal, its name in the model list, its block and flags.
+    static const TScalar::TFamilies &Table()
     {
-        static const std::array<C, SCtypeCount> all = {Ifr6200(), Ifr6800(), Hp8757(), Mi6501()};
-        return all;
+        using M = TSCtype;
+        static const TScalar::TFamilies table = {
+            {M::SC6200, "IFR6200", Ifr6200()},
+            {M::SC6800, "IFR6800", Ifr6800()},
+            {M::SC8757, "HP8757", Hp8757(), ffSourcePassThrough},
+            {M::SC6501, "MI6501", Mi6501()},
+        };
+        return table;
     }
 };
 
-const TScCommands &TScalar::Commands() const
-{
-    const int m = ModelIndex() & 0x7F;
-    // A model number beyond the table (a damaged project file) drives as the first.
-    return TScFamilies::All()[std::size_t(m < SCtypeCount ? m : 0)];
-}
+const TScalar::TFamilies &TScalar::Families() { return TScFamilies::Table(); }
+
+const QStringList &TScalar::ModelNames() { return Families().Names(); }
+
+const TScCommands &TScalar::Commands() const { return Families()[int(Model())]; }
+
+bool TScalar::FamilyHas(TFamilyFlag flag) const { return Families().Has(int(Model()), flag); }

@@ -46,16 +46,6 @@ TSpecAna::~TSpecAna()
     }
 }
 
-const QStringList &TSpecAna::ModelNames()
-{
-    static const QStringList names = {
-        "AGL-ESA",   "HP8566/7/8B", "HP8560/1/2/3/4", "HP8590/1/2/3/4E", "HP70000",      "IFR2309",     "IFR2310",
-        "IFR2390",   "IFR6800",     "MI2382/3/6",     "RS-FSE",          "ANR-MS/MSA26xx", "ADV-R3267", "AGL-PSA",
-        "HP4395A",   "HP4396B",     "RS-FSP",         "IFR2399A",        "AG-E5052",     "RS-FS300",    "RS-ZVH",
-        "TEK-RSA3308A", "ANR-MS2711", "ANR-S113B",    "RS-FSH",          "RS-FSU",       "AGL-PXA/MXA", "AGL-FFSA"};
-    return names;
-}
-
 std::vector<QStringList> &TSpecAna::SpecanaTraceLists()
 {
     static std::vector<QStringList> lists;
@@ -71,7 +61,7 @@ void RegisterSpecAnaClass()
 
 void TSpecAna::SetModel(int value)
 {
-    if (TSAtype(value & 0x7F) != TSAtype::FS300)
+    if (!Families().Has(value & 0x7F, ffUsbLibrary))
         TSaUsb::Close(*this);
     Ftype = value;
     Invalidate();
@@ -81,7 +71,7 @@ TSAtype TSpecAna::SetDriver(const QString &s)
 {
     const QString u = s.toUpper();
     bool found = false;
-    for (int i = 0; i < SAmodelNameCount; ++i)
+    for (int i = 0; i < ModelNames().size(); ++i)
         if (ModelNames().at(i).contains(u)) {
             SetModel(i);
             found = true;

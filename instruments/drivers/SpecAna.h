@@ -17,6 +17,7 @@
 // IviSpecAn class driver (SaIvi.cpp).
 
 #include "instruments/Instrument.h"
+#include "instruments/drivers/FamilyTable.h"
 
 #include <QString>
 #include <QStringList>
@@ -62,8 +63,6 @@ enum class TSAtype : int {
     FFSA,
     SA_Unknown
 };
-inline constexpr int SAtypeCount = 29; // the families with a block (SA_Unknown has none)
-inline constexpr int SAmodelNameCount = 28;
 
 enum Tdettype { dtpos, dtneg, dtnormal, dtsample, dtunknown, dtauto };
 
@@ -73,8 +72,13 @@ public:
     explicit TSpecAna(QObject *owner = nullptr);
     ~TSpecAna() override;
 
+    // The model families, one row each (SaFamilies.cpp); SA_Unknown has none.
+    using TFamilies = TFamilyTable<TSAtype, TSaCommands>;
+    static const TFamilies &Families();
     // The 28 display names, in model order.
     static const QStringList &ModelNames();
+    // Whether the model's family has the flag.
+    bool FamilyHas(TFamilyFlag flag) const;
     // Trace blocks longer than this many points are refused.
     static constexpr int MaxTracePoints = 1000000;
     // The mode number of the analysers' noise-figure mode.
@@ -168,7 +172,7 @@ private:
     friend struct TSaHandheld;
     friend struct TSaUsb;
     friend struct TSaIvi;
-    bool Handheld() const { return Smodel() == TSAtype::MS2711 || Smodel() == TSAtype::S113B; }
+    bool Handheld() const { return FamilyHas(ffByteProtocol); }
     // The command table of the model family (SaFamilies.cpp).
     const TSaCommands &Commands() const;
     // Raises for the families this build has no route to.

@@ -31,16 +31,6 @@ TVNA::TVNA(QObject *owner) : TInstrument(owner)
 
 TVNA::~TVNA() = default;
 
-const QStringList &TVNA::ModelNames()
-{
-    static const QStringList names = {
-        "HP8752/3",   "HP8510A/B", "HP8510C",         "HP8719/20",       "HP8711/12/14",       "AGL-PNA",
-        "AGL-ENA",    "HP4395/6",  "WIL-360",         "ANR-R37xxx",      "ANR-MS462x",         "RS-ZVR",
-        "RS-ZVA/B/T", "ADV-R3860", "ADV-R3751/52/53", "ADV-R3761/62/63", "ADV-R3764/65/66/67", "RS-ZVH",
-        "CM804",      "AGL-FFNA"};
-    return names;
-}
-
 QString MeasureName(TVNAmeasure m)
 {
     switch (m) {
@@ -139,10 +129,10 @@ double TVNA::AskValue(const char *query, const TVnaArgs &args)
     return QueryVal(Expand(QString::fromLatin1(query), args));
 }
 
-int TVNA::AskWhole(const char *query, const TVnaArgs &args)
+int TVNA::AskWhole(const char *query, const TVnaArgs &args, int lowest, int highest)
 {
     const QString q = Expand(QString::fromLatin1(query), args);
-    return ReplyInt(QueryVal(q), q);
+    return ReplyInt(QueryVal(q), q, lowest, highest);
 }
 
 void TVNA::Send(const TVnaSetting &s, double value, const TVnaArgs &args)

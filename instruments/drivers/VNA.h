@@ -19,6 +19,7 @@
 // parameter, catalog), VNAtrace.cpp (trace transfer).
 
 #include "instruments/Instrument.h"
+#include "instruments/drivers/FamilyTable.h"
 #include "numeric/Complex.h"
 #include "numeric/Vpoints.h"
 #include "simulator/SimulatorServices.h"
@@ -26,6 +27,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <climits>
 #include <optional>
 #include <vector>
 
@@ -79,7 +81,6 @@ enum class TVNAtype : int {
     CM804,
     N99xx
 };
-inline constexpr int VNAtypeCount = 20;
 
 // Display formats of the active trace; vctnone means not read.
 enum TVNAct { vctnone, vctzsmith, vctysmith, vctlogmag, vctpolar, vctphase, vctmlin, vctUnknown };
@@ -94,10 +95,19 @@ public:
     explicit TVNA(QObject *owner = nullptr);
     ~TVNA() override;
 
+    // The model families, one row each (VnaFamilies.cpp).
+    using TFamilies = TFamilyTable<TVNAtype, TVnaCommands>;
+    static const TFamilies &Families();
     // The twenty display names, in model order.
     static const QStringList &ModelNames();
+    // Whether the model's family has the flag.
+    bool FamilyHas(TFamilyFlag flag) const;
     // Trace buffers larger than this many points are refused.
     static constexpr int MaxTracePoints = 1000000;
+    // Channel numbers and the traces a catalog lists per channel that an
+    // analyser's answer may give: they become trace numbers and loop counts.
+    static constexpr int MaxChannels = 256;
+    static constexpr int MaxCatalogTraces = 256;
 
     // ---- Operations of the base class replaced here
     void Reset() override;
@@ -211,7 +221,8 @@ private:
     QString Expand(QString line, const TVnaArgs &args);
     // The number a table query answers, as is and as a checked integer.
     double AskValue(const char *query, const TVnaArgs &args = {});
-    int AskWhole(const char *query, const TVnaArgs &args = {});
+    // The answer as a whole number within lowest .. highest (ReplyInt).
+    int AskWhole(const char *query, const TVnaArgs &args = {}, int lowest = INT_MIN, int highest = INT_MAX);
     // A setting's command with the value in the analyser's unit, and its reading.
     void Send(const TVnaSetting &s, double value, const TVnaArgs &args = {});
     double Ask(const TVnaSetting &s, const TVnaArgs &args = {});

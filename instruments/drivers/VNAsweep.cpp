@@ -1,6 +1,7 @@
 // The stimulus of the network analyser driver: start and stop, sweep time,
 // points, source power, power sweep, CW mode and frequency, channel, source
 // on/off. Setters that cache keep the new value only once it went out.
+#include "instruments/TraceBlocks.h"
 #include "instruments/drivers/VNA.h"
 
 #include "instruments/bus/BusWait.h"
@@ -221,8 +222,11 @@ int TVNA::GetChannel()
         Fchannel = 1;
         return Fchannel;
     }
-    const int answer = AskWhole(c.channel.ask);
-    Fchannel = c.channelOf ? c.channelOf(answer) : answer;
+    // The channel makes trace numbers ((channel - 1) * 1024 on the R3860):
+    // an answer beyond the analysers' channels is refused, never multiplied.
+    const int answer = AskWhole(c.channel.ask, {}, 0, MaxChannels);
+    const int channel = c.channelOf ? c.channelOf(answer) : answer;
+    Fchannel = ReplyInt(channel, QString::fromLatin1(c.channel.ask), 1, MaxChannels);
     return Fchannel;
 }
 

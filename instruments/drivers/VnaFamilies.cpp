@@ -3,10 +3,10 @@
 // driver's operations (VNA*.cpp) are common to every family and only read
 // the block of the family the Model property names.
 //
-// A new family: add it to TVNAtype and ModelNames (VNA.h, VNA.cpp), write
-// its block here - start from the block it is closest to and change what
-// differs - put it into All() in model order, and give it rows in
-// tests/instruments/VnaCommandTest.cpp. Code goes into a block only where the
+// A new family: add its member to TVNAtype (VNA.h), write its block here -
+// start from the block it is closest to and change what differs - give it a
+// row in Table() with its display name and flags (FamilyTable.h), and give it
+// rows in tests/instruments/VnaCommandTest.cpp. Code goes into a block only where the
 // family does what no field can say (the ZVB asks its sweep type before
 // start and stop, the W360 reads its stimulus list); such code sits in the
 // family's block, next to its table.
@@ -460,7 +460,7 @@ struct TVnaFamilies {
             channels = 2;
         for (int channel = 1; channel <= channels; ++channel) {
             const QString c = QString::number(channel);
-            const int traces = v.AskWhole("CALC{p}:PAR:Count?", {.p = c});
+            const int traces = v.AskWhole("CALC{p}:PAR:Count?", {.p = c}, 0, TVNA::MaxCatalogTraces);
             for (int t = 1; t <= traces; ++t)
                 list.append(c + QString::number(t) + "=" + v.Query("CALC" + c + ":PAR" + QString::number(t) + ":DEF?"));
         }
@@ -690,7 +690,7 @@ struct TVnaFamilies {
     static QStringList N99xxCatalog(TVNA &v)
     {
         QStringList list;
-        const int n = v.AskWhole("CALC:PAR:COUNT?");
+        const int n = v.AskWhole("CALC:PAR:COUNT?", {}, 0, TVNA::MaxCatalogTraces);
         for (int i = 1; i <= n; ++i)
             list.append(QString::number(i) + "=" + v.Query("CALC:PAR" + QString::number(i) + ":DEFine?"));
         return list;
@@ -1086,19 +1086,40 @@ struct TVnaFamilies {
         return c;
     }
 
-    // In the order of TVNAtype.
-    static std::array<C, VNAtypeCount> All()
+    // One row per model: its ordinal, its name in the model list, its block and flags.
+    static const TVNA::TFamilies &Table()
     {
-        return {Hp8753(), Hp8510(), Hp8510C(), Hp8720(), Hp8712(), Pna(),   Ena(),   Hp4395(), W360(),  An37000(),
-                Ms462x(), Zvr(),    Zvb(),     R3860(),  R3751(),  R3761(), R3764(), Zvh(),    Cm804(), N99xx()};
+        using M = TVNAtype;
+        static const TVNA::TFamilies table = {
+            {M::HP8753, "HP8752/3", Hp8753()},
+            {M::HP8510, "HP8510A/B", Hp8510()},
+            {M::HP8510C, "HP8510C", Hp8510C()},
+            {M::HP8720, "HP8719/20", Hp8720()},
+            {M::HP8712, "HP8711/12/14", Hp8712()},
+            {M::PNA, "AGL-PNA", Pna(), ffCatalogMenu},
+            {M::ENA, "AGL-ENA", Ena(), ffCatalogMenu},
+            {M::HP4395, "HP4395/6", Hp4395()},
+            {M::W360, "WIL-360", W360()},
+            {M::AN37000, "ANR-R37xxx", An37000()},
+            {M::MS462x, "ANR-MS462x", Ms462x()},
+            {M::ZVR, "RS-ZVR", Zvr()},
+            {M::ZVB, "RS-ZVA/B/T", Zvb(), ffCatalogMenu},
+            {M::R3860, "ADV-R3860", R3860()},
+            {M::R3751, "ADV-R3751/52/53", R3751()},
+            {M::R3761, "ADV-R3761/62/63", R3761()},
+            {M::R3764, "ADV-R3764/65/66/67", R3764()},
+            {M::ZVH, "RS-ZVH", Zvh()},
+            {M::CM804, "CM804", Cm804()},
+            {M::N99xx, "AGL-FFNA", N99xx()},
+        };
+        return table;
     }
 };
 
-const TVnaCommands &TVNA::Commands() const
-{
-    static const std::array<TVnaCommands, VNAtypeCount> table = TVnaFamilies::All();
-    // A model number no family has (from a hand-edited project) sends nothing.
-    static const TVnaCommands none;
-    const auto model = std::size_t(GetModel());
-    return model < table.size() ? table[model] : none;
-}
+const TVNA::TFamilies &TVNA::Families() { return TVnaFamilies::Table(); }
+
+const QStringList &TVNA::ModelNames() { return Families().Names(); }
+
+const TVnaCommands &TVNA::Commands() const { return Families()[int(GetModel())]; }
+
+bool TVNA::FamilyHas(TFamilyFlag flag) const { return Families().Has(int(GetModel()), flag); }

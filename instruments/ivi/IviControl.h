@@ -2,10 +2,15 @@
 // The IVI configuration as the program uses it: the configuration store
 // (software modules with the models they support, hardware assets, driver
 // sessions), the driver table built from it at start-up (model -> driver ->
-// instrument class), and the program-wide IVI state. Without IVI components
-// on the computer -- always the case on Linux, where no IVI runtime exists --
-// IVI stays off: no store, no factory and an empty driver table, so the
-// set-up dialogs offer no IVI models.
+// instrument class), and the program-wide IVI state.
+//
+// This folder runs against a configuration store and session factory that
+// the tests provide (tests/instruments/IviFakes.h installs them through an
+// IIviProvider): no IVI runtime exists on Linux, so the program itself starts
+// IVI without a provider. IVI then stays off -- no store, no factory and an
+// empty driver table -- the set-up dialogs offer no IVI models, and an
+// instrument on the IVI transport says "IVI drivers are not available on this
+// computer".
 
 #include "instruments/ivi/IviDriver.h"
 

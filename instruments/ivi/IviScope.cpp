@@ -248,12 +248,26 @@ TIviScopeTrigger::TIviScopeTrigger(TIviDriver &parent, std::shared_ptr<IIviScope
 {
     std::shared_ptr<IIviScopeTriggerAcLine> acLine;
     std::shared_ptr<IIviScopeTriggerEdge> edge;
+    std::shared_ptr<IIviScopeTriggerGlitch> glitch;
+    std::shared_ptr<IIviScopeTriggerRunt> runt;
+    std::shared_ptr<IIviScopeTriggerTv> tv;
+    std::shared_ptr<IIviScopeTriggerWidth> width;
+    // The results are kept, not raised: a kind the driver does not give is
+    // reported at its first call.
     if (Fi) {
         Hr = Fi->get_AcLine(acLine);
         Hr = Fi->get_Edge(edge);
+        Hr = Fi->get_Glitch(glitch);
+        Hr = Fi->get_Runt(runt);
+        Hr = Fi->get_TV(tv);
+        Hr = Fi->get_Width(width);
     }
     FAcLine = std::make_unique<TIviScopeTriggerAcLine>(parent, acLine);
     FEdge = std::make_unique<TIviScopeTriggerEdge>(parent, edge);
+    FGlitch = std::make_unique<TIviScopeTriggerGlitch>(parent, glitch);
+    FRunt = std::make_unique<TIviScopeTriggerRunt>(parent, runt);
+    FTV = std::make_unique<TIviScopeTriggerTv>(parent, tv);
+    FWidth = std::make_unique<TIviScopeTriggerWidth>(parent, width);
 }
 
 SC_PROPERTY(TIviScopeTrigger, "Trigger", bool, Continuous)
@@ -287,4 +301,44 @@ SC_PROPERTY(TIviScopeTriggerEdge, "Edge", int, Slope)
 void TIviScopeTriggerEdge::Configure(const QString &source, double level, int slope)
 {
     Call("Edge.Configure", [&](auto &i) { return i.Configure(source, level, slope); });
+}
+
+// ---- The other trigger kinds, each under the texts its interface's members
+// were published with (the glitch's condition and polarity in lower case,
+// the width's writes as "set_").
+
+IVI_PART_PROPERTY(TIviScopeTriggerGlitch, int, Condition, "Glitch.Get_condition", "Glitch.Set_condition")
+IVI_PART_PROPERTY(TIviScopeTriggerGlitch, int, Polarity, "Glitch.Get_polarity", "Glitch.Set_polarity")
+SC_PROPERTY(TIviScopeTriggerGlitch, "Glitch", double, Width)
+void TIviScopeTriggerGlitch::Configure(const QString &source, double level, double width, int polarity, int condition)
+{
+    Call("Glitch.Configure", [&](auto &i) { return i.Configure(source, level, width, polarity, condition); });
+}
+
+IVI_PART_PROPERTY(TIviScopeTriggerRunt, int, Polarity, "Runt.Get_polarity", "Runt.Set_polarity")
+SC_PROPERTY(TIviScopeTriggerRunt, "Runt", double, ThresholdHigh)
+SC_PROPERTY(TIviScopeTriggerRunt, "Runt", double, ThresholdLow)
+void TIviScopeTriggerRunt::Configure(const QString &source, double thresholdLow, double thresholdHigh, int polarity)
+{
+    Call("Runt.Configure", [&](auto &i) { return i.Configure(source, thresholdLow, thresholdHigh, polarity); });
+}
+
+SC_PROPERTY(TIviScopeTriggerTv, "Tv", int, Event)
+SC_PROPERTY(TIviScopeTriggerTv, "Tv", int, LineNumber)
+IVI_PART_PROPERTY(TIviScopeTriggerTv, int, Polarity, "Tv.Get_polarity", "Tv.Set_polarity")
+SC_PROPERTY(TIviScopeTriggerTv, "Tv", int, SignalFormat)
+void TIviScopeTriggerTv::Configure(const QString &source, int signalFormat, int event, int polarity)
+{
+    Call("Tv.Configure", [&](auto &i) { return i.Configure(source, signalFormat, event, polarity); });
+}
+
+IVI_PART_PROPERTY(TIviScopeTriggerWidth, int, Condition, "Width.Get_condition", "Width.set_condition")
+IVI_PART_PROPERTY(TIviScopeTriggerWidth, int, Polarity, "Width.Get_polarity", "Width.set_polarity")
+IVI_PART_PROPERTY(TIviScopeTriggerWidth, double, ThresholdHigh, "Width.Get_ThresholdHigh", "Width.set_ThresholdHigh")
+IVI_PART_PROPERTY(TIviScopeTriggerWidth, double, ThresholdLow, "Width.Get_ThresholdLow", "Width.set_ThresholdLow")
+void TIviScopeTriggerWidth::Configure(const QString &source, double level, double thresholdLow, double thresholdHigh,
+                                      int polarity, int condition)
+{
+    Call("Width.Configure",
+         [&](auto &i) { return i.Configure(source, level, thresholdLow, thresholdHigh, polarity, condition); });
 }

@@ -120,6 +120,59 @@ public:
     virtual HRESULT Configure(const QString &source, double level, int slope) = 0;
 };
 
+class IIviScopeTriggerGlitch {
+public:
+    virtual ~IIviScopeTriggerGlitch() = default;
+    virtual HRESULT get_Condition(int &v) = 0;
+    virtual HRESULT put_Condition(int v) = 0;
+    virtual HRESULT get_Polarity(int &v) = 0;
+    virtual HRESULT put_Polarity(int v) = 0;
+    virtual HRESULT get_Width(double &v) = 0;
+    virtual HRESULT put_Width(double v) = 0;
+    virtual HRESULT Configure(const QString &source, double level, double width, int polarity, int condition) = 0;
+};
+
+class IIviScopeTriggerRunt {
+public:
+    virtual ~IIviScopeTriggerRunt() = default;
+    virtual HRESULT get_Polarity(int &v) = 0;
+    virtual HRESULT put_Polarity(int v) = 0;
+    virtual HRESULT get_ThresholdHigh(double &v) = 0;
+    virtual HRESULT put_ThresholdHigh(double v) = 0;
+    virtual HRESULT get_ThresholdLow(double &v) = 0;
+    virtual HRESULT put_ThresholdLow(double v) = 0;
+    virtual HRESULT Configure(const QString &source, double thresholdLow, double thresholdHigh, int polarity) = 0;
+};
+
+class IIviScopeTriggerTv {
+public:
+    virtual ~IIviScopeTriggerTv() = default;
+    virtual HRESULT get_Event(int &v) = 0;
+    virtual HRESULT put_Event(int v) = 0;
+    virtual HRESULT get_LineNumber(int &v) = 0;
+    virtual HRESULT put_LineNumber(int v) = 0;
+    virtual HRESULT get_Polarity(int &v) = 0;
+    virtual HRESULT put_Polarity(int v) = 0;
+    virtual HRESULT get_SignalFormat(int &v) = 0;
+    virtual HRESULT put_SignalFormat(int v) = 0;
+    virtual HRESULT Configure(const QString &source, int signalFormat, int event, int polarity) = 0;
+};
+
+class IIviScopeTriggerWidth {
+public:
+    virtual ~IIviScopeTriggerWidth() = default;
+    virtual HRESULT get_Condition(int &v) = 0;
+    virtual HRESULT put_Condition(int v) = 0;
+    virtual HRESULT get_Polarity(int &v) = 0;
+    virtual HRESULT put_Polarity(int v) = 0;
+    virtual HRESULT get_ThresholdHigh(double &v) = 0;
+    virtual HRESULT put_ThresholdHigh(double v) = 0;
+    virtual HRESULT get_ThresholdLow(double &v) = 0;
+    virtual HRESULT put_ThresholdLow(double v) = 0;
+    virtual HRESULT Configure(const QString &source, double level, double thresholdLow, double thresholdHigh,
+                              int polarity, int condition) = 0;
+};
+
 class IIviScopeTrigger {
 public:
     virtual ~IIviScopeTrigger() = default;
@@ -140,6 +193,10 @@ public:
     virtual HRESULT Configure(int type, double holdoff) = 0;
     virtual HRESULT get_AcLine(std::shared_ptr<IIviScopeTriggerAcLine> &part) = 0;
     virtual HRESULT get_Edge(std::shared_ptr<IIviScopeTriggerEdge> &part) = 0;
+    virtual HRESULT get_Glitch(std::shared_ptr<IIviScopeTriggerGlitch> &part) = 0;
+    virtual HRESULT get_Runt(std::shared_ptr<IIviScopeTriggerRunt> &part) = 0;
+    virtual HRESULT get_TV(std::shared_ptr<IIviScopeTriggerTv> &part) = 0;
+    virtual HRESULT get_Width(std::shared_ptr<IIviScopeTriggerWidth> &part) = 0;
 };
 
 // The class driver's main interface; the driver object also answers IIviDriver.
@@ -275,6 +332,59 @@ public:
     void Configure(const QString &source, double level, int slope);
 };
 
+class TIviScopeTriggerGlitch : public TIviPart<IIviScopeTriggerGlitch> {
+public:
+    using TIviPart::TIviPart;
+    int Get_Condition();
+    void Set_Condition(int v);
+    int Get_Polarity();
+    void Set_Polarity(int v);
+    double Get_Width();
+    void Set_Width(double v);
+    void Configure(const QString &source, double level, double width, int polarity, int condition);
+};
+
+class TIviScopeTriggerRunt : public TIviPart<IIviScopeTriggerRunt> {
+public:
+    using TIviPart::TIviPart;
+    int Get_Polarity();
+    void Set_Polarity(int v);
+    double Get_ThresholdHigh();
+    void Set_ThresholdHigh(double v);
+    double Get_ThresholdLow();
+    void Set_ThresholdLow(double v);
+    void Configure(const QString &source, double thresholdLow, double thresholdHigh, int polarity);
+};
+
+class TIviScopeTriggerTv : public TIviPart<IIviScopeTriggerTv> {
+public:
+    using TIviPart::TIviPart;
+    int Get_Event();
+    void Set_Event(int v);
+    int Get_LineNumber();
+    void Set_LineNumber(int v);
+    int Get_Polarity();
+    void Set_Polarity(int v);
+    int Get_SignalFormat();
+    void Set_SignalFormat(int v);
+    void Configure(const QString &source, int signalFormat, int event, int polarity);
+};
+
+class TIviScopeTriggerWidth : public TIviPart<IIviScopeTriggerWidth> {
+public:
+    using TIviPart::TIviPart;
+    int Get_Condition();
+    void Set_Condition(int v);
+    int Get_Polarity();
+    void Set_Polarity(int v);
+    double Get_ThresholdHigh();
+    void Set_ThresholdHigh(double v);
+    double Get_ThresholdLow();
+    void Set_ThresholdLow(double v);
+    void Configure(const QString &source, double level, double thresholdLow, double thresholdHigh, int polarity,
+                   int condition);
+};
+
 class TIviScopeTrigger : public TIviPart<IIviScopeTrigger> {
 public:
     TIviScopeTrigger(TIviDriver &parent, std::shared_ptr<IIviScopeTrigger> iface);
@@ -295,10 +405,18 @@ public:
     void Configure(int type, double holdoff);
     TIviScopeTriggerAcLine &AcLine() { return *FAcLine; }
     TIviScopeTriggerEdge &Edge() { return *FEdge; }
+    TIviScopeTriggerGlitch &Glitch() { return *FGlitch; }
+    TIviScopeTriggerRunt &Runt() { return *FRunt; }
+    TIviScopeTriggerTv &TV() { return *FTV; }
+    TIviScopeTriggerWidth &Width() { return *FWidth; }
 
 private:
     std::unique_ptr<TIviScopeTriggerAcLine> FAcLine;
     std::unique_ptr<TIviScopeTriggerEdge> FEdge;
+    std::unique_ptr<TIviScopeTriggerGlitch> FGlitch;
+    std::unique_ptr<TIviScopeTriggerRunt> FRunt;
+    std::unique_ptr<TIviScopeTriggerTv> FTV;
+    std::unique_ptr<TIviScopeTriggerWidth> FWidth;
 };
 
 class TIviScope : public TIviDriver {

@@ -34,22 +34,32 @@ TIviSpecAn::TIviSpecAn(const QString &name, std::shared_ptr<IIviSpecAn> analyser
     std::shared_ptr<IIviSpecAnLevel> level;
     std::shared_ptr<IIviSpecAnAcquisition> acquisition;
     std::shared_ptr<IIviSpecAnDisplay> display;
+    std::shared_ptr<IIviSpecAnExternalMixer> mixer;
+    std::shared_ptr<IIviSpecAnTrigger> trigger;
     std::shared_ptr<IIviSpecAnTraces> traces;
     std::shared_ptr<IIviSpecAnMarker> marker;
+    std::shared_ptr<IIviSpecAnPreselector> preselector;
+    // In the class's order; a part the driver does not give is reported at its first call.
     Hr = Frfsg->get_Frequency(frequency);
     Hr = Frfsg->get_SweepCoupling(coupling);
     Hr = Frfsg->get_Level(level);
     Hr = Frfsg->get_Acquisition(acquisition);
     Hr = Frfsg->get_Display(display);
+    Hr = Frfsg->get_ExternalMixer(mixer);
+    Hr = Frfsg->get_Trigger(trigger);
     Hr = Frfsg->get_Traces(traces);
     Hr = Frfsg->get_Marker(marker);
+    Hr = Frfsg->get_Preselector(preselector);
     FIviSpecAnFrequency = std::make_unique<TIviSpecAnFrequency>(*this, frequency);
     FIviSpecAnSweepCoupling = std::make_unique<TIviSpecAnSweepCoupling>(*this, coupling);
     FIviSpecAnLevel = std::make_unique<TIviSpecAnLevel>(*this, level);
     FIviSpecAnAcquisition = std::make_unique<TIviSpecAnAcquisition>(*this, acquisition);
     FIviSpecAnDisplay = std::make_unique<TIviSpecAnDisplay>(*this, display);
+    FIviSpecAnExternalMixer = std::make_unique<TIviSpecAnExternalMixer>(*this, mixer);
+    FIviSpecAnTrigger = std::make_unique<TIviSpecAnTrigger>(*this, trigger);
     FIviSpecAnTraces = std::make_unique<TIviSpecAnTraces>(*this, traces);
     FIviSpecAnMarker = std::make_unique<TIviSpecAnMarker>(*this, marker);
+    FIviSpecAnPreselector = std::make_unique<TIviSpecAnPreselector>(*this, preselector);
 }
 
 TIviSpecAn::~TIviSpecAn() = default;
@@ -120,6 +130,78 @@ void TIviSpecAnAcquisition::Configure(bool continuous, int sweeps, bool detector
 SA_PROP(TIviSpecAnDisplay, "Display", double, UnitsPerDivision)
 IVI_PART_READ(TIviSpecAnDisplay, int, NumberOfDivisions, get_NumberOfDivisions, "Display.Get_NumberOfDivisions")
 
+// ---- External mixer, its bias and conversion-loss table
+
+TIviSpecAnExternalMixer::TIviSpecAnExternalMixer(TIviDriver &parent, std::shared_ptr<IIviSpecAnExternalMixer> iface)
+    : TIviPart(parent, std::move(iface))
+{
+    std::shared_ptr<IIviSpecAnExternalMixerBias> bias;
+    std::shared_ptr<IIviSpecAnExternalMixerConversionLossTable> table;
+    if (Fi) {
+        Hr = Fi->get_Bias(bias);
+        Hr = Fi->get_ConversionLossTable(table);
+    }
+    FBias = std::make_unique<TIviSpecAnExternalMixerBias>(parent, bias);
+    FConversionLossTable = std::make_unique<TIviSpecAnExternalMixerConversionLossTable>(parent, table);
+}
+
+SA_PROP(TIviSpecAnExternalMixer, "ExternalMixer", int, Harmonic)
+SA_PROP(TIviSpecAnExternalMixer, "ExternalMixer", int, NumberOfPorts)
+SA_PROP(TIviSpecAnExternalMixer, "ExternalMixer", double, AverageConversionLoss)
+SA_PROP(TIviSpecAnExternalMixer, "ExternalMixer", bool, Enabled)
+void TIviSpecAnExternalMixer::Configure(int harmonic, double averageConversionLoss)
+{
+    Call("ExternalMixer.Configure", [&](auto &i) { return i.Configure(harmonic, averageConversionLoss); });
+}
+
+SA_PROP(TIviSpecAnExternalMixerBias, "ExternalMixerBias", double, Level)
+SA_PROP(TIviSpecAnExternalMixerBias, "ExternalMixerBias", double, Limit)
+SA_PROP(TIviSpecAnExternalMixerBias, "ExternalMixerBias", bool, Enabled)
+void TIviSpecAnExternalMixerBias::Configure(double bias, double biasLimit)
+{
+    Call("ExternalMixerBias.Configure", [&](auto &i) { return i.Configure(bias, biasLimit); });
+}
+
+SA_PROP(TIviSpecAnExternalMixerConversionLossTable, "ConversionLossTable", bool, Enabled)
+void TIviSpecAnExternalMixerConversionLossTable::Configure(std::vector<double> &frequency,
+                                                           std::vector<double> &conversionLoss)
+{
+    Call("ConversionLossTable.Configure", [&](auto &i) { return i.Configure(frequency, conversionLoss); });
+}
+
+// ---- Trigger and its external and video sources
+
+TIviSpecAnTrigger::TIviSpecAnTrigger(TIviDriver &parent, std::shared_ptr<IIviSpecAnTrigger> iface)
+    : TIviPart(parent, std::move(iface))
+{
+    std::shared_ptr<IIviSpecAnTriggerExternal> external;
+    std::shared_ptr<IIviSpecAnTriggerVideo> video;
+    if (Fi) {
+        Hr = Fi->get_External(external);
+        Hr = Fi->get_Video(video);
+    }
+    FExternal = std::make_unique<TIviSpecAnTriggerExternal>(parent, external);
+    FVideo = std::make_unique<TIviSpecAnTriggerVideo>(parent, video);
+}
+
+SA_PROP(TIviSpecAnTrigger, "Trigger", int, Source)
+SA_PROP(TIviSpecAnTriggerExternal, "TriggerExternal", double, Level)
+SA_PROP(TIviSpecAnTriggerExternal, "TriggerExternal", int, Slope)
+void TIviSpecAnTriggerExternal::Configure(double level, int slope)
+{
+    Call("TriggerExternal.Configure", [&](auto &i) { return i.Configure(level, slope); });
+}
+SA_PROP(TIviSpecAnTriggerVideo, "TriggerVideo", double, Level)
+SA_PROP(TIviSpecAnTriggerVideo, "TriggerVideo", int, Slope)
+void TIviSpecAnTriggerVideo::Configure(double level, int slope)
+{
+    Call("TriggerVideo.Configure", [&](auto &i) { return i.Configure(level, slope); });
+}
+
+// ---- Preselector
+
+void TIviSpecAnPreselector::Peak() { Call("Preselector.Peak", [](auto &i) { return i.Peak(); }); }
+
 // ---- Traces
 
 TIviSpecAnTraces::TIviSpecAnTraces(TIviDriver &parent, std::shared_ptr<IIviSpecAnTraces> iface)
@@ -178,7 +260,25 @@ std::vector<double> TIviSpecAnTrace::ReadY(int maxTimeMs)
     return v;
 }
 
-// ---- Marker
+// ---- Marker and its frequency counter
+
+TIviSpecAnMarker::TIviSpecAnMarker(TIviDriver &parent, std::shared_ptr<IIviSpecAnMarker> iface)
+    : TIviPart(parent, std::move(iface))
+{
+    std::shared_ptr<IIviSpecAnMarkerFrequencyCounter> counter;
+    if (Fi)
+        Hr = Fi->get_FrequencyCounter(counter);
+    FFrequencyCounter = std::make_unique<TIviSpecAnMarkerFrequencyCounter>(parent, counter);
+}
+
+// The counter's enabled read was published as "Get_Enablede".
+IVI_PART_PROPERTY(TIviSpecAnMarkerFrequencyCounter, bool, Enabled, "MarkerFrequencyCounter.Get_Enablede",
+                  "MarkerFrequencyCounter.Set_Enabled")
+SA_PROP(TIviSpecAnMarkerFrequencyCounter, "MarkerFrequencyCounter", double, Resolution)
+void TIviSpecAnMarkerFrequencyCounter::Configure(bool enabled, double resolution)
+{
+    Call("MarkerFrequencyCounter.Configure", [&](auto &i) { return i.Configure(enabled, resolution); });
+}
 
 SA_PROP(TIviSpecAnMarker, "Marker", bool, SignalTrackEnabled)
 SA_PROP(TIviSpecAnMarker, "Marker", bool, Enabled)

@@ -1,8 +1,10 @@
 #pragma once
-// The IviSpecAn class-driver wrappers: one plain class per interface the
-// spectrum analyser driver uses (frequency, sweep coupling, level,
-// acquisition, display, traces, marker), one method per property accessor or
-// method. Every call keeps the driver's result in Hr and goes through the
+// The IviSpecAn class-driver wrappers: one plain class per interface of the
+// class (frequency, sweep coupling, level, acquisition, display, external
+// mixer with its bias and conversion-loss table, trigger with its external
+// and video sources, traces, marker with its frequency counter, preselector),
+// one method per property accessor or method. The spectrum analyser driver
+// uses a part of them. Every call keeps the driver's result in Hr and goes through the
 // root's CheckError with a text naming the part and the operation
 // ("Level.Set_Reference"), so a failure reads "IVI driver error in SA1.
 // Marker.Amplitude" and the reason.
@@ -87,6 +89,81 @@ public:
     virtual HRESULT get_NumberOfDivisions(int &v) = 0;
 };
 
+class IIviSpecAnExternalMixerBias {
+public:
+    virtual ~IIviSpecAnExternalMixerBias() = default;
+    virtual HRESULT get_Level(double &v) = 0;
+    virtual HRESULT put_Level(double v) = 0;
+    virtual HRESULT get_Limit(double &v) = 0;
+    virtual HRESULT put_Limit(double v) = 0;
+    virtual HRESULT get_Enabled(bool &v) = 0;
+    virtual HRESULT put_Enabled(bool v) = 0;
+    virtual HRESULT Configure(double bias, double biasLimit) = 0;
+};
+
+class IIviSpecAnExternalMixerConversionLossTable {
+public:
+    virtual ~IIviSpecAnExternalMixerConversionLossTable() = default;
+    virtual HRESULT get_Enabled(bool &v) = 0;
+    virtual HRESULT put_Enabled(bool v) = 0;
+    // The driver may change the arrays it is given (they pass by reference).
+    virtual HRESULT Configure(std::vector<double> &frequency, std::vector<double> &conversionLoss) = 0;
+};
+
+class IIviSpecAnExternalMixer {
+public:
+    virtual ~IIviSpecAnExternalMixer() = default;
+    virtual HRESULT get_Harmonic(int &v) = 0;
+    virtual HRESULT put_Harmonic(int v) = 0;
+    virtual HRESULT get_NumberOfPorts(int &v) = 0;
+    virtual HRESULT put_NumberOfPorts(int v) = 0;
+    virtual HRESULT get_AverageConversionLoss(double &v) = 0;
+    virtual HRESULT put_AverageConversionLoss(double v) = 0;
+    virtual HRESULT get_Enabled(bool &v) = 0;
+    virtual HRESULT put_Enabled(bool v) = 0;
+    virtual HRESULT Configure(int harmonic, double averageConversionLoss) = 0;
+    virtual HRESULT get_Bias(std::shared_ptr<IIviSpecAnExternalMixerBias> &part) = 0;
+    virtual HRESULT get_ConversionLossTable(std::shared_ptr<IIviSpecAnExternalMixerConversionLossTable> &part) = 0;
+};
+
+// The external and the video trigger have the same members.
+class IIviSpecAnTriggerLevelSlope {
+public:
+    virtual ~IIviSpecAnTriggerLevelSlope() = default;
+    virtual HRESULT get_Level(double &v) = 0;
+    virtual HRESULT put_Level(double v) = 0;
+    virtual HRESULT get_Slope(int &v) = 0;
+    virtual HRESULT put_Slope(int v) = 0;
+    virtual HRESULT Configure(double level, int slope) = 0;
+};
+class IIviSpecAnTriggerExternal : public IIviSpecAnTriggerLevelSlope {};
+class IIviSpecAnTriggerVideo : public IIviSpecAnTriggerLevelSlope {};
+
+class IIviSpecAnTrigger {
+public:
+    virtual ~IIviSpecAnTrigger() = default;
+    virtual HRESULT get_Source(int &v) = 0;
+    virtual HRESULT put_Source(int v) = 0;
+    virtual HRESULT get_External(std::shared_ptr<IIviSpecAnTriggerExternal> &part) = 0;
+    virtual HRESULT get_Video(std::shared_ptr<IIviSpecAnTriggerVideo> &part) = 0;
+};
+
+class IIviSpecAnMarkerFrequencyCounter {
+public:
+    virtual ~IIviSpecAnMarkerFrequencyCounter() = default;
+    virtual HRESULT get_Enabled(bool &v) = 0;
+    virtual HRESULT put_Enabled(bool v) = 0;
+    virtual HRESULT get_Resolution(double &v) = 0;
+    virtual HRESULT put_Resolution(double v) = 0;
+    virtual HRESULT Configure(bool enabled, double resolution) = 0;
+};
+
+class IIviSpecAnPreselector {
+public:
+    virtual ~IIviSpecAnPreselector() = default;
+    virtual HRESULT Peak() = 0;
+};
+
 class IIviSpecAnTrace {
 public:
     virtual ~IIviSpecAnTrace() = default;
@@ -141,6 +218,7 @@ public:
     virtual HRESULT get_ReferencePosition(double &v) = 0;
     virtual HRESULT get_ReferenceAmplitude(double &v) = 0;
     virtual HRESULT SetInstrumentFromMarker(int setting) = 0;
+    virtual HRESULT get_FrequencyCounter(std::shared_ptr<IIviSpecAnMarkerFrequencyCounter> &part) = 0;
 };
 
 // The class driver's main interface; the driver object also answers IIviDriver.
@@ -154,6 +232,9 @@ public:
     virtual HRESULT get_Display(std::shared_ptr<IIviSpecAnDisplay> &part) = 0;
     virtual HRESULT get_Traces(std::shared_ptr<IIviSpecAnTraces> &part) = 0;
     virtual HRESULT get_Marker(std::shared_ptr<IIviSpecAnMarker> &part) = 0;
+    virtual HRESULT get_ExternalMixer(std::shared_ptr<IIviSpecAnExternalMixer> &part) = 0;
+    virtual HRESULT get_Trigger(std::shared_ptr<IIviSpecAnTrigger> &part) = 0;
+    virtual HRESULT get_Preselector(std::shared_ptr<IIviSpecAnPreselector> &part) = 0;
 };
 
 class TIviSpecAnFrequency : public TIviPart<IIviSpecAnFrequency> {
@@ -230,6 +311,95 @@ public:
     int NumberOfDivisions();
 };
 
+class TIviSpecAnExternalMixerBias : public TIviPart<IIviSpecAnExternalMixerBias> {
+public:
+    using TIviPart::TIviPart;
+    double Get_Level();
+    void Set_Level(double v);
+    double Get_Limit();
+    void Set_Limit(double v);
+    bool Get_Enabled();
+    void Set_Enabled(bool v);
+    void Configure(double bias, double biasLimit);
+};
+
+class TIviSpecAnExternalMixerConversionLossTable : public TIviPart<IIviSpecAnExternalMixerConversionLossTable> {
+public:
+    using TIviPart::TIviPart;
+    bool Get_Enabled();
+    void Set_Enabled(bool v);
+    void Configure(std::vector<double> &frequency, std::vector<double> &conversionLoss);
+};
+
+class TIviSpecAnExternalMixer : public TIviPart<IIviSpecAnExternalMixer> {
+public:
+    TIviSpecAnExternalMixer(TIviDriver &parent, std::shared_ptr<IIviSpecAnExternalMixer> iface);
+    int Get_Harmonic();
+    void Set_Harmonic(int v);
+    int Get_NumberOfPorts();
+    void Set_NumberOfPorts(int v);
+    double Get_AverageConversionLoss();
+    void Set_AverageConversionLoss(double v);
+    bool Get_Enabled();
+    void Set_Enabled(bool v);
+    void Configure(int harmonic, double averageConversionLoss);
+    TIviSpecAnExternalMixerBias &Bias() { return *FBias; }
+    TIviSpecAnExternalMixerConversionLossTable &ConversionLossTable() { return *FConversionLossTable; }
+
+private:
+    std::unique_ptr<TIviSpecAnExternalMixerBias> FBias;
+    std::unique_ptr<TIviSpecAnExternalMixerConversionLossTable> FConversionLossTable;
+};
+
+class TIviSpecAnTriggerExternal : public TIviPart<IIviSpecAnTriggerExternal> {
+public:
+    using TIviPart::TIviPart;
+    double Get_Level();
+    void Set_Level(double v);
+    int Get_Slope();
+    void Set_Slope(int v);
+    void Configure(double level, int slope);
+};
+
+class TIviSpecAnTriggerVideo : public TIviPart<IIviSpecAnTriggerVideo> {
+public:
+    using TIviPart::TIviPart;
+    double Get_Level();
+    void Set_Level(double v);
+    int Get_Slope();
+    void Set_Slope(int v);
+    void Configure(double level, int slope);
+};
+
+class TIviSpecAnTrigger : public TIviPart<IIviSpecAnTrigger> {
+public:
+    TIviSpecAnTrigger(TIviDriver &parent, std::shared_ptr<IIviSpecAnTrigger> iface);
+    int Get_Source();
+    void Set_Source(int v);
+    TIviSpecAnTriggerExternal &External_() { return *FExternal; }
+    TIviSpecAnTriggerVideo &Video() { return *FVideo; }
+
+private:
+    std::unique_ptr<TIviSpecAnTriggerExternal> FExternal;
+    std::unique_ptr<TIviSpecAnTriggerVideo> FVideo;
+};
+
+class TIviSpecAnMarkerFrequencyCounter : public TIviPart<IIviSpecAnMarkerFrequencyCounter> {
+public:
+    using TIviPart::TIviPart;
+    bool Get_Enabled();
+    void Set_Enabled(bool v);
+    double Get_Resolution();
+    void Set_Resolution(double v);
+    void Configure(bool enabled, double resolution);
+};
+
+class TIviSpecAnPreselector : public TIviPart<IIviSpecAnPreselector> {
+public:
+    using TIviPart::TIviPart;
+    void Peak();
+};
+
 class TIviSpecAnTrace : public TIviPart<IIviSpecAnTrace> {
 public:
     TIviSpecAnTrace(TIviDriver &parent, std::shared_ptr<IIviSpecAnTrace> iface, const QString &name)
@@ -262,7 +432,7 @@ private:
 
 class TIviSpecAnMarker : public TIviPart<IIviSpecAnMarker> {
 public:
-    using TIviPart::TIviPart;
+    TIviSpecAnMarker(TIviDriver &parent, std::shared_ptr<IIviSpecAnMarker> iface);
     bool Get_SignalTrackEnabled();
     void Set_SignalTrackEnabled(bool v);
     bool Get_Enabled();
@@ -291,6 +461,10 @@ public:
     double ReferencePosition();
     double ReferenceAmplitude();
     void SetInstrumentFromMarker(int setting);
+    TIviSpecAnMarkerFrequencyCounter &FrequencyCounter() { return *FFrequencyCounter; }
+
+private:
+    std::unique_ptr<TIviSpecAnMarkerFrequencyCounter> FFrequencyCounter;
 };
 
 class TIviSpecAn : public TIviDriver {
@@ -310,6 +484,9 @@ public:
     TIviSpecAnDisplay &Display() { return *FIviSpecAnDisplay; }
     TIviSpecAnTraces &Traces() { return *FIviSpecAnTraces; }
     TIviSpecAnMarker &Marker() { return *FIviSpecAnMarker; }
+    TIviSpecAnExternalMixer &ExternalMixer() { return *FIviSpecAnExternalMixer; }
+    TIviSpecAnTrigger &Trigger() { return *FIviSpecAnTrigger; }
+    TIviSpecAnPreselector &Preselector() { return *FIviSpecAnPreselector; }
 
 private:
     std::shared_ptr<IIviSpecAn> Frfsg;
@@ -318,6 +495,9 @@ private:
     std::unique_ptr<TIviSpecAnLevel> FIviSpecAnLevel;
     std::unique_ptr<TIviSpecAnAcquisition> FIviSpecAnAcquisition;
     std::unique_ptr<TIviSpecAnDisplay> FIviSpecAnDisplay;
+    std::unique_ptr<TIviSpecAnExternalMixer> FIviSpecAnExternalMixer;
+    std::unique_ptr<TIviSpecAnTrigger> FIviSpecAnTrigger;
     std::unique_ptr<TIviSpecAnTraces> FIviSpecAnTraces;
     std::unique_ptr<TIviSpecAnMarker> FIviSpecAnMarker;
+    std::unique_ptr<TIviSpecAnPreselector> FIviSpecAnPreselector;
 };

@@ -1,10 +1,7 @@
 #include "instruments/setup/InstrSetupForm.h"
 
 #include "instruments/drivers/SpecAna.h"
-#include "instruments/setup/RS232setupForm.h"
-#include "instruments/setup/SktSetupForm.h"
-#include "instruments/setup/USBsetupForm.h"
-#include "instruments/setup/VisaSetupForm.h"
+#include "instruments/setup/ConnectionSettings.h"
 #include "platform/UserPrompt.h"
 #include "ui/FloatEdit.h"
 #include "ui/ModalDialog.h"
@@ -189,11 +186,9 @@ void TInstrSetupForm::Changed()
         ApplyButton->setEnabled(true);
 }
 
-// The LAN, serial, USB and VISA transports have connection dialogs.
 void TInstrSetupForm::UpdateSettingsButton()
 {
-    const int t = TransportItem();
-    SettingsBtn->setEnabled(t == int(rc_lan) || t == int(rc_rs232) || t == int(rc_usb) || t == int(rc_visa));
+    UpdateConnectionSettingsButton(*SettingsBtn, Trcmode(qMax(0, TransportItem())), TGpibSettings::Visa);
 }
 
 void TInstrSetupForm::ApplyButtonClick()
@@ -225,39 +220,11 @@ void TInstrSetupForm::OKbuttonClick()
 
 void TInstrSetupForm::SettingsBtnClick()
 {
-    if (!Instrument)
+    if (!Instrument || TransportItem() < 0)
         return;
-    if (TransportItem() == int(rc_rs232)) {
-        TRS232setupForm dialog(this);
-        if (dialog.execute(Instrument->Comport()) == QDialog::Accepted)
-            ApplyButton->setEnabled(true);
-        return;
-    }
-    if (TransportItem() == int(rc_usb)) {
-        // The descriptor reaches the instrument at the USB dialog's own OK.
-        TUSBsetupform dialog(this);
-        if (dialog.execute(Instrument) == QDialog::Accepted) {
-            // Apply writes the working copy: it must not take the old one back.
-            VisaDescripter = Instrument->Descriptor;
-            ApplyButton->setEnabled(true);
-        }
-        return;
-    }
-    if (TransportItem() == int(rc_visa)) {
-        // The descriptor and time-out reach the instrument at Apply.
-        TVisaSetupForm dialog(this);
-        try {
-            if (dialog.execute(VisaDescripter, VisaTimeout) == QDialog::Accepted)
-                ApplyButton->setEnabled(true);
-        } catch (const std::exception &e) {
-            UserPrompt().Show(TPromptKind::Error, QString::fromUtf8(e.what()));
-        }
-        return;
-    }
-    if (TransportItem() != int(rc_lan))
-        return;
-    TSktSetupForm dialog(this);
-    if (dialog.execute(Instrument->Socket()) == QDialog::Accepted)
+    // An enabled Apply stays enabled.
+    if (OpenConnectionSettings(this, Trcmode(TransportItem()), TGpibSettings::Visa,
+                               {*Instrument, VisaDescripter, VisaTimeout}))
         ApplyButton->setEnabled(true);
 }
 

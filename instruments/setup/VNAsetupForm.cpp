@@ -1,7 +1,7 @@
 #include "instruments/setup/VNAsetupForm.h"
 
 #include "instruments/drivers/VNA.h"
-#include "instruments/setup/SktSetupForm.h"
+#include "instruments/setup/ConnectionSettings.h"
 #include "platform/UserPrompt.h"
 #include "ui/ModalDialog.h"
 #include "ui/ShellServices.h"
@@ -54,6 +54,9 @@ TVNAsetupForm::TVNAsetupForm(QWidget *parent) : QDialog(parent)
         VnaRCType->addButton(b, i);
         remoteLayout->addWidget(b);
     }
+    // A project may still name it (and keeps it); it cannot be chosen here.
+    VnaRCType->button(DcomItem)->setEnabled(false);
+    VnaRCType->button(DcomItem)->setToolTip(DcomUnavailableReason());
     VNARS232 = new QPushButton(QStringLiteral("Settings"));
     remoteLayout->addWidget(VNARS232);
 
@@ -155,9 +158,10 @@ void TVNAsetupForm::Changed()
         ApplyButton->setEnabled(true);
 }
 
-// Only the LAN transport has a connection dialog here: the serial, USB, VISA
-// and DCOM dialogs are still to come.
-void TVNAsetupForm::UpdateSettingsButton() { VNARS232->setEnabled(TransportItem() == int(rc_lan)); }
+void TVNAsetupForm::UpdateSettingsButton()
+{
+    UpdateConnectionSettingsButton(*VNARS232, ItemTransport(qMax(0, TransportItem())), TGpibSettings::None);
+}
 
 void TVNAsetupForm::ApplyButtonClick()
 {
@@ -186,10 +190,11 @@ void TVNAsetupForm::OKbuttonClick()
 
 void TVNAsetupForm::VNARS232Click()
 {
-    if (!VNA || TransportItem() != int(rc_lan))
+    if (!VNA || TransportItem() < 0)
         return;
-    TSktSetupForm dialog(this);
-    if (dialog.execute(VNA->Socket()) == QDialog::Accepted)
+    // An enabled Apply stays enabled.
+    if (OpenConnectionSettings(this, ItemTransport(TransportItem()), TGpibSettings::None,
+                               {*VNA, VisaDescripter, VisaTimeOut}))
         ApplyButton->setEnabled(true);
 }
 

@@ -2,7 +2,9 @@
 // "VNA properties": the model, GPIB address, ports, transport, transfer
 // options and delays of one network analyser. Every change enables Apply;
 // OK always applies the controls (also when Apply is disabled). "Settings"
-// opens the connection dialog of the chosen transport.
+// opens the connection dialog of the chosen transport (ConnectionSettings.h).
+// DCOM is shown, greyed with its reason: an analyser a project keeps on it
+// stays there.
 
 #include <QDialog>
 #include <QPointer>

@@ -25,6 +25,15 @@ void TGpibTransport::SetTimeout(int ms)
         FInst.Gpib()->SetTimeout(FInst.Address(), ms);
 }
 
+int TGpibTransport::TimeoutMs() const
+{
+    try {
+        return FInst.Gpib() ? FInst.Gpib()->GetTimeout(FInst.Address()) : TimeoutToMs(FInst.Timeout());
+    } catch (const std::exception &) {
+        return 0; // an address the card does not have
+    }
+}
+
 std::optional<unsigned char> TGpibTransport::SerialPoll()
 {
     if (!FInst.Gpib())

@@ -16,6 +16,7 @@ public:
     QByteArray Read() override;
     int ReadBytes(char *buffer, int length) override;
     void SetTimeout(int ms) override;
+    int TimeoutMs() const override;
     std::optional<unsigned char> SerialPoll() override;
     void Local() override;
     // A selected device clear.

@@ -22,6 +22,8 @@ void TLanTransport::WriteBytes(const char *buffer, int length) { Socket().WriteB
 
 void TLanTransport::SetTimeout(int ms) { Socket().SetTimeOut(ms); }
 
+int TLanTransport::TimeoutMs() const { return Socket().TimeOut(); }
+
 void TLanTransport::Close() { Socket().close(); }
 
 void TLanTransport::Leave() { Socket().close(); }

@@ -22,6 +22,7 @@ public:
     int ReadBytes(char *buffer, int length) override;
     void WriteBytes(const char *buffer, int length) override;
     void SetTimeout(int ms) override;
+    int TimeoutMs() const override;
     void Close() override;
     void Leave() override;
     // Raw SCPI has no clear of the instrument's: what came and still comes

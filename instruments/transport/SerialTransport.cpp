@@ -34,6 +34,8 @@ void TSerialTransport::WriteBytes(const char *buffer, int length)
 
 void TSerialTransport::SetTimeout(int ms) { Port().SetTimeout(ms); }
 
+int TSerialTransport::TimeoutMs() const { return Port().Timeout(); }
+
 void TSerialTransport::Close() { Port().Close(); }
 
 void TSerialTransport::Clear() { Port().Discard(); }

@@ -39,6 +39,9 @@ public:
     // Raw bytes, nothing appended; transports without a raw path send nothing.
     virtual void WriteBytes(const char *, int) {}
     virtual void SetTimeout(int ms) = 0;
+    // How long a transfer waits for the instrument, in milliseconds (0: the
+    // transport keeps no time-out of its own).
+    virtual int TimeoutMs() const { return 0; }
     // The status byte where the bus has a serial poll.
     virtual std::optional<unsigned char> SerialPoll() { return std::nullopt; }
     // Returns the instrument to its front panel where the bus can.

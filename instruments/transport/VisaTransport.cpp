@@ -68,6 +68,8 @@ void TVisaTransport::SetTimeout(int ms)
         Visa().SetAttribute(FSession, VI_ATTR_TMO_VALUE, ViAttrState(ms));
 }
 
+int TVisaTransport::TimeoutMs() const { return BoundTimeoutMs(FInst.VisaTimeOut); }
+
 void TVisaTransport::Clear()
 {
     if (FSession == 0)

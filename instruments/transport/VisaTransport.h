@@ -19,6 +19,7 @@ public:
     // One read of at most length bytes with the termination character off.
     int ReadBytes(char *buffer, int length) override;
     void SetTimeout(int ms) override;
+    int TimeoutMs() const override;
     void Disconnect() override;
     void Leave() override { Disconnect(); }
     // The library's clear of the session; a session that cannot be cleared

@@ -266,6 +266,15 @@ TEST_F(AutomationBus, ClientsDriveOneProjectAndLeave)
     EXPECT_NEAR(a.Get(sample, QStringLiteral("re")).toDouble(), 0.986037 * std::cos(angle), 1e-5);
     EXPECT_NEAR(a.Get(sample, QStringLiteral("im")).toDouble(), 0.986037 * std::sin(angle), 1e-5);
 
+    // A client lists an object's members.
+    const QDBusMessage members = a.Bus().call(QDBusMessage::createMethodCall(
+        QLatin1String(TDBusBridge::ServiceName), charts, QLatin1String(TDBusBridge::DispatchInterface),
+        QStringLiteral("Members")));
+    ASSERT_EQ(members.arguments().size(), 2) << members.errorMessage().toStdString();
+    EXPECT_EQ(members.arguments()[0].toString(), QStringLiteral("ICharts"));
+    EXPECT_TRUE(members.arguments()[1].toStringList().contains(QStringLiteral("method FindChart(Title: text): IChart")))
+        << members.arguments()[1].toStringList().join('\n').toStdString();
+
     a.Plain(point, "Release");
     a.Get(point, QStringLiteral("Freq"));
     EXPECT_EQ(a.Error, QStringLiteral("org.vorn.Trellin3.Error.x8000FFFF: object no longer exists"));
@@ -315,6 +324,24 @@ TEST_F(AutomationBus, AClientStepsThroughTheChartsWithTheEnumerator)
     a.Send(app, iface, QStringLiteral("Next"), {1});
     EXPECT_EQ(BusErrorCode(a.Error.section(u':', 0, 0)), 0x80004001u) << a.Error.toStdString();
     EXPECT_EQ(a.Get(charts, QStringLiteral("Count")).toInt(), 3);
+}
+
+// The example Python client (examples/marker_client.py) run as its users
+// run it, against this program: it prints S21 at its 2 GHz marker, the row
+// of amp.s2p at 2 GHz (4.806296 at 160.182 degrees).
+TEST_F(AutomationBus, TheExamplePythonClientPrintsTheMarkersValue)
+{
+    QProcess probe;
+    probe.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import dbus")});
+    if (!probe.waitForFinished(30000) || probe.exitCode() != 0)
+        GTEST_SKIP() << "needs Python's D-Bus bindings (Debian package python3-dbus)";
+    QProcess client;
+    client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    client.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(TRELLIN_EXAMPLES "/marker_client.py")});
+    ASSERT_TRUE(client.waitForFinished(60000));
+    EXPECT_EQ(client.exitCode(), 0);
+    EXPECT_EQ(QString::fromUtf8(client.readAllStandardOutput()).trimmed(),
+              QStringLiteral("S21 at 2 GHz: 13.636 dB, 160.18 degrees"));
 }
 
 #include "BusSessionTest.moc"

@@ -2,13 +2,25 @@
 // gutter, a run that stops, steps, the symbols window and Stop.
 #include "automation/CodeFrame.h"
 
-#include "platform/UserPrompt.h"
+#include "common/QtPrint.h"
 
+#include "data/TouchstoneFile.h"
+#include "platform/UserPrompt.h"
+#include "scriptlang/ValueHeap.h"
+
+#include <QAction>
+#include <QFile>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
+#include <QTextLayout>
+#include <QTimer>
+#include <QToolBar>
 #include <QTreeWidget>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +35,68 @@ void Enter(TCodeFrame &page, const QString &line)
 {
     page.CommandLine()->setText(line);
     QTest::keyClick(page.CommandLine(), Qt::Key_Return);
+}
+
+QAction *Button(TCodeFrame &page, const QString &text)
+{
+    for (QAction *a : page.ToolBar()->actions())
+        if (a->text() == text)
+            return a;
+    ADD_FAILURE() << "no button " << text.toStdString();
+    return nullptr;
+}
+
+// A click on the toolbar button, as a user makes it: a greyed one does nothing.
+void Click(TCodeFrame &page, const QString &text)
+{
+    QTest::mouseClick(page.ToolBar()->widgetForAction(Button(page, text)), Qt::LeftButton);
+}
+
+// A click in the gutter beside the 1-based line.
+void ClickGutter(TCodeFrame &page, int line)
+{
+    auto *gutter = page.findChild<QWidget *>(QStringLiteral("gutter"));
+    ASSERT_NE(gutter, nullptr);
+    const QTextCursor at(page.Editor()->document()->findBlockByNumber(line - 1));
+    QTest::mouseClick(gutter, Qt::LeftButton, {}, QPoint(5, page.Editor()->cursorRect(at).center().y()));
+}
+
+// A shown page, so that its buttons take clicks.
+struct TShownPage {
+    TCodeFrame page{nullptr, QStringLiteral("Code1")};
+    explicit TShownPage(const char *text)
+    {
+        page.resize(900, 600);
+        page.show();
+        page.Editor()->setPlainText(QString::fromLatin1(text));
+    }
+};
+
+// Ends a run that the test could not end, so that a failure does not hang.
+struct TWatchdog {
+    QTimer timer;
+    bool fired = false;
+    explicit TWatchdog(TCodeFrame &page, int ms = 10000)
+    {
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, [this, &page] {
+            fired = true;
+            page.Compiler().StopRun();
+        });
+        timer.start(ms);
+    }
+};
+
+// The row of a symbol under the rows given, by name, unfolded when asked.
+QTreeWidgetItem *Row(QTreeWidget *list, QTreeWidgetItem *parent, const QString &name)
+{
+    const int n = parent ? parent->childCount() : list->topLevelItemCount();
+    for (int k = 0; k < n; ++k) {
+        QTreeWidgetItem *row = parent ? parent->child(k) : list->topLevelItem(k);
+        if (row->text(0) == name)
+            return row;
+    }
+    return nullptr;
 }
 
 const char *const LoopText = "Proc count(n: Int)\n"
@@ -218,6 +292,237 @@ TEST(CodePage, RunTimeErrorsNameTheirRoutineAndLine)
         // The next command runs as if nothing had happened.
         Enter(page, QStringLiteral("half(5)"));
         EXPECT_EQ(page.Messages().last(), QStringLiteral("2")) << c.name;
+    }
+}
+
+const char *const SpinText = "Proc spin\n"
+                             "  n := 0;\n"
+                             "  while 1 < 2 do\n"
+                             "    n := n + 1\n"
+                             "  endwhile\n"
+                             "EndProc";
+
+// While a program runs Stop is offered and Run, Compile and the command box
+// are not; a click on Stop ends an endless loop. Before, the buttons were
+// set once before the run: Stop was greyed and the loop could not be ended.
+TEST(CodePage, StopIsOfferedWhileAProgramRunsAndEndsIt)
+{
+    TShownPage shown(SpinText);
+    TCodeFrame &page = shown.page;
+    bool stop = false, run = true, compile = true, commandBox = true;
+    QTimer::singleShot(200, &page, [&] {
+        stop = Button(page, QStringLiteral("Stop"))->isEnabled();
+        run = Button(page, QStringLiteral("Run"))->isEnabled();
+        compile = Button(page, QStringLiteral("Compile"))->isEnabled();
+        commandBox = page.CommandLine()->isEnabled();
+        EXPECT_EQ(page.StatusText(), QStringLiteral(" Program is running"));
+        Click(page, QStringLiteral("Stop"));
+    });
+    TWatchdog watchdog(page);
+    page.CommandLine()->setText(QStringLiteral("spin"));
+    Click(page, QStringLiteral("Run"));
+    EXPECT_FALSE(watchdog.fired);
+    EXPECT_TRUE(stop);
+    EXPECT_FALSE(run);
+    EXPECT_FALSE(compile);
+    EXPECT_FALSE(commandBox);
+    EXPECT_EQ(page.Messages().last(), QStringLiteral("Stopped"));
+    EXPECT_EQ(page.StatusText(), QStringLiteral(" Ready"));
+    EXPECT_FALSE(Button(page, QStringLiteral("Stop"))->isEnabled());
+    EXPECT_TRUE(Button(page, QStringLiteral("Run"))->isEnabled());
+    // The page runs again after the stop.
+    Enter(page, QStringLiteral("3 * 4"));
+    EXPECT_EQ(page.Messages().last(), QStringLiteral("12"));
+}
+
+// A Stop is seen on the clock, not after a count of instructions: here
+// each instruction copies megabytes and the loop has fewer than 4,096 of
+// them, so before the window was not served until the loop had ended and
+// printed "done".
+TEST(CodePage, AStopIsSeenWhenEachInstructionIsCostly)
+{
+    TShownPage shown("Proc grow(n: Int)\n"
+                     "  s := \"ab\";\n"
+                     "  For i := 1 To 22 do s := s + s;\n"
+                     "  For i := 1 To n do t := s + s;\n"
+                     "  Print(\"done\")\n"
+                     "EndProc");
+    TCodeFrame &page = shown.page;
+    QTimer::singleShot(300, &page, [&] { Click(page, QStringLiteral("Stop")); });
+    TWatchdog watchdog(page, 60000);
+    Enter(page, QStringLiteral("grow(500)"));
+    EXPECT_FALSE(watchdog.fired);
+    EXPECT_FALSE(page.Messages().contains(QStringLiteral("done")));
+    EXPECT_EQ(page.Messages().last(), QStringLiteral("Stopped"));
+}
+
+// At a breakpoint set from the gutter, the symbols window shows the values
+// of the paused routine's parameters and locals (its row unfolded), and
+// they follow the run as it goes on.
+TEST(CodePage, ValuesOfLocalsAndParametersAtABreakpoint)
+{
+    TShownPage shown("Proc count(n: Int; name: String)\n"
+                     "  Var v: Rvector;\n"
+                     "  total := 0;\n"
+                     "  v := [0.5, 1.5];\n"
+                     "  For i := 1 To n do\n"
+                     "    total := total + i;\n"
+                     "  Print(name + ItoA(total))\n"
+                     "EndProc");
+    TCodeFrame &page = shown.page;
+    Click(page, QStringLiteral("Compile"));
+    ClickGutter(page, 6);
+    Enter(page, QStringLiteral("limit := 3"));
+    Enter(page, QStringLiteral("count(limit, \"sum \")"));
+    ASSERT_EQ(page.Debugger().State(), dsPaused);
+    EXPECT_EQ(page.Messages().last(), QStringLiteral("Break in module Module1 at line 6"));
+    EXPECT_FALSE(Button(page, QStringLiteral("Run"))->isEnabled());
+    EXPECT_TRUE(Button(page, QStringLiteral("Continue"))->isEnabled());
+
+    Click(page, QStringLiteral("Symbols"));
+    QTreeWidget *list = page.Symbols().List();
+    EXPECT_EQ(list->headerItem()->text(3), QStringLiteral("Value"));
+    QTreeWidgetItem *module = Row(list, nullptr, QStringLiteral("Module1"));
+    ASSERT_NE(module, nullptr);
+    QTreeWidgetItem *routine = Row(list, module, QStringLiteral("count"));
+    ASSERT_NE(routine, nullptr);
+    EXPECT_TRUE(routine->isExpanded());
+    const auto values = [&] {
+        QStringList r;
+        for (const char *name : {"n", "name", "v", "total", "i"}) {
+            const QTreeWidgetItem *row = Row(list, routine, QString::fromLatin1(name));
+            r << (row ? row->text(0) + '=' + row->text(3) : QString());
+        }
+        return r;
+    };
+    EXPECT_EQ(values(), (QStringList{"n=3", "name=\"sum \"", "v=[0.5, 1.5]", "total=0", "i=1"}));
+    // An immediate variable is a global: its value shows too.
+    ASSERT_NE(Row(list, nullptr, QStringLiteral("limit")), nullptr);
+    EXPECT_EQ(Row(list, nullptr, QStringLiteral("limit"))->text(3), QStringLiteral("3"));
+
+    Click(page, QStringLiteral("Continue"));
+    ASSERT_EQ(page.Debugger().State(), dsPaused);
+    routine = Row(list, Row(list, nullptr, QStringLiteral("Module1")), QStringLiteral("count"));
+    ASSERT_NE(routine, nullptr);
+    EXPECT_EQ(values(), (QStringList{"n=3", "name=\"sum \"", "v=[0.5, 1.5]", "total=1", "i=2"}));
+
+    Click(page, QStringLiteral("Stop"));
+    EXPECT_EQ(page.Debugger().State(), dsStopped);
+    EXPECT_EQ(page.Messages().last(), QStringLiteral("Stopped"));
+    // No run, no frame: locals show nothing.
+    module = Row(list, nullptr, QStringLiteral("Module1"));
+    ASSERT_NE(module, nullptr);
+    EXPECT_FALSE(module->isExpanded());
+    list->expandItem(module);
+    routine = Row(list, module, QStringLiteral("count"));
+    ASSERT_NE(routine, nullptr);
+    list->expandItem(routine);
+    EXPECT_EQ(Row(list, routine, QStringLiteral("total"))->text(3), QString());
+    page.Symbols().close();
+}
+
+// Save As writes the module where the user says and names the page after
+// it; the file opens again into a page that runs it. Save then writes
+// without asking.
+TEST(CodePage, SaveAsAndSaveWriteTheModuleThatOpensAgain)
+{
+    QTemporaryDir dir;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    TShownPage shown("");
+    TCodeFrame &page = shown.page;
+    EXPECT_FALSE(page.IsModified());
+    page.Editor()->insertPlainText(QStringLiteral("Func twice(n: Int): Int\n  result := 2 * n\nEndProc"));
+    EXPECT_TRUE(page.IsModified());
+    prompt.fileNames = {dir.filePath(QStringLiteral("twice"))};
+    Click(page, QStringLiteral("Save As"));
+    const QString fn = dir.filePath(QStringLiteral("twice.cmf"));
+    EXPECT_EQ(page.Filename, fn);
+    EXPECT_EQ(page.Mname, QStringLiteral("twice"));
+    EXPECT_FALSE(page.IsModified());
+
+    page.Editor()->moveCursor(QTextCursor::End);
+    page.Editor()->insertPlainText(QStringLiteral("\nFunc thrice(n: Int): Int\n  result := 3 * n\nEndProc"));
+    EXPECT_TRUE(page.IsModified());
+    Click(page, QStringLiteral("Save"));
+    EXPECT_TRUE(prompt.fileNames.empty());
+    EXPECT_FALSE(page.IsModified());
+
+    TCodeFrame again(nullptr, QStringLiteral("Code2"));
+    ASSERT_TRUE(again.Openfile(fn));
+    EXPECT_EQ(again.Editor()->toPlainText(), page.Editor()->toPlainText());
+    EXPECT_FALSE(again.IsModified());
+    Enter(again, QStringLiteral("twice(4) + thrice(5)"));
+    EXPECT_EQ(again.Messages().last(), QStringLiteral("23"));
+
+    // A file that cannot be written says so and keeps the page as it is.
+    page.Editor()->insertPlainText(QStringLiteral("\n"));
+    prompt.fileNames = {dir.filePath(QStringLiteral("no such folder/twice.cmf"))};
+    Click(page, QStringLiteral("Save As"));
+    ASSERT_FALSE(prompt.shown.isEmpty());
+    EXPECT_TRUE(prompt.shown.last().startsWith(QStringLiteral("Cannot create file"))) << prompt.shown.last().toStdString();
+    EXPECT_EQ(page.Filename, fn);
+    EXPECT_TRUE(page.IsModified());
+}
+
+// The gutter numbers the lines (and grows with their count); the editor
+// colours the language's keywords, strings and comments.
+TEST(CodePage, LineNumbersAndColours)
+{
+    TShownPage shown("Proc p \\\\ a comment\n  Print(\"if then\")\nEndProc");
+    TCodeFrame &page = shown.page;
+    auto *gutter = page.findChild<QWidget *>(QStringLiteral("gutter"));
+    ASSERT_NE(gutter, nullptr);
+    const int narrow = gutter->width();
+    QString many;
+    for (int k = 0; k < 1200; ++k)
+        many += QStringLiteral("\n");
+    page.Editor()->moveCursor(QTextCursor::End);
+    page.Editor()->insertPlainText(many);
+    EXPECT_GT(gutter->width(), narrow);
+    EXPECT_EQ(page.Editor()->viewport()->x(), gutter->x() + gutter->width());
+
+    // The format of each character: keywords are bold, strings and
+    // comments have colours of their own, and a keyword in a string is none.
+    const auto formatAt = [&](int line, int column) {
+        const QTextBlock block = page.Editor()->document()->findBlockByNumber(line - 1);
+        for (const QTextLayout::FormatRange &r : block.layout()->formats())
+            if (column >= r.start && column < r.start + r.length)
+                return r.format;
+        return QTextCharFormat();
+    };
+    EXPECT_EQ(formatAt(1, 0).fontWeight(), QFont::Bold);  // Proc
+    EXPECT_EQ(formatAt(3, 0).fontWeight(), QFont::Bold);  // EndProc
+    EXPECT_NE(formatAt(1, 5).fontWeight(), QFont::Bold);  // p
+    EXPECT_EQ(formatAt(1, 10).foreground(), formatAt(1, 18).foreground()); // the comment
+    EXPECT_TRUE(formatAt(1, 10).hasProperty(QTextFormat::ForegroundBrush));
+    EXPECT_TRUE(formatAt(2, 10).hasProperty(QTextFormat::ForegroundBrush)); // in the string
+    EXPECT_NE(formatAt(2, 10).fontWeight(), QFont::Bold);                  // "then" in the string
+    EXPECT_NE(formatAt(2, 10).foreground(), formatAt(1, 10).foreground());
+}
+
+// The example module prints the gain at two markers: the values the
+// program itself reads from examples/amp.s2p at those frequencies.
+TEST(CodePage, TheExampleModulePrintsTheMarkersOfTheAmplifier)
+{
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    TCodeFrame page(nullptr, QStringLiteral("Code1"));
+    ASSERT_TRUE(page.Openfile(QStringLiteral(TRELLIN_EXAMPLES "/ampmarker.cmf")));
+    Enter(page, QStringLiteral("Main"));
+    const QStringList messages = page.Messages();
+    ASSERT_GE(messages.size(), 2) << messages.join('\n').toStdString();
+    TtouchstoneFile amp;
+    amp.ImportFile(QStringLiteral(TRELLIN_EXAMPLES "/amp.s2p"));
+    const QRegularExpression line(QStringLiteral("^S21 at ([0-9.]+) GHz: ([-0-9.]+) dB, angle ([-0-9.]+) degrees$"));
+    for (int k = 0; k < 2; ++k) {
+        const QRegularExpressionMatch m = line.match(messages[messages.size() - 2 + k]);
+        ASSERT_TRUE(m.hasMatch()) << messages[messages.size() - 2 + k].toStdString();
+        const double ghz = m.captured(1).toDouble();
+        EXPECT_DOUBLE_EQ(ghz, k == 0 ? 5.0 : 5.5);
+        const Tcomplex s21 = amp.Interpolate(1, 0, ghz * 1e9);
+        EXPECT_NEAR(m.captured(2).toDouble(), 20 * std::log10(CMag(s21)), 1e-6);
+        EXPECT_NEAR(m.captured(3).toDouble(), CAngle(s21), 1e-6);
     }
 }
 

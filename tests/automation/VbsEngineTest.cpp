@@ -7,6 +7,7 @@
 
 #include "automation/ClassFactory.h"
 #include "automation/vbscript/VbsEngine.h"
+#include "automation/vbscript/VbsInterpreter.h"
 #include "platform/UserPrompt.h"
 
 #include <QElapsedTimer>
@@ -150,6 +151,41 @@ TEST(VbsEngine, CorpusPrintsTheExpectedLines)
     }
 }
 
+// A number becomes the same text whichever way a script asks for it: printed
+// as it is, through CStr, and joined to a text.
+TEST(VbsEngine, NumbersBecomeTextByTheLanguagesRules)
+{
+    const std::pair<const char *, const char *> rows[] = {
+        {"1E20", "1E+20"},
+        {"-1.5E300", "-1.5E+300"},
+        {"1E15", "1E+15"},
+        {"1E14", "100000000000000"},
+        {"123456789012345", "123456789012345"},
+        {"1234567890123456", "1.23456789012346E+15"},
+        {"2147483647 + 1", "2147483648"},
+        {"1 / 3", "0.333333333333333"},
+        {"1 / 30", "3.33333333333333E-02"},
+        {"Exp(-6.7)", "1.23091190267348E-03"},
+        {"0.05", "0.05"},
+        {"1E-7", "0.0000001"},
+        {"1E-15", "0.000000000000001"},
+        {"1E-16", "1E-16"},
+        {"-2.5E-20", "-2.5E-20"},
+        {"0.1 + 0.2", "0.3"},
+        {"9.2 * 100", "920"},
+        {"2.50", "2.5"},
+        {"-0.0", "0"},
+        {"-1E-300 / 1E300", "0"},
+        {"CDbl(\"1e3\")", "1000"},
+    };
+    for (const auto &[expression, text] : rows) {
+        SCOPED_TRACE(expression);
+        TRun run;
+        const std::string code = std::string("x = ") + expression + "\nPrint x\nPrint CStr(x)\nPrint \"[\" & x & \"]\"";
+        EXPECT_EQ(run.Run(code.c_str()).toStdString(), std::string(text) + "|" + text + "|[" + text + "]");
+    }
+}
+
 namespace {
 
 struct TErrorCase {
@@ -242,14 +278,134 @@ TEST(VbsEngine, ResetFromInsideARunStopsIt)
     TRun run;
     int asked = 0;
     run.engine->ShouldStop = [&] {
-        if (++asked == 100)
+        if (++asked == 2)
             run.engine->Reset();
         return false;
     };
     EXPECT_FALSE(run.engine->AddCode(QStringLiteral("Do\nLoop")));
     ASSERT_EQ(run.errors.size(), 1u);
     EXPECT_EQ(run.errors[0].Description, QStringLiteral("Script stopped"));
-    EXPECT_LT(asked, 110);
+    EXPECT_EQ(asked, 2);
+}
+
+// The host is asked on a clock, not at every statement, so that a busy loop
+// runs at the interpreter's speed; it is still asked while the loop runs.
+TEST(VbsEngine, TheHostIsAskedOnAClock)
+{
+    TRun run;
+    int asked = 0;
+    run.engine->ShouldStop = [&] { return ++asked > 1000000; };
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(run.engine->AddCode(QStringLiteral("For i = 1 To 300000 : s = s + i : Next\nPrint s")));
+    EXPECT_EQ(run.charts.shell.Lines[int(TMessageList::Output)], QStringList{"45000150000"});
+    EXPECT_GE(asked, 1);
+    EXPECT_LE(asked, clock.elapsed() / TVbsInterpreter::StopInterval + 2);
+}
+
+// Every text and array a script holds counts against one bound of its heap:
+// a loop keeping copies of a 20 MB text ends with "Out of memory" at its
+// line once it holds 1 GB, not when the machine runs out; On Error cannot
+// hide it, and what it held is given back.
+TEST(VbsEngine, AScriptsWholeHeapIsBounded)
+{
+    const std::int64_t before = VbsHeapInUse();
+    {
+        TRun run;
+        run.Run("On Error Resume Next\nDim a(1000)\ns = String(10000000, \"x\")\n"
+                "For i = 0 To 1000\n  a(i) = s & i\nNext\nPrint \"survived\"");
+        ASSERT_EQ(run.errors.size(), 1u);
+        EXPECT_EQ(run.errors[0].Description, QStringLiteral("Out of memory"));
+        EXPECT_EQ(run.errors[0].Line, 4);
+        EXPECT_TRUE(run.charts.shell.Lines[int(TMessageList::Output)].isEmpty());
+        EXPECT_LE(VbsHeapInUse(), VbsMaxHeap);
+    }
+    EXPECT_EQ(VbsHeapInUse(), before);
+    // Many small arrays count as much as one large one.
+    TRun run;
+    run.Run("Dim a(100000)\nFor i = 0 To 100000\n  a(i) = Array(String(8000, \"y\"), 1)\nNext");
+    ASSERT_EQ(run.errors.size(), 1u);
+    EXPECT_EQ(run.errors[0].Description, QStringLiteral("Out of memory"));
+    EXPECT_EQ(run.errors[0].Line, 2);
+}
+
+// Dates, times and number formats as the language has them, dates in ISO
+// form whatever the locale.
+TEST(VbsEngine, DatesAndFormatsFollowTheLanguage)
+{
+    const std::pair<const char *, const char *> rows[] = {
+        {"DateSerial(2025, 10, 5)", "2025-10-05"},
+        {"DateSerial(2025, 13, 1)", "2026-01-01"},
+        {"DateSerial(2024, 3, 0)", "2024-02-29"},
+        {"DateSerial(99, 1, 1)", "1999-01-01"},
+        {"TimeSerial(14, 30, 5)", "14:30:05"},
+        {"TimeSerial(25, 0, 0)", "1899-12-31 01:00:00"},
+        {"CDate(\"2025-10-05 14:30\")", "2025-10-05 14:30:00"},
+        {"CDate(\"10/5/2025\")", "2025-10-05"},
+        {"CDate(\"October 5, 2025\") + 1", "2025-10-06"},
+        {"CDate(\"2:30 PM\")", "14:30:00"},
+        {"CDate(45935.5)", "2025-10-05 12:00:00"},
+        {"CDbl(CDate(\"2025-10-05\"))", "45935"},
+        {"CDate(-1.25)", "1899-12-29 06:00:00"},
+        {"DateAdd(\"m\", 1, \"2025-01-31\")", "2025-02-28"},
+        {"DateAdd(\"yyyy\", 1, \"2024-02-29\")", "2025-02-28"},
+        {"DateAdd(\"q\", -1, \"2025-05-15\")", "2025-02-15"},
+        {"DateAdd(\"ww\", 2, \"2025-10-05\")", "2025-10-19"},
+        {"DateAdd(\"h\", 30, \"2025-10-05 12:00\")", "2025-10-06 18:00:00"},
+        {"DateAdd(\"n\", -90, \"2025-10-05\")", "2025-10-04 22:30:00"},
+        {"DateDiff(\"d\", \"2025-01-01\", \"2025-12-31\")", "364"},
+        {"DateDiff(\"yyyy\", \"2024-12-31\", \"2025-01-01\")", "1"},
+        {"DateDiff(\"m\", \"2025-03-31\", \"2025-01-01\")", "-2"},
+        {"DateDiff(\"h\", \"10:59\", \"11:00\")", "1"},
+        {"DateDiff(\"s\", \"2025-10-05\", \"2025-10-05 00:01:05\")", "65"},
+        {"DateDiff(\"w\", \"2025-10-01\", \"2025-10-20\")", "2"},
+        {"DateDiff(\"ww\", \"2025-10-04\", \"2025-10-05\")", "1"},
+        {"DatePart(\"q\", \"2025-10-05\") & DatePart(\"y\", \"2025-02-01\")", "432"},
+        {"CDate(\"2025-10-05\") - CDate(\"2025-10-01\")", "4"},
+        {"Year(\"2025-10-05 14:30:15\") & Month(\"2025-10-05\") & Day(\"2025-10-05\")", "2025105"},
+        {"Hour(\"14:30:15\") & Minute(\"14:30:15\") & Second(\"14:30:15\")", "143015"},
+        {"Weekday(\"2025-10-05\") & Weekday(\"2025-10-05\", vbMonday)", "17"},
+        {"WeekdayName(1) & MonthName(10, True) & WeekdayName(1, True, vbMonday)", "SundayOctMon"},
+        {"FormatDateTime(\"2025-10-05 14:30:15\", vbLongDate)", "Sunday, October 5, 2025"},
+        {"FormatDateTime(\"2025-10-05 14:30:15\", vbShortDate)", "2025-10-05"},
+        {"FormatDateTime(\"2025-10-05 14:30:15\", vbLongTime)", "14:30:15"},
+        {"FormatDateTime(\"2025-10-05 14:30:15\", vbShortTime)", "14:30"},
+        {"DateValue(\"2025-10-05 14:30\") & \"|\" & TimeValue(\"2025-10-05 14:30\")", "2025-10-05|14:30:00"},
+        {"IsDate(\"2025-02-29\") & IsDate(\"2024-02-29\") & IsDate(\"soon\") & IsDate(Now)", "FalseTrueFalseTrue"},
+        {"TypeName(Now) & VarType(Date) & TypeName(Time)", "Date7Date"},
+        {"Year(Now) = Year(Date) And DateValue(Now) = Date And Timer >= 0", "True"},
+        {"FormatNumber(1234567.891)", "1,234,567.89"},
+        {"FormatNumber(2.345, 2)", "2.35"},
+        {"FormatNumber(-0.5, 0)", "-1"},
+        {"FormatNumber(-0.001, 2)", "0.00"},
+        {"FormatNumber(0.5, 3, vbFalse)", ".500"},
+        {"FormatNumber(-1234.5, 1, vbTrue, vbTrue, vbFalse)", "(1234.5)"},
+        {"FormatNumber(1E20, 0)", "100,000,000,000,000,000,000"},
+        {"FormatPercent(0.12345)", "12.35%"},
+        {"FormatPercent(1, 0)", "100%"},
+        {"FormatCurrency(1234.5)", "$1,234.50"},
+        {"FormatCurrency(-3, 2, vbTrue, vbTrue)", "($3.00)"},
+        {"Round(2.5) & Round(3.5) & \" \" & CSng(0.1) & \" \" & CSng(1 / 3)", "24 0.1 0.3333333"},
+    };
+    for (const auto &[expression, text] : rows) {
+        SCOPED_TRACE(expression);
+        TRun run;
+        const std::string code = std::string("Print ") + expression;
+        EXPECT_EQ(run.Run(code.c_str()).toStdString(), text);
+    }
+    const std::pair<const char *, const char *> faults[] = {
+        {"CDate(\"2025-02-30\")", "Type mismatch: '2025-02-30'"},
+        {"DateAdd(\"x\", 1, Now)", "Invalid procedure call or argument"},
+        {"DateSerial(10000, 1, 1)", "Overflow"},
+        {"MonthName(13)", "Invalid procedure call or argument"},
+        {"DateAdd(\"yyyy\", 9000, \"2025-01-01\")", "Overflow"},
+    };
+    for (const auto &[expression, description] : faults) {
+        SCOPED_TRACE(expression);
+        TRun run;
+        const std::string code = std::string("Print ") + expression;
+        EXPECT_EQ(run.Run(code.c_str()).toStdString(), std::string("error 0:0 ") + description);
+    }
 }
 
 TEST(VbsEngine, MsgBoxAndInputBoxAskThroughThePrompt)

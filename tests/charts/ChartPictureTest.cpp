@@ -189,13 +189,15 @@ TEST(ChartPicture, PrintingToPdfGivesOnePageLaidOutForThePrintableArea)
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setResolution(300);
     printer.setOutputFileName(dir.filePath(QStringLiteral("chart.pdf")));
-    ASSERT_TRUE(PrintChart(chart, printer, QMargins(300, 300, 300, 300)));
-    // The pass left its layout: the plot spans the page less the margins.
+    ASSERT_TRUE(PrintChart(chart, printer, QMargins(96, 96, 96, 96)));
+    // The pass left its layout in paper units (96 to the inch): the plot
+    // spans the page less the one-inch margins.
     const TXYscaleEngine &s = chart.Scales();
-    EXPECT_GT(s.GraphLeftPos, 300);
-    EXPECT_LT(s.GraphRightPos, printer.width() - 300);
-    EXPECT_GT(s.GraphRightPos - s.GraphLeftPos, printer.width() - 1000);
-    EXPECT_GT(s.GraphBottomPos - s.GraphTopPos, printer.height() - 1200);
+    const int width = printer.width() * 96 / 300, height = printer.height() * 96 / 300;
+    EXPECT_GT(s.GraphLeftPos, 96);
+    EXPECT_LT(s.GraphRightPos, width - 96);
+    EXPECT_GT(s.GraphRightPos - s.GraphLeftPos, width - 320);
+    EXPECT_GT(s.GraphBottomPos - s.GraphTopPos, height - 384);
     QFile pdf(dir.filePath(QStringLiteral("chart.pdf")));
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     const QByteArray text = pdf.readAll();

@@ -101,13 +101,16 @@ TEST_F(LanSocketTest, CommandsCarryTheTerminatorAndAnswersLoseTheirs)
     EXPECT_EQ(sim.Received(), "*RST*CLS\r\n");
 }
 
-TEST_F(LanSocketTest, ASilentPeerFailsAfterTheTimeOutAndTwoSecondsMore)
+// It waited the time-out and two seconds more, so that a capture reported a
+// silent analyser only seconds after its time-out; now the time-out is all.
+TEST_F(LanSocketTest, ASilentPeerFailsAfterTheTimeOut)
 {
     socket.Write("SILENT?");
     QElapsedTimer clock;
     clock.start();
     EXPECT_EQ(ErrorOf([&] { socket.Read(); }), "127.0.0.1- TimeOut waiting for data");
-    EXPECT_GE(clock.elapsed(), 2250);
+    EXPECT_GE(clock.elapsed(), 300);
+    EXPECT_LT(clock.elapsed(), 1000);
     EXPECT_EQ(sim.Unanswered(), std::vector<std::string>{"SILENT?"});
 }
 

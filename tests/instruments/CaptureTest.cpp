@@ -291,9 +291,9 @@ TEST(Capture, AFaultyReplyFailsOneSnapAndTheNextStartsClean)
         {"a header announcing a huge block", TSimFaultMode::HugeHeader,
          "Trace read error: the analyser announced 999999999 bytes where 40 were expected"},
         {"a disconnect in the middle of the block", TSimFaultMode::Disconnect,
-         "127.0.0.1- connection closed by the instrument"},
-        {"half a block", TSimFaultMode::Short, "LAN socket read timeout"},
-        {"no reply", TSimFaultMode::Silence, "LAN socket read timeout"},
+         "Instrument \"VNA1\" lost its connection while answering \"CALC1:DATA? SDATA\""},
+        {"half a block", TSimFaultMode::Short, "Instrument \"VNA1\" did not answer \"CALC1:DATA? SDATA\" within 300 ms"},
+        {"no reply", TSimFaultMode::Silence, "Instrument \"VNA1\" did not answer \"CALC1:DATA? SDATA\" within 300 ms"},
         {"bytes without a line end", TSimFaultMode::Garbage, "SCPI block read error"},
     };
     for (const TRow &r : rows) {
@@ -345,12 +345,12 @@ TEST(Capture, EntryPointsWithoutAnAnalyser)
 TEST(Capture, AFailedCaptureIsListedUnderTheInstrumentsName)
 {
     // The capture buttons report through ReportCaptureErrors: shown, and kept
-    // on the Errors list after the box has gone.
+    // on the Errors list after the box has gone, both naming the instrument.
     TCaptureBench bench(2);
     bench.sim.AddRule({"CALC1:DATA? SDATA", SimBlock(std::string(8, '\0'))});
     ReportCaptureErrors([&] { bench.form.Quickload(); });
     const QString why = "Trace read error: the analyser announced 8 bytes where 40 were expected";
-    EXPECT_EQ(bench.user.shown, QStringList{why});
+    EXPECT_EQ(bench.user.shown, QStringList{"VNA1: " + why});
     EXPECT_EQ(bench.host.Lines[int(TMessageList::Errors)], QStringList{"VNA1: " + why});
     // An aborted capture is no error.
     ReportCaptureErrors([] { throw ECaptureAborted(); });

@@ -42,7 +42,7 @@ TEST(Dmm, ANewMultimeterWritesItsModelAndReadsItBack)
     EXPECT_EQ(dmm.Address(), 7);
     EXPECT_EQ(dmm.GetChannel(), 1);
     EXPECT_EQ(dmm.InstType, IT_dmm);
-    EXPECT_EQ(dmm.ModelStrings.size(), DMMmodelNameCount);
+    EXPECT_EQ(dmm.ModelStrings.size(), 7);
     QStringList block;
     dmm.AddText(block, "");
     ASSERT_GE(block.size(), 2);

@@ -1,6 +1,7 @@
 // The instrument scan: identities to class and driver, the LAN range, a LAN
 // search that finds a simulated analyser on loopback, Stop, and Add handing
 // the ticked rows over.
+#include "SimIdentity.h"
 #include "SimInstrument.h"
 #include "SimServer.h"
 #include "instruments/bus/Gpib.h"
@@ -187,4 +188,35 @@ TEST(InstrumentScan, AControllerThatCannotStartIsNamedAndTheOtherSearchesGoOn)
     ASSERT_FALSE(log.isEmpty());
     EXPECT_TRUE(log[0].startsWith("No LAN adapter driver found")) << log.join('\n').toStdString();
     EXPECT_EQ(rows, 1);
+}
+
+// The simulators run as programs answer identities the scan's table turns
+// into the class and model of their own driver, so that a scan of them can
+// be added; those the table does not know are listed as unknown.
+TEST(InstrumentScan, TheSimulatorsIdentitiesAreModelsTheScanKnows)
+{
+    struct Row {
+        const char *dialect, *cls, *driver;
+    };
+    const Row rows[] = {
+        {"pna", "VNA", "AGL-PNA"},         {"hp8753", "VNA", "HP8752/3"},       {"ena", "VNA", "AGL-ENA"},
+        {"zvb", "VNA", "RS-ZVA/B/T"},      {"n99xx", "VNA", "AGL-FFNA"},        {"esa", "Spec Ana", "AGL-ESA"},
+        {"psa", "Spec Ana", "AGL-PSA"},    {"fsp", "Spec Ana", "RS-FSP"},       {"tds220", "Scope", "TEK-TDS220"},
+        {"tds400", "Scope", "TEK-TDS400"}, {"hp546", "Scope", "HP546xx"},       {"hp545", "Scope", "HP545xx"},
+        {"ifr6200", "Scalar", "IFR6200"},  {"34401", "DMM", "AGL3440x"},        {"epm", "Power Meter", "AGL-EPM"},
+        {"nrp", "Power Meter", "RS-NRP"},  {"ml24xx", "Power Meter", "ML24xx"},
+        // Not in the table: listed, not added.
+        {"ffsa", "", ""}, {"lecroy", "", ""}, {"hp8972", "", ""}, {"fluke", "", ""}, {"hp437", "", ""},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.dialect);
+        const std::string identity = SimIdentity(r.dialect);
+        ASSERT_FALSE(identity.empty());
+        const TScanRow row = ParseIdentity(QString::fromStdString(identity), "LAN:127.0.0.1");
+        EXPECT_EQ(row.Class, r.cls);
+        EXPECT_EQ(row.Driver, r.driver);
+    }
+    // Those the table would take for another kind answer as the bare simulator.
+    for (const char *dialect : {"ifr6800", "zvh", "nrpz", "nsg"})
+        EXPECT_TRUE(SimIdentity(dialect).empty()) << dialect;
 }

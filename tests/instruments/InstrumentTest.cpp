@@ -373,6 +373,8 @@ TEST(Instrument, ACachedSettingIsKeptOnlyOnceSent)
 TEST(Instrument, WaitsKeepTheWindowWorkingOneTransferAtATimeAndStopOnRequest)
 {
     TLanBench b;
+    // A slow answer, well within the time-out.
+    b.inst.Socket().SetTimeOut(2000);
     b.sim.AddRule({"SLOW?", [](const std::string &) {
                        QThread::msleep(300);
                        return std::optional<TSimReply>({"4.5", true});

@@ -94,47 +94,61 @@ TEST(NFmeter, EachModelsWordsAndFrequencyUnits)
     }
 }
 
-TEST(NFmeter, TheHp8970MeasuresPointByPoint)
+// Each model's trace read, one row per model: the HP 8970B measures point
+// by point, the HP 8972 answers the whole sweep in one reply.
+TEST(NFmeter, EachModelsTrace)
 {
-    TNfBench b(HP8970);
-    TSimNfMeter meter(b.sim, TSimNfDialect::Hp8970);
-    meter.SetSweep(10e6, 1510e6, 20e6, 0);
-    b.nf.Getscreen(2);
-    ASSERT_EQ(b.nf.Screen->count(), 76);
-    EXPECT_EQ(b.nf.GetPoints(), 76);
-    EXPECT_EQ(meter.Measurements(), 76);
-    for (int i = 0; i < 76; ++i) {
-        const double f = 10e6 + 20e6 * i;
-        EXPECT_EQ(b.nf.Screen->get(i).x, f);
-        EXPECT_NEAR(b.nf.Screen->get(i).y, TSimNfMeter::NoiseFigure(f), 1e-6);
+    struct TCase {
+        const char *name;
+        TNFMtype model;
+        TSimNfDialect dialect;
+        std::function<void(TNfBench &, TSimNfMeter &)> check;
+    };
+    const std::vector<TCase> cases = {
+        {"HP8970 measures point by point", HP8970, TSimNfDialect::Hp8970,
+         [](TNfBench &b, TSimNfMeter &meter) {
+             meter.SetSweep(10e6, 1510e6, 20e6, 0);
+             b.nf.Getscreen(2);
+             ASSERT_EQ(b.nf.Screen->count(), 76);
+             EXPECT_EQ(b.nf.GetPoints(), 76);
+             EXPECT_EQ(meter.Measurements(), 76);
+             for (int i = 0; i < 76; ++i) {
+                 const double f = 10e6 + 20e6 * i;
+                 EXPECT_EQ(b.nf.Screen->get(i).x, f);
+                 EXPECT_NEAR(b.nf.Screen->get(i).y, TSimNfMeter::NoiseFigure(f), 1e-6);
+             }
+             // Trace 1 takes the gain; the requests name the measurement.
+             b.sim.ClearRecord();
+             b.nf.Getscreen(1);
+             EXPECT_NEAR(b.nf.Screen->get(10).y, TSimNfMeter::Gain(210e6), 1e-6);
+             const Lines sent = b.sim.Lines();
+             ASSERT_GE(sent.size(), 5u);
+             const Lines head(sent.begin(), sent.begin() + 5);
+             EXPECT_EQ(head, (Lines{"H1SSEN", "T1", "W0", "N0", "M2"}));
+         }},
+        {"HP8972 reads the sweep in one reply", HP8972, TSimNfDialect::Hp8972,
+         [](TNfBench &b, TSimNfMeter &meter) {
+             meter.SetSweep(1e9, 2e9, 0, 11);
+             b.nf.Getscreen(1);
+             ASSERT_EQ(b.nf.Screen->count(), 11);
+             for (int i = 0; i < 11; ++i) {
+                 const double f = 1e9 + 1e8 * i;
+                 EXPECT_NEAR(b.nf.Screen->get(i).x, f, 1e-3);
+                 EXPECT_EQ(b.nf.Screen->get(i).y, double(float(TSimNfMeter::Gain(f))));
+             }
+             // Fewer values than points, and values that are no numbers, are errors.
+             b.sim.AddRule({":FETCH:CORR:NFIG?", SimText("1.5,1.6")});
+             EXPECT_EQ(ErrorOf([&] { b.nf.Getscreen(2); }), "Trace read error: the meter sent 2 of 11 values");
+             b.sim.AddRule({":FETCH:CORR:NFIG?", SimText("1.5,abc,1.7")});
+             EXPECT_FALSE(ErrorOf([&] { b.nf.Getscreen(2); }).isEmpty());
+         }},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        TNfBench b(c.model);
+        TSimNfMeter meter(b.sim, c.dialect);
+        c.check(b, meter);
     }
-    // Trace 1 takes the gain; the requests name the measurement.
-    b.sim.ClearRecord();
-    b.nf.Getscreen(1);
-    EXPECT_NEAR(b.nf.Screen->get(10).y, TSimNfMeter::Gain(210e6), 1e-6);
-    const Lines sent = b.sim.Lines();
-    ASSERT_GE(sent.size(), 5u);
-    const Lines head(sent.begin(), sent.begin() + 5);
-    EXPECT_EQ(head, (Lines{"H1SSEN", "T1", "W0", "N0", "M2"}));
-}
-
-TEST(NFmeter, TheHp8972ReadsTheSweepInOneReply)
-{
-    TNfBench b(HP8972);
-    TSimNfMeter meter(b.sim, TSimNfDialect::Hp8972);
-    meter.SetSweep(1e9, 2e9, 0, 11);
-    b.nf.Getscreen(1);
-    ASSERT_EQ(b.nf.Screen->count(), 11);
-    for (int i = 0; i < 11; ++i) {
-        const double f = 1e9 + 1e8 * i;
-        EXPECT_NEAR(b.nf.Screen->get(i).x, f, 1e-3);
-        EXPECT_EQ(b.nf.Screen->get(i).y, double(float(TSimNfMeter::Gain(f))));
-    }
-    // Fewer values than points, and values that are no numbers, are errors.
-    b.sim.AddRule({":FETCH:CORR:NFIG?", SimText("1.5,1.6")});
-    EXPECT_EQ(ErrorOf([&] { b.nf.Getscreen(2); }), "Trace read error: the meter sent 2 of 11 values");
-    b.sim.AddRule({":FETCH:CORR:NFIG?", SimText("1.5,abc,1.7")});
-    EXPECT_FALSE(ErrorOf([&] { b.nf.Getscreen(2); }).isEmpty());
 }
 
 TEST(NFmeter, SilenceAShortReplyAndGarbageEndInAClearErrorWithinTheTimeout)

@@ -159,6 +159,10 @@ public:
     HRESULT Configure(int, double) override { return result; }
     HRESULT get_AcLine(std::shared_ptr<IIviScopeTriggerAcLine> &p) override { return None(p); }
     HRESULT get_Edge(std::shared_ptr<IIviScopeTriggerEdge> &p) override { return None(p); }
+    HRESULT get_Glitch(std::shared_ptr<IIviScopeTriggerGlitch> &p) override { return None(p); }
+    HRESULT get_Runt(std::shared_ptr<IIviScopeTriggerRunt> &p) override { return None(p); }
+    HRESULT get_TV(std::shared_ptr<IIviScopeTriggerTv> &p) override { return None(p); }
+    HRESULT get_Width(std::shared_ptr<IIviScopeTriggerWidth> &p) override { return None(p); }
     // Utility
     HRESULT Reset() override { return Give(resets, resets + 1); }
     HRESULT ResetWithDefaults() override { return result; }

@@ -166,12 +166,12 @@ TEST(Oscilloscope, LecroyFramesEveryCommandOnLanAndPrefixesItElsewhere)
         TGpibLibrary::Instance().SetLocation(agilent, "libgpib.so.0");
 }
 
-TEST(Oscilloscope, ATdsRecordIsReadInChunksOfFiveHundred)
+// Each family's waveform read, one row per family and form: the TDS record
+// in chunks of 500 points, the HP forms as number lists and as words, and
+// LeCroy's whole waveform in one LAN block, far longer than each read asks.
+TEST(Oscilloscope, EachFamilysWaveform)
 {
-    for (TOStype m : {TDS220, TDS400}) {
-        SCOPED_TRACE(int(m));
-        TOsBench b(m);
-        TSimScope scope(b.sim, m == TDS220 ? TSimOsDialect::Tds220 : TSimOsDialect::Tds400);
+    const auto tdsInChunks = [](TOsBench &b, TSimScope &scope) {
         b.os.Getscreen(1);
         ExpectWaveform(b.os, scope.Waveform());
         Lines starts;
@@ -181,30 +181,42 @@ TEST(Oscilloscope, ATdsRecordIsReadInChunksOfFiveHundred)
         EXPECT_EQ(starts, (Lines{":DATA:START 1;STOP 500", ":DATA:START 501;STOP 1000", ":DATA:START 1001;STOP 1500",
                                  ":DATA:START 1501;STOP 2000", ":DATA:START 2001;STOP 2500"}));
         EXPECT_EQ(b.os.HorizUnits(), "\"s\"");
-        EXPECT_EQ(b.os.Query("*IDN?"), "Vorn,SIM4882,0,1.0");
-    }
-}
-
-TEST(Oscilloscope, HpWaveformsAsListsAndWordsLecroyAsOneFramedBlock)
-{
-    for (bool ascii : {true, false})
-        for (TOStype m : {HP54621, HP545xx}) {
-            SCOPED_TRACE(std::to_string(int(m)) + (ascii ? " ASCII" : " words"));
-            TOsBench b(m);
-            TSimScope scope(b.sim, m == HP54621 ? TSimOsDialect::Hp546 : TSimOsDialect::Hp545);
+    };
+    const auto hpForm = [](bool ascii) {
+        return [ascii](TOsBench &b, TSimScope &scope) {
             scope.SetRecordLength(1000);
             b.os.AsciiMode = ascii;
             b.os.Getscreen(1);
             ExpectWaveform(b.os, scope.Waveform(ascii));
-            EXPECT_EQ(b.os.Query("*IDN?"), "Vorn,SIM4882,0,1.0");
-        }
-    // The whole waveform arrives in one LAN block, far longer than each read asks.
-    TOsBench b(LCWR);
-    TSimScope scope(b.sim, TSimOsDialect::Lecroy);
-    scope.SetRecordLength(5000);
-    b.os.Getscreen(1);
-    ExpectWaveform(b.os, scope.Waveform());
-    EXPECT_EQ(b.os.Query("*IDN?"), "Vorn,SIM4882,0,1.0");
+        };
+    };
+    struct TCase {
+        const char *name;
+        TOStype model;
+        TSimOsDialect dialect;
+        std::function<void(TOsBench &, TSimScope &)> check;
+    };
+    const std::vector<TCase> cases = {
+        {"TDS220 record in chunks of five hundred", TDS220, TSimOsDialect::Tds220, tdsInChunks},
+        {"TDS400 record in chunks of five hundred", TDS400, TSimOsDialect::Tds400, tdsInChunks},
+        {"HP546xx ASCII list", HP54621, TSimOsDialect::Hp546, hpForm(true)},
+        {"HP545xx ASCII list", HP545xx, TSimOsDialect::Hp545, hpForm(true)},
+        {"HP546xx words", HP54621, TSimOsDialect::Hp546, hpForm(false)},
+        {"HP545xx words", HP545xx, TSimOsDialect::Hp545, hpForm(false)},
+        {"LeCroy waveform as one framed block", LCWR, TSimOsDialect::Lecroy,
+         [](TOsBench &b, TSimScope &scope) {
+             scope.SetRecordLength(5000);
+             b.os.Getscreen(1);
+             ExpectWaveform(b.os, scope.Waveform());
+         }},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        TOsBench b(c.model);
+        TSimScope scope(b.sim, c.dialect);
+        c.check(b, scope);
+        EXPECT_EQ(b.os.Query("*IDN?"), "Vorn,SIM4882,0,1.0");
+    }
 }
 
 // A TDS block announcing more than its chunk could hold (the chunk was a

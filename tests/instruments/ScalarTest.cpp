@@ -14,6 +14,11 @@
 #include "instruments/bus/Ni4882.h"
 #include "instruments/drivers/NFmeter.h"
 #include "instruments/drivers/Scalar.h"
+#include "instruments/setup/ScalarSetupForm.h"
+#include "ui/ModalDialog.h"
+
+#include <QPushButton>
+#include <QSpinBox>
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
@@ -134,6 +139,24 @@ TEST(Scalar, TheHp8757SourceIsReachedThroughThePassThrough)
     EXPECT_EQ(b.sc.GetStop(), 4e9);
     EXPECT_EQ(b.source.Lines(), (Lines{"OPFA", "OPFB"}));
     EXPECT_TRUE(log.Lines().contains("<GPIB:17"));
+}
+
+// The source address set in "Scalar Properties" is the one the analyser
+// tells its pass-through (it was always 19: no dialog set it).
+TEST(Scalar, TheSourceAddressSetInScalarPropertiesReachesThePassThrough)
+{
+    TScGpibBench b;
+    TScalarSetupForm form;
+    TModalHookScope hook([&](QDialog &) {
+        EXPECT_EQ(form.ScSrcAdr->value(), 19);
+        form.ScSrcAdr->setValue(21);
+        form.OKbutton->click();
+    });
+    ASSERT_EQ(form.execute(&b.sc), QDialog::Accepted);
+    EXPECT_EQ(b.sc.PassThroughAddress(), 17);
+    b.sc.SetFrequency(2.5e9);
+    EXPECT_EQ(TScGpibBench::Received(b.analyser, 1), Lines{"PT21;"});
+    EXPECT_EQ(TScGpibBench::Received(b.source, 1), Lines{"CF2500000KZ"});
 }
 
 TEST(Scalar, TheHp8757PassThroughAddressFollowsTheAddressOnlyForItsModel)

@@ -1,13 +1,18 @@
 // The spectrum analyser as a user meets it: the "Instrument Set-up" dialog
 // pointing an analyser at the simulated one on loopback, and the trace
-// capture drawing its tones on a "Trace Capture" XY page.
+// capture drawing its tones on a "Trace Capture" XY page with the options'
+// annotations, a scope's trace going to a page of its own.
 #include "CaptureTestHost.h"
 #include "InstrumentTestSupport.h"
 #include "SaBench.h"
+#include "SimScope.h"
+#include "SimServer.h"
 #include "SimSpecAna.h"
+#include "charts/ArbText.h"
 #include "charts/XYchart.h"
 #include "instruments/bus/LANSocket.h"
 #include "instruments/capture/TraceCapture.h"
+#include "instruments/drivers/Oscilloscope.h"
 #include "instruments/setup/InstrSetupForm.h"
 #include "instruments/setup/SktSetupForm.h"
 #include "platform/UserPrompt.h"
@@ -35,14 +40,15 @@ TEST(InstrSetupForm, ShowsTheAnalyserAndAppliesOnlyWhatChanged)
     // OK without a change applies nothing.
     TModalHookScope look([&](QDialog &) {
         EXPECT_EQ(form.windowTitle(), "SpecAna1 - Instrument Set-up");
-        EXPECT_EQ(form.Model->count(), SAmodelNameCount);
+        EXPECT_EQ(form.Model->count(), 28);
         EXPECT_EQ(form.Model->currentText(), "HP8566/7/8B");
         EXPECT_EQ(form.GPIBaddress->value(), 18);
         EXPECT_EQ(form.TransportItem(), int(rc_gpib));
         EXPECT_EQ(form.TransferItem(), 0);
         EXPECT_EQ(form.SettingDelay->value(), 20);
         EXPECT_FALSE(form.ApplyButton->isEnabled());
-        EXPECT_FALSE(form.SettingsBtn->isEnabled());
+        // GPIB's Settings open the VISA dialog (a GPIB instrument may be a VISA resource).
+        EXPECT_TRUE(form.SettingsBtn->isEnabled());
         sa.SetAddress(3); // changed behind the dialog: OK must not write 18 back
         form.OKbuttonClick();
     });
@@ -178,4 +184,86 @@ TEST(TraceCapture, NothingWithoutAnAnalyserAndAFailureLeavesNoPage)
     host.boxName = "Silent";
     EXPECT_FALSE(ErrorOf([&] { CaptureSingleShot(1); }).isEmpty());
     EXPECT_TRUE(host.pages.empty());
+}
+
+// A scope's Single Shot while a spectrum capture page is active: its time
+// trace went onto that page as "Trace1" against "Freq (GHz)"; now it gets a
+// "Trace Capture" page of its own, over time.
+TEST(TraceCapture, ATraceOfAnotherQuantityThanTheActivePagesGoesToANewPage)
+{
+    TSaBench bench(HPESA);
+    TSimSpecAna analyser(bench.sim, TSimSaDialect::Esa);
+    analyser.SetSweep(1e9, 2e9, 401);
+    bench.sa.Name = "SpecAna1";
+    TSimInstrument scopeSim;
+    TSimScope simulatedScope(scopeSim, TSimOsDialect::Tds400);
+    TSimTcpServer scopeServer(scopeSim);
+    TOscilloscope scope;
+    scope.Name = "Scope1";
+    scope.SetModel(int(TOStype::TDS400));
+    scope.SetRCtype(rc_lan);
+    scope.Socket().SetAddress("127.0.0.1");
+    scope.Socket().SetPort(scopeServer.Port());
+    TTestHost host;
+    host.list = {&bench.sa, &scope};
+    TCaptureHostScope hostScope(&host);
+
+    host.boxName = "SpecAna1";
+    TChartFrame *spectrum = CaptureSingleShot(1);
+    ASSERT_NE(spectrum, nullptr);
+    ASSERT_EQ(host.active, spectrum);
+    host.boxName = "Scope1";
+    TChartFrame *time = CaptureSingleShot(1);
+    ASSERT_NE(time, nullptr);
+    EXPECT_NE(time, spectrum);
+    EXPECT_EQ(time->Caption, "Trace Capture1");
+    EXPECT_EQ(time->XY()->XTitle, "Time ");
+    EXPECT_EQ(time->Model().CurveAt(0)->Legend, "Trace0");
+    EXPECT_EQ(spectrum->Curvecount(), 1);
+    // Another scope trace joins its own page while that one is active.
+    EXPECT_EQ(CaptureSingleShot(1), time);
+    EXPECT_EQ(time->Curvecount(), 2);
+    EXPECT_EQ(host.pages.size(), 2u);
+}
+
+// The options' "Date/Time", "Video BW", "Res BW" and "Atten" boxes were kept
+// but never drawn: a new capture page now carries them as a text box.
+TEST(TraceCapture, TheOptionsAnnotationsAreDrawnOnANewCapturePage)
+{
+    TTestHost host;
+    TCaptureHostScope hostScope(&host);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    TCapturedTrace t;
+    t.vbw = 3e3;
+    t.rbw = 1.5e6;
+    t.atten = 20;
+    const QDateTime when(QDate(2026, 12, 13), QTime(16, 52, 1));
+    EXPECT_TRUE(CaptureAnnotation(t, when).isEmpty()); // no box checked
+    host.Figures.CapDateTime = host.Figures.CapVbw = host.Figures.CapRbw = host.Figures.CapAtten = true;
+    EXPECT_EQ(CaptureAnnotation(t, when),
+              (QStringList{"Date: 13/12/2026 Time: 16:52:01", "Vbw: 3KHz", "Rbw: 1.5MHz", "Atten: 20dB"}));
+    t.vbw = 300;
+    t.rbw = 1e6; // not above 1 MHz
+    host.Figures.CapDateTime = host.Figures.CapAtten = false;
+    EXPECT_EQ(CaptureAnnotation(t, when), (QStringList{"Vbw: 300Hz", "Rbw: 1000KHz"}));
+    QLocale::setDefault(QLocale::system());
+
+    // Drawn on the page a spectrum analyser's capture makes, with what the analyser holds.
+    TSaBench bench(HPESA);
+    TSimSpecAna analyser(bench.sim, TSimSaDialect::Esa);
+    analyser.SetSweep(1e9, 2e9, 401);
+    bench.sa.Name = "SpecAna1";
+    host.list = {&bench.sa};
+    host.boxName = "SpecAna1";
+    host.Figures.CapDateTime = host.Figures.CapVbw = host.Figures.CapRbw = host.Figures.CapAtten = true;
+    TChartFrame *page = CaptureSingleShot(1);
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->Model().TextCount(), 1);
+    const QStringList lines = page->Model().GetText(0)->Text;
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(lines[0].startsWith("Date: ")) << lines[0].toStdString();
+    EXPECT_EQ(lines.mid(1), (QStringList{"Vbw: 1000KHz", "Rbw: 1000KHz", "Atten: 10dB"}));
+    // A second capture onto the page adds no second box.
+    CaptureSnapshot(nullptr, 1);
+    EXPECT_EQ(page->Model().TextCount(), 1);
 }

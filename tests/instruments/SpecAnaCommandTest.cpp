@@ -272,7 +272,7 @@ TEST(SpecAnaCommands, R3267OnASerialLineWakesUpOnceAfterInvalidate)
 TEST(SpecAnaModel, TableDriverNamesAndProjectBlock)
 {
     TSpecAna sa;
-    EXPECT_EQ(sa.ModelStrings.size(), SAmodelNameCount);
+    EXPECT_EQ(sa.ModelStrings.size(), 28);
     EXPECT_EQ(sa.ModelStrings.indexOf("AGL-FFSA"), int(IVIsa));
     EXPECT_EQ(sa.InstClass, "SPECANA");
     EXPECT_EQ(sa.InstType, IT_specana);

@@ -127,8 +127,8 @@ TEST(SpecAnaTrace, SilentShortAndGarbledRepliesEndInAnErrorWithinTheTimeout)
         QString error;
     };
     const std::vector<TFault> faults = {
-        {"silence", TSimFaultMode::Silence, "LAN socket read timeout"},
-        {"half a block", TSimFaultMode::Short, "LAN socket read timeout"},
+        {"silence", TSimFaultMode::Silence, "Instrument \"Specana\" did not answer \"TRAC? TRACE1\" within 300 ms"},
+        {"half a block", TSimFaultMode::Short, "Instrument \"Specana\" did not answer \"TRAC? TRACE1\" within 300 ms"},
         {"garbage", TSimFaultMode::Garbage, "SCPI block read error: Missing \"#\""},
     };
     for (const TFault &f : faults) {
@@ -140,9 +140,8 @@ TEST(SpecAnaTrace, SilentShortAndGarbledRepliesEndInAnErrorWithinTheTimeout)
         QElapsedTimer clock;
         clock.start();
         const QString error = ErrorOf([&] { bench.sa.Getscreen(1); });
-        // An analyser that misbehaves holds the program no longer than its
-        // time-out and the socket's grace for a first byte.
-        EXPECT_LT(clock.elapsed(), 10 * TimeoutMs);
+        // An analyser that misbehaves holds the program no longer than its time-out.
+        EXPECT_LT(clock.elapsed(), 2 * TimeoutMs);
         EXPECT_TRUE(bench.fault.Struck());
         EXPECT_EQ(error, f.error);
         // The next trace is whole.

@@ -22,6 +22,7 @@
 #include "instruments/drivers/Dmm.h"
 #include "instruments/drivers/Oscilloscope.h"
 #include "platform/AppFolders.h"
+#include "ui/LED.h"
 #include "ui/ModalDialog.h"
 
 #include <QComboBox>
@@ -43,6 +44,14 @@
 using enum TSAtype;
 
 namespace {
+
+// The window's status lamp: lit, of that colour, with that caption.
+void ExpectLamp(const TLEDLabel &lamp, TLEDColor color, const QString &caption)
+{
+    EXPECT_TRUE(lamp.Lit());
+    EXPECT_EQ(lamp.Color(), color);
+    EXPECT_EQ(lamp.Caption(), caption);
+}
 
 // A host with the instrument, a timed test on a clock the test moves, and a
 // day-month-year locale for the stamps.
@@ -164,7 +173,8 @@ TEST(TimedTest, AFullPageIsSavedAndTheNextTickOpensANewOne)
     EXPECT_EQ(first.Caption, "Captured");
     EXPECT_EQ(first.Curvecount(), 5);
     EXPECT_FALSE(first.IsModified());
-    const QString name = QDir(dir.path()).filePath("TM__13$12$2026_16$52$01.pmy");
+    // Named by the stamp, without the "$" and blanks a shell would trip on.
+    const QString name = QDir(dir.path()).filePath("TM__13-12-2026_16-52-01.pmy");
     EXPECT_EQ(b.test.Saved(), QStringList{name});
     EXPECT_GT(QFileInfo(name).size(), 0);
 
@@ -173,7 +183,7 @@ TEST(TimedTest, AFullPageIsSavedAndTheNextTickOpensANewOne)
         b.test.Tick();
     ASSERT_EQ(b.host.pages.size(), 2u);
     EXPECT_EQ(b.host.pages[1]->Caption, "Captured1");
-    EXPECT_EQ(b.test.Saved().value(1), QDir(dir.path()).filePath("TM__13$12$2026_16$52$01_1.pmy"));
+    EXPECT_EQ(b.test.Saved().value(1), QDir(dir.path()).filePath("TM__13-12-2026_16-52-01_1.pmy"));
     b.test.Tick();
     EXPECT_EQ(b.host.pages.size(), 3u);
     EXPECT_EQ(b.host.pages[2]->Caption, "Captured2(running)");
@@ -237,6 +247,59 @@ TEST(TimedTest, MultimeterReadingsStandAtTheirTimesAndStopEndsAtTheNextTick)
     EXPECT_EQ(test.Count(), 3);
 }
 
+// A meter's page is full with its captures per chart in readings: each page
+// is saved, spans its own seconds and its left scale holds its readings
+// (1.1 to 1.3 V read flat on the old fixed -70 to 30).
+TEST(TimedTest, EightMultimeterReadingsAtTwoPerPageSaveFourPagesScaledToTheirReadings)
+{
+    TMeterBench<Tdmm> bench;
+    TSimDmm dmm(bench.sim, TSimDmmDialect::Scpi);
+    bench.meter.Name = "DMM1";
+    TTimedHost timed(bench.meter);
+    QTemporaryDir dir;
+    TTimedSettings s;
+    s.every = 1;
+    s.capPerChart = 2;
+    s.startNow = false;
+    s.stopAfter = true;
+    s.stopTime = 8;
+    s.stopUnits = TTimedUnit::Captures;
+    s.folder = dir.path();
+    timed.test.Start(bench.meter, s);
+    const double readings[] = {1.1, 1.3, 1.2, 1.25, 1.15, 1.1, 1.3, 1.2};
+    for (double v : readings) {
+        dmm.SetReading(1, v);
+        timed.now = timed.now.addSecs(1);
+        timed.test.Tick();
+    }
+    EXPECT_FALSE(timed.test.Running());
+    ASSERT_EQ(timed.test.Saved().size(), 4);
+    for (const QString &file : timed.test.Saved()) {
+        EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+        EXPECT_FALSE(QFileInfo(file).fileName().contains(u'$') || QFileInfo(file).fileName().contains(u' '));
+    }
+    ASSERT_EQ(timed.host.pages.size(), 4u);
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        const TChartFrame &page = *timed.host.pages[std::size_t(k)];
+        const TXYchart &chart = *page.XY();
+        EXPECT_EQ(page.Caption.contains("running"), false);
+        const double low = std::min(readings[2 * k], readings[2 * k + 1]);
+        const double high = std::max(readings[2 * k], readings[2 * k + 1]);
+        EXPECT_LT(chart.LYmin(), low);
+        EXPECT_GT(chart.LYmin(), low - (high - low));
+        EXPECT_GT(chart.LYmax(), high);
+        EXPECT_LT(chart.LYmax(), high + (high - low));
+        // The page's seconds: its two readings and one interval more.
+        EXPECT_EQ(chart.Xmin(), 2 * k);
+        EXPECT_EQ(chart.Xmax(), 2 * k + 2);
+        const Tcurve &c = *chart.Getcurve(0);
+        ASSERT_EQ(c.Points.count(), 2);
+        EXPECT_EQ(c.Points.get(0).x, 2 * k);
+        EXPECT_EQ(c.Points.get(1).y, readings[2 * k + 1]);
+    }
+}
+
 TEST(TimedTest, TheTimerRunsTheTestWhileTheWindowGoesOn)
 {
     TTimedBench b;
@@ -272,7 +335,7 @@ TEST(TimedForm, StartsTheTestFromItsControlsAndShowsTheLamp)
         EXPECT_EQ(form.InstList->count(), 1);
         EXPECT_EQ(form.InstList->currentText(), "SpecAna1");
         EXPECT_EQ(form.MeasDrpDwn->itemText(0), CaptureTraceNames(&b.bench.sa).value(0));
-        EXPECT_EQ(form.LED1->text(), "Idle!");
+        ExpectLamp(*form.LED1, lcGreen, "Idle!");
         EXPECT_FALSE(form.StopButton->isEnabled());
         EXPECT_FALSE(form.StopTime->isEnabled());
         form.StopCond->setCurrentIndex(1);
@@ -285,11 +348,11 @@ TEST(TimedForm, StartsTheTestFromItsControlsAndShowsTheLamp)
     EXPECT_TRUE(b.test.Running());
     EXPECT_EQ(b.test.Interval(), 30000);
     EXPECT_EQ(b.test.Count(), 1);
-    EXPECT_EQ(form.LED1->text(), "Running!");
+    ExpectLamp(*form.LED1, lcRed, "Running!");
     EXPECT_TRUE(form.StopButton->isEnabled());
     form.StopButton->click();
     EXPECT_FALSE(b.test.Running());
-    EXPECT_EQ(form.LED1->text(), "Idle!");
+    ExpectLamp(*form.LED1, lcGreen, "Idle!");
 }
 
 TEST(TimedTest, AnAnalysersTracesFillASmithPageSavedWhenFull)
@@ -329,9 +392,9 @@ TEST(TimedTest, AnAnalysersTracesFillASmithPageSavedWhenFull)
     b.test.Tick();
     EXPECT_EQ(b.test.Page(), nullptr);
     // A Smith page saved to a file takes the file's name.
-    EXPECT_EQ(page.Caption, "TM__13$12$2026_16$52$03");
+    EXPECT_EQ(page.Caption, "TM__13-12-2026_16-52-03");
     EXPECT_FALSE(page.IsModified());
-    const QString name = QDir(dir.path()).filePath("TM__13$12$2026_16$52$03.wqd");
+    const QString name = QDir(dir.path()).filePath("TM__13-12-2026_16-52-03.wqd");
     EXPECT_EQ(b.test.Saved(), QStringList{name});
     EXPECT_GT(QFileInfo(name).size(), 0);
     b.bench.Lines();
@@ -395,7 +458,7 @@ TEST(TimedTest, AnAnalysersSignalVTimeGrowsOneCurveByAPointEachTick)
         EXPECT_NEAR(p.Data.r, peak.r, 1e-6);
         EXPECT_NEAR(p.Data.i, peak.i, 1e-6);
     }
-    EXPECT_EQ(b.test.Saved(), QStringList{QDir(dir.path()).filePath("TM__13$12$2026_16$52$06.wqd")});
+    EXPECT_EQ(b.test.Saved(), QStringList{QDir(dir.path()).filePath("TM__13-12-2026_16-52-06.wqd")});
     // The next page starts a curve of its own.
     b.now = b.now.addSecs(2);
     b.test.Tick();
@@ -462,7 +525,7 @@ TEST(TimedTest, TheDefaultFolderIsMadeOnItsFirstSave)
     b.test.Start(b.bench.sa, s);
     DataFolder = saved;
     EXPECT_TRUE(b.host.Lines[int(TMessageList::Errors)].isEmpty());
-    EXPECT_EQ(b.test.Saved(), QStringList{QDir(dir.filePath("data")).filePath("TM__13$12$2026_16$52$01.pmy")});
+    EXPECT_EQ(b.test.Saved(), QStringList{QDir(dir.filePath("data")).filePath("TM__13-12-2026_16-52-01.pmy")});
     EXPECT_GT(QFileInfo(b.test.Saved().value(0)).size(), 0);
     b.test.Stop();
 }

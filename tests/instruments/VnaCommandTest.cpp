@@ -423,14 +423,23 @@ TEST(VnaCommands, WholeNumbersOutOfRangeAreRefusedNamingTheQuery)
              v.GetChartType();
          },
          "The instrument's answer 10000000000 to \"GRF?\"" + range},
+        // Channels and catalog counts become trace numbers and loop counts:
+        // they are held to what an analyser has (an R3860 channel of 1e9
+        // overflowed (channel - 1) * 1024 in its trace read).
         {"HP8753 channel inf", HP8753, {{"OUTPCHAN; ", "inf"}}, [](TVNA &v) { v.GetChannel(); },
-         "The instrument's answer INF to \"OUTPCHAN;\"" + range},
+         "The instrument's answer INF to \"OUTPCHAN;\" is out of range (0 to 256)"},
+        {"R3860 channel 1e9", R3860, {{":DISP:ACT?", "1e9"}}, [](TVNA &v) { v.GetChannel(); },
+         "The instrument's answer 1000000000 to \":DISP:ACT?\" is out of range (0 to 256)"},
+        {"R3860 channel 0", R3860, {{":DISP:ACT?", "0"}}, [](TVNA &v) { v.GetChannel(); },
+         "The instrument's answer 0 to \":DISP:ACT?\" is out of range (1 to 256)"},
         {"ZVB average NaN", ZVB, {{":SENSE:AVER:COUNT?", "nan"}}, [](TVNA &v) { v.GetAverage(); },
          "The instrument's answer NAN to \":SENSE:AVER:COUNT?\"" + range},
         {"PNA attenuator just beyond", PNA, {{"SOUR1:POW:ATT?", "2147483647.5"}}, [](TVNA &v) { v.GetAtten(1); },
          "The instrument's answer 2147483647.5 to \"SOUR1:POW:ATT?\"" + range},
         {"N99xx catalog count", N99xx, {{"CALC:PAR:COUNT?", "-1E300"}}, [](TVNA &v) { v.catalog(); },
-         "The instrument's answer -1E300 to \"CALC:PAR:COUNT?\"" + range},
+         "The instrument's answer -1E300 to \"CALC:PAR:COUNT?\" is out of range (0 to 256)"},
+        {"N99xx catalog of a million traces", N99xx, {{"CALC:PAR:COUNT?", "1e6"}}, [](TVNA &v) { v.catalog(); },
+         "The instrument's answer 1000000 to \"CALC:PAR:COUNT?\" is out of range (0 to 256)"},
     };
     for (const TRow &r : rows) {
         SCOPED_TRACE(r.name);
@@ -490,7 +499,7 @@ TEST(VnaModel, ModelIsSevenBitsAndNamesFollowTheTable)
     TVNA vna;
     vna.SetModel(146);
     EXPECT_EQ(vna.GetModel(), CM804);
-    EXPECT_EQ(vna.ModelStrings.size(), VNAtypeCount);
+    EXPECT_EQ(vna.ModelStrings.size(), 20);
     EXPECT_EQ(vna.ModelStrings.at(int(PNA)), "AGL-PNA");
     EXPECT_EQ(vna.FindModel("RS-ZVA"), int(ZVB));
     EXPECT_EQ(vna.GetModel(), ZVB);

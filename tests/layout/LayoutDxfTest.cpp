@@ -8,16 +8,22 @@
 #include "layout/DrillHole.h"
 #include "layout/LayerStack.h"
 #include "layout/LayoutControl.h"
+#include "layout/LayoutPage.h"
 #include "layout/LayoutText.h"
 #include "layout/LineFootprints.h"
 #include "layout/Track.h"
 #include "numeric/Errors.h"
+#include "platform/UserPrompt.h"
 #include "simulator/Property.h"
 #include "tests/layout/EzdxfReader.h"
 #include "tests/layout/LayoutBench.h"
+#include "common/WriteFaults.h"
 
+#include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QToolBar>
 
 namespace {
 
@@ -192,5 +198,64 @@ TEST(LayoutDxf, AnExportedLayoutReadsBackInAnIndependentReader)
         ADD_FAILURE() << "no error";
     } catch (const ETrellinError &e) {
         EXPECT_NE(std::string(e.what()).find("board.dxf"), std::string::npos) << e.what();
+    }
+}
+
+TEST(LayoutDxf, ExportOntoAFailingDiskKeepsTheOldFileAndSaysWhy)
+{
+    // Half: a write that stores part of its bytes and says so, which the
+    // export goes on from; the others fail as a full or broken disk does.
+    for (TWriteFault fault : {TWriteFault::Fail, TWriteFault::Full, TWriteFault::Sync, TWriteFault::Half}) {
+        SCOPED_TRACE(WriteFaultName(fault));
+        TScriptedPrompt prompt;
+        TPromptScope scope(&prompt);
+        TLayoutFrame page(nullptr, QStringLiteral("Board"));
+        TLayout &l = page.Layout();
+        // Enough entities that the file takes more than one write.
+        for (int i = 0; i < 2000; ++i) {
+            auto r = std::make_unique<TbasicShape>(nullptr, ctRectangle);
+            r->SetWidth(1);
+            r->SetHeight(1);
+            r->Points.Rect(1, 1);
+            r->pos = {double(i), 0};
+            r->Layer = l.Layers->FindLayerEx(QStringLiteral("TopCopper"));
+            r->Invalidate(true);
+            l.AddItem(std::move(r));
+        }
+        QTemporaryDir dir;
+        const QString fn = dir.filePath(QStringLiteral("board.dxf"));
+        ASSERT_TRUE(PutFile(fn, "the DXF exported before\r\n"));
+        QAction *exportDxf = nullptr;
+        for (QToolBar *bar : page.findChildren<QToolBar *>())
+            for (QAction *a : bar->actions())
+                if (a->text() == QLatin1String("Export DXF"))
+                    exportDxf = a;
+        ASSERT_NE(exportDxf, nullptr);
+
+        prompt.fileNames = {fn};
+        {
+            TWriteFaultScope shim(dir.path(), 1, fault);
+            ASSERT_TRUE(shim.Armed()) << "the write-fault shim is not preloaded";
+            exportDxf->trigger();
+        }
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "no temporary file left";
+        if (fault == TWriteFault::Half) {
+            EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join('\n').toStdString();
+            EXPECT_EQ(FileBytes(fn), l.DxfFile());
+            continue;
+        }
+        EXPECT_EQ(FileBytes(fn), "the DXF exported before\r\n");
+        ASSERT_EQ(prompt.shown.size(), 1);
+        EXPECT_TRUE(prompt.shown.front().startsWith(QStringLiteral("Cannot write file \"") + fn))
+            << prompt.shown.front().toStdString();
+        EXPECT_TRUE(prompt.shown.front().endsWith(fault == TWriteFault::Sync ? "Input/output error"
+                                                                             : "No space left on device"))
+            << prompt.shown.front().toStdString();
+
+        // The disk well again, the same button writes the whole file.
+        prompt.fileNames = {fn};
+        exportDxf->trigger();
+        EXPECT_EQ(prompt.shown.size(), 1);
+        EXPECT_EQ(FileBytes(fn), l.DxfFile());
     }
 }

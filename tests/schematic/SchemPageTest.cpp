@@ -19,6 +19,7 @@
 #include "simulator/NetList.h"
 #include "simulator/SPsolver.h"
 #include "simulator/Sweep.h"
+#include "simulator/PiecesFixture.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -342,6 +343,60 @@ TEST_F(SchemPage, ResultsStandUntilTheSweepOrTheSchematicChanges)
     EXPECT_NO_THROW(page->Doc().GetSPNresults(1.5e9));
 }
 
+// The circuits in pieces drawn on a page, each element a symbol and each
+// net wires from pin to pin: every port reads its own piece, as ngspice
+// gives it, and ports of different pieces see each other not at all.
+TEST_F(SchemPage, CircuitsInPiecesDrawnSolveAsNgspice)
+{
+    int k = 0;
+    for (const TpiecesCircuit &circuit : ReadPiecesFixture()) {
+        SCOPED_TRACE(circuit.Name.toStdString());
+        auto page = Page("Pieces" + QString::number(++k));
+        // Every symbol first, apart from the others; then the wires, which
+        // join only the pins at their ends.
+        int place = 0;
+        const auto add = [&](const char *symbol) { ++place; return page->Addcomponent(symbol, 0, 80 * place, 60 * place); };
+        std::map<QString, std::vector<TSchNode *>> nets;
+        for (const QStringList &e : circuit.Elements) {
+            static const std::map<QChar, std::pair<const char *, const char *>> kinds = {
+                {u'P', {"PORT", "Z"}}, {u'R', {"RES", "R"}}, {u'L', {"IND", "L"}}, {u'C', {"CAP", "C"}}};
+            const auto &[symbol, property] = kinds.at(e[0][0]);
+            Tsymbol *s = add(symbol);
+            ASSERT_TRUE(s && s->Circuit) << symbol;
+            s->Circuit->Properties->find(property)->Value = e.last().toDouble();
+            if (e[0][0] == u'P') {
+                Tproperty *P = s->Circuit->Properties->find("P");
+                P->Valueint = e[0].mid(1).toInt();
+                P->Value = P->Valueint;
+            }
+            for (int pin = 1; pin < e.size() - 1; ++pin) {
+                nets[e[pin]].push_back(Pin(s, pin - 1));
+                if (e[pin] == QLatin1String("GND")) // a ground symbol of its own
+                    nets["GND" + QString::number(place) + "." + QString::number(pin)] = {Pin(s, pin - 1),
+                                                                                         Pin(add("GND"), 0)};
+            }
+        }
+        nets.erase("GND");
+        for (const auto &[name, pins] : nets)
+            for (std::size_t p = 1; p < pins.size(); ++p)
+                Wire(*page, pins[p - 1], pins[p]);
+
+        page->Doc().Solve(Sweep(0.5, 2, 0.5), false);
+        for (std::size_t f = 0; f < circuit.Freqs.size(); ++f) {
+            SCOPED_TRACE(circuit.Freqs[f]);
+            const TCmatrix S = page->Doc().GetSPresults(circuit.Freqs[f]);
+            const TCmatrix &want = circuit.S[f];
+            ASSERT_EQ(S.GetRows(), want.GetRows());
+            for (int r = 0; r < S.GetRows(); ++r)
+                for (int c = 0; c < S.GetCols(); ++c) {
+                    EXPECT_LT(CMag(S(r, c) - want(r, c)), 1e-9) << "S" << r + 1 << c + 1;
+                    if (want(r, c).r == 0 && want(r, c).i == 0)
+                        EXPECT_TRUE(S(r, c).r == 0 && S(r, c).i == 0) << "S" << r + 1 << c + 1;
+                }
+        }
+    }
+}
+
 TEST_F(SchemPage, TurningAWiredPartKeepsItsWiresInOneUndoStep)
 {
     auto page = Page("A");
@@ -476,6 +531,59 @@ TEST_F(SchemPage, TunedValuesHoldWhenThePageIsFlattenedAgain)
     a->Doc().Setvariable("Rs", 12.5);
     a->Diagram1->SetDataChanged();
     EXPECT_NEAR(s21(*a), 0.8, 1e-12);
+}
+
+// A value set on a page reaches the next solve of every page that uses it
+// as a block, however deep, whether set as a parameter sweep sets it or
+// through the tuning window.
+TEST_F(SchemPage, TunedValuesReachThePagesThatUseThePageAtOnce)
+{
+    // A: P1 - R1 = Rs - P2; B holds A as X1; C holds B as X1.
+    auto a = Page("A");
+    Tsymbol *r = SeriesResistor(*a, 50);
+    const QStringList eq = {"Rs = 50"};
+    a->Doc().SetEquationText(eq);
+    r->Circuit->Properties->find("R")->SetPropScaled("Rs");
+    a->Doc().ResolveVariables();
+    auto b = Page("B");
+    auto c = Page("C");
+    for (TSchemFrame *p : {b.get(), c.get()}) {
+        Tsymbol *in = p->Addcomponent("PORT", 0, 0, 0);
+        Tsymbol *x = Block(*p, p == b.get() ? "A" : "B", 2, 20, 0);
+        Tsymbol *out = p->Addcomponent("PORT", 0, 60, 0);
+        Wire(*p, Pin(in, 0), Pin(x, 0));
+        Wire(*p, Pin(x, 1), Pin(out, 0));
+    }
+    auto s21 = [](TSchemFrame &p) {
+        p.Doc().Solve(Sweep(1, 1, 1), false);
+        return p.Doc().GetSPresults(1e9)(1, 0).r;
+    };
+    // A series R between 50 ohm ports: S21 = 1 / (1 + R / 100).
+    const auto through = [](double R) { return 1 / (1 + R / 100); };
+    EXPECT_NEAR(s21(*a), through(50), 1e-12);
+    EXPECT_NEAR(s21(*b), through(50), 1e-12);
+    EXPECT_NEAR(s21(*c), through(50), 1e-12);
+
+    a->Doc().Setvariable("Rs", 100);
+    EXPECT_NEAR(s21(*b), through(100), 1e-12);
+    EXPECT_NEAR(s21(*c), through(100), 1e-12);
+    EXPECT_NEAR(s21(*a), through(100), 1e-12);
+
+    TTuneForm &form = TuneForm();
+    TCommonItem *text = a->Diagram1->AddItem([&] {
+        auto block = std::make_unique<TtextBlock>(a->Diagram1);
+        block->Name = QStringLiteral("Equations");
+        block->Text = eq;
+        return block;
+    }());
+    form.Execute(*a, text);
+    ASSERT_EQ(form.Bars().size(), 1u);
+    form.Bars()[0]->TrackBar1->setValue(0);
+    form.Forget(a.get());
+    const double tuned = a->Doc().Getvariable("Rs");
+    ASSERT_NE(tuned, 100);
+    EXPECT_NEAR(s21(*c), through(tuned), 1e-12);
+    EXPECT_NEAR(s21(*b), through(tuned), 1e-12);
 }
 
 TEST_F(SchemPage, NegatedTwoPortsSolveThePageTheyNameFirst)

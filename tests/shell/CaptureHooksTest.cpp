@@ -13,6 +13,8 @@
 #include "data/Dataset.h"
 #include "instruments/ProjectInstruments.h"
 #include "instruments/capture/AquireForm.h"
+#include "instruments/capture/TraceCapture.h"
+#include "instruments/drivers/Oscilloscope.h"
 #include "instruments/drivers/VNA.h"
 #include "platform/UserPrompt.h"
 #include "shell/InstrumentHooks.h"
@@ -23,6 +25,8 @@
 #include "shell/ShellGlobals.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTimer>
 #include <QSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
@@ -214,4 +218,80 @@ TEST(CaptureHooks, GoAndStopRunALiveCaptureAndTheCommunicatorTalksToTheAnalyser)
         if (a->text() == "Communicate")
             a->trigger();
     EXPECT_EQ(reply, "Vorn,SIMSA,0,1.0");
+}
+
+namespace {
+
+// The entries the trace selector's menu offers, read off the menu as it pops up.
+QStringList TraceSelectorEntries(TMainForm &form)
+{
+    QStringList entries;
+    QTimer::singleShot(0, [&entries] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            for (QAction *a : menu->actions())
+                entries << a->text();
+            menu->close();
+        }
+    });
+    form.Action("CaptureToolBar/Trace selector")->trigger();
+    return entries;
+}
+
+} // namespace
+
+// Without an instrument in the box the capture buttons had nothing to do
+// and stayed enabled, and the trace selector offered a deleted analyser's
+// traces; now they wait for an instrument, and the selector lists the
+// entries of the instrument's kind.
+TEST(CaptureHooks, TheCaptureButtonsWaitForAnInstrumentAndTheSelectorListsItsKind)
+{
+    TMainForm form;
+    const QStringList buttons = {"CaptureToolBar/Start repetitive live trace capture", "CaptureToolBar/Single Shot",
+                                 "CaptureToolBar/Capture selected measurement", "CaptureToolBar/Trace selector"};
+    const auto enabled = [&] {
+        QList<bool> states;
+        for (const QString &b : buttons)
+            states << form.Action(b)->isEnabled();
+        return states;
+    };
+    EXPECT_EQ(enabled(), (QList<bool>{false, false, false, false}));
+
+    auto analyser = std::make_unique<TVNA>();
+    analyser->Name = "VNA1";
+    TInstrument *vna = AddInstrument(std::move(analyser));
+    EXPECT_EQ(enabled(), (QList<bool>{true, true, true, true}));
+    EXPECT_EQ(TraceSelectorEntries(form).value(0), "S11");
+
+    auto scope = std::make_unique<TOscilloscope>();
+    scope->Name = "Scope1";
+    TInstrument *os = AddInstrument(std::move(scope));
+    SetActiveInstr(os);
+    EXPECT_EQ(TraceSelectorEntries(form), CaptureTraceNames(os));
+    EXPECT_FALSE(TraceSelectorEntries(form).contains("S11"));
+
+    // The instruments deleted, the buttons wait again.
+    TScriptedPrompt prompt;
+    prompt.answers = {pbYes, pbYes};
+    TPromptScope promptScope(&prompt);
+    DeleteInstrument(os->Name);
+    SetActiveInstr(vna);
+    DeleteInstrument("VNA1");
+    EXPECT_EQ(enabled(), (QList<bool>{false, false, false, false}));
+    // A page change, which sets the toolbar afresh, does not bring them back.
+    AddChart("Other", gtXY)->SetActive();
+    EXPECT_EQ(enabled(), (QList<bool>{false, false, false, false}));
+}
+
+// A timed test's page is named "Captured(running)" while it fills and
+// "Captured" after; the window's title kept the first name.
+TEST(CaptureHooks, TheWindowTitleFollowsTheActivePagesNewName)
+{
+    TMainForm form;
+    TChartFrame *page = AddChart("Captured", gtXY);
+    page->SetActive();
+    page->SetCaption("Captured(running)");
+    EXPECT_TRUE(form.windowTitle().startsWith("Captured(running)")) << form.windowTitle().toStdString();
+    page->SetCaption("Captured");
+    EXPECT_TRUE(form.windowTitle().startsWith("Captured \u2014") || form.windowTitle().startsWith("Captured* \u2014"))
+        << form.windowTitle().toStdString();
 }

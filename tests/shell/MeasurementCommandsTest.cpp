@@ -270,9 +270,15 @@ TEST(MeasurementCommands, ScannedInstrumentsAreAddedOnceEach)
         {"VNA", "", "", "GPIB:17", "8753"},
         {"Scope", "", "", "LAN:10.0.0.5", ""},
     };
+    TScriptedPrompt prompt;
+    TPromptScope promptScope(&prompt);
     form.OnAddBtn(found);
     const std::vector<TInstrument *> list = project->Instruments();
     ASSERT_EQ(list.size(), 3u);
+    // Each row not added says why.
+    EXPECT_EQ(prompt.shown, QStringList{"Not added:\n"
+                                        "Printer at GPIB:5: this program has no driver for a Printer\n"
+                                        "vna at GPIB:16: the project has it already as VNA1"});
     EXPECT_EQ(list[0]->Name, "VNA1");
     EXPECT_EQ(list[0]->Address(), 16);
     EXPECT_EQ(list[1]->Name, "VNA2");
@@ -284,6 +290,8 @@ TEST(MeasurementCommands, ScannedInstrumentsAreAddedOnceEach)
     // hand-over, and the rows before it stay added.
     form.OnAddBtn(found);
     EXPECT_EQ(project->Instruments().size(), 3u);
+    EXPECT_EQ(prompt.shown.size(), 2);
+    EXPECT_EQ(prompt.shown.last().count("the project has it already"), 4);
     EXPECT_THROW(form.OnAddBtn({found[0], {"DMM", "", "", "COM:2", ""}, {"VNA", "", "", "GPIB:x", ""}}),
                  std::exception);
     ASSERT_EQ(project->Instruments().size(), 4u);

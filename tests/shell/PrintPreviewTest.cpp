@@ -3,6 +3,10 @@
 // two or four pages on it.
 #include "chartpages/ChartFrame.h"
 #include "chartpages/FileOpen.h"
+#include "charts/SmithChart.h"
+#include "charts/XYchart.h"
+#include "common/PdfReadBack.h"
+#include "common/PrintProgressWatch.h"
 #include "shell/MainForm.h"
 #include "shell/MultiPrintForm.h"
 #include "shell/ProjectTree.h"
@@ -21,15 +25,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-int PdfPages(const QString &name)
-{
-    QFile f(name);
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray text = f.readAll();
-    return int(text.count("/Type /Page\n") + text.count("/Type /Page\r") + text.count("/Type /Page "));
-}
 
 TChartFrame *ChartWithCurve(const QString &name, TgraphType kind)
 {
@@ -137,12 +132,38 @@ TEST(PrintPreview, TheSheetShowsEveryAssignedFrameOnlyInItsPlace)
     EXPECT_EQ(WhiteShare(sheet, QRect(0, 0, 800, l.Margin)), 1.0);
 }
 
-TEST(PrintPreview, PrintsFourChartsOnOneSheetToPdf)
+// Answers the printer dialog with a 1200 dpi PDF file.
+struct TPdfAnswer {
+    QString file;
+    int shown = 0;
+    TModalHookScope scope{[this](QDialog &d) {
+        auto *dialog = qobject_cast<QPrintDialog *>(&d);
+        ASSERT_NE(dialog, nullptr);
+        ++shown;
+        dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+        dialog->printer()->setOutputFileName(file);
+        dialog->printer()->setResolution(1200);
+        d.done(QDialog::Accepted);
+    }};
+};
+
+TEST(PrintPreview, PrintsFourChartsOnOneSheetAsVectorsWithTheirTitles)
 {
     QTemporaryDir dir;
     TMainForm form;
-    for (const char *name : {"A", "B", "C", "D"})
-        ChartWithCurve(QString::fromLatin1(name), name[0] % 2 ? gtXY : gtSmith);
+    for (const char *name : {"A", "B", "C", "D"}) {
+        TChartFrame *page = ChartWithCurve(QString::fromLatin1(name), name[0] % 2 ? gtXY : gtSmith);
+        if (page->XY())
+            page->XY()->SetTitle(QStringLiteral("Title") + QString::fromLatin1(name));
+        else
+            page->Smith()->SetTitle(QStringLiteral("Title") + QString::fromLatin1(name));
+    }
+    // One of them in 3-D.
+    auto *c = qobject_cast<TChartFrame *>(form.Project().FindChart(QStringLiteral("C")));
+    ASSERT_NE(c, nullptr);
+    c->SetActive();
+    form.Action(QStringLiteral("ChartToolBar/3D view"))->trigger();
+    ASSERT_TRUE(c->XY()->Show3D());
     TMultiPrintForm preview(form.Project());
     preview.resize(900, 700);
     preview.FormActivate();
@@ -153,24 +174,113 @@ TEST(PrintPreview, PrintsFourChartsOnOneSheetToPdf)
         ClickFrame(preview, k + 1);
         EXPECT_NE(preview.FrameSource(k + 1), nullptr);
     }
-    const QString file = dir.filePath(QStringLiteral("four.pdf"));
-    int shown = 0;
-    TModalHookScope answer([&](QDialog &d) {
-        auto *dialog = qobject_cast<QPrintDialog *>(&d);
-        ASSERT_NE(dialog, nullptr);
-        ++shown;
-        dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
-        dialog->printer()->setOutputFileName(file);
-        d.done(QDialog::Accepted);
-    });
+    TPdfAnswer answer{dir.filePath(QStringLiteral("four.pdf"))};
+    TPrintProgressWatch progress;
     preview.PrintClick();
-    EXPECT_EQ(shown, 1);
-    EXPECT_EQ(PdfPages(file), 1);
-    QFile pdf(file);
-    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
-    const QByteArray text = pdf.readAll();
-    // Four pictures, one per frame.
-    EXPECT_GE(text.count("/Subtype /Image"), 4);
+    EXPECT_EQ(answer.shown, 1);
+    EXPECT_EQ(progress.Labels, (QStringList{QStringLiteral("Printing frame 1 of 4"), QStringLiteral("Printing frame 2 of 4"),
+                                            QStringLiteral("Printing frame 3 of 4"), QStringLiteral("Printing frame 4 of 4")}));
+    const TPdfDocument pdf = ReadPdf(answer.file);
+    ASSERT_TRUE(pdf.Error.isEmpty()) << pdf.Error.toStdString();
+    ASSERT_EQ(pdf.Pages.size(), 1u);
+    EXPECT_GT(pdf.Pages[0].Size.width(), pdf.Pages[0].Size.height());
+    for (const char *title : {"TitleA", "TitleB", "TitleC", "TitleD"})
+        EXPECT_EQ(pdf.Find(0, QString::fromLatin1(title)).size(), 1u) << title;
+    EXPECT_TRUE(pdf.Pages[0].Images.empty());
+    EXPECT_GE(pdf.ThinnestStrokeMm(0), 0.15);
+    EXPECT_EQ(pdf.Pages[0].HairlineFills, 0);
+    EXPECT_LT(pdf.Bytes, 200 * 1024);
+}
+
+// What is printed is what the preview shows: the printed sheet, rendered at
+// the picture's size, matches the picture; a 3-D frame keeps its title.
+TEST(PrintPreview, PrintGivesTheSheetThePreviewShows)
+{
+    QTemporaryDir dir;
+    TMainForm form;
+    TChartFrame *xy = ChartWithCurve(QStringLiteral("Gain"), gtXY);
+    xy->XY()->SetTitle(QStringLiteral("Gain"));
+    TChartFrame *smith = ChartWithCurve(QStringLiteral("Match"), gtSmith);
+    smith->Smith()->SetTitle(QStringLiteral("Match"));
+    smith->SetActive();
+    form.Action(QStringLiteral("ChartToolBar/3D view"))->trigger();
+    ASSERT_TRUE(smith->Smith()->Show3D());
+
+    TMultiPrintForm preview(form.Project());
+    preview.resize(700, 900);
+    preview.FormActivate();
+    preview.show();
+    preview.SetLayoutCount(2);
+    ClickFrame(preview, 1);
+    preview.Sources()->setCurrentIndex(1);
+    ClickFrame(preview, 2);
+    ASSERT_NE(preview.FrameSource(2), nullptr);
+    const QImage shown = preview.Picture()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+    TPdfAnswer answer{dir.filePath(QStringLiteral("two.pdf"))};
+    preview.PrintClick();
+    const TPdfDocument pdf = ReadPdf(answer.file);
+    ASSERT_EQ(pdf.Pages.size(), 1u) << pdf.Error.toStdString();
+    EXPECT_EQ(pdf.Find(0, QStringLiteral("Gain")).size(), 1u);
+    EXPECT_EQ(pdf.Find(0, QStringLiteral("Match")).size(), 1u) << "the 3-D frame's title";
+    EXPECT_GE(pdf.SmallestWordHeight(0), 6.0);
+    EXPECT_TRUE(pdf.Pages[0].Images.empty());
+
+    // Compared in blocks of 10 x 10 pixels: the share of ink in each block.
+    const QImage printed = RenderPdfPage(answer.file, 0, shown.size()).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(printed.size(), shown.size());
+    const auto blocks = [](const QImage &image) {
+        std::vector<double> ink;
+        for (int by = 0; by + 10 <= image.height(); by += 10)
+            for (int bx = 0; bx + 10 <= image.width(); bx += 10) {
+                double sum = 0;
+                for (int y = by; y < by + 10; ++y)
+                    for (int x = bx; x < bx + 10; ++x)
+                        sum += 1 - qGray(image.pixel(x, y)) / 255.0;
+                ink.push_back(sum / 100);
+            }
+        return ink;
+    };
+    const std::vector<double> a = blocks(shown), b = blocks(printed);
+    double difference = 0, total = 0;
+    int inked = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        difference += std::abs(a[i] - b[i]);
+        total += b[i];
+        inked += b[i] > 0.05;
+    }
+    EXPECT_GT(inked, int(a.size() / 20)) << "the printed sheet holds the two charts";
+    EXPECT_LT(difference / a.size(), 0.02) << "mean ink difference per block";
+    EXPECT_LT(difference, 0.25 * total);
+}
+
+// Cancel on the progress of a sheet of several frames stops before the next
+// frame; the PDF printer keeps the sheet with the frames drawn before.
+TEST(PrintPreview, PrintingFramesCanBeCancelled)
+{
+    QTemporaryDir dir;
+    TMainForm form;
+    for (const char *name : {"A", "B"}) {
+        TChartFrame *page = ChartWithCurve(QString::fromLatin1(name), gtXY);
+        page->XY()->SetTitle(QStringLiteral("Title") + QString::fromLatin1(name));
+    }
+    TMultiPrintForm preview(form.Project());
+    preview.resize(900, 700);
+    preview.FormActivate();
+    preview.SetLayoutCount(2);
+    ClickFrame(preview, 1);
+    preview.Sources()->setCurrentIndex(1);
+    ClickFrame(preview, 2);
+    TPdfAnswer answer{dir.filePath(QStringLiteral("cancelled.pdf"))};
+    TPrintProgressWatch progress;
+    progress.CancelAt = QStringLiteral("Printing frame 2 of 2");
+    preview.PrintClick();
+    EXPECT_TRUE(form.MessageLines(0).contains(QStringLiteral("Printing cancelled after 1 of 2 frames")))
+        << form.MessageLines(0).join(QLatin1Char('\n')).toStdString();
+    const TPdfDocument pdf = ReadPdf(answer.file);
+    ASSERT_EQ(pdf.Pages.size(), 1u) << pdf.Error.toStdString();
+    EXPECT_EQ(pdf.Find(0, QStringLiteral("TitleA")).size(), 1u);
+    EXPECT_TRUE(pdf.Find(0, QStringLiteral("TitleB")).empty());
 }
 
 TEST(PrintPreview, ACancelledPrinterDialogPrintsNothing)

@@ -1,18 +1,32 @@
 // Printing from the main window: the active page or every visible page, one
 // sheet each, inside the page-setup margins; the print dialog answered by the
-// test with a PDF file.
+// test with a PDF file, read back as a reader sees it.
 #include "chartpages/ChartFrame.h"
 #include "chartpages/FileOpen.h"
+#include "charts/SmithChart.h"
 #include "charts/XYchart.h"
+#include "common/PdfReadBack.h"
+#include "common/PrintProgressWatch.h"
+#include "common/QtPrint.h"
 #include "platform/UserPrompt.h"
+#include "schematic/Diagram.h"
+#include "schematic/SchemFrame.h"
+#include "schematic/SymbolLibrary.h"
 #include "shell/MainForm.h"
+#include "shell/OpenFiles.h"
+#include "shell/PagePicture.h"
+#include "shell/PageSetupForm.h"
+#include "shell/ProjectTree.h"
 #include "shell/TestPage.h"
+#include "simulator/ElementDefinitions.h"
 #include "ui/ModalDialog.h"
 
 #include <QAction>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QRadioButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -28,7 +42,12 @@ int PdfPages(const QString &name)
     return int(text.count("/Type /Page\n") + text.count("/Type /Page\r") + text.count("/Type /Page "));
 }
 
-// Answers the print dialog with a PDF file and the given margins, counting the dialogs.
+QString Example(const char *name) { return QString(TRELLIN_EXAMPLES "/") + name; }
+
+TChartFrame *Active() { return qobject_cast<TChartFrame *>(TPageFrame::ActiveFrame.data()); }
+
+// Answers the print dialog with a 1200 dpi PDF file on A4 and the given
+// margins, counting the dialogs.
 struct TPdfPrintDialog {
     QString file;
     QMarginsF marginsMm;
@@ -37,12 +56,53 @@ struct TPdfPrintDialog {
         auto *dialog = qobject_cast<QPrintDialog *>(&d);
         ASSERT_NE(dialog, nullptr);
         ++shown;
-        dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
-        dialog->printer()->setOutputFileName(file);
-        dialog->printer()->setPageMargins(marginsMm, QPageLayout::Millimeter);
+        QPrinter &printer = *dialog->printer();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        printer.setResolution(1200);
+        printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, marginsMm,
+                                          QPageLayout::Millimeter));
         d.done(QDialog::Accepted); // the printer as set, not as the dialog's fields say
     }};
 };
+
+// Puts the program's printer back as it was when the test began.
+struct TPrinterLayoutGuard {
+    QPageLayout saved = ProgramPrinter().pageLayout();
+    ~TPrinterLayoutGuard() { ProgramPrinter().setPageLayout(saved); }
+};
+
+// Every word of the chart's title is on the page, inside its margins (to a
+// point: the font's box is a little taller than the text's cell).
+void ExpectTitle(const TPdfDocument &pdf, int page, const QString &title, double marginMm)
+{
+    ASSERT_FALSE(title.trimmed().isEmpty());
+    ASSERT_LT(page, int(pdf.Pages.size()));
+    const double margin = marginMm * 72 / 25.4 - 1;
+    const QRectF inside = QRectF(QPointF(), pdf.Pages[std::size_t(page)].Size).adjusted(margin, margin, -margin, -margin);
+    for (const QString &word : title.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const std::vector<TPdfWord> found = pdf.Find(page, word);
+        EXPECT_FALSE(found.empty()) << "title word " << word.toStdString();
+        for (const TPdfWord &w : found)
+            EXPECT_TRUE(inside.contains(w.Box)) << word.toStdString() << " at " << w.Box.top() << " pt";
+    }
+}
+
+// A readable sheet: texts at least 6 pt high, lines at least 0.15 mm wide,
+// drawn as vectors (no picture, no line thinner than a tenth of a millimetre
+// filled in), and a small file.
+void ExpectReadable(const TPdfDocument &pdf, int page)
+{
+    ASSERT_TRUE(pdf.Error.isEmpty()) << pdf.Error.toStdString();
+    ASSERT_LT(page, int(pdf.Pages.size()));
+    const TPdfPage &sheet = pdf.Pages[std::size_t(page)];
+    EXPECT_GT(sheet.Words.size(), 8u);
+    EXPECT_GE(pdf.SmallestWordHeight(page), 6.0);
+    EXPECT_GT(sheet.StrokeWidthsMm.size(), 20u);
+    EXPECT_GE(pdf.ThinnestStrokeMm(page), 0.15);
+    EXPECT_EQ(sheet.HairlineFills, 0);
+    EXPECT_TRUE(sheet.Images.empty()) << sheet.Images.size() << " pictures";
+}
 
 } // namespace
 
@@ -76,15 +136,212 @@ TEST(Printing, TheActivePageIsDrawnInsideTheMargins)
     const int c = page->AddCurve(QStringLiteral("S21"), QString());
     page->AddPoint(c, 1, -3, 0);
     page->AddPoint(c, 2, -1, 0);
+    page->XY()->SetTitle(QStringLiteral("Gain"));
     page->SetActive();
     form.Action(QStringLiteral("File/Print"))->trigger();
-    ASSERT_EQ(PdfPages(dialog.file), 1);
-    // The pass left the printed page's layout: one inch in from every edge.
-    QPrinter reference(QPrinter::HighResolution);
-    const int inch = reference.resolution();
-    const TXYscaleEngine &s = page->XY()->Scales();
-    EXPECT_GT(s.GraphLeftPos, inch);
-    EXPECT_GT(s.GraphTopPos, inch);
-    EXPECT_GT(s.GraphRightPos, 4 * inch);
-    EXPECT_LT(s.GraphRightPos, reference.pageLayout().fullRectPixels(inch).width() - inch);
+    const TPdfDocument pdf = ReadPdf(dialog.file);
+    ASSERT_TRUE(pdf.Error.isEmpty()) << pdf.Error.toStdString();
+    ASSERT_EQ(pdf.Pages.size(), 1u);
+    // Every text one inch (72 pt) in from every edge, the title at the top.
+    const QRectF inside = QRectF(QPointF(), pdf.Pages[0].Size).adjusted(72, 72, -72, -72);
+    ASSERT_FALSE(pdf.Pages[0].Words.empty());
+    for (const TPdfWord &w : pdf.Pages[0].Words)
+        EXPECT_TRUE(inside.contains(w.Box)) << w.Text.toStdString();
+    ASSERT_EQ(pdf.Find(0, QStringLiteral("Gain")).size(), 1u);
+    EXPECT_LT(pdf.Find(0, QStringLiteral("Gain"))[0].Box.top(), 72 + 30);
+}
+
+// The chart pages of amp.s2p printed as a user prints them: Smith, Log Mag
+// and both in 3-D, each at the sizes it shows on screen.
+TEST(Printing, ChartPagesPrintReadablyAsVectors)
+{
+    QTemporaryDir dir;
+    TMainForm form;
+    TScriptedPrompt prompt;
+    TPromptScope promptScope(&prompt);
+    OpenDataFile(Example("amp.s2p"));
+    TChartFrame *smith = Active();
+    ASSERT_NE(smith, nullptr);
+    ASSERT_NE(smith->Smith(), nullptr);
+    form.Action(QStringLiteral("Functions/Log Mag"))->trigger();
+    TChartFrame *logMag = Active();
+    ASSERT_NE(logMag->XY(), nullptr);
+
+    const struct {
+        const char *name;
+        TChartFrame *page;
+        bool in3D;
+    } rows[] = {{"Smith", smith, false}, {"Log Mag", logMag, false}, {"Log Mag 3-D", logMag, true},
+                {"Smith 3-D", smith, true}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        row.page->SetActive();
+        const auto shown3D = [&] { return row.page->Smith() ? row.page->Smith()->Show3D() : row.page->XY()->Show3D(); };
+        // The button may still be down from the other page: pressed until the page follows.
+        for (int press = 0; press < 2 && shown3D() != row.in3D; ++press)
+            form.Action(QStringLiteral("ChartToolBar/3D view"))->trigger();
+        ASSERT_EQ(shown3D(), row.in3D);
+        TPdfPrintDialog dialog{dir.filePath(QString::fromLatin1(row.name) + QStringLiteral(".pdf")),
+                               QMarginsF(10, 10, 10, 10)};
+        form.Action(QStringLiteral("File/Print"))->trigger();
+        ASSERT_EQ(dialog.shown, 1);
+        const TPdfDocument pdf = ReadPdf(dialog.file);
+        ASSERT_EQ(pdf.Pages.size(), 1u);
+        ExpectTitle(pdf, 0, row.page->Smith() ? row.page->Smith()->Title() : row.page->XY()->Title(), 10);
+        // The 3-D scene's labels are shapes: only its title is text.
+        if (row.in3D) {
+            EXPECT_GE(pdf.SmallestWordHeight(0), 6.0);
+            EXPECT_GT(pdf.Pages[0].StrokeWidthsMm.size(), 20u);
+            EXPECT_GE(pdf.ThinnestStrokeMm(0), 0.15);
+            EXPECT_TRUE(pdf.Pages[0].Images.empty());
+        } else {
+            ExpectReadable(pdf, 0);
+        }
+        EXPECT_LT(pdf.Bytes, 200 * 1024);
+    }
+}
+
+// A schematic prints as it draws on screen, its lines at paper widths.
+TEST(Printing, SchematicPagesPrintTheirLinesAtPaperWidths)
+{
+    ASSERT_EQ(LoadSymbolLibrary(TRELLIN_PROGRAM_DIR "/Circuit.vlb"), QString());
+    LoadElementDefinitions(TRELLIN_PROGRAM_DIR "/Properties.dat");
+    QTemporaryDir dir;
+    TMainForm form;
+    auto *page = qobject_cast<TSchemFrame *>(form.Project().AddSchematic(QStringLiteral("Filter")));
+    ASSERT_NE(page, nullptr);
+    schem::Tsymbol *port = page->Addcomponent(QStringLiteral("PORT"), 0, 0, 0);
+    schem::Tsymbol *cap = page->Addcomponent(QStringLiteral("CAP"), 1, 30, 20);
+    schem::Tsymbol *gnd = page->Addcomponent(QStringLiteral("GND"), 0, 30, 50);
+    page->Diagram1->Newconnection(port->Nodes[0].get(), cap->Nodes[0].get());
+    page->Diagram1->Newconnection(cap->Nodes[1].get(), gnd->Nodes[0].get());
+    page->SetActive();
+    TPdfPrintDialog dialog{dir.filePath(QStringLiteral("schematic.pdf")), QMarginsF(10, 10, 10, 10)};
+    form.Action(QStringLiteral("File/Print"))->trigger();
+    const TPdfDocument pdf = ReadPdf(dialog.file);
+    ASSERT_EQ(pdf.Pages.size(), 1u) << pdf.Error.toStdString();
+    EXPECT_GT(pdf.Pages[0].StrokeWidthsMm.size(), 10u);
+    EXPECT_GE(pdf.ThinnestStrokeMm(0), 0.15);
+    EXPECT_EQ(pdf.Pages[0].HairlineFills, 0);
+    EXPECT_TRUE(pdf.Pages[0].Images.empty());
+}
+
+// Several pages show their progress, whose Cancel stops the run.
+TEST(Printing, PrintAllShowsProgressAndStopsOnCancel)
+{
+    QTemporaryDir dir;
+    TMainForm form;
+    for (const char *name : {"A", "B", "C"}) {
+        TChartFrame *page = AddChart(QString::fromLatin1(name), gtXY);
+        page->XY()->SetTitle(QString::fromLatin1(name));
+    }
+    TPdfPrintDialog dialog{dir.filePath(QStringLiteral("all.pdf")), QMarginsF(10, 10, 10, 10)};
+    TPrintProgressWatch progress;
+    progress.CancelAt = QStringLiteral("Printing page 2 of 3");
+    form.Action(QStringLiteral("File/Print All"))->trigger();
+    EXPECT_EQ(progress.Labels, (QStringList{QStringLiteral("Printing page 1 of 3"), QStringLiteral("Printing page 2 of 3")}));
+    EXPECT_TRUE(form.MessageLines(0).contains(QStringLiteral("Printing cancelled after 1 of 3 pages")))
+        << form.MessageLines(0).join(QLatin1Char('\n')).toStdString();
+    // The PDF printer cannot drop the job: it keeps the page printed before the cancel.
+    const TPdfDocument pdf = ReadPdf(dialog.file);
+    ASSERT_EQ(pdf.Pages.size(), 1u) << pdf.Error.toStdString();
+    EXPECT_EQ(pdf.Find(0, QStringLiteral("A")).size(), 1u);
+
+    // Cancelled on the first page, nothing is started.
+    const QString none = dir.filePath(QStringLiteral("none.pdf"));
+    dialog.file = none;
+    progress.CancelAt = QStringLiteral("Printing page 1 of 3");
+    form.Action(QStringLiteral("File/Print All"))->trigger();
+    EXPECT_FALSE(QFile::exists(none));
+    EXPECT_EQ(form.MessageLines(0).last(), QStringLiteral("Printing cancelled: nothing was printed"));
+}
+
+// "Page Setup": the active page in the sample, the paper and margins chosen
+// there used by the next print.
+TEST(Printing, PageSetupShowsTheActivePageAndItsMarginsHoldForPrinting)
+{
+    QTemporaryDir dir;
+    TMainForm form;
+    TPrinterLayoutGuard guard;
+    QAction *setup = form.Action(QStringLiteral("File/Page Setup"));
+    int shown = 0;
+    {
+        TModalHookScope none([&](QDialog &) { ++shown; });
+        setup->trigger();
+    }
+    EXPECT_EQ(shown, 0) << "no page, no page setup";
+
+    TChartFrame *page = AddChart(QStringLiteral("Gain"), gtXY);
+    const int c = page->AddCurve(QStringLiteral("S21"), QString());
+    page->AddPoint(c, 1, -3, 0);
+    page->AddPoint(c, 2, -1, 0);
+    page->XY()->SetTitle(QStringLiteral("Gain"));
+    page->SetActive();
+    // What the sample draws on its paper: the pixels neither white nor the
+    // paper's outline, inside the white paper's bounds.
+    const auto ink = [](QWidget *sample) {
+        const QImage image = sample->grab().toImage();
+        QRect paper;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y) == QColor(Qt::white))
+                    paper |= QRect(x, y, 1, 1);
+        int drawn = 0;
+        for (int y = paper.top() + 1; y < paper.bottom(); ++y)
+            for (int x = paper.left() + 1; x < paper.right(); ++x)
+                drawn += image.pixelColor(x, y) != QColor(Qt::white);
+        return drawn;
+    };
+    TPageSetupForm empty(ProgramPrinter().pageLayout(), nullptr);
+    empty.resize(640, 440);
+    const int nothing = ink(empty.Sample());
+    int withPage = 0, landscapeWidth = 0, landscapeHeight = 0;
+    {
+        TModalHookScope answer([&](QDialog &d) {
+            auto *dialog = qobject_cast<TPageSetupForm *>(&d);
+            ASSERT_NE(dialog, nullptr);
+            ++shown;
+            EXPECT_EQ(d.windowTitle(), QStringLiteral("Page Setup"));
+            d.resize(640, 440);
+            withPage = ink(dialog->Sample());
+            d.findChild<QRadioButton *>(QStringLiteral("Landscape"))->click();
+            for (const char *side : {"Left", "Right", "Top", "Bottom"})
+                d.findChild<QDoubleSpinBox *>(QString::fromLatin1(side))->setValue(30);
+            const QImage sample = dialog->Sample()->grab().toImage();
+            // The sheet turned: the paper's white is wider than high.
+            int x0 = sample.width(), x1 = 0, y0 = sample.height(), y1 = 0;
+            for (int y = 0; y < sample.height(); ++y)
+                for (int x = 0; x < sample.width(); ++x)
+                    if (sample.pixelColor(x, y) == QColor(Qt::white)) {
+                        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+                    }
+            landscapeWidth = x1 - x0;
+            landscapeHeight = y1 - y0;
+            d.done(QDialog::Accepted);
+        });
+        setup->trigger();
+    }
+    EXPECT_EQ(shown, 1);
+    EXPECT_GT(withPage, 10 * nothing) << "the chart is drawn in the sample";
+    EXPECT_GT(landscapeWidth, landscapeHeight);
+    EXPECT_EQ(ProgramPrinter().pageLayout().orientation(), QPageLayout::Landscape);
+    EXPECT_NEAR(ProgramPrinter().pageLayout().margins(QPageLayout::Millimeter).left(), 30, 0.01);
+
+    // The next print keeps them: a landscape sheet, every text 30 mm in.
+    const QString file = dir.filePath(QStringLiteral("setup.pdf"));
+    TModalHookScope answer([&](QDialog &d) {
+        QPrinter &printer = *qobject_cast<QPrintDialog *>(&d)->printer();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        d.done(QDialog::Accepted);
+    });
+    form.Action(QStringLiteral("File/Print"))->trigger();
+    const TPdfDocument pdf = ReadPdf(file);
+    ASSERT_EQ(pdf.Pages.size(), 1u) << pdf.Error.toStdString();
+    EXPECT_GT(pdf.Pages[0].Size.width(), pdf.Pages[0].Size.height());
+    const double margin = 30 * 72 / 25.4;
+    const QRectF inside = QRectF(QPointF(), pdf.Pages[0].Size).adjusted(margin, margin, -margin, -margin);
+    ASSERT_FALSE(pdf.Pages[0].Words.empty());
+    for (const TPdfWord &w : pdf.Pages[0].Words)
+        EXPECT_TRUE(inside.contains(w.Box)) << w.Text.toStdString();
 }

@@ -11,6 +11,7 @@
 #include "shell/MainForm.h"
 #include "shell/ProjectFile.h"
 #include "shell/ShellGlobals.h"
+#include "ui/ShellServices.h"
 
 #include <QApplication>
 #include <QDir>
@@ -151,7 +152,8 @@ TEST(ProjectFile, FailedWriteLeavesThePreviousProjectReadable)
     f.file.SaveConfig(QString());
     const QStringList before = f.Read(f.file.DefaultProjectName());
     f.project->AddLimit("lost");
-    f.file.BeforeCommit = [] { throw ETrellinError("disk full"); };
+    TWriteFaultScope shim(f.dir.path(), 1, TWriteFault::Fail); // a full disk
+    ASSERT_TRUE(shim.Armed()) << "the write-fault shim is not preloaded";
     EXPECT_THROW(f.file.SaveConfig(QString()), ETrellinError);
     EXPECT_EQ(f.Read(f.file.DefaultProjectName()), before);
     EXPECT_EQ(QDir(f.dir.path()).entryList(QDir::Files), QStringList{"Trellin.cfg"});
@@ -205,12 +207,14 @@ TEST(ProjectFile, UnreadableDefaultProjectIsReportedAndNeverOverwritten)
 TEST(ProjectFile, BlocksThisProgramCannotHoldAreReportedAndKeepTheDefault)
 {
     TFileFixture f;
-    QStringList reports;
-    f.file.Report = [&](const QString &s) { reports << s; };
+    TRecordingShell shell;
+    TShellScope shellScope(&shell);
+    const QStringList &reports = shell.Lines[int(TMessageList::Messages)];
     f.Write(f.file.DefaultProjectName(), "ver=1\nviewstyle=-1\nSCRIPT=\"s\",0\n  Limit=\"inner\"\nEndScript\n"
                                          "limit=\"outer\"\nendlimit\nend\n");
     bool forms = false;
-    f.file.SetViewAsForms = [&](bool v) { forms = v; };
+    f.file.AddBlockKind({"VIEWSTYLE", TBlockPlace::Header,
+                         [&](TFileParser &F, TProjectReading &) { forms = F.GetBool(); }, {}, {}, {}});
     f.file.LoadConfig(QString());
     EXPECT_TRUE(forms);
     EXPECT_EQ(ProjectLimits().Count(), 1);
@@ -338,8 +342,9 @@ TEST(ProjectFile, ChartBlocksWithoutAReaderAreLeftOutWhole)
 {
     TFileFixture f;
     f.project->MakeChartPage = nullptr;
-    QStringList reports;
-    f.file.Report = [&](const QString &s) { reports << s; };
+    TRecordingShell shell;
+    TShellScope shellScope(&shell);
+    const QStringList &reports = shell.Lines[int(TMessageList::Messages)];
     f.Write(f.file.DefaultProjectName(), "Ver=1\nChart=\"c\",1\n  Size=0,0\n  Limit=\"inner\",0,-1,0,5\n  End\n"
                                          "EndChart\nEnd\n");
     f.file.LoadConfig(QString());

@@ -342,8 +342,92 @@ TEST(SchematicProject, CommandsThatDoNothingOnASchematicPageAreOfferedDisabled)
     for (const char *item : {"All on", "All off"})
         EXPECT_TRUE(offered(item)) << item << " on a chart page";
 
-    // Live capture and the single shot are there whichever page is active; Stop waits for a run.
+    // Live capture and the single shot are there whichever page is active,
+    // once there is an instrument to capture from; Stop waits for a run.
+    form.ToolbarEnable(form.CaptureToolBar, true);
+    EXPECT_FALSE(form.Action("CaptureToolBar/Start repetitive live trace capture")->isEnabled());
+    auto analyser = std::make_unique<TVNA>();
+    analyser->Name = "VNA1";
+    AddInstrument(std::move(analyser));
     form.ToolbarEnable(form.CaptureToolBar, true);
     EXPECT_TRUE(form.Action("CaptureToolBar/Start repetitive live trace capture")->isEnabled());
     EXPECT_TRUE(form.Action("CaptureToolBar/Single Shot")->isEnabled());
+}
+
+// A pad tuned on its own page moves at once the curves of the pages that
+// hold it as a block, and of the pages that hold those: the tuning bar of
+// its equations is all the user touches.
+TEST(SchematicProject, TuningAPageMovesTheCurvesOfThePagesThatUseIt)
+{
+    ASSERT_EQ(LoadSymbolLibrary(TRELLIN_PROGRAM_DIR "/Circuit.vlb"), QString());
+    LoadElementDefinitions(TRELLIN_PROGRAM_DIR "/Properties.dat");
+    TMainForm form;
+    TProjectTree &project = form.Project();
+    auto pin = [](schem::Tsymbol *s, int k) { return s->Nodes[std::size_t(k)].get(); };
+    // Pad: P1 - R1 = Rs - P2.
+    auto *pad = qobject_cast<TSchemFrame *>(project.AddSchematic("Pad"));
+    ASSERT_NE(pad, nullptr);
+    const QStringList eq = {"Rs = 50"};
+    {
+        schem::Tsymbol *p1 = pad->Addcomponent("PORT", 0, 0, 0);
+        schem::Tsymbol *r = pad->Addcomponent("RES", 0, 20, 0);
+        schem::Tsymbol *p2 = pad->Addcomponent("PORT", 0, 50, 0);
+        pad->Diagram1->Newconnection(pin(p1, 0), pin(r, 0));
+        pad->Diagram1->Newconnection(pin(r, 1), pin(p2, 0));
+        pad->Doc().SetEquationText(eq);
+        r->Circuit->Properties->find("R")->SetPropScaled("Rs");
+        pad->Doc().ResolveVariables();
+    }
+    TCommonItem *equations = pad->Diagram1->AddItem([&] {
+        auto block = std::make_unique<TtextBlock>(pad->Diagram1);
+        block->Name = QStringLiteral("Equations");
+        block->Text = eq;
+        return block;
+    }());
+    // Board holds Pad as X1 between its ports; Rack holds Board likewise.
+    for (const char *name : {"Board", "Rack"}) {
+        auto *page = qobject_cast<TSchemFrame *>(project.AddSchematic(name));
+        ASSERT_NE(page, nullptr);
+        page->Doc().SubName = QString::fromLatin1(name) == "Board" ? "Pad" : "Board";
+        auto sym = std::make_unique<schem::Tsymbol>(page->Diagram1, SymbolLibrary().FindItem("SUBCKT2"));
+        sym->Name = QStringLiteral("Subckt");
+        schem::Tsymbol *x = page->Diagram1->AddSymbol(std::move(sym), 20, 0);
+        schem::Tsymbol *in = page->Addcomponent("PORT", 0, 0, 0);
+        schem::Tsymbol *out = page->Addcomponent("PORT", 0, 60, 0);
+        page->Diagram1->Newconnection(pin(in, 0), pin(x, 0));
+        page->Diagram1->Newconnection(pin(x, 1), pin(out, 0));
+    }
+
+    TSweep *x = project.Addsweep("Pad.Freq");
+    x->start = 1;
+    x->stop = 2;
+    x->step = 1;
+    TChartFrame *chart = AddChart("Through", gtXY);
+    for (const char *name : {"Board", "Rack"}) {
+        auto *page = qobject_cast<TSchemFrame *>(project.FindSchematic(name));
+        auto m = std::make_unique<Tmeasurement>(chart, &page->Doc());
+        m->Text = QString::fromLatin1(name).toStdString() + ".S[2,1]";
+        m->FTo = 2;
+        m->Xsweep = x;
+        project.AddMeasurement(chart, std::move(m));
+    }
+    DoSimulate(false);
+    ASSERT_TRUE(form.MessageLines(1).isEmpty()) << form.MessageLines(1).join("\n").toStdString();
+    const auto through = [chart](const char *curve) {
+        return chart->XY()->Getcurve(chart->Findcurve(curve))->GetPoint(0).y;
+    };
+    // A series R between 50 ohm ports: S21 = 1 / (1 + R / 100).
+    EXPECT_NEAR(through("Board.S[2,1]"), 1 / 1.5, 1e-12);
+    EXPECT_NEAR(through("Rack.S[2,1]"), 1 / 1.5, 1e-12);
+
+    TTuneForm &tune = TuneForm();
+    tune.Execute(*pad, equations);
+    ASSERT_EQ(tune.Bars().size(), 1u);
+    tune.Bars()[0]->TrackBar1->setValue(0);
+    const double rs = pad->Doc().Getvariable("Rs");
+    ASSERT_NE(rs, 50);
+    EXPECT_NEAR(through("Board.S[2,1]"), 1 / (1 + rs / 100), 1e-12) << "the curve follows the slider";
+    EXPECT_NEAR(through("Rack.S[2,1]"), 1 / (1 + rs / 100), 1e-12) << "through two blocks too";
+    tune.Forget(pad);
+    EXPECT_TRUE(form.MessageLines(1).isEmpty()) << form.MessageLines(1).join("\n").toStdString();
 }

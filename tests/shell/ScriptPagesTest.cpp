@@ -16,9 +16,17 @@
 #include "shell/ProjectTree.h"
 #include "shell/ScriptPages.h"
 #include "shell/ShellGlobals.h"
+#include "shell/TreeEvents.h"
+#include "ui/DialogPrompt.h"
+#include "ui/HelpTopics.h"
+#include "ui/ModalDialog.h"
 #include "ui/ShellServices.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileDialog>
+#include <QMenu>
+#include <QTextBrowser>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
@@ -312,4 +320,169 @@ TEST(ScriptPages, AVbscriptPageCapturesTheAnalysersSParameters)
     EXPECT_NEAR(v[1].toDouble(), double(analyser.Stimulus()[7]) / 1e9, 1e-9) << v[0].toStdString();
     EXPECT_NEAR(v[2].toDouble(), s21.r, 1e-6);
     EXPECT_NEAR(v[3].toDouble(), s21.i, 1e-6);
+}
+
+// Sleep waits at least what it is given, while the window goes on; the
+// Stop button ends a long one at once.
+TEST(ScriptPages, SleepWaitsItsTimeAndStopEndsIt)
+{
+    TMainForm form;
+    form.show();
+    TScriptFrame *page = AddScriptPage(QStringLiteral("Nap"), 0);
+    ShowScriptPage(*page);
+    QAction *stop = ToolbarAction(form, "Stop script");
+    ASSERT_NE(stop, nullptr);
+
+    page->SetLines({"Sub Main", "  t = Timer", "  Sleep 300", "  Print \"woke\"", "End Sub"});
+    QElapsedTimer clock;
+    clock.start();
+    QTest::keyClick(page->Editor(), Qt::Key_F9);
+    EXPECT_GE(clock.elapsed(), 300);
+    EXPECT_EQ(form.MessageLines(2), QStringList{"woke"});
+
+    page->SetLines({"Sub Main", "  Sleep 10000", "  Print \"slept on\"", "End Sub"});
+    QTimer::singleShot(200, &form, [&] { stop->trigger(); });
+    clock.restart();
+    QTest::keyClick(page->Editor(), Qt::Key_F9);
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_TRUE(form.MessageLines(2).isEmpty()) << form.MessageLines(2).join('\n').toStdString();
+    // Stopped before the next statement, which the error names.
+    EXPECT_EQ(form.MessageLines(1), QStringList{"  Print \"slept on\": Script stopped At line 3 Col 3"});
+    EXPECT_FALSE(stop->isEnabled());
+}
+
+// File > Save writes a page opened from a ".vbs" back to its file, and asks
+// for a name for a page that has none; the file opens again as saved.
+TEST(ScriptPages, FileSaveWritesTheScriptsFile)
+{
+    QTemporaryDir dir;
+    const QString fn = dir.filePath("marker.vbs");
+    {
+        QFile f(fn);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Sub Main\r\n  Print 1\r\nEnd Sub\r\n");
+    }
+    TMainForm form;
+    form.SetViewAsForms(false);
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    QAction *save = form.Action(QStringLiteral("File/Save"));
+    ASSERT_NE(save, nullptr);
+
+    form.OpenFile(fn);
+    ASSERT_EQ(ScriptPages().size(), 1);
+    TScriptFrame *page = ScriptPages().front();
+    QTest::keyClick(page->Editor(), Qt::Key_End);
+    QTest::keyClicks(page->Editor(), " ' edited");
+    EXPECT_TRUE(page->IsModified());
+    ASSERT_TRUE(save->isEnabled());
+    save->trigger();
+    EXPECT_TRUE(form.MessageLines(1).isEmpty()) << form.MessageLines(1).join('\n').toStdString();
+    EXPECT_FALSE(page->IsModified());
+    EXPECT_TRUE(prompt.asked.isEmpty()) << "a page with a file asks for no name";
+    {
+        QFile f(fn);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("Sub Main ' edited\r\n  Print 1\r\nEnd Sub\r\n"));
+    }
+
+    // A new page: Save asks for the name, as Save As does.
+    TScriptFrame *fresh = AddScriptPage(QStringLiteral("Fresh"), 0);
+    ShowScriptPage(*fresh);
+    const QString named = dir.filePath("fresh");
+    prompt.fileNames = {named};
+    save->trigger();
+    EXPECT_EQ(prompt.asked, QStringList{"Save Script"});
+    EXPECT_EQ(fresh->FileName(), named + ".vbs");
+    const QStringList written = fresh->Lines();
+    prompt.answers = {pbYes};
+    DeleteScript(ScriptsNode->child(1));
+    form.OpenFile(named + ".vbs");
+    ASSERT_EQ(ScriptPages().size(), 2);
+    EXPECT_EQ(ScriptPages().back()->Lines(), written);
+}
+
+// A script's OpenDlg opens the open dialog in its InitialDir with its
+// filename selected.
+TEST(ScriptPages, OpenDlgOpensInItsFolderWithItsName)
+{
+    QTemporaryDir dir;
+    for (const char *name : {"amp.s2p", "load.s1p"}) {
+        QFile f(dir.filePath(QLatin1String(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    TMainForm form;
+    form.show();
+    TDialogPrompt dialogs(&form);
+    TPromptScope scope(&dialogs);
+    QString startedIn;
+    QStringList selected;
+    TModalHookScope hook([&](QDialog &d) {
+        auto &f = dynamic_cast<QFileDialog &>(d);
+        startedIn = f.directory().absolutePath();
+        selected = f.selectedFiles();
+        d.accept();
+    });
+    TScriptFrame *page = AddScriptPage(QStringLiteral("Pick"), 0);
+    ShowScriptPage(*page);
+    page->SetLines({"Sub Main", "  OpenDlg.InitialDir = \"" + dir.path() + "\"", "  OpenDlg.filename = \"load.s1p\"",
+                    "  OpenDlg.Filter = \"Touchstone|*.s?p\"", "  If OpenDlg.Execute Then Print OpenDlg.filename",
+                    "End Sub"});
+    QTest::keyClick(page->Editor(), Qt::Key_F9);
+    EXPECT_TRUE(form.MessageLines(1).isEmpty()) << form.MessageLines(1).join('\n').toStdString();
+    EXPECT_EQ(startedIn, QDir(dir.path()).absolutePath());
+    EXPECT_EQ(selected, QStringList{QDir(dir.path()).absoluteFilePath("load.s1p")});
+    EXPECT_EQ(form.MessageLines(2), QStringList{QDir(dir.path()).absoluteFilePath("load.s1p")});
+}
+
+// The example scripts, opened from examples/ and run as their comments
+// tell: each opens amp.s2p through the open dialog and prints S21 at its
+// 2 GHz marker, the file's row at 2 GHz (4.806296 at 160.182 degrees).
+TEST(ScriptPages, TheExampleScriptsPrintTheMarkersValue)
+{
+    for (const char *example : {"marker.vbs", "marker.js"}) {
+        SCOPED_TRACE(example);
+        TMainForm form;
+        form.show();
+        TScriptedPrompt prompt;
+        TPromptScope scope(&prompt);
+        form.OpenFile(QStringLiteral(TRELLIN_EXAMPLES "/") + QLatin1String(example));
+        ASSERT_EQ(ScriptPages().size(), 1);
+        TScriptFrame *page = ScriptPages().front();
+        prompt.fileNames = {QStringLiteral(TRELLIN_EXAMPLES "/amp.s2p")};
+        QTest::keyClick(page->Editor(), Qt::Key_F9);
+        EXPECT_TRUE(form.MessageLines(1).isEmpty()) << form.MessageLines(1).join('\n').toStdString();
+        EXPECT_EQ(prompt.asked, QStringList{"Open the example amplifier"});
+        EXPECT_EQ(form.MessageLines(2), QStringList{"S21 at 2 GHz: 13.636 dB, 160.18 degrees"});
+    }
+}
+
+// Scripts > Help shows the scripting page, and its link the object model's
+// reference with the application object's members.
+TEST(ScriptPages, ScriptsHelpShowsScriptingAndTheObjectModel)
+{
+    TMainForm form;
+    // Right-clicking the root makes it the tree's current item.
+    form.TreeView1()->setCurrentItem(ScriptsNode);
+    std::unique_ptr<QMenu> menu(TreeMenu(form, ScriptsNode));
+    ASSERT_NE(menu, nullptr);
+    QAction *help = nullptr;
+    for (QAction *a : menu->actions())
+        if (a->text() == QLatin1String("Help"))
+            help = a;
+    ASSERT_NE(help, nullptr);
+    help->trigger();
+    ASSERT_NE(HelpWindow(), nullptr);
+    auto *browser = HelpWindow()->findChild<QTextBrowser *>(QStringLiteral("HelpBrowser"));
+    ASSERT_NE(browser, nullptr);
+    EXPECT_TRUE(browser->source().toLocalFile().endsWith(QLatin1String("help/html/Scriptingov.htm")))
+        << browser->source().toString().toStdString();
+    EXPECT_TRUE(browser->toPlainText().startsWith(QLatin1String("Scripting"))) << browser->toPlainText().left(200).toStdString();
+    const QString html = browser->toHtml();
+    ASSERT_TRUE(html.contains(QLatin1String("ObjectModel.htm")));
+    // The link, as a click on it follows it.
+    browser->setSource(browser->source().resolved(QUrl(QStringLiteral("ObjectModel.htm"))));
+    EXPECT_TRUE(browser->toPlainText().startsWith(QLatin1String("Object model reference")));
+    EXPECT_TRUE(browser->toPlainText().contains(QLatin1String("method Open(filename: text)")));
+    CloseHelp();
 }

@@ -16,6 +16,7 @@
 #include "simulator/elements/PowerDividers.h"
 #include "simulator/elements/Transformers.h"
 #include "simulator/CircuitBuilder.h"
+#include "simulator/PiecesFixture.h"
 
 #include <cmath>
 #include <complex>
@@ -261,7 +262,7 @@ TCmatrix ExhaustiveReduction(const Tnet &net)
         for (int j = 1; j <= ports; ++j) {
             const auto [ei, pi] = facing.at(i);
             const auto [ej, pj] = facing.at(j);
-            out(i - 1, j - 1) = ei == ej ? list[std::size_t(ei)].S(pi, pj) : Tcomplex(1e-12, 0);
+            out(i - 1, j - 1) = ei == ej ? list[std::size_t(ei)].S(pi, pj) : Tcomplex(0, 0);
         }
     return out;
 }
@@ -495,7 +496,7 @@ TEST(Solver, ClosedForms)
              PlacePort(n, 2, "b");
              Place<Tresistor>(n, {"b", "GND"}, {{"R", 50}});
          },
-         1e9, {{1, 1, 0}, {1, 2, 1e-12}, {2, 1, 1e-12}}},
+         1e9, {{1, 1, 0}, {1, 2, 0}, {2, 1, 0}}},
         {"ports wired to each other",
          [](Tnet &n) {
              PlacePort(n, 1, "a");
@@ -520,7 +521,8 @@ TEST(Solver, ClosedForms)
         for (const auto &[r, col, want] : c.expect) {
             EXPECT_NEAR(S(r - 1, col - 1).r, want.r, 1e-12) << r << col;
             EXPECT_NEAR(S(r - 1, col - 1).i, want.i, 1e-12) << r << col;
-            if (want == Tcomplex(1e-12, 0)) {
+            // Ports of parts that do not meet see each other not at all.
+            if (r != col && want == Tcomplex(0, 0)) {
                 EXPECT_EQ(S(r - 1, col - 1), want) << "exactly";
             }
         }
@@ -562,6 +564,53 @@ TEST(Solver, SingularIntermediateJoinsLeaveTheCircuitsOwnAnswer)
             EXPECT_LT(MaxDeviation(S, loneS), 1e-12);
             EXPECT_LT(MaxDeviation(N, loneN), 1e-11);
         }
+}
+
+// Circuits that stay in more than one piece: each port reads what its own
+// piece gives, whatever the order of the list, and ports of different
+// pieces see each other not at all; the noise waves of a passive circuit
+// follow the S-matrix (Bosma) across the pieces as within them.
+TEST(Solver, CircuitsInPiecesMatchNgspice)
+{
+    for (const TpiecesCircuit &circuit : ReadPiecesFixture()) {
+        SCOPED_TRACE(circuit.Name.toStdString());
+        Tnet net;
+        for (const QStringList &e : circuit.Elements) {
+            const double value = e.last().toDouble();
+            switch (e[0][0].toLatin1()) {
+            case 'P':
+                PlacePort(net, e[0].mid(1).toInt(), e[1], value);
+                break;
+            case 'R':
+                Place<Tresistor>(net, {e[1], e[2]}, {{"R", value}});
+                break;
+            case 'L':
+                Place<Tinductor>(net, {e[1], e[2]}, {{"L", value}});
+                break;
+            case 'C':
+                Place<Tcapacitor>(net, {e[1], e[2]}, {{"C", value}});
+                break;
+            default:
+                FAIL() << e.join(' ').toStdString();
+            }
+        }
+        Tspsolver solver;
+        solver.Subnet = &net;
+        solver.solve(Tdoublearray(circuit.Freqs.begin(), circuit.Freqs.end()), true);
+        for (std::size_t k = 0; k < circuit.Freqs.size(); ++k) {
+            SCOPED_TRACE(circuit.Freqs[k]);
+            const TCmatrix &S = solver.Results[k];
+            const TCmatrix &want = circuit.S[k];
+            ASSERT_EQ(S.GetRows(), want.GetRows());
+            EXPECT_LT(MaxDeviation(S, want), 1e-9);
+            for (int r = 0; r < S.GetRows(); ++r)
+                for (int c = 0; c < S.GetCols(); ++c)
+                    if (want(r, c).r == 0 && want(r, c).i == 0)
+                        EXPECT_TRUE(S(r, c).r == 0 && S(r, c).i == 0) << "S" << r + 1 << c + 1;
+            const TCmatrix bosma = MatEye(S.GetRows()) - S * MatAdjoint(S);
+            EXPECT_LT(MaxDeviation(solver.Nresults[k], bosma), 1e-11);
+        }
+    }
 }
 
 TEST(Solver, AuxiliaryElementsAndTheirRemoval)

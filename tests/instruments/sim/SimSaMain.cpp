@@ -8,6 +8,7 @@
 // dialog points at it: the model of the dialect (AGL-ESA, AGL-PSA, RS-FSP,
 // AGL-FFSA, HP8566/7/8B, HP8560/1/2/3/4), Remote Control "LAN", Settings,
 // host 127.0.0.1 and that port.
+#include "SimIdentity.h"
 #include "SimServer.h"
 #include "SimSpecAna.h"
 
@@ -39,6 +40,9 @@ int main(int argc, char **argv)
     }
     TSimInstrument sim;
     TSimSpecAna analyser(sim, dialects.at(opt["--dialect"]));
+    // A model's identity the instrument scan knows.
+    if (const std::string identity = SimIdentity(opt["--dialect"]); !identity.empty())
+        sim.AddRule({"*IDN?", SimText(identity)});
     // The family's own point count unless one is asked for.
     const int points = std::atoi(opt["--points"].c_str());
     analyser.SetSweep(std::atof(opt["--start"].c_str()), std::atof(opt["--stop"].c_str()),

@@ -104,6 +104,14 @@ std::optional<TSimReply> TSimScalar::Analyser(const std::string &line)
     if (FDialect == TSimScDialect::Hp8757) {
         if (u == "OPSP")
             return Text(Number(FPoints));
+        if (u == "OPRL")
+            return Text(Number(FRefLevel));
+        if (u == "OPSD")
+            return Text(Number(FPerDivision));
+        if (Starts(u, "RL"))
+            FRefLevel = Value(u, 2);
+        if (Starts(u, "SD"))
+            FPerDivision = Value(u, 2);
         if (Starts(u, "SP"))
             FPoints = int(Value(u, 2));
         const bool ascii = Starts(u, "FD0;O"), binary = Starts(u, "FD3;O");
@@ -128,6 +136,15 @@ std::optional<TSimReply> TSimScalar::Analyser(const std::string &line)
         return Nothing();
     }
     // IFR
+    const std::string display = FDialect == TSimScDialect::Ifr6200 ? ":SCAL:SCAL:" : ":DISP:SCAL:";
+    if (u == display + "RLEV?")
+        return Text(Number(FRefLevel));
+    if (u == display + "DIV?")
+        return Text(Number(FPerDivision));
+    if (Starts(u, display + "RLEV "))
+        FRefLevel = Value(u, display.size() + 5);
+    if (Starts(u, display + "DIV "))
+        FPerDivision = Value(u, display.size() + 4);
     const std::string src = ":SOURCE:FREQ:";
     if (Starts(u, src + "STAR?"))
         return Text(Number(FStart));

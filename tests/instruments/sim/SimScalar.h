@@ -5,6 +5,7 @@
 // answer traces as a 4-byte head and little-endian singles; the HP 8757
 // answers traces as an ASCII list or 16-bit words, while its sweep belongs
 // to the source, a TSimInstrument of its own at the pass-through address.
+// Each keeps its display's reference level and dB per division.
 
 #include "SimInstrument.h"
 
@@ -42,4 +43,7 @@ private:
     int FPollsUntilDone = 3;
     int FPolls = 0;
     int FMeasurement = 1;
+    // The display: its reference level and scale, in dB.
+    double FRefLevel = 0;
+    double FPerDivision = 10;
 };

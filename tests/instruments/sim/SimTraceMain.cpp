@@ -11,6 +11,7 @@
 #include "SimNfMeter.h"
 #include "SimScalar.h"
 #include "SimScope.h"
+#include "SimIdentity.h"
 #include "SimServer.h"
 
 #include <chrono>
@@ -52,6 +53,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "unknown dialect %s\n", d.c_str());
         return 2;
     }
+    // A model's identity the instrument scan knows (the HP 8970B answers none).
+    if (const std::string identity = SimIdentity(d); !identity.empty() && d != "hp8970")
+        sim.AddRule({"*IDN?", SimText(identity)});
     const int seconds = std::atoi(opt["--seconds"].c_str());
     // LeCroy on LAN frames every transfer.
     ISimLineHandler &handler = d == "lecroy" ? static_cast<ISimLineHandler &>(vicp) : sim;

@@ -10,6 +10,7 @@
 // connection), so the capture after a broken one shows whether the program
 // recovered.
 #include "SimFault.h"
+#include "SimIdentity.h"
 #include "SimServer.h"
 #include "SimVna.h"
 
@@ -55,6 +56,9 @@ int main(int argc, char **argv)
     if (dutPorts > 2)
         sim.Dut.SetModel(dutPorts, TSimDut::Multiport(dutPorts));
     TSimVna analyser(sim, dialects.at(opt["--dialect"]));
+    // A model's identity the instrument scan knows.
+    if (const std::string identity = SimIdentity(opt["--dialect"]); !identity.empty())
+        sim.AddRule({"*IDN?", SimText(identity)});
     analyser.SetSweep(std::atof(opt["--start"].c_str()), std::atof(opt["--stop"].c_str()),
                       std::atoi(opt["--points"].c_str()));
     const int seconds = std::atoi(opt["--seconds"].c_str());

@@ -26,7 +26,9 @@ constexpr int EABO = 6;
 std::mutex Lock;
 int Port = 0;
 int FailNext = -1;
+// The read time-out of an address whose device set none.
 int Timeout = 300;
+std::map<int, int> Timeouts;    // primary address -> read time-out in ms, as ibconfig(IbcTMO) set it
 std::map<int, int> Devices;     // descriptor -> primary address
 std::map<int, int> Connections; // primary address -> socket
 std::map<int, int> AddressPorts; // primary address -> simulator port of its own
@@ -97,7 +99,8 @@ int Read(int pad, void *buf, long cnt)
     long got = 0;
     while (got < cnt) {
         char c = 0;
-        const int r = stub::ReadByte(fd, c, Timeout);
+        const auto t = Timeouts.find(pad);
+        const int r = stub::ReadByte(fd, c, t == Timeouts.end() ? Timeout : t->second);
         if (r <= 0)
             return SetStatus(ERR | TIMO, EABO, int(got));
         p[got++] = c;
@@ -138,6 +141,12 @@ int ibconfig(int ud, int option, int value)
 {
     std::lock_guard<std::mutex> lock(Lock);
     Calls.Add("ibconfig(" + std::to_string(ud) + "," + std::to_string(option) + "," + std::to_string(value) + ")");
+    // IbcTMO: the NI-488.2 time-out codes T1ms (5) to T1000s (17) are 1, 3, 10, 30 ... ms.
+    constexpr int IbcTMO = 3;
+    if (option == IbcTMO && value >= 5 && value <= 17 && Devices.count(ud)) {
+        static const int ms[] = {1, 3, 10, 30, 100, 300, 1000, 3000, 10000, 30000, 100000, 300000, 1000000};
+        Timeouts[Devices[ud]] = ms[value - 5];
+    }
     return SetStatus(CMPL, 0, 0);
 }
 
@@ -265,6 +274,7 @@ const char *stubgpib_calls()
 void stubgpib_reset()
 {
     std::lock_guard<std::mutex> lock(Lock);
+    Timeouts.clear();
     Calls.Clear();
     FailNext = -1;
 }

@@ -28,6 +28,7 @@ constexpr ViStatus VI_ERROR_TMO = ViStatus(0xBFFF0015);
 constexpr ViStatus VI_ERROR_RSRC_NFOUND = ViStatus(0xBFFF0011);
 constexpr ViStatus VI_ERROR_INV_OBJECT = ViStatus(0xBFFF000E);
 constexpr ViStatus VI_ERROR_IO = ViStatus(0xBFFF003E);
+constexpr ViStatus VI_ERROR_CONN_LOST = ViStatus(0xBFFF00A6);
 
 struct TSession {
     int fd = -1;
@@ -199,8 +200,9 @@ ViStatus viRead(ViSession vi, unsigned char *buf, std::uint32_t cnt, std::uint32
         const int r = stub::ReadByte(s.fd, c, int(left.count() > 0 ? left.count() : 0));
         if (r == 0)
             return VI_ERROR_TMO;
+        // A socket resource whose peer closed: the connection is lost.
         if (r < 0)
-            return VI_ERROR_IO;
+            return VI_ERROR_CONN_LOST;
         buf[(*ret)++] = static_cast<unsigned char>(c);
         if (s.termEnabled && c == s.termchar)
             return VI_SUCCESS_TERM_CHAR;
