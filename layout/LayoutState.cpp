@@ -14,9 +14,16 @@
 
 namespace {
 
+// Places are written to the last bit: a track folding back on itself
+// keeps its outline only while its points stay exactly in line.
+QString ExactText(double v)
+{
+    return QString::number(v, 'g', 17);
+}
+
 QString VertexText(const Tvertex &v)
 {
-    return RealText(v.x) + "," + RealText(v.y);
+    return ExactText(v.x) + "," + ExactText(v.y);
 }
 
 // The footprints that stand for symbols, by designator.
@@ -74,7 +81,7 @@ void TLayoutState::Write(const TLayout &layout, QStringList &F, const QString &i
             continue;
         const auto *s = static_cast<const schem::Tsymbol *>(item->Symbol);
         F << id + "Placed=" + QuoteString(s->RefDesig()) + "," + VertexText(item->pos) + "," +
-                 RealText(item->Orientation()) + "," + BoolText(item->Xflipped()) + "," + BoolText(item->YFlipped()) +
+                 ExactText(item->Orientation()) + "," + BoolText(item->Xflipped()) + "," + BoolText(item->YFlipped()) +
                  "," + BoolText(item->Locked);
     }
     if (const std::unique_ptr<Tcell> loose = layout.LooseItems();
@@ -91,13 +98,13 @@ void TLayoutState::Write(const TLayout &layout, QStringList &F, const QString &i
             continue;
         F << id + "Track=" + QuoteString(EndRef(t->StartItem, looseFootprints)) + "," + QString::number(t->StartNum) +
                  "," + QuoteString(EndRef(t->EndItem, looseFootprints)) + "," + QString::number(t->EndNum) + "," +
-                 RealText(t->Trackwidth) + "," + QString::number(int(t->JointType)) + "," +
+                 ExactText(t->Trackwidth) + "," + QString::number(int(t->JointType)) + "," +
                  QuoteString(t->Layer ? t->Layer->Name : QString()) + "," + VertexText(t->pos);
         for (int k = 0; k < t->Points.Fsize; ++k)
             F << id + "  Point=" + VertexText(t->Points.GetVertex(k));
         F << id + "End";
     }
-    F << id + "View=" + VertexText(layout.Origin()) + "," + RealText(layout.ViewWidth());
+    F << id + "View=" + VertexText(layout.Origin()) + "," + ExactText(layout.ViewWidth());
 }
 
 bool TLayoutState::Read(TFileParser &F, TLayerStack *stack)

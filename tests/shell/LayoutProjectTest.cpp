@@ -175,6 +175,9 @@ TEST_F(TLayoutProject, AKeptLayoutComesBackWithTheProjectAsItWasLeft)
     EXPECT_EQ(track->StartItem, c1);
     EXPECT_EQ(track->EndItem, l1);
     const int trackPoints = track->Points.Fsize;
+    std::vector<Tvertex> trackAt;
+    for (int k = 0; k < trackPoints; ++k)
+        trackAt.push_back(track->Points.GetVertex(k));
 
     // A cell made of the selection joins the page's library.
     QTest::mouseClick(page->View(), Qt::LeftButton, {}, At(*page, l1->Center()));
@@ -209,7 +212,9 @@ TEST_F(TLayoutProject, AKeptLayoutComesBackWithTheProjectAsItWasLeft)
     ASSERT_NE(track, nullptr);
     EXPECT_EQ(track->StartItem, c1);
     EXPECT_EQ(track->EndItem, l1);
-    EXPECT_EQ(track->Points.Fsize, trackPoints);
+    ASSERT_EQ(track->Points.Fsize, trackPoints);
+    for (int k = 0; k < trackPoints; ++k)
+        EXPECT_EQ(track->Points.GetVertex(k), trackAt[std::size_t(k)]) << "exactly where it was: point " << k;
     ASSERT_NE(track->Connection(), nullptr) << "the track realises the wire's connection again";
     EXPECT_EQ(track->Connection()->Track, track);
     EXPECT_FALSE(page->IsModified());
