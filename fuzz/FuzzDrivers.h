@@ -42,3 +42,4 @@ int FuzzInstrumentObjects(const std::uint8_t *data, std::size_t size); // automa
 int FuzzVbScript(const std::uint8_t *data, std::size_t size);       // VBScript page source
 int FuzzGeometry(const std::uint8_t *data, std::size_t size);       // geometry editor file
 int FuzzTimedCapture(const std::uint8_t *data, std::size_t size);   // timed measurements over instrument replies
+int FuzzLayoutState(const std::uint8_t *data, std::size_t size);    // a layout kept with the project

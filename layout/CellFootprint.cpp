@@ -5,7 +5,7 @@
 #include "layout/DxfRecords.h"
 #include "layout/LayerStack.h"
 #include "layout/Layout3D.h"
-#include "layout/LayoutControl.h"
+#include "layout/Layout.h"
 #include "layout/PixelHits.h"
 
 #include <cmath>

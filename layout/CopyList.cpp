@@ -2,7 +2,7 @@
 
 #include "layout/BasicShape.h"
 #include "layout/LayerStack.h"
-#include "layout/LayoutControl.h"
+#include "layout/Layout.h"
 
 TCopiedItems &CopyList()
 {

@@ -3,7 +3,7 @@
 #include "layout/CellLibrary.h"
 #include "layout/DxfRecords.h"
 #include "layout/LayerStack.h"
-#include "layout/LayoutControl.h"
+#include "layout/Layout.h"
 
 #include <cstdlib>
 

@@ -106,12 +106,40 @@ void DxfPlace(QStringList &f, const Tvertex &centre, double angle, const Tvertex
     }
 }
 
-QByteArray DxfDocument(const QStringList &entities, const std::map<QString, QStringList> &blocks)
+int DxfUnitsCode(TlenUnits units)
+{
+    switch (units) {
+    case lu_nm:
+        return 12;
+    case lu_um:
+        return 13;
+    case lu_mm:
+        return 4;
+    case lu_cm:
+        return 5;
+    case lu_m:
+        return 6;
+    case lu_km:
+        return 7;
+    case lu_mil:
+        return 9;
+    case lu_Inch:
+        return 1;
+    case lu_feet:
+        return 2;
+    case lu_mile:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
+QByteArray DxfDocument(const QStringList &entities, const std::map<QString, QStringList> &blocks, TlenUnits units)
 {
     QStringList out;
     out << Group(0, QStringLiteral("SECTION")) << Group(2, QStringLiteral("HEADER"))
         << Group(9, QStringLiteral("$ACADVER")) << Group(1, QStringLiteral("AC1009"))
-        << Group(9, QStringLiteral("$INSUNITS")) << Group(70, QStringLiteral("0"))
+        << Group(9, QStringLiteral("$INSUNITS")) << Group(70, QString::number(DxfUnitsCode(units)))
         << Group(0, QStringLiteral("ENDSEC"));
 
     QStringList layers = LayersOf(entities, {QStringLiteral("0")});

@@ -6,6 +6,7 @@
 // items append their own entities; DxfDocument frames the list as a file.
 
 #include "numeric/PolygonTypes.h"
+#include "numeric/UnitTypes.h"
 
 #include <QByteArray>
 #include <QString>
@@ -38,5 +39,10 @@ void DxfPlace(QStringList &f, const Tvertex &centre, double angle, const Tvertex
 // too; ezdxf does): the header, the layer table of
 // every layer the records name, a block definition per name in blocks (its
 // own entity records, drawn about the block's origin), the entities and the
-// end of file. Lines end in CR LF.
-QByteArray DxfDocument(const QStringList &entities, const std::map<QString, QStringList> &blocks = {});
+// end of file. Lines end in CR LF. The header says the unit of the
+// coordinates ($INSUNITS), so that a board house need not guess.
+QByteArray DxfDocument(const QStringList &entities, const std::map<QString, QStringList> &blocks = {},
+                       TlenUnits units = lu_mm);
+// The header's $INSUNITS code of a length unit (4 for millimetres); 0,
+// unitless, for a unit DXF has no code for.
+int DxfUnitsCode(TlenUnits units);

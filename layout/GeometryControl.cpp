@@ -16,6 +16,7 @@ TgeometryEdit::TgeometryEdit(QWidget *parent) : QWidget(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
+    MakeTools();
     Model.OnDataChanged = [this] { emit DataChanged(); };
     Model.UndoBuffer = &FUndo;
     FUndo.OnUndoChanged = [this](TUndoBuffer *) { emit StateChanged(); };
@@ -179,29 +180,6 @@ void TgeometryEdit::FinishPolyShape()
     update();
 }
 
-void TgeometryEdit::FinishToolShape(const Tvertex &end)
-{
-    auto it = std::make_unique<TPolyItem>();
-    it->Shape = Ftool;
-    it->Pen = Model.Pen;
-    it->Left = std::min(WMxy.x, end.x);
-    it->Top = std::max(WMxy.y, end.y);
-    const double w = std::fabs(end.x - WMxy.x), h = std::fabs(end.y - WMxy.y);
-    it->selected = true;
-    if (Ftool == gtRectangle || Ftool == gtEllipse || Ftool == gtvia) {
-        it->SetPoints(CornerBox(w, h));
-        it->Invalidate();
-        if (Ftool != gtvia)
-            it->Shape = gtpoly;
-    } else {
-        it->SetWidth(w);
-        it->SetHeight(h);
-    }
-    Model.AddDrawItem(std::move(it));
-    CancelDrawMode();
-    SignalDataChange();
-}
-
 // ---------------------------------------------------------------- selection
 
 void TgeometryEdit::Selectall(bool value)
@@ -282,264 +260,21 @@ void TgeometryEdit::mousePressEvent(QMouseEvent *e)
             CancelDrawMode();
         return;
     }
-    if (e->button() != Qt::LeftButton)
-        return;
-    if (Ftool == gtnone && Fdrawmode == dmnone && FHover == hvNone) {
-        if (TPolyItem *it = OverItem(px.x(), px.y())) {
-            if (!(e->modifiers() & Qt::ShiftModifier))
-                Model.Selectall(false);
-            it->selected = !it->selected;
-            update();
-            emit StateChanged();
-            FHover = hvMove;
-        } else if (!OverPort(px)) {
-            Model.Selectall(false);
-            Ftool = gtselect;
-            Fdrawmode = dmselecting;
-            update();
-            return;
-        }
-    }
-    if (FHover == hvGrip && Fdrawmode == dmnone && Ftool == gtnone) {
-        Fdrawmode = dmgripping;
-        if (FdragItem)
-            KeepStates({FdragItem});
-    } else if (Ftool != gtnone && Fdrawmode == dmnone) {
-        Fdrawmode = dmdrawing;
-    } else if (FHover == hvMove && Fdrawmode == dmnone) {
-        Fdrawmode = dmdragging;
-        std::vector<TPolyItem *> sel;
-        if (const TgeomLayer *l = Model.ActiveLayer())
-            for (const auto &it : l->Items)
-                if (it->selected)
-                    sel.push_back(it.get());
-        KeepStates(sel);
-    }
-    FdblClick = false;
-}
-
-void TgeometryEdit::FindPortEdge(const Tvertex &snapped, const Tvertex &world)
-{
-    const TGeometryView v = View();
-    const double ex = 5 * v.ViewWidth / v.Dwidth, ey = 5 * v.ViewHeight / v.Dheight;
-    Fpoly = nullptr;
-    Fsegment = -1;
-    const bool nearWall = world.x < ex || std::fabs(world.x - Model.Worldwidth) < ex || world.y < ey ||
-                          world.y > Model.WorldHeight - ey;
-    const TgeomLayer *l = Model.ActiveLayer();
-    if (!nearWall || !l)
-        return;
-    for (const auto &it : l->Items) {
-        const int n = it->PointCount();
-        for (int s = 0; s < n; ++s) {
-            const Tvertex a = it->GetAbspoint(s), b = it->GetAbspoint((s + 1) % n);
-            const bool vertical = a.x == b.x && snapped.x == a.x && snapped.y > std::min(a.y, b.y) &&
-                                  snapped.y < std::max(a.y, b.y);
-            const bool horizontal = a.y == b.y && snapped.y == a.y && snapped.x > std::min(a.x, b.x) &&
-                                    snapped.x < std::max(a.x, b.x);
-            if (vertical || horizontal) {
-                Fpoly = it.get();
-                Fsegment = s;
-            }
-        }
-    }
-}
-
-void TgeometryEdit::ResizeByCorner(TPolyItem &it, int corner, const Tvertex &to)
-{
-    if (it.Width() == 0)
-        it.SetWidth(1e-6);
-    if (it.Height() == 0)
-        it.SetHeight(1e-6);
-    // The opposite corner stays; corners are 0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right.
-    const bool right = corner == 1 || corner == 3, bottom = corner == 2 || corner == 3;
-    const double fixedX = right ? it.Left : it.Left + it.Width();
-    const double fixedY = bottom ? it.Top : it.Top - it.Height();
-    const double w = std::max(1e-6, right ? to.x - fixedX : fixedX - to.x);
-    const double h = std::max(1e-6, bottom ? fixedY - to.y : to.y - fixedY);
-    it.SetWidth(w);
-    it.SetHeight(h);
-    it.Left = right ? fixedX : fixedX - w;
-    it.Top = bottom ? fixedY : fixedY + h;
+    if (e->button() == Qt::LeftButton)
+        Gesture().Press(PointerEventOf(*e));
 }
 
 void TgeometryEdit::mouseMoveEvent(QMouseEvent *e)
 {
-    const QPoint px = e->position().toPoint();
-    FLastPx = px;
-    const Tvertex world = PixelToWorld(px);
-    MMxy = Model.Snap(world);
+    FLastPx = e->position().toPoint();
+    MMxy = Model.Snap(PixelToWorld(FLastPx));
     emit MouseMoved(MMxy.x, MMxy.y);
-    switch (Fdrawmode) {
-    case dmplacePort:
-        FindPortEdge(MMxy, world);
-        update();
-        return;
-    case dmpasting:
-        FpastePos = MMxy;
-        update();
-        return;
-    case dmdrawing:
-    case dmselecting:
-    case dmselectzoom:
-        MovePt = Fdrawmode == dmselecting || Fdrawmode == dmselectzoom ? px : WorldToPixel(MMxy);
-        update();
-        return;
-    case dmgripping:
-        if (FdragItem && FdragPoint >= 4) {
-            const int i = FdragPoint - 4;
-            const Tvertex d = MMxy - WMxy;
-            if (i < FdragItem->PointCount() && (std::fabs(d.x) >= 1e-6 || std::fabs(d.y) >= 1e-6)) {
-                Tpolygon p = FdragItem->Points().Copy();
-                p.SetVertex(i, p.GetVertex(i) + d);
-                FdragItem->SetPoints(p);
-                FdragItem->CalcSize();
-                WMxy = MMxy;
-                SignalDataChange();
-            }
-        } else if (FdragItem && FdragPoint >= 0) {
-            ResizeByCorner(*FdragItem, FdragPoint, MMxy);
-            SignalDataChange();
-        }
-        update();
-        return;
-    case dmdragging:
-        if (e->buttons() & Qt::LeftButton) {
-            bool moved = false;
-            if (TgeomLayer *l = Model.ActiveLayer())
-                for (auto &it : l->Items)
-                    if (it->selected) {
-                        const Tvertex to = Model.Snap(Tvertex(it->Left, it->Top) + world - WMxy);
-                        if (to.x != it->Left || to.y != it->Top) {
-                            it->Left = to.x;
-                            it->Top = to.y;
-                            moved = true;
-                        }
-                    }
-            if (moved) {
-                Model.DataChanged = true;
-                WMxy = MMxy;
-                update();
-            }
-        }
-        return;
-    default:
-        break;
-    }
-    if (Fdrawmode == dmnone && Ftool == gtnone)
-        SeekGrips(px);
-}
-
-void TgeometryEdit::DropCollinearVertices(TPolyItem &it)
-{
-    Tpolygon p = it.Points().Copy();
-    for (int k = p.Fsize - 1; k >= 0 && p.Fsize > 3; --k) {
-        const int n = p.Fsize;
-        const Tvertex a = p.GetVertex((k + n - 1) % n), b = p.GetVertex(k), c = p.GetVertex((k + 1) % n);
-        if ((a.x == b.x && b.x == c.x) || (a.y == b.y && b.y == c.y)) {
-            p.DeleteVertex(k);
-            const double l = it.Left, t = it.Top;
-            it.SetPoints(p);
-            it.Left = l;
-            it.Top = t;
-            Model.checkport(&it);
-        }
-    }
+    Gesture().Move(PointerEventOf(*e));
 }
 
 void TgeometryEdit::mouseReleaseEvent(QMouseEvent *e)
 {
-    const QPoint px = e->position().toPoint();
-    const Tvertex end = Model.Snap(PixelToWorld(px));
-    switch (Fdrawmode) {
-    case dmdragging:
-        Fdrawmode = dmnone;
-        RecordMoves();
-        update();
-        if (Model.DataChanged)
-            SignalDataChange();
-        return;
-    case dmpasting:
-        if (e->button() == Qt::LeftButton)
-            DropPaste(end);
-        return;
-    case dmplacePort:
-        if (Fpoly) {
-            auto port = std::make_unique<TEMport>();
-            port->Polygon = Fpoly;
-            port->Segment = Fsegment;
-            port->Layer = Model.Activelayer();
-            port->edge = em_left;
-            if (end.y == 0)
-                port->edge = em_bot;
-            if (end.x == Model.Worldwidth)
-                port->edge = em_right;
-            if (end.y == Model.WorldHeight)
-                port->edge = em_top;
-            port->Number = Model.PortCount() + 1;
-            Model.AddPort(std::move(port));
-            CancelDrawMode();
-        }
-        return;
-    case dmdrawing:
-        if (Ftool == gtpoly) {
-            if (Fpoints.Fsize == 0) {
-                Fpoints.AddVertex(WMxy);
-            } else if (std::fabs(WMxy.x - Fpoints.Last().x) <= 1e-6 && std::fabs(WMxy.y - Fpoints.Last().y) <= 1e-6) {
-            } else if (std::fabs(WMxy.x - Fpoints.First().x) > 1e-6 || std::fabs(WMxy.y - Fpoints.First().y) > 1e-6) {
-                Fpoints.AddVertex(WMxy);
-            } else if (Fpoints.Fsize < 3) {
-                Fpoints.Clear();
-                Fdrawmode = dmnone;
-            } else {
-                FinishPolyShape();
-            }
-            update();
-        } else {
-            FinishToolShape(end);
-        }
-        return;
-    case dmgripping:
-        Fdrawmode = dmnone;
-        if (FdragItem)
-            DropCollinearVertices(*FdragItem);
-        RecordMoves();
-        update();
-        return;
-    case dmselecting:
-    case dmselectzoom:
-        if (px != OrgPt) {
-            const Tvertex a = PixelToWorld(OrgPt), b = PixelToWorld(px);
-            if (Fdrawmode == dmselecting) {
-                const double l = std::min(a.x, b.x), r = std::max(a.x, b.x);
-                const double t = std::max(a.y, b.y), bo = std::min(a.y, b.y);
-                bool any = false;
-                if (TgeomLayer *layer = Model.ActiveLayer())
-                    for (auto &it : layer->Items) {
-                        it->selected = it->Left >= l && it->Left + it->Width() <= r && it->Top <= t &&
-                                       it->Top - it->Height() >= bo;
-                        any = any || it->selected;
-                    }
-                if (any)
-                    emit StateChanged();
-            } else {
-                Zoomarea(a, b);
-            }
-        }
-        CancelDrawMode();
-        return;
-    default:
-        break;
-    }
-    Fdrawmode = dmnone;
-    Ftool = gtnone;
-    if (TEMport *port = OverPort(px)) {
-        if (!(e->modifiers() & Qt::ShiftModifier))
-            Model.Selectall(false);
-        port->selected = true;
-        emit StateChanged();
-    }
-    update();
+    Gesture().Release(PointerEventOf(*e));
 }
 
 void TgeometryEdit::mouseDoubleClickEvent(QMouseEvent *e)
@@ -588,6 +323,10 @@ void TgeometryEdit::keyPressEvent(QKeyEvent *e)
                 return;
             }
     }
+    if (Gesture().Key(e->key(), e->modifiers())) {
+        update();
+        return;
+    }
     switch (e->key()) {
     case Qt::Key_Escape:
         CancelDrawMode();
@@ -620,10 +359,7 @@ void TgeometryEdit::keyPressEvent(QKeyEvent *e)
         FinishPolyShape();
         break;
     case Qt::Key_Delete:
-        if (Fdrawmode == dmdrawing && Fpoints.Fsize > 1)
-            Fpoints.DeleteVertex(Fpoints.Fsize - 1);
-        else
-            DeleteMultiItems();
+        DeleteMultiItems();
         break;
     default:
         QWidget::keyPressEvent(e);
@@ -634,41 +370,11 @@ void TgeometryEdit::keyPressEvent(QKeyEvent *e)
 
 // ---------------------------------------------------------------- painting
 
-void TgeometryEdit::PaintRubber(QPainter &p) const
-{
-    p.setBrush(Qt::NoBrush);
-    if (Fdrawmode == dmplacePort && Fpoly) {
-        const int n = Fpoly->PointCount();
-        p.setPen(QPen(QColor(0xFF, 0x00, 0xFF), 3));
-        p.drawLine(WorldToPixel(Fpoly->GetAbspoint(Fsegment)), WorldToPixel(Fpoly->GetAbspoint((Fsegment + 1) % n)));
-        return;
-    }
-    const QRect band = QRect(OrgPt, MovePt).normalized();
-    if (Fdrawmode == dmselecting || Fdrawmode == dmselectzoom) {
-        p.setPen(QPen(Qt::gray, 1, Qt::DotLine));
-        p.drawRect(band);
-    } else if (Fdrawmode == dmdrawing) {
-        p.setPen(QPen(Qt::black, 1, Qt::DashLine));
-        if (Ftool == gtEllipse)
-            p.drawEllipse(band);
-        else if (Ftool == gtpoly) {
-            QPolygon line;
-            for (int k = 0; k < Fpoints.Fsize; ++k)
-                line << WorldToPixel(Fpoints.GetVertex(k));
-            line << WorldToPixel(MMxy);
-            p.drawPolyline(line);
-        } else
-            p.drawRect(band);
-    }
-}
-
 void TgeometryEdit::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     PaintGeometry(p, Model, View(), {});
-    PaintRubber(p);
-    if (Fdrawmode == dmpasting)
-        PaintPasteOutlines(p);
+    Gesture().PaintOverlay(p);
 }
 
 QImage TgeometryEdit::GetBitmap(QSize size)
@@ -834,18 +540,6 @@ void TgeometryEdit::wheelEvent(QWheelEvent *e)
     for (TCopiedItem &c : PasteList())
         c.Poly->DoRotate(angle, centre);
     update();
-}
-
-void TgeometryEdit::PaintPasteOutlines(QPainter &p) const
-{
-    p.setPen(QPen(Qt::black, 1, Qt::DashLine));
-    p.setBrush(Qt::NoBrush);
-    for (const TCopiedItem &c : PasteList()) {
-        QPolygon px;
-        for (int k = 0; k < c.Poly->Poly.Fsize; ++k)
-            px << WorldToPixel(c.Poly->Poly.GetVertex(k) + FpastePos);
-        p.drawPolygon(px);
-    }
 }
 
 void TgeometryEdit::CopySelectedToClipBoard()

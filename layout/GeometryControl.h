@@ -7,6 +7,7 @@
 
 #include "layout/GeometryModel.h"
 #include "layout/GeometryPaint.h"
+#include "ui/PointerTool.h"
 #include "ui/Undo.h"
 
 #include <QImage>
@@ -14,7 +15,7 @@
 
 class QPainter;
 
-// The interaction state.
+// The interaction state: which pointer gesture runs (GeometryTools.cpp).
 enum Tdrawmode {
     dmnone,
     dmdragging,   // moving the selection
@@ -120,19 +121,27 @@ protected:
 
 private:
     enum THover { hvNone, hvMove, hvGrip };
+    // The pointer gestures, one class each (GeometryTools.cpp).
+    class TTool;
+    class TIdleTool;
+    class TDragTool;
+    class TGripTool;
+    class TDrawTool;
+    class TRubberTool;
+    class TPortTool;
+    class TPasteTool;
+    void MakeTools();
+    // The gesture of the present mode.
+    TPointerTool &Gesture() const;
+    std::vector<std::unique_ptr<TPointerTool>> FTools; // by Tdrawmode
+
     void SignalDataChange();
-    void PaintRubber(QPainter &p) const;
     void SeekGrips(const QPoint &px);
-    void FindPortEdge(const Tvertex &snapped, const Tvertex &world);
-    void FinishToolShape(const Tvertex &end);
-    void ResizeByCorner(TPolyItem &it, int corner, const Tvertex &to);
-    void DropCollinearVertices(TPolyItem &it);
     // The states of the items a drag or grip may change, taken at the press,
     // and the move records made of them at the release when one changed.
     void KeepStates(const std::vector<TPolyItem *> &items);
     void RecordMoves();
     void DropPaste(const Tvertex &at);
-    void PaintPasteOutlines(QPainter &p) const;
 
     TgeometryTool Ftool = gtnone;
     Tdrawmode Fdrawmode = dmnone;

@@ -1,7 +1,7 @@
 #include "layout/Layout3D.h"
 
 #include "layout/LayerStack.h"
-#include "layout/LayoutControl.h"
+#include "layout/Layout.h"
 #include "numeric/Errors.h"
 
 #include <cmath>

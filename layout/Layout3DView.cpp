@@ -1,6 +1,6 @@
 #include "layout/Layout3DView.h"
 
-#include "layout/LayoutControl.h"
+#include "layout/Layout.h"
 #include "numeric/Errors.h"
 
 #include <QMouseEvent>

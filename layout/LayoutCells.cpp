@@ -2,7 +2,7 @@
 // two directions of one conversion, so that grouping and exploding give the
 // items back.
 
-#include "layout/LayoutControl.h"
+#include "layout/Layout.h"
 
 #include "layout/BasicShape.h"
 #include "layout/CellFootprint.h"
@@ -184,6 +184,15 @@ bool Explodable(const TlayoutItem *i)
 }
 
 } // namespace
+
+std::unique_ptr<Tcell> TLayout::LooseItems() const
+{
+    auto cell = std::make_unique<Tcell>();
+    for (const auto &item : FItems)
+        if (GoesInCell(item.get()))
+            AddItemTo(*cell, *item, {});
+    return cell;
+}
 
 bool TLayout::CanGroupSelected() const
 {

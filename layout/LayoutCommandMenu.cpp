@@ -1,7 +1,7 @@
 #include "layout/LayoutCommandMenu.h"
 
 #include "layout/CopyList.h"
-#include "layout/LayoutControl.h"
+#include "layout/Layout.h"
 #include "layout/LayoutMouse.h"
 #include "layout/SelectionPrompts.h"
 

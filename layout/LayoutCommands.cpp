@@ -3,7 +3,7 @@
 // change records the item's state first and the whole command is one undo
 // step.
 
-#include "layout/LayoutControl.h"
+#include "layout/Layout.h"
 
 #include "layout/BasicShape.h"
 #include "layout/PathJoin.h"

@@ -2,7 +2,7 @@
 // that they paste into another layout or a geometry editor, and the
 // clipboard pictures of the copy and of the whole layout.
 
-#include "layout/LayoutControl.h"
+#include "layout/Layout.h"
 
 #include "layout/CellFootprint.h"
 #include "layout/CopyList.h"

@@ -4,7 +4,7 @@
 #include "layout/CellFootprint.h"
 #include "layout/CellLibrary.h"
 #include "layout/LayerStack.h"
-#include "layout/LayoutControl.h"
+#include "layout/Layout.h"
 #include "layout/LineFootprints.h"
 #include "layout/SubCircuit.h"
 #include "layout/Track.h"

@@ -2,7 +2,7 @@
 // connections, the selection, and the undo steps the changes leave.
 
 #include "layout/CellFootprint.h"
-#include "layout/LayoutControl.h"
+#include "layout/Layout.h"
 
 #include "layout/LayerStack.h"
 #include "layout/PortedItem.h"

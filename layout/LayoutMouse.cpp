@@ -5,7 +5,7 @@
 #include "layout/CopyList.h"
 #include "layout/DrillHole.h"
 #include "layout/LayerStack.h"
-#include "layout/LayoutControl.h"
+#include "layout/Layout.h"
 #include "layout/LayoutPort.h"
 #include "layout/LayoutText.h"
 #include "layout/PortedItem.h"

@@ -2,10 +2,12 @@
 
 #include "layout/CellLibrary.h"
 #include "layout/LayerStack.h"
-#include "layout/LayoutControl.h"
+#include "layout/Layout.h"
 #include "layout/LayoutMouse.h"
+#include "layout/LayoutState.h"
 #include "layout/LayoutWidget.h"
 #include "layout/SchematicLayout.h"
+#include "data/FileParser.h"
 #include "numeric/Errors.h"
 #include "platform/UserPrompt.h"
 #include "schematic/DiagramModel.h"
@@ -120,31 +122,134 @@ void TLayoutFrame::ShowSchematic(TDiagramModel &diagram, QObject *schematicPage)
     FSchematicPage = schematicPage;
     // The schematic going first leaves the footprints standing, unlinked.
     connect(schematicPage, &QObject::destroyed, this, [this] { FDiagram = nullptr; });
+    if (auto *page = qobject_cast<TPageFrame *>(schematicPage))
+        connect(page, &TPageFrame::EditStateChanged, this, &TLayoutFrame::FollowSchematic);
     Relink();
 }
 
-void TLayoutFrame::Relink()
+int TLayoutFrame::SchematicCount() const
+{
+    return FDiagram ? FDiagram->ItemCount() + FDiagram->ConnectionCount() : -1;
+}
+
+void TLayoutFrame::FollowSchematic()
+{
+    // Selections and property edits change no count and link nothing.
+    if (FDiagram && SchematicCount() != FLinkedCount)
+        Relink(false);
+}
+
+void TLayoutFrame::Relink(bool fit)
 {
     if (!FDiagram)
         return;
+    const bool modified = FModified, changed = FLayout->DataChanged;
     LinkSchematicLayout(*FDiagram, *FLayout, FCells.get());
+    FLinkedCount = SchematicCount();
+    FModified = modified;
+    FLayout->DataChanged = changed;
     int footprints = 0;
     QStringList missing;
     for (int i = 0; i < FDiagram->ItemCount(); ++i)
         if (auto *s = dynamic_cast<schem::Tsymbol *>(FDiagram->GetItem(i))) {
             if (s->Footprint)
                 ++footprints;
-            else if (!FootprintName(*s).isEmpty())
-                missing << s->RefDesig();
+            else if (const QString name = FootprintName(*s); !name.isEmpty())
+                missing << QStringLiteral("%1: cell %2 not in the library").arg(s->RefDesig(), name);
         }
-    const TSchematicLayout r{footprints, FLayout->ConnectionCount(), missing};
-    QString text = QStringLiteral(" %1 footprints, %2 connections").arg(r.Footprints).arg(r.Connections);
-    if (!r.Missing.isEmpty())
-        text += QStringLiteral("; no footprint for ") + r.Missing.join(QStringLiteral(", "));
+    QString text = QStringLiteral(" %1 footprints, %2 connections").arg(footprints).arg(FLayout->ConnectionCount());
+    if (!missing.isEmpty())
+        text += QStringLiteral("; no footprint for ") + missing.join(QStringLiteral("; "));
+    if (!FMissed.isEmpty())
+        text += QStringLiteral("; not put back: ") + FMissed.join(QStringLiteral(", "));
     FStatus->setText(text);
-    FLayout->SetCanvas(qMax(FView->width(), 400), qMax(FView->height(), 300));
-    FLayout->FitView();
+    if (fit) {
+        FLayout->SetCanvas(qMax(FView->width(), 400), qMax(FView->height(), 300));
+        FLayout->FitView();
+    }
     FView->update();
+}
+
+void TLayoutFrame::Restore(TDiagramModel &diagram, QObject *schematicPage, const QStringList &state)
+{
+    // Everything is read before anything changes: a broken block leaves the page as it was.
+    TFileParser F(state);
+    TLayoutState layout;
+    std::unique_ptr<TcellLibrary> cells;
+    QString file;
+    for (;;) {
+        if (F.GetLine().isEmpty() && F.Eot)
+            break;
+        if (F.nm == u"CELLLIBRARYFILE") {
+            file = F.GetString();
+        } else if (F.nm == u"CELLLIBRARY") {
+            cells = std::make_unique<TcellLibrary>();
+            cells->Read(F, nullptr, 0, -1);
+        } else {
+            layout.Read(F, FLayout->Layers);
+        }
+    }
+    if (cells) {
+        cells->Filename = file;
+        FCells = std::move(cells);
+    }
+    layout.PutCells(*FLayout);
+    FLayout->Loading = true;
+    ShowSchematic(diagram, schematicPage);
+    FMissed = layout.PutItems(*FLayout);
+    FLayout->Loading = false;
+    FLayout->UndoBuffer().Clear();
+    FModified = false;
+    Relink(false); // the status line says what was not put back
+    FView->update();
+}
+
+QStringList TLayoutFrame::StateLines() const
+{
+    QStringList F;
+    const QString id = QStringLiteral("  ");
+    if (FCells) {
+        if (!FCells->Filename.isEmpty())
+            F << id + "CellLibraryFile=" + QuoteString(FCells->Filename);
+        F << id + "CellLibrary";
+        QStringList lib;
+        FCells->write(lib);
+        for (const QString &line : lib)
+            F << id + "  " + line;
+    }
+    TLayoutState::Write(*FLayout, F, id);
+    return F;
+}
+
+void TLayoutFrame::SetModified(bool modified)
+{
+    FModified = modified;
+    FLayout->DataChanged = modified;
+    emit EditStateChanged();
+}
+
+void TLayoutFrame::Keep()
+{
+    FDiscarded = false;
+    emit KeepRequested();
+    SetModified(false);
+}
+
+bool TLayoutFrame::CheckChanged()
+{
+    if (!IsModified())
+        return false;
+    switch (UserPrompt().Ask(TPromptKind::Confirmation, "Save changes to the layout \"" + FCaption + "\"?",
+                             pbYes | pbNo | pbCancel)) {
+    case pbYes:
+        Keep();
+        return false;
+    case pbNo:
+        FDiscarded = true;
+        return false;
+    default:
+        return true;
+    }
 }
 
 bool TLayoutFrame::LoadCells()
@@ -163,6 +268,7 @@ bool TLayoutFrame::LoadCells()
         FLayout->UpdateSymbol(cells->GetItem(i));
     FCells = std::move(cells);
     Relink();
+    SetModified(true); // the library is the user's choice
     return true;
 }
 
@@ -179,6 +285,25 @@ bool TLayoutFrame::MakeCell()
         throw ETrellinError(QStringLiteral("The cell library has a cell named %1 already").arg(name).toStdString());
     FLayout->MakeCell(FCells.get(), FCells->NewItem(name));
     Relink();
+    SetModified(true);
+    return true;
+}
+
+bool TLayoutFrame::SaveCells(bool as)
+{
+    if (!FCells)
+        return false;
+    QString fn = FCells->Filename;
+    if (as || fn.isEmpty()) {
+        fn = UserPrompt().AskSaveFileName(QStringLiteral("Save Cell Library"),
+                                          QStringLiteral("Cell libraries (*.lib);;All files (*)"),
+                                          fn.isEmpty() ? FCaption + QStringLiteral(".lib") : fn);
+        if (fn.isEmpty())
+            return false;
+    }
+    FCells->SaveTofile(fn);
+    FCells->Filename = fn;
+    SetModified(true); // the page remembers the file
     return true;
 }
 
@@ -202,6 +327,15 @@ void TLayoutFrame::AddCellMenu(QToolBar *bar)
             }
         });
         make->setEnabled(FLayout->Selcount() > 0);
+        const auto save = [this](bool as) {
+            try {
+                SaveCells(as);
+            } catch (const ETrellinError &e) {
+                UserPrompt().Show(TPromptKind::Error, QString::fromUtf8(e.what()));
+            }
+        };
+        menu->addAction(QStringLiteral("Save Library"), this, [save] { save(false); })->setEnabled(FCells != nullptr);
+        menu->addAction(QStringLiteral("Save Library As..."), this, [save] { save(true); })->setEnabled(FCells != nullptr);
         menu->addSeparator();
         std::vector<Tcell *> cells;
         for (const auto &c : FLayout->Cells)

@@ -2,7 +2,9 @@
 // A page of the main window that shows the layout of a schematic page: a
 // footprint per element that names one, connected as the wires are, snapped
 // together; a tool bar to fit the view, snap again, show it in 3-D and
-// export the layout as a DXF file for the board house.
+// export the layout as a DXF file for the board house. Symbols and wires
+// added to the schematic later join the layout; what the user made of it
+// (StateLines) is kept with the project when the user says so.
 
 #include "ui/PageFrame.h"
 
@@ -34,13 +36,39 @@ public:
     TLayoutWidget *View() const { return FView; }
     QString Caption() const { return FCaption; }
     void SetCaption(const QString &name) override;
-    // Not in the project: closing the tab frees the page and its links.
+    // Closing the tab frees the page and its links; what the project keeps
+    // of the layout is what the user kept (KeepRequested).
     bool FreedOnClose() const override { return true; }
 
     // Builds the layout of the schematic, linked to its symbols and wires
     // for as long as both pages live. Only once per page; raises
     // ETrellinError when the schematic is shown as a layout already.
+    // Symbols and wires the schematic gains later get their footprints and
+    // connections as the schematic page reports its changes; what the user
+    // placed stays where it is.
     void ShowSchematic(TDiagramModel &diagram, QObject *schematicPage);
+    // ShowSchematic, then the page's library, the layout's cells, where the
+    // user left every footprint, the loose items, tracks and view as
+    // StateLines wrote them. Raises ETrellinError on broken lines, before
+    // anything is linked.
+    void Restore(TDiagramModel &diagram, QObject *schematicPage, const QStringList &state);
+    // What the user made of the layout, as lines for the project (two
+    // blanks in): the page's cell library with its file name, and the
+    // layout's state (LayoutState.h).
+    QStringList StateLines() const;
+
+    // Changes since the layout was made, restored or kept.
+    bool IsModified() const override { return FModified; }
+    void SetModified(bool modified) override;
+    // Asks whether to keep the changed layout with the project: Yes keeps
+    // it (KeepRequested), No lets the changes go; true for Cancel.
+    bool CheckChanged() override;
+    bool CheckChangedOnQuit() override { return CheckChanged(); }
+    // The layout as it stands is to be kept with the project.
+    void Keep();
+    // The user let the changes go (No to CheckChanged): the project keeps
+    // what was kept before.
+    bool Discarded() const { return FDiscarded; }
     // Asks for a cell library file whose cells give the elements still
     // without a footprint theirs; false when the user cancelled. A broken
     // file raises ETrellinError and changes nothing.
@@ -50,6 +78,11 @@ public:
     // naming it as their footprint get it; false when the user cancelled.
     // A name the library has already raises ETrellinError.
     bool MakeCell();
+    // Writes the page's cell library (the cells made on the page included)
+    // to its file, or to a file asked for when as or when it has none;
+    // false when there is no library or the user cancelled. Failures raise
+    // ETrellinError and keep the old file.
+    bool SaveCells(bool as);
     // Asks for a ".dxf" name and writes the layout there; false when the
     // user cancelled. Failures raise ETrellinError.
     bool ExportDXF();
@@ -69,6 +102,10 @@ public:
     bool CanCopyToClipboard() const override { return true; }
     void CopyToClipboard() override;
 
+signals:
+    // The user keeps the layout (Keep): the project takes StateLines.
+    void KeepRequested();
+
 private:
     // The commands on the selection, their menu in the tool bar, and the
     // repaints and Edit menu updates they ask for.
@@ -76,8 +113,13 @@ private:
     // A menu to make a cell and to place the layout's and the library's cells.
     void AddCellMenu(class QToolBar *bar);
     void Unlink();
-    // Links what is not yet linked and says what the layout holds.
-    void Relink();
+    // Links what is not yet linked and says what the layout holds; the
+    // view is fitted when fit. Placing footprints is the program's doing,
+    // no change of the user's.
+    void Relink(bool fit = true);
+    // The schematic changed: symbols or wires it gained join the layout.
+    void FollowSchematic();
+    int SchematicCount() const;
 
     std::unique_ptr<TLayerStack> FStack;
     std::unique_ptr<TLayout> FLayout;
@@ -87,4 +129,10 @@ private:
     QString FCaption;
     TDiagramModel *FDiagram = nullptr;
     QPointer<QObject> FSchematicPage;
+    // Symbols and wires of the schematic at the last linking.
+    int FLinkedCount = -1;
+    bool FModified = false;
+    bool FDiscarded = false;
+    // What Restore could not put back, said on the status line.
+    QStringList FMissed;
 };

@@ -10,7 +10,7 @@
 #include "layout/DrillHole.h"
 #include "layout/LayerStack.h"
 #include "layout/LayoutCommandMenu.h"
-#include "layout/LayoutControl.h"
+#include "layout/Layout.h"
 #include "layout/LayoutMouse.h"
 #include "layout/LayoutText.h"
 #include "layout/LayoutWidget.h"
@@ -54,7 +54,11 @@ QString LayoutItemHint(const TlayoutItem *item, int X, int Y)
 void TLayoutFrame::AddEditing(QToolBar *bar)
 {
     FLayout->OnRepaint = [this] { FView->update(); };
-    FLayout->OnDataChanged = [this] { EditStateChanged(); };
+    FLayout->OnDataChanged = [this] {
+        // The layout's own placing clears the flag again (Relink, Restore).
+        FModified = true;
+        EditStateChanged();
+    };
     FLayout->OnStateChange = [this] { EditStateChanged(); };
     bar->addSeparator();
     const auto done = [this] {

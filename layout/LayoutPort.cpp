@@ -1,7 +1,7 @@
 #include "layout/LayoutPort.h"
 
 #include "layout/LayerStack.h"
-#include "layout/LayoutControl.h"
+#include "layout/Layout.h"
 #include "layout/PixelHits.h"
 #include "layout/PortedItem.h"
 

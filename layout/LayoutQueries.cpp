@@ -7,7 +7,7 @@
 #include "layout/DrillHole.h"
 #include "layout/DxfRecords.h"
 #include "layout/LayerStack.h"
-#include "layout/LayoutControl.h"
+#include "layout/Layout.h"
 #include "layout/SubCircuit.h"
 #include "layout/Track.h"
 #include "platform/WholeFile.h"
@@ -160,7 +160,7 @@ QByteArray TLayout::DxfFile() const
     WriteDXF(entities);
     std::map<QString, QStringList> blocks;
     CollectBlocks(*this, blocks, 0);
-    return DxfDocument(entities, blocks);
+    return DxfDocument(entities, blocks, BaseUnits);
 }
 
 void TLayout::ExportDXF(const QString &fileName) const

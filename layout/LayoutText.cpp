@@ -3,7 +3,7 @@
 #include "layout/DxfRecords.h"
 #include "layout/Layout3D.h"
 #include "layout/LayerStack.h"
-#include "layout/LayoutControl.h"
+#include "layout/Layout.h"
 #include "layout/PixelHits.h"
 #include "layout/TextOutlines.h"
 

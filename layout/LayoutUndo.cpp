@@ -2,7 +2,7 @@
 
 #include "layout/BasicShape.h"
 #include "layout/CellFootprint.h"
-#include "layout/LayoutControl.h"
+#include "layout/Layout.h"
 #include "layout/LayoutPort.h"
 #include "layout/LayoutText.h"
 #include "layout/Track.h"

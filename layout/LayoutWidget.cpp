@@ -1,7 +1,7 @@
 #include "layout/LayoutWidget.h"
 
 #include "layout/Layout3DView.h"
-#include "layout/LayoutControl.h"
+#include "layout/Layout.h"
 #include "layout/LayoutMouse.h"
 
 #include <QHash>

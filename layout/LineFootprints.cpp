@@ -1,7 +1,7 @@
 #include "layout/LineFootprints.h"
 
 #include "layout/LayerStack.h"
-#include "layout/LayoutControl.h"
+#include "layout/Layout.h"
 #include "numeric/Quantities.h"
 #include "simulator/Property.h"
 

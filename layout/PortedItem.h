@@ -36,6 +36,11 @@ public:
 
     void SetSelected(bool v) override { Setselected(v); }
     void SetDisabled(bool v) override { TlayoutItem::SetDisabled(v); }
+    // The type, position and orientation, for an item standing for a symbol.
+    TFootprintPlace Place() const override
+    {
+        return Symbol ? TFootprintPlace{TypeName, pos, Orientation(), true} : TFootprintPlace{};
+    }
     void Withdraw() override;
     void Restore() override;
     void HolderGone() override;

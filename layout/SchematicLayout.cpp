@@ -2,7 +2,7 @@
 
 #include "layout/CellFootprint.h"
 #include "layout/CellLibrary.h"
-#include "layout/LayoutControl.h"
+#include "layout/Layout.h"
 #include "layout/LineFootprints.h"
 #include "layout/SubCircuit.h"
 #include "layout/Track.h"
@@ -168,10 +168,35 @@ std::vector<std::vector<TNetPin>> Nets(TDiagramModel &diagram)
     return nets;
 }
 
+// A footprint of the type the schematic text placed for the symbol stands
+// where it says, turned as it says.
+bool PlaceAsWritten(TportedItem &fp, const schem::Tsymbol &s)
+{
+    const TFootprintPlace &place = s.FootprintPlace;
+    if (!place.Set || place.Type.compare(fp.TypeName, Qt::CaseInsensitive) != 0)
+        return false;
+    fp.SetOrientation(place.Orientation);
+    fp.Setpos(place.Pos);
+    fp.Invalidate(true);
+    return true;
+}
+
 } // namespace
 
 TSchematicLayout LinkSchematicLayout(TDiagramModel &diagram, TLayout &layout, TcellLibrary *cells)
 {
+    // The program places these footprints: they are no step of the user's
+    // to undo (an Undo right after would take them off one by one).
+    struct TLoading {
+        TLayout &L;
+        bool Was;
+        explicit TLoading(TLayout &l) : L(l), Was(l.Loading) { L.Loading = true; }
+        ~TLoading() { L.Loading = Was; }
+    } loading(layout);
+    // What the layout held before stays where the user left it.
+    std::vector<TlayoutItem *> kept;
+    for (int i = 0; i < layout.Count(); ++i)
+        kept.push_back(layout.Item(i));
     TSchematicLayout r;
     std::vector<TportedItem *> made;
     for (const auto &item : diagram.Items()) {
@@ -187,7 +212,10 @@ TSchematicLayout LinkSchematicLayout(TDiagramModel &diagram, TLayout &layout, Tc
             auto *fp = static_cast<TFootprint *>(layout.AddFootPrint(std::move(placed), {0, 0}));
             fp->Symbol = s;
             fp->Hold(s->Footprint);
-            made.push_back(fp);
+            if (PlaceAsWritten(*fp, *s))
+                kept.push_back(fp);
+            else
+                made.push_back(fp);
             ++r.Footprints;
             continue;
         }
@@ -204,7 +232,10 @@ TSchematicLayout LinkSchematicLayout(TDiagramModel &diagram, TLayout &layout, Tc
             fp->pos = {s->Left(), -s->Top()}; // kept apart, off the drawing
         } else {
             layout.AddItem(std::unique_ptr<TlayoutItem>(fp));
-            made.push_back(fp);
+            if (PlaceAsWritten(*fp, *s))
+                kept.push_back(fp);
+            else
+                made.push_back(fp);
         }
         fp->Hold(s->Footprint);
         ++r.Footprints;
@@ -226,7 +257,17 @@ TSchematicLayout LinkSchematicLayout(TDiagramModel &diagram, TLayout &layout, Tc
                 ->Hold(w->LayoutConnection);
             ++r.Connections;
         }
+    // Only the new footprints snap onto their neighbours: the others hold
+    // still as if locked while they do.
+    std::vector<TlayoutItem *> unlocked;
+    for (TlayoutItem *item : kept)
+        if (!item->Locked) {
+            item->Locked = true;
+            unlocked.push_back(item);
+        }
     layout.SnapTogether();
+    for (TlayoutItem *item : unlocked)
+        item->Locked = false;
     return r;
 }
 
@@ -240,9 +281,14 @@ bool HasLayout(const TDiagramModel &diagram)
 
 void UnlinkSchematicLayout(TDiagramModel &diagram)
 {
+    // The symbols keep where their footprints stood: the schematic writes
+    // it, and a layout made again puts them there.
     for (const auto &item : diagram.Items())
-        if (auto *s = dynamic_cast<schem::Tsymbol *>(item.get()); s && s->Footprint)
+        if (auto *s = dynamic_cast<schem::Tsymbol *>(item.get()); s && s->Footprint) {
+            if (const TFootprintPlace place = s->Footprint->Place(); place.Set)
+                s->FootprintPlace = place;
             s->Footprint->Unhold();
+        }
     for (int i = 0; i < diagram.ConnectionCount(); ++i)
         if (TLayoutLink *link = diagram.GetConnection(i)->LayoutConnection)
             link->Unhold();

@@ -33,5 +33,6 @@ TSchematicLayout LinkSchematicLayout(TDiagramModel &diagram, TLayout &layout, Tc
 QString FootprintName(const schem::Tsymbol &s);
 // Whether a layout is linked to the diagram's symbols.
 bool HasLayout(const TDiagramModel &diagram);
-// Forgets the links between the diagram and the layout (before either goes).
+// Forgets the links between the diagram and the layout (before either goes);
+// each symbol keeps where its footprint stood.
 void UnlinkSchematicLayout(TDiagramModel &diagram);

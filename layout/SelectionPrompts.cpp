@@ -2,7 +2,7 @@
 
 #include "data/CNumber.h"
 #include "layout/BasicShape.h"
-#include "layout/LayoutControl.h"
+#include "layout/Layout.h"
 #include "numeric/Errors.h"
 #include "numeric/Quantities.h"
 #include "platform/UserPrompt.h"

@@ -6,7 +6,7 @@
 #include "layout/GeometryModel.h"
 #include "layout/LayerStack.h"
 #include "layout/Layout3D.h"
-#include "layout/LayoutControl.h"
+#include "layout/Layout.h"
 #include "simulator/Property.h"
 
 #include <cmath>

@@ -18,6 +18,8 @@ public:
     int PortNum() const;
     void Setpos(const Tvertex &v) override;
     void Invalidate(bool) override {}
+    // Kept apart from the layout: no place of its own to write.
+    TFootprintPlace Place() const override { return {}; }
 
     bool hinged = false; // placed once by Setpos
     const Tproperty *P1 = nullptr; // not owned

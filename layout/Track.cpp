@@ -1,6 +1,6 @@
 #include "layout/Track.h"
 
-#include "layout/LayoutControl.h"
+#include "layout/Layout.h"
 #include "layout/PortedItem.h"
 
 #include <algorithm>

@@ -138,6 +138,14 @@ Tsymbol::~Tsymbol()
     ReleaseLibItem();
 }
 
+TFootprintPlace Tsymbol::CurrentFootprintPlace() const
+{
+    if (Footprint)
+        if (TFootprintPlace p = Footprint->Place(); p.Set)
+            return p;
+    return FootprintPlace;
+}
+
 void Tsymbol::TakeLibItem(TLibItem *L)
 {
     if (L == FLibItem && FHoldsRef)

@@ -183,6 +183,12 @@ public:
     QStringList Properties;
     Tcircuit *Circuit = nullptr;       // not owned
     TLayoutLink *Footprint = nullptr;  // not owned
+    // The footprint's place as the schematic text last gave it, for a
+    // layout made while no layout holds the symbol.
+    TFootprintPlace FootprintPlace;
+    // Where the footprint stands now: from the layout holding the symbol,
+    // else as last read.
+    TFootprintPlace CurrentFootprintPlace() const;
     double Xorg = 0;
     double Yorg = 0;
     int Orientation = 0; // quarter turns, 0..3

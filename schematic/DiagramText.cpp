@@ -91,6 +91,9 @@ void WriteElement(QStringList &F, const QString &I, const Tsymbol &s, const QStr
         F << J + "Disabled=-1";
     if (s.Isprobe)
         F << J + "Isprobe=-1";
+    if (const TFootprintPlace place = s.CurrentFootprintPlace(); place.Set)
+        F << J + "Footprint=" + QuoteString(place.Type) + "," + R(place.Pos.x) + "," + R(place.Pos.y) + "," +
+                 R(place.Orientation);
     for (const QString &p : props)
         F << J + p;
     F << I + "End";
@@ -183,7 +186,7 @@ void ReadElement(TFileParser &F, TDiagramModel &D, bool skipUndefined)
     Tvertex pos;
     for (;;) {
         const QString nm = Next(F, "an element");
-        if (nm == u"END" || nm == u"PROPERTY" || nm == u"FOOTPRINT")
+        if (nm == u"END" || nm == u"PROPERTY")
             break;
         if (nm == u"ID")
             sym->SetRefDesig(Unquote(F.GetWholeLine()));
@@ -205,6 +208,13 @@ void ReadElement(TFileParser &F, TDiagramModel &D, bool skipUndefined)
             sym->SetDisabled(F.GetBool());
         else if (nm == u"ISPROBE")
             sym->Isprobe = F.GetBool();
+        else if (nm == u"FOOTPRINT") {
+            TFootprintPlace &place = sym->FootprintPlace;
+            place.Type = F.GetString();
+            place.Pos = F.GetVertex();
+            place.Orientation = F.GetFloat();
+            place.Set = true;
+        }
     }
     // The property lines go with the symbol: placing it makes its element from them.
     QStringList props;

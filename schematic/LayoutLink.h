@@ -7,6 +7,22 @@
 // kept by the sheet's undo history may outlive the layout, and a layout may
 // outlive a symbol.
 
+#include "numeric/PolygonTypes.h"
+
+#include <QString>
+
+// Where a symbol's footprint stands in the layout: its type (the element's
+// keyword or the cell's name), its position and its orientation in
+// degrees. The schematic writes it with the symbol, so that the placement
+// lives with the schematic, and a layout made later puts the footprint
+// there again.
+struct TFootprintPlace {
+    QString Type;
+    Tvertex Pos;
+    double Orientation = 0;
+    bool Set = false;
+};
+
 class TLayoutLink {
 public:
     TLayoutLink() = default;
@@ -22,6 +38,8 @@ public:
     virtual void Withdraw() {}
     // It came back (the deletion undone, the addition redone).
     virtual void Restore() {}
+    // Where a symbol's footprint stands; not Set for a wire's connection.
+    virtual TFootprintPlace Place() const { return {}; }
 
     // holder (a symbol's or wire's field) now points at this link.
     void Hold(TLayoutLink *&holder)

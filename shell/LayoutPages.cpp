@@ -1,19 +1,133 @@
 #include "shell/LayoutPages.h"
 
+#include "data/FileParser.h"
 #include "layout/LayoutPage.h"
 #include "layout/SchematicLayout.h"
 #include "numeric/Errors.h"
 #include "platform/UserPrompt.h"
 #include "schematic/SchemFrame.h"
 #include "shell/MainForm.h"
+#include "shell/ProjectFile.h"
 
 #include <QAction>
+#include <QPointer>
+
+#include <map>
+#include <vector>
+
+namespace {
+
+// The layouts the project keeps, by schematic name (upper case), and the
+// open layout pages with their schematics.
+struct TLayoutShelf {
+    struct TKept {
+        QString Schematic;
+        QStringList Lines;
+    };
+    std::map<QString, TKept> Kept;
+    struct TOpen {
+        QPointer<TSchemFrame> Schematic;
+        QPointer<TLayoutFrame> Page;
+    };
+    std::vector<TOpen> Open;
+
+    TLayoutFrame *PageOf(const TSchemFrame *schematic)
+    {
+        std::erase_if(Open, [](const TOpen &o) { return !o.Page; });
+        for (const TOpen &o : Open)
+            if (o.Schematic == schematic)
+                return o.Page;
+        return nullptr;
+    }
+};
+
+TLayoutShelf &Shelf()
+{
+    static TLayoutShelf shelf;
+    return shelf;
+}
+
+QString Key(const QString &schematic)
+{
+    return schematic.toUpper();
+}
+
+void ShowLayout(TMainForm &form, TSchemFrame &schematic)
+{
+    TLayoutShelf &shelf = Shelf();
+    if (TLayoutFrame *open = shelf.PageOf(&schematic)) {
+        open->SetActive();
+        return;
+    }
+    if (HasLayout(*schematic.Diagram1))
+        throw ETrellinError("The schematic \"" + schematic.Caption().toStdString() + "\" is already shown as a layout");
+    auto *page = static_cast<TLayoutFrame *>(
+        form.CreatePage(form.GetUniqueCaption(schematic.Caption() + QStringLiteral(" Layout")), ptlayout));
+    shelf.Open.push_back({&schematic, page});
+    QPointer<TSchemFrame> from(&schematic);
+    QObject::connect(page, &TLayoutFrame::KeepRequested, page, [page, from] {
+        if (from)
+            Shelf().Kept[Key(from->Caption())] = {from->Caption(), page->StateLines()};
+    });
+    try {
+        if (const auto kept = shelf.Kept.find(Key(schematic.Caption())); kept != shelf.Kept.end())
+            page->Restore(*schematic.Diagram1, &schematic, kept->second.Lines);
+        else
+            page->ShowSchematic(*schematic.Diagram1, &schematic);
+    } catch (...) {
+        form.FreePage(page);
+        throw;
+    }
+}
+
+void ReadLayout(TFileParser &F)
+{
+    const QString schematic = TrimLine(F.Line);
+    QStringList lines;
+    for (;;) {
+        const QString nm = F.GetLine();
+        if (nm.isEmpty() && F.Eot)
+            RaiseReadError(F.ln, "The file ends before the \"EndLayout\" of the layout of " + schematic + ".");
+        if (nm == u"ENDLAYOUT")
+            break;
+        lines << F.at(F.ln - 1);
+    }
+    Shelf().Kept[Key(schematic)] = {schematic, lines};
+}
+
+void WriteLayouts(QStringList &F)
+{
+    TLayoutShelf &shelf = Shelf();
+    std::map<QString, TLayoutShelf::TKept> all = shelf.Kept;
+    // Open pages as they stand, unless the user let their changes go or
+    // never changed an automatic layout.
+    for (const TLayoutShelf::TOpen &o : shelf.Open)
+        if (o.Page && o.Schematic && !o.Page->Discarded() &&
+            (o.Page->IsModified() || all.count(Key(o.Schematic->Caption()))))
+            all[Key(o.Schematic->Caption())] = {o.Schematic->Caption(), o.Page->StateLines()};
+    for (const auto &[key, kept] : all) {
+        F << "Layout=" + kept.Schematic;
+        F << kept.Lines;
+        F << QStringLiteral("EndLayout");
+    }
+}
+
+} // namespace
 
 void InstallLayoutPages(TMainForm &form)
 {
     form.PageMakers[ptlayout] = [](QWidget *sheet, const QString &name) -> TPageFrame * {
         return new TLayoutFrame(sheet, name);
     };
+    form.ProjectFile().AddBlockKind({
+        QStringLiteral("LAYOUT"),
+        TBlockPlace::Layouts,
+        [](TFileParser &F, TProjectReading &) { ReadLayout(F); },
+        WriteLayouts,
+        [] { Shelf().Kept.clear(); },
+        {},
+    });
+    QObject::connect(&form, &QObject::destroyed, [] { Shelf() = {}; });
     QAction *a = form.Action(QStringLiteral("SchematicToolbar/Layout"));
     if (!a)
         return;
@@ -22,12 +136,7 @@ void InstallLayoutPages(TMainForm &form)
         if (!schematic)
             return;
         try {
-            if (HasLayout(*schematic->Diagram1))
-                throw ETrellinError("The schematic \"" + schematic->Caption().toStdString() +
-                                    "\" is already shown as a layout");
-            auto *page = static_cast<TLayoutFrame *>(
-                form.CreatePage(form.GetUniqueCaption(schematic->Caption() + QStringLiteral(" Layout")), ptlayout));
-            page->ShowSchematic(*schematic->Diagram1, schematic);
+            ShowLayout(form, *schematic);
         } catch (const ETrellinError &e) {
             UserPrompt().Show(TPromptKind::Error, QString::fromUtf8(e.what()));
         }

@@ -435,6 +435,13 @@ void TMainForm::closeEvent(QCloseEvent *e)
         e->ignore();
         return;
     }
+    // Pages whose changes the project takes only when the user says so ask
+    // first (a layout changed since it was kept).
+    for (TPageFrame *page : findChildren<TPageFrame *>())
+        if (page->CheckChangedOnQuit()) {
+            e->ignore();
+            return;
+        }
     try {
         if (!FProjectFile->SaveConfig(QString()))
             AddErrorLine(QStringLiteral("The default project was not saved, since it could not be read completely."));

@@ -91,6 +91,9 @@ public:
     virtual void ReadBlock(TFileParser &F);
     // Asks whether to save changes before the page goes: true when the user cancelled.
     virtual bool CheckChanged() { return false; }
+    // The same as the program quits, for pages whose changes would be lost
+    // otherwise; true when the user cancelled (the program stays).
+    virtual bool CheckChangedOnQuit() { return false; }
     // Gives the page a new name (the project tree's rename).
     virtual void SetCaption(const QString &name);
     // A measurement shown on the page was renamed: its curve follows.

@@ -37,6 +37,7 @@ const TDriver Drivers[] = {
     {"vbscript", FuzzVbScript},
     {"geometry", FuzzGeometry},
     {"timedcapture", FuzzTimedCapture},
+    {"layoutstate", FuzzLayoutState},
 };
 
 } // namespace

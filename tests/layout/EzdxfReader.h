@@ -42,3 +42,20 @@ for e in doc.modelspace():
         errors += QStringLiteral("\nexit code %1").arg(p.exitCode());
     return QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
 }
+
+// The header's $INSUNITS as ezdxf reads it; nothing without ezdxf.
+inline std::optional<int> ReadUnitsWithEzdxf(const QString &fileName, QString &errors)
+{
+    const QString python = QFile::exists(QStringLiteral("/usr/bin/python3"))
+                               ? QStringLiteral("/usr/bin/python3")
+                               : QStandardPaths::findExecutable(QStringLiteral("python3"));
+    QProcess p;
+    p.start(python, {"-c", "import sys, ezdxf\nprint(ezdxf.readfile(sys.argv[1]).header.get('$INSUNITS', -1))",
+                     fileName});
+    if (python.isEmpty() || !p.waitForFinished(60000))
+        return std::nullopt;
+    errors = QString::fromUtf8(p.readAllStandardError());
+    if (p.exitCode() != 0)
+        return errors.contains(QLatin1String("No module named")) ? std::nullopt : std::optional<int>(-2);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed().toInt();
+}

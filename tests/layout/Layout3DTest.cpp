@@ -2,7 +2,7 @@
 #include "layout/Layout3D.h"
 #include "layout/Layout3DView.h"
 #include "layout/LayerStack.h"
-#include "layout/LayoutControl.h"
+#include "layout/Layout.h"
 #include "layout/LayoutText.h"
 #include "numeric/Errors.h"
 

@@ -6,7 +6,7 @@
 #include "layout/BasicShape.h"
 #include "layout/CellLibrary.h"
 #include "layout/LayerStack.h"
-#include "layout/LayoutControl.h"
+#include "layout/Layout.h"
 #include "layout/PortedItem.h"
 
 #include <memory>

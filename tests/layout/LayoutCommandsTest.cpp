@@ -3,7 +3,7 @@
 
 #include "layout/BasicShape.h"
 #include "layout/LayerStack.h"
-#include "layout/LayoutControl.h"
+#include "layout/Layout.h"
 #include "layout/PortedItem.h"
 #include "numeric/Errors.h"
 

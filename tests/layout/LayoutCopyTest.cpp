@@ -8,7 +8,7 @@
 #include "layout/DrillHole.h"
 #include "layout/GeometryModel.h"
 #include "layout/LayerStack.h"
-#include "layout/LayoutControl.h"
+#include "layout/Layout.h"
 #include "layout/LayoutMouse.h"
 #include "layout/LayoutPage.h"
 #include "layout/LayoutText.h"

@@ -6,8 +6,9 @@
 #include "layout/CellFootprint.h"
 #include "layout/CellLibrary.h"
 #include "layout/DrillHole.h"
+#include "layout/DxfRecords.h"
 #include "layout/LayerStack.h"
-#include "layout/LayoutControl.h"
+#include "layout/Layout.h"
 #include "layout/LayoutPage.h"
 #include "layout/LayoutText.h"
 #include "layout/LineFootprints.h"
@@ -199,6 +200,30 @@ TEST(LayoutDxf, AnExportedLayoutReadsBackInAnIndependentReader)
     } catch (const ETrellinError &e) {
         EXPECT_NE(std::string(e.what()).find("board.dxf"), std::string::npos) << e.what();
     }
+}
+
+// The header says the layout's unit, so that a board house need not guess:
+// 4, millimetres, for the layout's own unit.
+TEST(LayoutDxf, TheHeaderSaysTheUnitOfTheCoordinates)
+{
+    TFixture f;
+    auto hole = std::make_unique<TDrillHole>(&f.layout);
+    hole->Diameter = 0.6;
+    f.layout.AddItem(std::move(hole));
+    const QByteArray dxf = f.layout.DxfFile();
+    EXPECT_TRUE(dxf.contains("$INSUNITS\r\n 70\r\n4\r\n")) << dxf.left(200).toStdString();
+    EXPECT_EQ(DxfUnitsCode(lu_mil), 9);
+    EXPECT_EQ(DxfUnitsCode(lu_um), 13);
+    EXPECT_EQ(DxfUnitsCode(lu_fm), 0) << "no DXF code: unitless";
+
+    QTemporaryDir dir;
+    const QString fn = dir.filePath(QStringLiteral("board.dxf"));
+    f.layout.ExportDXF(fn);
+    QString err;
+    const auto units = ReadUnitsWithEzdxf(fn, err);
+    if (!units)
+        GTEST_SKIP() << "needs python3-ezdxf (scripts/install-deps installs it)";
+    EXPECT_EQ(*units, 4) << err.toStdString();
 }
 
 TEST(LayoutDxf, ExportOntoAFailingDiskKeepsTheOldFileAndSaysWhy)

@@ -1,7 +1,7 @@
 #include "layout/BasicShape.h"
 #include "layout/DrillHole.h"
 #include "layout/LayerStack.h"
-#include "layout/LayoutControl.h"
+#include "layout/Layout.h"
 #include "layout/LayoutText.h"
 #include "layout/PortedItem.h"
 #include "layout/Track.h"

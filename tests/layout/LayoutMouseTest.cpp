@@ -8,7 +8,7 @@
 #include "layout/CellLibrary.h"
 #include "layout/CopyList.h"
 #include "layout/LayerStack.h"
-#include "layout/LayoutControl.h"
+#include "layout/Layout.h"
 #include "layout/LayoutMouse.h"
 #include "layout/LayoutWidget.h"
 #include "layout/PortedItem.h"

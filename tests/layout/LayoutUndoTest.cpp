@@ -5,7 +5,7 @@
 
 #include "layout/BasicShape.h"
 #include "layout/LayerStack.h"
-#include "layout/LayoutControl.h"
+#include "layout/Layout.h"
 #include "layout/PortedItem.h"
 #include "layout/Track.h"
 

@@ -1,6 +1,6 @@
 #include "layout/BasicShape.h"
 #include "layout/LayerStack.h"
-#include "layout/LayoutControl.h"
+#include "layout/Layout.h"
 #include "layout/LayoutWidget.h"
 
 #include <QCoreApplication>

@@ -7,7 +7,7 @@
 #include "layout/CellFootprint.h"
 #include "layout/CellLibrary.h"
 #include "layout/LayerStack.h"
-#include "layout/LayoutControl.h"
+#include "layout/Layout.h"
 #include "layout/LayoutPage.h"
 #include "layout/LineFootprints.h"
 #include "layout/SchematicLayout.h"

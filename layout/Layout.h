@@ -350,6 +350,10 @@ public:
     void MakeCell(TcellLibrary *Lib, Tcell *Cell) const;
     // The cell's shapes and ports as loose items of this layout.
     void ExplodeCell(const Tcell *L);
+    // The items that stand for no schematic element and are no track
+    // (shapes, holes, texts, ports, footprints of cells) as a cell, in list
+    // order, where they stand: ExplodeCell gives them back.
+    std::unique_ptr<Tcell> LooseItems() const;
     // The selected items as a new layout cell ("Group1", ...), put back as one
     // footprint of it at their centre; one undo step. Only items a cell can
     // hold: shapes, holes, texts, free ports and footprints of cells, none

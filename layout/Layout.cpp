@@ -1,4 +1,4 @@
-#include "layout/LayoutControl.h"
+#include "layout/Layout.h"
 #include "layout/LayoutMouse.h"
 
 #include "data/FileParser.h"

@@ -1,0 +1,390 @@
+// A schematic's layout in the running program: made with the schematic
+// bar's Layout button and the example cell library, worked on with the
+// mouse, kept with the project and back as it was left; following the
+// schematic; asking before changes go.
+#include <gtest/gtest.h>
+
+#include "data/FileParser.h"
+#include "layout/CellFootprint.h"
+#include "layout/CellLibrary.h"
+#include "layout/Layout.h"
+#include "layout/LayoutMouse.h"
+#include "layout/LayoutPage.h"
+#include "layout/LayoutWidget.h"
+#include "layout/Track.h"
+#include "platform/UserPrompt.h"
+#include "schematic/SchemFrame.h"
+#include "schematic/SymbolLibrary.h"
+#include "shell/MainForm.h"
+#include "shell/ProjectFile.h"
+#include "shell/ProjectTree.h"
+#include "simulator/ElementDefinitions.h"
+
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+const QString ExampleLibrary = QStringLiteral(TRELLIN_FIXTURES "/../../examples/Chip0805.lib");
+
+schem::Tsymbol *FindSymbol(TSchemFrame &page, const QString &designator)
+{
+    return page.Diagram1->FindItem(designator);
+}
+
+TSchNode *Pin(schem::Tsymbol *s, int k)
+{
+    return s->Nodes[std::size_t(k)].get();
+}
+
+// An LC low-pass between two ports: shunt C1, series L1, shunt C2.
+void DrawLC(TSchemFrame &page)
+{
+    TDiagram &D = *page.Diagram1;
+    schem::Tsymbol *p1 = page.Addcomponent("PORT", 0, 0, 0);
+    schem::Tsymbol *c1 = page.Addcomponent("CAP", 1, 20, 20);
+    schem::Tsymbol *l1 = page.Addcomponent("IND", 0, 50, 0);
+    schem::Tsymbol *c2 = page.Addcomponent("CAP", 1, 80, 20);
+    schem::Tsymbol *p2 = page.Addcomponent("PORT", 0, 110, 0);
+    D.Newconnection(Pin(p1, 0), Pin(c1, 0));
+    D.Newconnection(Pin(c1, 0), Pin(l1, 0));
+    D.Newconnection(Pin(l1, 1), Pin(c2, 0));
+    D.Newconnection(Pin(c2, 0), Pin(p2, 0));
+    for (schem::Tsymbol *c : {c1, c2})
+        D.Newconnection(Pin(c, 1), Pin(page.Addcomponent("GND", 0, c->Xorg, 50), 0));
+}
+
+struct TLayoutProject : ::testing::Test {
+    static void SetUpTestSuite()
+    {
+        ASSERT_EQ(LoadSymbolLibrary(TRELLIN_PROGRAM_DIR "/Circuit.vlb"), QString());
+        LoadElementDefinitions(TRELLIN_PROGRAM_DIR "/Properties.dat");
+    }
+
+    // The schematic's Layout button, the schematic being the active page.
+    TLayoutFrame *PressLayout(TSchemFrame &schematic)
+    {
+        schematic.SetActive();
+        form.Action("SchematicToolbar/Layout")->trigger();
+        auto *page = qobject_cast<TLayoutFrame *>(TPageFrame::ActiveFrame.data());
+        if (page) {
+            page->View()->resize(700, 500);
+            page->Layout().SetCanvas(700, 500);
+            page->Layout().FitView();
+            page->View()->grab(); // items know their pixels
+        }
+        return page;
+    }
+    // An entry of the page's Cells menu, as the menu shows it.
+    static void CellsMenu(TLayoutFrame &page, const QString &entry)
+    {
+        auto *button = page.findChild<QToolButton *>(QStringLiteral("LayoutCells"));
+        ASSERT_NE(button, nullptr);
+        emit button->menu()->aboutToShow();
+        for (QAction *a : button->menu()->actions())
+            if (a->text() == entry) {
+                ASSERT_TRUE(a->isEnabled()) << entry.toStdString();
+                a->trigger();
+                return;
+            }
+        FAIL() << "no entry " << entry.toStdString();
+    }
+    static void ToolBar(TLayoutFrame &page, const QString &entry)
+    {
+        for (QAction *a : page.findChildren<QAction *>())
+            if (a->text() == entry) {
+                a->trigger();
+                return;
+            }
+        FAIL() << "no tool " << entry.toStdString();
+    }
+    static QPoint At(TLayoutFrame &page, const Tvertex &v) { return page.Layout().WorldToPixel(v); }
+    static void Move(TLayoutFrame &page, const QPoint &p, Qt::MouseButtons held = {})
+    {
+        QMouseEvent e(QEvent::MouseMove, QPointF(p), QPointF(page.View()->mapToGlobal(p)), Qt::NoButton, held,
+                      Qt::NoModifier);
+        QCoreApplication::sendEvent(page.View(), &e);
+    }
+    static TFootprint *FootprintOf(TSchemFrame &schematic, const QString &designator)
+    {
+        schem::Tsymbol *s = FindSymbol(schematic, designator);
+        return s ? dynamic_cast<TFootprint *>(s->Footprint) : nullptr;
+    }
+    static Ttrack *TrackOf(TLayout &layout)
+    {
+        for (int i = 0; i < layout.Count(); ++i)
+            if (auto *t = dynamic_cast<Ttrack *>(layout.Item(i)))
+                return t;
+        return nullptr;
+    }
+
+    TScriptedPrompt prompt;
+    TPromptScope scope{&prompt};
+    TMainForm form;
+};
+
+} // namespace
+
+// Made, moved, routed and given a cell on the page; kept when the tab
+// closes; the project saved and read again; the Layout button brings it
+// back as it was left, the page's library and its made cell included.
+TEST_F(TLayoutProject, AKeptLayoutComesBackWithTheProjectAsItWasLeft)
+{
+    QTemporaryDir dir;
+    auto *schematic = qobject_cast<TSchemFrame *>(form.Project().AddSchematic("LC"));
+    ASSERT_NE(schematic, nullptr);
+    DrawLC(*schematic);
+    TLayoutFrame *page = PressLayout(*schematic);
+    ASSERT_NE(page, nullptr);
+    TLayout &layout = page->Layout();
+    EXPECT_EQ(layout.Count(), 0) << "no library yet: no chip footprints";
+
+    prompt.fileNames = {ExampleLibrary};
+    ToolBar(*page, QStringLiteral("Cell Library"));
+    ASSERT_EQ(layout.Count(), 3);
+    EXPECT_FALSE(page->CanUndo()) << "the program's footprints are no undo step of the user's";
+    page->View()->grab();
+
+    // C1 one grid step right, by a click and Ctrl+Right on the view.
+    TFootprint *c1 = FootprintOf(*schematic, "C1");
+    TFootprint *l1 = FootprintOf(*schematic, "L1");
+    ASSERT_TRUE(c1 && l1);
+    const Tvertex was = c1->pos;
+    QTest::mouseClick(page->View(), Qt::LeftButton, {}, At(*page, c1->Center()));
+    ASSERT_TRUE(c1->selected());
+    for (int k = 0; k < 3; ++k)
+        QTest::keyClick(page->View(), Qt::Key_Right, Qt::ControlModifier);
+    const Tvertex moved = c1->pos;
+    ASSERT_GT(moved.x, was.x);
+    EXPECT_TRUE(page->IsModified());
+    layout.Selectall(false);
+    page->View()->grab();
+
+    // A track from C1's first pad to L1's first, which the wire joins.
+    const QPoint from = At(*page, c1->GetPortPos(0)), to = At(*page, l1->GetPortPos(0));
+    Move(*page, from);
+    ASSERT_EQ(layout.Mouse().Cursor(), TLayoutCursor::Port);
+    QTest::mousePress(page->View(), Qt::LeftButton, {}, from);
+    Move(*page, (from + to) / 2, Qt::LeftButton);
+    Move(*page, to, Qt::LeftButton);
+    QTest::mouseRelease(page->View(), Qt::LeftButton, {}, to);
+    Ttrack *track = TrackOf(layout);
+    ASSERT_NE(track, nullptr);
+    EXPECT_EQ(track->StartItem, c1);
+    EXPECT_EQ(track->EndItem, l1);
+    const int trackPoints = track->Points.Fsize;
+    std::vector<Tvertex> trackAt;
+    for (int k = 0; k < trackPoints; ++k)
+        trackAt.push_back(track->Points.GetVertex(k));
+
+    // A cell made of the selection joins the page's library.
+    QTest::mouseClick(page->View(), Qt::LeftButton, {}, At(*page, l1->Center()));
+    prompt.texts = {QStringLiteral("LCcell")};
+    CellsMenu(*page, QStringLiteral("Make Cell..."));
+
+    // Closing the changed page asks; Yes keeps it with the project.
+    prompt.answers = {pbYes};
+    form.Action("File/Close")->trigger();
+    ASSERT_FALSE(prompt.asked.isEmpty());
+    EXPECT_EQ(prompt.asked.back(), QStringLiteral("Save changes to the layout \"LC Layout\"?"));
+    EXPECT_EQ(qobject_cast<TLayoutFrame *>(TPageFrame::ActiveFrame.data()), nullptr);
+
+    const QString fn = dir.filePath("lc.cfg");
+    form.ProjectFile().SaveConfig(fn);
+    form.ProjectFile().ClearProject();
+    form.ProjectFile().LoadConfig(fn);
+    EXPECT_TRUE(form.MessageLines(1).isEmpty()) << form.MessageLines(1).join("\n").toStdString();
+    schematic = qobject_cast<TSchemFrame *>(form.Project().FindSchematic("LC"));
+    ASSERT_NE(schematic, nullptr);
+
+    page = PressLayout(*schematic);
+    ASSERT_NE(page, nullptr);
+    TLayout &again = page->Layout();
+    EXPECT_EQ(again.Count(), 4) << "three footprints and the track";
+    c1 = FootprintOf(*schematic, "C1");
+    l1 = FootprintOf(*schematic, "L1");
+    ASSERT_TRUE(c1 && l1);
+    EXPECT_NEAR(c1->pos.x, moved.x, 1e-9);
+    EXPECT_NEAR(c1->pos.y, moved.y, 1e-9);
+    track = TrackOf(again);
+    ASSERT_NE(track, nullptr);
+    EXPECT_EQ(track->StartItem, c1);
+    EXPECT_EQ(track->EndItem, l1);
+    ASSERT_EQ(track->Points.Fsize, trackPoints);
+    for (int k = 0; k < trackPoints; ++k)
+        EXPECT_EQ(track->Points.GetVertex(k), trackAt[std::size_t(k)]) << "exactly where it was: point " << k;
+    ASSERT_NE(track->Connection(), nullptr) << "the track realises the wire's connection again";
+    EXPECT_EQ(track->Connection()->Track, track);
+    EXPECT_FALSE(page->IsModified());
+    EXPECT_FALSE(page->CanUndo());
+
+    // The page's library came back with its made cell and its file.
+    auto *button = page->findChild<QToolButton *>(QStringLiteral("LayoutCells"));
+    emit button->menu()->aboutToShow();
+    QStringList entries;
+    for (QAction *a : button->menu()->actions())
+        entries << a->text();
+    EXPECT_TRUE(entries.contains(QStringLiteral("Place LCcell"))) << entries.join(", ").toStdString();
+    EXPECT_TRUE(entries.contains(QStringLiteral("Place C0805")));
+}
+
+// A layout not changed by the user is not asked about and not kept; Cancel
+// keeps the page; No lets the changes go; the Layout button on a schematic
+// whose layout is open shows that page.
+TEST_F(TLayoutProject, ClosingAndQuittingAskOnlyForChanges)
+{
+    auto *schematic = qobject_cast<TSchemFrame *>(form.Project().AddSchematic("LC"));
+    DrawLC(*schematic);
+    prompt.fileNames = {ExampleLibrary};
+    TLayoutFrame *page = PressLayout(*schematic);
+    ASSERT_NE(page, nullptr);
+    ToolBar(*page, QStringLiteral("Cell Library"));
+    EXPECT_EQ(PressLayout(*schematic), page) << "one schematic, one layout page";
+
+    page->SetModified(false);
+    prompt.asked.clear(); // the library's file name
+    form.Action("File/Close")->trigger();
+    EXPECT_TRUE(prompt.asked.isEmpty()) << prompt.asked.join("|").toStdString();
+    QStringList lines = form.ProjectFile().ProjectLines();
+    EXPECT_FALSE(lines.contains(QStringLiteral("Layout=LC"))) << "an untouched layout is made again, not kept";
+
+    page = PressLayout(*schematic);
+    ASSERT_NE(page, nullptr);
+    page->Layout().Selectall(true);
+    QTest::keyClick(page->View(), Qt::Key_Right, Qt::ControlModifier);
+    ASSERT_TRUE(page->IsModified());
+    prompt.answers = {pbCancel};
+    form.Action("File/Close")->trigger();
+    EXPECT_EQ(qobject_cast<TLayoutFrame *>(TPageFrame::ActiveFrame.data()), page) << "Cancel keeps the page";
+    // Saving the project takes the open page's changes.
+    lines = form.ProjectFile().ProjectLines();
+    EXPECT_TRUE(lines.contains(QStringLiteral("Layout=LC")));
+
+    // Quitting asks as well; Cancel keeps the program open.
+    form.show();
+    prompt.answers = {pbCancel};
+    EXPECT_FALSE(form.close());
+    EXPECT_EQ(prompt.asked.back(), QStringLiteral("Save changes to the layout \"LC Layout\"?"));
+    prompt.answers = {pbNo};
+    form.Action("File/Close")->trigger();
+    lines = form.ProjectFile().ProjectLines();
+    EXPECT_FALSE(lines.contains(QStringLiteral("Layout=LC"))) << "No lets the changes go";
+}
+
+// Symbols and wires added on the schematic while its layout is open get
+// their footprint and connection, without moving what the user placed;
+// deleting them takes them away.
+TEST_F(TLayoutProject, TheLayoutFollowsItsSchematic)
+{
+    auto *schematic = qobject_cast<TSchemFrame *>(form.Project().AddSchematic("LC"));
+    DrawLC(*schematic);
+    prompt.fileNames = {ExampleLibrary};
+    TLayoutFrame *page = PressLayout(*schematic);
+    ASSERT_NE(page, nullptr);
+    ToolBar(*page, QStringLiteral("Cell Library"));
+    TLayout &layout = page->Layout();
+    ASSERT_EQ(layout.Count(), 3);
+    const int connections = layout.ConnectionCount();
+    TFootprint *c1 = FootprintOf(*schematic, "C1");
+    c1->Setpos(c1->pos + Tvertex(7, 3)); // where the user put it
+    const Tvertex placed = c1->pos;
+    std::vector<Tvertex> before;
+    for (int i = 0; i < layout.Count(); ++i)
+        before.push_back(layout.Item(i)->pos);
+
+    schematic->SetActive();
+    schem::Tsymbol *c3 = schematic->Addcomponent("CAP", 1, 140, 20);
+    schematic->Diagram1->Newconnection(Pin(c3, 0), Pin(FindSymbol(*schematic, "C2"), 0));
+    emit schematic->EditStateChanged();
+    ASSERT_EQ(layout.Count(), 4);
+    EXPECT_NE(c3->Footprint, nullptr);
+    EXPECT_EQ(layout.ConnectionCount(), connections + 1);
+    EXPECT_EQ(c1->pos, placed) << "what the user placed stays";
+    for (std::size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(layout.Item(int(i))->pos, before[i]) << i;
+    EXPECT_FALSE(page->CanUndo());
+
+    // Deleted on the sheet, gone from the layout.
+    for (int i = 0; i < schematic->Diagram1->ItemCount(); ++i)
+        schematic->Diagram1->GetItem(i)->SetSelected(false);
+    c3->SetSelected(true);
+    schematic->Diagram1->DeleteMultiItems();
+    emit schematic->EditStateChanged();
+    EXPECT_EQ(layout.Count(), 3);
+    EXPECT_EQ(layout.ConnectionCount(), connections);
+}
+
+// The page's cell library saved from its Cells menu reads back equal, the
+// cell made on the page included.
+TEST_F(TLayoutProject, TheCellLibrarySavedReadsBackEqual)
+{
+    QTemporaryDir dir;
+    auto *schematic = qobject_cast<TSchemFrame *>(form.Project().AddSchematic("LC"));
+    DrawLC(*schematic);
+    prompt.fileNames = {ExampleLibrary};
+    TLayoutFrame *page = PressLayout(*schematic);
+    ASSERT_NE(page, nullptr);
+    ToolBar(*page, QStringLiteral("Cell Library"));
+    page->Layout().Selectall(true);
+    prompt.texts = {QStringLiteral("Filter")};
+    CellsMenu(*page, QStringLiteral("Make Cell..."));
+
+    const QString fn = dir.filePath("filter.lib");
+    prompt.fileNames = {fn};
+    CellsMenu(*page, QStringLiteral("Save Library As..."));
+    ASSERT_TRUE(QFile::exists(fn));
+    TcellLibrary saved, example;
+    saved.LoadFromfile(fn);
+    example.LoadFromfile(ExampleLibrary);
+    EXPECT_EQ(saved.ItemCount(), example.ItemCount() + 1);
+    ASSERT_NE(saved.FindItem(QStringLiteral("Filter")), nullptr);
+    EXPECT_EQ(saved.FindItem(QStringLiteral("Filter"))->Ports.size(), 0u);
+    QStringList a, b;
+    saved.write(a);
+    TcellLibrary again;
+    again.LoadFromfile(fn);
+    again.write(b);
+    EXPECT_EQ(a, b);
+}
+
+// Each symbol with a footprint writes where the footprint stands in its
+// element block ("Footprint=" type, position, orientation); a layout made
+// after the project is read again puts the footprint there, though the
+// layout itself was not kept.
+TEST_F(TLayoutProject, TheSchematicWritesWhereEachFootprintStands)
+{
+    QTemporaryDir dir;
+    auto *schematic = qobject_cast<TSchemFrame *>(form.Project().AddSchematic("LC"));
+    DrawLC(*schematic);
+    prompt.fileNames = {ExampleLibrary};
+    TLayoutFrame *page = PressLayout(*schematic);
+    ASSERT_NE(page, nullptr);
+    ToolBar(*page, QStringLiteral("Cell Library"));
+    TFootprint *c1 = FootprintOf(*schematic, "C1");
+    ASSERT_NE(c1, nullptr);
+    c1->SetOrientation(90);
+    c1->Setpos(Tvertex(12.5, -3.25));
+    const QStringList lines = form.ProjectFile().ProjectLines();
+    EXPECT_TRUE(lines.contains(QStringLiteral("    Footprint=\"C0805\",12.5,-3.25,90"))) << lines.join("\n").toStdString();
+
+    // The layout goes unkept; the schematic keeps the places.
+    prompt.answers = {pbNo};
+    form.Action("File/Close")->trigger();
+    const QString fn = dir.filePath("lc.cfg");
+    form.ProjectFile().SaveConfig(fn);
+    form.ProjectFile().ClearProject();
+    form.ProjectFile().LoadConfig(fn);
+    schematic = qobject_cast<TSchemFrame *>(form.Project().FindSchematic("LC"));
+    ASSERT_NE(schematic, nullptr);
+    EXPECT_FALSE(form.ProjectFile().ProjectLines().contains(QStringLiteral("Layout=LC")));
+    prompt.fileNames = {ExampleLibrary};
+    page = PressLayout(*schematic);
+    ASSERT_NE(page, nullptr);
+    ToolBar(*page, QStringLiteral("Cell Library"));
+    c1 = FootprintOf(*schematic, "C1");
+    ASSERT_NE(c1, nullptr);
+    EXPECT_EQ(c1->pos, Tvertex(12.5, -3.25));
+    EXPECT_EQ(c1->Orientation(), 90);
+}

@@ -1,0 +1,48 @@
+#pragma once
+// One gesture of an editor's pointer as a small class of its own: what a
+// press, a move and a release do while it is the editor's tool, what a key
+// does during it, and what it draws over the page (rubber band, outline
+// being placed, label). An editor keeps one tool per gesture, hands its
+// window's events to the tool of the moment, and the tool acts on the
+// editor's model; a new gesture is a new class and one row where the
+// editor picks its tools.
+
+#include <QMouseEvent>
+#include <QPoint>
+#include <Qt>
+
+class QPainter;
+
+// A pointer event in the window's pixels.
+struct TPointerEvent {
+    QPoint Pixel;
+    Qt::MouseButton Button = Qt::NoButton;   // pressed or released
+    Qt::MouseButtons Buttons = Qt::NoButton; // held
+    Qt::KeyboardModifiers Modifiers = Qt::NoModifier;
+
+    int X() const { return Pixel.x(); }
+    int Y() const { return Pixel.y(); }
+    bool Shift() const { return Modifiers & Qt::ShiftModifier; }
+    bool LeftHeld() const { return Buttons & Qt::LeftButton; }
+};
+
+inline TPointerEvent PointerEventOf(const QMouseEvent &e)
+{
+    return {e.position().toPoint(), e.button(), e.buttons(), e.modifiers()};
+}
+
+class TPointerTool {
+public:
+    TPointerTool() = default;
+    TPointerTool(const TPointerTool &) = delete;
+    TPointerTool &operator=(const TPointerTool &) = delete;
+    virtual ~TPointerTool() = default;
+
+    virtual void Press(const TPointerEvent &) {}
+    virtual void Move(const TPointerEvent &) {}
+    virtual void Release(const TPointerEvent &) {}
+    // A key while the gesture runs (Qt key codes); true when it was the gesture's.
+    virtual bool Key(int /*key*/, Qt::KeyboardModifiers) { return false; }
+    // The gesture's feedback over the page as last painted.
+    virtual void PaintOverlay(QPainter &) const {}
+};
