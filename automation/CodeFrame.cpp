@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QTextBlock>
 #include <QToolBar>
@@ -546,6 +547,14 @@ void TCodeFrame::RunCommand(const QString &line)
     AddMessage(QStringLiteral("> ") + line);
     eq->ResultType = NTvoid;
     stopAsked = false;
+    // The command box is greyed while the program runs, which sends the
+    // keyboard to the editor; it comes back afterwards, or the next command
+    // typed would edit the module.
+    const bool typed = command->hasFocus();
+    const auto refocus = qScopeGuard([this, typed] {
+        if (typed && command->isEnabled())
+            command->setFocus();
+    });
     Fdebugger.SetState(dsRunning);
     UpdateCommands();
     try {

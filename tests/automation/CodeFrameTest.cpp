@@ -9,6 +9,7 @@
 #include "scriptlang/ValueHeap.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
@@ -339,6 +340,29 @@ TEST(CodePage, StopIsOfferedWhileAProgramRunsAndEndsIt)
     // The page runs again after the stop.
     Enter(page, QStringLiteral("3 * 4"));
     EXPECT_EQ(page.Messages().last(), QStringLiteral("12"));
+}
+
+// The keyboard stays in the command box across a run, although the box is
+// greyed while the program runs: the next command typed is a command, not
+// an edit of the module. Before, the keys went to the editor, and Ctrl+A
+// and a command replaced the module's text.
+TEST(CodePage, TheCommandBoxKeepsTheKeyboardAcrossARun)
+{
+    TShownPage shown(LoopText);
+    TCodeFrame &page = shown.page;
+    page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    page.CommandLine()->setFocus();
+    const QString text = page.Editor()->toPlainText();
+    for (const char *command : {"count(2)", "2 * 3"}) {
+        page.CommandLine()->selectAll();
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(command));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+    EXPECT_EQ(page.Messages().mid(page.Messages().size() - 4),
+              (QStringList{"> count(2)", "total 3", "> 2 * 3", "6"}));
+    EXPECT_EQ(QApplication::focusWidget(), page.CommandLine());
+    EXPECT_EQ(page.Editor()->toPlainText(), text);
 }
 
 // A Stop is seen on the clock, not after a count of instructions: here
