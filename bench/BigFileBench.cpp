@@ -8,15 +8,15 @@
 // growth in points and ports. The files come from a seeded generator of our
 // own; last, the start of the program to its main window against a bare Qt
 // main window. Usage: bench_bigfiles [--quick | --read | --growth | --project
-// | --paint | --start [program...] | --files DIR | --read-file F |
-// --open-file F] (--quick: the growth table without its
-// 100,001 points; --read, --growth: that table alone; --project: the chart
-// page's table alone; --paint: the repaint and the open to the first painted
-// page alone; --start: the start alone, also of the other builds of the
-// program given; --files DIR: writes the random and the smooth 16-port
-// files into DIR for a run by hand; --read-file, --open-file: the read of
-// file F on one thread, or its open to the first painted page, alone in
-// this process, for a profiler).
+// | --paint | --repaint | --start [program...] | --files DIR | --read-file F
+// | --open-file F] (--quick: the growth table without its 100,001 points;
+// --read, --growth: that table alone; --project: the chart page's table
+// alone; --paint: the repaint and the open to the first painted page alone;
+// --repaint: the repaint alone; --start: the start alone, also of the other
+// builds of the program given; --files DIR: writes the random and the smooth
+// 16-port files into DIR for a run by hand; --read-file, --open-file: the
+// read of file F on one thread, or its open to the first painted page, alone
+// in this process, for a profiler).
 
 #include "chartpages/ChartFrame.h"
 #include "chartpages/SmithPageBlock.h"
@@ -602,10 +602,13 @@ void RepaintTable()
     close(fd[0]);
     close(fd[1]);
     const char *names[2] = {"XY", "Smith"};
-    for (int k = 0; k < 2; ++k)
+    for (int k = 0; k < 2; ++k) {
         std::printf("%-8s %8.2f %8.2f %8s %8.2f %8.2f %8s\n", names[k], t.median[k] * 1e3, t.median[2] * 1e3,
                     Ratio(t.median[k], t.median[2]).c_str(), t.best[k] * 1e3, t.best[2] * 1e3,
                     Ratio(t.best[k], t.best[2]).c_str());
+        Goals().push_back({std::string(names[k]) + " repaint of 4 curves x 10,001 points / a bare polyline, medians (x)",
+                           t.median[k] > 0 && t.median[2] > 0 ? t.median[k] / t.median[2] : -1, 1.0, true, ""});
+    }
 }
 
 // File > Open of a big file to its first painted page as the program does
@@ -675,11 +678,11 @@ void OpenTable(const std::string &dir, int ports, int points)
                     best[0] > 0 ? best[5] + best[6] : -1);
         Goals().push_back({"File > Open of the " + std::string(smooth ? "smooth" : "random") + " " +
                                std::to_string(ports) + "-port file to the first painted page (s)",
-                           best[0] > 0 ? open : -1, smooth ? 1.0 : 2.0, true, " s"});
+                           best[0] > 0 ? open : -1, smooth ? 0.5 : 0.8, true, " s"});
         // The same in processor seconds (every thread's): what the open costs
         // where the load leaves it no free core.
         Goals().push_back({"  the same in processor seconds of all its threads (s)",
-                           best[0] > 0 ? best[5] + best[6] : -1, smooth ? 1.0 : 2.0, true, " s"});
+                           best[0] > 0 ? best[5] + best[6] : -1, smooth ? 0.5 : 0.8, true, " s"});
         std::remove(fn.c_str());
     }
 }
@@ -780,8 +783,8 @@ void StartTable(const std::string &dir, const char *self, const std::vector<std:
     if (t.wall[4] > 0 && t.wall[1] > 0)
         std::printf("against the unpainted bare window: clock %.2f, CPU %.2f\n", t.wall[1] / t.wall[4],
                     t.cpu[1] / t.cpu[4]);
-    Goals().push_back({"Start to the main window / a bare Qt window, clock (x)", wall, 1.6, true, ""});
-    Goals().push_back({"Start to the main window / a bare Qt window, CPU time (x)", cpu, 1.6, true, ""});
+    Goals().push_back({"Start to the main window / a bare Qt window, clock (x)", wall, 1.2, true, ""});
+    Goals().push_back({"Start to the main window / a bare Qt window, CPU time (x)", cpu, 1.2, true, ""});
 }
 
 // Quits the application once the window it watches has been painted.
@@ -901,6 +904,11 @@ int main(int argc, char **argv)
     }
     if (only == "--start") {
         StartTable(dir, argv[0], {argv + 2, argv + argc});
+        PrintGoals();
+        return 0;
+    }
+    if (only == "--repaint") {
+        RepaintTable();
         PrintGoals();
         return 0;
     }
