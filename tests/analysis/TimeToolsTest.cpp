@@ -2,6 +2,7 @@
 // profile, the eye diagram's timing and traces, and the window plotter's
 // series, each against worked figures or against the data they came from.
 #include "analysis/DftRoutines.h"
+#include "analysis/TdrReference.h"
 #include "analysis/EyeDiagram.h"
 #include "analysis/InverseTime.h"
 #include "analysis/QuickAnalysis.h"
@@ -143,12 +144,75 @@ TEST(InverseTime, AReflectometerProfileTransformsBackToItsReflection)
     EXPECT_NEAR(profile(2 * length), 75, 1);
     const double bw = InverseTimeBandwidth(TdrPoints, range);
     EXPECT_NEAR(bw, TdrBandwidth(range, 1) * 1e-9, 1e-9);
-    for (const TInverseTimePoint &p : InverseTimeTransform(profile, TdrPoints, range, bw)) {
+    for (const TInverseTimePoint &p : InverseTimeTransform(profile, TdrPoints, range, bw, fmax)) {
         if (p.Freq > 0.6 * fmax)
             break;
         SCOPED_TRACE(p.Freq);
-        // The band-limiting window of the reflectometer rounds the step; its error stays small in band.
+        // The reflectometer's window comes out again; what is left of it stays small in band.
         EXPECT_NEAR(CMag(p.Value), gamma, 0.02);
+    }
+}
+
+// The 30 mm air line of 75 ohms between 50-ohm ports (scikit-rf's media
+// line, 10 MHz to 10 GHz): 75 ohms along the line, 50 beyond it, and its far
+// end where scikit-rf's step response has them, at a fine and at a coarse
+// sampling of the range. The reflection at the reference plane begins
+// before time 0: it must not wrap onto the far end of the window.
+TEST(Reflectometer, AirLineOfSeventyFiveOhmsReadsAsScikitRfHasIt)
+{
+    const TdrReference ref;
+    const TdrReference::Profile &want = ref.Profiles.at("line75 S11");
+    TtouchstoneFile line;
+    line.ImportFile(TdrFixture("line75.s2p"));
+    const double fmax = 10;
+    Tfft fft;
+    // 200 and 1000 mm; the range whose grid spans the band exactly samples every 7.5 mm.
+    for (const double range : {200.0, 1000.0, TdrRange(fmax, 1)}) {
+        SCOPED_TRACE(range);
+        const std::vector<double> z =
+            TdrProfile([&](double f) { return line.Interpolate(0, 0, f * 1e9); }, fmax, {range, 1, 0, fmax}, fft);
+        std::vector<double> x;
+        for (int i = 0; i < TdrPoints; ++i)
+            x.push_back(i * range / (TdrPoints - 1));
+        int on = 0, beyond = 0;
+        for (std::size_t i = 0; i < z.size(); ++i) {
+            SCOPED_TRACE(x[i]);
+            if (x[i] >= 12 && x[i] <= 18) {
+                ++on;
+                EXPECT_NEAR(z[i], 75, 1);
+                EXPECT_NEAR(z[i], want.At(x[i]), 1);
+            } else if (x[i] >= 45 && x[i] <= 200) {
+                ++beyond;
+                EXPECT_NEAR(z[i], 50, 1);
+                EXPECT_NEAR(z[i], want.At(x[i]), 1);
+            }
+        }
+        EXPECT_GT(on, 0);
+        EXPECT_GT(beyond, 10);
+        // The far end within a millimetre, or a sample where they lie further apart.
+        EXPECT_NEAR(FallingThrough(x, z, 62.5), want.EdgeMm, std::max(1.0, range / (TdrPoints - 1)));
+    }
+}
+
+// The output of the amplifier of amp.s2p (1 to 18 GHz in 1 GHz steps) as
+// scikit-rf's step response reads it, up to the 75 mm its grid reaches
+// without folding: within 1 % past the step at the port, within 3.5 % on it
+// (where the steepest slope meets the two programs' different ways to 0 Hz).
+TEST(Reflectometer, AmplifierOutputReadsAsScikitRfHasIt)
+{
+    const TdrReference ref;
+    const TdrReference::Profile &want = ref.Profiles.at("amp S22");
+    TtouchstoneFile amp;
+    amp.ImportFile(QStringLiteral(TRELLIN_FIXTURES "/analysis/amp.s2p"));
+    const double fmax = 18, range = 200;
+    Tfft fft;
+    const std::vector<double> z =
+        TdrProfile([&](double f) { return amp.Interpolate(1, 1, f * 1e9); }, fmax, {range, 1, 0, fmax}, fft);
+    const double dx = range / (TdrPoints - 1);
+    for (std::size_t i = 0; double(i) * dx <= 75; ++i) {
+        const double x = double(i) * dx;
+        SCOPED_TRACE(x);
+        EXPECT_NEAR(z[i], want.At(x), (x < 5 ? 0.035 : 0.01) * want.At(x));
     }
 }
 

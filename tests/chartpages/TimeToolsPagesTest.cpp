@@ -6,6 +6,7 @@
 
 #include "analysis/InverseTime.h"
 #include "analysis/QuickAnalysis.h"
+#include "analysis/TdrReference.h"
 #include "chartpages/ChartFrame.h"
 #include "chartpages/ChartMenus.h"
 #include "chartpages/EyeDiagramForm.h"
@@ -23,6 +24,7 @@
 #include "shell/DataFileImport.h"
 #include "shell/MainForm.h"
 #include "shell/OpenFiles.h"
+#include "shell/OptionsForm.h"
 #include "shell/ProjectTree.h"
 #include "simulator/Circuit.h"
 #include "simulator/ElementDefinitions.h"
@@ -133,6 +135,106 @@ TEST(TdrAnalyser, MakesNumberedTdrPagesFromTheChosenReflections)
         EXPECT_EQ(xy.XUnits, "mm");
     }
     EXPECT_EQ(prompt.shown.size(), 1);
+}
+
+// The 30 mm air line of 75 ohms between 50-ohm ports, opened as a user
+// opens its file: the TDR analyser with the settings it offers and the
+// Functions menu's TDR with the options' range both read 75 ohms along the
+// line and 50 beyond it, the far end where scikit-rf has it (before, about
+// 62 and 44: half the reflection at the port was lost).
+TEST(TdrAnalyser, TheAirLineOfSeventyFiveOhmsReadsSeventyFiveThenFifty)
+{
+    TMainForm form;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    const TdrReference ref;
+    OpenDataFile(TdrFixture("line75.s2p"));
+    TChartFrame *line = Active();
+    ASSERT_NE(line, nullptr);
+
+    const auto check = [&](TChartFrame *page) {
+        ASSERT_NE(page, line);
+        ASSERT_TRUE(page->TDRflag);
+        const Tcurve &c = *page->XY()->Getcurve(0);
+        EXPECT_EQ(c.Legend, "S[1,1]");
+        std::vector<double> x, z;
+        for (int i = 0; i < c.Points.count(); ++i) {
+            x.push_back(c.GetPoint(i).x);
+            z.push_back(c.GetPoint(i).y);
+            SCOPED_TRACE(x.back());
+            if (x.back() >= 12 && x.back() <= 18)
+                EXPECT_NEAR(z.back(), 75, 1);
+            else if (x.back() >= 45 && x.back() <= 200)
+                EXPECT_NEAR(z.back(), 50, 1);
+        }
+        EXPECT_NEAR(FallingThrough(x, z, 62.5), ref.Profiles.at("line75 S11").EdgeMm, std::max(1.0, x[1] - x[0]));
+    };
+
+    // As the analyser offers itself (its band the file's), then over 200 mm.
+    for (const double range : {0.0, 200.0}) {
+        SCOPED_TRACE(range);
+        line->SetActive();
+        TModalHookScope hook([&](QDialog &d) {
+            auto *tdr = qobject_cast<TTDRform *>(&d);
+            ASSERT_NE(tdr, nullptr);
+            if (range > 0) {
+                tdr->VRange->SetValue(range);
+                tdr->VRangeChange();
+            }
+            Press(d, "Start");
+        });
+        form.Action("Signal Integrity/TDR Analyser")->trigger();
+        SCOPED_TRACE("TDR Analyser");
+        check(Active());
+    }
+    line->SetActive();
+    TheOptionsForm()->VRange->SetValue(1000);
+    TheOptionsForm()->Eeff->SetValue(1);
+    form.Action("Functions/TDR")->trigger();
+    TChartFrame *tdr = Active();
+    {
+        SCOPED_TRACE("Functions > TDR");
+        check(tdr);
+    }
+
+    EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join('\n').toStdString();
+}
+
+// A reflection 75 mm down a matched line, through Functions > TDR and back
+// with the inverse transform from the TDR page's chart menu, as it offers
+// itself: the reflection comes back over the band, the reflectometer's
+// window taken out again.
+TEST(InverseTimeTransform, ARoundTripThroughTheTdrPageGivesTheReflectionBack)
+{
+    TMainForm form;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    const double gamma = 0.2, tau = 0.5; // ns of round trip: 75 mm
+    TChartFrame *line = OneReflectionPage(gamma, tau);
+    line->SetActive();
+    TheOptionsForm()->VRange->SetValue(1000);
+    TheOptionsForm()->Eeff->SetValue(1);
+    form.Action("Functions/TDR")->trigger();
+    TChartFrame *tdr = Active();
+    ASSERT_TRUE(tdr && tdr->TDRflag);
+
+    TModalHookScope hook([&](QDialog &d) { Press(d, "Start"); });
+    QMenu *m = tdr->findChild<TChartMenus *>()->ChartMenu;
+    emit m->aboutToShow();
+    m->findChild<QAction *>("InverseTime")->trigger();
+    TChartFrame *result = Active();
+    ASSERT_NE(result, tdr);
+    const TVectCurve &back = *result->Smith()->GetCurve(0);
+    const TVectCurve &source = *line->Smith()->GetCurve(0);
+    int compared = 0;
+    for (const Tvectorpoint &p : back.points) {
+        if (p.Frequency < 0.1 || p.Frequency > 7)
+            continue;
+        ++compared;
+        EXPECT_LT(CMag(p.Data - source.Value(p.Frequency, -1).Data), 0.02) << p.Frequency;
+    }
+    EXPECT_GT(compared, 20);
+    EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join('\n').toStdString();
 }
 
 TEST(InverseTimeTransform, FromTheTdrPagesChartMenuToASmithPage)
