@@ -791,8 +791,8 @@ void StartTable(const std::string &dir, const char *self, const std::vector<std:
                 " bare+bar: the bare window with a tool bar of one button, whose painting starts the painter's threads)\n");
     const bool measured = t.wall[1] > 0 && t.wall[0] > 0;
     const double wall = measured ? t.wall[1] / t.wall[0] : -1, cpu = measured ? t.cpu[1] / t.cpu[0] : -1;
-    std::printf("target: start <= 1.6 x bare Qt: clock %.2f %s, CPU %.2f %s\n", wall,
-                wall > 0 && wall <= 1.6 ? "met" : "NOT met", cpu, cpu > 0 && cpu <= 1.6 ? "met" : "NOT met");
+    std::printf("target: start <= 1.2 x bare Qt: clock %.2f %s, CPU %.2f %s\n", wall,
+                wall > 0 && wall <= 1.2 ? "met" : "NOT met", cpu, cpu > 0 && cpu <= 1.2 ? "met" : "NOT met");
     if (t.wall[4] > 0 && t.wall[1] > 0)
         std::printf("against the unpainted bare window: clock %.2f, CPU %.2f\n", t.wall[1] / t.wall[4],
                     t.cpu[1] / t.cpu[4]);
