@@ -40,9 +40,10 @@ TEST(TimeGating, ResamplesFromZeroHertz)
     // Fewer than two distinct frequencies give nothing to transform.
     for (const auto &[fmin, fmax, n] : {std::tuple{5.0, 5.0, 10}, {1.0, 10.0, 1}, {10.0, 1.0, 10}}) {
         EXPECT_TRUE(GateResample(fmin, fmax, n, [](double) { return Tcomplex{1, 0}; }).Freq.empty());
-        double step = 1;
-        EXPECT_TRUE(GateImpulse({}, step).empty());
-        EXPECT_EQ(step, 0);
+        const TGateImpulse h = GateImpulse({});
+        EXPECT_TRUE(h.Samples.empty());
+        EXPECT_EQ(h.Step, 0);
+        EXPECT_TRUE(GateResponse(h, -1, 1).empty());
     }
 }
 
@@ -57,27 +58,30 @@ TEST(TimeGating, ImpulseUnitsFollowTheFrequencyUnit)
 
 TEST(TimeGating, GatingTakesOutTheOneReflectionAndAnOpenGateKeepsIt)
 {
-    // 0.1 to 10 GHz; the reflection 2 ns down the line, half way through the 10 ns the grid spans... one fifth.
+    // 0.1 to 10 GHz; the reflection 2 ns down the line, one fifth into the 10 ns the grid spans.
     const double gamma = 0.3, tau = 2;
     const TGateSamples s = GateResample(0.1, 10, 100, [&](double f) { return OneReflection(f, gamma, tau); });
     ASSERT_EQ(s.Freq.size(), 101u);
-    double step = 0;
-    const Tdoublearray h = GateImpulse(s, step);
-    ASSERT_GT(step, 0);
+    const TGateImpulse h = GateImpulse(s);
+    ASSERT_GT(h.Step, 0);
+    ASSERT_EQ(h.Samples.size(), 204u);
+    // Half the window before 0, half from 0 on.
+    EXPECT_NEAR(h.Start, -102 * h.Step, 1e-12);
+    EXPECT_NEAR(h.Last(), 101 * h.Step, 1e-12);
     // The impulse peaks at the reflection's delay.
-    const auto peak = std::max_element(h.begin(), h.end(), [](double a, double b) { return std::fabs(a) < std::fabs(b); });
-    EXPECT_NEAR((peak - h.begin()) * step, tau, step);
+    const auto peak = std::max_element(h.Samples.begin(), h.Samples.end(),
+                                       [](double a, double b) { return std::fabs(a) < std::fabs(b); });
+    EXPECT_NEAR(h.Start + double(peak - h.Samples.begin()) * h.Step, tau, h.Step);
 
-    const double last = (h.size() - 1) * step;
-    const std::vector<Tcomplex> open = GateResponse(h, step, 0, last);
-    const std::vector<Tcomplex> cut = GateResponse(h, step, 0, tau / 2);
-    const std::vector<Tcomplex> none = GateResponse(h, step, last, 0);
+    const std::vector<Tcomplex> open = GateResponse(h, h.Start, h.Last());
+    const std::vector<Tcomplex> cut = GateResponse(h, h.Start, tau / 2);
+    const std::vector<Tcomplex> none = GateResponse(h, h.Last(), h.Start);
     ASSERT_EQ(open.size(), s.Value.size());
     ASSERT_EQ(cut.size(), s.Value.size());
-    for (std::size_t i = 0; i < s.Value.size(); ++i) {
+    for (std::size_t i = 1; i < s.Value.size(); ++i) {
         SCOPED_TRACE(s.Freq[i]);
-        // Only sample 0 is lost with the gate wide open.
-        EXPECT_LT(CMag(open[i] - s.Value[i]), 0.02 * gamma);
+        // Wide open the gate gives the curve back.
+        EXPECT_LT(CMag(open[i] - s.Value[i]), 1e-12);
         // Gated before the reflection: it is gone from the response, but
         // for the ringing of the band's abrupt ends next to them.
         if (s.Freq[i] > 0.5 && s.Freq[i] < 9.5) {
@@ -85,6 +89,45 @@ TEST(TimeGating, GatingTakesOutTheOneReflectionAndAnOpenGateKeepsIt)
         }
         EXPECT_EQ(CMag(none[i]), 0);
     }
+}
+
+// The 30 mm air line of 75 ohms between 50-ohm ports reflects at the
+// reference plane (+0.2) and at its far end 0.2 ns later: a gate wide open
+// gives its S11 back, a gate around 0 keeps the first reflection whole
+// and one around 0.2 ns the second, as scikit-rf's time gate has them
+// (a Kaiser window there, a plain cut here: the same within the ripple).
+TEST(TimeGating, AGateAroundZeroKeepsTheReflectionAtThePortAsScikitRfDoes)
+{
+    const TdrReference ref;
+    TtouchstoneFile line;
+    line.ImportFile(TdrFixture("line75.s2p"));
+    const TGateSamples s = GateResample(0.01, 10, 201, [&](double f) { return line.Interpolate(0, 0, f * 1e9); });
+    const TGateImpulse h = GateImpulse(s);
+    // Our grid (0, 50 MHz, ...) and the file's (10 MHz, 59.95 MHz, ...) differ: read ours between its points.
+    const auto at = [&](const std::vector<Tcomplex> &v, double f) {
+        const std::size_t i = std::min(std::size_t(f / s.Freq[1]), s.Freq.size() - 2);
+        const double u = (f - s.Freq[i]) / s.Freq[1];
+        return v[i] + CMul(u, v[i + 1] - v[i]);
+    };
+    for (const TdrReference::Gate &g : ref.Gates) {
+        SCOPED_TRACE(g.Start);
+        SCOPED_TRACE(g.Stop);
+        const std::vector<Tcomplex> gated = GateResponse(h, g.Start, g.Stop);
+        ASSERT_EQ(gated.size(), s.Freq.size());
+        double worst = 0;
+        for (std::size_t k = 0; k < ref.Freq.size(); ++k) {
+            const double f = ref.Freq[k] * 1e-9;
+            // scikit-rf's window smears the band's first and last GHz.
+            if (f < 1 || f > 9)
+                continue;
+            worst = std::max(worst, std::fabs(CMag(at(gated, f)) - CMag(g.S11[k])));
+        }
+        EXPECT_LT(worst, 0.02);
+    }
+    // Wide open, the gate gives the data back exactly.
+    const std::vector<Tcomplex> open = GateResponse(h, h.Start, h.Last());
+    for (std::size_t i = 1; i < s.Freq.size(); ++i)
+        EXPECT_LT(CMag(open[i] - s.Value[i]), 1e-12) << s.Freq[i];
 }
 
 TEST(InverseTime, WorkedFiguresAndProfiles)
