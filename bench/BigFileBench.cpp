@@ -8,15 +8,15 @@
 // growth in points and ports. The files come from a seeded generator of our
 // own; last, the start of the program to its main window against a bare Qt
 // main window. Usage: bench_bigfiles [--quick | --read | --growth | --project
-// | --paint | --start [program...] | --files DIR | --read-file F |
-// --open-file F] (--quick: the growth table without its
-// 100,001 points; --read, --growth: that table alone; --project: the chart
-// page's table alone; --paint: the repaint and the open to the first painted
-// page alone; --start: the start alone, also of the other builds of the
-// program given; --files DIR: writes the random and the smooth 16-port
-// files into DIR for a run by hand; --read-file, --open-file: the read of
-// file F on one thread, or its open to the first painted page, alone in
-// this process, for a profiler).
+// | --paint | --repaint | --start [program...] | --files DIR | --read-file F
+// | --open-file F] (--quick: the growth table without its 100,001 points;
+// --read, --growth: that table alone; --project: the chart page's table
+// alone; --paint: the repaint and the open to the first painted page alone;
+// --repaint: the repaint alone; --start: the start alone, also of the other
+// builds of the program given; --files DIR: writes the random and the smooth
+// 16-port files into DIR for a run by hand; --read-file, --open-file: the
+// read of file F on one thread, or its open to the first painted page, alone
+// in this process, for a profiler).
 
 #include "chartpages/ChartFrame.h"
 #include "chartpages/SmithPageBlock.h"
@@ -47,6 +47,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <chrono>
 #include <complex>
@@ -270,16 +271,25 @@ TStep InChild(const std::function<double()> &step)
     return s;
 }
 
-// The fastest of three runs of a step (its peak memory with it).
-TStep Best3(const std::function<TStep()> &run)
+// The middle of a sorted copy.
+double Median(std::vector<double> v)
 {
-    TStep best = run();
-    for (int round = 1; round < 3; ++round) {
-        const TStep s = run();
-        if (s.seconds > 0 && (best.seconds < 0 || s.seconds < best.seconds))
-            best = s;
-    }
-    return best;
+    std::sort(v.begin(), v.end());
+    return v.empty() ? -1 : v[v.size() / 2];
+}
+
+// The median of three runs of a step, each in a fresh process (its peak
+// memory with it); a failed run counts as the slowest.
+TStep Median3(const std::function<TStep()> &run)
+{
+    std::vector<TStep> runs;
+    for (int round = 0; round < 3; ++round)
+        runs.push_back(run());
+    const auto slower = [](const TStep &a, const TStep &b) {
+        return b.seconds < 0 ? a.seconds >= 0 : a.seconds >= 0 && a.seconds < b.seconds;
+    };
+    std::sort(runs.begin(), runs.end(), slower);
+    return runs[1];
 }
 
 // The data-set reader's values alone, timed in a fresh process; with
@@ -401,7 +411,7 @@ std::string Ratio(double a, double b)
 
 void ReadTable(const std::string &dir, const std::vector<std::pair<int, int>> &cases, double base)
 {
-    std::printf("\nTouchstone read, fresh process (seconds, best of 3: floor, flr+MA and val 1t processor seconds, the "
+    std::printf("\nTouchstone read, fresh process (seconds, median of 3: floor, flr+MA and val 1t processor seconds, the "
                 "others wall; memory: peak above a bare process, MB)\n");
     std::printf("(flr+MA: the floor that also turns each magnitude-angle pair into real and imaginary part, on "
                 "one thread;\n values: on the pool's %d threads, as many as the machine's load leaves cores for (%d as the "
@@ -412,8 +422,8 @@ void ReadTable(const std::string &dir, const std::vector<std::pair<int, int>> &c
                 "mem val", "mem set", "2xmatr", "mem/goal");
     for (const auto &[ports, points] : cases) {
         const std::string fn = MakeTouchstone(dir, ports, points);
-        // The fastest of three runs each: the machine may be shared.
-        const TStep floor = Best3([&] {
+        // The median of three runs each: the machine is shared.
+        const TStep floor = Median3([&] {
             return InChild([&] {
                 const double t0 = CpuNow();
                 volatile double s = FromCharsFloor(fn);
@@ -421,7 +431,7 @@ void ReadTable(const std::string &dir, const std::vector<std::pair<int, int>> &c
                 return CpuNow() - t0;
             });
         });
-        const TStep floorMA = Best3([&] {
+        const TStep floorMA = Median3([&] {
             return InChild([&] {
                 const double t0 = CpuNow();
                 volatile double s = FromCharsFloor(fn, true);
@@ -429,9 +439,9 @@ void ReadTable(const std::string &dir, const std::vector<std::pair<int, int>> &c
                 return CpuNow() - t0;
             });
         });
-        const TStep values = Best3([&] { return ReadValuesStep(fn); });
-        const TStep single = Best3([&] { return ReadValuesStep(fn, 1); });
-        const TStep dataset = Best3([&] {
+        const TStep values = Median3([&] { return ReadValuesStep(fn); });
+        const TStep single = Median3([&] { return ReadValuesStep(fn, 1); });
+        const TStep dataset = Median3([&] {
             return InChild([&] {
                 const double t0 = Now();
                 TtouchstoneFile d;
@@ -439,12 +449,14 @@ void ReadTable(const std::string &dir, const std::vector<std::pair<int, int>> &c
                 return Now() - t0;
             });
         });
-        double skrfRead = -1;
+        std::vector<double> skrfReads;
         for (int round = 0; round < 3; ++round) {
             const double r = SkrfReadWrite(fn, "-").first;
-            if (r > 0 && (skrfRead < 0 || r < skrfRead))
-                skrfRead = r;
+            skrfReads.push_back(r > 0 ? r : 1e300);
         }
+        double skrfRead = Median(skrfReads);
+        if (skrfRead >= 1e300)
+            skrfRead = -1;
         // The memory goal: the file and twice its matrices.
         const double matrices = 2.0 * points * ports * ports * 16 / (1 << 20);
         const double goal = FileMB(fn) + matrices;
@@ -514,13 +526,6 @@ void SaveTable(const std::string &dir, const std::vector<std::pair<int, int>> &c
 
 // Four curves of n points: the same data for the charts and the bare polyline.
 double Curve(int c, int i, int n) { return 0.9 * std::sin(12.0 * i / n + c) * (1 - 0.5 * i / n); }
-
-// The middle of a sorted copy.
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? -1 : v[v.size() / 2];
-}
 
 // The three pictures take turns, round after round, in one process and into
 // one image, so that a change of the machine's load falls on all three
@@ -602,23 +607,26 @@ void RepaintTable()
     close(fd[0]);
     close(fd[1]);
     const char *names[2] = {"XY", "Smith"};
-    for (int k = 0; k < 2; ++k)
+    for (int k = 0; k < 2; ++k) {
         std::printf("%-8s %8.2f %8.2f %8s %8.2f %8.2f %8s\n", names[k], t.median[k] * 1e3, t.median[2] * 1e3,
                     Ratio(t.median[k], t.median[2]).c_str(), t.best[k] * 1e3, t.best[2] * 1e3,
                     Ratio(t.best[k], t.best[2]).c_str());
+        Goals().push_back({std::string(names[k]) + " repaint of 4 curves x 10,001 points / a bare polyline, medians (x)",
+                           t.median[k] > 0 && t.median[2] > 0 ? t.median[k] / t.median[2] : -1, 1.0, true, ""});
+    }
 }
 
 // File > Open of a big file to its first painted page as the program does
 // it, in a fresh process with the chart page shown on the offscreen
-// platform (wall seconds, best of 3): the values read, the page's curves
+// platform (wall seconds, the round of the median open of 3): the values read, the page's curves
 // built from them (read included), then the page's first paint. A random
 // file and the resonant model's smooth one. The processor seconds of the
 // same steps (every thread's) follow: on a shared machine the wall time
 // counts the waits for a core.
 void OpenTable(const std::string &dir, int ports, int points)
 {
-    std::printf("\nFile > Open to the first painted page, %d-port, %d points, page 1000 x 700 (wall seconds, best "
-                "of 3; %d threads in the pool, %d of them free for the work as the table starts)\n",
+    std::printf("\nFile > Open to the first painted page, %d-port, %d points, page 1000 x 700 (wall seconds, the "
+                "round of the median open of 3; %d threads in the pool, %d of them free for the work as the table starts)\n",
                 ports, points, QThreadPool::globalInstance()->maxThreadCount(), WorkThreads());
     std::printf("%-8s %7s %8s %8s %8s %8s %8s | %8s %8s %8s %8s\n", "file", "MB", "read", "curves", "paint", "open",
                 "repaint", "cpu read", "curves", "paint", "open");
@@ -627,7 +635,7 @@ void OpenTable(const std::string &dir, int ports, int points)
             smooth ? MakeResonantTouchstone(dir, ports, points) : MakeTouchstone(dir, ports, points);
         // Wall seconds of the read, the curves, the first paint and a
         // repaint, then the processor seconds of the first three.
-        double best[7] = {-1, -1, -1, -1, -1, -1, -1};
+        std::vector<std::array<double, 7>> rounds;
         for (int round = 0; round < 3; ++round) {
             int fd[2];
             if (pipe(fd) != 0)
@@ -666,29 +674,33 @@ void OpenTable(const std::string &dir, int ports, int points)
                 t[0] = -1;
             close(fd[0]);
             close(fd[1]);
-            if (t[0] > 0 && (best[0] < 0 || t[1] + t[2] < best[1] + best[2]))
-                std::copy(t, t + 7, best);
+            std::array<double, 7> kept;
+            std::copy(t, t + 7, kept.begin());
+            rounds.push_back(kept);
         }
+        // A failed round counts as the slowest.
+        const auto open3 = [](const std::array<double, 7> &t) { return t[0] > 0 ? t[1] + t[2] : 1e300; };
+        std::sort(rounds.begin(), rounds.end(),
+                  [&](const std::array<double, 7> &a, const std::array<double, 7> &b) { return open3(a) < open3(b); });
+        const std::array<double, 7> &best = rounds[1];
         const double open = best[1] + best[2];
         std::printf("%-8s %7.1f %8.3f %8.3f %8.3f %8.3f %8.3f | %8.3f %8.3f %8.3f %8.3f\n", smooth ? "smooth" : "random",
                     FileMB(fn), best[0], best[1], best[2], best[0] > 0 ? open : -1, best[3], best[4], best[5], best[6],
                     best[0] > 0 ? best[5] + best[6] : -1);
         Goals().push_back({"File > Open of the " + std::string(smooth ? "smooth" : "random") + " " +
                                std::to_string(ports) + "-port file to the first painted page (s)",
-                           best[0] > 0 ? open : -1, smooth ? 1.0 : 2.0, true, " s"});
+                           best[0] > 0 ? open : -1, smooth ? 0.5 : 0.8, true, " s"});
         // The same in processor seconds (every thread's): what the open costs
         // where the load leaves it no free core.
         Goals().push_back({"  the same in processor seconds of all its threads (s)",
-                           best[0] > 0 ? best[5] + best[6] : -1, smooth ? 1.0 : 2.0, true, " s"});
+                           best[0] > 0 ? best[5] + best[6] : -1, smooth ? 0.5 : 0.8, true, " s"});
         std::remove(fn.c_str());
     }
 }
 
 // Programs started with a fresh settings folder until their window is up
-// and they have quit again: the fastest of eleven starts each in seconds of
-// the clock, and the least CPU time (user and system) of the eleven (with
-// five, a busy moment of the machine moved the ratio by a tenth from one
-// run of the bench to the next). The rounds take the programs in turn, so
+// and they have quit again: the median of eleven starts each in seconds of
+// the clock, and the median CPU time (user and system) of the eleven. The rounds take the programs in turn, so
 // that a change of the machine's load during the run meets all of them
 // alike; CPU time is the steadier figure on a shared machine, the clock's
 // includes the waits (the settings written to disk at the end among them).
@@ -707,10 +719,11 @@ double ChildrenCpu()
 
 TStartTimes StartSeconds(const std::vector<std::string> &commands, const std::string &dir)
 {
-    TStartTimes best{std::vector<double>(commands.size(), -1), std::vector<double>(commands.size(), -1)};
+    std::vector<std::vector<double>> walls(commands.size()), cpus(commands.size());
+    std::vector<bool> failed(commands.size(), false);
     for (int round = 0; round < kStartRounds; ++round)
         for (std::size_t c = 0; c < commands.size(); ++c) {
-            if (round > 0 && best.wall[c] < 0)
+            if (failed[c])
                 continue; // it failed once
             const std::string home = dir + "/start" + std::to_string(c);
             std::system(("mkdir -p '" + home + "/data' '" + home + "/config' '" + home + "/run' && chmod 700 '" +
@@ -725,15 +738,18 @@ TStartTimes StartSeconds(const std::vector<std::string> &commands, const std::st
             const double cpu = ChildrenCpu() - c0;
             std::system(("rm -rf '" + home + "'").c_str());
             if (rc != 0) {
-                best.wall[c] = best.cpu[c] = -1;
+                failed[c] = true;
                 continue;
             }
-            if (best.wall[c] < 0 || t < best.wall[c])
-                best.wall[c] = t;
-            if (best.cpu[c] < 0 || cpu < best.cpu[c])
-                best.cpu[c] = cpu;
+            walls[c].push_back(t);
+            cpus[c].push_back(cpu);
         }
-    return best;
+    TStartTimes median;
+    for (std::size_t c = 0; c < commands.size(); ++c) {
+        median.wall.push_back(failed[c] ? -1 : Median(walls[c]));
+        median.cpu.push_back(failed[c] ? -1 : Median(cpus[c]));
+    }
+    return median;
 }
 
 // The main window against a bare Qt main window, each in a process of its
@@ -747,8 +763,8 @@ TStartTimes StartSeconds(const std::vector<std::string> &commands, const std::st
 // compare) may be given.
 void StartTable(const std::string &dir, const char *self, const std::vector<std::string> &others = {})
 {
-    std::printf("\nStart to the main window, fresh settings folder (seconds of the clock, best of %d; CPU seconds,\n"
-                "user and system, least of %d), against a bare Qt main window shown and painted\n",
+    std::printf("\nStart to the main window, fresh settings folder (seconds of the clock, median of %d; CPU seconds,\n"
+                "user and system, median of %d), against a bare Qt main window shown and painted\n",
                 kStartRounds, kStartRounds);
     std::printf("%-12s %8s %8s %8s | %8s %8s %8s\n", "program", "start", "bare Qt", "ratio", "CPU", "bare CPU",
                 "ratio");
@@ -775,13 +791,13 @@ void StartTable(const std::string &dir, const char *self, const std::vector<std:
                 " bare+bar: the bare window with a tool bar of one button, whose painting starts the painter's threads)\n");
     const bool measured = t.wall[1] > 0 && t.wall[0] > 0;
     const double wall = measured ? t.wall[1] / t.wall[0] : -1, cpu = measured ? t.cpu[1] / t.cpu[0] : -1;
-    std::printf("target: start <= 1.6 x bare Qt: clock %.2f %s, CPU %.2f %s\n", wall,
-                wall > 0 && wall <= 1.6 ? "met" : "NOT met", cpu, cpu > 0 && cpu <= 1.6 ? "met" : "NOT met");
+    std::printf("target: start <= 1.2 x bare Qt: clock %.2f %s, CPU %.2f %s\n", wall,
+                wall > 0 && wall <= 1.2 ? "met" : "NOT met", cpu, cpu > 0 && cpu <= 1.2 ? "met" : "NOT met");
     if (t.wall[4] > 0 && t.wall[1] > 0)
         std::printf("against the unpainted bare window: clock %.2f, CPU %.2f\n", t.wall[1] / t.wall[4],
                     t.cpu[1] / t.cpu[4]);
-    Goals().push_back({"Start to the main window / a bare Qt window, clock (x)", wall, 1.6, true, ""});
-    Goals().push_back({"Start to the main window / a bare Qt window, CPU time (x)", cpu, 1.6, true, ""});
+    Goals().push_back({"Start to the main window / a bare Qt window, clock (x)", wall, 1.2, true, ""});
+    Goals().push_back({"Start to the main window / a bare Qt window, CPU time (x)", cpu, 1.2, true, ""});
 }
 
 // Quits the application once the window it watches has been painted.
@@ -822,7 +838,7 @@ int BareWindow(int argc, char **argv)
 void GrowthTable(const std::string &dir, bool quick, double readBase, double base)
 {
     std::printf("\nGrowth in points and ports: read (values) and Touchstone save, each in a fresh process\n"
-                "(seconds, the read best of 3; per number in microseconds; peak memory in MB above a bare process for\n"
+                "(seconds, the read median of 3; per number in microseconds; peak memory in MB above a bare process for\n"
                 "the read, above an idle application for the save, which loads the chart first)\n");
     std::printf("%-14s %7s %8s %8s %10s %10s %8s %8s\n", "file", "MB", "read s", "save s", "read us/nr",
                 "save us/nr", "mem rd", "mem sv");
@@ -839,7 +855,7 @@ void GrowthTable(const std::string &dir, bool quick, double readBase, double bas
                 continue;
             }
             const std::string fn = MakeTouchstone(dir, ports, points);
-            const TStep read = Best3([&] { return ReadValuesStep(fn); });
+            const TStep read = Median3([&] { return ReadValuesStep(fn); });
             const std::string ts = dir + "/saved" + ".s" + std::to_string(ports) + "p";
             const TStep save = WithApp([&] {
                 TSmithChart chart;
@@ -901,6 +917,11 @@ int main(int argc, char **argv)
     }
     if (only == "--start") {
         StartTable(dir, argv[0], {argv + 2, argv + argc});
+        PrintGoals();
+        return 0;
+    }
+    if (only == "--repaint") {
+        RepaintTable();
         PrintGoals();
         return 0;
     }

@@ -2,14 +2,18 @@
 // 4 pF: a 50 ohm low-pass) over M frequencies from 1 MHz to 1 GHz, with and
 // without noise, and the same ladder through ngspice in the same run: as an
 // AC analysis (.ac) and as its S-parameter analysis (.sp, with noise where we
-// solve noise). Prints one row per case with wall-clock times and the ratio
-// ngspice / ours; the ratios use our serial solve (one thread, as ngspice).
-// Also checks our S21 against ngspice's at N = 10.
+// solve noise), each the plain netlist deck run in batch as its users run
+// one. Every figure is the median of fresh processes, ours as ngspice's.
+// Prints one row per case with wall-clock times and the ratio ngspice /
+// ours; the ratios use our serial solve (one thread, as ngspice). Also
+// checks our S21 against ngspice's at N = 10.
 //
 // Then the solver's goals, on a ladder of series 5 nH and shunt 2 pF from
 // 1 MHz to 10 GHz, each ratio against its peer or floor measured in the same
 // run, and whether it is met:
-// - ngspice .sp over ours on one thread (processor time), N = 1000, M = 10001;
+// - ngspice's plain .sp deck over ours on one thread (processor time:
+//   ngspice's whole process, our netlist built and solved, our whole process
+//   beside it), N = 1000, M = 10001; the deck with a control block beside it;
 // - ours over a bare join chain on one thread: the same element matrices and
 //   the same four joins a section (the capacitor onto its ground short, the
 //   tee onto that, the inductor, the chain), each as straight-line complex
@@ -86,95 +90,204 @@ Tdoublearray Frequencies(int M, const Tladder &x)
     return f;
 }
 
-// Seconds of the fastest of at least three solves (building the netlist
-// included), repeated to at least 0.3 s in all; cpu gets its processor
-// seconds, all threads'. The fastest run is the one least disturbed by the
-// machine's other work.
-double OurTime(int N, int M, bool noise, int threads, double &cpu, Tspsolver *keep = nullptr,
-               const Tladder &x = kTable)
+// One solve (building the netlist included) in this process: wall seconds;
+// cpu gets its processor seconds, all threads'; keep, when given, the results.
+double SolveOnce(int N, int M, bool noise, int threads, double &cpu, const Tladder &x = kTable,
+                 Tspsolver *keep = nullptr)
 {
     const Tdoublearray freqs = Frequencies(M, x);
-    int runs = 0;
-    double best = 1e300;
-    const double start = Now();
-    do {
-        const double cpu0 = ProcessCpu();
-        const double t0 = Now();
-        Tnet net;
-        Ladder(net, N, x);
-        Tspsolver solver;
-        solver.Subnet = &net;
-        solver.Threads = threads;
-        solver.solve(freqs, noise);
-        if (keep && runs == 0)
-            keep->Results = solver.Results;
-        ++runs;
-        if (Now() - t0 < best) {
-            best = Now() - t0;
-            cpu = ProcessCpu() - cpu0;
-        }
-    } while (runs < 3 || Now() - start < 0.3);
-    return best;
+    const double cpu0 = ProcessCpu();
+    const double t0 = Now();
+    Tnet net;
+    Ladder(net, N, x);
+    Tspsolver solver;
+    solver.Subnet = &net;
+    solver.Threads = threads;
+    solver.solve(freqs, noise);
+    const double wall = Now() - t0;
+    cpu = ProcessCpu() - cpu0;
+    if (keep)
+        keep->Results = solver.Results;
+    return wall;
 }
 
-// The ladder as a SPICE deck whose control block runs analysis ("ac" or
-// "sp") over the frequencies, the S-parameter analysis with noise when asked.
-QString SpiceDeck(int N, int M, const QString &analysis, bool noise = false, const Tladder &x = kTable)
+// The middle of a sorted copy (-1 when empty).
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? -1 : v[v.size() / 2];
+}
+
+// Runs this program again with args, a fresh process as each of ngspice's
+// runs is, and reads the numbers it prints; process gets the processor
+// seconds of the whole child, start-up included, as ngspice's are counted.
+std::vector<double> RunSelf(const QStringList &args, double *process = nullptr)
+{
+    int fd[2];
+    if (pipe(fd) != 0)
+        return {};
+    std::vector<QByteArray> bytes{QCoreApplication::applicationFilePath().toLocal8Bit()};
+    for (const QString &a : args)
+        bytes.push_back(a.toLocal8Bit());
+    std::vector<char *> argv;
+    for (QByteArray &b : bytes)
+        argv.push_back(b.data());
+    argv.push_back(nullptr);
+    std::fflush(stdout);
+    const double cpu0 = ChildrenCpu();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fd[1], 1);
+        close(fd[0]);
+        close(fd[1]);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(fd[1]);
+    std::string out;
+    char buf[256];
+    for (ssize_t n; (n = read(fd[0], buf, sizeof buf)) > 0;)
+        out.append(buf, std::size_t(n));
+    close(fd[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (process)
+        *process = ChildrenCpu() - cpu0;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {};
+    std::vector<double> v;
+    const char *c = out.c_str();
+    for (char *end = nullptr;; c = end) {
+        const double d = std::strtod(c, &end);
+        if (end == c)
+            break;
+        v.push_back(d);
+    }
+    return v;
+}
+
+// One solve of ours in a fresh process ("once" below).
+struct TOurs {
+    double wall = -1, cpu = -1; // the netlist built and solved
+    double process = -1;        // the whole process, start-up included
+};
+
+TOurs Ours(int N, int M, bool noise, int threads, bool goalLadder)
+{
+    TOurs o;
+    const std::vector<double> v =
+        RunSelf({"once", QString::number(N), QString::number(M), QString::number(int(noise)),
+                 QString::number(threads), goalLadder ? "goal" : "table"},
+                &o.process);
+    if (v.size() == 2) {
+        o.wall = v[0];
+        o.cpu = v[1];
+    }
+    return o;
+}
+
+// Medians of runs fresh solves: wall seconds, cpu the processor seconds of
+// the solve, process those of the whole process.
+double OurTime(int N, int M, bool noise, int threads, double &cpu, double &process, int runs = 3)
+{
+    std::vector<double> w, c, p;
+    for (int k = 0; k < runs; ++k) {
+        const TOurs o = Ours(N, M, noise, threads, false);
+        if (o.wall < 0)
+            return -1;
+        w.push_back(o.wall);
+        c.push_back(o.cpu);
+        p.push_back(o.process);
+    }
+    cpu = Median(c);
+    process = Median(p);
+    return Median(w);
+}
+
+// How the deck asks for its analysis. Plain: the netlist alone with its
+// dot line (".ac" or ".sp"), run as "ngspice -b -r out.raw deck", which is
+// how a netlist is run in batch: ngspice writes every node's voltage and
+// every source's current at every frequency to the raw file. Control: the
+// analysis as a command of a control block, which keeps every vector in
+// memory instead and costs ngspice about three times the processor time of
+// the plain deck on the 1000-section ladder; printed beside the plain one.
+enum class TDeck { Plain, Control };
+
+// The ladder as a SPICE deck that runs analysis ("ac" or "sp") over the
+// frequencies, the S-parameter analysis with noise when asked.
+QString SpiceDeck(int N, int M, const QString &analysis, bool noise = false, const Tladder &x = kTable,
+                  TDeck kind = TDeck::Plain)
 {
     QString s;
     QTextStream t(&s);
     t << "ladder\nV1 n0 0 dc 0 ac 1 portnum 1 z0 50\n";
     for (int k = 1; k <= N; ++k)
         t << "L" << k << " n" << (k - 1) << " n" << k << " " << x.L << "\nC" << k << " n" << k << " 0 " << x.C << "\n";
-    t << "V2 n" << N << " 0 dc 0 ac 0 portnum 2 z0 50\n.control\n"
-      << analysis << " lin " << M << " " << x.start << " " << x.stop
+    t << "V2 n" << N << " 0 dc 0 ac 0 portnum 2 z0 50\n";
+    if (kind == TDeck::Plain)
+        t << ".";
+    else
+        t << ".control\n";
+    t << analysis << " lin " << M << " " << x.start << " " << x.stop
       << (analysis == "sp" ? (noise ? " 1" : " 0") : "") << "\n";
-    // Without it a batch run ends with status 1 even when the analysis ran.
-    t << "quit 0\n";
+    // Without it a batch run of a control block ends with status 1 even
+    // when the analysis ran.
+    if (kind == TDeck::Control)
+        t << "quit 0\n.endc\n";
+    t << ".end\n";
     return s;
 }
 
-// Runs ngspice in batch mode on deck; wall seconds, or -1 when it failed.
-double RunSpice(const QString &file, double &cpu)
+// Runs ngspice in batch mode on deck, the plain deck's results written to
+// raw (and removed again); wall seconds, or -1 when it failed.
+double RunSpice(const QString &file, double &cpu, const QString &raw = QString())
 {
     const double cpu0 = ChildrenCpu();
     const double start = Now();
     std::fflush(stdout);
+    const QByteArray deck = file.toLocal8Bit(), out = raw.toLocal8Bit();
     const pid_t pid = fork();
     if (pid == 0) {
         std::freopen("/dev/null", "w", stdout);
         std::freopen("/dev/null", "w", stderr);
-        execlp("ngspice", "ngspice", "-b", file.toLocal8Bit().constData(), static_cast<char *>(nullptr));
+        if (raw.isEmpty())
+            execlp("ngspice", "ngspice", "-b", deck.constData(), static_cast<char *>(nullptr));
+        else
+            execlp("ngspice", "ngspice", "-b", "-r", out.constData(), deck.constData(), static_cast<char *>(nullptr));
         _exit(127);
     }
     int status = 0;
     waitpid(pid, &status, 0);
     const double wall = Now() - start;
     cpu = ChildrenCpu() - cpu0;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? wall : -1;
+    const bool ran = WIFEXITED(status) && WEXITSTATUS(status) == 0 && (raw.isEmpty() || QFile::exists(raw));
+    if (!raw.isEmpty())
+        QFile::remove(raw);
+    return ran ? wall : -1;
 }
 
-// The fastest of two runs (three when a run is short), as for ours.
+// Medians of runs fresh ngspice processes: wall seconds, or -1 when a run
+// failed; cpu gets the processor seconds.
 double Spice(const QTemporaryDir &dir, int N, int M, const QString &analysis, bool noise, double &cpu,
-             const Tladder &x = kTable)
+             const Tladder &x = kTable, TDeck kind = TDeck::Plain, int runs = 3)
 {
     const QString name = dir.filePath("ladder.cir");
     QFile f(name);
     f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write((SpiceDeck(N, M, analysis, noise, x) + ".endc\n.end\n").toLatin1());
+    f.write(SpiceDeck(N, M, analysis, noise, x, kind).toLatin1());
     f.close();
-    double best = -1;
-    for (int run = 0; run < 3 && (run < 2 || best < 1); ++run) {
-        double c = 0;
-        const double wall = RunSpice(name, c);
+    const QString raw = kind == TDeck::Plain ? dir.filePath("ladder.raw") : QString();
+    std::vector<double> w, c;
+    for (int run = 0; run < runs; ++run) {
+        double p = 0;
+        const double wall = RunSpice(name, p, raw);
         if (wall < 0)
             return -1;
-        if (best < 0 || wall < best) {
-            best = wall;
-            cpu = c;
-        }
+        w.push_back(wall);
+        c.push_back(p);
     }
-    return best;
+    cpu = Median(c);
+    return Median(w);
 }
 
 // ---------------------------------------------------------------- the floor
@@ -326,36 +439,26 @@ void BareChain(int N, const Tladder &x, const Tdoublearray &freqs, std::vector<T
     }
 }
 
-// Processor seconds of the fastest of repeated bare chains (at least three,
-// 0.3 s in all); worst, when given, gets the largest difference of its S21
-// from ours.
+// Processor seconds of one bare chain in this process; worst, when given,
+// gets the largest difference of its S21 from ours.
 double FloorTime(int N, int M, const Tladder &x, double *worst = nullptr)
 {
     const Tdoublearray freqs = Frequencies(M, x);
     std::vector<Tcomplex> s21;
-    int runs = 0;
-    double best = 1e300;
-    const double start = Now();
-    do {
-        const double t0 = ProcessCpu();
-        BareChain(N, x, freqs, s21);
-        best = std::min(best, ProcessCpu() - t0);
-        ++runs;
-    } while (runs < 3 || Now() - start < 0.3);
+    const double t0 = ProcessCpu();
+    BareChain(N, x, freqs, s21);
+    const double cpu = ProcessCpu() - t0;
     if (!worst)
-        return best;
-    Tnet net;
-    Ladder(net, N, x);
+        return cpu;
     Tspsolver solver;
-    solver.Subnet = &net;
-    solver.Threads = 0;
-    solver.solve(freqs, false);
+    double solveCpu = 0;
+    SolveOnce(N, M, false, 0, solveCpu, x, &solver);
     *worst = 0;
     for (std::size_t k = 0; k < freqs.size(); ++k) {
         const Tcomplex ours = solver.Results[k](1, 0);
         *worst = std::max(*worst, std::hypot(ours.r - s21[k].r, ours.i - s21[k].i));
     }
-    return best;
+    return cpu;
 }
 
 // The largest difference between our S21 and ngspice's on the 10-section ladder.
@@ -364,14 +467,14 @@ double CrossCheck(const QTemporaryDir &dir)
     const int N = 10, M = 101;
     Tspsolver ours;
     double cpu = 0;
-    OurTime(N, M, false, 0, cpu, &ours);
+    SolveOnce(N, M, false, 0, cpu, kTable, &ours);
     const QString out = dir.filePath("s21.txt");
     const QString name = dir.filePath("check.cir");
     QFile f(name);
     f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    QString deck = SpiceDeck(N, M, "sp");
+    QString deck = SpiceDeck(N, M, "sp", false, kTable, TDeck::Control);
     deck.replace("quit 0\n", "set wr_singlescale\nwrdata " + out + " S_2_1\nquit 0\n");
-    f.write((deck + ".endc\n.end\n").toLatin1());
+    f.write(deck.toLatin1());
     f.close();
     if (RunSpice(name, cpu) < 0)
         return NAN;
@@ -404,52 +507,81 @@ const char *Verdict(bool met)
 }
 
 // The goals on the 5 nH / 2 pF ladder, each ratio with its peer or floor.
+// Every figure is the median of fresh processes, the kinds taking turns
+// round after round, so that a change of the machine's load meets all of
+// them alike.
 void Goals(const QTemporaryDir &dir)
 {
     const Tladder &x = kGoal;
-    std::printf("Goals: ladder of series %g nH and shunt %g pF, 50 ohm ports, %g MHz to %g GHz.\n", x.L * 1e9,
-                x.C * 1e12, x.start * 1e-6, x.stop * 1e-9);
+    std::printf("Goals: ladder of series %g nH and shunt %g pF, 50 ohm ports, %g MHz to %g GHz; medians of fresh "
+                "processes taken in turn.\n",
+                x.L * 1e9, x.C * 1e12, x.start * 1e-6, x.stop * 1e-9);
     const int N = 1000, M = 10001;
-    double cpu = 0, spCpu = 0, worst = 0;
-    OurTime(N, M, false, 0, cpu, nullptr, x);
-    const double sp = Spice(dir, N, M, "sp", false, spCpu, x);
-    if (sp < 0) {
-        std::printf("  ngspice .sp: did not run\n");
-    } else {
-        const double r = spCpu / cpu;
-        std::printf("  N %d, M %d: ngspice .sp %.0f ms / ours %.0f ms (processor time, one thread) = %.2f"
-                    " (goal >= 4): %s\n",
-                    N, M, spCpu * 1e3, cpu * 1e3, r, Verdict(r >= 4));
+    {
+        // ngspice as a netlist is run in batch, and with its analysis in a
+        // control block, against ours on one thread: ngspice's whole
+        // process (start-up, parsing and writing included), ours the
+        // netlist built and solved in a fresh process, and beside it our
+        // whole process (the start-up of this program, Qt's libraries
+        // loaded, included).
+        std::vector<double> plain, control, ours, oursProcess;
+        const int rounds = 5;
+        for (int round = 0; round < rounds; ++round) {
+            double c = 0;
+            if (Spice(dir, N, M, "sp", false, c, x, TDeck::Plain, 1) >= 0)
+                plain.push_back(c);
+            const TOurs o = Ours(N, M, false, 0, true);
+            ours.push_back(o.cpu);
+            oursProcess.push_back(o.process);
+            if (round < 3 && Spice(dir, N, M, "sp", false, c, x, TDeck::Control, 1) >= 0)
+                control.push_back(c);
+        }
+        const double us = Median(ours), usProcess = Median(oursProcess);
+        if (plain.size() < std::size_t(rounds) || us <= 0) {
+            std::printf("  ngspice .sp: did not run\n");
+        } else {
+            const double r = Median(plain) / us;
+            std::printf("  N %d, M %d: ngspice's plain .sp deck (ngspice -b -r out.raw) %.0f ms / ours %.0f ms "
+                        "(processor time, one thread) = %.2f (goal >= 6): %s\n",
+                        N, M, Median(plain) * 1e3, us * 1e3, r, Verdict(r >= 6));
+            std::printf("    the same against our whole process, start-up included: %.0f ms / %.0f ms = %.2f\n",
+                        Median(plain) * 1e3, usProcess * 1e3, Median(plain) / usProcess);
+            if (control.size() == 3)
+                std::printf("    ngspice's .sp in a control block instead (every vector kept in memory, no raw file): "
+                            "%.0f ms / %.0f ms = %.2f\n",
+                            Median(control) * 1e3, us * 1e3, Median(control) / us);
+        }
     }
-    // Ours and the floor take turns, three rounds, each its least processor
-    // time: a change of the machine's load meets both alike.
-    double bare = FloorTime(N, M, x, &worst), ours = 1e300;
-    for (int round = 0; round < 3; ++round) {
-        OurTime(N, M, false, 0, cpu, nullptr, x);
-        ours = std::min(ours, cpu);
-        if (round > 0)
-            bare = std::min(bare, FloorTime(N, M, x));
+    {
+        // Ours and the floor: the solve alone, on one thread.
+        double worst = 0;
+        FloorTime(N, M, x, &worst);
+        std::vector<double> ours, bare;
+        for (int round = 0; round < 5; ++round) {
+            ours.push_back(Ours(N, M, false, 0, true).cpu);
+            const std::vector<double> v = RunSelf({"floor", QString::number(N), QString::number(M)});
+            bare.push_back(v.empty() ? -1 : v[0]);
+        }
+        const double r = Median(ours) / Median(bare);
+        std::printf("  N %d, M %d: ours %.0f ms / bare join chain %.0f ms (processor time, one thread) = %.2f"
+                    " (goal <= 1.3): %s; S21 apart by %.1e at most\n",
+                    N, M, Median(ours) * 1e3, Median(bare) * 1e3, r, Verdict(r <= 1.3), worst);
     }
-    std::printf("  N %d, M %d: ours %.0f ms / bare join chain %.0f ms (processor time, one thread) = %.2f"
-                " (goal <= 1.3): %s; S21 apart by %.1e at most\n",
-                N, M, ours * 1e3, bare * 1e3, ours / bare, Verdict(ours / bare <= 1.3), worst);
 
     // Cost per join and frequency: every pin but the ports' two, two at a
-    // time. The sizes take turns, three rounds, each its least processor time.
-    const int perJoinM = M;
+    // time; the solve's processor time.
     const int sizes[] = {100, 1000, 10000};
-    double perJoin[3] = {1e300, 1e300, 1e300};
+    std::vector<double> perJoin[3];
     for (int round = 0; round < 3; ++round)
-        for (int k = 0; k < 3; ++k) {
-            OurTime(sizes[k], perJoinM, false, 0, cpu, nullptr, x);
-            perJoin[k] = std::min(perJoin[k], cpu / (double(perJoinM) * (4.0 * sizes[k] - 1)) * 1e9);
-        }
+        for (int k = 0; k < 3; ++k)
+            perJoin[k].push_back(Ours(sizes[k], M, false, 0, true).cpu / (double(M) * (4.0 * sizes[k] - 1)) * 1e9);
     double least = 1e300, most = 0;
-    std::printf("  cost per join and frequency, M %d, one thread, the whole solve:", perJoinM);
+    std::printf("  cost per join and frequency, M %d, one thread, the whole solve:", M);
     for (int k = 0; k < 3; ++k) {
-        least = std::min(least, perJoin[k]);
-        most = std::max(most, perJoin[k]);
-        std::printf(" N %d %.2f ns;", sizes[k], perJoin[k]);
+        const double m = Median(perJoin[k]);
+        least = std::min(least, m);
+        most = std::max(most, m);
+        std::printf(" N %d %.2f ns;", sizes[k], m);
     }
     std::printf(" largest / smallest %.2f (goal <= 1.2): %s\n", most / least, Verdict(most / least <= 1.2));
 
@@ -459,43 +591,50 @@ void Goals(const QTemporaryDir &dir)
     const unsigned cores = std::thread::hardware_concurrency();
     double load[3] = {0, 0, 0};
     getloadavg(load, 3);
+    const double freeAtStart = cores - load[0];
     const int helpers = ThreadsFreeNow(4) - 1;
     std::printf("  threads, N %d, wall clock (load average %.2f on %u cores: about %.1f free, so %d further "
                 "thread%s):\n",
-                N, load[0], cores, std::max(0.0, cores - load[0]), helpers, helpers == 1 ? "" : "s");
-    // The kinds take turns, five rounds, each its fastest: a change of the
-    // machine's load meets all of them alike.
+                N, load[0], cores, std::max(0.0, freeAtStart), helpers, helpers == 1 ? "" : "s");
     bool never = true;
     double at10001 = 0;
     std::string automaticRow, forcedRow, workRow;
     for (int m : {101, 1001, 10001}) {
-        double one = 1e300, automatic = 1e300, four = 1e300, c = 0, oneCpu = 1e300, fourCpu = 1e300;
+        std::vector<double> one, automatic, four, oneCpu, fourCpu;
         for (int round = 0; round < 5; ++round) {
-            one = std::min(one, OurTime(N, m, false, 0, c, nullptr, x));
-            oneCpu = std::min(oneCpu, c);
-            automatic = std::min(automatic, OurTime(N, m, false, -1, c, nullptr, x));
-            four = std::min(four, OurTime(N, m, false, 3, c, nullptr, x));
-            fourCpu = std::min(fourCpu, c);
+            TOurs o = Ours(N, m, false, 0, true);
+            one.push_back(o.wall);
+            oneCpu.push_back(o.cpu);
+            automatic.push_back(Ours(N, m, false, -1, true).wall);
+            o = Ours(N, m, false, 3, true);
+            four.push_back(o.wall);
+            fourCpu.push_back(o.cpu);
         }
-        // Within a twentieth: the fastest runs still move that much on a busy machine.
-        never = never && automatic <= 1.05 * one;
-        at10001 = one / four;
+        const double o1 = Median(one), a = Median(automatic), f4 = Median(four);
+        // Within a twentieth: runs still move that much on a busy machine.
+        never = never && a <= 1.05 * o1;
+        at10001 = o1 / f4;
         char b[120];
-        std::snprintf(b, sizeof b, " M %d %.1f / %.1f ms = %.2f;", m, automatic * 1e3, one * 1e3, automatic / one);
+        std::snprintf(b, sizeof b, " M %d %.1f / %.1f ms = %.2f;", m, a * 1e3, o1 * 1e3, a / o1);
         automaticRow += b;
-        std::snprintf(b, sizeof b, " M %d %.1f / %.1f ms = %.2f;", m, one * 1e3, four * 1e3, one / four);
+        std::snprintf(b, sizeof b, " M %d %.1f / %.1f ms = %.2f;", m, o1 * 1e3, f4 * 1e3, o1 / f4);
         forcedRow += b;
-        std::snprintf(b, sizeof b, " M %d %.2f;", m, fourCpu / oneCpu);
+        std::snprintf(b, sizeof b, " M %d %.2f;", m, Median(fourCpu) / Median(oneCpu));
         workRow += b;
     }
+    getloadavg(load, 3);
+    const double freeAtEnd = cores - load[0];
     std::printf("    as the program runs it / one thread:%s never slower than one thread (goal <= 1.05): %s\n",
                 automaticRow.c_str(), Verdict(never));
     std::printf("    one thread / 1 + 3 threads whatever the load (speed-up):%s", forcedRow.c_str());
     // What the threads cost in all, which the load does not hide: on free
     // cores the speed-up is about the thread count over this.
     std::printf("\n    processor time of 1 + 3 threads / one thread (the threads' extra work):%s", workRow.c_str());
-    std::printf("\n    speed-up at M 10001 %.2f (goal >= 3 on 4 free cores): %s%s\n", at10001,
-                Verdict(at10001 >= 3), cores - load[0] < 4 ? " (fewer than 4 cores free in this run)" : "");
+    const bool fourFree = std::min(freeAtStart, freeAtEnd) >= 4;
+    std::printf("\n    speed-up at M 10001 %.2f (goal >= 3 on 4 free cores): %s (load average %.2f at the end: "
+                "%s)\n",
+                at10001, fourFree ? Verdict(at10001 >= 3) : "not judged", load[0],
+                fourFree ? "4 cores were free" : "fewer than 4 cores were free, so the threads waited for cores");
     std::fflush(stdout);
 }
 
@@ -504,9 +643,10 @@ void Goals(const QTemporaryDir &dir)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    // "bench_solver N M [noise [threads]]": that one case of ours on the goals'
+    // "bench_solver N M [noise [threads]]": one solve of ours on the goals'
     // ladder, for profiling; "bench_solver floor N M": the bare join chain;
-    // "bench_solver goals": the goals only.
+    // "bench_solver goals": the goals only. "bench_solver once N M noise
+    // threads goal|table" is the fresh process the tables run ours in.
     const QStringList args = app.arguments();
     if (args.size() == 2 && args[1] == "goals") {
         QTemporaryDir dir;
@@ -515,10 +655,16 @@ int main(int argc, char **argv)
         PrintLoad("end");
         return 0;
     }
+    if (args.size() == 7 && args[1] == "once") {
+        double cpu = 0;
+        const double wall = SolveOnce(args[2].toInt(), args[3].toInt(), args[4].toInt() != 0, args[5].toInt(), cpu,
+                                      args[6] == "goal" ? kGoal : kTable);
+        std::printf("%.9f %.9f\n", wall, cpu);
+        return 0;
+    }
     if (args.size() >= 4 && args[1] == "floor") {
-        double worst = 0;
-        const double cpu = FloorTime(args[2].toInt(), args[3].toInt(), kGoal, &worst);
-        std::printf("bare join chain: %.1f ms, S21 apart from ours by %.1e at most\n", cpu * 1e3, worst);
+        std::printf("%.6f s of processor time for the bare join chain\n",
+                    FloorTime(args[2].toInt(), args[3].toInt(), kGoal));
         return 0;
     }
     if (args.size() >= 3 && !args[1].startsWith('-')) {
@@ -526,7 +672,7 @@ int main(int argc, char **argv)
         const bool noise = args.size() > 3 && args[3].toInt() != 0;
         const int threads = args.size() > 4 ? args[4].toInt() : 0;
         double cpu = 0;
-        const double wall = OurTime(N, M, noise, threads, cpu, nullptr, kGoal);
+        const double wall = SolveOnce(N, M, noise, threads, cpu, kGoal);
         std::printf("N %d M %d noise %d threads %d: %.1f ms, %.1f ms of processor time\n", N, M, int(noise), threads,
                     wall * 1e3, cpu * 1e3);
         return 0;
@@ -537,19 +683,20 @@ int main(int argc, char **argv)
     Goals(dir);
     PrintLoad("after the goals");
     const int threads = int(std::min(3u, std::max(2u, std::thread::hardware_concurrency()) - 1));
-    std::printf("Times in ms of the fastest of repeated runs, wall clock (processor time of all threads).\n"
-                "ours: one thread; ours xT: %d threads more. ngspice runs whole, netlist and start-up included;\n"
-                "so do we (netlist built, solved). Ratios: ngspice processor time over ours on one thread, and\n"
-                "ngspice .sp wall over ours xT wall.\n",
+    std::printf("\nTimes in ms, medians of three fresh processes each, wall clock (processor time). ours: the\n"
+                "netlist built and solved on one thread, and our whole process's processor time, start-up\n"
+                "included; ours xT: %d threads more; ns/join: the solve's processor time. ngspice: its whole process\n"
+                "on the plain deck with its .ac or .sp line, run as ngspice -b -r out.raw deck. Ratios: ngspice's\n"
+                "processor time over our solve's on one thread, and ngspice .sp wall over ours xT wall.\n",
                 threads);
-    std::printf("\n%5s %6s %5s | %17s %9s %7s | %17s %17s | %7s %7s %8s\n", "N", "M", "noise", "ours", "ours xT",
-                "ns/join", "ngspice .ac", "ngspice .sp", ".ac/us", ".sp/us", ".sp/usxT");
+    std::printf("\n%5s %6s %5s | %17s %9s %9s %7s | %17s %17s | %7s %7s %8s\n", "N", "M", "noise", "ours",
+                "ours proc", "ours xT", "ns/join", "ngspice .ac", "ngspice .sp", ".ac/us", ".sp/us", ".sp/usxT");
     for (int N : {10, 100, 1000})
         for (int M : {101, 1001, 10001})
             for (bool noise : {false, true}) {
-                double cpu = 0, cpuT = 0, acCpu = 0, spCpu = 0;
-                const double serial = OurTime(N, M, noise, 0, cpu);
-                const double parallel = OurTime(N, M, noise, threads, cpuT);
+                double cpu = 0, process = 0, cpuT = 0, processT = 0, acCpu = 0, spCpu = 0;
+                const double serial = OurTime(N, M, noise, 0, cpu, process);
+                const double parallel = OurTime(N, M, noise, threads, cpuT, processT);
                 // Joins per frequency: every pin but the ports' two, two at a time.
                 const double joins = double(M) * (4.0 * N - 1);
                 const double ac = noise ? -1 : Spice(dir, N, M, "ac", false, acCpu);
@@ -567,9 +714,10 @@ int main(int argc, char **argv)
                     std::snprintf(b, sizeof b, wall < 0 ? "-" : "%.2f", x);
                     return std::string(b);
                 };
-                std::printf("%5d %6d %5s | %17s %9.1f %7.1f | %17s %17s | %7s %7s %8s\n", N, M, noise ? "yes" : "no",
-                            times(serial, cpu).c_str(), parallel * 1e3, cpu / joins * 1e9, times(ac, acCpu).c_str(),
-                            times(sp, spCpu).c_str(), ratio(ac, acCpu / cpu).c_str(), ratio(sp, spCpu / cpu).c_str(),
+                std::printf("%5d %6d %5s | %17s %9.1f %9.1f %7.1f | %17s %17s | %7s %7s %8s\n", N, M,
+                            noise ? "yes" : "no", times(serial, cpu).c_str(), process * 1e3, parallel * 1e3,
+                            cpu / joins * 1e9, times(ac, acCpu).c_str(), times(sp, spCpu).c_str(),
+                            ratio(ac, acCpu / cpu).c_str(), ratio(sp, spCpu / cpu).c_str(),
                             ratio(sp, sp / parallel).c_str());
                 std::fflush(stdout);
             }

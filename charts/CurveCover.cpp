@@ -39,12 +39,12 @@ TCurveCover::TCurveCover(QPainter &c)
         // Rounded outwards: a pixel taken for the clip that is not in it is
         // never held, which keeps more lines drawn, never fewer.
         FClip &= c.worldTransform().mapRect(c.clipBoundingRect()).toAlignedRect();
-        FRectClip = c.clipRegion().rectCount() <= 1;
     }
     FPainter.setFont(c.font());
     FPainter.setPen(c.pen());
     FPainter.setBrush(c.brush());
     FOffset = QPoint(int(c.worldTransform().dx()), int(c.worldTransform().dy()));
+    FPoints = std::make_unique<TRasterPoints>(FPainter);
     FTilesX = (FLayer.width() + Tile - 1) / Tile;
     FTilesY = (FLayer.height() + Tile - 1) / Tile;
     FFull.assign(std::size_t(FTilesX) * std::size_t(FTilesY), 0);
@@ -182,21 +182,7 @@ bool TCurveCover::Covered(QPoint a, QPoint b) const
 
 bool TCurveCover::Covered(const QRect &r) const { return TilesHeld(r.translated(FOffset)); }
 
-void TCurveCover::DrawPoints(const QPoint *points, int count)
-{
-    const QPen &pen = FPainter.pen();
-    if (!FRectClip || pen.widthF() > 1 || pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern ||
-        pen.color().alpha() != 255) {
-        FPainter.drawPoints(points, count);
-        return;
-    }
-    const quint32 colour = pen.color().rgba();
-    for (int k = 0; k < count; ++k) {
-        const QPoint q = points[k] + FOffset;
-        if (FClip.contains(q))
-            reinterpret_cast<quint32 *>(FScratch.scanLine(q.y()))[q.x()] = colour;
-    }
-}
+void TCurveCover::DrawPoints(const QPoint *points, int count) { FPoints->Draw(points, count); }
 
 void TCurveCover::Touch(QPoint a, QPoint b)
 {

@@ -19,11 +19,14 @@
 // lines meet at a slant: TPenPos draws each kept stretch with one line more
 // at each end.
 
+#include "charts/RasterPoints.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QPoint>
 #include <QRect>
 
+#include <memory>
 #include <vector>
 
 class TCurveCover {
@@ -45,9 +48,7 @@ public:
     // included) may take within the clip is held already.
     bool Covered(QPoint a, QPoint b) const;
     bool Covered(const QRect &r) const;
-    // The painter's drawPoints, pixel for pixel; a thin solid pen's points
-    // are set on the image directly (the painter would hand each to its
-    // blending on its own).
+    // The painter's drawPoints, pixel for pixel (RasterPoints.h).
     void DrawPoints(const QPoint *points, int count);
     // Marks what was drawn, for CurveDone.
     void Touch(QPoint a, QPoint b);
@@ -83,9 +84,9 @@ private:
     QImage FLayer;   // the curves drawn so far, the later ones over the earlier
     QImage FScratch; // the curve being drawn
     QPainter FPainter;
+    std::unique_ptr<TRasterPoints> FPoints; // on the scratch image
     QPoint FOffset; // logical to device
     QRect FClip;    // device pixels that may be drawn
-    bool FRectClip = true; // FClip is all of the clip
     int FTilesX = 0;
     int FTilesY = 0;
     std::vector<unsigned char> FFull;  // every pixel of the tile within the clip is held

@@ -18,6 +18,7 @@
 // line more at each end, as it would join its neighbours in the whole run.
 
 #include "charts/CurveCover.h"
+#include "charts/RasterPoints.h"
 
 #include <QPainter>
 #include <QPoint>
@@ -27,7 +28,7 @@
 
 class TPenPos {
 public:
-    explicit TPenPos(QPainter &painter) : p(painter) {}
+    explicit TPenPos(QPainter &painter) : p(painter), FPoints(painter) {}
     ~TPenPos() { Flush(); }
     TPenPos(const TPenPos &) = delete;
     TPenPos &operator=(const TPenPos &) = delete;
@@ -44,23 +45,21 @@ public:
         // drops the first pixel of the line after such a one. Alone, it
         // draws its dot as a line of its own.
         if (to == pos) {
-            FDot = FRun.isEmpty();
+            FDot = FPoints0 == 0;
             return;
         }
-        if (FRun.isEmpty())
-            FRun.append(pos);
+        if (FPoints0 == 0)
+            Gather(pos);
         pos = to;
-        FRun.append(pos);
+        Gather(pos);
         FDot = false;
     }
     // Draws the lines gathered so far with the painter's present pen, which
     // must be the one they were meant for.
     void Flush()
     {
-        if (FRun.size() > 4) {
-            MergeStretches(&QPoint::x, &QPoint::y);
-            MergeStretches(&QPoint::y, &QPoint::x);
-        }
+        FColumn.End(*this);
+        FRow.End(*this);
         if (FRun.size() > 1) {
             if (FCover && p.pen().style() == Qt::SolidLine) {
                 DrawUncovered();
@@ -76,6 +75,7 @@ public:
                 FCover->Touch(pos, pos);
         }
         FRun.clear();
+        FPoints0 = 0;
         FDot = false;
     }
     // Lines the cover holds are left out from here on (null: none).
@@ -96,7 +96,7 @@ private:
         if (FCover)
             FCover->DrawPoints(FRun.constData() + from, n);
         else
-            p.drawPoints(FRun.constData() + from, n);
+            FPoints.Draw(FRun.constData() + from, n);
     }
     void DrawUncovered()
     {
@@ -118,41 +118,81 @@ private:
         }
     }
 
+    // The run's points are merged as they come, in two stages: the stretches
+    // of one column, then those of one row among what the first stage keeps.
     // Each stretch of more than four points that keep one `along` (x for a
     // column) keeps its first and last point and, between them, the points
-    // of its least and greatest `across`, in the order the run meets them.
-    void MergeStretches(int (QPoint::*along)() const, int (QPoint::*across)() const)
-    {
-        QPoint *v = FRun.data();
-        const qsizetype n = FRun.size();
-        qsizetype out = 0;
-        for (qsizetype a = 0; a < n;) {
-            qsizetype b = a + 1;
-            while (b < n && (v[b].*along)() == (v[a].*along)())
-                ++b;
-            if (b - a <= 4) {
-                while (a < b)
-                    v[out++] = v[a++];
-                continue;
+    // of its least and greatest `across` (the first of each), in the order
+    // the run meets them. A stage passes a stretch on when the next point
+    // leaves it or the run ends, so the run is the one two passes over the
+    // whole run would leave, without the whole run held.
+    template <bool AlongX>
+    struct TStretch {
+        static int Along(QPoint q) { return AlongX ? q.x() : q.y(); }
+        static int Across(QPoint q) { return AlongX ? q.y() : q.x(); }
+        void Add(QPoint q, TPenPos &pen)
+        {
+            if (n > 0 && Along(q) != Along(first))
+                End(pen);
+            if (n < 4)
+                few[n] = q;
+            if (n == 0) {
+                first = lo = hi = q;
+                loAt = hiAt = 0;
+            } else {
+                if (Across(q) < Across(lo)) {
+                    lo = q;
+                    loAt = n;
+                }
+                if (Across(q) > Across(hi)) {
+                    hi = q;
+                    hiAt = n;
+                }
             }
-            qsizetype lo = a, hi = a;
-            for (qsizetype k = a + 1; k < b; ++k) {
-                if ((v[k].*across)() < (v[lo].*across)())
-                    lo = k;
-                if ((v[k].*across)() > (v[hi].*across)())
-                    hi = k;
-            }
-            const qsizetype keep[4] = {a, std::min(lo, hi), std::max(lo, hi), b - 1};
-            for (int k = 0; k < 4; ++k)
-                if (k == 0 || keep[k] != keep[k - 1])
-                    v[out++] = v[keep[k]];
-            a = b;
+            last = q;
+            ++n;
         }
-        FRun.resize(out);
+        void End(TPenPos &pen)
+        {
+            if (n <= 4) {
+                for (int k = 0; k < n; ++k)
+                    pen.Kept<AlongX>(few[k]);
+            } else {
+                const bool loFirst = loAt <= hiAt;
+                const int at[4] = {0, loFirst ? loAt : hiAt, loFirst ? hiAt : loAt, n - 1};
+                const QPoint q[4] = {first, loFirst ? lo : hi, loFirst ? hi : lo, last};
+                for (int k = 0; k < 4; ++k)
+                    if (k == 0 || at[k] != at[k - 1])
+                        pen.Kept<AlongX>(q[k]);
+            }
+            n = 0;
+        }
+        int n = 0;
+        QPoint first, last, lo, hi;
+        int loAt = 0, hiAt = 0;
+        QPoint few[4];
+    };
+    void Gather(QPoint q)
+    {
+        ++FPoints0;
+        FColumn.Add(q, *this);
+    }
+    // What a stage keeps goes on to the next.
+    template <bool AlongX>
+    void Kept(QPoint q)
+    {
+        if (AlongX)
+            FRow.Add(q, *this);
+        else
+            FRun.append(q);
     }
 
     QPainter &p;
+    TRasterPoints FPoints;
     TCurveCover *FCover = nullptr;
-    QPolygon FRun;
+    TStretch<true> FColumn;
+    TStretch<false> FRow;
+    QPolygon FRun;     // the run as drawn
+    int FPoints0 = 0;  // points of the run as gathered
     bool FDot = false; // a line of no length with nothing else drawn on
 };

@@ -210,11 +210,21 @@ void TXYchart::PaintOneCurve(QPainter &canvas, int Crv, bool full, bool withGoal
         int bx = 0, by = 0;
         ValueToPixel(main.front().x, 0, scale, bx, by);
         bool gap = false;
+        // The points are mapped a block at a time, in a loop of their own.
+        constexpr std::size_t Block = 512;
+        int blockX[Block], blockY[Block];
+        unsigned char mapped[Block];
         for (std::size_t i = 0; i < main.size(); ++i) {
-            if (!ValueToPixel(main[i].x, main[i].y, scale, px, py)) {
+            const std::size_t j = i % Block;
+            if (j == 0)
+                s.ValuesToPixels(main.data() + i, std::min(Block, main.size() - i), scale == RightScale, blockX,
+                                 blockY, mapped);
+            if (!mapped[j]) {
                 gap = gap || std::isnan(main[i].y);
                 continue;
             }
+            px = blockX[j];
+            py = blockY[j];
             if (QPoint(px, py) == last)
                 continue;
             switch (style) {

@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr double MinLogValue = 1e-10;
@@ -252,6 +256,49 @@ bool TXYscaleEngine::YToPixel(double y, bool right, int &py) const
 bool TXYscaleEngine::ValueToPixel(double x, double y, bool right, int &px, int &py) const
 {
     return XToPixel(x, px) && YToPixel(y, right, py);
+}
+
+void TXYscaleEngine::ValuesToPixels(const Tfpoint *v, std::size_t n, bool right, int *px, int *py,
+                                    unsigned char *ok) const
+{
+    if (XLogScale || YLogScale || (!right && YLrange == 0)) {
+        for (std::size_t k = 0; k < n; ++k)
+            ok[k] = ValueToPixel(v[k].x, v[k].y, right, px[k], py[k]);
+        return;
+    }
+    // The linear scales' arithmetic of XToPixel and YToPixel: x and y of a
+    // point side by side in one register, (v - low) / range * size + offset
+    // (y's offset 0, which changes no pixel), then each rounded as they round.
+    const double xRange = Xrange == 0 ? 1e-12 : Xrange;
+    const double yLow = right ? YRmin : Ymin, yRange = right ? YRrange : YLrange;
+    const double low[2] = {XXmin, yLow}, range[2] = {xRange, yRange};
+    const double size[2] = {double(GraphWidth), double(GraphHeight)}, offset[2] = {double(GraphLeftPos), 0.0};
+    const int bottom = GraphBottomPos;
+    for (std::size_t k = 0; k < n; ++k) {
+        double x, y;
+#if defined(__SSE2__)
+        const __m128d m = _mm_add_pd(
+            _mm_mul_pd(_mm_div_pd(_mm_sub_pd(_mm_loadu_pd(&v[k].x), _mm_loadu_pd(low)), _mm_loadu_pd(range)),
+                       _mm_loadu_pd(size)),
+            _mm_loadu_pd(offset));
+        x = _mm_cvtsd_f64(m);
+        y = _mm_cvtsd_f64(_mm_unpackhi_pd(m, m));
+#else
+        x = (v[k].x - low[0]) / range[0] * size[0] + offset[0];
+        y = (v[k].y - low[1]) / range[1] * size[1] + offset[1];
+#endif
+        const bool inX = ToPixel(x, px[k]);
+        int d = 0;
+        bool inY = true;
+        if (right) {
+            inY = ToPixel(std::min(y, 2147483647.0), d);
+        } else {
+            inY = !std::isnan(y);
+            d = NearestInt(std::clamp(y, -1073741823.0, 1073741823.0));
+        }
+        py[k] = OffsetPixel(bottom, -static_cast<long long>(d));
+        ok[k] = inX && inY;
+    }
 }
 
 void TXYscaleEngine::PixelToValue(int px, int py, bool right, double &x, double &y) const

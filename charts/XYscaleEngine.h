@@ -4,8 +4,11 @@
 // pass, the value <-> pixel mapping and the axis labels and grid lines.
 // TXYchart holds one and every drawing and mouse operation reads it.
 
+#include "numeric/Vorntypes.h"
+
 #include <QString>
 
+#include <cstddef>
 #include <vector>
 
 struct TAxisLabel {
@@ -58,6 +61,9 @@ public:
     // Data value to pixel on the left (right = false) or right Y scale; false
     // when the value cannot be mapped (non-finite arithmetic).
     bool ValueToPixel(double x, double y, bool right, int &px, int &py) const;
+    // The same for n points at once, for a curve's many: ok[k] tells
+    // whether point k maps, and px[k] and py[k] are then its pixel.
+    void ValuesToPixels(const Tfpoint *v, std::size_t n, bool right, int *px, int *py, unsigned char *ok) const;
     // Pixel to data value; a coordinate that cannot be mapped is left unchanged.
     void PixelToValue(int px, int py, bool right, double &x, double &y) const;
     // One coordinate each, for the axis and grid drawing.

@@ -12,6 +12,10 @@
 #include <cmath>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 inline constexpr int PixelLimit = 1 << 28;
 
 // A pixel coordinate held to +-PixelLimit.
@@ -26,7 +30,16 @@ inline bool ToPixel(double v, int &pixel)
 {
     if (!std::isfinite(v))
         return false;
-    pixel = int(std::clamp(RoundHalfEven(v), double(-PixelLimit), double(PixelLimit)));
+    // Held before it is rounded, which gives the same pixel: the limit is a
+    // whole number. A dense curve maps every point through here, and
+    // nearbyint is a library call: the processor's conversion rounds as it
+    // does, to nearest with halves to even.
+    const double held = std::clamp(v, double(-PixelLimit), double(PixelLimit));
+#if defined(__SSE2__)
+    pixel = _mm_cvtsd_si32(_mm_set_sd(held));
+#else
+    pixel = int(RoundHalfEven(held));
+#endif
     return true;
 }
 
