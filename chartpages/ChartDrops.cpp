@@ -9,13 +9,6 @@
 
 namespace {
 
-class TNoDrops : public TChartDropHost {
-public:
-    TChartDragItem DraggedItem(const QObject *) override { return {}; }
-};
-
-TChartDropHost *Host = nullptr;
-
 template <typename Chart>
 void Plot(const TChartDragItem &item, Chart &chart)
 {
@@ -27,7 +20,7 @@ void Plot(const TChartDragItem &item, Chart &chart)
 
 void DragOver(QDropEvent *event)
 {
-    if (AcceptsDrop(ChartDropHost().DraggedItem(event->source())))
+    if (AcceptsDrop(ChartPageHost().DraggedItem(event->source())))
         event->acceptProposedAction();
     else
         event->ignore();
@@ -35,21 +28,13 @@ void DragOver(QDropEvent *event)
 
 void Drop(TChartFrame &page, QDropEvent *event)
 {
-    if (DropOnChart(page, ChartDropHost().DraggedItem(event->source())))
+    if (DropOnChart(page, ChartPageHost().DraggedItem(event->source())))
         event->acceptProposedAction();
     else
         event->ignore();
 }
 
 } // namespace
-
-TChartDropHost &ChartDropHost()
-{
-    static TNoDrops none;
-    return Host ? *Host : none;
-}
-
-void SetChartDropHost(TChartDropHost *host) { Host = host; }
 
 bool AcceptsDrop(const TChartDragItem &item)
 {

@@ -3,6 +3,7 @@
 #include "chartpages/ChartCommands.h"
 #include "chartpages/ChartDefaults.h"
 #include "chartpages/ChartFrame.h"
+#include "chartpages/ChartPageHost.h"
 #include "chartpages/ChartPageKind.h"
 #include "chartpages/ChartSettings.h"
 #include "chartpages/ChartStatistics.h"
@@ -33,18 +34,6 @@ void ShowError(const std::exception &e) { UserPrompt().Show(TPromptKind::Error, 
 } // namespace
 
 TChartMenus *InstallChartMenus(TChartFrame &page) { return new TChartMenus(page); }
-
-std::function<void(TChartFrame &page)> &ChartAddMeasurement()
-{
-    static std::function<void(TChartFrame &page)> command;
-    return command;
-}
-
-TChartCapture &ChartCapture()
-{
-    static TChartCapture capture;
-    return capture;
-}
 
 TChartMenus::TChartMenus(TChartFrame &page) : QObject(&page), FPage(page)
 {
@@ -88,10 +77,7 @@ void TChartMenus::BuildChartMenu()
     m->addAction("Add Curve", this, &TChartMenus::AddCurveClick)->setEnabled(FPage.XY() != nullptr);
     m->addAction("Add Text", this, &TChartMenus::AddTextClick);
     m->addAction("Add Vertical Marker", this, &TChartMenus::AddVmarkerClick)->setObjectName("AddVmarker");
-    m->addAction("Add Measurement", this, [this] {
-        if (ChartAddMeasurement())
-            ChartAddMeasurement()(FPage);
-    })->setObjectName("AddMeasurement");
+    m->addAction("Add Measurement", this, [this] { ChartPageHost().AddMeasurement(FPage); })->setObjectName("AddMeasurement");
     m->addAction("Index Mode", this, &TChartMenus::IndexModeClick);
     m->addAction("Group Selected", this, &TChartMenus::GroupSelectedClick)->setEnabled(FPage.XY() != nullptr);
     // Shown on TDR pages only: it turns their profile back into a reflection.
@@ -102,18 +88,17 @@ void TChartMenus::BuildChartMenu()
     QMenu *capture = m->addMenu("Capture");
     capture->setObjectName(QStringLiteral("Capture"));
     QMenu *vna = capture->addMenu("VNA");
-    const auto captureItem = [this](QMenu *menu, const char *item) {
-        QAction *a = menu->addAction(QString::fromLatin1(item));
+    const auto captureItem = [this](QMenu *menu, TChartCapture item) {
+        QAction *a = menu->addAction(ChartCaptureText(item));
         a->setObjectName(QStringLiteral("Capture/") + a->text());
+        a->setData(static_cast<int>(item));
         a->setEnabled(false);
-        connect(a, &QAction::triggered, this, [this, a] {
-            if (ChartCapture().Run)
-                ChartCapture().Run(FPage, a->text());
-        });
+        connect(a, &QAction::triggered, this, [this, item] { ChartPageHost().Capture(FPage, item); });
     };
-    for (const char *item : {"S11", "S12", "S21", "S22", "Snap", "Memory", "Catalog"})
+    using C = TChartCapture;
+    for (const C item : {C::S11, C::S12, C::S21, C::S22, C::Snap, C::Memory, C::Catalog})
         captureItem(vna, item);
-    captureItem(capture, "ScreenSnap");
+    captureItem(capture, C::ScreenSnap);
     m->addSeparator();
     QMenu *statistics = m->addMenu("Statistics");
     statistics->setObjectName(QStringLiteral("Statistics"));
@@ -211,11 +196,11 @@ void TChartMenus::ChartPopupPopup()
     action("Undo")->setEnabled(m.canundo());
     action("Redo")->setEnabled(m.canredo());
     action("AddVmarker")->setEnabled(FPage.XY() || FPage.Smith()->ChartType() > Polar);
-    action("AddMeasurement")->setEnabled(bool(ChartAddMeasurement()));
+    action("AddMeasurement")->setEnabled(ChartPageHost().CanAddMeasurement());
     action("InverseTime")->setVisible(FPage.TDRflag);
     for (QAction *a : ChartMenu->findChildren<QAction *>())
         if (a->objectName().startsWith(QLatin1String("Capture/")))
-            a->setEnabled(ChartCapture().Enabled && ChartCapture().Run && ChartCapture().Enabled(FPage, a->text()));
+            a->setEnabled(ChartPageHost().CanCapture(FPage, static_cast<TChartCapture>(a->data().toInt())));
     FPage.setFocus();
     FPage.chart()->setFocus();
 }

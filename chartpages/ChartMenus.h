@@ -86,19 +86,5 @@ private:
     TChartFrame &FPage;
 };
 
-// The main window's "Add Measurement" for a page, which the chart menu
-// offers once the shell has installed it.
-std::function<void(TChartFrame &page)> &ChartAddMeasurement();
-
-// The chart menu's "Capture" items ("S11" .. "S22", "Snap", "Memory" and
-// "Catalog" under "VNA", then "ScreenSnap"), which the instrument floor
-// installs: Enabled says whether an item can run on the page now, Run runs
-// it there. Without them the items stay disabled.
-struct TChartCapture {
-    std::function<bool(const TChartFrame &page, const QString &item)> Enabled;
-    std::function<void(TChartFrame &page, const QString &item)> Run;
-};
-TChartCapture &ChartCapture();
-
 // Gives a chart page its menus (the page owns them).
 TChartMenus *InstallChartMenus(TChartFrame &page);

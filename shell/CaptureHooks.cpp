@@ -21,7 +21,7 @@
 #include "ui/HelpTopics.h"
 #include "shell/InstrumentHooks.h"
 #include "shell/MainForm.h"
-#include "shell/PageCaptureHooks.h"
+#include "shell/ChartPageHost.h"
 #include "ui/ModalDialog.h"
 #include "shell/ProjectFile.h"
 #include "shell/ProjectTree.h"
@@ -165,7 +165,7 @@ void InstallCapture(TMainForm &form)
         else if (traceInstrument())
             CaptureSnapshot(nullptr, traceNumber());
     });
-    InstallPageCapture(traceNumber);
+    InstallChartPageHost(form, traceNumber);
 
     // Live capture and the timed test run from timers; Stop ends whichever
     // runs (and, through the stop flag, a bus wait under way).

@@ -10,7 +10,6 @@
 #include "platform/UserPrompt.h"
 #include "schematic/SchematicHost.h"
 #include "schematic/SchemFrame.h"
-#include "shell/ChartDropHost.h"
 #include "shell/DataFileImport.h"
 #include "shell/EditForm.h"
 #include "shell/MainForm.h"
@@ -205,5 +204,4 @@ void InstallDataFileCommands(TMainForm &form)
             page->Diagram1->Repaint();
         }
     };
-    InstallChartDropHost(form);
 }

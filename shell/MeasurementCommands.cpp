@@ -228,7 +228,4 @@ void InstallMeasurementCommands(TMainForm &form)
         if (auto *page = qobject_cast<TChartFrame *>(w))
             page->Model().UndoBuffer()->ItemFreed(m);
     };
-    ChartAddMeasurement() = [&form](TChartFrame &page) {
-        Reporting([&form, &page] { form.AddMeasureClick(&page); });
-    };
 }

@@ -263,15 +263,15 @@ TEST(DataFileMenu, TreeItemsDroppedOnChartPages)
 
     // Only a drag out of the tree carries its selected node.
     tree->setCurrentItem(DataNode(form, "amp"));
-    EXPECT_EQ(ChartDropHost().DraggedItem(xy).Kind, TChartDragItem::None);
-    const TChartDragItem data = ChartDropHost().DraggedItem(tree);
+    EXPECT_EQ(ChartPageHost().DraggedItem(xy).Kind, TChartDragItem::None);
+    const TChartDragItem data = ChartPageHost().DraggedItem(tree);
     ASSERT_EQ(data.Kind, TChartDragItem::Touchstone);
     ASSERT_TRUE(DropOnChart(*smith, data));
     EXPECT_EQ(smith->Curvecount(), 4);
     EXPECT_EQ(smith->XUnits(), "GHz");
 
     tree->setCurrentItem(form.Project().FindItem("amp.DB.S[2,1]"));
-    const TChartDragItem meas = ChartDropHost().DraggedItem(tree);
+    const TChartDragItem meas = ChartPageHost().DraggedItem(tree);
     ASSERT_EQ(meas.Kind, TChartDragItem::Measurement);
     EXPECT_EQ(meas.Units, "GHz");
     ASSERT_TRUE(DropOnChart(*smith, meas));
@@ -284,7 +284,7 @@ TEST(DataFileMenu, TreeItemsDroppedOnChartPages)
     for (QTreeWidgetItem *node : {form.Project().FindItem("amp.Freq"), form.Project().Roots().Charts,
                                   static_cast<QTreeWidgetItem *>(nullptr)}) {
         tree->setCurrentItem(node);
-        EXPECT_FALSE(DropOnChart(*smith, ChartDropHost().DraggedItem(tree)));
+        EXPECT_FALSE(DropOnChart(*smith, ChartPageHost().DraggedItem(tree)));
     }
     EXPECT_EQ(smith->Curvecount(), 5);
 }

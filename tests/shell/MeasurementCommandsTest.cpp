@@ -6,6 +6,7 @@
 
 #include "chartpages/ChartFrame.h"
 #include "chartpages/ChartMenus.h"
+#include "chartpages/ChartPageHost.h"
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
 #include "data/TouchstoneFile.h"
@@ -86,8 +87,8 @@ TEST(MeasurementCommands, AddMeasurementComputesItAndTheProjectKeepsIt)
         shown = true;
         ChooseS21(d, "amp.Freq");
     });
-    ASSERT_TRUE(ChartAddMeasurement());
-    ChartAddMeasurement()(*page);
+    ASSERT_TRUE(ChartPageHost().CanAddMeasurement());
+    ChartPageHost().AddMeasurement(*page);
     EXPECT_TRUE(shown);
     const QList<Tmeasurement *> list = form.Project().Measurements(page);
     ASSERT_EQ(list.size(), 1);

@@ -1,0 +1,12 @@
+#pragma once
+// What a chart page asks of the main window (chartpages/ChartPageHost.h):
+// what a drag out of the project tree carries (the measurement or network
+// data set of the tree's selected node), "Add Measurement", and the
+// "Capture" items, run on the instrument chosen in the capture toolbar;
+// "ScreenSnap" reads the trace selectedTrace names (counted from 1).
+
+#include <functional>
+
+class TMainForm;
+
+void InstallChartPageHost(TMainForm &form, std::function<int()> selectedTrace);
