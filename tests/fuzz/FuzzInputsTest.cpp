@@ -37,6 +37,8 @@ const TDriver Drivers[] = {
     {"vbscript", FuzzVbScript},
     {"geometry", FuzzGeometry},
     {"timedcapture", FuzzTimedCapture},
+    {"loadpull", FuzzLoadPull}, {"ibis", FuzzIbis}, {"codemodule", FuzzCodeModule}, {"js", FuzzJs},
+    {"reflist", FuzzRefList}, {"usb", FuzzUsb}, {"ivi", FuzzIvi}, {"lan", FuzzLan}, {"serial", FuzzSerial},
 };
 
 } // namespace
