@@ -1,5 +1,6 @@
 #include "analysis/InverseTime.h"
 
+#include "analysis/QuickAnalysis.h"
 #include "numeric/Errors.h"
 #include "numeric/Fft.h"
 
@@ -13,7 +14,7 @@ double InverseTimeBandwidth(int points, double stop, double eeff)
 }
 
 std::vector<TInverseTimePoint> InverseTimeTransform(const std::function<double(double x)> &z, int points,
-                                                    double stop, double bandwidth)
+                                                    double stop, double bandwidth, double windowStop)
 {
     // The FFT is radix-2: any other count would be transformed as garbage.
     if (points < 2 || points > MaxInverseTimePoints || !std::has_single_bit(static_cast<unsigned>(points)))
@@ -36,7 +37,10 @@ std::vector<TInverseTimePoint> InverseTimeTransform(const std::function<double(d
     fft.Execute();
     std::vector<TInverseTimePoint> out;
     const int half = points / 2;
-    for (int k = 0; k <= half; ++k)
-        out.push_back({k * bandwidth / half, fft.get(k)});
+    for (int k = 0; k <= half; ++k) {
+        const double f = k * bandwidth / half;
+        const double w = windowStop > 0 ? TdrWindow(f, windowStop) : 1;
+        out.push_back({f, w > 0 ? CDiv(fft.get(k), w) : fft.get(k)});
+    }
     return out;
 }

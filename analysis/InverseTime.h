@@ -25,7 +25,11 @@ struct TInverseTimePoint {
 // The reflection at N / 2 + 1 frequencies k * bandwidth / (N / 2): the
 // profile z(x) is read at x = k * stop / (N - 1), each impedance becomes its
 // reflection c = (z - 50) / (z + 50), the differences of successive c
-// (the impulse of the step) are transformed forward. N must be a power of
-// two from 2 to 2048 and stop above 0 (ERangeError with the reason otherwise).
+// (the impulse of the step; 50 ohms before the first sample, which stands
+// at time 0 as the reflectometer's first does) are transformed forward.
+// With windowStop above 0 (GHz) the profile is a reflectometer's of that
+// band: its window (TdrWindow) is divided out below windowStop, so that the
+// round trip gives the reflection back. N must be a power of two from 2 to
+// 2048 and stop above 0 (ERangeError with the reason otherwise).
 std::vector<TInverseTimePoint> InverseTimeTransform(const std::function<double(double x)> &z, int points,
-                                                    double stop, double bandwidth);
+                                                    double stop, double bandwidth, double windowStop = 0);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 TStabilityFactors QuickStability(const TTwoPortRec &S)
 {
@@ -127,34 +128,39 @@ double TdrRange(double bandwidthGHz, double eeff)
     return TdrBandwidth(bandwidthGHz, eeff) * 1e-9;
 }
 
+double TdrWindow(double fGHz, double stopGHz)
+{
+    if (!(fGHz < stopGHz) || fGHz < 0)
+        return 0;
+    return 0.54 + 0.46 * std::cos(std::numbers::pi * fGHz / stopGHz);
+}
+
 std::vector<double> TdrProfile(const std::function<Tcomplex(double fGHz)> &value, double fmax, const TTdrBand &band,
                                Tfft &fft)
 {
-    const double bw = TdrBandwidth(band.Range, band.Eeff);
-    const double step = bw * 1e-9 / (TdrPoints / 2);
-    fft.SetNoPoints(TdrPoints);
-    // The low-pass at the stop edge, as a fraction of the sampling rate 2 BW;
-    // a band that ends at 0 passes nothing.
-    const double fc = std::min(band.Stop * 1e9 / (2 * bw), 0.5);
-    const bool passes = fc > 0;
-    if (passes) {
-        fft.CreateFilter(FTblackman, fc, 50, TdrPoints);
-        fft.swap();
-    }
-    for (int i = 0; i < TdrPoints + 2; ++i)
+    // A window spreads a reflection at the reference plane over the times
+    // around 0, before it as much as after it. Over twice the range the
+    // times before 0 have a place of their own (the second half) instead of
+    // wrapping onto the far end of the profile, and the running sum takes
+    // them first.
+    const int n = 2 * TdrPoints;
+    const double step = TdrBandwidth(band.Range, band.Eeff) * 1e-9 / (n / 2);
+    fft.SetNoPoints(n);
+    for (int i = 0; i < n + 2; ++i)
         fft.put(i, Tcomplex{0, 0});
-    for (int i = 0; i <= TdrPoints / 2 && passes; ++i) {
+    for (int i = 0; i <= n / 2; ++i) {
         const double f = i * step;
-        if (f >= fmax || (band.Start > 0 && f < band.Start))
+        const double w = TdrWindow(f, band.Stop);
+        if (w == 0 || f >= fmax || (band.Start > 0 && f < band.Start))
             continue;
-        fft.put(i, value(f));
+        fft.put(i, CMul(value(f), w));
     }
-    if (passes)
-        fft.mult();
     fft.SetInverse(true);
     fft.Execute();
-    std::vector<double> z(TdrPoints);
     double s = 0;
+    for (int i = TdrPoints; i < n; ++i)
+        s += fft.get(i).r;
+    std::vector<double> z(TdrPoints);
     for (int i = 0; i < TdrPoints; ++i) {
         s += fft.get(i).r;
         z[static_cast<std::size_t>(i)] = 50 * (1 + s) / (1 - s);

@@ -60,17 +60,25 @@ struct TTdrBand {
     double Start = 0;
     double Stop = 0;
 };
-// Points of the profile and the FFT length behind it.
+// Points of the profile; the FFT behind it is twice as long (see TdrProfile).
 constexpr int TdrPoints = 512;
 // The bandwidth in hertz that 512 samples over the two-way travel time of the range take.
 double TdrBandwidth(double range, double eeff);
 // The range in mm that a bandwidth in GHz reaches: range times bandwidth is
 // fixed, so the relation is its own inverse.
 double TdrRange(double bandwidthGHz, double eeff);
-// The impedance at each of the 512 distances i * range / 511 mm: the
-// reflection samples value(f) for f = 0, step, ... up to the bandwidth (f in
-// GHz; none at or above fmax, nor below start when start > 0), low-passed at
-// stop by a Blackman window filter, transformed back and integrated into a
-// step response s, Z = 50 (1 + s) / (1 - s).
+// The reflectometer's window over its band, falling from 1 at 0 Hz to 0.08
+// just below stop (the falling half of a Hamming window; 0 from stop up): it
+// keeps a step's ringing well under 1 % of its height. The inverse transform
+// divides it out again.
+double TdrWindow(double fGHz, double stopGHz);
+// The impedance at each of the 512 distances i * range / 511 mm (sample i at
+// the time i / (2 bandwidth)): the reflection samples value(f) for f = 0,
+// step, ... up to the bandwidth (f in GHz; none at or above fmax, nor below
+// start when start > 0), weighted by TdrWindow up to stop, transformed back
+// and integrated into a step response s, Z = 50 (1 + s) / (1 - s). The
+// transform spans twice the range: its second half holds the times before
+// 0, where the response of a reflection at the reference plane begins, and
+// the running sum starts there.
 std::vector<double> TdrProfile(const std::function<Tcomplex(double fGHz)> &value, double fmax, const TTdrBand &band,
                                Tfft &fft);

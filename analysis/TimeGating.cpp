@@ -29,35 +29,40 @@ TGateSamples GateResample(double fmin, double fmax, int n, const std::function<T
     return s;
 }
 
-Tdoublearray GateImpulse(const TGateSamples &s, double &timeStep)
+TGateImpulse GateImpulse(const TGateSamples &s)
 {
-    timeStep = 0;
-    Tdoublearray out;
+    TGateImpulse h;
     const int m = static_cast<int>(s.Value.size());
     if (m < 2)
-        return out;
+        return h;
     TCvector bins(m + 1);
     for (int i = 0; i < m; ++i)
         bins[i] = s.Value[static_cast<std::size_t>(i)];
-    InverseDFT(bins, true, out);
-    // N samples of a spectrum with spacing df span 1 / df.
-    timeStep = 1 / (s.Freq[1] * static_cast<double>(out.size()));
-    return out;
+    Tdoublearray circular;
+    InverseDFT(bins, true, circular);
+    // N samples of a spectrum with spacing df span 1 / df; the second half
+    // comes first, at the times before 0.
+    const std::size_t n = circular.size();
+    h.Step = 1 / (s.Freq[1] * static_cast<double>(n));
+    h.Start = -static_cast<double>(n / 2) * h.Step;
+    h.Samples.assign(circular.begin() + static_cast<std::ptrdiff_t>(n / 2), circular.end());
+    h.Samples.insert(h.Samples.end(), circular.begin(), circular.begin() + static_cast<std::ptrdiff_t>(n / 2));
+    return h;
 }
 
-std::vector<Tcomplex> GateResponse(const Tdoublearray &impulse, double timeStep, double g1, double g2)
+std::vector<Tcomplex> GateResponse(const TGateImpulse &impulse, double g1, double g2)
 {
-    const std::size_t n = impulse.size();
-    if (n < 4 || !(timeStep > 0))
+    const std::size_t n = impulse.Samples.size();
+    if (n < 4 || !(impulse.Step > 0))
         return {};
-    const double i1 = std::nearbyint(g1 / timeStep);
-    const double i2 = std::nearbyint(g2 / timeStep);
+    const double i1 = std::nearbyint((g1 - impulse.Start) / impulse.Step);
+    const double i2 = std::nearbyint((g2 - impulse.Start) / impulse.Step);
+    // Back in the transform's order, time 0 first. The scaled inverse holds
+    // half the amplitude over N samples: N restores what DFT's 2 / N takes.
     Tdoublearray gated(n, 0.0);
-    // The scaled inverse holds half the amplitude over N samples: N restores
-    // what DFT's 2 / N takes.
     for (std::size_t i = 0; i < n; ++i)
-        if (static_cast<double>(i) > i1 && static_cast<double>(i) <= i2)
-            gated[i] = impulse[i] * static_cast<double>(n);
+        if (static_cast<double>(i) >= i1 && static_cast<double>(i) <= i2)
+            gated[(i + n - n / 2) % n] = impulse.Samples[i] * static_cast<double>(n);
     TCvector bins;
     DFT(gated, bins);
     // The last bin is the empty one GateImpulse added.

@@ -23,18 +23,31 @@ struct TGateSamples {
 // value(f). Fewer than two distinct frequencies give no points.
 TGateSamples GateResample(double fmin, double fmax, int n, const std::function<Tcomplex(double)> &value);
 
-// The impulse response of the resampled curve: InverseDFT with scaling of
-// its values and one zero bin above them, so that the transform's halving of
-// its last bin falls on that empty bin and gating with the gate wide open
-// gives the curve back. timeStep receives the spacing of the samples.
-Tdoublearray GateImpulse(const TGateSamples &s, double &timeStep);
+// The impulse response of a resampled curve in time order: Samples[i] at
+// the time Start + i * Step. A window of 2 (points + 1) samples spans the
+// reciprocal of the grid's spacing; its second half holds the times before
+// 0 (a reflection at the reference plane spreads to both sides of 0), so
+// Start is minus half the span.
+struct TGateImpulse {
+    double Start = 0;
+    double Step = 0;
+    Tdoublearray Samples;
+    double Last() const { return Samples.empty() ? Start : Start + double(Samples.size() - 1) * Step; }
+};
 
-// The gated response at the resampled frequencies: the samples i with
-// g1 < i * timeStep <= g2 (each edge to the nearest sample) are kept, the
-// others cleared, and the rest transformed forward. A gate wide open (g1 =
-// 0, g2 at or after the last sample) loses only sample 0; g2 below g1 loses
-// every sample.
-std::vector<Tcomplex> GateResponse(const Tdoublearray &impulse, double timeStep, double g1, double g2);
+// InverseDFT with scaling of the resampled values and one zero bin above
+// them, so that the transform's halving of its last bin falls on that empty
+// bin and a gate wide open gives the curve back. Fewer than two points give
+// no samples and a Step of 0.
+TGateImpulse GateImpulse(const TGateSamples &s);
+
+// The gated response at the resampled frequencies: the samples whose times
+// lie from g1 to g2, both included (each edge at its nearest sample), are
+// kept, the others cleared, and the rest transformed forward. A gate wide
+// open (g1 at or before the first sample, g2 at or after the last) gives
+// the resampled curve back; one that starts before 0 keeps a reflection at
+// the reference plane whole; g2 below g1 keeps nothing.
+std::vector<Tcomplex> GateResponse(const TGateImpulse &impulse, double g1, double g2);
 
 // The time unit of the impulse chart for the source's frequency unit
 // (compared ignoring case): "THz" gives "pS", "GHz" "nS", "MHz" "uS",

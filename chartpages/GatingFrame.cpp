@@ -53,7 +53,9 @@ TGatingFrame::TGatingFrame(QWidget *Aowner, TSmithChart &Achart) : QWidget(Aowne
     BuildMenus(true);
     BuildMenus(false);
     Recompute();
-    ImpulseChart->AddVmarker(0.0);
+    // The gate opens wide: from the first time shown (before 0, where a
+    // reflection at the reference plane begins) to the last.
+    ImpulseChart->AddVmarker(ImpulseChart->Xmin());
     ImpulseChart->AddVmarker(ImpulseChart->Xmax());
     Gate();
 }
@@ -130,12 +132,12 @@ void TGatingFrame::Recompute()
         s.GatedCurve = SmithChart1->Addcurve(c.Legend, c.Title, c.Color);
         for (std::size_t i = 0; i < s.Samples.Freq.size(); ++i)
             SmithChart1->Addpoint(s.GatedCurve, s.Samples.Freq[i], s.Samples.Value[i]);
-        s.Impulse = GateImpulse(s.Samples, s.Step);
+        s.Impulse = GateImpulse(s.Samples);
         // A curve without two distinct frequencies has no impulse to draw.
-        if (!s.Impulse.empty()) {
+        if (!s.Impulse.Samples.empty()) {
             const int t = ImpulseChart->Addcurve(c.Legend, c.Color, LeftScale);
-            for (std::size_t i = 0; i < s.Impulse.size(); ++i)
-                ImpulseChart->Addpoint(t, double(i) * s.Step, s.Impulse[i]);
+            for (std::size_t i = 0; i < s.Impulse.Samples.size(); ++i)
+                ImpulseChart->Addpoint(t, s.Impulse.Start + double(i) * s.Impulse.Step, s.Impulse.Samples[i]);
         }
         Fdata.push_back(std::move(s));
     }
@@ -157,7 +159,7 @@ void TGatingFrame::Gate()
     SmithChart1->Autoupdate = false;
     for (const TSource &s : Fdata) {
         SmithChart1->ClearCurveAt(s.GatedCurve);
-        const std::vector<Tcomplex> gated = GateResponse(s.Impulse, s.Step, g1, g2);
+        const std::vector<Tcomplex> gated = GateResponse(s.Impulse, g1, g2);
         for (std::size_t i = 0; i < gated.size() && i < s.Samples.Freq.size(); ++i)
             SmithChart1->Addpoint(s.GatedCurve, s.Samples.Freq[i], gated[i]);
     }

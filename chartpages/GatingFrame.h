@@ -20,8 +20,8 @@ class TXYchart;
 class TGatingFrame : public QWidget {
     Q_OBJECT
 public:
-    // The view of the page's Smith chart (not owned); the gate starts at 0
-    // and at the impulse chart's X maximum.
+    // The view of the page's Smith chart (not owned); the gate starts wide
+    // open, from the impulse chart's X minimum (before 0) to its X maximum.
     TGatingFrame(QWidget *Aowner, TSmithChart &Achart);
 
     // Rebuilds both charts from the page's curves, then gates.
@@ -44,8 +44,7 @@ public:
 private:
     struct TSource {
         TGateSamples Samples;
-        Tdoublearray Impulse;
-        double Step = 0;
+        TGateImpulse Impulse;
         int GatedCurve = -1;
     };
     void BuildMenus(bool impulse);

@@ -101,8 +101,11 @@ TChartFrame *TInvTimeForm::StartButtonClick()
         const Tcurve *c = Profile(FSource);
         if (!c)
             throw ETrellinError("The TDR page holds no impedance profile to transform");
-        const std::vector<TInverseTimePoint> result = InverseTimeTransform(
-            [c](double x) { return c->GetValue(x); }, Points->value(), Stop->Value(), Bandwidth->Value());
+        // A page the reflectometer made holds its band: its window comes out again.
+        const double windowStop = FSource->TDRflag && FSource->Stop ? FSource->Stop->Value() : 0;
+        const std::vector<TInverseTimePoint> result =
+            InverseTimeTransform([c](double x) { return c->GetValue(x); }, Points->value(), Stop->Value(),
+                                 Bandwidth->Value(), windowStop);
         TChartFrame *page = AddChart(QStringLiteral("Inverse Time transform"), gtSmith);
         if (!page || !page->Smith())
             throw ETrellinError("The chart page could not be made");

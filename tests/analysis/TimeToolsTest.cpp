@@ -2,6 +2,7 @@
 // profile, the eye diagram's timing and traces, and the window plotter's
 // series, each against worked figures or against the data they came from.
 #include "analysis/DftRoutines.h"
+#include "analysis/TdrReference.h"
 #include "analysis/EyeDiagram.h"
 #include "analysis/InverseTime.h"
 #include "analysis/QuickAnalysis.h"
@@ -39,9 +40,10 @@ TEST(TimeGating, ResamplesFromZeroHertz)
     // Fewer than two distinct frequencies give nothing to transform.
     for (const auto &[fmin, fmax, n] : {std::tuple{5.0, 5.0, 10}, {1.0, 10.0, 1}, {10.0, 1.0, 10}}) {
         EXPECT_TRUE(GateResample(fmin, fmax, n, [](double) { return Tcomplex{1, 0}; }).Freq.empty());
-        double step = 1;
-        EXPECT_TRUE(GateImpulse({}, step).empty());
-        EXPECT_EQ(step, 0);
+        const TGateImpulse h = GateImpulse({});
+        EXPECT_TRUE(h.Samples.empty());
+        EXPECT_EQ(h.Step, 0);
+        EXPECT_TRUE(GateResponse(h, -1, 1).empty());
     }
 }
 
@@ -56,27 +58,30 @@ TEST(TimeGating, ImpulseUnitsFollowTheFrequencyUnit)
 
 TEST(TimeGating, GatingTakesOutTheOneReflectionAndAnOpenGateKeepsIt)
 {
-    // 0.1 to 10 GHz; the reflection 2 ns down the line, half way through the 10 ns the grid spans... one fifth.
+    // 0.1 to 10 GHz; the reflection 2 ns down the line, one fifth into the 10 ns the grid spans.
     const double gamma = 0.3, tau = 2;
     const TGateSamples s = GateResample(0.1, 10, 100, [&](double f) { return OneReflection(f, gamma, tau); });
     ASSERT_EQ(s.Freq.size(), 101u);
-    double step = 0;
-    const Tdoublearray h = GateImpulse(s, step);
-    ASSERT_GT(step, 0);
+    const TGateImpulse h = GateImpulse(s);
+    ASSERT_GT(h.Step, 0);
+    ASSERT_EQ(h.Samples.size(), 204u);
+    // Half the window before 0, half from 0 on.
+    EXPECT_NEAR(h.Start, -102 * h.Step, 1e-12);
+    EXPECT_NEAR(h.Last(), 101 * h.Step, 1e-12);
     // The impulse peaks at the reflection's delay.
-    const auto peak = std::max_element(h.begin(), h.end(), [](double a, double b) { return std::fabs(a) < std::fabs(b); });
-    EXPECT_NEAR((peak - h.begin()) * step, tau, step);
+    const auto peak = std::max_element(h.Samples.begin(), h.Samples.end(),
+                                       [](double a, double b) { return std::fabs(a) < std::fabs(b); });
+    EXPECT_NEAR(h.Start + double(peak - h.Samples.begin()) * h.Step, tau, h.Step);
 
-    const double last = (h.size() - 1) * step;
-    const std::vector<Tcomplex> open = GateResponse(h, step, 0, last);
-    const std::vector<Tcomplex> cut = GateResponse(h, step, 0, tau / 2);
-    const std::vector<Tcomplex> none = GateResponse(h, step, last, 0);
+    const std::vector<Tcomplex> open = GateResponse(h, h.Start, h.Last());
+    const std::vector<Tcomplex> cut = GateResponse(h, h.Start, tau / 2);
+    const std::vector<Tcomplex> none = GateResponse(h, h.Last(), h.Start);
     ASSERT_EQ(open.size(), s.Value.size());
     ASSERT_EQ(cut.size(), s.Value.size());
-    for (std::size_t i = 0; i < s.Value.size(); ++i) {
+    for (std::size_t i = 1; i < s.Value.size(); ++i) {
         SCOPED_TRACE(s.Freq[i]);
-        // Only sample 0 is lost with the gate wide open.
-        EXPECT_LT(CMag(open[i] - s.Value[i]), 0.02 * gamma);
+        // Wide open the gate gives the curve back.
+        EXPECT_LT(CMag(open[i] - s.Value[i]), 1e-12);
         // Gated before the reflection: it is gone from the response, but
         // for the ringing of the band's abrupt ends next to them.
         if (s.Freq[i] > 0.5 && s.Freq[i] < 9.5) {
@@ -84,6 +89,45 @@ TEST(TimeGating, GatingTakesOutTheOneReflectionAndAnOpenGateKeepsIt)
         }
         EXPECT_EQ(CMag(none[i]), 0);
     }
+}
+
+// The 30 mm air line of 75 ohms between 50-ohm ports reflects at the
+// reference plane (+0.2) and at its far end 0.2 ns later: a gate wide open
+// gives its S11 back, a gate around 0 keeps the first reflection whole
+// and one around 0.2 ns the second, as scikit-rf's time gate has them
+// (a Kaiser window there, a plain cut here: the same within the ripple).
+TEST(TimeGating, AGateAroundZeroKeepsTheReflectionAtThePortAsScikitRfDoes)
+{
+    const TdrReference ref;
+    TtouchstoneFile line;
+    line.ImportFile(TdrFixture("line75.s2p"));
+    const TGateSamples s = GateResample(0.01, 10, 201, [&](double f) { return line.Interpolate(0, 0, f * 1e9); });
+    const TGateImpulse h = GateImpulse(s);
+    // Our grid (0, 50 MHz, ...) and the file's (10 MHz, 59.95 MHz, ...) differ: read ours between its points.
+    const auto at = [&](const std::vector<Tcomplex> &v, double f) {
+        const std::size_t i = std::min(std::size_t(f / s.Freq[1]), s.Freq.size() - 2);
+        const double u = (f - s.Freq[i]) / s.Freq[1];
+        return v[i] + CMul(u, v[i + 1] - v[i]);
+    };
+    for (const TdrReference::Gate &g : ref.Gates) {
+        SCOPED_TRACE(g.Start);
+        SCOPED_TRACE(g.Stop);
+        const std::vector<Tcomplex> gated = GateResponse(h, g.Start, g.Stop);
+        ASSERT_EQ(gated.size(), s.Freq.size());
+        double worst = 0;
+        for (std::size_t k = 0; k < ref.Freq.size(); ++k) {
+            const double f = ref.Freq[k] * 1e-9;
+            // scikit-rf's window smears the band's first and last GHz.
+            if (f < 1 || f > 9)
+                continue;
+            worst = std::max(worst, std::fabs(CMag(at(gated, f)) - CMag(g.S11[k])));
+        }
+        EXPECT_LT(worst, 0.02);
+    }
+    // Wide open, the gate gives the data back exactly.
+    const std::vector<Tcomplex> open = GateResponse(h, h.Start, h.Last());
+    for (std::size_t i = 1; i < s.Freq.size(); ++i)
+        EXPECT_LT(CMag(open[i] - s.Value[i]), 1e-12) << s.Freq[i];
 }
 
 TEST(InverseTime, WorkedFiguresAndProfiles)
@@ -143,12 +187,75 @@ TEST(InverseTime, AReflectometerProfileTransformsBackToItsReflection)
     EXPECT_NEAR(profile(2 * length), 75, 1);
     const double bw = InverseTimeBandwidth(TdrPoints, range);
     EXPECT_NEAR(bw, TdrBandwidth(range, 1) * 1e-9, 1e-9);
-    for (const TInverseTimePoint &p : InverseTimeTransform(profile, TdrPoints, range, bw)) {
+    for (const TInverseTimePoint &p : InverseTimeTransform(profile, TdrPoints, range, bw, fmax)) {
         if (p.Freq > 0.6 * fmax)
             break;
         SCOPED_TRACE(p.Freq);
-        // The band-limiting window of the reflectometer rounds the step; its error stays small in band.
+        // The reflectometer's window comes out again; what is left of it stays small in band.
         EXPECT_NEAR(CMag(p.Value), gamma, 0.02);
+    }
+}
+
+// The 30 mm air line of 75 ohms between 50-ohm ports (scikit-rf's media
+// line, 10 MHz to 10 GHz): 75 ohms along the line, 50 beyond it, and its far
+// end where scikit-rf's step response has them, at a fine and at a coarse
+// sampling of the range. The reflection at the reference plane begins
+// before time 0: it must not wrap onto the far end of the window.
+TEST(Reflectometer, AirLineOfSeventyFiveOhmsReadsAsScikitRfHasIt)
+{
+    const TdrReference ref;
+    const TdrReference::Profile &want = ref.Profiles.at("line75 S11");
+    TtouchstoneFile line;
+    line.ImportFile(TdrFixture("line75.s2p"));
+    const double fmax = 10;
+    Tfft fft;
+    // 200 and 1000 mm; the range whose grid spans the band exactly samples every 7.5 mm.
+    for (const double range : {200.0, 1000.0, TdrRange(fmax, 1)}) {
+        SCOPED_TRACE(range);
+        const std::vector<double> z =
+            TdrProfile([&](double f) { return line.Interpolate(0, 0, f * 1e9); }, fmax, {range, 1, 0, fmax}, fft);
+        std::vector<double> x;
+        for (int i = 0; i < TdrPoints; ++i)
+            x.push_back(i * range / (TdrPoints - 1));
+        int on = 0, beyond = 0;
+        for (std::size_t i = 0; i < z.size(); ++i) {
+            SCOPED_TRACE(x[i]);
+            if (x[i] >= 12 && x[i] <= 18) {
+                ++on;
+                EXPECT_NEAR(z[i], 75, 1);
+                EXPECT_NEAR(z[i], want.At(x[i]), 1);
+            } else if (x[i] >= 45 && x[i] <= 200) {
+                ++beyond;
+                EXPECT_NEAR(z[i], 50, 1);
+                EXPECT_NEAR(z[i], want.At(x[i]), 1);
+            }
+        }
+        EXPECT_GT(on, 0);
+        EXPECT_GT(beyond, 10);
+        // The far end within a millimetre, or a sample where they lie further apart.
+        EXPECT_NEAR(FallingThrough(x, z, 62.5), want.EdgeMm, std::max(1.0, range / (TdrPoints - 1)));
+    }
+}
+
+// The output of the amplifier of amp.s2p (1 to 18 GHz in 1 GHz steps) as
+// scikit-rf's step response reads it, up to the 75 mm its grid reaches
+// without folding: within 1 % past the step at the port, within 3.5 % on it
+// (where the steepest slope meets the two programs' different ways to 0 Hz).
+TEST(Reflectometer, AmplifierOutputReadsAsScikitRfHasIt)
+{
+    const TdrReference ref;
+    const TdrReference::Profile &want = ref.Profiles.at("amp S22");
+    TtouchstoneFile amp;
+    amp.ImportFile(QStringLiteral(TRELLIN_FIXTURES "/analysis/amp.s2p"));
+    const double fmax = 18, range = 200;
+    Tfft fft;
+    const std::vector<double> z =
+        TdrProfile([&](double f) { return amp.Interpolate(1, 1, f * 1e9); }, fmax, {range, 1, 0, fmax}, fft);
+    const double dx = range / (TdrPoints - 1);
+    for (std::size_t i = 0; double(i) * dx <= 75; ++i) {
+        const double x = double(i) * dx;
+        SCOPED_TRACE(x);
+        EXPECT_NEAR(z[i], want.At(x), (x < 5 ? 0.035 : 0.01) * want.At(x));
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "analysis/InverseTime.h"
 #include "analysis/QuickAnalysis.h"
+#include "analysis/TdrReference.h"
 #include "chartpages/ChartFrame.h"
 #include "chartpages/ChartMenus.h"
 #include "chartpages/EyeDiagramForm.h"
@@ -23,6 +24,7 @@
 #include "shell/DataFileImport.h"
 #include "shell/MainForm.h"
 #include "shell/OpenFiles.h"
+#include "shell/OptionsForm.h"
 #include "shell/ProjectTree.h"
 #include "simulator/Circuit.h"
 #include "simulator/ElementDefinitions.h"
@@ -135,6 +137,106 @@ TEST(TdrAnalyser, MakesNumberedTdrPagesFromTheChosenReflections)
     EXPECT_EQ(prompt.shown.size(), 1);
 }
 
+// The 30 mm air line of 75 ohms between 50-ohm ports, opened as a user
+// opens its file: the TDR analyser with the settings it offers and the
+// Functions menu's TDR with the options' range both read 75 ohms along the
+// line and 50 beyond it, the far end where scikit-rf has it (before, about
+// 62 and 44: half the reflection at the port was lost).
+TEST(TdrAnalyser, TheAirLineOfSeventyFiveOhmsReadsSeventyFiveThenFifty)
+{
+    TMainForm form;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    const TdrReference ref;
+    OpenDataFile(TdrFixture("line75.s2p"));
+    TChartFrame *line = Active();
+    ASSERT_NE(line, nullptr);
+
+    const auto check = [&](TChartFrame *page) {
+        ASSERT_NE(page, line);
+        ASSERT_TRUE(page->TDRflag);
+        const Tcurve &c = *page->XY()->Getcurve(0);
+        EXPECT_EQ(c.Legend, "S[1,1]");
+        std::vector<double> x, z;
+        for (int i = 0; i < c.Points.count(); ++i) {
+            x.push_back(c.GetPoint(i).x);
+            z.push_back(c.GetPoint(i).y);
+            SCOPED_TRACE(x.back());
+            if (x.back() >= 12 && x.back() <= 18)
+                EXPECT_NEAR(z.back(), 75, 1);
+            else if (x.back() >= 45 && x.back() <= 200)
+                EXPECT_NEAR(z.back(), 50, 1);
+        }
+        EXPECT_NEAR(FallingThrough(x, z, 62.5), ref.Profiles.at("line75 S11").EdgeMm, std::max(1.0, x[1] - x[0]));
+    };
+
+    // As the analyser offers itself (its band the file's), then over 200 mm.
+    for (const double range : {0.0, 200.0}) {
+        SCOPED_TRACE(range);
+        line->SetActive();
+        TModalHookScope hook([&](QDialog &d) {
+            auto *tdr = qobject_cast<TTDRform *>(&d);
+            ASSERT_NE(tdr, nullptr);
+            if (range > 0) {
+                tdr->VRange->SetValue(range);
+                tdr->VRangeChange();
+            }
+            Press(d, "Start");
+        });
+        form.Action("Signal Integrity/TDR Analyser")->trigger();
+        SCOPED_TRACE("TDR Analyser");
+        check(Active());
+    }
+    line->SetActive();
+    TheOptionsForm()->VRange->SetValue(1000);
+    TheOptionsForm()->Eeff->SetValue(1);
+    form.Action("Functions/TDR")->trigger();
+    TChartFrame *tdr = Active();
+    {
+        SCOPED_TRACE("Functions > TDR");
+        check(tdr);
+    }
+
+    EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join('\n').toStdString();
+}
+
+// A reflection 75 mm down a matched line, through Functions > TDR and back
+// with the inverse transform from the TDR page's chart menu, as it offers
+// itself: the reflection comes back over the band, the reflectometer's
+// window taken out again.
+TEST(InverseTimeTransform, ARoundTripThroughTheTdrPageGivesTheReflectionBack)
+{
+    TMainForm form;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    const double gamma = 0.2, tau = 0.5; // ns of round trip: 75 mm
+    TChartFrame *line = OneReflectionPage(gamma, tau);
+    line->SetActive();
+    TheOptionsForm()->VRange->SetValue(1000);
+    TheOptionsForm()->Eeff->SetValue(1);
+    form.Action("Functions/TDR")->trigger();
+    TChartFrame *tdr = Active();
+    ASSERT_TRUE(tdr && tdr->TDRflag);
+
+    TModalHookScope hook([&](QDialog &d) { Press(d, "Start"); });
+    QMenu *m = tdr->findChild<TChartMenus *>()->ChartMenu;
+    emit m->aboutToShow();
+    m->findChild<QAction *>("InverseTime")->trigger();
+    TChartFrame *result = Active();
+    ASSERT_NE(result, tdr);
+    const TVectCurve &back = *result->Smith()->GetCurve(0);
+    const TVectCurve &source = *line->Smith()->GetCurve(0);
+    int compared = 0;
+    for (const Tvectorpoint &p : back.points) {
+        if (p.Frequency < 0.1 || p.Frequency > 7)
+            continue;
+        ++compared;
+        EXPECT_LT(CMag(p.Data - source.Value(p.Frequency, -1).Data), 0.02) << p.Frequency;
+    }
+    EXPECT_GT(compared, 20);
+    EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join('\n').toStdString();
+}
+
 TEST(InverseTimeTransform, FromTheTdrPagesChartMenuToASmithPage)
 {
     TMainForm form;
@@ -204,16 +306,21 @@ TEST(GateView, GatesTheSmithPagesCurvesAgainstTheirOwnData)
     TXYchart &impulse = *gate->ImpulseChart;
     EXPECT_EQ(impulse.XUnits, "nS");
     ASSERT_EQ(impulse.MarkerVcount(), 2);
-    EXPECT_EQ(impulse.GetVmarker(0).Value, 0);
+    // The impulse shows the times before 0 too; the gate opens over all of it.
+    const Tcurve &h = *impulse.Getcurve(0);
+    EXPECT_LT(h.GetPoint(0).x, 0);
+    EXPECT_LE(impulse.GetVmarker(0).Value, h.GetPoint(0).x);
+    EXPECT_EQ(impulse.GetVmarker(0).Value, impulse.Xmin());
     EXPECT_EQ(impulse.GetVmarker(1).Value, impulse.Xmax());
+    EXPECT_GE(impulse.GetVmarker(1).Value, h.GetPoint(h.Points.count() - 1).x);
 
     // The gate wide open: the gated curve is the data again.
     const TVectCurve &source = *page->Smith()->GetCurve(0);
     const TVectCurve &gated = *gate->SmithChart1->GetCurve(0);
     ASSERT_EQ(gated.PointCount(-1), 101);
-    for (int i = 1; i < gated.PointCount(-1); i += 7) {
+    for (int i = 1; i < gated.PointCount(-1); ++i) {
         const Tvectorpoint p = gated.points[std::size_t(i)];
-        EXPECT_LT(CMag(p.Data - source.Value(p.Frequency, -1).Data), 0.02 * gamma) << p.Frequency;
+        EXPECT_LT(CMag(p.Data - source.Value(p.Frequency, -1).Data), 1e-12) << p.Frequency;
     }
 
     // Moving the second marker before the reflection takes it out.
@@ -224,7 +331,7 @@ TEST(GateView, GatesTheSmithPagesCurvesAgainstTheirOwnData)
     for (int i = 10; i < 90; i += 7)
         EXPECT_LT(CMag(gated.points[std::size_t(i)].Data), 0.1 * gamma);
     // Below the first marker: nothing at all is left.
-    m.Value = -1;
+    m.Value = impulse.GetVmarker(0).Value - 1;
     impulse.setVmarker(1, m);
     gate->Gate();
     for (const Tvectorpoint &p : gated.points)
@@ -252,6 +359,53 @@ TEST(GateView, GatesTheSmithPagesCurvesAgainstTheirOwnData)
     page->Setview(9);
     EXPECT_EQ(page->Gating, gate);
     EXPECT_EQ(gate->SmithChart1->CurveCount(), 1);
+}
+
+// The Gate view of the 30 mm air line of 75 ohms opened as a user opens
+// its file: wide open it shows the data (from -infinity to -8.3 dB), not a
+// flat -14 dB; the gate moved to either side of 0 keeps the reflection at
+// the port whole, as scikit-rf's gate does.
+TEST(GateView, AGateAroundZeroKeepsTheReflectionAtThePort)
+{
+    TMainForm form;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    const TdrReference ref;
+    OpenDataFile(TdrFixture("line75.s2p"));
+    TChartFrame *page = Active();
+    ASSERT_NE(page, nullptr);
+    page->Setview(9);
+    TGatingFrame *gate = page->Gating;
+    ASSERT_NE(gate, nullptr);
+    TXYchart &impulse = *gate->ImpulseChart;
+    const TVectCurve &s11 = *page->Smith()->FindcurveX("S[1,1]");
+    const TVectCurve &gated = *gate->SmithChart1->FindcurveX("S[1,1]");
+    double lowest = 0, highest = -1e9;
+    for (const Tvectorpoint &p : gated.points) {
+        if (p.Frequency <= 0)
+            continue;
+        EXPECT_LT(CMag(p.Data - s11.Value(p.Frequency, -1).Data), 1e-12) << p.Frequency;
+        lowest = std::min(lowest, 20 * std::log10(CMag(p.Data)));
+        highest = std::max(highest, 20 * std::log10(CMag(p.Data)));
+    }
+    EXPECT_LT(lowest, -30);
+    EXPECT_NEAR(highest, -8.3, 0.1);
+
+    const TdrReference::Gate &port = ref.Gates[1];
+    ASSERT_LT(port.Start, 0);
+    TVmarker m0 = impulse.GetVmarker(0), m1 = impulse.GetVmarker(1);
+    m0.Value = port.Start;
+    m1.Value = port.Stop;
+    impulse.setVmarker(0, m0);
+    impulse.setVmarker(1, m1);
+    gate->Gate();
+    for (std::size_t k = 0; k < ref.Freq.size(); k += 10) {
+        const double f = ref.Freq[k] * 1e-9;
+        if (f < 1 || f > 9)
+            continue;
+        EXPECT_NEAR(CMag(gated.Value(f, -1).Data), CMag(port.S11[k]), 0.02) << f;
+    }
+    EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join('\n').toStdString();
 }
 
 TEST(EyeDiagramDialog, AThroughFromTheMenuGivesItsEyeAndTheScopeItsTraces)
