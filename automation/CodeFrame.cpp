@@ -23,6 +23,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace qelt;
 
 namespace {
@@ -95,6 +97,7 @@ TSymbolForm::TSymbolForm(QWidget *parent) : QWidget(parent, Qt::Window), Varlist
         auto *symbol = static_cast<Tsymbol *>(row->data(0, Qt::UserRole).value<void *>());
         for (int k = 0; symbol != nullptr && k < symbol->Params->Count(); ++k)
             ShowSymbol(new QTreeWidgetItem(row), *symbol->Params->Getsymbol(k));
+        FitNames();
     });
     resize(420, 400);
 }
@@ -128,6 +131,15 @@ void TSymbolForm::Refresh()
     for (int c = 0; c < 3; ++c)
         Varlist->setColumnWidth(c, 90);
     UnfoldPausedRoutine();
+    FitNames();
+}
+
+// An unfolded entry stands further in: the name column widens so that no
+// name is cut short ("t..." could be total or any other local).
+void TSymbolForm::FitNames()
+{
+    Varlist->resizeColumnToContents(0);
+    Varlist->setColumnWidth(0, std::max(Varlist->columnWidth(0), 90));
 }
 
 // The paused routine's row and its module's are unfolded, so that its

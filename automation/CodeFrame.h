@@ -59,6 +59,7 @@ protected:
 private:
     void ShowSymbol(QTreeWidgetItem *row, qelt::Tsymbol &symbol);
     void UnfoldPausedRoutine();
+    void FitNames();
     QTreeWidget *Varlist;
 };
 

@@ -6,6 +6,7 @@
 #include "scriptlang/ValueHeap.h"
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <type_traits>
 
@@ -356,6 +357,17 @@ void VALLOC(TRTframe &f)
 void LINC(TRTframe &f)
 {
     std::uint32_t *p = Local(f, Data(f), 1);
+    // A For loop steps its counter here and then branches back to its test.
+    // A counter at the largest integer has run the loop's last value (no
+    // bound is larger): stepping it would wrap to the least integer, which
+    // every bound passes, and the loop would never end. So the loop ends as
+    // its test ends it, the bound leaving the stack, past the branch.
+    if (static_cast<std::int32_t>(*p) == std::numeric_limits<std::int32_t>::max() && f.IP[1].Proc == BRA) {
+        Need(f, 1);
+        --f.SP;
+        f.IP += 2;
+        return;
+    }
     *p += 1u;
 }
 

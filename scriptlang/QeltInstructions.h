@@ -50,7 +50,7 @@ void HLSTORE(TRTframe &f);  // offset: S or V -> the frame slot, its old value r
 void VESTORE(TRTframe &f);  // slot address, element bytes: I, element ->
 void VLESTORE(TRTframe &f); // offset, element bytes: I, element ->
 void VALLOC(TRTframe &f);   // offset, bytes: a new zeroed block in the frame slot
-void LINC(TRTframe &f);     // offset: the integer at LP + offset plus 1
+void LINC(TRTframe &f);     // offset: the integer at LP + offset plus 1, or the For loop ends at the largest
 void LFREE(TRTframe &f);    // offset: releases the string or vector in the frame slot, leaving nil
 void DROP(TRTframe &f);     // words: drops plain words (a value nobody takes)
 void DROPH(TRTframe &f);    // S or V ->: releases the value

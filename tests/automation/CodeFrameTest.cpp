@@ -9,6 +9,7 @@
 #include "scriptlang/ValueHeap.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -136,16 +137,16 @@ TEST(CodePage, NamesAndTexts)
 
 TEST(CodePage, BreakpointStepsSymbolsAndStop)
 {
-    TCodeFrame page(nullptr, QStringLiteral("Code1"));
-    page.resize(600, 400);
-    page.Editor()->setPlainText(QString::fromLatin1(LoopText));
-    page.ToggleBreakpoint(2);
-    ASSERT_TRUE(page.Compile()) << page.Messages().join('\n').toStdString();
+    TShownPage shown(LoopText);
+    TCodeFrame &page = shown.page;
+    ClickGutter(page, 2);
+    Click(page, QStringLiteral("Compile"));
+    ASSERT_EQ(page.Messages().last(), QStringLiteral("Module Module1 compiled"));
     const Tmodule &m = *page.Module();
     EXPECT_EQ(GutterGlyph(m.getlineinfo(1)), 3);
     EXPECT_EQ(GutterGlyph(m.getlineinfo(3)), 0);
 
-    page.RunCommand(QStringLiteral("count(3)"));
+    Enter(page, QStringLiteral("count(3)"));
     EXPECT_EQ(page.Debugger().State(), dsPaused);
     EXPECT_EQ(page.StatusText(), QStringLiteral(" Program is paused"));
     EXPECT_EQ(page.CurrentLine(), 2);
@@ -154,14 +155,14 @@ TEST(CodePage, BreakpointStepsSymbolsAndStop)
     EXPECT_EQ(page.Editor()->textCursor().blockNumber(), 1);
 
     // Two steps: the loop's heading, then its body.
-    page.Step();
+    Click(page, QStringLiteral("Step"));
     EXPECT_EQ(page.CurrentLine(), 3);
-    page.Step();
+    Click(page, QStringLiteral("Step"));
     EXPECT_EQ(page.CurrentLine(), 4);
     EXPECT_EQ(GutterGlyph(m.getlineinfo(3)), 1);
     EXPECT_EQ(GutterGlyph(m.getlineinfo(1)), 3);
 
-    page.ShowSymbols();
+    Click(page, QStringLiteral("Symbols"));
     QTreeWidget *list = page.Symbols().List();
     QTreeWidgetItem *count = nullptr;
     for (int k = 0; k < list->topLevelItemCount(); ++k)
@@ -179,31 +180,31 @@ TEST(CodePage, BreakpointStepsSymbolsAndStop)
     EXPECT_EQ(rows, (QStringList{"n Val Param Integer", "total Variable Integer", "i Variable Integer"}));
     page.Symbols().close();
 
-    page.Stop();
+    Click(page, QStringLiteral("Stop"));
     EXPECT_EQ(page.Debugger().State(), dsStopped);
     EXPECT_EQ(page.StatusText(), QStringLiteral(" Ready"));
     EXPECT_EQ(page.CurrentLine(), -1);
     EXPECT_EQ(GutterGlyph(m.getlineinfo(3)), 0);
 
     // Without the breakpoint the run goes to its end and prints.
-    page.ToggleBreakpoint(2);
-    page.RunCommand(QStringLiteral("count(4)"));
+    ClickGutter(page, 2);
+    Enter(page, QStringLiteral("count(4)"));
     EXPECT_EQ(page.Messages().last(), QStringLiteral("total 10"));
-    page.RunCommand(QStringLiteral("2 * 3.5"));
+    Enter(page, QStringLiteral("2 * 3.5"));
     EXPECT_EQ(page.Messages().last(), QStringLiteral("7"));
 }
 
 TEST(CodePage, InsertedLinesMoveTheBreakpointGlyph)
 {
-    TCodeFrame page(nullptr, QStringLiteral("Code1"));
-    page.Editor()->setPlainText(QString::fromLatin1(LoopText));
-    ASSERT_TRUE(page.Compile());
-    page.ToggleBreakpoint(4);
+    TShownPage shown(LoopText);
+    TCodeFrame &page = shown.page;
+    Click(page, QStringLiteral("Compile"));
+    ClickGutter(page, 4);
     QTextCursor cursor(page.Editor()->document()->findBlockByNumber(1));
     cursor.insertText(QStringLiteral("\n\n"));
     EXPECT_EQ(page.Module()->getlineinfo(5).Breakpoint, page.Compiler().Breakpoints.GetBreakpoint(0));
     EXPECT_EQ(GutterGlyph(page.Module()->getlineinfo(5)), 4); // not compiled now
-    ASSERT_TRUE(page.Compile());
+    Click(page, QStringLiteral("Compile"));
     EXPECT_EQ(GutterGlyph(page.Module()->getlineinfo(5)), 3);
     // Deleting the line takes the breakpoint away.
     QTextCursor line(page.Editor()->document()->findBlockByNumber(4));
@@ -216,9 +217,9 @@ TEST(CodePage, InsertedLinesMoveTheBreakpointGlyph)
 
 TEST(CodePage, CompileErrorsSelectTheFaultyText)
 {
-    TCodeFrame page(nullptr, QStringLiteral("Code1"));
-    page.Editor()->setPlainText(QStringLiteral("Proc p\n  x := 1 +\nEndProc"));
-    EXPECT_FALSE(page.Compile());
+    TShownPage shown("Proc p\n  x := 1 +\nEndProc");
+    TCodeFrame &page = shown.page;
+    Click(page, QStringLiteral("Compile"));
     EXPECT_EQ(page.Messages().last(), QStringLiteral("Undefined item"));
     EXPECT_EQ(page.Editor()->textCursor().selectedText(), QStringLiteral("EndProc"));
 }
@@ -234,8 +235,7 @@ TEST(CodePage, OpenfileShowsTheModule)
     ASSERT_TRUE(page.Openfile(fn));
     EXPECT_EQ(page.Mname, QStringLiteral("filter"));
     EXPECT_EQ(page.Editor()->document()->blockCount(), 6);
-    EXPECT_TRUE(page.Compile());
-    page.RunCommand(QStringLiteral("count(2)"));
+    Enter(page, QStringLiteral("count(2)"));
     EXPECT_EQ(page.Messages().last(), QStringLiteral("total 3"));
 }
 
@@ -275,9 +275,10 @@ TEST(CodePage, RunTimeErrorsNameTheirRoutineAndLine)
         {"an integer sum wraps", "2147483647 + 1", "-2147483648", 0},
     };
     for (const Case &c : cases) {
-        TCodeFrame page(nullptr, QStringLiteral("Code1"));
-        page.Editor()->setPlainText(QString::fromLatin1(text));
-        ASSERT_TRUE(page.Compile()) << page.Messages().join('\n').toStdString();
+        TShownPage shown(text);
+        TCodeFrame &page = shown.page;
+        Click(page, QStringLiteral("Compile"));
+        ASSERT_EQ(page.Messages().last(), QStringLiteral("Module Module1 compiled"));
         page.Editor()->moveCursor(QTextCursor::End);
         Enter(page, QString::fromLatin1(c.command));
         EXPECT_EQ(page.Messages().last(), QString::fromLatin1(c.message)) << c.name;
@@ -320,7 +321,12 @@ TEST(CodePage, StopIsOfferedWhileAProgramRunsAndEndsIt)
     });
     TWatchdog watchdog(page);
     page.CommandLine()->setText(QStringLiteral("spin"));
+    QElapsedTimer clock;
+    clock.start();
     Click(page, QStringLiteral("Run"));
+    // The click on Stop was due 200 ms into the run: the run ends within a
+    // second of it.
+    EXPECT_LT(clock.elapsed(), 200 + 1000);
     EXPECT_FALSE(watchdog.fired);
     EXPECT_TRUE(stop);
     EXPECT_FALSE(run);
@@ -350,7 +356,12 @@ TEST(CodePage, AStopIsSeenWhenEachInstructionIsCostly)
     TCodeFrame &page = shown.page;
     QTimer::singleShot(300, &page, [&] { Click(page, QStringLiteral("Stop")); });
     TWatchdog watchdog(page, 60000);
+    QElapsedTimer clock;
+    clock.start();
     Enter(page, QStringLiteral("grow(500)"));
+    // Stop was due 300 ms into the run, while one instruction copies 32 MB:
+    // it is seen within 300 ms.
+    EXPECT_LT(clock.elapsed(), 300 + 300);
     EXPECT_FALSE(watchdog.fired);
     EXPECT_FALSE(page.Messages().contains(QStringLiteral("done")));
     EXPECT_EQ(page.Messages().last(), QStringLiteral("Stopped"));
@@ -396,6 +407,8 @@ TEST(CodePage, ValuesOfLocalsAndParametersAtABreakpoint)
         return r;
     };
     EXPECT_EQ(values(), (QStringList{"n=3", "name=\"sum \"", "v=[0.5, 1.5]", "total=0", "i=1"}));
+    // The names are shown whole, however far in they stand.
+    EXPECT_GE(list->columnWidth(0), static_cast<QAbstractItemView *>(list)->sizeHintForColumn(0));
     // An immediate variable is a global: its value shows too.
     ASSERT_NE(Row(list, nullptr, QStringLiteral("limit")), nullptr);
     EXPECT_EQ(Row(list, nullptr, QStringLiteral("limit"))->text(3), QStringLiteral("3"));

@@ -1,6 +1,7 @@
 // Expressions: listings, types, values, operator pairs, constants, calls.
 #include "ScriptParser.h"
 
+#include <chrono>
 #include <cmath>
 #include <numbers>
 
@@ -117,6 +118,81 @@ TEST(ScriptExpression, PairsWithoutAnInstructionAreRefused)
         Script s;
         EXPECT_FALSE(s.Eval(c.expr));
         EXPECT_EQ(s.Error(), c.message);
+    }
+}
+
+// Integers at the edges of their range, as the language's rules have them:
+// sums, differences, products and negations wrap in 32 bits, constants fold
+// the same way, and the one quotient that does not fit is a run-time error.
+// A For loop whose bound is the largest integer ends after its last value;
+// before, its counter wrapped to the least one and the loop never ended.
+TEST(ScriptExpression, IntegersAtTheEdgesOfTheirRange)
+{
+    const char *const module = "Const\n"
+                               "  big = 2147483647 + 1;\n"
+                               "Func count(a, b: Int): Int\n"
+                               "  result := 0;\n"
+                               "  For i := a To b do\n"
+                               "    result := result + 1\n"
+                               "EndProc\n"
+                               "Func last(a, b: Int): Int\n"
+                               "  For i := a To b do\n"
+                               "    result := i\n"
+                               "EndProc";
+    struct Case {
+        const char *name, *command;
+        const char *value; // the result's text, or empty for an error
+        const char *error; // the compile or run-time error, or empty
+    };
+    const char *const overflow = "Integer overflow: -2147483648 div -1 does not fit in 32 bits";
+    const Case cases[] = {
+        {"a sum wraps", "2147483647 + 1", "-2147483648", ""},
+        {"a difference wraps", "-2147483647 - 2", "2147483647", ""},
+        {"a product wraps", "65536 * 65536", "0", ""},
+        {"a product wraps to a negative", "46341 * 46341", "-2147479015", ""},
+        {"the least integer negated is itself", "-(-2147483647 - 1)", "-2147483648", ""},
+        {"a constant folds as the machine adds", "big", "-2147483648", ""},
+        {"vector elements wrap", "[2147483647, 1] + 1", "[-2147483648, 2]", ""},
+        {"the quotient that does not fit, div", "(-2147483647 - 1) div -1", "", overflow},
+        {"the quotient that does not fit, /", "(-2147483647 - 1) / -1", "", overflow},
+        {"the quotient that does not fit, in a vector", "[-2147483647 - 1, 4] / -1", "", overflow},
+        {"the remainder by -1 is 0", "(-2147483647 - 1) mod -1", "0", ""},
+        {"a literal beyond the range", "2147483648", "", "'2147483648' is not a valid integer value"},
+        {"a rounded real keeps its low 32 bits", "Round(2147483648.0)", "-2147483648", ""},
+        {"a rounded real beyond 64 bits", "Round(1e19)", "", "Round: value outside the integer range"},
+        {"a loop up to the largest integer ends", "count(2147483645, 2147483647)", "3", ""},
+        {"and its counter stops at the largest", "last(2147483646, 2147483647)", "2147483647", ""},
+        {"a loop from the least integer", "count(-2147483647 - 1, -2147483647)", "2", ""},
+        {"a loop over the whole top of the range once", "count(2147483647, 2147483647)", "1", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Script s;
+        ASSERT_TRUE(s.Compile(module)) << s.Error();
+        // A loop that never ends is stopped here, and the case fails.
+        bool stopped = false;
+        const auto start = std::chrono::steady_clock::now();
+        s.p.OnYield = [&] {
+            if (std::chrono::steady_clock::now() - start > std::chrono::seconds(5)) {
+                stopped = true;
+                s.p.StopRun();
+            }
+        };
+        std::string error;
+        try {
+            if (!s.Command(c.command))
+                error = s.Error();
+        } catch (const std::exception &e) {
+            error = e.what();
+        }
+        EXPECT_FALSE(stopped);
+        EXPECT_EQ(error, c.error);
+        if (*c.value != 0) {
+            EXPECT_EQ(s.p.ResultString(), c.value);
+        }
+        // The stack is left as a finished run leaves it: the next command runs.
+        ASSERT_TRUE(s.Command("count(1, 3)"));
+        EXPECT_EQ(s.p.ResultString(), "3");
     }
 }
 

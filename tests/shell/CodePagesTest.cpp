@@ -6,6 +6,7 @@
 #include "common/QtPrint.h"
 
 #include "automation/CodeFrame.h"
+#include "platform/QuitSignals.h"
 #include "platform/UserPrompt.h"
 #include "shell/MainForm.h"
 #include "shell/ShellGlobals.h"
@@ -17,6 +18,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
+
+#include <csignal>
 
 namespace {
 
@@ -33,46 +37,107 @@ QString ReadAll(const QString &fn)
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
-// File > Exit (Ctrl+Q) while a code page runs an endless loop: the run
-// stops, the window closes and the program's event loop ends, as the
-// process then does.
+// Quitting while a code page runs an endless loop: by File > Exit (what
+// Ctrl+Q does), or by SIGTERM as a session's end or "kill" sends it, which
+// the program turns into a close of its window. The run stops, the window
+// closes and the program's event loop ends, as the process then does. A
+// module with unsaved edits asks first, even while its program runs.
 // Before, the window hid and the loop ran on, keeping the process alive.
 TEST(CodePages, QuittingDuringARunStopsTheRunAndTheProgramEnds)
+{
+    struct Case {
+        const char *name;
+        bool bySignal;
+        bool edited;
+    };
+    const Case cases[] = {
+        {"File > Exit", false, false},
+        {"SIGTERM", true, false},
+        {"File > Exit with unsaved edits, answered No", false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TScriptedPrompt prompt;
+        TPromptScope scope(&prompt);
+        TMainForm form;
+        form.show();
+        TQuitSignals quitSignals([&form] { form.close(); });
+        auto *page = static_cast<TCodeFrame *>(form.CreatePage(QStringLiteral("Spin"), ptcode));
+        page->Editor()->setPlainText(QString::fromLatin1(SpinText));
+        page->SetModified(c.edited);
+        prompt.answers = {pbNo};
+        page->CommandLine()->setText(QStringLiteral("spin"));
+
+        bool ranWhenQuit = false;
+        bool hung = false;
+        QTimer::singleShot(0, page, [page] { QTest::keyClick(page->CommandLine(), Qt::Key_Return); });
+        QTimer::singleShot(300, &form, [&] {
+            ranWhenQuit = page->IsRunning();
+            if (c.bySignal)
+                ::raise(SIGTERM);
+            else // what Ctrl+Q does on a desktop (the offscreen platform binds no key to Quit)
+                form.Action(QStringLiteral("File/Exit"))->trigger();
+        });
+        // A program that does not end is ended here, and the test fails.
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [&] {
+            hung = true;
+            page->Compiler().StopRun();
+            QCoreApplication::exit(2);
+        });
+        watchdog.start(10000);
+        const int code = QApplication::exec();
+        watchdog.stop();
+        EXPECT_TRUE(ranWhenQuit);
+        EXPECT_FALSE(hung);
+        EXPECT_EQ(code, 0);
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_FALSE(page->IsRunning());
+        EXPECT_EQ(page->Messages().last(), QStringLiteral("Stopped"));
+        EXPECT_EQ(prompt.asked, c.edited ? QStringList{QStringLiteral("Save changes to the module \"Spin\"?")}
+                                         : QStringList{});
+    }
+}
+
+// File > Close on the page of a running program is refused with a word:
+// the run's loop is under the command and the page must outlive it. After
+// a Stop the page closes.
+TEST(CodePages, ThePageOfARunningProgramStaysUntilItsRunStops)
 {
     TScriptedPrompt prompt;
     TPromptScope scope(&prompt);
     TMainForm form;
     form.show();
     auto *page = static_cast<TCodeFrame *>(form.CreatePage(QStringLiteral("Spin"), ptcode));
+    page->SetActive();
     page->Editor()->setPlainText(QString::fromLatin1(SpinText));
     page->SetModified(false);
     page->CommandLine()->setText(QStringLiteral("spin"));
-
-    bool ranWhenQuit = false;
-    bool hung = false;
-    QTimer::singleShot(0, page, [page] { QTest::keyClick(page->CommandLine(), Qt::Key_Return); });
-    QTimer::singleShot(300, &form, [&] {
-        ranWhenQuit = page->IsRunning();
-        // What Ctrl+Q does on a desktop (the offscreen platform binds no key to Quit).
-        form.Action(QStringLiteral("File/Exit"))->trigger();
+    bool keptWhileRunning = false;
+    QTimer::singleShot(200, &form, [&] {
+        form.Action(QStringLiteral("File/Close"))->trigger();
+        keptWhileRunning = form.PageFrames().contains(page) && page->IsRunning();
+        for (QAction *a : page->ToolBar()->actions())
+            if (a->text() == QStringLiteral("Stop"))
+                a->trigger();
     });
     // A program that does not end is ended here, and the test fails.
     QTimer watchdog;
     watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, [&] {
-        hung = true;
-        page->Compiler().StopRun();
-        QCoreApplication::exit(2);
-    });
+    QObject::connect(&watchdog, &QTimer::timeout, [page] { page->Compiler().StopRun(); });
     watchdog.start(10000);
-    const int code = QApplication::exec();
+    QTest::keyClick(page->CommandLine(), Qt::Key_Return);
+    EXPECT_TRUE(watchdog.isActive());
     watchdog.stop();
-    EXPECT_TRUE(ranWhenQuit);
-    EXPECT_FALSE(hung);
-    EXPECT_EQ(code, 0);
-    EXPECT_FALSE(form.isVisible());
-    EXPECT_FALSE(page->IsRunning());
+    EXPECT_TRUE(keptWhileRunning);
+    ASSERT_FALSE(prompt.shown.isEmpty());
+    EXPECT_TRUE(prompt.shown.last().endsWith(
+        QStringLiteral("The program of \"Spin\" is running. Stop it before closing its page.")))
+        << prompt.shown.last().toStdString();
     EXPECT_EQ(page->Messages().last(), QStringLiteral("Stopped"));
+    form.Action(QStringLiteral("File/Close"))->trigger();
+    EXPECT_FALSE(form.PageFrames().contains(page));
 }
 
 // A module with unsaved edits asks before its page closes and before the
