@@ -4,10 +4,9 @@
 #include "automation/CurveObjects.h"
 #include "chartpages/ChartFrame.h"
 #include "chartpages/QuickCharts.h"
+#include "charts/ChartControl.h"
 #include "charts/ChartModel.h"
 #include "charts/SmithChart.h"
-#include "charts/VectCurve.h"
-#include "charts/XYchart.h"
 #include "ui/ShellServices.h"
 
 namespace {
@@ -112,19 +111,46 @@ void TChartObject::DataChanged()
 
 namespace {
 
-bool IsSmith(const TChartFrame &page)
+TChartControl &Chart(const TChartObject &c) { return c.Page().Control(); }
+
+// A member reading or setting one limit of an axis; a client's own limit
+// keeps that axis from following the curves it adds later.
+TBoundMember LimitGet(const char *name, TChartAxis axis, bool max)
 {
-    return page.Smith() != nullptr;
+    return Bind<TChartObject>(name, TMemberKind::Get, [axis, max](TChartObject &c, const TAutoArgs &) {
+        return max ? Chart(c).AxisMax(axis) : Chart(c).AxisMin(axis);
+    });
+}
+TBoundMember LimitPut(const char *name, TChartAxis axis, bool max)
+{
+    return Bind<TChartObject>(name, TMemberKind::Put, [axis, max](TChartObject &c, const TAutoArgs &a) {
+        c.Page().ClientSetLimit(axis);
+        max ? Chart(c).SetAxisMax(axis, a[0].ToDouble()) : Chart(c).SetAxisMin(axis, a[0].ToDouble());
+    });
 }
 
-// A title put: Smith through its setter (which marks the data changed), XY directly.
-void PutTitle(TChartFrame &page, void (TSmithChart::*smith)(const QString &), QString TXYchart::*xy,
-              const QString &value)
+TBoundMember TitleGet(const char *name, TChartAxis axis)
 {
-    if (page.Smith())
-        (page.Smith()->*smith)(value);
-    else
-        page.XY()->*xy = value;
+    return Bind<TChartObject>(name, TMemberKind::Get,
+                              [axis](TChartObject &c, const TAutoArgs &) { return Chart(c).AxisTitle(axis); });
+}
+TBoundMember TitlePut(const char *name, TChartAxis axis)
+{
+    return Bind<TChartObject>(name, TMemberKind::Put, [axis](TChartObject &c, const TAutoArgs &a) {
+        Chart(c).SetAxisTitle(axis, a[0].ToText());
+    });
+}
+
+TBoundMember UnitsGet(const char *name, TChartAxis axis)
+{
+    return Bind<TChartObject>(name, TMemberKind::Get,
+                              [axis](TChartObject &c, const TAutoArgs &) { return Chart(c).AxisUnits(axis); });
+}
+TBoundMember UnitsPut(const char *name, TChartAxis axis)
+{
+    return Bind<TChartObject>(name, TMemberKind::Put, [axis](TChartObject &c, const TAutoArgs &a) {
+        Chart(c).SetAxisUnits(axis, a[0].ToText());
+    });
 }
 
 void RunFunctionChart(TChartFrame &page, int value)
@@ -144,139 +170,60 @@ const TClassBinding &TChartObject::Bindings()
     using T = TChartObject;
     using K = TMemberKind;
     using A = const TAutoArgs &;
+    using X = TChartAxis;
     static const TClassBinding b{
         "IChart",
         {
             Bind<T>("Title", K::Get, [](T &c, A) { return c.Page().Titler(); }),
             Bind<T>("Title", K::Put, [](T &c, A a) { c.Page().SetTitler(a[0].ToText()); }),
-            Bind<T>("ChartType", K::Get, [](T &c, A) { return std::int32_t(IsSmith(c.Page()) ? 0 : 1); }),
+            // 0 for a Smith page, 1 for an XY page: the page's graph type.
+            Bind<T>("ChartType", K::Get, [](T &c, A) { return std::int32_t(c.Page().GraphType()); }),
             Bind<T>("Curves", K::Get, [](T &c, A) { return c.Curves(); }),
             Bind<T>("View", K::Get, [](T &c, A) { return std::int32_t(c.Page().view()); }),
             Bind<T>("View", K::Put, [](T &c, A a) { c.Page().Setview(a[0].ToLong()); }),
-            Bind<T>("AutoUpdate", K::Get,
-                    [](T &c, A) { return IsSmith(c.Page()) ? c.Page().Smith()->Autoupdate : c.Page().XY()->AutoUpdate; }),
-            Bind<T>("AutoUpdate", K::Put,
-                    [](T &c, A a) {
-                        (IsSmith(c.Page()) ? c.Page().Smith()->Autoupdate : c.Page().XY()->AutoUpdate) = a[0].ToBool();
-                    }),
-            Bind<T>("Xmax", K::Get,
-                    [](T &c, A) { return IsSmith(c.Page()) ? c.Page().Smith()->Xmax() : c.Page().XY()->Xmax(); }),
-            Bind<T>("Xmax", K::Put,
-                    [](T &c, A a) {
-                        c.Page().ClientSetLimit(TChartAxis::X);
-                        IsSmith(c.Page()) ? c.Page().Smith()->SetXmax(a[0].ToDouble())
-                                          : c.Page().XY()->SetXmax(a[0].ToDouble());
-                    }),
-            Bind<T>("Xmin", K::Get,
-                    [](T &c, A) { return IsSmith(c.Page()) ? c.Page().Smith()->Xmin() : c.Page().XY()->Xmin(); }),
-            Bind<T>("Xmin", K::Put,
-                    [](T &c, A a) {
-                        c.Page().ClientSetLimit(TChartAxis::X);
-                        IsSmith(c.Page()) ? c.Page().Smith()->SetXmin(a[0].ToDouble())
-                                          : c.Page().XY()->SetXmin(a[0].ToDouble());
-                    }),
-            Bind<T>("LeftMax", K::Get,
-                    [](T &c, A) { return IsSmith(c.Page()) ? c.Page().Smith()->LYmax() : c.Page().XY()->LYmax(); }),
-            Bind<T>("LeftMax", K::Put,
-                    [](T &c, A a) {
-                        c.Page().ClientSetLimit(TChartAxis::Left);
-                        IsSmith(c.Page()) ? c.Page().Smith()->SetLYmax(a[0].ToDouble())
-                                          : c.Page().XY()->SetLYmax(a[0].ToDouble());
-                    }),
-            Bind<T>("LeftMin", K::Get,
-                    [](T &c, A) { return IsSmith(c.Page()) ? c.Page().Smith()->LYmin() : c.Page().XY()->LYmin(); }),
-            Bind<T>("LeftMin", K::Put,
-                    [](T &c, A a) {
-                        c.Page().ClientSetLimit(TChartAxis::Left);
-                        IsSmith(c.Page()) ? c.Page().Smith()->SetLYmin(a[0].ToDouble())
-                                          : c.Page().XY()->SetLYmin(a[0].ToDouble());
-                    }),
-            Bind<T>("RightMax", K::Get,
-                    [](T &c, A) { return IsSmith(c.Page()) ? c.Page().Smith()->RYmax() : c.Page().XY()->RYmax(); }),
-            Bind<T>("RightMax", K::Put,
-                    [](T &c, A a) {
-                        c.Page().ClientSetLimit(TChartAxis::Right);
-                        IsSmith(c.Page()) ? c.Page().Smith()->SetRYmax(a[0].ToDouble())
-                                          : c.Page().XY()->SetRYmax(a[0].ToDouble());
-                    }),
-            Bind<T>("RightMin", K::Get,
-                    [](T &c, A) { return IsSmith(c.Page()) ? c.Page().Smith()->RYmin() : c.Page().XY()->RYmin(); }),
-            Bind<T>("RightMin", K::Put,
-                    [](T &c, A a) {
-                        c.Page().ClientSetLimit(TChartAxis::Right);
-                        IsSmith(c.Page()) ? c.Page().Smith()->SetRYmin(a[0].ToDouble())
-                                          : c.Page().XY()->SetRYmin(a[0].ToDouble());
-                    }),
-            Bind<T>("XTitle", K::Get,
-                    [](T &c, A) { return IsSmith(c.Page()) ? c.Page().Smith()->XTitle() : c.Page().XY()->XTitle; }),
-            Bind<T>("XTitle", K::Put,
-                    [](T &c, A a) { PutTitle(c.Page(), &TSmithChart::SetXTitle, &TXYchart::XTitle, a[0].ToText()); }),
-            Bind<T>("LeftTitle", K::Get,
-                    [](T &c, A) {
-                        return IsSmith(c.Page()) ? c.Page().Smith()->LeftTitle() : c.Page().XY()->LeftTitle;
-                    }),
-            Bind<T>("LeftTitle", K::Put,
-                    [](T &c, A a) {
-                        PutTitle(c.Page(), &TSmithChart::SetLeftTitle, &TXYchart::LeftTitle, a[0].ToText());
-                    }),
-            Bind<T>("RightTitle", K::Get,
-                    [](T &c, A) {
-                        return IsSmith(c.Page()) ? c.Page().Smith()->RightTitle() : c.Page().XY()->RightTitle;
-                    }),
-            Bind<T>("RightTitle", K::Put,
-                    [](T &c, A a) {
-                        PutTitle(c.Page(), &TSmithChart::SetRightTitle, &TXYchart::RightTitle, a[0].ToText());
-                    }),
+            Bind<T>("AutoUpdate", K::Get, [](T &c, A) { return Chart(c).AutoUpdate; }),
+            Bind<T>("AutoUpdate", K::Put, [](T &c, A a) { Chart(c).AutoUpdate = a[0].ToBool(); }),
+            LimitGet("Xmax", X::X, true),
+            LimitPut("Xmax", X::X, true),
+            LimitGet("Xmin", X::X, false),
+            LimitPut("Xmin", X::X, false),
+            LimitGet("LeftMax", X::Left, true),
+            LimitPut("LeftMax", X::Left, true),
+            LimitGet("LeftMin", X::Left, false),
+            LimitPut("LeftMin", X::Left, false),
+            LimitGet("RightMax", X::Right, true),
+            LimitPut("RightMax", X::Right, true),
+            LimitGet("RightMin", X::Right, false),
+            LimitPut("RightMin", X::Right, false),
+            TitleGet("XTitle", X::X),
+            TitlePut("XTitle", X::X),
+            TitleGet("LeftTitle", X::Left),
+            TitlePut("LeftTitle", X::Left),
+            TitleGet("RightTitle", X::Right),
+            TitlePut("RightTitle", X::Right),
             Bind<T>("FindCurve", K::Method,
                     [](T &c, A a) { return std::int32_t(c.Page().Model().FindCurveByName(a[0].ToText())); }),
             Bind<T>("GetDataFile", K::Method, [](T &c, A) {
                 c.Page();
                 return QString();
             }),
-            Bind<T>("LeftUnits", K::Get,
-                    [](T &c, A) { return IsSmith(c.Page()) ? QString() : c.Page().XY()->LeftUnits; }),
-            Bind<T>("LeftUnits", K::Put,
-                    [](T &c, A a) {
-                        if (!IsSmith(c.Page()))
-                            c.Page().XY()->LeftUnits = a[0].ToText();
-                    }),
-            Bind<T>("RightUnits", K::Get,
-                    [](T &c, A) { return IsSmith(c.Page()) ? QString() : c.Page().XY()->RightUnits; }),
-            Bind<T>("RightUnits", K::Put,
-                    [](T &c, A a) {
-                        if (!IsSmith(c.Page()))
-                            c.Page().XY()->RightUnits = a[0].ToText();
-                    }),
-            Bind<T>("Xunits", K::Get, [](T &c, A) { return c.Page().XUnits(); }),
-            Bind<T>("Xunits", K::Put, [](T &c, A a) { c.Page().SetXUnits(a[0].ToText()); }),
-            Bind<T>("Xinterval", K::Get,
-                    [](T &c, A) {
-                        return std::int32_t(IsSmith(c.Page()) ? c.Page().Smith()->Xinterval : c.Page().XY()->Xinterval);
-                    }),
-            Bind<T>("Xinterval", K::Put,
-                    [](T &c, A a) {
-                        (IsSmith(c.Page()) ? c.Page().Smith()->Xinterval : c.Page().XY()->Xinterval) = a[0].ToLong();
-                    }),
-            Bind<T>("Yinterval", K::Get,
-                    [](T &c, A) {
-                        return std::int32_t(IsSmith(c.Page()) ? c.Page().Smith()->Yinterval : c.Page().XY()->Yinterval);
-                    }),
-            Bind<T>("Yinterval", K::Put,
-                    [](T &c, A a) {
-                        (IsSmith(c.Page()) ? c.Page().Smith()->Yinterval : c.Page().XY()->Yinterval) = a[0].ToLong();
-                    }),
+            UnitsGet("LeftUnits", X::Left),
+            UnitsPut("LeftUnits", X::Left),
+            UnitsGet("RightUnits", X::Right),
+            UnitsPut("RightUnits", X::Right),
+            UnitsGet("Xunits", X::X),
+            UnitsPut("Xunits", X::X),
+            Bind<T>("Xinterval", K::Get, [](T &c, A) { return std::int32_t(Chart(c).Xinterval); }),
+            Bind<T>("Xinterval", K::Put, [](T &c, A a) { Chart(c).Xinterval = a[0].ToLong(); }),
+            Bind<T>("Yinterval", K::Get, [](T &c, A) { return std::int32_t(Chart(c).Yinterval); }),
+            Bind<T>("Yinterval", K::Put, [](T &c, A a) { Chart(c).Yinterval = a[0].ToLong(); }),
             Bind<T>("Comments", K::Get,
-                    [](T &c, A) {
-                        const QStringList &l =
-                            IsSmith(c.Page()) ? c.Page().Smith()->Comments : c.Page().XY()->Comments;
-                        return l.join(QStringLiteral("\r\n"));
-                    }),
+                    [](T &c, A) { return c.Page().Model().Comments.join(QStringLiteral("\r\n")); }),
             Bind<T>("Comments", K::Put,
                     [](T &c, A a) {
                         QString text = a[0].ToText();
                         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-                        QStringList lines = text.isEmpty() ? QStringList() : text.split(u'\n');
-                        (IsSmith(c.Page()) ? c.Page().Smith()->Comments : c.Page().XY()->Comments) = lines;
+                        c.Page().Model().Comments = text.isEmpty() ? QStringList() : text.split(u'\n');
                     }),
             // The text is kept for the client; the page keeps its own change
             // handler, so its edits still mark it changed.
@@ -294,7 +241,8 @@ const TClassBinding &TChartObject::Bindings()
                         const QString name = a[0].ToText();
                         const int fileType = a[1].ToLong();
                         const int format = a[2].ToLong();
-                        if (!IsSmith(page) || fileType == 0) {
+                        // Only a Smith page's curves are network data a Touchstone file can hold.
+                        if (!page.Smith() || fileType == 0) {
                             page.SaveToFile(name);
                             return;
                         }
@@ -316,7 +264,8 @@ const TClassBinding &TChartObject::Bindings()
             Bind<T>("FunctionChart", K::Method,
                     [](T &c, A a) {
                         TChartFrame &page = c.Page();
-                        if (!IsSmith(page))
+                        // The quick-analysis charts read a Smith chart's S-parameters.
+                        if (!page.Smith())
                             throw EAutoError(hrUnexpected, QStringLiteral("Function not valid for grid chart"));
                         TPageFrame *before = TPageFrame::ActiveFrame;
                         RunFunctionChart(page, a[0].ToLong());

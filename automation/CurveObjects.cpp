@@ -2,11 +2,9 @@
 
 #include "automation/PointObject.h"
 #include "chartpages/ChartFrame.h"
+#include "charts/ChartControl.h"
 #include "charts/ChartModel.h"
 #include "charts/Curve.h"
-#include "charts/SmithChart.h"
-#include "charts/VectCurve.h"
-#include "charts/XYchart.h"
 
 namespace {
 
@@ -17,18 +15,12 @@ TChartFrame &Guarded(const QPointer<TChartFrame> &page)
     return *page;
 }
 
-void CheckPoint(int index, int count)
+// Points travel as (Freq, re, im): the curve's samples (an XY curve's are
+// (X, Y) with im 0).
+void CheckPoint(int index, const TChartCurve &curve)
 {
-    if (index < 0 || index >= count)
+    if (index < 0 || index >= curve.SampleCount())
         RaiseIndex(index);
-}
-
-// Points travel as (Freq, re, im); an XY curve's are (X, Y) with im 0.
-int PointCount(TChartFrame &page, TChartCurve &curve)
-{
-    if (page.Smith())
-        return static_cast<TVectCurve &>(curve).PointCount(-1);
-    return static_cast<Tcurve &>(curve).PointCount();
 }
 
 // A client changed the curves: the page is changed, and a page the client
@@ -72,81 +64,58 @@ const TClassBinding &TCurveObject::Bindings()
                     [](T &c, A a) {
                         TChartCurve &curve = c.Curve();
                         const int i = a[0].ToLong();
-                        CheckPoint(i, PointCount(c.Page(), curve));
-                        if (c.Page().Smith()) {
-                            const Tvectorpoint p = static_cast<TVectCurve &>(curve).GetPoint(i);
-                            return std::make_shared<TPointObject>(p.Frequency, p.Data.r, p.Data.i);
-                        }
-                        const Tfpoint p = static_cast<Tcurve &>(curve).GetPoint(i);
-                        return std::make_shared<TPointObject>(p.x, p.y, 0.0);
+                        CheckPoint(i, curve);
+                        const TChartCurve::TSample p = curve.Sample(i);
+                        return std::make_shared<TPointObject>(p.x, p.re, p.im);
                     }),
             Bind<T>("Points", K::Put,
                     [](T &c, A a) {
                         TChartCurve &curve = c.Curve();
                         const int i = a[0].ToLong();
                         const auto p = ArgObject<TPointObject>(a[1], "IPoint");
-                        CheckPoint(i, PointCount(c.Page(), curve));
-                        if (c.Page().Smith())
-                            static_cast<TVectCurve &>(curve).ChangePoint(i, p->Freq, p->Re, p->Im);
-                        else
-                            static_cast<Tcurve &>(curve).ChangePoint(i, p->Freq, p->Re);
+                        CheckPoint(i, curve);
+                        curve.SetSample(i, {p->Freq, p->Re, p->Im});
                         CurvesChanged(c.Page());
                     }),
-            Bind<T>("PointCount", K::Get, [](T &c, A) { return std::int32_t(PointCount(c.Page(), c.Curve())); }),
+            Bind<T>("PointCount", K::Get, [](T &c, A) { return std::int32_t(c.Curve().SampleCount()); }),
             Bind<T>("AddPoint", K::Method,
                     [](T &c, A a) {
                         TChartCurve &curve = c.Curve();
                         const auto p = ArgObject<TPointObject>(a[0], "IPoint");
-                        if (c.Page().Smith())
-                            static_cast<TVectCurve &>(curve).AddPoint(p->Freq, p->Re, p->Im, 0);
-                        else
-                            static_cast<Tcurve &>(curve).AddPoint(p->Freq, p->Re);
+                        curve.AppendSample({p->Freq, p->Re, p->Im});
                         CurvesChanged(c.Page());
                     }),
             Bind<T>("DelPoint", K::Method,
                     [](T &c, A a) {
                         TChartCurve &curve = c.Curve();
                         const int i = a[0].ToLong();
-                        CheckPoint(i, PointCount(c.Page(), curve));
-                        if (c.Page().Smith())
-                            static_cast<TVectCurve &>(curve).DeletePoint(i);
-                        else
-                            static_cast<Tcurve &>(curve).DeletePoint(i);
+                        CheckPoint(i, curve);
+                        curve.DeleteSample(i);
                         CurvesChanged(c.Page());
                     }),
-            // A Smith curve has no second scale: it reads 0 and a put changes nothing.
+            // The scale is an XY curve's: a Smith curve reads 0 and a put changes nothing.
             Bind<T>("Scale", K::Get,
                     [](T &c, A) {
-                        TChartCurve &curve = c.Curve();
-                        if (c.Page().Smith())
-                            return std::int32_t(0);
-                        return std::int32_t(static_cast<Tcurve &>(curve).YScale == RightScale ? 1 : 0);
+                        const auto *xy = dynamic_cast<const Tcurve *>(&c.Curve());
+                        return std::int32_t(xy && xy->YScale == RightScale ? 1 : 0);
                     }),
             Bind<T>("Scale", K::Put,
                     [](T &c, A a) {
-                        TChartCurve &curve = c.Curve();
-                        if (!c.Page().Smith()) {
-                            static_cast<Tcurve &>(curve).YScale = a[0].ToLong() != 0 ? RightScale : LeftScale;
+                        if (auto *xy = dynamic_cast<Tcurve *>(&c.Curve())) {
+                            xy->YScale = a[0].ToLong() != 0 ? RightScale : LeftScale;
                             c.Page().ClientCurvesChanged();
                         }
                     }),
             Bind<T>("AddPointx", K::Method,
                     [](T &c, A a) {
-                        TChartCurve &curve = c.Curve();
-                        if (c.Page().Smith())
-                            static_cast<TVectCurve &>(curve).AddPoint(a[0].ToDouble(), a[1].ToDouble(),
-                                                                      a[2].ToDouble(), 0);
-                        else
-                            static_cast<Tcurve &>(curve).AddPoint(a[0].ToDouble(), a[1].ToDouble());
+                        c.Curve().AppendSample({a[0].ToDouble(), a[1].ToDouble(), a[2].ToDouble()});
                         CurvesChanged(c.Page());
                     }),
             // Interpolation is of XY curves; a Smith curve answers 0.
             Bind<T>("Getvalue", K::Method,
                     [](T &c, A a) {
-                        TChartCurve &curve = c.Curve();
-                        if (c.Page().Smith())
-                            return 0.0;
-                        return static_cast<Tcurve &>(curve).GetValue(a[0].ToDouble());
+                        const auto *xy = dynamic_cast<const Tcurve *>(&c.Curve());
+                        return xy ? xy->GetValue(a[0].ToDouble()) : 0.0;
                     }),
             Bind<T>("Enabled", K::Get, [](T &c, A) { return c.Curve().Enabled; }),
             Bind<T>("Enabled", K::Put,
@@ -182,11 +151,7 @@ const TClassBinding &TCurvesObject::Bindings()
             Bind<T>("Add", K::Method,
                     [](T &c, A a) {
                         TChartFrame &page = c.Page();
-                        const TColor colour = TColor(a[1].ToLong());
-                        if (page.Smith())
-                            page.Smith()->Addcurve(a[0].ToText(), QString(), colour);
-                        else
-                            page.XY()->Addcurve(a[0].ToText(), colour, LeftScale);
+                        page.Control().AddPageCurve(a[0].ToText(), QString(), TColor(a[1].ToLong()));
                         page.ClientCurvesChanged();
                         c.Items.push_back(std::make_shared<TCurveObject>(&page, int(c.Items.size())));
                     }),
@@ -302,11 +267,8 @@ const TClassBinding &TMarkersObject::Bindings()
                         TChartCurve *curve = page.Model().CurveAt(curveNo);
                         if (!curve)
                             RaiseIndex(curveNo);
-                        CheckPoint(index, PointCount(page, *curve));
-                        if (page.Smith())
-                            page.Smith()->AddMarker(curveNo, -1, index, a[4].ToBool());
-                        else
-                            page.XY()->AddMarker(curveNo, index, -1, a[4].ToBool());
+                        CheckPoint(index, *curve);
+                        page.Control().AddPointMarker(curveNo, index, a[4].ToBool());
                         page.PaintChart();
                         auto m = std::make_shared<TMarkerObject>(&page, int(c.Items.size()));
                         c.Items.push_back(m);
@@ -329,10 +291,7 @@ const TClassBinding &TMarkersObject::Bindings()
                         const int curveNo = a[0].ToLong();
                         if (!page.Model().CurveAt(curveNo))
                             RaiseIndex(curveNo);
-                        if (page.Smith())
-                            page.Smith()->AddMarkerX(curveNo, a[1].ToDouble());
-                        else
-                            page.XY()->AddMarkerX(curveNo, a[1].ToDouble());
+                        page.Control().AddMarkerAt(curveNo, a[1].ToDouble());
                         page.PaintChart();
                         auto m = std::make_shared<TMarkerObject>(&page, int(c.Items.size()));
                         c.Items.push_back(m);

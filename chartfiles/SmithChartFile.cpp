@@ -204,7 +204,7 @@ void Apply(TSmithChart &ch, TSmithChartPage &page, TSmithChartContent &content, 
     } else {
         ch.Comments << "Merged info from " + FileName;
     }
-    ch.Autoupdate = false;
+    ch.AutoUpdate = false;
     const int first = ch.CurveCount();
     for (const auto &s : content.Settings)
         s(ch, page);
@@ -246,7 +246,7 @@ void Apply(TSmithChart &ch, TSmithChartPage &page, TSmithChartContent &content, 
         t->Text = r.Lines;
         ch.AppendText(std::move(t));
     }
-    ch.Autoupdate = true;
+    ch.AutoUpdate = true;
     ch.Loading = false;
     ch.DataChanged = false;
     ch.Initgraph();

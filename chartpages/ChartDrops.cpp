@@ -85,11 +85,7 @@ bool DropOnChart(TChartFrame &page, const TChartDragItem &item)
 
 void InstallChartDrops(TChartFrame &page)
 {
-    if (TSmithChart *s = page.Smith()) {
-        s->OnDragOver = [](TSmithChart *, QDragMoveEvent *e) { DragOver(e); };
-        s->OnDragDrop = [&page](TSmithChart *, QDropEvent *e) { Drop(page, e); };
-    } else if (TXYchart *x = page.XY()) {
-        x->OnDragOver = [](TXYchart *, QDragMoveEvent *e) { DragOver(e); };
-        x->OnDragDrop = [&page](TXYchart *, QDropEvent *e) { Drop(page, e); };
-    }
+    TChartControl &chart = page.Control();
+    chart.OnDragOver = [](TChartControl *, QDragMoveEvent *e) { DragOver(e); };
+    chart.OnDragDrop = [&page](TChartControl *, QDropEvent *e) { Drop(page, e); };
 }

@@ -1,20 +1,16 @@
 #include "chartpages/ChartFrame.h"
 
-#include "chartpages/ChartDefaults.h"
 #include "chartpages/ChartDrops.h"
 #include "chartpages/ChartMenus.h"
-#include "chartpages/ChartPageBlock.h"
+#include "chartpages/ChartPageKind.h"
 #include "chartpages/GatingFrame.h"
-#include "chartpages/SmithPageBlock.h"
+#include "chartfiles/SmithChartFile.h"
 #include "charts/ArbText.h"
 #include "chartfiles/TouchstoneChart.h"
-#include "chartfiles/XYchartFile.h"
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
-#include "chartfiles/CsvFile.h"
 #include "data/FileKinds.h"
 #include "data/FileParser.h"
-#include "chartfiles/SmithChartFile.h"
 #include "numeric/Errors.h"
 #include "platform/UserPrompt.h"
 #include "ui/ShellServices.h"
@@ -50,7 +46,8 @@ bool ChartNameTaken(const QString &name, const TChartFrame *except)
 } // namespace
 
 TChartFrame::TChartFrame(QWidget *Aowner, const QString &Aname, TgraphType Charttype)
-    : TPageFrame(Charttype == gtSmith ? ptsmith : ptxy, Aowner), Caption(Aname), FType(Charttype)
+    : TPageFrame(Charttype == gtSmith ? ptsmith : ptxy, Aowner), Caption(Aname), FType(Charttype),
+      FKind(ChartPageKind(Charttype))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -63,20 +60,10 @@ TChartFrame::TChartFrame(QWidget *Aowner, const QString &Aname, TgraphType Chart
     NoiseGrid->setObjectName(QStringLiteral("NoiseGrid"));
     NoiseGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     NoiseGrid->hide();
-    const TChartDefaults &defaults = ChartDefaults();
-    if (Charttype == gtXY) {
-        FXY = new TXYchart(this);
-        FXY->SetShowOptions({SOtitle, SOlegend, SOMarkers, SOlaxis, SOhlines, SOvlines, SOcoltraces, SOSegnames});
-        FXY->Editable = true;
-        defaults.ApplyStyle(*FXY);
-        FXY->DataChanged = false;
-        layout->addWidget(FXY, 1);
-    } else {
-        FSmith = new TSmithChart(this);
-        FSmith->SetColouredTraces(true);
-        defaults.ApplyStyle(*FSmith);
-        layout->addWidget(FSmith, 1);
-    }
+    FChart = FKind.MakeControl(*this);
+    FSmith = dynamic_cast<TSmithChart *>(FChart);
+    FXY = dynamic_cast<TXYchart *>(FChart);
+    layout->addWidget(FChart, 1);
     layout->addWidget(NumGrid, 1);
     layout->addWidget(NoiseGrid);
     chart()->installEventFilter(this);
@@ -85,17 +72,8 @@ TChartFrame::TChartFrame(QWidget *Aowner, const QString &Aname, TgraphType Chart
     m.OnKeypress = [this](TChartModel *, QChar c) { KeyPressed(c); };
     InstallChartMenus(*this);
     InstallChartDrops(*this);
-    InstallReadouts();
-    if (FSmith) {
-        GraphTabs = new TtabbedHeader(this);
-        GraphTabs->SetTabPos(tphBottom);
-        GraphTabs->SetTabs({"Zsmith", "Ysmith", "Polar", "Log Mag", "Lin Mag", "Tabular", "Phase", " R ", " X ",
-                            "Gate"});
-        GraphTabs->Onchange = [this] { Setview(GraphTabs->TabIndex()); };
-        layout->addWidget(GraphTabs);
-        GraphTabs->SetTabIndex(std::clamp(defaults.VectorView, 0, 5));
-        FSmith->DataChanged = false;
-    }
+    FKind.InstallReadouts(*this);
+    FKind.AddPageParts(*this);
     DataChanged = false;
 }
 
@@ -105,19 +83,9 @@ TChartFrame::~TChartFrame()
         ActiveFrame = nullptr;
 }
 
-TChartModel &TChartFrame::Model() const
-{
-    if (FSmith)
-        return *FSmith;
-    return *FXY;
-}
+TChartModel &TChartFrame::Model() const { return FChart->ChartModel(); }
 
-QWidget *TChartFrame::chart() const
-{
-    if (FSmith)
-        return FSmith;
-    return FXY;
-}
+QWidget *TChartFrame::chart() const { return FChart; }
 
 void TChartFrame::Setview(int value)
 {
@@ -234,34 +202,15 @@ void TChartFrame::SetCaption(const QString &name)
         child->setWindowTitle(name);
 }
 
-QString TChartFrame::Titler() const { return FSmith ? FSmith->Title() : FXY->Title(); }
+QString TChartFrame::Titler() const { return FChart->Title(); }
 
-void TChartFrame::SetTitler(const QString &value)
-{
-    if (FSmith)
-        FSmith->SetTitle(value);
-    else
-        FXY->SetTitle(value);
-}
+void TChartFrame::SetTitler(const QString &value) { FChart->SetTitle(value); }
 
-QString TChartFrame::XUnits() const { return FSmith ? FSmith->XUnits : FXY->XUnits; }
+QString TChartFrame::XUnits() const { return FChart->AxisUnits(TChartAxis::X); }
 
-void TChartFrame::SetXUnits(const QString &value)
-{
-    if (FSmith)
-        FSmith->XUnits = value;
-    else
-        FXY->XUnits = value;
-}
+void TChartFrame::SetXUnits(const QString &value) { FChart->SetAxisUnits(TChartAxis::X, value); }
 
-int TChartFrame::AddCurve(const QString &Aname, const QString &Aunits)
-{
-    if (FSmith)
-        return FSmith->Addcurve(Aname, Aunits);
-    const int k = FXY->Addcurve(Aname, LeftScale);
-    FXY->Getcurve(k)->Units = Aunits;
-    return k;
-}
+int TChartFrame::AddCurve(const QString &Aname, const QString &Aunits) { return FChart->AddPageCurve(Aname, Aunits); }
 
 int TChartFrame::Findcurve(const QString &Aname) const
 {
@@ -291,13 +240,7 @@ void TChartFrame::Clearcurve(int aindex)
         Model().CurveAt(aindex)->Clear();
 }
 
-void TChartFrame::ClearGraph()
-{
-    if (FSmith)
-        FSmith->ClearGraph();
-    else
-        FXY->ClearGraph();
-}
+void TChartFrame::ClearGraph() { FChart->ClearGraph(); }
 
 void TChartFrame::SetcurveLegend(int Acrv, const QString &Aname)
 {
@@ -307,15 +250,7 @@ void TChartFrame::SetcurveLegend(int Acrv, const QString &Aname)
     }
 }
 
-void TChartFrame::SetcurveUnits(int crv, const QString &Units)
-{
-    if (FSmith) {
-        if (TVectCurve *c = FSmith->GetCurve(crv))
-            c->Units = Units;
-    } else if (Tcurve *c = FXY->Getcurve(crv)) {
-        c->Yunits = Units;
-    }
-}
+void TChartFrame::SetcurveUnits(int crv, const QString &Units) { FChart->SetCurveUnits(crv, Units); }
 
 void TChartFrame::ChangeLegend(const QString &oldName, const QString &newName)
 {
@@ -337,10 +272,7 @@ void TChartFrame::AddPoint(int Acurve, double Xval, double re, double im)
 {
     if (Acurve < 0 || Acurve >= Curvecount())
         return;
-    if (FSmith)
-        FSmith->Addpoint(Acurve, Xval, re, im);
-    else
-        FXY->Addpoint(Acurve, Xval, re);
+    FChart->AddSample(Acurve, Xval, re, im);
 }
 
 TArbtext *TChartFrame::AddTextBox(const QStringList &lines)
@@ -353,59 +285,30 @@ TArbtext *TChartFrame::AddTextBox(const QStringList &lines)
     return added;
 }
 
-void TChartFrame::Addcomment(const QString &s)
-{
-    if (FSmith)
-        FSmith->Comments.append(s);
-    else
-        FXY->Comments.append(s);
-}
+void TChartFrame::Addcomment(const QString &s) { Model().Comments.append(s); }
 
 int TChartFrame::Curvecount() const { return Model().CurveCount(); }
 
 int TChartFrame::Selcount() const { return Model().Selcount(); }
 
-void TChartFrame::RescaleLeft()
-{
-    if (FSmith)
-        FSmith->Rescale(LeftScale);
-    else
-        FXY->Rescale(LeftScale);
-}
+void TChartFrame::RescaleLeft() { FChart->RescaleAxis(TChartAxis::Left); }
 
-void TChartFrame::RescaleX()
-{
-    if (FSmith)
-        FSmith->RescaleX();
-    else
-        FXY->RescaleX();
-}
+void TChartFrame::RescaleX() { FChart->RescaleAxis(TChartAxis::X); }
 
 void TChartFrame::FitCurveScale(int crv)
 {
-    if (FSmith) {
-        // The Smith and admittance charts have fixed scales; Rescale leaves them.
-        if (const TVectCurve *c = FSmith->GetCurve(crv))
-            FSmith->Rescale(c->Scale);
-    } else if (const Tcurve *c = FXY->Getcurve(crv)) {
-        if (!FXY->ScaleFixed(c->YScale))
-            FXY->Rescale(c->YScale);
+    // The Smith and admittance charts have fixed scales; a fit leaves them.
+    if (const TChartCurve *c = Model().CurveAt(crv)) {
+        const TChartAxis axis = ValueAxis(c->ValueScale());
+        if (!FChart->AxisFixed(axis))
+            FChart->RescaleAxis(axis);
     }
 }
 
 bool TChartFrame::CurveEmpty(int crv) const
 {
-    if (FSmith) {
-        const TVectCurve *c = FSmith->GetCurve(crv);
-        return c && !c->Hasdata();
-    }
-    const Tcurve *c = FXY->Getcurve(crv);
-    if (!c || c->Points.count() > 0)
-        return false;
-    for (const Tsegment &s : c->Segments)
-        if (!s.data.empty())
-            return false;
-    return true;
+    const TChartCurve *c = Model().CurveAt(crv);
+    return c && !c->Hasdata();
 }
 
 void TChartFrame::PaintChart()
@@ -432,17 +335,9 @@ void TChartFrame::FitClientCurves()
     // Fitting the view to the data is no change of the data.
     const bool pageChanged = DataChanged;
     const bool chartChanged = Model().DataChanged;
-    if (!FClientLimits[std::size_t(TChartAxis::X)])
-        RescaleX();
-    const std::pair<TChartAxis, TYscale> scales[] = {{TChartAxis::Left, LeftScale}, {TChartAxis::Right, RightScale}};
-    for (const auto &[axis, scale] : scales) {
-        if (FClientLimits[std::size_t(axis)])
-            continue;
-        if (FSmith)
-            FSmith->Rescale(scale);
-        else
-            FXY->Rescale(scale);
-    }
+    for (TChartAxis axis : {TChartAxis::X, TChartAxis::Left, TChartAxis::Right})
+        if (!FClientLimits[std::size_t(axis)])
+            FChart->RescaleAxis(axis);
     // The other views of a Smith page fit themselves to the curves as they
     // are when first shown.
     FFitted.fill(false);
@@ -497,10 +392,7 @@ void TChartFrame::CutSelected()
 bool TChartFrame::CanPaste() const
 {
     const auto &clip = CurveClipboard();
-    if (clip.empty())
-        return false;
-    const bool smithCurve = dynamic_cast<const TVectCurve *>(clip.front().get()) != nullptr;
-    return smithCurve == (FSmith != nullptr);
+    return !clip.empty() && FChart->OwnCurveKind(*clip.front());
 }
 
 void TChartFrame::Paste()
@@ -508,29 +400,7 @@ void TChartFrame::Paste()
     const auto &clip = CurveClipboard();
     if (clip.empty())
         return;
-    if (FSmith) {
-        FSmith->BeginCompound();
-        for (const auto &c : clip)
-            if (const auto *v = dynamic_cast<const TVectCurve *>(c.get()))
-                FSmith->Addcurve(*v);
-        FSmith->EndCompound();
-    } else {
-        const bool autoUpdate = FXY->AutoUpdate;
-        FXY->AutoUpdate = false;
-        FXY->BeginCompound();
-        for (const auto &c : clip) {
-            if (const auto *x = dynamic_cast<const Tcurve *>(c.get())) {
-                FXY->Addcurve(*x);
-            } else if (const auto *v = dynamic_cast<const TVectCurve *>(c.get())) {
-                // A Smith curve arrives as its dB magnitude against frequency.
-                const int k = FXY->Addcurve(v->Legend, LeftScale);
-                for (const Tvectorpoint &p : v->points)
-                    FXY->Addpoint(k, p.Frequency, CdB(p.Data));
-            }
-        }
-        FXY->EndCompound();
-        FXY->AutoUpdate = autoUpdate;
-    }
+    FChart->PasteCurves(clip);
     PaintChart();
 }
 
@@ -540,10 +410,7 @@ void TChartFrame::SelectAll()
     emit EditStateChanged();
 }
 
-void TChartFrame::CopyToClipboard()
-{
-    FSmith ? FSmith->CopyToClipBoard() : FXY->CopyToClipBoard();
-}
+void TChartFrame::CopyToClipboard() { FChart->CopyToClipBoard(); }
 
 bool TChartFrame::IsModified() const { return DataChanged || Model().DataChanged; }
 
@@ -597,52 +464,15 @@ bool TChartFrame::CheckChanged()
 void TChartFrame::OpenFile(const QString &Fn)
 {
     const TFileKind kind = FileKindOf(Fn).Kind;
-    if (FXY) {
-        if (kind == TFileKind::Csv || kind == TFileKind::Text || kind == TFileKind::Prn) {
-            ImportCsvFile(Fn, *FXY, false);
-        } else {
-            QString read;
-            OpenChartFile(Fn, *FXY, read);
-            if (Filename.isEmpty())
-                Filename = read;
-        }
-        CheckAxis();
-        if (FXY->Title().isEmpty())
-            FXY->SetTitle(QFileInfo(Fn).fileName());
-    } else {
-        QString read;
-        switch (kind) {
-        case TFileKind::Csv:
-        case TFileKind::Text:
-            ImportCsvFile(Fn, *FSmith, false);
-            break;
-        case TFileKind::SmithChart: {
-            TSmithChartPage page = SmithPage();
-            LoadSmithChartFile(Fn, page, false, read);
-            break;
-        }
-        case TFileKind::Mdif:
-            read = LoadMdifChart(Fn, *FSmith, NoiseData);
-            break;
-        case TFileKind::Touchstone:
-            read = LoadTouchstoneChart(Fn, *FSmith, NoiseData, false);
-            break;
-        default:
-            throw ETrellinError(("Files of this kind cannot be opened on a Smith chart page: " + Fn).toStdString());
-        }
-        if (!read.isEmpty())
-            Filename = read;
-        if (FSmith->Title().isEmpty())
-            FSmith->SetTitle(QFileInfo(Fn).fileName());
-        NoPorts = static_cast<int>(std::nearbyint(std::sqrt(static_cast<double>(Curvecount()))));
-    }
+    FKind.OpenFile(*this, Fn, kind);
+    if (FChart->Title().isEmpty())
+        FChart->SetTitle(QFileInfo(Fn).fileName());
     LoadedFromDisk = true;
     setToolTip(Filename);
-    // New curves: every view is fitted to them when it is first shown; a
-    // Smith chart file brings the limits it was saved with.
-    FFitted.fill(FSmith && kind == TFileKind::SmithChart);
-    if (FSmith)
-        FitViewOnce(Fview);
+    // New curves: every view of a Smith page is fitted to them when it is
+    // first shown; a Smith chart file brings the limits it was saved with.
+    FFitted.fill(kind == TFileKind::SmithChart);
+    FitViewOnce(Fview);
     Model().DataChanged = false;
     DataChanged = false;
     PaintChart();
@@ -651,37 +481,10 @@ void TChartFrame::OpenFile(const QString &Fn)
 
 QString TChartFrame::SaveToFile(const QString &filename)
 {
-    if (FileKindOf(filename).Kind == TFileKind::Csv) {
-        // A spreadsheet copy: the page keeps its own file.
-        QString written;
-        if (FXY) {
-            SaveCsvFile(filename, *FXY, written);
-        } else {
-            QStringList leftOut;
-            SaveCsvFile(filename, *FSmith, written, &leftOut);
-            if (!leftOut.isEmpty())
-                UserPrompt().Show(TPromptKind::Information,
-                                  "Not written to " + QFileInfo(filename).fileName() + ": " + leftOut.join(", ") +
-                                      ". The table holds the curves on the frequencies of " +
-                                      FSmith->GetCurve(0)->Legend + "; these have other frequencies.");
-        }
-        return written;
-    }
-    if (FXY) {
-        SaveChartFile(filename, QStringLiteral("Trellin"), *FXY);
-        DataChanged = false;
-        return filename;
-    }
-    QString written;
-    SaveSmithChartFile(filename, SmithPage(), written);
-    if (!written.isEmpty()) {
-        ShellServices().FileUsed(written);
-        SetTitlex(written);
-        LoadedFromDisk = true;
-        DataChanged = false;
-        FSmith->DataChanged = false;
-    }
-    return written;
+    // A spreadsheet copy: the page keeps its own file.
+    if (FileKindOf(filename).Kind == TFileKind::Csv)
+        return FKind.SaveCsv(*this, filename);
+    return FKind.SaveChartFile(*this, filename);
 }
 
 TSmithChartPage TChartFrame::SmithPage()
@@ -718,40 +521,13 @@ void TChartFrame::CheckAxis()
     }
 }
 
-void TChartFrame::WriteBlock(QStringList &F) const
-{
-    const TPageWindow window = WindowPlace();
-    if (FXY) {
-        WriteXYPageBlock(F, Caption, window, Filename, *FXY);
-        return;
-    }
-    TSmithPageState state;
-    state.IsLoadPull = IsLoadPull;
-    state.View = Fview;
-    state.Noise = NoiseData;
-    WriteSmithPageBlock(F, Caption, window, Filename, *FSmith, state);
-}
+void TChartFrame::WriteBlock(QStringList &F) const { FKind.WriteBlock(*this, F); }
 
 void TChartFrame::ReadBlock(TFileParser &F)
 {
-    TPageWindow window;
-    if (FXY) {
-        ReadXYPageBlock(F, window, Filename, LoadedFromDisk, *FXY);
-    } else {
-        TSmithPageState state;
-        state.View = Fview;
-        ReadSmithPageBlock(F, window, Filename, LoadedFromDisk, *FSmith, state);
-        // The project keeps each view's limits as the user left them.
-        FFitted.fill(true);
-        IsLoadPull = state.IsLoadPull;
-        NoiseData = std::move(state.Noise);
-        NoPorts = static_cast<int>(std::nearbyint(std::sqrt(static_cast<double>(Curvecount()))));
-        if (GraphTabs)
-            GraphTabs->SetTabIndex(state.View);
-        Setview(state.View);
-    }
-    // Saved while on a tab, the page goes back there.
-    SetWindowPlace(window);
+    // The project keeps each view's limits as the user left them.
+    FFitted.fill(true);
+    FKind.ReadBlock(*this, F);
     setToolTip(Filename);
     Model().DataChanged = false;
     DataChanged = false;
@@ -791,22 +567,11 @@ void TChartFrame::fileloaded(const QString &fn, int Ports, bool UpdateHistory)
         SetTitlex(QFileInfo(fn).fileName());
         Filename = fn;
     }
-    if (FSmith) {
-        Initscales();
-        if (!fn.isEmpty())
-            FSmith->SetTitle(QFileInfo(fn).fileName());
-        FSmith->Autoupdate = true;
-        FSmith->Clearmarkerlist();
-        FSmith->ShowLegend = true;
-        FSmith->DataChanged = false;
-    } else {
-        if (!fn.isEmpty())
-            FXY->SetTitle(QFileInfo(fn).fileName());
-        FXY->AutoUpdate = true;
-        FXY->Clearmarkerlist();
-        TShowoptions o = FXY->ShowOptions();
-        o.include(SOlegend);
-        FXY->SetShowOptions(o);
-    }
+    Initscales();
+    if (!fn.isEmpty())
+        FChart->SetTitle(QFileInfo(fn).fileName());
+    FChart->AutoUpdate = true;
+    Model().Clearmarkerlist();
+    FKind.FileLoaded(*this, fn);
     PaintChart();
 }

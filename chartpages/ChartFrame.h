@@ -26,8 +26,10 @@ class Tfft;
 struct TSmithChartPage;
 class TSmithChart;
 class TXYchart;
+class TChartControl;
 class TArbtext;
 class TChartModel;
+class TChartPageKind;
 class TtabbedHeader;
 class TGatingFrame;
 
@@ -44,11 +46,15 @@ public:
     ~TChartFrame() override;
 
     TgraphType GraphType() const { return FType; }
-    // The control held; exactly one of the two is set.
-    TSmithChart *Smith() const { return FSmith; }
-    TXYchart *XY() const { return FXY; }
+    // The control held, and what its kind makes the page do.
+    TChartControl &Control() const { return *FChart; }
+    const TChartPageKind &Kind() const { return FKind; }
     TChartModel &Model() const;
     QWidget *chart() const;
+    // The control as its own kind, for what only that kind has (a Smith
+    // page's views, circles and table); exactly one of the two is set.
+    TSmithChart *Smith() const { return FSmith; }
+    TXYchart *XY() const { return FXY; }
 
     QString Caption;
     QString Filename;
@@ -161,6 +167,11 @@ public:
     void fileloaded(const QString &fn, int Ports, bool UpdateHistory);
     // Shows an XY chart's right axis when a curve is on the right scale.
     void CheckAxis();
+    // The Smith chart with the page's view, for the Smith chart file.
+    TSmithChartPage SmithPage();
+    // The status-bar readouts of each kind's chart (ChartFrameCircles.cpp).
+    void InstallXYReadouts();
+    void InstallSmithReadouts();
 
     // ---- the project file
     // Appends the page's block ("Chart=" ... "EndChart").
@@ -220,7 +231,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    TSmithChartPage SmithPage();
     // Fits a rectangular or polar view to the curves the first time it is
     // shown after the page was filled; later the user's own limits stay.
     void FitViewOnce(int view);
@@ -230,6 +240,8 @@ private:
     void KeyPressed(QChar c);
 
     TgraphType FType;
+    const TChartPageKind &FKind;
+    TChartControl *FChart = nullptr;
     TSmithChart *FSmith = nullptr;
     TXYchart *FXY = nullptr;
     int Fview = 0;
@@ -244,7 +256,8 @@ private:
     bool FGridShown = false;  // the table holds the chart's points
     bool FGridEdited = false; // and the user changed it since (written back on leaving it)
     std::vector<int> FGridCurves; // the curve of each pair of table columns
-    void InstallReadouts();
+    // The curve readout of either kind: the curve's name and colour.
+    void InstallCurveReadout(bool quietWhileTimed, bool clearsPanel5);
     void CircleSlidersChanged();
     void SetupGridMenu();
     // False (after showing why) when the table cannot be left or entered.

@@ -157,9 +157,9 @@ void TChartFrame::SetNoiseCircles(bool value)
 
 void TChartFrame::ScrollBar1Change()
 {
-    if (FXY) {
-        if (TDRflag)
-            TDRUpdate();
+    // A TDR page's sliders set its band and range; a Smith page's its circles.
+    if (TDRflag) {
+        TDRUpdate();
         return;
     }
     if (!FSmith || !ScrollBar1 || FSmith->CurveCount() == 0)
@@ -203,30 +203,37 @@ void TChartFrame::ScrollBar1Change()
     FSmith->Repaint();
 }
 
-void TChartFrame::InstallReadouts()
+void TChartFrame::InstallCurveReadout(bool quietWhileTimed, bool clearsPanel5)
 {
-    TChartModel &m = Model();
-    m.OnCurveChanged = [this](TChartModel *, int, const QString &name, TColor col) {
-        if (FXY && TimedTestRuns())
+    Model().OnCurveChanged = [quietWhileTimed, clearsPanel5](TChartModel *, int, const QString &name, TColor col) {
+        if (quietWhileTimed && TimedTestRuns())
             return;
         ShellServices().SetColourPanel(ToQColor(col));
         Status(2, name);
         Status(3, QString());
         Status(4, QString());
-        if (FSmith)
+        if (clearsPanel5)
             Status(5, QString());
     };
-    if (FXY) {
-        FXY->OnPointChanged = [this](TChartModel *, double Fx, double FY, const QString &Yunits, const QString &,
-                                     const QString &seg) {
-            if (TimedTestRuns())
-                return;
-            Status(3, FXY->XTitle + " " + Fixed(Fx, 4) + ScreenUnits(FXY->XUnits));
-            Status(4, Fixed(FY, 3) + ScreenUnits(Yunits));
-            Status(5, seg);
-        };
-        return;
-    }
+}
+
+void TChartFrame::InstallXYReadouts()
+{
+    // A timed test writes its own readouts meanwhile.
+    InstallCurveReadout(true, false);
+    FXY->OnPointChanged = [this](TChartModel *, double Fx, double FY, const QString &Yunits, const QString &,
+                                 const QString &seg) {
+        if (TimedTestRuns())
+            return;
+        Status(3, FXY->XTitle + " " + Fixed(Fx, 4) + ScreenUnits(FXY->XUnits));
+        Status(4, Fixed(FY, 3) + ScreenUnits(Yunits));
+        Status(5, seg);
+    };
+}
+
+void TChartFrame::InstallSmithReadouts()
+{
+    InstallCurveReadout(false, true);
     // The values of the load-pull surfaces the curves carry at a reflection
     // coefficient (empty when none does or the chart type has no plane).
     const auto surfaces = [this](const Tcomplex &g) {

@@ -252,8 +252,8 @@ void ApplyChartLook(TSmithChart &chart, const TChartLook &look)
     chart.SetAnnotationFont(look.AnnotFont.Font);
     chart.AnnotationFontColor = ToTColor(look.AnnotFont.Color);
     chart.SetPolarscale(look.PolarScale);
-    const bool autoUpdate = chart.Autoupdate;
-    chart.Autoupdate = false;
+    const bool autoUpdate = chart.AutoUpdate;
+    chart.AutoUpdate = false;
     chart.SetLYmax(look.LYmax);
     chart.SetRYmax(look.RYmax);
     chart.SetRYmin(look.RYmin);
@@ -261,7 +261,7 @@ void ApplyChartLook(TSmithChart &chart, const TChartLook &look)
     chart.SetXmax(look.Xmax);
     chart.Xinterval = look.Xinterval;
     chart.Yinterval = look.Yinterval;
-    chart.Autoupdate = autoUpdate;
+    chart.AutoUpdate = autoUpdate;
     chart.SetLYmin(look.LYmin);
     chart.LineWidth = look.LineWidth;
     bool left = look.ShowLeftAxis, right = look.ShowRightAxis;
@@ -286,33 +286,31 @@ void ApplyChartLook(TSmithChart &chart, const TChartLook &look)
     chart.Repaint();
 }
 
-TChartLookUndo::TChartLookUndo(TXYchart &chart) : FXY(&chart), FBefore(ReadChartLook(chart)) {}
-
-TChartLookUndo::TChartLookUndo(TSmithChart &chart) : FSmith(&chart), FBefore(ReadChartLook(chart)) {}
-
-TChartLook TChartLookUndo::Read() const { return FXY ? ReadChartLook(*FXY) : ReadChartLook(*FSmith); }
-
-void TChartLookUndo::Apply(const TChartLook &look) const
+TChartLookUndo::TChartLookUndo(TXYchart &chart)
+    : FRead([&chart] { return ReadChartLook(chart); }),
+      FApply([&chart](const TChartLook &look) { ApplyChartLook(chart, look); }), FBefore(FRead())
 {
-    if (FXY)
-        ApplyChartLook(*FXY, look);
-    else
-        ApplyChartLook(*FSmith, look);
+}
+
+TChartLookUndo::TChartLookUndo(TSmithChart &chart)
+    : FRead([&chart] { return ReadChartLook(chart); }),
+      FApply([&chart](const TChartLook &look) { ApplyChartLook(chart, look); }), FBefore(FRead())
+{
 }
 
 void TChartLookUndo::Undo()
 {
     if (!FHasAfter) {
-        FAfter = Read();
+        FAfter = FRead();
         FHasAfter = true;
     }
-    Apply(FBefore);
+    FApply(FBefore);
 }
 
 void TChartLookUndo::Redo()
 {
     if (FHasAfter)
-        Apply(FAfter);
+        FApply(FAfter);
 }
 
 bool TChartLookUndo::RefersTo(const void *Item) const

@@ -11,6 +11,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class TChartCurve;
@@ -73,10 +74,9 @@ public:
     bool RefersTo(const void *Item) const override;
 
 private:
-    TChartLook Read() const;
-    void Apply(const TChartLook &look) const;
-    TXYchart *FXY = nullptr;
-    TSmithChart *FSmith = nullptr;
+    // How the look of the record's chart is read and put back.
+    std::function<TChartLook()> FRead;
+    std::function<void(const TChartLook &)> FApply;
     TChartLook FBefore;
     TChartLook FAfter;
     bool FHasAfter = false;

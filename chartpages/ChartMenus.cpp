@@ -3,6 +3,7 @@
 #include "chartpages/ChartCommands.h"
 #include "chartpages/ChartDefaults.h"
 #include "chartpages/ChartFrame.h"
+#include "chartpages/ChartPageKind.h"
 #include "chartpages/ChartSettings.h"
 #include "chartpages/ChartStatistics.h"
 #include "chartpages/CurveEdit.h"
@@ -60,11 +61,11 @@ TChartMenus::TChartMenus(TChartFrame &page) : QObject(&page), FPage(page)
     TextMenu->addAction("Text Properties", this, &TChartMenus::TextPropertiesClick);
     TextMenu->addAction("Delete Text", this, &TChartMenus::DeleteTextClick);
 
-    TChartPointer *pointer = page.XY() ? static_cast<TChartPointer *>(page.XY()) : page.Smith();
-    pointer->ChartMenu = ChartMenu;
-    pointer->PopupMenu = CurveMenu;
-    pointer->MarkerMenu = MarkerMenu;
-    pointer->TextMenu = TextMenu;
+    TChartPointer &pointer = page.Control();
+    pointer.ChartMenu = ChartMenu;
+    pointer.PopupMenu = CurveMenu;
+    pointer.MarkerMenu = MarkerMenu;
+    pointer.TextMenu = TextMenu;
     page.Model().OnDblclick = [this](TChartModel *, int item) { XYChartDblClick(item); };
 }
 
@@ -240,9 +241,7 @@ void TChartMenus::ApplyStyleClick()
 
 void TChartMenus::MergeFile1Click()
 {
-    const QString filter = FPage.XY() ? "Pellamy files (*.pmy;*.csv;*.prn)|*.pmy;*.csv;*.prn|"
-                                      : "Trellin files (*.wqd;*.SnP)|*.wqd;*.s?p|";
-    const QString name = UserPrompt().AskOpenFileName("Merge File", filter);
+    const QString name = UserPrompt().AskOpenFileName("Merge File", FPage.Kind().MergeFilter());
     if (name.isEmpty())
         return;
     try {
@@ -495,7 +494,7 @@ void TChartMenus::Smooth2Click()
 void TChartMenus::MarkerPropertiesClick()
 {
     TChartModel &chart = FPage.Model();
-    const TChartPointer *pointer = FPage.XY() ? static_cast<TChartPointer *>(FPage.XY()) : FPage.Smith();
+    const TChartPointer *pointer = &FPage.Control();
     const int k = pointer->SelectedMarker;
     if (pointer->SelMarkertype != 0) {
         if (k < 0 || k >= chart.MarkerVcount())
@@ -516,7 +515,7 @@ void TChartMenus::MarkerPropertiesClick()
 void TChartMenus::DeleteMarkerClick()
 {
     TChartModel &chart = FPage.Model();
-    TChartPointer *pointer = FPage.XY() ? static_cast<TChartPointer *>(FPage.XY()) : FPage.Smith();
+    TChartPointer *pointer = &FPage.Control();
     const int k = pointer->SelectedMarker;
     if (pointer->SelMarkertype != 0) {
         if (k >= 0 && k < chart.MarkerVcount())
@@ -531,7 +530,7 @@ void TChartMenus::DeleteMarkerClick()
 void TChartMenus::TextPropertiesClick()
 {
     TChartModel &chart = FPage.Model();
-    const TChartPointer *pointer = FPage.XY() ? static_cast<TChartPointer *>(FPage.XY()) : FPage.Smith();
+    const TChartPointer *pointer = &FPage.Control();
     if (TArbtext *t = chart.GetText(pointer->SelectedMarker)) {
         TEditTextForm form(&FPage);
         form.Execute(t, &chart);
@@ -541,7 +540,7 @@ void TChartMenus::TextPropertiesClick()
 
 void TChartMenus::DeleteTextClick()
 {
-    TChartPointer *pointer = FPage.XY() ? static_cast<TChartPointer *>(FPage.XY()) : FPage.Smith();
+    TChartPointer *pointer = &FPage.Control();
     FPage.Model().DeleteText(pointer->SelectedMarker);
     pointer->SelectedMarker = -1;
     FPage.PaintChart();

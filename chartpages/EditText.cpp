@@ -115,7 +115,7 @@ int TCommentsForm::Execute(TChartFrame *page)
         page = qobject_cast<TChartFrame *>(TPageFrame::ActiveFrame.data());
     if (!page)
         return QDialog::Rejected;
-    QStringList &comments = page->XY() ? page->XY()->Comments : page->Smith()->Comments;
+    QStringList &comments = page->Model().Comments;
     Memo->clear();
     Memo->setPlainText(comments.join(QLatin1Char('\n')));
     Memo->document()->setModified(false);

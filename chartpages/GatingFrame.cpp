@@ -111,7 +111,7 @@ void TGatingFrame::Repaint(bool impulse)
 
 void TGatingFrame::Recompute()
 {
-    SmithChart1->Autoupdate = false;
+    SmithChart1->AutoUpdate = false;
     ImpulseChart->AutoUpdate = false;
     SmithChart1->SetChartType(Logmag);
     SmithChart1->DeleteAllCurves();
@@ -146,7 +146,7 @@ void TGatingFrame::Recompute()
         ImpulseChart->RescaleX();
         ImpulseChart->Rescale(LeftScale);
     }
-    SmithChart1->Autoupdate = true;
+    SmithChart1->AutoUpdate = true;
     ImpulseChart->AutoUpdate = true;
 }
 
@@ -156,14 +156,14 @@ void TGatingFrame::Gate()
         return;
     const double g1 = ImpulseChart->GetVmarker(0).Value;
     const double g2 = ImpulseChart->GetVmarker(1).Value;
-    SmithChart1->Autoupdate = false;
+    SmithChart1->AutoUpdate = false;
     for (const TSource &s : Fdata) {
         SmithChart1->ClearCurveAt(s.GatedCurve);
         const std::vector<Tcomplex> gated = GateResponse(s.Impulse, g1, g2);
         for (std::size_t i = 0; i < gated.size() && i < s.Samples.Freq.size(); ++i)
             SmithChart1->Addpoint(s.GatedCurve, s.Samples.Freq[i], gated[i]);
     }
-    SmithChart1->Autoupdate = true;
+    SmithChart1->AutoUpdate = true;
     SmithChart1->Repaint();
     ImpulseChart->Repaint();
 }

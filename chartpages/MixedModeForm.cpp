@@ -122,7 +122,7 @@ TChartFrame *DrawMixedMode(const TMixedModeSource &source, const std::vector<TDi
         chart.SetTitle(name + "-Mixed Mode");
         chart.SetXTitle(QStringLiteral("Freq"));
         chart.XUnits = units;
-        chart.Autoupdate = false;
+        chart.AutoUpdate = false;
         std::vector<int> index;
         {
             TCurveNamingBatch batch(chart);
@@ -133,7 +133,7 @@ TChartFrame *DrawMixedMode(const TMixedModeSource &source, const std::vector<TDi
         for (std::size_t k = 0; k < smm.size(); ++k)
             for (std::size_t c = 0; c < drawn.size(); ++c)
                 chart.Addpoint(index[c], source.frequencies[k] / divisor, MixedTermValue(smm[k], dports, drawn[c].term));
-        chart.Autoupdate = true;
+        chart.AutoUpdate = true;
     }
     model.DataChanged = false;
     page->DataChanged = false;

@@ -59,8 +59,8 @@ public:
     TValueLists Read(const TChartCurve *c) const
     {
         TValueLists out;
-        if (FXY) {
-            const auto *xy = static_cast<const Tcurve *>(c);
+        // An XY curve's points are real pairs; a Smith curve's complex values.
+        if (const auto *xy = dynamic_cast<const Tcurve *>(c)) {
             auto value = [this](const Tfpoint &p) { return FX ? p.x : p.y; };
             if (xy->SegmentCount() == 0) {
                 out.emplace_back();
@@ -89,8 +89,7 @@ public:
 
     void Write(TChartCurve *c, const TValueLists &values) const
     {
-        if (FXY) {
-            auto *xy = static_cast<Tcurve *>(c);
+        if (auto *xy = dynamic_cast<Tcurve *>(c)) {
             auto set = [this](Tfpoint &p, double v) { (FX ? p.x : p.y) = v; };
             std::size_t list = 0;
             if (xy->SegmentCount() == 0) {

@@ -32,6 +32,25 @@ public:
     // leaves out of a copy on purpose (an XY curve's limit line) stays.
     virtual void Restore(const TChartCurve &state) { Assign(state); }
 
+    // The value axis the curve is drawn against.
+    virtual TYscale ValueScale() const = 0;
+    // Whether the curve holds a point, in its main list or in a segment.
+    virtual bool Hasdata() const = 0;
+
+    // The curve's points as a page's plain calls and automation take them:
+    // X or frequency and a value, complex on a Smith curve and (Y, 0) on an
+    // XY curve (whose im is not kept). An XY curve with segments reads its
+    // first segment's.
+    struct TSample {
+        double x = 0, re = 0, im = 0;
+    };
+    virtual int SampleCount() const = 0;
+    // Index within 0 .. SampleCount() - 1.
+    virtual TSample Sample(int index) const = 0;
+    virtual void SetSample(int index, const TSample &s) = 0;
+    virtual void AppendSample(const TSample &s) = 0;
+    virtual void DeleteSample(int index) = 0;
+
     // Records the curve's present state as an undo step of its chart; call it
     // before changing the points. Nothing while the chart may not record.
     void BeginUpdate();

@@ -20,6 +20,7 @@
 #include <QChar>
 #include <QHash>
 #include <QSet>
+#include <QStringList>
 #include <climits>
 #include <functional>
 #include <memory>
@@ -96,6 +97,9 @@ public:
     // Takes marker Aindex out and frees it without an undo record (the mouse
     // code's removal of a marker clicked twice).
     void FreeMarker(int Aindex);
+    // Frees every point marker without records and repaints as the kind
+    // does; true when there were any.
+    virtual bool Clearmarkerlist() = 0;
     // The first point marker whose readout box, as the last drawing pass
     // left it, holds (X, Y) strictly inside; -1 when none.
     int MarkerAt(int X, int Y) const;
@@ -134,6 +138,9 @@ public:
     // ---- Index mode
     int IndexMode() const { return FIndexMode; }
     void SetIndexMode(int Value);
+
+    // The comment lines the chart's files carry.
+    QStringList Comments;
 
     // ---- Change notification and undo
     bool DataChanged = false;

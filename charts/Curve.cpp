@@ -166,6 +166,18 @@ double Tcurve::GetSegValue(int Segment, double Xval) const
     return InterpolatePoints(*d, Xval);
 }
 
+bool Tcurve::Hasdata() const
+{
+    return Points.count() > 0 || std::any_of(Segments.begin(), Segments.end(),
+                                             [](const Tsegment &s) { return !s.data.empty(); });
+}
+
+TChartCurve::TSample Tcurve::Sample(int index) const
+{
+    const Tfpoint p = GetPoint(index);
+    return {p.x, p.y, 0};
+}
+
 double Tcurve::GetValue(double x) const
 {
     return Points.Value(x);

@@ -38,6 +38,14 @@ public:
     // Assign that keeps the curve's limit line.
     void Restore(const TChartCurve &state) override;
 
+    TYscale ValueScale() const override { return YScale; }
+    bool Hasdata() const override;
+    int SampleCount() const override { return PointCount(); }
+    TSample Sample(int index) const override;
+    void SetSample(int index, const TSample &s) override { ChangePoint(index, s.x, s.re); }
+    void AppendSample(const TSample &s) override { AddPoint(s.x, s.re); }
+    void DeleteSample(int index) override { DeletePoint(index); }
+
     // Points of the main list, or of segment 0 when the curve has segments.
     int PointCount() const;
     void AddPoint(double X, double Y);

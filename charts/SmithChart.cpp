@@ -10,32 +10,29 @@
 #include <algorithm>
 
 TSmithChart::TSmithChart(QWidget *AOwner)
-    : QWidget(AOwner)
+    : TChartControl(AOwner, Qt::ClickFocus)
 {
+    AutoUpdate = true;
     FTitleFont = ChartFont(QStringLiteral("Arial"), 12);
     FTitleFont.setBold(true);
     FAnnotFont = ChartFont(QStringLiteral("Arial"), 10);
     FMarkerFont = ChartFont(QStringLiteral("Arial"), 8);
     FXTitleFont = ChartFont(QStringLiteral("Arial"), 10);
     FYTitleFont = ChartFont(QStringLiteral("Arial"), 10);
-    setFocusPolicy(Qt::ClickFocus);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setAcceptDrops(true);
-    setMouseTracking(true);
 }
 
 TSmithChart::~TSmithChart() = default;
 
 void TSmithChart::RepaintIfAuto()
 {
-    if (Autoupdate)
+    if (AutoUpdate)
         Repaint();
 }
 
 void TSmithChart::LimitChanged()
 {
     SetDataChanged();
-    if (Autoupdate)
+    if (AutoUpdate)
         Initgraph();
 }
 
@@ -533,37 +530,4 @@ void TSmithChart::ApplyCursor()
     SetCursorShape(Cursor == crDraw ? TChartCursor::Zoom : TChartCursor::Arrow);
 }
 
-void TSmithChart::keyPressEvent(QKeyEvent *event)
-{
-    const bool ctrl = event->modifiers() & Qt::ControlModifier;
-    if (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Escape)
-        KeyDown(event->key());
-    else if (ctrl && event->key() == Qt::Key_Z)
-        KeyPress(QChar(26));
-    else if (ctrl && event->key() == Qt::Key_Y)
-        KeyPress(QChar(25));
-    else if (!event->text().isEmpty())
-        for (const QChar ch : event->text())
-            KeyPress(ch);
-    else
-        QWidget::keyPressEvent(event);
-}
 
-void TSmithChart::dragEnterEvent(QDragEnterEvent *event)
-{
-    dragMoveEvent(event);
-}
-
-void TSmithChart::dragMoveEvent(QDragMoveEvent *event)
-{
-    if (OnDragOver)
-        OnDragOver(this, event);
-    else
-        event->ignore();
-}
-
-void TSmithChart::dropEvent(QDropEvent *event)
-{
-    if (OnDragDrop)
-        OnDragDrop(this, event);
-}

@@ -6,9 +6,8 @@
 // scale memory and the one drawing pass (GetCanvas) that serves the screen
 // and every other surface.
 
-#include "charts/ChartGesture.h"
+#include "charts/ChartControl.h"
 #include "charts/SmithChartModel.h"
-#include "charts/Scene3D.h"
 #include "charts/SmithMap.h"
 #include "charts/SmithTypes.h"
 #include "ui/ChartColors.h"
@@ -23,18 +22,18 @@
 #include <memory>
 #include <vector>
 
-class QDragEnterEvent;
-class QDragMoveEvent;
-class QDropEvent;
 class QMenu;
 class QPainter;
 class TUndo;
 
-class TSmithChart : public QWidget, public TSmithChartModel, public TChartPointer {
+class TSmithChart : public TChartControl, public TSmithChartModel {
     Q_OBJECT
 public:
     explicit TSmithChart(QWidget *AOwner = nullptr);
     ~TSmithChart() override;
+
+    TChartModel &ChartModel() override { return *this; }
+    const TChartModel &ChartModel() const override { return *this; }
 
     void Repaint() override
     {
@@ -75,8 +74,8 @@ public:
     Tscales Scales = DefaultScales();
 
     // ---- Settings with effects
-    QString Title() const { return FTitle; }
-    void SetTitle(const QString &Value);
+    QString Title() const override { return FTitle; }
+    void SetTitle(const QString &Value) override;
     QString LeftTitle() const { return FLeftTitle; }
     void SetLeftTitle(const QString &Value);
     QString RightTitle() const { return FRightTitle; }
@@ -132,9 +131,6 @@ public:
     int RightMargin = 0;
     int TopMargin = 0;
     int BottomMargin = 0;
-    int Yinterval = 10;
-    int Xinterval = 10;
-    bool Autoupdate = true;
     bool Autoscale = false;
     bool ShowFreqs = false;
     bool ShowLegend = false;
@@ -153,48 +149,33 @@ public:
     TColor GraphColor = clBlack;
     TColor BackgroundColor = clWhite;
     TColor BorderColor = clWhite;
-    QStringList Comments;
-    bool CutPeriphery = false;
-    bool Fill = true;
 
     // ---- The 3-D view (SmithChart3D.cpp): the grid in 3-D with the curves
     // stacked in depth, each a ribbon Zsize deep (with Show3Dsurf, joined to
     // the next curve). The magnitude types stay flat.
-    bool Show3D() const { return FShow3D; }
-    bool Show3Dsurf() const { return FShow3Dsurf; }
-    void SetShow3D(bool Value);
-    void SetShow3Dsurf(bool Value);
     // The 3-D view is what the chart shows: Show3D, on a type other than the magnitudes.
     bool Shows3D() const;
     // The scene's magnitude and depth step of the last scene drawn.
     double Size3D() const;
     double Zsize = 0;
     int VisCurveCount = 0;
-    // The screen view: a turn only while Show3D; a shift once the 3-D view
-    // has been shown (whether shown now or not). Reset3DView: zoom 100 and
-    // the base view, the angles kept.
-    void Rotate3D(double angle, double x, double y, double z);
-    void Shift3D(double x, double y, double z);
-    void Reset3DView();
-    // Turns the screen view on by the accumulated angles (Ctrl+Shift+click).
-    void ReapplyRotation3D();
-    const TView3D &View3D() const { return FView3D; }
+    // The screen view turns only while Show3D; it shifts and resets once the
+    // 3-D view has been shown (whether shown now or not). Ctrl+Shift+click
+    // turns it on by the accumulated angles (ReapplyRotation3D).
     // The scene through `view` (a base view corrected for the surface's
     // aspect, and the user's turns). Sets Zsize and VisCurveCount.
     void DrawScene3D(TScene3D &scene, const TMat4 &view);
     // The base view for a surface of width x height: squares the picture.
     TMat4 BaseView(int width, int height) const;
-    // The 3-D view on any painter, turned by the accumulated angles, with the
-    // title at TopMargin; into a picture with the margins scaled to its size.
-    void RenderToCanvas(QPainter &ACanvas, int Awidth, int AHeight, int ml, int mr, int mt, int mb);
-    void RenderToBitmap(QImage &Abitmap);
+    // The 3-D view into a picture, the margins scaled to its size.
+    void RenderToBitmap(QImage &Abitmap) override;
 
     // ---- Pictures (ChartPicture.cpp)
     // The chart laid out for Abmp's size, no margins, fonts scaled to it.
-    void GetBitmap(QImage &Abmp);
+    void GetBitmap(QImage &Abmp) override;
     // The chart at the control's size as an SVG drawing and a PNG image on
     // the clipboard.
-    void CopyToClipBoard();
+    void CopyToClipBoard() override;
     // The picture the screen shows, stretched over Abitmap.
     void CopyToBitMap(QImage &Abitmap) const;
     // The chart's picture at the control's size in a file; the format
@@ -227,7 +208,19 @@ public:
     int FindScurve(int r, int c) const;
     // Frees every curve and marker and empties the titles; keeps the
     // vertical markers; true.
-    bool ClearGraph();
+    bool ClearGraph() override;
+    int AddPageCurve(const QString &Name, const QString &Units, std::optional<TColor> Color = {}) override
+    {
+        return Color ? Addcurve(Name, Units, *Color) : Addcurve(Name, Units);
+    }
+    void AddPointMarker(int Acurve, int Aindex, bool Delta) override { AddMarker(Acurve, -1, Aindex, Delta); }
+    void AddMarkerAt(int Acurve, double X) override { AddMarkerX(Acurve, X); }
+    // The curve's units.
+    void SetCurveUnits(int Acurve, const QString &Units) override;
+    void AddSample(int Acurve, double X, double re, double im) override { Addpoint(Acurve, X, re, im); }
+    bool OwnCurveKind(const TChartCurve &curve) const override;
+    // Smith curves only: others have no reflection to show.
+    void PasteCurves(const std::vector<std::unique_ptr<TChartCurve>> &curves) override;
     // Fits the scale to the enabled curves' values (not on Smith charts).
     void Rescale(Tscale scale);
     // Fits Xmin and Xmax to the enabled curves' frequencies.
@@ -239,7 +232,7 @@ public:
     // ---- Circles (SmithCircles.cpp)
     // Sets the named circle's centre, radius and text, adding it when there
     // is none: in the colour after Lastcolor, or in Col, which the second
-    // form also gives an existing circle. Repaints when Autoupdate.
+    // form also gives an existing circle. Repaints when AutoUpdate.
     Tcircle *SetCircle(const QString &Name, const QString &text, const Tcomplex &Cen, double Rad);
     Tcircle *SetCircle(const QString &Name, const QString &text, const Tcomplex &Cen, double Rad, TColor Col);
     // Removes the named circle (nothing when none) and repaints.
@@ -298,9 +291,9 @@ public:
     void CancelGesture();
     // Escape takes the gesture back; Delete removes the selected point or
     // vertical marker, or else the selected curves.
-    void KeyDown(int Key);
+    void KeyDown(int Key) override;
     // Tracks the curve point under the pointer (within 9 pixels) and reports it.
-    void FindClosestPoint(int X, int Y);
+    void FindClosestPoint(int X, int Y) override;
     // View changes from the values held at the press; each repaints.
     void PanXY(int dx, int dy);
     void PanY(Tscale scale, int dy);
@@ -317,23 +310,12 @@ public:
     // The cursor of the zone under a pixel.
     TChartCursor CursorZone(int X, int Y) const;
 
-    // The point found under the pointer and its position values: (re, im) on
-    // the circular types, (frequency, quantity) on the rectangular ones.
-    double CPx = 0;
-    double CPy = 0;
-    // The frozen point (Freeze): readouts become differences from it.
-    int Frcurve = 0;
+    // The point found's values (CPx, CPy) are (re, im) on the circular types,
+    // (frequency, quantity) on the rectangular ones; the frozen point's
+    // segment (Freeze).
     int Frseg = -1;
-    int Frindex = 0;
-    double FrX = 0;
-    double FrY = 0;
     // A curve shift (Alt and the right button) is under way.
     bool Fshift = false;
-
-    // Drags over and drops onto the chart go to these; with no OnDragOver
-    // the drop is refused.
-    std::function<void(TSmithChart *Sender, QDragMoveEvent *event)> OnDragOver;
-    std::function<void(TSmithChart *Sender, QDropEvent *event)> OnDragDrop;
 
     // ---- Mapping of the last drawing pass
     // Circular types: value is the imaginary and frequency the real part.
@@ -345,7 +327,7 @@ public:
     // Draws the whole chart for a width x height picture with the margins
     // given; leaves the layout of that picture in the control. doBmp lets
     // the fonts of the circular types grow beyond their screen size.
-    void GetCanvas(QPainter &c, int width, int height, int lm, int rm, int tm, int bm, bool doBmp);
+    void GetCanvas(QPainter &c, int width, int height, int lm, int rm, int tm, int bm, bool doBmp) override;
     // The lines of a point marker's readout box: legend and segment when
     // asked for, frequency, value. A delta marker alone in the list becomes
     // an absolute one.
@@ -380,22 +362,24 @@ public:
     double HoldLXPan = 0;
     double HoldLYPan = 0;
     double HoldLYRPan = 0;
-    // The frozen reference point of the delta readouts.
-    bool Freeze = false;
-    double NormalSize = 2.4;
+
+    // ---- The axes
+    double AxisMin(TChartAxis axis) const override;
+    double AxisMax(TChartAxis axis) const override;
+    void SetAxisMin(TChartAxis axis, double value) override;
+    void SetAxisMax(TChartAxis axis, double value) override;
+    QString AxisTitle(TChartAxis axis) const override;
+    void SetAxisTitle(TChartAxis axis, const QString &title) override;
+    QString AxisUnits(TChartAxis axis) const override;
+    void SetAxisUnits(TChartAxis axis, const QString &units) override;
+    bool AxisShown(TChartAxis axis) const override;
+    void SetAxisShown(TChartAxis axis, bool shown) override;
+    void RescaleAxis(TChartAxis axis) override;
+    bool AxisFixed(TChartAxis) const override { return false; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    bool event(QEvent *event) override;
-    void ShowPopup(QMenu *menu, int X, int Y) override;
-    void ShowCursorShape(TChartCursor c) override;
-    void UpdateOverlay() override;
-    void PointerLeft() override;
     void ApplyCursor() override;
-    void dragEnterEvent(QDragEnterEvent *event) override;
-    void dragMoveEvent(QDragMoveEvent *event) override;
-    void dropEvent(QDropEvent *event) override;
     Tcharttype GetChartType() const override { return FChartType; }
     void UpdateXLimits() override;
     bool VisibleRanges(double &XXmin, double &XXmax, double &Ymin, double &Ymax) const override;
@@ -491,9 +475,10 @@ private:
     // The w of the last picture of a circular type: annotation texts scale by it.
     int FLastCircularW = 0;
     QImage FDrawBmp;
-    bool FShow3D = false;
-    bool FShow3Dsurf = false;
-    TView3D FView3D;
-    void Paint3D(QPainter &c, int width, int height, int lm, int rm, int tm, int bm, const TMat4 &user);
-    void Mouse3D(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Shift, int X, int Y);
+    void Paint3D(QPainter &c, int width, int height, int lm, int rm, int tm, int bm, const TMat4 &user) override;
+    void Froze() override;
+    double &Zoom3D() override { return FZoom; }
+    double HeldZoom3D() const override { return HoldZoom; }
+    bool Shift3Dallowed() const override { return FView3D.Shown; }
+    bool Reset3Dallowed() const override { return FView3D.Shown; }
 };

@@ -22,18 +22,6 @@ bool TSmithChart::Shows3D() const { return FShow3D && FChartType != Logmag && FC
 
 double TSmithChart::Size3D() const { return std::fabs(NormalSize * FZoom / 100); }
 
-void TSmithChart::SetShow3D(bool Value)
-{
-    FShow3D = Value;
-    Repaint();
-}
-
-void TSmithChart::SetShow3Dsurf(bool Value)
-{
-    FShow3Dsurf = Value;
-    Repaint();
-}
-
 TMat4 TSmithChart::BaseView(int width, int height) const
 {
     const double a = double(std::max(width, 1)) / std::max(height, 1);
@@ -189,58 +177,4 @@ void TSmithChart::Paint3D(QPainter &c, int width, int height, int lm, int rm, in
         c.drawText(box, Qt::AlignLeft | Qt::AlignTop, FTitle);
     }
     c.restore();
-}
-
-void TSmithChart::RenderToCanvas(QPainter &ACanvas, int Awidth, int AHeight, int ml, int mr, int mt, int mb)
-{
-    Paint3D(ACanvas, Awidth, AHeight, ml, mr, mt, mb, FView3D.StoredRotation());
-}
-
-void TSmithChart::Rotate3D(double angle, double x, double y, double z)
-{
-    if (!FShow3D)
-        return;
-    FView3D.Rotate(angle, x, y, z);
-    Repaint();
-}
-
-void TSmithChart::Shift3D(double x, double y, double z)
-{
-    if (!FView3D.Shown)
-        return;
-    FView3D.Shift(x, y, z);
-    Repaint();
-}
-
-void TSmithChart::Reset3DView()
-{
-    if (!FView3D.Shown)
-        return;
-    FZoom = 100;
-    FView3D.User = TMat4();
-    Repaint();
-}
-
-void TSmithChart::ReapplyRotation3D()
-{
-    FView3D.User = FView3D.User * FView3D.StoredRotation();
-    Repaint();
-}
-
-// Only a left drag: with Shift it zooms from the zoom held at the press,
-// otherwise it turns the view (dx / 10 degrees about Y, dy / 10 about X).
-void TSmithChart::Mouse3D(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Shift, int X, int Y)
-{
-    if (!(Buttons & Qt::LeftButton))
-        return;
-    const int dx = X - MouseX, dy = Y - MouseY;
-    if (Shift & Qt::ShiftModifier) {
-        FZoom = (100 - dy) * HoldZoom / 100;
-        Repaint();
-        return;
-    }
-    Rotate3D(dx / 10.0, 0, 1, 0);
-    Rotate3D(dy / 10.0, 1, 0, 0);
-    MouseX = X;
-    MouseY = Y;
 }

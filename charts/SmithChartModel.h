@@ -65,7 +65,7 @@ public:
     Tmarker *AddMarkerX(int Aindex, double Freq);
     Tmarker *GetMarker(int Aindex) const { return static_cast<Tmarker *>(MarkerItem(Aindex)); }
     // Frees every marker; repaints when there were any.
-    bool Clearmarkerlist();
+    bool Clearmarkerlist() override;
     // The marker already on that curve, segment and point, -1 when none.
     int FindMarker(int Acurve, int Aseg, int Aindex) const;
 
@@ -118,7 +118,7 @@ protected:
     virtual Tcharttype GetChartType() const { return Zsmith; }
     // After a curve object is added: the control sets its X limits to
     // MinFreq()..MaxFreq() over all curves (and re-initialises the view when
-    // Autoupdate is on).
+    // AutoUpdate is on).
     virtual void UpdateXLimits() {}
     // The visible ranges of the last drawing pass for the marker box offsets
     // (frequency, and the left scale's values); false when there was none.

@@ -34,17 +34,11 @@ constexpr double MaxRadius = 1e7;
 
 // ---- Events
 
-bool TSmithChart::event(QEvent *event)
+void TSmithChart::Froze()
 {
-    return DeliverPointerEvent(event) || QWidget::event(event);
-}
-
-void TSmithChart::PointerLeft()
-{
-    if (CPMatch) {
-        CPMatch = false;
-        UpdateOverlay();
-    }
+    Frseg = CPseg;
+    // The next readout is of the point anew, as a difference from it.
+    LastIndex = INT_MAX;
 }
 
 void TSmithChart::KeyDown(int Key)
@@ -53,20 +47,6 @@ void TSmithChart::KeyDown(int Key)
         CancelGesture();
     else if (!(Key == Qt::Key_Delete && DeleteSelectedMarker(*this)))
         TSmithChartModel::KeyDown(Key);
-}
-
-void TSmithChart::ShowCursorShape(TChartCursor c) { setCursor(ChartCursorShape(c)); }
-
-void TSmithChart::UpdateOverlay()
-{
-    FOverlayOnly = true;
-    update();
-}
-
-void TSmithChart::ShowPopup(QMenu *menu, int X, int Y)
-{
-    if (menu)
-        menu->popup(mapToGlobal(QPoint(X, Y)));
 }
 
 // ---- Hit tests
@@ -428,22 +408,7 @@ void TSmithChart::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
         }
     }
     if (ctrl && shift) {
-        if (Button == Qt::LeftButton) {
-            FindClosestPoint(X, Y);
-            if (CPMatch) {
-                Freeze = true;
-                Frcurve = CPCurve;
-                Frseg = CPseg;
-                Frindex = CPIndex;
-                FrX = CPx;
-                FrY = CPy;
-                LastIndex = INT_MAX;
-                UpdateOverlay();
-            }
-        } else if (Button == Qt::RightButton) {
-            Freeze = false;
-            UpdateOverlay();
-        }
+        PressFreeze(Button, X, Y);
         return;
     }
     if (!alt || Button == Qt::MiddleButton) {
@@ -487,7 +452,7 @@ void TSmithChart::MouseMove(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Shif
     if (IgnoreAfterCancel(Buttons))
         return;
     if (FShow3D) {
-        Mouse3D(Buttons, Shift, X, Y);
+        Drag3D(Buttons, Shift, X, Y);
         return;
     }
     const int dx = X - MouseX;

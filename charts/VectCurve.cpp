@@ -171,6 +171,12 @@ QString TVectCurve::GetsegNameEx(int v) const
     return FSegments[std::size_t(std::clamp(v, 0, SegmentCount() - 1))].Name;
 }
 
+TChartCurve::TSample TVectCurve::Sample(int index) const
+{
+    const Tvectorpoint p = GetPoint(index);
+    return {p.Frequency, p.Data.r, p.Data.i};
+}
+
 bool TVectCurve::Hasdata() const
 {
     return !points.empty() ||

@@ -73,7 +73,13 @@ public:
     bool IsSegmentPoint(int v) const;
     QString GetsegName(int v) const;
     QString GetsegNameEx(int v) const;
-    bool Hasdata() const;
+    bool Hasdata() const override;
+    TYscale ValueScale() const override { return Scale; }
+    int SampleCount() const override { return PointCount(-1); }
+    TSample Sample(int index) const override;
+    void SetSample(int index, const TSample &s) override { ChangePoint(index, s.x, s.re, s.im); }
+    void AppendSample(const TSample &s) override { AddPoint(s.x, s.re, s.im, 0); }
+    void DeleteSample(int index) override { DeletePoint(index); }
     double Minfreq() const;
     double Maxfreq() const;
     // The sample at Freq, linear in magnitude and phase, extrapolated from

@@ -14,7 +14,7 @@
 #include <cmath>
 
 TXYchart::TXYchart(QWidget *AOwner)
-    : QWidget(AOwner), FTitleFont(MakeChartFont(QStringLiteral("Arial"), 10)),
+    : TChartControl(AOwner, Qt::StrongFocus), FTitleFont(MakeChartFont(QStringLiteral("Arial"), 10)),
       FAnnotationFont(MakeChartFont(QStringLiteral("Arial"), 10)),
       FXTitleFont(MakeChartFont(QStringLiteral("Arial"), 10)),
       FYTitleFont(MakeChartFont(QStringLiteral("Arial"), 10)),
@@ -25,10 +25,6 @@ TXYchart::TXYchart(QWidget *AOwner)
     // The view starts on the stored limits. (Left with an X zoom of 1 %, a
     // new chart would show 4.95 .. 5.05 until its first rescale.)
     FScales.Initgraph();
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setFocusPolicy(Qt::StrongFocus);
-    setMouseTracking(true);
-    setAcceptDrops(true);
 }
 
 TXYchart::~TXYchart() = default;
@@ -43,38 +39,6 @@ void TXYchart::RepaintIfAuto()
 {
     if (AutoUpdate)
         Repaint();
-}
-
-void TXYchart::keyPressEvent(QKeyEvent *event)
-{
-    const bool ctrl = event->modifiers() & Qt::ControlModifier;
-    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Delete)
-        KeyDown(event->key());
-    else if (ctrl && event->key() == Qt::Key_Z)
-        KeyPress(QChar(26));
-    else if (ctrl && event->key() == Qt::Key_Y)
-        KeyPress(QChar(25));
-    else if (!event->text().isEmpty())
-        for (const QChar ch : event->text())
-            KeyPress(ch);
-    else
-        QWidget::keyPressEvent(event);
-}
-
-void TXYchart::dragEnterEvent(QDragEnterEvent *event) { dragMoveEvent(event); }
-
-void TXYchart::dragMoveEvent(QDragMoveEvent *event)
-{
-    if (OnDragOver)
-        OnDragOver(this, event);
-    else
-        event->ignore();
-}
-
-void TXYchart::dropEvent(QDropEvent *event)
-{
-    if (OnDragDrop)
-        OnDragDrop(this, event);
 }
 
 // ---- Properties
@@ -243,18 +207,6 @@ void TXYchart::SetLeftVerticalRes(double Value)
     const double h = Value * Yinterval / 2;
     SetLYmax(c + h);
     SetLYmin(c - h);
-}
-
-void TXYchart::SetShow3D(bool Value)
-{
-    FShow3D = Value;
-    Repaint();
-}
-
-void TXYchart::SetShow3Dsurf(bool Value)
-{
-    FShow3Dsurf = Value;
-    Repaint();
 }
 
 // ---- Mapping

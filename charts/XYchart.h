@@ -4,15 +4,15 @@
 // point markers, vertical markers, text annotations, limit lines and goals.
 //
 // The model it shares with the Smith chart (curves, selection, markers,
-// texts, undo) is TXYchartModel; the scales and the plot rectangle of the
+// texts, undo) is TXYchartModel; what the two controls are alike in (axes,
+// gestures, 3-D view, drops, pictures) is TChartControl; the scales and the plot rectangle of the
 // last drawing pass live in a TXYscaleEngine that tests read directly. One
 // drawing pass, GetCanvas, draws the whole chart into any QPainter for any
 // surface size; on screen it draws into an off-screen 32-bit image that is
 // copied to the window in one block.
 
-#include "charts/ChartGesture.h"
+#include "charts/ChartControl.h"
 #include "charts/ChartText.h"
-#include "charts/Scene3D.h"
 #include "charts/XYchartModel.h"
 #include "charts/XYchartOptions.h"
 #include "charts/XYlayout.h"
@@ -28,8 +28,6 @@
 #include <memory>
 #include <vector>
 
-class QDragMoveEvent;
-class QDropEvent;
 class QMenu;
 class TUndo;
 
@@ -37,20 +35,23 @@ class TUndo;
 // GCornerNone.
 enum TTickCorner { GCorner000, GCorner010, GCorner100, GCorner110, GCornerNone };
 
-class TXYchart : public QWidget, public TXYchartModel, public TChartPointer {
+class TXYchart : public TChartControl, public TXYchartModel {
     Q_OBJECT
 
 public:
     explicit TXYchart(QWidget *AOwner = nullptr);
     ~TXYchart() override;
 
+    TChartModel &ChartModel() override { return *this; }
+    const TChartModel &ChartModel() const override { return *this; }
+
     // Repaints always (the model's notion); RepaintIfAuto repaints only while AutoUpdate.
     void Repaint() override;
     void RepaintIfAuto();
 
     // ---- Titles and units
-    const QString &Title() const { return FTitle; }
-    void SetTitle(const QString &Value);
+    QString Title() const override { return FTitle; }
+    void SetTitle(const QString &Value) override;
     QString LeftTitle, RightTitle;
     QString XTitle = QStringLiteral("Freq");
     QString LeftUnits, RightUnits, XUnits, XTopUnits, SpanUnits;
@@ -104,7 +105,6 @@ public:
     int LeftMargin = 0, RightMargin = 0, TopMargin = 0, BottomMargin = 0;
     double Zoom() const { return FScales.Zoom; }
     void SetZoom(double Value);
-    int Yinterval = 10, Xinterval = 10;
     int LineWidth = 1;
     TColor BackgroundColor = clWhite;
     TColor BorderColor = clWhite;
@@ -116,10 +116,8 @@ public:
     void SetBWmarkers(bool Value);
     int GridType = 0;
     double Impedance = 0;
-    bool AutoUpdate = false;
     bool Autoscale = false;
     bool Editable = false;
-    QStringList Comments;
     // Left-scale units per grid division: re-centres LYmin .. LYmax on it.
     double LeftVerticalRes() const { return FLeftVerticalRes; }
     void SetLeftVerticalRes(double Value);
@@ -127,52 +125,31 @@ public:
     // ---- The 3-D view (XYchart3D.cpp): the curves one behind the other in
     // a box of side NormalSize x Zoom / 100, each a ribbon one depth slot
     // deep (with Show3Dsurf, a surface joining it to the next curve).
-    bool Show3D() const { return FShow3D; }
-    bool Show3Dsurf() const { return FShow3Dsurf; }
-    void SetShow3D(bool Value);
-    void SetShow3Dsurf(bool Value);
-    bool CutPeriphery = false;
     TTickCorner TickCorner = GCorner110;
-    bool Fill = true, ListenKeyb = true, ListenMouse = true;
-    double NormalSize = 2.4;
+    bool ListenKeyb = true, ListenMouse = true;
     // The side of the scene box at the present zoom.
     double Size3D() const;
     // The curves the scene stands in depth: enabled ones, right-scale ones
     // only while the right axis shows.
     std::vector<int> VisCurves() const;
-    // The screen view: turns by angle degrees about (x, y, z), shifts; both
-    // only while Show3D. Reset3DView: zoom 100, the base view, the angles kept.
-    void Rotate3D(double angle, double x, double y, double z);
-    void Shift3D(double x, double y, double z);
-    void Reset3DView();
-    // Turns the screen view on by the accumulated angles (Ctrl+Alt+click).
-    void ReapplyRotation3D();
-    const TView3D &View3D() const { return FView3D; }
+    // The screen view turns and shifts only while Show3D; Ctrl+Alt+click
+    // turns it on by the accumulated angles (ReapplyRotation3D).
     // The scene as seen through `view` (a base view and the user's turns).
     void DrawScene3D(TScene3D &scene, const TMat4 &view) const;
-    // The 3-D view on any painter of Awidth x AHeight with the margins kept
-    // free, turned by the accumulated angles (not the screen's shifts), with
-    // the title at the top margin.
-    void RenderToCanvas(QPainter &ACanvas, int Awidth, int AHeight, int ml, int mr, int mt, int mb);
     // The 3-D view into a picture of Abitmap's size, the margins scaled down by
     // the picture's size over the control's.
-    void RenderToBitmap(QImage &Abitmap);
+    void RenderToBitmap(QImage &Abitmap) override;
 
     // ---- Pictures (ChartPicture.cpp)
     // The 2-D chart laid out for Abmp's size, no margins, fonts scaled by
     // width / 800; the layout stays until the next screen paint.
-    void GetBitmap(QImage &Abmp);
+    void GetBitmap(QImage &Abmp) override;
     // The chart at the control's size as an SVG drawing and a PNG image on
     // the clipboard (the 3-D view as the screen shows it).
-    void CopyToClipBoard();
+    void CopyToClipBoard() override;
     // The picture the screen shows, stretched over Abitmap / at its own size.
     void CopyToBitMap(QImage &Abitmap) const;
     void CanvasAsBmp(QImage &Abitmap) const;
-
-    // Drags over and drops onto the chart go to these; with no OnDragOver
-    // handler a drop is refused. The handler accepts or ignores the event.
-    std::function<void(TXYchart *Sender, QDragMoveEvent *event)> OnDragOver;
-    std::function<void(TXYchart *Sender, QDropEvent *event)> OnDragDrop;
 
     // The stored drawing size (the screen's, or the last size painted).
     int Fwidth = 200, Fheight = 150;
@@ -195,7 +172,16 @@ public:
     void SmoothCurve(int CurveNo, int SmoothFactor);
     // Clears curves, markers and titles, asking first to save unsaved
     // changes. False when the user cancelled (the question or the save).
-    bool ClearGraph();
+    bool ClearGraph() override;
+    int AddPageCurve(const QString &Name, const QString &Units, std::optional<TColor> Color = {}) override;
+    void AddPointMarker(int Acurve, int Aindex, bool Delta) override { AddMarker(Acurve, Aindex, -1, Delta); }
+    void AddMarkerAt(int Acurve, double X) override { AddMarkerX(Acurve, X); }
+    // The curve's Y units.
+    void SetCurveUnits(int Acurve, const QString &Units) override;
+    void AddSample(int Acurve, double X, double re, double) override { Addpoint(Acurve, X, re); }
+    bool OwnCurveKind(const TChartCurve &curve) const override;
+    // XY curves as they are; a Smith curve as its dB magnitude against frequency.
+    void PasteCurves(const std::vector<std::unique_ptr<TChartCurve>> &curves) override;
     // Saves the chart to a file (an empty name asks for one); false when
     // nothing was saved. Installed by the chart-file layer; without it
     // there is nothing to save with and a requested save counts as cancelled.
@@ -246,7 +232,7 @@ public:
     // ---- Drawing
     // The whole chart on `canvas`, an area of width x height pixels, with the
     // margins kept free of the plot. Dobmp selects the bitmap font scale.
-    void GetCanvas(QPainter &canvas, int width, int height, int lm, int rm, int tm, int bm, bool Dobmp);
+    void GetCanvas(QPainter &canvas, int width, int height, int lm, int rm, int tm, int bm, bool Dobmp) override;
     // Draws curve Crv (PaintSegment: only its segment seg) onto the off-screen
     // image of the last paint, without erasing anything, and shows it.
     void PaintCurve(int Crv, int seg);
@@ -289,9 +275,9 @@ public:
     void CancelGesture();
     // Escape takes the gesture back; Delete removes the selected point or
     // vertical marker.
-    void KeyDown(int Key);
+    void KeyDown(int Key) override;
     // Tracks the curve point under the pointer (within 9 pixels) and reports it.
-    void FindClosestPoint(int X, int Y);
+    void FindClosestPoint(int X, int Y) override;
     // View changes from the values held at the press; each repaints.
     void PanXY(int dx, int dy);
     void PanY(TYscale scale, int dy);
@@ -310,28 +296,26 @@ public:
     // The cursor of the zone under a pixel.
     TChartCursor CursorZone(int X, int Y) const;
 
-    // The point found under the pointer (CPCurve, CPIndex, CPsegment, CPMatch) and its values.
-    double CPx = 0, CPy = 0;
-    // The frozen reference point: readouts become differences from it.
-    bool Freeze = false;
-    int Frcurve = 0, Frindex = 0;
-    double FrX = 0, FrY = 0;
     // Report the pointer's own values when no point is near.
     bool FtargetMode = true;
 
+    // ---- The axes
+    double AxisMin(TChartAxis axis) const override;
+    double AxisMax(TChartAxis axis) const override;
+    void SetAxisMin(TChartAxis axis, double value) override;
+    void SetAxisMax(TChartAxis axis, double value) override;
+    QString AxisTitle(TChartAxis axis) const override;
+    void SetAxisTitle(TChartAxis axis, const QString &title) override;
+    QString AxisUnits(TChartAxis axis) const override;
+    void SetAxisUnits(TChartAxis axis, const QString &units) override;
+    bool AxisShown(TChartAxis axis) const override;
+    void SetAxisShown(TChartAxis axis, bool shown) override;
+    void RescaleAxis(TChartAxis axis) override;
+    bool AxisFixed(TChartAxis axis) const override;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
-    // Ctrl+Z and Ctrl+Y undo and redo; other characters go to OnKeypress.
-    void keyPressEvent(QKeyEvent *event) override;
-    void dragEnterEvent(QDragEnterEvent *event) override;
-    void dragMoveEvent(QDragMoveEvent *event) override;
-    void dropEvent(QDropEvent *event) override;
-    bool event(QEvent *event) override;
     void ApplyCursor() override;
-    void ShowPopup(QMenu *menu, int X, int Y) override;
-    void ShowCursorShape(TChartCursor c) override;
-    void UpdateOverlay() override;
-    void PointerLeft() override;
     bool VisibleRanges(TYscale Ascale, double &AXXmin, double &AXXmax, double &AYmin, double &AYmax) const override;
 
 private:
@@ -368,10 +352,14 @@ private:
     TShowoptions FShowOptions;
     double FCenter = 0, FSpan = 0, FMargin = 0;
     bool FBWmarkers = false;
-    bool FShow3D = false, FShow3Dsurf = false;
-    TView3D FView3D;
     // The screen's 3-D picture (paint), and the picture of one view on any surface.
-    void Paint3D(QPainter &canvas, int width, int height, int lm, int rm, int tm, int bm, const TMat4 &user);
+    void Paint3D(QPainter &canvas, int width, int height, int lm, int rm, int tm, int bm,
+                 const TMat4 &user) override;
+    double &Zoom3D() override { return FScales.Zoom; }
+    double HeldZoom3D() const override { return FScales.HoldZoom; }
+    bool Shift3Dallowed() const override { return FShow3D; }
+    bool Reset3Dallowed() const override { return true; }
+    // A drag over the 3-D view: Alt shifts it, else Drag3D.
     void Mouse3D(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Shift, int X, int Y);
     double FLeftVerticalRes = 0;
     bool FLeftFixed = false, FRightFixed = false;

@@ -211,60 +211,16 @@ void TXYchart::Paint3D(QPainter &canvas, int width, int height, int lm, int rm, 
     canvas.restore();
 }
 
-void TXYchart::RenderToCanvas(QPainter &ACanvas, int Awidth, int AHeight, int ml, int mr, int mt, int mb)
-{
-    Paint3D(ACanvas, Awidth, AHeight, ml, mr, mt, mb, FView3D.StoredRotation());
-}
-
-void TXYchart::Rotate3D(double angle, double x, double y, double z)
-{
-    if (!FShow3D)
-        return;
-    FView3D.Rotate(angle, x, y, z);
-    Repaint();
-}
-
-void TXYchart::Shift3D(double x, double y, double z)
-{
-    if (!FShow3D)
-        return;
-    FView3D.Shift(x, y, z);
-    Repaint();
-}
-
-void TXYchart::Reset3DView()
-{
-    FScales.Zoom = 100;
-    FView3D.User = TMat4();
-    Repaint();
-}
-
-void TXYchart::ReapplyRotation3D()
-{
-    FView3D.User = FView3D.User * FView3D.StoredRotation();
-    Repaint();
-}
-
-// A left drag turns the view (dx / 10 degrees about Y, dy / 10 about X); with
-// Alt it shifts it, with Shift it zooms from the zoom held at the press.
+// A left drag turns the view and with Shift zooms it (Drag3D); with Alt
+// alone it shifts the view.
 void TXYchart::Mouse3D(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Shift, int X, int Y)
 {
     setCursor(Qt::ArrowCursor);
-    if (!(Buttons & Qt::LeftButton))
-        return;
-    const int dx = X - MouseX, dy = Y - MouseY;
-    if (Shift & Qt::ShiftModifier) {
-        FScales.Zoom = (100 - dy) * FScales.HoldZoom / 100;
-        Repaint();
+    if ((Buttons & Qt::LeftButton) && (Shift & Qt::AltModifier) && !(Shift & Qt::ShiftModifier)) {
+        Shift3D(-(X - MouseX) / 100.0, (Y - MouseY) / 100.0, 0);
+        MouseX = X;
+        MouseY = Y;
         return;
     }
-    if (Shift & Qt::AltModifier) {
-        Shift3D(-dx / 100.0, dy / 100.0, 0);
-    } else {
-        FView3D.Rotate(dx / 10.0, 0, 1, 0);
-        FView3D.Rotate(dy / 10.0, 1, 0, 0);
-        Repaint();
-    }
-    MouseX = X;
-    MouseY = Y;
+    Drag3D(Buttons, Shift, X, Y);
 }

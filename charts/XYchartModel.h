@@ -52,7 +52,7 @@ public:
     Tmarker *AddMarkerX(int Aindex, double Freq);
     Tmarker *GetMarker(int Aindex) const { return static_cast<Tmarker *>(MarkerItem(Aindex)); }
     // Frees every marker; repaints always.
-    bool Clearmarkerlist();
+    bool Clearmarkerlist() override;
     // The marker already on that curve and point, -1 when none.
     int FindMarker(int Acurve, int Aindex) const;
     // The same, on that segment of the curve (-1: its main list) as well.

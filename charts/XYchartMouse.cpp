@@ -24,11 +24,6 @@
 
 // ---- Events
 
-bool TXYchart::event(QEvent *event)
-{
-    return DeliverPointerEvent(event) || QWidget::event(event);
-}
-
 void TXYchart::KeyDown(int Key)
 {
     if (Key == Qt::Key_Escape)
@@ -37,31 +32,9 @@ void TXYchart::KeyDown(int Key)
         DeleteSelectedMarker(*this);
 }
 
-void TXYchart::PointerLeft()
-{
-    if (CPMatch) {
-        CPMatch = false;
-        UpdateOverlay();
-    }
-}
-
 void TXYchart::ApplyCursor()
 {
     SetCursorShape(Cursor == crDraw ? TChartCursor::Zoom : TChartCursor::Arrow);
-}
-
-void TXYchart::ShowCursorShape(TChartCursor c) { setCursor(ChartCursorShape(c)); }
-
-void TXYchart::UpdateOverlay()
-{
-    FOverlayOnly = true;
-    update();
-}
-
-void TXYchart::ShowPopup(QMenu *menu, int X, int Y)
-{
-    if (menu)
-        menu->popup(mapToGlobal(QPoint(X, Y)));
 }
 
 // ---- Hit tests
@@ -279,20 +252,7 @@ void TXYchart::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, in
         }
     }
     if (ctrl && alt) {
-        if (Button == Qt::LeftButton) {
-            FindClosestPoint(X, Y);
-            if (CPMatch) {
-                Freeze = true;
-                Frcurve = CPCurve;
-                Frindex = CPIndex;
-                FrX = CPx;
-                FrY = CPy;
-                UpdateOverlay();
-            }
-        } else if (Button == Qt::RightButton) {
-            Freeze = false;
-            UpdateOverlay();
-        }
+        PressFreeze(Button, X, Y);
         return;
     }
     if (!alt || Button == Qt::MiddleButton) {

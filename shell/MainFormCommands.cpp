@@ -71,14 +71,9 @@ void TMainForm::ShowRaxisButtonClick()
     TChartFrame *page = ActiveChartPage();
     if (!page)
         return;
-    bool down = false;
-    if (page->XY()) {
-        ToggleShowOption(*page->XY(), SOraxis);
-        down = page->XY()->ShowOptions().contains(SOraxis);
-    } else {
-        page->Smith()->SetShowRightAxis(!page->Smith()->ShowRightAxis());
-        down = page->Smith()->ShowRightAxis();
-    }
+    TChartAxes &axes = page->Control();
+    axes.SetAxisShown(TChartAxis::Right, !axes.AxisShown(TChartAxis::Right));
+    const bool down = axes.AxisShown(TChartAxis::Right);
     if (QAction *button = Action(QStringLiteral("ChartToolBar/Show right axis")))
         button->setChecked(down);
     if (QAction *rescale = Action(QStringLiteral("ChartToolBar/Auto rescale right axis")))
@@ -91,7 +86,7 @@ void TMainForm::Show3DBtnClick()
     TChartFrame *page = ActiveChartPage();
     QAction *button = Action(QStringLiteral("ChartToolBar/3D view"));
     if (page && button)
-        page->Smith() ? page->Smith()->SetShow3D(button->isChecked()) : page->XY()->SetShow3D(button->isChecked());
+        page->Control().SetShow3D(button->isChecked());
 }
 
 void TMainForm::Show3DsurfBtnClick()
@@ -99,8 +94,7 @@ void TMainForm::Show3DsurfBtnClick()
     TChartFrame *page = ActiveChartPage();
     QAction *button = Action(QStringLiteral("ChartToolBar/3D surface"));
     if (page && button)
-        page->Smith() ? page->Smith()->SetShow3Dsurf(button->isChecked())
-                      : page->XY()->SetShow3Dsurf(button->isChecked());
+        page->Control().SetShow3Dsurf(button->isChecked());
 }
 
 void TMainForm::LogYscalesBtnClick()
@@ -134,13 +128,13 @@ void TMainForm::MinusdigitsClick()
 void TMainForm::LeftRescaleButtonClick()
 {
     if (TChartFrame *page = ActiveChartPage())
-        page->Smith() ? page->Smith()->Rescale(LeftScale) : page->XY()->Rescale(LeftScale);
+        page->Control().RescaleAxis(TChartAxis::Left);
 }
 
 void TMainForm::RightRescaleButtonClick()
 {
     if (TChartFrame *page = ActiveChartPage())
-        page->Smith() ? page->Smith()->Rescale(RightScale) : page->XY()->Rescale(RightScale);
+        page->Control().RescaleAxis(TChartAxis::Right);
 }
 
 void TMainForm::XrescalebuttonClick()
@@ -154,7 +148,7 @@ void TMainForm::ClearMarkersClick()
     TChartFrame *page = ActiveChartPage();
     if (!page)
         return;
-    page->Smith() ? page->Smith()->Clearmarkerlist() : page->XY()->Clearmarkerlist();
+    page->Model().Clearmarkerlist();
     page->PaintChart();
 }
 

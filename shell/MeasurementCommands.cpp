@@ -59,10 +59,7 @@ void SetXAxisFor(TChartFrame &page, const Tmeasurement &m)
             if (from.compare(QLatin1String(f), Qt::CaseInsensitive) == 0)
                 units = QString::fromLatin1(t);
     }
-    if (page.XY())
-        page.XY()->XTitle = title;
-    else if (page.Smith())
-        page.Smith()->SetXTitle(title);
+    page.Control().SetAxisTitle(TChartAxis::X, title);
     page.SetXUnits(units);
 }
 

@@ -218,7 +218,7 @@ void TAquireForm::OKbuttonClick()
         }
         Smith->Loading = false;
         if (done)
-            Smith->Autoupdate = true;
+            Smith->AutoUpdate = true;
     }
     SetIdle();
     Abortflag = false;
@@ -269,7 +269,7 @@ void TAquireForm::PrepareCaptureChart(bool vector)
     ThisForm = page;
     Smith = page->Smith();
     if (Smith) {
-        Smith->Autoupdate = false;
+        Smith->AutoUpdate = false;
         Smith->Impedance = SystemZ0->value();
     }
     SetCapturing();
@@ -378,13 +378,13 @@ bool TAquireForm::Quickload()
     } catch (const ECaptureAborted &) {
     } catch (...) {
         if (Smith)
-            Smith->Autoupdate = true;
+            Smith->AutoUpdate = true;
         SetIdle();
         Abortflag = false;
         throw;
     }
     if (Smith)
-        Smith->Autoupdate = true;
+        Smith->AutoUpdate = true;
     SetIdle();
     Abortflag = false;
     return done;

@@ -164,7 +164,7 @@ TEST(SmithChartFile, WrittenAndReadBackKeepsTheChart)
     EXPECT_TRUE(to.IsLoadPull);
     EXPECT_FALSE(dst.Loading);
     EXPECT_FALSE(dst.DataChanged);
-    EXPECT_TRUE(dst.Autoupdate);
+    EXPECT_TRUE(dst.AutoUpdate);
 
     EXPECT_EQ(dst.Title(), "Amplifier");
     EXPECT_EQ(dst.LeftTitle(), "|S21|");

@@ -13,7 +13,7 @@ TEST(SmithChart, NewChartDefaults)
 {
     TSmithChart ch;
     EXPECT_EQ(ch.ChartType(), Zsmith);
-    EXPECT_TRUE(ch.Autoupdate);
+    EXPECT_TRUE(ch.AutoUpdate);
     EXPECT_FALSE(ch.Autoscale);
     EXPECT_EQ(ch.Impedance, 50);
     EXPECT_EQ(ch.StoredYmin(), -50);

@@ -165,7 +165,7 @@ TEST(Capture, QuickloadDrawsTheDevicesSParametersOnACapturedSmithPage)
     EXPECT_EQ(page.Caption, "Captured");
     TSmithChart *smith = page.Smith();
     ASSERT_NE(smith, nullptr);
-    EXPECT_TRUE(smith->Autoupdate);
+    EXPECT_TRUE(smith->AutoUpdate);
     EXPECT_EQ(smith->XUnits, "GHZ");
     EXPECT_TRUE(bench.user.asked.isEmpty());
     const std::vector<float> x = bench.analyser.Stimulus();

@@ -1,0 +1,159 @@
+#pragma once
+// What the XY chart and the Smith chart controls are alike in, beside the
+// model they show: a widget that draws one chart into any painter, answers
+// for its three axes (TChartAxes), runs the mouse gestures (TChartPointer),
+// keeps a 3-D view, hands drags and drops to its page and makes pictures.
+// Chart pages, the chart tools and automation hold a chart through this
+// class and its model and bind once for every kind; a control adds what its
+// own kind draws and how its mouse edits it.
+
+#include "charts/ChartAxes.h"
+#include "charts/ChartGesture.h"
+#include "charts/Scene3D.h"
+#include "numeric/Vorntypes.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
+class QImage;
+class QKeyEvent;
+class QPainter;
+class TChartCurve;
+class TChartModel;
+
+class TChartControl : public QWidget, public TChartPointer, public TChartAxes {
+    Q_OBJECT
+
+public:
+    ~TChartControl() override;
+
+    // The model shown: the control itself, through its model base.
+    virtual TChartModel &ChartModel() = 0;
+    virtual const TChartModel &ChartModel() const = 0;
+
+    virtual QString Title() const = 0;
+    virtual void SetTitle(const QString &Value) = 0;
+
+    // Repaints on each change while set; otherwise the owner paints when done.
+    bool AutoUpdate = false;
+    // Grid intervals along X and along the value axes.
+    int Xinterval = 10;
+    int Yinterval = 10;
+
+    // ---- Curves and markers a page adds whatever the chart's kind
+    // A new curve named Name (made unique) on the left axis, in Color or
+    // else the colour after the last curve's; Units are what its readouts
+    // name its values in. Its index.
+    virtual int AddPageCurve(const QString &Name, const QString &Units, std::optional<TColor> Color = {}) = 0;
+    // The units of curve Acurve's readouts; nothing for an index outside the list.
+    virtual void SetCurveUnits(int Acurve, const QString &Units) = 0;
+    // Appends a sample to curve Acurve: X or frequency and a value (an XY
+    // curve takes re alone). Nothing for an index outside the list.
+    virtual void AddSample(int Acurve, double X, double re, double im) = 0;
+    // Whether a curve is of this chart's own kind: a paste takes it as it is.
+    virtual bool OwnCurveKind(const TChartCurve &curve) const = 0;
+    // Adds copies of curves cut or copied on any page, as one undo step;
+    // a curve of another kind comes as this kind shows it, or not at all.
+    virtual void PasteCurves(const std::vector<std::unique_ptr<TChartCurve>> &curves) = 0;
+    // Frees the curves and markers and empties the titles; false when the
+    // user cancelled (a question the kind asks first).
+    virtual bool ClearGraph() = 0;
+    // A point marker on point Aindex of curve Acurve's main list.
+    virtual void AddPointMarker(int Acurve, int Aindex, bool Delta) = 0;
+    // A marker on curve Acurve at X value or frequency X.
+    virtual void AddMarkerAt(int Acurve, double X) = 0;
+
+    // ---- Drawing and pictures (the one drawing pass of each kind)
+    virtual void GetCanvas(QPainter &c, int width, int height, int lm, int rm, int tm, int bm, bool doBmp) = 0;
+    virtual void GetBitmap(QImage &Abmp) = 0;
+    virtual void CopyToClipBoard() = 0;
+    virtual void RenderToBitmap(QImage &Abitmap) = 0;
+
+    // ---- The 3-D view: the curves stacked in depth, each a ribbon (with
+    // Show3Dsurf, joined to the next curve), turned, shifted and zoomed.
+    bool Show3D() const { return FShow3D; }
+    bool Show3Dsurf() const { return FShow3Dsurf; }
+    void SetShow3D(bool Value);
+    void SetShow3Dsurf(bool Value);
+    const TView3D &View3D() const { return FView3D; }
+    // Turns the screen view by angle degrees about (x, y, z) while Show3D.
+    void Rotate3D(double angle, double x, double y, double z);
+    // Shifts the screen view (while the kind allows it, Shift3Dallowed).
+    void Shift3D(double x, double y, double z);
+    // Zoom 100 and the base view, the angles kept (while Reset3Dallowed).
+    void Reset3DView();
+    // Turns the screen view on by the accumulated angles.
+    void ReapplyRotation3D();
+    // The 3-D view on any painter, turned by the accumulated angles (not the
+    // screen's shifts), with the title at the top margin.
+    void RenderToCanvas(QPainter &ACanvas, int Awidth, int AHeight, int ml, int mr, int mt, int mb);
+    bool CutPeriphery = false;
+    bool Fill = true;
+    double NormalSize = 2.4;
+
+    // Escape, Delete and the other keys the kind handles itself.
+    virtual void KeyDown(int Key) = 0;
+    // Tracks the curve point under the pointer (the model's CPCurve,
+    // CPIndex, CPMatch, and CPx, CPy) and reports it.
+    virtual void FindClosestPoint(int X, int Y) = 0;
+
+    // The values of the point found under the pointer.
+    double CPx = 0;
+    double CPy = 0;
+    // The frozen reference point: readouts become differences from it.
+    bool Freeze = false;
+    int Frcurve = 0;
+    int Frindex = 0;
+    double FrX = 0;
+    double FrY = 0;
+
+    // Drags over and drops onto the chart go to these; with no OnDragOver
+    // handler a drop is refused. The handler accepts or ignores the event.
+    std::function<void(TChartControl *Sender, QDragMoveEvent *event)> OnDragOver;
+    std::function<void(TChartControl *Sender, QDropEvent *event)> OnDragDrop;
+
+protected:
+    TChartControl(QWidget *AOwner, Qt::FocusPolicy focus);
+
+    // The 3-D view on a painter of width x height through `user` turns.
+    virtual void Paint3D(QPainter &c, int width, int height, int lm, int rm, int tm, int bm, const TMat4 &user) = 0;
+    // The zoom percentage the 3-D view is drawn at, and the one held at the press.
+    virtual double &Zoom3D() = 0;
+    virtual double HeldZoom3D() const = 0;
+    // Whether a shift or a reset of the 3-D view may happen now.
+    virtual bool Shift3Dallowed() const = 0;
+    virtual bool Reset3Dallowed() const = 0;
+    // A left drag over the 3-D view: with Shift it zooms from the zoom held
+    // at the press, otherwise it turns the view (dx / 10 degrees about Y,
+    // dy / 10 about X); true when it did either.
+    bool Drag3D(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Shift, int X, int Y);
+    // The freezing press (the kind chooses its keys): the left button
+    // freezes the point found under the pointer as the readouts' reference,
+    // the right button lets the reference go.
+    void PressFreeze(Qt::MouseButton Button, int X, int Y);
+    // What else the kind keeps of the point just frozen.
+    virtual void Froze() {}
+
+    // Ctrl+Z and Ctrl+Y undo and redo; Escape and Delete go to KeyDown;
+    // other characters go to the model's OnKeypress.
+    void keyPressEvent(QKeyEvent *event) override;
+    bool event(QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    void ShowPopup(QMenu *menu, int X, int Y) override;
+    void ShowCursorShape(TChartCursor c) override;
+    void UpdateOverlay() override;
+    void PointerLeft() override;
+
+    bool FShow3D = false;
+    bool FShow3Dsurf = false;
+    TView3D FView3D;
+};
