@@ -10,13 +10,22 @@ export CCACHE_BASEDIR ?= $(CURDIR)
 export CCACHE_NOHASHDIR ?= 1
 export CCACHE_MAXSIZE ?= 5G
 
-# The fuzz build: clang with libFuzzer and the sanitizers, apart from the
-# normal build; `make fuzz` builds one target per reader, `make fuzz-run`
-# runs each for FUZZ_SECONDS.
+# The sanitizer build: clang with AddressSanitizer, UndefinedBehaviorSanitizer
+# and libFuzzer's coverage, apart from the normal build; `make fuzz` builds
+# one target per reader, `make fuzz-run` runs each for FUZZ_SECONDS, `make
+# test-sanitize` builds and runs the test suites there.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 180
+# Optimised a little, with line tables only: a sanitizer's report names
+# files and lines, and the build takes markedly less time than with -O2 -g.
+SANITIZE_FLAGS = -O1 -gline-tables-only -DNDEBUG
+# A sanitizer's finding ends the test with a report; the leak check has
+# suppressions only for libraries not ours, each with its reason.
+SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0 \
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/sanitize.supp:print_suppressions=0
 
-.PHONY: run test bench build configure deps clean fuzz fuzz-run
+.PHONY: run test bench build configure deps clean fuzz fuzz-run fuzz-configure test-sanitize
 
 deps:
 	@scripts/install-deps
@@ -46,12 +55,19 @@ bench: configure
 	cmake --build $(BUILD) -j $(JOBS)
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2; done
 
-fuzz:
+fuzz-configure:
 	@scripts/install-deps fuzz
 	@if [ ! -f $(FUZZ_BUILD)/build.ninja ]; then \
-	  CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRELLIN_FUZZ=ON; \
+	  CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRELLIN_FUZZ=ON \
+	    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$(SANITIZE_FLAGS)" -DCMAKE_C_FLAGS_RELWITHDEBINFO="$(SANITIZE_FLAGS)"; \
 	fi
+
+fuzz: fuzz-configure
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_all
+
+test-sanitize: fuzz-configure
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	cd $(FUZZ_BUILD) && QT_QPA_PLATFORM=offscreen $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS)
 
 fuzz-run: fuzz
 	scripts/run-fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS)

@@ -43,3 +43,12 @@ int FuzzVbScript(const std::uint8_t *data, std::size_t size);       // VBScript 
 int FuzzGeometry(const std::uint8_t *data, std::size_t size);       // geometry editor file
 int FuzzTimedCapture(const std::uint8_t *data, std::size_t size);   // timed measurements over instrument replies
 int FuzzLayoutState(const std::uint8_t *data, std::size_t size);    // a layout kept with the project
+int FuzzLoadPull(const std::uint8_t *data, std::size_t size);       // load-pull files and the load-pull dialog's plots
+int FuzzIbis(const std::uint8_t *data, std::size_t size);           // IBIS files and their plots
+int FuzzCodeModule(const std::uint8_t *data, std::size_t size);     // code module files on a code page
+int FuzzJs(const std::uint8_t *data, std::size_t size);             // JavaScript page source and its bridge
+int FuzzRefList(const std::uint8_t *data, std::size_t size);        // a script's ".ref" object list
+int FuzzUsb(const std::uint8_t *data, std::size_t size);            // USB vendor libraries' replies
+int FuzzIvi(const std::uint8_t *data, std::size_t size);            // IVI class drivers' replies
+int FuzzLan(const std::uint8_t *data, std::size_t size);            // raw bytes of a LAN instrument
+int FuzzSerial(const std::uint8_t *data, std::size_t size);         // raw bytes of a serial port

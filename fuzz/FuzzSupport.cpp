@@ -2,6 +2,7 @@
 
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
+#include "platform/ProgramModules.h"
 
 #include <QApplication>
 #include <QFile>
@@ -36,6 +37,9 @@ void Start()
     static char name[] = "fuzz";
     static char *argv[] = {name, nullptr};
     new QApplication(argc, argv);
+#ifdef TRELLIN_MODULE_DIR
+    SetModuleFolder(QStringLiteral(TRELLIN_MODULE_DIR));
+#endif
 }
 
 QString InputFile(const std::uint8_t *data, std::size_t size, const QString &suffix)

@@ -3,6 +3,7 @@
 #include "instruments/Instrument.h"
 #include "instruments/bus/SiControl.h"
 #include "instruments/drivers/LbApi.h"
+#include "numeric/Errors.h"
 #include "platform/UserPrompt.h"
 #include "ui/ModalDialog.h"
 #include "ui/ShellServices.h"
@@ -28,6 +29,16 @@ bool KnownSmartProduct(unsigned productId)
         if (productId == known)
             return true;
     return false;
+}
+
+// More devices than one computer's USB buses can address (127 each) are a
+// library's garbage, not devices: asking for each of them would hang the scan.
+constexpr int MaxUsbDevices = 1024;
+
+void RequireDeviceCount(int count, const char *library, const char *what)
+{
+    if (count > MaxUsbDevices)
+        throw ETrellinError(std::string("The ") + library + " library reports " + std::to_string(count) + " " + what);
 }
 
 // At least four upper-case hexadecimal digits.
@@ -108,6 +119,7 @@ void TUSBsetupform::ScanSensors()
     if (!lib.Load())
         return;
     const int count = lib.LB_SensorCnt();
+    RequireDeviceCount(count, "power-sensor", "sensors");
     for (int k = 1; k <= count; ++k) {
         const int address = lib.LB_GetAddress_Idx(k);
         ListBox1->addItem(lib.SensorModelName(address) + ":SN" + lib.SensorSerial(address).left(6) + ":Addr:" +
@@ -121,6 +133,7 @@ void TUSBsetupform::ScanSmartInstruments()
     if (!lib.Load())
         return;
     const int count = lib.DeviceCount();
+    RequireDeviceCount(count, "USB smart-instrument", "devices");
     for (int i = 0; i < count; ++i) {
         if (stopscan)
             return;

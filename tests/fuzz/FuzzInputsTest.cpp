@@ -38,6 +38,8 @@ const TDriver Drivers[] = {
     {"geometry", FuzzGeometry},
     {"timedcapture", FuzzTimedCapture},
     {"layoutstate", FuzzLayoutState},
+    {"loadpull", FuzzLoadPull}, {"ibis", FuzzIbis}, {"codemodule", FuzzCodeModule}, {"js", FuzzJs},
+    {"reflist", FuzzRefList}, {"usb", FuzzUsb}, {"ivi", FuzzIvi}, {"lan", FuzzLan}, {"serial", FuzzSerial},
 };
 
 } // namespace

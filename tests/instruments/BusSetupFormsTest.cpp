@@ -23,6 +23,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -255,6 +256,55 @@ TEST(USBsetupForm, ScanListsSensorsAndSmartInstrumentsAndOkWritesTheDescriptor)
     EXPECT_EQ(inst.RCtype(), rc_usb);
     EXPECT_EQ(inst.Descriptor, "USB::0x0AAD::0x0006::100500");
 
+    sensors.Unload();
+    smart.Unload();
+    sensors.SetLocation(QStringLiteral("libLB_API2.so"));
+    smart.SetLocation(QStringLiteral("libsicontrol.so"));
+}
+
+// A library that reports more devices than a computer can hold (a count of
+// garbage) is refused with a message naming the count, at once, instead of
+// being asked for each of two billion devices; the other library is still
+// searched.
+TEST(USBsetupForm, ScanRefusesADeviceCountNoComputerHolds)
+{
+    TLbApiLibrary &sensors = TLbApiLibrary::Instance();
+    TSiControlLibrary &smart = TSiControlLibrary::Instance();
+    sensors.Unload();
+    smart.Unload();
+    sensors.SetLocation(STUB_LBAPI);
+    smart.SetLocation(STUB_SICONTROL);
+    const auto sensorCount = StubFunction<void (*)(int)>(STUB_LBAPI, "StubLb_SetSensorCount");
+    const auto deviceCount = StubFunction<void (*)(int)>(STUB_SICONTROL, "StubSi_SetDeviceCount");
+    ASSERT_TRUE(sensorCount && deviceCount);
+    TScriptedPrompt prompt;
+    TPromptScope prompting(&prompt);
+    struct TCase {
+        const char *name;
+        int sensors, devices;
+        QStringList shown;
+        int listed;
+    };
+    const TCase cases[] = {
+        {"sensors", 2147483647, 3, {"The power-sensor library reports 2147483647 sensors"}, 1},
+        {"smart instruments", 2, 1000000, {"The USB smart-instrument library reports 1000000 devices"}, 2},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        sensorCount(c.sensors);
+        deviceCount(c.devices);
+        prompt.shown.clear();
+        TUSBsetupform usb;
+        QElapsedTimer clock;
+        clock.start();
+        usb.ScanBtn->click();
+        EXPECT_LT(clock.elapsed(), 5000);
+        EXPECT_EQ(prompt.shown, c.shown);
+        EXPECT_EQ(usb.ListBox1->count(), c.listed);
+        EXPECT_TRUE(usb.ScanBtn->isEnabled());
+    }
+    sensorCount(2);
+    deviceCount(3);
     sensors.Unload();
     smart.Unload();
     sensors.SetLocation(QStringLiteral("libLB_API2.so"));

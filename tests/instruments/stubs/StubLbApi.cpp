@@ -21,6 +21,7 @@ int MeasureResult = 1;
 double Reading = -10.0;
 double LastFrequency = 0;
 int LastAddress = 0;
+int SensorCount = 2;
 
 __attribute__((constructor)) void ChangeTheFpuAtLoad() { std::fesetround(FE_UPWARD); }
 
@@ -49,7 +50,7 @@ LB_API_ENTRY_POINTS(STUB_ENTRY)
 
 extern "C" {
 
-int LB_SensorCnt() { return 2; }
+int LB_SensorCnt() { return SensorCount; }
 int LB_GetAddress_Idx(int index) { return 10 + index; }
 int LB_GetModelNumber_Addr(int, int *model)
 {
@@ -77,6 +78,7 @@ int LB_MeasureCW(int address, double *reading)
 
 // Test controls.
 void StubLb_SetModelCode(int code) { ModelCode = code; }
+void StubLb_SetSensorCount(int count) { SensorCount = count; }
 void StubLb_SetSerial(const char *serial) { Serial = serial; }
 void StubLb_SetMeasure(int result, double value)
 {

@@ -16,7 +16,9 @@ int SiSendCommand() { return 0; }
 int SiWriteData() { return 0; }
 int SiReadData() { return 0; }
 int SiUpdateDeviceList() { return 0; }
-int SiGetDeviceCount() { return 3; }
+int DeviceCount = 3;
+int SiGetDeviceCount() { return DeviceCount; }
+void StubSi_SetDeviceCount(int count) { DeviceCount = count; }
 int SiGetDeviceInfo(int index, unsigned *vid, unsigned *pid, unsigned *sn, unsigned *modelSn)
 {
     if (index == 2)
