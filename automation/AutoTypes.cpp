@@ -41,21 +41,26 @@ bool NumberOfText(const QString &s, double &d)
 
 } // namespace
 
+int SignificantDigits(double d, std::string &digits)
+{
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(d));
+    digits.clear();
+    const char *p = buf;
+    for (; *p && *p != 'e'; ++p)
+        if (*p != '.')
+            digits += *p;
+    return std::atoi(p + 1);
+}
+
 QString VariantNumberText(double d)
 {
     if (d == 0)
         return QStringLiteral("0");
     if (!std::isfinite(d))
         return std::isnan(d) ? QStringLiteral("NaN") : d > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
-    // The 15 significant digits, rounded once, and their decimal exponent.
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(d));
     std::string digits;
-    const char *p = buf;
-    for (; *p && *p != 'e'; ++p)
-        if (*p != '.')
-            digits += *p;
-    const int exponent = std::atoi(p + 1);
+    const int exponent = SignificantDigits(d, digits);
     while (digits.size() > 1 && digits.back() == '0')
         digits.pop_back();
     const int n = int(digits.size());

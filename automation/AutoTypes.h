@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -110,3 +111,6 @@ using TAutoArgs = std::vector<TAutoVariant>;
 // than 15 places (1E+15, 3.33333333333333E-02, 1E-16), when an exponent of at
 // least two digits follows "E". Negative zero is "0".
 QString VariantNumberText(double d);
+// The 15 significant digits of |d|, rounded once, into `digits` (no point);
+// returns the decimal exponent of the first. What a script sees of a number.
+int SignificantDigits(double d, std::string &digits);

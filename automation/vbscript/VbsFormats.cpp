@@ -3,7 +3,6 @@
 #include "automation/vbscript/VbsValue.h"
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -12,14 +11,8 @@ namespace {
 // from its 15 significant digits (what a script sees of the number).
 void Rounded(double value, int decimals, std::string &whole, std::string &fraction)
 {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
     std::string digits;
-    const char *p = buf;
-    for (; *p && *p != 'e'; ++p)
-        if (*p != '.')
-            digits += *p;
-    const int exponent = std::atoi(p + 1);
+    const int exponent = SignificantDigits(value, digits);
     // Digits placed on a fixed point: `point` digits before it.
     int point = exponent + 1;
     if (point < 0) {
