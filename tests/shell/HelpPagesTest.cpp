@@ -44,6 +44,11 @@ QSet<QString> TopicsInSource()
         if (relative.startsWith(u"tests/") || relative.startsWith(u"build") || relative.startsWith(u"bench/") ||
             relative.startsWith(u"fuzz/"))
             continue;
+        // Only the program's folders, each of which builds with a CMakeLists.txt of its own: not
+        // build folders or other checkouts a developer keeps beside the sources.
+        if (const qsizetype slash = relative.indexOf(u'/');
+            slash > 0 && !QFile::exists(root + QLatin1Char('/') + relative.left(slash) + QStringLiteral("/CMakeLists.txt")))
+            continue;
         QFile f(file);
         if (!f.open(QIODevice::ReadOnly))
             continue;
