@@ -4,7 +4,7 @@ namespace {
 
 class TNoHost : public TChartPageHost {
 public:
-    TChartDragItem DraggedItem(const QObject *) override { return {}; }
+    TDraggedItem DraggedItem(const QObject *) override { return {}; }
     bool CanAddMeasurement() override { return false; }
     void AddMeasurement(TChartFrame &) override {}
     bool CanCapture(const TChartFrame &, TChartCapture) override { return false; }

@@ -7,22 +7,12 @@
 // items stay disabled.
 
 #include "platform/Seam.h"
+#include "ui/DraggedItem.h"
 
 #include <QString>
 
 class QObject;
 class TChartFrame;
-class TmdifFile;
-class TtouchstoneFile;
-
-// What the project tree's selected node carries while it is dragged.
-struct TChartDragItem {
-    enum TKind { None, Measurement, Touchstone, Mdif } Kind = None;
-    QString Name;  // a measurement's name
-    QString Units; // the units of a measurement's X sweep
-    const TtouchstoneFile *TouchstoneData = nullptr;
-    const TmdifFile *MdifData = nullptr;
-};
 
 // The chart menu's "Capture" items: "S11" .. "S22", "Snap", "Memory" and
 // "Catalog" under "VNA", then "ScreenSnap".
@@ -35,7 +25,7 @@ public:
     virtual ~TChartPageHost() = default;
     // What a drag that started at source carries; None unless it comes
     // from the project tree.
-    virtual TChartDragItem DraggedItem(const QObject *source) = 0;
+    virtual TDraggedItem DraggedItem(const QObject *source) = 0;
     // Whether the page menu's "Add Measurement" can run, and running it.
     virtual bool CanAddMeasurement() = 0;
     virtual void AddMeasurement(TChartFrame &page) = 0;

@@ -4,6 +4,7 @@
 #include "chartpages/ChartPageHost.h"
 #include "data/MdifFile.h"
 #include "data/TouchstoneFile.h"
+#include "instruments/InstrumentServices.h"
 #include "instruments/capture/CaptureHost.h"
 #include "instruments/capture/CatalogForm.h"
 #include "instruments/capture/MultiportCapture.h"
@@ -22,7 +23,7 @@
 
 namespace {
 
-TInstrument *CurrentInstrument() { return CaptureHost().FindInstrument(CaptureHost().CaptureInstrumentName()); }
+TInstrument *CurrentInstrument() { return FindInstrument(CaptureHost().CaptureInstrumentName()); }
 
 TVNA *CurrentAnalyser() { return qobject_cast<TVNA *>(CurrentInstrument()); }
 
@@ -40,28 +41,10 @@ public:
             SetChartPageHost(nullptr);
     }
 
-    TChartDragItem DraggedItem(const QObject *source) override
+    TDraggedItem DraggedItem(const QObject *source) override
     {
-        TChartDragItem item;
         QTreeWidget *tree = FForm.TreeView1();
-        const QTreeWidgetItem *node = tree->currentItem();
-        if (source != tree || !node || !node->parent())
-            return item;
-        const TProjectRoots &roots = FForm.Project().Roots();
-        void *data = TProjectTree::NodeData(node);
-        if (node->parent() == roots.DataFiles) {
-            auto *d = static_cast<Tdataset *>(data);
-            if ((item.TouchstoneData = dynamic_cast<const TtouchstoneFile *>(d)))
-                item.Kind = TChartDragItem::Touchstone;
-            else if ((item.MdifData = dynamic_cast<const TmdifFile *>(d)))
-                item.Kind = TChartDragItem::Mdif;
-        } else if (node->parent()->parent() == roots.Charts && data) {
-            const auto *m = static_cast<const Tmeasurement *>(data);
-            item.Kind = TChartDragItem::Measurement;
-            item.Name = node->text(0);
-            item.Units = m->Xsweep ? m->Xsweep->Units : QString();
-        }
-        return item;
+        return source == tree ? FForm.Project().DraggedItem(tree->currentItem()) : TDraggedItem();
     }
 
     bool CanAddMeasurement() override { return true; }

@@ -12,7 +12,7 @@
 #include "automation/ClassFactory.h"
 #include "automation/GpibObject.h"
 #include "automation/InstrumentObjects.h"
-#include "automation/InstrumentServices.h"
+#include "instruments/InstrumentServices.h"
 #include "automation/InstrumentsObject.h"
 #include "automation/PointObject.h"
 #include "instruments/CaptureTestHost.h"
@@ -83,7 +83,7 @@ struct TLoopback {
 
 // The window as the instrument objects see it: a list of drivers the test
 // owns, a controller, the Stop flag.
-class TBench : public IInstrumentServices {
+class TBench : public TInstrumentServices {
 public:
     std::vector<std::unique_ptr<TInstrument>> owned;
     TGPIB *gpib = nullptr;
