@@ -2,8 +2,6 @@
 
 #include "chartpages/ChartFrame.h"
 #include "chartpages/ChartPageHost.h"
-#include "data/MdifFile.h"
-#include "data/TouchstoneFile.h"
 #include "instruments/InstrumentServices.h"
 #include "instruments/capture/CaptureHost.h"
 #include "instruments/capture/CatalogForm.h"
@@ -11,12 +9,11 @@
 #include "instruments/capture/PageCapture.h"
 #include "instruments/capture/TraceCapture.h"
 #include "instruments/drivers/VNA.h"
-#include "measurements/Measurement.h"
 #include "numeric/Errors.h"
 #include "platform/UserPrompt.h"
+#include "shell/ChartToolHooks.h"
 #include "shell/MainForm.h"
 #include "shell/ProjectTree.h"
-#include "simulator/Sweep.h"
 #include "ui/MessagePane.h"
 
 #include <QTreeWidget>
@@ -103,6 +100,11 @@ public:
             }
         });
     }
+
+    std::vector<TEyeSource> EyeSources() override { return ProjectEyeSources(FForm); }
+    std::vector<TMixedModeSource> MixedModeSources() override { return ProjectMixedModeSources(FForm); }
+    QStringList MixedModeImportable() override { return MixedModeImportableFiles(FForm); }
+    void ImportMixedModeFiles(const QStringList &files) override { ::ImportMixedModeFiles(files); }
 
 private:
     TMainForm &FForm;

@@ -438,7 +438,6 @@ void InstallInstruments(TMainForm &form)
         ReadSystemSettings(*SettingsIni, *Shell->Gpib);
     // No IVI runtime exists here: IVI stays off and its model lists stay empty.
     TIviRuntime::Instance().Start(nullptr);
-    SetBusStopCheck([] { return AbortRequested; });
 
     Shell->Box = form.findChild<TImgComboBox *>(QStringLiteral("InstrumentBox"));
     form.Project().DeleteAllInstruments = [] { DeleteAllInstruments(); };
