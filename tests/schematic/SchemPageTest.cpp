@@ -655,15 +655,23 @@ TEST_F(SchemPage, DropsPlaceBlocksOfTwelvePortsAtMost)
 {
     auto page = Page("A");
     auto other = Page("B");
+    const auto dragged = [](TDraggedItem::TKind kind, const char *name, int ports, TPageFrame *from) {
+        TDraggedItem d;
+        d.Kind = kind;
+        d.Name = QString::fromLatin1(name);
+        d.Ports = ports;
+        d.Page = from;
+        return d;
+    };
     const struct {
         TDraggedItem src;
         bool places;
         const char *symbol;
     } cases[] = {
-        {{.Kind = TDraggedItem::Touchstone, .Name = "s12", .Ports = 12}, true, "SUBCKT12"},
-        {{.Kind = TDraggedItem::Touchstone, .Name = "s13", .Ports = 13}, false, ""},
-        {{.Kind = TDraggedItem::Schematic, .Name = "B", .Ports = 3, .Page = other.get()}, true, "SUBCKT3"},
-        {{.Kind = TDraggedItem::Schematic, .Name = "A", .Ports = 2, .Page = page.get()}, false, ""},
+        {dragged(TDraggedItem::Touchstone, "s12", 12, nullptr), true, "SUBCKT12"},
+        {dragged(TDraggedItem::Touchstone, "s13", 13, nullptr), false, ""},
+        {dragged(TDraggedItem::Schematic, "B", 3, other.get()), true, "SUBCKT3"},
+        {dragged(TDraggedItem::Schematic, "A", 2, page.get()), false, ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.src.Name.toStdString());
