@@ -43,6 +43,10 @@ public:
     virtual void Release(const TPointerEvent &) {}
     // A key while the gesture runs (Qt key codes); true when it was the gesture's.
     virtual bool Key(int /*key*/, Qt::KeyboardModifiers) { return false; }
+    // A wheel step while the gesture runs (down: towards the user); true
+    // when the gesture used it (turning what is being placed), else the
+    // editor zooms.
+    virtual bool Wheel(bool /*down*/) { return false; }
     // The gesture's feedback over the page as last painted.
     virtual void PaintOverlay(QPainter &) const {}
 };
