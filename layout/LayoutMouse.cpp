@@ -50,14 +50,6 @@ Tvertex TLayoutMouse::Snapped(const QPoint &pixel) const
     return FLayout.GridSnapPoint(FLayout.PixelToWorld(pixel));
 }
 
-Tlayer *TLayoutMouse::DrawingLayer() const
-{
-    const TLayerStack *layers = FLayout.Layers;
-    if (!layers)
-        return nullptr;
-    return layers->ActiveLayer() ? layers->ActiveLayer() : layers->DefaultLayer;
-}
-
 // ---------------------------------------------------------------- modes
 
 void TLayoutMouse::SetTool(TcellShape t)
@@ -313,7 +305,7 @@ void TLayoutMouse::FinishPolyShape()
 {
     if (Fpoints.Fsize >= 2) {
         auto s = std::make_unique<TbasicShape>(nullptr, FTool);
-        s->Layer = DrawingLayer();
+        s->Layer = FLayout.ActiveLayer();
         const TPextents e = Fpoints.Getextents();
         const Tvertex c((e.Left + e.Right) / 2, (e.bot + e.top) / 2);
         s->Points = Fpoints.Copy();

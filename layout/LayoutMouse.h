@@ -157,8 +157,6 @@ private:
     void FinishPolyShape();
     QString Display(double v) const;
     Tvertex Snapped(const QPoint &pixel) const;
-    // The layer that what is drawn goes on.
-    Tlayer *DrawingLayer() const;
 
     // The default track width of the layout's units.
     static constexpr double DefTrackWidth = 1;

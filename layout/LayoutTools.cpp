@@ -298,10 +298,11 @@ public:
         const double w = std::abs(A.x - at.x), h = std::abs(A.y - at.y);
         switch (tool) {
         case ctarc: {
-            // Drawn from the centre: a quarter from 0 degrees.
+            // Drawn from the centre: a quarter from 0 degrees, where the
+            // preview showed it whichever way the pointer went.
             auto s = std::make_unique<TbasicShape>(nullptr, ctarc);
-            s->Layer = M.DrawingLayer();
-            s->pos = Tvertex(std::min(A.x, at.x), std::min(A.y, at.y));
+            s->Layer = L.ActiveLayer();
+            s->pos = at;
             s->SetWidth(2 * w);
             s->SetHeight(2 * h);
             s->SetStart(0);
@@ -314,7 +315,7 @@ public:
         case ctRectangle:
         case ctEllipse: {
             auto s = std::make_unique<TbasicShape>(nullptr, tool);
-            s->Layer = M.DrawingLayer();
+            s->Layer = L.ActiveLayer();
             s->pos = Tvertex((A.x + at.x) / 2, (A.y + at.y) / 2);
             s->SetWidth(w);
             s->SetHeight(h);
@@ -459,7 +460,7 @@ class TLayoutMouse::TTextTool final : public TPlaceTool {
 public:
     using TPlaceTool::TPlaceTool;
 
-    void Release(const TPointerEvent &) override { DropOutline(M.DrawingLayer()); }
+    void Release(const TPointerEvent &) override { DropOutline(L.ActiveLayer()); }
     bool Wheel(bool down) override { return Turn(down ? 15 : -15); }
 };
 
@@ -470,6 +471,7 @@ public:
     void Release(const TPointerEvent &) override
     {
         std::unique_ptr<TlayoutPort> p(static_cast<TlayoutPort *>(M.FOutLine.release()));
+        p->Layer = L.ActiveLayer();
         M.PlacePortFinish(std::move(p), M.Oprev);
     }
     bool Key(int key, Qt::KeyboardModifiers) override { return key == Qt::Key_Space && Turn(45); }
@@ -486,50 +488,58 @@ public:
 // ---------------------------------------------------------------- measuring
 
 // Each click marks a point; the label gives the last segment to the
-// pointer (caught on a vertex near it) and the whole run.
+// pointer and the whole run. Both ends of a segment are caught alike: on a
+// vertex or edge midpoint near the pointer (framed while the pointer is
+// there), else on the grid.
 class TLayoutMouse::TMeasureTool final : public TTool {
 public:
     using TTool::TTool;
 
-    void Press(const TPointerEvent &) override
+    void Press(const TPointerEvent &e) override
     {
+        Catch(e.Pixel);
         M.Mstart = M.Measxy;
-        M.OrgPt = L.WorldToPixel(M.Measxy);
+        M.OrgPt = M.MovePt;
         M.Fpoints.AddVertex(M.Measxy);
-        M.MovePt = M.OrgPt;
         M.FMeasuring = true;
         M.Repaint();
     }
 
     void Move(const TPointerEvent &e) override
     {
+        Catch(e.Pixel);
+        M.Repaint();
+    }
+
+    void PaintOverlay(QPainter &p) const override
+    {
+        p.setBrush(Qt::NoBrush);
+        p.setPen(Qt::black);
+        if (M.FVertexHit)
+            p.drawRect(M.MovePt.x() - 3, M.MovePt.y() - 3, 7, 7);
         if (!M.FMeasuring)
             return;
+        p.drawRect(M.OrgPt.x() - 3, M.OrgPt.y() - 3, 7, 7);
+        p.setPen(Dotted());
+        p.drawLine(M.OrgPt, M.MovePt);
+        Label(p, M.MovePt, M.MeasureLabel());
+    }
+
+private:
+    // Measxy and MovePt: the point the pixel catches.
+    void Catch(const QPoint &pixel)
+    {
         M.FVertexHit = false;
+        M.Measxy = L.GridSnapPoint(L.PixelToWorld(pixel));
         for (int i = 0; i < L.Count(); ++i) {
             Tvertex v;
-            if (L.Item(i)->OverVertex(e.X(), e.Y(), v)) {
+            if (L.Item(i)->OverVertex(pixel.x(), pixel.y(), v)) {
                 M.Measxy = v;
                 M.FVertexHit = true;
                 break;
             }
         }
         M.MovePt = L.WorldToPixel(M.Measxy);
-        M.Repaint();
-    }
-
-    void PaintOverlay(QPainter &p) const override
-    {
-        if (!M.FMeasuring)
-            return;
-        p.setBrush(Qt::NoBrush);
-        p.setPen(Qt::black);
-        p.drawRect(M.OrgPt.x() - 3, M.OrgPt.y() - 3, 7, 7);
-        if (M.FVertexHit)
-            p.drawRect(M.MovePt.x() - 3, M.MovePt.y() - 3, 7, 7);
-        p.setPen(Dotted());
-        p.drawLine(M.OrgPt, M.MovePt);
-        Label(p, M.MovePt, M.MeasureLabel());
     }
 };
 
@@ -641,7 +651,7 @@ public:
         M.Fpoints.SetVertex(M.Fpoints.Fsize - 1, to->Abspos());
         auto t = std::make_unique<Ttrack>();
         t->Trackwidth = DefTrackWidth;
-        t->Layer = M.DrawingLayer();
+        t->Layer = L.ActiveLayer();
         M.Fpoints.Orthagonol();
         t->Points = M.Fpoints.Copy();
         auto *track = static_cast<Ttrack *>(L.AddItem(std::move(t)));

@@ -259,6 +259,7 @@ TEST(LayoutMouse, ShapesAreDrawnWithTheirTools)
     };
     const TRow rows[] = {
         {"arc from its centre", ctarc, {0, 0}, {3, 2}, {0, 0}, 6, 4},
+        {"arc dragged downwards, where its preview was", ctarc, {0, 0}, {3, -2}, {0, 0}, 6, 4},
         {"rectangle corner to corner", ctRectangle, {-4, -2}, {6, 4}, {1, 1}, 10, 6},
         {"ellipse in its box", ctEllipse, {0, 0}, {4, -2}, {2, -1}, 4, 2},
     };
