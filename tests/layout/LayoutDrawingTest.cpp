@@ -311,7 +311,7 @@ TEST(LayoutDrawing, MeasureCatchesBothEndsOnVerticesOrTheGrid)
     f.Move(f.At(0.3, 0.3) + off);
     QTest::mouseClick(&f.view, Qt::LeftButton, {}, f.At(0.3, 0.3) + off);
     f.Move(f.At(10.3, 0.3) + off);
-    EXPECT_EQ(f.layout.Mouse().MeasureLabel(), QStringList({"dx=10", "dy=0", "d =10", "Tot=10"}));
+    EXPECT_EQ(f.layout.Mouse().MeasureLabel().join(u',').toStdString(), "dx=10,dy=0,d =10,Tot=10");
 
     // Away from any vertex both ends fall on the grid.
     QTest::keyClick(&f.view, Qt::Key_Escape);
@@ -320,5 +320,5 @@ TEST(LayoutDrawing, MeasureCatchesBothEndsOnVerticesOrTheGrid)
     f.Move(a);
     QTest::mouseClick(&f.view, Qt::LeftButton, {}, a);
     f.Move(b);
-    EXPECT_EQ(f.layout.Mouse().MeasureLabel(), QStringList({"dx=3", "dy=4", "d =5", "Tot=5"}));
+    EXPECT_EQ(f.layout.Mouse().MeasureLabel().join(u',').toStdString(), "dx=3,dy=4,d =5,Tot=5");
 }
