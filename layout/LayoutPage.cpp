@@ -333,7 +333,7 @@ bool TLayoutFrame::MakeCell()
         throw ETrellinError(QStringLiteral("The cell library has a cell named %1 already").arg(name).toStdString());
     Tcell *cell = FCells->NewItem(name);
     FLayout->MakeCell(FCells.get(), cell);
-    Relink();
+    Relink(false); // the view stays where the user is about to place the cell
     SetModified(true);
     // The new cell follows the pointer; each click places one.
     FLayout->Mouse().PlaceItem(cell);

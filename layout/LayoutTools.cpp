@@ -45,7 +45,12 @@ void Label(QPainter &p, const QPoint &at, const QStringList &lines)
     int w = 0;
     for (const QString &s : lines)
         w = std::max(w, fm.horizontalAdvance(s));
-    const QRect box(at.x() + 20, at.y() - fm.height() * int(lines.size()), w + 4, fm.height() * int(lines.size()) + 4);
+    QRect box(at.x() + 20, at.y() - fm.height() * int(lines.size()), w + 4, fm.height() * int(lines.size()) + 4);
+    // Kept in the window: below the pointer near the top, left of it near the right.
+    if (box.top() < 0)
+        box.moveTop(at.y() + 20);
+    if (const QPaintDevice *d = p.device(); d && box.right() >= d->width())
+        box.moveRight(at.x() - 20);
     p.setPen(Qt::black);
     p.setBrush(Qt::white);
     p.drawRect(box);
