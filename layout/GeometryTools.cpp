@@ -429,12 +429,10 @@ void TgeometryEdit::MakeTools()
 {
     // Modes without a gesture of their own behave as no gesture.
     const auto idle = [this] { return std::make_unique<TIdleTool>(*this); };
-    FTools.clear();
-    FTools.resize(dmselectzoom + 1);
-    FTools[dmnone] = idle();
-    FTools[dmdragging] = std::make_unique<TDragTool>(*this);
-    FTools[dmdrawing] = std::make_unique<TDrawTool>(*this);
-    FTools[dmgripping] = std::make_unique<TGripTool>(*this);
+    FTools.Put(dmnone, idle());
+    FTools.Put(dmdragging, std::make_unique<TDragTool>(*this));
+    FTools.Put(dmdrawing, std::make_unique<TDrawTool>(*this));
+    FTools.Put(dmgripping, std::make_unique<TGripTool>(*this));
     auto band = [this](bool zoom) {
         // The band selects the active layer's items wholly inside it, or zooms onto it.
         auto finish = [this, zoom](const QPoint &from, const QPoint &to) {
@@ -446,18 +444,12 @@ void TgeometryEdit::MakeTools()
         };
         return std::make_unique<TRubberBandTool>([this] { update(); }, finish, [this] { CancelDrawMode(); });
     };
-    auto select = band(false);
-    FSelectBand = select.get();
-    FTools[dmselecting] = std::move(select);
-    auto paste = std::make_unique<TPasteTool>(*this);
-    FPaste = paste.get();
-    FTools[dmpasting] = std::move(paste);
-    FTools[dmplacePort] = std::make_unique<TPortTool>(*this);
-    FTools[dmMeasure] = idle();
-    FTools[dmembedding] = idle();
-    auto zoom = band(true);
-    FZoomBand = zoom.get();
-    FTools[dmselectzoom] = std::move(zoom);
+    FSelectBand = FTools.Put(dmselecting, band(false));
+    FPaste = FTools.Put(dmpasting, std::make_unique<TPasteTool>(*this));
+    FTools.Put(dmplacePort, std::make_unique<TPortTool>(*this));
+    FTools.Put(dmMeasure, idle());
+    FTools.Put(dmembedding, idle());
+    FZoomBand = FTools.Put(dmselectzoom, band(true));
 }
 
 void TgeometryEdit::StartBand(Tdrawmode m)
@@ -483,7 +475,7 @@ void TgeometryEdit::SelectInside(const Tvertex &a, const Tvertex &b)
 
 TPointerTool &TgeometryEdit::Gesture() const
 {
-    return *FTools[Fdrawmode];
+    return FTools[Fdrawmode];
 }
 
 Tvertex TgeometryEdit::PastePosition() const

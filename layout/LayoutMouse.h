@@ -140,7 +140,7 @@ private:
     void MakeTools();
     // The gesture of the present mode.
     TPointerTool &Gesture() const;
-    std::vector<std::unique_ptr<TPointerTool>> FTools; // by Tdrawmode
+    TToolSet FTools{dmselectzoom + 1};
     TRubberBandTool *FSelectBand = nullptr, *FZoomBand = nullptr;
     TPasteDropTool *FPaste = nullptr;
 

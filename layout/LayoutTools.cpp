@@ -721,8 +721,6 @@ private:
 
 void TLayoutMouse::MakeTools()
 {
-    FTools.clear();
-    FTools.resize(dmselectzoom + 1);
     auto band = [this](Tdrawmode m) {
         auto finish = [this, m](const QPoint &from, const QPoint &to) {
             if (m == dmselecting)
@@ -732,31 +730,25 @@ void TLayoutMouse::MakeTools()
         };
         return std::make_unique<TRubberBandTool>([this] { Repaint(); }, finish, [this] { CancelDrawMode(); });
     };
-    FTools[dmnone] = std::make_unique<TIdleTool>(*this);
-    FTools[dmdragging] = std::make_unique<TDragTool>(*this);
-    FTools[dmCPdragging] = std::make_unique<TDragTool>(*this);
-    FTools[dmdrawing] = std::make_unique<TDrawTool>(*this);
-    FTools[dmPlacing] = std::make_unique<TFootprintTool>(*this);
-    FTools[dmMeasure] = std::make_unique<TMeasureTool>(*this);
-    FTools[dmgripping] = std::make_unique<TGripTool>(*this);
-    auto select = band(dmselecting);
-    FSelectBand = select.get();
-    FTools[dmselecting] = std::move(select);
-    FTools[DmplacingText] = std::make_unique<TTextTool>(*this);
-    auto paste = std::make_unique<TPasteTool>(*this);
-    FPaste = paste.get();
-    FTools[dmpasting] = std::move(paste);
-    FTools[dmPlacingPort] = std::make_unique<TPortTool>(*this);
-    FTools[dmPlacingHole] = std::make_unique<THoleTool>(*this);
-    FTools[dmconnecting] = std::make_unique<TConnectTool>(*this);
-    auto zoom = band(dmselectzoom);
-    FZoomBand = zoom.get();
-    FTools[dmselectzoom] = std::move(zoom);
+    FTools.Put(dmnone, std::make_unique<TIdleTool>(*this));
+    FTools.Put(dmdragging, std::make_unique<TDragTool>(*this));
+    FTools.Put(dmCPdragging, std::make_unique<TDragTool>(*this));
+    FTools.Put(dmdrawing, std::make_unique<TDrawTool>(*this));
+    FTools.Put(dmPlacing, std::make_unique<TFootprintTool>(*this));
+    FTools.Put(dmMeasure, std::make_unique<TMeasureTool>(*this));
+    FTools.Put(dmgripping, std::make_unique<TGripTool>(*this));
+    FSelectBand = FTools.Put(dmselecting, band(dmselecting));
+    FTools.Put(DmplacingText, std::make_unique<TTextTool>(*this));
+    FPaste = FTools.Put(dmpasting, std::make_unique<TPasteTool>(*this));
+    FTools.Put(dmPlacingPort, std::make_unique<TPortTool>(*this));
+    FTools.Put(dmPlacingHole, std::make_unique<THoleTool>(*this));
+    FTools.Put(dmconnecting, std::make_unique<TConnectTool>(*this));
+    FZoomBand = FTools.Put(dmselectzoom, band(dmselectzoom));
 }
 
 TPointerTool &TLayoutMouse::Gesture() const
 {
-    return *FTools[Fdrawmode];
+    return FTools[Fdrawmode];
 }
 
 void TLayoutMouse::StartBand(Tdrawmode m, const QPoint &at)

@@ -17,6 +17,7 @@
 #include "layout/LayoutWidget.h"
 #include "platform/UserPrompt.h"
 #include "tests/layout/EzdxfReader.h"
+#include "tests/layout/LayoutBench.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -96,11 +97,7 @@ struct TPageFixture {
     QRect OutlineBox()
     {
         view.grab();
-        QRect box;
-        for (const TLayoutStroke &s : layout.Picture.Strokes)
-            if (s.Xor)
-                box |= s.Pts.boundingRect();
-        return box;
+        return ::OutlineBox(layout.Picture);
     }
 
     TScriptedPrompt prompt;

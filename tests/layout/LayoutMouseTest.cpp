@@ -63,11 +63,7 @@ struct TMouseFixture : TLayoutBench {
     QRect OutlineBox()
     {
         w.grab();
-        QRect box;
-        for (const TLayoutStroke &s : layout.Picture.Strokes)
-            if (s.Xor)
-                box |= s.Pts.boundingRect();
-        return box;
+        return ::OutlineBox(layout.Picture);
     }
     TLayoutWidget w{layout};
 };
