@@ -8,6 +8,7 @@
 #include "layout/CellFootprint.h"
 #include "layout/CellLibrary.h"
 #include "layout/Layout.h"
+#include "layout/Layout3DView.h"
 #include "layout/LayoutMouse.h"
 #include "layout/LayoutPage.h"
 #include "layout/LayoutWidget.h"
@@ -20,7 +21,10 @@
 #include "shell/ProjectTree.h"
 #include "simulator/ElementDefinitions.h"
 
+#include <QLabel>
+#include <QDialogButtonBox>
 #include <QMenu>
+#include <QOpenGLWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -387,4 +391,48 @@ TEST_F(TLayoutProject, TheSchematicWritesWhereEachFootprintStands)
     ASSERT_NE(c1, nullptr);
     EXPECT_EQ(c1->pos, Tvertex(12.5, -3.25));
     EXPECT_EQ(c1->Orientation(), 90);
+}
+
+// The window with a layout page shows on any display: the 3-D view draws
+// with OpenGL where a context can be made, and elsewhere says why in its
+// place; the page goes on either way.
+TEST_F(TLayoutProject, TheWindowShowsALayoutPageWithOrWithoutOpenGL)
+{
+    auto *schematic = qobject_cast<TSchemFrame *>(form.Project().AddSchematic("LC"));
+    DrawLC(*schematic);
+    prompt.fileNames = {ExampleLibrary};
+    TLayoutFrame *page = PressLayout(*schematic);
+    ASSERT_NE(page, nullptr);
+    ToolBar(*page, QStringLiteral("Cell Library"));
+    form.resize(1200, 800);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    if (QGuiApplication::platformName() == u"offscreen")
+        EXPECT_FALSE(OpenGLUnavailable().isEmpty()) << "the offscreen platform draws no OpenGL widget";
+
+    ToolBar(*page, QStringLiteral("3D"));
+    TLayout3DView *view = page->View()->View3D();
+    ASSERT_TRUE(view->isVisible());
+    EXPECT_FALSE(form.grab().toImage().isNull());
+    const auto *label = view->findChild<QLabel *>(QStringLiteral("NoOpenGL"));
+    if (OpenGLUnavailable().isEmpty()) {
+        EXPECT_EQ(label, nullptr);
+        ASSERT_NE(view->findChild<QOpenGLWidget *>(), nullptr);
+        EXPECT_TRUE(view->findChild<QOpenGLWidget *>()->isVisible());
+    } else {
+        ASSERT_NE(label, nullptr);
+        EXPECT_TRUE(label->isVisible());
+        EXPECT_TRUE(label->text().startsWith(QStringLiteral("Error Initializing OpenGL: "))) << label->text().toStdString();
+        EXPECT_EQ(view->findChild<QOpenGLWidget *>(), nullptr);
+    }
+    EXPECT_FALSE(view->Scene().Triangles.empty()) << "the scene is built either way";
+
+    // Back to the flat drawing, which the keys still edit.
+    ToolBar(*page, QStringLiteral("3D"));
+    EXPECT_FALSE(view->isVisible());
+    page->SetModified(false);
+    page->Layout().Selectall(true);
+    QTest::keyClick(page->View(), Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_TRUE(page->IsModified());
+    EXPECT_FALSE(form.grab().toImage().isNull());
 }
