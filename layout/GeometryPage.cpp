@@ -4,6 +4,9 @@
 #include "layout/GeometryCommands.h"
 #include "layout/GeometryControl.h"
 #include "layout/GeometryFile.h"
+#include "layout/GeometryScene.h"
+#include "layout/GeometrySetupDialog.h"
+#include "layout/Layout3DView.h"
 #include "layout/LayerStack.h"
 #include "numeric/Errors.h"
 #include "platform/UserPrompt.h"
@@ -39,8 +42,11 @@ TGeometryFrame::TGeometryFrame(QWidget *parent, const QString &name)
     tool(QStringLiteral("Ellipse"), [this] { FEditor->NewShape(gtEllipse); });
     tool(QStringLiteral("Via"), [this] { FEditor->PlaceVia(); });
     tool(QStringLiteral("Port"), [this] { FEditor->PlacePort(); });
+    tool(QStringLiteral("Measure"), [this] { FEditor->Measuremode(); });
     bar->addSeparator();
     tool(QStringLiteral("Fit"), [this] { FEditor->FitView(); });
+    tool(QStringLiteral("Zoom Box"), [this] { FEditor->Selectzoom(); });
+    tool(QStringLiteral("3D"), [this] { Show3D(); });
     QAction *grid = tool(QStringLiteral("Grid"), [this] {
         FEditor->Model.ShowGrid = !FEditor->Model.ShowGrid;
         FEditor->update();
@@ -51,6 +57,13 @@ TGeometryFrame::TGeometryFrame(QWidget *parent, const QString &name)
     bar->addSeparator();
     bar->addWidget(new QLabel(QStringLiteral(" Layer ")));
     bar->addWidget(FLayers);
+    FLayers->setObjectName(QStringLiteral("GeometryLayer"));
+    const auto setup = [this](int tab) {
+        if (EditGeometrySetup(FEditor->Model, this, tab))
+            FollowGeometry();
+    };
+    tool(QStringLiteral("Layers"), [setup] { setup(1); });
+    tool(QStringLiteral("Set-up"), [setup] { setup(0); });
     bar->addSeparator();
     tool(QStringLiteral("Save"), [this] { Report(&TGeometryFrame::Save); });
     tool(QStringLiteral("Save As"), [this] { Report(&TGeometryFrame::SaveAs); });
@@ -76,6 +89,51 @@ TGeometryFrame::TGeometryFrame(QWidget *parent, const QString &name)
     });
     connect(FEditor, &TgeometryEdit::DataChanged, this, &TPageFrame::EditStateChanged);
     connect(FEditor, &TgeometryEdit::StateChanged, this, &TPageFrame::EditStateChanged);
+    // Undo and redo may take layers back or bring them again.
+    connect(FEditor, &TgeometryEdit::DataChanged, this, &TGeometryFrame::FollowGeometry);
+}
+
+void TGeometryFrame::FollowGeometry()
+{
+    if (FEditor->Model.LayerNames() != [this] {
+            QStringList shown;
+            for (int k = 0; k < FLayers->count(); ++k)
+                shown << FLayers->itemText(k);
+            return shown;
+        }() || FLayers->currentIndex() != FEditor->Model.Activelayer())
+        FillLayers();
+    FEditor->update();
+    if (F3D && F3D->isVisible())
+        F3D->Rebuild();
+}
+
+TLayout3DView *TGeometryFrame::View3D() const
+{
+    return F3D;
+}
+
+void TGeometryFrame::Show3D()
+{
+    if (!F3D) {
+        const TGeometryModel &m = FEditor->Model;
+        TScene3DSource source{[&m] { return GeometrySceneToDraw(BuildGeometryScene(m)); },
+                              [&m](TLayoutView3D &v, int w, int h) {
+                                  double depth = 0;
+                                  for (const auto &l : m.Layers)
+                                      depth += l->Depth;
+                                  v.InitAt(m.Worldwidth / 2, m.WorldHeight / 2, 1.1 * m.Worldwidth,
+                                           1.1 * m.WorldHeight, depth, w, h);
+                              }};
+        F3D = new TLayout3DView(std::move(source), this);
+        F3D->setWindowFlag(Qt::Window);
+        F3D->setObjectName(QStringLiteral("Geometry3D"));
+        F3D->resize(640, 480);
+    }
+    F3D->setWindowTitle(FCaption + QStringLiteral(" - 3D"));
+    F3D->Rebuild();
+    F3D->show();
+    F3D->ResetView();
+    F3D->raise();
 }
 
 void TGeometryFrame::AddCommandMenu(QToolBar *bar)
@@ -91,8 +149,7 @@ void TGeometryFrame::FillLayers()
 {
     const QSignalBlocker quiet(FLayers);
     FLayers->clear();
-    for (const auto &l : FEditor->Model.Layers)
-        FLayers->addItem(l->Name);
+    FLayers->addItems(FEditor->Model.LayerNames());
     FLayers->setCurrentIndex(FEditor->Model.Activelayer());
 }
 

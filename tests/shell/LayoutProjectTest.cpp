@@ -7,6 +7,8 @@
 #include "data/FileParser.h"
 #include "layout/CellFootprint.h"
 #include "layout/CellLibrary.h"
+#include "layout/LayerStack.h"
+#include "layout/LayerStackDialog.h"
 #include "layout/Layout.h"
 #include "layout/Layout3DView.h"
 #include "layout/LayoutMouse.h"
@@ -14,6 +16,7 @@
 #include "layout/LayoutWidget.h"
 #include "layout/Track.h"
 #include "platform/UserPrompt.h"
+#include "ui/ModalDialog.h"
 #include "schematic/SchemFrame.h"
 #include "schematic/SymbolLibrary.h"
 #include "shell/MainForm.h"
@@ -24,6 +27,8 @@
 #include <QLabel>
 #include <QDialogButtonBox>
 #include <QMenu>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QOpenGLWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -435,4 +440,48 @@ TEST_F(TLayoutProject, TheWindowShowsALayoutPageWithOrWithoutOpenGL)
     QTest::keyClick(page->View(), Qt::Key_Right, Qt::ControlModifier);
     EXPECT_TRUE(page->IsModified());
     EXPECT_FALSE(form.grab().toImage().isNull());
+}
+
+// The layer stack set in the page's dialog is kept with the layout and
+// comes back with the project.
+TEST_F(TLayoutProject, TheLayerStackIsKeptWithTheLayout)
+{
+    QTemporaryDir dir;
+    auto *schematic = qobject_cast<TSchemFrame *>(form.Project().AddSchematic("LC"));
+    DrawLC(*schematic);
+    TLayoutFrame *page = PressLayout(*schematic);
+    ASSERT_NE(page, nullptr);
+    {
+        const TModalHookScope hook([](QDialog &d) {
+            auto *dialog = dynamic_cast<TLayerStackDialog *>(&d);
+            ASSERT_NE(dialog, nullptr);
+            QTableWidget &t = *dialog->Table->Table;
+            for (int r = 0; r < t.rowCount(); ++r)
+                if (t.item(r, 0)->text() == u"Board")
+                    t.item(r, 2)->setText(QStringLiteral("0.8"));
+            t.selectRow(0);
+            dialog->Table->AddButton->click();
+            dialog->Buttons->button(QDialogButtonBox::Ok)->click();
+        });
+        ToolBar(*page, QStringLiteral("Layers"));
+    }
+    ASSERT_TRUE(page->IsModified());
+    prompt.answers = {pbYes};
+    form.Action("File/Close")->trigger();
+
+    const QString fn = dir.filePath("lc.cfg");
+    form.ProjectFile().SaveConfig(fn);
+    form.ProjectFile().ClearProject();
+    form.ProjectFile().LoadConfig(fn);
+    EXPECT_TRUE(form.MessageLines(1).isEmpty()) << form.MessageLines(1).join("\n").toStdString();
+    schematic = qobject_cast<TSchemFrame *>(form.Project().FindSchematic("LC"));
+    ASSERT_NE(schematic, nullptr);
+    page = PressLayout(*schematic);
+    ASSERT_NE(page, nullptr);
+    const TLayerStack &stack = *page->Layout().Layers;
+    ASSERT_EQ(stack.Count(), 7);
+    EXPECT_NE(stack.FindLayerEx("Layer7"), nullptr);
+    EXPECT_EQ(stack.FindLayerEx("Board")->Depth, 0.8);
+    EXPECT_NEAR(stack.FindLayerEx("TopCopper")->Offset, 1.565, 1e-12);
+    EXPECT_FALSE(page->IsModified());
 }
