@@ -19,6 +19,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const QString kFilter = QStringLiteral("Geometry files (*.geo)|*.geo|All files (*.*)|*");
@@ -29,25 +31,34 @@ TGeometryFrame::TGeometryFrame(QWidget *parent, const QString &name)
     : TPageFrame(ptgeom, parent), FEditor(new TgeometryEdit), FLayers(new QComboBox), FPointer(new QLabel),
       FCaption(name)
 {
+    // Two rows: the page's commands, and below them the drawing tools and
+    // the layer they draw on; in one row the end went behind the overflow
+    // button of a window of ordinary width.
     auto *bar = new QToolBar;
     bar->setObjectName(QStringLiteral("GeometryToolBar"));
-    const auto tool = [this, bar](const QString &text, std::function<void()> run) {
-        QAction *a = bar->addAction(text);
+    auto *tools = new QToolBar;
+    tools->setObjectName(QStringLiteral("GeometryDrawingTools"));
+    const auto tool = [this](QToolBar *on, const QString &text, std::function<void()> run) {
+        QAction *a = on->addAction(text);
         connect(a, &QAction::triggered, this, std::move(run));
         return a;
     };
-    tool(QStringLiteral("Select"), [this] { FEditor->CancelDrawMode(); });
-    tool(QStringLiteral("Rectangle"), [this] { FEditor->NewShape(gtRectangle); });
-    tool(QStringLiteral("Polygon"), [this] { FEditor->NewShape(gtpoly); });
-    tool(QStringLiteral("Ellipse"), [this] { FEditor->NewShape(gtEllipse); });
-    tool(QStringLiteral("Via"), [this] { FEditor->PlaceVia(); });
-    tool(QStringLiteral("Port"), [this] { FEditor->PlacePort(); });
-    tool(QStringLiteral("Measure"), [this] { FEditor->Measuremode(); });
-    bar->addSeparator();
-    tool(QStringLiteral("Fit"), [this] { FEditor->FitView(); });
-    tool(QStringLiteral("Zoom Box"), [this] { FEditor->Selectzoom(); });
-    tool(QStringLiteral("3D"), [this] { Show3D(); });
-    QAction *grid = tool(QStringLiteral("Grid"), [this] {
+    tool(tools, QStringLiteral("Select"), [this] { FEditor->CancelDrawMode(); });
+    tool(tools, QStringLiteral("Rectangle"), [this] { FEditor->NewShape(gtRectangle); });
+    tool(tools, QStringLiteral("Polygon"), [this] { FEditor->NewShape(gtpoly); });
+    tool(tools, QStringLiteral("Ellipse"), [this] { FEditor->NewShape(gtEllipse); });
+    tool(tools, QStringLiteral("Via"), [this] { FEditor->PlaceVia(); });
+    tool(tools, QStringLiteral("Port"), [this] { FEditor->PlacePort(); });
+    tool(tools, QStringLiteral("Measure"), [this] { FEditor->Measuremode(); });
+    tools->addSeparator();
+    tools->addWidget(new QLabel(QStringLiteral(" Layer ")));
+    tools->addWidget(FLayers);
+    FLayers->setObjectName(QStringLiteral("GeometryLayer"));
+
+    tool(bar, QStringLiteral("Fit"), [this] { FEditor->FitView(); });
+    tool(bar, QStringLiteral("Zoom Box"), [this] { FEditor->Selectzoom(); });
+    tool(bar, QStringLiteral("3D"), [this] { Show3D(); });
+    QAction *grid = tool(bar, QStringLiteral("Grid"), [this] {
         FEditor->Model.ShowGrid = !FEditor->Model.ShowGrid;
         FEditor->update();
     });
@@ -55,23 +66,21 @@ TGeometryFrame::TGeometryFrame(QWidget *parent, const QString &name)
     bar->addSeparator();
     AddCommandMenu(bar);
     bar->addSeparator();
-    bar->addWidget(new QLabel(QStringLiteral(" Layer ")));
-    bar->addWidget(FLayers);
-    FLayers->setObjectName(QStringLiteral("GeometryLayer"));
     const auto setup = [this](int tab) {
         if (EditGeometrySetup(FEditor->Model, this, tab))
             FollowGeometry();
     };
-    tool(QStringLiteral("Layers"), [setup] { setup(1); });
-    tool(QStringLiteral("Set-up"), [setup] { setup(0); });
+    tool(bar, QStringLiteral("Layers"), [setup] { setup(1); });
+    tool(bar, QStringLiteral("Set-up"), [setup] { setup(0); });
     bar->addSeparator();
-    tool(QStringLiteral("Save"), [this] { Report(&TGeometryFrame::Save); });
-    tool(QStringLiteral("Save As"), [this] { Report(&TGeometryFrame::SaveAs); });
+    tool(bar, QStringLiteral("Save"), [this] { Report(&TGeometryFrame::Save); });
+    tool(bar, QStringLiteral("Save As"), [this] { Report(&TGeometryFrame::SaveAs); });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(bar);
+    layout->addWidget(tools);
     layout->addWidget(FEditor, 1);
     layout->addWidget(FPointer);
     FillLayers();
@@ -121,8 +130,10 @@ void TGeometryFrame::Show3D()
                                   double depth = 0;
                                   for (const auto &l : m.Layers)
                                       depth += l->Depth;
-                                  v.InitAt(m.Worldwidth / 2, m.WorldHeight / 2, 1.1 * m.Worldwidth,
-                                           1.1 * m.WorldHeight, depth, w, h);
+                                  // Scaled by the largest of width, height and depth, with room
+                                  // for the box's diagonal once it is turned.
+                                  const double size = 2.4 * std::max({m.Worldwidth, m.WorldHeight, depth});
+                                  v.InitAt(m.Worldwidth / 2, m.WorldHeight / 2, size, size, depth, w, h);
                               }};
         F3D = new TLayout3DView(std::move(source), this);
         F3D->setWindowFlag(Qt::Window);

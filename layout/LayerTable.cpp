@@ -109,6 +109,7 @@ void TLayerTable::SetRow(int r, const TLayerRow &row)
         case lcColour:
             cell->setFlags(cell->flags() & ~Qt::ItemIsEditable);
             cell->setBackground(ToQColor(row.Colour));
+            cell->setData(Qt::DecorationRole, ToQColor(row.Colour)); // shows on a selected row too
             cell->setData(Qt::UserRole, QVariant::fromValue(uint(row.Colour)));
             cell->setToolTip(QStringLiteral("Double click to choose the colour"));
             break;
@@ -223,5 +224,6 @@ void TLayerTable::PickColour(int r, int c)
         const TColor colour = ToTColor(dialog.currentColor());
         cell->setData(Qt::UserRole, QVariant::fromValue(uint(colour)));
         cell->setBackground(ToQColor(colour));
+        cell->setData(Qt::DecorationRole, ToQColor(colour));
     }
 }
