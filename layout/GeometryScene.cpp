@@ -43,6 +43,9 @@ TGeometryScene BuildGeometryScene(const TGeometryModel &m)
         top[std::size_t(k)] = z;
         s.layerTops.push_back(z);
         BoxOutline(s, m, z);
+        // A hidden layer keeps its place in the stack, without its items.
+        if (!l.visible)
+            continue;
         for (const auto &item : l.Items) {
             TPolyItem shape = *item;
             shape.Invalidate();

@@ -97,6 +97,8 @@ TEST(GeometrySetup, TheBoxSetInTheDialogSurvivesSavingAndReopening)
         d.Deembed[em_right]->setText("2");
         ASSERT_EQ(d.Ports->rowCount(), 2);
         d.Ports->item(1, 1)->setText("75");
+        // Columns of the layers: name, thickness, colour, visible, ...
+        d.Layers->Table->item(0, 3)->setCheckState(Qt::Unchecked);
         d.Buttons->button(QDialogButtonBox::Ok)->click();
     });
     EXPECT_TRUE(p.prompt.shown.isEmpty()) << p.prompt.shown.join("|").toStdString();
@@ -125,6 +127,8 @@ TEST(GeometrySetup, TheBoxSetInTheDialogSurvivesSavingAndReopening)
     EXPECT_EQ(r.DeembedPlanes[em_left], 1.5);
     ASSERT_EQ(r.PortCount(), 2);
     EXPECT_EQ(r.GetPort(1)->Impedance, 75);
+    EXPECT_FALSE(r.GetLayer(0)->visible) << "the hidden layer stays hidden";
+    EXPECT_TRUE(r.GetLayer(1)->visible);
 
     // The whole set-up is one undo step.
     p.page.Undo();
@@ -305,4 +309,12 @@ TEST(GeometrySetup, The3DWindowShowsTheStackOrSaysWhyItCannot)
                 coloured += picture.pixelColor(x, y).blue() > 150 && picture.pixelColor(x, y).red() < 80;
         EXPECT_GT(coloured, 50) << "the blue strip";
     }
+
+    // A hidden layer keeps its place in the stack without its items.
+    PressSetup(p.page, "Layers", [](TGeometrySetupDialog &d) {
+        d.Layers->Table->item(1, 3)->setCheckState(Qt::Unchecked);
+        d.Buttons->button(QDialogButtonBox::Ok)->click();
+    });
+    EXPECT_TRUE(view->Scene().Triangles.empty());
+    EXPECT_FALSE(view->Scene().Loops.empty());
 }
