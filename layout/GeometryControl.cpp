@@ -6,6 +6,7 @@
 #include "ui/ClipboardPicture.h"
 
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -141,8 +142,27 @@ void TgeometryEdit::Selectzoom()
     setCursor(Qt::CrossCursor);
 }
 
+void TgeometryEdit::Measuremode()
+{
+    CancelDrawMode();
+    Fdrawmode = dmMeasure;
+    FMeasuring = false;
+    setCursor(Qt::CrossCursor);
+}
+
+QStringList TgeometryEdit::MeasureLines() const
+{
+    if (!FMeasuring)
+        return {};
+    const QLocale l;
+    const double dx = Mstart.x - Mend.x, dy = Mstart.y - Mend.y;
+    return {QStringLiteral("dX=") + l.toString(dx, 'g', 15), QStringLiteral("dY=") + l.toString(dy, 'g', 15),
+            QStringLiteral("d =") + l.toString(std::hypot(dx, dy), 'g', 5)};
+}
+
 void TgeometryEdit::CancelDrawMode()
 {
+    FMeasuring = false;
     Fpoints.Clear();
     Fdrawmode = dmnone;
     Ftool = gtnone;
@@ -239,8 +259,22 @@ void TgeometryEdit::SeekGrips(const QPoint &px)
                     break;
                 }
     }
+    // The label of a selected port of the active layer: a drag there sets its wall's de-embedding.
+    FdragPort = nullptr;
+    if (FHover == hvNone)
+        for (const auto &port : Model.Ports)
+            if (port->selected && port->Polygon && port->Layer == Model.Activelayer() && port->LabelBox.contains(px))
+                FdragPort = port.get();
+    if (FdragPort)
+        FHover = hvPort;
+    const auto portCursor = [this] {
+        return FdragPort->edge == em_left || FdragPort->edge == em_right ? Qt::SizeHorCursor : Qt::SizeVerCursor;
+    };
     if (Ftool == gtnone && Fdrawmode == dmnone)
-        setCursor(FHover == hvGrip ? Qt::SizeBDiagCursor : FHover == hvMove ? Qt::SizeAllCursor : Qt::ArrowCursor);
+        setCursor(FHover == hvGrip   ? Qt::SizeBDiagCursor
+                  : FHover == hvMove ? Qt::SizeAllCursor
+                  : FHover == hvPort ? portCursor()
+                                     : Qt::ArrowCursor);
 }
 
 void TgeometryEdit::mousePressEvent(QMouseEvent *e)
@@ -267,7 +301,8 @@ void TgeometryEdit::mousePressEvent(QMouseEvent *e)
 void TgeometryEdit::mouseMoveEvent(QMouseEvent *e)
 {
     FLastPx = e->position().toPoint();
-    MMxy = Model.Snap(PixelToWorld(FLastPx));
+    Measxy = PixelToWorld(FLastPx);
+    MMxy = Model.Snap(Measxy);
     emit MouseMoved(MMxy.x, MMxy.y);
     Gesture().Move(PointerEventOf(*e));
 }

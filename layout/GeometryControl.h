@@ -59,6 +59,14 @@ public:
     void PlacePort();
     void PlaceVia();
     void Selectzoom();
+    // Measuring: a press sets the start (caught on an item's vertex within 5
+    // pixels), the pointer the end (caught likewise); the distance shows
+    // beside the end until the mode is cancelled.
+    void Measuremode();
+    // The lines the measuring box shows: "dX=", "dY=" and "d =", empty before a press.
+    QStringList MeasureLines() const;
+    // The zoom box waits for its press.
+    bool ZoomArmed() const { return FZoomArmed; }
     void CancelDrawMode();
     void SetTool(TgeometryTool t);
     TgeometryTool Tool() const { return Ftool; }
@@ -122,7 +130,7 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
 
 private:
-    enum THover { hvNone, hvMove, hvGrip };
+    enum THover { hvNone, hvMove, hvGrip, hvPort };
     // The pointer gestures, one class each (GeometryTools.cpp).
     class TTool;
     class TIdleTool;
@@ -131,6 +139,8 @@ private:
     class TDrawTool;
     class TPortTool;
     class TPasteTool;
+    class TMeasureTool;
+    class TEmbedTool;
     void MakeTools();
     // The gesture of the present mode.
     TPointerTool &Gesture() const;
@@ -157,12 +167,17 @@ private:
     THover FHover = hvNone;
     TPolyItem *FdragItem = nullptr; // the item whose grip is under the pointer
     int FdragPoint = -1;
+    TEMport *FdragPort = nullptr; // the selected port whose label is under the pointer
     TPolyItem *Fpoly = nullptr; // the edge found while placing a port
     int Fsegment = -1;
     Tpolygon Fpoints; // the polygon being drawn
     QPoint OrgPt, MovePt, FLastPx;
     Tvertex WMxy; // snapped world point of the last press or drag step
     Tvertex MMxy; // snapped pointer
+    Tvertex Measxy; // unsnapped pointer
+    // Measuring: the start and end as caught, and whether a press gave the start.
+    Tvertex Mstart, Mend;
+    bool FMeasuring = false;
     bool FdblClick = false;
     std::vector<std::pair<TPolyItem *, std::unique_ptr<TPolyItem>>> FstartStates;
     // After the model, so that its records go before the items they point at.

@@ -1,7 +1,8 @@
 // The geometry editor's pointer gestures, one class each: no gesture
 // (hover, a click that selects or starts one), moving the selection,
-// dragging a grip, drawing with a tool, placing a port on an edge, and
-// dropping the paste list (the planar editors' common drop); the rubber
+// dragging a grip, drawing with a tool, placing a port on an edge,
+// dropping the paste list (the planar editors' common drop), measuring, and
+// the drag on a port's label that sets its wall's de-embedding; the rubber
 // band that selects or zooms is the editors' common one. The control
 // hands its window's events to the tool of its mode.
 
@@ -10,6 +11,8 @@
 #include "layout/CopyList.h"
 #include "layout/PasteDropTool.h"
 #include "ui/RubberBand.h"
+#include "layout/GeometrySetup.h"
+#include "numeric/Errors.h"
 
 #include <QPainter>
 
@@ -53,6 +56,12 @@ public:
                 E.update();
                 return;
             }
+        }
+        if (E.FHover == hvPort && E.FdragPort && E.Fdrawmode == dmnone && E.Ftool == gtnone) {
+            // The press goes on as the label's drag.
+            E.Fdrawmode = dmembedding;
+            E.Gesture().Press(e);
+            return;
         }
         if (E.FHover == hvGrip && E.Fdrawmode == dmnone && E.Ftool == gtnone) {
             E.Fdrawmode = dmgripping;
@@ -423,6 +432,143 @@ private:
     TgeometryEdit &E;
 };
 
+// ---------------------------------------------------------------- measuring
+
+// A press sets the start, the pointer the end; each is caught on an item's
+// vertex within 5 pixels (on any visible layer), else taken as it lies,
+// off the grid. The mode stays until cancelled.
+class TgeometryEdit::TMeasureTool final : public TTool {
+public:
+    using TTool::TTool;
+
+    void Press(const TPointerEvent &e) override
+    {
+        if (e.Button != Qt::LeftButton)
+            return;
+        E.Mstart = Catch(e.Pixel, FStartCaught);
+        E.Mend = E.Mstart;
+        FEndCaught = FStartCaught;
+        E.FMeasuring = true;
+        E.update();
+    }
+
+    void Move(const TPointerEvent &e) override
+    {
+        const Tvertex at = Catch(e.Pixel, FEndCaught);
+        if (FEndCaught)
+            emit E.MouseMoved(at.x, at.y);
+        if (E.FMeasuring)
+            E.Mend = at;
+        else
+            FHover = at;
+        E.update();
+    }
+
+    void Release(const TPointerEvent &) override { E.update(); }
+
+    void PaintOverlay(QPainter &p) const override
+    {
+        const auto mark = [&p](const QPoint &c, bool filled) {
+            p.setPen(Qt::black);
+            p.setBrush(filled ? QBrush(Qt::red) : QBrush(Qt::NoBrush));
+            p.drawRect(QRect(c - QPoint(3, 3), QSize(7, 7)));
+        };
+        if (!E.FMeasuring) {
+            if (FEndCaught)
+                mark(E.WorldToPixel(FHover), true);
+            return;
+        }
+        const QPoint a = E.WorldToPixel(E.Mstart), b = E.WorldToPixel(E.Mend);
+        mark(a, FStartCaught);
+        if (FEndCaught)
+            mark(b, true);
+        p.setPen(QPen(Qt::black, 1, Qt::DotLine));
+        p.drawLine(a, b);
+        const QStringList lines = E.MeasureLines();
+        const QFontMetrics fm = p.fontMetrics();
+        int w = 0;
+        for (const QString &l : lines)
+            w = std::max(w, fm.horizontalAdvance(l));
+        const QRect box(b.x() + 20, b.y() - fm.height() * int(lines.size()) - 6, w + 8, fm.height() * int(lines.size()) + 6);
+        p.setPen(Qt::black);
+        p.setBrush(Qt::white);
+        p.drawRect(box);
+        p.drawText(box.adjusted(4, 3, -4, -3), Qt::AlignLeft | Qt::AlignTop, lines.join(QLatin1Char('\n')));
+    }
+
+private:
+    Tvertex Catch(const QPoint &px, bool &caught) const
+    {
+        caught = false;
+        for (const auto &l : E.Model.Layers)
+            if (l->visible)
+                for (const auto &it : l->Items) {
+                    Tvertex v;
+                    if (it->Oververtex(px.x(), px.y(), v)) {
+                        caught = true;
+                        return v;
+                    }
+                }
+        return E.PixelToWorld(px);
+    }
+
+    bool FStartCaught = false, FEndCaught = false;
+    Tvertex FHover;
+};
+
+// ---------------------------------------------------------------- de-embedding by a port label
+
+// The label of a selected port dragged into the box sets its wall's
+// de-embedding length to the snapped pointer's distance from the wall; the
+// release makes it one undo step of the set-up.
+class TgeometryEdit::TEmbedTool final : public TTool {
+public:
+    using TTool::TTool;
+
+    void Press(const TPointerEvent &) override
+    {
+        FPort = E.FdragPort;
+        FStart = E.Model.DeembedPlanes;
+    }
+
+    void Move(const TPointerEvent &) override
+    {
+        if (!FPort)
+            return;
+        const TGeometryModel &m = E.Model;
+        const Tvertex at = E.MMxy;
+        double d = 0;
+        switch (FPort->edge) {
+        case em_left: d = at.x; break;
+        case em_bot: d = at.y; break;
+        case em_right: d = m.Worldwidth - at.x; break;
+        case em_top: d = m.WorldHeight - at.y; break;
+        }
+        E.Model.DeembedPlanes[std::size_t(FPort->edge)] = std::max(0.0, d);
+        E.update();
+    }
+
+    void Release(const TPointerEvent &) override
+    {
+        TGeometryModel &m = E.Model;
+        TGeometrySetup s = SetupOf(m);
+        m.DeembedPlanes = FStart;
+        E.Fdrawmode = dmnone;
+        FPort = nullptr;
+        try {
+            ApplySetup(m, s);
+        } catch (const ETrellinError &) {
+            // A length that meets the opposite wall's is not taken: the planes stay as they were.
+        }
+        emit E.StateChanged();
+        E.update();
+    }
+
+private:
+    TEMport *FPort = nullptr;
+    std::array<double, 4> FStart{};
+};
+
 // ---------------------------------------------------------------- the tools by mode
 
 void TgeometryEdit::MakeTools()
@@ -447,8 +593,8 @@ void TgeometryEdit::MakeTools()
     FSelectBand = FTools.Put(dmselecting, band(false));
     FPaste = FTools.Put(dmpasting, std::make_unique<TPasteTool>(*this));
     FTools.Put(dmplacePort, std::make_unique<TPortTool>(*this));
-    FTools.Put(dmMeasure, idle());
-    FTools.Put(dmembedding, idle());
+    FTools.Put(dmMeasure, std::make_unique<TMeasureTool>(*this));
+    FTools.Put(dmembedding, std::make_unique<TEmbedTool>(*this));
     FZoomBand = FTools.Put(dmselectzoom, band(true));
 }
 

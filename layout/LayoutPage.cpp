@@ -2,6 +2,7 @@
 
 #include "layout/CellLibrary.h"
 #include "layout/LayerStack.h"
+#include "layout/LayerStackDialog.h"
 #include "layout/Layout.h"
 #include "layout/LayoutCommandMenu.h"
 #include "layout/LayoutMouse.h"
@@ -28,6 +29,7 @@ TLayoutFrame::TLayoutFrame(QWidget *parent, const QString &name)
       FStatus(new QLabel), FCaption(name)
 {
     FStack->ClearEx();
+    FStack->SetBoardBuildUp();
     FLayout->Layers = FStack.get();
     FLayout->ShowOrigin = true;
     FView = new TLayoutWidget(*FLayout);
@@ -54,6 +56,13 @@ TLayoutFrame::TLayoutFrame(QWidget *parent, const QString &name)
     });
     QAction *view3d = tool(bar, QStringLiteral("3D"), [this] { FView->SetShow3D(!FLayout->Show3D); });
     view3d->setCheckable(true);
+    tool(bar, QStringLiteral("Layers"), [this] {
+        if (!EditLayerStack(*FLayout, this))
+            return;
+        if (FLayout->Show3D)
+            FView->SetShow3D(true); // the scene again, on the new stack
+        FView->update();
+    });
     // The mouse leaves the layout as it is; the keys still act.
     QAction *readOnly = tool(bar, QStringLiteral("Read Only"), [this] { FLayout->Readonly = !FLayout->Readonly; });
     readOnly->setCheckable(true);
@@ -224,11 +233,15 @@ void TLayoutFrame::Restore(TDiagramModel &diagram, QObject *schematicPage, const
     TFileParser F(state);
     TLayoutState layout;
     std::unique_ptr<TcellLibrary> cells;
+    std::unique_ptr<TLayerStack> stack;
     QString file;
     for (;;) {
         if (F.GetLine().isEmpty() && F.Eot)
             break;
-        if (F.nm == u"CELLLIBRARYFILE") {
+        if (F.nm == u"LAYERSTACK") {
+            stack = std::make_unique<TLayerStack>();
+            stack->Read(F);
+        } else if (F.nm == u"CELLLIBRARYFILE") {
             file = F.GetString();
         } else if (F.nm == u"CELLLIBRARY") {
             cells = std::make_unique<TcellLibrary>();
@@ -237,6 +250,8 @@ void TLayoutFrame::Restore(TDiagramModel &diagram, QObject *schematicPage, const
             layout.Read(F, FLayout->Layers);
         }
     }
+    if (stack)
+        FStack->TakeValues(*stack);
     if (cells) {
         cells->Filename = file;
         FCells = std::move(cells);
@@ -265,6 +280,10 @@ QStringList TLayoutFrame::StateLines() const
         for (const QString &line : lib)
             F << id + "  " + line;
     }
+    QStringList layers;
+    FStack->Write(layers, false);
+    for (const QString &line : layers)
+        F << id + line;
     TLayoutState::Write(*FLayout, F, id);
     return F;
 }
