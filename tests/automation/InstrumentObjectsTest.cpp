@@ -373,9 +373,9 @@ TEST(InstrumentCollection, ListsFindsAndClears)
     EXPECT_EQ(Get(list, "Count").ToLong(), 0);
     EXPECT_TRUE(bench.owned.empty());
     // Objects the client kept are guarded: their drivers are gone.
-    for (const auto &[object, member] : {std::pair{first, "Name"}, std::pair{sa, "Start"}}) {
-        SCOPED_TRACE(member);
-        EXPECT_EQ(Failure([&] { Get(object, member); }).second, "object no longer exists");
+    for (const auto &kept : {std::pair{first, "Name"}, std::pair{sa, "Start"}}) {
+        SCOPED_TRACE(kept.second);
+        EXPECT_EQ(Failure([&] { Get(kept.first, kept.second); }).second, "object no longer exists");
     }
 }
 
