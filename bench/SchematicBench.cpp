@@ -46,13 +46,16 @@ struct TTimes {
     bool ok = false;
 };
 
-TSchNode *Pin(Tsymbol *s, int k) { return s && k < s->NodeCount() ? s->Nodes[std::size_t(k)].get() : nullptr; }
+TSchNode *Pin(Tsymbol *s, int k)
+{
+    return s && k < s->NodeCount() ? s->Nodes[std::size_t(k)].get() : nullptr;
+}
 
 // The ladder drawn on page: every symbol apart from the others, so that the
 // wires, not touching pins, join them. False when a call refused.
 bool DrawLadder(TSchemFrame &page, int N)
 {
-    const auto wire = [&](TSchNode *a, TSchNode *b) { return a && b && page.Diagram1->Newconnection(a, b); };
+    const auto wire = [&](TSchNode *a, TSchNode *b) { return a && b && page.Diagram().Newconnection(a, b); };
     Tsymbol *p1 = page.Addcomponent("PORT", 0, 0, 0);
     Tsymbol *prev = p1;
     int prevPin = 0;
@@ -79,7 +82,7 @@ TTimes Run(int N, const QString &dir)
         double t0 = Now();
         const bool drawn = DrawLadder(page, N);
         t.draw = Now() - t0;
-        if (!drawn || page.Diagram1->ItemCount() != 3 * N + 2 || page.Diagram1->ConnectionCount() != 3 * N + 1) {
+        if (!drawn || page.Diagram().ItemCount() != 3 * N + 2 || page.Diagram().ConnectionCount() != 3 * N + 1) {
             std::printf("N = %d: the ladder was not drawn as asked\n", N);
             return t;
         }
@@ -107,8 +110,8 @@ TTimes Run(int N, const QString &dir)
     }
     // The last section's parts keep their designators, and the netlist has
     // every element: the inductors and capacitors, the two ports.
-    const Tsymbol *last = page.Diagram1->FindItem("C" + QString::number(N));
-    t.ok = page.Diagram1->ItemCount() == 3 * N + 2 && page.Diagram1->ConnectionCount() == 3 * N + 1 && last &&
+    const Tsymbol *last = page.Diagram().FindItem("C" + QString::number(N));
+    t.ok = page.Diagram().ItemCount() == 3 * N + 2 && page.Diagram().ConnectionCount() == 3 * N + 1 && last &&
            net->Count() == 2 * N + 2 && net->PortCount() == 2;
     if (!t.ok)
         std::printf("N = %d: the loaded page or its netlist differs from the drawn one\n", N);
@@ -116,7 +119,10 @@ TTimes Run(int N, const QString &dir)
     return t;
 }
 
-std::string Met(bool met) { return met ? "met" : "NOT met"; }
+std::string Met(bool met)
+{
+    return met ? "met" : "NOT met";
+}
 
 } // namespace
 
@@ -142,7 +148,8 @@ int main(int argc, char **argv)
     if (getloadavg(load, 3) > 0)
         std::printf("load average %.2f %.2f %.2f on %ld cores\n", load[0], load[1], load[2],
                     sysconf(_SC_NPROCESSORS_ONLN));
-    std::printf("\nLC ladder of N sections on a schematic page: 3N+2 symbols, 3N+1 wires (processor seconds; us per symbol)\n");
+    std::printf(
+        "\nLC ladder of N sections on a schematic page: 3N+2 symbols, 3N+1 wires (processor seconds; us per symbol)\n");
     std::printf("%6s %8s %9s %9s %9s %9s %10s %10s %10s %10s\n", "N", "symbols", "draw", "save", "load", "netlist",
                 "draw us", "load us", "netl us", "1st netl");
     std::vector<TTimes> times;
@@ -160,8 +167,7 @@ int main(int argc, char **argv)
         if (sizes[i] == 1000) {
             std::printf("\n1000-section ladder: drawn in %.3f s (target < 1 s: %s), loaded in %.3f s (target < 0.5 s: "
                         "%s)\n",
-                        times[i].draw, Met(times[i].draw < 1).c_str(), times[i].load,
-                        Met(times[i].load < 0.5).c_str());
+                        times[i].draw, Met(times[i].draw < 1).c_str(), times[i].load, Met(times[i].load < 0.5).c_str());
         }
     if (sizes.size() >= 2) {
         // O(N log N) lets the cost per symbol grow by the ratio of the
@@ -169,8 +175,9 @@ int main(int argc, char **argv)
         // step grows by the ratio of the sizes.
         const double a = 3.0 * sizes.front() + 2, b = 3.0 * sizes.back() + 2;
         const double allowed = 1.5 * std::log(b) / std::log(a);
-        std::printf("\nGrowth of the cost per symbol from N = %d to N = %d (flat 1.00, N log N allows %.2f, N^2 %.0f):\n",
-                    sizes.front(), sizes.back(), allowed, b / a);
+        std::printf(
+            "\nGrowth of the cost per symbol from N = %d to N = %d (flat 1.00, N log N allows %.2f, N^2 %.0f):\n",
+            sizes.front(), sizes.back(), allowed, b / a);
         const TTimes &s = times.front(), &l = times.back();
         const auto row = [&](const char *step, double small, double large) {
             const double g = (large / b) / (small / a);
@@ -180,8 +187,7 @@ int main(int argc, char **argv)
         row("save", s.save, l.save);
         row("load", s.load, l.load);
         row("netlist", s.netlist, l.netlist);
-        std::printf("  (the first netlist, fresh memory included: %.2f)\n",
-                    (l.netlistCold / b) / (s.netlistCold / a));
+        std::printf("  (the first netlist, fresh memory included: %.2f)\n", (l.netlistCold / b) / (s.netlistCold / a));
     }
     return ok ? 0 : 1;
 }

@@ -39,12 +39,18 @@ const double GridSizes[] = {0.5, 1, 2, 5, 10};
 int GridItem(double size)
 {
     switch (int(std::lround(size - 0.1))) {
-    case 0: return 0;
-    case 1: return 1;
-    case 2: return 2;
-    case 5: return 3;
-    case 10: return 4;
-    default: return -1;
+    case 0:
+        return 0;
+    case 1:
+        return 1;
+    case 2:
+        return 2;
+    case 5:
+        return 3;
+    case 10:
+        return 4;
+    default:
+        return -1;
     }
 }
 
@@ -158,7 +164,8 @@ TSchemPropsForm::TSchemPropsForm(QWidget *parent) : QDialog(parent)
     Symbollist = new QListWidget;
     auto *pick = new QHBoxLayout;
     pick->addWidget(Symbollist);
-    Preview = new TDiagram;
+    FPreviewDiagram = std::make_unique<TDiagramModel>();
+    Preview = new TDiagram(*FPreviewDiagram);
     Preview->setObjectName(QStringLiteral("SymbolPreview"));
     Preview->setMinimumSize(160, 120);
     Preview->setEnabled(false); // shown, not edited
@@ -204,23 +211,29 @@ TSchemPropsForm::TSchemPropsForm(QWidget *parent) : QDialog(parent)
     ParamList->installEventFilter(this);
 }
 
+TSchemPropsForm::~TSchemPropsForm()
+{
+    // The view goes before the diagram it shows.
+    delete Preview;
+}
+
 void TSchemPropsForm::ShowSymbol(const QString &name)
 {
-    Preview->clear();
+    FPreviewDiagram->clear();
     TLibItem *item = name.isEmpty() ? nullptr : SymbolLibrary().FindItem(name);
     if (!item)
         return;
-    auto symbol = std::make_unique<schem::Tsymbol>(Preview, item);
+    auto symbol = std::make_unique<schem::Tsymbol>(FPreviewDiagram.get(), item);
     symbol->Name = item->Name();
-    Preview->AddSymbol(std::move(symbol), 0, 0);
-    Preview->FitView();
+    FPreviewDiagram->AddSymbol(std::move(symbol), 0, 0);
+    FPreviewDiagram->FitView();
 }
 
 void TSchemPropsForm::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
     // The preview has its size only now.
-    Preview->FitView();
+    FPreviewDiagram->FitView();
 }
 
 bool TSchemPropsForm::eventFilter(QObject *watched, QEvent *event)

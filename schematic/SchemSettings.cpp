@@ -18,8 +18,8 @@ bool Same(const TSchemSettings &a, const TSchemSettings &b)
            a.Background == b.Background && a.Grid == b.Grid && a.General == b.General && a.Wire == b.Wire &&
            a.GridSize == b.GridSize && a.ShowNames == b.ShowNames && a.ShowProps == b.ShowProps &&
            SameFont(a.TextFont, b.TextFont) && SameFont(a.RefDesFont, b.RefDesFont) &&
-           SameFont(a.ParamFont, b.ParamFont) && a.Parameters == b.Parameters &&
-           a.Temperature == b.Temperature && a.Symbol == b.Symbol;
+           SameFont(a.ParamFont, b.ParamFont) && a.Parameters == b.Parameters && a.Temperature == b.Temperature &&
+           a.Symbol == b.Symbol;
 }
 
 // The netlist's parameters as "name=value" lines.
@@ -35,7 +35,7 @@ QStringList ParameterLines(const Tnet &net)
 // placed for new parameters only when place is set (a replay brings its own back).
 void Put(TSchemFrame &page, const TSchemSettings &s, bool place)
 {
-    TDiagram &D = *page.Diagram1;
+    TDiagramModel &D = page.Diagram();
     D.propPrec = s.PropPrec;
     D.SetShowGrid(s.ShowGrid);
     D.GridSnap = s.GridSnap;
@@ -69,8 +69,7 @@ class TSettingsUndo final : public TUndo {
 public:
     TSettingsUndo(TSchemFrame &page, const TSchemSettings &before, const TSchemSettings &after)
         : FPage(page), FBefore(before), FAfter(after)
-    {
-    }
+    {}
     void Undo() override { Put(FPage, FBefore, false); }
     void Redo() override { Put(FPage, FAfter, false); }
 
@@ -84,7 +83,7 @@ private:
 
 TSchemSettings TSchemSettings::Of(const TSchemFrame &page)
 {
-    const TDiagram &D = *page.Diagram1;
+    const TDiagramModel &D = page.Diagram();
     TSchemSettings s;
     s.PropPrec = D.propPrec;
     s.ShowGrid = D.ShowGrid();
@@ -110,7 +109,7 @@ void TSchemSettings::Apply(TSchemFrame &page, const TSchemSettings &settings)
     const TSchemSettings before = Of(page);
     if (Same(before, settings))
         return;
-    TDiagram &D = *page.Diagram1;
+    TDiagramModel &D = page.Diagram();
     D.BeginCompoundEdit();
     D.UndoBuffer().Record<TSettingsUndo>(page, before, settings);
     Put(page, settings, true);

@@ -16,19 +16,24 @@
 
 #include <QFileInfo>
 
-
 using schem::Tsymbol;
 
 namespace {
 
-QString B(bool b) { return b ? QStringLiteral("-1") : QStringLiteral("0"); }
-QString R(double x) { return FloatToStrC(x); }
+QString B(bool b)
+{
+    return b ? QStringLiteral("-1") : QStringLiteral("0");
+}
+QString R(double x)
+{
+    return FloatToStrC(x);
+}
 
 } // namespace
 
 void TSchemFrame::Write(QStringList &F, const QString &Indent) const
 {
-    const TDiagram &D = *Diagram1;
+    const TDiagramModel &D = Diagram();
     const QString I = Indent + "  ";
     F << Indent + "Schematic=" + QuoteString(Caption());
     // The window lines stand two blanks in, whatever the indent.
@@ -70,7 +75,7 @@ void TSchemFrame::Write(QStringList &F, const QString &Indent) const
 
 void TSchemFrame::Read(TFileParser &F)
 {
-    TDiagram &D = *Diagram1;
+    TDiagramModel &D = Diagram();
     D.clear();
     FDoc->Reset();
     D.Loading = true;
@@ -133,8 +138,7 @@ void TSchemFrame::Read(TFileParser &F)
                 diagramtext::ReadConnection(F, D);
         }
     } catch (const std::exception &e) {
-        AddErrorLine("Error reading schematic at line " + QString::number(F.ln) + " - " +
-                                     QString::fromUtf8(e.what()));
+        AddErrorLine("Error reading schematic at line " + QString::number(F.ln) + " - " + QString::fromUtf8(e.what()));
         // The rest of the block is no part of the project's other blocks.
         F.SkipTo(QStringLiteral("ENDSCHEM"));
     }

@@ -27,7 +27,10 @@
 
 namespace {
 
-TSchemFrame *ActiveSchematic() { return qobject_cast<TSchemFrame *>(TPageFrame::ActiveFrame.data()); }
+TSchemFrame *ActiveSchematic()
+{
+    return qobject_cast<TSchemFrame *>(TPageFrame::ActiveFrame.data());
+}
 
 bool IsNetworkData(const Tdataset *d)
 {
@@ -69,8 +72,9 @@ QMenu *ItemPopup(TMainForm &form, QTreeWidgetItem *node)
     AddEntry(menu, QStringLiteral("Properties"), withData(&ShowDataFileProperties));
     AddEntry(menu, QStringLiteral("Show Text"), withData(&ShowDataText));
     AddEntry(menu, QStringLiteral("Rename"), [&form, name] { form.Project().RenameDatafile(name); });
-    AddEntry(menu, QStringLiteral("Place on Schematic"), [name] { PlaceOnSchematic(name); })
-        ->setVisible(ActiveSchematic() && IsNetworkData(d));
+    AddEntry(menu, QStringLiteral("Place on Schematic"), [name] {
+        PlaceOnSchematic(name);
+    })->setVisible(ActiveSchematic() && IsNetworkData(d));
     AddEntry(menu, QStringLiteral("Delete"), [&form, name] {
         form.Project().DeleteDataFile(form.Project().FindItem(form.Project().Roots().DataFiles, name));
     });
@@ -172,7 +176,8 @@ void InstallDataFileCommands(TMainForm &form)
             chart->Deletecurve(name);
     };
     // Each sub-circuit element of every schematic whose "Net" names the item.
-    const auto subcircuits = [&project](const QString &name, const std::function<void(TSchemFrame &, Tproperty &)> &visit) {
+    const auto subcircuits = [&project](const QString &name,
+                                        const std::function<void(TSchemFrame &, Tproperty &)> &visit) {
         for (QWidget *w : project.Schematics())
             if (auto *page = qobject_cast<TSchemFrame *>(w))
                 for (int i = 0; i < page->Doc().Netlist()->Count(); ++i) {
@@ -197,7 +202,7 @@ void InstallDataFileCommands(TMainForm &form)
         // The flattened netlist held the old name: it is built again.
         for (TSchemFrame *page : changed) {
             page->Diagram1DataChanged();
-            page->Diagram1->Repaint();
+            page->Diagram().Repaint();
         }
     };
 }

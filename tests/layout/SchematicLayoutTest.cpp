@@ -36,9 +36,9 @@ TPextents Covered(const TportedItem &fp)
             const double w = std::min(a.Right, b.Right) - std::max(a.Left, b.Left);
             const double h = std::min(a.top, b.top) - std::max(a.bot, b.bot);
             if (w > 1e-9 && h > 1e-9)
-                return ::testing::AssertionFailure() << fps[i]->TypeName.toStdString() << " " << i << " overlaps "
-                                                     << fps[k]->TypeName.toStdString() << " " << k << " by " << w
-                                                     << " x " << h;
+                return ::testing::AssertionFailure()
+                       << fps[i]->TypeName.toStdString() << " " << i << " overlaps " << fps[k]->TypeName.toStdString()
+                       << " " << k << " by " << w << " x " << h;
         }
     return ::testing::AssertionSuccess();
 }
@@ -65,12 +65,18 @@ TEST_F(SchematicLayout, MicrostripElementsGetFootprintsReadingTheirDimensionsInO
         std::vector<const char *> dimensions;
     };
     const TRow rows[] = {
-        {"MLIN", K::Line, 2, {"W", "L"}},          {"MLEF", K::OpenEnd, 1, {"W", "L"}},
-        {"MTEE", K::Tee, 3, {"W1", "W2", "W3"}},   {"MBEND", K::Bend, 2, {"W"}},
-        {"MCORN", K::Corner, 2, {"W"}},            {"MTAPER", K::Taper, 2, {"W1", "W2", "L"}},
-        {"MSTEP", K::Step, 2, {"W1", "W2"}},       {"MCURVE", K::Curve, 2, {"W", "R", "A"}},
-        {"MGAP", K::Gap, 2, {"W1", "W2", "S"}},    {"VIA", K::Via, 1, {"D"}},
-        {"MCLIN", K::CoupledLines, 4, {"W", "L", "S"}}, {"MCROSS", K::Cross, 4, {"W1", "W2", "W3", "W4"}},
+        {"MLIN", K::Line, 2, {"W", "L"}},
+        {"MLEF", K::OpenEnd, 1, {"W", "L"}},
+        {"MTEE", K::Tee, 3, {"W1", "W2", "W3"}},
+        {"MBEND", K::Bend, 2, {"W"}},
+        {"MCORN", K::Corner, 2, {"W"}},
+        {"MTAPER", K::Taper, 2, {"W1", "W2", "L"}},
+        {"MSTEP", K::Step, 2, {"W1", "W2"}},
+        {"MCURVE", K::Curve, 2, {"W", "R", "A"}},
+        {"MGAP", K::Gap, 2, {"W1", "W2", "S"}},
+        {"VIA", K::Via, 1, {"D"}},
+        {"MCLIN", K::CoupledLines, 4, {"W", "L", "S"}},
+        {"MCROSS", K::Cross, 4, {"W1", "W2", "W3", "W4"}},
     };
     auto page = Page("Parts");
     std::vector<schem::Tsymbol *> placed;
@@ -83,7 +89,7 @@ TEST_F(SchematicLayout, MicrostripElementsGetFootprintsReadingTheirDimensionsInO
     stack.ClearEx();
     TLayout layout;
     layout.Layers = &stack;
-    const TSchematicLayout r = LinkSchematicLayout(*page->Diagram1, layout);
+    const TSchematicLayout r = LinkSchematicLayout(page->Diagram(), layout);
     EXPECT_EQ(r.Footprints, 13);
     EXPECT_EQ(r.Connections, 0);
     EXPECT_TRUE(r.Missing.isEmpty()) << r.Missing.join(' ').toStdString();
@@ -130,7 +136,7 @@ TEST_F(SchematicLayout, ALineATeeAndABendAreConnectedThroughAJunctionAndMeetPadT
     schem::Tsymbol *bend = page->Addcomponent("MBEND", 0, 80, 0);
     schem::Tsymbol *p2 = page->Addcomponent("PORT", 0, 90, 30);
     schem::Tsymbol *p3 = page->Addcomponent("PORT", 0, 40, 30);
-    TDiagramModel &D = *page->Diagram1;
+    TDiagramModel &D = page->Diagram();
     const Tvertex a = TDiagramModel::NodeWorldPos(*Pin(line, 1)), b = TDiagramModel::NodeWorldPos(*Pin(tee, 0));
     TSchNode *J = AddJunction(D, (a.x + b.x) / 2, a.y);
     ASSERT_EQ(D.ConnectionCount(), 0);
@@ -207,7 +213,7 @@ TEST_F(SchematicLayout, ElementsGetFootprintsFromTheLayoutOrACellLibrary)
     stack.ClearEx();
     TLayout layout;
     layout.Layers = &stack;
-    TDiagramModel &diagram = *page->Diagram1;
+    TDiagramModel &diagram = page->Diagram();
 
     // No cell of the resistors' footprint name: nothing placed, both named.
     TSchematicLayout r = LinkSchematicLayout(diagram, layout);
@@ -266,23 +272,23 @@ TEST_F(SchematicLayout, APageLinksUntilItGoes)
     chip->AddPort({nullptr, 2, {1, 0}, 0, 0});
     TLayout other;
     other.Layers = &stack;
-    LinkSchematicLayout(*page->Diagram1, other, &cells);
-    ASSERT_TRUE(HasLayout(*page->Diagram1));
+    LinkSchematicLayout(page->Diagram(), other, &cells);
+    ASSERT_TRUE(HasLayout(page->Diagram()));
     {
         TLayoutFrame frame(nullptr, QStringLiteral("Line Layout"));
         EXPECT_TRUE(frame.FreedOnClose());
-        EXPECT_THROW(frame.ShowSchematic(*page->Diagram1, page.get()), ETrellinError);
+        EXPECT_THROW(frame.ShowSchematic(page->Diagram(), page.get()), ETrellinError);
     }
-    EXPECT_TRUE(HasLayout(*page->Diagram1)) << "a page that showed nothing unlinks nothing";
-    UnlinkSchematicLayout(*page->Diagram1);
+    EXPECT_TRUE(HasLayout(page->Diagram())) << "a page that showed nothing unlinks nothing";
+    UnlinkSchematicLayout(page->Diagram());
 
     auto frame = std::make_unique<TLayoutFrame>(nullptr, QStringLiteral("Line Layout"));
     frame->Layout().AddLibItem(chip); // the layout's own cell of the resistor's footprint
-    frame->ShowSchematic(*page->Diagram1, page.get());
+    frame->ShowSchematic(page->Diagram(), page.get());
     EXPECT_EQ(frame->Layout().Count(), 1);
-    EXPECT_TRUE(HasLayout(*page->Diagram1));
+    EXPECT_TRUE(HasLayout(page->Diagram()));
     frame.reset();
-    EXPECT_FALSE(HasLayout(*page->Diagram1));
+    EXPECT_FALSE(HasLayout(page->Diagram()));
 }
 
 // A symbol or wire deleted on the sheet takes its footprint or connection out
@@ -295,7 +301,7 @@ TEST_F(SchematicLayout, DeletingOnTheSheetTakesTheLayoutAlong)
     schem::Tsymbol *r1 = page->Addcomponent("RES", 0, 20, 0);
     schem::Tsymbol *r2 = page->Addcomponent("RES", 0, 60, 0);
     Wire(*page, Pin(r1, 1), Pin(r2, 0));
-    TDiagramModel &diagram = *page->Diagram1;
+    TDiagramModel &diagram = page->Diagram();
     TcellLibrary cells;
     Tcell *chip = cells.NewItem(QStringLiteral("R0805"));
     chip->AddPort({nullptr, 1, {-1, 0}, 180, 0});
