@@ -46,10 +46,7 @@ struct TTimes {
     bool ok = false;
 };
 
-TSchNode *Pin(Tsymbol *s, int k)
-{
-    return s && k < s->NodeCount() ? s->Nodes[std::size_t(k)].get() : nullptr;
-}
+TSchNode *Pin(Tsymbol *s, int k) { return s && k < s->NodeCount() ? s->Nodes[std::size_t(k)].get() : nullptr; }
 
 // The ladder drawn on page: every symbol apart from the others, so that the
 // wires, not touching pins, join them. False when a call refused.
@@ -119,10 +116,7 @@ TTimes Run(int N, const QString &dir)
     return t;
 }
 
-std::string Met(bool met)
-{
-    return met ? "met" : "NOT met";
-}
+std::string Met(bool met) { return met ? "met" : "NOT met"; }
 
 } // namespace
 
@@ -148,8 +142,7 @@ int main(int argc, char **argv)
     if (getloadavg(load, 3) > 0)
         std::printf("load average %.2f %.2f %.2f on %ld cores\n", load[0], load[1], load[2],
                     sysconf(_SC_NPROCESSORS_ONLN));
-    std::printf(
-        "\nLC ladder of N sections on a schematic page: 3N+2 symbols, 3N+1 wires (processor seconds; us per symbol)\n");
+    std::printf("\nLC ladder of N sections on a schematic page: 3N+2 symbols, 3N+1 wires (processor seconds; us per symbol)\n");
     std::printf("%6s %8s %9s %9s %9s %9s %10s %10s %10s %10s\n", "N", "symbols", "draw", "save", "load", "netlist",
                 "draw us", "load us", "netl us", "1st netl");
     std::vector<TTimes> times;
@@ -167,7 +160,8 @@ int main(int argc, char **argv)
         if (sizes[i] == 1000) {
             std::printf("\n1000-section ladder: drawn in %.3f s (target < 1 s: %s), loaded in %.3f s (target < 0.5 s: "
                         "%s)\n",
-                        times[i].draw, Met(times[i].draw < 1).c_str(), times[i].load, Met(times[i].load < 0.5).c_str());
+                        times[i].draw, Met(times[i].draw < 1).c_str(), times[i].load,
+                        Met(times[i].load < 0.5).c_str());
         }
     if (sizes.size() >= 2) {
         // O(N log N) lets the cost per symbol grow by the ratio of the
@@ -175,9 +169,8 @@ int main(int argc, char **argv)
         // step grows by the ratio of the sizes.
         const double a = 3.0 * sizes.front() + 2, b = 3.0 * sizes.back() + 2;
         const double allowed = 1.5 * std::log(b) / std::log(a);
-        std::printf(
-            "\nGrowth of the cost per symbol from N = %d to N = %d (flat 1.00, N log N allows %.2f, N^2 %.0f):\n",
-            sizes.front(), sizes.back(), allowed, b / a);
+        std::printf("\nGrowth of the cost per symbol from N = %d to N = %d (flat 1.00, N log N allows %.2f, N^2 %.0f):\n",
+                    sizes.front(), sizes.back(), allowed, b / a);
         const TTimes &s = times.front(), &l = times.back();
         const auto row = [&](const char *step, double small, double large) {
             const double g = (large / b) / (small / a);
@@ -187,7 +180,8 @@ int main(int argc, char **argv)
         row("save", s.save, l.save);
         row("load", s.load, l.load);
         row("netlist", s.netlist, l.netlist);
-        std::printf("  (the first netlist, fresh memory included: %.2f)\n", (l.netlistCold / b) / (s.netlistCold / a));
+        std::printf("  (the first netlist, fresh memory included: %.2f)\n",
+                    (l.netlistCold / b) / (s.netlistCold / a));
     }
     return ok ? 0 : 1;
 }

@@ -40,10 +40,7 @@ TDiagram::TDiagram(TDiagramModel &model, QWidget *AOwner) : QWidget(AOwner), FMo
     ShowCursor();
 }
 
-TDiagram::~TDiagram()
-{
-    FModel.SetView(nullptr);
-}
+TDiagram::~TDiagram() { FModel.SetView(nullptr); }
 
 void TDiagram::ShowSheet()
 {
@@ -54,21 +51,11 @@ void TDiagram::ShowSheet()
 void TDiagram::ShowCursor()
 {
     switch (FModel.DiagramCursor()) {
-    case dcArrow:
-        setCursor(Qt::ArrowCursor);
-        break;
-    case dcCross:
-        setCursor(Qt::CrossCursor);
-        break;
-    case dcSizeAll:
-        setCursor(Qt::SizeAllCursor);
-        break;
-    case dcSizeDiag:
-        setCursor(Qt::SizeFDiagCursor);
-        break;
-    default:
-        setCursor(AppCursor(DiagramCursorSlot(FModel.DiagramCursor())));
-        break;
+    case dcArrow: setCursor(Qt::ArrowCursor); break;
+    case dcCross: setCursor(Qt::CrossCursor); break;
+    case dcSizeAll: setCursor(Qt::SizeAllCursor); break;
+    case dcSizeDiag: setCursor(Qt::SizeFDiagCursor); break;
+    default: setCursor(AppCursor(DiagramCursorSlot(FModel.DiagramCursor()))); break;
     }
 }
 

@@ -21,7 +21,8 @@ class TBlockTextUndo final : public TUndo {
 public:
     TBlockTextUndo(TSchemFrame &page, TtextBlock &block, QStringList after)
         : FPage(page), FBlock(block), FBefore(block.Text), FAfter(std::move(after))
-    {}
+    {
+    }
     void Undo() override { SetBlockLines(FPage, FBlock, FBefore); }
     void Redo() override { SetBlockLines(FPage, FBlock, FAfter); }
     bool RefersTo(const void *Item) const override { return Item == &FBlock; }

@@ -44,7 +44,8 @@ QString ElementHelpTopic(const QString &ItemName)
     return "elements\\" + def.Name + ".htm";
 }
 
-TSchemFrame::TSchemFrame(QWidget *AOwner, const QString &Name) : TPageFrame(ptschem, AOwner)
+TSchemFrame::TSchemFrame(QWidget *AOwner, const QString &Name)
+    : TPageFrame(ptschem, AOwner)
 {
     setObjectName(QStringLiteral("SchemFrame"));
     auto *grid = new QGridLayout(this);
@@ -235,22 +236,10 @@ void TSchemFrame::SetActive()
 
 // ---------------------------------------------------------------- Edit menu
 
-bool TSchemFrame::CanUndo() const
-{
-    return Diagram().UndoBuffer().CanUndo();
-}
-bool TSchemFrame::CanRedo() const
-{
-    return Diagram().UndoBuffer().CanRedo();
-}
-bool TSchemFrame::CanCut() const
-{
-    return Diagram().Selcount() > 0;
-}
-bool TSchemFrame::CanPaste() const
-{
-    return !CopyBuffer().Empty();
-}
+bool TSchemFrame::CanUndo() const { return Diagram().UndoBuffer().CanUndo(); }
+bool TSchemFrame::CanRedo() const { return Diagram().UndoBuffer().CanRedo(); }
+bool TSchemFrame::CanCut() const { return Diagram().Selcount() > 0; }
+bool TSchemFrame::CanPaste() const { return !CopyBuffer().Empty(); }
 
 void TSchemFrame::Undo()
 {
@@ -265,18 +254,9 @@ void TSchemFrame::Redo()
     Diagram1DataChanged();
 }
 
-void TSchemFrame::CutSelected()
-{
-    Diagram().CutItems();
-}
-void TSchemFrame::CopySelected()
-{
-    Diagram().CopyItems();
-}
-void TSchemFrame::Paste()
-{
-    Diagram().PasteItems();
-}
+void TSchemFrame::CutSelected() { Diagram().CutItems(); }
+void TSchemFrame::CopySelected() { Diagram().CopyItems(); }
+void TSchemFrame::Paste() { Diagram().PasteItems(); }
 
 void TSchemFrame::DeleteSelected()
 {
@@ -284,14 +264,8 @@ void TSchemFrame::DeleteSelected()
     Diagram().Repaint();
 }
 
-void TSchemFrame::SelectAll()
-{
-    Diagram().Selectall(true);
-}
-void TSchemFrame::CopyToClipboard()
-{
-    Diagram().CopyToClipBoard();
-}
+void TSchemFrame::SelectAll() { Diagram().Selectall(true); }
+void TSchemFrame::CopyToClipboard() { Diagram().CopyToClipBoard(); }
 
 // ---------------------------------------------------------------- viewing
 
@@ -526,8 +500,8 @@ bool TSchemFrame::DropSource(const TDraggedItem &src)
         return true;
     case TDraggedItem::Schematic: {
         const auto *from = qobject_cast<const TSchemFrame *>(src.Page);
-        const QString symbol =
-            from && from->SchemSymbol ? from->SchemSymbol->Name() : "SUBCKT" + QString::number(src.Ports);
+        const QString symbol = from && from->SchemSymbol ? from->SchemSymbol->Name()
+                                                         : "SUBCKT" + QString::number(src.Ports);
         PlaceSubCkt(symbol, src.Name, src.Ports);
         return FDoc->PlacingSubckt;
     }

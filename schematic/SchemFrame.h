@@ -141,3 +141,4 @@ private:
 // The help topic of an element keyword: "elements\" + keyword + ".htm"; empty
 // for a name that is no element keyword (it comes from a file).
 QString ElementHelpTopic(const QString &ItemName);
+

@@ -39,18 +39,12 @@ const double GridSizes[] = {0.5, 1, 2, 5, 10};
 int GridItem(double size)
 {
     switch (int(std::lround(size - 0.1))) {
-    case 0:
-        return 0;
-    case 1:
-        return 1;
-    case 2:
-        return 2;
-    case 5:
-        return 3;
-    case 10:
-        return 4;
-    default:
-        return -1;
+    case 0: return 0;
+    case 1: return 1;
+    case 2: return 2;
+    case 5: return 3;
+    case 10: return 4;
+    default: return -1;
     }
 }
 

@@ -18,8 +18,8 @@ bool Same(const TSchemSettings &a, const TSchemSettings &b)
            a.Background == b.Background && a.Grid == b.Grid && a.General == b.General && a.Wire == b.Wire &&
            a.GridSize == b.GridSize && a.ShowNames == b.ShowNames && a.ShowProps == b.ShowProps &&
            SameFont(a.TextFont, b.TextFont) && SameFont(a.RefDesFont, b.RefDesFont) &&
-           SameFont(a.ParamFont, b.ParamFont) && a.Parameters == b.Parameters && a.Temperature == b.Temperature &&
-           a.Symbol == b.Symbol;
+           SameFont(a.ParamFont, b.ParamFont) && a.Parameters == b.Parameters &&
+           a.Temperature == b.Temperature && a.Symbol == b.Symbol;
 }
 
 // The netlist's parameters as "name=value" lines.
@@ -69,7 +69,8 @@ class TSettingsUndo final : public TUndo {
 public:
     TSettingsUndo(TSchemFrame &page, const TSchemSettings &before, const TSchemSettings &after)
         : FPage(page), FBefore(before), FAfter(after)
-    {}
+    {
+    }
     void Undo() override { Put(FPage, FBefore, false); }
     void Redo() override { Put(FPage, FAfter, false); }
 

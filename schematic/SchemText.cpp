@@ -16,18 +16,13 @@
 
 #include <QFileInfo>
 
+
 using schem::Tsymbol;
 
 namespace {
 
-QString B(bool b)
-{
-    return b ? QStringLiteral("-1") : QStringLiteral("0");
-}
-QString R(double x)
-{
-    return FloatToStrC(x);
-}
+QString B(bool b) { return b ? QStringLiteral("-1") : QStringLiteral("0"); }
+QString R(double x) { return FloatToStrC(x); }
 
 } // namespace
 
@@ -138,7 +133,8 @@ void TSchemFrame::Read(TFileParser &F)
                 diagramtext::ReadConnection(F, D);
         }
     } catch (const std::exception &e) {
-        AddErrorLine("Error reading schematic at line " + QString::number(F.ln) + " - " + QString::fromUtf8(e.what()));
+        AddErrorLine("Error reading schematic at line " + QString::number(F.ln) + " - " +
+                                     QString::fromUtf8(e.what()));
         // The rest of the block is no part of the project's other blocks.
         F.SkipTo(QStringLiteral("ENDSCHEM"));
     }

@@ -142,10 +142,7 @@ void TTuneBar::EditEntered()
         SetValue(value);
 }
 
-void TTuneBar::SliderMoved(int pos)
-{
-    SetValue((FMax - FMin) * (SliderRange - pos) / SliderRange + FMin);
-}
+void TTuneBar::SliderMoved(int pos) { SetValue((FMax - FMin) * (SliderRange - pos) / SliderRange + FMin); }
 
 void TTuneBar::SetValue(double value)
 {

@@ -34,7 +34,7 @@ std::function<void(TUserDefCompForm &)> TUserDefCompForm::ExecHook;
 namespace {
 
 const char *const kKinds[] = {"String", "Int", "Float", "Complex", "List", "Net"};
-const char *const kUnits[] = {"None", "Freq",   "Res",   "Cap",   "Ind",  "voltage", "Current",
+const char *const kUnits[] = {"None", "Freq", "Res",   "Cap",   "Ind",  "voltage", "Current",
                               "Time", "Length", "Power", "Angle", "Temp", "Gain",    "Adm"};
 enum { colName, colKind, colValue, colUnit, colVisible, colDescription, colCount };
 
@@ -51,7 +51,8 @@ QComboBox *Combo(const char *const *words, int n, int current)
 
 QStringList TUserDefCompForm::InitialCode()
 {
-    return {"func Initialise():Cmatrix", "", "endfunc; ", "", "func Calculate(Freq:float):Cmatrix", "", "endfunc; "};
+    return {"func Initialise():Cmatrix", "", "endfunc; ", "", "func Calculate(Freq:float):Cmatrix", "",
+            "endfunc; "};
 }
 
 TUserDefCompForm::TUserDefCompForm(QWidget *parent) : QDialog(parent)
@@ -62,10 +63,10 @@ TUserDefCompForm::TUserDefCompForm(QWidget *parent) : QDialog(parent)
     // Information
     auto *info = new QWidget;
     IconCombo = new QComboBox;
-    const QStyle::StandardPixmap icons[] = {
-        QStyle::SP_FileIcon,          QStyle::SP_ComputerIcon,          QStyle::SP_DriveHDIcon,
-        QStyle::SP_DirIcon,           QStyle::SP_MessageBoxInformation, QStyle::SP_MediaPlay,
-        QStyle::SP_DialogApplyButton, QStyle::SP_BrowserReload};
+    const QStyle::StandardPixmap icons[] = {QStyle::SP_FileIcon,         QStyle::SP_ComputerIcon,
+                                            QStyle::SP_DriveHDIcon,      QStyle::SP_DirIcon,
+                                            QStyle::SP_MessageBoxInformation, QStyle::SP_MediaPlay,
+                                            QStyle::SP_DialogApplyButton,    QStyle::SP_BrowserReload};
     for (std::size_t i = 0; i < std::size(icons); ++i)
         IconCombo->addItem(style()->standardIcon(icons[i]), QString::number(i));
     PortsEdit = new QSpinBox;
@@ -106,8 +107,7 @@ TUserDefCompForm::TUserDefCompForm(QWidget *parent) : QDialog(parent)
     PropGrid = new QTableWidget(0, colCount);
     PropGrid->setHorizontalHeaderLabels({"Name", "Type", "Default", "Units", "Visible", "Description"});
     PropGrid->horizontalHeader()->setStretchLastSection(true);
-    for (const auto &[col, width] :
-         {std::pair{colName, 90}, {colKind, 90}, {colValue, 80}, {colUnit, 90}, {colVisible, 50}})
+    for (const auto &[col, width] : {std::pair{colName, 90}, {colKind, 90}, {colValue, 80}, {colUnit, 90}, {colVisible, 50}})
         PropGrid->setColumnWidth(col, width);
     PropGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     PropGrid->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -27,10 +27,7 @@
 
 namespace {
 
-TSchemFrame *ActiveSchematic()
-{
-    return qobject_cast<TSchemFrame *>(TPageFrame::ActiveFrame.data());
-}
+TSchemFrame *ActiveSchematic() { return qobject_cast<TSchemFrame *>(TPageFrame::ActiveFrame.data()); }
 
 bool IsNetworkData(const Tdataset *d)
 {
@@ -72,9 +69,8 @@ QMenu *ItemPopup(TMainForm &form, QTreeWidgetItem *node)
     AddEntry(menu, QStringLiteral("Properties"), withData(&ShowDataFileProperties));
     AddEntry(menu, QStringLiteral("Show Text"), withData(&ShowDataText));
     AddEntry(menu, QStringLiteral("Rename"), [&form, name] { form.Project().RenameDatafile(name); });
-    AddEntry(menu, QStringLiteral("Place on Schematic"), [name] {
-        PlaceOnSchematic(name);
-    })->setVisible(ActiveSchematic() && IsNetworkData(d));
+    AddEntry(menu, QStringLiteral("Place on Schematic"), [name] { PlaceOnSchematic(name); })
+        ->setVisible(ActiveSchematic() && IsNetworkData(d));
     AddEntry(menu, QStringLiteral("Delete"), [&form, name] {
         form.Project().DeleteDataFile(form.Project().FindItem(form.Project().Roots().DataFiles, name));
     });
@@ -176,8 +172,7 @@ void InstallDataFileCommands(TMainForm &form)
             chart->Deletecurve(name);
     };
     // Each sub-circuit element of every schematic whose "Net" names the item.
-    const auto subcircuits = [&project](const QString &name,
-                                        const std::function<void(TSchemFrame &, Tproperty &)> &visit) {
+    const auto subcircuits = [&project](const QString &name, const std::function<void(TSchemFrame &, Tproperty &)> &visit) {
         for (QWidget *w : project.Schematics())
             if (auto *page = qobject_cast<TSchemFrame *>(w))
                 for (int i = 0; i < page->Doc().Netlist()->Count(); ++i) {

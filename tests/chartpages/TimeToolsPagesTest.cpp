@@ -48,15 +48,9 @@
 
 namespace {
 
-QString Example(const char *name)
-{
-    return QString(TRELLIN_EXAMPLES) + "/" + name;
-}
+QString Example(const char *name) { return QString(TRELLIN_EXAMPLES) + "/" + name; }
 
-TChartFrame *Active()
-{
-    return qobject_cast<TChartFrame *>(TPageFrame::ActiveFrame.data());
-}
+TChartFrame *Active() { return qobject_cast<TChartFrame *>(TPageFrame::ActiveFrame.data()); }
 
 void Press(QDialog &d, const QString &caption)
 {

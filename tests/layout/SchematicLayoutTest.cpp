@@ -36,9 +36,9 @@ TPextents Covered(const TportedItem &fp)
             const double w = std::min(a.Right, b.Right) - std::max(a.Left, b.Left);
             const double h = std::min(a.top, b.top) - std::max(a.bot, b.bot);
             if (w > 1e-9 && h > 1e-9)
-                return ::testing::AssertionFailure()
-                       << fps[i]->TypeName.toStdString() << " " << i << " overlaps " << fps[k]->TypeName.toStdString()
-                       << " " << k << " by " << w << " x " << h;
+                return ::testing::AssertionFailure() << fps[i]->TypeName.toStdString() << " " << i << " overlaps "
+                                                     << fps[k]->TypeName.toStdString() << " " << k << " by " << w
+                                                     << " x " << h;
         }
     return ::testing::AssertionSuccess();
 }
@@ -65,18 +65,12 @@ TEST_F(SchematicLayout, MicrostripElementsGetFootprintsReadingTheirDimensionsInO
         std::vector<const char *> dimensions;
     };
     const TRow rows[] = {
-        {"MLIN", K::Line, 2, {"W", "L"}},
-        {"MLEF", K::OpenEnd, 1, {"W", "L"}},
-        {"MTEE", K::Tee, 3, {"W1", "W2", "W3"}},
-        {"MBEND", K::Bend, 2, {"W"}},
-        {"MCORN", K::Corner, 2, {"W"}},
-        {"MTAPER", K::Taper, 2, {"W1", "W2", "L"}},
-        {"MSTEP", K::Step, 2, {"W1", "W2"}},
-        {"MCURVE", K::Curve, 2, {"W", "R", "A"}},
-        {"MGAP", K::Gap, 2, {"W1", "W2", "S"}},
-        {"VIA", K::Via, 1, {"D"}},
-        {"MCLIN", K::CoupledLines, 4, {"W", "L", "S"}},
-        {"MCROSS", K::Cross, 4, {"W1", "W2", "W3", "W4"}},
+        {"MLIN", K::Line, 2, {"W", "L"}},          {"MLEF", K::OpenEnd, 1, {"W", "L"}},
+        {"MTEE", K::Tee, 3, {"W1", "W2", "W3"}},   {"MBEND", K::Bend, 2, {"W"}},
+        {"MCORN", K::Corner, 2, {"W"}},            {"MTAPER", K::Taper, 2, {"W1", "W2", "L"}},
+        {"MSTEP", K::Step, 2, {"W1", "W2"}},       {"MCURVE", K::Curve, 2, {"W", "R", "A"}},
+        {"MGAP", K::Gap, 2, {"W1", "W2", "S"}},    {"VIA", K::Via, 1, {"D"}},
+        {"MCLIN", K::CoupledLines, 4, {"W", "L", "S"}}, {"MCROSS", K::Cross, 4, {"W1", "W2", "W3", "W4"}},
     };
     auto page = Page("Parts");
     std::vector<schem::Tsymbol *> placed;

@@ -355,10 +355,7 @@ TEST_F(SchemPage, CircuitsInPiecesDrawnSolveAsNgspice)
         // Every symbol first, apart from the others; then the wires, which
         // join only the pins at their ends.
         int place = 0;
-        const auto add = [&](const char *symbol) {
-            ++place;
-            return page->Addcomponent(symbol, 0, 80 * place, 60 * place);
-        };
+        const auto add = [&](const char *symbol) { ++place; return page->Addcomponent(symbol, 0, 80 * place, 60 * place); };
         std::map<QString, std::vector<TSchNode *>> nets;
         for (const QStringList &e : circuit.Elements) {
             static const std::map<QChar, std::pair<const char *, const char *>> kinds = {

@@ -28,10 +28,7 @@ void WriteText(const QString &fn, const QStringList &lines)
     f.write((lines.join("\n") + "\n").toUtf8());
 }
 
-TSchNode *Pin(Tsymbol *s, int k)
-{
-    return s->Nodes[std::size_t(k)].get();
-}
+TSchNode *Pin(Tsymbol *s, int k) { return s->Nodes[std::size_t(k)].get(); }
 
 // Two resistors (one turned, mirrored, disabled; one a probe), a junction,
 // wires pin to pin and pin to junction, a text block, a rectangle and a text item.
@@ -119,25 +116,11 @@ TEST(DiagramText, ReadsBackWhatItWrites)
 TEST(DiagramText, ReadsTheOldFormsAndStopsAtTheEndOfTheText)
 {
     TDiagramModel D;
-    const QStringList text{"Symbol=RES",
-                           "  Size=20,4",
-                           "  Node=0,2",
-                           "  Node=20,2",
-                           "End",
-                           "Element=RES LIBITEM res",
-                           "  ID=\"R7\"",
-                           "  Pos=3,4",
-                           "End",
-                           "Element=CAP LIBITEM NOSUCH",
-                           "  ID=\"C1\"",
-                           "End",
+    const QStringList text{"Symbol=RES", "  Size=20,4", "  Node=0,2", "  Node=20,2", "End",
+                           "Element=RES LIBITEM res", "  ID=\"R7\"", "  Pos=3,4", "End",
+                           "Element=CAP LIBITEM NOSUCH", "  ID=\"C1\"", "End",
                            "Node=10,10",
-                           "Connection",
-                           "  startitem=r7,1",
-                           "  EndNode=0",
-                           "  Point=23,6",
-                           "  Point=10,10",
-                           "End",
+                           "Connection", "  startitem=r7,1", "  EndNode=0", "  Point=23,6", "  Point=10,10", "End",
                            "EndSchem"};
     TFileParser P(text);
     D.ReadSchem(P);
@@ -161,16 +144,9 @@ TEST(DiagramText, ReadsAPositionalDefinition)
     const QStringList text{"Symbol=AMP",
                            "  Object Line 0,0 10,0 255 0 1 16777215 0",
                            "  Object Polyline 0,0 10,10 0 2 1 16777215 1",
-                           "    Point=0,0",
-                           "    Point=5,5",
-                           "    Point=10,10",
-                           "  End",
-                           "  Object Text 1,1 0,0 0 0 1 16777215 0 Font Arial,0,8,1 Text 2",
-                           "in",
-                           "out",
-                           "  Node=0,5",
-                           "  Node=10,5",
-                           "End"};
+                           "    Point=0,0", "    Point=5,5", "    Point=10,10", "  End",
+                           "  Object Text 1,1 0,0 0 0 1 16777215 0 Font Arial,0,8,1 Text 2", "in", "out",
+                           "  Node=0,5", "  Node=10,5", "End"};
     TFileParser F(text);
     F.GetLine();
     const std::unique_ptr<TLibItem> L = TDiagramModel::ReadSymbol(F);

@@ -376,8 +376,7 @@ TEST_F(TLayoutProject, TheSchematicWritesWhereEachFootprintStands)
     c1->SetOrientation(90);
     c1->Setpos(Tvertex(12.5, -3.25));
     const QStringList lines = form.ProjectFile().ProjectLines();
-    EXPECT_TRUE(lines.contains(QStringLiteral("    Footprint=\"C0805\",12.5,-3.25,90")))
-        << lines.join("\n").toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("    Footprint=\"C0805\",12.5,-3.25,90"))) << lines.join("\n").toStdString();
 
     // The layout goes unkept; the schematic keeps the places.
     prompt.answers = {pbNo};
@@ -428,8 +427,7 @@ TEST_F(TLayoutProject, TheWindowShowsALayoutPageWithOrWithoutOpenGL)
     } else {
         ASSERT_NE(label, nullptr);
         EXPECT_TRUE(label->isVisible());
-        EXPECT_TRUE(label->text().startsWith(QStringLiteral("Error Initializing OpenGL: ")))
-            << label->text().toStdString();
+        EXPECT_TRUE(label->text().startsWith(QStringLiteral("Error Initializing OpenGL: "))) << label->text().toStdString();
         EXPECT_EQ(view->findChild<QOpenGLWidget *>(), nullptr);
     }
     EXPECT_FALSE(view->Scene().Triangles.empty()) << "the scene is built either way";

@@ -42,15 +42,9 @@ int PdfPages(const QString &name)
     return int(text.count("/Type /Page\n") + text.count("/Type /Page\r") + text.count("/Type /Page "));
 }
 
-QString Example(const char *name)
-{
-    return QString(TRELLIN_EXAMPLES "/") + name;
-}
+QString Example(const char *name) { return QString(TRELLIN_EXAMPLES "/") + name; }
 
-TChartFrame *Active()
-{
-    return qobject_cast<TChartFrame *>(TPageFrame::ActiveFrame.data());
-}
+TChartFrame *Active() { return qobject_cast<TChartFrame *>(TPageFrame::ActiveFrame.data()); }
 
 // Answers the print dialog with a 1200 dpi PDF file on A4 and the given
 // margins, counting the dialogs.
@@ -66,8 +60,8 @@ struct TPdfPrintDialog {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(file);
         printer.setResolution(1200);
-        printer.setPageLayout(
-            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, marginsMm, QPageLayout::Millimeter));
+        printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, marginsMm,
+                                          QPageLayout::Millimeter));
         d.done(QDialog::Accepted); // the printer as set, not as the dialog's fields say
     }};
 };
@@ -85,8 +79,7 @@ void ExpectTitle(const TPdfDocument &pdf, int page, const QString &title, double
     ASSERT_FALSE(title.trimmed().isEmpty());
     ASSERT_LT(page, int(pdf.Pages.size()));
     const double margin = marginMm * 72 / 25.4 - 1;
-    const QRectF inside =
-        QRectF(QPointF(), pdf.Pages[std::size_t(page)].Size).adjusted(margin, margin, -margin, -margin);
+    const QRectF inside = QRectF(QPointF(), pdf.Pages[std::size_t(page)].Size).adjusted(margin, margin, -margin, -margin);
     for (const QString &word : title.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const std::vector<TPdfWord> found = pdf.Find(page, word);
         EXPECT_FALSE(found.empty()) << "title word " << word.toStdString();
@@ -178,8 +171,8 @@ TEST(Printing, ChartPagesPrintReadablyAsVectors)
         const char *name;
         TChartFrame *page;
         bool in3D;
-    } rows[] = {
-        {"Smith", smith, false}, {"Log Mag", logMag, false}, {"Log Mag 3-D", logMag, true}, {"Smith 3-D", smith, true}};
+    } rows[] = {{"Smith", smith, false}, {"Log Mag", logMag, false}, {"Log Mag 3-D", logMag, true},
+                {"Smith 3-D", smith, true}};
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         row.page->SetActive();
@@ -246,8 +239,7 @@ TEST(Printing, PrintAllShowsProgressAndStopsOnCancel)
     TPrintProgressWatch progress;
     progress.CancelAt = QStringLiteral("Printing page 2 of 3");
     form.Action(QStringLiteral("File/Print All"))->trigger();
-    EXPECT_EQ(progress.Labels,
-              (QStringList{QStringLiteral("Printing page 1 of 3"), QStringLiteral("Printing page 2 of 3")}));
+    EXPECT_EQ(progress.Labels, (QStringList{QStringLiteral("Printing page 1 of 3"), QStringLiteral("Printing page 2 of 3")}));
     EXPECT_TRUE(form.MessageLines(0).contains(QStringLiteral("Printing cancelled after 1 of 3 pages")))
         << form.MessageLines(0).join(QLatin1Char('\n')).toStdString();
     // The PDF printer cannot drop the job: it keeps the page printed before the cancel.

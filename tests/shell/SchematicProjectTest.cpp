@@ -67,10 +67,7 @@ void DrawLowpass(TSchemFrame &page)
     D.Newconnection(pin(last, lastPin), pin(p2, 0));
 }
 
-double Butterworth21dB(double f)
-{
-    return -10 * std::log10(1 + std::pow(f / 1e9, 10));
-}
+double Butterworth21dB(double f) { return -10 * std::log10(1 + std::pow(f / 1e9, 10)); }
 
 } // namespace
 

@@ -381,8 +381,7 @@ TEST(TreeEvents, AScriptRunFromItsMenuDoesNotFreeTheMenuUnderIt)
         if (!menu)
             return;
         clicker.stop();
-        QObject::connect(menu, &QObject::destroyed,
-                         [&] { freedWhileRunning = freedWhileRunning || page->IsRunning(); });
+        QObject::connect(menu, &QObject::destroyed, [&] { freedWhileRunning = freedWhileRunning || page->IsRunning(); });
         QAction *run = Find(*menu, QStringLiteral("Run"));
         ASSERT_NE(run, nullptr);
         chosen = true;
