@@ -24,6 +24,23 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+namespace {
+
+// The layer chooser shows the stack as it stands when it opens, whoever
+// changed the stack.
+class TLayerBox final : public QComboBox {
+public:
+    std::function<void()> BeforePopup;
+    void showPopup() override
+    {
+        if (BeforePopup)
+            BeforePopup();
+        QComboBox::showPopup();
+    }
+};
+
+} // namespace
+
 TLayoutFrame::TLayoutFrame(QWidget *parent, const QString &name)
     : TPageFrame(ptlayout, parent), FStack(std::make_unique<TLayerStack>()), FLayout(std::make_unique<TLayout>()),
       FStatus(new QLabel), FCaption(name)
@@ -88,7 +105,9 @@ TLayoutFrame::TLayoutFrame(QWidget *parent, const QString &name)
     // The layer that every drawing tool draws on.
     tools->addSeparator();
     tools->addWidget(new QLabel(QStringLiteral(" Layer ")));
-    FLayerBox = new QComboBox;
+    auto *layerBox = new TLayerBox;
+    layerBox->BeforePopup = [this] { ShowLayers(); };
+    FLayerBox = layerBox;
     FLayerBox->setObjectName(QStringLiteral("LayoutLayer"));
     FLayerBox->setToolTip(QStringLiteral("The layer that shapes, tracks, texts and ports are drawn on"));
     FLayerBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
