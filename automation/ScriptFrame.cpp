@@ -4,6 +4,7 @@
 #include "automation/ClassFactory.h"
 #include "automation/ScriptEngines.h"
 #include "automation/ScriptHighlighter.h"
+#include "automation/ScriptPageHost.h"
 #include "data/FileParser.h"
 #include "data/TextFile.h"
 #include "platform/UserPrompt.h"
@@ -18,6 +19,8 @@
 #include <QPainter>
 #include <QTextBlock>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace {
 
@@ -99,8 +102,6 @@ TRefEntry ParseRefLine(const QString &line)
 
 // ---- The page
 
-std::function<void(TScriptFrame &)> TScriptFrame::RunCommand;
-
 TScriptFrame::TScriptFrame(QWidget *parent, const QString &name, int lang)
     : TPageFrame(ptscript, parent), SynEdit1(new TScriptEditor), PopupMenu1(new QMenu(this)), FCaption(name)
 {
@@ -126,12 +127,8 @@ TScriptFrame::TScriptFrame(QWidget *parent, const QString &name, int lang)
     layout->addWidget(SynEdit1);
     BuildPopup();
 
-    connect(SynEdit1, &TScriptEditor::RunRequested, this, [this] {
-        if (RunCommand)
-            RunCommand(*this);
-        else
-            Runscript();
-    });
+    // F9 runs through the main window, which offers Stop meanwhile.
+    connect(SynEdit1, &TScriptEditor::RunRequested, this, [this] { ScriptPageHost().Run(*this); });
     connect(SynEdit1, &QPlainTextEdit::cursorPositionChanged, this, &TScriptFrame::ShowStatus);
     connect(SynEdit1, &TScriptEditor::StatusChanged, this, &TScriptFrame::ShowStatus);
     connect(SynEdit1, &QPlainTextEdit::updateRequest, this, [this](const QRect &rect, int dy) {

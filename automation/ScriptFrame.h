@@ -18,7 +18,6 @@
 #include <QTextCursor>
 
 #include <array>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -61,10 +60,6 @@ public:
     // lang: 0 VBScript, 1 JavaScript; any other value is VBScript.
     TScriptFrame(QWidget *parent, const QString &name, int lang);
     ~TScriptFrame() override;
-
-    // What the shell runs for F9 (it clears the stop flag and offers Stop
-    // meanwhile); without it F9 runs the script directly.
-    static std::function<void(TScriptFrame &)> RunCommand;
 
     TScriptEditor *Editor() const { return SynEdit1; }
     QMenu *PopupMenu() const { return PopupMenu1; }

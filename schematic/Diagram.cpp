@@ -35,19 +35,20 @@ TDiagram::TDiagram(QWidget *AOwner) : QWidget(AOwner)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setAcceptDrops(true);
+    SetView(this);
     SetCanvas(width(), height());
-    CursorChanged();
+    ShowCursor();
 }
 
-TDiagram::~TDiagram() = default;
+TDiagram::~TDiagram() { SetView(nullptr); }
 
-void TDiagram::Repaint()
+void TDiagram::ShowSheet()
 {
     FSheetDirty = true;
     update();
 }
 
-void TDiagram::CursorChanged()
+void TDiagram::ShowCursor()
 {
     switch (DiagramCursor()) {
     case dcArrow: setCursor(Qt::ArrowCursor); break;
@@ -58,9 +59,9 @@ void TDiagram::CursorChanged()
     }
 }
 
-bool TDiagram::PopupMenuAt(bool Sheet, const QPoint &p)
+bool TDiagram::ShowMenu(bool sheet, const QPoint &p)
 {
-    QMenu *menu = Sheet ? SchemMenu : PopupMenu;
+    QMenu *menu = sheet ? SchemMenu : PopupMenu;
     if (!menu)
         return false;
     menu->popup(mapToGlobal(p));

@@ -1,7 +1,8 @@
 #pragma once
 // The diagram control: the window on which a schematic is drawn and edited.
-// Its data, coordinate maps and lists are TDiagramModel's, its editing state
-// machine the model's TDiagramTools'; this class hands the window's mouse,
+// Its data, coordinate maps and lists are TDiagramModel's, its gestures the
+// model's TDiagramTools'; it is the model's view (TDiagramView), the one way
+// the model reaches the window. This class hands the window's mouse,
 // wheel and key events to the tools, keeps the off-screen picture of the sheet that
 // every painting fills before it reaches the screen, draws the pointer
 // feedback over it, and paints the other surfaces (images, printer pages)
@@ -16,17 +17,11 @@ class QDropEvent;
 class QMenu;
 class QPainter;
 
-class TDiagram : public QWidget, public TDiagramModel {
+class TDiagram : public QWidget, public TDiagramModel, private TDiagramView {
     Q_OBJECT
 public:
     explicit TDiagram(QWidget *AOwner = nullptr);
     ~TDiagram() override;
-
-    // The whole sheet is painted again at the next paint event.
-    void Repaint() override;
-    // Only the pointer feedback is drawn again over the sheet as it stands.
-    void UpdateOverlay() override { update(); }
-    QSize ControlSize() const override { return size(); }
 
     // The item menu (over a selected item) and the sheet menu; not owned.
     QMenu *PopupMenu = nullptr;
@@ -48,10 +43,6 @@ public:
     void EnsurePainted();
 
 protected:
-    bool PopupMenuAt(bool Sheet, const QPoint &p) override;
-    void TakeFocus() override { setFocus(Qt::MouseFocusReason); }
-    void CursorChanged() override;
-
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -65,6 +56,15 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    // ---- The view the model asks
+    // The whole sheet is painted again at the next paint event.
+    void ShowSheet() override;
+    void ShowFeedback() override { update(); }
+    QSize ViewSize() const override { return size(); }
+    bool ShowMenu(bool sheet, const QPoint &p) override;
+    void Focus() override { setFocus(Qt::MouseFocusReason); }
+    void ShowCursor() override;
+
     void PaintSheet();
 
     QImage FDrawBmp;

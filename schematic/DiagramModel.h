@@ -4,8 +4,10 @@
 // junctions, the undo buffer, the view (which part of the world shows, at
 // what scale) with its coordinate maps, the tool and cursor, and the events
 // by which the host hears what happens. The mouse and keyboard editing is
-// the model's TDiagramTools (DiagramTools.h); TDiagram (Diagram.h) is the
-// window over it. Tests and the simulator's previews use the model alone.
+// the model's TDiagramTools (DiagramTools.h). The window that shows it
+// (TDiagram, Diagram.h) is its TDiagramView: the model asks it, and only
+// through that interface, to show the sheet again and the like. Tests and
+// the simulator's previews use the model alone, without a view.
 
 #include "schematic/DesignatorIndex.h"
 #include "schematic/DiagramTools.h"
@@ -26,6 +28,25 @@ class TDiagramTextMeasure;
 // it, so that objects copied on one schematic paste on another.
 TDiagramObjects &CopyBuffer();
 
+// What the model asks of the window that shows it.
+class TDiagramView {
+public:
+    virtual ~TDiagramView() = default;
+    // The whole sheet is painted again.
+    virtual void ShowSheet() = 0;
+    // Only the pointer feedback is drawn again over the sheet as it stands.
+    virtual void ShowFeedback() = 0;
+    // The window's size in pixels, which pictures of the sheet take.
+    virtual QSize ViewSize() const = 0;
+    // The item menu (sheet false) or the sheet menu at a pixel point; true
+    // when one popped up.
+    virtual bool ShowMenu(bool sheet, const QPoint &p) = 0;
+    // The window takes the keyboard focus.
+    virtual void Focus() = 0;
+    // The cursor kind changed.
+    virtual void ShowCursor() = 0;
+};
+
 class TDiagramModel : public TUndoOwner {
 public:
     TDiagramModel();
@@ -33,11 +54,23 @@ public:
     TDiagramModel(const TDiagramModel &) = delete;
     TDiagramModel &operator=(const TDiagramModel &) = delete;
 
+    // The window that shows the diagram (not owned); none for a bare model.
+    void SetView(TDiagramView *view) { FView = view; }
+    TDiagramView *View() const { return FView; }
+
     // Shows the diagram again; the window repaints, the bare model does nothing.
-    void Repaint() override {}
+    void Repaint() override
+    {
+        if (FView)
+            FView->ShowSheet();
+    }
     // Shows the pointer feedback again (outlines, rubber bands, the probe
     // label) over the sheet as last painted.
-    virtual void UpdateOverlay() {}
+    void UpdateOverlay()
+    {
+        if (FView)
+            FView->ShowFeedback();
+    }
 
     // ---- Lists and lookups
     int ItemCount() const { return int(FItems.size()); }
@@ -314,8 +347,9 @@ public:
     // Moves Item2 so that its pin node2 lies on Item1's pin node1 (pins from
     // 1) and wires the two.
     void SnapTogether(schem::Tsymbol *Item1, schem::Tsymbol *Item2, int node1, int node2);
-    // The size of the control, which pictures of the sheet take.
-    virtual QSize ControlSize() const { return QSize(Cwidth, Cheight); }
+    // The size of the control, which pictures of the sheet take; the
+    // canvas's without a view.
+    QSize ControlSize() const { return FView ? FView->ViewSize() : QSize(Cwidth, Cheight); }
 
     // ---- The sheet as keyword text (DiagramText.cpp)
     // Each definition that a symbol uses or that holds a reference, in list
@@ -422,15 +456,20 @@ protected:
 
     // What the window does for the model: the item menu (Sheet false) or
     // the sheet menu at a pixel point, true when one popped up; the focus.
-    virtual bool PopupMenuAt(bool Sheet, const QPoint &p)
+    bool PopupMenuAt(bool Sheet, const QPoint &p) { return FView && FView->ShowMenu(Sheet, p); }
+    void TakeFocus()
     {
-        (void)Sheet;
-        (void)p;
-        return false;
+        if (FView)
+            FView->Focus();
     }
-    virtual void TakeFocus() {}
     // The cursor kind changed.
-    virtual void CursorChanged() {}
+    void CursorChanged()
+    {
+        if (FView)
+            FView->ShowCursor();
+    }
+
+    TDiagramView *FView = nullptr;
 
     TUndoBuffer FUndoBuffer;
     std::vector<std::unique_ptr<TCommonItem>> FItems;     // painting order, bottom first

@@ -2,6 +2,7 @@
 
 #include "automation/ScriptEngines.h"
 #include "automation/ScriptFrame.h"
+#include "automation/ScriptPageHost.h"
 #include "automation/vbscript/VbsEngine.h"
 #include "data/FileParser.h"
 #include "datapages/DataFileDialog.h"
@@ -194,15 +195,27 @@ void DeleteScript(QTreeWidgetItem *node)
     Remove(page);
 }
 
+namespace {
+
+// F9 on a page runs it as the Run button does.
+class TShellScriptPageHost : public TScriptPageHost {
+public:
+    void Run(TScriptFrame &page) override { RunScriptPage(page); }
+};
+
+} // namespace
+
 void InstallScriptPages(TMainForm &form)
 {
     RegisterVbsEngineFactory([] { return MakeVbsEngine(); });
     form.PageMakers[ptscript] = [](QWidget *sheet, const QString &name) -> TPageFrame * {
         return new TScriptFrame(sheet, name, 0);
     };
-    TScriptFrame::RunCommand = [](TScriptFrame &page) { RunScriptPage(page); };
+    static TShellScriptPageHost host;
+    TSeam<TScriptPageHost>::Set(&host);
     QObject::connect(&form, &QObject::destroyed, [] {
-        TScriptFrame::RunCommand = nullptr;
+        if (TSeam<TScriptPageHost>::Installed() == &host)
+            TSeam<TScriptPageHost>::Set(nullptr);
         RunAction = StopAction = nullptr;
     });
 
