@@ -97,8 +97,10 @@ TEST(GeometrySetup, TheBoxSetInTheDialogSurvivesSavingAndReopening)
         d.Deembed[em_right]->setText("2");
         ASSERT_EQ(d.Ports->rowCount(), 2);
         d.Ports->item(1, 1)->setText("75");
-        // Columns of the layers: name, thickness, colour, visible, ...
+        // Columns of the layers: name, thickness, colour, visible, Er, loss tangent,
+        // conductivity, layout layer.
         d.Layers->Table->item(0, 3)->setCheckState(Qt::Unchecked);
+        d.Layers->Table->item(1, 7)->setText("TopCopper");
         d.Buttons->button(QDialogButtonBox::Ok)->click();
     });
     EXPECT_TRUE(p.prompt.shown.isEmpty()) << p.prompt.shown.join("|").toStdString();
@@ -129,6 +131,7 @@ TEST(GeometrySetup, TheBoxSetInTheDialogSurvivesSavingAndReopening)
     EXPECT_EQ(r.GetPort(1)->Impedance, 75);
     EXPECT_FALSE(r.GetLayer(0)->visible) << "the hidden layer stays hidden";
     EXPECT_TRUE(r.GetLayer(1)->visible);
+    EXPECT_EQ(r.GetLayer(1)->MapName(), "TopCopper") << "copies of its items go to that layout layer";
 
     // The whole set-up is one undo step.
     p.page.Undo();
