@@ -12,6 +12,8 @@
 #include "ui/ModalDialog.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QDialogButtonBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -304,13 +306,22 @@ TEST(GeometrySetup, The3DWindowShowsTheStackOrSaysWhyItCannot)
     EXPECT_EQ(strip, 2);
 
     // Off screen the picture of the scene is drawn where Mesa can draw it.
-    const QImage picture = RenderLayoutScene(view->Scene(), view->View(), QSize(200, 150));
-    if (!picture.isNull()) {
+    const auto blue = [](const QImage &picture) {
         int coloured = 0;
         for (int y = 0; y < picture.height(); ++y)
             for (int x = 0; x < picture.width(); ++x)
                 coloured += picture.pixelColor(x, y).blue() > 150 && picture.pixelColor(x, y).red() < 80;
-        EXPECT_GT(coloured, 50) << "the blue strip";
+        return coloured;
+    };
+    const QImage picture = RenderLayoutScene(view->Scene(), view->View(), QSize(200, 150));
+    if (!picture.isNull()) {
+        EXPECT_GT(blue(picture), 50) << "the blue strip";
+        // Ctrl+C in the window puts its picture on the clipboard.
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+        const QImage copied = QGuiApplication::clipboard()->image();
+        EXPECT_EQ(copied.size(), view->size());
+        EXPECT_GT(blue(copied), 50);
     }
 
     // A hidden layer keeps its place in the stack without its items.
