@@ -50,6 +50,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QTabWidget>
@@ -294,6 +295,7 @@ void TMainForm::BuildWindow()
     pageLayout->addWidget(FMdi);
     FPages->hide();
     connect(FPages, &QTabWidget::currentChanged, this, [this] { PagesChange(); });
+    connect(FMdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *w) { FollowWindow(w); });
 
     FMessagePane = new QWidget;
     FMessagePane->setObjectName(QStringLiteral("MessagePane"));

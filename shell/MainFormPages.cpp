@@ -160,6 +160,22 @@ void TMainForm::PagesChange()
     RefreshPageState();
 }
 
+void TMainForm::FollowWindow(QMdiSubWindow *window)
+{
+    // Viewed as forms, the window a user brings forward is the page in
+    // front: its tab becomes the current one, and the commands follow it.
+    auto *child = qobject_cast<TChildform *>(window);
+    if (!child || !ViewAsForms())
+        return;
+    const int i = TabOf(FPages, child->Frame());
+    if (i < 0)
+        return;
+    if (i != FPages->currentIndex())
+        FPages->setCurrentIndex(i);
+    else if (TPageFrame::ActiveFrame != child->Frame())
+        PagesChange();
+}
+
 void TMainForm::RefreshPageState()
 {
     // The readouts of the page left behind do not describe the one shown.
@@ -346,11 +362,13 @@ void TMainForm::EnableWindowArrangement(bool forms)
     } commands[] = {{"Window/Tile", "Tile the page windows"},
                     {"Window/Cascade", "Cascade the page windows"},
                     {"Window/Arrange", "Line up the minimised page windows"}};
+    const bool windows = forms && !FMdi->subWindowList().isEmpty();
     for (const auto &c : commands) {
         QAction *a = Action(QString::fromLatin1(c.command));
-        a->setEnabled(forms);
-        a->setStatusTip(forms ? QString::fromLatin1(c.tip)
-                              : QStringLiteral("Pages are shown as tabs: choose View > View as forms to place them as windows"));
+        a->setEnabled(windows);
+        a->setStatusTip(windows ? QString::fromLatin1(c.tip)
+                        : forms ? QStringLiteral("There is no page window to place: open a page first")
+                                : QStringLiteral("Pages are shown as tabs: choose View > View as forms to place them as windows"));
     }
 }
 
