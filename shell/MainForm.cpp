@@ -100,8 +100,9 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     // The help pages made from the program's own tables.
     InstallElementHelp();
     InstallMeasurementHelp();
-    EnableButtons(false);
     TPageFrame::ActiveFrame = nullptr;
+    // No page yet: what needs one is offered once there is one.
+    UpdateMenuState(true);
     // After any command the Edit commands and the title show the active page as it now is.
     for (QAction *a : findChildren<QAction *>())
         connect(a, &QAction::triggered, this, [this] { QTimer::singleShot(0, this, [this] { RefreshPageState(); }); });

@@ -481,6 +481,14 @@ void TMainForm::UpdateMenuState(bool)
     for (const char *name : {"Tools/Re-Normalise", "Tools/Ref Plane", "ToolsToolBar/Normalize", "ToolsToolBar/Ref Plane"})
         SetCommandEnabled(Action(QString::fromLatin1(name)), smith);
     SetCommandEnabled(Action("ToolsToolBar/Mixed mode S-parameters"), true);
+    for (QAction *a : ToolsToolBar->actions()) {
+        if (a->isSeparator())
+            continue;
+        const char *why = !chart ? "needs a chart page"
+                          : a->text() == u"Stab circle snapshot" ? "needs stability circles shown"
+                                                                 : "needs a Smith chart page";
+        a->setToolTip(a->isEnabled() ? a->text() : a->text() + QStringLiteral(" (") + QLatin1String(why) + u')');
+    }
     ToolbarEnable(CaptureToolBar, true);
     ToolbarEnable(SchematicToolbar, true);
     SetCommandEnabled(Action("CaptureToolBar/Stop live trace"), false);

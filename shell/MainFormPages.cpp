@@ -164,16 +164,16 @@ void TMainForm::FollowWindow(QMdiSubWindow *window)
 {
     // Viewed as forms, the window a user brings forward is the page in
     // front: its tab becomes the current one, and the commands follow it.
+    if (!ViewAsForms())
+        return;
     auto *child = qobject_cast<TChildform *>(window);
-    if (!child || !ViewAsForms())
-        return;
-    const int i = TabOf(FPages, child->Frame());
-    if (i < 0)
-        return;
-    if (i != FPages->currentIndex())
+    const int i = child ? TabOf(FPages, child->Frame()) : -1;
+    if (i >= 0 && i != FPages->currentIndex())
         FPages->setCurrentIndex(i);
-    else if (TPageFrame::ActiveFrame != child->Frame())
+    else if (i >= 0 && TPageFrame::ActiveFrame != child->Frame())
         PagesChange();
+    else
+        UpdateMenuState(true); // a window more or less
 }
 
 void TMainForm::RefreshPageState()
@@ -353,6 +353,8 @@ void TMainForm::SetViewAsForms(bool forms)
             w->close();
         ShowPageArea();
     }
+    // Placing windows, stepping between pages: what there now is to act on.
+    UpdateMenuState(true);
 }
 
 void TMainForm::EnableWindowArrangement(bool forms)

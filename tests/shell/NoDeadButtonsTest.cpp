@@ -138,6 +138,9 @@ QStringList EnabledCommands(TMainForm &form)
             if (a->isSeparator())
                 continue;
             const QString name = path + "/" + a->text().remove('&');
+            // The files used last (their paths) depend on what ran before.
+            if (name.startsWith("File//"))
+                continue;
             if (a->menu())
                 walk(a->menu(), name);
             else if (a->isEnabled())
@@ -167,6 +170,22 @@ TEST(NoDeadButtons, WithNoPageOnlyCommandsThatNeedNoneAreOffered)
     form.SetViewAsForms(false);
     TScriptedPrompt prompt;
     TPromptScope scope(&prompt);
+    const QStringList offered{
+        "File/New/Grid Chart", "File/New/Vector Chart", "File/New/S-Parameter Set", "File/New/Script",
+        "File/New/Schematic", "File/New/Component", "File/New/Geometry", "File/Open", "File/Open Merged",
+        "File/Open Search", "File/Close all", "File/Save Project", "File/Exit",
+        "View/Project Pane", "View/Message Pane", "View/Toolbars/Standard", "View/Toolbars/Chart Settings",
+        "View/Toolbars/Tools", "View/Toolbars/Capture", "View/Toolbars/Schematic", "View/View as forms",
+        "View/View as tabs", "Capture/Multiport S-parameters", "Capture/Timed Measurements",
+        "Options/Default chart settings", "Options/Misc Settings", "Options/File Import/Export",
+        "Options/System setup", "Options/Remote log", "Help/Contents", "Help/About...",
+        "Standard/Create new file", "Standard/Open File", "Standard/Help contents",
+        // Mixed mode lists the project's networks, with an import when there are none.
+        "Tools/Mixed mode S-parameters"};
+    // A new start, no page yet.
+    EXPECT_EQ(EnabledCommands(form).join("\n").toStdString(), offered.join("\n").toStdString());
+    EXPECT_EQ(form.Action("ToolsToolBar/Ref Plane")->toolTip(), "Ref Plane (needs a chart page)");
+
     OpenDataFile(Example("amp.s2p"));
     ASSERT_NE(Active(), nullptr);
     const QStringList pageCommands{"File/Save",           "File/Save As",     "File/Close",
@@ -181,18 +200,7 @@ TEST(NoDeadButtons, WithNoPageOnlyCommandsThatNeedNoneAreOffered)
     form.Action("File/Close all")->trigger();
     ASSERT_EQ(form.Pages()->count(), 0);
     prompt.asked.clear();
-    const QStringList offered{
-        "File/New/Grid Chart", "File/New/Vector Chart", "File/New/S-Parameter Set", "File/New/Script",
-        "File/New/Schematic", "File/New/Component", "File/New/Geometry", "File/Open", "File/Open Merged",
-        "File/Open Search", "File/Close all", "File/Save Project", "File/Exit", "File/" + Example("amp.s2p"),
-        "View/Project Pane", "View/Message Pane", "View/Toolbars/Standard", "View/Toolbars/Chart Settings",
-        "View/Toolbars/Tools", "View/Toolbars/Capture", "View/Toolbars/Schematic", "View/View as forms",
-        "View/View as tabs", "Capture/Multiport S-parameters", "Capture/Timed Measurements",
-        "Options/Default chart settings", "Options/Misc Settings", "Options/File Import/Export",
-        "Options/System setup", "Options/Remote log", "Help/Contents", "Help/About...",
-        "Standard/Create new file", "Standard/Open File", "Standard/Help contents",
-        // Mixed mode lists the project's networks, with an import when there are none.
-        "Tools/Mixed mode S-parameters"};
+    // Every page closed: the same as at the start.
     EXPECT_EQ(EnabledCommands(form).join("\n").toStdString(), offered.join("\n").toStdString());
 
     // Each greyed page command says why; pressed anyway (a shortcut), nothing happens.
@@ -232,8 +240,9 @@ TEST(NoDeadButtons, WithNoPageOnlyCommandsThatNeedNoneAreOffered)
         QAction *a = form.Action(QStringLiteral("CaptureToolBar/") + name);
         ASSERT_NE(a, nullptr) << name;
         EXPECT_FALSE(a->isEnabled()) << name;
-        if (QLatin1String(name) != QLatin1String("Stop live trace"))
+        if (QLatin1String(name) != QLatin1String("Stop live trace")) {
             EXPECT_TRUE(a->toolTip().endsWith("(needs an instrument chosen in the box)")) << a->toolTip().toStdString();
+        }
     }
 
     // A page again: its commands come back with their plain tips.
