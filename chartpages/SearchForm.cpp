@@ -38,6 +38,8 @@ TSearchForm::TSearchForm(QWidget *parent) : QDialog(parent)
     Directory->setObjectName(QStringLiteral("Directory"));
     auto *browse = new QPushButton(QStringLiteral("..."));
     browse->setObjectName(QStringLiteral("BitBtn1"));
+    // Enter in the dialog starts the search, also after Tab has passed this button.
+    browse->setAutoDefault(false);
     connect(browse, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     auto *folderRow = new QHBoxLayout;
     folderRow->addWidget(Directory, 1);
