@@ -76,6 +76,7 @@ TLayoutFrame::TLayoutFrame(QWidget *parent, const QString &name)
     tool(bar, QStringLiteral("Layers"), [this] {
         if (!EditLayerStack(*FLayout, this))
             return;
+        FLayout->LayersChanged(); // the Layer box lists the stack as it now stands
         if (FLayout->Show3D)
             FView->SetShow3D(true); // the scene again, on the new stack
         FView->update();
@@ -269,8 +270,10 @@ void TLayoutFrame::Restore(TDiagramModel &diagram, QObject *schematicPage, const
             layout.Read(F, FLayout->Layers);
         }
     }
-    if (stack)
+    if (stack) {
         FStack->TakeValues(*stack);
+        FLayout->LayersChanged();
+    }
     if (cells) {
         cells->Filename = file;
         FCells = std::move(cells);
