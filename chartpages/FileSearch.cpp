@@ -195,6 +195,7 @@ void TSearchRun::File(const QString &path)
                || !TNameMask(FSearch.FileMask).Accepts(name)) {
         return;
     }
+    ++FResult.Files;
     try {
         if (type == QLatin1String("pmy"))
             Pmy(path);

@@ -29,6 +29,7 @@ struct TFileSearch {
 struct TFileSearchResult {
     TChartFrame *Page = nullptr; // none when nothing matched
     int Curves = 0;
+    int Files = 0;               // files of the type whose names passed the mask
     QStringList Skipped;         // "<path>: <why>" per file that could not be read
     QString Truncated;           // why the walk stopped short, or empty
 };

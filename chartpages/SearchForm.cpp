@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFormLayout>
@@ -37,6 +38,8 @@ TSearchForm::TSearchForm(QWidget *parent) : QDialog(parent)
     Directory->setObjectName(QStringLiteral("Directory"));
     auto *browse = new QPushButton(QStringLiteral("..."));
     browse->setObjectName(QStringLiteral("BitBtn1"));
+    // Enter in the dialog starts the search, also after Tab has passed this button.
+    browse->setAutoDefault(false);
     connect(browse, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     auto *folderRow = new QHBoxLayout;
     folderRow->addWidget(Directory, 1);
@@ -144,11 +147,26 @@ TFileSearchResult TSearchForm::OKbuttonClick()
     } catch (const std::exception &e) {
         StatusBar1->clearMessage();
         UserPrompt().Show(TPromptKind::Error, QString::fromUtf8(e.what()));
+        return result;
     }
-    if (!result.Page)
-        ShellServices().SetStatus(0, QStringLiteral("Search: no curves found"));
-    else
+    if (result.Page) {
         ShellServices().SetStatus(0, QStringLiteral("Search: %1 curves").arg(result.Curves));
+        return result;
+    }
+    // Nothing found is said where it stays: which of the masks let nothing through.
+    const TFileSearch s = Search();
+    QString why;
+    const QString folder = QDir::toNativeSeparators(s.Folder);
+    if (result.Files == 0 && s.FileMask.trimmed().isEmpty())
+        why = QStringLiteral("Search: no %1 file in %2").arg(s.Type, folder);
+    else if (result.Files == 0)
+        why = QStringLiteral("Search: no %1 file in %2 matches \"%3\"").arg(s.Type, folder, s.FileMask.trimmed());
+    else if (s.Type == QLatin1String("SnP"))
+        why = QStringLiteral("Search: no curves found in %1 files").arg(result.Files);
+    else
+        why = QStringLiteral("Search: no curve in %1 files matches \"%2\"").arg(result.Files).arg(s.CurveMask.trimmed());
+    ShellServices().SetStatus(0, why);
+    ShellServices().AddLine(TMessageList::Messages, why);
     return result;
 }
 

@@ -341,6 +341,9 @@ public:
     // Geometry and limits in view of the last drawing pass.
     TSmithMap Map;
     int LegendPos = 0;
+    // Where the legend and the Start/Stop text were drawn; empty when not.
+    QRect LegendArea;
+    QRect FreqsArea;
     int XtitlePos = 0;
     int LTitlePos = 0;
     int Rtitlepos = 0;

@@ -129,6 +129,8 @@ void TSmithChart::GetCanvas(QPainter &c, int width, int height, int lm, int rm, 
     Map.ChartType = FChartType;
     for (int k = 0; k < MarkerCount(); ++k)
         GetMarker(k)->Width = 0; // a marker not drawn has no box to hit
+    LegendArea = QRect();
+    FreqsArea = QRect();
     if (IsRectangularType(FChartType))
         PaintRectChart(c, width, height);
     else
@@ -394,20 +396,30 @@ void TSmithChart::PaintLegend(QPainter &c, int height, int width)
     const int cw = TextWidth(c, QStringLiteral("0"));
     const int th = TextHeight(c, QStringLiteral("0"));
     const int hh = th / 2;
+    // Rows stack upwards from the bottom, each as tall as its text or its
+    // symbol; the plot ends above the top row, so that what is drawn at the
+    // plot's foot (Start and Stop) never lies under a crowded legend.
+    const int above = std::max(hh + 1, m);
+    const int below = std::max(th - hh - 2, m);
     int d = height - BottomMargin - std::max(hh, m);
     int e = m + LeftMargin + 2 * cw;
     const int f = 2 * m;
+    LegendArea = QRect();
+    const auto place = [&](const QString &name) {
+        if (Map.GraphRightPos < TextWidth(c, QLatin1Char(' ') + name) + m + e + 2) {
+            d -= std::max(th + 2, 2 * m + 1);
+            e = m + LeftMargin + 2 * cw;
+        }
+        const int right = m + e + 2 + TextWidth(c, QLatin1Char(' ') + name);
+        LegendArea |= QRect(QPoint(e - std::max(cw, m), d - above), QPoint(right, d + below));
+    };
     for (int k = 0; k < CurveCount(); ++k) {
         const TVectCurve *crv = GetCurve(k);
         if (!crv->Enabled)
             continue;
         c.setBrush(ToQColor(crv->Color));
         c.setPen(QPen(Coloured(crv->Color, clBlack), 2));
-        if (Map.GraphRightPos < TextWidth(c, QLatin1Char(' ') + crv->Legend) + m + e + 2) {
-            Map.GraphBottomPos -= std::max(f, th);
-            d -= th + 2;
-            e = m + LeftMargin + 2 * cw;
-        }
+        place(crv->Legend);
         c.drawLine(e - cw, d, e + cw, d);
         if (FShowmarkers)
             DrawShape(c, crv->MarkerType, e, d, width);
@@ -422,18 +434,16 @@ void TSmithChart::PaintLegend(QPainter &c, int height, int width)
         const Tcircle &circle = *GetCircle(k);
         const QString name = CircleLegend(circle);
         c.setPen(QPen(ToQColor(circle.color), 2));
-        if (Map.GraphRightPos < TextWidth(c, QLatin1Char(' ') + name) + m + e + 2) {
-            Map.GraphBottomPos -= std::max(f, th);
-            d -= th + 2;
-            e = m + LeftMargin + 2 * cw;
-        }
+        place(name);
         c.drawEllipse(QPoint(e, d), cw, cw);
         SetPenWidth(c, 1);
         SetPenColour(c, ToQColor(AnnotationFontColor));
         TextOut(c, m + e + 2, d - th / 2 - 1, QLatin1Char(' ') + name);
         e += f + TextWidth(c, name + QStringLiteral("00"));
     }
-    Map.GraphBottomPos = Map.GraphBottomPos - std::max(f, th) - 1;
+    Map.GraphBottomPos -= std::max(f, th) + 1;
+    if (!LegendArea.isNull())
+        Map.GraphBottomPos = std::min(Map.GraphBottomPos, LegendArea.top());
     LegendPos = Map.GraphBottomPos;
 }
 
@@ -681,11 +691,14 @@ void TSmithChart::PaintStartStop(QPainter &c)
     start = std::max(start, FXmin);
     stop = std::min(stop, FXmax);
     const int th = TextHeight(c, QStringLiteral("0"));
+    const QString lines[2] = {QStringLiteral("Start ") + GeneralText(start, 15) + ScreenUnits(XUnits),
+                              QStringLiteral("Stop  ") + GeneralText(stop, 15) + ScreenUnits(XUnits)};
+    const int left = Map.GraphLeftPos + 10;
+    const int top = Map.GraphBottomPos - 2 * th - 3;
     SetPenColour(c, ToQColor(AnnotationFontColor));
-    TextOut(c, Map.GraphLeftPos + 10, Map.GraphBottomPos - 2 * th - 3,
-            QStringLiteral("Start ") + GeneralText(start, 15) + ScreenUnits(XUnits), Coloured(BorderColor, clWhite));
-    TextOut(c, Map.GraphLeftPos + 10, Map.GraphBottomPos - th - 2,
-            QStringLiteral("Stop  ") + GeneralText(stop, 15) + ScreenUnits(XUnits), Coloured(BorderColor, clWhite));
+    TextOut(c, left, top, lines[0], Coloured(BorderColor, clWhite));
+    TextOut(c, left, top + th + 1, lines[1], Coloured(BorderColor, clWhite));
+    FreqsArea = QRect(left, top, std::max(TextWidth(c, lines[0]), TextWidth(c, lines[1])), 2 * th + 1);
 }
 
 QStringList TSmithChart::MarkerReadout(Tmarker &marker)

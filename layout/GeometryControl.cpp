@@ -301,8 +301,7 @@ void TgeometryEdit::mousePressEvent(QMouseEvent *e)
 void TgeometryEdit::mouseMoveEvent(QMouseEvent *e)
 {
     FLastPx = e->position().toPoint();
-    Measxy = PixelToWorld(FLastPx);
-    MMxy = Model.Snap(Measxy);
+    MMxy = Model.Snap(PixelToWorld(FLastPx));
     emit MouseMoved(MMxy.x, MMxy.y);
     Gesture().Move(PointerEventOf(*e));
 }

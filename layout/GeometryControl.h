@@ -174,7 +174,6 @@ private:
     QPoint OrgPt, MovePt, FLastPx;
     Tvertex WMxy; // snapped world point of the last press or drag step
     Tvertex MMxy; // snapped pointer
-    Tvertex Measxy; // unsnapped pointer
     // Measuring: the start and end as caught, and whether a press gave the start.
     Tvertex Mstart, Mend;
     bool FMeasuring = false;

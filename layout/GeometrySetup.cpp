@@ -23,6 +23,10 @@ void Put(TGeometryModel &m, const TGeometrySetup &s)
         layer->Tand = v.Tand;
         layer->Cond = v.Cond;
         layer->visible = v.visible;
+        if (layer->MapName() != v.Map) {
+            layer->Mapping = nullptr; // the name alone: copies find the layer of that name
+            layer->MappingName = v.Map;
+        }
         order.push_back(layer);
     }
     m.ArrangeLayers(order);
@@ -61,7 +65,7 @@ TGeometrySetup SetupOf(const TGeometryModel &m)
     for (const auto &p : m.Ports)
         s.Impedances.push_back(p->Impedance);
     for (const auto &l : m.Layers)
-        s.Layers.emplace_back(l.get(), TGeomLayerValues{l->Name, l->color, l->Depth, l->Er, l->Tand, l->Cond, l->visible});
+        s.Layers.emplace_back(l.get(), TGeomLayerValues{l->Name, l->color, l->Depth, l->Er, l->Tand, l->Cond, l->visible, l->MapName()});
     return s;
 }
 

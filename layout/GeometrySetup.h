@@ -19,6 +19,7 @@ struct TGeomLayerValues {
     double Tand = 0;
     double Cond = 0;
     bool visible = true;
+    QString Map; // the mapped layout layer's name
     bool operator==(const TGeomLayerValues &) const = default;
 };
 

@@ -79,13 +79,14 @@ TGeometrySetupDialog::TGeometrySetupDialog(TGeometryModel &model, QWidget *paren
         r.Er = l->Er;
         r.Tand = l->Tand;
         r.Cond = l->Cond;
+        r.Map = l->MapName();
         r.Origin = k;
         r.InUse = l->count() > 0;
         for (const auto &p : model.Ports)
             r.InUse = r.InUse || p->Layer == k;
         rows.push_back(r);
     }
-    Layers = new TLayerTable({lcName, lcThickness, lcColour, lcVisible, lcEr, lcTand, lcCond}, rows);
+    Layers = new TLayerTable({lcName, lcThickness, lcColour, lcVisible, lcEr, lcTand, lcCond, lcMap}, rows);
 
     Tabs->addTab(box, QStringLiteral("Box"));
     Tabs->addTab(Layers, QStringLiteral("Layers"));
@@ -117,7 +118,7 @@ TGeometrySetup TGeometrySetupDialog::Read() const
     s.Layers.clear();
     for (const TLayerRow &r : Layers->Rows()) {
         TgeomLayer *l = r.Origin >= 0 ? FModel.GetLayer(r.Origin) : FModel.NewLayer(r.Name, r.Colour, r.Thickness);
-        s.Layers.emplace_back(l, TGeomLayerValues{r.Name, r.Colour, r.Thickness, r.Er, r.Tand, r.Cond, r.Visible});
+        s.Layers.emplace_back(l, TGeomLayerValues{r.Name, r.Colour, r.Thickness, r.Er, r.Tand, r.Cond, r.Visible, r.Map});
     }
     return s;
 }

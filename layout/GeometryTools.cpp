@@ -57,7 +57,10 @@ public:
                 return;
             }
         }
-        if (E.FHover == hvPort && E.FdragPort && E.Fdrawmode == dmnone && E.Ftool == gtnone) {
+        // The port found by the last hover, if a key or an undo has not taken it since.
+        const bool portThere = E.FdragPort && std::any_of(Model.Ports.begin(), Model.Ports.end(),
+                                                          [&](const auto &p) { return p.get() == E.FdragPort; });
+        if (E.FHover == hvPort && portThere && E.Fdrawmode == dmnone && E.Ftool == gtnone) {
             // The press goes on as the label's drag.
             E.Fdrawmode = dmembedding;
             E.Gesture().Press(e);

@@ -29,6 +29,7 @@ const char *ColumnTitle(TLayerColumn c)
     case lcEr: return "Er";
     case lcTand: return "Loss tangent";
     case lcCond: return "Conductivity";
+    case lcMap: return "Layout layer";
     }
     return "";
 }
@@ -106,6 +107,10 @@ void TLayerTable::SetRow(int r, const TLayerRow &row)
         case lcName:
             cell->setText(row.Name);
             break;
+        case lcMap:
+            cell->setText(row.Map);
+            cell->setToolTip(QStringLiteral("The layout layer that copies of the items go to"));
+            break;
         case lcColour:
             cell->setFlags(cell->flags() & ~Qt::ItemIsEditable);
             cell->setBackground(ToQColor(row.Colour));
@@ -138,6 +143,9 @@ std::vector<TLayerRow> TLayerTable::Rows() const
             switch (col) {
             case lcName:
                 row.Name = text;
+                break;
+            case lcMap:
+                row.Map = text;
                 break;
             case lcColour:
                 row.Colour = TColor(cell->data(Qt::UserRole).toUInt());

@@ -16,7 +16,7 @@
 class QPushButton;
 class QTableWidget;
 
-enum TLayerColumn { lcName, lcOffset, lcThickness, lcColour, lcVisible, lcEr, lcTand, lcCond };
+enum TLayerColumn { lcName, lcOffset, lcThickness, lcColour, lcVisible, lcEr, lcTand, lcCond, lcMap };
 
 struct TLayerRow {
     QString Name;
@@ -27,6 +27,7 @@ struct TLayerRow {
     double Er = 1;
     double Tand = 0;
     double Cond = 0;
+    QString Map;         // the layout layer a geometry layer's items go to when copied
     int Origin = -1;     // index of the editor's layer this row shows; -1 for a row added here
     bool InUse = false;  // items or ports stand on the layer: the row cannot be deleted
 };

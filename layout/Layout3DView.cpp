@@ -3,7 +3,9 @@
 #include "layout/Layout.h"
 #include "numeric/Errors.h"
 
+#include <QClipboard>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QOffscreenSurface>
@@ -246,6 +248,7 @@ TLayout3DView::TLayout3DView(TLayout &layout, QWidget *parent)
 
 TLayout3DView::TLayout3DView(TScene3DSource source, QWidget *parent) : QWidget(parent), FSource(std::move(source))
 {
+    setFocusPolicy(Qt::StrongFocus);
     auto *box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     setMinimumSize(1, 1);
@@ -364,4 +367,21 @@ void TLayout3DView::mouseMoveEvent(QMouseEvent *e)
 void TLayout3DView::wheelEvent(QWheelEvent *e)
 {
     Wheel(e->angleDelta().y() > 0 ? 1 : -1);
+}
+
+bool TLayout3DView::CopyToClipBoard()
+{
+    const QImage picture = RenderLayoutScene(FScene, FView, DrawingSize());
+    if (picture.isNull())
+        return false;
+    QGuiApplication::clipboard()->setImage(picture);
+    return true;
+}
+
+void TLayout3DView::keyPressEvent(QKeyEvent *e)
+{
+    if (e->matches(QKeySequence::Copy))
+        CopyToClipBoard();
+    else
+        QWidget::keyPressEvent(e);
 }

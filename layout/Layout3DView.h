@@ -6,7 +6,8 @@
 // the left button sets the view up afresh. A scene that cannot be built
 // shows its error and leaves the view as it was. Where no OpenGL context
 // can be made (a remote display, the offscreen platform) a plain label
-// says so in place of the canvas, and nothing else changes.
+// says so in place of the canvas, and nothing else changes. Ctrl+C puts
+// the view's picture on the clipboard.
 
 #include "layout/Layout3D.h"
 
@@ -60,12 +61,16 @@ public:
     QString Error() const { return FError; }
     // The text shown in place of the drawing when there is no OpenGL: empty while it draws.
     QString Unavailable() const;
+    // The view's picture on the clipboard (Ctrl+C), drawn off screen; false
+    // when no OpenGL could draw it.
+    bool CopyToClipBoard();
 
 protected:
     void showEvent(QShowEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
     void mouseMoveEvent(QMouseEvent *e) override;
     void wheelEvent(QWheelEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
 
 private:
     // A drag by d pixels turns the scene; wheel steps zoom it.

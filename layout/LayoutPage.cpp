@@ -24,6 +24,23 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+namespace {
+
+// The layer chooser shows the stack as it stands when it opens, whoever
+// changed the stack.
+class TLayerBox final : public QComboBox {
+public:
+    std::function<void()> BeforePopup;
+    void showPopup() override
+    {
+        if (BeforePopup)
+            BeforePopup();
+        QComboBox::showPopup();
+    }
+};
+
+} // namespace
+
 TLayoutFrame::TLayoutFrame(QWidget *parent, const QString &name)
     : TPageFrame(ptlayout, parent), FStack(std::make_unique<TLayerStack>()), FLayout(std::make_unique<TLayout>()),
       FStatus(new QLabel), FCaption(name)
@@ -59,6 +76,7 @@ TLayoutFrame::TLayoutFrame(QWidget *parent, const QString &name)
     tool(bar, QStringLiteral("Layers"), [this] {
         if (!EditLayerStack(*FLayout, this))
             return;
+        FLayout->LayersChanged(); // the Layer box lists the stack as it now stands
         if (FLayout->Show3D)
             FView->SetShow3D(true); // the scene again, on the new stack
         FView->update();
@@ -88,7 +106,9 @@ TLayoutFrame::TLayoutFrame(QWidget *parent, const QString &name)
     // The layer that every drawing tool draws on.
     tools->addSeparator();
     tools->addWidget(new QLabel(QStringLiteral(" Layer ")));
-    FLayerBox = new QComboBox;
+    auto *layerBox = new TLayerBox;
+    layerBox->BeforePopup = [this] { ShowLayers(); };
+    FLayerBox = layerBox;
     FLayerBox->setObjectName(QStringLiteral("LayoutLayer"));
     FLayerBox->setToolTip(QStringLiteral("The layer that shapes, tracks, texts and ports are drawn on"));
     FLayerBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -250,8 +270,10 @@ void TLayoutFrame::Restore(TDiagramModel &diagram, QObject *schematicPage, const
             layout.Read(F, FLayout->Layers);
         }
     }
-    if (stack)
+    if (stack) {
         FStack->TakeValues(*stack);
+        FLayout->LayersChanged();
+    }
     if (cells) {
         cells->Filename = file;
         FCells = std::move(cells);

@@ -30,6 +30,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -64,6 +65,30 @@ void ShowColour(QPushButton *b, TColor c)
     b->setStyleSheet("background-color: " + ColorToQColor(c).name());
 }
 
+// The parameter grid: Tab from the last row's value, in its editor or not,
+// goes on to a new empty row instead of back to the first.
+class TParamGrid : public QTableWidget {
+public:
+    TParamGrid(std::function<void()> added) : QTableWidget(0, 2), FAdded(std::move(added)) {}
+
+protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override
+    {
+        const int last = rowCount() - 1;
+        if (action == MoveNext && currentRow() == last && currentColumn() == 1) {
+            insertRow(last + 1);
+            setItem(last + 1, 0, new QTableWidgetItem);
+            setItem(last + 1, 1, new QTableWidgetItem);
+            FAdded();
+            return model()->index(last + 1, 0);
+        }
+        return QTableWidget::moveCursor(action, modifiers);
+    }
+
+private:
+    std::function<void()> FAdded;
+};
+
 } // namespace
 
 TSchemPropsForm::TSchemPropsForm(QWidget *parent) : QDialog(parent)
@@ -76,7 +101,7 @@ TSchemPropsForm::TSchemPropsForm(QWidget *parent) : QDialog(parent)
     auto *params = new QWidget;
     auto *pl = new QVBoxLayout(params);
     pl->addWidget(new QLabel(QStringLiteral("Input Parameters")));
-    ParamList = new QTableWidget(0, 2);
+    ParamList = new TParamGrid([this] { Changed(); });
     ParamList->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Value")});
     ParamList->horizontalHeader()->setStretchLastSection(true);
     pl->addWidget(ParamList);
@@ -202,7 +227,6 @@ TSchemPropsForm::TSchemPropsForm(QWidget *parent) : QDialog(parent)
         FSymbolChosen = true;
         Changed();
     });
-    ParamList->installEventFilter(this);
 }
 
 TSchemPropsForm::~TSchemPropsForm()
@@ -228,24 +252,6 @@ void TSchemPropsForm::showEvent(QShowEvent *e)
     QDialog::showEvent(e);
     // The preview has its size only now.
     FPreviewDiagram->FitView();
-}
-
-bool TSchemPropsForm::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == ParamList && event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        const int last = ParamList->rowCount() - 1;
-        if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier && ParamList->currentRow() == last &&
-            ParamList->currentColumn() == 1) {
-            ParamList->insertRow(last + 1);
-            ParamList->setItem(last + 1, 0, new QTableWidgetItem);
-            ParamList->setItem(last + 1, 1, new QTableWidgetItem);
-            ParamList->setCurrentCell(last + 1, 0);
-            Changed();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TSchemPropsForm::Changed()

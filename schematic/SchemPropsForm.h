@@ -61,8 +61,6 @@ public:
     TSchemSettings Edited() const;
 
 protected:
-    // Tab in the value column of the last parameter row adds a row.
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *e) override;
 
 private:

@@ -172,10 +172,23 @@ void InstallCapture(TMainForm &form)
     // page change sets the toolbar's buttons afresh; without an instrument in
     // the box there is nothing to capture.
     const auto buttons = [&form, live, timed, current] {
-        const bool idle = !live->Running() && current();
-        for (const char *name : OneShotButtons)
-            if (QAction *a = form.Action(QString::fromLatin1(name)); a && !idle)
+        const bool chosen = current() != nullptr;
+        const bool idle = !live->Running() && chosen;
+        for (const char *name : OneShotButtons) {
+            QAction *a = form.Action(QString::fromLatin1(name));
+            if (!a)
+                continue;
+            if (!idle)
                 a->setEnabled(false);
+            // The tip says what the button waits for.
+            const QString why = QStringLiteral(" (needs an instrument chosen in the box)");
+            if (!chosen && !a->toolTip().endsWith(why))
+                a->setToolTip(a->text() + why);
+            else if (chosen && a->toolTip().endsWith(why))
+                a->setToolTip(a == form.Action(QStringLiteral("CaptureToolBar/Trace selector"))
+                                  ? QStringLiteral("Trace selector: ") + item
+                                  : a->text());
+        }
         if (live->Running() || timed->Running())
             CaptureHost().SetStopEnabled(true);
     };

@@ -50,6 +50,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QTabWidget>
@@ -99,8 +100,9 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     // The help pages made from the program's own tables.
     InstallElementHelp();
     InstallMeasurementHelp();
-    EnableButtons(false);
     TPageFrame::ActiveFrame = nullptr;
+    // No page yet: what needs one is offered once there is one.
+    UpdateMenuState(true);
     // After any command the Edit commands and the title show the active page as it now is.
     for (QAction *a : findChildren<QAction *>())
         connect(a, &QAction::triggered, this, [this] { QTimer::singleShot(0, this, [this] { RefreshPageState(); }); });
@@ -294,6 +296,7 @@ void TMainForm::BuildWindow()
     pageLayout->addWidget(FMdi);
     FPages->hide();
     connect(FPages, &QTabWidget::currentChanged, this, [this] { PagesChange(); });
+    connect(FMdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *w) { FollowWindow(w); });
 
     FMessagePane = new QWidget;
     FMessagePane->setObjectName(QStringLiteral("MessagePane"));

@@ -19,6 +19,7 @@
 class QAction;
 class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
 class QPlainTextEdit;
 class QSplitter;
@@ -147,6 +148,11 @@ public:
     // only where they act (each says why not in its tip) and the toggles
     // show the page's state.
     void ChartButtonsFollowPage();
+    // The commands that act on a page (save, close, print, step to the next)
+    // are offered only while there is one, each saying why not in its tips.
+    void PageCommandsFollowPages();
+    // The page of the page window brought forward becomes the page in front.
+    void FollowWindow(QMdiSubWindow *window);
 
     // ---- Edit menu
     // Enables the Edit commands for the active page (also while the menu is closed).

@@ -16,12 +16,14 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QToolBar>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -207,6 +209,7 @@ void TMainForm::BuildMenus()
     // Pages start on tabs.
     EnableWindowArrangement(false);
     window->installEventFilter(new TDisabledTips(window));
+    file->installEventFilter(new TDisabledTips(file));
     window->addSeparator();
     AddAction(window, QStringLiteral("&Next Page"), [this] { StepPage(1); })->setShortcut(QKeySequence::NextChild);
     AddAction(window, QStringLiteral("Pre&vious Page"), [this] { StepPage(-1); })
@@ -408,13 +411,66 @@ void TMainForm::ChartButtonsFollowPage()
         }
 }
 
+void TMainForm::PageCommandsFollowPages()
+{
+    const TPageFrame *front = TPageFrame::ActiveFrame;
+    int shown = 0;
+    for (int i = 0; i < FPages->count(); ++i)
+        shown += FPages->isTabVisible(i) ? 1 : 0;
+    if (ViewAsForms() && FMdi)
+        shown = int(FMdi->subWindowList().size());
+    // Every chart and schematic of the project has its page, on a tab shown or not.
+    bool charts = false, printable = false;
+    for (const TPageFrame *page : PageFrames()) {
+        charts = charts || page->IsChart();
+        printable = printable || page->IsChart() || page->Kind() == ptschem;
+    }
+    const auto kindIn = [front](std::initializer_list<TpageType> kinds) {
+        return front && std::find(kinds.begin(), kinds.end(), front->Kind()) != kinds.end();
+    };
+    const bool saves = kindIn({ptsmith, ptxy, ptscript, ptcode, ptgeom});
+    // What each command acts on, and what a user is told while it is not there.
+    const struct {
+        const char *command;
+        bool offered;
+        const char *why;
+    } commands[] = {
+        {"File/Save", saves, "needs a chart, script, code or geometry page in front"},
+        {"File/Save As", saves || kindIn({ptschem}), "needs a chart, script, code, geometry or schematic page in front"},
+        {"SystemToolBar/Save chart data to file", front && front->IsChart(), "needs a chart page"},
+        {"File/Close", front && shown > 0, "needs a page"},
+        {"Window/Close", front && shown > 0, "needs a page"},
+        {"Window/Next Page", shown > 1, "needs two pages or more"},
+        {"Window/Previous Page", shown > 1, "needs two pages or more"},
+        // Printing prints the page in front, Print All every page shown, the
+        // preview the project's charts and schematics.
+        {"File/Print", front != nullptr, "needs a page"},
+        {"SystemToolBar/Print Chart", front != nullptr, "needs a page"},
+        {"File/Page Setup", front != nullptr, "needs a page"},
+        {"File/Print All", shown > 0, "needs a page"},
+        {"File/Print Preview", printable, "needs a chart or a schematic in the project"},
+        // Simulated measurements live on the project's charts.
+        {"SystemToolBar/Force resimulate", charts, "needs a chart in the project"},
+    };
+    for (const auto &c : commands) {
+        QAction *a = Action(QString::fromLatin1(c.command));
+        if (!a)
+            continue;
+        SetCommandEnabled(a, c.offered);
+        const bool button = QString::fromLatin1(c.command).startsWith(QLatin1String("SystemToolBar/"));
+        const QString name = QString(a->text()).remove(QLatin1Char('&'));
+        const QString why = QString::fromLatin1(c.why);
+        if (button)
+            a->setToolTip(c.offered ? name : name + QStringLiteral(" (") + why + QLatin1Char(')'));
+        a->setStatusTip(c.offered ? QString() : name + QLatin1Char(' ') + why);
+    }
+    EnableWindowArrangement(ViewAsForms());
+}
+
 void TMainForm::UpdateMenuState(bool)
 {
     ChartButtonsFollowPage();
-    // Printing prints the page in front: nothing to print without one.
-    for (const char *name : {"File/Print", "SystemToolBar/Print Chart", "File/Page Setup"})
-        if (QAction *a = Action(QString::fromLatin1(name)))
-            SetCommandEnabled(a, TPageFrame::ActiveFrame != nullptr);
+    PageCommandsFollowPages();
     const bool chart = TPageFrame::ActiveFrame && TPageFrame::ActiveFrame->IsChart();
     Action("Functions")->setEnabled(chart && TPageFrame::ActiveFrame->Kind() == ptsmith);
     Action("Tools")->setEnabled(chart);
@@ -425,6 +481,14 @@ void TMainForm::UpdateMenuState(bool)
     for (const char *name : {"Tools/Re-Normalise", "Tools/Ref Plane", "ToolsToolBar/Normalize", "ToolsToolBar/Ref Plane"})
         SetCommandEnabled(Action(QString::fromLatin1(name)), smith);
     SetCommandEnabled(Action("ToolsToolBar/Mixed mode S-parameters"), true);
+    for (QAction *a : ToolsToolBar->actions()) {
+        if (a->isSeparator())
+            continue;
+        const char *why = !chart ? "needs a chart page"
+                          : a->text() == u"Stab circle snapshot" ? "needs stability circles shown"
+                                                                 : "needs a Smith chart page";
+        a->setToolTip(a->isEnabled() ? a->text() : a->text() + QStringLiteral(" (") + QLatin1String(why) + u')');
+    }
     ToolbarEnable(CaptureToolBar, true);
     ToolbarEnable(SchematicToolbar, true);
     SetCommandEnabled(Action("CaptureToolBar/Stop live trace"), false);

@@ -160,6 +160,22 @@ void TMainForm::PagesChange()
     RefreshPageState();
 }
 
+void TMainForm::FollowWindow(QMdiSubWindow *window)
+{
+    // Viewed as forms, the window a user brings forward is the page in
+    // front: its tab becomes the current one, and the commands follow it.
+    if (!ViewAsForms())
+        return;
+    auto *child = qobject_cast<TChildform *>(window);
+    const int i = child ? TabOf(FPages, child->Frame()) : -1;
+    if (i >= 0 && i != FPages->currentIndex())
+        FPages->setCurrentIndex(i);
+    else if (i >= 0 && TPageFrame::ActiveFrame != child->Frame())
+        PagesChange();
+    else
+        UpdateMenuState(true); // a window more or less
+}
+
 void TMainForm::RefreshPageState()
 {
     // The readouts of the page left behind do not describe the one shown.
@@ -337,6 +353,8 @@ void TMainForm::SetViewAsForms(bool forms)
             w->close();
         ShowPageArea();
     }
+    // Placing windows, stepping between pages: what there now is to act on.
+    UpdateMenuState(true);
 }
 
 void TMainForm::EnableWindowArrangement(bool forms)
@@ -346,11 +364,13 @@ void TMainForm::EnableWindowArrangement(bool forms)
     } commands[] = {{"Window/Tile", "Tile the page windows"},
                     {"Window/Cascade", "Cascade the page windows"},
                     {"Window/Arrange", "Line up the minimised page windows"}};
+    const bool windows = forms && !FMdi->subWindowList().isEmpty();
     for (const auto &c : commands) {
         QAction *a = Action(QString::fromLatin1(c.command));
-        a->setEnabled(forms);
-        a->setStatusTip(forms ? QString::fromLatin1(c.tip)
-                              : QStringLiteral("Pages are shown as tabs: choose View > View as forms to place them as windows"));
+        a->setEnabled(windows);
+        a->setStatusTip(windows ? QString::fromLatin1(c.tip)
+                        : forms ? QStringLiteral("There is no page window to place: open a page first")
+                                : QStringLiteral("Pages are shown as tabs: choose View > View as forms to place them as windows"));
     }
 }
 

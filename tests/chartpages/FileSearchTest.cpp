@@ -15,7 +15,9 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QImage>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 
@@ -169,4 +171,126 @@ TEST(FileSearch, PrnTablesJoinBySheetNameAndABrokenOneAddsNothing)
     EXPECT_EQ(r.Page->XY()->Getcurve(0)->Info, dir.filePath("gain.prn"));
     ASSERT_EQ(r.Skipped.size(), 1);
     EXPECT_TRUE(r.Skipped[0].startsWith(dir.filePath("bad.prn")));
+}
+
+namespace {
+
+// A two-port of three points whose S21 is told apart by k.
+void WriteTwoPort(const QString &path, double k)
+{
+    QByteArray text = "# GHZ S RI R 50\n";
+    for (int f = 1; f <= 3; ++f)
+        text += QByteArray::number(f) + " 0.1 0 " + QByteArray::number(k) + " 0 0.3 0 0.4 0\n";
+    WriteText(path, text);
+}
+
+// Start pressed as a user presses it: the dialog takes its values and closes.
+void PressStart(TSearchForm &form)
+{
+    auto *start = form.findChild<QPushButton *>("OKbutton");
+    ASSERT_NE(start, nullptr);
+    start->click();
+}
+
+QStringList SortedLegends(const TChartModel &chart)
+{
+    QStringList out = Legends(chart);
+    out.sort();
+    return out;
+}
+
+} // namespace
+
+// "*.s2p -*ntwk*" on Touchstone files: the exclusion leaves out every name
+// holding "ntwk" in any case, and a mask that lets no file through says so
+// in the message pane and the status bar instead of doing nothing.
+TEST(FileSearch, AnSnPMaskExcludesWhatItsExclusionNamesAndSaysWhenNothingPasses)
+{
+    TSearchShell shell;
+    QTemporaryDir dir;
+    WriteTwoPort(dir.filePath("amp.s2p"), 0.5);
+    WriteTwoPort(dir.filePath("amp_ntwk.s2p"), 0.6);
+    WriteTwoPort(dir.filePath("ntwk.s2p"), 0.7);
+    WriteTwoPort(dir.filePath("NTWKcal.s2p"), 0.8);
+    WriteTwoPort(dir.filePath("filter.s2p"), 0.9);
+    WriteText(dir.filePath("load.s1p"), "# GHZ S RI R 50\n1 0.2 0\n");
+
+    TSearchForm form;
+    form.Filetype->setCurrentText("SnP");
+    form.Directory->setText(dir.path());
+    form.FilenameMask->setText("*.s2p -*ntwk*");
+    form.FromPort->setValue(1);
+    form.ToPort->setValue(2);
+    PressStart(form);
+    ASSERT_EQ(shell.Pages.size(), 1);
+    auto *page = qobject_cast<TChartFrame *>(shell.Pages[0].second);
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->Smith(), nullptr);
+    EXPECT_EQ(SortedLegends(*page->Smith()), (QStringList{"amp_S[2,1]", "filter_S[2,1]"}));
+    for (int i = 0; i < page->Smith()->CurveCount(); ++i) {
+        const TVectCurve *c = page->Smith()->GetCurve(i);
+        EXPECT_DOUBLE_EQ(c->points[0].Data.r, c->Legend.startsWith("amp") ? 0.5 : 0.9) << c->Legend.toStdString();
+    }
+    EXPECT_EQ(shell.Status[0], "Search: 2 curves");
+    EXPECT_TRUE(shell.Lines[int(TMessageList::Messages)].isEmpty());
+
+    // Every name excluded: no page, and the reason where it stays.
+    form.FilenameMask->setText("*.s2p -*ntwk* -amp* -f*");
+    PressStart(form);
+    EXPECT_EQ(shell.Pages.size(), 1);
+    const QString nothing = "Search: no SnP file in " + QDir::toNativeSeparators(dir.path())
+                            + " matches \"*.s2p -*ntwk* -amp* -f*\"";
+    EXPECT_EQ(shell.Status[0], nothing);
+    EXPECT_EQ(shell.Lines[int(TMessageList::Messages)], QStringList{nothing});
+
+    // A curve mask that lets no curve through names itself.
+    shell.Lines[int(TMessageList::Messages)].clear();
+    WritePmy(dir.filePath("gain.pmy"), {"Gain"});
+    form.Filetype->setCurrentText("pmy");
+    form.FilenameMask->setText("*.pmy");
+    form.CurveMask->setText("Phase");
+    PressStart(form);
+    EXPECT_EQ(shell.Pages.size(), 1);
+    EXPECT_EQ(shell.Lines[int(TMessageList::Messages)],
+              QStringList{"Search: no curve in 1 files matches \"Phase\""});
+}
+
+// A crowded Smith search page: the legend takes several rows at the foot of
+// the chart and the plot, with Start and Stop at its foot, ends above them.
+TEST(FileSearch, ACrowdedSmithPageKeepsItsLegendOffStartAndStop)
+{
+    TSearchShell shell;
+    QTemporaryDir dir;
+    for (int i = 0; i < 30; ++i)
+        WriteTwoPort(dir.filePath(QString("board_ntwk_run%1.s2p").arg(i, 2, 10, QChar('0'))), 0.02 * i);
+    TSearchForm form;
+    form.Filetype->setCurrentText("SnP");
+    form.Directory->setText(dir.path());
+    form.FilenameMask->setText("*.s2p");
+    PressStart(form);
+    ASSERT_EQ(shell.Pages.size(), 1);
+    auto *page = qobject_cast<TChartFrame *>(shell.Pages[0].second);
+    ASSERT_NE(page, nullptr);
+    TSmithChart &chart = *page->Smith();
+    ASSERT_EQ(chart.CurveCount(), 30);
+    ASSERT_TRUE(chart.ShowLegend);
+    ASSERT_TRUE(chart.ShowFreqs);
+
+    // The page as large as a window shows it, and as a narrow one.
+    for (const QSize size : {QSize(900, 700), QSize(560, 640)}) {
+        page->resize(size);
+        const QImage shown = page->grab().toImage();
+        ASSERT_FALSE(shown.isNull());
+        ASSERT_GT(chart.height(), size.height() / 2);
+        const QRect legend = chart.LegendArea;
+        const QRect freqs = chart.FreqsArea;
+        ASSERT_FALSE(legend.isEmpty()) << size.width();
+        ASSERT_FALSE(freqs.isEmpty()) << size.width();
+        EXPECT_GT(legend.height(), 3 * freqs.height() / 2) << "several rows of legend at " << size.width();
+        EXPECT_FALSE(legend.intersects(freqs))
+            << size.width() << ": legend " << legend.top() << ".." << legend.bottom() << ", Start/Stop "
+            << freqs.top() << ".." << freqs.bottom();
+        EXPECT_TRUE(chart.rect().contains(legend)) << size.width();
+        EXPECT_TRUE(chart.rect().contains(freqs)) << size.width();
+    }
 }

@@ -12,6 +12,8 @@
 #include "ui/ModalDialog.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QDialogButtonBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -97,8 +99,10 @@ TEST(GeometrySetup, TheBoxSetInTheDialogSurvivesSavingAndReopening)
         d.Deembed[em_right]->setText("2");
         ASSERT_EQ(d.Ports->rowCount(), 2);
         d.Ports->item(1, 1)->setText("75");
-        // Columns of the layers: name, thickness, colour, visible, ...
+        // Columns of the layers: name, thickness, colour, visible, Er, loss tangent,
+        // conductivity, layout layer.
         d.Layers->Table->item(0, 3)->setCheckState(Qt::Unchecked);
+        d.Layers->Table->item(1, 7)->setText("TopCopper");
         d.Buttons->button(QDialogButtonBox::Ok)->click();
     });
     EXPECT_TRUE(p.prompt.shown.isEmpty()) << p.prompt.shown.join("|").toStdString();
@@ -129,6 +133,7 @@ TEST(GeometrySetup, TheBoxSetInTheDialogSurvivesSavingAndReopening)
     EXPECT_EQ(r.GetPort(1)->Impedance, 75);
     EXPECT_FALSE(r.GetLayer(0)->visible) << "the hidden layer stays hidden";
     EXPECT_TRUE(r.GetLayer(1)->visible);
+    EXPECT_EQ(r.GetLayer(1)->MapName(), "TopCopper") << "copies of its items go to that layout layer";
 
     // The whole set-up is one undo step.
     p.page.Undo();
@@ -301,13 +306,22 @@ TEST(GeometrySetup, The3DWindowShowsTheStackOrSaysWhyItCannot)
     EXPECT_EQ(strip, 2);
 
     // Off screen the picture of the scene is drawn where Mesa can draw it.
-    const QImage picture = RenderLayoutScene(view->Scene(), view->View(), QSize(200, 150));
-    if (!picture.isNull()) {
+    const auto blue = [](const QImage &picture) {
         int coloured = 0;
         for (int y = 0; y < picture.height(); ++y)
             for (int x = 0; x < picture.width(); ++x)
                 coloured += picture.pixelColor(x, y).blue() > 150 && picture.pixelColor(x, y).red() < 80;
-        EXPECT_GT(coloured, 50) << "the blue strip";
+        return coloured;
+    };
+    const QImage picture = RenderLayoutScene(view->Scene(), view->View(), QSize(200, 150));
+    if (!picture.isNull()) {
+        EXPECT_GT(blue(picture), 50) << "the blue strip";
+        // Ctrl+C in the window puts its picture on the clipboard.
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+        const QImage copied = QGuiApplication::clipboard()->image();
+        EXPECT_EQ(copied.size(), view->size());
+        EXPECT_GT(blue(copied), 50);
     }
 
     // A hidden layer keeps its place in the stack without its items.

@@ -115,6 +115,17 @@ TEST(LayoutDrawing, EveryToolDrawsOnTheChosenLayerAndTheDxfSaysSo)
     EXPECT_EQ(f.LayerBox().currentText(), QStringLiteral("Board")) << "the stack's default";
     EXPECT_EQ(f.LayerBox().count(), f.layout.Layers->Count());
 
+    // A layer added to the stack is offered when the box opens, and one the
+    // stack's owner says it changed at once.
+    f.layout.Layers->Addlayer(QStringLiteral("Resistor"));
+    f.LayerBox().showPopup();
+    f.LayerBox().hidePopup();
+    EXPECT_GE(f.LayerBox().findText(QStringLiteral("Resistor")), 0);
+    f.layout.Layers->Addlayer(QStringLiteral("Mask"));
+    f.layout.LayersChanged();
+    EXPECT_GE(f.LayerBox().findText(QStringLiteral("Mask")), 0);
+    EXPECT_EQ(f.LayerBox().currentText(), QStringLiteral("Board"));
+
     f.ChooseLayer(QStringLiteral("TopCopper"));
     struct TRow {
         const char *Tool;

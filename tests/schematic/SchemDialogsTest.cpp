@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFontDialog>
@@ -139,6 +140,28 @@ TEST_F(SchemDialogs, TheSymbolTabPreviewsTheSymbolAndTabAddsAParameterRow)
     EXPECT_EQ(form.ParamList->rowCount(), 2);
     EXPECT_EQ(form.ParamList->currentRow(), 1);
     EXPECT_EQ(form.ParamList->currentColumn(), 0);
+
+    // As a user types: a name, Tab, a value, Tab, the next name, Enter. The
+    // editor's own Tab goes on to a new row, never back to the first.
+    form.ParamList->setCurrentCell(1, 0);
+    form.ParamList->editItem(form.ParamList->item(1, 0));
+    const auto type = [&form](const char *text, Qt::Key end) {
+        // The cell's editor, open where the grid's cursor is.
+        QWidget *editor = form.ParamList->indexWidget(form.ParamList->currentIndex());
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, end);
+    };
+    type("W", Qt::Key_Tab);
+    type("10", Qt::Key_Tab);
+    type("L", Qt::Key_Return);
+    QCoreApplication::processEvents(); // Return commits from the event loop
+    ASSERT_EQ(form.ParamList->rowCount(), 3);
+    EXPECT_EQ(form.ParamList->item(1, 0)->text(), "W");
+    EXPECT_EQ(form.ParamList->item(1, 1)->text(), "10");
+    EXPECT_EQ(form.ParamList->item(2, 0)->text(), "L");
+    const QTableWidgetItem *first = form.ParamList->item(0, 0);
+    EXPECT_TRUE(!first || first->text().isEmpty()) << "the first row left as it was";
     form.close();
 }
 

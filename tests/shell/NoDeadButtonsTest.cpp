@@ -14,7 +14,9 @@
 #include "shell/ShellGlobals.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -120,4 +122,134 @@ TEST(NoDeadButtons, The3DButtonAndTheTreeFollowThePageTab)
     form.Pages()->setCurrentIndex(1);
     EXPECT_EQ(TreeCurrent(form), "flat");
     EXPECT_FALSE(Button(form, "3D view")->isChecked());
+}
+
+namespace {
+
+// Every command a user can reach in the menus and tool bars, by the path a
+// user follows ("File/Save", "Standard/Save chart data to file"), each menu
+// shown first as a user opens it; with the state each is offered in.
+QStringList EnabledCommands(TMainForm &form)
+{
+    QStringList out;
+    std::function<void(QMenu *, const QString &)> walk = [&](QMenu *menu, const QString &path) {
+        emit menu->aboutToShow();
+        for (QAction *a : menu->actions()) {
+            if (a->isSeparator())
+                continue;
+            const QString name = path + "/" + a->text().remove('&');
+            // The files used last (their paths) depend on what ran before.
+            if (name.startsWith("File//"))
+                continue;
+            if (a->menu())
+                walk(a->menu(), name);
+            else if (a->isEnabled())
+                out << name;
+        }
+    };
+    for (QAction *top : form.menuBar()->actions())
+        if (top->menu() && top->isEnabled())
+            walk(top->menu(), top->text().remove('&'));
+    for (QToolBar *bar : form.findChildren<QToolBar *>())
+        for (QAction *a : bar->actions())
+            if (!a->isSeparator() && !bar->widgetForAction(a)->inherits("QComboBox") && a->isEnabled())
+                out << bar->windowTitle().remove('&') + "/" + a->text();
+    return out;
+}
+
+} // namespace
+
+// What a user finds offered once every page is closed: the commands that
+// make or open something, the project, the panes, the options and help; the
+// page commands (Save, Close, Print, step to the next page) and the capture
+// buttons with no instrument in the box are greyed and say why, and pressed
+// all the same they do nothing.
+TEST(NoDeadButtons, WithNoPageOnlyCommandsThatNeedNoneAreOffered)
+{
+    TMainForm form;
+    form.SetViewAsForms(false);
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    const QStringList offered{
+        "File/New/Grid Chart", "File/New/Vector Chart", "File/New/S-Parameter Set", "File/New/Script",
+        "File/New/Schematic", "File/New/Component", "File/New/Geometry", "File/Open", "File/Open Merged",
+        "File/Open Search", "File/Close all", "File/Save Project", "File/Exit",
+        "View/Project Pane", "View/Message Pane", "View/Toolbars/Standard", "View/Toolbars/Chart Settings",
+        "View/Toolbars/Tools", "View/Toolbars/Capture", "View/Toolbars/Schematic", "View/View as forms",
+        "View/View as tabs", "Capture/Multiport S-parameters", "Capture/Timed Measurements",
+        "Options/Default chart settings", "Options/Misc Settings", "Options/File Import/Export",
+        "Options/System setup", "Options/Remote log", "Help/Contents", "Help/About...",
+        "Standard/Create new file", "Standard/Open File", "Standard/Help contents",
+        // Mixed mode lists the project's networks, with an import when there are none.
+        "Tools/Mixed mode S-parameters"};
+    // A new start, no page yet.
+    EXPECT_EQ(EnabledCommands(form).join("\n").toStdString(), offered.join("\n").toStdString());
+    EXPECT_EQ(form.Action("ToolsToolBar/Ref Plane")->toolTip(), "Ref Plane (needs a chart page)");
+
+    OpenDataFile(Example("amp.s2p"));
+    ASSERT_NE(Active(), nullptr);
+    const QStringList pageCommands{"File/Save",           "File/Save As",     "File/Close",
+                                   "File/Print All",      "File/Print Preview", "Window/Close",
+                                   "Standard/Save chart data to file", "Standard/Force resimulate"};
+    const QStringList withPage = EnabledCommands(form);
+    for (const QString &c : pageCommands)
+        EXPECT_TRUE(withPage.contains(c)) << c.toStdString();
+    EXPECT_FALSE(withPage.contains("Window/Next Page")) << "one page: nowhere to step to";
+
+    prompt.answers = {pbYes};
+    form.Action("File/Close all")->trigger();
+    ASSERT_EQ(form.Pages()->count(), 0);
+    prompt.asked.clear();
+    // Every page closed: the same as at the start.
+    EXPECT_EQ(EnabledCommands(form).join("\n").toStdString(), offered.join("\n").toStdString());
+
+    // Each greyed page command says why; pressed anyway (a shortcut), nothing happens.
+    const struct {
+        const char *path, *action, *why;
+    } greyed[] = {{"File/Save", "File/Save", "Save needs a chart, script, code or geometry page"},
+                  {"File/Save As", "File/Save As", "Save As needs a chart, script, code, geometry or schematic page"},
+                  {"File/Close", "File/Close", "Close needs a page"},
+                  {"File/Print All", "File/Print All", "Print All needs a page"},
+                  {"File/Print Preview", "File/Print Preview", "Print Preview needs a chart or a schematic"},
+                  {"Window/Next Page", "Window/Next Page", "Next Page needs two pages"}};
+    for (const auto &g : greyed) {
+        QAction *a = form.Action(g.action);
+        ASSERT_NE(a, nullptr) << g.action;
+        EXPECT_FALSE(a->isEnabled()) << g.action;
+        EXPECT_TRUE(a->statusTip().startsWith(g.why)) << a->statusTip().toStdString();
+        a->trigger();
+    }
+    QAction *save = form.Action("SystemToolBar/Save chart data to file");
+    EXPECT_FALSE(save->isEnabled());
+    EXPECT_EQ(save->toolTip(), "Save chart data to file (needs a chart page)");
+    save->trigger();
+    EXPECT_EQ(form.Action("SystemToolBar/Force resimulate")->toolTip(),
+              "Force resimulate (needs a chart in the project)");
+    EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join("|").toStdString();
+    EXPECT_TRUE(prompt.asked.isEmpty()) << prompt.asked.join("|").toStdString();
+    EXPECT_TRUE(form.MessageLines(1).isEmpty()) << form.MessageLines(1).join("|").toStdString();
+    EXPECT_EQ(form.Pages()->count(), 0);
+
+    // With "No instrument" in the capture box its buttons wait for one.
+    auto *box = form.findChild<QComboBox *>("InstrumentBox");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->currentIndex(), -1);
+    EXPECT_EQ(box->placeholderText(), "No instrument");
+    for (const char *name : {"Start repetitive live trace capture", "Stop live trace", "Single Shot",
+                             "Capture selected measurement", "Trace selector"}) {
+        QAction *a = form.Action(QStringLiteral("CaptureToolBar/") + name);
+        ASSERT_NE(a, nullptr) << name;
+        EXPECT_FALSE(a->isEnabled()) << name;
+        if (QLatin1String(name) != QLatin1String("Stop live trace")) {
+            EXPECT_TRUE(a->toolTip().endsWith("(needs an instrument chosen in the box)")) << a->toolTip().toStdString();
+        }
+    }
+
+    // A page again: its commands come back with their plain tips.
+    OpenDataFile(Example("amp.s2p"));
+    ASSERT_NE(Active(), nullptr);
+    EXPECT_TRUE(save->isEnabled());
+    EXPECT_EQ(save->toolTip(), "Save chart data to file");
+    EXPECT_TRUE(form.Action("File/Save")->isEnabled());
+    EXPECT_TRUE(form.Action("File/Save")->statusTip().isEmpty());
 }

@@ -114,8 +114,12 @@ TEST(Printing, PrintAllPrintsEveryVisiblePageAndNothingWithoutOne)
     TPromptScope promptScope(&prompt);
     TPdfPrintDialog dialog{dir.filePath(QStringLiteral("all.pdf")), QMarginsF(10, 10, 10, 10)};
 
-    form.Action(QStringLiteral("File/Print All"))->trigger();
-    EXPECT_EQ(prompt.shown, QStringList{QStringLiteral("Nothing to print")});
+    // Nothing to print: the command is greyed and says why; a shortcut does nothing.
+    QAction *printAll = form.Action(QStringLiteral("File/Print All"));
+    EXPECT_FALSE(printAll->isEnabled());
+    EXPECT_EQ(printAll->statusTip(), QStringLiteral("Print All needs a page"));
+    printAll->trigger();
+    EXPECT_TRUE(prompt.shown.isEmpty());
     EXPECT_EQ(dialog.shown, 0);
 
     AddChart(QStringLiteral("One"), gtXY);

@@ -25,6 +25,8 @@
 #include <QAction>
 #include <QDir>
 #include <QFileDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QTextBrowser>
 #include <QElapsedTimer>
@@ -485,4 +487,63 @@ TEST(ScriptPages, ScriptsHelpShowsScriptingAndTheObjectModel)
     EXPECT_TRUE(browser->toPlainText().startsWith(QLatin1String("Object model reference")));
     EXPECT_TRUE(browser->toPlainText().contains(QLatin1String("method Open(filename: text)")));
     CloseHelp();
+}
+
+namespace {
+
+QMdiSubWindow *WindowOf(TMainForm &form, const QWidget *page)
+{
+    for (QMdiSubWindow *w : form.MdiArea()->subWindowList())
+        if (w->isAncestorOf(page))
+            return w;
+    return nullptr;
+}
+
+} // namespace
+
+// A VBScript page puts markers on an open chart page, both shown as page
+// windows: the script's window brought forward offers Run, and run from the
+// tool bar's Run button the script's markers are on the chart at once, as
+// a marker placed by the mouse is, without anything else repainting it.
+TEST(ScriptPages, AMarkerAScriptAddsIsDrawnAtOnce)
+{
+    TMainForm form;
+    form.SetViewAsForms(true);
+    form.show();
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    form.OpenFile(QStringLiteral(TRELLIN_EXAMPLES "/amp.s2p"));
+    ASSERT_EQ(ShellServices().ChartPages().size(), 1);
+    auto *chart = qobject_cast<TChartFrame *>(ShellServices().ChartPages().front());
+    ASSERT_NE(chart, nullptr);
+    TSmithChart &smith = *chart->Smith();
+    const QImage before = smith.grab().toImage();
+
+    TScriptFrame *page = AddScriptPage(QStringLiteral("Markers"), 0);
+    ShowScriptPage(*page);
+    page->SetLines({"Sub Main", "  Dim c", "  Set c = Charts.Item(0)", "  c.Markers.Add 0, 5, 0, 0, False",
+                    "  c.Markers.AddX 2, 3.0", "End Sub"});
+    QMdiSubWindow *chartWindow = WindowOf(form, chart);
+    QMdiSubWindow *scriptWindow = WindowOf(form, page);
+    ASSERT_NE(chartWindow, nullptr);
+    ASSERT_NE(scriptWindow, nullptr);
+    QAction *run = ToolbarAction(form, "Run script");
+    ASSERT_NE(run, nullptr);
+    // The chart's window in front, then the script's, as a click on each brings it.
+    form.MdiArea()->setActiveSubWindow(chartWindow);
+    EXPECT_FALSE(run->isEnabled()) << "a chart page runs no script";
+    form.MdiArea()->setActiveSubWindow(scriptWindow);
+    EXPECT_EQ(TPageFrame::ActiveFrame, page);
+    ASSERT_TRUE(run->isEnabled()) << "the script's window is in front";
+    run->trigger();
+    ASSERT_TRUE(form.MessageLines(1).isEmpty()) << form.MessageLines(1).join('\n').toStdString();
+    EXPECT_EQ(form.MessageLines(0), QStringList{"Script Ran to completion"});
+    ASSERT_EQ(smith.MarkerCount(), 2);
+
+    const QImage shown = smith.grab().toImage();
+    for (int k = 0; k < 2; ++k)
+        EXPECT_GT(smith.GetMarker(k)->Width, 0) << "marker " << k << " drawn";
+    EXPECT_NE(shown, before);
+    smith.Repaint();
+    EXPECT_EQ(shown, smith.grab().toImage()) << "the next repaint adds nothing";
 }
