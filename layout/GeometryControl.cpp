@@ -2,6 +2,7 @@
 
 #include "layout/CopyList.h"
 #include "layout/GeometryUndo.h"
+#include "layout/PasteDropTool.h"
 #include "ui/ClipboardPicture.h"
 
 #include <QKeyEvent>
@@ -285,8 +286,7 @@ void TgeometryEdit::mousePressEvent(QMouseEvent *e)
     MovePt = OrgPt;
     setFocus();
     if (FZoomArmed) {
-        Fdrawmode = dmselectzoom;
-        Ftool = gtselect;
+        StartBand(dmselectzoom);
         return;
     }
     if (e->button() == Qt::RightButton) {
@@ -528,7 +528,7 @@ void TgeometryEdit::PasteItems()
     Ftool = gtnone;
     Fdrawmode = dmpasting;
     setCursor(Qt::CrossCursor);
-    FpastePos = Model.Snap(PixelToWorld(mapFromGlobal(QCursor::pos())));
+    FPaste->Start(Model.Snap(PixelToWorld(mapFromGlobal(QCursor::pos()))), true);
     for (TCopiedItem &c : PasteList())
         c.Poly->Invalidate();
     update();
@@ -555,24 +555,10 @@ void TgeometryEdit::DropPaste(const Tvertex &at)
 
 void TgeometryEdit::wheelEvent(QWheelEvent *e)
 {
-    if (Fdrawmode != dmpasting || PasteList().empty()) {
+    if (!Gesture().Wheel(e->angleDelta().y() < 0)) {
         QWidget::wheelEvent(e);
         return;
     }
-    const double angle = e->angleDelta().y() < 0 ? 15 : -15;
-    TPextents box;
-    bool first = true;
-    for (const TCopiedItem &c : PasteList()) {
-        const TPextents b{c.Poly->Left, c.Poly->Top - c.Poly->Height(), c.Poly->Left + c.Poly->Width(), c.Poly->Top};
-        if (first)
-            box = b;
-        else
-            box.Merge(b);
-        first = false;
-    }
-    const Tvertex centre((box.Left + box.Right) / 2, (box.bot + box.top) / 2);
-    for (TCopiedItem &c : PasteList())
-        c.Poly->DoRotate(angle, centre);
     update();
 }
 

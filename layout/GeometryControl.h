@@ -14,6 +14,8 @@
 #include <QWidget>
 
 class QPainter;
+class TPasteDropTool;
+class TRubberBandTool;
 
 // The interaction state: which pointer gesture runs (GeometryTools.cpp).
 enum Tdrawmode {
@@ -109,7 +111,7 @@ public:
     // The control's picture as it stands on screen, stretched over the whole of bitmap.
     void CopyToBitMap(QImage &bitmap);
     // Where the paste list is shown: the snapped pointer.
-    Tvertex PastePosition() const { return FpastePos; }
+    Tvertex PastePosition() const;
 
 signals:
     void DataChanged();
@@ -135,7 +137,6 @@ private:
     class TDragTool;
     class TGripTool;
     class TDrawTool;
-    class TRubberTool;
     class TPortTool;
     class TPasteTool;
     class TMeasureTool;
@@ -143,7 +144,13 @@ private:
     void MakeTools();
     // The gesture of the present mode.
     TPointerTool &Gesture() const;
-    std::vector<std::unique_ptr<TPointerTool>> FTools; // by Tdrawmode
+    TToolSet FTools{dmselectzoom + 1};
+    TRubberBandTool *FSelectBand = nullptr, *FZoomBand = nullptr;
+    TPasteDropTool *FPaste = nullptr;
+    // The rubber band from the press in mode m (select or zoom).
+    void StartBand(Tdrawmode m);
+    // Selects the active layer's items wholly inside the box of a and b.
+    void SelectInside(const Tvertex &a, const Tvertex &b);
 
     void SignalDataChange();
     void SeekGrips(const QPoint &px);
@@ -172,7 +179,6 @@ private:
     bool FMeasuring = false;
     bool FdblClick = false;
     std::vector<std::pair<TPolyItem *, std::unique_ptr<TPolyItem>>> FstartStates;
-    Tvertex FpastePos;
     // After the model, so that its records go before the items they point at.
     TUndoBuffer FUndo{this};
 };
