@@ -1,7 +1,7 @@
 #include "automation/CaptureObject.h"
 
 #include "automation/Application.h"
-#include "automation/InstrumentServices.h"
+#include "instruments/InstrumentServices.h"
 #include "instruments/capture/AquireForm.h"
 #include "ui/ShellServices.h"
 

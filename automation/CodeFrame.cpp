@@ -335,6 +335,10 @@ TCodeFrame::TCodeFrame(QWidget *parent, const QString &Aname)
 
 TCodeFrame::~TCodeFrame()
 {
+    // The editor outlives this part of the page (Qt deletes it with the
+    // widget's children) and signals as it goes: nothing of it reaches us.
+    Syneditor->disconnect(this);
+    Syneditor->document()->disconnect(this);
     if (PrintTarget() == &output)
         SetPrintTarget(nullptr);
 }

@@ -1,6 +1,6 @@
 #include "automation/GpibObject.h"
 
-#include "automation/InstrumentServices.h"
+#include "instruments/InstrumentServices.h"
 #include "instruments/bus/Gpib.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "automation/InstrumentObjects.h"
 
-#include "automation/InstrumentServices.h"
+#include "instruments/InstrumentServices.h"
 #include "automation/PointObject.h"
 #include "instruments/bus/ComPort.h"
 #include "instruments/bus/LANSocket.h"

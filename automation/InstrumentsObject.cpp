@@ -1,7 +1,7 @@
 #include "automation/InstrumentsObject.h"
 
 #include "automation/InstrumentObjects.h"
-#include "automation/InstrumentServices.h"
+#include "instruments/InstrumentServices.h"
 #include "instruments/Instrument.h"
 
 namespace {

@@ -10,9 +10,9 @@
 namespace {
 
 template <typename Chart>
-void Plot(const TChartDragItem &item, Chart &chart)
+void Plot(const TDraggedItem &item, Chart &chart)
 {
-    if (item.Kind == TChartDragItem::Touchstone)
+    if (item.Kind == TDraggedItem::Touchstone)
         PlotTouchstoneFile(*item.TouchstoneData, chart);
     else
         PlotMdifFile(*item.MdifData, chart);
@@ -36,26 +36,28 @@ void Drop(TChartFrame &page, QDropEvent *event)
 
 } // namespace
 
-bool AcceptsDrop(const TChartDragItem &item)
+bool AcceptsDrop(const TDraggedItem &item)
 {
     switch (item.Kind) {
-    case TChartDragItem::Measurement:
+    case TDraggedItem::Measurement:
         return !item.Name.isEmpty();
-    case TChartDragItem::Touchstone:
+    case TDraggedItem::Touchstone:
         return item.TouchstoneData != nullptr;
-    case TChartDragItem::Mdif:
+    case TDraggedItem::Mdif:
         return item.MdifData != nullptr;
-    case TChartDragItem::None:
+    case TDraggedItem::None:
+    case TDraggedItem::Analyser:
+    case TDraggedItem::Schematic:
         break;
     }
     return false;
 }
 
-bool DropOnChart(TChartFrame &page, const TChartDragItem &item)
+bool DropOnChart(TChartFrame &page, const TDraggedItem &item)
 {
     if (!AcceptsDrop(item))
         return false;
-    if (item.Kind == TChartDragItem::Measurement) {
+    if (item.Kind == TDraggedItem::Measurement) {
         if (page.Findcurve(item.Name) < 0)
             page.AddCurve(item.Name, item.Units);
         page.PaintChart();

@@ -10,10 +10,10 @@
 class TChartFrame;
 
 // Whether a page takes the item: a measurement or a network data set.
-bool AcceptsDrop(const TChartDragItem &item);
+bool AcceptsDrop(const TDraggedItem &item);
 // Adds the measurement's curve (none when the page has a curve of that name
 // already) or plots the data set, then fits the X scale. False when the
 // item is refused.
-bool DropOnChart(TChartFrame &page, const TChartDragItem &item);
+bool DropOnChart(TChartFrame &page, const TDraggedItem &item);
 // Hands drags over and drops onto the page's chart to the two above.
 void InstallChartDrops(TChartFrame &page);

@@ -1,22 +1,19 @@
 #include "chartpages/ChartPageHost.h"
 
-namespace {
+#include <QDesktopServices>
+#include <QUrl>
 
-class TNoHost : public TChartPageHost {
-public:
-    TChartDragItem DraggedItem(const QObject *) override { return {}; }
-    bool CanAddMeasurement() override { return false; }
-    void AddMeasurement(TChartFrame &) override {}
-    bool CanCapture(const TChartFrame &, TChartCapture) override { return false; }
-    void Capture(TChartFrame &, TChartCapture) override {}
-};
+TDraggedItem TChartPageHost::DraggedItem(const QObject *) { return {}; }
 
-} // namespace
+bool TChartPageHost::OpenWorkbook(const QString &fileName)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
+}
 
 template <>
 TChartPageHost &TSeam<TChartPageHost>::Default()
 {
-    static TNoHost none;
+    static TChartPageHost none;
     return none;
 }
 

@@ -3,6 +3,7 @@
 #include "analysis/DftRoutines.h"
 #include "analysis/EyeDiagram.h"
 #include "chartpages/ChartFrame.h"
+#include "chartpages/ChartPageHost.h"
 #include "chartpages/FileOpen.h"
 #include "charts/CurveArithmetic.h"
 #include "charts/XYchart.h"
@@ -57,11 +58,6 @@ QLineEdit *ReadOnly(QWidget *parent)
 
 } // namespace
 
-std::function<std::vector<TEyeSource>()> &EyeDiagramSources()
-{
-    static std::function<std::vector<TEyeSource>()> sources;
-    return sources;
-}
 
 TEyeDiagramForm::TEyeDiagramForm(QWidget *parent) : QDialog(parent)
 {
@@ -167,12 +163,11 @@ void TEyeDiagramForm::FormActivate()
     const QSignalBlocker block(Sources);
     FSources.clear();
     Sources->clear();
-    if (EyeDiagramSources())
-        for (TEyeSource &s : EyeDiagramSources()())
-            if (s.Ports >= 2 && s.Matrix) {
-                Sources->addItem(s.Name);
-                FSources.push_back(std::move(s));
-            }
+    for (TEyeSource &s : ChartPageHost().EyeSources())
+        if (s.Ports >= 2 && s.Matrix) {
+            Sources->addItem(s.Name);
+            FSources.push_back(std::move(s));
+        }
     const int last = Sources->findText(FLastName);
     Sources->setCurrentIndex(last >= 0 ? last : (Sources->count() > 0 ? 0 : -1));
     SourcesChange();

@@ -4,11 +4,10 @@
 // "Eye Diagram", either as a scope trace beside the pattern or folded into
 // an eye of two symbols per trace.
 
-#include "numeric/Cmatrix.h"
+#include "chartpages/ChartPageHost.h"
 
 #include <QDialog>
 
-#include <functional>
 #include <vector>
 
 class QComboBox;
@@ -19,16 +18,8 @@ class QSpinBox;
 class TChartFrame;
 class TFloatSpinEdit;
 
-// A source of the dialog: its name, port count, frequencies in hertz
-// (ascending) and its S-matrix at a frequency.
-struct TEyeSource {
-    QString Name;
-    int Ports = 0;
-    std::vector<double> Frequencies;
-    std::function<TCmatrix(double hz)> Matrix;
-};
-// What the dialog offers: the shell installs the project's data files here.
-std::function<std::vector<TEyeSource>()> &EyeDiagramSources();
+// What the dialog offers is asked of the chart-page host (ChartPageHost.h):
+// the project's schematics and data files.
 
 class TEyeDiagramForm : public QDialog {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "chartpages/MixedModeForm.h"
 
 #include "chartpages/ChartFrame.h"
+#include "chartpages/ChartPageHost.h"
 #include "chartpages/FileOpen.h"
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
@@ -51,23 +52,6 @@ std::vector<TDrawTerm> ParseTerms(const QStringList &names)
 
 } // namespace
 
-std::function<std::vector<TMixedModeSource>()> &MixedModeSources()
-{
-    static std::function<std::vector<TMixedModeSource>()> lister;
-    return lister;
-}
-
-std::function<QStringList()> &MixedModeImportable()
-{
-    static std::function<QStringList()> importable;
-    return importable;
-}
-
-std::function<void(const QStringList &files)> &MixedModeImport()
-{
-    static std::function<void(const QStringList &)> import;
-    return import;
-}
 
 TChartFrame *DrawMixedMode(const TMixedModeSource &source, const std::vector<TDiffPort> &map, double refImp,
                            const QStringList &terms, int chartType, const QString &units)
@@ -235,16 +219,15 @@ int TMixedModeForm::Execute()
 
 void TMixedModeForm::ImportButtonClick()
 {
-    if (MixedModeImport())
-        MixedModeImport()(FImportable);
+    ChartPageHost().ImportMixedModeFiles(FImportable);
     FillSources();
 }
 
 void TMixedModeForm::FillSources()
 {
     const QString previous = Sources->currentText();
-    FSources = MixedModeSources() ? MixedModeSources()() : std::vector<TMixedModeSource>{};
-    FImportable = FSources.empty() && MixedModeImportable() ? MixedModeImportable()() : QStringList();
+    FSources = ChartPageHost().MixedModeSources();
+    FImportable = FSources.empty() ? ChartPageHost().MixedModeImportable() : QStringList();
     // No source and Start greyed: the note says why and what to do.
     if (!FSources.empty())
         SourceNote->clear();

@@ -10,7 +10,6 @@
 #include <QDialog>
 #include <QStringList>
 
-#include <functional>
 #include <vector>
 
 class QComboBox;
@@ -22,13 +21,8 @@ class QTableWidget;
 class TChartFrame;
 class TFloatSpinEdit;
 
-// The networks the dialog may convert; the main window installs the lister.
-std::function<std::vector<TMixedModeSource>()> &MixedModeSources();
-// The files of open chart pages that would be sources once the project
-// holds them as data files (four ports or more), and their import: the
-// dialog offers both in one step when it has no source.
-std::function<QStringList()> &MixedModeImportable();
-std::function<void(const QStringList &files)> &MixedModeImport();
+// The networks the dialog may convert, and the files it may import to have
+// some, are asked of the chart-page host (ChartPageHost.h).
 
 // The page drawing: chartType 0 "Grid dB-Mag", 1 "Grid Angle", 2 "Polar",
 // 3 "Smith"; units the X unit text. The terms are named as MixedTermName

@@ -1,6 +1,7 @@
 #include "chartpages/SpreadsheetExport.h"
 
 #include "chartpages/ChartFrame.h"
+#include "chartpages/ChartPageHost.h"
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
 #include "data/FilingOptions.h"
@@ -9,13 +10,11 @@
 #include "numeric/Vorntypes.h"
 #include "platform/UserPrompt.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QUrl>
 
 #include <unistd.h>
 
@@ -195,14 +194,6 @@ std::vector<TSheetCell> SpreadsheetCells(const TXYchart &chart, const TFilingOpt
     return sheet.Take();
 }
 
-std::function<bool(const QString &fileName)> &SpreadsheetOpener()
-{
-    static std::function<bool(const QString &)> opener = [](const QString &fileName) {
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
-    };
-    return opener;
-}
-
 QString SpreadsheetFolder()
 {
     // The user's own folder: a fixed name in the shared temporary folder
@@ -241,7 +232,7 @@ QString ExportToSpreadsheet(TChartFrame &page)
         fileName = QDir(folder).filePath(QStringLiteral("%1 (%2).xlsx").arg(base).arg(n));
     WriteXlsxWorkbook(fileName, cells, base);
     QFile::setPermissions(fileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (!SpreadsheetOpener()(fileName))
+    if (!ChartPageHost().OpenWorkbook(fileName))
         UserPrompt().Show(TPromptKind::Information,
                           "No program is set to open spreadsheets. The workbook was written to\n" +
                               QDir::toNativeSeparators(fileName));

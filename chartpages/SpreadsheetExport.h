@@ -15,7 +15,6 @@
 #include "data/XlsxBook.h"
 
 #include <QString>
-#include <functional>
 #include <vector>
 
 class TSmithChart;
@@ -26,9 +25,6 @@ struct TFilingOptions;
 std::vector<TSheetCell> SpreadsheetCells(const TSmithChart &chart, const TFilingOptions &options);
 std::vector<TSheetCell> SpreadsheetCells(const TXYchart &chart, const TFilingOptions &options);
 
-// How a written workbook is shown: the desktop's program for ".xlsx" by
-// default; false when none took it. Tests put their own.
-std::function<bool(const QString &fileName)> &SpreadsheetOpener();
 
 // The folder workbooks are written to: "sheets" in the user's cache
 // folder, made if need be and kept private (0700). Raises when it cannot be
@@ -36,7 +32,8 @@ std::function<bool(const QString &fileName)> &SpreadsheetOpener();
 QString SpreadsheetFolder();
 
 // Writes the page's workbook into the program's spreadsheet folder (a new
-// name each time) and opens it; returns the file written. Raises when the
+// name each time) and opens it (ChartPageHost().OpenWorkbook); returns the
+// file written. Raises when the
 // workbook cannot be written. When no program opens it, the user is told
 // where it is.
 QString ExportToSpreadsheet(TChartFrame &page);

@@ -1,6 +1,6 @@
 // The compact layer stack block: read (or refused, the stack unchanged),
-// written and read again to the same layers, and the block form of its
-// layers read back layer by layer.
+// taken over by a layout page's stack, written and read again to the same
+// layers, and the block form of its layers read back layer by layer.
 #include "fuzz/FuzzDrivers.h"
 #include "fuzz/FuzzSupport.h"
 
@@ -20,6 +20,16 @@ int FuzzLayerStack(const std::uint8_t *data, std::size_t size)
         return 0;
     }
     stack.TotalDepth();
+    // A layout page's stack takes the values kept with the project: every
+    // layer read is there by name, and the page's own layers stay, objects and all.
+    TLayerStack page;
+    page.SetBoardBuildUp();
+    const std::vector<Tlayer *> own = page.Order();
+    page.TakeValues(stack);
+    for (const Tlayer *l : stack.Order())
+        fuzz::Require(page.FindLayerEx(l->Name) != nullptr, "a layer kept with the project is on the page");
+    for (const Tlayer *l : own)
+        fuzz::Require(page.IndexOf(l) >= 0, "the page keeps its layers");
     QStringList compact, blocks;
     stack.Write(compact, false);
     stack.Write(blocks, true);

@@ -2,9 +2,11 @@
 
 #include "layout/CopyList.h"
 #include "layout/GeometryUndo.h"
+#include "layout/PasteDropTool.h"
 #include "ui/ClipboardPicture.h"
 
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -140,8 +142,27 @@ void TgeometryEdit::Selectzoom()
     setCursor(Qt::CrossCursor);
 }
 
+void TgeometryEdit::Measuremode()
+{
+    CancelDrawMode();
+    Fdrawmode = dmMeasure;
+    FMeasuring = false;
+    setCursor(Qt::CrossCursor);
+}
+
+QStringList TgeometryEdit::MeasureLines() const
+{
+    if (!FMeasuring)
+        return {};
+    const QLocale l;
+    const double dx = Mstart.x - Mend.x, dy = Mstart.y - Mend.y;
+    return {QStringLiteral("dX=") + l.toString(dx, 'g', 15), QStringLiteral("dY=") + l.toString(dy, 'g', 15),
+            QStringLiteral("d =") + l.toString(std::hypot(dx, dy), 'g', 5)};
+}
+
 void TgeometryEdit::CancelDrawMode()
 {
+    FMeasuring = false;
     Fpoints.Clear();
     Fdrawmode = dmnone;
     Ftool = gtnone;
@@ -238,8 +259,22 @@ void TgeometryEdit::SeekGrips(const QPoint &px)
                     break;
                 }
     }
+    // The label of a selected port of the active layer: a drag there sets its wall's de-embedding.
+    FdragPort = nullptr;
+    if (FHover == hvNone)
+        for (const auto &port : Model.Ports)
+            if (port->selected && port->Polygon && port->Layer == Model.Activelayer() && port->LabelBox.contains(px))
+                FdragPort = port.get();
+    if (FdragPort)
+        FHover = hvPort;
+    const auto portCursor = [this] {
+        return FdragPort->edge == em_left || FdragPort->edge == em_right ? Qt::SizeHorCursor : Qt::SizeVerCursor;
+    };
     if (Ftool == gtnone && Fdrawmode == dmnone)
-        setCursor(FHover == hvGrip ? Qt::SizeBDiagCursor : FHover == hvMove ? Qt::SizeAllCursor : Qt::ArrowCursor);
+        setCursor(FHover == hvGrip   ? Qt::SizeBDiagCursor
+                  : FHover == hvMove ? Qt::SizeAllCursor
+                  : FHover == hvPort ? portCursor()
+                                     : Qt::ArrowCursor);
 }
 
 void TgeometryEdit::mousePressEvent(QMouseEvent *e)
@@ -251,8 +286,7 @@ void TgeometryEdit::mousePressEvent(QMouseEvent *e)
     MovePt = OrgPt;
     setFocus();
     if (FZoomArmed) {
-        Fdrawmode = dmselectzoom;
-        Ftool = gtselect;
+        StartBand(dmselectzoom);
         return;
     }
     if (e->button() == Qt::RightButton) {
@@ -267,7 +301,8 @@ void TgeometryEdit::mousePressEvent(QMouseEvent *e)
 void TgeometryEdit::mouseMoveEvent(QMouseEvent *e)
 {
     FLastPx = e->position().toPoint();
-    MMxy = Model.Snap(PixelToWorld(FLastPx));
+    Measxy = PixelToWorld(FLastPx);
+    MMxy = Model.Snap(Measxy);
     emit MouseMoved(MMxy.x, MMxy.y);
     Gesture().Move(PointerEventOf(*e));
 }
@@ -494,7 +529,7 @@ void TgeometryEdit::PasteItems()
     Ftool = gtnone;
     Fdrawmode = dmpasting;
     setCursor(Qt::CrossCursor);
-    FpastePos = Model.Snap(PixelToWorld(mapFromGlobal(QCursor::pos())));
+    FPaste->Start(Model.Snap(PixelToWorld(mapFromGlobal(QCursor::pos()))), true);
     for (TCopiedItem &c : PasteList())
         c.Poly->Invalidate();
     update();
@@ -521,24 +556,10 @@ void TgeometryEdit::DropPaste(const Tvertex &at)
 
 void TgeometryEdit::wheelEvent(QWheelEvent *e)
 {
-    if (Fdrawmode != dmpasting || PasteList().empty()) {
+    if (!Gesture().Wheel(e->angleDelta().y() < 0)) {
         QWidget::wheelEvent(e);
         return;
     }
-    const double angle = e->angleDelta().y() < 0 ? 15 : -15;
-    TPextents box;
-    bool first = true;
-    for (const TCopiedItem &c : PasteList()) {
-        const TPextents b{c.Poly->Left, c.Poly->Top - c.Poly->Height(), c.Poly->Left + c.Poly->Width(), c.Poly->Top};
-        if (first)
-            box = b;
-        else
-            box.Merge(b);
-        first = false;
-    }
-    const Tvertex centre((box.Left + box.Right) / 2, (box.bot + box.top) / 2);
-    for (TCopiedItem &c : PasteList())
-        c.Poly->DoRotate(angle, centre);
     update();
 }
 

@@ -14,6 +14,8 @@
 #include <QWidget>
 
 class QPainter;
+class TPasteDropTool;
+class TRubberBandTool;
 
 // The interaction state: which pointer gesture runs (GeometryTools.cpp).
 enum Tdrawmode {
@@ -57,6 +59,14 @@ public:
     void PlacePort();
     void PlaceVia();
     void Selectzoom();
+    // Measuring: a press sets the start (caught on an item's vertex within 5
+    // pixels), the pointer the end (caught likewise); the distance shows
+    // beside the end until the mode is cancelled.
+    void Measuremode();
+    // The lines the measuring box shows: "dX=", "dY=" and "d =", empty before a press.
+    QStringList MeasureLines() const;
+    // The zoom box waits for its press.
+    bool ZoomArmed() const { return FZoomArmed; }
     void CancelDrawMode();
     void SetTool(TgeometryTool t);
     TgeometryTool Tool() const { return Ftool; }
@@ -101,7 +111,7 @@ public:
     // The control's picture as it stands on screen, stretched over the whole of bitmap.
     void CopyToBitMap(QImage &bitmap);
     // Where the paste list is shown: the snapped pointer.
-    Tvertex PastePosition() const { return FpastePos; }
+    Tvertex PastePosition() const;
 
 signals:
     void DataChanged();
@@ -120,20 +130,27 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
 
 private:
-    enum THover { hvNone, hvMove, hvGrip };
+    enum THover { hvNone, hvMove, hvGrip, hvPort };
     // The pointer gestures, one class each (GeometryTools.cpp).
     class TTool;
     class TIdleTool;
     class TDragTool;
     class TGripTool;
     class TDrawTool;
-    class TRubberTool;
     class TPortTool;
     class TPasteTool;
+    class TMeasureTool;
+    class TEmbedTool;
     void MakeTools();
     // The gesture of the present mode.
     TPointerTool &Gesture() const;
-    std::vector<std::unique_ptr<TPointerTool>> FTools; // by Tdrawmode
+    TToolSet FTools{dmselectzoom + 1};
+    TRubberBandTool *FSelectBand = nullptr, *FZoomBand = nullptr;
+    TPasteDropTool *FPaste = nullptr;
+    // The rubber band from the press in mode m (select or zoom).
+    void StartBand(Tdrawmode m);
+    // Selects the active layer's items wholly inside the box of a and b.
+    void SelectInside(const Tvertex &a, const Tvertex &b);
 
     void SignalDataChange();
     void SeekGrips(const QPoint &px);
@@ -150,15 +167,19 @@ private:
     THover FHover = hvNone;
     TPolyItem *FdragItem = nullptr; // the item whose grip is under the pointer
     int FdragPoint = -1;
+    TEMport *FdragPort = nullptr; // the selected port whose label is under the pointer
     TPolyItem *Fpoly = nullptr; // the edge found while placing a port
     int Fsegment = -1;
     Tpolygon Fpoints; // the polygon being drawn
     QPoint OrgPt, MovePt, FLastPx;
     Tvertex WMxy; // snapped world point of the last press or drag step
     Tvertex MMxy; // snapped pointer
+    Tvertex Measxy; // unsnapped pointer
+    // Measuring: the start and end as caught, and whether a press gave the start.
+    Tvertex Mstart, Mend;
+    bool FMeasuring = false;
     bool FdblClick = false;
     std::vector<std::pair<TPolyItem *, std::unique_ptr<TPolyItem>>> FstartStates;
-    Tvertex FpastePos;
     // After the model, so that its records go before the items they point at.
     TUndoBuffer FUndo{this};
 };

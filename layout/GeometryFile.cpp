@@ -220,6 +220,8 @@ void TGeometryReader::ReadLayer(TGeometryModel &m)
             layer.Er = Real(f[0]);
             layer.Tand = Real(f[1]);
             layer.Cond = Real(f[2]);
+        } else if (Key == "VISIBLE") {
+            layer.visible = Value == "TRUE";
         } else if (Key == "MAP") {
             layer.MappingName = Value;
             layer.Mapping = Stack ? Stack->FindLayerEx(Value) : nullptr;
@@ -333,6 +335,9 @@ QStringList GeometryLines(const TGeometryModel &m, bool asFile, const QDateTime 
         F << J + "Color=" + QString::number(std::int32_t(l->color));
         F << J + "Depth=" + RealText(l->Depth);
         F << J + "Diel=" + RealText(l->Er) + "," + RealText(l->Tand) + "," + RealText(l->Cond);
+        // Only a hidden layer says so: the files of shown layers stay as they were.
+        if (!l->visible)
+            F << J + "Visible=FALSE";
         if (const QString map = l->MapName(); !map.isEmpty())
             F << J + "map=" + map;
         for (const auto &it : l->Items)

@@ -312,6 +312,48 @@ int TGeometryModel::LayerIndex(const TgeomLayer *l) const
     return -1;
 }
 
+TgeomLayer *TGeometryModel::NewLayer(const QString &name, TColor color, double depth)
+{
+    FKept.push_back(std::make_unique<TgeomLayer>(name, color, depth));
+    return FKept.back().get();
+}
+
+void TGeometryModel::ArrangeLayers(const std::vector<TgeomLayer *> &order)
+{
+    TgeomLayer *active = ActiveLayer();
+    // The ports' layers by object, to be numbered again in the new order.
+    std::vector<TgeomLayer *> portLayers;
+    for (const auto &p : Ports)
+        portLayers.push_back(GetLayer(p->Layer));
+    std::vector<std::unique_ptr<TgeomLayer>> all = std::move(Layers);
+    for (auto &l : FKept)
+        all.push_back(std::move(l));
+    Layers.clear();
+    FKept.clear();
+    for (TgeomLayer *want : order)
+        for (auto &l : all)
+            if (l.get() == want) {
+                Layers.push_back(std::move(l));
+                break;
+            }
+    for (auto &l : all)
+        if (l)
+            FKept.push_back(std::move(l));
+    for (std::size_t k = 0; k < Ports.size(); ++k)
+        Ports[k]->Layer = std::max(0, LayerIndex(portLayers[k]));
+    FActive = LayerIndex(active);
+    if (FActive < 0)
+        FActive = LayerCount() > 0 ? 0 : -1;
+}
+
+QStringList TGeometryModel::LayerNames() const
+{
+    QStringList out;
+    for (const auto &l : Layers)
+        out << l->Name;
+    return out;
+}
+
 void TGeometryModel::SetActivelayer(int index)
 {
     if (GetLayer(index))
@@ -492,6 +534,7 @@ void TGeometryModel::clear()
     ForgetHistory();
     Ports.clear();
     Layers.clear();
+    FKept.clear();
     FActive = -1;
 }
 
@@ -686,6 +729,7 @@ void TGeometryModel::DataChange()
 void TGeometryModel::TakeGeometry(TGeometryModel &&from)
 {
     ForgetHistory();
+    FKept.clear();
     Layers = std::move(from.Layers);
     Ports = std::move(from.Ports);
     FActive = from.FActive;

@@ -179,6 +179,16 @@ public:
     TgeomLayer *ActiveLayer() const { return GetLayer(FActive); }
     int Activelayer() const { return FActive; }
     void SetActivelayer(int index);
+    // The layers become order's, in that order: the model's own and those
+    // it made with NewLayer or let go before; the ports follow their layers.
+    // A layer left out must hold no items and no ports: it is let go, kept
+    // for the undo history until the geometry is cleared or taken over. The
+    // active layer stays active while listed, else the first becomes active.
+    void ArrangeLayers(const std::vector<TgeomLayer *> &order);
+    // A new layer that the model keeps but does not list until ArrangeLayers takes it in.
+    TgeomLayer *NewLayer(const QString &name, TColor color, double depth);
+    // The names of the layers in order, for a layer chooser.
+    QStringList LayerNames() const;
     // The last layer of exactly that name, or nothing.
     TgeomLayer *FindLayer(const QString &name) const;
     // The last layer mapped to a layout layer of that name, else the first.
@@ -273,5 +283,6 @@ private:
     void RemovePortsOf(const TPolyItem *item, bool AndPorts);
     void ForgetHistory();
     int FActive = -1;
+    std::vector<std::unique_ptr<TgeomLayer>> FKept; // layers let go by ArrangeLayers
 };
 

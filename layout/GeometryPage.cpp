@@ -4,6 +4,9 @@
 #include "layout/GeometryCommands.h"
 #include "layout/GeometryControl.h"
 #include "layout/GeometryFile.h"
+#include "layout/GeometryScene.h"
+#include "layout/GeometrySetupDialog.h"
+#include "layout/Layout3DView.h"
 #include "layout/LayerStack.h"
 #include "numeric/Errors.h"
 #include "platform/UserPrompt.h"
@@ -16,6 +19,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const QString kFilter = QStringLiteral("Geometry files (*.geo)|*.geo|All files (*.*)|*");
@@ -26,22 +31,34 @@ TGeometryFrame::TGeometryFrame(QWidget *parent, const QString &name)
     : TPageFrame(ptgeom, parent), FEditor(new TgeometryEdit), FLayers(new QComboBox), FPointer(new QLabel),
       FCaption(name)
 {
+    // Two rows: the page's commands, and below them the drawing tools and
+    // the layer they draw on; in one row the end went behind the overflow
+    // button of a window of ordinary width.
     auto *bar = new QToolBar;
     bar->setObjectName(QStringLiteral("GeometryToolBar"));
-    const auto tool = [this, bar](const QString &text, std::function<void()> run) {
-        QAction *a = bar->addAction(text);
+    auto *tools = new QToolBar;
+    tools->setObjectName(QStringLiteral("GeometryDrawingTools"));
+    const auto tool = [this](QToolBar *on, const QString &text, std::function<void()> run) {
+        QAction *a = on->addAction(text);
         connect(a, &QAction::triggered, this, std::move(run));
         return a;
     };
-    tool(QStringLiteral("Select"), [this] { FEditor->CancelDrawMode(); });
-    tool(QStringLiteral("Rectangle"), [this] { FEditor->NewShape(gtRectangle); });
-    tool(QStringLiteral("Polygon"), [this] { FEditor->NewShape(gtpoly); });
-    tool(QStringLiteral("Ellipse"), [this] { FEditor->NewShape(gtEllipse); });
-    tool(QStringLiteral("Via"), [this] { FEditor->PlaceVia(); });
-    tool(QStringLiteral("Port"), [this] { FEditor->PlacePort(); });
-    bar->addSeparator();
-    tool(QStringLiteral("Fit"), [this] { FEditor->FitView(); });
-    QAction *grid = tool(QStringLiteral("Grid"), [this] {
+    tool(tools, QStringLiteral("Select"), [this] { FEditor->CancelDrawMode(); });
+    tool(tools, QStringLiteral("Rectangle"), [this] { FEditor->NewShape(gtRectangle); });
+    tool(tools, QStringLiteral("Polygon"), [this] { FEditor->NewShape(gtpoly); });
+    tool(tools, QStringLiteral("Ellipse"), [this] { FEditor->NewShape(gtEllipse); });
+    tool(tools, QStringLiteral("Via"), [this] { FEditor->PlaceVia(); });
+    tool(tools, QStringLiteral("Port"), [this] { FEditor->PlacePort(); });
+    tool(tools, QStringLiteral("Measure"), [this] { FEditor->Measuremode(); });
+    tools->addSeparator();
+    tools->addWidget(new QLabel(QStringLiteral(" Layer ")));
+    tools->addWidget(FLayers);
+    FLayers->setObjectName(QStringLiteral("GeometryLayer"));
+
+    tool(bar, QStringLiteral("Fit"), [this] { FEditor->FitView(); });
+    tool(bar, QStringLiteral("Zoom Box"), [this] { FEditor->Selectzoom(); });
+    tool(bar, QStringLiteral("3D"), [this] { Show3D(); });
+    QAction *grid = tool(bar, QStringLiteral("Grid"), [this] {
         FEditor->Model.ShowGrid = !FEditor->Model.ShowGrid;
         FEditor->update();
     });
@@ -49,16 +66,21 @@ TGeometryFrame::TGeometryFrame(QWidget *parent, const QString &name)
     bar->addSeparator();
     AddCommandMenu(bar);
     bar->addSeparator();
-    bar->addWidget(new QLabel(QStringLiteral(" Layer ")));
-    bar->addWidget(FLayers);
+    const auto setup = [this](int tab) {
+        if (EditGeometrySetup(FEditor->Model, this, tab))
+            FollowGeometry();
+    };
+    tool(bar, QStringLiteral("Layers"), [setup] { setup(1); });
+    tool(bar, QStringLiteral("Set-up"), [setup] { setup(0); });
     bar->addSeparator();
-    tool(QStringLiteral("Save"), [this] { Report(&TGeometryFrame::Save); });
-    tool(QStringLiteral("Save As"), [this] { Report(&TGeometryFrame::SaveAs); });
+    tool(bar, QStringLiteral("Save"), [this] { Report(&TGeometryFrame::Save); });
+    tool(bar, QStringLiteral("Save As"), [this] { Report(&TGeometryFrame::SaveAs); });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(bar);
+    layout->addWidget(tools);
     layout->addWidget(FEditor, 1);
     layout->addWidget(FPointer);
     FillLayers();
@@ -76,6 +98,53 @@ TGeometryFrame::TGeometryFrame(QWidget *parent, const QString &name)
     });
     connect(FEditor, &TgeometryEdit::DataChanged, this, &TPageFrame::EditStateChanged);
     connect(FEditor, &TgeometryEdit::StateChanged, this, &TPageFrame::EditStateChanged);
+    // Undo and redo may take layers back or bring them again.
+    connect(FEditor, &TgeometryEdit::DataChanged, this, &TGeometryFrame::FollowGeometry);
+}
+
+void TGeometryFrame::FollowGeometry()
+{
+    if (FEditor->Model.LayerNames() != [this] {
+            QStringList shown;
+            for (int k = 0; k < FLayers->count(); ++k)
+                shown << FLayers->itemText(k);
+            return shown;
+        }() || FLayers->currentIndex() != FEditor->Model.Activelayer())
+        FillLayers();
+    FEditor->update();
+    if (F3D && F3D->isVisible())
+        F3D->Rebuild();
+}
+
+TLayout3DView *TGeometryFrame::View3D() const
+{
+    return F3D;
+}
+
+void TGeometryFrame::Show3D()
+{
+    if (!F3D) {
+        const TGeometryModel &m = FEditor->Model;
+        TScene3DSource source{[&m] { return GeometrySceneToDraw(BuildGeometryScene(m)); },
+                              [&m](TLayoutView3D &v, int w, int h) {
+                                  double depth = 0;
+                                  for (const auto &l : m.Layers)
+                                      depth += l->Depth;
+                                  // Scaled by the largest of width, height and depth, with room
+                                  // for the box's diagonal once it is turned.
+                                  const double size = 2.4 * std::max({m.Worldwidth, m.WorldHeight, depth});
+                                  v.InitAt(m.Worldwidth / 2, m.WorldHeight / 2, size, size, depth, w, h);
+                              }};
+        F3D = new TLayout3DView(std::move(source), this);
+        F3D->setWindowFlag(Qt::Window);
+        F3D->setObjectName(QStringLiteral("Geometry3D"));
+        F3D->resize(640, 480);
+    }
+    F3D->setWindowTitle(FCaption + QStringLiteral(" - 3D"));
+    F3D->Rebuild();
+    F3D->show();
+    F3D->ResetView();
+    F3D->raise();
 }
 
 void TGeometryFrame::AddCommandMenu(QToolBar *bar)
@@ -91,8 +160,7 @@ void TGeometryFrame::FillLayers()
 {
     const QSignalBlocker quiet(FLayers);
     FLayers->clear();
-    for (const auto &l : FEditor->Model.Layers)
-        FLayers->addItem(l->Name);
+    FLayers->addItems(FEditor->Model.LayerNames());
     FLayers->setCurrentIndex(FEditor->Model.Activelayer());
 }
 

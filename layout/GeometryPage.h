@@ -5,10 +5,13 @@
 
 #include "ui/PageFrame.h"
 
+#include <QPointer>
+
 class QComboBox;
 class QLabel;
 class TGeometryModel;
 class TgeometryEdit;
+class TLayout3DView;
 
 class TGeometryFrame : public TPageFrame {
     Q_OBJECT
@@ -16,6 +19,12 @@ public:
     TGeometryFrame(QWidget *parent, const QString &name);
 
     TgeometryEdit *Editor() const { return FEditor; }
+    // The layer chooser: the drawing tools draw on the layer it shows.
+    QComboBox *LayerChooser() const { return FLayers; }
+    // The 3-D window of the geometry, made when first shown; nothing before.
+    TLayout3DView *View3D() const;
+    // Shows the 3-D window with the geometry as it stands.
+    void Show3D();
     QString Caption() const { return FCaption; }
     QString Filename;
 
@@ -45,7 +54,10 @@ public:
     bool CheckChanged() override;
 
 private:
+    // The chooser lists the geometry's layers and shows the active one.
     void FillLayers();
+    // After a change: the chooser and an open 3-D window follow the geometry.
+    void FollowGeometry();
     // The tool bar's menu of commands on the selection, enabled by the selected count.
     void AddCommandMenu(class QToolBar *bar);
     // Runs a save command, showing a failure instead of passing it on.
@@ -54,5 +66,6 @@ private:
     TgeometryEdit *FEditor;
     QComboBox *FLayers;
     QLabel *FPointer;
+    QPointer<TLayout3DView> F3D;
     QString FCaption;
 };

@@ -43,6 +43,9 @@ TGeometryScene BuildGeometryScene(const TGeometryModel &m)
         top[std::size_t(k)] = z;
         s.layerTops.push_back(z);
         BoxOutline(s, m, z);
+        // A hidden layer keeps its place in the stack, without its items.
+        if (!l.visible)
+            continue;
         for (const auto &item : l.Items) {
             TPolyItem shape = *item;
             shape.Invalidate();
@@ -80,4 +83,36 @@ TGeometryScene BuildGeometryScene(const TGeometryModel &m)
         s.labels.push_back({port->Number, {at.x, at.y, top[std::size_t(port->Layer)]}});
     }
     return s;
+}
+
+TLayoutScene3D GeometrySceneToDraw(const TGeometryScene &s)
+{
+    TLayoutScene3D out;
+    const auto v3 = [](const TXYZpoint &p) { return TVec3{p.x, p.y, p.z}; };
+    for (const TSceneFace &f : s.faces) {
+        if (f.points.size() < 3)
+            continue;
+        if (f.wall) {
+            out.Triangles.push_back({{v3(f.points[0]), v3(f.points[1]), v3(f.points[2])}, f.color});
+            out.Triangles.push_back({{v3(f.points[0]), v3(f.points[2]), v3(f.points[3 % f.points.size()])}, f.color});
+            TLayoutScene3D::TLoop edge;
+            edge.colour = f.color;
+            for (const TXYZpoint &p : f.points)
+                edge.pts.push_back(v3(p));
+            out.Loops.push_back(std::move(edge));
+            continue;
+        }
+        Tpolygon flat;
+        for (const TXYZpoint &p : f.points)
+            flat.AddVertex(p.x, p.y);
+        for (const auto &t : TriangulatePolygon(flat))
+            out.Triangles.push_back(
+                {{v3(f.points[std::size_t(t[0])]), v3(f.points[std::size_t(t[1])]), v3(f.points[std::size_t(t[2])])},
+                 f.color});
+    }
+    for (const TSceneLine &l : s.lines)
+        out.Loops.push_back({{v3(l.a), v3(l.b)}, l.color});
+    for (const TSceneLabel &l : s.labels)
+        out.Labels.push_back({v3(l.at), QString::number(l.number)});
+    return out;
 }

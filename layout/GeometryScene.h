@@ -4,6 +4,7 @@
 // their layers, vias as walls through their layer, and the ports' numbers
 // beside their walls. A GL view draws it; tests read it.
 
+#include "layout/Layout3D.h"
 #include "numeric/Vorntypes.h"
 
 #include <vector>
@@ -39,3 +40,9 @@ struct TGeometryScene {
 };
 
 TGeometryScene BuildGeometryScene(const TGeometryModel &m);
+
+// The scene as the 3-D view draws it: the faces as triangles (flat faces
+// filled, via walls as two triangles each), the lines as two-point loops,
+// the port numbers as labels. Raises "Tessellation Error: ..." for a face
+// that cannot be filled.
+TLayoutScene3D GeometrySceneToDraw(const TGeometryScene &s);

@@ -1,12 +1,18 @@
 // The geometry editor's pointer gestures, one class each: no gesture
 // (hover, a click that selects or starts one), moving the selection,
-// dragging a grip, drawing with a tool, the rubber band that selects or
-// zooms, placing a port on an edge, and dropping the paste list. The
-// control hands its window's events to the tool of its mode.
+// dragging a grip, drawing with a tool, placing a port on an edge,
+// dropping the paste list (the planar editors' common drop), measuring, and
+// the drag on a port's label that sets its wall's de-embedding; the rubber
+// band that selects or zooms is the editors' common one. The control
+// hands its window's events to the tool of its mode.
 
 #include "layout/GeometryControl.h"
 
 #include "layout/CopyList.h"
+#include "layout/PasteDropTool.h"
+#include "ui/RubberBand.h"
+#include "layout/GeometrySetup.h"
+#include "numeric/Errors.h"
 
 #include <QPainter>
 
@@ -46,11 +52,16 @@ public:
                 E.FHover = hvMove;
             } else if (!E.OverPort(e.Pixel)) {
                 Model.Selectall(false);
-                E.Ftool = gtselect;
-                E.Fdrawmode = dmselecting;
+                E.StartBand(dmselecting);
                 E.update();
                 return;
             }
+        }
+        if (E.FHover == hvPort && E.FdragPort && E.Fdrawmode == dmnone && E.Ftool == gtnone) {
+            // The press goes on as the label's drag.
+            E.Fdrawmode = dmembedding;
+            E.Gesture().Press(e);
+            return;
         }
         if (E.FHover == hvGrip && E.Fdrawmode == dmnone && E.Ftool == gtnone) {
             E.Fdrawmode = dmgripping;
@@ -296,57 +307,6 @@ private:
     }
 };
 
-// ---------------------------------------------------------------- rubber band
-
-// Selects the active layer's items wholly inside the band, or zooms onto it.
-class TgeometryEdit::TRubberTool final : public TTool {
-public:
-    TRubberTool(TgeometryEdit &edit, bool zoom) : TTool(edit), FZoom(zoom) {}
-
-    void Move(const TPointerEvent &e) override
-    {
-        E.MovePt = e.Pixel;
-        E.update();
-    }
-
-    void Release(const TPointerEvent &e) override
-    {
-        if (e.Pixel != E.OrgPt) {
-            const Tvertex a = E.PixelToWorld(E.OrgPt), b = E.PixelToWorld(e.Pixel);
-            if (FZoom)
-                E.Zoomarea(a, b);
-            else
-                SelectInside(a, b);
-        }
-        E.CancelDrawMode();
-    }
-
-    void PaintOverlay(QPainter &p) const override
-    {
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(Qt::gray, 1, Qt::DotLine));
-        p.drawRect(QRect(E.OrgPt, E.MovePt).normalized());
-    }
-
-private:
-    void SelectInside(const Tvertex &a, const Tvertex &b)
-    {
-        const double l = std::min(a.x, b.x), r = std::max(a.x, b.x);
-        const double t = std::max(a.y, b.y), bo = std::min(a.y, b.y);
-        bool any = false;
-        if (TgeomLayer *layer = E.Model.ActiveLayer())
-            for (auto &it : layer->Items) {
-                it->selected =
-                    it->Left >= l && it->Left + it->Width() <= r && it->Top <= t && it->Top - it->Height() >= bo;
-                any = any || it->selected;
-            }
-        if (any)
-            emit E.StateChanged();
-    }
-
-    bool FZoom;
-};
-
 // ---------------------------------------------------------------- placing a port
 
 // The pointer near a wall of the box finds an item edge on it; a release
@@ -426,34 +386,187 @@ private:
 
 // ---------------------------------------------------------------- pasting
 
-// The paste list follows the snapped pointer; a left click drops it.
-class TgeometryEdit::TPasteTool final : public TTool {
+// The editors' paste drop; the wheel turns the copies about their common box.
+class TgeometryEdit::TPasteTool final : public TPasteDropTool {
 public:
-    using TTool::TTool;
+    explicit TPasteTool(TgeometryEdit &edit) : E(edit) {}
 
-    void Move(const TPointerEvent &) override
+    bool Wheel(bool down) override
     {
-        E.FpastePos = E.MMxy;
-        E.update();
+        if (PasteList().empty())
+            return false;
+        TPextents box;
+        bool first = true;
+        for (const TCopiedItem &c : PasteList()) {
+            const TPextents b{c.Poly->Left, c.Poly->Top - c.Poly->Height(), c.Poly->Left + c.Poly->Width(),
+                              c.Poly->Top};
+            if (first)
+                box = b;
+            else
+                box.Merge(b);
+            first = false;
+        }
+        const Tvertex centre((box.Left + box.Right) / 2, (box.bot + box.top) / 2);
+        for (TCopiedItem &c : PasteList())
+            c.Poly->DoRotate(down ? 15 : -15, centre);
+        return true;
     }
 
-    void Release(const TPointerEvent &e) override
-    {
-        if (e.Button == Qt::LeftButton)
-            E.DropPaste(E.Model.Snap(E.PixelToWorld(e.Pixel)));
-    }
-
-    void PaintOverlay(QPainter &p) const override
+protected:
+    Tvertex Snap(const QPoint &pixel) const override { return E.Model.Snap(E.PixelToWorld(pixel)); }
+    void Drop(const Tvertex &at) override { E.DropPaste(at); }
+    void Repaint() override { E.update(); }
+    void PaintCopies(QPainter &p, const Tvertex &at) const override
     {
         p.setPen(QPen(Qt::black, 1, Qt::DashLine));
         p.setBrush(Qt::NoBrush);
         for (const TCopiedItem &c : PasteList()) {
             QPolygon px;
             for (int k = 0; k < c.Poly->Poly.Fsize; ++k)
-                px << E.WorldToPixel(c.Poly->Poly.GetVertex(k) + E.FpastePos);
+                px << E.WorldToPixel(c.Poly->Poly.GetVertex(k) + at);
             p.drawPolygon(px);
         }
     }
+
+private:
+    TgeometryEdit &E;
+};
+
+// ---------------------------------------------------------------- measuring
+
+// A press sets the start, the pointer the end; each is caught on an item's
+// vertex within 5 pixels (on any visible layer), else taken as it lies,
+// off the grid. The mode stays until cancelled.
+class TgeometryEdit::TMeasureTool final : public TTool {
+public:
+    using TTool::TTool;
+
+    void Press(const TPointerEvent &e) override
+    {
+        if (e.Button != Qt::LeftButton)
+            return;
+        E.Mstart = Catch(e.Pixel, FStartCaught);
+        E.Mend = E.Mstart;
+        FEndCaught = FStartCaught;
+        E.FMeasuring = true;
+        E.update();
+    }
+
+    void Move(const TPointerEvent &e) override
+    {
+        const Tvertex at = Catch(e.Pixel, FEndCaught);
+        if (FEndCaught)
+            emit E.MouseMoved(at.x, at.y);
+        if (E.FMeasuring)
+            E.Mend = at;
+        else
+            FHover = at;
+        E.update();
+    }
+
+    void Release(const TPointerEvent &) override { E.update(); }
+
+    void PaintOverlay(QPainter &p) const override
+    {
+        const auto mark = [&p](const QPoint &c, bool filled) {
+            p.setPen(Qt::black);
+            p.setBrush(filled ? QBrush(Qt::red) : QBrush(Qt::NoBrush));
+            p.drawRect(QRect(c - QPoint(3, 3), QSize(7, 7)));
+        };
+        if (!E.FMeasuring) {
+            if (FEndCaught)
+                mark(E.WorldToPixel(FHover), true);
+            return;
+        }
+        const QPoint a = E.WorldToPixel(E.Mstart), b = E.WorldToPixel(E.Mend);
+        mark(a, FStartCaught);
+        if (FEndCaught)
+            mark(b, true);
+        p.setPen(QPen(Qt::black, 1, Qt::DotLine));
+        p.drawLine(a, b);
+        const QStringList lines = E.MeasureLines();
+        const QFontMetrics fm = p.fontMetrics();
+        int w = 0;
+        for (const QString &l : lines)
+            w = std::max(w, fm.horizontalAdvance(l));
+        const QRect box(b.x() + 20, b.y() - fm.height() * int(lines.size()) - 6, w + 8, fm.height() * int(lines.size()) + 6);
+        p.setPen(Qt::black);
+        p.setBrush(Qt::white);
+        p.drawRect(box);
+        p.drawText(box.adjusted(4, 3, -4, -3), Qt::AlignLeft | Qt::AlignTop, lines.join(QLatin1Char('\n')));
+    }
+
+private:
+    Tvertex Catch(const QPoint &px, bool &caught) const
+    {
+        caught = false;
+        for (const auto &l : E.Model.Layers)
+            if (l->visible)
+                for (const auto &it : l->Items) {
+                    Tvertex v;
+                    if (it->Oververtex(px.x(), px.y(), v)) {
+                        caught = true;
+                        return v;
+                    }
+                }
+        return E.PixelToWorld(px);
+    }
+
+    bool FStartCaught = false, FEndCaught = false;
+    Tvertex FHover;
+};
+
+// ---------------------------------------------------------------- de-embedding by a port label
+
+// The label of a selected port dragged into the box sets its wall's
+// de-embedding length to the snapped pointer's distance from the wall; the
+// release makes it one undo step of the set-up.
+class TgeometryEdit::TEmbedTool final : public TTool {
+public:
+    using TTool::TTool;
+
+    void Press(const TPointerEvent &) override
+    {
+        FPort = E.FdragPort;
+        FStart = E.Model.DeembedPlanes;
+    }
+
+    void Move(const TPointerEvent &) override
+    {
+        if (!FPort)
+            return;
+        const TGeometryModel &m = E.Model;
+        const Tvertex at = E.MMxy;
+        double d = 0;
+        switch (FPort->edge) {
+        case em_left: d = at.x; break;
+        case em_bot: d = at.y; break;
+        case em_right: d = m.Worldwidth - at.x; break;
+        case em_top: d = m.WorldHeight - at.y; break;
+        }
+        E.Model.DeembedPlanes[std::size_t(FPort->edge)] = std::max(0.0, d);
+        E.update();
+    }
+
+    void Release(const TPointerEvent &) override
+    {
+        TGeometryModel &m = E.Model;
+        TGeometrySetup s = SetupOf(m);
+        m.DeembedPlanes = FStart;
+        E.Fdrawmode = dmnone;
+        FPort = nullptr;
+        try {
+            ApplySetup(m, s);
+        } catch (const ETrellinError &) {
+            // A length that meets the opposite wall's is not taken: the planes stay as they were.
+        }
+        emit E.StateChanged();
+        E.update();
+    }
+
+private:
+    TEMport *FPort = nullptr;
+    std::array<double, 4> FStart{};
 };
 
 // ---------------------------------------------------------------- the tools by mode
@@ -462,21 +575,56 @@ void TgeometryEdit::MakeTools()
 {
     // Modes without a gesture of their own behave as no gesture.
     const auto idle = [this] { return std::make_unique<TIdleTool>(*this); };
-    FTools.clear();
-    FTools.resize(dmselectzoom + 1);
-    FTools[dmnone] = idle();
-    FTools[dmdragging] = std::make_unique<TDragTool>(*this);
-    FTools[dmdrawing] = std::make_unique<TDrawTool>(*this);
-    FTools[dmgripping] = std::make_unique<TGripTool>(*this);
-    FTools[dmselecting] = std::make_unique<TRubberTool>(*this, false);
-    FTools[dmpasting] = std::make_unique<TPasteTool>(*this);
-    FTools[dmplacePort] = std::make_unique<TPortTool>(*this);
-    FTools[dmMeasure] = idle();
-    FTools[dmembedding] = idle();
-    FTools[dmselectzoom] = std::make_unique<TRubberTool>(*this, true);
+    FTools.Put(dmnone, idle());
+    FTools.Put(dmdragging, std::make_unique<TDragTool>(*this));
+    FTools.Put(dmdrawing, std::make_unique<TDrawTool>(*this));
+    FTools.Put(dmgripping, std::make_unique<TGripTool>(*this));
+    auto band = [this](bool zoom) {
+        // The band selects the active layer's items wholly inside it, or zooms onto it.
+        auto finish = [this, zoom](const QPoint &from, const QPoint &to) {
+            const Tvertex a = PixelToWorld(from), b = PixelToWorld(to);
+            if (zoom)
+                Zoomarea(a, b);
+            else
+                SelectInside(a, b);
+        };
+        return std::make_unique<TRubberBandTool>([this] { update(); }, finish, [this] { CancelDrawMode(); });
+    };
+    FSelectBand = FTools.Put(dmselecting, band(false));
+    FPaste = FTools.Put(dmpasting, std::make_unique<TPasteTool>(*this));
+    FTools.Put(dmplacePort, std::make_unique<TPortTool>(*this));
+    FTools.Put(dmMeasure, std::make_unique<TMeasureTool>(*this));
+    FTools.Put(dmembedding, std::make_unique<TEmbedTool>(*this));
+    FZoomBand = FTools.Put(dmselectzoom, band(true));
+}
+
+void TgeometryEdit::StartBand(Tdrawmode m)
+{
+    Ftool = gtselect;
+    Fdrawmode = m;
+    (m == dmselecting ? FSelectBand : FZoomBand)->Start(OrgPt);
+}
+
+void TgeometryEdit::SelectInside(const Tvertex &a, const Tvertex &b)
+{
+    const double l = std::min(a.x, b.x), r = std::max(a.x, b.x);
+    const double t = std::max(a.y, b.y), bo = std::min(a.y, b.y);
+    bool any = false;
+    if (TgeomLayer *layer = Model.ActiveLayer())
+        for (auto &it : layer->Items) {
+            it->selected = it->Left >= l && it->Left + it->Width() <= r && it->Top <= t && it->Top - it->Height() >= bo;
+            any = any || it->selected;
+        }
+    if (any)
+        emit StateChanged();
 }
 
 TPointerTool &TgeometryEdit::Gesture() const
 {
-    return *FTools[Fdrawmode];
+    return FTools[Fdrawmode];
+}
+
+Tvertex TgeometryEdit::PastePosition() const
+{
+    return FPaste->At();
 }

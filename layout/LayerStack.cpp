@@ -18,6 +18,13 @@ std::unique_ptr<Tlayer> Tlayer::clone() const
     return std::make_unique<Tlayer>(*this);
 }
 
+void Tlayer::AssignValues(const Tlayer &from)
+{
+    void *const owner = parent;
+    *this = from;
+    parent = owner;
+}
+
 TColor NextLayerColor(TColor c)
 {
     static constexpr std::array<TColor, 16> cycle = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080,
@@ -58,6 +65,75 @@ void TLayerStack::ClearEx()
         Addlayer(QString::fromLatin1(d.name), d.color)->filled = d.filled;
     DefaultLayer = FLayers[2].get();
     DefaultLayer2 = FLayers[3].get();
+}
+
+void TLayerStack::SetBoardBuildUp()
+{
+    static const struct {
+        const char *name;
+        double offset, depth;
+    } buildUp[] = {{"Error", 1.6, 0},           {"Drill", 0, 1.6},  {"Board", 0.035, 1.53},
+                   {"TopCopper", 1.565, 0.035}, {"BottomCopper", 0, 0.035}, {"Info", 1.6, 0}};
+    for (const auto &b : buildUp)
+        if (Tlayer *l = FindLayerEx(QString::fromLatin1(b.name))) {
+            l->Offset = b.offset;
+            l->Depth = b.depth;
+        }
+}
+
+std::vector<Tlayer *> TLayerStack::Order() const
+{
+    std::vector<Tlayer *> out;
+    for (const auto &l : FLayers)
+        out.push_back(l.get());
+    return out;
+}
+
+Tlayer *TLayerStack::NewLayer(const QString &name, TColor color)
+{
+    FKept.push_back(std::make_unique<Tlayer>(this, name, color));
+    return FKept.back().get();
+}
+
+void TLayerStack::Arrange(const std::vector<Tlayer *> &order)
+{
+    std::vector<std::unique_ptr<Tlayer>> all = std::move(FLayers);
+    for (auto &l : FKept)
+        all.push_back(std::move(l));
+    FLayers.clear();
+    FKept.clear();
+    for (Tlayer *want : order)
+        for (auto &l : all)
+            if (l.get() == want) {
+                FLayers.push_back(std::move(l));
+                break;
+            }
+    for (auto &l : all)
+        if (l)
+            FKept.push_back(std::move(l));
+    for (Tlayer **ref : {&FActiveLayer, &DefaultLayer, &DefaultLayer2})
+        if (*ref && IndexOf(*ref) < 0)
+            *ref = nullptr;
+}
+
+void TLayerStack::TakeValues(const TLayerStack &other)
+{
+    std::vector<Tlayer *> order;
+    for (const auto &from : other.FLayers) {
+        Tlayer *to = FindLayerEx(from->Name);
+        if (!to)
+            to = NewLayer(from->Name, from->color());
+        to->AssignValues(*from);
+        order.push_back(to);
+    }
+    for (const auto &l : FLayers)
+        if (std::find(order.begin(), order.end(), l.get()) == order.end())
+            order.push_back(l.get());
+    Arrange(order);
+    if (other.DefaultLayer)
+        DefaultLayer = FindLayerEx(other.DefaultLayer->Name);
+    if (other.DefaultLayer2)
+        DefaultLayer2 = FindLayerEx(other.DefaultLayer2->Name);
 }
 
 Tlayer *TLayerStack::GetlayerF(int index) const

@@ -20,6 +20,9 @@ class Tlayer {
 public:
     Tlayer(void *Aowner, const QString &Aname, TColor Acolor);
     std::unique_ptr<Tlayer> clone() const;
+    // Takes every value of another layer (name, colour, place, flags,
+    // export); the object and its owner stay.
+    void AssignValues(const Tlayer &from);
 
     TColor color() const { return Fcolor; }
     void SetColor(TColor c) { Fcolor = c; }
@@ -86,6 +89,26 @@ public:
     Tlayer *DrillLayer();
     Tlayer *InfoLayer();
 
+    // The build-up of a two-layer board in millimetres on the six default
+    // layers, so that a 3-D view shows it with its thickness: bottom copper
+    // 0.035 thick at 0, the board 1.53 thick above it, top copper 0.035 on
+    // the board, the drill through all 1.6, the Error and Info planes on top.
+    void SetBoardBuildUp();
+    // The stack's layers become order's, in that order: its own layers and
+    // those it made with NewLayer or let go before. Layers left out are let
+    // go but kept until the stack is freed, since items and cells may still
+    // point at them; the active and default layers left out designate
+    // nothing.
+    void Arrange(const std::vector<Tlayer *> &order);
+    // A new layer that the stack keeps but does not list until Arrange takes it in.
+    Tlayer *NewLayer(const QString &name, TColor color);
+    // Every layer of other gives its values to this stack's layer of the
+    // same name, or is added; other's order first, this stack's other
+    // layers after; the defaults follow other's by name when it has them.
+    void TakeValues(const TLayerStack &other);
+    // The layers in stack order.
+    std::vector<Tlayer *> Order() const;
+
     // A copy of every layer of other, with its default layers; the active layer is not copied.
     void Assign(const TLayerStack &other);
     // The z extent of the visible layers.
@@ -114,6 +137,8 @@ private:
     void TakeLayers(TLayerStack &from);
 
     std::vector<std::unique_ptr<Tlayer>> FLayers;
+    // Layers let go by Arrange or not yet taken in: kept for whatever points at them.
+    std::vector<std::unique_ptr<Tlayer>> FKept;
     Tlayer *FActiveLayer = nullptr;
 };
 

@@ -271,6 +271,22 @@ public:
     QStringList Usedlayers() const;
     // The stack's first layer of exactly that name; null for none.
     Tlayer *FindLayer(const QString &LayerName) const;
+
+    // ---- the layer to draw on
+    // What the drawing tools put their items on: the stack's active layer,
+    // else its default ("Board" in a new stack); null without a stack.
+    Tlayer *ActiveLayer() const;
+    // The stack's layer of that name (any case) becomes the one to draw on;
+    // false, and no change, for a name the stack does not have.
+    bool SetActiveLayer(const QString &name);
+    // Whoever changes the stack's layers (adds, renames, removes, colours)
+    // says so here: the page's layer chooser follows and the layout repaints.
+    void LayersChanged();
+    std::function<void()> OnLayersChanged;
+    // The selected shapes, tracks, texts and holes go onto layer, as one
+    // undo step (footprints and ports keep theirs: their cells and holders
+    // say where they lie).
+    void SetLayerOfSelected(Tlayer *layer);
     // The items' DXF entity records, in list order.
     void WriteDXF(QStringList &f) const;
     // The whole DXF file: the entities and a block per cell they insert.
@@ -353,7 +369,8 @@ public:
     // ---- cells made of the layout and the layout made of a cell (LayoutCells.cpp)
     // A new cell of every item, sized to the enabled items.
     std::unique_ptr<Tcell> Group() const;
-    // Fills Cell from every item, sized to the selection; text layers from Lib.
+    // Fills Cell from every item, sized to the selection and with the
+    // selection's centre (snapped) as its origin; text layers from Lib.
     void MakeCell(TcellLibrary *Lib, Tcell *Cell) const;
     // The cell's shapes and ports as loose items of this layout.
     void ExplodeCell(const Tcell *L);

@@ -154,12 +154,20 @@ TMat4 TLayoutView3D::Current() const
 
 void TLayoutView3D::Init(const TLayout &layout, int width, int height)
 {
+    // The stack's offsets and depths are in display units, like the scene's heights.
+    const double depth = layout.Layers ? layout.Layers->TotalDepth() * layout.DisplayToWorld() : 0;
+    InitAt(layout.Hcenter(), layout.Vcenter(), layout.ViewWidth(), layout.ViewHeight(), depth, width, height);
+}
+
+void TLayoutView3D::InitAt(double cx, double cy, double viewWidth, double viewHeight, double depth, int width,
+                           int height)
+{
     zNear = -10;
     zFar = 10;
-    WorldDepth = layout.Layers ? layout.Layers->TotalDepth() : 0;
-    ReferencePoint = {layout.Hcenter(), layout.Vcenter(), WorldDepth / 2};
+    WorldDepth = depth;
+    ReferencePoint = {cx, cy, WorldDepth / 2};
     Resize(width, height);
-    const double half = std::max({WorldDepth / 2, layout.ViewHeight() / 2, layout.ViewWidth() / 2});
+    const double half = std::max({WorldDepth / 2, viewHeight / 2, viewWidth / 2});
     const double c = half > 0 ? 1 / half : 1;
     SetMatrix(TMat4::Scaling(c, c, c) * TMat4::Rotation(-80, 1, 0, 0) * TMat4::Rotation(45, 0, 0, 1) *
               TMat4::Translation(-ReferencePoint.x, -ReferencePoint.y, -ReferencePoint.z));
@@ -179,6 +187,12 @@ TVec3 TLayoutView3D::PixelToView(const std::array<int, 4> &viewport, int px, int
     const double p = double(px - viewport[0]) / viewport[2];
     const double q = double(py - viewport[1]) / viewport[3];
     return {glleft + (glright - glleft) * p, gltop + (glbottom - gltop) * q, zNear};
+}
+
+QPointF TLayoutView3D::ViewToPixel(const TVec3 &p, int width, int height) const
+{
+    const TVec3 e = Current().Apply(p);
+    return {(e.x - glleft) / (glright - glleft) * width, (gltop - e.y) / (gltop - glbottom) * height};
 }
 
 void TLayoutView3D::Rotate(double degrees, double ax, double ay, double az)

@@ -10,6 +10,9 @@
 #include "numeric/PolygonTypes.h"
 #include "numeric/Vorntypes.h"
 
+#include <QPointF>
+#include <QString>
+
 #include <array>
 #include <vector>
 
@@ -27,6 +30,12 @@ public:
     };
     std::vector<TTriangle> Triangles;
     std::vector<TLoop> Loops;
+    // Texts at points of the scene (port numbers), written over the drawing.
+    struct TLabel {
+        TVec3 at;
+        QString text;
+    };
+    std::vector<TLabel> Labels;
     // Layer offsets and depths are in the layout's display units: this
     // factor turns them into world units.
     double ZScale = 1;
@@ -58,11 +67,16 @@ struct TLayoutView3D {
     // turned -80 degrees about x and 45 about z, centred on the reference
     // point (the view centre at half the stack's depth).
     void Init(const TLayout &layout, int width, int height);
+    // The base view onto a drawing of that size whose view is centred on
+    // (cx, cy), viewWidth by viewHeight, and depth high.
+    void InitAt(double cx, double cy, double viewWidth, double viewHeight, double depth, int width, int height);
     // Side planes for a drawing area of that size (a height of 0 counts as 1).
     void Resize(int width, int height);
     // The point of the near plane under a pixel of the viewport (x, y,
     // width, height), pixel rows counted from the top.
     TVec3 PixelToView(const std::array<int, 4> &viewport, int px, int py) const;
+    // Where a point of the scene shows on a drawing of width x height pixels.
+    QPointF ViewToPixel(const TVec3 &p, int width, int height) const;
     // Turns the scene about an axis of the screen through the reference point.
     void Rotate(double degrees, double ax, double ay, double az);
     // Scales the scene about the reference point.

@@ -3,8 +3,13 @@
 #include "layout/Layout.h"
 #include "numeric/Errors.h"
 
+#include <QGuiApplication>
+#include <QLabel>
 #include <QMouseEvent>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
 #include <QOpenGLWidget>
+#include <QPainter>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -154,6 +159,8 @@ QImage RenderLayoutScene(const TLayoutScene3D &scene, const TLayoutView3D &view,
         glPixelStorei(GL_PACK_ALIGNMENT, 4);
         glReadPixels(0, 0, size.width(), size.height(), GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
         image = image.mirrored(); // OpenGL's rows run bottom up
+        QPainter p(&image);
+        PaintSceneLabels(p, scene, view, size.width(), size.height());
     }
     bindFramebuffer(GL_FRAMEBUFFER, 0);
     deleteRenderbuffers(2, buffers);
@@ -161,10 +168,54 @@ QImage RenderLayoutScene(const TLayoutScene3D &scene, const TLayoutView3D &view,
     return image;
 }
 
-// The OpenGL canvas: draws the view's scene and hands the mouse to the view.
+void PaintSceneLabels(QPainter &p, const TLayoutScene3D &scene, const TLayoutView3D &view, int width, int height)
+{
+    if (scene.Labels.empty() || width <= 0 || height <= 0)
+        return;
+    QFont f = p.font();
+    f.setPixelSize(std::max(9, height / 30));
+    p.setFont(f);
+    for (const auto &l : scene.Labels) {
+        const QPointF at = view.ViewToPixel(l.at, width, height);
+        QRectF box = p.fontMetrics().boundingRect(l.text);
+        box.moveCenter(at);
+        box.adjust(-3, -2, 3, 2);
+        p.setPen(Qt::black);
+        p.setBrush(Qt::white);
+        p.drawRect(box);
+        p.drawText(box, Qt::AlignCenter, l.text);
+    }
+}
+
+QString OpenGLUnavailable()
+{
+    static const QString why = [] {
+        const QString display = QGuiApplication::platformName();
+        // These platforms may make a context, but draw no OpenGL widget into a window.
+        static const QStringList noWindowSurfaces = {QStringLiteral("offscreen"), QStringLiteral("minimal"),
+                                                     QStringLiteral("linuxfb"), QStringLiteral("vnc")};
+        if (noWindowSurfaces.contains(display))
+            return QStringLiteral("this display (%1) shows no OpenGL drawing").arg(display);
+        QOpenGLContext context;
+        if (!context.create())
+            return QStringLiteral("no OpenGL context can be made on this display (%1)").arg(display);
+        QOffscreenSurface surface;
+        surface.setFormat(context.format());
+        surface.create();
+        if (!surface.isValid() || !context.makeCurrent(&surface))
+            return QStringLiteral("the OpenGL context of this display (%1) cannot be used").arg(display);
+        context.doneCurrent();
+        return QString();
+    }();
+    return why;
+}
+
+// The OpenGL canvas: draws the view's scene and its labels. The mouse goes
+// past it to the view.
 class TLayout3DCanvas : public QOpenGLWidget {
 public:
-    TLayout3DCanvas(TLayout3DView &view) : QOpenGLWidget(&view), FOwner(view)
+    TLayout3DCanvas(TLayoutScene3D &scene, TLayoutView3D &view, QWidget *parent)
+        : QOpenGLWidget(parent), FScene(scene), FView(view)
     {
         QSurfaceFormat f = format();
         f.setDepthBufferSize(24);
@@ -172,68 +223,105 @@ public:
     }
 
 protected:
-    void resizeGL(int w, int h) override { FOwner.FView.Resize(w, h); }
+    void resizeGL(int w, int h) override { FView.Resize(w, h); }
     void paintGL() override
     {
         const qreal r = devicePixelRatio();
-        DrawLayoutSceneGL(FOwner.FScene, FOwner.FView, int(width() * r), int(height() * r));
+        DrawLayoutSceneGL(FScene, FView, int(width() * r), int(height() * r));
+        QPainter p(this);
+        PaintSceneLabels(p, FScene, FView, width(), height());
     }
-    void mousePressEvent(QMouseEvent *e) override
-    {
-        FLast = e->position().toPoint();
-        if (e->button() == Qt::LeftButton && e->modifiers() & Qt::ControlModifier)
-            FOwner.ResetView();
-    }
-    void mouseMoveEvent(QMouseEvent *e) override
-    {
-        const QPoint p = e->position().toPoint();
-        if (p != FLast)
-            FOwner.Drag(e->buttons(), p - FLast);
-        FLast = p;
-    }
-    void wheelEvent(QWheelEvent *e) override { FOwner.Wheel(e->angleDelta().y() > 0 ? 1 : -1); }
 
 private:
-    TLayout3DView &FOwner;
-    QPoint FLast;
+    TLayoutScene3D &FScene;
+    TLayoutView3D &FView;
 };
 
-TLayout3DView::TLayout3DView(TLayout &layout, QWidget *parent) : QWidget(parent), FLayout(layout)
+TLayout3DView::TLayout3DView(TLayout &layout, QWidget *parent)
+    : TLayout3DView(TScene3DSource{[&layout] { return BuildLayoutScene(layout); },
+                                   [&layout](TLayoutView3D &v, int w, int h) { v.Init(layout, w, h); }},
+                    parent)
+{
+}
+
+TLayout3DView::TLayout3DView(TScene3DSource source, QWidget *parent) : QWidget(parent), FSource(std::move(source))
 {
     auto *box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
-    FCanvas = new TLayout3DCanvas(*this);
-    box->addWidget(FCanvas);
     setMinimumSize(1, 1);
+}
+
+void TLayout3DView::MakeCanvas()
+{
+    if (FCanvas || FMissing)
+        return;
+    // The canvas is made only where OpenGL works: a window holding one
+    // cannot even be shown where no context can be made.
+    if (const QString why = OpenGLUnavailable(); !why.isEmpty()) {
+        FMissing = new QLabel(QStringLiteral("Error Initializing OpenGL: %1.\nThe 3-D view cannot be shown here; "
+                                             "the rest of the program is not affected.")
+                                  .arg(why),
+                              this);
+        FMissing->setObjectName(QStringLiteral("NoOpenGL"));
+        FMissing->setAlignment(Qt::AlignCenter);
+        FMissing->setWordWrap(true);
+        layout()->addWidget(FMissing);
+        FMissing->show();
+        return;
+    }
+    FCanvas = new TLayout3DCanvas(FScene, FView, this);
+    layout()->addWidget(FCanvas);
+    FCanvas->show();
+}
+
+QString TLayout3DView::Unavailable() const
+{
+    return FMissing ? FMissing->text() : QString();
+}
+
+void TLayout3DView::showEvent(QShowEvent *)
+{
+    MakeCanvas();
+}
+
+QSize TLayout3DView::DrawingSize() const
+{
+    return {std::max(1, width()), std::max(1, height())};
+}
+
+void TLayout3DView::Redraw()
+{
+    if (FCanvas)
+        FCanvas->update();
 }
 
 void TLayout3DView::ResetView()
 {
-    FView.Init(FLayout, std::max(1, FCanvas->width()), std::max(1, FCanvas->height()));
-    FCanvas->update();
+    FSource.InitView(FView, DrawingSize().width(), DrawingSize().height());
+    Redraw();
 }
 
 void TLayout3DView::Rebuild()
 {
     try {
-        FScene = BuildLayoutScene(FLayout);
+        FScene = FSource.Build();
         FError.clear();
     } catch (const ETrellinError &e) {
         FScene = {};
         FError = QString::fromStdString(e.what());
     }
-    FCanvas->update();
+    Redraw();
 }
 
 void TLayout3DView::Turn(const QPoint &d)
 {
     // A drag across the whole height turns the scene by 180 degrees.
-    const double k = 180.0 / std::max(1, FCanvas->height());
+    const double k = 180.0 / DrawingSize().height();
     if (d.x() != 0)
         FView.Rotate(d.x() * k, 0, 1, 0);
     if (d.y() != 0)
         FView.Rotate(d.y() * k, 1, 0, 0);
-    FCanvas->update();
+    Redraw();
 }
 
 void TLayout3DView::Drag(Qt::MouseButtons buttons, const QPoint &d)
@@ -241,19 +329,39 @@ void TLayout3DView::Drag(Qt::MouseButtons buttons, const QPoint &d)
     const bool both = (buttons & Qt::LeftButton) && (buttons & Qt::RightButton);
     if (both || buttons & Qt::MiddleButton) {
         FView.Scale(std::exp(d.y() * 0.01)); // down enlarges
-        FCanvas->update();
+        Redraw();
     } else if (buttons & Qt::LeftButton) {
         Turn(d);
     } else if (buttons & Qt::RightButton) {
         // The scene keeps under the pointer: pixels to view units.
-        const double w = std::max(1, FCanvas->width()), h = std::max(1, FCanvas->height());
+        const double w = DrawingSize().width(), h = DrawingSize().height();
         FView.Pan(d.x() * (FView.glright - FView.glleft) / w, -d.y() * (FView.gltop - FView.glbottom) / h);
-        FCanvas->update();
+        Redraw();
     }
 }
 
 void TLayout3DView::Wheel(int steps)
 {
     FView.Scale(steps > 0 ? 1.1 : 1 / 1.1);
-    FCanvas->update();
+    Redraw();
+}
+
+void TLayout3DView::mousePressEvent(QMouseEvent *e)
+{
+    FLast = e->position().toPoint();
+    if (e->button() == Qt::LeftButton && e->modifiers() & Qt::ControlModifier)
+        ResetView();
+}
+
+void TLayout3DView::mouseMoveEvent(QMouseEvent *e)
+{
+    const QPoint p = e->position().toPoint();
+    if (p != FLast)
+        Drag(e->buttons(), p - FLast);
+    FLast = p;
+}
+
+void TLayout3DView::wheelEvent(QWheelEvent *e)
+{
+    Wheel(e->angleDelta().y() > 0 ? 1 : -1);
 }

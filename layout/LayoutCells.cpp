@@ -20,6 +20,7 @@ namespace {
 struct TCellFill {
     bool Group = true;
     TcellLibrary *Lib = nullptr; // MakeCell: the library whose layers texts take
+    Tvertex Origin;              // the layout's point that becomes the cell's origin
 };
 
 TcellItem *AddShape(Tcell &cell, TcellShape kind, Tlayer *layer)
@@ -35,13 +36,13 @@ void AddItemTo(Tcell &cell, const TlayoutItem &item, const TCellFill &how)
     if (auto *h = dynamic_cast<const TDrillHole *>(&item)) {
         TcellItem *s = AddShape(cell, ctHole, how.Group ? h->Layer : nullptr);
         s->size = h->Diameter;
-        s->AddPoint(h->pos);
+        s->AddPoint(h->pos - how.Origin);
     } else if (auto *p = dynamic_cast<const TlayoutPort *>(&item)) {
         if (p->Holder)
             return;
         TcellPort cp;
         cp.PortNum = p->PortNum;
-        cp.Pos = p->pos;
+        cp.Pos = p->pos - how.Origin;
         cp.Orientation = p->Orientation();
         cp.width = how.Group ? p->Width() : 0;
         cell.AddPort(cp);
@@ -54,11 +55,11 @@ void AddItemTo(Tcell &cell, const TlayoutItem &item, const TCellFill &how)
         case ctEllipse:
         case ctarc:
             s->AddPoint(Tvertex(b->Width(), b->Height()));
-            s->AddPoint(b->pos);
+            s->AddPoint(b->pos - how.Origin);
             break;
         default:
             s->Points = b->Points.Copy();
-            s->Points.Translate(b->pos);
+            s->Points.Translate(b->pos - how.Origin);
             s->EndType = b->EndType;
             s->JointType = b->JointType;
             break;
@@ -81,14 +82,14 @@ void AddItemTo(Tcell &cell, const TlayoutItem &item, const TCellFill &how)
         s->Orientation = t->Orientation();
         s->Zoffset = t->offset;
         s->Zdepth = t->depth;
-        s->AddPoint(t->pos);
+        s->AddPoint(t->pos - how.Origin);
     } else if (auto *f = dynamic_cast<const TFootprint *>(&item)) {
         if (!f->Cell())
             return;
         TcellItem *s = AddShape(cell, ctsref, nullptr);
         s->Text = f->Cell()->Name();
         s->SObj = f->Cell();
-        s->AddPoint(f->pos);
+        s->AddPoint(f->pos - how.Origin);
         s->AddPoint(f->Mag);
         s->AddPoint(Tvertex(f->Orientation(), f->Orientation()));
     }
@@ -112,10 +113,14 @@ void TLayout::MakeCell(TcellLibrary *Lib, Tcell *Cell) const
 {
     if (!Cell)
         return;
-    for (const auto &item : FItems)
-        AddItemTo(*Cell, *item, {false, Lib});
     TPextents e;
     GetSelectedExtents(e);
+    // The cell's origin is the centre of the selection (on the grid), so
+    // that a footprint of it stands where it is placed, as its outline
+    // followed the pointer, and not off by where the items lay.
+    const Tvertex origin = GridSnapPoint(Tvertex((e.Left + e.Right) / 2, (e.bot + e.top) / 2));
+    for (const auto &item : FItems)
+        AddItemTo(*Cell, *item, {false, Lib, origin});
     Cell->SetWidth(e.Right - e.Left);
     Cell->SetHeight(e.top - e.bot);
 }

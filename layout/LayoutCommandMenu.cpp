@@ -3,7 +3,9 @@
 #include "layout/CopyList.h"
 #include "layout/Layout.h"
 #include "layout/LayoutMouse.h"
+#include "layout/LayoutText.h"
 #include "layout/SelectionPrompts.h"
+#include "platform/UserPrompt.h"
 
 #include <QMenu>
 
@@ -57,6 +59,24 @@ const TCommandRow<TLayout> LayoutSpaceCommands[4] = {
     {"Select All", [](TLayout &l) { l.Selectall(true); }, 0, 0, [](const TLayout &l) { return l.Count() > 0; }},
     {"Zoom Box", [](TLayout &l) { l.Mouse().Selectzoom(); }, 0, 0},
     {"Fit", [](TLayout &l) { l.FitView(); }, 0, 0},
+};
+
+namespace {
+
+void AskPlaceText(TLayout &l)
+{
+    bool ok = false;
+    const QString text = UserPrompt().AskText(QStringLiteral("Place Text"), QStringLiteral("Text:"), QString(), &ok);
+    if (ok && !text.trimmed().isEmpty())
+        l.Mouse().PlaceText(std::make_unique<Tlayouttext>(&l, text));
+}
+
+} // namespace
+
+const TCommandRow<TLayout> LayoutPlaceCommands[3] = {
+    {"Place Text...", AskPlaceText, 0, 0, nullptr, Qt::Key_T},
+    {"Place Hole", [](TLayout &l) { l.Mouse().PlaceHole(); }, 0, 0, nullptr, Qt::Key_H},
+    {"Place Port", [](TLayout &l) { l.Mouse().PlacePort(); }, 0, 0, nullptr, Qt::Key_P},
 };
 
 TCommandHooks<TLayout> LayoutCommandHooks(std::function<void()> done)

@@ -22,6 +22,10 @@ extern const TCommandRow<TLayout> LayoutCellCommands[2];
 // selected item), and on the whole view (over empty space).
 extern const TCommandRow<TLayout> LayoutEditCommands[3];
 extern const TCommandRow<TLayout> LayoutSpaceCommands[4];
+// Placing a text (asked for first), a drill hole and a free port: the
+// outline follows the pointer and a click drops it. Their keys are the
+// layout page's (T, H and P).
+extern const TCommandRow<TLayout> LayoutPlaceCommands[3];
 
 // How the layout's menus reach it: the rows count its selected items, and
 // done runs after each command (to repaint and update the page).

@@ -6,6 +6,7 @@
 #include "layout/Layout.h"
 
 #include "layout/BasicShape.h"
+#include "layout/LayoutPort.h"
 #include "layout/PathJoin.h"
 #include "layout/PortedItem.h"
 #include "numeric/DrawingOrder.h"
@@ -144,6 +145,26 @@ void TLayout::RotateSelectedLeft()
 {
     RotateAll(*this, 45);
     Repaint();
+}
+
+void TLayout::SetLayerOfSelected(Tlayer *layer)
+{
+    std::vector<TlayoutItem *> items;
+    for (TlayoutItem *i : SelectedItems(false))
+        if (i->Layer != layer && !dynamic_cast<TportedItem *>(i) && !dynamic_cast<TlayoutPort *>(i))
+            items.push_back(i);
+    if (items.empty())
+        return;
+    {
+        const TUpdateStep step(*this);
+        for (TlayoutItem *i : items) {
+            UpdateItem(i);
+            i->Layer = layer;
+            i->Invalidate(true);
+        }
+    }
+    Repaint();
+    DoDataChanged();
 }
 
 void TLayout::ToggleAnchorSelected()

@@ -1,12 +1,14 @@
 #pragma once
-// Editing a layout by mouse and keyboard: the editing modes as a table of
-// rows (the cursor a mode shows, what a press, a move and a release do in
-// it), the working state of a gesture, and the drawing aids a widget paints
-// over the layout (rubber band, rubber shape, track being drawn, outline
-// being placed, measure label). Every change goes through the layout's undo.
+// Editing a layout by mouse and keyboard: the editing modes, each with its
+// pointer gesture as a small class (LayoutTools.cpp: what a press, a move, a
+// release, a key and the wheel do in it, and what it draws over the layout:
+// rubber band, rubber shape, track being drawn, outline being placed,
+// measure label), the working state the gestures share, and the keys of
+// every mode. Every change goes through the layout's undo.
 
 #include "layout/CellLibrary.h"
 #include "numeric/Vorntypes.h"
+#include "ui/PointerTool.h"
 
 #include <QPoint>
 #include <QPolygon>
@@ -14,8 +16,11 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QPainter;
+class TPasteDropTool;
+class TRubberBandTool;
 class TLayout;
 class TlayoutItem;
 class TlayoutPort;
@@ -38,8 +43,6 @@ enum class TLayoutCursor {
     RectTool = 9,
     EllipseTool = 10
 };
-
-enum class TMouseButton { Left, Right, Middle };
 
 class TLayoutMouse {
 public:
@@ -91,16 +94,16 @@ public:
     void FreeOutline();
 
     // ---- input, in the widget's pixels
-    void MouseDown(TMouseButton button, bool shift, int X, int Y);
-    void MouseMove(bool shift, bool leftHeld, int X, int Y);
-    void MouseUp(TMouseButton button, bool shift, int X, int Y);
+    void Press(const TPointerEvent &e);
+    void Move(const TPointerEvent &e);
+    void Release(const TPointerEvent &e);
     // Selects the one item under the pixel; over stacked items each double-
     // click selects the next of them in list order after the one selected.
     void DblClick(int X, int Y);
     // True when the mode used the wheel (turning what is being placed).
     bool Wheel(bool down);
     // Qt key codes; true when the key was handled.
-    bool KeyDown(int key, bool ctrl, bool keypad);
+    bool KeyDown(int key, Qt::KeyboardModifiers modifiers);
 
     // ---- state
     Tdrawmode Drawmode() const { return Fdrawmode; }
@@ -110,10 +113,9 @@ public:
     const Tpolygon &Points() const { return Fpoints; }
     // The measure label's lines; empty when not measuring a segment.
     QStringList MeasureLabel() const;
-    // Paints the drawing aids of the present gesture over the layout.
+    // Paints the drawing aids of the present gesture over the layout (an
+    // outline being placed also joins the layout's picture).
     void PaintOverlay(QPainter &p) const;
-    // Adds the outline being placed to the layout's picture.
-    void PaintOutline();
     // Asked to show the layout again.
     std::function<void()> OnRepaint;
     // The right button in no mode: the menu of the selection (over a
@@ -121,53 +123,48 @@ public:
     std::function<void(bool overSelection, const QPoint &at)> OnPopup;
 
 private:
-    struct TModeRow;
-    static const TModeRow &Row(Tdrawmode m);
+    // The pointer gestures, one class each (LayoutTools.cpp).
+    class TTool;
+    class TIdleTool;
+    class TDragTool;
+    class TDrawTool;
+    class TPlaceTool;
+    class TFootprintTool;
+    class TTextTool;
+    class TPortTool;
+    class THoleTool;
+    class TMeasureTool;
+    class TGripTool;
+    class TConnectTool;
+    class TPasteTool;
+    void MakeTools();
+    // The gesture of the present mode.
+    TPointerTool &Gesture() const;
+    TToolSet FTools{dmselectzoom + 1};
+    TRubberBandTool *FSelectBand = nullptr, *FZoomBand = nullptr;
+    TPasteDropTool *FPaste = nullptr;
+
     void SetMode(Tdrawmode m);
     // item follows the mouse in mode m.
     void StartPlacing(std::unique_ptr<TlayoutItem> item, Tdrawmode m);
-    // The outline joins the layout where it was shown last, on layer.
-    void DropOutline(Tlayer *layer);
     void Repaint();
-    bool ClickSelect(bool shift, int X, int Y);
-    void SelectInRect();
-    void ZoomArea();
-    void Hover(int X, int Y);
+    // The rubber band from the press in mode m (select or zoom).
+    void StartBand(Tdrawmode m, const QPoint &at);
+    void SelectInRect(const QPoint &from, const QPoint &to);
+    void ZoomArea(const QPoint &from, const QPoint &to);
     // Turns the paste list by angle degrees about c.
     void TurnPaste(double angle, const Tvertex &c);
     void FinishPolyShape();
-    void AddShape(std::unique_ptr<TlayoutItem> s);
     QString Display(double v) const;
-    Tvertex Snapped(int X, int Y) const;
+    Tvertex Snapped(const QPoint &pixel) const;
 
-    // per mode (rows of the table)
-    void PressMeasure(int X, int Y);
-    void PressDragging(int X, int Y);
-    void MoveDrawing(int X, int Y);
-    void MoveRubber(int X, int Y);
-    void MoveConnecting(int X, int Y);
-    void MoveMeasure(int X, int Y);
-    void MovePlacing(int X, int Y);
-    void MoveGripping(int X, int Y);
-    void MoveDragging(int X, int Y);
-    void ReleaseDragging(int X, int Y);
-    void ReleaseDone(int X, int Y);
-    void ReleaseText(int X, int Y);
-    void ReleasePort(int X, int Y);
-    void ReleaseHole(int X, int Y);
-    void ReleasePlacing(int X, int Y);
-    void ReleaseConnecting(int X, int Y);
-    void ReleaseDrawing(int X, int Y);
-    void ReleaseGripping(int X, int Y);
-    void ReleasePasting(int X, int Y);
-    void ReleaseKeep(int, int) {}
-    void ReleaseRubber(int X, int Y);
+    // The default track width of the layout's units.
+    static constexpr double DefTrackWidth = 1;
 
     TLayout &FLayout;
     Tdrawmode Fdrawmode = dmnone;
     TcellShape FTool = ctnone;
     TLayoutCursor FCursor = TLayoutCursor::Arrow;
-    bool FLeftHeld = false;
     QPoint OrgPt, MovePt;
     Tvertex WMxy, MDxy, MMxy, Measxy, Mstart, Oprev;
     bool FMeasuring = false; // a start point is marked

@@ -2,7 +2,9 @@
 
 #include "layout/CellLibrary.h"
 #include "layout/LayerStack.h"
+#include "layout/LayerStackDialog.h"
 #include "layout/Layout.h"
+#include "layout/LayoutCommandMenu.h"
 #include "layout/LayoutMouse.h"
 #include "layout/LayoutState.h"
 #include "layout/LayoutWidget.h"
@@ -13,7 +15,10 @@
 #include "schematic/DiagramModel.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QMenu>
 #include <QToolButton>
 #include <QToolBar>
@@ -24,6 +29,7 @@ TLayoutFrame::TLayoutFrame(QWidget *parent, const QString &name)
       FStatus(new QLabel), FCaption(name)
 {
     FStack->ClearEx();
+    FStack->SetBoardBuildUp();
     FLayout->Layers = FStack.get();
     FLayout->ShowOrigin = true;
     FView = new TLayoutWidget(*FLayout);
@@ -50,6 +56,13 @@ TLayoutFrame::TLayoutFrame(QWidget *parent, const QString &name)
     });
     QAction *view3d = tool(bar, QStringLiteral("3D"), [this] { FView->SetShow3D(!FLayout->Show3D); });
     view3d->setCheckable(true);
+    tool(bar, QStringLiteral("Layers"), [this] {
+        if (!EditLayerStack(*FLayout, this))
+            return;
+        if (FLayout->Show3D)
+            FView->SetShow3D(true); // the scene again, on the new stack
+        FView->update();
+    });
     // The mouse leaves the layout as it is; the keys still act.
     QAction *readOnly = tool(bar, QStringLiteral("Read Only"), [this] { FLayout->Readonly = !FLayout->Readonly; });
     readOnly->setCheckable(true);
@@ -61,9 +74,31 @@ TLayoutFrame::TLayoutFrame(QWidget *parent, const QString &name)
                   {"Path", ctpath},           {"Arc", ctarc}};
     for (const auto &s : shapes)
         tool(tools, QString::fromLatin1(s.Text), [this, t = s.Tool] { FLayout->Mouse().NewShape(t); });
+    // Texts, holes and ports follow the pointer at once, as their keys make them.
+    static const char *const placing[] = {"Text", "Hole", "Port"};
+    static_assert(std::size(placing) == std::size(LayoutPlaceCommands));
+    for (std::size_t i = 0; i < std::size(placing); ++i)
+        tool(tools, QString::fromLatin1(placing[i]), [this, run = LayoutPlaceCommands[i].Run] {
+            run(*FLayout);
+            FView->setFocus();
+            FView->FollowPointer();
+        });
     tool(tools, QStringLiteral("Measure"), [this] { FLayout->Mouse().Measuremode(); });
     tool(tools, QStringLiteral("Zoom Box"), [this] { FLayout->Mouse().Selectzoom(); });
-    tool(tools, QStringLiteral("Port"), [this] { FLayout->Mouse().PlacePort(); });
+    // The layer that every drawing tool draws on.
+    tools->addSeparator();
+    tools->addWidget(new QLabel(QStringLiteral(" Layer ")));
+    FLayerBox = new QComboBox;
+    FLayerBox->setObjectName(QStringLiteral("LayoutLayer"));
+    FLayerBox->setToolTip(QStringLiteral("The layer that shapes, tracks, texts and ports are drawn on"));
+    FLayerBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    tools->addWidget(FLayerBox);
+    connect(FLayerBox, &QComboBox::currentIndexChanged, this, [this] {
+        FLayout->SetActiveLayer(FLayerBox->currentText());
+        FView->setFocus();
+    });
+    FLayout->OnLayersChanged = [this] { ShowLayers(); };
+    ShowLayers();
     bar->addSeparator();
     tool(bar, QStringLiteral("Cell Library"), [this] {
         try {
@@ -98,6 +133,28 @@ TLayoutFrame::~TLayoutFrame()
     Unlink();
     // A footprint being placed may hold a cell of the library, which goes first.
     FLayout->Mouse().FreeOutline();
+}
+
+void TLayoutFrame::ShowLayers()
+{
+    const QSignalBlocker quiet(FLayerBox);
+    FLayerBox->clear();
+    if (FLayout->Layers)
+        FLayerBox->addItems(FLayout->Layers->Names());
+    if (const Tlayer *active = FLayout->ActiveLayer())
+        FLayerBox->setCurrentIndex(FLayout->Layers->IndexOf(active));
+}
+
+void TLayoutFrame::keyPressEvent(QKeyEvent *e)
+{
+    // The view passes on the keys its gestures did not use.
+    const auto follow = [this] {
+        FView->setFocus();
+        FView->FollowPointer();
+    };
+    if (e->modifiers() == Qt::NoModifier && RunRowOfKey(LayoutPlaceCommands, *FLayout, e->key(), {{}, {}, follow}))
+        return;
+    TPageFrame::keyPressEvent(e);
 }
 
 void TLayoutFrame::Unlink()
@@ -176,11 +233,15 @@ void TLayoutFrame::Restore(TDiagramModel &diagram, QObject *schematicPage, const
     TFileParser F(state);
     TLayoutState layout;
     std::unique_ptr<TcellLibrary> cells;
+    std::unique_ptr<TLayerStack> stack;
     QString file;
     for (;;) {
         if (F.GetLine().isEmpty() && F.Eot)
             break;
-        if (F.nm == u"CELLLIBRARYFILE") {
+        if (F.nm == u"LAYERSTACK") {
+            stack = std::make_unique<TLayerStack>();
+            stack->Read(F);
+        } else if (F.nm == u"CELLLIBRARYFILE") {
             file = F.GetString();
         } else if (F.nm == u"CELLLIBRARY") {
             cells = std::make_unique<TcellLibrary>();
@@ -189,6 +250,8 @@ void TLayoutFrame::Restore(TDiagramModel &diagram, QObject *schematicPage, const
             layout.Read(F, FLayout->Layers);
         }
     }
+    if (stack)
+        FStack->TakeValues(*stack);
     if (cells) {
         cells->Filename = file;
         FCells = std::move(cells);
@@ -217,6 +280,10 @@ QStringList TLayoutFrame::StateLines() const
         for (const QString &line : lib)
             F << id + "  " + line;
     }
+    QStringList layers;
+    FStack->Write(layers, false);
+    for (const QString &line : layers)
+        F << id + line;
     TLayoutState::Write(*FLayout, F, id);
     return F;
 }
@@ -283,9 +350,14 @@ bool TLayoutFrame::MakeCell()
         FCells = std::make_unique<TcellLibrary>();
     if (FCells->FindItem(name))
         throw ETrellinError(QStringLiteral("The cell library has a cell named %1 already").arg(name).toStdString());
-    FLayout->MakeCell(FCells.get(), FCells->NewItem(name));
-    Relink();
+    Tcell *cell = FCells->NewItem(name);
+    FLayout->MakeCell(FCells.get(), cell);
+    Relink(false); // the view stays where the user is about to place the cell
     SetModified(true);
+    // The new cell follows the pointer; each click places one.
+    FLayout->Mouse().PlaceItem(cell);
+    FView->setFocus();
+    FView->FollowPointer();
     return true;
 }
 

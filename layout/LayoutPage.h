@@ -12,6 +12,7 @@
 
 #include <memory>
 
+class QComboBox;
 class QLabel;
 class TLayerStack;
 class TcellLibrary;
@@ -74,9 +75,10 @@ public:
     // file raises ETrellinError and changes nothing.
     bool LoadCells();
     // Asks for a name and makes a cell of that name in the page's cell
-    // library from the layout (sized to the selection), so that elements
-    // naming it as their footprint get it; false when the user cancelled.
-    // A name the library has already raises ETrellinError.
+    // library from the layout (sized to the selection, centred on it), so
+    // that elements naming it as their footprint get it; then the cell
+    // follows the pointer and each click places it. False when the user
+    // cancelled. A name the library has already raises ETrellinError.
     bool MakeCell();
     // Writes the page's cell library (the cells made on the page included)
     // to its file, or to a file asked for when as or when it has none;
@@ -106,7 +108,12 @@ signals:
     // The user keeps the layout (Keep): the project takes StateLines.
     void KeepRequested();
 
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+
 private:
+    // The layer chooser shows the stack's layers and the one drawn on.
+    void ShowLayers();
     // The commands on the selection, their menu in the tool bar, and the
     // repaints and Edit menu updates they ask for.
     void AddEditing(class QToolBar *bar);
@@ -126,6 +133,7 @@ private:
     std::unique_ptr<TcellLibrary> FCells;
     TLayoutWidget *FView;
     QLabel *FStatus;
+    QComboBox *FLayerBox = nullptr;
     QString FCaption;
     TDiagramModel *FDiagram = nullptr;
     QPointer<QObject> FSchematicPage;

@@ -21,6 +21,8 @@
 #include <QToolButton>
 #include <QToolTip>
 
+#include <algorithm>
+
 QString LayoutItemHint(const TlayoutItem *item, int X, int Y)
 {
     if (!item)
@@ -75,12 +77,33 @@ void TLayoutFrame::AddEditing(QToolBar *bar)
     AddCommandRows(itemMenu, LayoutCommands, *FLayout, this, LayoutCommandHooks(done));
     itemMenu->addSeparator();
     AddCommandRows(itemMenu, LayoutCellCommands, *FLayout, this, LayoutCommandHooks(done));
+    // The selection's layer, one of the stack's, as the stack stands when the menu opens.
+    QMenu *layers = itemMenu->addMenu(QStringLiteral("Layer"));
+    layers->setObjectName(QStringLiteral("LayoutItemLayer"));
+    connect(layers, &QMenu::aboutToShow, this, [this, layers, done] {
+        layers->clear();
+        const std::vector<TlayoutItem *> sel = FLayout->SelectedItems(false);
+        for (int i = 0; FLayout->Layers && i < FLayout->Layers->Count(); ++i) {
+            Tlayer *layer = FLayout->Layers->GetlayerF(i);
+            QAction *a = layers->addAction(layer->Name, this, [this, layer, done] {
+                FLayout->SetLayerOfSelected(layer);
+                done();
+            });
+            a->setCheckable(true);
+            a->setChecked(!sel.empty() && std::ranges::all_of(sel, [layer](const TlayoutItem *it) {
+                return it->Layer == layer;
+            }));
+        }
+    });
     auto *spaceMenu = new QMenu(this);
     spaceMenu->setObjectName(QStringLiteral("LayoutSpaceMenu"));
-    AddCommandRows(spaceMenu, LayoutSpaceCommands, *FLayout, this, LayoutCommandHooks([this, done] {
-                       FView->FollowPointer();
-                       done();
-                   }));
+    const auto follow = LayoutCommandHooks([this, done] {
+        FView->FollowPointer();
+        done();
+    });
+    AddCommandRows(spaceMenu, LayoutSpaceCommands, *FLayout, this, follow);
+    spaceMenu->addSeparator();
+    AddCommandRows(spaceMenu, LayoutPlaceCommands, *FLayout, this, follow);
     FView->SetMenus(itemMenu, spaceMenu);
     FLayout->OnOverItem = [this](int X, int Y, TlayoutItem *item) {
         const QString hint = LayoutItemHint(item, X, Y);

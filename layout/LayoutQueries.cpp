@@ -121,6 +121,29 @@ Tlayer *TLayout::FindLayer(const QString &LayerName) const
     return nullptr;
 }
 
+Tlayer *TLayout::ActiveLayer() const
+{
+    if (!Layers)
+        return nullptr;
+    return Layers->ActiveLayer() ? Layers->ActiveLayer() : Layers->DefaultLayer;
+}
+
+bool TLayout::SetActiveLayer(const QString &name)
+{
+    Tlayer *layer = Layers ? Layers->FindLayerEx(name) : nullptr;
+    if (!layer)
+        return false;
+    Layers->SetActiveLayer(layer);
+    return true;
+}
+
+void TLayout::LayersChanged()
+{
+    if (OnLayersChanged)
+        OnLayersChanged();
+    Repaint();
+}
+
 // ---------------------------------------------------------------- DXF
 
 void TLayout::WriteDXF(QStringList &f) const

@@ -51,7 +51,7 @@ void TLayoutWidget::FollowPointer()
 {
     const QPoint p = mapFromGlobal(QCursor::pos());
     if (!FLayout.Show3D && rect().contains(p))
-        FLayout.Mouse().MouseMove(false, false, p.x(), p.y());
+        FLayout.Mouse().Move(TPointerEvent{p});
     update();
 }
 
@@ -62,7 +62,6 @@ void TLayoutWidget::paintEvent(QPaintEvent *)
     FLayout.PixelsPerInch = logicalDpiX();
     FLayout.SetCanvas(width(), height());
     FLayout.PaintCanvas(drw_gr32);
-    FLayout.Mouse().PaintOutline();
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
     PaintLayoutPicture(p, FLayout.Picture);
@@ -72,11 +71,6 @@ void TLayoutWidget::paintEvent(QPaintEvent *)
 void TLayoutWidget::resizeEvent(QResizeEvent *)
 {
     FView3D->setGeometry(rect());
-}
-
-static TMouseButton Button(Qt::MouseButton b)
-{
-    return b == Qt::RightButton ? TMouseButton::Right : b == Qt::MiddleButton ? TMouseButton::Middle : TMouseButton::Left;
 }
 
 void TLayoutWidget::ShowCursor()
@@ -105,7 +99,7 @@ void TLayoutWidget::mousePressEvent(QMouseEvent *e)
     setFocus();
     if (FLayout.Show3D || e->button() == Qt::MiddleButton)
         return;
-    FLayout.Mouse().MouseDown(Button(e->button()), e->modifiers() & Qt::ShiftModifier, FLast.x(), FLast.y());
+    FLayout.Mouse().Press(PointerEventOf(*e));
     ShowCursor();
 }
 
@@ -113,14 +107,13 @@ void TLayoutWidget::mouseReleaseEvent(QMouseEvent *e)
 {
     if (FLayout.Show3D || e->button() == Qt::MiddleButton)
         return;
-    const QPoint p = e->position().toPoint();
-    FLayout.Mouse().MouseUp(Button(e->button()), e->modifiers() & Qt::ShiftModifier, p.x(), p.y());
+    FLayout.Mouse().Release(PointerEventOf(*e));
     ShowCursor();
 }
 
 void TLayoutWidget::keyPressEvent(QKeyEvent *e)
 {
-    if (!FLayout.Mouse().KeyDown(e->key(), e->modifiers() & Qt::ControlModifier, e->modifiers() & Qt::KeypadModifier))
+    if (!FLayout.Mouse().KeyDown(e->key(), e->modifiers()))
         QWidget::keyPressEvent(e);
     ShowCursor();
 }
@@ -139,7 +132,7 @@ void TLayoutWidget::mouseMoveEvent(QMouseEvent *e)
     const QPoint p = e->position().toPoint();
     if (!(e->buttons() & Qt::MiddleButton)) {
         if (!FLayout.Show3D) {
-            FLayout.Mouse().MouseMove(e->modifiers() & Qt::ShiftModifier, e->buttons() & Qt::LeftButton, p.x(), p.y());
+            FLayout.Mouse().Move(PointerEventOf(*e));
             ShowCursor();
         }
         return;

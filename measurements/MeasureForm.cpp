@@ -392,7 +392,7 @@ void TMeasureForm::Fillsources(int n)
 {
     TMeasurementServices &project = MeasurementServices();
     QStringList names;
-    for (TSchematicSource *s : project.Schematics())
+    for (TSchematicSource *s : SimulatorServices().Schematics())
         if (s->SourcePorts() >= n)
             names.append(s->Caption());
     for (const Tdataset *d : project.DataFiles())

@@ -7,7 +7,6 @@ public:
     TSweep *FindSweep(const QString &) override { return nullptr; }
     TSweep *ProjectSweep() override { return nullptr; }
     TMeasureSource FindSource(const QString &) override { return {}; }
-    TSchematicSource *FindSchematic(const QString &) override { return nullptr; }
     std::vector<TChartMeasurements> Measurements() override { return {}; }
     TTimeDomainOptions TimeOptions() override { return {}; }
     bool Loading() override { return false; }

@@ -1,8 +1,9 @@
 #pragma once
-// What the measurements need of the project above them: sweeps, sources and
-// schematics by name, the measurements of each chart page in tree order and
-// the time-domain options (chart pages by name and the Errors list are the
-// shell seam's, ui/ShellServices.h). The shell implements it and installs it
+// What the measurements need of the project above them: sweeps and sources
+// by name, the measurements of each chart page in tree order and the
+// time-domain options (the schematics are the simulator's to list and find,
+// simulator/SimulatorServices.h; chart pages by name and the Errors list are
+// the shell seam's, ui/ShellServices.h). The shell implements it and installs it
 // for the main window's lifetime, and tests install fakes for a scope. Until
 // then a default answers with an empty project.
 
@@ -41,7 +42,6 @@ public:
     virtual TSweep *ProjectSweep() = 0;
     // A schematic page, a data set or an output equation of that name.
     virtual TMeasureSource FindSource(const QString &name) = 0;
-    virtual TSchematicSource *FindSchematic(const QString &name) = 0;
     // Every chart page that has measurements, with them, in tree order.
     virtual std::vector<TChartMeasurements> Measurements() = 0;
     // The time-domain settings of the options dialog.
@@ -52,7 +52,6 @@ public:
     // What the measurement dialog offers, each in the project tree's order.
     virtual std::vector<TSweep *> Sweeps() { return {}; }
     virtual std::vector<Tdataset *> DataFiles() { return {}; }
-    virtual std::vector<TSchematicSource *> Schematics() { return {}; }
     virtual std::vector<TopEquation *> Equations() { return {}; }
     // Imports a Touchstone or MDIF file as a data file of the project, with
     // its frequency sweep; raises when the file cannot be read. nullptr

@@ -134,7 +134,7 @@ void RunMeasurement(Tmeasurement &m, TChartFrame &page, int crv)
     if (!m.Sweep) {
         AddPoints(page, crv, m, QString());
     } else {
-        TSchematicSource *sch = project.FindSchematic(m.Sweep->Source);
+        TSchematicSource *sch = FindSchematic(m.Sweep->Source);
         if (!sch) {
             // Not done: the next run looks for the schematic again.
             m.Done = false;

@@ -9,15 +9,11 @@ public:
     bool Report(qint64, qint64) override { return true; }
 };
 
-TSilentProgress silent;
-TReadProgress *current = &silent;
-
 } // namespace
 
-TReadProgress &ReadProgress() { return *current; }
-
-void SetReadProgress(TReadProgress *progress) { current = progress ? progress : &silent; }
-
-TReadProgressScope::TReadProgressScope(TReadProgress *progress) : FPrevious(current) { SetReadProgress(progress); }
-
-TReadProgressScope::~TReadProgressScope() { SetReadProgress(FPrevious); }
+template <>
+TReadProgress &TSeam<TReadProgress>::Default()
+{
+    static TSilentProgress silent;
+    return silent;
+}

@@ -4,6 +4,8 @@
 // shell installs one that shows a progress dialog; tests install a scripted
 // one. Until then nothing is shown and nothing is cancelled.
 
+#include "platform/Seam.h"
+
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -22,22 +24,14 @@ public:
     virtual bool Report(qint64 done, qint64 total) = 0;
 };
 
+template <>
+TReadProgress &TSeam<TReadProgress>::Default();
 // The progress installed; a silent one that never cancels until another is.
-TReadProgress &ReadProgress();
+inline TReadProgress &ReadProgress() { return TSeam<TReadProgress>::Get(); }
 // Installs a progress (not owned); nullptr restores the silent default.
-void SetReadProgress(TReadProgress *progress);
-
+inline void SetReadProgress(TReadProgress *progress) { TSeam<TReadProgress>::Set(progress); }
 // Installs a progress for the lifetime of a scope and restores the previous one.
-class TReadProgressScope {
-public:
-    explicit TReadProgressScope(TReadProgress *progress);
-    ~TReadProgressScope();
-    TReadProgressScope(const TReadProgressScope &) = delete;
-    TReadProgressScope &operator=(const TReadProgressScope &) = delete;
-
-private:
-    TReadProgress *FPrevious;
-};
+using TReadProgressScope = TSeamScope<TReadProgress>;
 
 // A read of what for the lifetime of a scope: Begin, then End in every outcome.
 class TReadTask {

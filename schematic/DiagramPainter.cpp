@@ -752,73 +752,52 @@ void TDiagramPainter::PaintRubberBand(const QPoint &a, const QPoint &b)
     }
 }
 
-void TDiagramPainter::PaintOverlays()
+void TDiagramPainter::PaintOverlays() { FD.Tools().PaintFeedback(*this); }
+
+void TDiagramPainter::PaintBand(const QPoint &a, const QPoint &b)
 {
-    TDiagramTools &T = FD.Tools();
-    switch (T.Fdrawmode) {
-    case dmPlacing:
-        if (!T.FOutlineStart && T.OutLine)
-            PaintSymbol(*T.OutLine, T.Oxy, pmOutline);
-        break;
-    case dmpasting:
-        if (T.FOutlineStart)
-            break;
-        T.Oxy = T.MMxy;
-        for (const auto &item : T.PasteList.Items) {
-            if (auto *t = dynamic_cast<TtextBlock *>(item.get()))
-                PaintTextBlock(*t, T.MMxy + t->GetPos(), true);
-            else if (auto *n = dynamic_cast<TSchNode *>(item.get()))
-                PaintNode(*n, T.MMxy, true);
-            else
-                item->Paint(*this, T.MMxy, true);
-        }
-        for (const auto &w : T.PasteList.Wires)
-            w->PaintAt(*this, T.MMxy, true);
-        break;
-    case DmplacingText:
-        if (!T.FOutlineStart && T.OutlineText)
-            PaintTextBlock(*T.OutlineText, T.Oxy, true);
-        break;
-    case dmdrawing: PaintRubberBand(T.OrgPt, T.MovePt); break;
-    case dmconnecting: PaintRubberBand(T.OrgPt, T.MovePt); break;
-    case dmselecting:
-    case dmselectzoom: {
+    TDiagramShape &s = Add(TDiagramShape::Rectangle);
+    WithBox(s, a.x(), a.y(), b.x(), b.y());
+    s.PenColor = clGrey;
+    s.PenStyle = Qt::DotLine;
+    s.Xor = true;
+}
+
+void TDiagramPainter::PaintPasteList(const TDiagramObjects &list, const Tvertex &at)
+{
+    for (const auto &item : list.Items) {
+        if (auto *t = dynamic_cast<TtextBlock *>(item.get()))
+            PaintTextBlock(*t, at + t->GetPos(), true);
+        else if (auto *n = dynamic_cast<TSchNode *>(item.get()))
+            PaintNode(*n, at, true);
+        else
+            item->Paint(*this, at, true);
+    }
+    for (const auto &w : list.Wires)
+        w->PaintAt(*this, at, true);
+}
+
+void TDiagramPainter::PaintProbe(const TSchNode *pin, const QString &text, const QPoint &at)
+{
+    if (pin) {
+        // The probed pin: a square of one world unit, fuchsia.
+        const Tvertex c = TDiagramModel::NodeWorldPos(*pin);
+        const QPoint a = FD.WorldToPixel(c - Tvertex(0.5, 0.5));
+        const QPoint b = FD.WorldToPixel(c + Tvertex(0.5, 0.5));
         TDiagramShape &s = Add(TDiagramShape::Rectangle);
-        WithBox(s, T.OrgPt.x(), T.OrgPt.y(), T.MovePt.x(), T.MovePt.y());
-        s.PenColor = clGrey;
-        s.PenStyle = Qt::DotLine;
-        s.Xor = true;
-        break;
+        WithBox(s, a.x(), a.y(), b.x() + 1, b.y() + 1);
+        s.BrushColor = clFuchsia;
+        s.BrushStyle = Qt::SolidPattern;
     }
-    case dmCPdragging:
-        if (T.FCPItem >= 0 && T.FCPItem < FD.ConnectionCount())
-            PaintConnection(*FD.GetConnection(T.FCPItem), Tvertex(), true);
-        break;
-    case dmprobing: {
-        if (T.FStartNodeX) {
-            // The probed pin: a square of one world unit, fuchsia.
-            const Tvertex at = TDiagramModel::NodeWorldPos(*T.FStartNodeX);
-            const QPoint a = FD.WorldToPixel(at - Tvertex(0.5, 0.5));
-            const QPoint b = FD.WorldToPixel(at + Tvertex(0.5, 0.5));
-            TDiagramShape &s = Add(TDiagramShape::Rectangle);
-            WithBox(s, a.x(), a.y(), b.x() + 1, b.y() + 1);
-            s.BrushColor = clFuchsia;
-            s.BrushStyle = Qt::SolidPattern;
-        }
-        if (!T.ProbeText().isEmpty()) {
-            const QFont font = FontToQFont(TFont());
-            const QSize e = FMeasure.TextExtent(font, T.ProbeText());
-            const QPoint p = T.ProbeTextPos();
-            TDiagramShape &bg = Add(TDiagramShape::Rectangle);
-            WithBox(bg, p.x() - 1, p.y() - 1, p.x() + e.width() + 3, p.y() + e.height() + 3);
-            bg.PenColor = Qt::white;
-            bg.BrushColor = Qt::white;
-            bg.BrushStyle = Qt::SolidPattern;
-            AddText(p.x(), p.y(), T.ProbeText(), font, Qt::red);
-        }
-        break;
-    }
-    default: break;
+    if (!text.isEmpty()) {
+        const QFont font = FontToQFont(TFont());
+        const QSize e = FMeasure.TextExtent(font, text);
+        TDiagramShape &bg = Add(TDiagramShape::Rectangle);
+        WithBox(bg, at.x() - 1, at.y() - 1, at.x() + e.width() + 3, at.y() + e.height() + 3);
+        bg.PenColor = Qt::white;
+        bg.BrushColor = Qt::white;
+        bg.BrushStyle = Qt::SolidPattern;
+        AddText(at.x(), at.y(), text, font, Qt::red);
     }
 }
 

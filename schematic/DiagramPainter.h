@@ -115,10 +115,18 @@ public:
     // A square reaching 3 pixels from p.
     void Drawgrip(const QPoint &p);
     // The pointer feedback of the present editing state, drawn over the
-    // sheet: outlines that follow the pointer, rubber bands, the probe label.
+    // sheet: outlines that follow the pointer, rubber bands, the probe label
+    // (each gesture of the diagram's tools says which).
     void PaintOverlays();
     // The rubber band of the present tool from a to b, dotted and not-xor.
     void PaintRubberBand(const QPoint &a, const QPoint &b);
+    // The dotted grey box that selects or zooms, from a to b.
+    void PaintBand(const QPoint &a, const QPoint &b);
+    // What is being pasted, in outline, with its origin at at.
+    void PaintPasteList(const TDiagramObjects &list, const Tvertex &at);
+    // The probed pin (a fuchsia square of one world unit; none for null) and
+    // the probe's label at pixel at, red on white (none when empty).
+    void PaintProbe(const TSchNode *pin, const QString &text, const QPoint &at);
 
     // A font of the diagram at the present painting's scale.
     QFont ScaledFont(const TFont &f) const;

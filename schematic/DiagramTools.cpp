@@ -1,12 +1,14 @@
-// The diagram's pointer and keyboard state machine: each press, move and
-// release acts on the model according to the mode under way and the cursor
-// the last hover set.
+// The diagram's pointer gestures, one class each. A press picks the gesture
+// from the cursor the last hover set (Start); then the tool of the mode under
+// way takes the moves, the release, the keys that belong to it, the wheel and
+// the feedback drawn over the sheet.
 #include "schematic/DiagramTools.h"
 
 #include "schematic/DiagramModel.h"
 #include "schematic/DiagramPainter.h"
 #include "schematic/DiagramUndo.h"
 #include "schematic/SchemChart.h"
+#include "ui/PointerTool.h"
 
 #include <cmath>
 
@@ -35,9 +37,778 @@ bool TwoPointShape(TDrawingTool t)
 
 } // namespace
 
-TDiagramTools::TDiagramTools(TDiagramModel &Diagram) : OutLine(std::make_unique<Tsymbol>(&Diagram)), FD(Diagram) {}
+// What every gesture reaches: the tools' state and the model. A press is
+// the same for every tool (Start); a release ends the gesture unless the
+// tool says otherwise; Space turns the selection and M mirrors nothing
+// unless the tool has its own use for them.
+class TDiagramTools::TTool : public TPointerTool {
+public:
+    explicit TTool(TDiagramTools &tools) : T(tools), FD(tools.FD) {}
+
+    void Press(const TPointerEvent &e) override { T.Start(e); }
+    void Release(const TPointerEvent &) override
+    {
+        FD.CancelDrawMode();
+        FD.UpdateOverlay();
+    }
+    bool Key(int key, Qt::KeyboardModifiers) override
+    {
+        if (key == Qt::Key_Space) {
+            FD.RotateSelected();
+            return true;
+        }
+        return key == Qt::Key_M;
+    }
+    // Turns what follows the pointer a quarter (q is +1 or -1); false when
+    // nothing follows it.
+    virtual bool Wheel(int /*q*/) { return false; }
+    // The gesture's feedback, added to the picture drawn over the sheet.
+    virtual void Feedback(TDiagramPainter &) {}
+
+protected:
+    // The pointer's world point, unsnapped, and the snapped step since the last one.
+    Tvertex Raw(const TPointerEvent &e) const { return FD.PixelToWorld(e.X(), e.Y()); }
+    Tvertex Step() const { return T.MMxy - T.WMxy; }
+    void FollowPointer() { T.MovePt = FD.WorldToPixel(T.MMxy); }
+
+    TDiagramTools &T;
+    TDiagramModel &FD;
+};
+
+// ---------------------------------------------------------------- no gesture
+
+// The hover finds grips, pins and selected items and sets the cursor;
+// M mirrors the selection.
+class TDiagramTools::TIdleTool final : public TTool {
+public:
+    using TTool::TTool;
+
+    void Move(const TPointerEvent &e) override
+    {
+        if (FD.DiagramCursor() == dcZoomArea || FD.Tool() != dtnone)
+            return;
+        FD.SetDiagramCursor(dcArrow);
+        FollowPointer();
+        T.Hover(e.X(), e.Y());
+    }
+    bool Key(int key, Qt::KeyboardModifiers mods) override
+    {
+        if (key != Qt::Key_M)
+            return TTool::Key(key, mods);
+        FD.ReflectSelected();
+        return true;
+    }
+};
+
+// ---------------------------------------------------------------- the rubber band
+
+// Selects what lies inside it (dmselecting) or shows it (dmselectzoom).
+class TDiagramTools::TBandTool final : public TTool {
+public:
+    using TTool::TTool;
+
+    void Move(const TPointerEvent &e) override
+    {
+        T.MovePt = FD.WorldToPixel(Raw(e));
+        FD.UpdateOverlay();
+    }
+    void Release(const TPointerEvent &e) override
+    {
+        if (T.OrgPt == T.MovePt) {
+            TTool::Release(e);
+            return;
+        }
+        if (T.Fdrawmode == dmselecting)
+            FD.SelectInRect();
+        else
+            FD.Zoomarea();
+        FD.CancelDrawMode();
+        FD.Repaint();
+    }
+    void Feedback(TDiagramPainter &p) override { p.PaintBand(T.OrgPt, T.MovePt); }
+};
+
+// ---------------------------------------------------------------- moving the selection
+
+// A press on a selected item starts it (dmstartdragging); the first step
+// records every move as one undo (dmdragging); the release ties the moved
+// symbols' pins to what they now touch. Without the button held the hover
+// goes on.
+class TDiagramTools::TDragTool final : public TTool {
+public:
+    using TTool::TTool;
+
+    void Move(const TPointerEvent &e) override
+    {
+        FollowPointer();
+        if (e.LeftHeld())
+            MoveSelection(Raw(e), T.MMxy, Step());
+        else
+            T.Hover(e.X(), e.Y());
+    }
+    void Release(const TPointerEvent &e) override
+    {
+        if (T.Fdrawmode == dmdragging)
+            EndDrag(FD.SnapPoint(Raw(e)));
+        else
+            TTool::Release(e);
+    }
+
+private:
+    void MoveSelection(const Tvertex &R, const Tvertex &M, const Tvertex &D)
+    {
+        if (IsZero(D))
+            return;
+        FD.SetDiagramCursor(dcSizeAll);
+        if (T.Fdrawmode == dmstartdragging) {
+            T.Fdrawmode = dmdragging;
+            RecordMoves();
+        }
+        const Tvertex dR = R - T.WMxy;
+        for (const auto &it : FD.Items()) {
+            TCommonItem *item = it.get();
+            if (auto *s = dynamic_cast<Tsymbol *>(item)) {
+                if (s->selected()) {
+                    const Tvertex o = FD.SnapPair(s->Xorg + D.x, s->Yorg + D.y);
+                    s->Xorg = o.x;
+                    s->Yorg = o.y;
+                } else if (s->PRSelected) {
+                    s->PRLeft += float(D.x);
+                    s->PRTop += float(D.y);
+                }
+                continue;
+            }
+            if (!item->selected())
+                continue;
+            const Tvertex from = item->GetPos();
+            const Tvertex to = FD.SnapPair(from.x + dR.x, from.y + dR.y);
+            item->SetLeft(to.x);
+            item->SetTop(to.y);
+            if (auto *d = dynamic_cast<TDrawItem *>(item); d && to != from) {
+                d->Points.Translate(to - from);
+                FD.SetDataChanged();
+            } else if (dynamic_cast<TSchNode *>(item)) {
+                FD.SetDataChanged();
+            }
+        }
+        for (const auto &j : FD.Fnodes) {
+            if (!j->selected())
+                continue;
+            const Tvertex from = j->GetPos();
+            const Tvertex to = FD.SnapPair(from.x + dR.x, from.y + dR.y);
+            j->SetPos(to);
+            if (to != from) {
+                FD.SetDataChanged();
+                FD.OptimizeConnections(j.get());
+            }
+        }
+        for (const auto &w : FD.Fconnections) {
+            if (!w->selected)
+                continue;
+            FD.FollowNodes(*w);
+            for (int i = 1; i < w->Points.Fsize - 1; ++i) {
+                const Tvertex v = w->Points.GetVertex(i);
+                w->SetPoint(i, FD.SnapPair(v.x + dR.x, v.y + dR.y));
+            }
+        }
+        T.WMxy = M;
+        FD.Repaint();
+    }
+
+    // What the drag will move, and the wires that follow it, as one undo.
+    void RecordMoves()
+    {
+        FD.BeginCompoundEdit();
+        for (const auto &item : FD.Items()) {
+            auto *s = dynamic_cast<Tsymbol *>(item.get());
+            if (item->selected())
+                FD.UndoBuffer().Record<TMoveItemUndo>(FD, item.get());
+            else if (s && s->PRSelected)
+                FD.UndoBuffer().Record<TMoveItemTextUndo>(FD, s);
+        }
+        for (const auto &j : FD.Fnodes)
+            if (j->selected())
+                FD.UndoBuffer().Record<TMoveNodeUndo>(FD, j.get());
+        for (const auto &w : FD.Fconnections) {
+            bool moves = w->selected;
+            for (const TSchNode *n : {w->FStartNode, w->FEndNode})
+                moves = moves || (n && n->Iparent && n->Iparent->selected());
+            if (moves)
+                FD.UndoBuffer().Record<TMoveConnectionUndo>(FD, w.get());
+        }
+    }
+
+    void EndDrag(const Tvertex &P)
+    {
+        if (P == T.WMDxy) {
+            // Back where it started: nothing to undo.
+            FD.DiscardCompoundEdit();
+        } else {
+            for (const auto &it : FD.Items()) {
+                auto *s = dynamic_cast<Tsymbol *>(it.get());
+                if (!s || !s->selected())
+                    continue;
+                if (s->Isprobe) {
+                    if (s->NodeCount() > 0 && s->Nodes[0]) {
+                        TSchNode &pin = *s->Nodes[0];
+                        const QPoint p = FD.NodePixelPos(pin);
+                        const Tconnection *w = FD.OverConnection(p.x(), p.y());
+                        pin.Name = w ? w->Name : QString();
+                        pin.NodeNum = w ? w->NodeNo() : 0;
+                    }
+                    if (FD.OnVProbemoved)
+                        FD.OnVProbemoved(s);
+                    continue;
+                }
+                FD.SetDataChanged();
+                for (const auto &pin : s->Nodes)
+                    if (pin)
+                        FD.OptimizeConnections(pin.get());
+                for (const auto &pin : s->Nodes)
+                    if (pin)
+                        if (TSchNode *other = FD.PinAt(FD.NodePixelPos(*pin), s, true))
+                            FD.Newconnection(other, pin.get());
+            }
+            FD.EndCompoundEdit();
+        }
+        T.Fdrawmode = dmnone;
+        FD.Repaint();
+        if (FD.DataChanged)
+            FD.SetDataChanged();
+    }
+};
+
+// ---------------------------------------------------------------- dragging a grip
+
+// Grips 0 to 3 are the corners of a drawing item's box, which resize it;
+// from 4 on they are its points, which move one by one.
+class TDiagramTools::TGripTool final : public TTool {
+public:
+    using TTool::TTool;
+
+    void Move(const TPointerEvent &) override
+    {
+        FollowPointer();
+        MoveGrip(T.MMxy, Step());
+    }
+    void Release(const TPointerEvent &e) override
+    {
+        T.Fdrawmode = dmnone;
+        TTool::Release(e);
+    }
+
+private:
+    void MoveGrip(const Tvertex &M, const Tvertex &D)
+    {
+        auto *d = dynamic_cast<TDrawItem *>(T.FdragItem);
+        if (!d || FD.IndexOfItem(d) < 0)
+            return;
+        if (IsZero(D))
+            return;
+        if (!T.FGripRecorded) {
+            FD.UndoBuffer().Record<TMoveItemUndo>(FD, d);
+            T.FGripRecorded = true;
+        }
+        if (T.FdragPoint >= 4) {
+            const int k = T.FdragPoint - 4;
+            if (k < d->Points.Fsize) {
+                const Tvertex v = d->Points.GetVertex(k) + D;
+                d->Points.SetVertex(k, FD.SnapPair(v.x, v.y));
+                d->CalcSize();
+            }
+        } else {
+            if (d->Width() == 0)
+                d->SetWidth(1e-6);
+            if (d->Height() == 0)
+                d->SetHeight(1e-6);
+            const double l = d->Left();
+            const double t = d->Top();
+            const double w = d->Width();
+            const double h = d->Height();
+            const bool leftMoves = T.FdragPoint == 0 || T.FdragPoint == 2;
+            const bool topMoves = T.FdragPoint == 0 || T.FdragPoint == 1;
+            const double dx = leftMoves ? l - M.x : M.x - (l + w);
+            const double dy = topMoves ? t - M.y : M.y - (t + h);
+            d->SetWidth(w + dx);
+            d->SetHeight(h + dy);
+            if (d->Points.Fsize > 0) {
+                const double sx = d->Width() / w;
+                const double sy = d->Height() / h;
+                for (int i = 0; i < d->Points.Fsize; ++i) {
+                    const Tvertex v = d->Points.GetVertex(i);
+                    d->Points.SetVertex(i, Tvertex(leftMoves ? M.x + (v.x - l) * sx : l + (v.x - l) * sx,
+                                                   topMoves ? M.y + (v.y - t) * sy : t + (v.y - t) * sy));
+                }
+            }
+            if (topMoves)
+                d->SetTop(M.y);
+            if (leftMoves)
+                d->SetLeft(M.x);
+        }
+        T.WMxy = M;
+        FD.SetDataChanged();
+        FD.Repaint();
+    }
+};
+
+// ---------------------------------------------------------------- dragging a wire's corner
+
+// The corner follows the pointer; the release routes the wire again.
+class TDiagramTools::TCornerTool final : public TTool {
+public:
+    using TTool::TTool;
+
+    void Move(const TPointerEvent &) override
+    {
+        if (Tconnection *w = Wire(); w && T.FCPPoint > 0 && T.FCPPoint < w->Points.Fsize - 1)
+            w->SetPoint(T.FCPPoint, T.MMxy);
+        FD.UpdateOverlay();
+    }
+    void Release(const TPointerEvent &) override
+    {
+        if (Tconnection *w = Wire())
+            FD.OptimizeConnection(w);
+        T.Fdrawmode = dmnone;
+        FD.Repaint();
+        FD.SetDataChanged();
+    }
+    void Feedback(TDiagramPainter &p) override
+    {
+        if (Tconnection *w = Wire())
+            p.PaintConnection(*w, Tvertex(), true);
+    }
+
+private:
+    Tconnection *Wire() const
+    {
+        return T.FCPItem >= 0 && T.FCPItem < FD.ConnectionCount() ? FD.GetConnection(T.FCPItem) : nullptr;
+    }
+};
+
+// ---------------------------------------------------------------- drawing
+
+// The gestures that lay down points one by one (shapes and wires): Delete
+// takes the last one back.
+class TDiagramTools::TPointsTool : public TTool {
+public:
+    using TTool::TTool;
+
+    bool Key(int key, Qt::KeyboardModifiers mods) override
+    {
+        if (key != Qt::Key_Delete || T.Fpoints.Fsize <= 1)
+            return TTool::Key(key, mods);
+        T.Fpoints.DeleteVertex(T.Fpoints.Fsize - 1);
+        T.OrgPt = FD.WorldToPixel(T.Fpoints.Last());
+        FD.Repaint();
+        FD.UpdateOverlay();
+        return true;
+    }
+    void Feedback(TDiagramPainter &p) override { p.PaintRubberBand(T.OrgPt, T.MovePt); }
+};
+
+// A shape of the drawing tool: two-point shapes from the press to the
+// release, polylines and Bezier curves a point a release (Enter ends them,
+// a polygon ends on its first point), a numbered node, a chart's box.
+class TDiagramTools::TDrawTool final : public TPointsTool {
+public:
+    using TPointsTool::TPointsTool;
+
+    void Move(const TPointerEvent &) override
+    {
+        FollowPointer();
+        FD.UpdateOverlay();
+    }
+    void Release(const TPointerEvent &e) override
+    {
+        const Tvertex P = T.WMxy;
+        const Tvertex Q = FD.SnapPoint(Raw(e));
+        if (TwoPointShape(FD.Tool())) {
+            if (T.OrgPt == FD.WorldToPixel(Q) && FD.OverItem(e.X(), e.Y()) >= 0) {
+                // A click on an item selects it instead of drawing.
+                T.Fdrawmode = dmnone;
+                FD.ClickSelect(e.X(), e.Y(), e.Shift());
+                return;
+            }
+            if (FD.Tool() != dttext && P == Q) {
+                // Nothing to draw at a single point.
+                T.Fdrawmode = dmnone;
+                FD.UpdateOverlay();
+                return;
+            }
+            MakeShape(P, Q);
+            return;
+        }
+        switch (FD.Tool()) {
+        case dtpoly:
+            if (T.Fpoints.Fsize > 0 && P == T.Fpoints.First()) {
+                if (T.Fpoints.Fsize > 2) {
+                    T.NewDrawItem(dtpoly);
+                    FD.SetDataChanged();
+                }
+                T.Fpoints.Clear();
+                T.Fdrawmode = dmnone;
+                FD.Repaint();
+                return;
+            }
+            [[fallthrough]];
+        case dtpolyline:
+        case dtBezier:
+            if (T.Fpoints.Fsize == 0 || T.Fpoints.Last() != P)
+                T.Fpoints.AddVertex(P);
+            if (FD.Tool() == dtBezier)
+                FD.Repaint();
+            FD.UpdateOverlay();
+            return;
+        case dTSchNode: PlaceNode(Q); return;
+        case dtchart: {
+            auto c = std::make_unique<TSchemchart>(&FD);
+            c->SetLeft(P.x);
+            c->SetTop(P.y);
+            c->SetWidth(Q.x - P.x);
+            c->SetHeight(Q.y - P.y);
+            FD.AddItem(std::move(c));
+            FD.SetDataChanged();
+            FD.CancelDrawMode();
+            FD.Repaint();
+            return;
+        }
+        default:
+            T.Fdrawmode = dmnone;
+            return;
+        }
+    }
+
+private:
+    void MakeShape(const Tvertex &P, const Tvertex &Q)
+    {
+        auto d = std::make_unique<TDrawItem>();
+        d->SetShape(FD.Tool());
+        d->Fpen = FD.Fpen;
+        d->Fbrush = FD.Fbrush;
+        d->Fdiagram = &FD;
+        d->SetLeft(std::min(P.x, Q.x));
+        d->SetTop(std::min(P.y, Q.y));
+        d->SetWidth(std::abs(Q.x - P.x));
+        d->SetHeight(std::abs(Q.y - P.y));
+        if (FD.Tool() == dtLine) {
+            d->AddPolyLine(P);
+            d->AddPolyLine(Q);
+        }
+        if (FD.Tool() == dttext) {
+            d->Text();
+            T.Fdrawmode = dmnone;
+            if (FD.OnEditText)
+                FD.OnEditText(&FD, d.get());
+            if (d->Text().isEmpty()) {
+                FD.CancelDrawMode();
+                FD.Repaint();
+                return;
+            }
+            FD.Calcsize(*d);
+        }
+        d->SetSelected(true);
+        FD.AddDrawItem(std::move(d));
+        FD.SetDataChanged();
+        FD.CancelDrawMode();
+        FD.Repaint();
+    }
+
+    // A node of the first number no shown node has.
+    void PlaceNode(const Tvertex &Q)
+    {
+        int num = 1;
+        for (bool clash = true; clash;) {
+            clash = false;
+            for (const auto &item : FD.Items())
+                if (const auto *n = dynamic_cast<const TSchNode *>(item.get()); n && n->Shownum && n->NodeNum == num) {
+                    ++num;
+                    clash = true;
+                    break;
+                }
+        }
+        FD.Selectall(false);
+        auto n = std::make_unique<TSchNode>(&FD);
+        n->SetPos(Q);
+        n->NodeNum = num;
+        n->Shownum = true;
+        n->SetSelected(true);
+        FD.AddItem(std::move(n));
+        T.Fdrawmode = dmnone;
+        FD.SetDataChanged();
+        FD.Repaint();
+    }
+};
+
+// A wire from the pin pressed on: it bends once toward the pointer, a
+// release lays a corner, and a release on a pin (or on another wire, which
+// gets a junction) ends it.
+class TDiagramTools::TWireTool final : public TPointsTool {
+public:
+    using TPointsTool::TPointsTool;
+
+    void Move(const TPointerEvent &) override
+    {
+        Tpolygon &pts = T.Fpoints;
+        const Tvertex M = T.MMxy;
+        if (pts.Fsize < 3 || IsZero(pts.Last() - M))
+            return;
+        // The segment before the corner keeps its direction; the wire bends once at A.
+        const int n = pts.Fsize;
+        Tvertex A = pts.GetVertex(n - 2);
+        const Tvertex B = pts.GetVertex(n - 3);
+        if (A.x != B.x && A.x != M.x)
+            A.x = M.x;
+        if (A.y != B.y && A.y != M.y)
+            A.y = M.y;
+        if (A == B) {
+            if (A.x != M.x)
+                A.x = M.x;
+            else
+                A.y = M.y;
+        }
+        pts.SetVertex(n - 2, A);
+        pts.SetVertex(n - 1, M);
+        FD.UpdateOverlay();
+    }
+    void Release(const TPointerEvent &e) override
+    {
+        const int X = e.X();
+        const int Y = e.Y();
+        T.Fpoints.AddVertex(T.WMxy);
+        if (T.Fpoints.Fsize <= 1)
+            return;
+        Tsymbol *item = nullptr;
+        TSchNode *pin = nullptr;
+        if (FD.Overnodes(X, Y, item, pin, false) && item && !item->Isprobe) {
+            if (Tconnection *w = FD.Newconnection(T.FStartNodeX, pin)) {
+                w->SetPoints(T.Fpoints);
+                FD.OptimizeConnection(w);
+                FD.CancelDrawMode();
+                FD.Repaint();
+            }
+            return;
+        }
+        Tconnection *hit = nullptr;
+        int segment = -1;
+        if (!T.FStartNodeX || !FD.OverConnections(X, Y, hit, segment))
+            return;
+        FD.BeginCompoundEdit();
+        auto j = std::make_unique<TSchNode>(&FD);
+        j->SetPos(FD.SnapPoint(FD.PixelToWorld(X, Y)));
+        j->NodeNum = FD.NodeCount() + 1;
+        TSchNode *junction = FD.AddNode(std::move(j));
+        Tconnection *w = FD.Newconnection(T.FStartNodeX, junction);
+        if (w)
+            w->SetPoints(T.Fpoints);
+        FD.UndoBuffer().Record<TMoveConnectionUndo>(FD, hit);
+        FD.SplitConnection(hit, junction, segment);
+        if (w)
+            FD.OptimizeConnection(w);
+        FD.EndCompoundEdit();
+        FD.CancelDrawMode();
+        FD.SetDataChanged();
+        FD.Repaint();
+    }
+};
+
+// ---------------------------------------------------------------- placing
+
+// What follows the pointer until a release puts it down.
+class TDiagramTools::TPlaceTool : public TTool {
+public:
+    using TTool::TTool;
+
+    void Move(const TPointerEvent &) override
+    {
+        FollowPointer();
+        T.Oxy = T.MMxy;
+        T.FOutlineStart = false;
+        FD.UpdateOverlay();
+    }
+};
+
+// A symbol of the library: each release places one; Space and the wheel
+// turn it, M mirrors it.
+class TDiagramTools::TPlaceSymbolTool final : public TPlaceTool {
+public:
+    using TPlaceTool::TPlaceTool;
+
+    void Release(const TPointerEvent &e) override
+    {
+        const Tvertex at = FD.SnapPoint(Raw(e));
+        FD.AddSymbol(T.OutLine->Copy(), at.x, at.y);
+        FD.Repaint();
+    }
+    bool Key(int key, Qt::KeyboardModifiers mods) override
+    {
+        if (key == Qt::Key_Space)
+            T.OutLine->Orientation = (T.OutLine->Orientation + 3) % 4;
+        else if (key == Qt::Key_M)
+            T.OutLine->Flipped = !T.OutLine->Flipped;
+        else
+            return TPlaceTool::Key(key, mods);
+        FD.UpdateOverlay();
+        return true;
+    }
+    bool Wheel(int q) override
+    {
+        T.OutLine->Orientation = (T.OutLine->Orientation + q + 4) % 4;
+        FD.UpdateOverlay();
+        return true;
+    }
+    void Feedback(TDiagramPainter &p) override
+    {
+        if (!T.FOutlineStart && T.OutLine)
+            p.PaintSymbol(*T.OutLine, T.Oxy, pmOutline);
+    }
+};
+
+// A text block: the release puts it down and ends the placing.
+class TDiagramTools::TPlaceTextTool final : public TPlaceTool {
+public:
+    using TPlaceTool::TPlaceTool;
+
+    void Move(const TPointerEvent &e) override
+    {
+        if (T.OutlineText)
+            T.OutlineText->SetPos(T.MMxy);
+        TPlaceTool::Move(e);
+    }
+    void Release(const TPointerEvent &) override
+    {
+        if (T.OutlineText)
+            FD.AddItem(std::move(T.OutlineText));
+        T.OutlineText.reset();
+        FD.CancelDrawMode();
+        FD.Repaint();
+    }
+    void Feedback(TDiagramPainter &p) override
+    {
+        if (!T.FOutlineStart && T.OutlineText)
+            p.PaintTextBlock(*T.OutlineText, T.Oxy, true);
+    }
+};
+
+// The paste list follows the pointer; the release drops it there; Space
+// and the wheel turn it.
+class TDiagramTools::TPasteTool final : public TTool {
+public:
+    using TTool::TTool;
+
+    void Move(const TPointerEvent &) override
+    {
+        FollowPointer();
+        T.FOutlineStart = false;
+        FD.UpdateOverlay();
+    }
+    void Release(const TPointerEvent &e) override { FD.DropPaste(FD.SnapPoint(Raw(e))); }
+    bool Key(int key, Qt::KeyboardModifiers mods) override
+    {
+        if (key != Qt::Key_Space)
+            return TTool::Key(key, mods);
+        FD.TurnPasteList(1, false);
+        return true;
+    }
+    bool Wheel(int q) override
+    {
+        FD.TurnPasteList(q, true);
+        FD.UpdateOverlay();
+        return true;
+    }
+    void Feedback(TDiagramPainter &p) override
+    {
+        if (T.FOutlineStart)
+            return;
+        T.Oxy = T.MMxy;
+        p.PaintPasteList(T.PasteList, T.MMxy);
+    }
+};
+
+// ---------------------------------------------------------------- probing and tuning
+
+// The pin under the pointer and what the host says of it, in a label beside it.
+class TDiagramTools::TProbeTool final : public TTool {
+public:
+    using TTool::TTool;
+
+    void Move(const TPointerEvent &e) override
+    {
+        const int X = e.X();
+        const int Y = e.Y();
+        Tsymbol *item = nullptr;
+        TSchNode *node = nullptr;
+        if (FD.Overnodes(X, Y, item, node, true)) {
+            if (!T.FStartNodeX) {
+                T.FStartNodeX = node;
+                T.Oitem = item;
+            }
+            const int index = T.Oitem ? T.Oitem->NodeIndex(T.FStartNodeX) : -1;
+            T.FProbeText = FD.OnProbeAction ? FD.OnProbeAction(&FD, T.Oitem, index >= 0 ? index + 1 : -1) : QString();
+            T.FProbePos = QPoint(X + 33, Y + 10);
+        } else {
+            T.FStartNodeX = nullptr;
+            T.Oitem = nullptr;
+            T.FProbeText.clear();
+        }
+        FD.UpdateOverlay();
+    }
+    void Feedback(TDiagramPainter &p) override { p.PaintProbe(T.FStartNodeX, T.FProbeText, T.FProbePos); }
+};
+
+// The hover marks what the host can tune; a press tunes it (Start); a
+// release does nothing.
+class TDiagramTools::TTuneTool final : public TTool {
+public:
+    using TTool::TTool;
+
+    void Move(const TPointerEvent &e) override
+    {
+        if (!FD.OnPropHighlight)
+            return;
+        int line = 0;
+        if (Tsymbol *s = FD.OverProperty(e.X(), e.Y(), line); s && FD.OnPropHighlight(s, line)) {
+            FD.SetDiagramCursor(dcTunable);
+            T.FTuneItem = s;
+        } else if (TCommonItem *o = FD.OverObject(e.X(), e.Y()); o && FD.OnPropHighlight(o, 0)) {
+            FD.SetDiagramCursor(dcTunable);
+            T.FTuneItem = o;
+        } else {
+            FD.SetDiagramCursor(dcTune);
+            T.FTuneItem = nullptr;
+        }
+    }
+    void Release(const TPointerEvent &) override {}
+};
+
+// ---------------------------------------------------------------- the tools
+
+TDiagramTools::TDiagramTools(TDiagramModel &Diagram) : OutLine(std::make_unique<Tsymbol>(&Diagram)), FD(Diagram)
+{
+    FTools.resize(std::size_t(dmtuning) + 1);
+    const auto put = [this](Tdrawmode mode, std::unique_ptr<TTool> tool) { FTools[std::size_t(mode)] = std::move(tool); };
+    put(dmnone, std::make_unique<TIdleTool>(*this));
+    put(dmstartdragging, std::make_unique<TDragTool>(*this));
+    put(dmdragging, std::make_unique<TDragTool>(*this));
+    put(dmconnecting, std::make_unique<TWireTool>(*this));
+    put(dmdrawing, std::make_unique<TDrawTool>(*this));
+    put(dmCPdragging, std::make_unique<TCornerTool>(*this));
+    put(dmPlacing, std::make_unique<TPlaceSymbolTool>(*this));
+    put(dmgripping, std::make_unique<TGripTool>(*this));
+    put(dmselecting, std::make_unique<TBandTool>(*this));
+    put(DmplacingText, std::make_unique<TPlaceTextTool>(*this));
+    put(dmpasting, std::make_unique<TPasteTool>(*this));
+    put(dmprobing, std::make_unique<TProbeTool>(*this));
+    put(dmselectzoom, std::make_unique<TBandTool>(*this));
+    put(dmtuning, std::make_unique<TTuneTool>(*this));
+}
 
 TDiagramTools::~TDiagramTools() = default;
+
+TDiagramTools::TTool &TDiagramTools::Current()
+{
+    const auto i = std::size_t(Fdrawmode);
+    return *FTools[i < FTools.size() ? i : 0];
+}
 
 void TDiagramTools::Reset()
 {
@@ -84,7 +855,33 @@ void TDiagramTools::Selectzoom()
     FD.SetDiagramCursor(dcZoomArea);
 }
 
-// ---------------------------------------------------------------- press
+void TDiagramTools::FinishPolyShape()
+{
+    if (Fdrawmode != dmdrawing || (FD.Tool() != dtpolyline && FD.Tool() != dtBezier))
+        return;
+    if (!(FD.Tool() == dtBezier && Fpoints.Fsize < 3) && Fpoints.Fsize >= 2)
+        NewDrawItem(FD.Tool());
+    Fpoints.Clear();
+    Fdrawmode = dmnone;
+    FD.SetDataChanged();
+    FD.Repaint();
+}
+
+TDrawItem *TDiagramTools::NewDrawItem(TDrawingTool shape)
+{
+    auto d = std::make_unique<TDrawItem>();
+    d->SetShape(shape);
+    d->Fpen = FD.Fpen;
+    d->Fbrush = FD.Fbrush;
+    d->Fdiagram = &FD;
+    for (int i = 0; i < Fpoints.Fsize; ++i)
+        d->AddPolyLine(Fpoints.GetVertex(i));
+    d->CalcSize();
+    d->SetSelected(true);
+    return FD.AddDrawItem(std::move(d));
+}
+
+// ---------------------------------------------------------------- events
 
 void TDiagramTools::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)
 {
@@ -97,7 +894,45 @@ void TDiagramTools::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shif
     OrgPt = MovePt = FD.WorldToPixel(WMxy);
     FGripRecorded = false;
     FD.TakeFocus();
-    const bool shift = Shift.testFlag(Qt::ShiftModifier);
+    Current().Press({QPoint(X, Y), Button, Button, Shift});
+}
+
+void TDiagramTools::MouseMove(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Shift, int X, int Y)
+{
+    const TDiagramModel::TGeometryEdit edit(FD);
+    if (FD.Readonly)
+        return;
+    MMxy = FD.SnapPoint(FD.PixelToWorld(X, Y));
+    if (FD.OnMouseMove)
+        FD.OnMouseMove(&FD, MMxy.x, MMxy.y);
+    Current().Move({QPoint(X, Y), Qt::NoButton, Buttons, Shift});
+}
+
+void TDiagramTools::MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)
+{
+    const TDiagramModel::TGeometryEdit edit(FD);
+    if (FD.Readonly)
+        return;
+    Mx = X;
+    My = Y;
+    Current().Release({QPoint(X, Y), Button, Qt::NoButton, Shift});
+}
+
+bool TDiagramTools::MouseWheel(int Delta)
+{
+    const TDiagramModel::TGeometryEdit edit(FD);
+    // Toward the user (a negative turn) goes a quarter forward.
+    return Current().Wheel(Delta < 0 ? 1 : -1);
+}
+
+void TDiagramTools::PaintFeedback(TDiagramPainter &Painter) { Current().Feedback(Painter); }
+
+void TDiagramTools::Start(const TPointerEvent &e)
+{
+    const int X = e.X();
+    const int Y = e.Y();
+    const Qt::MouseButton Button = e.Button;
+    const bool shift = e.Shift();
     if (Button == Qt::LeftButton && shift && FD.DiagramCursor() == dcSizeAll) {
         FD.ClickSelect(X, Y, true);
     } else if (Button == Qt::LeftButton && FD.Tool() == dtnone && FD.DiagramCursor() == dcArrow) {
@@ -165,92 +1000,6 @@ void TDiagramTools::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shif
         Fdrawmode = dmstartdragging;
 }
 
-// ---------------------------------------------------------------- move
-
-void TDiagramTools::MouseMove(Qt::MouseButtons Buttons, Qt::KeyboardModifiers, int X, int Y)
-{
-    const TDiagramModel::TGeometryEdit edit(FD);
-    if (FD.Readonly)
-        return;
-    const Tvertex R = FD.PixelToWorld(X, Y);
-    const Tvertex M = FD.SnapPoint(R);
-    MMxy = M;
-    const Tvertex D = M - WMxy;
-    if (FD.OnMouseMove)
-        FD.OnMouseMove(&FD, M.x, M.y);
-    if (FD.DiagramCursor() == dcZoomArea && Fdrawmode == dmnone)
-        return;
-    if (Fdrawmode == dmnone) {
-        if (FD.Tool() != dtnone)
-            return;
-        FD.SetDiagramCursor(dcArrow);
-    }
-    switch (Fdrawmode) {
-    case dmselecting:
-    case dmselectzoom:
-        MovePt = FD.WorldToPixel(R);
-        FD.UpdateOverlay();
-        return;
-    case dmtuning: TuneHover(X, Y); return;
-    case dmdrawing:
-        MovePt = FD.WorldToPixel(M);
-        FD.UpdateOverlay();
-        return;
-    case dmCPdragging:
-        if (FCPItem >= 0 && FCPItem < FD.ConnectionCount()) {
-            Tconnection *w = FD.GetConnection(FCPItem);
-            if (FCPPoint > 0 && FCPPoint < w->Points.Fsize - 1)
-                w->SetPoint(FCPPoint, M);
-        }
-        FD.UpdateOverlay();
-        return;
-    case dmconnecting:
-        if (Fpoints.Fsize >= 3 && !IsZero(Fpoints.Last() - M)) {
-            // The segment before the corner keeps its direction; the wire bends once at A.
-            const int n = Fpoints.Fsize;
-            Tvertex A = Fpoints.GetVertex(n - 2);
-            const Tvertex B = Fpoints.GetVertex(n - 3);
-            if (A.x != B.x && A.x != M.x)
-                A.x = M.x;
-            if (A.y != B.y && A.y != M.y)
-                A.y = M.y;
-            if (A == B) {
-                if (A.x != M.x)
-                    A.x = M.x;
-                else
-                    A.y = M.y;
-            }
-            Fpoints.SetVertex(n - 2, A);
-            Fpoints.SetVertex(n - 1, M);
-            FD.UpdateOverlay();
-        }
-        return;
-    case dmprobing: ProbeAt(X, Y); return;
-    default: break;
-    }
-    MovePt = FD.WorldToPixel(M);
-    switch (Fdrawmode) {
-    case dmPlacing:
-    case DmplacingText:
-        if (OutlineText && Fdrawmode == DmplacingText)
-            OutlineText->SetPos(M);
-        Oxy = M;
-        FOutlineStart = false;
-        FD.UpdateOverlay();
-        return;
-    case dmpasting:
-        FOutlineStart = false;
-        FD.UpdateOverlay();
-        return;
-    case dmgripping: MoveGrip(M, D); return;
-    default: break;
-    }
-    if (Buttons.testFlag(Qt::LeftButton) && (Fdrawmode == dmstartdragging || Fdrawmode == dmdragging))
-        MoveSelection(R, M, D);
-    else
-        Hover(X, Y);
-}
-
 void TDiagramTools::Hover(int X, int Y)
 {
     for (const auto &it : FD.Items()) {
@@ -292,444 +1041,6 @@ void TDiagramTools::Hover(int X, int Y)
         FD.SetDiagramCursor(dcSizeAll);
     else if (FD.OverConnectionControlPoint(X, Y, w, v))
         FD.SetDiagramCursor(dcSizeDiag);
-}
-
-void TDiagramTools::MoveSelection(const Tvertex &R, const Tvertex &M, const Tvertex &D)
-{
-    if (IsZero(D))
-        return;
-    FD.SetDiagramCursor(dcSizeAll);
-    if (Fdrawmode == dmstartdragging) {
-        Fdrawmode = dmdragging;
-        FD.BeginCompoundEdit();
-        for (const auto &item : FD.Items()) {
-            auto *s = dynamic_cast<Tsymbol *>(item.get());
-            if (item->selected())
-                FD.UndoBuffer().Record<TMoveItemUndo>(FD, item.get());
-            else if (s && s->PRSelected)
-                FD.UndoBuffer().Record<TMoveItemTextUndo>(FD, s);
-        }
-        for (const auto &j : FD.Fnodes)
-            if (j->selected())
-                FD.UndoBuffer().Record<TMoveNodeUndo>(FD, j.get());
-        for (const auto &w : FD.Fconnections) {
-            bool moves = w->selected;
-            for (const TSchNode *n : {w->FStartNode, w->FEndNode})
-                moves = moves || (n && n->Iparent && n->Iparent->selected());
-            if (moves)
-                FD.UndoBuffer().Record<TMoveConnectionUndo>(FD, w.get());
-        }
-    }
-    const Tvertex dR = R - WMxy;
-    for (const auto &it : FD.Items()) {
-        TCommonItem *item = it.get();
-        if (auto *s = dynamic_cast<Tsymbol *>(item)) {
-            if (s->selected()) {
-                const Tvertex o = FD.SnapPair(s->Xorg + D.x, s->Yorg + D.y);
-                s->Xorg = o.x;
-                s->Yorg = o.y;
-            } else if (s->PRSelected) {
-                s->PRLeft += float(D.x);
-                s->PRTop += float(D.y);
-            }
-            continue;
-        }
-        if (!item->selected())
-            continue;
-        const Tvertex from = item->GetPos();
-        const Tvertex to = FD.SnapPair(from.x + dR.x, from.y + dR.y);
-        item->SetLeft(to.x);
-        item->SetTop(to.y);
-        if (auto *d = dynamic_cast<TDrawItem *>(item); d && to != from) {
-            d->Points.Translate(to - from);
-            FD.SetDataChanged();
-        } else if (dynamic_cast<TSchNode *>(item)) {
-            FD.SetDataChanged();
-        }
-    }
-    for (const auto &j : FD.Fnodes) {
-        if (!j->selected())
-            continue;
-        const Tvertex from = j->GetPos();
-        const Tvertex to = FD.SnapPair(from.x + dR.x, from.y + dR.y);
-        j->SetPos(to);
-        if (to != from) {
-            FD.SetDataChanged();
-            FD.OptimizeConnections(j.get());
-        }
-    }
-    for (const auto &w : FD.Fconnections) {
-        if (!w->selected)
-            continue;
-        FD.FollowNodes(*w);
-        for (int i = 1; i < w->Points.Fsize - 1; ++i) {
-            const Tvertex v = w->Points.GetVertex(i);
-            w->SetPoint(i, FD.SnapPair(v.x + dR.x, v.y + dR.y));
-        }
-    }
-    WMxy = M;
-    FD.Repaint();
-}
-
-void TDiagramTools::MoveGrip(const Tvertex &M, const Tvertex &D)
-{
-    auto *d = dynamic_cast<TDrawItem *>(FdragItem);
-    if (!d || FD.IndexOfItem(d) < 0)
-        return;
-    if (IsZero(D))
-        return;
-    if (!FGripRecorded) {
-        FD.UndoBuffer().Record<TMoveItemUndo>(FD, d);
-        FGripRecorded = true;
-    }
-    if (FdragPoint >= 4) {
-        const int k = FdragPoint - 4;
-        if (k < d->Points.Fsize) {
-            const Tvertex v = d->Points.GetVertex(k) + D;
-            d->Points.SetVertex(k, FD.SnapPair(v.x, v.y));
-            d->CalcSize();
-        }
-    } else {
-        if (d->Width() == 0)
-            d->SetWidth(1e-6);
-        if (d->Height() == 0)
-            d->SetHeight(1e-6);
-        const double l = d->Left();
-        const double t = d->Top();
-        const double w = d->Width();
-        const double h = d->Height();
-        const bool leftMoves = FdragPoint == 0 || FdragPoint == 2;
-        const bool topMoves = FdragPoint == 0 || FdragPoint == 1;
-        const double dx = leftMoves ? l - M.x : M.x - (l + w);
-        const double dy = topMoves ? t - M.y : M.y - (t + h);
-        d->SetWidth(w + dx);
-        d->SetHeight(h + dy);
-        if (d->Points.Fsize > 0) {
-            const double sx = d->Width() / w;
-            const double sy = d->Height() / h;
-            for (int i = 0; i < d->Points.Fsize; ++i) {
-                const Tvertex v = d->Points.GetVertex(i);
-                d->Points.SetVertex(i, Tvertex(leftMoves ? M.x + (v.x - l) * sx : l + (v.x - l) * sx,
-                                               topMoves ? M.y + (v.y - t) * sy : t + (v.y - t) * sy));
-            }
-        }
-        if (topMoves)
-            d->SetTop(M.y);
-        if (leftMoves)
-            d->SetLeft(M.x);
-    }
-    WMxy = M;
-    FD.SetDataChanged();
-    FD.Repaint();
-}
-
-void TDiagramTools::TuneHover(int X, int Y)
-{
-    if (!FD.OnPropHighlight)
-        return;
-    int line = 0;
-    if (Tsymbol *s = FD.OverProperty(X, Y, line); s && FD.OnPropHighlight(s, line)) {
-        FD.SetDiagramCursor(dcTunable);
-        FTuneItem = s;
-    } else if (TCommonItem *o = FD.OverObject(X, Y); o && FD.OnPropHighlight(o, 0)) {
-        FD.SetDiagramCursor(dcTunable);
-        FTuneItem = o;
-    } else {
-        FD.SetDiagramCursor(dcTune);
-        FTuneItem = nullptr;
-    }
-}
-
-void TDiagramTools::ProbeAt(int X, int Y)
-{
-    Tsymbol *item = nullptr;
-    TSchNode *node = nullptr;
-    if (FD.Overnodes(X, Y, item, node, true)) {
-        if (!FStartNodeX) {
-            FStartNodeX = node;
-            Oitem = item;
-        }
-        const int index = Oitem ? Oitem->NodeIndex(FStartNodeX) : -1;
-        FProbeText = FD.OnProbeAction ? FD.OnProbeAction(&FD, Oitem, index >= 0 ? index + 1 : -1) : QString();
-        FProbePos = QPoint(X + 33, Y + 10);
-    } else {
-        FStartNodeX = nullptr;
-        Oitem = nullptr;
-        FProbeText.clear();
-    }
-    FD.UpdateOverlay();
-}
-
-// ---------------------------------------------------------------- release
-
-void TDiagramTools::MouseUp(Qt::MouseButton, Qt::KeyboardModifiers Shift, int X, int Y)
-{
-    const TDiagramModel::TGeometryEdit edit(FD);
-    if (FD.Readonly)
-        return;
-    Mx = X;
-    My = Y;
-    const Tvertex P = FD.PixelToWorld(X, Y);
-    switch (Fdrawmode) {
-    case dmtuning: return;
-    case dmdragging: EndDrag(FD.SnapPoint(P)); return;
-    case dmCPdragging:
-        if (FCPItem >= 0 && FCPItem < FD.ConnectionCount())
-            FD.OptimizeConnection(FD.GetConnection(FCPItem));
-        Fdrawmode = dmnone;
-        FD.Repaint();
-        FD.SetDataChanged();
-        return;
-    case DmplacingText:
-        if (OutlineText)
-            FD.AddItem(std::move(OutlineText));
-        OutlineText.reset();
-        FD.CancelDrawMode();
-        FD.Repaint();
-        return;
-    case dmPlacing: {
-        const Tvertex at = FD.SnapPoint(P);
-        FD.AddSymbol(OutLine->Copy(), at.x, at.y);
-        FD.Repaint();
-        return;
-    }
-    case dmpasting: FD.DropPaste(FD.SnapPoint(P)); return;
-    case dmconnecting: ConnectRelease(X, Y); return;
-    case dmdrawing: DrawRelease(X, Y, Shift); return;
-    default: break;
-    }
-    if (Fdrawmode == dmgripping)
-        Fdrawmode = dmnone;
-    if ((Fdrawmode == dmselecting || Fdrawmode == dmselectzoom) && OrgPt != MovePt) {
-        if (Fdrawmode == dmselecting)
-            FD.SelectInRect();
-        else
-            FD.Zoomarea();
-        FD.CancelDrawMode();
-        FD.Repaint();
-        return;
-    }
-    FD.CancelDrawMode();
-    FD.UpdateOverlay();
-}
-
-void TDiagramTools::EndDrag(const Tvertex &P)
-{
-    if (P == WMDxy) {
-        // Back where it started: nothing to undo.
-        FD.DiscardCompoundEdit();
-    } else {
-        for (const auto &it : FD.Items()) {
-            auto *s = dynamic_cast<Tsymbol *>(it.get());
-            if (!s || !s->selected())
-                continue;
-            if (s->Isprobe) {
-                if (s->NodeCount() > 0 && s->Nodes[0]) {
-                    TSchNode &pin = *s->Nodes[0];
-                    const QPoint p = FD.NodePixelPos(pin);
-                    const Tconnection *w = FD.OverConnection(p.x(), p.y());
-                    pin.Name = w ? w->Name : QString();
-                    pin.NodeNum = w ? w->NodeNo() : 0;
-                }
-                if (FD.OnVProbemoved)
-                    FD.OnVProbemoved(s);
-                continue;
-            }
-            FD.SetDataChanged();
-            for (const auto &pin : s->Nodes)
-                if (pin)
-                    FD.OptimizeConnections(pin.get());
-            for (const auto &pin : s->Nodes)
-                if (pin)
-                    if (TSchNode *other = FD.PinAt(FD.NodePixelPos(*pin), s, true))
-                        FD.Newconnection(other, pin.get());
-        }
-        FD.EndCompoundEdit();
-    }
-    Fdrawmode = dmnone;
-    FD.Repaint();
-    if (FD.DataChanged)
-        FD.SetDataChanged();
-}
-
-void TDiagramTools::ConnectRelease(int X, int Y)
-{
-    Fpoints.AddVertex(WMxy);
-    if (Fpoints.Fsize <= 1)
-        return;
-    Tsymbol *item = nullptr;
-    TSchNode *pin = nullptr;
-    if (FD.Overnodes(X, Y, item, pin, false) && item && !item->Isprobe) {
-        if (Tconnection *w = FD.Newconnection(FStartNodeX, pin)) {
-            w->SetPoints(Fpoints);
-            FD.OptimizeConnection(w);
-            FD.CancelDrawMode();
-            FD.Repaint();
-        }
-        return;
-    }
-    Tconnection *hit = nullptr;
-    int segment = -1;
-    if (!FStartNodeX || !FD.OverConnections(X, Y, hit, segment))
-        return;
-    FD.BeginCompoundEdit();
-    auto j = std::make_unique<TSchNode>(&FD);
-    j->SetPos(FD.SnapPoint(FD.PixelToWorld(X, Y)));
-    j->NodeNum = FD.NodeCount() + 1;
-    TSchNode *junction = FD.AddNode(std::move(j));
-    Tconnection *w = FD.Newconnection(FStartNodeX, junction);
-    if (w)
-        w->SetPoints(Fpoints);
-    FD.UndoBuffer().Record<TMoveConnectionUndo>(FD, hit);
-    FD.SplitConnection(hit, junction, segment);
-    if (w)
-        FD.OptimizeConnection(w);
-    FD.EndCompoundEdit();
-    FD.CancelDrawMode();
-    FD.SetDataChanged();
-    FD.Repaint();
-}
-
-TDrawItem *TDiagramTools::NewDrawItem(TDrawingTool shape)
-{
-    auto d = std::make_unique<TDrawItem>();
-    d->SetShape(shape);
-    d->Fpen = FD.Fpen;
-    d->Fbrush = FD.Fbrush;
-    d->Fdiagram = &FD;
-    for (int i = 0; i < Fpoints.Fsize; ++i)
-        d->AddPolyLine(Fpoints.GetVertex(i));
-    d->CalcSize();
-    d->SetSelected(true);
-    return FD.AddDrawItem(std::move(d));
-}
-
-void TDiagramTools::MakeShape(const Tvertex &P, const Tvertex &Q)
-{
-    auto d = std::make_unique<TDrawItem>();
-    d->SetShape(FD.Tool());
-    d->Fpen = FD.Fpen;
-    d->Fbrush = FD.Fbrush;
-    d->Fdiagram = &FD;
-    d->SetLeft(std::min(P.x, Q.x));
-    d->SetTop(std::min(P.y, Q.y));
-    d->SetWidth(std::abs(Q.x - P.x));
-    d->SetHeight(std::abs(Q.y - P.y));
-    if (FD.Tool() == dtLine) {
-        d->AddPolyLine(P);
-        d->AddPolyLine(Q);
-    }
-    if (FD.Tool() == dttext) {
-        d->Text();
-        Fdrawmode = dmnone;
-        if (FD.OnEditText)
-            FD.OnEditText(&FD, d.get());
-        if (d->Text().isEmpty()) {
-            FD.CancelDrawMode();
-            FD.Repaint();
-            return;
-        }
-        FD.Calcsize(*d);
-    }
-    d->SetSelected(true);
-    FD.AddDrawItem(std::move(d));
-    FD.SetDataChanged();
-    FD.CancelDrawMode();
-    FD.Repaint();
-}
-
-void TDiagramTools::DrawRelease(int X, int Y, Qt::KeyboardModifiers Shift)
-{
-    const Tvertex P = WMxy;
-    const Tvertex Q = FD.SnapPoint(FD.PixelToWorld(X, Y));
-    if (TwoPointShape(FD.Tool())) {
-        if (OrgPt == FD.WorldToPixel(Q) && FD.OverItem(X, Y) >= 0) {
-            // A click on an item selects it instead of drawing.
-            Fdrawmode = dmnone;
-            FD.ClickSelect(X, Y, Shift.testFlag(Qt::ShiftModifier));
-            return;
-        }
-        if (FD.Tool() != dttext && P == Q) {
-            // Nothing to draw at a single point.
-            Fdrawmode = dmnone;
-            FD.UpdateOverlay();
-            return;
-        }
-        MakeShape(P, Q);
-        return;
-    }
-    switch (FD.Tool()) {
-    case dtpoly:
-        if (Fpoints.Fsize > 0 && P == Fpoints.First()) {
-            if (Fpoints.Fsize > 2) {
-                NewDrawItem(dtpoly);
-                FD.SetDataChanged();
-            }
-            Fpoints.Clear();
-            Fdrawmode = dmnone;
-            FD.Repaint();
-            return;
-        }
-        [[fallthrough]];
-    case dtpolyline:
-    case dtBezier:
-        if (Fpoints.Fsize == 0 || Fpoints.Last() != P)
-            Fpoints.AddVertex(P);
-        if (FD.Tool() == dtBezier)
-            FD.Repaint();
-        FD.UpdateOverlay();
-        return;
-    case dTSchNode: {
-        int num = 1;
-        for (bool clash = true; clash;) {
-            clash = false;
-            for (const auto &item : FD.Items())
-                if (const auto *n = dynamic_cast<const TSchNode *>(item.get()); n && n->Shownum && n->NodeNum == num) {
-                    ++num;
-                    clash = true;
-                    break;
-                }
-        }
-        FD.Selectall(false);
-        auto n = std::make_unique<TSchNode>(&FD);
-        n->SetPos(Q);
-        n->NodeNum = num;
-        n->Shownum = true;
-        n->SetSelected(true);
-        FD.AddItem(std::move(n));
-        Fdrawmode = dmnone;
-        FD.SetDataChanged();
-        FD.Repaint();
-        return;
-    }
-    case dtchart: {
-        auto c = std::make_unique<TSchemchart>(&FD);
-        c->SetLeft(P.x);
-        c->SetTop(P.y);
-        c->SetWidth(Q.x - P.x);
-        c->SetHeight(Q.y - P.y);
-        FD.AddItem(std::move(c));
-        FD.SetDataChanged();
-        FD.CancelDrawMode();
-        FD.Repaint();
-        return;
-    }
-    default:
-        Fdrawmode = dmnone;
-        return;
-    }
-}
-
-void TDiagramTools::FinishPolyShape()
-{
-    if (Fdrawmode != dmdrawing || (FD.Tool() != dtpolyline && FD.Tool() != dtBezier))
-        return;
-    if (!(FD.Tool() == dtBezier && Fpoints.Fsize < 3) && Fpoints.Fsize >= 2)
-        NewDrawItem(FD.Tool());
-    Fpoints.Clear();
-    Fdrawmode = dmnone;
-    FD.SetDataChanged();
-    FD.Repaint();
 }
 
 // ---------------------------------------------------------------- double click and keys
@@ -798,37 +1109,21 @@ void TDiagramTools::KeyDown(int Key, Qt::KeyboardModifiers Shift)
     case Qt::Key_PageDown:
         FD.SetViewWidth(FD.ViewWidth() * 1.5);
         break;
-    case Qt::Key_Space:
-        if (Fdrawmode == dmPlacing) {
-            OutLine->Orientation = (OutLine->Orientation + 3) % 4;
-            FD.UpdateOverlay();
-        } else if (Fdrawmode == dmpasting) {
-            FD.TurnPasteList(1, false);
-        } else {
-            FD.RotateSelected();
-        }
-        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: FinishPolyShape(); break;
     case Qt::Key_M:
         // Mirrors as Space turns: what is being placed, or the selected symbol.
         if (Shift & (Qt::ControlModifier | Qt::AltModifier))
             return;
-        if (Fdrawmode == dmPlacing) {
-            OutLine->Flipped = !OutLine->Flipped;
-            FD.UpdateOverlay();
-        } else if (Fdrawmode == dmnone) {
-            FD.ReflectSelected();
-        }
+        [[fallthrough]];
+    case Qt::Key_Space:
+        // Turns what is being placed or pasted, else the selection.
+        Current().Key(Key, Shift);
         return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: FinishPolyShape(); break;
     case Qt::Key_Delete:
-        if ((Fdrawmode == dmdrawing || Fdrawmode == dmconnecting) && Fpoints.Fsize > 1) {
-            Fpoints.DeleteVertex(Fpoints.Fsize - 1);
-            OrgPt = FD.WorldToPixel(Fpoints.Last());
-            FD.Repaint();
-            FD.UpdateOverlay();
+        // The last point of a shape or wire being drawn, else the selection.
+        if (Current().Key(Key, Shift))
             return;
-        }
         FD.DeleteMultiItems();
         break;
     default: return;
@@ -865,22 +1160,4 @@ void TDiagramTools::KeyPress(int Key)
     default: return;
     }
     FD.Repaint();
-}
-
-bool TDiagramTools::MouseWheel(int Delta)
-{
-    const TDiagramModel::TGeometryEdit edit(FD);
-    // Toward the user (a negative turn) goes a quarter forward.
-    const int q = Delta < 0 ? 1 : -1;
-    if (Fdrawmode == dmPlacing) {
-        OutLine->Orientation = (OutLine->Orientation + q + 4) % 4;
-        FD.UpdateOverlay();
-        return true;
-    }
-    if (Fdrawmode == dmpasting) {
-        FD.TurnPasteList(q, true);
-        FD.UpdateOverlay();
-        return true;
-    }
-    return false;
 }

@@ -1,12 +1,16 @@
 #pragma once
-// Editing a diagram with the mouse and the keyboard, apart from its window:
-// a state machine over the editing state (Fdrawmode), the model's tool and
-// its cursor. The hover sets the cursor, and the cursor decides what the
-// next press starts. It holds what a gesture carries between events (the
-// press point, the rubber band, the shape or wire being drawn, what follows
-// the pointer while placing or pasting, the probed pin) and acts on the
-// model it belongs to; TDiagram forwards its window's events here, and tests
-// drive it on a bare model.
+// Editing a diagram with the mouse and the keyboard, apart from its window.
+// Each gesture is a small pointer tool of its own (DiagramTools.cpp): no
+// gesture (the hover), the rubber band that selects or zooms, moving the
+// selection, dragging a grip, dragging a wire's corner, drawing a shape,
+// drawing a wire, placing a symbol or a text block, dropping the paste list,
+// probing and tuning. The mode under way (Fdrawmode) says whose turn it is;
+// the hover sets the cursor, and the cursor decides what the next press
+// starts. This class holds what a gesture carries between events (the press
+// point, the rubber band, the shape or wire being drawn, what follows the
+// pointer while placing or pasting, the probed pin), hands each event to the
+// tool of the mode, and acts on the model it belongs to; TDiagram forwards its
+// window's events here, and tests drive it on a bare model.
 
 #include "schematic/DrawItem.h"
 
@@ -14,8 +18,11 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class TDiagramModel;
+class TDiagramPainter;
+struct TPointerEvent;
 
 class TDiagramTools {
 public:
@@ -37,6 +44,8 @@ public:
     void KeyPress(int Key);
     // Turns what follows the pointer while placing or pasting; true when it did.
     bool MouseWheel(int Delta);
+    // The feedback of the gesture under way, drawn over the sheet.
+    void PaintFeedback(TDiagramPainter &Painter);
 
     // ---- Modes
     void StartTune();
@@ -55,7 +64,7 @@ public:
     // Back to no gesture: the drawn points go, the mode returns to dmnone.
     void Reset();
 
-    // ---- The state a gesture carries; the painter draws the feedback from it
+    // ---- The state a gesture carries; the tools draw the feedback from it
     Tdrawmode Fdrawmode = dmnone;
     TDiagramObjects PasteList;               // what follows the pointer while pasting
     std::unique_ptr<schem::Tsymbol> OutLine; // the symbol that follows the pointer while placing
@@ -81,19 +90,34 @@ public:
     bool FdblClick = false;
 
 private:
+    class TTool;
+    class TIdleTool;
+    class TBandTool;
+    class TDragTool;
+    class TGripTool;
+    class TCornerTool;
+    class TPointsTool;
+    class TDrawTool;
+    class TWireTool;
+    class TPlaceTool;
+    class TPlaceSymbolTool;
+    class TPlaceTextTool;
+    class TPasteTool;
+    class TProbeTool;
+    class TTuneTool;
+
+    // The tool whose turn the mode under way makes it.
+    TTool &Current();
+    // What a press starts, from the cursor the hover set and the mode.
+    void Start(const TPointerEvent &e);
     void Hover(int X, int Y);
-    void MoveSelection(const Tvertex &R, const Tvertex &M, const Tvertex &D);
-    void EndDrag(const Tvertex &P);
-    void MoveGrip(const Tvertex &M, const Tvertex &D);
-    void ProbeAt(int X, int Y);
-    void TuneHover(int X, int Y);
-    void ConnectRelease(int X, int Y);
-    void DrawRelease(int X, int Y, Qt::KeyboardModifiers Shift);
-    void MakeShape(const Tvertex &P, const Tvertex &Q);
+    // A drawing item of the shape through the drawn points, selected.
     TDrawItem *NewDrawItem(TDrawingTool shape);
 
     TDiagramModel &FD;
     QString FProbeText;
     QPoint FProbePos;
     bool FGripRecorded = false;
+    // One tool per mode, indexed by Tdrawmode.
+    std::vector<std::unique_ptr<TTool>> FTools;
 };

@@ -147,7 +147,7 @@ void TSchemFrame::WireDiagram()
         ScrollBar2->setValue(int(std::lround(Diagram1->Vcenter())));
     };
     D.OnDragOver = [this](TDiagram *, QDropEvent *e) { return DragOver(e); };
-    D.OnDragDrop = [this](TDiagram *, QDropEvent *) { DropSource(SchematicHost().DraggedSource()); };
+    D.OnDragDrop = [this](TDiagram *, QDropEvent *) { DropSource(SchematicHost().DraggedItem()); };
     D.UndoBuffer().OnUndoChanged = [this](TUndoBuffer *) { emit EditStateChanged(); };
 }
 
@@ -471,31 +471,39 @@ Tsymbol *TSchemFrame::Addcomponent(const QString &ElementName, int Orientation, 
 
 bool TSchemFrame::DragOver(QDropEvent *)
 {
-    const TDraggedSource src = SchematicHost().DraggedSource();
-    return src.Kind != TDraggedSource::None && src.Page != this;
+    const TDraggedItem src = SchematicHost().DraggedItem();
+    return Takes(src.Kind) && src.Page != this;
 }
 
-bool TSchemFrame::DropSource(const TDraggedSource &src)
+bool TSchemFrame::Takes(TDraggedItem::TKind kind)
+{
+    return kind == TDraggedItem::Touchstone || kind == TDraggedItem::Mdif || kind == TDraggedItem::Analyser ||
+           kind == TDraggedItem::Schematic;
+}
+
+bool TSchemFrame::DropSource(const TDraggedItem &src)
 {
     constexpr int MaxBlockPorts = 12;
-    if (src.Kind == TDraggedSource::None || src.Ports > MaxBlockPorts || src.Ports < 1 || src.Page == this)
+    if (!Takes(src.Kind) || src.Ports > MaxBlockPorts || src.Ports < 1 || src.Page == this)
         return false;
     switch (src.Kind) {
-    case TDraggedSource::Touchstone:
-    case TDraggedSource::Mdif:
+    case TDraggedItem::Touchstone:
+    case TDraggedItem::Mdif:
         PlaceSubCkt("SUBCKT" + QString::number(src.Ports), src.Name, src.Ports);
         return FDoc->PlacingSubckt;
-    case TDraggedSource::Analyser:
+    case TDraggedItem::Analyser:
         FDoc->SubName = src.Name;
         PlaceItem(QStringLiteral("VNA2"), SymbolLibrary().FindItem(QStringLiteral("VNA2")));
         return true;
-    case TDraggedSource::Schematic: {
-        const QString symbol = src.Page && src.Page->SchemSymbol ? src.Page->SchemSymbol->Name()
-                                                                 : "SUBCKT" + QString::number(src.Ports);
+    case TDraggedItem::Schematic: {
+        const auto *from = qobject_cast<const TSchemFrame *>(src.Page);
+        const QString symbol = from && from->SchemSymbol ? from->SchemSymbol->Name()
+                                                         : "SUBCKT" + QString::number(src.Ports);
         PlaceSubCkt(symbol, src.Name, src.Ports);
         return FDoc->PlacingSubckt;
     }
-    case TDraggedSource::None:
+    case TDraggedItem::None:
+    case TDraggedItem::Measurement:
         break;
     }
     return false;

@@ -94,7 +94,10 @@ public:
     void PlaceSubCkt(const QString &SymbolName, const QString &Source, int Ports);
     schem::Tsymbol *Addcomponent(const QString &ElementName, int Orientation, int x, int y);
     // A drop of what the project tree holds; false when it is refused.
-    bool DropSource(const TDraggedSource &src);
+    bool DropSource(const TDraggedItem &src);
+    // Whether a schematic takes that kind of dragged item: data sets,
+    // analysers and schematics become blocks; measurements do not.
+    static bool Takes(TDraggedItem::TKind kind);
 
     // The diagram's data changed: the flattened netlist and the solver go,
     // and the measurements that use the schematic are computed again.

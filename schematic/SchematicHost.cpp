@@ -10,7 +10,7 @@ namespace {
 class TNoHost : public TSchematicHost {
 public:
     QStringList DataSetNames(int) override { return {}; }
-    TDraggedSource DraggedSource() override { return {}; }
+    TDraggedItem DraggedItem() override { return {}; }
 };
 
 } // namespace
@@ -22,30 +22,30 @@ TSchematicHost &TSeam<TSchematicHost>::Default()
     return noHost;
 }
 
-TDraggedSource DraggedSourceOf(const QString &name, const Tdataset *item)
+TDraggedItem DraggedItemOf(const QString &name, const Tdataset *item)
 {
-    TDraggedSource src;
+    TDraggedItem src;
     src.Name = name;
-    if (dynamic_cast<const TtouchstoneFile *>(item))
-        src.Kind = TDraggedSource::Touchstone;
-    else if (dynamic_cast<const TmdifFile *>(item))
-        src.Kind = TDraggedSource::Mdif;
-    if (src.Kind != TDraggedSource::None)
+    if ((src.TouchstoneData = dynamic_cast<const TtouchstoneFile *>(item)))
+        src.Kind = TDraggedItem::Touchstone;
+    else if ((src.MdifData = dynamic_cast<const TmdifFile *>(item)))
+        src.Kind = TDraggedItem::Mdif;
+    if (src.Kind != TDraggedItem::None)
         src.Ports = item->Ports;
     return src;
 }
 
-TDraggedSource DraggedSourceOf(const QString &name, QObject *item)
+TDraggedItem DraggedItemOf(const QString &name, QObject *item)
 {
-    TDraggedSource src;
+    TDraggedItem src;
     src.Name = name;
     if (auto *page = qobject_cast<TSchemFrame *>(item)) {
-        src.Kind = TDraggedSource::Schematic;
+        src.Kind = TDraggedItem::Schematic;
         src.Page = page;
         src.Ports = page->Doc().PortCount();
     } else if (auto *instrument = qobject_cast<TInstrument *>(item); instrument && dynamic_cast<TAnalyserSource *>(instrument)) {
         // The live-analyser element measures through it.
-        src.Kind = TDraggedSource::Analyser;
+        src.Kind = TDraggedItem::Analyser;
         src.Ports = instrument->Ports();
     }
     return src;

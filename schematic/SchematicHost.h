@@ -7,35 +7,27 @@
 // that install none) a default finds nothing.
 
 #include "platform/Seam.h"
+#include "ui/DraggedItem.h"
 
 #include <QString>
 #include <QStringList>
 
 class QObject;
-class TSchemFrame;
 class Tdataset;
 
-// What the project tree's selected node holds while it is dragged.
-struct TDraggedSource {
-    enum TKind { None, Touchstone, Mdif, Analyser, Schematic } Kind = None;
-    QString Name;
-    int Ports = 0;
-    TSchemFrame *Page = nullptr; // the page, for Schematic
-};
-
-// What a project item makes when dragged onto a schematic: a Touchstone or
-// MDIF data set, a network analyser (an instrument that measures
-// S-parameters) or a schematic page, with its port count; None for anything
-// else. The item is a node's data in the project tree; name is its node's text.
-TDraggedSource DraggedSourceOf(const QString &name, const Tdataset *item);
-TDraggedSource DraggedSourceOf(const QString &name, QObject *item);
+// What a project item carries when dragged: a Touchstone or MDIF data set,
+// a network analyser (an instrument that measures S-parameters) or a
+// schematic page, with its port count; None for anything else. The item is a
+// node's data in the project tree; name is its node's text.
+TDraggedItem DraggedItemOf(const QString &name, const Tdataset *item);
+TDraggedItem DraggedItemOf(const QString &name, QObject *item);
 
 class TSchematicHost {
 public:
     virtual ~TSchematicHost() = default;
     // The names of the project's data sets with that many ports, in project order.
     virtual QStringList DataSetNames(int ports) = 0;
-    virtual TDraggedSource DraggedSource() = 0;
+    virtual TDraggedItem DraggedItem() = 0;
 };
 
 template <>

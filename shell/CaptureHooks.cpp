@@ -1,6 +1,7 @@
 #include "shell/CaptureHooks.h"
 
 #include "data/TouchstoneFile.h"
+#include "instruments/InstrumentServices.h"
 #include "instruments/ProjectInstruments.h"
 #include "instruments/capture/AquireForm.h"
 #include "instruments/capture/CaptureHost.h"
@@ -45,7 +46,7 @@ const char *const AnalyserTraces[] = {"S11",          "S12",           "S21",   
                                       "Trace catalog", "Live TDR port1", "Live TDR port2"};
 
 // Lives as long as the main window.
-class TShellCaptureHost : public QObject, public ICaptureHost {
+class TShellCaptureHost : public QObject, public TCaptureHost {
 public:
     explicit TShellCaptureHost(TMainForm &form) : QObject(&form), FForm(form) { SetCaptureHost(this); }
     ~TShellCaptureHost() override
@@ -56,14 +57,6 @@ public:
 
     QComboBox *Box() const { return FForm.findChild<QComboBox *>(QStringLiteral("InstrumentBox")); }
 
-    std::vector<TInstrument *> Instruments() const override
-    {
-        return ProjectInstruments() ? ProjectInstruments()->Instruments() : std::vector<TInstrument *>{};
-    }
-    TInstrument *FindInstrument(const QString &name) const override
-    {
-        return ProjectInstruments() ? ProjectInstruments()->Find(name) : nullptr;
-    }
     QString CaptureInstrumentName() const override { return Box() ? Box()->currentText() : QString(); }
     void SetStopEnabled(bool on) override
     {
@@ -121,7 +114,7 @@ void InstallCapture(TMainForm &form)
             if (form.CaptureToolBar->widgetForAction(a) == box)
                 a->setProperty("trellinCommand", true);
     // The instrument the box names, while the project has it.
-    const auto current = [] { return CaptureHost().FindInstrument(CaptureHost().CaptureInstrumentName()); };
+    const auto current = [] { return FindInstrument(CaptureHost().CaptureInstrumentName()); };
     // The trace selector: the entries of the instrument's kind (an analyser's
     // parameters and captures, another instrument's traces), the first chosen.
     static QString item = QString::fromLatin1(AnalyserTraces[0]);
@@ -146,11 +139,11 @@ void InstallCapture(TMainForm &form)
                 selector->setToolTip("Trace selector: " + item);
         }
     });
-    const auto analyser = [] { return qobject_cast<TVNA *>(CaptureHost().FindInstrument(CaptureHost().CaptureInstrumentName())); };
+    const auto analyser = [] { return qobject_cast<TVNA *>(FindInstrument(CaptureHost().CaptureInstrumentName())); };
     // Other instruments read the trace the selector names (counted from 1) onto a "Trace Capture" page.
-    const auto traceInstrument = [] { return DeliversTrace(CaptureHost().FindInstrument(CaptureHost().CaptureInstrumentName())); };
+    const auto traceInstrument = [] { return DeliversTrace(FindInstrument(CaptureHost().CaptureInstrumentName())); };
     const auto traceNumber = [] {
-        return qMax(0, CaptureTraceNames(CaptureHost().FindInstrument(CaptureHost().CaptureInstrumentName()))
+        return qMax(0, CaptureTraceNames(FindInstrument(CaptureHost().CaptureInstrumentName()))
                            .indexOf(item)) + 1;
     };
     Bind(form, QStringLiteral("CaptureToolBar/Single Shot"), [&form, analyser, traceInstrument, traceNumber] {

@@ -2,27 +2,25 @@
 
 #include "chartpages/ChartFrame.h"
 #include "chartpages/ChartPageHost.h"
-#include "data/MdifFile.h"
-#include "data/TouchstoneFile.h"
+#include "instruments/InstrumentServices.h"
 #include "instruments/capture/CaptureHost.h"
 #include "instruments/capture/CatalogForm.h"
 #include "instruments/capture/MultiportCapture.h"
 #include "instruments/capture/PageCapture.h"
 #include "instruments/capture/TraceCapture.h"
 #include "instruments/drivers/VNA.h"
-#include "measurements/Measurement.h"
 #include "numeric/Errors.h"
 #include "platform/UserPrompt.h"
+#include "shell/ChartToolHooks.h"
 #include "shell/MainForm.h"
 #include "shell/ProjectTree.h"
-#include "simulator/Sweep.h"
 #include "ui/MessagePane.h"
 
 #include <QTreeWidget>
 
 namespace {
 
-TInstrument *CurrentInstrument() { return CaptureHost().FindInstrument(CaptureHost().CaptureInstrumentName()); }
+TInstrument *CurrentInstrument() { return FindInstrument(CaptureHost().CaptureInstrumentName()); }
 
 TVNA *CurrentAnalyser() { return qobject_cast<TVNA *>(CurrentInstrument()); }
 
@@ -40,28 +38,10 @@ public:
             SetChartPageHost(nullptr);
     }
 
-    TChartDragItem DraggedItem(const QObject *source) override
+    TDraggedItem DraggedItem(const QObject *source) override
     {
-        TChartDragItem item;
         QTreeWidget *tree = FForm.TreeView1();
-        const QTreeWidgetItem *node = tree->currentItem();
-        if (source != tree || !node || !node->parent())
-            return item;
-        const TProjectRoots &roots = FForm.Project().Roots();
-        void *data = TProjectTree::NodeData(node);
-        if (node->parent() == roots.DataFiles) {
-            auto *d = static_cast<Tdataset *>(data);
-            if ((item.TouchstoneData = dynamic_cast<const TtouchstoneFile *>(d)))
-                item.Kind = TChartDragItem::Touchstone;
-            else if ((item.MdifData = dynamic_cast<const TmdifFile *>(d)))
-                item.Kind = TChartDragItem::Mdif;
-        } else if (node->parent()->parent() == roots.Charts && data) {
-            const auto *m = static_cast<const Tmeasurement *>(data);
-            item.Kind = TChartDragItem::Measurement;
-            item.Name = node->text(0);
-            item.Units = m->Xsweep ? m->Xsweep->Units : QString();
-        }
-        return item;
+        return source == tree ? FForm.Project().DraggedItem(tree->currentItem()) : TDraggedItem();
     }
 
     bool CanAddMeasurement() override { return true; }
@@ -120,6 +100,11 @@ public:
             }
         });
     }
+
+    std::vector<TEyeSource> EyeSources() override { return ProjectEyeSources(FForm); }
+    std::vector<TMixedModeSource> MixedModeSources() override { return ProjectMixedModeSources(FForm); }
+    QStringList MixedModeImportable() override { return MixedModeImportableFiles(FForm); }
+    void ImportMixedModeFiles(const QStringList &files) override { ::ImportMixedModeFiles(files); }
 
 private:
     TMainForm &FForm;

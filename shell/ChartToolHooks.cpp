@@ -64,9 +64,9 @@ void Bind(TMainForm &form, const QString &name, const std::function<void()> &com
     }
 }
 
-// The networks the mixed-mode dialog converts: single-ended Touchstone data
-// sets, then simulated schematics, each of an even port count of four or more.
-std::vector<TMixedModeSource> MixedModeSourceList(const TMainForm &form)
+} // namespace
+
+std::vector<TMixedModeSource> ProjectMixedModeSources(const TMainForm &form)
 {
     std::vector<TMixedModeSource> out;
     for (Tdataset *d : form.Project().DataFiles()) {
@@ -103,8 +103,6 @@ std::vector<TMixedModeSource> MixedModeSourceList(const TMainForm &form)
     }
     return out;
 }
-
-} // namespace
 
 void InstallChartTools(TMainForm &form)
 {
@@ -158,46 +156,6 @@ void InstallChartTools(TMainForm &form)
     };
     Bind(form, QStringLiteral("Tools/Excel Output"), spreadsheet);
     Bind(form, QStringLiteral("ToolsToolBar/Excel output"), spreadsheet);
-    // The eye diagram sends its pattern through the project's schematics
-    // (solved over the project frequencies when the pattern is sent) and its
-    // Touchstone data files.
-    EyeDiagramSources() = [&form] {
-        std::vector<TEyeSource> sources;
-        TSweep *sweep = form.Project().ProjectSweep();
-        for (QWidget *page : form.Project().Schematics()) {
-            auto *frame = qobject_cast<TSchemFrame *>(page);
-            TSchematicDoc *s = frame ? &frame->Doc() : nullptr;
-            if (!s || !sweep || s->SourcePorts() < 2)
-                continue;
-            TEyeSource source{s->Caption(), s->SourcePorts(), {}, {}};
-            for (int i = 0; i < sweep->count(); ++i)
-                source.Frequencies.push_back(sweep->getAbs(i));
-            auto solved = std::make_shared<bool>(false);
-            source.Matrix = [s, sweep, solved](double f) {
-                if (!*solved) {
-                    s->Solve(*sweep, false);
-                    *solved = true;
-                }
-                return s->GetSPresults(f);
-            };
-            sources.push_back(std::move(source));
-        }
-        for (Tdataset *d : form.Project().DataFiles()) {
-            auto *ts = dynamic_cast<TtouchstoneFile *>(d);
-            if (!ts)
-                continue;
-            try {
-                ts->Compile();
-            } catch (const std::exception &e) {
-                AddErrorLine(QString::fromUtf8(e.what()));
-                continue;
-            }
-            sources.push_back({ts->Name, ts->Ports, {ts->Frequencies.begin(), ts->Frequencies.end()},
-                               [ts](double f) { return ts->GetValue(f); }});
-        }
-        return sources;
-    };
-    QObject::connect(&form, &QObject::destroyed, [] { EyeDiagramSources() = nullptr; });
     const auto normalise = OnSmithPage([&form](TChartFrame &p) {
         TNormalise dialog(&form);
         dialog.Execute(p.Smith(), &p.NoiseData);
@@ -206,36 +164,6 @@ void InstallChartTools(TMainForm &form)
     Bind(form, QStringLiteral("Tools/Re-Normalise"), normalise);
     Bind(form, QStringLiteral("ToolsToolBar/Normalize"), normalise);
 
-    MixedModeSources() = [&form] { return MixedModeSourceList(form); };
-    // A four-port opened as a page is no data file of the project yet.
-    MixedModeImportable() = [&form] {
-        QStringList files;
-        for (QWidget *w : form.Project().Charts()) {
-            auto *page = qobject_cast<TChartFrame *>(w);
-            if (!page || page->Filename.isEmpty() || !IsTouchstoneFile(page->Filename) || files.contains(page->Filename))
-                continue;
-            const QString suffix = QFileInfo(page->Filename).suffix().toLower();
-            bool ok = false;
-            const int ports = suffix.mid(1, suffix.size() - 2).toInt(&ok);
-            if (!ok || ports < 4 || ports % 2 != 0)
-                continue;
-            bool held = false;
-            for (const Tdataset *d : form.Project().DataFiles())
-                held = held || QFileInfo(d->filename) == QFileInfo(page->Filename);
-            if (!held)
-                files << page->Filename;
-        }
-        return files;
-    };
-    MixedModeImport() = [](const QStringList &files) {
-        for (const QString &f : files) {
-            try {
-                MeasurementServices().ImportDataFile(f);
-            } catch (const std::exception &e) {
-                UserPrompt().Show(TPromptKind::Error, QString::fromUtf8(e.what()));
-            }
-        }
-    };
     const auto mixed = [&form] {
         TMixedModeForm dialog(&form);
         dialog.Execute();
@@ -256,5 +184,75 @@ void InstallChartTools(TMainForm &form)
             if (tdr)
                 tdr->setEnabled(page && page->Smith());
         });
+    }
+}
+
+std::vector<TEyeSource> ProjectEyeSources(TMainForm &form)
+{
+    std::vector<TEyeSource> sources;
+    TSweep *sweep = form.Project().ProjectSweep();
+    for (QWidget *page : form.Project().Schematics()) {
+        auto *frame = qobject_cast<TSchemFrame *>(page);
+        TSchematicDoc *s = frame ? &frame->Doc() : nullptr;
+        if (!s || !sweep || s->SourcePorts() < 2)
+            continue;
+        TEyeSource source{s->Caption(), s->SourcePorts(), {}, {}};
+        for (int i = 0; i < sweep->count(); ++i)
+            source.Frequencies.push_back(sweep->getAbs(i));
+        auto solved = std::make_shared<bool>(false);
+        source.Matrix = [s, sweep, solved](double f) {
+            if (!*solved) {
+                s->Solve(*sweep, false);
+                *solved = true;
+            }
+            return s->GetSPresults(f);
+        };
+        sources.push_back(std::move(source));
+    }
+    for (Tdataset *d : form.Project().DataFiles()) {
+        auto *ts = dynamic_cast<TtouchstoneFile *>(d);
+        if (!ts)
+            continue;
+        try {
+            ts->Compile();
+        } catch (const std::exception &e) {
+            AddErrorLine(QString::fromUtf8(e.what()));
+            continue;
+        }
+        sources.push_back({ts->Name, ts->Ports, {ts->Frequencies.begin(), ts->Frequencies.end()},
+                           [ts](double f) { return ts->GetValue(f); }});
+    }
+    return sources;
+}
+
+QStringList MixedModeImportableFiles(TMainForm &form)
+{
+    QStringList files;
+    for (QWidget *w : form.Project().Charts()) {
+        auto *page = qobject_cast<TChartFrame *>(w);
+        if (!page || page->Filename.isEmpty() || !IsTouchstoneFile(page->Filename) || files.contains(page->Filename))
+            continue;
+        const QString suffix = QFileInfo(page->Filename).suffix().toLower();
+        bool ok = false;
+        const int ports = suffix.mid(1, suffix.size() - 2).toInt(&ok);
+        if (!ok || ports < 4 || ports % 2 != 0)
+            continue;
+        bool held = false;
+        for (const Tdataset *d : form.Project().DataFiles())
+            held = held || QFileInfo(d->filename) == QFileInfo(page->Filename);
+        if (!held)
+            files << page->Filename;
+    }
+    return files;
+}
+
+void ImportMixedModeFiles(const QStringList &files)
+{
+    for (const QString &f : files) {
+        try {
+            MeasurementServices().ImportDataFile(f);
+        } catch (const std::exception &e) {
+            UserPrompt().Show(TPromptKind::Error, QString::fromUtf8(e.what()));
+        }
     }
 }

@@ -140,11 +140,7 @@ bool PlaceOnSchematic(const QString &name)
     Tdataset *d = MainForm ? MainForm->Project().FindDataFile(name) : nullptr;
     if (!page || !IsNetworkData(d))
         return false;
-    TDraggedSource src;
-    src.Kind = dynamic_cast<TtouchstoneFile *>(d) ? TDraggedSource::Touchstone : TDraggedSource::Mdif;
-    src.Name = d->Name;
-    src.Ports = d->Ports;
-    return page->DropSource(src);
+    return page->DropSource(DraggedItemOf(d->Name, d));
 }
 
 void ReloadDataFile(Tdataset &d)

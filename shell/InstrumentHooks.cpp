@@ -1,6 +1,6 @@
 #include "shell/InstrumentHooks.h"
 
-#include "automation/InstrumentServices.h"
+#include "instruments/InstrumentServices.h"
 #include "data/FileParser.h"
 #include "datapages/DataFileDialog.h"
 #include "instruments/bus/BusSettings.h"
@@ -86,16 +86,16 @@ QIcon KindIcon(int kind)
 
 // Lives as long as the main window.
 // Also what the automation objects ask of the window about instruments.
-class TShellInstruments : public QObject, public IInstrumentServices {
+class TShellInstruments : public QObject, public TInstrumentServices {
 public:
     explicit TShellInstruments(QObject *owner) : QObject(owner), Gpib(new TGPIB(this))
     {
-        TSeam<IInstrumentServices>::Set(this);
+        TSeam<TInstrumentServices>::Set(this);
     }
     ~TShellInstruments() override
     {
-        if (TSeam<IInstrumentServices>::Installed() == this)
-            TSeam<IInstrumentServices>::Set(nullptr);
+        if (TSeam<TInstrumentServices>::Installed() == this)
+            TSeam<TInstrumentServices>::Set(nullptr);
     }
     // In the order the project tree lists them; blocks kept unread have no driver.
     std::vector<TInstrument *> Instruments() override
@@ -187,11 +187,6 @@ void WriteInstrumentSettings(TIniFile &ini)
     // Also makes the library locations visible in the settings file for editing.
     if (Shell)
         WriteSystemSettings(ini, *Shell->Gpib);
-}
-
-TInstrument *FindInstrument(const QString &name)
-{
-    return Shell ? Shell->List.Find(name) : nullptr;
 }
 
 QString InstrumentHint(const TInstrument &inst)
@@ -443,7 +438,6 @@ void InstallInstruments(TMainForm &form)
         ReadSystemSettings(*SettingsIni, *Shell->Gpib);
     // No IVI runtime exists here: IVI stays off and its model lists stay empty.
     TIviRuntime::Instance().Start(nullptr);
-    SetBusStopCheck([] { return AbortRequested; });
 
     Shell->Box = form.findChild<TImgComboBox *>(QStringLiteral("InstrumentBox"));
     form.Project().DeleteAllInstruments = [] { DeleteAllInstruments(); };

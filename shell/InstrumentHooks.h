@@ -30,8 +30,6 @@ TProjectInstruments *ProjectInstruments();
 // settings at exit (nothing is written at start).
 void WriteInstrumentSettings(TIniFile &ini);
 
-// The instrument of that name (case ignored), or nullptr.
-TInstrument *FindInstrument(const QString &name);
 // Adds an instrument whose name is set: a node under Instruments (selected),
 // an entry in the instrument box when it has a screen (the first one becomes
 // the active instrument).

@@ -33,11 +33,6 @@ TMeasureSource TMeasurementHost::FindSource(const QString &name)
     return {};
 }
 
-TSchematicSource *TMeasurementHost::FindSchematic(const QString &name)
-{
-    return ::FindSchematic(name);
-}
-
 std::vector<TChartMeasurements> TMeasurementHost::Measurements()
 {
     std::vector<TChartMeasurements> charts;
@@ -76,11 +71,6 @@ std::vector<Tdataset *> TMeasurementHost::DataFiles()
 {
     const QList<Tdataset *> list = FForm.Project().DataFiles();
     return {list.begin(), list.end()};
-}
-
-std::vector<TSchematicSource *> TMeasurementHost::Schematics()
-{
-    return SimulatorServices().Schematics();
 }
 
 std::vector<TopEquation *> TMeasurementHost::Equations()

@@ -15,13 +15,11 @@ public:
     TSweep *FindSweep(const QString &name) override;
     TSweep *ProjectSweep() override;
     TMeasureSource FindSource(const QString &name) override;
-    TSchematicSource *FindSchematic(const QString &name) override;
     std::vector<TChartMeasurements> Measurements() override;
     TTimeDomainOptions TimeOptions() override;
     bool Loading() override;
     std::vector<TSweep *> Sweeps() override;
     std::vector<Tdataset *> DataFiles() override;
-    std::vector<TSchematicSource *> Schematics() override;
     std::vector<TopEquation *> Equations() override;
     Tdataset *ImportDataFile(const QString &fn) override;
 

@@ -3,6 +3,7 @@
 #include "automation/CallsInside.h"
 #include "numeric/Errors.h"
 #include "platform/UserPrompt.h"
+#include "schematic/SchematicHost.h"
 #include "simulator/DatasetSweep.h"
 #include "ui/PageFrame.h"
 
@@ -118,6 +119,27 @@ void TProjectTree::SetNodeData(QTreeWidgetItem *node, const void *item)
 void *TProjectTree::NodeData(const QTreeWidgetItem *node)
 {
     return node ? reinterpret_cast<void *>(node->data(0, ItemRole).value<quintptr>()) : nullptr;
+}
+
+TDraggedItem TProjectTree::DraggedItem(const QTreeWidgetItem *node) const
+{
+    if (!node || !node->parent())
+        return {};
+    void *data = NodeData(node);
+    if (node->parent() == FRoots.DataFiles)
+        return DraggedItemOf(node->text(0), static_cast<const Tdataset *>(data));
+    if (node->parent() == FRoots.Schematics)
+        return DraggedItemOf(node->text(0), static_cast<QWidget *>(data));
+    if (node->parent() == FRoots.Instruments)
+        return DraggedItemOf(node->text(0), static_cast<QObject *>(data));
+    TDraggedItem item;
+    if (node->parent()->parent() == FRoots.Charts && data) {
+        const auto *m = static_cast<const Tmeasurement *>(data);
+        item.Kind = TDraggedItem::Measurement;
+        item.Name = node->text(0);
+        item.Units = m->Xsweep ? m->Xsweep->Units : QString();
+    }
+    return item;
 }
 
 // The page of a chart or schematic node.

@@ -15,6 +15,7 @@
 #include "measurements/Measurement.h"
 #include "schematic/UserDefComp.h"
 #include "simulator/Sweep.h"
+#include "ui/DraggedItem.h"
 
 #include <QObject>
 #include <QString>
@@ -106,6 +107,10 @@ public:
     // ---- Node data
     static void SetNodeData(QTreeWidgetItem *node, const void *item);
     static void *NodeData(const QTreeWidgetItem *node);
+    // What the node carries when dragged onto a page: a data set, an
+    // analyser, a schematic or a chart's measurement; None for a root and
+    // anything else.
+    TDraggedItem DraggedItem(const QTreeWidgetItem *node) const;
     // Makes the node of a page (chart, schematic, script ...) the tree's
     // current one, so the tree shows which page is in front; nothing for a
     // page the tree does not hold.

@@ -39,21 +39,7 @@ public:
                 r << d->Name;
         return r;
     }
-    TDraggedSource DraggedSource() override
-    {
-        const QTreeWidgetItem *node = FForm.TreeView1()->currentItem();
-        if (!node || !node->parent())
-            return {};
-        void *data = TProjectTree::NodeData(node);
-        const TProjectRoots &roots = FForm.Project().Roots();
-        if (node->parent() == roots.DataFiles)
-            return DraggedSourceOf(node->text(0), static_cast<const Tdataset *>(data));
-        if (node->parent() == roots.Schematics)
-            return DraggedSourceOf(node->text(0), static_cast<QWidget *>(data));
-        if (node->parent() == roots.Instruments)
-            return DraggedSourceOf(node->text(0), static_cast<QObject *>(data));
-        return {};
-    }
+    TDraggedItem DraggedItem() override { return FForm.Project().DraggedItem(FForm.TreeView1()->currentItem()); }
 
 private:
     TMainForm &FForm;

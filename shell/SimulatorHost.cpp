@@ -1,10 +1,9 @@
 #include "shell/SimulatorHost.h"
 
-#include "instruments/ProjectInstruments.h"
+#include "instruments/InstrumentServices.h"
 #include "instruments/drivers/VNA.h"
 #include "measurements/SimulationRun.h"
 #include "schematic/SchemFrame.h"
-#include "shell/InstrumentHooks.h"
 #include "shell/MainForm.h"
 #include "shell/ProjectTree.h"
 #include "shell/ShellGlobals.h"
@@ -22,8 +21,7 @@ std::vector<TSchematicSource *> TSimulatorHost::Schematics()
 
 TAnalyserSource *TSimulatorHost::FindAnalyser(const QString &name)
 {
-    TProjectInstruments *instruments = ProjectInstruments();
-    return instruments ? dynamic_cast<TVNA *>(instruments->Find(name)) : nullptr;
+    return dynamic_cast<TVNA *>(FindInstrument(name));
 }
 
 void TSimulatorHost::SweepChanged(const TSweep &sweep)

@@ -9,6 +9,7 @@
 #include "data/FileParser.h"
 #include "datapages/DataFileDialog.h"
 #include "instruments/Instrument.h"
+#include "instruments/InstrumentServices.h"
 #include "measurements/Measurement.h"
 #include "numeric/Errors.h"
 #include "platform/UserPrompt.h"

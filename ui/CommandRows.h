@@ -98,3 +98,31 @@ void AddCommandRows(QMenu *menu, std::span<const TCommandRow<std::type_identity_
                           (!c->Can || c->Can(editor)));
     });
 }
+
+// The editor took a key that no gesture used: runs the row with that key
+// (a plain key, no modifiers) as its menu entry would, when its rules let
+// it run; false when no row has the key.
+template <class Editor>
+bool RunRowOfKey(std::span<const TCommandRow<std::type_identity_t<Editor>>> rows, Editor &editor, int key,
+                 TCommandHooks<std::type_identity_t<Editor>> hooks = {})
+{
+    for (const TCommandRow<Editor> &c : rows) {
+        if (!c.Caption || c.Key.Combination == 0 || c.Key.Combination != key)
+            continue;
+        const int n = hooks.Selected ? hooks.Selected(editor) : 0;
+        if (n < c.MinSelected || (c.MaxSelected != 0 && n > c.MaxSelected) || (c.Can && !c.Can(editor)))
+            return true;
+        try {
+            if (hooks.Run)
+                hooks.Run(c.Run);
+            else
+                c.Run(editor);
+        } catch (const ETrellinError &e) {
+            UserPrompt().Show(TPromptKind::Error, QString::fromUtf8(e.what()));
+        }
+        if (hooks.Done)
+            hooks.Done();
+        return true;
+    }
+    return false;
+}

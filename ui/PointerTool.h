@@ -11,6 +11,9 @@
 #include <QPoint>
 #include <Qt>
 
+#include <memory>
+#include <vector>
+
 class QPainter;
 
 // A pointer event in the window's pixels.
@@ -43,6 +46,30 @@ public:
     virtual void Release(const TPointerEvent &) {}
     // A key while the gesture runs (Qt key codes); true when it was the gesture's.
     virtual bool Key(int /*key*/, Qt::KeyboardModifiers) { return false; }
+    // A wheel step while the gesture runs (down: towards the user); true
+    // when the gesture used it (turning what is being placed), else the
+    // editor zooms.
+    virtual bool Wheel(bool /*down*/) { return false; }
     // The gesture's feedback over the page as last painted.
     virtual void PaintOverlay(QPainter &) const {}
+};
+
+// An editor's tools by mode: each mode's slot owns its tool (modes that
+// behave alike get a tool each).
+class TToolSet {
+public:
+    explicit TToolSet(int modes) : FTools(std::size_t(modes)) {}
+
+    // Puts tool in the mode's slot and answers it, for an editor that
+    // reaches into its tool (to start a rubber band, to show a paste).
+    template <class Tool> Tool *Put(int mode, std::unique_ptr<Tool> tool)
+    {
+        Tool *t = tool.get();
+        FTools.at(std::size_t(mode)) = std::move(tool);
+        return t;
+    }
+    TPointerTool &operator[](int mode) const { return *FTools.at(std::size_t(mode)); }
+
+private:
+    std::vector<std::unique_ptr<TPointerTool>> FTools;
 };

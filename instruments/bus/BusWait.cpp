@@ -1,5 +1,7 @@
 #include "instruments/bus/BusWait.h"
 
+#include "ui/ShellServices.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
@@ -9,12 +11,6 @@
 namespace {
 
 constexpr int SliceMs = 20;
-
-std::function<bool()> &StopCheck()
-{
-    static std::function<bool()> check;
-    return check;
-}
 
 // Lets the window work when called from its thread.
 void PumpEvents()
@@ -26,13 +22,12 @@ void PumpEvents()
 
 void CheckStop()
 {
-    if (StopCheck() && StopCheck()())
+    // The main window's Stop button sets the flag.
+    if (ShellServices().AbortRequested())
         throw EBusStopped();
 }
 
 } // namespace
-
-void SetBusStopCheck(std::function<bool()> check) { StopCheck() = std::move(check); }
 
 bool BusWaitFor(int ms, const std::function<bool(int sliceMs)> &poll)
 {

@@ -30,9 +30,6 @@ public:
     using ETrellinError::ETrellinError;
 };
 
-// The stop test the shell installs (its Stop button); none by default.
-void SetBusStopCheck(std::function<bool()> check);
-
 // Sleeps ms milliseconds with the window responsive; raises EBusStopped when
 // the user stops.
 void BusDelay(int ms);

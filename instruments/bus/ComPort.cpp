@@ -185,6 +185,8 @@ void TcomPort::Read(char *buffer, int length)
     TBusyGuard busy(boolInUse, "Error reading COM port, read already in progress");
     if (!Opened())
         throw ERS232error("Error reading COM port, port not open");
+    if (length <= 0)
+        return;
     const int cap = qMax(BufferSize, length);
     const bool complete =
         BusWaitFor(FtimeOut, [&](int slice) { return Fbuff.size() >= length || (WaitMore(slice, cap) && Fbuff.size() >= length); });

@@ -3,6 +3,7 @@
 #include "chartpages/FileOpen.h"
 #include "charts/SmithChart.h"
 #include "data/TouchstoneFile.h"
+#include "instruments/InstrumentServices.h"
 #include "instruments/capture/AquireNportForm.h"
 #include "instruments/capture/CaptureHost.h"
 #include "instruments/capture/MultiportCapture.h"
@@ -128,7 +129,7 @@ void TAquireForm::FillAnalyserList()
 {
     const QSignalBlocker block(InstList);
     InstList->clear();
-    for (TInstrument *inst : CaptureHost().Instruments())
+    for (TInstrument *inst : InstrumentServices().Instruments())
         if (qobject_cast<TVNA *>(inst))
             InstList->addItem(inst->Name);
     if (InstList->count() == 0) {
@@ -141,7 +142,7 @@ void TAquireForm::FillAnalyserList()
 
 void TAquireForm::InstListChange()
 {
-    VNA1 = qobject_cast<TVNA *>(CaptureHost().FindInstrument(InstList->currentText()));
+    VNA1 = qobject_cast<TVNA *>(FindInstrument(InstList->currentText()));
 }
 
 void TAquireForm::GuidedCaptureClick()
@@ -394,7 +395,7 @@ bool TAquireForm::Quickload()
 
 void TAquireForm::SingleShot(const QString &item)
 {
-    VNA1 = qobject_cast<TVNA *>(CaptureHost().FindInstrument(CaptureHost().CaptureInstrumentName()));
+    VNA1 = qobject_cast<TVNA *>(FindInstrument(CaptureHost().CaptureInstrumentName()));
     TVNA &vna = Analyser();
     try {
         vna.SingleSweep();
@@ -440,7 +441,7 @@ void TAquireForm::SnapToPage(TChartFrame &page, const QString &name, int from, i
 
 void TAquireForm::VNAsnap(const QString &item)
 {
-    VNA1 = qobject_cast<TVNA *>(CaptureHost().FindInstrument(CaptureHost().CaptureInstrumentName()));
+    VNA1 = qobject_cast<TVNA *>(FindInstrument(CaptureHost().CaptureInstrumentName()));
     const QString u = item.toUpper();
     struct TStopOff {
         ~TStopOff() { CaptureHost().SetStopEnabled(false); }
@@ -465,7 +466,7 @@ void TAquireForm::VNAsnap(const QString &item)
 void TAquireForm::GoLiveTrace(const QString &)
 {
     if (!VNA1)
-        VNA1 = qobject_cast<TVNA *>(CaptureHost().FindInstrument(CaptureHost().CaptureInstrumentName()));
+        VNA1 = qobject_cast<TVNA *>(FindInstrument(CaptureHost().CaptureInstrumentName()));
     if (VNA1)
         throw ETrellinError("Live trace not supported for this instrument");
 }

@@ -7,10 +7,8 @@
 
 namespace {
 
-class TNoWindowHost : public ICaptureHost {
+class TNoWindowHost : public TCaptureHost {
 public:
-    std::vector<TInstrument *> Instruments() const override { return {}; }
-    TInstrument *FindInstrument(const QString &) const override { return nullptr; }
     QString CaptureInstrumentName() const override { return {}; }
     void SetStopEnabled(bool) override {}
     TChartFrame *ActiveChart() const override { return nullptr; }
@@ -21,7 +19,7 @@ public:
 } // namespace
 
 template <>
-ICaptureHost &TSeam<ICaptureHost>::Default()
+TCaptureHost &TSeam<TCaptureHost>::Default()
 {
     static TNoWindowHost defaultHost;
     return defaultHost;

@@ -1,10 +1,11 @@
 #pragma once
 // What the analyser captures need of the main window that is theirs alone:
-// the project's instruments, the capture toolbar's instrument box and Stop
-// button, the page activated last, new data sets and modal dialogs (new chart
-// pages, the stop flag and help are the shell seam's, ui/ShellServices.h).
+// the capture toolbar's instrument box and Stop button, the page activated
+// last, new data sets and modal dialogs (the project's instruments are asked
+// of instruments/InstrumentServices.h; new chart pages, the stop flag and help
+// are the shell seam's, ui/ShellServices.h).
 // The shell installs the real host; tests install a host of their own. Until
-// then a host without a window answers: no instruments, no pages, dialogs
+// then a host without a window answers: no choice, no pages, dialogs
 // shown with their own event loop.
 
 #include "chartpages/ChartFrame.h"
@@ -13,18 +14,13 @@
 #include <QString>
 
 #include <memory>
-#include <vector>
 
 class QDialog;
-class TInstrument;
 class TtouchstoneFile;
 
-class ICaptureHost {
+class TCaptureHost {
 public:
-    virtual ~ICaptureHost() = default;
-    virtual std::vector<TInstrument *> Instruments() const = 0;
-    // The project instrument of that name (without regard to case); nullptr when none.
-    virtual TInstrument *FindInstrument(const QString &name) const = 0;
+    virtual ~TCaptureHost() = default;
     // The name chosen in the capture toolbar's instrument box.
     virtual QString CaptureInstrumentName() const = 0;
     virtual void SetStopEnabled(bool on) = 0;
@@ -37,8 +33,8 @@ public:
 };
 
 template <>
-ICaptureHost &TSeam<ICaptureHost>::Default();
-inline ICaptureHost &CaptureHost() { return TSeam<ICaptureHost>::Get(); }
+TCaptureHost &TSeam<TCaptureHost>::Default();
+inline TCaptureHost &CaptureHost() { return TSeam<TCaptureHost>::Get(); }
 // Installs a host (not owned); nullptr restores the default.
-inline void SetCaptureHost(ICaptureHost *host) { TSeam<ICaptureHost>::Set(host); }
-using TCaptureHostScope = TSeamScope<ICaptureHost>;
+inline void SetCaptureHost(TCaptureHost *host) { TSeam<TCaptureHost>::Set(host); }
+using TCaptureHostScope = TSeamScope<TCaptureHost>;

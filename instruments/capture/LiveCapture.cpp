@@ -3,6 +3,7 @@
 #include "chartpages/ChartFrame.h"
 #include "charts/XYchart.h"
 #include "instruments/Instrument.h"
+#include "instruments/InstrumentServices.h"
 #include "instruments/bus/BusWait.h"
 #include "instruments/capture/CaptureHost.h"
 #include "instruments/capture/TraceCapture.h"
@@ -28,7 +29,7 @@ bool TLiveCapture::Start(int trace)
 {
     if (FRunning)
         return true;
-    TInstrument *inst = CaptureHost().FindInstrument(CaptureHost().CaptureInstrumentName());
+    TInstrument *inst = FindInstrument(CaptureHost().CaptureInstrumentName());
     if (!inst)
         return false;
     if (!DeliversTrace(inst))

@@ -1,6 +1,7 @@
 #include "instruments/capture/TimedForm.h"
 
 #include "instruments/Instrument.h"
+#include "instruments/InstrumentServices.h"
 #include "instruments/capture/CaptureHost.h"
 #include "instruments/drivers/VNA.h"
 #include "platform/UserPrompt.h"
@@ -189,7 +190,7 @@ void TTimedForm::Populatelist()
     const QString current = InstList->currentText();
     InstList->blockSignals(true);
     InstList->clear();
-    for (const TInstrument *inst : CaptureHost().Instruments())
+    for (const TInstrument *inst : InstrumentServices().Instruments())
         if (TimedMeasurable(inst))
             InstList->addItem(inst->Name);
     InstList->setCurrentIndex(std::max(0, InstList->findText(current)));
@@ -200,9 +201,9 @@ void TTimedForm::Populatelist()
 void TTimedForm::InstListChange()
 {
     MeasDrpDwn->clear();
-    MeasDrpDwn->addItems(TimedFunctions(CaptureHost().FindInstrument(InstList->currentText())));
+    MeasDrpDwn->addItems(TimedFunctions(FindInstrument(InstList->currentText())));
     MeasDrpDwn->setCurrentIndex(0);
-    PlotType->setEnabled(qobject_cast<const TVNA *>(CaptureHost().FindInstrument(InstList->currentText())));
+    PlotType->setEnabled(qobject_cast<const TVNA *>(FindInstrument(InstList->currentText())));
     ShowState();
 }
 
@@ -234,7 +235,7 @@ TTimedSettings TTimedForm::Settings() const
 
 void TTimedForm::OKbuttonClick()
 {
-    TInstrument *inst = CaptureHost().FindInstrument(InstList->currentText());
+    TInstrument *inst = FindInstrument(InstList->currentText());
     if (!inst) {
         UserPrompt().Show(TPromptKind::Error, QStringLiteral("Choose an instrument to measure"));
         return;

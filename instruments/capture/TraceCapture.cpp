@@ -2,6 +2,7 @@
 
 #include "chartpages/FileOpen.h"
 #include "charts/XYchart.h"
+#include "instruments/InstrumentServices.h"
 #include "instruments/capture/CaptureHost.h"
 #include "instruments/drivers/NFmeter.h"
 #include "instruments/drivers/Oscilloscope.h"
@@ -110,7 +111,7 @@ std::optional<TTraceSource> SourceOf(TInstrument *inst)
 
 TInstrument *CurrentInstrument()
 {
-    TInstrument *inst = CaptureHost().FindInstrument(CaptureHost().CaptureInstrumentName());
+    TInstrument *inst = FindInstrument(CaptureHost().CaptureInstrumentName());
     return DeliversTrace(inst) ? inst : nullptr;
 }
 

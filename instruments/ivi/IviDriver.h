@@ -238,6 +238,17 @@ public:
     std::shared_ptr<I> Fi;
 
 protected:
+    // A collection's number of items as the driver gives it. No instrument has
+    // more than a few; a count beyond MaxItems or below 0 is a driver's garbage
+    // and leaves the collection empty rather than building millions of parts.
+    static constexpr int MaxItems = 1024;
+    int ItemCount()
+    {
+        int count = 0;
+        Hr = Fi->get_Count(count);
+        return count >= 0 && count <= MaxItems ? count : 0;
+    }
+
     template <class F> void Call(const char *text, F &&call)
     {
         Hr = Fi ? call(*Fi) : E_POINTER_HR;

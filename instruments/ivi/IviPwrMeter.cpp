@@ -58,8 +58,7 @@ TIviPwrMeterChannels::TIviPwrMeterChannels(TIviPwrMeter &parent, std::shared_ptr
 {
     if (!Fi)
         return;
-    int count = 0;
-    Hr = Fi->get_Count(count);
+    const int count = ItemCount();
     for (int index = 1; index <= count; ++index) {
         QString name;
         std::shared_ptr<IIviPwrMeterChannel> channel;

@@ -76,8 +76,7 @@ TIviScopeChannels::TIviScopeChannels(TIviDriver &parent, std::shared_ptr<IIviSco
 {
     if (!Fi)
         return;
-    int count = 0;
-    Hr = Fi->get_Count(count);
+    const int count = ItemCount();
     for (int index = 1; index <= count; ++index) {
         QString name;
         std::shared_ptr<IIviScopeChannel> channel;
@@ -129,8 +128,7 @@ TIviScopeMeasurements::TIviScopeMeasurements(TIviScope &parent, std::shared_ptr<
 {
     if (!Fi)
         return;
-    int count = 0;
-    Hr = Fi->get_Count(count);
+    const int count = ItemCount();
     for (int index = 1; index <= count; ++index) {
         QString name;
         std::shared_ptr<IIviScopeMeasurement> measurement;

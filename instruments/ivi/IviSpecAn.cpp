@@ -209,8 +209,7 @@ TIviSpecAnTraces::TIviSpecAnTraces(TIviDriver &parent, std::shared_ptr<IIviSpecA
 {
     if (!Fi)
         return;
-    int count = 0;
-    Hr = Fi->get_Count(count);
+    const int count = ItemCount();
     for (int index = 1; index <= count; ++index) {
         QString name;
         Hr = Fi->get_Name(index, name);

@@ -12,7 +12,7 @@
 #include "automation/ClassFactory.h"
 #include "automation/GpibObject.h"
 #include "automation/InstrumentObjects.h"
-#include "automation/InstrumentServices.h"
+#include "instruments/InstrumentServices.h"
 #include "automation/InstrumentsObject.h"
 #include "automation/PointObject.h"
 #include "instruments/CaptureTestHost.h"
@@ -83,7 +83,7 @@ struct TLoopback {
 
 // The window as the instrument objects see it: a list of drivers the test
 // owns, a controller, the Stop flag.
-class TBench : public IInstrumentServices {
+class TBench : public TInstrumentServices {
 public:
     std::vector<std::unique_ptr<TInstrument>> owned;
     TGPIB *gpib = nullptr;
@@ -373,9 +373,9 @@ TEST(InstrumentCollection, ListsFindsAndClears)
     EXPECT_EQ(Get(list, "Count").ToLong(), 0);
     EXPECT_TRUE(bench.owned.empty());
     // Objects the client kept are guarded: their drivers are gone.
-    for (const auto &[object, member] : {std::pair{first, "Name"}, std::pair{sa, "Start"}}) {
-        SCOPED_TRACE(member);
-        EXPECT_EQ(Failure([&] { Get(object, member); }).second, "object no longer exists");
+    for (const auto &kept : {std::pair{first, "Name"}, std::pair{sa, "Start"}}) {
+        SCOPED_TRACE(kept.second);
+        EXPECT_EQ(Failure([&] { Get(kept.first, kept.second); }).second, "object no longer exists");
     }
 }
 
@@ -458,9 +458,9 @@ TEST(GpibObject, TheLibraryNameComesFromTheKnownNamesOrTheSettings)
 
 TEST(CaptureObject, PortsGoAndStop)
 {
-    TBench bench;
     TTestHost host;
     TCaptureHostScope hostScope{&host};
+    TBench bench; // the project's instruments and the Stop flag, over the host's
     const auto app = std::static_pointer_cast<TCOMTrellin>(CreateObject(QStringLiteral("Trellin3.COMTrellin")));
     const TAutoRef capture(app->SPCapture());
     EXPECT_EQ(Get(capture, "Ports").ToLong(), 0);
@@ -469,9 +469,7 @@ TEST(CaptureObject, PortsGoAndStop)
     Call(capture, "Measure", {1, 2});
     // No instrument in the capture box: nothing happens.
     Call(capture, "Go");
-    TVNA vna;
-    vna.Name = "VNA1";
-    host.list = {&vna};
+    bench.Add<TVNA>("VNA1");
     host.boxName = "VNA1";
     EXPECT_EQ(Failure([&] { Call(capture, "Go"); }).second, "Live trace not supported for this instrument");
     Call(capture, "Stop");
@@ -508,11 +506,11 @@ TEST(CaptureObject, SingleShotCapturesTheAnalysersSParameters)
     analyser.SetSweep(1e9, 3e9, 5);
     bench.driver.Name = "VNA1";
     bench.driver.SetPorts(2);
-    TTestHost host;
+    TBench services;
+    TTestHost host; // its list, over the services installed before
     TCaptureHostScope hostScope{&host};
     host.list = {&bench.driver};
     host.boxName = "VNA1";
-    TBench services;
     const auto app = std::static_pointer_cast<TCOMTrellin>(CreateObject(QStringLiteral("Trellin3.COMTrellin")));
     const TAutoRef capture(app->SPCapture());
     Put(capture, "Ports", {2});

@@ -6,6 +6,7 @@
 #include "analysis/SparamReference.h"
 #include "chartpages/ChartFrame.h"
 #include "chartpages/ChartMenus.h"
+#include "chartpages/ChartPageHost.h"
 #include "chartpages/FileOpen.h"
 #include "chartpages/MixedModeForm.h"
 #include "chartpages/NewFileForm.h"
@@ -277,8 +278,10 @@ TEST(MixedModePage, DialogListsSourcesAndRefusesBadMaps)
     TMainForm form;
     TScriptedPrompt prompt;
     TPromptScope scope(&prompt);
-    auto saved = MixedModeSources();
-    MixedModeSources() = [] { return std::vector<TMixedModeSource>{FixtureSource()}; };
+    struct TFixtureHost : TChartPageHost {
+        std::vector<TMixedModeSource> MixedModeSources() override { return {FixtureSource()}; }
+    } host;
+    TChartPageHostScope hostScope(&host);
     TMixedModeForm dialog;
     const struct {
         const char *name;
@@ -318,7 +321,6 @@ TEST(MixedModePage, DialogListsSourcesAndRefusesBadMaps)
             EXPECT_EQ(dialog.Page->Smith()->Impedance, 75);
         }
     }
-    MixedModeSources() = saved;
 }
 
 // ---- reference plane

@@ -4,6 +4,7 @@
 
 #include "XlsxCells.h"
 #include "chartpages/ChartFrame.h"
+#include "chartpages/ChartPageHost.h"
 #include "chartpages/SpreadsheetExport.h"
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
@@ -112,16 +113,17 @@ TEST(SpreadsheetExport, PageGoesToTheOpenerAndAFailedWriteSaysWhy)
 {
     TChartFrame page(nullptr, "Gain/Loss", gtXY);
     page.XY()->Addpoint(page.XY()->Addcurve("A"), 1, 2);
-    QString opened;
-    auto &opener = SpreadsheetOpener();
-    const auto saved = opener;
-    opener = [&](const QString &f) {
-        opened = f;
-        return true;
-    };
+    struct TOpener : TChartPageHost {
+        QString opened;
+        bool OpenWorkbook(const QString &f) override
+        {
+            opened = f;
+            return true;
+        }
+    } host;
+    const TChartPageHostScope hostScope(&host);
     const QString written = ExportToSpreadsheet(page);
-    opener = saved;
-    EXPECT_EQ(opened, written);
+    EXPECT_EQ(host.opened, written);
     EXPECT_TRUE(written.endsWith("/Gain_Loss.xlsx") || written.contains("/Gain_Loss ("));
     EXPECT_EQ(xlsxcells::Read(written)["B1"], "A");
     // In the user's own folder, which no one else may enter, and readable by the user alone.

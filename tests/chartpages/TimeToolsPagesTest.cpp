@@ -9,6 +9,7 @@
 #include "analysis/TdrReference.h"
 #include "chartpages/ChartFrame.h"
 #include "chartpages/ChartMenus.h"
+#include "chartpages/ChartPageHost.h"
 #include "chartpages/EyeDiagramForm.h"
 #include "chartpages/FileOpen.h"
 #include "chartpages/GatingFrame.h"
@@ -424,19 +425,24 @@ TEST(EyeDiagramDialog, AThroughFromTheMenuGivesItsEyeAndTheScopeItsTraces)
     EXPECT_TRUE(dialog.MaxFreq->text().endsWith("GHz"));
 
     // An ideal 20 GHz through, offered beside the project's data files.
-    auto project = EyeDiagramSources();
-    EyeDiagramSources() = [&] {
-        std::vector<TEyeSource> s = project();
-        TEyeSource thru{"thru", 2, {}, [](double) {
-                            TCmatrix m(2);
-                            m(1, 0) = m(0, 1) = Tcomplex{1, 0};
-                            return m;
-                        }};
-        for (int i = 1; i <= 200; ++i)
-            thru.Frequencies.push_back(i * 1e8);
-        s.push_back(thru);
-        return s;
+    struct TWithThru : TChartPageHost {
+        TChartPageHost &project = ChartPageHost();
+        std::vector<TEyeSource> EyeSources() override
+        {
+            std::vector<TEyeSource> s = project.EyeSources();
+            TEyeSource thru{"thru", 2, {}, [](double) {
+                                TCmatrix m(2);
+                                m(1, 0) = m(0, 1) = Tcomplex{1, 0};
+                                return m;
+                            }};
+            for (int i = 1; i <= 200; ++i)
+                thru.Frequencies.push_back(i * 1e8);
+            s.push_back(thru);
+            return s;
+        }
     };
+    auto withThru = std::make_unique<TWithThru>();
+    auto thruScope = std::make_unique<TChartPageHostScope>(withThru.get());
     dialog.FormActivate();
     dialog.Sources->setCurrentIndex(1);
     EXPECT_EQ(dialog.ActFreq->text(), "40 GHz");
@@ -471,7 +477,7 @@ TEST(EyeDiagramDialog, AThroughFromTheMenuGivesItsEyeAndTheScopeItsTraces)
     EXPECT_EQ(form.Pages()->count(), pages);
 
     // The menu's dialog draws the project's own data file.
-    EyeDiagramSources() = project;
+    thruScope.reset();
     TModalHookScope hook([](QDialog &d) { Press(d, "Start"); });
     form.Action("Signal Integrity/Eye Diagrams")->trigger();
     EXPECT_EQ(Active()->XY()->Getcurve(0)->Legend, "amp.eye[2,1]");

@@ -20,8 +20,18 @@ void PreloadWriteFaultShim([[maybe_unused]] char **argv)
 {
 #ifdef TRELLIN_WRITE_FAULT_SHIM
     const char *preload = std::getenv("LD_PRELOAD");
-    if (preload && std::strstr(preload, TRELLIN_WRITE_FAULT_SHIM))
+    if (preload && std::strstr(preload, TRELLIN_WRITE_FAULT_SHIM)) {
+        // Loaded: the programs the tests start (pdftotext, python3) run without it.
+        std::string rest = preload;
+        rest.erase(rest.find(TRELLIN_WRITE_FAULT_SHIM), std::strlen(TRELLIN_WRITE_FAULT_SHIM));
+        if (!rest.empty() && rest.front() == ':')
+            rest.erase(0, 1);
+        if (rest.empty())
+            unsetenv("LD_PRELOAD");
+        else
+            setenv("LD_PRELOAD", rest.c_str(), 1);
         return;
+    }
     std::string list = TRELLIN_WRITE_FAULT_SHIM;
     if (preload && *preload)
         list += std::string(":") + preload;

@@ -6,6 +6,7 @@
 #include "data/TouchstoneFile.h"
 #include "instruments/Instrument.h"
 #include "chartpages/ChartFrame.h"
+#include "instruments/InstrumentServices.h"
 #include "instruments/capture/CaptureHost.h"
 #include "ui/ShellServices.h"
 
@@ -17,9 +18,10 @@
 #include <memory>
 #include <vector>
 
-// The main window as the captures see it: the capture host, and the shell
-// that makes its chart pages and takes its help topics.
-class TTestHost : public ICaptureHost, public TRecordingShell {
+// The main window as the captures see it: the capture host, the project's
+// instruments (installed while the host lives), and the shell that makes
+// its chart pages and takes its help topics.
+class TTestHost : public TCaptureHost, public TInstrumentServices, public TRecordingShell {
 public:
     TTestHost()
     {
@@ -42,15 +44,12 @@ public:
     std::vector<std::unique_ptr<TtouchstoneFile>> datasets;
     std::function<int(QDialog &)> modal;
     TShellScope shell{this};
+    TInstrumentServicesScope instruments{this};
 
-    std::vector<TInstrument *> Instruments() const override { return list; }
-    TInstrument *FindInstrument(const QString &name) const override
-    {
-        for (TInstrument *i : list)
-            if (i->Name.compare(name, Qt::CaseInsensitive) == 0)
-                return i;
-        return nullptr;
-    }
+    std::vector<TInstrument *> Instruments() override { return list; }
+    void DeleteAllInstruments() override { list.clear(); }
+    TGPIB *Controller() override { return nullptr; }
+    void RequestStop() override { Abort = true; }
     QString CaptureInstrumentName() const override { return boxName; }
     void SetStopEnabled(bool on) override { stopEnabled = on; }
     TChartFrame *ActiveChart() const override { return active; }

@@ -12,6 +12,7 @@
 #include "instruments/bus/LANSocket.h"
 #include "instruments/bus/Visa.h"
 #include "platform/UserPrompt.h"
+#include "ui/ShellServices.h"
 
 #include <QThread>
 #include <QTimer>
@@ -384,10 +385,11 @@ TEST(Instrument, WaitsKeepTheWindowWorkingOneTransferAtATimeAndStopOnRequest)
     EXPECT_EQ(b.inst.Query("SLOW?"), "4.5");
     EXPECT_EQ(nested, "Instrument \"Bench\" is busy with another transfer");
 
-    bool stop = false;
-    SetBusStopCheck([&] { return stop; });
-    QTimer::singleShot(50, [&] { stop = true; });
-    EXPECT_EQ(ErrorOf([&] { b.inst.Query("SILENT?"); }), "Stopped by the user");
-    SetBusStopCheck({});
+    {
+        TRecordingShell shell; // its Stop flag
+        const TShellScope shellScope(&shell);
+        QTimer::singleShot(50, [&] { shell.Abort = true; });
+        EXPECT_EQ(ErrorOf([&] { b.inst.Query("SILENT?"); }), "Stopped by the user");
+    }
     EXPECT_TRUE(b.inst.Query("*IDN?").startsWith("Vorn"));
 }

@@ -4,9 +4,14 @@
 #include "layout/LayerStack.h"
 #include "layout/Layout.h"
 #include "layout/LayoutText.h"
+#include "layout/LayoutWidget.h"
 #include "numeric/Errors.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMouseEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -255,9 +260,42 @@ TEST(Layout3D, TheMouseTurnsZoomsPansAndResetsTheView)
     EXPECT_NE(view.View().matrix, start.matrix);
 
     // Ctrl with the left button sets it up afresh.
-    auto *canvas = view.findChild<QWidget *>();
-    ASSERT_NE(canvas, nullptr);
-    QTest::mousePress(canvas, Qt::LeftButton, Qt::ControlModifier, QPoint(5, 5));
+    QTest::mousePress(&view, Qt::LeftButton, Qt::ControlModifier, QPoint(5, 5));
     for (std::size_t i = 0; i < 16; ++i)
         EXPECT_NEAR(view.View().matrix[i], start.matrix[i], 1e-12) << i;
+}
+
+// A window holding a layout shows on any display, its 3-D view too: where
+// no OpenGL drawing can be shown (the offscreen platform) a label says why
+// in the view's place. Such a window used to crash when shown.
+TEST(Layout3D, AWindowWithThe3DViewShowsWithOrWithoutOpenGL)
+{
+    TBoard b;
+    b.Rect(0, 0, 4, 4, b.stack.FindLayerEx("TopCopper"));
+    QMainWindow window;
+    auto *view = new TLayoutWidget(b.layout);
+    window.setCentralWidget(view);
+    window.resize(500, 400);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    view->SetShow3D(true);
+    EXPECT_FALSE(window.grab().isNull());
+    TLayout3DView *v3 = view->View3D();
+    ASSERT_TRUE(v3->isVisible());
+    const bool drawn = OpenGLUnavailable().isEmpty();
+    EXPECT_EQ(v3->Unavailable().isEmpty(), drawn);
+    if (!drawn) {
+        EXPECT_TRUE(v3->Unavailable().startsWith("Error Initializing OpenGL: ")) << v3->Unavailable().toStdString();
+        EXPECT_TRUE(v3->findChild<QLabel *>(QStringLiteral("NoOpenGL"))->isVisible());
+    }
+    // The mouse still turns the view that is not drawn.
+    const auto before = v3->View().matrix;
+    QTest::mousePress(v3, Qt::LeftButton, {}, QPoint(100, 100));
+    QMouseEvent drag(QEvent::MouseMove, QPointF(130, 100), QPointF(v3->mapToGlobal(QPoint(130, 100))), Qt::NoButton,
+                     Qt::LeftButton, {});
+    QApplication::sendEvent(v3, &drag);
+    EXPECT_NE(v3->View().matrix, before);
+    view->SetShow3D(false);
+    EXPECT_FALSE(v3->isVisible());
+    EXPECT_FALSE(window.grab().isNull());
 }

@@ -9,6 +9,8 @@
 #include "layout/Layout.h"
 #include "layout/PortedItem.h"
 
+#include <QRect>
+
 #include <memory>
 
 struct TLayoutBench {
@@ -38,6 +40,17 @@ struct TLayoutBench {
     TLayerStack stack;
     TLayout layout;
 };
+
+// The pixel box of the outline strokes (what is being placed or pasted)
+// painted over the layout, as the last painting left them.
+inline QRect OutlineBox(const TLayoutPicture &picture)
+{
+    QRect box;
+    for (const TLayoutStroke &s : picture.Strokes)
+        if (s.Xor)
+            box |= s.Pts.boundingRect();
+    return box;
+}
 
 // Makes cell place the cell named name at at, turned by angle degrees.
 inline void PlaceByName(Tcell &cell, const QString &name, const Tvertex &at = {0, 0}, double angle = 0)

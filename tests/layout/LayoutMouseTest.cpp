@@ -63,11 +63,7 @@ struct TMouseFixture : TLayoutBench {
     QRect OutlineBox()
     {
         w.grab();
-        QRect box;
-        for (const TLayoutStroke &s : layout.Picture.Strokes)
-            if (s.Xor)
-                box |= s.Pts.boundingRect();
-        return box;
+        return ::OutlineBox(layout.Picture);
     }
     TLayoutWidget w{layout};
 };
@@ -259,6 +255,7 @@ TEST(LayoutMouse, ShapesAreDrawnWithTheirTools)
     };
     const TRow rows[] = {
         {"arc from its centre", ctarc, {0, 0}, {3, 2}, {0, 0}, 6, 4},
+        {"arc dragged downwards, where its preview was", ctarc, {0, 0}, {3, -2}, {0, 0}, 6, 4},
         {"rectangle corner to corner", ctRectangle, {-4, -2}, {6, 4}, {1, 1}, 10, 6},
         {"ellipse in its box", ctEllipse, {0, 0}, {4, -2}, {2, -1}, 4, 2},
     };

@@ -5,7 +5,7 @@
 TEST(PixelHits, PointInPolygon)
 {
     const QPolygon square({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
-    const QPolygon flat({{0, 5}, {8, 5}});
+    const QPolygon flat(QList<QPoint>{{0, 5}, {8, 5}});
     const QPolygon vee({{0, 0}, {5, 5}, {10, 0}, {10, 10}, {0, 10}});
     struct Case {
         const char *name;
@@ -37,7 +37,7 @@ TEST(PixelHits, SidesBoundsAndCrossings)
     EXPECT_FALSE(SegmentsCross({0, 0}, {10, 0}, {0, 5}, {10, 5}));
 
     QRect r;
-    EXPECT_TRUE(PointInBounds(QPolygon({{3, 4}, {-1, 9}}), {3, 9}, r)) << "edges count";
+    EXPECT_TRUE(PointInBounds(QPolygon(QList<QPoint>{{3, 4}, {-1, 9}}), {3, 9}, r)) << "edges count";
     EXPECT_EQ(r, QRect(QPoint(-1, 4), QPoint(3, 9)));
     EXPECT_EQ(PointArrayBounds(QPolygon()), QRect(QPoint(0, 0), QPoint(0, 0)));
 }

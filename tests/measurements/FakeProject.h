@@ -1,8 +1,8 @@
 #pragma once
 // A project for the measurements: chart pages, sweeps, data sets,
 // schematics and equations held here, installed as the measurements'
-// services and as the shell (its chart pages, the Errors list) for the
-// test's lifetime.
+// services, as the simulator's (its schematics) and as the shell (its chart
+// pages, the Errors list) for the test's lifetime.
 #include "analysis/OutputEquation.h"
 #include "chartpages/ChartFrame.h"
 #include "data/TouchstoneFile.h"
@@ -57,9 +57,9 @@ public:
     bool UsesSubcircuit(const QString &n) const override { return subcircuits.contains(n, Qt::CaseInsensitive); }
 };
 
-class TFakeProject : public TMeasurementServices, public TRecordingShell {
+class TFakeProject : public TMeasurementServices, public TSimulatorServices, public TRecordingShell {
 public:
-    TFakeProject() : scope(this), shell(this)
+    TFakeProject() : scope(this), simulator(this), shell(this)
     {
         projectSweep = AddSweep("Project Frequencies", 1, 3, 0.5);
     }
@@ -132,7 +132,7 @@ public:
                 return e.get();
         return {};
     }
-    TSchematicSource *FindSchematic(const QString &name) override
+    TSchematicSource *FindSchematic(const QString &name)
     {
         for (auto &s : schematics)
             if (s->name.compare(name, Qt::CaseInsensitive) == 0)
@@ -187,6 +187,7 @@ public:
             out.push_back(s.get());
         return out;
     }
+    void SweepChanged(const TSweep &) override {}
     std::vector<TopEquation *> Equations() override
     {
         std::vector<TopEquation *> out;
@@ -208,6 +209,7 @@ public:
     QStringList errors;
     bool loading = false;
     TMeasurementServicesScope scope;
+    TSimulatorServicesScope simulator;
     TShellScope shell;
 };
 

@@ -37,7 +37,7 @@ protected:
     class THost : public TSchematicHost, public TRecordingShell {
     public:
         QStringList DataSetNames(int) override { return {}; }
-        TDraggedSource DraggedSource() override { return {}; }
+        TDraggedItem DraggedItem() override { return {}; }
         QStringList &Errors = Lines[int(TMessageList::Errors)];
     };
 

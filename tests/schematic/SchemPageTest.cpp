@@ -54,7 +54,7 @@ public:
 class TRecordingHost : public TSchematicHost, public TRecordingShell {
 public:
     QStringList DataSetNames(int ports) override { return DataSets[ports]; }
-    TDraggedSource DraggedSource() override { return {}; }
+    TDraggedItem DraggedItem() override { return {}; }
     QStringList &Errors = Lines[int(TMessageList::Errors)];
     std::map<int, QStringList> DataSets; // names by port count
 };
@@ -655,15 +655,23 @@ TEST_F(SchemPage, DropsPlaceBlocksOfTwelvePortsAtMost)
 {
     auto page = Page("A");
     auto other = Page("B");
+    const auto dragged = [](TDraggedItem::TKind kind, const char *name, int ports, TPageFrame *from) {
+        TDraggedItem d;
+        d.Kind = kind;
+        d.Name = QString::fromLatin1(name);
+        d.Ports = ports;
+        d.Page = from;
+        return d;
+    };
     const struct {
-        TDraggedSource src;
+        TDraggedItem src;
         bool places;
         const char *symbol;
     } cases[] = {
-        {{TDraggedSource::Touchstone, "s12", 12, nullptr}, true, "SUBCKT12"},
-        {{TDraggedSource::Touchstone, "s13", 13, nullptr}, false, ""},
-        {{TDraggedSource::Schematic, "B", 3, other.get()}, true, "SUBCKT3"},
-        {{TDraggedSource::Schematic, "A", 2, page.get()}, false, ""},
+        {dragged(TDraggedItem::Touchstone, "s12", 12, nullptr), true, "SUBCKT12"},
+        {dragged(TDraggedItem::Touchstone, "s13", 13, nullptr), false, ""},
+        {dragged(TDraggedItem::Schematic, "B", 3, other.get()), true, "SUBCKT3"},
+        {dragged(TDraggedItem::Schematic, "A", 2, page.get()), false, ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.src.Name.toStdString());
@@ -683,17 +691,17 @@ TEST_F(SchemPage, DropsPlaceBlocksOfTwelvePortsAtMost)
     vna.Name = QStringLiteral("Bench");
     vna.SetPorts(2);
     TInstrument meter;
-    const TDraggedSource fromVna = DraggedSourceOf(vna.Name, &vna);
-    EXPECT_EQ(fromVna.Kind, TDraggedSource::Analyser);
+    const TDraggedItem fromVna = DraggedItemOf(vna.Name, &vna);
+    EXPECT_EQ(fromVna.Kind, TDraggedItem::Analyser);
     EXPECT_EQ(fromVna.Ports, 2);
-    EXPECT_EQ(DraggedSourceOf("meter", &meter).Kind, TDraggedSource::None);
-    EXPECT_EQ(DraggedSourceOf("B", other.get()).Page, other.get());
-    EXPECT_EQ(DraggedSourceOf("nothing", static_cast<QObject *>(nullptr)).Kind, TDraggedSource::None);
+    EXPECT_EQ(DraggedItemOf("meter", &meter).Kind, TDraggedItem::None);
+    EXPECT_EQ(DraggedItemOf("B", other.get()).Page, other.get());
+    EXPECT_EQ(DraggedItemOf("nothing", static_cast<QObject *>(nullptr)).Kind, TDraggedItem::None);
     vna.SetPorts(13);
     page->Diagram1->CancelDrawMode();
-    EXPECT_FALSE(page->DropSource(DraggedSourceOf(vna.Name, &vna)));
+    EXPECT_FALSE(page->DropSource(DraggedItemOf(vna.Name, &vna)));
     vna.SetPorts(2);
-    ASSERT_TRUE(page->DropSource(DraggedSourceOf(vna.Name, &vna)));
+    ASSERT_TRUE(page->DropSource(DraggedItemOf(vna.Name, &vna)));
     TDiagram &D = *page->Diagram1;
     EXPECT_EQ(D.Tools().OutLine->FLibItem->Name(), "VNA2");
     D.Tools().MouseMove(Qt::NoButton, Qt::NoModifier, 40, 40);

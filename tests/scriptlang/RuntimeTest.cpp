@@ -204,7 +204,7 @@ TEST(ScriptRuntime, BrokenCallsAndReturnsAreRefused)
 {
     struct Case {
         const char *name;
-        std::function<void(Machine &)> emit;
+        std::function<void(Machine &)> emitCode;
         const char *message;
     };
     const std::int64_t stray = 0x1234;
@@ -238,7 +238,7 @@ TEST(ScriptRuntime, BrokenCallsAndReturnsAreRefused)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Machine m(64, 32);
-        c.emit(m);
+        c.emitCode(m);
         m("Halt");
         try {
             m.rt.RunScript();

@@ -263,16 +263,16 @@ TEST(DataFileMenu, TreeItemsDroppedOnChartPages)
 
     // Only a drag out of the tree carries its selected node.
     tree->setCurrentItem(DataNode(form, "amp"));
-    EXPECT_EQ(ChartPageHost().DraggedItem(xy).Kind, TChartDragItem::None);
-    const TChartDragItem data = ChartPageHost().DraggedItem(tree);
-    ASSERT_EQ(data.Kind, TChartDragItem::Touchstone);
+    EXPECT_EQ(ChartPageHost().DraggedItem(xy).Kind, TDraggedItem::None);
+    const TDraggedItem data = ChartPageHost().DraggedItem(tree);
+    ASSERT_EQ(data.Kind, TDraggedItem::Touchstone);
     ASSERT_TRUE(DropOnChart(*smith, data));
     EXPECT_EQ(smith->Curvecount(), 4);
     EXPECT_EQ(smith->XUnits(), "GHz");
 
     tree->setCurrentItem(form.Project().FindItem("amp.DB.S[2,1]"));
-    const TChartDragItem meas = ChartPageHost().DraggedItem(tree);
-    ASSERT_EQ(meas.Kind, TChartDragItem::Measurement);
+    const TDraggedItem meas = ChartPageHost().DraggedItem(tree);
+    ASSERT_EQ(meas.Kind, TDraggedItem::Measurement);
     EXPECT_EQ(meas.Units, "GHz");
     ASSERT_TRUE(DropOnChart(*smith, meas));
     ASSERT_EQ(smith->Curvecount(), 5);

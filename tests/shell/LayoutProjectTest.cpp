@@ -7,12 +7,16 @@
 #include "data/FileParser.h"
 #include "layout/CellFootprint.h"
 #include "layout/CellLibrary.h"
+#include "layout/LayerStack.h"
+#include "layout/LayerStackDialog.h"
 #include "layout/Layout.h"
+#include "layout/Layout3DView.h"
 #include "layout/LayoutMouse.h"
 #include "layout/LayoutPage.h"
 #include "layout/LayoutWidget.h"
 #include "layout/Track.h"
 #include "platform/UserPrompt.h"
+#include "ui/ModalDialog.h"
 #include "schematic/SchemFrame.h"
 #include "schematic/SymbolLibrary.h"
 #include "shell/MainForm.h"
@@ -20,7 +24,12 @@
 #include "shell/ProjectTree.h"
 #include "simulator/ElementDefinitions.h"
 
+#include <QLabel>
+#include <QDialogButtonBox>
 #include <QMenu>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QOpenGLWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -387,4 +396,92 @@ TEST_F(TLayoutProject, TheSchematicWritesWhereEachFootprintStands)
     ASSERT_NE(c1, nullptr);
     EXPECT_EQ(c1->pos, Tvertex(12.5, -3.25));
     EXPECT_EQ(c1->Orientation(), 90);
+}
+
+// The window with a layout page shows on any display: the 3-D view draws
+// with OpenGL where a context can be made, and elsewhere says why in its
+// place; the page goes on either way.
+TEST_F(TLayoutProject, TheWindowShowsALayoutPageWithOrWithoutOpenGL)
+{
+    auto *schematic = qobject_cast<TSchemFrame *>(form.Project().AddSchematic("LC"));
+    DrawLC(*schematic);
+    prompt.fileNames = {ExampleLibrary};
+    TLayoutFrame *page = PressLayout(*schematic);
+    ASSERT_NE(page, nullptr);
+    ToolBar(*page, QStringLiteral("Cell Library"));
+    form.resize(1200, 800);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    if (QGuiApplication::platformName() == u"offscreen")
+        EXPECT_FALSE(OpenGLUnavailable().isEmpty()) << "the offscreen platform draws no OpenGL widget";
+
+    ToolBar(*page, QStringLiteral("3D"));
+    TLayout3DView *view = page->View()->View3D();
+    ASSERT_TRUE(view->isVisible());
+    EXPECT_FALSE(form.grab().toImage().isNull());
+    const auto *label = view->findChild<QLabel *>(QStringLiteral("NoOpenGL"));
+    if (OpenGLUnavailable().isEmpty()) {
+        EXPECT_EQ(label, nullptr);
+        ASSERT_NE(view->findChild<QOpenGLWidget *>(), nullptr);
+        EXPECT_TRUE(view->findChild<QOpenGLWidget *>()->isVisible());
+    } else {
+        ASSERT_NE(label, nullptr);
+        EXPECT_TRUE(label->isVisible());
+        EXPECT_TRUE(label->text().startsWith(QStringLiteral("Error Initializing OpenGL: "))) << label->text().toStdString();
+        EXPECT_EQ(view->findChild<QOpenGLWidget *>(), nullptr);
+    }
+    EXPECT_FALSE(view->Scene().Triangles.empty()) << "the scene is built either way";
+
+    // Back to the flat drawing, which the keys still edit.
+    ToolBar(*page, QStringLiteral("3D"));
+    EXPECT_FALSE(view->isVisible());
+    page->SetModified(false);
+    page->Layout().Selectall(true);
+    QTest::keyClick(page->View(), Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_TRUE(page->IsModified());
+    EXPECT_FALSE(form.grab().toImage().isNull());
+}
+
+// The layer stack set in the page's dialog is kept with the layout and
+// comes back with the project.
+TEST_F(TLayoutProject, TheLayerStackIsKeptWithTheLayout)
+{
+    QTemporaryDir dir;
+    auto *schematic = qobject_cast<TSchemFrame *>(form.Project().AddSchematic("LC"));
+    DrawLC(*schematic);
+    TLayoutFrame *page = PressLayout(*schematic);
+    ASSERT_NE(page, nullptr);
+    {
+        const TModalHookScope hook([](QDialog &d) {
+            auto *dialog = dynamic_cast<TLayerStackDialog *>(&d);
+            ASSERT_NE(dialog, nullptr);
+            QTableWidget &t = *dialog->Table->Table;
+            for (int r = 0; r < t.rowCount(); ++r)
+                if (t.item(r, 0)->text() == u"Board")
+                    t.item(r, 2)->setText(QStringLiteral("0.8"));
+            t.selectRow(0);
+            dialog->Table->AddButton->click();
+            dialog->Buttons->button(QDialogButtonBox::Ok)->click();
+        });
+        ToolBar(*page, QStringLiteral("Layers"));
+    }
+    ASSERT_TRUE(page->IsModified());
+    prompt.answers = {pbYes};
+    form.Action("File/Close")->trigger();
+
+    const QString fn = dir.filePath("lc.cfg");
+    form.ProjectFile().SaveConfig(fn);
+    form.ProjectFile().ClearProject();
+    form.ProjectFile().LoadConfig(fn);
+    EXPECT_TRUE(form.MessageLines(1).isEmpty()) << form.MessageLines(1).join("\n").toStdString();
+    schematic = qobject_cast<TSchemFrame *>(form.Project().FindSchematic("LC"));
+    ASSERT_NE(schematic, nullptr);
+    page = PressLayout(*schematic);
+    ASSERT_NE(page, nullptr);
+    const TLayerStack &stack = *page->Layout().Layers;
+    ASSERT_EQ(stack.Count(), 7);
+    EXPECT_NE(stack.FindLayerEx("Layer7"), nullptr);
+    EXPECT_EQ(stack.FindLayerEx("Board")->Depth, 0.8);
+    EXPECT_NEAR(stack.FindLayerEx("TopCopper")->Offset, 1.565, 1e-12);
+    EXPECT_FALSE(page->IsModified());
 }

@@ -159,18 +159,18 @@ TEST(SchematicProject, TreeItemsDraggedOntoASchematicAreKnownByKind)
     QTreeWidget *tree = form.TreeView1();
 
     tree->setCurrentItem(roots.Instruments->child(0));
-    TDraggedSource src = SchematicHost().DraggedSource();
-    EXPECT_EQ(src.Kind, TDraggedSource::Analyser);
+    TDraggedItem src = SchematicHost().DraggedItem();
+    EXPECT_EQ(src.Kind, TDraggedItem::Analyser);
     EXPECT_EQ(src.Name, "Bench");
     EXPECT_EQ(src.Ports, 2);
     tree->setCurrentItem(roots.Instruments->child(1));
-    EXPECT_EQ(SchematicHost().DraggedSource().Kind, TDraggedSource::None) << "an instrument that is no analyser";
+    EXPECT_EQ(SchematicHost().DraggedItem().Kind, TDraggedItem::None) << "an instrument that is no analyser";
     tree->setCurrentItem(roots.Schematics->child(0));
-    src = SchematicHost().DraggedSource();
-    EXPECT_EQ(src.Kind, TDraggedSource::Schematic);
+    src = SchematicHost().DraggedItem();
+    EXPECT_EQ(src.Kind, TDraggedItem::Schematic);
     EXPECT_EQ(src.Page, page);
     tree->setCurrentItem(roots.Instruments);
-    EXPECT_EQ(SchematicHost().DraggedSource().Kind, TDraggedSource::None) << "a root is nothing to drop";
+    EXPECT_EQ(SchematicHost().DraggedItem().Kind, TDraggedItem::None) << "a root is nothing to drop";
 }
 
 TEST(SchematicProject, WindowLinesFollowTheChildWindowAndReadBack)

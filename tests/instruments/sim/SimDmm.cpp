@@ -31,7 +31,7 @@ TSimDmm::TSimDmm(TSimInstrument &sim, TSimDmmDialect dialect) : FDialect(dialect
         FFunction[0] = "F1";
     // Every line comes here: one rule per first character.
     for (char first = ' ' + 1; first < 127; ++first)
-        sim.AddRule({std::string(1, first) + "*", [this](const std::string &line) { return Handle(line); }});
+        FRules.Add(sim, {std::string(1, first) + "*", [this](const std::string &line) { return Handle(line); }});
     // The benches' own end-of-transcript marker.
     sim.AddRule({"*OPC?", SimText("1")});
 }

@@ -31,4 +31,7 @@ private:
     mutable std::mutex FLock;
     std::string FFunction[2] = {"VOLT", "VDC"};
     double FReading[2] = {1.25, -0.5};
+    // Declared last so its rules go first: a line that arrives while a test
+    // tears down must not reach a half-destroyed simulator.
+    TSimRuleOwner FRules;
 };

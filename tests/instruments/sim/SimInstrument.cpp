@@ -63,6 +63,26 @@ void TSimInstrument::AddRule(TSimRule rule)
     FRules.insert(FRules.begin(), std::move(rule));
 }
 
+void TSimInstrument::RemoveRules(const void *owner)
+{
+    std::lock_guard<std::mutex> lock(FLock);
+    std::erase_if(FRules, [owner](const TSimRule &rule) { return rule.owner == owner; });
+}
+
+TSimRuleOwner::~TSimRuleOwner()
+{
+    for (TSimInstrument *sim : FSims)
+        sim->RemoveRules(this);
+}
+
+void TSimRuleOwner::Add(TSimInstrument &sim, TSimRule rule)
+{
+    rule.owner = this;
+    sim.AddRule(std::move(rule));
+    if (std::find(FSims.begin(), FSims.end(), &sim) == FSims.end())
+        FSims.push_back(&sim);
+}
+
 void TSimInstrument::SetReplyTerminator(const std::string &t)
 {
     std::lock_guard<std::mutex> lock(FLock);

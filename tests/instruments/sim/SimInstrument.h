@@ -28,6 +28,8 @@ struct TSimRule {
     // any line that starts with the text before it.
     std::string command;
     TSimAnswer answer;
+    // Who added the rule, so that it can take it away again.
+    const void *owner = nullptr;
 };
 
 // Answers: text followed by the reply terminator, a definite-length block
@@ -53,11 +55,29 @@ public:
     virtual bool TakeHangUp() { return false; }
 };
 
+class TSimInstrument;
+
+// The rules an instrument family answers through: added for the family and
+// taken away, from every simulator they went to, when it goes.
+class TSimRuleOwner {
+public:
+    TSimRuleOwner() = default;
+    TSimRuleOwner(const TSimRuleOwner &) = delete;
+    TSimRuleOwner &operator=(const TSimRuleOwner &) = delete;
+    ~TSimRuleOwner();
+    void Add(TSimInstrument &sim, TSimRule rule);
+
+private:
+    std::vector<TSimInstrument *> FSims;
+};
+
 class TSimInstrument : public ISimLineHandler {
 public:
     explicit TSimInstrument(std::vector<TSimRule> rules = Ieee4882Rules());
 
     void AddRule(TSimRule rule);
+    // Takes away every rule the owner added; waits for a line being answered.
+    void RemoveRules(const void *owner);
     // Appended to text and block answers; a line feed unless changed.
     void SetReplyTerminator(const std::string &t);
 

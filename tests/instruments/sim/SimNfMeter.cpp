@@ -32,7 +32,7 @@ std::optional<TSimReply> Nothing() { return TSimReply{std::string(), false}; }
 TSimNfMeter::TSimNfMeter(TSimInstrument &sim, TSimNfDialect dialect) : FDialect(dialect)
 {
     for (const char *first : {":*", "F*", "H*", "M*", "N*", "T*", "W*"})
-        sim.AddRule({first, [this](const std::string &line) { return Handle(line); }});
+        FRules.Add(sim, {first, [this](const std::string &line) { return Handle(line); }});
 }
 
 void TSimNfMeter::SetSweep(double start, double stop, double step, int points)

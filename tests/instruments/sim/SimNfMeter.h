@@ -33,4 +33,7 @@ private:
     int FPoints = 11;
     double FFrequency = 0;
     int FMeasurements = 0;
+    // Declared last so its rules go first: a line that arrives while a test
+    // tears down must not reach a half-destroyed simulator.
+    TSimRuleOwner FRules;
 };

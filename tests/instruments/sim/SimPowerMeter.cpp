@@ -16,7 +16,7 @@ std::string Upper(std::string s)
 TSimPowerMeter::TSimPowerMeter(TSimInstrument &sim, TSimPmDialect dialect) : FDialect(dialect)
 {
     for (char first = ' ' + 1; first < 127; ++first)
-        sim.AddRule({std::string(1, first) + "*", [this](const std::string &line) { return Handle(line); }});
+        FRules.Add(sim, {std::string(1, first) + "*", [this](const std::string &line) { return Handle(line); }});
     sim.AddRule({"*OPC?", SimText("1")});
 }
 

@@ -34,4 +34,7 @@ private:
     std::size_t FNext = 0;
     int FTaken = 0;
     std::string FMode = "SA";
+    // Declared last so its rules go first: a line that arrives while a test
+    // tears down must not reach a half-destroyed simulator.
+    TSimRuleOwner FRules;
 };

@@ -52,10 +52,10 @@ TSimScalar::TSimScalar(TSimInstrument &analyser, TSimScDialect dialect, TSimInst
     if (dialect == TSimScDialect::Hp8757)
         FPoints = 401;
     for (const char *first : {":*", "*TRG", "A*", "C*", "D*", "F*", "I*", "M*", "O*", "P*", "R*", "S*", "T*"})
-        analyser.AddRule({first, [this](const std::string &line) { return Analyser(line); }});
+        FRules.Add(analyser, {first, [this](const std::string &line) { return Analyser(line); }});
     if (source)
         for (const char *first : {"C*", "D*", "F*", "O*", "P*", "R*"})
-            source->AddRule({first, [this](const std::string &line) { return Source(line); }});
+            FRules.Add(*source, {first, [this](const std::string &line) { return Source(line); }});
 }
 
 void TSimScalar::SetSweep(double start, double stop, int points)

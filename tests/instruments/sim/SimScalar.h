@@ -46,4 +46,7 @@ private:
     // The display: its reference level and scale, in dB.
     double FRefLevel = 0;
     double FPerDivision = 10;
+    // Declared last so its rules go first: a line that arrives while a test
+    // tears down must not reach a half-destroyed simulator.
+    TSimRuleOwner FRules;
 };

@@ -31,7 +31,7 @@ constexpr double LcInterval = 1e-9, LcOffset = -2.5e-7, LcVoffset = 0.05, LcGain
 TSimScope::TSimScope(TSimInstrument &sim, TSimOsDialect dialect) : FDialect(dialect)
 {
     for (const char *first : {":*", "C*", "D*", "H*", "M*", "S*", "T*", "W*"})
-        sim.AddRule({first, [this](const std::string &line) { return Handle(line); }});
+        FRules.Add(sim, {first, [this](const std::string &line) { return Handle(line); }});
 }
 
 void TSimScope::SetRecordLength(int points)

@@ -35,6 +35,9 @@ private:
     int FFirst = 1;
     int FLast = 500;
     bool FAscii = false;
+    // Declared last so its rules go first: a line that arrives while a test
+    // tears down must not reach a half-destroyed simulator.
+    TSimRuleOwner FRules;
 };
 
 // LeCroy's LAN framing: commands arrive behind an 8-byte header (length in

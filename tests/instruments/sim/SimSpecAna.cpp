@@ -72,7 +72,7 @@ TSimSpecAna::TSimSpecAna(TSimInstrument &sim, TSimSaDialect dialect) : FDialect(
     // Every line comes here: one rule per first character.
     for (const char *first : {":*", "**", "A*", "B*", "C*", "D*", "E*", "F*", "G*", "H*", "I*", "J*", "K*", "L*",
                               "M*", "N*", "O*", "P*", "Q*", "R*", "S*", "T*", "U*", "V*", "W*", "X*", "Y*", "Z*"})
-        sim.AddRule({first, [this](const std::string &line) { return Handle(line); }});
+        FRules.Add(sim, {first, [this](const std::string &line) { return Handle(line); }});
 }
 
 void TSimSpecAna::SetSweep(double start, double stop, int points)

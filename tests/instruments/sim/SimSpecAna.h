@@ -70,4 +70,7 @@ private:
     double FMarker = 0;
     int FSweeps = 0;
     std::vector<std::string> FUnknown;
+    // Declared last so its rules go first: a line that arrives while a test
+    // tears down must not reach a half-destroyed simulator.
+    TSimRuleOwner FRules;
 };

@@ -43,7 +43,7 @@ TSimVna::TSimVna(TSimInstrument &sim, TSimVnaDialect dialect, int ports) : FSim(
     // Every line comes here: one rule per first character.
     for (const char *first : {":*", "**", "A*", "B*", "C*", "D*", "E*", "F*", "G*", "H*", "I*", "J*", "K*", "L*",
                               "M*", "N*", "O*", "P*", "Q*", "R*", "S*", "T*", "U*", "V*", "W*", "X*", "Y*", "Z*"})
-        sim.AddRule({first, [this](const std::string &line) { return Handle(line); }});
+        FRules.Add(sim, {first, [this](const std::string &line) { return Handle(line); }});
 }
 
 void TSimVna::SetSweep(double start, double stop, int points)

@@ -74,4 +74,7 @@ private:
     int FContOff = 0;
     bool FMarkerAtPeak = false;
     std::vector<std::string> FUnknown;
+    // Declared last so its rules go first: a line that arrives while a test
+    // tears down must not reach a half-destroyed simulator.
+    TSimRuleOwner FRules;
 };

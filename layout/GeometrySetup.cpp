@@ -1,0 +1,113 @@
+#include "layout/GeometrySetup.h"
+
+#include "numeric/Errors.h"
+#include "ui/Undo.h"
+
+namespace {
+
+void Put(TGeometryModel &m, const TGeometrySetup &s)
+{
+    m.Worldwidth = s.Worldwidth;
+    m.WorldHeight = s.WorldHeight;
+    m.XGridSize = s.XGridSize;
+    m.YGridSize = s.YGridSize;
+    m.DeembedPlanes = s.DeembedPlanes;
+    for (int k = 0; k < m.PortCount() && k < int(s.Impedances.size()); ++k)
+        m.GetPort(k)->Impedance = s.Impedances[std::size_t(k)];
+    std::vector<TgeomLayer *> order;
+    for (const auto &[layer, v] : s.Layers) {
+        layer->Name = v.Name;
+        layer->color = v.color;
+        layer->Depth = v.Depth;
+        layer->Er = v.Er;
+        layer->Tand = v.Tand;
+        layer->Cond = v.Cond;
+        layer->visible = v.visible;
+        order.push_back(layer);
+    }
+    m.ArrangeLayers(order);
+    m.UpdatePortPlaces();
+}
+
+class TGeomSetupUndo final : public TUndo {
+public:
+    TGeomSetupUndo(TGeometryModel &m, TGeometrySetup before, TGeometrySetup after)
+        : Fmodel(m), FBefore(std::move(before)), FAfter(std::move(after))
+    {
+    }
+    void Undo() override { Put(Fmodel, FBefore); }
+    void Redo() override { Put(Fmodel, FAfter); }
+
+private:
+    TGeometryModel &Fmodel;
+    TGeometrySetup FBefore, FAfter;
+};
+
+void Refuse(const QString &why)
+{
+    throw ETrellinError(why.toStdString());
+}
+
+} // namespace
+
+TGeometrySetup SetupOf(const TGeometryModel &m)
+{
+    TGeometrySetup s;
+    s.Worldwidth = m.Worldwidth;
+    s.WorldHeight = m.WorldHeight;
+    s.XGridSize = m.XGridSize;
+    s.YGridSize = m.YGridSize;
+    s.DeembedPlanes = m.DeembedPlanes;
+    for (const auto &p : m.Ports)
+        s.Impedances.push_back(p->Impedance);
+    for (const auto &l : m.Layers)
+        s.Layers.emplace_back(l.get(), TGeomLayerValues{l->Name, l->color, l->Depth, l->Er, l->Tand, l->Cond, l->visible});
+    return s;
+}
+
+void CheckSetup(const TGeometrySetup &s)
+{
+    if (!(s.Worldwidth > 0) || !(s.WorldHeight > 0))
+        Refuse(QStringLiteral("The box needs a width and a height above 0"));
+    if (!(s.XGridSize > 0) || !(s.YGridSize > 0))
+        Refuse(QStringLiteral("The grid needs steps above 0"));
+    for (const double d : s.DeembedPlanes)
+        if (!(d >= 0))
+            Refuse(QStringLiteral("A de-embedding length cannot be below 0"));
+    if (s.DeembedPlanes[em_left] + s.DeembedPlanes[em_right] >= s.Worldwidth ||
+        s.DeembedPlanes[em_bot] + s.DeembedPlanes[em_top] >= s.WorldHeight)
+        Refuse(QStringLiteral("The de-embedding lengths meet across the box"));
+    for (std::size_t k = 0; k < s.Impedances.size(); ++k)
+        if (!(s.Impedances[k] > 0))
+            Refuse(QStringLiteral("Port %1 needs an impedance above 0").arg(k + 1));
+    if (s.Layers.empty())
+        Refuse(QStringLiteral("The geometry needs a layer"));
+    for (const auto &[layer, v] : s.Layers)
+        if (!(v.Depth >= 0) || !(v.Er > 0) || !(v.Tand >= 0) || !(v.Cond >= 0))
+            Refuse(QStringLiteral("The layer \"%1\" needs a thickness of 0 or more, Er above 0 and no loss below 0")
+                       .arg(v.Name));
+}
+
+bool ApplySetup(TGeometryModel &m, const TGeometrySetup &s)
+{
+    CheckSetup(s);
+    for (int k = 0; k < m.LayerCount(); ++k) {
+        const TgeomLayer *l = m.GetLayer(k);
+        bool listed = false;
+        for (const auto &entry : s.Layers)
+            listed = listed || entry.first == l;
+        bool ports = false;
+        for (const auto &p : m.Ports)
+            ports = ports || p->Layer == k;
+        if (!listed && (l->count() > 0 || ports))
+            Refuse(QStringLiteral("The layer \"%1\" holds items or ports: delete them first").arg(l->Name));
+    }
+    TGeometrySetup before = SetupOf(m);
+    if (before == s)
+        return false;
+    Put(m, s);
+    if (m.Recording())
+        m.UndoBuffer->Record<TGeomSetupUndo>(m, std::move(before), s);
+    m.DataChange();
+    return true;
+}

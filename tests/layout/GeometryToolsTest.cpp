@@ -1,0 +1,143 @@
+// The geometry page's measuring mode, the drag on a port's label that sets
+// its wall's de-embedding, and the zoom box, driven with the mouse after
+// the page's buttons.
+#include "layout/GeometryControl.h"
+#include "layout/GeometryPage.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+struct TPage {
+    TPage()
+    {
+        page.resize(700, 560);
+        TGeometryModel &m = Model();
+        strip = m.AddDrawItem(BoxItem(0, 6, 10, 2));
+        auto port = std::make_unique<TEMport>();
+        port->Polygon = strip;
+        port->Segment = 3; // the left edge
+        port->edge = em_left;
+        port->Layer = 1;
+        m.AddPort(std::move(port));
+        m.UndoBuffer->Clear();
+        page.show(); // the offscreen platform lays it out
+        Edit().FitView();
+        page.grab(); // items and labels know their pixels
+    }
+    void Press(const QString &button)
+    {
+        for (QAction *a : page.findChildren<QAction *>())
+            if (a->text() == button)
+                return a->trigger();
+        FAIL() << "no button " << button.toStdString();
+    }
+    TgeometryEdit &Edit() { return *page.Editor(); }
+    TGeometryModel &Model() { return page.Editor()->Model; }
+    QPoint At(double x, double y) { return Edit().WorldToPixel({x, y}); }
+    void Move(const QPoint &p, Qt::MouseButtons held = {})
+    {
+        QMouseEvent ev(QEvent::MouseMove, QPointF(p), QPointF(Edit().mapToGlobal(p)), Qt::NoButton, held, {});
+        QApplication::sendEvent(&Edit(), &ev);
+    }
+    TGeometryFrame page{nullptr, QStringLiteral("Strip")};
+    TPolyItem *strip = nullptr;
+};
+
+} // namespace
+
+TEST(GeometryTools, MeasuringCatchesVerticesAndShowsTheDistance)
+{
+    TPage p;
+    p.Press("Measure");
+    TgeometryEdit &e = p.Edit();
+    EXPECT_EQ(e.DrawMode(), dmMeasure);
+    EXPECT_TRUE(e.MeasureLines().isEmpty());
+
+    // Pressed a few pixels off the strip's top-left corner, moved near its top-right one.
+    QTest::mousePress(&e, Qt::LeftButton, {}, p.At(0, 6) + QPoint(3, 2));
+    p.Move(p.At(10, 6) + QPoint(-2, 3), Qt::LeftButton);
+    QTest::mouseRelease(&e, Qt::LeftButton, {}, p.At(10, 6) + QPoint(-2, 3));
+    EXPECT_EQ(e.MeasureLines(), (QStringList{"dX=-10", "dY=0", "d =10"}));
+    EXPECT_EQ(e.DrawMode(), dmMeasure) << "the mode stays for the next measure";
+    EXPECT_FALSE(e.grab().isNull());
+
+    // Away from every vertex the pointer is taken as it lies, off the grid.
+    const QPoint free = p.At(4, 2) + QPoint(3, 4);
+    p.Move(free);
+    const Tvertex end = e.PixelToWorld(free);
+    const QLocale l;
+    EXPECT_EQ(e.MeasureLines(), (QStringList{"dX=" + l.toString(0 - end.x, 'g', 15), "dY=" + l.toString(6 - end.y, 'g', 15),
+                                             "d =" + l.toString(std::hypot(end.x, 6 - end.y), 'g', 5)}));
+    EXPECT_NE(std::fmod(end.x, 0.5), 0) << "not snapped";
+
+    // Esc ends it.
+    QTest::keyClick(&e, Qt::Key_Escape);
+    EXPECT_EQ(e.DrawMode(), dmnone);
+    EXPECT_TRUE(e.MeasureLines().isEmpty());
+    EXPECT_EQ(p.Model().UndoBuffer->Count(), 0) << "measuring changes nothing";
+}
+
+TEST(GeometryTools, DraggingAPortLabelSetsItsWallsDeembedding)
+{
+    TPage p;
+    TgeometryEdit &e = p.Edit();
+    TEMport &port = *p.Model().GetPort(0);
+    const QPoint label = port.LabelBox.center();
+    ASSERT_FALSE(port.LabelBox.isEmpty());
+    // A click on the label selects the port.
+    QTest::mousePress(&e, Qt::LeftButton, {}, label);
+    QTest::mouseRelease(&e, Qt::LeftButton, {}, label);
+    ASSERT_TRUE(port.selected);
+    e.grab();
+
+    p.Move(label);
+    EXPECT_EQ(e.cursor().shape(), Qt::SizeHorCursor);
+    QTest::mousePress(&e, Qt::LeftButton, {}, label);
+    EXPECT_EQ(e.DrawMode(), dmembedding);
+    p.Move(p.At(2, 5), Qt::LeftButton);
+    EXPECT_EQ(p.Model().DeembedPlanes[em_left], 2) << "follows the drag";
+    p.Move(p.At(1.5, 5.2), Qt::LeftButton);
+    QTest::mouseRelease(&e, Qt::LeftButton, {}, p.At(1.5, 5.2));
+    EXPECT_EQ(p.Model().DeembedPlanes[em_left], 1.5) << "on the grid";
+    EXPECT_EQ(e.DrawMode(), dmnone);
+    EXPECT_EQ(p.Model().DeembedPlanes[em_right], 0);
+    EXPECT_EQ(port.AbsPos(p.Model().DeembedPlanes).x, 1.5);
+
+    // One undo step.
+    ASSERT_TRUE(p.page.CanUndo());
+    p.page.Undo();
+    EXPECT_EQ(p.Model().DeembedPlanes[em_left], 0);
+    EXPECT_FALSE(p.page.CanUndo());
+}
+
+TEST(GeometryTools, TheZoomBoxShowsTheBandDrawn)
+{
+    TPage p;
+    TgeometryEdit &e = p.Edit();
+    p.Press("Zoom Box");
+    EXPECT_TRUE(e.ZoomArmed());
+    QTest::mousePress(&e, Qt::LeftButton, {}, p.At(2, 2));
+    p.Move(p.At(6, 4), Qt::LeftButton);
+    QTest::mouseRelease(&e, Qt::LeftButton, {}, p.At(6, 4));
+    // The band's corners are pixels: a pixel's worth of the view before.
+    const double px = 0.05;
+    const TGeometryModel &m = p.Model();
+    EXPECT_NEAR(m.Hcenter, 4, px);
+    EXPECT_NEAR(m.Vcenter, 3, px);
+    const TGeometryView v = e.View();
+    EXPECT_GE(v.ViewWidth, 4 - px);
+    EXPECT_GE(v.ViewHeight, 2 - px);
+    EXPECT_TRUE(std::fabs(v.ViewWidth - 4) < px || std::fabs(v.ViewHeight - 2) < px) << "the band fills one way";
+    EXPECT_LT(v.ViewWidth, 8) << "zoomed in from the whole box";
+    EXPECT_FALSE(e.ZoomArmed());
+    EXPECT_EQ(e.DrawMode(), dmnone);
+}
