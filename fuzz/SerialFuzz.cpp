@@ -10,6 +10,7 @@
 #include "fuzz/FuzzDrivers.h"
 #include "fuzz/FuzzSupport.h"
 
+#include "instruments/bus/BusWait.h"
 #include "instruments/bus/ComPort.h"
 
 #include <fcntl.h>
@@ -63,6 +64,8 @@ int FuzzSerial(const std::uint8_t *data, std::size_t size)
             port.Read(block.data(), int(block.size()));
             read.append(block.data(), qsizetype(block.size()));
         } catch (const ERS232error &) {
+        } catch (const EBusTimeout &) {
+            // A read that waits for more than was sent ends here, as the buses' reads do.
         }
     }
     ::close(slave);

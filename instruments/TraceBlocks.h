@@ -35,6 +35,10 @@ double ReplyNumber(const QString &field);
 // A number of an instrument reply, or fallback when the field is no number.
 double ReplyNumberOr(const QString &field, double fallback);
 
+// The most points an oscilloscope's record may hold, on any transport:
+// records and blocks beyond it are refused before they are read.
+inline constexpr int MaxRecordPoints = 16000000;
+
 // The answer to query rounded to a whole number (halves to the even
 // neighbour). Every count, index or code an instrument gives goes through
 // here: an answer that is no finite number or lies outside [lowest, highest]

@@ -12,24 +12,35 @@
 
 namespace {
 
-// The stack's layers in order with their values, as a step leaves them.
-using TArrangement = std::vector<std::pair<Tlayer *, std::unique_ptr<Tlayer>>>;
+// The stack's layers in order with their values, and its active and
+// default layers, as a step leaves them.
+struct TArrangement {
+    std::vector<std::pair<Tlayer *, std::unique_ptr<Tlayer>>> Layers;
+    Tlayer *Active = nullptr, *Default = nullptr, *Default2 = nullptr;
+};
 
 TArrangement Arrangement(const TLayerStack &stack)
 {
     TArrangement out;
     for (Tlayer *l : stack.Order())
-        out.emplace_back(l, l->clone());
+        out.Layers.emplace_back(l, l->clone());
+    out.Active = stack.ActiveLayer();
+    out.Default = stack.DefaultLayer;
+    out.Default2 = stack.DefaultLayer2;
     return out;
 }
 
 void Put(TLayerStack &stack, const TArrangement &a)
 {
     std::vector<Tlayer *> order;
-    for (const auto &[layer, values] : a) {
+    for (const auto &[layer, values] : a.Layers) {
         layer->AssignValues(*values);
         order.push_back(layer);
     }
+    stack.SetActiveLayer(a.Active);
+    stack.DefaultLayer = a.Default;
+    stack.DefaultLayer2 = a.Default2;
+    // Arrange lets go of the references to layers that are no longer listed.
     stack.Arrange(order);
 }
 
@@ -49,6 +60,7 @@ private:
     {
         if (FLayout.Layers)
             Put(*FLayout.Layers, a);
+        FLayout.LayersChanged();
         FLayout.DoDataChanged();
     }
     TLayout &FLayout;
@@ -105,16 +117,31 @@ bool ApplyLayerRows(TLayout &layout, const std::vector<TLayerRow> &rows)
         values->Offset = r.Offset;
         values->Depth = r.Thickness;
         values->visible = r.Visible;
-        after.emplace_back(l, std::move(values));
+        after.Layers.emplace_back(l, std::move(values));
     }
-    bool changed = after.size() != before.size();
-    for (std::size_t k = 0; k < after.size() && !changed; ++k)
-        changed = after[k].first != before[k].first || !Same(*after[k].second, *before[k].second);
+    bool changed = after.Layers.size() != before.Layers.size();
+    for (std::size_t k = 0; k < after.Layers.size() && !changed; ++k)
+        changed = after.Layers[k].first != before.Layers[k].first ||
+                  !Same(*after.Layers[k].second, *before.Layers[k].second);
     if (!changed)
         return false;
+    // The drawing tools fall back on the default layer: a layer deleted as
+    // the one to draw on or as a default gives way to the first layer left.
+    const auto listed = [&after](const Tlayer *l) {
+        for (const auto &entry : after.Layers)
+            if (entry.first == l)
+                return true;
+        return false;
+    };
+    Tlayer *first = after.Layers.empty() ? nullptr : after.Layers.front().first;
+    after.Active = listed(before.Active) ? before.Active : nullptr;
+    after.Default = listed(before.Default) ? before.Default : first;
+    after.Default2 = listed(before.Default2) ? before.Default2 : first;
     Put(stack, after);
     if (!layout.Loading)
         layout.UndoBuffer().Record<TLayerStackUndo>(layout, std::move(before), std::move(after));
+    // The page's layer chooser follows, and the layout repaints.
+    layout.LayersChanged();
     layout.DoDataChanged();
     return true;
 }

@@ -168,6 +168,8 @@ std::vector<TLayerRow> TLayerTable::Rows() const
             throw ETrellinError(QStringLiteral("Two layers are named \"%1\"").arg(row.Name).toStdString());
         out.push_back(row);
     }
+    if (out.empty())
+        throw ETrellinError("There must be at least one layer");
     return out;
 }
 

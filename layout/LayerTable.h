@@ -38,7 +38,8 @@ public:
     TLayerTable(std::vector<TLayerColumn> columns, const std::vector<TLayerRow> &rows, QWidget *parent = nullptr);
 
     // The rows as edited; raises ETrellinError naming the row and column of
-    // a number that cannot be read or a name left empty or given twice.
+    // a number that cannot be read or a name left empty or given twice, or
+    // when no row is left.
     std::vector<TLayerRow> Rows() const;
 
     QTableWidget *Table;

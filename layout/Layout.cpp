@@ -7,6 +7,7 @@
 #include "layout/PortedItem.h"
 #include "layout/SubCircuit.h"
 #include "layout/Track.h"
+#include "numeric/ChartGeometry.h"
 #include "numeric/Quantities.h"
 
 #include <cmath>
@@ -133,8 +134,9 @@ void TLayout::FitView()
 
 QPoint TLayout::WorldToPixel(const Tvertex &v) const
 {
-    return {int(std::nearbyint((v.x - FViewLeft) / FViewWidth * Dwidth)) + Lmargin,
-            Dheight + Tmargin - int(std::nearbyint((v.y - FViewBottom) / FViewHeight * Dheight))};
+    // A far or broken coordinate is held to the pixel range, not converted past it.
+    return {OffsetPixel(Lmargin, NearestInt((v.x - FViewLeft) / FViewWidth * Dwidth)),
+            OffsetPixel(Dheight + Tmargin, -static_cast<long long>(NearestInt((v.y - FViewBottom) / FViewHeight * Dheight)))};
 }
 
 Tvertex TLayout::PixelToWorld(const QPoint &p) const

@@ -347,10 +347,17 @@ public:
     // Reorders the item list by one of the drawing-order rules, then repaints.
     void Reorder(void (*order)(std::vector<std::unique_ptr<TlayoutItem>> &,
                                bool (*)(const std::unique_ptr<TlayoutItem> &)));
-    // Combines the selected shapes of a layer two by two; every outline of
-    // a result is a shape of its own, holes cut in. Shapes on different
-    // layers, and pairs whose result is empty, stay as they are.
+    // Combines the selected shapes of each layer in one pass: the union or
+    // the exclusive or of them all, the intersection of the first with the
+    // others (op GPC_INT). Paths that meet end to end are joined first.
+    // Each outline of the result (holes cut in) goes to the first shape
+    // lying in it, the others are deleted; a shape whose outline comes back
+    // alone and whole stays as it was; an outline no shape lies in becomes
+    // a shape of its own. Shapes on different layers, and a layer whose
+    // result is empty, stay as they are. One undo step.
     void MergeSelected();
+    void IntersectSelected();
+    void XorSelected();
     void PolyclipOp(Tgpc_op op);
     // The first of two selected shapes minus the second (else the second
     // minus the first); raises "Operation requires selected object count = 2."
@@ -410,6 +417,11 @@ private:
     std::unique_ptr<TlayoutItem> Unlink(int Aindex, TTrackEnds &ends);
     // Deletes the tracks on the item's ports, when it has ports.
     void DeleteTracksOf(TlayoutItem *item);
+    // Joins the paths among cand that meet end to end; the paths joined into
+    // another leave cand.
+    void JoinSelectedPaths(std::vector<TbasicShape *> &cand);
+    // PolyclipOp on the shapes of one layer, in selection order.
+    void CombineShapes(const std::vector<TbasicShape *> &shapes, Tgpc_op op);
     friend struct layoutundo::TItemKind;
     friend struct layoutundo::TOrderKind;
 

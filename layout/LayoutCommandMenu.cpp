@@ -11,7 +11,7 @@
 
 #include <utility>
 
-const TCommandRow<TLayout> LayoutCommands[26] = {
+const TCommandRow<TLayout> LayoutCommands[28] = {
     {"Align Left", [](TLayout &l) { l.AlignItems(loleft); }, 2, 0},
     {"Align Right", [](TLayout &l) { l.AlignItems(loright); }, 2, 0},
     {"Align Centre", [](TLayout &l) { l.AlignItems(loCenter); }, 2, 0},
@@ -35,6 +35,8 @@ const TCommandRow<TLayout> LayoutCommands[26] = {
     {nullptr, nullptr, 0, 0},
     {"Merge", [](TLayout &l) { l.MergeSelected(); }, 2, 0},
     {"Subtract", [](TLayout &l) { l.SubtractSelected(); }, 2, 2},
+    {"Intersect", [](TLayout &l) { l.IntersectSelected(); }, 2, 0},
+    {"Xor", [](TLayout &l) { l.XorSelected(); }, 2, 0},
     {nullptr, nullptr, 0, 0},
     {"Move...", AskMoveItems, 1, 0},
     {"Simplify Outlines...", AskSimplifyShapes, 1, 0},

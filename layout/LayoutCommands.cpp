@@ -13,6 +13,9 @@
 #include "numeric/Errors.h"
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
+#include <unordered_map>
 
 namespace {
 
@@ -384,6 +387,16 @@ void TLayout::MergeSelected()
     PolyclipOp(GPC_UNION);
 }
 
+void TLayout::IntersectSelected()
+{
+    PolyclipOp(GPC_INT);
+}
+
+void TLayout::XorSelected()
+{
+    PolyclipOp(GPC_XOR);
+}
+
 bool TLayout::JoinPaths(TbasicShape *a, TbasicShape *b)
 {
     if (!a || !b || a->Shape() != ctpath || b->Shape() != ctpath)
@@ -435,39 +448,139 @@ void TLayout::PolyclipOp(Tgpc_op op)
         return;
     {
         const TUpdateStep step(*this);
-        std::size_t ai = 0;
-        while (ai < cand.size()) {
-            TbasicShape *a = cand[ai];
-            bool combined = false;
-            for (std::size_t bi = cand.size() - 1; bi > ai && !combined; --bi) {
-                TbasicShape *b = cand[bi];
-                if (a->Layer != b->Layer)
-                    continue;
-                if (op != GPC_DIFF && JoinPaths(a, b)) {
-                    cand.erase(cand.begin() + std::ptrdiff_t(bi));
-                    combined = true;
-                    break;
-                }
-                TpolyArray result;
-                PolygonBoolean(a->GetAbsPoly(), b->GetAbsPoly(), op, result);
-                // A union in pieces means the shapes do not touch: both stay.
-                if (result.empty() || (op == GPC_UNION && result.size() > 1))
-                    continue;
-                cand.erase(cand.begin() + std::ptrdiff_t(bi));
-                DeleteItem(b);
-                UpdateItem(a);
-                MakePolygon(*a, result.front());
-                // Further pieces (an exclusive or, an intersection in parts)
-                // become shapes of their own rather than being lost.
-                for (std::size_t k = 1; k < result.size(); ++k)
-                    AddItem(OutlineShape(this, result[k], a->Layer, true));
-                combined = true;
-            }
-            ai = combined ? 0 : ai + 1;
+        if (op != GPC_DIFF)
+            JoinSelectedPaths(cand);
+        // Shapes on different layers are never combined: one pass per layer,
+        // the layers in the order their first shape is selected.
+        std::vector<std::pair<Tlayer *, std::vector<TbasicShape *>>> layers;
+        for (TbasicShape *s : cand) {
+            auto at = std::ranges::find(layers, s->Layer, &std::pair<Tlayer *, std::vector<TbasicShape *>>::first);
+            if (at == layers.end())
+                layers.push_back({s->Layer, {s}});
+            else
+                at->second.push_back(s);
         }
+        for (const auto &[layer, shapes] : layers)
+            if (shapes.size() >= 2)
+                CombineShapes(shapes, op);
     }
     Repaint();
     DoDataChanged();
+}
+
+void TLayout::JoinSelectedPaths(std::vector<TbasicShape *> &cand)
+{
+    const auto ends = [](const TbasicShape *s) {
+        Tpolygon w = s->Points.Copy();
+        w.Translate(s->pos);
+        return std::pair{w.First(), w.Last()};
+    };
+    const auto meet = [](const Tvertex &a, const Tvertex &b) {
+        return std::fabs(a.x - b.x) <= 1e-6 && std::fabs(a.y - b.y) <= 1e-6;
+    };
+    std::vector<std::size_t> paths;
+    for (std::size_t k = 0; k < cand.size(); ++k)
+        if (cand[k]->Shape() == ctpath && cand[k]->Points.Fsize > 0)
+            paths.push_back(k);
+    std::vector<bool> gone(cand.size(), false);
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        TbasicShape *a = cand[paths[i]];
+        if (gone[paths[i]])
+            continue;
+        // After a join a's ends have moved: its partners are looked for again.
+        for (bool joined = true; joined;) {
+            joined = false;
+            const auto [af, al] = ends(a);
+            for (std::size_t j = paths.size(); j-- > i + 1;) {
+                TbasicShape *b = cand[paths[j]];
+                if (gone[paths[j]] || b->Layer != a->Layer)
+                    continue;
+                const auto [bf, bl] = ends(b);
+                if (!(meet(af, bf) || meet(af, bl) || meet(al, bf) || meet(al, bl)))
+                    continue;
+                if (JoinPaths(a, b)) {
+                    gone[paths[j]] = true;
+                    joined = true;
+                    break;
+                }
+            }
+        }
+    }
+    std::vector<TbasicShape *> kept;
+    for (std::size_t k = 0; k < cand.size(); ++k)
+        if (!gone[k])
+            kept.push_back(cand[k]);
+    cand = std::move(kept);
+}
+
+void TLayout::CombineShapes(const std::vector<TbasicShape *> &shapes, Tgpc_op op)
+{
+    // One call for the whole layer: a union or an exclusive or of every
+    // shape, an intersection or a difference of the first with the others.
+    TpolyArray outlines;
+    outlines.reserve(shapes.size());
+    for (TbasicShape *s : shapes)
+        outlines.push_back(s->GetAbsPoly());
+    TpolyArray result;
+    std::vector<int> owners;
+    if (op == GPC_UNION || op == GPC_XOR) {
+        OutlinesBoolean(outlines, {}, op, result, &owners);
+    } else {
+        const TpolyArray first{outlines.front()};
+        const TpolyArray others(outlines.begin() + 1, outlines.end());
+        std::vector<int> firstOwner;
+        OutlinesBoolean(first, others, op, result, &firstOwner);
+        owners.assign(shapes.size(), -1);
+        owners.front() = firstOwner.front();
+    }
+    // A combination whose result is empty leaves the shapes.
+    if (result.empty())
+        return;
+    // Each outline of the result goes to the first shape lying in it; a
+    // shape alone in an outline of its own area (a pad that touches no
+    // other) stays as it was. Shapes no outline went to are used up, and an
+    // outline no shape lies in becomes a shape of its own.
+    std::vector<int> taker(result.size(), -1);
+    std::vector<int> takers(result.size(), 0);
+    for (std::size_t k = 0; k < shapes.size(); ++k)
+        if (const int r = owners[k]; r >= 0) {
+            ++takers[std::size_t(r)];
+            if (taker[std::size_t(r)] < 0)
+                taker[std::size_t(r)] = int(k);
+        }
+    Tlayer *layer = shapes.front()->Layer;
+    std::vector<bool> kept(shapes.size(), false);
+    for (std::size_t r = 0; r < result.size(); ++r) {
+        const int k = taker[r];
+        if (k < 0) {
+            AddItem(OutlineShape(this, result[r], layer, true));
+            continue;
+        }
+        kept[std::size_t(k)] = true;
+        const double was = std::fabs(outlines[std::size_t(k)].Area()), now = std::fabs(result[r].Area());
+        if (takers[r] == 1 && std::fabs(was - now) <= 1e-9 * std::max(was, now))
+            continue;
+        TbasicShape *a = shapes[std::size_t(k)];
+        UpdateItem(a);
+        MakePolygon(*a, result[r]);
+    }
+    // The used-up shapes go from the end of the item list backwards: each is
+    // then found and taken out where the list ends, not searched for from
+    // its start.
+    std::vector<std::pair<int, TbasicShape *>> doomed;
+    for (std::size_t k = 0; k < shapes.size(); ++k)
+        if (!kept[k])
+            doomed.push_back({-1, shapes[k]});
+    if (!doomed.empty()) {
+        std::unordered_map<const TlayoutItem *, int> at;
+        for (int i = 0; i < Count(); ++i)
+            at[Item(i)] = i;
+        for (auto &[index, s] : doomed)
+            index = at[s];
+        std::ranges::sort(doomed, std::greater<>{}, &std::pair<int, TbasicShape *>::first);
+        for (const auto &[index, s] : doomed)
+            DeleteItem(s);
+    }
 }
 
 void TLayout::SubtractSelected()

@@ -16,7 +16,9 @@ namespace {
 
 template <class T> int IndexIn(const std::vector<std::unique_ptr<T>> &list, const void *p)
 {
-    for (std::size_t i = 0; i < list.size(); ++i)
+    // From the end: what is deleted or changed is most often what came last,
+    // and many deleted from the end backwards are each found at once.
+    for (std::size_t i = list.size(); i-- > 0;)
         if (list[i].get() == p)
             return int(i);
     return -1;

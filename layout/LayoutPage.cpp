@@ -76,7 +76,6 @@ TLayoutFrame::TLayoutFrame(QWidget *parent, const QString &name)
     tool(bar, QStringLiteral("Layers"), [this] {
         if (!EditLayerStack(*FLayout, this))
             return;
-        FLayout->LayersChanged(); // the Layer box lists the stack as it now stands
         if (FLayout->Show3D)
             FView->SetShow3D(true); // the scene again, on the new stack
         FView->update();

@@ -13,16 +13,17 @@ namespace CL = ClipperLib;
 // Clipper works on integers. The coordinates are scaled by a power of two
 // that brings the largest of them just under 2^52, so the scaling itself is
 // exact and the rounding costs no more than the last bits of a double.
-bool ClipperScale(const Tpolygon &a, const Tpolygon &b, double &scale)
+bool ClipperScale(std::initializer_list<const TpolyArray *> sets, double &scale)
 {
     double most = 0;
-    for (const Tpolygon *p : {&a, &b})
-        for (int k = 0; k < p->Fsize; ++k) {
-            const Tvertex &v = p->GetVertex(k);
-            if (!std::isfinite(v.x) || !std::isfinite(v.y))
-                return false;
-            most = std::max({most, std::fabs(v.x), std::fabs(v.y)});
-        }
+    for (const TpolyArray *set : sets)
+        for (const Tpolygon &p : *set)
+            for (int k = 0; k < p.Fsize; ++k) {
+                const Tvertex &v = p.GetVertex(k);
+                if (!std::isfinite(v.x) || !std::isfinite(v.y))
+                    return false;
+                most = std::max({most, std::fabs(v.x), std::fabs(v.y)});
+            }
     int exponent = 0;
     std::frexp(most, &exponent);
     scale = most == 0 ? 1 : std::ldexp(1.0, std::min(52 - exponent, 1000));
@@ -48,10 +49,18 @@ Tpolygon FromClipper(const CL::Path &path, double scale)
     return p;
 }
 
+// An outline of a result as Clipper gave it, before its holes are cut in.
+struct TResultArea {
+    const CL::Path *Outer = nullptr;
+    std::vector<const CL::Path *> Holes;
+};
+
 // Each outline below node with its holes cut in, the lowest hole first so
 // that a later bridge meets the outline as it then stands; islands inside a
-// hole follow as outlines of their own.
-void CollectOutlines(const CL::PolyNode &node, double scale, TpolyArray &result)
+// hole follow as outlines of their own. areas, when given, gets each
+// outline's contours in the same order.
+void CollectOutlines(const CL::PolyNode &node, double scale, TpolyArray &result,
+                     std::vector<TResultArea> *areas = nullptr)
 {
     for (const CL::PolyNode *outer : node.Childs) {
         Tpolygon outline = FromClipper(outer->Contour, scale);
@@ -68,10 +77,89 @@ void CollectOutlines(const CL::PolyNode &node, double scale, TpolyArray &result)
                 outline.GetVertex(k).y == outline.GetVertex(k - 1).y)
                 outline.DeleteVertex(k);
         result.push_back(std::move(outline));
+        if (areas) {
+            TResultArea area{&outer->Contour, {}};
+            for (const CL::PolyNode *hole : outer->Childs)
+                area.Holes.push_back(&hole->Contour);
+            areas->push_back(std::move(area));
+        }
         for (const CL::PolyNode *hole : outer->Childs)
-            CollectOutlines(*hole, scale, result);
+            CollectOutlines(*hole, scale, result, areas);
     }
 }
+
+// Which area each point lies in (on its edge counts), or -1: the areas'
+// boxes are put in the cells of a grid over them all, so that a point is
+// tried against the few areas near it, not against every one.
+class TAreaFinder {
+public:
+    explicit TAreaFinder(const std::vector<TResultArea> &areas) : FAreas(areas)
+    {
+        if (areas.empty())
+            return;
+        FBoxes.reserve(areas.size());
+        for (const TResultArea &a : areas) {
+            CL::IntRect box{a.Outer->front().X, a.Outer->front().Y, a.Outer->front().X, a.Outer->front().Y};
+            for (const CL::IntPoint &p : *a.Outer) {
+                box.left = std::min(box.left, p.X);
+                box.right = std::max(box.right, p.X);
+                box.top = std::min(box.top, p.Y);
+                box.bottom = std::max(box.bottom, p.Y);
+            }
+            FBoxes.push_back(box);
+        }
+        FAll = FBoxes.front();
+        for (const CL::IntRect &b : FBoxes) {
+            FAll.left = std::min(FAll.left, b.left);
+            FAll.right = std::max(FAll.right, b.right);
+            FAll.top = std::min(FAll.top, b.top);
+            FAll.bottom = std::max(FAll.bottom, b.bottom);
+        }
+        FSide = std::max<long long>(1, std::llround(std::sqrt(double(areas.size()))));
+        FCells.resize(std::size_t(FSide * FSide));
+        for (std::size_t i = 0; i < FBoxes.size(); ++i) {
+            const CL::IntRect &b = FBoxes[i];
+            for (long long cy = Cell(b.top, FAll.top, FAll.bottom); cy <= Cell(b.bottom, FAll.top, FAll.bottom); ++cy)
+                for (long long cx = Cell(b.left, FAll.left, FAll.right); cx <= Cell(b.right, FAll.left, FAll.right); ++cx)
+                    FCells[std::size_t(cy * FSide + cx)].push_back(int(i));
+        }
+    }
+
+    int Find(const CL::IntPoint &p) const
+    {
+        if (FCells.empty() || p.X < FAll.left || p.X > FAll.right || p.Y < FAll.top || p.Y > FAll.bottom)
+            return -1;
+        const long long cx = Cell(p.X, FAll.left, FAll.right), cy = Cell(p.Y, FAll.top, FAll.bottom);
+        for (int i : FCells[std::size_t(cy * FSide + cx)]) {
+            const CL::IntRect &b = FBoxes[std::size_t(i)];
+            if (p.X < b.left || p.X > b.right || p.Y < b.top || p.Y > b.bottom)
+                continue;
+            const TResultArea &a = FAreas[std::size_t(i)];
+            if (CL::PointInPolygon(p, *a.Outer) == 0)
+                continue;
+            if (std::none_of(a.Holes.begin(), a.Holes.end(),
+                             [&](const CL::Path *h) { return CL::PointInPolygon(p, *h) == 1; }))
+                return i;
+        }
+        return -1;
+    }
+
+private:
+    long long Cell(CL::cInt v, CL::cInt lo, CL::cInt hi) const
+    {
+        if (hi <= lo)
+            return 0;
+        // In long double: the span of the scaled coordinates reaches 2^53.
+        const long double t = (long double)(v - lo) / (long double)(hi - lo);
+        return std::clamp<long long>((long long)(t * FSide), 0, FSide - 1);
+    }
+
+    const std::vector<TResultArea> &FAreas;
+    std::vector<CL::IntRect> FBoxes;
+    CL::IntRect FAll{};
+    long long FSide = 1;
+    std::vector<std::vector<int>> FCells;
+};
 
 CL::ClipType ClipperOp(Tgpc_op op)
 {
@@ -117,23 +205,62 @@ void AddRoundEnd(Tpolygon &poly, const Tvertex &centre, double half)
 
 void PolygonBoolean(const Tpolygon &subject, const Tpolygon &clip, Tgpc_op op, TpolyArray &result)
 {
+    OutlinesBoolean({subject}, {clip}, op, result);
+}
+
+void OutlinesBoolean(const TpolyArray &subjects, const TpolyArray &clips, Tgpc_op op, TpolyArray &result,
+                     std::vector<int> *owners)
+{
+    if (owners)
+        owners->assign(subjects.size(), -1);
     double scale = 1;
-    if (!ClipperScale(subject, clip, scale))
+    if (!ClipperScale({&subjects, &clips}, scale))
         return;
+    // Every outline turned one way: outlines of one set that overlap then
+    // add up under the non-zero rule instead of cancelling.
+    const auto paths = [scale](const TpolyArray &polys) {
+        CL::Paths out;
+        out.reserve(polys.size());
+        for (const Tpolygon &p : polys) {
+            out.push_back(ToClipper(p, scale));
+            if (!CL::Orientation(out.back()))
+                CL::ReversePath(out.back());
+        }
+        return out;
+    };
+    const CL::Paths subjectPaths = paths(subjects), clipPaths = paths(clips);
     CL::Clipper clipper;
     // Outlines clockwise, holes counter-clockwise: MergeHole walks a hole
     // counter-clockwise, so the merged polygon keeps one sign of area.
     clipper.ReverseSolution(true);
-    clipper.AddPath(ToClipper(subject, scale), CL::ptSubject, true);
-    clipper.AddPath(ToClipper(clip, scale), CL::ptClip, true);
+    // An exclusive or of many outlines with no second set keeps what an odd
+    // number of them cover: one union of them all by the even-odd rule.
+    const bool odd = op == GPC_XOR && clips.empty();
     CL::PolyTree tree;
     try {
-        if (!clipper.Execute(ClipperOp(op), tree, CL::pftNonZero, CL::pftNonZero))
+        clipper.AddPaths(subjectPaths, CL::ptSubject, true);
+        if (op == GPC_UNION)
+            clipper.AddPaths(clipPaths, CL::ptSubject, true);
+        else
+            clipper.AddPaths(clipPaths, CL::ptClip, true);
+        const CL::PolyFillType fill = odd ? CL::pftEvenOdd : CL::pftNonZero;
+        if (!clipper.Execute(odd ? CL::ctUnion : ClipperOp(op), tree, fill, fill))
             return;
     } catch (const CL::clipperException &) {
         return; // the library's own consistency checks: no result rather than a wrong one
     }
-    CollectOutlines(tree, scale, result);
+    std::vector<TResultArea> areas;
+    const std::size_t first = result.size();
+    CollectOutlines(tree, scale, result, owners ? &areas : nullptr);
+    if (!owners)
+        return;
+    const TAreaFinder finder(areas);
+    for (std::size_t i = 0; i < subjectPaths.size(); ++i)
+        for (const CL::IntPoint &p : subjectPaths[i])
+            if (const int area = finder.Find(p); area >= 0) {
+                (*owners)[i] = int(first) + area;
+                break;
+            }
 }
 
 double SegmentTurnAngle(const TLineSeg &s1, const TLineSeg &s2)

@@ -38,6 +38,15 @@ struct TOffsetPair {
 // outline that crosses itself stays filled where it overlaps.
 void PolygonBoolean(const Tpolygon &subject, const Tpolygon &clip, Tgpc_op op, TpolyArray &result);
 
+// The same over many outlines in one pass: the subjects united op the clips
+// united; for GPC_UNION all of them united; GPC_XOR with no clips keeps
+// what an odd number of the subjects cover. owners, when given, gets for each
+// subject the index in result of the outline it lies in (a vertex of it
+// inside or on the edge), or -1 where none holds a vertex of it (what an
+// intersection or a difference left of it lies elsewhere).
+void OutlinesBoolean(const TpolyArray &subjects, const TpolyArray &clips, Tgpc_op op, TpolyArray &result,
+                     std::vector<int> *owners = nullptr);
+
 // (angle of s1 - angle of s2) in degrees, brought into -180..180: a
 // negative turn is to the left.
 double SegmentTurnAngle(const TLineSeg &s1, const TLineSeg &s2);

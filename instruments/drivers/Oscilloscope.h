@@ -16,6 +16,7 @@
 // (OsIvi.cpp); the model then becomes the IVI-COM one.
 
 #include "instruments/Instrument.h"
+#include "instruments/TraceBlocks.h"
 #include "instruments/drivers/FamilyTable.h"
 #include "instruments/drivers/OsLecroy.h"
 
@@ -45,8 +46,7 @@ public:
     bool FamilyHas(TFamilyFlag flag) const;
     // Trace names offered per model number, filled by the shell.
     static std::vector<QStringList> &ScopeTraceNames();
-    // Records and blocks beyond this many points are refused before they are read.
-    static constexpr int MaxPoints = 16000000;
+    static constexpr int MaxPoints = MaxRecordPoints;
     // The TDS record is read in chunks of this many points.
     static constexpr int ChunkPoints = 500;
 

@@ -1,5 +1,6 @@
 #include "instruments/ivi/IviScope.h"
 
+#include "instruments/TraceBlocks.h"
 #include "numeric/Errors.h"
 
 #include <cstdint>
@@ -181,8 +182,10 @@ TIviScopeMeasurement::TIviScopeMeasurement(TIviScope &scope, std::shared_ptr<IIv
 
 std::size_t TIviScopeMeasurement::RecordLength()
 {
-    const int n = Fscope.Acquisition().RecordLength();
-    return n > 0 ? std::size_t(n) : 0;
+    // The buffer is made before the driver fills it: a length no scope has is refused, not allocated.
+    const int n = ReplyInt(Fscope.Acquisition().RecordLength(), QStringLiteral("Acquisition.Get_RecordLength"), 0,
+                           MaxRecordPoints);
+    return std::size_t(n);
 }
 
 void TIviScopeMeasurement::FetchWaveform(Tdoublearray &waveform, double &initialX, double &xIncrement)

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <dlfcn.h>
+#include <link.h>
 #include <unistd.h>
 
 namespace {
@@ -44,6 +46,23 @@ void PreloadWriteFaultShim([[maybe_unused]] char **argv)
 #endif
 }
 
+// The OpenGL driver keeps some memory to the end of the process and is
+// unloaded with the application, before the leak check runs, which could
+// then name neither the driver nor anything else. Kept loaded, its leaks
+// carry its name, which scripts/sanitize.supp lists.
+void KeepGraphicsDriversLoaded()
+{
+    dl_iterate_phdr(
+        [](dl_phdr_info *info, size_t, void *) {
+            const char *name = info->dlpi_name;
+            if (name && (std::strstr(name, "_dri.so") || std::strstr(name, "libgallium") ||
+                         std::strstr(name, "mesa") || std::strstr(name, "libGLX") || std::strstr(name, "libEGL")))
+                dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -58,5 +77,7 @@ int main(int argc, char **argv)
     // The modules the program loads on first use are beside the program, not the test.
     SetModuleFolder(QStringLiteral(TRELLIN_PROGRAM_DIR));
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    KeepGraphicsDriversLoaded();
+    return result;
 }

@@ -11,6 +11,7 @@
 #include "ui/ModalDialog.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QTableWidget>
@@ -108,6 +109,10 @@ TEST(LayerStackDialog, DepthsSetInTheDialogShowInThe3DSceneAndUndoInOneStep)
     EXPECT_FALSE(stack.FindLayerEx("Info")->visible);
     ASSERT_EQ(stack.Count(), 7);
     EXPECT_EQ(stack.GetlayerF(5)->Name, "Cover") << "added below the selected row";
+    auto *chooser = page.findChild<QComboBox *>(QStringLiteral("LayoutLayer"));
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(chooser->count(), 7) << "the page's layer chooser follows";
+    EXPECT_NE(chooser->findText("Cover"), -1);
     std::tie(lo, hi) = ZRange(BuildLayoutScene(layout));
     EXPECT_EQ(lo, 2);
     EXPECT_EQ(hi, 2.5);
@@ -120,6 +125,7 @@ TEST(LayerStackDialog, DepthsSetInTheDialogShowInThe3DSceneAndUndoInOneStep)
     EXPECT_NEAR(top->Offset, 1.565, 1e-12);
     EXPECT_TRUE(stack.FindLayerEx("Info")->visible);
     EXPECT_EQ(stack.FindLayerEx("Cover"), nullptr);
+    EXPECT_EQ(chooser->count(), 6);
     page.Redo();
     EXPECT_EQ(stack.Count(), 7);
     EXPECT_EQ(top->Depth, 0.5);
@@ -149,6 +155,12 @@ TEST(LayerStackDialog, RefusesWhatItCannotTakeAndChangesNothing)
         {"two layers of one name", [](TLayerStackDialog &d) { SetCell(d, "Info", 0, "board"); },
          "Two layers are named \"board\""},
         {"a layer without a name", [](TLayerStackDialog &d) { SetCell(d, "Info", 0, " "); }, "Layer 6 has no name"},
+        {"no layer left",
+         [](TLayerStackDialog &d) {
+             // Emptied directly: Delete keeps the layer that an item stands on.
+             d.Table->Table->setRowCount(0);
+         },
+         "There must be at least one layer"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -181,4 +193,19 @@ TEST(LayerStackDialog, RefusesWhatItCannotTakeAndChangesNothing)
     EXPECT_EQ(layout.Layers->FindLayerEx("Info"), nullptr);
     page.Undo();
     EXPECT_EQ(layout.Layers->GetlayerF(5)->Name, "Info");
+
+    // The layer drawn on by default deleted: the tools draw on the first layer
+    // left, and undo brings the default back.
+    Tlayer *board = layout.Layers->FindLayerEx("Board");
+    ASSERT_EQ(layout.ActiveLayer(), board);
+    PressLayers(page, [](TLayerStackDialog &d) {
+        d.Table->Table->selectRow(Row(d, "Board"));
+        d.Table->DeleteButton->click();
+        d.Buttons->button(QDialogButtonBox::Ok)->click();
+    });
+    EXPECT_EQ(layout.Layers->FindLayerEx("Board"), nullptr);
+    EXPECT_EQ(layout.ActiveLayer(), layout.Layers->GetlayerF(0));
+    page.Undo();
+    EXPECT_EQ(layout.Layers->DefaultLayer, board);
+    EXPECT_EQ(layout.ActiveLayer(), board);
 }

@@ -412,8 +412,9 @@ TEST_F(TLayoutProject, TheWindowShowsALayoutPageWithOrWithoutOpenGL)
     form.resize(1200, 800);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    if (QGuiApplication::platformName() == u"offscreen")
+    if (QGuiApplication::platformName() == u"offscreen") {
         EXPECT_FALSE(OpenGLUnavailable().isEmpty()) << "the offscreen platform draws no OpenGL widget";
+    }
 
     ToolBar(*page, QStringLiteral("3D"));
     TLayout3DView *view = page->View()->View3D();
