@@ -44,7 +44,7 @@ void DrawLowpass(TSchemFrame &page)
 {
     constexpr double w = 2 * M_PI * 1e9, Z0 = 50;
     const double g[5] = {0.618034, 1.618034, 2.0, 1.618034, 0.618034};
-    TDiagram &D = *page.Diagram1;
+    TDiagramModel &D = page.Diagram();
     auto pin = [](schem::Tsymbol *s, int k) { return s->Nodes[std::size_t(k)].get(); };
     schem::Tsymbol *p1 = page.Addcomponent("PORT", 0, 0, 0);
     schem::Tsymbol *last = p1;
@@ -113,11 +113,11 @@ TEST(SchematicProject, FilterSolvesIntoChartsFollowsItsSliderAndComesBack)
 
     // The first capacitor's slider, between limits set as the Statistics tab
     // sets them (the definition's 0 to 1 F would span the whole range).
-    Tproperty *c1 = page->Diagram1->FindItem("C1")->Circuit->Properties->getitems(0);
+    Tproperty *c1 = page->Diagram().FindItem("C1")->Circuit->Properties->getitems(0);
     const double pF = c1->GetScaledValue();
     c1->SetMinMax(pF / 2, pF * 3 / 2);
     TTuneForm &tune = TuneForm();
-    tune.Execute(*page, page->Diagram1->FindItem("C1"));
+    tune.Execute(*page, page->Diagram().FindItem("C1"));
     ASSERT_FALSE(tune.Bars().empty());
     const double before = response(1).y;
 
@@ -241,11 +241,11 @@ TEST(SchematicProject, EveryPaletteEntryPlacesADefinedElementAndEveryElementIsOn
     form.resize(1400, 900);
     auto *page = qobject_cast<TSchemFrame *>(form.Project().AddSchematic("Palette"));
     ASSERT_NE(page, nullptr);
-    TDiagram &D = *page->Diagram1;
+    TDiagramModel &D = page->Diagram();
     form.show();
     QCoreApplication::processEvents();
-    ASSERT_GT(D.width(), 40);
-    ASSERT_GT(D.height(), 40);
+    ASSERT_GT(page->Diagram1->width(), 40);
+    ASSERT_GT(page->Diagram1->height(), 40);
 
     // Each button's own click, then each entry of its menu.
     std::vector<QAction *> commands;
@@ -269,7 +269,9 @@ TEST(SchematicProject, EveryPaletteEntryPlacesADefinedElementAndEveryElementIsOn
             continue;
         }
         const int before = D.ItemCount();
-        QTest::mouseClick(&D, Qt::LeftButton, {}, QPoint(10 + 37 * n % (D.width() - 20), 10 + 23 * n % (D.height() - 20)));
+        QTest::mouseClick(
+            page->Diagram1, Qt::LeftButton, {},
+            QPoint(10 + 37 * n % (page->Diagram1->width() - 20), 10 + 23 * n % (page->Diagram1->height() - 20)));
         ++n;
         D.Tools().Reset();
         ASSERT_EQ(D.ItemCount(), before + 1);
@@ -372,14 +374,14 @@ TEST(SchematicProject, TuningAPageMovesTheCurvesOfThePagesThatUseIt)
         schem::Tsymbol *p1 = pad->Addcomponent("PORT", 0, 0, 0);
         schem::Tsymbol *r = pad->Addcomponent("RES", 0, 20, 0);
         schem::Tsymbol *p2 = pad->Addcomponent("PORT", 0, 50, 0);
-        pad->Diagram1->Newconnection(pin(p1, 0), pin(r, 0));
-        pad->Diagram1->Newconnection(pin(r, 1), pin(p2, 0));
+        pad->Diagram().Newconnection(pin(p1, 0), pin(r, 0));
+        pad->Diagram().Newconnection(pin(r, 1), pin(p2, 0));
         pad->Doc().SetEquationText(eq);
         r->Circuit->Properties->find("R")->SetPropScaled("Rs");
         pad->Doc().ResolveVariables();
     }
-    TCommonItem *equations = pad->Diagram1->AddItem([&] {
-        auto block = std::make_unique<TtextBlock>(pad->Diagram1);
+    TCommonItem *equations = pad->Diagram().AddItem([&] {
+        auto block = std::make_unique<TtextBlock>(&pad->Diagram());
         block->Name = QStringLiteral("Equations");
         block->Text = eq;
         return block;
@@ -389,13 +391,13 @@ TEST(SchematicProject, TuningAPageMovesTheCurvesOfThePagesThatUseIt)
         auto *page = qobject_cast<TSchemFrame *>(project.AddSchematic(name));
         ASSERT_NE(page, nullptr);
         page->Doc().SubName = QString::fromLatin1(name) == "Board" ? "Pad" : "Board";
-        auto sym = std::make_unique<schem::Tsymbol>(page->Diagram1, SymbolLibrary().FindItem("SUBCKT2"));
+        auto sym = std::make_unique<schem::Tsymbol>(&page->Diagram(), SymbolLibrary().FindItem("SUBCKT2"));
         sym->Name = QStringLiteral("Subckt");
-        schem::Tsymbol *x = page->Diagram1->AddSymbol(std::move(sym), 20, 0);
+        schem::Tsymbol *x = page->Diagram().AddSymbol(std::move(sym), 20, 0);
         schem::Tsymbol *in = page->Addcomponent("PORT", 0, 0, 0);
         schem::Tsymbol *out = page->Addcomponent("PORT", 0, 60, 0);
-        page->Diagram1->Newconnection(pin(in, 0), pin(x, 0));
-        page->Diagram1->Newconnection(pin(x, 1), pin(out, 0));
+        page->Diagram().Newconnection(pin(in, 0), pin(x, 0));
+        page->Diagram().Newconnection(pin(x, 1), pin(out, 0));
     }
 
     TSweep *x = project.Addsweep("Pad.Freq");
