@@ -502,7 +502,7 @@ void Tspsolver::SolveSweep()
     // join. Each thread takes whole blocks: the calling thread with the
     // netlist's elements, every further one with copies of those that
     // cannot be shared.
-    const int lanes = std::min(kJoinLanes, M);
+    const int lanes = M >= kJoinLanes ? kJoinLanes : std::min(kJoinLanesFew, M);
     const int blocks = (M + lanes - 1) / lanes;
     struct Tthread {
         std::vector<Tcircuit *> leaves; // the elements it evaluates, one per leaf
@@ -522,9 +522,10 @@ void Tspsolver::SolveSweep()
     std::vector<Tthread> threads(1);
     threads[0].leaves = Fplan.Leaves;
     // A further thread has buffers of its own and copies of the elements
-    // that cannot be shared: it pays when it gets a fair number of blocks.
+    // that cannot be shared: it pays when it gets a fair number of
+    // frequencies (64 and more each).
     const int most = Threads >= 0 ? Threads : ThreadsFreeNow(4) - 1;
-    const int wanted = std::min(most, blocks / 8 - 1);
+    const int wanted = std::min(most, blocks * lanes / 64 - 1);
     for (int k = 0; k < wanted; ++k) {
         Tthread t;
         for (Tcircuit *e : Fplan.Leaves) {
