@@ -525,7 +525,7 @@ void Tspsolver::SolveSweep()
     // that cannot be shared: it pays when it gets a fair number of
     // frequencies (64 and more each).
     const int most = Threads >= 0 ? Threads : ThreadsFreeNow(4) - 1;
-    const int wanted = std::min(most, blocks * lanes / 64 - 1);
+    const int wanted = std::min(most, M / 64 - 1);
     for (int k = 0; k < wanted; ++k) {
         Tthread t;
         for (Tcircuit *e : Fplan.Leaves) {
@@ -548,13 +548,16 @@ void Tspsolver::SolveSweep()
     // would be a serial part of the sweep, and each of their fresh small
     // pages costs a fault (on a virtual machine about as long as a
     // frequency's joins on a short ladder), where a huge page costs one.
+    // But a huge page is zeroed whole at its first touch: matrices of less
+    // than a quarter of one (a short sweep) stay on small pages.
     // A thread may solve any share of the blocks: each reserves room for
     // all (address space only; pages are taken as they are touched).
     Results.resize(std::size_t(M));
     Nresults.resize(Fnoise ? std::size_t(M) : 0);
     constexpr std::size_t kHugePage = std::size_t(2) << 20;
-    const std::size_t bytes = std::max(kHugePage, std::size_t(M) * std::size_t(P) * std::size_t(P) *
-                                                      sizeof(Tcomplex) * (Fnoise ? 2 : 1));
+    const std::size_t need =
+        std::size_t(M) * std::size_t(P) * std::size_t(P) * sizeof(Tcomplex) * (Fnoise ? 2 : 1);
+    const std::size_t bytes = need < kHugePage / 4 ? std::max(need, std::size_t(4096)) : std::max(kHugePage, need);
     for (Tthread &t : threads) {
         t.frequencies.resize(std::size_t(lanes));
         TleafMatrices constants(t.leaves, Fnoise, lanes);
