@@ -52,7 +52,7 @@ TSchNode *Pin(Tsymbol *s, int k) { return s && k < s->NodeCount() ? s->Nodes[std
 // wires, not touching pins, join them. False when a call refused.
 bool DrawLadder(TSchemFrame &page, int N)
 {
-    const auto wire = [&](TSchNode *a, TSchNode *b) { return a && b && page.Diagram1->Newconnection(a, b); };
+    const auto wire = [&](TSchNode *a, TSchNode *b) { return a && b && page.Diagram().Newconnection(a, b); };
     Tsymbol *p1 = page.Addcomponent("PORT", 0, 0, 0);
     Tsymbol *prev = p1;
     int prevPin = 0;
@@ -79,7 +79,7 @@ TTimes Run(int N, const QString &dir)
         double t0 = Now();
         const bool drawn = DrawLadder(page, N);
         t.draw = Now() - t0;
-        if (!drawn || page.Diagram1->ItemCount() != 3 * N + 2 || page.Diagram1->ConnectionCount() != 3 * N + 1) {
+        if (!drawn || page.Diagram().ItemCount() != 3 * N + 2 || page.Diagram().ConnectionCount() != 3 * N + 1) {
             std::printf("N = %d: the ladder was not drawn as asked\n", N);
             return t;
         }
@@ -107,8 +107,8 @@ TTimes Run(int N, const QString &dir)
     }
     // The last section's parts keep their designators, and the netlist has
     // every element: the inductors and capacitors, the two ports.
-    const Tsymbol *last = page.Diagram1->FindItem("C" + QString::number(N));
-    t.ok = page.Diagram1->ItemCount() == 3 * N + 2 && page.Diagram1->ConnectionCount() == 3 * N + 1 && last &&
+    const Tsymbol *last = page.Diagram().FindItem("C" + QString::number(N));
+    t.ok = page.Diagram().ItemCount() == 3 * N + 2 && page.Diagram().ConnectionCount() == 3 * N + 1 && last &&
            net->Count() == 2 * N + 2 && net->PortCount() == 2;
     if (!t.ok)
         std::printf("N = %d: the loaded page or its netlist differs from the drawn one\n", N);

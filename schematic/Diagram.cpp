@@ -29,18 +29,18 @@ template <class F> void Guarded(F &&edit)
 
 } // namespace
 
-TDiagram::TDiagram(QWidget *AOwner) : QWidget(AOwner)
+TDiagram::TDiagram(TDiagramModel &model, QWidget *AOwner) : QWidget(AOwner), FModel(model)
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setAcceptDrops(true);
-    SetView(this);
-    SetCanvas(width(), height());
+    FModel.SetView(this);
+    FModel.SetCanvas(width(), height());
     ShowCursor();
 }
 
-TDiagram::~TDiagram() { SetView(nullptr); }
+TDiagram::~TDiagram() { FModel.SetView(nullptr); }
 
 void TDiagram::ShowSheet()
 {
@@ -50,12 +50,12 @@ void TDiagram::ShowSheet()
 
 void TDiagram::ShowCursor()
 {
-    switch (DiagramCursor()) {
+    switch (FModel.DiagramCursor()) {
     case dcArrow: setCursor(Qt::ArrowCursor); break;
     case dcCross: setCursor(Qt::CrossCursor); break;
     case dcSizeAll: setCursor(Qt::SizeAllCursor); break;
     case dcSizeDiag: setCursor(Qt::SizeFDiagCursor); break;
-    default: setCursor(AppCursor(DiagramCursorSlot(DiagramCursor()))); break;
+    default: setCursor(AppCursor(DiagramCursorSlot(FModel.DiagramCursor()))); break;
     }
 }
 
@@ -70,7 +70,7 @@ bool TDiagram::ShowMenu(bool sheet, const QPoint &p)
 
 void TDiagram::Getcanvas(QPainter &canvas, int Width, int Height, int lm, int rm, int tm, int bm)
 {
-    RenderDiagram(*this, canvas, Width, Height, lm, rm, tm, bm);
+    RenderDiagram(FModel, canvas, Width, Height, lm, rm, tm, bm);
     // The boxes now belong to that canvas: the screen's come back before the next hit test.
     FSheetDirty = true;
 }
@@ -79,7 +79,7 @@ void TDiagram::GetBitmap(QImage &Abitmap)
 {
     {
         QPainter p(&Abitmap);
-        RenderDiagram(*this, p, Abitmap.width(), Abitmap.height());
+        RenderDiagram(FModel, p, Abitmap.width(), Abitmap.height());
     }
     FSheetDirty = true;
 }
@@ -93,7 +93,7 @@ void TDiagram::PaintSheet()
         FDrawBmp.setDevicePixelRatio(ratio);
     }
     QPainter bmp(&FDrawBmp);
-    RenderDiagram(*this, bmp, size.width(), size.height());
+    RenderDiagram(FModel, bmp, size.width(), size.height());
     FSheetDirty = false;
 }
 
@@ -112,7 +112,7 @@ void TDiagram::paintEvent(QPaintEvent *)
     QPainter screen(this);
     screen.drawImage(0, 0, FDrawBmp);
     TDeviceTextMeasure measure(this);
-    TDiagramPainter overlay(*this, measure);
+    TDiagramPainter overlay(FModel, measure);
     overlay.PaintOverlays();
     StrokeDiagramPicture(screen, overlay.Picture);
 }
@@ -120,9 +120,9 @@ void TDiagram::paintEvent(QPaintEvent *)
 void TDiagram::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    SetCanvas(width(), height());
-    DeriveView();
-    Repaint();
+    FModel.SetCanvas(width(), height());
+    FModel.DeriveView();
+    FModel.Repaint();
 }
 
 void TDiagram::mousePressEvent(QMouseEvent *event)
@@ -131,7 +131,7 @@ void TDiagram::mousePressEvent(QMouseEvent *event)
     FDoubleClick = false;
     EnsurePainted();
     const QPoint p = event->position().toPoint();
-    Guarded([&] { Tools().MouseDown(event->button(), event->modifiers(), p.x(), p.y()); });
+    Guarded([&] { FModel.Tools().MouseDown(event->button(), event->modifiers(), p.x(), p.y()); });
 }
 
 void TDiagram::mouseMoveEvent(QMouseEvent *event)
@@ -139,7 +139,7 @@ void TDiagram::mouseMoveEvent(QMouseEvent *event)
     QWidget::mouseMoveEvent(event);
     EnsurePainted();
     const QPoint p = event->position().toPoint();
-    Guarded([&] { Tools().MouseMove(event->buttons(), event->modifiers(), p.x(), p.y()); });
+    Guarded([&] { FModel.Tools().MouseMove(event->buttons(), event->modifiers(), p.x(), p.y()); });
 }
 
 void TDiagram::mouseReleaseEvent(QMouseEvent *event)
@@ -151,24 +151,24 @@ void TDiagram::mouseReleaseEvent(QMouseEvent *event)
     }
     EnsurePainted();
     const QPoint p = event->position().toPoint();
-    Guarded([&] { Tools().MouseUp(event->button(), event->modifiers(), p.x(), p.y()); });
+    Guarded([&] { FModel.Tools().MouseUp(event->button(), event->modifiers(), p.x(), p.y()); });
 }
 
 void TDiagram::mouseDoubleClickEvent(QMouseEvent *event)
 {
     // Stands for the second press; its release is the double click's own.
     FDoubleClick = true;
-    if (Readonly || event->button() != Qt::LeftButton)
+    if (FModel.Readonly || event->button() != Qt::LeftButton)
         return;
     EnsurePainted();
-    Guarded([this] { Tools().DblClick(); });
+    Guarded([this] { FModel.Tools().DblClick(); });
 }
 
 void TDiagram::wheelEvent(QWheelEvent *event)
 {
     const int delta = event->angleDelta().y();
     bool turned = false;
-    Guarded([&] { turned = delta != 0 && Tools().MouseWheel(delta); });
+    Guarded([&] { turned = delta != 0 && FModel.Tools().MouseWheel(delta); });
     if (turned)
         event->accept();
     else
@@ -179,12 +179,11 @@ void TDiagram::keyPressEvent(QKeyEvent *event)
 {
     EnsurePainted();
     Guarded([&] {
-        Tools().KeyDown(event->key(), event->modifiers());
+        FModel.Tools().KeyDown(event->key(), event->modifiers());
         // The control characters come from Ctrl and a letter, whatever text
         // the platform gives with them; a Tab key is no Ctrl+I.
-        if (event->modifiers().testFlag(Qt::ControlModifier) && event->key() >= Qt::Key_A &&
-            event->key() <= Qt::Key_Z)
-            Tools().KeyPress(event->key() - Qt::Key_A + 1);
+        if (event->modifiers().testFlag(Qt::ControlModifier) && event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z)
+            FModel.Tools().KeyPress(event->key() - Qt::Key_A + 1);
     });
 }
 

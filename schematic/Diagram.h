@@ -1,6 +1,7 @@
 #pragma once
 // The diagram control: the window on which a schematic is drawn and edited.
-// Its data, coordinate maps and lists are TDiagramModel's, its gestures the
+// Its data, coordinate maps and lists are a TDiagramModel's that someone else
+// owns (the schematic's document, a dialog's preview), its gestures the
 // model's TDiagramTools'; it is the model's view (TDiagramView), the one way
 // the model reaches the window. This class hands the window's mouse,
 // wheel and key events to the tools, keeps the off-screen picture of the sheet that
@@ -17,11 +18,15 @@ class QDropEvent;
 class QMenu;
 class QPainter;
 
-class TDiagram : public QWidget, public TDiagramModel, private TDiagramView {
+class TDiagram : public QWidget, private TDiagramView {
     Q_OBJECT
 public:
-    explicit TDiagram(QWidget *AOwner = nullptr);
+    // A view of model, which outlives it.
+    explicit TDiagram(TDiagramModel &model, QWidget *AOwner = nullptr);
     ~TDiagram() override;
+
+    // The diagram this window shows and edits.
+    TDiagramModel &Model() const { return FModel; }
 
     // The item menu (over a selected item) and the sheet menu; not owned.
     QMenu *PopupMenu = nullptr;
@@ -67,6 +72,7 @@ private:
 
     void PaintSheet();
 
+    TDiagramModel &FModel;
     QImage FDrawBmp;
     bool FSheetDirty = true;
     // The press of a double click has been handled; its release is ignored.

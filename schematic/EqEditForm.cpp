@@ -45,7 +45,7 @@ void SetBlockLines(TSchemFrame &page, TtextBlock &block, const QStringList &line
         page.Doc().SetEquationText(lines);
     page.Doc().ResolveVariables();
     page.Diagram1DataChanged();
-    page.Diagram1->Repaint();
+    page.Diagram().Repaint();
 }
 
 TEqEditForm::TEqEditForm(QWidget *parent) : QDialog(parent)
@@ -79,7 +79,7 @@ void TEqEditForm::Load(TSchemFrame &page, bool isparam)
     FIsParam = isparam;
     const QString kind = isparam ? QStringLiteral("Parameters") : QStringLiteral("Equations");
     setWindowTitle(page.Caption() + " " + kind);
-    Txt = dynamic_cast<TtextBlock *>(page.Diagram1->FindItemX(kind));
+    Txt = dynamic_cast<TtextBlock *>(page.Diagram().FindItemX(kind));
     Memo1->setPlainText(Txt ? Txt->Text.join(u'\n') : QString());
     changed = false;
 }
@@ -91,7 +91,7 @@ bool TEqEditForm::Apply()
     QStringList lines = Memo1->toPlainText().split(u'\n');
     while (!lines.isEmpty() && lines.back().trimmed().isEmpty())
         lines.removeLast();
-    TDiagram &D = *schem->Diagram1;
+    TDiagramModel &D = schem->Diagram();
     if (Txt) {
         D.UndoBuffer().Record<TBlockTextUndo>(*schem, *Txt, lines);
         SetBlockLines(*schem, *Txt, lines);

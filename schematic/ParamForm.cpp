@@ -336,7 +336,7 @@ void TParamForm::Apply()
         rows.push_back(std::move(r));
     }
 
-    TDiagram &D = *Schem->Diagram1;
+    TDiagramModel &D = Schem->Diagram();
     D.BeginCompoundEdit();
     Schem->RecordElementProperties(Symbol);
     Symbol->SetRefDesig(Desig->text().trimmed());

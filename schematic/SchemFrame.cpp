@@ -51,9 +51,9 @@ TSchemFrame::TSchemFrame(QWidget *AOwner, const QString &Name)
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(0);
-    Diagram1 = new TDiagram(this);
+    FDoc = std::make_unique<TSchematicDoc>(Name);
+    Diagram1 = new TDiagram(FDoc->Diagram(), this);
     Diagram1->setObjectName(QStringLiteral("Diagram1"));
-    FDoc = std::make_unique<TSchematicDoc>(*Diagram1, Name);
     ScrollBar1 = new QScrollBar(Qt::Horizontal, this);
     ScrollBar2 = new QScrollBar(Qt::Vertical, this);
     for (QScrollBar *bar : {ScrollBar1, ScrollBar2}) {
@@ -65,15 +65,15 @@ TSchemFrame::TSchemFrame(QWidget *AOwner, const QString &Name)
     grid->addWidget(ScrollBar2, 0, 1);
     grid->addWidget(ScrollBar1, 1, 0);
     connect(ScrollBar1, &QScrollBar::valueChanged, this, [this](int v) {
-        Diagram1->SetHcenter(v);
-        Diagram1->Repaint();
+        Diagram().SetHcenter(v);
+        Diagram().Repaint();
     });
     connect(ScrollBar2, &QScrollBar::valueChanged, this, [this](int v) {
-        Diagram1->SetVcenter(v);
-        Diagram1->Repaint();
+        Diagram().SetVcenter(v);
+        Diagram().Repaint();
     });
 
-    TDiagram &D = *Diagram1;
+    TDiagramModel &D = Diagram();
     D.SetTool(dtnone);
     D.SetGridSize(1);
     D.GridSnap = true;
@@ -100,28 +100,31 @@ TSchemFrame::~TSchemFrame()
 {
     TuneForm().Forget(this);
     // The diagram's records and symbols point at the elements: they go first.
-    Diagram1->OnDeleteSymbol = nullptr;
-    Diagram1->OnNewSymbolplaced = nullptr;
-    Diagram1->OnDataChanged = nullptr;
-    Diagram1->UndoBuffer().OnUndoChanged = nullptr;
+    Diagram().OnDeleteSymbol = nullptr;
+    Diagram().OnNewSymbolplaced = nullptr;
+    Diagram().OnDataChanged = nullptr;
+    Diagram().UndoBuffer().OnUndoChanged = nullptr;
     blockSignals(true);
     if (Libitem) {
-        Diagram1->AutoUpdate = false;
-        Diagram1->Selectall(true);
-        const std::unique_ptr<TLibItem> drawn = Diagram1->Group();
+        Diagram().AutoUpdate = false;
+        Diagram().Selectall(true);
+        const std::unique_ptr<TLibItem> drawn = Diagram().Group();
         const QString name = Libitem->Name();
         Libitem->Assign(*drawn);
         Libitem->SetName(name);
     }
-    Diagram1->clear();
+    Diagram().clear();
+    // The window goes before the diagram it shows.
+    delete Diagram1;
+    Diagram1 = nullptr;
     FDoc.reset();
 }
 
 void TSchemFrame::WireDiagram()
 {
-    TDiagram &D = *Diagram1;
-    D.PopupMenu = PopupMenu1;
-    D.SchemMenu = SchemPopup;
+    Diagram1->PopupMenu = PopupMenu1;
+    Diagram1->SchemMenu = SchemPopup;
+    TDiagramModel &D = Diagram();
     D.OnNewSymbolplaced = [this](TCommonItem *Item) { FDoc->NewSymbolplaced(Item); };
     D.OnDeleteSymbol = [this](Tsymbol *s) { FDoc->DeleteSymbol(s); };
     D.OnDataChanged = [this](TDiagramModel *) { Diagram1DataChanged(); };
@@ -140,14 +143,14 @@ void TSchemFrame::WireDiagram()
     D.OnPropHighlight = [this](TCommonItem *Item, int PropNum) { return FDoc->OnHighlight(Item, PropNum); };
     D.OnTune = [this](TDiagramModel *, TCommonItem *Item) { OnTune(Item); };
     D.OnActivate = [this](TDiagramModel *) {
-        if (Diagram1->Active)
+        if (Diagram().Active)
             return;
-        Diagram1->Setactive(true);
-        ScrollBar1->setValue(int(std::lround(Diagram1->Hcenter())));
-        ScrollBar2->setValue(int(std::lround(Diagram1->Vcenter())));
+        Diagram().Setactive(true);
+        ScrollBar1->setValue(int(std::lround(Diagram().Hcenter())));
+        ScrollBar2->setValue(int(std::lround(Diagram().Vcenter())));
     };
-    D.OnDragOver = [this](TDiagram *, QDropEvent *e) { return DragOver(e); };
-    D.OnDragDrop = [this](TDiagram *, QDropEvent *) { DropSource(SchematicHost().DraggedItem()); };
+    Diagram1->OnDragOver = [this](TDiagram *, QDropEvent *e) { return DragOver(e); };
+    Diagram1->OnDragDrop = [this](TDiagram *, QDropEvent *) { DropSource(SchematicHost().DraggedItem()); };
     D.UndoBuffer().OnUndoChanged = [this](TUndoBuffer *) { emit EditStateChanged(); };
 }
 
@@ -159,8 +162,8 @@ const TCommandRow<TSchemFrame> SchemItemCommands[] = {
     {"Properties", [](TSchemFrame &f) { f.Properties1Click(); }},
     {},
     {"Toggle enable", [](TSchemFrame &f) { f.ToggleEnable(); }},
-    {"Rotate", [](TSchemFrame &f) { f.Diagram1->RotateSelected(); }, 0, 0, nullptr, Qt::Key_Space},
-    {"Flip", [](TSchemFrame &f) { f.Diagram1->ReflectSelected(); }, 0, 0, nullptr, Qt::Key_M},
+    {"Rotate", [](TSchemFrame &f) { f.Diagram().RotateSelected(); }, 0, 0, nullptr, Qt::Key_Space},
+    {"Flip", [](TSchemFrame &f) { f.Diagram().ReflectSelected(); }, 0, 0, nullptr, Qt::Key_M},
     {},
     {"Copy", [](TSchemFrame &f) { f.CopySelected(); }, 0, 0, nullptr, QKeySequence::Copy},
     {"Cut", [](TSchemFrame &f) { f.CutSelected(); }, 0, 0, nullptr, QKeySequence::Cut},
@@ -171,7 +174,7 @@ const TCommandRow<TSchemFrame> SchemItemCommands[] = {
 const TCommandRow<TSchemFrame> SchemSheetCommands[] = {
     {"Schematic Properties", [](TSchemFrame &f) { f.EditSettings(); }},
     {"Equations", [](TSchemFrame &f) { f.EditEquations(false); }},
-    {"Add Text", [](TSchemFrame &f) { f.Diagram1->Tools().NewShape(dttext); }},
+    {"Add Text", [](TSchemFrame &f) { f.Diagram().Tools().NewShape(dttext); }},
     {},
     {"Select all", [](TSchemFrame &f) { f.SelectAll(); }, 0, 0, nullptr, QKeySequence::SelectAll},
     {"Paste", [](TSchemFrame &f) { f.Paste(); }, 0, 0, [](const TSchemFrame &f) { return f.CanPaste(); },
@@ -180,8 +183,8 @@ const TCommandRow<TSchemFrame> SchemSheetCommands[] = {
     {"View All", [](TSchemFrame &f) { f.ViewAll(); }},
     {"Zoom In", [](TSchemFrame &f) { f.ZoomIn(); }},
     {"Zoom Out", [](TSchemFrame &f) { f.ZoomOut(); }},
-    {"Select Zoom", [](TSchemFrame &f) { f.Diagram1->Tools().Selectzoom(); }},
-    {"Tune", [](TSchemFrame &f) { f.Diagram1->Tools().StartTune(); }},
+    {"Select Zoom", [](TSchemFrame &f) { f.Diagram().Tools().Selectzoom(); }},
+    {"Tune", [](TSchemFrame &f) { f.Diagram().Tools().StartTune(); }},
     {},
     {"Undo", [](TSchemFrame &f) { f.Undo(); }, 0, 0, [](const TSchemFrame &f) { return f.CanUndo(); },
      QKeySequence::Undo},
@@ -216,7 +219,7 @@ void TSchemFrame::SetlibItem(TLibItem *L)
     Libitem = L;
     LibName = L ? L->Name() : QString();
     if (L)
-        Diagram1->Ungroup(*L, 0, 0);
+        Diagram().Ungroup(*L, 0, 0);
 }
 
 void TSchemFrame::SetActive()
@@ -228,60 +231,60 @@ void TSchemFrame::SetActive()
         SetTabShown(true);
     }
     TPageFrame::SetActive();
-    Diagram1->Readonly = false;
+    Diagram().Readonly = false;
 }
 
 // ---------------------------------------------------------------- Edit menu
 
-bool TSchemFrame::CanUndo() const { return Diagram1->UndoBuffer().CanUndo(); }
-bool TSchemFrame::CanRedo() const { return Diagram1->UndoBuffer().CanRedo(); }
-bool TSchemFrame::CanCut() const { return Diagram1->Selcount() > 0; }
+bool TSchemFrame::CanUndo() const { return Diagram().UndoBuffer().CanUndo(); }
+bool TSchemFrame::CanRedo() const { return Diagram().UndoBuffer().CanRedo(); }
+bool TSchemFrame::CanCut() const { return Diagram().Selcount() > 0; }
 bool TSchemFrame::CanPaste() const { return !CopyBuffer().Empty(); }
 
 void TSchemFrame::Undo()
 {
-    Diagram1->undo();
+    Diagram().undo();
     FDoc->ResolveSubCircuits();
     Diagram1DataChanged();
 }
 
 void TSchemFrame::Redo()
 {
-    Diagram1->Redo();
+    Diagram().Redo();
     Diagram1DataChanged();
 }
 
-void TSchemFrame::CutSelected() { Diagram1->CutItems(); }
-void TSchemFrame::CopySelected() { Diagram1->CopyItems(); }
-void TSchemFrame::Paste() { Diagram1->PasteItems(); }
+void TSchemFrame::CutSelected() { Diagram().CutItems(); }
+void TSchemFrame::CopySelected() { Diagram().CopyItems(); }
+void TSchemFrame::Paste() { Diagram().PasteItems(); }
 
 void TSchemFrame::DeleteSelected()
 {
-    Diagram1->DeleteMultiItems();
-    Diagram1->Repaint();
+    Diagram().DeleteMultiItems();
+    Diagram().Repaint();
 }
 
-void TSchemFrame::SelectAll() { Diagram1->Selectall(true); }
-void TSchemFrame::CopyToClipboard() { Diagram1->CopyToClipBoard(); }
+void TSchemFrame::SelectAll() { Diagram().Selectall(true); }
+void TSchemFrame::CopyToClipboard() { Diagram().CopyToClipBoard(); }
 
 // ---------------------------------------------------------------- viewing
 
 void TSchemFrame::ZoomIn()
 {
-    Diagram1->SetViewWidth(Diagram1->ViewWidth() / 1.5);
-    Diagram1->Repaint();
+    Diagram().SetViewWidth(Diagram().ViewWidth() / 1.5);
+    Diagram().Repaint();
 }
 
 void TSchemFrame::ZoomOut()
 {
-    Diagram1->SetViewWidth(Diagram1->ViewWidth() * 1.5);
-    Diagram1->Repaint();
+    Diagram().SetViewWidth(Diagram().ViewWidth() * 1.5);
+    Diagram().Repaint();
 }
 
 void TSchemFrame::ViewAll()
 {
-    Diagram1->FitView();
-    Diagram1->Repaint();
+    Diagram().FitView();
+    Diagram().Repaint();
 }
 
 // ---------------------------------------------------------------- commands
@@ -298,7 +301,7 @@ void TSchemFrame::SetElementProperties(Tsymbol *Symbol, const TpropertyList &Pro
     if (!Symbol || !Symbol->Circuit)
         return;
     Symbol->Circuit->Properties->Assign(Props);
-    Diagram1->PropChanged = true;
+    Diagram().PropChanged = true;
 }
 
 namespace {
@@ -333,7 +336,7 @@ void TSchemFrame::EditTextItem(TDrawItem &Item)
 
 void TSchemFrame::RecordElementProperties(TCommonItem *Item)
 {
-    TDiagram &D = *Diagram1;
+    TDiagramModel &D = Diagram();
     D.UndoBuffer().Record<TPropChangedUndo>(
         D, Item,
         [this](TCommonItem *item) -> std::unique_ptr<TPropertyCopy> {
@@ -373,7 +376,7 @@ void TSchemFrame::RecordElementProperties(TCommonItem *Item)
 
 void TSchemFrame::Properties1Click()
 {
-    TDiagram &D = *Diagram1;
+    TDiagramModel &D = Diagram();
     TCommonItem *sel = D.Selcount() == 1 ? D.SelFirstEx() : nullptr;
     if (D.Selcount() == 0) {
         EditSettings();
@@ -395,7 +398,7 @@ void TSchemFrame::Properties1Click()
 
 void TSchemFrame::ToggleEnable()
 {
-    TDiagram &D = *Diagram1;
+    TDiagramModel &D = Diagram();
     if (D.Selcount() == 0 && D.ConSelcount() == 0)
         return;
     std::vector<Tsymbol *> symbols;
@@ -428,7 +431,7 @@ void TSchemFrame::ToggleEnable()
 
 QString TSchemFrame::ElementHelpTopic() const
 {
-    for (const auto &item : Diagram1->Items())
+    for (const auto &item : Diagram().Items())
         if (item->selected())
             return ::ElementHelpTopic(item->Name);
     return {};
@@ -439,7 +442,7 @@ QString TSchemFrame::ElementHelpTopic() const
 void TSchemFrame::PlaceItem(const QString &ElementName, TLibItem *L)
 {
     FDoc->PlacingSubckt = false;
-    Diagram1->PlaceItem(ElementName, L);
+    Diagram().PlaceItem(ElementName, L);
 }
 
 void TSchemFrame::PlaceSubCkt(const QString &SymbolName, const QString &Source, int Ports)
@@ -450,7 +453,7 @@ void TSchemFrame::PlaceSubCkt(const QString &SymbolName, const QString &Source, 
     FDoc->PlacingSubckt = true;
     FDoc->SubName = Source;
     FDoc->SubPorts = Ports;
-    Diagram1->PlaceItem(QStringLiteral("Subckt"), L);
+    Diagram().PlaceItem(QStringLiteral("Subckt"), L);
 }
 
 Tsymbol *TSchemFrame::Addcomponent(const QString &ElementName, int Orientation, int x, int y)
@@ -461,10 +464,10 @@ Tsymbol *TSchemFrame::Addcomponent(const QString &ElementName, int Orientation, 
     TLibItem *L = SymbolLibrary().FindItem(def.Symbol);
     if (!L)
         return nullptr;
-    auto sym = std::make_unique<Tsymbol>(Diagram1, L);
+    auto sym = std::make_unique<Tsymbol>(&Diagram(), L);
     sym->Name = ElementName;
     sym->Orientation = Orientation;
-    Tsymbol *added = Diagram1->AddSymbol(std::move(sym), x, y);
+    Tsymbol *added = Diagram().AddSymbol(std::move(sym), x, y);
     Diagram1->setFocus();
     return added;
 }
@@ -512,7 +515,7 @@ bool TSchemFrame::DropSource(const TDraggedItem &src)
 void TSchemFrame::Diagram1DataChanged()
 {
     FDoc->DiscardSolution();
-    Diagram1->DataChanged = false;
+    Diagram().DataChanged = false;
     FModified = true;
     emit EditStateChanged();
     Checkdependency(static_cast<const TSchematicSource *>(FDoc.get()));

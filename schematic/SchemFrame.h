@@ -40,6 +40,8 @@ public:
     // The schematic shown: its netlist, solver and variables.
     TSchematicDoc &Doc() { return *FDoc; }
     const TSchematicDoc &Doc() const { return *FDoc; }
+    // The schematic's diagram (the document's; Diagram1 is its window).
+    TDiagramModel &Diagram() const { return FDoc->Diagram(); }
     // The schematic's name in the project.
     QString Caption() const { return FDoc->Caption(); }
     // The symbol that stands for this page as a block elsewhere; null for "SUBCKT" + ports.

@@ -183,7 +183,8 @@ TSchemPropsForm::TSchemPropsForm(QWidget *parent) : QDialog(parent)
     Symbollist = new QListWidget;
     auto *pick = new QHBoxLayout;
     pick->addWidget(Symbollist);
-    Preview = new TDiagram;
+    FPreviewDiagram = std::make_unique<TDiagramModel>();
+    Preview = new TDiagram(*FPreviewDiagram);
     Preview->setObjectName(QStringLiteral("SymbolPreview"));
     Preview->setMinimumSize(160, 120);
     Preview->setEnabled(false); // shown, not edited
@@ -228,23 +229,29 @@ TSchemPropsForm::TSchemPropsForm(QWidget *parent) : QDialog(parent)
     });
 }
 
+TSchemPropsForm::~TSchemPropsForm()
+{
+    // The view goes before the diagram it shows.
+    delete Preview;
+}
+
 void TSchemPropsForm::ShowSymbol(const QString &name)
 {
-    Preview->clear();
+    FPreviewDiagram->clear();
     TLibItem *item = name.isEmpty() ? nullptr : SymbolLibrary().FindItem(name);
     if (!item)
         return;
-    auto symbol = std::make_unique<schem::Tsymbol>(Preview, item);
+    auto symbol = std::make_unique<schem::Tsymbol>(FPreviewDiagram.get(), item);
     symbol->Name = item->Name();
-    Preview->AddSymbol(std::move(symbol), 0, 0);
-    Preview->FitView();
+    FPreviewDiagram->AddSymbol(std::move(symbol), 0, 0);
+    FPreviewDiagram->FitView();
 }
 
 void TSchemPropsForm::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
     // The preview has its size only now.
-    Preview->FitView();
+    FPreviewDiagram->FitView();
 }
 
 void TSchemPropsForm::Changed()

@@ -9,6 +9,8 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
@@ -19,11 +21,13 @@ class QSpinBox;
 class QTableWidget;
 class QTabWidget;
 class TDiagram;
+class TDiagramModel;
 
 class TSchemPropsForm : public QDialog {
     Q_OBJECT
 public:
     explicit TSchemPropsForm(QWidget *parent = nullptr);
+    ~TSchemPropsForm() override;
 
     QTabWidget *Pages = nullptr;
     QTableWidget *ParamList = nullptr; // Name, Value
@@ -72,4 +76,6 @@ private:
     double FLoadedCelsius = 0; // the temperature shown at loading
     bool FSymbolChosen = false;
     bool FLoading = false;
+    // The symbol drawn in Preview; it outlives the view.
+    std::unique_ptr<TDiagramModel> FPreviewDiagram;
 };

@@ -35,7 +35,7 @@ QStringList ParameterLines(const Tnet &net)
 // placed for new parameters only when place is set (a replay brings its own back).
 void Put(TSchemFrame &page, const TSchemSettings &s, bool place)
 {
-    TDiagram &D = *page.Diagram1;
+    TDiagramModel &D = page.Diagram();
     D.propPrec = s.PropPrec;
     D.SetShowGrid(s.ShowGrid);
     D.GridSnap = s.GridSnap;
@@ -84,7 +84,7 @@ private:
 
 TSchemSettings TSchemSettings::Of(const TSchemFrame &page)
 {
-    const TDiagram &D = *page.Diagram1;
+    const TDiagramModel &D = page.Diagram();
     TSchemSettings s;
     s.PropPrec = D.propPrec;
     s.ShowGrid = D.ShowGrid();
@@ -110,7 +110,7 @@ void TSchemSettings::Apply(TSchemFrame &page, const TSchemSettings &settings)
     const TSchemSettings before = Of(page);
     if (Same(before, settings))
         return;
-    TDiagram &D = *page.Diagram1;
+    TDiagramModel &D = page.Diagram();
     D.BeginCompoundEdit();
     D.UndoBuffer().Record<TSettingsUndo>(page, before, settings);
     Put(page, settings, true);

@@ -28,7 +28,7 @@ QString R(double x) { return FloatToStrC(x); }
 
 void TSchemFrame::Write(QStringList &F, const QString &Indent) const
 {
-    const TDiagram &D = *Diagram1;
+    const TDiagramModel &D = Diagram();
     const QString I = Indent + "  ";
     F << Indent + "Schematic=" + QuoteString(Caption());
     // The window lines stand two blanks in, whatever the indent.
@@ -70,7 +70,7 @@ void TSchemFrame::Write(QStringList &F, const QString &Indent) const
 
 void TSchemFrame::Read(TFileParser &F)
 {
-    TDiagram &D = *Diagram1;
+    TDiagramModel &D = Diagram();
     D.clear();
     FDoc->Reset();
     D.Loading = true;

@@ -35,8 +35,7 @@ std::vector<TSchematicDoc *> &LiveDocs()
 
 } // namespace
 
-TSchematicDoc::TSchematicDoc(TDiagramModel &diagram, const QString &name)
-    : FDiagram(diagram), FCaption(name), FNetlist(std::make_unique<Tnet>(name))
+TSchematicDoc::TSchematicDoc(const QString &name) : FCaption(name), FNetlist(std::make_unique<Tnet>(name))
 {
     LiveDocs().push_back(this);
 }

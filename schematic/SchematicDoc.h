@@ -11,6 +11,7 @@
 // removing elements), SchemNetlist.cpp (nets and flattening), SchemSolve.cpp
 // (solving and results), SchemVariables.cpp (parameters, equations, tuning).
 
+#include "schematic/DiagramModel.h"
 #include "simulator/SimulatorServices.h"
 
 #include <QStringList>
@@ -24,7 +25,6 @@ namespace schem {
 class Tsymbol;
 }
 struct TFilingOptions;
-class TDiagramModel;
 class TmdifFile;
 class Tcircuit;
 class Tproperty;
@@ -37,11 +37,15 @@ inline constexpr int MaxSchematicPorts = 32;
 
 class TSchematicDoc : public TSchematicSource {
 public:
-    // An empty schematic named name over the diagram (not owned; it outlives the document).
-    TSchematicDoc(TDiagramModel &diagram, const QString &name);
+    // An empty schematic named name, with an empty diagram.
+    explicit TSchematicDoc(const QString &name);
     ~TSchematicDoc() override;
     TSchematicDoc(const TSchematicDoc &) = delete;
     TSchematicDoc &operator=(const TSchematicDoc &) = delete;
+
+    // The diagram: the placed symbols, wires and texts the elements stand for.
+    TDiagramModel &Diagram() { return FDiagram; }
+    const TDiagramModel &Diagram() const { return FDiagram; }
 
     // ---- identity
     QString Caption() const override { return FCaption; }
@@ -128,7 +132,9 @@ private:
     // Runs what on every schematic in SchemReferences, once even where they use each other.
     void ForEachUser(void (TSchematicDoc::*what)());
 
-    TDiagramModel &FDiagram;
+    // First in, last out: the diagram's symbols and undo records point at the
+    // elements below, and the window lets go of it before the document goes.
+    TDiagramModel FDiagram;
     QString FCaption;
     std::unique_ptr<Tnet> FNetlist;
     // Elements of symbols taken off the diagram (held by undo records):

@@ -158,7 +158,7 @@ void TTuneBar::SetValue(double value)
         }
     } else if (Fpage) {
         Fpage->Doc().Setvariable(QString::fromStdString(Fvar.name), FValue);
-        Fpage->Diagram1->PropChanged = true;
+        Fpage->Diagram().PropChanged = true;
     }
     const bool init = Finit;
     Finit = true;
@@ -241,7 +241,7 @@ void TTuneForm::Recordchange()
     // recorded or undone.
     if (!Fschem || !FItem)
         return;
-    const TUndoBuffer &undo = Fschem->Diagram1->UndoBuffer();
+    const TUndoBuffer &undo = Fschem->Diagram().UndoBuffer();
     if (FRecordedAt == undo.Ptr() && FRecordedCount == undo.Count())
         return;
     Fschem->RecordElementProperties(FItem);
@@ -273,7 +273,7 @@ void TTuneForm::closeEvent(QCloseEvent *e)
 {
     if (Fschem) {
         Fschem->Doc().UpdateValues();
-        Fschem->Diagram1->Repaint();
+        Fschem->Diagram().Repaint();
     }
     QWidget::closeEvent(e);
 }

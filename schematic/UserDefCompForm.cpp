@@ -74,7 +74,8 @@ TUserDefCompForm::TUserDefCompForm(QWidget *parent) : QDialog(parent)
     DesigEdit = new QLineEdit(QStringLiteral("CP"));
     NameEdit = new QLineEdit;
     SymbolList = new QListWidget;
-    SymbolView = new TDiagram;
+    FSymbolDiagram = std::make_unique<TDiagramModel>();
+    SymbolView = new TDiagram(*FSymbolDiagram);
     SymbolView->setMinimumSize(160, 120);
     CurrentEdit = new QLineEdit;
     CurrentEdit->setReadOnly(true);
@@ -166,13 +167,17 @@ TUserDefCompForm::TUserDefCompForm(QWidget *parent) : QDialog(parent)
             [] { ShellServices().ShowHelp(QStringLiteral("html\\UserComponents.htm")); });
 }
 
-TUserDefCompForm::~TUserDefCompForm() = default;
+TUserDefCompForm::~TUserDefCompForm()
+{
+    // The view goes before the diagram it shows.
+    delete SymbolView;
+}
 
 void TUserDefCompForm::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
     // The preview has its size only now.
-    SymbolView->FitView();
+    FSymbolDiagram->FitView();
 }
 
 int TUserDefCompForm::Execute(TUserDefComp *component)
@@ -225,13 +230,13 @@ void TUserDefCompForm::ShowSymbol()
     const QListWidgetItem *item = SymbolList->currentItem();
     Chosen = item ? SymbolLibrary().FindItem(item->text()) : nullptr;
     CurrentEdit->setText(Chosen ? Chosen->Name() : QString());
-    SymbolView->clear();
+    FSymbolDiagram->clear();
     if (!Chosen)
         return;
-    auto s = std::make_unique<schem::Tsymbol>(SymbolView, Chosen);
+    auto s = std::make_unique<schem::Tsymbol>(FSymbolDiagram.get(), Chosen);
     s->Name = Chosen->Name();
-    SymbolView->AddSymbol(std::move(s), 0, 0);
-    SymbolView->FitView();
+    FSymbolDiagram->AddSymbol(std::move(s), 0, 0);
+    FSymbolDiagram->FitView();
 }
 
 // ---------------------------------------------------------------- properties

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class QComboBox;
 class QLineEdit;
@@ -21,6 +22,7 @@ class QSpinBox;
 class QTabWidget;
 class QTableWidget;
 class TDiagram;
+class TDiagramModel;
 class TLibItem;
 
 class TUserDefCompForm : public QDialog {
@@ -87,4 +89,6 @@ private:
     Tplist GridProperties() const;
     void CodeMenu(const QPoint &at);
     std::array<int, 10> FBookmarks{};
+    // The symbol drawn in SymbolView; it outlives the view.
+    std::unique_ptr<TDiagramModel> FSymbolDiagram;
 };

@@ -197,7 +197,7 @@ void InstallDataFileCommands(TMainForm &form)
         // The flattened netlist held the old name: it is built again.
         for (TSchemFrame *page : changed) {
             page->Diagram1DataChanged();
-            page->Diagram1->Repaint();
+            page->Diagram().Repaint();
         }
     };
 }

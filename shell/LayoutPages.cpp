@@ -59,7 +59,7 @@ void ShowLayout(TMainForm &form, TSchemFrame &schematic)
         open->SetActive();
         return;
     }
-    if (HasLayout(*schematic.Diagram1))
+    if (HasLayout(schematic.Diagram()))
         throw ETrellinError("The schematic \"" + schematic.Caption().toStdString() + "\" is already shown as a layout");
     auto *page = static_cast<TLayoutFrame *>(
         form.CreatePage(form.GetUniqueCaption(schematic.Caption() + QStringLiteral(" Layout")), ptlayout));
@@ -71,9 +71,9 @@ void ShowLayout(TMainForm &form, TSchemFrame &schematic)
     });
     try {
         if (const auto kept = shelf.Kept.find(Key(schematic.Caption())); kept != shelf.Kept.end())
-            page->Restore(*schematic.Diagram1, &schematic, kept->second.Lines);
+            page->Restore(schematic.Diagram(), &schematic, kept->second.Lines);
         else
-            page->ShowSchematic(*schematic.Diagram1, &schematic);
+            page->ShowSchematic(schematic.Diagram(), &schematic);
     } catch (...) {
         form.FreePage(page);
         throw;

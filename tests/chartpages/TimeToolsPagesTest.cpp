@@ -498,8 +498,8 @@ TEST(EyeDiagramDialog, ASchematicIsSolvedOverTheProjectFrequencies)
     schem::Tsymbol *l = page->Addcomponent("IND", 0, 20, 0);
     l->Circuit->Properties->getitems(0)->SetAbsValue(1e-12);
     schem::Tsymbol *p2 = page->Addcomponent("PORT", 0, 60, 0);
-    page->Diagram1->Newconnection(pin(p1, 0), pin(l, 0));
-    page->Diagram1->Newconnection(pin(l, 1), pin(p2, 0));
+    page->Diagram().Newconnection(pin(p1, 0), pin(l, 0));
+    page->Diagram().Newconnection(pin(l, 1), pin(p2, 0));
     TSweep &sweep = *form.Project().ProjectSweep();
     sweep.start = 0.1;
     sweep.stop = 20;

@@ -235,7 +235,7 @@ TEST_F(LayoutCellReload, LoadingALibraryAgainRefreshesItsFootprints)
     prompt.fileNames = {save(2, "first.lib"), save(6, "edited.lib")};
 
     TLayoutFrame frame(nullptr, QStringLiteral("Chip Layout"));
-    frame.ShowSchematic(*page->Diagram1, page.get());
+    frame.ShowSchematic(page->Diagram(), page.get());
     ASSERT_TRUE(frame.LoadCells());
     ASSERT_EQ(frame.Layout().Count(), 1);
     auto *chip = dynamic_cast<TFootprint *>(frame.Layout().Item(0));

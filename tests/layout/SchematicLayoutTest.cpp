@@ -83,7 +83,7 @@ TEST_F(SchematicLayout, MicrostripElementsGetFootprintsReadingTheirDimensionsInO
     stack.ClearEx();
     TLayout layout;
     layout.Layers = &stack;
-    const TSchematicLayout r = LinkSchematicLayout(*page->Diagram1, layout);
+    const TSchematicLayout r = LinkSchematicLayout(page->Diagram(), layout);
     EXPECT_EQ(r.Footprints, 13);
     EXPECT_EQ(r.Connections, 0);
     EXPECT_TRUE(r.Missing.isEmpty()) << r.Missing.join(' ').toStdString();
@@ -130,7 +130,7 @@ TEST_F(SchematicLayout, ALineATeeAndABendAreConnectedThroughAJunctionAndMeetPadT
     schem::Tsymbol *bend = page->Addcomponent("MBEND", 0, 80, 0);
     schem::Tsymbol *p2 = page->Addcomponent("PORT", 0, 90, 30);
     schem::Tsymbol *p3 = page->Addcomponent("PORT", 0, 40, 30);
-    TDiagramModel &D = *page->Diagram1;
+    TDiagramModel &D = page->Diagram();
     const Tvertex a = TDiagramModel::NodeWorldPos(*Pin(line, 1)), b = TDiagramModel::NodeWorldPos(*Pin(tee, 0));
     TSchNode *J = AddJunction(D, (a.x + b.x) / 2, a.y);
     ASSERT_EQ(D.ConnectionCount(), 0);
@@ -207,7 +207,7 @@ TEST_F(SchematicLayout, ElementsGetFootprintsFromTheLayoutOrACellLibrary)
     stack.ClearEx();
     TLayout layout;
     layout.Layers = &stack;
-    TDiagramModel &diagram = *page->Diagram1;
+    TDiagramModel &diagram = page->Diagram();
 
     // No cell of the resistors' footprint name: nothing placed, both named.
     TSchematicLayout r = LinkSchematicLayout(diagram, layout);
@@ -266,23 +266,23 @@ TEST_F(SchematicLayout, APageLinksUntilItGoes)
     chip->AddPort({nullptr, 2, {1, 0}, 0, 0});
     TLayout other;
     other.Layers = &stack;
-    LinkSchematicLayout(*page->Diagram1, other, &cells);
-    ASSERT_TRUE(HasLayout(*page->Diagram1));
+    LinkSchematicLayout(page->Diagram(), other, &cells);
+    ASSERT_TRUE(HasLayout(page->Diagram()));
     {
         TLayoutFrame frame(nullptr, QStringLiteral("Line Layout"));
         EXPECT_TRUE(frame.FreedOnClose());
-        EXPECT_THROW(frame.ShowSchematic(*page->Diagram1, page.get()), ETrellinError);
+        EXPECT_THROW(frame.ShowSchematic(page->Diagram(), page.get()), ETrellinError);
     }
-    EXPECT_TRUE(HasLayout(*page->Diagram1)) << "a page that showed nothing unlinks nothing";
-    UnlinkSchematicLayout(*page->Diagram1);
+    EXPECT_TRUE(HasLayout(page->Diagram())) << "a page that showed nothing unlinks nothing";
+    UnlinkSchematicLayout(page->Diagram());
 
     auto frame = std::make_unique<TLayoutFrame>(nullptr, QStringLiteral("Line Layout"));
     frame->Layout().AddLibItem(chip); // the layout's own cell of the resistor's footprint
-    frame->ShowSchematic(*page->Diagram1, page.get());
+    frame->ShowSchematic(page->Diagram(), page.get());
     EXPECT_EQ(frame->Layout().Count(), 1);
-    EXPECT_TRUE(HasLayout(*page->Diagram1));
+    EXPECT_TRUE(HasLayout(page->Diagram()));
     frame.reset();
-    EXPECT_FALSE(HasLayout(*page->Diagram1));
+    EXPECT_FALSE(HasLayout(page->Diagram()));
 }
 
 // A symbol or wire deleted on the sheet takes its footprint or connection out
@@ -295,7 +295,7 @@ TEST_F(SchematicLayout, DeletingOnTheSheetTakesTheLayoutAlong)
     schem::Tsymbol *r1 = page->Addcomponent("RES", 0, 20, 0);
     schem::Tsymbol *r2 = page->Addcomponent("RES", 0, 60, 0);
     Wire(*page, Pin(r1, 1), Pin(r2, 0));
-    TDiagramModel &diagram = *page->Diagram1;
+    TDiagramModel &diagram = page->Diagram();
     TcellLibrary cells;
     Tcell *chip = cells.NewItem(QStringLiteral("R0805"));
     chip->AddPort({nullptr, 1, {-1, 0}, 180, 0});

@@ -14,16 +14,17 @@ namespace {
 // world unit, with two boxes: A at (50, 50) and B at (150, 50), each 20 by
 // 10 with a pin in the middle of either end.
 struct TEditSheet : ::testing::Test {
-    TDiagram D;
+    TDiagramModel D;
+    TDiagram View{D};
     std::unique_ptr<TLibItem> box = MakeLibItem("BOX", 20, 10, {{0, 5}, {20, 5}});
     Tsymbol *A = nullptr;
     Tsymbol *B = nullptr;
 
     void SetUp() override
     {
-        D.resize(400, 300);
-        D.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&D));
+        View.resize(400, 300);
+        View.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&View));
         ShowAsPixels(D, 400, 300);
         A = PlaceSymbol(D, *box, "A1", 50, 50);
         B = PlaceSymbol(D, *box, "B1", 150, 50);
@@ -34,30 +35,30 @@ struct TEditSheet : ::testing::Test {
     // button is down, and the platform may drop a move to where it already is.
     void Move(QPoint p, Qt::MouseButtons buttons = Qt::NoButton)
     {
-        QMouseEvent move(QEvent::MouseMove, QPointF(p), D.mapToGlobal(QPointF(p)), Qt::NoButton, buttons,
+        QMouseEvent move(QEvent::MouseMove, QPointF(p), View.mapToGlobal(QPointF(p)), Qt::NoButton, buttons,
                          Qt::NoModifier);
-        QApplication::sendEvent(&D, &move);
+        QApplication::sendEvent(&View, &move);
     }
     // A pointer moves there first, as a real one does, so that the hover sets the cursor.
     void Click(QPoint p, Qt::KeyboardModifiers mods = Qt::NoModifier, bool hover = true)
     {
         if (hover)
             Move(p);
-        QTest::mouseClick(&D, Qt::LeftButton, mods, p);
+        QTest::mouseClick(&View, Qt::LeftButton, mods, p);
     }
     void Drag(QPoint from, QPoint to, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
         Move(from);
-        QTest::mousePress(&D, Qt::LeftButton, mods, from);
+        QTest::mousePress(&View, Qt::LeftButton, mods, from);
         Move(to, Qt::LeftButton);
-        QTest::mouseRelease(&D, Qt::LeftButton, mods, to);
+        QTest::mouseRelease(&View, Qt::LeftButton, mods, to);
     }
     // What the platform sends: press, release, double click, release.
     void DoubleClick(QPoint p)
     {
         Click(p);
-        QTest::mouseDClick(&D, Qt::LeftButton, Qt::NoModifier, p);
-        QTest::mouseRelease(&D, Qt::LeftButton, Qt::NoModifier, p);
+        QTest::mouseDClick(&View, Qt::LeftButton, Qt::NoModifier, p);
+        QTest::mouseRelease(&View, Qt::LeftButton, Qt::NoModifier, p);
     }
     std::vector<bool> Selection() const
     {
@@ -97,7 +98,7 @@ TEST_F(TEditSheet, ClicksSelectAndDeselectAndShiftKeepsTheRest)
     EXPECT_EQ(Selection(), (std::vector<bool>{false, false})) << "empty sheet";
 
     // A plain click on a label selects the label alone; Shift toggles it twice.
-    D.EnsurePainted();
+    View.EnsurePainted();
     const QPoint label((A->PRlpL + A->PRlpR) / 2, (A->PRlpT + A->PRlpB) / 2);
     B->SetSelected(true);
     Click(label);
@@ -136,11 +137,11 @@ TEST_F(TEditSheet, DraggingMovesTheSelectionAndWiresPinsThatMeet)
     // Away and back: nothing to undo.
     Move({160, 55});
     ASSERT_EQ(D.DiagramCursor(), dcSizeAll);
-    QTest::mousePress(&D, Qt::LeftButton, Qt::NoModifier, {160, 55});
+    QTest::mousePress(&View, Qt::LeftButton, Qt::NoModifier, {160, 55});
     Move({200, 90}, Qt::LeftButton);
     EXPECT_EQ(B->Xorg, 190);
     Move({160, 55}, Qt::LeftButton);
-    QTest::mouseRelease(&D, Qt::LeftButton, Qt::NoModifier, {160, 55});
+    QTest::mouseRelease(&View, Qt::LeftButton, Qt::NoModifier, {160, 55});
     EXPECT_EQ(B->Xorg, 150);
     EXPECT_EQ(D.UndoBuffer().Count(), 0);
     EXPECT_FALSE(D.Incompound);
@@ -163,15 +164,15 @@ TEST_F(TEditSheet, KeysMoveAndZoomTheView)
 {
     const double w = D.ViewWidth();
     const double h = D.Hcenter();
-    D.setFocus();
-    QTest::keyClick(&D, Qt::Key_PageUp);
+    View.setFocus();
+    QTest::keyClick(&View, Qt::Key_PageUp);
     EXPECT_DOUBLE_EQ(D.ViewWidth(), w / 1.5);
-    QTest::keyClick(&D, Qt::Key_PageDown);
+    QTest::keyClick(&View, Qt::Key_PageDown);
     EXPECT_DOUBLE_EQ(D.ViewWidth(), w);
-    QTest::keyClick(&D, Qt::Key_Plus, Qt::KeypadModifier);
+    QTest::keyClick(&View, Qt::Key_Plus, Qt::KeypadModifier);
     EXPECT_DOUBLE_EQ(D.ViewWidth(), w / 1.5);
-    QTest::keyClick(&D, Qt::Key_Minus, Qt::KeypadModifier);
-    QTest::keyClick(&D, Qt::Key_Right);
+    QTest::keyClick(&View, Qt::Key_Minus, Qt::KeypadModifier);
+    QTest::keyClick(&View, Qt::Key_Right);
     EXPECT_DOUBLE_EQ(D.Hcenter(), h + w / 20);
 
     // A drag with the zoom-area cursor chooses the view.
@@ -208,16 +209,16 @@ TEST_F(TEditSheet, DoubleClicksStepThroughStackedItemsAndFitAnEmptySpot)
 
 TEST_F(TEditSheet, TurningNeedsExactlyOneItem)
 {
-    D.setFocus();
-    QTest::keyClick(&D, Qt::Key_A, Qt::ControlModifier);
+    View.setFocus();
+    QTest::keyClick(&View, Qt::Key_A, Qt::ControlModifier);
     ASSERT_EQ(D.Selcount(), 2);
-    QTest::keyClick(&D, Qt::Key_Space);
+    QTest::keyClick(&View, Qt::Key_Space);
     EXPECT_EQ(A->Orientation, 0);
     EXPECT_EQ(B->Orientation, 0);
     EXPECT_EQ(D.UndoBuffer().Count(), 0);
     Click({300, 200});
     Click({60, 55});
-    QTest::keyClick(&D, Qt::Key_Space);
+    QTest::keyClick(&View, Qt::Key_Space);
     EXPECT_EQ(A->Orientation, 1);
 }
 
@@ -226,36 +227,36 @@ TEST_F(TEditSheet, ControlKeysCopyPasteCutUndoRedoAndDelete)
     CopyBuffer().Clear();
     D.Newconnection(A->Nodes[1].get(), B->Nodes[0].get());
     D.UndoBuffer().Clear();
-    D.setFocus();
-    QTest::keyClick(&D, Qt::Key_A, Qt::ControlModifier);
+    View.setFocus();
+    QTest::keyClick(&View, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(D.Selcount(), 2);
     EXPECT_EQ(D.ConSelcount(), 1);
-    QTest::keyClick(&D, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(&View, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(CopyBuffer().Items.size(), 2u);
     EXPECT_EQ(CopyBuffer().Wires.size(), 1u);
-    QTest::keyClick(&D, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(&View, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(D.Tools().Fdrawmode, dmpasting);
     Click({200, 200});
     EXPECT_EQ(D.ItemCount(), 4);
     EXPECT_EQ(D.ConnectionCount(), 2);
-    QTest::keyClick(&D, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(&View, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(D.ItemCount(), 2);
-    QTest::keyClick(&D, Qt::Key_Y, Qt::ControlModifier);
+    QTest::keyClick(&View, Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(D.ItemCount(), 4);
     EXPECT_TRUE(WiresAreSound(D));
 
     // Cut takes the selection into the buffer; Delete removes what is selected.
     D.Selectall(false);
     Click({60, 55});
-    QTest::keyClick(&D, Qt::Key_X, Qt::ControlModifier);
+    QTest::keyClick(&View, Qt::Key_X, Qt::ControlModifier);
     EXPECT_EQ(D.ItemCount(), 3);
     EXPECT_EQ(CopyBuffer().Items.size(), 1u);
     EXPECT_EQ(D.ConnectionCount(), 1) << "A's wire went with it";
     Click({160, 55});
-    QTest::keyClick(&D, Qt::Key_Delete);
+    QTest::keyClick(&View, Qt::Key_Delete);
     EXPECT_EQ(D.ItemCount(), 2);
     EXPECT_TRUE(WiresAreSound(D));
-    QTest::keyClick(&D, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(&View, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(D.ItemCount(), 3);
 }
 
@@ -278,9 +279,9 @@ TEST_F(TEditSheet, ProbeModeShowsThePinsTextUntilAClick)
     EXPECT_TRUE(D.Tools().ProbeText().isEmpty());
     EXPECT_EQ(D.Tools().FStartNodeX, nullptr);
     Move({71, 56});
-    const QImage shown = D.grab().toImage();
+    const QImage shown = View.grab().toImage();
     EXPECT_GT(Dark(shown, QRect(104, 66, 40, 14)), 5) << "the label shows";
-    QTest::mouseClick(&D, Qt::LeftButton, Qt::NoModifier, {71, 56});
+    QTest::mouseClick(&View, Qt::LeftButton, Qt::NoModifier, {71, 56});
     EXPECT_FALSE(D.Tools().ProbeMode());
 }
 
@@ -289,18 +290,18 @@ TEST_F(TEditSheet, TheOutlineFollowsThePointerWhilePlacing)
     D.PlaceItem("BOX", box.get());
     Move({250, 200});
     const QRect at(248, 198, 26, 14);
-    const QImage placing = D.grab().toImage();
+    const QImage placing = View.grab().toImage();
     EXPECT_GT(Dark(placing, at), 20) << "the dashed outline";
     Move({300, 120});
-    EXPECT_EQ(Dark(D.grab().toImage(), at), 0) << "gone from where the pointer left";
-    QTest::mouseClick(&D, Qt::LeftButton, Qt::NoModifier, {300, 120});
+    EXPECT_EQ(Dark(View.grab().toImage(), at), 0) << "gone from where the pointer left";
+    QTest::mouseClick(&View, Qt::LeftButton, Qt::NoModifier, {300, 120});
     ASSERT_EQ(D.ItemCount(), 3);
     EXPECT_EQ(static_cast<Tsymbol *>(D.GetItem(2))->Xorg, 300);
-    D.setFocus();
-    QTest::keyClick(&D, Qt::Key_Escape);
+    View.setFocus();
+    QTest::keyClick(&View, Qt::Key_Escape);
     EXPECT_EQ(D.Tools().Fdrawmode, dmnone);
     Move({250, 200});
-    EXPECT_EQ(Dark(D.grab().toImage(), at), 0);
+    EXPECT_EQ(Dark(View.grab().toImage(), at), 0);
 }
 
 TEST_F(TEditSheet, ARefusedPlacementIsShownAndChangesNothing)

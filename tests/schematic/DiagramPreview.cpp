@@ -25,7 +25,7 @@ using schem::Tsymbol;
 
 namespace {
 
-Tsymbol *Place(TDiagram &D, const TdrawLibrary &lib, const QString &name, const QString &desig, double x, double y,
+Tsymbol *Place(TDiagramModel &D, const TdrawLibrary &lib, const QString &name, const QString &desig, double x, double y,
                int turn = 0)
 {
     TLibItem *L = lib.FindItem(name);
@@ -40,7 +40,7 @@ Tsymbol *Place(TDiagram &D, const TdrawLibrary &lib, const QString &name, const 
     return D.AddSymbol(std::move(s), x, y);
 }
 
-void Wire(TDiagram &D, Tsymbol *a, int pa, Tsymbol *b, int pb)
+void Wire(TDiagramModel &D, Tsymbol *a, int pa, Tsymbol *b, int pb)
 {
     if (a && b)
         D.Newconnection(a->Nodes[std::size_t(pa - 1)].get(), b->Nodes[std::size_t(pb - 1)].get());
@@ -48,7 +48,7 @@ void Wire(TDiagram &D, Tsymbol *a, int pa, Tsymbol *b, int pb)
 
 // A one-stage amplifier between two ports: a series capacitor and a shunt
 // inductor to ground at the input, a line and a bias tee at the output.
-void AmplifierStage(TDiagram &D, const TdrawLibrary &lib)
+void AmplifierStage(TDiagramModel &D, const TdrawLibrary &lib)
 {
     Tsymbol *p1 = Place(D, lib, "PORT", "P1", 0, -2);
     Tsymbol *c1 = Place(D, lib, "CAP", "C1", 10, -2);
@@ -76,7 +76,7 @@ void AmplifierStage(TDiagram &D, const TdrawLibrary &lib)
     D.AddItem(std::move(block));
 }
 
-void EverySymbol(TDiagram &D, const TdrawLibrary &lib)
+void EverySymbol(TDiagramModel &D, const TdrawLibrary &lib)
 {
     const int perRow = 12;
     for (int i = 0; i < lib.ItemCount(); ++i) {
@@ -87,14 +87,15 @@ void EverySymbol(TDiagram &D, const TdrawLibrary &lib)
 }
 
 // A palette of the library's symbols and a tool bar around the sheet.
-void AddEditing(QMainWindow &window, TDiagram &D, const TdrawLibrary &lib)
+void AddEditing(QMainWindow &window, TDiagram &View, const TdrawLibrary &lib)
 {
+    TDiagramModel &D = View.Model();
     auto *palette = new QListWidget;
     for (int i = 0; i < lib.ItemCount(); ++i)
         palette->addItem(lib.GetItem(i)->Name());
-    QObject::connect(palette, &QListWidget::itemClicked, &D, [&D, &lib](QListWidgetItem *item) {
+    QObject::connect(palette, &QListWidget::itemClicked, &View, [&D, &View, &lib](QListWidgetItem *item) {
         D.PlaceItem(item->text(), lib.FindItem(item->text()));
-        D.setFocus();
+        View.setFocus();
     });
     auto *dock = new QDockWidget(QStringLiteral("Symbols"));
     dock->setWidget(palette);
@@ -104,13 +105,13 @@ void AddEditing(QMainWindow &window, TDiagram &D, const TdrawLibrary &lib)
     const std::pair<const char *, TDrawingTool> shapes[] = {
         {"Line", dtLine}, {"Rectangle", dtRectangle}, {"Ellipse", dtEllipse}, {"Text", dttext}, {"Node", dTSchNode}};
     for (const auto &[name, tool] : shapes)
-        tools->addAction(QString::fromLatin1(name), &D, [&D, tool = tool] { D.Tools().NewShape(tool); });
+        tools->addAction(QString::fromLatin1(name), &View, [&D, tool = tool] { D.Tools().NewShape(tool); });
     tools->addSeparator();
-    tools->addAction(QStringLiteral("Undo"), &D, [&D] { D.undo(); });
-    tools->addAction(QStringLiteral("Redo"), &D, [&D] { D.Redo(); });
-    tools->addAction(QStringLiteral("Rotate"), &D, [&D] { D.RotateSelected(); });
-    tools->addAction(QStringLiteral("Mirror"), &D, [&D] { D.ReflectSelected(); });
-    tools->addAction(QStringLiteral("Fit"), &D, [&D] { D.FitView(); });
+    tools->addAction(QStringLiteral("Undo"), &View, [&D] { D.undo(); });
+    tools->addAction(QStringLiteral("Redo"), &View, [&D] { D.Redo(); });
+    tools->addAction(QStringLiteral("Rotate"), &View, [&D] { D.RotateSelected(); });
+    tools->addAction(QStringLiteral("Mirror"), &View, [&D] { D.ReflectSelected(); });
+    tools->addAction(QStringLiteral("Fit"), &View, [&D] { D.FitView(); });
     // Each new symbol gets a designator of its own, as the schematic page gives them.
     D.OnNewSymbolplaced = [&D](TCommonItem *item) {
         auto *s = dynamic_cast<Tsymbol *>(item);
@@ -154,17 +155,17 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    TDiagramModel D;
     QMainWindow window;
-    auto *diagram = new TDiagram;
-    window.setCentralWidget(diagram);
-    TDiagram &D = *diagram;
+    auto *view = new TDiagram(D);
+    window.setCentralWidget(view);
     window.setWindowTitle(QStringLiteral("Diagram preview"));
     const QStringList size = parser.value("size").split('x');
     window.resize(size.value(0).toInt(), size.value(1).toInt());
     if (parser.isSet("edit"))
-        AddEditing(window, D, lib);
-    D.resize(size.value(0).toInt(), size.value(1).toInt());
-    D.SetCanvas(D.width(), D.height());
+        AddEditing(window, *view, lib);
+    view->resize(size.value(0).toInt(), size.value(1).toInt());
+    D.SetCanvas(view->width(), view->height());
     D.SetGridSize(2);
     D.SetShowGrid(true);
     if (parser.isSet("all")) {
@@ -179,11 +180,11 @@ int main(int argc, char **argv)
         AmplifierStage(D, lib);
     }
     // One painting first, so that the labels' boxes count when the view is fitted.
-    QImage first(D.size(), QImage::Format_ARGB32_Premultiplied);
-    D.GetBitmap(first);
+    QImage first(view->size(), QImage::Format_ARGB32_Premultiplied);
+    view->GetBitmap(first);
     D.FitView();
     D.UndoBuffer().Clear();
     window.show();
-    D.setFocus();
+    view->setFocus();
     return QApplication::exec();
 }

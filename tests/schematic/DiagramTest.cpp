@@ -22,21 +22,22 @@ int DarkPixels(const QImage &image)
 TEST(Diagram, TheWindowAndAnImageShowTheSameSheet)
 {
     auto L = MakeLibItem("BOX", 8, 4, {{0, 2}, {8, 2}});
-    TDiagram D;
-    D.resize(300, 200);
+    TDiagramModel D;
+    TDiagram View{D};
+    View.resize(300, 200);
     auto s = std::make_unique<Tsymbol>(&D, L.get());
     s->SetRefDesig("B1");
     D.AddSymbol(std::move(s), 0, 0);
-    D.SetCanvas(D.width(), D.height());
+    D.SetCanvas(View.width(), View.height());
     D.FitView();
-    const QImage screen = D.grab().toImage();
-    EXPECT_EQ(D.DrawBmp().size(), QSize(300, 200) * D.devicePixelRatio());
+    const QImage screen = View.grab().toImage();
+    EXPECT_EQ(View.DrawBmp().size(), QSize(300, 200) * View.devicePixelRatio());
     EXPECT_GT(DarkPixels(screen), 40) << "the box";
     const int boxOnScreen = D.GetItem(0)->Lpr - D.GetItem(0)->Lpl;
 
     // Twice the size: the same view, twice the pixels.
     QImage image(600, 400, QImage::Format_ARGB32_Premultiplied);
-    D.GetBitmap(image);
+    View.GetBitmap(image);
     EXPECT_EQ(D.Cwidth, 600);
     EXPECT_NEAR(D.GetItem(0)->Lpr - D.GetItem(0)->Lpl, 2 * boxOnScreen, 1);
     EXPECT_GT(DarkPixels(image), DarkPixels(screen));
@@ -46,7 +47,7 @@ TEST(Diagram, TheWindowAndAnImageShowTheSameSheet)
     page.fill(Qt::black);
     {
         QPainter p(&page);
-        D.Getcanvas(p, 400, 300, 50, 50, 50, 50);
+        View.Getcanvas(p, 400, 300, 50, 50, 50, 50);
     }
     EXPECT_EQ(D.Dwidth, 300);
     EXPECT_GE(D.GetItem(0)->Lpl, 50);
@@ -55,18 +56,19 @@ TEST(Diagram, TheWindowAndAnImageShowTheSameSheet)
 
 TEST(Diagram, ToolsShowTheCrossAndCancellingTheArrow)
 {
-    TDiagram D;
+    TDiagramModel D;
+    TDiagram View{D};
     int changes = 0;
     D.OnStateChange = [&changes](TDiagramModel *) { ++changes; };
-    EXPECT_EQ(D.cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(View.cursor().shape(), Qt::ArrowCursor);
     D.SetTool(dtRectangle);
-    EXPECT_EQ(D.cursor().shape(), Qt::CrossCursor);
+    EXPECT_EQ(View.cursor().shape(), Qt::CrossCursor);
     D.Tools().Fpoints.AddVertex(1, 1);
     D.Tools().Fdrawmode = dmdrawing;
     D.CancelDrawMode();
     EXPECT_EQ(D.Tool(), dtnone);
     EXPECT_EQ(D.Tools().Fdrawmode, dmnone);
     EXPECT_EQ(D.Tools().Fpoints.Fsize, 0);
-    EXPECT_EQ(D.cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(View.cursor().shape(), Qt::ArrowCursor);
     EXPECT_EQ(changes, 1);
 }

@@ -50,10 +50,10 @@ protected:
     {
         auto page = Page("Amp");
         schem::Tsymbol *r = SeriesResistor(*page, 50);
-        auto eq = std::make_unique<TtextBlock>(page->Diagram1);
+        auto eq = std::make_unique<TtextBlock>(&page->Diagram());
         eq->Name = "Equations";
         eq->Text = QStringList{"Rs = " + rs};
-        page->Diagram1->AddItem(std::move(eq));
+        page->Diagram().AddItem(std::move(eq));
         r->Circuit->Properties->find("R")->SetPropScaled("Rs");
         page->Doc().ResolveVariables();
         return page;
@@ -64,7 +64,7 @@ TEST_F(SchemDialogs, SettingsLoadApplyAndUndo)
 {
     auto page = Page("Amp");
     SeriesResistor(*page, 50);
-    TDiagram &D = *page->Diagram1;
+    TDiagramModel &D = page->Diagram();
     D.SetGridSize(2);
     TSchemPropsForm form;
     form.Load(*page);
@@ -119,13 +119,13 @@ TEST_F(SchemDialogs, TheSymbolTabPreviewsTheSymbolAndTabAddsAParameterRow)
     // The symbol the page stands for is drawn beside the list.
     ASSERT_NE(form.Preview, nullptr);
     ASSERT_FALSE(form.Current->text().isEmpty());
-    ASSERT_EQ(form.Preview->ItemCount(), 1);
+    ASSERT_EQ(form.Preview->Model().ItemCount(), 1);
     // Another entry of the list is drawn in its place.
     ASSERT_GT(form.Symbollist->count(), 1);
     const int other = form.Symbollist->currentRow() == 0 ? 1 : 0;
     form.Symbollist->setCurrentRow(other);
     EXPECT_EQ(form.Current->text(), form.Symbollist->item(other)->text());
-    ASSERT_EQ(form.Preview->ItemCount(), 1);
+    ASSERT_EQ(form.Preview->Model().ItemCount(), 1);
     EXPECT_TRUE(form.ApplyButton->isEnabled());
 
     // Tab in the last row's value appends a row; Tab elsewhere only moves on.
@@ -196,7 +196,7 @@ TEST_F(SchemDialogs, ATemperatureAndFontsChangeOnlyWhenAsked)
             EXPECT_DOUBLE_EQ(CMag(again(i, j) - noise(i, j)), 0);
 
     // A font chosen and then Cancel: the page keeps its fonts.
-    const TFont before = page->Diagram1->TextFont;
+    const TFont before = page->Diagram().TextFont;
     const TModalHookScope hook([](QDialog &d) {
         if (auto *f = dynamic_cast<QFontDialog *>(&d)) {
             f->setCurrentFont(QFont("Courier", 20));
@@ -207,8 +207,8 @@ TEST_F(SchemDialogs, ATemperatureAndFontsChangeOnlyWhenAsked)
         Press(d, QDialogButtonBox::Cancel);
     });
     EXPECT_EQ(page->EditSettings(), QDialog::Rejected);
-    EXPECT_EQ(page->Diagram1->TextFont.Name, before.Name);
-    EXPECT_EQ(page->Diagram1->TextFont.Size, before.Size);
+    EXPECT_EQ(page->Diagram().TextFont.Name, before.Name);
+    EXPECT_EQ(page->Diagram().TextFont.Size, before.Size);
 
     // The global temperature ticked: back to it.
     form.Load(*page);
@@ -261,11 +261,11 @@ TEST_F(SchemDialogs, EquationsEditedEitherWayChangeTheResult)
     EXPECT_NEAR(S21(*page), 2 / (100 / 50.0 + 2), 1e-12);
     page->Undo();
     EXPECT_NEAR(S21(*page), 2 / (25 / 50.0 + 2), 1e-12);
-    EXPECT_EQ(dynamic_cast<TtextBlock *>(page->Diagram1->FindItemX("Equations"))->Text, QStringList{"Rs = 25"});
+    EXPECT_EQ(dynamic_cast<TtextBlock *>(page->Diagram().FindItemX("Equations"))->Text, QStringList{"Rs = 25"});
 
     // The properties command on the selected block.
-    page->Diagram1->Selectall(false);
-    page->Diagram1->FindItemX("Equations")->SetSelected(true);
+    page->Diagram().Selectall(false);
+    page->Diagram().FindItemX("Equations")->SetSelected(true);
     {
         const TModalHookScope hook(typing("Rs = 50"));
         page->Properties1Click();
@@ -282,7 +282,7 @@ TEST_F(SchemDialogs, ANewBlockIsPlacedByThePointer)
     EXPECT_EQ(form.windowTitle(), "Amp Parameters");
     form.Memo1->setPlainText("w = 3");
     EXPECT_TRUE(form.Apply());
-    EXPECT_EQ(page->Diagram1->Tools().Fdrawmode, DmplacingText);
-    ASSERT_NE(page->Diagram1->Tools().OutlineText, nullptr);
-    EXPECT_EQ(page->Diagram1->Tools().OutlineText->Name, "Parameters");
+    EXPECT_EQ(page->Diagram().Tools().Fdrawmode, DmplacingText);
+    ASSERT_NE(page->Diagram().Tools().OutlineText, nullptr);
+    EXPECT_EQ(page->Diagram().Tools().OutlineText->Name, "Parameters");
 }

@@ -69,7 +69,7 @@ protected:
     static void Wire(TSchemFrame &p, TSchNode *a, TSchNode *b)
     {
         ASSERT_TRUE(a && b);
-        ASSERT_TRUE(p.Diagram1->Newconnection(a, b)) << "no wire between the nodes";
+        ASSERT_TRUE(p.Diagram().Newconnection(a, b)) << "no wire between the nodes";
     }
     // P1 - R1(ohms) - P2 between two 50 ohm ports.
     static schem::Tsymbol *SeriesResistor(TSchemFrame &p, double ohms)

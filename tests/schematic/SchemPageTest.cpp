@@ -94,15 +94,15 @@ protected:
     static void Wire(TSchemFrame &p, TSchNode *a, TSchNode *b)
     {
         ASSERT_TRUE(a && b);
-        ASSERT_TRUE(p.Diagram1->Newconnection(a, b)) << "no wire between pins that touch";
+        ASSERT_TRUE(p.Diagram().Newconnection(a, b)) << "no wire between pins that touch";
     }
     // A block of page `source` with its ports on the page.
     static Tsymbol *Block(TSchemFrame &p, const QString &source, int ports, double x, double y)
     {
         p.Doc().SubName = source;
-        auto sym = std::make_unique<Tsymbol>(p.Diagram1, SymbolLibrary().FindItem("SUBCKT" + QString::number(ports)));
+        auto sym = std::make_unique<Tsymbol>(&p.Diagram(), SymbolLibrary().FindItem("SUBCKT" + QString::number(ports)));
         sym->Name = QStringLiteral("Subckt");
-        return p.Diagram1->AddSymbol(std::move(sym), x, y);
+        return p.Diagram().AddSymbol(std::move(sym), x, y);
     }
     // P1 - R(ohms) - P2 between two 50 ohm ports.
     static Tsymbol *SeriesResistor(TSchemFrame &p, double ohms)
@@ -134,7 +134,7 @@ protected:
 TEST_F(SchemPage, DesignatorsTakeTheSmallestFreeNumberAndPortsStopAtThirtyTwo)
 {
     auto page = Page("A");
-    TDiagram &D = *page->Diagram1;
+    TDiagramModel &D = page->Diagram();
     Tsymbol *r[3];
     for (int i = 0; i < 3; ++i)
         r[i] = page->Addcomponent("RES", 0, 10 * i, 0);
@@ -165,7 +165,7 @@ TEST_F(SchemPage, DesignatorsTakeTheSmallestFreeNumberAndPortsStopAtThirtyTwo)
 TEST_F(SchemPage, DeletedElementsLeaveTheNetlistAndComeBackWithUndo)
 {
     auto page = Page("A");
-    TDiagram &D = *page->Diagram1;
+    TDiagramModel &D = page->Diagram();
     Tsymbol *r = page->Addcomponent("RES", 0, 0, 0);
     Tcircuit *c = r->Circuit;
     D.Selectall(false);
@@ -183,7 +183,7 @@ TEST_F(SchemPage, DeletedElementsLeaveTheNetlistAndComeBackWithUndo)
 TEST_F(SchemPage, NetsAreNumberedFromTheWires)
 {
     auto page = Page("A");
-    TDiagram &D = *page->Diagram1;
+    TDiagramModel &D = page->Diagram();
     Tsymbol *r1 = page->Addcomponent("RES", 0, 0, 0);
     Tsymbol *r2 = page->Addcomponent("RES", 0, 20, 0);
     Tsymbol *r3 = page->Addcomponent("RES", 0, 40, 0);
@@ -332,7 +332,7 @@ TEST_F(SchemPage, ResultsStandUntilTheSweepOrTheSchematicChanges)
     EXPECT_NEAR(page->Doc().GetSPresults(1e9)(1, 0).r, 2 / 4.0, 1e-12);
 
     // Moving an element reaches the data-changed handling: flattened again.
-    page->Diagram1->SetDataChanged();
+    page->Diagram().SetDataChanged();
     EXPECT_EQ(page->Doc().Expanded, nullptr);
     page->Doc().Solve(Sweep(1, 3, 1), false);
     EXPECT_NE(page->Doc().Expanded, nullptr);
@@ -401,7 +401,7 @@ TEST_F(SchemPage, TurningAWiredPartKeepsItsWiresInOneUndoStep)
 {
     auto page = Page("A");
     Tsymbol *r = SeriesResistor(*page, 50);
-    TDiagram &D = *page->Diagram1;
+    TDiagramModel &D = page->Diagram();
     auto routes = [&D] {
         std::vector<std::vector<Tvertex>> all;
         for (int i = 0; i < D.ConnectionCount(); ++i) {
@@ -457,12 +457,12 @@ TEST_F(SchemPage, ACircuitPastedOnAnotherPageKeepsItsPortsInOrder)
     a->SelectAll();
     a->findChild<QAction *>("Copy")->trigger();
     auto b = Page("B");
-    b->Diagram1->PasteAll({0, 0});
-    ASSERT_EQ(b->Diagram1->ItemCount(), a->Diagram1->ItemCount());
-    ASSERT_EQ(b->Diagram1->ConnectionCount(), a->Diagram1->ConnectionCount());
-    for (int i = 0; i < a->Diagram1->ItemCount(); ++i) {
-        const auto *s = dynamic_cast<Tsymbol *>(a->Diagram1->GetItem(i));
-        const auto *t = dynamic_cast<Tsymbol *>(b->Diagram1->GetItem(i));
+    b->Diagram().PasteAll({0, 0});
+    ASSERT_EQ(b->Diagram().ItemCount(), a->Diagram().ItemCount());
+    ASSERT_EQ(b->Diagram().ConnectionCount(), a->Diagram().ConnectionCount());
+    for (int i = 0; i < a->Diagram().ItemCount(); ++i) {
+        const auto *s = dynamic_cast<Tsymbol *>(a->Diagram().GetItem(i));
+        const auto *t = dynamic_cast<Tsymbol *>(b->Diagram().GetItem(i));
         ASSERT_TRUE(s && t);
         EXPECT_EQ(t->RefDesig(), s->RefDesig()) << "stacked and named as on the first page";
     }
@@ -475,9 +475,9 @@ TEST_F(SchemPage, ACircuitPastedOnAnotherPageKeepsItsPortsInOrder)
         }
 
     // Pasted beside the original the copies take fresh numbers, still in order.
-    a->Diagram1->PasteAll({0, 100});
-    const auto *p3 = dynamic_cast<Tsymbol *>(a->Diagram1->GetItem(5));
-    const auto *p4 = dynamic_cast<Tsymbol *>(a->Diagram1->GetItem(7));
+    a->Diagram().PasteAll({0, 100});
+    const auto *p3 = dynamic_cast<Tsymbol *>(a->Diagram().GetItem(5));
+    const auto *p4 = dynamic_cast<Tsymbol *>(a->Diagram().GetItem(7));
     ASSERT_TRUE(p3 && p4);
     EXPECT_EQ(p3->RefDesig(), "P3");
     EXPECT_EQ(p4->RefDesig(), "P4");
@@ -506,8 +506,8 @@ TEST_F(SchemPage, TunedValuesHoldWhenThePageIsFlattenedAgain)
 
     // Tuned away from 25: R1 = 2 Rs, so S21 = 2 / (2 + 2 Rs / 50).
     TTuneForm &form = TuneForm();
-    TCommonItem *text = a->Diagram1->AddItem([&] {
-        auto block = std::make_unique<TtextBlock>(a->Diagram1);
+    TCommonItem *text = a->Diagram().AddItem([&] {
+        auto block = std::make_unique<TtextBlock>(&a->Diagram());
         block->Name = QStringLiteral("Equations");
         block->Text = eq;
         return block;
@@ -522,14 +522,14 @@ TEST_F(SchemPage, TunedValuesHoldWhenThePageIsFlattenedAgain)
     EXPECT_NEAR(s21(*a), tuned, 1e-12);
 
     // A drawing change flattens the page again; so does solving the page that uses it.
-    a->Diagram1->SetDataChanged();
+    a->Diagram().SetDataChanged();
     EXPECT_NEAR(s21(*a), tuned, 1e-12);
     EXPECT_DOUBLE_EQ(a->Doc().Getvariable("Rt"), 2 * rs);
     EXPECT_NEAR(s21(*b), tuned, 1e-12);
 
     // A parameter sweep's value holds the same way.
     a->Doc().Setvariable("Rs", 12.5);
-    a->Diagram1->SetDataChanged();
+    a->Diagram().SetDataChanged();
     EXPECT_NEAR(s21(*a), 0.8, 1e-12);
 }
 
@@ -570,8 +570,8 @@ TEST_F(SchemPage, TunedValuesReachThePagesThatUseThePageAtOnce)
     EXPECT_NEAR(s21(*a), through(100), 1e-12);
 
     TTuneForm &form = TuneForm();
-    TCommonItem *text = a->Diagram1->AddItem([&] {
-        auto block = std::make_unique<TtextBlock>(a->Diagram1);
+    TCommonItem *text = a->Diagram().AddItem([&] {
+        auto block = std::make_unique<TtextBlock>(&a->Diagram());
         block->Name = QStringLiteral("Equations");
         block->Text = eq;
         return block;
@@ -675,12 +675,12 @@ TEST_F(SchemPage, DropsPlaceBlocksOfTwelvePortsAtMost)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.src.Name.toStdString());
-        page->Diagram1->CancelDrawMode();
+        page->Diagram().CancelDrawMode();
         page->Doc().PlacingSubckt = false;
         EXPECT_EQ(page->DropSource(c.src), c.places);
-        EXPECT_EQ(page->Diagram1->Tools().Fdrawmode == dmPlacing, c.places);
+        EXPECT_EQ(page->Diagram().Tools().Fdrawmode == dmPlacing, c.places);
         if (c.places) {
-            EXPECT_EQ(page->Diagram1->Tools().OutLine->FLibItem->Name(), c.symbol);
+            EXPECT_EQ(page->Diagram().Tools().OutLine->FLibItem->Name(), c.symbol);
             EXPECT_EQ(page->Doc().SubName, c.src.Name);
         }
     }
@@ -698,11 +698,11 @@ TEST_F(SchemPage, DropsPlaceBlocksOfTwelvePortsAtMost)
     EXPECT_EQ(DraggedItemOf("B", other.get()).Page, other.get());
     EXPECT_EQ(DraggedItemOf("nothing", static_cast<QObject *>(nullptr)).Kind, TDraggedItem::None);
     vna.SetPorts(13);
-    page->Diagram1->CancelDrawMode();
+    page->Diagram().CancelDrawMode();
     EXPECT_FALSE(page->DropSource(DraggedItemOf(vna.Name, &vna)));
     vna.SetPorts(2);
     ASSERT_TRUE(page->DropSource(DraggedItemOf(vna.Name, &vna)));
-    TDiagram &D = *page->Diagram1;
+    TDiagramModel &D = page->Diagram();
     EXPECT_EQ(D.Tools().OutLine->FLibItem->Name(), "VNA2");
     D.Tools().MouseMove(Qt::NoButton, Qt::NoModifier, 40, 40);
     D.Tools().MouseDown(Qt::LeftButton, Qt::NoModifier, 40, 40);
@@ -737,10 +737,10 @@ TEST_F(SchemPage, TuneBarsRunAroundTheValue)
     // The equations' variables, one bar each, under "Variables".
     const QStringList eq = {"a = 4", "b = 2", "c = a * b"};
     page->Doc().SetEquationText(eq);
-    auto block = std::make_unique<TtextBlock>(page->Diagram1);
+    auto block = std::make_unique<TtextBlock>(&page->Diagram());
     block->Name = QStringLiteral("Equations");
     block->Text = eq;
-    TCommonItem *text = page->Diagram1->AddItem(std::move(block));
+    TCommonItem *text = page->Diagram().AddItem(std::move(block));
     form.Execute(*page, text);
     EXPECT_EQ(form.windowTitle(), "Variables");
     ASSERT_EQ(form.Bars().size(), 2u);
@@ -771,12 +771,12 @@ TEST_F(SchemPage, TuningStartsAroundTheValueKeepsItWhenALimitMovesAndIsOneUndoSt
     EXPECT_LT(std::abs(form.y() - onPage.top()), 100);
 
     // A new maximum moves the slider, never the value.
-    const int records = page->Diagram1->UndoBuffer().Count();
+    const int records = page->Diagram().UndoBuffer().Count();
     bar.MaxV->setText("10");
     QTest::keyClick(bar.MaxV, Qt::Key_Return);
     EXPECT_EQ(bar.Maximum(), 10);
     EXPECT_DOUBLE_EQ(C->GetScaledValue(), 3.2047);
-    EXPECT_EQ(page->Diagram1->UndoBuffer().Count(), records) << "nothing changed";
+    EXPECT_EQ(page->Diagram().UndoBuffer().Count(), records) << "nothing changed";
     // A value typed in is taken as typed.
     bar.ActV->setText("3.57");
     QTest::keyClick(bar.ActV, Qt::Key_Return);
@@ -790,13 +790,13 @@ TEST_F(SchemPage, TuningStartsAroundTheValueKeepsItWhenALimitMovesAndIsOneUndoSt
     ASSERT_TRUE(page->CanUndo());
     page->Undo();
     EXPECT_DOUBLE_EQ(C->GetScaledValue(), 3.2047);
-    EXPECT_EQ(page->Diagram1->ItemCount(), 1) << "the placing is another step";
+    EXPECT_EQ(page->Diagram().ItemCount(), 1) << "the placing is another step";
     page->Redo();
     EXPECT_DOUBLE_EQ(C->GetScaledValue(), tuned);
     form.Forget(page.get());
 
     // So is Toggle enable.
-    page->Diagram1->Selectall(false);
+    page->Diagram().Selectall(false);
     c->SetSelected(true);
     page->findChild<QAction *>("Toggleenable")->trigger();
     EXPECT_TRUE(c->Disabled());
@@ -814,7 +814,7 @@ TEST_F(SchemPage, PartsAreEditedByRightClickTypingAndKeys)
     page->resize(700, 500);
     page->show();
     Tsymbol *r = SeriesResistor(*page, 50);
-    TDiagram &D = *page->Diagram1;
+    TDiagramModel &D = page->Diagram();
     D.Selectall(false);
     D.Repaint();
     QCoreApplication::processEvents();
@@ -822,19 +822,19 @@ TEST_F(SchemPage, PartsAreEditedByRightClickTypingAndKeys)
     // A right click on a part not selected selects it alone and opens its menu.
     const QPoint on((r->Lpl + r->Lpr) / 2, (r->Lpt + r->Lpb) / 2);
     ASSERT_EQ(D.OverObject(on.x(), on.y()), r);
-    QTest::mouseMove(&D, on);
-    QTest::mouseClick(&D, Qt::RightButton, {}, on);
+    QTest::mouseMove(page->Diagram1, on);
+    QTest::mouseClick(page->Diagram1, Qt::RightButton, {}, on);
     EXPECT_TRUE(r->selected());
     EXPECT_EQ(D.Selcount(), 1);
-    EXPECT_TRUE(D.PopupMenu->isVisible()) << "the part's menu";
-    EXPECT_FALSE(D.SchemMenu->isVisible());
-    D.PopupMenu->hide();
+    EXPECT_TRUE(page->Diagram1->PopupMenu->isVisible()) << "the part's menu";
+    EXPECT_FALSE(page->Diagram1->SchemMenu->isVisible());
+    page->Diagram1->PopupMenu->hide();
 
     // M mirrors the selected part as Space turns it.
-    QTest::keyClick(&D, Qt::Key_M);
+    QTest::keyClick(page->Diagram1, Qt::Key_M);
     EXPECT_TRUE(r->Flipped);
     EXPECT_EQ(D.ConnectionCount(), 2);
-    QTest::keyClick(&D, Qt::Key_M);
+    QTest::keyClick(page->Diagram1, Qt::Key_M);
     EXPECT_FALSE(r->Flipped);
 
     // Typed into the value cell the dialog opens on, a value replaces the old
@@ -859,7 +859,7 @@ TEST_F(SchemPage, AddTextAsksForTheTextAndPlacesIt)
     auto page = Page("A");
     page->resize(700, 500);
     page->show();
-    TDiagram &D = *page->Diagram1;
+    TDiagramModel &D = page->Diagram();
     QAction *add = page->findChild<QAction *>("AddText");
     ASSERT_TRUE(add);
     auto texts = [&D] {
@@ -878,9 +878,9 @@ TEST_F(SchemPage, AddTextAsksForTheTextAndPlacesIt)
             dialog.accept();
         });
         add->trigger();
-        QTest::mousePress(&D, Qt::LeftButton, {}, QPoint(100, 100));
-        QTest::mouseMove(&D, QPoint(160, 130));
-        QTest::mouseRelease(&D, Qt::LeftButton, {}, QPoint(160, 130));
+        QTest::mousePress(page->Diagram1, Qt::LeftButton, {}, QPoint(100, 100));
+        QTest::mouseMove(page->Diagram1, QPoint(160, 130));
+        QTest::mouseRelease(page->Diagram1, Qt::LeftButton, {}, QPoint(160, 130));
         EXPECT_EQ(D.Tools().Fdrawmode, dmnone);
     }
     // Nothing typed places nothing; the text is placed without its trailing empty line.
@@ -910,7 +910,7 @@ TEST_F(SchemPage, ElementDialogChecksEveryRowBeforeItChangesAnything)
         {"letters in Tol", 1, 1, 3, "x", "Property \"Temp\" Tol value non numeric"},
         {"unknown name", 0, 0, 1, "nosuch", "Property -R-invalid value or unknown variable name."},
     };
-    const int records = page->Diagram1->UndoBuffer().Count();
+    const int records = page->Diagram().UndoBuffer().Count();
     for (const Case &f : faults) {
         SCOPED_TRACE(f.name);
         form.Load(*page, *r);
@@ -925,7 +925,7 @@ TEST_F(SchemPage, ElementDialogChecksEveryRowBeforeItChangesAnything)
         }
         EXPECT_EQ(c.GetPropertyDouble("R"), before);
         EXPECT_EQ(r->RefDesig(), "R1");
-        EXPECT_EQ(page->Diagram1->UndoBuffer().Count(), records);
+        EXPECT_EQ(page->Diagram().UndoBuffer().Count(), records);
     }
 
     form.Load(*page, *r);
@@ -1016,10 +1016,10 @@ TEST_F(SchemPage, BlockReadsBackAsItWasWritten)
     auto page = Page("Filter");
     Tsymbol *r = SeriesResistor(*page, 33);
     r->Orientation = 1;
-    auto block = std::make_unique<TtextBlock>(page->Diagram1);
+    auto block = std::make_unique<TtextBlock>(&page->Diagram());
     block->Name = QStringLiteral("Parameters");
     block->Text = QStringList{"a = 1, b", "  spaced"};
-    page->Diagram1->AddItem(std::move(block));
+    page->Diagram().AddItem(std::move(block));
     QStringList F;
     page->Write(F, QString());
     EXPECT_EQ(F.front(), "Schematic=\"Filter\"");
@@ -1037,7 +1037,7 @@ TEST_F(SchemPage, BlockReadsBackAsItWasWritten)
     again.front() = F.front();
     EXPECT_EQ(again, F);
     ASSERT_EQ(copy->Doc().Netlist()->Count(), 3);
-    EXPECT_EQ(copy->Diagram1->FindItem("R1")->Circuit->GetPropertyDouble("R"), 33);
+    EXPECT_EQ(copy->Diagram().FindItem("R1")->Circuit->GetPropertyDouble("R"), 33);
     copy->Doc().Solve(Sweep(1, 1, 1), false);
     EXPECT_NEAR(copy->Doc().GetSPresults(1e9)(1, 0).r, 2 / (33 / 50.0 + 2), 1e-12);
 
@@ -1064,12 +1064,12 @@ TEST_F(SchemPage, SymbolEditingGroupsThePageBackIntoTheDefinition)
     auto page = Page("Symbol");
     page->SetlibItem(L.get());
     EXPECT_EQ(page->LibName, "MyRes");
-    EXPECT_EQ(page->Diagram1->ItemCount(), drawing + 2) << "the drawing and both pins, editable";
+    EXPECT_EQ(page->Diagram().ItemCount(), drawing + 2) << "the drawing and both pins, editable";
     auto line = std::make_unique<TDrawItem>();
     line->SetShape(dtLine);
     line->SetPos({-20, -20});
     line->SetSize({5, 0});
-    page->Diagram1->AddDrawItem(std::move(line));
+    page->Diagram().AddDrawItem(std::move(line));
     pages.List.clear();
     page.reset();
     EXPECT_EQ(L->Name(), "MyRes");
@@ -1119,7 +1119,7 @@ TEST_F(SchemPage, ElementsWithoutAModelKeepTheirPropertiesAndStopASolveByName)
     P.GetLine();
     copy->Read(P);
     EXPECT_TRUE(host.Errors.isEmpty()) << host.Errors.join("\n").toStdString();
-    Tsymbol *again = copy->Diagram1->FindItem("TL1");
+    Tsymbol *again = copy->Diagram().FindItem("TL1");
     ASSERT_TRUE(again && again->Circuit);
     EXPECT_DOUBLE_EQ(again->Circuit->Properties->find("W")->Value, 1e-3);
     EXPECT_DOUBLE_EQ(again->Circuit->Properties->find("L")->Value, 10e-3);
@@ -1138,7 +1138,7 @@ TEST_F(SchemPage, ElementsWithoutAModelKeepTheirPropertiesAndStopASolveByName)
     TFileParser E(old);
     E.GetLine();
     earlier->Read(E);
-    Tsymbol *substrate = earlier->Diagram1->FindItem("SUB1");
+    Tsymbol *substrate = earlier->Diagram().FindItem("SUB1");
     ASSERT_TRUE(substrate && substrate->Circuit);
     ASSERT_NE(substrate->Circuit->Properties->find("Er"), nullptr);
     EXPECT_DOUBLE_EQ(substrate->Circuit->Properties->find("Er")->Value, 4.6);

@@ -167,13 +167,13 @@ protected:
     std::unique_ptr<TSchemFrame> Everything()
     {
         auto page = Page("Filter");
-        TDiagram &D = *page->Diagram1;
+        TDiagramModel &D = page->Diagram();
         Tsymbol *r = SeriesResistor(*page, 33);
         Tsymbol *c = page->Addcomponent("CAP", 1, 20, 30);
         c->Flipped = true;
         c->PRTop = 1.5f;
         c->PRLeft = -2;
-        page->Diagram1->Selectall(false);
+        page->Diagram().Selectall(false);
         c->SetSelected(true);
         page->ToggleEnable();
         TSchNode *j = AddJunction(D, 10, 40);

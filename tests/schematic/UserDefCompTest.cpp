@@ -149,7 +149,7 @@ TEST(UserDefCompForm, EditsTheComponentOnlyOnOk)
         for (int i = 0; i < f.SymbolList->count(); ++i)
             EXPECT_EQ(SymbolLibrary().FindItem(f.SymbolList->item(i)->text())->NodeCount(), 2);
         EXPECT_EQ(f.CurrentEdit->text(), f.SymbolList->item(0)->text());
-        EXPECT_EQ(f.SymbolView->Items().size(), 1u);
+        EXPECT_EQ(f.SymbolView->Model().Items().size(), 1u);
         f.PortsEdit->setValue(3);
         EXPECT_EQ(f.Chosen->NodeCount(), 3);
         f.SymbolList->setCurrentItem(f.SymbolList->findItems("SUBCKT3", Qt::MatchExactly).first());

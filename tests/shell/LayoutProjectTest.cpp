@@ -40,7 +40,7 @@ const QString ExampleLibrary = QStringLiteral(TRELLIN_FIXTURES "/../../examples/
 
 schem::Tsymbol *FindSymbol(TSchemFrame &page, const QString &designator)
 {
-    return page.Diagram1->FindItem(designator);
+    return page.Diagram().FindItem(designator);
 }
 
 TSchNode *Pin(schem::Tsymbol *s, int k)
@@ -51,7 +51,7 @@ TSchNode *Pin(schem::Tsymbol *s, int k)
 // An LC low-pass between two ports: shunt C1, series L1, shunt C2.
 void DrawLC(TSchemFrame &page)
 {
-    TDiagram &D = *page.Diagram1;
+    TDiagramModel &D = page.Diagram();
     schem::Tsymbol *p1 = page.Addcomponent("PORT", 0, 0, 0);
     schem::Tsymbol *c1 = page.Addcomponent("CAP", 1, 20, 20);
     schem::Tsymbol *l1 = page.Addcomponent("IND", 0, 50, 0);
@@ -305,7 +305,7 @@ TEST_F(TLayoutProject, TheLayoutFollowsItsSchematic)
 
     schematic->SetActive();
     schem::Tsymbol *c3 = schematic->Addcomponent("CAP", 1, 140, 20);
-    schematic->Diagram1->Newconnection(Pin(c3, 0), Pin(FindSymbol(*schematic, "C2"), 0));
+    schematic->Diagram().Newconnection(Pin(c3, 0), Pin(FindSymbol(*schematic, "C2"), 0));
     emit schematic->EditStateChanged();
     ASSERT_EQ(layout.Count(), 4);
     EXPECT_NE(c3->Footprint, nullptr);
@@ -316,10 +316,10 @@ TEST_F(TLayoutProject, TheLayoutFollowsItsSchematic)
     EXPECT_FALSE(page->CanUndo());
 
     // Deleted on the sheet, gone from the layout.
-    for (int i = 0; i < schematic->Diagram1->ItemCount(); ++i)
-        schematic->Diagram1->GetItem(i)->SetSelected(false);
+    for (int i = 0; i < schematic->Diagram().ItemCount(); ++i)
+        schematic->Diagram().GetItem(i)->SetSelected(false);
     c3->SetSelected(true);
-    schematic->Diagram1->DeleteMultiItems();
+    schematic->Diagram().DeleteMultiItems();
     emit schematic->EditStateChanged();
     EXPECT_EQ(layout.Count(), 3);
     EXPECT_EQ(layout.ConnectionCount(), connections);

@@ -217,8 +217,8 @@ TEST(Printing, SchematicPagesPrintTheirLinesAtPaperWidths)
     schem::Tsymbol *port = page->Addcomponent(QStringLiteral("PORT"), 0, 0, 0);
     schem::Tsymbol *cap = page->Addcomponent(QStringLiteral("CAP"), 1, 30, 20);
     schem::Tsymbol *gnd = page->Addcomponent(QStringLiteral("GND"), 0, 30, 50);
-    page->Diagram1->Newconnection(port->Nodes[0].get(), cap->Nodes[0].get());
-    page->Diagram1->Newconnection(cap->Nodes[1].get(), gnd->Nodes[0].get());
+    page->Diagram().Newconnection(port->Nodes[0].get(), cap->Nodes[0].get());
+    page->Diagram().Newconnection(cap->Nodes[1].get(), gnd->Nodes[0].get());
     page->SetActive();
     TPdfPrintDialog dialog{dir.filePath(QStringLiteral("schematic.pdf")), QMarginsF(10, 10, 10, 10)};
     form.Action(QStringLiteral("File/Print"))->trigger();

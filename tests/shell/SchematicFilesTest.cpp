@@ -31,8 +31,8 @@ void DrawResistor(TSchemFrame &page)
     schem::Tsymbol *p1 = page.Addcomponent("PORT", 0, 0, 0);
     schem::Tsymbol *r = page.Addcomponent("RES", 0, 20, 0);
     schem::Tsymbol *p2 = page.Addcomponent("PORT", 0, 50, 0);
-    page.Diagram1->Newconnection(pin(p1, 0), pin(r, 0));
-    page.Diagram1->Newconnection(pin(r, 1), pin(p2, 0));
+    page.Diagram().Newconnection(pin(p1, 0), pin(r, 0));
+    page.Diagram().Newconnection(pin(r, 1), pin(p2, 0));
 }
 
 } // namespace

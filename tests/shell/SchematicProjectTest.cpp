@@ -25,6 +25,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QSlider>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -44,7 +45,7 @@ void DrawLowpass(TSchemFrame &page)
 {
     constexpr double w = 2 * M_PI * 1e9, Z0 = 50;
     const double g[5] = {0.618034, 1.618034, 2.0, 1.618034, 0.618034};
-    TDiagram &D = *page.Diagram1;
+    TDiagramModel &D = page.Diagram();
     auto pin = [](schem::Tsymbol *s, int k) { return s->Nodes[std::size_t(k)].get(); };
     schem::Tsymbol *p1 = page.Addcomponent("PORT", 0, 0, 0);
     schem::Tsymbol *last = p1;
@@ -113,11 +114,11 @@ TEST(SchematicProject, FilterSolvesIntoChartsFollowsItsSliderAndComesBack)
 
     // The first capacitor's slider, between limits set as the Statistics tab
     // sets them (the definition's 0 to 1 F would span the whole range).
-    Tproperty *c1 = page->Diagram1->FindItem("C1")->Circuit->Properties->getitems(0);
+    Tproperty *c1 = page->Diagram().FindItem("C1")->Circuit->Properties->getitems(0);
     const double pF = c1->GetScaledValue();
     c1->SetMinMax(pF / 2, pF * 3 / 2);
     TTuneForm &tune = TuneForm();
-    tune.Execute(*page, page->Diagram1->FindItem("C1"));
+    tune.Execute(*page, page->Diagram().FindItem("C1"));
     ASSERT_FALSE(tune.Bars().empty());
     const double before = response(1).y;
 
@@ -241,11 +242,11 @@ TEST(SchematicProject, EveryPaletteEntryPlacesADefinedElementAndEveryElementIsOn
     form.resize(1400, 900);
     auto *page = qobject_cast<TSchemFrame *>(form.Project().AddSchematic("Palette"));
     ASSERT_NE(page, nullptr);
-    TDiagram &D = *page->Diagram1;
+    TDiagramModel &D = page->Diagram();
     form.show();
     QCoreApplication::processEvents();
-    ASSERT_GT(D.width(), 40);
-    ASSERT_GT(D.height(), 40);
+    ASSERT_GT(page->Diagram1->width(), 40);
+    ASSERT_GT(page->Diagram1->height(), 40);
 
     // Each button's own click, then each entry of its menu.
     std::vector<QAction *> commands;
@@ -269,7 +270,9 @@ TEST(SchematicProject, EveryPaletteEntryPlacesADefinedElementAndEveryElementIsOn
             continue;
         }
         const int before = D.ItemCount();
-        QTest::mouseClick(&D, Qt::LeftButton, {}, QPoint(10 + 37 * n % (D.width() - 20), 10 + 23 * n % (D.height() - 20)));
+        QTest::mouseClick(
+            page->Diagram1, Qt::LeftButton, {},
+            QPoint(10 + 37 * n % (page->Diagram1->width() - 20), 10 + 23 * n % (page->Diagram1->height() - 20)));
         ++n;
         D.Tools().Reset();
         ASSERT_EQ(D.ItemCount(), before + 1);
@@ -372,14 +375,14 @@ TEST(SchematicProject, TuningAPageMovesTheCurvesOfThePagesThatUseIt)
         schem::Tsymbol *p1 = pad->Addcomponent("PORT", 0, 0, 0);
         schem::Tsymbol *r = pad->Addcomponent("RES", 0, 20, 0);
         schem::Tsymbol *p2 = pad->Addcomponent("PORT", 0, 50, 0);
-        pad->Diagram1->Newconnection(pin(p1, 0), pin(r, 0));
-        pad->Diagram1->Newconnection(pin(r, 1), pin(p2, 0));
+        pad->Diagram().Newconnection(pin(p1, 0), pin(r, 0));
+        pad->Diagram().Newconnection(pin(r, 1), pin(p2, 0));
         pad->Doc().SetEquationText(eq);
         r->Circuit->Properties->find("R")->SetPropScaled("Rs");
         pad->Doc().ResolveVariables();
     }
-    TCommonItem *equations = pad->Diagram1->AddItem([&] {
-        auto block = std::make_unique<TtextBlock>(pad->Diagram1);
+    TCommonItem *equations = pad->Diagram().AddItem([&] {
+        auto block = std::make_unique<TtextBlock>(&pad->Diagram());
         block->Name = QStringLiteral("Equations");
         block->Text = eq;
         return block;
@@ -389,13 +392,13 @@ TEST(SchematicProject, TuningAPageMovesTheCurvesOfThePagesThatUseIt)
         auto *page = qobject_cast<TSchemFrame *>(project.AddSchematic(name));
         ASSERT_NE(page, nullptr);
         page->Doc().SubName = QString::fromLatin1(name) == "Board" ? "Pad" : "Board";
-        auto sym = std::make_unique<schem::Tsymbol>(page->Diagram1, SymbolLibrary().FindItem("SUBCKT2"));
+        auto sym = std::make_unique<schem::Tsymbol>(&page->Diagram(), SymbolLibrary().FindItem("SUBCKT2"));
         sym->Name = QStringLiteral("Subckt");
-        schem::Tsymbol *x = page->Diagram1->AddSymbol(std::move(sym), 20, 0);
+        schem::Tsymbol *x = page->Diagram().AddSymbol(std::move(sym), 20, 0);
         schem::Tsymbol *in = page->Addcomponent("PORT", 0, 0, 0);
         schem::Tsymbol *out = page->Addcomponent("PORT", 0, 60, 0);
-        page->Diagram1->Newconnection(pin(in, 0), pin(x, 0));
-        page->Diagram1->Newconnection(pin(x, 1), pin(out, 0));
+        page->Diagram().Newconnection(pin(in, 0), pin(x, 0));
+        page->Diagram().Newconnection(pin(x, 1), pin(out, 0));
     }
 
     TSweep *x = project.Addsweep("Pad.Freq");
@@ -430,4 +433,45 @@ TEST(SchematicProject, TuningAPageMovesTheCurvesOfThePagesThatUseIt)
     EXPECT_NEAR(through("Rack.S[2,1]"), 1 / (1 + rs / 100), 1e-12) << "through two blocks too";
     tune.Forget(pad);
     EXPECT_TRUE(form.MessageLines(1).isEmpty()) << form.MessageLines(1).join("\n").toStdString();
+}
+
+TEST(SchematicProject, AClosedPageHidesUntilTheTreeShowsItAgain)
+{
+    TMainForm form;
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    TProjectTree &project = form.Project();
+    QTabWidget *tabs = form.Pages();
+    QWidget *noPages = form.findChild<QWidget *>(QStringLiteral("NoPages"));
+    ASSERT_NE(noPages, nullptr);
+    QWidget *page = project.AddSchematic("Closed");
+    ASSERT_EQ(tabs->count(), 1);
+    ASSERT_EQ(TPageFrame::ActiveFrame, page);
+
+    // The tab's close button, then Ctrl+W: the only page hides and the note
+    // says no page is open (before, the tree put the page straight back).
+    for (int way = 0; way < 2; ++way) {
+        if (way == 0) {
+            QWidget *close = tabs->tabBar()->tabButton(0, QTabBar::RightSide);
+            ASSERT_NE(close, nullptr);
+            QTest::mouseClick(close, Qt::LeftButton);
+        } else {
+            QTest::keyClick(&form, Qt::Key_W, Qt::ControlModifier);
+        }
+        EXPECT_FALSE(tabs->isTabVisible(0)) << way;
+        EXPECT_FALSE(tabs->isVisible()) << way;
+        EXPECT_TRUE(noPages->isVisible()) << way;
+        EXPECT_EQ(TPageFrame::ActiveFrame, nullptr) << way;
+        EXPECT_EQ(project.Schematics().size(), 1) << way;
+
+        // A click on its tree item brings it back in front.
+        QTreeWidget *tree = form.TreeView1();
+        QTreeWidgetItem *item = project.Roots().Schematics->child(0);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+        EXPECT_TRUE(tabs->isTabVisible(0)) << way;
+        EXPECT_TRUE(tabs->isVisible()) << way;
+        EXPECT_FALSE(noPages->isVisible()) << way;
+        EXPECT_EQ(TPageFrame::ActiveFrame, page) << way;
+    }
 }

@@ -345,7 +345,7 @@ TEST(TreeEvents, ASchematicDroppedOnItsRootIsCopied)
     ASSERT_NE(page, nullptr);
     schem::Tsymbol *port = page->Addcomponent("PORT", 0, 0, 0);
     schem::Tsymbol *cap = page->Addcomponent("CAP", 1, 30, 20);
-    page->Diagram1->Newconnection(port->Nodes[0].get(), cap->Nodes[0].get());
+    page->Diagram().Newconnection(port->Nodes[0].get(), cap->Nodes[0].get());
     DuplicateSchematic(form, form.Project().FindItem(SchematicsNode, "Match"));
     EXPECT_EQ(Children(SchematicsNode), (QStringList{"Match", "Match_1"}));
     auto *copy = qobject_cast<TSchemFrame *>(form.Project().FindSchematic("Match_1"));
