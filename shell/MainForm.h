@@ -309,6 +309,8 @@ private:
     QMdiArea *FMdi = nullptr;
     QWidget *FNoPages = nullptr;
     void ShowPageArea();
+    // The index of the tab in front, or -1 when every tab is hidden.
+    int FrontPageIndex() const;
     QWidget *FMessagePane = nullptr;
     TtabbedHeader *FMessageHeader = nullptr;
     // A list's memo is made when the list is first shown or written: most

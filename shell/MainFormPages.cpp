@@ -131,8 +131,9 @@ void TMainForm::ShowPageArea()
 {
     const bool forms = ViewAsForms();
     FMdi->setVisible(forms);
-    FPages->setVisible(!forms && FPages->count() > 0);
-    FNoPages->setVisible(!forms && FPages->count() == 0);
+    const bool any = FrontPageIndex() >= 0;
+    FPages->setVisible(!forms && any);
+    FNoPages->setVisible(!forms && !any);
     // Lay the area out now, not at the next turn of the event loop: a page
     // shown in place of the note would otherwise be painted once at the
     // note's height and again at its own, and a big chart paints for seconds.
@@ -140,10 +141,23 @@ void TMainForm::ShowPageArea()
         area->activate();
 }
 
+int TMainForm::FrontPageIndex() const
+{
+    // A closed schematic or script page only hides its tab; with no other tab
+    // shown Qt keeps the hidden one current, though no page is in front.
+    const int i = FPages->currentIndex();
+    return i >= 0 && FPages->isTabVisible(i) ? i : -1;
+}
+
 void TMainForm::PagesChange()
 {
     ShowPageArea();
-    TPageFrame *frame = FrameOf(FPages->currentWidget());
+    const int front = ViewAsForms() ? FPages->currentIndex() : FrontPageIndex();
+    TPageFrame *frame = front >= 0 ? FrameOf(FPages->widget(front)) : nullptr;
+    if (!frame && TPageFrame::ActiveFrame && TabOf(FPages, TPageFrame::ActiveFrame) >= 0) {
+        TPageFrame::ActiveFrame = nullptr;
+        SchematicToolbar->setVisible(false);
+    }
     if (frame) {
         TPageFrame::ActiveFrame = frame;
         if (frame->Kind() != ptcode)
@@ -210,8 +224,12 @@ void TMainForm::ShowPage(QWidget *frame)
     const int i = TabOf(FPages, qobject_cast<TPageFrame *>(frame));
     if (i < 0)
         return;
+    const bool wasInFront = FPages->currentIndex() == i && FPages->isTabVisible(i);
     FPages->setTabVisible(i, true);
     FPages->setCurrentIndex(i);
+    // A hidden tab can stay the current one: showing it again changes no index.
+    if (!wasInFront)
+        PagesChange();
 }
 
 void TMainForm::ClosePage(int index)

@@ -25,6 +25,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QSlider>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -432,4 +433,45 @@ TEST(SchematicProject, TuningAPageMovesTheCurvesOfThePagesThatUseIt)
     EXPECT_NEAR(through("Rack.S[2,1]"), 1 / (1 + rs / 100), 1e-12) << "through two blocks too";
     tune.Forget(pad);
     EXPECT_TRUE(form.MessageLines(1).isEmpty()) << form.MessageLines(1).join("\n").toStdString();
+}
+
+TEST(SchematicProject, AClosedPageHidesUntilTheTreeShowsItAgain)
+{
+    TMainForm form;
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    TProjectTree &project = form.Project();
+    QTabWidget *tabs = form.Pages();
+    QWidget *noPages = form.findChild<QWidget *>(QStringLiteral("NoPages"));
+    ASSERT_NE(noPages, nullptr);
+    QWidget *page = project.AddSchematic("Closed");
+    ASSERT_EQ(tabs->count(), 1);
+    ASSERT_EQ(TPageFrame::ActiveFrame, page);
+
+    // The tab's close button, then Ctrl+W: the only page hides and the note
+    // says no page is open (before, the tree put the page straight back).
+    for (int way = 0; way < 2; ++way) {
+        if (way == 0) {
+            QWidget *close = tabs->tabBar()->tabButton(0, QTabBar::RightSide);
+            ASSERT_NE(close, nullptr);
+            QTest::mouseClick(close, Qt::LeftButton);
+        } else {
+            QTest::keyClick(&form, Qt::Key_W, Qt::ControlModifier);
+        }
+        EXPECT_FALSE(tabs->isTabVisible(0)) << way;
+        EXPECT_FALSE(tabs->isVisible()) << way;
+        EXPECT_TRUE(noPages->isVisible()) << way;
+        EXPECT_EQ(TPageFrame::ActiveFrame, nullptr) << way;
+        EXPECT_EQ(project.Schematics().size(), 1) << way;
+
+        // A click on its tree item brings it back in front.
+        QTreeWidget *tree = form.TreeView1();
+        QTreeWidgetItem *item = project.Roots().Schematics->child(0);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+        EXPECT_TRUE(tabs->isTabVisible(0)) << way;
+        EXPECT_TRUE(tabs->isVisible()) << way;
+        EXPECT_FALSE(noPages->isVisible()) << way;
+        EXPECT_EQ(TPageFrame::ActiveFrame, page) << way;
+    }
 }
