@@ -1,5 +1,6 @@
 #include "layout/Layout3DView.h"
 
+#include "layout/GLCanvas.h"
 #include "layout/Layout.h"
 #include "numeric/Errors.h"
 
@@ -10,7 +11,6 @@
 #include <QMouseEvent>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
-#include <QOpenGLWidget>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -212,33 +212,6 @@ QString OpenGLUnavailable()
     return why;
 }
 
-// The OpenGL canvas: draws the view's scene and its labels. The mouse goes
-// past it to the view.
-class TLayout3DCanvas : public QOpenGLWidget {
-public:
-    TLayout3DCanvas(TLayoutScene3D &scene, TLayoutView3D &view, QWidget *parent)
-        : QOpenGLWidget(parent), FScene(scene), FView(view)
-    {
-        QSurfaceFormat f = format();
-        f.setDepthBufferSize(24);
-        setFormat(f);
-    }
-
-protected:
-    void resizeGL(int w, int h) override { FView.Resize(w, h); }
-    void paintGL() override
-    {
-        const qreal r = devicePixelRatio();
-        DrawLayoutSceneGL(FScene, FView, int(width() * r), int(height() * r));
-        QPainter p(this);
-        PaintSceneLabels(p, FScene, FView, width(), height());
-    }
-
-private:
-    TLayoutScene3D &FScene;
-    TLayoutView3D &FView;
-};
-
 TLayout3DView::TLayout3DView(TLayout &layout, QWidget *parent)
     : TLayout3DView(TScene3DSource{[&layout] { return BuildLayoutScene(layout); },
                                    [&layout](TLayoutView3D &v, int w, int h) { v.Init(layout, w, h); }},
@@ -260,21 +233,35 @@ void TLayout3DView::MakeCanvas()
         return;
     // The canvas is made only where OpenGL works: a window holding one
     // cannot even be shown where no context can be made.
-    if (const QString why = OpenGLUnavailable(); !why.isEmpty()) {
-        FMissing = new QLabel(QStringLiteral("Error Initializing OpenGL: %1.\nThe 3-D view cannot be shown here; "
-                                             "the rest of the program is not affected.")
-                                  .arg(why),
-                              this);
-        FMissing->setObjectName(QStringLiteral("NoOpenGL"));
-        FMissing->setAlignment(Qt::AlignCenter);
-        FMissing->setWordWrap(true);
-        layout()->addWidget(FMissing);
-        FMissing->show();
-        return;
+    QString why = OpenGLUnavailable();
+    if (why.isEmpty()) {
+        // The canvas draws the scene and its labels; the mouse goes past it
+        // to the view.
+        TGLCanvasCalls calls;
+        calls.Context = this;
+        calls.Resize = [](void *view, int w, int h) { static_cast<TLayout3DView *>(view)->FView.Resize(w, h); };
+        calls.Paint = [](void *context, QWidget *canvas, int pixelWidth, int pixelHeight) {
+            const auto *view = static_cast<TLayout3DView *>(context);
+            DrawLayoutSceneGL(view->FScene, view->FView, pixelWidth, pixelHeight);
+            QPainter p(canvas);
+            PaintSceneLabels(p, view->FScene, view->FView, canvas->width(), canvas->height());
+        };
+        FCanvas = NewGLCanvas(calls, this, &why);
+        if (FCanvas) {
+            layout()->addWidget(FCanvas);
+            FCanvas->show();
+            return;
+        }
     }
-    FCanvas = new TLayout3DCanvas(FScene, FView, this);
-    layout()->addWidget(FCanvas);
-    FCanvas->show();
+    FMissing = new QLabel(QStringLiteral("Error Initializing OpenGL: %1.\nThe 3-D view cannot be shown here; "
+                                         "the rest of the program is not affected.")
+                              .arg(why),
+                          this);
+    FMissing->setObjectName(QStringLiteral("NoOpenGL"));
+    FMissing->setAlignment(Qt::AlignCenter);
+    FMissing->setWordWrap(true);
+    layout()->addWidget(FMissing);
+    FMissing->show();
 }
 
 QString TLayout3DView::Unavailable() const

@@ -1,4 +1,5 @@
 #include "layout/BasicShape.h"
+#include "layout/GLCanvas.h"
 #include "layout/Layout3D.h"
 #include "layout/Layout3DView.h"
 #include "layout/LayerStack.h"
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMouseEvent>
+#include <QOpenGLWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -223,6 +225,50 @@ TEST(Layout3D, RendersBothLayersOfABoardOffscreen)
         }
     EXPECT_GT(green, 100);
     EXPECT_GT(red, 20);
+}
+
+// The canvas of a 3-D view comes from the OpenGL module of the program
+// folder: an OpenGL widget with a depth buffer in the view, which asks the
+// view to size its drawing and to paint it in device pixels.
+TEST(Layout3D, TheCanvasComesFromTheOpenGLModule)
+{
+    struct TSeen {
+        int resized = 0, painted = 0;
+        QSize size, pixels;
+    } seen;
+    TGLCanvasCalls calls;
+    calls.Context = &seen;
+    calls.Resize = [](void *context, int w, int h) {
+        auto *s = static_cast<TSeen *>(context);
+        ++s->resized;
+        s->size = {w, h};
+    };
+    calls.Paint = [](void *context, QWidget *, int w, int h) {
+        auto *s = static_cast<TSeen *>(context);
+        ++s->painted;
+        s->pixels = {w, h};
+    };
+    QWidget view;
+    QString error;
+    QWidget *canvas = NewGLCanvas(calls, &view, &error);
+    ASSERT_NE(canvas, nullptr) << error.toStdString();
+    EXPECT_TRUE(error.isEmpty());
+    EXPECT_EQ(canvas->parentWidget(), &view);
+    auto *gl = qobject_cast<QOpenGLWidget *>(canvas);
+    ASSERT_NE(gl, nullptr);
+    EXPECT_EQ(gl->format().depthBufferSize(), 24);
+    // Shown only where the program itself would show it.
+    if (const QString why = OpenGLUnavailable(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    view.resize(120, 80);
+    gl->resize(120, 80);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_FALSE(gl->grabFramebuffer().isNull());
+    EXPECT_GE(seen.resized, 1);
+    EXPECT_EQ(seen.size, QSize(120, 80));
+    EXPECT_GE(seen.painted, 1);
+    EXPECT_EQ(seen.pixels, QSize(120, 80) * gl->devicePixelRatio());
 }
 
 TEST(Layout3D, TheMouseTurnsZoomsPansAndResetsTheView)
