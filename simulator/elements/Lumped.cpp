@@ -210,9 +210,15 @@ namespace {
 // order, the products by zero included (they decide the signs of zeros).
 // Their denominators are 1 or 4 and more: never zero. Each is built again
 // for AVX2, picked when the processor has it (the same operations, so the
-// same bits).
+// same bits). Clang cannot clone a function template yet: its builds (the
+// sanitizer and fuzz builds) keep the base set only.
+#if defined(__clang__)
+#define LANES_FOR_EACH_SET
+#else
+#define LANES_FOR_EACH_SET [[gnu::target_clones("default", "avx2")]]
+#endif
 template <int L>
-[[gnu::target_clones("default", "avx2")]] void SeriesCapacitorLanes(const double *frequencies, int lanes, double C, double *s)
+LANES_FOR_EACH_SET void SeriesCapacitorLanes(const double *frequencies, int lanes, double C, double *s)
 {
     const int n = L ? L : lanes;
     double *s11r = s, *s11i = s + n, *s21r = s + 2 * n, *s21i = s + 3 * n;
@@ -235,7 +241,7 @@ template <int L>
 }
 
 template <int L>
-[[gnu::target_clones("default", "avx2")]] void SeriesInductorLanes(const double *frequencies, int lanes, double ind, double *s)
+LANES_FOR_EACH_SET void SeriesInductorLanes(const double *frequencies, int lanes, double ind, double *s)
 {
     const int n = L ? L : lanes;
     double *s11r = s, *s11i = s + n, *s21r = s + 2 * n, *s21i = s + 3 * n;
