@@ -6,6 +6,7 @@
 #include "shell/MultiPrintForm.h"
 #include "shell/PagePicture.h"
 #include "shell/PageSetupForm.h"
+#include "shell/PrintCalls.h"
 #include "shell/PrintProgress.h"
 
 #include "chartpages/ChartFrame.h"
@@ -17,14 +18,12 @@
 #include "ui/PaperUnits.h"
 
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QTabWidget>
 
 QPrinter &ProgramPrinter()
 {
-    static QPrinter printer(QPrinter::HighResolution);
-    return printer;
+    return *PrintCalls().Printer();
 }
 
 void DrawPage(QWidget *page, QPainter &p, int w, int h, const QMargins &m, bool bitmap)
@@ -45,12 +44,11 @@ namespace {
 void PrintPages(QWidget *parent, const QList<TPageFrame *> &pages)
 {
     QPrinter &printer = ProgramPrinter();
-    QPrintDialog dialog(&printer, parent);
-    if (ExecModal(dialog) != QDialog::Accepted)
+    if (PrintCalls().ExecDialog(&printer, parent, ExecModal) != QDialog::Accepted)
         return;
     // The margins are the page setup's, drawn by the pages themselves.
     const QMargins margins = printer.pageLayout().marginsPixels(PaperUnitsPerInch);
-    printer.setFullPage(true);
+    PrintCalls().SetFullPage(&printer, true);
     TPrintProgress progress(parent, int(pages.size()));
     QPainter p;
     QSize sheet;

@@ -3,6 +3,7 @@
 #include "numeric/Errors.h"
 #include "platform/UserPrompt.h"
 #include "shell/PagePicture.h"
+#include "shell/PrintCalls.h"
 #include "shell/PrintProgress.h"
 #include "shell/ProjectTree.h"
 #include "ui/HelpTopics.h"
@@ -16,7 +17,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QSpinBox>
 #include <QStyle>
@@ -293,17 +293,16 @@ bool TMultiPrintForm::PaintSheet(QPainter &p, QSize size, bool preview, TPrintPr
 void TMultiPrintForm::PrintClick()
 {
     QPrinter &printer = ProgramPrinter();
-    QPrintDialog dialog(&printer, this);
-    if (ExecModal(dialog) != QDialog::Accepted)
+    if (PrintCalls().ExecDialog(&printer, this, ExecModal) != QDialog::Accepted)
         return;
     PrintSheet(printer);
 }
 
 void TMultiPrintForm::PrintSheet(QPrinter &printer)
 {
-    printer.setDocName(QStringLiteral("Trellin print job."));
+    PrintCalls().SetDocName(&printer, QStringLiteral("Trellin print job."));
     printer.setPageOrientation(Portrait() ? QPageLayout::Portrait : QPageLayout::Landscape);
-    printer.setFullPage(true);
+    PrintCalls().SetFullPage(&printer, true);
     int frames = 0;
     for (int k = 1; k <= LayoutCount(); ++k)
         frames += FFrames[std::size_t(k - 1)] ? 1 : 0;

@@ -1,5 +1,6 @@
 #include "shell/PrintProgress.h"
 
+#include "shell/PrintCalls.h"
 #include "ui/MessagePane.h"
 
 #include <QCoreApplication>
@@ -39,7 +40,7 @@ void TPrintProgress::EndCancelled(QPrinter &printer) const
 {
     if (FAt == 0)
         AddMessageLine(QStringLiteral("Printing cancelled: nothing was printed"));
-    else if (printer.abort())
+    else if (PrintCalls().Abort(&printer))
         AddMessageLine(QStringLiteral("Printing cancelled"));
     else
         AddMessageLine(QStringLiteral("Printing cancelled after %1 of %2 %3s").arg(FAt).arg(FTotal).arg(FWhat));
