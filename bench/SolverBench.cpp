@@ -172,13 +172,22 @@ struct TOurs {
     double process = -1;        // the whole process, start-up included
 };
 
-TOurs Ours(int N, int M, bool noise, int threads, bool goalLadder)
+// The join kernels' instruction sets by the names the "once" mode takes.
+const char *IsaName(TjoinIsa isa)
+{
+    return isa == TjoinIsa::Base ? "base" : isa == TjoinIsa::Avx2 ? "avx2" : "avx512";
+}
+
+// With base, the join kernels built for every x86-64 processor, as before
+// the wider ones came; otherwise those the program picks.
+TOurs Ours(int N, int M, bool noise, int threads, bool goalLadder, bool base = false)
 {
     TOurs o;
-    const std::vector<double> v =
-        RunSelf({"once", QString::number(N), QString::number(M), QString::number(int(noise)),
-                 QString::number(threads), goalLadder ? "goal" : "table"},
-                &o.process);
+    QStringList args{"once", QString::number(N), QString::number(M), QString::number(int(noise)),
+                     QString::number(threads), goalLadder ? "goal" : "table"};
+    if (base)
+        args << IsaName(TjoinIsa::Base);
+    const std::vector<double> v = RunSelf(args, &o.process);
     if (v.size() == 2) {
         o.wall = v[0];
         o.cpu = v[1];
@@ -524,7 +533,7 @@ void Goals(const QTemporaryDir &dir)
         // netlist built and solved in a fresh process, and beside it our
         // whole process (the start-up of this program, Qt's libraries
         // loaded, included).
-        std::vector<double> plain, control, ours, oursProcess;
+        std::vector<double> plain, control, ours, oursProcess, oursBase;
         const int rounds = 5;
         for (int round = 0; round < rounds; ++round) {
             double c = 0;
@@ -533,6 +542,7 @@ void Goals(const QTemporaryDir &dir)
             const TOurs o = Ours(N, M, false, 0, true);
             ours.push_back(o.cpu);
             oursProcess.push_back(o.process);
+            oursBase.push_back(Ours(N, M, false, 0, true, true).cpu);
             if (round < 3 && Spice(dir, N, M, "sp", false, c, x, TDeck::Control, 1) >= 0)
                 control.push_back(c);
         }
@@ -542,8 +552,10 @@ void Goals(const QTemporaryDir &dir)
         } else {
             const double r = Median(plain) / us;
             std::printf("  N %d, M %d: ngspice's plain .sp deck (ngspice -b -r out.raw) %.0f ms / ours %.0f ms "
-                        "(processor time, one thread) = %.2f (goal >= 6): %s\n",
-                        N, M, Median(plain) * 1e3, us * 1e3, r, Verdict(r >= 6));
+                        "(processor time, one thread, %s join kernels) = %.2f (goal >= 6): %s\n",
+                        N, M, Median(plain) * 1e3, us * 1e3, IsaName(JoinKernelsIsa()), r, Verdict(r >= 6));
+            std::printf("    the same with the join kernels every x86-64 processor runs: %.0f ms / %.0f ms = %.2f\n",
+                        Median(plain) * 1e3, Median(oursBase) * 1e3, Median(plain) / Median(oursBase));
             std::printf("    the same against our whole process, start-up included: %.0f ms / %.0f ms = %.2f\n",
                         Median(plain) * 1e3, usProcess * 1e3, Median(plain) / usProcess);
             if (control.size() == 3)
@@ -643,10 +655,11 @@ void Goals(const QTemporaryDir &dir)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    // "bench_solver N M [noise [threads]]": one solve of ours on the goals'
-    // ladder, for profiling; "bench_solver floor N M": the bare join chain;
+    // "bench_solver N M [noise [threads [base|avx2|avx512]]]": one solve of
+    // ours on the goals' ladder, for profiling; "bench_solver floor N M": the bare join chain;
     // "bench_solver goals": the goals only. "bench_solver once N M noise
-    // threads goal|table" is the fresh process the tables run ours in.
+    // threads goal|table [base|avx2|avx512]" is the fresh process the tables
+    // run ours in, the last word naming the join kernels' instruction set.
     const QStringList args = app.arguments();
     if (args.size() == 2 && args[1] == "goals") {
         QTemporaryDir dir;
@@ -655,7 +668,11 @@ int main(int argc, char **argv)
         PrintLoad("end");
         return 0;
     }
-    if (args.size() == 7 && args[1] == "once") {
+    if ((args.size() == 7 || args.size() == 8) && args[1] == "once") {
+        if (args.size() == 8)
+            for (TjoinIsa isa : {TjoinIsa::Base, TjoinIsa::Avx2, TjoinIsa::Avx512})
+                if (args[7] == IsaName(isa) && !UseJoinKernels(isa))
+                    return 1;
         double cpu = 0;
         const double wall = SolveOnce(args[2].toInt(), args[3].toInt(), args[4].toInt() != 0, args[5].toInt(), cpu,
                                       args[6] == "goal" ? kGoal : kTable);
@@ -669,12 +686,16 @@ int main(int argc, char **argv)
     }
     if (args.size() >= 3 && !args[1].startsWith('-')) {
         const int N = args[1].toInt(), M = args[2].toInt();
+        if (args.size() > 5)
+            for (TjoinIsa isa : {TjoinIsa::Base, TjoinIsa::Avx2, TjoinIsa::Avx512})
+                if (args[5] == IsaName(isa) && !UseJoinKernels(isa))
+                    return 1;
         const bool noise = args.size() > 3 && args[3].toInt() != 0;
         const int threads = args.size() > 4 ? args[4].toInt() : 0;
         double cpu = 0;
         const double wall = SolveOnce(N, M, noise, threads, cpu, kGoal);
-        std::printf("N %d M %d noise %d threads %d: %.1f ms, %.1f ms of processor time\n", N, M, int(noise), threads,
-                    wall * 1e3, cpu * 1e3);
+        std::printf("N %d M %d noise %d threads %d, %s join kernels: %.1f ms, %.1f ms of processor time\n", N, M,
+                    int(noise), threads, IsaName(JoinKernelsIsa()), wall * 1e3, cpu * 1e3);
         return 0;
     }
     QTemporaryDir dir;

@@ -23,7 +23,9 @@
 // 2 (p + q) (connected) or 2 n (inner) values.
 //
 // The kernels join up to kJoinLanes networks of the same shape at once, one
-// per lane (a solve's frequencies). Entry e = r * n + c of an n-port takes
+// per lane (a solve's frequencies); 1, kJoinLanesFew and kJoinLanes lanes
+// have kernels of their own, built for the widest registers the processor
+// has (JoinKernelsIsa), any other count is joined lane by lane. Entry e = r * n + c of an n-port takes
 // `lanes` complex places: the real parts of its lanes, then their imaginary
 // parts, so that a loop over lanes runs on whole registers. With one lane
 // that is the plain row-by-row matrix of complex numbers. Each lane's
@@ -33,7 +35,10 @@
 
 #include <cstddef>
 
-inline constexpr int kJoinLanes = 8;
+// Enough lanes that the joins of a chain, each waiting on the one before,
+// keep the processor's arithmetic busy; few for short sweeps.
+inline constexpr int kJoinLanes = 32;
+inline constexpr int kJoinLanesFew = 8;
 inline constexpr double kJoinPivotFloor = 1e-5;
 
 // Lane f of entry e of a matrix in that layout.
@@ -49,11 +54,20 @@ inline void SetLaneEntry(Tcomplex *M, int lanes, int e, int f, const Tcomplex &z
     d[lanes + f] = z.i;
 }
 
+// The instruction sets the kernels are built for, widest last. Every one
+// gives the same numbers, to the bit.
+enum class TjoinIsa { Base, Avx2, Avx512 };
+// The set in use: at start the widest the processor has.
+TjoinIsa JoinKernelsIsa();
+// Uses isa from now on (for comparing them); false, and no change, when the
+// processor does not have it.
+bool UseJoinKernels(TjoinIsa isa);
+
 unsigned ConnectedJoinKernel(const Tcomplex *S1, int p, const Tcomplex *S2, int q, int a, int b, Tcomplex *out,
                              int lanes = 1);
 unsigned InnerJoinKernel(const Tcomplex *S, int n, int a, int b, Tcomplex *out, int lanes = 1);
 
 void NoiseConnectedJoinKernel(const Tcomplex *S1, const Tcomplex *C1, int p, const Tcomplex *S2, const Tcomplex *C2,
                               int q, int a, int b, Tcomplex *out, Tcomplex *scratch, int lanes = 1);
-void NoiseInnerJoinKernel(const Tcomplex *S, const Tcomplex *C, int n, int a, int b, Tcomplex *out,
-                          Tcomplex *scratch, int lanes = 1);
+void NoiseInnerJoinKernel(const Tcomplex *S, const Tcomplex *C, int n, int a, int b, Tcomplex *out, Tcomplex *scratch,
+                          int lanes = 1);

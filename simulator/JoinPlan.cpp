@@ -36,12 +36,14 @@ TjoinPlan::TjoinPlan(const Tnet &net)
 {
     // Room for the tables and the planning's own vectors (a few hundred
     // bytes a pin; a request beyond it goes to the heap). Only the pages
-    // touched are taken.
+    // touched are taken; a plan smaller than a huge page stays on small
+    // pages, since a huge page is zeroed whole at its first touch (for a
+    // short ladder, ten times what the plan fills).
     int pinCount = 0;
     for (int i = 0; i < net.Count(); ++i)
         pinCount += net.Circuits(i)->Size();
     const std::size_t most = std::size_t(std::max(pinCount, 0));
-    const TBlockAllocator<char> storage(TMemoryBlock::Make(std::max(std::size_t(2) << 20, 512 * most)));
+    const TBlockAllocator<char> storage(TMemoryBlock::Make(std::max(std::size_t(64) << 10, 512 * most)));
     Matrices = TplanVector<Tmatrix>(storage);
     Steps = TplanVector<Tstep>(storage);
     PinNets = TplanVector<TplanVector<int>>(storage);

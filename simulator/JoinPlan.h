@@ -41,9 +41,9 @@
 class Tcircuit;
 class Tnet;
 
-// The plan's tables lie in one memory block on huge pages: a plan of
-// thousands of joins fills a megabyte or more of fresh memory on every
-// solve, and page by page that costs more than planning it.
+// The plan's tables lie in one memory block, on huge pages when it is large:
+// a plan of thousands of joins fills a megabyte or more of fresh memory on
+// every solve, and page by page that costs more than planning it.
 template <typename T>
 using TplanVector = std::vector<T, TBlockAllocator<T>>;
 

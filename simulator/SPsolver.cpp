@@ -502,7 +502,7 @@ void Tspsolver::SolveSweep()
     // join. Each thread takes whole blocks: the calling thread with the
     // netlist's elements, every further one with copies of those that
     // cannot be shared.
-    const int lanes = std::min(kJoinLanes, M);
+    const int lanes = M >= kJoinLanes ? kJoinLanes : std::min(kJoinLanesFew, M);
     const int blocks = (M + lanes - 1) / lanes;
     struct Tthread {
         std::vector<Tcircuit *> leaves; // the elements it evaluates, one per leaf
@@ -522,9 +522,10 @@ void Tspsolver::SolveSweep()
     std::vector<Tthread> threads(1);
     threads[0].leaves = Fplan.Leaves;
     // A further thread has buffers of its own and copies of the elements
-    // that cannot be shared: it pays when it gets a fair number of blocks.
+    // that cannot be shared: it pays when it gets a fair number of
+    // frequencies (64 and more each).
     const int most = Threads >= 0 ? Threads : ThreadsFreeNow(4) - 1;
-    const int wanted = std::min(most, blocks / 8 - 1);
+    const int wanted = std::min(most, M / 64 - 1);
     for (int k = 0; k < wanted; ++k) {
         Tthread t;
         for (Tcircuit *e : Fplan.Leaves) {
@@ -547,13 +548,16 @@ void Tspsolver::SolveSweep()
     // would be a serial part of the sweep, and each of their fresh small
     // pages costs a fault (on a virtual machine about as long as a
     // frequency's joins on a short ladder), where a huge page costs one.
+    // But a huge page is zeroed whole at its first touch: matrices of less
+    // than a quarter of one (a short sweep) stay on small pages.
     // A thread may solve any share of the blocks: each reserves room for
     // all (address space only; pages are taken as they are touched).
     Results.resize(std::size_t(M));
     Nresults.resize(Fnoise ? std::size_t(M) : 0);
     constexpr std::size_t kHugePage = std::size_t(2) << 20;
-    const std::size_t bytes = std::max(kHugePage, std::size_t(M) * std::size_t(P) * std::size_t(P) *
-                                                      sizeof(Tcomplex) * (Fnoise ? 2 : 1));
+    const std::size_t need =
+        std::size_t(M) * std::size_t(P) * std::size_t(P) * sizeof(Tcomplex) * (Fnoise ? 2 : 1);
+    const std::size_t bytes = need < kHugePage / 4 ? std::max(need, std::size_t(4096)) : std::max(kHugePage, need);
     for (Tthread &t : threads) {
         t.frequencies.resize(std::size_t(lanes));
         TleafMatrices constants(t.leaves, Fnoise, lanes);

@@ -208,9 +208,11 @@ namespace {
 // The lanes of the series forms in plain arithmetic that vectorises: each
 // lane's operations are those of the Tcomplex operators above, in their
 // order, the products by zero included (they decide the signs of zeros).
-// Their denominators are 1 or 4 and more: never zero.
+// Their denominators are 1 or 4 and more: never zero. Each is built again
+// for AVX2, picked when the processor has it (the same operations, so the
+// same bits).
 template <int L>
-void SeriesCapacitorLanes(const double *frequencies, int lanes, double C, double *s)
+[[gnu::target_clones("default", "avx2")]] void SeriesCapacitorLanes(const double *frequencies, int lanes, double C, double *s)
 {
     const int n = L ? L : lanes;
     double *s11r = s, *s11i = s + n, *s21r = s + 2 * n, *s21i = s + 3 * n;
@@ -233,7 +235,7 @@ void SeriesCapacitorLanes(const double *frequencies, int lanes, double C, double
 }
 
 template <int L>
-void SeriesInductorLanes(const double *frequencies, int lanes, double ind, double *s)
+[[gnu::target_clones("default", "avx2")]] void SeriesInductorLanes(const double *frequencies, int lanes, double ind, double *s)
 {
     const int n = L ? L : lanes;
     double *s11r = s, *s11i = s + n, *s21r = s + 2 * n, *s21i = s + 3 * n;
@@ -263,6 +265,8 @@ Tcircuit::TlanesSP Tcapacitor::LanesSP() const
         double *s = reinterpret_cast<double *>(S);
         if (lanes == kJoinLanes)
             SeriesCapacitorLanes<kJoinLanes>(frequencies, lanes, C, s);
+        else if (lanes == kJoinLanesFew)
+            SeriesCapacitorLanes<kJoinLanesFew>(frequencies, lanes, C, s);
         else
             SeriesCapacitorLanes<0>(frequencies, lanes, C, s);
     };
@@ -349,6 +353,8 @@ Tcircuit::TlanesSP Tinductor::LanesSP() const
         double *s = reinterpret_cast<double *>(S);
         if (lanes == kJoinLanes)
             SeriesInductorLanes<kJoinLanes>(frequencies, lanes, L, s);
+        else if (lanes == kJoinLanesFew)
+            SeriesInductorLanes<kJoinLanesFew>(frequencies, lanes, L, s);
         else
             SeriesInductorLanes<0>(frequencies, lanes, L, s);
     };

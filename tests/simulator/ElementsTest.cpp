@@ -125,12 +125,14 @@ TEST(Lumped, BlocksOfFrequenciesGiveEachFrequencysNumbers)
     Tnet net;
     Tcircuit *parts[] = {Make<Tresistor>(net, {{"R", 37}}), Make<Tcapacitor>(net, {{"C", 1.7e-12}}),
                          Make<Tinductor>(net, {{"L", 3.3e-9}})};
-    const double freqs[kJoinLanes] = {0, 1e3, 1e6, 123.4e6, 1e9, 2.45e9, 1e10, 1e13};
+    double freqs[kJoinLanes] = {0, 1e3, 1e6, 123.4e6, 1e9, 2.45e9, 1e10, 1e13};
+    for (int f = 8; f < kJoinLanes; ++f)
+        freqs[f] = freqs[f - 8] * 1.37 + 1e5;
     for (Tcircuit *e : parts) {
         SCOPED_TRACE(e->Name().toStdString());
         ASSERT_TRUE(e->HasLanesSP());
         e->InitSP();
-        for (const int lanes : {1, 3, kJoinLanes}) {
+        for (const int lanes : {1, 3, kJoinLanesFew, kJoinLanes}) {
             std::vector<Tcomplex> block(std::size_t(4 * lanes));
             e->CalcSPLanes(freqs, lanes, block.data());
             for (int f = 0; f < lanes; ++f) {
