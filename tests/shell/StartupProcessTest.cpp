@@ -114,8 +114,8 @@ TEST(StartupProcess, SlashIEndsAfterStartUpWritesTheSettingsAndLeavesTheProject)
 // plugin (which would bring the SVG library), none of the program's own
 // modules nor the libraries only they use (the JavaScript engine's QtQml
 // with its QtNetwork, the workbook writer with the crypto library, the 3-D
-// view's QtOpenGLWidgets with its QtOpenGL, the printer's QtPrintSupport
-// among them).
+// view's QtOpenGLWidgets with its QtOpenGL, the printer's QtPrintSupport,
+// the JPEG writer's libjpeg among them).
 TEST(StartupProcess, AStartLoadsNeitherImagePluginsNorTheModules)
 {
     TProgramRun run;
@@ -130,9 +130,9 @@ TEST(StartupProcess, AStartLoadsNeitherImagePluginsNorTheModules)
     const QByteArray loads = p.readAllStandardError();
     ASSERT_TRUE(loads.contains("libQt6Widgets")) << "the loader reports what it loads";
     for (const char *lib : {"imageformats/", "libQt6Svg", "libQt6SerialPort", "libQt6Qml", "libQt6Network",
-                            "libxlsxwriter", "libcrypto", "libQt6OpenGL", "libQt6PrintSupport", "libtrellin_svg",
-                            "libtrellin_serial", "libtrellin_js", "libtrellin_xlsx", "libtrellin_gl",
-                            "libtrellin_print"})
+                            "libxlsxwriter", "libcrypto", "libQt6OpenGL", "libQt6PrintSupport", "libjpeg",
+                            "libtrellin_svg", "libtrellin_serial", "libtrellin_js", "libtrellin_xlsx", "libtrellin_gl",
+                            "libtrellin_print", "libtrellin_jpeg"})
         EXPECT_FALSE(loads.contains(lib)) << lib;
 }
 
