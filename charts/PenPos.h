@@ -19,6 +19,7 @@
 
 #include "charts/CurveCover.h"
 #include "charts/RasterPoints.h"
+#include "numeric/VectorState.h"
 
 #include <QPainter>
 #include <QPoint>
@@ -87,6 +88,8 @@ private:
     void DrawRun(qsizetype from, qsizetype to)
     {
         const int n = static_cast<int>(to - from + 1);
+        // The painter maps the points first (see numeric/VectorState.h).
+        ClearUpperVectorState();
         p.drawPolyline(FRun.constData() + from, n);
         // The painter leaves out the last pixel of a thin polyline, and
         // now and then a pixel where a short step turns: a solid curve

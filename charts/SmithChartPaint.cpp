@@ -14,6 +14,7 @@
 #include "charts/SmithGrid.h"
 #include "charts/SmithReadout.h"
 #include "charts/XYframePainter.h"
+#include "numeric/VectorState.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -192,6 +193,8 @@ void TSmithChart::PaintCircularChart(QPainter &c, int width, int height, bool do
     const QColor plot = Coloured(BackgroundColor, clWhite);
     const QColor textColour = ToQColor(AnnotationFontColor);
     for (const TGridItem &it : grid) {
+        // Each item's arithmetic follows the painter's fills (see numeric/VectorState.h).
+        ClearUpperVectorState();
         QPen pen(graph, 1);
         if (it.Pen == TGridPen::Fine) {
             pen.setColor(fine);
@@ -543,6 +546,8 @@ void TSmithChart::DrawCircularCurves(QPainter &c, int width)
         auto drawList = [&](const TvectorpointArray &pts, const QString *segName) {
             if (pts.empty())
                 return;
+            // The points' arithmetic runs after painter calls (see numeric/VectorState.h).
+            ClearUpperVectorState();
             QPoint q = pixel(pts.front());
             pen.MoveTo(q.x(), q.y());
             if (crv->Style == csPoints || crv->points.size() == 1)
@@ -631,6 +636,7 @@ void TSmithChart::DrawRectCurves(QPainter &c, int width)
                 || q.y() < Map.GraphTopPos - 1000 || q.y() > Map.GraphBottomPos + 1000;
         };
         auto drawList = [&](const TvectorpointArray &pts, bool symbolAtStart) {
+            ClearUpperVectorState(); // see drawList of the circular types
             for (std::size_t i = 0; i < pts.size(); ++i) {
                 const QPoint q = pixel(pts[i]);
                 if (farOut(q)) {

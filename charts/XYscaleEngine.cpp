@@ -2,6 +2,7 @@
 
 #include "charts/AxisFormat.h"
 #include "numeric/ChartGeometry.h"
+#include "numeric/VectorState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -261,6 +262,9 @@ bool TXYscaleEngine::ValueToPixel(double x, double y, bool right, int &px, int &
 void TXYscaleEngine::ValuesToPixels(const Tfpoint *v, std::size_t n, bool right, int *px, int *py,
                                     unsigned char *ok) const
 {
+    // Called between painter calls, which leave the vector registers as
+    // numeric/VectorState.h says.
+    ClearUpperVectorState();
     if (XLogScale || YLogScale || (!right && YLrange == 0)) {
         for (std::size_t k = 0; k < n; ++k)
             ok[k] = ValueToPixel(v[k].x, v[k].y, right, px[k], py[k]);

@@ -55,7 +55,15 @@ public:
             SetCaptureHost(nullptr);
     }
 
-    QComboBox *Box() const { return FForm.findChild<QComboBox *>(QStringLiteral("InstrumentBox")); }
+    // Looked up once: the capture buttons ask for the box at every change of
+    // their actions, and a search of the window's whole tree each time was a
+    // millisecond of the start.
+    QComboBox *Box() const
+    {
+        if (!FBox)
+            FBox = FForm.findChild<QComboBox *>(QStringLiteral("InstrumentBox"));
+        return FBox;
+    }
 
     QString CaptureInstrumentName() const override { return Box() ? Box()->currentText() : QString(); }
     void SetStopEnabled(bool on) override
@@ -77,6 +85,7 @@ public:
 
 private:
     TMainForm &FForm;
+    mutable QPointer<QComboBox> FBox;
 };
 
 void Bind(TMainForm &form, const QString &name, std::function<void()> command)

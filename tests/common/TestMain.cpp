@@ -46,24 +46,38 @@ void PreloadWriteFaultShim([[maybe_unused]] char **argv)
 #endif
 }
 
-// The OpenGL driver keeps some memory to the end of the process and is
-// unloaded with the application, before the leak check runs, which could
-// then name neither the driver nor anything else. Kept loaded, its leaks
-// carry its name, which scripts/sanitize.supp lists.
-void KeepGraphicsDriversLoaded()
+} // namespace
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TRELLIN_LEAK_CHECK 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define TRELLIN_LEAK_CHECK 1
+#endif
+
+#ifdef TRELLIN_LEAK_CHECK
+// The OpenGL driver keeps some memory to the end of the process, but Mesa
+// unloads it as soon as the last context goes, long before the leak check,
+// which then names neither the driver nor anything else. This program's
+// dlclose keeps a graphics library loaded, so that its leaks carry its name,
+// which scripts/sanitize.supp lists; every other library closes as before.
+static bool IsGraphicsDriver(const char *name)
 {
-    dl_iterate_phdr(
-        [](dl_phdr_info *info, size_t, void *) {
-            const char *name = info->dlpi_name;
-            if (name && (std::strstr(name, "_dri.so") || std::strstr(name, "libgallium") ||
-                         std::strstr(name, "mesa") || std::strstr(name, "libGLX") || std::strstr(name, "libEGL")))
-                dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
+    return name && (std::strstr(name, "_dri.so") || std::strstr(name, "libgallium") || std::strstr(name, "mesa") ||
+                    std::strstr(name, "libGLX") || std::strstr(name, "libEGL"));
 }
 
-} // namespace
+extern "C" int dlclose(void *handle)
+{
+    static const auto next = reinterpret_cast<int (*)(void *)>(dlsym(RTLD_NEXT, "dlclose"));
+    link_map *map = nullptr;
+    if (dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 && map && IsGraphicsDriver(map->l_name))
+        dlopen(map->l_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    return next(handle);
+}
+#endif
 
 int main(int argc, char **argv)
 {
@@ -77,7 +91,5 @@ int main(int argc, char **argv)
     // The modules the program loads on first use are beside the program, not the test.
     SetModuleFolder(QStringLiteral(TRELLIN_PROGRAM_DIR));
     ::testing::InitGoogleTest(&argc, argv);
-    const int result = RUN_ALL_TESTS();
-    KeepGraphicsDriversLoaded();
-    return result;
+    return RUN_ALL_TESTS();
 }
