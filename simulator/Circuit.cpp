@@ -108,8 +108,9 @@ void Tcircuit::setSize(int s)
     Fnodes.reserve(std::size_t(Fsize));
     for (int i = 1; i <= Fsize; ++i)
         Fnodes.emplace_back(this, i);
+    // No MatrixY: AllocMatrixMNA makes it for the analyses that use it, and
+    // every element of every netlist would otherwise carry it unused.
     if (Fsize >= 1) {
-        MatrixY = TCmatrix(Fsize);
         MatrixS = TCmatrix(Fsize);
         MatrixN = TCmatrix(Fsize);
     }

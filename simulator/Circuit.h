@@ -291,6 +291,8 @@ public:
 
     TCmatrix MatrixS;
     TCmatrix MatrixN;
+    // Made by AllocMatrixMNA, which every nodal analysis's Init calls; empty
+    // before (the S-parameter solve never reads it).
     TCmatrix MatrixY;
     // The matrices of the undriven analyses, made on first use: an element,
     // and every copy a flattening makes of it, would otherwise carry (and

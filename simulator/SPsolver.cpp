@@ -12,6 +12,7 @@
 #include "simulator/elements/Transformers.h"
 
 #include <QHash>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <atomic>
@@ -19,7 +20,6 @@
 #include <exception>
 #include <mutex>
 #include <thread>
-#include <unordered_map>
 
 namespace {
 
@@ -32,6 +32,15 @@ namespace {
 // of their number.
 class TpinIndex {
 public:
+    // Most nets have two or three pins: their lists live in the table itself.
+    using Tpins = QVarLengthArray<Tnode *, 4>;
+
+    // Room for elements and pins, so that the tables are not rebuilt as they grow.
+    void Reserve(int elements, int pins)
+    {
+        Fplace.reserve(elements);
+        Fnets.reserve(pins);
+    }
     void AddElement(Tcircuit *c, int place)
     {
         Fplace[c] = place;
@@ -42,7 +51,7 @@ public:
     {
         for (int p = 1; p <= c->Size(); ++p)
             Remove(c->getNode(p));
-        Fplace.erase(c);
+        Fplace.remove(c);
     }
     void Rename(Tnode *pin, const QString &name)
     {
@@ -50,9 +59,9 @@ public:
         pin->Name = name;
         Add(pin);
     }
-    const std::vector<Tnode *> &PinsOf(const QString &name) const
+    const Tpins &PinsOf(const QString &name) const
     {
-        static const std::vector<Tnode *> none;
+        static const Tpins none;
         const auto it = Fnets.constFind(name);
         return it == Fnets.constEnd() ? none : it.value();
     }
@@ -69,7 +78,7 @@ public:
 private:
     bool Before(const Tnode *a, const Tnode *b) const
     {
-        const int pa = Fplace.at(a->Circuit()), pb = Fplace.at(b->Circuit());
+        const int pa = Fplace.value(a->Circuit()), pb = Fplace.value(b->Circuit());
         return pa != pb ? pa < pb : a->Port() < b->Port();
     }
     static bool Ground(const Tnode *pin) { return pin->Name == QLatin1String("GND"); }
@@ -89,18 +98,23 @@ private:
         const auto it = Fnets.find(pin->Name);
         if (it == Fnets.end())
             return;
-        std::erase(it.value(), pin);
+        it.value().removeAll(pin);
         if (it.value().empty())
             Fnets.erase(it);
     }
 
-    QHash<QString, std::vector<Tnode *>> Fnets;
-    std::unordered_map<const Tcircuit *, int> Fplace;
+    QHash<QString, Tpins> Fnets;
+    QHash<const Tcircuit *, int> Fplace;
 };
 
 TpinIndex IndexOf(const Tnet &net)
 {
     TpinIndex index;
+    int pins = 0;
+    for (int i = 0; i < net.Count(); ++i)
+        pins += net.Circuits(i)->Size();
+    // The solver adds at most an element a pin.
+    index.Reserve(net.Count() + pins, pins);
     for (int i = 0; i < net.Count(); ++i)
         index.AddElement(net.Circuits(i), i);
     return index;
@@ -266,6 +280,11 @@ void Tspsolver::InsertAuxiliaries()
     };
 
     const int existing = net.Count();
+    int pins = 0;
+    for (int i = 0; i < existing; ++i)
+        pins += net.Circuits(i)->Size();
+    // A tee renames two pins and a ground short one: at most two renames a pin.
+    Frenamed.reserve(std::size_t(2 * pins));
     for (int i = 0; i < existing; ++i) {
         Tcircuit *c = net.Circuits(i);
         for (int p = 1; p <= c->Size(); ++p) {
@@ -282,7 +301,7 @@ void Tspsolver::InsertAuxiliaries()
             }
             // A net of m pins becomes a chain of m - 2 tees, two pins at a time.
             const QString name = pin->Name;
-            const std::vector<Tnode *> others = index.PinsOf(name);
+            const TpinIndex::Tpins others = index.PinsOf(name);
             Tnode *first = nullptr;
             for (Tnode *other : others) {
                 if (other == pin)
@@ -558,11 +577,6 @@ void Tspsolver::SolveSweep()
     const std::size_t need =
         std::size_t(M) * std::size_t(P) * std::size_t(P) * sizeof(Tcomplex) * (Fnoise ? 2 : 1);
     const std::size_t bytes = need < kHugePage / 4 ? std::max(need, std::size_t(4096)) : std::max(kHugePage, need);
-    for (Tthread &t : threads) {
-        t.frequencies.resize(std::size_t(lanes));
-        TleafMatrices constants(t.leaves, Fnoise, lanes);
-        t.work.Reserve(Fplan, Fnoise, lanes, constants);
-    }
 
     const auto solveBlock = [&](Tthread &t, int first) {
         const int size = std::min(lanes, M - first);
@@ -588,6 +602,13 @@ void Tspsolver::SolveSweep()
     std::exception_ptr failure;
     const auto run = [&](Tthread &t) {
         try {
+            // Each thread readies its own buffers: they are set up at the
+            // same time, and their fresh pages are first touched by the
+            // thread that uses them (a fault costs the toucher; on a
+            // machine with several memory nodes the pages land near it).
+            t.frequencies.resize(std::size_t(lanes));
+            TleafMatrices constants(t.leaves, Fnoise, lanes);
+            t.work.Reserve(Fplan, Fnoise, lanes, constants);
             t.storage = TMatrixAllocator(TMemoryBlock::Make(bytes));
             for (int k = next++; k < blocks && !stop; k = next++)
                 solveBlock(t, k * lanes);
