@@ -7,6 +7,7 @@
 // and every other surface.
 
 #include "charts/ChartControl.h"
+#include "charts/CircularFrame.h"
 #include "charts/SmithChartModel.h"
 #include "charts/SmithMap.h"
 #include "charts/SmithTypes.h"
@@ -416,6 +417,12 @@ private:
 
     // Drawing, one pass (SmithChartPaint.cpp).
     void PaintCircularChart(QPainter &c, int width, int height, bool doBmp);
+    // The frame of a circular type (border, legend, title, grid): drawn on c,
+    // or copied from FFrame when c is an image it covers whole and what it
+    // is drawn from has not changed. Leaves the plot's layout in Map and c's
+    // pen, brush, font and clip as drawing it does.
+    void PaintCircularFrame(QPainter &c, int width, int height, bool doBmp);
+    void DrawCircularFrame(QPainter &c, int width, int height, bool doBmp);
     void PaintRectChart(QPainter &c, int width, int height);
     void PaintLegend(QPainter &c, int height, int width);
     // The curves drawn in bands on threads when they are many (BandedPaint.h).
@@ -478,6 +485,7 @@ private:
     // The w of the last picture of a circular type: annotation texts scale by it.
     int FLastCircularW = 0;
     QImage FDrawBmp;
+    TCircularFrame FFrame; // the last frame of a circular type
     void Paint3D(QPainter &c, int width, int height, int lm, int rm, int tm, int bm, const TMat4 &user) override;
     void Froze() override;
     double &Zoom3D() override { return FZoom; }

@@ -14,15 +14,22 @@
 #include "charts/SmithGrid.h"
 #include "charts/SmithReadout.h"
 #include "charts/XYframePainter.h"
+#include "numeric/ChartGeometry.h"
 #include "numeric/VectorState.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <memory>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -46,6 +53,42 @@ private:
     QFontMetrics ann;
     QFontMetrics inf;
 };
+
+// The pixels of points on a circular chart, a block at a time, as drawList's
+// pixel() gives them one by one: x = cx + NearestInt(s * (re + dx)) and
+// y = cy - NearestInt(s * (im - dy)), each sum held as OffsetPixel holds
+// it. A dense curve maps every point here, so both coordinates go through
+// one register: im + (-dy) is im - dy exactly, a product that is not finite
+// gives 0 as NearestInt does, and the conversion rounds as ToPixel rounds.
+void CircularPixels(const Tvectorpoint *p, std::size_t n, int cx, int cy, int s, double dx, double dy, QPoint *out)
+{
+    // Called between painter calls (see numeric/VectorState.h).
+    ClearUpperVectorState();
+#if defined(__SSE2__)
+    const __m128d shift = _mm_set_pd(-dy, dx), scale = _mm_set1_pd(double(s));
+    const __m128d absMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
+    const __m128d inf = _mm_set1_pd(std::numeric_limits<double>::infinity());
+    const __m128d hi = _mm_set1_pd(double(PixelLimit)), lo = _mm_set1_pd(-double(PixelLimit));
+    for (std::size_t k = 0; k < n; ++k) {
+        const __m128d m = _mm_mul_pd(_mm_add_pd(_mm_loadu_pd(&p[k].Data.r), shift), scale);
+        const __m128d finite = _mm_cmplt_pd(_mm_and_pd(m, absMask), inf);
+        const __m128i r = _mm_cvtpd_epi32(_mm_max_pd(_mm_min_pd(_mm_and_pd(m, finite), hi), lo));
+        out[k] = QPoint(OffsetPixel(cx, _mm_cvtsi128_si32(r)),
+                        OffsetPixel(cy, -static_cast<long long>(_mm_cvtsi128_si32(_mm_shuffle_epi32(r, 1)))));
+    }
+#else
+    for (std::size_t k = 0; k < n; ++k)
+        out[k] = QPoint(OffsetPixel(cx, NearestInt(s * (p[k].Data.r + dx))),
+                        OffsetPixel(cy, -static_cast<long long>(NearestInt(s * (p[k].Data.i - dy)))));
+#endif
+}
+
+// The clip of a circular chart's plot: within its frame line.
+QRect PlotClip(const TSmithMap &m)
+{
+    return QRect(m.GraphLeftPos + 1, m.GraphTopPos + 1, m.GraphRightPos - m.GraphLeftPos - 2,
+                 m.GraphBottomPos - m.GraphTopPos - 2);
+}
 
 // A segmented curve drawn across its segments: the point at position index
 // of each segment (segments too short are passed over), joined by lines,
@@ -139,7 +182,8 @@ void TSmithChart::GetCanvas(QPainter &c, int width, int height, int lm, int rm, 
     c.restore();
 }
 
-void TSmithChart::PaintCircularChart(QPainter &c, int width, int height, bool doBmp)
+// Everything it reads is in TCircularFrameKey (charts/CircularFrame.h).
+void TSmithChart::DrawCircularFrame(QPainter &c, int width, int height, bool doBmp)
 {
     c.setPen(QPen(Qt::black, 1));
     c.setBrush(Coloured(BackgroundColor, clWhite));
@@ -179,9 +223,7 @@ void TSmithChart::PaintCircularChart(QPainter &c, int width, int height, bool do
                             FZoom, FPolarscale, FXpan, FYpan);
     FLastCircularW = Map.w;
 
-    c.setClipRect(QRect(Map.GraphLeftPos + 1, Map.GraphTopPos + 1,
-                        Map.GraphRightPos - Map.GraphLeftPos - 2,
-                        Map.GraphBottomPos - Map.GraphTopPos - 2));
+    c.setClipRect(PlotClip(Map));
     QFont infinity = ChartFont(annot.family(), 14);
     infinity = ScaledChartFont(infinity, fontscale);
     const TPainterMeasure measure(annot, infinity, c.device());
@@ -228,6 +270,139 @@ void TSmithChart::PaintCircularChart(QPainter &c, int width, int height, bool do
             break;
         }
     }
+}
+
+void TSmithChart::PaintCircularFrame(QPainter &c, int width, int height, bool doBmp)
+{
+    // The picture is kept for a plain image the frame covers whole, as the
+    // screen's is; elsewhere (a printer, a picture, a part of an image, a
+    // clip or a transform of the caller's) the frame is drawn on c.
+    QPaintDevice *device = c.device();
+    const QImage *image = device && device->devType() == QInternal::Image ? static_cast<QImage *>(device) : nullptr;
+    if (!image || image->size() != QSize(width, height) || image->devicePixelRatio() != 1 ||
+        (image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32_Premultiplied) ||
+        !c.paintEngine() || c.paintEngine()->type() != QPaintEngine::Raster || c.hasClipping() ||
+        !c.worldTransform().isIdentity() || c.opacity() != 1 ||
+        c.compositionMode() != QPainter::CompositionMode_SourceOver) {
+        DrawCircularFrame(c, width, height, doBmp);
+        return;
+    }
+    TCircularFrameKey key;
+    key.Width = width;
+    key.Height = height;
+    key.Lm = LeftMargin;
+    key.Rm = RightMargin;
+    key.Tm = TopMargin;
+    key.Bm = BottomMargin;
+    key.DoBmp = doBmp;
+    key.Format = image->format();
+    key.DotsPerMeterX = image->dotsPerMeterX();
+    key.DotsPerMeterY = image->dotsPerMeterY();
+    key.Hints = c.renderHints();
+    key.BackgroundMode = c.backgroundMode();
+    key.Background = c.background();
+    key.ChartType = FChartType;
+    key.Zoom = FZoom;
+    key.Polarscale = FPolarscale;
+    key.Xpan = FXpan;
+    key.Ypan = FYpan;
+    key.Detail = FDetail;
+    key.GridType = GridType;
+    key.ColouredTraces = FColouredTraces;
+    key.Legend = ShowLegend;
+    key.Title = ShowTitle;
+    key.Symbols = FShowmarkers;
+    key.BackgroundColour = BackgroundColor;
+    key.BorderColour = BorderColor;
+    key.GraphColour = GraphColor;
+    key.AnnotationColour = AnnotationFontColor;
+    key.TitleColour = TitleFontColor;
+    key.AnnotationFont = FAnnotFont;
+    key.TitleFont = FTitleFont;
+    key.TitleText = FTitle;
+    if (ShowLegend) {
+        for (int k = 0; k < CurveCount(); ++k) {
+            const TVectCurve *crv = GetCurve(k);
+            if (crv->Enabled)
+                key.Rows.push_back({true, crv->Color, crv->Legend, crv->MarkerType});
+        }
+        for (int k = 0; k < CircleCount(); ++k) {
+            const Tcircle &circle = *GetCircle(k);
+            key.Rows.push_back({false, circle.color, CircleLegend(circle), Tshape(0)});
+        }
+    }
+    if (!(FFrame.Key == key)) {
+        // A frame seen once is drawn straight, and no picture is kept: the
+        // first paint, and a view that changes at every paint (the wheel's
+        // zoom), cost no more time or memory than before.
+        FFrame.Valid = false;
+        FFrame.Picture = QImage();
+        FFrame.Key = std::move(key);
+        DrawCircularFrame(c, width, height, doBmp);
+        return;
+    }
+    if (!FFrame.Valid) {
+        if (FFrame.Picture.size() != image->size() || FFrame.Picture.format() != image->format())
+            FFrame.Picture = QImage(image->size(), image->format());
+        FFrame.Picture.setDotsPerMeterX(image->dotsPerMeterX());
+        FFrame.Picture.setDotsPerMeterY(image->dotsPerMeterY());
+        {
+            QPainter p(&FFrame.Picture);
+            p.setRenderHints(p.renderHints(), false);
+            p.setRenderHints(c.renderHints(), true);
+            p.setFont(c.font());
+            p.setPen(c.pen());
+            p.setBrush(c.brush());
+            p.setBackground(c.background());
+            p.setBackgroundMode(c.backgroundMode());
+            DrawCircularFrame(p, width, height, doBmp);
+            FFrame.Pen = p.pen();
+            FFrame.Brush = p.brush();
+            FFrame.Font = p.font();
+        }
+        FFrame.Map = Map;
+        FFrame.LegendArea = LegendArea;
+        FFrame.LegendPos = LegendPos;
+        FFrame.LastCircularW = FLastCircularW;
+        FFrame.Fontscale = fontscale;
+        FFrame.Valid = true;
+    } else {
+        // The layout the frame's drawing would have left (the plot's
+        // rectangle and circle; the rectangular types' limits are not its).
+        const TSmithMap &m = FFrame.Map;
+        Map.GraphLeftPos = m.GraphLeftPos;
+        Map.GraphTopPos = m.GraphTopPos;
+        Map.GraphRightPos = m.GraphRightPos;
+        Map.GraphBottomPos = m.GraphBottomPos;
+        Map.GraphWidth = m.GraphWidth;
+        Map.GraphHeight = m.GraphHeight;
+        Map.cx = m.cx;
+        Map.cy = m.cy;
+        Map.w = m.w;
+        Map.cx0 = m.cx0;
+        Map.cy0 = m.cy0;
+        Map.w0 = m.w0;
+        LegendArea = FFrame.LegendArea;
+        LegendPos = FFrame.LegendPos;
+        FLastCircularW = FFrame.LastCircularW;
+        fontscale = FFrame.Fontscale;
+    }
+    // Every pixel is the frame's: a copy, whatever the image held.
+    c.setCompositionMode(QPainter::CompositionMode_Source);
+    c.drawImage(0, 0, FFrame.Picture);
+    c.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    c.setPen(FFrame.Pen);
+    c.setBrush(FFrame.Brush);
+    c.setFont(FFrame.Font);
+    c.setClipRect(PlotClip(Map));
+}
+
+void TSmithChart::PaintCircularChart(QPainter &c, int width, int height, bool doBmp)
+{
+    PaintCircularFrame(c, width, height, doBmp);
+    const QFont annot = ScaledChartFont(FAnnotFont, fontscale);
+    const QColor graph = Coloured(GraphColor, clBlack);
+    const QColor textColour = ToQColor(AnnotationFontColor);
     c.setPen(QPen(graph, 1));
     PaintCircularCurves(c, width);
 
@@ -546,18 +721,25 @@ void TSmithChart::DrawCircularCurves(QPainter &c, int width)
         auto drawList = [&](const TvectorpointArray &pts, const QString *segName) {
             if (pts.empty())
                 return;
-            // The points' arithmetic runs after painter calls (see numeric/VectorState.h).
-            ClearUpperVectorState();
             QPoint q = pixel(pts.front());
             pen.MoveTo(q.x(), q.y());
             if (crv->Style == csPoints || crv->points.size() == 1)
                 shape(q);
             Tcomplex lastSymbol = pts.front().Data;
+            // What the loop asks of the chart and the curve, read once.
+            const bool points = crv->Style == csPoints, circles = crv->IsCircle, freqs = ShowFreqs;
+            const bool symbols = FShowmarkers && crv->Style == csLines;
+            const double from = FXmin, to = FXmax;
+            constexpr std::size_t Block = 512;
+            QPoint block[Block];
             for (std::size_t i = 0; i < pts.size(); ++i) {
                 const Tvectorpoint &p = pts[i];
-                q = pixel(p);
-                const bool inRange = p.Frequency >= FXmin && p.Frequency <= FXmax;
-                if (FShowmarkers && crv->Style == csLines && inRange
+                if (i % Block == 0)
+                    CircularPixels(pts.data() + i, std::min(Block, pts.size() - i), Map.cx, Map.cy, s, crv->Xshift,
+                                   crv->Yshift, block);
+                q = block[i % Block];
+                const bool inRange = p.Frequency >= from && p.Frequency <= to;
+                if (symbols && inRange
                     && (i == 0 || std::fabs(p.Data.r - lastSymbol.r) > 0.3
                         || std::fabs(p.Data.i - lastSymbol.i) > 0.3)
                     && cells.Take(q.x(), q.y())) {
@@ -566,7 +748,7 @@ void TSmithChart::DrawCircularCurves(QPainter &c, int width)
                 }
                 if (i == 0) {
                     pen.MoveTo(q.x(), q.y());
-                    if (crv->Style == csPoints)
+                    if (points)
                         shape(q);
                     if (segName && ShowSegNames) {
                         d.save();
@@ -576,12 +758,12 @@ void TSmithChart::DrawCircularCurves(QPainter &c, int width)
                         d.restore();
                     }
                 }
-                if (crv->Style == csPoints) {
+                if (points) {
                     pen.MoveTo(q.x(), q.y());
                     shape(q);
-                } else if (crv->IsCircle) {
+                } else if (circles) {
                     DrawCircle(d, p.Data, QString(), ToTColor(d.pen().color()), p.Radius);
-                } else if (ShowFreqs && !inRange) {
+                } else if (freqs && !inRange) {
                     pen.MoveTo(q.x(), q.y());
                 } else {
                     pen.LineTo(q.x(), q.y());

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QTest>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -333,6 +335,122 @@ TEST(SmithChartRender, IndexModeShowsOnePointPerSegment)
     EXPECT_EQ(one.pixelColor(X, Y), ToQColor(clRed));
     ch.ValueToPixel(LeftScale, 0, 0.5, X, Y);
     EXPECT_NE(one.pixelColor(X, Y), ToQColor(clRed));
+}
+
+} // namespace
+
+namespace {
+
+// The screen's picture of a shown chart after a change equals that of a
+// chart which had the change before its first paint: the frame (border,
+// legend, title, grid) kept from one repaint to the next is drawn again
+// whenever what it shows changes.
+struct TFrameChange {
+    const char *name;
+    std::function<void(TSmithChart &)> change;
+};
+
+TEST(SmithChartRender, KeptFrameFollowsEveryChange)
+{
+    const TFrameChange changes[] = {
+        {"admittance chart", [](TSmithChart &c) { c.SetChartType(Ysmith); }},
+        {"polar chart", [](TSmithChart &c) { c.SetChartType(Polar); }},
+        {"polar scale", [](TSmithChart &c) { c.SetChartType(Polar); c.SetPolarscale(2); }},
+        {"zoom", [](TSmithChart &c) { c.SetZoom(160); }},
+        {"pan", [](TSmithChart &c) { c.FXpan = 0.2; c.FYpan = -0.1; }},
+        {"detail", [](TSmithChart &c) { c.SetDetail(c.Detail() == 2 ? 1 : 2); }},
+        {"grid type", [](TSmithChart &c) { c.GridType = 1; }},
+        {"black on white", [](TSmithChart &c) { c.SetColouredTraces(false); }},
+        {"plot colour", [](TSmithChart &c) { c.BackgroundColor = clYellow; }},
+        {"border colour", [](TSmithChart &c) { c.BorderColor = clSilver; }},
+        {"grid colour", [](TSmithChart &c) { c.GraphColor = clBlue; }},
+        {"label colour", [](TSmithChart &c) { c.AnnotationFontColor = clRed; }},
+        {"label font", [](TSmithChart &c) { c.SetAnnotationFont(QFont(c.AnnotationFont().family(), 12)); }},
+        {"legend hidden", [](TSmithChart &c) { c.ShowLegend = false; }},
+        {"legend text", [](TSmithChart &c) { c.GetCurve(1)->Legend = QStringLiteral("renamed"); }},
+        {"legend colour", [](TSmithChart &c) { c.GetCurve(0)->Color = clTeal; }},
+        {"curve hidden", [](TSmithChart &c) { c.GetCurve(2)->Enabled = false; }},
+        {"legend symbols", [](TSmithChart &c) { c.SetShowmarkers(true); }},
+        {"circle in the legend",
+         [](TSmithChart &c) { c.AddCircle(QStringLiteral("VSWR 2"), Tcomplex(), 0.33, clBlue); }},
+        {"title hidden", [](TSmithChart &c) { c.ShowTitle = false; }},
+        {"title text", [](TSmithChart &c) { c.SetTitle(QStringLiteral("Mixer")); }},
+        {"title colour", [](TSmithChart &c) { c.TitleFontColor = clGreen; }},
+        {"title font", [](TSmithChart &c) { c.SetTitleFont(QFont(c.TitleFont().family(), 16)); }},
+        {"size", [](TSmithChart &c) { c.resize(500, 480); }},
+    };
+    // A chart with its legend and title, as a data file's page shows it.
+    const auto build = [](TSmithChart &c) {
+        FillTwoPort(c);
+        c.ShowLegend = true;
+        c.ShowTitle = true;
+        c.SetTitle(QStringLiteral("Amplifier"));
+        c.resize(640, 520);
+    };
+    for (const TFrameChange &k : changes) {
+        SCOPED_TRACE(k.name);
+        // Painted on the screen, then changed and painted again.
+        TSmithChart shown;
+        build(shown);
+        shown.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
+        shown.repaint();
+        shown.Repaint(); // the frame seen again is kept
+        shown.repaint();
+        const QImage before = shown.DrawBmp().copy();
+        k.change(shown);
+        shown.Repaint();
+        shown.repaint();
+        // Changed before its first paint.
+        TSmithChart fresh;
+        build(fresh);
+        k.change(fresh);
+        fresh.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
+        fresh.repaint();
+        EXPECT_NE(shown.DrawBmp(), before) << "the change shows";
+        EXPECT_EQ(shown.DrawBmp(), fresh.DrawBmp());
+        EXPECT_EQ(shown.Map.cx, fresh.Map.cx);
+        EXPECT_EQ(shown.Map.w, fresh.Map.w);
+        EXPECT_EQ(shown.LegendPos, fresh.LegendPos);
+        // And kept again.
+        const QImage changed = shown.DrawBmp().copy();
+        shown.Repaint();
+        shown.repaint();
+        shown.Repaint();
+        shown.repaint();
+        EXPECT_EQ(shown.DrawBmp(), changed);
+        EXPECT_EQ(shown.Map.cx, fresh.Map.cx);
+        EXPECT_EQ(shown.Map.w, fresh.Map.w);
+    }
+}
+
+// The kept frame gives the pixels of a frame drawn straight: a painter with
+// a clip of its own takes no copy, and draws the same picture.
+TEST(SmithChartRender, KeptFrameIsTheFrameDrawnStraight)
+{
+    TSmithChart ch;
+    FillTwoPort(ch);
+    ch.ShowLegend = true;
+    ch.ShowTitle = true;
+    ch.SetTitle(QStringLiteral("Amplifier"));
+    for (Tcharttype t : {Zsmith, Polar}) {
+        SCOPED_TRACE(t);
+        ch.SetChartType(t);
+        const QImage first = Render(ch, 640, 520);
+        const QImage keeping = Render(ch, 640, 520);
+        const QImage kept = Render(ch, 640, 520);
+        QImage straight(640, 520, QImage::Format_RGB32);
+        straight.fill(Qt::black);
+        {
+            QPainter p(&straight);
+            p.setClipRect(straight.rect());
+            ch.GetCanvas(p, 640, 520, 0, 0, 0, 0, false);
+        }
+        EXPECT_EQ(first, straight);
+        EXPECT_EQ(keeping, straight);
+        EXPECT_EQ(kept, straight);
+    }
 }
 
 } // namespace
