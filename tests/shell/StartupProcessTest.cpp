@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include <poll.h>
 #include <csignal>
@@ -132,8 +133,13 @@ TEST(StartupProcess, AStartLoadsNeitherImagePluginsNorTheModules)
     for (const char *lib : {"imageformats/", "libQt6Svg", "libQt6SerialPort", "libQt6Qml", "libQt6Network",
                             "libxlsxwriter", "libcrypto", "libQt6OpenGL", "libQt6PrintSupport", "libjpeg",
                             "libtrellin_svg", "libtrellin_serial", "libtrellin_js", "libtrellin_xlsx", "libtrellin_gl",
-                            "libtrellin_print", "libtrellin_jpeg"})
+                            "libtrellin_print", "libtrellin_jpeg"}) {
+#ifdef TRELLIN_PROGRAM_LINKS_PRINTSUPPORT
+        if (std::string_view(lib) == "libQt6PrintSupport")
+            continue;
+#endif
         EXPECT_FALSE(loads.contains(lib)) << lib;
+    }
 }
 
 TEST(StartupProcess, SecondStartHandsItsFileToTheRunningOne)
