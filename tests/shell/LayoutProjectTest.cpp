@@ -72,6 +72,16 @@ struct TLayoutProject : ::testing::Test {
         LoadElementDefinitions(TRELLIN_PROGRAM_DIR "/Properties.dat");
     }
 
+    // The project saved to fn, cleared and read back again: the "LC"
+    // schematic as it came back, null when it did not.
+    TSchemFrame *SavedAndReadBack(const QString &fn)
+    {
+        form.ProjectFile().SaveConfig(fn);
+        form.ProjectFile().ClearProject();
+        form.ProjectFile().LoadConfig(fn);
+        return qobject_cast<TSchemFrame *>(form.Project().FindSchematic("LC"));
+    }
+
     // The schematic's Layout button, the schematic being the active page.
     TLayoutFrame *PressLayout(TSchemFrame &schematic)
     {
@@ -201,11 +211,8 @@ TEST_F(TLayoutProject, AKeptLayoutComesBackWithTheProjectAsItWasLeft)
     EXPECT_EQ(qobject_cast<TLayoutFrame *>(TPageFrame::ActiveFrame.data()), nullptr);
 
     const QString fn = dir.filePath("lc.cfg");
-    form.ProjectFile().SaveConfig(fn);
-    form.ProjectFile().ClearProject();
-    form.ProjectFile().LoadConfig(fn);
+    schematic = SavedAndReadBack(fn);
     EXPECT_TRUE(form.MessageLines(1).isEmpty()) << form.MessageLines(1).join("\n").toStdString();
-    schematic = qobject_cast<TSchemFrame *>(form.Project().FindSchematic("LC"));
     ASSERT_NE(schematic, nullptr);
 
     page = PressLayout(*schematic);
@@ -382,10 +389,7 @@ TEST_F(TLayoutProject, TheSchematicWritesWhereEachFootprintStands)
     prompt.answers = {pbNo};
     form.Action("File/Close")->trigger();
     const QString fn = dir.filePath("lc.cfg");
-    form.ProjectFile().SaveConfig(fn);
-    form.ProjectFile().ClearProject();
-    form.ProjectFile().LoadConfig(fn);
-    schematic = qobject_cast<TSchemFrame *>(form.Project().FindSchematic("LC"));
+    schematic = SavedAndReadBack(fn);
     ASSERT_NE(schematic, nullptr);
     EXPECT_FALSE(form.ProjectFile().ProjectLines().contains(QStringLiteral("Layout=LC")));
     prompt.fileNames = {ExampleLibrary};
@@ -471,11 +475,8 @@ TEST_F(TLayoutProject, TheLayerStackIsKeptWithTheLayout)
     form.Action("File/Close")->trigger();
 
     const QString fn = dir.filePath("lc.cfg");
-    form.ProjectFile().SaveConfig(fn);
-    form.ProjectFile().ClearProject();
-    form.ProjectFile().LoadConfig(fn);
+    schematic = SavedAndReadBack(fn);
     EXPECT_TRUE(form.MessageLines(1).isEmpty()) << form.MessageLines(1).join("\n").toStdString();
-    schematic = qobject_cast<TSchemFrame *>(form.Project().FindSchematic("LC"));
     ASSERT_NE(schematic, nullptr);
     page = PressLayout(*schematic);
     ASSERT_NE(page, nullptr);
