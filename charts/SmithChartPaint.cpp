@@ -274,33 +274,12 @@ void TSmithChart::DrawCircularFrame(QPainter &c, int width, int height, bool doB
 
 void TSmithChart::PaintCircularFrame(QPainter &c, int width, int height, bool doBmp)
 {
-    // The picture is kept for a plain image the frame covers whole, as the
-    // screen's is; elsewhere (a printer, a picture, a part of an image, a
-    // clip or a transform of the caller's) the frame is drawn on c.
-    QPaintDevice *device = c.device();
-    const QImage *image = device && device->devType() == QInternal::Image ? static_cast<QImage *>(device) : nullptr;
-    if (!image || image->size() != QSize(width, height) || image->devicePixelRatio() != 1 ||
-        (image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32_Premultiplied) ||
-        !c.paintEngine() || c.paintEngine()->type() != QPaintEngine::Raster || c.hasClipping() ||
-        !c.worldTransform().isIdentity() || c.opacity() != 1 ||
-        c.compositionMode() != QPainter::CompositionMode_SourceOver) {
-        DrawCircularFrame(c, width, height, doBmp);
-        return;
-    }
     TCircularFrameKey key;
-    key.Width = width;
-    key.Height = height;
     key.Lm = LeftMargin;
     key.Rm = RightMargin;
     key.Tm = TopMargin;
     key.Bm = BottomMargin;
     key.DoBmp = doBmp;
-    key.Format = image->format();
-    key.DotsPerMeterX = image->dotsPerMeterX();
-    key.DotsPerMeterY = image->dotsPerMeterY();
-    key.Hints = c.renderHints();
-    key.BackgroundMode = c.backgroundMode();
-    key.Background = c.background();
     key.ChartType = FChartType;
     key.Zoom = FZoom;
     key.Polarscale = FPolarscale;
@@ -331,69 +310,28 @@ void TSmithChart::PaintCircularFrame(QPainter &c, int width, int height, bool do
             key.Rows.push_back({false, circle.color, CircleLegend(circle), Tshape(0)});
         }
     }
-    if (!(FFrame.Key == key)) {
-        // A frame seen once is drawn straight, and no picture is kept: the
-        // first paint, and a view that changes at every paint (the wheel's
-        // zoom), cost no more time or memory than before.
-        FFrame.Valid = false;
-        FFrame.Picture = QImage();
-        FFrame.Key = std::move(key);
-        DrawCircularFrame(c, width, height, doBmp);
-        return;
-    }
-    if (!FFrame.Valid) {
-        if (FFrame.Picture.size() != image->size() || FFrame.Picture.format() != image->format())
-            FFrame.Picture = QImage(image->size(), image->format());
-        FFrame.Picture.setDotsPerMeterX(image->dotsPerMeterX());
-        FFrame.Picture.setDotsPerMeterY(image->dotsPerMeterY());
-        {
-            QPainter p(&FFrame.Picture);
-            p.setRenderHints(p.renderHints(), false);
-            p.setRenderHints(c.renderHints(), true);
-            p.setFont(c.font());
-            p.setPen(c.pen());
-            p.setBrush(c.brush());
-            p.setBackground(c.background());
-            p.setBackgroundMode(c.backgroundMode());
-            DrawCircularFrame(p, width, height, doBmp);
-            FFrame.Pen = p.pen();
-            FFrame.Brush = p.brush();
-            FFrame.Font = p.font();
-        }
-        FFrame.Map = Map;
-        FFrame.LegendArea = LegendArea;
-        FFrame.LegendPos = LegendPos;
-        FFrame.LastCircularW = FLastCircularW;
-        FFrame.Fontscale = fontscale;
-        FFrame.Valid = true;
-    } else {
-        // The layout the frame's drawing would have left (the plot's
-        // rectangle and circle; the rectangular types' limits are not its).
-        const TSmithMap &m = FFrame.Map;
-        Map.GraphLeftPos = m.GraphLeftPos;
-        Map.GraphTopPos = m.GraphTopPos;
-        Map.GraphRightPos = m.GraphRightPos;
-        Map.GraphBottomPos = m.GraphBottomPos;
-        Map.GraphWidth = m.GraphWidth;
-        Map.GraphHeight = m.GraphHeight;
-        Map.cx = m.cx;
-        Map.cy = m.cy;
-        Map.w = m.w;
-        Map.cx0 = m.cx0;
-        Map.cy0 = m.cy0;
-        Map.w0 = m.w0;
-        LegendArea = FFrame.LegendArea;
-        LegendPos = FFrame.LegendPos;
-        FLastCircularW = FFrame.LastCircularW;
-        fontscale = FFrame.Fontscale;
-    }
-    // Every pixel is the frame's: a copy, whatever the image held.
-    c.setCompositionMode(QPainter::CompositionMode_Source);
-    c.drawImage(0, 0, FFrame.Picture);
-    c.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    c.setPen(FFrame.Pen);
-    c.setBrush(FFrame.Brush);
-    c.setFont(FFrame.Font);
+    const TCircularLayout layout = FFrame.Paint(c, width, height, std::move(key), [&](QPainter &p, const TCircularFrameKey &) {
+        DrawCircularFrame(p, width, height, doBmp);
+        return TCircularLayout{Map, LegendArea, LegendPos, FLastCircularW, fontscale};
+    });
+    // The layout the frame's drawing leaves (the same where it was drawn here).
+    const TSmithMap &m = layout.Map;
+    Map.GraphLeftPos = m.GraphLeftPos;
+    Map.GraphTopPos = m.GraphTopPos;
+    Map.GraphRightPos = m.GraphRightPos;
+    Map.GraphBottomPos = m.GraphBottomPos;
+    Map.GraphWidth = m.GraphWidth;
+    Map.GraphHeight = m.GraphHeight;
+    Map.cx = m.cx;
+    Map.cy = m.cy;
+    Map.w = m.w;
+    Map.cx0 = m.cx0;
+    Map.cy0 = m.cy0;
+    Map.w0 = m.w0;
+    LegendArea = layout.LegendArea;
+    LegendPos = layout.LegendPos;
+    FLastCircularW = layout.LastCircularW;
+    fontscale = layout.Fontscale;
     c.setClipRect(PlotClip(Map));
 }
 
