@@ -69,12 +69,18 @@ void CircularPixels(const Tvectorpoint *p, std::size_t n, int cx, int cy, int s,
     const __m128d absMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
     const __m128d inf = _mm_set1_pd(std::numeric_limits<double>::infinity());
     const __m128d hi = _mm_set1_pd(double(PixelLimit)), lo = _mm_set1_pd(-double(PixelLimit));
+    // Adding and taking away 1.5 * 2^52 rounds a double below 2^51 to an
+    // integer as the conversion would; the offset from the centre (y
+    // upwards) and its hold are then exact in doubles.
+    const __m128d round = _mm_set1_pd(6755399441055744.0);
+    const __m128d centre = _mm_set_pd(double(cy), double(cx)), sign = _mm_set_pd(-1.0, 1.0);
     for (std::size_t k = 0; k < n; ++k) {
         const __m128d m = _mm_mul_pd(_mm_add_pd(_mm_loadu_pd(&p[k].Data.r), shift), scale);
         const __m128d finite = _mm_cmplt_pd(_mm_and_pd(m, absMask), inf);
-        const __m128i r = _mm_cvtpd_epi32(_mm_max_pd(_mm_min_pd(_mm_and_pd(m, finite), hi), lo));
-        out[k] = QPoint(OffsetPixel(cx, _mm_cvtsi128_si32(r)),
-                        OffsetPixel(cy, -static_cast<long long>(_mm_cvtsi128_si32(_mm_shuffle_epi32(r, 1)))));
+        const __m128d held = _mm_max_pd(_mm_min_pd(_mm_and_pd(m, finite), hi), lo);
+        const __m128d whole = _mm_sub_pd(_mm_add_pd(held, round), round);
+        const __m128d at = _mm_add_pd(centre, _mm_mul_pd(whole, sign));
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(&out[k]), _mm_cvttpd_epi32(_mm_max_pd(_mm_min_pd(at, hi), lo)));
     }
 #else
     for (std::size_t k = 0; k < n; ++k)
@@ -668,43 +674,56 @@ void TSmithChart::DrawCircularCurves(QPainter &c, int width)
             const bool points = crv->Style == csPoints, circles = crv->IsCircle, freqs = ShowFreqs;
             const bool symbols = FShowmarkers && crv->Style == csLines;
             const double from = FXmin, to = FXmax;
+            const bool lines = !points && !circles && !symbols;
             constexpr std::size_t Block = 512;
             QPoint block[Block];
-            for (std::size_t i = 0; i < pts.size(); ++i) {
-                const Tvectorpoint &p = pts[i];
-                if (i % Block == 0)
-                    CircularPixels(pts.data() + i, std::min(Block, pts.size() - i), Map.cx, Map.cy, s, crv->Xshift,
-                                   crv->Yshift, block);
-                q = block[i % Block];
-                const bool inRange = p.Frequency >= from && p.Frequency <= to;
-                if (symbols && inRange
-                    && (i == 0 || std::fabs(p.Data.r - lastSymbol.r) > 0.3
-                        || std::fabs(p.Data.i - lastSymbol.i) > 0.3)
-                    && cells.Take(q.x(), q.y())) {
-                    shape(q);
-                    lastSymbol = p.Data;
-                }
-                if (i == 0) {
-                    pen.MoveTo(q.x(), q.y());
-                    if (points)
-                        shape(q);
-                    if (segName && ShowSegNames) {
-                        d.save();
-                        d.setBrush(Qt::NoBrush);
-                        SetPenColour(d, ToQColor(crv->Color));
-                        TextOut(d, q.x(), q.y(), *segName);
-                        d.restore();
+            for (std::size_t b = 0; b < pts.size(); b += Block) {
+                const std::size_t m = std::min(Block, pts.size() - b);
+                CircularPixels(pts.data() + b, m, Map.cx, Map.cy, s, crv->Xshift, crv->Yshift, block);
+                // A block of lines alone (no symbols, none of it out of the
+                // range shown) goes to the pen whole after the curve's first point.
+                const bool whole = lines && (!freqs || std::all_of(pts.begin() + b, pts.begin() + b + m,
+                                                                    [&](const Tvectorpoint &p) {
+                                                                        return p.Frequency >= from && p.Frequency <= to;
+                                                                    }));
+                for (std::size_t k = 0; k < m; ++k) {
+                    if (whole && b + k > 0) {
+                        pen.LinesTo(block + k, m - k);
+                        break;
                     }
-                }
-                if (points) {
-                    pen.MoveTo(q.x(), q.y());
-                    shape(q);
-                } else if (circles) {
-                    DrawCircle(d, p.Data, QString(), ToTColor(d.pen().color()), p.Radius);
-                } else if (freqs && !inRange) {
-                    pen.MoveTo(q.x(), q.y());
-                } else {
-                    pen.LineTo(q.x(), q.y());
+                    const std::size_t i = b + k;
+                    const Tvectorpoint &p = pts[i];
+                    q = block[k];
+                    const bool inRange = p.Frequency >= from && p.Frequency <= to;
+                    if (symbols && inRange
+                        && (i == 0 || std::fabs(p.Data.r - lastSymbol.r) > 0.3
+                            || std::fabs(p.Data.i - lastSymbol.i) > 0.3)
+                        && cells.Take(q.x(), q.y())) {
+                        shape(q);
+                        lastSymbol = p.Data;
+                    }
+                    if (i == 0) {
+                        pen.MoveTo(q.x(), q.y());
+                        if (points)
+                            shape(q);
+                        if (segName && ShowSegNames) {
+                            d.save();
+                            d.setBrush(Qt::NoBrush);
+                            SetPenColour(d, ToQColor(crv->Color));
+                            TextOut(d, q.x(), q.y(), *segName);
+                            d.restore();
+                        }
+                    }
+                    if (points) {
+                        pen.MoveTo(q.x(), q.y());
+                        shape(q);
+                    } else if (circles) {
+                        DrawCircle(d, p.Data, QString(), ToTColor(d.pen().color()), p.Radius);
+                    } else if (freqs && !inRange) {
+                        pen.MoveTo(q.x(), q.y());
+                    } else {
+                        pen.LineTo(q.x(), q.y());
+                    }
                 }
             }
         };
