@@ -26,6 +26,7 @@
 #include <QPolygon>
 
 #include <algorithm>
+#include <cstddef>
 
 class TPenPos {
 public:
@@ -54,6 +55,31 @@ public:
         pos = to;
         Gather(pos);
         FDot = false;
+    }
+    // LineTo each of n points in turn: a dense curve's points, a block at a
+    // time, most of them on the pixel of the one before.
+    void LinesTo(const QPoint *to, std::size_t n)
+    {
+        QPoint at = pos;
+        int gathered = FPoints0;
+        bool dot = FDot;
+        for (std::size_t k = 0; k < n; ++k) {
+            const QPoint q = to[k];
+            if (q == at) {
+                dot = gathered == 0;
+                continue;
+            }
+            if (gathered++ == 0) {
+                ++gathered;
+                FColumn.Add(at, *this);
+            }
+            at = q;
+            FColumn.Add(q, *this);
+            dot = false;
+        }
+        pos = at;
+        FPoints0 = gathered;
+        FDot = dot;
     }
     // Draws the lines gathered so far with the painter's present pen, which
     // must be the one they were meant for.

@@ -69,12 +69,18 @@ void CircularPixels(const Tvectorpoint *p, std::size_t n, int cx, int cy, int s,
     const __m128d absMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
     const __m128d inf = _mm_set1_pd(std::numeric_limits<double>::infinity());
     const __m128d hi = _mm_set1_pd(double(PixelLimit)), lo = _mm_set1_pd(-double(PixelLimit));
+    // Adding and taking away 1.5 * 2^52 rounds a double below 2^51 to an
+    // integer as the conversion would; the offset from the centre (y
+    // upwards) and its hold are then exact in doubles.
+    const __m128d round = _mm_set1_pd(6755399441055744.0);
+    const __m128d centre = _mm_set_pd(double(cy), double(cx)), sign = _mm_set_pd(-1.0, 1.0);
     for (std::size_t k = 0; k < n; ++k) {
         const __m128d m = _mm_mul_pd(_mm_add_pd(_mm_loadu_pd(&p[k].Data.r), shift), scale);
         const __m128d finite = _mm_cmplt_pd(_mm_and_pd(m, absMask), inf);
-        const __m128i r = _mm_cvtpd_epi32(_mm_max_pd(_mm_min_pd(_mm_and_pd(m, finite), hi), lo));
-        out[k] = QPoint(OffsetPixel(cx, _mm_cvtsi128_si32(r)),
-                        OffsetPixel(cy, -static_cast<long long>(_mm_cvtsi128_si32(_mm_shuffle_epi32(r, 1)))));
+        const __m128d held = _mm_max_pd(_mm_min_pd(_mm_and_pd(m, finite), hi), lo);
+        const __m128d whole = _mm_sub_pd(_mm_add_pd(held, round), round);
+        const __m128d at = _mm_add_pd(centre, _mm_mul_pd(whole, sign));
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(&out[k]), _mm_cvttpd_epi32(_mm_max_pd(_mm_min_pd(at, hi), lo)));
     }
 #else
     for (std::size_t k = 0; k < n; ++k)
@@ -274,33 +280,12 @@ void TSmithChart::DrawCircularFrame(QPainter &c, int width, int height, bool doB
 
 void TSmithChart::PaintCircularFrame(QPainter &c, int width, int height, bool doBmp)
 {
-    // The picture is kept for a plain image the frame covers whole, as the
-    // screen's is; elsewhere (a printer, a picture, a part of an image, a
-    // clip or a transform of the caller's) the frame is drawn on c.
-    QPaintDevice *device = c.device();
-    const QImage *image = device && device->devType() == QInternal::Image ? static_cast<QImage *>(device) : nullptr;
-    if (!image || image->size() != QSize(width, height) || image->devicePixelRatio() != 1 ||
-        (image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32_Premultiplied) ||
-        !c.paintEngine() || c.paintEngine()->type() != QPaintEngine::Raster || c.hasClipping() ||
-        !c.worldTransform().isIdentity() || c.opacity() != 1 ||
-        c.compositionMode() != QPainter::CompositionMode_SourceOver) {
-        DrawCircularFrame(c, width, height, doBmp);
-        return;
-    }
     TCircularFrameKey key;
-    key.Width = width;
-    key.Height = height;
     key.Lm = LeftMargin;
     key.Rm = RightMargin;
     key.Tm = TopMargin;
     key.Bm = BottomMargin;
     key.DoBmp = doBmp;
-    key.Format = image->format();
-    key.DotsPerMeterX = image->dotsPerMeterX();
-    key.DotsPerMeterY = image->dotsPerMeterY();
-    key.Hints = c.renderHints();
-    key.BackgroundMode = c.backgroundMode();
-    key.Background = c.background();
     key.ChartType = FChartType;
     key.Zoom = FZoom;
     key.Polarscale = FPolarscale;
@@ -331,69 +316,28 @@ void TSmithChart::PaintCircularFrame(QPainter &c, int width, int height, bool do
             key.Rows.push_back({false, circle.color, CircleLegend(circle), Tshape(0)});
         }
     }
-    if (!(FFrame.Key == key)) {
-        // A frame seen once is drawn straight, and no picture is kept: the
-        // first paint, and a view that changes at every paint (the wheel's
-        // zoom), cost no more time or memory than before.
-        FFrame.Valid = false;
-        FFrame.Picture = QImage();
-        FFrame.Key = std::move(key);
-        DrawCircularFrame(c, width, height, doBmp);
-        return;
-    }
-    if (!FFrame.Valid) {
-        if (FFrame.Picture.size() != image->size() || FFrame.Picture.format() != image->format())
-            FFrame.Picture = QImage(image->size(), image->format());
-        FFrame.Picture.setDotsPerMeterX(image->dotsPerMeterX());
-        FFrame.Picture.setDotsPerMeterY(image->dotsPerMeterY());
-        {
-            QPainter p(&FFrame.Picture);
-            p.setRenderHints(p.renderHints(), false);
-            p.setRenderHints(c.renderHints(), true);
-            p.setFont(c.font());
-            p.setPen(c.pen());
-            p.setBrush(c.brush());
-            p.setBackground(c.background());
-            p.setBackgroundMode(c.backgroundMode());
-            DrawCircularFrame(p, width, height, doBmp);
-            FFrame.Pen = p.pen();
-            FFrame.Brush = p.brush();
-            FFrame.Font = p.font();
-        }
-        FFrame.Map = Map;
-        FFrame.LegendArea = LegendArea;
-        FFrame.LegendPos = LegendPos;
-        FFrame.LastCircularW = FLastCircularW;
-        FFrame.Fontscale = fontscale;
-        FFrame.Valid = true;
-    } else {
-        // The layout the frame's drawing would have left (the plot's
-        // rectangle and circle; the rectangular types' limits are not its).
-        const TSmithMap &m = FFrame.Map;
-        Map.GraphLeftPos = m.GraphLeftPos;
-        Map.GraphTopPos = m.GraphTopPos;
-        Map.GraphRightPos = m.GraphRightPos;
-        Map.GraphBottomPos = m.GraphBottomPos;
-        Map.GraphWidth = m.GraphWidth;
-        Map.GraphHeight = m.GraphHeight;
-        Map.cx = m.cx;
-        Map.cy = m.cy;
-        Map.w = m.w;
-        Map.cx0 = m.cx0;
-        Map.cy0 = m.cy0;
-        Map.w0 = m.w0;
-        LegendArea = FFrame.LegendArea;
-        LegendPos = FFrame.LegendPos;
-        FLastCircularW = FFrame.LastCircularW;
-        fontscale = FFrame.Fontscale;
-    }
-    // Every pixel is the frame's: a copy, whatever the image held.
-    c.setCompositionMode(QPainter::CompositionMode_Source);
-    c.drawImage(0, 0, FFrame.Picture);
-    c.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    c.setPen(FFrame.Pen);
-    c.setBrush(FFrame.Brush);
-    c.setFont(FFrame.Font);
+    const TCircularLayout layout = FFrame.Paint(c, width, height, std::move(key), [&](QPainter &p, const TCircularFrameKey &) {
+        DrawCircularFrame(p, width, height, doBmp);
+        return TCircularLayout{Map, LegendArea, LegendPos, FLastCircularW, fontscale};
+    });
+    // The layout the frame's drawing leaves (the same where it was drawn here).
+    const TSmithMap &m = layout.Map;
+    Map.GraphLeftPos = m.GraphLeftPos;
+    Map.GraphTopPos = m.GraphTopPos;
+    Map.GraphRightPos = m.GraphRightPos;
+    Map.GraphBottomPos = m.GraphBottomPos;
+    Map.GraphWidth = m.GraphWidth;
+    Map.GraphHeight = m.GraphHeight;
+    Map.cx = m.cx;
+    Map.cy = m.cy;
+    Map.w = m.w;
+    Map.cx0 = m.cx0;
+    Map.cy0 = m.cy0;
+    Map.w0 = m.w0;
+    LegendArea = layout.LegendArea;
+    LegendPos = layout.LegendPos;
+    FLastCircularW = layout.LastCircularW;
+    fontscale = layout.Fontscale;
     c.setClipRect(PlotClip(Map));
 }
 
@@ -730,43 +674,56 @@ void TSmithChart::DrawCircularCurves(QPainter &c, int width)
             const bool points = crv->Style == csPoints, circles = crv->IsCircle, freqs = ShowFreqs;
             const bool symbols = FShowmarkers && crv->Style == csLines;
             const double from = FXmin, to = FXmax;
+            const bool lines = !points && !circles && !symbols;
             constexpr std::size_t Block = 512;
             QPoint block[Block];
-            for (std::size_t i = 0; i < pts.size(); ++i) {
-                const Tvectorpoint &p = pts[i];
-                if (i % Block == 0)
-                    CircularPixels(pts.data() + i, std::min(Block, pts.size() - i), Map.cx, Map.cy, s, crv->Xshift,
-                                   crv->Yshift, block);
-                q = block[i % Block];
-                const bool inRange = p.Frequency >= from && p.Frequency <= to;
-                if (symbols && inRange
-                    && (i == 0 || std::fabs(p.Data.r - lastSymbol.r) > 0.3
-                        || std::fabs(p.Data.i - lastSymbol.i) > 0.3)
-                    && cells.Take(q.x(), q.y())) {
-                    shape(q);
-                    lastSymbol = p.Data;
-                }
-                if (i == 0) {
-                    pen.MoveTo(q.x(), q.y());
-                    if (points)
-                        shape(q);
-                    if (segName && ShowSegNames) {
-                        d.save();
-                        d.setBrush(Qt::NoBrush);
-                        SetPenColour(d, ToQColor(crv->Color));
-                        TextOut(d, q.x(), q.y(), *segName);
-                        d.restore();
+            for (std::size_t b = 0; b < pts.size(); b += Block) {
+                const std::size_t m = std::min(Block, pts.size() - b);
+                CircularPixels(pts.data() + b, m, Map.cx, Map.cy, s, crv->Xshift, crv->Yshift, block);
+                // A block of lines alone (no symbols, none of it out of the
+                // range shown) goes to the pen whole after the curve's first point.
+                const bool whole = lines && (!freqs || std::all_of(pts.begin() + b, pts.begin() + b + m,
+                                                                    [&](const Tvectorpoint &p) {
+                                                                        return p.Frequency >= from && p.Frequency <= to;
+                                                                    }));
+                for (std::size_t k = 0; k < m; ++k) {
+                    if (whole && b + k > 0) {
+                        pen.LinesTo(block + k, m - k);
+                        break;
                     }
-                }
-                if (points) {
-                    pen.MoveTo(q.x(), q.y());
-                    shape(q);
-                } else if (circles) {
-                    DrawCircle(d, p.Data, QString(), ToTColor(d.pen().color()), p.Radius);
-                } else if (freqs && !inRange) {
-                    pen.MoveTo(q.x(), q.y());
-                } else {
-                    pen.LineTo(q.x(), q.y());
+                    const std::size_t i = b + k;
+                    const Tvectorpoint &p = pts[i];
+                    q = block[k];
+                    const bool inRange = p.Frequency >= from && p.Frequency <= to;
+                    if (symbols && inRange
+                        && (i == 0 || std::fabs(p.Data.r - lastSymbol.r) > 0.3
+                            || std::fabs(p.Data.i - lastSymbol.i) > 0.3)
+                        && cells.Take(q.x(), q.y())) {
+                        shape(q);
+                        lastSymbol = p.Data;
+                    }
+                    if (i == 0) {
+                        pen.MoveTo(q.x(), q.y());
+                        if (points)
+                            shape(q);
+                        if (segName && ShowSegNames) {
+                            d.save();
+                            d.setBrush(Qt::NoBrush);
+                            SetPenColour(d, ToQColor(crv->Color));
+                            TextOut(d, q.x(), q.y(), *segName);
+                            d.restore();
+                        }
+                    }
+                    if (points) {
+                        pen.MoveTo(q.x(), q.y());
+                        shape(q);
+                    } else if (circles) {
+                        DrawCircle(d, p.Data, QString(), ToTColor(d.pen().color()), p.Radius);
+                    } else if (freqs && !inRange) {
+                        pen.MoveTo(q.x(), q.y());
+                    } else {
+                        pen.LineTo(q.x(), q.y());
+                    }
                 }
             }
         };

@@ -13,8 +13,10 @@
 
 #include "charts/ChartControl.h"
 #include "charts/ChartText.h"
+#include "charts/KeptFrame.h"
 #include "charts/XYchartModel.h"
 #include "charts/XYchartOptions.h"
+#include "charts/XYframePainter.h"
 #include "charts/XYlayout.h"
 #include "charts/XYscaleEngine.h"
 #include "numeric/Vorntypes.h"
@@ -26,6 +28,7 @@
 
 #include <functional>
 #include <memory>
+#include <variant>
 #include <vector>
 
 class QMenu;
@@ -349,6 +352,7 @@ private:
     TChartFont FTitleFont, FAnnotationFont, FXTitleFont, FYTitleFont, FMarkerFont;
     TXYscaleEngine FScales;
     TXYlayout FLayout;
+    TKeptFrame<TXYframe, std::monostate> FFrame; // the frame of the last paint
     TShowoptions FShowOptions;
     double FCenter = 0, FSpan = 0, FMargin = 0;
     bool FBWmarkers = false;

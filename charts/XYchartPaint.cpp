@@ -75,7 +75,7 @@ TXYlayoutInput TXYchart::LayoutInput(int width, int height, int lm, int rm, int 
     for (int i = 0; i < CurveCount(); ++i) {
         const Tcurve *c = Getcurve(i);
         if (c->Enabled && ScaleShown(c->YScale))
-            in.Legend.push_back({i, c->Legend});
+            in.Legend.push_back({i, c->Legend, ToQColor(c->Color), c->MarkerType});
     }
     return in;
 }
@@ -111,9 +111,10 @@ void TXYchart::GetCanvas(QPainter &canvas, int width, int height, int lm, int rm
     style.Digits = Digits;
     style.Xinterval = Xinterval;
     style.Yinterval = Yinterval;
-    PaintXYframe(
-        canvas, in, FLayout, FScales, style, [this](int i) { return ToQColor(Getcurve(i)->Color); },
-        [this](QPainter &p, int i, int x, int y) { DrawCurveShape(p, Getcurve(i)->MarkerType, x, y); });
+    FFrame.Paint(canvas, width, height, XYframe(in, FLayout, FScales, style), [](QPainter &p, const TXYframe &f) {
+        PaintXYframe(p, f);
+        return std::monostate();
+    });
 
     canvas.setFont(FLayout.AnnotationFont);
     PaintCurves(canvas);

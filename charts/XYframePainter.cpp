@@ -1,7 +1,7 @@
 #include "charts/XYframePainter.h"
 
 #include "charts/ChartText.h"
-#include "charts/XYscaleEngine.h"
+#include "charts/PointShape.h"
 
 #include <QPainter>
 
@@ -16,7 +16,7 @@ void Rectangle(QPainter &p, int left, int top, int right, int bottom)
 }
 
 void PaintLinearOrLogGrid(QPainter &p, const TAxisMarks &marks, const TXYframeStyle &style, bool colour,
-                          bool vertical, const TXYscaleEngine &s)
+                          bool vertical, const TXYframe &s)
 {
     QPen pen = p.pen();
     pen.setWidth(1);
@@ -52,10 +52,29 @@ Qt::PenStyle GridPenStyle(int gridType, Qt::PenStyle current)
     }
 }
 
-void PaintXYframe(QPainter &p, const TXYlayoutInput &in, const TXYlayout &L, const TXYscaleEngine &s,
-                  const TXYframeStyle &style, const TLegendColor &legendColor,
-                  const TLegendSymbolPainter &legendSymbol)
+TXYframe XYframe(const TXYlayoutInput &in, const TXYlayout &L, const TXYscaleEngine &s, const TXYframeStyle &style)
 {
+    const TShowoptions &so = in.ShowOptions;
+    TXYframe f;
+    f.Input = in;
+    f.Layout = L;
+    f.GraphLeftPos = s.GraphLeftPos;
+    f.GraphTopPos = s.GraphTopPos;
+    f.GraphRightPos = s.GraphRightPos;
+    f.GraphBottomPos = s.GraphBottomPos;
+    f.YMarks = s.YaxisMarks(so.contains(SOlaxis), so.contains(SOraxis), so.contains(SOhlines), style.Digits,
+                            style.Yinterval);
+    f.XMarks = s.XaxisMarks(so.contains(SOvlines), style.Digits, style.Xinterval);
+    f.Style = style;
+    return f;
+}
+
+void PaintXYframe(QPainter &p, const TXYframe &f)
+{
+    const TXYlayoutInput &in = f.Input;
+    const TXYlayout &L = f.Layout;
+    const TXYframe &s = f;
+    const TXYframeStyle &style = f.Style;
     const TShowoptions &so = in.ShowOptions;
     const bool colour = so.contains(SOcoltraces);
     const QColor ink = Qt::black;
@@ -66,12 +85,12 @@ void PaintXYframe(QPainter &p, const TXYlayoutInput &in, const TXYlayout &L, con
 
     p.setFont(L.AnnotationFont);
     for (const TLegendPlacement &e : L.LegendEntries) {
-        const QColor c = legendColor(e.Index);
-        p.setBrush(c);
-        p.setPen(QPen(colour ? c : ink, 2));
+        p.setBrush(e.Colour);
+        p.setPen(QPen(colour ? e.Colour : ink, 2));
         p.drawLine(e.X - L.LegendLineHalf, e.Y, e.X + L.LegendLineHalf, e.Y);
-        p.setPen(QPen(colour ? c : ink, 1));
-        legendSymbol(p, e.Index, e.X, e.Y);
+        p.setPen(QPen(colour ? e.Colour : ink, 1));
+        if (so.contains(SOMarkers))
+            DrawShape(p, e.Shape, e.X, e.Y, in.Width);
         p.setPen(style.AnnotationColor);
         TextOut(p, e.TextX, e.TextY, e.Text, style.BorderColor);
     }
@@ -104,8 +123,7 @@ void PaintXYframe(QPainter &p, const TXYlayoutInput &in, const TXYlayout &L, con
     // Y labels are transparent; X labels have the surround's background.
     p.setFont(L.AnnotationFont);
     const int h0 = L.AnnotationH0;
-    const TAxisMarks y = s.YaxisMarks(so.contains(SOlaxis), so.contains(SOraxis), so.contains(SOhlines),
-                                      style.Digits, style.Yinterval);
+    const TAxisMarks &y = f.YMarks;
     p.setPen(style.AnnotationColor);
     for (const TAxisLabel &l : y.Labels)
         TextOut(p, s.GraphLeftPos - TextWidth(p, l.Text + QLatin1Char(' ')), l.Pos - h0 / 2, l.Text);
@@ -114,7 +132,7 @@ void PaintXYframe(QPainter &p, const TXYlayoutInput &in, const TXYlayout &L, con
     p.setPen(QPen(colour ? style.GraphColor : ink, 1));
     PaintLinearOrLogGrid(p, y, style, colour, false, s);
 
-    const TAxisMarks x = s.XaxisMarks(so.contains(SOvlines), style.Digits, style.Xinterval);
+    const TAxisMarks &x = f.XMarks;
     p.setPen(style.AnnotationColor);
     for (const TAxisLabel &l : x.Labels)
         TextOut(p, l.Pos - TextWidth(p, l.Text) / 2, s.GraphBottomPos + h0 / 2, l.Text, style.BorderColor);

@@ -1,16 +1,15 @@
 #pragma once
 // The first half of the XY chart's drawing pass: background, legend, titles,
 // plot rectangle and both axes with their labels and grid, drawn from a
-// layout computed for the surface (LayoutXYchart). Draws into any QPainter.
+// layout computed for the surface (LayoutXYchart) and the axes' marks on
+// it. Draws into any QPainter.
 
 #include "charts/XYlayout.h"
+#include "charts/XYscaleEngine.h"
 
 #include <QColor>
 
-#include <functional>
-
 class QPainter;
-class TXYscaleEngine;
 
 struct TXYframeStyle {
     QColor BorderColor = Qt::white;     // surround and text background
@@ -21,17 +20,25 @@ struct TXYframeStyle {
     int GridType = 0; // 0 dotted, 1 dashed, 2 solid grid lines
     int Digits = 3;
     int Xinterval = 10, Yinterval = 10;
+    bool operator==(const TXYframeStyle &) const = default;
 };
 
-// Draws one legend entry's line symbol at (x, y) for curve `index`; the pen
-// and brush are set to the curve's colours.
-using TLegendSymbolPainter = std::function<void(QPainter &, int index, int x, int y)>;
-// The colour of curve `index` for its legend entry.
-using TLegendColor = std::function<QColor(int index)>;
+// Everything the frame is drawn from, the surface aside, and so the key of
+// a kept frame (charts/KeptFrame.h): the layout's input and result, the
+// plot's rectangle, both axes' marks, the colours and the grid.
+struct TXYframe {
+    TXYlayoutInput Input;
+    TXYlayout Layout;
+    int GraphLeftPos = 0, GraphTopPos = 0, GraphRightPos = 0, GraphBottomPos = 0;
+    TAxisMarks YMarks, XMarks;
+    TXYframeStyle Style;
+    bool operator==(const TXYframe &) const = default;
+};
 
 // Pen style of grid lines for a GridType; other values keep `current`.
 Qt::PenStyle GridPenStyle(int gridType, Qt::PenStyle current);
 
-void PaintXYframe(QPainter &p, const TXYlayoutInput &in, const TXYlayout &L, const TXYscaleEngine &s,
-                  const TXYframeStyle &style, const TLegendColor &legendColor,
-                  const TLegendSymbolPainter &legendSymbol);
+// The frame of the layout `L` of `in` on the scales `s` laid out by it.
+TXYframe XYframe(const TXYlayoutInput &in, const TXYlayout &L, const TXYscaleEngine &s, const TXYframeStyle &style);
+
+void PaintXYframe(QPainter &p, const TXYframe &frame);

@@ -72,7 +72,7 @@ TXYlayout LayoutXYchart(const TXYlayoutInput &in, TXYscaleEngine &s, QPaintDevic
                 y -= h0 + 2;
                 s.GraphBottomPos -= rowHeight;
             }
-            L.LegendEntries.push_back({item.Index, x, y, x + e + 2, y - h0 / 2 - 1, text});
+            L.LegendEntries.push_back({item.Index, x, y, x + e + 2, y - h0 / 2 - 1, text, item.Colour, item.Shape});
             x += annot.W(item.Text + QStringLiteral("00")) + 2 * e;
         }
         s.GraphBottomPos -= rowHeight;

@@ -4,8 +4,10 @@
 // image, printer page) before anything is drawn; the result is left in the
 // chart's scale engine for the mouse handling.
 
+#include "charts/PointShape.h"
 #include "charts/XYchartOptions.h"
 
+#include <QColor>
 #include <QFont>
 #include <QString>
 
@@ -24,21 +26,26 @@ struct TXYlayoutInput {
     int MarkerSize = 4;
     int Digits = 3;
     double Impedance = 0;
-    // Legend texts of the curves to list, in curve order (only enabled curves
-    // whose scale is shown); Index is handed back with each placement.
+    // Legend entries of the curves to list, in curve order (only enabled
+    // curves whose scale is shown); Index is handed back with each placement.
     struct TLegendItem {
         int Index = 0;
         QString Text;
+        QColor Colour;              // the curve's
+        Tshape Shape = Tshape(0);   // its symbol, drawn where the chart shows symbols
+        bool operator==(const TLegendItem &) const = default;
     };
     std::vector<TLegendItem> Legend;
     // The chart has curves (shown or not): the legend keeps its first row.
     bool HasCurves = false;
+    bool operator==(const TXYlayoutInput &) const = default;
 };
 
 struct TTextPlacement {
     QString Text;
     int X = 0, Y = 0; // top-left of the text cell; for upright Y titles the start of the text
     bool Shown = false;
+    bool operator==(const TTextPlacement &) const = default;
 };
 
 struct TLegendPlacement {
@@ -46,6 +53,9 @@ struct TLegendPlacement {
     int X = 0, Y = 0; // centre of the entry's line and symbol
     int TextX = 0, TextY = 0; // top-left of " " + legend text
     QString Text;             // " " + legend text
+    QColor Colour;
+    Tshape Shape = Tshape(0);
+    bool operator==(const TLegendPlacement &) const = default;
 };
 
 struct TXYlayout {
@@ -58,6 +68,7 @@ struct TXYlayout {
     std::vector<TLegendPlacement> LegendEntries;
     TTextPlacement Title, LeftTitle, RightTitle, XTitleText, Z0;
     int AnnotationH0 = 0; // height of "0" in the annotation font: label offsets
+    bool operator==(const TXYlayout &) const = default;
 };
 
 // Lays the chart out for input.Width x input.Height on `device` (nullptr:

@@ -14,6 +14,7 @@
 struct TAxisLabel {
     int Pos = 0; // pixel column (X axis) or row (Y axis) of the value
     QString Text;
+    bool operator==(const TAxisLabel &) const = default;
 };
 
 // What an axis draws: its labels and the pixel positions of its grid lines.
@@ -22,6 +23,7 @@ struct TAxisMarks {
     std::vector<TAxisLabel> RightLabels; // right Y labels (linear Y only)
     std::vector<int> Grid;
     bool LogGrid = false; // logarithmic grids are gray, linear ones GraphColor
+    bool operator==(const TAxisMarks &) const = default;
 };
 
 class TXYscaleEngine {

@@ -1,10 +1,14 @@
+#include "charts/PenPos.h"
 #include "charts/SmithChart.h"
 
 #include <QImage>
 #include <QPainter>
 #include <QTest>
 
+#include <cmath>
 #include <functional>
+#include <limits>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -454,3 +458,80 @@ TEST(SmithChartRender, KeptFrameIsTheFrameDrawnStraight)
 }
 
 } // namespace
+
+namespace {
+
+// A curve's points as the chart is given them, and how it is shown.
+struct TCurveCase {
+    const char *name;
+    std::vector<Tcomplex> points;
+    double zoom = 100;
+    bool cutRange = false; // Start/Stop shown, the first tenth beyond Xmin
+};
+
+std::vector<Tcomplex> Spiral(int n)
+{
+    std::vector<Tcomplex> v;
+    for (int i = 0; i < n; ++i)
+        v.push_back(CPolar(0.5 + 0.45 * std::sin(12.0 * i / n) * (1 - 0.5 * i / n), 0.002 * i));
+    return v;
+}
+
+} // namespace
+
+// A curve draws the pixels of its points joined one after the other by a
+// pen, each point where the chart's map puts it: dense curves, whose points
+// are mapped and joined a block at a time, as well as sparse ones.
+TEST(SmithChartRender, CurvesAreTheirPointsJoinedInTurn)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    std::vector<Tcomplex> bad = Spiral(3000);
+    for (std::size_t k = 0; k < bad.size(); k += 97)
+        bad[k] = k % 3 == 0 ? Tcomplex(nan, 0.2) : k % 3 == 1 ? Tcomplex(1e300, -inf) : Tcomplex(-4e5, 3e5);
+    const TCurveCase cases[] = {
+        {"dense", Spiral(10001)},
+        {"dense, zoomed in", Spiral(10001), 400},
+        {"one pixel", std::vector<Tcomplex>(700, Tcomplex(0.3, 0.2))},
+        {"bad and far points", bad},
+        {"Start/Stop with part beyond the range", Spiral(4000), 100, true},
+        {"sparse", Spiral(40)},
+    };
+    for (const TCurveCase &k : cases) {
+        SCOPED_TRACE(k.name);
+        TSmithChart ch;
+        const int c = ch.Addcurve(QStringLiteral("S11"), QString());
+        const int n = int(k.points.size());
+        for (int i = 0; i < n; ++i)
+            ch.Addpoint(c, 1e9 + 1e6 * i, k.points[std::size_t(i)].r, k.points[std::size_t(i)].i);
+        ch.RescaleX();
+        const double from = 1e9 + 1e6 * (n / 10);
+        if (k.cutRange) {
+            ch.ShowFreqs = true;
+            ch.SetXmin(from);
+        }
+        ch.SetZoom(k.zoom);
+        const QImage drawn = Render(ch, 640, 520);
+        // The frame alone, then the points joined in turn over it.
+        ch.GetCurve(c)->Enabled = false;
+        QImage joined = Render(ch, 640, 520);
+        {
+            QPainter p(&joined);
+            p.setClipRect(QRect(ch.Map.GraphLeftPos + 1, ch.Map.GraphTopPos + 1,
+                                ch.Map.GraphRightPos - ch.Map.GraphLeftPos - 2,
+                                ch.Map.GraphBottomPos - ch.Map.GraphTopPos - 2));
+            p.setPen(QPen(ToQColor(ch.GetCurve(c)->Color), 1));
+            TPenPos pen(p);
+            for (int i = 0; i < n; ++i) {
+                int X = 0, Y = 0;
+                ch.Map.ReflectionToPixel(k.points[std::size_t(i)].r, k.points[std::size_t(i)].i, X, Y);
+                if (i == 0)
+                    pen.MoveTo(X, Y);
+                if (k.cutRange && 1e9 + 1e6 * i < from)
+                    pen.MoveTo(X, Y);
+                else
+                    pen.LineTo(X, Y);
+            }
+        }
+        EXPECT_EQ(drawn, joined);
+    }
+}

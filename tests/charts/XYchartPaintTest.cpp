@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -467,4 +468,140 @@ TEST(XYchartPaint, PaintCurveDrawsOntoTheLastScreenImage)
     EXPECT_NE(chart.DrawBmp().pixelColor(p), Blue);
     chart.PaintCurve(c, -1);
     EXPECT_EQ(chart.DrawBmp().pixelColor(p), Blue);
+}
+
+namespace {
+
+// The screen's picture of a shown chart after a change equals that of a
+// chart which had the change before its first paint: the frame (surround,
+// legend, titles, axes, labels and grid) kept from one repaint to the next
+// is drawn again whenever what it shows changes.
+struct TFrameChange {
+    const char *name;
+    std::function<void(TXYchart &)> change;
+    // The fresh chart is shown once before the change too: a marker's box
+    // is placed from the ranges of the last paint.
+    bool afterPaint = false;
+};
+
+void Show(TXYchart &chart)
+{
+    chart.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart));
+    chart.repaint();
+}
+
+} // namespace
+
+TEST(XYchartPaint, KeptFrameFollowsEveryChange)
+{
+    const auto showing = [](TShowoptions add, TShowoptions drop = {}) {
+        return [add, drop](TXYchart &c) {
+            c.SetShowOptions(TShowoptions::FromBits((c.ShowOptions().Bits() | add.Bits()) & ~drop.Bits()));
+        };
+    };
+    const auto font = [](TChartFont f, int size) {
+        f.Font.setPointSize(size);
+        return f;
+    };
+    const TFrameChange changes[] = {
+        {"x range", [](TXYchart &c) { c.SetXmax(20); }},
+        {"left scale", [](TXYchart &c) { c.SetLYmin(-20); }},
+        {"logarithmic x", [](TXYchart &c) { c.SetXmin(0.1); c.SetXLogScale(true); }},
+        {"logarithmic y", [](TXYchart &c) { c.SetLYmin(0.01); c.SetLYmax(100); c.SetYLogScale(true); }},
+        {"zoom", [](TXYchart &c) { c.SetZoom(200); }},
+        {"right scale shown",
+         [showing](TXYchart &c) {
+             const int k = c.Addcurve(QStringLiteral("phase"), clGreen, RightScale);
+             c.Addpoint(k, 0, 90);
+             c.Addpoint(k, 10, -90);
+             showing({SOraxis})(c);
+         }},
+        {"grid dotted", [](TXYchart &c) { c.GridType = 0; }},
+        {"no horizontal lines", showing({}, {SOhlines})},
+        {"no vertical lines", showing({}, {SOvlines})},
+        {"black on white", showing({}, {SOcoltraces})},
+        {"plot colour", [](TXYchart &c) { c.BackgroundColor = clYellow; }},
+        {"surround colour", [](TXYchart &c) { c.BorderColor = clSilver; }},
+        {"grid colour", [](TXYchart &c) { c.GraphColor = clBlue; }},
+        {"label colour", [](TXYchart &c) { TChartFont f = c.AnnotationFont(); f.Color = Qt::red; c.SetAnnotationFont(f); }},
+        {"label font", [font](TXYchart &c) { c.SetAnnotationFont(font(c.AnnotationFont(), 13)); }},
+        {"digits", [](TXYchart &c) { c.Digits = 1; }},
+        {"divisions", [](TXYchart &c) { c.Xinterval = 4; }},
+        {"title text", [](TXYchart &c) { c.SetTitle(QStringLiteral("Mixer")); }},
+        {"title hidden", showing({}, {SOtitle})},
+        {"title font", [font](TXYchart &c) { c.SetTitleFont(font(c.TitleFont(), 18)); }},
+        {"title colour", [](TXYchart &c) { TChartFont f = c.TitleFont(); f.Color = Qt::blue; c.SetTitleFont(f); }},
+        {"x title", [](TXYchart &c) { c.XTitle = QStringLiteral("Frequency"); }},
+        {"left title", [](TXYchart &c) { c.LeftTitle = QStringLiteral("Loss"); }},
+        {"reference impedance", [showing](TXYchart &c) { c.Impedance = 75; showing({SOZ0})(c); }},
+        {"legend hidden", showing({}, {SOlegend})},
+        {"legend text", [](TXYchart &c) { c.Getcurve(1)->Legend = QStringLiteral("renamed"); }},
+        {"curve colour", [](TXYchart &c) { c.Getcurve(0)->Color = clTeal; }},
+        {"curve hidden", [](TXYchart &c) { c.Getcurve(1)->Enabled = false; }},
+        {"legend symbols", showing({SOMarkers})},
+        {"symbol kind", [showing](TXYchart &c) { showing({SOMarkers})(c); c.Getcurve(0)->MarkerType = Psquare; }},
+        {"point marker", [](TXYchart &c) { c.AddPointMarker(1, 3, false); }, true},
+        {"marker moved", [](TXYchart &c) { c.GetMarker(0)->Findex = 6; }, true},
+        {"size", [](TXYchart &c) { c.resize(420, 300); }},
+    };
+    const auto build = [](TXYchart &c) {
+        Fill(c);
+        c.AddPointMarker(0, 2, false);
+        c.resize(520, 340);
+    };
+    for (const TFrameChange &k : changes) {
+        SCOPED_TRACE(k.name);
+        // Painted on the screen twice (the frame kept), then changed and painted again.
+        TXYchart shown;
+        build(shown);
+        Show(shown);
+        shown.Repaint();
+        shown.repaint();
+        const QImage before = shown.DrawBmp().copy();
+        k.change(shown);
+        shown.Repaint();
+        shown.repaint();
+        // Changed before its first paint (or with its frame drawn straight).
+        TXYchart fresh;
+        build(fresh);
+        if (k.afterPaint)
+            Show(fresh);
+        k.change(fresh);
+        fresh.Repaint();
+        Show(fresh);
+        EXPECT_NE(shown.DrawBmp(), before) << "the change shows";
+        EXPECT_EQ(shown.DrawBmp(), fresh.DrawBmp());
+        EXPECT_EQ(shown.Scales().GraphLeftPos, fresh.Scales().GraphLeftPos);
+        EXPECT_EQ(shown.Scales().GraphBottomPos, fresh.Scales().GraphBottomPos);
+        // And kept again: the picture of the change copied.
+        const QImage changed = shown.DrawBmp().copy();
+        for (int again = 0; again < 2; ++again) {
+            shown.Repaint();
+            shown.repaint();
+        }
+        EXPECT_EQ(shown.DrawBmp(), changed);
+    }
+}
+
+// The kept frame gives the pixels of a frame drawn straight: a painter with
+// a clip of its own takes no copy, and draws the same picture.
+TEST(XYchartPaint, KeptFrameIsTheFrameDrawnStraight)
+{
+    TXYchart chart;
+    Fill(chart);
+    chart.SetShowOptions(TShowoptions::FromBits(chart.ShowOptions().Bits() | TShowoptions{SOMarkers, SOZ0}.Bits()));
+    const QImage first = Render(chart, 520, 340);
+    const QImage keeping = Render(chart, 520, 340);
+    const QImage kept = Render(chart, 520, 340);
+    QImage straight(520, 340, QImage::Format_ARGB32_Premultiplied);
+    straight.fill(Qt::black);
+    {
+        QPainter p(&straight);
+        p.setClipRect(straight.rect());
+        chart.GetCanvas(p, 520, 340, 0, 0, 0, 0, false);
+    }
+    EXPECT_EQ(first, straight);
+    EXPECT_EQ(keeping, straight);
+    EXPECT_EQ(kept, straight);
 }

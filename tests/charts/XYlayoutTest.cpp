@@ -132,7 +132,7 @@ TEST(XYlayout, LegendWrapsIntoRowsStackedUpwards)
     in.ShowOptions.include(SOMarkers);
     in.MarkerSize = 4;
     for (int i = 0; i < 6; ++i)
-        in.Legend.push_back({i, QStringLiteral("Curve number %1").arg(i)});
+        in.Legend.push_back({i, QStringLiteral("Curve number %1").arg(i), QColor(Qt::red), Tshape(0)});
     const TXYlayout L = LayoutXYchart(in, s);
     const QFont &f = L.AnnotationFont;
     const int h0 = H(f);
@@ -175,7 +175,7 @@ TEST(XYlayout, FramePaintsPlotRectangleAndGrid)
         style.BorderColor = QColor(200, 200, 255);
         style.BackgroundColor = QColor(255, 255, 200);
         style.GridType = 2;
-        PaintXYframe(p, in, L, s, style, [](int) { return QColor(Qt::red); }, [](QPainter &, int, int, int) {});
+        PaintXYframe(p, XYframe(in, L, s, style));
     }
     const int midY = (s.GraphTopPos + s.GraphBottomPos) / 2;
     EXPECT_EQ(img.pixelColor(2, 2), QColor(200, 200, 255));                      // surround
