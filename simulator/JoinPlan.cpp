@@ -5,12 +5,11 @@
 #include "numeric/JoinKernels.h"
 #include "simulator/NetList.h"
 
-#include <QHash>
-
 #include <algorithm>
 #include <functional>
 #include <queue>
 #include <tuple>
+#include <unordered_map>
 
 namespace {
 
@@ -51,7 +50,10 @@ TjoinPlan::TjoinPlan(const Tnet &net)
     Run = TplanVector<Trun>(storage);
     Constant = TplanVector<char>(storage);
 
-    QHash<QString, int> netIds;
+    // In the block too: on the heap its nodes would take fresh pages, a fault each.
+    std::unordered_map<QString, int, std::hash<QString>, std::equal_to<QString>,
+                       TBlockAllocator<std::pair<const QString, int>>>
+        netIds(0, std::hash<QString>(), std::equal_to<QString>(), storage);
     TplanVector<TnetPins> nets(storage);
     TplanVector<QString> netNames(storage);
     TplanVector<TplanVector<int>> pinNets(storage); // per matrix: the net of each pin
@@ -59,15 +61,15 @@ TjoinPlan::TjoinPlan(const Tnet &net)
     std::vector<int> portNet;
 
     const auto addPin = [&](const QString &name, Tpin pin) {
-        auto it = netIds.constFind(name);
+        auto it = netIds.find(name);
         int id = 0;
-        if (it == netIds.constEnd()) {
+        if (it == netIds.end()) {
             id = int(nets.size());
-            netIds.insert(name, id);
+            netIds.emplace(name, id);
             nets.emplace_back();
             netNames.push_back(name);
         } else {
-            id = it.value();
+            id = it->second;
         }
         TnetPins &n = nets[std::size_t(id)];
         if (n.count == 2)
@@ -78,7 +80,7 @@ TjoinPlan::TjoinPlan(const Tnet &net)
 
     // Every vector sized once: a plan of thousands of joins would otherwise
     // spend much of its time growing them.
-    netIds.reserve(qsizetype(most));
+    netIds.reserve(most);
     nets.reserve(most);
     netNames.reserve(most);
     // A join takes one net, so there are fewer joins than nets (pins / 2).

@@ -1,6 +1,7 @@
 #include "simulator/NetList.h"
 
 #include <algorithm>
+#include <charconv>
 #include <unordered_map>
 
 Tnet::Tnet(const QString &s) : FName(s), FOwnEquations(std::make_unique<TEquations>())
@@ -194,16 +195,32 @@ void Tnet::reducedCircuit(Tcircuit *c)
     ++Freduced;
 }
 
+namespace {
+
+// prefix + n in one allocation: a solve names thousands of its own parts.
+QString Numbered(QLatin1String prefix, int n)
+{
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    const QLatin1String number(digits, end - digits);
+    QString s;
+    s.reserve(prefix.size() + number.size());
+    s.append(prefix).append(number);
+    return s;
+}
+
+} // namespace
+
 void Tnet::insertedCircuit(Tcircuit *c)
 {
-    c->SetName("inserted" + QString::number(inserted));
+    c->SetName(Numbered(QLatin1String("inserted"), inserted));
     c->SetInserted(inserted);
     ++inserted;
 }
 
 void Tnet::insertedNode(Tnode *n)
 {
-    n->Name = "inode" + QString::number(insertedNodes);
+    n->Name = Numbered(QLatin1String("inode"), insertedNodes);
     ++insertedNodes;
 }
 

@@ -11,15 +11,16 @@
 #include "simulator/elements/Lumped.h"
 #include "simulator/elements/Transformers.h"
 
-#include <QHash>
 #include <QVarLengthArray>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 
 namespace {
 
@@ -34,6 +35,14 @@ class TpinIndex {
 public:
     // Most nets have two or three pins: their lists live in the table itself.
     using Tpins = QVarLengthArray<Tnode *, 4>;
+
+    // The tables in storage's memory block, when it has one (see InsertAuxiliaries).
+    explicit TpinIndex(const TMatrixAllocator &storage = {})
+        : Fnets(0, std::hash<QString>(), std::equal_to<QString>(), TBlockAllocator<std::pair<const QString, Tpins>>(storage)),
+          Fplace(0, std::hash<const Tcircuit *>(), std::equal_to<const Tcircuit *>(),
+                 TBlockAllocator<std::pair<const Tcircuit *const, int>>(storage))
+    {
+    }
 
     // Room for elements and pins, so that the tables are not rebuilt as they grow.
     void Reserve(int elements, int pins)
@@ -51,7 +60,7 @@ public:
     {
         for (int p = 1; p <= c->Size(); ++p)
             Remove(c->getNode(p));
-        Fplace.remove(c);
+        Fplace.erase(c);
     }
     void Rename(Tnode *pin, const QString &name)
     {
@@ -62,8 +71,8 @@ public:
     const Tpins &PinsOf(const QString &name) const
     {
         static const Tpins none;
-        const auto it = Fnets.constFind(name);
-        return it == Fnets.constEnd() ? none : it.value();
+        const auto it = Fnets.find(name);
+        return it == Fnets.end() ? none : it->second;
     }
     bool Has(const QString &name) const { return Fnets.contains(name); }
     // The first pin in netlist order on pin's net other than pin itself.
@@ -78,8 +87,13 @@ public:
 private:
     bool Before(const Tnode *a, const Tnode *b) const
     {
-        const int pa = Fplace.value(a->Circuit()), pb = Fplace.value(b->Circuit());
+        const int pa = Place(a->Circuit()), pb = Place(b->Circuit());
         return pa != pb ? pa < pb : a->Port() < b->Port();
+    }
+    int Place(const Tcircuit *c) const
+    {
+        const auto it = Fplace.find(c);
+        return it == Fplace.end() ? 0 : it->second;
     }
     static bool Ground(const Tnode *pin) { return pin->Name == QLatin1String("GND"); }
     void Add(Tnode *pin)
@@ -98,18 +112,24 @@ private:
         const auto it = Fnets.find(pin->Name);
         if (it == Fnets.end())
             return;
-        it.value().removeAll(pin);
-        if (it.value().empty())
+        it->second.removeAll(pin);
+        if (it->second.empty())
             Fnets.erase(it);
     }
 
-    QHash<QString, Tpins> Fnets;
-    QHash<const Tcircuit *, int> Fplace;
+    // Node tables, so that they can take their nodes from a memory block,
+    // which has them back whole when it goes.
+    std::unordered_map<QString, Tpins, std::hash<QString>, std::equal_to<QString>,
+                       TBlockAllocator<std::pair<const QString, Tpins>>>
+        Fnets;
+    std::unordered_map<const Tcircuit *, int, std::hash<const Tcircuit *>, std::equal_to<const Tcircuit *>,
+                       TBlockAllocator<std::pair<const Tcircuit *const, int>>>
+        Fplace;
 };
 
-TpinIndex IndexOf(const Tnet &net)
+TpinIndex IndexOf(const Tnet &net, const TMatrixAllocator &storage = {})
 {
-    TpinIndex index;
+    TpinIndex index(storage);
     int pins = 0;
     for (int i = 0; i < net.Count(); ++i)
         pins += net.Circuits(i)->Size();
@@ -260,7 +280,19 @@ void Tspsolver::UndoAuxiliaries()
 void Tspsolver::InsertAuxiliaries()
 {
     Tnet &net = *Subnet;
-    TpinIndex index = IndexOf(net);
+    const int existing = net.Count();
+    int pins = 0;
+    for (int i = 0; i < existing; ++i)
+        pins += net.Circuits(i)->Size();
+    // The auxiliaries, at most one a pin, lie with their pins and matrices in
+    // one memory block, and so do the pin index's tables (which grow by a
+    // net at each rename, at most two a pin): on the heap each would take
+    // fresh small pages, a fault each, where a large circuit's block lies on
+    // huge pages. Only what is used is touched.
+    constexpr std::size_t kAuxiliaryBytes = sizeof(Ttee) + 3 * sizeof(Tnode) + 2 * 9 * sizeof(Tcomplex) + 256;
+    constexpr std::size_t kIndexBytes = 4 * (sizeof(QString) + sizeof(TpinIndex::Tpins) + 32);
+    const TMatrixAllocator storage(TMemoryBlock::Make(std::size_t(pins) * (kAuxiliaryBytes + kIndexBytes)));
+    TpinIndex index = IndexOf(net, storage);
     const auto rename = [&](Tnode *pin, const QString &name) {
         Frenamed.emplace_back(pin, pin->Name);
         index.Rename(pin, name);
@@ -279,18 +311,8 @@ void Tspsolver::InsertAuxiliaries()
         while (index.Has(pin->Name));
     };
 
-    const int existing = net.Count();
-    int pins = 0;
-    for (int i = 0; i < existing; ++i)
-        pins += net.Circuits(i)->Size();
     // A tee renames two pins and a ground short one: at most two renames a pin.
     Frenamed.reserve(std::size_t(2 * pins));
-    // The auxiliaries, at most one a pin, lie with their pins and matrices in
-    // one memory block (address space for the most; pages are taken as they
-    // are touched): on the heap each would take fresh small pages, a fault
-    // each, where a large circuit's block lies on huge pages.
-    constexpr std::size_t kMostBytes = sizeof(Ttee) + 3 * sizeof(Tnode) + 2 * 9 * sizeof(Tcomplex) + 256;
-    const TMatrixAllocator storage(TMemoryBlock::Make(std::size_t(pins) * kMostBytes));
     for (int i = 0; i < existing; ++i) {
         Tcircuit *c = net.Circuits(i);
         for (int p = 1; p <= c->Size(); ++p) {
