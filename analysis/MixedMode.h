@@ -50,7 +50,7 @@ struct TMixedModeSource {
     double matrixZ = 50;
     std::string units = "GHZ";
     std::vector<double> frequencies;
-    std::vector<TCmatrix> matrices;
+    TCmatrixList matrices; // one per frequency
 };
 
 // Smm at every frequency of the source, the single-ended matrices first

@@ -73,8 +73,12 @@ private:
     std::vector<Tcomplex, TMatrixAllocator> Fvalues;
 };
 
-// One matrix per frequency.
-using TCmatrixList = std::vector<TCmatrix>;
+// One matrix per frequency. A list may keep its matrices in a memory block
+// (MemoryBlock.h), their headers as their elements: a sweep's thousands of
+// small matrices then take a few fresh pages, where heap headers take a
+// fresh page every 85 matrices. A copy of a list goes to the heap, as a
+// copy of a matrix does.
+using TCmatrixList = std::vector<TCmatrix, TBlockAllocator<TCmatrix>>;
 
 // Element-wise; rows and columns must agree (assertion failure otherwise).
 TCmatrix operator+(const TCmatrix &A, const TCmatrix &B);

@@ -590,21 +590,30 @@ void Tspsolver::SolveSweep()
             break; // the elements run on the calling thread only
         threads.push_back(std::move(t));
     }
-    // Each thread makes the port matrices of the blocks it solves, in a
-    // memory block of its own on huge pages: thousands of heap matrices
-    // would be a serial part of the sweep, and each of their fresh small
-    // pages costs a fault (on a virtual machine about as long as a
-    // frequency's joins on a short ladder), where a huge page costs one.
-    // But a huge page is zeroed whole at its first touch: matrices of less
-    // than a quarter of one (a short sweep) stay on small pages.
-    // A thread may solve any share of the blocks: each reserves room for
-    // all (address space only; pages are taken as they are touched).
-    Results.resize(std::size_t(M));
-    Nresults.resize(Fnoise ? std::size_t(M) : 0);
+    // The port matrices lie in memory blocks on huge pages, the lists'
+    // headers as the matrices' elements: thousands of heap matrices would
+    // be a serial part of the sweep, and each of their fresh small pages
+    // costs a fault (on a virtual machine about as long as a frequency's
+    // joins on a short ladder), where a huge page costs one. But a huge
+    // page is zeroed whole at its first touch: blocks of less than a
+    // quarter of one (a short sweep) stay on small pages. Each further
+    // thread makes the matrices of the blocks it solves in a block of its
+    // own; the calling thread's share the lists' block, so that a sweep on
+    // one thread takes one. A thread may solve any share of the blocks:
+    // each reserves room for all (address space only; pages are taken as
+    // they are touched).
     constexpr std::size_t kHugePage = std::size_t(2) << 20;
-    const std::size_t need =
-        std::size_t(M) * std::size_t(P) * std::size_t(P) * sizeof(Tcomplex) * (Fnoise ? 2 : 1);
-    const std::size_t bytes = need < kHugePage / 4 ? std::max(need, std::size_t(4096)) : std::max(kHugePage, need);
+    const auto blockBytes = [&](std::size_t need) {
+        return need < kHugePage / 4 ? std::max(need, std::size_t(4096)) : std::max(kHugePage, need);
+    };
+    const std::size_t lists = Fnoise ? 2 : 1;
+    const std::size_t need = std::size_t(M) * std::size_t(P) * std::size_t(P) * sizeof(Tcomplex) * lists;
+    const std::size_t bytes = blockBytes(need);
+    threads[0].storage = TMatrixAllocator(TMemoryBlock::Make(blockBytes(need + std::size_t(M) * sizeof(TCmatrix) * lists)));
+    Results = TCmatrixList(threads[0].storage);
+    Results.resize(std::size_t(M));
+    Nresults = TCmatrixList(threads[0].storage);
+    Nresults.resize(Fnoise ? std::size_t(M) : 0);
 
     const auto solveBlock = [&](Tthread &t, int first) {
         const int size = std::min(lanes, M - first);
@@ -637,7 +646,8 @@ void Tspsolver::SolveSweep()
             t.frequencies.resize(std::size_t(lanes));
             TleafMatrices constants(t.leaves, Fnoise, lanes);
             t.work.Reserve(Fplan, Fnoise, lanes, constants);
-            t.storage = TMatrixAllocator(TMemoryBlock::Make(bytes));
+            if (!t.storage.Block())
+                t.storage = TMatrixAllocator(TMemoryBlock::Make(bytes));
             for (int k = next++; k < blocks && !stop; k = next++)
                 solveBlock(t, k * lanes);
         } catch (...) {

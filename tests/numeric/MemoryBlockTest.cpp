@@ -39,19 +39,26 @@ TEST(MemoryBlock, CopiesGoToTheHeapMovesKeepTheBlockAliveTillTheLastOwnerGoes)
 {
     std::weak_ptr<TMemoryBlock> watch;
     TCmatrix kept;
+    TCmatrixList copies;
     {
         const std::shared_ptr<TMemoryBlock> block = TMemoryBlock::Make(1 << 20);
         ASSERT_TRUE(block);
         watch = block;
-        std::vector<TCmatrix> list;
+        // The list's headers in the block as well as its matrices' elements.
+        TCmatrixList list{TMatrixAllocator(block)};
+        list.reserve(3);
         for (int k = 0; k < 3; ++k) {
             list.emplace_back(4, TMatrixAllocator(block));
             list.back()(1, 2) = Cmplx(k, -k);
         }
+        EXPECT_TRUE(block->Holds(list.data()));
         EXPECT_TRUE(block->Holds(list[2].data()));
         const TCmatrix copy = list[1];
         EXPECT_FALSE(block->Holds(copy.data()));
         EXPECT_EQ(copy(1, 2).r, 1);
+        copies = list; // the whole list, headers and elements, to the heap
+        EXPECT_FALSE(block->Holds(copies.data()));
+        EXPECT_FALSE(block->Holds(copies[2].data()));
         TCmatrix assigned(4);
         assigned = list[0]; // a heap matrix stays on the heap
         EXPECT_FALSE(block->Holds(assigned.data()));
@@ -65,6 +72,8 @@ TEST(MemoryBlock, CopiesGoToTheHeapMovesKeepTheBlockAliveTillTheLastOwnerGoes)
     EXPECT_EQ(kept(1, 2).r, 2);
     kept = TCmatrix(2);
     EXPECT_TRUE(watch.expired());
+    ASSERT_EQ(copies.size(), 3u);
+    EXPECT_EQ(copies[2](1, 2).i, -2);
 }
 
 TEST(MemoryBlock, AnEmptyBlockIsNone)

@@ -834,7 +834,7 @@ TEST(Solver, GetvalueInterpolatesMagnitudeAndPhase)
     struct TCase {
         const char *name;
         Tdoublearray freqs;
-        std::vector<TCmatrix> results;
+        TCmatrixList results;
         double f;
         Tcomplex want;
     };
