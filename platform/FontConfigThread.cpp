@@ -1,5 +1,7 @@
 #include "platform/FontConfigThread.h"
 
+#include "platform/StartHeap.h"
+
 #include <dlfcn.h>
 
 #include <thread>
@@ -28,7 +30,12 @@ void StartFontConfig()
     if (reading.joinable())
         return;
     if (const auto init = reinterpret_cast<TFcInit>(dlsym(RTLD_DEFAULT, "FcInit")))
-        reading = std::thread([init] { init(); });
+        reading = std::thread([init] {
+            // The reading's allocations come from a heap of this thread's
+            // own: its pages are made ready together, as the main thread's are.
+            const TStartHeap heap(std::size_t(512) << 10);
+            init();
+        });
 }
 
 void WaitForFontConfig()
