@@ -91,21 +91,26 @@ Tdoublearray Frequencies(int M, const Tladder &x)
 }
 
 // One solve (building the netlist included) in this process: wall seconds;
-// cpu gets its processor seconds, all threads'; keep, when given, the results.
+// cpu gets its processor seconds, all threads'; solve, when given, the wall
+// seconds of the solve alone, the netlist built; keep, when given, the results.
 double SolveOnce(int N, int M, bool noise, int threads, double &cpu, const Tladder &x = kTable,
-                 Tspsolver *keep = nullptr)
+                 Tspsolver *keep = nullptr, double *solve = nullptr)
 {
     const Tdoublearray freqs = Frequencies(M, x);
     const double cpu0 = ProcessCpu();
     const double t0 = Now();
     Tnet net;
     Ladder(net, N, x);
+    const double built = Now();
     Tspsolver solver;
     solver.Subnet = &net;
     solver.Threads = threads;
     solver.solve(freqs, noise);
-    const double wall = Now() - t0;
+    const double end = Now();
+    const double wall = end - t0;
     cpu = ProcessCpu() - cpu0;
+    if (solve)
+        *solve = end - built;
     if (keep)
         keep->Results = solver.Results;
     return wall;
@@ -170,6 +175,7 @@ std::vector<double> RunSelf(const QStringList &args, double *process = nullptr)
 struct TOurs {
     double wall = -1, cpu = -1; // the netlist built and solved
     double process = -1;        // the whole process, start-up included
+    double solve = -1;          // wall: the solve alone, of a netlist built
 };
 
 // The join kernels' instruction sets by the names the "once" mode takes.
@@ -188,9 +194,10 @@ TOurs Ours(int N, int M, bool noise, int threads, bool goalLadder, bool base = f
     if (base)
         args << IsaName(TjoinIsa::Base);
     const std::vector<double> v = RunSelf(args, &o.process);
-    if (v.size() == 2) {
+    if (v.size() == 3) {
         o.wall = v[0];
         o.cpu = v[1];
+        o.solve = v[2];
     }
     return o;
 }
@@ -610,17 +617,19 @@ void Goals(const QTemporaryDir &dir)
                 N, load[0], cores, std::max(0.0, freeAtStart), helpers, helpers == 1 ? "" : "s");
     bool never = true;
     double at10001 = 0;
-    std::string automaticRow, forcedRow, workRow;
+    std::string automaticRow, forcedRow, workRow, solveRow;
     for (int m : {101, 1001, 10001}) {
-        std::vector<double> one, automatic, four, oneCpu, fourCpu;
+        std::vector<double> one, automatic, four, oneCpu, fourCpu, oneSolve, fourSolve;
         for (int round = 0; round < 5; ++round) {
             TOurs o = Ours(N, m, false, 0, true);
             one.push_back(o.wall);
             oneCpu.push_back(o.cpu);
+            oneSolve.push_back(o.solve);
             automatic.push_back(Ours(N, m, false, -1, true).wall);
             o = Ours(N, m, false, 3, true);
             four.push_back(o.wall);
             fourCpu.push_back(o.cpu);
+            fourSolve.push_back(o.solve);
         }
         const double o1 = Median(one), a = Median(automatic), f4 = Median(four);
         // Within a twentieth: runs still move that much on a busy machine.
@@ -633,6 +642,9 @@ void Goals(const QTemporaryDir &dir)
         forcedRow += b;
         std::snprintf(b, sizeof b, " M %d %.2f;", m, Median(fourCpu) / Median(oneCpu));
         workRow += b;
+        std::snprintf(b, sizeof b, " M %d %.1f / %.1f ms = %.2f;", m, Median(oneSolve) * 1e3, Median(fourSolve) * 1e3,
+                      Median(oneSolve) / Median(fourSolve));
+        solveRow += b;
     }
     getloadavg(load, 3);
     const double freeAtEnd = cores - load[0];
@@ -642,6 +654,10 @@ void Goals(const QTemporaryDir &dir)
     // What the threads cost in all, which the load does not hide: on free
     // cores the speed-up is about the thread count over this.
     std::printf("\n    processor time of 1 + 3 threads / one thread (the threads' extra work):%s", workRow.c_str());
+    // The same runs with the clock started once the netlist is built: the
+    // building (the user's elements, one at a time) is serial whatever the
+    // solver does, and weighs on the speed-up above.
+    std::printf("\n    the solve alone, its netlist built before (speed-up):%s", solveRow.c_str());
     const bool fourFree = std::min(freeAtStart, freeAtEnd) >= 4;
     std::printf("\n    speed-up at M 10001 %.2f (goal >= 3 on 4 free cores): %s (load average %.2f at the end: "
                 "%s)\n",
@@ -673,10 +689,10 @@ int main(int argc, char **argv)
             for (TjoinIsa isa : {TjoinIsa::Base, TjoinIsa::Avx2, TjoinIsa::Avx512})
                 if (args[7] == IsaName(isa) && !UseJoinKernels(isa))
                     return 1;
-        double cpu = 0;
+        double cpu = 0, solve = 0;
         const double wall = SolveOnce(args[2].toInt(), args[3].toInt(), args[4].toInt() != 0, args[5].toInt(), cpu,
-                                      args[6] == "goal" ? kGoal : kTable);
-        std::printf("%.9f %.9f\n", wall, cpu);
+                                      args[6] == "goal" ? kGoal : kTable, nullptr, &solve);
+        std::printf("%.9f %.9f %.9f\n", wall, cpu, solve);
         return 0;
     }
     if (args.size() >= 4 && args[1] == "floor") {
