@@ -78,7 +78,24 @@ Tcircuit::Tcircuit(int s) : Tcircuit()
     setSize(s);
 }
 
+Tcircuit::Tcircuit(int s, const TMatrixAllocator &storage)
+    : Properties(std::allocate_shared<TpropertyList>(TBlockAllocator<TpropertyList>(storage))),
+      Fnodes(TBlockAllocator<Tnode>(storage))
+{
+    setSize(s);
+}
+
 Tcircuit::~Tcircuit() = default;
+
+void Tcircuit::operator delete(Tcircuit *c, std::destroying_delete_t)
+{
+    void *at = dynamic_cast<void *>(c); // the whole object, where it was allocated
+    // Kept past the destructor: the object may lie in it.
+    const std::shared_ptr<TMemoryBlock> block = c->Fnodes.get_allocator().Block();
+    c->~Tcircuit();
+    if (!block || !block->Holds(at))
+        ::operator delete(at);
+}
 
 Tcircuit::Tcircuit(const Tcircuit &C, TDupTag)
     : Pol(C.Pol), Duplicate(true), Imeasure(C.Imeasure), IsProbe(C.IsProbe), IsPort(C.IsPort),
@@ -111,8 +128,9 @@ void Tcircuit::setSize(int s)
     // No MatrixY: AllocMatrixMNA makes it for the analyses that use it, and
     // every element of every netlist would otherwise carry it unused.
     if (Fsize >= 1) {
-        MatrixS = TCmatrix(Fsize);
-        MatrixN = TCmatrix(Fsize);
+        const TMatrixAllocator storage(Fnodes.get_allocator());
+        MatrixS = TCmatrix(Fsize, storage);
+        MatrixN = TCmatrix(Fsize, storage);
     }
 }
 
@@ -407,12 +425,16 @@ void Tcircuit::xvoltageSource(int n, int pos, int neg, const Tcomplex &value)
 
 // ---------------------------------------------------------------- the fixed elements
 
-Topen::Topen() : Tcircuit(1)
+Topen::Topen() : Topen(TMatrixAllocator()) {}
+
+Topen::Topen(const TMatrixAllocator &storage) : Tcircuit(1, storage)
 {
     MatrixS(0, 0) = 1;
 }
 
-Ttee::Ttee() : Tcircuit(3)
+Ttee::Ttee() : Ttee(TMatrixAllocator()) {}
+
+Ttee::Ttee(const TMatrixAllocator &storage) : Tcircuit(3, storage)
 {
     Ftype = CIR_TEE;
     for (int r = 0; r < 3; ++r)

@@ -36,6 +36,8 @@
 #include <QStringList>
 
 #include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 class Tcircuit;
@@ -114,7 +116,15 @@ class Tcircuit {
 public:
     Tcircuit();
     explicit Tcircuit(int s);
+    // s pins whose nodes, matrices and property list lie in storage's memory
+    // block (MemoryBlock.h), as far as it has room: for the many small
+    // elements a solve makes at once (MakeIn below), whose fresh heap pages
+    // would each cost a fault where the block takes a few.
+    Tcircuit(int s, const TMatrixAllocator &storage);
     virtual ~Tcircuit();
+    // Every element is deleted here: one made in a memory block gives its
+    // memory back with the block, when the last thing in it goes.
+    void operator delete(Tcircuit *c, std::destroying_delete_t);
     Tcircuit(const Tcircuit &) = delete;
     Tcircuit &operator=(const Tcircuit &) = delete;
 
@@ -321,8 +331,9 @@ protected:
     bool Forg = true;
     bool Fdisabled = false;
     // In one block, in pin order: a copy's pins are one allocation, read
-    // together with the element's.
-    std::vector<Tnode> Fnodes;
+    // together with the element's. Their allocator names the memory block
+    // the element was made with, if any.
+    std::vector<Tnode, TBlockAllocator<Tnode>> Fnodes;
 
 private:
     std::unique_ptr<TMnaMatrices> FMna;
@@ -334,6 +345,17 @@ private:
     // The properties as they were when their texts were last produced.
     std::unique_ptr<TpropertyList> Prpsv;
 };
+
+// A new T(storage, args...) in storage's memory block, or on the heap when
+// the block has no room left; deleted as any element is.
+template <class T, class... A>
+std::unique_ptr<T> MakeIn(const TMatrixAllocator &storage, A &&...args)
+{
+    void *at = storage.Block() ? storage.Block()->Take(sizeof(T), alignof(T)) : nullptr;
+    if (!at)
+        return std::unique_ptr<T>(new T(storage, std::forward<A>(args)...));
+    return std::unique_ptr<T>(new (at) T(storage, std::forward<A>(args)...));
+}
 
 // The clone of an element of class T: T's duplicating constructor.
 template <class T>
@@ -356,6 +378,7 @@ public:
 class Topen : public Tcircuit {
 public:
     Topen();
+    explicit Topen(const TMatrixAllocator &storage);
     Topen(const Topen &C, TDupTag) : Tcircuit(C, TDupTag{}) {}
     std::unique_ptr<Tcircuit> clone() const override { return CloneAs(*this); }
 };
@@ -364,6 +387,7 @@ public:
 class Ttee : public Tcircuit {
 public:
     Ttee();
+    explicit Ttee(const TMatrixAllocator &storage);
     Ttee(const Ttee &C, TDupTag) : Tcircuit(C, TDupTag{}) {}
     std::unique_ptr<Tcircuit> clone() const override { return CloneAs(*this); }
 };

@@ -19,7 +19,7 @@ constexpr int kJoinBound = 10000;
 
 // The data of matrix id in the planned order: a leaf's given, a result's in the workspace.
 const Tcomplex *PlannedData(const TjoinPlan &plan, int id, const Tcomplex *const *leaves,
-                            const std::vector<Tcomplex> &work, int lanes)
+                            const TlaneVector &work, int lanes)
 {
     const TjoinPlan::Tmatrix &m = plan.Matrices[std::size_t(id)];
     return m.leaf >= 0 ? leaves[m.leaf] : work.data() + m.offset * std::size_t(lanes);
@@ -470,7 +470,7 @@ void SolveAtOnce(const TjoinPlan &plan, std::size_t k, int f, const Tcomplex *co
             return; // the plan leaves this part unjoined: nothing to stand in for
     if (n > kMostPinsAtOnce)
         return;
-    const auto entry = [&](const Tcomplex *const *leaves, const std::vector<Tcomplex> &work, int u, int v) {
+    const auto entry = [&](const Tcomplex *const *leaves, const TlaneVector &work, int u, int v) {
         const Tpart &p = parts[std::size_t(block[std::size_t(u)])];
         const int size = plan.Matrices[std::size_t(p.id)].size;
         return LaneEntry(PlannedData(plan, p.id, leaves, work, L), L, (u - p.first) * size + (v - p.first), f);

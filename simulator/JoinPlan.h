@@ -36,6 +36,7 @@
 #include "numeric/MemoryBlock.h"
 
 #include <cstddef>
+#include <new>
 #include <vector>
 
 class Tcircuit;
@@ -121,6 +122,29 @@ protected:
     ~TleafSource() = default;
 };
 
+// The allocator of the lanes' storage: each matrix entry's lanes start on
+// a cache line (32 or 8 lanes of 16 bytes fill whole lines), so that the
+// kernels' wide loads never straddle two lines, wherever the heap puts the
+// storage (its own alignment is 16 bytes).
+template <typename T>
+struct TlineAllocator {
+    using value_type = T;
+    static constexpr std::align_val_t kLine{64};
+    TlineAllocator() noexcept = default;
+    template <typename U>
+    TlineAllocator(const TlineAllocator<U> &) noexcept
+    {
+    }
+    T *allocate(std::size_t n) { return static_cast<T *>(::operator new(n * sizeof(T), kLine)); }
+    void deallocate(T *p, std::size_t) noexcept { ::operator delete(p, kLine); }
+    template <typename U>
+    bool operator==(const TlineAllocator<U> &) const noexcept
+    {
+        return true;
+    }
+};
+using TlaneVector = std::vector<Tcomplex, TlineAllocator<Tcomplex>>;
+
 // One thread's storage for running a plan on a number of lanes (frequencies
 // joined together, numeric/JoinKernels.h): every matrix's S and noise in the
 // running order, the noise joins' scratch, and what a run in the planned
@@ -128,7 +152,8 @@ protected:
 struct TjoinWork {
     int Lanes = 1;
     bool Noise = false;
-    std::vector<Tcomplex> S, N, Scratch;
+    TlaneVector S, N;
+    std::vector<Tcomplex> Scratch;
     // Sized for the plan; the constant leaves' matrices taken from source.
     void Reserve(const TjoinPlan &plan, bool noise, int lanes, TleafSource &source);
 
@@ -139,7 +164,7 @@ struct TjoinWork {
         std::vector<Tcomplex> S, N;
     };
     struct TplannedOrder {
-        std::vector<Tcomplex> S, N, LeafS, LeafN;
+        TlaneVector S, N, LeafS, LeafN;
         std::vector<const Tcomplex *> leafS, leafN;
         std::vector<Tsolved> Solved;
     } Planned;
@@ -149,7 +174,7 @@ struct TjoinWork {
 void RunJoinPlan(const TjoinPlan &plan, TleafSource &source, TjoinWork &w);
 
 // The S (or, with noise, N) data of matrix id after RunJoinPlan.
-inline const Tcomplex *PlanMatrixData(const TjoinPlan &plan, int id, const std::vector<Tcomplex> &work, int lanes)
+inline const Tcomplex *PlanMatrixData(const TjoinPlan &plan, int id, const TlaneVector &work, int lanes)
 {
     return work.data() + plan.Matrices[std::size_t(id)].at * std::size_t(lanes);
 }

@@ -285,13 +285,19 @@ void Tspsolver::InsertAuxiliaries()
         pins += net.Circuits(i)->Size();
     // A tee renames two pins and a ground short one: at most two renames a pin.
     Frenamed.reserve(std::size_t(2 * pins));
+    // The auxiliaries, at most one a pin, lie with their pins and matrices in
+    // one memory block (address space for the most; pages are taken as they
+    // are touched): on the heap each would take fresh small pages, a fault
+    // each, where a large circuit's block lies on huge pages.
+    constexpr std::size_t kMostBytes = sizeof(Ttee) + 3 * sizeof(Tnode) + 2 * 9 * sizeof(Tcomplex) + 256;
+    const TMatrixAllocator storage(TMemoryBlock::Make(std::size_t(pins) * kMostBytes));
     for (int i = 0; i < existing; ++i) {
         Tcircuit *c = net.Circuits(i);
         for (int p = 1; p <= c->Size(); ++p) {
             Tnode *pin = c->getNode(p);
             // Every ground pin gets a short of its own.
             if (pin->Name == QLatin1String("GND")) {
-                auto ground = std::make_unique<Tground>();
+                auto ground = MakeIn<Tground>(storage);
                 net.insertedCircuit(ground.get());
                 Tnode *g = ground->getNode(1);
                 freshName(g);
@@ -310,7 +316,7 @@ void Tspsolver::InsertAuxiliaries()
                     first = other;
                     continue;
                 }
-                auto tee = std::make_unique<Ttee>();
+                auto tee = MakeIn<Ttee>(storage);
                 net.insertedCircuit(tee.get());
                 tee->setNode(1, name, false);
                 freshName(tee->getNode(2));
@@ -321,7 +327,7 @@ void Tspsolver::InsertAuxiliaries()
             }
             // A pin that nothing else touches gets an open.
             if (index.PinsOf(pin->Name).size() == 1) {
-                auto open = std::make_unique<Topen>();
+                auto open = MakeIn<Topen>(storage);
                 net.insertedCircuit(open.get());
                 open->setNode(1, pin->Name, false);
                 insert(std::move(open));

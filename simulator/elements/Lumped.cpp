@@ -94,7 +94,9 @@ Tcomplex CapacitiveZ(double w, double C)
 
 } // namespace
 
-Tground::Tground() : Tcircuit(1)
+Tground::Tground() : Tground(TMatrixAllocator()) {}
+
+Tground::Tground(const TMatrixAllocator &storage) : Tcircuit(1, storage)
 {
     MatrixS(0, 0) = -1;
 }

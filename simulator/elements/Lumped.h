@@ -45,6 +45,7 @@ void SetSeries(Tcircuit &c, const Tcomplex &z);
 class Tground : public Tcircuit {
 public:
     Tground();
+    explicit Tground(const TMatrixAllocator &storage);
     Tground(const Tground &C, TDupTag) : Tcircuit(C, TDupTag{}) {}
     std::unique_ptr<Tcircuit> clone() const override { return CloneAs(*this); }
 };

@@ -114,6 +114,67 @@ TEST(Circuit, PortsOpensAndTees)
     EXPECT_NEAR(tee.getS(2, 3).r, 2.0 / 3, 1e-15);
 }
 
+
+// The solver makes its tees, opens and grounds in one memory block: each is
+// the same element as one made on the heap, the ones the block has no room
+// for go to the heap, and the block lasts until the last of them is deleted,
+// in whatever order and by whichever owner.
+TEST(Circuit, ElementsMadeInAMemoryBlockWorkAndGoWithTheirBlock)
+{
+    // Room for one tee whole, and no second.
+    std::shared_ptr<TMemoryBlock> block =
+        TMemoryBlock::Make(sizeof(Ttee) + 3 * sizeof(Tnode) + 2 * 9 * sizeof(Tcomplex) + 128);
+    ASSERT_TRUE(block);
+    const std::weak_ptr<TMemoryBlock> watch = block;
+    std::unique_ptr<Ttee> first, second;
+    std::unique_ptr<Tground> ground;
+    {
+        const TMatrixAllocator storage(block);
+        first = MakeIn<Ttee>(storage);
+        second = MakeIn<Ttee>(storage); // no room left for the element itself
+        ground = MakeIn<Tground>(storage);
+    }
+    EXPECT_TRUE(block->Holds(first.get()));
+    EXPECT_TRUE(block->Holds(first->MatrixS.data()));
+    EXPECT_TRUE(block->Holds(first->getNode(3)));
+    EXPECT_FALSE(block->Holds(second.get()));
+    block.reset();
+
+    const Ttee heap;
+    for (const Ttee *tee : {first.get(), second.get()}) {
+        EXPECT_EQ(tee->Ctype(), CIR_TEE);
+        EXPECT_EQ(tee->Size(), 3);
+        EXPECT_EQ(tee->getNode(3)->Circuit(), tee);
+        EXPECT_EQ(tee->getNode(3)->Port(), 3);
+        for (int r = 1; r <= 3; ++r)
+            for (int c = 1; c <= 3; ++c) {
+                EXPECT_EQ(tee->getS(r, c), heap.getS(r, c));
+                EXPECT_EQ(tee->getN(r, c), Tcomplex(0, 0));
+            }
+    }
+    EXPECT_EQ(ground->getS(1, 1), Tcomplex(-1, 0));
+    // A duplicate's pins and matrices go to the heap; it shares its
+    // source's property list, which lies in the block.
+    std::unique_ptr<Tcircuit> copy = first->clone();
+    EXPECT_FALSE(watch.lock()->Holds(copy.get()));
+    EXPECT_FALSE(watch.lock()->Holds(copy->MatrixS.data()));
+
+    Tnet net;
+    net.insertCircuit(std::move(first));
+    net.insertCircuit(std::move(ground));
+    second.reset();
+    EXPECT_FALSE(watch.expired()) << "the net's elements still lie in the block";
+    // Taken out as the solver takes out its own: not parked, deleted.
+    const std::vector<Tcircuit *> made{net.Circuits(0), net.Circuits(1)};
+    for (Tcircuit *c : made)
+        c->SetOriginal(false);
+    net.removeCircuits(made);
+    EXPECT_EQ(copy->getS(2, 3), heap.getS(2, 3));
+    EXPECT_EQ(copy->Properties->count(), 0);
+    EXPECT_FALSE(watch.expired()) << "the duplicate holds the property list";
+    copy.reset();
+    EXPECT_TRUE(watch.expired());
+}
 TEST(Circuit, PropertiesBoundToTheNetlist)
 {
     Tnet net;
