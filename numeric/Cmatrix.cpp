@@ -9,11 +9,14 @@ TCmatrix::TCmatrix(int Asize) : TCmatrix(Asize, Asize)
 {
 }
 
+// A sweep makes thousands of these: the allocator is copied once (each copy
+// counts its block's owners, an atomic step), where an assign, or the sized
+// constructor, copies it again for a moment.
 TCmatrix::TCmatrix(int Asize, const TMatrixAllocator &storage) : Fvalues(storage)
 {
     if (Asize > 0) {
         Frows = Fcols = Asize;
-        Fvalues.assign(static_cast<std::size_t>(Asize) * static_cast<std::size_t>(Asize), Tcomplex{});
+        Fvalues.resize(static_cast<std::size_t>(Asize) * static_cast<std::size_t>(Asize));
     }
 }
 

@@ -12,6 +12,7 @@
 #include "simulator/elements/Neg2.h"
 
 #include <algorithm>
+#include <utility>
 
 TCmatrixList TSchematicDoc::Solve(const TSweep &sweep, bool noise)
 {
@@ -33,7 +34,7 @@ TCmatrixList TSchematicDoc::Solve(const TSweep &sweep, bool noise)
     try {
         SPsolver->Subnet = GetExpandedEx();
         BindNegatedTwoPorts(*SPsolver->Subnet, sweep, noise);
-        SPsolver->solve(freqs, noise);
+        SPsolver->solve(std::move(freqs), noise);
     } catch (...) {
         FSolving = false;
         throw;

@@ -473,14 +473,14 @@ void Tspsolver::solve(const TSweep &freqSweep, bool Noise)
     Tdoublearray frequencies(std::size_t(freqSweep.count()));
     for (std::size_t i = 0; i < frequencies.size(); ++i)
         frequencies[i] = freqSweep.getAbs(int(i));
-    solve(frequencies, Noise);
+    solve(std::move(frequencies), Noise);
 }
 
-void Tspsolver::solve(const Tdoublearray &frequencies, bool Noise)
+void Tspsolver::solve(Tdoublearray frequencies, bool Noise)
 {
     if (!Subnet)
         throw ETrellinError("No netlist to solve");
-    FreqList = frequencies;
+    FreqList = std::move(frequencies);
     Fnoise = Noise;
     Hasresults = false;
     HasNresults = false;

@@ -79,7 +79,8 @@ public:
     // The whole sweep: Results (and with Noise Nresults) get one matrix per
     // frequency. An element's failure ends the solve with its exception.
     void solve(const TSweep &freqSweep, bool Noise);
-    void solve(const Tdoublearray &frequencies, bool Noise);
+    // A list handed over (moved) becomes FreqList without a copy.
+    void solve(Tdoublearray frequencies, bool Noise);
     // The port S-matrix (Noise: the noise correlation matrix) at Freq,
     // interpolated (or extrapolated) in magnitude and phase from the two
     // nearest solved frequencies, the phase the shorter way round.
