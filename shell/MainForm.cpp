@@ -6,7 +6,6 @@
 #include "automation/CallsInside.h"
 #include "data/FileParser.h"
 #include "numeric/Errors.h"
-#include "platform/FontConfigThread.h"
 #include "platform/IniFile.h"
 #include "platform/UserPrompt.h"
 #include "shell/CaptureHooks.h"
@@ -304,9 +303,6 @@ void TMainForm::BuildWindow()
     auto *msgLayout = new QVBoxLayout(FMessagePane);
     msgLayout->setContentsMargins(0, 0, 0, 0);
     msgLayout->setSpacing(0);
-    // The header measures the window's first text: the fonts' configuration
-    // read meanwhile must be there.
-    WaitForFontConfig();
     FMessageHeader = new TtabbedHeader;
     FMessageHeader->setObjectName(QStringLiteral("MessageHeader"));
     FMessageHeader->SetTabs({QStringLiteral("Command"), QStringLiteral("Errors"), QStringLiteral("Output")});

@@ -1,6 +1,5 @@
 #include "numeric/Errors.h"
 #include "automation/DBusBridge.h"
-#include "platform/FontConfigThread.h"
 #include "platform/QuitSignals.h"
 #include "platform/SingleInstance.h"
 #include "platform/StartHeap.h"
@@ -25,11 +24,7 @@ int main(int argc, char **argv)
     // The heap the window is built in, made ready at once; what the start
     // leaves of it goes back once the window is up.
     auto startHeap = std::make_unique<TStartHeap>(std::size_t(2) << 20);
-    // The fonts' configuration is read meanwhile, until the window's first
-    // text; the reading ends before the application does, on every way out.
-    StartFontConfig();
     QApplication app(argc, argv);
-    TFontConfigScope fontConfig;
     QApplication::setApplicationName(QStringLiteral("Trellin3"));
     QApplication::setOrganizationName(QStringLiteral("Vorn"));
     InstallShellStyle();
@@ -62,7 +57,6 @@ int main(int argc, char **argv)
 
         std::unique_ptr<TSplashForm> splash;
         if (file.isEmpty()) {
-            WaitForFontConfig(); // the splash shows text
             splash = std::make_unique<TSplashForm>();
             splash->show();
             splash->repaint();
