@@ -43,18 +43,7 @@ public:
     void LineTo(int x, int y)
     {
         const QPoint to(x, y);
-        // A line that stays on its pixel is left out of the run: a polyline
-        // drops the first pixel of the line after such a one. Alone, it
-        // draws its dot as a line of its own.
-        if (to == pos) {
-            FDot = FPoints0 == 0;
-            return;
-        }
-        if (FPoints0 == 0)
-            Gather(pos);
-        pos = to;
-        Gather(pos);
-        FDot = false;
+        LinesTo(&to, 1);
     }
     // LineTo each of n points in turn: a dense curve's points, a block at a
     // time, most of them on the pixel of the one before.
@@ -65,6 +54,9 @@ public:
         bool dot = FDot;
         for (std::size_t k = 0; k < n; ++k) {
             const QPoint q = to[k];
+            // A line that stays on its pixel is left out of the run: a
+            // polyline drops the first pixel of the line after such a one.
+            // Alone, it draws its dot as a line of its own.
             if (q == at) {
                 dot = gathered == 0;
                 continue;
@@ -201,11 +193,6 @@ private:
         int loAt = 0, hiAt = 0;
         QPoint few[4];
     };
-    void Gather(QPoint q)
-    {
-        ++FPoints0;
-        FColumn.Add(q, *this);
-    }
     // What a stage keeps goes on to the next.
     template <bool AlongX>
     void Kept(QPoint q)
