@@ -24,6 +24,23 @@
 
 namespace {
 
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+
+// The bytes of a block of port matrices and headers: blocks of less than a
+// quarter of a huge page (a short sweep) stay on small pages, since a huge
+// page is zeroed whole at its first touch; others take whole huge pages.
+std::size_t SweepBlockBytes(std::size_t need)
+{
+    return need < kHugePage / 4 ? std::max(need, std::size_t(4096)) : std::max(kHugePage, need);
+}
+
+// What a sweep's results take: M port matrices of P ports, and the lists'
+// headers when given, both lists with noise.
+std::size_t ResultBytes(std::size_t M, std::size_t P, bool noise, bool headers)
+{
+    const std::size_t one = P * P * sizeof(Tcomplex) + (headers ? sizeof(TCmatrix) : 0);
+    return M * one * (noise ? 2 : 1);
+}
 
 // The pins of each net name, in netlist order (element place, then pin
 // number), kept up to date while the solver renames pins and adds or takes
@@ -291,7 +308,7 @@ void Tspsolver::InsertAuxiliaries()
     // huge pages. Only what is used is touched.
     constexpr std::size_t kAuxiliaryBytes = sizeof(Ttee) + 3 * sizeof(Tnode) + 2 * 9 * sizeof(Tcomplex) + 256;
     constexpr std::size_t kIndexBytes = 4 * (sizeof(QString) + sizeof(TpinIndex::Tpins) + 32);
-    const TMatrixAllocator storage(TMemoryBlock::Make(std::size_t(pins) * (kAuxiliaryBytes + kIndexBytes)));
+    const TMatrixAllocator storage(SetupBlock(std::size_t(pins) * (kAuxiliaryBytes + kIndexBytes)));
     TpinIndex index = IndexOf(net, storage);
     const auto rename = [&](Tnode *pin, const QString &name) {
         Frenamed.emplace_back(pin, pin->Name);
@@ -375,13 +392,32 @@ void Tspsolver::init()
             c->FreqList = FreqList;
         c->InitSP();
     }
+    // The sweep's results lie on a huge page of their own when they fill a
+    // good part of one. Where they leave room on it, the set-up's blocks
+    // take that room as far as they fit: a short circuit's set-up fills a
+    // few hundred kilobytes, on small pages a fault each (dear on a virtual
+    // machine), where the huge page is zeroed whole at its first touch
+    // anyway. The results' part is taken first, so that they always fit.
+    const std::size_t results = ResultBytes(FreqList.size(), std::size_t(Subnet->PortCount()), Fnoise, true);
+    Fpage.reset();
+    FresultsPart.reset();
+    if (SweepBlockBytes(results) == kHugePage && results < kHugePage) {
+        Fpage = TMemoryBlock::Make(kHugePage);
+        FresultsPart = TMemoryBlock::Part(Fpage, results);
+    }
     Prepare();
+}
+
+std::shared_ptr<TMemoryBlock> Tspsolver::SetupBlock(std::size_t bytes)
+{
+    std::shared_ptr<TMemoryBlock> block = TMemoryBlock::Part(Fpage, bytes);
+    return block ? block : TMemoryBlock::Make(bytes);
 }
 
 void Tspsolver::Prepare()
 {
     InsertAuxiliaries();
-    Fplan = TjoinPlan(*Subnet);
+    Fplan = TjoinPlan(*Subnet, Fpage);
     FindPorts();
     const int P = int(FportOf.size());
     xresults = TCmatrix(P);
@@ -489,6 +525,9 @@ void Tspsolver::solve(Tdoublearray frequencies, bool Noise)
         UndoAuxiliaries();
         Fplan = TjoinPlan();
         Fwork = TjoinWork();
+        // The results keep their part of the page, and so the page.
+        Fpage.reset();
+        FresultsPart.reset();
     };
     try {
         init();
@@ -599,17 +638,14 @@ void Tspsolver::SolveSweep()
     // quarter of one (a short sweep) stay on small pages. Each further
     // thread makes the matrices of the blocks it solves in a block of its
     // own; the calling thread's share the lists' block, so that a sweep on
-    // one thread takes one. A thread may solve any share of the blocks:
-    // each reserves room for all (address space only; pages are taken as
-    // they are touched).
-    constexpr std::size_t kHugePage = std::size_t(2) << 20;
-    const auto blockBytes = [&](std::size_t need) {
-        return need < kHugePage / 4 ? std::max(need, std::size_t(4096)) : std::max(kHugePage, need);
-    };
-    const std::size_t lists = Fnoise ? 2 : 1;
-    const std::size_t need = std::size_t(M) * std::size_t(P) * std::size_t(P) * sizeof(Tcomplex) * lists;
-    const std::size_t bytes = blockBytes(need);
-    threads[0].storage = TMatrixAllocator(TMemoryBlock::Make(blockBytes(need + std::size_t(M) * sizeof(TCmatrix) * lists)));
+    // one thread takes one (the part of the page init made, when it made
+    // one). A thread may solve any share of the blocks: each reserves room
+    // for all (address space only; pages are taken as they are touched).
+    const std::size_t bytes = SweepBlockBytes(ResultBytes(std::size_t(M), std::size_t(P), Fnoise, false));
+    std::shared_ptr<TMemoryBlock> lists = std::move(FresultsPart);
+    if (!lists)
+        lists = TMemoryBlock::Make(SweepBlockBytes(ResultBytes(std::size_t(M), std::size_t(P), Fnoise, true)));
+    threads[0].storage = TMatrixAllocator(std::move(lists));
     Results = TCmatrixList(threads[0].storage);
     Results.resize(std::size_t(M));
     Nresults = TCmatrixList(threads[0].storage);
