@@ -62,7 +62,9 @@ void TIniFile::Save() const
             text += e.key + QLatin1Char('=') + e.value + QLatin1Char('\n');
         text += QLatin1Char('\n');
     }
-    WriteWholeFile(FFileName, text.toUtf8(), TFileAccess::Private);
+    // Written at every end that changed a setting: a second sync of the folder
+    // would make each end wait for the disk twice, to keep a window layout.
+    WriteWholeFile(FFileName, text.toUtf8(), TFileAccess::Private, {}, TFileDurability::Whole);
 }
 
 void TIniFile::Changed()

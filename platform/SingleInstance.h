@@ -34,6 +34,9 @@ public:
     // handed to it at once, in order.
     void SetOnHandOff(std::function<void(const QString &argument)> handler);
     const QString &ServerName() const { return FName; }
+    // Stops serving: the channel and its file go, so a later start opens a
+    // window of its own. Also done as the object goes.
+    void Close();
 
 private:
     std::function<void(const QString &argument)> FOnHandOff;
@@ -50,7 +53,6 @@ private:
     // Reads what the peer sent; true when it is done with (answered, or dropped).
     bool Receive(TPeer &peer);
     void Drop(TPeer *peer);
-    void Close();
 
     QString FFolder;
     QString FName;

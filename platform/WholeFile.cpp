@@ -133,7 +133,7 @@ QByteArray ReadWholeDevice(QIODevice &dev, qint64 limit, const QString &name, co
 }
 
 void WriteWholeFile(const QString &FileName, const QByteArray &bytes, TFileAccess access,
-                    const std::function<void()> &beforeReplace)
+                    const std::function<void()> &beforeReplace, TFileDurability durability)
 {
     const QString target = WriteTarget(FileName);
     const QByteArray targetName = QFile::encodeName(target);
@@ -169,5 +169,6 @@ void WriteWholeFile(const QString &FileName, const QByteArray &bytes, TFileAcces
         ::unlink(temporary.constData());
         Raise("Cannot write file", FileName, err);
     }
-    SyncFolder(target);
+    if (durability == TFileDurability::Kept)
+        SyncFolder(target);
 }

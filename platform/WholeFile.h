@@ -40,10 +40,20 @@ QByteArray ReadWholeDevice(QIODevice &dev, qint64 limit, const QString &name, co
 // Raises the size message above for a file (or an inflated text) of size bytes.
 [[noreturn]] void RaiseTooLarge(const QString &FileName, qint64 limit, const QString &kind);
 
+// What a crash right after a write leaves. Both never leave a file part
+// written: the new content is on the disk before it takes the file's name.
+enum class TFileDurability {
+    Kept,   // the new file: its folder is synced too, so the new name is on the disk
+    Whole,  // the new file or the one before, whole: the folder's change is left to
+            // the system's own writing-back (seconds). For the settings, where a
+            // crash right after a save costs at most that save's changes.
+};
+
 // Writes bytes as the new content of FileName (through a symbolic link, to
 // the file it names). beforeReplace runs once the new content is safely on
 // the disk and before it replaces the old (a backup of the old file is made
 // there); an exception from it cancels the write. Raises ETrellinError
 // "Cannot create file ..." or "Cannot write file ..." with the system's reason.
 void WriteWholeFile(const QString &FileName, const QByteArray &bytes, TFileAccess access = TFileAccess::Shared,
-                    const std::function<void()> &beforeReplace = {});
+                    const std::function<void()> &beforeReplace = {},
+                    TFileDurability durability = TFileDurability::Kept);

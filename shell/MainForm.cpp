@@ -45,6 +45,7 @@
 #include "simulator/SweepForm.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QFileInfo>
@@ -508,6 +509,17 @@ void TMainForm::FormDestroy()
     }
     delete OptionsForm;
     SettingsIni = nullptr;
+}
+
+bool TMainForm::HoldsNothing() const
+{
+    if (Testing || (InstrumentsNode && InstrumentsNode->childCount() > 0) || !findChildren<TPageFrame *>().isEmpty())
+        return false;
+    for (const QWidget *w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible())
+            return false;
+    const QClipboard *clipboard = QGuiApplication::clipboard();
+    return !clipboard->ownsClipboard() && !clipboard->ownsSelection();
 }
 
 void TMainForm::RaiseWindow()

@@ -201,6 +201,13 @@ public:
     // after the first activation, so that the window is up without waiting
     // for it; a start that ends there ("/I") never runs it.
     void SetAfterStart(std::function<void()> work) { FAfterStart = std::move(work); }
+    // Writes the settings unless the window's close has (the window's last
+    // step, done once: when it goes, or before a process end that skips that).
+    void FormDestroy();
+    // True when the window holds nothing the end of the process could lose:
+    // no page, no instrument, no timed test, no other window shown, and no
+    // clipboard or selection text the program serves to others.
+    bool HoldsNothing() const;
     QStringList FileHistory;
 
     // ---- settings
@@ -287,7 +294,6 @@ private:
     std::vector<std::function<void()>> FSchematicFills;
     void AddLine(int list, const QString &text);
     void ApplyToolbarPositions(const std::vector<std::pair<QPoint, QToolBar *>> &stored);
-    void FormDestroy();
     // Writes the options, the window layout and the chart pages' defaults to
     // the settings file; raises ETrellinError when it cannot be written.
     void WriteSettings();

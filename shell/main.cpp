@@ -17,6 +17,7 @@
 #include <QScopeGuard>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 int main(int argc, char **argv)
@@ -92,9 +93,20 @@ int main(int argc, char **argv)
         splash.reset();
         if (quitAsked && !form.close())
             quitAsked = false; // the user chose to stay
-        if (quitAsked)
-            return 0;
-        return QApplication::exec();
+        const int code = quitAsked ? 0 : QApplication::exec();
+        // A window holding nothing ends with the process: what must outlast
+        // it is done here (the settings written, the channel's file gone),
+        // and taking its few hundred widgets, the application and the
+        // libraries apart piece by piece would only hand back memory the
+        // system takes back anyway.
+        if (form.HoldsNothing()) {
+            automation.reset();
+            form.FormDestroy();
+            instance.Close();
+            std::fflush(nullptr);
+            std::_Exit(code);
+        }
+        return code;
     } catch (const ETrellinError &e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -31,6 +31,9 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
+#include <functional>
+#include <memory>
+
 namespace {
 
 QStringList RootTexts(QTreeWidget *tree)
@@ -333,6 +336,43 @@ TEST(MainForm, CloseWaitsForTimedTestAndKeepsWindowWhileItRuns)
     EXPECT_TRUE(prompt.shown.back().contains("still running"));
     form.Testing = false;
     AbortRequested = false;
+}
+
+// The process may end without taking the window apart only while nothing
+// in it could be lost that way: each thing that holds work makes it say no,
+// and it says yes again once that is gone.
+TEST(MainForm, HoldsNothingOnlyWhileNothingIsOpen)
+{
+    TMainForm form;
+    InstallTestPages(form.PageMakers);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_TRUE(form.HoldsNothing()) << "a fresh window";
+
+    struct TCase {
+        const char *name;
+        std::function<void()> open, close;
+    };
+    QWidget other;
+    std::unique_ptr<QTreeWidgetItem> instrument;
+    const TCase cases[] = {
+        {"a page", [&] { form.CreatePage("amp", ptsmith); }, [&] { form.ClosePageMenuClick(); }},
+        {"a timed test", [&] { form.Testing = true; }, [&] { form.Testing = false; }},
+        {"an instrument",
+         [&] {
+             instrument = std::make_unique<QTreeWidgetItem>(QStringList{"VNA1"});
+             InstrumentsNode->addChild(instrument.get());
+         },
+         [&] { InstrumentsNode->removeChild(instrument.get()); }},
+        {"another window", [&] { other.show(); }, [&] { other.hide(); }},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.open();
+        EXPECT_FALSE(form.HoldsNothing());
+        c.close();
+        EXPECT_TRUE(form.HoldsNothing());
+    }
 }
 
 TEST(MainForm, HandOffOpensOnlyExistingFilesOfKnownKinds)

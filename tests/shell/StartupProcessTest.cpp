@@ -372,6 +372,35 @@ bool WaitForFile(const QString &fn, int ms)
 
 } // namespace
 
+// A quit (here the polite end a desktop's log-out sends) with nothing open
+// ends the process without taking the window, the application and the
+// libraries apart (the loader reports no library's end), and still does
+// what must outlast it: the project and the settings saved, the channel's
+// file gone so that the next start opens a window of its own.
+TEST(StartupProcess, AQuitWithNothingOpenKeepsWhatMustOutlastIt)
+{
+    TProgramRun run;
+    QProcess p;
+    QProcessEnvironment env = run.Env();
+    env.insert("LD_DEBUG", "files");
+    p.setProcessEnvironment(env);
+    p.start(TRELLIN_EXECUTABLE, {});
+    ASSERT_TRUE(p.waitForStarted(10000));
+    const QString channel = TSingleInstance(run.SettingsFolder()).ServerName();
+    ASSERT_TRUE(WaitForFile(channel, 20000));
+    p.terminate();
+    ASSERT_TRUE(p.waitForFinished(20000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0);
+    const QByteArray loader = p.readAllStandardError();
+    ASSERT_TRUE(loader.contains("libQt6Widgets")) << "the loader reports what it loads";
+    EXPECT_FALSE(loader.contains("calling fini")) << "the libraries were taken down one by one";
+    EXPECT_FALSE(QFileInfo::exists(channel));
+    EXPECT_TRUE(QFileInfo::exists(run.SettingsFolder() + "Trellin.cfg"));
+    TIniFile ini(run.SettingsFolder() + "Trellin.ini");
+    EXPECT_GT(ini.ReadInteger("Main", "Width", 0), 0);
+}
+
 // A start that hands over while the running program is still making its
 // window is not lost: the argument waits for the handler.
 TEST(StartupProcess, AHandOffBeforeTheHandlerIsSetWaitsForIt)
