@@ -588,19 +588,23 @@ void Goals(const QTemporaryDir &dir)
     }
 
     // Cost per join and frequency: every pin but the ports' two, two at a
-    // time; the solve's processor time.
+    // time; the solve's processor time. Fresh processes doing the same work
+    // differ by a fifth and more on a virtual machine (what the host charges
+    // for their fresh pages), the shortest ladder most: five rounds, and
+    // each size's range beside its median.
     const int sizes[] = {100, 1000, 10000};
     std::vector<double> perJoin[3];
-    for (int round = 0; round < 3; ++round)
+    for (int round = 0; round < 5; ++round)
         for (int k = 0; k < 3; ++k)
             perJoin[k].push_back(Ours(sizes[k], M, false, 0, true).cpu / (double(M) * (4.0 * sizes[k] - 1)) * 1e9);
     double least = 1e300, most = 0;
-    std::printf("  cost per join and frequency, M %d, one thread, the whole solve:", M);
+    std::printf("  cost per join and frequency, M %d, one thread, the whole solve (median of 5, range):", M);
     for (int k = 0; k < 3; ++k) {
         const double m = Median(perJoin[k]);
         least = std::min(least, m);
         most = std::max(most, m);
-        std::printf(" N %d %.2f ns;", sizes[k], m);
+        const auto [low, high] = std::minmax_element(perJoin[k].begin(), perJoin[k].end());
+        std::printf(" N %d %.2f ns (%.2f-%.2f);", sizes[k], m, *low, *high);
     }
     std::printf(" largest / smallest %.2f (goal <= 1.2): %s\n", most / least, Verdict(most / least <= 1.2));
 

@@ -866,12 +866,13 @@ TEST(Solver, GetvalueInterpolatesMagnitudeAndPhase)
 // Each sweep below lays its results and set-up out differently: a short
 // one on small pages; a long one on a huge page that the set-up shares
 // where it fits (the auxiliaries' block alone for the longer ladder, the
-// plan's too for the shorter).
+// plan's too for the shorter, whose noise matrices are on the page too).
 TEST(Solver, BlocksOfFrequenciesGiveOneFrequencysNumbers)
 {
     const struct {
         int parts, frequencies;
-    } cases[] = {{200, 141}, {400, 5000}, {50, 5000}};
+        bool noise;
+    } cases[] = {{200, 141, false}, {400, 5000, false}, {50, 5000, true}};
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.parts << " parts, " << c.frequencies << " frequencies");
         std::mt19937 rng(11);
@@ -882,28 +883,43 @@ TEST(Solver, BlocksOfFrequenciesGiveOneFrequencysNumbers)
             freqs.push_back(1e7 + k * (2e7 * 141 / c.frequencies));
         Tspsolver single;
         single.Subnet = &net;
+        single.Fnoise = c.noise;
         single.FreqList = freqs;
         single.init();
-        TCmatrixList want;
+        TCmatrixList want, wantNoise;
         for (const double f : freqs) {
             single.SolveOnce(f);
             want.push_back(single.xresults);
+            wantNoise.push_back(single.xnresults);
         }
         single.dropConnections();
+        const auto same = [](const TCmatrixList &got, const TCmatrixList &wanted) {
+            if (got.size() != wanted.size())
+                return testing::AssertionFailure() << got.size() << " matrices, not " << wanted.size();
+            for (std::size_t k = 0; k < wanted.size(); ++k) {
+                const std::size_t entries = std::size_t(wanted[k].GetRows() * wanted[k].GetCols());
+                if (std::memcmp(got[k].data(), wanted[k].data(), sizeof(Tcomplex) * entries) != 0)
+                    return testing::AssertionFailure() << "apart at " << k;
+            }
+            return testing::AssertionSuccess();
+        };
         for (const int threads : {0, 3}) {
             SCOPED_TRACE(threads);
-            TCmatrixList got;
+            TCmatrixList got, gotNoise;
             {
                 Tspsolver sweep;
                 sweep.Subnet = &net;
                 sweep.Threads = threads;
-                sweep.solve(freqs, false);
+                sweep.solve(freqs, c.noise);
                 // The results outlive the solver and the memory it planned in.
                 got = std::move(sweep.Results);
+                gotNoise = std::move(sweep.Nresults);
             }
-            ASSERT_EQ(got.size(), want.size());
-            for (std::size_t k = 0; k < want.size(); ++k)
-                ASSERT_EQ(std::memcmp(got[k].data(), want[k].data(), sizeof(Tcomplex) * 4), 0) << k;
+            EXPECT_TRUE(same(got, want));
+            if (c.noise)
+                EXPECT_TRUE(same(gotNoise, wantNoise));
+            else
+                EXPECT_TRUE(gotNoise.empty());
         }
     }
 }
