@@ -7,7 +7,8 @@
 // N = 100, 1,000 and 3,000, the microseconds per symbol, the growth from
 // N = 100 to 3,000 and the targets of the 1000-section ladder (drawn < 1 s,
 // loaded < 0.5 s), each with met or not. Usage: bench_schematic [N...]
-// (other sizes; a growth line needs the first and last of them).
+// [--pictures DIR] (other sizes; a growth line needs the first and last of
+// them; the chart pages drawn are saved into DIR, to compare two builds).
 //
 // Then the path from a solve to the charts, as the program takes it: a
 // 1000-section ladder (and a 10-section one, where the solver's own share
@@ -22,6 +23,8 @@
 
 #include "chartpages/ChartFrame.h"
 #include "chartpages/FileOpen.h"
+#include "charts/ChartPicture.h"
+#include "charts/SmithChart.h"
 #include "charts/XYchart.h"
 #include "measurements/Measurement.h"
 #include "measurements/SimulationRun.h"
@@ -38,6 +41,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
@@ -151,7 +155,7 @@ struct TChartTimes {
 
 // The ladder on a schematic page of form's project, swept at M frequencies
 // into six measurements on two chart pages; each step timed rounds times.
-TChartTimes SolveToChart(TMainForm &form, int N, int M, int rounds)
+TChartTimes SolveToChart(TMainForm &form, int N, int M, int rounds, const QString &pictures)
 {
     TChartTimes t;
     TProjectTree &project = form.Project();
@@ -216,6 +220,19 @@ TChartTimes SolveToChart(TMainForm &form, int N, int M, int rounds)
         const QImage a = xy->grab().toImage(), b = smith->grab().toImage();
         draw.push_back(Now() - t0);
         t.ok = !a.isNull() && !b.isNull();
+        if (!pictures.isEmpty() && r == rounds - 1) {
+            // Both charts drawn as a print preview draws them.
+            const auto picture = [&](const QString &kind, const auto &drawOn) {
+                QImage image(800, 500, QImage::Format_RGB32);
+                image.fill(Qt::white);
+                QPainter painter(&image);
+                drawOn(painter);
+                painter.end();
+                return image.save(pictures + "/" + name + "-" + kind + ".png");
+            };
+            t.ok = picture("xy", [&](QPainter &p) { DrawChart(*xy->XY(), p, 800, 500, QMargins(), true); }) &&
+                   picture("smith", [&](QPainter &p) { DrawChart(*smith->Smith(), p, 800, 500, QMargins(), true); });
+        }
     }
     t.solve = Median(solve);
     t.run = Median(run);
@@ -238,8 +255,11 @@ int main(int argc, char **argv)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     std::vector<int> sizes;
+    QString pictures;
     for (int i = 1; i < argc; ++i)
-        if (const int n = std::atoi(argv[i]); n > 0)
+        if (std::string(argv[i]) == "--pictures" && i + 1 < argc)
+            pictures = QString::fromLocal8Bit(argv[++i]);
+        else if (const int n = std::atoi(argv[i]); n > 0)
             sizes.push_back(n);
     if (sizes.empty())
         sizes = {100, 1000, 3000};
@@ -312,7 +332,7 @@ int main(int argc, char **argv)
                     M, rounds);
         std::printf("%6s %9s %9s %9s %9s %9s %12s\n", "N", "solve", "run", "rerun", "answer", "draw", "run - solve");
         for (const int N : {10, 1000}) {
-            const TChartTimes t = SolveToChart(form, N, M, rounds);
+            const TChartTimes t = SolveToChart(form, N, M, rounds, pictures);
             ok = ok && t.ok;
             if (!t.ok)
                 std::printf("N = %d: the charts were not drawn as asked\n", N);

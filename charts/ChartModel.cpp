@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace {
 template <class T> int IndexIn(const std::vector<std::unique_ptr<T>> &list, const T *item)
@@ -438,8 +439,25 @@ void TChartModel::SetIndexMode(int Value)
 void TChartModel::SetDataChanged()
 {
     DataChanged = true;
-    if (OnDataChanged)
+    if (!HoldNotice() && OnDataChanged)
         OnDataChanged(this);
+}
+
+bool TChartModel::HoldNotice()
+{
+    if (FNoticeBatches == 0)
+        return false;
+    FNoticeHeld = true;
+    return true;
+}
+
+void TChartModel::BeginNoticeBatch() { ++FNoticeBatches; }
+
+void TChartModel::EndNoticeBatch()
+{
+    if (--FNoticeBatches > 0 || !std::exchange(FNoticeHeld, false))
+        return;
+    SetDataChanged();
 }
 
 void TChartModel::BeginCompound()

@@ -148,6 +148,12 @@ public:
     // undo records are made and compound brackets are ignored.
     bool Loading = false;
     virtual void SetDataChanged();
+    // While a notice batch is open (a measurement adding a sweep's thousands
+    // of points), SetDataChanged marks the data changed and holds its notice
+    // back; the batch's end sends one OnDataChanged for them all, as each
+    // notice refreshes the main window. TDataNoticeBatch opens and closes it.
+    void BeginNoticeBatch();
+    void EndNoticeBatch();
     TUndoBuffer *UndoBuffer() const { return FUndoBuffer.get(); }
     bool CanRecordUndo() const { return !Loading && !FUndoBuffer->InUndo(); }
     void BeginCompound();
@@ -203,6 +209,8 @@ protected:
     void AppendNewMarker(std::unique_ptr<TChartMarker> Amarker, bool Arecord);
     // Frees every marker without records; true when there were any.
     bool FreeAllMarkers();
+    // True inside a notice batch, which then sends the notice at its end.
+    bool HoldNotice();
 
     std::vector<std::unique_ptr<TChartCurve>> FCurveList;
     std::vector<std::unique_ptr<TChartMarker>> FMarkerlist;
@@ -224,6 +232,8 @@ private:
         QHash<QString, int> next;
     };
     mutable std::unique_ptr<TNameIndex> FNameIndex;
+    int FNoticeBatches = 0;
+    bool FNoticeHeld = false;
 };
 
 // Opens a naming batch on a chart for the life of the scope.
@@ -233,6 +243,18 @@ public:
     ~TCurveNamingBatch() { FChart.EndNamingBatch(); }
     TCurveNamingBatch(const TCurveNamingBatch &) = delete;
     TCurveNamingBatch &operator=(const TCurveNamingBatch &) = delete;
+
+private:
+    TChartModel &FChart;
+};
+
+// Opens a notice batch on a chart for the life of the scope.
+class TDataNoticeBatch {
+public:
+    explicit TDataNoticeBatch(TChartModel &chart) : FChart(chart) { FChart.BeginNoticeBatch(); }
+    ~TDataNoticeBatch() { FChart.EndNoticeBatch(); }
+    TDataNoticeBatch(const TDataNoticeBatch &) = delete;
+    TDataNoticeBatch &operator=(const TDataNoticeBatch &) = delete;
 
 private:
     TChartModel &FChart;

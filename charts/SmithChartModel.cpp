@@ -197,6 +197,8 @@ void TSmithChartModel::AddVmarker(double Xval, double Awidth, TColor Acolor, int
 void TSmithChartModel::SetDataChanged()
 {
     DataChanged = true;
+    if (HoldNotice())
+        return;
     if (OnDataChanged) {
         OnDataChanged(this);
         DataChanged = false;

@@ -28,9 +28,11 @@ QString ErrorText(const std::exception_ptr &e)
 
 // Puts the results of one pass into the curve: on an XY page into the main
 // points or the segment of that name, on a Smith page as complex points (or
-// circles) at their X values.
+// circles) at their X values. The page hears of the change once, not once
+// a point.
 void AddPoints(TChartFrame &page, int crv, const Tmeasurement &m, const QString &segment)
 {
+    const TDataNoticeBatch batch(page.Model());
     const int n = m.results.GetLength();
     const auto xOf = [&](int i) {
         if (m.IsTime)

@@ -451,6 +451,44 @@ TEST(ChartEvents, KeysAndDataChanged)
     EXPECT_TRUE(x.DataChanged);
 }
 
+// Inside a notice batch (nested too) changes mark the data changed and the
+// handler hears of them once, at the outer batch's end; a batch without a
+// change says nothing. Each chart kind leaves its flag as its own notice does.
+TEST(ChartEvents, ANoticeBatchSendsOneNoticeAtItsEnd)
+{
+    TXYchartModel x;
+    TSmithChartModel s;
+    const struct {
+        const char *kind;
+        TChartModel &chart;
+        bool changedAfterNotice;
+    } charts[] = {{"XY", x, true}, {"Smith", s, false}};
+    for (const auto &c : charts) {
+        SCOPED_TRACE(c.kind);
+        int notices = 0;
+        c.chart.OnDataChanged = [&](TChartModel *) { ++notices; };
+        {
+            const TDataNoticeBatch quiet(c.chart);
+        }
+        EXPECT_EQ(notices, 0);
+        {
+            const TDataNoticeBatch outer(c.chart);
+            c.chart.SetDataChanged();
+            {
+                const TDataNoticeBatch inner(c.chart);
+                c.chart.SetDataChanged();
+                c.chart.SetDataChanged();
+            }
+            EXPECT_EQ(notices, 0);
+            EXPECT_TRUE(c.chart.DataChanged);
+        }
+        EXPECT_EQ(notices, 1);
+        EXPECT_EQ(c.chart.DataChanged, c.changedAfterNotice);
+        c.chart.SetDataChanged();
+        EXPECT_EQ(notices, 2) << "after the batch each change is told again";
+    }
+}
+
 TEST(ChartSelection, SelfirstSelNextAndSelectall)
 {
     TXYchartModel x;

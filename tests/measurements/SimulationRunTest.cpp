@@ -11,6 +11,7 @@
 #include <QLocale>
 
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -83,6 +84,42 @@ TEST_F(SimulationRun, S21InDecibelsOnAnXYPageAndComplexOnASmithPage)
     ASSERT_EQ(again.PointCount(), xsweep->count());
     for (int i = 0; i < again.PointCount(); ++i)
         EXPECT_NEAR(again.GetPoint(i).y, -20, 1e-9);
+}
+
+// Each notice of a page's change refreshes the main window: a run tells a
+// page of a new curve as often for a sweep of 41 points as for one of 5,
+// not once a point.
+TEST_F(SimulationRun, APageHearsOfANewCurveAsOftenForManyPointsAsForFew)
+{
+    Tmeasurement *dB = S21(xy);
+    Tmeasurement *complex = S21(smith);
+    complex->Text = "amp.S[2,1]";
+    std::map<TChartFrame *, int> notices;
+    for (TChartFrame *page : {xy, smith})
+        page->OnDataChanged = [&notices](TChartFrame *p) { ++notices[p]; };
+    const auto run = [&](double step) {
+        xsweep->step = step;
+        notices.clear();
+        for (Tmeasurement *m : {dB, complex}) {
+            m->Done = false;
+            m->Clear();
+        }
+        DoSimulate(false);
+        EXPECT_TRUE(project.errors.isEmpty()) << project.errors.join("\n").toStdString();
+        EXPECT_EQ(XYcurve(dB->Text).PointCount(), xsweep->count());
+        EXPECT_EQ(int(smith->Smith()->GetCurve(smith->Findcurve("amp.S[2,1]"))->points.size()), xsweep->count());
+        EXPECT_TRUE(xy->DataChanged);
+        EXPECT_TRUE(smith->DataChanged);
+        return notices;
+    };
+    run(0.5); // a curve drawn the first time also brings the scale to it
+    const std::map<TChartFrame *, int> few = run(0.5);
+    ASSERT_EQ(xsweep->count(), 5);
+    const std::map<TChartFrame *, int> many = run(0.05);
+    ASSERT_EQ(xsweep->count(), 41);
+    EXPECT_EQ(many, few);
+    EXPECT_GE(few.at(xy), 1);
+    EXPECT_GE(few.at(smith), 1);
 }
 
 TEST_F(SimulationRun, ANewCurveBringsItsScaleToItsValuesUnlessTheUserFixedIt)
