@@ -20,8 +20,12 @@
 class TMemoryBlock {
 public:
     // A buffer of bytes (reserved; pages are taken as they are touched).
-    // Null when the system refuses the reservation.
-    static std::shared_ptr<TMemoryBlock> Make(std::size_t bytes);
+    // Null when the system refuses the reservation. Its first smallFirst
+    // bytes stay on small pages and the rest starts on a huge page's
+    // boundary: a block that may be filled little or much (a netlist's
+    // elements) costs a small fill a few small pages, where a huge page is
+    // zeroed whole at its first touch, and a large fill few faults.
+    static std::shared_ptr<TMemoryBlock> Make(std::size_t bytes, std::size_t smallFirst = 0);
     ~TMemoryBlock();
     TMemoryBlock(const TMemoryBlock &) = delete;
     TMemoryBlock &operator=(const TMemoryBlock &) = delete;
@@ -29,6 +33,8 @@ public:
     // The next piece of bytes aligned to align (a power of two up to 64),
     // or null when the block has no room left. Safe from several threads.
     void *Take(std::size_t bytes, std::size_t align);
+    // How much has been handed out.
+    std::size_t Used() const { return FUsed.load(std::memory_order_relaxed); }
     bool Holds(const void *p) const
     {
         const char *c = static_cast<const char *>(p);
