@@ -43,3 +43,12 @@ void *TMemoryBlock::Take(std::size_t bytes, std::size_t align)
             return FBegin + at;
     }
 }
+
+void TMemoryBlock::Touch(std::size_t bytes)
+{
+    // Fresh anonymous pages read zero: writing a zero changes nothing but
+    // takes the page (a huge page whole).
+    constexpr std::size_t page = 4096;
+    for (std::size_t at = 0; at < std::min(bytes, FSize); at += page)
+        *static_cast<volatile char *>(FBegin + at) = 0;
+}

@@ -33,6 +33,11 @@ public:
     // The next piece of bytes aligned to align (a power of two up to 64),
     // or null when the block has no room left. Safe from several threads.
     void *Take(std::size_t bytes, std::size_t align);
+    // Takes the faults of the pages of its first bytes now (capped at its
+    // size), so that their first use does not: for a thread with nothing
+    // else to do while another readies the work. Only before anything is
+    // taken from that part.
+    void Touch(std::size_t bytes);
     // How much has been handed out.
     std::size_t Used() const { return FUsed.load(std::memory_order_relaxed); }
     bool Holds(const void *p) const
