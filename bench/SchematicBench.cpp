@@ -8,11 +8,33 @@
 // N = 100 to 3,000 and the targets of the 1000-section ladder (drawn < 1 s,
 // loaded < 0.5 s), each with met or not. Usage: bench_schematic [N...]
 // (other sizes; a growth line needs the first and last of them).
+//
+// Then the path from a solve to the charts, as the program takes it: a
+// 1000-section ladder (and a 10-section one, where the solver's own share
+// is small) on a schematic page of the project, swept at 10,001
+// frequencies, drawn by four measurements on an XY page (S11, S21, S12 and
+// S22 in dB) and two on a Smith page (S11, S22). It prints the median
+// processor milliseconds of the solve alone, of the simulation run after a
+// change (solve, measurements, curves), of the same run while the results
+// stand (each measurement answered from the solved results) and of one
+// answer from standing results, and the pages' drawing. The solver runs on
+// one thread here.
 
+#include "chartpages/ChartFrame.h"
+#include "chartpages/FileOpen.h"
+#include "charts/XYchart.h"
+#include "measurements/Measurement.h"
+#include "measurements/SimulationRun.h"
 #include "schematic/SchemFrame.h"
 #include "schematic/SymbolLibrary.h"
+#include "shell/MainForm.h"
+#include "shell/ProjectTree.h"
+#include "shell/ShellGlobals.h"
+#include "shell/Startup.h"
 #include "simulator/ElementDefinitions.h"
 #include "simulator/NetList.h"
+#include "simulator/SPsolver.h"
+#include "simulator/Sweep.h"
 
 #include <QApplication>
 #include <QFile>
@@ -29,8 +51,6 @@
 #include <string>
 #include <vector>
 
-using schem::Tsymbol;
-
 namespace {
 
 // Processor seconds of the process: every step here runs on one thread.
@@ -46,27 +66,27 @@ struct TTimes {
     bool ok = false;
 };
 
-TSchNode *Pin(Tsymbol *s, int k) { return s && k < s->NodeCount() ? s->Nodes[std::size_t(k)].get() : nullptr; }
+TSchNode *Pin(schem::Tsymbol *s, int k) { return s && k < s->NodeCount() ? s->Nodes[std::size_t(k)].get() : nullptr; }
 
 // The ladder drawn on page: every symbol apart from the others, so that the
 // wires, not touching pins, join them. False when a call refused.
 bool DrawLadder(TSchemFrame &page, int N)
 {
     const auto wire = [&](TSchNode *a, TSchNode *b) { return a && b && page.Diagram().Newconnection(a, b); };
-    Tsymbol *p1 = page.Addcomponent("PORT", 0, 0, 0);
-    Tsymbol *prev = p1;
+    schem::Tsymbol *p1 = page.Addcomponent("PORT", 0, 0, 0);
+    schem::Tsymbol *prev = p1;
     int prevPin = 0;
     for (int k = 1; k <= N; ++k) {
         const int x = 40 * k;
-        Tsymbol *L = page.Addcomponent("IND", 0, x, 0);
-        Tsymbol *C = page.Addcomponent("CAP", 1, x + 20, 20);
-        Tsymbol *G = page.Addcomponent("GND", 0, x + 20, 50);
+        schem::Tsymbol *L = page.Addcomponent("IND", 0, x, 0);
+        schem::Tsymbol *C = page.Addcomponent("CAP", 1, x + 20, 20);
+        schem::Tsymbol *G = page.Addcomponent("GND", 0, x + 20, 50);
         if (!wire(Pin(prev, prevPin), Pin(L, 0)) || !wire(Pin(L, 1), Pin(C, 0)) || !wire(Pin(C, 1), Pin(G, 0)))
             return false;
         prev = L;
         prevPin = 1;
     }
-    Tsymbol *p2 = page.Addcomponent("PORT", 2, 40 * N + 60, 0);
+    schem::Tsymbol *p2 = page.Addcomponent("PORT", 2, 40 * N + 60, 0);
     return wire(Pin(prev, prevPin), Pin(p2, 0)) && p2->RefDesig() == u"P2";
 }
 
@@ -107,7 +127,7 @@ TTimes Run(int N, const QString &dir)
     }
     // The last section's parts keep their designators, and the netlist has
     // every element: the inductors and capacitors, the two ports.
-    const Tsymbol *last = page.Diagram().FindItem("C" + QString::number(N));
+    const schem::Tsymbol *last = page.Diagram().FindItem("C" + QString::number(N));
     t.ok = page.Diagram().ItemCount() == 3 * N + 2 && page.Diagram().ConnectionCount() == 3 * N + 1 && last &&
            net->Count() == 2 * N + 2 && net->PortCount() == 2;
     if (!t.ok)
@@ -117,6 +137,98 @@ TTimes Run(int N, const QString &dir)
 }
 
 std::string Met(bool met) { return met ? "met" : "NOT met"; }
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+struct TChartTimes {
+    double solve = 0, run = 0, rerun = 0, answer = 0, draw = 0;
+    bool ok = false;
+};
+
+// The ladder on a schematic page of form's project, swept at M frequencies
+// into six measurements on two chart pages; each step timed rounds times.
+TChartTimes SolveToChart(TMainForm &form, int N, int M, int rounds)
+{
+    TChartTimes t;
+    TProjectTree &project = form.Project();
+    const QString name = "Ladder" + QString::number(N);
+    auto *page = qobject_cast<TSchemFrame *>(project.AddSchematic(name));
+    if (!page || !DrawLadder(*page, N))
+        return t;
+    TSchematicDoc &doc = page->Doc();
+    TSweep *sweep = project.Addsweep(name + ".Freq");
+    sweep->start = 0.01;
+    sweep->step = 0.0001;
+    sweep->stop = sweep->start + sweep->step * (M - 1);
+    TChartFrame *xy = AddChart(name + " response", gtXY);
+    TChartFrame *smith = AddChart(name + " match", gtSmith);
+    const auto add = [&](TChartFrame *chart, int from, int to) {
+        auto m = std::make_unique<Tmeasurement>(chart, &doc);
+        const bool dB = chart == xy;
+        m->Text = (name + QString(dB ? ".DB.S[%1,%2]" : ".S[%1,%2]").arg(to).arg(from)).toStdString();
+        m->From = from;
+        m->FTo = to;
+        m->IsdB = dB;
+        m->Xsweep = sweep;
+        project.AddMeasurement(chart, std::move(m));
+    };
+    for (const auto &[from, to] : {std::pair{1, 1}, {1, 2}, {2, 1}, {2, 2}})
+        add(xy, from, to);
+    add(smith, 1, 1);
+    add(smith, 2, 2);
+    xy->resize(800, 500);
+    smith->resize(600, 600);
+
+    // One thread: processor time is then the time a user waits, and the
+    // solver's share does not hide the rest under its threads' noise.
+    doc.Solve(*sweep, false);
+    doc.SPsolver->Threads = 0;
+    std::vector<double> solve, run, rerun, answer, draw;
+    for (int r = 0; r < rounds; ++r) {
+        // The solve alone, as a measurement asks for it.
+        doc.Clearresults();
+        double t0 = Now();
+        doc.Solve(*sweep, false);
+        solve.push_back(Now() - t0);
+        // A change to the schematic: its results go, and every measurement
+        // that draws from it runs again (the first solves it).
+        doc.Clearresults();
+        t0 = Now();
+        Checkdependency(&doc);
+        run.push_back(Now() - t0);
+        // The measurements run again while the results stand.
+        for (const TChartMeasurements &c : MeasurementServices().Measurements())
+            for (Tmeasurement *m : c.Measurements) {
+                m->Done = false;
+                m->Clear();
+            }
+        t0 = Now();
+        DoSimulate(false);
+        rerun.push_back(Now() - t0);
+        t0 = Now();
+        doc.Solve(*sweep, false);
+        answer.push_back(Now() - t0);
+        t0 = Now();
+        const QImage a = xy->grab().toImage(), b = smith->grab().toImage();
+        draw.push_back(Now() - t0);
+        t.ok = !a.isNull() && !b.isNull();
+    }
+    t.solve = Median(solve);
+    t.run = Median(run);
+    t.rerun = Median(rerun);
+    t.answer = Median(answer);
+    t.draw = Median(draw);
+    const QStringList errors = form.MessageLines(1);
+    const TXYchart *chart = xy->XY();
+    t.ok = t.ok && errors.isEmpty() && chart && chart->Getcurve(0) && chart->Getcurve(0)->PointCount() == M;
+    if (!errors.isEmpty())
+        std::printf("N = %d: %s\n", N, qPrintable(errors.join("; ")));
+    return t;
+}
 
 } // namespace
 
@@ -182,6 +294,31 @@ int main(int argc, char **argv)
         row("netlist", s.netlist, l.netlist);
         std::printf("  (the first netlist, fresh memory included: %.2f)\n",
                     (l.netlistCold / b) / (s.netlistCold / a));
+    }
+
+    {
+        constexpr int M = 10001, rounds = 5;
+        // The main window with the program folder of the build and settings
+        // in a folder of its own, never the user's.
+        QTemporaryDir settings;
+        qputenv("XDG_CONFIG_HOME", settings.filePath("config").toUtf8());
+        qputenv("XDG_DATA_HOME", settings.filePath("data").toUtf8());
+        SetProgramFolders();
+        ProgramFolder = program + "/";
+        TMainForm form;
+        std::printf("\nSolve to chart: the ladder swept at %d frequencies into 4 XY and 2 Smith measurements\n"
+                    "(processor ms, median of %d; 'run' = the measurements after a change to the schematic, 'rerun' =\n"
+                    "the same with the results standing, 'answer' = one Solve answered from standing results, 'draw' = both pages painted)\n",
+                    M, rounds);
+        std::printf("%6s %9s %9s %9s %9s %9s %12s\n", "N", "solve", "run", "rerun", "answer", "draw", "run - solve");
+        for (const int N : {10, 1000}) {
+            const TChartTimes t = SolveToChart(form, N, M, rounds);
+            ok = ok && t.ok;
+            if (!t.ok)
+                std::printf("N = %d: the charts were not drawn as asked\n", N);
+            std::printf("%6d %9.2f %9.2f %9.2f %9.3f %9.2f %12.2f\n", N, t.solve * 1e3, t.run * 1e3, t.rerun * 1e3,
+                        t.answer * 1e3, t.draw * 1e3, (t.run - t.solve) * 1e3);
+        }
     }
     return ok ? 0 : 1;
 }

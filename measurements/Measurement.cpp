@@ -113,22 +113,21 @@ namespace {
 // correlation matrices when noise is set; none for a source without them.
 TsharedMatrices SourceMatrices(const TMeasureSource &source, int block, const TSweepPoints &sweep, bool noise)
 {
+    // Solved at exactly the sweep's points: the schematic's matrices as they stand.
+    if (TSchematicSource *const *s = std::get_if<TSchematicSource *>(&source))
+        return (*s)->Solve(SolveSweep(sweep), noise);
+    Tdataset *const *d = std::get_if<Tdataset *>(&source);
+    if (!d)
+        return nullptr;
     const int n = sweep.Count();
     auto out = std::make_shared<TCmatrixList>();
     out->reserve(static_cast<std::size_t>(n));
-    if (Tdataset *const *d = std::get_if<Tdataset *>(&source)) {
-        if (auto *ts = dynamic_cast<TtouchstoneFile *>(*d)) {
-            for (int i = 0; i < n; ++i)
-                out->push_back(noise ? ts->calcMatrixCs(sweep.Abs(i)) : ts->GetValue(sweep.Abs(i)));
-        } else if (auto *md = dynamic_cast<TmdifFile *>(*d)) {
-            for (int i = 0; i < n; ++i)
-                out->push_back(noise ? md->calcMatrixCs(block, sweep.Abs(i)) : md->GetValue(block, sweep.Abs(i)));
-        } else {
-            return nullptr;
-        }
-    } else if (TSchematicSource *const *s = std::get_if<TSchematicSource *>(&source)) {
-        // Solved at exactly the sweep's points: the matrices as they stand.
-        *out = (*s)->Solve(SolveSweep(sweep), noise);
+    if (auto *ts = dynamic_cast<TtouchstoneFile *>(*d)) {
+        for (int i = 0; i < n; ++i)
+            out->push_back(noise ? ts->calcMatrixCs(sweep.Abs(i)) : ts->GetValue(sweep.Abs(i)));
+    } else if (auto *md = dynamic_cast<TmdifFile *>(*d)) {
+        for (int i = 0; i < n; ++i)
+            out->push_back(noise ? md->calcMatrixCs(block, sweep.Abs(i)) : md->GetValue(block, sweep.Abs(i)));
     } else {
         return nullptr;
     }

@@ -30,7 +30,24 @@ std::shared_ptr<TMemoryBlock> TMemoryBlock::Make(std::size_t bytes, std::size_t 
     return std::shared_ptr<TMemoryBlock>(new TMemoryBlock(static_cast<char *>(p), mapped, begin, bytes));
 }
 
-TMemoryBlock::~TMemoryBlock() { munmap(FMapped, FMappedSize); }
+std::shared_ptr<TMemoryBlock> TMemoryBlock::Part(const std::shared_ptr<TMemoryBlock> &whole, std::size_t bytes)
+{
+    if (!whole || bytes == 0)
+        return nullptr;
+    // On a cache line, as the pieces of a fresh block are.
+    char *begin = static_cast<char *>(whole->Take(bytes, 64));
+    if (!begin)
+        return nullptr;
+    std::shared_ptr<TMemoryBlock> part(new TMemoryBlock(nullptr, 0, begin, bytes));
+    part->FWhole = whole;
+    return part;
+}
+
+TMemoryBlock::~TMemoryBlock()
+{
+    if (FMapped)
+        munmap(FMapped, FMappedSize);
+}
 
 void *TMemoryBlock::Take(std::size_t bytes, std::size_t align)
 {

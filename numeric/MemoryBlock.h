@@ -26,6 +26,11 @@ public:
     // elements) costs a small fill a few small pages, where a huge page is
     // zeroed whole at its first touch, and a large fill few faults.
     static std::shared_ptr<TMemoryBlock> Make(std::size_t bytes, std::size_t smallFirst = 0);
+    // A block of bytes inside whole, taken from it as one piece (null when
+    // whole is null or has no room left): containers of different lifetimes
+    // can share one huge page, each with room of its own. A part keeps whole
+    // alive.
+    static std::shared_ptr<TMemoryBlock> Part(const std::shared_ptr<TMemoryBlock> &whole, std::size_t bytes);
     ~TMemoryBlock();
     TMemoryBlock(const TMemoryBlock &) = delete;
     TMemoryBlock &operator=(const TMemoryBlock &) = delete;
@@ -51,8 +56,9 @@ private:
         : FMapped(mapped), FMappedSize(mappedSize), FBegin(begin), FSize(size)
     {
     }
-    char *FMapped; // what the system gave, FBegin rounded up inside it
+    char *FMapped; // what the system gave, FBegin rounded up inside it; null for a part
     std::size_t FMappedSize;
+    std::shared_ptr<TMemoryBlock> FWhole; // of a part
     char *FBegin;
     std::size_t FSize;
     std::atomic<std::size_t> FUsed{0};

@@ -1,7 +1,9 @@
 // Solving a schematic and answering for its results: the flattened
 // netlist goes to the schematic's solver, whose per-frequency matrices stand until
-// the schematic or a variable changes. A solve hands them back as they stand;
-// any other frequency is answered by the solver's interpolation.
+// the schematic or a variable changes. A solve hands them back as they stand,
+// shared rather than copied (a sweep's thousands of matrices would be copied
+// for every measurement that reads them); any other frequency is answered by
+// the solver's interpolation.
 #include "schematic/SchematicDoc.h"
 
 #include "numeric/CMatrixVector.h"
@@ -14,33 +16,59 @@
 #include <algorithm>
 #include <utility>
 
-TCmatrixList TSchematicDoc::Solve(const TSweep &sweep, bool noise)
+std::shared_ptr<const TCmatrixList> TSchematicDoc::Solve(const TSweep &sweep, bool noise)
 {
     if (!SPsolver)
-        SPsolver = std::make_unique<Tspsolver>(FCaption);
-    Tdoublearray freqs(std::size_t(sweep.count()));
-    for (int i = 0; i < sweep.count(); ++i)
-        freqs[std::size_t(i)] = sweep.getAbs(i);
+        SPsolver = std::make_shared<Tspsolver>(FCaption);
     // Results of another sweep would answer these frequencies by
     // extrapolation: a sweep other than the solved one is solved again.
-    const bool sameSweep = SPsolver->FreqList == freqs;
+    const int count = sweep.count();
+    const Tdoublearray &solved = SPsolver->FreqList;
+    bool sameSweep = solved.size() == std::size_t(count);
+    for (int i = 0; sameSweep && i < count; ++i)
+        sameSweep = solved[std::size_t(i)] == sweep.getAbs(i);
     const bool current = noise ? SPsolver->HasNresults && sameSweep : SPsolver->Hasresults && sameSweep;
     if (current)
-        return noise ? SPsolver->Nresults : SPsolver->Results;
+        return SharedResults(noise);
     // A page met again while it is being solved stands on itself.
     if (FSolving)
         throw ETrellinError(("Schematic \"" + FCaption + "\" has circular reference.").toStdString());
+    Tdoublearray freqs(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        freqs[std::size_t(i)] = sweep.getAbs(i);
     FSolving = true;
     try {
         SPsolver->Subnet = GetExpandedEx();
         BindNegatedTwoPorts(*SPsolver->Subnet, sweep, noise);
-        SPsolver->solve(std::move(freqs), noise);
+        // A measurement that holds the S-matrices while it asks for the
+        // noise matrices keeps the lists it has.
+        UnsharedSolver().solve(std::move(freqs), noise);
     } catch (...) {
         FSolving = false;
         throw;
     }
     FSolving = false;
-    return noise ? SPsolver->Nresults : SPsolver->Results;
+    return SharedResults(noise);
+}
+
+std::shared_ptr<const TCmatrixList> TSchematicDoc::SharedResults(bool noise) const
+{
+    // The list keeps its solver alive: UnsharedSolver leaves a held solver
+    // as it is.
+    return {SPsolver, noise ? &SPsolver->Nresults : &SPsolver->Results};
+}
+
+Tspsolver &TSchematicDoc::UnsharedSolver()
+{
+    if (!SPsolver || SPsolver.use_count() > 1) {
+        auto solver = std::make_shared<Tspsolver>(FCaption);
+        if (SPsolver) {
+            solver->Subnet = SPsolver->Subnet;
+            solver->Threads = SPsolver->Threads;
+        }
+        SPsolver = std::move(solver);
+    }
+    return *SPsolver;
 }
 
 void TSchematicDoc::BindNegatedTwoPorts(Tnet &net, const TSweep &sweep, bool noise)
@@ -92,10 +120,11 @@ int TSchematicDoc::Pointcount() const
 
 void TSchematicDoc::EmptySolver()
 {
-    if (SPsolver) {
-        SPsolver->Clear();
-        SPsolver->FreqList.clear();
-    }
+    if (!SPsolver)
+        return;
+    Tspsolver &solver = UnsharedSolver();
+    solver.Clear();
+    solver.FreqList.clear();
 }
 
 void TSchematicDoc::ForEachUser(void (TSchematicDoc::*what)())

@@ -56,7 +56,10 @@ public:
     Tnet *Netlist() override { return FNetlist.get(); }
     const Tnet *Netlist() const { return FNetlist.get(); }
     std::unique_ptr<Tnet> Expanded;
-    std::unique_ptr<Tspsolver> SPsolver;
+    // The solver and its results. A list Solve hands out shares the solver's
+    // ownership: a solve or a clear while a caller holds one goes to a new
+    // solver, and the old one stays, unchanged, with the callers that hold it.
+    std::shared_ptr<Tspsolver> SPsolver;
     // Schematics whose blocks use this one: their results go with this one's.
     std::vector<TSchematicDoc *> SchemReferences;
     bool Cref = false;
@@ -85,7 +88,7 @@ public:
     Tproperty *FindProperty(const QString &Text) const;
 
     // ---- solving and results (SchemSolve.cpp)
-    TCmatrixList Solve(const TSweep &sweep, bool noise) override;
+    std::shared_ptr<const TCmatrixList> Solve(const TSweep &sweep, bool noise) override;
     TCmatrix GetSPresults(double freq) override;
     TCmatrix GetSPNresults(double freq) override;
     void GetresultsVector(TCMatrixVector &v) const;
@@ -129,6 +132,11 @@ private:
     // a schematic source is solved first over the same sweep.
     void BindNegatedTwoPorts(Tnet &net, const TSweep &sweep, bool noise);
     void EmptySolver();
+    // The solver, new (with the old one's netlist and threads) when there
+    // was none or a caller still holds lists of the one there.
+    Tspsolver &UnsharedSolver();
+    // The solver's results (noise: the noise matrices) as a list the caller may keep.
+    std::shared_ptr<const TCmatrixList> SharedResults(bool noise) const;
     // Runs what on every schematic in SchemReferences, once even where they use each other.
     void ForEachUser(void (TSchematicDoc::*what)());
 

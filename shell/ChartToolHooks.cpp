@@ -29,6 +29,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -97,8 +98,8 @@ std::vector<TMixedModeSource> ProjectMixedModeSources(const TMainForm &form)
         s.name = schematic->Caption().toStdString();
         s.ports = schematic->PortCount();
         s.units = "Hz";
-        s.frequencies = results.Frequencies;
-        s.matrices = results.Fvalues;
+        s.frequencies = std::move(results.Frequencies);
+        s.matrices = std::move(results.Fvalues);
         out.push_back(std::move(s));
     }
     return out;

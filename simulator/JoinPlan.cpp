@@ -31,18 +31,25 @@ struct TnetPins {
 
 } // namespace
 
-TjoinPlan::TjoinPlan(const Tnet &net)
+TjoinPlan::TjoinPlan(const Tnet &net, const std::shared_ptr<TMemoryBlock> &room)
 {
-    // Room for the tables and the planning's own vectors (a few hundred
-    // bytes a pin; a request beyond it goes to the heap). Only the pages
-    // touched are taken; a plan smaller than a huge page stays on small
-    // pages, since a huge page is zeroed whole at its first touch (for a
-    // short ladder, ten times what the plan fills).
+    // Room for the tables and the planning's own vectors as they are
+    // reserved below: about 136 bytes a pin for the nets and 144 a matrix,
+    // leaves and join results (a ladder fills 250 bytes a pin; a request
+    // beyond the room goes to the heap). Only the pages touched are taken;
+    // a plan smaller than a huge page stays on small pages, since a huge
+    // page is zeroed whole at its first touch (for a short ladder, ten
+    // times what the plan fills), unless it finds room on one taken anyway.
     int pinCount = 0;
     for (int i = 0; i < net.Count(); ++i)
         pinCount += net.Circuits(i)->Size();
     const std::size_t most = std::size_t(std::max(pinCount, 0));
-    const TBlockAllocator<char> storage(TMemoryBlock::Make(std::max(std::size_t(64) << 10, 512 * most)));
+    const std::size_t matrices = std::size_t(net.Count()) + most / 2;
+    const std::size_t bytes = std::max(std::size_t(64) << 10, 136 * most + 144 * matrices);
+    std::shared_ptr<TMemoryBlock> block = TMemoryBlock::Part(room, bytes);
+    if (!block)
+        block = TMemoryBlock::Make(bytes);
+    const TBlockAllocator<char> storage(std::move(block));
     Matrices = TplanVector<Tmatrix>(storage);
     Steps = TplanVector<Tstep>(storage);
     PinNets = TplanVector<TplanVector<int>>(storage);

@@ -36,6 +36,7 @@
 #include "numeric/MemoryBlock.h"
 
 #include <cstddef>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -70,8 +71,10 @@ public:
 
     TjoinPlan() = default;
     // Plans the joins of the enabled elements of net in list order. Raises
-    // when a net does not carry exactly two pins.
-    explicit TjoinPlan(const Tnet &net);
+    // when a net does not carry exactly two pins. The tables take a part of
+    // room where it has enough left (see TMemoryBlock::Part), else a block
+    // of their own.
+    explicit TjoinPlan(const Tnet &net, const std::shared_ptr<TMemoryBlock> &room = nullptr);
 
     std::vector<Tcircuit *> Leaves; // the elements joined, in netlist order
     std::vector<Tcircuit *> Ports;  // the port elements, in netlist order

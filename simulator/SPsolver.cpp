@@ -25,6 +25,23 @@
 
 namespace {
 
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+
+// The bytes of a block of port matrices and headers: blocks of less than a
+// quarter of a huge page (a short sweep) stay on small pages, since a huge
+// page is zeroed whole at its first touch; others take whole huge pages.
+std::size_t SweepBlockBytes(std::size_t need)
+{
+    return need < kHugePage / 4 ? std::max(need, std::size_t(4096)) : std::max(kHugePage, need);
+}
+
+// What a sweep's results take: M port matrices of P ports, and the lists'
+// headers when given, both lists with noise.
+std::size_t ResultBytes(std::size_t M, std::size_t P, bool noise, bool headers)
+{
+    const std::size_t one = P * P * sizeof(Tcomplex) + (headers ? sizeof(TCmatrix) : 0);
+    return M * one * (noise ? 2 : 1);
+}
 
 // The pins of each net name, in netlist order (element place, then pin
 // number), kept up to date while the solver renames pins and adds or takes
@@ -292,7 +309,7 @@ void Tspsolver::InsertAuxiliaries()
     // huge pages. Only what is used is touched.
     constexpr std::size_t kAuxiliaryBytes = sizeof(Ttee) + 3 * sizeof(Tnode) + 2 * 9 * sizeof(Tcomplex) + 256;
     constexpr std::size_t kIndexBytes = 4 * (sizeof(QString) + sizeof(TpinIndex::Tpins) + 32);
-    const TMatrixAllocator storage(TMemoryBlock::Make(std::size_t(pins) * (kAuxiliaryBytes + kIndexBytes)));
+    const TMatrixAllocator storage(SetupBlock(std::size_t(pins) * (kAuxiliaryBytes + kIndexBytes)));
     TpinIndex index = IndexOf(net, storage);
     const auto rename = [&](Tnode *pin, const QString &name) {
         Frenamed.emplace_back(pin, pin->Name);
@@ -376,13 +393,32 @@ void Tspsolver::init()
             c->FreqList = FreqList;
         c->InitSP();
     }
+    // The sweep's results lie on a huge page of their own when they fill a
+    // good part of one. Where they leave room on it, the set-up's blocks
+    // take that room as far as they fit: a short circuit's set-up fills a
+    // few hundred kilobytes, on small pages a fault each (dear on a virtual
+    // machine), where the huge page is zeroed whole at its first touch
+    // anyway. The results' part is taken first, so that they always fit.
+    const std::size_t results = ResultBytes(FreqList.size(), std::size_t(Subnet->PortCount()), Fnoise, true);
+    Fpage.reset();
+    FresultsPart.reset();
+    if (SweepBlockBytes(results) == kHugePage && results < kHugePage) {
+        Fpage = TMemoryBlock::Make(kHugePage);
+        FresultsPart = TMemoryBlock::Part(Fpage, results);
+    }
     Prepare();
+}
+
+std::shared_ptr<TMemoryBlock> Tspsolver::SetupBlock(std::size_t bytes)
+{
+    std::shared_ptr<TMemoryBlock> block = TMemoryBlock::Part(Fpage, bytes);
+    return block ? block : TMemoryBlock::Make(bytes);
 }
 
 void Tspsolver::Prepare()
 {
     InsertAuxiliaries();
-    Fplan = TjoinPlan(*Subnet);
+    Fplan = TjoinPlan(*Subnet, Fpage);
     FindPorts();
     const int P = int(FportOf.size());
     xresults = TCmatrix(P);
@@ -566,6 +602,9 @@ void Tspsolver::solve(Tdoublearray frequencies, bool Noise)
         UndoAuxiliaries();
         Fplan = TjoinPlan();
         Fwork = TjoinWork();
+        // The results keep their part of the page, and so the page.
+        Fpage.reset();
+        FresultsPart.reset();
     };
     try {
         const std::unique_ptr<Tcrew> crew = StartCrew();
@@ -619,19 +658,6 @@ int SweepLanes(int M)
     return M >= kJoinLanes ? kJoinLanes : std::min(kJoinLanesFew, M);
 }
 
-// The port matrices lie in memory blocks on huge pages, the lists'
-// headers as the matrices' elements: thousands of heap matrices would be a
-// serial part of the sweep, and each of their fresh small pages costs a
-// fault (on a virtual machine about as long as a frequency's joins on a
-// short ladder), where a huge page costs one. But a huge page is zeroed
-// whole at its first touch: blocks of less than a quarter of one (a short
-// sweep) stay on small pages.
-std::size_t SweepBlockBytes(std::size_t need)
-{
-    constexpr std::size_t kHugePage = std::size_t(2) << 20;
-    return need < kHugePage / 4 ? std::max(need, std::size_t(4096)) : std::max(kHugePage, need);
-}
-
 } // namespace
 
 std::unique_ptr<Tspsolver::Tcrew> Tspsolver::StartCrew()
@@ -651,19 +677,23 @@ std::unique_ptr<Tspsolver::Tcrew> Tspsolver::StartCrew()
     // touches what its fair share will fill.
     const int P = Subnet->PortCount();
     const int lanes = SweepLanes(M);
-    const std::size_t lists = Fnoise ? 2 : 1;
-    const std::size_t need = std::size_t(M) * std::size_t(P) * std::size_t(P) * sizeof(Tcomplex) * lists;
+    const std::size_t need = ResultBytes(std::size_t(M), std::size_t(P), Fnoise, false);
     const std::size_t share = 2 * need / std::size_t(1 + helpers);
-    const std::size_t headers = std::size_t(M) * sizeof(TCmatrix) * lists;
+    const std::size_t whole = ResultBytes(std::size_t(M), std::size_t(P), Fnoise, true);
+    const std::size_t headers = whole - need;
+    // Results that fill only a part of a huge page take that part of the
+    // page init makes for the set-up (see init): the calling thread makes
+    // the lists then.
+    const bool lists = !(SweepBlockBytes(whole) == kHugePage && whole < kHugePage);
     Tcrew &c = *crew;
     for (int k = 1; k <= helpers; ++k)
-        c.pool.emplace_back([this, &c, k, M, lanes, need, share, headers] {
+        c.pool.emplace_back([this, &c, k, M, lanes, need, share, headers, lists] {
             Tcrew::Tthread &t = c.threads[std::size_t(k)];
             try {
                 t.storage = TMatrixAllocator(TMemoryBlock::Make(SweepBlockBytes(need)));
                 if (t.storage.Block())
                     t.storage.Block()->Touch(share);
-                if (k == 1) {
+                if (k == 1 && lists) {
                     // The calling thread's port matrices share the lists' block,
                     // so that a sweep on one thread takes one.
                     const TMatrixAllocator own(TMemoryBlock::Make(SweepBlockBytes(need + headers)));
@@ -674,8 +704,9 @@ std::unique_ptr<Tspsolver::Tcrew> Tspsolver::StartCrew()
                     c.nresults = TCmatrixList(own);
                     c.nresults.resize(Fnoise ? std::size_t(M) : 0);
                     c.threads[0].storage = own;
-                    c.ListsMade();
                 }
+                if (k == 1)
+                    c.ListsMade();
                 if (!c.WaitFor(Tcrew::Planned))
                     return;
                 // The solver's own parts are the constants: the same elements on every thread.
@@ -738,16 +769,19 @@ void Tspsolver::SolveSweep(Tcrew &crew)
         if (t.copies.size() != own.size())
             break; // the elements run on the calling thread only
     }
-    const std::size_t lists = Fnoise ? 2 : 1;
     if (crew.threads.size() > 1) {
         crew.WaitForLists();
         Results = std::move(crew.results);
         Nresults = std::move(crew.nresults);
     }
     if (Results.size() != std::size_t(M)) {
-        const std::size_t need = std::size_t(M) * std::size_t(P) * std::size_t(P) * sizeof(Tcomplex) * lists;
-        crew.threads[0].storage =
-            TMatrixAllocator(TMemoryBlock::Make(SweepBlockBytes(need + std::size_t(M) * sizeof(TCmatrix) * lists)));
+        // The calling thread's port matrices share the lists' block, so
+        // that a sweep on one thread takes one (the part of the page init
+        // made, when it made one).
+        std::shared_ptr<TMemoryBlock> lists = std::move(FresultsPart);
+        if (!lists)
+            lists = TMemoryBlock::Make(SweepBlockBytes(ResultBytes(std::size_t(M), std::size_t(P), Fnoise, true)));
+        crew.threads[0].storage = TMatrixAllocator(std::move(lists));
         Results = TCmatrixList(crew.threads[0].storage);
         Results.resize(std::size_t(M));
         Nresults = TCmatrixList(crew.threads[0].storage);

@@ -115,6 +115,13 @@ private:
     std::unique_ptr<Tcrew> StartCrew();
     void SolveSweep(Tcrew &crew);
 
+    // A block of bytes for the set-up (the auxiliaries', the plan's): a
+    // part of Fpage where it has room, else a block of its own.
+    std::shared_ptr<TMemoryBlock> SetupBlock(std::size_t bytes);
+
+    // The huge page of a sweep whose results fill a good part of one but
+    // not all (see init), and the results' part of it, handed to the sweep.
+    std::shared_ptr<TMemoryBlock> Fpage, FresultsPart;
     TjoinPlan Fplan;
     std::vector<int> FportOf;   // port number - 1 -> index into Fplan.Ports
     bool Frenormalise = false;

@@ -13,6 +13,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 class Tnet;
@@ -39,8 +40,10 @@ public:
     virtual int SourcePorts();
     // Solves the schematic over the sweep (with noise when asked) and keeps
     // the results; raises when it cannot be solved. The S-matrices (noise:
-    // the noise correlation matrices) at the sweep's frequencies, in order.
-    virtual TCmatrixList Solve(const TSweep &sweep, bool noise) = 0;
+    // the noise correlation matrices) at the sweep's frequencies, in order:
+    // the kept results themselves, not a copy. They stay as they are for as
+    // long as the caller holds them, whatever is solved or changed meanwhile.
+    virtual std::shared_ptr<const TCmatrixList> Solve(const TSweep &sweep, bool noise) = 0;
     // The solved port S-matrix and noise matrix at freq (hertz), between
     // solved frequencies as Tspsolver::Getvalue interpolates; PortCount x
     // PortCount of the netlist.

@@ -33,14 +33,23 @@ bool ReadDotNumber(const QString &text, double &value)
     return IsValidNumber(t.toStdString()) && TryStrToFloatC(t, value);
 }
 
-TEquations::TEquations() : FEquations(std::make_unique<TExpressionParser>()) {}
+TEquations::TEquations() = default;
 
 TEquations::~TEquations() = default;
+
+TExpressionParser &TEquations::Parser()
+{
+    // Made on first use: most netlists have no equations and never evaluate
+    // one, and a parser's word list is a few hundred allocations.
+    if (!FEquations)
+        FEquations = std::make_unique<TExpressionParser>();
+    return *FEquations;
+}
 
 void TEquations::clear()
 {
     // The parser binds the records: it goes first.
-    FEquations = std::make_unique<TExpressionParser>();
+    FEquations.reset();
     IVariables.clear();
     Dvariables.clear();
     FOwned.clear();
@@ -67,24 +76,25 @@ void TEquations::Setequations(const TVariableList *Params, const QStringList *t)
             v->index = i;
             FOwned.push_back(v);
             IVariables.push_back(v);
-            FEquations->DefineVariable(name, &v->value);
+            Parser().DefineVariable(name, &v->value);
             continue;
         }
         try {
-            if (FEquations->AddExpression(line) >= 0)
+            if (Parser().AddExpression(line) >= 0)
                 FEquations->EvaluateCurrent();
         } catch (EParserException &e) {
             e.Line = i + 1;
             throw;
         }
     }
-    FEquations->GetGeneratedVars(Dvariables);
+    if (FEquations)
+        FEquations->GetGeneratedVars(Dvariables);
 }
 
 void TEquations::AddParameter(const pvariable &p)
 {
     IVariables.push_back(p);
-    FEquations->DefineVariable(QString::fromStdString(p->name), &p->value);
+    Parser().DefineVariable(QString::fromStdString(p->name), &p->value);
 }
 
 bool TEquations::FindValue(const QString &Aitem, double &value) const
@@ -121,7 +131,8 @@ void TEquations::Setvalue(const QString &Aitem, double AValue)
     if (!v)
         return;
     v->value = AValue;
-    FEquations->EvaluateAll();
+    if (FEquations)
+        FEquations->EvaluateAll();
     // The project file keeps the text: the number is written with a point in
     // every locale, so the line stays an independent variable.
     if (v->index >= 0 && !v->isparam && v->index < Fstrings.size())
@@ -137,5 +148,5 @@ Tvariable TEquations::GetIvar(int Aitem) const
 
 double TEquations::Evaluate(const QString &expression)
 {
-    return FEquations->Evaluate(expression);
+    return Parser().Evaluate(expression);
 }

@@ -54,7 +54,8 @@ public:
     double Evaluate(const QString &expression);
 
     const QStringList &Strings() const { return Fstrings; }
-    TExpressionParser &Parser() { return *FEquations; }
+    // The parser of the text and the parameters, made when first asked for.
+    TExpressionParser &Parser();
     // Binds a further parameter to the parser (the netlist's SetParam).
     void AddParameter(const pvariable &p);
 

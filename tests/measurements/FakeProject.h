@@ -35,14 +35,14 @@ public:
     QString Caption() const override { return name; }
     Tnet *Netlist() override { return nullptr; }
     int SourcePorts() override { return ports; }
-    TCmatrixList Solve(const TSweep &sweep, bool noise) override
+    std::shared_ptr<const TCmatrixList> Solve(const TSweep &sweep, bool noise) override
     {
         ++solves;
         if (variables.at("gain") == failAt)
             throw std::runtime_error("singular at this gain");
-        TCmatrixList out;
+        auto out = std::make_shared<TCmatrixList>();
         for (int i = 0; i < sweep.count(); ++i)
-            out.push_back(noise ? GetSPNresults(sweep.getAbs(i)) : GetSPresults(sweep.getAbs(i)));
+            out->push_back(noise ? GetSPNresults(sweep.getAbs(i)) : GetSPresults(sweep.getAbs(i)));
         return out;
     }
     TCmatrix GetSPresults(double) override

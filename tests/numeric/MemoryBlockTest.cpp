@@ -4,6 +4,7 @@
 #include "numeric/MemoryBlock.h"
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -74,6 +75,42 @@ TEST(MemoryBlock, CopiesGoToTheHeapMovesKeepTheBlockAliveTillTheLastOwnerGoes)
     EXPECT_TRUE(watch.expired());
     ASSERT_EQ(copies.size(), 3u);
     EXPECT_EQ(copies[2](1, 2).i, -2);
+}
+
+TEST(MemoryBlock, APartHasRoomOfItsOwnInItsWholeAndKeepsItAlive)
+{
+    std::weak_ptr<TMemoryBlock> watch;
+    TDoubles kept;
+    {
+        const std::shared_ptr<TMemoryBlock> whole = TMemoryBlock::Make(1 << 20);
+        ASSERT_TRUE(whole);
+        watch = whole;
+        const std::shared_ptr<TMemoryBlock> first = TMemoryBlock::Part(whole, 8000);
+        const std::shared_ptr<TMemoryBlock> second = TMemoryBlock::Part(whole, 8000);
+        ASSERT_TRUE(first && second);
+        TDoubles a{TBlockAllocator<double>(first)}, b{TBlockAllocator<double>(second)};
+        a.reserve(1000);
+        b.reserve(1000);
+        EXPECT_TRUE(first->Holds(a.data()));
+        EXPECT_TRUE(whole->Holds(a.data()));
+        EXPECT_TRUE(second->Holds(b.data()));
+        EXPECT_FALSE(first->Holds(b.data())) << "each part has room of its own";
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(b.data()) % 64, 0u);
+        // A part that is full sends its requests to the heap, not to the
+        // room left in its whole.
+        TDoubles c{TBlockAllocator<double>(first)};
+        c.reserve(100);
+        EXPECT_FALSE(whole->Holds(c.data()));
+        EXPECT_FALSE(TMemoryBlock::Part(whole, 1 << 20)) << "more than the whole has left";
+        EXPECT_FALSE(TMemoryBlock::Part(nullptr, 64));
+        EXPECT_FALSE(TMemoryBlock::Part(whole, 0));
+        a.assign(1000, 0.25);
+        kept = std::move(a);
+    }
+    EXPECT_FALSE(watch.expired()) << "the part of what is kept keeps its whole";
+    EXPECT_EQ(kept[999], 0.25);
+    kept = TDoubles();
+    EXPECT_TRUE(watch.expired());
 }
 
 TEST(MemoryBlock, AnEmptyBlockIsNone)

@@ -347,6 +347,60 @@ TEST_F(SchemPage, ResultsStandUntilTheSweepOrTheSchematicChanges)
     EXPECT_NO_THROW(page->Doc().GetSPNresults(1.5e9));
 }
 
+// A measurement may hold the solved matrices while the page is solved again
+// (for the noise matrices, or after a change) or closed: what it holds stays
+// as it was, to the bit, and the page's own results move on.
+TEST_F(SchemPage, ResultsTakenStayAsTheyWereWhileThePageIsSolvedAgainOrClosed)
+{
+    auto page = Page("A");
+    Tsymbol *r = SeriesResistor(*page, 50);
+    page->Doc().SetEquationText({"Rs = 25"});
+    r->Circuit->Properties->find("R")->SetPropScaled("Rs");
+    page->Doc().ResolveVariables();
+    page->Diagram1DataChanged();
+    const TSweep sweep = Sweep(1, 3, 1);
+    const auto bits = [](const TCmatrixList &list) {
+        std::vector<double> out;
+        for (const TCmatrix &m : list)
+            for (int i = 0; i < m.GetRows(); ++i)
+                for (int j = 0; j < m.GetCols(); ++j)
+                    out.insert(out.end(), {m(i, j).r, m(i, j).i});
+        return out;
+    };
+
+    const std::shared_ptr<const TCmatrixList> s = page->Doc().Solve(sweep, false);
+    ASSERT_EQ(s->size(), 3u);
+    const std::vector<double> sBits = bits(*s);
+    EXPECT_NEAR((*s)[0](1, 0).r, 2 / 2.5, 1e-12);
+    EXPECT_EQ(page->Doc().Solve(sweep, false), s) << "standing results are handed out, not copied";
+
+    // The noise matrices solve the page again: the S-matrices held stay, and
+    // the page's new ones have the same numbers.
+    const std::shared_ptr<const TCmatrixList> n = page->Doc().Solve(sweep, true);
+    ASSERT_EQ(n->size(), 3u);
+    const std::vector<double> nBits = bits(*n);
+    EXPECT_NE(nBits, std::vector<double>(nBits.size(), 0.0));
+    EXPECT_EQ(bits(*s), sBits);
+    EXPECT_EQ(bits(*page->Doc().Solve(sweep, false)), sBits);
+
+    // A change clears the page's results and the next solve has new numbers;
+    // the lists held keep the old ones.
+    page->Doc().Setvariable("Rs", 100);
+    EXPECT_EQ(page->Doc().Pointcount(), 0);
+    EXPECT_EQ(bits(*s), sBits);
+    const std::shared_ptr<const TCmatrixList> changed = page->Doc().Solve(sweep, false);
+    EXPECT_NEAR((*changed)[0](1, 0).r, 2 / 4.0, 1e-12);
+    EXPECT_NEAR(page->Doc().GetSPresults(2e9)(1, 0).r, 2 / 4.0, 1e-12);
+    EXPECT_EQ(bits(*s), sBits);
+    EXPECT_EQ(bits(*n), nBits);
+
+    // The page closes; what was taken from it is still there.
+    page.reset();
+    EXPECT_EQ(bits(*s), sBits);
+    EXPECT_EQ(bits(*n), nBits);
+    EXPECT_NEAR((*changed)[2](1, 0).r, 2 / 4.0, 1e-12);
+}
+
 // The circuits in pieces drawn on a page, each element a symbol and each
 // net wires from pin to pin: every port reads its own piece, as ngspice
 // gives it, and ports of different pieces see each other not at all.

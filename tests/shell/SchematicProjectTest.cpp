@@ -414,14 +414,28 @@ TEST(SchematicProject, TuningAPageMovesTheCurvesOfThePagesThatUseIt)
         m->Xsweep = x;
         project.AddMeasurement(chart, std::move(m));
     }
+    {
+        // The noise figure reads the S-matrices it was given while the page
+        // is solved again for its noise matrices.
+        auto m = std::make_unique<Tmeasurement>(chart, &pad->Doc());
+        m->Text = "Pad.DB.NF[2,1]";
+        m->Group = MG_Noise;
+        m->Submeasure = M_NF;
+        m->FTo = 2;
+        m->IsdB = true;
+        m->Xsweep = x;
+        project.AddMeasurement(chart, std::move(m));
+    }
     DoSimulate(false);
     ASSERT_TRUE(form.MessageLines(1).isEmpty()) << form.MessageLines(1).join("\n").toStdString();
     const auto through = [chart](const char *curve) {
         return chart->XY()->Getcurve(chart->Findcurve(curve))->GetPoint(0).y;
     };
-    // A series R between 50 ohm ports: S21 = 1 / (1 + R / 100).
+    // A series R between 50 ohm ports: S21 = 1 / (1 + R / 100), and at the
+    // reference temperature a noise factor of 1 + R / 50.
     EXPECT_NEAR(through("Board.S[2,1]"), 1 / 1.5, 1e-12);
     EXPECT_NEAR(through("Rack.S[2,1]"), 1 / 1.5, 1e-12);
+    EXPECT_NEAR(through("Pad.DB.NF[2,1]"), 10 * std::log10(2.0), 1e-9);
 
     TTuneForm &tune = TuneForm();
     tune.Execute(*pad, equations);
@@ -431,6 +445,7 @@ TEST(SchematicProject, TuningAPageMovesTheCurvesOfThePagesThatUseIt)
     ASSERT_NE(rs, 50);
     EXPECT_NEAR(through("Board.S[2,1]"), 1 / (1 + rs / 100), 1e-12) << "the curve follows the slider";
     EXPECT_NEAR(through("Rack.S[2,1]"), 1 / (1 + rs / 100), 1e-12) << "through two blocks too";
+    EXPECT_NEAR(through("Pad.DB.NF[2,1]"), 10 * std::log10(1 + rs / 50), 1e-9);
     tune.Forget(pad);
     EXPECT_TRUE(form.MessageLines(1).isEmpty()) << form.MessageLines(1).join("\n").toStdString();
 }

@@ -97,3 +97,27 @@ TEST(Equations, CommaLocaleTextAndWriteBack)
     eq.Setequations(nullptr, &again);
     EXPECT_EQ(eq.IVcount(), 1) << "t is still tunable";
 }
+
+// A netlist without equations makes no parser until something asks it to
+// evaluate: then in the number format the user has at that moment.
+TEST(Equations, WithoutTextExpressionsStillEvaluate)
+{
+    TEquations eq;
+    const QStringList none;
+    eq.Setequations(nullptr, &none);
+    eq.Setvalue("x", 1); // no variable, nothing to evaluate
+    EXPECT_EQ(eq.IVcount(), 0);
+    EXPECT_TRUE(eq.Dvariables.isEmpty());
+    {
+        TUserFormatScope comma(',');
+        EXPECT_EQ(eq.Evaluate("1,5 * 2"), 3);
+    }
+    EXPECT_EQ(eq.GetValue("x"), 0);
+    TVariableList params = {Param("gain", 4)};
+    eq.Setequations(&params, &none);
+    EXPECT_EQ(eq.Evaluate("gain * 2.5"), 10) << "the parameters are bound without text";
+    eq.Setvalue("gain", 2);
+    EXPECT_EQ(eq.Evaluate("gain * 2.5"), 5);
+    eq.Setequations(nullptr, nullptr);
+    EXPECT_EQ(eq.Evaluate("7 - 2"), 5) << "a cleared text evaluates as a new one";
+}

@@ -863,33 +863,48 @@ TEST(Solver, GetvalueInterpolatesMagnitudeAndPhase)
 // Without noise the lumped parts give whole blocks of frequencies, shared by
 // the threads, and the joins run in their own order: the numbers are still
 // those of one frequency at a time, to the bit, a short last block included.
+// Each sweep below lays its results and set-up out differently: a short
+// one on small pages; a long one on a huge page that the set-up shares
+// where it fits (the auxiliaries' block alone for the longer ladder, the
+// plan's too for the shorter).
 TEST(Solver, BlocksOfFrequenciesGiveOneFrequencysNumbers)
 {
-    std::mt19937 rng(11);
-    Tnet net;
-    BuildLadder(net, RandomLadder(rng, 200));
-    Tdoublearray freqs;
-    for (int k = 0; k < 141; ++k)
-        freqs.push_back(1e7 + k * 2e7);
-    Tspsolver single;
-    single.Subnet = &net;
-    single.FreqList = freqs;
-    single.init();
-    TCmatrixList want;
-    for (const double f : freqs) {
-        single.SolveOnce(f);
-        want.push_back(single.xresults);
-    }
-    single.dropConnections();
-    for (const int threads : {0, 3}) {
-        SCOPED_TRACE(threads);
-        Tspsolver sweep;
-        sweep.Subnet = &net;
-        sweep.Threads = threads;
-        sweep.solve(freqs, false);
-        ASSERT_EQ(sweep.Results.size(), want.size());
-        for (std::size_t k = 0; k < want.size(); ++k)
-            EXPECT_EQ(std::memcmp(sweep.Results[k].data(), want[k].data(), sizeof(Tcomplex) * 4), 0) << k;
+    const struct {
+        int parts, frequencies;
+    } cases[] = {{200, 141}, {400, 5000}, {50, 5000}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.parts << " parts, " << c.frequencies << " frequencies");
+        std::mt19937 rng(11);
+        Tnet net;
+        BuildLadder(net, RandomLadder(rng, c.parts));
+        Tdoublearray freqs;
+        for (int k = 0; k < c.frequencies; ++k)
+            freqs.push_back(1e7 + k * (2e7 * 141 / c.frequencies));
+        Tspsolver single;
+        single.Subnet = &net;
+        single.FreqList = freqs;
+        single.init();
+        TCmatrixList want;
+        for (const double f : freqs) {
+            single.SolveOnce(f);
+            want.push_back(single.xresults);
+        }
+        single.dropConnections();
+        for (const int threads : {0, 3}) {
+            SCOPED_TRACE(threads);
+            TCmatrixList got;
+            {
+                Tspsolver sweep;
+                sweep.Subnet = &net;
+                sweep.Threads = threads;
+                sweep.solve(freqs, false);
+                // The results outlive the solver and the memory it planned in.
+                got = std::move(sweep.Results);
+            }
+            ASSERT_EQ(got.size(), want.size());
+            for (std::size_t k = 0; k < want.size(); ++k)
+                ASSERT_EQ(std::memcmp(got[k].data(), want[k].data(), sizeof(Tcomplex) * 4), 0) << k;
+        }
     }
 }
 

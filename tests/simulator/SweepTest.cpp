@@ -42,7 +42,7 @@ public:
     void SweepChanged(const TSweep &s) override { changed << s.name; }
     QString Caption() const override { return "Filter"; }
     Tnet *Netlist() override { return &net; }
-    TCmatrixList Solve(const TSweep &, bool) override { return {}; }
+    std::shared_ptr<const TCmatrixList> Solve(const TSweep &, bool) override { return nullptr; }
     double Getvariable(const QString &) override { return 0; }
     void Setvariable(const QString &, double) override {}
     bool UsesSubcircuit(const QString &) const override { return false; }
