@@ -20,6 +20,11 @@ TCmatrix::TCmatrix(int Asize, const TMatrixAllocator &storage) : Fvalues(storage
     }
 }
 
+TCmatrix::TCmatrix(const TCmatrix &m, const TMatrixAllocator &storage)
+    : Frows(m.Frows), Fcols(m.Fcols), Fvalues(m.Fvalues.begin(), m.Fvalues.end(), storage)
+{
+}
+
 TCmatrix::TCmatrix(int Arows, int Acols)
 {
     if (Arows > 0) {

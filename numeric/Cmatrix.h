@@ -24,6 +24,8 @@ public:
     TCmatrix(int Arows, int Acols);
     // Asize x Asize zeros whose elements storage holds; copies of it go to the heap.
     TCmatrix(int Asize, const TMatrixAllocator &storage);
+    // A copy of m whose elements storage holds.
+    TCmatrix(const TCmatrix &m, const TMatrixAllocator &storage);
     // Same shape; imaginary parts zero.
     TCmatrix(const TRmatrix &m);
 

@@ -20,8 +20,12 @@
 class TMemoryBlock {
 public:
     // A buffer of bytes (reserved; pages are taken as they are touched).
-    // Null when the system refuses the reservation.
-    static std::shared_ptr<TMemoryBlock> Make(std::size_t bytes);
+    // Null when the system refuses the reservation. Its first smallFirst
+    // bytes stay on small pages and the rest starts on a huge page's
+    // boundary: a block that may be filled little or much (a netlist's
+    // elements) costs a small fill a few small pages, where a huge page is
+    // zeroed whole at its first touch, and a large fill few faults.
+    static std::shared_ptr<TMemoryBlock> Make(std::size_t bytes, std::size_t smallFirst = 0);
     // A block of bytes inside whole, taken from it as one piece (null when
     // whole is null or has no room left): containers of different lifetimes
     // can share one huge page, each with room of its own. A part keeps whole
@@ -34,6 +38,13 @@ public:
     // The next piece of bytes aligned to align (a power of two up to 64),
     // or null when the block has no room left. Safe from several threads.
     void *Take(std::size_t bytes, std::size_t align);
+    // Takes the faults of the pages of its first bytes now (capped at its
+    // size), so that their first use does not: for a thread with nothing
+    // else to do while another readies the work. Only before anything is
+    // taken from that part.
+    void Touch(std::size_t bytes);
+    // How much has been handed out.
+    std::size_t Used() const { return FUsed.load(std::memory_order_relaxed); }
     bool Holds(const void *p) const
     {
         const char *c = static_cast<const char *>(p);

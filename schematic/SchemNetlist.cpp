@@ -211,6 +211,9 @@ std::unique_ptr<Tnet> TSchematicDoc::GetExpanded()
     Cref = true;
     try {
         auto net = std::make_unique<Tnet>(FCaption);
+        // The copies in the copy's arena (a block page's are made by its own GetExpanded).
+        const TelementScope placed(net->ElementArena());
+        net->ElementArena().Reserve(FNetlist->Count());
         for (const pvariable &v : FNetlist->Parameters)
             net->SetParam(QString::fromStdString(v->name), v->value);
         // The text as tuning and sweeps have left it, not as first typed.

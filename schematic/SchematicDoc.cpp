@@ -116,6 +116,7 @@ void TSchematicDoc::NewSymbolplaced(TCommonItem *Item)
             }
         sym->Circuit = nullptr;
     }
+    const TelementScope placed(FNetlist->ElementArena());
     if (IsBlockName(sym->Name))
         PlaceBlock(*sym);
     else

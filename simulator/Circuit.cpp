@@ -71,16 +71,46 @@ void Tnode::AddZl(double freq, const Tcomplex &zl)
 
 // ---------------------------------------------------------------- construction
 
-Tcircuit::Tcircuit() : Properties(std::make_shared<TpropertyList>()) {}
+// ---------------------------------------------------------------- where elements are made
 
-Tcircuit::Tcircuit(int s) : Tcircuit()
+namespace {
+
+// The storage of the parts of the element at object: the block it lies in
+// when an arena made it, else storage. The parts of an element in a block
+// must lie in the same block: deleting it asks their storage whether the
+// object lies there.
+TMatrixAllocator HomeOf(const void *object, const TMatrixAllocator &storage = {})
 {
-    setSize(s);
+    if (std::shared_ptr<TMemoryBlock> block = ElementArenaBlock(object))
+        return TMatrixAllocator(std::move(block));
+    return storage;
 }
 
+} // namespace
+
+void *Tcircuit::operator new(std::size_t bytes)
+{
+    if (void *at = TakeFromElementArena(bytes))
+        return at;
+    return ::operator new(bytes);
+}
+
+void Tcircuit::operator delete(void *at)
+{
+    // Only for a constructor that threw, in the scope that made the element.
+    if (!HomeOf(at).Block())
+        ::operator delete(at);
+}
+
+// ---------------------------------------------------------------- construction
+
+Tcircuit::Tcircuit() : Tcircuit(0, TMatrixAllocator()) {}
+
+Tcircuit::Tcircuit(int s) : Tcircuit(s, TMatrixAllocator()) {}
+
 Tcircuit::Tcircuit(int s, const TMatrixAllocator &storage)
-    : Properties(std::allocate_shared<TpropertyList>(TBlockAllocator<TpropertyList>(storage))),
-      Fnodes(TBlockAllocator<Tnode>(storage))
+    : Properties(std::allocate_shared<TpropertyList>(TBlockAllocator<TpropertyList>(HomeOf(this, storage)))),
+      Fnodes(TBlockAllocator<Tnode>(HomeOf(this, storage)))
 {
     setSize(s);
 }
@@ -99,9 +129,10 @@ void Tcircuit::operator delete(Tcircuit *c, std::destroying_delete_t)
 
 Tcircuit::Tcircuit(const Tcircuit &C, TDupTag)
     : Pol(C.Pol), Duplicate(true), Imeasure(C.Imeasure), IsProbe(C.IsProbe), IsPort(C.IsPort),
-      subcircuit(C.subcircuit), Symbol(C.Symbol), MatrixS(C.MatrixS), MatrixN(C.MatrixN), MatrixY(C.MatrixY),
-      Properties(C.Properties), Ftype(C.Ftype), Fname(C.Fname), Fsize(C.Fsize), Vsource(C.Vsource),
-      Finserted(C.Finserted), VSources(C.VSources), Flinear(C.Flinear), Forg(C.Forg), Fdisabled(C.Fdisabled)
+      subcircuit(C.subcircuit), Symbol(C.Symbol), MatrixS(C.MatrixS, HomeOf(this)),
+      MatrixN(C.MatrixN, HomeOf(this)), MatrixY(C.MatrixY), Properties(C.Properties), Ftype(C.Ftype),
+      Fname(C.Fname), Fsize(C.Fsize), Vsource(C.Vsource), Finserted(C.Finserted), VSources(C.VSources),
+      Flinear(C.Flinear), Forg(C.Forg), Fdisabled(C.Fdisabled), Fnodes(TBlockAllocator<Tnode>(HomeOf(this)))
 {
     Fnodes.reserve(C.Fnodes.size());
     for (const Tnode &n : C.Fnodes) {

@@ -29,6 +29,7 @@
 #include "numeric/NewMatrix.h"
 #include "numeric/Vorntypes.h"
 #include "simulator/CompType.h"
+#include "simulator/ElementArena.h"
 #include "simulator/Property.h"
 #include "simulator/SimulatorServices.h"
 
@@ -122,9 +123,15 @@ public:
     // would each cost a fault where the block takes a few.
     Tcircuit(int s, const TMatrixAllocator &storage);
     virtual ~Tcircuit();
+    // An element is made in the arena of the TelementScope alive on this
+    // thread, if any (ElementArena.h), else on the heap.
+    static void *operator new(std::size_t bytes);
+    static void *operator new(std::size_t, void *at) noexcept { return at; }
     // Every element is deleted here: one made in a memory block gives its
-    // memory back with the block, when the last thing in it goes.
+    // memory back with the block, when the last thing in it goes. (The
+    // plain one frees what a constructor that threw leaves.)
     void operator delete(Tcircuit *c, std::destroying_delete_t);
+    static void operator delete(void *at);
     Tcircuit(const Tcircuit &) = delete;
     Tcircuit &operator=(const Tcircuit &) = delete;
 
@@ -353,7 +360,7 @@ std::unique_ptr<T> MakeIn(const TMatrixAllocator &storage, A &&...args)
 {
     void *at = storage.Block() ? storage.Block()->Take(sizeof(T), alignof(T)) : nullptr;
     if (!at)
-        return std::unique_ptr<T>(new T(storage, std::forward<A>(args)...));
+        return std::unique_ptr<T>(::new T(storage, std::forward<A>(args)...));
     return std::unique_ptr<T>(new (at) T(storage, std::forward<A>(args)...));
 }
 

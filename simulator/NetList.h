@@ -30,6 +30,9 @@ public:
     TonWarning OnWarning;
 
     // Elements.
+    // Where the netlist's builder makes them: `const TelementScope placed(net.ElementArena());`
+    // around the making (Circuit.h).
+    TelementArena &ElementArena() { return FArena; }
     int Count() const { return int(FItems.size()); }
     Tcircuit *Circuits(int i) const { return FItems.at(std::size_t(i)).get(); }
     // Appends c (owned from now on) and sets its Subnet; counts ports and
@@ -105,6 +108,7 @@ private:
     QString FName;
     bool FdupEq = false;
     std::unique_ptr<TEquations> FOwnEquations;
+    TelementArena FArena;
     std::vector<std::unique_ptr<Tcircuit>> FItems;
     std::unique_ptr<std::vector<std::unique_ptr<Tcircuit>>> drop;
 };

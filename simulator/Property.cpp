@@ -82,6 +82,31 @@ int FieldOrdinal(const QString &s, int last, const char *what)
 
 Tproperty::Tproperty(const QString &Aname) : Name(Aname) {}
 
+void *Tproperty::operator new(std::size_t bytes)
+{
+    if (void *at = TakeFromElementArena(bytes))
+        return at;
+    return ::operator new(bytes);
+}
+
+void Tproperty::operator delete(Tproperty *p, std::destroying_delete_t)
+{
+    // Kept past the destructor: the property may lie in it.
+    const std::shared_ptr<TMemoryBlock> block = p->FHome.Block();
+    p->~Tproperty();
+    if (!block || !block->Holds(p))
+        ::operator delete(p);
+}
+
+void Tproperty::operator delete(void *at)
+{
+    // Only for a constructor that threw, in the scope that made the property.
+    if (!ElementArenaBlock(at))
+        ::operator delete(at);
+}
+
+TpropertyList::TpropertyList() : FItems(TBlockAllocator<std::unique_ptr<Tproperty>>(ElementArenaBlock(this))) {}
+
 std::unique_ptr<Tproperty> Tproperty::Clone() const
 {
     auto p = std::make_unique<Tproperty>();

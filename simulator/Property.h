@@ -14,11 +14,13 @@
 // fields cut at every ",") are read as they always were.
 
 #include "numeric/Quantities.h"
+#include "simulator/ElementArena.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <new>
 #include <vector>
 
 class TEquations;
@@ -29,6 +31,12 @@ enum TpropType { PT_string, PT_Int, PT_Float, PT_cmplx, PT_list, PT_Net };
 class Tproperty {
 public:
     explicit Tproperty(const QString &Aname = {});
+    // Made in the arena of the TelementScope alive on this thread, if any,
+    // beside its element (ElementArena.h), else on the heap.
+    static void *operator new(std::size_t bytes);
+    static void *operator new(std::size_t, void *at) noexcept { return at; }
+    void operator delete(Tproperty *p, std::destroying_delete_t);
+    static void operator delete(void *at);
 
     QString Name;
     double FminVal = 0; // base unit; 0 with FmaxVal 0: no limits
@@ -94,6 +102,7 @@ public:
     QString UnknownIdentifier() const;
 
 private:
+    TarenaHome FHome;
     double BaseToDisplay(double v) const;
     double DisplayLimit(double base) const;
     // v held within the limits (display unit); a zero limit does not hold.
@@ -102,7 +111,8 @@ private:
 
 class TpropertyList {
 public:
-    TpropertyList() = default;
+    // Its table beside it when an arena made it (ElementArena.h).
+    TpropertyList();
     TpropertyList(const TpropertyList &) = delete;
     TpropertyList &operator=(const TpropertyList &) = delete;
 
@@ -120,5 +130,5 @@ public:
     void ReadProperties(const QStringList &Plist, TEquations *Eq);
 
 private:
-    std::vector<std::unique_ptr<Tproperty>> FItems;
+    std::vector<std::unique_ptr<Tproperty>, TBlockAllocator<std::unique_ptr<Tproperty>>> FItems;
 };

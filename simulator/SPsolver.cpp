@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <exception>
 #include <functional>
 #include <mutex>
@@ -504,6 +505,82 @@ void Tspsolver::SolveOnce(double Frequency)
 
 // ---------------------------------------------------------------- the sweep
 
+// The threads of a sweep. Each thread takes whole blocks of frequencies:
+// the calling thread with the netlist's elements, every further one with
+// copies of those that cannot be shared. The further threads start as the
+// solve starts, so that their start and the first touches of their memory
+// overlap the calling thread's set-up (the auxiliaries, the plan): each
+// makes its block of port matrices (the first also the calling thread's,
+// with the result lists), readies its workspace once the plan is made, and
+// takes blocks once the calling thread has made the copies it evaluates.
+struct Tspsolver::Tcrew {
+    struct Tthread {
+        std::vector<Tcircuit *> leaves; // the elements it evaluates, one per leaf
+        std::vector<std::unique_ptr<Tcircuit>> copies;
+        std::vector<double> frequencies;
+        TjoinWork work;
+        TMatrixAllocator storage; // of the port matrices
+    };
+    enum Tstage { Starting, Planned, Going, Stopping };
+
+    std::vector<Tthread> threads; // the calling thread's first
+    std::vector<std::thread> pool;
+    // Made by the first further thread when there is one.
+    TCmatrixList results, nresults;
+    bool listsMade = false;
+    // The threads that take blocks, the calling one among them, and the
+    // loop over the blocks they run: set before Going.
+    int working = 1;
+    std::function<void(Tthread &)> sweep;
+    std::exception_ptr failure;
+
+    void Advance(Tstage s)
+    {
+        {
+            const std::lock_guard lock(Fm);
+            Fstage = s;
+        }
+        Fchanged.notify_all();
+    }
+    // False when the solve stopped before.
+    bool WaitFor(Tstage s)
+    {
+        std::unique_lock lock(Fm);
+        Fchanged.wait(lock, [&] { return Fstage >= s; });
+        return Fstage != Stopping;
+    }
+    void ListsMade()
+    {
+        {
+            const std::lock_guard lock(Fm);
+            listsMade = true;
+        }
+        Fchanged.notify_all();
+    }
+    void WaitForLists()
+    {
+        std::unique_lock lock(Fm);
+        Fchanged.wait(lock, [&] { return listsMade; });
+    }
+    void Fail(std::exception_ptr e)
+    {
+        const std::lock_guard lock(Fm);
+        if (!failure)
+            failure = e;
+    }
+    ~Tcrew()
+    {
+        Advance(Stopping);
+        for (std::thread &t : pool)
+            t.join();
+    }
+
+private:
+    std::mutex Fm;
+    std::condition_variable Fchanged;
+    Tstage Fstage = Starting;
+};
+
 void Tspsolver::solve(const TSweep &freqSweep, bool Noise)
 {
     Tdoublearray frequencies(std::size_t(freqSweep.count()));
@@ -530,8 +607,10 @@ void Tspsolver::solve(Tdoublearray frequencies, bool Noise)
         FresultsPart.reset();
     };
     try {
+        const std::unique_ptr<Tcrew> crew = StartCrew();
         init();
-        SolveSweep();
+        crew->Advance(Tcrew::Planned);
+        SolveSweep(*crew);
     } catch (...) {
         restore();
         throw;
@@ -572,9 +651,81 @@ std::unique_ptr<Tcircuit> FrozenClone(const Tcircuit &e)
     return c;
 }
 
+// How a sweep of M frequencies is cut: blocks of `lanes` frequencies, one
+// per lane of the join kernels.
+int SweepLanes(int M)
+{
+    return M >= kJoinLanes ? kJoinLanes : std::min(kJoinLanesFew, M);
+}
+
 } // namespace
 
-void Tspsolver::SolveSweep()
+std::unique_ptr<Tspsolver::Tcrew> Tspsolver::StartCrew()
+{
+    auto crew = std::make_unique<Tcrew>();
+    const int M = int(FreqList.size());
+    // A further thread has buffers of its own and copies of the elements
+    // that cannot be shared: it pays when it gets a fair number of
+    // frequencies (64 and more each).
+    const int most = Threads >= 0 ? Threads : ThreadsFreeNow(4) - 1;
+    const int helpers = std::max(0, std::min(most, M / 64 - 1));
+    crew->threads.resize(std::size_t(1 + helpers));
+    if (helpers == 0)
+        return crew;
+    // A thread may solve any share of the blocks: each reserves room for
+    // all (address space only; pages are taken as they are touched), and
+    // touches what its fair share will fill.
+    const int P = Subnet->PortCount();
+    const int lanes = SweepLanes(M);
+    const std::size_t need = ResultBytes(std::size_t(M), std::size_t(P), Fnoise, false);
+    const std::size_t share = 2 * need / std::size_t(1 + helpers);
+    const std::size_t whole = ResultBytes(std::size_t(M), std::size_t(P), Fnoise, true);
+    const std::size_t headers = whole - need;
+    // Results that fill only a part of a huge page take that part of the
+    // page init makes for the set-up (see init): the calling thread makes
+    // the lists then.
+    const bool lists = !(SweepBlockBytes(whole) == kHugePage && whole < kHugePage);
+    Tcrew &c = *crew;
+    for (int k = 1; k <= helpers; ++k)
+        c.pool.emplace_back([this, &c, k, M, lanes, need, share, headers, lists] {
+            Tcrew::Tthread &t = c.threads[std::size_t(k)];
+            try {
+                t.storage = TMatrixAllocator(TMemoryBlock::Make(SweepBlockBytes(need)));
+                if (t.storage.Block())
+                    t.storage.Block()->Touch(share);
+                if (k == 1 && lists) {
+                    // The calling thread's port matrices share the lists' block,
+                    // so that a sweep on one thread takes one.
+                    const TMatrixAllocator own(TMemoryBlock::Make(SweepBlockBytes(need + headers)));
+                    if (own.Block())
+                        own.Block()->Touch(headers + share);
+                    c.results = TCmatrixList(own);
+                    c.results.resize(std::size_t(M));
+                    c.nresults = TCmatrixList(own);
+                    c.nresults.resize(Fnoise ? std::size_t(M) : 0);
+                    c.threads[0].storage = own;
+                }
+                if (k == 1)
+                    c.ListsMade();
+                if (!c.WaitFor(Tcrew::Planned))
+                    return;
+                // The solver's own parts are the constants: the same elements on every thread.
+                t.frequencies.resize(std::size_t(lanes));
+                TleafMatrices constants(Fplan.Leaves, Fnoise, lanes);
+                t.work.Reserve(Fplan, Fnoise, lanes, constants);
+                if (!c.WaitFor(Tcrew::Going) || k >= c.working)
+                    return;
+                c.sweep(t);
+            } catch (...) {
+                c.Fail(std::current_exception());
+                if (k == 1)
+                    c.ListsMade(); // without them: the calling thread makes its own
+            }
+        });
+    return crew;
+}
+
+void Tspsolver::SolveSweep(Tcrew &crew)
 {
     const int M = int(FreqList.size());
     const int P = int(FportOf.size());
@@ -585,71 +736,57 @@ void Tspsolver::SolveSweep()
 
     // A block of frequencies is joined at once, one per lane of the join
     // kernels, each element evaluated for the whole block just before its
-    // join. Each thread takes whole blocks: the calling thread with the
-    // netlist's elements, every further one with copies of those that
-    // cannot be shared.
-    const int lanes = M >= kJoinLanes ? kJoinLanes : std::min(kJoinLanesFew, M);
+    // join.
+    const int lanes = SweepLanes(M);
     const int blocks = (M + lanes - 1) / lanes;
-    struct Tthread {
-        std::vector<Tcircuit *> leaves; // the elements it evaluates, one per leaf
-        std::vector<std::unique_ptr<Tcircuit>> copies;
-        std::vector<double> frequencies;
-        TjoinWork work;
-        TMatrixAllocator storage; // of the port matrices
-    };
+    using Tthread = Tcrew::Tthread;
     const auto shared = [&](const Tcircuit *e) { return e->Inserted() >= 0 || (!Fnoise && e->HasLanesSP()); };
-    // The closed forms of the elements evaluated that way, read once.
+    // The closed forms of the elements evaluated that way, read once, and
+    // the leaves a further thread evaluates copies of.
     std::vector<Tcircuit::TlanesSP> forms(Fplan.Leaves.size());
-    if (!Fnoise)
-        for (std::size_t i = 0; i < forms.size(); ++i)
-            if (Fplan.Leaves[i]->Inserted() < 0)
-                forms[i] = Fplan.Leaves[i]->LanesSP();
+    std::vector<std::size_t> own;
+    for (std::size_t i = 0; i < forms.size(); ++i) {
+        const Tcircuit *e = Fplan.Leaves[i];
+        if (!Fnoise && e->Inserted() < 0)
+            forms[i] = e->LanesSP();
+        if (!shared(e))
+            own.push_back(i);
+    }
 
-    std::vector<Tthread> threads(1);
-    threads[0].leaves = Fplan.Leaves;
-    // A further thread has buffers of its own and copies of the elements
-    // that cannot be shared: it pays when it gets a fair number of
-    // frequencies (64 and more each).
-    const int most = Threads >= 0 ? Threads : ThreadsFreeNow(4) - 1;
-    const int wanted = std::min(most, M / 64 - 1);
-    for (int k = 0; k < wanted; ++k) {
-        Tthread t;
-        for (Tcircuit *e : Fplan.Leaves) {
-            if (shared(e)) {
-                t.leaves.push_back(e);
-                continue;
-            }
-            std::unique_ptr<Tcircuit> c = FrozenClone(*e);
+    crew.threads[0].leaves = Fplan.Leaves;
+    int working = 1;
+    for (; working < int(crew.threads.size()); ++working) {
+        Tthread &t = crew.threads[std::size_t(working)];
+        t.leaves = Fplan.Leaves;
+        t.copies.reserve(own.size());
+        for (std::size_t i : own) {
+            std::unique_ptr<Tcircuit> c = FrozenClone(*Fplan.Leaves[i]);
             if (!c)
                 break;
-            t.leaves.push_back(c.get());
+            t.leaves[i] = c.get();
             t.copies.push_back(std::move(c));
         }
-        if (t.leaves.size() != Fplan.Leaves.size())
+        if (t.copies.size() != own.size())
             break; // the elements run on the calling thread only
-        threads.push_back(std::move(t));
     }
-    // The port matrices lie in memory blocks on huge pages, the lists'
-    // headers as the matrices' elements: thousands of heap matrices would
-    // be a serial part of the sweep, and each of their fresh small pages
-    // costs a fault (on a virtual machine about as long as a frequency's
-    // joins on a short ladder), where a huge page costs one. But a huge
-    // page is zeroed whole at its first touch: blocks of less than a
-    // quarter of one (a short sweep) stay on small pages. Each further
-    // thread makes the matrices of the blocks it solves in a block of its
-    // own; the calling thread's share the lists' block, so that a sweep on
-    // one thread takes one (the part of the page init made, when it made
-    // one). A thread may solve any share of the blocks: each reserves room
-    // for all (address space only; pages are taken as they are touched).
-    const std::size_t bytes = SweepBlockBytes(ResultBytes(std::size_t(M), std::size_t(P), Fnoise, false));
-    std::shared_ptr<TMemoryBlock> lists = std::move(FresultsPart);
-    if (!lists)
-        lists = TMemoryBlock::Make(SweepBlockBytes(ResultBytes(std::size_t(M), std::size_t(P), Fnoise, true)));
-    threads[0].storage = TMatrixAllocator(std::move(lists));
-    Results = TCmatrixList(threads[0].storage);
-    Results.resize(std::size_t(M));
-    Nresults = TCmatrixList(threads[0].storage);
-    Nresults.resize(Fnoise ? std::size_t(M) : 0);
+    if (crew.threads.size() > 1) {
+        crew.WaitForLists();
+        Results = std::move(crew.results);
+        Nresults = std::move(crew.nresults);
+    }
+    if (Results.size() != std::size_t(M)) {
+        // The calling thread's port matrices share the lists' block, so
+        // that a sweep on one thread takes one (the part of the page init
+        // made, when it made one).
+        std::shared_ptr<TMemoryBlock> lists = std::move(FresultsPart);
+        if (!lists)
+            lists = TMemoryBlock::Make(SweepBlockBytes(ResultBytes(std::size_t(M), std::size_t(P), Fnoise, true)));
+        crew.threads[0].storage = TMatrixAllocator(std::move(lists));
+        Results = TCmatrixList(crew.threads[0].storage);
+        Results.resize(std::size_t(M));
+        Nresults = TCmatrixList(crew.threads[0].storage);
+        Nresults.resize(Fnoise ? std::size_t(M) : 0);
+    }
 
     const auto solveBlock = [&](Tthread &t, int first) {
         const int size = std::min(lanes, M - first);
@@ -671,41 +808,40 @@ void Tspsolver::SolveSweep()
 
     std::atomic<int> next{0};
     std::atomic<bool> stop{false};
-    std::mutex m;
-    std::exception_ptr failure;
     const auto run = [&](Tthread &t) {
         try {
-            // Each thread readies its own buffers: they are set up at the
-            // same time, and their fresh pages are first touched by the
-            // thread that uses them (a fault costs the toucher; on a
-            // machine with several memory nodes the pages land near it).
-            t.frequencies.resize(std::size_t(lanes));
-            TleafMatrices constants(t.leaves, Fnoise, lanes);
-            t.work.Reserve(Fplan, Fnoise, lanes, constants);
-            if (!t.storage.Block())
-                t.storage = TMatrixAllocator(TMemoryBlock::Make(bytes));
             for (int k = next++; k < blocks && !stop; k = next++)
                 solveBlock(t, k * lanes);
         } catch (...) {
-            std::lock_guard lock(m);
-            if (!failure)
-                failure = std::current_exception();
+            crew.Fail(std::current_exception());
             stop = true;
         }
     };
-    std::vector<std::thread> pool;
-    for (std::size_t k = 1; k < threads.size(); ++k)
-        pool.emplace_back(run, std::ref(threads[k]));
-    run(threads[0]);
-    for (std::thread &t : pool)
+    crew.working = working;
+    crew.sweep = run;
+    crew.Advance(Tcrew::Going);
+    // The calling thread readies its own buffers; the further threads are
+    // waited for whatever happens, since they run this function's loop.
+    try {
+        Tthread &t = crew.threads[0];
+        t.frequencies.resize(std::size_t(lanes));
+        TleafMatrices constants(t.leaves, Fnoise, lanes);
+        t.work.Reserve(Fplan, Fnoise, lanes, constants);
+        run(t);
+    } catch (...) {
+        crew.Fail(std::current_exception());
+        stop = true;
+    }
+    for (std::thread &t : crew.pool)
         t.join();
-    if (failure) {
+    crew.pool.clear();
+    if (crew.failure) {
         // The frequencies not solved keep zeros, as their matrices had before.
         for (TCmatrixList *list : {&Results, &Nresults})
             for (TCmatrix &matrix : *list)
                 if (matrix.GetRows() != P)
                     matrix = TCmatrix(P);
-        std::rethrow_exception(failure);
+        std::rethrow_exception(crew.failure);
     }
 }
 

@@ -110,7 +110,10 @@ private:
     void FindPorts();
     // The port matrices of lane `lane` of the joined matrices.
     void ReadPorts(const TjoinWork &w, int lane, TCmatrix &S, TCmatrix *N) const;
-    void SolveSweep();
+    // The threads of a sweep, started as the solve starts.
+    struct Tcrew;
+    std::unique_ptr<Tcrew> StartCrew();
+    void SolveSweep(Tcrew &crew);
 
     // A block of bytes for the set-up (the auxiliaries', the plan's): a
     // part of Fpage where it has room, else a block of its own.

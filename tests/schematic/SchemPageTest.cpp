@@ -255,6 +255,10 @@ TEST_F(SchemPage, BlocksOfOtherPagesAreFlattenedIntoTheNetlist)
     EXPECT_EQ(flat->FindCircuit("X1.C1")->getNode(1)->Name, "X1.n_" + QString::number(r1->Circuit->getNode(2)->nNode));
     ASSERT_EQ(flat->SubNets.size(), 1u);
     EXPECT_EQ(flat->SubNets[0]->Name(), "X1");
+    // Each page's elements lie in its own netlist's memory, the copies in their copy's.
+    EXPECT_TRUE(inner->Doc().Netlist()->ElementArena().BlockHolding(r1->Circuit));
+    EXPECT_TRUE(flat->ElementArena().BlockHolding(port1));
+    EXPECT_TRUE(flat->SubNets[0]->ElementArena().BlockHolding(r));
 
     flat = outer->Doc().GetExpanded();
     EXPECT_TRUE(flat->FindCircuit("X1.X1.R1"));

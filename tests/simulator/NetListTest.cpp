@@ -175,6 +175,80 @@ TEST(Circuit, ElementsMadeInAMemoryBlockWorkAndGoWithTheirBlock)
     copy.reset();
     EXPECT_TRUE(watch.expired());
 }
+namespace {
+
+// An element whose constructor fails when it is made, its property already added.
+class TrefusingElement : public Tcircuit {
+public:
+    TrefusingElement() : Tcircuit(2)
+    {
+        Addproperty(QStringLiteral("R"), 1, false);
+        throw ETrellinError("refused");
+    }
+};
+
+} // namespace
+
+TEST(Circuit, ElementsMadeInTheirNetlistsArenaLieTogetherAndOutliveTheNetlist)
+{
+    Tinductor heap;
+    heap.Addproperty(QStringLiteral("L"), 5e-9, false);
+    heap.InitSP();
+    heap.CalcSP(1e9);
+    std::weak_ptr<TMemoryBlock> watch;
+    std::unique_ptr<Tcircuit> taken, copy;
+    {
+        Tnet net;
+        {
+            const TelementScope placed(net.ElementArena());
+            auto l = std::make_unique<Tinductor>();
+            const Tproperty *L = l->Addproperty(QStringLiteral("L"), 5e-9, false);
+            l->setNode(1, QStringLiteral("a"), false);
+            l->setNode(2, QStringLiteral("b"), false);
+            const std::shared_ptr<TMemoryBlock> block = net.ElementArena().BlockHolding(l.get());
+            ASSERT_TRUE(block);
+            watch = block;
+            for (const void *part : {static_cast<const void *>(l->getNode(2)), static_cast<const void *>(l->MatrixS.data()),
+                                     static_cast<const void *>(l->MatrixN.data()),
+                                     static_cast<const void *>(l->Properties.get()), static_cast<const void *>(L)})
+                EXPECT_TRUE(block->Holds(part));
+            Tcircuit *e = net.insertCircuit(std::move(l));
+            // A duplicate made there lies there too, its pins and matrices its own.
+            copy = e->clone();
+            EXPECT_TRUE(block->Holds(copy.get()));
+            EXPECT_TRUE(block->Holds(copy->MatrixS.data()));
+            EXPECT_NE(copy->MatrixS.data(), e->MatrixS.data());
+            EXPECT_EQ(copy->Properties, e->Properties);
+            // A constructor that throws leaves its memory to the block (and
+            // one on the heap gives it back): nothing freed that was not allocated.
+            EXPECT_THROW(std::make_unique<TrefusingElement>(), ETrellinError);
+        }
+        EXPECT_THROW(std::make_unique<TrefusingElement>(), ETrellinError);
+        // Outside the scope: the heap, as before.
+        const auto outside = std::make_unique<Tcapacitor>();
+        const auto property = std::make_unique<Tproperty>(QStringLiteral("C"));
+        EXPECT_FALSE(net.ElementArena().BlockHolding(outside.get()));
+        EXPECT_FALSE(net.ElementArena().BlockHolding(outside->MatrixS.data()));
+        EXPECT_FALSE(net.ElementArena().BlockHolding(property.get()));
+        taken = net.ExtractCircuit(net.Circuits(0));
+    }
+    // The netlist is gone; what was taken out of it, and the duplicate, work on.
+    ASSERT_FALSE(watch.expired());
+    for (Tcircuit *e : {taken.get(), copy.get()}) {
+        e->InitSP();
+        e->CalcSP(1e9);
+        EXPECT_EQ(e->getNode(2)->Name, "b");
+        EXPECT_EQ(e->getNode(2)->Circuit(), e);
+        for (int r = 1; r <= 2; ++r)
+            for (int c = 1; c <= 2; ++c)
+                EXPECT_EQ(e->getS(r, c), heap.getS(r, c));
+    }
+    taken.reset();
+    EXPECT_FALSE(watch.expired()) << "the duplicate lies in the block";
+    copy.reset();
+    EXPECT_TRUE(watch.expired());
+}
+
 TEST(Circuit, PropertiesBoundToTheNetlist)
 {
     Tnet net;
