@@ -51,8 +51,15 @@ std::size_t ResultBytes(std::size_t M, std::size_t P, bool noise, bool headers)
 // of their number.
 class TpinIndex {
 public:
+    // A pin with its element's place in the netlist and its number, which
+    // order a net's pins.
+    struct Tentry {
+        int place = 0;
+        int port = 0;
+        Tnode *pin = nullptr;
+    };
     // Most nets have two or three pins: their lists live in the table itself.
-    using Tpins = QVarLengthArray<Tnode *, 4>;
+    using Tpins = QVarLengthArray<Tentry, 4>;
 
     // The tables in storage's memory block, when it has one (see InsertAuxiliaries).
     explicit TpinIndex(const TMatrixAllocator &storage = {})
@@ -72,7 +79,7 @@ public:
     {
         Fplace[c] = place;
         for (int p = 1; p <= c->Size(); ++p)
-            Add(c->getNode(p));
+            Add(c->getNode(p), place);
     }
     void RemoveElement(Tcircuit *c)
     {
@@ -84,7 +91,7 @@ public:
     {
         Remove(pin);
         pin->Name = name;
-        Add(pin);
+        Add(pin, Place(pin->Circuit()));
     }
     const Tpins &PinsOf(const QString &name) const
     {
@@ -96,32 +103,30 @@ public:
     // The first pin in netlist order on pin's net other than pin itself.
     Tnode *Connected(const Tnode *pin) const
     {
-        for (Tnode *n : PinsOf(pin->Name))
-            if (n != pin)
-                return n;
+        for (const Tentry &e : PinsOf(pin->Name))
+            if (e.pin != pin)
+                return e.pin;
         return nullptr;
     }
 
 private:
-    bool Before(const Tnode *a, const Tnode *b) const
-    {
-        const int pa = Place(a->Circuit()), pb = Place(b->Circuit());
-        return pa != pb ? pa < pb : a->Port() < b->Port();
-    }
     int Place(const Tcircuit *c) const
     {
         const auto it = Fplace.find(c);
         return it == Fplace.end() ? 0 : it->second;
     }
     static bool Ground(const Tnode *pin) { return pin->Name == QLatin1String("GND"); }
-    void Add(Tnode *pin)
+    void Add(Tnode *pin, int place)
     {
         if (Ground(pin))
             return;
         auto &pins = Fnets[pin->Name];
-        pins.insert(std::upper_bound(pins.begin(), pins.end(), pin,
-                                     [this](const Tnode *a, const Tnode *b) { return Before(a, b); }),
-                    pin);
+        const Tentry e{place, pin->Port(), pin};
+        pins.insert(std::upper_bound(pins.begin(), pins.end(), e,
+                                     [](const Tentry &a, const Tentry &b) {
+                                         return a.place != b.place ? a.place < b.place : a.port < b.port;
+                                     }),
+                    e);
     }
     void Remove(Tnode *pin)
     {
@@ -130,7 +135,7 @@ private:
         const auto it = Fnets.find(pin->Name);
         if (it == Fnets.end())
             return;
-        it->second.removeAll(pin);
+        it->second.removeIf([pin](const Tentry &e) { return e.pin == pin; });
         if (it->second.empty())
             Fnets.erase(it);
     }
@@ -349,7 +354,8 @@ void Tspsolver::InsertAuxiliaries()
             const QString name = pin->Name;
             const TpinIndex::Tpins others = index.PinsOf(name);
             Tnode *first = nullptr;
-            for (Tnode *other : others) {
+            for (const TpinIndex::Tentry &e : others) {
+                Tnode *other = e.pin;
                 if (other == pin)
                     continue;
                 if (!first) {
