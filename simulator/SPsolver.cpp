@@ -22,6 +22,7 @@
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -44,8 +45,8 @@ std::size_t ResultBytes(std::size_t M, std::size_t P, bool noise, bool headers)
 }
 
 // The pins of each net name, in netlist order (element place, then pin
-// number), kept up to date while the solver renames pins and adds or takes
-// away its auxiliary elements. The ground net is left out: each ground pin
+// number), kept up to date while the solver takes its auxiliary elements
+// away one by one, giving back the names they took (dropConnections). The ground net is left out: each ground pin
 // gets a short of its own and is never joined by its name, and a list of
 // every ground pin, taken from the front one by one, would cost the square
 // of their number.
@@ -61,7 +62,7 @@ public:
     // Most nets have two or three pins: their lists live in the table itself.
     using Tpins = QVarLengthArray<Tentry, 4>;
 
-    // The tables in storage's memory block, when it has one (see InsertAuxiliaries).
+    // The tables in storage's memory block, when it has one.
     explicit TpinIndex(const TMatrixAllocator &storage = {})
         : Fnets(0, std::hash<QString>(), std::equal_to<QString>(), TBlockAllocator<std::pair<const QString, Tpins>>(storage)),
           Fplace(0, std::hash<const Tcircuit *>(), std::equal_to<const Tcircuit *>(),
@@ -150,9 +151,9 @@ private:
         Fplace;
 };
 
-TpinIndex IndexOf(const Tnet &net, const TMatrixAllocator &storage = {})
+TpinIndex IndexOf(const Tnet &net)
 {
-    TpinIndex index(storage);
+    TpinIndex index;
     int pins = 0;
     for (int i = 0; i < net.Count(); ++i)
         pins += net.Circuits(i)->Size();
@@ -308,40 +309,84 @@ void Tspsolver::InsertAuxiliaries()
     for (int i = 0; i < existing; ++i)
         pins += net.Circuits(i)->Size();
     // The auxiliaries, at most one a pin, lie with their pins and matrices in
-    // one memory block, and so do the pin index's tables (which grow by a
-    // net at each rename, at most two a pin): on the heap each would take
-    // fresh small pages, a fault each, where a large circuit's block lies on
-    // huge pages. Only what is used is touched.
+    // one memory block, and so do the tables of the nets below: on the heap
+    // each would take fresh small pages, a fault each, where a large
+    // circuit's block lies on huge pages. Only what is used is touched.
     constexpr std::size_t kAuxiliaryBytes = sizeof(Ttee) + 3 * sizeof(Tnode) + 2 * 9 * sizeof(Tcomplex) + 256;
-    constexpr std::size_t kIndexBytes = 4 * (sizeof(QString) + sizeof(TpinIndex::Tpins) + 32);
-    const TMatrixAllocator storage(SetupBlock(std::size_t(pins) * (kAuxiliaryBytes + kIndexBytes)));
-    TpinIndex index = IndexOf(net, storage);
+    constexpr std::size_t kNetBytes = sizeof(QString) + 64;
+    const TMatrixAllocator storage(SetupBlock(std::size_t(pins) * (kAuxiliaryBytes + kNetBytes)));
+
+    // The netlist's own nets (the ground left out: each ground pin gets a
+    // short of its own), each with its pins in netlist order: element place,
+    // then pin number. A net is made whole at its first pin, before any of
+    // its pins is renamed, so these lists are all it needs; every later pin
+    // of it then shares a net of two pins and needs nothing.
+    const auto isGround = [](const Tnode *pin) { return pin->Name == QLatin1String("GND"); };
+    std::unordered_map<QString, int, std::hash<QString>, std::equal_to<QString>,
+                       TBlockAllocator<std::pair<const QString, int>>>
+        netOf(0, std::hash<QString>(), std::equal_to<QString>(), storage);
+    netOf.reserve(std::size_t(pins));
+    std::vector<int, TBlockAllocator<int>> pinNet(std::size_t(pins), -1, storage); // per pin in netlist order
+    std::vector<int, TBlockAllocator<int>> from(storage);                           // per net: where its pins start
+    bool clash = false; // a net of the netlist's own named like a fresh one
+    for (int i = 0, k = 0; i < existing; ++i) {
+        const Tcircuit *c = net.Circuits(i);
+        for (int p = 1; p <= c->Size(); ++p, ++k) {
+            const Tnode *pin = c->getNode(p);
+            if (isGround(pin))
+                continue;
+            const auto [it, added] = netOf.try_emplace(pin->Name, int(from.size()));
+            if (added) {
+                from.push_back(0);
+                clash = clash || pin->Name.startsWith(QLatin1String("inode"));
+            }
+            pinNet[std::size_t(k)] = it->second;
+            ++from[std::size_t(it->second)];
+        }
+    }
+    // The pins of each net together, counted sort: from[n] .. from[n + 1].
+    const std::size_t nets = from.size();
+    from.push_back(0);
+    for (std::size_t n = 0, at = 0; n <= nets; ++n)
+        at += std::exchange(from[n], int(at));
+    const std::size_t counted = std::size_t(from[nets]);
+    std::vector<Tnode *, TBlockAllocator<Tnode *>> members(counted, nullptr, storage);
+    {
+        std::vector<int, TBlockAllocator<int>> filled(from.begin(), from.end() - 1, storage);
+        for (int i = 0, k = 0; i < existing; ++i) {
+            Tcircuit *c = net.Circuits(i);
+            for (int p = 1; p <= c->Size(); ++p, ++k)
+                if (const int n = pinNet[std::size_t(k)]; n >= 0)
+                    members[std::size_t(filled[std::size_t(n)]++)] = c->getNode(p);
+        }
+    }
+
     const auto rename = [&](Tnode *pin, const QString &name) {
         Frenamed.emplace_back(pin, pin->Name);
-        index.Rename(pin, name);
+        pin->Name = name;
     };
-    int place = net.Count();
     const auto insert = [&](std::unique_ptr<Tcircuit> c) {
         c->SetOriginal(true);
-        Tcircuit *e = net.insertCircuit(std::move(c));
-        index.AddElement(e, place++);
-        return e;
+        return net.insertCircuit(std::move(c));
     };
-    // A fresh net name, never one the netlist uses already.
+    // A fresh net name, never one the netlist uses already. Fresh names
+    // never meet each other (their numbers only grow), so only the
+    // netlist's own can be in the way.
     const auto freshName = [&](Tnode *pin) {
         do
             net.insertedNode(pin);
-        while (index.Has(pin->Name));
+        while (clash && netOf.contains(pin->Name));
     };
 
     // A tee renames two pins and a ground short one: at most two renames a pin.
     Frenamed.reserve(std::size_t(2 * pins));
-    for (int i = 0; i < existing; ++i) {
+    std::vector<char, TBlockAllocator<char>> made(nets, 0, storage);
+    for (int i = 0, k = 0; i < existing; ++i) {
         Tcircuit *c = net.Circuits(i);
-        for (int p = 1; p <= c->Size(); ++p) {
+        for (int p = 1; p <= c->Size(); ++p, ++k) {
             Tnode *pin = c->getNode(p);
             // Every ground pin gets a short of its own.
-            if (pin->Name == QLatin1String("GND")) {
+            if (isGround(pin)) {
                 auto ground = MakeIn<Tground>(storage);
                 net.insertedCircuit(ground.get());
                 Tnode *g = ground->getNode(1);
@@ -349,34 +394,34 @@ void Tspsolver::InsertAuxiliaries()
                 ground->setNode(1, g->Name, false);
                 rename(pin, g->Name);
                 insert(std::move(ground));
+                continue;
+            }
+            const std::size_t n = std::size_t(pinNet[std::size_t(k)]);
+            if (made[n])
+                continue;
+            made[n] = 1;
+            Tnode *const *const others = members.data() + from[n] + 1; // the net's first pin is this one
+            const int count = from[n + 1] - from[n] - 1;
+            // A pin that nothing else touches gets an open.
+            if (count == 0) {
+                auto open = MakeIn<Topen>(storage);
+                net.insertedCircuit(open.get());
+                open->setNode(1, pin->Name, false);
+                insert(std::move(open));
+                continue;
             }
             // A net of m pins becomes a chain of m - 2 tees, two pins at a time.
             const QString name = pin->Name;
-            const TpinIndex::Tpins others = index.PinsOf(name);
-            Tnode *first = nullptr;
-            for (const TpinIndex::Tentry &e : others) {
-                Tnode *other = e.pin;
-                if (other == pin)
-                    continue;
-                if (!first) {
-                    first = other;
-                    continue;
-                }
+            Tnode *joined = others[0];
+            for (int o = 1; o < count; ++o) {
                 auto tee = MakeIn<Ttee>(storage);
                 net.insertedCircuit(tee.get());
                 tee->setNode(1, name, false);
                 freshName(tee->getNode(2));
                 freshName(tee->getNode(3));
-                rename(first, tee->getNode(2)->Name);
-                rename(other, tee->getNode(3)->Name);
-                first = insert(std::move(tee))->getNode(1);
-            }
-            // A pin that nothing else touches gets an open.
-            if (index.PinsOf(pin->Name).size() == 1) {
-                auto open = MakeIn<Topen>(storage);
-                net.insertedCircuit(open.get());
-                open->setNode(1, pin->Name, false);
-                insert(std::move(open));
+                rename(joined, tee->getNode(2)->Name);
+                rename(others[o], tee->getNode(3)->Name);
+                joined = insert(std::move(tee))->getNode(1);
             }
         }
     }
