@@ -575,7 +575,12 @@ struct Tspsolver::Tcrew {
     enum Tstage { Starting, Planned, Going, Stopping };
 
     std::vector<Tthread> threads; // the calling thread's first
-    std::vector<std::thread> pool;
+    // The first further thread, started by the calling thread, and the
+    // others, started by the first: each start costs the starting thread
+    // a good part of a millisecond (its stack mapped, the clone), which the
+    // calling thread's set-up need not wait for.
+    std::thread first;
+    std::vector<std::thread> others;
     // Made by the first further thread when there is one.
     TCmatrixList results, nresults;
     bool listsMade = false;
@@ -619,11 +624,20 @@ struct Tspsolver::Tcrew {
         if (!failure)
             failure = e;
     }
+    // Waits for every further thread: the first before the others, which
+    // it alone starts.
+    void Join()
+    {
+        if (first.joinable())
+            first.join();
+        for (std::thread &t : others)
+            t.join();
+        others.clear();
+    }
     ~Tcrew()
     {
         Advance(Stopping);
-        for (std::thread &t : pool)
-            t.join();
+        Join();
     }
 
 private:
@@ -737,42 +751,52 @@ std::unique_ptr<Tspsolver::Tcrew> Tspsolver::StartCrew()
     // the lists then.
     const bool lists = !(SweepBlockBytes(whole) == kHugePage && whole < kHugePage);
     Tcrew &c = *crew;
-    for (int k = 1; k <= helpers; ++k)
-        c.pool.emplace_back([this, &c, k, M, lanes, need, share, headers, lists] {
-            Tcrew::Tthread &t = c.threads[std::size_t(k)];
-            try {
-                t.storage = TMatrixAllocator(TMemoryBlock::Make(SweepBlockBytes(need)));
-                if (t.storage.Block())
-                    t.storage.Block()->Touch(share);
-                if (k == 1 && lists) {
-                    // The calling thread's port matrices share the lists' block,
-                    // so that a sweep on one thread takes one.
-                    const TMatrixAllocator own(TMemoryBlock::Make(SweepBlockBytes(need + headers)));
-                    if (own.Block())
-                        own.Block()->Touch(headers + share);
-                    c.results = TCmatrixList(own);
-                    c.results.resize(std::size_t(M));
-                    c.nresults = TCmatrixList(own);
-                    c.nresults.resize(Fnoise ? std::size_t(M) : 0);
-                    c.threads[0].storage = own;
-                }
-                if (k == 1)
-                    c.ListsMade();
-                if (!c.WaitFor(Tcrew::Planned))
-                    return;
-                // The solver's own parts are the constants: the same elements on every thread.
-                t.frequencies.resize(std::size_t(lanes));
-                TleafMatrices constants(Fplan.Leaves, Fnoise, lanes);
-                t.work.Reserve(Fplan, Fnoise, lanes, constants);
-                if (!c.WaitFor(Tcrew::Going) || k >= c.working)
-                    return;
-                c.sweep(t);
-            } catch (...) {
-                c.Fail(std::current_exception());
-                if (k == 1)
-                    c.ListsMade(); // without them: the calling thread makes its own
+    const auto helper = [this, &c, M, lanes, need, share, headers, lists](int k) {
+        Tcrew::Tthread &t = c.threads[std::size_t(k)];
+        try {
+            t.storage = TMatrixAllocator(TMemoryBlock::Make(SweepBlockBytes(need)));
+            if (t.storage.Block())
+                t.storage.Block()->Touch(share);
+            if (k == 1 && lists) {
+                // The calling thread's port matrices share the lists' block,
+                // so that a sweep on one thread takes one.
+                const TMatrixAllocator own(TMemoryBlock::Make(SweepBlockBytes(need + headers)));
+                if (own.Block())
+                    own.Block()->Touch(headers + share);
+                c.results = TCmatrixList(own);
+                c.results.resize(std::size_t(M));
+                c.nresults = TCmatrixList(own);
+                c.nresults.resize(Fnoise ? std::size_t(M) : 0);
+                c.threads[0].storage = own;
             }
-        });
+            if (k == 1)
+                c.ListsMade();
+            if (!c.WaitFor(Tcrew::Planned))
+                return;
+            // The solver's own parts are the constants: the same elements on every thread.
+            t.frequencies.resize(std::size_t(lanes));
+            TleafMatrices constants(Fplan.Leaves, Fnoise, lanes);
+            t.work.Reserve(Fplan, Fnoise, lanes, constants);
+            if (!c.WaitFor(Tcrew::Going) || k >= c.working)
+                return;
+            c.sweep(t);
+        } catch (...) {
+            c.Fail(std::current_exception());
+            if (k == 1)
+                c.ListsMade(); // without them: the calling thread makes its own
+        }
+    };
+    crew->first = std::thread([&c, helper, helpers] {
+        // The others first, so that they ready themselves as early as this one.
+        for (int k = 2; k <= helpers; ++k) {
+            try {
+                c.others.emplace_back(helper, k);
+            } catch (...) {
+                break; // fewer threads: the blocks go to those there are
+            }
+        }
+        helper(1);
+    });
     return crew;
 }
 
@@ -883,9 +907,7 @@ void Tspsolver::SolveSweep(Tcrew &crew)
         crew.Fail(std::current_exception());
         stop = true;
     }
-    for (std::thread &t : crew.pool)
-        t.join();
-    crew.pool.clear();
+    crew.Join();
     if (crew.failure) {
         // The frequencies not solved keep zeros, as their matrices had before.
         for (TCmatrixList *list : {&Results, &Nresults})
