@@ -217,10 +217,12 @@ QString Numbered(QLatin1String prefix, int n)
 {
     char digits[16];
     const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-    const QLatin1String number(digits, end - digits);
-    QString s;
-    s.reserve(prefix.size() + number.size());
-    s.append(prefix).append(number);
+    QString s(prefix.size() + (end - digits), Qt::Uninitialized);
+    QChar *out = s.data();
+    for (const char c : prefix)
+        *out++ = QLatin1Char(c);
+    for (const char *c = digits; c != end; ++c)
+        *out++ = QLatin1Char(*c);
     return s;
 }
 
