@@ -5,8 +5,12 @@
 // each, some five hundred of them. Here the pages are asked of the system
 // together, before the window is built, and the window's allocations are
 // served from them; what the start leaves unused goes back when this ends.
+// Where the system makes huge pages on request, the range is made of them:
+// even a page made ready costs the system work at its first touch (on a
+// virtual machine, its host), some microseconds each, a huge page once.
 
 #include <cstddef>
+#include <vector>
 
 class TStartHeap {
 public:
@@ -18,9 +22,13 @@ public:
     // The range made ready, empty when the system could not (an old kernel).
     const char *Begin() const { return FBegin; }
     const char *End() const { return FEnd; }
+    // Whether the range above its first part is made of huge pages.
+    bool Huge() const { return FHuge; }
 
 private:
     void *FCap = nullptr;
+    std::vector<char *> FHeld;
     const char *FBegin = nullptr;
     const char *FEnd = nullptr;
+    bool FHuge = false;
 };

@@ -7,8 +7,12 @@
 
 #include <sys/resource.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -38,6 +42,26 @@ void FreeBlocks(const std::vector<void *> &blocks)
         std::free(b);
 }
 
+// The kilobytes of huge pages the system reports in the mapping holding at.
+long HugeKilobytesAt(const void *at)
+{
+    std::ifstream smaps("/proc/self/smaps");
+    const auto a = std::uintptr_t(at);
+    bool inside = false;
+    for (std::string line; std::getline(smaps, line);) {
+        std::uintptr_t lo = 0, hi = 0;
+        char dash = 0;
+        std::istringstream head(line);
+        if (head >> std::hex >> lo >> dash >> hi && dash == '-') {
+            inside = lo <= a && a < hi;
+            continue;
+        }
+        if (inside && line.rfind("AnonHugePages:", 0) == 0)
+            return std::stol(line.substr(14));
+    }
+    return -1;
+}
+
 } // namespace
 
 TEST(StartHeap, WhatComesAfterItIsServedFromPagesThatFaultNoMore)
@@ -51,7 +75,24 @@ TEST(StartHeap, WhatComesAfterItIsServedFromPagesThatFaultNoMore)
     const long before = MinorFaults();
     const std::vector<void *> blocks = WriteBlocks(kUse, kPiece);
     const long faults = MinorFaults() - before;
+    // Served from the range made ready, not from the heap below it.
+    std::size_t outside = 0;
+    for (void *b : blocks)
+        outside += static_cast<char *>(b) < heap.Begin() || static_cast<char *>(b) + kPiece > heap.End();
     FreeBlocks(blocks);
     // A megabyte written page by page would be 256 faults.
     EXPECT_LT(faults, 8);
+    EXPECT_EQ(outside, 0u);
+}
+
+TEST(StartHeap, WhereTheSystemMakesHugePagesTheRangeIsOne)
+{
+    TStartHeap heap(2 << 20);
+    if (!heap.Huge())
+        GTEST_SKIP() << "this system made no huge page (none configured, none free, or a kernel before 6.1)";
+    // Above its first small pages the range is one huge page, as the system reports it.
+    const char *huge = heap.End() - (2 << 20);
+    ASSERT_GE(huge, heap.Begin());
+    EXPECT_EQ(std::uintptr_t(huge) % (2 << 20), 0u);
+    EXPECT_GE(HugeKilobytesAt(huge), 2048);
 }
