@@ -247,7 +247,7 @@ Tcircuit *Tspsolver::Findport(int p) const
 
 void Tspsolver::dropConnections()
 {
-    Frenamed.clear();
+    Frenamed = Trenamed(); // and with it its hold on the auxiliaries' block
     if (!Subnet)
         return;
     Tnet &net = *Subnet;
@@ -289,7 +289,7 @@ void Tspsolver::UndoAuxiliaries()
     Tnet &net = *Subnet;
     for (auto it = Frenamed.rbegin(); it != Frenamed.rend(); ++it)
         it->first->Name = it->second;
-    Frenamed.clear();
+    Frenamed = Trenamed(); // and with it its hold on the auxiliaries' block
     std::vector<Tcircuit *> inserted;
     for (int i = 0; i < net.Count(); ++i)
         if (Tcircuit *c = net.Circuits(i); c->Inserted() >= 0) {
@@ -313,7 +313,7 @@ void Tspsolver::InsertAuxiliaries()
     // each would take fresh small pages, a fault each, where a large
     // circuit's block lies on huge pages. Only what is used is touched.
     constexpr std::size_t kAuxiliaryBytes = sizeof(Ttee) + 3 * sizeof(Tnode) + 2 * 9 * sizeof(Tcomplex) + 256;
-    constexpr std::size_t kNetBytes = sizeof(QString) + 64;
+    constexpr std::size_t kNetBytes = sizeof(QString) + 64 + 2 * sizeof(Trenamed::value_type);
     const TMatrixAllocator storage(SetupBlock(std::size_t(pins) * (kAuxiliaryBytes + kNetBytes)));
 
     // The netlist's own nets (the ground left out: each ground pin gets a
@@ -378,7 +378,10 @@ void Tspsolver::InsertAuxiliaries()
         while (clash && netOf.contains(pin->Name));
     };
 
-    // A tee renames two pins and a ground short one: at most two renames a pin.
+    // A tee renames two pins and a ground short one: at most two renames a
+    // pin. The log lies in the block too: on the heap it would take fresh
+    // pages of its own on every solve.
+    Frenamed = Trenamed(storage);
     Frenamed.reserve(std::size_t(2 * pins));
     std::vector<char, TBlockAllocator<char>> made(nets, 0, storage);
     for (int i = 0, k = 0; i < existing; ++i) {

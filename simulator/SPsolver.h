@@ -126,6 +126,8 @@ private:
     std::vector<int> FportOf;   // port number - 1 -> index into Fplan.Ports
     bool Frenormalise = false;
     TjoinWork Fwork;
-    // Each pin InsertAuxiliaries renamed and its name before, in order.
-    std::vector<std::pair<Tnode *, QString>> Frenamed;
+    // Each pin InsertAuxiliaries renamed and its name before, in order, in
+    // the auxiliaries' block while they are in the netlist.
+    using Trenamed = std::vector<std::pair<Tnode *, QString>, TBlockAllocator<std::pair<Tnode *, QString>>>;
+    Trenamed Frenamed;
 };
