@@ -172,7 +172,7 @@ TpinIndex IndexOf(const Tnet &net)
 class TleafMatrices final : public TleafSource {
 public:
     TleafMatrices(const std::vector<Tcircuit *> &elements, bool noise, int lanes,
-                  const std::vector<Tcircuit::TlanesSP> *forms = nullptr)
+                  const Tcircuit::TlanesSP *forms = nullptr)
         : Felements(elements), Fforms(forms), Fnoise(noise), Flanes(lanes)
     {
     }
@@ -182,7 +182,7 @@ public:
     void Evaluate(int leaf, Tcomplex *S, Tcomplex *N) override
     {
         if (Frequencies && Fforms) {
-            const Tcircuit::TlanesSP &form = (*Fforms)[std::size_t(leaf)];
+            const Tcircuit::TlanesSP &form = Fforms[leaf];
             if (form.calc) {
                 form.calc(form.value, Frequencies, Flanes, S);
                 return;
@@ -209,7 +209,7 @@ public:
 
 private:
     const std::vector<Tcircuit *> &Felements;
-    const std::vector<Tcircuit::TlanesSP> *Fforms;
+    const Tcircuit::TlanesSP *Fforms;
     bool Fnoise;
     int Flanes;
 };
@@ -569,7 +569,10 @@ void Tspsolver::SolveOnce(double Frequency)
 // takes blocks once the calling thread has made the copies it evaluates.
 struct Tspsolver::Tcrew {
     struct Tthread {
-        std::vector<Tcircuit *> leaves; // the elements it evaluates, one per leaf
+        // The elements it evaluates, one per leaf, when they are not the
+        // plan's own (empty then): a copy of thousands of pointers per
+        // thread would take fresh pages of the calling thread's.
+        std::vector<Tcircuit *> leaves;
         std::vector<std::unique_ptr<Tcircuit>> copies;
         std::vector<double> frequencies;
         TjoinWork work;
@@ -819,9 +822,13 @@ void Tspsolver::SolveSweep(Tcrew &crew)
     const int blocks = (M + lanes - 1) / lanes;
     using Tthread = Tcrew::Tthread;
     const auto shared = [&](const Tcircuit *e) { return e->Inserted() >= 0 || (!Fnoise && e->HasLanesSP()); };
-    // The closed forms of the elements evaluated that way, read once, and
-    // the leaves a further thread evaluates copies of.
-    std::vector<Tcircuit::TlanesSP> forms(Fplan.Leaves.size());
+    // The closed forms of the elements evaluated that way, read once (on
+    // the results' page when it has room: on the heap they would take
+    // fresh pages), and the leaves a further thread evaluates copies of.
+    const std::size_t leafCount = Fplan.Leaves.size();
+    const TBlockAllocator<Tcircuit::TlanesSP> formsStorage(
+        TMemoryBlock::Part(Fpage, leafCount * sizeof(Tcircuit::TlanesSP)));
+    std::vector<Tcircuit::TlanesSP, TBlockAllocator<Tcircuit::TlanesSP>> forms(leafCount, {}, formsStorage);
     std::vector<std::size_t> own;
     for (std::size_t i = 0; i < forms.size(); ++i) {
         const Tcircuit *e = Fplan.Leaves[i];
@@ -830,11 +837,15 @@ void Tspsolver::SolveSweep(Tcrew &crew)
         if (!shared(e))
             own.push_back(i);
     }
+    const auto leavesOf = [this](const Tthread &t) -> const std::vector<Tcircuit *> & {
+        return t.leaves.empty() ? Fplan.Leaves : t.leaves;
+    };
 
-    crew.threads[0].leaves = Fplan.Leaves;
     int working = 1;
     for (; working < int(crew.threads.size()); ++working) {
         Tthread &t = crew.threads[std::size_t(working)];
+        if (own.empty())
+            continue;
         t.leaves = Fplan.Leaves;
         t.copies.reserve(own.size());
         for (std::size_t i : own) {
@@ -871,7 +882,7 @@ void Tspsolver::SolveSweep(Tcrew &crew)
         // A short last block repeats its last frequency in the lanes left.
         for (int f = 0; f < lanes; ++f)
             t.frequencies[std::size_t(f)] = FreqList[std::size_t(first + std::min(f, size - 1))];
-        TleafMatrices leaves(t.leaves, Fnoise, lanes, &forms);
+        TleafMatrices leaves(leavesOf(t), Fnoise, lanes, forms.data());
         leaves.Frequencies = t.frequencies.data();
         RunJoinPlan(Fplan, leaves, t.work);
         for (int f = 0; f < size; ++f) {
@@ -903,7 +914,7 @@ void Tspsolver::SolveSweep(Tcrew &crew)
     try {
         Tthread &t = crew.threads[0];
         t.frequencies.resize(std::size_t(lanes));
-        TleafMatrices constants(t.leaves, Fnoise, lanes);
+        TleafMatrices constants(leavesOf(t), Fnoise, lanes);
         t.work.Reserve(Fplan, Fnoise, lanes, constants);
         run(t);
     } catch (...) {
