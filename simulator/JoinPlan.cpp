@@ -6,9 +6,9 @@
 #include "simulator/NetList.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <queue>
-#include <tuple>
 #include <unordered_map>
 
 namespace {
@@ -27,6 +27,24 @@ const Tcomplex *PlannedData(const TjoinPlan &plan, int id, const Tcomplex *const
 struct TnetPins {
     TjoinPlan::Tpin pin[2];
     int count = 0;
+};
+
+// A join candidate's key: (pins left, place of the earlier pin, its number,
+// net), compared in that order. Every part is a count or a place, never
+// negative, so two words compare as the four numbers do, in two steps
+// where a tuple takes four.
+struct TjoinKey {
+    std::uint64_t high = 0; // pins left, place
+    std::uint64_t low = 0;  // pin number, net
+    TjoinKey() = default;
+    TjoinKey(int cost, int place, int pos, int net)
+        : high(std::uint64_t(std::uint32_t(cost)) << 32 | std::uint32_t(place)),
+          low(std::uint64_t(std::uint32_t(pos)) << 32 | std::uint32_t(net))
+    {
+    }
+    int Net() const { return int(std::uint32_t(low)); }
+    bool operator==(const TjoinKey &) const = default;
+    bool operator>(const TjoinKey &o) const { return high != o.high ? high > o.high : low > o.low; }
 };
 
 } // namespace
@@ -125,7 +143,7 @@ TjoinPlan::TjoinPlan(const Tnet &net, const std::shared_ptr<TMemoryBlock> &room)
     // again stays in the heap; an entry no longer its net's key is passed
     // over when it comes up. Keys are unique (the net is in them), so the
     // joins come in the order of the least key, as from an ordered set.
-    using Tkey = std::tuple<int, int, int, int>;
+    using Tkey = TjoinKey;
     // A join queues the nets of its result again: about two entries a net.
     TplanVector<Tkey> heap(storage);
     heap.reserve(2 * nets.size());
@@ -155,7 +173,7 @@ TjoinPlan::TjoinPlan(const Tnet &net, const std::shared_ptr<TMemoryBlock> &room)
     const auto current = [&] {
         while (!queue.empty()) {
             const Tkey &top = queue.top();
-            const std::size_t id = std::size_t(std::get<3>(top));
+            const std::size_t id = std::size_t(top.Net());
             if (queued[id] && keyOf[id] == top)
                 return true;
             queue.pop();
@@ -190,7 +208,7 @@ TjoinPlan::TjoinPlan(const Tnet &net, const std::shared_ptr<TMemoryBlock> &room)
     std::vector<int> resultNets;
     std::vector<Tpin> from;
     while (current()) {
-        const int id = std::get<3>(queue.top());
+        const int id = queue.top().Net();
         const TnetPins joined = nets[std::size_t(id)];
         const bool firstEarlier = earlier(joined.pin[0], joined.pin[1]);
         const Tpin p = firstEarlier ? joined.pin[0] : joined.pin[1];

@@ -65,15 +65,30 @@ std::unique_ptr<Tcircuit> Tnet::removeCircuit(Tcircuit *c, bool dropping)
 
 void Tnet::removeCircuits(const std::vector<Tcircuit *> &cs)
 {
-    std::unordered_map<const Tcircuit *, std::unique_ptr<Tcircuit>> taken;
-    for (Tcircuit *c : cs)
-        taken.emplace(c, nullptr);
-    for (auto &p : FItems)
-        if (auto it = taken.find(p.get()); it != taken.end())
-            it->second = std::move(p);
+    std::vector<std::unique_ptr<Tcircuit>> taken(cs.size());
+    // Elements given in the list's order (as the solver takes out its own
+    // parts) are found in one pass; others through a table.
+    std::size_t found = 0;
+    for (const auto &p : FItems)
+        if (found < cs.size() && p.get() == cs[found])
+            ++found;
+    if (found == cs.size()) {
+        found = 0;
+        for (auto &p : FItems)
+            if (found < cs.size() && p.get() == cs[found])
+                taken[found++] = std::move(p);
+    } else {
+        std::unordered_map<const Tcircuit *, std::size_t> at;
+        for (std::size_t k = cs.size(); k-- > 0;)
+            at[cs[k]] = k; // the first of a repeated element takes it
+        for (auto &p : FItems)
+            if (auto it = at.find(p.get()); it != at.end())
+                taken[it->second] = std::move(p);
+    }
     std::erase(FItems, nullptr);
-    for (Tcircuit *c : cs) {
-        std::unique_ptr<Tcircuit> owned = std::move(taken[c]);
+    for (std::size_t k = 0; k < cs.size(); ++k) {
+        Tcircuit *c = cs[k];
+        std::unique_ptr<Tcircuit> owned = std::move(taken[k]);
         --nCircuits;
         if (c->IsPort)
             --nPorts;

@@ -22,6 +22,7 @@
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -44,17 +45,24 @@ std::size_t ResultBytes(std::size_t M, std::size_t P, bool noise, bool headers)
 }
 
 // The pins of each net name, in netlist order (element place, then pin
-// number), kept up to date while the solver renames pins and adds or takes
-// away its auxiliary elements. The ground net is left out: each ground pin
+// number), kept up to date while the solver takes its auxiliary elements
+// away one by one, giving back the names they took (dropConnections). The ground net is left out: each ground pin
 // gets a short of its own and is never joined by its name, and a list of
 // every ground pin, taken from the front one by one, would cost the square
 // of their number.
 class TpinIndex {
 public:
+    // A pin with its element's place in the netlist and its number, which
+    // order a net's pins.
+    struct Tentry {
+        int place = 0;
+        int port = 0;
+        Tnode *pin = nullptr;
+    };
     // Most nets have two or three pins: their lists live in the table itself.
-    using Tpins = QVarLengthArray<Tnode *, 4>;
+    using Tpins = QVarLengthArray<Tentry, 4>;
 
-    // The tables in storage's memory block, when it has one (see InsertAuxiliaries).
+    // The tables in storage's memory block, when it has one.
     explicit TpinIndex(const TMatrixAllocator &storage = {})
         : Fnets(0, std::hash<QString>(), std::equal_to<QString>(), TBlockAllocator<std::pair<const QString, Tpins>>(storage)),
           Fplace(0, std::hash<const Tcircuit *>(), std::equal_to<const Tcircuit *>(),
@@ -72,7 +80,7 @@ public:
     {
         Fplace[c] = place;
         for (int p = 1; p <= c->Size(); ++p)
-            Add(c->getNode(p));
+            Add(c->getNode(p), place);
     }
     void RemoveElement(Tcircuit *c)
     {
@@ -84,7 +92,7 @@ public:
     {
         Remove(pin);
         pin->Name = name;
-        Add(pin);
+        Add(pin, Place(pin->Circuit()));
     }
     const Tpins &PinsOf(const QString &name) const
     {
@@ -96,32 +104,30 @@ public:
     // The first pin in netlist order on pin's net other than pin itself.
     Tnode *Connected(const Tnode *pin) const
     {
-        for (Tnode *n : PinsOf(pin->Name))
-            if (n != pin)
-                return n;
+        for (const Tentry &e : PinsOf(pin->Name))
+            if (e.pin != pin)
+                return e.pin;
         return nullptr;
     }
 
 private:
-    bool Before(const Tnode *a, const Tnode *b) const
-    {
-        const int pa = Place(a->Circuit()), pb = Place(b->Circuit());
-        return pa != pb ? pa < pb : a->Port() < b->Port();
-    }
     int Place(const Tcircuit *c) const
     {
         const auto it = Fplace.find(c);
         return it == Fplace.end() ? 0 : it->second;
     }
     static bool Ground(const Tnode *pin) { return pin->Name == QLatin1String("GND"); }
-    void Add(Tnode *pin)
+    void Add(Tnode *pin, int place)
     {
         if (Ground(pin))
             return;
         auto &pins = Fnets[pin->Name];
-        pins.insert(std::upper_bound(pins.begin(), pins.end(), pin,
-                                     [this](const Tnode *a, const Tnode *b) { return Before(a, b); }),
-                    pin);
+        const Tentry e{place, pin->Port(), pin};
+        pins.insert(std::upper_bound(pins.begin(), pins.end(), e,
+                                     [](const Tentry &a, const Tentry &b) {
+                                         return a.place != b.place ? a.place < b.place : a.port < b.port;
+                                     }),
+                    e);
     }
     void Remove(Tnode *pin)
     {
@@ -130,7 +136,7 @@ private:
         const auto it = Fnets.find(pin->Name);
         if (it == Fnets.end())
             return;
-        it->second.removeAll(pin);
+        it->second.removeIf([pin](const Tentry &e) { return e.pin == pin; });
         if (it->second.empty())
             Fnets.erase(it);
     }
@@ -145,9 +151,9 @@ private:
         Fplace;
 };
 
-TpinIndex IndexOf(const Tnet &net, const TMatrixAllocator &storage = {})
+TpinIndex IndexOf(const Tnet &net)
 {
-    TpinIndex index(storage);
+    TpinIndex index;
     int pins = 0;
     for (int i = 0; i < net.Count(); ++i)
         pins += net.Circuits(i)->Size();
@@ -303,40 +309,84 @@ void Tspsolver::InsertAuxiliaries()
     for (int i = 0; i < existing; ++i)
         pins += net.Circuits(i)->Size();
     // The auxiliaries, at most one a pin, lie with their pins and matrices in
-    // one memory block, and so do the pin index's tables (which grow by a
-    // net at each rename, at most two a pin): on the heap each would take
-    // fresh small pages, a fault each, where a large circuit's block lies on
-    // huge pages. Only what is used is touched.
+    // one memory block, and so do the tables of the nets below: on the heap
+    // each would take fresh small pages, a fault each, where a large
+    // circuit's block lies on huge pages. Only what is used is touched.
     constexpr std::size_t kAuxiliaryBytes = sizeof(Ttee) + 3 * sizeof(Tnode) + 2 * 9 * sizeof(Tcomplex) + 256;
-    constexpr std::size_t kIndexBytes = 4 * (sizeof(QString) + sizeof(TpinIndex::Tpins) + 32);
-    const TMatrixAllocator storage(SetupBlock(std::size_t(pins) * (kAuxiliaryBytes + kIndexBytes)));
-    TpinIndex index = IndexOf(net, storage);
+    constexpr std::size_t kNetBytes = sizeof(QString) + 64;
+    const TMatrixAllocator storage(SetupBlock(std::size_t(pins) * (kAuxiliaryBytes + kNetBytes)));
+
+    // The netlist's own nets (the ground left out: each ground pin gets a
+    // short of its own), each with its pins in netlist order: element place,
+    // then pin number. A net is made whole at its first pin, before any of
+    // its pins is renamed, so these lists are all it needs; every later pin
+    // of it then shares a net of two pins and needs nothing.
+    const auto isGround = [](const Tnode *pin) { return pin->Name == QLatin1String("GND"); };
+    std::unordered_map<QString, int, std::hash<QString>, std::equal_to<QString>,
+                       TBlockAllocator<std::pair<const QString, int>>>
+        netOf(0, std::hash<QString>(), std::equal_to<QString>(), storage);
+    netOf.reserve(std::size_t(pins));
+    std::vector<int, TBlockAllocator<int>> pinNet(std::size_t(pins), -1, storage); // per pin in netlist order
+    std::vector<int, TBlockAllocator<int>> from(storage);                           // per net: where its pins start
+    bool clash = false; // a net of the netlist's own named like a fresh one
+    for (int i = 0, k = 0; i < existing; ++i) {
+        const Tcircuit *c = net.Circuits(i);
+        for (int p = 1; p <= c->Size(); ++p, ++k) {
+            const Tnode *pin = c->getNode(p);
+            if (isGround(pin))
+                continue;
+            const auto [it, added] = netOf.try_emplace(pin->Name, int(from.size()));
+            if (added) {
+                from.push_back(0);
+                clash = clash || pin->Name.startsWith(QLatin1String("inode"));
+            }
+            pinNet[std::size_t(k)] = it->second;
+            ++from[std::size_t(it->second)];
+        }
+    }
+    // The pins of each net together, counted sort: from[n] .. from[n + 1].
+    const std::size_t nets = from.size();
+    from.push_back(0);
+    for (std::size_t n = 0, at = 0; n <= nets; ++n)
+        at += std::exchange(from[n], int(at));
+    const std::size_t counted = std::size_t(from[nets]);
+    std::vector<Tnode *, TBlockAllocator<Tnode *>> members(counted, nullptr, storage);
+    {
+        std::vector<int, TBlockAllocator<int>> filled(from.begin(), from.end() - 1, storage);
+        for (int i = 0, k = 0; i < existing; ++i) {
+            Tcircuit *c = net.Circuits(i);
+            for (int p = 1; p <= c->Size(); ++p, ++k)
+                if (const int n = pinNet[std::size_t(k)]; n >= 0)
+                    members[std::size_t(filled[std::size_t(n)]++)] = c->getNode(p);
+        }
+    }
+
     const auto rename = [&](Tnode *pin, const QString &name) {
         Frenamed.emplace_back(pin, pin->Name);
-        index.Rename(pin, name);
+        pin->Name = name;
     };
-    int place = net.Count();
     const auto insert = [&](std::unique_ptr<Tcircuit> c) {
         c->SetOriginal(true);
-        Tcircuit *e = net.insertCircuit(std::move(c));
-        index.AddElement(e, place++);
-        return e;
+        return net.insertCircuit(std::move(c));
     };
-    // A fresh net name, never one the netlist uses already.
+    // A fresh net name, never one the netlist uses already. Fresh names
+    // never meet each other (their numbers only grow), so only the
+    // netlist's own can be in the way.
     const auto freshName = [&](Tnode *pin) {
         do
             net.insertedNode(pin);
-        while (index.Has(pin->Name));
+        while (clash && netOf.contains(pin->Name));
     };
 
     // A tee renames two pins and a ground short one: at most two renames a pin.
     Frenamed.reserve(std::size_t(2 * pins));
-    for (int i = 0; i < existing; ++i) {
+    std::vector<char, TBlockAllocator<char>> made(nets, 0, storage);
+    for (int i = 0, k = 0; i < existing; ++i) {
         Tcircuit *c = net.Circuits(i);
-        for (int p = 1; p <= c->Size(); ++p) {
+        for (int p = 1; p <= c->Size(); ++p, ++k) {
             Tnode *pin = c->getNode(p);
             // Every ground pin gets a short of its own.
-            if (pin->Name == QLatin1String("GND")) {
+            if (isGround(pin)) {
                 auto ground = MakeIn<Tground>(storage);
                 net.insertedCircuit(ground.get());
                 Tnode *g = ground->getNode(1);
@@ -344,33 +394,34 @@ void Tspsolver::InsertAuxiliaries()
                 ground->setNode(1, g->Name, false);
                 rename(pin, g->Name);
                 insert(std::move(ground));
+                continue;
+            }
+            const std::size_t n = std::size_t(pinNet[std::size_t(k)]);
+            if (made[n])
+                continue;
+            made[n] = 1;
+            Tnode *const *const others = members.data() + from[n] + 1; // the net's first pin is this one
+            const int count = from[n + 1] - from[n] - 1;
+            // A pin that nothing else touches gets an open.
+            if (count == 0) {
+                auto open = MakeIn<Topen>(storage);
+                net.insertedCircuit(open.get());
+                open->setNode(1, pin->Name, false);
+                insert(std::move(open));
+                continue;
             }
             // A net of m pins becomes a chain of m - 2 tees, two pins at a time.
             const QString name = pin->Name;
-            const TpinIndex::Tpins others = index.PinsOf(name);
-            Tnode *first = nullptr;
-            for (Tnode *other : others) {
-                if (other == pin)
-                    continue;
-                if (!first) {
-                    first = other;
-                    continue;
-                }
+            Tnode *joined = others[0];
+            for (int o = 1; o < count; ++o) {
                 auto tee = MakeIn<Ttee>(storage);
                 net.insertedCircuit(tee.get());
                 tee->setNode(1, name, false);
                 freshName(tee->getNode(2));
                 freshName(tee->getNode(3));
-                rename(first, tee->getNode(2)->Name);
-                rename(other, tee->getNode(3)->Name);
-                first = insert(std::move(tee))->getNode(1);
-            }
-            // A pin that nothing else touches gets an open.
-            if (index.PinsOf(pin->Name).size() == 1) {
-                auto open = MakeIn<Topen>(storage);
-                net.insertedCircuit(open.get());
-                open->setNode(1, pin->Name, false);
-                insert(std::move(open));
+                rename(joined, tee->getNode(2)->Name);
+                rename(others[o], tee->getNode(3)->Name);
+                joined = insert(std::move(tee))->getNode(1);
             }
         }
     }
@@ -524,7 +575,12 @@ struct Tspsolver::Tcrew {
     enum Tstage { Starting, Planned, Going, Stopping };
 
     std::vector<Tthread> threads; // the calling thread's first
-    std::vector<std::thread> pool;
+    // The first further thread, started by the calling thread, and the
+    // others, started by the first: each start costs the starting thread
+    // a good part of a millisecond (its stack mapped, the clone), which the
+    // calling thread's set-up need not wait for.
+    std::thread first;
+    std::vector<std::thread> others;
     // Made by the first further thread when there is one.
     TCmatrixList results, nresults;
     bool listsMade = false;
@@ -568,11 +624,20 @@ struct Tspsolver::Tcrew {
         if (!failure)
             failure = e;
     }
+    // Waits for every further thread: the first before the others, which
+    // it alone starts.
+    void Join()
+    {
+        if (first.joinable())
+            first.join();
+        for (std::thread &t : others)
+            t.join();
+        others.clear();
+    }
     ~Tcrew()
     {
         Advance(Stopping);
-        for (std::thread &t : pool)
-            t.join();
+        Join();
     }
 
 private:
@@ -686,42 +751,52 @@ std::unique_ptr<Tspsolver::Tcrew> Tspsolver::StartCrew()
     // the lists then.
     const bool lists = !(SweepBlockBytes(whole) == kHugePage && whole < kHugePage);
     Tcrew &c = *crew;
-    for (int k = 1; k <= helpers; ++k)
-        c.pool.emplace_back([this, &c, k, M, lanes, need, share, headers, lists] {
-            Tcrew::Tthread &t = c.threads[std::size_t(k)];
-            try {
-                t.storage = TMatrixAllocator(TMemoryBlock::Make(SweepBlockBytes(need)));
-                if (t.storage.Block())
-                    t.storage.Block()->Touch(share);
-                if (k == 1 && lists) {
-                    // The calling thread's port matrices share the lists' block,
-                    // so that a sweep on one thread takes one.
-                    const TMatrixAllocator own(TMemoryBlock::Make(SweepBlockBytes(need + headers)));
-                    if (own.Block())
-                        own.Block()->Touch(headers + share);
-                    c.results = TCmatrixList(own);
-                    c.results.resize(std::size_t(M));
-                    c.nresults = TCmatrixList(own);
-                    c.nresults.resize(Fnoise ? std::size_t(M) : 0);
-                    c.threads[0].storage = own;
-                }
-                if (k == 1)
-                    c.ListsMade();
-                if (!c.WaitFor(Tcrew::Planned))
-                    return;
-                // The solver's own parts are the constants: the same elements on every thread.
-                t.frequencies.resize(std::size_t(lanes));
-                TleafMatrices constants(Fplan.Leaves, Fnoise, lanes);
-                t.work.Reserve(Fplan, Fnoise, lanes, constants);
-                if (!c.WaitFor(Tcrew::Going) || k >= c.working)
-                    return;
-                c.sweep(t);
-            } catch (...) {
-                c.Fail(std::current_exception());
-                if (k == 1)
-                    c.ListsMade(); // without them: the calling thread makes its own
+    const auto helper = [this, &c, M, lanes, need, share, headers, lists](int k) {
+        Tcrew::Tthread &t = c.threads[std::size_t(k)];
+        try {
+            t.storage = TMatrixAllocator(TMemoryBlock::Make(SweepBlockBytes(need)));
+            if (t.storage.Block())
+                t.storage.Block()->Touch(share);
+            if (k == 1 && lists) {
+                // The calling thread's port matrices share the lists' block,
+                // so that a sweep on one thread takes one.
+                const TMatrixAllocator own(TMemoryBlock::Make(SweepBlockBytes(need + headers)));
+                if (own.Block())
+                    own.Block()->Touch(headers + share);
+                c.results = TCmatrixList(own);
+                c.results.resize(std::size_t(M));
+                c.nresults = TCmatrixList(own);
+                c.nresults.resize(Fnoise ? std::size_t(M) : 0);
+                c.threads[0].storage = own;
             }
-        });
+            if (k == 1)
+                c.ListsMade();
+            if (!c.WaitFor(Tcrew::Planned))
+                return;
+            // The solver's own parts are the constants: the same elements on every thread.
+            t.frequencies.resize(std::size_t(lanes));
+            TleafMatrices constants(Fplan.Leaves, Fnoise, lanes);
+            t.work.Reserve(Fplan, Fnoise, lanes, constants);
+            if (!c.WaitFor(Tcrew::Going) || k >= c.working)
+                return;
+            c.sweep(t);
+        } catch (...) {
+            c.Fail(std::current_exception());
+            if (k == 1)
+                c.ListsMade(); // without them: the calling thread makes its own
+        }
+    };
+    crew->first = std::thread([&c, helper, helpers] {
+        // The others first, so that they ready themselves as early as this one.
+        for (int k = 2; k <= helpers; ++k) {
+            try {
+                c.others.emplace_back(helper, k);
+            } catch (...) {
+                break; // fewer threads: the blocks go to those there are
+            }
+        }
+        helper(1);
+    });
     return crew;
 }
 
@@ -832,9 +907,7 @@ void Tspsolver::SolveSweep(Tcrew &crew)
         crew.Fail(std::current_exception());
         stop = true;
     }
-    for (std::thread &t : crew.pool)
-        t.join();
-    crew.pool.clear();
+    crew.Join();
     if (crew.failure) {
         // The frequencies not solved keep zeros, as their matrices had before.
         for (TCmatrixList *list : {&Results, &Nresults})

@@ -397,6 +397,65 @@ TEST(NetList, ElementsInsertRemoveAndRestore)
     EXPECT_EQ(nodes.getNode("GND")->n, 0);
 }
 
+// Elements taken out together, as the solver takes out its auxiliaries: in
+// the list's order or any other, the rest keeps its order, the counts follow,
+// an original is parked in the order given and comes back in that order, and
+// a join result is freed.
+TEST(NetList, ElementsTakenOutTogetherInAnyOrder)
+{
+    struct Tcase {
+        const char *name;
+        std::vector<int> taken; // places in the net of six: R0 R1 P1 R3 R4 R5
+    };
+    const Tcase cases[] = {
+        {"in the list's order", {0, 2, 3, 5}},
+        {"backwards", {5, 3, 2, 0}},
+        {"scattered", {3, 0, 5, 2}},
+        {"one", {4}},
+        {"all", {1, 0, 2, 3, 4, 5}},
+        {"none", {}},
+    };
+    for (const Tcase &c : cases) {
+        SCOPED_TRACE(c.name);
+        Tnet net;
+        std::vector<Tcircuit *> placed;
+        for (int i = 0; i < 6; ++i) {
+            std::unique_ptr<Tcircuit> e =
+                i == 2 ? Port(1, 50, "a") : Named(std::make_unique<Tresistor>(), "R" + QString::number(i), "a", "b");
+            Tcircuit *in = net.insertCircuit(std::move(e));
+            in->SetOriginal(i != 3); // R3 is a join result: freed when taken out
+            placed.push_back(in);
+        }
+        std::vector<Tcircuit *> given;
+        for (int i : c.taken)
+            given.push_back(placed[std::size_t(i)]);
+        net.removeCircuits(given);
+
+        std::vector<Tcircuit *> kept, parked;
+        for (int i = 0; i < 6; ++i)
+            if (std::find(c.taken.begin(), c.taken.end(), i) == c.taken.end())
+                kept.push_back(placed[std::size_t(i)]);
+        for (int i : c.taken)
+            if (i != 3)
+                parked.push_back(placed[std::size_t(i)]);
+        ASSERT_EQ(net.Count(), int(kept.size()));
+        for (std::size_t k = 0; k < kept.size(); ++k)
+            EXPECT_EQ(net.Circuits(int(k)), kept[k]) << k;
+        EXPECT_EQ(net.nCircuits, int(kept.size()));
+        const bool portTaken = std::find(c.taken.begin(), c.taken.end(), 2) != c.taken.end();
+        EXPECT_EQ(net.Ports(), portTaken ? 0 : 1);
+        EXPECT_EQ(net.DroppedCount(), int(parked.size()));
+
+        net.getDroppedCircuits(nullptr);
+        ASSERT_EQ(net.Count(), int(kept.size() + parked.size()));
+        for (std::size_t k = 0; k < kept.size(); ++k)
+            EXPECT_EQ(net.Circuits(int(k)), kept[k]) << "kept " << k;
+        for (std::size_t k = 0; k < parked.size(); ++k)
+            EXPECT_EQ(net.Circuits(int(kept.size() + k)), parked[k]) << "parked " << k;
+        EXPECT_EQ(net.Ports(), 1);
+    }
+}
+
 TEST(NetList, ParameterLines)
 {
     Tnet net;
