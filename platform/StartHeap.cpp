@@ -79,12 +79,12 @@ TStartHeap::TStartHeap(std::size_t bytes)
     // gathered into huge pages at once (the memory manager copies what is
     // there). Elsewhere, or when the system has no huge page to give, small
     // pages made ready together, as before.
-    const bool huge = end >= hugeLo + kHuge &&
-                      madvise(reinterpret_cast<void *>(hugeLo), end - hugeLo, MADV_COLLAPSE) == 0;
+    const std::uintptr_t whole = end > hugeLo ? (end - hugeLo) / kHuge * kHuge : 0;
+    const bool huge = whole > 0 && madvise(reinterpret_cast<void *>(hugeLo), whole, MADV_COLLAPSE) == 0;
     const std::uintptr_t small = huge ? hugeLo : end;
     if (small > lo ? madvise(reinterpret_cast<void *>(lo), small - lo, MADV_POPULATE_WRITE) == 0 : huge) {
         FBegin = reinterpret_cast<const char *>(lo);
-        FEnd = reinterpret_cast<const char *>(end);
+        FEnd = reinterpret_cast<const char *>(huge ? hugeLo + whole : end);
         FHuge = huge;
     }
     FreeAll(blocks);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/prctl.h>
 #include <sys/resource.h>
 
 #include <cstdint>
@@ -62,37 +63,65 @@ long HugeKilobytesAt(const void *at)
     return -1;
 }
 
+constexpr std::size_t kHeap = 2 << 20;
+
+// Writes a megabyte in pieces after the heap is made ready: it is served from
+// the range made ready (its huge page where it has one), without faults (page
+// by page it would be 256). A piece or two may come from room the heap had
+// free before, as in a process that has run a while.
+void ExpectServedFromTheReadyRange(const TStartHeap &heap)
+{
+    constexpr std::size_t kUse = 1 << 20, kPiece = 3000;
+    const char *from = heap.Huge() ? heap.End() - kHeap : heap.Begin();
+    const long before = MinorFaults();
+    const std::vector<void *> blocks = WriteBlocks(kUse, kPiece);
+    const long faults = MinorFaults() - before;
+    std::size_t outside = 0;
+    for (void *b : blocks)
+        outside += static_cast<char *>(b) < from || static_cast<char *>(b) + kPiece > heap.End();
+    FreeBlocks(blocks);
+    EXPECT_LT(faults, 8);
+    EXPECT_LT(outside, blocks.size() / 10);
+}
+constexpr const char *kNoPages = "this system prepares no pages (no MADV_POPULATE_WRITE, or the heap was not free to grow)";
+
+// Huge pages refused to this process while it lives, as where the system has them switched off.
+struct TNoHugePages {
+    TNoHugePages() { EXPECT_EQ(prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0), 0); }
+    ~TNoHugePages() { prctl(PR_SET_THP_DISABLE, 0, 0, 0, 0); }
+};
+
 } // namespace
 
 TEST(StartHeap, WhatComesAfterItIsServedFromPagesThatFaultNoMore)
 {
-    constexpr std::size_t kHeap = 2 << 20, kUse = 1 << 20, kPiece = 3000;
     TStartHeap heap(kHeap);
     if (!heap.Begin())
-        GTEST_SKIP() << "this system prepares no pages (no MADV_POPULATE_WRITE, or the heap was not free to grow)";
+        GTEST_SKIP() << kNoPages;
     EXPECT_GE(std::size_t(heap.End() - heap.Begin()), kHeap - 2 * 4096);
-
-    const long before = MinorFaults();
-    const std::vector<void *> blocks = WriteBlocks(kUse, kPiece);
-    const long faults = MinorFaults() - before;
-    // Served from the range made ready, not from the heap below it.
-    std::size_t outside = 0;
-    for (void *b : blocks)
-        outside += static_cast<char *>(b) < heap.Begin() || static_cast<char *>(b) + kPiece > heap.End();
-    FreeBlocks(blocks);
-    // A megabyte written page by page would be 256 faults.
-    EXPECT_LT(faults, 8);
-    EXPECT_EQ(outside, 0u);
+    ExpectServedFromTheReadyRange(heap);
 }
 
 TEST(StartHeap, WhereTheSystemMakesHugePagesTheRangeIsOne)
 {
-    TStartHeap heap(2 << 20);
+    TStartHeap heap(kHeap);
     if (!heap.Huge())
         GTEST_SKIP() << "this system made no huge page (none configured, none free, or a kernel before 6.1)";
     // Above its first small pages the range is one huge page, as the system reports it.
-    const char *huge = heap.End() - (2 << 20);
+    const char *huge = heap.End() - kHeap;
     ASSERT_GE(huge, heap.Begin());
-    EXPECT_EQ(std::uintptr_t(huge) % (2 << 20), 0u);
+    EXPECT_EQ(std::uintptr_t(huge) % kHeap, 0u);
     EXPECT_GE(HugeKilobytesAt(huge), 2048);
+}
+
+TEST(StartHeap, WithoutHugePagesTheRangeIsOfSmallPagesMadeReady)
+{
+    const TNoHugePages refused;
+    TStartHeap heap(kHeap);
+    if (!heap.Begin())
+        GTEST_SKIP() << kNoPages;
+    EXPECT_FALSE(heap.Huge());
+    EXPECT_EQ(HugeKilobytesAt(heap.End() - 4096), 0);
+    EXPECT_GE(std::size_t(heap.End() - heap.Begin()), kHeap - 2 * 4096);
+    ExpectServedFromTheReadyRange(heap);
 }
