@@ -658,6 +658,56 @@ TEST(Solver, AuxiliaryElementsAndTheirRemoval)
     EXPECT_EQ(net.insertedNodes, 0);
 }
 
+// The solver names its fresh nets "inode" and a number; a netlist's own nets
+// named so are passed over, whatever their number, and solve as any other
+// name does.
+TEST(Solver, NetsNamedLikeTheSolversOwnKeepTheirPins)
+{
+    for (int trial = 0; trial < 6; ++trial) {
+        SCOPED_TRACE(trial);
+        Tnet plain, clashing;
+        std::mt19937 a(100 + trial), b(100 + trial);
+        RandomPassiveNetwork(plain, a, 6 + trial, 3 + trial, 1 + trial % 3, false, trial % 2 == 0);
+        RandomPassiveNetwork(clashing, b, 6 + trial, 3 + trial, 1 + trial % 3, false, trial % 2 == 0);
+        for (int i = 0; i < clashing.Count(); ++i)
+            for (int p = 1; p <= clashing.Circuits(i)->Size(); ++p) {
+                QString &name = clashing.Circuits(i)->getNode(p)->Name;
+                if (name.startsWith('n'))
+                    name = "inode" + name.mid(1);
+            }
+        const std::multiset<QString> before = PinNames(clashing);
+
+        Tspsolver solver;
+        solver.Subnet = &clashing;
+        solver.FreqList = {1e9};
+        solver.init();
+        QHash<QString, int> carriers;
+        for (int i = 0; i < clashing.Count(); ++i)
+            for (int p = 1; p <= clashing.Circuits(i)->Size(); ++p)
+                carriers[clashing.Circuits(i)->getNode(p)->Name]++;
+        for (auto it = carriers.cbegin(); it != carriers.cend(); ++it)
+            EXPECT_EQ(it.value(), 2) << it.key().toStdString();
+        solver.dropConnections();
+        EXPECT_EQ(PinNames(clashing), before);
+
+        Tspsolver one, other;
+        one.Subnet = &plain;
+        other.Subnet = &clashing;
+        one.solve(Tdoublearray{1e8, 7e8, 2.1e9}, true);
+        other.solve(Tdoublearray{1e8, 7e8, 2.1e9}, true);
+        EXPECT_EQ(PinNames(clashing), before);
+        const auto same = [](const TCmatrix &x, const TCmatrix &y) {
+            return x.GetRows() == y.GetRows() &&
+                   std::memcmp(x.data(), y.data(), sizeof(Tcomplex) * std::size_t(x.GetRows() * x.GetCols())) == 0;
+        };
+        ASSERT_EQ(one.Results.size(), other.Results.size());
+        for (std::size_t k = 0; k < one.Results.size(); ++k) {
+            EXPECT_TRUE(same(one.Results[k], other.Results[k])) << k;
+            EXPECT_TRUE(same(one.Nresults[k], other.Nresults[k])) << k;
+        }
+    }
+}
+
 TEST(Solver, FailuresLeaveTheNetlistAsItWas)
 {
     struct TCase {
