@@ -51,6 +51,24 @@ struct TjoinKey {
 
 TjoinPlan::TjoinPlan(const Tnet &net, const std::shared_ptr<TMemoryBlock> &room)
 {
+    // Each name numbered at its first pin.
+    std::unordered_map<QString, int> numbers;
+    std::vector<int> pinNets;
+    for (int i = 0; i < net.Count(); ++i) {
+        const Tcircuit *c = net.Circuits(i);
+        for (int p = 1; p <= c->Size(); ++p)
+            pinNets.push_back(numbers.try_emplace(c->getNode(p)->Name, int(numbers.size())).first->second);
+    }
+    Plan(net, pinNets.data(), int(numbers.size()), room);
+}
+
+TjoinPlan::TjoinPlan(const Tnet &net, const int *pinNets, int netCount, const std::shared_ptr<TMemoryBlock> &room)
+{
+    Plan(net, pinNets, netCount, room);
+}
+
+void TjoinPlan::Plan(const Tnet &net, const int *netOfPin, int netCount, const std::shared_ptr<TMemoryBlock> &room)
+{
     // Room for the tables and the planning's own vectors as they are
     // reserved below: about 136 bytes a pin for the nets and 144 a matrix,
     // leaves and join results (a ladder fills 250 bytes a pin; a request
@@ -75,39 +93,33 @@ TjoinPlan::TjoinPlan(const Tnet &net, const std::shared_ptr<TMemoryBlock> &room)
     Run = TplanVector<Trun>(storage);
     Constant = TplanVector<char>(storage);
 
-    // In the block too: on the heap its nodes would take fresh pages, a fault each.
-    std::unordered_map<QString, int, std::hash<QString>, std::equal_to<QString>,
-                       TBlockAllocator<std::pair<const QString, int>>>
-        netIds(0, std::hash<QString>(), std::equal_to<QString>(), storage);
+    // The nets numbered in the order their first pins come, whatever
+    // numbers they are given: the order of the joins depends on it.
+    TplanVector<int> idOf(std::size_t(std::max(netCount, 0)), -1, storage);
     TplanVector<TnetPins> nets(storage);
-    TplanVector<QString> netNames(storage);
+    TplanVector<const Tnode *> netPin(storage);     // per net: its first pin, for its name in a report
     TplanVector<TplanVector<int>> pinNets(storage); // per matrix: the net of each pin
     TplanVector<int> order(storage);                // per matrix: its place in the pin ordering
     std::vector<int> portNet;
 
-    const auto addPin = [&](const QString &name, Tpin pin) {
-        auto it = netIds.find(name);
-        int id = 0;
-        if (it == netIds.end()) {
+    const auto addPin = [&](int given, const Tnode *node, Tpin pin) {
+        int &id = idOf[std::size_t(given)];
+        if (id < 0) {
             id = int(nets.size());
-            netIds.emplace(name, id);
             nets.emplace_back();
-            netNames.push_back(name);
-        } else {
-            id = it->second;
+            netPin.push_back(node);
         }
         TnetPins &n = nets[std::size_t(id)];
         if (n.count == 2)
-            throw ETrellinError(("Net \"" + name + "\" joins more than two pins").toStdString());
+            throw ETrellinError(("Net \"" + node->Name + "\" joins more than two pins").toStdString());
         n.pin[n.count++] = pin;
         return id;
     };
 
     // Every vector sized once: a plan of thousands of joins would otherwise
     // spend much of its time growing them.
-    netIds.reserve(most);
     nets.reserve(most);
-    netNames.reserve(most);
+    netPin.reserve(most);
     // A join takes one net, so there are fewer joins than nets (pins / 2).
     Leaves.reserve(std::size_t(net.Count()));
     Matrices.reserve(std::size_t(net.Count()) + most / 2);
@@ -115,12 +127,14 @@ TjoinPlan::TjoinPlan(const Tnet &net, const std::shared_ptr<TMemoryBlock> &room)
     pinNets.reserve(Matrices.capacity());
     Steps.reserve(most / 2);
 
-    for (int i = 0; i < net.Count(); ++i) {
+    for (int i = 0, at = 0; i < net.Count(); ++i) {
         Tcircuit *c = net.Circuits(i);
+        const int *given = netOfPin + at;
+        at += std::max(c->Size(), 0);
         if (c->Disabled() || c->Size() < 1)
             continue;
         if (c->IsPort) {
-            portNet.push_back(addPin(c->getNode(1)->Name, {-1 - int(Ports.size()), 0}));
+            portNet.push_back(addPin(given[0], c->getNode(1), {-1 - int(Ports.size()), 0}));
             Ports.push_back(c);
             continue;
         }
@@ -131,12 +145,12 @@ TjoinPlan::TjoinPlan(const Tnet &net, const std::shared_ptr<TMemoryBlock> &room)
         order.push_back(i);
         TplanVector<int> pins(storage);
         for (int p = 1; p <= c->Size(); ++p)
-            pins.push_back(addPin(c->getNode(p)->Name, {m, p - 1}));
+            pins.push_back(addPin(given[p - 1], c->getNode(p), {m, p - 1}));
         pinNets.push_back(std::move(pins));
     }
     for (std::size_t id = 0; id < nets.size(); ++id)
         if (nets[id].count != 2)
-            throw ETrellinError(("Net \"" + netNames[id] + "\" has a single pin").toStdString());
+            throw ETrellinError(("Net \"" + netPin[id]->Name + "\" has a single pin").toStdString());
 
     // The join candidates: (pins left, place of the earlier pin, its number,
     // net), the least first. A net taken out (its element joined) or queued

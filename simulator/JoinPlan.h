@@ -75,6 +75,12 @@ public:
     // room where it has enough left (see TMemoryBlock::Part), else a block
     // of their own.
     explicit TjoinPlan(const Tnet &net, const std::shared_ptr<TMemoryBlock> &room = nullptr);
+    // The same plan from nets given as numbers, so that no name is hashed:
+    // pinNets holds, for every element of net in list order (disabled ones
+    // too), one number a pin, below netCount and equal exactly for pins on
+    // one net. Names are read only to report a net of the wrong size.
+    TjoinPlan(const Tnet &net, const int *pinNets, int netCount,
+              const std::shared_ptr<TMemoryBlock> &room = nullptr);
 
     std::vector<Tcircuit *> Leaves; // the elements joined, in netlist order
     std::vector<Tcircuit *> Ports;  // the port elements, in netlist order
@@ -110,6 +116,7 @@ public:
     std::size_t RunWorkspace = 0;
 
 private:
+    void Plan(const Tnet &net, const int *netOfPin, int netCount, const std::shared_ptr<TMemoryBlock> &room);
     void PlanRun();
 };
 

@@ -301,7 +301,7 @@ void Tspsolver::UndoAuxiliaries()
     net.insertedNodes = 0;
 }
 
-void Tspsolver::InsertAuxiliaries()
+int Tspsolver::InsertAuxiliaries(TpinNets &pinNets)
 {
     Tnet &net = *Subnet;
     const int existing = net.Count();
@@ -313,7 +313,7 @@ void Tspsolver::InsertAuxiliaries()
     // each would take fresh small pages, a fault each, where a large
     // circuit's block lies on huge pages. Only what is used is touched.
     constexpr std::size_t kAuxiliaryBytes = sizeof(Ttee) + 3 * sizeof(Tnode) + 2 * 9 * sizeof(Tcomplex) + 256;
-    constexpr std::size_t kNetBytes = sizeof(QString) + 64 + 2 * sizeof(Trenamed::value_type);
+    constexpr std::size_t kNetBytes = sizeof(QString) + 64 + 2 * sizeof(Trenamed::value_type) + 6 * sizeof(int);
     const TMatrixAllocator storage(SetupBlock(std::size_t(pins) * (kAuxiliaryBytes + kNetBytes)));
 
     // The netlist's own nets (the ground left out: each ground pin gets a
@@ -329,12 +329,15 @@ void Tspsolver::InsertAuxiliaries()
     std::vector<int, TBlockAllocator<int>> pinNet(std::size_t(pins), -1, storage); // per pin in netlist order
     std::vector<int, TBlockAllocator<int>> from(storage);                           // per net: where its pins start
     bool clash = false; // a net of the netlist's own named like a fresh one
+    int grounds = 0;
     for (int i = 0, k = 0; i < existing; ++i) {
         const Tcircuit *c = net.Circuits(i);
         for (int p = 1; p <= c->Size(); ++p, ++k) {
             const Tnode *pin = c->getNode(p);
-            if (isGround(pin))
+            if (isGround(pin)) {
+                ++grounds;
                 continue;
+            }
             const auto [it, added] = netOf.try_emplace(pin->Name, int(from.size()));
             if (added) {
                 from.push_back(0);
@@ -350,16 +353,36 @@ void Tspsolver::InsertAuxiliaries()
     for (std::size_t n = 0, at = 0; n <= nets; ++n)
         at += std::exchange(from[n], int(at));
     const std::size_t counted = std::size_t(from[nets]);
-    std::vector<Tnode *, TBlockAllocator<Tnode *>> members(counted, nullptr, storage);
+    struct Tmember {
+        Tnode *pin = nullptr;
+        int at = 0; // its place in netlist order
+    };
+    std::vector<Tmember, TBlockAllocator<Tmember>> members(counted, Tmember{}, storage);
     {
         std::vector<int, TBlockAllocator<int>> filled(from.begin(), from.end() - 1, storage);
         for (int i = 0, k = 0; i < existing; ++i) {
             Tcircuit *c = net.Circuits(i);
             for (int p = 1; p <= c->Size(); ++p, ++k)
                 if (const int n = pinNet[std::size_t(k)]; n >= 0)
-                    members[std::size_t(filled[std::size_t(n)]++)] = c->getNode(p);
+                    members[std::size_t(filled[std::size_t(n)]++)] = {c->getNode(p), k};
         }
     }
+
+    // The net of every pin once the auxiliaries are in, for the join plan:
+    // the netlist's own pins first, then the auxiliaries' in the order they
+    // are inserted (at the netlist's end). The netlist's own nets keep their
+    // numbers and every fresh name takes the next one, so that pins share a
+    // number exactly when they share a name, and the plan needs no names.
+    // A ground short has one pin, an open one and a tee three.
+    std::size_t added = std::size_t(grounds);
+    for (std::size_t n = 0; n < nets; ++n) {
+        const int count = from[n + 1] - from[n];
+        added += count == 1 ? 1 : count > 2 ? 3 * std::size_t(count - 2) : 0;
+    }
+    pinNets = TpinNets(storage);
+    pinNets.reserve(std::size_t(pins) + added);
+    pinNets.assign(pinNet.begin(), pinNet.end());
+    int netCount = int(nets);
 
     const auto rename = [&](Tnode *pin, const QString &name) {
         Frenamed.emplace_back(pin, pin->Name);
@@ -376,6 +399,7 @@ void Tspsolver::InsertAuxiliaries()
         do
             net.insertedNode(pin);
         while (clash && netOf.contains(pin->Name));
+        return netCount++;
     };
 
     // A tee renames two pins and a ground short one: at most two renames a
@@ -393,9 +417,11 @@ void Tspsolver::InsertAuxiliaries()
                 auto ground = MakeIn<Tground>(storage);
                 net.insertedCircuit(ground.get());
                 Tnode *g = ground->getNode(1);
-                freshName(g);
+                const int fresh = freshName(g);
                 ground->setNode(1, g->Name, false);
                 rename(pin, g->Name);
+                pinNets[std::size_t(k)] = fresh;
+                pinNets.push_back(fresh);
                 insert(std::move(ground));
                 continue;
             }
@@ -403,31 +429,39 @@ void Tspsolver::InsertAuxiliaries()
             if (made[n])
                 continue;
             made[n] = 1;
-            Tnode *const *const others = members.data() + from[n] + 1; // the net's first pin is this one
+            const Tmember *const others = members.data() + from[n] + 1; // the net's first pin is this one
             const int count = from[n + 1] - from[n] - 1;
             // A pin that nothing else touches gets an open.
             if (count == 0) {
                 auto open = MakeIn<Topen>(storage);
                 net.insertedCircuit(open.get());
                 open->setNode(1, pin->Name, false);
+                pinNets.push_back(int(n));
                 insert(std::move(open));
                 continue;
             }
             // A net of m pins becomes a chain of m - 2 tees, two pins at a time.
             const QString name = pin->Name;
-            Tnode *joined = others[0];
+            Tmember joined = others[0];
             for (int o = 1; o < count; ++o) {
                 auto tee = MakeIn<Ttee>(storage);
                 net.insertedCircuit(tee.get());
                 tee->setNode(1, name, false);
-                freshName(tee->getNode(2));
-                freshName(tee->getNode(3));
-                rename(joined, tee->getNode(2)->Name);
-                rename(others[o], tee->getNode(3)->Name);
-                joined = insert(std::move(tee))->getNode(1);
+                const int second = freshName(tee->getNode(2));
+                const int third = freshName(tee->getNode(3));
+                rename(joined.pin, tee->getNode(2)->Name);
+                rename(others[o].pin, tee->getNode(3)->Name);
+                pinNets[std::size_t(joined.at)] = second;
+                pinNets[std::size_t(others[o].at)] = third;
+                const int at = int(pinNets.size());
+                pinNets.push_back(int(n));
+                pinNets.push_back(second);
+                pinNets.push_back(third);
+                joined = {insert(std::move(tee))->getNode(1), at};
             }
         }
     }
+    return netCount;
 }
 
 // ---------------------------------------------------------------- the steps
@@ -471,8 +505,9 @@ std::shared_ptr<TMemoryBlock> Tspsolver::SetupBlock(std::size_t bytes)
 
 void Tspsolver::Prepare()
 {
-    InsertAuxiliaries();
-    Fplan = TjoinPlan(*Subnet, Fpage);
+    TpinNets pinNets;
+    const int nets = InsertAuxiliaries(pinNets);
+    Fplan = TjoinPlan(*Subnet, pinNets.data(), nets, Fpage);
     FindPorts();
     const int P = int(FportOf.size());
     xresults = TCmatrix(P);

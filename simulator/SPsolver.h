@@ -90,6 +90,8 @@ public:
     void dropConnections();
     // The first port element whose "P" is p, or null.
     Tcircuit *Findport(int p) const;
+    // The join plan init made; empty once a solve is over.
+    const TjoinPlan &Plan() const { return Fplan; }
 
     // The steps of solve. init readies the netlist and plans the joins for
     // FreqList; SolveOnce fills xresults (and xnresults) at one frequency.
@@ -100,8 +102,11 @@ public:
 private:
     // The auxiliary elements, the join plan and the port table.
     void Prepare();
-    // Puts a short on each "GND" pin, tees on shared nets and opens on lone pins.
-    void InsertAuxiliaries();
+    // Puts a short on each "GND" pin, tees on shared nets and opens on lone
+    // pins. Gives the number of nets then, and in pinNets the net of every
+    // pin, element by element in list order (as the join plan takes them).
+    using TpinNets = std::vector<int, TBlockAllocator<int>>;
+    int InsertAuxiliaries(TpinNets &pinNets);
     // Takes out what InsertAuxiliaries put in, renames undone from its log:
     // dropConnections without the search for each auxiliary's neighbours,
     // for a netlist that lost no element since.

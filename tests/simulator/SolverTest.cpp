@@ -18,11 +18,13 @@
 #include "simulator/CircuitBuilder.h"
 #include "simulator/PiecesFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstring>
 #include <functional>
 #include <map>
+#include <numeric>
 #include <random>
 #include <set>
 
@@ -705,6 +707,179 @@ TEST(Solver, NetsNamedLikeTheSolversOwnKeepTheirPins)
             EXPECT_TRUE(same(one.Results[k], other.Results[k])) << k;
             EXPECT_TRUE(same(one.Nresults[k], other.Nresults[k])) << k;
         }
+    }
+}
+
+namespace {
+
+// Two plans of the same joins in the same order, table by table.
+void ExpectSamePlan(const TjoinPlan &x, const TjoinPlan &y)
+{
+    const auto pins = [](const std::vector<TjoinPlan::Tpin> &v) {
+        std::vector<std::pair<int, int>> out;
+        for (const TjoinPlan::Tpin &p : v)
+            out.emplace_back(p.matrix, p.pos);
+        return out;
+    };
+    EXPECT_EQ(x.Leaves, y.Leaves);
+    EXPECT_EQ(x.Ports, y.Ports);
+    EXPECT_EQ(x.NetCount, y.NetCount);
+    EXPECT_EQ(x.Workspace, y.Workspace);
+    EXPECT_EQ(x.MaxSize, y.MaxSize);
+    EXPECT_EQ(pins(x.PortPartner), pins(y.PortPartner));
+    EXPECT_TRUE(std::equal(x.Final.begin(), x.Final.end(), y.Final.begin(), y.Final.end()));
+    EXPECT_TRUE(std::equal(x.Constant.begin(), x.Constant.end(), y.Constant.begin(), y.Constant.end()));
+    EXPECT_EQ(x.RunConstants, y.RunConstants);
+    EXPECT_EQ(x.RunWorkspace, y.RunWorkspace);
+    ASSERT_EQ(x.Matrices.size(), y.Matrices.size());
+    for (std::size_t m = 0; m < x.Matrices.size(); ++m) {
+        const TjoinPlan::Tmatrix &a = x.Matrices[m], &b = y.Matrices[m];
+        EXPECT_TRUE(a.size == b.size && a.leaf == b.leaf && a.offset == b.offset && a.at == b.at) << "matrix " << m;
+        EXPECT_TRUE(std::equal(x.PinNets[m].begin(), x.PinNets[m].end(), y.PinNets[m].begin(), y.PinNets[m].end()))
+            << "nets of matrix " << m;
+    }
+    ASSERT_EQ(x.Steps.size(), y.Steps.size());
+    for (std::size_t k = 0; k < x.Steps.size(); ++k) {
+        const TjoinPlan::Tstep &a = x.Steps[k], &b = y.Steps[k];
+        EXPECT_TRUE(a.inner == b.inner && a.A == b.A && a.B == b.B && a.a == b.a && a.b == b.b && a.R == b.R)
+            << "step " << k;
+    }
+    ASSERT_EQ(x.Run.size(), y.Run.size());
+    for (std::size_t k = 0; k < x.Run.size(); ++k) {
+        const TjoinPlan::Trun &a = x.Run[k], &b = y.Run[k];
+        EXPECT_TRUE(a.step == b.step && a.evalA == b.evalA && a.evalB == b.evalB && a.inner == b.inner &&
+                    a.nA == b.nA && a.nB == b.nB && a.a == b.a && a.b == b.b && a.atA == b.atA &&
+                    a.atB == b.atB && a.atR == b.atR)
+            << "run " << k;
+    }
+}
+
+// The numbers of the nets of every pin, element by element, as given by
+// names: each name numbered at its first pin, then the numbers scrambled,
+// since the plan must not depend on them.
+std::pair<std::vector<int>, int> ScrambledNetNumbers(const Tnet &net, std::mt19937 &rng)
+{
+    std::map<QString, int> first;
+    std::vector<int> numbers;
+    for (int i = 0; i < net.Count(); ++i)
+        for (int p = 1; p <= net.Circuits(i)->Size(); ++p)
+            numbers.push_back(first.try_emplace(net.Circuits(i)->getNode(p)->Name, int(first.size())).first->second);
+    std::vector<int> scramble(first.size() + 3); // a few numbers left unused
+    std::iota(scramble.begin(), scramble.end(), 0);
+    std::shuffle(scramble.begin(), scramble.end(), rng);
+    for (int &n : numbers)
+        n = scramble[std::size_t(n)];
+    return {numbers, int(scramble.size())};
+}
+
+} // namespace
+
+// The solver hands the plan its nets as numbers, found as it puts in the
+// auxiliaries: the plan must be the one the netlist's names give, join for
+// join (its order decides the results to the bit).
+TEST(Solver, PlanFromTheAuxiliariesNetNumbersIsThePlanByNames)
+{
+    struct TCase {
+        const char *name;
+        std::function<void(Tnet &, std::mt19937 &)> build;
+    };
+    const std::vector<TCase> cases = {
+        {"ladder", [](Tnet &net, std::mt19937 &rng) { BuildLadder(net, RandomLadder(rng, 40)); }},
+        {"random network", [](Tnet &net, std::mt19937 &rng) { RandomPassiveNetwork(net, rng, 30, 9, 3, false, true); }},
+        {"nets named like the solver's own",
+         [](Tnet &net, std::mt19937 &rng) {
+             RandomPassiveNetwork(net, rng, 12, 6, 2, false, false);
+             for (int i = 0; i < net.Count(); ++i)
+                 for (int p = 1; p <= net.Circuits(i)->Size(); ++p)
+                     if (QString &name = net.Circuits(i)->getNode(p)->Name; name.startsWith('n'))
+                         name = "inode" + name.mid(1);
+         }},
+        {"lone pins, a port on ground, a net of six pins",
+         [](Tnet &net, std::mt19937 &) {
+             PlacePort(net, 1, "a");
+             PlacePort(net, 2, "GND");
+             for (int k = 0; k < 5; ++k)
+                 Place<Tresistor>(net, {"a", "lone" + QString::number(k)}, {{"R", 10.0 + k}});
+             Place<Tcapacitor>(net, {"GND", "GND"}, {{"C", 1e-12}});
+         }},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int seed = 0; seed < 3; ++seed) {
+            Tnet net;
+            std::mt19937 rng(7 + seed);
+            c.build(net, rng);
+            Tspsolver solver;
+            solver.Subnet = &net;
+            solver.FreqList = {1e9};
+            solver.init();
+            ASSERT_GT(net.inserted, 0);
+            ExpectSamePlan(solver.Plan(), TjoinPlan(net));
+            // The plan numbers the nets itself, whatever numbers it is given.
+            const auto [numbers, count] = ScrambledNetNumbers(net, rng);
+            ExpectSamePlan(TjoinPlan(net, numbers.data(), count), TjoinPlan(net));
+            solver.dropConnections();
+        }
+    }
+}
+
+// A net of other than two pins is reported by its name, whether the plan
+// reads the names or is given numbers.
+TEST(Solver, PlanReportsANetOfTheWrongSizeByName)
+{
+    struct TCase {
+        const char *name;
+        std::function<void(Tnet &)> build;
+        const char *message;
+    };
+    const std::vector<TCase> cases = {
+        {"three pins",
+         [](Tnet &net) {
+             Place<Tresistor>(net, {"a", "b"}, {{"R", 10}});
+             Place<Tresistor>(net, {"b", "a"}, {{"R", 20}});
+             Place<Tresistor>(net, {"c", "b"}, {{"R", 30}});
+         },
+         "Net \"b\" joins more than two pins"},
+        {"a port's net of three pins",
+         [](Tnet &net) {
+             Place<Tresistor>(net, {"p", "q"}, {{"R", 10}});
+             Place<Tresistor>(net, {"q", "p"}, {{"R", 20}});
+             PlacePort(net, 1, "p");
+         },
+         "Net \"p\" joins more than two pins"},
+        {"a single pin",
+         [](Tnet &net) {
+             Place<Tresistor>(net, {"a", "b"}, {{"R", 10}});
+             Place<Tresistor>(net, {"b", "c"}, {{"R", 20}});
+             Place<Tresistor>(net, {"c", "a"}, {{"R", 30}});
+             Place<Tresistor>(net, {"d", "e"}, {{"R", 40}});
+             Place<Tresistor>(net, {"d", "f"}, {{"R", 50}});
+         },
+         "Net \"e\" has a single pin"},
+        {"a disabled element's pins passed over",
+         [](Tnet &net) {
+             Place<Tresistor>(net, {"x", "y"}, {{"R", 30}});
+             Place<Tresistor>(net, {"y", "x"}, {{"R", 40}})->SetDisabled(true);
+             Place<Tresistor>(net, {"x", "z"}, {{"R", 50}});
+         },
+         "Net \"y\" has a single pin"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        Tnet net;
+        c.build(net);
+        const auto message = [](const std::function<void()> &plan) {
+            try {
+                plan();
+            } catch (const ETrellinError &e) {
+                return std::string(e.what());
+            }
+            return std::string("no error");
+        };
+        EXPECT_EQ(message([&] { TjoinPlan{net}; }), c.message);
+        std::mt19937 rng(3);
+        const auto numbered = ScrambledNetNumbers(net, rng);
+        EXPECT_EQ(message([&] { TjoinPlan(net, numbered.first.data(), numbered.second); }), c.message);
     }
 }
 
