@@ -77,8 +77,8 @@ TStartHeap::TStartHeap(std::size_t bytes)
     // One huge page instead of a fault for every small page, where the system
     // makes them on request: the blocks' headers already stand in it, so it is
     // gathered into huge pages at once (the memory manager copies what is
-    // there). Elsewhere, or when the system has no huge page to give, small
-    // pages made ready together, as before.
+    // there). Elsewhere, or when the system has no huge page to give, the
+    // small pages are made ready together.
     const std::uintptr_t whole = end > hugeLo ? (end - hugeLo) / kHuge * kHuge : 0;
     const bool huge = whole > 0 && madvise(reinterpret_cast<void *>(hugeLo), whole, MADV_COLLAPSE) == 0;
     const std::uintptr_t small = huge ? hugeLo : end;

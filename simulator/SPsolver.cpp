@@ -45,11 +45,11 @@ std::size_t ResultBytes(std::size_t M, std::size_t P, bool noise, bool headers)
 }
 
 // The pins of each net name, in netlist order (element place, then pin
-// number), kept up to date while the solver takes its auxiliary elements
-// away one by one, giving back the names they took (dropConnections). The ground net is left out: each ground pin
-// gets a short of its own and is never joined by its name, and a list of
-// every ground pin, taken from the front one by one, would cost the square
-// of their number.
+// number), kept up to date while dropConnections takes the auxiliary
+// elements away one by one, giving back the names they took. The ground net
+// is left out: each ground pin gets a short of its own and is never joined
+// by its name, and a list of every ground pin, taken from the front one by
+// one, would cost the square of their number.
 class TpinIndex {
 public:
     // A pin with its element's place in the netlist and its number, which
@@ -61,14 +61,6 @@ public:
     };
     // Most nets have two or three pins: their lists live in the table itself.
     using Tpins = QVarLengthArray<Tentry, 4>;
-
-    // The tables in storage's memory block, when it has one.
-    explicit TpinIndex(const TMatrixAllocator &storage = {})
-        : Fnets(0, std::hash<QString>(), std::equal_to<QString>(), TBlockAllocator<std::pair<const QString, Tpins>>(storage)),
-          Fplace(0, std::hash<const Tcircuit *>(), std::equal_to<const Tcircuit *>(),
-                 TBlockAllocator<std::pair<const Tcircuit *const, int>>(storage))
-    {
-    }
 
     // Room for elements and pins, so that the tables are not rebuilt as they grow.
     void Reserve(int elements, int pins)
@@ -100,7 +92,6 @@ public:
         const auto it = Fnets.find(name);
         return it == Fnets.end() ? none : it->second;
     }
-    bool Has(const QString &name) const { return Fnets.contains(name); }
     // The first pin in netlist order on pin's net other than pin itself.
     Tnode *Connected(const Tnode *pin) const
     {
@@ -141,14 +132,8 @@ private:
             Fnets.erase(it);
     }
 
-    // Node tables, so that they can take their nodes from a memory block,
-    // which has them back whole when it goes.
-    std::unordered_map<QString, Tpins, std::hash<QString>, std::equal_to<QString>,
-                       TBlockAllocator<std::pair<const QString, Tpins>>>
-        Fnets;
-    std::unordered_map<const Tcircuit *, int, std::hash<const Tcircuit *>, std::equal_to<const Tcircuit *>,
-                       TBlockAllocator<std::pair<const Tcircuit *const, int>>>
-        Fplace;
+    std::unordered_map<QString, Tpins> Fnets;
+    std::unordered_map<const Tcircuit *, int> Fplace;
 };
 
 TpinIndex IndexOf(const Tnet &net)
@@ -157,8 +142,7 @@ TpinIndex IndexOf(const Tnet &net)
     int pins = 0;
     for (int i = 0; i < net.Count(); ++i)
         pins += net.Circuits(i)->Size();
-    // The solver adds at most an element a pin.
-    index.Reserve(net.Count() + pins, pins);
+    index.Reserve(net.Count(), pins);
     for (int i = 0; i < net.Count(); ++i)
         index.AddElement(net.Circuits(i), i);
     return index;
