@@ -63,6 +63,11 @@ QString CommandLineFile(const QStringList &arguments)
     return arguments.size() > 1 ? arguments[1] : QString();
 }
 
+bool ShowsSplash(const QStringList &arguments)
+{
+    return arguments.size() <= 1;
+}
+
 QString HandOffText(const QString &file)
 {
     return file.isEmpty() || QDir::isAbsolutePath(file) ? file : QDir::current().absoluteFilePath(file);

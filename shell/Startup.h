@@ -23,6 +23,9 @@ extern QStringList StartupProblems;
 void InstallNumericHooks();
 // The file a start was given: its first argument (a quoted path arrives whole), or empty.
 QString CommandLineFile(const QStringList &arguments);
+// A start shows the splash window only when it was given no parameters at all:
+// a file, "/I" or the bus's "-Embedding" each start without it.
+bool ShowsSplash(const QStringList &arguments);
 // What a later start hands to the running instance: its file with a relative
 // path made absolute against this start's working folder, which the running
 // instance does not share.

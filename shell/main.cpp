@@ -57,7 +57,7 @@ int main(int argc, char **argv)
         }
 
         std::unique_ptr<TSplashForm> splash;
-        if (file.isEmpty()) {
+        if (ShowsSplash(QApplication::arguments())) {
             splash = std::make_unique<TSplashForm>();
             splash->show();
             splash->repaint();

@@ -27,3 +27,19 @@ TEST(StartupHooks, UserNumbersFollowLocaleAndSplineErrorsReachThePrompt)
     SetUserFormatSettings({'.'});
     TThinPlateSpline::OnInputError = nullptr;
 }
+
+TEST(StartupHooks, OnlyAStartWithoutParametersShowsTheSplash)
+{
+    const struct {
+        QStringList arguments;
+        bool splash;
+    } cases[] = {
+        {{"Trellin3"}, true},
+        {{"Trellin3", "amp.s2p"}, false},
+        {{"Trellin3", "/I"}, false}, // no document, still a parameter
+        {{"Trellin3", "-Embedding"}, false}, // started by the bus for a client
+        {{"Trellin3", ""}, false}, // an empty quoted parameter is one too
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ShowsSplash(c.arguments), c.splash) << c.arguments.join(' ').toStdString();
+}
