@@ -704,10 +704,18 @@ void OpenTable(const std::string &dir, int ports, int points)
 // that a change of the machine's load during the run meets all of them
 // alike; CPU time is the steadier figure on a shared machine, the clock's
 // includes the waits (the settings written to disk at the end among them).
+// A command marked kept starts on the same settings folder every round, made
+// by one start before the rounds that is not counted: a later start, as a
+// user meets it every day after the first.
 constexpr int kStartRounds = 11;
 
 struct TStartTimes {
     std::vector<double> wall, cpu;
+};
+
+struct TStartCommand {
+    std::string line;
+    bool kept = false;
 };
 
 double ChildrenCpu()
@@ -717,26 +725,39 @@ double ChildrenCpu()
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
 }
 
-TStartTimes StartSeconds(const std::vector<std::string> &commands, const std::string &dir)
+TStartTimes StartSeconds(const std::vector<TStartCommand> &commands, const std::string &dir)
 {
     std::vector<std::vector<double>> walls(commands.size()), cpus(commands.size());
     std::vector<bool> failed(commands.size(), false);
+    const auto home = [&](std::size_t c) { return dir + "/start" + std::to_string(c); };
+    const auto makeHome = [&](std::size_t c) {
+        std::system(("mkdir -p '" + home(c) + "/data' '" + home(c) + "/config' '" + home(c) + "/run' && chmod 700 '" +
+                     home(c) + "/run'")
+                        .c_str());
+    };
+    const auto run = [&](std::size_t c) {
+        const std::string cmd = "XDG_DATA_HOME='" + home(c) + "/data' XDG_CONFIG_HOME='" + home(c) +
+                                "/config' XDG_RUNTIME_DIR='" + home(c) + "/run' " + commands[c].line + " >/dev/null 2>&1";
+        return std::system(cmd.c_str());
+    };
+    for (std::size_t c = 0; c < commands.size(); ++c)
+        if (commands[c].kept) {
+            makeHome(c);
+            failed[c] = run(c) != 0;
+        }
     for (int round = 0; round < kStartRounds; ++round)
         for (std::size_t c = 0; c < commands.size(); ++c) {
             if (failed[c])
                 continue; // it failed once
-            const std::string home = dir + "/start" + std::to_string(c);
-            std::system(("mkdir -p '" + home + "/data' '" + home + "/config' '" + home + "/run' && chmod 700 '" +
-                         home + "/run'")
-                            .c_str());
-            const std::string cmd = "XDG_DATA_HOME='" + home + "/data' XDG_CONFIG_HOME='" + home +
-                                    "/config' XDG_RUNTIME_DIR='" + home + "/run' " + commands[c] + " >/dev/null 2>&1";
+            if (!commands[c].kept)
+                makeHome(c);
             const double c0 = ChildrenCpu();
             const double t0 = Now();
-            const int rc = std::system(cmd.c_str());
+            const int rc = run(c);
             const double t = Now() - t0;
             const double cpu = ChildrenCpu() - c0;
-            std::system(("rm -rf '" + home + "'").c_str());
+            if (!commands[c].kept)
+                std::system(("rm -rf '" + home(c) + "'").c_str());
             if (rc != 0) {
                 failed[c] = true;
                 continue;
@@ -744,6 +765,9 @@ TStartTimes StartSeconds(const std::vector<std::string> &commands, const std::st
             walls[c].push_back(t);
             cpus[c].push_back(cpu);
         }
+    for (std::size_t c = 0; c < commands.size(); ++c)
+        if (commands[c].kept)
+            std::system(("rm -rf '" + home(c) + "'").c_str());
     TStartTimes median;
     for (std::size_t c = 0; c < commands.size(); ++c) {
         median.wall.push_back(failed[c] ? -1 : Median(walls[c]));
@@ -770,16 +794,19 @@ void StartTable(const std::string &dir, const char *self, const std::vector<std:
                 "ratio");
     // The program again with the Qt modules it loads only on first use
     // preloaded, as every start loaded them before: what the modules cost.
-    std::vector<std::string> commands{
-        std::string("'") + self + "' --bare-window painted", "'" TRELLIN_PROGRAM "' /I",
-        "LD_PRELOAD=libQt6Network.so.6:libQt6Qml.so.6:libQt6Svg.so.6:libQt6SerialPort.so.6 '" TRELLIN_PROGRAM "' /I",
-        std::string("'") + self + "' --bare-window text", std::string("'") + self + "' --bare-window",
-        std::string("'") + self + "' --bare-window toolbar"};
+    std::vector<TStartCommand> commands{
+        {std::string("'") + self + "' --bare-window painted"},
+        {"'" TRELLIN_PROGRAM "' /I"},
+        {"LD_PRELOAD=libQt6Network.so.6:libQt6Qml.so.6:libQt6Svg.so.6:libQt6SerialPort.so.6 '" TRELLIN_PROGRAM "' /I"},
+        {std::string("'") + self + "' --bare-window text"},
+        {std::string("'") + self + "' --bare-window"},
+        {std::string("'") + self + "' --bare-window toolbar"},
+        {"'" TRELLIN_PROGRAM "' /I", true}};
     for (const std::string &other : others)
-        commands.push_back("'" + other + "' /I");
+        commands.push_back({"'" + other + "' /I"});
     const TStartTimes t = StartSeconds(commands, dir);
-    const char *names[] = {"", "Trellin3", "+modules", "bare+text", "unpainted", "bare+bar"};
-    constexpr std::size_t kOwn = 5;
+    const char *names[] = {"", "Trellin3", "+modules", "bare+text", "unpainted", "bare+bar", "later"};
+    constexpr std::size_t kOwn = 6;
     for (std::size_t c = 1; c < commands.size(); ++c)
         std::printf("%-12s %8.3f %8.3f %8s | %8.3f %8.3f %8s%s%s\n", c <= kOwn ? names[c] : "other", t.wall[c],
                     t.wall[0], Ratio(t.wall[c], t.wall[0]).c_str(), t.cpu[c], t.cpu[0],
@@ -788,7 +815,9 @@ void StartTable(const std::string &dir, const char *self, const std::vector<std:
     std::printf("(+modules: the program with QtNetwork, QtQml, QtSvg and QtSerialPort loaded at start, as before;\n"
                 " bare+text: the bare window with a label, which loads the fonts;\n"
                 " unpainted: the bare window quitting before it is ever painted;\n"
-                " bare+bar: the bare window with a tool bar of one button, whose painting starts the painter's threads)\n");
+                " bare+bar: the bare window with a tool bar of one button, whose painting starts the painter's threads;\n"
+                " later: the program on a settings folder kept from the start before, as every start after the first;\n"
+                " the target is the first row's, a first start on a fresh folder)\n");
     const bool measured = t.wall[1] > 0 && t.wall[0] > 0;
     const double wall = measured ? t.wall[1] / t.wall[0] : -1, cpu = measured ? t.cpu[1] / t.cpu[0] : -1;
     std::printf("target: start <= 1.2 x bare Qt: clock %.2f %s, CPU %.2f %s\n", wall,
