@@ -41,6 +41,8 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <time.h>
 #include <sys/wait.h>
@@ -782,6 +784,52 @@ TStartTimes StartSeconds(const std::vector<TStartCommand> &commands, const std::
 // paint too, so both pay for a painted window (its backing store filled).
 // The bare window that quits before it is ever painted is shown too: what
 // painting the first window costs at all.
+// An X server of the bench's own (Xvfb) while it lives, on the first free
+// display, for the starts on an X display as users run the program: there
+// the window's picture goes to the server through shared memory, where the
+// offscreen platform keeps it in the process. Display() is empty without one.
+class TXvfb {
+public:
+    TXvfb()
+    {
+        int fd[2];
+        if (pipe(fd) != 0)
+            return;
+        FPid = fork();
+        if (FPid == 0) {
+            close(fd[0]);
+            const std::string out = std::to_string(fd[1]);
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            execlp("Xvfb", "Xvfb", "-displayfd", out.c_str(), "-screen", "0", "1400x1000x24", "-nolisten", "tcp",
+                   static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        close(fd[1]);
+        char number[16] = {};
+        // The server writes its display's number once it takes clients.
+        const ssize_t n = FPid > 0 ? read(fd[0], number, sizeof number - 1) : -1;
+        close(fd[0]);
+        if (n > 0 && number[0] >= '0' && number[0] <= '9')
+            FDisplay = ":" + std::string(number, std::strcspn(number, "\n"));
+    }
+    ~TXvfb()
+    {
+        if (FPid > 0) {
+            kill(FPid, SIGTERM);
+            waitpid(FPid, nullptr, 0);
+        }
+    }
+    TXvfb(const TXvfb &) = delete;
+    TXvfb &operator=(const TXvfb &) = delete;
+    const std::string &Display() const { return FDisplay; }
+
+private:
+    pid_t FPid = -1;
+    std::string FDisplay;
+};
+
 // A bare window with a line of text shows what the fonts cost, which the
 // empty window does not pay. Other builds of the program (an older one, to
 // compare) may be given.
@@ -804,10 +852,19 @@ void StartTable(const std::string &dir, const char *self, const std::vector<std:
         {"'" TRELLIN_PROGRAM "' /I", true}};
     for (const std::string &other : others)
         commands.push_back({"'" + other + "' /I"});
+    // The bare window and the program again on an X display, taken in the
+    // same rounds; the target stays the offscreen pair's.
+    const TXvfb x;
+    const std::size_t onX = commands.size();
+    if (!x.Display().empty()) {
+        const std::string env = "QT_QPA_PLATFORM=xcb DISPLAY=" + x.Display() + " ";
+        commands.push_back({env + commands[0].line});
+        commands.push_back({env + commands[1].line});
+    }
     const TStartTimes t = StartSeconds(commands, dir);
     const char *names[] = {"", "Trellin3", "+modules", "bare+text", "unpainted", "bare+bar", "later"};
     constexpr std::size_t kOwn = 6;
-    for (std::size_t c = 1; c < commands.size(); ++c)
+    for (std::size_t c = 1; c < onX; ++c)
         std::printf("%-12s %8.3f %8.3f %8s | %8.3f %8.3f %8s%s%s\n", c <= kOwn ? names[c] : "other", t.wall[c],
                     t.wall[0], Ratio(t.wall[c], t.wall[0]).c_str(), t.cpu[c], t.cpu[0],
                     Ratio(t.cpu[c], t.cpu[0]).c_str(), c <= kOwn ? "" : "  ",
@@ -825,6 +882,12 @@ void StartTable(const std::string &dir, const char *self, const std::vector<std:
     if (t.wall[4] > 0 && t.wall[1] > 0)
         std::printf("against the unpainted bare window: clock %.2f, CPU %.2f\n", t.wall[1] / t.wall[4],
                     t.cpu[1] / t.cpu[4]);
+    if (onX < commands.size() && t.wall[onX] > 0 && t.wall[onX + 1] > 0)
+        std::printf("on an X display (Xvfb %s): start %.3f s, bare Qt %.3f s: clock %.2f, CPU %.3f / %.3f s = %.2f\n",
+                    x.Display().c_str(), t.wall[onX + 1], t.wall[onX], t.wall[onX + 1] / t.wall[onX], t.cpu[onX + 1],
+                    t.cpu[onX], t.cpu[onX + 1] / t.cpu[onX]);
+    else
+        std::printf("on an X display: not measured (no Xvfb, or a start on it failed)\n");
     Goals().push_back({"Start to the main window / a bare Qt window, clock (x)", wall, 1.2, true, ""});
     Goals().push_back({"Start to the main window / a bare Qt window, CPU time (x)", cpu, 1.2, true, ""});
 }
