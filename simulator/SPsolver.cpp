@@ -36,12 +36,28 @@ std::size_t SweepBlockBytes(std::size_t need)
     return need < kHugePage / 4 ? std::max(need, std::size_t(4096)) : std::max(kHugePage, need);
 }
 
-// What a sweep's results take: M port matrices of P ports, and the lists'
-// headers when given, both lists with noise.
-std::size_t ResultBytes(std::size_t M, std::size_t P, bool noise, bool headers)
+// How a sweep of M frequencies is cut: blocks of `lanes` frequencies, one
+// per lane of the join kernels.
+int SweepLanes(int M)
 {
-    const std::size_t one = P * P * sizeof(Tcomplex) + (headers ? sizeof(TCmatrix) : 0);
-    return M * one * (noise ? 2 : 1);
+    return M >= kJoinLanes ? kJoinLanes : std::min(kJoinLanesFew, M);
+}
+
+// The bytes of the port matrices (with noise, both lists') of a block of
+// `size` frequencies: each block takes them as one piece of the results'
+// block, so that the threads write apart (whole cache lines each).
+std::size_t BlockResultBytes(std::size_t size, std::size_t P, bool noise)
+{
+    return size * P * P * sizeof(Tcomplex) * (noise ? 2 : 1);
+}
+
+// What a sweep's results take: the lists' headers and the port matrices
+// of M frequencies, both lists with noise, each block's piece on a cache line.
+std::size_t ResultBytes(std::size_t M, std::size_t P, bool noise)
+{
+    const std::size_t lanes = std::size_t(SweepLanes(int(M)));
+    const std::size_t blocks = (M + lanes - 1) / lanes;
+    return M * sizeof(TCmatrix) * (noise ? 2 : 1) + BlockResultBytes(M, P, noise) + (blocks + 2) * 64;
 }
 
 // The pins of each net name, in netlist order (element place, then pin
@@ -471,7 +487,7 @@ void Tspsolver::init()
     // few hundred kilobytes, on small pages a fault each (dear on a virtual
     // machine), where the huge page is zeroed whole at its first touch
     // anyway. The results' part is taken first, so that they always fit.
-    const std::size_t results = ResultBytes(FreqList.size(), std::size_t(Subnet->PortCount()), Fnoise, true);
+    const std::size_t results = ResultBytes(FreqList.size(), std::size_t(Subnet->PortCount()), Fnoise);
     Fpage.reset();
     FresultsPart.reset();
     if (SweepBlockBytes(results) == kHugePage && results < kHugePage) {
@@ -582,10 +598,10 @@ void Tspsolver::SolveOnce(double Frequency)
 // the calling thread with the netlist's elements, every further one with
 // copies of those that cannot be shared. The further threads start as the
 // solve starts, so that their start and the first touches of their memory
-// overlap the calling thread's set-up (the auxiliaries, the plan): each
-// makes its block of port matrices (the first also the calling thread's,
-// with the result lists), readies its workspace once the plan is made, and
-// takes blocks once the calling thread has made the copies it evaluates.
+// overlap the calling thread's set-up (the auxiliaries, the plan): the
+// first makes the result lists' block when init's page has no room for it,
+// each readies its workspace once the plan is made, and takes blocks once
+// the calling thread has made the copies it evaluates.
 struct Tspsolver::Tcrew {
     struct Tthread {
         // The elements it evaluates, one per leaf, when they are not the
@@ -595,7 +611,6 @@ struct Tspsolver::Tcrew {
         std::vector<std::unique_ptr<Tcircuit>> copies;
         std::vector<double> frequencies;
         TjoinWork work;
-        TMatrixAllocator storage; // of the port matrices
     };
     enum Tstage { Starting, Planned, Going, Stopping };
 
@@ -606,8 +621,10 @@ struct Tspsolver::Tcrew {
     // calling thread's set-up need not wait for.
     std::thread first;
     std::vector<std::thread> others;
-    // Made by the first further thread when there is one.
+    // Made by the first further thread when there is one, with the block
+    // that holds them and every port matrix.
     TCmatrixList results, nresults;
+    std::shared_ptr<TMemoryBlock> resultsBlock;
     bool listsMade = false;
     // The threads that take blocks, the calling one among them, and the
     // loop over the blocks they run: set before Going.
@@ -741,13 +758,6 @@ std::unique_ptr<Tcircuit> FrozenClone(const Tcircuit &e)
     return c;
 }
 
-// How a sweep of M frequencies is cut: blocks of `lanes` frequencies, one
-// per lane of the join kernels.
-int SweepLanes(int M)
-{
-    return M >= kJoinLanes ? kJoinLanes : std::min(kJoinLanesFew, M);
-}
-
 } // namespace
 
 std::unique_ptr<Tspsolver::Tcrew> Tspsolver::StartCrew()
@@ -762,39 +772,35 @@ std::unique_ptr<Tspsolver::Tcrew> Tspsolver::StartCrew()
     crew->threads.resize(std::size_t(1 + helpers));
     if (helpers == 0)
         return crew;
-    // A thread may solve any share of the blocks: each reserves room for
-    // all (address space only; pages are taken as they are touched), and
-    // touches what its fair share will fill.
+    // Every thread's port matrices lie in the lists' block, a piece for each
+    // block of frequencies: a block of its own would cost a further thread
+    // fresh pages (on a virtual machine a huge page's first touch costs
+    // milliseconds, and more while other threads take theirs), where the
+    // lists' block is taken once however many threads fill it.
     const int P = Subnet->PortCount();
     const int lanes = SweepLanes(M);
-    const std::size_t need = ResultBytes(std::size_t(M), std::size_t(P), Fnoise, false);
-    const std::size_t share = 2 * need / std::size_t(1 + helpers);
-    const std::size_t whole = ResultBytes(std::size_t(M), std::size_t(P), Fnoise, true);
-    const std::size_t headers = whole - need;
+    const std::size_t whole = ResultBytes(std::size_t(M), std::size_t(P), Fnoise);
     // Results that fill only a part of a huge page take that part of the
     // page init makes for the set-up (see init): the calling thread makes
     // the lists then.
     const bool lists = !(SweepBlockBytes(whole) == kHugePage && whole < kHugePage);
     Tcrew &c = *crew;
-    const auto helper = [this, &c, M, lanes, need, share, headers, lists](int k) {
+    if (!lists)
+        c.ListsMade(); // nothing for the calling thread to wait for
+    const auto helper = [this, &c, M, lanes, whole, lists](int k) {
         Tcrew::Tthread &t = c.threads[std::size_t(k)];
         try {
-            t.storage = TMatrixAllocator(TMemoryBlock::Make(SweepBlockBytes(need)));
-            if (t.storage.Block())
-                t.storage.Block()->Touch(share);
             if (k == 1 && lists) {
-                // The calling thread's port matrices share the lists' block,
-                // so that a sweep on one thread takes one.
-                const TMatrixAllocator own(TMemoryBlock::Make(SweepBlockBytes(need + headers)));
-                if (own.Block())
-                    own.Block()->Touch(headers + share);
-                c.results = TCmatrixList(own);
+                std::shared_ptr<TMemoryBlock> own = TMemoryBlock::Make(SweepBlockBytes(whole));
+                if (own)
+                    own->Touch(whole);
+                c.results = TCmatrixList(TBlockAllocator<TCmatrix>(own));
                 c.results.resize(std::size_t(M));
-                c.nresults = TCmatrixList(own);
+                c.nresults = TCmatrixList(TBlockAllocator<TCmatrix>(own));
                 c.nresults.resize(Fnoise ? std::size_t(M) : 0);
-                c.threads[0].storage = own;
+                c.resultsBlock = std::move(own);
             }
-            if (k == 1)
+            if (k == 1 && lists)
                 c.ListsMade();
             if (!c.WaitFor(Tcrew::Planned))
                 return;
@@ -877,22 +883,22 @@ void Tspsolver::SolveSweep(Tcrew &crew)
         if (t.copies.size() != own.size())
             break; // the elements run on the calling thread only
     }
+    std::shared_ptr<TMemoryBlock> resultsBlock;
     if (crew.threads.size() > 1) {
         crew.WaitForLists();
         Results = std::move(crew.results);
         Nresults = std::move(crew.nresults);
+        resultsBlock = std::move(crew.resultsBlock);
     }
     if (Results.size() != std::size_t(M)) {
-        // The calling thread's port matrices share the lists' block, so
-        // that a sweep on one thread takes one (the part of the page init
-        // made, when it made one).
-        std::shared_ptr<TMemoryBlock> lists = std::move(FresultsPart);
-        if (!lists)
-            lists = TMemoryBlock::Make(SweepBlockBytes(ResultBytes(std::size_t(M), std::size_t(P), Fnoise, true)));
-        crew.threads[0].storage = TMatrixAllocator(std::move(lists));
-        Results = TCmatrixList(crew.threads[0].storage);
+        // The lists and every port matrix share one block, so that a sweep
+        // takes one (the part of the page init made, when it made one).
+        resultsBlock = std::move(FresultsPart);
+        if (!resultsBlock)
+            resultsBlock = TMemoryBlock::Make(SweepBlockBytes(ResultBytes(std::size_t(M), std::size_t(P), Fnoise)));
+        Results = TCmatrixList(TBlockAllocator<TCmatrix>(resultsBlock));
         Results.resize(std::size_t(M));
-        Nresults = TCmatrixList(crew.threads[0].storage);
+        Nresults = TCmatrixList(TBlockAllocator<TCmatrix>(resultsBlock));
         Nresults.resize(Fnoise ? std::size_t(M) : 0);
     }
 
@@ -904,12 +910,15 @@ void Tspsolver::SolveSweep(Tcrew &crew)
         TleafMatrices leaves(leavesOf(t), Fnoise, lanes, forms.data());
         leaves.Frequencies = t.frequencies.data();
         RunJoinPlan(Fplan, leaves, t.work);
+        // The block's piece of the results' block (the heap when it has no room left).
+        const TMatrixAllocator storage(
+            TMemoryBlock::Part(resultsBlock, BlockResultBytes(std::size_t(size), std::size_t(P), Fnoise)));
         for (int f = 0; f < size; ++f) {
             TCmatrix &S = Results[std::size_t(first + f)];
             TCmatrix *N = Fnoise ? &Nresults[std::size_t(first + f)] : nullptr;
-            S = TCmatrix(P, t.storage);
+            S = TCmatrix(P, storage);
             if (N)
-                *N = TCmatrix(P, t.storage);
+                *N = TCmatrix(P, storage);
             ReadPorts(t.work, f, S, N);
         }
     };

@@ -1091,13 +1091,16 @@ TEST(Solver, GetvalueInterpolatesMagnitudeAndPhase)
 // Each sweep below lays its results and set-up out differently: a short
 // one on small pages; a long one on a huge page that the set-up shares
 // where it fits (the auxiliaries' block alone for the longer ladder, the
-// plan's too for the shorter, whose noise matrices are on the page too).
+// plan's too for the shorter, whose noise matrices are on the page too);
+// one whose results outgrow a huge page, in a block of their own that the
+// first further thread makes. Every thread's port matrices lie in the
+// results' block, each block of frequencies in a piece of it.
 TEST(Solver, BlocksOfFrequenciesGiveOneFrequencysNumbers)
 {
     const struct {
         int parts, frequencies;
         bool noise;
-    } cases[] = {{200, 141, false}, {400, 5000, false}, {50, 5000, true}};
+    } cases[] = {{200, 141, false}, {400, 5000, false}, {50, 5000, true}, {20, 12000, true}};
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.parts << " parts, " << c.frequencies << " frequencies");
         std::mt19937 rng(11);
