@@ -284,6 +284,12 @@ void Tspsolver::dropConnections()
     net.insertedNodes = 0;
 }
 
+void Tspsolver::PutBackNetlist()
+{
+    Subnet->getDroppedCircuits(nlist.get());
+    UndoAuxiliaries();
+}
+
 void Tspsolver::UndoAuxiliaries()
 {
     Tnet &net = *Subnet;
@@ -631,6 +637,9 @@ struct Tspsolver::Tcrew {
     int working = 1;
     std::function<void(Tthread &)> sweep;
     std::exception_ptr failure;
+    // The further threads whose workspace holds the constant leaves: past
+    // that they read none of the netlist's elements but their copies.
+    std::atomic<int> readied{0};
 
     void Advance(Tstage s)
     {
@@ -705,8 +714,7 @@ void Tspsolver::solve(Tdoublearray frequencies, bool Noise)
     Hasresults = false;
     HasNresults = false;
     const auto restore = [this] {
-        Subnet->getDroppedCircuits(nlist.get());
-        UndoAuxiliaries();
+        PutBackNetlist();
         Fplan = TjoinPlan();
         Fwork = TjoinWork();
         // The results keep their part of the page, and so the page.
@@ -808,6 +816,7 @@ std::unique_ptr<Tspsolver::Tcrew> Tspsolver::StartCrew()
             t.frequencies.resize(std::size_t(lanes));
             TleafMatrices constants(Fplan.Leaves, Fnoise, lanes);
             t.work.Reserve(Fplan, Fnoise, lanes, constants);
+            c.readied.fetch_add(1, std::memory_order_release);
             if (!c.WaitFor(Tcrew::Going) || k >= c.working)
                 return;
             c.sweep(t);
@@ -925,17 +934,20 @@ void Tspsolver::SolveSweep(Tcrew &crew)
 
     std::atomic<int> next{0};
     std::atomic<bool> stop{false};
-    const auto run = [&](Tthread &t) {
+    const auto run = [&](Tthread &t, const std::function<void()> &between = nullptr) {
         try {
-            for (int k = next++; k < blocks && !stop; k = next++)
+            for (int k = next++; k < blocks && !stop; k = next++) {
+                if (between)
+                    between();
                 solveBlock(t, k * lanes);
+            }
         } catch (...) {
             crew.Fail(std::current_exception());
             stop = true;
         }
     };
     crew.working = working;
-    crew.sweep = run;
+    crew.sweep = [&run](Tthread &t) { run(t); };
     crew.Advance(Tcrew::Going);
     // The calling thread readies its own buffers; the further threads are
     // waited for whatever happens, since they run this function's loop.
@@ -944,7 +956,19 @@ void Tspsolver::SolveSweep(Tcrew &crew)
         t.frequencies.resize(std::size_t(lanes));
         TleafMatrices constants(leavesOf(t), Fnoise, lanes);
         t.work.Reserve(Fplan, Fnoise, lanes, constants);
-        run(t);
+        // When every leaf is a closed form or a constant, the blocks read
+        // nothing of the netlist once each workspace holds the constants:
+        // the calling thread then puts the netlist back between its blocks
+        // while the further threads go on, where after the sweep they would
+        // wait for it.
+        const int further = int(crew.threads.size()) - 1;
+        bool early = working > 1 && own.empty();
+        run(t, [&] {
+            if (early && crew.readied.load(std::memory_order_acquire) == further) {
+                early = false;
+                PutBackNetlist();
+            }
+        });
     } catch (...) {
         crew.Fail(std::current_exception());
         stop = true;

@@ -111,6 +111,9 @@ private:
     // dropConnections without the search for each auxiliary's neighbours,
     // for a netlist that lost no element since.
     void UndoAuxiliaries();
+    // The netlist as it was before the solve: disabled elements back at the
+    // end, the auxiliaries out. Doing it again changes nothing.
+    void PutBackNetlist();
     // The port element of each port number and the reference impedances.
     void FindPorts();
     // The port matrices of lane `lane` of the joined matrices.

@@ -658,6 +658,36 @@ TEST(Solver, AuxiliaryElementsAndTheirRemoval)
     EXPECT_EQ(PinNames(net), withDisabled);
     EXPECT_EQ(net.inserted, 0);
     EXPECT_EQ(net.insertedNodes, 0);
+
+    // With further threads and every part a closed form, the calling thread
+    // puts the netlist back while they still solve: the same netlist, in
+    // the same order, and one thread's numbers.
+    std::vector<Tcircuit *> order;
+    for (int i = 0; i < net.Count(); ++i)
+        order.push_back(net.Circuits(i));
+    Tdoublearray freqs;
+    for (int k = 0; k < 2000; ++k)
+        freqs.push_back(1e8 + 1e7 * k);
+    TCmatrixList one;
+    for (const int threads : {0, 3}) {
+        SCOPED_TRACE(threads);
+        solver.Threads = threads;
+        solver.solve(freqs, false);
+        std::vector<Tcircuit *> after;
+        for (int i = 0; i < net.Count(); ++i)
+            after.push_back(net.Circuits(i));
+        EXPECT_EQ(after, order);
+        EXPECT_EQ(PinNames(net), withDisabled);
+        EXPECT_EQ(net.inserted, 0);
+        EXPECT_EQ(net.insertedNodes, 0);
+        if (threads == 0) {
+            one = solver.Results;
+            continue;
+        }
+        ASSERT_EQ(solver.Results.size(), one.size());
+        for (std::size_t k = 0; k < one.size(); ++k)
+            ASSERT_EQ(std::memcmp(solver.Results[k].data(), one[k].data(), sizeof(Tcomplex)), 0) << k;
+    }
 }
 
 // The solver names its fresh nets "inode" and a number; a netlist's own nets
