@@ -513,6 +513,13 @@ void Tspsolver::Prepare()
 {
     TpinNets pinNets;
     const int nets = InsertAuxiliaries(pinNets);
+    // A sweep's further threads start here rather than as the solve starts:
+    // starting them slows the calling thread's work at the same time by
+    // about a millisecond on this kind of virtual machine, the
+    // auxiliaries' page faults more than the plan's arithmetic, and they
+    // are ready about when the plan is.
+    if (FcrewSlot && !*FcrewSlot)
+        *FcrewSlot = StartCrew();
     Fplan = TjoinPlan(*Subnet, pinNets.data(), nets, Fpage);
     FindPorts();
     const int P = int(FportOf.size());
@@ -722,11 +729,17 @@ void Tspsolver::solve(Tdoublearray frequencies, bool Noise)
         FresultsPart.reset();
     };
     try {
-        const std::unique_ptr<Tcrew> crew = StartCrew();
+        // The crew starts once the auxiliaries are in (see Prepare).
+        std::unique_ptr<Tcrew> crew;
+        FcrewSlot = &crew;
         init();
+        FcrewSlot = nullptr;
+        if (!crew)
+            crew = StartCrew();
         crew->Advance(Tcrew::Planned);
         SolveSweep(*crew);
     } catch (...) {
+        FcrewSlot = nullptr;
         restore();
         throw;
     }

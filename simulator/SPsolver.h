@@ -121,6 +121,8 @@ private:
     // The threads of a sweep, started as the solve starts.
     struct Tcrew;
     std::unique_ptr<Tcrew> StartCrew();
+    // Where a sweep's crew goes, for Prepare to start it; null otherwise.
+    std::unique_ptr<Tcrew> *FcrewSlot = nullptr;
     void SolveSweep(Tcrew &crew);
 
     // A block of bytes for the set-up (the auxiliaries', the plan's): a
