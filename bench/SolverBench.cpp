@@ -611,20 +611,25 @@ void Goals(const QTemporaryDir &dir)
     // Threads: the solver as the program runs it (further threads only for
     // the cores the machine's load leaves free) against the calling thread
     // alone; then the calling thread and three more, whatever the load.
+    // Medians of fresh processes taken in turn: the short sweeps (a few
+    // milliseconds, where a process's own start-up and the host's moods
+    // weigh most) get more rounds than the long one.
+    const auto roundsFor = [](int m) { return m < 10001 ? 15 : 9; };
     const unsigned cores = std::thread::hardware_concurrency();
     double load[3] = {0, 0, 0};
     getloadavg(load, 3);
     const double freeAtStart = cores - load[0];
     const int helpers = ThreadsFreeNow(4) - 1;
-    std::printf("  threads, N %d, wall clock (load average %.2f on %u cores: about %.1f free, so %d further "
-                "thread%s):\n",
-                N, load[0], cores, std::max(0.0, freeAtStart), helpers, helpers == 1 ? "" : "s");
+    std::printf("  threads, N %d, wall clock, medians of %d rounds (M 10001: %d) (load average %.2f on %u cores: about "
+                "%.1f free, so %d further thread%s):\n",
+                N, roundsFor(101), roundsFor(10001), load[0], cores, std::max(0.0, freeAtStart), helpers,
+                helpers == 1 ? "" : "s");
     bool never = true;
     double at10001 = 0;
     std::string automaticRow, forcedRow, workRow, solveRow;
     for (int m : {101, 1001, 10001}) {
         std::vector<double> one, automatic, four, oneCpu, fourCpu, oneSolve, fourSolve;
-        for (int round = 0; round < 5; ++round) {
+        for (int round = 0; round < roundsFor(m); ++round) {
             TOurs o = Ours(N, m, false, 0, true);
             one.push_back(o.wall);
             oneCpu.push_back(o.cpu);
