@@ -144,6 +144,7 @@ void TjoinPlan::Plan(const Tnet &net, const int *netOfPin, int netCount, const s
         MaxSize = std::max(MaxSize, c->Size());
         order.push_back(i);
         TplanVector<int> pins(storage);
+        pins.reserve(std::size_t(c->Size()));
         for (int p = 1; p <= c->Size(); ++p)
             pins.push_back(addPin(given[p - 1], c->getNode(p), {m, p - 1}));
         pinNets.push_back(std::move(pins));
@@ -157,6 +158,9 @@ void TjoinPlan::Plan(const Tnet &net, const int *netOfPin, int netCount, const s
     // again stays in the heap; an entry no longer its net's key is passed
     // over when it comes up. Keys are unique (the net is in them), so the
     // joins come in the order of the least key, as from an ordered set.
+    // A net queued again with the key its entry in the heap still holds
+    // (a join with an element of two pins often leaves it so) is not pushed
+    // again: that entry is its key as it stands.
     using Tkey = TjoinKey;
     // A join queues the nets of its result again: about two entries a net.
     TplanVector<Tkey> heap(storage);
@@ -164,6 +168,9 @@ void TjoinPlan::Plan(const Tnet &net, const int *netOfPin, int netCount, const s
     std::priority_queue<Tkey, TplanVector<Tkey>, std::greater<Tkey>> queue(std::greater<Tkey>(), std::move(heap));
     TplanVector<Tkey> keyOf(nets.size(), Tkey{}, storage);
     TplanVector<char> queued(nets.size(), 0, storage);
+    // Per net: an entry equal to its keyOf is in the heap (false once the
+    // first such entry is popped, though a copy of it may remain).
+    TplanVector<char> held(nets.size(), 0, storage);
     const auto earlier = [&](const Tpin &x, const Tpin &y) {
         const int ox = order[std::size_t(x.matrix)], oy = order[std::size_t(y.matrix)];
         return ox != oy ? ox < oy : x.pos < y.pos;
@@ -178,9 +185,13 @@ void TjoinPlan::Plan(const Tnet &net, const int *netOfPin, int netCount, const s
         if (cost >= kJoinBound)
             return;
         const Tpin &p = earlier(n.pin[0], n.pin[1]) ? n.pin[0] : n.pin[1];
-        keyOf[std::size_t(id)] = {cost, order[std::size_t(p.matrix)], p.pos, id};
+        const Tkey key(cost, order[std::size_t(p.matrix)], p.pos, id);
         queued[std::size_t(id)] = 1;
-        queue.push(keyOf[std::size_t(id)]);
+        if (held[std::size_t(id)] && keyOf[std::size_t(id)] == key)
+            return;
+        keyOf[std::size_t(id)] = key;
+        held[std::size_t(id)] = 1;
+        queue.push(key);
     };
     const auto dequeue = [&](int id) { queued[std::size_t(id)] = 0; };
     // Drops the entries passed over from the top; false when none is left.
@@ -188,8 +199,11 @@ void TjoinPlan::Plan(const Tnet &net, const int *netOfPin, int netCount, const s
         while (!queue.empty()) {
             const Tkey &top = queue.top();
             const std::size_t id = std::size_t(top.Net());
-            if (queued[id] && keyOf[id] == top)
-                return true;
+            if (keyOf[id] == top) {
+                if (queued[id])
+                    return true;
+                held[id] = 0;
+            }
             queue.pop();
         }
         return false;
