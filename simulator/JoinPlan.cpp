@@ -7,8 +7,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <functional>
-#include <queue>
 #include <unordered_map>
 
 namespace {
@@ -154,23 +152,45 @@ void TjoinPlan::Plan(const Tnet &net, const int *netOfPin, int netCount, const s
             throw ETrellinError(("Net \"" + netPin[id]->Name + "\" has a single pin").toStdString());
 
     // The join candidates: (pins left, place of the earlier pin, its number,
-    // net), the least first. A net taken out (its element joined) or queued
-    // again stays in the heap; an entry no longer its net's key is passed
-    // over when it comes up. Keys are unique (the net is in them), so the
-    // joins come in the order of the least key, as from an ordered set.
-    // A net queued again with the key its entry in the heap still holds
-    // (a join with an element of two pins often leaves it so) is not pushed
-    // again: that entry is its key as it stands.
+    // net), the least first, in a binary heap that holds each net once at
+    // most: a net queued again has its key changed in place (where a heap
+    // of entries passed over would take a push and a pop more for each). A
+    // net taken out (its element joined) stays in it until it comes up, and
+    // is then dropped. Keys are unique (the net is in them), so the joins
+    // come in the order of the least key, as from an ordered set.
     using Tkey = TjoinKey;
-    // A join queues the nets of its result again: about two entries a net.
     TplanVector<Tkey> heap(storage);
-    heap.reserve(2 * nets.size());
-    std::priority_queue<Tkey, TplanVector<Tkey>, std::greater<Tkey>> queue(std::greater<Tkey>(), std::move(heap));
-    TplanVector<Tkey> keyOf(nets.size(), Tkey{}, storage);
+    heap.reserve(nets.size());
+    TplanVector<int> heapAt(nets.size(), -1, storage); // per net: its place in the heap, or -1
     TplanVector<char> queued(nets.size(), 0, storage);
-    // Per net: an entry equal to its keyOf is in the heap (false once the
-    // first such entry is popped, though a copy of it may remain).
-    TplanVector<char> held(nets.size(), 0, storage);
+    const auto put = [&](std::size_t i, const Tkey &k) {
+        heap[i] = k;
+        heapAt[std::size_t(k.Net())] = int(i);
+    };
+    const auto siftUp = [&](std::size_t i) {
+        const Tkey k = heap[i];
+        while (i > 0) {
+            const std::size_t parent = (i - 1) / 2;
+            if (!(heap[parent] > k))
+                break;
+            put(i, heap[parent]);
+            i = parent;
+        }
+        put(i, k);
+    };
+    const auto siftDown = [&](std::size_t i) {
+        const Tkey k = heap[i];
+        const std::size_t size = heap.size();
+        for (std::size_t child = 2 * i + 1; child < size; child = 2 * i + 1) {
+            if (child + 1 < size && heap[child] > heap[child + 1])
+                ++child;
+            if (!(k > heap[child]))
+                break;
+            put(i, heap[child]);
+            i = child;
+        }
+        put(i, k);
+    };
     const auto earlier = [&](const Tpin &x, const Tpin &y) {
         const int ox = order[std::size_t(x.matrix)], oy = order[std::size_t(y.matrix)];
         return ox != oy ? ox < oy : x.pos < y.pos;
@@ -187,24 +207,33 @@ void TjoinPlan::Plan(const Tnet &net, const int *netOfPin, int netCount, const s
         const Tpin &p = earlier(n.pin[0], n.pin[1]) ? n.pin[0] : n.pin[1];
         const Tkey key(cost, order[std::size_t(p.matrix)], p.pos, id);
         queued[std::size_t(id)] = 1;
-        if (held[std::size_t(id)] && keyOf[std::size_t(id)] == key)
+        const int where = heapAt[std::size_t(id)];
+        if (where < 0) {
+            heap.push_back(key);
+            siftUp(heap.size() - 1);
             return;
-        keyOf[std::size_t(id)] = key;
-        held[std::size_t(id)] = 1;
-        queue.push(key);
+        }
+        const bool less = heap[std::size_t(where)] > key;
+        heap[std::size_t(where)] = key;
+        if (less)
+            siftUp(std::size_t(where));
+        else
+            siftDown(std::size_t(where));
     };
     const auto dequeue = [&](int id) { queued[std::size_t(id)] = 0; };
-    // Drops the entries passed over from the top; false when none is left.
+    // Drops the nets taken out from the top; false when none is left.
     const auto current = [&] {
-        while (!queue.empty()) {
-            const Tkey &top = queue.top();
-            const std::size_t id = std::size_t(top.Net());
-            if (keyOf[id] == top) {
-                if (queued[id])
-                    return true;
-                held[id] = 0;
+        while (!heap.empty()) {
+            const int id = heap.front().Net();
+            if (queued[std::size_t(id)])
+                return true;
+            heapAt[std::size_t(id)] = -1;
+            const Tkey last = heap.back();
+            heap.pop_back();
+            if (!heap.empty()) {
+                heap.front() = last;
+                siftDown(0);
             }
-            queue.pop();
         }
         return false;
     };
@@ -236,7 +265,7 @@ void TjoinPlan::Plan(const Tnet &net, const int *netOfPin, int netCount, const s
     std::vector<int> resultNets;
     std::vector<Tpin> from;
     while (current()) {
-        const int id = queue.top().Net();
+        const int id = heap.front().Net();
         const TnetPins joined = nets[std::size_t(id)];
         const bool firstEarlier = earlier(joined.pin[0], joined.pin[1]);
         const Tpin p = firstEarlier ? joined.pin[0] : joined.pin[1];
