@@ -86,7 +86,8 @@ void TjoinPlan::Plan(const Tnet &net, const int *netOfPin, int netCount, const s
     const TBlockAllocator<char> storage(std::move(block));
     Matrices = TplanVector<Tmatrix>(storage);
     Steps = TplanVector<Tstep>(storage);
-    PinNets = TplanVector<TplanVector<int>>(storage);
+    PinNets.Nets = TplanVector<int>(storage);
+    PinNets.From = TplanVector<std::size_t>(storage);
     Final = TplanVector<int>(storage);
     Run = TplanVector<Trun>(storage);
     Constant = TplanVector<char>(storage);
@@ -96,7 +97,7 @@ void TjoinPlan::Plan(const Tnet &net, const int *netOfPin, int netCount, const s
     TplanVector<int> idOf(std::size_t(std::max(netCount, 0)), -1, storage);
     TplanVector<TnetPins> nets(storage);
     TplanVector<const Tnode *> netPin(storage);     // per net: its first pin, for its name in a report
-    TplanVector<TplanVector<int>> pinNets(storage); // per matrix: the net of each pin
+    TnetLists &pinNets = PinNets; // grows as the matrices are made
     TplanVector<int> order(storage);                // per matrix: its place in the pin ordering
     std::vector<int> portNet;
 
@@ -122,7 +123,11 @@ void TjoinPlan::Plan(const Tnet &net, const int *netOfPin, int netCount, const s
     Leaves.reserve(std::size_t(net.Count()));
     Matrices.reserve(std::size_t(net.Count()) + most / 2);
     order.reserve(Matrices.capacity());
-    pinNets.reserve(Matrices.capacity());
+    pinNets.From.reserve(Matrices.capacity() + 1);
+    pinNets.From.push_back(0);
+    // The leaves' pins, and as many again for the join results: a ladder's
+    // results are of two or three pins.
+    pinNets.Nets.reserve(2 * most);
     Steps.reserve(most / 2);
 
     for (int i = 0, at = 0; i < net.Count(); ++i) {
@@ -141,11 +146,9 @@ void TjoinPlan::Plan(const Tnet &net, const int *netOfPin, int netCount, const s
         Matrices.push_back({c->Size(), m, 0});
         MaxSize = std::max(MaxSize, c->Size());
         order.push_back(i);
-        TplanVector<int> pins(storage);
-        pins.reserve(std::size_t(c->Size()));
         for (int p = 1; p <= c->Size(); ++p)
-            pins.push_back(addPin(given[p - 1], c->getNode(p), {m, p - 1}));
-        pinNets.push_back(std::move(pins));
+            pinNets.Nets.push_back(addPin(given[p - 1], c->getNode(p), {m, p - 1}));
+        pinNets.From.push_back(pinNets.Nets.size());
     }
     for (std::size_t id = 0; id < nets.size(); ++id)
         if (nets[id].count != 2)
@@ -308,7 +311,8 @@ void TjoinPlan::Plan(const Tnet &net, const int *netOfPin, int netCount, const s
                     break;
                 }
         nets[std::size_t(id)] = {};
-        pinNets.emplace_back(resultNets.begin(), resultNets.end(), storage);
+        pinNets.Nets.insert(pinNets.Nets.end(), resultNets.begin(), resultNets.end());
+        pinNets.From.push_back(pinNets.Nets.size());
         for (int n : pinNets[std::size_t(R)])
             enqueue(n);
     }
@@ -318,7 +322,6 @@ void TjoinPlan::Plan(const Tnet &net, const int *netOfPin, int netCount, const s
         const bool mine = n.pin[0].matrix == -1 - int(k);
         PortPartner.push_back(mine ? n.pin[1] : n.pin[0]);
     }
-    PinNets = std::move(pinNets);
     NetCount = int(nets.size());
     Final.resize(Matrices.size());
     for (std::size_t m = 0; m < Final.size(); ++m)
@@ -529,13 +532,13 @@ void SolveAtOnce(const TjoinPlan &plan, std::size_t k, int f, const Tcomplex *co
     std::vector<int> partner(pins, -1), block(pins, 0);
     std::vector<int> firstPin(std::size_t(plan.NetCount), -1);
     std::vector<int> facing(std::size_t(plan.NetCount), -1);
-    const TplanVector<int> &finalNets = plan.PinNets[std::size_t(F)];
+    const std::span<const int> finalNets = plan.PinNets[std::size_t(F)];
     for (std::size_t r = 0; r < finalNets.size(); ++r)
         facing[std::size_t(finalNets[r])] = int(r);
     const int Q = int(finalNets.size());
     std::vector<int> portPin(std::size_t(Q), -1);
     for (std::size_t i = 0; i < parts.size(); ++i) {
-        const TplanVector<int> &nets = plan.PinNets[std::size_t(parts[i].id)];
+        const std::span<const int> nets = plan.PinNets[std::size_t(parts[i].id)];
         for (std::size_t pos = 0; pos < nets.size(); ++pos) {
             const int u = parts[i].first + int(pos), net = nets[pos];
             block[std::size_t(u)] = int(i);

@@ -38,6 +38,7 @@
 #include <cstddef>
 #include <memory>
 #include <new>
+#include <span>
 #include <vector>
 
 class Tcircuit;
@@ -87,8 +88,18 @@ public:
     TplanVector<Tmatrix> Matrices; // leaves first, then the join results
     TplanVector<Tstep> Steps;
     // Per matrix: the net of each pin, and the join result it ends in (itself
-    // when it is never joined again).
-    TplanVector<TplanVector<int>> PinNets;
+    // when it is never joined again). The nets of all matrices lie in one
+    // table, one matrix after another: a list of its own for each of
+    // thousands of matrices costs more to make and free than the search.
+    struct TnetLists {
+        TplanVector<int> Nets;
+        TplanVector<std::size_t> From; // per matrix where its nets start, and where the last ends
+        std::span<const int> operator[](std::size_t m) const
+        {
+            return {Nets.data() + From[m], From[m + 1] - From[m]};
+        }
+    };
+    TnetLists PinNets;
     TplanVector<int> Final;
     int NetCount = 0;
     // For each port element: the pin its pin meets once every join is done.
