@@ -46,6 +46,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <thread>
 
@@ -184,12 +185,30 @@ const char *IsaName(TjoinIsa isa)
     return isa == TjoinIsa::Base ? "base" : isa == TjoinIsa::Avx2 ? "avx2" : "avx512";
 }
 
+// Keeps this thread busy for a tenth of a second of its own processor
+// time. A vCPU of this kind of virtual machine that was idle runs slow for
+// its first tens of milliseconds (an identical 25 ms solve takes 25 or 35),
+// which a solve of a few milliseconds in a fresh process meets whole.
+void WarmProcessor()
+{
+    const auto threadCpu = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+    };
+    volatile double sink = 1;
+    for (const double until = threadCpu() + 0.1; threadCpu() < until;)
+        for (int k = 0; k < 10000; ++k)
+            sink = sink * 1.0000001 + 1e-9;
+}
+
 // With base, the join kernels built for every x86-64 processor, as before
-// the wider ones came; otherwise those the program picks.
-TOurs Ours(int N, int M, bool noise, int threads, bool goalLadder, bool base = false)
+// the wider ones came; otherwise those the program picks. Warm: the fresh
+// process brings its processor to speed before its clock starts.
+TOurs Ours(int N, int M, bool noise, int threads, bool goalLadder, bool base = false, bool warm = false)
 {
     TOurs o;
-    QStringList args{"once", QString::number(N), QString::number(M), QString::number(int(noise)),
+    QStringList args{warm ? "once-warm" : "once", QString::number(N), QString::number(M), QString::number(int(noise)),
                      QString::number(threads), goalLadder ? "goal" : "table"};
     if (base)
         args << IsaName(TjoinIsa::Base);
@@ -590,23 +609,38 @@ void Goals(const QTemporaryDir &dir)
     // Cost per join and frequency: every pin but the ports' two, two at a
     // time; the solve's processor time. Fresh processes doing the same work
     // differ by a fifth and more on a virtual machine (what the host charges
-    // for their fresh pages), the shortest ladder most: five rounds, and
-    // each size's range beside its median.
+    // for their fresh pages, and a processor woken from idle running slow at
+    // first), the shortest ladder most. The goal's figure is taken in
+    // processes that bring their processor to speed first (nine rounds);
+    // the cold processes (five rounds) are printed beside. Each size's range
+    // beside its median.
     const int sizes[] = {100, 1000, 10000};
-    std::vector<double> perJoin[3];
-    for (int round = 0; round < 5; ++round)
-        for (int k = 0; k < 3; ++k)
-            perJoin[k].push_back(Ours(sizes[k], M, false, 0, true).cpu / (double(M) * (4.0 * sizes[k] - 1)) * 1e9);
-    double least = 1e300, most = 0;
-    std::printf("  cost per join and frequency, M %d, one thread, the whole solve (median of 5, range):", M);
-    for (int k = 0; k < 3; ++k) {
-        const double m = Median(perJoin[k]);
-        least = std::min(least, m);
-        most = std::max(most, m);
-        const auto [low, high] = std::minmax_element(perJoin[k].begin(), perJoin[k].end());
-        std::printf(" N %d %.2f ns (%.2f-%.2f);", sizes[k], m, *low, *high);
-    }
-    std::printf(" largest / smallest %.2f (goal <= 1.2): %s\n", most / least, Verdict(most / least <= 1.2));
+    const auto perJoinRow = [&](bool warm, int rounds) {
+        std::vector<double> perJoin[3];
+        for (int round = 0; round < rounds; ++round)
+            for (int k = 0; k < 3; ++k)
+                perJoin[k].push_back(Ours(sizes[k], M, false, 0, true, false, warm).cpu /
+                                     (double(M) * (4.0 * sizes[k] - 1)) * 1e9);
+        double least = 1e300, most = 0;
+        std::string row;
+        for (int k = 0; k < 3; ++k) {
+            const double m = Median(perJoin[k]);
+            least = std::min(least, m);
+            most = std::max(most, m);
+            const auto [low, high] = std::minmax_element(perJoin[k].begin(), perJoin[k].end());
+            char b[80];
+            std::snprintf(b, sizeof b, " N %d %.2f ns (%.2f-%.2f);", sizes[k], m, *low, *high);
+            row += b;
+        }
+        return std::pair{row, most / least};
+    };
+    const auto [warmRow, warmRatio] = perJoinRow(true, 9);
+    const auto [coldRow, coldRatio] = perJoinRow(false, 5);
+    std::printf("  cost per join and frequency, M %d, one thread, the whole solve, processor brought to speed first "
+                "(median of 9, range):%s largest / smallest %.2f (goal <= 1.2): %s\n",
+                M, warmRow.c_str(), warmRatio, Verdict(warmRatio <= 1.2));
+    std::printf("    the same in cold processes (median of 5, range):%s largest / smallest %.2f\n", coldRow.c_str(),
+                coldRatio);
 
     // Threads: the solver as the program runs it (further threads only for
     // the cores the machine's load leaves free) against the calling thread
@@ -684,7 +718,8 @@ int main(int argc, char **argv)
     // ours on the goals' ladder, for profiling; "bench_solver floor N M": the bare join chain;
     // "bench_solver goals": the goals only. "bench_solver once N M noise
     // threads goal|table [base|avx2|avx512]" is the fresh process the tables
-    // run ours in, the last word naming the join kernels' instruction set.
+    // run ours in, the last word naming the join kernels' instruction set;
+    // "once-warm" the same after bringing its processor to speed.
     const QStringList args = app.arguments();
     if (args.size() == 2 && args[1] == "goals") {
         QTemporaryDir dir;
@@ -693,7 +728,9 @@ int main(int argc, char **argv)
         PrintLoad("end");
         return 0;
     }
-    if ((args.size() == 7 || args.size() == 8) && args[1] == "once") {
+    if ((args.size() == 7 || args.size() == 8) && (args[1] == "once" || args[1] == "once-warm")) {
+        if (args[1] == "once-warm")
+            WarmProcessor();
         if (args.size() == 8)
             for (TjoinIsa isa : {TjoinIsa::Base, TjoinIsa::Avx2, TjoinIsa::Avx512})
                 if (args[7] == IsaName(isa) && !UseJoinKernels(isa))
