@@ -727,7 +727,9 @@ double ChildrenCpu()
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
 }
 
-TStartTimes StartSeconds(const std::vector<TStartCommand> &commands, const std::string &dir)
+// settle: seconds to wait after each start, for a server it talked to to
+// finish what it did for it before the next start is timed.
+TStartTimes StartSeconds(const std::vector<TStartCommand> &commands, const std::string &dir, double settle = 0)
 {
     std::vector<std::vector<double>> walls(commands.size()), cpus(commands.size());
     std::vector<bool> failed(commands.size(), false);
@@ -758,6 +760,8 @@ TStartTimes StartSeconds(const std::vector<TStartCommand> &commands, const std::
             const int rc = run(c);
             const double t = Now() - t0;
             const double cpu = ChildrenCpu() - c0;
+            if (settle > 0)
+                usleep(useconds_t(settle * 1e6));
             if (!commands[c].kept)
                 std::system(("rm -rf '" + home(c) + "'").c_str());
             if (rc != 0) {
@@ -852,19 +856,20 @@ void StartTable(const std::string &dir, const char *self, const std::vector<std:
         {"'" TRELLIN_PROGRAM "' /I", true}};
     for (const std::string &other : others)
         commands.push_back({"'" + other + "' /I"});
-    // The bare window and the program again on an X display, taken in the
-    // same rounds; the target stays the offscreen pair's.
+    const TStartTimes t = StartSeconds(commands, dir);
+    // The bare window and the program again on an X display, in rounds of
+    // their own after the others: the server goes on working for a client
+    // that has ended, which would slow whatever start came next. The target
+    // stays the offscreen pair's.
+    TStartTimes onX;
     const TXvfb x;
-    const std::size_t onX = commands.size();
     if (!x.Display().empty()) {
         const std::string env = "QT_QPA_PLATFORM=xcb DISPLAY=" + x.Display() + " ";
-        commands.push_back({env + commands[0].line});
-        commands.push_back({env + commands[1].line});
+        onX = StartSeconds({{env + commands[0].line}, {env + commands[1].line}}, dir, 0.1);
     }
-    const TStartTimes t = StartSeconds(commands, dir);
     const char *names[] = {"", "Trellin3", "+modules", "bare+text", "unpainted", "bare+bar", "later"};
     constexpr std::size_t kOwn = 6;
-    for (std::size_t c = 1; c < onX; ++c)
+    for (std::size_t c = 1; c < commands.size(); ++c)
         std::printf("%-12s %8.3f %8.3f %8s | %8.3f %8.3f %8s%s%s\n", c <= kOwn ? names[c] : "other", t.wall[c],
                     t.wall[0], Ratio(t.wall[c], t.wall[0]).c_str(), t.cpu[c], t.cpu[0],
                     Ratio(t.cpu[c], t.cpu[0]).c_str(), c <= kOwn ? "" : "  ",
@@ -882,10 +887,11 @@ void StartTable(const std::string &dir, const char *self, const std::vector<std:
     if (t.wall[4] > 0 && t.wall[1] > 0)
         std::printf("against the unpainted bare window: clock %.2f, CPU %.2f\n", t.wall[1] / t.wall[4],
                     t.cpu[1] / t.cpu[4]);
-    if (onX < commands.size() && t.wall[onX] > 0 && t.wall[onX + 1] > 0)
-        std::printf("on an X display (Xvfb %s): start %.3f s, bare Qt %.3f s: clock %.2f, CPU %.3f / %.3f s = %.2f\n",
-                    x.Display().c_str(), t.wall[onX + 1], t.wall[onX], t.wall[onX + 1] / t.wall[onX], t.cpu[onX + 1],
-                    t.cpu[onX], t.cpu[onX + 1] / t.cpu[onX]);
+    if (onX.wall.size() == 2 && onX.wall[0] > 0 && onX.wall[1] > 0)
+        std::printf("on an X display (Xvfb %s, rounds of their own): start %.3f s, bare Qt %.3f s: clock %.2f, CPU "
+                    "%.3f / %.3f s = %.2f\n",
+                    x.Display().c_str(), onX.wall[1], onX.wall[0], onX.wall[1] / onX.wall[0], onX.cpu[1], onX.cpu[0],
+                    onX.cpu[1] / onX.cpu[0]);
     else
         std::printf("on an X display: not measured (no Xvfb, or a start on it failed)\n");
     Goals().push_back({"Start to the main window / a bare Qt window, clock (x)", wall, 1.2, true, ""});
