@@ -685,8 +685,15 @@ TEST(Solver, AuxiliaryElementsAndTheirRemoval)
             continue;
         }
         ASSERT_EQ(solver.Results.size(), one.size());
-        for (std::size_t k = 0; k < one.size(); ++k)
-            ASSERT_EQ(std::memcmp(solver.Results[k].data(), one[k].data(), sizeof(Tcomplex)), 0) << k;
+        for (std::size_t k = 0; k < one.size(); ++k) {
+            const TCmatrix &got = solver.Results[k];
+            ASSERT_EQ(got.GetRows(), one[k].GetRows()) << k;
+            ASSERT_EQ(got.GetCols(), one[k].GetCols()) << k;
+            ASSERT_EQ(std::memcmp(got.data(), one[k].data(),
+                                  sizeof(Tcomplex) * std::size_t(got.GetRows() * got.GetCols())),
+                      0)
+                << k;
+        }
     }
 }
 
