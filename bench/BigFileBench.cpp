@@ -799,10 +799,12 @@ public:
         int fd[2];
         if (pipe(fd) != 0)
             return;
+        // Made before the fork: the child of a process with threads may
+        // only call what is safe after a fork until it execs.
+        const std::string out = std::to_string(fd[1]);
         FPid = fork();
         if (FPid == 0) {
             close(fd[0]);
-            const std::string out = std::to_string(fd[1]);
             const int null = open("/dev/null", O_WRONLY);
             dup2(null, 1);
             dup2(null, 2);
