@@ -474,6 +474,11 @@ int Tspsolver::InsertAuxiliaries(TpinNets &pinNets)
 
 void Tspsolver::init()
 {
+    Setup(nullptr);
+}
+
+void Tspsolver::Setup(std::unique_ptr<Tcrew> *crew)
+{
     if (!Subnet)
         throw ETrellinError("No netlist to solve");
     dropConnections();
@@ -500,7 +505,7 @@ void Tspsolver::init()
         Fpage = TMemoryBlock::Make(kHugePage);
         FresultsPart = TMemoryBlock::Part(Fpage, results);
     }
-    Prepare();
+    Prepare(crew);
 }
 
 std::shared_ptr<TMemoryBlock> Tspsolver::SetupBlock(std::size_t bytes)
@@ -509,7 +514,7 @@ std::shared_ptr<TMemoryBlock> Tspsolver::SetupBlock(std::size_t bytes)
     return block ? block : TMemoryBlock::Make(bytes);
 }
 
-void Tspsolver::Prepare()
+void Tspsolver::Prepare(std::unique_ptr<Tcrew> *crew)
 {
     TpinNets pinNets;
     const int nets = InsertAuxiliaries(pinNets);
@@ -518,8 +523,8 @@ void Tspsolver::Prepare()
     // about a millisecond on this kind of virtual machine, the
     // auxiliaries' page faults more than the plan's arithmetic, and they
     // are ready about when the plan is.
-    if (FcrewSlot && !*FcrewSlot)
-        *FcrewSlot = StartCrew();
+    if (crew && !*crew)
+        *crew = StartCrew();
     Fplan = TjoinPlan(*Subnet, pinNets.data(), nets, Fpage);
     FindPorts();
     const int P = int(FportOf.size());
@@ -609,10 +614,9 @@ void Tspsolver::SolveOnce(double Frequency)
 
 // The threads of a sweep. Each thread takes whole blocks of frequencies:
 // the calling thread with the netlist's elements, every further one with
-// copies of those that cannot be shared. The further threads start as the
-// solve starts, so that their start and the first touches of their memory
-// overlap the calling thread's set-up (the auxiliaries, the plan): the
-// first makes the result lists' block when init's page has no room for it,
+// copies of those that cannot be shared. The further threads start once
+// the auxiliaries are in, so that their start and the first touches of
+// their memory overlap the calling thread's plan: the first makes the result lists' block when init's page has no room for it,
 // each readies its workspace once the plan is made, and takes blocks once
 // the calling thread has made the copies it evaluates.
 struct Tspsolver::Tcrew {
@@ -731,15 +735,10 @@ void Tspsolver::solve(Tdoublearray frequencies, bool Noise)
     try {
         // The crew starts once the auxiliaries are in (see Prepare).
         std::unique_ptr<Tcrew> crew;
-        FcrewSlot = &crew;
-        init();
-        FcrewSlot = nullptr;
-        if (!crew)
-            crew = StartCrew();
+        Setup(&crew);
         crew->Advance(Tcrew::Planned);
         SolveSweep(*crew);
     } catch (...) {
-        FcrewSlot = nullptr;
         restore();
         throw;
     }

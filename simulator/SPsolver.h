@@ -100,8 +100,13 @@ public:
     void SolveOnce(double Frequency);
 
 private:
-    // The auxiliary elements, the join plan and the port table.
-    void Prepare();
+    // The threads of a sweep, started once the auxiliaries are in.
+    struct Tcrew;
+    // init; for a sweep, crew receives the sweep's threads, started between
+    // the auxiliaries and the plan.
+    void Setup(std::unique_ptr<Tcrew> *crew);
+    // The auxiliary elements, the join plan and the port table; the crew as in Setup.
+    void Prepare(std::unique_ptr<Tcrew> *crew = nullptr);
     // Puts a short on each "GND" pin, tees on shared nets and opens on lone
     // pins. Gives the number of nets then, and in pinNets the net of every
     // pin, element by element in list order (as the join plan takes them).
@@ -118,11 +123,7 @@ private:
     void FindPorts();
     // The port matrices of lane `lane` of the joined matrices.
     void ReadPorts(const TjoinWork &w, int lane, TCmatrix &S, TCmatrix *N) const;
-    // The threads of a sweep, started as the solve starts.
-    struct Tcrew;
     std::unique_ptr<Tcrew> StartCrew();
-    // Where a sweep's crew goes, for Prepare to start it; null otherwise.
-    std::unique_ptr<Tcrew> *FcrewSlot = nullptr;
     void SolveSweep(Tcrew &crew);
 
     // A block of bytes for the set-up (the auxiliaries', the plan's): a
