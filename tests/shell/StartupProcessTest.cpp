@@ -314,7 +314,8 @@ TEST(StartupProcess, EachEndRefusesAPeerOfAnotherUser)
                 ::connect(s, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
                 EndChild(report[1], 'e');
             const char message[] = {0, 0, 0, 5, 'x', '.', 's', '2', 'p'};
-            [[maybe_unused]] const ssize_t n = ::write(s, message, sizeof message);
+            // The running instance may have closed on this peer already: a refusal, not a SIGPIPE death.
+            [[maybe_unused]] const ssize_t n = ::send(s, message, sizeof message, MSG_NOSIGNAL);
             char ack = 0;
             // 'a': the running instance acknowledged; 'n': it did not.
             EndChild(report[1], Readable(s, 3000) && ::read(s, &ack, 1) == 1 && ack == 'K' ? 'a' : 'n');

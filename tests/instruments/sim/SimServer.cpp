@@ -20,7 +20,11 @@ void SendAll(int fd, const std::string &bytes)
 {
     std::size_t sent = 0;
     while (sent < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + sent, bytes.size() - sent);
+        // A client that hangs up mid-reply must not end the test process by SIGPIPE;
+        // the serial side is a terminal, where send() does not apply.
+        ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n < 0 && errno == ENOTSOCK)
+            n = ::write(fd, bytes.data() + sent, bytes.size() - sent);
         if (n > 0) {
             sent += std::size_t(n);
         } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
