@@ -19,6 +19,10 @@ namespace {
 constexpr std::size_t kBlock = 64 * 1024;
 // The size of a huge page of the system's memory manager.
 constexpr std::uintptr_t kHuge = std::uintptr_t(2) << 20;
+// The allocator's header in front of each block, and the most a free chunk
+// keeps at its start (sizes and the links of its bin).
+constexpr std::uintptr_t kChunkHeader = 2 * sizeof(std::size_t);
+constexpr std::uintptr_t kChunkBookkeeping = 6 * sizeof(void *) + kChunkHeader;
 
 void FreeAll(const std::vector<char *> &blocks)
 {
@@ -75,19 +79,42 @@ TStartHeap::TStartHeap(std::size_t bytes)
     const std::uintptr_t lo = std::uintptr_t(blocks.front()) & ~(page - 1);
     const std::uintptr_t end = std::min(hi, hugeLo + ready);
     // One huge page instead of a fault for every small page, where the system
-    // makes them on request: the blocks' headers already stand in it, so it is
-    // gathered into huge pages at once (the memory manager copies what is
-    // there). Elsewhere, or when the system has no huge page to give, the
-    // small pages are made ready together.
+    // makes them on request. Elsewhere, or when the system has no huge page
+    // to give, the small pages are made ready together.
     const std::uintptr_t whole = end > hugeLo ? (end - hugeLo) / kHuge * kHuge : 0;
-    const bool huge = whole > 0 && madvise(reinterpret_cast<void *>(hugeLo), whole, MADV_COLLAPSE) == 0;
+    // The run goes back to the allocator first: freed, its blocks make one
+    // free chunk whose bookkeeping stands at its two ends only, outside the
+    // aligned range. Its pages are then dropped and the range marked for huge
+    // pages, so that the first write makes it one huge page at once, where
+    // gathering the pages the blocks' headers touched into one would drain
+    // every processor's page lists and copy them. A system that keeps the
+    // dropped pages' table (older kernels) gives small pages there: they are
+    // gathered as before.
+    // Dropped only where the blocks lie each right after the one before up
+    // to the cap: no other allocation stands among them.
+    const std::uintptr_t head = std::uintptr_t(blocks.front()) - kChunkHeader;
+    const std::uintptr_t stride = std::uintptr_t(FCap) - std::uintptr_t(blocks.back());
+    bool adjacent = stride >= kBlock && stride < kBlock + kChunkBookkeeping;
+    for (std::size_t i = 1; adjacent && i < blocks.size(); ++i)
+        adjacent = std::uintptr_t(blocks[i] - blocks[i - 1]) == stride;
+    const bool apart = adjacent && whole > 0 && head + kChunkBookkeeping <= hugeLo &&
+                       hugeLo + whole + page <= std::uintptr_t(FCap);
+    FreeAll(blocks);
+    bool huge = false;
+    if (apart) {
+        char *const at = reinterpret_cast<char *>(hugeLo);
+        unsigned char second = 0;
+        huge = madvise(at, whole, MADV_HUGEPAGE) == 0 && madvise(at, whole, MADV_DONTNEED) == 0 &&
+               madvise(at, page, MADV_POPULATE_WRITE) == 0 && mincore(at + page, page, &second) == 0 && (second & 1);
+    }
+    if (!huge && whole > 0)
+        huge = madvise(reinterpret_cast<void *>(hugeLo), whole, MADV_COLLAPSE) == 0;
     const std::uintptr_t small = huge ? hugeLo : end;
     if (small > lo ? madvise(reinterpret_cast<void *>(lo), small - lo, MADV_POPULATE_WRITE) == 0 : huge) {
         FBegin = reinterpret_cast<const char *>(lo);
         FEnd = reinterpret_cast<const char *>(huge ? hugeLo + whole : end);
         FHuge = huge;
     }
-    FreeAll(blocks);
 #else
     (void)bytes;
 #endif

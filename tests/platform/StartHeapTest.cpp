@@ -8,12 +8,14 @@
 #include <sys/prctl.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -106,7 +108,8 @@ TEST(StartHeap, WhereTheSystemMakesHugePagesTheRangeIsOne)
 {
     TStartHeap heap(kHeap);
     if (!heap.Huge())
-        GTEST_SKIP() << "this system made no huge page (none configured, none free, or a kernel before 6.1)";
+        GTEST_SKIP() << "this system made no huge page (none configured, none free, a kernel before 6.1, or the range split by "
+                        "an earlier start heap of this process)";
     // Above its first small pages the range is one huge page, as the system reports it.
     const char *huge = heap.End() - kHeap;
     ASSERT_GE(huge, heap.Begin());
@@ -124,4 +127,49 @@ TEST(StartHeap, WithoutHugePagesTheRangeIsOfSmallPagesMadeReady)
     EXPECT_EQ(HugeKilobytesAt(heap.End() - 4096), 0);
     EXPECT_GE(std::size_t(heap.End() - heap.Begin()), kHeap - 2 * 4096);
     ExpectServedFromTheReadyRange(heap);
+}
+
+// The pages it drops hold nothing of anyone: what was allocated before it,
+// among gaps the heap had free (each smaller than the heap's own blocks, so
+// that the heap grows right above them), reads back as written, while it
+// lives and after; and what is written in its range reads back too. Last
+// of these: the gaps it leaves would place the others' heaps elsewhere.
+TEST(StartHeap, WhatWasAllocatedBeforeItKeepsItsContents)
+{
+    const std::size_t sizes[] = {24, 200, 4000, 40000, 65536, 70000, 100000};
+    std::vector<std::pair<unsigned char *, std::size_t>> kept;
+    std::vector<void *> gaps;
+    for (int round = 0; round < 12; ++round)
+        for (const std::size_t size : sizes) {
+            auto *b = static_cast<unsigned char *>(std::malloc(size));
+            std::memset(b, 0x30 + int(kept.size() % 64), size);
+            kept.emplace_back(b, size);
+            gaps.push_back(std::malloc(std::min<std::size_t>(size, 30000) + 1000 * std::size_t(round)));
+        }
+    FreeBlocks(gaps);
+    const auto intact = [&] {
+        std::size_t spoilt = 0;
+        for (std::size_t i = 0; i < kept.size(); ++i)
+            for (std::size_t k = 0; k < kept[i].second; ++k)
+                if (kept[i].first[k] != 0x30 + int(i % 64)) {
+                    ++spoilt;
+                    break;
+                }
+        return spoilt;
+    };
+    {
+        TStartHeap heap(kHeap);
+        EXPECT_EQ(intact(), 0u);
+        const std::vector<void *> after = WriteBlocks(kHeap, 5000);
+        EXPECT_EQ(intact(), 0u);
+        std::size_t spoilt = 0;
+        for (void *b : after)
+            for (std::size_t k = 0; k < 5000; ++k)
+                spoilt += static_cast<unsigned char *>(b)[k] != 0x5A;
+        EXPECT_EQ(spoilt, 0u);
+        FreeBlocks(after);
+    }
+    EXPECT_EQ(intact(), 0u);
+    for (const auto &[b, size] : kept)
+        std::free(b);
 }
