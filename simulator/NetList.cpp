@@ -210,34 +210,48 @@ void Tnet::reducedCircuit(Tcircuit *c)
     ++Freduced;
 }
 
-namespace {
-
-// prefix + n in one allocation: a solve names thousands of its own parts.
-QString Numbered(QLatin1String prefix, int n)
+// The names of a solve's own parts share buffers of characters: a solve
+// names thousands of them, and a buffer of its own each would cost an
+// allocation to make and one to free. A name is a QString onto its piece of
+// a buffer, holding a reference to it as a copy does; changing a name
+// copies it first, as any shared string. While the netlist keeps the
+// buffer it fills, no name is the buffer's only holder, so nothing writes
+// into the pieces after its own.
+QString Tnet::NumberedName(QLatin1String prefix, int n)
 {
     char digits[16];
     const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-    QString s(prefix.size() + (end - digits), Qt::Uninitialized);
-    QChar *out = s.data();
+    const qsizetype length = prefix.size() + (end - digits);
+    if (FnamesEnd - FnamesNext < length) {
+        // Buffers grow to 32 K characters: on the heap, not pages of their own.
+        const qsizetype size = std::max<qsizetype>(
+            length, std::min<qsizetype>(qsizetype(32) << 10, std::max<qsizetype>(1024, 2 * FnamesBuffer.size())));
+        FnamesBuffer = QString(size, Qt::Uninitialized);
+        FnamesNext = reinterpret_cast<char16_t *>(FnamesBuffer.data());
+        FnamesEnd = FnamesNext + size;
+    }
+    char16_t *const at = FnamesNext;
+    char16_t *out = at;
     for (const char c : prefix)
-        *out++ = QLatin1Char(c);
+        *out++ = char16_t(uchar(c));
     for (const char *c = digits; c != end; ++c)
-        *out++ = QLatin1Char(*c);
-    return s;
+        *out++ = char16_t(uchar(*c));
+    FnamesNext = out;
+    QString::DataPointer &buffer = FnamesBuffer.data_ptr();
+    buffer.d_ptr()->ref();
+    return QString(QString::DataPointer(buffer.d_ptr(), at, length));
 }
-
-} // namespace
 
 void Tnet::insertedCircuit(Tcircuit *c)
 {
-    c->SetName(Numbered(QLatin1String("inserted"), inserted));
+    c->SetName(NumberedName(QLatin1String("inserted"), inserted));
     c->SetInserted(inserted);
     ++inserted;
 }
 
 void Tnet::insertedNode(Tnode *n)
 {
-    n->Name = Numbered(QLatin1String("inode"), insertedNodes);
+    n->Name = NumberedName(QLatin1String("inode"), insertedNodes);
     ++insertedNodes;
 }
 

@@ -105,8 +105,15 @@ public:
     std::vector<std::unique_ptr<Tcircuit>> Probes;
 
 private:
+    // "prefix" + n, for insertedCircuit and insertedNode.
+    QString NumberedName(QLatin1String prefix, int n);
+
     QString FName;
     bool FdupEq = false;
+    // The buffer the names of the solver's parts are taken from, and its room left.
+    QString FnamesBuffer;
+    char16_t *FnamesNext = nullptr;
+    char16_t *FnamesEnd = nullptr;
     std::unique_ptr<TEquations> FOwnEquations;
     TelementArena FArena;
     std::vector<std::unique_ptr<Tcircuit>> FItems;

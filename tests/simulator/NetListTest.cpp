@@ -401,6 +401,43 @@ TEST(NetList, ElementsInsertRemoveAndRestore)
 // the list's order or any other, the rest keeps its order, the counts follow,
 // an original is parked in the order given and comes back in that order, and
 // a join result is freed.
+// The names the solver gives its own parts, thousands at a time: each reads
+// as its prefix and number however many came before it, a name changed
+// (appended to, as a copy held elsewhere may be) leaves its neighbours as
+// they were, and names outlive their netlist.
+TEST(NetList, NamesOfTheSolversPartsStayWhatTheyRead)
+{
+    std::vector<std::unique_ptr<Tcircuit>> parts;
+    std::vector<QString> kept;
+    {
+        Tnet net;
+        for (int k = 0; k < 20000; ++k) {
+            auto tee = std::make_unique<Ttee>();
+            net.insertedCircuit(tee.get());
+            for (int p = 1; p <= 3; ++p)
+                net.insertedNode(tee->getNode(p));
+            parts.push_back(std::move(tee));
+        }
+        for (int k = 0; k < 20000; k += 997) {
+            kept.push_back(parts[std::size_t(k)]->getNode(2)->Name);
+            // Only its own copy changes, not the pins or elements named after it.
+            kept.back() += QStringLiteral("-renamed");
+            parts[std::size_t(k)]->getNode(3)->Name.append(u'x');
+        }
+        parts.resize(10000); // the later half goes before the netlist does
+    }
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        const Tcircuit &tee = *parts[k];
+        ASSERT_EQ(tee.Name(), "inserted" + QString::number(k));
+        ASSERT_EQ(tee.Inserted(), int(k));
+        ASSERT_EQ(tee.getNode(1)->Name, "inode" + QString::number(3 * k));
+        ASSERT_EQ(tee.getNode(2)->Name, "inode" + QString::number(3 * k + 1));
+        ASSERT_EQ(tee.getNode(3)->Name, "inode" + QString::number(3 * k + 2) + (k % 997 == 0 ? "x" : ""));
+    }
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        EXPECT_EQ(kept[i], "inode" + QString::number(3 * 997 * i + 1) + "-renamed");
+}
+
 TEST(NetList, ElementsTakenOutTogetherInAnyOrder)
 {
     struct Tcase {
