@@ -14,12 +14,16 @@ constexpr std::size_t kElementBytes = 1024;
 // touched; its first part on small pages (about 250 elements).
 constexpr std::size_t kArenaBytes = std::size_t(64) << 20;
 constexpr std::size_t kArenaSmallPart = std::size_t(256) << 10;
+// A netlist reserved for more than this goes onto a huge page at once: on a
+// virtual machine a fresh small page's first touch costs some 15 us, a
+// huge page's (zeroed whole) some 150 us, so about ten small pages pay one.
+constexpr std::size_t kArenaSmallReserve = std::size_t(48) << 10;
 
 } // namespace
 
 void TelementArena::Reserve(int elements)
 {
-    if (std::size_t(std::max(elements, 0)) * kElementBytes <= kArenaSmallPart)
+    if (std::size_t(std::max(elements, 0)) * kElementBytes <= kArenaSmallReserve)
         return;
     FLarge = true;
     // The small pages of the first block not yet used are passed over.

@@ -249,6 +249,39 @@ TEST(Circuit, ElementsMadeInTheirNetlistsArenaLieTogetherAndOutliveTheNetlist)
     EXPECT_TRUE(watch.expired());
 }
 
+// However many elements a netlist is reserved for (small pages first, or a
+// huge page at once), every element and its parts lie in one block of its
+// arena and compute what one made on the heap does.
+TEST(Circuit, ElementsOfAReservedArenaLieInItsBlocksWhateverTheCount)
+{
+    Tcapacitor heap;
+    heap.Addproperty(QStringLiteral("C"), 2e-12, false);
+    heap.InitSP();
+    heap.CalcSP(1e9);
+    for (const int count : {0, 10, 100, 3000}) {
+        SCOPED_TRACE(count);
+        Tnet net;
+        const TelementScope placed(net.ElementArena());
+        net.ElementArena().Reserve(count);
+        for (int k = 0; k < std::max(count, 1); ++k) {
+            auto c = std::make_unique<Tcapacitor>();
+            const Tproperty *C = c->Addproperty(QStringLiteral("C"), 2e-12, false);
+            const std::shared_ptr<TMemoryBlock> block = net.ElementArena().BlockHolding(c.get());
+            ASSERT_TRUE(block);
+            for (const void *part : {static_cast<const void *>(c->getNode(2)), static_cast<const void *>(c->MatrixS.data()),
+                                     static_cast<const void *>(c->Properties.get()), static_cast<const void *>(C)})
+                ASSERT_TRUE(block->Holds(part));
+            net.insertCircuit(std::move(c));
+        }
+        Tcircuit *last = net.Circuits(net.Count() - 1);
+        last->InitSP();
+        last->CalcSP(1e9);
+        for (int r = 1; r <= 2; ++r)
+            for (int c = 1; c <= 2; ++c)
+                EXPECT_EQ(last->getS(r, c), heap.getS(r, c));
+    }
+}
+
 TEST(Circuit, PropertiesBoundToTheNetlist)
 {
     Tnet net;
