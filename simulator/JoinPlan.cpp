@@ -68,7 +68,7 @@ TjoinPlan::TjoinPlan(const Tnet &net, const int *pinNets, int netCount, const st
 void TjoinPlan::Plan(const Tnet &net, const int *netOfPin, int netCount, const std::shared_ptr<TMemoryBlock> &room)
 {
     // Room for the tables and the planning's own vectors as they are
-    // reserved below: about 136 bytes a pin for the nets and 144 a matrix,
+    // reserved below: about 136 bytes a pin for the nets and 160 a matrix,
     // leaves and join results (a ladder fills 250 bytes a pin; a request
     // beyond the room goes to the heap). Only the pages touched are taken;
     // a plan smaller than a huge page stays on small pages, since a huge
@@ -79,7 +79,7 @@ void TjoinPlan::Plan(const Tnet &net, const int *netOfPin, int netCount, const s
         pinCount += net.Circuits(i)->Size();
     const std::size_t most = std::size_t(std::max(pinCount, 0));
     const std::size_t matrices = std::size_t(net.Count()) + most / 2;
-    const std::size_t bytes = std::max(std::size_t(64) << 10, 136 * most + 144 * matrices);
+    const std::size_t bytes = std::max(std::size_t(64) << 10, 136 * most + 160 * matrices);
     std::shared_ptr<TMemoryBlock> block = TMemoryBlock::Part(room, bytes);
     if (!block)
         block = TMemoryBlock::Make(bytes);
@@ -91,6 +91,7 @@ void TjoinPlan::Plan(const Tnet &net, const int *netOfPin, int netCount, const s
     Final = TplanVector<int>(storage);
     Run = TplanVector<Trun>(storage);
     Constant = TplanVector<char>(storage);
+    Leaves = TplanVector<Tcircuit *>(storage);
 
     // The nets numbered in the order their first pins come, whatever
     // numbers they are given: the order of the joins depends on it.
@@ -244,10 +245,10 @@ void TjoinPlan::Plan(const Tnet &net, const int *netOfPin, int netCount, const s
         enqueue(id);
 
     // Workspace blocks of join results, by size, free for reuse once joined again.
-    std::vector<std::vector<std::size_t>> freeBlocks;
+    TplanVector<TplanVector<std::size_t>> freeBlocks(storage);
     const auto allocate = [&](int size) {
-        if (std::size_t(size) >= freeBlocks.size())
-            freeBlocks.resize(std::size_t(size) + 1);
+        while (std::size_t(size) >= freeBlocks.size())
+            freeBlocks.emplace_back(storage);
         auto &blocks = freeBlocks[std::size_t(size)];
         if (!blocks.empty()) {
             const std::size_t at = blocks.back();
@@ -348,6 +349,9 @@ bool SameMatrices(const Tcircuit &x, const Tcircuit &y)
 
 void TjoinPlan::PlanRun()
 {
+    // Its working lists beside the tables: on the heap they would take fresh
+    // small pages, a fault each.
+    const TBlockAllocator<char> storage(Matrices.get_allocator());
     const int leaves = int(Leaves.size());
     const auto area = [&](int id) {
         const std::size_t n = std::size_t(Matrices[std::size_t(id)].size);
@@ -377,11 +381,11 @@ void TjoinPlan::PlanRun()
     // Places of the running workspace by size, free for reuse once their
     // matrix is joined.
     RunWorkspace = RunConstants;
-    std::vector<std::vector<std::size_t>> freeBlocks;
+    TplanVector<TplanVector<std::size_t>> freeBlocks(storage);
     const auto allocate = [&](int id) {
         const int size = Matrices[std::size_t(id)].size;
-        if (std::size_t(size) >= freeBlocks.size())
-            freeBlocks.resize(std::size_t(size) + 1);
+        while (std::size_t(size) >= freeBlocks.size())
+            freeBlocks.emplace_back(storage);
         auto &blocks = freeBlocks[std::size_t(size)];
         std::size_t at = RunWorkspace;
         if (!blocks.empty()) {
@@ -400,7 +404,7 @@ void TjoinPlan::PlanRun()
 
     // Steps in a subtree, so that the larger part of a join runs first and
     // the smaller one's result waits the shorter time.
-    std::vector<int> weight(Matrices.size(), 0);
+    TplanVector<int> weight(Matrices.size(), 0, storage);
     for (const Tstep &s : Steps)
         weight[std::size_t(s.R)] = 1 + weight[std::size_t(s.A)] + (s.inner ? 0 : weight[std::size_t(s.B)]);
 
@@ -433,7 +437,7 @@ void TjoinPlan::PlanRun()
 
     // Each final matrix's tree, children before their join.
     Run.reserve(Steps.size() + std::size_t(leaves));
-    std::vector<std::pair<int, bool>> stack;
+    TplanVector<std::pair<int, bool>> stack(storage);
     for (int m = 0; m < int(Matrices.size()); ++m) {
         if (Final[std::size_t(m)] != m)
             continue;

@@ -83,7 +83,7 @@ public:
     TjoinPlan(const Tnet &net, const int *pinNets, int netCount,
               const std::shared_ptr<TMemoryBlock> &room = nullptr);
 
-    std::vector<Tcircuit *> Leaves; // the elements joined, in netlist order
+    TplanVector<Tcircuit *> Leaves; // the elements joined, in netlist order
     std::vector<Tcircuit *> Ports;  // the port elements, in netlist order
     TplanVector<Tmatrix> Matrices; // leaves first, then the join results
     TplanVector<Tstep> Steps;

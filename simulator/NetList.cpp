@@ -102,6 +102,22 @@ void Tnet::removeCircuits(const std::vector<Tcircuit *> &cs)
     }
 }
 
+void Tnet::removeInserted()
+{
+    for (auto &p : FItems) {
+        const Tcircuit *c = p.get();
+        if (c->Inserted() < 0)
+            continue;
+        --nCircuits;
+        if (c->IsPort)
+            --nPorts;
+        if (c->VoltageSource() > 0)
+            nSources -= c->GetVoltageSources();
+        p.reset();
+    }
+    std::erase(FItems, nullptr);
+}
+
 bool Tnet::containsCircuit(const Tcircuit *Cand) const
 {
     return std::any_of(FItems.begin(), FItems.end(), [Cand](const auto &p) { return p.get() == Cand; });

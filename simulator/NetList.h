@@ -45,6 +45,9 @@ public:
     // removeCircuit (with dropping) of each element of cs, in that order, in
     // one pass over the list.
     void removeCircuits(const std::vector<Tcircuit *> &cs);
+    // Frees every element the solver inserted (Inserted() >= 0), the rest
+    // keeping its order; no list of them is made.
+    void removeInserted();
     bool containsCircuit(const Tcircuit *Cand) const;
     // Puts the parked elements back at the end of the list, in the order they were parked.
     void getDroppedCircuits(TnodeList *nodes);

@@ -171,8 +171,8 @@ TpinIndex IndexOf(const Tnet &net)
 // form for a block of frequencies (none for a leaf evaluated otherwise).
 class TleafMatrices final : public TleafSource {
 public:
-    TleafMatrices(const std::vector<Tcircuit *> &elements, bool noise, int lanes,
-                  const Tcircuit::TlanesSP *forms = nullptr)
+    // elements: one per leaf.
+    TleafMatrices(Tcircuit *const *elements, bool noise, int lanes, const Tcircuit::TlanesSP *forms = nullptr)
         : Felements(elements), Fforms(forms), Fnoise(noise), Flanes(lanes)
     {
     }
@@ -188,7 +188,7 @@ public:
                 return;
             }
         }
-        Tcircuit *c = Felements[std::size_t(leaf)];
+        Tcircuit *c = Felements[leaf];
         const bool evaluate = Frequencies && c->Inserted() < 0;
         const int n = c->Size();
         for (int f = 0; f < Flanes; ++f) {
@@ -208,7 +208,7 @@ public:
     }
 
 private:
-    const std::vector<Tcircuit *> &Felements;
+    Tcircuit *const *Felements;
     const Tcircuit::TlanesSP *Fforms;
     bool Fnoise;
     int Flanes;
@@ -296,13 +296,7 @@ void Tspsolver::UndoAuxiliaries()
     for (auto it = Frenamed.rbegin(); it != Frenamed.rend(); ++it)
         it->first->Name = it->second;
     Frenamed = Trenamed(); // and with it its hold on the auxiliaries' block
-    std::vector<Tcircuit *> inserted;
-    for (int i = 0; i < net.Count(); ++i)
-        if (Tcircuit *c = net.Circuits(i); c->Inserted() >= 0) {
-            c->SetOriginal(false);
-            inserted.push_back(c);
-        }
-    net.removeCircuits(inserted);
+    net.removeInserted();
     net.inserted = 0;
     net.insertedNodes = 0;
 }
@@ -530,7 +524,7 @@ void Tspsolver::Prepare(std::unique_ptr<Tcrew> *crew)
     const int P = int(FportOf.size());
     xresults = TCmatrix(P);
     xnresults = Fnoise ? TCmatrix(P) : TCmatrix();
-    TleafMatrices current(Fplan.Leaves, Fnoise, 1);
+    TleafMatrices current(Fplan.Leaves.data(), Fnoise, 1);
     Fwork.Reserve(Fplan, Fnoise, 1, current);
 }
 
@@ -605,7 +599,7 @@ void Tspsolver::SolveOnce(double Frequency)
     calc(Frequency);
     if (Subnet->Count() != before)
         Prepare(); // an element was disabled since the plan was made
-    TleafMatrices current(Fplan.Leaves, Fnoise, 1);
+    TleafMatrices current(Fplan.Leaves.data(), Fnoise, 1);
     RunJoinPlan(Fplan, current, Fwork);
     ReadPorts(Fwork, 0, xresults, Fnoise ? &xnresults : nullptr);
 }
@@ -826,7 +820,7 @@ std::unique_ptr<Tspsolver::Tcrew> Tspsolver::StartCrew()
                 return;
             // The solver's own parts are the constants: the same elements on every thread.
             t.frequencies.resize(std::size_t(lanes));
-            TleafMatrices constants(Fplan.Leaves, Fnoise, lanes);
+            TleafMatrices constants(Fplan.Leaves.data(), Fnoise, lanes);
             t.work.Reserve(Fplan, Fnoise, lanes, constants);
             c.readied.fetch_add(1, std::memory_order_release);
             if (!c.WaitFor(Tcrew::Going) || k >= c.working)
@@ -883,16 +877,14 @@ void Tspsolver::SolveSweep(Tcrew &crew)
         if (!shared(e))
             own.push_back(i);
     }
-    const auto leavesOf = [this](const Tthread &t) -> const std::vector<Tcircuit *> & {
-        return t.leaves.empty() ? Fplan.Leaves : t.leaves;
-    };
+    const auto leavesOf = [this](const Tthread &t) { return t.leaves.empty() ? Fplan.Leaves.data() : t.leaves.data(); };
 
     int working = 1;
     for (; working < int(crew.threads.size()); ++working) {
         Tthread &t = crew.threads[std::size_t(working)];
         if (own.empty())
             continue;
-        t.leaves = Fplan.Leaves;
+        t.leaves.assign(Fplan.Leaves.begin(), Fplan.Leaves.end());
         t.copies.reserve(own.size());
         for (std::size_t i : own) {
             std::unique_ptr<Tcircuit> c = FrozenClone(*Fplan.Leaves[i]);

@@ -526,6 +526,41 @@ TEST(NetList, ElementsTakenOutTogetherInAnyOrder)
     }
 }
 
+// The solver's own parts taken out at once, wherever they lie: freed
+// (originals or not), the rest in its order with its counts, nothing parked.
+TEST(NetList, InsertedElementsTakenOutAtOnce)
+{
+    for (const int every : {1, 2, 3}) {
+        SCOPED_TRACE(every);
+        Tnet net;
+        std::vector<Tcircuit *> kept;
+        std::vector<std::weak_ptr<TMemoryBlock>> inserted;
+        for (int i = 0; i < 9; ++i) {
+            if (i % every == 0) {
+                // Each in a block of its own: the block goes when the element does.
+                const TMatrixAllocator own(TMemoryBlock::Make(4096));
+                inserted.push_back(own.Block());
+                auto tee = MakeIn<Ttee>(own);
+                net.insertedCircuit(tee.get());
+                tee->SetOriginal(i % 2 == 0);
+                net.insertCircuit(std::move(tee));
+            }
+            std::unique_ptr<Tcircuit> e =
+                i == 4 ? Port(1, 50, "a") : Named(std::make_unique<Tresistor>(), "R" + QString::number(i), "a", "b");
+            kept.push_back(net.insertCircuit(std::move(e)));
+        }
+        net.removeInserted();
+        ASSERT_EQ(net.Count(), int(kept.size()));
+        for (std::size_t k = 0; k < kept.size(); ++k)
+            EXPECT_EQ(net.Circuits(int(k)), kept[k]) << k;
+        EXPECT_EQ(net.nCircuits, int(kept.size()));
+        EXPECT_EQ(net.Ports(), 1);
+        EXPECT_EQ(net.DroppedCount(), 0);
+        for (const auto &block : inserted)
+            EXPECT_TRUE(block.expired());
+    }
+}
+
 TEST(NetList, ParameterLines)
 {
     Tnet net;
