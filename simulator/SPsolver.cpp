@@ -560,10 +560,11 @@ void Tspsolver::calc(double freq)
     }
 }
 
-void Tspsolver::ReadPorts(const TjoinWork &w, int lane, TCmatrix &S, TCmatrix *N) const
+void Tspsolver::ReadPorts(const TjoinWork &w, int count, TCmatrix *S, TCmatrix *N) const
 {
     const int P = int(FportOf.size());
     const int L = w.Lanes;
+    // Entry by entry, each for every lane: the entry's place is found once a block.
     for (int i = 0; i < P; ++i) {
         const TjoinPlan::Tpin pi = Fplan.PortPartner[std::size_t(FportOf[std::size_t(i)])];
         const int size = pi.matrix >= 0 ? Fplan.Matrices[std::size_t(pi.matrix)].size : 0;
@@ -571,26 +572,32 @@ void Tspsolver::ReadPorts(const TjoinWork &w, int lane, TCmatrix &S, TCmatrix *N
         const Tcomplex *n = pi.matrix >= 0 && N ? PlanMatrixData(Fplan, pi.matrix, w.N, L) : nullptr;
         for (int j = 0; j < P; ++j) {
             const TjoinPlan::Tpin pj = Fplan.PortPartner[std::size_t(FportOf[std::size_t(j)])];
-            // Ports of different pieces of the circuit do not see each other at all.
-            Tcomplex sij, nij;
             if (pi.matrix >= 0 && pi.matrix == pj.matrix) {
-                sij = LaneEntry(s, L, pi.pos * size + pj.pos, lane);
+                const int e = pi.pos * size + pj.pos;
+                for (int f = 0; f < count; ++f)
+                    S[f](i, j) = LaneEntry(s, L, e, f);
                 if (N)
-                    nij = LaneEntry(n, L, pi.pos * size + pj.pos, lane);
-            } else if (pi.matrix < 0 && FportOf[std::size_t(j)] == -1 - pi.matrix) {
-                sij = 1; // two ports wired straight to each other: a matched through
+                    for (int f = 0; f < count; ++f)
+                        N[f](i, j) = LaneEntry(n, L, e, f);
+                continue;
             }
-            S(i, j) = sij;
+            // Ports of different pieces of the circuit do not see each other
+            // at all; two ports wired straight to each other are a matched through.
+            const Tcomplex sij = pi.matrix < 0 && FportOf[std::size_t(j)] == -1 - pi.matrix ? Tcomplex(1) : Tcomplex();
+            for (int f = 0; f < count; ++f)
+                S[f](i, j) = sij;
             if (N)
-                (*N)(i, j) = nij;
+                for (int f = 0; f < count; ++f)
+                    N[f](i, j) = Tcomplex();
         }
     }
-    if (Frenormalise) {
-        // The noise waves follow the ports' impedances as the S-parameters do.
-        if (N)
-            *N = StoNPortZ(S, *N, PortZ);
-        S = StoSPortZ(S, PortZ);
-    }
+    if (Frenormalise)
+        for (int f = 0; f < count; ++f) {
+            // The noise waves follow the ports' impedances as the S-parameters do.
+            if (N)
+                N[f] = StoNPortZ(S[f], N[f], PortZ);
+            S[f] = StoSPortZ(S[f], PortZ);
+        }
 }
 
 void Tspsolver::SolveOnce(double Frequency)
@@ -601,7 +608,7 @@ void Tspsolver::SolveOnce(double Frequency)
         Prepare(); // an element was disabled since the plan was made
     TleafMatrices current(Fplan.Leaves.data(), Fnoise, 1);
     RunJoinPlan(Fplan, current, Fwork);
-    ReadPorts(Fwork, 0, xresults, Fnoise ? &xnresults : nullptr);
+    ReadPorts(Fwork, 1, &xresults, Fnoise ? &xnresults : nullptr);
 }
 
 // ---------------------------------------------------------------- the sweep
@@ -926,14 +933,14 @@ void Tspsolver::SolveSweep(Tcrew &crew)
         // The block's piece of the results' block (the heap when it has no room left).
         const TMatrixAllocator storage(
             TMemoryBlock::Part(resultsBlock, BlockResultBytes(std::size_t(size), std::size_t(P), Fnoise)));
+        TCmatrix *const S = &Results[std::size_t(first)];
+        TCmatrix *const N = Fnoise ? &Nresults[std::size_t(first)] : nullptr;
         for (int f = 0; f < size; ++f) {
-            TCmatrix &S = Results[std::size_t(first + f)];
-            TCmatrix *N = Fnoise ? &Nresults[std::size_t(first + f)] : nullptr;
-            S = TCmatrix(P, storage);
+            S[f] = TCmatrix(P, storage);
             if (N)
-                *N = TCmatrix(P, storage);
-            ReadPorts(t.work, f, S, N);
+                N[f] = TCmatrix(P, storage);
         }
+        ReadPorts(t.work, size, S, N);
     };
 
     std::atomic<int> next{0};

@@ -121,8 +121,9 @@ private:
     void PutBackNetlist();
     // The port element of each port number and the reference impedances.
     void FindPorts();
-    // The port matrices of lane `lane` of the joined matrices.
-    void ReadPorts(const TjoinWork &w, int lane, TCmatrix &S, TCmatrix *N) const;
+    // The port matrices of the first count lanes of the joined matrices,
+    // into S[0 .. count) (and N[0 .. count) for noise).
+    void ReadPorts(const TjoinWork &w, int count, TCmatrix *S, TCmatrix *N) const;
     std::unique_ptr<Tcrew> StartCrew();
     void SolveSweep(Tcrew &crew);
 

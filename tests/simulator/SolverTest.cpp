@@ -1191,6 +1191,58 @@ TEST(Solver, BlocksOfFrequenciesGiveOneFrequencysNumbers)
 
 // Worker threads, a second solve and one frequency at a time give the same
 // numbers to the last bit.
+// A block's port matrices are read entry by entry for all its frequencies:
+// ports of other than 50 ohm (renormalised), noise, two ports wired straight
+// to each other and a port on a piece of its own give, for every frequency
+// of a sweep with a short last block, the matrices of one frequency at a time.
+TEST(Solver, PortMatricesOfABlockAreOneFrequencysToTheBit)
+{
+    const std::function<void(Tnet &, std::mt19937 &)> circuits[] = {
+        [](Tnet &net, std::mt19937 &rng) { RandomPassiveNetwork(net, rng, 10, 5, 3, true, false); },
+        [](Tnet &net, std::mt19937 &rng) {
+            RandomPassiveNetwork(net, rng, 6, 3, 2, true, false);
+            PlacePort(net, 3, "t", 75); // 3 and 4 a matched through
+            PlacePort(net, 4, "t", 75);
+            PlacePort(net, 5, "alone", 35);
+            Place<Tresistor>(net, {"alone", "GND"}, {{"R", Uniform(rng, 20, 500)}});
+        },
+    };
+    const auto same = [](const TCmatrix &a, const TCmatrix &b) {
+        return a.GetRows() == b.GetRows() && a.GetCols() == b.GetCols() &&
+               std::memcmp(a.data(), b.data(), sizeof(Tcomplex) * std::size_t(a.GetRows() * a.GetCols())) == 0;
+    };
+    std::mt19937 rng(93);
+    for (std::size_t k = 0; k < std::size(circuits); ++k)
+        for (const bool noise : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "circuit " << k << (noise ? ", noise" : ""));
+            Tnet net;
+            circuits[k](net, rng);
+            Tdoublearray freqs;
+            for (int f = 0; f < 75; ++f)
+                freqs.push_back(1e8 + f * 3e7);
+            Tspsolver sweep;
+            sweep.Subnet = &net;
+            sweep.Threads = 0;
+            sweep.solve(freqs, noise);
+            Tspsolver single;
+            single.Subnet = &net;
+            single.Fnoise = noise;
+            single.FreqList = freqs;
+            single.init();
+            for (std::size_t f = 0; f < freqs.size(); ++f) {
+                single.SolveOnce(freqs[f]);
+                ASSERT_TRUE(same(sweep.Results[f], single.xresults)) << f;
+                if (noise)
+                    ASSERT_TRUE(same(sweep.Nresults[f], single.xnresults)) << f;
+            }
+            single.dropConnections();
+            if (k == 1) {
+                EXPECT_EQ(sweep.Results[0](2, 3), Tcomplex(1));
+                EXPECT_EQ(sweep.Results[0](0, 4), Tcomplex());
+            }
+        }
+}
+
 TEST(Solver, ThreadsAndRepeatsGiveTheSameResults)
 {
     std::vector<TladderPart> ladder;
