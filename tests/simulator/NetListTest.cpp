@@ -469,6 +469,26 @@ TEST(NetList, NamesOfTheSolversPartsStayWhatTheyRead)
     }
     for (std::size_t i = 0; i < kept.size(); ++i)
         EXPECT_EQ(kept[i], "inode" + QString::number(3 * 997 * i + 1) + "-renamed");
+
+    // A name left the only holder of its buffer (the first in it, or one
+    // further on) grows and shrinks as any string does.
+    for (const int which : {0, 5}) {
+        QString last;
+        {
+            Tnet net;
+            std::vector<std::unique_ptr<Tcircuit>> opens;
+            for (int k = 0; k < 10; ++k) {
+                opens.push_back(std::make_unique<Topen>());
+                net.insertedNode(opens.back()->getNode(1));
+            }
+            last = opens[std::size_t(which)]->getNode(1)->Name;
+        }
+        last.append(QString(3000, u'y'));
+        EXPECT_EQ(last, "inode" + QString::number(which) + QString(3000, u'y'));
+        last.chop(3000);
+        last.squeeze();
+        EXPECT_EQ(last, "inode" + QString::number(which));
+    }
 }
 
 TEST(NetList, ElementsTakenOutTogetherInAnyOrder)
