@@ -238,10 +238,12 @@ QString Tnet::NumberedName(QLatin1String prefix, int n)
     char digits[16];
     const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
     const qsizetype length = prefix.size() + (end - digits);
-    if (FnamesEnd - FnamesNext < length) {
+    // Each piece ends in a terminator, as every QString's characters do:
+    // utf16() and the calls that read a name as a C string rely on it.
+    if (FnamesEnd - FnamesNext < length + 1) {
         // Buffers grow to 32 K characters: on the heap, not pages of their own.
         const qsizetype size = std::max<qsizetype>(
-            length, std::min<qsizetype>(qsizetype(32) << 10, std::max<qsizetype>(1024, 2 * FnamesBuffer.size())));
+            length + 1, std::min<qsizetype>(qsizetype(32) << 10, std::max<qsizetype>(1024, 2 * FnamesBuffer.size())));
         FnamesBuffer = QString(size, Qt::Uninitialized);
         FnamesNext = reinterpret_cast<char16_t *>(FnamesBuffer.data());
         FnamesEnd = FnamesNext + size;
@@ -252,6 +254,7 @@ QString Tnet::NumberedName(QLatin1String prefix, int n)
         *out++ = char16_t(uchar(c));
     for (const char *c = digits; c != end; ++c)
         *out++ = char16_t(uchar(*c));
+    *out++ = u'\0';
     FnamesNext = out;
     QString::DataPointer &buffer = FnamesBuffer.data_ptr();
     buffer.d_ptr()->ref();

@@ -465,6 +465,8 @@ TEST(NetList, NamesOfTheSolversPartsStayWhatTheyRead)
         ASSERT_EQ(tee.Inserted(), int(k));
         ASSERT_EQ(tee.getNode(1)->Name, "inode" + QString::number(3 * k));
         ASSERT_EQ(tee.getNode(2)->Name, "inode" + QString::number(3 * k + 1));
+        // Read as a C string too (qUtf16Printable, a wide-character call): it ends where the name does.
+        ASSERT_EQ(tee.getNode(2)->Name.utf16()[tee.getNode(2)->Name.size()], 0) << k;
         ASSERT_EQ(tee.getNode(3)->Name, "inode" + QString::number(3 * k + 2) + (k % 997 == 0 ? "x" : ""));
     }
     for (std::size_t i = 0; i < kept.size(); ++i)
