@@ -97,8 +97,8 @@ TStartHeap::TStartHeap(std::size_t bytes)
     bool adjacent = stride >= kBlock && stride < kBlock + kChunkBookkeeping;
     for (std::size_t i = 1; adjacent && i < blocks.size(); ++i)
         adjacent = std::uintptr_t(blocks[i] - blocks[i - 1]) == stride;
-    const bool apart = adjacent && whole > 0 && head + kChunkBookkeeping <= hugeLo &&
-                       hugeLo + whole + page <= std::uintptr_t(FCap);
+    const bool apart =
+        adjacent && whole > 0 && head + kChunkBookkeeping <= hugeLo && hugeLo + whole + page <= std::uintptr_t(FCap);
     FreeAll(blocks);
     bool huge = false;
     if (apart) {

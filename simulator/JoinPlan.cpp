@@ -98,7 +98,7 @@ void TjoinPlan::Plan(const Tnet &net, const int *netOfPin, int netCount, const s
     TplanVector<int> idOf(std::size_t(std::max(netCount, 0)), -1, storage);
     TplanVector<TnetPins> nets(storage);
     TplanVector<const Tnode *> netPin(storage);     // per net: its first pin, for its name in a report
-    TnetLists &pinNets = PinNets; // grows as the matrices are made
+    TnetLists &pinNets = PinNets;                   // grows as the matrices are made
     TplanVector<int> order(storage);                // per matrix: its place in the pin ordering
     std::vector<int> portNet;
 

@@ -94,10 +94,7 @@ public:
     struct TnetLists {
         TplanVector<int> Nets;
         TplanVector<std::size_t> From; // per matrix where its nets start, and where the last ends
-        std::span<const int> operator[](std::size_t m) const
-        {
-            return {Nets.data() + From[m], From[m + 1] - From[m]};
-        }
+        std::span<const int> operator[](std::size_t m) const { return {Nets.data() + From[m], From[m + 1] - From[m]}; }
     };
     TnetLists PinNets;
     TplanVector<int> Final;

@@ -617,9 +617,10 @@ void Tspsolver::SolveOnce(double Frequency)
 // the calling thread with the netlist's elements, every further one with
 // copies of those that cannot be shared. The further threads start once
 // the auxiliaries are in, so that their start and the first touches of
-// their memory overlap the calling thread's plan: the first makes the result lists' block when init's page has no room for it,
-// each readies its workspace once the plan is made, and takes blocks once
-// the calling thread has made the copies it evaluates.
+// their memory overlap the calling thread's plan: the first makes the
+// result lists' block when init's page has no room for it, each readies its
+// workspace once the plan is made, and takes blocks once the calling thread
+// has made the copies it evaluates.
 struct Tspsolver::Tcrew {
     struct Tthread {
         // The elements it evaluates, one per leaf, when they are not the

@@ -108,8 +108,9 @@ TEST(StartHeap, WhereTheSystemMakesHugePagesTheRangeIsOne)
 {
     TStartHeap heap(kHeap);
     if (!heap.Huge())
-        GTEST_SKIP() << "this system made no huge page (none configured, none free, a kernel before 6.1, or the range split by "
-                        "an earlier start heap of this process)";
+        GTEST_SKIP()
+            << "this system made no huge page (none configured, none free, a kernel before 6.1, or the range split by "
+               "an earlier start heap of this process)";
     // Above its first small pages the range is one huge page, as the system reports it.
     const char *huge = heap.End() - kHeap;
     ASSERT_GE(huge, heap.Begin());

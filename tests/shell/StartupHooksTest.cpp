@@ -36,9 +36,9 @@ TEST(StartupHooks, OnlyAStartWithoutParametersShowsTheSplash)
     } cases[] = {
         {{"Trellin3"}, true},
         {{"Trellin3", "amp.s2p"}, false},
-        {{"Trellin3", "/I"}, false}, // no document, still a parameter
+        {{"Trellin3", "/I"}, false},         // no document, still a parameter
         {{"Trellin3", "-Embedding"}, false}, // started by the bus for a client
-        {{"Trellin3", ""}, false}, // an empty quoted parameter is one too
+        {{"Trellin3", ""}, false},           // an empty quoted parameter is one too
     };
     for (const auto &c : cases)
         EXPECT_EQ(ShowsSplash(c.arguments), c.splash) << c.arguments.join(' ').toStdString();

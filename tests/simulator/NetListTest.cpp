@@ -268,8 +268,9 @@ TEST(Circuit, ElementsOfAReservedArenaLieInItsBlocksWhateverTheCount)
             const Tproperty *C = c->Addproperty(QStringLiteral("C"), 2e-12, false);
             const std::shared_ptr<TMemoryBlock> block = net.ElementArena().BlockHolding(c.get());
             ASSERT_TRUE(block);
-            for (const void *part : {static_cast<const void *>(c->getNode(2)), static_cast<const void *>(c->MatrixS.data()),
-                                     static_cast<const void *>(c->Properties.get()), static_cast<const void *>(C)})
+            for (const void *part :
+                 {static_cast<const void *>(c->getNode(2)), static_cast<const void *>(c->MatrixS.data()),
+                  static_cast<const void *>(c->Properties.get()), static_cast<const void *>(C)})
                 ASSERT_TRUE(block->Holds(part));
             net.insertCircuit(std::move(c));
         }

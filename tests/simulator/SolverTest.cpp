@@ -42,6 +42,13 @@ TCmatrix SolveAt(Tnet &net, double f, bool noise = false, TCmatrix *N = nullptr)
     return solver.Results.at(0);
 }
 
+// The same numbers to the last bit, and the same shape.
+bool SameBits(const TCmatrix &a, const TCmatrix &b)
+{
+    return a.GetRows() == b.GetRows() && a.GetCols() == b.GetCols() &&
+           std::memcmp(a.data(), b.data(), sizeof(Tcomplex) * std::size_t(a.GetRows() * a.GetCols())) == 0;
+}
+
 // Every pin name of the netlist, element by element.
 std::multiset<QString> PinNames(const Tnet &net)
 {
@@ -685,15 +692,8 @@ TEST(Solver, AuxiliaryElementsAndTheirRemoval)
             continue;
         }
         ASSERT_EQ(solver.Results.size(), one.size());
-        for (std::size_t k = 0; k < one.size(); ++k) {
-            const TCmatrix &got = solver.Results[k];
-            ASSERT_EQ(got.GetRows(), one[k].GetRows()) << k;
-            ASSERT_EQ(got.GetCols(), one[k].GetCols()) << k;
-            ASSERT_EQ(std::memcmp(got.data(), one[k].data(),
-                                  sizeof(Tcomplex) * std::size_t(got.GetRows() * got.GetCols())),
-                      0)
-                << k;
-        }
+        for (std::size_t k = 0; k < one.size(); ++k)
+            ASSERT_TRUE(SameBits(solver.Results[k], one[k])) << k;
     }
 }
 
@@ -735,14 +735,10 @@ TEST(Solver, NetsNamedLikeTheSolversOwnKeepTheirPins)
         one.solve(Tdoublearray{1e8, 7e8, 2.1e9}, true);
         other.solve(Tdoublearray{1e8, 7e8, 2.1e9}, true);
         EXPECT_EQ(PinNames(clashing), before);
-        const auto same = [](const TCmatrix &x, const TCmatrix &y) {
-            return x.GetRows() == y.GetRows() &&
-                   std::memcmp(x.data(), y.data(), sizeof(Tcomplex) * std::size_t(x.GetRows() * x.GetCols())) == 0;
-        };
         ASSERT_EQ(one.Results.size(), other.Results.size());
         for (std::size_t k = 0; k < one.Results.size(); ++k) {
-            EXPECT_TRUE(same(one.Results[k], other.Results[k])) << k;
-            EXPECT_TRUE(same(one.Nresults[k], other.Nresults[k])) << k;
+            EXPECT_TRUE(SameBits(one.Results[k], other.Results[k])) << k;
+            EXPECT_TRUE(SameBits(one.Nresults[k], other.Nresults[k])) << k;
         }
     }
 }
@@ -1161,11 +1157,9 @@ TEST(Solver, BlocksOfFrequenciesGiveOneFrequencysNumbers)
         const auto same = [](const TCmatrixList &got, const TCmatrixList &wanted) {
             if (got.size() != wanted.size())
                 return testing::AssertionFailure() << got.size() << " matrices, not " << wanted.size();
-            for (std::size_t k = 0; k < wanted.size(); ++k) {
-                const std::size_t entries = std::size_t(wanted[k].GetRows() * wanted[k].GetCols());
-                if (std::memcmp(got[k].data(), wanted[k].data(), sizeof(Tcomplex) * entries) != 0)
+            for (std::size_t k = 0; k < wanted.size(); ++k)
+                if (!SameBits(got[k], wanted[k]))
                     return testing::AssertionFailure() << "apart at " << k;
-            }
             return testing::AssertionSuccess();
         };
         for (const int threads : {0, 3}) {
@@ -1189,8 +1183,6 @@ TEST(Solver, BlocksOfFrequenciesGiveOneFrequencysNumbers)
     }
 }
 
-// Worker threads, a second solve and one frequency at a time give the same
-// numbers to the last bit.
 // A block's port matrices are read entry by entry for all its frequencies:
 // ports of other than 50 ohm (renormalised), noise, two ports wired straight
 // to each other and a port on a piece of its own give, for every frequency
@@ -1206,10 +1198,6 @@ TEST(Solver, PortMatricesOfABlockAreOneFrequencysToTheBit)
             PlacePort(net, 5, "alone", 35);
             Place<Tresistor>(net, {"alone", "GND"}, {{"R", Uniform(rng, 20, 500)}});
         },
-    };
-    const auto same = [](const TCmatrix &a, const TCmatrix &b) {
-        return a.GetRows() == b.GetRows() && a.GetCols() == b.GetCols() &&
-               std::memcmp(a.data(), b.data(), sizeof(Tcomplex) * std::size_t(a.GetRows() * a.GetCols())) == 0;
     };
     std::mt19937 rng(93);
     for (std::size_t k = 0; k < std::size(circuits); ++k)
@@ -1231,9 +1219,9 @@ TEST(Solver, PortMatricesOfABlockAreOneFrequencysToTheBit)
             single.init();
             for (std::size_t f = 0; f < freqs.size(); ++f) {
                 single.SolveOnce(freqs[f]);
-                ASSERT_TRUE(same(sweep.Results[f], single.xresults)) << f;
+                ASSERT_TRUE(SameBits(sweep.Results[f], single.xresults)) << f;
                 if (noise)
-                    ASSERT_TRUE(same(sweep.Nresults[f], single.xnresults)) << f;
+                    ASSERT_TRUE(SameBits(sweep.Nresults[f], single.xnresults)) << f;
             }
             single.dropConnections();
             if (k == 1) {
@@ -1243,6 +1231,8 @@ TEST(Solver, PortMatricesOfABlockAreOneFrequencysToTheBit)
         }
 }
 
+// Worker threads, a second solve and one frequency at a time give the same
+// numbers to the last bit.
 TEST(Solver, ThreadsAndRepeatsGiveTheSameResults)
 {
     std::vector<TladderPart> ladder;
@@ -1262,8 +1252,7 @@ TEST(Solver, ThreadsAndRepeatsGiveTheSameResults)
         if (a.size() != b.size())
             return false;
         for (std::size_t k = 0; k < a.size(); ++k)
-            if (a[k].GetRows() != b[k].GetRows() ||
-                std::memcmp(a[k].data(), b[k].data(), sizeof(Tcomplex) * std::size_t(a[k].GetRows() * a[k].GetCols())))
+            if (!SameBits(a[k], b[k]))
                 return false;
         return true;
     };
