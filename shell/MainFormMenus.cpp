@@ -59,13 +59,18 @@ public:
 
 QAction *TMainForm::AddAction(QMenu *menu, const QString &name, std::function<void()> command)
 {
-    QAction *a = menu->addAction(name);
+    // Set up before it joins the menu, which would hear of each change.
+    auto *a = new QAction(name, menu);
     FActions.insert(menu->title().remove(QLatin1Char('&')) + QLatin1Char('/') + QString(name).remove(QLatin1Char('&')), a);
-    a->setProperty(HasCommand, bool(command));
-    if (command)
+    // Marked only where there is a command: no mark reads as none, and a
+    // dynamic property costs a change event for each action of the window.
+    if (command) {
+        a->setProperty(HasCommand, true);
         connect(a, &QAction::triggered, this, std::move(command));
-    else
+    } else {
         a->setEnabled(false);
+    }
+    menu->addAction(a);
     return a;
 }
 
@@ -86,11 +91,12 @@ QAction *TMainForm::NewButton(QToolBar *bar, const QString &hint, const QString 
     auto *a = new QAction(GlyphIcon(glyph, tiles.value(bar->objectName())), hint, bar);
     a->setToolTip(hint);
     FActions.insert(bar->objectName() + QLatin1Char('/') + hint, a);
-    a->setProperty(HasCommand, bool(command));
-    if (command)
+    if (command) {
+        a->setProperty(HasCommand, true);
         connect(a, &QAction::triggered, this, std::move(command));
-    else
+    } else {
         a->setEnabled(false);
+    }
     return a;
 }
 
