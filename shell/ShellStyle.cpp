@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QHash>
 #include <QIcon>
 #include <QIconEngine>
 #include <QImage>
@@ -29,6 +30,17 @@ QPixmap ReadPng(const QString &name)
     QImageReader reader(Pictures + name, "png");
     reader.setAutoDetectImageFormat(false);
     return QPixmap::fromImage(reader.read());
+}
+
+// Whether the style's pictures hold one of this name: asked of the resource
+// tree once for each name (a few thousand instructions each time), as it
+// does not change while the program runs.
+bool PictureExists(const QString &name)
+{
+    static QHash<QString, bool> known;
+    if (const auto at = known.constFind(name); at != known.constEnd())
+        return *at;
+    return known[name] = QFile::exists(Pictures + name);
 }
 
 struct TIconFiles {
@@ -261,7 +273,7 @@ public:
             for (const QSize &size : files.sizes) {
                 const QString tail = QString::number(size.width()) + QStringLiteral(".png");
                 const QString off = QString::fromLatin1(files.off) + (rtl ? QStringLiteral("rtl-") : QString()) + tail;
-                if (!QFile::exists(Pictures + off))
+                if (!PictureExists(off))
                     return QProxyStyle::standardIcon(sp, option, widget); // another Qt: its own way
                 pictures.push_back({size, QIcon::Off, off});
                 if (files.on)
