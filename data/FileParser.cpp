@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -565,15 +566,13 @@ QString TFileParser::GetItem()
 QString TFileParser::GetItem(QChar delim)
 {
     const qsizetype p = Line.indexOf(delim);
-    QString item;
-    if (p < 0) {
-        item = Line;
-        Line.clear();
-    } else {
-        item = Line.left(p);
-        Line = Line.mid(p + 1);
-    }
-    return TrimLine(item);
+    if (p < 0)
+        return TrimLine(std::exchange(Line, QString()));
+    // The item's characters are copied once, trimmed; the rest of the line
+    // moves up in place rather than into a copy of its own for each item.
+    const QString item = Trimmed(QStringView(Line).first(p)).toString();
+    Line.remove(0, p + 1);
+    return item;
 }
 
 QString TFileParser::GetNextWS()

@@ -227,6 +227,41 @@ TEST(FileParser, IdentifierAndDelimitedItems)
     EXPECT_EQ(r.GetNextWS(), "three");
 }
 
+// A line read an item at a time up to each delimiter: each item trimmed of
+// blanks and control characters, the rest of the line left as it stands,
+// and the last item the whole rest.
+TEST(FileParser, ItemsUpToADelimiterTakeTheLineApartInOrder)
+{
+    struct TCase {
+        const char *name;
+        QString line;
+        QChar delim;
+        QStringList items;  // read one after the other
+        QStringList rests;  // the line after each
+    };
+    const TCase cases[] = {
+        {"plain fields", "FLOAT,FREQ,F,1e9", u',', {"FLOAT", "FREQ", "F", "1e9"}, {"FREQ,F,1e9", "F,1e9", "1e9", ""}},
+        {"blanks and tabs around", " a \t, b ,\tc\t", u',', {"a", "b", "c"}, {" b ,\tc\t", "\tc\t", ""}},
+        {"empty items", ",,x,", u',', {"", "", "x", ""}, {",x,", "x,", "", ""}},
+        {"no delimiter", "  only one  ", u',', {"only one", ""}, {"", ""}},
+        {"another delimiter", "k=v=w", u'=', {"k", "v", "w"}, {"v=w", "w", ""}},
+        {"control characters", QString("\x01" "a\x02,b"), u',', {"a", "b"}, {"b", ""}},
+        {"a long line", QString(300, u'x') + "," + QString(5, u'y'), u',', {QString(300, u'x'), "yyyyy"},
+         {"yyyyy", ""}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        TFileParser r(QStringList{});
+        r.Line = c.line;
+        const QString shared = r.Line; // a copy held elsewhere keeps its text
+        for (qsizetype i = 0; i < c.items.size(); ++i) {
+            EXPECT_EQ(r.GetItem(c.delim), c.items[i]) << i;
+            EXPECT_EQ(r.Line, c.rests[i]) << i;
+        }
+        EXPECT_EQ(shared, c.line);
+    }
+}
+
 TEST(FileParser, WantExpectOptional)
 {
     auto r = FromText("Lines=3\nEndData");
