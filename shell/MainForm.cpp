@@ -271,6 +271,11 @@ void TMainForm::BuildWindow()
     FMdi = new QMdiArea;
     FMdi->setObjectName(QStringLiteral("MdiArea"));
     FMdi->hide();
+    // The area watches every event of the application (its windows' moves,
+    // Ctrl+Tab among them, the program losing and regaining the focus), with
+    // nothing to do while the pages are tabs: it watches from the first time
+    // it holds page windows (FormsArea).
+    qApp->removeEventFilter(FMdi);
     // What the page area says while it holds no page: two lines of plain
     // text (a rich-text label would set up a text document at every start).
     FNoPages = new QWidget;

@@ -313,8 +313,11 @@ private:
     QSplitter *FMsgSplitter = nullptr;
     QTabWidget *FPages = nullptr;
     QMdiArea *FMdi = nullptr;
+    bool FMdiWatches = false;
     QWidget *FNoPages = nullptr;
     void ShowPageArea();
+    // The page windows' area, watching the application's events from its first use.
+    QMdiArea *FormsArea();
     // The index of the tab in front, or -1 when every tab is hidden.
     int FrontPageIndex() const;
     QWidget *FMessagePane = nullptr;

@@ -8,6 +8,7 @@
 #include "shell/ShellGlobals.h"
 #include "ui/ShellIcons.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QMdiArea>
@@ -84,7 +85,7 @@ TPageFrame *TMainForm::CreatePage(const QString &name, TpageType kind)
     if (ViewAsForms()) {
         auto *child = new TChildform(frame, sheet, name);
         child->setWindowIcon(PageIcon(kind));
-        FMdi->addSubWindow(child);
+        FormsArea()->addSubWindow(child);
         child->show();
     }
     if (kind == ptscript)
@@ -127,10 +128,19 @@ QString TMainForm::GetUniqueCaption(const QString &cap) const
     }
 }
 
+QMdiArea *TMainForm::FormsArea()
+{
+    if (!FMdiWatches) {
+        qApp->installEventFilter(FMdi);
+        FMdiWatches = true;
+    }
+    return FMdi;
+}
+
 void TMainForm::ShowPageArea()
 {
     const bool forms = ViewAsForms();
-    FMdi->setVisible(forms);
+    (forms ? FormsArea() : FMdi)->setVisible(forms);
     const bool any = FrontPageIndex() >= 0;
     FPages->setVisible(!forms && any);
     FNoPages->setVisible(!forms && !any);
@@ -362,7 +372,7 @@ void TMainForm::SetViewAsForms(bool forms)
                 continue;
             auto *child = new TChildform(frame, sheet, FPages->tabText(i));
             child->setWindowIcon(PageIcon(frame->Kind()));
-            FMdi->addSubWindow(child);
+            FormsArea()->addSubWindow(child);
             child->show();
         }
         ShowPageArea();

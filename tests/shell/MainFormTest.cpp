@@ -252,6 +252,38 @@ TEST(MainForm, TileSixteenKeepsEveryWindowInsideAndEachHasItsIcon)
     form.SetViewAsForms(false);
 }
 
+// The page windows' area follows the program losing and regaining the
+// desktop's focus (its window in front loses and regains its active look),
+// whether the pages were windows from the start or became windows later.
+TEST(MainForm, PageWindowsFollowTheProgramLeavingAndComingBack)
+{
+    for (const bool formsFirst : {true, false}) {
+        SCOPED_TRACE(formsFirst ? "forms before the pages" : "pages before forms");
+        TMainForm form;
+        InstallTestPages(form.PageMakers);
+        form.resize(1000, 800);
+        form.show();
+        if (formsFirst)
+            form.SetViewAsForms(true);
+        form.CreatePage("one", ptsmith);
+        form.CreatePage("two", ptxy);
+        if (!formsFirst)
+            form.SetViewAsForms(true);
+        QMdiArea *area = form.MdiArea();
+        ASSERT_EQ(area->subWindowList().size(), 2);
+        QMdiSubWindow *front = area->subWindowList().last();
+        area->setActiveSubWindow(front);
+        ASSERT_EQ(area->activeSubWindow(), front);
+        QEvent away(QEvent::ApplicationDeactivate);
+        QCoreApplication::sendEvent(qApp, &away);
+        EXPECT_EQ(area->activeSubWindow(), nullptr);
+        QEvent back(QEvent::ApplicationActivate);
+        QCoreApplication::sendEvent(qApp, &back);
+        EXPECT_EQ(area->activeSubWindow(), front);
+        form.SetViewAsForms(false);
+    }
+}
+
 TEST(MainForm, ViewAsFormsAndTileThree)
 {
     TMainForm form;
