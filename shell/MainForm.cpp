@@ -226,6 +226,9 @@ TMainForm::~TMainForm()
 {
     FInputWatch.reset(); // before the project it marks
     SetMeasurementServices(nullptr);
+    // QWidget's destructor hides the page windows, and the area then says
+    // which is active: this part of the window is gone by then.
+    QObject::disconnect(FMdi, nullptr, this, nullptr);
     FormDestroy();
     if (MainForm == this)
         MainForm = nullptr;

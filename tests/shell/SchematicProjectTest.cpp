@@ -453,6 +453,8 @@ TEST(SchematicProject, TuningAPageMovesTheCurvesOfThePagesThatUseIt)
 TEST(SchematicProject, AClosedPageHidesUntilTheTreeShowsItAgain)
 {
     TMainForm form;
+    // Pages on tabs, whatever view an earlier window of the same folder kept.
+    form.SetViewAsForms(false);
     form.show();
     form.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
