@@ -108,11 +108,20 @@ Tcircuit::Tcircuit() : Tcircuit(0, TMatrixAllocator()) {}
 
 Tcircuit::Tcircuit(int s) : Tcircuit(s, TMatrixAllocator()) {}
 
-Tcircuit::Tcircuit(int s, const TMatrixAllocator &storage)
-    : Properties(std::allocate_shared<TpropertyList>(TBlockAllocator<TpropertyList>(HomeOf(this, storage)))),
-      Fnodes(TBlockAllocator<Tnode>(HomeOf(this, storage)))
+Tcircuit::Tcircuit(int s, const TMatrixAllocator &storage) : Tcircuit(std::max(s, 0), HomeOf(this, storage), THome{})
 {
-    setSize(s);
+}
+
+// The parts made where they stay, the home found once: a solve makes
+// thousands of elements at once.
+Tcircuit::Tcircuit(int s, const TMatrixAllocator &home, THome)
+    : MatrixS(s >= 1 ? TCmatrix(s, home) : TCmatrix()), MatrixN(s >= 1 ? TCmatrix(s, home) : TCmatrix()),
+      Properties(std::allocate_shared<TpropertyList>(TBlockAllocator<TpropertyList>(home))), Fsize(s),
+      Fnodes(TBlockAllocator<Tnode>(home))
+{
+    Fnodes.reserve(std::size_t(s));
+    for (int i = 1; i <= s; ++i)
+        Fnodes.emplace_back(this, i);
 }
 
 Tcircuit::~Tcircuit() = default;

@@ -344,6 +344,9 @@ protected:
 
 private:
     std::unique_ptr<TMnaMatrices> FMna;
+    // The constructor proper: s >= 0 pins, their parts in home.
+    struct THome {};
+    Tcircuit(int s, const TMatrixAllocator &home, THome);
     Tproperty &Find(const QString &s) const;
     // The value of a property bound to a name or expression, in its display unit.
     double BoundValue(const Tproperty &p) const;
