@@ -23,7 +23,9 @@
 // - threads against one thread at M = 101, 1001 and 10001 (wall clock, with
 //   the machine's load): the solver as the program runs it, never slower
 //   than one thread, and the calling thread with three more, whose speed-up
-//   wants free cores.
+//   wants free cores; beside it each processor's own speed this run (the
+//   one-thread solve pinned to each), since a virtual machine's processors
+//   may differ.
 
 #include "bench/LcLadder.h"
 #include "numeric/JoinKernels.h"
@@ -37,6 +39,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -127,7 +130,8 @@ double Median(std::vector<double> v)
 // Runs this program again with args, a fresh process as each of ngspice's
 // runs is, and reads the numbers it prints; process gets the processor
 // seconds of the whole child, start-up included, as ngspice's are counted.
-std::vector<double> RunSelf(const QStringList &args, double *process = nullptr)
+// With cpu >= 0, the child runs on that processor alone.
+std::vector<double> RunSelf(const QStringList &args, double *process = nullptr, int cpu = -1)
 {
     int fd[2];
     if (pipe(fd) != 0)
@@ -143,6 +147,13 @@ std::vector<double> RunSelf(const QStringList &args, double *process = nullptr)
     const double cpu0 = ChildrenCpu();
     const pid_t pid = fork();
     if (pid == 0) {
+        if (cpu >= 0) {
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(cpu, &one);
+            if (sched_setaffinity(0, sizeof one, &one) != 0)
+                _exit(127);
+        }
         dup2(fd[1], 1);
         close(fd[0]);
         close(fd[1]);
@@ -205,14 +216,14 @@ void WarmProcessor()
 // With base, the join kernels built for every x86-64 processor, as before
 // the wider ones came; otherwise those the program picks. Warm: the fresh
 // process brings its processor to speed before its clock starts.
-TOurs Ours(int N, int M, bool noise, int threads, bool goalLadder, bool base = false, bool warm = false)
+TOurs Ours(int N, int M, bool noise, int threads, bool goalLadder, bool base = false, bool warm = false, int cpu = -1)
 {
     TOurs o;
     QStringList args{warm ? "once-warm" : "once", QString::number(N), QString::number(M), QString::number(int(noise)),
                      QString::number(threads), goalLadder ? "goal" : "table"};
     if (base)
         args << IsaName(TjoinIsa::Base);
-    const std::vector<double> v = RunSelf(args, &o.process);
+    const std::vector<double> v = RunSelf(args, &o.process, cpu);
     if (v.size() == 3) {
         o.wall = v[0];
         o.cpu = v[1];
@@ -541,6 +552,40 @@ const char *Verdict(bool met)
     return met ? "met" : "NOT MET";
 }
 
+// The one-thread solve of N sections at M frequencies pinned to each
+// processor this process may run on, median of three fresh processes each:
+// the fastest and the slowest processor and their ratio.
+void ProcessorSpeeds(int N, int M)
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
+        return;
+    double fastest = 1e300, slowest = 0;
+    int fast = -1, slow = -1;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (!CPU_ISSET(cpu, &allowed))
+            continue;
+        std::vector<double> w;
+        for (int k = 0; k < 3; ++k)
+            if (const TOurs o = Ours(N, M, false, 0, true, false, false, cpu); o.wall >= 0)
+                w.push_back(o.wall);
+        if (w.empty())
+            continue;
+        const double t = Median(w);
+        if (t < fastest)
+            fastest = t, fast = cpu;
+        if (t > slowest)
+            slowest = t, slow = cpu;
+    }
+    if (fast < 0)
+        return;
+    std::printf("    each processor's own speed this run (one thread pinned to each of the %d processors, M %d, "
+                "median of 3): fastest %.1f ms (processor %d), slowest %.1f ms (processor %d), slowest / fastest "
+                "%.2f\n",
+                CPU_COUNT(&allowed), M, fastest * 1e3, fast, slowest * 1e3, slow, slowest / fastest);
+}
+
 // The goals on the 5 nH / 2 pF ladder, each ratio with its peer or floor.
 // Every figure is the median of fresh processes, the kinds taking turns
 // round after round, so that a change of the machine's load meets all of
@@ -706,6 +751,11 @@ void Goals(const QTemporaryDir &dir)
                 "%s)\n",
                 at10001, fourFree ? Verdict(at10001 >= 3) : "not judged", load[0],
                 fourFree ? "4 cores were free" : "fewer than 4 cores were free, so the threads waited for cores");
+    // The processors of a virtual machine need not run alike (the host's
+    // placement of its vCPUs, which moves within minutes): the same
+    // one-thread solve on each, taken after the rows above so as not to
+    // touch them, tells the machine's spread from the program's.
+    ProcessorSpeeds(N, 10001);
     std::fflush(stdout);
 }
 
@@ -716,11 +766,16 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     // "bench_solver N M [noise [threads [base|avx2|avx512]]]": one solve of
     // ours on the goals' ladder, for profiling; "bench_solver floor N M": the bare join chain;
-    // "bench_solver goals": the goals only. "bench_solver once N M noise
+    // "bench_solver goals": the goals only; "bench_solver processors": each
+    // processor's one-thread speed, as the goals print it. "bench_solver once N M noise
     // threads goal|table [base|avx2|avx512]" is the fresh process the tables
     // run ours in, the last word naming the join kernels' instruction set;
     // "once-warm" the same after bringing its processor to speed.
     const QStringList args = app.arguments();
+    if (args.size() == 2 && args[1] == "processors") {
+        ProcessorSpeeds(1000, 10001);
+        return 0;
+    }
     if (args.size() == 2 && args[1] == "goals") {
         QTemporaryDir dir;
         PrintLoad("start");

@@ -108,9 +108,7 @@ Tcircuit::Tcircuit() : Tcircuit(0, TMatrixAllocator()) {}
 
 Tcircuit::Tcircuit(int s) : Tcircuit(s, TMatrixAllocator()) {}
 
-Tcircuit::Tcircuit(int s, const TMatrixAllocator &storage) : Tcircuit(std::max(s, 0), HomeOf(this, storage), THome{})
-{
-}
+Tcircuit::Tcircuit(int s, const TMatrixAllocator &storage) : Tcircuit(std::max(s, 0), HomeOf(this, storage), THome{}) {}
 
 // The parts made where they stay, the home found once: a solve makes
 // thousands of elements at once.
