@@ -43,6 +43,17 @@ std::shared_ptr<TMemoryBlock> TMemoryBlock::Part(const std::shared_ptr<TMemoryBl
     return part;
 }
 
+void TMemoryBlock::Trim()
+{
+    if (!FWhole)
+        return;
+    const std::size_t used = Used();
+    const std::size_t end = std::size_t(FBegin - FWhole->FBegin) + FSize;
+    std::size_t last = end;
+    if (FWhole->FUsed.compare_exchange_strong(last, end - (FSize - used), std::memory_order_relaxed))
+        FSize = used;
+}
+
 TMemoryBlock::~TMemoryBlock()
 {
     if (FMapped)

@@ -43,6 +43,17 @@ public:
     // else to do while another readies the work. Only before anything is
     // taken from that part.
     void Touch(std::size_t bytes);
+    // Gives the room a part has not handed out back to its whole, when the
+    // part is the whole's last piece: the next part then starts where this
+    // one's use ends, on the pages it touched, where a part reserved for the
+    // most it might need would leave them partly unused. Past it the part
+    // hands out nothing more (its containers go to the heap). By the one
+    // thread that takes from the whole, before another reads the part.
+    void Trim();
+    // Hands its room out again from its start, for a scratch that is done
+    // with: only when nothing taken from it is in use any more, and no other
+    // thread takes from it meanwhile.
+    void Rewind() { FUsed.store(0, std::memory_order_relaxed); }
     // How much has been handed out.
     std::size_t Used() const { return FUsed.load(std::memory_order_relaxed); }
     bool Holds(const void *p) const

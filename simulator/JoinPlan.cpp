@@ -78,12 +78,11 @@ void TjoinPlan::Plan(const Tnet &net, const int *netOfPin, int netCount, const s
     for (int i = 0; i < net.Count(); ++i)
         pinCount += net.Circuits(i)->Size();
     const std::size_t most = std::size_t(std::max(pinCount, 0));
-    const std::size_t matrices = std::size_t(net.Count()) + most / 2;
-    const std::size_t bytes = std::max(std::size_t(64) << 10, 136 * most + 160 * matrices);
+    const std::size_t bytes = Room(most, std::size_t(net.Count()));
     std::shared_ptr<TMemoryBlock> block = TMemoryBlock::Part(room, bytes);
     if (!block)
         block = TMemoryBlock::Make(bytes);
-    const TBlockAllocator<char> storage(std::move(block));
+    const TBlockAllocator<char> storage(block);
     Matrices = TplanVector<Tmatrix>(storage);
     Steps = TplanVector<Tstep>(storage);
     PinNets.Nets = TplanVector<int>(storage);
@@ -118,8 +117,8 @@ void TjoinPlan::Plan(const Tnet &net, const int *netOfPin, int netCount, const s
 
     // Every vector sized once: a plan of thousands of joins would otherwise
     // spend much of its time growing them.
-    nets.reserve(most);
-    netPin.reserve(most);
+    nets.reserve(std::size_t(std::max(netCount, 0)));
+    netPin.reserve(std::size_t(std::max(netCount, 0)));
     // A join takes one net, so there are fewer joins than nets (pins / 2).
     Leaves.reserve(std::size_t(net.Count()));
     Matrices.reserve(std::size_t(net.Count()) + most / 2);
@@ -330,6 +329,13 @@ void TjoinPlan::Plan(const Tnet &net, const int *netOfPin, int netCount, const s
     for (auto s = Steps.rbegin(); s != Steps.rend(); ++s)
         Final[std::size_t(s->A)] = Final[std::size_t(s->B)] = Final[std::size_t(s->R)];
     PlanRun();
+    // The tables are made: what follows in room starts where they end.
+    block->Trim();
+}
+
+std::size_t TjoinPlan::Room(std::size_t pins, std::size_t elements)
+{
+    return std::max(std::size_t(64) << 10, 136 * pins + 160 * (elements + pins / 2));
 }
 
 namespace {

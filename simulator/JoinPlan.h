@@ -71,6 +71,8 @@ public:
     };
 
     TjoinPlan() = default;
+    // The most room the tables of a plan of that many pins and elements take.
+    static std::size_t Room(std::size_t pins, std::size_t elements);
     // Plans the joins of the enabled elements of net in list order. Raises
     // when a net does not carry exactly two pins. The tables take a part of
     // room where it has enough left (see TMemoryBlock::Part), else a block

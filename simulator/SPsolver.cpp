@@ -60,6 +60,16 @@ std::size_t ResultBytes(std::size_t M, std::size_t P, bool noise)
     return M * sizeof(TCmatrix) * (noise ? 2 : 1) + BlockResultBytes(M, P, noise) + (blocks + 2) * 64;
 }
 
+// What the auxiliaries of a netlist of that many pins and the tables of its
+// nets may take at most.
+std::size_t AuxiliaryBytes(int pins)
+{
+    constexpr std::size_t kAuxiliaryBytes = sizeof(Ttee) + 3 * sizeof(Tnode) + 2 * 9 * sizeof(Tcomplex) + 256;
+    constexpr std::size_t kNetBytes =
+        sizeof(QString) + 64 + 2 * sizeof(std::pair<Tnode *, QString>) + 6 * sizeof(int);
+    return std::size_t(std::max(pins, 0)) * (kAuxiliaryBytes + kNetBytes);
+}
+
 // The pins of each net name, in netlist order (element place, then pin
 // number), kept up to date while dropConnections takes the auxiliary
 // elements away one by one, giving back the names they took. The ground net
@@ -311,10 +321,14 @@ int Tspsolver::InsertAuxiliaries(TpinNets &pinNets)
     // The auxiliaries, at most one a pin, lie with their pins and matrices in
     // one memory block, and so do the tables of the nets below: on the heap
     // each would take fresh small pages, a fault each, where a large
-    // circuit's block lies on huge pages. Only what is used is touched.
-    constexpr std::size_t kAuxiliaryBytes = sizeof(Ttee) + 3 * sizeof(Tnode) + 2 * 9 * sizeof(Tcomplex) + 256;
-    constexpr std::size_t kNetBytes = sizeof(QString) + 64 + 2 * sizeof(Trenamed::value_type) + 6 * sizeof(int);
-    const TMatrixAllocator storage(SetupBlock(std::size_t(pins) * (kAuxiliaryBytes + kNetBytes)));
+    // circuit's block lies on huge pages. Only what is used is touched, and
+    // the room left goes back to the set-up's block for the plan.
+    const std::shared_ptr<TMemoryBlock> block = SetupBlock(AuxiliaryBytes(pins));
+    const TMatrixAllocator storage(block);
+    // The tables that go with this call take the room the results will
+    // fill, when they lie on init's page (the sweep writes them much
+    // later): its pages are touched for them once.
+    const TMatrixAllocator scratch(FresultsPart ? FresultsPart : block);
 
     // The netlist's own nets (the ground left out: each ground pin gets a
     // short of its own), each with its pins in netlist order: element place,
@@ -324,10 +338,10 @@ int Tspsolver::InsertAuxiliaries(TpinNets &pinNets)
     const auto isGround = [](const Tnode *pin) { return pin->Name == QLatin1String("GND"); };
     std::unordered_map<QString, int, std::hash<QString>, std::equal_to<QString>,
                        TBlockAllocator<std::pair<const QString, int>>>
-        netOf(0, std::hash<QString>(), std::equal_to<QString>(), storage);
+        netOf(0, std::hash<QString>(), std::equal_to<QString>(), scratch);
     netOf.reserve(std::size_t(pins));
-    std::vector<int, TBlockAllocator<int>> pinNet(std::size_t(pins), -1, storage); // per pin in netlist order
-    std::vector<int, TBlockAllocator<int>> from(storage);                           // per net: where its pins start
+    std::vector<int, TBlockAllocator<int>> pinNet(std::size_t(pins), -1, scratch); // per pin in netlist order
+    std::vector<int, TBlockAllocator<int>> from(scratch);                           // per net: where its pins start
     bool clash = false; // a net of the netlist's own named like a fresh one
     int grounds = 0;
     for (int i = 0, k = 0; i < existing; ++i) {
@@ -357,9 +371,9 @@ int Tspsolver::InsertAuxiliaries(TpinNets &pinNets)
         Tnode *pin = nullptr;
         int at = 0; // its place in netlist order
     };
-    std::vector<Tmember, TBlockAllocator<Tmember>> members(counted, Tmember{}, storage);
+    std::vector<Tmember, TBlockAllocator<Tmember>> members(counted, Tmember{}, scratch);
     {
-        std::vector<int, TBlockAllocator<int>> filled(from.begin(), from.end() - 1, storage);
+        std::vector<int, TBlockAllocator<int>> filled(from.begin(), from.end() - 1, scratch);
         for (int i = 0, k = 0; i < existing; ++i) {
             Tcircuit *c = net.Circuits(i);
             for (int p = 1; p <= c->Size(); ++p, ++k)
@@ -402,12 +416,15 @@ int Tspsolver::InsertAuxiliaries(TpinNets &pinNets)
         return netCount++;
     };
 
-    // A tee renames two pins and a ground short one: at most two renames a
-    // pin. The log lies in the block too: on the heap it would take fresh
-    // pages of its own on every solve.
+    // A tee renames two pins and a ground short one. The log lies in the
+    // block too: on the heap it would take fresh pages of its own on every
+    // solve.
+    std::size_t renames = std::size_t(grounds);
+    for (std::size_t n = 0; n < nets; ++n)
+        renames += 2 * std::size_t(std::max(from[n + 1] - from[n] - 2, 0));
     Frenamed = Trenamed(storage);
-    Frenamed.reserve(std::size_t(2 * pins));
-    std::vector<char, TBlockAllocator<char>> made(nets, 0, storage);
+    Frenamed.reserve(renames);
+    std::vector<char, TBlockAllocator<char>> made(nets, 0, scratch);
     for (int i = 0, k = 0; i < existing; ++i) {
         Tcircuit *c = net.Circuits(i);
         for (int p = 1; p <= c->Size(); ++p, ++k) {
@@ -461,6 +478,8 @@ int Tspsolver::InsertAuxiliaries(TpinNets &pinNets)
             }
         }
     }
+    if (block)
+        block->Trim();
     return netCount;
 }
 
@@ -492,13 +511,27 @@ void Tspsolver::Setup(std::unique_ptr<Tcrew> *crew)
     // few hundred kilobytes, on small pages a fault each (dear on a virtual
     // machine), where the huge page is zeroed whole at its first touch
     // anyway. The results' part is taken first, so that they always fit.
+    // The set-up's blocks follow one another in it, each trimmed to what it
+    // used, so that together they take the fewest pages: a fresh huge
+    // page's first touch costs 0.15 ms on this kind of virtual machine, and
+    // some 4 ms when the host has to back it.
     const std::size_t results = ResultBytes(FreqList.size(), std::size_t(Subnet->PortCount()), Fnoise);
+    const bool onPage = SweepBlockBytes(results) == kHugePage && results < kHugePage;
+    std::size_t pins = 0;
+    for (int i = 0; i < Subnet->Count(); ++i)
+        pins += std::size_t(std::max(Subnet->Circuits(i)->Size(), 0));
+    // With the auxiliaries (a tee's three pins at most a pin): the plan's
+    // room and the closed forms' table, a pointer's room a leaf.
+    const std::size_t elements = std::size_t(Subnet->Count()) + pins;
+    const std::size_t setup = AuxiliaryBytes(int(pins)) + TjoinPlan::Room(4 * pins, elements) + 64 +
+                              elements * sizeof(Tcircuit::TlanesSP) + 64;
     Fpage.reset();
     FresultsPart.reset();
-    if (SweepBlockBytes(results) == kHugePage && results < kHugePage) {
-        Fpage = TMemoryBlock::Make(kHugePage);
+    // A set-up of less than a huge page alone stays on small pages (see
+    // TMemoryBlock::Make), since a huge page is zeroed whole.
+    Fpage = TMemoryBlock::Make(onPage ? std::max(results + setup, kHugePage) : setup);
+    if (onPage)
         FresultsPart = TMemoryBlock::Part(Fpage, results);
-    }
     Prepare(crew);
 }
 
@@ -512,6 +545,8 @@ void Tspsolver::Prepare(std::unique_ptr<Tcrew> *crew)
 {
     TpinNets pinNets;
     const int nets = InsertAuxiliaries(pinNets);
+    if (FresultsPart)
+        FresultsPart->Rewind(); // its tables are gone
     // A sweep's further threads start here rather than as the solve starts:
     // starting them slows the calling thread's work at the same time by
     // about a millisecond on this kind of virtual machine, the

@@ -113,6 +113,62 @@ TEST(MemoryBlock, APartHasRoomOfItsOwnInItsWholeAndKeepsItAlive)
     EXPECT_TRUE(watch.expired());
 }
 
+// A part trimmed to what it used gives the rest back to its whole when it is
+// the whole's last piece, so that the next part starts where its use ends;
+// what it holds stays its own and stays put, and it hands out nothing more.
+TEST(MemoryBlock, ATrimmedPartGivesItsRoomLeftBackWhenItIsTheLast)
+{
+    const std::shared_ptr<TMemoryBlock> whole = TMemoryBlock::Make(1 << 20);
+    ASSERT_TRUE(whole);
+    const std::shared_ptr<TMemoryBlock> first = TMemoryBlock::Part(whole, 64000);
+    ASSERT_TRUE(first);
+    TDoubles a{TBlockAllocator<double>(first)};
+    a.assign(1000, 0.5);
+    first->Trim();
+    EXPECT_EQ(whole->Used(), 8000u) << "the part's room past its 8000 bytes goes back";
+    EXPECT_TRUE(first->Holds(a.data() + 999));
+    EXPECT_FALSE(first->Holds(a.data() + 1000));
+    const std::shared_ptr<TMemoryBlock> second = TMemoryBlock::Part(whole, 8000);
+    ASSERT_TRUE(second);
+    TDoubles b{TBlockAllocator<double>(second)};
+    b.assign(1000, 2.0);
+    EXPECT_EQ(b.data(), a.data() + 1000) << "the next part starts where the first one's use ends";
+    // Nothing more from the trimmed part: its containers go to the heap.
+    a.push_back(1.0);
+    EXPECT_FALSE(whole->Holds(a.data()));
+    EXPECT_EQ(a[999], 0.5);
+    EXPECT_EQ(b[999], 2.0);
+    // A part that is not the whole's last piece keeps its room.
+    const std::shared_ptr<TMemoryBlock> third = TMemoryBlock::Part(whole, 8000);
+    ASSERT_TRUE(third);
+    const std::size_t used = whole->Used();
+    second->Trim();
+    EXPECT_EQ(whole->Used(), used);
+    // Trimming a whole changes nothing.
+    whole->Trim();
+    EXPECT_EQ(whole->Used(), used);
+}
+
+// A scratch part rewound hands its room out again from its start.
+TEST(MemoryBlock, ARewoundPartHandsItsRoomOutAgain)
+{
+    const std::shared_ptr<TMemoryBlock> whole = TMemoryBlock::Make(1 << 20);
+    const std::shared_ptr<TMemoryBlock> part = TMemoryBlock::Part(whole, 16000);
+    ASSERT_TRUE(part);
+    const double *scratch = nullptr;
+    {
+        TDoubles tables{TBlockAllocator<double>(part)};
+        tables.assign(2000, 1.0);
+        scratch = tables.data();
+    }
+    EXPECT_EQ(part->Used(), 16000u);
+    part->Rewind();
+    TDoubles kept{TBlockAllocator<double>(part)};
+    kept.assign(2000, 3.0);
+    EXPECT_EQ(kept.data(), scratch);
+    EXPECT_EQ(kept[1999], 3.0);
+}
+
 TEST(MemoryBlock, AnEmptyBlockIsNone)
 {
     EXPECT_FALSE(TMemoryBlock::Make(0));
