@@ -130,8 +130,8 @@ double Median(std::vector<double> v)
 // Runs this program again with args, a fresh process as each of ngspice's
 // runs is, and reads the numbers it prints; process gets the processor
 // seconds of the whole child, start-up included, as ngspice's are counted.
-// With cpu >= 0, the child runs on that processor alone.
-std::vector<double> RunSelf(const QStringList &args, double *process = nullptr, int cpu = -1)
+// With cpus, the child runs on those processors alone.
+std::vector<double> RunSelf(const QStringList &args, double *process = nullptr, const std::vector<int> &cpus = {})
 {
     int fd[2];
     if (pipe(fd) != 0)
@@ -147,11 +147,12 @@ std::vector<double> RunSelf(const QStringList &args, double *process = nullptr, 
     const double cpu0 = ChildrenCpu();
     const pid_t pid = fork();
     if (pid == 0) {
-        if (cpu >= 0) {
-            cpu_set_t one;
-            CPU_ZERO(&one);
-            CPU_SET(cpu, &one);
-            if (sched_setaffinity(0, sizeof one, &one) != 0)
+        if (!cpus.empty()) {
+            cpu_set_t set;
+            CPU_ZERO(&set);
+            for (int cpu : cpus)
+                CPU_SET(cpu, &set);
+            if (sched_setaffinity(0, sizeof set, &set) != 0)
                 _exit(127);
         }
         dup2(fd[1], 1);
@@ -216,14 +217,15 @@ void WarmProcessor()
 // With base, the join kernels built for every x86-64 processor, as before
 // the wider ones came; otherwise those the program picks. Warm: the fresh
 // process brings its processor to speed before its clock starts.
-TOurs Ours(int N, int M, bool noise, int threads, bool goalLadder, bool base = false, bool warm = false, int cpu = -1)
+TOurs Ours(int N, int M, bool noise, int threads, bool goalLadder, bool base = false, bool warm = false,
+          const std::vector<int> &cpus = {})
 {
     TOurs o;
     QStringList args{warm ? "once-warm" : "once", QString::number(N), QString::number(M), QString::number(int(noise)),
                      QString::number(threads), goalLadder ? "goal" : "table"};
     if (base)
         args << IsaName(TjoinIsa::Base);
-    const std::vector<double> v = RunSelf(args, &o.process, cpu);
+    const std::vector<double> v = RunSelf(args, &o.process, cpus);
     if (v.size() == 3) {
         o.wall = v[0];
         o.cpu = v[1];
@@ -568,7 +570,7 @@ void ProcessorSpeeds(int N, int M)
             continue;
         std::vector<double> w;
         for (int k = 0; k < 3; ++k)
-            if (const TOurs o = Ours(N, M, false, 0, true, false, false, cpu); o.wall >= 0)
+            if (const TOurs o = Ours(N, M, false, 0, true, false, false, {cpu}); o.wall >= 0)
                 w.push_back(o.wall);
         if (w.empty())
             continue;
@@ -584,6 +586,54 @@ void ProcessorSpeeds(int N, int M)
                 "median of 3): fastest %.1f ms (processor %d), slowest %.1f ms (processor %d), slowest / fastest "
                 "%.2f\n",
                 CPU_COUNT(&allowed), M, fastest * 1e3, fast, slowest * 1e3, slow, slowest / fastest);
+}
+
+// The speed-up on four given processors: the one-thread solve pinned to
+// each of the first four this process may run on, and the calling thread
+// with three more pinned to the four together, taking turns round after
+// round. Where a machine's processors run alike this is the speed-up above;
+// where they do not, one thread on a fast processor against four of mixed
+// speed reads low, and one on a slow one reads high: here both sides run on
+// the same four, one thread at their mean speed (the harmonic mean of its
+// four times: four threads at best finish the work in a quarter of it).
+void SameFourProcessors(int N, int M)
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
+        return;
+    std::vector<int> four;
+    for (int cpu = 0; cpu < CPU_SETSIZE && four.size() < 4; ++cpu)
+        if (CPU_ISSET(cpu, &allowed))
+            four.push_back(cpu);
+    if (four.size() < 4)
+        return;
+    std::vector<std::vector<double>> one(four.size());
+    std::vector<double> together;
+    for (int round = 0; round < 9; ++round) {
+        for (std::size_t k = 0; k < four.size(); ++k)
+            if (const TOurs o = Ours(N, M, false, 0, true, false, false, {four[k]}); o.wall >= 0)
+                one[k].push_back(o.wall);
+        if (const TOurs o = Ours(N, M, false, 3, true, false, false, four); o.wall >= 0)
+            together.push_back(o.wall);
+    }
+    double speed = 0; // solves a second, the four together
+    std::string each;
+    for (std::size_t k = 0; k < four.size(); ++k) {
+        if (one[k].empty())
+            return;
+        speed += 1 / Median(one[k]);
+        char b[48];
+        std::snprintf(b, sizeof b, "%s%.1f", k ? ", " : "", Median(one[k]) * 1e3);
+        each += b;
+    }
+    if (together.empty())
+        return;
+    const double mean = double(four.size()) / speed;
+    std::printf("    the same four processors on both sides (%d, %d, %d, %d), M %d, medians of 9 rounds: one thread "
+                "pinned to each %s ms, at their mean speed %.1f ms / 1 + 3 threads on the four %.1f ms = %.2f\n",
+                four[0], four[1], four[2], four[3], M, each.c_str(), mean * 1e3, Median(together) * 1e3,
+                mean / Median(together));
 }
 
 // The goals on the 5 nH / 2 pF ladder, each ratio with its peer or floor.
@@ -756,6 +806,7 @@ void Goals(const QTemporaryDir &dir)
     // one-thread solve on each, taken after the rows above so as not to
     // touch them, tells the machine's spread from the program's.
     ProcessorSpeeds(N, 10001);
+    SameFourProcessors(N, 10001);
     std::fflush(stdout);
 }
 
@@ -767,13 +818,15 @@ int main(int argc, char **argv)
     // "bench_solver N M [noise [threads [base|avx2|avx512]]]": one solve of
     // ours on the goals' ladder, for profiling; "bench_solver floor N M": the bare join chain;
     // "bench_solver goals": the goals only; "bench_solver processors": each
-    // processor's one-thread speed, as the goals print it. "bench_solver once N M noise
+    // processor's one-thread speed and the speed-up on the same four, as the
+    // goals print them. "bench_solver once N M noise
     // threads goal|table [base|avx2|avx512]" is the fresh process the tables
     // run ours in, the last word naming the join kernels' instruction set;
     // "once-warm" the same after bringing its processor to speed.
     const QStringList args = app.arguments();
     if (args.size() == 2 && args[1] == "processors") {
         ProcessorSpeeds(1000, 10001);
+        SameFourProcessors(1000, 10001);
         return 0;
     }
     if (args.size() == 2 && args[1] == "goals") {
