@@ -70,6 +70,10 @@ void TMainForm::QueueHandOff(const QString &argument)
 
 void TMainForm::HandOff(const QString &argument)
 {
+    // A later start for setting up ("/I") hands its switch over like a file
+    // name: there is nothing to open or to bring to the front for it.
+    if (argument == QLatin1String("/I"))
+        return;
     RaiseWindow();
     if (argument.isEmpty())
         return;

@@ -433,6 +433,9 @@ TEST(MainForm, HandOffOpensOnlyExistingFilesOfKnownKinds)
     const auto lines = form.MessageLines(1).size();
     form.HandOff(QString());
     EXPECT_EQ(form.MessageLines(1).size(), lines);
+    // A later start with "/I" sets up and ends: no error here for its switch.
+    form.HandOff(QStringLiteral("/I"));
+    EXPECT_EQ(form.MessageLines(1).size(), lines);
 }
 
 TEST(MainForm, FirstActivationTakesTheCommandLine)
