@@ -106,6 +106,11 @@ TEST(ScriptPages, F9RunsAndStopEndsALoop)
 {
     TMainForm form;
     form.show();
+    // The start done (the default project read at the first activation),
+    // as a user's is before a page is made: the loop's events do not bring
+    // it in meanwhile.
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     TScriptFrame *page = AddScriptPage(QStringLiteral("Loop"), 1);
     ShowScriptPage(*page);
     QAction *run = ToolbarAction(form, "Run script");
