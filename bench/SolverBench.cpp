@@ -554,20 +554,28 @@ const char *Verdict(bool met)
     return met ? "met" : "NOT MET";
 }
 
+// The processors this process may run on.
+std::vector<int> AllowedProcessors()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    std::vector<int> cpus;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+            if (CPU_ISSET(cpu, &allowed))
+                cpus.push_back(cpu);
+    return cpus;
+}
+
 // The one-thread solve of N sections at M frequencies pinned to each
 // processor this process may run on, median of three fresh processes each:
 // the fastest and the slowest processor and their ratio.
 void ProcessorSpeeds(int N, int M)
 {
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
-        return;
+    const std::vector<int> allowed = AllowedProcessors();
     double fastest = 1e300, slowest = 0;
     int fast = -1, slow = -1;
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-        if (!CPU_ISSET(cpu, &allowed))
-            continue;
+    for (int cpu : allowed) {
         std::vector<double> w;
         for (int k = 0; k < 3; ++k)
             if (const TOurs o = Ours(N, M, false, 0, true, false, false, {cpu}); o.wall >= 0)
@@ -585,7 +593,7 @@ void ProcessorSpeeds(int N, int M)
     std::printf("    each processor's own speed this run (one thread pinned to each of the %d processors, M %d, "
                 "median of 3): fastest %.1f ms (processor %d), slowest %.1f ms (processor %d), slowest / fastest "
                 "%.2f\n",
-                CPU_COUNT(&allowed), M, fastest * 1e3, fast, slowest * 1e3, slow, slowest / fastest);
+                int(allowed.size()), M, fastest * 1e3, fast, slowest * 1e3, slow, slowest / fastest);
 }
 
 // The speed-up on four given processors: the one-thread solve pinned to
@@ -598,16 +606,10 @@ void ProcessorSpeeds(int N, int M)
 // four times: four threads at best finish the work in a quarter of it).
 void SameFourProcessors(int N, int M)
 {
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
-        return;
-    std::vector<int> four;
-    for (int cpu = 0; cpu < CPU_SETSIZE && four.size() < 4; ++cpu)
-        if (CPU_ISSET(cpu, &allowed))
-            four.push_back(cpu);
+    std::vector<int> four = AllowedProcessors();
     if (four.size() < 4)
         return;
+    four.resize(4);
     std::vector<std::vector<double>> one(four.size());
     std::vector<double> together;
     for (int round = 0; round < 9; ++round) {

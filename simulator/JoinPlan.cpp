@@ -74,10 +74,7 @@ void TjoinPlan::Plan(const Tnet &net, const int *netOfPin, int netCount, const s
     // a plan smaller than a huge page stays on small pages, since a huge
     // page is zeroed whole at its first touch (for a short ladder, ten
     // times what the plan fills), unless it finds room on one taken anyway.
-    int pinCount = 0;
-    for (int i = 0; i < net.Count(); ++i)
-        pinCount += net.Circuits(i)->Size();
-    const std::size_t most = std::size_t(std::max(pinCount, 0));
+    const std::size_t most = std::size_t(std::max(net.PinCount(), 0));
     const std::size_t bytes = Room(most, std::size_t(net.Count()));
     std::shared_ptr<TMemoryBlock> block = TMemoryBlock::Part(room, bytes);
     if (!block)

@@ -102,6 +102,14 @@ void Tnet::removeCircuits(const std::vector<Tcircuit *> &cs)
     }
 }
 
+int Tnet::PinCount() const
+{
+    int pins = 0;
+    for (const auto &c : FItems)
+        pins += c->Size();
+    return pins;
+}
+
 void Tnet::removeInserted()
 {
     for (auto &p : FItems) {

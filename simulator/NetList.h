@@ -35,6 +35,8 @@ public:
     TelementArena &ElementArena() { return FArena; }
     int Count() const { return int(FItems.size()); }
     Tcircuit *Circuits(int i) const { return FItems.at(std::size_t(i)).get(); }
+    // The pins of every element in the list.
+    int PinCount() const;
     // Appends c (owned from now on) and sets its Subnet; counts ports and
     // numbers its voltage sources.
     Tcircuit *insertCircuit(std::unique_ptr<Tcircuit> c);

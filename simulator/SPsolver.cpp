@@ -36,6 +36,13 @@ std::size_t SweepBlockBytes(std::size_t need)
     return need < kHugePage / 4 ? std::max(need, std::size_t(4096)) : std::max(kHugePage, need);
 }
 
+// Whether results of that many bytes take a part of the huge page the
+// set-up makes (see Setup): they fill only a part of one.
+bool ResultsOnSetupPage(std::size_t bytes)
+{
+    return SweepBlockBytes(bytes) == kHugePage && bytes < kHugePage;
+}
+
 // How a sweep of M frequencies is cut: blocks of `lanes` frequencies, one
 // per lane of the join kernels.
 int SweepLanes(int M)
@@ -165,10 +172,7 @@ private:
 TpinIndex IndexOf(const Tnet &net)
 {
     TpinIndex index;
-    int pins = 0;
-    for (int i = 0; i < net.Count(); ++i)
-        pins += net.Circuits(i)->Size();
-    index.Reserve(net.Count(), pins);
+    index.Reserve(net.Count(), net.PinCount());
     for (int i = 0; i < net.Count(); ++i)
         index.AddElement(net.Circuits(i), i);
     return index;
@@ -315,9 +319,7 @@ int Tspsolver::InsertAuxiliaries(TpinNets &pinNets)
 {
     Tnet &net = *Subnet;
     const int existing = net.Count();
-    int pins = 0;
-    for (int i = 0; i < existing; ++i)
-        pins += net.Circuits(i)->Size();
+    const int pins = net.PinCount();
     // The auxiliaries, at most one a pin, lie with their pins and matrices in
     // one memory block, and so do the tables of the nets below: on the heap
     // each would take fresh small pages, a fault each, where a large
@@ -516,10 +518,8 @@ void Tspsolver::Setup(std::unique_ptr<Tcrew> *crew)
     // page's first touch costs 0.15 ms on this kind of virtual machine, and
     // some 4 ms when the host has to back it.
     const std::size_t results = ResultBytes(FreqList.size(), std::size_t(Subnet->PortCount()), Fnoise);
-    const bool onPage = SweepBlockBytes(results) == kHugePage && results < kHugePage;
-    std::size_t pins = 0;
-    for (int i = 0; i < Subnet->Count(); ++i)
-        pins += std::size_t(std::max(Subnet->Circuits(i)->Size(), 0));
+    const bool onPage = ResultsOnSetupPage(results);
+    const std::size_t pins = std::size_t(std::max(Subnet->PinCount(), 0));
     // With the auxiliaries (a tee's three pins at most a pin): the plan's
     // room and the closed forms' table, a pointer's room a leaf.
     const std::size_t elements = std::size_t(Subnet->Count()) + pins;
@@ -837,10 +837,8 @@ std::unique_ptr<Tspsolver::Tcrew> Tspsolver::StartCrew()
     const int P = Subnet->PortCount();
     const int lanes = SweepLanes(M);
     const std::size_t whole = ResultBytes(std::size_t(M), std::size_t(P), Fnoise);
-    // Results that fill only a part of a huge page take that part of the
-    // page init makes for the set-up (see init): the calling thread makes
-    // the lists then.
-    const bool lists = !(SweepBlockBytes(whole) == kHugePage && whole < kHugePage);
+    // Results on the set-up's page: the calling thread makes the lists then.
+    const bool lists = !ResultsOnSetupPage(whole);
     Tcrew &c = *crew;
     if (!lists)
         c.ListsMade(); // nothing for the calling thread to wait for
