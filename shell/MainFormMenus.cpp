@@ -478,12 +478,25 @@ void TMainForm::UpdateMenuState(bool)
     ChartButtonsFollowPage();
     PageCommandsFollowPages();
     const bool chart = TPageFrame::ActiveFrame && TPageFrame::ActiveFrame->IsChart();
-    Action("Functions")->setEnabled(chart && TPageFrame::ActiveFrame->Kind() == ptsmith);
-    Action("Tools")->setEnabled(chart);
-    ToolbarEnable(ToolsToolBar, chart);
     // The S-parameter tools work on Smith pages only; the mixed-mode dialog
     // needs no page, it lists the project's networks.
     const bool smith = chart && TPageFrame::ActiveFrame->Kind() == ptsmith;
+    // The two menus say why while they are greyed, as the commands do.
+    const struct {
+        const char *menu;
+        bool offered;
+        const char *why;
+    } menus[] = {{"Functions", smith, "needs a Smith chart page: its charts are drawn from S-parameters"},
+                 {"Tools", chart, "needs a chart page"}};
+    for (const auto &m : menus) {
+        QAction *a = Action(m.menu);
+        a->setEnabled(m.offered);
+        const QString name = QString(a->text()).remove(QLatin1Char('&'));
+        const QString why = m.offered ? QString() : name + QLatin1Char(' ') + QLatin1String(m.why);
+        a->setStatusTip(why);
+        a->setToolTip(m.offered ? name : why);
+    }
+    ToolbarEnable(ToolsToolBar, chart);
     for (const char *name : {"Tools/Re-Normalise", "Tools/Ref Plane", "ToolsToolBar/Normalize", "ToolsToolBar/Ref Plane"})
         SetCommandEnabled(Action(QString::fromLatin1(name)), smith);
     SetCommandEnabled(Action("ToolsToolBar/Mixed mode S-parameters"), true);

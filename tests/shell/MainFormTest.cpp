@@ -172,8 +172,13 @@ TEST(MainForm, PagesByKindAndEditRouting)
     auto *script = form.CreatePage("Script1", ptscript);
     EXPECT_FALSE(form.Pages()->isTabVisible(1));
     EXPECT_EQ(script->Kind(), ptscript);
+    EXPECT_EQ(form.Action("Functions")->statusTip(), QString());
     form.CreatePage("grid", ptxy);
     EXPECT_FALSE(form.Action("Functions")->isEnabled());
+    // Greyed, the menu says why, as a greyed command does.
+    EXPECT_TRUE(form.Action("Functions")->statusTip().startsWith("Functions needs a Smith chart page"))
+        << form.Action("Functions")->statusTip().toStdString();
+    EXPECT_EQ(form.Action("Functions")->toolTip(), form.Action("Functions")->statusTip());
     EXPECT_TRUE(form.Action("Tools")->isEnabled());
 
     form.Pages()->setCurrentIndex(0);
