@@ -185,6 +185,11 @@ bool PlaceAsWritten(TportedItem &fp, const schem::Tsymbol &s)
 
 TSchematicLayout LinkSchematicLayout(TDiagramModel &diagram, TLayout &layout, TcellLibrary *cells)
 {
+    // Each footprint shows the designator of the part it stands for.
+    layout.DesignatorOf = [](const TlayoutItem &item) {
+        const auto *s = static_cast<const schem::Tsymbol *>(item.Symbol);
+        return s && dynamic_cast<const TportedItem *>(&item) ? s->RefDesig() : QString();
+    };
     // The program places these footprints: they are no step of the user's
     // to undo (an Undo right after would take them off one by one).
     struct TLoading {
@@ -265,7 +270,19 @@ TSchematicLayout LinkSchematicLayout(TDiagramModel &diagram, TLayout &layout, Tc
             item->Locked = true;
             unlocked.push_back(item);
         }
-    layout.SnapTogether();
+    // Parts in a row snap pad to pad. Where three pins or more meet (a shunt
+    // part between two series ones) snapping would turn each part to face
+    // the one before and lay them over each other: those keep their places
+    // apart, as their symbols stand, joined by their connections.
+    std::unordered_set<const TlayoutPort *> branching;
+    for (const std::vector<TNetPin> &net : Nets(diagram))
+        if (net.size() > 2)
+            for (const TNetPin &at : net)
+                if (TportedItem *fp = FootprintOf(at.Pin))
+                    branching.insert(fp->Port(PortOfPin(*fp, at.Pin->ParentPortNo())));
+    layout.SnapTogether([&branching](const TLOconnection &c) {
+        return !branching.count(c.StartPort()) && !branching.count(c.Endport());
+    });
     for (TlayoutItem *item : unlocked)
         item->Locked = false;
     return r;
