@@ -11,6 +11,8 @@
 
 #include "chartpages/ChartFrame.h"
 #include "charts/ChartPicture.h"
+#include "charts/SmithChart.h"
+#include "charts/XYchart.h"
 #include "numeric/Errors.h"
 #include "schematic/Diagram.h"
 #include "schematic/SchemFrame.h"

@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QLineEdit>
