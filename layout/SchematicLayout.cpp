@@ -168,6 +168,34 @@ std::vector<std::vector<TNetPin>> Nets(TDiagramModel &diagram)
     return nets;
 }
 
+// How many symbol pins the wires join to `start`'s net, with or without a
+// footprint (a port or a ground counts: a part beside it is no series part).
+int PinsOnNet(TDiagramModel &diagram, const TSchNode &start)
+{
+    std::unordered_map<const TSchNode *, std::vector<const TSchNode *>> linked;
+    for (int i = 0; i < diagram.ConnectionCount(); ++i) {
+        const Tconnection *w = diagram.GetConnection(i);
+        const TSchNode *a = w->StartNode(), *b = w->EndNode();
+        if (!a || !b || a == b)
+            continue;
+        linked[a].push_back(b);
+        linked[b].push_back(a);
+    }
+    std::unordered_set<const TSchNode *> seen{&start};
+    std::deque<const TSchNode *> queue{&start};
+    int pins = 0;
+    while (!queue.empty()) {
+        const TSchNode *at = queue.front();
+        queue.pop_front();
+        if (at->Iparent)
+            ++pins;
+        for (const TSchNode *next : linked[at])
+            if (seen.insert(next).second)
+                queue.push_back(next);
+    }
+    return pins;
+}
+
 // A footprint of the type the schematic text placed for the symbol stands
 // where it says, turned as it says.
 bool PlaceAsWritten(TportedItem &fp, const schem::Tsymbol &s)
@@ -185,6 +213,11 @@ bool PlaceAsWritten(TportedItem &fp, const schem::Tsymbol &s)
 
 TSchematicLayout LinkSchematicLayout(TDiagramModel &diagram, TLayout &layout, TcellLibrary *cells)
 {
+    // Each footprint shows the designator of the part it stands for.
+    layout.DesignatorOf = [](const TlayoutItem &item) {
+        const auto *s = static_cast<const schem::Tsymbol *>(item.Symbol);
+        return s && dynamic_cast<const TportedItem *>(&item) ? s->RefDesig() : QString();
+    };
     // The program places these footprints: they are no step of the user's
     // to undo (an Undo right after would take them off one by one).
     struct TLoading {
@@ -265,7 +298,19 @@ TSchematicLayout LinkSchematicLayout(TDiagramModel &diagram, TLayout &layout, Tc
             item->Locked = true;
             unlocked.push_back(item);
         }
-    layout.SnapTogether();
+    // Parts in a row snap pad to pad. Where three pins or more meet (a shunt
+    // part between two series ones) snapping would turn each part to face
+    // the one before and lay them over each other: those keep their places
+    // apart, as their symbols stand, joined by their connections.
+    std::unordered_set<const TlayoutPort *> branching;
+    for (const std::vector<TNetPin> &net : Nets(diagram))
+        if (PinsOnNet(diagram, *net.front().Pin) > 2)
+            for (const TNetPin &at : net)
+                if (TportedItem *fp = FootprintOf(at.Pin))
+                    branching.insert(fp->Port(PortOfPin(*fp, at.Pin->ParentPortNo())));
+    layout.SnapTogether([&branching](const TLOconnection &c) {
+        return !branching.count(c.StartPort()) && !branching.count(c.Endport());
+    });
     for (TlayoutItem *item : unlocked)
         item->Locked = false;
     return r;

@@ -2,9 +2,11 @@
 // parameters and equations editor, driven through their controls and the
 // page's commands, applied and undone.
 #include "SchemPageHarness.h"
+#include "common/CutTexts.h"
 
 #include "schematic/Diagram.h"
 #include "schematic/EqEditForm.h"
+#include "schematic/ParamForm.h"
 #include "schematic/SchemPropsForm.h"
 #include "simulator/Circuit.h"
 #include "simulator/SPsolver.h"
@@ -21,6 +23,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -285,4 +288,27 @@ TEST_F(SchemDialogs, ANewBlockIsPlacedByThePointer)
     EXPECT_EQ(page->Diagram().Tools().Fdrawmode, DmplacingText);
     ASSERT_NE(page->Diagram().Tools().OutlineText, nullptr);
     EXPECT_EQ(page->Diagram().Tools().OutlineText->Name, "Parameters");
+}
+
+TEST_F(SchemDialogs, TheElementDialogsStatisticsShowEveryNameAndNumberWhole)
+{
+    auto page = Page("A");
+    schem::Tsymbol *r = SeriesResistor(*page, 50);
+    page->Diagram().Selectall(false);
+    r->SetSelected(true);
+    bool shown = false;
+    TModalHookScope hook([&](QDialog &dialog) {
+        auto &form = static_cast<TParamForm &>(dialog);
+        auto *tabs = form.findChild<QTabWidget *>();
+        ASSERT_NE(tabs, nullptr);
+        const int stats = tabs->indexOf(form.Stats);
+        ASSERT_GE(stats, 0);
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(stats).center());
+        ASSERT_EQ(tabs->currentWidget(), form.Stats);
+        shown = form.Stats->rowCount() > 0;
+        EXPECT_EQ(CutTexts(*form.Stats), QStringList());
+        Press(dialog, QDialogButtonBox::Cancel);
+    });
+    page->Properties1Click();
+    EXPECT_TRUE(shown);
 }
