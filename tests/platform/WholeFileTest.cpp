@@ -102,7 +102,7 @@ TEST(WholeFile, TheNextSaveRemovesWhatAKilledSaveLeft)
     EXPECT_EQ(FileBytes(fn), "new");
     QStringList kept = others + QStringList{QFileInfo(busy).fileName()};
     kept.sort();
-    EXPECT_EQ(hidden(), kept);
+    EXPECT_EQ(hidden(), kept) << hidden().join(", ").toStdString();
     ::close(held);
 }
 
