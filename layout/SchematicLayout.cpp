@@ -168,34 +168,6 @@ std::vector<std::vector<TNetPin>> Nets(TDiagramModel &diagram)
     return nets;
 }
 
-// How many symbol pins the wires join to `start`'s net, with or without a
-// footprint (a port or a ground counts: a part beside it is no series part).
-int PinsOnNet(TDiagramModel &diagram, const TSchNode &start)
-{
-    std::unordered_map<const TSchNode *, std::vector<const TSchNode *>> linked;
-    for (int i = 0; i < diagram.ConnectionCount(); ++i) {
-        const Tconnection *w = diagram.GetConnection(i);
-        const TSchNode *a = w->StartNode(), *b = w->EndNode();
-        if (!a || !b || a == b)
-            continue;
-        linked[a].push_back(b);
-        linked[b].push_back(a);
-    }
-    std::unordered_set<const TSchNode *> seen{&start};
-    std::deque<const TSchNode *> queue{&start};
-    int pins = 0;
-    while (!queue.empty()) {
-        const TSchNode *at = queue.front();
-        queue.pop_front();
-        if (at->Iparent)
-            ++pins;
-        for (const TSchNode *next : linked[at])
-            if (seen.insert(next).second)
-                queue.push_back(next);
-    }
-    return pins;
-}
-
 // A footprint of the type the schematic text placed for the symbol stands
 // where it says, turned as it says.
 bool PlaceAsWritten(TportedItem &fp, const schem::Tsymbol &s)
@@ -298,19 +270,51 @@ TSchematicLayout LinkSchematicLayout(TDiagramModel &diagram, TLayout &layout, Tc
             item->Locked = true;
             unlocked.push_back(item);
         }
-    // Parts in a row snap pad to pad. Where three pins or more meet (a shunt
+    // Parts in a row snap pad to pad. Where three footprints meet (a shunt
     // part between two series ones) snapping would turn each part to face
     // the one before and lay them over each other: those keep their places
     // apart, as their symbols stand, joined by their connections.
     std::unordered_set<const TlayoutPort *> branching;
     for (const std::vector<TNetPin> &net : Nets(diagram))
-        if (PinsOnNet(diagram, *net.front().Pin) > 2)
+        if (net.size() > 2)
             for (const TNetPin &at : net)
                 if (TportedItem *fp = FootprintOf(at.Pin))
                     branching.insert(fp->Port(PortOfPin(*fp, at.Pin->ParentPortNo())));
+    struct TPose {
+        TportedItem *Item;
+        Tvertex Pos;
+        double Orientation;
+    };
+    std::vector<TPose> placed;
+    for (TportedItem *fp : made)
+        placed.push_back({fp, fp->pos, fp->Orientation()});
     layout.SnapTogether([&branching](const TLOconnection &c) {
         return !branching.count(c.StartPort()) && !branching.count(c.Endport());
     });
+    // Nor does a snap stack parts: chip cells whose ports sit in their pads
+    // would meet pad on pad. A new footprint that came to lie on another
+    // goes back where it was placed.
+    const auto onAnother = [&layout](const TportedItem *fp) {
+        const TPextents e = fp->GetExtents();
+        for (int i = 0; i < layout.Count(); ++i) {
+            const TlayoutItem *other = layout.Item(i);
+            if (other == fp || !dynamic_cast<const TportedItem *>(other) || other->Disabled())
+                continue;
+            const TPextents f = other->GetExtents();
+            const double across = std::min(e.Right, f.Right) - std::max(e.Left, f.Left);
+            const double up = std::min(e.top, f.top) - std::max(e.bot, f.bot);
+            if (across > 1e-6 && up > 1e-6)
+                return true;
+        }
+        return false;
+    };
+    for (const TPose &p : placed)
+        if ((p.Item->pos.x != p.Pos.x || p.Item->pos.y != p.Pos.y || p.Item->Orientation() != p.Orientation) &&
+            onAnother(p.Item)) {
+            p.Item->SetOrientation(p.Orientation);
+            p.Item->pos = p.Pos;
+            p.Item->Invalidate(true);
+        }
     for (TlayoutItem *item : unlocked)
         item->Locked = false;
     return r;

@@ -12,6 +12,7 @@
 #include "simulator/SPsolver.h"
 #include "ui/ModalDialog.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -21,6 +22,7 @@
 #include <QFontDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -292,6 +294,24 @@ TEST_F(SchemDialogs, ANewBlockIsPlacedByThePointer)
 
 TEST_F(SchemDialogs, TheElementDialogsStatisticsShowEveryNameAndNumberWhole)
 {
+    // A user's number format groups the digits: a resistor's largest value
+    // reads "1,000,000,000,000".
+    const QLocale was;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    // ... at a desktop's larger font.
+    const QFont font = QApplication::font();
+    QFont large = font;
+    large.setPointSize(std::max(font.pointSize(), 9) + 4);
+    QApplication::setFont(large);
+    struct TBack {
+        QLocale was;
+        QFont font;
+        ~TBack()
+        {
+            QLocale::setDefault(was);
+            QApplication::setFont(font);
+        }
+    } back{was, font};
     auto page = Page("A");
     schem::Tsymbol *r = SeriesResistor(*page, 50);
     page->Diagram().Selectall(false);
@@ -306,7 +326,8 @@ TEST_F(SchemDialogs, TheElementDialogsStatisticsShowEveryNameAndNumberWhole)
         QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(stats).center());
         ASSERT_EQ(tabs->currentWidget(), form.Stats);
         shown = form.Stats->rowCount() > 0;
-        EXPECT_EQ(CutTexts(*form.Stats), QStringList());
+        EXPECT_EQ(form.Stats->item(0, 2)->text(), "1,000,000,000,000");
+        EXPECT_EQ(CutTexts(dialog), QStringList());
         Press(dialog, QDialogButtonBox::Cancel);
     });
     page->Properties1Click();
