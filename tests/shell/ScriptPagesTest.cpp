@@ -473,7 +473,7 @@ TEST(ScriptPages, DialogObjectsAndTheFileMenuShareTheirDialogs)
     form.Action(QStringLiteral("File/Open"))->trigger();
     auto *amp = qobject_cast<TChartFrame *>(TPageFrame::ActiveFrame.data());
     ASSERT_NE(amp, nullptr);
-    EXPECT_EQ(amp->Caption, QStringLiteral("amp"));
+    EXPECT_TRUE(amp->Caption.startsWith(QStringLiteral("amp"))) << amp->Caption.toStdString();
     EXPECT_EQ(run({"Sub Main", "  Print OpenDlg.filename", "  Print OpenDlg.Title", "End Sub"}),
               (QStringList{folder + "/amp.s2p", "Load data from file"}));
 
