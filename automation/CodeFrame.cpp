@@ -6,6 +6,7 @@
 #include "numeric/Errors.h"
 #include "platform/UserPrompt.h"
 #include "scriptlang/QeltBuiltins.h"
+#include "ui/FileDialogs.h"
 #include "ui/ShellServices.h"
 
 #include <QAction>
@@ -178,11 +179,13 @@ public:
         setObjectName(QStringLiteral("gutter"));
     }
     static constexpr int GlyphColumn = 18;
+    // The number of a bookmark, at the gutter's right edge.
+    static constexpr int BookmarkColumn = 16;
     // Room for the numbers of every line, at least three digits.
     int Width() const
     {
         const int digits = std::max(3, int(QString::number(frame.Syneditor->document()->blockCount()).size()));
-        return GlyphColumn + fontMetrics().horizontalAdvance(QLatin1Char('9')) * digits + 6;
+        return GlyphColumn + fontMetrics().horizontalAdvance(QLatin1Char('9')) * digits + 6 + BookmarkColumn;
     }
 
 protected:
@@ -235,11 +238,18 @@ void TCodeGutter::paintEvent(QPaintEvent *event)
             break;
         const int line = block.blockNumber() + 1;
         p.setPen(QColor(0x80, 0x80, 0x80));
-        p.drawText(QRect(GlyphColumn, top, width() - GlyphColumn - 4, h), Qt::AlignRight | Qt::AlignVCenter,
-                   QString::number(line));
+        p.drawText(QRect(GlyphColumn, top, width() - GlyphColumn - BookmarkColumn - 4, h),
+                   Qt::AlignRight | Qt::AlignVCenter, QString::number(line));
         const int glyph = m != nullptr ? GutterGlyph(m->getlineinfo(line - 1)) : -1;
         if (glyph >= 0)
             PaintGlyph(p, glyph, QRect(2, top + (h - 14) / 2, 14, 14));
+        for (int n = 0; n < 10; ++n)
+            if (ed->BookmarkLine(n) == block.blockNumber()) {
+                const QRect box(width() - 14, top + (h - 12) / 2, 12, 12);
+                p.fillRect(box, QColor(0x2E, 0x6D, 0xB4));
+                p.setPen(Qt::white);
+                p.drawText(box, Qt::AlignCenter, QString::number(n));
+            }
     }
 }
 
@@ -254,11 +264,12 @@ void TCodeGutter::mousePressEvent(QMouseEvent *event)
 TCodeFrame::TCodeFrame(QWidget *parent, const QString &Aname)
     : TPageFrame(ptcode, parent), Mname(Aname), Syneditor(new TScriptEditor), bar(new QToolBar),
       command(new QLineEdit), messages(new QListWidget), status(new QLabel), eq(std::make_unique<TQeltparser>()),
-      symbols(std::make_unique<TSymbolForm>())
+      symbols(new TSymbolForm(this))
 {
     QFont font(QStringLiteral("Courier New"));
     font.setStyleHint(QFont::Monospace);
     font.setPixelSize(13);
+    font.setStyleStrategy(QFont::NoAntialias);
     Syneditor->setFont(font);
     Syneditor->setLineWrapMode(QPlainTextEdit::NoWrap);
     Syneditor->setTabStopDistance(Syneditor->fontMetrics().horizontalAdvance(QLatin1Char(' ')) * 2);
@@ -284,6 +295,14 @@ TCodeFrame::TCodeFrame(QWidget *parent, const QString &Aname)
         if (runAction->isEnabled())
             RunCommand(command->text());
     });
+    // A program editor's habits: indents kept, blanks for tabs, no blanks
+    // left at a line's end.
+    TEditorOptions options;
+    options.AutoIndent = options.TabsToSpaces = options.SmartTabs = true;
+    options.TrimTrailingSpaces = options.ScrollByOneLess = true;
+    Syneditor->SetOptions(options);
+    Syneditor->setTabStopDistance(Syneditor->fontMetrics().horizontalAdvance(QLatin1Char(' ')) * options.TabWidth);
+    connect(Syneditor, &TScriptEditor::BookmarksChanged, gutter, qOverload<>(&QWidget::update));
     // F9 in the editor runs the command line, as Run does.
     connect(Syneditor, &TScriptEditor::RunRequested, this, [this] {
         if (runAction->isEnabled())
@@ -335,6 +354,9 @@ TCodeFrame::TCodeFrame(QWidget *parent, const QString &Aname)
 
 TCodeFrame::~TCodeFrame()
 {
+    // The symbols window is the page's: it goes first, while the compiler
+    // whose symbols its rows point at is still there.
+    delete symbols;
     // The editor outlives this part of the page (Qt deletes it with the
     // widget's children) and signals as it goes: nothing of it reaches us.
     Syneditor->disconnect(this);
@@ -366,14 +388,46 @@ void TCodeFrame::SetModified(bool modified)
     Syneditor->document()->setModified(modified);
 }
 
+// The page always shows a module: when the one it showed was replaced or
+// could not be kept, a new empty one under a name no module has.
+void TCodeFrame::KeepAModule()
+{
+    const bool held = std::any_of(eq->ModuleList.begin(), eq->ModuleList.end(),
+                                  [this](const auto &m) { return m.get() == ActiveModule; });
+    if (held)
+        return;
+    std::string name;
+    for (int n = 1; name.empty() || eq->FindModule(name) != nullptr; ++n)
+        name = "Module" + std::to_string(n);
+    ActiveModule = eq->AddModule(name);
+    eq->CurrentModule = ActiveModule;
+}
+
 bool TCodeFrame::Openfile(const QString &fn)
 {
-    const Tmodule *existing = eq->FindModule(BareFileName(fn).toStdString());
-    Tmodule *m = eq->Loadfile(fn.toStdString());
-    if (m == nullptr)
+    // The page's first module, empty and never saved, gives way to the
+    // file's: a file named as it ("Module1.cmf") is not a module of the
+    // same name to ask about.
+    if (Filename.isEmpty() && Syneditor->document()->isEmpty() && ActiveModule != nullptr) {
+        eq->RemoveModule(ActiveModule);
+        ActiveModule = nullptr;
+    }
+    bool kept = false;
+    Tmodule *m = nullptr;
+    try {
+        m = eq->Loadfile(fn.toStdString(), &kept);
+    } catch (...) {
+        KeepAModule();
+        throw;
+    }
+    if (m == nullptr) {
+        KeepAModule();
         throw ETrellinError(("Cannot open file \"" + fn + "\".").toStdString());
-    if (m == existing)
+    }
+    if (kept) {
+        KeepAModule();
         return false;
+    }
     ActiveModule = m;
     eq->CurrentModule = m;
     QStringList lines;
@@ -393,7 +447,7 @@ bool TCodeFrame::Openfile(const QString &fn)
 
 void TCodeFrame::WriteModule(const QString &fn)
 {
-    WriteTextLines(fn, Syneditor->toPlainText().split(QLatin1Char('\n')));
+    WriteTextLines(fn, Syneditor->Lines());
     SetModified(false);
     ShellServices().FileUsed(fn);
 }
@@ -408,12 +462,15 @@ bool TCodeFrame::Save()
 
 bool TCodeFrame::SaveAs()
 {
-    const QString suggested = Filename.isEmpty() ? Mname + QLatin1String(ModuleExt) : Filename;
-    QString fn = UserPrompt().AskSaveFileName(QStringLiteral("Save Module As"), QLatin1String(ModuleFilter), suggested);
+    // The main window's save dialog, set up for a module.
+    TFileDialogState &dialog = FileDialogState(TFileDialogKind::Save);
+    dialog.Title = QStringLiteral("Save Module As");
+    dialog.Filter = QLatin1String(ModuleFilter);
+    dialog.DefaultExt = QStringLiteral("cmf");
+    dialog.FileName = Filename.isEmpty() ? Mname + QLatin1String(ModuleExt) : Filename;
+    const QString fn = ExecSaveDialog();
     if (fn.isEmpty())
         return false;
-    if (QFileInfo(fn).suffix().isEmpty())
-        fn += QLatin1String(ModuleExt);
     WriteModule(fn);
     Filename = fn;
     // The page, and the module unless another one has the name, are named

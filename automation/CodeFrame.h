@@ -125,7 +125,9 @@ public:
     void CutSelected() override { Syneditor->cut(); }
     void CopySelected() override { Syneditor->copy(); }
     void Paste() override { Syneditor->paste(); }
+    void DeleteSelected() override { Syneditor->textCursor().removeSelectedText(); }
     void SelectAll() override { Syneditor->selectAll(); }
+    QString WhyNotPrinted() const override { return QStringLiteral("has nothing to print on a code page"); }
     bool CanUndo() const override { return Syneditor->document()->isUndoAvailable(); }
     void Undo() override { Syneditor->undo(); }
 
@@ -145,6 +147,7 @@ private:
     void ReportRunError(const std::exception &e);
     void UpdateCommands();
     void WriteModule(const QString &fn);
+    void KeepAModule();
     // The question on unsaved edits: true when the user cancelled.
     bool AskToSave();
     // Save and Save As from a button: a failure is shown, not raised.
@@ -160,7 +163,9 @@ private:
     QAction *compileAction, *runAction, *stepAction, *continueAction, *stopAction;
     std::unique_ptr<qelt::TQeltparser> eq;
     qelt::TMXdebugger Fdebugger;
-    std::unique_ptr<TSymbolForm> symbols;
+    // A window of its own, owned by the page: it goes with the page and
+    // never keeps the program running after the main window has closed.
+    TSymbolForm *symbols;
     std::vector<std::string> output;
     qelt::Tmodule *ActiveModule = nullptr;
     bool Compiling = false;

@@ -2,56 +2,18 @@
 
 #include "chartpages/FileSearch.h"
 #include "chartpages/SearchForm.h"
-#include "platform/UserPrompt.h"
-#include "ui/DialogPrompt.h"
 
-#include <QDir>
 #include <QFileInfo>
 
-TFileDialogState &TFileDialogObject::State(TKind kind)
+TFileDialogState &TFileDialogObject::State() const
 {
-    static TFileDialogState open, save;
-    return kind == Open ? open : save;
-}
-
-QString TFileDialogObject::DialogFilter(const QString &filter)
-{
-    const QStringList parts = filter.split(u'|');
-    QStringList out;
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QString patterns = parts[i + 1];
-        patterns.replace(u';', u' ');
-        out << parts[i] + QStringLiteral(" (") + patterns.simplified() + u')';
-    }
-    return out.join(QStringLiteral(";;"));
+    return FileDialogState(FKind == Open ? TFileDialogKind::Open : TFileDialogKind::Save);
 }
 
 bool TFileDialogObject::Execute()
 {
-    TFileDialogState &s = State();
-    const QString filter = DialogFilter(s.Filter);
-    // The dialog opens in InitialDir with filename selected; a file name
-    // with a folder of its own opens there.
-    const QString suggested = s.InitialDir.isEmpty() || QDir::isAbsolutePath(s.FileName)
-                                  ? s.FileName
-                              : s.FileName.isEmpty() ? s.InitialDir
-                                                     : QDir(s.InitialDir).filePath(s.FileName);
-    QString chosen;
-    if (FKind == Open) {
-        // The program's own dialogs open where they are told; a prompt
-        // without dialogs (a test's, the console's) answers as it answers.
-        auto *dialogs = dynamic_cast<TDialogPrompt *>(&UserPrompt());
-        chosen = dialogs ? dialogs->AskOpenFileFrom(s.Title, filter, suggested)
-                         : UserPrompt().AskOpenFileName(s.Title, filter);
-    } else {
-        chosen = UserPrompt().AskSaveFileName(s.Title, filter, suggested);
-        if (!chosen.isEmpty() && QFileInfo(chosen).suffix().isEmpty() && !s.DefaultExt.isEmpty())
-            chosen += u'.' + s.DefaultExt;
-    }
-    if (chosen.isEmpty())
-        return false; // cancelled: the name stays
-    s.FileName = chosen;
-    return true;
+    // Cancelled: false, and the name stays.
+    return FKind == Open ? !ExecOpenDialog().isEmpty() : !ExecSaveDialog().isEmpty();
 }
 
 namespace {

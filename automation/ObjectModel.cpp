@@ -44,8 +44,12 @@ const std::vector<TInterfaceDoc> Interfaces = {
     {"IChartEvents", "Events of a chart object."},
     {"ISPCapture", "The S-parameter capture of the main window's capture dialog."},
     {"ISPCaptureEvents", "Events of the capture object."},
-    {"IOpenDlg", "The program's open-file dialog: what a script sets stays for the user's next use of it."},
-    {"ISaveDlg", "The program's save-file dialog: what a script sets stays for the user's next use of it."},
+    {"IOpenDlg", "The main window's open-file dialog, the one File &gt; Open shows: a folder and a file name a "
+                 "script sets stay for the user's next File &gt; Open, and the file the user chose there is "
+                 "the one <code>filename</code> reads. File &gt; Open sets its own caption and filter."},
+    {"ISaveDlg", "The main window's save-file dialog, the one Save As shows: a folder a script sets stays for "
+                 "the user's next Save As, and the file the user chose there is the one <code>filename</code> "
+                 "reads. Save As sets its own caption, filter, extension and the page's file name."},
     {"IOpenSearch", "The \"Search for files\" dialog's fields, and its search run without showing it."},
 };
 
@@ -85,8 +89,8 @@ const std::vector<TMemberDoc> Members = {
     // charts
     {"ICharts", "Count", "", nullptr, "The number of charts."},
     {"ICharts", "Item", "Item", "IChart", "The chart at that position, from 0; the default member."},
-    {"ICharts", "Add", "ChartType", "IChart", "A new chart page: Smith for 0, XY otherwise. It is not listed in the "
-                                              "project."},
+    {"ICharts", "Add", "ChartType", "IChart", "A new chart page: Smith for 0, XY otherwise. It is listed under "
+                                              "Charts in the project and saved with it."},
     {"ICharts", "_NewEnum", "", "IUnknown", "The charts one by one (what For Each uses)."},
     {"ICharts", "ActiveChart", "", "IChart", "The chart of the active page; fails with \"No Active Chart\" when "
                                              "the active page is no chart."},

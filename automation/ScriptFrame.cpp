@@ -9,18 +9,14 @@
 #include "data/TextFile.h"
 #include "platform/UserPrompt.h"
 #include "platform/WholeFile.h"
+#include "ui/FileDialogs.h"
 #include "ui/ShellServices.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QFileInfo>
-#include <QKeyEvent>
-#include <QMenu>
 #include <QPainter>
 #include <QTextBlock>
 #include <QVBoxLayout>
-
-#include <functional>
 
 namespace {
 
@@ -37,27 +33,7 @@ int LangOfFile(const QString &fn, int otherwise)
 
 } // namespace
 
-// ---- Editor and gutter
-
-void TScriptEditor::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_F9 && event->modifiers() == Qt::NoModifier) {
-        emit RunRequested();
-        return;
-    }
-    if (event->key() == Qt::Key_Insert && event->modifiers() == Qt::NoModifier) {
-        setOverwriteMode(!overwriteMode());
-        emit StatusChanged();
-        return;
-    }
-    QPlainTextEdit::keyPressEvent(event);
-}
-
-void TScriptEditor::focusInEvent(QFocusEvent *event)
-{
-    QPlainTextEdit::focusInEvent(event);
-    emit StatusChanged();
-}
+// ---- Gutter
 
 // Line numbers, and the number of a bookmark beside its line.
 class TScriptGutter : public QWidget {
@@ -103,7 +79,7 @@ TRefEntry ParseRefLine(const QString &line)
 // ---- The page
 
 TScriptFrame::TScriptFrame(QWidget *parent, const QString &name, int lang)
-    : TPageFrame(ptscript, parent), SynEdit1(new TScriptEditor), PopupMenu1(new QMenu(this)), FCaption(name)
+    : TPageFrame(ptscript, parent), SynEdit1(new TScriptEditor), FCaption(name)
 {
     Flang = lang == 1 ? 1 : 0;
     QFont font(QStringLiteral("Courier New"));
@@ -125,7 +101,6 @@ TScriptFrame::TScriptFrame(QWidget *parent, const QString &name, int lang)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(SynEdit1);
-    BuildPopup();
 
     // F9 runs through the main window, which offers Stop meanwhile.
     connect(SynEdit1, &TScriptEditor::RunRequested, this, [this] { ScriptPageHost().Run(*this); });
@@ -139,11 +114,7 @@ TScriptFrame::TScriptFrame(QWidget *parent, const QString &name, int lang)
     });
     connect(SynEdit1->document(), &QTextDocument::modificationChanged, this, [this] { emit EditStateChanged(); });
     connect(SynEdit1, &QPlainTextEdit::selectionChanged, this, [this] { emit EditStateChanged(); });
-    SynEdit1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(SynEdit1, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
-        UpdatePopup();
-        PopupMenu1->popup(SynEdit1->mapToGlobal(at));
-    });
+    connect(SynEdit1, &TScriptEditor::BookmarksChanged, FGutter, qOverload<>(&QWidget::update));
 }
 
 TScriptFrame::~TScriptFrame()
@@ -158,50 +129,6 @@ void TScriptFrame::resizeEvent(QResizeEvent *event)
     FGutter->setGeometry(r.left(), r.top(), FGutter->Width(), r.height());
 }
 
-void TScriptFrame::BuildPopup()
-{
-    const auto item = [this](const char *caption, std::function<void()> command) {
-        QAction *a = PopupMenu1->addAction(QString::fromLatin1(caption));
-        a->setObjectName(QString::fromLatin1(caption).simplified());
-        connect(a, &QAction::triggered, this, std::move(command));
-        return a;
-    };
-    item("Cut        Ctrl-X", [this] { CutSelected(); });
-    item("Copy     Ctrl-C", [this] { CopySelected(); });
-    item("Paste     Ctrl-P", [this] { Paste(); });
-    item("Delete     Del", [this] { DeleteSelected(); });
-    PopupMenu1->addSeparator();
-    QMenu *toggle = PopupMenu1->addMenu(QStringLiteral("Toggle Bookmark"));
-    QMenu *go = PopupMenu1->addMenu(QStringLiteral("Goto Bookmark"));
-    for (int n = 0; n < 10; ++n) {
-        const QString caption = QStringLiteral("BookMark %1").arg(n);
-        FToggleItems[n] = toggle->addAction(caption, this, [this, n] { ToggleBookmark(n); });
-        FToggleItems[n]->setCheckable(true);
-        FGotoItems[n] = go->addAction(caption, this, [this, n] { GotoBookmark(n); });
-        FGotoItems[n]->setCheckable(true);
-    }
-    PopupMenu1->addSeparator();
-    item("Undo", [this] { Undo(); });
-}
-
-// Each entry is offered only while it would do something.
-void TScriptFrame::UpdatePopup()
-{
-    const bool selected = SynEdit1->textCursor().hasSelection();
-    const bool editable = !SynEdit1->isReadOnly();
-    const QList<QAction *> items = PopupMenu1->actions();
-    items[0]->setEnabled(selected && editable);
-    items[1]->setEnabled(selected);
-    items[2]->setEnabled(editable && !QApplication::clipboard()->text().isEmpty());
-    items[3]->setEnabled(selected && editable);
-    items.last()->setEnabled(editable && CanUndo());
-    for (int n = 0; n < 10; ++n) {
-        FToggleItems[n]->setChecked(FBookmarks[n].has_value());
-        FGotoItems[n]->setChecked(FBookmarks[n].has_value());
-        FGotoItems[n]->setEnabled(FBookmarks[n].has_value());
-    }
-}
-
 bool TScriptFrame::CanUndo() const
 {
     return SynEdit1->document()->isUndoAvailable();
@@ -210,32 +137,6 @@ bool TScriptFrame::CanUndo() const
 bool TScriptFrame::CanCut() const
 {
     return SynEdit1->textCursor().hasSelection() && !SynEdit1->isReadOnly();
-}
-
-void TScriptFrame::ToggleBookmark(int n)
-{
-    if (n < 0 || n > 9)
-        return;
-    if (FBookmarks[n])
-        FBookmarks[n].reset();
-    else
-        FBookmarks[n] = SynEdit1->textCursor();
-    FGutter->update();
-}
-
-void TScriptFrame::GotoBookmark(int n)
-{
-    if (n < 0 || n > 9 || !FBookmarks[n])
-        return;
-    QTextCursor c = SynEdit1->textCursor();
-    c.setPosition(FBookmarks[n]->position());
-    SynEdit1->setTextCursor(c);
-    SynEdit1->ensureCursorVisible();
-}
-
-int TScriptFrame::BookmarkLine(int n) const
-{
-    return n >= 0 && n <= 9 && FBookmarks[n] ? FBookmarks[n]->blockNumber() : -1;
 }
 
 void TScriptFrame::ShowStatus()
@@ -274,7 +175,7 @@ QStringList TScriptFrame::Lines() const
 void TScriptFrame::SetLines(const QStringList &lines)
 {
     SynEdit1->setPlainText(lines.join(QLatin1Char('\n')));
-    FBookmarks = {};
+    SynEdit1->ClearBookmarks();
 }
 
 // ---- Files
@@ -297,12 +198,15 @@ void TScriptFrame::Openfile(const QString &fn)
 
 void TScriptFrame::Saveas()
 {
-    const QString fn = UserPrompt().AskSaveFileName(
-        QStringLiteral("Save Script"),
-        QStringLiteral("VBscript files (*.vbs)|*.vbs|Jscript files (*.js)|*.js|All files (*.*)|*.*"), filename);
-    if (fn.isEmpty())
+    // The main window's save dialog, set up for a script.
+    TFileDialogState &dialog = FileDialogState(TFileDialogKind::Save);
+    dialog.Title = QStringLiteral("Save Script");
+    dialog.Filter = QStringLiteral("VBscript files (*.vbs)|*.vbs|Jscript files (*.js)|*.js|All files (*.*)|*.*");
+    dialog.DefaultExt = Flang == 1 ? QStringLiteral("js") : QStringLiteral("vbs");
+    dialog.FileName = filename;
+    const QString named = ExecSaveDialog();
+    if (named.isEmpty())
         return;
-    const QString named = QFileInfo(fn).suffix().isEmpty() ? fn + (Flang == 1 ? ".js" : ".vbs") : fn;
     Savetofile(named);
     filename = named;
     SetModified(false);

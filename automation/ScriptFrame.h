@@ -10,40 +10,16 @@
 // events and read the program's stop flag, so the window paints and a Stop
 // click ends a runaway loop.
 
+#include "automation/ScriptEditor.h"
 #include "automation/ScriptEngine.h"
 #include "ui/PageFrame.h"
 
-#include <QPlainTextEdit>
-#include <QTextBlock>
-#include <QTextCursor>
-
-#include <array>
 #include <memory>
 #include <optional>
 
 class QMenu;
 class TScriptHighlighter;
 class TScriptGutter;
-
-// The editor: F9 runs, Insert switches between inserting and overwriting.
-class TScriptEditor : public QPlainTextEdit {
-    Q_OBJECT
-public:
-    using QPlainTextEdit::QPlainTextEdit;
-    // Viewport geometry the gutter paints by.
-    QTextBlock FirstVisibleBlock() const { return firstVisibleBlock(); }
-    double BlockTop(const QTextBlock &block) const { return blockBoundingGeometry(block).translated(contentOffset()).top(); }
-    void SetGutterWidth(int width) { setViewportMargins(width, 0, 0, 0); }
-
-signals:
-    void RunRequested();
-    void StatusChanged();
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    // The status bar shows this editor's caret again when it takes the focus.
-    void focusInEvent(QFocusEvent *event) override;
-};
 
 // One line of a ".ref" list: the text before its first comma names the
 // object, the text after it is the class; blanks stay part of both. A line
@@ -62,7 +38,7 @@ public:
     ~TScriptFrame() override;
 
     TScriptEditor *Editor() const { return SynEdit1; }
-    QMenu *PopupMenu() const { return PopupMenu1; }
+    QMenu *PopupMenu() const { return SynEdit1->PopupMenu(); }
     int Lang() const { return Flang; }
     // The page's language: its highlighter and the engine of its runs.
     void SetLang(int lang);
@@ -95,10 +71,10 @@ public:
     void Reset();
 
     // The bookmarks 0 to 9 at the caret; a bookmark follows its text.
-    void ToggleBookmark(int n);
-    void GotoBookmark(int n);
+    void ToggleBookmark(int n) { SynEdit1->ToggleBookmark(n); }
+    void GotoBookmark(int n) { SynEdit1->GotoBookmark(n); }
     // The bookmark's 0-based line, or -1 when it is not set.
-    int BookmarkLine(int n) const;
+    int BookmarkLine(int n) const { return SynEdit1->BookmarkLine(n); }
 
     // The page contract.
     void SetActive() override;
@@ -116,6 +92,7 @@ public:
     void Paste() override { SynEdit1->paste(); }
     void DeleteSelected() override { SynEdit1->textCursor().removeSelectedText(); }
     void SelectAll() override { SynEdit1->selectAll(); }
+    QString WhyNotPrinted() const override { return QStringLiteral("has nothing to print on a script page"); }
     bool IsModified() const override { return SynEdit1->document()->isModified(); }
     void SetModified(bool modified) override { SynEdit1->document()->setModified(modified); }
 
@@ -129,13 +106,10 @@ private:
     QString CallStatement(const QString &name) const;
     void Scriptcontrol1Error(const TScriptError &e);
     void ShowStatus();
-    void BuildPopup();
-    void UpdatePopup();
 
     TScriptEditor *SynEdit1;
     TScriptGutter *FGutter;
     TScriptHighlighter *FHighlighter;
-    QMenu *PopupMenu1;
     std::unique_ptr<TScriptEngine> ScriptControl1;
     int Flang = 0;
     std::optional<QStringList> FRefList;
@@ -144,7 +118,4 @@ private:
     QString ErrorTxt;
     QString FCaption;
     bool FRunning = false;
-    std::array<std::optional<QTextCursor>, 10> FBookmarks;
-    std::array<QAction *, 10> FToggleItems{};
-    std::array<QAction *, 10> FGotoItems{};
 };

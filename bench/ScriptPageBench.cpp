@@ -4,7 +4,9 @@
 // on a JavaScript page, and the same loop in python3 in the same run, timed
 // inside each (python3 around its loop, the page from its run's start to
 // its end). Prints the times and the ratio of each page to python3; the
-// VBScript page's goal is 3x or less. Usage: bench_scriptpage [steps].
+// VBScript page's goal is 3x or less. The python3 is Debian's
+// (/usr/bin/python3, from scripts/install-deps), named with its version in
+// the output. Usage: bench_scriptpage [steps].
 
 #include "automation/ScriptEngines.h"
 #include "automation/ScriptFrame.h"
@@ -57,6 +59,10 @@ double PageRun(int lang, const QStringList &lines, const QString &expected)
     return t;
 }
 
+// The python3 the program's scripts/install-deps installs (Debian's), not
+// whichever is first on the path.
+const char *const Python = "/usr/bin/python3";
+
 // python3 as its users run a script: a file of its own, the loop at the
 // top level; the script times its loop and prints the seconds.
 double PythonRun(int steps, const QString &expected)
@@ -70,7 +76,7 @@ double PythonRun(int steps, const QString &expected)
                  steps);
     std::fclose(f);
     QProcess python;
-    python.start(QStringLiteral("python3"), {fn});
+    python.start(QString::fromLatin1(Python), {fn});
     if (!python.waitForFinished(120000) || python.exitCode() != 0) {
         std::fprintf(stderr, "python3 did not run the loop\n");
         std::exit(1);
@@ -81,6 +87,19 @@ double PythonRun(int steps, const QString &expected)
         std::exit(1);
     }
     return out.value(1).toDouble();
+}
+
+// "/usr/bin/python3 (Python 3.11.2)": which python3 the comparison ran.
+QString PythonVersion()
+{
+    QProcess python;
+    python.start(QString::fromLatin1(Python), {QStringLiteral("--version")});
+    if (!python.waitForFinished(30000) || python.exitCode() != 0) {
+        std::fprintf(stderr, "%s did not start: install it with scripts/install-deps\n", Python);
+        std::exit(1);
+    }
+    return QString::fromLatin1(Python) + QStringLiteral(" (") +
+           QString::fromUtf8(python.readAllStandardOutput() + python.readAllStandardError()).trimmed() + u')';
 }
 
 } // namespace
@@ -113,5 +132,6 @@ int main(int argc, char **argv)
                 vbs / py <= 3 ? "met" : "NOT met");
     std::printf("%-24s %10.4f %9.1fx\n", "JavaScript page", js, js / py);
     std::printf("%-24s %10.4f %9.1fx\n", "python3", py, 1.0);
+    std::printf("python3 that ran: %s\n", qPrintable(PythonVersion()));
     return 0;
 }

@@ -18,6 +18,7 @@
 #include "numeric/Errors.h"
 #include "platform/IniFile.h"
 #include "platform/UserPrompt.h"
+#include "ui/FileDialogs.h"
 #include "ui/MessagePane.h"
 #include "ui/ShellServices.h"
 
@@ -224,6 +225,22 @@ void SaveButtonClick()
     DisableSave();
 }
 
+namespace {
+
+// The main window's save dialog, set up for the chart's Save As (a folder a
+// script gave it stays).
+QString AskSaveAs(const QString &filter, const QString &suggested, const QString &ext)
+{
+    TFileDialogState &dialog = FileDialogState(TFileDialogKind::Save);
+    dialog.Title = QStringLiteral("Save As");
+    dialog.Filter = filter;
+    dialog.FileName = suggested;
+    dialog.DefaultExt = ext;
+    return ExecSaveDialog();
+}
+
+} // namespace
+
 void Saveas1Click()
 {
     TChartFrame *page = ActiveChart();
@@ -231,11 +248,9 @@ void Saveas1Click()
         return;
     const QString suggested = page->Filename.isEmpty() ? page->Caption : QFileInfo(page->Filename).fileName();
     if (page->Smith()) {
-        QString name = UserPrompt().AskSaveFileName(
-            QStringLiteral("Save As"),
-            "Trellin files (*.wqd)|*.wqd|Touchstone files (*.snp)|*.s?p|data files (*.csv)|*.csv|"
-            "Jpeg files (*.jpg)|*.jpg|All files (*.*)|*.*",
-            suggested);
+        QString name = AskSaveAs("Trellin files (*.wqd)|*.wqd|Touchstone files (*.snp)|*.s?p|data files (*.csv)|*.csv|"
+                                 "Jpeg files (*.jpg)|*.jpg|All files (*.*)|*.*",
+                                 suggested, QStringLiteral("snp"));
         if (name.isEmpty())
             return;
         if (ExtractFileExtAny(name).isEmpty())
@@ -258,10 +273,9 @@ void Saveas1Click()
         }
         return;
     }
-    QString name = UserPrompt().AskSaveFileName(
-        QStringLiteral("Save As"), "Pellamy files (*.pmy)|*.pmy|data files (*.csv)|*.csv|Jpeg files (*.jpg)|*.jpg|"
-                                   "All files (*.*)|*.*",
-        suggested);
+    QString name = AskSaveAs("Pellamy files (*.pmy)|*.pmy|data files (*.csv)|*.csv|Jpeg files (*.jpg)|*.jpg|"
+                             "All files (*.*)|*.*",
+                             suggested, QStringLiteral("pmy"));
     if (name.isEmpty())
         return;
     if (ExtractFileExtAny(name).isEmpty())

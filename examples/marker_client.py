@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """A Python client of the running program over D-Bus: opens the example
-amplifier amp.s2p (beside this file), puts a marker on S21 at 2 GHz and
-prints the marker's value.
+amplifier amp.s2p (beside this file), puts a marker on S21 at 2 GHz (or at
+the frequency in GHz given) and prints the marker's value, the value its
+box on the chart shows.
 
-Start Trellin3 first, then: python3 marker_client.py
+Start Trellin3 first, then: python3 marker_client.py [GHz]
 Needs the D-Bus bindings of Python (Debian package python3-dbus).
 """
+import math
 import os
 import sys
 
@@ -30,19 +32,45 @@ def main():
     chart = obj(app.Get("Charts", []))
     chart = obj(chart.Get("ActiveChart", []))
     s21 = chart.Call("FindCurve", ["S[2,1]"])
-    marker = obj(obj(chart.Get("Markers", [])).Call("AddX", [s21, 2.0]))
+    ghz = float(sys.argv[1]) if len(sys.argv) > 1 else 2.0
+    marker = obj(obj(chart.Get("Markers", [])).Call("AddX", [s21, ghz]))
     chart.Call("Paint", [])
-    # The marker's value: the point of its curve at its frequency, in dB and degrees.
     curve = obj(obj(chart.Get("Curves", [])).Get("Items", [s21]))
     freq = marker.Get("Freq", [])
-    point = None
-    for i in range(curve.Get("PointCount", [])):
-        point = curve.Get("Points", [i])
-        if obj(point).Get("Freq", []) == freq:
-            break
-    db = obj(app.Call("UVtoDB", [point]))
-    print("S21 at %g GHz: %.3f dB, %.2f degrees" % (freq, db.Get("re", []), db.Get("im", [])))
+    points = [curve.Get("Points", [i]) for i in range(curve.Get("PointCount", []))]
+    value = marker_value(obj, app, points, freq)
+    if value is None:
+        first, last = obj(points[0]).Get("Freq", []), obj(points[-1]).Get("Freq", [])
+        print("S21 at %g GHz: outside the data (%g to %g GHz)" % (freq, first, last))
+    else:
+        print("S21 at %g GHz: %.3f dB, %.2f degrees" % (freq, value[0], value[1]))
 
+
+def marker_value(obj, app, points, f):
+    """The curve's value at frequency f as a marker reads it, in dB and
+    degrees: a point's own value at its frequency; between two points the
+    magnitude and the angle each along a straight line, the angle the shorter
+    way round. None when f lies outside the data. obj makes the proxy of an
+    object's path."""
+    freqs = [obj(p).Get("Freq", []) for p in points]
+    if not freqs or f < freqs[0] or f > freqs[-1]:
+        return None
+    i = next(k for k, x in enumerate(freqs) if x >= f)
+    hi = obj(app.Call("UVtoDB", [points[i]]))
+    if freqs[i] == f:
+        return hi.Get("re", []), hi.Get("im", [])
+    lo = obj(app.Call("UVtoDB", [points[i - 1]]))
+    t = (f - freqs[i - 1]) / (freqs[i] - freqs[i - 1])
+    a, b = lo.Get("im", []), hi.Get("im", [])
+    if b - a > 180:
+        a += 360
+    if a - b > 180:
+        b += 360
+    mag = (1 - t) * 10 ** (lo.Get("re", []) / 20) + t * 10 ** (hi.Get("re", []) / 20)
+    deg = (1 - t) * a + t * b
+    if deg > 180:
+        deg -= 360
+    return 20 * math.log10(mag), deg
 
 if __name__ == "__main__":
     try:

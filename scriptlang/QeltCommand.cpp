@@ -8,15 +8,17 @@
 #include "scriptlang/QeltParser.h"
 #include "scriptlang/ValueHeap.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace qelt {
 
 namespace {
 
-// The elements of a vector value in brackets; a long vector shows its first
-// elements and how many there are.
-std::string ElementsText(TNumtype type, const std::vector<Tcomplex> &elements, std::size_t most)
+// The elements of a vector value in brackets: the first `most` of its
+// `total`, and past them the count.
+std::string ElementsText(TNumtype type, const std::vector<Tcomplex> &elements, std::size_t total, std::size_t most)
 {
     std::string text = "[";
     for (std::size_t k = 0; k < elements.size() && k < most; ++k) {
@@ -27,17 +29,22 @@ std::string ElementsText(TNumtype type, const std::vector<Tcomplex> &elements, s
                 : type == NTRvector ? FloatToStr(z.r)
                                     : CToStr(z);
     }
-    if (elements.size() > most)
-        text += ", ... (" + std::to_string(elements.size()) + " elements)";
+    if (total > most)
+        text += ", ... (" + std::to_string(total) + " elements)";
     return text + "]";
 }
 
-// The elements of a vector block, as complex values.
-std::vector<Tcomplex> Elements(TNumtype type, const TVectorData &v)
+std::size_t ElementBytes(TNumtype type)
+{
+    return type == NTIvector ? 4 : type == NTRvector ? 8 : 16;
+}
+
+// The first `most` elements of a vector block, as complex values.
+std::vector<Tcomplex> Elements(TNumtype type, const TVectorData &v, std::size_t most = SIZE_MAX)
 {
     std::vector<Tcomplex> elements;
-    const std::size_t bytes = type == NTIvector ? 4 : type == NTRvector ? 8 : 16;
-    for (std::size_t k = 0; k < v.bytes / bytes; ++k) {
+    const std::size_t bytes = ElementBytes(type);
+    for (std::size_t k = 0; k < v.bytes / bytes && k < most; ++k) {
         const auto *at = static_cast<const char *>(v.data) + k * bytes;
         Tcomplex z{0.0, 0.0};
         if (type == NTIvector)
@@ -49,6 +56,35 @@ std::vector<Tcomplex> Elements(TNumtype type, const TVectorData &v)
         elements.push_back(z);
     }
     return elements;
+}
+
+// What the debugger shows of a vector and of a string: the first elements
+// and characters, and how many there are in all, so that a value of
+// millions is shown at once and on one row.
+constexpr std::size_t ShownElements = 20;
+constexpr std::size_t ShownCharacters = 60;
+
+// A string in double quotes on one line (line breaks and tabs written as
+// \n, \r and \t); a long one by its beginning and its length.
+std::string StringText(const std::u16string &s)
+{
+    std::size_t n = std::min(s.size(), ShownCharacters);
+    // Not half a character.
+    if (n > 0 && n < s.size() && s[n - 1] >= 0xD800 && s[n - 1] < 0xDC00)
+        --n;
+    std::u16string head;
+    for (std::size_t k = 0; k < n; ++k) {
+        const char16_t c = s[k];
+        if (c == u'\n' || c == u'\r' || c == u'\t') {
+            head += u'\\';
+            head += c == u'\n' ? u'n' : c == u'\r' ? u'r' : u't';
+        } else {
+            head += c;
+        }
+    }
+    if (n == s.size())
+        return "\"" + Utf8(head) + "\"";
+    return "\"" + Utf8(head) + "...\" (" + std::to_string(s.size()) + " characters)";
 }
 
 // A value held in words (a stack slot or a global's storage); strings and
@@ -65,11 +101,13 @@ std::string WordsText(TNumtype type, const std::uint32_t *words)
     case NTcomplex:
         return CToStr(EqStack::Load<Tcomplex>(words));
     case NTstring:
-        return "\"" + Utf8(Heap().String(EqStack::Load<Thandle>(words))) + "\"";
+        return StringText(Heap().String(EqStack::Load<Thandle>(words)));
     case NTIvector:
     case NTRvector:
-    case NTCvector:
-        return ElementsText(type, Elements(type, Heap().Vector(EqStack::Load<Thandle>(words))), 20);
+    case NTCvector: {
+        const TVectorData v = Heap().Vector(EqStack::Load<Thandle>(words));
+        return ElementsText(type, Elements(type, v, ShownElements), v.bytes / ElementBytes(type), ShownElements);
+    }
     default:
         return {};
     }
@@ -214,7 +252,7 @@ std::string TQeltparser::ValueText(const Tsymbol &s) const
             case NTcomplex:
                 return CToStr(s.value.Cval);
             case NTstring:
-                return "\"" + Utf8(s.value.Sval) + "\"";
+                return StringText(s.value.Sval);
             default:
                 return {};
             }
@@ -258,7 +296,7 @@ std::string TQeltparser::ResultString() const
     case NTIvector:
     case NTRvector:
     case NTCvector:
-        return ElementsText(ResultType, ResultElements, ResultElements.size());
+        return ElementsText(ResultType, ResultElements, ResultElements.size(), ResultElements.size());
     default:
         return {};
     }

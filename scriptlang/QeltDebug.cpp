@@ -26,16 +26,21 @@ void TQeltparser::RemoveModule(Tmodule *m)
         CurrentModule = ModuleList.empty() ? nullptr : ModuleList.front().get();
 }
 
-Tmodule *TQeltparser::Loadfile(const std::string &fn)
+Tmodule *TQeltparser::Loadfile(const std::string &fn, bool *kept)
 {
+    if (kept)
+        *kept = false;
     const std::string name = std::filesystem::path(fn).stem().string();
     if (Tmodule *existing = FindModule(name)) {
         const TPromptButton answer =
             UserPrompt().Ask(TPromptKind::Warning,
                              QString::fromStdString("Module " + name + " already exists. OK to overwrite?"),
                              pbOk | pbCancel);
-        if (answer != pbOk)
+        if (answer != pbOk) {
+            if (kept)
+                *kept = true;
             return existing;
+        }
         RemoveModule(existing);
     }
     Tmodule *m = AddModule(name);

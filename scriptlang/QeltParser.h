@@ -142,9 +142,11 @@ public:
     void RemoveModule(Tmodule *m);
     // A module loaded from a file and named after it; the user is asked
     // before a module of the same name is replaced. nullptr when the file
-    // cannot be opened; the existing module when the user cancels. A file
-    // too large for a module raises its error (Tmodule::LoadFile).
-    Tmodule *Loadfile(const std::string &fn);
+    // cannot be opened; the existing module when the user cancels (kept,
+    // when given, tells which: a module freed on OK may leave its address
+    // to the new one). A file too large for a module raises its error
+    // (Tmodule::LoadFile).
+    Tmodule *Loadfile(const std::string &fn, bool *kept = nullptr);
     // The module's text changed: it is no longer compiled.
     void TextChanged();
 

@@ -483,9 +483,17 @@ void TMainForm::closeEvent(QCloseEvent *e)
         UserPrompt().Show(TPromptKind::Error,
                           "The settings could not be saved.\n" + QString::fromUtf8(ex.what()));
     }
-    // An open help window goes with the main window.
+    // An open help window goes with the main window, and so does every other
+    // window of the program (a symbols window, a 3-D view, the remote-control
+    // log): the program ends with its main window, whatever else is open.
     CloseHelp();
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible() && !w->close())
+            w->hide();
     e->accept();
+    // Not while no loop runs (a test's window): a quit asked then would end the next one at once.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::quit();
 }
 
 void TMainForm::WriteSettings()

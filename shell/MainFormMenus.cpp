@@ -435,9 +435,13 @@ void TMainForm::ChartButtonsFollowPage()
 void TMainForm::PageCommandsFollowPages()
 {
     const TPageFrame *front = TPageFrame::ActiveFrame;
-    int shown = 0;
+    int shown = 0, printing = 0;
     for (int i = 0; i < FPages->count(); ++i)
-        shown += FPages->isTabVisible(i) ? 1 : 0;
+        if (FPages->isTabVisible(i)) {
+            ++shown;
+            const auto *page = FPages->widget(i)->property("frame").value<TPageFrame *>();
+            printing += page && page->WhyNotPrinted().isEmpty() ? 1 : 0;
+        }
     if (ViewAsForms() && FMdi)
         shown = int(FMdi->subWindowList().size());
     // Every chart and schematic of the project has its page, on a tab shown or not.
@@ -450,6 +454,12 @@ void TMainForm::PageCommandsFollowPages()
         return front && std::find(kinds.begin(), kinds.end(), front->Kind()) != kinds.end();
     };
     const bool saves = kindIn({ptsmith, ptxy, ptscript, ptcode, ptgeom});
+    // A page with no printed form says why its print commands are greyed.
+    const QString notPrinted = front ? front->WhyNotPrinted() : QString();
+    const QByteArray printWhy = (notPrinted.isEmpty() ? QStringLiteral("needs a page") : notPrinted).toUtf8();
+    const QByteArray printAllWhy =
+        (shown == 0 ? QStringLiteral("needs a page")
+                    : notPrinted.isEmpty() ? QStringLiteral("needs a page that prints") : notPrinted).toUtf8();
     // What each command acts on, and what a user is told while it is not there.
     const struct {
         const char *command;
@@ -465,10 +475,10 @@ void TMainForm::PageCommandsFollowPages()
         {"Window/Previous Page", shown > 1, "needs two pages or more"},
         // Printing prints the page in front, Print All every page shown, the
         // preview the project's charts and schematics.
-        {"File/Print", front != nullptr, "needs a page"},
-        {"SystemToolBar/Print Chart", front != nullptr, "needs a page"},
+        {"File/Print", front && notPrinted.isEmpty(), printWhy.constData()},
+        {"SystemToolBar/Print Chart", front && notPrinted.isEmpty(), printWhy.constData()},
         {"File/Page Setup", front != nullptr, "needs a page"},
-        {"File/Print All", shown > 0, "needs a page"},
+        {"File/Print All", printing > 0, printAllWhy.constData()},
         {"File/Print Preview", printable, "needs a chart or a schematic in the project"},
         // Simulated measurements live on the project's charts.
         {"SystemToolBar/Force resimulate", charts, "needs a chart in the project"},

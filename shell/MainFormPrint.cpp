@@ -1,7 +1,8 @@
 // Printing: the active page or every visible page, one page per sheet, with
 // the margins of the page setup. Chart pages and schematics draw themselves
 // with the routine that draws them on screen, as vectors in paper units
-// (ui/PaperUnits.h); other pages leave their sheet empty.
+// (ui/PaperUnits.h); pages with no printed form (code and script pages) are
+// not printed.
 #include "shell/MainForm.h"
 #include "shell/MultiPrintForm.h"
 #include "shell/PagePicture.h"
@@ -92,16 +93,18 @@ void PrintPages(QWidget *parent, const QList<TPageFrame *> &pages)
 
 void TMainForm::Print1Click()
 {
-    if (TPageFrame::ActiveFrame)
+    if (TPageFrame::ActiveFrame && TPageFrame::ActiveFrame->WhyNotPrinted().isEmpty())
         PrintPages(this, {TPageFrame::ActiveFrame.data()});
 }
 
 void TMainForm::PrintAll1Click()
 {
+    // A page with no printed form would only give an empty sheet.
     QList<TPageFrame *> pages;
     for (int i = 0; i < Pages()->count(); ++i)
         if (Pages()->isTabVisible(i))
-            if (auto *frame = Pages()->widget(i)->property("frame").value<TPageFrame *>())
+            if (auto *frame = Pages()->widget(i)->property("frame").value<TPageFrame *>();
+                frame && frame->WhyNotPrinted().isEmpty())
                 pages << frame;
     if (pages.isEmpty())
         throw ETrellinError("Nothing to print");

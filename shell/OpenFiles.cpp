@@ -24,6 +24,7 @@
 #include "shell/SchematicPages.h"
 #include "shell/ScriptPages.h"
 #include "shell/ShellGlobals.h"
+#include "ui/FileDialogs.h"
 #include "ui/MessagePane.h"
 
 #include <QAction>
@@ -234,6 +235,10 @@ void ShowOpenDialog(bool merged)
         "Mdif Files (*.mdif;*.mdf)|*.mdf;*.mdif|Pellamy files (*.pmy)|*.pmy|Code modules (*.cmf)|*.cmf|"
         "Load Pull files (*.lp*;*.sp*)|*.LP*;*.sp;*.LPD;*.spl|IBIS files (*.ibs)|*.ibs|csv files (*.csv)|*.csv|prn files (*.prn)|*.prn|"
         "Schematic files (*.sch)|*.sch|Geometry files (*.geo)|*.geo|All files (*.*)|*";
-    OpenFiles(UserPrompt().AskOpenFileNames(QStringLiteral("Load data from file"), filter), merged);
+    // The main window's open dialog, whose folder and file name a script may have set.
+    TFileDialogState &dialog = FileDialogState(TFileDialogKind::Open);
+    dialog.Title = QStringLiteral("Load data from file");
+    dialog.Filter = filter;
+    OpenFiles(ExecOpenDialog(true), merged);
 }
 

@@ -200,6 +200,11 @@ QStringList TDialogPrompt::AskOpenFileNames(const QString &caption, const QStrin
     return RunFileDialog(FParent, caption, filter, QFileDialog::ExistingFiles);
 }
 
+QStringList TDialogPrompt::AskOpenFilesFrom(const QString &caption, const QString &filter, const QString &suggested)
+{
+    return RunFileDialog(FParent, caption, filter, QFileDialog::ExistingFiles, suggested);
+}
+
 QString TDialogPrompt::AskText(const QString &caption, const QString &prompt, const QString &initial, bool *ok)
 {
     QInputDialog box(FParent);

@@ -22,6 +22,7 @@ public:
     // A file to open, the dialog starting in a folder, or in a file's folder
     // with that file selected (a name alone stays in the start folder).
     QString AskOpenFileFrom(const QString &caption, const QString &filter, const QString &suggested);
+    QStringList AskOpenFilesFrom(const QString &caption, const QString &filter, const QString &suggested);
 
 private:
     QWidget *FParent;

@@ -77,6 +77,10 @@ public:
     // Whether CopyToClipboard does anything on this kind of page; the main
     // window offers the command only then.
     virtual bool CanCopyToClipboard() const { return false; }
+    // Why the page has no printed form, as the greyed print commands say it
+    // after their name ("has nothing to print on a code page"); empty for a
+    // page that prints. Print and Print All leave such a page out.
+    virtual QString WhyNotPrinted() const { return {}; }
     // Whether the page has changes not yet saved (the window title marks them).
     virtual bool IsModified() const { return false; }
     // Marks the page changed or not; a page read back from the project is

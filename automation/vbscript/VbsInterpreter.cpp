@@ -146,6 +146,19 @@ void TVbsInterpreter::CheckStop()
         VbsRaise(vbeStopped);
 }
 
+// A member may have waited or pumped events (Sleep, a capture) while Stop
+// was pressed: once a stop interval has gone by, the host is asked at once,
+// so that the stop is told at the statement that made the call.
+void TVbsInterpreter::StopAfterCall()
+{
+    if (FClock.elapsed() < FNextAsk) {
+        FTurns = ClockTurns;
+        return;
+    }
+    FTurns = ClockTurns - 1;
+    CheckStop();
+}
+
 // ---- statements
 
 TVbsInterpreter::TFlow TVbsInterpreter::Block(const TVbsBlock &block)
@@ -537,9 +550,7 @@ TVbsValue TVbsInterpreter::CallMember(const TAutoRef &object, const QString &nam
     if (int(args.size()) != info->ArgCount())
         VbsRaise(vbeArgCount, name);
     const TVbsValue result = TVbsValue::FromAuto(object->Invoke(name, info->Kind, AutoArgs(args)));
-    // A member may have waited or pumped events (Sleep, a capture) while
-    // Stop was pressed: the next statement reads the clock.
-    FTurns = ClockTurns;
+    StopAfterCall();
     return result;
 }
 
@@ -683,7 +694,7 @@ void TVbsInterpreter::PutMember(const TAutoRef &object, const QString &name, TVb
     if (put && put->ArgCount() == int(args.size()) + 1) {
         args.push_back(value);
         object->Invoke(name, TMemberKind::Put, AutoArgs(args));
-        FTurns = ClockTurns;
+        StopAfterCall();
         return;
     }
     // "obj.Items(2) = v": the indexes belong to the default member of what the property gives.

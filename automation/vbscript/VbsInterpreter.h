@@ -79,6 +79,7 @@ private:
     const TNamed *Named(const QString &key) const;
     bool IsErr(const TVbsExpr &e);
     void CheckStop();
+    void StopAfterCall();
 
     TFlow Block(const TVbsBlock &block);
     TFlow Guarded(const TVbsStmt &s);

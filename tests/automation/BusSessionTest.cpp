@@ -327,21 +327,42 @@ TEST_F(AutomationBus, AClientStepsThroughTheChartsWithTheEnumerator)
 }
 
 // The example Python client (examples/marker_client.py) run as its users
-// run it, against this program: it prints S21 at its 2 GHz marker, the row
-// of amp.s2p at 2 GHz (4.806296 at 160.182 degrees).
+// run it, against this program: it prints S21 at its marker, at 2 GHz the
+// row of amp.s2p (4.806296 at 160.182 degrees); at 2.5 GHz, between two
+// rows, the value the marker shows, which is scikit-rf's with the magnitude
+// and the angle interpolated; beyond the data it says so.
 TEST_F(AutomationBus, TheExamplePythonClientPrintsTheMarkersValue)
 {
     QProcess probe;
-    probe.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import dbus")});
+    probe.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import dbus, skrf")});
     if (!probe.waitForFinished(30000) || probe.exitCode() != 0)
-        GTEST_SKIP() << "needs Python's D-Bus bindings (Debian package python3-dbus)";
-    QProcess client;
-    client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    client.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(TRELLIN_EXAMPLES "/marker_client.py")});
-    ASSERT_TRUE(client.waitForFinished(60000));
-    EXPECT_EQ(client.exitCode(), 0);
-    EXPECT_EQ(QString::fromUtf8(client.readAllStandardOutput()).trimmed(),
-              QStringLiteral("S21 at 2 GHz: 13.636 dB, 160.18 degrees"));
+        GTEST_SKIP() << "needs Python's D-Bus bindings and scikit-rf (Debian packages python3-dbus, python3-scikit-rf)";
+    QProcess peer;
+    peer.start(QStringLiteral("/usr/bin/python3"),
+               {QStringLiteral("-c"),
+                QStringLiteral("import sys, numpy, skrf; n = skrf.Network(sys.argv[1]); "
+                               "s = n.interpolate(skrf.Frequency.from_f([2.5e9], unit='hz'), coords='polar').s[0, 1, 0]; "
+                               "print('S21 at 2.5 GHz: %.3f dB, %.2f degrees' % (20 * numpy.log10(abs(s)), "
+                               "numpy.angle(s, deg=True)))"),
+                QStringLiteral(TRELLIN_EXAMPLES "/amp.s2p")});
+    ASSERT_TRUE(peer.waitForFinished(60000));
+    const QString between = QString::fromUtf8(peer.readAllStandardOutput()).trimmed().split(u'\n').last();
+    EXPECT_EQ(between, QStringLiteral("S21 at 2.5 GHz: 13.441 dB, 155.59 degrees"));
+    const struct {
+        QStringList args;
+        QString printed;
+    } runs[] = {{{}, QStringLiteral("S21 at 2 GHz: 13.636 dB, 160.18 degrees")},
+                {{QStringLiteral("2.5")}, between},
+                {{QStringLiteral("50")}, QStringLiteral("S21 at 50 GHz: outside the data (1 to 18 GHz)")}};
+    for (const auto &run : runs) {
+        SCOPED_TRACE(run.printed.toStdString());
+        QProcess client;
+        client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        client.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral(TRELLIN_EXAMPLES "/marker_client.py")} + run.args);
+        ASSERT_TRUE(client.waitForFinished(60000));
+        EXPECT_EQ(client.exitCode(), 0);
+        EXPECT_EQ(QString::fromUtf8(client.readAllStandardOutput()).trimmed(), run.printed);
+    }
 }
 
 #include "BusSessionTest.moc"

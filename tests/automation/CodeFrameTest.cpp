@@ -10,9 +10,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -240,6 +242,129 @@ TEST(CodePage, OpenfileShowsTheModule)
     EXPECT_EQ(page.Messages().last(), QStringLiteral("total 3"));
 }
 
+// A page's first module gives way to a file of its name; the same file
+// opened again into the page asks first: Cancel keeps the page's module,
+// OK replaces it, and either way the page runs what it shows (the page
+// keeps no module the compiler has freed).
+TEST(CodePage, AFileNamedAsTheFirstModuleAndOpenedAgain)
+{
+    QTemporaryDir dir;
+    const QString fn = dir.filePath(QStringLiteral("Module1.cmf"));
+    std::ofstream(fn.toStdString()) << LoopText;
+    TCodeFrame page(nullptr, QStringLiteral("Module1"));
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    ASSERT_TRUE(page.Openfile(fn));
+    EXPECT_TRUE(prompt.asked.isEmpty());
+    EXPECT_EQ(page.Editor()->document()->blockCount(), 6);
+    ASSERT_EQ(page.Compiler().ModuleList.size(), 1u);
+    EXPECT_EQ(page.Module(), page.Compiler().ModuleList.front().get());
+
+    const QString question = QStringLiteral("Module Module1 already exists. OK to overwrite?");
+    for (const TPromptButton answer : {pbCancel, pbOk}) {
+        SCOPED_TRACE(answer == pbOk ? "OK" : "Cancel");
+        prompt.answers = {answer};
+        EXPECT_EQ(page.Openfile(fn), answer == pbOk);
+        EXPECT_EQ(prompt.asked.last(), question);
+        ASSERT_EQ(page.Compiler().ModuleList.size(), 1u);
+        EXPECT_EQ(page.Module(), page.Compiler().ModuleList.front().get());
+        EXPECT_EQ(page.Editor()->document()->blockCount(), 6);
+        Enter(page, QStringLiteral("count(3)"));
+        EXPECT_EQ(page.Messages().last(), QStringLiteral("total 6"));
+    }
+}
+
+// The editor as a program's editor: a right click's menu with the edit
+// commands and ten bookmarks, shown beside their lines; Enter keeps the
+// indent and drops the blanks it leaves at a line's end; Tab writes blanks,
+// to under the next word of the line above, else to the next tab stop;
+// Save writes no trailing blanks; Page Down keeps the last line in sight.
+// Before, the page showed Qt's own menu and none of this was so.
+TEST(CodePage, TheEditorsMenuBookmarksAndHabits)
+{
+    QTemporaryDir dir;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    TShownPage shown("");
+    TCodeFrame &page = shown.page;
+    TScriptEditor *ed = page.Editor();
+    ed->setFocus();
+    QTest::keyClicks(ed, QStringLiteral("Proc p"));
+    QTest::keyClick(ed, Qt::Key_Return);
+    QTest::keyClicks(ed, QStringLiteral("  Print(\"a\")   "));
+    QTest::keyClick(ed, Qt::Key_Return);
+    QTest::keyClicks(ed, QStringLiteral("Print(\"b\")"));
+    QTest::keyClick(ed, Qt::Key_Return);
+    QTest::keyClick(ed, Qt::Key_Tab);
+    QTest::keyClicks(ed, QStringLiteral("x"));
+    QTest::keyClick(ed, Qt::Key_Home);
+    QTest::keyClick(ed, Qt::Key_Tab);
+    EXPECT_EQ(ed->toPlainText(), QStringLiteral("Proc p\n  Print(\"a\")\n  Print(\"b\")\n      x"));
+    EXPECT_FALSE(ed->toPlainText().contains(QLatin1Char('\t')));
+
+    // The menu a right click shows, and a bookmark set and found through it.
+    QMenu *menu = ed->PopupMenu();
+    QStringList captions;
+    for (QAction *a : menu->actions())
+        captions << a->text();
+    EXPECT_EQ(captions, (QStringList{"Cut        Ctrl-X", "Copy     Ctrl-C", "Paste     Ctrl-P", "Delete     Del", "",
+                                     "Toggle Bookmark", "Goto Bookmark", "", "Undo"}));
+    bool shownOnClick = false;
+    QTimer::singleShot(0, [&] {
+        shownOnClick = menu->isVisible();
+        menu->close();
+    });
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(40, 10), ed->viewport()->mapToGlobal(QPoint(40, 10)));
+    QApplication::sendEvent(ed->viewport(), &click);
+    QTest::qWait(50);
+    EXPECT_TRUE(shownOnClick);
+    const auto sub = [&](const char *title, int n) {
+        for (QAction *a : menu->actions())
+            if (a->text() == QLatin1String(title))
+                return a->menu()->actions().value(n);
+        return static_cast<QAction *>(nullptr);
+    };
+    ed->setTextCursor(QTextCursor(ed->document()->findBlockByNumber(1)));
+    ed->UpdatePopup();
+    EXPECT_FALSE(sub("Goto Bookmark", 7)->isEnabled());
+    sub("Toggle Bookmark", 7)->trigger();
+    EXPECT_EQ(ed->BookmarkLine(7), 1);
+    ed->moveCursor(QTextCursor::End);
+    ed->UpdatePopup();
+    ASSERT_TRUE(sub("Goto Bookmark", 7)->isEnabled());
+    EXPECT_TRUE(sub("Toggle Bookmark", 7)->isChecked());
+    sub("Goto Bookmark", 7)->trigger();
+    EXPECT_EQ(ed->textCursor().blockNumber(), 1);
+    // The gutter shows the bookmark's number beside its line.
+    auto *gutter = page.findChild<QWidget *>(QStringLiteral("gutter"));
+    ASSERT_NE(gutter, nullptr);
+    const QImage picture = gutter->grab().toImage();
+    const int y = ed->cursorRect(QTextCursor(ed->document()->findBlockByNumber(1))).center().y();
+    EXPECT_EQ(picture.pixelColor(gutter->width() - 3, y), QColor(0x2E, 0x6D, 0xB4));
+
+    // Trailing blanks typed last are not saved.
+    ed->moveCursor(QTextCursor::End);
+    QTest::keyClicks(ed, QStringLiteral("   "));
+    prompt.fileNames = {dir.filePath(QStringLiteral("habits.cmf"))};
+    Click(page, QStringLiteral("Save"));
+    QFile saved(dir.filePath(QStringLiteral("habits.cmf")));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), QByteArray("Proc p\r\n  Print(\"a\")\r\n  Print(\"b\")\r\n      x\r\n"));
+
+    // Page Down moves by a page less one line: the line at the foot comes to the top.
+    QStringList many;
+    for (int k = 1; k <= 200; ++k)
+        many << QString::number(k);
+    ed->setPlainText(many.join(QLatin1Char('\n')));
+    ed->moveCursor(QTextCursor::Start);
+    QApplication::processEvents();
+    const int rows = ed->viewport()->height() / ed->fontMetrics().height();
+    ASSERT_GT(rows, 3);
+    QTest::keyClick(ed, Qt::Key_PageDown);
+    EXPECT_EQ(ed->textCursor().blockNumber(), rows - 1);
+    EXPECT_EQ(ed->FirstVisibleBlock().blockNumber(), rows - 1);
+}
+
 // A run-time error names the routine and the line it struck, and the caret
 // goes to that line, as a compile error's does; an error of the command's
 // own code has no line. Integer sums wrap, as the language's rules have it.
@@ -455,6 +580,40 @@ TEST(CodePage, ValuesOfLocalsAndParametersAtABreakpoint)
     ASSERT_NE(routine, nullptr);
     list->expandItem(routine);
     EXPECT_EQ(Row(list, routine, QStringLiteral("total"))->text(3), QString());
+    page.Symbols().close();
+}
+
+// A string of 8 million characters at a breakpoint: the symbols window
+// opens at once and shows its beginning and its length on a row as tall as
+// the others, as a long vector shows its first elements and its count.
+// Before, the window froze for seconds and drew the whole string.
+TEST(CodePage, SymbolsShowTheBeginningOfALongStringAndItsLength)
+{
+    TShownPage shown("Proc grow\n"
+                     "  s := \"ab\";\n"
+                     "  For i := 1 To 22 do s := s + s;\n"
+                     "  Print(\"built\")\n"
+                     "EndProc");
+    TCodeFrame &page = shown.page;
+    Click(page, QStringLiteral("Compile"));
+    ClickGutter(page, 4);
+    TWatchdog watchdog(page, 60000);
+    Enter(page, QStringLiteral("grow"));
+    ASSERT_EQ(page.Debugger().State(), dsPaused);
+    QElapsedTimer clock;
+    clock.start();
+    Click(page, QStringLiteral("Symbols"));
+    QTreeWidget *list = page.Symbols().List();
+    QApplication::processEvents();
+    EXPECT_LT(clock.elapsed(), 1000);
+    QTreeWidgetItem *routine = Row(list, Row(list, nullptr, QStringLiteral("Module1")), QStringLiteral("grow"));
+    ASSERT_NE(routine, nullptr);
+    const QTreeWidgetItem *s = Row(list, routine, QStringLiteral("s"));
+    const QTreeWidgetItem *i = Row(list, routine, QStringLiteral("i"));
+    ASSERT_TRUE(s && i);
+    EXPECT_EQ(s->text(3), '"' + QStringLiteral("ab").repeated(30) + QStringLiteral("...\" (8388608 characters)"));
+    EXPECT_EQ(list->visualItemRect(s).height(), list->visualItemRect(i).height());
+    Click(page, QStringLiteral("Stop"));
     page.Symbols().close();
 }
 

@@ -15,6 +15,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTextCursor>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -98,6 +101,134 @@ TEST(CodePages, QuittingDuringARunStopsTheRunAndTheProgramEnds)
         EXPECT_EQ(prompt.asked, c.edited ? QStringList{QStringLiteral("Save changes to the module \"Spin\"?")}
                                          : QStringList{});
     }
+}
+
+// File > Exit (what Ctrl+Q does) or SIGTERM with the program's other windows
+// open: a code page's Symbols window, a geometry page's 3-D view, the
+// remote-control log and the help. Every window goes and the program's
+// event loop ends at once, as the process then does. Before, the Symbols
+// window stayed and kept the process alive, which then took later starts'
+// hand-offs and showed nothing.
+TEST(CodePages, ExitEndsTheProgramWhateverWindowsAreOpen)
+{
+    for (const bool bySignal : {false, true}) {
+        SCOPED_TRACE(bySignal ? "SIGTERM" : "File > Exit");
+        TScriptedPrompt prompt;
+        TPromptScope scope(&prompt);
+        TMainForm form;
+        form.show();
+        TQuitSignals quitSignals([&form] { form.close(); });
+        form.OpenFile(QStringLiteral(TRELLIN_EXAMPLES "/ampmarker.cmf"));
+        auto *page = qobject_cast<TCodeFrame *>(TPageFrame::ActiveFrame.data());
+        ASSERT_NE(page, nullptr);
+        QToolBar *bar = page->ToolBar();
+        for (QAction *a : bar->actions())
+            if (a->text() == QStringLiteral("Symbols"))
+                QTest::mouseClick(bar->widgetForAction(a), Qt::LeftButton);
+        QPointer<QWidget> symbols = &page->Symbols();
+        ASSERT_TRUE(symbols->isVisible());
+        for (const char *command : {"New/Geometry", "Options/Remote log", "Help/Contents"})
+            ASSERT_NE(form.Action(QLatin1String(command)), nullptr) << command;
+        form.Action(QStringLiteral("New/Geometry"))->trigger();
+        QWidget *geometry = TPageFrame::ActiveFrame.data();
+        ASSERT_NE(geometry, nullptr);
+        for (QToolBar *tools : geometry->findChildren<QToolBar *>())
+            for (QAction *a : tools->actions())
+                if (a->text() == QStringLiteral("3D"))
+                    a->trigger();
+        form.Action(QStringLiteral("Options/Remote log"))->trigger();
+        form.Action(QStringLiteral("Help/Contents"))->trigger();
+        QStringList open;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w != &form)
+                open << w->windowTitle();
+        EXPECT_GE(open.size(), 4) << open.join(" | ").toStdString();
+
+        bool hung = false;
+        QTimer::singleShot(0, &form, [&] {
+            if (bySignal)
+                ::raise(SIGTERM);
+            else
+                form.Action(QStringLiteral("File/Exit"))->trigger();
+        });
+        // A program that does not end is ended here, and the test fails.
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [&] {
+            hung = true;
+            QCoreApplication::exit(2);
+        });
+        watchdog.start(5000);
+        const int code = QApplication::exec();
+        watchdog.stop();
+        EXPECT_FALSE(hung);
+        EXPECT_EQ(code, 0);
+        EXPECT_FALSE(form.isVisible());
+        QStringList left;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                left << w->windowTitle();
+        EXPECT_TRUE(left.isEmpty()) << left.join(" | ").toStdString();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            w->hide();
+        // The window belongs to its page: it goes with it.
+        form.FreePage(page);
+        EXPECT_TRUE(symbols.isNull());
+    }
+}
+
+// A module file named as a page's first module ("Module1.cmf") opens with
+// its text, without a question, runs, and File > Save writes it back as it
+// was. Before, the program asked whether to overwrite a module no one had
+// opened, and either answer left an empty editor that Save wrote over the file.
+TEST(CodePages, AModuleNamedModule1OpensWithItsText)
+{
+    QTemporaryDir dir;
+    const QString fn = dir.filePath(QStringLiteral("Module1.cmf"));
+    const QString text = QStringLiteral("Func twice(n: Int): Int\r\n  result := 2 * n\r\nEndProc\r\n");
+    {
+        QFile f(fn);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.toUtf8());
+    }
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    TMainForm form;
+    form.show();
+    form.OpenFile(fn);
+    auto *page = qobject_cast<TCodeFrame *>(TPageFrame::ActiveFrame.data());
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(prompt.asked.isEmpty()) << prompt.asked.join('\n').toStdString();
+    EXPECT_EQ(page->Editor()->toPlainText(), QStringLiteral("Func twice(n: Int): Int\n  result := 2 * n\nEndProc"));
+    EXPECT_EQ(page->Mname, QStringLiteral("Module1"));
+    page->CommandLine()->setText(QStringLiteral("twice(21)"));
+    QTest::keyClick(page->CommandLine(), Qt::Key_Return);
+    EXPECT_EQ(page->Messages().last(), QStringLiteral("42"));
+    form.Action(QStringLiteral("File/Save"))->trigger();
+    EXPECT_EQ(ReadAll(fn), text);
+}
+
+// Edit > Delete on a code page deletes the editor's selection, and Undo
+// brings it back. Before, the command was offered and did nothing.
+TEST(CodePages, EditDeleteDeletesTheSelection)
+{
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    TMainForm form;
+    form.show();
+    auto *page = static_cast<TCodeFrame *>(form.CreatePage(QStringLiteral("Code1"), ptcode));
+    page->SetActive();
+    page->Editor()->setPlainText(QStringLiteral("Proc p\n  Print(\"gone\")\nEndProc"));
+    QTextCursor line(page->Editor()->document()->findBlockByNumber(1));
+    line.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    page->Editor()->setTextCursor(line);
+    emit form.findChild<QMenu *>(QStringLiteral("Edit"))->aboutToShow();
+    QAction *del = form.Action(QStringLiteral("Edit/Delete"));
+    ASSERT_TRUE(del->isEnabled());
+    del->trigger();
+    EXPECT_EQ(page->Editor()->toPlainText(), QStringLiteral("Proc p\n\nEndProc"));
+    form.Action(QStringLiteral("Edit/Undo"))->trigger();
+    EXPECT_EQ(page->Editor()->toPlainText(), QStringLiteral("Proc p\n  Print(\"gone\")\nEndProc"));
 }
 
 // File > Close on the page of a running program is refused with a word:

@@ -8,6 +8,7 @@
 #include "common/PdfReadBack.h"
 #include "common/PrintProgressWatch.h"
 #include "common/QtPrint.h"
+#include "automation/ScriptFrame.h"
 #include "platform/UserPrompt.h"
 #include "schematic/Diagram.h"
 #include "schematic/SchemFrame.h"
@@ -17,6 +18,7 @@
 #include "shell/PagePicture.h"
 #include "shell/PageSetupForm.h"
 #include "shell/ProjectTree.h"
+#include "shell/ScriptPages.h"
 #include "shell/TestPage.h"
 #include "simulator/ElementDefinitions.h"
 #include "ui/ModalDialog.h"
@@ -129,6 +131,61 @@ TEST(Printing, PrintAllPrintsEveryVisiblePageAndNothingWithoutOne)
     form.Action(QStringLiteral("File/Print All"))->trigger();
     EXPECT_EQ(dialog.shown, 1);
     EXPECT_EQ(PdfPages(dialog.file), 2);
+}
+
+// Code and script pages have no printed form: with one in front Print and
+// the Print Chart button are greyed and say why, Print All counts only the
+// pages that print (a chart beside a shown code page gives one sheet), and
+// with nothing but such pages it is greyed too. Before, each gave a blank
+// sheet as if it were the page.
+TEST(Printing, CodeAndScriptPagesAreNotPrinted)
+{
+    QTemporaryDir dir;
+    TMainForm form;
+    form.show();
+    TScriptedPrompt prompt;
+    TPromptScope promptScope(&prompt);
+    TPdfPrintDialog dialog{dir.filePath(QStringLiteral("all.pdf")), QMarginsF(10, 10, 10, 10)};
+    // The page brought forward as a user does: a new code page comes in
+    // front, a script page from the project tree.
+    const auto bringForward = [](TPageFrame *page) {
+        if (auto *script = qobject_cast<TScriptFrame *>(page))
+            ShowScriptPage(*script);
+        ASSERT_EQ(TPageFrame::ActiveFrame.data(), page);
+    };
+    QAction *print = form.Action(QStringLiteral("File/Print"));
+    QAction *button = form.Action(QStringLiteral("SystemToolBar/Print Chart"));
+    QAction *printAll = form.Action(QStringLiteral("File/Print All"));
+
+    const struct {
+        TpageType kind;
+        const char *why;
+    } kinds[] = {{ptcode, "has nothing to print on a code page"}, {ptscript, "has nothing to print on a script page"}};
+    for (const auto &k : kinds) {
+        SCOPED_TRACE(k.why);
+        TPageFrame *page = form.CreatePage(QStringLiteral("Text"), k.kind);
+        bringForward(page);
+        for (QAction *a : {print, button, printAll}) {
+            EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+            a->trigger(); // a shortcut: nothing happens
+        }
+        const QString why = QLatin1String(k.why);
+        EXPECT_EQ(print->statusTip(), "Print " + why);
+        EXPECT_EQ(printAll->statusTip(), "Print All " + why);
+        EXPECT_EQ(button->toolTip(), "Print Chart (" + why + ")");
+        EXPECT_EQ(dialog.shown, 0);
+        form.FreePage(page);
+    }
+
+    // A chart beside a code page shown in front: Print All prints the chart alone.
+    AddChart(QStringLiteral("One"), gtXY);
+    bringForward(form.CreatePage(QStringLiteral("Code"), ptcode));
+    EXPECT_FALSE(print->isEnabled());
+    ASSERT_TRUE(printAll->isEnabled());
+    printAll->trigger();
+    EXPECT_EQ(dialog.shown, 1);
+    EXPECT_EQ(PdfPages(dialog.file), 1);
+    EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join('\n').toStdString();
 }
 
 TEST(Printing, TheActivePageIsDrawnInsideTheMargins)

@@ -18,6 +18,7 @@
 #include "shell/ShellGlobals.h"
 #include "shell/TreeEvents.h"
 #include "ui/DialogPrompt.h"
+#include "ui/FileDialogs.h"
 #include "ui/HelpTopics.h"
 #include "ui/ModalDialog.h"
 #include "ui/ShellServices.h"
@@ -28,6 +29,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTextDocument>
 #include <QTextBrowser>
 #include <QElapsedTimer>
 #include <QFile>
@@ -56,6 +60,16 @@ QAction *ToolbarAction(TMainForm &form, const char *name)
 {
     return form.SystemToolBar->findChild<QAction *>(QLatin1String(name));
 }
+
+// The program's file dialogs as a new start has them, once the test ends:
+// a folder a test's script set must not be where a later test's File > Open opens.
+struct TFileDialogsReset {
+    ~TFileDialogsReset()
+    {
+        FileDialogState(TFileDialogKind::Open) = {};
+        FileDialogState(TFileDialogKind::Save) = {};
+    }
+};
 
 } // namespace
 
@@ -330,7 +344,7 @@ TEST(ScriptPages, AVbscriptPageCapturesTheAnalysersSParameters)
 }
 
 // Sleep waits at least what it is given, while the window goes on; the
-// Stop button ends a long one at once.
+// Stop button ends a long one at once, and the stop is told at its line.
 TEST(ScriptPages, SleepWaitsItsTimeAndStopEndsIt)
 {
     TMainForm form;
@@ -353,8 +367,8 @@ TEST(ScriptPages, SleepWaitsItsTimeAndStopEndsIt)
     QTest::keyClick(page->Editor(), Qt::Key_F9);
     EXPECT_LT(clock.elapsed(), 2000);
     EXPECT_TRUE(form.MessageLines(2).isEmpty()) << form.MessageLines(2).join('\n').toStdString();
-    // Stopped before the next statement, which the error names.
-    EXPECT_EQ(form.MessageLines(1), QStringList{"  Print \"slept on\": Script stopped At line 3 Col 3"});
+    // Stopped in the Sleep, which the error names (before, the statement after it).
+    EXPECT_EQ(form.MessageLines(1), QStringList{"  Sleep 10000: Script stopped At line 2 Col 3"});
     EXPECT_FALSE(stop->isEnabled());
 }
 
@@ -409,10 +423,75 @@ TEST(ScriptPages, FileSaveWritesTheScriptsFile)
     EXPECT_EQ(ScriptPages().back()->Lines(), written);
 }
 
+// The script's open and save dialogs are the main window's: a folder and a
+// name a script set without showing the dialog are where the user's next
+// File > Open opens, and the file the user chose there is what the script
+// then reads; a folder set on SaveDlg is where the user's next Save As
+// opens, and the file saved there is what SaveDlg.filename reads. Before,
+// the objects kept settings of their own, which the menu never met.
+TEST(ScriptPages, DialogObjectsAndTheFileMenuShareTheirDialogs)
+{
+    const TFileDialogsReset reset;
+    QTemporaryDir dir, saves;
+    for (const char *name : {"amp.s2p", "load.s1p"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TRELLIN_EXAMPLES "/") + name, dir.filePath(QLatin1String(name))));
+    TMainForm form;
+    form.show();
+    TDialogPrompt dialogs(&form);
+    TPromptScope scope(&dialogs);
+    QString startedIn, pick;
+    QStringList selected;
+    TModalHookScope hook([&](QDialog &d) {
+        auto *f = dynamic_cast<QFileDialog *>(&d);
+        if (!f)
+            return; // any other question is cancelled
+        startedIn = f->directory().absolutePath();
+        selected = f->selectedFiles();
+        if (!pick.isEmpty())
+            f->selectFile(pick);
+        d.accept();
+    });
+    const auto run = [&](const QStringList &lines) {
+        TScriptFrame *page = AddScriptPage(QStringLiteral("Dialogs"), 0);
+        ShowScriptPage(*page);
+        page->SetLines(lines);
+        QTest::keyClick(page->Editor(), Qt::Key_F9);
+        EXPECT_TRUE(form.MessageLines(1).isEmpty()) << form.MessageLines(1).join('\n').toStdString();
+        return form.MessageLines(2);
+    };
+    const QString folder = QDir(dir.path()).absolutePath();
+    run({"Sub Main", "  OpenDlg.InitialDir = \"" + folder + "\"", "  OpenDlg.filename = \"load.s1p\"",
+         "  SaveDlg.InitialDir = \"" + QDir(saves.path()).absolutePath() + "\"", "End Sub"});
+
+    // The user's File > Open opens where the script said, its file selected.
+    form.Action(QStringLiteral("File/Open"))->trigger();
+    EXPECT_EQ(startedIn, folder);
+    EXPECT_EQ(selected, QStringList{folder + "/load.s1p"});
+    ASSERT_NE(qobject_cast<TChartFrame *>(TPageFrame::ActiveFrame.data()), nullptr);
+    // The user chooses another file: the script reads that one.
+    pick = folder + "/amp.s2p";
+    form.Action(QStringLiteral("File/Open"))->trigger();
+    auto *amp = qobject_cast<TChartFrame *>(TPageFrame::ActiveFrame.data());
+    ASSERT_NE(amp, nullptr);
+    EXPECT_TRUE(amp->Caption.startsWith(QStringLiteral("amp"))) << amp->Caption.toStdString();
+    EXPECT_EQ(run({"Sub Main", "  Print OpenDlg.filename", "  Print OpenDlg.Title", "End Sub"}),
+              (QStringList{folder + "/amp.s2p", "Load data from file"}));
+
+    // Save As on the chart opens in the folder the script gave the save dialog.
+    form.ClearMessagePane();
+    amp->SetActive();
+    pick = QDir(saves.path()).absoluteFilePath("saved.wqd");
+    form.Action(QStringLiteral("File/Save As"))->trigger();
+    EXPECT_EQ(startedIn, QDir(saves.path()).absolutePath());
+    EXPECT_TRUE(QFileInfo::exists(pick));
+    EXPECT_EQ(run({"Sub Main", "  Print SaveDlg.filename", "End Sub"}), QStringList{pick});
+}
+
 // A script's OpenDlg opens the open dialog in its InitialDir with its
 // filename selected.
 TEST(ScriptPages, OpenDlgOpensInItsFolderWithItsName)
 {
+    const TFileDialogsReset reset;
     QTemporaryDir dir;
     for (const char *name : {"amp.s2p", "load.s1p"}) {
         QFile f(dir.filePath(QLatin1String(name)));
@@ -442,26 +521,114 @@ TEST(ScriptPages, OpenDlgOpensInItsFolderWithItsName)
     EXPECT_EQ(form.MessageLines(2), QStringList{QDir(dir.path()).absoluteFilePath("load.s1p")});
 }
 
+namespace {
+
+// S21 of examples/amp.s2p at f GHz in dB and degrees as scikit-rf reads it,
+// the magnitude and the angle interpolated between the file's rows as a
+// marker reads them (coords="polar"); empty without scikit-rf.
+std::vector<double> SkrfS21(double ghz)
+{
+    QProcess py;
+    py.start(QStringLiteral("/usr/bin/python3"),
+             {QStringLiteral("-c"),
+              QStringLiteral("import sys, numpy, skrf; n = skrf.Network(sys.argv[1]); "
+                             "f = skrf.Frequency.from_f([float(sys.argv[2]) * 1e9], unit='hz'); "
+                             "s = n.interpolate(f, coords='polar').s[0, 1, 0]; "
+                             "print(20 * numpy.log10(abs(s)), numpy.angle(s, deg=True))"),
+              QStringLiteral(TRELLIN_EXAMPLES "/amp.s2p"), QString::number(ghz)});
+    if (!py.waitForFinished(60000) || py.exitCode() != 0)
+        return {};
+    const QStringList got = QString::fromUtf8(py.readAllStandardOutput()).trimmed().split(u'\n').last().split(u' ');
+    return {got.value(0).toDouble(), got.value(1).toDouble()};
+}
+
+} // namespace
+
 // The example scripts, opened from examples/ and run as their comments
-// tell: each opens amp.s2p through the open dialog and prints S21 at its
-// 2 GHz marker, the file's row at 2 GHz (4.806296 at 160.182 degrees).
+// tell, each after its user has put its marker at a frequency of a row of
+// amp.s2p, between two rows, or beyond the data: each prints the value the
+// marker shows on the chart, which is scikit-rf's, or says that the
+// frequency is outside the data. Before, a marker between two rows printed
+// the file's last row (18 GHz).
 TEST(ScriptPages, TheExampleScriptsPrintTheMarkersValue)
 {
+    const std::vector<double> between = SkrfS21(2.5);
+    if (between.empty())
+        GTEST_SKIP() << "scikit-rf is not installed";
+    const struct {
+        const char *at;
+        const char *printed;
+    } markers[] = {{"2", "S21 at 2 GHz: 13.636 dB, 160.18 degrees"},
+                   {"2.5", nullptr},
+                   {"50", "S21 at 50 GHz: outside the data (1 to 18 GHz)"}};
     for (const char *example : {"marker.vbs", "marker.js"}) {
-        SCOPED_TRACE(example);
-        TMainForm form;
-        form.show();
-        TScriptedPrompt prompt;
-        TPromptScope scope(&prompt);
-        form.OpenFile(QStringLiteral(TRELLIN_EXAMPLES "/") + QLatin1String(example));
-        ASSERT_EQ(ScriptPages().size(), 1);
-        TScriptFrame *page = ScriptPages().front();
-        prompt.fileNames = {QStringLiteral(TRELLIN_EXAMPLES "/amp.s2p")};
-        QTest::keyClick(page->Editor(), Qt::Key_F9);
-        EXPECT_TRUE(form.MessageLines(1).isEmpty()) << form.MessageLines(1).join('\n').toStdString();
-        EXPECT_EQ(prompt.asked, QStringList{"Open the example amplifier"});
-        EXPECT_EQ(form.MessageLines(2), QStringList{"S21 at 2 GHz: 13.636 dB, 160.18 degrees"});
+        for (const auto &m : markers) {
+            SCOPED_TRACE(QStringLiteral("%1 at %2 GHz").arg(example, m.at).toStdString());
+            TMainForm form;
+            form.show();
+            TScriptedPrompt prompt;
+            TPromptScope scope(&prompt);
+            form.OpenFile(QStringLiteral(TRELLIN_EXAMPLES "/") + QLatin1String(example));
+            ASSERT_EQ(ScriptPages().size(), 1);
+            TScriptFrame *page = ScriptPages().front();
+            QStringList lines = page->Lines();
+            const QString marker = QStringLiteral("AddX(s21, 2)");
+            ASSERT_EQ(lines.filter(marker).size(), 1);
+            lines.replaceInStrings(marker, QStringLiteral("AddX(s21, %1)").arg(QLatin1String(m.at)));
+            page->SetLines(lines);
+            prompt.fileNames = {QStringLiteral(TRELLIN_EXAMPLES "/amp.s2p")};
+            QTest::keyClick(page->Editor(), Qt::Key_F9);
+            EXPECT_TRUE(form.MessageLines(1).isEmpty()) << form.MessageLines(1).join('\n').toStdString();
+            EXPECT_EQ(prompt.asked, QStringList{"Open the example amplifier"});
+            const QStringList printed = form.MessageLines(2);
+            ASSERT_EQ(printed.size(), 1) << printed.join('\n').toStdString();
+            if (m.printed) {
+                EXPECT_EQ(printed[0], QLatin1String(m.printed));
+                continue;
+            }
+            const QRegularExpression value(QStringLiteral("^S21 at 2.5 GHz: ([-0-9.]+) dB, ([-0-9.]+) degrees$"));
+            const QRegularExpressionMatch got = value.match(printed[0]);
+            ASSERT_TRUE(got.hasMatch()) << printed[0].toStdString();
+            EXPECT_NEAR(got.captured(1).toDouble(), between[0], 0.0005);
+            EXPECT_NEAR(got.captured(2).toDouble(), between[1], 0.005);
+            // The value the marker shows on the chart the script made.
+            auto *chart = qobject_cast<TChartFrame *>(form.PageFrames().last());
+            ASSERT_NE(chart, nullptr);
+            ASSERT_EQ(chart->Smith()->MarkerCount(), 1);
+            const Tvectorpoint shown = chart->Smith()->GetMarkerPoint(*chart->Smith()->GetMarker(0));
+            EXPECT_NEAR(got.captured(1).toDouble(), 20 * std::log10(CMag(shown.Data)), 0.0005);
+            EXPECT_NEAR(got.captured(2).toDouble(), CAngle(shown.Data), 0.005);
+        }
     }
+}
+
+// The Scripting help page's example, run as a user copies it with the
+// path of amp.s2p put in: it prints the dB its marker at 2.5 GHz shows.
+TEST(ScriptPages, TheHelpPagesExamplePrintsTheMarkersValue)
+{
+    const std::vector<double> expected = SkrfS21(2.5);
+    if (expected.empty())
+        GTEST_SKIP() << "scikit-rf is not installed";
+    QFile help(QStringLiteral(TRELLIN_SOURCE_DIR "/resources/help/html/Scriptingov.htm"));
+    ASSERT_TRUE(help.open(QIODevice::ReadOnly));
+    QTextDocument doc;
+    doc.setHtml(QString::fromUtf8(help.readAll()));
+    const QString text = doc.toPlainText();
+    const qsizetype from = text.indexOf(QStringLiteral("Sub Main"));
+    const qsizetype to = text.indexOf(QStringLiteral("End Sub"), from);
+    ASSERT_TRUE(from >= 0 && to > from);
+    QStringList lines = text.mid(from, to + 7 - from).split(u'\n');
+    lines.replaceInStrings(QStringLiteral("/home/me/data/amp.s2p"), QStringLiteral(TRELLIN_EXAMPLES "/amp.s2p"));
+    TMainForm form;
+    form.show();
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    TScriptFrame *page = AddScriptPage(QStringLiteral("Example"), 0);
+    ShowScriptPage(*page);
+    page->SetLines(lines);
+    QTest::keyClick(page->Editor(), Qt::Key_F9);
+    EXPECT_TRUE(form.MessageLines(1).isEmpty()) << form.MessageLines(1).join('\n').toStdString();
+    EXPECT_EQ(form.MessageLines(2), QStringList{QStringLiteral("S21 at 2.5 GHz: %1 dB").arg(expected[0], 0, 'f', 3)});
 }
 
 // Scripts > Help shows the scripting page, and its link the object model's

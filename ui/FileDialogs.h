@@ -1,0 +1,31 @@
+#pragma once
+// The program's open and save file dialogs: one of each, whose settings stay
+// from one use to the next whoever uses it. The File menu's commands set
+// the caption and filter they need (and Save As the page's file name); a
+// script's dialog objects read and write the same settings, so a folder
+// and a name a script set wait for the user's next File > Open, and the
+// file the user chose there is what the script reads.
+
+#include <QString>
+#include <QStringList>
+
+struct TFileDialogState {
+    QString FileName; // with its folder once chosen
+    QString InitialDir;
+    QString Title;
+    QString Filter; // description|pattern|description|pattern ...
+    QString DefaultExt;
+};
+
+enum class TFileDialogKind { Open, Save };
+
+TFileDialogState &FileDialogState(TFileDialogKind kind);
+
+// Shows the open dialog as its settings say: in FileName's folder when it
+// has one, else in InitialDir, with FileName selected. The files chosen (one
+// unless several), the first becoming FileName; empty when cancelled, and
+// FileName stays.
+QStringList ExecOpenDialog(bool several = false);
+// Shows the save dialog likewise; the file chosen, DefaultExt added to a
+// name without an extension, becomes FileName. Empty when cancelled.
+QString ExecSaveDialog();
