@@ -755,29 +755,47 @@ public:
     void Feedback(TDiagramPainter &p) override { p.PaintProbe(T.FStartNodeX, T.FProbeText, T.FProbePos); }
 };
 
-// The hover marks what the host can tune; a press tunes it (Start); a
-// release does nothing.
+// The hover marks what the host can tune (the cursor, and a red frame round
+// it); a press tunes it (Start); a release does nothing.
 class TDiagramTools::TTuneTool final : public TTool {
 public:
     using TTool::TTool;
 
+    void Press(const TPointerEvent &e) override
+    {
+        // What is under the press itself, whether or not a move came first.
+        Find(e.X(), e.Y());
+        TTool::Press(e);
+    }
     void Move(const TPointerEvent &e) override
     {
+        TCommonItem *was = T.FTuneItem;
+        Find(e.X(), e.Y());
+        if (T.FTuneItem != was)
+            FD.UpdateOverlay();
+    }
+    void Release(const TPointerEvent &) override {}
+    void Feedback(TDiagramPainter &p) override
+    {
+        if (T.FTuneItem && FD.IndexOfItem(T.FTuneItem) >= 0)
+            p.PaintTuneMark(*T.FTuneItem);
+    }
+
+private:
+    void Find(int X, int Y)
+    {
+        T.FTuneItem = nullptr;
+        FD.SetDiagramCursor(dcTune);
         if (!FD.OnPropHighlight)
             return;
         int line = 0;
-        if (Tsymbol *s = FD.OverProperty(e.X(), e.Y(), line); s && FD.OnPropHighlight(s, line)) {
-            FD.SetDiagramCursor(dcTunable);
+        if (Tsymbol *s = FD.OverProperty(X, Y, line); s && FD.OnPropHighlight(s, line))
             T.FTuneItem = s;
-        } else if (TCommonItem *o = FD.OverObject(e.X(), e.Y()); o && FD.OnPropHighlight(o, 0)) {
-            FD.SetDiagramCursor(dcTunable);
+        else if (TCommonItem *o = FD.OverObject(X, Y); o && FD.OnPropHighlight(o, 0))
             T.FTuneItem = o;
-        } else {
-            FD.SetDiagramCursor(dcTune);
-            T.FTuneItem = nullptr;
-        }
+        if (T.FTuneItem)
+            FD.SetDiagramCursor(dcTunable);
     }
-    void Release(const TPointerEvent &) override {}
 };
 
 // ---------------------------------------------------------------- the tools
@@ -822,7 +840,10 @@ void TDiagramTools::StartTune()
 {
     FD.Selectall(false);
     Fdrawmode = dmtuning;
+    FTuneItem = nullptr;
     FD.SetDiagramCursor(dcTune);
+    if (FD.OnStateChange)
+        FD.OnStateChange(&FD);
 }
 
 void TDiagramTools::SetProbeMode(bool Value)
