@@ -91,6 +91,19 @@ public:
         FollowPointer();
         T.Hover(e.X(), e.Y());
     }
+    // A pin under the press starts a wire even when no move came since the
+    // last gesture left the arrow (a drag from the pin the last wire ended
+    // on selected the part and dragged it off its wires). Anything else
+    // keeps the arrow, so that a second click in place deselects.
+    void Press(const TPointerEvent &e) override
+    {
+        if (FD.DiagramCursor() == dcArrow && FD.Tool() == dtnone) {
+            T.Hover(e.X(), e.Y());
+            if (FD.DiagramCursor() != dcWire)
+                FD.SetDiagramCursor(dcArrow);
+        }
+        TTool::Press(e);
+    }
     bool Key(int key, Qt::KeyboardModifiers mods) override
     {
         if (key != Qt::Key_M)
