@@ -6,6 +6,7 @@
 #include "schematic/SchemFrame.h"
 #include "schematic/SchematicHost.h"
 #include "schematic/SymbolLibrary.h"
+#include "schematic/TuneForm.h"
 #include "ui/HelpTopics.h"
 #include "ui/ModalDialog.h"
 #include "simulator/ElementDefinitions.h"
@@ -397,6 +398,8 @@ void TParamForm::Apply()
     D.EndCompoundEdit();
     Schem->Diagram1DataChanged();
     D.Repaint();
+    if (TTuneForm *tune = ExistingTuneForm())
+        tune->Refresh(Symbol);
 }
 
 void TParamForm::OkClick()

@@ -253,9 +253,17 @@ void TTuneForm::Execute(TSchemFrame &page, TCommonItem *Item)
         at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - frameGeometry().width())));
         at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() - frameGeometry().height())));
     }
-    move(at);
+    // A window already shown stays where the user put it.
+    if (!isVisible())
+        move(at);
     show();
     raise();
+}
+
+void TTuneForm::Refresh(const TCommonItem *Item)
+{
+    if (Fschem && FItem && FItem == Item && isVisible())
+        Execute(*Fschem, FItem);
 }
 
 void TTuneForm::Recordchange()

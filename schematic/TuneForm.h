@@ -78,6 +78,9 @@ public:
     const std::vector<TTuneBar *> &Bars() const { return FBars; }
     // Forgets the page (it is going away).
     void Forget(const TSchemFrame *page);
+    // The item's values changed elsewhere (its dialog): sliders that show
+    // them start again from the new values.
+    void Refresh(const TCommonItem *Item);
 
 protected:
     void closeEvent(QCloseEvent *e) override;

@@ -148,6 +148,23 @@ TEST_F(TuneMode, TuneMarksWhatCanBeTunedAndAClickOnTheSymbolOpensIt)
     }
     EXPECT_EQ(page->Diagram().Tools().Fdrawmode, dmtuning) << "tune mode lasts";
 
+    // A value typed in the element dialog is where the open slider starts again.
+    TModalHookScope hook([](QDialog &dialog) {
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&dialog] { return QApplication::activeWindow() == &dialog; }));
+        QTest::keyClicks(QApplication::focusWidget(), "2.5");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    QTest::keyClick(page->Diagram1, Qt::Key_Escape);
+    Move(Body());
+    QTest::mouseClick(page->Diagram1, Qt::LeftButton, {}, Body());
+    QTest::mouseDClick(page->Diagram1, Qt::LeftButton, {}, Body());
+    ASSERT_TRUE(Shown());
+    ASSERT_EQ(Shown()->Bars().size(), 1u);
+    EXPECT_DOUBLE_EQ(Shown()->Bars()[0]->Value(), 2.5);
+    EXPECT_EQ(Shown()->Bars()[0]->ActV->text(), "2.50");
+    SheetCommand("Tune");
+
     // Escape ends the mode and takes its words back.
     QTest::keyClick(page->Diagram1, Qt::Key_Escape);
     EXPECT_EQ(page->Diagram().Tools().Fdrawmode, dmnone);
