@@ -55,6 +55,11 @@ void TDiagram::ShowCursor()
     case dcCross: setCursor(Qt::CrossCursor); break;
     case dcSizeAll: setCursor(Qt::SizeAllCursor); break;
     case dcSizeDiag: setCursor(Qt::SizeFDiagCursor); break;
+    // Without cursor resources the pins that start a wire and what tune mode
+    // can tune still look different from the sheet.
+    case dcWire: setCursor(AppCursor(DiagramCursorSlot(dcWire), Qt::CrossCursor)); break;
+    case dcTune: setCursor(AppCursor(DiagramCursorSlot(dcTune), Qt::CrossCursor)); break;
+    case dcTunable: setCursor(AppCursor(DiagramCursorSlot(dcTunable), Qt::PointingHandCursor)); break;
     default: setCursor(AppCursor(DiagramCursorSlot(FModel.DiagramCursor()))); break;
     }
 }

@@ -786,6 +786,19 @@ void TDiagramPainter::PaintPasteList(const TDiagramObjects &list, const Tvertex 
         w->PaintAt(*this, at, true);
 }
 
+void TDiagramPainter::PaintTuneMark(const TCommonItem &item)
+{
+    const auto frame = [this](int l, int t, int r, int b) {
+        TDiagramShape &s = Add(TDiagramShape::Rectangle);
+        WithBox(s, l - 3, t - 3, r + 4, b + 4);
+        s.PenColor = Qt::red;
+        s.PenWidth = 2;
+    };
+    frame(item.Lpl, item.Lpt, item.Lpr, item.Lpb);
+    if (const auto *s = dynamic_cast<const Tsymbol *>(&item); s && s->PRlpR > s->PRlpL)
+        frame(s->PRlpL, s->PRlpT, s->PRlpR, s->PRlpB);
+}
+
 void TDiagramPainter::PaintProbe(const TSchNode *pin, const QString &text, const QPoint &at)
 {
     if (pin) {

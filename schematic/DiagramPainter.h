@@ -130,6 +130,9 @@ public:
     // The probed pin (a fuchsia square of one world unit; none for null) and
     // the probe's label at pixel at, red on white (none when empty).
     void PaintProbe(const TSchNode *pin, const QString &text, const QPoint &at);
+    // What a click would tune in tune mode: a red frame round the item and,
+    // for a symbol, round its label and values.
+    void PaintTuneMark(const TCommonItem &item);
 
     // A font of the diagram at the present painting's scale.
     QFont ScaledFont(const TFont &f) const;

@@ -91,6 +91,19 @@ public:
         FollowPointer();
         T.Hover(e.X(), e.Y());
     }
+    // A pin under the press starts a wire even when no move came since the
+    // last gesture left the arrow (a drag from the pin the last wire ended
+    // on selected the part and dragged it off its wires). Anything else
+    // keeps the arrow, so that a second click in place deselects.
+    void Press(const TPointerEvent &e) override
+    {
+        if (FD.DiagramCursor() == dcArrow && FD.Tool() == dtnone) {
+            T.Hover(e.X(), e.Y());
+            if (FD.DiagramCursor() != dcWire)
+                FD.SetDiagramCursor(dcArrow);
+        }
+        TTool::Press(e);
+    }
     bool Key(int key, Qt::KeyboardModifiers mods) override
     {
         if (key != Qt::Key_M)
@@ -755,29 +768,47 @@ public:
     void Feedback(TDiagramPainter &p) override { p.PaintProbe(T.FStartNodeX, T.FProbeText, T.FProbePos); }
 };
 
-// The hover marks what the host can tune; a press tunes it (Start); a
-// release does nothing.
+// The hover marks what the host can tune (the cursor, and a red frame round
+// it); a press tunes it (Start); a release does nothing.
 class TDiagramTools::TTuneTool final : public TTool {
 public:
     using TTool::TTool;
 
+    void Press(const TPointerEvent &e) override
+    {
+        // What is under the press itself, whether or not a move came first.
+        Find(e.X(), e.Y());
+        TTool::Press(e);
+    }
     void Move(const TPointerEvent &e) override
     {
+        TCommonItem *was = T.FTuneItem;
+        Find(e.X(), e.Y());
+        if (T.FTuneItem != was)
+            FD.UpdateOverlay();
+    }
+    void Release(const TPointerEvent &) override {}
+    void Feedback(TDiagramPainter &p) override
+    {
+        if (T.FTuneItem && FD.IndexOfItem(T.FTuneItem) >= 0)
+            p.PaintTuneMark(*T.FTuneItem);
+    }
+
+private:
+    void Find(int X, int Y)
+    {
+        T.FTuneItem = nullptr;
+        FD.SetDiagramCursor(dcTune);
         if (!FD.OnPropHighlight)
             return;
         int line = 0;
-        if (Tsymbol *s = FD.OverProperty(e.X(), e.Y(), line); s && FD.OnPropHighlight(s, line)) {
-            FD.SetDiagramCursor(dcTunable);
+        if (Tsymbol *s = FD.OverProperty(X, Y, line); s && FD.OnPropHighlight(s, line))
             T.FTuneItem = s;
-        } else if (TCommonItem *o = FD.OverObject(e.X(), e.Y()); o && FD.OnPropHighlight(o, 0)) {
-            FD.SetDiagramCursor(dcTunable);
+        else if (TCommonItem *o = FD.OverObject(X, Y); o && FD.OnPropHighlight(o, 0))
             T.FTuneItem = o;
-        } else {
-            FD.SetDiagramCursor(dcTune);
-            T.FTuneItem = nullptr;
-        }
+        if (T.FTuneItem)
+            FD.SetDiagramCursor(dcTunable);
     }
-    void Release(const TPointerEvent &) override {}
 };
 
 // ---------------------------------------------------------------- the tools
@@ -822,7 +853,10 @@ void TDiagramTools::StartTune()
 {
     FD.Selectall(false);
     Fdrawmode = dmtuning;
+    FTuneItem = nullptr;
     FD.SetDiagramCursor(dcTune);
+    if (FD.OnStateChange)
+        FD.OnStateChange(&FD);
 }
 
 void TDiagramTools::SetProbeMode(bool Value)

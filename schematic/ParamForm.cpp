@@ -6,6 +6,7 @@
 #include "schematic/SchemFrame.h"
 #include "schematic/SchematicHost.h"
 #include "schematic/SymbolLibrary.h"
+#include "schematic/TuneForm.h"
 #include "ui/HelpTopics.h"
 #include "ui/ModalDialog.h"
 #include "simulator/ElementDefinitions.h"
@@ -15,6 +16,8 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QStyledItemDelegate>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -24,6 +27,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <vector>
 
 using schem::Tsymbol;
@@ -91,6 +95,34 @@ struct TRowEdit {
     bool Visible = false, Optimize = false, Yield = false, Percent = false;
 };
 
+// The grids' cell editor: Enter takes what was typed into the cell and then
+// presses OK, so that one Enter after typing a value applies it.
+class TEnterAppliesDelegate : public QStyledItemDelegate {
+public:
+    TEnterAppliesDelegate(QObject *parent, std::function<void()> ok) : QStyledItemDelegate(parent), FOk(std::move(ok))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        auto *editor = qobject_cast<QWidget *>(object);
+        if (editor && event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                emit commitData(editor);
+                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+                FOk();
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
+private:
+    std::function<void()> FOk;
+};
+
 } // namespace
 
 TParamForm::TParamForm(QWidget *parent) : QDialog(parent)
@@ -133,6 +165,8 @@ TParamForm::TParamForm(QWidget *parent) : QDialog(parent)
     Stats->verticalHeader()->setDefaultSectionSize(20);
     Stats->verticalHeader()->hide();
     Stats->setEditTriggers(Props->editTriggers());
+    for (QTableWidget *t : {Props, Stats})
+        t->setItemDelegate(new TEnterAppliesDelegate(t, [this] { OkClick(); }));
     Pages->addTab(Stats, QStringLiteral("Statistics"));
 
     auto *symbols = new QWidget;
@@ -229,6 +263,9 @@ void TParamForm::Load(TSchemFrame &page, Tsymbol &symbol)
     Props->blockSignals(false);
     if (list.count() > 0)
         Props->setCurrentCell(0, colValue);
+    // The keys go to the value cell the dialog opens on: typing replaces it,
+    // F2 edits it.
+    Props->setFocus();
 }
 
 QStringList TParamForm::NetChoices() const
@@ -365,6 +402,8 @@ void TParamForm::Apply()
     D.EndCompoundEdit();
     Schem->Diagram1DataChanged();
     D.Repaint();
+    if (TTuneForm *tune = ExistingTuneForm())
+        tune->Refresh(Symbol);
 }
 
 void TParamForm::OkClick()

@@ -14,6 +14,7 @@
 #include "simulator/NetList.h"
 #include "simulator/SPsolver.h"
 #include "ui/CommandRows.h"
+#include "ui/HelpTopics.h"
 #include "ui/MessagePane.h"
 
 #include <QDropEvent>
@@ -98,7 +99,10 @@ TSchemFrame::TSchemFrame(QWidget *AOwner, const QString &Name)
 
 TSchemFrame::~TSchemFrame()
 {
-    TuneForm().Forget(this);
+    if (TTuneForm *tune = ExistingTuneForm())
+        tune->Forget(this);
+    if (FTuneHint)
+        SetStatusText(TuneHintPanel, QString());
     // The diagram's records and symbols point at the elements: they go first.
     Diagram().OnDeleteSymbol = nullptr;
     Diagram().OnNewSymbolplaced = nullptr;
@@ -142,6 +146,7 @@ void TSchemFrame::WireDiagram()
     };
     D.OnPropHighlight = [this](TCommonItem *Item, int PropNum) { return FDoc->OnHighlight(Item, PropNum); };
     D.OnTune = [this](TDiagramModel *, TCommonItem *Item) { OnTune(Item); };
+    D.OnStateChange = [this](TDiagramModel *) { ShowTuneHint(); };
     D.OnActivate = [this](TDiagramModel *) {
         if (Diagram().Active)
             return;
@@ -185,6 +190,7 @@ const TCommandRow<TSchemFrame> SchemSheetCommands[] = {
     {"Zoom Out", [](TSchemFrame &f) { f.ZoomOut(); }},
     {"Select Zoom", [](TSchemFrame &f) { f.Diagram().Tools().Selectzoom(); }},
     {"Tune", [](TSchemFrame &f) { f.Diagram().Tools().StartTune(); }},
+    {"Tuning Help", [](TSchemFrame &) { ShowHelpTopic(QString::fromLatin1(TuneHelpTopic)); }},
     {},
     {"Undo", [](TSchemFrame &f) { f.Undo(); }, 0, 0, [](const TSchemFrame &f) { return f.CanUndo(); },
      QKeySequence::Undo},
@@ -519,6 +525,17 @@ void TSchemFrame::Diagram1DataChanged()
     FModified = true;
     emit EditStateChanged();
     Checkdependency(static_cast<const TSchematicSource *>(FDoc.get()));
+}
+
+void TSchemFrame::ShowTuneHint()
+{
+    // Tune mode says so on the status bar while it lasts, and takes back
+    // only its own words.
+    const bool tuning = Diagram().Tools().Fdrawmode == dmtuning;
+    if (tuning == FTuneHint)
+        return;
+    FTuneHint = tuning;
+    SetStatusText(TuneHintPanel, tuning ? TuneHint : QString());
 }
 
 void TSchemFrame::OnTune(TCommonItem *Item)

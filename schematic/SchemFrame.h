@@ -106,6 +106,10 @@ public:
     void Diagram1DataChanged();
     // The tuning window over the item's variables.
     void OnTune(TCommonItem *Item);
+    // What the status bar says while the sheet is in tune mode, and where.
+    static constexpr int TuneHintPanel = 6;
+    static inline const QString TuneHint =
+        QStringLiteral("Tune: click a part or its value to tune it; Esc or the right button ends");
 
     // ---- the schematic block (SchemText.cpp)
     void Write(QStringList &F, const QString &Indent) const;
@@ -136,6 +140,8 @@ private:
     std::unique_ptr<TSchematicDoc> FDoc;
     std::unique_ptr<TParamForm> FParamForm;
     bool FModified = false;
+    bool FTuneHint = false; // the status bar shows TuneHint
+    void ShowTuneHint();
 };
 
 // The help topic of an element keyword: "elements\" + keyword + ".htm"; empty

@@ -113,8 +113,16 @@ bool TSchematicDoc::OnHighlight(TCommonItem *Item, int PropNum) const
     auto *sym = dynamic_cast<Tsymbol *>(Item);
     if (!sym || !sym->Circuit || sym->Circuit->Disabled())
         return false;
-    int visible = 0;
     const TpropertyList &list = *sym->Circuit->Properties;
+    // Line 0, the symbol itself or its label, stands for the element: it is
+    // tunable when the tune window would show a slider for it.
+    if (PropNum <= 0) {
+        for (int k = 0; k < list.count(); ++k)
+            if (list.getitems(k)->Tunable())
+                return true;
+        return false;
+    }
+    int visible = 0;
     for (int k = 0; k < list.count(); ++k)
         if (list.getitems(k)->Visible && ++visible == PropNum)
             return list.getitems(k)->IsValue;

@@ -113,7 +113,8 @@ public:
     void SetEquationText(const QStringList &lines);
     void UpdateValues();
     void SetPropVar(const QString &Desig, const QString &PropName, double value);
-    // Whether the diagram highlights the item's PropNum-th visible property for tuning.
+    // Whether the diagram marks the item's PropNum-th visible property for
+    // tuning; PropNum 0 (the symbol or its label) asks for the element as a whole.
     bool OnHighlight(TCommonItem *Item, int PropNum) const;
 
 private:

@@ -2,12 +2,16 @@
 
 #include "schematic/SchemFrame.h"
 #include "ui/FloatEdit.h"
+#include "ui/HelpTopics.h"
+#include "ui/ShellServices.h"
 #include "simulator/NetList.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QScreen>
 #include <QSlider>
 
@@ -19,6 +23,10 @@ using schem::Tsymbol;
 namespace {
 
 constexpr int SliderRange = 100;
+constexpr int BarWidth = 64;
+constexpr int BarHeight = 234;
+// What a title bar takes beside its text: icon, close button, margins.
+constexpr int TitleBarButtons = 96;
 
 // The limits a slider runs between: half the value either side of it,
 // within the limits given (when either is set), which bound what the value
@@ -45,7 +53,7 @@ void SliderLimits(double value, double &min, double &max)
 
 TTuneBar::TTuneBar(QWidget *AOwner, Tproperty *p) : QWidget(AOwner), Fproperty(p)
 {
-    Build(p->Name);
+    Build(p->Name, p->ScaleText());
     if (p->IsValue) {
         if (p->Proptype == PT_Int)
             SetDigits(0);
@@ -58,14 +66,15 @@ TTuneBar::TTuneBar(QWidget *AOwner, Tproperty *p) : QWidget(AOwner), Fproperty(p
 
 TTuneBar::TTuneBar(QWidget *AOwner, const Tvariable &v, TSchemFrame *page) : QWidget(AOwner), Fvar(v), Fpage(page)
 {
-    Build(QString::fromStdString(v.name));
+    Build(QString::fromStdString(v.name), QString());
     Start(v.value, v.minval, v.maxval);
     Finit = false;
 }
 
-void TTuneBar::Build(const QString &name)
+void TTuneBar::Build(const QString &name, const QString &unit)
 {
-    setFixedSize(45, 214);
+    // Wide enough for a value of six figures and its unit.
+    setFixedSize(BarWidth, BarHeight);
     Label1 = new QLabel(name, this);
     Label1->setAlignment(Qt::AlignCenter);
     MaxV = new TFloatEdit(this);
@@ -79,14 +88,17 @@ void TTuneBar::Build(const QString &name)
     TrackBar1->setValue(SliderRange / 2);
     MinV = new TFloatEdit(this);
     ActV = new TFloatEdit(this);
+    Unit = new QLabel(unit, this);
+    Unit->setObjectName(QStringLiteral("Unit"));
+    Unit->setAlignment(Qt::AlignCenter);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
     layout->setSpacing(2);
-    for (QWidget *w : std::initializer_list<QWidget *>{Label1, MaxV, TrackBar1, MinV, ActV})
+    for (QWidget *w : std::initializer_list<QWidget *>{Label1, MaxV, TrackBar1, MinV, ActV, Unit})
         layout->addWidget(w, w == TrackBar1 ? 1 : 0, Qt::AlignHCenter);
     for (TFloatEdit *e : {ActV, MaxV, MinV}) {
         e->SetAlignment(Qt::AlignRight);
-        e->setFixedWidth(43);
+        e->setFixedWidth(BarWidth - 2);
         e->OnEnterPress = [this](QObject *, QChar &key) {
             if (key == u'\r' && !Finit)
                 EditEntered();
@@ -213,14 +225,25 @@ void TTuneForm::Execute(TSchemFrame &page, TCommonItem *Item)
         const TpropertyList &list = *Fcircuit->Properties;
         for (int k = 0; k < list.count(); ++k) {
             Tproperty *p = list.getitems(k);
-            if (p->Visible && p->IsValue && (p->Proptype == PT_Int ? p->Valueint != 0 : p->GetScaledValue() != 0))
+            if (p->Tunable())
                 add(new TTuneBar(this, p));
         }
+    }
+    // Owned by the main window, so that it stays in front of it while a
+    // chart page is clicked to watch the curves move.
+    QWidget *owner = ShellServices().Window();
+    if (!owner)
+        owner = page.window();
+    if (parentWidget() != owner) {
+        hide();
+        setParent(owner, Qt::Tool);
     }
     int width = 0;
     for (TTuneBar *b : FBars)
         width = std::max(width, b->width() + 1);
-    setFixedSize(std::max(width * int(FBars.size()), 2 * 46), 214);
+    // Room for the title beside the title bar's buttons.
+    const int title = fontMetrics().horizontalAdvance(windowTitle()) + TitleBarButtons;
+    setFixedSize(std::max({width * int(FBars.size()), 2 * (BarWidth + 1), title}), BarHeight);
     // Beside the page's top right corner, where it hides no more of the
     // drawing than it must, and on the page's screen.
     const QRect onPage(page.mapToGlobal(QPoint(0, 0)), page.size());
@@ -230,9 +253,17 @@ void TTuneForm::Execute(TSchemFrame &page, TCommonItem *Item)
         at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - frameGeometry().width())));
         at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() - frameGeometry().height())));
     }
-    move(at);
+    // A window already shown stays where the user put it.
+    if (!isVisible())
+        move(at);
     show();
     raise();
+}
+
+void TTuneForm::Refresh(const TCommonItem *Item)
+{
+    if (Fschem && FItem && FItem == Item && isVisible())
+        Execute(*Fschem, FItem);
 }
 
 void TTuneForm::Recordchange()
@@ -278,6 +309,15 @@ void TTuneForm::closeEvent(QCloseEvent *e)
     QWidget::closeEvent(e);
 }
 
+void TTuneForm::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_F1) {
+        ShowHelpTopic(QString::fromLatin1(TuneHelpTopic));
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
 void TTuneForm::changeEvent(QEvent *e)
 {
     if (e->type() == QEvent::ActivationChange && !isActiveWindow() && Fschem)
@@ -285,8 +325,20 @@ void TTuneForm::changeEvent(QEvent *e)
     QWidget::changeEvent(e);
 }
 
+namespace {
+QPointer<TTuneForm> &TheTuneForm()
+{
+    static QPointer<TTuneForm> form;
+    return form;
+}
+} // namespace
+
 TTuneForm &TuneForm()
 {
-    static TTuneForm *form = new TTuneForm;
+    QPointer<TTuneForm> &form = TheTuneForm();
+    if (!form)
+        form = new TTuneForm;
     return *form;
 }
+
+TTuneForm *ExistingTuneForm() { return TheTuneForm().data(); }

@@ -35,6 +35,7 @@ public:
     TFloatEdit *MaxV = nullptr;
     TFloatEdit *MinV = nullptr;
     QLabel *Label1 = nullptr;
+    QLabel *Unit = nullptr; // the value's display unit, below the value
     std::function<void(TTuneBar *Sender)> OnChange;
 
     double Minimum() const { return FMin; }
@@ -51,7 +52,7 @@ public:
     std::function<void(TTuneBar *Sender)> OnChanging;
 
 private:
-    void Build(const QString &name);
+    void Build(const QString &name, const QString &unit);
     void Start(double value, double min, double max);
     void EditEntered();
 
@@ -77,10 +78,14 @@ public:
     const std::vector<TTuneBar *> &Bars() const { return FBars; }
     // Forgets the page (it is going away).
     void Forget(const TSchemFrame *page);
+    // The item's values changed elsewhere (its dialog): sliders that show
+    // them start again from the new values.
+    void Refresh(const TCommonItem *Item);
 
 protected:
     void closeEvent(QCloseEvent *e) override;
     void changeEvent(QEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
 
 private:
     void Onchange();
@@ -95,5 +100,11 @@ private:
     std::vector<TTuneBar *> FBars;
 };
 
-// The program-wide tuning window.
+// The program-wide tuning window. It belongs to the main window (so it stays
+// in front of it) and goes with it; the next call makes a new one.
 TTuneForm &TuneForm();
+// The tuning window when there is one, else nullptr.
+TTuneForm *ExistingTuneForm();
+
+// The help topic of tuning (tune mode and the tuning window).
+inline const char *const TuneHelpTopic = "html\\Tuning.htm";

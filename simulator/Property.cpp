@@ -238,6 +238,11 @@ QString Tproperty::ScaleText() const
     return QString::fromStdString(UnitName(UnitType, ScaleIndex));
 }
 
+bool Tproperty::Tunable() const
+{
+    return Visible && IsValue && (Proptype == PT_Int ? Valueint != 0 : GetScaledValue() != 0);
+}
+
 // ---------------------------------------------------------------- what the user types and sees
 
 double Tproperty::Clamped(double v) const

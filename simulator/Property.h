@@ -79,6 +79,9 @@ public:
     // A value in the display unit converted to the base unit.
     double ValueToAbs(double Avalue) const;
     QString ScaleText() const;
+    // Whether a slider can tune it: shown, a plain value, and not 0 (a
+    // slider runs half the value either side).
+    bool Tunable() const;
 
     // What a user types: a number (a point, or the user's decimal separator)
     // becomes a clamped plain value, anything else a name or expression.

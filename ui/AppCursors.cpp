@@ -20,3 +20,9 @@ QCursor AppCursor(int Ano)
     const auto it = Registry().find(Ano);
     return it == Registry().end() ? QCursor(Qt::ArrowCursor) : it->second;
 }
+
+QCursor AppCursor(int Ano, Qt::CursorShape Unregistered)
+{
+    const auto it = Registry().find(Ano);
+    return it == Registry().end() ? QCursor(Unregistered) : it->second;
+}

@@ -11,3 +11,5 @@ constexpr int crTune = 11;
 
 void RegisterAppCursor(int Ano, const QCursor &Acursor);
 QCursor AppCursor(int Ano);
+// The registered cursor, or the standard shape given while none is.
+QCursor AppCursor(int Ano, Qt::CursorShape Unregistered);

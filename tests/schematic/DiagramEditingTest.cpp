@@ -160,6 +160,41 @@ TEST_F(TEditSheet, DraggingMovesTheSelectionAndWiresPinsThatMeet)
     EXPECT_EQ(D.ConnectionCount(), 0);
 }
 
+// A drag from a pin draws a wire whether or not a wire already ends there,
+// and whether or not the pointer rested on the pin before the press (a
+// second drag from the pin the last wire ended on starts without a move).
+TEST_F(TEditSheet, ADragFromAPinWhereAWireEndsDrawsAnotherWire)
+{
+    std::unique_ptr<TLibItem> box3 = MakeLibItem("BOX", 20, 10, {{0, 5}, {20, 5}});
+    Tsymbol *C = PlaceSymbol(D, *box3, "C1", 150, 150);
+    D.Repaint();
+    const QPoint aRight(70, 55), bLeft(150, 55);
+    Drag(aRight, bLeft);
+    ASSERT_EQ(D.ConnectionCount(), 1);
+    for (bool selected : {false, true}) {
+        SCOPED_TRACE(selected ? "B selected" : "B not selected");
+        // To C's left pin, then to its right one.
+        const int pin = selected ? 1 : 0;
+        const QPoint to = D.NodePixelPos(*C->Nodes[std::size_t(pin)]);
+        B->SetSelected(selected);
+        // The pointer has not moved since the wire ended on B's pin.
+        const int wires = D.ConnectionCount();
+        QTest::mousePress(&View, Qt::LeftButton, Qt::NoModifier, bLeft);
+        Move(to + QPoint(-20, -20), Qt::LeftButton);
+        Move(to, Qt::LeftButton);
+        QTest::mouseRelease(&View, Qt::LeftButton, Qt::NoModifier, to);
+        EXPECT_EQ(B->Xorg, 150) << "the part stays";
+        EXPECT_EQ(B->Yorg, 50);
+        ASSERT_EQ(D.ConnectionCount(), wires + 1) << "a new wire";
+        const Tconnection *w = D.GetConnection(wires);
+        EXPECT_EQ(w->StartNode(), B->Nodes[0].get());
+        EXPECT_EQ(w->EndNode(), C->Nodes[std::size_t(pin)].get());
+        EXPECT_EQ(D.Tools().Fdrawmode, dmnone);
+    }
+    EXPECT_EQ(A->Xorg, 50);
+    EXPECT_EQ(C->Xorg, 150);
+}
+
 TEST_F(TEditSheet, KeysMoveAndZoomTheView)
 {
     const double w = D.ViewWidth();

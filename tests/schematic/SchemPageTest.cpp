@@ -912,6 +912,51 @@ TEST_F(SchemPage, PartsAreEditedByRightClickTypingAndKeys)
     EXPECT_DOUBLE_EQ(r->Circuit->Properties->find("R")->GetScaledValue(), 75);
 }
 
+// The dialog opened by a double click takes the keyboard at its value cell:
+// typing replaces the value, F2 edits it, and Enter applies what was typed
+// and closes the dialog. The keys go where the keyboard sends them.
+TEST_F(SchemPage, ElementDialogTakesAValueFromTheKeyboardAndEnterAppliesIt)
+{
+    auto page = Page("A");
+    page->resize(700, 500);
+    page->show();
+    Tsymbol *r = SeriesResistor(*page, 50);
+    TDiagramModel &D = page->Diagram();
+    D.Selectall(false);
+    D.Repaint();
+    QCoreApplication::processEvents();
+    const QPoint on((r->Lpl + r->Lpr) / 2, (r->Lpt + r->Lpb) / 2);
+    ASSERT_EQ(D.OverObject(on.x(), on.y()), r);
+
+    const struct {
+        const char *how;
+        QList<int> keys; // typed one by one into the focused widget
+        double value;
+    } cases[] = {
+        {"typing on the selected cell", {Qt::Key_4, Qt::Key_7, Qt::Key_Return}, 47},
+        {"F2, then typing", {Qt::Key_F2, Qt::Key_6, Qt::Key_8, Qt::Key_Enter}, 68},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.how);
+        bool closed = false;
+        TModalHookScope hook([&](QDialog &dialog) {
+            dialog.activateWindow();
+            ASSERT_TRUE(QTest::qWaitFor([&dialog] { return QApplication::activeWindow() == &dialog; }));
+            for (int key : c.keys) {
+                QWidget *focus = QApplication::focusWidget();
+                ASSERT_TRUE(focus && dialog.isAncestorOf(focus)) << "the keyboard is in the dialog";
+                QTest::keyClick(focus, Qt::Key(key), {}, 0);
+            }
+            closed = !dialog.isVisible();
+        });
+        QTest::mouseMove(page->Diagram1, on);
+        QTest::mouseClick(page->Diagram1, Qt::LeftButton, {}, on);
+        QTest::mouseDClick(page->Diagram1, Qt::LeftButton, {}, on);
+        EXPECT_TRUE(closed) << "Enter closes the dialog";
+        EXPECT_DOUBLE_EQ(r->Circuit->Properties->find("R")->GetScaledValue(), c.value);
+    }
+}
+
 TEST_F(SchemPage, AddTextAsksForTheTextAndPlacesIt)
 {
     auto page = Page("A");
