@@ -419,7 +419,8 @@ void TMainForm::ChartButtonsFollowPage()
 
 void TMainForm::PageCommandsFollowPages()
 {
-    const TPageFrame *front = TPageFrame::ActiveFrame;
+    // A page read back with its tab hidden is in the project, not in front.
+    const TPageFrame *front = ViewAsForms() || FrontPageIndex() >= 0 ? TPageFrame::ActiveFrame.data() : nullptr;
     int shown = 0;
     for (int i = 0; i < FPages->count(); ++i)
         shown += FPages->isTabVisible(i) ? 1 : 0;
@@ -496,6 +497,8 @@ void TMainForm::UpdateMenuState(bool)
         a->setToolTip(a->isEnabled() ? a->text() : a->text() + QStringLiteral(" (") + QLatin1String(why) + u')');
     }
     ToolbarEnable(CaptureToolBar, true);
-    ToolbarEnable(SchematicToolbar, true);
+    // The palette and Layout place on the schematic in front, and on nothing else.
+    const TPageFrame *front = ViewAsForms() || FrontPageIndex() >= 0 ? TPageFrame::ActiveFrame.data() : nullptr;
+    ToolbarEnable(SchematicToolbar, front && front->Kind() == ptschem);
     SetCommandEnabled(Action("CaptureToolBar/Stop live trace"), false);
 }
