@@ -497,8 +497,11 @@ void TMainForm::UpdateMenuState(bool)
         a->setToolTip(a->isEnabled() ? a->text() : a->text() + QStringLiteral(" (") + QLatin1String(why) + u')');
     }
     ToolbarEnable(CaptureToolBar, true);
-    // The palette and Layout place on the schematic in front, and on nothing else.
-    const TPageFrame *front = ViewAsForms() || FrontPageIndex() >= 0 ? TPageFrame::ActiveFrame.data() : nullptr;
-    ToolbarEnable(SchematicToolbar, front && front->Kind() == ptschem);
+    // The palette and Layout act on a schematic: with none in the project (every
+    // page closed) they are greyed; the bar itself goes with the schematic in front.
+    bool schematics = false;
+    for (const TPageFrame *page : PageFrames())
+        schematics = schematics || page->Kind() == ptschem;
+    ToolbarEnable(SchematicToolbar, schematics);
     SetCommandEnabled(Action("CaptureToolBar/Stop live trace"), false);
 }

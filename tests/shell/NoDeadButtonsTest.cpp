@@ -331,8 +331,8 @@ TEST(NoDeadButtons, CloseAllAndAHiddenSchematicLeaveNoPageCommand)
         prompt.shown.clear();
         form.Action("File/Print All")->trigger();
         EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join("|").toStdString();
-        for (QAction *a : form.SchematicToolbar->actions())
-            EXPECT_FALSE(a->isEnabled() && !a->isSeparator()) << a->text().toStdString();
+        // No schematic in front: no schematic tools on show.
+        EXPECT_TRUE(form.SchematicToolbar->isHidden());
     } else {
         EXPECT_TRUE(offered.contains("File/Close"));
     }
