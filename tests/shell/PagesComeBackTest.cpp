@@ -329,6 +329,8 @@ TEST(PagesComeBack, EveryViewTheMarkersReadoutAndThePageInFront)
         EXPECT_EQ(Active()->Caption, frontName);
     }
     EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join('\n').toStdString();
+    // Closed empty: the default project a later test of this process reads holds none of these pages.
+    form.ProjectFile().ClearProject();
     form.close();
 }
 
