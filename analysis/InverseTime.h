@@ -29,7 +29,14 @@ struct TInverseTimePoint {
 // at time 0 as the reflectometer's first does) are transformed forward.
 // With windowStop above 0 (GHz) the profile is a reflectometer's of that
 // band: its window (TdrWindow) is divided out below windowStop, so that the
-// round trip gives the reflection back. N must be a power of two from 2 to
-// 2048 and stop above 0 (ERangeError with the reason otherwise).
+// round trip gives the reflection back. A reflectometer's window spreads a
+// reflection at the reference plane over the times around 0, before it as
+// much as after it: before, when given, is the profile at the distance x
+// before the first sample (x > 0), read at N more samples (the FFT then
+// twice as long, the output on the same frequencies). Without it the times
+// before 0 count as one at time 0, which turns their phase wrong in
+// proportion to frequency. N must be a power of two from 2 to 2048 and stop
+// above 0 (ERangeError with the reason otherwise).
 std::vector<TInverseTimePoint> InverseTimeTransform(const std::function<double(double x)> &z, int points,
-                                                    double stop, double bandwidth, double windowStop = 0);
+                                                    double stop, double bandwidth, double windowStop = 0,
+                                                    const std::function<double(double x)> &before = {});

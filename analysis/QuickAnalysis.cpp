@@ -136,7 +136,7 @@ double TdrWindow(double fGHz, double stopGHz)
 }
 
 std::vector<double> TdrProfile(const std::function<Tcomplex(double fGHz)> &value, double fmax, const TTdrBand &band,
-                               Tfft &fft)
+                               Tfft &fft, std::vector<double> *before)
 {
     // A window spreads a reflection at the reference plane over the times
     // around 0, before it as much as after it. Over twice the range the
@@ -158,8 +158,13 @@ std::vector<double> TdrProfile(const std::function<Tcomplex(double fGHz)> &value
     fft.SetInverse(true);
     fft.Execute();
     double s = 0;
-    for (int i = TdrPoints; i < n; ++i)
+    if (before)
+        before->assign(TdrPoints, 50);
+    for (int i = TdrPoints; i < n; ++i) {
         s += fft.get(i).r;
+        if (before)
+            (*before)[static_cast<std::size_t>(n - 1 - i)] = 50 * (1 + s) / (1 - s);
+    }
     std::vector<double> z(TdrPoints);
     for (int i = 0; i < TdrPoints; ++i) {
         s += fft.get(i).r;

@@ -79,6 +79,9 @@ double TdrWindow(double fGHz, double stopGHz);
 // and integrated into a step response s, Z = 50 (1 + s) / (1 - s). The
 // transform spans twice the range: its second half holds the times before
 // 0, where the response of a reflection at the reference plane begins, and
-// the running sum starts there.
+// the running sum starts there. With before given, it receives the
+// impedances at those earlier times, sample j - 1 at the time -j / (2
+// bandwidth) (j = 1 .. 512): the profile and they together hold the whole
+// transform, which the inverse transform needs to give the reflection back.
 std::vector<double> TdrProfile(const std::function<Tcomplex(double fGHz)> &value, double fmax, const TTdrBand &band,
-                               Tfft &fft);
+                               Tfft &fft, std::vector<double> *before = nullptr);

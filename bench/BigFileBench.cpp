@@ -108,19 +108,38 @@ void PrintGoals()
     }
 }
 
+// How the generator writes its numbers: shortest round trip, or as
+// "%.9e" and "%+.9e" write them (instruments and tools often sign every
+// number).
+enum class TNumberStyle { Shortest, Exponent, SignedExponent };
+
+struct TReadCase {
+    int ports = 0;
+    int points = 0;
+    TNumberStyle style = TNumberStyle::Shortest;
+};
+
 // A Touchstone 1.x file of MA data at full precision, four pairs a line as
 // multiport analysers write them, with a few comment lines.
-std::string MakeTouchstone(const std::string &dir, int ports, int points)
+std::string MakeTouchstone(const std::string &dir, int ports, int points,
+                           TNumberStyle style = TNumberStyle::Shortest)
 {
-    const std::string fn = dir + "/big" + std::to_string(ports) + "x" + std::to_string(points) + ".s" +
-                           std::to_string(ports) + "p";
+    const std::string fn = dir + "/big" + std::to_string(ports) + "x" + std::to_string(points) +
+                           (style == TNumberStyle::Exponent         ? "e"
+                            : style == TNumberStyle::SignedExponent ? "se"
+                                                                    : "") +
+                           ".s" + std::to_string(ports) + "p";
     std::mt19937_64 rng(ports * 1000003ull + points);
     std::uniform_real_distribution<double> mag(0.01, 0.99);
     std::uniform_real_distribution<double> ang(-180, 180);
     std::string out = "! generated for the benchmark\n! " + std::to_string(ports) + " ports\n# HZ S MA R 50\n";
     char buf[64];
     const auto num = [&](double v) {
-        const auto r = std::to_chars(buf, buf + sizeof buf, v);
+        if (style == TNumberStyle::SignedExponent && !std::signbit(v))
+            out += '+';
+        const auto r = style == TNumberStyle::Shortest ? std::to_chars(buf, buf + sizeof buf, v)
+                                                       : std::to_chars(buf, buf + sizeof buf, v,
+                                                                       std::chars_format::scientific, 9);
         out.append(buf, r.ptr);
     };
     for (int k = 0; k < points; ++k) {
@@ -214,6 +233,8 @@ double FromCharsFloor(const std::string &fn, bool ma = false)
                 while (p < eol && (*p == ' ' || *p == '\t' || *p == '\r'))
                     ++p;
                 double v = 0;
+                if (p < eol && *p == '+') // what from_chars refuses, a reader must skip
+                    ++p;
                 const auto r = std::from_chars(p, eol, v);
                 if (r.ptr == p)
                     break;
@@ -411,7 +432,7 @@ std::string Ratio(double a, double b)
     return buf;
 }
 
-void ReadTable(const std::string &dir, const std::vector<std::pair<int, int>> &cases, double base)
+void ReadTable(const std::string &dir, const std::vector<TReadCase> &cases, double base)
 {
     std::printf("\nTouchstone read, fresh process (seconds, median of 3: floor, flr+MA and val 1t processor seconds, the "
                 "others wall; memory: peak above a bare process, MB)\n");
@@ -422,8 +443,12 @@ void ReadTable(const std::string &dir, const std::vector<std::pair<int, int>> &c
     std::printf("%-14s %7s %8s %8s %8s %8s %8s %8s %9s %9s %9s %9s %8s %8s %8s %9s\n", "file", "MB", "floor",
                 "flr+MA", "values", "val 1t", "dataset", "skrf", "skrf/val", "1t/floor", "1t/f+MA", "skrf/flr",
                 "mem val", "mem set", "2xmatr", "mem/goal");
-    for (const auto &[ports, points] : cases) {
-        const std::string fn = MakeTouchstone(dir, ports, points);
+    std::printf("(a file name ending in \"e\": numbers written as %%.9e writes them; \"se\": as %%+.9e, a sign before each)\n");
+    for (const auto &[ports, points, style] : cases) {
+        const std::string fn = MakeTouchstone(dir, ports, points, style);
+        const char *const styleMark = style == TNumberStyle::Exponent         ? "e"
+                                      : style == TNumberStyle::SignedExponent ? "se"
+                                                                              : "";
         // The median of three runs each: the machine is shared.
         const TStep floor = Median3([&] {
             return InChild([&] {
@@ -462,13 +487,13 @@ void ReadTable(const std::string &dir, const std::vector<std::pair<int, int>> &c
         // The memory goal: the file and twice its matrices.
         const double matrices = 2.0 * points * ports * ports * 16 / (1 << 20);
         const double goal = FileMB(fn) + matrices;
-        std::printf("%2dp x %-8d %7.1f %8.3f %8.3f %8.3f %8.3f %8.3f %8.3f %9s %9s %9s %9s %8.0f %8.0f %8.0f %9s\n",
-                    ports, points, FileMB(fn), floor.seconds, floorMA.seconds, values.seconds, single.seconds,
+        std::printf("%2dp x %-6d%-2s %7.1f %8.3f %8.3f %8.3f %8.3f %8.3f %8.3f %9s %9s %9s %9s %8.0f %8.0f %8.0f %9s\n",
+                    ports, points, styleMark, FileMB(fn), floor.seconds, floorMA.seconds, values.seconds, single.seconds,
                     dataset.seconds, skrfRead, Ratio(skrfRead, values.seconds).c_str(),
                     Ratio(single.seconds, floor.seconds).c_str(), Ratio(single.seconds, floorMA.seconds).c_str(),
                     Ratio(skrfRead, floor.seconds).c_str(), values.peakMB - base, dataset.peakMB - base, matrices,
                     Ratio(values.peakMB - base, goal).c_str());
-        if (ports == 16) {
+        if (ports == 16 && style == TNumberStyle::Shortest) {
             const auto ratio = [](double a, double b) { return a > 0 && b > 0 ? a / b : -1; };
             const std::string file = std::to_string(ports) + "-port file";
             Goals().push_back({"Touchstone read of the " + file + ": scikit-rf cold / ours (x)",
@@ -1039,12 +1064,24 @@ int main(int argc, char **argv)
     // The reads run without the application: their memory is counted above a bare process.
     const double readBase = InChild([] { return 0.0; }).peakMB;
     if (only == "--read") {
-        ReadTable(dir, {{16, 10001}, {4, 10001}, {2, 100001}}, readBase);
+        ReadTable(dir,
+                  {{16, 10001},
+                   {4, 10001},
+                   {4, 10001, TNumberStyle::Exponent},
+                   {4, 10001, TNumberStyle::SignedExponent},
+                   {2, 100001}},
+                  readBase);
         PrintGoals();
         return 0;
     }
     if (!quick && only != "--growth") {
-        ReadTable(dir, {{16, 10001}, {4, 10001}, {2, 100001}}, readBase);
+        ReadTable(dir,
+                  {{16, 10001},
+                   {4, 10001},
+                   {4, 10001, TNumberStyle::Exponent},
+                   {4, 10001, TNumberStyle::SignedExponent},
+                   {2, 100001}},
+                  readBase);
         SaveTable(dir, {{16, 10001}, {2, 100001}}, base);
         RepaintTable();
         OpenTable(dir, 16, 10001);

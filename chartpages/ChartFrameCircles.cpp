@@ -2,6 +2,7 @@
 // noise) moved with the page's sliders, and the readouts that the page's
 // chart gives the main window's status bar.
 #include "chartpages/ChartFrame.h"
+#include "chartpages/ChartReadouts.h"
 
 #include "charts/AxisFormat.h"
 #include "charts/SmithChart.h"
@@ -203,9 +204,9 @@ void TChartFrame::ScrollBar1Change()
     FSmith->Repaint();
 }
 
-void TChartFrame::InstallCurveReadout(bool quietWhileTimed, bool clearsPanel5)
+void InstallCurveReadout(TChartModel &chart, bool quietWhileTimed, bool clearsPanel5)
 {
-    Model().OnCurveChanged = [quietWhileTimed, clearsPanel5](TChartModel *, int, const QString &name, TColor col) {
+    chart.OnCurveChanged = [quietWhileTimed, clearsPanel5](TChartModel *, int, const QString &name, TColor col) {
         if (quietWhileTimed && TimedTestRuns())
             return;
         ShellServices().SetColourPanel(ToQColor(col));
@@ -217,57 +218,85 @@ void TChartFrame::InstallCurveReadout(bool quietWhileTimed, bool clearsPanel5)
     };
 }
 
-void TChartFrame::InstallXYReadouts()
+void TChartFrame::InstallCurveReadout(bool quietWhileTimed, bool clearsPanel5)
 {
-    // A timed test writes its own readouts meanwhile.
-    InstallCurveReadout(true, false);
-    FXY->OnPointChanged = [this](TChartModel *, double Fx, double FY, const QString &Yunits, const QString &,
-                                 const QString &seg) {
-        if (TimedTestRuns())
+    ::InstallCurveReadout(Model(), quietWhileTimed, clearsPanel5);
+}
+
+void InstallXYReadout(TXYchart &xy, bool quietWhileTimed)
+{
+    ::InstallCurveReadout(xy, quietWhileTimed, false);
+    xy.OnPointChanged = [&xy, quietWhileTimed](TChartModel *, double Fx, double FY, const QString &Yunits,
+                                                const QString &, const QString &seg) {
+        if (quietWhileTimed && TimedTestRuns())
             return;
-        Status(3, FXY->XTitle + " " + Fixed(Fx, 4) + ScreenUnits(FXY->XUnits));
+        Status(3, xy.XTitle + " " + Fixed(Fx, 4) + ScreenUnits(xy.XUnits));
         Status(4, Fixed(FY, 3) + ScreenUnits(Yunits));
         Status(5, seg);
     };
 }
 
-void TChartFrame::InstallSmithReadouts()
+void TChartFrame::InstallXYReadouts()
 {
-    InstallCurveReadout(false, true);
+    // A timed test writes its own readouts meanwhile.
+    InstallXYReadout(*FXY, true);
+}
+
+void InstallSmithReadout(TSmithChart &smith)
+{
+    ::InstallCurveReadout(smith, false, true);
     // The values of the load-pull surfaces the curves carry at a reflection
     // coefficient (empty when none does or the chart type has no plane).
-    const auto surfaces = [this](const Tcomplex &g) {
-        const Tcharttype t = FSmith->ChartType();
+    const auto surfaces = [&smith](const Tcomplex &g) {
+        const Tcharttype t = smith.ChartType();
         if (t != Zsmith && t != Ysmith && t != Polar)
             return QString();
         const Tcomplex one{1, 0};
         const Tcomplex z = t == Ysmith ? CDiv(one - g, one + g) : GammaToZ(g);
         QString text;
-        for (int k = 0; k < FSmith->CurveCount(); ++k) {
-            const TVectCurve *c = FSmith->GetCurve(k);
+        for (int k = 0; k < smith.CurveCount(); ++k) {
+            const TVectCurve *c = smith.GetCurve(k);
             if (c->Spline)
                 text += c->Legend + " " + Fixed(c->Spline->Coperator(z.r, z.i), OtherDecimals()) +
                         ScreenUnits(c->Units) + " ";
         }
         return text.trimmed();
     };
-    FSmith->OnPointChanged = [this, surfaces](TChartModel *, const Tvectorpoint &S, const QString &Title,
+    smith.OnPointChanged = [&smith, surfaces](TChartModel *, const Tvectorpoint &S, const QString &Title,
                                               const QString &xunits, const QString &seg) {
-        // The pointer's own place (no point near it) over a surface: the
-        // surface's value there, not a frequency the place does not have.
-        const bool pointer = Title.isEmpty() && xunits.isEmpty() && seg.isEmpty() && S.Frequency == 0;
-        const QString surface = pointer ? surfaces(S.Data) : QString();
-        const QString title = Title.isEmpty() ? FSmith->XTitle() : Title;
-        const QString units = xunits.isEmpty() ? FSmith->XUnits : xunits;
-        Status(3, !surface.isEmpty() ? surface
-                                     : title + " " + Fixed(S.Frequency, FreqDecimals()) + ScreenUnits(units));
-        Status(4, StatusValueText(FSmith->ChartType(), S.Data, ShellServices().Settings().Normalised,
-                                  FSmith->Impedance, OtherDecimals(), DbDecimals()));
-        Status(6, !surface.isEmpty() ? " " + surface : seg);
+        const Tcharttype type = smith.ChartType();
+        const QString title = Title.isEmpty() ? smith.XTitle() : Title;
+        const QString units = xunits.isEmpty() ? smith.XUnits : xunits;
+        // The pointer's own place, no point near it (a point comes with its
+        // curve's names): what the axes say there, and nothing where the
+        // plane has no value.
+        if (!smith.CPMatch && Title.isEmpty() && xunits.isEmpty() && seg.isEmpty()) {
+            if (!IsCircularType(type)) {
+                Status(3, title + " " + Fixed(S.Frequency, FreqDecimals()) + ScreenUnits(units));
+                Status(4, AxisValueText(type, S.Data.i, OtherDecimals(), DbDecimals()));
+                Status(6, QString());
+                return;
+            }
+            // A place has no frequency; outside the chart's circle it has no value either.
+            const double edge = type == Polar ? smith.Polarscale() : 1;
+            const QString surface = surfaces(S.Data);
+            Status(3, surface);
+            Status(4, CMag(S.Data) <= edge ? StatusValueText(type, S.Data, ShellServices().Settings().Normalised,
+                                                             smith.Impedance, OtherDecimals(), DbDecimals())
+                                           : QString());
+            Status(6, surface.isEmpty() ? QString() : " " + surface);
+            return;
+        }
+        Status(3, title + " " + Fixed(S.Frequency, FreqDecimals()) + ScreenUnits(units));
+        Status(4, StatusValueText(type, S.Data, ShellServices().Settings().Normalised, smith.Impedance,
+                                  OtherDecimals(), DbDecimals()));
+        Status(6, seg);
     };
-    FSmith->OnTargetChanged = [surfaces](TChartModel *, double, double X, double Y) {
+    smith.OnTargetChanged = [surfaces](TChartModel *, double, double X, double Y) {
         const QString text = surfaces(Tcomplex{X, Y});
         if (!text.isEmpty())
             Status(6, " " + text);
     };
 }
+
+void TChartFrame::InstallSmithReadouts() { InstallSmithReadout(*FSmith); }

@@ -1,6 +1,7 @@
 #include "chartpages/GatingFrame.h"
 
 #include "chartpages/ChartDefaults.h"
+#include "chartpages/ChartReadouts.h"
 #include "chartpages/EditText.h"
 #include "chartpages/MarkerProps.h"
 #include "charts/SmithChart.h"
@@ -63,6 +64,9 @@ TGatingFrame::TGatingFrame(QWidget *Aowner, TSmithChart &Achart) : QWidget(Aowne
     TShowoptions shown = ImpulseChart->ShowOptions();
     shown.include(SOcoltraces); // each impulse in its curve's colour, as on the page
     ImpulseChart->SetShowOptions(shown);
+    // The pointer over either chart reads out on the status bar as over a page's.
+    InstallSmithReadout(*SmithChart1);
+    InstallXYReadout(*ImpulseChart, false);
     BuildMenus(true);
     BuildMenus(false);
     Recompute();

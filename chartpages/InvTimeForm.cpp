@@ -3,6 +3,7 @@
 #include "analysis/InverseTime.h"
 #include "chartpages/ChartFrame.h"
 #include "chartpages/FileOpen.h"
+#include "chartpages/QuickCharts.h"
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
 #include "numeric/Errors.h"
@@ -103,9 +104,29 @@ TChartFrame *TInvTimeForm::StartButtonClick()
             throw ETrellinError("The TDR page holds no impedance profile to transform");
         // A page the reflectometer made holds its band: its window comes out again.
         const double windowStop = FSource->TDRflag && FSource->Stop ? FSource->Stop->Value() : 0;
+        // And the times before 0 that its first value sums, at the same spacing;
+        // a page read back from the project computes them again first.
+        std::function<double(double)> before;
+        if (windowStop > 0 && !FindTdrBefore(*FSource, c->Legend))
+            FSource->TDRUpdate();
+        const std::vector<double> *kept = FindTdrBefore(*FSource, c->Legend);
+        if (windowStop > 0 && kept && c->Points.count() > 1) {
+            const std::vector<double> &z = *kept;
+            const double dx = c->GetPoint(1).x - c->GetPoint(0).x;
+            before = [&z, dx](double x) {
+                const double at = x / dx - 1; // sample j - 1 stands j samples before 0
+                if (at <= 0)
+                    return z.front();
+                const auto i = static_cast<std::size_t>(at);
+                if (i + 1 >= z.size())
+                    return i < z.size() ? z[i] : 50.0; // the sum starts at 0 there
+                const double t = at - static_cast<double>(i);
+                return z[i] + t * (z[i + 1] - z[i]);
+            };
+        }
         const std::vector<TInverseTimePoint> result =
             InverseTimeTransform([c](double x) { return c->GetValue(x); }, Points->value(), Stop->Value(),
-                                 Bandwidth->Value(), windowStop);
+                                 Bandwidth->Value(), windowStop, before);
         TChartFrame *page = AddChart(QStringLiteral("Inverse Time transform"), gtSmith);
         if (!page || !page->Smith())
             throw ETrellinError("The chart page could not be made");

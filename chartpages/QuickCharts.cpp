@@ -544,7 +544,8 @@ void FillTdrPage(TChartFrame &page, TChartFrame &source, const TTdrPageSpec &spe
         if (!c)
             continue;
         double start = 0, stopGHz = 0;
-        const std::vector<double> z = SmithCurveTdr(smith, *c, spec.Range, spec.Eeff, 0, stop, fft, start, stopGHz);
+        const std::vector<double> z =
+            SmithCurveTdr(smith, *c, spec.Range, spec.Eeff, 0, stop, fft, start, stopGHz, &TdrBefore(page, c->Legend));
         page.Start->SetValue(start);
         page.Stop->SetValue(stopGHz);
         const int n = xy.Addcurve(c->Legend, spec.PageColours ? colour : c->Color, LeftScale);

@@ -59,9 +59,18 @@ void LogMagChart(TChartFrame &source);
 void PhaseChart(TChartFrame &source);
 void PhaseUnwrapChart(TChartFrame &source);
 
+// The profile of a TDR page's curve at the times before 0 that its first
+// value sums (see TdrProfile), kept with the page for the inverse
+// transform; made empty on first use.
+std::vector<double> &TdrBefore(TChartFrame &page, const QString &curve);
+// The same when the page has it, null otherwise.
+const std::vector<double> *FindTdrBefore(const TChartFrame &page, const QString &curve);
+
 // The impedance profile of one Smith curve (see TdrProfile) with the band
 // edges as fractions (0 .. 1000 per mille) of the curve's highest
 // frequency; start and stop come back in GHz. Shows the bandwidth and the
-// range on the status bar.
+// range on the status bar. before receives the profile at the times
+// before 0 (see TdrProfile).
 std::vector<double> SmithCurveTdr(const TSmithChart &smith, const TVectCurve &curve, double range, double eeff,
-                                  int startPerMille, int stopPerMille, Tfft &fft, double &start, double &stop);
+                                  int startPerMille, int stopPerMille, Tfft &fft, double &start, double &stop,
+                                  std::vector<double> *before = nullptr);

@@ -258,7 +258,8 @@ bool ReadSmithLine(TFileParser &F, TSmithChart &chart, TSmithPageState &page)
     if (k == "ENDCHART")
         return false;
     if (k == "VIEW") {
-        page.View = std::clamp(F.GetInt(), 0, 8);
+        // Every view comes back, the Gate view (9) too.
+        page.View = std::clamp(F.GetInt(), 0, 9);
     } else if (k == "GATESPLIT") {
         const double split = F.GetFloat();
         if (split > 0 && split < 1)
@@ -315,6 +316,12 @@ bool ReadSmithLine(TFileParser &F, TSmithChart &chart, TSmithPageState &page)
         chart.SetShowmarkers(F.GetBool());
     } else if (k == "COLTRACES") {
         chart.SetColouredTraces(F.GetBool());
+    } else if (k == "NORMMARKERS") {
+        chart.SetNormalisedMarkers(F.GetBool());
+    } else if (k == "POLARSCALE") {
+        const double scale = F.GetFloat();
+        if (scale >= 1 && scale <= 1000)
+            chart.SetPolarscale(scale);
     } else if (k == "DIVS") {
         chart.Xinterval = F.GetInt();
         chart.Yinterval = F.GetInt();
@@ -393,6 +400,11 @@ void WriteSmithPageBlock(QStringList &F, const QString &Caption, const TPageWind
     F.append("  ShowFreqs=" + Bool(chart.ShowFreqs));
     F.append("  ShowMarkers=" + Bool(chart.Showmarkers()));
     F.append("  ColTraces=" + Bool(chart.ColouredTraces()));
+    // The chart settings' marker readout and polar scale, when not as a new chart has them.
+    if (!chart.NormalisedMarkers())
+        F.append("  NormMarkers=" + Bool(false));
+    if (chart.Polarscale() != 1)
+        F.append("  PolarScale=" + Num(chart.Polarscale()));
     const std::pair<const char *, Tcharttype> scales[] = {{"  LogMagScale=", Logmag},
                                                           {"  LinMagScale=", LinMag},
                                                           {"  PhaseScale=", ct_phase},

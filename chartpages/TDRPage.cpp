@@ -15,6 +15,41 @@
 #include <QScrollBar>
 
 #include <cmath>
+#include <map>
+
+namespace {
+
+// A TDR page's profiles before time 0, by curve, living with the page.
+class TTdrBeforeStore : public QObject {
+public:
+    explicit TTdrBeforeStore(QObject *page) : QObject(page) { setObjectName(QStringLiteral("TdrBefore")); }
+    std::map<QString, std::vector<double>> Curves;
+};
+
+TTdrBeforeStore *Store(const TChartFrame &page)
+{
+    return dynamic_cast<TTdrBeforeStore *>(
+        page.findChild<QObject *>(QStringLiteral("TdrBefore"), Qt::FindDirectChildrenOnly));
+}
+
+} // namespace
+
+std::vector<double> &TdrBefore(TChartFrame &page, const QString &curve)
+{
+    TTdrBeforeStore *store = Store(page);
+    if (!store)
+        store = new TTdrBeforeStore(&page);
+    return store->Curves[curve];
+}
+
+const std::vector<double> *FindTdrBefore(const TChartFrame &page, const QString &curve)
+{
+    const TTdrBeforeStore *store = Store(page);
+    if (!store)
+        return nullptr;
+    const auto i = store->Curves.find(curve);
+    return i == store->Curves.end() || i->second.empty() ? nullptr : &i->second;
+}
 
 TTdrOptions TdrOptions()
 {
@@ -27,7 +62,8 @@ TTdrOptions TdrOptions()
 }
 
 std::vector<double> SmithCurveTdr(const TSmithChart &smith, const TVectCurve &curve, double range, double eeff,
-                                  int startPerMille, int stopPerMille, Tfft &fft, double &start, double &stop)
+                                  int startPerMille, int stopPerMille, Tfft &fft, double &start, double &stop,
+                                  std::vector<double> *before)
 {
     if (!(range > 0) || !(eeff > 0))
         throw ERangeError("The TDR range and Eeff must be above 0");
@@ -42,7 +78,7 @@ std::vector<double> SmithCurveTdr(const TSmithChart &smith, const TVectCurve &cu
     ShellServices().SetStatus(4, "BW " + loc.toString(TdrBandwidth(range, eeff) * 1e-9, 'g', 12) + " " + smith.XUnits);
     ShellServices().SetStatus(5, "Range " + loc.toString(range, 'g', 12) + "mm");
     const TTdrBand band{range, eeff, start, stop};
-    return TdrProfile([&](double f) { return curve.Value(f * e, -1).Data; }, fmax, band, fft);
+    return TdrProfile([&](double f) { return curve.Value(f * e, -1).Data; }, fmax, band, fft, before);
 }
 
 void TChartFrame::TDRUpdate()
@@ -65,8 +101,9 @@ void TChartFrame::TDRUpdate()
             if (!source)
                 continue;
             double start = 0, stop = 0;
-            const std::vector<double> z = SmithCurveTdr(smith, *source, range, TdrEeff,
-                                                        ScrollBar3->value(), ScrollBar1->value(), *fft, start, stop);
+            const std::vector<double> z =
+                SmithCurveTdr(smith, *source, range, TdrEeff, ScrollBar3->value(), ScrollBar1->value(), *fft, start,
+                              stop, &TdrBefore(*this, c->Legend));
             Start->SetValue(start);
             Stop->SetValue(stop);
             const double ps = range / (TdrPoints - 1);

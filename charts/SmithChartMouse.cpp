@@ -114,6 +114,20 @@ QPoint TSmithChart::PositionPixel(double x, double y, Tscale scale) const
     return {X, Y};
 }
 
+// The marker on that point among those the chart type in view draws (a
+// marker belongs to the type it was placed in): the one a click there takes
+// off; the markers of other types stay, unseen here.
+static int ShownMarkerAt(const TSmithChart &chart, int curve, int seg, int index)
+{
+    const TChartCurve *c = chart.CurveAt(curve);
+    for (int i = 0; c && i < chart.MarkerCount(); ++i) {
+        const Vectorchart::Tmarker *m = chart.GetMarker(i);
+        if (m->Curve == c && m->Segment == seg && m->Findex == index && m->charttype == chart.ChartType())
+            return i;
+    }
+    return -1;
+}
+
 // ---- The point under the pointer
 
 void TSmithChart::FindClosestPoint(int X, int Y)
@@ -424,7 +438,7 @@ void TSmithChart::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
             return;
         FindClosestPoint(X, Y);
         if (CPMatch)
-            ClickOnPoint(*this, CPCurve, ctrl, FindMarker(CPCurve, CPseg, CPIndex),
+            ClickOnPoint(*this, CPCurve, ctrl, ShownMarkerAt(*this, CPCurve, CPseg, CPIndex),
                          [&] { AddMarker(CPCurve, CPseg, CPIndex, false); });
         return;
     }

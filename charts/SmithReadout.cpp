@@ -84,3 +84,22 @@ QString StatusValueText(Tcharttype type, const Tcomplex &gamma, bool normalised,
     }
     return QString();
 }
+
+QString AxisValueText(Tcharttype type, double y, int digits, int dbDigits)
+{
+    const QLocale loc;
+    switch (type) {
+    case Zsmith:
+    case Ysmith:
+    case Polar: return QString();
+    case Logmag: return loc.toString(y, 'f', dbDigits) + QStringLiteral("dB");
+    case LinMag: return loc.toString(y, 'f', dbDigits);
+    case GridU:
+    case GridV: return loc.toString(y, 'f', digits);
+    case GridR:
+    case GridX: return loc.toString(y, 'f', digits) + QStringLiteral(" ohm ");
+    case ct_phase: return loc.toString(y, 'f', digits) + QStringLiteral(" deg ");
+    }
+    return QString();
+}
+

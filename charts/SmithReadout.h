@@ -19,3 +19,6 @@ QString MarkerValueText(Tcharttype type, const Tcomplex &P, const Tcomplex &R, b
 // R or X in ohms, or the angle; real numbers fixed-point with `digits` decimals.
 QString StatusValueText(Tcharttype type, const Tcomplex &gamma, bool normalised, double impedance, int digits,
                         int dbDigits);
+// The status-bar value of a height on a rectangular chart type's left axis,
+// in that type's quantity (empty for the circular types).
+QString AxisValueText(Tcharttype type, double y, int digits, int dbDigits);

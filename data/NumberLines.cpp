@@ -17,6 +17,8 @@ namespace {
 // every control character.
 bool IsSep(char c) { return c == ' ' || c == '\t' || c == ',' || static_cast<unsigned char>(c) < 0x20; }
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
 const char *SkipSeps(const char *p, const char *e)
 {
     while (p != e && IsSep(*p))
@@ -71,7 +73,11 @@ struct TNumberLines::TChunk {
         const std::size_t first = values.size();
         while (q != e) {
             double x = 0;
-            const auto r = std::from_chars(q, e, x, std::chars_format::general);
+            // from_chars refuses a leading "+", which instruments and
+            // "%+e" writers put before every positive number; "+-1" and
+            // "+inf" stay refused.
+            const char *at = q + 1 < e && *q == '+' && (IsDigit(q[1]) || q[1] == '.') ? q + 1 : q;
+            const auto r = std::from_chars(at, e, x, std::chars_format::general);
             if (r.ec != std::errc() || (r.ptr != e && !IsSep(*r.ptr)) || r.ptr - q >= 128 || !std::isfinite(x)) {
                 values.resize(first);
                 return -1;

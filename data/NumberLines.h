@@ -2,7 +2,7 @@
 // The numbers of a large text's lines parsed ahead on the threads of the
 // global thread pool, for a reader that then walks the lines in order: a
 // line whose items before any "!" are all plain numbers (as from_chars
-// reads them, finite) gets its values; any other line (blank, comment,
+// reads them, with or without a leading "+", finite) gets its values; any other line (blank, comment,
 // option, keyword, words, a number from_chars does not take) is left to the
 // reader's own rules. Lines are split as TTextLines splits the bytes.
 

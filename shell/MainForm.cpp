@@ -135,6 +135,28 @@ void TMainForm::CreateProject()
                                     F.append(QStringLiteral("Viewstyle=") + (ViewAsForms() ? "-1" : "0"));
                                 },
                                 {}, {}});
+    // The page in front, by its tab's caption, comes back in front once every
+    // page is read. Kept in the header, this kind is cleared after every page
+    // has gone and loaded before the others: the commands then follow the
+    // pages as they are, with pages read back hidden, or none, in front.
+    auto front = std::make_shared<QString>();
+    FProjectFile->AddBlockKind({QStringLiteral("FRONT"), TBlockPlace::Header,
+                                [front](TFileParser &F, TProjectReading &) { *front = F.GetString(); },
+                                [this](QStringList &F) {
+                                    if (const int i = FrontPageIndex(); i >= 0)
+                                        F.append(QStringLiteral("Front=") + QuoteString(FPages->tabText(i)));
+                                },
+                                [this, front] {
+                                    front->clear();
+                                    PagesChange();
+                                },
+                                [this, front] {
+                                    for (int i = 0; !front->isEmpty() && i < FPages->count(); ++i)
+                                        if (FPages->isTabVisible(i) && FPages->tabText(i) == *front)
+                                            FPages->setCurrentIndex(i);
+                                    front->clear();
+                                    PagesChange();
+                                }});
     static TSimulatorHost simulatorHost;
     SetSimulatorServices(&simulatorHost);
     FMeasurementHost = std::make_unique<TMeasurementHost>(*this);

@@ -434,7 +434,8 @@ void TMainForm::ChartButtonsFollowPage()
 
 void TMainForm::PageCommandsFollowPages()
 {
-    const TPageFrame *front = TPageFrame::ActiveFrame;
+    // A page read back with its tab hidden is in the project, not in front.
+    const TPageFrame *front = ViewAsForms() || FrontPageIndex() >= 0 ? TPageFrame::ActiveFrame.data() : nullptr;
     int shown = 0, printing = 0;
     for (int i = 0; i < FPages->count(); ++i)
         if (FPages->isTabVisible(i)) {
@@ -534,6 +535,11 @@ void TMainForm::UpdateMenuState(bool)
         a->setToolTip(a->isEnabled() ? a->text() : a->text() + QStringLiteral(" (") + QLatin1String(why) + u')');
     }
     ToolbarEnable(CaptureToolBar, true);
-    ToolbarEnable(SchematicToolbar, true);
+    // The palette and Layout act on a schematic: with none in the project (every
+    // page closed) they are greyed; the bar itself goes with the schematic in front.
+    bool schematics = false;
+    for (const TPageFrame *page : PageFrames())
+        schematics = schematics || page->Kind() == ptschem;
+    ToolbarEnable(SchematicToolbar, schematics);
     SetCommandEnabled(Action("CaptureToolBar/Stop live trace"), false);
 }

@@ -164,10 +164,11 @@ void TMainForm::PagesChange()
     ShowPageArea();
     const int front = ViewAsForms() ? FPages->currentIndex() : FrontPageIndex();
     TPageFrame *frame = front >= 0 ? FrameOf(FPages->widget(front)) : nullptr;
-    if (!frame && TPageFrame::ActiveFrame && TabOf(FPages, TPageFrame::ActiveFrame) >= 0) {
+    if (!frame && TPageFrame::ActiveFrame && TabOf(FPages, TPageFrame::ActiveFrame) >= 0)
         TPageFrame::ActiveFrame = nullptr;
+    // No page in front (every page closed, or only hidden ones left): no schematic's tools.
+    if (!frame)
         SchematicToolbar->setVisible(false);
-    }
     if (frame) {
         TPageFrame::ActiveFrame = frame;
         if (frame->Kind() != ptcode)

@@ -133,7 +133,7 @@ TEST(ChartPageBlock, SmithPageRoundTrips)
     EXPECT_EQ(fn, "/data/amp.s2p");
     EXPECT_TRUE(read.fromDisk);
     EXPECT_TRUE(page.IsLoadPull);
-    EXPECT_EQ(page.View, 8); // a saved view 9 comes back as 8
+    EXPECT_EQ(page.View, 9); // the Gate view comes back as it was left
     EXPECT_EQ(back.TitleFont().family(), "Times New Roman");
     ASSERT_EQ(back.CurveCount(), 1);
     const TVectCurve *c = back.GetCurve(0);

@@ -22,9 +22,12 @@
 #include "ui/TabbedHeader.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QFontMetrics>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QTest>
 
 #include <cmath>
 #include <numbers>
@@ -54,6 +57,47 @@ TChartFrame *XYPage(const QString &name, const std::vector<std::vector<std::pair
 }
 
 QString CellAt(const TChartFrame &page, int r, int c) { return page.NumGrid->item(r, c)->text(); }
+
+// Clicks the view tab of that caption under the page's chart.
+void ClickViewTab(TChartFrame &page, const QString &caption)
+{
+    const int i = int(page.GraphTabs->Tabs().indexOf(caption));
+    ASSERT_GE(i, 0) << caption.toStdString();
+    const std::vector<int> edges = page.GraphTabs->TabEdges();
+    QTest::mouseClick(page.GraphTabs, Qt::LeftButton, {},
+                      QPoint((edges[std::size_t(i)] + edges[std::size_t(i) + 1]) / 2, page.GraphTabs->height() / 2));
+    ASSERT_EQ(page.GraphTabs->TabIndex(), i);
+}
+
+// The pixel of (frequency, value) on a scale, or of a reflection on the circular types.
+QPoint At(const TSmithChart &smith, double x, double y, Tscale scale = LeftScale)
+{
+    int X = 0, Y = 0;
+    smith.Map.ValueToPixel(scale == RightScale, x, y, X, Y);
+    return {X, Y};
+}
+
+// The pointer moved over a widget with no button down.
+void MoveTo(QWidget &w, QPoint p)
+{
+    QMouseEvent e(QEvent::MouseMove, p, w.mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&w, &e);
+}
+
+// The number at the head of a status text ("-2,03dB" in the user's locale).
+double Leading(const QString &text)
+{
+    QString n;
+    for (const QChar c : text) {
+        if (!(c.isDigit() || c == u'-' || c == QLocale().decimalPoint()[0]))
+            break;
+        n += c;
+    }
+    bool ok = false;
+    const double v = QLocale().toDouble(n, &ok);
+    EXPECT_TRUE(ok) << text.toStdString();
+    return v;
+}
 
 } // namespace
 
@@ -181,6 +225,116 @@ TEST(ChartReadouts, StatusBarShowsTheChartTypesQuantity)
     EXPECT_EQ(form.StatusText(3), smith.XTitle() + " 2" + d + "0000GHz");
     EXPECT_EQ(form.StatusText(4), "1" + d + "000 + J0" + d + "000");
     EXPECT_EQ(form.StatusText(6), "seg A");
+}
+
+// The pointer over the plot of a Smith page's rectangular views, away from
+// the curves, reads the axis under it, as an XY page does; over the Smith
+// plane it reads the plane's value and no frequency, and outside the
+// circle nothing.
+TEST(ChartReadouts, ThePointerAwayFromTheCurvesReadsTheAxisUnderIt)
+{
+    TMainForm form;
+    form.resize(1200, 900);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    OpenDataFile(QStringLiteral(TRELLIN_FIXTURES "/corpus/touchstone/data_ntwk1.s2p"));
+    TChartFrame *page = Active();
+    ASSERT_TRUE(page && page->Smith());
+    TSmithChart &smith = *page->Smith();
+    const struct {
+        const char *view;
+        double y;
+        const char *unit;
+    } rows[] = {{"Log Mag", -2, "dB"}, {"Log Mag", -18, "dB"}, {"Log Mag", -10, "dB"},
+                {"Lin Mag", 0.46, ""},  {"Phase", -99, " deg "}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(std::string(row.view) + " " + std::to_string(row.y));
+        ClickViewTab(*page, row.view);
+        QCoreApplication::processEvents();
+        smith.repaint();
+        // Along the grid line from the left, the first place no curve is near.
+        const int Y = At(smith, smith.Xmin(), row.y).y();
+        const double pixel = std::fabs(At(smith, smith.Xmin(), row.y + 1).y() - Y);
+        bool found = false;
+        for (int X = At(smith, smith.Xmin(), row.y).x() + 5; !found && X < smith.width(); X += 7) {
+            MoveTo(smith, QPoint(X, Y));
+            found = !smith.CPMatch;
+        }
+        ASSERT_TRUE(found);
+        const QString value = form.StatusText(4);
+        EXPECT_TRUE(value.endsWith(row.unit)) << value.toStdString();
+        // The grid line within a pixel's height.
+        EXPECT_NEAR(Leading(value), row.y, 1.5 / pixel) << value.toStdString();
+        EXPECT_TRUE(form.StatusText(3).startsWith(smith.XTitle())) << form.StatusText(3).toStdString();
+    }
+    // The Smith plane: the centre reads 50 ohms and no frequency; outside the circle, nothing.
+    ClickViewTab(*page, "Zsmith");
+    QCoreApplication::processEvents();
+    smith.repaint();
+    const QPoint centre = At(smith, 0, 0);
+    const QPoint edge = At(smith, 1, 0);
+    MoveTo(smith, centre + QPoint(0, 2));
+    ASSERT_FALSE(smith.CPMatch);
+    EXPECT_NEAR(Leading(form.StatusText(4)), form.Normalised ? 1 : 50, 0.1) << form.StatusText(4).toStdString();
+    EXPECT_FALSE(form.StatusText(3).contains("Freq")) << form.StatusText(3).toStdString();
+    const QPoint outside(edge.x() + 3 * (edge.x() - centre.x()) / 20, std::max(2, centre.y() - 3 * (edge.x() - centre.x()) / 4));
+    if (outside.x() < smith.width() - 2) {
+        MoveTo(smith, outside);
+        ASSERT_FALSE(smith.CPMatch);
+        EXPECT_TRUE(form.StatusText(3).isEmpty()) << form.StatusText(3).toStdString();
+        EXPECT_TRUE(form.StatusText(4).isEmpty()) << form.StatusText(4).toStdString();
+    }
+}
+
+// Markers belong to the view they were placed in: clicks on the same
+// points in another view place that view's markers and never remove the
+// ones the user cannot see there.
+TEST(ChartMarkers, ClicksInAnotherViewLeaveTheMarkersItDoesNotShow)
+{
+    TMainForm form;
+    form.resize(1200, 900);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    TChartFrame *page = Open("amp.s2p");
+    ASSERT_TRUE(page && page->Smith());
+    TSmithChart &smith = *page->Smith();
+    const int s21 = smith.IndexOfCurve(smith.FindcurveX("S[2,1]"));
+    ASSERT_GE(s21, 0);
+    const TVectCurve &curve = *smith.GetCurve(s21);
+    // Clicks on S21 at 2, 5 and 8 GHz in the view shown.
+    auto clickAt = [&](double f) {
+        QCoreApplication::processEvents();
+        smith.repaint();
+        for (const Tvectorpoint &p : curve.points)
+            if (std::fabs(p.Frequency - f) < 1e-9) {
+                QTest::mouseClick(&smith, Qt::LeftButton, {},
+                                  At(smith, p.Frequency, smith.GetDataValue(p.Data), curve.Scale));
+                return;
+            }
+        ADD_FAILURE() << "no point at " << f;
+    };
+    auto shown = [&] {
+        int n = 0;
+        for (int i = 0; i < smith.MarkerCount(); ++i)
+            n += smith.GetMarker(i)->charttype == smith.ChartType();
+        return n;
+    };
+    ClickViewTab(*page, "Log Mag");
+    for (double f : {2.0, 5.0, 8.0})
+        clickAt(f);
+    ASSERT_EQ(shown(), 3);
+    ClickViewTab(*page, "Phase");
+    EXPECT_EQ(shown(), 0);
+    for (double f : {2.0, 5.0, 8.0})
+        clickAt(f);
+    EXPECT_EQ(shown(), 3); // the Phase view's own, drawn there
+    ClickViewTab(*page, "Log Mag");
+    EXPECT_EQ(shown(), 3);
+    // A second click on a marked point takes off the marker it shows.
+    clickAt(5);
+    EXPECT_EQ(shown(), 2);
+    ClickViewTab(*page, "Phase");
+    EXPECT_EQ(shown(), 3);
 }
 
 TEST(ChartReadouts, TheLoadPullSurfaceValueUnderThePointer)

@@ -41,6 +41,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSpinBox>
 
 #include <cmath>
@@ -236,6 +237,66 @@ TEST(InverseTimeTransform, ARoundTripThroughTheTdrPageGivesTheReflectionBack)
     }
     EXPECT_GT(compared, 20);
     EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join('\n').toStdString();
+}
+
+// Data with a reflection at the port (the 75-ohm air line, the amplifier's
+// output) through the TDR analyser at a range of 400 mm and back from the
+// TDR page's chart menu with the dialog's defaults, and again after the
+// Stop slider moved down: the data comes back over the band the TDR kept,
+// and a passive line never reflects more than it receives.
+TEST(InverseTimeTransform, DataWithAReflectionAtThePortComesBackOverTheBandKept)
+{
+    const struct {
+        const char *name;
+        QString file;
+        const char *curve;
+        int stopPerMille; // 0: as the analyser left it
+    } cases[] = {
+        {"line75", QStringLiteral(TRELLIN_FIXTURES "/analysis/line75.s2p"), "S[1,1]", 0},
+        {"line75 stop at 7.3 GHz", QStringLiteral(TRELLIN_FIXTURES "/analysis/line75.s2p"), "S[1,1]", 734},
+        {"amp S22", Example("amp.s2p"), "S[2,2]", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TMainForm form;
+        TScriptedPrompt prompt;
+        TPromptScope scope(&prompt);
+        OpenDataFile(c.file);
+        TChartFrame *data = Active();
+        ASSERT_TRUE(data && data->Smith());
+        TTDRform analyser;
+        analyser.FormActivate(*data);
+        for (int i = 0; i < analyser.CurveList->count(); ++i)
+            analyser.CurveList->item(i)->setSelected(analyser.CurveList->item(i)->text() == c.curve);
+        analyser.VRange->SetValue(400);
+        analyser.VRangeChange();
+        TChartFrame *tdr = analyser.StartButtonClick();
+        ASSERT_TRUE(tdr && tdr->TDRflag);
+        if (c.stopPerMille)
+            tdr->ScrollBar1->setValue(c.stopPerMille);
+        const double from = data->Smith()->FindcurveX(c.curve)->points.front().Frequency;
+        const double to = tdr->Stop->Value();
+
+        TModalHookScope hook([&](QDialog &d) { Press(d, "Start"); });
+        QMenu *m = tdr->findChild<TChartMenus *>()->ChartMenu;
+        emit m->aboutToShow();
+        m->findChild<QAction *>("InverseTime")->trigger();
+        TChartFrame *result = Active();
+        ASSERT_TRUE(result && result != tdr && result->Smith());
+        const TVectCurve &back = *result->Smith()->GetCurve(0);
+        const TVectCurve &source = *data->Smith()->FindcurveX(c.curve);
+        int compared = 0;
+        for (const Tvectorpoint &p : back.points) {
+            SCOPED_TRACE(p.Frequency);
+            if (p.Frequency < from || p.Frequency >= to)
+                continue;
+            ++compared;
+            EXPECT_LT(CMag(p.Data - source.Value(p.Frequency, -1).Data), 0.03);
+            EXPECT_LE(CMag(p.Data), 1);
+        }
+        EXPECT_GT(compared, 10);
+        EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join('\n').toStdString();
+    }
 }
 
 TEST(InverseTimeTransform, FromTheTdrPagesChartMenuToASmithPage)

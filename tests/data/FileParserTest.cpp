@@ -2,13 +2,16 @@
 
 #include "data/FileParser.h"
 #include "data/KeywordLines.h"
+#include "data/NumberLines.h"
 #include "data/TextFile.h"
 #include "data/TouchstoneFile.h"
 #include "numeric/Errors.h"
 
 #include <QBuffer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <bit>
 #include <clocale>
@@ -416,6 +419,47 @@ TEST(FileParser, NumberLinesReadAsTheItemReadersReadThem)
         EXPECT_TRUE(TakeNumberLine(quick, v, 3));
         EXPECT_EQ(v[2], 5);
         EXPECT_FALSE(TakeNumberLine(quick, v, 3));
+    }
+}
+
+// Signed numbers, as instruments and "%+e" writers put them, are read ahead
+// on the threads like any others; what a sign makes no number stays with
+// the item readers.
+TEST(FileParser, NumberLinesReadSignedNumbersAhead)
+{
+    QThreadPool &pool = *QThreadPool::globalInstance();
+    const int threads = pool.maxThreadCount();
+    pool.setMaxThreadCount(4); // a set size: the machine's load does not choose for the test
+    const auto restore = qScopeGuard([&] { pool.setMaxThreadCount(threads); });
+    struct Case {
+        const char *line;
+        std::vector<double> values; // empty: left to the item readers
+    };
+    const Case cases[] = {
+        {"+1.000000000e+09 +5.000000000e-01 -2.500000000e-01", {1e9, 0.5, -0.25}},
+        {" +0 -0 +.5 +2", {0, -0.0, 0.5, 2}},
+        {"+1,+2\t+3", {1, 2, 3}},
+        {"+-1 2", {}},
+        {"++1 2", {}},
+        {"+inf 1", {}},
+        {"+ 1 2", {}},
+    };
+    std::string text;
+    const std::size_t n = std::size(cases);
+    while (text.size() < (6u << 20))
+        for (const Case &c : cases)
+            text += std::string(c.line) + "\n";
+    TNumberLines ahead;
+    ASSERT_TRUE(ahead.Parse(text, 0, qint64(text.size())));
+    for (std::size_t i = 0; i < 3 * n; ++i) {
+        const Case &c = cases[i % n];
+        SCOPED_TRACE(c.line);
+        int count = 0;
+        const double *v = ahead.Values(qsizetype(i), count);
+        ASSERT_EQ(count, int(c.values.size()));
+        ASSERT_EQ(v == nullptr, c.values.empty());
+        for (int k = 0; k < count; ++k)
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(v[k]), std::bit_cast<std::uint64_t>(c.values[std::size_t(k)]));
     }
 }
 

@@ -8,13 +8,25 @@
 #include "platform/AppFolders.h"
 #include "platform/UserPrompt.h"
 #include "schematic/SchemFrame.h"
+#include "shell/DataFileImport.h"
 #include "shell/MainForm.h"
+#include "shell/MultiPrintForm.h"
+#include "shell/OpenFiles.h"
 #include "shell/ProjectTree.h"
 #include "shell/TreeEvents.h"
+#include "schematic/SymbolLibrary.h"
 #include "simulator/ElementDefinitions.h"
+#include "chartpages/ChartFrame.h"
+#include "chartpages/EyeDiagramForm.h"
+#include "ui/ModalDialog.h"
 #include "ui/HelpTopics.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QComboBox>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -187,4 +199,123 @@ TEST(HelpPages, HelpEntriesAUserReachesOpenRealPages)
     browser->setSource(QUrl(QStringLiteral("Kfactor.htm")));
     EXPECT_TRUE(Shown().startsWith("Stability factor")) << Shown().left(60).toStdString();
     CloseHelp();
+}
+
+namespace {
+
+// A help page's text as written (tags and all).
+QString PageSource(const char *page)
+{
+    QFile f(QStringLiteral(TRELLIN_SOURCE_DIR "/resources/help/html/") + QString::fromLatin1(page));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << page;
+    return QString::fromUtf8(f.readAll());
+}
+
+// The bold names of a part of a page.
+QStringList BoldNames(const QString &text)
+{
+    static const QRegularExpression bold(QStringLiteral("<b>([^<]+)</b>"));
+    QStringList names;
+    for (auto m = bold.globalMatch(text); m.hasNext();)
+        names << m.next().captured(1).replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+    return names;
+}
+
+QString Between(const QString &text, const QString &from, const QString &to)
+{
+    const qsizetype a = text.indexOf(from);
+    const qsizetype b = text.indexOf(to, a + 1);
+    return a >= 0 && b > a ? text.mid(a, b - a) : QString();
+}
+
+} // namespace
+
+// The print preview's page names the dialog's own controls, and its example
+// uses them.
+TEST(HelpPages, ThePrintPreviewPageNamesTheDialogsControls)
+{
+    TMainForm form;
+    TMultiPrintForm preview(form.Project());
+    QSet<QString> controls;
+    for (const QAction *a : preview.findChildren<QAction *>())
+        controls << a->text();
+    for (const QLabel *l : preview.findChildren<QLabel *>())
+        controls << l->text().trimmed();
+    const QString page = PageSource("printpreview.htm");
+    const QStringList fields = BoldNames(Between(page, "<dl>", "</dl>"));
+    ASSERT_FALSE(fields.isEmpty());
+    for (const QString &name : fields)
+        EXPECT_TRUE(controls.contains(name)) << name.toStdString();
+    for (const QString &name : BoldNames(Between(page, "<h2>Example", "</body>"))) {
+        if (name.startsWith(u"File > "))
+            EXPECT_NE(form.Action("File/" + name.mid(7)), nullptr) << name.toStdString();
+        else
+            EXPECT_TRUE(controls.contains(name)) << name.toStdString();
+    }
+}
+
+// The symbol the schematic properties' example picks is offered there for
+// a 2-port schematic (the list holds the symbols of as many pins as ports).
+TEST(HelpPages, TheSchematicPropertiesExamplePicksAnOfferedSymbol)
+{
+    if (SymbolLibrary().ItemCount() == 0)
+        ASSERT_TRUE(LoadSymbolLibrary(QStringLiteral(TRELLIN_PROGRAM_DIR "/Circuit.vlb")).isEmpty());
+    const QString page = PageSource("SchematicProperties.htm");
+    static const QRegularExpression pick(QStringLiteral("On a (\\d)-port schematic, open Symbol, pick (\\w+)"));
+    const QRegularExpressionMatch m = pick.match(page);
+    ASSERT_TRUE(m.hasMatch());
+    const TLibItem *symbol = SymbolLibrary().FindItem(m.captured(2));
+    ASSERT_NE(symbol, nullptr) << m.captured(2).toStdString();
+    EXPECT_EQ(symbol->NodeCount(), m.captured(1).toInt());
+}
+
+// The eye diagram's example, step by step as written: the file imported
+// under Data Files is offered as the source it names, and Start makes the page.
+TEST(HelpPages, TheEyeDiagramExampleWorksAsWritten)
+{
+    TMainForm form;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    const QString example = Between(PageSource("EyeDiagrams.htm"), "<h2>Example", "</body>");
+    ASSERT_TRUE(example.contains("examples/amp.s2p"));
+    const QStringList names = BoldNames(example);
+    ASSERT_TRUE(names.contains("Import"));
+    ASSERT_TRUE(names.contains("Tools > Signal Integrity > Eye Diagrams"));
+    const qsizetype at = names.indexOf("Tools > Signal Integrity > Eye Diagrams");
+    ASSERT_LT(at + 1, names.size());
+    const QString source = names[at + 1];
+
+    // Data Files, Import.
+    prompt.fileNames = {QStringLiteral(TRELLIN_EXAMPLES "/amp.s2p")};
+    std::unique_ptr<QMenu> menu(TreeMenu(form, form.Project().Roots().DataFiles));
+    ASSERT_NE(menu, nullptr);
+    for (QAction *a : menu->actions())
+        if (a->text() == u"Import")
+            a->trigger();
+    // File > Open, for a chart page in front.
+    OpenDataFile(QStringLiteral(TRELLIN_EXAMPLES "/amp.s2p"));
+    QAction *eye = form.Action("Signal Integrity/Eye Diagrams");
+    ASSERT_NE(eye, nullptr);
+    ASSERT_TRUE(form.Action("Tools")->isEnabled());
+    QStringList offered;
+    TModalHookScope hook([&](QDialog &d) {
+        auto *dialog = qobject_cast<TEyeDiagramForm *>(&d);
+        ASSERT_NE(dialog, nullptr);
+        for (int i = 0; i < dialog->Sources->count(); ++i)
+            offered << dialog->Sources->itemText(i);
+        dialog->Sources->setCurrentIndex(dialog->Sources->findText(source));
+        dialog->FromNode->setValue(1);
+        dialog->ToNode->setValue(2);
+        for (QPushButton *b : d.findChildren<QPushButton *>())
+            if (b->text() == u"Start") {
+                b->click();
+                return;
+            }
+    });
+    eye->trigger();
+    EXPECT_TRUE(offered.contains(source)) << offered.join(", ").toStdString();
+    auto *page = qobject_cast<TChartFrame *>(TPageFrame::ActiveFrame.data());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->Caption, "Eye Diagram");
+    EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join("|").toStdString();
 }

@@ -10,11 +10,16 @@
 #include "platform/UserPrompt.h"
 #include "shell/MainForm.h"
 #include "shell/OpenFiles.h"
+#include "shell/ProjectFile.h"
 #include "shell/ProjectTree.h"
 #include "shell/ShellGlobals.h"
+#include "ui/ModalDialog.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDialog>
+#include <QCoreApplication>
+#include <QTemporaryDir>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabWidget>
@@ -252,4 +257,83 @@ TEST(NoDeadButtons, WithNoPageOnlyCommandsThatNeedNoneAreOffered)
     EXPECT_EQ(save->toolTip(), "Save chart data to file");
     EXPECT_TRUE(form.Action("File/Save")->isEnabled());
     EXPECT_TRUE(form.Action("File/Save")->statusTip().isEmpty());
+}
+
+namespace {
+
+int TabsShown(TMainForm &form)
+{
+    int shown = 0;
+    for (int i = 0; i < form.Pages()->count(); ++i)
+        shown += form.Pages()->isTabVisible(i) ? 1 : 0;
+    return shown;
+}
+
+} // namespace
+
+// After Close all, whatever the project held (a new schematic; a project
+// with a chart and a schematic read again), only what needs no page is
+// offered, as at a new start; and a project whose only page is a schematic
+// kept with its tab hidden comes back offering nothing that acts on a page
+// in front, since none is.
+TEST(NoDeadButtons, CloseAllAndAHiddenSchematicLeaveNoPageCommand)
+{
+    QTemporaryDir dir;
+    TMainForm form;
+    form.SetViewAsForms(false);
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    // "New Schematic" asks for a name: the one offered is taken.
+    TModalHookScope named([](QDialog &d) { d.accept(); });
+    const QStringList atStart = EnabledCommands(form);
+
+    // File > New > Schematic, then Close all.
+    form.Action("New/Schematic")->trigger();
+    ASSERT_GT(TabsShown(form), 0);
+    prompt.answers = {pbYes};
+    form.Action("File/Close all")->trigger();
+    EXPECT_EQ(EnabledCommands(form).join("\n").toStdString(), atStart.join("\n").toStdString());
+    for (QAction *a : form.SchematicToolbar->actions())
+        EXPECT_FALSE(a->isEnabled() && !a->isSeparator()) << a->text().toStdString();
+
+    // A project with a chart and a schematic, saved, read again, then Close all.
+    OpenDataFile(Example("amp.s2p"));
+    form.Action("New/Schematic")->trigger();
+    const QString both = dir.filePath("both.cfg");
+    ASSERT_TRUE(form.ProjectFile().SaveConfig(both));
+    prompt.answers = {pbYes};
+    form.Action("File/Close all")->trigger();
+    form.ProjectFile().LoadConfig(both);
+    ASSERT_FALSE(form.Project().Charts().isEmpty());
+    prompt.answers = {pbYes};
+    form.Action("File/Close all")->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(EnabledCommands(form).join("\n").toStdString(), atStart.join("\n").toStdString());
+
+    // A project whose only page is a schematic with its tab closed.
+    form.Action("New/Schematic")->trigger();
+    ASSERT_EQ(TabsShown(form), 1);
+    form.Action("File/Close")->trigger(); // a schematic's tab is hidden, the page stays in the project
+    ASSERT_EQ(TabsShown(form), 0);
+    ASSERT_FALSE(form.Project().Schematics().isEmpty());
+    const QString only = dir.filePath("schematic.cfg");
+    ASSERT_TRUE(form.ProjectFile().SaveConfig(only));
+    prompt.answers = {pbYes};
+    form.Action("File/Close all")->trigger();
+    form.ProjectFile().LoadConfig(only);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(form.Project().Schematics().isEmpty());
+    const QStringList offered = EnabledCommands(form);
+    if (TabsShown(form) == 0) {
+        for (const char *c : {"File/Close", "File/Save As", "File/Page Setup", "File/Print", "File/Print All",
+                              "Window/Close", "Standard/Print Chart"})
+            EXPECT_FALSE(offered.contains(c)) << c;
+        prompt.shown.clear();
+        form.Action("File/Print All")->trigger();
+        EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join("|").toStdString();
+        // No schematic in front: no schematic tools on show.
+        EXPECT_TRUE(form.SchematicToolbar->isHidden());
+    } else {
+        EXPECT_TRUE(offered.contains("File/Close"));
+    }
 }

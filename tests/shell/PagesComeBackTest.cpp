@@ -28,11 +28,13 @@
 #include "ui/TabbedHeader.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -255,6 +257,80 @@ TEST(PagesComeBack, TheGateViewKeepsItsSplitAndItsPropertiesSetTheGate)
     ASSERT_NE(amp->Gating, nullptr);
     QCoreApplication::processEvents();
     EXPECT_NEAR(amp->Gating->SplitFraction(), share, 0.01);
+    form.close();
+}
+
+// Each view a Smith page was left on, the Gate view too, and the chart
+// settings' "Normalised Markers" turned off, come back after Save Project
+// and a reload, with the page that was in front in front again.
+TEST(PagesComeBack, EveryViewTheMarkersReadoutAndThePageInFront)
+{
+    QTemporaryDir dir;
+    TMainForm form;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    form.resize(1200, 900);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    OpenDataFile(Example("amp.s2p"));
+    OpenDataFile(QStringLiteral(TRELLIN_FIXTURES "/corpus/touchstone/data_ntwk1.s2p"));
+    TChartFrame *other = Active();
+    ASSERT_TRUE(other && other->Smith());
+    TChartFrame *amp = Chart(form, "amp");
+    ASSERT_TRUE(amp && amp->Smith());
+    const QString otherName = other->Caption;
+
+    // Chart Properties, Misc: "Normalised Markers" off, and a polar scale of 5.
+    {
+        TModalHookScope hook([](QDialog &d) {
+            for (QCheckBox *c : d.findChildren<QCheckBox *>())
+                if (c->text() == "Normalised Markers")
+                    c->setChecked(false);
+            d.findChild<QWidget *>("PolarBox")->findChild<QSpinBox *>()->setValue(5);
+            Press(d, "OK");
+        });
+        QAction *properties = MenuItem(amp->findChild<TChartMenus *>()->ChartMenu, "Chart Properties");
+        ASSERT_NE(properties, nullptr);
+        properties->trigger();
+    }
+    ASSERT_FALSE(amp->Smith()->NormalisedMarkers());
+    ASSERT_EQ(amp->Smith()->Polarscale(), 5);
+
+    auto clickTab = [](TChartFrame &page, int view) {
+        const std::vector<int> edges = page.GraphTabs->TabEdges();
+        QTest::mouseClick(page.GraphTabs, Qt::LeftButton, {},
+                          QPoint((edges[std::size_t(view)] + edges[std::size_t(view) + 1]) / 2,
+                                 page.GraphTabs->height() / 2));
+    };
+    for (int view = 0; view <= 9; ++view) {
+        SCOPED_TRACE(view);
+        clickTab(*amp, view);
+        ASSERT_EQ(amp->view(), view);
+        clickTab(*other, 6); // Phase
+        // The page in front, by its page tab, changes with the view, so that both orders are seen.
+        const QString frontName = (view % 2 ? other : amp)->Caption;
+        for (int i = 0; i < form.Pages()->count(); ++i)
+            if (form.Pages()->tabText(i) == frontName)
+                form.Pages()->setCurrentIndex(i);
+        ASSERT_EQ(Active()->Caption, frontName);
+        SaveClearLoad(form, dir.filePath("views.cfg"));
+        amp = Chart(form, "amp");
+        other = Chart(form, otherName);
+        ASSERT_TRUE(amp && other);
+        EXPECT_EQ(amp->view(), view);
+        EXPECT_EQ(amp->GraphTabs->TabIndex(), view);
+        EXPECT_EQ(amp->Gating != nullptr && amp->Gating->isVisibleTo(amp), view == 9);
+        EXPECT_EQ(other->view(), 6);
+        EXPECT_FALSE(amp->Smith()->NormalisedMarkers());
+        EXPECT_EQ(amp->Smith()->Polarscale(), 5);
+        EXPECT_TRUE(other->Smith()->NormalisedMarkers());
+        EXPECT_EQ(other->Smith()->Polarscale(), 1);
+        ASSERT_NE(Active(), nullptr);
+        EXPECT_EQ(Active()->Caption, frontName);
+    }
+    EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join('\n').toStdString();
+    // Closed empty: the default project a later test of this process reads holds none of these pages.
+    form.ProjectFile().ClearProject();
     form.close();
 }
 
