@@ -124,6 +124,10 @@ TInstrument &TInstrumentObject::Driver() const
 {
     if (!FDriver)
         RaiseObjectGone();
+    // A call that comes while a capture waits would talk (or change how it
+    // talks) to a project instrument under that capture.
+    if (!FOwned)
+        RefuseWhileCaptureWaits("use the instrument \"" + FDriver->Name + "\"");
     return *FDriver;
 }
 

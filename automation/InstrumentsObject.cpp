@@ -43,6 +43,8 @@ std::shared_ptr<TInstrumentObject> TInstrumentsObject::Find(const QString &name,
 
 void TInstrumentsObject::Clear()
 {
+    // Refused, the list stays as it was.
+    RefuseWhileCaptureWaits(QStringLiteral("delete the instruments"));
     // Objects clients still hold find their drivers gone and say so.
     FItems.clear();
     InstrumentServices().DeleteAllInstruments();

@@ -187,7 +187,8 @@ void TChartFrame::FitViewOnce(int view)
 
 void TChartFrame::SetTitlex(const QString &value)
 {
-    const QString base = ExtractBaseName(value);
+    // Only the extension goes: hfss_19.2.s8p names the page "hfss_19.2".
+    const QString base = QFileInfo(value).completeBaseName();
     if (base == Caption)
         return;
     QString name = base;

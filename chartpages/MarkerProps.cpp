@@ -18,7 +18,6 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
@@ -126,13 +125,19 @@ TMarkerPropsForm::TMarkerPropsForm(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle("Marker properties");
     auto *form = new QFormLayout(this);
-    CurveName = new QLabel(this);
+    const auto readOnly = [this] {
+        auto *e = new QLineEdit(this);
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+        return e;
+    };
+    CurveName = readOnly();
     ShowCurve = new QCheckBox("Show", this);
     auto *curveRow = new QHBoxLayout;
     curveRow->addWidget(CurveName, 1);
     curveRow->addWidget(ShowCurve);
     form->addRow("Curve", curveRow);
-    SegmentName = new QLabel(this);
+    SegmentName = readOnly();
     ShowSeg = new QCheckBox("Show", this);
     auto *segRow = new QHBoxLayout;
     segRow->addWidget(SegmentName, 1);
@@ -143,11 +148,13 @@ TMarkerPropsForm::TMarkerPropsForm(QWidget *parent) : QDialog(parent)
     form->addRow("X value", XValue);
     Delta = new QCheckBox("Delta marker", this);
     form->addRow(Delta);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    // Cancel does what closing the window does: nothing is written.
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
         if (OkClick())
             accept();
     });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     form->addRow(buttons);
 }
 
@@ -168,6 +175,11 @@ void TMarkerPropsForm::Fill(TChartMarker *AMarker)
         }
     }
     SegmentName->setText(seg);
+    for (QLineEdit *e : {CurveName, SegmentName}) {
+        // The whole name is shown, however long.
+        e->setCursorPosition(0);
+        e->setMinimumWidth(std::max(e->fontMetrics().horizontalAdvance(e->text() + QStringLiteral("MM")), 120));
+    }
     ShowSeg->setChecked(AMarker->ShowSeg);
     XValue->setText(Number(MarkerX(*AMarker)));
     Delta->setChecked(AMarker->IsDelta);

@@ -11,7 +11,6 @@
 
 class QButtonGroup;
 class QCheckBox;
-class QLabel;
 class QLineEdit;
 class QComboBox;
 class TChartMarker;
@@ -43,8 +42,10 @@ public:
     // Checks and writes; false (dialog stays, marker unchanged) on a bad X.
     bool OkClick();
 
-    QLabel *CurveName = nullptr;
-    QLabel *SegmentName = nullptr;
+    // Read-only fields: an empty one (a curve without segments) still shows
+    // where the name would stand.
+    QLineEdit *CurveName = nullptr;
+    QLineEdit *SegmentName = nullptr;
     QLineEdit *XValue = nullptr;
     QCheckBox *ShowCurve = nullptr;
     QCheckBox *ShowSeg = nullptr;

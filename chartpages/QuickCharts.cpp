@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QLocale>
 #include <QScrollBar>
 
@@ -35,7 +36,7 @@ TChartFrame *NewAnalysisPage(TChartFrame &source, const QString &kind)
         UserPrompt().Show(TPromptKind::Information, NoData);
         return nullptr;
     }
-    const QString base = ExtractBaseName(smith->Title());
+    const QString base = QFileInfo(smith->Title()).completeBaseName();
     const QString name = base.isEmpty() ? kind : base + "_" + kind;
     TChartFrame *page = AddChart(name, gtXY);
     if (!page || !page->XY())
@@ -61,13 +62,41 @@ void AddComments(TXYchart &xy, const QString &prefix)
     xy.Comments.append(prefix + xy.Title());
 }
 
-void Finish(TChartFrame &page)
+// The share of the scale's range that its curves' values span; 1 without curves.
+double ShareOfScale(const TXYchart &xy, TYscale scale)
+{
+    double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+    const auto take = [&](const Tfpoint &p) {
+        if (std::isfinite(p.y)) {
+            lo = std::min(lo, p.y);
+            hi = std::max(hi, p.y);
+        }
+    };
+    for (int k = 0; k < xy.CurveCount(); ++k) {
+        const Tcurve *c = xy.Getcurve(k);
+        if (!c->Enabled || c->YScale != scale)
+            continue;
+        for (const Tfpoint &p : c->Points.Points())
+            take(p);
+        for (const Tsegment &seg : c->Segments)
+            for (const Tfpoint &p : seg.data)
+                take(p);
+    }
+    const double range = scale == RightScale ? xy.RYmax() - xy.RYmin() : xy.LYmax() - xy.LYmin();
+    if (hi < lo || range == 0)
+        return 1;
+    return (hi - lo) / std::fabs(range);
+}
+
+// fit: the kind's preset is only a start, a scale whose curves would fill
+// less than half of it is fitted to them.
+void Finish(TChartFrame &page, bool fit = false)
 {
     TXYchart &xy = *page.XY();
     // The preset range of a kind suits most data; a scale that would leave
     // some curve out of sight is fitted to its curves instead.
     for (TYscale scale : {LeftScale, RightScale})
-        if (!xy.ScaleHoldsCurves(scale))
+        if (!xy.ScaleHoldsCurves(scale) || (fit && ShareOfScale(xy, scale) < 0.5))
             xy.Rescale(scale);
     xy.AutoUpdate = true;
     page.CheckAxis();
@@ -322,6 +351,8 @@ void RXgridChart(TChartFrame &source)
     TChartFrame *page = PerCurvePage(source, QStringLiteral("R-X"), QStringLiteral("R-X "), -1, 1, -1, 1);
     if (!page)
         return;
+    page->XY()->LeftTitle = QStringLiteral("R/Z0");
+    page->XY()->RightTitle = QStringLiteral("X/Z0");
     PerCurveChart(*page, *source.Smith(), {QStringLiteral("-R"), QStringLiteral("-X"),
                                            [](const Tcomplex &g, double &a, double &b) {
                                                const Tcomplex z = GammaToZ(g);
@@ -337,6 +368,8 @@ void UVgridChart(TChartFrame &source)
     TChartFrame *page = PerCurvePage(source, QStringLiteral("U-V"), QStringLiteral("U-V "), -1, 1, -1, 1);
     if (!page)
         return;
+    page->XY()->LeftTitle = QStringLiteral("U");
+    page->XY()->RightTitle = QStringLiteral("V");
     PerCurveChart(*page, *source.Smith(), {QStringLiteral("-U"), QStringLiteral("-V"),
                                            [](const Tcomplex &g, double &a, double &b) {
                                                a = g.r;
@@ -359,8 +392,9 @@ void VSWRChart(TChartFrame &source)
                           a = std::numeric_limits<double>::infinity();
                   }};
     how.reflectionsOnly = true;
+    page->XY()->LeftTitle = QStringLiteral("VSWR");
     PerCurveChart(*page, *source.Smith(), how);
-    Finish(*page);
+    Finish(*page, true);
 }
 
 void StabilityChart(TChartFrame &source)
@@ -380,6 +414,7 @@ void StabilityChart(TChartFrame &source)
     const int B2 = xy.Addcurve(QStringLiteral("B2"), clMaroon, LeftScale);
     const int M1 = xy.Addcurve(QStringLiteral("Mu1"), clFuchsia, LeftScale);
     const int M2 = xy.Addcurve(QStringLiteral("Mu2"), clOlive, LeftScale);
+    xy.LeftTitle = QStringLiteral("Stability factor");
     ForEachTwoPortPoint(*smith, c, [&](double f, const TTwoPortRec &S) {
         const TStabilityFactors s = QuickStability(S);
         xy.Addpoint(K, f, s.K);
@@ -389,7 +424,7 @@ void StabilityChart(TChartFrame &source)
         xy.Addpoint(M1, f, s.Mu1);
         xy.Addpoint(M2, f, s.Mu2);
     });
-    Finish(*page);
+    Finish(*page, true);
 }
 
 void PowerGainChart(TChartFrame &source)
@@ -401,6 +436,7 @@ void PowerGainChart(TChartFrame &source)
     if (!page)
         return;
     TXYchart &xy = *page->XY();
+    xy.LeftTitle = QStringLiteral("Gain");
     xy.LeftUnits = QStringLiteral("dB");
     xy.RightUnits = QStringLiteral("dB");
     const auto c = TwoPortCurves(*smith, "Invalid Data Set for Gain chart!");
@@ -418,7 +454,7 @@ void PowerGainChart(TChartFrame &source)
         xy.Addpoint(Gm, f, gain(g.Gmsg));
         xy.Addpoint(Ga, f, gain(g.Gamax));
     });
-    Finish(*page);
+    Finish(*page, true);
 }
 
 void GroupDelayChart(TChartFrame &source)
@@ -449,6 +485,7 @@ void GroupDelayChart(TChartFrame &source)
     }
     std::string text = unit.text;
     const double g = GroupDelayScale(largest, text);
+    xy.LeftTitle = QStringLiteral("Group delay");
     xy.LeftUnits = QString::fromStdString(text);
     for (int k = 0; k < smith.CurveCount(); ++k) {
         const TVectCurve *c = smith.GetCurve(k);

@@ -114,7 +114,10 @@ QString FormatReadout(int digits, double value)
     // A quantity without a value there (a gain where the device may oscillate).
     if (std::isnan(value))
         return QStringLiteral("undefined");
-    return FormatAxisValue(digits, value);
+    // Unlike an axis label, a readout keeps its zeros: readouts stand side
+    // by side, each at the resolution chosen, so that -46.70 does not read
+    // -46.7 beside -66.41.
+    return FormatFixedText(value, 15, digits);
 }
 
 QString ScreenUnits(const QString &units)

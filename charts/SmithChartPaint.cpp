@@ -16,6 +16,7 @@
 #include "charts/XYframePainter.h"
 #include "numeric/ChartGeometry.h"
 #include "numeric/VectorState.h"
+#include "ui/ShellServices.h"
 
 #include <QPaintEngine>
 #include <QPainter>
@@ -836,8 +837,11 @@ void TSmithChart::PaintStartStop(QPainter &c)
     start = std::max(start, FXmin);
     stop = std::min(stop, FXmax);
     const int th = TextHeight(c, QStringLiteral("0"));
-    const QString lines[2] = {QStringLiteral("Start ") + GeneralText(start, 15) + ScreenUnits(XUnits),
-                              QStringLiteral("Stop  ") + GeneralText(stop, 15) + ScreenUnits(XUnits)};
+    // At the frequency resolution the user chose: a file that writes its
+    // last frequency 109.999999992 GHz stops at 110 GHz.
+    const int decimals = ShellServices().Settings().FreqRes;
+    const QString lines[2] = {QStringLiteral("Start ") + FormatAxisValue(decimals, start) + ScreenUnits(XUnits),
+                              QStringLiteral("Stop  ") + FormatAxisValue(decimals, stop) + ScreenUnits(XUnits)};
     const int left = Map.GraphLeftPos + 10;
     const int top = Map.GraphBottomPos - 2 * th - 3;
     SetPenColour(c, ToQColor(AnnotationFontColor));

@@ -1,6 +1,8 @@
 #include "instruments/InstrumentServices.h"
 
 #include "instruments/Instrument.h"
+#include "instruments/bus/BusWait.h"
+#include "numeric/Errors.h"
 
 namespace {
 
@@ -27,4 +29,19 @@ TInstrument *FindInstrument(const QString &name)
         if (inst->Name.compare(name, Qt::CaseInsensitive) == 0)
             return inst;
     return nullptr;
+}
+
+QString CaptureWaitRefusal(const QString &command)
+{
+    if (BusWaitsUnderWay() == 0)
+        return {};
+    return "Can't " + command +
+           " while a capture waits for an instrument's answer. Try again when it has ended "
+           "(at the latest after the instrument's time-out).";
+}
+
+void RefuseWhileCaptureWaits(const QString &command)
+{
+    if (const QString why = CaptureWaitRefusal(command); !why.isEmpty())
+        throw ETrellinError(why.toStdString());
 }

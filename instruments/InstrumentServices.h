@@ -34,5 +34,14 @@ TInstrumentServices &TSeam<TInstrumentServices>::Default();
 inline TInstrumentServices &InstrumentServices() { return TSeam<TInstrumentServices>::Get(); }
 using TInstrumentServicesScope = TSeamScope<TInstrumentServices>;
 
+// While a capture waits for an instrument's answer, the window's commands
+// run inside that wait, and the capture holds its instrument and pages: a
+// command that would free an instrument, change how one is reached, or
+// clear or read the project is refused then. Empty while nothing waits;
+// else the refusal, naming the command ("delete \"SpecAna1\"").
+QString CaptureWaitRefusal(const QString &command);
+// Raises the refusal when a capture waits.
+void RefuseWhileCaptureWaits(const QString &command);
+
 // The project instrument of that name (without regard to case); nullptr when none.
 TInstrument *FindInstrument(const QString &name);

@@ -10,6 +10,8 @@
 #include "numeric/ChartGeometry.h"
 #include "numeric/Quantities.h"
 
+#include <QFontMetrics>
+
 #include <cmath>
 
 QColor LayoutColor(TColor c)
@@ -355,6 +357,31 @@ void TLayout::PaintCanvas(TDrawMethod method)
             port->Paint({0, 0}, method, nullptr);
     PaintConnections();
     DrawNodes();
+    DrawDesignators();
+}
+
+void TLayout::DrawDesignators()
+{
+    if (!DesignatorOf)
+        return;
+    QFont f = PRfont;
+    f.setPixelSize(std::max(8, int(std::lround(12 * PixelsPerInch / 96))));
+    const QFontMetrics fm(f);
+    // Dark text on a light board, light text on a dark one.
+    const QColor back = LayoutColor(BackGroundColor);
+    const QColor ink = back.lightness() > 127 ? QColor(Qt::black) : QColor(Qt::white);
+    for (const auto &item : FItems) {
+        if (item->Disabled())
+            continue;
+        const QString name = DesignatorOf(*item);
+        if (name.isEmpty())
+            continue;
+        const TPextents e = item->GetExtents();
+        const QPoint corner = WorldToPixel(Tvertex(e.Left, e.top));
+        TLayoutStroke &t = Picture.Add(TLayoutStroke::Label, QPolygon({corner - QPoint(0, fm.height() + 1)}), ink);
+        t.Text = name;
+        t.Font = f;
+    }
 }
 
 void TLayout::Getcanvas(QPainter &p, int width, int height, int lm, int rm, int tm, int bm)

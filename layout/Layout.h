@@ -85,6 +85,8 @@ public:
     void DrawOrigin();
     void PaintConnections();
     void DrawNodes();
+    // Each item's designator (DesignatorOf) above its top left corner.
+    void DrawDesignators();
     TLayoutPicture Picture;
 
     // ---- contents
@@ -225,6 +227,9 @@ public:
     // While hovering, when the topmost item under the pixel changes (null: none).
     std::function<void(int X, int Y, TlayoutItem *item)> OnOverItem;
     QFont PRfont{QStringLiteral("Arial")};
+    // The name an item stands for on a schematic ("C1"), shown beside it;
+    // set by the schematic a layout follows. Empty: no name shown.
+    std::function<QString(const TlayoutItem &)> DesignatorOf;
     std::function<void()> OnViewChanged;
 
     // ---- what painting leaves for the items
@@ -258,8 +263,9 @@ public:
     // Nodes count from 1.
     void SnapTogether(TportedItem *Item1, TportedItem *Item2, int node1, int node2);
     // Turns and moves footprints so that the ports of every connection
-    // without a track meet, facing each other.
-    void SnapTogether();
+    // without a track meet, facing each other; only the connections that
+    // `joins` takes, when given.
+    void SnapTogether(const std::function<bool(const TLOconnection &)> &joins = {});
 
     // The union of the extents of the enabled items; empty extents for none.
     TPextents GetAllExtents() const;

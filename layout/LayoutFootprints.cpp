@@ -110,14 +110,14 @@ void BringTo(TportedItem *item, const TlayoutPort *moving, const TlayoutPort *fi
 
 } // namespace
 
-void TLayout::SnapTogether()
+void TLayout::SnapTogether(const std::function<bool(const TLOconnection &)> &joins)
 {
     for (const auto &item : FItems)
         item->snapped = false;
     for (int pass = 0; pass < 3; ++pass)
         for (const auto &c : Connections) {
             TportedItem *s = c->StartItem, *e = c->EndItem;
-            if (c->Track || !s || !e || s->Disabled() || e->Disabled())
+            if (c->Track || !s || !e || s->Disabled() || e->Disabled() || (joins && !joins(*c)))
                 continue;
             TlayoutPort *sp = c->StartPort(), *ep = c->Endport();
             if (!sp || !ep)

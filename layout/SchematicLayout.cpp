@@ -252,6 +252,11 @@ int FollowNets(TLayout &layout, const std::vector<std::vector<TNetPin>> &nets)
 
 TSchematicLayout LinkSchematicLayout(TDiagramModel &diagram, TLayout &layout, TcellLibrary *cells)
 {
+    // Each footprint shows the designator of the part it stands for.
+    layout.DesignatorOf = [](const TlayoutItem &item) {
+        const auto *s = static_cast<const schem::Tsymbol *>(item.Symbol);
+        return s && dynamic_cast<const TportedItem *>(&item) ? s->RefDesig() : QString();
+    };
     // The program places these footprints: they are no step of the user's
     // to undo (an Undo right after would take them off one by one).
     struct TLoading {
@@ -318,7 +323,51 @@ TSchematicLayout LinkSchematicLayout(TDiagramModel &diagram, TLayout &layout, Tc
             item->Locked = true;
             unlocked.push_back(item);
         }
-    layout.SnapTogether();
+    // Parts in a row snap pad to pad. Where three footprints meet (a shunt
+    // part between two series ones) snapping would turn each part to face
+    // the one before and lay them over each other: those keep their places
+    // apart, as their symbols stand, joined by their connections.
+    std::unordered_set<const TlayoutPort *> branching;
+    for (const std::vector<TNetPin> &net : Nets(diagram))
+        if (net.size() > 2)
+            for (const TNetPin &at : net)
+                if (TportedItem *fp = FootprintOf(at.Pin))
+                    branching.insert(fp->Port(PortOfPin(*fp, at.Pin->ParentPortNo())));
+    struct TPose {
+        TportedItem *Item;
+        Tvertex Pos;
+        double Orientation;
+    };
+    std::vector<TPose> placed;
+    for (TportedItem *fp : made)
+        placed.push_back({fp, fp->pos, fp->Orientation()});
+    layout.SnapTogether([&branching](const TLOconnection &c) {
+        return !branching.count(c.StartPort()) && !branching.count(c.Endport());
+    });
+    // Nor does a snap stack parts: chip cells whose ports sit in their pads
+    // would meet pad on pad. A new footprint that came to lie on another
+    // goes back where it was placed.
+    const auto onAnother = [&layout](const TportedItem *fp) {
+        const TPextents e = fp->GetExtents();
+        for (int i = 0; i < layout.Count(); ++i) {
+            const TlayoutItem *other = layout.Item(i);
+            if (other == fp || !dynamic_cast<const TportedItem *>(other) || other->Disabled())
+                continue;
+            const TPextents f = other->GetExtents();
+            const double across = std::min(e.Right, f.Right) - std::max(e.Left, f.Left);
+            const double up = std::min(e.top, f.top) - std::max(e.bot, f.bot);
+            if (across > 1e-6 && up > 1e-6)
+                return true;
+        }
+        return false;
+    };
+    for (const TPose &p : placed)
+        if ((p.Item->pos.x != p.Pos.x || p.Item->pos.y != p.Pos.y || p.Item->Orientation() != p.Orientation) &&
+            onAnother(p.Item)) {
+            p.Item->SetOrientation(p.Orientation);
+            p.Item->pos = p.Pos;
+            p.Item->Invalidate(true);
+        }
     for (TlayoutItem *item : unlocked)
         item->Locked = false;
     return r;

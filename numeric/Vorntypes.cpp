@@ -283,9 +283,11 @@ double outOfRangeValue(const char *first, const char *last)
         const char *e = p + 1;
         if (e != last && *e == '+')
             ++e;
+        // Any exponent beyond 2^40 decides alone; held there, the sum cannot overflow.
+        constexpr long long bound = 1LL << 40;
         if (std::from_chars(e, last, exponent).ec == std::errc::result_out_of_range)
-            exponent = *e == '-' ? -(1LL << 40) : (1LL << 40);
-        decade += exponent;
+            exponent = *e == '-' ? -bound : bound;
+        decade += std::clamp(exponent, -bound, bound);
     }
     const double magnitude = decade > 0 ? std::numeric_limits<double>::infinity() : 0.0;
     return negative ? -magnitude : magnitude;

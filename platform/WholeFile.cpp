@@ -3,13 +3,16 @@
 #include "numeric/Errors.h"
 #include "numeric/HugePages.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,19 +33,65 @@ QString WriteTarget(const QString &FileName)
     return canonical.isEmpty() ? info.symLinkTarget() : canonical;
 }
 
-// Opens a new temporary file beside target; the kernel applies the umask to mode.
+// A temporary's name: hidden, beside the target, and marked as this
+// program's, so that a later save can tell its own leftovers from what other
+// programs keep there.
+QString TemporaryPrefix(const QFileInfo &target)
+{
+    return QStringLiteral(".") + target.fileName() + QStringLiteral(".~trellin3-");
+}
+
+// Opens a new temporary file beside target; the kernel applies the umask to
+// mode. The file is locked for as long as any copy of its descriptor is open:
+// a save in progress is never taken for a leftover.
 int CreateTemporary(const QString &target, mode_t mode, QByteArray &name)
 {
     const QFileInfo info(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".") +
+        name = QFile::encodeName(info.absolutePath() + QLatin1Char('/') + TemporaryPrefix(info) +
                                  QString::number(QRandomGenerator::global()->generate(), 36));
         const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0)
+            ::flock(fd, LOCK_EX | LOCK_NB);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
     errno = EEXIST;
     return -1;
+}
+
+// Temporaries of earlier saves of target that never took its name (the
+// program was killed in the middle): this program's marked name, a regular
+// file of this user, not written for a while and locked by no save.
+void RemoveStaleTemporaries(const QString &target)
+{
+    const QFileInfo info(target);
+    const QString prefix = TemporaryPrefix(info);
+    const QDir dir(info.absolutePath());
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const time_t now = ::time(nullptr);
+    for (const QString &name : names) {
+        if (!name.startsWith(prefix) || name.size() == prefix.size())
+            continue;
+        bool ours = true;
+        for (qsizetype i = prefix.size(); i < name.size(); ++i)
+            ours = ours && (name[i].isDigit() || (name[i] >= u'a' && name[i] <= u'z'));
+        if (!ours)
+            continue;
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        struct stat st {};
+        if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid() ||
+            now - st.st_mtime < StaleTemporaryAge)
+            continue;
+        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat held {};
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && held.st_ino == st.st_ino &&
+            held.st_dev == st.st_dev)
+            ::unlink(path.constData());
+        ::close(fd);
+    }
 }
 
 // Every byte written, or the reason why not; a write that stores nothing
@@ -144,6 +193,15 @@ void WriteWholeFile(const QString &FileName, const QByteArray &bytes, TFileAcces
     const int fd = CreateTemporary(target, mode, temporary);
     if (fd < 0)
         Raise("Cannot create file", FileName, errno);
+    // Holds the temporary's lock until it has the target's name or is gone.
+    struct THold {
+        int fd;
+        ~THold()
+        {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    } hold{::fcntl(fd, F_DUPFD_CLOEXEC, 0)};
     int err = WriteAll(fd, bytes.constData(), bytes.size());
     // A replaced shared file keeps the access its owner gave it.
     if (!err && access == TFileAccess::Shared && replacing && ::fchmod(fd, old.st_mode & 07777) != 0)
@@ -171,4 +229,5 @@ void WriteWholeFile(const QString &FileName, const QByteArray &bytes, TFileAcces
     }
     if (durability == TFileDurability::Kept)
         SyncFolder(target);
+    RemoveStaleTemporaries(target);
 }

@@ -49,6 +49,11 @@ enum class TFileDurability {
             // crash right after a save costs at most that save's changes.
 };
 
+// A temporary that a killed save left beside its file (".<name>.~trellin3-..."),
+// unlocked and unchanged for this many seconds, is removed by the next save
+// of that file; other files there are never touched.
+inline constexpr int StaleTemporaryAge = 2;
+
 // Writes bytes as the new content of FileName (through a symbolic link, to
 // the file it names). beforeReplace runs once the new content is safely on
 // the disk and before it replaces the old (a backup of the old file is made

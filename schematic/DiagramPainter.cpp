@@ -163,12 +163,17 @@ void TDiagramPainter::PaintCanvas()
         PaintGrid();
     if (FD.ShowOrigin())
         PaintOrigin();
+    std::vector<Tsymbol *> textLater;
+    FTextLater = &textLater;
     for (const auto &item : FD.Items())
         item->Paint(*this, Tvertex(), false);
+    FTextLater = nullptr;
     for (int i = 0; i < FD.ConnectionCount(); ++i)
         PaintWire(*FD.GetConnection(i), Tvertex(), false);
     for (int i = 0; i < FD.NodeCount(); ++i)
         PaintSchNode(*FD.GetNode(i), Tvertex(), false);
+    for (Tsymbol *s : textLater)
+        PaintText(*s, -1);
 }
 
 void TDiagramPainter::PaintGrid()
@@ -448,7 +453,11 @@ void TDiagramPainter::PaintSymbol(Tsymbol &l, const Tvertex &Apos, int mode)
         s.PenColor = clLime;
         s.PenStyle = Qt::DotLine;
     }
-    if (mode != pmOutline && !l.IsGround)
+    if (mode == pmOutline || l.IsGround)
+        return;
+    if (FTextLater)
+        FTextLater->push_back(&l);
+    else
         PaintText(l, -1);
 }
 

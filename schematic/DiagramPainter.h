@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class QPaintDevice;
 class QPainter;
@@ -93,7 +94,9 @@ public:
     TDiagramPicture Picture;
 
     // The whole sheet on the diagram's canvas (SetCanvas): background,
-    // grid, origin axes, the items bottom first, the wires, the junctions.
+    // grid, origin axes, the items bottom first, the wires, the junctions,
+    // and over them all the symbols' labels and property lines, so that no
+    // neighbour's drawing (a ground beside a part) covers them.
     void PaintCanvas();
     // A drawing item of a symbol with its origin at org, turned o quarters and
     // mirrored when reflect; org (0, 0) and o 0 for a free drawing.
@@ -144,6 +147,8 @@ private:
 
     TDiagramModel &FD;
     const TDiagramTextMeasure &FMeasure;
+    // While the sheet is painted, the symbols whose text comes last.
+    std::vector<schem::Tsymbol *> *FTextLater = nullptr;
 };
 
 // Draws the picture's shapes in order.

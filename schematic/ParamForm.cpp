@@ -214,6 +214,10 @@ void TParamForm::Load(TSchemFrame &page, Tsymbol &symbol)
         Stats->setItem(k, sPC, TickCell(p->Percent));
         Stats->setItem(k, sDescription, TextCell(description, false));
     }
+    // Names and numbers are shown whole; the description takes what is left.
+    for (int col : {sName, sMin, sMax, sTol, sOpt, sYield, sPC})
+        Stats->resizeColumnToContents(col);
+    Stats->horizontalHeader()->setStretchLastSection(true);
     Symbollist->blockSignals(true);
     Symbollist->clear();
     for (int i = 0; i < SymbolLibrary().ItemCount(); ++i)

@@ -281,9 +281,13 @@ void DeleteInstrument(const QString &name)
     QTreeWidgetItem *node = NodeOf(name);
     if (!node || !MainForm)
         return;
+    // A capture under way holds the instrument: it is not freed under it.
+    const QString command = "delete \"" + node->text(0) + "\"";
+    RefuseWhileCaptureWaits(command);
     TProjectTree &project = MainForm->Project();
     if (!project.ConfirmDelete(node->text(0)))
         return;
+    RefuseWhileCaptureWaits(command);
     TInstrument *inst = static_cast<TInstrument *>(TProjectTree::NodeData(node));
     if (!inst) {
         // A block kept unread goes with its node "<name> (not read)".
@@ -319,6 +323,7 @@ void DeleteAllInstruments()
 {
     if (!Shell)
         return;
+    RefuseWhileCaptureWaits(QStringLiteral("delete the instruments"));
     if (MainForm)
         for (TInstrument *inst : Shell->List.Instruments())
             MainForm->Project().ForgetSource(inst);
@@ -331,6 +336,8 @@ void DeleteAllInstruments()
 
 bool EditInstrument(TInstrument &inst)
 {
+    // Apply would change the transport a capture is waiting on.
+    RefuseWhileCaptureWaits("change the set-up of \"" + inst.Name + "\"");
     // Network and scalar analysers have their own dialogs; every other kind,
     // known or not, the instrument set-up dialog with the model names its
     // driver lists.

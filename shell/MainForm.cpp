@@ -4,6 +4,7 @@
 #include "simulator/ElementHelp.h"
 
 #include "automation/CallsInside.h"
+#include "instruments/InstrumentServices.h"
 #include "data/FileParser.h"
 #include "numeric/Errors.h"
 #include "platform/IniFile.h"
@@ -419,6 +420,11 @@ void TMainForm::closeEvent(QCloseEvent *e)
     if (AutomationCallsInside() > 0) {
         // The call would return into pages that are gone.
         UserPrompt().Show(TPromptKind::Warning, CallsInsideMessage());
+        e->ignore();
+        return;
+    }
+    if (const QString why = CaptureWaitRefusal(QStringLiteral("close Trellin3")); !why.isEmpty()) {
+        UserPrompt().Show(TPromptKind::Warning, why);
         e->ignore();
         return;
     }

@@ -2,6 +2,7 @@
 #include "shell/MainForm.h"
 
 #include "automation/CallsInside.h"
+#include "instruments/InstrumentServices.h"
 #include "platform/ReadProgress.h"
 #include "platform/UserPrompt.h"
 #include "shell/OpenFiles.h"
@@ -36,6 +37,10 @@ void TMainForm::Closeall1Click()
     if (Testing) {
         UserPrompt().Show(TPromptKind::Warning,
                           QStringLiteral("The timed test is still running. Stop it before closing all pages."));
+        return;
+    }
+    if (const QString why = CaptureWaitRefusal(QStringLiteral("close the project")); !why.isEmpty()) {
+        UserPrompt().Show(TPromptKind::Warning, why);
         return;
     }
     if (UserPrompt().Ask(TPromptKind::Confirmation,

@@ -22,6 +22,7 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QToolBar>
+#include <QToolTip>
 
 #include <algorithm>
 #include <utility>
@@ -37,18 +38,30 @@ void SetCommandEnabled(QAction *a, bool enabled)
 }
 
 // A disabled menu entry gets no hover of its own, so its status tip (why it
-// is disabled) would never show: the entry under the pointer tells it.
+// is disabled) would never show: the entry under the pointer tells it, in a
+// menu or on the menu bar (where a greyed menu also shows it as a tool tip).
 class TDisabledTips : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject *watched, QEvent *e) override
     {
         auto *menu = qobject_cast<QMenu *>(watched);
-        if (menu && e->type() == QEvent::MouseMove) {
-            const QAction *a = menu->actionAt(static_cast<QMouseEvent *>(e)->position().toPoint());
+        auto *bar = qobject_cast<QMenuBar *>(watched);
+        if ((menu || bar) && (e->type() == QEvent::MouseMove || e->type() == QEvent::ToolTip)) {
+            auto *widget = static_cast<QWidget *>(watched);
+            const QPoint at = e->type() == QEvent::ToolTip ? static_cast<QHelpEvent *>(e)->pos()
+                                                           : static_cast<QMouseEvent *>(e)->position().toPoint();
+            const QAction *a = menu ? menu->actionAt(at) : bar->actionAt(at);
             if (a && !a->isEnabled() && !a->statusTip().isEmpty()) {
-                QStatusTipEvent tip(a->statusTip());
-                QCoreApplication::sendEvent(menu->parentWidget() ? menu->parentWidget() : menu, &tip);
+                if (e->type() == QEvent::ToolTip) {
+                    if (bar) {
+                        QToolTip::showText(static_cast<QHelpEvent *>(e)->globalPos(), a->statusTip(), widget);
+                        return true;
+                    }
+                } else {
+                    QStatusTipEvent tip(a->statusTip());
+                    QCoreApplication::sendEvent(widget->parentWidget() ? widget->parentWidget() : widget, &tip);
+                }
             }
         }
         return QObject::eventFilter(watched, e);
@@ -108,6 +121,8 @@ QAction *TMainForm::Action(const QString &name) const
 void TMainForm::BuildMenus()
 {
     QMenuBar *bar = menuBar();
+    bar->setMouseTracking(true);
+    bar->installEventFilter(new TDisabledTips(bar));
     auto menu = [&](QMenu *parent, const QString &title) {
         QMenu *m = parent ? parent->addMenu(title) : bar->addMenu(title);
         m->setObjectName(QString(title).remove(QLatin1Char('&')));
@@ -478,12 +493,25 @@ void TMainForm::UpdateMenuState(bool)
     ChartButtonsFollowPage();
     PageCommandsFollowPages();
     const bool chart = TPageFrame::ActiveFrame && TPageFrame::ActiveFrame->IsChart();
-    Action("Functions")->setEnabled(chart && TPageFrame::ActiveFrame->Kind() == ptsmith);
-    Action("Tools")->setEnabled(chart);
-    ToolbarEnable(ToolsToolBar, chart);
     // The S-parameter tools work on Smith pages only; the mixed-mode dialog
     // needs no page, it lists the project's networks.
     const bool smith = chart && TPageFrame::ActiveFrame->Kind() == ptsmith;
+    // The two menus say why while they are greyed, as the commands do.
+    const struct {
+        const char *menu;
+        bool offered;
+        const char *why;
+    } menus[] = {{"Functions", smith, "needs a Smith chart page: its charts are drawn from S-parameters"},
+                 {"Tools", chart, "needs a chart page"}};
+    for (const auto &m : menus) {
+        QAction *a = Action(m.menu);
+        a->setEnabled(m.offered);
+        const QString name = QString(a->text()).remove(QLatin1Char('&'));
+        const QString why = m.offered ? QString() : name + QLatin1Char(' ') + QLatin1String(m.why);
+        a->setStatusTip(why);
+        a->setToolTip(m.offered ? name : why);
+    }
+    ToolbarEnable(ToolsToolBar, chart);
     for (const char *name : {"Tools/Re-Normalise", "Tools/Ref Plane", "ToolsToolBar/Normalize", "ToolsToolBar/Ref Plane"})
         SetCommandEnabled(Action(QString::fromLatin1(name)), smith);
     SetCommandEnabled(Action("ToolsToolBar/Mixed mode S-parameters"), true);

@@ -4,6 +4,7 @@
 #include "shell/OpenFiles.h"
 
 #include "automation/CallsInside.h"
+#include "instruments/InstrumentServices.h"
 #include "chartpages/FileOpen.h"
 #include "chartpages/Limits.h"
 #include "data/FileKinds.h"
@@ -130,7 +131,7 @@ void OpenDataFile(const QString &fn, int ownCalls)
         return;
     default:
         // The chart page reads it, or says it cannot.
-        OpenOnNewPage(ExtractBaseName(fn), kind.Kind == TFileKind::XYChart ? gtXY : gtSmith, fn);
+        OpenOnNewPage(QFileInfo(fn).completeBaseName(), kind.Kind == TFileKind::XYChart ? gtXY : gtSmith, fn);
         UpdateHistory(fn);
     }
 }
@@ -148,6 +149,8 @@ void OpenProjectFile(const QString &fn, int ownCalls)
         throw ETrellinError("No main window");
     if (AutomationCallsInside() > ownCalls)
         throw ETrellinError(CallsInsideMessage().toStdString());
+    // The project's instruments and pages go: never under a capture that waits.
+    RefuseWhileCaptureWaits("open \"" + fn + "\"");
     if (!ProjectIsEmpty() &&
         UserPrompt().Ask(TPromptKind::Confirmation,
                          "Opening \"" + fn + "\" replaces the current project.\nDo you want to continue?",

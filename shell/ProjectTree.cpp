@@ -1,6 +1,7 @@
 #include "shell/ProjectTree.h"
 
 #include "automation/CallsInside.h"
+#include "instruments/InstrumentServices.h"
 #include "numeric/Errors.h"
 #include "platform/UserPrompt.h"
 #include "schematic/SchematicHost.h"
@@ -693,6 +694,12 @@ bool TProjectTree::DeleteAllMenuClick(QTreeWidgetItem *root)
 {
     if (root && AutomationCallsInside() > 0) {
         UserPrompt().Show(TPromptKind::Warning, CallsInsideMessage());
+        return false;
+    }
+    // A capture under way holds its instrument and the page it fills.
+    if (const QString why = root ? CaptureWaitRefusal("delete all items of \"" + root->text(0) + "\"") : QString();
+        !why.isEmpty()) {
+        UserPrompt().Show(TPromptKind::Warning, why);
         return false;
     }
     if (!root || UserPrompt().Ask(TPromptKind::Confirmation, "Delete all items of \"" + root->text(0) + "\" ?",

@@ -1,5 +1,6 @@
 #include "ui/BrowseForFolder.h"
 
+#include "ui/FileDialogColumns.h"
 #include "ui/ModalDialog.h"
 
 #include <QDir>
@@ -13,6 +14,7 @@ bool TBrowseForFolder::Execute()
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
     dialog.setLabelText(QFileDialog::LookIn, StatusText);
+    FitFileDialogColumns(dialog);
     if (!FolderName.isEmpty())
         dialog.selectFile(FolderName);
     if (ExecModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())

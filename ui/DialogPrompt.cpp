@@ -1,5 +1,6 @@
 #include "ui/DialogPrompt.h"
 
+#include "ui/FileDialogColumns.h"
 #include "ui/ModalDialog.h"
 
 #include <QAbstractButton>
@@ -148,6 +149,7 @@ QStringList RunFileDialog(QWidget *parent, const QString &caption, const QString
     QFileDialog dialog(parent, caption, StartFolder(), QtFilter(filter));
     dialog.setFileMode(mode);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
+    FitFileDialogColumns(dialog);
     if (mode == QFileDialog::AnyFile)
         dialog.setAcceptMode(QFileDialog::AcceptSave);
     const QFileInfo start(suggested);

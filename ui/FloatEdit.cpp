@@ -183,6 +183,10 @@ void TCustomFloatEdit::focusInEvent(QFocusEvent *e)
 
 void TCustomFloatEdit::focusOutEvent(QFocusEvent *e)
 {
+    if (EmptyAllowed && text().trimmed().isEmpty()) {
+        QLineEdit::focusOutEvent(e);
+        return;
+    }
     const QString t = text().isEmpty() ? FormatValue(FMin) : text();
     QLineEdit::focusOutEvent(e);
     long double v = 0;

@@ -29,6 +29,9 @@ public:
     void SetAlignment(Qt::Alignment a) { setAlignment(a); }
     // Shown when a value is refused or clamped; empty means silent.
     QString ErrorMessage;
+    // An edit left empty stays empty when the focus leaves (a value not
+    // given), instead of showing its least value.
+    bool EmptyAllowed = false;
     // Enter ('\r') and every value change ('\0'); the handler may change the key.
     std::function<void(QObject *sender, QChar &key)> OnEnterPress;
 

@@ -12,6 +12,17 @@ namespace {
 
 constexpr int SliceMs = 20;
 
+// Counted on the window's thread only: the others run no commands in their waits.
+thread_local int WaitsUnderWay = 0;
+
+class TWaitCount {
+public:
+    TWaitCount() { ++WaitsUnderWay; }
+    ~TWaitCount() { --WaitsUnderWay; }
+    TWaitCount(const TWaitCount &) = delete;
+    TWaitCount &operator=(const TWaitCount &) = delete;
+};
+
 // Lets the window work when called from its thread.
 void PumpEvents()
 {
@@ -29,8 +40,11 @@ void CheckStop()
 
 } // namespace
 
+int BusWaitsUnderWay() { return WaitsUnderWay; }
+
 bool BusWaitFor(int ms, const std::function<bool(int sliceMs)> &poll)
 {
+    const TWaitCount counted;
     QElapsedTimer clock;
     clock.start();
     for (;;) {
@@ -69,6 +83,7 @@ bool BusDrain(int quietMs, int maxMs, const std::function<bool(int sliceMs)> &ta
 
 void BusCall(const std::function<void()> &call)
 {
+    const TWaitCount counted;
     std::future<void> done = std::async(std::launch::async, call);
     while (done.wait_for(std::chrono::milliseconds(SliceMs)) != std::future_status::ready)
         PumpEvents();

@@ -46,6 +46,12 @@ bool BusWaitFor(int ms, const std::function<bool(int sliceMs)> &poll);
 inline constexpr int BusQuietMs = 100;
 bool BusDrain(int quietMs, int maxMs, const std::function<bool(int sliceMs)> &take);
 
+// How many bus waits of the window's thread are under way now (nested ones
+// each count). The window's commands and timers run inside them: while one
+// is, whatever its capture holds (the instrument, the page it fills) must
+// not be freed.
+int BusWaitsUnderWay();
+
 // Runs a blocking library call on a worker thread and waits for it with the
 // window responsive; its exception, if any, is raised here. The call always
 // runs to its end (its own time-out bounds it).

@@ -88,6 +88,12 @@ void TLiveCapture::Tick()
         Finish({});
         return;
     }
+    if (BusWaitsUnderWay() > 0) {
+        // Another capture waits for its instrument (the tick came inside
+        // that wait): the sweep is read once it is over.
+        FTimer.start(PauseMs);
+        return;
+    }
     QString error;
     FInTick = true;
     try {

@@ -115,7 +115,12 @@ QStringList TimedFunctions(const TInstrument *inst)
     return CaptureTraceNames(inst);
 }
 
-int TimedIntervalMs(double every, TTimedUnit units) { return int(std::lround(every * UnitSeconds(units) * 1000)); }
+qint64 TimedIntervalMs(double every, TTimedUnit units)
+{
+    const double ms = std::round(every * UnitSeconds(units) * 1000);
+    // Beyond what a test could ever wait (and what a qint64 holds) is refused as no interval.
+    return std::isfinite(ms) && ms > 0 && ms < 1e15 ? qint64(ms) : 0;
+}
 
 QString TimeStampSuffix(const QDateTime &when, const QLocale &locale)
 {
@@ -135,9 +140,37 @@ QString StampForFileName(QString stamp)
     return stamp;
 }
 
+namespace {
+
+// The longest single wait of the timer, well inside its int milliseconds.
+constexpr qint64 TimerSliceMs = qint64(24) * 3600 * 1000;
+// How soon a tick that came inside another capture's wait tries again.
+constexpr int WaitRetryMs = 100;
+
+} // namespace
+
 TTimedTest::TTimedTest(QObject *parent) : QObject(parent)
 {
-    connect(&FTimer, &QTimer::timeout, this, &TTimedTest::Tick);
+    FTimer.setSingleShot(true);
+    connect(&FTimer, &QTimer::timeout, this, &TTimedTest::TimerShot);
+}
+
+qint64 TTimedTest::NextTickInMs() const
+{
+    return FRunning && FClock.isValid() ? std::max<qint64>(0, FNextDue - FClock.elapsed()) : 0;
+}
+
+void TTimedTest::Schedule(qint64 ms) { FTimer.start(int(std::clamp<qint64>(ms, 0, TimerSliceMs))); }
+
+void TTimedTest::TimerShot()
+{
+    if (!FRunning)
+        return;
+    if (const qint64 left = NextTickInMs(); left > 0 && !FDeferred) {
+        Schedule(left);
+        return;
+    }
+    Tick();
 }
 
 QString TTimedTest::Stamp() const { return TimeStampSuffix(Now(), QLocale()); }
@@ -146,7 +179,7 @@ void TTimedTest::Start(TInstrument &inst, const TTimedSettings &settings)
 {
     if (!TimedMeasurable(&inst))
         throw ETrellinError(("Timed measurements cannot measure the instrument \"" + inst.Name + "\"").toStdString());
-    const int interval = TimedIntervalMs(settings.every, settings.units);
+    const qint64 interval = TimedIntervalMs(settings.every, settings.units);
     if (interval <= 0)
         throw ETrellinError("The interval of a timed measurement must be more than zero");
     if (Running())
@@ -160,7 +193,12 @@ void TTimedTest::Start(TInstrument &inst, const TTimedSettings &settings)
     FError.clear();
     FPage = nullptr;
     FPlotCurve = -1;
-    FTimer.start(interval);
+    FInterval = interval;
+    FClock.start();
+    FNextDue = interval;
+    FRunning = true;
+    FDeferred = false;
+    Schedule(interval);
     emit RunningChanged(true);
     if (settings.startNow)
         Tick();
@@ -168,12 +206,20 @@ void TTimedTest::Start(TInstrument &inst, const TTimedSettings &settings)
 
 void TTimedTest::Tick()
 {
-    if (FInTick || !FTimer.isActive())
+    if (FInTick || !FRunning)
         return; // ticks never overlap
     if (ShellServices().AbortRequested() || !FInst) {
         End({});
         return;
     }
+    if (BusWaitsUnderWay() > 0) {
+        // Another capture waits for its instrument and holds it (maybe this
+        // one): the tick comes once that wait is over.
+        FDeferred = true;
+        FTimer.start(WaitRetryMs);
+        return;
+    }
+    FDeferred = false;
     FInTick = true;
     FStopAsked = false;
     QString error;
@@ -198,8 +244,17 @@ void TTimedTest::Tick()
         error = QString::fromStdString(e.what());
     }
     FInTick = false;
-    if (stop || FStopAsked || !error.isEmpty())
+    if (stop || FStopAsked || !error.isEmpty()) {
         End(error);
+        return;
+    }
+    // The next tick on the schedule from the start; one that is already due
+    // (this tick took longer than the interval) comes at once, and the ones
+    // missed meanwhile are not made up.
+    const qint64 now = FClock.elapsed();
+    if (FNextDue <= now)
+        FNextDue += ((now - FNextDue) / FInterval + 1) * FInterval;
+    Schedule(FNextDue - now);
 }
 
 void TTimedTest::NewPage(TgraphType kind)
@@ -236,6 +291,10 @@ void TTimedTest::CaptureReading()
     // Each page spans its own readings: from the first one it holds to
     // captures-per-chart intervals later.
     const double x = FSettings.every * FCount;
+    if (!FPage && dmm)
+        dmm->SetMeasType(TMtype(FSettings.function));
+    // Read before the page is touched: the user may close it while the meter answers.
+    const double value = dmm ? dmm->Readval() : qobject_cast<TPowerMeter *>(FInst)->ReadPower(0);
     if (!FPage) {
         NewPage(gtXY);
         TXYchart &chart = *FPage->XY();
@@ -249,10 +308,7 @@ void TTimedTest::CaptureReading()
         chart.SetXmax(x + FSettings.capPerChart * FSettings.every);
         chart.SetLYmin(-70);
         chart.SetLYmax(30);
-        if (dmm)
-            dmm->SetMeasType(TMtype(FSettings.function));
     }
-    const double value = dmm ? dmm->Readval() : qobject_cast<TPowerMeter *>(FInst)->ReadPower(0);
     const int curve = FPage->Curvecount() - 1;
     FPage->AddPoint(curve, x, value, 0);
     FitReadingScale(*FPage, curve);
@@ -348,6 +404,7 @@ void TTimedTest::Stop()
         // Stop pressed while a tick waits for the instrument: the tick ends the test.
         FStopAsked = true;
         FTimer.stop();
+        FRunning = false;
     } else if (Running()) {
         End({});
     }
@@ -356,6 +413,7 @@ void TTimedTest::Stop()
 void TTimedTest::End(const QString &error)
 {
     FTimer.stop();
+    FRunning = false;
     FInTick = false;
     // Held between ticks, the instrument sweeps on its own again once the test is over.
     if (FInst && !FSettings.contSweeps) {

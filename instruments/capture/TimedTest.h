@@ -16,6 +16,7 @@
 // at the next tick) or an instrument error; the pages made so far stay.
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include "chartpages/ChartFrame.h"
 #include "instruments/Instrument.h"
 
@@ -58,8 +59,9 @@ QStringList TimedFunctions(const TInstrument *inst);
 // The folder full pages are saved to unless the user chooses another: the
 // data folder's "data"; empty before the program's folders are known.
 QString DefaultTimedFolder();
-// The interval of a tick in milliseconds.
-int TimedIntervalMs(double every, TTimedUnit units);
+// The interval of a tick in milliseconds (up to years: the Every box allows
+// 100000 hours).
+qint64 TimedIntervalMs(double every, TTimedUnit units);
 // "_" + the date in the locale's short format + "_" + hh$mm$ss, every "/"
 // and ":" written as "$" and the first blank as "_", so that it can stand
 // in a file name: _13$12$2026_16$52$01. The program's own formats stay.
@@ -79,10 +81,14 @@ public:
     // Ends the test; the current page keeps what it holds.
     void Stop();
     // One tick (the timer's); does nothing while a tick runs or when idle.
+    // While another capture waits for an instrument (the tick came inside
+    // that wait) it runs once that wait is over.
     void Tick();
 
-    bool Running() const { return FTimer.isActive() || FInTick; }
-    int Interval() const { return FTimer.interval(); }
+    bool Running() const { return FRunning || FInTick; }
+    qint64 Interval() const { return FInterval; }
+    // Milliseconds until the next tick is due; 0 when idle or overdue.
+    qint64 NextTickInMs() const;
     // Ticks done since the start.
     int Count() const { return FCount; }
     // The page being filled; nullptr between pages.
@@ -106,8 +112,20 @@ private:
     void FinishPage(const QString &extension);
     QString Stamp() const;
     void End(const QString &error);
+    // Sets the timer for the next tick, or a slice of the way there.
+    void Schedule(qint64 ms);
+    void TimerShot();
 
+    // Single shot: an interval longer than the timer's int milliseconds
+    // (24.8 days) is waited in slices.
     QTimer FTimer;
+    QElapsedTimer FClock;
+    qint64 FInterval = 0;
+    // When the next tick is due, on FClock.
+    qint64 FNextDue = 0;
+    bool FRunning = false;
+    // A tick put off while another capture waited: it comes at the next shot.
+    bool FDeferred = false;
     QPointer<TInstrument> FInst;
     QPointer<TChartFrame> FPage;
     TTimedSettings FSettings;

@@ -199,8 +199,10 @@ void TInstrumentScan::ScanLanRange(const TScanOptions &options)
 void TInstrumentScan::ScanSmartUsb()
 {
     TSiControlLibrary &lib = TSiControlLibrary::Instance();
-    if (!lib.Load())
+    if (!lib.Load()) {
+        Say("No USB library found: the smart-instrument library (" + lib.Location() + ") is not installed.");
         return;
+    }
     Say(QStringLiteral("RS SiControl library found - scanning... "));
     const int count = lib.DeviceCount();
     if (count == 0) {
@@ -235,8 +237,10 @@ void TInstrumentScan::ScanSmartUsb()
 void TInstrumentScan::ScanVisa()
 {
     TVisaLibrary &visa = TVisaLibrary::Instance();
-    if (!visa.Load())
+    if (!visa.Load()) {
+        Say(QStringLiteral("No VISA library found: no VISA implementation is installed."));
         return;
+    }
     Say(QStringLiteral("Visa library found - scanning... "));
     const QStringList resources = visa.FindResources("?*INSTR");
     if (resources.isEmpty()) {

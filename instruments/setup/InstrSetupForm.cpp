@@ -1,5 +1,6 @@
 #include "instruments/setup/InstrSetupForm.h"
 
+#include "instruments/bus/BusWait.h"
 #include "instruments/drivers/SpecAna.h"
 #include "instruments/setup/ConnectionSettings.h"
 #include "platform/UserPrompt.h"
@@ -13,16 +14,22 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace {
 
 const char *const TransportItems[] = {"GPIB", "RS232", "LAN", "USB", "Visa", "IVI"};
 const char *const HelpTopic = "html\\InstProperties.htm";
+
+const char *const TypedProperty = "trellinTyped";
 
 // The model names of the instrument's kind, as its driver lists them.
 QStringList KindModels(const TInstrument &inst) { return inst.ModelStrings; }
@@ -91,9 +98,19 @@ TInstrSetupForm::TInstrSetupForm(QWidget *parent) : QDialog(parent)
     auto *sweepButtons = new QHBoxLayout;
     ReadBtn = new QPushButton(QStringLiteral("Read"));
     SendBtn = new QPushButton(QStringLiteral("Send"));
+    SendBtn->setToolTip(QStringLiteral("Sends the fields you typed in; the others stay as the analyser has them"));
+    SendBtn->setEnabled(false);
     sweepButtons->addWidget(ReadBtn);
     sweepButtons->addWidget(SendBtn);
     sweepLayout->addRow(sweepButtons);
+    SweepNote = new QLabel;
+    SweepNote->setWordWrap(true);
+    sweepLayout->addRow(SweepNote);
+    for (TFloatEdit *e : SweepEdits()) {
+        // Empty is "as the analyser has it", not 0.
+        e->EmptyAllowed = true;
+        connect(e, &QLineEdit::textEdited, this, [this, e] { SetTyped(*e, true); });
+    }
 
     auto *buttons = new QDialogButtonBox;
     TestBtn = buttons->addButton(QStringLiteral("Test"), QDialogButtonBox::ActionRole);
@@ -137,6 +154,22 @@ int TInstrSetupForm::Execute(TInstrument *Item)
     if (Item)
         setWindowTitle(Item->Name + " - Instrument Set-up");
     FormActivate();
+    // The analyser's own values, read before the dialog shows so that
+    // nothing in it can change the connection under the read. Not from a
+    // target the user has still to confirm, nor inside another capture's wait.
+    if (qobject_cast<TSpecAna *>(Instrument.data())) {
+        if (!Instrument->TargetConfirmed())
+            SweepNote->setText(QStringLiteral("Not read: the connection from the project file is not confirmed yet. "
+                                              "Press Read to ask the analyser."));
+        else if (BusWaitsUnderWay() > 0)
+            SweepNote->setText(QStringLiteral("Not read: a capture is waiting for an instrument. "
+                                              "Press Read to ask the analyser."));
+        else {
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+            ReadSweep(false);
+            QGuiApplication::restoreOverrideCursor();
+        }
+    }
     return ExecModal(*this);
 }
 
@@ -175,6 +208,12 @@ void TInstrSetupForm::FormActivate()
     VisaDescripter = Instrument->Descriptor;
     VisaTimeout = Instrument->VisaTimeOut;
     SweepGroup->setVisible(qobject_cast<TSpecAna *>(Instrument.data()) != nullptr);
+    // Nothing shown that the analyser did not say.
+    for (TFloatEdit *e : SweepEdits()) {
+        e->clear();
+        SetTyped(*e, false);
+    }
+    SweepNote->setText(QStringLiteral("Not read from the analyser."));
     ApplyButton->setEnabled(false);
     FActivating = false;
 }
@@ -247,22 +286,52 @@ void TInstrSetupForm::keyReleaseEvent(QKeyEvent *e)
     QDialog::keyReleaseEvent(e);
 }
 
-void TInstrSetupForm::ReadSweepClick()
+QList<TFloatEdit *> TInstrSetupForm::SweepEdits() const
+{
+    return {StartEdit, StopEdit, RbwEdit, VbwEdit, LevelEdit, AttenEdit};
+}
+
+bool TInstrSetupForm::Typed(const TFloatEdit &edit) { return edit.property(TypedProperty).toBool(); }
+
+void TInstrSetupForm::SetTyped(TFloatEdit &edit, bool typed)
+{
+    edit.setProperty(TypedProperty, typed);
+    bool any = false;
+    for (const TFloatEdit *e : SweepEdits())
+        any = any || (Typed(*e) && !e->text().trimmed().isEmpty());
+    SendBtn->setEnabled(any);
+}
+
+void TInstrSetupForm::ReadSweepClick() { ReadSweep(true); }
+
+void TInstrSetupForm::ReadSweep(bool report)
 {
     auto *sa = qobject_cast<TSpecAna *>(Instrument.data());
     if (!sa)
         return;
     try {
-        // What the analyser holds now, not what the driver last sent.
+        // What the analyser holds now, not what the driver last sent; all
+        // read before any is shown, so that a failure leaves the fields as they were.
         sa->Invalidate();
-        StartEdit->SetValue(sa->GetStart() / 1e6);
-        StopEdit->SetValue(sa->GetStop() / 1e6);
-        RbwEdit->SetValue(sa->GetRbw() / 1e3);
-        VbwEdit->SetValue(sa->GetVbw() / 1e3);
-        LevelEdit->SetValue(sa->GetLevel());
-        AttenEdit->SetValue(sa->GetAttenuator());
+        const double values[] = {sa->GetStart() / 1e6, sa->GetStop() / 1e6, sa->GetRbw() / 1e3,
+                                 sa->GetVbw() / 1e3,   sa->GetLevel(),      sa->GetAttenuator()};
+        const QList<TFloatEdit *> edits = SweepEdits();
+        for (int i = 0; i < edits.size(); ++i) {
+            // The driver's marks of a value its family cannot ask (far below
+            // any value, or negative for a bandwidth or attenuator) stay empty.
+            const bool known = std::isfinite(values[i]) && values[i] > -1e90 && (i < 3 || i == 4 || values[i] >= 0);
+            if (known)
+                edits[i]->SetValue(values[i]);
+            else
+                edits[i]->clear();
+            SetTyped(*edits[i], false);
+        }
+        SweepNote->setText(QStringLiteral("Read from the analyser."));
     } catch (const std::exception &e) {
-        ReportInstrumentError(Instrument->Name, QString::fromUtf8(e.what()));
+        const QString why = QString::fromUtf8(e.what());
+        SweepNote->setText("Not read: " + why);
+        if (report)
+            ReportInstrumentError(Instrument ? Instrument->Name : QString(), why);
     }
 }
 
@@ -271,14 +340,21 @@ void TInstrSetupForm::SendSweepClick()
     auto *sa = qobject_cast<TSpecAna *>(Instrument.data());
     if (!sa)
         return;
+    // Only what the user typed: the others keep what the analyser has.
+    using TSetter = void (TSpecAna::*)(double);
+    const std::pair<TSetter, double> setters[] = {{&TSpecAna::SetStart, 1e6}, {&TSpecAna::SetStop, 1e6},
+                                                  {&TSpecAna::SetRbw, 1e3},   {&TSpecAna::SetVbw, 1e3},
+                                                  {&TSpecAna::SetLevel, 1},   {&TSpecAna::SetAttenuator, 1}};
+    const QList<TFloatEdit *> edits = SweepEdits();
     try {
-        sa->SetStart(double(StartEdit->Value()) * 1e6);
-        sa->SetStop(double(StopEdit->Value()) * 1e6);
-        sa->SetRbw(double(RbwEdit->Value()) * 1e3);
-        sa->SetVbw(double(VbwEdit->Value()) * 1e3);
-        sa->SetLevel(double(LevelEdit->Value()));
-        sa->SetAttenuator(double(AttenEdit->Value()));
+        for (int i = 0; i < edits.size(); ++i) {
+            TFloatEdit &e = *edits[i];
+            if (!Typed(e) || e.text().trimmed().isEmpty())
+                continue;
+            (sa->*setters[i].first)(double(e.Value()) * setters[i].second);
+            SetTyped(e, false);
+        }
     } catch (const std::exception &e) {
-        ReportInstrumentError(Instrument->Name, QString::fromUtf8(e.what()));
+        ReportInstrumentError(Instrument ? Instrument->Name : QString(), QString::fromUtf8(e.what()));
     }
 }

@@ -6,7 +6,11 @@
 // transport; "Test" asks the instrument who it is with its present settings.
 // For a spectrum analyser the "Sweep" group sets its start, stop,
 // bandwidths, reference level and attenuator ("Send") and reads them back
-// ("Read"), apart from Apply, which edits only how it is reached.
+// ("Read"), apart from Apply, which edits only how it is reached. Its
+// fields open with the analyser's own values, read from it once the dialog
+// shows (empty when it does not answer, or when its connection is still to
+// be confirmed), and Send sends only the fields the user typed in: a value
+// nobody chose, such as 0 dB of attenuation, never reaches the analyser.
 
 #include <QDialog>
 #include <QPointer>
@@ -14,6 +18,7 @@
 class QButtonGroup;
 class QComboBox;
 class QGroupBox;
+class QLabel;
 class QPushButton;
 class QSpinBox;
 class TFloatEdit;
@@ -33,9 +38,15 @@ public:
     void OKbuttonClick();
     void SettingsBtnClick();
     void TestBtnClick();
-    // The analyser's sweep into the "Sweep" edits, and the edits to the analyser.
+    // The analyser's sweep into the "Sweep" edits, and the edits the user
+    // typed in to the analyser.
     void ReadSweepClick();
     void SendSweepClick();
+    // The Sweep edits in the order Send sends them: start, stop, bandwidths,
+    // level, attenuator.
+    QList<TFloatEdit *> SweepEdits() const;
+    // True when the user typed in the edit since it was filled.
+    static bool Typed(const TFloatEdit &edit);
 
     // The transport items "GPIB", "RS232", "LAN", "USB", "Visa", "IVI" at
     // the positions of their transports.
@@ -71,12 +82,18 @@ public:
     TFloatEdit *AttenEdit = nullptr;
     QPushButton *ReadBtn = nullptr;
     QPushButton *SendBtn = nullptr;
+    // Where the Sweep values came from, or why they are empty.
+    QLabel *SweepNote = nullptr;
 
 protected:
     void keyReleaseEvent(QKeyEvent *e) override;
 
 private:
     void Changed();
+    // Reads the analyser's sweep; a failure is reported when report, else
+    // only noted beside the fields, which stay empty.
+    void ReadSweep(bool report);
+    void SetTyped(TFloatEdit &edit, bool typed);
     void UpdateSettingsButton();
     bool FActivating = false;
 };

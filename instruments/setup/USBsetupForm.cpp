@@ -111,6 +111,12 @@ void TUSBsetupform::ScanBtnClick()
             UserPrompt().Show(TPromptKind::Error, QString::fromUtf8(e.what()));
         }
     }
+    // An empty list must not pass for "no instrument connected" when nothing could be searched.
+    if (!TLbApiLibrary::Instance().Loaded() && !TSiControlLibrary::Instance().Loaded())
+        UserPrompt().Show(TPromptKind::Information,
+                          "No USB library was found: neither the power-sensor library (" +
+                              TLbApiLibrary::Instance().Location() + ") nor the smart-instrument library (" +
+                              TSiControlLibrary::Instance().Location() + ") is installed.");
 }
 
 void TUSBsetupform::ScanSensors()

@@ -10,7 +10,11 @@ namespace {
 
 QPrinter *Printer()
 {
+    // The page setup starts with margins of 10 mm, not the print engine's
+    // own 10 points, which put a chart's top labels 3.5 mm from the edge.
     static QPrinter printer(QPrinter::HighResolution);
+    [[maybe_unused]] static const bool margins =
+        printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
     return &printer;
 }
 

@@ -9,6 +9,7 @@
 #include "chartpages/MarkerProps.h"
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
+#include "common/CutTexts.h"
 #include "numeric/Complex.h"
 #include "platform/UserPrompt.h"
 #include "ui/ModalDialog.h"
@@ -17,6 +18,9 @@
 #include <QAction>
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTabWidget>
@@ -104,8 +108,8 @@ TEST(ChartMenus, PeakAndMinimumFindTheEarliestPointInTheXScale)
     c.CPCurve = 0;
     Menus(page).XYPeakFindClick("XY&PeakFind");
     ASSERT_EQ(c.MarkerCount(), 1);
-    EXPECT_EQ(c.GetMarker(0)->Findex, 1);
-    EXPECT_FALSE(c.GetMarker(0)->IsDelta);
+    EXPECT_EQ(c.MarkerItem(0)->Findex, 1);
+    EXPECT_FALSE(c.MarkerItem(0)->IsDelta);
     Menus(page).XYPeakFindClick("XYMinFind");
     EXPECT_EQ(c.GetMarker(1)->Findex, 0);
 }
@@ -265,6 +269,41 @@ TEST(ChartMenus, VerticalMarkerPropertiesReplaceTheMarker)
     EXPECT_EQ(c.GetVmarker(0).ReadoutType, 0);
     Menus(page).DeleteMarkerClick();
     EXPECT_EQ(c.MarkerVcount(), 0);
+}
+
+TEST(ChartMenus, MarkerPropertiesShowEveryTextWholeAndCancelChangesNothing)
+{
+    TChartFrame page(nullptr, "x", gtXY);
+    TXYchart &c = *page.XY();
+    AddXY(c, "S21 of the second amplifier stage", {1, 2, 3});
+    c.AddMarker(0, 1, -1, false);
+    c.SelectedMarker = 0;
+    c.SelMarkertype = 0;
+    bool shown = false;
+    TModalHookScope hook([&](QDialog &d) {
+        auto *f = dynamic_cast<TMarkerPropsForm *>(&d);
+        ASSERT_NE(f, nullptr);
+        shown = true;
+        // Wide enough for its title beside a title bar's buttons.
+        QFont bold = d.font();
+        bold.setBold(true);
+        EXPECT_GE(d.width(), QFontMetrics(bold).horizontalAdvance("Marker properties") + 100);
+        EXPECT_EQ(CutTexts(d), QStringList());
+        EXPECT_EQ(f->CurveName->text(), "S21 of the second amplifier stage");
+        // The curve has no segments: the segment's field is there, empty.
+        EXPECT_TRUE(f->SegmentName->isVisibleTo(&d));
+        EXPECT_EQ(f->SegmentName->text(), "");
+        f->Delta->setChecked(true);
+        f->XValue->setText("2");
+        auto *box = d.findChild<QDialogButtonBox *>();
+        ASSERT_NE(box, nullptr);
+        ASSERT_NE(box->button(QDialogButtonBox::Cancel), nullptr);
+        box->button(QDialogButtonBox::Cancel)->click();
+    });
+    Menus(page).MarkerPropertiesClick();
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(c.MarkerItem(0)->IsDelta);
+    EXPECT_EQ(c.MarkerItem(0)->Findex, 1);
 }
 
 TEST(ChartMenus, MergeFileAddsTheFileOrSaysWhyNot)

@@ -614,3 +614,46 @@ TEST(QuickCharts, FunctionsMenuRunsOnTheActiveSmithPage)
     form.Action("Tools/Gain Circles")->trigger();
     EXPECT_EQ(prompt.shown.size(), 1) << "Log Mag pages are XY: the circles ignore them";
 }
+
+// Each chart the Functions menu makes opens with its curves filling their
+// scale and the scale saying what it shows: an amplifier's stability
+// factors (0.3 .. 2.5) do not sit in the bottom of the 0 .. 5 preset.
+TEST(QuickCharts, FunctionsChartsOpenOnScaleAndLabelled)
+{
+    TMainForm form;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    TChartFrame *amp = Open("amp.s2p");
+    ASSERT_NE(amp, nullptr);
+    const struct {
+        const char *item;
+        bool fills; // the preset gives way to the curves when they fill little of it
+    } rows[] = {{"Stability", true}, {"Power Gain", true}, {"VSWR", true},  {"Group Delay", true},
+                {"U-V grid", false}, {"R-X grid ", false}, {"Log Mag", false}, {"Phase", false}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.item);
+        amp->SetActive();
+        form.Action(QStringLiteral("Functions/") + QLatin1String(row.item))->trigger();
+        ASSERT_NE(Active(), amp);
+        const TXYchart &xy = *Active()->XY();
+        EXPECT_FALSE(xy.LeftTitle.isEmpty());
+        if (xy.ShowOptions().contains(SOraxis))
+            EXPECT_FALSE((xy.RightTitle + xy.RightUnits).isEmpty());
+        double lo = 1e300, hi = -1e300;
+        for (int k = 0; k < xy.CurveCount(); ++k) {
+            const Tcurve &c = *xy.Getcurve(k);
+            if (c.YScale != LeftScale)
+                continue;
+            EXPECT_EQ(LeftScaleView(xy, c).outside, 0) << c.Legend.toStdString();
+            for (int p = 0; p < c.Points.count(); ++p)
+                if (std::isfinite(c.GetPoint(p).y)) {
+                    lo = std::min(lo, c.GetPoint(p).y);
+                    hi = std::max(hi, c.GetPoint(p).y);
+                }
+        }
+        if (row.fills)
+            EXPECT_GE((hi - lo) / (xy.LYmax() - xy.LYmin()), 0.5)
+                << "curves " << lo << " .. " << hi << " on " << xy.LYmin() << " .. " << xy.LYmax();
+    }
+    EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join('\n').toStdString();
+}

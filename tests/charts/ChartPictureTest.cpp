@@ -227,3 +227,26 @@ TEST(ChartPicture, PrintToFileHoldsTheChartAndUnwritableNamesRaise)
     EXPECT_LT(CountColour(img, img.rect(), img.pixelColor(0, 0)), 240 * 200);
     EXPECT_THROW(smith.PrintToFile(dir.filePath(QStringLiteral("no/such/folder/x.png"))), ETrellinError);
 }
+
+// The Smith chart's start and stop stand at the frequency resolution (4
+// decimals unless the user chose other): a file whose last frequency is
+// written 109.999999992 GHz stops at 110 GHz.
+TEST(ChartPicture, StartAndStopAtTheFrequencyResolution)
+{
+    TSmithChart smith;
+    smith.resize(400, 400);
+    smith.XUnits = QStringLiteral("GHz");
+    smith.ShowFreqs = true;
+    const int c = smith.Addcurve(QStringLiteral("S11"), QString());
+    for (double f : {75.0, 75.3499999999, 109.649999992, 109.999999992})
+        smith.Addpoint(c, f, 0.1, 0.2);
+    // The range a page opened from the file gives its chart.
+    smith.SetXmin(smith.GetCurve(0)->Minfreq());
+    smith.SetXmax(smith.GetCurve(0)->Maxfreq());
+    QGuiApplication::clipboard()->clear();
+    smith.CopyToClipBoard();
+    const QString svg = QString::fromUtf8(QGuiApplication::clipboard()->mimeData()->data("image/svg+xml"));
+    EXPECT_TRUE(svg.contains(QStringLiteral("110GHz")));
+    EXPECT_TRUE(svg.contains(QStringLiteral("75GHz")));
+    EXPECT_FALSE(svg.contains(QStringLiteral("109.999999992")));
+}

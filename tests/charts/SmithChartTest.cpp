@@ -307,8 +307,9 @@ TEST(SmithChart, MarkerReadoutOnImpedanceAndAdmittanceCharts)
         const char *value;
     };
     const Row rows[] = {
-        {Zsmith, true, 0, "1 +J0"},   {Zsmith, false, 0, "50 +J0"},  {Ysmith, true, 0, "1 +J0"},
-        {Ysmith, false, 0, "0.02 +J0"}, {Zsmith, false, 1, "0 +J50"}, {Ysmith, false, 1, "0 -J0.02"},
+        {Zsmith, true, 0, "1.00 +J0.00"},    {Zsmith, false, 0, "50.00 +J0.00"},
+        {Ysmith, true, 0, "1.00 +J0.00"},    {Ysmith, false, 0, "0.02 +J0.00"},
+        {Zsmith, false, 1, "0.00 +J50.00"},  {Ysmith, false, 1, "0.00 -J0.02"},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.value);
@@ -318,7 +319,7 @@ TEST(SmithChart, MarkerReadoutOnImpedanceAndAdmittanceCharts)
         EXPECT_EQ(m->charttype, r.type);
         const QStringList lines = ch.MarkerReadout(*m);
         ASSERT_EQ(lines.size(), 2);
-        EXPECT_EQ(lines[0], r.point == 0 ? QStringLiteral("1GHz") : QStringLiteral("2GHz"));
+        EXPECT_EQ(lines[0], r.point == 0 ? QStringLiteral("1.00GHz") : QStringLiteral("2.00GHz"));
         EXPECT_EQ(lines[1], QString::fromLatin1(r.value));
         ch.DeleteMarker(0);
     }
@@ -326,14 +327,14 @@ TEST(SmithChart, MarkerReadoutOnImpedanceAndAdmittanceCharts)
     ch.SetChartType(Zsmith);
     auto *d = ch.AddMarker(c, -1, 1, true);
     d->ShowCurve = true;
-    EXPECT_EQ(ch.MarkerReadout(*d), (QStringList{QStringLiteral("S11"), QStringLiteral("2GHz"),
-                                                 QStringLiteral("0 +J50")}));
+    EXPECT_EQ(ch.MarkerReadout(*d), (QStringList{QStringLiteral("S11"), QStringLiteral("2.00GHz"),
+                                                 QStringLiteral("0.00 +J50.00")}));
     EXPECT_FALSE(d->IsDelta);
     // With a first marker as reference it reads the differences.
     ch.DeleteMarker(0);
     ch.AddMarker(c, -1, 0, false);
     auto *d2 = ch.AddMarker(c, -1, 1, true);
-    EXPECT_EQ(ch.MarkerReadout(*d2), (QStringList{QStringLiteral("1GHz"), QStringLiteral("-50 +J50")}));
+    EXPECT_EQ(ch.MarkerReadout(*d2), (QStringList{QStringLiteral("1.00GHz"), QStringLiteral("-50.00 +J50.00")}));
 }
 
 } // namespace

@@ -41,6 +41,7 @@ TEST(ChartTypeValue, NoNumberGivesZero)
     EXPECT_EQ(ChartTypeValue(Logmag, Tcomplex(std::numeric_limits<double>::infinity(), 0.0)), 0);
 }
 
+// Every number at the marker digits, zeros kept (2 here).
 TEST(MarkerValueText, ImpedanceAndAdmittanceNormalisedOrNot)
 {
     const Tcomplex zero;
@@ -51,27 +52,27 @@ TEST(MarkerValueText, ImpedanceAndAdmittanceNormalisedOrNot)
         bool delta, normalised;
         const char *text;
     } rows[] = {
-        {Zsmith, zero, zero, false, true, "1 +J0"},
-        {Zsmith, zero, zero, false, false, "50 +J0"},
-        {Ysmith, zero, zero, false, true, "1 +J0"},
-        {Ysmith, zero, zero, false, false, "0.02 +J0"},
-        {Zsmith, j, zero, false, true, "0 +J1"},
-        {Zsmith, j, zero, false, false, "0 +J50"},
-        {Ysmith, j, zero, false, true, "0 -J1"},
-        {Ysmith, j, zero, false, false, "0 -J0.02"},
-        {Zsmith, Tcomplex(0.0, -1.0), zero, false, true, "0 -J1"},
+        {Zsmith, zero, zero, false, true, "1.00 +J0.00"},
+        {Zsmith, zero, zero, false, false, "50.00 +J0.00"},
+        {Ysmith, zero, zero, false, true, "1.00 +J0.00"},
+        {Ysmith, zero, zero, false, false, "0.02 +J0.00"},
+        {Zsmith, j, zero, false, true, "0.00 +J1.00"},
+        {Zsmith, j, zero, false, false, "0.00 +J50.00"},
+        {Ysmith, j, zero, false, true, "0.00 -J1.00"},
+        {Ysmith, j, zero, false, false, "0.00 -J0.02"},
+        {Zsmith, Tcomplex(0.0, -1.0), zero, false, true, "0.00 -J1.00"},
         // Delta: the reference's impedance is taken off (z = 2 at 1/3).
-        {Zsmith, j, Tcomplex(1.0 / 3, 0.0), true, true, "-2 +J1"},
-        {Zsmith, j, Tcomplex(1.0 / 3, 0.0), true, false, "-100 +J50"},
+        {Zsmith, j, Tcomplex(1.0 / 3, 0.0), true, true, "-2.00 +J1.00"},
+        {Zsmith, j, Tcomplex(1.0 / 3, 0.0), true, false, "-100.00 +J50.00"},
         // A reference at the centre still counts.
-        {Zsmith, j, zero, true, true, "-1 +J1"},
+        {Zsmith, j, zero, true, true, "-1.00 +J1.00"},
         // Delta on the admittance chart: the admittance of the difference.
-        {Ysmith, Tcomplex(0.5, 0.0), Tcomplex(0.5, 0.0), true, true, "1 +J0"},
-        {Polar, j, zero, false, true, "M1 A90°"},
-        {Polar, Tcomplex(-1.0, 0.0), Tcomplex(0.0, -1.0), true, true, "M0 A-90°"},
-        {Logmag, Tcomplex(0.1, 0.0), zero, false, true, "-20dB"},
-        {Logmag, Tcomplex(0.1, 0.0), Tcomplex(0.01, 0.0), true, true, "20dB"},
-        {ct_phase, j, zero, false, true, "90dB"},
+        {Ysmith, Tcomplex(0.5, 0.0), Tcomplex(0.5, 0.0), true, true, "1.00 +J0.00"},
+        {Polar, j, zero, false, true, "M1.00 A90.00°"},
+        {Polar, Tcomplex(-1.0, 0.0), Tcomplex(0.0, -1.0), true, true, "M0.00 A-90.00°"},
+        {Logmag, Tcomplex(0.1, 0.0), zero, false, true, "-20.00dB"},
+        {Logmag, Tcomplex(0.1, 0.0), Tcomplex(0.01, 0.0), true, true, "20.00dB"},
+        {ct_phase, j, zero, false, true, "90.00dB"},
     };
     for (const auto &r : rows) {
         SCOPED_TRACE(r.text);
@@ -86,7 +87,7 @@ TEST(MarkerValueText, DigitsAreTheMarkerDigits)
     EXPECT_EQ(MarkerValueText(Zsmith, g, Tcomplex(), false, true, 50, 3, QString()),
               QStringLiteral("1.235 -J0.988"));
     EXPECT_EQ(MarkerValueText(Zsmith, g, Tcomplex(), false, true, 50, 1, QString()),
-              QStringLiteral("1.2 -J1"));
+              QStringLiteral("1.2 -J1.0"));
 }
 
 } // namespace

@@ -381,3 +381,20 @@ TEST(XYchart, GroupSelectedAndCommonData)
     TXYchart none;
     EXPECT_TRUE(none.HasCommonData());
 }
+
+// Two markers on a phase curve read with the same decimals, the resolution
+// the chart's marker digits give, zeros kept.
+TEST(XYchart, MarkerReadoutsShowTheSameDecimals)
+{
+    TXYchart c;
+    c.LeftUnits = QStringLiteral("deg");
+    c.XUnits = QStringLiteral("GHz");
+    c.markerDigits = 2;
+    const int k = c.Addcurve(QStringLiteral("S21"));
+    c.Addpoint(k, 1, -46.7);
+    c.Addpoint(k, 2, -66.41);
+    auto *a = c.AddMarker(k, 0, -1, false);
+    auto *b = c.AddMarker(k, 1, -1, false);
+    EXPECT_EQ(c.MarkerReadout(*a), (QStringList{"1.00GHz", "-46.70deg"}));
+    EXPECT_EQ(c.MarkerReadout(*b), (QStringList{"2.00GHz", "-66.41deg"}));
+}

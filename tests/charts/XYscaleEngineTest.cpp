@@ -40,20 +40,24 @@ QStringList Texts(const std::vector<TAxisLabel> &labels)
 TEST(AxisFormat, FormatAxisValueTable)
 {
     QLocale::setDefault(QLocale::c());
+    // An axis label drops trailing zeros; a readout keeps the decimals asked
+    // for, so that readouts side by side show the same digits.
     struct Row {
         int digits;
         double value;
-        const char *text;
+        const char *text, *readout;
     } rows[] = {
-        {3, 2.5, "2.5"},      {3, 100, "100"},     {3, 0, "0"},         {3, 12.5, "12.5"},
-        {0, 1500, "1500"},    {3, 1e20, "1E20"},   {3, -2.5, "-2.5"},   {3, 1.23456, "1.235"},
-        {2, 0.996, "1"},      {3, -0.0001, "0"},   {3, 1e-16, "0"},     {2, 0.006, "0.01"},
-        {3, -1234.5, "-1234.5"}, {0, 2.5, "3"},    {3, 1.5e20, "1.5E20"},
+        {3, 2.5, "2.5", "2.500"},          {3, 100, "100", "100.000"},      {3, 0, "0", "0.000"},
+        {3, 12.5, "12.5", "12.500"},       {0, 1500, "1500", "1500"},       {3, 1e20, "1E20", "1E20"},
+        {3, -2.5, "-2.5", "-2.500"},       {3, 1.23456, "1.235", "1.235"},  {2, 0.996, "1", "1.00"},
+        {3, -0.0001, "0", "0.000"},        {3, 1e-16, "0", "0.000"},        {2, 0.006, "0.01", "0.01"},
+        {3, -1234.5, "-1234.5", "-1234.500"}, {0, 2.5, "3", "3"},           {3, 1.5e20, "1.5E20", "1.5E20"},
+        {2, -46.7, "-46.7", "-46.70"},     {2, -66.41, "-66.41", "-66.41"},
     };
     for (const auto &r : rows) {
         SCOPED_TRACE(r.text);
         EXPECT_EQ(FormatAxisValue(r.digits, r.value), QString::fromLatin1(r.text));
-        EXPECT_EQ(FormatReadout(r.digits, r.value), QString::fromLatin1(r.text));
+        EXPECT_EQ(FormatReadout(r.digits, r.value), QString::fromLatin1(r.readout));
     }
     EXPECT_EQ(FormatFixedText(12.5, 10, 3), QStringLiteral("12.500"));
     EXPECT_EQ(FormatFixedText(-10000, 10, 3), QStringLiteral("-10000.000"));

@@ -310,3 +310,27 @@ TEST(USBsetupForm, ScanRefusesADeviceCountNoComputerHolds)
     sensors.SetLocation(QStringLiteral("libLB_API2.so"));
     smart.SetLocation(QStringLiteral("libsicontrol.so"));
 }
+
+// With neither USB library installed the scan ended with an empty list and
+// no word, as though no instrument were connected; it now says that no
+// library was found, naming both, as the IO-library scan does.
+TEST(USBsetupForm, ScanWithNoLibrarySaysSo)
+{
+    TLbApiLibrary &sensors = TLbApiLibrary::Instance();
+    TSiControlLibrary &smart = TSiControlLibrary::Instance();
+    sensors.Unload();
+    smart.Unload();
+    sensors.SetLocation(QStringLiteral("/nonexistent/libLB_API2.so"));
+    smart.SetLocation(QStringLiteral("/nonexistent/libsicontrol.so"));
+    TScriptedPrompt prompt;
+    TPromptScope prompting(&prompt);
+    TUSBsetupform usb;
+    usb.ScanBtn->click();
+    EXPECT_EQ(prompt.shown, QStringList{"No USB library was found: neither the power-sensor library "
+                                        "(/nonexistent/libLB_API2.so) nor the smart-instrument library "
+                                        "(/nonexistent/libsicontrol.so) is installed."});
+    EXPECT_EQ(usb.ListBox1->count(), 0);
+    EXPECT_TRUE(usb.ScanBtn->isEnabled());
+    sensors.SetLocation(QStringLiteral("libLB_API2.so"));
+    smart.SetLocation(QStringLiteral("libsicontrol.so"));
+}

@@ -6,6 +6,7 @@
 #include "SimServer.h"
 #include "instruments/bus/Gpib.h"
 #include "instruments/bus/SiControl.h"
+#include "instruments/bus/Visa.h"
 #include "instruments/scan/AutoscanForm.h"
 #include "instruments/scan/InstrumentIdentity.h"
 #include "instruments/scan/InstrumentScan.h"
@@ -219,4 +220,30 @@ TEST(InstrumentScan, TheSimulatorsIdentitiesAreModelsTheScanKnows)
     // Those the table would take for another kind answer as the bare simulator.
     for (const char *dialect : {"ifr6800", "zvh", "nrpz", "nsg"})
         EXPECT_TRUE(SimIdentity(dialect).empty()) << dialect;
+}
+
+// "Search USB" (and "Search VISA") with no library installed passed over in
+// silence, as though the bus held no instrument; the log now says that no
+// library was found, as it does for the GPIB library.
+TEST(InstrumentScan, AUsbOrVisaSearchWithoutItsLibrarySaysSo)
+{
+    TSiControlLibrary &smart = TSiControlLibrary::Instance();
+    TVisaLibrary &visa = TVisaLibrary::Instance();
+    smart.Unload();
+    visa.Unload();
+    const QString visaLocation = visa.Location();
+    smart.SetLocation(QStringLiteral("/nonexistent/libsicontrol.so"));
+    visa.SetLocation(QStringLiteral("/nonexistent/libvisa.so"));
+    TAutoscan2Form form(nullptr);
+    form.SearchGPIB->setChecked(false);
+    form.SearchUSB->setChecked(true);
+    form.SearchVISA->setChecked(true);
+    form.StartButtonClick();
+    const QString log = form.Memo1->toPlainText();
+    EXPECT_TRUE(log.contains("No USB library found: the smart-instrument library (/nonexistent/libsicontrol.so) is "
+                             "not installed."))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains("No VISA library found: no VISA implementation is installed.")) << log.toStdString();
+    smart.SetLocation(QStringLiteral("libsicontrol.so"));
+    visa.SetLocation(visaLocation);
 }

@@ -24,7 +24,11 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QLabel>
 #include <QSpinBox>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using enum TSAtype;
@@ -82,6 +86,17 @@ TEST(InstrSetupForm, ShowsTheAnalyserAndAppliesOnlyWhatChanged)
     EXPECT_EQ(sa.Address(), 3);
 }
 
+namespace {
+
+// Replaces an edit's text by typing, as the user does.
+void TypeInto(QLineEdit &edit, const QString &text)
+{
+    edit.selectAll();
+    QTest::keyClicks(&edit, text);
+}
+
+} // namespace
+
 TEST(InstrSetupForm, TheSocketDialogPointsTheAnalyserAtTheSimulatorAndTestAsksWhoItIs)
 {
     TSimInstrument sim;
@@ -109,12 +124,12 @@ TEST(InstrSetupForm, TheSocketDialogPointsTheAnalyserAtTheSimulatorAndTestAsksWh
         // The sweep group sends start and stop, automatic bandwidths, the
         // level and a fixed attenuator, and reads them back.
         EXPECT_TRUE(form.SweepGroup->isVisibleTo(&form));
-        form.StartEdit->SetValue(1100);
-        form.StopEdit->SetValue(1900);
-        form.RbwEdit->SetValue(0);
-        form.VbwEdit->SetValue(0);
-        form.LevelEdit->SetValue(-10);
-        form.AttenEdit->SetValue(20);
+        TypeInto(*form.StartEdit, "1100");
+        TypeInto(*form.StopEdit, "1900");
+        TypeInto(*form.RbwEdit, "0");
+        TypeInto(*form.VbwEdit, "0");
+        TypeInto(*form.LevelEdit, "-10");
+        TypeInto(*form.AttenEdit, "20");
         form.SendBtn->click();
         form.StartEdit->SetValue(0);
         form.ReadBtn->click();
@@ -266,4 +281,70 @@ TEST(TraceCapture, TheOptionsAnnotationsAreDrawnOnANewCapturePage)
     // A second capture onto the page adds no second box.
     CaptureSnapshot(nullptr, 1);
     EXPECT_EQ(page->Model().TextCount(), 1);
+}
+
+// Typing only Start and Stop and pressing Send also sent the attenuator at
+// 0 dB, the reference level at 0 dBm and both bandwidths to automatic, none
+// of which the user had set: on a real analyser with a strong input 0 dB of
+// attenuation can harm its front end. The fields now open with the
+// analyser's own values (empty when it does not answer) and Send sends
+// only the fields typed in.
+TEST(InstrSetupForm, TheSweepFieldsOpenWithTheAnalysersValuesAndSendSendsOnlyWhatWasTyped)
+{
+    for (const bool answers : {true, false}) {
+        SCOPED_TRACE(answers ? "the analyser answers" : "the analyser is silent");
+        TSaBench bench(HPESA, 300);
+        TSimSpecAna analyser(bench.sim, TSimSaDialect::Esa);
+        analyser.SetSweep(1e9, 2e9, 101);
+        bench.sa.Name = "SpecAna1";
+        if (!answers)
+            bench.fault.Arm(TSimFaultMode::Silence, "FREQ:STAR?");
+        TScriptedPrompt prompt;
+        TPromptScope promptScope(&prompt);
+        TInstrSetupForm form;
+        std::vector<std::string> sent;
+        TModalHookScope hook([&](QDialog &) {
+            if (answers) {
+                EXPECT_EQ(form.StartEdit->text(), form.StartEdit->FormatValue(1000));
+                EXPECT_EQ(form.StopEdit->text(), form.StopEdit->FormatValue(2000));
+                EXPECT_EQ(form.AttenEdit->text(), "10");
+                EXPECT_EQ(form.SweepNote->text(), "Read from the analyser.");
+            } else {
+                for (TFloatEdit *e : form.SweepEdits())
+                    EXPECT_EQ(e->text(), "");
+                EXPECT_TRUE(form.SweepNote->text().startsWith("Not read: ")) << form.SweepNote->text().toStdString();
+                EXPECT_TRUE(form.SweepNote->text().contains("did not answer"));
+            }
+            // Nothing typed, nothing to send.
+            EXPECT_FALSE(form.SendBtn->isEnabled());
+            // A field the focus only passes through stays as it was.
+            for (TFloatEdit *e : {form.LevelEdit, form.AttenEdit}) {
+                QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason), out(QEvent::FocusOut, Qt::TabFocusReason);
+                QApplication::sendEvent(e, &in);
+                QApplication::sendEvent(e, &out);
+            }
+            bench.Lines();
+            TypeInto(*form.StartEdit, "1100");
+            TypeInto(*form.StopEdit, "1900");
+            EXPECT_TRUE(form.SendBtn->isEnabled());
+            form.SendBtn->click();
+            EXPECT_FALSE(form.SendBtn->isEnabled());
+            sent = bench.Lines();
+            // The attenuator the analyser had is still there.
+            form.ReadBtn->click();
+            EXPECT_EQ(form.AttenEdit->text(), "10");
+            form.CancelButton->click();
+        });
+        form.Execute(&bench.sa);
+        EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join('\n').toStdString();
+        EXPECT_EQ(analyser.Start(), 1.1e9);
+        EXPECT_EQ(analyser.Stop(), 1.9e9);
+        QStringList lines;
+        for (const std::string &l : sent)
+            lines << QString::fromStdString(l);
+        EXPECT_EQ(lines.filter("FREQ:STAR ").size(), 1) << lines.join(" | ").toStdString();
+        EXPECT_EQ(lines.filter("FREQ:STOP ").size(), 1) << lines.join(" | ").toStdString();
+        for (const char *other : {"ATT", "RLEV", "BAND"})
+            EXPECT_TRUE(lines.filter(other).isEmpty()) << lines.join(" | ").toStdString();
+    }
 }

@@ -22,6 +22,7 @@
 #include "instruments/drivers/Dmm.h"
 #include "instruments/drivers/Oscilloscope.h"
 #include "platform/AppFolders.h"
+#include "platform/UserPrompt.h"
 #include "ui/LED.h"
 #include "ui/ModalDialog.h"
 
@@ -353,6 +354,53 @@ TEST(TimedForm, StartsTheTestFromItsControlsAndShowsTheLamp)
     form.StopButton->click();
     EXPECT_FALSE(b.test.Running());
     ExpectLamp(*form.LED1, lcGreen, "Idle!");
+}
+
+// The Every box allows up to 100000 of its unit; the interval was held in
+// int milliseconds, so "Every 2386.1 Hrs" ticked after 25.8 s and "Every
+// 600 Hrs" was refused as no interval at all. Each interval the box allows
+// now starts a test whose next tick is that far away.
+TEST(TimedForm, EveryIntervalTheBoxAllowsIsWaitedInFull)
+{
+    struct TCase {
+        double every;
+        const char *unit;
+        double seconds;
+    };
+    const TCase cases[] = {{0.1, "Secs", 0.1},           {100000, "Secs", 1e5},        {100000, "Mins", 6e6},
+                           {596.5, "Hrs", 596.5 * 3600}, {600, "Hrs", 600 * 3600.0},   {2386.1, "Hrs", 2386.1 * 3600},
+                           {100000, "Hrs", 3.6e8}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(std::to_string(c.every) + " " + c.unit);
+        TTimedBench b;
+        TTimedForm form(b.test);
+        TModalHookScope hook([&](QDialog &) {
+            form.StartNow->setChecked(false);
+            form.Time->setValue(c.every);
+            form.Units->setCurrentText(QString::fromLatin1(c.unit));
+            EXPECT_EQ(form.Time->value(), c.every);
+            form.OKbutton->click();
+        });
+        TScriptedPrompt prompt;
+        TPromptScope scope(&prompt);
+        EXPECT_EQ(ExecModal(form), QDialog::Accepted);
+        EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join('\n').toStdString();
+        EXPECT_TRUE(b.test.Running());
+        ExpectLamp(*form.LED1, lcRed, "Running!");
+        const auto ms = qint64(std::llround(c.seconds * 1000));
+        EXPECT_EQ(b.test.Interval(), ms);
+        EXPECT_GT(b.test.NextTickInMs(), ms - 1000);
+        EXPECT_LE(b.test.NextTickInMs(), ms);
+        // No tick comes early: the event loop turns for a moment, nothing is read.
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < (c.seconds < 1 ? 50 : 200))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (c.seconds >= 1)
+            EXPECT_EQ(b.test.Count(), 0);
+        form.StopButton->click();
+        EXPECT_FALSE(b.test.Running());
+    }
 }
 
 TEST(TimedTest, AnAnalysersTracesFillASmithPageSavedWhenFull)

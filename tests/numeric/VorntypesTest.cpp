@@ -141,6 +141,11 @@ TEST(Vorntypes, StrToFloatDot)
     EXPECT_EQ(StrToFloatDot("1" + std::string(400, '0')), kInf);
     EXPECT_EQ(StrToFloatDot("0." + std::string(400, '0') + "1"), 0);
     EXPECT_EQ(StrToFloatDot("1e99999999999999999999"), kInf);
+    // Exponents near the ends of a 64-bit integer are read, not overflowed.
+    EXPECT_EQ(StrToFloatDot("10e9223372036854775807"), kInf);
+    EXPECT_EQ(StrToFloatDot("-10e9223372036854775807"), -kInf);
+    EXPECT_EQ(StrToFloatDot("0.01e-9223372036854775808"), 0);
+    EXPECT_EQ(StrToFloatDot("0001366459e0000000000000000000000000000000009223372036854775807"), kInf);
     for (const char *bad : {"", "  ", "abc", "1.5x", "1,5", "--1", "+-1", "1 2"}) {
         SCOPED_TRACE(bad);
         try {

@@ -8,11 +8,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
 
 namespace {
 
@@ -55,6 +61,49 @@ TEST(WholeFile, AFailingDiskLeavesThePreviousFileAndSaysWhy)
             EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"chart.s2p"});
         }
     }
+}
+
+// A save killed before its new content took the file's name leaves a hidden
+// temporary beside the file; the next save there removes it once it is a
+// few seconds old, but not one a save in progress holds, nor other
+// programs' files that look alike.
+TEST(WholeFile, TheNextSaveRemovesWhatAKilledSaveLeft)
+{
+    QTemporaryDir dir;
+    const QString fn = dir.filePath("amp.s2p");
+    ASSERT_TRUE(PutFile(fn, "old"));
+    const QByteArray big(3 << 20, 'x');
+    EXPECT_EXIT(WriteWholeFile(fn, big, TFileAccess::Shared, [] { std::raise(SIGKILL); }),
+                ::testing::KilledBySignal(SIGKILL), "");
+    const auto hidden = [&] {
+        QStringList names = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        names.removeAll(QStringLiteral("amp.s2p"));
+        return names;
+    };
+    const QStringList left = hidden();
+    ASSERT_EQ(left.size(), 1) << left.join(", ").toStdString();
+    EXPECT_EQ(QFileInfo(dir.filePath(left[0])).size(), big.size());
+
+    const QStringList others{".amp.s2p.swp", ".amp.s2p.~trellin3-copy.bak", ".amp.s2p~", ".gain.s2p.~trellin3-q1"};
+    for (const QString &name : others)
+        ASSERT_TRUE(PutFile(dir.filePath(name), "another program's"));
+    const QString busy = dir.filePath(".amp.s2p.~trellin3-zz9");
+    ASSERT_TRUE(PutFile(busy, "a save in progress"));
+    const int held = ::open(QFile::encodeName(busy).constData(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    // A minute later.
+    for (const QString &name : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden)) {
+        const struct timeval then[2] = {{::time(nullptr) - 60, 0}, {::time(nullptr) - 60, 0}};
+        ASSERT_EQ(::utimes(QFile::encodeName(dir.filePath(name)).constData(), then), 0);
+    }
+
+    WriteWholeFile(fn, "new");
+    EXPECT_EQ(FileBytes(fn), "new");
+    QStringList kept = others + QStringList{QFileInfo(busy).fileName()};
+    kept.sort();
+    EXPECT_EQ(hidden(), kept) << hidden().join(", ").toStdString();
+    ::close(held);
 }
 
 TEST(WholeFile, ShortWritesAreContinued)

@@ -216,3 +216,35 @@ TEST(DiagramPainter, ShippedSymbolsPaintOnAnImage)
     if (const QByteArray out = qgetenv("TRELLIN_SCHEMATIC_PNG"); !out.isEmpty())
         image.save(QString::fromLocal8Bit(out));
 }
+
+// A ground placed after a part, where the part's label and property lines
+// stand, does not cover them: labels are drawn over every symbol.
+TEST(DiagramPainter, LabelsAreDrawnOverTheirNeighboursSymbols)
+{
+    TPaintedSheet D;
+    auto L = MakeLibItem("RES", 8, 2, {{0, 1}, {8, 1}});
+    Tsymbol *s = D.Place(*L, "R1", 10, 4);
+    s->FongetProp = [](TDiagramModel *, int, int) { return QStringList{"R=50"}; };
+    auto gnd = MakeLibItem("GND", 12, 6, {{6, 0}});
+    auto g = std::make_unique<Tsymbol>(&D, gnd.get());
+    g->Name = "GND";
+    g->SetRefDesig("G1");
+    D.AddSymbol(std::move(g), 8, -8); // over the text above R1
+    const TDiagramPicture pic = D.Paint();
+    const auto indexOf = [&pic](const TDiagramShape *shape) { return shape ? shape - pic.data() : -1; };
+    const TDiagramShape *label = FindText(pic, "RES=R1");
+    const TDiagramShape *value = FindText(pic, "R=50");
+    ASSERT_NE(label, nullptr);
+    ASSERT_NE(value, nullptr);
+    // The ground's rectangle is the last one of the picture.
+    std::ptrdiff_t ground = -1;
+    for (std::size_t i = 1; i < pic.size(); ++i)
+        if (pic[i].Kind == TDiagramShape::Rectangle)
+            ground = std::ptrdiff_t(i);
+    ASSERT_GT(ground, 0);
+    const QRect box = QRect(QPoint(pic[std::size_t(ground)].X1, pic[std::size_t(ground)].Y1),
+                            QPoint(pic[std::size_t(ground)].X2, pic[std::size_t(ground)].Y2)).normalized();
+    ASSERT_TRUE(box.contains(label->X1 + 1, label->Y1 + 1)) << "the case: the ground stands on the label";
+    EXPECT_GT(indexOf(label), ground);
+    EXPECT_GT(indexOf(value), ground);
+}

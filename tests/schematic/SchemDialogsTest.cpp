@@ -2,14 +2,17 @@
 // parameters and equations editor, driven through their controls and the
 // page's commands, applied and undone.
 #include "SchemPageHarness.h"
+#include "common/CutTexts.h"
 
 #include "schematic/Diagram.h"
 #include "schematic/EqEditForm.h"
+#include "schematic/ParamForm.h"
 #include "schematic/SchemPropsForm.h"
 #include "simulator/Circuit.h"
 #include "simulator/SPsolver.h"
 #include "ui/ModalDialog.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -19,8 +22,10 @@
 #include <QFontDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -285,4 +290,46 @@ TEST_F(SchemDialogs, ANewBlockIsPlacedByThePointer)
     EXPECT_EQ(page->Diagram().Tools().Fdrawmode, DmplacingText);
     ASSERT_NE(page->Diagram().Tools().OutlineText, nullptr);
     EXPECT_EQ(page->Diagram().Tools().OutlineText->Name, "Parameters");
+}
+
+TEST_F(SchemDialogs, TheElementDialogsStatisticsShowEveryNameAndNumberWhole)
+{
+    // A user's number format groups the digits: a resistor's largest value
+    // reads "1,000,000,000,000".
+    const QLocale was;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    // ... at a desktop's larger font.
+    const QFont font = QApplication::font();
+    QFont large = font;
+    large.setPointSize(std::max(font.pointSize(), 9) + 4);
+    QApplication::setFont(large);
+    struct TBack {
+        QLocale was;
+        QFont font;
+        ~TBack()
+        {
+            QLocale::setDefault(was);
+            QApplication::setFont(font);
+        }
+    } back{was, font};
+    auto page = Page("A");
+    schem::Tsymbol *r = SeriesResistor(*page, 50);
+    page->Diagram().Selectall(false);
+    r->SetSelected(true);
+    bool shown = false;
+    TModalHookScope hook([&](QDialog &dialog) {
+        auto &form = static_cast<TParamForm &>(dialog);
+        auto *tabs = form.findChild<QTabWidget *>();
+        ASSERT_NE(tabs, nullptr);
+        const int stats = tabs->indexOf(form.Stats);
+        ASSERT_GE(stats, 0);
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(stats).center());
+        ASSERT_EQ(tabs->currentWidget(), form.Stats);
+        shown = form.Stats->rowCount() > 0;
+        EXPECT_EQ(form.Stats->item(0, 2)->text(), "1,000,000,000,000");
+        EXPECT_EQ(CutTexts(dialog), QStringList());
+        Press(dialog, QDialogButtonBox::Cancel);
+    });
+    page->Properties1Click();
+    EXPECT_TRUE(shown);
 }

@@ -168,6 +168,16 @@ TEST(HelpPages, HelpEntriesAUserReachesOpenRealPages)
         EXPECT_FALSE(Shown().contains("Help page missing"));
         EXPECT_TRUE(Shown().startsWith(QString::fromLatin1(row.title))) << Shown().left(60).toStdString();
     }
+    // The schematics overview tells how to draw a wire and turn a part.
+    form.TreeView1()->setCurrentItem(r.Schematics);
+    {
+        std::unique_ptr<QMenu> menu(TreeMenu(form, r.Schematics));
+        for (QAction *a : menu->actions())
+            if (a->text() == u"Help")
+                a->trigger();
+    }
+    EXPECT_TRUE(Shown().contains("drag from a pin")) << Shown().toStdString();
+    EXPECT_TRUE(Shown().contains("press Space to turn")) << Shown().toStdString();
     // Help > Contents, and a page linked from it.
     form.Action("Help/Contents")->trigger();
     EXPECT_TRUE(Shown().startsWith("Trellin3 Help"));

@@ -494,6 +494,53 @@ TEST_F(TLayoutProject, TheLayerStackIsKeptWithTheLayout)
     EXPECT_FALSE(page->IsModified());
 }
 
+// A five-part LC low-pass, shunt and series parts in turn, laid out for the
+// first time: the footprints stand apart, none on another, each with its
+// designator shown beside it.
+TEST_F(TLayoutProject, AFirstLayoutPlacesFootprintsApartWithTheirDesignators)
+{
+    auto *schematic = qobject_cast<TSchemFrame *>(form.Project().AddSchematic("LC"));
+    ASSERT_NE(schematic, nullptr);
+    TDiagramModel &D = schematic->Diagram();
+    schem::Tsymbol *p1 = schematic->Addcomponent("PORT", 0, 0, 0);
+    std::vector<schem::Tsymbol *> parts;
+    for (int k = 0; k < 5; ++k)
+        parts.push_back(k % 2 == 0 ? schematic->Addcomponent("CAP", 1, 20 + 30 * k, 20)
+                                   : schematic->Addcomponent("IND", 0, 20 + 30 * k, 0));
+    schem::Tsymbol *p2 = schematic->Addcomponent("PORT", 0, 170, 0);
+    // Each capacitor's top pin joins the inductors either side of it.
+    D.Newconnection(Pin(p1, 0), Pin(parts[0], 0));
+    D.Newconnection(Pin(parts[0], 0), Pin(parts[1], 0));
+    D.Newconnection(Pin(parts[1], 1), Pin(parts[2], 0));
+    D.Newconnection(Pin(parts[2], 0), Pin(parts[3], 0));
+    D.Newconnection(Pin(parts[3], 1), Pin(parts[4], 0));
+    D.Newconnection(Pin(parts[4], 0), Pin(p2, 0));
+    for (int k : {0, 2, 4})
+        D.Newconnection(Pin(parts[std::size_t(k)], 1), Pin(schematic->Addcomponent("GND", 0, parts[std::size_t(k)]->Xorg, 50), 0));
+
+    prompt.fileNames = {ExampleLibrary};
+    TLayoutFrame *page = PressLayout(*schematic);
+    ASSERT_NE(page, nullptr);
+    ToolBar(*page, QStringLiteral("Cell Library"));
+    TLayout &layout = page->Layout();
+    ASSERT_EQ(layout.Count(), 5);
+    for (int a = 0; a < layout.Count(); ++a)
+        for (int b = a + 1; b < layout.Count(); ++b) {
+            const TPextents e = layout.Item(a)->GetExtents(), f = layout.Item(b)->GetExtents();
+            const double across = std::min(e.Right, f.Right) - std::max(e.Left, f.Left);
+            const double up = std::min(e.top, f.top) - std::max(e.bot, f.bot);
+            EXPECT_FALSE(across > 1e-6 && up > 1e-6) << "footprints " << a << " and " << b << " lie on each other";
+        }
+    // The designators as the view shows them.
+    page->Layout().FitView();
+    page->View()->grab();
+    QStringList shown;
+    for (const TLayoutStroke *s : layout.Picture.OfKind(TLayoutStroke::Label))
+        shown << s->Text;
+    for (const schem::Tsymbol *s : parts)
+        EXPECT_TRUE(shown.contains(s->RefDesig())) << s->RefDesig().toStdString() << " in " << shown.join(' ').toStdString();
+}
+
 namespace {
 
 // The status line under the layout.

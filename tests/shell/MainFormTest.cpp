@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <QMouseEvent>
 
 #include "common/QtPrint.h"
 
@@ -172,8 +174,23 @@ TEST(MainForm, PagesByKindAndEditRouting)
     auto *script = form.CreatePage("Script1", ptscript);
     EXPECT_FALSE(form.Pages()->isTabVisible(1));
     EXPECT_EQ(script->Kind(), ptscript);
+    EXPECT_EQ(form.Action("Functions")->statusTip(), QString());
     form.CreatePage("grid", ptxy);
     EXPECT_FALSE(form.Action("Functions")->isEnabled());
+    // Greyed, the menu says why, as a greyed command does.
+    EXPECT_TRUE(form.Action("Functions")->statusTip().startsWith("Functions needs a Smith chart page"))
+        << form.Action("Functions")->statusTip().toStdString();
+    EXPECT_EQ(form.Action("Functions")->toolTip(), form.Action("Functions")->statusTip());
+    {
+        // The pointer over the greyed menu on the bar shows the reason on the status line.
+        form.show();
+        QMenuBar *bar = form.menuBar();
+        const QPoint over = bar->actionGeometry(form.Action("Functions")).center();
+        QMouseEvent move(QEvent::MouseMove, QPointF(over), QPointF(bar->mapToGlobal(over)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(bar, &move);
+        EXPECT_EQ(form.statusBar()->currentMessage(), form.Action("Functions")->statusTip());
+    }
     EXPECT_TRUE(form.Action("Tools")->isEnabled());
 
     form.Pages()->setCurrentIndex(0);

@@ -160,6 +160,81 @@ TEST(Printing, TheActivePageIsDrawnInsideTheMargins)
     EXPECT_LT(pdf.Find(0, QStringLiteral("Gain"))[0].Box.top(), 72 + 30);
 }
 
+// A chart wider than high on screen, printed on an upright sheet, keeps its
+// shape: it takes the width inside the margins and as much height as that
+// shape gives, at the top; it is not stretched down the sheet.
+TEST(Printing, AChartKeepsItsShapeOnTheSheet)
+{
+    QTemporaryDir dir;
+    TMainForm form;
+    TPdfPrintDialog dialog{dir.filePath(QStringLiteral("shape.pdf")), QMarginsF(20, 20, 20, 20)};
+    TChartFrame *page = AddChart(QStringLiteral("Gain"), gtXY);
+    const int c = page->AddCurve(QStringLiteral("S21"), QString());
+    page->AddPoint(c, 1, -3, 0);
+    page->AddPoint(c, 2, -1, 0);
+    page->XY()->SetTitle(QStringLiteral("Gain"));
+    page->XY()->XTitle = QStringLiteral("Frequency");
+    page->XY()->resize(700, 400);
+    page->SetActive();
+    form.Action(QStringLiteral("File/Print"))->trigger();
+    const TPdfDocument pdf = ReadPdf(dialog.file);
+    ASSERT_TRUE(pdf.Error.isEmpty()) << pdf.Error.toStdString();
+    ASSERT_EQ(pdf.Pages.size(), 1u);
+    const double mm = 72 / 25.4;
+    const QRectF inside = QRectF(QPointF(), pdf.Pages[0].Size).adjusted(20 * mm, 20 * mm, -20 * mm, -20 * mm);
+    QRectF words;
+    for (const TPdfWord &w : pdf.Pages[0].Words) {
+        EXPECT_TRUE(inside.contains(w.Box)) << w.Text.toStdString() << " at " << w.Box.top() << " pt";
+        words |= w.Box;
+    }
+    // 170 mm wide inside the margins, so 170 x 400 / 700 = 97 mm high.
+    ASSERT_EQ(pdf.Find(0, QStringLiteral("Frequency")).size(), 1u);
+    EXPECT_LT(pdf.Find(0, QStringLiteral("Frequency"))[0].Box.bottom(), (20 + 97 + 2) * mm);
+    EXPECT_GT(words.width(), 150 * mm) << "the chart takes the width";
+}
+
+// Printed without a change to the page setup, a chart stands inside the
+// margins the page setup shows, 10 mm at least, not the print engine's 10
+// points that put its top labels 3.5 mm from the edge.
+TEST(Printing, TheFirstPrintKeepsThePageSetupsMargins)
+{
+    QTemporaryDir dir;
+    TMainForm form;
+    TChartFrame *page = AddChart(QStringLiteral("Gain"), gtXY);
+    const int c = page->AddCurve(QStringLiteral("S21"), QString());
+    page->AddPoint(c, 1, -3, 0);
+    page->AddPoint(c, 2, -1, 0);
+    page->SetActive();
+    double shown = -1;
+    {
+        TModalHookScope answer([&](QDialog &d) {
+            shown = d.findChild<QDoubleSpinBox *>(QStringLiteral("Top"))->value();
+            d.done(QDialog::Rejected);
+        });
+        form.Action(QStringLiteral("File/Page Setup"))->trigger();
+    }
+    EXPECT_GE(shown, 10);
+    const QString file = dir.filePath(QStringLiteral("first.pdf"));
+    {
+        // The print dialog answered with a file; the sheet as it was set up.
+        TModalHookScope answer([&](QDialog &d) {
+            QPrinter &printer = *qobject_cast<QPrintDialog *>(&d)->printer();
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(file);
+            d.done(QDialog::Accepted);
+        });
+        form.Action(QStringLiteral("File/Print"))->trigger();
+    }
+    const TPdfDocument pdf = ReadPdf(file);
+    ASSERT_TRUE(pdf.Error.isEmpty()) << pdf.Error.toStdString();
+    ASSERT_EQ(pdf.Pages.size(), 1u);
+    const double margin = shown * 72 / 25.4 - 1;
+    const QRectF inside = QRectF(QPointF(), pdf.Pages[0].Size).adjusted(margin, margin, -margin, -margin);
+    ASSERT_FALSE(pdf.Pages[0].Words.empty());
+    for (const TPdfWord &w : pdf.Pages[0].Words)
+        EXPECT_TRUE(inside.contains(w.Box)) << w.Text.toStdString() << " at " << w.Box.top() << " pt";
+}
+
 // The chart pages of amp.s2p printed as a user prints them: Smith, Log Mag
 // and both in 3-D, each at the sizes it shows on screen.
 TEST(Printing, ChartPagesPrintReadablyAsVectors)

@@ -7,7 +7,9 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QHeaderView>
 #include <QListView>
+#include <QTreeView>
 #include <QFile>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -144,4 +146,47 @@ TEST(DialogPrompt, FileKindsReadOnceAndFilterByTheirMask)
         listed.sort();
         EXPECT_EQ(listed, row.listed);
     }
+}
+
+TEST(DialogPrompt, FileDialogColumnsShowSizesKindsAndDatesWhole)
+{
+    QTemporaryDir dir;
+    {
+        QFile f(dir.filePath("a_measurement_with_a_rather_long_name_of_an_amplifier.s2p"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(99'840, '0')); // "97.5 KiB"
+    }
+    SetFileDialogFolder(dir.path());
+    TDialogPrompt prompt(nullptr);
+    QStringList cut;
+    int rows = 0;
+    TModalHookScope hook([&](QDialog &d) {
+        auto *view = d.findChild<QTreeView *>();
+        ASSERT_NE(view, nullptr);
+        d.resize(640, 400);
+        // The folder's entries arrive from the model's own thread.
+        QElapsedTimer clock;
+        clock.start();
+        const auto root = [view] { return view->rootIndex(); };
+        while (view->model()->rowCount(root()) == 0 && clock.elapsed() < 5000) {
+            QCoreApplication::processEvents();
+            QThread::msleep(10);
+        }
+        for (int k = 0; k < 20; ++k)
+            QCoreApplication::processEvents();
+        rows = view->model()->rowCount(root());
+        const QFontMetrics fm(view->font());
+        for (int col = 1; col < view->header()->count(); ++col) {
+            if (view->isColumnHidden(col))
+                continue;
+            for (int r = 0; r < rows; ++r) {
+                const QString text = view->model()->index(r, col, root()).data().toString();
+                if (fm.horizontalAdvance(text) + 6 > view->columnWidth(col))
+                    cut << text;
+            }
+        }
+    });
+    prompt.AskOpenFileName("Open", "All files (*.*)|*");
+    EXPECT_EQ(rows, 1);
+    EXPECT_EQ(cut, QStringList());
 }
