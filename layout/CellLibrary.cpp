@@ -395,15 +395,8 @@ void TcellLibrary::Read(TFileParser &F, TLayerStack *stack, int /*mergeMode*/, i
     // in the new stack, or a copy of theirs added to it.
     for (const auto &cell : FItems)
         for (const auto &item : cell->Fitems) {
-            if (!item->layer)
-                continue;
-            Tlayer *same = layers->FindLayerEx(item->layer->Name);
-            if (!same) {
-                same = layers->Addlayer(item->layer->Name, item->layer->color());
-                *same = *item->layer;
-                same->parent = layers.get();
-            }
-            item->layer = same;
+            if (item->layer)
+                item->layer = layers->Adopt(*item->layer);
         }
     FLayers = std::move(layers);
     std::move(cells.begin(), cells.end(), std::back_inserter(FItems));

@@ -411,6 +411,15 @@ void TgeometryEdit::paintEvent(QPaintEvent *)
     Gesture().PaintOverlay(p);
 }
 
+void TgeometryEdit::Print(QPainter &p, QSize size, const QMargins &m)
+{
+    TGeometryPaintOptions o;
+    o.Background = Qt::white;
+    o.Grips = false;
+    PaintGeometry(p, Model, TGeometryView::Of(Model, size, m.left(), m.right(), m.top(), m.bottom()), o);
+    update(); // the hit tests read the last painting's pixels: the screen's again
+}
+
 QImage TgeometryEdit::GetBitmap(QSize size)
 {
     QImage img(size, QImage::Format_RGB32);

@@ -84,6 +84,9 @@ public:
 
     // The whole picture, white around the box, without grid or grips.
     QImage GetBitmap(QSize size);
+    // The geometry on a printer page of that size with margins, as vectors:
+    // the screen's view, white ground, no grips.
+    void Print(QPainter &p, QSize size, const QMargins &m);
 
     // ---- Commands and undo
     // Runs a command of GeometryCommands.h on the model and shows the

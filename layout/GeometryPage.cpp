@@ -282,6 +282,11 @@ void TGeometryFrame::CopyToClipboard()
     FEditor->CopyToClipBoard();
 }
 
+void TGeometryFrame::Print(QPainter &p, QSize size, const QMargins &m)
+{
+    FEditor->Print(p, size, m);
+}
+
 bool TGeometryFrame::CheckChanged()
 {
     if (!IsModified())

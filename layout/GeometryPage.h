@@ -8,6 +8,7 @@
 #include <QPointer>
 
 class QComboBox;
+class QPainter;
 class QLabel;
 class TGeometryModel;
 class TgeometryEdit;
@@ -34,6 +35,8 @@ public:
     // the user cancelled. Failures raise ETrellinError.
     bool Save();
     bool SaveAs();
+    // The geometry on a printer page of that size with margins, as vectors.
+    void Print(QPainter &p, QSize size, const QMargins &m);
 
     void SetCaption(const QString &name) override;
     bool IsModified() const override;
@@ -52,6 +55,8 @@ public:
     bool CanCopyToClipboard() const override { return true; }
     void CopyToClipboard() override;
     bool CheckChanged() override;
+    // The project does not keep the geometry: unsaved edits would go with the program.
+    bool CheckChangedOnQuit() override { return CheckChanged(); }
 
 private:
     // The chooser lists the geometry's layers and shows the active one.

@@ -3,10 +3,62 @@
 #include "numeric/Errors.h"
 #include "ui/Undo.h"
 
+#include <cmath>
+
 namespace {
+
+// A port on the right or top wall whose edge lies on the wall: the wall's
+// place now and the new one, else nothing.
+struct TWallMove {
+    TEMport *Port = nullptr;
+    bool Across = false; // the right wall: x moves; the top wall: y
+    double From = 0, To = 0;
+};
+
+std::vector<TWallMove> WallMoves(const TGeometryModel &m, double width, double height)
+{
+    std::vector<TWallMove> moves;
+    for (const auto &p : m.Ports) {
+        const TPolyItem *it = p->Polygon;
+        if (!it || it->PointCount() < 2 || (p->edge != em_right && p->edge != em_top))
+            continue;
+        TWallMove w{p.get(), p->edge == em_right};
+        w.From = w.Across ? m.Worldwidth : m.WorldHeight;
+        w.To = w.Across ? width : height;
+        const int a = p->Segment, b = (p->Segment + 1) % it->PointCount();
+        const auto on = [&](int k) {
+            const Tvertex v = it->GetAbspoint(k);
+            return std::abs((w.Across ? v.x : v.y) - w.From) < 1e-9;
+        };
+        if (w.From != w.To && on(a) && on(b))
+            moves.push_back(w);
+    }
+    return moves;
+}
+
+// The edge of each such port goes with its wall, its item stretched or
+// shortened to reach it: a port stays where the field meets the wall.
+void MoveWallPorts(const std::vector<TWallMove> &moves)
+{
+    for (const TWallMove &w : moves) {
+        TPolyItem *it = w.Port->Polygon;
+        Tpolygon pts = it->AbsPoly();
+        for (int k : {w.Port->Segment, (w.Port->Segment + 1) % it->PointCount()}) {
+            Tvertex v = pts.GetVertex(k);
+            (w.Across ? v.x : v.y) = w.To;
+            pts.SetVertex(k, v);
+        }
+        it->Left = 0;
+        it->Top = 0;
+        it->SetPoints(pts);
+        it->CalcSize();
+        it->Invalidate();
+    }
+}
 
 void Put(TGeometryModel &m, const TGeometrySetup &s)
 {
+    MoveWallPorts(WallMoves(m, s.Worldwidth, s.WorldHeight));
     m.Worldwidth = s.Worldwidth;
     m.WorldHeight = s.WorldHeight;
     m.XGridSize = s.XGridSize;
@@ -105,6 +157,20 @@ bool ApplySetup(TGeometryModel &m, const TGeometrySetup &s)
             ports = ports || p->Layer == k;
         if (!listed && (l->count() > 0 || ports))
             Refuse(QStringLiteral("The layer \"%1\" holds items or ports: delete them first").arg(l->Name));
+    }
+    // A wall moved onto or past the far side of a port's item would turn
+    // the item inside out: said, and nothing changes.
+    for (const TWallMove &w : WallMoves(m, s.Worldwidth, s.WorldHeight)) {
+        const Tpolygon pts = w.Port->Polygon->AbsPoly();
+        const int a = w.Port->Segment, b = (a + 1) % pts.Fsize;
+        for (int k = 0; k < pts.Fsize; ++k) {
+            const Tvertex v = pts.GetVertex(k);
+            if (k != a && k != b && (w.Across ? v.x : v.y) >= w.To - 1e-9)
+                Refuse(QStringLiteral("Port %1 cannot stay on the %2 wall: its item reaches to %3 or beyond")
+                           .arg(w.Port->Number)
+                           .arg(w.Across ? QStringLiteral("right") : QStringLiteral("top"))
+                           .arg(w.To));
+        }
     }
     TGeometrySetup before = SetupOf(m);
     if (before == s)

@@ -163,6 +163,15 @@ Tlayer *TLayerStack::Addlayer(const QString &name, TColor color)
     return FLayers.back().get();
 }
 
+Tlayer *TLayerStack::Adopt(const Tlayer &other)
+{
+    if (Tlayer *same = FindLayerEx(other.Name))
+        return same;
+    Tlayer *added = Addlayer(other.Name, other.color());
+    added->AssignValues(other);
+    return added;
+}
+
 Tlayer *TLayerStack::Addlayer(const QString &name)
 {
     return Addlayer(name, NextLayerColor(FLayers.empty() ? 0xC0C0C0 : FLayers.back()->color()));

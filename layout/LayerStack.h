@@ -77,6 +77,9 @@ public:
     void MoveDown(int index);
 
     Tlayer *FindLayerEx(const QString &name) const;
+    // The layer of other's name, else a copy of other appended: a shape
+    // carried into this stack keeps its layer.
+    Tlayer *Adopt(const Tlayer &other);
     // When none has the name: mode 0 gives the Error layer, mode 1 a layer
     // added by name, any other mode nothing.
     Tlayer *FindLayer(const QString &name, int mode);

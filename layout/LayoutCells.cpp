@@ -19,8 +19,7 @@ namespace {
 // What Group keeps and MakeCell leaves out.
 struct TCellFill {
     bool Group = true;
-    TcellLibrary *Lib = nullptr; // MakeCell: the library whose layers texts take
-    Tvertex Origin;              // the layout's point that becomes the cell's origin
+    Tvertex Origin; // the layout's point that becomes the cell's origin
 };
 
 TcellItem *AddShape(Tcell &cell, TcellShape kind, Tlayer *layer)
@@ -71,10 +70,7 @@ void AddItemTo(Tcell &cell, const TlayoutItem &item, const TCellFill &how)
             s->Stop = b->Start() + b->Delta();
         }
     } else if (auto *t = dynamic_cast<const Tlayouttext *>(&item)) {
-        Tlayer *layer = t->Layer;
-        if (!how.Group && how.Lib && layer)
-            layer = how.Lib->Layers().FindLayer(layer->Name, -1);
-        TcellItem *s = AddShape(cell, ctText, layer);
+        TcellItem *s = AddShape(cell, ctText, t->Layer);
         s->Text = t->Text();
         s->Font = std::make_unique<TFont>();
         s->Font->Name = t->FontName;
@@ -120,7 +116,13 @@ void TLayout::MakeCell(TcellLibrary *Lib, Tcell *Cell) const
     // followed the pointer, and not off by where the items lay.
     const Tvertex origin = GridSnapPoint(Tvertex((e.Left + e.Right) / 2, (e.bot + e.top) / 2));
     for (const auto &item : FItems)
-        AddItemTo(*Cell, *item, {false, Lib, origin});
+        AddItemTo(*Cell, *item, {false, origin});
+    // The library's cells stand on its own layers, which it writes with
+    // them: each shape's layer of the layout is carried over by name.
+    if (Lib)
+        for (int i = 0; i < Cell->ItemCount(); ++i)
+            if (TcellItem *s = Cell->GetCellItem(i); s->layer)
+                s->layer = Lib->Layers().Adopt(*s->layer);
     Cell->SetWidth(e.Right - e.Left);
     Cell->SetHeight(e.top - e.bot);
 }

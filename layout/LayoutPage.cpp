@@ -9,8 +9,10 @@
 #include "layout/LayoutState.h"
 #include "layout/LayoutWidget.h"
 #include "layout/SchematicLayout.h"
+#include "layout/SelectionPrompts.h"
 #include "data/FileParser.h"
 #include "numeric/Errors.h"
+#include "numeric/Quantities.h"
 #include "platform/UserPrompt.h"
 #include "schematic/DiagramModel.h"
 
@@ -18,6 +20,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QSignalBlocker>
 #include <QMenu>
 #include <QToolButton>
@@ -102,6 +105,32 @@ TLayoutFrame::TLayoutFrame(QWidget *parent, const QString &name)
         });
     tool(tools, QStringLiteral("Measure"), [this] { FLayout->Mouse().Measuremode(); });
     tool(tools, QStringLiteral("Zoom Box"), [this] { FLayout->Mouse().Selectzoom(); });
+    // The grid that points snap to: its dots, the snapping and its step,
+    // kept with the layout.
+    tools->addSeparator();
+    FGridShown = tool(tools, QStringLiteral("Grid"), [this] {
+        FLayout->ShowGrid = !FLayout->ShowGrid;
+        GridChanged();
+    });
+    FGridShown->setCheckable(true);
+    FGridShown->setToolTip(QStringLiteral("Shows the grid's dots, its step following the zoom"));
+    FGridSnap = tool(tools, QStringLiteral("Snap"), [this] {
+        FLayout->GridSnap = !FLayout->GridSnap;
+        GridChanged();
+    });
+    FGridSnap->setCheckable(true);
+    FGridSnap->setToolTip(QStringLiteral("Points drawn, moved and placed snap to the grid"));
+    tool(tools, QStringLiteral("Grid Size..."), [this] {
+        try {
+            if (AskGridSize(*FLayout))
+                GridChanged();
+        } catch (const ETrellinError &e) {
+            UserPrompt().Show(TPromptKind::Error, QString::fromUtf8(e.what()));
+        }
+    });
+    FGridLabel = new QLabel;
+    FGridLabel->setObjectName(QStringLiteral("LayoutGrid"));
+    tools->addWidget(FGridLabel);
     // The layer that every drawing tool draws on.
     tools->addSeparator();
     tools->addWidget(new QLabel(QStringLiteral(" Layer ")));
@@ -145,6 +174,27 @@ TLayoutFrame::TLayoutFrame(QWidget *parent, const QString &name)
     layout->addWidget(FView, 1);
     layout->addWidget(FStatus);
     FStatus->setMinimumHeight(FStatus->fontMetrics().height() + 4);
+    ShowGrid();
+}
+
+void TLayoutFrame::ShowGrid()
+{
+    FGridShown->setChecked(FLayout->ShowGrid);
+    FGridSnap->setChecked(FLayout->GridSnap);
+    // The step painting gives the shown grid.
+    const double step =
+        FLayout->ShowGrid ? TLayout::AutoGridSize(FLayout->ViewWidth(), FLayout->GridSize) : FLayout->GridSize;
+    FGridLabel->setText(QStringLiteral(" Grid %1 %2%3 ")
+                            .arg(QLocale().toString(step / FLayout->DisplayToWorld(), 'g', 6),
+                                 QString::fromStdString(UnitName(UTLength, FLayout->Units)),
+                                 FLayout->GridSnap ? QString() : QStringLiteral(", no snap")));
+}
+
+void TLayoutFrame::GridChanged()
+{
+    ShowGrid();
+    FView->update();
+    SetModified(true);
 }
 
 TLayoutFrame::~TLayoutFrame()
@@ -203,15 +253,11 @@ void TLayoutFrame::ShowSchematic(TDiagramModel &diagram, QObject *schematicPage)
     Relink();
 }
 
-int TLayoutFrame::SchematicCount() const
-{
-    return FDiagram ? FDiagram->ItemCount() + FDiagram->ConnectionCount() : -1;
-}
-
 void TLayoutFrame::FollowSchematic()
 {
-    // Selections and property edits change no count and link nothing.
-    if (FDiagram && SchematicCount() != FLinkedCount)
+    // Every change: a wire split or merged at a junction changes the nets
+    // without changing how many wires there are.
+    if (FDiagram)
         Relink(false);
 }
 
@@ -221,7 +267,6 @@ void TLayoutFrame::Relink(bool fit)
         return;
     const bool modified = FModified, changed = FLayout->DataChanged;
     LinkSchematicLayout(*FDiagram, *FLayout, FCells.get());
-    FLinkedCount = SchematicCount();
     FModified = modified;
     FLayout->DataChanged = changed;
     int footprints = 0;
@@ -281,6 +326,7 @@ void TLayoutFrame::Restore(TDiagramModel &diagram, QObject *schematicPage, const
     FLayout->Loading = true;
     ShowSchematic(diagram, schematicPage);
     FMissed = layout.PutItems(*FLayout);
+    ShowGrid();
     FLayout->Loading = false;
     FLayout->UndoBuffer().Clear();
     FModified = false;
@@ -367,8 +413,12 @@ bool TLayoutFrame::MakeCell()
         UserPrompt().AskText(QStringLiteral("Make Cell"), QStringLiteral("Cell name:"), FCaption, &ok).trimmed();
     if (!ok || name.isEmpty())
         return false;
-    if (!FCells)
+    if (!FCells) {
+        // A library begun here counts in the layout's unit, as a loaded
+        // one is rescaled to.
         FCells = std::make_unique<TcellLibrary>();
+        FCells->BaseUnits = FLayout->BaseUnits;
+    }
     if (FCells->FindItem(name))
         throw ETrellinError(QStringLiteral("The cell library has a cell named %1 already").arg(name).toStdString());
     Tcell *cell = FCells->NewItem(name);
@@ -433,8 +483,11 @@ void TLayoutFrame::AddCellMenu(QToolBar *bar)
         std::vector<Tcell *> cells;
         for (const auto &c : FLayout->Cells)
             cells.push_back(c.get());
+        // A library cell placed already has the layout's copy of that name,
+        // which a placing takes anyway: each name once.
         for (int i = 0; FCells && i < FCells->ItemCount(); ++i)
-            cells.push_back(FCells->GetItem(i));
+            if (!FLayout->FindCell(FCells->GetItem(i)->Name()))
+                cells.push_back(FCells->GetItem(i));
         for (Tcell *c : cells)
             menu->addAction(QStringLiteral("Place ") + c->Name(), this, [this, c] {
                 FLayout->Mouse().PlaceItem(c);

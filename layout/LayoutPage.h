@@ -114,6 +114,10 @@ protected:
 private:
     // The layer chooser shows the stack's layers and the one drawn on.
     void ShowLayers();
+    // The grid's buttons and step show the layout's grid.
+    void ShowGrid();
+    // The user changed the grid: shown, and kept with the layout.
+    void GridChanged();
     // The commands on the selection, their menu in the tool bar, and the
     // repaints and Edit menu updates they ask for.
     void AddEditing(class QToolBar *bar);
@@ -126,7 +130,6 @@ private:
     void Relink(bool fit = true);
     // The schematic changed: symbols or wires it gained join the layout.
     void FollowSchematic();
-    int SchematicCount() const;
 
     std::unique_ptr<TLayerStack> FStack;
     std::unique_ptr<TLayout> FLayout;
@@ -134,11 +137,12 @@ private:
     TLayoutWidget *FView;
     QLabel *FStatus;
     QComboBox *FLayerBox = nullptr;
+    class QAction *FGridShown = nullptr;
+    class QAction *FGridSnap = nullptr;
+    QLabel *FGridLabel = nullptr;
     QString FCaption;
     TDiagramModel *FDiagram = nullptr;
     QPointer<QObject> FSchematicPage;
-    // Symbols and wires of the schematic at the last linking.
-    int FLinkedCount = -1;
     bool FModified = false;
     bool FDiscarded = false;
     // What Restore could not put back, said on the status line.

@@ -15,6 +15,7 @@
 #include "layout/LayoutText.h"
 #include "layout/LayoutWidget.h"
 #include "layout/Track.h"
+#include "schematic/DiagramItems.h"
 
 #include <QMenu>
 #include <QToolBar>
@@ -33,6 +34,9 @@ QString LayoutItemHint(const TlayoutItem *item, int X, int Y)
         text = QStringLiteral("Footprint ") + (f->Cell() ? f->Cell()->Name() : f->Name);
     else if (auto *p = dynamic_cast<const TportedItem *>(item))
         text = p->TypeName.isEmpty() ? QStringLiteral("Footprint") : p->TypeName;
+    // A footprint standing for an element is known by its designator first.
+    if (const auto *p = dynamic_cast<const TportedItem *>(item); p && p->Symbol)
+        text = static_cast<const schem::Tsymbol *>(p->Symbol)->RefDesig() + QStringLiteral(": ") + text;
     else if (auto *b = dynamic_cast<const TbasicShape *>(item))
         text = QString::fromLatin1(b->Shape() < int(std::size(shapes)) ? shapes[b->Shape()] : shapes[0]);
     else if (dynamic_cast<const Ttrack *>(item))
@@ -55,7 +59,10 @@ QString LayoutItemHint(const TlayoutItem *item, int X, int Y)
 
 void TLayoutFrame::AddEditing(QToolBar *bar)
 {
-    FLayout->OnRepaint = [this] { FView->update(); };
+    FLayout->OnRepaint = [this] {
+        ShowGrid(); // a zoom changes the shown grid's step
+        FView->update();
+    };
     FLayout->OnDataChanged = [this] {
         // The layout's own placing clears the flag again (Relink, Restore).
         FModified = true;

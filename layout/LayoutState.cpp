@@ -69,7 +69,7 @@ TLayoutState &TLayoutState::operator=(TLayoutState &&) noexcept = default;
 
 bool TLayoutState::Empty() const
 {
-    return FCells.empty() && FPlaced.empty() && !FLoose && FTracks.empty() && !FHasView;
+    return FCells.empty() && FPlaced.empty() && !FLoose && FTracks.empty() && !FHasView && !FHasGrid;
 }
 
 void TLayoutState::Write(const TLayout &layout, QStringList &F, const QString &id)
@@ -105,6 +105,7 @@ void TLayoutState::Write(const TLayout &layout, QStringList &F, const QString &i
         F << id + "End";
     }
     F << id + "View=" + VertexText(layout.Origin()) + "," + ExactText(layout.ViewWidth());
+    F << id + "Grid=" + ExactText(layout.GridSize) + "," + BoolText(layout.GridSnap) + "," + BoolText(layout.ShowGrid);
 }
 
 bool TLayoutState::Read(TFileParser &F, TLayerStack *stack)
@@ -150,6 +151,13 @@ bool TLayoutState::Read(TFileParser &F, TLayerStack *stack)
         FOrigin = F.GetVertex();
         FViewWidth = F.GetFloat();
         FHasView = true;
+    } else if (nm == u"GRID") {
+        FGridSize = F.GetFloat();
+        FGridSnap = F.GetBool();
+        FShowGrid = F.GetBool();
+        if (!(FGridSize > 0) || !std::isfinite(FGridSize))
+            RaiseReadError(F.ln, QStringLiteral("The grid needs a step above 0"));
+        FHasGrid = true;
     } else {
         return false;
     }
@@ -228,6 +236,11 @@ QStringList TLayoutState::PutItems(TLayout &layout)
         std::isfinite(FOrigin.y)) {
         layout.SetViewWidth(FViewWidth);
         layout.SetOrigin(FOrigin);
+    }
+    if (FHasGrid) {
+        layout.GridSize = FGridSize;
+        layout.GridSnap = FGridSnap;
+        layout.ShowGrid = FShowGrid;
     }
     layout.Loading = wasLoading;
     layout.DataChanged = false;

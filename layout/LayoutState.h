@@ -19,6 +19,8 @@
 //                            "S:R1" the footprint of symbol R1, "L:3" the
 //                            fourth loose footprint, "" none
 //   "View=" x,y,width        the centre of the view and its width
+//   "Grid=" size,snap,shown  the grid step, whether points snap to it and
+//                            whether its dots are drawn
 
 #include "numeric/PolygonTypes.h"
 
@@ -81,4 +83,7 @@ private:
     bool FHasView = false;
     Tvertex FOrigin;
     double FViewWidth = 0;
+    bool FHasGrid = false;
+    double FGridSize = 0;
+    bool FGridSnap = true, FShowGrid = false;
 };

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <map>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -181,6 +182,72 @@ bool PlaceAsWritten(TportedItem &fp, const schem::Tsymbol &s)
     return true;
 }
 
+// The layout's connections become exactly the nets' pins joined: per net a
+// tree over its pins, no link between nets, none to a pin on no net, none
+// redundant. What is right already stays (a connection with a track first,
+// so that a drawn track keeps realising its link); what is wrong goes; the
+// missing links join each pin to the one the walk met before it, held by
+// the wire the walk reached it by, so that deleting that wire takes the link
+// along. Returns the number of connections made.
+int FollowNets(TLayout &layout, const std::vector<std::vector<TNetPin>> &nets)
+{
+    using TPort = std::pair<const TportedItem *, int>;
+    std::unordered_set<const TlayoutItem *> present;
+    for (int i = 0; i < layout.Count(); ++i)
+        present.insert(layout.Item(i));
+    const auto portOf = [](const TSchNode *pin) {
+        const TportedItem *fp = FootprintOf(pin);
+        return TPort(fp, PortOfPin(*fp, pin->ParentPortNo()));
+    };
+    // The pins of each net whose footprints stand in the layout, and a
+    // union-find over them of what the kept connections join.
+    std::vector<std::vector<TNetPin>> pins(nets.size());
+    std::map<TPort, std::size_t> netOf;
+    std::map<TPort, TPort> up;
+    for (std::size_t n = 0; n < nets.size(); ++n)
+        for (const TNetPin &p : nets[n])
+            if (present.count(FootprintOf(p.Pin))) {
+                pins[n].push_back(p);
+                netOf[portOf(p.Pin)] = n;
+                up[portOf(p.Pin)] = portOf(p.Pin);
+            }
+    const auto root = [&up](TPort p) {
+        while (up[p] != p)
+            p = up[p] = up[up[p]];
+        return p;
+    };
+
+    std::vector<TLOconnection *> existing;
+    for (int i = 0; i < layout.ConnectionCount(); ++i)
+        existing.push_back(layout.Connection(i));
+    std::stable_partition(existing.begin(), existing.end(), [](const TLOconnection *c) { return c->Track != nullptr; });
+    for (TLOconnection *c : existing) {
+        const TPort a(c->StartItem, c->StartNum), b(c->EndItem, c->EndNum);
+        const auto na = netOf.find(a), nb = netOf.find(b);
+        if (na == netOf.end() || nb == netOf.end() || na->second != nb->second || root(a) == root(b)) {
+            layout.DeleteConnection(c); // a track of it stays where it was drawn
+            continue;
+        }
+        up[root(a)] = root(b);
+    }
+
+    int made = 0;
+    for (const std::vector<TNetPin> &net : pins)
+        for (std::size_t k = 1; k < net.size(); ++k) {
+            TSchNode *a = net[k - 1].Pin, *b = net[k].Pin;
+            if (root(portOf(a)) == root(portOf(b)))
+                continue;
+            up[root(portOf(a))] = root(portOf(b));
+            TportedItem *fa = FootprintOf(a), *fb = FootprintOf(b);
+            TLOconnection *c =
+                layout.AddConnection(fa, PortOfPin(*fa, a->ParentPortNo()), fb, PortOfPin(*fb, b->ParentPortNo()));
+            if (Tconnection *w = net[k].Wire; w && !w->LayoutConnection)
+                c->Hold(w->LayoutConnection);
+            ++made;
+        }
+    return made;
+}
+
 } // namespace
 
 TSchematicLayout LinkSchematicLayout(TDiagramModel &diagram, TLayout &layout, TcellLibrary *cells)
@@ -247,21 +314,7 @@ TSchematicLayout LinkSchematicLayout(TDiagramModel &diagram, TLayout &layout, Tc
     }
     PlaceFootprints(diagram, made);
 
-    // A net of several pins becomes a chain of connections in the order the
-    // walk meets its pins: each pin to the one met before it, held by the
-    // wire the walk reached it by, so that a wire joining two pins holds
-    // their connection and deleting a pin's wire takes its link out.
-    for (const std::vector<TNetPin> &net : Nets(diagram))
-        for (std::size_t k = 1; k < net.size(); ++k) {
-            Tconnection *w = net[k].Wire;
-            if (w->LayoutConnection)
-                continue;
-            TSchNode *a = net[k - 1].Pin, *b = net[k].Pin;
-            TportedItem *fa = FootprintOf(a), *fb = FootprintOf(b);
-            layout.AddConnection(fa, PortOfPin(*fa, a->ParentPortNo()), fb, PortOfPin(*fb, b->ParentPortNo()))
-                ->Hold(w->LayoutConnection);
-            ++r.Connections;
-        }
+    r.Connections = FollowNets(layout, Nets(diagram));
     // Only the new footprints snap onto their neighbours: the others hold
     // still as if locked while they do.
     std::vector<TlayoutItem *> unlocked;

@@ -5,8 +5,9 @@
 // where its symbol stands with the sheet enlarged until no footprint
 // outgrows its symbol's room, and turned as the symbol's pins point. The
 // pins with footprints that wires join into one net, through junctions or
-// not, become a chain of layout connections, each linked with the wire that
-// reaches its later pin; then connected footprints are snapped together.
+// not, are joined by layout connections, as many as the net needs and no
+// more, and no connection joins pins that no net joins; then new
+// footprints are snapped onto their neighbours.
 
 #include <QStringList>
 
@@ -24,8 +25,9 @@ struct TSchematicLayout {
     QStringList Missing;
 };
 
-// Links the symbols and wires not yet linked, so that it may run again once
-// a cell library supplies what was missing: a footprint name the layout
+// Links the symbols not yet linked and brings the connections in line with
+// the nets, so that it runs again after every edit of the sheet and once a
+// cell library supplies what was missing: a footprint name the layout
 // has no cell of is looked up in cells (when given) and placed as the
 // layout's own copy. The diagram must not be linked to another layout.
 TSchematicLayout LinkSchematicLayout(TDiagramModel &diagram, TLayout &layout, TcellLibrary *cells = nullptr);

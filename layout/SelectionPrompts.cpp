@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -69,4 +70,19 @@ void AskSimplifyShapes(TLayout &l)
     if (!Numbers(text, v) || v.size() != 1 || v[0] <= 0)
         throw ETrellinError("\"" + text.toStdString() + "\" is not a tolerance: give one number above zero.");
     l.SimplifyShapes(v[0] * k, true, false);
+}
+
+bool AskGridSize(TLayout &l)
+{
+    bool ok = false;
+    const double k = l.DisplayToWorld();
+    const QString text = UserPrompt().AskText(QStringLiteral("Grid"), QStringLiteral("Grid size (%1):").arg(UnitOf(l)),
+                                              QString::number(l.GridSize / k), &ok);
+    if (!ok)
+        return false;
+    std::vector<double> v;
+    if (!Numbers(text, v) || v.size() != 1 || !(v[0] > 0) || !std::isfinite(v[0]))
+        throw ETrellinError("\"" + text.toStdString() + "\" is not a grid size: give one number above zero.");
+    l.GridSize = v[0] * k;
+    return true;
 }

@@ -95,15 +95,20 @@ void ReadLayout(TFileParser &F)
     Shelf().Kept[Key(schematic)] = {schematic, lines};
 }
 
+// Open pages go into the project as they stand, unless the user let their
+// changes go or never changed an automatic layout.
+bool WrittenAsItStands(const TLayoutShelf::TOpen &o)
+{
+    return o.Page && o.Schematic && !o.Page->Discarded() &&
+           (o.Page->IsModified() || Shelf().Kept.count(Key(o.Schematic->Caption())));
+}
+
 void WriteLayouts(QStringList &F)
 {
     TLayoutShelf &shelf = Shelf();
     std::map<QString, TLayoutShelf::TKept> all = shelf.Kept;
-    // Open pages as they stand, unless the user let their changes go or
-    // never changed an automatic layout.
     for (const TLayoutShelf::TOpen &o : shelf.Open)
-        if (o.Page && o.Schematic && !o.Page->Discarded() &&
-            (o.Page->IsModified() || all.count(Key(o.Schematic->Caption()))))
+        if (WrittenAsItStands(o))
             all[Key(o.Schematic->Caption())] = {o.Schematic->Caption(), o.Page->StateLines()};
     for (const auto &[key, kept] : all) {
         F << "Layout=" + kept.Schematic;
@@ -126,6 +131,14 @@ void InstallLayoutPages(TMainForm &form)
         WriteLayouts,
         [] { Shelf().Kept.clear(); },
         {},
+        // A saved layout is the one kept: the page has no changes left to
+        // ask about, and a later No at Exit goes back to it, not to an
+        // older one.
+        [] {
+            for (const TLayoutShelf::TOpen &o : Shelf().Open)
+                if (WrittenAsItStands(o))
+                    o.Page->Keep();
+        },
     });
     QObject::connect(&form, &QObject::destroyed, [] { Shelf() = {}; });
     QAction *a = form.Action(QStringLiteral("SchematicToolbar/Layout"));

@@ -1,8 +1,8 @@
 // Printing: the active page or every visible page, one page per sheet, with
-// the margins of the page setup. Chart pages and schematics draw themselves
-// with the routine that draws them on screen, as vectors in paper units
-// (ui/PaperUnits.h); pages with no printed form (code and script pages) are
-// not printed.
+// the margins of the page setup. Chart pages, schematics, layouts and
+// geometries draw themselves with the routine that draws them on screen, as
+// vectors in paper units (ui/PaperUnits.h); pages with no printed form (code
+// and script pages) are not printed.
 #include "shell/MainForm.h"
 #include "shell/MultiPrintForm.h"
 #include "shell/PagePicture.h"
@@ -14,6 +14,9 @@
 #include "charts/ChartPicture.h"
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
+#include "layout/GeometryPage.h"
+#include "layout/Layout.h"
+#include "layout/LayoutPage.h"
 #include "numeric/Errors.h"
 #include "schematic/Diagram.h"
 #include "schematic/SchemFrame.h"
@@ -56,6 +59,10 @@ void DrawPage(QWidget *page, QPainter &p, int w, int h, const QMargins &m, bool 
             DrawChart(*chart->XY(), p, w, h, bitmap ? m : KeepShape(*chart->XY(), w, h, m), bitmap);
     } else if (auto *schem = qobject_cast<TSchemFrame *>(page)) {
         schem->Diagram1->Getcanvas(p, w, h, m.left(), m.right(), m.top(), m.bottom());
+    } else if (auto *layout = qobject_cast<TLayoutFrame *>(page)) {
+        layout->Layout().Getcanvas(p, w, h, m.left(), m.right(), m.top(), m.bottom());
+    } else if (auto *geometry = qobject_cast<TGeometryFrame *>(page)) {
+        geometry->Print(p, QSize(w, h), m);
     }
 }
 

@@ -96,8 +96,15 @@ bool TProjectFile::SaveConfig(const QString &filename)
     if (filename.isEmpty() && !FDefaultProtected && !FProject.Changed() && QFileInfo(DefaultProjectName()).isFile())
         return true;
     const QByteArray bytes = KeywordTextBytes(ProjectLines());
+    // What was written is what a file holds now.
+    const auto saved = [this] {
+        for (const TProjectBlockKind &kind : FBlockKinds)
+            if (kind.Saved)
+                kind.Saved();
+    };
     if (!filename.isEmpty()) {
         WriteWholeFile(filename, bytes, TFileAccess::Private);
+        saved();
         return true;
     }
     if (FDefaultProtected)
@@ -114,6 +121,7 @@ bool TProjectFile::SaveConfig(const QString &filename)
             oldRead = true;
             if (SameButTime(bytes, old)) {
                 FProject.MarkSaved();
+                saved();
                 return true;
             }
         } catch (const ETrellinError &) {
@@ -131,6 +139,7 @@ bool TProjectFile::SaveConfig(const QString &filename)
                            TFileAccess::Private);
     });
     FProject.MarkSaved();
+    saved();
     return true;
 }
 

@@ -55,7 +55,8 @@ struct TProjectReading {
 // A kind of block: the reader of one block (it starts on the block's
 // keyword line), the writer of every block of the kind, the removal of its
 // items, and what is done once the whole file is read (blocks may name
-// items that come later). Write, Clear and Loaded may be empty.
+// items that come later), and what is done once what Write wrote is in a
+// file. Write, Clear, Loaded and Saved may be empty.
 struct TProjectBlockKind {
     QString Keyword; // upper case, as the reader compares keywords
     TBlockPlace Place;
@@ -63,6 +64,7 @@ struct TProjectBlockKind {
     std::function<void(QStringList &F)> Write;
     std::function<void()> Clear;
     std::function<void()> Loaded;
+    std::function<void()> Saved;
 };
 
 class TProjectFile {

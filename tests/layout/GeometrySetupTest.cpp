@@ -114,6 +114,9 @@ TEST(GeometrySetup, TheBoxSetInTheDialogSurvivesSavingAndReopening)
     EXPECT_EQ(m.DeembedPlanes[em_right], 2);
     EXPECT_EQ(m.GetPort(0)->Impedance, 50);
     EXPECT_EQ(m.GetPort(1)->Impedance, 75);
+    EXPECT_EQ(m.GetPort(0)->Pos, Tvertex(0, 5));
+    EXPECT_EQ(m.GetPort(1)->Pos, Tvertex(24, 5)) << "the right wall's port goes with its wall";
+    EXPECT_EQ(p.strip->Width(), 24) << "its strip reaching it";
     EXPECT_TRUE(p.page.IsModified());
 
     QTemporaryDir dir;
@@ -131,6 +134,7 @@ TEST(GeometrySetup, TheBoxSetInTheDialogSurvivesSavingAndReopening)
     EXPECT_EQ(r.DeembedPlanes[em_left], 1.5);
     ASSERT_EQ(r.PortCount(), 2);
     EXPECT_EQ(r.GetPort(1)->Impedance, 75);
+    EXPECT_EQ(r.GetPort(1)->Pos, Tvertex(24, 5));
     EXPECT_FALSE(r.GetLayer(0)->visible) << "the hidden layer stays hidden";
     EXPECT_TRUE(r.GetLayer(1)->visible);
     EXPECT_EQ(r.GetLayer(1)->MapName(), "TopCopper") << "copies of its items go to that layout layer";
@@ -140,8 +144,32 @@ TEST(GeometrySetup, TheBoxSetInTheDialogSurvivesSavingAndReopening)
     EXPECT_EQ(m.Worldwidth, 10);
     EXPECT_EQ(m.DeembedPlanes[em_left], 0);
     EXPECT_EQ(m.GetPort(1)->Impedance, 50);
+    EXPECT_EQ(m.GetPort(1)->Pos, Tvertex(10, 5));
     p.page.Redo();
     EXPECT_EQ(m.WorldHeight, 12.5);
+    EXPECT_EQ(m.GetPort(1)->Pos, Tvertex(24, 5));
+}
+
+// A box narrowed past the far end of a wall port's item cannot keep the
+// port on its wall: the dialog says so and nothing changes.
+TEST(GeometrySetup, AWallPortThatCannotFollowItsWallIsSaid)
+{
+    TPage p;
+    p.strip->SetWidth(4); // x from 6 to 10
+    p.strip->Left = 6;
+    p.strip->Invalidate();
+    p.Model().UpdatePortPlaces();
+    ASSERT_EQ(p.Model().GetPort(1)->Pos, Tvertex(10, 5));
+    bool stayed = false;
+    PressSetup(p.page, "Set-up", [&](TGeometrySetupDialog &d) {
+        d.BoxWidth->setText("5");
+        d.Buttons->button(QDialogButtonBox::Ok)->click();
+        stayed = d.result() != QDialog::Accepted;
+    });
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(p.prompt.shown, QStringList{"Port 2 cannot stay on the right wall: its item reaches to 5 or beyond"});
+    EXPECT_EQ(p.Model().Worldwidth, 10);
+    EXPECT_EQ(p.Model().GetPort(1)->Pos, Tvertex(10, 5));
 }
 
 TEST(GeometrySetup, ValuesThatCannotBeUsedAreSaidAndChangeNothing)

@@ -299,6 +299,48 @@ TEST(LayoutDrawing, AMadeCellFollowsThePointerAndLandsWhereClicked)
     EXPECT_EQ(f.layout.Mouse().Drawmode(), TLayoutMouse::dmnone);
 }
 
+// A cell library begun on the page (none loaded) is written in the
+// layout's unit with the layers its cells stand on: loaded on another page
+// and placed there, its cell is as large as drawn and on the layer drawn.
+TEST(LayoutDrawing, ALibraryBegunOnThePageReadsBackAsDrawn)
+{
+    QTemporaryDir dir;
+    const QString fn = dir.filePath(QStringLiteral("k.lib"));
+    {
+        TPageFixture f;
+        f.ChooseLayer(QStringLiteral("TopCopper"));
+        f.Tool(QStringLiteral("Rectangle"));
+        f.Drag(f.At(0, 0), f.At(2, 2));
+        ASSERT_EQ(f.layout.Count(), 1);
+        auto *cells = f.page.findChild<QToolButton *>(QStringLiteral("LayoutCells"));
+        ASSERT_NE(cells, nullptr);
+        f.prompt.texts = {QStringLiteral("K")};
+        f.Entry(cells->menu(), QStringLiteral("Make Cell..."))->trigger();
+        f.Click(f.At(10, 0));
+        ASSERT_EQ(f.layout.Count(), 2);
+        f.prompt.fileNames = {fn};
+        f.Entry(cells->menu(), QStringLiteral("Save Library As..."))->trigger();
+    }
+    QFile file(fn);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromLatin1(file.readAll()).split(QStringLiteral("\r\n"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("BaseUnits=mm"))) << lines.join("\n").toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("Layer=\"TopCopper\""))) << "a layer block for the cell's layer";
+
+    TPageFixture g;
+    g.prompt.fileNames = {fn};
+    g.Tool(QStringLiteral("Cell Library"));
+    auto *cells = g.page.findChild<QToolButton *>(QStringLiteral("LayoutCells"));
+    g.Entry(cells->menu(), QStringLiteral("Place K"))->trigger();
+    g.Click(g.At(5, 5));
+    auto *placed = dynamic_cast<TFootprint *>(g.Last());
+    ASSERT_NE(placed, nullptr);
+    const TPextents e = placed->GetExtents();
+    EXPECT_NEAR(e.Right - e.Left, 2, 1e-9);
+    EXPECT_NEAR(e.top - e.bot, 2, 1e-9);
+    EXPECT_EQ(placed->Usedlayers(), QStringList({"TopCopper"}));
+}
+
 TEST(LayoutDrawing, MeasureCatchesBothEndsOnVerticesOrTheGrid)
 {
     TPageFixture f;

@@ -8,6 +8,7 @@
 #include "layout/CellFootprint.h"
 #include "layout/CellLibrary.h"
 #include "layout/LayerStack.h"
+#include "layout/GeometryPage.h"
 #include "layout/LayerStackDialog.h"
 #include "layout/Layout.h"
 #include "layout/Layout3DView.h"
@@ -17,6 +18,7 @@
 #include "layout/Track.h"
 #include "platform/UserPrompt.h"
 #include "ui/ModalDialog.h"
+#include "schematic/Diagram.h"
 #include "schematic/SchemFrame.h"
 #include "schematic/SymbolLibrary.h"
 #include "shell/MainForm.h"
@@ -24,6 +26,7 @@
 #include "shell/ProjectTree.h"
 #include "simulator/ElementDefinitions.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QDialogButtonBox>
 #include <QMenu>
@@ -32,6 +35,9 @@
 #include <QOpenGLWidget>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
+#include <map>
 #include <QToolButton>
 
 namespace {
@@ -533,4 +539,319 @@ TEST_F(TLayoutProject, AFirstLayoutPlacesFootprintsApartWithTheirDesignators)
         shown << s->Text;
     for (const schem::Tsymbol *s : parts)
         EXPECT_TRUE(shown.contains(s->RefDesig())) << s->RefDesig().toStdString() << " in " << shown.join(' ').toStdString();
+}
+
+namespace {
+
+// The status line under the layout.
+QString StatusOf(TLayoutFrame &page)
+{
+    for (QLabel *l : page.findChildren<QLabel *>())
+        if (l->text().contains(QStringLiteral("footprints")))
+            return l->text().trimmed();
+    return {};
+}
+
+// The ratsnest as the user reads it: the groups of elements its lines
+// join, each by its designators ("C1+C2+L1"), and whether any line is
+// redundant (joins two elements joined already).
+QString Joined(TLayout &layout)
+{
+    std::map<QString, QString> up;
+    const std::function<QString(const QString &)> root = [&](const QString &d) {
+        return up.at(d) == d ? d : root(up.at(d));
+    };
+    bool redundant = false;
+    for (int i = 0; i < layout.ConnectionCount(); ++i) {
+        const TLOconnection *c = layout.Connection(i);
+        QStringList ends;
+        for (const TportedItem *fp : {c->StartItem, c->EndItem}) {
+            const QString d =
+                fp && fp->Symbol ? static_cast<const schem::Tsymbol *>(fp->Symbol)->RefDesig() : QStringLiteral("?");
+            up.emplace(d, d);
+            ends << d;
+        }
+        if (root(ends[0]) == root(ends[1]))
+            redundant = true;
+        else
+            up[root(ends[0])] = root(ends[1]);
+    }
+    std::map<QString, QStringList> groups;
+    for (const auto &[d, parent] : up)
+        groups[root(d)] << d;
+    QStringList out;
+    for (auto &[r, members] : groups) {
+        members.sort();
+        out << members.join(u'+');
+    }
+    out.sort();
+    return out.join(u' ') + (redundant ? QStringLiteral(" (redundant)") : QString());
+}
+
+// The mouse on the schematic's sheet, as the user moves it.
+struct TSheetMouse {
+    TDiagram &View;
+    void Move(const QPoint &p)
+    {
+        QMouseEvent e(QEvent::MouseMove, QPointF(p), View.mapToGlobal(QPointF(p)), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(&View, &e);
+    }
+    void Click(const QPoint &p)
+    {
+        Move(p);
+        QTest::mouseClick(&View, Qt::LeftButton, {}, p);
+    }
+};
+
+} // namespace
+
+// L1 wired to C1; C2 wired onto the middle of that wire, where a junction
+// splits it: one net of three pins, joined by two connections. The piece
+// between L1 and the junction deleted: C1 and C2 stay joined and L1 is on
+// no net. Undo and redo of each step give that step's nets again, without
+// the layout being closed.
+TEST_F(TLayoutProject, TheConnectionsAreTheNetsAfterEveryEditOfTheSheet)
+{
+    auto *schematic = qobject_cast<TSchemFrame *>(form.Project().AddSchematic("LC"));
+    ASSERT_NE(schematic, nullptr);
+    TDiagramModel &D = schematic->Diagram();
+    schem::Tsymbol *l1 = schematic->Addcomponent("IND", 0, 40, 20);
+    schem::Tsymbol *c1 = schematic->Addcomponent("CAP", 1, 140, 60);
+    ASSERT_NE(D.Newconnection(Pin(l1, 1), Pin(c1, 0)), nullptr);
+    prompt.fileNames = {ExampleLibrary};
+    TLayoutFrame *page = PressLayout(*schematic);
+    ASSERT_NE(page, nullptr);
+    ToolBar(*page, QStringLiteral("Cell Library"));
+    TLayout &layout = page->Layout();
+    EXPECT_EQ(StatusOf(*page), QStringLiteral("2 footprints, 1 connections"));
+    ASSERT_EQ(Joined(layout), QStringLiteral("C1+L1"));
+
+    schematic->SetActive();
+    schematic->Diagram1->resize(900, 700);
+    schematic->Diagram1->grab();
+    TSheetMouse mouse{*schematic->Diagram1};
+    schem::Tsymbol *c2 = schematic->Addcomponent("CAP", 1, 90, 120);
+    Tconnection *lc = D.GetConnection(0);
+    ASSERT_GE(lc->Points.Fsize, 2);
+    // The wire's longest segment, and its middle.
+    int seg = 0;
+    double longest = 0;
+    for (int k = 0; k + 1 < lc->Points.Fsize; ++k) {
+        const Tvertex d = lc->Points.GetVertex(k + 1) - lc->Points.GetVertex(k);
+        if (std::abs(d.x) + std::abs(d.y) > longest) {
+            longest = std::abs(d.x) + std::abs(d.y);
+            seg = k;
+        }
+    }
+    const Tvertex middle = (lc->Points.GetVertex(seg) + lc->Points.GetVertex(seg + 1)) / Tvertex(2);
+    schematic->Diagram1->grab();
+    mouse.Click(D.NodePixelPos(*Pin(c2, 0)));
+    mouse.Click(D.WorldToPixel(middle));
+    ASSERT_EQ(D.ConnectionCount(), 3) << "the new wire and the two pieces of the split one";
+    ASSERT_EQ(D.NodeCount(), 1) << "a junction";
+    EXPECT_EQ(Joined(layout), QStringLiteral("C1+C2+L1"));
+    EXPECT_EQ(StatusOf(*page), QStringLiteral("3 footprints, 2 connections"));
+
+    // The piece from L1 to the junction, clicked and deleted.
+    Tconnection *piece = nullptr;
+    for (int i = 0; i < D.ConnectionCount(); ++i)
+        for (TSchNode *n : {D.GetConnection(i)->StartNode(), D.GetConnection(i)->EndNode()})
+            if (n == Pin(l1, 1))
+                piece = D.GetConnection(i);
+    ASSERT_NE(piece, nullptr);
+    const Tvertex onPiece = (piece->Points.GetVertex(0) + piece->Points.GetVertex(1)) / Tvertex(2);
+    schematic->Diagram1->grab();
+    mouse.Click(D.WorldToPixel(onPiece));
+    ASSERT_TRUE(piece->selected);
+    QTest::keyClick(schematic->Diagram1, Qt::Key_Delete);
+    ASSERT_EQ(D.ConnectionCount(), 1) << "C1 and C2 joined by one wire, L1 open";
+    EXPECT_EQ(Joined(layout), QStringLiteral("C1+C2"));
+    EXPECT_EQ(StatusOf(*page), QStringLiteral("3 footprints, 1 connections"));
+
+    // Undo and redo walk the same states back and forth.
+    const struct {
+        const char *Command;
+        const char *Joined;
+        int Links;
+    } steps[] = {{"Edit/Undo", "C1+C2+L1", 2}, {"Edit/Undo", "C1+L1", 1}, {"Edit/Redo", "C1+C2+L1", 2},
+                 {"Edit/Redo", "C1+C2", 1},    {"Edit/Undo", "C1+C2+L1", 2}};
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.Command);
+        schematic->SetActive();
+        ASSERT_TRUE(form.Action(step.Command)->isEnabled());
+        form.Action(step.Command)->trigger();
+        EXPECT_EQ(Joined(layout), QString::fromLatin1(step.Joined));
+        EXPECT_EQ(StatusOf(*page), QStringLiteral("3 footprints, %1 connections").arg(step.Links));
+    }
+}
+
+// Save Project takes the layout as it stands and leaves nothing to ask
+// about; after later changes, a No at Exit leaves the default project with
+// the layout as saved, not an older one.
+TEST_F(TLayoutProject, SavingTheProjectKeepsTheLayoutAsSaved)
+{
+    QTemporaryDir dir;
+    auto *schematic = qobject_cast<TSchemFrame *>(form.Project().AddSchematic("LC"));
+    DrawLC(*schematic);
+    prompt.fileNames = {ExampleLibrary};
+    TLayoutFrame *page = PressLayout(*schematic);
+    ASSERT_NE(page, nullptr);
+    ToolBar(*page, QStringLiteral("Cell Library"));
+    page->Layout().Selectall(true);
+    QTest::keyClick(page->View(), Qt::Key_Right, Qt::ControlModifier);
+    ASSERT_TRUE(page->IsModified());
+    const Tvertex saved = FootprintOf(*schematic, "C1")->pos;
+
+    const QString fn = dir.filePath(QStringLiteral("lc.cfg"));
+    prompt.fileNames = {fn};
+    form.Action("File/Save Project")->trigger();
+    ASSERT_TRUE(QFile::exists(fn));
+    EXPECT_FALSE(page->IsModified()) << "what was saved has no changes to ask about";
+
+    // Changed again, then Exit with No for the layout.
+    QTest::keyClick(page->View(), Qt::Key_Right, Qt::ControlModifier);
+    ASSERT_NE(FootprintOf(*schematic, "C1")->pos, saved);
+    const QString defaultProject = form.ProjectFile().DefaultProjectName();
+    QFile::remove(defaultProject);
+    prompt.asked.clear();
+    prompt.answers = {pbNo};
+    form.show();
+    EXPECT_TRUE(form.close());
+    EXPECT_EQ(prompt.asked, QStringList({"Save changes to the layout \"LC Layout\"?"}));
+    ASSERT_TRUE(QFile::exists(defaultProject));
+    form.ProjectFile().ClearProject();
+    form.ProjectFile().LoadConfig(defaultProject);
+    QFile::remove(defaultProject);
+    QFile::remove(defaultProject + QStringLiteral(".bak"));
+    schematic = qobject_cast<TSchemFrame *>(form.Project().FindSchematic("LC"));
+    ASSERT_NE(schematic, nullptr);
+    page = PressLayout(*schematic);
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(FootprintOf(*schematic, "C1"), nullptr);
+    EXPECT_EQ(FootprintOf(*schematic, "C1")->pos, saved) << "the layout as saved, not as it was before";
+}
+
+// Exit asks about a geometry page with unsaved edits as closing its tab
+// does; Cancel keeps the program open with the page.
+TEST_F(TLayoutProject, ExitAsksAboutAnUnsavedGeometryPage)
+{
+    form.Action("New/Geometry")->trigger();
+    auto *page = qobject_cast<TGeometryFrame *>(TPageFrame::ActiveFrame.data());
+    ASSERT_NE(page, nullptr);
+    page->resize(800, 600);
+    page->grab();
+    // A rectangle drawn with the page's tool and the mouse.
+    for (QAction *a : page->findChildren<QAction *>())
+        if (a->text() == u"Rectangle" && !qobject_cast<QMenu *>(a->parent())) {
+            a->trigger();
+            break;
+        }
+    QWidget *editor = nullptr;
+    for (QWidget *w : page->findChildren<QWidget *>())
+        if (w->inherits("TgeometryEdit"))
+            editor = w;
+    ASSERT_NE(editor, nullptr);
+    editor->resize(600, 400);
+    QTest::mousePress(editor, Qt::LeftButton, {}, QPoint(250, 150));
+    QMouseEvent drag(QEvent::MouseMove, QPointF(320, 220), editor->mapToGlobal(QPointF(320, 220)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(editor, &drag);
+    QTest::mouseRelease(editor, Qt::LeftButton, {}, QPoint(320, 220));
+    ASSERT_TRUE(page->IsModified());
+
+    form.show();
+    prompt.asked.clear();
+    prompt.answers = {pbCancel};
+    EXPECT_FALSE(form.close());
+    EXPECT_EQ(prompt.asked, QStringList({"Save changes to the geometry \"" + page->Caption() + "\"?"}));
+    EXPECT_EQ(TPageFrame::ActiveFrame.data(), page);
+}
+
+// The example library's pads stand on copper; the hint over a footprint
+// names its element first; the Cells menu lists each cell once, placed or
+// not.
+TEST_F(TLayoutProject, TheExampleLibraryPutsItsPadsOnCopper)
+{
+    auto *schematic = qobject_cast<TSchemFrame *>(form.Project().AddSchematic("LC"));
+    DrawLC(*schematic);
+    prompt.fileNames = {ExampleLibrary};
+    TLayoutFrame *page = PressLayout(*schematic);
+    ASSERT_NE(page, nullptr);
+    ToolBar(*page, QStringLiteral("Cell Library"));
+    for (const char *designator : {"C1", "L1", "C2"}) {
+        TFootprint *fp = FootprintOf(*schematic, designator);
+        ASSERT_NE(fp, nullptr) << designator;
+        EXPECT_EQ(fp->Usedlayers(), QStringList({"TopCopper", "Info"})) << designator;
+    }
+
+    TFootprint *c1 = FootprintOf(*schematic, "C1");
+    page->View()->grab();
+    Move(*page, At(*page, (c1->GetPortPos(0) + c1->Center()) / Tvertex(2)));
+    EXPECT_TRUE(page->View()->toolTip().startsWith(QStringLiteral("C1: Footprint C0805")))
+        << page->View()->toolTip().toStdString();
+
+    auto *button = page->findChild<QToolButton *>(QStringLiteral("LayoutCells"));
+    ASSERT_NE(button, nullptr);
+    emit button->menu()->aboutToShow();
+    QStringList places;
+    for (QAction *a : button->menu()->actions())
+        if (a->text().startsWith(QStringLiteral("Place ")))
+            places << a->text();
+    EXPECT_EQ(places.size(), QSet<QString>(places.begin(), places.end()).size()) << places.join(", ").toStdString();
+    EXPECT_EQ(places.count(QStringLiteral("Place C0805")), 1);
+    EXPECT_EQ(places.count(QStringLiteral("Place R0805")), 1) << "a library cell not placed yet";
+}
+
+// The grid set on the page's tool bar: a 0.1 mm step draws the 1.0 x 1.3 mm
+// pad of an 0805 by hand; the step and the snapping come back with the
+// kept layout.
+TEST_F(TLayoutProject, TheGridIsSetOnThePageAndKeptWithTheLayout)
+{
+    QTemporaryDir dir;
+    auto *schematic = qobject_cast<TSchemFrame *>(form.Project().AddSchematic("LC"));
+    DrawLC(*schematic);
+    TLayoutFrame *page = PressLayout(*schematic);
+    ASSERT_NE(page, nullptr);
+    auto *label = page->findChild<QLabel *>(QStringLiteral("LayoutGrid"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text().trimmed(), QStringLiteral("Grid 2 mm"));
+    prompt.texts = {QStringLiteral("0.1")};
+    ToolBar(*page, QStringLiteral("Grid Size..."));
+    EXPECT_EQ(label->text().trimmed(), QStringLiteral("Grid 0.1 mm"));
+    EXPECT_TRUE(page->IsModified());
+
+    TLayout &layout = page->Layout();
+    layout.SetViewWidth(10);
+    layout.SetOrigin({0, 0});
+    page->View()->grab();
+    ToolBar(*page, QStringLiteral("Rectangle"));
+    const QPoint from = At(*page, {0.02, -0.03}), to = At(*page, {1.01, 1.28});
+    Move(*page, from);
+    QTest::mousePress(page->View(), Qt::LeftButton, {}, from);
+    Move(*page, to, Qt::LeftButton);
+    QTest::mouseRelease(page->View(), Qt::LeftButton, {}, to);
+    ASSERT_EQ(layout.Count(), 1);
+    const TPextents e = layout.Item(0)->GetExtents();
+    EXPECT_NEAR(e.Right - e.Left, 1.0, 1e-9);
+    EXPECT_NEAR(e.top - e.bot, 1.3, 1e-9);
+
+    ToolBar(*page, QStringLiteral("Snap"));
+    EXPECT_EQ(label->text().trimmed(), QStringLiteral("Grid 0.1 mm, no snap"));
+    ToolBar(*page, QStringLiteral("Snap"));
+    prompt.texts = {QStringLiteral("none")};
+    prompt.shown.clear();
+    ToolBar(*page, QStringLiteral("Grid Size..."));
+    EXPECT_EQ(prompt.shown, QStringList({"\"none\" is not a grid size: give one number above zero."}));
+    EXPECT_EQ(layout.GridSize, 0.1);
+
+    prompt.answers = {pbYes};
+    form.Action("File/Close")->trigger();
+    schematic = SavedAndReadBack(dir.filePath(QStringLiteral("lc.cfg")));
+    ASSERT_NE(schematic, nullptr);
+    page = PressLayout(*schematic);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->Layout().GridSize, 0.1);
+    EXPECT_TRUE(page->Layout().GridSnap);
+    EXPECT_EQ(page->findChild<QLabel *>(QStringLiteral("LayoutGrid"))->text().trimmed(), QStringLiteral("Grid 0.1 mm"));
 }

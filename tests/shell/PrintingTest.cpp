@@ -9,6 +9,9 @@
 #include "common/PrintProgressWatch.h"
 #include "common/QtPrint.h"
 #include "automation/ScriptFrame.h"
+#include "layout/GeometryPage.h"
+#include "layout/Layout.h"
+#include "layout/LayoutPage.h"
 #include "platform/UserPrompt.h"
 #include "schematic/Diagram.h"
 #include "schematic/SchemFrame.h"
@@ -24,12 +27,14 @@
 #include "ui/ModalDialog.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -360,6 +365,63 @@ TEST(Printing, SchematicPagesPrintTheirLinesAtPaperWidths)
     EXPECT_GE(pdf.ThinnestStrokeMm(0), 0.15);
     EXPECT_EQ(pdf.Pages[0].HairlineFills, 0);
     EXPECT_TRUE(pdf.Pages[0].Images.empty());
+}
+
+// A layout and a geometry print as they draw on screen: vectors on the
+// sheet, not a blank one.
+TEST(Printing, LayoutAndGeometryPagesPrintAsVectors)
+{
+    ASSERT_EQ(LoadSymbolLibrary(TRELLIN_PROGRAM_DIR "/Circuit.vlb"), QString());
+    LoadElementDefinitions(TRELLIN_PROGRAM_DIR "/Properties.dat");
+    QTemporaryDir dir;
+    TMainForm form;
+    TScriptedPrompt prompt;
+    TPromptScope promptScope(&prompt);
+    auto *schematic = qobject_cast<TSchemFrame *>(form.Project().AddSchematic(QStringLiteral("Pad")));
+    ASSERT_NE(schematic, nullptr);
+    schem::Tsymbol *c1 = schematic->Addcomponent(QStringLiteral("CAP"), 0, 0, 0);
+    schem::Tsymbol *c2 = schematic->Addcomponent(QStringLiteral("CAP"), 0, 60, 0);
+    schematic->Diagram().Newconnection(c1->Nodes[1].get(), c2->Nodes[0].get());
+    schematic->SetActive();
+    form.Action(QStringLiteral("SchematicToolbar/Layout"))->trigger();
+    auto *layout = qobject_cast<TLayoutFrame *>(TPageFrame::ActiveFrame.data());
+    ASSERT_NE(layout, nullptr);
+    prompt.fileNames = {QString(TRELLIN_EXAMPLES "/Chip0805.lib")};
+    for (QAction *a : layout->findChildren<QAction *>())
+        if (a->text() == u"Cell Library")
+            a->trigger();
+    ASSERT_EQ(layout->Layout().Count(), 2);
+
+    form.Action(QStringLiteral("New/Geometry"))->trigger();
+    auto *geometry = qobject_cast<TGeometryFrame *>(TPageFrame::ActiveFrame.data());
+    ASSERT_NE(geometry, nullptr);
+    for (QAction *a : geometry->findChildren<QAction *>())
+        if (a->text() == u"Rectangle")
+            a->trigger();
+    QWidget *editor = nullptr;
+    for (QWidget *w : geometry->findChildren<QWidget *>())
+        if (w->inherits("TgeometryEdit"))
+            editor = w;
+    ASSERT_NE(editor, nullptr);
+    editor->resize(600, 400);
+    QTest::mousePress(editor, Qt::LeftButton, {}, QPoint(250, 150));
+    QMouseEvent drag(QEvent::MouseMove, QPointF(320, 220), editor->mapToGlobal(QPointF(320, 220)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(editor, &drag);
+    QTest::mouseRelease(editor, Qt::LeftButton, {}, QPoint(320, 220));
+
+    for (TPageFrame *page : {static_cast<TPageFrame *>(layout), static_cast<TPageFrame *>(geometry)}) {
+        SCOPED_TRACE(page->metaObject()->className());
+        page->SetActive();
+        TPdfPrintDialog dialog{dir.filePath(QString::fromLatin1(page->metaObject()->className()) + ".pdf"),
+                               QMarginsF(10, 10, 10, 10)};
+        form.Action(QStringLiteral("File/Print"))->trigger();
+        ASSERT_EQ(dialog.shown, 1);
+        const TPdfDocument pdf = ReadPdf(dialog.file);
+        ASSERT_EQ(pdf.Pages.size(), 1u) << pdf.Error.toStdString();
+        EXPECT_FALSE(pdf.Pages[0].StrokeWidthsMm.empty()) << "drawn, not a blank sheet";
+        EXPECT_TRUE(pdf.Pages[0].Images.empty()) << "as vectors";
+    }
 }
 
 // Several pages show their progress, whose Cancel stops the run.
