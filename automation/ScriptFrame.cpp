@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QTextBlock>
@@ -122,8 +123,16 @@ TScriptFrame::TScriptFrame(QWidget *parent, const QString &name, int lang)
     FGutter->setFont(gutterFont);
     SynEdit1->SetGutterWidth(FGutter->Width());
 
+    FFileLabel = new QLabel(this);
+    FFileLabel->setObjectName(QStringLiteral("FileLabel"));
+    FFileLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    FFileLabel->setContentsMargins(4, 2, 4, 2);
+    FFileLabel->hide();
+
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(FFileLabel);
     layout->addWidget(SynEdit1);
     BuildPopup();
 
@@ -291,7 +300,7 @@ void TScriptFrame::Openfile(const QString &fn)
     SetLines(lines);
     FRefList = std::move(refs);
     FRefAccepted = false;
-    filename = fn;
+    SetFile(fn, true);
     ShellServices().FileUsed(fn);
 }
 
@@ -304,7 +313,7 @@ void TScriptFrame::Saveas()
         return;
     const QString named = QFileInfo(fn).suffix().isEmpty() ? fn + (Flang == 1 ? ".js" : ".vbs") : fn;
     Savetofile(named);
-    filename = named;
+    SetFile(named, true);
     SetModified(false);
     SetLang(LangOfFile(named, Flang));
     ShellServices().FileUsed(named);
@@ -312,12 +321,26 @@ void TScriptFrame::Saveas()
 
 void TScriptFrame::Save()
 {
-    if (filename.isEmpty()) {
+    if (filename.isEmpty() || !FFileConfirmed) {
         Saveas();
         return;
     }
     Savetofile(filename);
     SetModified(false);
+}
+
+void TScriptFrame::SetFile(const QString &fn, bool confirmed)
+{
+    filename = fn;
+    FFileConfirmed = confirmed;
+    FFileLabel->setText(FileShown());
+    FFileLabel->setToolTip(filename);
+    FFileLabel->setVisible(!filename.isEmpty());
+}
+
+QString TScriptFrame::FileShown() const
+{
+    return SavedFileText(filename, FFileConfirmed);
 }
 
 void TScriptFrame::Savetofile(const QString &fn) const
@@ -359,7 +382,7 @@ void TScriptFrame::ReadBlock(TFileParser &F)
     for (int i = 0; i < count; ++i)
         lines << F.GetLineAll();
     F.Expect(QStringLiteral("ENDSCRIPT"));
-    filename = file;
+    SetFile(file, false);
     SetLines(lines);
     FRefList.reset();
     SetModified(false);
