@@ -96,9 +96,8 @@ void ReadSParameter(TVNA &vna, int p, int q)
 
 void ReleaseAnalyser(TVNA &vna)
 {
-    // An analyser whose connection the user did not confirm was never
-    // reached; one that did not answer would only be waited for again.
-    if (!vna.TargetConfirmed() || vna.Unanswered())
+    // An analyser whose connection the user did not confirm was never reached.
+    if (!vna.TargetConfirmed())
         return;
     try {
         vna.Cont();

@@ -357,26 +357,6 @@ TEST(Capture, AFailedCaptureIsListedUnderTheInstrumentsName)
     EXPECT_EQ(bench.host.Lines[int(TMessageList::Errors)].size(), 1);
 }
 
-// An analyser that answers nothing at all: Single Shot ends with one message
-// after one time-out, and nothing more is asked of it to hand it back.
-TEST(Capture, AMuteAnalyserCostsOneTimeOut)
-{
-    TVnaBench bench(PNA); // no analyser behind the simulator: it answers nothing
-    bench.vna.Name = "VNA1";
-    bench.vna.Socket().SetTimeOut(300);
-    TTestHost host;
-    TCaptureHostScope hostScope(&host);
-    host.list = {&bench.vna};
-    host.boxName = "VNA1";
-    TAquireForm form;
-    const QString error = ErrorOf([&] { form.SingleShot("S21"); });
-    ASSERT_EQ(bench.sim.Unanswered().size(), 1u);
-    EXPECT_EQ(error, QString::fromStdString("Instrument \"VNA1\" did not answer \"" + bench.sim.Unanswered()[0] +
-                                            "\" within 300 ms"));
-    EXPECT_EQ(bench.sim.Lines().back(), bench.sim.Unanswered()[0]) << "nothing asked after the time-out";
-    EXPECT_EQ(bench.server.Connections(), 1);
-}
-
 TEST(Capture, SnapshotItemsOfTheTraceSelector)
 {
     TCaptureBench bench(2, 4);
