@@ -84,6 +84,38 @@ QVariantList Unpack(const QDBusArgument &arg)
     return list;
 }
 
+// The characters of text a value of the bus holds.
+qsizetype TextSize(const QVariant &value)
+{
+    QVariant v = value;
+    if (v.metaType() == QMetaType::fromType<QDBusVariant>())
+        v = v.value<QDBusVariant>().variant();
+    if (v.metaType().id() == QMetaType::QString)
+        return v.toString().size();
+    if (v.metaType().id() == QMetaType::QByteArray)
+        return v.toByteArray().size();
+    if (v.metaType() == QMetaType::fromType<QDBusObjectPath>())
+        return v.value<QDBusObjectPath>().path().size();
+    if (v.metaType() == QMetaType::fromType<QStringList>() || v.metaType() == QMetaType::fromType<QVariantList>()) {
+        qsizetype n = 0;
+        for (const QVariant &e : v.toList())
+            n += TextSize(e);
+        return n;
+    }
+    return 0;
+}
+
+void CheckTextSize(const TBusCall &call)
+{
+    qsizetype n = call.Member.size() + TextSize(call.Value);
+    for (const QVariant &a : call.Args)
+        n += TextSize(a);
+    if (n > MaxBusCallText)
+        throw EAutoError(hrInvalidArg, QStringLiteral("The call carries %1 characters of text, more than the %2 a call may carry")
+                                           .arg(n)
+                                           .arg(MaxBusCallText));
+}
+
 } // namespace
 
 TBusCall ParseBusCall(bool onRoot, const QString &member, const QString &signature, const QVariantList &arguments)
@@ -131,6 +163,7 @@ TBusCall ParseBusCall(bool onRoot, const QString &member, const QString &signatu
             const QVariant &v = arguments[2];
             call.Value = v.canConvert<QDBusVariant>() ? v.value<QDBusVariant>().variant() : v;
         }
+        CheckTextSize(call);
         return call;
     }
     throw EAutoError(hrMemberNotFound, QStringLiteral("Unknown request %1").arg(member));

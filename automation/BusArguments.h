@@ -50,3 +50,7 @@ std::uint32_t BusErrorCode(const QString &errorName);
 
 // The most arguments a call may carry (no member takes more than five).
 constexpr int MaxBusArgs = 16;
+// The most characters of text a call may carry, its member's name and all
+// its arguments together (16 Mi): a file's name, a title or a line to print
+// is far less; a larger call is refused with an error to its client.
+constexpr qsizetype MaxBusCallText = qsizetype(16) << 20;

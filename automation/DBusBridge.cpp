@@ -15,6 +15,8 @@
 
 #include <vector>
 
+#include <dlfcn.h>
+
 // What the bridge keeps of one client: its objects by path and the paths of
 // its objects, and the sinks it advised.
 struct TBusClient {
@@ -131,6 +133,20 @@ TEnumerable &Enumerable(TAutoObject &object)
     return *list;
 }
 
+// The D-Bus library stops reading a connection while the messages it holds
+// pass a bound (63 MiB); the reading resumes only when a message is let go
+// on the connection's own thread. One call above it, handled on the main
+// thread, silenced every client for good. The bound is raised far above the
+// largest message the bus carries (128 MiB), and a call larger than a call
+// may carry is let go where it arrived (Receive).
+void TakeLargeMessages(const QDBusConnection &bus)
+{
+    using TSetSize = void (*)(void *connection, long size);
+    const auto set = reinterpret_cast<TSetSize>(::dlsym(RTLD_DEFAULT, "dbus_connection_set_max_received_size"));
+    if (set && bus.internalPointer())
+        set(bus.internalPointer(), long(1) << 30);
+}
+
 } // namespace
 
 // The tree of paths under the root, handed to the bus as one virtual object.
@@ -202,6 +218,7 @@ bool TDBusBridge::Start(QString *why)
         FBus.unregisterObject(QLatin1String(RootPath), QDBusConnection::UnregisterTree);
         return false;
     }
+    TakeLargeMessages(FBus);
     FStarted = true;
     return true;
 }
@@ -217,8 +234,16 @@ int TDBusBridge::HeldObjects() const
 void TDBusBridge::Receive(const QDBusMessage &message)
 {
     message.setDelayedReply(true);
+    TBusCall call;
+    try {
+        call = ParseBusCall(message.path() == QLatin1String(RootPath), message.member(), message.signature(),
+                            message.arguments());
+    } catch (const EAutoError &e) {
+        FBus.send(message.createErrorReply(BusErrorName(e.Code), e.Description));
+        return;
+    }
     // The bus may deliver here on its own thread; the objects live on the main thread.
-    QMetaObject::invokeMethod(this, [this, message] { Handle(message); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this, message, call] { Handle(message, call); }, Qt::QueuedConnection);
 }
 
 QString TDBusBridge::Introspect(const QString &path) const
@@ -272,14 +297,12 @@ QString TDBusBridge::PathOf(TBusClient &client, const std::shared_ptr<TAutoObjec
     return path;
 }
 
-void TDBusBridge::Handle(const QDBusMessage &message)
+void TDBusBridge::Handle(const QDBusMessage &message, const TBusCall &call)
 {
     const QString name = message.service();
     const QString path = message.path();
     QDBusMessage reply;
     try {
-        const bool onRoot = path == QLatin1String(RootPath);
-        const TBusCall call = ParseBusCall(onRoot, message.member(), message.signature(), message.arguments());
         TBusClient &client = Client(name);
         const std::shared_ptr<TBusClient> keepClient = FClients.value(name);
         const auto pathOf = [this, &client](const TAutoRef &o) { return PathOf(client, o); };

@@ -13,7 +13,10 @@
 // the result code (org.vorn.Trellin3.Error.x80040154) and whose text is the
 // description. Objects belong to the client they were handed to: another
 // client cannot reach them, and they are released when the client leaves
-// the bus. Calls run on the main thread between user actions.
+// the bus. Calls run on the main thread between user actions. A call that
+// carries more text than MaxBusCallText is refused with an error to its
+// client, and the connection takes calls up to what the bus allows (the
+// library's own bound would stop reading at the first large one).
 
 #include <QDBusConnection>
 #include <QHash>
@@ -25,6 +28,7 @@
 class QDBusMessage;
 class QDBusServiceWatcher;
 class TBusTree;
+struct TBusCall;
 class TAutoObject;
 struct TBusClient;
 
@@ -50,12 +54,14 @@ public:
     int ClientCount() const { return int(FClients.size()); }
     int HeldObjects() const;
 
-    // A message of the tree (any thread); answered from the main thread.
+    // A message of the tree (any thread); answered from the main thread,
+    // or at once when it is no call of the tree or carries more than a call
+    // may: such a message is let go where it arrived.
     void Receive(const QDBusMessage &message);
     QString Introspect(const QString &path) const;
 
 private:
-    void Handle(const QDBusMessage &message);
+    void Handle(const QDBusMessage &message, const TBusCall &call);
     TBusClient &Client(const QString &name);
     void ClientLeft(const QString &name);
     QString PathOf(TBusClient &client, const std::shared_ptr<TAutoObject> &object);

@@ -125,6 +125,13 @@ private:
     bool Evaluate(const QString &text, const QString &file)
     {
         const TJsRun run = FCore->Evaluate(text, file);
+        if (run.OutOfMemory) {
+            // The engine was made anew, without the objects the run had.
+            FObjects.clear();
+            if (OnError)
+                OnError({-1, 0, QString(), QStringLiteral("Out of memory")});
+            return false;
+        }
         if (run.Stopped) {
             // An interrupted run tells no place.
             if (OnError)

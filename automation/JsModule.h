@@ -44,14 +44,20 @@ protected:
     ~TJsHost() = default;
 };
 
-// How a run ended: Stopped when StopAsked interrupted it, else an Error
-// with the engine's message and stack when it failed.
+// How a run ended: Stopped when StopAsked interrupted it, OutOfMemory when
+// the script came to hold more than MaxJsMemory, else an Error with the
+// engine's message and stack when it failed.
 struct TJsRun {
     bool Stopped = false;
+    bool OutOfMemory = false;
     bool Error = false;
     QString Message;
     QString Stack;
 };
+
+// What the engine's heap may grow to (as the VBScript pages' heap): the
+// process's memory beyond what it held when the engine was made.
+constexpr qint64 MaxJsMemory = qint64(1) << 30;
 
 // The engine, driven from the main thread; it runs the script on a thread
 // of its own and turns the main thread's event loop while it waits.

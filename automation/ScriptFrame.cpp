@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPainter>
 #include <QTextBlock>
 #include <QVBoxLayout>
@@ -98,8 +99,16 @@ TScriptFrame::TScriptFrame(QWidget *parent, const QString &name, int lang)
     FGutter->setFont(gutterFont);
     SynEdit1->SetGutterWidth(FGutter->Width());
 
+    FFileLabel = new QLabel(this);
+    FFileLabel->setObjectName(QStringLiteral("FileLabel"));
+    FFileLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    FFileLabel->setContentsMargins(4, 2, 4, 2);
+    FFileLabel->hide();
+
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(FFileLabel);
     layout->addWidget(SynEdit1);
 
     // F9 runs through the main window, which offers Stop meanwhile.
@@ -192,7 +201,7 @@ void TScriptFrame::Openfile(const QString &fn)
     SetLines(lines);
     FRefList = std::move(refs);
     FRefAccepted = false;
-    filename = fn;
+    SetFile(fn, true);
     ShellServices().FileUsed(fn);
 }
 
@@ -208,7 +217,7 @@ void TScriptFrame::Saveas()
     if (named.isEmpty())
         return;
     Savetofile(named);
-    filename = named;
+    SetFile(named, true);
     SetModified(false);
     SetLang(LangOfFile(named, Flang));
     ShellServices().FileUsed(named);
@@ -216,12 +225,26 @@ void TScriptFrame::Saveas()
 
 void TScriptFrame::Save()
 {
-    if (filename.isEmpty()) {
+    if (filename.isEmpty() || !FFileConfirmed) {
         Saveas();
         return;
     }
     Savetofile(filename);
     SetModified(false);
+}
+
+void TScriptFrame::SetFile(const QString &fn, bool confirmed)
+{
+    filename = fn;
+    FFileConfirmed = confirmed;
+    FFileLabel->setText(FileShown());
+    FFileLabel->setToolTip(filename);
+    FFileLabel->setVisible(!filename.isEmpty());
+}
+
+QString TScriptFrame::FileShown() const
+{
+    return SavedFileText(filename, FFileConfirmed);
 }
 
 void TScriptFrame::Savetofile(const QString &fn) const
@@ -263,7 +286,7 @@ void TScriptFrame::ReadBlock(TFileParser &F)
     for (int i = 0; i < count; ++i)
         lines << F.GetLineAll();
     F.Expect(QStringLiteral("ENDSCRIPT"));
-    filename = file;
+    SetFile(file, false);
     SetLines(lines);
     FRefList.reset();
     SetModified(false);

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 
+class QLabel;
 class QMenu;
 class TScriptHighlighter;
 class TScriptGutter;
@@ -59,8 +60,11 @@ public:
     // Asks for a file name and saves there (the extension chooses the
     // language); nothing on Cancel. Raises when the file cannot be written.
     void Saveas();
-    // Writes the page's file, or asks for one as Saveas when it has none.
+    // Writes the page's file, or asks for one as Saveas when it has none or
+    // when its name came from a project and the user has not confirmed it.
     void Save();
+    // The line above the editor naming the file Save writes.
+    QString FileShown() const;
     void Savetofile(const QString &fn) const;
 
     // The run. Runscript is false when the script failed, was stopped, did
@@ -106,6 +110,7 @@ private:
     QString CallStatement(const QString &name) const;
     void Scriptcontrol1Error(const TScriptError &e);
     void ShowStatus();
+    void SetFile(const QString &fn, bool confirmed);
 
     TScriptEditor *SynEdit1;
     TScriptGutter *FGutter;
@@ -115,6 +120,10 @@ private:
     std::optional<QStringList> FRefList;
     bool FRefAccepted = false;
     QString filename;
+    // False while filename is the one a project named: a project must not
+    // choose, unseen, which file Save replaces with the lines it also chose.
+    bool FFileConfirmed = false;
+    QLabel *FFileLabel;
     QString ErrorTxt;
     QString FCaption;
     bool FRunning = false;

@@ -473,7 +473,8 @@ void TChartFrame::OpenFile(const QString &Fn)
     if (FChart->Title().isEmpty())
         FChart->SetTitle(QFileInfo(Fn).fileName());
     LoadedFromDisk = true;
-    setToolTip(Filename);
+    ProjectNamedFile.clear();
+    ShowFilename();
     // New curves: every view of a Smith page is fitted to them when it is
     // first shown; a Smith chart file brings the limits it was saved with.
     FFitted.fill(kind == TFileKind::SmithChart);
@@ -533,10 +534,16 @@ void TChartFrame::ReadBlock(TFileParser &F)
     // The project keeps each view's limits as the user left them.
     FFitted.fill(true);
     FKind.ReadBlock(*this, F);
-    setToolTip(Filename);
+    ProjectNamedFile = Filename;
+    ShowFilename();
     Model().DataChanged = false;
     DataChanged = false;
     PaintChart();
+}
+
+void TChartFrame::ShowFilename()
+{
+    setToolTip(FilenameConfirmed() ? Filename : SavedFileText(Filename, false));
 }
 
 void TChartFrame::SaveToFile(const QString &filename, int res, double Z0, const QString &FreqUnits, int ParamType,
@@ -548,6 +555,7 @@ void TChartFrame::SaveToFile(const QString &filename, int res, double Z0, const 
     ShellServices().FileUsed(filename);
     SetTitlex(filename);
     Filename = filename;
+    ShowFilename();
     LoadedFromDisk = true;
     DataChanged = false;
     FSmith->DataChanged = false;

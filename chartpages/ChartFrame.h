@@ -58,6 +58,12 @@ public:
 
     QString Caption;
     QString Filename;
+    // The file name a project gave the page, until the user confirms it in
+    // Save As: Save does not write a file the project chose unseen.
+    QString ProjectNamedFile;
+    bool FilenameConfirmed() const { return Filename.isEmpty() || Filename != ProjectNamedFile; }
+    // The page's hint names the file its Save writes.
+    void ShowFilename();
     bool LoadedFromDisk = false;
     bool DataChanged = false;
     int NoPorts = 0;

@@ -206,7 +206,7 @@ void SaveButtonClick()
     TChartFrame *page = ActiveChart();
     if (!page)
         return;
-    if (page->Filename.isEmpty()) {
+    if (page->Filename.isEmpty() || !page->FilenameConfirmed()) {
         Saveas1Click();
         return;
     }
@@ -246,7 +246,16 @@ void Saveas1Click()
     TChartFrame *page = ActiveChart();
     if (!page)
         return;
-    const QString suggested = page->Filename.isEmpty() ? page->Caption : QFileInfo(page->Filename).fileName();
+    // A name the project gave is offered whole, its folder shown, for the user to confirm.
+    const QString suggested = page->Filename.isEmpty()     ? page->Caption
+                              : !page->FilenameConfirmed() ? page->Filename
+                                                           : QFileInfo(page->Filename).fileName();
+    const auto confirm = [page](const QString &chosen) {
+        if (chosen == page->ProjectNamedFile) {
+            page->ProjectNamedFile.clear();
+            page->ShowFilename();
+        }
+    };
     if (page->Smith()) {
         QString name = AskSaveAs("Trellin files (*.wqd)|*.wqd|Touchstone files (*.snp)|*.s?p|data files (*.csv)|*.csv|"
                                  "Jpeg files (*.jpg)|*.jpg|All files (*.*)|*.*",
@@ -255,6 +264,7 @@ void Saveas1Click()
             return;
         if (ExtractFileExtAny(name).isEmpty())
             name += ".snp";
+        confirm(name);
         const TFileKind kind = FileKindOf(name).Kind;
         if (kind == TFileKind::Jpeg) {
             SavePageJpeg(*page, name);
@@ -266,6 +276,7 @@ void Saveas1Click()
             if (written.isEmpty())
                 return;
             page->Filename = written;
+            page->ShowFilename();
             page->LoadedFromDisk = true;
             DisableSave();
         } else if (SaveTouchstone(*page, name)) {
@@ -280,6 +291,7 @@ void Saveas1Click()
         return;
     if (ExtractFileExtAny(name).isEmpty())
         name += ".pmy";
+    confirm(name);
     const TFileKind kind = FileKindOf(name).Kind;
     if (kind == TFileKind::Jpeg) {
         SavePageJpeg(*page, name);
@@ -291,6 +303,7 @@ void Saveas1Click()
     ShellServices().FileUsed(written);
     page->SetTitlex(written);
     page->Filename = written;
+    page->ShowFilename();
     if (kind == TFileKind::XYChart)
         page->LoadedFromDisk = true;
     DisableSave();

@@ -112,6 +112,7 @@ void TInstrument::RaiseNoAnswer(bool lost)
     }
     FStreamSuspect = true;
     FBlockLeft = 0;
+    FUnanswered = !lost;
     const QString asked = FLastCommand.isEmpty() ? QString() : " \"" + FLastCommand + "\"";
     if (lost)
         Raise("Instrument \"" + Name + "\" lost its connection while answering" + asked);
@@ -185,6 +186,7 @@ QString TInstrument::Read()
     }
     // A line read takes what was left of a block the caller's own way.
     FBlockLeft = 0;
+    FUnanswered = false;
     RemoteLog().Add("RECEIVED: " + QString::number(answer.size()) + " bytes");
     RemoteLog().AddDump(answer);
     return QString::fromLatin1(answer);
@@ -210,6 +212,7 @@ int TInstrument::ReadBytes(char *buffer, int length)
         throw;
     }
     FBlockLeft = qMax<qint64>(0, FBlockLeft - count);
+    FUnanswered = false;
     RemoteLog().Add("RECEIVED: " + QString::number(count) + " bytes");
     RemoteLog().AddDump(QByteArray(buffer, count));
     return count;
@@ -375,6 +378,29 @@ void TInstrument::Local()
 {
     FTransport->Local();
     Invalidate();
+}
+
+void TInstrument::SetAddress(int value)
+{
+    Faddress = value;
+    GpibTimeoutToCard();
+}
+
+void TInstrument::SetGpib(TGPIB *gpib)
+{
+    Fgpib = gpib;
+    GpibTimeoutToCard();
+}
+
+void TInstrument::GpibTimeoutToCard()
+{
+    if (!Fgpib || Frctype != rc_gpib)
+        return;
+    try {
+        FTransport->SetTimeout(TimeoutToMs(Ftimeout));
+    } catch (const std::exception &) {
+        // An address the card does not have: its transfers say so.
+    }
 }
 
 void TInstrument::SetTimeout(TTimeout Value)

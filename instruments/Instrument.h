@@ -60,7 +60,7 @@ public:
     // ---- Virtual operations the drivers replace
     virtual int GetNsel() const { return Fnsel; }
     virtual void SetNsel(int value) { Fnsel = value; }
-    virtual void SetAddress(int value) { Faddress = value; }
+    virtual void SetAddress(int value);
     virtual void SetModelIndex(int value) { Ftype = value; }
     virtual QString GetChannelNames(int Aindex) const;
     virtual void Reset();
@@ -124,8 +124,14 @@ public:
     void SetTimeout(TTimeout Value);
     Trcmode RCtype() const { return Frctype; }
     void SetRCtype(Trcmode Value);
+    // True when the last read waited out its time-out and the instrument
+    // has answered nothing since: what hands it back after a failed capture
+    // asks nothing of it then, so a mute instrument costs one time-out.
+    bool Unanswered() const { return FUnanswered; }
     TGPIB *Gpib() const { return Fgpib; }
-    void SetGpib(TGPIB *gpib) { Fgpib = gpib; }
+    // The controller of a GPIB instrument; the instrument's time-out is set
+    // on the card for its address (also one read before any was attached).
+    void SetGpib(TGPIB *gpib);
     int DelayAfterReset() const { return FdelayAfterReset; }
     void SetDelayAfterReset(int ms) { FdelayAfterReset = ms; }
     int DelayAfterSet() const { return FdelayAfterSet; }
@@ -204,6 +210,8 @@ private:
     QString BusPart() const;
     bool ConnectsOut() const;
     void EnsureTargetConfirmed();
+    // A GPIB instrument's time-out set on its controller for its address.
+    void GpibTimeoutToCard();
     // Clears the transport when it may; every command starts here.
     void StartClean();
     // A bus's time-out or lost connection as the user is told it (above);
@@ -216,6 +224,7 @@ private:
     bool FTargetConfirmed = true;
     bool FBusy = false;
     bool FStreamSuspect = false;
+    bool FUnanswered = false;
     // Bytes of the block whose header was read last, not yet read.
     qint64 FBlockLeft = 0;
     // What the instrument was asked last, as the fault messages name it.

@@ -320,6 +320,7 @@ void TLayoutFrame::Restore(TDiagramModel &diagram, QObject *schematicPage, const
     }
     if (cells) {
         cells->Filename = file;
+        FCellsFileConfirmed = file.isEmpty();
         FCells = std::move(cells);
     }
     layout.PutCells(*FLayout);
@@ -401,6 +402,7 @@ bool TLayoutFrame::LoadCells()
     for (int i = 0; i < cells->ItemCount(); ++i)
         FLayout->UpdateSymbol(cells->GetItem(i));
     FCells = std::move(cells);
+    FCellsFileConfirmed = true;
     Relink();
     SetModified(true); // the library is the user's choice
     return true;
@@ -437,7 +439,7 @@ bool TLayoutFrame::SaveCells(bool as)
     if (!FCells)
         return false;
     QString fn = FCells->Filename;
-    if (as || fn.isEmpty()) {
+    if (as || fn.isEmpty() || !FCellsFileConfirmed) {
         fn = UserPrompt().AskSaveFileName(QStringLiteral("Save Cell Library"),
                                           QStringLiteral("Cell libraries (*.lib);;All files (*)"),
                                           fn.isEmpty() ? FCaption + QStringLiteral(".lib") : fn);
@@ -446,6 +448,7 @@ bool TLayoutFrame::SaveCells(bool as)
     }
     FCells->SaveTofile(fn);
     FCells->Filename = fn;
+    FCellsFileConfirmed = true;
     SetModified(true); // the page remembers the file
     return true;
 }
@@ -477,6 +480,8 @@ void TLayoutFrame::AddCellMenu(QToolBar *bar)
                 UserPrompt().Show(TPromptKind::Error, QString::fromUtf8(e.what()));
             }
         };
+        if (FCells && !FCells->Filename.isEmpty())
+            menu->addAction(SavedFileText(FCells->Filename, FCellsFileConfirmed))->setEnabled(false);
         menu->addAction(QStringLiteral("Save Library"), this, [save] { save(false); })->setEnabled(FCells != nullptr);
         menu->addAction(QStringLiteral("Save Library As..."), this, [save] { save(true); })->setEnabled(FCells != nullptr);
         menu->addSeparator();

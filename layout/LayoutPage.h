@@ -134,6 +134,9 @@ private:
     std::unique_ptr<TLayerStack> FStack;
     std::unique_ptr<TLayout> FLayout;
     std::unique_ptr<TcellLibrary> FCells;
+    // False while the library's file is the one a project named: Save
+    // Library asks before writing it.
+    bool FCellsFileConfirmed = true;
     TLayoutWidget *FView;
     QLabel *FStatus;
     QComboBox *FLayerBox = nullptr;

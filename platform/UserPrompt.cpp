@@ -54,9 +54,10 @@ void TScriptedPrompt::Show(TPromptKind, const QString &text)
     shown << text;
 }
 
-QString TScriptedPrompt::AskSaveFileName(const QString &caption, const QString &, const QString &)
+QString TScriptedPrompt::AskSaveFileName(const QString &caption, const QString &, const QString &offered)
 {
     asked << caption;
+    suggested << offered;
     if (fileNames.empty())
         return {};
     QString f = fileNames.front();

@@ -70,6 +70,7 @@ public:
     std::deque<QString> fileNames;
     std::deque<QString> texts; // answers of AskText; empty: cancelled
     QStringList asked; // texts of questions, in order
+    QStringList suggested; // names the save dialogs offered, in order
     QStringList shown; // texts of messages, in order
 
     TPromptButton Ask(TPromptKind kind, const QString &text, unsigned buttons) override;

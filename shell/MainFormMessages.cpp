@@ -34,15 +34,11 @@ void TMainForm::AddLine(int list, const QString &text)
 {
     static const char *const captions[] = {" Messages(", " Errors(", " Output("};
     QPlainTextEdit *memo = Memo(list);
-    // A list keeps at most 101 lines: past 100 the oldest gives way.
-    if (!memo->document()->isEmpty() && memo->blockCount() > 100) {
-        QTextCursor c(memo->document()->firstBlock());
-        c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-        c.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
-        c.removeSelectedText();
-    }
-    memo->appendPlainText(text);
-    FMessageHeader->SetTabText(list, QString::fromLatin1(captions[list]) + QString::number(MessageLines(list).size())
+    // A list keeps at most 101 lines (past 100 the oldest gives way), each
+    // cut to what a list shows, so a line costs what its shown part costs.
+    memo->setMaximumBlockCount(101);
+    memo->appendPlainText(CutShownText(text, MaxShownLine));
+    FMessageHeader->SetTabText(list, QString::fromLatin1(captions[list]) + QString::number(memo->blockCount())
                                          + QStringLiteral(") "));
 }
 

@@ -1,6 +1,7 @@
 #include "ui/DialogPrompt.h"
 
 #include "ui/FileDialogColumns.h"
+#include "ui/MessagePane.h"
 #include "ui/ModalDialog.h"
 
 #include <QAbstractButton>
@@ -110,7 +111,8 @@ TPromptButton TDialogPrompt::Ask(TPromptKind kind, const QString &text, unsigned
         {pbOk, QMessageBox::Ok},       {pbCancel, QMessageBox::Cancel}, {pbYes, QMessageBox::Yes},
         {pbNo, QMessageBox::No},       {pbIgnore, QMessageBox::Ignore}, {pbAbort, QMessageBox::Abort},
         {pbRetry, QMessageBox::Retry}};
-    QMessageBox box(IconOf(kind), QStringLiteral("Trellin3"), text, QMessageBox::NoButton, FParent);
+    QMessageBox box(IconOf(kind), QStringLiteral("Trellin3"), CutShownText(text, MaxShownMessage, 40), QMessageBox::NoButton,
+                    FParent);
     for (auto [b, qb] : map)
         if (buttons & b)
             box.addButton(qb);
@@ -126,7 +128,8 @@ TPromptButton TDialogPrompt::Ask(TPromptKind kind, const QString &text, unsigned
 
 void TDialogPrompt::Show(TPromptKind kind, const QString &text)
 {
-    QMessageBox box(IconOf(kind), QStringLiteral("Trellin3"), text, QMessageBox::Ok, FParent);
+    QMessageBox box(IconOf(kind), QStringLiteral("Trellin3"), CutShownText(text, MaxShownMessage, 40),
+                    QMessageBox::Ok, FParent);
     AnswerLater(box);
     ExecModal(box);
     TellAnswer(box);

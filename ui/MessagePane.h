@@ -11,3 +11,11 @@ void AddOutputLine(const QString &text);
 void ClearMessagePane();
 void ClearOutputPane();
 void SetStatusText(int panel, const QString &text);
+
+// The most characters one line of a message list shows, and a message box.
+constexpr qsizetype MaxShownLine = 10000;
+constexpr qsizetype MaxShownMessage = 4000;
+// text cut to at most `most` characters (and, for a message box, lines),
+// saying how much was left out; shorter text unchanged. What a script or a
+// client prints costs what the shown part costs, however long it was.
+QString CutShownText(const QString &text, qsizetype most, qsizetype mostLines = -1);

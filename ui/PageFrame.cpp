@@ -3,6 +3,7 @@
 #include "data/FileParser.h"
 #include "numeric/Errors.h"
 
+#include <QDir>
 #include <QMdiSubWindow>
 #include <QTabWidget>
 
@@ -119,4 +120,13 @@ void TPagePlacing::Apply(TPageFrame &page) const
     } else if (Placed) {
         page.SetWindowPlace(Place);
     }
+}
+
+QString SavedFileText(const QString &filename, bool confirmed)
+{
+    if (filename.isEmpty())
+        return {};
+    const QString path = QDir::toNativeSeparators(filename);
+    return confirmed ? QStringLiteral("File: %1").arg(path)
+                     : QStringLiteral("File named by the project: %1 (Save asks before writing it)").arg(path);
 }

@@ -123,3 +123,8 @@ signals:
 private:
     TpageType FKind;
 };
+
+// What a page shows of the file its Save writes. A name that a project gave
+// is marked until the user has confirmed it in a save dialog: a project must
+// not choose, unseen, which file a Save replaces.
+QString SavedFileText(const QString &filename, bool confirmed);

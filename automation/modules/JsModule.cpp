@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QJSEngine>
 #include <QThread>
 #include <QTimer>
@@ -16,7 +17,20 @@
 #include <functional>
 #include <limits>
 
+#include <unistd.h>
+
 namespace {
+
+// The process's address space in bytes. Qt's engine tells nobody the size
+// of its heap, and an allocation of it that fails ends the program: the run
+// is stopped by what the process holds, long before the machine runs out.
+qint64 ProcessBytes()
+{
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return 0;
+    return f.read(128).split(' ').value(0).toLongLong() * qint64(sysconf(_SC_PAGESIZE));
+}
 
 // What the engine wraps each automation object in, evaluated once per
 // engine. The proxy asks the host (the "bridge") what a name is at every
@@ -188,6 +202,7 @@ public:
             FBridge->Wrap = helpers.property(QStringLiteral("wrap"));
             FBridge->Expose = helpers.property(QStringLiteral("expose"));
         });
+        FBaseline = ProcessBytes();
     }
 
     void AddObject(const QString &name, int handle, bool globalMembers, const QStringList &members) override
@@ -202,6 +217,7 @@ public:
     TJsRun Evaluate(const QString &text, const QString &file) override
     {
         FStopped = false;
+        FOutOfMemory = false;
         QJSValue result;
         InWorker(
             [&] {
@@ -210,8 +226,20 @@ public:
             },
             true);
         TJsRun run;
+        if (FOutOfMemory) {
+            // Everything the script held goes: the engine is made anew.
+            result = QJSValue();
+            Reset();
+            run.OutOfMemory = true;
+            return run;
+        }
         if (FStopped) {
-            InWorker([&] { FJs->setInterrupted(false); });
+            // What the stopped code alone held is given back at once.
+            InWorker([&] {
+                result = QJSValue();
+                FJs->setInterrupted(false);
+                FJs->collectGarbage();
+            });
             run.Stopped = true;
             return run;
         }
@@ -233,7 +261,11 @@ private:
         QTimer poll;
         poll.setInterval(50);
         QObject::connect(&poll, &QTimer::timeout, &loop, [this] {
-            if (!FStopped && FHost.StopAsked()) {
+            if (FStopped)
+                return;
+            if (ProcessBytes() - FBaseline > MaxJsMemory)
+                FOutOfMemory = true;
+            if (FOutOfMemory || FHost.StopAsked()) {
                 FStopped = true;
                 if (FJs)
                     FJs->setInterrupted(true);
@@ -269,6 +301,8 @@ private:
     QJSEngine *FJs = nullptr;
     TJsBridge *FBridge = nullptr;
     bool FStopped = false;
+    bool FOutOfMemory = false;
+    qint64 FBaseline = 0; // what the process held when the engine was made
 };
 
 } // namespace

@@ -122,6 +122,9 @@ struct TReleaseAfter {
     TTraceRead how;
     ~TReleaseAfter()
     {
+        // An instrument that did not answer would only be waited for again.
+        if (source.inst.Unanswered())
+            return;
         if (how.cont) {
             try {
                 source.cont();
@@ -174,6 +177,8 @@ double CaptureXDivisor(const TChartFrame &page)
 
 void CaptureLocal(TInstrument &inst)
 {
+    if (inst.Unanswered())
+        return;
     try {
         inst.Local();
     } catch (const std::exception &) {

@@ -280,6 +280,28 @@ TEST_F(AutomationBus, ClientsDriveOneProjectAndLeave)
     EXPECT_EQ(a.Error, QStringLiteral("org.vorn.Trellin3.Error.x8000FFFF: object no longer exists"));
 }
 
+// A call carrying more text than a call may (here 64 MiB) is refused with an
+// error to its client; that client and every other are served after it.
+TEST_F(AutomationBus, AnOversizedCallIsRefusedAndEveryClientIsServedAfterIt)
+{
+    TClient a(QStringLiteral("client-a"));
+    TClient b(QStringLiteral("client-b"));
+    const QString point = a.Create(QStringLiteral("Trellin3.Point"));
+    ASSERT_TRUE(a.Error.isEmpty()) << a.Error.toStdString();
+    a.Put(point, QStringLiteral("re"), {}, QString(64 << 20, u'7'));
+    EXPECT_EQ(a.Error, QStringLiteral("org.vorn.Trellin3.Error.x80070057: The call carries 67108866 characters of "
+                                      "text, more than the 16777216 a call may carry"));
+    // Below the bound a text is a member's to judge.
+    a.Put(point, QStringLiteral("re"), {}, QString(1 << 20, u'7'));
+    EXPECT_EQ(BusErrorCode(a.Error.section(u':', 0, 0)), 0x80020005u) << a.Error.left(200).toStdString();
+    a.Put(point, QStringLiteral("re"), {}, 40);
+    EXPECT_TRUE(a.Error.isEmpty()) << a.Error.toStdString();
+    EXPECT_EQ(a.Get(point, QStringLiteral("re")).toDouble(), 40);
+    const QString app = b.Create(QStringLiteral("Trellin3.COMTrellin"));
+    ASSERT_TRUE(b.Error.isEmpty()) << b.Error.toStdString();
+    EXPECT_EQ(b.Call(app, QStringLiteral("About")).toString(), QStringLiteral("Trellin,version.dll"));
+}
+
 TEST_F(AutomationBus, AClientStepsThroughTheChartsWithTheEnumerator)
 {
     TClient a(QStringLiteral("client-enum"));

@@ -276,6 +276,67 @@ TEST(ChartPageProject, SmithPageSavesAsChartFileAndReopens)
     }
 }
 
+// A project names the files its chart pages save to: Save offers that file
+// in the save dialog and writes nothing until the user confirms it there;
+// the page's hint names the file meanwhile. Both page kinds.
+TEST(ChartPageProject, SaveAsksBeforeWritingAFileTheProjectNamed)
+{
+    QTemporaryDir dir;
+    TMainForm form;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    OpenDataFile(Example("amp.s2p"));
+    MakeXYPage("Response");
+    const QString fn = dir.filePath("hostile.cfg");
+    form.ProjectFile().SaveConfig(fn);
+    const struct {
+        const char *page;
+        QString target;
+    } cases[] = {{"amp", dir.filePath("start.s2p")}, {"Response", dir.filePath("start.pmy")}};
+    const auto contents = [](const QString &name) {
+        QFile f(name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    {
+        QFile f(fn);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QByteArray text = f.readAll();
+        const QByteArray amp = "  Filename=\"" + Example("amp.s2p").toUtf8() + "\"";
+        ASSERT_TRUE(text.contains(amp));
+        text.replace(amp, "  Filename=\"" + cases[0].target.toUtf8() + "\"");
+        // After the XY page's window lines.
+        const qsizetype xy = text.indexOf("Chart=\"Response\",1\r\n");
+        ASSERT_GE(xy, 0);
+        const qsizetype state = text.indexOf("  WindowState=", xy);
+        ASSERT_GT(state, xy);
+        text.insert(text.indexOf("\r\n", state) + 2, "  Filename=\"" + cases[1].target.toUtf8() + "\"\r\n");
+        f.close();
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    }
+    for (const auto &c : cases) {
+        QFile f(c.target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("precious\n");
+    }
+    form.ProjectFile().ClearProject();
+    form.ProjectFile().LoadConfig(fn);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.page);
+        auto *page = qobject_cast<TChartFrame *>(form.Project().FindChart(c.page));
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->Filename, c.target);
+        EXPECT_EQ(page->toolTip(), SavedFileText(c.target, false));
+        page->SetActive();
+        prompt.asked.clear();
+        prompt.suggested.clear();
+        SaveButtonClick(); // the user cancels the dialog
+        EXPECT_EQ(prompt.asked, QStringList{"Save As"});
+        EXPECT_EQ(prompt.suggested, QStringList{c.target});
+        EXPECT_EQ(contents(c.target), QByteArray("precious\n"));
+    }
+}
+
 TEST(ChartPageProject, MergingPicksTheReaderByKindAndRefusesOthers)
 {
     QTemporaryDir dir;

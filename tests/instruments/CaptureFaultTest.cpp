@@ -150,5 +150,31 @@ TEST_P(CaptureFaults, EachFaultEndsWithOneMessageWithinTheTimeOutAndTheNextCaptu
     }
 }
 
+// An analyser that answers nothing at all: Single Shot ends with one message
+// after one time-out. Handing it back to its front panel afterwards asked
+// its mode again on a new connection and waited a second time-out.
+TEST_P(CaptureFaults, AMuteInstrumentCostsOneTimeOut)
+{
+    const std::string bus = GetParam();
+    TSimInstrument mute; // knows no command: answers none
+    TBusBench bench;
+    TSpecAna sa;
+    sa.Name = "SpecAna1";
+    sa.SetModel(int(TSAtype::HPESA));
+    bench.SetUp(bus, sa, mute);
+    constexpr int Short = 300;
+    sa.Socket().SetTimeOut(Short);
+    sa.Comport().SetTimeout(Short);
+    sa.VisaTimeOut = Short;
+    bench.gpib.SetTimeout(18, Short);
+    TTestHost host;
+    TCaptureHostScope scope(&host);
+    host.list = {&sa};
+    host.boxName = sa.Name;
+    EXPECT_EQ(ErrorOf([] { CaptureSingleShot(1); }),
+              "Instrument \"SpecAna1\" did not answer \"INST:NSEL?\" within 300 ms");
+    EXPECT_EQ(mute.Unanswered(), std::vector<std::string>{"INST:NSEL?"});
+}
+
 INSTANTIATE_TEST_SUITE_P(Buses, CaptureFaults, testing::Values("LAN", "serial", "VISA", "GPIB"),
                          [](const testing::TestParamInfo<std::string> &info) { return info.param; });

@@ -10,6 +10,7 @@
 #include "instruments/bus/LANSocket.h"
 #include "instruments/bus/Ni4882.h"
 #include "instruments/bus/Visa.h"
+#include "data/FileParser.h"
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
@@ -85,6 +86,7 @@ TEST(TransportFaults, SilenceAShortBlockAndGarbageEndCleanOnEveryRoute)
              i.SetRCtype(rc_gpib);
              i.SetGpib(&gpib);
              i.SetAddress(5);
+             i.SetTimeout(T300ms); // the instrument's own, which the card waits
          },
          [&] { return stubCalls(STUB_GPIB, "stubgpib_calls"); }, "ibclr("},
         {"VISA",
@@ -144,4 +146,36 @@ TEST(TransportFaults, SilenceAShortBlockAndGarbageEndCleanOnEveryRoute)
         TGpibLibrary::Instance().SetLocation(agilent, "libgpib.so.0");
     TVisaLibrary::Instance().Unload();
     TVisaLibrary::Instance().SetLocation("libvisa.so");
+}
+
+// A GPIB instrument's time-out read with the project, before the program
+// attaches the card, is the one the card waits and the message names.
+TEST(TransportFaults, AGpibInstrumentsTimeOutFromTheProjectReachesTheCard)
+{
+    TGPIB gpib;
+    for (bool agilent : {false, true})
+        TGpibLibrary::Instance().SetLocation(agilent, STUB_GPIB);
+    {
+        TSimInstrument sim;
+        TSimTcpServer server(sim);
+        StubFunction<void (*)(int)>(STUB_GPIB, "stubgpib_set_port")(server.Port());
+        StubFunction<void (*)()>(STUB_GPIB, "stubgpib_reset")();
+        TInstrument inst;
+        inst.Name = "Slow";
+        TFileParser f(QStringList{"  Address=5", "  RemoteControl=0", "  Timeout=10"});
+        inst.Load(f);
+        inst.SetGpib(&gpib); // as the program does once the project is read
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(ErrorOf([&] { inst.Query("SILENT?"); }),
+                  "Instrument \"Slow\" did not answer \"SILENT?\" within 300 ms");
+        EXPECT_LT(clock.elapsed(), 3000);
+        EXPECT_EQ(gpib.GetTimeout(5), 300);
+        // Another address takes the instrument's time-out along.
+        inst.SetAddress(7);
+        EXPECT_EQ(gpib.GetTimeout(7), 300);
+    }
+    TGpibLibrary::Instance().Unload();
+    for (bool agilent : {false, true})
+        TGpibLibrary::Instance().SetLocation(agilent, "libgpib.so.0");
 }

@@ -371,6 +371,70 @@ TEST_F(TLayoutProject, TheCellLibrarySavedReadsBackEqual)
     EXPECT_EQ(a, b);
 }
 
+// A project names the file of a layout's cell library: Save Library offers
+// that file in the save dialog and writes nothing until the user confirms
+// it there; the Cells menu shows the file meanwhile.
+TEST_F(TLayoutProject, SaveLibraryAsksBeforeWritingAFileTheProjectNamed)
+{
+    QTemporaryDir dir;
+    auto *schematic = qobject_cast<TSchemFrame *>(form.Project().AddSchematic("LC"));
+    DrawLC(*schematic);
+    prompt.fileNames = {ExampleLibrary};
+    TLayoutFrame *page = PressLayout(*schematic);
+    ASSERT_NE(page, nullptr);
+    ToolBar(*page, QStringLiteral("Cell Library"));
+    page->Layout().Selectall(true);
+    prompt.texts = {QStringLiteral("Filter")};
+    CellsMenu(*page, QStringLiteral("Make Cell..."));
+    const QString mine = dir.filePath("filter.lib");
+    prompt.fileNames = {mine};
+    CellsMenu(*page, QStringLiteral("Save Library As..."));
+    ASSERT_TRUE(QFile::exists(mine));
+    prompt.answers = {pbYes};
+    form.Action("File/Close")->trigger(); // kept with the project
+
+    const QString target = dir.filePath("precious.txt");
+    {
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("precious\n");
+    }
+    const QString fn = dir.filePath("lc.cfg");
+    form.ProjectFile().SaveConfig(fn);
+    {
+        QFile f(fn);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QByteArray text = f.readAll();
+        ASSERT_TRUE(text.contains("CellLibraryFile=\"" + mine.toUtf8() + "\""));
+        text.replace(mine.toUtf8(), target.toUtf8());
+        f.close();
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    }
+    form.ProjectFile().ClearProject();
+    form.ProjectFile().LoadConfig(fn);
+    schematic = qobject_cast<TSchemFrame *>(form.Project().FindSchematic("LC"));
+    ASSERT_NE(schematic, nullptr);
+    page = PressLayout(*schematic);
+    ASSERT_NE(page, nullptr);
+
+    auto *button = page->findChild<QToolButton *>(QStringLiteral("LayoutCells"));
+    emit button->menu()->aboutToShow();
+    QStringList entries;
+    for (QAction *a : button->menu()->actions())
+        entries << a->text();
+    EXPECT_TRUE(entries.contains(SavedFileText(target, false))) << entries.join(", ").toStdString();
+
+    prompt.asked.clear();
+    prompt.suggested.clear();
+    CellsMenu(*page, QStringLiteral("Save Library")); // the user cancels the dialog
+    EXPECT_EQ(prompt.asked, QStringList{"Save Cell Library"});
+    EXPECT_EQ(prompt.suggested, QStringList{target});
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("precious\n"));
+}
+
 // Each symbol with a footprint writes where the footprint stands in its
 // element block ("Footprint=" type, position, orientation); a layout made
 // after the project is read again puts the footprint there, though the

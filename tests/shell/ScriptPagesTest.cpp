@@ -22,6 +22,7 @@
 #include "ui/HelpTopics.h"
 #include "ui/ModalDialog.h"
 #include "ui/ShellServices.h"
+#include "ui/TabbedHeader.h"
 
 #include <QAction>
 #include <QDir>
@@ -36,6 +37,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -44,6 +46,8 @@
 #include <QTreeWidget>
 
 #include <cmath>
+
+#include <unistd.h>
 
 namespace {
 
@@ -155,6 +159,65 @@ TEST(ScriptPages, F9RunsAndStopEndsALoop)
     EXPECT_FALSE(AbortRequested);
     EXPECT_TRUE(form.MessageLines(0).isEmpty());
     EXPECT_EQ(form.MessageLines(1), QStringList{"Script stopped"});
+}
+
+// A JavaScript page that keeps taking memory ends with "Out of memory" once
+// it holds about 1 GB, not when the machine runs out; the program goes on,
+// the memory is given back and the page runs again.
+TEST(ScriptPages, AJavaScriptPagesMemoryIsBounded)
+{
+    const auto addressSpace = [] {
+        QFile f(QStringLiteral("/proc/self/statm"));
+        return f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)
+                   ? f.read(128).split(' ').value(0).toLongLong() * sysconf(_SC_PAGESIZE)
+                   : 0;
+    };
+    TMainForm form;
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    TScriptFrame *page = AddScriptPage(QStringLiteral("Greedy"), 1);
+    ShowScriptPage(*page);
+    page->SetLines({"function Main() {", "  Trellin.Print('warm');", "}"});
+    QTest::keyClick(page->Editor(), Qt::Key_F9); // the engine's module loaded
+    const qint64 before = addressSpace();
+    page->SetLines({"function Main() {", "  var a = [];", "  while (true) a.push(new Float64Array(1 << 22).fill(0.5));",
+                    "}"});
+    QTest::keyClick(page->Editor(), Qt::Key_F9);
+    EXPECT_EQ(form.MessageLines(1), QStringList{"Out of memory"});
+    EXPECT_LT(addressSpace() - before, qint64(300) << 20) << "given back";
+    page->SetLines({"function Main() {", "  Trellin.Print('again');", "}"});
+    QTest::keyClick(page->Editor(), Qt::Key_F9);
+    EXPECT_EQ(form.MessageLines(2), QStringList{"again"});
+    EXPECT_EQ(form.MessageLines(0), QStringList{"Script Ran to completion"});
+}
+
+// What a script prints costs what the Output list shows: a long line is cut
+// to 10,000 characters, saying so, and the list keeps 101 lines however
+// many a printed text holds.
+TEST(ScriptPages, TheOutputListIsBounded)
+{
+    TMainForm form;
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    TScriptFrame *page = AddScriptPage(QStringLiteral("Printer"), 0);
+    ShowScriptPage(*page);
+    page->SetLines({"Sub Main", "  s = String(10000000, \"x\")", "  For i = 1 To 30", "    Print s", "  Next",
+                    "End Sub"});
+    QTest::keyClick(page->Editor(), Qt::Key_F9);
+    EXPECT_EQ(form.MessageLines(0), QStringList{"Script Ran to completion"});
+    const QStringList cut = form.MessageLines(2);
+    ASSERT_EQ(cut.size(), 30);
+    for (const QString &line : cut)
+        ASSERT_EQ(line, QString(10000, u'x') + QStringLiteral(" ... [cut: 9990000 more characters not shown]"));
+
+    page->SetLines({"Sub Main", "  Print String(5000, Chr(10)) & \"end\"", "End Sub"});
+    QTest::keyClick(page->Editor(), Qt::Key_F9);
+    const QStringList lines = form.MessageLines(2);
+    ASSERT_EQ(lines.size(), 101);
+    EXPECT_EQ(lines.back(), QStringLiteral("end"));
+    EXPECT_EQ(form.MessageHeader()->Tabs()[2], QStringLiteral(" Output(101) "));
 }
 
 TEST(ScriptPages, OpenedFromAFileAndDeleted)
@@ -485,6 +548,67 @@ TEST(ScriptPages, DialogObjectsAndTheFileMenuShareTheirDialogs)
     EXPECT_EQ(startedIn, QDir(saves.path()).absolutePath());
     EXPECT_TRUE(QFileInfo::exists(pick));
     EXPECT_EQ(run({"Sub Main", "  Print SaveDlg.filename", "End Sub"}), QStringList{pick});
+}
+
+// A project names both the file of its script page and the page's lines:
+// Save offers that file in the save dialog and writes nothing until the user
+// confirms it there; the page shows the file meanwhile.
+TEST(ScriptPages, SaveAsksBeforeWritingAFileTheProjectNamed)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath("start.sh");
+    const auto contents = [&] {
+        QFile f(target);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    {
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("precious\n");
+    }
+    TMainForm form;
+    form.SetViewAsForms(false);
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    AddScriptPage(QStringLiteral("Hostile"), 0)->SetLines({"echo owned"});
+    const QString project = dir.filePath("hostile.cfg");
+    form.ProjectFile().SaveConfig(project);
+    {
+        QFile f(project);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QByteArray text = f.readAll();
+        ASSERT_TRUE(text.contains("  Filename=\"\""));
+        text.replace("  Filename=\"\"", "  Filename=\"" + target.toUtf8() + "\"");
+        f.close();
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    }
+    form.ProjectFile().ClearProject();
+    form.ProjectFile().LoadConfig(project);
+    ASSERT_EQ(ScriptPages().size(), 1);
+    TScriptFrame *page = ScriptPages().front();
+    ShowScriptPage(*page);
+    auto *shown = page->findChild<QLabel *>(QStringLiteral("FileLabel"));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_FALSE(shown->isHidden());
+    EXPECT_TRUE(shown->text().contains(QDir::toNativeSeparators(target))) << shown->text().toStdString();
+
+    QAction *save = form.Action(QStringLiteral("File/Save"));
+    ASSERT_TRUE(save->isEnabled());
+    save->trigger(); // the user cancels the dialog
+    EXPECT_EQ(prompt.asked, QStringList{"Save Script"});
+    EXPECT_EQ(prompt.suggested, QStringList{target});
+    EXPECT_EQ(contents(), QByteArray("precious\n"));
+
+    prompt.fileNames = {target}; // now seen and chosen
+    save->trigger();
+    EXPECT_EQ(contents(), QByteArray("echo owned\r\n"));
+    EXPECT_EQ(shown->text(), "File: " + QDir::toNativeSeparators(target));
+    QTest::keyClick(page->Editor(), Qt::Key_End);
+    QTest::keyClicks(page->Editor(), " again");
+    save->trigger(); // confirmed once: later saves ask no more
+    EXPECT_EQ(prompt.asked.size(), 2);
+    EXPECT_EQ(contents(), QByteArray("echo owned again\r\n"));
 }
 
 // A script's OpenDlg opens the open dialog in its InitialDir with its

@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QListView>
 #include <QTreeView>
+#include <QMessageBox>
 #include <QFile>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -189,4 +190,23 @@ TEST(DialogPrompt, FileDialogColumnsShowSizesKindsAndDatesWhole)
     prompt.AskOpenFileName("Open", "All files (*.*)|*");
     EXPECT_EQ(rows, 1);
     EXPECT_EQ(cut, QStringList());
+}
+
+// A message of megabytes (a script's or a client's) shows its first 4,000
+// characters and 40 lines, saying what was left out, at once.
+TEST(DialogPrompt, AVeryLongMessageIsCutSayingSo)
+{
+    TDialogPrompt prompt(nullptr);
+    QString shown;
+    TModalHookScope hook([&](QDialog &d) {
+        shown = dynamic_cast<QMessageBox &>(d).text();
+        d.accept();
+    });
+    prompt.Show(TPromptKind::Information, QString(4 << 20, u'x'));
+    EXPECT_EQ(shown, QString(4000, u'x') + QStringLiteral(" ... [cut: 4190304 more characters not shown]"));
+    prompt.Show(TPromptKind::Information, QStringLiteral("line\n").repeated(100));
+    EXPECT_EQ(shown.count(u'\n'), 39);
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("line ... [cut: 301 more characters not shown]"))) << shown.toStdString();
+    prompt.Show(TPromptKind::Information, QStringLiteral("short"));
+    EXPECT_EQ(shown, QStringLiteral("short"));
 }
