@@ -152,7 +152,10 @@ TEST_F(TuneMode, TuneMarksWhatCanBeTunedAndAClickOnTheSymbolOpensIt)
     TModalHookScope hook([](QDialog &dialog) {
         dialog.activateWindow();
         ASSERT_TRUE(QTest::qWaitFor([&dialog] { return QApplication::activeWindow() == &dialog; }));
-        QTest::keyClicks(QApplication::focusWidget(), "2.5");
+        // Each key goes where the keyboard is, as a user's does: the first
+        // one opens the cell's editor, the rest go into it.
+        for (const char key : {'2', '.', '5'})
+            QTest::keyClick(QApplication::focusWidget(), key);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     });
     QTest::keyClick(page->Diagram1, Qt::Key_Escape);
