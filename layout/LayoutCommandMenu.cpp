@@ -11,7 +11,8 @@
 
 #include <utility>
 
-const TCommandRow<TLayout> LayoutCommands[28] = {
+namespace {
+const TCommandRow<TLayout> SelectionCommands[] = {
     {"Align Left", [](TLayout &l) { l.AlignItems(loleft); }, 2, 0},
     {"Align Right", [](TLayout &l) { l.AlignItems(loright); }, 2, 0},
     {"Align Centre", [](TLayout &l) { l.AlignItems(loCenter); }, 2, 0},
@@ -41,6 +42,8 @@ const TCommandRow<TLayout> LayoutCommands[28] = {
     {"Move...", AskMoveItems, 1, 0},
     {"Simplify Outlines...", AskSimplifyShapes, 1, 0},
 };
+} // namespace
+const std::span<const TCommandRow<TLayout>> LayoutCommands = SelectionCommands;
 
 const TCommandRow<TLayout> LayoutCellCommands[2] = {
     {"Group", [](TLayout &l) { l.GroupSelected(); }, 1, 0, [](const TLayout &l) { return l.CanGroupSelected(); }},

@@ -15,7 +15,7 @@ class QWidget;
 class TLayout;
 
 // Commands on the selection.
-extern const TCommandRow<TLayout> LayoutCommands[28];
+extern const std::span<const TCommandRow<TLayout>> LayoutCommands;
 // The selection into a cell of the layout, and cells back into items.
 extern const TCommandRow<TLayout> LayoutCellCommands[2];
 // Commands on the clipboard and the selection (the right button over a
