@@ -4,6 +4,7 @@
 #include "ui/FloatEdit.h"
 #include "ui/HelpTopics.h"
 #include "ui/ShellServices.h"
+#include "ui/WindowTitle.h"
 #include "simulator/NetList.h"
 
 #include <QCloseEvent>
@@ -25,8 +26,6 @@ namespace {
 constexpr int SliderRange = 100;
 constexpr int BarWidth = 64;
 constexpr int BarHeight = 234;
-// What a title bar takes beside its text: icon, close button, margins.
-constexpr int TitleBarButtons = 96;
 
 // The limits a slider runs between: half the value either side of it,
 // within the limits given (when either is set), which bound what the value
@@ -242,7 +241,7 @@ void TTuneForm::Execute(TSchemFrame &page, TCommonItem *Item)
     for (TTuneBar *b : FBars)
         width = std::max(width, b->width() + 1);
     // Room for the title beside the title bar's buttons.
-    const int title = fontMetrics().horizontalAdvance(windowTitle()) + TitleBarButtons;
+    const int title = WidthForTitle(*this);
     setFixedSize(std::max({width * int(FBars.size()), 2 * (BarWidth + 1), title}), BarHeight);
     // Beside the page's top right corner, where it hides no more of the
     // drawing than it must, and on the page's screen.

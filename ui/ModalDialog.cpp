@@ -1,20 +1,15 @@
 #include "ui/ModalDialog.h"
 
-#include <QFontMetrics>
+#include "ui/WindowTitle.h"
 
 namespace {
 
 TModalHook currentHook;
 
-// Widens a window whose title would not fit its title bar: the title at the
-// bold font window managers commonly use, beside the bar's buttons.
+// Widens a dialog whose title would not fit its title bar.
 void FitWindowTitle(QWidget &window)
 {
-    // The icon and the close, maximise and minimise buttons of a title bar.
-    constexpr int ButtonsWidth = 140;
-    QFont font = window.font();
-    font.setBold(true);
-    const int need = QFontMetrics(font).horizontalAdvance(window.windowTitle()) + ButtonsWidth;
+    const int need = WidthForTitle(window);
     if (!window.testAttribute(Qt::WA_Resized))
         window.adjustSize();
     if (window.width() < need)
