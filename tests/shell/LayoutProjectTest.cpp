@@ -102,6 +102,17 @@ struct TLayoutProject : ::testing::Test {
         }
         return page;
     }
+    // The LC sheet's layout, the example library loaded from its tool bar.
+    TLayoutFrame *LcLayoutWithTheExampleLibrary(TSchemFrame *&schematic)
+    {
+        schematic = qobject_cast<TSchemFrame *>(form.Project().AddSchematic("LC"));
+        DrawLC(*schematic);
+        prompt.fileNames = {ExampleLibrary};
+        TLayoutFrame *page = PressLayout(*schematic);
+        if (page)
+            ToolBar(*page, QStringLiteral("Cell Library"));
+        return page;
+    }
     // An entry of the page's Cells menu, as the menu shows it.
     static void CellsMenu(TLayoutFrame &page, const QString &entry)
     {
@@ -257,12 +268,9 @@ TEST_F(TLayoutProject, AKeptLayoutComesBackWithTheProjectAsItWasLeft)
 // whose layout is open shows that page.
 TEST_F(TLayoutProject, ClosingAndQuittingAskOnlyForChanges)
 {
-    auto *schematic = qobject_cast<TSchemFrame *>(form.Project().AddSchematic("LC"));
-    DrawLC(*schematic);
-    prompt.fileNames = {ExampleLibrary};
-    TLayoutFrame *page = PressLayout(*schematic);
+    TSchemFrame *schematic = nullptr;
+    TLayoutFrame *page = LcLayoutWithTheExampleLibrary(schematic);
     ASSERT_NE(page, nullptr);
-    ToolBar(*page, QStringLiteral("Cell Library"));
     EXPECT_EQ(PressLayout(*schematic), page) << "one schematic, one layout page";
 
     page->SetModified(false);
@@ -300,12 +308,9 @@ TEST_F(TLayoutProject, ClosingAndQuittingAskOnlyForChanges)
 // deleting them takes them away.
 TEST_F(TLayoutProject, TheLayoutFollowsItsSchematic)
 {
-    auto *schematic = qobject_cast<TSchemFrame *>(form.Project().AddSchematic("LC"));
-    DrawLC(*schematic);
-    prompt.fileNames = {ExampleLibrary};
-    TLayoutFrame *page = PressLayout(*schematic);
+    TSchemFrame *schematic = nullptr;
+    TLayoutFrame *page = LcLayoutWithTheExampleLibrary(schematic);
     ASSERT_NE(page, nullptr);
-    ToolBar(*page, QStringLiteral("Cell Library"));
     TLayout &layout = page->Layout();
     ASSERT_EQ(layout.Count(), 3);
     const int connections = layout.ConnectionCount();
@@ -343,12 +348,9 @@ TEST_F(TLayoutProject, TheLayoutFollowsItsSchematic)
 TEST_F(TLayoutProject, TheCellLibrarySavedReadsBackEqual)
 {
     QTemporaryDir dir;
-    auto *schematic = qobject_cast<TSchemFrame *>(form.Project().AddSchematic("LC"));
-    DrawLC(*schematic);
-    prompt.fileNames = {ExampleLibrary};
-    TLayoutFrame *page = PressLayout(*schematic);
+    TSchemFrame *schematic = nullptr;
+    TLayoutFrame *page = LcLayoutWithTheExampleLibrary(schematic);
     ASSERT_NE(page, nullptr);
-    ToolBar(*page, QStringLiteral("Cell Library"));
     page->Layout().Selectall(true);
     prompt.texts = {QStringLiteral("Filter")};
     CellsMenu(*page, QStringLiteral("Make Cell..."));
@@ -377,12 +379,9 @@ TEST_F(TLayoutProject, TheCellLibrarySavedReadsBackEqual)
 TEST_F(TLayoutProject, SaveLibraryAsksBeforeWritingAFileTheProjectNamed)
 {
     QTemporaryDir dir;
-    auto *schematic = qobject_cast<TSchemFrame *>(form.Project().AddSchematic("LC"));
-    DrawLC(*schematic);
-    prompt.fileNames = {ExampleLibrary};
-    TLayoutFrame *page = PressLayout(*schematic);
+    TSchemFrame *schematic = nullptr;
+    TLayoutFrame *page = LcLayoutWithTheExampleLibrary(schematic);
     ASSERT_NE(page, nullptr);
-    ToolBar(*page, QStringLiteral("Cell Library"));
     page->Layout().Selectall(true);
     prompt.texts = {QStringLiteral("Filter")};
     CellsMenu(*page, QStringLiteral("Make Cell..."));
@@ -442,12 +441,9 @@ TEST_F(TLayoutProject, SaveLibraryAsksBeforeWritingAFileTheProjectNamed)
 TEST_F(TLayoutProject, TheSchematicWritesWhereEachFootprintStands)
 {
     QTemporaryDir dir;
-    auto *schematic = qobject_cast<TSchemFrame *>(form.Project().AddSchematic("LC"));
-    DrawLC(*schematic);
-    prompt.fileNames = {ExampleLibrary};
-    TLayoutFrame *page = PressLayout(*schematic);
+    TSchemFrame *schematic = nullptr;
+    TLayoutFrame *page = LcLayoutWithTheExampleLibrary(schematic);
     ASSERT_NE(page, nullptr);
-    ToolBar(*page, QStringLiteral("Cell Library"));
     TFootprint *c1 = FootprintOf(*schematic, "C1");
     ASSERT_NE(c1, nullptr);
     c1->SetOrientation(90);
@@ -477,12 +473,9 @@ TEST_F(TLayoutProject, TheSchematicWritesWhereEachFootprintStands)
 // place; the page goes on either way.
 TEST_F(TLayoutProject, TheWindowShowsALayoutPageWithOrWithoutOpenGL)
 {
-    auto *schematic = qobject_cast<TSchemFrame *>(form.Project().AddSchematic("LC"));
-    DrawLC(*schematic);
-    prompt.fileNames = {ExampleLibrary};
-    TLayoutFrame *page = PressLayout(*schematic);
+    TSchemFrame *schematic = nullptr;
+    TLayoutFrame *page = LcLayoutWithTheExampleLibrary(schematic);
     ASSERT_NE(page, nullptr);
-    ToolBar(*page, QStringLiteral("Cell Library"));
     form.resize(1200, 800);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
@@ -756,12 +749,9 @@ TEST_F(TLayoutProject, TheConnectionsAreTheNetsAfterEveryEditOfTheSheet)
 TEST_F(TLayoutProject, SavingTheProjectKeepsTheLayoutAsSaved)
 {
     QTemporaryDir dir;
-    auto *schematic = qobject_cast<TSchemFrame *>(form.Project().AddSchematic("LC"));
-    DrawLC(*schematic);
-    prompt.fileNames = {ExampleLibrary};
-    TLayoutFrame *page = PressLayout(*schematic);
+    TSchemFrame *schematic = nullptr;
+    TLayoutFrame *page = LcLayoutWithTheExampleLibrary(schematic);
     ASSERT_NE(page, nullptr);
-    ToolBar(*page, QStringLiteral("Cell Library"));
     page->Layout().Selectall(true);
     QTest::keyClick(page->View(), Qt::Key_Right, Qt::ControlModifier);
     ASSERT_TRUE(page->IsModified());
@@ -837,12 +827,9 @@ TEST_F(TLayoutProject, ExitAsksAboutAnUnsavedGeometryPage)
 // not.
 TEST_F(TLayoutProject, TheExampleLibraryPutsItsPadsOnCopper)
 {
-    auto *schematic = qobject_cast<TSchemFrame *>(form.Project().AddSchematic("LC"));
-    DrawLC(*schematic);
-    prompt.fileNames = {ExampleLibrary};
-    TLayoutFrame *page = PressLayout(*schematic);
+    TSchemFrame *schematic = nullptr;
+    TLayoutFrame *page = LcLayoutWithTheExampleLibrary(schematic);
     ASSERT_NE(page, nullptr);
-    ToolBar(*page, QStringLiteral("Cell Library"));
     for (const char *designator : {"C1", "L1", "C2"}) {
         TFootprint *fp = FootprintOf(*schematic, designator);
         ASSERT_NE(fp, nullptr) << designator;
