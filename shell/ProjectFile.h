@@ -64,7 +64,7 @@ struct TProjectBlockKind {
     std::function<void(QStringList &F)> Write;
     std::function<void()> Clear;
     std::function<void()> Loaded;
-    std::function<void()> Saved;
+    std::function<void()> Saved = {};
 };
 
 class TProjectFile {
