@@ -13,6 +13,14 @@
 #include "layout/SchematicLayout.h"
 #include "layout/Track.h"
 #include "numeric/Errors.h"
+#include "platform/UserPrompt.h"
+#include "schematic/Diagram.h"
+
+#include <QTest>
+
+#include <map>
+#include <random>
+#include <tuple>
 
 class SchematicLayout : public TPageHarness {};
 
@@ -330,4 +338,171 @@ TEST_F(SchematicLayout, DeletingOnTheSheetTakesTheLayoutAlong)
     EXPECT_EQ(r1->Footprint, nullptr);
     r2->SetSelected(true); // passes nothing on to a freed footprint
     EXPECT_FALSE(HasLayout(diagram));
+}
+
+namespace {
+
+// What is wrong with the layout's connections against the sheet's nets
+// (empty when nothing): each must join two pins of one net, none may be
+// redundant, and a net of n pins with footprints has n - 1 of them.
+std::string ConnectionsAgainstNets(TDiagramModel &D, TLayout &L)
+{
+    std::map<const void *, const void *> up;
+    const std::function<const void *(const void *)> root = [&](const void *n) {
+        const auto it = up.find(n);
+        return it == up.end() || it->second == n ? n : root(it->second);
+    };
+    const auto join = [&](const void *a, const void *b) {
+        if (root(a) == root(b))
+            return false;
+        up[root(a)] = root(b);
+        return true;
+    };
+    std::map<const TSchNode *, int> wiresAt;
+    for (int i = 0; i < D.ConnectionCount(); ++i) {
+        const Tconnection *w = D.GetConnection(i);
+        join(w->StartNode(), w->EndNode());
+        ++wiresAt[w->StartNode()];
+        ++wiresAt[w->EndNode()];
+    }
+    std::map<std::pair<const void *, int>, const TSchNode *> pinOfPort;
+    std::map<const void *, int> pinsOfNet;
+    for (int i = 0; i < D.ItemCount(); ++i)
+        if (auto *s = dynamic_cast<schem::Tsymbol *>(D.GetItem(i)); s && s->Footprint)
+            for (int k = 0; k < s->NodeCount(); ++k) {
+                const TSchNode *pin = s->Nodes[std::size_t(k)].get();
+                pinOfPort[{dynamic_cast<TlayoutItem *>(s->Footprint), k}] = pin;
+                if (wiresAt.count(pin))
+                    ++pinsOfNet[root(pin)];
+            }
+    int wanted = 0;
+    for (const auto &[net, pins] : pinsOfNet)
+        wanted += pins - 1;
+    std::string wrong;
+    std::map<const void *, const void *> nets = up;
+    up.clear(); // now what the connections join
+    for (int i = 0; i < L.ConnectionCount(); ++i) {
+        const TLOconnection *c = L.Connection(i);
+        const auto a = pinOfPort.find({static_cast<const TlayoutItem *>(c->StartItem), c->StartNum});
+        const auto b = pinOfPort.find({static_cast<const TlayoutItem *>(c->EndItem), c->EndNum});
+        if (a == pinOfPort.end() || b == pinOfPort.end()) {
+            wrong += " a connection to a pin on no sheet;";
+            continue;
+        }
+        if (!join(a->second, b->second))
+            wrong += " a redundant connection;";
+        std::swap(up, nets);
+        if (root(a->second) != root(b->second))
+            wrong += " a connection between two nets;";
+        std::swap(up, nets);
+    }
+    if (L.ConnectionCount() != wanted)
+        wrong += " " + std::to_string(L.ConnectionCount()) + " connections for " + std::to_string(wanted) + " links;";
+    return wrong;
+}
+
+} // namespace
+
+// Six chip parts on a sheet whose layout page is open, edited as a user
+// does in a long run of steps chosen at random (a fixed seed): wires drawn
+// pin to pin and onto the middle of other wires (junctions splitting them),
+// wires and parts clicked and deleted (the pieces at a junction merging),
+// Ctrl+Z and Ctrl+Y. After every step the layout's connections join exactly
+// the pins each net joins, with no link more than it needs.
+TEST_F(SchematicLayout, EverySheetEditLeavesTheConnectionsExactlyTheNets)
+{
+    TScriptedPrompt prompt;
+    TPromptScope scope{&prompt};
+    auto page = Page("Chips");
+    TDiagramModel &D = page->Diagram();
+    page->Diagram1->resize(900, 700);
+    page->show();
+    std::vector<schem::Tsymbol *> parts;
+    for (int k = 0; k < 6; ++k)
+        parts.push_back(page->Addcomponent(k % 2 ? "IND" : "CAP", k % 2 ? 0 : 1, 30 + 40 * (k % 3), 20 + 60 * (k / 3)));
+    Wire(*page, Pin(parts[1], 1), Pin(parts[0], 0));
+    TLayoutFrame layout(nullptr, QStringLiteral("Chips Layout"));
+    layout.ShowSchematic(D, page.get());
+    prompt.fileNames = {QStringLiteral(TRELLIN_FIXTURES "/../../examples/Chip0805.lib")};
+    ASSERT_TRUE(layout.LoadCells());
+    ASSERT_EQ(layout.Layout().Count(), 6);
+    ASSERT_EQ(ConnectionsAgainstNets(D, layout.Layout()), "");
+
+    TDiagram &view = *page->Diagram1;
+    const auto deselect = [&D] {
+        for (int i = 0; i < D.ItemCount(); ++i)
+            D.GetItem(i)->SetSelected(false);
+        for (int i = 0; i < D.ConnectionCount(); ++i)
+            D.GetConnection(i)->selected = false;
+    };
+    // The middle of one of the wire's segments, where a click lands on it.
+    const auto onWire = [&D](Tconnection &w, unsigned pick) {
+        const int seg = int(pick % unsigned(w.Points.Fsize - 1));
+        return D.WorldToPixel((w.Points.GetVertex(seg) + w.Points.GetVertex(seg + 1)) / Tvertex(2));
+    };
+    std::mt19937 rng(7);
+    std::map<std::string, int> done;
+    int changed = 0;
+    for (int step = 0; step < 1000; ++step) {
+        view.grab(); // the sheet knows its pixels
+        schem::Tsymbol *part = parts[rng() % parts.size()];
+        if (D.IndexOfItem(part) < 0)
+            part = nullptr; // deleted
+        const QPoint pin = part ? D.NodePixelPos(*Pin(part, int(rng() % 2))) : QPoint();
+        Tconnection *wire = D.ConnectionCount() ? D.GetConnection(int(rng() % unsigned(D.ConnectionCount()))) : nullptr;
+        std::string what;
+        const auto sheet = [&D] { return std::tuple(D.ItemCount(), D.ConnectionCount(), D.NodeCount()); };
+        const auto before = sheet();
+        switch (rng() % 8) {
+        case 0:
+        case 1:
+            if (schem::Tsymbol *other = parts[rng() % parts.size()]; part && D.IndexOfItem(other) >= 0) {
+                what = "a wire from pin to pin";
+                QTest::mouseClick(&view, Qt::LeftButton, {}, pin);
+                QTest::mouseClick(&view, Qt::LeftButton, {}, D.NodePixelPos(*Pin(other, int(rng() % 2))));
+            }
+            break;
+        case 2:
+            if (part && wire) {
+                what = "a wire onto another";
+                QTest::mouseClick(&view, Qt::LeftButton, {}, pin);
+                QTest::mouseClick(&view, Qt::LeftButton, {}, onWire(*wire, rng()));
+            }
+            break;
+        case 3:
+            if (wire) {
+                what = "a wire deleted";
+                deselect();
+                QTest::mouseClick(&view, Qt::LeftButton, {}, onWire(*wire, rng()));
+                QTest::keyClick(&view, Qt::Key_Delete);
+            }
+            break;
+        case 4:
+            // Parts enough are left to wire.
+            if (part && D.ItemCount() > 3 && rng() % 2 == 0) {
+                what = "a part deleted";
+                deselect();
+                part->SetSelected(true);
+                QTest::keyClick(&view, Qt::Key_Delete);
+            }
+            break;
+        case 5:
+        case 6:
+            what = "undo";
+            QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier);
+            break;
+        default:
+            what = "redo";
+            QTest::keyClick(&view, Qt::Key_Y, Qt::ControlModifier);
+        }
+        QTest::keyClick(&view, Qt::Key_Escape); // a wire left unfinished
+        if (what.empty())
+            continue;
+        ++done[what];
+        changed += sheet() != before;
+        ASSERT_EQ(ConnectionsAgainstNets(D, layout.Layout()), "") << "step " << step << ": " << what;
+    }
+    for (const auto &[what, times] : done)
+        EXPECT_GE(times, 5) << what;
+    EXPECT_GT(changed, 200) << "steps that changed the sheet";
 }
