@@ -202,6 +202,7 @@ void TMainForm::CreateProject()
             } catch (const std::exception &e) {
                 UserPrompt().Show(TPromptKind::Error, QString::fromUtf8(e.what()));
             }
+            RefreshPageState(); // the title's changed mark goes with a saved page's
         });
         save->setProperty("trellinCommand", true);
         save->setEnabled(true);
