@@ -114,7 +114,7 @@ public:
     // Asked as the program closes: the question on unsaved edits, asked
     // even while the program runs (the closing program then stops it). True
     // when the user cancelled.
-    bool CloseQuery() { return AskToSave(); }
+    bool CheckChangedOnQuit() override { return AskToSave(); }
     // A code page is no project item: closing its tab frees it.
     bool FreedOnClose() const override { return true; }
     bool IsModified() const override;

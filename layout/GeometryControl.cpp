@@ -416,6 +416,7 @@ void TgeometryEdit::Print(QPainter &p, QSize size, const QMargins &m)
     TGeometryPaintOptions o;
     o.Background = Qt::white;
     o.Grips = false;
+    o.GridAndOrigin = false; // the editor's drawing aids stay on the screen
     PaintGeometry(p, Model, TGeometryView::Of(Model, size, m.left(), m.right(), m.top(), m.bottom()), o);
     update(); // the hit tests read the last painting's pixels: the screen's again
 }

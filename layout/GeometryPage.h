@@ -55,7 +55,9 @@ public:
     bool CanCopyToClipboard() const override { return true; }
     void CopyToClipboard() override;
     bool CheckChanged() override;
-    // The project does not keep the geometry: unsaved edits would go with the program.
+    // The project does not keep a geometry: closing its tab frees the page
+    // after the question on unsaved edits, and quitting asks the same.
+    bool FreedOnClose() const override { return true; }
     bool CheckChangedOnQuit() override { return CheckChanged(); }
 
 private:

@@ -54,19 +54,11 @@ void OpenCodeModule(const QString &fn)
     }
 }
 
-bool CloseCodePages(TMainForm &form)
+void StopCodePrograms(TMainForm &form)
 {
-    QList<TCodeFrame *> pages;
-    for (TPageFrame *frame : form.PageFrames())
-        if (auto *page = qobject_cast<TCodeFrame *>(frame))
-            pages << page;
-    for (TCodeFrame *page : pages)
-        if (page->CloseQuery())
-            return false;
     // A run ends as soon as control returns to its loop, which is before the
     // program's own loop can end.
-    for (TCodeFrame *page : pages)
-        if (page->IsRunning())
+    for (TPageFrame *frame : form.PageFrames())
+        if (auto *page = qobject_cast<TCodeFrame *>(frame); page && page->IsRunning())
             page->Stop();
-    return true;
 }

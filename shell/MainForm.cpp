@@ -202,6 +202,7 @@ void TMainForm::CreateProject()
             } catch (const std::exception &e) {
                 UserPrompt().Show(TPromptKind::Error, QString::fromUtf8(e.what()));
             }
+            RefreshPageState(); // the title's changed mark goes with a saved page's
         });
         save->setProperty("trellinCommand", true);
         save->setEnabled(true);
@@ -468,20 +469,16 @@ void TMainForm::closeEvent(QCloseEvent *e)
             return;
         }
     }
-    // Code pages hold modules the project does not keep: each asks about
-    // its unsaved edits, and a program running on one is stopped, since its
-    // loop under this close would keep the program alive.
-    if (!CloseCodePages(*this)) {
-        e->ignore();
-        return;
-    }
-    // Pages whose changes the project takes only when the user says so ask
-    // first (a layout changed since it was kept).
-    for (TPageFrame *page : findChildren<TPageFrame *>())
+    // Every page that is no project item asks what closing its tab asks,
+    // in tab order: what it holds would go with the program.
+    for (TPageFrame *page : PageFrames())
         if (page->CheckChangedOnQuit()) {
             e->ignore();
             return;
         }
+    // A program running on a code page would keep the program alive with
+    // its loop under this close.
+    StopCodePrograms(*this);
     try {
         if (!FProjectFile->SaveConfig(QString()))
             AddErrorLine(QStringLiteral("The default project was not saved, since it could not be read completely."));

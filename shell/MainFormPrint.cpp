@@ -121,6 +121,15 @@ void TMainForm::PrintAll1Click()
 void TMainForm::PrintPreview1Click()
 {
     TMultiPrintForm preview(Project(), this);
+    // Pages that are no project item but print: layouts and geometries.
+    preview.MorePages = [this] {
+        QList<std::pair<QString, QWidget *>> pages;
+        for (int i = 0; i < Pages()->count(); ++i)
+            if (auto *frame = Pages()->widget(i)->property("frame").value<TPageFrame *>();
+                frame && frame->FreedOnClose() && frame->WhyNotPrinted().isEmpty())
+                pages.push_back({Pages()->tabText(i), frame});
+        return pages;
+    };
     preview.Execute();
 }
 

@@ -149,8 +149,14 @@ void TMultiPrintForm::FormActivate()
 {
     FSources->clear();
     for (QTreeWidgetItem *root : {FProject.Roots().Charts, FProject.Roots().Schematics})
-        for (int i = 0; root && i < root->childCount(); ++i)
-            FSources->addItem(root->child(i)->text(0));
+        for (int i = 0; root && i < root->childCount(); ++i) {
+            const QString name = root->child(i)->text(0);
+            QWidget *page = FProject.FindChart(name);
+            FSources->addItem(name, QVariant::fromValue<QObject *>(page ? page : FProject.FindSchematic(name)));
+        }
+    if (MorePages)
+        for (const auto &[name, page] : MorePages())
+            FSources->addItem(name, QVariant::fromValue<QObject *>(page));
     if (FSources->count() > 0)
         FSources->setCurrentIndex(0);
     FFrames.fill(nullptr);
@@ -233,11 +239,7 @@ void TMultiPrintForm::PicturePress(QPoint pt, Qt::MouseButton button)
     FSelected = SheetFrameAt(PictureLayout(), pt);
     if (FSelected == 0 || FSources->currentIndex() < 0)
         return;
-    const QString name = FSources->currentText();
-    QWidget *source = FProject.FindChart(name);
-    if (!source)
-        source = FProject.FindSchematic(name);
-    if (source)
+    if (auto *source = qobject_cast<QWidget *>(FSources->currentData().value<QObject *>()))
         FFrames[std::size_t(FSelected - 1)] = source;
     FPicture->update();
 }

@@ -1,10 +1,11 @@
 #pragma once
-// "Print Preview": one, two or four charts or schematics of the project on
-// one printed sheet. The user picks the layout, the orientation, a margin
-// and a padding, assigns a page chosen in "Sources" to a frame by clicking
-// into the frame on the sheet's picture, and prints. The picture and the
-// printed sheet are one drawing in paper units (ui/PaperUnits.h) over the
-// layout of ui/PrintSheetLayout.h, scaled to the picture or to the printer.
+// "Print Preview": one, two or four charts or schematics of the project, or
+// other pages that print (layouts, geometries), on one printed sheet. The
+// user picks the layout, the orientation, a margin and a padding, assigns a
+// page chosen in "Sources" to a frame by clicking into the frame on the
+// sheet's picture, and prints. The picture and the printed sheet are one
+// drawing in paper units (ui/PaperUnits.h) over the layout of
+// ui/PrintSheetLayout.h, scaled to the picture or to the printer.
 
 #include "ui/PrintSheetLayout.h"
 
@@ -12,6 +13,8 @@
 #include <QPointer>
 
 #include <array>
+#include <functional>
+#include <utility>
 
 class QAction;
 class QComboBox;
@@ -27,6 +30,10 @@ class TMultiPrintForm : public QDialog {
     Q_OBJECT
 public:
     explicit TMultiPrintForm(TProjectTree &project, QWidget *parent = nullptr);
+
+    // The pages that print beyond the project's charts and schematics,
+    // with their names, listed after them in "Sources".
+    std::function<QList<std::pair<QString, QWidget *>>()> MorePages;
 
     // Refills "Sources", empties the frames, then shows the form modally.
     int Execute();

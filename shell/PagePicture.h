@@ -11,7 +11,7 @@ class QWidget;
 
 QPrinter &ProgramPrinter();
 
-// A chart page or a schematic page over width x height (paper units on
-// paper) less the margins; other pages draw nothing. `bitmap` scales a
-// chart's fonts with the width.
+// A chart, schematic, layout or geometry page over width x height (paper
+// units on paper) less the margins; other pages draw nothing. `bitmap`
+// scales a chart's fonts with the width.
 void DrawPage(QWidget *page, QPainter &p, int width, int height, const QMargins &margins, bool bitmap = false);

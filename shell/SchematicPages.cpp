@@ -230,6 +230,12 @@ void InstallSchematicPages(TMainForm &form)
                            for (QWidget *w : project.Schematics())
                                if (TSchemFrame *s = PageOf(w))
                                    s->Doc().ResolveSubCircuits();
+                       },
+                       // A saved sheet has no changes left, as one read back.
+                       [&project] {
+                           for (QWidget *w : project.Schematics())
+                               if (TSchemFrame *s = PageOf(w))
+                                   s->SetModified(false);
                        }});
     if (QAction *a = form.Action(QStringLiteral("New/Schematic"))) {
         a->setProperty("trellinCommand", true);

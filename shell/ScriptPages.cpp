@@ -249,6 +249,11 @@ void InstallScriptPages(TMainForm &form)
                 Remove(page);
         },
         {},
+        // The project holds the script's text as a read gives it back.
+        [] {
+            for (TScriptFrame *page : ScriptPages())
+                page->SetModified(false);
+        },
     });
 
     if (QAction *a = form.Action(QStringLiteral("New/Script"))) {

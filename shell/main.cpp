@@ -9,6 +9,7 @@
 #include "shell/MainForm.h"
 #include "shell/ShellGlobals.h"
 #include "shell/ShellStyle.h"
+#include "shell/SignalClose.h"
 #include "shell/SplashForm.h"
 #include "shell/Startup.h"
 #include "ui/TabbedHeader.h"
@@ -44,10 +45,11 @@ int main(int argc, char **argv)
         // being made: it is kept and closes the window as soon as there is one.
         TMainForm *mainForm = nullptr;
         bool quitAsked = false;
+        TSignalClose signalClose(ScreenCanAsk);
         TQuitSignals quitSignals([&] {
             quitAsked = true;
             if (mainForm)
-                mainForm->close();
+                signalClose.Close(*mainForm);
         });
         try {
             instance.Listen();
@@ -91,7 +93,7 @@ int main(int argc, char **argv)
         const auto closeAutomation = qScopeGuard([&automation] { automation.reset(); });
         form.show();
         splash.reset();
-        if (quitAsked && !form.close())
+        if (quitAsked && !signalClose.Close(form))
             quitAsked = false; // the user chose to stay
         const int code = quitAsked ? 0 : QApplication::exec();
         // A window holding nothing ends with the process: what must outlast

@@ -4,6 +4,7 @@
 // schematic; asking before changes go.
 #include <gtest/gtest.h>
 
+#include "automation/ScriptFrame.h"
 #include "data/FileParser.h"
 #include "layout/CellFootprint.h"
 #include "layout/CellLibrary.h"
@@ -784,6 +785,49 @@ TEST_F(TLayoutProject, SavingTheProjectKeepsTheLayoutAsSaved)
     ASSERT_NE(page, nullptr);
     ASSERT_NE(FootprintOf(*schematic, "C1"), nullptr);
     EXPECT_EQ(FootprintOf(*schematic, "C1")->pos, saved) << "the layout as saved, not as it was before";
+}
+
+// Save Project leaves no page the project holds marked changed: the
+// layout, its schematic and a script show no "*" in the window's title,
+// and Exit right after asks nothing.
+TEST_F(TLayoutProject, SavingTheProjectClearsEveryPagesChangedMark)
+{
+    QTemporaryDir dir;
+    TSchemFrame *schematic = nullptr;
+    TLayoutFrame *page = LcLayoutWithTheExampleLibrary(schematic);
+    ASSERT_NE(page, nullptr);
+    schematic->SetActive();
+    ASSERT_NE(schematic->Addcomponent("RES", 0, 140, 0), nullptr);
+    page->SetActive();
+    page->Layout().Selectall(true);
+    QTest::keyClick(page->View(), Qt::Key_Right, Qt::ControlModifier);
+    {
+        TModalHookScope name([](QDialog &d) { d.accept(); }); // the name offered
+        form.Action("New/Script")->trigger();
+    }
+    auto *script = qobject_cast<TScriptFrame *>(TPageFrame::ActiveFrame.data());
+    ASSERT_NE(script, nullptr);
+    QTest::keyClicks(script->Editor(), QStringLiteral("x = 1"));
+    const auto title = [this](TPageFrame *shown) {
+        shown->SetActive();
+        return form.windowTitle();
+    };
+    const QList<TPageFrame *> pages{schematic, page, script};
+    for (TPageFrame *shown : pages)
+        EXPECT_TRUE(title(shown).contains(u'*')) << title(shown).toStdString();
+
+    prompt.fileNames = {dir.filePath(QStringLiteral("all.cfg"))};
+    form.Action("File/Save Project")->trigger();
+    for (TPageFrame *shown : pages)
+        EXPECT_FALSE(title(shown).contains(u'*')) << title(shown).toStdString();
+
+    const QString defaultProject = form.ProjectFile().DefaultProjectName();
+    prompt.asked.clear();
+    form.show();
+    EXPECT_TRUE(form.close());
+    EXPECT_EQ(prompt.asked, QStringList());
+    QFile::remove(defaultProject);
+    QFile::remove(defaultProject + QStringLiteral(".bak"));
 }
 
 // Exit asks about a geometry page with unsaved edits as closing its tab

@@ -12,11 +12,13 @@
 #include "layout/GeometryPage.h"
 #include "layout/Layout.h"
 #include "layout/LayoutPage.h"
+#include "layout/LayoutWidget.h"
 #include "platform/UserPrompt.h"
 #include "schematic/Diagram.h"
 #include "schematic/SchemFrame.h"
 #include "schematic/SymbolLibrary.h"
 #include "shell/MainForm.h"
+#include "shell/MultiPrintForm.h"
 #include "shell/OpenFiles.h"
 #include "shell/PagePicture.h"
 #include "shell/PageSetupForm.h"
@@ -27,6 +29,8 @@
 #include "ui/ModalDialog.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QImage>
 #include <QApplication>
 #include <QDoubleSpinBox>
 #include <QFile>
@@ -422,6 +426,139 @@ TEST(Printing, LayoutAndGeometryPagesPrintAsVectors)
         EXPECT_FALSE(pdf.Pages[0].StrokeWidthsMm.empty()) << "drawn, not a blank sheet";
         EXPECT_TRUE(pdf.Pages[0].Images.empty()) << "as vectors";
     }
+}
+
+namespace {
+
+// The box around what is drawn on a rendered sheet (anything not white).
+QRect DrawnBox(const QImage &sheet)
+{
+    QRect box;
+    for (int y = 0; y < sheet.height(); ++y)
+        for (int x = 0; x < sheet.width(); ++x)
+            if (sheet.pixelColor(x, y).lightness() < 235)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+} // namespace
+
+// A layout and a geometry on paper as a reader sees them: each is drawn
+// across the sheet inside its margins, not as a picture in a corner, with
+// its texts as text (the layout's designators, the geometry's port
+// numbers); Print All gives a sheet to each. Print Preview offers both
+// among its sources and prints the one put in a frame.
+TEST(Printing, LayoutAndGeometrySheetsFillThePaperWithTheirTexts)
+{
+    ASSERT_EQ(LoadSymbolLibrary(TRELLIN_PROGRAM_DIR "/Circuit.vlb"), QString());
+    LoadElementDefinitions(TRELLIN_PROGRAM_DIR "/Properties.dat");
+    TPrinterLayoutGuard printerGuard;
+    QTemporaryDir dir;
+    TMainForm form;
+    TScriptedPrompt prompt;
+    TPromptScope promptScope(&prompt);
+    auto *schematic = qobject_cast<TSchemFrame *>(form.Project().AddSchematic(QStringLiteral("Pads")));
+    ASSERT_NE(schematic, nullptr);
+    schem::Tsymbol *c1 = schematic->Addcomponent(QStringLiteral("CAP"), 0, 0, 0);
+    schem::Tsymbol *c2 = schematic->Addcomponent(QStringLiteral("CAP"), 0, 60, 0);
+    schematic->Diagram().Newconnection(c1->Nodes[1].get(), c2->Nodes[0].get());
+    schematic->SetActive();
+    form.Action(QStringLiteral("SchematicToolbar/Layout"))->trigger();
+    auto *layout = qobject_cast<TLayoutFrame *>(TPageFrame::ActiveFrame.data());
+    ASSERT_NE(layout, nullptr);
+    prompt.fileNames = {QString(TRELLIN_EXAMPLES "/Chip0805.lib")};
+    const auto tool = [](TPageFrame *page, const QString &name) {
+        for (QAction *a : page->findChildren<QAction *>())
+            if (a->text() == name) {
+                a->trigger();
+                return;
+            }
+        FAIL() << "no tool " << name.toStdString();
+    };
+    tool(layout, QStringLiteral("Cell Library"));
+    ASSERT_EQ(layout->Layout().Count(), 2);
+    layout->View()->resize(700, 500);
+    layout->Layout().SetCanvas(700, 500);
+    tool(layout, QStringLiteral("Fit"));
+
+    form.OpenFile(QStringLiteral(TRELLIN_FIXTURES "/layout/two-layers.geo"));
+    auto *geometry = qobject_cast<TGeometryFrame *>(TPageFrame::ActiveFrame.data());
+    ASSERT_NE(geometry, nullptr);
+    for (QWidget *w : geometry->findChildren<QWidget *>())
+        if (w->inherits("TgeometryEdit"))
+            w->resize(700, 500);
+    tool(geometry, QStringLiteral("Fit"));
+
+    const struct {
+        TPageFrame *page;
+        QStringList texts;
+    } sheets[] = {{layout, {"C1", "C2"}}, {geometry, {"1", "2"}}};
+    const QMarginsF marginsMm(15, 15, 15, 15);
+    for (const auto &sheet : sheets) {
+        SCOPED_TRACE(sheet.page->metaObject()->className());
+        sheet.page->SetActive();
+        TPdfPrintDialog dialog{dir.filePath(QString::fromLatin1(sheet.page->metaObject()->className()) + "-1.pdf"),
+                               marginsMm};
+        form.Action(QStringLiteral("File/Print"))->trigger();
+        ASSERT_EQ(dialog.shown, 1);
+        const TPdfDocument pdf = ReadPdf(dialog.file);
+        ASSERT_EQ(pdf.Pages.size(), 1u) << pdf.Error.toStdString();
+        for (const QString &text : sheet.texts)
+            EXPECT_FALSE(pdf.Find(0, text).empty()) << "no text " << text.toStdString();
+        EXPECT_TRUE(pdf.Pages[0].Images.empty()) << "as vectors";
+        // Rendered at 1 pixel a point: the drawing spans most of the width
+        // between the margins and stays inside them.
+        const QSize size = pdf.Pages[0].Size.toSize();
+        const QImage image = RenderPdfPage(dialog.file, 0, size);
+        ASSERT_FALSE(image.isNull());
+        const double margin = 15 * 72 / 25.4;
+        const QRectF inside = QRectF(QPointF(), QSizeF(size)).adjusted(margin - 2, margin - 2, 2 - margin, 2 - margin);
+        const QRect drawn = DrawnBox(image);
+        EXPECT_TRUE(inside.contains(drawn)) << drawn.left() << "," << drawn.top() << " " << drawn.width() << " x "
+                                            << drawn.height();
+        EXPECT_GT(drawn.width(), 0.6 * inside.width()) << "drawn " << drawn.width() << " of " << inside.width();
+    }
+
+    // Print All: one sheet for each page, in tab order (the schematic first).
+    TPdfPrintDialog all{dir.filePath(QStringLiteral("all.pdf")), marginsMm};
+    form.Action(QStringLiteral("File/Print All"))->trigger();
+    const TPdfDocument every = ReadPdf(all.file);
+    ASSERT_EQ(every.Pages.size(), 3u) << every.Error.toStdString();
+    EXPECT_FALSE(every.Find(1, QStringLiteral("C1")).empty());
+    EXPECT_FALSE(every.Find(2, QStringLiteral("2")).empty());
+
+    // Print Preview: the layout in the one frame of a sheet.
+    QStringList sources;
+    QString previewFile = dir.filePath(QStringLiteral("preview.pdf"));
+    TModalHookScope hook([&](QDialog &d) {
+        if (auto *print = qobject_cast<QPrintDialog *>(&d)) {
+            QPrinter &printer = *print->printer();
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(previewFile);
+            printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, marginsMm,
+                                              QPageLayout::Millimeter));
+            d.done(QDialog::Accepted);
+            return;
+        }
+        auto *preview = qobject_cast<TMultiPrintForm *>(&d);
+        ASSERT_NE(preview, nullptr);
+        preview->resize(900, 700);
+        for (int i = 0; i < preview->Sources()->count(); ++i)
+            sources << preview->Sources()->itemText(i);
+        preview->Sources()->setCurrentIndex(int(sources.indexOf(layout->Caption())));
+        QTest::mouseClick(preview->Picture(), Qt::LeftButton, {}, preview->PictureLayout().FrameRect(1).center());
+        EXPECT_EQ(preview->FrameSource(1), layout);
+        for (QAction *a : preview->findChildren<QAction *>())
+            if (a->text() == u"Print")
+                a->trigger();
+        d.done(QDialog::Accepted);
+    });
+    form.Action(QStringLiteral("File/Print Preview"))->trigger();
+    EXPECT_TRUE(sources.contains(layout->Caption())) << sources.join(", ").toStdString();
+    EXPECT_TRUE(sources.contains(geometry->Caption())) << sources.join(", ").toStdString();
+    const TPdfDocument framed = ReadPdf(previewFile);
+    ASSERT_EQ(framed.Pages.size(), 1u) << framed.Error.toStdString();
+    EXPECT_FALSE(framed.Find(0, QStringLiteral("C1")).empty());
 }
 
 // Several pages show their progress, whose Cancel stops the run.

@@ -402,6 +402,30 @@ TEST(StartupProcess, AQuitWithNothingOpenKeepsWhatMustOutlastIt)
     EXPECT_GT(ini.ReadInteger("Main", "Width", 0), 0);
 }
 
+// The polite end with a question to ask and no screen to ask it on (the
+// offscreen platform): the default project cannot be written (its name is
+// taken by a folder), so the close asks whether to stay open. The question
+// is answered No, standard error says so, and the process ends, where it
+// waited for a click no one could give until it was killed.
+TEST(StartupProcess, ASignalWithNoOneToAskAnswersNoAndTheProgramEnds)
+{
+    TProgramRun run;
+    ASSERT_TRUE(QDir().mkpath(run.SettingsFolder() + "Trellin.cfg"));
+    QProcess p;
+    run.Start(p, TRELLIN_EXECUTABLE, {});
+    ASSERT_TRUE(WaitForFile(TSingleInstance(run.SettingsFolder()).ServerName(), 20000));
+    p.terminate();
+    const bool ended = p.waitForFinished(20000);
+    if (!ended)
+        p.kill();
+    ASSERT_TRUE(ended) << "the close waited for an answer";
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    const QString said = QString::fromLocal8Bit(p.readAllStandardError());
+    EXPECT_TRUE(said.contains("Trellin3 ends on a signal and no one can be asked: answered No to \"The project "
+                              "could not be saved."))
+        << said.toStdString();
+}
+
 // A start that hands over while the running program is still making its
 // window is not lost: the argument waits for the handler.
 TEST(StartupProcess, AHandOffBeforeTheHandlerIsSetWaitsForIt)

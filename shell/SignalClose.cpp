@@ -1,0 +1,130 @@
+#include "shell/SignalClose.h"
+
+#include "platform/UserPrompt.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QScopeGuard>
+
+#include <cstdio>
+
+namespace {
+
+void Tell(const QString &line)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(line));
+    std::fflush(stderr);
+}
+
+// The prompt of a close by a signal: the installed one while someone can
+// answer, else No (OK where there is no No) without a window.
+class TSignalPrompt : public TUserPrompt {
+public:
+    TSignalPrompt(TUserPrompt &inner, const bool &answerNo, const bool &noOne)
+        : FInner(inner), FAnswerNo(answerNo), FNoOne(noOne)
+    {
+    }
+
+    TPromptButton Ask(TPromptKind kind, const QString &text, unsigned buttons) override
+    {
+        TPromptButton answer;
+        if (!FAnswerNo) {
+            answer = FInner.Ask(kind, text, buttons);
+            if (!FAnswerNo)
+                return answer; // the person's answer
+            // A second signal came while the question waited, and answered it.
+        } else {
+            answer = (buttons & pbNo) ? pbNo : (buttons & pbOk) ? pbOk : pbCancel;
+        }
+        Tell(Why() + QStringLiteral(": answered ") + Name(answer) + QStringLiteral(" to \"") + text +
+             QStringLiteral("\""));
+        return answer;
+    }
+    void Show(TPromptKind kind, const QString &text) override
+    {
+        if (FAnswerNo)
+            Tell(Why() + QStringLiteral(": ") + text);
+        else
+            FInner.Show(kind, text);
+    }
+    QString AskSaveFileName(const QString &caption, const QString &filter, const QString &suggested) override
+    {
+        return FAnswerNo ? QString() : FInner.AskSaveFileName(caption, filter, suggested);
+    }
+    QString AskOpenFileName(const QString &caption, const QString &filter) override
+    {
+        return FAnswerNo ? QString() : FInner.AskOpenFileName(caption, filter);
+    }
+    QStringList AskOpenFileNames(const QString &caption, const QString &filter) override
+    {
+        return FAnswerNo ? QStringList() : FInner.AskOpenFileNames(caption, filter);
+    }
+    QString AskText(const QString &caption, const QString &prompt, const QString &initial, bool *ok) override
+    {
+        if (!FAnswerNo)
+            return FInner.AskText(caption, prompt, initial, ok);
+        *ok = false;
+        return initial;
+    }
+
+private:
+    static QString Name(TPromptButton b)
+    {
+        return b == pbNo ? QStringLiteral("No") : b == pbOk ? QStringLiteral("OK") : QStringLiteral("Cancel");
+    }
+    QString Why() const
+    {
+        return FNoOne ? QStringLiteral("Trellin3 ends on a signal and no one can be asked")
+                      : QStringLiteral("Trellin3 ends on a second signal");
+    }
+
+    TUserPrompt &FInner;
+    const bool &FAnswerNo;
+    const bool &FNoOne;
+};
+
+// The question on the screen gets No (a dialog without one is cancelled).
+void AnswerWaitingNo()
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    if (auto *box = qobject_cast<QMessageBox *>(modal); box && box->button(QMessageBox::No))
+        box->button(QMessageBox::No)->click();
+    else if (auto *dialog = qobject_cast<QDialog *>(modal))
+        dialog->reject();
+}
+
+} // namespace
+
+TSignalClose::TSignalClose(std::function<bool()> canAsk) : FCanAsk(std::move(canAsk)) {}
+
+bool TSignalClose::Close(QWidget &window)
+{
+    if (FClosing) {
+        // The first signal's close waits for an answer under this call.
+        if (!FAnswerNo) {
+            FAnswerNo = true;
+            AnswerWaitingNo();
+        }
+        return false;
+    }
+    FClosing = true;
+    const bool noOne = !FCanAsk || !FCanAsk();
+    FAnswerNo = noOne;
+    const auto done = qScopeGuard([this] { FClosing = FAnswerNo = false; });
+    TSignalPrompt prompt(UserPrompt(), FAnswerNo, noOne);
+    TPromptScope scope(&prompt);
+    // A second signal that cancelled a dialog without a No (a file dialog
+    // after Yes) cancelled the close with it: the close is made again with
+    // every answer No.
+    if (window.close())
+        return true;
+    return FAnswerNo && !noOne && window.close();
+}
+
+bool ScreenCanAsk()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
