@@ -70,6 +70,8 @@ public:
     // The user let the changes go (No to CheckChanged): the project keeps
     // what was kept before.
     bool Discarded() const { return FDiscarded; }
+    // A close cancelled after the No (a later page's Cancel) takes it back.
+    void TakeBackNo() { FDiscarded = false; }
     // Asks for a cell library file whose cells give the elements still
     // without a footprint theirs; false when the user cancelled. A broken
     // file raises ETrellinError and changes nothing.

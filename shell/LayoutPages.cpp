@@ -157,3 +157,10 @@ void InstallLayoutPages(TMainForm &form)
     a->setEnabled(true);
     a->setProperty("trellinCommand", true);
 }
+
+void TakeBackExitAnswers()
+{
+    for (const TLayoutShelf::TOpen &o : Shelf().Open)
+        if (o.Page)
+            o.Page->TakeBackNo();
+}

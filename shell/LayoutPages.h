@@ -10,3 +10,6 @@
 class TMainForm;
 
 void InstallLayoutPages(TMainForm &form);
+// An Exit cancelled after its questions began: the No answers given to
+// layouts in it are taken back, so the project goes on saving them.
+void TakeBackExitAnswers();

@@ -473,6 +473,8 @@ void TMainForm::closeEvent(QCloseEvent *e)
     // in tab order: what it holds would go with the program.
     for (TPageFrame *page : PageFrames())
         if (page->CheckChangedOnQuit()) {
+            // The program stays: a No given to an earlier page no longer holds.
+            TakeBackExitAnswers();
             e->ignore();
             return;
         }
@@ -490,6 +492,7 @@ void TMainForm::closeEvent(QCloseEvent *e)
                              "The project could not be saved.\n" + QString::fromUtf8(ex.what()) +
                                  "\n\nKeep Trellin3 open so that the project is not lost?",
                              pbYes | pbNo) != pbNo) {
+            TakeBackExitAnswers();
             e->ignore();
             return;
         }

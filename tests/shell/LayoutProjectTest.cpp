@@ -787,6 +787,43 @@ TEST_F(TLayoutProject, SavingTheProjectKeepsTheLayoutAsSaved)
     EXPECT_EQ(FootprintOf(*schematic, "C1")->pos, saved) << "the layout as saved, not as it was before";
 }
 
+// An Exit cancelled on a later page takes back the No given for the
+// layout before it: the project saved afterwards holds the layout as it
+// stands, not the one kept before.
+TEST_F(TLayoutProject, AnExitCancelledLaterForgetsTheNoForTheLayout)
+{
+    QTemporaryDir dir;
+    TSchemFrame *schematic = nullptr;
+    TLayoutFrame *page = LcLayoutWithTheExampleLibrary(schematic);
+    ASSERT_NE(page, nullptr);
+    page->Layout().Selectall(true);
+    QTest::keyClick(page->View(), Qt::Key_Right, Qt::ControlModifier);
+    const Tvertex moved = FootprintOf(*schematic, "C1")->pos;
+    form.Action("New/Geometry")->trigger();
+    auto *geometry = qobject_cast<TGeometryFrame *>(TPageFrame::ActiveFrame.data());
+    ASSERT_NE(geometry, nullptr);
+    geometry->SetModified(true);
+
+    form.show();
+    prompt.asked.clear();
+    prompt.answers = {pbNo, pbCancel};
+    EXPECT_FALSE(form.close());
+    ASSERT_EQ(prompt.asked.size(), 2) << prompt.asked.join(u'|').toStdString();
+
+    const QString fn = dir.filePath(QStringLiteral("later.cfg"));
+    prompt.fileNames = {fn};
+    form.Action("File/Save Project")->trigger();
+    ASSERT_TRUE(QFile::exists(fn));
+    geometry->SetModified(false);
+    form.ProjectFile().ClearProject();
+    form.ProjectFile().LoadConfig(fn);
+    schematic = qobject_cast<TSchemFrame *>(form.Project().FindSchematic("LC"));
+    ASSERT_NE(schematic, nullptr);
+    ASSERT_NE(PressLayout(*schematic), nullptr);
+    ASSERT_NE(FootprintOf(*schematic, "C1"), nullptr);
+    EXPECT_EQ(FootprintOf(*schematic, "C1")->pos, moved) << "the layout as it stood when the project was saved";
+}
+
 // Save Project leaves no page the project holds marked changed: the
 // layout, its schematic and a script show no "*" in the window's title,
 // and Exit right after asks nothing.
