@@ -323,17 +323,37 @@ TEST(NoDeadButtons, CloseAllAndAHiddenSchematicLeaveNoPageCommand)
     form.ProjectFile().LoadConfig(only);
     QCoreApplication::processEvents();
     ASSERT_FALSE(form.Project().Schematics().isEmpty());
+    // Left closed, it comes back closed.
+    ASSERT_EQ(TabsShown(form), 0);
     const QStringList offered = EnabledCommands(form);
-    if (TabsShown(form) == 0) {
-        for (const char *c : {"File/Close", "File/Save As", "File/Page Setup", "File/Print", "File/Print All",
-                              "Window/Close", "Standard/Print Chart"})
-            EXPECT_FALSE(offered.contains(c)) << c;
-        prompt.shown.clear();
-        form.Action("File/Print All")->trigger();
-        EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join("|").toStdString();
-        // No schematic in front: no schematic tools on show.
-        EXPECT_TRUE(form.SchematicToolbar->isHidden());
-    } else {
-        EXPECT_TRUE(offered.contains("File/Close"));
-    }
+    for (const char *c : {"File/Close", "File/Save As", "File/Page Setup", "File/Print", "File/Print All",
+                          "Window/Close", "Standard/Print Chart"})
+        EXPECT_FALSE(offered.contains(c)) << c;
+    prompt.shown.clear();
+    form.Action("File/Print All")->trigger();
+    EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join("|").toStdString();
+    // No schematic in front: no schematic tools on show.
+    EXPECT_TRUE(form.SchematicToolbar->isHidden());
+
+    // A project whose only page is a schematic in front when saved: it comes
+    // back in front, with its tools and the page commands, as it was left.
+    prompt.answers = {pbYes};
+    form.Action("File/Close all")->trigger();
+    form.Action("New/Schematic")->trigger();
+    ASSERT_EQ(TabsShown(form), 1);
+    const QStringList leftWith = EnabledCommands(form);
+    const QString shown = dir.filePath("shown.cfg");
+    ASSERT_TRUE(form.ProjectFile().SaveConfig(shown));
+    prompt.answers = {pbYes};
+    form.Action("File/Close all")->trigger();
+    form.ProjectFile().LoadConfig(shown);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(TabsShown(form), 1);
+    ASSERT_NE(TPageFrame::ActiveFrame, nullptr);
+    EXPECT_EQ(TPageFrame::ActiveFrame->Kind(), ptschem);
+    EXPECT_FALSE(form.SchematicToolbar->isHidden());
+    EXPECT_EQ(EnabledCommands(form).join("\n").toStdString(), leftWith.join("\n").toStdString());
+    for (const char *c : {"File/Close", "File/Save As", "File/Page Setup", "File/Print", "File/Print All",
+                          "File/Print Preview", "Window/Close"})
+        EXPECT_TRUE(leftWith.contains(c)) << c;
 }
