@@ -184,8 +184,12 @@ void InstallChartTools(TMainForm &form)
             menu->setEnabled(page && page->XY());
             menu->menuAction()->setStatusTip(page && page->XY() ? QString()
                                                                 : QStringLiteral("Statistics needs an XY chart page in front"));
-            if (tdr)
+            if (tdr) {
                 tdr->setEnabled(page && page->Smith());
+                tdr->setStatusTip(page && page->Smith()
+                                      ? QString()
+                                      : QStringLiteral("TDR Analyser needs a Smith chart page in front"));
+            }
         });
     }
 }

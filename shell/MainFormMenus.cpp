@@ -541,8 +541,8 @@ void TMainForm::UpdateMenuState(bool)
                  {"Tools/Mdif builder", true, ""},
                  {"Signal Integrity/Mixed Mode", true, ""},
                  {"Signal Integrity/Eye Diagrams", true, ""},
-                 {"Signal Integrity/TDR Analyser", smith, smithWhy},
                  {"Tools/Window Plot", true, ""},
+                 // The TDR analyser and Statistics follow the page as the menu opens.
                  {"ToolsToolBar/Normalize", smith, smithWhy},
                  {"ToolsToolBar/Ref Plane", smith, smithWhy},
                  {"ToolsToolBar/Stability Circles", smith, smithWhy},
