@@ -223,9 +223,19 @@ public:
         if (page.Gating)
             page.Gating->SetSplitFraction(page.GateSplit);
         page.NoPorts = PortsOf(page);
+        // A rectangular view gives the axes its own titles and units; the
+        // block's, as the user left them, stay.
+        TSmithChart &chart = *page.Smith();
+        const QString titles[] = {chart.LeftTitle(), chart.RightTitle()};
+        const QString units[] = {chart.LeftUnits, chart.RightUnits};
         if (page.GraphTabs)
             page.GraphTabs->SetTabIndex(state.View);
         page.Setview(state.View);
+        chart.SetLeftTitle(titles[0]);
+        chart.SetRightTitle(titles[1]);
+        chart.LeftUnits = units[0];
+        chart.RightUnits = units[1];
+        chart.DataChanged = false;
         // Saved while on a tab, the page goes back there.
         page.SetWindowPlace(window);
     }

@@ -24,7 +24,7 @@ void WriteSmithPageBlock(QStringList &F, const QString &Caption, const TPageWind
                          TSmithChart &chart, const TSmithPageState &page);
 // Reads a Smith page's block after its "Chart=" line into an empty chart,
 // its comment lines included.
-// The view comes back limited to 8. On an error the chart's loading and
+// Every view comes back, the Gate view too. On an error the chart's loading and
 // changed flags are cleared before the error passes on.
 void ReadSmithPageBlock(TFileParser &F, TPageWindow &window, QString &Filename, bool &LoadedFromDisk,
                         TSmithChart &chart, TSmithPageState &page);

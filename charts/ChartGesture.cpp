@@ -2,7 +2,9 @@
 
 #include "charts/ChartModel.h"
 #include "charts/ChartUndo.h"
+#include "charts/PointerRules.h"
 #include "ui/AppCursors.h"
+#include "ui/ShellServices.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -188,6 +190,12 @@ void TChartPointer::ClickOnPoint(TChartModel &chart, int curve, bool ctrl, int m
         SelMarkertype = 0;
     }
     chart.Repaint();
+}
+
+void SayNoMarkerPlaced()
+{
+    // The curve's panel, which keeps it until the pointer comes to a curve.
+    ShellServices().SetStatus(2, QStringLiteral("No marker: no point here"));
 }
 
 bool TChartPointer::ReleaseZoomBox(Qt::MouseButton Button, int X, int Y)

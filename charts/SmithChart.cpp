@@ -52,6 +52,9 @@ void TSmithChart::SetChartType(Tcharttype Value)
         SetRYmax(s.Rmax);
     }
     Freeze = false;
+    // The selected marker stays in the type it was placed in: Delete in
+    // another type takes off nothing unseen.
+    SelectedMarker = -1;
     Initgraph();
 }
 

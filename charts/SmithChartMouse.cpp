@@ -8,6 +8,7 @@
 
 #include "charts/ChartText.h"
 #include "charts/ChartUndo.h"
+#include "charts/PointerRules.h"
 #include "numeric/ChartGeometry.h"
 #include "platform/UserPrompt.h"
 #include "ui/AppCursors.h"
@@ -122,7 +123,7 @@ static int ShownMarkerAt(const TSmithChart &chart, int curve, int seg, int index
     const TChartCurve *c = chart.CurveAt(curve);
     for (int i = 0; c && i < chart.MarkerCount(); ++i) {
         const Vectorchart::Tmarker *m = chart.GetMarker(i);
-        if (m->Curve == c && m->Segment == seg && m->Findex == index && m->charttype == chart.ChartType())
+        if (m->Curve == c && m->Segment == seg && m->Findex == index && MarkerDrawn(chart, *m))
             return i;
     }
     return -1;
@@ -154,7 +155,8 @@ void TSmithChart::FindClosestPoint(int X, int Y)
     TClosestPoint pick;
     for (int k = 0; k < CurveCount(); ++k) {
         const TVectCurve *c = GetCurve(k);
-        if (!c->Enabled || (!circular && c->Scale == RightScale && !FShowRightAxis))
+        // What is not drawn is neither read out nor marked.
+        if (!CurveDrawn(*this, *c))
             continue;
         auto offer = [&](int seg, int index, const Tvectorpoint &p) {
             if (circular && ShowFreqs && (p.Frequency < FXmin || p.Frequency > FXmax))
@@ -440,6 +442,8 @@ void TSmithChart::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
         if (CPMatch)
             ClickOnPoint(*this, CPCurve, ctrl, ShownMarkerAt(*this, CPCurve, CPseg, CPIndex),
                          [&] { AddMarker(CPCurve, CPseg, CPIndex, false); });
+        else if (!ctrl && FPressZone == TChartCursor::Cross)
+            SayNoMarkerPlaced();
         return;
     }
     if (Button != Qt::LeftButton && Button != Qt::RightButton)

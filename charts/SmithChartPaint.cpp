@@ -10,6 +10,7 @@
 #include "charts/ChartText.h"
 #include "charts/CurveCover.h"
 #include "charts/PenPos.h"
+#include "charts/PointerRules.h"
 #include "charts/SmithFormat.h"
 #include "charts/SmithGrid.h"
 #include "charts/SmithReadout.h"
@@ -757,9 +758,7 @@ void TSmithChart::DrawRectCurves(QPainter &c, int width)
     const double spacing = double(Map.GraphWidth) / std::max(Xinterval, 1);
     for (int k = 0; k < CurveCount(); ++k) {
         const TVectCurve *crv = GetCurve(k);
-        const bool axisShown = crv->Scale == RightScale ? FShowRightAxis : FShowLeftAxis;
-        if (!axisShown || (crv->SegmentCount() == 0 && crv->points.empty()) || !crv->Enabled
-            || !FShowLeftAxis)
+        if (!CurveDrawn(*this, *crv))
             continue;
         CurvePen(c, *crv);
         TPenPos pen(c);
@@ -960,16 +959,30 @@ void TSmithChart::PaintStabilityMarker(QPainter &c, const Tmarker &marker)
     c.setFont(saved);
 }
 
+bool CurveDrawn(const TSmithChart &chart, const TVectCurve &curve)
+{
+    if (!curve.Enabled || !curve.Hasdata())
+        return false;
+    if (IsCircularType(chart.ChartType()))
+        return true;
+    return chart.ShowLeftAxis() && (curve.Scale != RightScale || chart.ShowRightAxis());
+}
+
+bool MarkerDrawn(const TSmithChart &chart, const Vectorchart::Tmarker &marker)
+{
+    const TVectCurve *crv = marker.Curve ? marker.VectCurve() : nullptr;
+    return crv && CurveDrawn(chart, *crv) && marker.charttype == chart.ChartType();
+}
+
 void TSmithChart::PaintMarker(QPainter &c, Tmarker &marker, int width)
 {
     if (!marker.Curve) {
         PaintStabilityMarker(c, marker);
         return;
     }
-    const TVectCurve *crv = marker.VectCurve();
-    const bool axisShown = crv->Scale == RightScale ? FShowRightAxis : FShowLeftAxis;
-    if (!crv->Enabled || !crv->Hasdata() || !axisShown || marker.charttype != FChartType)
+    if (!MarkerDrawn(*this, marker))
         return;
+    const TVectCurve *crv = marker.VectCurve();
     const QPen savedPen = c.pen();
     c.setFont(ScaledChartFont(FMarkerFont, fontscale));
     c.setPen(QPen(ToQColor(GraphColor), 1));

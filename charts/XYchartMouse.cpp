@@ -8,6 +8,7 @@
 #include "charts/XYchart.h"
 
 #include "charts/ChartUndo.h"
+#include "charts/PointerRules.h"
 #include "charts/XYviewEdit.h"
 #include "numeric/ChartGeometry.h"
 #include "ui/AppCursors.h"
@@ -98,7 +99,8 @@ void TXYchart::FindClosestPoint(int X, int Y)
     };
     for (int i = 0; i < CurveCount(); ++i) {
         const Tcurve *c = Getcurve(i);
-        if (!c->Enabled || (c->YScale == RightScale && !FShowOptions.contains(SOraxis)))
+        // What is not drawn is neither read out nor marked.
+        if (!c->Enabled || !ScaleShown(c->YScale))
             continue;
         if (c->SegmentCount() > 0) {
             for (int sg = 0; sg < c->SegmentCount(); ++sg) {
@@ -266,6 +268,8 @@ void TXYchart::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, in
             if (CPMatch)
                 ClickOnPoint(*this, CPCurve, ctrl, FindMarker(CPCurve, CPIndex, CPsegment),
                              [&] { AddMarker(CPCurve, CPIndex, CPsegment, false); });
+            else if (!ctrl && FPressZone == TChartCursor::Cross)
+                SayNoMarkerPlaced();
         } else if (Button == Qt::RightButton && FCursor != TChartCursor::VResize) {
             if (RightPress(*this, X, Y, VmarkerAt(X), CPMatch))
                 Fdrawmode = dxSelectZoom;

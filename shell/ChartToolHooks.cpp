@@ -182,8 +182,14 @@ void InstallChartTools(TMainForm &form)
         QObject::connect(tools->menu(), &QMenu::aboutToShow, menu, [menu, tdr] {
             auto *page = qobject_cast<TChartFrame *>(TPageFrame::ActiveFrame.data());
             menu->setEnabled(page && page->XY());
-            if (tdr)
+            menu->menuAction()->setStatusTip(page && page->XY() ? QString()
+                                                                : QStringLiteral("Statistics needs an XY chart page in front"));
+            if (tdr) {
                 tdr->setEnabled(page && page->Smith());
+                tdr->setStatusTip(page && page->Smith()
+                                      ? QString()
+                                      : QStringLiteral("TDR Analyser needs a Smith chart page in front"));
+            }
         });
     }
 }

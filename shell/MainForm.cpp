@@ -151,9 +151,14 @@ void TMainForm::CreateProject()
                                     PagesChange();
                                 },
                                 [this, front] {
+                                    // A schematic or script is written hidden, as every one on a
+                                    // tab is; the one that was in front is shown in front again.
                                     for (int i = 0; !front->isEmpty() && i < FPages->count(); ++i)
-                                        if (FPages->isTabVisible(i) && FPages->tabText(i) == *front)
+                                        if (FPages->tabText(i) == *front) {
+                                            FPages->setTabVisible(i, true);
                                             FPages->setCurrentIndex(i);
+                                            break;
+                                        }
                                     front->clear();
                                     PagesChange();
                                 }});

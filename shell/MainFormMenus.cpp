@@ -513,7 +513,8 @@ void TMainForm::UpdateMenuState(bool)
         bool offered;
         const char *why;
     } menus[] = {{"Functions", smith, "needs a Smith chart page: its charts are drawn from S-parameters"},
-                 {"Tools", chart, "needs a chart page"}};
+                 // Some of its tools need no page (the eye diagram, mixed mode, the window plot).
+                 {"Tools", true, ""}};
     for (const auto &m : menus) {
         QAction *a = Action(m.menu);
         a->setEnabled(m.offered);
@@ -522,18 +523,49 @@ void TMainForm::UpdateMenuState(bool)
         a->setStatusTip(why);
         a->setToolTip(m.offered ? name : why);
     }
-    ToolbarEnable(ToolsToolBar, chart);
-    for (const char *name : {"Tools/Re-Normalise", "Tools/Ref Plane", "ToolsToolBar/Normalize", "ToolsToolBar/Ref Plane"})
-        SetCommandEnabled(Action(QString::fromLatin1(name)), smith);
-    SetCommandEnabled(Action("ToolsToolBar/Mixed mode S-parameters"), true);
-    for (QAction *a : ToolsToolBar->actions()) {
-        if (a->isSeparator())
+    // Each tool, in the menu and on the tool bar, is offered exactly when it
+    // can act, and greyed it says what it waits for.
+    const char *const smithWhy = "needs a Smith chart page in front";
+    const struct {
+        const char *command;
+        bool offered;
+        const char *why;
+    } tools[] = {{"Tools/Re-Normalise", smith, smithWhy},
+                 {"Tools/Ref Plane", smith, smithWhy},
+                 {"Tools/Stab Circles", smith, smithWhy},
+                 {"Tools/Gain Circles", smith, smithWhy},
+                 {"Tools/Noise Circles", smith, smithWhy},
+                 // Without a load-pull data set it says how to get one.
+                 {"Tools/Load Pull", true, ""},
+                 {"Tools/Excel Output", chart, "needs a chart page in front"},
+                 {"Tools/Mdif builder", true, ""},
+                 {"Signal Integrity/Mixed Mode", true, ""},
+                 {"Signal Integrity/Eye Diagrams", true, ""},
+                 {"Tools/Window Plot", true, ""},
+                 // The TDR analyser and Statistics follow the page as the menu opens.
+                 {"ToolsToolBar/Normalize", smith, smithWhy},
+                 {"ToolsToolBar/Ref Plane", smith, smithWhy},
+                 {"ToolsToolBar/Stability Circles", smith, smithWhy},
+                 {"ToolsToolBar/Gain Circles", smith, smithWhy},
+                 {"ToolsToolBar/Noise circles", smith, smithWhy},
+                 {"ToolsToolBar/Load Pull", true, ""},
+                 {"ToolsToolBar/Mixed mode S-parameters", true, ""},
+                 {"ToolsToolBar/Excel output", chart, "needs a chart page in front"}};
+    for (const auto &t : tools) {
+        QAction *a = Action(QString::fromLatin1(t.command));
+        if (!a)
             continue;
-        const char *why = !chart ? "needs a chart page"
-                          : a->text() == u"Stab circle snapshot" ? "needs stability circles shown"
-                                                                 : "needs a Smith chart page";
-        a->setToolTip(a->isEnabled() ? a->text() : a->text() + QStringLiteral(" (") + QLatin1String(why) + u')');
+        SetCommandEnabled(a, t.offered);
+        const QString name = QString(a->text()).remove(QLatin1Char('&'));
+        const QString why = QString::fromLatin1(t.why);
+        if (QString::fromLatin1(t.command).startsWith(QLatin1String("ToolsToolBar/")))
+            a->setToolTip(t.offered ? name : name + QStringLiteral(" (") + why + QLatin1Char(')'));
+        a->setStatusTip(t.offered ? QString() : name + QLatin1Char(' ') + why);
     }
+    // The snapshot follows the stability circles shown.
+    if (QAction *snapshot = Action("ToolsToolBar/Stab circle snapshot"))
+        snapshot->setToolTip(snapshot->isEnabled() ? snapshot->text()
+                                                   : snapshot->text() + QStringLiteral(" (needs stability circles shown)"));
     ToolbarEnable(CaptureToolBar, true);
     // The palette and Layout act on a schematic: with none in the project (every
     // page closed) they are greyed; the bar itself goes with the schematic in front.

@@ -5,6 +5,8 @@
 
 #include "analysis/LoadPullPlot.h"
 #include "chartpages/ChartFrame.h"
+#include "chartpages/ChartMenus.h"
+#include "chartpages/ChartSettings.h"
 #include "chartpages/ChartStatistics.h"
 #include "chartpages/QuickCharts.h"
 #include "charts/SmithChart.h"
@@ -19,9 +21,12 @@
 #include "shell/OptionsForm.h"
 #include "shell/ShellGlobals.h"
 #include "shell/OpenFiles.h"
+#include "ui/ModalDialog.h"
 #include "ui/TabbedHeader.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QMenu>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QFontMetrics>
@@ -246,17 +251,20 @@ TEST(ChartReadouts, ThePointerAwayFromTheCurvesReadsTheAxisUnderIt)
         double y;
         const char *unit;
     } rows[] = {{"Log Mag", -2, "dB"}, {"Log Mag", -18, "dB"}, {"Log Mag", -10, "dB"},
-                {"Lin Mag", 0.46, ""},  {"Phase", -99, " deg "}};
+                {"Lin Mag", 0.46, ""},  {"Phase", -99, " deg "},
+                // Halfway up the axis, wherever the data put it.
+                {" R ", NAN, " ohm "},  {" X ", NAN, " ohm "}};
     for (const auto &row : rows) {
         SCOPED_TRACE(std::string(row.view) + " " + std::to_string(row.y));
         ClickViewTab(*page, row.view);
         QCoreApplication::processEvents();
         smith.repaint();
+        const double y = std::isnan(row.y) ? (smith.Map.Ymin + smith.Map.Ymax) / 2 : row.y;
         // Along the grid line from the left, the first place no curve is near.
-        const int Y = At(smith, smith.Xmin(), row.y).y();
-        const double pixel = std::fabs(At(smith, smith.Xmin(), row.y + 1).y() - Y);
+        const int Y = At(smith, smith.Xmin(), y).y();
+        const double pixel = std::fabs(At(smith, smith.Xmin(), y + 1).y() - Y);
         bool found = false;
-        for (int X = At(smith, smith.Xmin(), row.y).x() + 5; !found && X < smith.width(); X += 7) {
+        for (int X = At(smith, smith.Xmin(), y).x() + 5; !found && X < smith.width(); X += 7) {
             MoveTo(smith, QPoint(X, Y));
             found = !smith.CPMatch;
         }
@@ -264,7 +272,7 @@ TEST(ChartReadouts, ThePointerAwayFromTheCurvesReadsTheAxisUnderIt)
         const QString value = form.StatusText(4);
         EXPECT_TRUE(value.endsWith(row.unit)) << value.toStdString();
         // The grid line within a pixel's height.
-        EXPECT_NEAR(Leading(value), row.y, 1.5 / pixel) << value.toStdString();
+        EXPECT_NEAR(Leading(value), y, 1.5 / pixel) << value.toStdString();
         EXPECT_TRUE(form.StatusText(3).startsWith(smith.XTitle())) << form.StatusText(3).toStdString();
     }
     // The Smith plane: the centre reads 50 ohms and no frequency; outside the circle, nothing.
@@ -334,6 +342,53 @@ TEST(ChartMarkers, ClicksInAnotherViewLeaveTheMarkersItDoesNotShow)
     clickAt(5);
     EXPECT_EQ(shown(), 2);
     ClickViewTab(*page, "Phase");
+    EXPECT_EQ(shown(), 3);
+
+    // A click away from every curve places nothing, and the status bar says why.
+    const int markers = smith.MarkerCount();
+    QPoint away;
+    for (int X = smith.Map.GraphLeftPos + 5; away.isNull() && X < smith.Map.GraphRightPos; X += 7) {
+        MoveTo(smith, QPoint(X, smith.Map.GraphTopPos + 5));
+        if (!smith.CPMatch)
+            away = QPoint(X, smith.Map.GraphTopPos + 5);
+    }
+    ASSERT_FALSE(away.isNull());
+    QTest::mouseClick(&smith, Qt::LeftButton, {}, away);
+    EXPECT_EQ(smith.MarkerCount(), markers);
+    EXPECT_EQ(form.StatusText(2), "No marker: no point here");
+
+    // With the left axis hidden no curve is drawn: a click where S21 was
+    // takes off none of the markers now unseen, and says why.
+    auto leftAxis = [&](bool on) {
+        TModalHookScope hook([on](QDialog &d) {
+            auto *f = dynamic_cast<TChartForm *>(&d);
+            ASSERT_NE(f, nullptr);
+            f->LeftVisible->setChecked(on);
+            f->ApplyClick();
+            d.accept();
+        });
+        QMenu *menu = page->findChild<TChartMenus *>()->ChartMenu;
+        emit menu->aboutToShow();
+        for (QAction *a : menu->actions())
+            if (a->text().remove('&') == "Chart Properties")
+                a->trigger();
+    };
+    leftAxis(false);
+    ASSERT_FALSE(smith.ShowLeftAxis());
+    clickAt(5);
+    EXPECT_EQ(smith.MarkerCount(), markers);
+    EXPECT_EQ(form.StatusText(2), "No marker: no point here");
+    leftAxis(true);
+    EXPECT_EQ(shown(), 3);
+
+    // Delete takes off the selected marker only in the view that shows it.
+    ClickViewTab(*page, "Log Mag");
+    clickAt(5); // placed, and selected
+    ASSERT_EQ(shown(), 3);
+    ClickViewTab(*page, "Phase");
+    QTest::keyClick(&smith, Qt::Key_Delete);
+    EXPECT_EQ(smith.MarkerCount(), markers + 1);
+    ClickViewTab(*page, "Log Mag");
     EXPECT_EQ(shown(), 3);
 }
 

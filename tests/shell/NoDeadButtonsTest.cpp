@@ -146,8 +146,11 @@ QStringList EnabledCommands(TMainForm &form)
             // The files used last (their paths) depend on what ran before.
             if (name.startsWith("File//"))
                 continue;
-            if (a->menu())
-                walk(a->menu(), name);
+            if (a->menu()) {
+                // A greyed submenu does not open: nothing in it is offered.
+                if (a->isEnabled())
+                    walk(a->menu(), name);
+            }
             else if (a->isEnabled())
                 out << name;
         }
@@ -181,15 +184,19 @@ TEST(NoDeadButtons, WithNoPageOnlyCommandsThatNeedNoneAreOffered)
         "File/Open Search", "File/Close all", "File/Save Project", "File/Exit",
         "View/Project Pane", "View/Message Pane", "View/Toolbars/Standard", "View/Toolbars/Chart Settings",
         "View/Toolbars/Tools", "View/Toolbars/Capture", "View/Toolbars/Schematic", "View/View as forms",
-        "View/View as tabs", "Capture/Multiport S-parameters", "Capture/Timed Measurements",
+        "View/View as tabs",
+        // The tools that need no page: load pull, the MDIF builder, mixed mode, the eye diagram, the window plot.
+        "Tools/Load Pull", "Tools/Mdif builder", "Tools/Signal Integrity/Mixed Mode",
+        "Tools/Signal Integrity/Eye Diagrams", "Tools/Window Plot", "Capture/Multiport S-parameters",
+        "Capture/Timed Measurements",
         "Options/Default chart settings", "Options/Misc Settings", "Options/File Import/Export",
         "Options/System setup", "Options/Remote log", "Help/Contents", "Help/About...",
         "Standard/Create new file", "Standard/Open File", "Standard/Help contents",
         // Mixed mode lists the project's networks, with an import when there are none.
-        "Tools/Mixed mode S-parameters"};
+        "Tools/Load Pull", "Tools/Mixed mode S-parameters"};
     // A new start, no page yet.
     EXPECT_EQ(EnabledCommands(form).join("\n").toStdString(), offered.join("\n").toStdString());
-    EXPECT_EQ(form.Action("ToolsToolBar/Ref Plane")->toolTip(), "Ref Plane (needs a chart page)");
+    EXPECT_EQ(form.Action("ToolsToolBar/Ref Plane")->toolTip(), "Ref Plane (needs a Smith chart page in front)");
 
     OpenDataFile(Example("amp.s2p"));
     ASSERT_NE(Active(), nullptr);
@@ -323,17 +330,109 @@ TEST(NoDeadButtons, CloseAllAndAHiddenSchematicLeaveNoPageCommand)
     form.ProjectFile().LoadConfig(only);
     QCoreApplication::processEvents();
     ASSERT_FALSE(form.Project().Schematics().isEmpty());
+    // Left closed, it comes back closed.
+    ASSERT_EQ(TabsShown(form), 0);
     const QStringList offered = EnabledCommands(form);
-    if (TabsShown(form) == 0) {
-        for (const char *c : {"File/Close", "File/Save As", "File/Page Setup", "File/Print", "File/Print All",
-                              "Window/Close", "Standard/Print Chart"})
-            EXPECT_FALSE(offered.contains(c)) << c;
-        prompt.shown.clear();
-        form.Action("File/Print All")->trigger();
-        EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join("|").toStdString();
-        // No schematic in front: no schematic tools on show.
-        EXPECT_TRUE(form.SchematicToolbar->isHidden());
-    } else {
-        EXPECT_TRUE(offered.contains("File/Close"));
+    for (const char *c : {"File/Close", "File/Save As", "File/Page Setup", "File/Print", "File/Print All",
+                          "Window/Close", "Standard/Print Chart"})
+        EXPECT_FALSE(offered.contains(c)) << c;
+    prompt.shown.clear();
+    form.Action("File/Print All")->trigger();
+    EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join("|").toStdString();
+    // No schematic in front: no schematic tools on show.
+    EXPECT_TRUE(form.SchematicToolbar->isHidden());
+
+    // A project whose only page is a schematic in front when saved: it comes
+    // back in front, with its tools and the page commands, as it was left.
+    prompt.answers = {pbYes};
+    form.Action("File/Close all")->trigger();
+    form.Action("New/Schematic")->trigger();
+    ASSERT_EQ(TabsShown(form), 1);
+    const QStringList leftWith = EnabledCommands(form);
+    const QString shown = dir.filePath("shown.cfg");
+    ASSERT_TRUE(form.ProjectFile().SaveConfig(shown));
+    prompt.answers = {pbYes};
+    form.Action("File/Close all")->trigger();
+    form.ProjectFile().LoadConfig(shown);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(TabsShown(form), 1);
+    ASSERT_NE(TPageFrame::ActiveFrame, nullptr);
+    EXPECT_EQ(TPageFrame::ActiveFrame->Kind(), ptschem);
+    EXPECT_FALSE(form.SchematicToolbar->isHidden());
+    EXPECT_EQ(EnabledCommands(form).join("\n").toStdString(), leftWith.join("\n").toStdString());
+    for (const char *c : {"File/Close", "File/Save As", "File/Page Setup", "File/Print", "File/Print All",
+                          "File/Print Preview", "Window/Close"})
+        EXPECT_TRUE(leftWith.contains(c)) << c;
+}
+
+// Each tool is offered exactly when it can act, with no page, a Smith page or
+// an XY page in front; a greyed one says what it waits for; the eye diagram
+// opens from the menu with no page at all.
+TEST(NoDeadButtons, EachToolIsOfferedWhenItCanAct)
+{
+    TMainForm form;
+    form.SetViewAsForms(false);
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    const char *const smithTools[] = {"Tools/Re-Normalise", "Tools/Ref Plane", "Tools/Stab Circles",
+                                      "Tools/Gain Circles", "Tools/Noise Circles", "Signal Integrity/TDR Analyser",
+                                      "ToolsToolBar/Normalize", "ToolsToolBar/Ref Plane",
+                                      "ToolsToolBar/Stability Circles", "ToolsToolBar/Gain Circles",
+                                      "ToolsToolBar/Noise circles"};
+    const char *const chartTools[] = {"Tools/Excel Output", "ToolsToolBar/Excel output"};
+    // Load Pull shows the data set it holds, or says how to get one.
+    const char *const anyTime[] = {"Tools/Load Pull", "ToolsToolBar/Load Pull", "Tools/Mdif builder",
+                                   "Signal Integrity/Mixed Mode",
+                                   "Signal Integrity/Eye Diagrams", "Tools/Window Plot",
+                                   "ToolsToolBar/Mixed mode S-parameters"};
+    auto check = [&](bool smith, bool chart) {
+        emit form.findChild<QMenu *>("Tools")->aboutToShow();
+        EXPECT_TRUE(form.Action("Tools")->isEnabled());
+        for (const char *c : smithTools) {
+            QAction *a = form.Action(c);
+            ASSERT_NE(a, nullptr) << c;
+            EXPECT_EQ(a->isEnabled(), smith) << c;
+            if (!smith) {
+                EXPECT_TRUE(a->statusTip().contains("needs a Smith chart page")) << c << " " << a->statusTip().toStdString();
+            }
+        }
+        for (const char *c : chartTools) {
+            EXPECT_EQ(form.Action(c)->isEnabled(), chart) << c;
+            if (!chart) {
+                EXPECT_TRUE(form.Action(c)->statusTip().contains("needs a chart page")) << c;
+            }
+        }
+        for (const char *c : anyTime)
+            EXPECT_TRUE(form.Action(c)->isEnabled()) << c;
+        const QMenu *statistics = form.findChild<QMenu *>("Statistics");
+        ASSERT_NE(statistics, nullptr);
+        EXPECT_EQ(statistics->isEnabled(), chart && !smith);
+    };
+    {
+        SCOPED_TRACE("no page");
+        check(false, false);
+        // The eye diagram needs no page: it opens from the menu.
+        QStringList shown;
+        TModalHookScope hook([&](QDialog &d) {
+            shown << d.windowTitle();
+            d.reject();
+        });
+        form.Action("Signal Integrity/Eye Diagrams")->trigger();
+        EXPECT_EQ(shown, QStringList{"Eye Diagram"});
+        // Greyed, pressed all the same (a shortcut), nothing happens.
+        form.Action("Tools/Re-Normalise")->trigger();
+        EXPECT_EQ(shown, QStringList{"Eye Diagram"});
     }
+    {
+        SCOPED_TRACE("Smith page");
+        OpenDataFile(Example("amp.s2p"));
+        ASSERT_NE(Active(), nullptr);
+        check(true, true);
+    }
+    {
+        SCOPED_TRACE("XY page");
+        AddChart("flat", gtXY);
+        check(false, true);
+    }
+    EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join("|").toStdString();
 }

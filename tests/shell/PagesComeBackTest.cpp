@@ -22,6 +22,7 @@
 #include "shell/ProjectFile.h"
 #include "shell/ProjectTree.h"
 #include "shell/ShellGlobals.h"
+#include "ui/ChartColors.h"
 #include "ui/FloatEdit.h"
 #include "ui/FloatSpinEdit.h"
 #include "ui/ModalDialog.h"
@@ -29,8 +30,10 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
@@ -41,6 +44,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -407,4 +411,221 @@ TEST(PagesComeBack, AScaleTheUserFixedStaysFixed)
     page->XY()->Addpoint(more, 0, 100);
     page->FitCurveScale(more);
     EXPECT_EQ(page->XY()->LYmax(), 42);
+}
+
+namespace {
+
+// Opens Chart Properties from the page's chart menu, as a user does, runs
+// `edit` on the dialog and closes it with that button.
+void ChartProperties(TChartFrame &page, const std::function<void(TChartForm &)> &edit, const char *button = "OK")
+{
+    TModalHookScope hook([&](QDialog &d) {
+        auto *f = dynamic_cast<TChartForm *>(&d);
+        ASSERT_NE(f, nullptr);
+        edit(*f);
+        Press(d, button);
+    });
+    QAction *properties = MenuItem(page.findChild<TChartMenus *>()->ChartMenu, "Chart Properties");
+    ASSERT_NE(properties, nullptr);
+    properties->trigger();
+}
+
+QString Text(double v) { return QString::number(v, 'g', 12); }
+QString Text(bool v) { return v ? "on" : "off"; }
+QString Text(const TChartFont &f)
+{
+    return f.Font.family() + " " + Text(f.Font.pointSizeF()) + (f.Font.bold() ? " bold" : "") +
+           (f.Font.italic() ? " italic" : "") + " " + f.Color.name();
+}
+
+// Every field of the page a user can see: the chart settings as the dialog
+// shows them, the view, the markers, vertical markers, texts and comments.
+QStringList Fields(TChartFrame &page)
+{
+    TChartLook l;
+    ChartProperties(page, [&](TChartForm &f) {
+        QString error;
+        EXPECT_TRUE(f.ReadControls(l, error)) << error.toStdString();
+    }, "Cancel");
+    QStringList out{"View " + QString::number(page.view()),
+                    "GridType " + QString::number(l.GridType),
+                    "LineWidth " + QString::number(l.LineWidth),
+                    "Colours " + QString::number(l.BorderColor) + " " + QString::number(l.BackgroundColor) + " " +
+                        QString::number(l.GraphColor),
+                    "BWmarkers " + Text(l.BWmarkers),
+                    "ShowLegend " + Text(l.ShowLegend),
+                    "ShowTitle " + Text(l.ShowTitle),
+                    "ShowStartStop " + Text(l.ShowStartStop),
+                    "ShowMarkers " + Text(l.ShowMarkers),
+                    "ShowSegNames " + Text(l.ShowSegNames),
+                    "ShowLeftAxis " + Text(l.ShowLeftAxis),
+                    "ShowRightAxis " + Text(l.ShowRightAxis),
+                    "Titles " + QStringList{l.Title, l.LeftTitle, l.RightTitle, l.XTitle}.join('|'),
+                    "Units " + QStringList{l.LeftUnits, l.RightUnits, l.XUnits}.join('|'),
+                    "TitleFont " + Text(l.TitleFont),
+                    "XTitleFont " + Text(l.XTitleFont),
+                    "YTitleFont " + Text(l.YTitleFont),
+                    "MarkerFont " + Text(l.MarkerFont),
+                    "AnnotFont " + Text(l.AnnotFont),
+                    "Left " + Text(l.LYmin) + " " + Text(l.LYmax),
+                    "Right " + Text(l.RYmin) + " " + Text(l.RYmax),
+                    "X " + Text(l.Xmin) + " " + Text(l.Xmax),
+                    "LogY " + Text(l.LogY),
+                    "LogX " + Text(l.LogX),
+                    "Intervals " + QString::number(l.Yinterval) + " " + QString::number(l.Xinterval),
+                    "MarkerDigits " + QString::number(l.MarkerDigits),
+                    "NormalisedMarkers " + Text(l.NormalisedMarkers),
+                    "PolarScale " + Text(l.PolarScale)};
+    for (const TcurveInfo &c : l.Curves)
+        out << "Curve " + QStringList{c.Legend, c.Units, c.Yunits, c.info, Text(c.enabled), QString::number(c.Color),
+                                      QString::number(c.scale), QString::number(c.MarkerStyle),
+                                      QString::number(c.Linestyle)}
+                              .join('|');
+    if (TSmithChart *s = page.Smith()) {
+        for (int i = 0; i < s->MarkerCount(); ++i) {
+            const auto *m = s->GetMarker(i);
+            out << "Marker " + (m->Curve ? m->Curve->Legend : QString()) + " " + QString::number(m->Findex) + " " +
+                       QString::number(m->Segment) + " type " + QString::number(int(m->charttype)) + " " +
+                       Text(m->xpos) + " " + Text(m->ypos) + " " + Text(m->lxpos) + " " + Text(m->lypos) + " " +
+                       Text(m->IsDelta) + " " + Text(m->ShowCurve) + " " + Text(m->ShowSeg);
+        }
+        for (int i = 0; i < s->MarkerVcount(); ++i) {
+            const TVmarker v = s->GetVmarker(i);
+            out << "VMarker " + Text(v.Value) + " " + Text(v.Width) + " " + QString::number(v.color) + " " +
+                       QString::number(v.ReadoutType);
+        }
+        for (int i = 0; i < s->TextCount(); ++i)
+            out << "Text " + s->GetText(i)->Text.join('|');
+        out << "Comments " + s->Comments.join('|');
+        out << "Z0 " + Text(s->Impedance);
+    }
+    return out;
+}
+
+} // namespace
+
+// A chart page left on each of its views, with every chart setting the
+// dialog offers changed, comes back after Save Project in a new main window
+// showing exactly what it showed: a Smith page on each view, an XY page.
+TEST(PagesComeBack, EveryFieldOfAChartPageOnEveryView)
+{
+    QTemporaryDir dir;
+    const QString fn = dir.filePath("fields.cfg");
+    const QString smithFile = QStringLiteral(TRELLIN_FIXTURES "/corpus/touchstone/data_ntwk1.s2p");
+    const QString xyFile = QStringLiteral(TRELLIN_FIXTURES "/charts/xy_v5.pmy");
+    const struct {
+        QString file;
+        int view; // -1: an XY page
+    } cases[] = {{smithFile, 0}, {smithFile, 1}, {smithFile, 2}, {smithFile, 3}, {smithFile, 4}, {smithFile, 5},
+                 {smithFile, 6}, {smithFile, 7}, {smithFile, 8}, {smithFile, 9}, {xyFile, -1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.view);
+        QStringList before;
+        {
+            TMainForm form;
+            TScriptedPrompt prompt;
+            TPromptScope scope(&prompt);
+            form.resize(1200, 900);
+            form.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+            OpenDataFile(c.file);
+            TChartFrame *page = Active();
+            ASSERT_NE(page, nullptr);
+            if (c.view >= 0) {
+                const std::vector<int> edges = page->GraphTabs->TabEdges();
+                QTest::mouseClick(page->GraphTabs, Qt::LeftButton, {},
+                                  QPoint((edges[std::size_t(c.view)] + edges[std::size_t(c.view) + 1]) / 2,
+                                         page->GraphTabs->height() / 2));
+                ASSERT_EQ(page->view(), c.view);
+            }
+            const int view = c.view;
+            ChartProperties(*page, [view](TChartForm &f) {
+                f.GridStyle->setCurrentIndex(2);
+                f.TraceWidth->setValue(3);
+                // An XY page's file keeps neither black-and-white markers nor the marker resolution.
+                for (QCheckBox *b : {f.BWmarkers, f.ShowLegend, f.ShowTitle, f.ShowStartStop, f.ShowMarkers,
+                                     f.ShowSegNames})
+                    if (b->isEnabled() && (view >= 0 || b != f.BWmarkers))
+                        b->setChecked(!b->isChecked());
+                f.RightVisible->setChecked(true);
+                const double scales[6] = {5.0 + view, -35.0 - view, 2.0 + view, -2.0 - view, 1.5, 7.5};
+                for (int i = 0; i < 6; ++i)
+                    f.Scale[i]->SetValue(scales[i]);
+                f.Horiz->setValue(7);
+                f.Vert->setValue(6);
+                const char *titles[4] = {"The title", "Left", "Right", "Freq"};
+                for (int i = 0; i < 4; ++i)
+                    f.Titles[i]->setText(titles[i]);
+                const char *units[3] = {"lu", "ru", "GHz"};
+                for (int i = 0; i < 3; ++i)
+                    f.Units[i]->setText(units[i]);
+                if (view >= 0)
+                    f.MarkerResolution->setValue(5);
+                if (f.Normalised->isEnabled())
+                    f.Normalised->setChecked(false);
+                if (f.PolarScale->isEnabled())
+                    f.PolarScale->setValue(3);
+                if (f.LogX->isEnabled())
+                    f.LogX->setChecked(true);
+                TChartFont font;
+                font.Font = QFont("DejaVu Serif", 13);
+                font.Font.setItalic(true);
+                font.Color = QColor(0, 0, 255);
+                for (int i = 0; i < 5; ++i)
+                    f.SetFont(i, font);
+                f.SetCurveColour(0, clLime);
+            });
+            before = Fields(*page);
+            form.ProjectFile().SaveConfig(fn);
+            // Closed empty: the default project the next window reads holds no page.
+            form.ProjectFile().ClearProject();
+            form.close();
+        }
+        TMainForm form;
+        TScriptedPrompt prompt;
+        TPromptScope scope(&prompt);
+        form.resize(1200, 900);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        form.ProjectFile().LoadConfig(fn);
+        TChartFrame *page = Active();
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(Fields(*page).join('\n').toStdString(), before.join('\n').toStdString());
+        form.ProjectFile().ClearProject();
+        form.close();
+    }
+}
+
+// The default project, read as the program first shows its window, gives
+// back the page that was in front when it was written, either of two.
+TEST(PagesComeBack, TheDefaultProjectGivesBackThePageInFront)
+{
+    for (const QString &front : {QStringLiteral("amp"), QStringLiteral("data_ntwk1")}) {
+        SCOPED_TRACE(front.toStdString());
+        {
+            TMainForm form;
+            TScriptedPrompt prompt;
+            TPromptScope scope(&prompt);
+            OpenDataFile(Example("amp.s2p"));
+            OpenDataFile(QStringLiteral(TRELLIN_FIXTURES "/corpus/touchstone/data_ntwk1.s2p"));
+            for (int i = 0; i < form.Pages()->count(); ++i)
+                if (form.Pages()->tabText(i) == front)
+                    form.Pages()->setCurrentIndex(i);
+            ASSERT_NE(Active(), nullptr);
+            ASSERT_EQ(Active()->Caption, front);
+            ASSERT_TRUE(form.ProjectFile().SaveConfig(QString())); // the default project
+        }
+        TMainForm form;
+        TScriptedPrompt prompt;
+        TPromptScope scope(&prompt);
+        form.FormActivate();
+        ASSERT_EQ(form.Project().Charts().size(), 2);
+        ASSERT_NE(Active(), nullptr);
+        EXPECT_EQ(Active()->Caption, front);
+        EXPECT_EQ(form.Pages()->tabText(form.Pages()->currentIndex()), front);
+        EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join('\n').toStdString();
+        // Left empty for the later tests of this process.
+        form.ProjectFile().ClearProject();
+        ASSERT_TRUE(form.ProjectFile().SaveConfig(QString()));
+    }
 }
