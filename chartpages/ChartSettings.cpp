@@ -721,10 +721,10 @@ void TChartForm::done(int r)
 
 void TChartForm::ShowHelp()
 {
-    // "Misc" has no page of its own.
-    static const char *const topics[5] = {"html\\ChartColors.htm", "html\\curveprop.htm", "html\\ChartScales.htm",
-                                          "html\\Titles.htm", "html\\Titles.htm"};
-    if (Tabs->currentIndex() >= 0 && Tabs->currentIndex() < 5)
+    // Fonts and Misc are told on the Titles page.
+    static const char *const topics[6] = {"html\\ChartColors.htm", "html\\curveprop.htm", "html\\ChartScales.htm",
+                                          "html\\Titles.htm", "html\\Titles.htm", "html\\Titles.htm"};
+    if (Tabs->currentIndex() >= 0 && Tabs->currentIndex() < 6)
         ShowHelpTopic(QString::fromLatin1(topics[Tabs->currentIndex()]));
 }
 
