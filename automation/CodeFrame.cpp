@@ -2,6 +2,7 @@
 
 #include "analysis/EAbort.h"
 #include "automation/ScriptHighlighter.h"
+#include "data/FileKinds.h"
 #include "data/TextFile.h"
 #include "numeric/Errors.h"
 #include "platform/UserPrompt.h"
@@ -44,11 +45,6 @@ int GutterGlyph(const Tlineinfo &info)
     if (info.Address != nullptr)
         return bp ? 3 : 0;
     return bp ? 4 : -1;
-}
-
-QString BareFileName(const QString &path)
-{
-    return QFileInfo(path).completeBaseName();
 }
 
 QString SymbolKindText(TsymbolTYpe kind)
@@ -439,7 +435,7 @@ bool TCodeFrame::Openfile(const QString &fn)
     lineCount = Syneditor->document()->blockCount();
     SetModified(false);
     Filename = fn;
-    Mname = BareFileName(fn);
+    Mname = PageNameOfFile(fn);
     SetCaption(Mname);
     gutter->update();
     return true;
@@ -475,7 +471,7 @@ bool TCodeFrame::SaveAs()
     Filename = fn;
     // The page, and the module unless another one has the name, are named
     // after the file, as when it is opened.
-    const QString name = BareFileName(fn);
+    const QString name = PageNameOfFile(fn);
     if (name != Mname) {
         Mname = name;
         if (eq->FindModule(name.toStdString()) == nullptr) {

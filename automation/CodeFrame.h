@@ -33,9 +33,6 @@ class TScriptHighlighter;
 // breakpoint on a line without code.
 int GutterGlyph(const qelt::Tlineinfo &info);
 
-// The file name without its folders and without its extension.
-QString BareFileName(const QString &path);
-
 // The symbols window's texts of a symbol's kind and value type.
 QString SymbolKindText(qelt::TsymbolTYpe kind);
 QString ValueTypeText(TNumtype type);

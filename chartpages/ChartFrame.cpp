@@ -187,8 +187,7 @@ void TChartFrame::FitViewOnce(int view)
 
 void TChartFrame::SetTitlex(const QString &value)
 {
-    // Only the extension goes: hfss_19.2.s8p names the page "hfss_19.2".
-    const QString base = QFileInfo(value).completeBaseName();
+    const QString base = PageNameOfFile(value);
     if (base == Caption)
         return;
     QString name = base;

@@ -36,7 +36,7 @@ TChartFrame *NewAnalysisPage(TChartFrame &source, const QString &kind)
         UserPrompt().Show(TPromptKind::Information, NoData);
         return nullptr;
     }
-    const QString base = QFileInfo(smith->Title()).completeBaseName();
+    const QString base = PageNameOfFile(smith->Title());
     const QString name = base.isEmpty() ? kind : base + "_" + kind;
     TChartFrame *page = AddChart(name, gtXY);
     if (!page || !page->XY())

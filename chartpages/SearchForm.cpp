@@ -3,6 +3,7 @@
 #include "chartpages/FileSearch.h"
 #include "numeric/Errors.h"
 #include "platform/UserPrompt.h"
+#include "ui/BrowseForFolder.h"
 #include "ui/ModalDialog.h"
 #include "ui/ShellServices.h"
 
@@ -11,7 +12,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -120,10 +120,12 @@ void TSearchForm::FiletypeChange()
 // A cancelled choice keeps the folder that was there.
 void TSearchForm::BitBtn1Click()
 {
-    const QString folder =
-        QFileDialog::getExistingDirectory(this, QStringLiteral("Select a search folder"), Directory->text());
-    if (!folder.isEmpty())
-        Directory->setText(folder);
+    // The program's own folder dialog: its columns fit their texts.
+    TBrowseForFolder browse(this);
+    browse.Caption = QStringLiteral("Select a search folder");
+    browse.FolderName = Directory->text();
+    if (browse.Execute())
+        Directory->setText(browse.FolderName);
 }
 
 TFileSearch TSearchForm::Search() const

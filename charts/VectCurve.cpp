@@ -1,7 +1,6 @@
 #include "charts/VectCurve.h"
 
 #include <algorithm>
-#include <numbers>
 
 Tvectorpoint MakeVectorPoint(double Freq, const Tcomplex &Data, double Radius)
 {
@@ -258,16 +257,10 @@ Tvectorpoint TVectCurve::Value(double Freq, int Aseg, TLookup &at) const
         k = n - 2;
     const Tvectorpoint &p1 = L[std::size_t(k)];
     const Tvectorpoint &p2 = L[std::size_t(k + 1)];
-    const double f1 = p1.Frequency, f2 = p2.Frequency;
-    const double m1 = CMag(p1.Data), m2 = CMag(p2.Data);
-    double a1 = CArg(p1.Data);
-    const double a2 = CArg(p2.Data);
-    const double mag = ((f2 - Freq) * m1 + (Freq - f1) * m2) / (f2 - f1);
-    if (a1 < 0 && a2 > 0 && std::abs(a2 - a1) >= std::numbers::pi)
-        a1 += 2 * std::numbers::pi;
-    const double ang = ((f2 - Freq) * a1 + (Freq - f1) * a2) / (f2 - f1);
+    // Magnitude and angle, the angle the short way round across 180 degrees
+    // in either direction.
     Tvectorpoint r;
     r.Frequency = Freq;
-    r.Data = CPolar(mag, ang);
+    r.Data = CInterpolatePolar(p1.Data, p2.Data, Freq, p1.Frequency, p2.Frequency);
     return r;
 }

@@ -92,6 +92,14 @@ QString ExtractBaseName(const QString &FileName)
     return p < 0 ? name : name.left(p);
 }
 
+QString PageNameOfFile(const QString &FileName)
+{
+    const QString name = ExtractFileNameAny(FileName);
+    // A name that is all extension (".s2p") is kept whole rather than left empty.
+    const qsizetype p = name.lastIndexOf(u'.');
+    return p <= 0 ? name : name.left(p);
+}
+
 bool IsTouchstoneFile(const QString &FileName) { return KindOf(FileName) == K::Touchstone; }
 
 bool IsMdifFile(const QString &FileName) { return KindOf(FileName) == K::Mdif; }

@@ -41,6 +41,9 @@ const TFileKindRow &FileKindOf(const QString &FileName);
 
 // The name without its folder and without everything from its first point on.
 QString ExtractBaseName(const QString &FileName);
+// What a page opened from the file is called: the name without its folder
+// and its last extension only ("hfss_19.2.s8p" gives "hfss_19.2").
+QString PageNameOfFile(const QString &FileName);
 // The extension of the name's last part, point included; empty when it has none.
 QString ExtractFileExtAny(const QString &FileName);
 // The name's last part, without any "/" or "\" folder.

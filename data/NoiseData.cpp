@@ -1,8 +1,5 @@
 #include "data/NoiseData.h"
 
-#include <cmath>
-#include <numbers>
-
 namespace {
 
 TnoiseData InterpolateNoisePair(const TnoiseData &a, const TnoiseData &b, double freq)
@@ -12,14 +9,8 @@ TnoiseData InterpolateNoisePair(const TnoiseData &a, const TnoiseData &b, double
     r.Freq = freq;
     r.Fmin = a.Fmin + t * (b.Fmin - a.Fmin);
     r.Rn = a.Rn + t * (b.Rn - a.Rn);
-    const double ma = CMag(a.Gopt), mb = CMag(b.Gopt);
-    double pa = std::atan2(a.Gopt.i, a.Gopt.r);
-    const double pb = std::atan2(b.Gopt.i, b.Gopt.r);
-    if (pa < 0 && pb > 0 && std::fabs(pb - pa) >= std::numbers::pi)
-        pa += 2 * std::numbers::pi;
-    const double m = ma + t * (mb - ma);
-    const double p = pa + t * (pb - pa);
-    r.Gopt = Tcomplex{m * std::cos(p), m * std::sin(p)};
+    // The angle the short way round across 180 degrees, in either direction.
+    r.Gopt = CInterpolatePolar(a.Gopt, b.Gopt, freq, a.Freq, b.Freq);
     return r;
 }
 

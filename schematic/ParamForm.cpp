@@ -248,6 +248,12 @@ void TParamForm::Load(TSchemFrame &page, Tsymbol &symbol)
         Stats->setItem(k, sPC, TickCell(p->Percent));
         Stats->setItem(k, sDescription, TextCell(description, false));
     }
+    // Names, values and units are shown whole, never narrower than at first.
+    for (int col : {colName, colValue, colUnits}) {
+        const int was = Props->columnWidth(col);
+        Props->resizeColumnToContents(col);
+        Props->setColumnWidth(col, std::max(was, Props->columnWidth(col)));
+    }
     // Names and numbers are shown whole; the description takes what is left.
     for (int col : {sName, sMin, sMax, sTol, sOpt, sYield, sPC})
         Stats->resizeColumnToContents(col);

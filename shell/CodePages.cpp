@@ -1,6 +1,7 @@
 #include "shell/CodePages.h"
 
 #include "automation/CodeFrame.h"
+#include "data/FileKinds.h"
 #include "numeric/Errors.h"
 #include "platform/UserPrompt.h"
 #include "shell/MainForm.h"
@@ -45,7 +46,7 @@ void OpenCodeModule(const QString &fn)
 {
     if (!MainForm)
         throw ETrellinError("No main window");
-    auto *page = static_cast<TCodeFrame *>(MainForm->CreatePage(BareFileName(fn), ptcode));
+    auto *page = static_cast<TCodeFrame *>(MainForm->CreatePage(PageNameOfFile(fn), ptcode));
     try {
         page->Openfile(fn);
     } catch (...) {

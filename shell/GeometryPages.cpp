@@ -1,5 +1,6 @@
 #include "shell/GeometryPages.h"
 
+#include "data/FileKinds.h"
 #include "layout/GeometryFile.h"
 #include "layout/GeometryModel.h"
 #include "layout/GeometryPage.h"
@@ -64,6 +65,6 @@ void OpenGeometryFile(const QString &fn)
         throw ETrellinError("No main window");
     TGeometryModel geometry;
     LoadGeometryFile(geometry, fn, &GlobalLayerStack());
-    auto *page = static_cast<TGeometryFrame *>(MainForm->CreatePage(BareFileName(fn), ptgeom));
+    auto *page = static_cast<TGeometryFrame *>(MainForm->CreatePage(PageNameOfFile(fn), ptgeom));
     page->Adopt(std::move(geometry), fn);
 }

@@ -132,7 +132,7 @@ void OpenDataFile(const QString &fn, int ownCalls)
         return;
     default:
         // The chart page reads it, or says it cannot.
-        OpenOnNewPage(QFileInfo(fn).completeBaseName(), kind.Kind == TFileKind::XYChart ? gtXY : gtSmith, fn);
+        OpenOnNewPage(PageNameOfFile(fn), kind.Kind == TFileKind::XYChart ? gtXY : gtSmith, fn);
         UpdateHistory(fn);
     }
 }

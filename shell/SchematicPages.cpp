@@ -1,5 +1,6 @@
 #include "shell/SchematicPages.h"
 
+#include "data/FileKinds.h"
 #include "data/FileParser.h"
 #include "data/MdifFile.h"
 #include "data/TouchstoneFile.h"
@@ -167,7 +168,7 @@ void InstallPalette(TMainForm &form)
 TSchemFrame *OpenSchematicFile(const QString &fn)
 {
     TProjectTree &project = MainForm->Project();
-    const QString name = project.MakeUniqueName(QFileInfo(fn).completeBaseName(), false);
+    const QString name = project.MakeUniqueName(PageNameOfFile(fn), false);
     TSchemFrame *page = PageOf(project.AddSchematic(name));
     if (!page)
         throw ETrellinError("A schematic page could not be made");

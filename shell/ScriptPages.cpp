@@ -4,6 +4,7 @@
 #include "automation/ScriptFrame.h"
 #include "automation/ScriptPageHost.h"
 #include "automation/vbscript/VbsEngine.h"
+#include "data/FileKinds.h"
 #include "data/FileParser.h"
 #include "datapages/DataFileDialog.h"
 #include "numeric/Errors.h"
@@ -111,7 +112,7 @@ void ShowScriptPage(TScriptFrame &page)
 
 TScriptFrame *OpenScriptFile(const QString &fn)
 {
-    TScriptFrame *page = AddScriptPage(QFileInfo(fn).completeBaseName(), 0);
+    TScriptFrame *page = AddScriptPage(PageNameOfFile(fn), 0);
     try {
         page->Openfile(fn);
     } catch (...) {

@@ -5,12 +5,12 @@
 #include "instruments/capture/CaptureHost.h"
 #include "instruments/drivers/VNA.h"
 #include "platform/UserPrompt.h"
+#include "ui/BrowseForFolder.h"
 #include "ui/LED.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -141,9 +141,10 @@ TTimedForm::TTimedForm(TTimedTest &test, QWidget *parent) : QDialog(parent), FTe
     connect(InstList, &QComboBox::currentIndexChanged, this, &TTimedForm::InstListChange);
     connect(StopCond, &QComboBox::currentIndexChanged, this, &TTimedForm::StopCondChange);
     connect(SetDirButton, &QPushButton::clicked, this, [this] {
-        const QString dir = QFileDialog::getExistingDirectory(this, QStringLiteral("Select Folder"), Folder->text());
-        if (!dir.isEmpty())
-            Folder->setText(dir);
+        TBrowseForFolder browse(this);
+        browse.FolderName = Folder->text();
+        if (browse.Execute())
+            Folder->setText(browse.FolderName);
     });
     connect(OKbutton, &QPushButton::clicked, this, &TTimedForm::OKbuttonClick);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);

@@ -4,6 +4,7 @@
 
 #include "common/QtPrint.h"
 
+#include "data/FileKinds.h"
 #include "data/TouchstoneFile.h"
 #include "platform/UserPrompt.h"
 #include "scriptlang/ValueHeap.h"
@@ -132,7 +133,7 @@ TEST(CodePage, GlyphsOfTheGutter)
 
 TEST(CodePage, NamesAndTexts)
 {
-    EXPECT_EQ(BareFileName(QStringLiteral("/home/u/modules/filter.cmf")), QStringLiteral("filter"));
+    EXPECT_EQ(PageNameOfFile(QStringLiteral("/home/u/modules/filter.cmf")), QStringLiteral("filter"));
     EXPECT_EQ(SymbolKindText(STValParam), QStringLiteral("Val Param"));
     EXPECT_EQ(ValueTypeText(NTint), QStringLiteral("Integer"));
     EXPECT_EQ(ValueTypeText(NTMRvector), QString());

@@ -198,6 +198,10 @@ TEST(ChartCircles, NoiseRowsInterpolate)
     EXPECT_DOUBLE_EQ(mid.Rn, 15);
     EXPECT_NEAR(CMag(mid.Gopt), 0.6, 1e-12);
     EXPECT_NEAR(std::fabs(CAngle(mid.Gopt)), 180, 1e-9) << "across 180 degrees, not through 0";
+    // The other way across 180 degrees as well.
+    const TnoiseDataList back{{1, 1.1, 10, g(0.5, 170)}, {2, 1.3, 20, g(0.7, -170)}};
+    EXPECT_NEAR(std::fabs(CAngle(InterpNoiseData(back, 1.5).Gopt)), 180, 1e-9) << "170 to -170 passes 180";
+    EXPECT_NEAR(CAngle(InterpNoiseData(back, 1.25).Gopt), 175, 1e-9);
     EXPECT_NEAR(InterpNoiseData(rows, 2).Rn, 20, 1e-12) << "an inner row's own frequency";
     EXPECT_EQ(InterpNoiseData(rows, 0.5).Rn, 10);
     EXPECT_EQ(InterpNoiseData(rows, 9).Rn, 30);

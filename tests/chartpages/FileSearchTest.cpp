@@ -8,6 +8,7 @@
 #include "chartpages/SearchForm.h"
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
+#include "common/FolderPick.h"
 #include "ui/ShellServices.h"
 
 #include <QCheckBox>
@@ -100,6 +101,23 @@ TEST(FileSearch, MasksPickFilesAndCurvesAndNothingMatchingMakesNoPage)
     form.Directory->setText(dir.filePath("missing"));
     EXPECT_EQ(form.OKbuttonClick().Page, nullptr);
     EXPECT_EQ(shell.Pages.size(), 2);
+}
+
+// "..." asks through the program's folder dialog, whose columns fit their
+// texts; the folder chosen is where the search looks.
+TEST(FileSearch, TheFolderButtonAsksThroughTheProgramsFolderDialog)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath("measurements");
+    TSearchForm form;
+    form.Directory->setText(dir.path());
+    auto *browse = form.findChild<QPushButton *>("BitBtn1");
+    ASSERT_NE(browse, nullptr);
+    const TFolderPick pick = PickFolder(*browse, dir.filePath("measurements"));
+    EXPECT_TRUE(pick.Shown);
+    EXPECT_EQ(pick.Title, "Select a search folder");
+    EXPECT_EQ(pick.UnfittedColumns, 0);
+    EXPECT_EQ(form.Directory->text(), QDir::cleanPath(dir.filePath("measurements")));
 }
 
 TEST(FileSearch, UnreadableFilesAreNamedAndSkipped)

@@ -111,6 +111,12 @@ TEST(TVectCurve, ValueInterpolatesMagnitudeAndPhase)
     EXPECT_NEAR(CMag(mid.Data), 1, 1e-12);
     EXPECT_NEAR(std::abs(CArg(mid.Data)), std::numbers::pi, 1e-12);
     EXPECT_EQ(c.Value(1, -1).Radius, 0.5); // exact frequency: the stored point
+    // The other way across 180 degrees as well: 170 to -170 passes 180, not 0.
+    TVectCurve back(nullptr, "b", "", clRed);
+    back.AddPoint(1, CPolar(1, 170 * d), 0);
+    back.AddPoint(3, CPolar(1, -170 * d), 0);
+    EXPECT_NEAR(std::abs(CArg(back.Value(2, -1).Data)), std::numbers::pi, 1e-12);
+    EXPECT_NEAR(CArg(back.Value(1.5, -1).Data), 175 * d, 1e-12);
 
     TVectCurve lin(nullptr, "l", "", clRed);
     lin.AddPoint(1, 1, 0, 0);

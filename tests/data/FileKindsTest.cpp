@@ -12,6 +12,21 @@ TEST(FileKinds, BaseNameTakesEitherSeparator)
     EXPECT_EQ(ExtractFileExtAny("/a.b/c.S2P"), ".S2P");
 }
 
+TEST(FileKinds, APageTakesTheNameLessItsLastExtension)
+{
+    const struct {
+        const char *file, *page;
+    } rows[] = {
+        {"/home/u/hfss_19.2.s8p", "hfss_19.2"},
+        {"C:\\data\\lna.rev.s2p", "lna.rev"},
+        {"C:\\dir.v2/amp", "amp"},
+        {"/home/u/filter.cmf", "filter"},
+        {"/home/u/.s2p", ".s2p"},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(PageNameOfFile(QString::fromLatin1(row.file)), QString::fromLatin1(row.page)) << row.file;
+}
+
 TEST(FileKinds, ExtensionTests)
 {
     struct Row {

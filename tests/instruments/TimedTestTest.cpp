@@ -16,6 +16,7 @@
 #include "charts/SmithChart.h"
 #include "charts/Curve.h"
 #include "charts/XYchart.h"
+#include "common/FolderPick.h"
 #include "instruments/capture/TimedForm.h"
 #include "instruments/capture/TimedTest.h"
 #include "instruments/capture/TraceCapture.h"
@@ -354,6 +355,22 @@ TEST(TimedForm, StartsTheTestFromItsControlsAndShowsTheLamp)
     form.StopButton->click();
     EXPECT_FALSE(b.test.Running());
     ExpectLamp(*form.LED1, lcGreen, "Idle!");
+}
+
+// "Directory" asks through the program's folder dialog, whose columns fit
+// their texts; the folder chosen is where the pages are saved.
+TEST(TimedForm, TheDirectoryButtonAsksThroughTheProgramsFolderDialog)
+{
+    TTimedBench b;
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath("captures");
+    TTimedForm form(b.test);
+    form.Folder->setText(dir.path());
+    const TFolderPick pick = PickFolder(*form.SetDirButton, dir.filePath("captures"));
+    EXPECT_TRUE(pick.Shown);
+    EXPECT_EQ(pick.Title, "Select Folder");
+    EXPECT_EQ(pick.UnfittedColumns, 0);
+    EXPECT_EQ(form.Folder->text(), QDir::cleanPath(dir.filePath("captures")));
 }
 
 // The Every box allows up to 100000 of its unit; the interval was held in

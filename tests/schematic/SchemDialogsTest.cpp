@@ -292,6 +292,32 @@ TEST_F(SchemDialogs, ANewBlockIsPlacedByThePointer)
     EXPECT_EQ(page->Diagram().Tools().OutlineText->Name, "Parameters");
 }
 
+// A value with many digits, as a tuned or optimised part holds, is shown
+// whole in the Parameters tab's Value column, not "2....".
+TEST_F(SchemDialogs, TheElementDialogsValuesAreShownWhole)
+{
+    auto page = Page("A");
+    schem::Tsymbol *r = SeriesResistor(*page, 22.3606797749979);
+    page->Diagram().Selectall(false);
+    r->SetSelected(true);
+    bool shown = false;
+    TModalHookScope hook([&](QDialog &dialog) {
+        auto &form = static_cast<TParamForm &>(dialog);
+        ASSERT_TRUE(form.Props->isVisibleTo(&dialog));
+        ASSERT_GT(form.Props->rowCount(), 0);
+        shown = true;
+        QString value;
+        for (int row = 0; row < form.Props->rowCount(); ++row)
+            if (form.Props->item(row, 0)->text() == "R")
+                value = form.Props->item(row, 1)->text();
+        EXPECT_TRUE(value.startsWith("22.36067977")) << value.toStdString();
+        EXPECT_EQ(CutTexts(dialog), QStringList());
+        Press(dialog, QDialogButtonBox::Cancel);
+    });
+    page->Properties1Click();
+    EXPECT_TRUE(shown);
+}
+
 TEST_F(SchemDialogs, TheElementDialogsStatisticsShowEveryNameAndNumberWhole)
 {
     // A user's number format groups the digits: a resistor's largest value
