@@ -14,33 +14,33 @@ using K = TFileKind;
 // Every extension with a kind of its own; any other is Touchstone when it
 // looks like one (TouchstoneLike), else unknown.
 constexpr std::array<TExtensionRow, 24> kExtensions = {{
-    {".TS", {K::Touchstone, true, false}},
-    {".MDF", {K::Mdif, true, false}},
-    {".MDIF", {K::Mdif, true, false}},
-    {".WQD", {K::SmithChart, true, false}},
-    {".CTI", {K::Cti, true, false}},
-    {".PMY", {K::XYChart, true, false}},
-    {".CSV", {K::Csv, true, false}},
-    {".TXT", {K::Text, false, false}},
-    {".PRN", {K::Prn, false, false}},
-    {".LPD", {K::LoadPull, true, true}},
-    {".LP", {K::LoadPull, true, true}},
-    {".SP", {K::LoadPull, true, true}},
-    {".LP2", {K::LoadPull, true, false}},
-    {".LP3", {K::LoadPull, true, false}},
-    {".SPL", {K::SweptLoadPull, false, true}},
-    {".LPC", {K::SweptLoadPull, true, true}},
-    {".IBS", {K::Ibis, false, true}},
-    {".CFG", {K::Project, false, false}},
-    {".VBS", {K::Script, false, false}},
-    {".JS", {K::Script, false, false}},
-    {".CMF", {K::CodeModule, false, false}},
-    {".JPG", {K::Jpeg, false, false}},
-    {".SCH", {K::Schematic, false, false}},
-    {".GEO", {K::Geometry, false, false}},
+    {".TS", {K::Touchstone, true, false, true}},
+    {".MDF", {K::Mdif, true, false, true}},
+    {".MDIF", {K::Mdif, true, false, true}},
+    {".WQD", {K::SmithChart, true, false, true}},
+    {".CTI", {K::Cti, true, false, false}},
+    {".PMY", {K::XYChart, true, false, true}},
+    {".CSV", {K::Csv, true, false, true}},
+    {".TXT", {K::Text, false, false, true}},
+    {".PRN", {K::Prn, false, false, true}},
+    {".LPD", {K::LoadPull, true, true, true}},
+    {".LP", {K::LoadPull, true, true, true}},
+    {".SP", {K::LoadPull, true, true, true}},
+    {".LP2", {K::LoadPull, true, false, false}},
+    {".LP3", {K::LoadPull, true, false, false}},
+    {".SPL", {K::SweptLoadPull, false, true, true}},
+    {".LPC", {K::SweptLoadPull, true, true, true}},
+    {".IBS", {K::Ibis, false, true, true}},
+    {".CFG", {K::Project, false, false, true}},
+    {".VBS", {K::Script, false, false, true}},
+    {".JS", {K::Script, false, false, true}},
+    {".CMF", {K::CodeModule, false, false, true}},
+    {".JPG", {K::Jpeg, false, false, false}},
+    {".SCH", {K::Schematic, false, false, true}},
+    {".GEO", {K::Geometry, false, false, true}},
 }};
 
-constexpr TFileKindRow kTouchstone{K::Touchstone, true, false};
+constexpr TFileKindRow kTouchstone{K::Touchstone, true, false, true};
 constexpr TFileKindRow kUnknown{};
 
 // ".S" then, as far as the extension reaches, a digit 1 to 9 and a digit or

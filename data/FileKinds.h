@@ -34,6 +34,10 @@ struct TFileKindRow {
     // File > Open makes a data set of the project of it and shows the data
     // set's dialog (".lp2" and ".lp3" are left to the chart page, as ever).
     bool DataSet = false;
+    // File > Open has a reader for it (a page, a data set or a project):
+    // the command line, a second start's hand-over and a drop open the
+    // same kinds and refuse the others.
+    bool Opened = false;
 };
 
 // The kind of the file and what the open routines do with it.

@@ -2,6 +2,7 @@
 #include "shell/MainForm.h"
 
 #include "automation/CallsInside.h"
+#include "data/FileKinds.h"
 #include "instruments/InstrumentServices.h"
 #include "platform/ReadProgress.h"
 #include "platform/UserPrompt.h"
@@ -11,16 +12,12 @@
 #include "ui/MessagePane.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QTimer>
 
 bool TMainForm::IsOpenableFile(const QString &fileName)
 {
-    static const QRegularExpression kinds(
-        QStringLiteral("\\.(wqd|s\\dp|s\\d\\dp|ts|pmy|mdif|mdf|cfg|lp.*|sp|spl|ibs|csv|prn|vbs|js|cmf)$"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QFileInfo info(fileName);
-    return info.isFile() && kinds.match(info.fileName()).hasMatch();
+    // The kinds File > Open reads, from the one table of file kinds.
+    return QFileInfo(fileName).isFile() && FileKindOf(fileName).Opened;
 }
 
 void TMainForm::OpenFile(const QString &fileName)

@@ -80,34 +80,37 @@ TEST(FileKinds, OneTableDecidesTheKindAndWhatOpeningDoes)
     struct Row {
         const char *name;
         TFileKind kind;
-        bool dropped, dataSet;
+        bool dropped, dataSet, opened;
     };
     const Row rows[] = {
-        {"amp.s2p", K::Touchstone, true, false},
-        {"C:\\x\\noext", K::Touchstone, true, false},
-        {"a.TS", K::Touchstone, true, false},
-        {"a.mdif", K::Mdif, true, false},
-        {"a.WQD", K::SmithChart, true, false},
-        {"a.cti", K::Cti, true, false},
-        {"a.pmy", K::XYChart, true, false},
-        {"a.csv", K::Csv, true, false},
-        {"a.txt", K::Text, false, false},
-        {"a.prn", K::Prn, false, false},
-        {"a.lpd", K::LoadPull, true, true},
-        {"a.sp", K::LoadPull, true, true},
-        {"a.LP", K::LoadPull, true, true},
-        {"a.lp2", K::LoadPull, true, false},
-        {"a.lp3", K::LoadPull, true, false},
-        {"a.spl", K::SweptLoadPull, false, true},
-        {"a.lpc", K::SweptLoadPull, true, true},
-        {"a.ibs", K::Ibis, false, true},
-        {"a.cfg", K::Project, false, false},
-        {"a.vbs", K::Script, false, false},
-        {"a.js", K::Script, false, false},
-        {"a.jpg", K::Jpeg, false, false},
-        {"a.S0P", K::Unknown, false, false},
-        {"a.doc", K::Unknown, false, false},
-        {"C:\\d.csv\\file.mdif2", K::Unknown, false, false},
+        {"amp.s2p", K::Touchstone, true, false, true},
+        {"C:\\x\\noext", K::Touchstone, true, false, true},
+        {"a.TS", K::Touchstone, true, false, true},
+        {"a.mdif", K::Mdif, true, false, true},
+        {"a.WQD", K::SmithChart, true, false, true},
+        {"a.cti", K::Cti, true, false, false},
+        {"a.pmy", K::XYChart, true, false, true},
+        {"a.csv", K::Csv, true, false, true},
+        {"a.txt", K::Text, false, false, true},
+        {"a.prn", K::Prn, false, false, true},
+        {"a.lpd", K::LoadPull, true, true, true},
+        {"a.sp", K::LoadPull, true, true, true},
+        {"a.LP", K::LoadPull, true, true, true},
+        {"a.lp2", K::LoadPull, true, false, false},
+        {"a.lp3", K::LoadPull, true, false, false},
+        {"a.spl", K::SweptLoadPull, false, true, true},
+        {"a.lpc", K::SweptLoadPull, true, true, true},
+        {"a.ibs", K::Ibis, false, true, true},
+        {"a.cfg", K::Project, false, false, true},
+        {"a.vbs", K::Script, false, false, true},
+        {"a.js", K::Script, false, false, true},
+        {"a.cmf", K::CodeModule, false, false, true},
+        {"a.sch", K::Schematic, false, false, true},
+        {"a.GEO", K::Geometry, false, false, true},
+        {"a.jpg", K::Jpeg, false, false, false},
+        {"a.S0P", K::Unknown, false, false, false},
+        {"a.doc", K::Unknown, false, false, false},
+        {"C:\\d.csv\\file.mdif2", K::Unknown, false, false, false},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);
@@ -115,6 +118,7 @@ TEST(FileKinds, OneTableDecidesTheKindAndWhatOpeningDoes)
         EXPECT_EQ(k.Kind, r.kind);
         EXPECT_EQ(k.Dropped, r.dropped);
         EXPECT_EQ(k.DataSet, r.dataSet);
+        EXPECT_EQ(k.Opened, r.opened);
         EXPECT_EQ(IsSupportedFile(r.name), r.dropped);
     }
 }

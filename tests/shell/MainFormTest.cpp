@@ -432,20 +432,20 @@ TEST(MainForm, HandOffOpensOnlyExistingFilesOfKnownKinds)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
     QDir(dir.path()).mkdir("folder.s2p");
-    QFile other(dir.filePath("notes.txt"));
+    QFile other(dir.filePath("notes.doc"));
     ASSERT_TRUE(other.open(QIODevice::WriteOnly));
     other.close();
 
     EXPECT_TRUE(TMainForm::IsOpenableFile(data));
     EXPECT_FALSE(TMainForm::IsOpenableFile(dir.filePath("folder.s2p")));
     EXPECT_FALSE(TMainForm::IsOpenableFile(dir.filePath("missing.s2p")));
-    EXPECT_FALSE(TMainForm::IsOpenableFile(dir.filePath("notes.txt")));
+    EXPECT_FALSE(TMainForm::IsOpenableFile(dir.filePath("notes.doc")));
 
     TMainForm form;
     form.HandOff(data); // empty: refused by the reader
     ASSERT_GE(form.MessageLines(1).size(), 1);
     EXPECT_TRUE(form.MessageLines(1).back().contains(data));
-    form.HandOff(dir.filePath("notes.txt"));
+    form.HandOff(dir.filePath("notes.doc"));
     EXPECT_TRUE(form.MessageLines(1).back().startsWith("Not a file that can be opened"));
     const auto lines = form.MessageLines(1).size();
     form.HandOff(QString());

@@ -8,20 +8,30 @@
 #include "charts/SmithChart.h"
 #include "numeric/Errors.h"
 #include "platform/ReadProgress.h"
+#include "platform/SingleInstance.h"
 #include "platform/UserPrompt.h"
 #include "chartpages/FileOpen.h"
+#include "data/Dataset.h"
+#include "schematic/SchemFrame.h"
+#include "schematic/SymbolLibrary.h"
+#include "simulator/ElementDefinitions.h"
 #include "ui/HelpTopics.h"
 #include "shell/MainForm.h"
 #include "shell/ProjectFile.h"
 #include "shell/ProjectTree.h"
 #include "shell/ShellGlobals.h"
 #include "shell/OpenFiles.h"
+#include "shell/RecentFiles.h"
 #include "ui/TabbedHeader.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QUrl>
+#include <QMenu>
 #include <QMenuBar>
 #include <QSet>
 #include <QTabBar>
@@ -30,6 +40,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <functional>
 #include <new>
 
 namespace {
@@ -455,5 +466,146 @@ TEST(MainWindow, HelpLeavesWithTheWindowServesDialogsAndOffersOnlyPagesItHas)
         EXPECT_FALSE(form.isVisible());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(HelpWindow(), nullptr);
+    }
+}
+
+namespace {
+
+// What the window holds after an open: its pages' tabs and the project's data sets.
+QString Holding(TMainForm &form)
+{
+    QStringList what;
+    for (int i = 0; i < form.Pages()->count(); ++i)
+        what << form.Pages()->tabText(i);
+    for (const Tdataset *d : form.Project().DataFiles())
+        what << "data set " + d->Name;
+    if (form.ProjectFile().ProjectLines().contains(QStringLiteral("Layout=Filter")))
+        what << QStringLiteral("the layout of Filter");
+    return what.join(QStringLiteral(", "));
+}
+
+// Drops the file on the main window from the desktop, as a file manager does.
+void Drop(TMainForm &form, const QString &fn)
+{
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(fn)});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&form, &enter);
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&form, &drop);
+}
+
+} // namespace
+
+// A file given on the command line, handed over by a second start, dropped
+// on the window or chosen from the recent list opens as File > Open opens
+// it: schematics, geometries and projects (with their layouts) as much as
+// data files; what File > Open cannot read none of them opens.
+TEST(MainWindow, EveryWayOfOpeningAFileOpensWhatFileOpenOpens)
+{
+    ASSERT_EQ(LoadSymbolLibrary(TRELLIN_PROGRAM_DIR "/Circuit.vlb"), QString());
+    LoadElementDefinitions(TRELLIN_PROGRAM_DIR "/Properties.dat");
+    QTemporaryDir dir;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    QStringList files = {Example("amp.s2p"), QStringLiteral(TRELLIN_FIXTURES "/layout/two-layers.geo")};
+    {
+        // A schematic saved from its page, and a project holding it.
+        TMainForm maker;
+        auto *sheet = qobject_cast<TSchemFrame *>(maker.Project().AddSchematic("Filter"));
+        ASSERT_NE(sheet, nullptr);
+        sheet->Addcomponent("RES", 0, 20, 0);
+        sheet->SetActive();
+        prompt.fileNames = {dir.filePath("filter.sch")};
+        maker.Action("File/Save As")->trigger();
+        // Its layout, with the example library: kept with the project.
+        maker.Action("SchematicToolbar/Layout")->trigger();
+        ASSERT_NE(TPageFrame::ActiveFrame.data(), sheet);
+        prompt.fileNames = {Example("Chip0805.lib")};
+        for (QAction *a : TPageFrame::ActiveFrame->findChildren<QAction *>())
+            if (a->text() == QLatin1String("Cell Library"))
+                a->trigger();
+        maker.ProjectFile().SaveConfig(dir.filePath("filter.cfg"));
+        ASSERT_TRUE(maker.ProjectFile().ProjectLines().contains(QStringLiteral("Layout=Filter")));
+        files << dir.filePath("filter.sch") << dir.filePath("filter.cfg");
+    }
+    files << Write(dir, "notes.doc", "not a kind the program reads\n");
+    for (const QString &fn : files)
+        ASSERT_TRUE(QFileInfo(fn).isFile()) << fn.toStdString();
+
+    // After the first activation, as a running program meets the file.
+    const auto started = [](TMainForm &form) {
+        form.show();
+        form.FormActivate();
+    };
+    // A file handed over is opened from the event loop: until something opened or was said.
+    const auto settled = [](TMainForm &form, const QString &before, qsizetype errors) {
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return Holding(form) != before || form.MessageLines(1).size() > errors; }, 10000))
+            << "nothing opened and nothing said";
+    };
+    struct TRoute {
+        const char *name;
+        std::function<void(TMainForm &, const QString &)> open;
+    };
+    const TRoute routes[] = {
+        {"command line",
+         [](TMainForm &form, const QString &fn) {
+             form.show();
+             form.SetCommandLine(fn);
+             form.FormActivate();
+         }},
+        {"second start",
+         [&](TMainForm &form, const QString &fn) {
+             started(form);
+             const QString before = Holding(form);
+             const qsizetype errors = form.MessageLines(1).size();
+             // The channel a second start hands its command line over, wired as the program wires it.
+             QTemporaryDir channel;
+             TSingleInstance running(channel.path() + "/");
+             running.Listen();
+             running.SetOnHandOff([&form](const QString &a) { form.QueueHandOff(a); });
+             EXPECT_TRUE(TSingleInstance(channel.path() + "/").SendToRunning(fn, 5000));
+             settled(form, before, errors);
+         }},
+        {"drop",
+         [&](TMainForm &form, const QString &fn) {
+             started(form);
+             const QString before = Holding(form);
+             const qsizetype errors = form.MessageLines(1).size();
+             Drop(form, fn);
+             settled(form, before, errors);
+         }},
+        {"recent list",
+         [&](TMainForm &form, const QString &fn) {
+             started(form);
+             form.FileHistory = {fn};
+             RebuildHistoryMenus(form);
+             auto *file = form.findChild<QMenu *>(QStringLiteral("File"));
+             ASSERT_NE(file, nullptr);
+             for (QAction *a : file->actions())
+                 if (a->text() == fn)
+                     return a->trigger();
+             FAIL() << "not in the File menu's recent list";
+         }},
+    };
+    for (const QString &fn : files) {
+        SCOPED_TRACE(QFileInfo(fn).fileName().toStdString());
+        QString expected;
+        {
+            TMainForm form;
+            started(form);
+            const QString before = Holding(form);
+            prompt.fileNames = {fn};
+            form.Action("File/Open")->trigger();
+            expected = Holding(form);
+            EXPECT_EQ(expected != before, !fn.endsWith(QLatin1String(".doc"))) << expected.toStdString();
+        }
+        for (const TRoute &route : routes) {
+            SCOPED_TRACE(route.name);
+            TMainForm form;
+            route.open(form, fn);
+            EXPECT_EQ(Holding(form), expected);
+        }
     }
 }
