@@ -125,6 +125,7 @@ void TChartFrame::Setview(int value)
         } else {
             Gating->Recompute();
             Gating->Gate();
+            Gating->FitResponse();
         }
         Gating->show();
         return;

@@ -2,6 +2,7 @@
 
 #include "analysis/Statistics.h"
 #include "chartpages/ChartFrame.h"
+#include "chartpages/CommandPage.h"
 #include "charts/XYchart.h"
 #include "data/CNumber.h"
 #include "numeric/Errors.h"
@@ -156,7 +157,6 @@ void StatDistribution(TChartFrame &page, const TStatSettings &s)
     if (!dist || !dist->XY())
         throw ETrellinError("The chart page could not be made");
     TXYchart &out = *dist->XY();
-    out.XTitle.clear();
     out.AutoUpdate = false;
     for (double x : xs) {
         const std::vector<double> values = CollectValuesAt(*xy, x);
@@ -169,9 +169,12 @@ void StatDistribution(TChartFrame &page, const TStatSettings &s)
             out.Addpoint(k, bins.Low + double(i) * bins.Width - shift, bins.Counts[i]);
     }
     out.RescaleX();
-    out.Rescale(LeftScale);
-    out.AutoUpdate = true;
-    out.Repaint();
+    // X is the source's quantity (about its mean when normalised), Y how often it falls in each bin.
+    ShowCommandPage(*dist,
+                    {.X = xy->LeftTitle.isEmpty() ? QStringLiteral("Value") : xy->LeftTitle,
+                     .XUnits = xy->LeftUnits,
+                     .Left = QStringLiteral("Count")},
+                    TPresetRange::Fills);
 }
 
 void FillStatisticsMenu(QMenu &menu, TChartFrame *target)

@@ -3,6 +3,7 @@
 #include "analysis/DftRoutines.h"
 #include "analysis/EyeDiagram.h"
 #include "chartpages/ChartFrame.h"
+#include "chartpages/CommandPage.h"
 #include "chartpages/ChartPageHost.h"
 #include "chartpages/FileOpen.h"
 #include "charts/CurveArithmetic.h"
@@ -57,7 +58,6 @@ QLineEdit *ReadOnly(QWidget *parent)
 }
 
 } // namespace
-
 
 TEyeDiagramForm::TEyeDiagramForm(QWidget *parent) : QDialog(parent)
 {
@@ -229,8 +229,6 @@ TChartFrame *TEyeDiagramForm::OKbuttonClick()
             throw ETrellinError("The chart page could not be made");
         TXYchart &xy = *page->XY();
         xy.AutoUpdate = false;
-        xy.XTitle = QStringLiteral("Time");
-        xy.XUnits = QString::fromStdString(t.TimeUnit);
         const double dt = t.TimeStep / t.TimeFactor;
         if (Scope->isChecked()) {
             const int in = xy.Addcurve(QStringLiteral("Data_in"), LeftScale);
@@ -254,11 +252,12 @@ TChartFrame *TEyeDiagramForm::OKbuttonClick()
             }
         }
         xy.RescaleX();
-        xy.Rescale(LeftScale);
-        xy.AutoUpdate = true;
-        xy.Repaint();
-        xy.DataChanged = false;
-        page->DataChanged = false;
+        // The received levels of a pattern of ones and minus ones.
+        ShowCommandPage(*page,
+                        {.X = QStringLiteral("Time"),
+                         .XUnits = QString::fromStdString(t.TimeUnit),
+                         .Left = QStringLiteral("Amplitude")},
+                        TPresetRange::Fills);
         FResult = page;
         return page;
     } catch (const std::exception &e) {

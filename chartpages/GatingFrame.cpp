@@ -2,6 +2,7 @@
 
 #include "chartpages/ChartDefaults.h"
 #include "chartpages/ChartReadouts.h"
+#include "chartpages/CommandPage.h"
 #include "chartpages/EditText.h"
 #include "chartpages/MarkerProps.h"
 #include "charts/SmithChart.h"
@@ -57,6 +58,7 @@ TGatingFrame::TGatingFrame(QWidget *Aowner, TSmithChart &Achart) : QWidget(Aowne
     SmithChart1->SetRYmax(180);
     ImpulseChart->SetTitle(QStringLiteral("Impulse response"));
     ImpulseChart->XTitle = QStringLiteral("Time");
+    ImpulseChart->LeftTitle = QStringLiteral("Amplitude");
     ImpulseChart->SetLYmin(-5);
     ImpulseChart->SetLYmax(5);
     ImpulseChart->SetXmax(10);
@@ -75,6 +77,14 @@ TGatingFrame::TGatingFrame(QWidget *Aowner, TSmithChart &Achart) : QWidget(Aowne
     ImpulseChart->AddVmarker(ImpulseChart->Xmin());
     ImpulseChart->AddVmarker(ImpulseChart->Xmax());
     Gate();
+    FitResponse();
+}
+
+void TGatingFrame::FitResponse()
+{
+    // Fitted as a page's view is when first shown: an amplifier's gain is no
+    // less in sight than a reflection.
+    SmithChart1->Rescale(LeftScale);
 }
 
 void TGatingFrame::BuildMenus(bool impulse)
@@ -160,7 +170,7 @@ void TGatingFrame::Recompute()
     SmithChart1->RescaleX();
     if (ImpulseChart->CurveCount() > 0) {
         ImpulseChart->RescaleX();
-        ImpulseChart->Rescale(LeftScale);
+        FitToCurves(*ImpulseChart, TPresetRange::Fills);
     }
     SmithChart1->AutoUpdate = true;
     ImpulseChart->AutoUpdate = true;

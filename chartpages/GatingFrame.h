@@ -30,6 +30,8 @@ public:
     void Recompute();
     // The gated response from the positions of gate markers 0 and 1.
     void Gate();
+    // Fits the gated response's scale to its curves, as a view is when first shown.
+    void FitResponse();
 
     // The menus' commands on the impulse chart (impulse true) or the gated chart.
     void AddVerticalMarker(bool impulse);

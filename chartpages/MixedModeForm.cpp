@@ -1,6 +1,7 @@
 #include "chartpages/MixedModeForm.h"
 
 #include "chartpages/ChartFrame.h"
+#include "chartpages/CommandPage.h"
 #include "chartpages/ChartPageHost.h"
 #include "chartpages/FileOpen.h"
 #include "charts/SmithChart.h"
@@ -103,8 +104,7 @@ TChartFrame *DrawMixedMode(const TMixedModeSource &source, const std::vector<TDi
                 const Tcomplex db = RItoDB(MixedTermValue(smm[k], dports, drawn[c].term));
                 chart.Addpoint(index[c], source.frequencies[k] / divisor, angle ? db.i : db.r);
             }
-        chart.Rescale(LeftScale);
-        chart.AutoUpdate = true;
+        ShowCommandPage(*page, {}, TPresetRange::Fills);
     } else {
         TSmithChart &chart = *page->Smith();
         // "Polar" is the polar view, "Smith" the impedance chart.

@@ -1,6 +1,7 @@
 #include "chartpages/QuickCharts.h"
 
 #include "chartpages/ChartFrame.h"
+#include "chartpages/CommandPage.h"
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
 #include "data/FileKinds.h"
@@ -62,48 +63,12 @@ void AddComments(TXYchart &xy, const QString &prefix)
     xy.Comments.append(prefix + xy.Title());
 }
 
-// The share of the scale's range that its curves' values span; 1 without curves.
-double ShareOfScale(const TXYchart &xy, TYscale scale)
+// Every chart here opens through the rule of a command's page. Fills: the
+// kind's preset is only a start, a scale whose curves would fill less than
+// half of it is fitted to them.
+void Finish(TChartFrame &page, const TPageAxes &axes, TPresetRange preset = TPresetRange::Holds)
 {
-    double lo = std::numeric_limits<double>::infinity(), hi = -lo;
-    const auto take = [&](const Tfpoint &p) {
-        if (std::isfinite(p.y)) {
-            lo = std::min(lo, p.y);
-            hi = std::max(hi, p.y);
-        }
-    };
-    for (int k = 0; k < xy.CurveCount(); ++k) {
-        const Tcurve *c = xy.Getcurve(k);
-        if (!c->Enabled || c->YScale != scale)
-            continue;
-        for (const Tfpoint &p : c->Points.Points())
-            take(p);
-        for (const Tsegment &seg : c->Segments)
-            for (const Tfpoint &p : seg.data)
-                take(p);
-    }
-    const double range = scale == RightScale ? xy.RYmax() - xy.RYmin() : xy.LYmax() - xy.LYmin();
-    if (hi < lo || range == 0)
-        return 1;
-    return (hi - lo) / std::fabs(range);
-}
-
-// fit: the kind's preset is only a start, a scale whose curves would fill
-// less than half of it is fitted to them.
-void Finish(TChartFrame &page, bool fit = false)
-{
-    TXYchart &xy = *page.XY();
-    // The preset range of a kind suits most data; a scale that would leave
-    // some curve out of sight is fitted to its curves instead.
-    for (TYscale scale : {LeftScale, RightScale})
-        if (!xy.ScaleHoldsCurves(scale) || (fit && ShareOfScale(xy, scale) < 0.5))
-            xy.Rescale(scale);
-    xy.AutoUpdate = true;
-    page.CheckAxis();
-    xy.show();
-    xy.Repaint();
-    xy.DataChanged = false;
-    page.DataChanged = false;
+    ShowCommandPage(page, axes, preset);
 }
 
 void SetOptions(TXYchart &xy, std::initializer_list<TSoptions> add, std::initializer_list<TSoptions> remove)
@@ -305,15 +270,11 @@ void LogMagChart(TChartFrame &source)
     TChartFrame *page = PerCurvePage(source, QStringLiteral("Log Mag"), QStringLiteral("Log Mag "), -50, 0, -10, 0);
     if (!page)
         return;
-    TXYchart &xy = *page->XY();
-    xy.LeftTitle = QStringLiteral("|S|");
-    xy.LeftUnits = QStringLiteral("dB");
-    xy.RightUnits = QStringLiteral("dB");
-    PerCurveChart(*page, *source.Smith(), {{}, {}, [](const Tcomplex &g, double &a, double &) {
-                                               a = CMag(g) == 0 ? -1000 : CdB(g);
-                                           }});
+    PerCurveChart(*page, *source.Smith(),
+                  {{}, {}, [](const Tcomplex &g, double &a, double &) { a = CMag(g) == 0 ? -1000 : CdB(g); }});
     ScaleButtons(true, true);
-    Finish(*page);
+    Finish(*page,
+           {.Left = QStringLiteral("|S|"), .LeftUnits = QStringLiteral("dB"), .RightUnits = QStringLiteral("dB")});
 }
 
 void PhaseChart(TChartFrame &source)
@@ -321,12 +282,9 @@ void PhaseChart(TChartFrame &source)
     TChartFrame *page = PerCurvePage(source, QStringLiteral("Phase"), QStringLiteral("Phase "), -180, 180, -180, 180);
     if (!page)
         return;
-    TXYchart &xy = *page->XY();
-    xy.LeftTitle = QStringLiteral("Angle");
-    xy.LeftUnits = QStringLiteral("Deg");
     PerCurveChart(*page, *source.Smith(), {{}, {}, [](const Tcomplex &g, double &a, double &) { a = CAngle(g); }});
     ScaleButtons(true, true);
-    Finish(*page);
+    Finish(*page, {.Left = QStringLiteral("Angle"), .LeftUnits = QStringLiteral("Deg")});
 }
 
 void PhaseUnwrapChart(TChartFrame &source)
@@ -335,15 +293,11 @@ void PhaseUnwrapChart(TChartFrame &source)
         PerCurvePage(source, QStringLiteral("Phase"), QStringLiteral("Phase "), -180, 180, -180, 180, false);
     if (!page)
         return;
-    TXYchart &xy = *page->XY();
-    xy.LeftTitle = QStringLiteral("Angle");
-    xy.LeftUnits = QStringLiteral("Deg");
     TPerCurve how{{}, {}, [](const Tcomplex &g, double &a, double &) { a = CAngle(g); }};
     how.unwrap = true;
     PerCurveChart(*page, *source.Smith(), how);
-    xy.Rescale(LeftScale);
     ScaleButtons(true, false);
-    Finish(*page);
+    Finish(*page, {.Left = QStringLiteral("Angle"), .LeftUnits = QStringLiteral("Deg")}, TPresetRange::Fills);
 }
 
 void RXgridChart(TChartFrame &source)
@@ -351,16 +305,14 @@ void RXgridChart(TChartFrame &source)
     TChartFrame *page = PerCurvePage(source, QStringLiteral("R-X"), QStringLiteral("R-X "), -1, 1, -1, 1);
     if (!page)
         return;
-    page->XY()->LeftTitle = QStringLiteral("R/Z0");
-    page->XY()->RightTitle = QStringLiteral("X/Z0");
-    PerCurveChart(*page, *source.Smith(), {QStringLiteral("-R"), QStringLiteral("-X"),
-                                           [](const Tcomplex &g, double &a, double &b) {
-                                               const Tcomplex z = GammaToZ(g);
-                                               a = z.r;
-                                               b = z.i;
-                                           }});
+    PerCurveChart(*page, *source.Smith(),
+                  {QStringLiteral("-R"), QStringLiteral("-X"), [](const Tcomplex &g, double &a, double &b) {
+                       const Tcomplex z = GammaToZ(g);
+                       a = z.r;
+                       b = z.i;
+                   }});
     ScaleButtons(true, true);
-    Finish(*page);
+    Finish(*page, {.Left = QStringLiteral("R/Z0"), .Right = QStringLiteral("X/Z0")});
 }
 
 void UVgridChart(TChartFrame &source)
@@ -368,15 +320,13 @@ void UVgridChart(TChartFrame &source)
     TChartFrame *page = PerCurvePage(source, QStringLiteral("U-V"), QStringLiteral("U-V "), -1, 1, -1, 1);
     if (!page)
         return;
-    page->XY()->LeftTitle = QStringLiteral("U");
-    page->XY()->RightTitle = QStringLiteral("V");
-    PerCurveChart(*page, *source.Smith(), {QStringLiteral("-U"), QStringLiteral("-V"),
-                                           [](const Tcomplex &g, double &a, double &b) {
-                                               a = g.r;
-                                               b = g.i;
-                                           }});
+    PerCurveChart(*page, *source.Smith(),
+                  {QStringLiteral("-U"), QStringLiteral("-V"), [](const Tcomplex &g, double &a, double &b) {
+                       a = g.r;
+                       b = g.i;
+                   }});
     ScaleButtons(true, true);
-    Finish(*page);
+    Finish(*page, {.Left = QStringLiteral("U"), .Right = QStringLiteral("V")});
 }
 
 void VSWRChart(TChartFrame &source)
@@ -392,9 +342,8 @@ void VSWRChart(TChartFrame &source)
                           a = std::numeric_limits<double>::infinity();
                   }};
     how.reflectionsOnly = true;
-    page->XY()->LeftTitle = QStringLiteral("VSWR");
     PerCurveChart(*page, *source.Smith(), how);
-    Finish(*page, true);
+    Finish(*page, {.Left = QStringLiteral("VSWR")}, TPresetRange::Fills);
 }
 
 void StabilityChart(TChartFrame &source)
@@ -414,7 +363,6 @@ void StabilityChart(TChartFrame &source)
     const int B2 = xy.Addcurve(QStringLiteral("B2"), clMaroon, LeftScale);
     const int M1 = xy.Addcurve(QStringLiteral("Mu1"), clFuchsia, LeftScale);
     const int M2 = xy.Addcurve(QStringLiteral("Mu2"), clOlive, LeftScale);
-    xy.LeftTitle = QStringLiteral("Stability factor");
     ForEachTwoPortPoint(*smith, c, [&](double f, const TTwoPortRec &S) {
         const TStabilityFactors s = QuickStability(S);
         xy.Addpoint(K, f, s.K);
@@ -424,7 +372,7 @@ void StabilityChart(TChartFrame &source)
         xy.Addpoint(M1, f, s.Mu1);
         xy.Addpoint(M2, f, s.Mu2);
     });
-    Finish(*page, true);
+    Finish(*page, {.Left = QStringLiteral("Stability factor")}, TPresetRange::Fills);
 }
 
 void PowerGainChart(TChartFrame &source)
@@ -436,9 +384,6 @@ void PowerGainChart(TChartFrame &source)
     if (!page)
         return;
     TXYchart &xy = *page->XY();
-    xy.LeftTitle = QStringLiteral("Gain");
-    xy.LeftUnits = QStringLiteral("dB");
-    xy.RightUnits = QStringLiteral("dB");
     const auto c = TwoPortCurves(*smith, "Invalid Data Set for Gain chart!");
     const int Gu = xy.Addcurve(QStringLiteral("Gtumax"), clBlue, LeftScale);
     const int Gt = xy.Addcurve(QStringLiteral("Gtm"), clRed, LeftScale);
@@ -454,7 +399,9 @@ void PowerGainChart(TChartFrame &source)
         xy.Addpoint(Gm, f, gain(g.Gmsg));
         xy.Addpoint(Ga, f, gain(g.Gamax));
     });
-    Finish(*page, true);
+    Finish(*page,
+           {.Left = QStringLiteral("Gain"), .LeftUnits = QStringLiteral("dB"), .RightUnits = QStringLiteral("dB")},
+           TPresetRange::Fills);
 }
 
 void GroupDelayChart(TChartFrame &source)
@@ -485,8 +432,6 @@ void GroupDelayChart(TChartFrame &source)
     }
     std::string text = unit.text;
     const double g = GroupDelayScale(largest, text);
-    xy.LeftTitle = QStringLiteral("Group delay");
-    xy.LeftUnits = QString::fromStdString(text);
     for (int k = 0; k < smith.CurveCount(); ++k) {
         const TVectCurve *c = smith.GetCurve(k);
         const int n = xy.Addcurve(c->Legend, c->Color, LeftScale);
@@ -495,8 +440,8 @@ void GroupDelayChart(TChartFrame &source)
             if (std::isfinite(d[p]))
                 xy.Addpoint(n, c->points[p].Frequency, d[p] * g);
     }
-    xy.Rescale(LeftScale);
-    Finish(*page);
+    Finish(*page, {.Left = QStringLiteral("Group delay"), .LeftUnits = QString::fromStdString(text)},
+           TPresetRange::Fills);
 }
 
 void SetTdrSliders(TChartFrame &page, int stopPerMille, int range, int rangeMax, int startPerMille)
@@ -520,12 +465,7 @@ void FillTdrPage(TChartFrame &page, TChartFrame &source, const TTdrPageSpec &spe
     TXYchart &xy = *page.XY();
     xy.AutoUpdate = false;
     SetOptions(xy, {SOMarkers, SOcoltraces}, {SOraxis});
-    xy.XTitle = QStringLiteral("Distance ");
-    xy.XUnits = QStringLiteral("mm");
     xy.XTopUnits = QStringLiteral("GHz");
-    xy.LeftTitle = QStringLiteral("Z");
-    xy.LeftUnits = QStringLiteral("Ohms");
-    xy.RightUnits = QStringLiteral("ohms");
     xy.SetXLogScale(false);
     xy.SetXmin(0);
     xy.SetXmax(spec.Range / 5);
@@ -558,7 +498,11 @@ void FillTdrPage(TChartFrame &page, TChartFrame &source, const TTdrPageSpec &spe
     page.ParentChart = &source;
     if (spec.Autoscale)
         xy.Rescale(LeftScale);
-    Finish(page);
+    Finish(page, {.X = QStringLiteral("Distance "),
+                  .XUnits = QStringLiteral("mm"),
+                  .Left = QStringLiteral("Z"),
+                  .LeftUnits = QStringLiteral("Ohms"),
+                  .RightUnits = QStringLiteral("ohms")});
 }
 
 void TDRChart(TChartFrame &source)

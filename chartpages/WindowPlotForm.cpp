@@ -2,6 +2,7 @@
 
 #include "analysis/WindowPlot.h"
 #include "chartpages/ChartFrame.h"
+#include "chartpages/CommandPage.h"
 #include "chartpages/FileOpen.h"
 #include "charts/XYchart.h"
 #include "numeric/Errors.h"
@@ -22,9 +23,10 @@
 
 namespace {
 
-// A page of the series against their index; X from 0 to xmax, the left
-// scale from 0 to 1 for signals in time.
-TChartFrame *PlotSeries(const QString &name, const std::vector<TPlotSeries> &series, const QString &xunits,
+// A page of the series against their index, X from 0 to the last. The
+// left scale of signals in time starts from 0 .. 1 and gives way where
+// they leave it.
+TChartFrame *PlotSeries(const QString &name, const std::vector<TPlotSeries> &series, const TPageAxes &axes,
                         bool unitScale)
 {
     TChartFrame *page = AddChart(name, gtXY);
@@ -32,7 +34,6 @@ TChartFrame *PlotSeries(const QString &name, const std::vector<TPlotSeries> &ser
         throw ETrellinError("The chart page could not be made");
     TXYchart &xy = *page->XY();
     xy.AutoUpdate = false;
-    xy.XUnits = xunits;
     std::size_t longest = 0;
     for (const TPlotSeries &s : series) {
         const int k = xy.Addcurve(QString::fromStdString(s.Name), LeftScale);
@@ -48,11 +49,17 @@ TChartFrame *PlotSeries(const QString &name, const std::vector<TPlotSeries> &ser
     } else {
         xy.Rescale(LeftScale);
     }
-    xy.AutoUpdate = true;
-    xy.Repaint();
-    xy.DataChanged = false;
-    page->DataChanged = false;
+    ShowCommandPage(*page, axes);
     return page;
+}
+
+// The axes of signals in time and of spectra, in dB or not.
+const TPageAxes InTime{.X = QStringLiteral("Sample"), .Left = QStringLiteral("Amplitude")};
+TPageAxes Spectrum(bool dB)
+{
+    return {.X = QStringLiteral("Bin"),
+            .Left = QStringLiteral("Magnitude"),
+            .LeftUnits = dB ? QStringLiteral("dB") : QString()};
 }
 
 } // namespace
@@ -108,22 +115,22 @@ TChartFrame *TWindowPlotForm::OKbuttonClick()
     const auto kind = static_cast<TWindowKind>(WindowSelect->currentIndex());
     const int n = Points->value();
     if (Time->isChecked())
-        return Chartform = PlotSeries(QStringLiteral("WindowPlot"), WindowInTime(kind, n), QStringLiteral("Time"), true);
+        return Chartform = PlotSeries(QStringLiteral("WindowPlot"), WindowInTime(kind, n), InTime, true);
     std::vector<TPlotSeries> s = WindowSpectrum(kind, n);
     if (!Norm->isChecked())
         for (double &v : s.front().Y)
             v = v <= -1000 ? 0 : std::pow(10.0, v / 20);
-    return Chartform = PlotSeries(QStringLiteral("WindowPlot"), s, QStringLiteral("Freq"), false);
+    return Chartform = PlotSeries(QStringLiteral("WindowPlot"), s, Spectrum(Norm->isChecked()), false);
 }
 
 TChartFrame *TWindowPlotForm::SinbtnClick()
 {
-    return Chartform = PlotSeries(QStringLiteral("WindowPlot"), SineSeries(), QStringLiteral("Time"), true);
+    return Chartform = PlotSeries(QStringLiteral("WindowPlot"), SineSeries(), InTime, true);
 }
 
 TChartFrame *TWindowPlotForm::SquareClick()
 {
-    return Chartform = PlotSeries(QStringLiteral("WindowPlotSquare"), SquareSeries(), QStringLiteral("Time"), true);
+    return Chartform = PlotSeries(QStringLiteral("WindowPlotSquare"), SquareSeries(), InTime, true);
 }
 
 TChartFrame *TWindowPlotForm::ImpulseBtnClick()
@@ -131,7 +138,7 @@ TChartFrame *TWindowPlotForm::ImpulseBtnClick()
     try {
         // Refused before a page is made: a short signal leaves no empty page.
         const std::vector<TPlotSeries> s = ImpulseSeries(Points->value());
-        return Chartform = PlotSeries(QStringLiteral("Impulse"), s, QStringLiteral("Time"), true);
+        return Chartform = PlotSeries(QStringLiteral("Impulse"), s, InTime, true);
     } catch (const std::exception &e) {
         UserPrompt().Show(TPromptKind::Error, QString::fromUtf8(e.what()));
         return nullptr;

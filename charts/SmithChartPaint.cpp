@@ -516,6 +516,8 @@ void TSmithChart::PaintRectChart(QPainter &c, int width, int height)
 
 void TSmithChart::PaintLegend(QPainter &c, int height, int width)
 {
+    // The width of the pen the entries' lines are drawn with.
+    constexpr int LegendPen = 2;
     const int m = FShowmarkers ? width / 320 + 2 : 0;
     const int cw = TextWidth(c, QStringLiteral("0"));
     const int th = TextHeight(c, QStringLiteral("0"));
@@ -525,7 +527,8 @@ void TSmithChart::PaintLegend(QPainter &c, int height, int width)
     // plot's foot (Start and Stop) never lies under a crowded legend.
     const int above = std::max(hh + 1, m);
     const int below = std::max(th - hh - 2, m);
-    int d = height - BottomMargin - std::max(hh, m);
+    // The bottom row's symbols and their pen stay above the edge.
+    int d = height - BottomMargin - std::max(hh, m) - LegendPen;
     int e = m + LeftMargin + 2 * cw;
     const int f = 2 * m;
     LegendArea = QRect();
@@ -542,7 +545,7 @@ void TSmithChart::PaintLegend(QPainter &c, int height, int width)
         if (!crv->Enabled)
             continue;
         c.setBrush(ToQColor(crv->Color));
-        c.setPen(QPen(Coloured(crv->Color, clBlack), 2));
+        c.setPen(QPen(Coloured(crv->Color, clBlack), LegendPen));
         place(crv->Legend);
         c.drawLine(e - cw, d, e + cw, d);
         if (FShowmarkers)
@@ -557,7 +560,7 @@ void TSmithChart::PaintLegend(QPainter &c, int height, int width)
     for (int k = 0; k < CircleCount(); ++k) {
         const Tcircle &circle = *GetCircle(k);
         const QString name = CircleLegend(circle);
-        c.setPen(QPen(ToQColor(circle.color), 2));
+        c.setPen(QPen(ToQColor(circle.color), LegendPen));
         place(name);
         c.drawEllipse(QPoint(e, d), cw, cw);
         SetPenWidth(c, 1);

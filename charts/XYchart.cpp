@@ -509,13 +509,17 @@ bool TXYchart::ScaleHoldsCurves(TYscale scale) const
     return std::min(lo, hi) <= mn && mx <= std::max(lo, hi);
 }
 
-void TXYchart::Rescale(TYscale scale)
+void TXYchart::Rescale(TYscale scale, double margin)
 {
     double mn = 0, mx = 0;
     if (!CurveValueRange(scale, mn, mx))
         return;
     SetScaleFixed(scale, false);
     double upper = mx, lower = mn;
+    if (!FScales.YLogScale && mx > mn) {
+        upper += margin * (mx - mn);
+        lower -= margin * (mx - mn);
+    }
     if (upper == 0 && lower == 0) {
         upper = 1;
         lower = -1;

@@ -208,11 +208,16 @@ public:
 
     // ---- Rescaling
     // Fits a Y scale to its enabled curves (linear scales end on round
-    // ticks) and clears its ScaleFixed mark.
-    void Rescale(TYscale scale);
+    // ticks) and clears its ScaleFixed mark. margin: the share of the
+    // curves' span left free on either side of a linear scale, so that no
+    // curve runs along the frame.
+    void Rescale(TYscale scale, double margin = 0);
     // Whether every defined value of the enabled curves on this Y scale lies
     // within its stored limits (true when it has none).
     bool ScaleHoldsCurves(TYscale scale) const;
+    // The least and greatest defined value of the enabled curves on a Y
+    // scale; false when there is none.
+    bool CurveValueRange(TYscale scale, double &mn, double &mx) const;
     // The user has set this Y scale's limits (the chart settings): curves
     // added later leave it as it is until it is fitted again.
     bool ScaleFixed(TYscale scale) const { return scale == RightScale ? FRightFixed : FLeftFixed; }
@@ -323,9 +328,6 @@ protected:
 
 private:
     bool ScaleShown(TYscale scale) const;
-    // The least and greatest defined value of the enabled curves on a Y
-    // scale; false when there is none.
-    bool CurveValueRange(TYscale scale, double &mn, double &mx) const;
     // The curve at Aindex; ERangeError outside the list.
     Tcurve *CheckedCurve(int Aindex) const;
     void LimitsChanged();

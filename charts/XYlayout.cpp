@@ -22,6 +22,10 @@ TMetrics Metrics(const QFont &font, QPaintDevice *device)
     return TMetrics{device ? QFontMetrics(font, device) : QFontMetrics(font)};
 }
 
+// The width of the pen a legend entry's line is drawn with: the bottom row
+// keeps it free below its symbols, so that none runs over the picture's edge.
+constexpr int LegendPen = 2;
+
 // "Title(Units)", or the title alone without units.
 QString TitleWithUnits(const QString &title, const QString &units)
 {
@@ -56,7 +60,8 @@ TXYlayout LayoutXYchart(const TXYlayoutInput &in, TXYscaleEngine &s, QPaintDevic
         s.GraphTopPos += title.H();
     s.GraphTopPos += h0 / 2 + 1;
 
-    // Legend rows stack upwards from the bottom edge; each row lifts the plot bottom.
+    // Legend rows stack upwards from the bottom edge; each row lifts the plot
+    // bottom. The bottom row's symbols and their pen stay above the edge.
     if ((in.HasCurves || !in.Legend.empty()) && so.contains(SOlegend)) {
         const int e = so.contains(SOMarkers) ? in.MarkerSize * in.Width / 640 : 0;
         const int d = annot.W(QStringLiteral("0"));
@@ -64,7 +69,7 @@ TXYlayout LayoutXYchart(const TXYlayoutInput &in, TXYscaleEngine &s, QPaintDevic
         L.LegendSymbolSize = e;
         L.LegendLineHalf = d;
         int x = in.Lm + e + 2 * d;
-        int y = in.Height - in.Bm - std::max(h0 / 2, e);
+        int y = in.Height - in.Bm - std::max(h0 / 2, e) - LegendPen;
         for (const auto &item : in.Legend) {
             const QString text = QLatin1Char(' ') + item.Text;
             if (s.GraphRightPos < annot.W(text) + x + e + 2) {
@@ -75,7 +80,7 @@ TXYlayout LayoutXYchart(const TXYlayoutInput &in, TXYscaleEngine &s, QPaintDevic
             L.LegendEntries.push_back({item.Index, x, y, x + e + 2, y - h0 / 2 - 1, text, item.Colour, item.Shape});
             x += annot.W(item.Text + QStringLiteral("00")) + 2 * e;
         }
-        s.GraphBottomPos -= rowHeight;
+        s.GraphBottomPos -= rowHeight + LegendPen;
     }
     L.LegendPos = s.GraphBottomPos;
 

@@ -1,6 +1,7 @@
 #include "datapages/LoadPullForm.h"
 
 #include "chartpages/ChartFrame.h"
+#include "chartpages/CommandPage.h"
 #include "chartpages/FileOpen.h"
 #include "ui/ChartColors.h"
 #include "charts/SmithChart.h"
@@ -521,7 +522,10 @@ bool TLoadPullForm::PlotConstantVswr(const TLoadPullPoints &points)
     TXYchart &xy = *page->XY();
     xy.Getcurve(AddPlotCurves(xy, {curve}))->Yunits = Range1->Units();
     xy.RescaleX();
-    xy.Rescale(LeftScale);
+    if (ChartType->checkedId() == ctActive)
+        xy.Rescale(LeftScale);
+    else
+        ShowCommandPage(*page, {.Left = measure, .LeftUnits = Range1->Units()}, TPresetRange::Fills);
     page->PaintChart();
     return true;
 }

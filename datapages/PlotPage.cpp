@@ -1,6 +1,7 @@
 #include "datapages/PlotPage.h"
 
 #include "chartpages/ChartFrame.h"
+#include "chartpages/CommandPage.h"
 #include "chartpages/FileOpen.h"
 #include "charts/XYchart.h"
 
@@ -44,7 +45,7 @@ TChartFrame *PlotOnNewPage(const TPlotPage &plot)
     chart.LeftUnits = plot.LeftUnits;
     AddPlotCurves(chart, plot.Curves);
     chart.RescaleX();
-    chart.Rescale(LeftScale);
+    ShowCommandPage(*page, {}, TPresetRange::Fills);
     page->PaintChart();
     return page;
 }

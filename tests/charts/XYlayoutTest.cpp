@@ -141,7 +141,9 @@ TEST(XYlayout, LegendWrapsIntoRowsStackedUpwards)
     ASSERT_EQ(L.LegendEntries.size(), 6u);
     const int x0 = e + 2 * W(f, QStringLiteral("0"));
     EXPECT_EQ(L.LegendEntries[0].X, x0);
-    EXPECT_EQ(L.LegendEntries[0].Y, 400 - std::max(h0 / 2, e));
+    // The bottom row's symbols and the 2-pixel pen of its lines clear the edge.
+    EXPECT_EQ(L.LegendEntries[0].Y, 400 - std::max(h0 / 2, e) - 2);
+    EXPECT_LT(L.LegendEntries[0].Y + e + 1, 400);
     int rows = 1;
     for (size_t i = 1; i < L.LegendEntries.size(); ++i) {
         const auto &a = L.LegendEntries[i - 1];
@@ -157,7 +159,7 @@ TEST(XYlayout, LegendWrapsIntoRowsStackedUpwards)
         EXPECT_LE(b.TextX + W(f, b.Text), 300);
     }
     EXPECT_GT(rows, 1);
-    EXPECT_EQ(L.LegendPos, 400 - rows * std::max(h0, 2 * e));
+    EXPECT_EQ(L.LegendPos, 400 - rows * std::max(h0, 2 * e) - 2);
 }
 
 TEST(XYlayout, FramePaintsPlotRectangleAndGrid)
