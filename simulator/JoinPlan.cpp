@@ -8,8 +8,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 
 namespace {
+
+using Tpin = TjoinPlan::Tpin;
 
 // No join leaving this many pins or more is made.
 constexpr int kJoinBound = 10000;
@@ -23,7 +26,7 @@ const Tcomplex *PlannedData(const TjoinPlan &plan, int id, const Tcomplex *const
 }
 
 struct TnetPins {
-    TjoinPlan::Tpin pin[2];
+    Tpin pin[2];
     int count = 0;
 };
 
@@ -45,9 +48,339 @@ struct TjoinKey {
     bool operator>(const TjoinKey &o) const { return high != o.high ? high > o.high : low > o.low; }
 };
 
+// The join candidates, the least key first, in a binary heap that holds
+// each net once at most: a net queued again has its key changed in place
+// (where a heap of entries passed over would take a push and a pop more for
+// each). A net taken out (its element joined) stays in it until it comes
+// up, and is then dropped. Keys are unique (the net is in them), so the
+// joins come in the order of the least key, as from an ordered set.
+class TjoinQueue {
+public:
+    TjoinQueue(std::size_t nets, const TBlockAllocator<char> &storage)
+        : FHeap(storage), FAt(storage), FQueued(storage)
+    {
+        FHeap.reserve(nets);
+        FAt.assign(nets, -1);
+        FQueued.assign(nets, 0);
+    }
+    bool Queued(int net) const { return FQueued[std::size_t(net)]; }
+    // Queues the key's net, or gives it that key where it is.
+    void Put(const TjoinKey &key)
+    {
+        const std::size_t net = std::size_t(key.Net());
+        FQueued[net] = 1;
+        const int where = FAt[net];
+        if (where < 0) {
+            FHeap.push_back(key);
+            SiftUp(FHeap.size() - 1);
+            return;
+        }
+        const bool less = FHeap[std::size_t(where)] > key;
+        FHeap[std::size_t(where)] = key;
+        if (less)
+            SiftUp(std::size_t(where));
+        else
+            SiftDown(std::size_t(where));
+    }
+    void TakeOut(int net) { FQueued[std::size_t(net)] = 0; }
+    // The net of the least key still queued, or -1; drops the nets taken
+    // out from the top.
+    int Least()
+    {
+        while (!FHeap.empty()) {
+            const int net = FHeap.front().Net();
+            if (FQueued[std::size_t(net)])
+                return net;
+            FAt[std::size_t(net)] = -1;
+            const TjoinKey last = FHeap.back();
+            FHeap.pop_back();
+            if (!FHeap.empty()) {
+                FHeap.front() = last;
+                SiftDown(0);
+            }
+        }
+        return -1;
+    }
+
+private:
+    void Place(std::size_t i, const TjoinKey &k)
+    {
+        FHeap[i] = k;
+        FAt[std::size_t(k.Net())] = int(i);
+    }
+    void SiftUp(std::size_t i)
+    {
+        const TjoinKey k = FHeap[i];
+        while (i > 0) {
+            const std::size_t parent = (i - 1) / 2;
+            if (!(FHeap[parent] > k))
+                break;
+            Place(i, FHeap[parent]);
+            i = parent;
+        }
+        Place(i, k);
+    }
+    void SiftDown(std::size_t i)
+    {
+        const TjoinKey k = FHeap[i];
+        const std::size_t size = FHeap.size();
+        for (std::size_t child = 2 * i + 1; child < size; child = 2 * i + 1) {
+            if (child + 1 < size && FHeap[child] > FHeap[child + 1])
+                ++child;
+            if (!(k > FHeap[child]))
+                break;
+            Place(i, FHeap[child]);
+            i = child;
+        }
+        Place(i, k);
+    }
+
+    TplanVector<TjoinKey> FHeap;
+    TplanVector<int> FAt; // per net: its place in the heap, or -1
+    TplanVector<char> FQueued;
+};
+
+// Places in a workspace by matrix size, free for reuse once their matrix is
+// joined.
+class TfreePlaces {
+public:
+    explicit TfreePlaces(const TBlockAllocator<char> &storage) : FBySize(storage), FStorage(storage) {}
+    // A place of a matrix of size pins: a free one, else one more at end,
+    // the workspace's end so far.
+    std::size_t Take(int size, std::size_t &end)
+    {
+        while (std::size_t(size) >= FBySize.size())
+            FBySize.emplace_back(FStorage);
+        auto &places = FBySize[std::size_t(size)];
+        if (places.empty())
+            return std::exchange(end, end + std::size_t(size) * std::size_t(size));
+        const std::size_t at = places.back();
+        places.pop_back();
+        return at;
+    }
+    void Give(int size, std::size_t at) { FBySize[std::size_t(size)].push_back(at); }
+
+private:
+    TplanVector<TplanVector<std::size_t>> FBySize;
+    TBlockAllocator<char> FStorage;
+};
+
+// The planning of the joins: the leaves and their nets, then the joins one
+// by one, each the least of the queue, until none is left.
+class TjoinPlanner {
+public:
+    TjoinPlanner(TjoinPlan &plan, int netCount, const TBlockAllocator<char> &storage);
+    // Every vector sized once: a plan of thousands of joins would otherwise
+    // spend much of its time growing them.
+    void Reserve(std::size_t elements, std::size_t pins);
+    // The enabled elements' pins on their nets: the ports', and the leaves'.
+    void AddElements(const Tnet &net, const int *netOfPin);
+    // Raises unless every net carries two pins.
+    void CheckNets() const;
+    // Every join, in the queue's order; results are placed after the elements.
+    void JoinAll(int firstPlace);
+    // Where each port's pin ends up.
+    void PartnerPorts();
+    int NetCount() const { return int(Fnets.size()); }
+
+private:
+    int AddPin(int given, const Tnode *node, Tpin pin);
+    bool Earlier(const Tpin &x, const Tpin &y) const
+    {
+        const int ox = Forder[std::size_t(x.matrix)], oy = Forder[std::size_t(y.matrix)];
+        return ox != oy ? ox < oy : x.pos < y.pos;
+    }
+    int SizeOf(int id) const { return P.Matrices[std::size_t(id)].size; }
+    void Enqueue(TjoinQueue &queue, int net);
+    void Join(TjoinQueue &queue, int net, int place);
+    void ResultPins(Tpin p, Tpin q);
+    void Release(int id);
+
+    TjoinPlan &P;
+    // The nets numbered in the order their first pins come, whatever
+    // numbers they are given: the order of the joins depends on it.
+    TplanVector<int> FidOf;
+    TplanVector<TnetPins> Fnets;
+    TplanVector<const Tnode *> FnetPin; // per net: its first pin, for its name in a report
+    TplanVector<int> Forder;            // per matrix: its place in the pin ordering
+    std::vector<int> FportNet;
+    TfreePlaces FfreePlaces; // of join results in the workspace
+    // The join being made: its result's nets and where each pin comes from.
+    std::vector<int> FresultNets;
+    std::vector<Tpin> Ffrom;
+};
+
+TjoinPlanner::TjoinPlanner(TjoinPlan &plan, int netCount, const TBlockAllocator<char> &storage)
+    : P(plan), FidOf(std::size_t(std::max(netCount, 0)), -1, storage), Fnets(storage), FnetPin(storage),
+      Forder(storage), FfreePlaces(storage)
+{
+    Fnets.reserve(std::size_t(std::max(netCount, 0)));
+    FnetPin.reserve(std::size_t(std::max(netCount, 0)));
+}
+
+void TjoinPlanner::Reserve(std::size_t elements, std::size_t pins)
+{
+    // A join takes one net, so there are fewer joins than nets (pins / 2).
+    P.Leaves.reserve(elements);
+    P.Matrices.reserve(elements + pins / 2);
+    Forder.reserve(P.Matrices.capacity());
+    P.PinNets.From.reserve(P.Matrices.capacity() + 1);
+    P.PinNets.From.push_back(0);
+    // The leaves' pins, and as many again for the join results: a ladder's
+    // results are of two or three pins.
+    P.PinNets.Nets.reserve(2 * pins);
+    P.Steps.reserve(pins / 2);
+}
+
+int TjoinPlanner::AddPin(int given, const Tnode *node, Tpin pin)
+{
+    int &id = FidOf[std::size_t(given)];
+    if (id < 0) {
+        id = int(Fnets.size());
+        Fnets.emplace_back();
+        FnetPin.push_back(node);
+    }
+    TnetPins &n = Fnets[std::size_t(id)];
+    if (n.count == 2)
+        throw ETrellinError(("Net \"" + node->Name + "\" joins more than two pins").toStdString());
+    n.pin[n.count++] = pin;
+    return id;
+}
+
+void TjoinPlanner::AddElements(const Tnet &net, const int *netOfPin)
+{
+    for (int i = 0, at = 0; i < net.Count(); ++i) {
+        Tcircuit *c = net.Circuits(i);
+        const int *given = netOfPin + at;
+        at += std::max(c->Size(), 0);
+        if (c->Disabled() || c->Size() < 1)
+            continue;
+        if (c->IsPort) {
+            FportNet.push_back(AddPin(given[0], c->getNode(1), {-1 - int(P.Ports.size()), 0}));
+            P.Ports.push_back(c);
+            continue;
+        }
+        const int m = int(P.Matrices.size());
+        P.Leaves.push_back(c);
+        P.Matrices.push_back({c->Size(), m, 0});
+        P.MaxSize = std::max(P.MaxSize, c->Size());
+        Forder.push_back(i);
+        for (int p = 1; p <= c->Size(); ++p)
+            P.PinNets.Nets.push_back(AddPin(given[p - 1], c->getNode(p), {m, p - 1}));
+        P.PinNets.From.push_back(P.PinNets.Nets.size());
+    }
+}
+
+void TjoinPlanner::CheckNets() const
+{
+    for (std::size_t id = 0; id < Fnets.size(); ++id)
+        if (Fnets[id].count != 2)
+            throw ETrellinError(("Net \"" + FnetPin[id]->Name + "\" has a single pin").toStdString());
+}
+
+// Queues the join of net's two pins when both are on matrices and it
+// leaves fewer pins than the bound; its key as TjoinKey says.
+void TjoinPlanner::Enqueue(TjoinQueue &queue, int id)
+{
+    const TnetPins &n = Fnets[std::size_t(id)];
+    if (queue.Queued(id) || n.pin[0].matrix < 0 || n.pin[1].matrix < 0)
+        return;
+    const int A = n.pin[0].matrix, B = n.pin[1].matrix;
+    const int cost = A == B ? SizeOf(A) - 2 : SizeOf(A) + SizeOf(B) - 2;
+    if (cost >= kJoinBound)
+        return;
+    const Tpin &p = Earlier(n.pin[0], n.pin[1]) ? n.pin[0] : n.pin[1];
+    queue.Put(TjoinKey(cost, Forder[std::size_t(p.matrix)], p.pos, id));
+}
+
+void TjoinPlanner::JoinAll(int firstPlace)
+{
+    TjoinQueue queue(Fnets.size(), P.Matrices.get_allocator());
+    for (int id = 0; id < int(Fnets.size()); ++id)
+        Enqueue(queue, id);
+    int place = firstPlace;
+    for (int id = queue.Least(); id >= 0; id = queue.Least())
+        Join(queue, id, place++);
+}
+
+// The result's pins: A's but the joined ones, then B's.
+void TjoinPlanner::ResultPins(Tpin p, Tpin q)
+{
+    const int A = p.matrix, B = q.matrix;
+    const bool inner = A == B;
+    FresultNets.clear();
+    Ffrom.clear();
+    for (int k = 0; k < SizeOf(A); ++k)
+        if (k != p.pos && !(inner && k == q.pos)) {
+            FresultNets.push_back(P.PinNets[std::size_t(A)][std::size_t(k)]);
+            Ffrom.push_back({A, k});
+        }
+    if (!inner)
+        for (int k = 0; k < SizeOf(B); ++k)
+            if (k != q.pos) {
+                FresultNets.push_back(P.PinNets[std::size_t(B)][std::size_t(k)]);
+                Ffrom.push_back({B, k});
+            }
+}
+
+void TjoinPlanner::Release(int id)
+{
+    const TjoinPlan::Tmatrix &m = P.Matrices[std::size_t(id)];
+    if (m.leaf < 0)
+        FfreePlaces.Give(m.size, m.offset);
+}
+
+// Joins the two pins of net id into a new matrix at place in the pin
+// ordering, and queues the joins of the result's nets.
+void TjoinPlanner::Join(TjoinQueue &queue, int id, int place)
+{
+    const TnetPins joined = Fnets[std::size_t(id)];
+    const bool firstEarlier = Earlier(joined.pin[0], joined.pin[1]);
+    const Tpin p = firstEarlier ? joined.pin[0] : joined.pin[1];
+    const Tpin q = firstEarlier ? joined.pin[1] : joined.pin[0];
+    const int A = p.matrix, B = q.matrix;
+    const bool inner = A == B;
+    for (int n : P.PinNets[std::size_t(A)])
+        queue.TakeOut(n);
+    if (!inner)
+        for (int n : P.PinNets[std::size_t(B)])
+            queue.TakeOut(n);
+
+    ResultPins(p, q);
+    const int R = int(P.Matrices.size());
+    const int size = int(FresultNets.size());
+    P.Matrices.push_back({size, -1, FfreePlaces.Take(size, P.Workspace)});
+    P.MaxSize = std::max(P.MaxSize, size);
+    Forder.push_back(place);
+    P.Steps.push_back({inner, A, B, p.pos, q.pos, R});
+    Release(A);
+    if (!inner)
+        Release(B);
+    for (int r = 0; r < size; ++r)
+        for (Tpin &x : Fnets[std::size_t(FresultNets[std::size_t(r)])].pin)
+            if (x.matrix == Ffrom[std::size_t(r)].matrix && x.pos == Ffrom[std::size_t(r)].pos) {
+                x = {R, r};
+                break;
+            }
+    Fnets[std::size_t(id)] = {};
+    P.PinNets.Nets.insert(P.PinNets.Nets.end(), FresultNets.begin(), FresultNets.end());
+    P.PinNets.From.push_back(P.PinNets.Nets.size());
+    for (int n : P.PinNets[std::size_t(R)])
+        Enqueue(queue, n);
+}
+
+void TjoinPlanner::PartnerPorts()
+{
+    for (std::size_t k = 0; k < P.Ports.size(); ++k) {
+        const TnetPins &n = Fnets[std::size_t(FportNet[k])];
+        const bool mine = n.pin[0].matrix == -1 - int(k);
+        P.PortPartner.push_back(mine ? n.pin[1] : n.pin[0]);
+    }
+}
+
 } // namespace
 
-TjoinPlan::TjoinPlan(const Tnet &net, const std::shared_ptr<TMemoryBlock> &room)
+TjoinPlan::TjoinPlan(const Tnet &net, const TsetupArena &arena)
 {
     // Each name numbered at its first pin.
     std::unordered_map<QString, int> numbers;
@@ -57,29 +390,16 @@ TjoinPlan::TjoinPlan(const Tnet &net, const std::shared_ptr<TMemoryBlock> &room)
         for (int p = 1; p <= c->Size(); ++p)
             pinNets.push_back(numbers.try_emplace(c->getNode(p)->Name, int(numbers.size())).first->second);
     }
-    Plan(net, pinNets.data(), int(numbers.size()), room);
+    Plan(net, pinNets.data(), int(numbers.size()), arena);
 }
 
-TjoinPlan::TjoinPlan(const Tnet &net, const int *pinNets, int netCount, const std::shared_ptr<TMemoryBlock> &room)
+TjoinPlan::TjoinPlan(const Tnet &net, const int *pinNets, int netCount, const TsetupArena &arena)
 {
-    Plan(net, pinNets, netCount, room);
+    Plan(net, pinNets, netCount, arena);
 }
 
-void TjoinPlan::Plan(const Tnet &net, const int *netOfPin, int netCount, const std::shared_ptr<TMemoryBlock> &room)
+void TjoinPlan::UseStorage(const TBlockAllocator<char> &storage)
 {
-    // Room for the tables and the planning's own vectors as they are
-    // reserved below: about 136 bytes a pin for the nets and 160 a matrix,
-    // leaves and join results (a ladder fills 250 bytes a pin; a request
-    // beyond the room goes to the heap). Only the pages touched are taken;
-    // a plan smaller than a huge page stays on small pages, since a huge
-    // page is zeroed whole at its first touch (for a short ladder, ten
-    // times what the plan fills), unless it finds room on one taken anyway.
-    const std::size_t most = std::size_t(std::max(net.PinCount(), 0));
-    const std::size_t bytes = Room(most, std::size_t(net.Count()));
-    std::shared_ptr<TMemoryBlock> block = TMemoryBlock::Part(room, bytes);
-    if (!block)
-        block = TMemoryBlock::Make(bytes);
-    const TBlockAllocator<char> storage(block);
     Matrices = TplanVector<Tmatrix>(storage);
     Steps = TplanVector<Tstep>(storage);
     PinNets.Nets = TplanVector<int>(storage);
@@ -88,251 +408,45 @@ void TjoinPlan::Plan(const Tnet &net, const int *netOfPin, int netCount, const s
     Run = TplanVector<Trun>(storage);
     Constant = TplanVector<char>(storage);
     Leaves = TplanVector<Tcircuit *>(storage);
+}
 
-    // The nets numbered in the order their first pins come, whatever
-    // numbers they are given: the order of the joins depends on it.
-    TplanVector<int> idOf(std::size_t(std::max(netCount, 0)), -1, storage);
-    TplanVector<TnetPins> nets(storage);
-    TplanVector<const Tnode *> netPin(storage);     // per net: its first pin, for its name in a report
-    TnetLists &pinNets = PinNets;                   // grows as the matrices are made
-    TplanVector<int> order(storage);                // per matrix: its place in the pin ordering
-    std::vector<int> portNet;
-
-    const auto addPin = [&](int given, const Tnode *node, Tpin pin) {
-        int &id = idOf[std::size_t(given)];
-        if (id < 0) {
-            id = int(nets.size());
-            nets.emplace_back();
-            netPin.push_back(node);
-        }
-        TnetPins &n = nets[std::size_t(id)];
-        if (n.count == 2)
-            throw ETrellinError(("Net \"" + node->Name + "\" joins more than two pins").toStdString());
-        n.pin[n.count++] = pin;
-        return id;
-    };
-
-    // Every vector sized once: a plan of thousands of joins would otherwise
-    // spend much of its time growing them.
-    nets.reserve(std::size_t(std::max(netCount, 0)));
-    netPin.reserve(std::size_t(std::max(netCount, 0)));
-    // A join takes one net, so there are fewer joins than nets (pins / 2).
-    Leaves.reserve(std::size_t(net.Count()));
-    Matrices.reserve(std::size_t(net.Count()) + most / 2);
-    order.reserve(Matrices.capacity());
-    pinNets.From.reserve(Matrices.capacity() + 1);
-    pinNets.From.push_back(0);
-    // The leaves' pins, and as many again for the join results: a ladder's
-    // results are of two or three pins.
-    pinNets.Nets.reserve(2 * most);
-    Steps.reserve(most / 2);
-
-    for (int i = 0, at = 0; i < net.Count(); ++i) {
-        Tcircuit *c = net.Circuits(i);
-        const int *given = netOfPin + at;
-        at += std::max(c->Size(), 0);
-        if (c->Disabled() || c->Size() < 1)
-            continue;
-        if (c->IsPort) {
-            portNet.push_back(addPin(given[0], c->getNode(1), {-1 - int(Ports.size()), 0}));
-            Ports.push_back(c);
-            continue;
-        }
-        const int m = int(Matrices.size());
-        Leaves.push_back(c);
-        Matrices.push_back({c->Size(), m, 0});
-        MaxSize = std::max(MaxSize, c->Size());
-        order.push_back(i);
-        for (int p = 1; p <= c->Size(); ++p)
-            pinNets.Nets.push_back(addPin(given[p - 1], c->getNode(p), {m, p - 1}));
-        pinNets.From.push_back(pinNets.Nets.size());
+void TjoinPlan::Plan(const Tnet &net, const int *netOfPin, int netCount, const TsetupArena &arena)
+{
+    // The tables, and the planning's own vectors beside them (on the heap
+    // they would take fresh small pages, a fault each). When the room goes,
+    // what follows in the arena starts where the tables end.
+    const std::size_t most = std::size_t(std::max(net.PinCount(), 0));
+    const TsetupRoom room = arena.Plan(Room(most, std::size_t(net.Count())));
+    UseStorage(room.For<char>());
+    {
+        TjoinPlanner planner(*this, netCount, room.For<char>());
+        planner.Reserve(std::size_t(net.Count()), most);
+        planner.AddElements(net, netOfPin);
+        planner.CheckNets();
+        planner.JoinAll(net.Count());
+        planner.PartnerPorts();
+        NetCount = planner.NetCount();
     }
-    for (std::size_t id = 0; id < nets.size(); ++id)
-        if (nets[id].count != 2)
-            throw ETrellinError(("Net \"" + netPin[id]->Name + "\" has a single pin").toStdString());
+    FinalMatrices();
+    PlanRun();
+}
 
-    // The join candidates: (pins left, place of the earlier pin, its number,
-    // net), the least first, in a binary heap that holds each net once at
-    // most: a net queued again has its key changed in place (where a heap
-    // of entries passed over would take a push and a pop more for each). A
-    // net taken out (its element joined) stays in it until it comes up, and
-    // is then dropped. Keys are unique (the net is in them), so the joins
-    // come in the order of the least key, as from an ordered set.
-    using Tkey = TjoinKey;
-    TplanVector<Tkey> heap(storage);
-    heap.reserve(nets.size());
-    TplanVector<int> heapAt(nets.size(), -1, storage); // per net: its place in the heap, or -1
-    TplanVector<char> queued(nets.size(), 0, storage);
-    const auto put = [&](std::size_t i, const Tkey &k) {
-        heap[i] = k;
-        heapAt[std::size_t(k.Net())] = int(i);
-    };
-    const auto siftUp = [&](std::size_t i) {
-        const Tkey k = heap[i];
-        while (i > 0) {
-            const std::size_t parent = (i - 1) / 2;
-            if (!(heap[parent] > k))
-                break;
-            put(i, heap[parent]);
-            i = parent;
-        }
-        put(i, k);
-    };
-    const auto siftDown = [&](std::size_t i) {
-        const Tkey k = heap[i];
-        const std::size_t size = heap.size();
-        for (std::size_t child = 2 * i + 1; child < size; child = 2 * i + 1) {
-            if (child + 1 < size && heap[child] > heap[child + 1])
-                ++child;
-            if (!(k > heap[child]))
-                break;
-            put(i, heap[child]);
-            i = child;
-        }
-        put(i, k);
-    };
-    const auto earlier = [&](const Tpin &x, const Tpin &y) {
-        const int ox = order[std::size_t(x.matrix)], oy = order[std::size_t(y.matrix)];
-        return ox != oy ? ox < oy : x.pos < y.pos;
-    };
-    const auto sizeOf = [&](int id) { return Matrices[std::size_t(id)].size; };
-    const auto enqueue = [&](int id) {
-        const TnetPins &n = nets[std::size_t(id)];
-        if (queued[std::size_t(id)] || n.pin[0].matrix < 0 || n.pin[1].matrix < 0)
-            return;
-        const int A = n.pin[0].matrix, B = n.pin[1].matrix;
-        const int cost = A == B ? sizeOf(A) - 2 : sizeOf(A) + sizeOf(B) - 2;
-        if (cost >= kJoinBound)
-            return;
-        const Tpin &p = earlier(n.pin[0], n.pin[1]) ? n.pin[0] : n.pin[1];
-        const Tkey key(cost, order[std::size_t(p.matrix)], p.pos, id);
-        queued[std::size_t(id)] = 1;
-        const int where = heapAt[std::size_t(id)];
-        if (where < 0) {
-            heap.push_back(key);
-            siftUp(heap.size() - 1);
-            return;
-        }
-        const bool less = heap[std::size_t(where)] > key;
-        heap[std::size_t(where)] = key;
-        if (less)
-            siftUp(std::size_t(where));
-        else
-            siftDown(std::size_t(where));
-    };
-    const auto dequeue = [&](int id) { queued[std::size_t(id)] = 0; };
-    // Drops the nets taken out from the top; false when none is left.
-    const auto current = [&] {
-        while (!heap.empty()) {
-            const int id = heap.front().Net();
-            if (queued[std::size_t(id)])
-                return true;
-            heapAt[std::size_t(id)] = -1;
-            const Tkey last = heap.back();
-            heap.pop_back();
-            if (!heap.empty()) {
-                heap.front() = last;
-                siftDown(0);
-            }
-        }
-        return false;
-    };
-    for (int id = 0; id < int(nets.size()); ++id)
-        enqueue(id);
+// About 136 bytes a pin for the nets and 160 a matrix, leaves and join
+// results (a ladder fills 250 bytes a pin; a request beyond the room goes
+// to the heap). Only the pages touched are taken.
+std::size_t TjoinPlan::Room(std::size_t pins, std::size_t elements)
+{
+    return std::max(std::size_t(64) << 10, 136 * pins + 160 * (elements + pins / 2));
+}
 
-    // Workspace blocks of join results, by size, free for reuse once joined again.
-    TplanVector<TplanVector<std::size_t>> freeBlocks(storage);
-    const auto allocate = [&](int size) {
-        while (std::size_t(size) >= freeBlocks.size())
-            freeBlocks.emplace_back(storage);
-        auto &blocks = freeBlocks[std::size_t(size)];
-        if (!blocks.empty()) {
-            const std::size_t at = blocks.back();
-            blocks.pop_back();
-            return at;
-        }
-        const std::size_t at = Workspace;
-        Workspace += std::size_t(size) * std::size_t(size);
-        return at;
-    };
-    const auto release = [&](int id) {
-        const Tmatrix &m = Matrices[std::size_t(id)];
-        if (m.leaf < 0)
-            freeBlocks[std::size_t(m.size)].push_back(m.offset);
-    };
-
-    int nextOrder = net.Count();
-    std::vector<int> resultNets;
-    std::vector<Tpin> from;
-    while (current()) {
-        const int id = heap.front().Net();
-        const TnetPins joined = nets[std::size_t(id)];
-        const bool firstEarlier = earlier(joined.pin[0], joined.pin[1]);
-        const Tpin p = firstEarlier ? joined.pin[0] : joined.pin[1];
-        const Tpin q = firstEarlier ? joined.pin[1] : joined.pin[0];
-        const int A = p.matrix, B = q.matrix;
-        const bool inner = A == B;
-        for (int n : pinNets[std::size_t(A)])
-            dequeue(n);
-        if (!inner)
-            for (int n : pinNets[std::size_t(B)])
-                dequeue(n);
-
-        // The result's pins: A's but the joined ones, then B's.
-        resultNets.clear();
-        from.clear();
-        for (int k = 0; k < sizeOf(A); ++k)
-            if (k != p.pos && !(inner && k == q.pos)) {
-                resultNets.push_back(pinNets[std::size_t(A)][std::size_t(k)]);
-                from.push_back({A, k});
-            }
-        if (!inner)
-            for (int k = 0; k < sizeOf(B); ++k)
-                if (k != q.pos) {
-                    resultNets.push_back(pinNets[std::size_t(B)][std::size_t(k)]);
-                    from.push_back({B, k});
-                }
-        const int R = int(Matrices.size());
-        const int size = int(resultNets.size());
-        Matrices.push_back({size, -1, allocate(size)});
-        MaxSize = std::max(MaxSize, size);
-        order.push_back(nextOrder++);
-        Steps.push_back({inner, A, B, p.pos, q.pos, R});
-        release(A);
-        if (!inner)
-            release(B);
-        for (int r = 0; r < size; ++r)
-            for (Tpin &x : nets[std::size_t(resultNets[std::size_t(r)])].pin)
-                if (x.matrix == from[std::size_t(r)].matrix && x.pos == from[std::size_t(r)].pos) {
-                    x = {R, r};
-                    break;
-                }
-        nets[std::size_t(id)] = {};
-        pinNets.Nets.insert(pinNets.Nets.end(), resultNets.begin(), resultNets.end());
-        pinNets.From.push_back(pinNets.Nets.size());
-        for (int n : pinNets[std::size_t(R)])
-            enqueue(n);
-    }
-
-    for (std::size_t k = 0; k < Ports.size(); ++k) {
-        const TnetPins &n = nets[std::size_t(portNet[k])];
-        const bool mine = n.pin[0].matrix == -1 - int(k);
-        PortPartner.push_back(mine ? n.pin[1] : n.pin[0]);
-    }
-    NetCount = int(nets.size());
+// Per matrix the join result it ends in.
+void TjoinPlan::FinalMatrices()
+{
     Final.resize(Matrices.size());
     for (std::size_t m = 0; m < Final.size(); ++m)
         Final[m] = int(m);
     for (auto s = Steps.rbegin(); s != Steps.rend(); ++s)
         Final[std::size_t(s->A)] = Final[std::size_t(s->B)] = Final[std::size_t(s->R)];
-    PlanRun();
-    // The tables are made: what follows in room starts where they end.
-    block->Trim();
-}
-
-std::size_t TjoinPlan::Room(std::size_t pins, std::size_t elements)
-{
-    return std::max(std::size_t(64) << 10, 136 * pins + 160 * (elements + pins / 2));
 }
 
 namespace {
@@ -348,133 +462,144 @@ bool SameMatrices(const Tcircuit &x, const Tcircuit &y)
     return x.Size() == y.Size() && same(x.MatrixS, y.MatrixS) && same(x.MatrixN, y.MatrixN);
 }
 
+// The running order, each final matrix's tree, children before their join
+// and the larger part of a join first, so that the smaller one's result
+// waits the shorter time; each leaf evaluated just before the step that
+// joins it, into a place of the running workspace freed by a matrix joined
+// before.
+class TrunScheduler {
+public:
+    TrunScheduler(TjoinPlan &plan, const TBlockAllocator<char> &storage)
+        : P(plan), Fleaves(int(plan.Leaves.size())), FfreePlaces(storage), Fweight(storage), Fstack(storage)
+    {
+        // Steps in a subtree.
+        Fweight.assign(P.Matrices.size(), 0);
+        for (const TjoinPlan::Tstep &s : P.Steps)
+            Fweight[std::size_t(s.R)] = 1 + Fweight[std::size_t(s.A)] + (s.inner ? 0 : Fweight[std::size_t(s.B)]);
+    }
+    // The run of final matrix m's tree.
+    void Tree(int m);
+
+private:
+    bool Evaluated(int id) const { return id < Fleaves && !P.Constant[std::size_t(id)]; }
+    void Allocate(int id)
+    {
+        TjoinPlan::Tmatrix &m = P.Matrices[std::size_t(id)];
+        m.at = FfreePlaces.Take(m.size, P.RunWorkspace);
+    }
+    void Release(int id)
+    {
+        if (id >= Fleaves || Evaluated(id))
+            FfreePlaces.Give(P.Matrices[std::size_t(id)].size, P.Matrices[std::size_t(id)].at);
+    }
+    void Schedule(int k);
+
+    TjoinPlan &P;
+    const int Fleaves;
+    TfreePlaces FfreePlaces;
+    TplanVector<int> Fweight;
+    TplanVector<std::pair<int, bool>> Fstack;
+};
+
+void TrunScheduler::Schedule(int k)
+{
+    const TjoinPlan::Tstep &s = P.Steps[std::size_t(k)];
+    TjoinPlan::Trun r;
+    r.step = k;
+    r.inner = s.inner;
+    r.a = s.a;
+    r.b = s.b;
+    r.nA = P.Matrices[std::size_t(s.A)].size;
+    r.nB = P.Matrices[std::size_t(s.B)].size;
+    if (Evaluated(s.A)) {
+        Allocate(s.A);
+        r.evalA = s.A;
+    }
+    if (!s.inner && Evaluated(s.B)) {
+        Allocate(s.B);
+        r.evalB = s.B;
+    }
+    Allocate(s.R); // never on an operand's place: the kernels need that
+    Release(s.A);
+    if (!s.inner)
+        Release(s.B);
+    r.atA = P.Matrices[std::size_t(s.A)].at;
+    r.atB = P.Matrices[std::size_t(s.B)].at;
+    r.atR = P.Matrices[std::size_t(s.R)].at;
+    P.Run.push_back(r);
+}
+
+void TrunScheduler::Tree(int m)
+{
+    if (m < Fleaves) {
+        if (Evaluated(m)) {
+            Allocate(m);
+            TjoinPlan::Trun r;
+            r.evalA = m;
+            r.atA = P.Matrices[std::size_t(m)].at;
+            P.Run.push_back(r);
+        }
+        return;
+    }
+    Fstack.emplace_back(m, false);
+    while (!Fstack.empty()) {
+        const auto [id, ready] = Fstack.back();
+        Fstack.pop_back();
+        if (id < Fleaves)
+            continue;
+        const int k = id - Fleaves;
+        if (ready) {
+            Schedule(k);
+            continue;
+        }
+        const TjoinPlan::Tstep &s = P.Steps[std::size_t(k)];
+        Fstack.emplace_back(id, true);
+        int first = s.A, second = s.B;
+        if (Fweight[std::size_t(second)] > Fweight[std::size_t(first)])
+            std::swap(first, second);
+        if (!s.inner)
+            Fstack.emplace_back(second, false);
+        Fstack.emplace_back(first, false);
+    }
+}
+
 } // namespace
 
-void TjoinPlan::PlanRun()
+// The constant leaves first in the running workspace, each different one
+// stored once.
+void TjoinPlan::PlaceConstants()
 {
-    // Its working lists beside the tables: on the heap they would take fresh
-    // small pages, a fault each.
-    const TBlockAllocator<char> storage(Matrices.get_allocator());
-    const int leaves = int(Leaves.size());
-    const auto area = [&](int id) {
-        const std::size_t n = std::size_t(Matrices[std::size_t(id)].size);
-        return n * n;
-    };
-
-    // The constant leaves, each different one stored once.
     Constant.assign(Leaves.size(), 0);
     std::vector<int> kept; // one leaf of each different constant
     RunConstants = 0;
-    for (int i = 0; i < leaves; ++i) {
-        if (Leaves[std::size_t(i)]->Inserted() < 0)
+    for (std::size_t i = 0; i < Leaves.size(); ++i) {
+        if (Leaves[i]->Inserted() < 0)
             continue;
-        Constant[std::size_t(i)] = 1;
+        Constant[i] = 1;
         const auto same = std::find_if(kept.begin(), kept.end(), [&](int k) {
-            return SameMatrices(*Leaves[std::size_t(k)], *Leaves[std::size_t(i)]);
+            return SameMatrices(*Leaves[std::size_t(k)], *Leaves[i]);
         });
         if (same != kept.end()) {
-            Matrices[std::size_t(i)].at = Matrices[std::size_t(*same)].at;
+            Matrices[i].at = Matrices[std::size_t(*same)].at;
             continue;
         }
-        kept.push_back(i);
-        Matrices[std::size_t(i)].at = RunConstants;
-        RunConstants += area(i);
+        kept.push_back(int(i));
+        Matrices[i].at = RunConstants;
+        const std::size_t n = std::size_t(Matrices[i].size);
+        RunConstants += n * n;
     }
+}
 
-    // Places of the running workspace by size, free for reuse once their
-    // matrix is joined.
+void TjoinPlan::PlanRun()
+{
+    PlaceConstants();
     RunWorkspace = RunConstants;
-    TplanVector<TplanVector<std::size_t>> freeBlocks(storage);
-    const auto allocate = [&](int id) {
-        const int size = Matrices[std::size_t(id)].size;
-        while (std::size_t(size) >= freeBlocks.size())
-            freeBlocks.emplace_back(storage);
-        auto &blocks = freeBlocks[std::size_t(size)];
-        std::size_t at = RunWorkspace;
-        if (!blocks.empty()) {
-            at = blocks.back();
-            blocks.pop_back();
-        } else {
-            RunWorkspace += area(id);
-        }
-        Matrices[std::size_t(id)].at = at;
-    };
-    const auto evaluated = [&](int id) { return id < leaves && !Constant[std::size_t(id)]; };
-    const auto release = [&](int id) {
-        if (id >= leaves || evaluated(id))
-            freeBlocks[std::size_t(Matrices[std::size_t(id)].size)].push_back(Matrices[std::size_t(id)].at);
-    };
-
-    // Steps in a subtree, so that the larger part of a join runs first and
-    // the smaller one's result waits the shorter time.
-    TplanVector<int> weight(Matrices.size(), 0, storage);
-    for (const Tstep &s : Steps)
-        weight[std::size_t(s.R)] = 1 + weight[std::size_t(s.A)] + (s.inner ? 0 : weight[std::size_t(s.B)]);
-
-    const auto schedule = [&](int k) {
-        const Tstep &s = Steps[std::size_t(k)];
-        Trun r;
-        r.step = k;
-        r.inner = s.inner;
-        r.a = s.a;
-        r.b = s.b;
-        r.nA = Matrices[std::size_t(s.A)].size;
-        r.nB = Matrices[std::size_t(s.B)].size;
-        if (evaluated(s.A)) {
-            allocate(s.A);
-            r.evalA = s.A;
-        }
-        if (!s.inner && evaluated(s.B)) {
-            allocate(s.B);
-            r.evalB = s.B;
-        }
-        allocate(s.R); // never on an operand's place: the kernels need that
-        release(s.A);
-        if (!s.inner)
-            release(s.B);
-        r.atA = Matrices[std::size_t(s.A)].at;
-        r.atB = Matrices[std::size_t(s.B)].at;
-        r.atR = Matrices[std::size_t(s.R)].at;
-        Run.push_back(r);
-    };
-
-    // Each final matrix's tree, children before their join.
-    Run.reserve(Steps.size() + std::size_t(leaves));
-    TplanVector<std::pair<int, bool>> stack(storage);
-    for (int m = 0; m < int(Matrices.size()); ++m) {
-        if (Final[std::size_t(m)] != m)
-            continue;
-        if (m < leaves) {
-            if (evaluated(m)) {
-                allocate(m);
-                Trun r;
-                r.evalA = m;
-                r.atA = Matrices[std::size_t(m)].at;
-                Run.push_back(r);
-            }
-            continue;
-        }
-        stack.emplace_back(m, false);
-        while (!stack.empty()) {
-            const auto [id, ready] = stack.back();
-            stack.pop_back();
-            if (id < leaves)
-                continue;
-            const int k = id - leaves;
-            if (ready) {
-                schedule(k);
-                continue;
-            }
-            const Tstep &s = Steps[std::size_t(k)];
-            stack.emplace_back(id, true);
-            int first = s.A, second = s.B;
-            if (weight[std::size_t(second)] > weight[std::size_t(first)])
-                std::swap(first, second);
-            if (!s.inner)
-                stack.emplace_back(second, false);
-            stack.emplace_back(first, false);
-        }
-    }
+    // Its working lists beside the tables.
+    TrunScheduler scheduler(*this, Matrices.get_allocator());
+    Run.reserve(Steps.size() + Leaves.size());
+    for (int m = 0; m < int(Matrices.size()); ++m)
+        if (Final[std::size_t(m)] == m)
+            scheduler.Tree(m);
 }
 
 void TjoinWork::Reserve(const TjoinPlan &plan, bool noise, int lanes, TleafSource &source)
@@ -503,125 +628,184 @@ namespace {
 constexpr int kMostPinsAtOnce = 400;
 
 // Lane f of the part of the network that step k belongs to, solved at once
-// from the matrices it has before step k, into w.Solved: the S (and noise)
-// matrix of the join result that part ends in. The matrices' pins are
-// numbered u = 0 .. n-1 one matrix after another; S is theirs, block by
-// block, and G pairs the pins of each net left to join. With incident waves
+// from the matrices it has before step k: the S (and noise) matrix of the
+// join result that part ends in. The matrices' pins are numbered
+// u = 0 .. n-1 one matrix after another; S is theirs, block by block, and G
+// pairs the pins of each net left to join. With incident waves
 // x = G b + (the ports' waves) and outgoing waves b = S x + c, the outgoing
 // waves are b = (I - S G)^-1 (S x_ports + c): the rows of (I - S G)^-1 of
 // the pins that face the ports, Y, are found from (I - S G)^T Y^T = P^T.
-void SolveAtOnce(const TjoinPlan &plan, std::size_t k, int f, const Tcomplex *const *leafS,
-                 const Tcomplex *const *leafN, TjoinWork::TplannedOrder &w, int L)
-{
-    const int F = plan.Final[std::size_t(plan.Steps[k].R)];
-    TjoinWork::Tsolved &solved = w.Solved.emplace_back();
-    solved.matrix = F;
-    solved.lane = f;
+class TatOnce {
+public:
+    TatOnce(const TjoinPlan &plan, std::size_t k, int f, int L)
+        : P(plan), Fk(k), Ff(f), FL(L), FF(plan.Final[std::size_t(plan.Steps[k].R)])
+    {
+    }
+    // The join result the part ends in.
+    int Final() const { return FF; }
+    // The part's matrices and how their pins meet: false when the plan
+    // leaves the part unjoined (nothing to stand in for) or it is too large.
+    bool Gather();
+    // Y from the part's S: false when the part is singular.
+    bool Eliminate(const Tcomplex *const *leafS, const TlaneVector &S);
+    // S of F: Y S E.
+    void ReadS(const Tcomplex *const *leafS, const TlaneVector &S, std::vector<Tcomplex> &out) const;
+    // The noise of F: Y C Y^H, C block by block.
+    void ReadN(const Tcomplex *const *leafN, const TlaneVector &N, std::vector<Tcomplex> &out) const;
 
-    // The matrices of the part before step k: made by then, not joined yet.
-    const int made = int(plan.Leaves.size() + k);
-    std::vector<char> joined(std::size_t(made), 0);
-    for (std::size_t j = 0; j < k; ++j)
-        joined[std::size_t(plan.Steps[j].A)] = joined[std::size_t(plan.Steps[j].B)] = 1;
+private:
     struct Tpart {
         int id, first;
     };
-    std::vector<Tpart> parts;
-    int n = 0;
-    for (int m = 0; m < made; ++m)
-        if (!joined[std::size_t(m)] && plan.Final[std::size_t(m)] == F) {
-            parts.push_back({m, n});
-            n += plan.Matrices[std::size_t(m)].size;
-        }
+    void FindParts();
+    void PairPins();
+    bool SameBlock(int u, int v) const { return Fblock[std::size_t(u)] == Fblock[std::size_t(v)]; }
+    Tcomplex Entry(const Tcomplex *const *leaves, const TlaneVector &work, int u, int v) const
+    {
+        const Tpart &p = Fparts[std::size_t(Fblock[std::size_t(u)])];
+        const int size = P.Matrices[std::size_t(p.id)].size;
+        return LaneEntry(PlannedData(P, p.id, leaves, work, FL), FL, (u - p.first) * size + (v - p.first), Ff);
+    }
+    Tcomplex Y(int r, int u) const { return FY[std::size_t(u * FQ + r)]; }
 
-    // Each net's pins in the part; a net with one faces a port, and F has it.
-    const std::size_t pins = std::size_t(n);
-    std::vector<int> partner(pins, -1), block(pins, 0);
-    std::vector<int> firstPin(std::size_t(plan.NetCount), -1);
-    std::vector<int> facing(std::size_t(plan.NetCount), -1);
-    const std::span<const int> finalNets = plan.PinNets[std::size_t(F)];
+    const TjoinPlan &P;
+    const std::size_t Fk;
+    const int Ff, FL, FF;
+    std::vector<Tpart> Fparts;
+    int Fn = 0; // pins of the part
+    int FQ = 0; // pins of F
+    std::vector<int> Fpartner, Fblock, FportPin;
+    std::vector<Tcomplex> FY;
+};
+
+// The matrices of the part before step k: made by then, not joined yet.
+void TatOnce::FindParts()
+{
+    const int made = int(P.Leaves.size() + Fk);
+    std::vector<char> joined(std::size_t(made), 0);
+    for (std::size_t j = 0; j < Fk; ++j)
+        joined[std::size_t(P.Steps[j].A)] = joined[std::size_t(P.Steps[j].B)] = 1;
+    for (int m = 0; m < made; ++m)
+        if (!joined[std::size_t(m)] && P.Final[std::size_t(m)] == FF) {
+            Fparts.push_back({m, Fn});
+            Fn += P.Matrices[std::size_t(m)].size;
+        }
+}
+
+// Each net's pins in the part; a net with one faces a port, and F has it.
+void TatOnce::PairPins()
+{
+    const std::size_t pins = std::size_t(Fn);
+    Fpartner.assign(pins, -1);
+    Fblock.assign(pins, 0);
+    std::vector<int> firstPin(std::size_t(P.NetCount), -1);
+    std::vector<int> facing(std::size_t(P.NetCount), -1);
+    const std::span<const int> finalNets = P.PinNets[std::size_t(FF)];
     for (std::size_t r = 0; r < finalNets.size(); ++r)
         facing[std::size_t(finalNets[r])] = int(r);
-    const int Q = int(finalNets.size());
-    std::vector<int> portPin(std::size_t(Q), -1);
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        const std::span<const int> nets = plan.PinNets[std::size_t(parts[i].id)];
+    FQ = int(finalNets.size());
+    FportPin.assign(std::size_t(FQ), -1);
+    for (std::size_t i = 0; i < Fparts.size(); ++i) {
+        const std::span<const int> nets = P.PinNets[std::size_t(Fparts[i].id)];
         for (std::size_t pos = 0; pos < nets.size(); ++pos) {
-            const int u = parts[i].first + int(pos), net = nets[pos];
-            block[std::size_t(u)] = int(i);
+            const int u = Fparts[i].first + int(pos), net = nets[pos];
+            Fblock[std::size_t(u)] = int(i);
             if (facing[std::size_t(net)] >= 0) {
-                portPin[std::size_t(facing[std::size_t(net)])] = u;
+                FportPin[std::size_t(facing[std::size_t(net)])] = u;
             } else if (const int v = firstPin[std::size_t(net)]; v >= 0) {
-                partner[std::size_t(u)] = v;
-                partner[std::size_t(v)] = u;
+                Fpartner[std::size_t(u)] = v;
+                Fpartner[std::size_t(v)] = u;
             } else {
                 firstPin[std::size_t(net)] = u;
             }
         }
     }
-    for (int u : portPin)
-        if (u < 0)
-            return; // the plan leaves this part unjoined: nothing to stand in for
-    if (n > kMostPinsAtOnce)
-        return;
-    const auto entry = [&](const Tcomplex *const *leaves, const TlaneVector &work, int u, int v) {
-        const Tpart &p = parts[std::size_t(block[std::size_t(u)])];
-        const int size = plan.Matrices[std::size_t(p.id)].size;
-        return LaneEntry(PlannedData(plan, p.id, leaves, work, L), L, (u - p.first) * size + (v - p.first), f);
-    };
-    const auto sameBlock = [&](int u, int v) { return block[std::size_t(u)] == block[std::size_t(v)]; };
+}
 
+bool TatOnce::Gather()
+{
+    FindParts();
+    PairPins();
+    for (int u : FportPin)
+        if (u < 0)
+            return false;
+    return Fn <= kMostPinsAtOnce;
+}
+
+bool TatOnce::Eliminate(const Tcomplex *const *leafS, const TlaneVector &S)
+{
+    const int n = Fn;
     // (I - S G)^T, row v column u: (I - S G)(u, v) = [u == v] - S(u, partner(v)).
-    std::vector<Tcomplex> A(std::size_t(n) * std::size_t(n)), Y(std::size_t(n) * std::size_t(Q));
+    std::vector<Tcomplex> A(std::size_t(n) * std::size_t(n));
+    FY.assign(std::size_t(n) * std::size_t(FQ), Tcomplex{});
     double largest = 1;
     for (int v = 0; v < n; ++v) {
         A[std::size_t(v * n + v)] = 1.0;
-        if (const int pv = partner[std::size_t(v)]; pv >= 0)
+        if (const int pv = Fpartner[std::size_t(v)]; pv >= 0)
             for (int u = 0; u < n; ++u)
-                if (sameBlock(u, pv)) {
+                if (SameBlock(u, pv)) {
                     Tcomplex &a = A[std::size_t(v * n + u)];
-                    a -= entry(leafS, w.S, u, pv);
+                    a -= Entry(leafS, S, u, pv);
                     largest = std::max(largest, CMagSqr(a));
                 }
     }
-    for (int r = 0; r < Q; ++r)
-        Y[std::size_t(portPin[std::size_t(r)] * Q + r)] = 1.0;
+    for (int r = 0; r < FQ; ++r)
+        FY[std::size_t(FportPin[std::size_t(r)] * FQ + r)] = 1.0;
     // A pivot at rounding level of the largest entry: a singular part.
     constexpr double kSingular = 1e-13;
-    if (!gauss_jordan::TrySolve(A.data(), n, Y.data(), Q, kSingular * kSingular * largest))
-        return;
+    return gauss_jordan::TrySolve(A.data(), n, FY.data(), FQ, kSingular * kSingular * largest);
+}
 
-    // S of F: Y S E; its noise: Y C Y^H, C block by block.
-    const auto y = [&](int r, int u) { return Y[std::size_t(u * Q + r)]; };
-    solved.S.assign(std::size_t(Q * Q), Tcomplex{});
-    for (int r = 0; r < Q; ++r)
-        for (int c = 0; c < Q; ++c) {
-            const int v = portPin[std::size_t(c)];
+void TatOnce::ReadS(const Tcomplex *const *leafS, const TlaneVector &S, std::vector<Tcomplex> &out) const
+{
+    out.assign(std::size_t(FQ * FQ), Tcomplex{});
+    for (int r = 0; r < FQ; ++r)
+        for (int c = 0; c < FQ; ++c) {
+            const int v = FportPin[std::size_t(c)];
             Tcomplex sum;
-            for (int u = 0; u < n; ++u)
-                if (sameBlock(u, v))
-                    sum += y(r, u) * entry(leafS, w.S, u, v);
-            solved.S[std::size_t(r * Q + c)] = sum;
+            for (int u = 0; u < Fn; ++u)
+                if (SameBlock(u, v))
+                    sum += Y(r, u) * Entry(leafS, S, u, v);
+            out[std::size_t(r * FQ + c)] = sum;
         }
-    if (!leafN)
-        return;
-    solved.N.assign(std::size_t(Q * Q), Tcomplex{});
+}
+
+void TatOnce::ReadN(const Tcomplex *const *leafN, const TlaneVector &N, std::vector<Tcomplex> &out) const
+{
+    out.assign(std::size_t(FQ * FQ), Tcomplex{});
+    const std::size_t pins = std::size_t(Fn);
     std::vector<Tcomplex> YC(pins);
-    for (int r = 0; r < Q; ++r) {
-        for (int v = 0; v < n; ++v) {
+    for (int r = 0; r < FQ; ++r) {
+        for (int v = 0; v < Fn; ++v) {
             Tcomplex sum;
-            for (int u = 0; u < n; ++u)
-                if (sameBlock(u, v))
-                    sum += y(r, u) * entry(leafN, w.N, u, v);
+            for (int u = 0; u < Fn; ++u)
+                if (SameBlock(u, v))
+                    sum += Y(r, u) * Entry(leafN, N, u, v);
             YC[std::size_t(v)] = sum;
         }
-        for (int c = 0; c < Q; ++c) {
+        for (int c = 0; c < FQ; ++c) {
             Tcomplex sum;
-            for (int v = 0; v < n; ++v)
-                sum += YC[std::size_t(v)] * CConj(y(c, v));
-            solved.N[std::size_t(r * Q + c)] = sum;
+            for (int v = 0; v < Fn; ++v)
+                sum += YC[std::size_t(v)] * CConj(Y(c, v));
+            out[std::size_t(r * FQ + c)] = sum;
         }
     }
+}
+
+// Lane f of the part step k belongs to solved at once, into w.Solved (S and
+// N left empty when the part is singular).
+void SolveAtOnce(const TjoinPlan &plan, std::size_t k, int f, const Tcomplex *const *leafS,
+                 const Tcomplex *const *leafN, TjoinWork::TplannedOrder &w, int L)
+{
+    TatOnce part(plan, k, f, L);
+    TjoinWork::Tsolved &solved = w.Solved.emplace_back();
+    solved.matrix = part.Final();
+    solved.lane = f;
+    if (!part.Gather() || !part.Eliminate(leafS, w.S))
+        return;
+    part.ReadS(leafS, w.S, solved.S);
+    if (leafN)
+        part.ReadN(leafN, w.N, solved.N);
 }
 
 // The planned order: every leaf's matrices given, the results in the

@@ -34,6 +34,7 @@
 
 #include "numeric/Complex.h"
 #include "numeric/MemoryBlock.h"
+#include "simulator/SetupArena.h"
 
 #include <cstddef>
 #include <memory>
@@ -44,9 +45,10 @@
 class Tcircuit;
 class Tnet;
 
-// The plan's tables lie in one memory block, on huge pages when it is large:
-// a plan of thousands of joins fills a megabyte or more of fresh memory on
-// every solve, and page by page that costs more than planning it.
+// The plan's tables lie in one room of the set-up's arena, on huge pages
+// when it is large: a plan of thousands of joins fills a megabyte or more of
+// fresh memory on every solve, and page by page that costs more than
+// planning it.
 template <typename T>
 using TplanVector = std::vector<T, TBlockAllocator<T>>;
 
@@ -74,16 +76,14 @@ public:
     // The most room the tables of a plan of that many pins and elements take.
     static std::size_t Room(std::size_t pins, std::size_t elements);
     // Plans the joins of the enabled elements of net in list order. Raises
-    // when a net does not carry exactly two pins. The tables take a part of
-    // room where it has enough left (see TMemoryBlock::Part), else a block
-    // of their own.
-    explicit TjoinPlan(const Tnet &net, const std::shared_ptr<TMemoryBlock> &room = nullptr);
+    // when a net does not carry exactly two pins. The tables take their room
+    // from arena (an arena with no page gives them a block of their own).
+    explicit TjoinPlan(const Tnet &net, const TsetupArena &arena = TsetupArena());
     // The same plan from nets given as numbers, so that no name is hashed:
     // pinNets holds, for every element of net in list order (disabled ones
     // too), one number a pin, below netCount and equal exactly for pins on
     // one net. Names are read only to report a net of the wrong size.
-    TjoinPlan(const Tnet &net, const int *pinNets, int netCount,
-              const std::shared_ptr<TMemoryBlock> &room = nullptr);
+    TjoinPlan(const Tnet &net, const int *pinNets, int netCount, const TsetupArena &arena = TsetupArena());
 
     TplanVector<Tcircuit *> Leaves; // the elements joined, in netlist order
     std::vector<Tcircuit *> Ports;  // the port elements, in netlist order
@@ -126,8 +126,12 @@ public:
     std::size_t RunWorkspace = 0;
 
 private:
-    void Plan(const Tnet &net, const int *netOfPin, int netCount, const std::shared_ptr<TMemoryBlock> &room);
+    void Plan(const Tnet &net, const int *netOfPin, int netCount, const TsetupArena &arena);
+    void UseStorage(const TBlockAllocator<char> &storage);
+    void FinalMatrices();
+    // The running order.
     void PlanRun();
+    void PlaceConstants();
 };
 
 // Where a run gets the leaves' matrices: leaf i's S in the lanes layout of

@@ -26,23 +26,6 @@
 
 namespace {
 
-constexpr std::size_t kHugePage = std::size_t(2) << 20;
-
-// The bytes of a block of port matrices and headers: blocks of less than a
-// quarter of a huge page (a short sweep) stay on small pages, since a huge
-// page is zeroed whole at its first touch; others take whole huge pages.
-std::size_t SweepBlockBytes(std::size_t need)
-{
-    return need < kHugePage / 4 ? std::max(need, std::size_t(4096)) : std::max(kHugePage, need);
-}
-
-// Whether results of that many bytes take a part of the huge page the
-// set-up makes (see Setup): they fill only a part of one.
-bool ResultsOnSetupPage(std::size_t bytes)
-{
-    return SweepBlockBytes(bytes) == kHugePage && bytes < kHugePage;
-}
-
 // How a sweep of M frequencies is cut: blocks of `lanes` frequencies, one
 // per lane of the join kernels.
 int SweepLanes(int M)
@@ -50,31 +33,9 @@ int SweepLanes(int M)
     return M >= kJoinLanes ? kJoinLanes : std::min(kJoinLanesFew, M);
 }
 
-// The bytes of the port matrices (with noise, both lists') of a block of
-// `size` frequencies: each block takes them as one piece of the results'
-// block, so that the threads write apart (whole cache lines each).
-std::size_t BlockResultBytes(std::size_t size, std::size_t P, bool noise)
+bool IsGround(const Tnode *pin)
 {
-    return size * P * P * sizeof(Tcomplex) * (noise ? 2 : 1);
-}
-
-// What a sweep's results take: the lists' headers and the port matrices
-// of M frequencies, both lists with noise, each block's piece on a cache line.
-std::size_t ResultBytes(std::size_t M, std::size_t P, bool noise)
-{
-    const std::size_t lanes = std::size_t(SweepLanes(int(M)));
-    const std::size_t blocks = (M + lanes - 1) / lanes;
-    return M * sizeof(TCmatrix) * (noise ? 2 : 1) + BlockResultBytes(M, P, noise) + (blocks + 2) * 64;
-}
-
-// What the auxiliaries of a netlist of that many pins and the tables of its
-// nets may take at most.
-std::size_t AuxiliaryBytes(int pins)
-{
-    constexpr std::size_t kAuxiliaryBytes = sizeof(Ttee) + 3 * sizeof(Tnode) + 2 * 9 * sizeof(Tcomplex) + 256;
-    constexpr std::size_t kNetBytes =
-        sizeof(QString) + 64 + 2 * sizeof(std::pair<Tnode *, QString>) + 6 * sizeof(int);
-    return std::size_t(std::max(pins, 0)) * (kAuxiliaryBytes + kNetBytes);
+    return pin->Name == QLatin1String("GND");
 }
 
 // The pins of each net name, in netlist order (element place, then pin
@@ -140,10 +101,9 @@ private:
         const auto it = Fplace.find(c);
         return it == Fplace.end() ? 0 : it->second;
     }
-    static bool Ground(const Tnode *pin) { return pin->Name == QLatin1String("GND"); }
     void Add(Tnode *pin, int place)
     {
-        if (Ground(pin))
+        if (IsGround(pin))
             return;
         auto &pins = Fnets[pin->Name];
         const Tentry e{place, pin->Port(), pin};
@@ -155,7 +115,7 @@ private:
     }
     void Remove(Tnode *pin)
     {
-        if (Ground(pin))
+        if (IsGround(pin))
             return;
         const auto it = Fnets.find(pin->Name);
         if (it == Fnets.end())
@@ -227,6 +187,233 @@ private:
     bool Fnoise;
     int Flanes;
 };
+
+// The netlist's own nets (the ground left out: each ground pin gets a short
+// of its own), each with its pins in netlist order: element place, then pin
+// number. A net is made whole at its first pin, before any of its pins is
+// renamed, so these lists are all it needs; every later pin of it then
+// shares a net of two pins and needs nothing.
+class TownNets {
+public:
+    struct Tmember {
+        Tnode *pin = nullptr;
+        int at = 0; // its place in netlist order
+    };
+
+    TownNets(const Tnet &net, int pins, const TMatrixAllocator &storage)
+        : netOf(0, std::hash<QString>(), std::equal_to<QString>(), storage), pinNet(storage), from(storage),
+          members(storage)
+    {
+        netOf.reserve(std::size_t(pins));
+        pinNet.assign(std::size_t(pins), -1);
+        Number(net);
+        Gather(net);
+    }
+    // The pins of net n.
+    int Count(std::size_t n) const { return from[n + 1] - from[n]; }
+    const Tmember *Members(std::size_t n) const { return members.data() + from[n]; }
+    // The pins the auxiliaries bring: a ground short has one pin, an open
+    // one and a tee three.
+    std::size_t AddedPins() const
+    {
+        std::size_t added = std::size_t(grounds);
+        for (std::size_t n = 0; n < nets; ++n) {
+            const int count = Count(n);
+            added += count == 1 ? 1 : count > 2 ? 3 * std::size_t(count - 2) : 0;
+        }
+        return added;
+    }
+    // The pins they rename: a tee two, a ground short one.
+    std::size_t Renames() const
+    {
+        std::size_t renames = std::size_t(grounds);
+        for (std::size_t n = 0; n < nets; ++n)
+            renames += 2 * std::size_t(std::max(Count(n) - 2, 0));
+        return renames;
+    }
+
+    std::unordered_map<QString, int, std::hash<QString>, std::equal_to<QString>,
+                       TBlockAllocator<std::pair<const QString, int>>>
+        netOf;
+    std::vector<int, TBlockAllocator<int>> pinNet; // per pin in netlist order
+    std::size_t nets = 0;
+    bool clash = false; // a net of the netlist's own named like a fresh one
+    int grounds = 0;
+
+private:
+    void Number(const Tnet &net);
+    void Gather(const Tnet &net);
+
+    std::vector<int, TBlockAllocator<int>> from; // per net: where its pins start
+    std::vector<Tmember, TBlockAllocator<Tmember>> members;
+};
+
+// Each pin's net, each net counted.
+void TownNets::Number(const Tnet &net)
+{
+    for (int i = 0, k = 0; i < net.Count(); ++i) {
+        const Tcircuit *c = net.Circuits(i);
+        for (int p = 1; p <= c->Size(); ++p, ++k) {
+            const Tnode *pin = c->getNode(p);
+            if (IsGround(pin)) {
+                ++grounds;
+                continue;
+            }
+            const auto [it, added] = netOf.try_emplace(pin->Name, int(from.size()));
+            if (added) {
+                from.push_back(0);
+                clash = clash || pin->Name.startsWith(QLatin1String("inode"));
+            }
+            pinNet[std::size_t(k)] = it->second;
+            ++from[std::size_t(it->second)];
+        }
+    }
+}
+
+// The pins of each net together, counted sort: from[n] .. from[n + 1].
+void TownNets::Gather(const Tnet &net)
+{
+    nets = from.size();
+    from.push_back(0);
+    for (std::size_t n = 0, at = 0; n <= nets; ++n)
+        at += std::exchange(from[n], int(at));
+    members.assign(std::size_t(from[nets]), Tmember{});
+    std::vector<int, TBlockAllocator<int>> filled(from.begin(), from.end() - 1, from.get_allocator());
+    for (int i = 0, k = 0; i < net.Count(); ++i) {
+        Tcircuit *c = net.Circuits(i);
+        for (int p = 1; p <= c->Size(); ++p, ++k)
+            if (const int n = pinNet[std::size_t(k)]; n >= 0)
+                members[std::size_t(filled[std::size_t(n)]++)] = {c->getNode(p), k};
+    }
+}
+
+using TpinNetList = std::vector<int, TBlockAllocator<int>>;
+using TrenameLog = std::vector<std::pair<Tnode *, QString>, TBlockAllocator<std::pair<Tnode *, QString>>>;
+
+// Puts the auxiliaries in, pin by pin in netlist order, and keeps the net
+// of every pin for the join plan: the netlist's own pins first, then the
+// auxiliaries' in the order they are inserted (at the netlist's end). The
+// netlist's own nets keep their numbers and every fresh name takes the next
+// one, so that pins share a number exactly when they share a name, and the
+// plan needs no names.
+class TauxiliaryInserter {
+public:
+    TauxiliaryInserter(Tnet &net, const TownNets &own, const TMatrixAllocator &storage, TpinNetList &pinNets,
+                       TrenameLog &renamed)
+        : Fnet(net), Fown(own), Fstorage(storage), FpinNets(pinNets), Frenamed(renamed),
+          FnetCount(int(own.nets)), Fmade(own.nets, 0, own.pinNet.get_allocator())
+    {
+    }
+    // The number of nets then.
+    int InsertAll();
+
+private:
+    void Rename(Tnode *pin, const QString &name)
+    {
+        Frenamed.emplace_back(pin, pin->Name);
+        pin->Name = name;
+    }
+    Tcircuit *Insert(std::unique_ptr<Tcircuit> c)
+    {
+        c->SetOriginal(true);
+        return Fnet.insertCircuit(std::move(c));
+    }
+    // A fresh net name, never one the netlist uses already. Fresh names
+    // never meet each other (their numbers only grow), so only the
+    // netlist's own can be in the way.
+    int FreshName(Tnode *pin)
+    {
+        do
+            Fnet.insertedNode(pin);
+        while (Fown.clash && Fown.netOf.contains(pin->Name));
+        return FnetCount++;
+    }
+    void Ground(Tnode *pin, int k);
+    void Open(Tnode *pin, std::size_t n);
+    void Tees(Tnode *pin, std::size_t n);
+
+    Tnet &Fnet;
+    const TownNets &Fown;
+    const TMatrixAllocator Fstorage;
+    TpinNetList &FpinNets;
+    TrenameLog &Frenamed;
+    int FnetCount;
+    std::vector<char, TBlockAllocator<char>> Fmade; // per own net
+};
+
+int TauxiliaryInserter::InsertAll()
+{
+    const int existing = Fnet.Count();
+    for (int i = 0, k = 0; i < existing; ++i) {
+        Tcircuit *c = Fnet.Circuits(i);
+        for (int p = 1; p <= c->Size(); ++p, ++k) {
+            Tnode *pin = c->getNode(p);
+            if (IsGround(pin)) {
+                Ground(pin, k);
+                continue;
+            }
+            const std::size_t n = std::size_t(Fown.pinNet[std::size_t(k)]);
+            if (Fmade[n])
+                continue;
+            Fmade[n] = 1;
+            if (Fown.Count(n) == 1)
+                Open(pin, n);
+            else
+                Tees(pin, n);
+        }
+    }
+    return FnetCount;
+}
+
+// Every ground pin gets a short of its own.
+void TauxiliaryInserter::Ground(Tnode *pin, int k)
+{
+    auto ground = MakeIn<Tground>(Fstorage);
+    Fnet.insertedCircuit(ground.get());
+    Tnode *g = ground->getNode(1);
+    const int fresh = FreshName(g);
+    ground->setNode(1, g->Name, false);
+    Rename(pin, g->Name);
+    FpinNets[std::size_t(k)] = fresh;
+    FpinNets.push_back(fresh);
+    Insert(std::move(ground));
+}
+
+// A pin that nothing else touches gets an open.
+void TauxiliaryInserter::Open(Tnode *pin, std::size_t n)
+{
+    auto open = MakeIn<Topen>(Fstorage);
+    Fnet.insertedCircuit(open.get());
+    open->setNode(1, pin->Name, false);
+    FpinNets.push_back(int(n));
+    Insert(std::move(open));
+}
+
+// A net of m pins becomes a chain of m - 2 tees, two pins at a time, pin
+// being its first.
+void TauxiliaryInserter::Tees(Tnode *pin, std::size_t n)
+{
+    const TownNets::Tmember *const others = Fown.Members(n) + 1;
+    const int count = Fown.Count(n) - 1;
+    const QString name = pin->Name;
+    TownNets::Tmember joined = others[0];
+    for (int o = 1; o < count; ++o) {
+        auto tee = MakeIn<Ttee>(Fstorage);
+        Fnet.insertedCircuit(tee.get());
+        tee->setNode(1, name, false);
+        const int second = FreshName(tee->getNode(2));
+        const int third = FreshName(tee->getNode(3));
+        Rename(joined.pin, tee->getNode(2)->Name);
+        Rename(others[o].pin, tee->getNode(3)->Name);
+        FpinNets[std::size_t(joined.at)] = second;
+        FpinNets[std::size_t(others[o].at)] = third;
+        const int at = int(FpinNets.size());
+        FpinNets.push_back(int(n));
+        FpinNets.push_back(second);
+        FpinNets.push_back(third);
+        joined = {Insert(std::move(tee))->getNode(1), at};
+    }
+}
 
 } // namespace
 
@@ -318,171 +505,20 @@ void Tspsolver::UndoAuxiliaries()
 int Tspsolver::InsertAuxiliaries(TpinNets &pinNets)
 {
     Tnet &net = *Subnet;
-    const int existing = net.Count();
     const int pins = net.PinCount();
-    // The auxiliaries, at most one a pin, lie with their pins and matrices in
-    // one memory block, and so do the tables of the nets below: on the heap
-    // each would take fresh small pages, a fault each, where a large
-    // circuit's block lies on huge pages. Only what is used is touched, and
-    // the room left goes back to the set-up's block for the plan.
-    const std::shared_ptr<TMemoryBlock> block = SetupBlock(AuxiliaryBytes(pins));
-    const TMatrixAllocator storage(block);
-    // The tables that go with this call take the room the results will
-    // fill, when they lie on init's page (the sweep writes them much
-    // later): its pages are touched for them once.
-    const TMatrixAllocator scratch(FresultsPart ? FresultsPart : block);
-
-    // The netlist's own nets (the ground left out: each ground pin gets a
-    // short of its own), each with its pins in netlist order: element place,
-    // then pin number. A net is made whole at its first pin, before any of
-    // its pins is renamed, so these lists are all it needs; every later pin
-    // of it then shares a net of two pins and needs nothing.
-    const auto isGround = [](const Tnode *pin) { return pin->Name == QLatin1String("GND"); };
-    std::unordered_map<QString, int, std::hash<QString>, std::equal_to<QString>,
-                       TBlockAllocator<std::pair<const QString, int>>>
-        netOf(0, std::hash<QString>(), std::equal_to<QString>(), scratch);
-    netOf.reserve(std::size_t(pins));
-    std::vector<int, TBlockAllocator<int>> pinNet(std::size_t(pins), -1, scratch); // per pin in netlist order
-    std::vector<int, TBlockAllocator<int>> from(scratch);                           // per net: where its pins start
-    bool clash = false; // a net of the netlist's own named like a fresh one
-    int grounds = 0;
-    for (int i = 0, k = 0; i < existing; ++i) {
-        const Tcircuit *c = net.Circuits(i);
-        for (int p = 1; p <= c->Size(); ++p, ++k) {
-            const Tnode *pin = c->getNode(p);
-            if (isGround(pin)) {
-                ++grounds;
-                continue;
-            }
-            const auto [it, added] = netOf.try_emplace(pin->Name, int(from.size()));
-            if (added) {
-                from.push_back(0);
-                clash = clash || pin->Name.startsWith(QLatin1String("inode"));
-            }
-            pinNet[std::size_t(k)] = it->second;
-            ++from[std::size_t(it->second)];
-        }
-    }
-    // The pins of each net together, counted sort: from[n] .. from[n + 1].
-    const std::size_t nets = from.size();
-    from.push_back(0);
-    for (std::size_t n = 0, at = 0; n <= nets; ++n)
-        at += std::exchange(from[n], int(at));
-    const std::size_t counted = std::size_t(from[nets]);
-    struct Tmember {
-        Tnode *pin = nullptr;
-        int at = 0; // its place in netlist order
-    };
-    std::vector<Tmember, TBlockAllocator<Tmember>> members(counted, Tmember{}, scratch);
-    {
-        std::vector<int, TBlockAllocator<int>> filled(from.begin(), from.end() - 1, scratch);
-        for (int i = 0, k = 0; i < existing; ++i) {
-            Tcircuit *c = net.Circuits(i);
-            for (int p = 1; p <= c->Size(); ++p, ++k)
-                if (const int n = pinNet[std::size_t(k)]; n >= 0)
-                    members[std::size_t(filled[std::size_t(n)]++)] = {c->getNode(p), k};
-        }
-    }
-
-    // The net of every pin once the auxiliaries are in, for the join plan:
-    // the netlist's own pins first, then the auxiliaries' in the order they
-    // are inserted (at the netlist's end). The netlist's own nets keep their
-    // numbers and every fresh name takes the next one, so that pins share a
-    // number exactly when they share a name, and the plan needs no names.
-    // A ground short has one pin, an open one and a tee three.
-    std::size_t added = std::size_t(grounds);
-    for (std::size_t n = 0; n < nets; ++n) {
-        const int count = from[n + 1] - from[n];
-        added += count == 1 ? 1 : count > 2 ? 3 * std::size_t(count - 2) : 0;
-    }
+    // The auxiliaries, at most one a pin, lie with their pins and matrices
+    // in one room of the arena, and so do the tables of the nets and the
+    // log of the renames (on the heap they would take fresh pages on every
+    // solve); the room left goes back to the arena for the plan.
+    const TsetupRoom room = Farena.Auxiliaries(pins);
+    const TMatrixAllocator storage = room.For<Tcomplex>();
+    const TownNets own(net, pins, Farena.NetTables(room));
     pinNets = TpinNets(storage);
-    pinNets.reserve(std::size_t(pins) + added);
-    pinNets.assign(pinNet.begin(), pinNet.end());
-    int netCount = int(nets);
-
-    const auto rename = [&](Tnode *pin, const QString &name) {
-        Frenamed.emplace_back(pin, pin->Name);
-        pin->Name = name;
-    };
-    const auto insert = [&](std::unique_ptr<Tcircuit> c) {
-        c->SetOriginal(true);
-        return net.insertCircuit(std::move(c));
-    };
-    // A fresh net name, never one the netlist uses already. Fresh names
-    // never meet each other (their numbers only grow), so only the
-    // netlist's own can be in the way.
-    const auto freshName = [&](Tnode *pin) {
-        do
-            net.insertedNode(pin);
-        while (clash && netOf.contains(pin->Name));
-        return netCount++;
-    };
-
-    // A tee renames two pins and a ground short one. The log lies in the
-    // block too: on the heap it would take fresh pages of its own on every
-    // solve.
-    std::size_t renames = std::size_t(grounds);
-    for (std::size_t n = 0; n < nets; ++n)
-        renames += 2 * std::size_t(std::max(from[n + 1] - from[n] - 2, 0));
+    pinNets.reserve(std::size_t(pins) + own.AddedPins());
+    pinNets.assign(own.pinNet.begin(), own.pinNet.end());
     Frenamed = Trenamed(storage);
-    Frenamed.reserve(renames);
-    std::vector<char, TBlockAllocator<char>> made(nets, 0, scratch);
-    for (int i = 0, k = 0; i < existing; ++i) {
-        Tcircuit *c = net.Circuits(i);
-        for (int p = 1; p <= c->Size(); ++p, ++k) {
-            Tnode *pin = c->getNode(p);
-            // Every ground pin gets a short of its own.
-            if (isGround(pin)) {
-                auto ground = MakeIn<Tground>(storage);
-                net.insertedCircuit(ground.get());
-                Tnode *g = ground->getNode(1);
-                const int fresh = freshName(g);
-                ground->setNode(1, g->Name, false);
-                rename(pin, g->Name);
-                pinNets[std::size_t(k)] = fresh;
-                pinNets.push_back(fresh);
-                insert(std::move(ground));
-                continue;
-            }
-            const std::size_t n = std::size_t(pinNet[std::size_t(k)]);
-            if (made[n])
-                continue;
-            made[n] = 1;
-            const Tmember *const others = members.data() + from[n] + 1; // the net's first pin is this one
-            const int count = from[n + 1] - from[n] - 1;
-            // A pin that nothing else touches gets an open.
-            if (count == 0) {
-                auto open = MakeIn<Topen>(storage);
-                net.insertedCircuit(open.get());
-                open->setNode(1, pin->Name, false);
-                pinNets.push_back(int(n));
-                insert(std::move(open));
-                continue;
-            }
-            // A net of m pins becomes a chain of m - 2 tees, two pins at a time.
-            const QString name = pin->Name;
-            Tmember joined = others[0];
-            for (int o = 1; o < count; ++o) {
-                auto tee = MakeIn<Ttee>(storage);
-                net.insertedCircuit(tee.get());
-                tee->setNode(1, name, false);
-                const int second = freshName(tee->getNode(2));
-                const int third = freshName(tee->getNode(3));
-                rename(joined.pin, tee->getNode(2)->Name);
-                rename(others[o].pin, tee->getNode(3)->Name);
-                pinNets[std::size_t(joined.at)] = second;
-                pinNets[std::size_t(others[o].at)] = third;
-                const int at = int(pinNets.size());
-                pinNets.push_back(int(n));
-                pinNets.push_back(second);
-                pinNets.push_back(third);
-                joined = {insert(std::move(tee))->getNode(1), at};
-            }
-        }
-    }
-    if (block)
-        block->Trim();
-    return netCount;
+    Frenamed.reserve(own.Renames());
+    return TauxiliaryInserter(net, own, storage, pinNets, Frenamed).InsertAll();
 }
 
 // ---------------------------------------------------------------- the steps
@@ -490,6 +526,12 @@ int Tspsolver::InsertAuxiliaries(TpinNets &pinNets)
 void Tspsolver::init()
 {
     Setup(nullptr);
+}
+
+TresultsShape Tspsolver::ResultsShape(int P) const
+{
+    const std::size_t M = FreqList.size();
+    return {M, std::size_t(P), Fnoise, std::size_t(SweepLanes(int(M)))};
 }
 
 void Tspsolver::Setup(std::unique_ptr<Tcrew> *crew)
@@ -507,46 +549,16 @@ void Tspsolver::Setup(std::unique_ptr<Tcrew> *crew)
             c->FreqList = FreqList;
         c->InitSP();
     }
-    // The sweep's results lie on a huge page of their own when they fill a
-    // good part of one. Where they leave room on it, the set-up's blocks
-    // take that room as far as they fit: a short circuit's set-up fills a
-    // few hundred kilobytes, on small pages a fault each (dear on a virtual
-    // machine), where the huge page is zeroed whole at its first touch
-    // anyway. The results' part is taken first, so that they always fit.
-    // The set-up's blocks follow one another in it, each trimmed to what it
-    // used, so that together they take the fewest pages: a fresh huge
-    // page's first touch costs 0.15 ms on this kind of virtual machine, and
-    // some 4 ms when the host has to back it.
-    const std::size_t results = ResultBytes(FreqList.size(), std::size_t(Subnet->PortCount()), Fnoise);
-    const bool onPage = ResultsOnSetupPage(results);
-    const std::size_t pins = std::size_t(std::max(Subnet->PinCount(), 0));
-    // With the auxiliaries (a tee's three pins at most a pin): the plan's
-    // room and the closed forms' table, a pointer's room a leaf.
-    const std::size_t elements = std::size_t(Subnet->Count()) + pins;
-    const std::size_t setup = AuxiliaryBytes(int(pins)) + TjoinPlan::Room(4 * pins, elements) + 64 +
-                              elements * sizeof(Tcircuit::TlanesSP) + 64;
-    Fpage.reset();
-    FresultsPart.reset();
-    // A set-up of less than a huge page alone stays on small pages (see
-    // TMemoryBlock::Make), since a huge page is zeroed whole.
-    Fpage = TMemoryBlock::Make(onPage ? std::max(results + setup, kHugePage) : setup);
-    if (onPage)
-        FresultsPart = TMemoryBlock::Part(Fpage, results);
+    Farena.Open(std::size_t(std::max(Subnet->PinCount(), 0)), std::size_t(Subnet->Count()),
+                ResultsShape(Subnet->PortCount()));
     Prepare(crew);
-}
-
-std::shared_ptr<TMemoryBlock> Tspsolver::SetupBlock(std::size_t bytes)
-{
-    std::shared_ptr<TMemoryBlock> block = TMemoryBlock::Part(Fpage, bytes);
-    return block ? block : TMemoryBlock::Make(bytes);
 }
 
 void Tspsolver::Prepare(std::unique_ptr<Tcrew> *crew)
 {
     TpinNets pinNets;
     const int nets = InsertAuxiliaries(pinNets);
-    if (FresultsPart)
-        FresultsPart->Rewind(); // its tables are gone
+    Farena.NetTablesDone();
     // A sweep's further threads start here rather than as the solve starts:
     // starting them slows the calling thread's work at the same time by
     // about a millisecond on this kind of virtual machine, the
@@ -554,7 +566,7 @@ void Tspsolver::Prepare(std::unique_ptr<Tcrew> *crew)
     // are ready about when the plan is.
     if (crew && !*crew)
         *crew = StartCrew();
-    Fplan = TjoinPlan(*Subnet, pinNets.data(), nets, Fpage);
+    Fplan = TjoinPlan(*Subnet, pinNets.data(), nets, Farena);
     FindPorts();
     const int P = int(FportOf.size());
     xresults = TCmatrix(P);
@@ -678,7 +690,7 @@ struct Tspsolver::Tcrew {
     // Made by the first further thread when there is one, with the block
     // that holds them and every port matrix.
     TCmatrixList results, nresults;
-    std::shared_ptr<TMemoryBlock> resultsBlock;
+    TresultsBlock resultsBlock;
     bool listsMade = false;
     // The threads that take blocks, the calling one among them, and the
     // loop over the blocks they run: set before Going.
@@ -765,9 +777,7 @@ void Tspsolver::solve(Tdoublearray frequencies, bool Noise)
         PutBackNetlist();
         Fplan = TjoinPlan();
         Fwork = TjoinWork();
-        // The results keep their part of the page, and so the page.
-        Fpage.reset();
-        FresultsPart.reset();
+        Farena.Close();
     };
     try {
         // The crew starts once the auxiliaries are in (see Prepare).
@@ -829,30 +839,21 @@ std::unique_ptr<Tspsolver::Tcrew> Tspsolver::StartCrew()
     crew->threads.resize(std::size_t(1 + helpers));
     if (helpers == 0)
         return crew;
-    // Every thread's port matrices lie in the lists' block, a piece for each
-    // block of frequencies: a block of its own would cost a further thread
-    // fresh pages (on a virtual machine a huge page's first touch costs
-    // milliseconds, and more while other threads take theirs), where the
-    // lists' block is taken once however many threads fill it.
-    const int P = Subnet->PortCount();
-    const int lanes = SweepLanes(M);
-    const std::size_t whole = ResultBytes(std::size_t(M), std::size_t(P), Fnoise);
+    // Every thread's port matrices lie in the lists' block (TresultsBlock).
+    const TresultsShape shape = ResultsShape(Subnet->PortCount());
+    const int lanes = int(shape.lanes);
     // Results on the set-up's page: the calling thread makes the lists then.
-    const bool lists = !ResultsOnSetupPage(whole);
+    const bool lists = !shape.OnSetupPage();
     Tcrew &c = *crew;
     if (!lists)
         c.ListsMade(); // nothing for the calling thread to wait for
-    const auto helper = [this, &c, M, lanes, whole, lists](int k) {
+    const auto helper = [this, &c, shape, lanes, lists](int k) {
         Tcrew::Tthread &t = c.threads[std::size_t(k)];
         try {
             if (k == 1 && lists) {
-                std::shared_ptr<TMemoryBlock> own = TMemoryBlock::Make(SweepBlockBytes(whole));
-                if (own)
-                    own->Touch(whole);
-                c.results = TCmatrixList(TBlockAllocator<TCmatrix>(own));
-                c.results.resize(std::size_t(M));
-                c.nresults = TCmatrixList(TBlockAllocator<TCmatrix>(own));
-                c.nresults.resize(Fnoise ? std::size_t(M) : 0);
+                // Its pages taken here, while the calling thread plans.
+                TresultsBlock own = TresultsBlock::Own(shape, true);
+                own.MakeLists(shape, c.results, c.nresults);
                 c.resultsBlock = std::move(own);
             }
             if (k == 1 && lists)
@@ -887,48 +888,77 @@ std::unique_ptr<Tspsolver::Tcrew> Tspsolver::StartCrew()
     return crew;
 }
 
-void Tspsolver::SolveSweep(Tcrew &crew)
-{
-    const int M = int(FreqList.size());
-    const int P = int(FportOf.size());
-    Results.clear();
-    Nresults.clear();
-    if (M == 0)
-        return;
-
-    // A block of frequencies is joined at once, one per lane of the join
-    // kernels, each element evaluated for the whole block just before its
-    // join.
-    const int lanes = SweepLanes(M);
-    const int blocks = (M + lanes - 1) / lanes;
+// One sweep: its blocks of frequencies, taken in turn by the calling
+// thread and the crew's, each element evaluated for the whole block just
+// before its join.
+struct Tspsolver::Tsweep {
     using Tthread = Tcrew::Tthread;
-    const auto shared = [&](const Tcircuit *e) { return e->Inserted() >= 0 || (!Fnoise && e->HasLanesSP()); };
-    // The closed forms of the elements evaluated that way, read once (on
-    // the results' page when it has room: on the heap they would take
-    // fresh pages), and the leaves a further thread evaluates copies of.
-    const std::size_t leafCount = Fplan.Leaves.size();
-    const TBlockAllocator<Tcircuit::TlanesSP> formsStorage(
-        TMemoryBlock::Part(Fpage, leafCount * sizeof(Tcircuit::TlanesSP)));
-    std::vector<Tcircuit::TlanesSP, TBlockAllocator<Tcircuit::TlanesSP>> forms(leafCount, {}, formsStorage);
+
+    Tsweep(Tspsolver &owner, Tcrew &workers)
+        : solver(owner), crew(workers), shape(owner.ResultsShape(int(owner.FportOf.size()))),
+          lanes(int(shape.lanes)), blocks(int((shape.M + shape.lanes - 1) / shape.lanes))
+    {
+    }
+    // The closed forms of the elements evaluated that way, read once, and
+    // the leaves a further thread evaluates copies of.
+    void ReadForms();
+    // Each further thread's copies of those leaves: the threads that take
+    // blocks are those up to the first that cannot have them.
+    void CopyLeaves();
+    // The result lists, made by the crew or here.
+    void MakeResults();
+    // The calling thread's blocks, after readying its buffers.
+    void RunCallingThread();
+    // The blocks a thread takes in turn until none is left or one failed;
+    // between runs before each.
+    void Run(Tthread &t, const std::function<void()> &between = nullptr);
+
+    Tspsolver &solver;
+    Tcrew &crew;
+    const TresultsShape shape;
+    const int lanes, blocks;
+    std::vector<Tcircuit::TlanesSP, TBlockAllocator<Tcircuit::TlanesSP>> forms;
     std::vector<std::size_t> own;
+    int working = 1;
+
+private:
+    Tcircuit *const *LeavesOf(const Tthread &t) const
+    {
+        return t.leaves.empty() ? solver.Fplan.Leaves.data() : t.leaves.data();
+    }
+    void SolveBlock(Tthread &t, int first);
+
+    TresultsBlock Fresults;
+    std::atomic<int> Fnext{0};
+    std::atomic<bool> Fstop{false};
+};
+
+void Tspsolver::Tsweep::ReadForms()
+{
+    const auto shared = [&](const Tcircuit *e) { return e->Inserted() >= 0 || (!solver.Fnoise && e->HasLanesSP()); };
+    const std::size_t leafCount = solver.Fplan.Leaves.size();
+    // On the set-up's page when it has room: on the heap they would take fresh pages.
+    forms = decltype(forms)(leafCount, {}, solver.Farena.SweepTable<Tcircuit::TlanesSP>(leafCount));
     for (std::size_t i = 0; i < forms.size(); ++i) {
-        const Tcircuit *e = Fplan.Leaves[i];
-        if (!Fnoise && e->Inserted() < 0)
+        const Tcircuit *e = solver.Fplan.Leaves[i];
+        if (!solver.Fnoise && e->Inserted() < 0)
             forms[i] = e->LanesSP();
         if (!shared(e))
             own.push_back(i);
     }
-    const auto leavesOf = [this](const Tthread &t) { return t.leaves.empty() ? Fplan.Leaves.data() : t.leaves.data(); };
+}
 
-    int working = 1;
+void Tspsolver::Tsweep::CopyLeaves()
+{
+    const TjoinPlan &plan = solver.Fplan;
     for (; working < int(crew.threads.size()); ++working) {
         Tthread &t = crew.threads[std::size_t(working)];
         if (own.empty())
             continue;
-        t.leaves.assign(Fplan.Leaves.begin(), Fplan.Leaves.end());
+        t.leaves.assign(plan.Leaves.begin(), plan.Leaves.end());
         t.copies.reserve(own.size());
         for (std::size_t i : own) {
-            std::unique_ptr<Tcircuit> c = FrozenClone(*Fplan.Leaves[i]);
+            std::unique_ptr<Tcircuit> c = FrozenClone(*plan.Leaves[i]);
             if (!c)
                 break;
             t.leaves[i] = c.get();
@@ -937,70 +967,66 @@ void Tspsolver::SolveSweep(Tcrew &crew)
         if (t.copies.size() != own.size())
             break; // the elements run on the calling thread only
     }
-    std::shared_ptr<TMemoryBlock> resultsBlock;
+}
+
+void Tspsolver::Tsweep::MakeResults()
+{
     if (crew.threads.size() > 1) {
         crew.WaitForLists();
-        Results = std::move(crew.results);
-        Nresults = std::move(crew.nresults);
-        resultsBlock = std::move(crew.resultsBlock);
+        solver.Results = std::move(crew.results);
+        solver.Nresults = std::move(crew.nresults);
+        Fresults = std::move(crew.resultsBlock);
     }
-    if (Results.size() != std::size_t(M)) {
-        // The lists and every port matrix share one block, so that a sweep
-        // takes one (the part of the page init made, when it made one).
-        resultsBlock = std::move(FresultsPart);
-        if (!resultsBlock)
-            resultsBlock = TMemoryBlock::Make(SweepBlockBytes(ResultBytes(std::size_t(M), std::size_t(P), Fnoise)));
-        Results = TCmatrixList(TBlockAllocator<TCmatrix>(resultsBlock));
-        Results.resize(std::size_t(M));
-        Nresults = TCmatrixList(TBlockAllocator<TCmatrix>(resultsBlock));
-        Nresults.resize(Fnoise ? std::size_t(M) : 0);
+    if (solver.Results.size() != shape.M) {
+        Fresults = solver.Farena.TakeResults(shape);
+        Fresults.MakeLists(shape, solver.Results, solver.Nresults);
     }
+}
 
-    const auto solveBlock = [&](Tthread &t, int first) {
-        const int size = std::min(lanes, M - first);
-        // A short last block repeats its last frequency in the lanes left.
-        for (int f = 0; f < lanes; ++f)
-            t.frequencies[std::size_t(f)] = FreqList[std::size_t(first + std::min(f, size - 1))];
-        TleafMatrices leaves(leavesOf(t), Fnoise, lanes, forms.data());
-        leaves.Frequencies = t.frequencies.data();
-        RunJoinPlan(Fplan, leaves, t.work);
-        // The block's piece of the results' block (the heap when it has no room left).
-        const TMatrixAllocator storage(
-            TMemoryBlock::Part(resultsBlock, BlockResultBytes(std::size_t(size), std::size_t(P), Fnoise)));
-        TCmatrix *const S = &Results[std::size_t(first)];
-        TCmatrix *const N = Fnoise ? &Nresults[std::size_t(first)] : nullptr;
-        for (int f = 0; f < size; ++f) {
-            S[f] = TCmatrix(P, storage);
-            if (N)
-                N[f] = TCmatrix(P, storage);
-        }
-        ReadPorts(t.work, size, S, N);
-    };
+void Tspsolver::Tsweep::SolveBlock(Tthread &t, int first)
+{
+    const int M = int(shape.M), P = int(shape.P);
+    const int size = std::min(lanes, M - first);
+    // A short last block repeats its last frequency in the lanes left.
+    for (int f = 0; f < lanes; ++f)
+        t.frequencies[std::size_t(f)] = solver.FreqList[std::size_t(first + std::min(f, size - 1))];
+    TleafMatrices leaves(LeavesOf(t), solver.Fnoise, lanes, forms.data());
+    leaves.Frequencies = t.frequencies.data();
+    RunJoinPlan(solver.Fplan, leaves, t.work);
+    const TMatrixAllocator storage = Fresults.Piece(shape, std::size_t(size));
+    TCmatrix *const Sf = &solver.Results[std::size_t(first)];
+    TCmatrix *const Nf = solver.Fnoise ? &solver.Nresults[std::size_t(first)] : nullptr;
+    for (int f = 0; f < size; ++f) {
+        Sf[f] = TCmatrix(P, storage);
+        if (Nf)
+            Nf[f] = TCmatrix(P, storage);
+    }
+    solver.ReadPorts(t.work, size, Sf, Nf);
+}
 
-    std::atomic<int> next{0};
-    std::atomic<bool> stop{false};
-    const auto run = [&](Tthread &t, const std::function<void()> &between = nullptr) {
-        try {
-            for (int k = next++; k < blocks && !stop; k = next++) {
-                if (between)
-                    between();
-                solveBlock(t, k * lanes);
-            }
-        } catch (...) {
-            crew.Fail(std::current_exception());
-            stop = true;
+void Tspsolver::Tsweep::Run(Tthread &t, const std::function<void()> &between)
+{
+    try {
+        for (int k = Fnext++; k < blocks && !Fstop; k = Fnext++) {
+            if (between)
+                between();
+            SolveBlock(t, k * lanes);
         }
-    };
-    crew.working = working;
-    crew.sweep = [&run](Tthread &t) { run(t); };
-    crew.Advance(Tcrew::Going);
-    // The calling thread readies its own buffers; the further threads are
-    // waited for whatever happens, since they run this function's loop.
+    } catch (...) {
+        crew.Fail(std::current_exception());
+        Fstop = true;
+    }
+}
+
+void Tspsolver::Tsweep::RunCallingThread()
+{
+    // The further threads are waited for whatever happens, since they run
+    // this sweep's loop.
     try {
         Tthread &t = crew.threads[0];
         t.frequencies.resize(std::size_t(lanes));
-        TleafMatrices constants(leavesOf(t), Fnoise, lanes);
-        t.work.Reserve(Fplan, Fnoise, lanes, constants);
+        TleafMatrices constants(LeavesOf(t), solver.Fnoise, lanes);
+        t.work.Reserve(solver.Fplan, solver.Fnoise, lanes, constants);
         // When every leaf is a closed form or a constant, the blocks read
         // nothing of the netlist once each workspace holds the constants:
         // the calling thread then puts the netlist back between its blocks
@@ -1008,16 +1034,34 @@ void Tspsolver::SolveSweep(Tcrew &crew)
         // wait for it.
         const int further = int(crew.threads.size()) - 1;
         bool early = working > 1 && own.empty();
-        run(t, [&] {
+        Run(t, [&] {
             if (early && crew.readied.load(std::memory_order_acquire) == further) {
                 early = false;
-                PutBackNetlist();
+                solver.PutBackNetlist();
             }
         });
     } catch (...) {
         crew.Fail(std::current_exception());
-        stop = true;
+        Fstop = true;
     }
+}
+
+void Tspsolver::SolveSweep(Tcrew &crew)
+{
+    const int M = int(FreqList.size());
+    const int P = int(FportOf.size());
+    Results.clear();
+    Nresults.clear();
+    if (M == 0)
+        return;
+    Tsweep sweep(*this, crew);
+    sweep.ReadForms();
+    sweep.CopyLeaves();
+    sweep.MakeResults();
+    crew.working = sweep.working;
+    crew.sweep = [&sweep](Tcrew::Tthread &t) { sweep.Run(t); };
+    crew.Advance(Tcrew::Going);
+    sweep.RunCallingThread();
     crew.Join();
     if (crew.failure) {
         // The frequencies not solved keep zeros, as their matrices had before.

@@ -29,6 +29,7 @@
 #include "numeric/Cvector.h"
 #include "numeric/Vorntypes.h"
 #include "simulator/JoinPlan.h"
+#include "simulator/SetupArena.h"
 
 #include <QString>
 
@@ -124,16 +125,15 @@ private:
     // The port matrices of the first count lanes of the joined matrices,
     // into S[0 .. count) (and N[0 .. count) for noise).
     void ReadPorts(const TjoinWork &w, int count, TCmatrix *S, TCmatrix *N) const;
+    // The results of this solve: its frequencies on P ports.
+    TresultsShape ResultsShape(int P) const;
     std::unique_ptr<Tcrew> StartCrew();
+    // A sweep's blocks of frequencies, on the calling thread and the crew's.
+    struct Tsweep;
     void SolveSweep(Tcrew &crew);
 
-    // A block of bytes for the set-up (the auxiliaries', the plan's): a
-    // part of Fpage where it has room, else a block of its own.
-    std::shared_ptr<TMemoryBlock> SetupBlock(std::size_t bytes);
-
-    // The huge page of a sweep whose results fill a good part of one but
-    // not all (see init), and the results' part of it, handed to the sweep.
-    std::shared_ptr<TMemoryBlock> Fpage, FresultsPart;
+    // Where the set-up and the results go.
+    TsetupArena Farena;
     TjoinPlan Fplan;
     std::vector<int> FportOf;   // port number - 1 -> index into Fplan.Ports
     bool Frenormalise = false;
