@@ -987,3 +987,35 @@ TEST_F(TLayoutProject, TheGridIsSetOnThePageAndKeptWithTheLayout)
     EXPECT_TRUE(page->Layout().GridSnap);
     EXPECT_EQ(page->findChild<QLabel *>(QStringLiteral("LayoutGrid"))->text().trimmed(), QStringLiteral("Grid 0.1 mm"));
 }
+
+// File > Close all and reading another project take a layout page with
+// its schematic: it stayed open with nothing behind it, its footprints
+// linked to no sheet. The Layout button of the schematic read back makes
+// the layout afresh.
+TEST_F(TLayoutProject, ClosingTheProjectClosesItsLayoutPages)
+{
+    QTemporaryDir dir;
+    const QString fn = dir.filePath(QStringLiteral("lc.cfg"));
+    const auto layoutPages = [this] { return form.findChildren<TLayoutFrame *>().size(); };
+    TSchemFrame *schematic = nullptr;
+    ASSERT_NE(LcLayoutWithTheExampleLibrary(schematic), nullptr);
+    form.ProjectFile().SaveConfig(fn);
+    form.show();
+    prompt.answers = {pbYes};
+    form.Action("File/Close all")->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(layoutPages(), 0);
+    EXPECT_EQ(form.Project().FindSchematic("LC"), nullptr);
+
+    form.ProjectFile().LoadConfig(fn);
+    schematic = qobject_cast<TSchemFrame *>(form.Project().FindSchematic("LC"));
+    ASSERT_NE(schematic, nullptr);
+    TLayoutFrame *page = PressLayout(*schematic);
+    ASSERT_NE(page, nullptr);
+    EXPECT_NE(FootprintOf(*schematic, "C1"), nullptr);
+    // A project opened over this one: the page goes with its schematic.
+    prompt.answers = {pbYes};
+    form.OpenFile(fn);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(layoutPages(), 0);
+}
