@@ -1019,3 +1019,30 @@ TEST_F(TLayoutProject, ClosingTheProjectClosesItsLayoutPages)
     QCoreApplication::processEvents();
     EXPECT_EQ(layoutPages(), 0);
 }
+
+// The page's status line names every footprint the library lacks; a long
+// one wraps under the drawing rather than setting the page's least width,
+// which made the main window grow wider than the user had it.
+TEST_F(TLayoutProject, ALongStatusLineWrapsRatherThanWideningThePage)
+{
+    form.resize(700, 600);
+    form.show();
+    auto *schematic = qobject_cast<TSchemFrame *>(form.Project().AddSchematic("LC"));
+    DrawLC(*schematic);
+    TLayoutFrame *page = PressLayout(*schematic); // no library: C1, L1 and C2 have no footprint
+    ASSERT_NE(page, nullptr);
+    QCoreApplication::processEvents();
+    QLabel *status = nullptr;
+    for (QLabel *l : page->findChildren<QLabel *>())
+        if (l->text().contains(u"no footprint for"))
+            status = l;
+    ASSERT_NE(status, nullptr);
+    const int textWidth = status->fontMetrics().horizontalAdvance(status->text());
+    ASSERT_GT(textWidth, 600) << "a line longer than the page is wide";
+    EXPECT_LT(page->minimumSizeHint().width(), 400);
+    EXPECT_EQ(form.width(), 700);
+    page->resize(500, 400);
+    QCoreApplication::processEvents();
+    EXPECT_LE(status->width(), 500);
+    EXPECT_GE(status->heightForWidth(status->width()), 2 * status->fontMetrics().height()) << "all of it, on lines";
+}
