@@ -174,6 +174,9 @@ TLayoutFrame::TLayoutFrame(QWidget *parent, const QString &name)
     layout->addWidget(FView, 1);
     layout->addWidget(FStatus);
     FStatus->setMinimumHeight(FStatus->fontMetrics().height() + 4);
+    // A long line (many footprints missing) wraps: unwrapped it set the
+    // page's least width, and the main window grew to hold it.
+    FStatus->setWordWrap(true);
     ShowGrid();
 }
 

@@ -13,6 +13,7 @@
 #include <QPointer>
 
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -129,7 +130,15 @@ void InstallLayoutPages(TMainForm &form)
         TBlockPlace::Layouts,
         [](TFileParser &F, TProjectReading &) { ReadLayout(F); },
         WriteLayouts,
-        [] { Shelf().Kept.clear(); },
+        // A cleared project takes its layout pages with their schematics:
+        // what they showed lived in the project the user let go.
+        [&form] {
+            TLayoutShelf &shelf = Shelf();
+            shelf.Kept.clear();
+            for (const TLayoutShelf::TOpen &o : std::exchange(shelf.Open, {}))
+                if (o.Page)
+                    form.FreePage(o.Page);
+        },
         {},
         // A saved layout is the one kept: the page has no changes left to
         // ask about, and a later No at Exit goes back to it, not to an

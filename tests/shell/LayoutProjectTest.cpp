@@ -987,3 +987,62 @@ TEST_F(TLayoutProject, TheGridIsSetOnThePageAndKeptWithTheLayout)
     EXPECT_TRUE(page->Layout().GridSnap);
     EXPECT_EQ(page->findChild<QLabel *>(QStringLiteral("LayoutGrid"))->text().trimmed(), QStringLiteral("Grid 0.1 mm"));
 }
+
+// File > Close all and reading another project take a layout page with
+// its schematic: it stayed open with nothing behind it, its footprints
+// linked to no sheet. The Layout button of the schematic read back makes
+// the layout afresh.
+TEST_F(TLayoutProject, ClosingTheProjectClosesItsLayoutPages)
+{
+    QTemporaryDir dir;
+    const QString fn = dir.filePath(QStringLiteral("lc.cfg"));
+    const auto layoutPages = [this] { return form.findChildren<TLayoutFrame *>().size(); };
+    TSchemFrame *schematic = nullptr;
+    ASSERT_NE(LcLayoutWithTheExampleLibrary(schematic), nullptr);
+    form.ProjectFile().SaveConfig(fn);
+    form.show();
+    prompt.answers = {pbYes};
+    form.Action("File/Close all")->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(layoutPages(), 0);
+    EXPECT_EQ(form.Project().FindSchematic("LC"), nullptr);
+
+    form.ProjectFile().LoadConfig(fn);
+    schematic = qobject_cast<TSchemFrame *>(form.Project().FindSchematic("LC"));
+    ASSERT_NE(schematic, nullptr);
+    TLayoutFrame *page = PressLayout(*schematic);
+    ASSERT_NE(page, nullptr);
+    EXPECT_NE(FootprintOf(*schematic, "C1"), nullptr);
+    // A project opened over this one: the page goes with its schematic.
+    prompt.answers = {pbYes};
+    form.OpenFile(fn);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(layoutPages(), 0);
+}
+
+// The page's status line names every footprint the library lacks; a long
+// one wraps under the drawing rather than setting the page's least width,
+// which made the main window grow wider than the user had it.
+TEST_F(TLayoutProject, ALongStatusLineWrapsRatherThanWideningThePage)
+{
+    form.resize(700, 600);
+    form.show();
+    auto *schematic = qobject_cast<TSchemFrame *>(form.Project().AddSchematic("LC"));
+    DrawLC(*schematic);
+    TLayoutFrame *page = PressLayout(*schematic); // no library: C1, L1 and C2 have no footprint
+    ASSERT_NE(page, nullptr);
+    QCoreApplication::processEvents();
+    QLabel *status = nullptr;
+    for (QLabel *l : page->findChildren<QLabel *>())
+        if (l->text().contains(u"no footprint for"))
+            status = l;
+    ASSERT_NE(status, nullptr);
+    const int textWidth = status->fontMetrics().horizontalAdvance(status->text());
+    ASSERT_GT(textWidth, 600) << "a line longer than the page is wide";
+    EXPECT_LT(page->minimumSizeHint().width(), 400);
+    EXPECT_EQ(form.width(), 700);
+    page->resize(500, 400);
+    QCoreApplication::processEvents();
+    EXPECT_LE(status->width(), 500);
+    EXPECT_GE(status->heightForWidth(status->width()), 2 * status->fontMetrics().height()) << "all of it, on lines";
+}
