@@ -230,7 +230,7 @@ void InstallXYReadout(TXYchart &xy, bool quietWhileTimed)
                                                 const QString &, const QString &seg) {
         if (quietWhileTimed && TimedTestRuns())
             return;
-        Status(3, xy.XTitle + " " + Fixed(Fx, 4) + ScreenUnits(xy.XUnits));
+        Status(3, xy.XTitle.trimmed() + " " + Fixed(Fx, 4) + ScreenUnits(xy.XUnits));
         Status(4, Fixed(FY, 3) + ScreenUnits(Yunits));
         Status(5, seg);
     };
@@ -265,7 +265,8 @@ void InstallSmithReadout(TSmithChart &smith)
     smith.OnPointChanged = [&smith, surfaces](TChartModel *, const Tvectorpoint &S, const QString &Title,
                                               const QString &xunits, const QString &seg) {
         const Tcharttype type = smith.ChartType();
-        const QString title = Title.isEmpty() ? smith.XTitle() : Title;
+        // A Touchstone page's title is "Freq " with its space, as chart files keep it.
+        const QString title = (Title.isEmpty() ? smith.XTitle() : Title).trimmed();
         const QString units = xunits.isEmpty() ? smith.XUnits : xunits;
         // The pointer's own place, no point near it (a point comes with its
         // curve's names): what the axes say there, and nothing where the

@@ -231,7 +231,8 @@ TEST(ChartReadouts, StatusBarShowsTheChartTypesQuantity)
     form.Normalised = true;
     ASSERT_TRUE(smith.OnPointChanged);
     smith.OnPointChanged(&smith, MakeVectorPoint(2, zero, 0), QString(), QString(), "seg A");
-    EXPECT_EQ(form.StatusText(3), smith.XTitle() + " 2" + d + "0000GHz");
+    ASSERT_EQ(smith.XTitle(), "Freq ") << "the title a Touchstone page keeps";
+    EXPECT_EQ(form.StatusText(3), "Freq 2" + d + "0000GHz") << "one space after the title";
     EXPECT_EQ(form.StatusText(4), "1" + d + "000 + J0" + d + "000");
     EXPECT_EQ(form.StatusText(6), "seg A");
 }

@@ -121,6 +121,7 @@ void ExpectReadout(TMainForm &form, QWidget &chart, const bool &onCurve, const Q
             const QString at = form.StatusText(3), value = form.StatusText(4);
             SCOPED_TRACE(at.toStdString() + " | " + value.toStdString());
             ASSERT_TRUE(at.startsWith(xTitle));
+            EXPECT_FALSE(at.contains(QStringLiteral("  "))) << "one space between the title and the value";
             // Within a pixel and a half of where the pointer is.
             EXPECT_NEAR(Leading(at.mid(xTitle.size())), x,
                         1.5 * std::fabs(x1 - x0) / 100 / std::max(1, std::abs(X2 - X)));
