@@ -116,10 +116,7 @@ void TDiagram::paintEvent(QPaintEvent *)
     EnsurePainted();
     QPainter screen(this);
     screen.drawImage(0, 0, FDrawBmp);
-    TDeviceTextMeasure measure(this);
-    TDiagramPainter overlay(FModel, measure);
-    overlay.PaintOverlays();
-    StrokeDiagramPicture(screen, overlay.Picture);
+    FTools.PaintOverlay(screen);
 }
 
 void TDiagram::resizeEvent(QResizeEvent *event)
@@ -136,7 +133,7 @@ void TDiagram::mousePressEvent(QMouseEvent *event)
     FDoubleClick = false;
     EnsurePainted();
     const QPoint p = event->position().toPoint();
-    Guarded([&] { FModel.Tools().MouseDown(event->button(), event->modifiers(), p.x(), p.y()); });
+    Guarded([&] { FTools.MouseDown(event->button(), event->modifiers(), p.x(), p.y()); });
 }
 
 void TDiagram::mouseMoveEvent(QMouseEvent *event)
@@ -144,7 +141,7 @@ void TDiagram::mouseMoveEvent(QMouseEvent *event)
     QWidget::mouseMoveEvent(event);
     EnsurePainted();
     const QPoint p = event->position().toPoint();
-    Guarded([&] { FModel.Tools().MouseMove(event->buttons(), event->modifiers(), p.x(), p.y()); });
+    Guarded([&] { FTools.MouseMove(event->buttons(), event->modifiers(), p.x(), p.y()); });
 }
 
 void TDiagram::mouseReleaseEvent(QMouseEvent *event)
@@ -156,7 +153,7 @@ void TDiagram::mouseReleaseEvent(QMouseEvent *event)
     }
     EnsurePainted();
     const QPoint p = event->position().toPoint();
-    Guarded([&] { FModel.Tools().MouseUp(event->button(), event->modifiers(), p.x(), p.y()); });
+    Guarded([&] { FTools.MouseUp(event->button(), event->modifiers(), p.x(), p.y()); });
 }
 
 void TDiagram::mouseDoubleClickEvent(QMouseEvent *event)
@@ -166,14 +163,14 @@ void TDiagram::mouseDoubleClickEvent(QMouseEvent *event)
     if (FModel.Readonly || event->button() != Qt::LeftButton)
         return;
     EnsurePainted();
-    Guarded([this] { FModel.Tools().DblClick(); });
+    Guarded([this] { FTools.DblClick(); });
 }
 
 void TDiagram::wheelEvent(QWheelEvent *event)
 {
     const int delta = event->angleDelta().y();
     bool turned = false;
-    Guarded([&] { turned = delta != 0 && FModel.Tools().MouseWheel(delta); });
+    Guarded([&] { turned = delta != 0 && FTools.MouseWheel(delta); });
     if (turned)
         event->accept();
     else
@@ -184,11 +181,11 @@ void TDiagram::keyPressEvent(QKeyEvent *event)
 {
     EnsurePainted();
     Guarded([&] {
-        FModel.Tools().KeyDown(event->key(), event->modifiers());
+        FTools.KeyDown(event->key(), event->modifiers());
         // The control characters come from Ctrl and a letter, whatever text
         // the platform gives with them; a Tab key is no Ctrl+I.
         if (event->modifiers().testFlag(Qt::ControlModifier) && event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z)
-            FModel.Tools().KeyPress(event->key() - Qt::Key_A + 1);
+            FTools.KeyPress(event->key() - Qt::Key_A + 1);
     });
 }
 

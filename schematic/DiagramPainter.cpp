@@ -697,7 +697,7 @@ void TDiagramPainter::Drawgrip(const QPoint &p) { AddGrip(p, Qt::black, Qt::whit
 
 // ---------------------------------------------------------------- pointer feedback
 
-void TDiagramPainter::PaintRubberBand(const QPoint &a, const QPoint &b)
+void TDiagramPainter::PaintRubberBand(const QPoint &a, const QPoint &b, const Tpolygon &drawnPoints)
 {
     auto dotted = [this](TDiagramShape::TKind kind) -> TDiagramShape & {
         TDiagramShape &s = Add(kind);
@@ -705,7 +705,7 @@ void TDiagramPainter::PaintRubberBand(const QPoint &a, const QPoint &b)
         s.Xor = true;
         return s;
     };
-    const std::vector<QPoint> drawn = FD.PolygonToPixels(FD.Tools().Fpoints);
+    const std::vector<QPoint> drawn = FD.PolygonToPixels(drawnPoints);
     switch (FD.Tool()) {
     case dtLine: dotted(TDiagramShape::Polyline).Points << a << b; break;
     case dtpolyline:
@@ -759,17 +759,6 @@ void TDiagramPainter::PaintRubberBand(const QPoint &a, const QPoint &b)
     }
     default: break;
     }
-}
-
-void TDiagramPainter::PaintOverlays() { FD.Tools().PaintFeedback(*this); }
-
-void TDiagramPainter::PaintBand(const QPoint &a, const QPoint &b)
-{
-    TDiagramShape &s = Add(TDiagramShape::Rectangle);
-    WithBox(s, a.x(), a.y(), b.x(), b.y());
-    s.PenColor = clGrey;
-    s.PenStyle = Qt::DotLine;
-    s.Xor = true;
 }
 
 void TDiagramPainter::PaintPasteList(const TDiagramObjects &list, const Tvertex &at)

@@ -1,14 +1,17 @@
 // The diagram's pointer gestures, one class each. A press picks the gesture
 // from the cursor the last hover set (Start); then the tool of the mode under
 // way takes the moves, the release, the keys that belong to it, the wheel and
-// the feedback drawn over the sheet.
+// the feedback drawn over the sheet. The rubber band that selects or zooms
+// is the editors' common one.
 #include "schematic/DiagramTools.h"
 
-#include "schematic/DiagramModel.h"
 #include "schematic/DiagramPainter.h"
 #include "schematic/DiagramUndo.h"
 #include "schematic/SchemChart.h"
-#include "ui/PointerTool.h"
+#include "schematic/SymbolLibrary.h"
+#include "ui/RubberBand.h"
+
+#include <QPainter>
 
 #include <cmath>
 
@@ -40,7 +43,8 @@ bool TwoPointShape(TDrawingTool t)
 // What every gesture reaches: the tools' state and the model. A press is
 // the same for every tool (Start); a release ends the gesture unless the
 // tool says otherwise; Space turns the selection and M mirrors nothing
-// unless the tool has its own use for them.
+// unless the tool has its own use for them. The feedback is painted as the
+// sheet is, as shapes of the diagram's painter.
 class TDiagramTools::TTool : public TPointerTool {
 public:
     explicit TTool(TDiagramTools &tools) : T(tools), FD(tools.FD) {}
@@ -59,13 +63,19 @@ public:
         }
         return key == Qt::Key_M;
     }
-    // Turns what follows the pointer a quarter (q is +1 or -1); false when
-    // nothing follows it.
-    virtual bool Wheel(int /*q*/) { return false; }
-    // The gesture's feedback, added to the picture drawn over the sheet.
-    virtual void Feedback(TDiagramPainter &) {}
+    void PaintOverlay(QPainter &p) const final
+    {
+        const TDeviceTextMeasure measure(p.device());
+        TDiagramPainter painter(FD, measure);
+        Feedback(painter);
+        StrokeDiagramPicture(p, painter.Picture);
+    }
 
 protected:
+    // The gesture's feedback, added to the picture drawn over the sheet.
+    virtual void Feedback(TDiagramPainter &) const {}
+    // A wheel step toward the user turns what follows the pointer a quarter forward.
+    static int Quarter(bool down) { return down ? 1 : -1; }
     // The pointer's world point, unsnapped, and the snapped step since the last one.
     Tvertex Raw(const TPointerEvent &e) const { return FD.PixelToWorld(e.X(), e.Y()); }
     Tvertex Step() const { return T.MMxy - T.WMxy; }
@@ -111,34 +121,6 @@ public:
         FD.ReflectSelected();
         return true;
     }
-};
-
-// ---------------------------------------------------------------- the rubber band
-
-// Selects what lies inside it (dmselecting) or shows it (dmselectzoom).
-class TDiagramTools::TBandTool final : public TTool {
-public:
-    using TTool::TTool;
-
-    void Move(const TPointerEvent &e) override
-    {
-        T.MovePt = FD.WorldToPixel(Raw(e));
-        FD.UpdateOverlay();
-    }
-    void Release(const TPointerEvent &e) override
-    {
-        if (T.OrgPt == T.MovePt) {
-            TTool::Release(e);
-            return;
-        }
-        if (T.Fdrawmode == dmselecting)
-            FD.SelectInRect();
-        else
-            FD.Zoomarea();
-        FD.CancelDrawMode();
-        FD.Repaint();
-    }
-    void Feedback(TDiagramPainter &p) override { p.PaintBand(T.OrgPt, T.MovePt); }
 };
 
 // ---------------------------------------------------------------- moving the selection
@@ -204,7 +186,7 @@ private:
                 FD.SetDataChanged();
             }
         }
-        for (const auto &j : FD.Fnodes) {
+        for (const auto &j : FD.Nodes()) {
             if (!j->selected())
                 continue;
             const Tvertex from = j->GetPos();
@@ -215,7 +197,7 @@ private:
                 FD.OptimizeConnections(j.get());
             }
         }
-        for (const auto &w : FD.Fconnections) {
+        for (const auto &w : FD.Connections()) {
             if (!w->selected)
                 continue;
             FD.FollowNodes(*w);
@@ -239,10 +221,10 @@ private:
             else if (s && s->PRSelected)
                 FD.UndoBuffer().Record<TMoveItemTextUndo>(FD, s);
         }
-        for (const auto &j : FD.Fnodes)
+        for (const auto &j : FD.Nodes())
             if (j->selected())
                 FD.UndoBuffer().Record<TMoveNodeUndo>(FD, j.get());
-        for (const auto &w : FD.Fconnections) {
+        for (const auto &w : FD.Connections()) {
             bool moves = w->selected;
             for (const TSchNode *n : {w->FStartNode, w->FEndNode})
                 moves = moves || (n && n->Iparent && n->Iparent->selected());
@@ -385,7 +367,7 @@ public:
         FD.Repaint();
         FD.SetDataChanged();
     }
-    void Feedback(TDiagramPainter &p) override
+    void Feedback(TDiagramPainter &p) const override
     {
         if (Tconnection *w = Wire())
             p.PaintConnection(*w, Tvertex(), true);
@@ -416,7 +398,7 @@ public:
         FD.UpdateOverlay();
         return true;
     }
-    void Feedback(TDiagramPainter &p) override { p.PaintRubberBand(T.OrgPt, T.MovePt); }
+    void Feedback(TDiagramPainter &p) const override { p.PaintRubberBand(T.OrgPt, T.MovePt, T.Fpoints); }
 };
 
 // A shape of the drawing tool: two-point shapes from the press to the
@@ -439,7 +421,7 @@ public:
             if (T.OrgPt == FD.WorldToPixel(Q) && FD.OverItem(e.X(), e.Y()) >= 0) {
                 // A click on an item selects it instead of drawing.
                 T.Fdrawmode = dmnone;
-                FD.ClickSelect(e.X(), e.Y(), e.Shift());
+                T.ClickSelect(e.X(), e.Y(), e.Shift());
                 return;
             }
             if (FD.Tool() != dttext && P == Q) {
@@ -663,13 +645,13 @@ public:
         FD.UpdateOverlay();
         return true;
     }
-    bool Wheel(int q) override
+    bool Wheel(bool down) override
     {
-        T.OutLine->Orientation = (T.OutLine->Orientation + q + 4) % 4;
+        T.OutLine->Orientation = (T.OutLine->Orientation + Quarter(down) + 4) % 4;
         FD.UpdateOverlay();
         return true;
     }
-    void Feedback(TDiagramPainter &p) override
+    void Feedback(TDiagramPainter &p) const override
     {
         if (!T.FOutlineStart && T.OutLine)
             p.PaintSymbol(*T.OutLine, T.Oxy, pmOutline);
@@ -695,7 +677,7 @@ public:
         FD.CancelDrawMode();
         FD.Repaint();
     }
-    void Feedback(TDiagramPainter &p) override
+    void Feedback(TDiagramPainter &p) const override
     {
         if (!T.FOutlineStart && T.OutlineText)
             p.PaintTextBlock(*T.OutlineText, T.Oxy, true);
@@ -714,21 +696,21 @@ public:
         T.FOutlineStart = false;
         FD.UpdateOverlay();
     }
-    void Release(const TPointerEvent &e) override { FD.DropPaste(FD.SnapPoint(Raw(e))); }
+    void Release(const TPointerEvent &e) override { T.DropPaste(FD.SnapPoint(Raw(e))); }
     bool Key(int key, Qt::KeyboardModifiers mods) override
     {
         if (key != Qt::Key_Space)
             return TTool::Key(key, mods);
-        FD.TurnPasteList(1, false);
+        T.PasteList.Turn(1, false);
         return true;
     }
-    bool Wheel(int q) override
+    bool Wheel(bool down) override
     {
-        FD.TurnPasteList(q, true);
+        T.PasteList.Turn(Quarter(down), true);
         FD.UpdateOverlay();
         return true;
     }
-    void Feedback(TDiagramPainter &p) override
+    void Feedback(TDiagramPainter &p) const override
     {
         if (T.FOutlineStart)
             return;
@@ -765,7 +747,7 @@ public:
         }
         FD.UpdateOverlay();
     }
-    void Feedback(TDiagramPainter &p) override { p.PaintProbe(T.FStartNodeX, T.FProbeText, T.FProbePos); }
+    void Feedback(TDiagramPainter &p) const override { p.PaintProbe(T.FStartNodeX, T.FProbeText, T.FProbePos); }
 };
 
 // The hover marks what the host can tune (the cursor, and a red frame round
@@ -788,7 +770,7 @@ public:
             FD.UpdateOverlay();
     }
     void Release(const TPointerEvent &) override {}
-    void Feedback(TDiagramPainter &p) override
+    void Feedback(TDiagramPainter &p) const override
     {
         if (T.FTuneItem && FD.IndexOfItem(T.FTuneItem) >= 0)
             p.PaintTuneMark(*T.FTuneItem);
@@ -815,31 +797,51 @@ private:
 
 TDiagramTools::TDiagramTools(TDiagramModel &Diagram) : OutLine(std::make_unique<Tsymbol>(&Diagram)), FD(Diagram)
 {
-    FTools.resize(std::size_t(dmtuning) + 1);
-    const auto put = [this](Tdrawmode mode, std::unique_ptr<TTool> tool) { FTools[std::size_t(mode)] = std::move(tool); };
-    put(dmnone, std::make_unique<TIdleTool>(*this));
-    put(dmstartdragging, std::make_unique<TDragTool>(*this));
-    put(dmdragging, std::make_unique<TDragTool>(*this));
-    put(dmconnecting, std::make_unique<TWireTool>(*this));
-    put(dmdrawing, std::make_unique<TDrawTool>(*this));
-    put(dmCPdragging, std::make_unique<TCornerTool>(*this));
-    put(dmPlacing, std::make_unique<TPlaceSymbolTool>(*this));
-    put(dmgripping, std::make_unique<TGripTool>(*this));
-    put(dmselecting, std::make_unique<TBandTool>(*this));
-    put(DmplacingText, std::make_unique<TPlaceTextTool>(*this));
-    put(dmpasting, std::make_unique<TPasteTool>(*this));
-    put(dmprobing, std::make_unique<TProbeTool>(*this));
-    put(dmselectzoom, std::make_unique<TBandTool>(*this));
-    put(dmtuning, std::make_unique<TTuneTool>(*this));
+    MakeTools();
+    FD.SetEditor(this);
 }
 
-TDiagramTools::~TDiagramTools() = default;
+TDiagramTools::~TDiagramTools() { FD.SetEditor(nullptr); }
 
-TDiagramTools::TTool &TDiagramTools::Current()
+void TDiagramTools::MakeTools()
 {
-    const auto i = std::size_t(Fdrawmode);
-    return *FTools[i < FTools.size() ? i : 0];
+    FTools.Put(dmnone, std::make_unique<TIdleTool>(*this));
+    FTools.Put(dmstartdragging, std::make_unique<TDragTool>(*this));
+    FTools.Put(dmdragging, std::make_unique<TDragTool>(*this));
+    FTools.Put(dmconnecting, std::make_unique<TWireTool>(*this));
+    FTools.Put(dmdrawing, std::make_unique<TDrawTool>(*this));
+    FTools.Put(dmCPdragging, std::make_unique<TCornerTool>(*this));
+    FTools.Put(dmPlacing, std::make_unique<TPlaceSymbolTool>(*this));
+    FTools.Put(dmgripping, std::make_unique<TGripTool>(*this));
+    FTools.Put(DmplacingText, std::make_unique<TPlaceTextTool>(*this));
+    FTools.Put(dmpasting, std::make_unique<TPasteTool>(*this));
+    FTools.Put(dmprobing, std::make_unique<TProbeTool>(*this));
+    FTools.Put(dmtuning, std::make_unique<TTuneTool>(*this));
+    // The band selects what lies inside it or shows it; a band that did not
+    // move only ends the gesture.
+    const auto band = [this](bool zoom) {
+        return std::make_unique<TRubberBandTool>(
+            [this] { FD.UpdateOverlay(); },
+            [this, zoom](const QPoint &from, const QPoint &to) {
+                if (zoom)
+                    FD.Zoomarea(from, to);
+                else
+                    FD.SelectInRect(from, to);
+                FD.Repaint();
+            },
+            [this] { FD.CancelDrawMode(); });
+    };
+    FSelectBand = FTools.Put(dmselecting, band(false));
+    FZoomBand = FTools.Put(dmselectzoom, band(true));
 }
+
+void TDiagramTools::StartBand(Tdrawmode m)
+{
+    Fdrawmode = m;
+    (m == dmselecting ? FSelectBand : FZoomBand)->Start(OrgPt);
+}
+
+void TDiagramTools::Cleared() { PasteList.Clear(); }
 
 void TDiagramTools::Reset()
 {
@@ -901,6 +903,64 @@ void TDiagramTools::FinishPolyShape()
     FD.Repaint();
 }
 
+// ---------------------------------------------------------------- placing and pasting
+
+void TDiagramTools::PlaceItem(const QString &Nm, TLibItem *L)
+{
+    if (!L)
+        return;
+    Fpoints.Clear();
+    OutLine->FLibItem = L;
+    OutLine->Isprobe = L->Name().compare(QLatin1String("CPROBE"), Qt::CaseInsensitive) == 0;
+    OutLine->SetWidth(L->Width());
+    OutLine->SetHeight(L->Height());
+    OutLine->Name = Nm;
+    OutLine->Orientation = 0;
+    FD.SetTool(dtnone);
+    Fdrawmode = dmPlacing;
+    FOutlineStart = true;
+    FD.SetDiagramCursor(dcCross);
+}
+
+void TDiagramTools::PlaceTextBlock(std::unique_ptr<TtextBlock> T)
+{
+    Fpoints.Clear();
+    T->Fdiagram = &FD;
+    OutlineText = std::move(T);
+    FD.SetTool(dtnone);
+    Fdrawmode = DmplacingText;
+    FOutlineStart = true;
+    FD.SetDiagramCursor(dcCross);
+}
+
+void TDiagramTools::PasteItems()
+{
+    Fpoints.Clear();
+    FD.SetTool(dtnone);
+    FOutlineStart = true;
+    PasteList.Clear();
+    for (const auto &item : CopyBuffer().Items)
+        PasteList.Items.push_back(item->Clone());
+    for (const auto &w : CopyBuffer().Wires)
+        PasteList.Wires.push_back(w->Copy());
+    Fdrawmode = dmpasting;
+    FD.SetDiagramCursor(dcCross);
+}
+
+void TDiagramTools::DropPaste(const Tvertex &P)
+{
+    try {
+        FD.PasteObjects(PasteList, P);
+    } catch (...) {
+        FD.CancelDrawMode();
+        FD.Repaint();
+        throw;
+    }
+    FD.CancelDrawMode();
+    PasteList.Clear();
+    FD.Repaint();
+}
+
 TDrawItem *TDiagramTools::NewDrawItem(TDrawingTool shape)
 {
     auto d = std::make_unique<TDrawItem>();
@@ -955,11 +1015,11 @@ void TDiagramTools::MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
 bool TDiagramTools::MouseWheel(int Delta)
 {
     const TDiagramModel::TGeometryEdit edit(FD);
-    // Toward the user (a negative turn) goes a quarter forward.
-    return Current().Wheel(Delta < 0 ? 1 : -1);
+    // A negative turn is toward the user.
+    return Current().Wheel(Delta < 0);
 }
 
-void TDiagramTools::PaintFeedback(TDiagramPainter &Painter) { Current().Feedback(Painter); }
+void TDiagramTools::PaintOverlay(QPainter &p) const { Current().PaintOverlay(p); }
 
 void TDiagramTools::Start(const TPointerEvent &e)
 {
@@ -968,35 +1028,17 @@ void TDiagramTools::Start(const TPointerEvent &e)
     const Qt::MouseButton Button = e.Button;
     const bool shift = e.Shift();
     if (Button == Qt::LeftButton && shift && FD.DiagramCursor() == dcSizeAll) {
-        FD.ClickSelect(X, Y, true);
+        ClickSelect(X, Y, true);
     } else if (Button == Qt::LeftButton && FD.Tool() == dtnone && FD.DiagramCursor() == dcArrow) {
-        if (!FD.ClickSelect(X, Y, shift)) {
+        if (!ClickSelect(X, Y, shift)) {
             FD.SetTool(dtselect);
-            Fdrawmode = dmselecting;
+            StartBand(dmselecting);
             return;
         }
         FD.SetDiagramCursor(dcSizeAll);
     }
-    if (Button == Qt::RightButton) {
-        if (Fdrawmode != dmnone || IsNumbered(FD.DiagramCursor())) {
-            FD.CancelDrawMode();
-            FD.Repaint();
-            return;
-        }
-        // A part under the pointer that is not selected yet is selected alone
-        // and gets its own menu, not the sheet's.
-        if (TCommonItem *item = FD.DiagramCursor() == dcArrow ? FD.OverObject(X, Y) : nullptr;
-            item && !item->selected()) {
-            FD.Selectall(false);
-            item->SetSelected(true);
-            FD.SetDiagramCursor(dcSizeAll);
-            FD.Repaint();
-        }
-        if (FD.DiagramCursor() == dcArrow && FD.PopupMenuAt(true, QPoint(X, Y)))
-            return;
-        if (FD.DiagramCursor() == dcSizeAll && FD.PopupMenuAt(false, QPoint(X, Y)))
-            return;
-    }
+    if (Button == Qt::RightButton && RightPress(X, Y))
+        return;
     if (FD.DiagramCursor() == dcSizeDiag) {
         int item = -1;
         int node = -1;
@@ -1011,8 +1053,7 @@ void TDiagramTools::Start(const TPointerEvent &e)
         }
     }
     if (FD.DiagramCursor() == dcZoomArea) {
-        Fdrawmode = dmselectzoom;
-        MovePt = OrgPt;
+        StartBand(dmselectzoom);
         return;
     }
     if (Fdrawmode == dmtuning && FTuneItem && FD.OnTune)
@@ -1033,6 +1074,31 @@ void TDiagramTools::Start(const TPointerEvent &e)
     if (FD.DiagramCursor() == dcSizeAll)
         Fdrawmode = dmstartdragging;
 }
+
+bool TDiagramTools::RightPress(int X, int Y)
+{
+    if (Fdrawmode != dmnone || IsNumbered(FD.DiagramCursor())) {
+        FD.CancelDrawMode();
+        FD.Repaint();
+        return true;
+    }
+    // A part under the pointer that is not selected yet is selected alone
+    // and gets its own menu, not the sheet's.
+    if (TCommonItem *item = FD.DiagramCursor() == dcArrow ? FD.OverObject(X, Y) : nullptr;
+        item && !item->selected()) {
+        FD.Selectall(false);
+        item->SetSelected(true);
+        FD.SetDiagramCursor(dcSizeAll);
+        FD.Repaint();
+    }
+    if (FD.DiagramCursor() == dcArrow && FD.PopupMenuAt(true, QPoint(X, Y)))
+        return true;
+    return FD.DiagramCursor() == dcSizeAll && FD.PopupMenuAt(false, QPoint(X, Y));
+}
+
+// Only a press that has not moved selects (a band or a drawn shape ends in
+// another place).
+bool TDiagramTools::ClickSelect(int X, int Y, bool Shift) { return OrgPt == MovePt && FD.ClickSelect(X, Y, Shift); }
 
 void TDiagramTools::Hover(int X, int Y)
 {
@@ -1171,7 +1237,7 @@ void TDiagramTools::KeyPress(int Key)
     switch (Key) {
     case 1: FD.Selectall(true); break;
     case 3: FD.CopyItems(); break;
-    case 22: FD.PasteItems(); break;
+    case 22: PasteItems(); break;
     case 24: FD.CutItems(); break;
     case 25: FD.Redo(); break;
     case 26: FD.undo(); break;

@@ -5,7 +5,7 @@
 namespace {
 
 // 200 by 100 pixels, a pixel a world unit, driven by the model's own gestures.
-struct TToolSheet : TDiagramModel {
+struct TToolSheet : TEditedDiagram {
     TToolSheet() { ShowAsPixels(*this, 200, 100); }
     void Click(int x, int y)
     {
@@ -90,7 +90,7 @@ TEST(DiagramTools, ShapesOfManyPoints)
             D.Tools().KeyDown(Qt::Key_Return, Qt::NoModifier);
         EXPECT_EQ(D.ItemCount(), c.made ? 1 : 0);
         EXPECT_EQ(D.Tools().Fpoints.Fsize, 0);
-        EXPECT_EQ(D.Tools().Fdrawmode, dmnone);
+        EXPECT_EQ(D.Tools().Fdrawmode, TDiagramTools::dmnone);
         if (c.made) {
             EXPECT_EQ(D.Last()->Shape(), c.tool);
             EXPECT_EQ(D.Last()->GetPos(), Tvertex(10, 10));
@@ -145,12 +145,12 @@ TEST(DiagramTools, GripsResizeShapesAndMoveWireCorners)
     D.Tools().MouseMove(Qt::NoButton, Qt::NoModifier, 61, 41);
     ASSERT_EQ(D.DiagramCursor(), dcSizeDiag);
     D.Tools().MouseDown(Qt::LeftButton, Qt::NoModifier, 61, 41);
-    EXPECT_EQ(D.Tools().Fdrawmode, dmgripping);
+    EXPECT_EQ(D.Tools().Fdrawmode, TDiagramTools::dmgripping);
     D.Tools().MouseMove(Qt::LeftButton, Qt::NoModifier, 80, 60);
     D.Tools().MouseUp(Qt::LeftButton, Qt::NoModifier, 80, 60);
     EXPECT_EQ(r->GetPos(), Tvertex(20, 20));
     EXPECT_EQ(r->GetSize(), Tvertex(60, 40));
-    EXPECT_EQ(D.Tools().Fdrawmode, dmnone);
+    EXPECT_EQ(D.Tools().Fdrawmode, TDiagramTools::dmnone);
     D.undo();
     EXPECT_EQ(r->GetSize(), Tvertex(40, 20));
 
@@ -164,7 +164,7 @@ TEST(DiagramTools, GripsResizeShapesAndMoveWireCorners)
     D.Tools().MouseMove(Qt::NoButton, Qt::NoModifier, 101, 79);
     ASSERT_EQ(D.DiagramCursor(), dcSizeDiag);
     D.Tools().MouseDown(Qt::LeftButton, Qt::NoModifier, 101, 79);
-    EXPECT_EQ(D.Tools().Fdrawmode, dmCPdragging);
+    EXPECT_EQ(D.Tools().Fdrawmode, TDiagramTools::dmCPdragging);
     D.Tools().MouseMove(Qt::LeftButton, Qt::NoModifier, 130, 50);
     EXPECT_EQ(w->Points.GetVertex(1), Tvertex(130, 50));
     D.Tools().MouseUp(Qt::LeftButton, Qt::NoModifier, 130, 50);

@@ -10,7 +10,7 @@
 
 namespace {
 
-struct TUndoSheet : TDiagramModel {
+struct TUndoSheet : TEditedDiagram {
     std::unique_ptr<TLibItem> res = MakeResistor();
     TUndoSheet() { ShowAsPixels(*this, 200, 100); }
     int Records() const { return FUndoBuffer.Count(); }
