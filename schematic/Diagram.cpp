@@ -37,6 +37,7 @@ TDiagram::TDiagram(TDiagramModel &model, QWidget *AOwner) : QWidget(AOwner), FMo
     setAcceptDrops(true);
     FModel.SetView(this);
     FModel.SetCanvas(width(), height());
+    FTools.OnCursorChanged = [this] { ShowCursor(); };
     ShowCursor();
 }
 
@@ -50,7 +51,7 @@ void TDiagram::ShowSheet()
 
 void TDiagram::ShowCursor()
 {
-    switch (FModel.DiagramCursor()) {
+    switch (FTools.DiagramCursor()) {
     case dcArrow: setCursor(Qt::ArrowCursor); break;
     case dcCross: setCursor(Qt::CrossCursor); break;
     case dcSizeAll: setCursor(Qt::SizeAllCursor); break;
@@ -60,7 +61,7 @@ void TDiagram::ShowCursor()
     case dcWire: setCursor(AppCursor(DiagramCursorSlot(dcWire), Qt::CrossCursor)); break;
     case dcTune: setCursor(AppCursor(DiagramCursorSlot(dcTune), Qt::CrossCursor)); break;
     case dcTunable: setCursor(AppCursor(DiagramCursorSlot(dcTunable), Qt::PointingHandCursor)); break;
-    default: setCursor(AppCursor(DiagramCursorSlot(FModel.DiagramCursor()))); break;
+    default: setCursor(AppCursor(DiagramCursorSlot(FTools.DiagramCursor()))); break;
     }
 }
 

@@ -72,7 +72,8 @@ private:
     QSize ViewSize() const override { return size(); }
     bool ShowMenu(bool sheet, const QPoint &p) override;
     void Focus() override { setFocus(Qt::MouseFocusReason); }
-    void ShowCursor() override;
+    // The tools' cursor kind changed.
+    void ShowCursor();
 
     void PaintSheet();
 

@@ -866,26 +866,10 @@ void TDiagramModel::Setactive(bool a)
     Repaint();
 }
 
-void TDiagramModel::SetTool(TDrawingTool t)
-{
-    Ftool = t;
-    SetDiagramCursor(t == dtnone ? dcArrow : dcCross);
-}
-
-void TDiagramModel::SetDiagramCursor(TDiagramCursor c)
-{
-    if (c == FCursor)
-        return;
-    FCursor = c;
-    CursorChanged();
-}
-
 void TDiagramModel::CancelDrawMode()
 {
     if (FEditor)
         FEditor->EndGesture();
-    SetTool(dtnone);
-    SetDiagramCursor(dcArrow);
     if (OnStateChange)
         OnStateChange(this);
 }

@@ -2,8 +2,8 @@
 // The diagram's data apart from its window: the items of the sheet in
 // painting order, the symbol definitions its symbols use, the wires and free
 // junctions, the undo buffer, the view (which part of the world shows, at
-// what scale) with its coordinate maps, the tool and cursor, and the events
-// by which the host hears what happens. The window that shows it (TDiagram,
+// what scale) with its coordinate maps, and the events by which the host
+// hears what happens. The window that shows it (TDiagram,
 // Diagram.h) is its TDiagramView: the model asks it, and only through that
 // interface, to show the sheet again and the like. The mouse and keyboard
 // editing is the window's TDiagramTools (DiagramTools.h), the model's
@@ -43,8 +43,6 @@ public:
     virtual bool ShowMenu(bool sheet, const QPoint &p) = 0;
     // The window takes the keyboard focus.
     virtual void Focus() = 0;
-    // The cursor kind changed.
-    virtual void ShowCursor() = 0;
 };
 
 // What the model asks of the editor working on it: gestures carry outlines
@@ -52,8 +50,10 @@ public:
 class TDiagramEditor {
 public:
     virtual ~TDiagramEditor() = default;
-    // The gesture under way ends (CancelDrawMode).
+    // The gesture under way ends (CancelDrawMode): no drawing tool, the arrow.
     virtual void EndGesture() = 0;
+    // The drawing tool chosen (the sheet shows no grips while nodes are placed).
+    virtual TDrawingTool Tool() const = 0;
     // The diagram is emptied: what the gestures carry goes before its definitions.
     virtual void Cleared() = 0;
     // Whether what a gesture carries draws with the definition.
@@ -290,13 +290,10 @@ public:
     void DiscardCompoundEdit();
     void Setactive(bool a);
     TUndoBuffer &UndoBuffer() { return FUndoBuffer; }
-    TDrawingTool Tool() const { return Ftool; }
-    // dtnone shows the arrow, any other tool the cross.
-    void SetTool(TDrawingTool t);
     // The editor's gesture ends; back to dtnone with the arrow.
     void CancelDrawMode();
-    TDiagramCursor DiagramCursor() const { return FCursor; }
-    void SetDiagramCursor(TDiagramCursor c);
+    // The editor's drawing tool; dtnone without an editor.
+    TDrawingTool EditingTool() const { return FEditor ? FEditor->Tool() : dtnone; }
 
 
     // ---- Hit tests on items, selection, arrangement, deletion, turning
@@ -470,13 +467,6 @@ public:
     }
 
 protected:
-    // The cursor kind changed.
-    void CursorChanged()
-    {
-        if (FView)
-            FView->ShowCursor();
-    }
-
     TDiagramView *FView = nullptr;
     TDiagramEditor *FEditor = nullptr;
 
@@ -485,7 +475,6 @@ protected:
     std::vector<std::unique_ptr<TLibItem>> FLibItems;     // definitions the symbols use
     std::vector<std::unique_ptr<Tconnection>> Fconnections;
     std::vector<std::unique_ptr<TSchNode>> Fnodes;        // free junctions
-    TDrawingTool Ftool = dtnone;
 
 private:
     // Editing helpers (DiagramSelection.cpp, DiagramClipboard.cpp).
@@ -524,7 +513,6 @@ private:
     mutable THitGrid<Tconnection> FWireGrid;
     mutable bool FHitGridValid = false;
 
-    TDiagramCursor FCursor = dcArrow;
     int FCompoundDepth = 0;
     int FselNo = -1;
     // Objects are being pasted: symbols are not wired to what they touch.

@@ -346,7 +346,7 @@ void TDiagramPainter::PaintItem(TDrawItem &Item, const Tvertex &org, int o, int 
         break;
     }
 
-    if (Item.selected() && FD.Tool() != dTSchNode) {
+    if (Item.selected() && FD.EditingTool() != dTSchNode) {
         if (Item.Shape() == dtLine && Item.pl.size() >= 2) {
             AddGrip(Item.pl.front(), Qt::black, Qt::white, Qt::NoBrush);
             AddGrip(Item.pl[1], Qt::black, Qt::white, Qt::NoBrush);
@@ -697,7 +697,7 @@ void TDiagramPainter::Drawgrip(const QPoint &p) { AddGrip(p, Qt::black, Qt::whit
 
 // ---------------------------------------------------------------- pointer feedback
 
-void TDiagramPainter::PaintRubberBand(const QPoint &a, const QPoint &b, const Tpolygon &drawnPoints)
+void TDiagramPainter::PaintRubberBand(TDrawingTool tool, const QPoint &a, const QPoint &b, const Tpolygon &drawnPoints)
 {
     auto dotted = [this](TDiagramShape::TKind kind) -> TDiagramShape & {
         TDiagramShape &s = Add(kind);
@@ -706,7 +706,7 @@ void TDiagramPainter::PaintRubberBand(const QPoint &a, const QPoint &b, const Tp
         return s;
     };
     const std::vector<QPoint> drawn = FD.PolygonToPixels(drawnPoints);
-    switch (FD.Tool()) {
+    switch (tool) {
     case dtLine: dotted(TDiagramShape::Polyline).Points << a << b; break;
     case dtpolyline:
     case dtpoly:
@@ -717,7 +717,7 @@ void TDiagramPainter::PaintRubberBand(const QPoint &a, const QPoint &b, const Tp
                 s.Points << p;
         }
         dotted(TDiagramShape::Polyline).Points << a << b;
-        if (FD.Tool() == dtBezier && drawn.size() > 3) {
+        if (tool == dtBezier && drawn.size() > 3) {
             TDiagramShape &s = dotted(TDiagramShape::Bezier);
             const std::size_t k = (drawn.size() - 1) / 3;
             for (std::size_t i = 0; i < 3 * k + 1; ++i)

@@ -118,9 +118,9 @@ public:
     // A square reaching 3 pixels from p.
     void Drawgrip(const QPoint &p);
     // ---- Pointer feedback over the sheet (the diagram's tools say which)
-    // The rubber band of the present tool from a to b, dotted and not-xor,
+    // The rubber band of the drawing tool from a to b, dotted and not-xor,
     // after the world points drawn so far.
-    void PaintRubberBand(const QPoint &a, const QPoint &b, const Tpolygon &drawnPoints);
+    void PaintRubberBand(TDrawingTool tool, const QPoint &a, const QPoint &b, const Tpolygon &drawnPoints);
     // What is being pasted, in outline, with its origin at at.
     void PaintPasteList(const TDiagramObjects &list, const Tvertex &at);
     // The probed pin (a fuchsia square of one world unit; none for null) and

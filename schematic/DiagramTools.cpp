@@ -8,7 +8,6 @@
 #include "schematic/DiagramPainter.h"
 #include "schematic/DiagramUndo.h"
 #include "schematic/SchemChart.h"
-#include "schematic/SymbolLibrary.h"
 #include "ui/RubberBand.h"
 
 #include <QPainter>
@@ -20,8 +19,6 @@ using schem::Tsymbol;
 namespace {
 
 bool IsZero(const Tvertex &d) { return std::abs(d.x) <= kVertexTolerance && std::abs(d.y) <= kVertexTolerance; }
-
-bool IsNumbered(TDiagramCursor c) { return DiagramCursorSlot(c) != 0; }
 
 // Shapes drawn by pressing at one corner and releasing at the other.
 bool TwoPointShape(TDrawingTool t)
@@ -95,9 +92,9 @@ public:
 
     void Move(const TPointerEvent &e) override
     {
-        if (FD.DiagramCursor() == dcZoomArea || FD.Tool() != dtnone)
+        if (T.DiagramCursor() == dcZoomArea || T.Tool() != dtnone)
             return;
-        FD.SetDiagramCursor(dcArrow);
+        T.SetDiagramCursor(dcArrow);
         FollowPointer();
         T.Hover(e.X(), e.Y());
     }
@@ -107,10 +104,10 @@ public:
     // keeps the arrow, so that a second click in place deselects.
     void Press(const TPointerEvent &e) override
     {
-        if (FD.DiagramCursor() == dcArrow && FD.Tool() == dtnone) {
+        if (T.DiagramCursor() == dcArrow && T.Tool() == dtnone) {
             T.Hover(e.X(), e.Y());
-            if (FD.DiagramCursor() != dcWire)
-                FD.SetDiagramCursor(dcArrow);
+            if (T.DiagramCursor() != dcWire)
+                T.SetDiagramCursor(dcArrow);
         }
         TTool::Press(e);
     }
@@ -154,7 +151,7 @@ private:
     {
         if (IsZero(D))
             return;
-        FD.SetDiagramCursor(dcSizeAll);
+        T.SetDiagramCursor(dcSizeAll);
         if (T.Fdrawmode == dmstartdragging) {
             T.Fdrawmode = dmdragging;
             RecordMoves();
@@ -398,7 +395,7 @@ public:
         FD.UpdateOverlay();
         return true;
     }
-    void Feedback(TDiagramPainter &p) const override { p.PaintRubberBand(T.OrgPt, T.MovePt, T.Fpoints); }
+    void Feedback(TDiagramPainter &p) const override { p.PaintRubberBand(T.Tool(), T.OrgPt, T.MovePt, T.Fpoints); }
 };
 
 // A shape of the drawing tool: two-point shapes from the press to the
@@ -417,14 +414,14 @@ public:
     {
         const Tvertex P = T.WMxy;
         const Tvertex Q = FD.SnapPoint(Raw(e));
-        if (TwoPointShape(FD.Tool())) {
+        if (TwoPointShape(T.Tool())) {
             if (T.OrgPt == FD.WorldToPixel(Q) && FD.OverItem(e.X(), e.Y()) >= 0) {
                 // A click on an item selects it instead of drawing.
                 T.Fdrawmode = dmnone;
                 T.ClickSelect(e.X(), e.Y(), e.Shift());
                 return;
             }
-            if (FD.Tool() != dttext && P == Q) {
+            if (T.Tool() != dttext && P == Q) {
                 // Nothing to draw at a single point.
                 T.Fdrawmode = dmnone;
                 FD.UpdateOverlay();
@@ -433,7 +430,7 @@ public:
             MakeShape(P, Q);
             return;
         }
-        switch (FD.Tool()) {
+        switch (T.Tool()) {
         case dtpoly:
             if (T.Fpoints.Fsize > 0 && P == T.Fpoints.First()) {
                 if (T.Fpoints.Fsize > 2) {
@@ -450,7 +447,7 @@ public:
         case dtBezier:
             if (T.Fpoints.Fsize == 0 || T.Fpoints.Last() != P)
                 T.Fpoints.AddVertex(P);
-            if (FD.Tool() == dtBezier)
+            if (T.Tool() == dtBezier)
                 FD.Repaint();
             FD.UpdateOverlay();
             return;
@@ -477,7 +474,7 @@ private:
     void MakeShape(const Tvertex &P, const Tvertex &Q)
     {
         auto d = std::make_unique<TDrawItem>();
-        d->SetShape(FD.Tool());
+        d->SetShape(T.Tool());
         d->Fpen = FD.Fpen;
         d->Fbrush = FD.Fbrush;
         d->Fdiagram = &FD;
@@ -485,11 +482,11 @@ private:
         d->SetTop(std::min(P.y, Q.y));
         d->SetWidth(std::abs(Q.x - P.x));
         d->SetHeight(std::abs(Q.y - P.y));
-        if (FD.Tool() == dtLine) {
+        if (T.Tool() == dtLine) {
             d->AddPolyLine(P);
             d->AddPolyLine(Q);
         }
-        if (FD.Tool() == dttext) {
+        if (T.Tool() == dttext) {
             d->Text();
             T.Fdrawmode = dmnone;
             if (FD.OnEditText)
@@ -780,7 +777,7 @@ private:
     void Find(int X, int Y)
     {
         T.FTuneItem = nullptr;
-        FD.SetDiagramCursor(dcTune);
+        T.SetDiagramCursor(dcTune);
         if (!FD.OnPropHighlight)
             return;
         int line = 0;
@@ -789,7 +786,7 @@ private:
         else if (TCommonItem *o = FD.OverObject(X, Y); o && FD.OnPropHighlight(o, 0))
             T.FTuneItem = o;
         if (T.FTuneItem)
-            FD.SetDiagramCursor(dcTunable);
+            T.SetDiagramCursor(dcTunable);
     }
 };
 
@@ -849,415 +846,24 @@ void TDiagramTools::Reset()
     Fdrawmode = dmnone;
 }
 
-// ---------------------------------------------------------------- modes
-
-void TDiagramTools::StartTune()
+void TDiagramTools::EndGesture()
 {
-    FD.Selectall(false);
-    Fdrawmode = dmtuning;
-    FTuneItem = nullptr;
-    FD.SetDiagramCursor(dcTune);
-    if (FD.OnStateChange)
-        FD.OnStateChange(&FD);
+    Reset();
+    SetTool(dtnone);
+    SetDiagramCursor(dcArrow);
 }
 
-void TDiagramTools::SetProbeMode(bool Value)
+void TDiagramTools::SetTool(TDrawingTool t)
 {
-    FD.CancelDrawMode();
-    if (!Value)
+    Ftool = t;
+    SetDiagramCursor(t == dtnone ? dcArrow : dcCross);
+}
+
+void TDiagramTools::SetDiagramCursor(TDiagramCursor c)
+{
+    if (c == FCursor)
         return;
-    Fdrawmode = dmprobing;
-    FD.SetDiagramCursor(dcProbe);
-    Oitem = nullptr;
-    FStartNodeX = nullptr;
-    FProbeText.clear();
-}
-
-void TDiagramTools::NewShape(TDrawingTool T)
-{
-    FD.Selectall(false);
-    Fpoints.Clear();
-    Fdrawmode = dmnone;
-    FD.SetTool(T);
-    if (T == dTSchNode)
-        FD.SetDiagramCursor(dcNodeTool);
-}
-
-void TDiagramTools::Placechart() { FD.SetTool(dtchart); }
-
-void TDiagramTools::Selectzoom()
-{
-    FD.CancelDrawMode();
-    FD.SetDiagramCursor(dcZoomArea);
-}
-
-void TDiagramTools::FinishPolyShape()
-{
-    if (Fdrawmode != dmdrawing || (FD.Tool() != dtpolyline && FD.Tool() != dtBezier))
-        return;
-    if (!(FD.Tool() == dtBezier && Fpoints.Fsize < 3) && Fpoints.Fsize >= 2)
-        NewDrawItem(FD.Tool());
-    Fpoints.Clear();
-    Fdrawmode = dmnone;
-    FD.SetDataChanged();
-    FD.Repaint();
-}
-
-// ---------------------------------------------------------------- placing and pasting
-
-void TDiagramTools::PlaceItem(const QString &Nm, TLibItem *L)
-{
-    if (!L)
-        return;
-    Fpoints.Clear();
-    OutLine->FLibItem = L;
-    OutLine->Isprobe = L->Name().compare(QLatin1String("CPROBE"), Qt::CaseInsensitive) == 0;
-    OutLine->SetWidth(L->Width());
-    OutLine->SetHeight(L->Height());
-    OutLine->Name = Nm;
-    OutLine->Orientation = 0;
-    FD.SetTool(dtnone);
-    Fdrawmode = dmPlacing;
-    FOutlineStart = true;
-    FD.SetDiagramCursor(dcCross);
-}
-
-void TDiagramTools::PlaceTextBlock(std::unique_ptr<TtextBlock> T)
-{
-    Fpoints.Clear();
-    T->Fdiagram = &FD;
-    OutlineText = std::move(T);
-    FD.SetTool(dtnone);
-    Fdrawmode = DmplacingText;
-    FOutlineStart = true;
-    FD.SetDiagramCursor(dcCross);
-}
-
-void TDiagramTools::PasteItems()
-{
-    Fpoints.Clear();
-    FD.SetTool(dtnone);
-    FOutlineStart = true;
-    PasteList.Clear();
-    for (const auto &item : CopyBuffer().Items)
-        PasteList.Items.push_back(item->Clone());
-    for (const auto &w : CopyBuffer().Wires)
-        PasteList.Wires.push_back(w->Copy());
-    Fdrawmode = dmpasting;
-    FD.SetDiagramCursor(dcCross);
-}
-
-void TDiagramTools::DropPaste(const Tvertex &P)
-{
-    try {
-        FD.PasteObjects(PasteList, P);
-    } catch (...) {
-        FD.CancelDrawMode();
-        FD.Repaint();
-        throw;
-    }
-    FD.CancelDrawMode();
-    PasteList.Clear();
-    FD.Repaint();
-}
-
-TDrawItem *TDiagramTools::NewDrawItem(TDrawingTool shape)
-{
-    auto d = std::make_unique<TDrawItem>();
-    d->SetShape(shape);
-    d->Fpen = FD.Fpen;
-    d->Fbrush = FD.Fbrush;
-    d->Fdiagram = &FD;
-    for (int i = 0; i < Fpoints.Fsize; ++i)
-        d->AddPolyLine(Fpoints.GetVertex(i));
-    d->CalcSize();
-    d->SetSelected(true);
-    return FD.AddDrawItem(std::move(d));
-}
-
-// ---------------------------------------------------------------- events
-
-void TDiagramTools::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)
-{
-    const TDiagramModel::TGeometryEdit edit(FD);
-    if (FD.Readonly)
-        return;
-    if (!FD.Active && FD.OnActivate)
-        FD.OnActivate(&FD);
-    WMxy = WMDxy = FD.SnapPoint(FD.PixelToWorld(X, Y));
-    OrgPt = MovePt = FD.WorldToPixel(WMxy);
-    FGripRecorded = false;
-    FD.TakeFocus();
-    Current().Press({QPoint(X, Y), Button, Button, Shift});
-}
-
-void TDiagramTools::MouseMove(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Shift, int X, int Y)
-{
-    const TDiagramModel::TGeometryEdit edit(FD);
-    if (FD.Readonly)
-        return;
-    MMxy = FD.SnapPoint(FD.PixelToWorld(X, Y));
-    if (FD.OnMouseMove)
-        FD.OnMouseMove(&FD, MMxy.x, MMxy.y);
-    Current().Move({QPoint(X, Y), Qt::NoButton, Buttons, Shift});
-}
-
-void TDiagramTools::MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)
-{
-    const TDiagramModel::TGeometryEdit edit(FD);
-    if (FD.Readonly)
-        return;
-    Mx = X;
-    My = Y;
-    Current().Release({QPoint(X, Y), Button, Qt::NoButton, Shift});
-}
-
-bool TDiagramTools::MouseWheel(int Delta)
-{
-    const TDiagramModel::TGeometryEdit edit(FD);
-    // A negative turn is toward the user.
-    return Current().Wheel(Delta < 0);
-}
-
-void TDiagramTools::PaintOverlay(QPainter &p) const { Current().PaintOverlay(p); }
-
-void TDiagramTools::Start(const TPointerEvent &e)
-{
-    const int X = e.X();
-    const int Y = e.Y();
-    const Qt::MouseButton Button = e.Button;
-    const bool shift = e.Shift();
-    if (Button == Qt::LeftButton && shift && FD.DiagramCursor() == dcSizeAll) {
-        ClickSelect(X, Y, true);
-    } else if (Button == Qt::LeftButton && FD.Tool() == dtnone && FD.DiagramCursor() == dcArrow) {
-        if (!ClickSelect(X, Y, shift)) {
-            FD.SetTool(dtselect);
-            StartBand(dmselecting);
-            return;
-        }
-        FD.SetDiagramCursor(dcSizeAll);
-    }
-    if (Button == Qt::RightButton && RightPress(X, Y))
-        return;
-    if (FD.DiagramCursor() == dcSizeDiag) {
-        int item = -1;
-        int node = -1;
-        if (FD.OverConnectionControlPoint(X, Y, item, node)) {
-            FCPItem = item;
-            FCPPoint = node;
-            Fdrawmode = dmCPdragging;
-            // The corner and the routing that follows come back with one undo.
-            FD.UndoBuffer().Record<TMoveConnectionUndo>(FD, FD.GetConnection(item));
-        } else {
-            Fdrawmode = dmgripping;
-        }
-    }
-    if (FD.DiagramCursor() == dcZoomArea) {
-        StartBand(dmselectzoom);
-        return;
-    }
-    if (Fdrawmode == dmtuning && FTuneItem && FD.OnTune)
-        FD.OnTune(&FD, FTuneItem);
-    if (FD.Tool() != dtnone && Fdrawmode == dmnone) {
-        Fdrawmode = dmdrawing;
-        if (FD.Tool() == dTSchNode)
-            FD.UpdateOverlay();
-    }
-    if (Fdrawmode == dmnone && FD.DiagramCursor() == dcWire) {
-        Fpoints.Clear();
-        Fpoints.AddVertex(WMxy);
-        Fpoints.AddVertex(WMxy);
-        FStartNodeX = FDragNode;
-        FD.SetTool(dtconnection);
-        Fdrawmode = dmconnecting;
-    }
-    if (FD.DiagramCursor() == dcSizeAll)
-        Fdrawmode = dmstartdragging;
-}
-
-bool TDiagramTools::RightPress(int X, int Y)
-{
-    if (Fdrawmode != dmnone || IsNumbered(FD.DiagramCursor())) {
-        FD.CancelDrawMode();
-        FD.Repaint();
-        return true;
-    }
-    // A part under the pointer that is not selected yet is selected alone
-    // and gets its own menu, not the sheet's.
-    if (TCommonItem *item = FD.DiagramCursor() == dcArrow ? FD.OverObject(X, Y) : nullptr;
-        item && !item->selected()) {
-        FD.Selectall(false);
-        item->SetSelected(true);
-        FD.SetDiagramCursor(dcSizeAll);
-        FD.Repaint();
-    }
-    if (FD.DiagramCursor() == dcArrow && FD.PopupMenuAt(true, QPoint(X, Y)))
-        return true;
-    return FD.DiagramCursor() == dcSizeAll && FD.PopupMenuAt(false, QPoint(X, Y));
-}
-
-// Only a press that has not moved selects (a band or a drawn shape ends in
-// another place).
-bool TDiagramTools::ClickSelect(int X, int Y, bool Shift) { return OrgPt == MovePt && FD.ClickSelect(X, Y, Shift); }
-
-void TDiagramTools::Hover(int X, int Y)
-{
-    for (const auto &it : FD.Items()) {
-        TCommonItem *item = it.get();
-        if (auto *d = dynamic_cast<TDrawItem *>(item)) {
-            const int g = d->Overgrip(X, Y);
-            if (g != -1) {
-                FdragItem = d;
-                FdragPoint = g;
-                FD.SetDiagramCursor(dcSizeDiag);
-                return;
-            }
-            if (d->selected() && d->OverItem(X, Y)) {
-                FD.SetDiagramCursor(dcSizeAll);
-                return;
-            }
-        } else if (dynamic_cast<TtextBlock *>(item) || dynamic_cast<TSchNode *>(item)) {
-            if (item->selected() && item->OverItem(X, Y)) {
-                FD.SetDiagramCursor(dcSizeAll);
-                return;
-            }
-        } else if (auto *s = dynamic_cast<Tsymbol *>(item)) {
-            if (s->selected() && s->OverItem(X, Y))
-                FD.SetDiagramCursor(dcSizeAll);
-            if (TSchNode *pin = FD.Overnode(*s, X, Y); pin && !s->Isprobe) {
-                FD.SetDiagramCursor(dcWire);
-                FdragItem = s;
-                FDragNode = pin;
-            }
-            if (s->PRSelected && FD.OverText(*s, X, Y))
-                FD.SetDiagramCursor(dcSizeAll);
-        } else if (item->selected() && item->OverItem(X, Y)) {
-            FD.SetDiagramCursor(dcSizeAll);
-        }
-    }
-    int w = -1;
-    int v = -1;
-    if (TSchNode *j = FD.OverFloatingNode(X, Y); j && j->selected())
-        FD.SetDiagramCursor(dcSizeAll);
-    else if (FD.OverConnectionControlPoint(X, Y, w, v))
-        FD.SetDiagramCursor(dcSizeDiag);
-}
-
-// ---------------------------------------------------------------- double click and keys
-
-void TDiagramTools::DblClick()
-{
-    const TDiagramModel::TGeometryEdit edit(FD);
-    std::vector<TCommonItem *> under;
-    for (int i = 0; i < FD.ItemCount(); ++i) {
-        TCommonItem *item = FD.Items()[std::size_t(i)].get();
-        const auto *s = dynamic_cast<const Tsymbol *>(item);
-        if ((s && FD.OverText(*s, Mx, My)) || item->OverItem(Mx, My))
-            under.push_back(item);
-    }
-    if (under.size() == 1) {
-        FD.Selectall(false);
-        under.front()->SetSelected(true);
-        if (FD.OnDblClick) {
-            FdblClick = true;
-            FD.OnDblClick(&FD);
-        }
-        FD.CancelDrawMode();
-        FD.Repaint();
-        return;
-    }
-    TCommonItem *I = FD.Selcount() == 1 ? FD.SelFirstEx() : nullptr;
-    FD.Selectall(false);
-    for (TCommonItem *item : under)
-        if (item != I) {
-            item->SetSelected(true);
-            if (FD.OnDblClick) {
-                FdblClick = true;
-                FD.OnDblClick(&FD);
-            }
-            break;
-        }
-    if (Tconnection *w = FD.OverConnection(Mx, My))
-        w->selected = true;
-    if (under.empty())
-        FD.FitView();
-    else
-        FD.Repaint();
-}
-
-void TDiagramTools::KeyDown(int Key, Qt::KeyboardModifiers Shift)
-{
-    const TDiagramModel::TGeometryEdit edit(FD);
-    const bool keypad = Shift.testFlag(Qt::KeypadModifier);
-    switch (Key) {
-    case Qt::Key_Escape: FD.CancelDrawMode(); break;
-    case Qt::Key_Right: FD.SetHcenter(FD.Hcenter() + FD.ViewWidth() / 20); break;
-    case Qt::Key_Left: FD.SetHcenter(FD.Hcenter() - FD.ViewWidth() / 20); break;
-    case Qt::Key_Up: FD.SetVcenter(FD.Vcenter() - FD.ViewHeight() / 20); break;
-    case Qt::Key_Down: FD.SetVcenter(FD.Vcenter() + FD.ViewHeight() / 20); break;
-    case Qt::Key_Plus:
-        if (!keypad)
-            return;
-        [[fallthrough]];
-    case Qt::Key_PageUp:
-        FD.SetViewWidth(FD.ViewWidth() / 1.5);
-        break;
-    case Qt::Key_Minus:
-        if (!keypad)
-            return;
-        [[fallthrough]];
-    case Qt::Key_PageDown:
-        FD.SetViewWidth(FD.ViewWidth() * 1.5);
-        break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: FinishPolyShape(); break;
-    case Qt::Key_M:
-        // Mirrors as Space turns: what is being placed, or the selected symbol.
-        if (Shift & (Qt::ControlModifier | Qt::AltModifier))
-            return;
-        [[fallthrough]];
-    case Qt::Key_Space:
-        // Turns what is being placed or pasted, else the selection.
-        Current().Key(Key, Shift);
-        return;
-    case Qt::Key_Delete:
-        // The last point of a shape or wire being drawn, else the selection.
-        if (Current().Key(Key, Shift))
-            return;
-        FD.DeleteMultiItems();
-        break;
-    default: return;
-    }
-    FD.Repaint();
-}
-
-void TDiagramTools::KeyPress(int Key)
-{
-    const TDiagramModel::TGeometryEdit edit(FD);
-    switch (Key) {
-    case 1: FD.Selectall(true); break;
-    case 3: FD.CopyItems(); break;
-    case 22: PasteItems(); break;
-    case 24: FD.CutItems(); break;
-    case 25: FD.Redo(); break;
-    case 26: FD.undo(); break;
-    case 9: {
-        FD.BeginCompoundEdit();
-        for (int i = FD.ItemCount() - 1; i >= 0; --i) {
-            if (i >= FD.ItemCount() || !FD.Items()[std::size_t(i)]->selected())
-                continue;
-            TCommonItem *item = FD.Items()[std::size_t(i)].get();
-            if (const auto *s = dynamic_cast<const Tsymbol *>(item))
-                for (const auto &pin : s->Nodes)
-                    while (pin && FD.FindConnection(pin.get()))
-                        FD.DeleteConnectionEx(FD.FindConnection(pin.get()));
-            FD.DeleteItem(FD.IndexOfItem(item));
-        }
-        FD.EndCompoundEdit();
-        FD.SetDataChanged();
-        break;
-    }
-    default: return;
-    }
-    FD.Repaint();
+    FCursor = c;
+    if (OnCursorChanged)
+        OnCursorChanged();
 }

@@ -1,17 +1,19 @@
 #pragma once
 // Editing a diagram with the mouse and the keyboard: the editor that the
 // window showing a diagram owns (TDiagram), apart from the diagram itself.
-// Each gesture is a pointer tool of its own (DiagramTools.cpp), one a mode
-// in a tool set: no gesture (the hover), the rubber band that selects or
-// zooms (the editors' common one), moving the selection, dragging a grip,
-// dragging a wire's corner, drawing a shape, drawing a wire, placing a
-// symbol or a text block, dropping the paste list, probing and tuning. The
-// mode under way (Fdrawmode) says whose turn it is; the hover sets the
-// cursor, and the cursor decides what the next press starts. This class
-// holds what a gesture carries between events (the press point, the shape
-// or wire being drawn, what follows the pointer while placing or pasting,
-// the probed pin), hands each event to the tool of the mode, and acts on the
-// model through its public operations; tests drive it on a bare model.
+// Each gesture is a pointer tool of its own (DiagramTools.cpp; the modes and
+// the events are in DiagramEvents.cpp), one a mode in a tool set: no
+// gesture (the hover), the rubber band that selects or zooms (the editors'
+// common one), moving the selection, dragging a grip, dragging a wire's
+// corner, drawing a shape, drawing a wire, placing a symbol or a text block,
+// dropping the paste list, probing and tuning. The mode under way
+// (Fdrawmode) says whose turn it is; the hover sets the cursor, and the
+// cursor decides what the next press starts. This class holds what a
+// gesture carries between events (the press point, the shape or wire being
+// drawn, what follows the pointer while placing or pasting, the probed pin,
+// the drawing tool and the cursor), hands each event to the tool of the
+// mode, and acts on the model through its public operations; tests drive it
+// on a bare model.
 
 #include "schematic/DiagramModel.h"
 #include "ui/PointerTool.h"
@@ -19,6 +21,7 @@
 #include <QPoint>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QPainter;
@@ -90,6 +93,16 @@ public:
     // Back to no gesture: the drawn points go, the mode returns to dmnone.
     void Reset();
 
+    // ---- The drawing tool and the cursor. The cursor also carries the
+    // editing state: the hover sets it, and the next press acts on it.
+    TDrawingTool Tool() const override { return Ftool; }
+    // dtnone shows the arrow, any other tool the cross.
+    void SetTool(TDrawingTool t);
+    TDiagramCursor DiagramCursor() const { return FCursor; }
+    void SetDiagramCursor(TDiagramCursor c);
+    // The window shows the cursor kind anew.
+    std::function<void()> OnCursorChanged;
+
     // ---- The state a gesture carries; the tools draw the feedback from it
     Tdrawmode Fdrawmode = dmnone;
     TDiagramObjects PasteList;               // what follows the pointer while pasting
@@ -137,7 +150,7 @@ private:
     TRubberBandTool *FZoomBand = nullptr;
 
     // ---- What the model asks of its editor
-    void EndGesture() override { Reset(); }
+    void EndGesture() override;
     void Cleared() override;
     bool UsesLibItem(const TLibItem *L) const override { return PasteList.UsesLibItem(L); }
 
@@ -158,6 +171,8 @@ private:
     TDrawItem *NewDrawItem(TDrawingTool shape);
 
     TDiagramModel &FD;
+    TDrawingTool Ftool = dtnone;
+    TDiagramCursor FCursor = dcArrow;
     QString FProbeText;
     QPoint FProbePos;
     bool FGripRecorded = false;

@@ -75,7 +75,7 @@ TSchemFrame::TSchemFrame(QWidget *AOwner, const QString &Name)
     });
 
     TDiagramModel &D = Diagram();
-    D.SetTool(dtnone);
+    Tools().SetTool(dtnone);
     D.SetGridSize(1);
     D.GridSnap = true;
     D.SetShowGrid(false);

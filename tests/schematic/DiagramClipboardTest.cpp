@@ -306,7 +306,7 @@ TEST(DiagramClipboard, PlacingSymbolsUntilCancelled)
     TClipSheet D;
     D.Tools().PlaceItem("RES", D.res.get());
     EXPECT_EQ(D.Tools().Fdrawmode, TDiagramTools::dmPlacing);
-    EXPECT_EQ(D.DiagramCursor(), dcCross);
+    EXPECT_EQ(D.Tools().DiagramCursor(), dcCross);
     D.Tools().KeyDown(Qt::Key_Space, Qt::NoModifier);
     EXPECT_EQ(D.Tools().OutLine->Orientation, 3) << "Space turns the outline a quarter back";
     D.Tools().MouseWheel(-120);
@@ -321,7 +321,7 @@ TEST(DiagramClipboard, PlacingSymbolsUntilCancelled)
     EXPECT_EQ(D.Tools().Fdrawmode, TDiagramTools::dmPlacing) << "every click places another";
     D.Tools().MouseDown(Qt::RightButton, Qt::NoModifier, 100, 40);
     EXPECT_EQ(D.Tools().Fdrawmode, TDiagramTools::dmnone);
-    EXPECT_EQ(D.DiagramCursor(), dcArrow);
+    EXPECT_EQ(D.Tools().DiagramCursor(), dcArrow);
 
     auto block = std::make_unique<TtextBlock>();
     block->Name = "Parameters";

@@ -136,7 +136,7 @@ TEST_F(TEditSheet, DraggingMovesTheSelectionAndWiresPinsThatMeet)
 
     // Away and back: nothing to undo.
     Move({160, 55});
-    ASSERT_EQ(D.DiagramCursor(), dcSizeAll);
+    ASSERT_EQ(View.Tools().DiagramCursor(), dcSizeAll);
     QTest::mousePress(&View, Qt::LeftButton, Qt::NoModifier, {160, 55});
     Move({200, 90}, Qt::LeftButton);
     EXPECT_EQ(B->Xorg, 190);
@@ -212,11 +212,11 @@ TEST_F(TEditSheet, KeysMoveAndZoomTheView)
 
     // A drag with the zoom-area cursor chooses the view.
     View.Tools().Selectzoom();
-    EXPECT_EQ(D.DiagramCursor(), dcZoomArea);
+    EXPECT_EQ(View.Tools().DiagramCursor(), dcZoomArea);
     Drag({D.WorldToPixel(40, 40)}, {D.WorldToPixel(200, 80)});
     EXPECT_NEAR(D.ViewWidth(), 160, 1);
     EXPECT_NEAR(D.Hcenter(), 120, 1);
-    EXPECT_EQ(D.DiagramCursor(), dcArrow);
+    EXPECT_EQ(View.Tools().DiagramCursor(), dcArrow);
 }
 
 TEST_F(TEditSheet, DoubleClicksStepThroughStackedItemsAndFitAnEmptySpot)
@@ -304,7 +304,7 @@ TEST_F(TEditSheet, ProbeModeShowsThePinsTextUntilAClick)
     };
     View.Tools().SetProbeMode(true);
     EXPECT_TRUE(View.Tools().ProbeMode());
-    EXPECT_EQ(D.DiagramCursor(), dcProbe);
+    EXPECT_EQ(View.Tools().DiagramCursor(), dcProbe);
     Move({71, 56});
     EXPECT_EQ(View.Tools().ProbeText(), "V=1.5");
     EXPECT_EQ(asked, std::vector<int>{2}) << "pins count from 1";

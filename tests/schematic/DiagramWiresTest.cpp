@@ -207,7 +207,7 @@ TEST(DiagramWires, DrawingAWireFromPinToPin)
     const QPoint from = D.NodePixelPos(*r1->Nodes[1]);
     const QPoint to = D.NodePixelPos(*r2->Nodes[0]);
     D.Tools().MouseMove(Qt::NoButton, Qt::NoModifier, from.x(), from.y());
-    ASSERT_EQ(D.DiagramCursor(), dcWire) << "a pin under the pointer";
+    ASSERT_EQ(D.Tools().DiagramCursor(), dcWire) << "a pin under the pointer";
     D.Tools().MouseDown(Qt::LeftButton, Qt::NoModifier, from.x(), from.y());
     D.Tools().MouseUp(Qt::LeftButton, Qt::NoModifier, from.x(), from.y());
     EXPECT_EQ(D.Tools().Fdrawmode, TDiagramTools::dmconnecting) << "releasing on the start pin goes on";
@@ -232,7 +232,7 @@ TEST(DiagramWires, DrawingAWireFromPinToPin)
 
     // A wire released on another wire ends on a new junction that splits it.
     D.Tools().MouseMove(Qt::NoButton, Qt::NoModifier, 20, 22);
-    ASSERT_EQ(D.DiagramCursor(), dcWire);
+    ASSERT_EQ(D.Tools().DiagramCursor(), dcWire);
     D.Tools().MouseDown(Qt::LeftButton, Qt::NoModifier, 20, 22);
     D.Tools().MouseUp(Qt::LeftButton, Qt::NoModifier, 20, 22);
     const Tvertex mid = w->Points.GetVertex(1);
