@@ -3,12 +3,13 @@
 // painting order, the symbol definitions its symbols use, the wires and free
 // junctions, the undo buffer, the view (which part of the world shows, at
 // what scale) with its coordinate maps, and the events by which the host
-// hears what happens. The window that shows it (TDiagram,
-// Diagram.h) is its TDiagramView: the model asks it, and only through that
-// interface, to show the sheet again and the like. The mouse and keyboard
-// editing is the window's TDiagramTools (DiagramTools.h), the model's
-// TDiagramEditor, which acts through the model's public operations. Tests
-// and the simulator's previews use the model alone, without a view.
+// hears what happens. The window that shows it (TDiagram, Diagram.h) is its
+// TDiagramView: the model asks it, and only through that interface, to show
+// the sheet again and the like. The mouse and keyboard editing is the
+// window's TDiagramTools (DiagramTools.h), which acts through the model's
+// public operations; the model asks it, as its TDiagramEditor, only what a
+// gesture holds. Tests and the simulator's previews use the model alone,
+// without a view.
 
 #include "schematic/DesignatorIndex.h"
 #include "schematic/DrawItem.h"
@@ -45,8 +46,9 @@ public:
     virtual void Focus() = 0;
 };
 
-// What the model asks of the editor working on it: gestures carry outlines
-// and paste lists that draw with the diagram's definitions.
+// What the model asks of the editor working on it: to end its gesture, its
+// drawing tool, and of the paste list it carries, which draws with the
+// diagram's definitions.
 class TDiagramEditor {
 public:
     virtual ~TDiagramEditor() = default;
