@@ -17,23 +17,24 @@ class QPainter;
 class TPasteDropTool;
 class TRubberBandTool;
 
-// The interaction state: which pointer gesture runs (GeometryTools.cpp).
-enum Tdrawmode {
-    dmnone,
-    dmdragging,   // moving the selection
-    dmdrawing,    // drawing with a tool
-    dmgripping,   // dragging a grip of an item
-    dmselecting,  // rubber-band selection
-    dmpasting,
-    dmplacePort,  // placing a port
-    dmMeasure,
-    dmembedding,  // a drag started on a port label
-    dmselectzoom, // rubber band for zooming
-};
-
 class TgeometryEdit : public QWidget, public TUndoOwner {
     Q_OBJECT
 public:
+    // The interaction state: which pointer gesture runs (GeometryTools.cpp);
+    // the schematic and layout editors have modes of their own by that name.
+    enum Tdrawmode {
+        dmnone,
+        dmdragging,   // moving the selection
+        dmdrawing,    // drawing with a tool
+        dmgripping,   // dragging a grip of an item
+        dmselecting,  // rubber-band selection
+        dmpasting,
+        dmplacePort,  // placing a port
+        dmMeasure,
+        dmembedding,  // a drag started on a port label
+        dmselectzoom, // rubber band for zooming
+    };
+
     explicit TgeometryEdit(QWidget *parent = nullptr);
     ~TgeometryEdit() override;
 

@@ -37,6 +37,7 @@ TDiagram::TDiagram(TDiagramModel &model, QWidget *AOwner) : QWidget(AOwner), FMo
     setAcceptDrops(true);
     FModel.SetView(this);
     FModel.SetCanvas(width(), height());
+    FTools.OnCursorChanged = [this] { ShowCursor(); };
     ShowCursor();
 }
 
@@ -50,7 +51,7 @@ void TDiagram::ShowSheet()
 
 void TDiagram::ShowCursor()
 {
-    switch (FModel.DiagramCursor()) {
+    switch (FTools.DiagramCursor()) {
     case dcArrow: setCursor(Qt::ArrowCursor); break;
     case dcCross: setCursor(Qt::CrossCursor); break;
     case dcSizeAll: setCursor(Qt::SizeAllCursor); break;
@@ -60,7 +61,7 @@ void TDiagram::ShowCursor()
     case dcWire: setCursor(AppCursor(DiagramCursorSlot(dcWire), Qt::CrossCursor)); break;
     case dcTune: setCursor(AppCursor(DiagramCursorSlot(dcTune), Qt::CrossCursor)); break;
     case dcTunable: setCursor(AppCursor(DiagramCursorSlot(dcTunable), Qt::PointingHandCursor)); break;
-    default: setCursor(AppCursor(DiagramCursorSlot(FModel.DiagramCursor()))); break;
+    default: setCursor(AppCursor(DiagramCursorSlot(FTools.DiagramCursor()))); break;
     }
 }
 
@@ -116,10 +117,7 @@ void TDiagram::paintEvent(QPaintEvent *)
     EnsurePainted();
     QPainter screen(this);
     screen.drawImage(0, 0, FDrawBmp);
-    TDeviceTextMeasure measure(this);
-    TDiagramPainter overlay(FModel, measure);
-    overlay.PaintOverlays();
-    StrokeDiagramPicture(screen, overlay.Picture);
+    FTools.PaintOverlay(screen);
 }
 
 void TDiagram::resizeEvent(QResizeEvent *event)
@@ -136,7 +134,7 @@ void TDiagram::mousePressEvent(QMouseEvent *event)
     FDoubleClick = false;
     EnsurePainted();
     const QPoint p = event->position().toPoint();
-    Guarded([&] { FModel.Tools().MouseDown(event->button(), event->modifiers(), p.x(), p.y()); });
+    Guarded([&] { FTools.MouseDown(event->button(), event->modifiers(), p.x(), p.y()); });
 }
 
 void TDiagram::mouseMoveEvent(QMouseEvent *event)
@@ -144,7 +142,7 @@ void TDiagram::mouseMoveEvent(QMouseEvent *event)
     QWidget::mouseMoveEvent(event);
     EnsurePainted();
     const QPoint p = event->position().toPoint();
-    Guarded([&] { FModel.Tools().MouseMove(event->buttons(), event->modifiers(), p.x(), p.y()); });
+    Guarded([&] { FTools.MouseMove(event->buttons(), event->modifiers(), p.x(), p.y()); });
 }
 
 void TDiagram::mouseReleaseEvent(QMouseEvent *event)
@@ -156,7 +154,7 @@ void TDiagram::mouseReleaseEvent(QMouseEvent *event)
     }
     EnsurePainted();
     const QPoint p = event->position().toPoint();
-    Guarded([&] { FModel.Tools().MouseUp(event->button(), event->modifiers(), p.x(), p.y()); });
+    Guarded([&] { FTools.MouseUp(event->button(), event->modifiers(), p.x(), p.y()); });
 }
 
 void TDiagram::mouseDoubleClickEvent(QMouseEvent *event)
@@ -166,14 +164,14 @@ void TDiagram::mouseDoubleClickEvent(QMouseEvent *event)
     if (FModel.Readonly || event->button() != Qt::LeftButton)
         return;
     EnsurePainted();
-    Guarded([this] { FModel.Tools().DblClick(); });
+    Guarded([this] { FTools.DblClick(); });
 }
 
 void TDiagram::wheelEvent(QWheelEvent *event)
 {
     const int delta = event->angleDelta().y();
     bool turned = false;
-    Guarded([&] { turned = delta != 0 && FModel.Tools().MouseWheel(delta); });
+    Guarded([&] { turned = delta != 0 && FTools.MouseWheel(delta); });
     if (turned)
         event->accept();
     else
@@ -184,11 +182,11 @@ void TDiagram::keyPressEvent(QKeyEvent *event)
 {
     EnsurePainted();
     Guarded([&] {
-        FModel.Tools().KeyDown(event->key(), event->modifiers());
+        FTools.KeyDown(event->key(), event->modifiers());
         // The control characters come from Ctrl and a letter, whatever text
         // the platform gives with them; a Tab key is no Ctrl+I.
         if (event->modifiers().testFlag(Qt::ControlModifier) && event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z)
-            FModel.Tools().KeyPress(event->key() - Qt::Key_A + 1);
+            FTools.KeyPress(event->key() - Qt::Key_A + 1);
     });
 }
 

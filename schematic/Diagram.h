@@ -1,15 +1,15 @@
 #pragma once
 // The diagram control: the window on which a schematic is drawn and edited.
 // Its data, coordinate maps and lists are a TDiagramModel's that someone else
-// owns (the schematic's document, a dialog's preview), its gestures the
-// model's TDiagramTools'; it is the model's view (TDiagramView), the one way
-// the model reaches the window. This class hands the window's mouse,
-// wheel and key events to the tools, keeps the off-screen picture of the sheet that
-// every painting fills before it reaches the screen, draws the pointer
-// feedback over it, and paints the other surfaces (images, printer pages)
-// the same way.
+// owns (the schematic's document, a dialog's preview); it is the model's view
+// (TDiagramView), the one way the model reaches the window, and owns the
+// editor of its gestures (TDiagramTools). This class hands the window's
+// mouse, wheel and key events to the tools, keeps the off-screen picture of
+// the sheet that every painting fills before it reaches the screen, draws
+// the pointer feedback over it, and paints the other surfaces (images,
+// printer pages) the same way.
 
-#include "schematic/DiagramModel.h"
+#include "schematic/DiagramTools.h"
 
 #include <QImage>
 #include <QWidget>
@@ -27,6 +27,10 @@ public:
 
     // The diagram this window shows and edits.
     TDiagramModel &Model() const { return FModel; }
+    // Editing the diagram with the mouse and the keyboard: the gestures,
+    // their modes and what they carry.
+    TDiagramTools &Tools() { return FTools; }
+    const TDiagramTools &Tools() const { return FTools; }
 
     // The item menu (over a selected item) and the sheet menu; not owned.
     QMenu *PopupMenu = nullptr;
@@ -68,11 +72,13 @@ private:
     QSize ViewSize() const override { return size(); }
     bool ShowMenu(bool sheet, const QPoint &p) override;
     void Focus() override { setFocus(Qt::MouseFocusReason); }
-    void ShowCursor() override;
+    // The tools' cursor kind changed.
+    void ShowCursor();
 
     void PaintSheet();
 
     TDiagramModel &FModel;
+    TDiagramTools FTools{FModel};
     QImage FDrawBmp;
     bool FSheetDirty = true;
     // The press of a double click has been handled; its release is ignored.

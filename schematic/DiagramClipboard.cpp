@@ -64,34 +64,6 @@ void PutOnClipboard(const TDiagramPicture &picture, const QSize &size)
 
 // ---------------------------------------------------------------- placing
 
-void TDiagramModel::PlaceItem(const QString &Nm, TLibItem *L)
-{
-    if (!L)
-        return;
-    FTools.Fpoints.Clear();
-    FTools.OutLine->FLibItem = L;
-    FTools.OutLine->Isprobe = L->Name().compare(QLatin1String("CPROBE"), Qt::CaseInsensitive) == 0;
-    FTools.OutLine->SetWidth(L->Width());
-    FTools.OutLine->SetHeight(L->Height());
-    FTools.OutLine->Name = Nm;
-    FTools.OutLine->Orientation = 0;
-    SetTool(dtnone);
-    FTools.Fdrawmode = dmPlacing;
-    FTools.FOutlineStart = true;
-    SetDiagramCursor(dcCross);
-}
-
-void TDiagramModel::PlaceTextBlock(std::unique_ptr<TtextBlock> T)
-{
-    FTools.Fpoints.Clear();
-    T->Fdiagram = this;
-    FTools.OutlineText = std::move(T);
-    SetTool(dtnone);
-    FTools.Fdrawmode = DmplacingText;
-    FTools.FOutlineStart = true;
-    SetDiagramCursor(dcCross);
-}
-
 void TDiagramModel::PlaceTextBlock(std::unique_ptr<TtextBlock> T, double Left, double Top)
 {
     T->SetPos({Left, Top});
@@ -161,20 +133,6 @@ void TDiagramModel::CutItems()
     DeleteMultiItems();
 }
 
-void TDiagramModel::PasteItems()
-{
-    FTools.Fpoints.Clear();
-    SetTool(dtnone);
-    FTools.FOutlineStart = true;
-    FTools.PasteList.Clear();
-    for (const auto &item : CopyBuffer().Items)
-        FTools.PasteList.Items.push_back(item->Clone());
-    for (const auto &w : CopyBuffer().Wires)
-        FTools.PasteList.Wires.push_back(w->Copy());
-    FTools.Fdrawmode = dmpasting;
-    SetDiagramCursor(dcCross);
-}
-
 void TDiagramModel::AddObjects(const TDiagramObjects &objects, const Tvertex &P)
 {
     const TGeometryEdit edit(*this);
@@ -214,52 +172,34 @@ void TDiagramModel::AddObjects(const TDiagramObjects &objects, const Tvertex &P)
     }
 }
 
-void TDiagramModel::DropPaste(const Tvertex &P)
+void TDiagramModel::PasteObjects(const TDiagramObjects &objects, const Tvertex &P)
 {
     const TGeometryEdit edit(*this);
+    FPasting = true;
     BeginCompoundEdit();
     try {
-        AddObjects(FTools.PasteList, P);
+        AddObjects(objects, P);
     } catch (...) {
         EndCompoundEdit();
-        CancelDrawMode();
-        Repaint();
+        FPasting = false;
         throw;
     }
-    CancelDrawMode();
     EndCompoundEdit();
-    FTools.PasteList.Clear();
+    FPasting = false;
     SetDataChanged();
     Repaint();
 }
 
-void TDiagramModel::PasteAll(const Tvertex &Org)
-{
-    const TGeometryEdit edit(*this);
-    // One undo step, like a paste by hand; the buffer stays as it is.
-    const Tdrawmode before = FTools.Fdrawmode;
-    FTools.Fdrawmode = dmpasting;
-    BeginCompoundEdit();
-    try {
-        AddObjects(CopyBuffer(), Org);
-    } catch (...) {
-        EndCompoundEdit();
-        FTools.Fdrawmode = before == dmpasting ? dmpasting : dmnone;
-        throw;
-    }
-    EndCompoundEdit();
-    FTools.Fdrawmode = dmnone;
-    SetDataChanged();
-    Repaint();
-}
+// One undo step, like a paste by hand; the buffer stays as it is.
+void TDiagramModel::PasteAll(const Tvertex &Org) { PasteObjects(CopyBuffer(), Org); }
 
-void TDiagramModel::TurnPasteList(int quarters, bool drawings)
+void TDiagramObjects::Turn(int q, bool drawings)
 {
-    for (const auto &item : FTools.PasteList.Items)
-        TurnObject(*item, quarters, drawings);
-    for (const auto &w : FTools.PasteList.Wires)
+    for (const auto &item : Items)
+        TurnObject(*item, q, drawings);
+    for (const auto &w : Wires)
         for (int i = 0; i < w->Points.Fsize; ++i)
-            w->SetPoint(i, TurnQuarter(w->Points.GetVertex(i), quarters));
+            w->SetPoint(i, TurnQuarter(w->Points.GetVertex(i), q));
 }
 
 // ---------------------------------------------------------------- pictures

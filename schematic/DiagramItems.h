@@ -333,4 +333,7 @@ struct TDiagramObjects {
     }
     // Some symbol here draws with the definition L.
     bool UsesLibItem(const TLibItem *L) const;
+    // Turns every object a quarter q times about the origin (drawing
+    // items' shapes too when drawings) (DiagramClipboard.cpp).
+    void Turn(int q, bool drawings);
 };

@@ -65,8 +65,8 @@ TDiagramModel::~TDiagramModel()
     // Records may refer to items; they go first. Symbols give their
     // references back before the definitions go.
     FUndoBuffer.Clear();
-    FTools.PasteList.Clear();
-    FTools.OutLine.reset();
+    if (FEditor)
+        FEditor->Cleared();
     // Copied symbols that draw with this diagram's definitions would outlive them.
     for (const auto &L : FLibItems)
         if (CopyBuffer().UsesLibItem(L.get())) {
@@ -109,7 +109,7 @@ void TDiagramModel::CheckLibitems()
         const TLibItem *L = FLibItems[std::size_t(i)].get();
         // Symbols that undo may bring back, and copies waiting to be pasted,
         // still draw with it.
-        bool kept = CopyBuffer().UsesLibItem(L) || FTools.PasteList.UsesLibItem(L);
+        bool kept = CopyBuffer().UsesLibItem(L) || (FEditor && FEditor->UsesLibItem(L));
         for (int r = 0; r < FUndoBuffer.Count() && !kept; ++r)
             kept = FUndoBuffer.Item(r)->RefersTo(L);
         if (L->RefCount == 0 && !kept)
@@ -197,7 +197,8 @@ void TDiagramModel::clear()
 {
     const TGeometryEdit edit(*this);
     FUndoBuffer.Clear();
-    FTools.PasteList.Clear();
+    if (FEditor)
+        FEditor->Cleared();
     Fconnections.clear();
     FWiresAt.clear();
     FWireEnds.clear();
@@ -261,7 +262,7 @@ Tsymbol *TDiagramModel::AddSymbol(std::unique_ptr<Tsymbol> &&L, double Xpos, dou
     L->IsGround = L->Name.compare(QLatin1String("GND"), Qt::CaseInsensitive) == 0;
     L->IsRail = L->FLibItem->Name().compare(QLatin1String("Rail"), Qt::CaseInsensitive) == 0;
     // Wiring needs a view to find pins in; a diagram never painted has none.
-    const bool wire = !Loading && !L->Isprobe && FTools.Fdrawmode != dmpasting && Dwidth > 0 && Dheight > 0;
+    const bool wire = !Loading && !L->Isprobe && !FPasting && Dwidth > 0 && Dheight > 0;
     if (wire)
         BeginCompoundEdit();
     Tsymbol *added = nullptr;
@@ -720,10 +721,8 @@ void TDiagramModel::Zoom(double Aval)
     Repaint();
 }
 
-void TDiagramModel::Zoomarea()
+void TDiagramModel::Zoomarea(const QPoint &o, const QPoint &m)
 {
-    const QPoint &o = FTools.OrgPt;
-    const QPoint &m = FTools.MovePt;
     const Tvertex a = PixelToWorld(std::min(o.x(), m.x()), std::min(o.y(), m.y()));
     const Tvertex b = PixelToWorld(std::max(o.x(), m.x()), std::max(o.y(), m.y()));
     const double w = b.x - a.x;
@@ -867,25 +866,10 @@ void TDiagramModel::Setactive(bool a)
     Repaint();
 }
 
-void TDiagramModel::SetTool(TDrawingTool t)
-{
-    Ftool = t;
-    SetDiagramCursor(t == dtnone ? dcArrow : dcCross);
-}
-
-void TDiagramModel::SetDiagramCursor(TDiagramCursor c)
-{
-    if (c == FCursor)
-        return;
-    FCursor = c;
-    CursorChanged();
-}
-
 void TDiagramModel::CancelDrawMode()
 {
-    FTools.Reset();
-    SetTool(dtnone);
-    SetDiagramCursor(dcArrow);
+    if (FEditor)
+        FEditor->EndGesture();
     if (OnStateChange)
         OnStateChange(this);
 }

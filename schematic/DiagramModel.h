@@ -2,15 +2,16 @@
 // The diagram's data apart from its window: the items of the sheet in
 // painting order, the symbol definitions its symbols use, the wires and free
 // junctions, the undo buffer, the view (which part of the world shows, at
-// what scale) with its coordinate maps, the tool and cursor, and the events
-// by which the host hears what happens. The mouse and keyboard editing is
-// the model's TDiagramTools (DiagramTools.h). The window that shows it
-// (TDiagram, Diagram.h) is its TDiagramView: the model asks it, and only
-// through that interface, to show the sheet again and the like. Tests and
-// the simulator's previews use the model alone, without a view.
+// what scale) with its coordinate maps, and the events by which the host
+// hears what happens. The window that shows it (TDiagram, Diagram.h) is its
+// TDiagramView: the model asks it, and only through that interface, to show
+// the sheet again and the like. The mouse and keyboard editing is the
+// window's TDiagramTools (DiagramTools.h), which acts through the model's
+// public operations; the model asks it, as its TDiagramEditor, only what a
+// gesture holds. Tests and the simulator's previews use the model alone,
+// without a view.
 
 #include "schematic/DesignatorIndex.h"
-#include "schematic/DiagramTools.h"
 #include "schematic/DrawItem.h"
 #include "schematic/DrawingTool.h"
 #include "schematic/HitGrid.h"
@@ -43,8 +44,22 @@ public:
     virtual bool ShowMenu(bool sheet, const QPoint &p) = 0;
     // The window takes the keyboard focus.
     virtual void Focus() = 0;
-    // The cursor kind changed.
-    virtual void ShowCursor() = 0;
+};
+
+// What the model asks of the editor working on it: to end its gesture, its
+// drawing tool, and of the paste list it carries, which draws with the
+// diagram's definitions.
+class TDiagramEditor {
+public:
+    virtual ~TDiagramEditor() = default;
+    // The gesture under way ends (CancelDrawMode): no drawing tool, the arrow.
+    virtual void EndGesture() = 0;
+    // The drawing tool chosen (the sheet shows no grips while nodes are placed).
+    virtual TDrawingTool Tool() const = 0;
+    // The diagram is emptied: what the gestures carry goes before its definitions.
+    virtual void Cleared() = 0;
+    // Whether what a gesture carries draws with the definition.
+    virtual bool UsesLibItem(const TLibItem *L) const = 0;
 };
 
 class TDiagramModel : public TUndoOwner {
@@ -57,6 +72,8 @@ public:
     // The window that shows the diagram (not owned); none for a bare model.
     void SetView(TDiagramView *view) { FView = view; }
     TDiagramView *View() const { return FView; }
+    // The editor working on the diagram (not owned); none for a bare model.
+    void SetEditor(TDiagramEditor *editor) { FEditor = editor; }
 
     // Shows the diagram again; the window repaints, the bare model does nothing.
     void Repaint() override
@@ -84,6 +101,8 @@ public:
     int NodeCount() const { return int(Fnodes.size()); }
     int ConnectionCount() const { return int(Fconnections.size()); }
     const std::vector<std::unique_ptr<TCommonItem>> &Items() const { return FItems; }
+    const std::vector<std::unique_ptr<Tconnection>> &Connections() const { return Fconnections; }
+    const std::vector<std::unique_ptr<TSchNode>> &Nodes() const { return Fnodes; }
     int IndexOfItem(const TCommonItem *item) const;
 
     TLibItem *AddLibItem(std::unique_ptr<TLibItem> item);
@@ -254,8 +273,8 @@ public:
     void DeriveView();
     // Scales the view about its centre.
     void Zoom(double Aval);
-    // The view becomes the tools' rubber band (OrgPt..MovePt); the caller repaints.
-    void Zoomarea();
+    // The view becomes the pixel box from a to b; the caller repaints.
+    void Zoomarea(const QPoint &a, const QPoint &b);
     // Shows every item and wire with a twentieth to spare; nothing when the
     // diagram is empty or its bounds have no width or height.
     void FitView();
@@ -273,13 +292,10 @@ public:
     void DiscardCompoundEdit();
     void Setactive(bool a);
     TUndoBuffer &UndoBuffer() { return FUndoBuffer; }
-    TDrawingTool Tool() const { return Ftool; }
-    // dtnone shows the arrow, any other tool the cross.
-    void SetTool(TDrawingTool t);
-    // Clears the drawn points, returns to dmnone and dtnone with the arrow.
+    // The editor's gesture ends; back to dtnone with the arrow.
     void CancelDrawMode();
-    TDiagramCursor DiagramCursor() const { return FCursor; }
-    void SetDiagramCursor(TDiagramCursor c);
+    // The editor's drawing tool; dtnone without an editor.
+    TDrawingTool EditingTool() const { return FEditor ? FEditor->Tool() : dtnone; }
 
 
     // ---- Hit tests on items, selection, arrangement, deletion, turning
@@ -295,8 +311,8 @@ public:
     int OverGrip(const TCommonItem *a, double x, double y) const;
     // Toggles what lies under the press point; true when something was hit.
     bool ClickSelect(int X, int Y, bool Shift);
-    // Selects what lies wholly inside the tools' rubber band (OrgPt..MovePt).
-    void SelectInRect();
+    // Selects what lies wholly inside the pixel box from a to b.
+    void SelectInRect(const QPoint &a, const QPoint &b);
     void Selectall(bool value);
     void DeselectProps();
     int Selcount() const;
@@ -323,15 +339,13 @@ public:
     void ReflectSelected();
 
     // ---- Placing, the clipboard and symbol changes (DiagramClipboard.cpp)
-    // Places copies of definition L named Nm under the pointer, one a click.
-    void PlaceItem(const QString &Nm, TLibItem *L);
-    // T follows the pointer until a click adds it.
-    void PlaceTextBlock(std::unique_ptr<TtextBlock> T);
+    // T joins the diagram at once with its corner at (Left, Top).
     void PlaceTextBlock(std::unique_ptr<TtextBlock> T, double Left, double Top);
     void CopyItems();
     void CutItems();
-    // The copy buffer follows the pointer until a click adds it.
-    void PasteItems();
+    // Copies of the objects moved by P join the diagram, one undo step;
+    // pasted symbols are not wired to what they touch.
+    void PasteObjects(const TDiagramObjects &objects, const Tvertex &P);
     // The whole copy buffer at Org at once, one undo step.
     void PasteAll(const Tvertex &Org);
     // The whole sheet as a picture on the clipboard.
@@ -425,11 +439,6 @@ public:
     double Xscale = 1; // font scale of the present painting
 
 
-    // ---- Editing by mouse and keyboard: the gesture under way and what it
-    // carries (DiagramTools.h)
-    TDiagramTools &Tools() { return FTools; }
-    const TDiagramTools &Tools() const { return FTools; }
-
     // ---- Events
     std::function<void(TDiagramModel *Sender)> OnStateChange;
     std::function<void(TDiagramModel *Sender)> OnDataChanged;
@@ -450,11 +459,7 @@ public:
     std::function<QString(TDiagramModel *Sender, schem::Tsymbol *sym, int node)> OnProbeAction;
     std::function<void(schem::Tsymbol *Probe)> OnVProbemoved;
 
-protected:
-    // The tools act on the model as the model's own code does.
-    friend class TDiagramTools;
-
-    // What the window does for the model: the item menu (Sheet false) or
+    // What the window does for the editor: the item menu (Sheet false) or
     // the sheet menu at a pixel point, true when one popped up; the focus.
     bool PopupMenuAt(bool Sheet, const QPoint &p) { return FView && FView->ShowMenu(Sheet, p); }
     void TakeFocus()
@@ -462,30 +467,21 @@ protected:
         if (FView)
             FView->Focus();
     }
-    // The cursor kind changed.
-    void CursorChanged()
-    {
-        if (FView)
-            FView->ShowCursor();
-    }
 
+protected:
     TDiagramView *FView = nullptr;
+    TDiagramEditor *FEditor = nullptr;
 
     TUndoBuffer FUndoBuffer;
     std::vector<std::unique_ptr<TCommonItem>> FItems;     // painting order, bottom first
     std::vector<std::unique_ptr<TLibItem>> FLibItems;     // definitions the symbols use
     std::vector<std::unique_ptr<Tconnection>> Fconnections;
     std::vector<std::unique_ptr<TSchNode>> Fnodes;        // free junctions
-    TDrawingTool Ftool = dtnone;
-    // After the lists: a gesture's outline and paste list refer to the definitions.
-    TDiagramTools FTools{*this};
 
 private:
     // Editing helpers (DiagramSelection.cpp, DiagramClipboard.cpp).
-    void DropPaste(const Tvertex &P);
     // Adds copies of the objects, moved by P; wires find the pasted nodes first.
     void AddObjects(const TDiagramObjects &objects, const Tvertex &P);
-    void TurnPasteList(int quarters, bool drawings);
     // turn changes s's orientation or mirror; its wires are routed again to
     // its pins, one undo step.
     void TurnSymbol(schem::Tsymbol &s, const std::function<void()> &turn);
@@ -519,12 +515,10 @@ private:
     mutable THitGrid<Tconnection> FWireGrid;
     mutable bool FHitGridValid = false;
 
-    TDiagramCursor FCursor = dcArrow;
     int FCompoundDepth = 0;
     int FselNo = -1;
-    QString FProbeText;
-    QPoint FProbePos;
-    bool FGripRecorded = false;
+    // Objects are being pasted: symbols are not wired to what they touch.
+    bool FPasting = false;
 
     double FViewWidth = 100;
     double FViewHeight = 100;

@@ -346,7 +346,7 @@ void TDiagramPainter::PaintItem(TDrawItem &Item, const Tvertex &org, int o, int 
         break;
     }
 
-    if (Item.selected() && FD.Tool() != dTSchNode) {
+    if (Item.selected() && FD.EditingTool() != dTSchNode) {
         if (Item.Shape() == dtLine && Item.pl.size() >= 2) {
             AddGrip(Item.pl.front(), Qt::black, Qt::white, Qt::NoBrush);
             AddGrip(Item.pl[1], Qt::black, Qt::white, Qt::NoBrush);
@@ -697,7 +697,7 @@ void TDiagramPainter::Drawgrip(const QPoint &p) { AddGrip(p, Qt::black, Qt::whit
 
 // ---------------------------------------------------------------- pointer feedback
 
-void TDiagramPainter::PaintRubberBand(const QPoint &a, const QPoint &b)
+void TDiagramPainter::PaintRubberBand(TDrawingTool tool, const QPoint &a, const QPoint &b, const Tpolygon &drawnPoints)
 {
     auto dotted = [this](TDiagramShape::TKind kind) -> TDiagramShape & {
         TDiagramShape &s = Add(kind);
@@ -705,8 +705,8 @@ void TDiagramPainter::PaintRubberBand(const QPoint &a, const QPoint &b)
         s.Xor = true;
         return s;
     };
-    const std::vector<QPoint> drawn = FD.PolygonToPixels(FD.Tools().Fpoints);
-    switch (FD.Tool()) {
+    const std::vector<QPoint> drawn = FD.PolygonToPixels(drawnPoints);
+    switch (tool) {
     case dtLine: dotted(TDiagramShape::Polyline).Points << a << b; break;
     case dtpolyline:
     case dtpoly:
@@ -717,7 +717,7 @@ void TDiagramPainter::PaintRubberBand(const QPoint &a, const QPoint &b)
                 s.Points << p;
         }
         dotted(TDiagramShape::Polyline).Points << a << b;
-        if (FD.Tool() == dtBezier && drawn.size() > 3) {
+        if (tool == dtBezier && drawn.size() > 3) {
             TDiagramShape &s = dotted(TDiagramShape::Bezier);
             const std::size_t k = (drawn.size() - 1) / 3;
             for (std::size_t i = 0; i < 3 * k + 1; ++i)
@@ -759,17 +759,6 @@ void TDiagramPainter::PaintRubberBand(const QPoint &a, const QPoint &b)
     }
     default: break;
     }
-}
-
-void TDiagramPainter::PaintOverlays() { FD.Tools().PaintFeedback(*this); }
-
-void TDiagramPainter::PaintBand(const QPoint &a, const QPoint &b)
-{
-    TDiagramShape &s = Add(TDiagramShape::Rectangle);
-    WithBox(s, a.x(), a.y(), b.x(), b.y());
-    s.PenColor = clGrey;
-    s.PenStyle = Qt::DotLine;
-    s.Xor = true;
 }
 
 void TDiagramPainter::PaintPasteList(const TDiagramObjects &list, const Tvertex &at)

@@ -117,14 +117,10 @@ public:
     void PaintNode(TSchNode &N, const Tvertex &Wxy, bool mode);
     // A square reaching 3 pixels from p.
     void Drawgrip(const QPoint &p);
-    // The pointer feedback of the present editing state, drawn over the
-    // sheet: outlines that follow the pointer, rubber bands, the probe label
-    // (each gesture of the diagram's tools says which).
-    void PaintOverlays();
-    // The rubber band of the present tool from a to b, dotted and not-xor.
-    void PaintRubberBand(const QPoint &a, const QPoint &b);
-    // The dotted grey box that selects or zooms, from a to b.
-    void PaintBand(const QPoint &a, const QPoint &b);
+    // ---- Pointer feedback over the sheet (the diagram's tools say which)
+    // The rubber band of the drawing tool from a to b, dotted and not-xor,
+    // after the world points drawn so far.
+    void PaintRubberBand(TDrawingTool tool, const QPoint &a, const QPoint &b, const Tpolygon &drawnPoints);
     // What is being pasted, in outline, with its origin at at.
     void PaintPasteList(const TDiagramObjects &list, const Tvertex &at);
     // The probed pin (a fuchsia square of one world unit; none for null) and

@@ -83,8 +83,6 @@ int TDiagramModel::OverGrip(const TCommonItem *a, double x, double y) const
 
 bool TDiagramModel::ClickSelect(int X, int Y, bool Shift)
 {
-    if (FTools.OrgPt != FTools.MovePt)
-        return false;
     bool hit = false;
     const int t = OverItemsText(X, Y);
     if (t >= 0) {
@@ -130,9 +128,9 @@ bool TDiagramModel::ClickSelect(int X, int Y, bool Shift)
     return hit;
 }
 
-void TDiagramModel::SelectInRect()
+void TDiagramModel::SelectInRect(const QPoint &from, const QPoint &to)
 {
-    const QRect r = QRect(FTools.OrgPt, FTools.MovePt).normalized();
+    const QRect r = QRect(from, to).normalized();
     const Tvertex a = PixelToWorld(r.left(), r.top());
     const Tvertex b = PixelToWorld(r.right(), r.bottom());
     auto inWorld = [&](double l, double t, double w, double h) {

@@ -1,14 +1,16 @@
 // The diagram's pointer gestures, one class each. A press picks the gesture
 // from the cursor the last hover set (Start); then the tool of the mode under
 // way takes the moves, the release, the keys that belong to it, the wheel and
-// the feedback drawn over the sheet.
+// the feedback drawn over the sheet. The rubber band that selects or zooms
+// is the editors' common one.
 #include "schematic/DiagramTools.h"
 
-#include "schematic/DiagramModel.h"
 #include "schematic/DiagramPainter.h"
 #include "schematic/DiagramUndo.h"
 #include "schematic/SchemChart.h"
-#include "ui/PointerTool.h"
+#include "ui/RubberBand.h"
+
+#include <QPainter>
 
 #include <cmath>
 
@@ -17,8 +19,6 @@ using schem::Tsymbol;
 namespace {
 
 bool IsZero(const Tvertex &d) { return std::abs(d.x) <= kVertexTolerance && std::abs(d.y) <= kVertexTolerance; }
-
-bool IsNumbered(TDiagramCursor c) { return DiagramCursorSlot(c) != 0; }
 
 // Shapes drawn by pressing at one corner and releasing at the other.
 bool TwoPointShape(TDrawingTool t)
@@ -40,7 +40,8 @@ bool TwoPointShape(TDrawingTool t)
 // What every gesture reaches: the tools' state and the model. A press is
 // the same for every tool (Start); a release ends the gesture unless the
 // tool says otherwise; Space turns the selection and M mirrors nothing
-// unless the tool has its own use for them.
+// unless the tool has its own use for them. The feedback is painted as the
+// sheet is, as shapes of the diagram's painter.
 class TDiagramTools::TTool : public TPointerTool {
 public:
     explicit TTool(TDiagramTools &tools) : T(tools), FD(tools.FD) {}
@@ -59,13 +60,19 @@ public:
         }
         return key == Qt::Key_M;
     }
-    // Turns what follows the pointer a quarter (q is +1 or -1); false when
-    // nothing follows it.
-    virtual bool Wheel(int /*q*/) { return false; }
-    // The gesture's feedback, added to the picture drawn over the sheet.
-    virtual void Feedback(TDiagramPainter &) {}
+    void PaintOverlay(QPainter &p) const final
+    {
+        const TDeviceTextMeasure measure(p.device());
+        TDiagramPainter painter(FD, measure);
+        Feedback(painter);
+        StrokeDiagramPicture(p, painter.Picture);
+    }
 
 protected:
+    // The gesture's feedback, added to the picture drawn over the sheet.
+    virtual void Feedback(TDiagramPainter &) const {}
+    // A wheel step toward the user turns what follows the pointer a quarter forward.
+    static int Quarter(bool down) { return down ? 1 : -1; }
     // The pointer's world point, unsnapped, and the snapped step since the last one.
     Tvertex Raw(const TPointerEvent &e) const { return FD.PixelToWorld(e.X(), e.Y()); }
     Tvertex Step() const { return T.MMxy - T.WMxy; }
@@ -85,9 +92,9 @@ public:
 
     void Move(const TPointerEvent &e) override
     {
-        if (FD.DiagramCursor() == dcZoomArea || FD.Tool() != dtnone)
+        if (T.DiagramCursor() == dcZoomArea || T.Tool() != dtnone)
             return;
-        FD.SetDiagramCursor(dcArrow);
+        T.SetDiagramCursor(dcArrow);
         FollowPointer();
         T.Hover(e.X(), e.Y());
     }
@@ -97,10 +104,10 @@ public:
     // keeps the arrow, so that a second click in place deselects.
     void Press(const TPointerEvent &e) override
     {
-        if (FD.DiagramCursor() == dcArrow && FD.Tool() == dtnone) {
+        if (T.DiagramCursor() == dcArrow && T.Tool() == dtnone) {
             T.Hover(e.X(), e.Y());
-            if (FD.DiagramCursor() != dcWire)
-                FD.SetDiagramCursor(dcArrow);
+            if (T.DiagramCursor() != dcWire)
+                T.SetDiagramCursor(dcArrow);
         }
         TTool::Press(e);
     }
@@ -111,34 +118,6 @@ public:
         FD.ReflectSelected();
         return true;
     }
-};
-
-// ---------------------------------------------------------------- the rubber band
-
-// Selects what lies inside it (dmselecting) or shows it (dmselectzoom).
-class TDiagramTools::TBandTool final : public TTool {
-public:
-    using TTool::TTool;
-
-    void Move(const TPointerEvent &e) override
-    {
-        T.MovePt = FD.WorldToPixel(Raw(e));
-        FD.UpdateOverlay();
-    }
-    void Release(const TPointerEvent &e) override
-    {
-        if (T.OrgPt == T.MovePt) {
-            TTool::Release(e);
-            return;
-        }
-        if (T.Fdrawmode == dmselecting)
-            FD.SelectInRect();
-        else
-            FD.Zoomarea();
-        FD.CancelDrawMode();
-        FD.Repaint();
-    }
-    void Feedback(TDiagramPainter &p) override { p.PaintBand(T.OrgPt, T.MovePt); }
 };
 
 // ---------------------------------------------------------------- moving the selection
@@ -172,7 +151,7 @@ private:
     {
         if (IsZero(D))
             return;
-        FD.SetDiagramCursor(dcSizeAll);
+        T.SetDiagramCursor(dcSizeAll);
         if (T.Fdrawmode == dmstartdragging) {
             T.Fdrawmode = dmdragging;
             RecordMoves();
@@ -204,7 +183,7 @@ private:
                 FD.SetDataChanged();
             }
         }
-        for (const auto &j : FD.Fnodes) {
+        for (const auto &j : FD.Nodes()) {
             if (!j->selected())
                 continue;
             const Tvertex from = j->GetPos();
@@ -215,7 +194,7 @@ private:
                 FD.OptimizeConnections(j.get());
             }
         }
-        for (const auto &w : FD.Fconnections) {
+        for (const auto &w : FD.Connections()) {
             if (!w->selected)
                 continue;
             FD.FollowNodes(*w);
@@ -239,10 +218,10 @@ private:
             else if (s && s->PRSelected)
                 FD.UndoBuffer().Record<TMoveItemTextUndo>(FD, s);
         }
-        for (const auto &j : FD.Fnodes)
+        for (const auto &j : FD.Nodes())
             if (j->selected())
                 FD.UndoBuffer().Record<TMoveNodeUndo>(FD, j.get());
-        for (const auto &w : FD.Fconnections) {
+        for (const auto &w : FD.Connections()) {
             bool moves = w->selected;
             for (const TSchNode *n : {w->FStartNode, w->FEndNode})
                 moves = moves || (n && n->Iparent && n->Iparent->selected());
@@ -385,7 +364,7 @@ public:
         FD.Repaint();
         FD.SetDataChanged();
     }
-    void Feedback(TDiagramPainter &p) override
+    void Feedback(TDiagramPainter &p) const override
     {
         if (Tconnection *w = Wire())
             p.PaintConnection(*w, Tvertex(), true);
@@ -416,7 +395,7 @@ public:
         FD.UpdateOverlay();
         return true;
     }
-    void Feedback(TDiagramPainter &p) override { p.PaintRubberBand(T.OrgPt, T.MovePt); }
+    void Feedback(TDiagramPainter &p) const override { p.PaintRubberBand(T.Tool(), T.OrgPt, T.MovePt, T.Fpoints); }
 };
 
 // A shape of the drawing tool: two-point shapes from the press to the
@@ -435,14 +414,14 @@ public:
     {
         const Tvertex P = T.WMxy;
         const Tvertex Q = FD.SnapPoint(Raw(e));
-        if (TwoPointShape(FD.Tool())) {
+        if (TwoPointShape(T.Tool())) {
             if (T.OrgPt == FD.WorldToPixel(Q) && FD.OverItem(e.X(), e.Y()) >= 0) {
                 // A click on an item selects it instead of drawing.
                 T.Fdrawmode = dmnone;
-                FD.ClickSelect(e.X(), e.Y(), e.Shift());
+                T.ClickSelect(e.X(), e.Y(), e.Shift());
                 return;
             }
-            if (FD.Tool() != dttext && P == Q) {
+            if (T.Tool() != dttext && P == Q) {
                 // Nothing to draw at a single point.
                 T.Fdrawmode = dmnone;
                 FD.UpdateOverlay();
@@ -451,7 +430,7 @@ public:
             MakeShape(P, Q);
             return;
         }
-        switch (FD.Tool()) {
+        switch (T.Tool()) {
         case dtpoly:
             if (T.Fpoints.Fsize > 0 && P == T.Fpoints.First()) {
                 if (T.Fpoints.Fsize > 2) {
@@ -468,7 +447,7 @@ public:
         case dtBezier:
             if (T.Fpoints.Fsize == 0 || T.Fpoints.Last() != P)
                 T.Fpoints.AddVertex(P);
-            if (FD.Tool() == dtBezier)
+            if (T.Tool() == dtBezier)
                 FD.Repaint();
             FD.UpdateOverlay();
             return;
@@ -495,7 +474,7 @@ private:
     void MakeShape(const Tvertex &P, const Tvertex &Q)
     {
         auto d = std::make_unique<TDrawItem>();
-        d->SetShape(FD.Tool());
+        d->SetShape(T.Tool());
         d->Fpen = FD.Fpen;
         d->Fbrush = FD.Fbrush;
         d->Fdiagram = &FD;
@@ -503,11 +482,11 @@ private:
         d->SetTop(std::min(P.y, Q.y));
         d->SetWidth(std::abs(Q.x - P.x));
         d->SetHeight(std::abs(Q.y - P.y));
-        if (FD.Tool() == dtLine) {
+        if (T.Tool() == dtLine) {
             d->AddPolyLine(P);
             d->AddPolyLine(Q);
         }
-        if (FD.Tool() == dttext) {
+        if (T.Tool() == dttext) {
             d->Text();
             T.Fdrawmode = dmnone;
             if (FD.OnEditText)
@@ -663,13 +642,13 @@ public:
         FD.UpdateOverlay();
         return true;
     }
-    bool Wheel(int q) override
+    bool Wheel(bool down) override
     {
-        T.OutLine->Orientation = (T.OutLine->Orientation + q + 4) % 4;
+        T.OutLine->Orientation = (T.OutLine->Orientation + Quarter(down) + 4) % 4;
         FD.UpdateOverlay();
         return true;
     }
-    void Feedback(TDiagramPainter &p) override
+    void Feedback(TDiagramPainter &p) const override
     {
         if (!T.FOutlineStart && T.OutLine)
             p.PaintSymbol(*T.OutLine, T.Oxy, pmOutline);
@@ -695,7 +674,7 @@ public:
         FD.CancelDrawMode();
         FD.Repaint();
     }
-    void Feedback(TDiagramPainter &p) override
+    void Feedback(TDiagramPainter &p) const override
     {
         if (!T.FOutlineStart && T.OutlineText)
             p.PaintTextBlock(*T.OutlineText, T.Oxy, true);
@@ -714,21 +693,21 @@ public:
         T.FOutlineStart = false;
         FD.UpdateOverlay();
     }
-    void Release(const TPointerEvent &e) override { FD.DropPaste(FD.SnapPoint(Raw(e))); }
+    void Release(const TPointerEvent &e) override { T.DropPaste(FD.SnapPoint(Raw(e))); }
     bool Key(int key, Qt::KeyboardModifiers mods) override
     {
         if (key != Qt::Key_Space)
             return TTool::Key(key, mods);
-        FD.TurnPasteList(1, false);
+        T.PasteList.Turn(1, false);
         return true;
     }
-    bool Wheel(int q) override
+    bool Wheel(bool down) override
     {
-        FD.TurnPasteList(q, true);
+        T.PasteList.Turn(Quarter(down), true);
         FD.UpdateOverlay();
         return true;
     }
-    void Feedback(TDiagramPainter &p) override
+    void Feedback(TDiagramPainter &p) const override
     {
         if (T.FOutlineStart)
             return;
@@ -765,7 +744,7 @@ public:
         }
         FD.UpdateOverlay();
     }
-    void Feedback(TDiagramPainter &p) override { p.PaintProbe(T.FStartNodeX, T.FProbeText, T.FProbePos); }
+    void Feedback(TDiagramPainter &p) const override { p.PaintProbe(T.FStartNodeX, T.FProbeText, T.FProbePos); }
 };
 
 // The hover marks what the host can tune (the cursor, and a red frame round
@@ -788,7 +767,7 @@ public:
             FD.UpdateOverlay();
     }
     void Release(const TPointerEvent &) override {}
-    void Feedback(TDiagramPainter &p) override
+    void Feedback(TDiagramPainter &p) const override
     {
         if (T.FTuneItem && FD.IndexOfItem(T.FTuneItem) >= 0)
             p.PaintTuneMark(*T.FTuneItem);
@@ -798,7 +777,7 @@ private:
     void Find(int X, int Y)
     {
         T.FTuneItem = nullptr;
-        FD.SetDiagramCursor(dcTune);
+        T.SetDiagramCursor(dcTune);
         if (!FD.OnPropHighlight)
             return;
         int line = 0;
@@ -807,7 +786,7 @@ private:
         else if (TCommonItem *o = FD.OverObject(X, Y); o && FD.OnPropHighlight(o, 0))
             T.FTuneItem = o;
         if (T.FTuneItem)
-            FD.SetDiagramCursor(dcTunable);
+            T.SetDiagramCursor(dcTunable);
     }
 };
 
@@ -815,31 +794,51 @@ private:
 
 TDiagramTools::TDiagramTools(TDiagramModel &Diagram) : OutLine(std::make_unique<Tsymbol>(&Diagram)), FD(Diagram)
 {
-    FTools.resize(std::size_t(dmtuning) + 1);
-    const auto put = [this](Tdrawmode mode, std::unique_ptr<TTool> tool) { FTools[std::size_t(mode)] = std::move(tool); };
-    put(dmnone, std::make_unique<TIdleTool>(*this));
-    put(dmstartdragging, std::make_unique<TDragTool>(*this));
-    put(dmdragging, std::make_unique<TDragTool>(*this));
-    put(dmconnecting, std::make_unique<TWireTool>(*this));
-    put(dmdrawing, std::make_unique<TDrawTool>(*this));
-    put(dmCPdragging, std::make_unique<TCornerTool>(*this));
-    put(dmPlacing, std::make_unique<TPlaceSymbolTool>(*this));
-    put(dmgripping, std::make_unique<TGripTool>(*this));
-    put(dmselecting, std::make_unique<TBandTool>(*this));
-    put(DmplacingText, std::make_unique<TPlaceTextTool>(*this));
-    put(dmpasting, std::make_unique<TPasteTool>(*this));
-    put(dmprobing, std::make_unique<TProbeTool>(*this));
-    put(dmselectzoom, std::make_unique<TBandTool>(*this));
-    put(dmtuning, std::make_unique<TTuneTool>(*this));
+    MakeTools();
+    FD.SetEditor(this);
 }
 
-TDiagramTools::~TDiagramTools() = default;
+TDiagramTools::~TDiagramTools() { FD.SetEditor(nullptr); }
 
-TDiagramTools::TTool &TDiagramTools::Current()
+void TDiagramTools::MakeTools()
 {
-    const auto i = std::size_t(Fdrawmode);
-    return *FTools[i < FTools.size() ? i : 0];
+    FTools.Put(dmnone, std::make_unique<TIdleTool>(*this));
+    FTools.Put(dmstartdragging, std::make_unique<TDragTool>(*this));
+    FTools.Put(dmdragging, std::make_unique<TDragTool>(*this));
+    FTools.Put(dmconnecting, std::make_unique<TWireTool>(*this));
+    FTools.Put(dmdrawing, std::make_unique<TDrawTool>(*this));
+    FTools.Put(dmCPdragging, std::make_unique<TCornerTool>(*this));
+    FTools.Put(dmPlacing, std::make_unique<TPlaceSymbolTool>(*this));
+    FTools.Put(dmgripping, std::make_unique<TGripTool>(*this));
+    FTools.Put(DmplacingText, std::make_unique<TPlaceTextTool>(*this));
+    FTools.Put(dmpasting, std::make_unique<TPasteTool>(*this));
+    FTools.Put(dmprobing, std::make_unique<TProbeTool>(*this));
+    FTools.Put(dmtuning, std::make_unique<TTuneTool>(*this));
+    // The band selects what lies inside it or shows it; a band that did not
+    // move only ends the gesture.
+    const auto band = [this](bool zoom) {
+        return std::make_unique<TRubberBandTool>(
+            [this] { FD.UpdateOverlay(); },
+            [this, zoom](const QPoint &from, const QPoint &to) {
+                if (zoom)
+                    FD.Zoomarea(from, to);
+                else
+                    FD.SelectInRect(from, to);
+                FD.Repaint();
+            },
+            [this] { FD.CancelDrawMode(); });
+    };
+    FSelectBand = FTools.Put(dmselecting, band(false));
+    FZoomBand = FTools.Put(dmselectzoom, band(true));
 }
+
+void TDiagramTools::StartBand(Tdrawmode m)
+{
+    Fdrawmode = m;
+    (m == dmselecting ? FSelectBand : FZoomBand)->Start(OrgPt);
+}
+
+void TDiagramTools::Cleared() { PasteList.Clear(); }
 
 void TDiagramTools::Reset()
 {
@@ -847,351 +846,24 @@ void TDiagramTools::Reset()
     Fdrawmode = dmnone;
 }
 
-// ---------------------------------------------------------------- modes
-
-void TDiagramTools::StartTune()
+void TDiagramTools::EndGesture()
 {
-    FD.Selectall(false);
-    Fdrawmode = dmtuning;
-    FTuneItem = nullptr;
-    FD.SetDiagramCursor(dcTune);
-    if (FD.OnStateChange)
-        FD.OnStateChange(&FD);
+    Reset();
+    SetTool(dtnone);
+    SetDiagramCursor(dcArrow);
 }
 
-void TDiagramTools::SetProbeMode(bool Value)
+void TDiagramTools::SetTool(TDrawingTool t)
 {
-    FD.CancelDrawMode();
-    if (!Value)
+    Ftool = t;
+    SetDiagramCursor(t == dtnone ? dcArrow : dcCross);
+}
+
+void TDiagramTools::SetDiagramCursor(TDiagramCursor c)
+{
+    if (c == FCursor)
         return;
-    Fdrawmode = dmprobing;
-    FD.SetDiagramCursor(dcProbe);
-    Oitem = nullptr;
-    FStartNodeX = nullptr;
-    FProbeText.clear();
-}
-
-void TDiagramTools::NewShape(TDrawingTool T)
-{
-    FD.Selectall(false);
-    Fpoints.Clear();
-    Fdrawmode = dmnone;
-    FD.SetTool(T);
-    if (T == dTSchNode)
-        FD.SetDiagramCursor(dcNodeTool);
-}
-
-void TDiagramTools::Placechart() { FD.SetTool(dtchart); }
-
-void TDiagramTools::Selectzoom()
-{
-    FD.CancelDrawMode();
-    FD.SetDiagramCursor(dcZoomArea);
-}
-
-void TDiagramTools::FinishPolyShape()
-{
-    if (Fdrawmode != dmdrawing || (FD.Tool() != dtpolyline && FD.Tool() != dtBezier))
-        return;
-    if (!(FD.Tool() == dtBezier && Fpoints.Fsize < 3) && Fpoints.Fsize >= 2)
-        NewDrawItem(FD.Tool());
-    Fpoints.Clear();
-    Fdrawmode = dmnone;
-    FD.SetDataChanged();
-    FD.Repaint();
-}
-
-TDrawItem *TDiagramTools::NewDrawItem(TDrawingTool shape)
-{
-    auto d = std::make_unique<TDrawItem>();
-    d->SetShape(shape);
-    d->Fpen = FD.Fpen;
-    d->Fbrush = FD.Fbrush;
-    d->Fdiagram = &FD;
-    for (int i = 0; i < Fpoints.Fsize; ++i)
-        d->AddPolyLine(Fpoints.GetVertex(i));
-    d->CalcSize();
-    d->SetSelected(true);
-    return FD.AddDrawItem(std::move(d));
-}
-
-// ---------------------------------------------------------------- events
-
-void TDiagramTools::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)
-{
-    const TDiagramModel::TGeometryEdit edit(FD);
-    if (FD.Readonly)
-        return;
-    if (!FD.Active && FD.OnActivate)
-        FD.OnActivate(&FD);
-    WMxy = WMDxy = FD.SnapPoint(FD.PixelToWorld(X, Y));
-    OrgPt = MovePt = FD.WorldToPixel(WMxy);
-    FGripRecorded = false;
-    FD.TakeFocus();
-    Current().Press({QPoint(X, Y), Button, Button, Shift});
-}
-
-void TDiagramTools::MouseMove(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Shift, int X, int Y)
-{
-    const TDiagramModel::TGeometryEdit edit(FD);
-    if (FD.Readonly)
-        return;
-    MMxy = FD.SnapPoint(FD.PixelToWorld(X, Y));
-    if (FD.OnMouseMove)
-        FD.OnMouseMove(&FD, MMxy.x, MMxy.y);
-    Current().Move({QPoint(X, Y), Qt::NoButton, Buttons, Shift});
-}
-
-void TDiagramTools::MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)
-{
-    const TDiagramModel::TGeometryEdit edit(FD);
-    if (FD.Readonly)
-        return;
-    Mx = X;
-    My = Y;
-    Current().Release({QPoint(X, Y), Button, Qt::NoButton, Shift});
-}
-
-bool TDiagramTools::MouseWheel(int Delta)
-{
-    const TDiagramModel::TGeometryEdit edit(FD);
-    // Toward the user (a negative turn) goes a quarter forward.
-    return Current().Wheel(Delta < 0 ? 1 : -1);
-}
-
-void TDiagramTools::PaintFeedback(TDiagramPainter &Painter) { Current().Feedback(Painter); }
-
-void TDiagramTools::Start(const TPointerEvent &e)
-{
-    const int X = e.X();
-    const int Y = e.Y();
-    const Qt::MouseButton Button = e.Button;
-    const bool shift = e.Shift();
-    if (Button == Qt::LeftButton && shift && FD.DiagramCursor() == dcSizeAll) {
-        FD.ClickSelect(X, Y, true);
-    } else if (Button == Qt::LeftButton && FD.Tool() == dtnone && FD.DiagramCursor() == dcArrow) {
-        if (!FD.ClickSelect(X, Y, shift)) {
-            FD.SetTool(dtselect);
-            Fdrawmode = dmselecting;
-            return;
-        }
-        FD.SetDiagramCursor(dcSizeAll);
-    }
-    if (Button == Qt::RightButton) {
-        if (Fdrawmode != dmnone || IsNumbered(FD.DiagramCursor())) {
-            FD.CancelDrawMode();
-            FD.Repaint();
-            return;
-        }
-        // A part under the pointer that is not selected yet is selected alone
-        // and gets its own menu, not the sheet's.
-        if (TCommonItem *item = FD.DiagramCursor() == dcArrow ? FD.OverObject(X, Y) : nullptr;
-            item && !item->selected()) {
-            FD.Selectall(false);
-            item->SetSelected(true);
-            FD.SetDiagramCursor(dcSizeAll);
-            FD.Repaint();
-        }
-        if (FD.DiagramCursor() == dcArrow && FD.PopupMenuAt(true, QPoint(X, Y)))
-            return;
-        if (FD.DiagramCursor() == dcSizeAll && FD.PopupMenuAt(false, QPoint(X, Y)))
-            return;
-    }
-    if (FD.DiagramCursor() == dcSizeDiag) {
-        int item = -1;
-        int node = -1;
-        if (FD.OverConnectionControlPoint(X, Y, item, node)) {
-            FCPItem = item;
-            FCPPoint = node;
-            Fdrawmode = dmCPdragging;
-            // The corner and the routing that follows come back with one undo.
-            FD.UndoBuffer().Record<TMoveConnectionUndo>(FD, FD.GetConnection(item));
-        } else {
-            Fdrawmode = dmgripping;
-        }
-    }
-    if (FD.DiagramCursor() == dcZoomArea) {
-        Fdrawmode = dmselectzoom;
-        MovePt = OrgPt;
-        return;
-    }
-    if (Fdrawmode == dmtuning && FTuneItem && FD.OnTune)
-        FD.OnTune(&FD, FTuneItem);
-    if (FD.Tool() != dtnone && Fdrawmode == dmnone) {
-        Fdrawmode = dmdrawing;
-        if (FD.Tool() == dTSchNode)
-            FD.UpdateOverlay();
-    }
-    if (Fdrawmode == dmnone && FD.DiagramCursor() == dcWire) {
-        Fpoints.Clear();
-        Fpoints.AddVertex(WMxy);
-        Fpoints.AddVertex(WMxy);
-        FStartNodeX = FDragNode;
-        FD.SetTool(dtconnection);
-        Fdrawmode = dmconnecting;
-    }
-    if (FD.DiagramCursor() == dcSizeAll)
-        Fdrawmode = dmstartdragging;
-}
-
-void TDiagramTools::Hover(int X, int Y)
-{
-    for (const auto &it : FD.Items()) {
-        TCommonItem *item = it.get();
-        if (auto *d = dynamic_cast<TDrawItem *>(item)) {
-            const int g = d->Overgrip(X, Y);
-            if (g != -1) {
-                FdragItem = d;
-                FdragPoint = g;
-                FD.SetDiagramCursor(dcSizeDiag);
-                return;
-            }
-            if (d->selected() && d->OverItem(X, Y)) {
-                FD.SetDiagramCursor(dcSizeAll);
-                return;
-            }
-        } else if (dynamic_cast<TtextBlock *>(item) || dynamic_cast<TSchNode *>(item)) {
-            if (item->selected() && item->OverItem(X, Y)) {
-                FD.SetDiagramCursor(dcSizeAll);
-                return;
-            }
-        } else if (auto *s = dynamic_cast<Tsymbol *>(item)) {
-            if (s->selected() && s->OverItem(X, Y))
-                FD.SetDiagramCursor(dcSizeAll);
-            if (TSchNode *pin = FD.Overnode(*s, X, Y); pin && !s->Isprobe) {
-                FD.SetDiagramCursor(dcWire);
-                FdragItem = s;
-                FDragNode = pin;
-            }
-            if (s->PRSelected && FD.OverText(*s, X, Y))
-                FD.SetDiagramCursor(dcSizeAll);
-        } else if (item->selected() && item->OverItem(X, Y)) {
-            FD.SetDiagramCursor(dcSizeAll);
-        }
-    }
-    int w = -1;
-    int v = -1;
-    if (TSchNode *j = FD.OverFloatingNode(X, Y); j && j->selected())
-        FD.SetDiagramCursor(dcSizeAll);
-    else if (FD.OverConnectionControlPoint(X, Y, w, v))
-        FD.SetDiagramCursor(dcSizeDiag);
-}
-
-// ---------------------------------------------------------------- double click and keys
-
-void TDiagramTools::DblClick()
-{
-    const TDiagramModel::TGeometryEdit edit(FD);
-    std::vector<TCommonItem *> under;
-    for (int i = 0; i < FD.ItemCount(); ++i) {
-        TCommonItem *item = FD.Items()[std::size_t(i)].get();
-        const auto *s = dynamic_cast<const Tsymbol *>(item);
-        if ((s && FD.OverText(*s, Mx, My)) || item->OverItem(Mx, My))
-            under.push_back(item);
-    }
-    if (under.size() == 1) {
-        FD.Selectall(false);
-        under.front()->SetSelected(true);
-        if (FD.OnDblClick) {
-            FdblClick = true;
-            FD.OnDblClick(&FD);
-        }
-        FD.CancelDrawMode();
-        FD.Repaint();
-        return;
-    }
-    TCommonItem *I = FD.Selcount() == 1 ? FD.SelFirstEx() : nullptr;
-    FD.Selectall(false);
-    for (TCommonItem *item : under)
-        if (item != I) {
-            item->SetSelected(true);
-            if (FD.OnDblClick) {
-                FdblClick = true;
-                FD.OnDblClick(&FD);
-            }
-            break;
-        }
-    if (Tconnection *w = FD.OverConnection(Mx, My))
-        w->selected = true;
-    if (under.empty())
-        FD.FitView();
-    else
-        FD.Repaint();
-}
-
-void TDiagramTools::KeyDown(int Key, Qt::KeyboardModifiers Shift)
-{
-    const TDiagramModel::TGeometryEdit edit(FD);
-    const bool keypad = Shift.testFlag(Qt::KeypadModifier);
-    switch (Key) {
-    case Qt::Key_Escape: FD.CancelDrawMode(); break;
-    case Qt::Key_Right: FD.SetHcenter(FD.Hcenter() + FD.ViewWidth() / 20); break;
-    case Qt::Key_Left: FD.SetHcenter(FD.Hcenter() - FD.ViewWidth() / 20); break;
-    case Qt::Key_Up: FD.SetVcenter(FD.Vcenter() - FD.ViewHeight() / 20); break;
-    case Qt::Key_Down: FD.SetVcenter(FD.Vcenter() + FD.ViewHeight() / 20); break;
-    case Qt::Key_Plus:
-        if (!keypad)
-            return;
-        [[fallthrough]];
-    case Qt::Key_PageUp:
-        FD.SetViewWidth(FD.ViewWidth() / 1.5);
-        break;
-    case Qt::Key_Minus:
-        if (!keypad)
-            return;
-        [[fallthrough]];
-    case Qt::Key_PageDown:
-        FD.SetViewWidth(FD.ViewWidth() * 1.5);
-        break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: FinishPolyShape(); break;
-    case Qt::Key_M:
-        // Mirrors as Space turns: what is being placed, or the selected symbol.
-        if (Shift & (Qt::ControlModifier | Qt::AltModifier))
-            return;
-        [[fallthrough]];
-    case Qt::Key_Space:
-        // Turns what is being placed or pasted, else the selection.
-        Current().Key(Key, Shift);
-        return;
-    case Qt::Key_Delete:
-        // The last point of a shape or wire being drawn, else the selection.
-        if (Current().Key(Key, Shift))
-            return;
-        FD.DeleteMultiItems();
-        break;
-    default: return;
-    }
-    FD.Repaint();
-}
-
-void TDiagramTools::KeyPress(int Key)
-{
-    const TDiagramModel::TGeometryEdit edit(FD);
-    switch (Key) {
-    case 1: FD.Selectall(true); break;
-    case 3: FD.CopyItems(); break;
-    case 22: FD.PasteItems(); break;
-    case 24: FD.CutItems(); break;
-    case 25: FD.Redo(); break;
-    case 26: FD.undo(); break;
-    case 9: {
-        FD.BeginCompoundEdit();
-        for (int i = FD.ItemCount() - 1; i >= 0; --i) {
-            if (i >= FD.ItemCount() || !FD.Items()[std::size_t(i)]->selected())
-                continue;
-            TCommonItem *item = FD.Items()[std::size_t(i)].get();
-            if (const auto *s = dynamic_cast<const Tsymbol *>(item))
-                for (const auto &pin : s->Nodes)
-                    while (pin && FD.FindConnection(pin.get()))
-                        FD.DeleteConnectionEx(FD.FindConnection(pin.get()));
-            FD.DeleteItem(FD.IndexOfItem(item));
-        }
-        FD.EndCompoundEdit();
-        FD.SetDataChanged();
-        break;
-    }
-    default: return;
-    }
-    FD.Repaint();
+    FCursor = c;
+    if (OnCursorChanged)
+        OnCursorChanged();
 }

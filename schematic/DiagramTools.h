@@ -1,33 +1,56 @@
 #pragma once
-// Editing a diagram with the mouse and the keyboard, apart from its window.
-// Each gesture is a small pointer tool of its own (DiagramTools.cpp): no
-// gesture (the hover), the rubber band that selects or zooms, moving the
-// selection, dragging a grip, dragging a wire's corner, drawing a shape,
-// drawing a wire, placing a symbol or a text block, dropping the paste list,
-// probing and tuning. The mode under way (Fdrawmode) says whose turn it is;
-// the hover sets the cursor, and the cursor decides what the next press
-// starts. This class holds what a gesture carries between events (the press
-// point, the rubber band, the shape or wire being drawn, what follows the
-// pointer while placing or pasting, the probed pin), hands each event to the
-// tool of the mode, and acts on the model it belongs to; TDiagram forwards its
-// window's events here, and tests drive it on a bare model.
+// Editing a diagram with the mouse and the keyboard: the editor that the
+// window showing a diagram owns (TDiagram), apart from the diagram itself.
+// Each gesture is a pointer tool of its own (DiagramTools.cpp; the modes and
+// the events are in DiagramEvents.cpp), one a mode in a tool set: no
+// gesture (the hover), the rubber band that selects or zooms (the editors'
+// common one), moving the selection, dragging a grip, dragging a wire's
+// corner, drawing a shape, drawing a wire, placing a symbol or a text block,
+// dropping the paste list, probing and tuning. The mode under way
+// (Fdrawmode) says whose turn it is; the hover sets the cursor, and the
+// cursor decides what the next press starts. This class holds what a
+// gesture carries between events (the press point, the shape or wire being
+// drawn, what follows the pointer while placing or pasting, the probed pin,
+// the drawing tool and the cursor), hands each event to the tool of the
+// mode, and acts on the model through its public operations; tests drive it
+// on a bare model.
 
-#include "schematic/DrawItem.h"
+#include "schematic/DiagramModel.h"
+#include "ui/PointerTool.h"
 
 #include <QPoint>
 #include <QString>
 
+#include <functional>
 #include <memory>
-#include <vector>
 
-class TDiagramModel;
-class TDiagramPainter;
-struct TPointerEvent;
+class QPainter;
+class TRubberBandTool;
 
-class TDiagramTools {
+class TDiagramTools : private TDiagramEditor {
 public:
+    // The editing modes, each with its tool (the layout and geometry editors
+    // have modes of their own by that name).
+    enum Tdrawmode {
+        dmnone,
+        dmstartdragging,
+        dmdragging,
+        dmconnecting,
+        dmdrawing,
+        dmCPdragging,
+        dmPlacing,
+        dmgripping,
+        dmselecting,
+        DmplacingText,
+        dmpasting,
+        dmprobing,
+        dmselectzoom,
+        dmtuning,
+    };
+
+    // The editor of Diagram, which outlives it.
     explicit TDiagramTools(TDiagramModel &Diagram);
-    ~TDiagramTools();
+    ~TDiagramTools() override;
     TDiagramTools(const TDiagramTools &) = delete;
     TDiagramTools &operator=(const TDiagramTools &) = delete;
 
@@ -45,7 +68,7 @@ public:
     // Turns what follows the pointer while placing or pasting; true when it did.
     bool MouseWheel(int Delta);
     // The feedback of the gesture under way, drawn over the sheet.
-    void PaintFeedback(TDiagramPainter &Painter);
+    void PaintOverlay(QPainter &p) const;
 
     // ---- Modes
     void StartTune();
@@ -58,11 +81,27 @@ public:
     void Selectzoom();
     // Ends a polyline or Bezier curve being drawn.
     void FinishPolyShape();
+    // Places copies of definition L named Nm under the pointer, one a click.
+    void PlaceItem(const QString &Nm, TLibItem *L);
+    // T follows the pointer until a click adds it.
+    void PlaceTextBlock(std::unique_ptr<TtextBlock> T);
+    // The copy buffer follows the pointer until a click adds it.
+    void PasteItems();
     // The text beside the probed pin, and where (pixels); empty when none.
     const QString &ProbeText() const { return FProbeText; }
     QPoint ProbeTextPos() const { return FProbePos; }
     // Back to no gesture: the drawn points go, the mode returns to dmnone.
     void Reset();
+
+    // ---- The drawing tool and the cursor. The cursor also carries the
+    // editing state: the hover sets it, and the next press acts on it.
+    TDrawingTool Tool() const override { return Ftool; }
+    // dtnone shows the arrow, any other tool the cross.
+    void SetTool(TDrawingTool t);
+    TDiagramCursor DiagramCursor() const { return FCursor; }
+    void SetDiagramCursor(TDiagramCursor c);
+    // The window shows the cursor kind anew.
+    std::function<void()> OnCursorChanged;
 
     // ---- The state a gesture carries; the tools draw the feedback from it
     Tdrawmode Fdrawmode = dmnone;
@@ -78,7 +117,7 @@ public:
     TSchNode *FStartNodeX = nullptr;         // start of the wire being drawn; the probed pin
     TSchNode *FDragNode = nullptr;           // the pin last found under the pointer
     schem::Tsymbol *Oitem = nullptr;         // the probed symbol
-    QPoint OrgPt;                            // the press and the pointer: the rubber band
+    QPoint OrgPt;                            // the press and the pointer
     QPoint MovePt;
     int Mx = 0;                              // the last release
     int My = 0;
@@ -92,7 +131,6 @@ public:
 private:
     class TTool;
     class TIdleTool;
-    class TBandTool;
     class TDragTool;
     class TGripTool;
     class TCornerTool;
@@ -105,19 +143,37 @@ private:
     class TPasteTool;
     class TProbeTool;
     class TTuneTool;
+    // One tool per mode; the two bands are the editors' common rubber band.
+    void MakeTools();
+    TToolSet FTools{dmtuning + 1};
+    TRubberBandTool *FSelectBand = nullptr;
+    TRubberBandTool *FZoomBand = nullptr;
+
+    // ---- What the model asks of its editor
+    void EndGesture() override;
+    void Cleared() override;
+    bool UsesLibItem(const TLibItem *L) const override { return PasteList.UsesLibItem(L); }
 
     // The tool whose turn the mode under way makes it.
-    TTool &Current();
+    TPointerTool &Current() const { return FTools[Fdrawmode]; }
     // What a press starts, from the cursor the hover set and the mode.
     void Start(const TPointerEvent &e);
+    // The right button ends a gesture or shows a menu; true when it did.
+    bool RightPress(int X, int Y);
+    // The band of mode m (dmselecting or dmselectzoom) from the press.
+    void StartBand(Tdrawmode m);
     void Hover(int X, int Y);
+    // Toggles what lies under an unmoved press; true when something was hit.
+    bool ClickSelect(int X, int Y, bool Shift);
+    // Drops the paste list at P as one undo step.
+    void DropPaste(const Tvertex &P);
     // A drawing item of the shape through the drawn points, selected.
     TDrawItem *NewDrawItem(TDrawingTool shape);
 
     TDiagramModel &FD;
+    TDrawingTool Ftool = dtnone;
+    TDiagramCursor FCursor = dcArrow;
     QString FProbeText;
     QPoint FProbePos;
     bool FGripRecorded = false;
-    // One tool per mode, indexed by Tdrawmode.
-    std::vector<std::unique_ptr<TTool>> FTools;
 };

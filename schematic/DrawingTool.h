@@ -1,6 +1,6 @@
 #pragma once
 // The shapes of drawing items, which are also the diagram's drawing tools,
-// with the names the files write them by; and the diagram's editing states.
+// with the names the files write them by; and the cursor a diagram shows.
 
 #include <QString>
 
@@ -20,23 +20,6 @@ enum TDrawingTool {
     dtArc,
     dtconnection,
     dtchart,
-};
-
-enum Tdrawmode {
-    dmnone,
-    dmstartdragging,
-    dmdragging,
-    dmconnecting,
-    dmdrawing,
-    dmCPdragging,
-    dmPlacing,
-    dmgripping,
-    dmselecting,
-    DmplacingText,
-    dmpasting,
-    dmprobing,
-    dmselectzoom,
-    dmtuning,
 };
 
 // The name a file writes for a shape: "None", "Line", ... "Chart".

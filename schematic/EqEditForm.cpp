@@ -101,7 +101,7 @@ bool TEqEditForm::Apply()
     auto block = std::make_unique<TtextBlock>(&D);
     block->Name = FIsParam ? QStringLiteral("Parameters") : QStringLiteral("Equations");
     block->Text = lines;
-    D.PlaceTextBlock(std::move(block));
+    schem->Tools().PlaceTextBlock(std::move(block));
     return true;
 }
 

@@ -75,7 +75,7 @@ TSchemFrame::TSchemFrame(QWidget *AOwner, const QString &Name)
     });
 
     TDiagramModel &D = Diagram();
-    D.SetTool(dtnone);
+    Tools().SetTool(dtnone);
     D.SetGridSize(1);
     D.GridSnap = true;
     D.SetShowGrid(false);
@@ -179,7 +179,7 @@ const TCommandRow<TSchemFrame> SchemItemCommands[] = {
 const TCommandRow<TSchemFrame> SchemSheetCommands[] = {
     {"Schematic Properties", [](TSchemFrame &f) { f.EditSettings(); }},
     {"Equations", [](TSchemFrame &f) { f.EditEquations(false); }},
-    {"Add Text", [](TSchemFrame &f) { f.Diagram().Tools().NewShape(dttext); }},
+    {"Add Text", [](TSchemFrame &f) { f.Tools().NewShape(dttext); }},
     {},
     {"Select all", [](TSchemFrame &f) { f.SelectAll(); }, 0, 0, nullptr, QKeySequence::SelectAll},
     {"Paste", [](TSchemFrame &f) { f.Paste(); }, 0, 0, [](const TSchemFrame &f) { return f.CanPaste(); },
@@ -188,8 +188,8 @@ const TCommandRow<TSchemFrame> SchemSheetCommands[] = {
     {"View All", [](TSchemFrame &f) { f.ViewAll(); }},
     {"Zoom In", [](TSchemFrame &f) { f.ZoomIn(); }},
     {"Zoom Out", [](TSchemFrame &f) { f.ZoomOut(); }},
-    {"Select Zoom", [](TSchemFrame &f) { f.Diagram().Tools().Selectzoom(); }},
-    {"Tune", [](TSchemFrame &f) { f.Diagram().Tools().StartTune(); }},
+    {"Select Zoom", [](TSchemFrame &f) { f.Tools().Selectzoom(); }},
+    {"Tune", [](TSchemFrame &f) { f.Tools().StartTune(); }},
     {"Tuning Help", [](TSchemFrame &) { ShowHelpTopic(QString::fromLatin1(TuneHelpTopic)); }},
     {},
     {"Undo", [](TSchemFrame &f) { f.Undo(); }, 0, 0, [](const TSchemFrame &f) { return f.CanUndo(); },
@@ -262,7 +262,7 @@ void TSchemFrame::Redo()
 
 void TSchemFrame::CutSelected() { Diagram().CutItems(); }
 void TSchemFrame::CopySelected() { Diagram().CopyItems(); }
-void TSchemFrame::Paste() { Diagram().PasteItems(); }
+void TSchemFrame::Paste() { Tools().PasteItems(); }
 
 void TSchemFrame::DeleteSelected()
 {
@@ -448,7 +448,7 @@ QString TSchemFrame::ElementHelpTopic() const
 void TSchemFrame::PlaceItem(const QString &ElementName, TLibItem *L)
 {
     FDoc->PlacingSubckt = false;
-    Diagram().PlaceItem(ElementName, L);
+    Tools().PlaceItem(ElementName, L);
 }
 
 void TSchemFrame::PlaceSubCkt(const QString &SymbolName, const QString &Source, int Ports)
@@ -459,7 +459,7 @@ void TSchemFrame::PlaceSubCkt(const QString &SymbolName, const QString &Source, 
     FDoc->PlacingSubckt = true;
     FDoc->SubName = Source;
     FDoc->SubPorts = Ports;
-    Diagram().PlaceItem(QStringLiteral("Subckt"), L);
+    Tools().PlaceItem(QStringLiteral("Subckt"), L);
 }
 
 Tsymbol *TSchemFrame::Addcomponent(const QString &ElementName, int Orientation, int x, int y)
@@ -531,7 +531,7 @@ void TSchemFrame::ShowTuneHint()
 {
     // Tune mode says so on the status bar while it lasts, and takes back
     // only its own words.
-    const bool tuning = Diagram().Tools().Fdrawmode == dmtuning;
+    const bool tuning = Tools().Fdrawmode == TDiagramTools::dmtuning;
     if (tuning == FTuneHint)
         return;
     FTuneHint = tuning;

@@ -42,6 +42,8 @@ public:
     const TSchematicDoc &Doc() const { return *FDoc; }
     // The schematic's diagram (the document's; Diagram1 is its window).
     TDiagramModel &Diagram() const { return FDoc->Diagram(); }
+    // Editing it with the mouse and the keyboard (Diagram1's tools).
+    TDiagramTools &Tools() const { return Diagram1->Tools(); }
     // The schematic's name in the project.
     QString Caption() const { return FDoc->Caption(); }
     // The symbol that stands for this page as a block elsewhere; null for "SUBCKT" + ports.

@@ -101,7 +101,7 @@ TEST(GeometryClipboard, PastingTwicePlacesTwoSetsAndUndoTakesBackOne)
     EXPECT_EQ(e.Active().count(), 0);
 
     e.PasteAt({5, 5});
-    EXPECT_EQ(e.ctl.DrawMode(), dmnone);
+    EXPECT_EQ(e.ctl.DrawMode(), TgeometryEdit::dmnone);
     ASSERT_EQ(e.Active().count(), 2);
     e.PasteAt({2, 8});
     ASSERT_EQ(e.Active().count(), 4);
@@ -143,14 +143,14 @@ TEST(GeometryClipboard, TheWheelTurnsThePasteAndEscapeLeavesPasteMode)
     EXPECT_NEAR(CopyList()[0].Poly->Width(), 2, 1e-9) << "the copy stays";
 
     QTest::keyClick(&e.ctl, Qt::Key_Escape);
-    EXPECT_EQ(e.ctl.DrawMode(), dmnone);
+    EXPECT_EQ(e.ctl.DrawMode(), TgeometryEdit::dmnone);
     QTest::mouseClick(&e.ctl, Qt::LeftButton, {}, e.At(5, 5));
     EXPECT_EQ(e.Active().count(), 1);
 
     // Nothing a geometry can take: no paste mode.
     CopyList().clear();
     e.ctl.PasteItems();
-    EXPECT_EQ(e.ctl.DrawMode(), dmnone);
+    EXPECT_EQ(e.ctl.DrawMode(), TgeometryEdit::dmnone);
 }
 
 TEST(GeometryClipboard, ADraggedItemMovesBackOnUndo)
@@ -206,5 +206,5 @@ TEST(GeometryClipboard, CtrlKeysCopyCutPasteUndoAndRedo)
     EXPECT_EQ(e.Active().count(), 0);
     EXPECT_FALSE(e.ctl.CanRedo());
     QTest::keyClick(&e.ctl, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(e.ctl.DrawMode(), dmpasting);
+    EXPECT_EQ(e.ctl.DrawMode(), TgeometryEdit::dmpasting);
 }

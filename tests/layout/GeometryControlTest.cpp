@@ -83,7 +83,7 @@ TEST(GeometryControl, ARectangleDrawnFromAnyCornerIsNormalised)
         EXPECT_EQ(r.Points().GetVertex(k).y, expect[k].y);
     }
     EXPECT_TRUE(r.selected);
-    EXPECT_EQ(e.ctl.DrawMode(), dmnone);
+    EXPECT_EQ(e.ctl.DrawMode(), TgeometryEdit::dmnone);
     EXPECT_EQ(e.ctl.Tool(), gtnone);
     EXPECT_EQ(changed.size(), 1);
 }
@@ -111,7 +111,7 @@ TEST(GeometryControl, APortDroppedAtTheCornerTakesTheBottomWall)
         EXPECT_EQ(p.Segment, r.segment);
         EXPECT_EQ(p.Number, e.ctl.Model.PortCount());
         EXPECT_EQ(p.Layer, 1);
-        EXPECT_EQ(e.ctl.DrawMode(), dmnone);
+        EXPECT_EQ(e.ctl.DrawMode(), TgeometryEdit::dmnone);
     }
     EXPECT_EQ(e.ctl.Model.GetPort(0)->Polygon, it);
 
@@ -120,7 +120,7 @@ TEST(GeometryControl, APortDroppedAtTheCornerTakesTheBottomWall)
     e.Move({2, 1});
     QTest::mouseRelease(&e.ctl, Qt::LeftButton, {}, e.At(2, 1));
     EXPECT_EQ(e.ctl.Model.PortCount(), 3);
-    EXPECT_EQ(e.ctl.DrawMode(), dmplacePort);
+    EXPECT_EQ(e.ctl.DrawMode(), TgeometryEdit::dmplacePort);
 }
 
 TEST(GeometryControl, APolygonNeedsThreePointsAndAClickOnTheFirst)

@@ -3,6 +3,9 @@
 // the page's buttons.
 #include "layout/GeometryControl.h"
 #include "layout/GeometryPage.h"
+#include "layout/LayoutMouse.h"
+// The three editors' modes share their names; one file holds them all.
+#include "schematic/DiagramTools.h"
 
 #include <QAction>
 #include <QApplication>
@@ -59,7 +62,7 @@ TEST(GeometryTools, MeasuringCatchesVerticesAndShowsTheDistance)
     TPage p;
     p.Press("Measure");
     TgeometryEdit &e = p.Edit();
-    EXPECT_EQ(e.DrawMode(), dmMeasure);
+    EXPECT_EQ(e.DrawMode(), TgeometryEdit::dmMeasure);
     EXPECT_TRUE(e.MeasureLines().isEmpty());
 
     // Pressed a few pixels off the strip's top-left corner, moved near its top-right one.
@@ -67,7 +70,7 @@ TEST(GeometryTools, MeasuringCatchesVerticesAndShowsTheDistance)
     p.Move(p.At(10, 6) + QPoint(-2, 3), Qt::LeftButton);
     QTest::mouseRelease(&e, Qt::LeftButton, {}, p.At(10, 6) + QPoint(-2, 3));
     EXPECT_EQ(e.MeasureLines(), (QStringList{"dX=-10", "dY=0", "d =10"}));
-    EXPECT_EQ(e.DrawMode(), dmMeasure) << "the mode stays for the next measure";
+    EXPECT_EQ(e.DrawMode(), TgeometryEdit::dmMeasure) << "the mode stays for the next measure";
     EXPECT_FALSE(e.grab().isNull());
 
     // Away from every vertex the pointer is taken as it lies, off the grid.
@@ -81,7 +84,7 @@ TEST(GeometryTools, MeasuringCatchesVerticesAndShowsTheDistance)
 
     // Esc ends it.
     QTest::keyClick(&e, Qt::Key_Escape);
-    EXPECT_EQ(e.DrawMode(), dmnone);
+    EXPECT_EQ(e.DrawMode(), TgeometryEdit::dmnone);
     EXPECT_TRUE(e.MeasureLines().isEmpty());
     EXPECT_EQ(p.Model().UndoBuffer->Count(), 0) << "measuring changes nothing";
 }
@@ -102,13 +105,13 @@ TEST(GeometryTools, DraggingAPortLabelSetsItsWallsDeembedding)
     p.Move(label);
     EXPECT_EQ(e.cursor().shape(), Qt::SizeHorCursor);
     QTest::mousePress(&e, Qt::LeftButton, {}, label);
-    EXPECT_EQ(e.DrawMode(), dmembedding);
+    EXPECT_EQ(e.DrawMode(), TgeometryEdit::dmembedding);
     p.Move(p.At(2, 5), Qt::LeftButton);
     EXPECT_EQ(p.Model().DeembedPlanes[em_left], 2) << "follows the drag";
     p.Move(p.At(1.5, 5.2), Qt::LeftButton);
     QTest::mouseRelease(&e, Qt::LeftButton, {}, p.At(1.5, 5.2));
     EXPECT_EQ(p.Model().DeembedPlanes[em_left], 1.5) << "on the grid";
-    EXPECT_EQ(e.DrawMode(), dmnone);
+    EXPECT_EQ(e.DrawMode(), TgeometryEdit::dmnone);
     EXPECT_EQ(p.Model().DeembedPlanes[em_right], 0);
     EXPECT_EQ(port.AbsPos(p.Model().DeembedPlanes).x, 1.5);
 
@@ -139,5 +142,14 @@ TEST(GeometryTools, TheZoomBoxShowsTheBandDrawn)
     EXPECT_TRUE(std::fabs(v.ViewWidth - 4) < px || std::fabs(v.ViewHeight - 2) < px) << "the band fills one way";
     EXPECT_LT(v.ViewWidth, 8) << "zoomed in from the whole box";
     EXPECT_FALSE(e.ZoomArmed());
-    EXPECT_EQ(e.DrawMode(), dmnone);
+    EXPECT_EQ(e.DrawMode(), TgeometryEdit::dmnone);
+}
+
+TEST(GeometryTools, EachEditorNamesItsOwnModes)
+{
+    // Each editor's modes live in its class, so the three sets of the same
+    // names meet in one file (this one) without a clash.
+    EXPECT_EQ(TgeometryEdit::dmselectzoom, 9);
+    EXPECT_EQ(TLayoutMouse::dmselectzoom, 13);
+    EXPECT_EQ(TDiagramTools::dmselectzoom, 12);
 }

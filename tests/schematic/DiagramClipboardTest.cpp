@@ -11,7 +11,7 @@
 
 namespace {
 
-struct TClipSheet : TDiagramModel {
+struct TClipSheet : TEditedDiagram {
     std::unique_ptr<TLibItem> res = MakeResistor();
     std::unique_ptr<TLibItem> pin = MakeLibItem("PIN", 2, 2, {{0, 0}});
     TClipSheet() { ShowAsPixels(*this, 200, 100); }
@@ -139,12 +139,12 @@ TEST(DiagramClipboard, CopyAndPasteBetweenDiagrams)
 
     // Another diagram without the definition gets its own copy of it.
     TClipSheet E;
-    E.PasteItems();
-    EXPECT_EQ(E.Tools().Fdrawmode, dmpasting);
+    E.Tools().PasteItems();
+    EXPECT_EQ(E.Tools().Fdrawmode, TDiagramTools::dmpasting);
     E.Tools().MouseMove(Qt::NoButton, Qt::NoModifier, 100, 50);
     E.Tools().MouseDown(Qt::LeftButton, Qt::NoModifier, 100, 50);
     E.Tools().MouseUp(Qt::LeftButton, Qt::NoModifier, 100, 50);
-    EXPECT_EQ(E.Tools().Fdrawmode, dmnone);
+    EXPECT_EQ(E.Tools().Fdrawmode, TDiagramTools::dmnone);
     ASSERT_EQ(E.ItemCount(), 3);
     ASSERT_EQ(E.LibItemCount(), 1);
     EXPECT_EQ(E.GetLibItem(0)->Name(), "RES");
@@ -261,7 +261,7 @@ TEST(DiagramClipboard, TurningThePasteBackAndForthReturnsEveryObject)
     TDrawItem *ln = D.AddDrawItem(std::move(line));
     SelectOnly(D, {r1, r2, box, ln}, {w});
     D.CopyItems();
-    D.PasteItems();
+    D.Tools().PasteItems();
     auto snapshot = [&D] {
         std::vector<double> v;
         for (const auto &item : D.Tools().PasteList.Items) {
@@ -304,9 +304,9 @@ TEST(DiagramClipboard, TurningThePasteBackAndForthReturnsEveryObject)
 TEST(DiagramClipboard, PlacingSymbolsUntilCancelled)
 {
     TClipSheet D;
-    D.PlaceItem("RES", D.res.get());
-    EXPECT_EQ(D.Tools().Fdrawmode, dmPlacing);
-    EXPECT_EQ(D.DiagramCursor(), dcCross);
+    D.Tools().PlaceItem("RES", D.res.get());
+    EXPECT_EQ(D.Tools().Fdrawmode, TDiagramTools::dmPlacing);
+    EXPECT_EQ(D.Tools().DiagramCursor(), dcCross);
     D.Tools().KeyDown(Qt::Key_Space, Qt::NoModifier);
     EXPECT_EQ(D.Tools().OutLine->Orientation, 3) << "Space turns the outline a quarter back";
     D.Tools().MouseWheel(-120);
@@ -318,15 +318,15 @@ TEST(DiagramClipboard, PlacingSymbolsUntilCancelled)
     }
     ASSERT_EQ(D.ItemCount(), 2);
     EXPECT_EQ(static_cast<Tsymbol *>(D.GetItem(1))->Xorg, 80);
-    EXPECT_EQ(D.Tools().Fdrawmode, dmPlacing) << "every click places another";
+    EXPECT_EQ(D.Tools().Fdrawmode, TDiagramTools::dmPlacing) << "every click places another";
     D.Tools().MouseDown(Qt::RightButton, Qt::NoModifier, 100, 40);
-    EXPECT_EQ(D.Tools().Fdrawmode, dmnone);
-    EXPECT_EQ(D.DiagramCursor(), dcArrow);
+    EXPECT_EQ(D.Tools().Fdrawmode, TDiagramTools::dmnone);
+    EXPECT_EQ(D.Tools().DiagramCursor(), dcArrow);
 
     auto block = std::make_unique<TtextBlock>();
     block->Name = "Parameters";
     block->Text << "F=1";
-    D.PlaceTextBlock(std::move(block));
+    D.Tools().PlaceTextBlock(std::move(block));
     D.Tools().MouseMove(Qt::NoButton, Qt::NoModifier, 150, 70);
     D.Tools().MouseDown(Qt::LeftButton, Qt::NoModifier, 150, 70);
     D.Tools().MouseUp(Qt::LeftButton, Qt::NoModifier, 150, 70);

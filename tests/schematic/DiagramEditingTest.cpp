@@ -118,7 +118,7 @@ TEST_F(TEditSheet, ARubberBandSelectsWhatLiesWhollyInside)
     EXPECT_EQ(Selection(), (std::vector<bool>{true, false}));
     EXPECT_FALSE(w->selected) << "one end outside";
     EXPECT_GT(changes, 0);
-    EXPECT_EQ(D.Tools().Fdrawmode, dmnone);
+    EXPECT_EQ(View.Tools().Fdrawmode, TDiagramTools::dmnone);
     Drag({40, 20}, {185, 80});
     EXPECT_EQ(Selection(), (std::vector<bool>{true, true}));
     EXPECT_TRUE(w->selected);
@@ -136,7 +136,7 @@ TEST_F(TEditSheet, DraggingMovesTheSelectionAndWiresPinsThatMeet)
 
     // Away and back: nothing to undo.
     Move({160, 55});
-    ASSERT_EQ(D.DiagramCursor(), dcSizeAll);
+    ASSERT_EQ(View.Tools().DiagramCursor(), dcSizeAll);
     QTest::mousePress(&View, Qt::LeftButton, Qt::NoModifier, {160, 55});
     Move({200, 90}, Qt::LeftButton);
     EXPECT_EQ(B->Xorg, 190);
@@ -189,7 +189,7 @@ TEST_F(TEditSheet, ADragFromAPinWhereAWireEndsDrawsAnotherWire)
         const Tconnection *w = D.GetConnection(wires);
         EXPECT_EQ(w->StartNode(), B->Nodes[0].get());
         EXPECT_EQ(w->EndNode(), C->Nodes[std::size_t(pin)].get());
-        EXPECT_EQ(D.Tools().Fdrawmode, dmnone);
+        EXPECT_EQ(View.Tools().Fdrawmode, TDiagramTools::dmnone);
     }
     EXPECT_EQ(A->Xorg, 50);
     EXPECT_EQ(C->Xorg, 150);
@@ -211,12 +211,12 @@ TEST_F(TEditSheet, KeysMoveAndZoomTheView)
     EXPECT_DOUBLE_EQ(D.Hcenter(), h + w / 20);
 
     // A drag with the zoom-area cursor chooses the view.
-    D.Tools().Selectzoom();
-    EXPECT_EQ(D.DiagramCursor(), dcZoomArea);
+    View.Tools().Selectzoom();
+    EXPECT_EQ(View.Tools().DiagramCursor(), dcZoomArea);
     Drag({D.WorldToPixel(40, 40)}, {D.WorldToPixel(200, 80)});
     EXPECT_NEAR(D.ViewWidth(), 160, 1);
     EXPECT_NEAR(D.Hcenter(), 120, 1);
-    EXPECT_EQ(D.DiagramCursor(), dcArrow);
+    EXPECT_EQ(View.Tools().DiagramCursor(), dcArrow);
 }
 
 TEST_F(TEditSheet, DoubleClicksStepThroughStackedItemsAndFitAnEmptySpot)
@@ -270,7 +270,7 @@ TEST_F(TEditSheet, ControlKeysCopyPasteCutUndoRedoAndDelete)
     EXPECT_EQ(CopyBuffer().Items.size(), 2u);
     EXPECT_EQ(CopyBuffer().Wires.size(), 1u);
     QTest::keyClick(&View, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(D.Tools().Fdrawmode, dmpasting);
+    EXPECT_EQ(View.Tools().Fdrawmode, TDiagramTools::dmpasting);
     Click({200, 200});
     EXPECT_EQ(D.ItemCount(), 4);
     EXPECT_EQ(D.ConnectionCount(), 2);
@@ -302,27 +302,27 @@ TEST_F(TEditSheet, ProbeModeShowsThePinsTextUntilAClick)
         asked.push_back(node);
         return QStringLiteral("V=1.5");
     };
-    D.Tools().SetProbeMode(true);
-    EXPECT_TRUE(D.Tools().ProbeMode());
-    EXPECT_EQ(D.DiagramCursor(), dcProbe);
+    View.Tools().SetProbeMode(true);
+    EXPECT_TRUE(View.Tools().ProbeMode());
+    EXPECT_EQ(View.Tools().DiagramCursor(), dcProbe);
     Move({71, 56});
-    EXPECT_EQ(D.Tools().ProbeText(), "V=1.5");
+    EXPECT_EQ(View.Tools().ProbeText(), "V=1.5");
     EXPECT_EQ(asked, std::vector<int>{2}) << "pins count from 1";
-    EXPECT_EQ(D.Tools().Oitem, A);
-    EXPECT_EQ(D.Tools().ProbeTextPos(), QPoint(104, 66));
+    EXPECT_EQ(View.Tools().Oitem, A);
+    EXPECT_EQ(View.Tools().ProbeTextPos(), QPoint(104, 66));
     Move({120, 150});
-    EXPECT_TRUE(D.Tools().ProbeText().isEmpty());
-    EXPECT_EQ(D.Tools().FStartNodeX, nullptr);
+    EXPECT_TRUE(View.Tools().ProbeText().isEmpty());
+    EXPECT_EQ(View.Tools().FStartNodeX, nullptr);
     Move({71, 56});
     const QImage shown = View.grab().toImage();
     EXPECT_GT(Dark(shown, QRect(104, 66, 40, 14)), 5) << "the label shows";
     QTest::mouseClick(&View, Qt::LeftButton, Qt::NoModifier, {71, 56});
-    EXPECT_FALSE(D.Tools().ProbeMode());
+    EXPECT_FALSE(View.Tools().ProbeMode());
 }
 
 TEST_F(TEditSheet, TheOutlineFollowsThePointerWhilePlacing)
 {
-    D.PlaceItem("BOX", box.get());
+    View.Tools().PlaceItem("BOX", box.get());
     Move({250, 200});
     const QRect at(248, 198, 26, 14);
     const QImage placing = View.grab().toImage();
@@ -334,7 +334,7 @@ TEST_F(TEditSheet, TheOutlineFollowsThePointerWhilePlacing)
     EXPECT_EQ(static_cast<Tsymbol *>(D.GetItem(2))->Xorg, 300);
     View.setFocus();
     QTest::keyClick(&View, Qt::Key_Escape);
-    EXPECT_EQ(D.Tools().Fdrawmode, dmnone);
+    EXPECT_EQ(View.Tools().Fdrawmode, TDiagramTools::dmnone);
     Move({250, 200});
     EXPECT_EQ(Dark(View.grab().toImage(), at), 0);
 }
@@ -344,7 +344,7 @@ TEST_F(TEditSheet, ARefusedPlacementIsShownAndChangesNothing)
     TScriptedPrompt prompt;
     TPromptScope scope(&prompt);
     D.OnNewSymbolplaced = [](TCommonItem *) { throw ETrellinError("No element is defined for this symbol"); };
-    D.PlaceItem("BOX", box.get());
+    View.Tools().PlaceItem("BOX", box.get());
     Click({250, 200});
     EXPECT_EQ(prompt.shown, QStringList{"No element is defined for this symbol"});
     EXPECT_EQ(D.ItemCount(), 2);
@@ -352,5 +352,5 @@ TEST_F(TEditSheet, ARefusedPlacementIsShownAndChangesNothing)
     EXPECT_EQ(D.GetLibItem(0)->RefCount, 2);
     EXPECT_EQ(D.UndoBuffer().Count(), 0);
     EXPECT_FALSE(D.Incompound);
-    EXPECT_EQ(D.Tools().Fdrawmode, dmPlacing) << "the user may try again";
+    EXPECT_EQ(View.Tools().Fdrawmode, TDiagramTools::dmPlacing) << "the user may try again";
 }

@@ -93,8 +93,8 @@ void AddEditing(QMainWindow &window, TDiagram &View, const TdrawLibrary &lib)
     auto *palette = new QListWidget;
     for (int i = 0; i < lib.ItemCount(); ++i)
         palette->addItem(lib.GetItem(i)->Name());
-    QObject::connect(palette, &QListWidget::itemClicked, &View, [&D, &View, &lib](QListWidgetItem *item) {
-        D.PlaceItem(item->text(), lib.FindItem(item->text()));
+    QObject::connect(palette, &QListWidget::itemClicked, &View, [&View, &lib](QListWidgetItem *item) {
+        View.Tools().PlaceItem(item->text(), lib.FindItem(item->text()));
         View.setFocus();
     });
     auto *dock = new QDockWidget(QStringLiteral("Symbols"));
@@ -105,7 +105,7 @@ void AddEditing(QMainWindow &window, TDiagram &View, const TdrawLibrary &lib)
     const std::pair<const char *, TDrawingTool> shapes[] = {
         {"Line", dtLine}, {"Rectangle", dtRectangle}, {"Ellipse", dtEllipse}, {"Text", dttext}, {"Node", dTSchNode}};
     for (const auto &[name, tool] : shapes)
-        tools->addAction(QString::fromLatin1(name), &View, [&D, tool = tool] { D.Tools().NewShape(tool); });
+        tools->addAction(QString::fromLatin1(name), &View, [&View, tool = tool] { View.Tools().NewShape(tool); });
     tools->addSeparator();
     tools->addAction(QStringLiteral("Undo"), &View, [&D] { D.undo(); });
     tools->addAction(QStringLiteral("Redo"), &View, [&D] { D.Redo(); });

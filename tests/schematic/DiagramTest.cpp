@@ -61,14 +61,14 @@ TEST(Diagram, ToolsShowTheCrossAndCancellingTheArrow)
     int changes = 0;
     D.OnStateChange = [&changes](TDiagramModel *) { ++changes; };
     EXPECT_EQ(View.cursor().shape(), Qt::ArrowCursor);
-    D.SetTool(dtRectangle);
+    View.Tools().SetTool(dtRectangle);
     EXPECT_EQ(View.cursor().shape(), Qt::CrossCursor);
-    D.Tools().Fpoints.AddVertex(1, 1);
-    D.Tools().Fdrawmode = dmdrawing;
+    View.Tools().Fpoints.AddVertex(1, 1);
+    View.Tools().Fdrawmode = TDiagramTools::dmdrawing;
     D.CancelDrawMode();
-    EXPECT_EQ(D.Tool(), dtnone);
-    EXPECT_EQ(D.Tools().Fdrawmode, dmnone);
-    EXPECT_EQ(D.Tools().Fpoints.Fsize, 0);
+    EXPECT_EQ(View.Tools().Tool(), dtnone);
+    EXPECT_EQ(View.Tools().Fdrawmode, TDiagramTools::dmnone);
+    EXPECT_EQ(View.Tools().Fpoints.Fsize, 0);
     EXPECT_EQ(View.cursor().shape(), Qt::ArrowCursor);
     EXPECT_EQ(changes, 1);
 }

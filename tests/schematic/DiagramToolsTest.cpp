@@ -5,7 +5,7 @@
 namespace {
 
 // 200 by 100 pixels, a pixel a world unit, driven by the model's own gestures.
-struct TToolSheet : TDiagramModel {
+struct TToolSheet : TEditedDiagram {
     TToolSheet() { ShowAsPixels(*this, 200, 100); }
     void Click(int x, int y)
     {
@@ -35,7 +35,7 @@ TEST(DiagramTools, ShapesFromPressAndRelease)
 {
     TToolSheet D;
     D.Tools().NewShape(dtRectangle);
-    EXPECT_EQ(D.DiagramCursor(), dcCross);
+    EXPECT_EQ(D.Tools().DiagramCursor(), dcCross);
     D.Drag(60, 50, 20, 30);
     ASSERT_EQ(D.ItemCount(), 1);
     TDrawItem *r = D.Last();
@@ -43,7 +43,7 @@ TEST(DiagramTools, ShapesFromPressAndRelease)
     EXPECT_EQ(r->GetPos(), Tvertex(20, 30));
     EXPECT_EQ(r->GetSize(), Tvertex(40, 20));
     EXPECT_TRUE(r->selected());
-    EXPECT_EQ(D.Tool(), dtnone) << "one shape a tool";
+    EXPECT_EQ(D.Tools().Tool(), dtnone) << "one shape a tool";
 
     D.Tools().NewShape(dtLine);
     D.Drag(100, 10, 150, 40);
@@ -90,7 +90,7 @@ TEST(DiagramTools, ShapesOfManyPoints)
             D.Tools().KeyDown(Qt::Key_Return, Qt::NoModifier);
         EXPECT_EQ(D.ItemCount(), c.made ? 1 : 0);
         EXPECT_EQ(D.Tools().Fpoints.Fsize, 0);
-        EXPECT_EQ(D.Tools().Fdrawmode, dmnone);
+        EXPECT_EQ(D.Tools().Fdrawmode, TDiagramTools::dmnone);
         if (c.made) {
             EXPECT_EQ(D.Last()->Shape(), c.tool);
             EXPECT_EQ(D.Last()->GetPos(), Tvertex(10, 10));
@@ -121,7 +121,7 @@ TEST(DiagramTools, NodeItemsTakeTheFirstFreeNumber)
         D.AddItem(std::move(node));
     }
     D.Tools().NewShape(dTSchNode);
-    EXPECT_EQ(D.DiagramCursor(), dcNodeTool);
+    EXPECT_EQ(D.Tools().DiagramCursor(), dcNodeTool);
     D.Click(100, 50);
     ASSERT_EQ(D.ItemCount(), 4);
     const auto *n = dynamic_cast<const TSchNode *>(D.GetItem(3));
@@ -143,14 +143,14 @@ TEST(DiagramTools, GripsResizeShapesAndMoveWireCorners)
     D.Paint();
     // The bottom-right corner grip follows the pointer; the top-left stays.
     D.Tools().MouseMove(Qt::NoButton, Qt::NoModifier, 61, 41);
-    ASSERT_EQ(D.DiagramCursor(), dcSizeDiag);
+    ASSERT_EQ(D.Tools().DiagramCursor(), dcSizeDiag);
     D.Tools().MouseDown(Qt::LeftButton, Qt::NoModifier, 61, 41);
-    EXPECT_EQ(D.Tools().Fdrawmode, dmgripping);
+    EXPECT_EQ(D.Tools().Fdrawmode, TDiagramTools::dmgripping);
     D.Tools().MouseMove(Qt::LeftButton, Qt::NoModifier, 80, 60);
     D.Tools().MouseUp(Qt::LeftButton, Qt::NoModifier, 80, 60);
     EXPECT_EQ(r->GetPos(), Tvertex(20, 20));
     EXPECT_EQ(r->GetSize(), Tvertex(60, 40));
-    EXPECT_EQ(D.Tools().Fdrawmode, dmnone);
+    EXPECT_EQ(D.Tools().Fdrawmode, TDiagramTools::dmnone);
     D.undo();
     EXPECT_EQ(r->GetSize(), Tvertex(40, 20));
 
@@ -162,9 +162,9 @@ TEST(DiagramTools, GripsResizeShapesAndMoveWireCorners)
     D.OptimizeConnection(w); // (100, 20) (100, 80) (160, 80)
     w->selected = true;
     D.Tools().MouseMove(Qt::NoButton, Qt::NoModifier, 101, 79);
-    ASSERT_EQ(D.DiagramCursor(), dcSizeDiag);
+    ASSERT_EQ(D.Tools().DiagramCursor(), dcSizeDiag);
     D.Tools().MouseDown(Qt::LeftButton, Qt::NoModifier, 101, 79);
-    EXPECT_EQ(D.Tools().Fdrawmode, dmCPdragging);
+    EXPECT_EQ(D.Tools().Fdrawmode, TDiagramTools::dmCPdragging);
     D.Tools().MouseMove(Qt::LeftButton, Qt::NoModifier, 130, 50);
     EXPECT_EQ(w->Points.GetVertex(1), Tvertex(130, 50));
     D.Tools().MouseUp(Qt::LeftButton, Qt::NoModifier, 130, 50);

@@ -10,7 +10,7 @@
 
 namespace {
 
-struct TUndoSheet : TDiagramModel {
+struct TUndoSheet : TEditedDiagram {
     std::unique_ptr<TLibItem> res = MakeResistor();
     TUndoSheet() { ShowAsPixels(*this, 200, 100); }
     int Records() const { return FUndoBuffer.Count(); }
@@ -176,7 +176,7 @@ TEST(DiagramUndo, AChartDrawnOnTheSheetIsAnItemThatUndoRemoves)
 {
     TUndoSheet D;
     D.Tools().Placechart();
-    EXPECT_EQ(D.Tool(), dtchart);
+    EXPECT_EQ(D.Tools().Tool(), dtchart);
     D.Tools().MouseDown(Qt::LeftButton, Qt::NoModifier, 10, 10);
     D.Tools().MouseMove(Qt::LeftButton, Qt::NoModifier, 90, 60);
     D.Tools().MouseUp(Qt::LeftButton, Qt::NoModifier, 90, 60);
@@ -186,7 +186,7 @@ TEST(DiagramUndo, AChartDrawnOnTheSheetIsAnItemThatUndoRemoves)
     ASSERT_NE(c->chart, nullptr);
     EXPECT_EQ(c->GetPos(), Tvertex(10, 10));
     EXPECT_EQ(c->Width(), 80);
-    EXPECT_EQ(D.Tool(), dtnone);
+    EXPECT_EQ(D.Tools().Tool(), dtnone);
 
     // It paints into the sheet's picture with its box recorded.
     QImage image(200, 100, QImage::Format_ARGB32_Premultiplied);

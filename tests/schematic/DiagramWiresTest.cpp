@@ -5,7 +5,7 @@
 namespace {
 
 // 200 by 100 pixels, a pixel a world unit.
-struct TWireSheet : TDiagramModel {
+struct TWireSheet : TEditedDiagram {
     std::unique_ptr<TLibItem> pinLib = MakeLibItem("PIN", 2, 2, {{0, 0}});
     std::unique_ptr<TLibItem> res = MakeResistor();
     TWireSheet() { ShowAsPixels(*this, 200, 100); }
@@ -207,19 +207,19 @@ TEST(DiagramWires, DrawingAWireFromPinToPin)
     const QPoint from = D.NodePixelPos(*r1->Nodes[1]);
     const QPoint to = D.NodePixelPos(*r2->Nodes[0]);
     D.Tools().MouseMove(Qt::NoButton, Qt::NoModifier, from.x(), from.y());
-    ASSERT_EQ(D.DiagramCursor(), dcWire) << "a pin under the pointer";
+    ASSERT_EQ(D.Tools().DiagramCursor(), dcWire) << "a pin under the pointer";
     D.Tools().MouseDown(Qt::LeftButton, Qt::NoModifier, from.x(), from.y());
     D.Tools().MouseUp(Qt::LeftButton, Qt::NoModifier, from.x(), from.y());
-    EXPECT_EQ(D.Tools().Fdrawmode, dmconnecting) << "releasing on the start pin goes on";
+    EXPECT_EQ(D.Tools().Fdrawmode, TDiagramTools::dmconnecting) << "releasing on the start pin goes on";
     D.Tools().MouseMove(Qt::NoButton, Qt::NoModifier, 100, 90);
     D.Tools().MouseDown(Qt::LeftButton, Qt::NoModifier, 100, 90);
     D.Tools().MouseUp(Qt::LeftButton, Qt::NoModifier, 100, 90);
-    EXPECT_EQ(D.Tools().Fdrawmode, dmconnecting) << "a probe's pin does not end a wire";
+    EXPECT_EQ(D.Tools().Fdrawmode, TDiagramTools::dmconnecting) << "a probe's pin does not end a wire";
     EXPECT_EQ(D.ConnectionCount(), 0);
     D.Tools().MouseMove(Qt::NoButton, Qt::NoModifier, to.x(), to.y());
     D.Tools().MouseDown(Qt::LeftButton, Qt::NoModifier, to.x(), to.y());
     D.Tools().MouseUp(Qt::LeftButton, Qt::NoModifier, to.x(), to.y());
-    EXPECT_EQ(D.Tools().Fdrawmode, dmnone);
+    EXPECT_EQ(D.Tools().Fdrawmode, TDiagramTools::dmnone);
     ASSERT_EQ(D.ConnectionCount(), 1);
     const Tconnection *w = D.GetConnection(0);
     EXPECT_EQ(w->StartNode(), r1->Nodes[1].get());
@@ -232,7 +232,7 @@ TEST(DiagramWires, DrawingAWireFromPinToPin)
 
     // A wire released on another wire ends on a new junction that splits it.
     D.Tools().MouseMove(Qt::NoButton, Qt::NoModifier, 20, 22);
-    ASSERT_EQ(D.DiagramCursor(), dcWire);
+    ASSERT_EQ(D.Tools().DiagramCursor(), dcWire);
     D.Tools().MouseDown(Qt::LeftButton, Qt::NoModifier, 20, 22);
     D.Tools().MouseUp(Qt::LeftButton, Qt::NoModifier, 20, 22);
     const Tvertex mid = w->Points.GetVertex(1);

@@ -287,9 +287,9 @@ TEST_F(SchemDialogs, ANewBlockIsPlacedByThePointer)
     EXPECT_EQ(form.windowTitle(), "Amp Parameters");
     form.Memo1->setPlainText("w = 3");
     EXPECT_TRUE(form.Apply());
-    EXPECT_EQ(page->Diagram().Tools().Fdrawmode, DmplacingText);
-    ASSERT_NE(page->Diagram().Tools().OutlineText, nullptr);
-    EXPECT_EQ(page->Diagram().Tools().OutlineText->Name, "Parameters");
+    EXPECT_EQ(page->Tools().Fdrawmode, TDiagramTools::DmplacingText);
+    ASSERT_NE(page->Tools().OutlineText, nullptr);
+    EXPECT_EQ(page->Tools().OutlineText->Name, "Parameters");
 }
 
 // A value with many digits, as a tuned or optimised part holds, is shown

@@ -150,14 +150,14 @@ TEST_F(SchemPage, DesignatorsTakeTheSmallestFreeNumberAndPortsStopAtThirtyTwo)
         EXPECT_EQ(page->Addcomponent("PORT", 0, 0, 10 * i)->Circuit->getPropertyInt("P"), i + 1);
     const int items = D.ItemCount();
     page->PlaceItem("PORT", SymbolLibrary().FindItem("PORT"));
-    EXPECT_EQ(D.Tools().Fdrawmode, dmPlacing);
+    EXPECT_EQ(page->Tools().Fdrawmode, TDiagramTools::dmPlacing);
     try {
         page->Addcomponent("PORT", 0, 0, 500);
         ADD_FAILURE() << "a 33rd port was placed";
     } catch (const ETrellinError &e) {
         EXPECT_STREQ(e.what(), "Max ports count =32");
     }
-    EXPECT_EQ(D.Tools().Fdrawmode, dmnone);
+    EXPECT_EQ(page->Tools().Fdrawmode, TDiagramTools::dmnone);
     EXPECT_EQ(D.ItemCount(), items);
     EXPECT_EQ(page->Doc().PortCount(), 32);
 }
@@ -736,9 +736,9 @@ TEST_F(SchemPage, DropsPlaceBlocksOfTwelvePortsAtMost)
         page->Diagram().CancelDrawMode();
         page->Doc().PlacingSubckt = false;
         EXPECT_EQ(page->DropSource(c.src), c.places);
-        EXPECT_EQ(page->Diagram().Tools().Fdrawmode == dmPlacing, c.places);
+        EXPECT_EQ(page->Tools().Fdrawmode == TDiagramTools::dmPlacing, c.places);
         if (c.places) {
-            EXPECT_EQ(page->Diagram().Tools().OutLine->FLibItem->Name(), c.symbol);
+            EXPECT_EQ(page->Tools().OutLine->FLibItem->Name(), c.symbol);
             EXPECT_EQ(page->Doc().SubName, c.src.Name);
         }
     }
@@ -761,10 +761,10 @@ TEST_F(SchemPage, DropsPlaceBlocksOfTwelvePortsAtMost)
     vna.SetPorts(2);
     ASSERT_TRUE(page->DropSource(DraggedItemOf(vna.Name, &vna)));
     TDiagramModel &D = page->Diagram();
-    EXPECT_EQ(D.Tools().OutLine->FLibItem->Name(), "VNA2");
-    D.Tools().MouseMove(Qt::NoButton, Qt::NoModifier, 40, 40);
-    D.Tools().MouseDown(Qt::LeftButton, Qt::NoModifier, 40, 40);
-    D.Tools().MouseUp(Qt::LeftButton, Qt::NoModifier, 40, 40);
+    EXPECT_EQ(page->Tools().OutLine->FLibItem->Name(), "VNA2");
+    page->Tools().MouseMove(Qt::NoButton, Qt::NoModifier, 40, 40);
+    page->Tools().MouseDown(Qt::LeftButton, Qt::NoModifier, 40, 40);
+    page->Tools().MouseUp(Qt::LeftButton, Qt::NoModifier, 40, 40);
     D.CancelDrawMode();
     const Tsymbol *placed = D.FindItem("VNA1");
     ASSERT_TRUE(placed && placed->Circuit);
@@ -984,7 +984,7 @@ TEST_F(SchemPage, AddTextAsksForTheTextAndPlacesIt)
         QTest::mousePress(page->Diagram1, Qt::LeftButton, {}, QPoint(100, 100));
         QTest::mouseMove(page->Diagram1, QPoint(160, 130));
         QTest::mouseRelease(page->Diagram1, Qt::LeftButton, {}, QPoint(160, 130));
-        EXPECT_EQ(D.Tools().Fdrawmode, dmnone);
+        EXPECT_EQ(page->Tools().Fdrawmode, TDiagramTools::dmnone);
     }
     // Nothing typed places nothing; the text is placed without its trailing empty line.
     ASSERT_EQ(texts().size(), 1u);

@@ -4,6 +4,7 @@
 
 #include "schematic/DiagramPainter.h"
 #include "schematic/DiagramModel.h"
+#include "schematic/DiagramTools.h"
 #include "schematic/SymbolLibrary.h"
 
 #include <QtGlobal>
@@ -63,6 +64,15 @@ private:
         return c;
     }
     QtMessageHandler FPrevious;
+};
+
+// A diagram with the editor a window would give it, for driving the
+// gestures without a window.
+struct TEditedDiagram : TDiagramModel {
+    TDiagramTools &Tools() { return FTools; }
+
+private:
+    TDiagramTools FTools{*this};
 };
 
 // Shows w by h world units from (0, 0) on a canvas of w by h pixels, so that

@@ -146,7 +146,7 @@ TEST_F(TuneMode, TuneMarksWhatCanBeTunedAndAClickOnTheSymbolOpensIt)
         ASSERT_EQ(form->Bars().size(), 1u);
         EXPECT_DOUBLE_EQ(form->Bars()[0]->Value(), 3.2);
     }
-    EXPECT_EQ(page->Diagram().Tools().Fdrawmode, dmtuning) << "tune mode lasts";
+    EXPECT_EQ(page->Tools().Fdrawmode, TDiagramTools::dmtuning) << "tune mode lasts";
 
     // A value typed in the element dialog is where the open slider starts again.
     TModalHookScope hook([](QDialog &dialog) {
@@ -170,7 +170,7 @@ TEST_F(TuneMode, TuneMarksWhatCanBeTunedAndAClickOnTheSymbolOpensIt)
 
     // Escape ends the mode and takes its words back.
     QTest::keyClick(page->Diagram1, Qt::Key_Escape);
-    EXPECT_EQ(page->Diagram().Tools().Fdrawmode, dmnone);
+    EXPECT_EQ(page->Tools().Fdrawmode, TDiagramTools::dmnone);
     EXPECT_FALSE(StatusBar().contains("Tune")) << StatusBar().toStdString();
 }
 

@@ -265,7 +265,7 @@ TEST(SchematicProject, EveryPaletteEntryPlacesADefinedElementAndEveryElementIsOn
         SCOPED_TRACE(a->text().toStdString());
         ASSERT_TRUE(a->isEnabled());
         a->trigger();
-        if (D.Tools().Fdrawmode != dmPlacing) {
+        if (page->Tools().Fdrawmode != TDiagramTools::dmPlacing) {
             EXPECT_NE(a->menu(), nullptr) << "a button that places nothing opens its menu";
             continue;
         }
@@ -274,7 +274,7 @@ TEST(SchematicProject, EveryPaletteEntryPlacesADefinedElementAndEveryElementIsOn
             page->Diagram1, Qt::LeftButton, {},
             QPoint(10 + 37 * n % (page->Diagram1->width() - 20), 10 + 23 * n % (page->Diagram1->height() - 20)));
         ++n;
-        D.Tools().Reset();
+        page->Tools().Reset();
         ASSERT_EQ(D.ItemCount(), before + 1);
         auto *s = dynamic_cast<schem::Tsymbol *>(D.GetItem(before));
         ASSERT_NE(s, nullptr);
