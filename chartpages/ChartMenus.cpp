@@ -39,10 +39,7 @@ TChartMenus::TChartMenus(TChartFrame &page) : QObject(&page), FPage(page)
 {
     setObjectName(QStringLiteral("ChartMenus"));
     BuildChartMenu();
-    if (page.XY())
-        BuildXYCurveMenu();
-    else
-        BuildSmithCurveMenu();
+    page.Kind().BuildCurveMenu(*this);
     MarkerMenu = new QMenu(&page);
     MarkerMenu->addAction("Properties", this, &TChartMenus::MarkerPropertiesClick);
     MarkerMenu->addAction("Delete Marker", this, &TChartMenus::DeleteMarkerClick);

@@ -6,15 +6,19 @@
 #include "chartfiles/TouchstoneChart.h"
 #include "chartfiles/XYchartFile.h"
 #include "chartpages/ChartDefaults.h"
+#include "chartpages/ChartMenus.h"
 #include "chartpages/ChartPageBlock.h"
 #include "chartpages/GatingFrame.h"
+#include "chartpages/PlotData.h"
 #include "chartpages/QuickCharts.h"
 #include "chartpages/SmithPageBlock.h"
+#include "chartpages/SpreadsheetExport.h"
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
 #include "data/FileKinds.h"
 #include "numeric/Errors.h"
 #include "platform/UserPrompt.h"
+#include "ui/DraggedItem.h"
 #include "ui/FloatSpinEdit.h"
 #include "ui/ShellServices.h"
 #include "ui/TabbedHeader.h"
@@ -23,7 +27,9 @@
 #include <QFileInfo>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -32,8 +38,25 @@ int PortsOf(const TChartFrame &page)
     return static_cast<int>(std::nearbyint(std::sqrt(static_cast<double>(page.Curvecount()))));
 }
 
+// A Touchstone or MDIF data set on a chart, as the chart's kind plots it.
+template <typename Chart>
+void PlotDataSetOn(Chart &chart, const TDraggedItem &item)
+{
+    if (item.Kind == TDraggedItem::Touchstone)
+        PlotTouchstoneFile(*item.TouchstoneData, chart);
+    else
+        PlotMdifFile(*item.MdifData, chart);
+}
+
+[[noreturn]] void IncompatibleMerge() { throw ETrellinError("Incompatible file merge"); }
+
 class TXYPageKind : public TChartPageKind {
 public:
+    TXYPageKind()
+        : TChartPageKind({gtXY, ptxy, QStringLiteral("Grid Chart"), QStringLiteral("XY"), 51, {TFileKind::XYChart}})
+    {
+    }
+
     TChartControl *MakeControl(TChartFrame &page) const override
     {
         auto *chart = new TXYchart(&page);
@@ -75,6 +98,28 @@ public:
     }
 
     QString MergeFilter() const override { return QStringLiteral("Pellamy files (*.pmy;*.csv;*.prn)|*.pmy;*.csv;*.prn|"); }
+
+    void MergeFile(TChartFrame &page, const QString &fn, TFileKind kind) const override
+    {
+        if (kind == TFileKind::XYChart) {
+            QString read;
+            OpenChartFile(fn, *page.XY(), read);
+        } else if (kind == TFileKind::Csv || kind == TFileKind::Prn) {
+            ImportCsvFile(fn, *page.XY(), true);
+        } else {
+            IncompatibleMerge();
+        }
+        page.CheckAxis();
+    }
+
+    void PlotDataSet(TChartFrame &page, const TDraggedItem &item) const override { PlotDataSetOn(*page.XY(), item); }
+
+    std::vector<TSheetCell> SpreadsheetCells(const TChartFrame &page, const TFilingOptions &options) const override
+    {
+        return ::SpreadsheetCells(*page.XY(), options);
+    }
+
+    void BuildCurveMenu(TChartMenus &menus) const override { menus.BuildXYCurveMenu(); }
 
     void WriteBlock(const TChartFrame &page, QStringList &F) const override
     {
@@ -122,6 +167,11 @@ public:
 
 class TSmithPageKind : public TChartPageKind {
 public:
+    TSmithPageKind()
+        : TChartPageKind({gtSmith, ptsmith, QStringLiteral("Vector Chart"), QStringLiteral("S"), 48, {}, true})
+    {
+    }
+
     TChartControl *MakeControl(TChartFrame &page) const override
     {
         auto *chart = new TSmithChart(&page);
@@ -201,6 +251,36 @@ public:
 
     QString MergeFilter() const override { return QStringLiteral("Trellin files (*.wqd;*.SnP)|*.wqd;*.s?p|"); }
 
+    void MergeFile(TChartFrame &page, const QString &fn, TFileKind kind) const override
+    {
+        TSmithChart &chart = *page.Smith();
+        switch (kind) {
+        case TFileKind::Csv:
+        case TFileKind::Prn:
+            ImportCsvFile(fn, chart, true);
+            break;
+        case TFileKind::XYChart:
+            IncompatibleMerge();
+        case TFileKind::Touchstone:
+            LoadTouchstoneChart(fn, chart, page.NoiseData, true);
+            break;
+        default: {
+            TSmithChartPage smithPage{&chart, page.view(), page.IsLoadPull, {}};
+            QString read;
+            LoadSmithChartFile(fn, smithPage, true, read);
+        }
+        }
+    }
+
+    void PlotDataSet(TChartFrame &page, const TDraggedItem &item) const override { PlotDataSetOn(*page.Smith(), item); }
+
+    std::vector<TSheetCell> SpreadsheetCells(const TChartFrame &page, const TFilingOptions &options) const override
+    {
+        return ::SpreadsheetCells(*page.Smith(), options);
+    }
+
+    void BuildCurveMenu(TChartMenus &menus) const override { menus.BuildSmithCurveMenu(); }
+
     void WriteBlock(const TChartFrame &page, QStringList &F) const override
     {
         TSmithPageState state;
@@ -248,12 +328,54 @@ public:
     }
 };
 
-} // namespace
-
-const TChartPageKind &ChartPageKind(TgraphType type)
+std::vector<const TChartPageKind *> &KindsTable()
 {
     static const TXYPageKind xy;
     static const TSmithPageKind smith;
-    static const TChartPageKind *const kinds[] = {&smith, &xy}; // by TgraphType
-    return *kinds[type];
+    static std::vector<const TChartPageKind *> kinds{&xy, &smith};
+    return kinds;
 }
+
+} // namespace
+
+const std::vector<const TChartPageKind *> &ChartPageKinds() { return KindsTable(); }
+
+const TChartPageKind *FindChartPageKind(int code)
+{
+    for (const TChartPageKind *kind : KindsTable())
+        if (kind->Row.Code == code)
+            return kind;
+    return nullptr;
+}
+
+const TChartPageKind *FindChartPageKind(TpageType page)
+{
+    for (const TChartPageKind *kind : KindsTable())
+        if (kind->Row.Page == page)
+            return kind;
+    return nullptr;
+}
+
+const TChartPageKind &ChartPageKind(TgraphType type)
+{
+    const TChartPageKind *kind = FindChartPageKind(int(type));
+    if (!kind)
+        throw ETrellinError("No chart page kind of code " + std::to_string(int(type)));
+    return *kind;
+}
+
+const TChartPageKind &ChartPageKindFor(TFileKind file)
+{
+    const TChartPageKind *rest = nullptr;
+    for (const TChartPageKind *kind : KindsTable()) {
+        if (std::ranges::find(kind->Row.Opens, file) != kind->Row.Opens.end())
+            return *kind;
+        if (kind->Row.OpensTheRest)
+            rest = kind;
+    }
+    return *rest;
+}
+
+TChartPageKindScope::TChartPageKindScope(const TChartPageKind &kind) : FKind(kind) { KindsTable().push_back(&kind); }
+
+TChartPageKindScope::~TChartPageKindScope() { std::erase(KindsTable(), &FKind); }

@@ -6,6 +6,7 @@
 #include "chartfiles/XYchartFile.h"
 #include "chartpages/ChartDefaults.h"
 #include "chartpages/ChartOptions.h"
+#include "chartpages/ChartPageKind.h"
 #include "chartpages/NewFileForm.h"
 #include "chartpages/SaveForm.h"
 #include "charts/ChartPicture.h"
@@ -122,8 +123,9 @@ void InstallChartFileCommands()
         TChartOptions dialog(ShellServices().Window());
         dialog.Execute();
     });
-    Connect(QStringLiteral("New/Vector Chart"), [] { AddChart(QStringLiteral("NewChart"), gtSmith); });
-    Connect(QStringLiteral("New/Grid Chart"), [] { AddChart(QStringLiteral("NewChart"), gtXY); });
+    for (const TChartPageKind *kind : ChartPageKinds())
+        if (!kind->Row.NewEntry.isEmpty())
+            Connect("New/" + kind->Row.NewEntry, [code = kind->Row.Code] { AddChart(QStringLiteral("NewChart"), code); });
     Connect(QStringLiteral("New/S-Parameter Set"), [] {
         TNewForm dialog(ShellServices().Window());
         dialog.Execute();
@@ -144,7 +146,7 @@ void SaveChartPageSettings(TIniFile &ini)
 
 TChartFrame *AddChart(const QString &AName, TgraphType Ctype, bool fileName)
 {
-    return qobject_cast<TChartFrame *>(ShellServices().AddPage(AName, Ctype == gtSmith ? ptsmith : ptxy, fileName));
+    return qobject_cast<TChartFrame *>(ShellServices().AddPage(AName, ChartPageKind(Ctype).Row.Page, fileName));
 }
 
 TChartFrame *OpenOnNewPage(const QString &name, TgraphType kind, const QString &fn)
@@ -173,29 +175,7 @@ void OpenCsvFile(const QString &fn)
 
 void MergeFileIntoChart(const QString &FileName, TChartFrame &Frame)
 {
-    const auto incompatible = [] { throw ETrellinError("Incompatible file merge"); };
-    const TFileKind kind = FileKindOf(FileName).Kind;
-    if (kind == TFileKind::XYChart) {
-        if (!Frame.XY())
-            incompatible();
-        QString read;
-        OpenChartFile(FileName, *Frame.XY(), read);
-        Frame.CheckAxis();
-    } else if (kind == TFileKind::Csv || kind == TFileKind::Prn) {
-        if (Frame.XY())
-            ImportCsvFile(FileName, *Frame.XY(), true);
-        else
-            ImportCsvFile(FileName, *Frame.Smith(), true);
-        Frame.CheckAxis();
-    } else if (!Frame.Smith()) {
-        incompatible();
-    } else if (kind == TFileKind::Touchstone) {
-        LoadTouchstoneChart(FileName, *Frame.Smith(), Frame.NoiseData, true);
-    } else {
-        TSmithChartPage page{Frame.Smith(), Frame.view(), Frame.IsLoadPull, {}};
-        QString read;
-        LoadSmithChartFile(FileName, page, true, read);
-    }
+    Frame.Kind().MergeFile(Frame, FileName, FileKindOf(FileName).Kind);
     // What a merge added is unsaved work of the page.
     Frame.DataChanged = true;
     Frame.PaintChart();
