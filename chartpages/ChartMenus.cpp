@@ -192,7 +192,7 @@ void TChartMenus::ChartPopupPopup()
     action("Paste")->setEnabled(FPage.CanPaste());
     action("Undo")->setEnabled(m.canundo());
     action("Redo")->setEnabled(m.canredo());
-    action("AddVmarker")->setEnabled(FPage.XY() || FPage.Smith()->ChartType() > Polar);
+    action("AddVmarker")->setEnabled(FPage.Kind().TakesXMarker(FPage));
     action("AddMeasurement")->setEnabled(ChartPageHost().CanAddMeasurement());
     action("InverseTime")->setVisible(FPage.TDRflag);
     for (QAction *a : ChartMenu->findChildren<QAction *>())

@@ -17,6 +17,7 @@
 class TChartMenus;
 class TFileParser;
 enum class TFileKind;
+struct TChartLook;
 struct TDraggedItem;
 struct TFilingOptions;
 struct TSheetCell;
@@ -37,6 +38,12 @@ struct TChartKindRow {
     // also tries those no row names (the one kind that says why it cannot).
     std::vector<TFileKind> Opens;
     bool OpensTheRest = false;
+    // The page holds complex values over frequency: an analyser's capture
+    // reads its vector screen onto it, else its grid screen.
+    bool Vectors = false;
+    // File > Save As: the dialog's filter and the extension a bare name gets.
+    QString SaveFilter;
+    QString SaveExt;
 };
 
 class TChartPageKind {
@@ -60,6 +67,10 @@ public:
     // The page in the kind's chart file, the page's own file from then on;
     // the name written (empty when nothing was).
     virtual QString SaveChartFile(TChartFrame &page, const QString &fn) const = 0;
+    // File > Save of a page that has its file, and File > Save As name (not
+    // a picture); true when the page's data were written.
+    virtual bool Save(TChartFrame &page) const = 0;
+    virtual bool SaveAs(TChartFrame &page, const QString &name) const = 0;
     // The files "Merge File" offers, as an open dialog's filter.
     virtual QString MergeFilter() const = 0;
     // Adds the curves of a file of that kind to the page's (Open Merged);
@@ -71,6 +82,16 @@ public:
     virtual std::vector<TSheetCell> SpreadsheetCells(const TChartFrame &page, const TFilingOptions &options) const = 0;
     // The popup menu of the page's curves.
     virtual void BuildCurveMenu(TChartMenus &menus) const = 0;
+    // The chart tool bar's "Coloured traces" and "Trace markers": each curve
+    // in its own colour, and symbols on the curves' points, on or off.
+    virtual void ToggleColouredTraces(TChartFrame &page) const = 0;
+    virtual void ToggleTraceMarkers(TChartFrame &page) const = 0;
+    // The chart's look as the chart settings dialog edits it, and the look
+    // put on the chart as one undo step (limits the user typed stay fixed).
+    virtual TChartLook ReadLook(const TChartFrame &page) const = 0;
+    virtual void ApplyLook(TChartFrame &page, const TChartLook &look) const = 0;
+    // Whether a marker at an X value can be added in the page's present view.
+    virtual bool TakesXMarker(const TChartFrame &page) const = 0;
 
     // The page's project block ("Chart=" ... "EndChart"); reading stands on
     // its first line and passes reader errors on.

@@ -6,8 +6,10 @@
 #include "chartfiles/TouchstoneChart.h"
 #include "chartfiles/XYchartFile.h"
 #include "chartpages/ChartDefaults.h"
+#include "chartpages/ChartLook.h"
 #include "chartpages/ChartMenus.h"
 #include "chartpages/ChartPageBlock.h"
+#include "chartpages/FileOpen.h"
 #include "chartpages/GatingFrame.h"
 #include "chartpages/PlotData.h"
 #include "chartpages/QuickCharts.h"
@@ -48,12 +50,23 @@ void PlotDataSetOn(Chart &chart, const TDraggedItem &item)
         PlotMdifFile(*item.MdifData, chart);
 }
 
+void ToggleShowOption(TXYchart &chart, TSoptions option)
+{
+    TShowoptions o = chart.ShowOptions();
+    o.set(option, !o.contains(option));
+    chart.SetShowOptions(o);
+}
+
 [[noreturn]] void IncompatibleMerge() { throw ETrellinError("Incompatible file merge"); }
 
 class TXYPageKind : public TChartPageKind {
 public:
     TXYPageKind()
-        : TChartPageKind({gtXY, ptxy, QStringLiteral("Grid Chart"), QStringLiteral("XY"), 51, {TFileKind::XYChart}})
+        : TChartPageKind({gtXY, ptxy, QStringLiteral("Grid Chart"), QStringLiteral("XY"), 51,
+                          {TFileKind::XYChart}, false, false,
+                          QStringLiteral("Pellamy files (*.pmy)|*.pmy|data files (*.csv)|*.csv|Jpeg files (*.jpg)|*.jpg|"
+                                         "All files (*.*)|*.*"),
+                          QStringLiteral("pmy")})
     {
     }
 
@@ -97,6 +110,32 @@ public:
         return fn;
     }
 
+    bool Save(TChartFrame &page) const override { return !WriteAndName(page, page.Filename).isEmpty(); }
+
+    bool SaveAs(TChartFrame &page, const QString &name) const override
+    {
+        const QString written = WriteAndName(page, name);
+        if (written.isEmpty())
+            return false;
+        page.Filename = written;
+        page.ShowFilename();
+        if (FileKindOf(name).Kind == TFileKind::XYChart)
+            page.LoadedFromDisk = true;
+        return true;
+    }
+
+    // The page written as name (a table or the chart file) and named after
+    // the file written, which goes in the recent files; empty when none was.
+    static QString WriteAndName(TChartFrame &page, const QString &name)
+    {
+        const QString written = page.SaveToFile(name);
+        if (!written.isEmpty()) {
+            ShellServices().FileUsed(written);
+            page.SetTitlex(written);
+        }
+        return written;
+    }
+
     QString MergeFilter() const override { return QStringLiteral("Pellamy files (*.pmy;*.csv;*.prn)|*.pmy;*.csv;*.prn|"); }
 
     void MergeFile(TChartFrame &page, const QString &fn, TFileKind kind) const override
@@ -120,6 +159,27 @@ public:
     }
 
     void BuildCurveMenu(TChartMenus &menus) const override { menus.BuildXYCurveMenu(); }
+
+    void ToggleColouredTraces(TChartFrame &page) const override { ToggleShowOption(*page.XY(), SOcoltraces); }
+    void ToggleTraceMarkers(TChartFrame &page) const override { ToggleShowOption(*page.XY(), SOMarkers); }
+    bool TakesXMarker(const TChartFrame &) const override { return true; }
+
+    TChartLook ReadLook(const TChartFrame &page) const override { return ReadChartLook(*page.XY()); }
+
+    void ApplyLook(TChartFrame &page, const TChartLook &look) const override
+    {
+        TXYchart &xy = *page.XY();
+        if (xy.CanRecordUndo())
+            xy.UndoBuffer()->Record<TChartLookUndo>(xy);
+        // Limits the user typed stay when curves are added later.
+        const bool left = look.LYmin != xy.LYmin() || look.LYmax != xy.LYmax();
+        const bool right = look.RYmin != xy.RYmin() || look.RYmax != xy.RYmax();
+        ApplyChartLook(xy, look);
+        if (left)
+            xy.SetScaleFixed(LeftScale, true);
+        if (right)
+            xy.SetScaleFixed(RightScale, true);
+    }
 
     void WriteBlock(const TChartFrame &page, QStringList &F) const override
     {
@@ -168,7 +228,10 @@ public:
 class TSmithPageKind : public TChartPageKind {
 public:
     TSmithPageKind()
-        : TChartPageKind({gtSmith, ptsmith, QStringLiteral("Vector Chart"), QStringLiteral("S"), 48, {}, true})
+        : TChartPageKind({gtSmith, ptsmith, QStringLiteral("Vector Chart"), QStringLiteral("S"), 48, {}, true, true,
+                          QStringLiteral("Trellin files (*.wqd)|*.wqd|Touchstone files (*.snp)|*.s?p|data files "
+                                         "(*.csv)|*.csv|Jpeg files (*.jpg)|*.jpg|All files (*.*)|*.*"),
+                          QStringLiteral("snp")})
     {
     }
 
@@ -249,6 +312,33 @@ public:
         return written;
     }
 
+    // A page from a Touchstone file saves as one, its options asked.
+    bool Save(TChartFrame &page) const override
+    {
+        if (FileKindOf(page.Filename).Kind != TFileKind::SmithChart)
+            return SaveTouchstone(page, page.Filename);
+        return !page.SaveToFile(page.Filename).isEmpty();
+    }
+
+    bool SaveAs(TChartFrame &page, const QString &name) const override
+    {
+        switch (FileKindOf(name).Kind) {
+        case TFileKind::Csv:
+            return !page.SaveToFile(name).isEmpty();
+        case TFileKind::SmithChart: {
+            const QString written = page.SaveToFile(name);
+            if (written.isEmpty())
+                return false;
+            page.Filename = written;
+            page.ShowFilename();
+            page.LoadedFromDisk = true;
+            return true;
+        }
+        default:
+            return SaveTouchstone(page, name);
+        }
+    }
+
     QString MergeFilter() const override { return QStringLiteral("Trellin files (*.wqd;*.SnP)|*.wqd;*.s?p|"); }
 
     void MergeFile(TChartFrame &page, const QString &fn, TFileKind kind) const override
@@ -280,6 +370,27 @@ public:
     }
 
     void BuildCurveMenu(TChartMenus &menus) const override { menus.BuildSmithCurveMenu(); }
+
+    void ToggleColouredTraces(TChartFrame &page) const override
+    {
+        page.Smith()->SetColouredTraces(!page.Smith()->ColouredTraces());
+    }
+    void ToggleTraceMarkers(TChartFrame &page) const override
+    {
+        page.Smith()->SetShowmarkers(!page.Smith()->Showmarkers());
+    }
+    // The rectangular views, not the charts of the plane.
+    bool TakesXMarker(const TChartFrame &page) const override { return page.Smith()->ChartType() > Polar; }
+
+    TChartLook ReadLook(const TChartFrame &page) const override { return ReadChartLook(*page.Smith()); }
+
+    void ApplyLook(TChartFrame &page, const TChartLook &look) const override
+    {
+        TSmithChart &smith = *page.Smith();
+        if (smith.CanRecordUndo())
+            smith.UndoBuffer()->Record<TChartLookUndo>(smith);
+        ApplyChartLook(smith, look);
+    }
 
     void WriteBlock(const TChartFrame &page, QStringList &F) const override
     {

@@ -44,16 +44,6 @@ bool SaveChartPage(TChartFrame *page);
 void DisableSave();
 void SavePageJpeg(TChartFrame &page, const QString &name);
 
-// The Touchstone options asked, the file written; true when it was.
-bool SaveTouchstone(TChartFrame &page, const QString &fileName)
-{
-    TSaveForm dialog(ShellServices().Window());
-    dialog.SetPage(TSaveForm::pgSParameters);
-    dialog.SaveType = 0;
-    dialog.filename = fileName;
-    return dialog.Execute(&page) == QDialog::Accepted;
-}
-
 // The save prompt's Yes: the page saved as Save would, true when it was.
 bool SaveChartPage(TChartFrame *page)
 {
@@ -89,6 +79,15 @@ void SavePageJpeg(TChartFrame &page, const QString &name)
 }
 
 } // namespace
+
+bool SaveTouchstone(TChartFrame &page, const QString &fileName)
+{
+    TSaveForm dialog(ShellServices().Window());
+    dialog.SetPage(TSaveForm::pgSParameters);
+    dialog.SaveType = 0;
+    dialog.filename = fileName;
+    return dialog.Execute(&page) == QDialog::Accepted;
+}
 
 TPageFrame *MakeChartPage(QWidget *sheet, const QString &name, TgraphType kind)
 {
@@ -190,19 +189,8 @@ void SaveButtonClick()
         Saveas1Click();
         return;
     }
-    if (page->Smith() && FileKindOf(page->Filename).Kind != TFileKind::SmithChart) {
-        if (SaveTouchstone(*page, page->Filename))
-            DisableSave();
-        return;
-    }
-    const QString written = page->SaveToFile(page->Filename);
-    if (written.isEmpty())
-        return;
-    if (page->XY()) {
-        ShellServices().FileUsed(written);
-        page->SetTitlex(written);
-    }
-    DisableSave();
+    if (page->Kind().Save(*page))
+        DisableSave();
 }
 
 namespace {
@@ -236,55 +224,15 @@ void Saveas1Click()
             page->ShowFilename();
         }
     };
-    if (page->Smith()) {
-        QString name = AskSaveAs("Trellin files (*.wqd)|*.wqd|Touchstone files (*.snp)|*.s?p|data files (*.csv)|*.csv|"
-                                 "Jpeg files (*.jpg)|*.jpg|All files (*.*)|*.*",
-                                 suggested, QStringLiteral("snp"));
-        if (name.isEmpty())
-            return;
-        if (ExtractFileExtAny(name).isEmpty())
-            name += ".snp";
-        confirm(name);
-        const TFileKind kind = FileKindOf(name).Kind;
-        if (kind == TFileKind::Jpeg) {
-            SavePageJpeg(*page, name);
-        } else if (kind == TFileKind::Csv) {
-            if (!page->SaveToFile(name).isEmpty())
-                DisableSave();
-        } else if (kind == TFileKind::SmithChart) {
-            const QString written = page->SaveToFile(name);
-            if (written.isEmpty())
-                return;
-            page->Filename = written;
-            page->ShowFilename();
-            page->LoadedFromDisk = true;
-            DisableSave();
-        } else if (SaveTouchstone(*page, name)) {
-            DisableSave();
-        }
-        return;
-    }
-    QString name = AskSaveAs("Pellamy files (*.pmy)|*.pmy|data files (*.csv)|*.csv|Jpeg files (*.jpg)|*.jpg|"
-                             "All files (*.*)|*.*",
-                             suggested, QStringLiteral("pmy"));
+    const TChartKindRow &row = page->Kind().Row;
+    QString name = AskSaveAs(row.SaveFilter, suggested, row.SaveExt);
     if (name.isEmpty())
         return;
     if (ExtractFileExtAny(name).isEmpty())
-        name += ".pmy";
+        name += "." + row.SaveExt;
     confirm(name);
-    const TFileKind kind = FileKindOf(name).Kind;
-    if (kind == TFileKind::Jpeg) {
+    if (FileKindOf(name).Kind == TFileKind::Jpeg)
         SavePageJpeg(*page, name);
-        return;
-    }
-    const QString written = page->SaveToFile(name);
-    if (written.isEmpty())
-        return;
-    ShellServices().FileUsed(written);
-    page->SetTitlex(written);
-    page->Filename = written;
-    page->ShowFilename();
-    if (kind == TFileKind::XYChart)
-        page->LoadedFromDisk = true;
-    DisableSave();
+    else if (page->Kind().SaveAs(*page, name))
+        DisableSave();
 }

@@ -404,9 +404,8 @@ void TMainForm::EnableButtons(bool) { ChartButtonsFollowPage(); }
 void TMainForm::ChartButtonsFollowPage()
 {
     auto *page = qobject_cast<TChartFrame *>(TPageFrame::ActiveFrame.data());
-    TSmithChart *smith = page ? page->Smith() : nullptr;
-    TXYchart *xy = page ? page->XY() : nullptr;
-    const bool rightAxis = xy ? xy->ShowOptions().contains(SOraxis) : smith && smith->ShowRightAxis();
+    TXYchart *xy = page ? page->XY() : nullptr; // the log scales are the XY chart's own
+    const bool rightAxis = page && page->Control().AxisShown(TChartAxis::Right);
     for (QAction *a : ChartToolBar->actions()) {
         if (a->isSeparator())
             continue;
@@ -424,8 +423,8 @@ void TMainForm::ChartButtonsFollowPage()
     }
     // The toggles show what the page shows, and stand up with no page.
     const std::pair<const char *, bool> toggles[] = {
-        {"3D view", smith ? smith->Show3D() : xy && xy->Show3D()},
-        {"3D surface", smith ? smith->Show3Dsurf() : xy && xy->Show3Dsurf()},
+        {"3D view", page && page->Control().Show3D()},
+        {"3D surface", page && page->Control().Show3Dsurf()},
         {"Show right axis", rightAxis},
         {"Log Y scales", xy && xy->YLogScale()},
         {"Log Scales", xy && xy->XLogScale()}};

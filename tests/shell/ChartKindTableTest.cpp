@@ -7,6 +7,7 @@
 
 #include "chartfiles/XYchartFile.h"
 #include "chartpages/ChartFrame.h"
+#include "chartpages/ChartLook.h"
 #include "chartpages/ChartMenus.h"
 #include "chartpages/ChartPageBlock.h"
 #include "chartpages/ChartPageKind.h"
@@ -46,7 +47,7 @@ class TStripPageKind : public TChartPageKind {
 public:
     TStripPageKind()
         : TChartPageKind({TgraphType(StripCode), TpageType(ptlayout + 1), QStringLiteral("Strip Chart"),
-                          QStringLiteral("St"), StripTreeImage, {}})
+                          QStringLiteral("St"), StripTreeImage, {}, false, false, QString(), QString()})
     {
     }
     TChartControl *MakeControl(TChartFrame &page) const override { return new TStripChart(&page); }
@@ -57,6 +58,9 @@ public:
     }
     QString SaveCsv(TChartFrame &, const QString &) const override { return {}; }
     QString SaveChartFile(TChartFrame &, const QString &) const override { return {}; }
+    // The strip chart has no file of its own to save to.
+    bool Save(TChartFrame &) const override { return false; }
+    bool SaveAs(TChartFrame &, const QString &) const override { return false; }
     QString MergeFilter() const override { return {}; }
     void MergeFile(TChartFrame &, const QString &, TFileKind) const override
     {
@@ -72,6 +76,19 @@ public:
         return ::SpreadsheetCells(*page.XY(), options);
     }
     void BuildCurveMenu(TChartMenus &menus) const override { menus.BuildXYCurveMenu(); }
+    void ToggleColouredTraces(TChartFrame &page) const override { Toggle(*page.XY(), SOcoltraces); }
+    void ToggleTraceMarkers(TChartFrame &page) const override { Toggle(*page.XY(), SOMarkers); }
+    bool TakesXMarker(const TChartFrame &) const override { return true; }
+    TChartLook ReadLook(const TChartFrame &page) const override { return ReadChartLook(*page.XY()); }
+    void ApplyLook(TChartFrame &page, const TChartLook &look) const override { ApplyChartLook(*page.XY(), look); }
+
+private:
+    static void Toggle(TXYchart &chart, TSoptions option)
+    {
+        TShowoptions o = chart.ShowOptions();
+        o.set(option, !o.contains(option));
+        chart.SetShowOptions(o);
+    }
     void WriteBlock(const TChartFrame &page, QStringList &F) const override
     {
         WriteChartBlockHeader(F, page.Caption, Row.Code, page.WindowPlace(), page.Filename);
