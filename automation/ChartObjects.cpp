@@ -3,6 +3,7 @@
 #include "automation/Application.h"
 #include "automation/CurveObjects.h"
 #include "chartpages/ChartFrame.h"
+#include "chartpages/ChartPageKind.h"
 #include "chartpages/QuickCharts.h"
 #include "charts/ChartControl.h"
 #include "charts/ChartModel.h"
@@ -295,7 +296,9 @@ std::shared_ptr<TChartObject> TChartsObject::Item(int index) const
 
 std::shared_ptr<TChartObject> TChartsObject::Add(int chartType)
 {
-    const TpageType kind = (chartType & 0xFF) == 0 ? ptsmith : ptxy;
+    // A code of no kind makes an XY chart, as ever.
+    const TChartPageKind *coded = FindChartPageKind(chartType & 0xFF);
+    const TpageType kind = (coded ? *coded : ChartPageKind(gtXY)).Row.Page;
     TPageFrame *page = ShellServices().AddPage(QStringLiteral("Chart"), kind, false);
     auto chart = ChartOver(page, FParent);
     if (!chart)

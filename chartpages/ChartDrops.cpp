@@ -1,22 +1,12 @@
 #include "chartpages/ChartDrops.h"
 
 #include "chartpages/ChartFrame.h"
-#include "chartpages/PlotData.h"
-#include "charts/SmithChart.h"
-#include "charts/XYchart.h"
+#include "chartpages/ChartPageKind.h"
+#include "charts/ChartControl.h"
 
 #include <QDropEvent>
 
 namespace {
-
-template <typename Chart>
-void Plot(const TDraggedItem &item, Chart &chart)
-{
-    if (item.Kind == TDraggedItem::Touchstone)
-        PlotTouchstoneFile(*item.TouchstoneData, chart);
-    else
-        PlotMdifFile(*item.MdifData, chart);
-}
 
 void DragOver(QDropEvent *event)
 {
@@ -61,10 +51,8 @@ bool DropOnChart(TChartFrame &page, const TDraggedItem &item)
         if (page.Findcurve(item.Name) < 0)
             page.AddCurve(item.Name, item.Units);
         page.PaintChart();
-    } else if (page.Smith()) {
-        Plot(item, *page.Smith());
     } else {
-        Plot(item, *page.XY());
+        page.Kind().PlotDataSet(page, item);
     }
     page.RescaleX();
     return true;

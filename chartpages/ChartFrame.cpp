@@ -48,7 +48,7 @@ bool ChartNameTaken(const QString &name, const TChartFrame *except)
 } // namespace
 
 TChartFrame::TChartFrame(QWidget *Aowner, const QString &Aname, TgraphType Charttype)
-    : TPageFrame(Charttype == gtSmith ? ptsmith : ptxy, Aowner), Caption(Aname), FType(Charttype),
+    : TPageFrame(ChartPageKind(Charttype).Row.Page, Aowner), Caption(Aname), FType(Charttype),
       FKind(ChartPageKind(Charttype))
 {
     auto *layout = new QVBoxLayout(this);

@@ -45,6 +45,7 @@ public:
     TChartFrame(QWidget *Aowner, const QString &Aname, TgraphType Charttype);
     ~TChartFrame() override;
 
+    bool IsChart() const override { return true; }
     TgraphType GraphType() const { return FType; }
     // The control held, and what its kind makes the page do.
     TChartControl &Control() const { return *FChart; }

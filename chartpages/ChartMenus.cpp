@@ -39,10 +39,7 @@ TChartMenus::TChartMenus(TChartFrame &page) : QObject(&page), FPage(page)
 {
     setObjectName(QStringLiteral("ChartMenus"));
     BuildChartMenu();
-    if (page.XY())
-        BuildXYCurveMenu();
-    else
-        BuildSmithCurveMenu();
+    page.Kind().BuildCurveMenu(*this);
     MarkerMenu = new QMenu(&page);
     MarkerMenu->addAction("Properties", this, &TChartMenus::MarkerPropertiesClick);
     MarkerMenu->addAction("Delete Marker", this, &TChartMenus::DeleteMarkerClick);
@@ -195,7 +192,7 @@ void TChartMenus::ChartPopupPopup()
     action("Paste")->setEnabled(FPage.CanPaste());
     action("Undo")->setEnabled(m.canundo());
     action("Redo")->setEnabled(m.canredo());
-    action("AddVmarker")->setEnabled(FPage.XY() || FPage.Smith()->ChartType() > Polar);
+    action("AddVmarker")->setEnabled(FPage.Kind().TakesXMarker(FPage));
     action("AddMeasurement")->setEnabled(ChartPageHost().CanAddMeasurement());
     action("InverseTime")->setVisible(FPage.TDRflag);
     for (QAction *a : ChartMenu->findChildren<QAction *>())

@@ -73,10 +73,12 @@ public:
     // 1 title area, 2 an axis, 3 the legend, 4 a marker, 5 a text.
     void XYChartDblClick(int Item);
 
-private:
-    void BuildChartMenu();
+    // The curve menu of each kind of chart (its page kind chooses).
     void BuildXYCurveMenu();
     void BuildSmithCurveMenu();
+
+private:
+    void BuildChartMenu();
     // The items both curve menus begin with; Explode only on XY pages.
     void AddCurveItems(QMenu *m, bool explode);
     // The curve, segment and point of the chart's selected point; false when there is none.

@@ -2,6 +2,7 @@
 
 #include "chartpages/ChartDefaults.h"
 #include "chartpages/ChartFrame.h"
+#include "chartpages/ChartPageKind.h"
 #include "charts/PointShape.h"
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
@@ -310,11 +311,11 @@ void TChartForm::Activate()
     FChartChanged = chart.DataChanged;
     FPageChanged = Chartframe->DataChanged;
     setWindowTitle("Chart Settings - " + Chartframe->Caption);
-    const bool xy = Chartframe->XY() != nullptr;
-    LogY->setVisible(xy);
-    LogX->setVisible(xy);
-    findChild<QWidget *>("PolarBox")->setVisible(!xy);
-    FLook = xy ? ReadChartLook(*Chartframe->XY()) : ReadChartLook(*Chartframe->Smith());
+    // The log scales are the XY chart's own, the polar scale the Smith chart's.
+    LogY->setVisible(Chartframe->XY() != nullptr);
+    LogX->setVisible(Chartframe->XY() != nullptr);
+    findChild<QWidget *>("PolarBox")->setVisible(Chartframe->Smith() != nullptr);
+    FLook = Chartframe->Kind().ReadLook(*Chartframe);
     LoadControls();
     if (!FLook.Curves.empty())
         Curves->setCurrentCell(std::clamp(Activecurve, 0, int(FLook.Curves.size()) - 1), colLegend);
@@ -516,26 +517,8 @@ bool TChartForm::ApplyClick()
         return false;
     }
     BeginChange();
-    TChartModel &chart = Chartframe->Model();
-    if (TXYchart *xy = Chartframe->XY()) {
-        if (chart.CanRecordUndo())
-            chart.UndoBuffer()->Record<TChartLookUndo>(*xy);
-        // Limits the user typed stay when curves are added later.
-        const bool left = look.LYmin != xy->LYmin() || look.LYmax != xy->LYmax();
-        const bool right = look.RYmin != xy->RYmin() || look.RYmax != xy->RYmax();
-        ApplyChartLook(*xy, look);
-        if (left)
-            xy->SetScaleFixed(LeftScale, true);
-        if (right)
-            xy->SetScaleFixed(RightScale, true);
-        FLook = ReadChartLook(*xy);
-    } else {
-        TSmithChart *smith = Chartframe->Smith();
-        if (chart.CanRecordUndo())
-            chart.UndoBuffer()->Record<TChartLookUndo>(*smith);
-        ApplyChartLook(*smith, look);
-        FLook = ReadChartLook(*smith);
-    }
+    Chartframe->Kind().ApplyLook(*Chartframe, look);
+    FLook = Chartframe->Kind().ReadLook(*Chartframe);
     // A curve moved to another scale may have shown its axis.
     FLoading = true;
     LeftVisible->setChecked(FLook.ShowLeftAxis);

@@ -6,6 +6,7 @@
 #include "chartfiles/XYchartFile.h"
 #include "chartpages/ChartDefaults.h"
 #include "chartpages/ChartOptions.h"
+#include "chartpages/ChartPageKind.h"
 #include "chartpages/NewFileForm.h"
 #include "chartpages/SaveForm.h"
 #include "charts/ChartPicture.h"
@@ -43,16 +44,6 @@ bool SaveChartPage(TChartFrame *page);
 void DisableSave();
 void SavePageJpeg(TChartFrame &page, const QString &name);
 
-// The Touchstone options asked, the file written; true when it was.
-bool SaveTouchstone(TChartFrame &page, const QString &fileName)
-{
-    TSaveForm dialog(ShellServices().Window());
-    dialog.SetPage(TSaveForm::pgSParameters);
-    dialog.SaveType = 0;
-    dialog.filename = fileName;
-    return dialog.Execute(&page) == QDialog::Accepted;
-}
-
 // The save prompt's Yes: the page saved as Save would, true when it was.
 bool SaveChartPage(TChartFrame *page)
 {
@@ -89,6 +80,15 @@ void SavePageJpeg(TChartFrame &page, const QString &name)
 
 } // namespace
 
+bool SaveTouchstone(TChartFrame &page, const QString &fileName)
+{
+    TSaveForm dialog(ShellServices().Window());
+    dialog.SetPage(TSaveForm::pgSParameters);
+    dialog.SaveType = 0;
+    dialog.filename = fileName;
+    return dialog.Execute(&page) == QDialog::Accepted;
+}
+
 TPageFrame *MakeChartPage(QWidget *sheet, const QString &name, TgraphType kind)
 {
     auto *page = new TChartFrame(sheet, name, kind);
@@ -122,8 +122,9 @@ void InstallChartFileCommands()
         TChartOptions dialog(ShellServices().Window());
         dialog.Execute();
     });
-    Connect(QStringLiteral("New/Vector Chart"), [] { AddChart(QStringLiteral("NewChart"), gtSmith); });
-    Connect(QStringLiteral("New/Grid Chart"), [] { AddChart(QStringLiteral("NewChart"), gtXY); });
+    for (const TChartPageKind *kind : ChartPageKinds())
+        if (!kind->Row.NewEntry.isEmpty())
+            Connect("New/" + kind->Row.NewEntry, [code = kind->Row.Code] { AddChart(QStringLiteral("NewChart"), code); });
     Connect(QStringLiteral("New/S-Parameter Set"), [] {
         TNewForm dialog(ShellServices().Window());
         dialog.Execute();
@@ -144,7 +145,7 @@ void SaveChartPageSettings(TIniFile &ini)
 
 TChartFrame *AddChart(const QString &AName, TgraphType Ctype, bool fileName)
 {
-    return qobject_cast<TChartFrame *>(ShellServices().AddPage(AName, Ctype == gtSmith ? ptsmith : ptxy, fileName));
+    return qobject_cast<TChartFrame *>(ShellServices().AddPage(AName, ChartPageKind(Ctype).Row.Page, fileName));
 }
 
 TChartFrame *OpenOnNewPage(const QString &name, TgraphType kind, const QString &fn)
@@ -173,29 +174,7 @@ void OpenCsvFile(const QString &fn)
 
 void MergeFileIntoChart(const QString &FileName, TChartFrame &Frame)
 {
-    const auto incompatible = [] { throw ETrellinError("Incompatible file merge"); };
-    const TFileKind kind = FileKindOf(FileName).Kind;
-    if (kind == TFileKind::XYChart) {
-        if (!Frame.XY())
-            incompatible();
-        QString read;
-        OpenChartFile(FileName, *Frame.XY(), read);
-        Frame.CheckAxis();
-    } else if (kind == TFileKind::Csv || kind == TFileKind::Prn) {
-        if (Frame.XY())
-            ImportCsvFile(FileName, *Frame.XY(), true);
-        else
-            ImportCsvFile(FileName, *Frame.Smith(), true);
-        Frame.CheckAxis();
-    } else if (!Frame.Smith()) {
-        incompatible();
-    } else if (kind == TFileKind::Touchstone) {
-        LoadTouchstoneChart(FileName, *Frame.Smith(), Frame.NoiseData, true);
-    } else {
-        TSmithChartPage page{Frame.Smith(), Frame.view(), Frame.IsLoadPull, {}};
-        QString read;
-        LoadSmithChartFile(FileName, page, true, read);
-    }
+    Frame.Kind().MergeFile(Frame, FileName, FileKindOf(FileName).Kind);
     // What a merge added is unsaved work of the page.
     Frame.DataChanged = true;
     Frame.PaintChart();
@@ -210,19 +189,8 @@ void SaveButtonClick()
         Saveas1Click();
         return;
     }
-    if (page->Smith() && FileKindOf(page->Filename).Kind != TFileKind::SmithChart) {
-        if (SaveTouchstone(*page, page->Filename))
-            DisableSave();
-        return;
-    }
-    const QString written = page->SaveToFile(page->Filename);
-    if (written.isEmpty())
-        return;
-    if (page->XY()) {
-        ShellServices().FileUsed(written);
-        page->SetTitlex(written);
-    }
-    DisableSave();
+    if (page->Kind().Save(*page))
+        DisableSave();
 }
 
 namespace {
@@ -256,55 +224,15 @@ void Saveas1Click()
             page->ShowFilename();
         }
     };
-    if (page->Smith()) {
-        QString name = AskSaveAs("Trellin files (*.wqd)|*.wqd|Touchstone files (*.snp)|*.s?p|data files (*.csv)|*.csv|"
-                                 "Jpeg files (*.jpg)|*.jpg|All files (*.*)|*.*",
-                                 suggested, QStringLiteral("snp"));
-        if (name.isEmpty())
-            return;
-        if (ExtractFileExtAny(name).isEmpty())
-            name += ".snp";
-        confirm(name);
-        const TFileKind kind = FileKindOf(name).Kind;
-        if (kind == TFileKind::Jpeg) {
-            SavePageJpeg(*page, name);
-        } else if (kind == TFileKind::Csv) {
-            if (!page->SaveToFile(name).isEmpty())
-                DisableSave();
-        } else if (kind == TFileKind::SmithChart) {
-            const QString written = page->SaveToFile(name);
-            if (written.isEmpty())
-                return;
-            page->Filename = written;
-            page->ShowFilename();
-            page->LoadedFromDisk = true;
-            DisableSave();
-        } else if (SaveTouchstone(*page, name)) {
-            DisableSave();
-        }
-        return;
-    }
-    QString name = AskSaveAs("Pellamy files (*.pmy)|*.pmy|data files (*.csv)|*.csv|Jpeg files (*.jpg)|*.jpg|"
-                             "All files (*.*)|*.*",
-                             suggested, QStringLiteral("pmy"));
+    const TChartKindRow &row = page->Kind().Row;
+    QString name = AskSaveAs(row.SaveFilter, suggested, row.SaveExt);
     if (name.isEmpty())
         return;
     if (ExtractFileExtAny(name).isEmpty())
-        name += ".pmy";
+        name += "." + row.SaveExt;
     confirm(name);
-    const TFileKind kind = FileKindOf(name).Kind;
-    if (kind == TFileKind::Jpeg) {
+    if (FileKindOf(name).Kind == TFileKind::Jpeg)
         SavePageJpeg(*page, name);
-        return;
-    }
-    const QString written = page->SaveToFile(name);
-    if (written.isEmpty())
-        return;
-    ShellServices().FileUsed(written);
-    page->SetTitlex(written);
-    page->Filename = written;
-    page->ShowFilename();
-    if (kind == TFileKind::XYChart)
-        page->LoadedFromDisk = true;
-    DisableSave();
+    else if (page->Kind().SaveAs(*page, name))
+        DisableSave();
 }

@@ -34,3 +34,5 @@ void MergeFileIntoChart(const QString &FileName, TChartFrame &Frame);
 
 void SaveButtonClick();
 void Saveas1Click();
+// The Touchstone options asked, the page's curves written; true when they were.
+bool SaveTouchstone(TChartFrame &page, const QString &fileName);

@@ -5,6 +5,7 @@
 #include "chartfiles/TouchstoneChart.h"
 #include "chartfiles/XYchartFile.h"
 #include "chartpages/ChartFrame.h"
+#include "chartpages/ChartPageKind.h"
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
 #include "data/FileKinds.h"
@@ -69,7 +70,7 @@ TColor NextColour(const TXYchart &chart)
 TChartFrame &TSearchRun::Page(TgraphType kind)
 {
     if (!FResult.Page) {
-        TPageFrame *p = ShellServices().AddPage(QStringLiteral("Search"), kind == gtXY ? ptxy : ptsmith, false);
+        TPageFrame *p = ShellServices().AddPage(QStringLiteral("Search"), ChartPageKind(kind).Row.Page, false);
         FResult.Page = qobject_cast<TChartFrame *>(p);
         if (!FResult.Page)
             throw ETrellinError("No chart page for the search results");

@@ -2,6 +2,7 @@
 
 #include "chartpages/ChartFrame.h"
 #include "chartpages/ChartPageHost.h"
+#include "chartpages/ChartPageKind.h"
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
 #include "data/FilingOptions.h"
@@ -215,13 +216,7 @@ QString SpreadsheetFolder()
 
 QString ExportToSpreadsheet(TChartFrame &page)
 {
-    std::vector<TSheetCell> cells;
-    if (page.Smith())
-        cells = SpreadsheetCells(*page.Smith(), FilingOptions());
-    else if (page.XY())
-        cells = SpreadsheetCells(*page.XY(), FilingOptions());
-    else
-        return {};
+    const std::vector<TSheetCell> cells = page.Kind().SpreadsheetCells(page, FilingOptions());
     const QString folder = SpreadsheetFolder();
     QString base = page.Caption;
     base.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9 _.()-]")), QStringLiteral("_"));

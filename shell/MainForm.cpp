@@ -1,5 +1,6 @@
 #include "shell/MainForm.h"
 
+#include "chartpages/ChartPageKind.h"
 #include "measurements/MeasurementHelp.h"
 #include "simulator/ElementHelp.h"
 
@@ -119,7 +120,7 @@ void TMainForm::CreateProject()
         return InputQueryEx(caption, prompt, value, p.x() + 5, p.y());
     };
     FProject->MakeChartPage = [this](const QString &name, int kind) -> QWidget * {
-        return CreatePage(name, kind == 0 ? ptsmith : ptxy);
+        return CreatePage(name, ChartPageKind(TgraphType(kind)).Row.Page);
     };
     FProject->FreePage = [this](QWidget *page) { FreePage(page); };
     // Any input of the user may edit the project, in a page or in a dialog.

@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 
 class QAction;
@@ -54,7 +55,7 @@ public:
     // ---- pages
     // Page makers by kind; later subsystems install theirs. A kind without a
     // maker cannot be made yet.
-    std::array<TPageMaker, 7> PageMakers;
+    std::map<TpageType, TPageMaker> PageMakers;
     // A ready page being adopted (the shell services' AdoptPage): the next
     // page of its kind that its page maker makes is this one.
     std::unique_ptr<TPageFrame> Adopting;

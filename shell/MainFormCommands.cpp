@@ -5,6 +5,7 @@
 #include "shell/MainForm.h"
 
 #include "chartpages/ChartFrame.h"
+#include "chartpages/ChartPageKind.h"
 #include "chartpages/RefPlaneForm.h"
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
@@ -33,13 +34,6 @@ TChartModel *ActiveChart()
 // "Reflections", "Transmissions", "Isolations" and a separator.
 constexpr int FirstCurveItem = 6;
 
-void ToggleShowOption(TXYchart &chart, TSoptions option)
-{
-    TShowoptions o = chart.ShowOptions();
-    o.set(option, !o.contains(option));
-    chart.SetShowOptions(o);
-}
-
 } // namespace
 
 void TMainForm::ColTracesButtonClick()
@@ -47,10 +41,7 @@ void TMainForm::ColTracesButtonClick()
     TChartFrame *page = ActiveChartPage();
     if (!page)
         return;
-    if (page->Smith())
-        page->Smith()->SetColouredTraces(!page->Smith()->ColouredTraces());
-    else
-        ToggleShowOption(*page->XY(), SOcoltraces);
+    page->Kind().ToggleColouredTraces(*page);
     page->PaintChart();
 }
 
@@ -59,10 +50,7 @@ void TMainForm::TraceMarkersButtonClick()
     TChartFrame *page = ActiveChartPage();
     if (!page)
         return;
-    if (page->Smith())
-        page->Smith()->SetShowmarkers(!page->Smith()->Showmarkers());
-    else
-        ToggleShowOption(*page->XY(), SOMarkers);
+    page->Kind().ToggleTraceMarkers(*page);
     page->PaintChart();
 }
 

@@ -3,6 +3,7 @@
 #include "shell/MainForm.h"
 
 #include "chartpages/ChartFrame.h"
+#include "chartpages/ChartPageKind.h"
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
 #include "shell/ChartDialogButtons.h"
@@ -132,7 +133,10 @@ void TMainForm::BuildMenus()
 
     QMenu *file = menu(nullptr, QStringLiteral("&File"));
     QMenu *fileNew = menu(file, QStringLiteral("&New"));
-    for (const char *item : {"&Grid Chart", "&Vector Chart", "S-Parameter Set", "Script", "Schematic", "Component", "Geometry"})
+    for (const TChartPageKind *kind : ChartPageKinds())
+        if (!kind->Row.NewEntry.isEmpty())
+            AddAction(fileNew, "&" + kind->Row.NewEntry);
+    for (const char *item : {"S-Parameter Set", "Script", "Schematic", "Component", "Geometry"})
         AddAction(fileNew, QString::fromLatin1(item));
     for (const char *item : {"&Open", "Open Merged", "Open Search"})
         AddAction(file, QString::fromLatin1(item));
@@ -400,9 +404,8 @@ void TMainForm::EnableButtons(bool) { ChartButtonsFollowPage(); }
 void TMainForm::ChartButtonsFollowPage()
 {
     auto *page = qobject_cast<TChartFrame *>(TPageFrame::ActiveFrame.data());
-    TSmithChart *smith = page ? page->Smith() : nullptr;
-    TXYchart *xy = page ? page->XY() : nullptr;
-    const bool rightAxis = xy ? xy->ShowOptions().contains(SOraxis) : smith && smith->ShowRightAxis();
+    TXYchart *xy = page ? page->XY() : nullptr; // the log scales are the XY chart's own
+    const bool rightAxis = page && page->Control().AxisShown(TChartAxis::Right);
     for (QAction *a : ChartToolBar->actions()) {
         if (a->isSeparator())
             continue;
@@ -420,8 +423,8 @@ void TMainForm::ChartButtonsFollowPage()
     }
     // The toggles show what the page shows, and stand up with no page.
     const std::pair<const char *, bool> toggles[] = {
-        {"3D view", smith ? smith->Show3D() : xy && xy->Show3D()},
-        {"3D surface", smith ? smith->Show3Dsurf() : xy && xy->Show3Dsurf()},
+        {"3D view", page && page->Control().Show3D()},
+        {"3D surface", page && page->Control().Show3Dsurf()},
         {"Show right axis", rightAxis},
         {"Log Y scales", xy && xy->YLogScale()},
         {"Log Scales", xy && xy->XLogScale()}};
@@ -454,7 +457,7 @@ void TMainForm::PageCommandsFollowPages()
     const auto kindIn = [front](std::initializer_list<TpageType> kinds) {
         return front && std::find(kinds.begin(), kinds.end(), front->Kind()) != kinds.end();
     };
-    const bool saves = kindIn({ptsmith, ptxy, ptscript, ptcode, ptgeom});
+    const bool saves = (front && front->IsChart()) || kindIn({ptscript, ptcode, ptgeom});
     // A page with no printed form says why its print commands are greyed.
     const QString notPrinted = front ? front->WhyNotPrinted() : QString();
     const QByteArray printWhy = (notPrinted.isEmpty() ? QStringLiteral("needs a page") : notPrinted).toUtf8();

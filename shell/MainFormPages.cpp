@@ -2,6 +2,7 @@
 // names, view as forms and the Window menu.
 #include "shell/MainForm.h"
 
+#include "chartpages/ChartPageKind.h"
 #include "numeric/Errors.h"
 #include "shell/ChildForm.h"
 #include "shell/ProjectTree.h"
@@ -24,11 +25,9 @@ namespace {
 
 QIcon PageIcon(TpageType kind)
 {
+    if (const TChartPageKind *chart = FindChartPageKind(kind))
+        return GlyphIcon(chart->Row.Glyph, QColor(0x2E, 0x6D, 0xB4));
     switch (kind) {
-    case ptsmith:
-        return GlyphIcon(QStringLiteral("S"), QColor(0x2E, 0x6D, 0xB4));
-    case ptxy:
-        return GlyphIcon(QStringLiteral("XY"), QColor(0x2E, 0x6D, 0xB4));
     case ptscript:
     case ptcode:
         return GlyphIcon(QStringLiteral("{}"), QColor(0x5A, 0x5F, 0x6B));
@@ -38,6 +37,8 @@ QIcon PageIcon(TpageType kind)
         return GlyphIcon(QStringLiteral("Em"), QColor(0x3A, 0x8A, 0x4E));
     case ptlayout:
         return GlyphIcon(QStringLiteral("Ly"), QColor(0xB0, 0x6A, 0x1E));
+    default: // the chart kinds, above
+        break;
     }
     return {};
 }

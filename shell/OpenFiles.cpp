@@ -4,6 +4,7 @@
 #include "shell/OpenFiles.h"
 
 #include "automation/CallsInside.h"
+#include "chartpages/ChartPageKind.h"
 #include "instruments/InstrumentServices.h"
 #include "chartpages/FileOpen.h"
 #include "chartpages/Limits.h"
@@ -79,14 +80,11 @@ void TryOpen(const QString &fn, QStringList &failures)
 
 void InstallChartPages(TMainForm &form)
 {
-    form.PageMakers[ptsmith] = [&form](QWidget *sheet, const QString &name) {
-        TPageFrame *adopted = form.TakeAdopted(sheet, name, ptsmith);
-        return adopted ? adopted : MakeChartPage(sheet, name, gtSmith);
-    };
-    form.PageMakers[ptxy] = [&form](QWidget *sheet, const QString &name) {
-        TPageFrame *adopted = form.TakeAdopted(sheet, name, ptxy);
-        return adopted ? adopted : MakeChartPage(sheet, name, gtXY);
-    };
+    for (const TChartPageKind *kind : ChartPageKinds())
+        form.PageMakers[kind->Row.Page] = [&form, &row = kind->Row](QWidget *sheet, const QString &name) {
+            TPageFrame *adopted = form.TakeAdopted(sheet, name, row.Page);
+            return adopted ? adopted : MakeChartPage(sheet, name, row.Code);
+        };
     if (SettingsIni)
         ReadChartPageSettings(*SettingsIni);
     Connect(form, QStringLiteral("File/Open"), [] { ShowOpenDialog(false); });
@@ -132,7 +130,7 @@ void OpenDataFile(const QString &fn, int ownCalls)
         return;
     default:
         // The chart page reads it, or says it cannot.
-        OpenOnNewPage(PageNameOfFile(fn), kind.Kind == TFileKind::XYChart ? gtXY : gtSmith, fn);
+        OpenOnNewPage(PageNameOfFile(fn), ChartPageKindFor(kind.Kind).Row.Code, fn);
         UpdateHistory(fn);
     }
 }

@@ -1,6 +1,7 @@
 #include "shell/ProjectTree.h"
 
 #include "automation/CallsInside.h"
+#include "chartpages/ChartPageKind.h"
 #include "instruments/InstrumentServices.h"
 #include "numeric/Errors.h"
 #include "platform/UserPrompt.h"
@@ -309,7 +310,7 @@ QWidget *TProjectTree::AddChart(const QString &AName, int Ctype, bool fileName)
     const QString name = fileName ? NumberedCopy(AName, taken) : Numbered(AName, taken);
     QWidget *page = MakeChartPage(name, Ctype);
     FChartKinds.emplace_back(page, Ctype);
-    AddNode(FRoots.Charts, name, page, Ctype == 0 ? imgSmithChart : imgXYChart);
+    AddNode(FRoots.Charts, name, page, ChartPageKind(TgraphType(Ctype)).Row.TreeImage);
     return page;
 }
 

@@ -46,8 +46,6 @@ struct TProjectRoots {
 
 // Image indices of the item nodes.
 enum : int {
-    imgSmithChart = 48,
-    imgXYChart = 51,
     imgMeasurement = 45,
     imgMeasurementOff = 152,
     imgSweep = 102,
@@ -81,7 +79,7 @@ public:
     TSweep *ProjectSweep() const { return FProjectSweep; }
 
     // ---- Hooks to the pages (installed by the main window)
-    // kind: the chart page's TgraphType ordinal (0 Smith, 1 XY).
+    // kind: the chart page kind's stored code (chartpages/ChartPageKind.h).
     std::function<QWidget *(const QString &name, int kind)> MakeChartPage;
     std::function<QWidget *(const QString &name)> MakeSchematicPage;
     std::function<void(QWidget *page)> FreePage;

@@ -3,6 +3,7 @@
 #include "shell/ProjectTree.h"
 
 #include "chartpages/ChartFrame.h"
+#include "chartpages/ChartPageKind.h"
 #include "data/FileParser.h"
 #include "data/KeywordLines.h"
 #include "numeric/Errors.h"
@@ -75,8 +76,9 @@ void TProjectTree::AddBlockKinds(TProjectFile &file)
                                return;
                            }
                            const QString name = F.GetString();
-                           const int kind = F.GetInt() == 1 ? 1 : 0;
-                           reading.Chart = AddChart(name, kind);
+                           // A code of no kind reads as the Smith chart's, as ever.
+                           const TChartPageKind *kind = FindChartPageKind(F.GetInt());
+                           reading.Chart = AddChart(name, kind ? kind->Row.Code : gtSmith);
                            auto *page = qobject_cast<TPageFrame *>(reading.Chart);
                            if (!page)
                                throw ETrellinError("A chart page could not be made");

@@ -1,5 +1,6 @@
 #include "shell/ShellHost.h"
 
+#include "chartpages/ChartPageKind.h"
 #include "numeric/Errors.h"
 #include "shell/MainForm.h"
 #include "shell/OpenFiles.h"
@@ -18,9 +19,10 @@
 
 TPageFrame *TShellHost::AddPage(const QString &name, TpageType kind, bool fileName)
 {
-    if (kind != ptsmith && kind != ptxy)
+    const TChartPageKind *chart = FindChartPageKind(kind);
+    if (!chart)
         throw ETrellinError("Only chart pages are made this way");
-    auto *page = qobject_cast<TPageFrame *>(FForm.Project().AddChart(name, kind == ptsmith ? 0 : 1, fileName));
+    auto *page = qobject_cast<TPageFrame *>(FForm.Project().AddChart(name, chart->Row.Code, fileName));
     if (QTreeWidgetItem *charts = FForm.Project().Roots().Charts)
         charts->setExpanded(true);
     return page;

@@ -3,6 +3,7 @@
 #include "analysis/OutputEquation.h"
 #include "automation/ScriptFrame.h"
 #include "chartpages/ChartFrame.h"
+#include "chartpages/ChartPageKind.h"
 #include "chartpages/Limits.h"
 #include "data/CNumber.h"
 #include "data/Dataset.h"
@@ -116,8 +117,9 @@ QMenu *RootMenu(TMainForm &form, QTreeWidgetItem *root)
     const TProjectRoots &r = project.Roots();
     auto *menu = new QMenu(&form);
     if (root == r.Charts) {
-        MenuEntry(menu, QStringLiteral("New Grid Chart"), form, QStringLiteral("New/Grid Chart"));
-        MenuEntry(menu, QStringLiteral("New Vector Chart"), form, QStringLiteral("New/Vector Chart"));
+        for (const TChartPageKind *kind : ChartPageKinds())
+            if (!kind->Row.NewEntry.isEmpty())
+                MenuEntry(menu, "New " + kind->Row.NewEntry, form, "New/" + kind->Row.NewEntry);
         MenuEntry(menu, QStringLiteral("Close all"), form, QStringLiteral("File/Close all"));
         return menu;
     }

@@ -52,7 +52,8 @@ public:
     static QPointer<TPageFrame> ActiveFrame;
 
     TpageType Kind() const { return FKind; }
-    bool IsChart() const { return FKind == ptsmith || FKind == ptxy; }
+    // A chart page (its class says so, whatever its kind).
+    virtual bool IsChart() const { return false; }
     // A page that is no project item (a view made from another page) goes when its tab is closed.
     virtual bool FreedOnClose() const { return false; }
 

@@ -1,5 +1,6 @@
 #include "instruments/capture/AquireForm.h"
 
+#include "chartpages/ChartPageKind.h"
 #include "chartpages/FileOpen.h"
 #include "charts/SmithChart.h"
 #include "data/TouchstoneFile.h"
@@ -415,7 +416,7 @@ void TAquireForm::SnapToPage(TChartFrame &page, const QString &name, int from, i
             vna.SetMeasure(from, to);
             vna.TakeSweep();
         }
-        if (page.Smith())
+        if (page.Kind().Row.Vectors)
             vna.GetVectorScreen(0);
         else
             vna.GetGridScreen(0);

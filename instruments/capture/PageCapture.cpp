@@ -1,6 +1,7 @@
 #include "instruments/capture/PageCapture.h"
 
 #include "chartpages/ChartFrame.h"
+#include "chartpages/ChartPageKind.h"
 #include "instruments/capture/MultiportCapture.h"
 #include "instruments/capture/TraceCapture.h"
 #include "instruments/drivers/VNA.h"
@@ -28,12 +29,12 @@ void WithAnalyser(TVNA &vna, F capture)
 // when it is the page's only curve.
 void DrawTrace(TVNA &vna, TChartFrame &page, const QString &name, const TCaptureUnit &unit, bool setUnits)
 {
-    const bool smith = page.Smith() != nullptr;
+    const bool vectors = page.Kind().Row.Vectors;
     if (setUnits)
         page.SetXUnits(unit.Text);
-    const int curve = page.AddCurve(name, smith ? unit.Text : QString());
+    const int curve = page.AddCurve(name, vectors ? unit.Text : QString());
     for (const Tvpoint &p : vna.Screen.Fpoints)
-        page.AddPoint(curve, p.Frequency / unit.Divisor, p.Data.r, smith ? p.Data.i : 0.0);
+        page.AddPoint(curve, p.Frequency / unit.Divisor, p.Data.r, vectors ? p.Data.i : 0.0);
     if (page.Curvecount() == 1) {
         page.RescaleX();
         page.RescaleLeft();
@@ -44,7 +45,7 @@ void DrawTrace(TVNA &vna, TChartFrame &page, const QString &name, const TCapture
 
 void ReadScreen(TVNA &vna, const TChartFrame &page)
 {
-    if (page.Smith())
+    if (page.Kind().Row.Vectors)
         vna.GetVectorScreen(0);
     else
         vna.GetGridScreen(0);
@@ -85,7 +86,7 @@ void CaptureSParameter(TVNA &vna, TChartFrame &page, int from, int to)
         vna.TakeSweep();
         ReadScreen(vna, page);
         const QString name = QStringLiteral("S[%1,%2]").arg(from).arg(to);
-        if (page.Smith()) {
+        if (page.Kind().Row.Vectors) {
             const int n = vna.Screen.count();
             const TCaptureUnit unit = SweepUnit(n > 0 ? vna.Screen.Fpoints[std::size_t(n - 1)].Frequency : 0);
             DrawTrace(vna, page, name, unit, page.Curvecount() == 0);
@@ -101,13 +102,13 @@ void CaptureSnap(TVNA &vna, TChartFrame &page)
     WithAnalyser(vna, [&] {
         ReadScreen(vna, page);
         const TCaptureUnit unit = SnapUnit(vna.Screen.count() > 0 ? vna.Screen.MaxFreq() : 0);
-        DrawTrace(vna, page, QStringLiteral("Snap"), unit, page.XY() != nullptr);
+        DrawTrace(vna, page, QStringLiteral("Snap"), unit, !page.Kind().Row.Vectors);
     });
 }
 
 void CaptureScreenSnap(TChartFrame &page, int trace)
 {
-    if (page.Smith())
+    if (page.Kind().Row.Vectors)
         throw ETrellinError("Instrument capture requires grid chart");
     CaptureSnapshot(&page, trace);
 }
@@ -146,7 +147,7 @@ void CaptureCatalogEntry(TVNA &vna, TChartFrame &page, const TCatalogEntry &entr
         vna.SetChannel(entry.Channel);
         vna.CurveSelect(entry.Name, row);
         ReadScreen(vna, page);
-        if (page.Smith()) {
+        if (page.Kind().Row.Vectors) {
             const QString units = page.XUnits().toUpper();
             TCaptureUnit unit{page.XUnits(), units == QLatin1String("GHZ")   ? 1e9
                                              : units == QLatin1String("MHZ") ? 1e6

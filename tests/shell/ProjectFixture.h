@@ -15,6 +15,7 @@
 class TRecordingPage : public TPageFrame {
 public:
     explicit TRecordingPage(TpageType kind) : TPageFrame(kind, nullptr) {}
+    bool IsChart() const override { return Kind() == ptsmith || Kind() == ptxy; }
     bool Cancel = false;     // the save question's answer
     QStringList Legends;     // "old>new" per renamed curve
     QString Caption;

@@ -9,6 +9,8 @@ class TTestPage : public TPageFrame {
     Q_OBJECT
 public:
     using TPageFrame::TPageFrame;
+    // Stands in for a chart page where it is made as one.
+    bool IsChart() const override { return Kind() == ptsmith || Kind() == ptxy; }
     QStringList calls;
     bool undo = false, cut = false, paste = false, clipboard = false;
 
@@ -32,9 +34,9 @@ public:
 };
 
 // Installs the test page as the maker of every page kind.
-template <std::size_t N>
-inline void InstallTestPages(std::array<std::function<TPageFrame *(QWidget *, const QString &)>, N> &makers)
+template <class Makers>
+inline void InstallTestPages(Makers &makers)
 {
-    for (int k = 0; k < int(N); ++k)
-        makers[k] = [k](QWidget *sheet, const QString &) { return new TTestPage(TpageType(k), sheet); };
+    for (int k = 0; k <= ptlayout; ++k)
+        makers[TpageType(k)] = [k](QWidget *sheet, const QString &) { return new TTestPage(TpageType(k), sheet); };
 }

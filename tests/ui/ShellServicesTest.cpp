@@ -15,6 +15,7 @@ namespace {
 class TPlainPage : public TPageFrame {
 public:
     explicit TPlainPage(TpageType kind) : TPageFrame(kind, nullptr) {}
+    bool IsChart() const override { return Kind() == ptsmith || Kind() == ptxy; }
 };
 
 } // namespace
