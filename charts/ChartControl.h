@@ -12,6 +12,7 @@
 #include "charts/Scene3D.h"
 #include "numeric/Vorntypes.h"
 
+#include <QMargins>
 #include <QWidget>
 
 #include <functional>
@@ -75,10 +76,16 @@ public:
     virtual void GetBitmap(QImage &Abmp) = 0;
     virtual void CopyToClipBoard() = 0;
     virtual void RenderToBitmap(QImage &Abitmap) = 0;
+    // The picture the screen shows, drawn off screen in 32 bits (null before the first paint).
+    virtual const QImage &DrawBmp() const = 0;
+    // The margins the screen pass keeps free around the chart.
+    virtual QMargins ScreenMargins() const = 0;
 
     // ---- The 3-D view: the curves stacked in depth, each a ribbon (with
     // Show3Dsurf, joined to the next curve), turned, shifted and zoomed.
     bool Show3D() const { return FShow3D; }
+    // The 3-D view is what the chart shows now (a kind may keep some of its views flat).
+    virtual bool Shows3D() const { return FShow3D; }
     bool Show3Dsurf() const { return FShow3Dsurf; }
     void SetShow3D(bool Value);
     void SetShow3Dsurf(bool Value);

@@ -155,7 +155,7 @@ public:
     // stacked in depth, each a ribbon Zsize deep (with Show3Dsurf, joined to
     // the next curve). The magnitude types stay flat.
     // The 3-D view is what the chart shows: Show3D, on a type other than the magnitudes.
-    bool Shows3D() const;
+    bool Shows3D() const override;
     // The scene's magnitude and depth step of the last scene drawn.
     double Size3D() const;
     double Zsize = 0;
@@ -337,7 +337,9 @@ public:
     // curve's data stands on the nearest end of them, and *beyond says so.
     Tvectorpoint GetMarkerPoint(const Tmarker &marker, bool *beyond = nullptr) const;
     // The picture the screen shows, drawn off screen in 32 bits.
-    const QImage &DrawBmp() const { return FDrawBmp; }
+    const QImage &DrawBmp() const override { return FDrawBmp; }
+    // The screen pass draws to the control's edges.
+    QMargins ScreenMargins() const override { return {}; }
 
     // Geometry and limits in view of the last drawing pass.
     TSmithMap Map;

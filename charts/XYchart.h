@@ -256,7 +256,8 @@ public:
     void PaintMarker(QPainter &canvas, Tmarker &marker);
     void PaintVmarker(QPainter &canvas, const TVmarker &vmarker, int index);
     // The off-screen image of the screen paint.
-    const QImage &DrawBmp() const { return FDrawBmp; }
+    const QImage &DrawBmp() const override { return FDrawBmp; }
+    QMargins ScreenMargins() const override { return {LeftMargin, TopMargin, RightMargin, BottomMargin}; }
 
     // The band readout of a vertical marker of non-zero width over the pixel
     // columns x1 .. x2 of the last pass: the mean (ReadoutType 1), the
