@@ -1,6 +1,7 @@
 #include "charts/ChartControl.h"
 
 #include "charts/ChartModel.h"
+#include "charts/ChartTools.h"
 
 #include <QDragEnterEvent>
 #include <QKeyEvent>
@@ -12,6 +13,7 @@ TChartControl::TChartControl(QWidget *AOwner, Qt::FocusPolicy focus) : QWidget(A
     setFocusPolicy(focus);
     setMouseTracking(true);
     setAcceptDrops(true);
+    InstallTools();
 }
 
 TChartControl::~TChartControl() = default;

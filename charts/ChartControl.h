@@ -11,6 +11,7 @@
 #include "charts/ChartGesture.h"
 #include "charts/Scene3D.h"
 #include "numeric/Vorntypes.h"
+#include "ui/PointerTool.h"
 
 #include <QMargins>
 #include <QWidget>
@@ -26,7 +27,9 @@ class QDropEvent;
 class QImage;
 class QKeyEvent;
 class QPainter;
+class TArbtext;
 class TChartCurve;
+class TChartMarker;
 class TChartModel;
 
 class TChartControl : public QWidget, public TChartPointer, public TChartAxes {
@@ -105,6 +108,27 @@ public:
     bool Fill = true;
     double NormalSize = 2.4;
 
+    // ---- The pointer: the gestures both kinds share are pointer tools
+    // (ChartTools.h) that the press picks; they ask the kind for what
+    // follows, in its own geometry.
+    void MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y) final;
+    void MouseMove(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Shift, int X, int Y) final;
+    void MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y) final;
+    // Takes back the gesture under way (Escape): the chart is left exactly as
+    // it was at the press, and the release does nothing.
+    void CancelGesture();
+    // The cursor of the zone under a pixel.
+    virtual TChartCursor CursorZone(int X, int Y) const = 0;
+    // The vertical marker within 4 pixel columns of X; -1 when none.
+    virtual int VmarkerAt(int X) const = 0;
+    // View changes from the values held at the press; each repaints.
+    virtual void PanXY(int dx, int dy) = 0;
+    virtual void PanY(TYscale scale, int dy) = 0;
+    virtual void ZoomXY(int dx, int dy) = 0;
+    virtual void ZoomY(TYscale scale, int dy) = 0;
+    // The view becomes the zoom box (OrgPt to MovePt).
+    virtual void ZoomToBox() = 0;
+
     // Escape, Delete and the other keys the kind handles itself.
     virtual void KeyDown(int Key) = 0;
     // Tracks the curve point under the pointer (the model's CPCurve,
@@ -147,6 +171,61 @@ protected:
     void PressFreeze(Qt::MouseButton Button, int X, int Y);
     // What else the kind keeps of the point just frozen.
     virtual void Froze() {}
+
+    // ---- The pointer's gestures (ChartTools.h). The gesture under way is
+    // the tool slot of its mode; between gestures the plot tool (cmNone)
+    // runs, or the marker-box drag while a box is taken up (Mkmv).
+    enum TChartMode { cmNone, cmTextDrag, cmPlaceText, cmMarkerDrag, cmPasting, cmEditPoint, cmVmarkerDrag,
+                      cmZoomBox, cmModes };
+    class TChartTool;
+    class TPlotTool;
+    class TViewDragTool;
+    class TZoomBoxTool;
+    class TMarkerDragTool;
+    class TVmarkerDragTool;
+    class TTextDragTool;
+    class TPlaceTextTool;
+    TChartMode FMode = cmNone;
+    TToolSet FTools{cmModes};
+    // Fills the shared tools' slots; a kind puts its own in cmEditPoint.
+    void InstallTools();
+    // The zone a move is in: a drag keeps the zone it started in.
+    TChartCursor DragZone(const TPointerEvent &e) const;
+    // A text given to PlaceText follows the pointer until the next release.
+    void StartPlacingText();
+    // What the shared tools ask of the kind: the view held at the press and
+    // put back by Escape; the plot's left edge; a pixel's X and left-scale
+    // value; an item dragged by (dx, dy) pixels to (X, Y); a text being
+    // placed following the pointer, and where it lands at the release; the
+    // marker on the point found, or a new one there.
+    virtual void HoldView() = 0;
+    virtual void RestoreHeldView() = 0;
+    virtual int PlotLeft() const = 0;
+    virtual void PixelToAxisValues(int X, int Y, double &x, double &y) const = 0;
+    virtual void VmarkerMoved(int /*index*/) {}
+    virtual void DragText(TArbtext &text, int X, int Y, int dx, int dy) = 0;
+    virtual void DragMarkerBox(TChartMarker &marker, int dx, int dy) = 0;
+    virtual void FollowPlacedText(int X, int Y) = 0;
+    virtual void PlaceTextAt(TArbtext & /*text*/, int /*X*/, int /*Y*/) {}
+    virtual int MarkerOnFoundPoint() const = 0;
+    virtual void AddMarkerOnFoundPoint() = 0;
+    // The keys held with a press that freeze the point (and turn the 3-D view on by its angles).
+    virtual Qt::KeyboardModifiers FreezeKeys() const = 0;
+    // Whether the right button's menus and zoom box answer a press beside the value axes.
+    virtual bool RightPressBesideValueAxes() const { return true; }
+    // The kind's own gestures: a press with Alt (editing a point), the tool a
+    // move goes to instead of the shared ones (none: nullptr), what the kind
+    // ends at a release, and what Escape takes back of them (true when there
+    // was something).
+    virtual void PressOwn(const TPointerEvent &e) = 0;
+    virtual TPointerTool *OwnMoveTool(const TPointerEvent &e) = 0;
+    virtual void ReleasedOwn(const TPointerEvent &) {}
+    virtual bool CancelOwn() { return false; }
+    // A move over the 3-D view.
+    virtual void Move3D(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Shift, int X, int Y)
+    {
+        Drag3D(Buttons, Shift, X, Y);
+    }
 
     // Ctrl+Z and Ctrl+Y undo and redo; Escape and Delete go to KeyDown;
     // other characters go to the model's OnKeypress.

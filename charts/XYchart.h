@@ -268,42 +268,33 @@ public:
     // Pixel symbol of a curve, drawn only while ShowOptions holds SOMarkers.
     void DrawCurveShape(QPainter &canvas, Tshape Shape, int X, int Y) const;
 
-    // ---- Mouse editing (XYchartMouse.cpp)
-    // The gesture under way.
+    // ---- Mouse editing (XYchartMouse.cpp): the shared gestures
+    // (ChartTools.h) in the XY chart's geometry, and its own point edit.
+    // The gesture under way: the control's mode.
     enum TXYmode { dXnone, dxTextdragging, dxplacingText, dxMarkerDragging, dxpasting, dxediting, dxVmarkDragging,
                    dxSelectZoom };
-    TXYmode Drawmode() const { return Fdrawmode; }
-    // The gestures as the control's mouse events run them.
-    void MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y) override;
-    void MouseMove(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Shift, int X, int Y) override;
-    void MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y) override;
+    TXYmode Drawmode() const { return TXYmode(FMode); }
     void DblClick() override;
     void DoMouseWheel(Qt::KeyboardModifiers Shift, Qt::MouseButtons Buttons, int WheelDelta, QPoint MousePos) override;
-    // Takes back the gesture under way (Escape): the chart is left exactly
-    // as it was at the press, and the release does nothing.
-    void CancelGesture();
     // Escape takes the gesture back; Delete removes the selected point or
     // vertical marker.
     void KeyDown(int Key) override;
     // Tracks the curve point under the pointer (within 9 pixels) and reports it.
     void FindClosestPoint(int X, int Y) override;
-    // View changes from the values held at the press; each repaints.
-    void PanXY(int dx, int dy);
-    void PanY(TYscale scale, int dy);
-    void ZoomXY(int dx, int dy);
-    void ZoomY(TYscale scale, int dy);
-    // The view becomes the zoom box (OrgPt to MovePt).
-    void ZoomToBox();
+    void PanXY(int dx, int dy) override;
+    void PanY(TYscale scale, int dy) override;
+    void ZoomXY(int dx, int dy) override;
+    void ZoomY(TYscale scale, int dy) override;
+    void ZoomToBox() override;
     // The first vertical marker within 4 pixel columns of X, -1 when none
     // (TextAt and MarkerAt are the model's).
-    int VmarkerAt(int X) const;
+    int VmarkerAt(int X) const override;
     // Starts placing a text: it follows the pointer and joins the chart at
     // the next release.
     void PlaceText(std::unique_ptr<TArbtext> T) override;
     // A text of the present date and time at the plot's top left corner.
     void AddDateTime();
-    // The cursor of the zone under a pixel.
-    TChartCursor CursorZone(int X, int Y) const;
+    TChartCursor CursorZone(int X, int Y) const override;
 
     // Report the pointer's own values when no point is near.
     bool FtargetMode = true;
@@ -348,8 +339,24 @@ private:
     // pointer, the frozen point, the zoom box, a text being placed and the
     // selected marker's box.
     void PaintOverlay(QPainter &canvas);
-    TXYmode Fdrawmode = dXnone;
+    // Alt with the left button drags the value of the point pressed (Editable).
+    class TPointEditTool;
+    void InstallPointEditTool();
     int FMcurve = 0, FMindex = 0, FMseg = -1;
+    void HoldView() override;
+    void RestoreHeldView() override;
+    int PlotLeft() const override { return FScales.GraphLeftPos; }
+    void PixelToAxisValues(int X, int Y, double &x, double &y) const override { PixelToValue(X, Y, LeftScale, x, y); }
+    void VmarkerMoved(int index) override;
+    void DragText(TArbtext &text, int X, int Y, int dx, int dy) override;
+    void DragMarkerBox(TChartMarker &marker, int dx, int dy) override;
+    void FollowPlacedText(int X, int Y) override;
+    int MarkerOnFoundPoint() const override { return FindMarker(CPCurve, CPIndex, CPsegment); }
+    void AddMarkerOnFoundPoint() override { AddMarker(CPCurve, CPIndex, CPsegment, false); }
+    Qt::KeyboardModifiers FreezeKeys() const override { return Qt::ControlModifier | Qt::AltModifier; }
+    bool RightPressBesideValueAxes() const override { return false; }
+    void PressOwn(const TPointerEvent &e) override;
+    TPointerTool *OwnMoveTool(const TPointerEvent &) override;
 
     QString FTitle;
     TChartFont FTitleFont, FAnnotationFont, FXTitleFont, FYTitleFont, FMarkerFont;
@@ -367,7 +374,7 @@ private:
     bool Shift3Dallowed() const override { return FShow3D; }
     bool Reset3Dallowed() const override { return true; }
     // A drag over the 3-D view: Alt shifts it, else Drag3D.
-    void Mouse3D(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Shift, int X, int Y);
+    void Move3D(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Shift, int X, int Y) override;
     double FLeftVerticalRes = 0;
     bool FLeftFixed = false, FRightFixed = false;
     // The surface of the running pass: point symbols grow with its width;

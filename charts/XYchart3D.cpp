@@ -213,7 +213,7 @@ void TXYchart::Paint3D(QPainter &canvas, int width, int height, int lm, int rm, 
 
 // A left drag turns the view and with Shift zooms it (Drag3D); with Alt
 // alone it shifts the view.
-void TXYchart::Mouse3D(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Shift, int X, int Y)
+void TXYchart::Move3D(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Shift, int X, int Y)
 {
     setCursor(Qt::ArrowCursor);
     if ((Buttons & Qt::LeftButton) && (Shift & Qt::AltModifier) && !(Shift & Qt::ShiftModifier)) {
