@@ -189,6 +189,12 @@ protected:
     TToolSet FTools{cmModes};
     // Fills the shared tools' slots; a kind puts its own in cmEditPoint.
     void InstallTools();
+    // The curve under the pointer, when it changed since the last report: its
+    // legend and colour, or `none` in silver when there is no curve.
+    void ReportCurveFound(const QString &none);
+    // What a double click at (X, Y) names: 1 the title, 2 an axis, 3 the
+    // legend, 0 nothing; plotTop and legendTop as the last pass laid them out.
+    int DblClickItem(int X, int Y, int plotTop, int legendTop) const;
     // The zone a move is in: a drag keeps the zone it started in.
     TChartCursor DragZone(const TPointerEvent &e) const;
     // A text given to PlaceText follows the pointer until the next release.

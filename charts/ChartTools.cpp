@@ -1,10 +1,13 @@
 #include "charts/ChartTools.h"
 
+#include "charts/ChartCurve.h"
 #include "charts/ChartModel.h"
 #include "charts/ChartText.h"
 #include "charts/PointerRules.h"
 #include "ui/AppCursors.h"
 #include "ui/ChartColors.h"
+
+#include <climits>
 
 // ---- How the control picks a tool
 
@@ -23,6 +26,35 @@ void TChartControl::InstallTools()
 TChartCursor TChartControl::DragZone(const TPointerEvent &e) const
 {
     return e.Buttons == Qt::NoButton ? CursorZone(e.X(), e.Y()) : FPressZone;
+}
+
+void TChartControl::ReportCurveFound(const QString &none)
+{
+    TChartModel &m = ChartModel();
+    if (m.CPCurve == m.LastCurve)
+        return;
+    m.LastCurve = m.CPCurve;
+    if (!m.CPMatch) {
+        if (m.OnCurveChanged)
+            m.OnCurveChanged(&m, m.CPCurve, none, clSilver);
+        return;
+    }
+    const TChartCurve *c = m.CurveAt(m.CPCurve);
+    if (m.OnCurveChanged)
+        m.OnCurveChanged(&m, m.CPCurve, c->Legend, c->Color);
+    m.LastIndex = INT_MAX;
+}
+
+int TChartControl::DblClickItem(int X, int Y, int plotTop, int legendTop) const
+{
+    const TChartCursor zone = CursorZone(X, Y);
+    if (Y < plotTop)
+        return 1;
+    if (zone == TChartCursor::VResize || zone == TChartCursor::HResize)
+        return 2;
+    if (Y > legendTop)
+        return 3;
+    return zone == TChartCursor::Arrow ? 1 : 0;
 }
 
 void TChartControl::StartPlacingText()

@@ -189,17 +189,7 @@ void TSmithChart::FindClosestPoint(int X, int Y)
     if (CPMatch || hadMatch)
         UpdateOverlay();
 
-    if (CPCurve != LastCurve) {
-        LastCurve = CPCurve;
-        if (!CPMatch) {
-            if (OnCurveChanged)
-                OnCurveChanged(this, CPCurve, QString(), clSilver);
-        } else {
-            if (OnCurveChanged)
-                OnCurveChanged(this, CPCurve, GetCurve(CPCurve)->Legend, GetCurve(CPCurve)->Color);
-            LastIndex = INT_MAX;
-        }
-    }
+    ReportCurveFound(QString());
     if (!OnPointChanged)
         return;
     const Tvectorpoint frozen = GetPoint(Frcurve, Frseg, Frindex);
@@ -601,17 +591,7 @@ void TSmithChart::DblClick()
         return;
     }
     if (OnDblclick) {
-        const TChartCursor zone = CursorZone(MouseX, MouseY);
-        int item = 0;
-        if (MouseY < Map.GraphTopPos)
-            item = 1;
-        else if (zone == TChartCursor::VResize || zone == TChartCursor::HResize)
-            item = 2;
-        else if (MouseY > LegendPos)
-            item = 3;
-        else if (zone == TChartCursor::Arrow)
-            item = 1;
-        if (item != 0)
+        if (const int item = DblClickItem(MouseX, MouseY, Map.GraphTopPos, LegendPos))
             OnDblclick(this, item);
     }
     Initgraph();

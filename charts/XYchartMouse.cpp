@@ -126,18 +126,7 @@ void TXYchart::FindClosestPoint(int X, int Y)
     if (CPMatch || hadMatch)
         UpdateOverlay();
 
-    if (CPCurve != LastCurve) {
-        LastCurve = CPCurve;
-        if (!CPMatch) {
-            if (OnCurveChanged)
-                OnCurveChanged(this, CPCurve, QStringLiteral(" "), clSilver);
-        } else {
-            const Tcurve *c = Getcurve(CPCurve);
-            if (OnCurveChanged)
-                OnCurveChanged(this, CPCurve, c->Legend, c->Color);
-            LastIndex = INT_MAX;
-        }
-    }
+    ReportCurveFound(QStringLiteral(" "));
     const double dx = Freeze ? FrX : 0, dy = Freeze ? FrY : 0;
     if (CPMatch) {
         if (CPIndex == LastIndex && CPsegment == LastSegment)
@@ -260,11 +249,11 @@ void TXYchart::AddDateTime()
 
 class TXYchart::TPointEditTool : public TChartTool {
 public:
-    explicit TPointEditTool(TXYchart &chart) : TChartTool(chart), X(chart) {}
+    explicit TPointEditTool(TXYchart &chart) : TChartTool(chart), XY(chart) {}
     void Move(const TPointerEvent &e) override;
 
 private:
-    TXYchart &X;
+    TXYchart &XY;
 };
 
 void TXYchart::InstallPointEditTool() { FTools.Put(cmEditPoint, std::make_unique<TPointEditTool>(*this)); }
@@ -298,23 +287,23 @@ void TXYchart::TPointEditTool::Move(const TPointerEvent &e)
 {
     if (!(e.Modifiers & Qt::AltModifier) || !e.LeftHeld())
         return;
-    Tcurve *c = X.Getcurve(X.FMcurve);
+    Tcurve *c = XY.Getcurve(XY.FMcurve);
     if (!c)
         return;
     double x = 0, y = 0;
-    X.PixelToValue(e.X(), e.Y(), c->YScale, x, y);
-    const Tfpoint old = X.FMseg >= 0 ? c->GetSegPoint(X.FMseg, X.FMindex) : c->Points.get(X.FMindex);
+    XY.PixelToValue(e.X(), e.Y(), c->YScale, x, y);
+    const Tfpoint old = XY.FMseg >= 0 ? c->GetSegPoint(XY.FMseg, XY.FMindex) : c->Points.get(XY.FMindex);
     // The matched point itself changes, in its segment when it has one.
-    if (X.FMseg >= 0)
-        c->SetSegPoint(X.FMseg, X.FMindex, old.x, y);
+    if (XY.FMseg >= 0)
+        c->SetSegPoint(XY.FMseg, XY.FMindex, old.x, y);
     else
-        X.ChangePoint(X.FMcurve, X.FMindex, old.x, y);
-    X.SetDataChanged();
-    X.FGestureMoved = true;
-    X.CPMatch = false; // the point has left the highlight of the press
-    X.Repaint();
-    if (X.OnPointChanged)
-        X.OnPointChanged(&X, old.x, y, X.LeftUnits, X.XUnits, QString());
+        XY.ChangePoint(XY.FMcurve, XY.FMindex, old.x, y);
+    XY.SetDataChanged();
+    XY.FGestureMoved = true;
+    XY.CPMatch = false; // the point has left the highlight of the press
+    XY.Repaint();
+    if (XY.OnPointChanged)
+        XY.OnPointChanged(&XY, old.x, y, XY.LeftUnits, XY.XUnits, QString());
 }
 
 void TXYchart::DblClick()
@@ -331,16 +320,8 @@ void TXYchart::DblClick()
             OnDblclick(this, 4);
         } else if ((SelectedMarker = TextAt(MouseX, MouseY)) >= 0) {
             OnDblclick(this, 5);
-        } else {
-            const TChartCursor zone = CursorZone(MouseX, MouseY);
-            if (MouseY < FScales.GraphTopPos)
-                OnDblclick(this, 1);
-            else if (zone == TChartCursor::VResize || zone == TChartCursor::HResize)
-                OnDblclick(this, 2);
-            else if (MouseY > FLayout.LegendPos)
-                OnDblclick(this, 3);
-            else if (zone == TChartCursor::Arrow)
-                OnDblclick(this, 1);
+        } else if (const int item = DblClickItem(MouseX, MouseY, FScales.GraphTopPos, FLayout.LegendPos)) {
+            OnDblclick(this, item);
         }
     }
     Initgraph();
