@@ -13,6 +13,7 @@
 #include "numeric/Vorntypes.h"
 #include "ui/PointerTool.h"
 
+#include <QFont>
 #include <QMargins>
 #include <QWidget>
 
@@ -104,6 +105,10 @@ public:
     // The 3-D view on any painter, turned by the accumulated angles (not the
     // screen's shifts), with the title at the top margin.
     void RenderToCanvas(QPainter &ACanvas, int Awidth, int AHeight, int ml, int mr, int mt, int mb);
+    // The scene as seen through `view` (a base view and the user's turns).
+    virtual void DrawScene3D(TScene3D &scene, const TMat4 &view) = 0;
+    // The view the scene starts from on a surface of width x height.
+    virtual TMat4 BaseView(int /*width*/, int /*height*/) const { return BaseView3D(NormalSize); }
     bool CutPeriphery = false;
     bool Fill = true;
     double NormalSize = 2.4;
@@ -153,8 +158,19 @@ public:
 protected:
     TChartControl(QWidget *AOwner, Qt::FocusPolicy focus);
 
-    // The 3-D view on a painter of width x height through `user` turns.
-    virtual void Paint3D(QPainter &c, int width, int height, int lm, int rm, int tm, int bm, const TMat4 &user) = 0;
+    // The 3-D view on a painter of width x height through `user` turns: the
+    // border colour, the kind's scene inside the margins, the title on top.
+    void Paint3D(QPainter &c, int width, int height, int lm, int rm, int tm, int bm, const TMat4 &user);
+    // What the 3-D view shows beside the scene: the title (empty when none
+    // is shown) in its font and colour at the top margin, over the border colour.
+    struct TTitle3D {
+        QString Text;
+        QFont Font;
+        QColor Colour;
+        int Top = 0;
+        TColor Border = 0;
+    };
+    virtual TTitle3D Title3D() const = 0;
     // The zoom percentage the 3-D view is drawn at, and the one held at the press.
     virtual double &Zoom3D() = 0;
     virtual double HeldZoom3D() const = 0;

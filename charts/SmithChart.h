@@ -165,9 +165,9 @@ public:
     // turns it on by the accumulated angles (ReapplyRotation3D).
     // The scene through `view` (a base view corrected for the surface's
     // aspect, and the user's turns). Sets Zsize and VisCurveCount.
-    void DrawScene3D(TScene3D &scene, const TMat4 &view);
+    void DrawScene3D(TScene3D &scene, const TMat4 &view) override;
     // The base view for a surface of width x height: squares the picture.
-    TMat4 BaseView(int width, int height) const;
+    TMat4 BaseView(int width, int height) const override;
     // The 3-D view into a picture, the margins scaled to its size.
     void RenderToBitmap(QImage &Abitmap) override;
 
@@ -496,7 +496,7 @@ private:
     int FLastCircularW = 0;
     QImage FDrawBmp;
     TCircularFrame FFrame; // the last frame of a circular type
-    void Paint3D(QPainter &c, int width, int height, int lm, int rm, int tm, int bm, const TMat4 &user) override;
+    TTitle3D Title3D() const override;
     void Froze() override;
     double &Zoom3D() override { return FZoom; }
     double HeldZoom3D() const override { return HoldZoom; }

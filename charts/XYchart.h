@@ -28,6 +28,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -139,6 +140,7 @@ public:
     // turns it on by the accumulated angles (ReapplyRotation3D).
     // The scene as seen through `view` (a base view and the user's turns).
     void DrawScene3D(TScene3D &scene, const TMat4 &view) const;
+    void DrawScene3D(TScene3D &scene, const TMat4 &view) override { std::as_const(*this).DrawScene3D(scene, view); }
     // The 3-D view into a picture of Abitmap's size, the margins scaled down by
     // the picture's size over the control's.
     void RenderToBitmap(QImage &Abitmap) override;
@@ -366,9 +368,7 @@ private:
     TShowoptions FShowOptions;
     double FCenter = 0, FSpan = 0, FMargin = 0;
     bool FBWmarkers = false;
-    // The screen's 3-D picture (paint), and the picture of one view on any surface.
-    void Paint3D(QPainter &canvas, int width, int height, int lm, int rm, int tm, int bm,
-                 const TMat4 &user) override;
+    TTitle3D Title3D() const override;
     double &Zoom3D() override { return FScales.Zoom; }
     double HeldZoom3D() const override { return FScales.HoldZoom; }
     bool Shift3Dallowed() const override { return FShow3D; }
