@@ -1,8 +1,9 @@
 #pragma once
 // What the XY chart and the Smith chart controls are alike in, beside the
 // model they show: a widget that draws one chart into any painter, answers
-// for its three axes (TChartAxes), runs the mouse gestures (TChartPointer),
-// keeps a 3-D view, hands drags and drops to its page and makes pictures.
+// for its three axes (TChartAxes), runs the mouse gestures (the pointer tools
+// of ChartTools.h over TChartPointer's steps), keeps a 3-D view, hands drags
+// and drops to its page and makes pictures.
 // Chart pages, the chart tools and automation hold a chart through this
 // class and its model and bind once for every kind; a control adds what its
 // own kind draws and how its mouse edits it.

@@ -1,9 +1,10 @@
-// The Smith chart's mouse editing: the gestures of the XY chart in the
-// reflection plane and on the rectangular types, with its own shift states:
+// The Smith chart's mouse editing: the shared gestures (ChartTools.h) in the
+// reflection plane and on the rectangular types, with its own keys and tool:
 // Ctrl+Shift freezes a point, Alt drags a point's value in the chart type's
 // quantity, Alt with the right button shifts a whole curve and asks on
-// release whether to keep it. Rubber bands and the point highlight are drawn
-// over the kept picture of the last drawing pass.
+// release whether to keep it. Also its zones, the point under the pointer,
+// the wheel and double clicks. Rubber bands and the point highlight are
+// drawn over the kept picture of the last drawing pass.
 #include "charts/SmithChart.h"
 
 #include "charts/ChartText.h"

@@ -1,10 +1,10 @@
-// The XY chart's mouse editing: cursor zones, the point under the pointer
-// with its readout events, point markers by click, dragging of marker boxes,
-// vertical markers and texts, placing a text, the zoom box, pans and zooms
-// in the axis zones and by the wheel, editing a point's value, the frozen
-// reference point, popup menus and double clicks. The view arithmetic is
-// XYview's; this file turns events into it. Rubber bands and the point
-// highlight are drawn over the kept picture of the last drawing pass.
+// The XY chart's mouse editing: the shared gestures (ChartTools.h) in its
+// geometry (cursor zones, pans and zooms, how a text, a marker's box and a
+// text being placed move), its own tool (Alt drags a point's value), the
+// point under the pointer with its readout events, the wheel and double
+// clicks. The view arithmetic is XYview's; this file turns events into it.
+// Rubber bands and the point highlight are drawn over the kept picture of
+// the last drawing pass.
 #include "charts/XYchart.h"
 
 #include "charts/ChartTools.h"
