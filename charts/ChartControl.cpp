@@ -1,10 +1,16 @@
 #include "charts/ChartControl.h"
 
 #include "charts/ChartModel.h"
+#include "charts/ChartText.h"
+#include "ui/ChartColors.h"
+#include "charts/ChartTools.h"
 
 #include <QDragEnterEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPainter>
+
+#include <algorithm>
 
 TChartControl::TChartControl(QWidget *AOwner, Qt::FocusPolicy focus) : QWidget(AOwner)
 {
@@ -12,6 +18,7 @@ TChartControl::TChartControl(QWidget *AOwner, Qt::FocusPolicy focus) : QWidget(A
     setFocusPolicy(focus);
     setMouseTracking(true);
     setAcceptDrops(true);
+    InstallTools();
 }
 
 TChartControl::~TChartControl() = default;
@@ -59,6 +66,23 @@ void TChartControl::ReapplyRotation3D()
 {
     FView3D.User = FView3D.User * FView3D.StoredRotation();
     ChartModel().Repaint();
+}
+
+void TChartControl::Paint3D(QPainter &c, int width, int height, int lm, int rm, int tm, int bm, const TMat4 &user)
+{
+    c.save();
+    const TTitle3D title = Title3D();
+    c.fillRect(QRect(0, 0, width, height), GLColor(title.Border));
+    const int vw = std::max(width - lm - rm, 1), vh = std::max(height - tm - bm, 1);
+    TScene3D scene;
+    DrawScene3D(scene, BaseView(vw, vh) * user);
+    scene.Render(c, QRect(lm, tm, vw, vh));
+    if (!title.Text.isEmpty()) {
+        c.setFont(title.Font);
+        c.setPen(title.Colour);
+        TextOut(c, width / 2 - TextWidth(c, title.Text) / 2, title.Top, title.Text, ToQColor(title.Border));
+    }
+    c.restore();
 }
 
 void TChartControl::RenderToCanvas(QPainter &ACanvas, int Awidth, int AHeight, int ml, int mr, int mt, int mb)

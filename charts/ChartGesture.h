@@ -46,9 +46,9 @@ class TUndo;
 // What the two chart controls keep of a mouse gesture and do alike with it:
 // the press, items taken up by a left press, the right button's menus and
 // zoom box, a click on a curve point, the release, Escape, Delete, and the
-// pointer feedback drawn over the kept picture. Each control derives from it
-// beside its widget class and its model, and decides by its own rules which
-// of these steps a gesture takes.
+// pointer feedback drawn over the kept picture. TChartControl derives from it
+// beside its widget class, and its pointer tools (ChartTools.h) take these
+// steps for both kinds.
 class TChartPointer {
 public:
     virtual ~TChartPointer() = default;

@@ -13,12 +13,9 @@
 #include <algorithm>
 #include <functional>
 
-namespace {
-
-template <class TChart>
-void Draw(TChart &chart, bool show3D, QPainter &p, int width, int height, const QMargins &m, bool bitmap)
+void DrawChart(TChartControl &chart, QPainter &p, int width, int height, const QMargins &m, bool bitmap)
 {
-    if (show3D) {
+    if (chart.Shows3D()) {
         // The 3-D view fills the area inside the margins, its title too
         // (it sits at the control's own top margin).
         p.save();
@@ -29,12 +26,10 @@ void Draw(TChart &chart, bool show3D, QPainter &p, int width, int height, const 
     } else
         chart.GetCanvas(p, width, height, m.left(), m.right(), m.top(), m.bottom(), bitmap);
     // The screen lays itself out again at its next paint.
-    chart.Repaint();
+    chart.ChartModel().Repaint();
 }
 
-// The margins are those the chart's screen pass uses.
-template <class TChart>
-QImage Picture(TChart &chart, const QMargins &margins)
+QImage ChartPicture(TChartControl &chart)
 {
     if (!chart.DrawBmp().isNull())
         return chart.DrawBmp();
@@ -42,12 +37,11 @@ QImage Picture(TChart &chart, const QMargins &margins)
     const int h = std::max(chart.height(), 1);
     QImage img(w, h, QImage::Format_RGB32);
     QPainter p(&img);
-    DrawChart(chart, p, w, h, margins);
+    DrawChart(chart, p, w, h, chart.ScreenMargins());
     return img;
 }
 
-template <class TChart>
-bool Print(TChart &chart, QPrinter &printer, const QMargins &margins)
+bool PrintChart(TChartControl &chart, QPrinter &printer, const QMargins &margins)
 {
     QPainter p;
     if (!p.begin(&printer))
@@ -55,32 +49,6 @@ bool Print(TChart &chart, QPrinter &printer, const QMargins &margins)
     const QSize page = ScaleToPaper(p);
     DrawChart(chart, p, page.width(), page.height(), margins);
     return p.end();
-}
-
-} // namespace
-
-QImage ChartPicture(TXYchart &chart)
-{
-    return Picture(chart, QMargins(chart.LeftMargin, chart.TopMargin, chart.RightMargin, chart.BottomMargin));
-}
-
-QImage ChartPicture(TSmithChart &chart) { return Picture(chart, QMargins()); }
-
-void DrawChart(TXYchart &chart, QPainter &p, int width, int height, const QMargins &margins, bool bitmap)
-{
-    Draw(chart, chart.Show3D(), p, width, height, margins, bitmap);
-}
-
-void DrawChart(TSmithChart &chart, QPainter &p, int width, int height, const QMargins &margins, bool bitmap)
-{
-    Draw(chart, chart.Shows3D(), p, width, height, margins, bitmap);
-}
-
-bool PrintChart(TXYchart &chart, QPrinter &printer, const QMargins &margins) { return Print(chart, printer, margins); }
-
-bool PrintChart(TSmithChart &chart, QPrinter &printer, const QMargins &margins)
-{
-    return Print(chart, printer, margins);
 }
 
 // ---------------------------------------------------------------- both charts
@@ -140,7 +108,8 @@ void TXYchart::GetBitmap(QImage &Abmp) { Bitmap(*this, Abmp); }
 void TXYchart::CopyToClipBoard()
 {
     Clipboard(*this, FShow3D ? [this](QPainter &p, int w, int h) {
-        Paint3D(p, w, h, LeftMargin, RightMargin, TopMargin, BottomMargin, FView3D.User);
+        const QMargins m = ScreenMargins();
+        Paint3D(p, w, h, m.left(), m.right(), m.top(), m.bottom(), FView3D.User);
     } : std::function<void(QPainter &, int, int)>());
 }
 

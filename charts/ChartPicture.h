@@ -12,24 +12,21 @@
 
 class QPainter;
 class QPrinter;
-class TSmithChart;
-class TXYchart;
+class TChartControl;
 
 // The chart's drawing bitmap: the result of the chart's last screen pass, or
 // a pass made now at the chart's size when the chart was never painted.
 // Pointer feedback drawn over it on the screen is not part of it.
-QImage ChartPicture(TXYchart &chart);
-QImage ChartPicture(TSmithChart &chart);
+QImage ChartPicture(TChartControl &chart);
 
 // The chart on a painter's area of width x height less the margins: its 3-D
 // view while it shows one (RenderToCanvas over the area inside the margins,
 // with its title), else the 2-D chart (GetCanvas; `bitmap` scales the fonts
 // with the width). Sizes are the painter's units: paper units on paper.
-void DrawChart(TXYchart &chart, QPainter &p, int width, int height, const QMargins &margins, bool bitmap = false);
-void DrawChart(TSmithChart &chart, QPainter &p, int width, int height, const QMargins &margins, bool bitmap = false);
+void DrawChart(TChartControl &chart, QPainter &p, int width, int height, const QMargins &margins,
+               bool bitmap = false);
 
 // The chart on one printed page as vectors in paper units (ui/PaperUnits.h),
 // over the printable area less the margins (paper units). False when the
 // printer could not start the page.
-bool PrintChart(TXYchart &chart, QPrinter &printer, const QMargins &margins = QMargins());
-bool PrintChart(TSmithChart &chart, QPrinter &printer, const QMargins &margins = QMargins());
+bool PrintChart(TChartControl &chart, QPrinter &printer, const QMargins &margins = QMargins());

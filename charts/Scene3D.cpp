@@ -280,3 +280,19 @@ QColor GLColor(unsigned int colour)
     return QColor::fromRgbF(float((colour & 0xFF) / 256.0), float(((colour >> 8) & 0xFF) / 256.0),
                             float(((colour >> 16) & 0xFF) / 256.0));
 }
+
+void TScene3D::Text(const QString &text, const QColor &colour, const TMat4 &place)
+{
+    const TMat4 model = Model;
+    Model = place;
+    Text(text, colour);
+    Model = model;
+}
+
+void TScene3D::Ribbon(const TVec3 &a, const TVec3 &b, const TVec3 &c, const TVec3 &d, const QColor &colour,
+                      bool filled)
+{
+    Quad(a, b, c, d, colour, filled);
+    Line(a, b, Qt::black);
+    Line(c, d, Qt::black);
+}

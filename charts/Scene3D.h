@@ -62,6 +62,11 @@ public:
     // Text in the outline font, one em high, its baseline running from the
     // origin of Model along x with the glyphs rising along y.
     void Text(const QString &text, const QColor &colour);
+    // The same text placed by `place` in place of Model, which stays as it was.
+    void Text(const QString &text, const QColor &colour, const TMat4 &place);
+    // One step of a curve's ribbon: the quadrilateral from the near edge a b
+    // to the far edge c d (filled, or else its outline), both edges in black.
+    void Ribbon(const TVec3 &a, const TVec3 &b, const TVec3 &c, const TVec3 &d, const QColor &colour, bool filled);
     // The advance of a text and the height of the glyph "0", in ems.
     static double TextWidth(const QString &text);
     static double DigitHeight();

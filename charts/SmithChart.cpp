@@ -13,6 +13,7 @@ TSmithChart::TSmithChart(QWidget *AOwner)
     : TChartControl(AOwner, Qt::ClickFocus)
 {
     AutoUpdate = true;
+    InstallAltTool();
     FTitleFont = ChartFont(QStringLiteral("Arial"), 12);
     FTitleFont.setBold(true);
     FAnnotFont = ChartFont(QStringLiteral("Arial"), 10);

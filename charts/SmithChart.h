@@ -155,7 +155,7 @@ public:
     // stacked in depth, each a ribbon Zsize deep (with Show3Dsurf, joined to
     // the next curve). The magnitude types stay flat.
     // The 3-D view is what the chart shows: Show3D, on a type other than the magnitudes.
-    bool Shows3D() const;
+    bool Shows3D() const override;
     // The scene's magnitude and depth step of the last scene drawn.
     double Size3D() const;
     double Zsize = 0;
@@ -165,9 +165,9 @@ public:
     // turns it on by the accumulated angles (ReapplyRotation3D).
     // The scene through `view` (a base view corrected for the surface's
     // aspect, and the user's turns). Sets Zsize and VisCurveCount.
-    void DrawScene3D(TScene3D &scene, const TMat4 &view);
+    void DrawScene3D(TScene3D &scene, const TMat4 &view) override;
     // The base view for a surface of width x height: squares the picture.
-    TMat4 BaseView(int width, int height) const;
+    TMat4 BaseView(int width, int height) const override;
     // The 3-D view into a picture, the margins scaled to its size.
     void RenderToBitmap(QImage &Abitmap) override;
 
@@ -277,39 +277,31 @@ public:
     // A moving average of magnitude and phase over SF points on each side; one undo step.
     void SmoothCurve(int CurveNo, int SF);
 
-    // ---- Mouse editing (SmithChartMouse.cpp)
+    // ---- Mouse editing (SmithChartMouse.cpp): the shared gestures
+    // (ChartTools.h) in the Smith chart's geometry, and its own with Alt.
+    // The gesture under way: the control's mode.
     enum Tdrawmode { dmnone, dmTextdragging, dmplacingText, dmMarkerDragging, dmpasting, dmeditpoint, dmVmarkDragging,
                      dmSelectZoom };
-    Tdrawmode Drawmode() const { return Fdrawmode; }
-    // The gestures as the control's mouse events run them.
-    void MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y) override;
-    void MouseMove(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Shift, int X, int Y) override;
-    void MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y) override;
+    Tdrawmode Drawmode() const { return Tdrawmode(FMode); }
     void DblClick() override;
     void DoMouseWheel(Qt::KeyboardModifiers Shift, Qt::MouseButtons Buttons, int WheelDelta, QPoint MousePos) override;
-    // Takes back the gesture under way (Escape): the chart is left exactly as
-    // it was at the press, and the release does nothing.
-    void CancelGesture();
     // Escape takes the gesture back; Delete removes the selected point or
     // vertical marker, or else the selected curves.
     void KeyDown(int Key) override;
     // Tracks the curve point under the pointer (within 9 pixels) and reports it.
     void FindClosestPoint(int X, int Y) override;
-    // View changes from the values held at the press; each repaints.
-    void PanXY(int dx, int dy);
-    void PanY(Tscale scale, int dy);
-    void ZoomXY(int dx, int dy);
-    void ZoomY(Tscale scale, int dy);
-    // The view becomes the zoom box (OrgPt to MovePt).
-    void ZoomToBox();
+    void PanXY(int dx, int dy) override;
+    void PanY(Tscale scale, int dy) override;
+    void ZoomXY(int dx, int dy) override;
+    void ZoomY(Tscale scale, int dy) override;
+    void ZoomToBox() override;
     // The vertical marker within 4 pixel columns of X; none on the circular types.
-    int VmarkerAt(int X) const;
+    int VmarkerAt(int X) const override;
     void PlaceText(std::unique_ptr<TArbtext> T) override;
     // A pixel as fractions of a width and height, and back.
     static void PixelToText(int width, int height, int X, int Y, double &x, double &y);
     static void TextToPixel(int width, int height, double x, double y, int &X, int &Y);
-    // The cursor of the zone under a pixel.
-    TChartCursor CursorZone(int X, int Y) const;
+    TChartCursor CursorZone(int X, int Y) const override;
 
     // The point found's values (CPx, CPy) are (re, im) on the circular types,
     // (frequency, quantity) on the rectangular ones; the frozen point's
@@ -337,7 +329,9 @@ public:
     // curve's data stands on the nearest end of them, and *beyond says so.
     Tvectorpoint GetMarkerPoint(const Tmarker &marker, bool *beyond = nullptr) const;
     // The picture the screen shows, drawn off screen in 32 bits.
-    const QImage &DrawBmp() const { return FDrawBmp; }
+    const QImage &DrawBmp() const override { return FDrawBmp; }
+    // The screen pass draws to the control's edges.
+    QMargins ScreenMargins() const override { return {}; }
 
     // Geometry and limits in view of the last drawing pass.
     TSmithMap Map;
@@ -399,19 +393,35 @@ private:
     // Runs a change of pan and zoom and keeps it only when the view it gives
     // can still be drawn; repaints.
     template <typename Change> void ChangeView(Change change);
-    // Takes the view a gesture starts from.
-    void HoldView();
     bool ViewDrawable() const;
     // The pixel of a position value (CPx, CPy kind) on a scale.
     QPoint PositionPixel(double x, double y, Tscale scale) const;
     // Moves every point of a curve by its shift, in the quantity the chart
     // type shows; the shift becomes 0.
     void AcceptCurveShift(TVectCurve &curve);
-    Tdrawmode Fdrawmode = dmnone;
+    // What Alt does: the left button drags a point's value, the right one
+    // shifts its whole curve; the pointer reads out the point taken up.
+    class TAltTool;
+    void InstallAltTool();
+    void HoldView() override;
+    void RestoreHeldView() override;
+    int PlotLeft() const override { return Map.GraphLeftPos; }
+    void PixelToAxisValues(int X, int Y, double &x, double &y) const override { PixelToValue(LeftScale, X, Y, x, y); }
+    void DragText(TArbtext &text, int X, int Y, int dx, int dy) override;
+    void DragMarkerBox(TChartMarker &marker, int dx, int dy) override;
+    void FollowPlacedText(int X, int Y) override;
+    void PlaceTextAt(TArbtext &text, int X, int Y) override;
+    int MarkerOnFoundPoint() const override;
+    void AddMarkerOnFoundPoint() override { AddMarker(CPCurve, CPseg, CPIndex, false); }
+    Qt::KeyboardModifiers FreezeKeys() const override { return Qt::ControlModifier | Qt::ShiftModifier; }
+    void PressOwn(const TPointerEvent &e) override;
+    TPointerTool *OwnMoveTool(const TPointerEvent &e) override;
+    // A curve shift ends at the right button's release: kept or put back as the user answers.
+    void ReleasedOwn(const TPointerEvent &e) override;
+    bool CancelOwn() override;
     int Fmcurve = 0;
     int Fmseg = -1;
     int Fmindex = 0;
-    bool rbutt = false;
     // The curve as it was when its shift began: "No" puts it back exactly.
     std::unique_ptr<TChartCurve> FShiftOrig;
 
@@ -486,7 +496,7 @@ private:
     int FLastCircularW = 0;
     QImage FDrawBmp;
     TCircularFrame FFrame; // the last frame of a circular type
-    void Paint3D(QPainter &c, int width, int height, int lm, int rm, int tm, int bm, const TMat4 &user) override;
+    TTitle3D Title3D() const override;
     void Froze() override;
     double &Zoom3D() override { return FZoom; }
     double HeldZoom3D() const override { return HoldZoom; }

@@ -16,6 +16,132 @@ namespace {
 constexpr double Pi = 3.14159265358979323846;
 constexpr double LabelScale = 0.15;
 
+
+// The scene of one view of a circular type: the plane's unit circle at Size,
+// texts placed from the box's corner.
+struct TSmithScene {
+    TScene3D &scene;
+    TMat4 origin;
+    Tcharttype type;
+    double size = 0;
+    double ts = 0; // label units per em
+    double zsize = 0; // the depth of a curve's layer
+    int count = 0; // the curves shown, one layer each
+    int digits = 0;
+    QColor lines, labels;
+
+    // Texts stand upright in the depth plane at their point.
+    void Label(const QString &text, double x, double y) const
+    {
+        scene.Text(text, labels,
+                   origin * TMat4::Translation(x, y, 0) * TMat4::Rotation(90, 0, 1, 0) * TMat4::Scaling(ts, ts, ts));
+    }
+    // A grid circle of value b at depth z, labelled at depth 0.
+    void Circle(double b, double z, bool labelled) const
+    {
+        const bool polar = type == Polar;
+        double rho = 1 / (b + 1), m = 0;
+        if (polar)
+            rho = b;
+        else if (type == Zsmith)
+            m = b / (b + 1);
+        else if (type == Ysmith)
+            m = -b / (b + 1);
+        TVec3 last{(m + rho) * size, 0, z};
+        for (int k = 1; k <= 90; ++k) {
+            const double a = 4.0 * k * Pi / 180;
+            const TVec3 p{(m + rho * std::cos(a)) * size, rho * std::sin(a) * size, z};
+            scene.Line(last, p, lines);
+            last = p;
+        }
+        if (!labelled)
+            return;
+        const double x = type == Zsmith ? (m - rho) * size : (type == Ysmith || polar) ? (m + rho) * size : 0;
+        Label(FormatAxisValue(digits, b), x, 0);
+    }
+};
+
+// The circles of the grid at depth 0 and the rim behind each layer, with
+// the polar chart's angle labels.
+void Circles(const TSmithScene &v)
+{
+    if (v.type == Polar) {
+        for (const double b : {1.0, 0.5, 0.25, 0.75})
+            v.Circle(b, 0, true);
+        for (int u = 1; u <= v.count; ++u)
+            v.Circle(1, u * v.zsize, false);
+        const double gap = 0.2 * v.ts, h = TScene3D::DigitHeight() * v.ts, size = v.size;
+        v.Label(QStringLiteral("0"), size + gap, -h / 2);
+        v.Label(QStringLiteral("-180"), -size - gap, -h / 2);
+        v.Label(QStringLiteral("90"), 0, size + gap);
+        v.Label(QStringLiteral("-90"), 0, -size - gap - h);
+    } else {
+        for (const double b : {0.0, 1.0, 0.2, 5.0, 2.0, 0.5})
+            v.Circle(b, 0, true);
+        for (int u = 1; u <= v.count; ++u)
+            v.Circle(0, u * v.zsize, false);
+    }
+}
+
+// The real axis (and the polar chart's imaginary one), with the edges that
+// rise from its ends into the layers.
+void Axes(const TSmithScene &v)
+{
+    const double size = v.size;
+    v.scene.Line({-size, 0, 0}, {size, 0, 0}, v.lines);
+    if (v.count > 0) {
+        v.scene.Line({-size, 0, 0}, {-size, 0, size / 2}, v.lines);
+        v.scene.Line({size, 0, 0}, {size, 0, size / 2}, v.lines);
+    }
+    if (v.type != Polar)
+        return;
+    v.scene.Line({0, -size, 0}, {0, size, 0}, v.lines);
+    if (v.count > 0) {
+        v.scene.Line({0, -size, 0}, {0, -size, size / 2}, v.lines);
+        v.scene.Line({0, size, 0}, {0, size, size / 2}, v.lines);
+    }
+}
+
+// Reactance arcs from the circle r = 5 to the rim, each way, labelled at the rim.
+void Arcs(const TSmithScene &v)
+{
+    const double sign = v.type == Ysmith ? -1 : 1;
+    for (const double x : {1.0, 5.0, 2.0, 0.5, 0.2})
+        for (const double xs : {-x, x}) {
+            TVec3 last{};
+            for (int k = 0; k <= 45; ++k) {
+                const double r = 5.0 * (45 - k) / 45;
+                const Tcomplex z(r, xs);
+                const Tcomplex g = (z - Tcomplex(1, 0)) / (z + Tcomplex(1, 0));
+                const TVec3 p{sign * g.r * v.size, g.i * v.size, 0};
+                if (k > 0)
+                    v.scene.Line(last, p, v.lines);
+                last = p;
+            }
+            if (v.count > 0)
+                v.scene.Line(last, {last.x, last.y, v.size / 2}, v.lines);
+            const bool upper = xs > 0;
+            const QString j = (upper == (v.type == Zsmith)) ? QStringLiteral("J") : QStringLiteral("-J");
+            v.Label(j + FormatAxisValue(v.digits, x), last.x, last.y);
+        }
+}
+
+// Curve c's layer from depth z: a quadrilateral per pair of points (to the
+// next curve's points where `next` has them), none across the start of a segment.
+void Layer(const TSmithScene &v, const TVectCurve &c, const TVectCurve &next, double z, const QColor &fill, bool filled)
+{
+    const double size = v.size;
+    auto vertex = [size](const Tcomplex &g, double depth) { return TVec3{g.r * size, g.i * size, depth}; };
+    for (std::size_t i = 0; i + 1 < c.points.size(); ++i) {
+        if (c.IsSegmentPoint(int(i + 1)))
+            continue;
+        const TVectCurve &q = i + 1 < next.points.size() ? next : c;
+        const TVec3 P0 = vertex(c.points[i].Data, z), P1 = vertex(c.points[i + 1].Data, z);
+        const TVec3 Q0 = vertex(q.points[i].Data, z + v.zsize), Q1 = vertex(q.points[i + 1].Data, z + v.zsize);
+        v.scene.Ribbon(P0, P1, Q1, Q0, fill, filled);
+    }
+}
+
 } // namespace
 
 bool TSmithChart::Shows3D() const { return FShow3D && FChartType != Logmag && FChartType != LinMag; }
@@ -39,142 +165,49 @@ void TSmithChart::DrawScene3D(TScene3D &scene, const TMat4 &view)
             curves.push_back(GetCurve(k));
     VisCurveCount = int(curves.size());
     const int count = VisCurveCount;
-    const double ts = FZoom / 100 * LabelScale;
-    const double h0 = TScene3D::DigitHeight();
-    double cs = ts;
-    if (count > size / ts / h0 / 2)
-        cs = size / (4.0 * count) / h0;
     // With no curve there are no layers: the grid alone.
     Zsize = count > 0 ? size / count / 2 : 0;
-    const QColor lines = FColouredTraces ? GLColor(GraphColor) : QColor(Qt::black);
-    const QColor labels = ToQColor(AnnotationFontColor);
-    auto vertex = [size](const Tcomplex &g, double z) { return TVec3{g.r * size, g.i * size, z}; };
-    // Texts stand upright in the depth plane at their point.
-    auto label = [&](const QString &text, double x, double y) {
-        scene.Model = origin * TMat4::Translation(x, y, 0) * TMat4::Rotation(90, 0, 1, 0) * TMat4::Scaling(ts, ts, ts);
-        scene.Text(text, labels);
-        scene.Model = origin;
-    };
-    const bool polar = FChartType == Polar;
-    const double sign = FChartType == Ysmith ? -1 : 1;
-
-    // A grid circle of value b at depth z, labelled at depth 0.
-    auto circle = [&](double b, double z, bool labelled) {
-        double rho = 1 / (b + 1), m = 0;
-        if (polar)
-            rho = b;
-        else if (FChartType == Zsmith)
-            m = b / (b + 1);
-        else if (FChartType == Ysmith)
-            m = -b / (b + 1);
-        TVec3 last{(m + rho) * size, 0, z};
-        for (int k = 1; k <= 90; ++k) {
-            const double a = 4.0 * k * Pi / 180;
-            const TVec3 p{(m + rho * std::cos(a)) * size, rho * std::sin(a) * size, z};
-            scene.Line(last, p, lines);
-            last = p;
-        }
-        if (!labelled)
-            return;
-        const double x = FChartType == Zsmith ? (m - rho) * size : (FChartType == Ysmith || polar) ? (m + rho) * size : 0;
-        label(FormatAxisValue(Digits, b), x, 0);
-    };
-
-    if (polar) {
-        for (const double b : {1.0, 0.5, 0.25, 0.75})
-            circle(b, 0, true);
-        for (int u = 1; u <= count; ++u)
-            circle(1, u * Zsize, false);
-        const double gap = 0.2 * ts, h = h0 * ts;
-        label(QStringLiteral("0"), size + gap, -h / 2);
-        label(QStringLiteral("-180"), -size - gap, -h / 2);
-        label(QStringLiteral("90"), 0, size + gap);
-        label(QStringLiteral("-90"), 0, -size - gap - h);
-    } else {
-        for (const double b : {0.0, 1.0, 0.2, 5.0, 2.0, 0.5})
-            circle(b, 0, true);
-        for (int u = 1; u <= count; ++u)
-            circle(0, u * Zsize, false);
+    const TSmithScene v{scene,
+                        origin,
+                        FChartType,
+                        size,
+                        FZoom / 100 * LabelScale,
+                        Zsize,
+                        count,
+                        Digits,
+                        FColouredTraces ? GLColor(GraphColor) : QColor(Qt::black),
+                        ToQColor(AnnotationFontColor)};
+    Circles(v);
+    Axes(v);
+    if (FChartType == Zsmith || FChartType == Ysmith)
+        Arcs(v);
+    if (ShowLegend) {
+        // Legends shrink in depth when the layers are too shallow for them.
+        const double ts = v.ts, h0 = TScene3D::DigitHeight();
+        const double cs = count > size / ts / h0 / 2 ? size / (4.0 * count) / h0 : ts;
+        for (int k = 0; k < count; ++k)
+            scene.Text(curves[std::size_t(k)]->Legend, v.labels,
+                       origin * TMat4::Scaling(ts, ts, cs) *
+                           TMat4::Translation(size / ts + 0.15, 0, k * Zsize / cs + Zsize / cs / 2 + h0 / 2) *
+                           TMat4::Rotation(-90, 1, 0, 0));
     }
-    scene.Line({-size, 0, 0}, {size, 0, 0}, lines);
-    if (count > 0) {
-        scene.Line({-size, 0, 0}, {-size, 0, size / 2}, lines);
-        scene.Line({size, 0, 0}, {size, 0, size / 2}, lines);
-    }
-    if (polar) {
-        scene.Line({0, -size, 0}, {0, size, 0}, lines);
-        if (count > 0) {
-            scene.Line({0, -size, 0}, {0, -size, size / 2}, lines);
-            scene.Line({0, size, 0}, {0, size, size / 2}, lines);
-        }
-    }
-    if (FChartType == Zsmith || FChartType == Ysmith) {
-        // Reactance arcs from the circle r = 5 to the rim, each way.
-        for (const double x : {1.0, 5.0, 2.0, 0.5, 0.2})
-            for (const double xs : {-x, x}) {
-                TVec3 last{};
-                for (int k = 0; k <= 45; ++k) {
-                    const double r = 5.0 * (45 - k) / 45;
-                    const Tcomplex z(r, xs);
-                    const Tcomplex g = (z - Tcomplex(1, 0)) / (z + Tcomplex(1, 0));
-                    const TVec3 p{sign * g.r * size, g.i * size, 0};
-                    if (k > 0)
-                        scene.Line(last, p, lines);
-                    last = p;
-                }
-                if (count > 0)
-                    scene.Line(last, {last.x, last.y, size / 2}, lines);
-                const bool upper = xs > 0;
-                const QString j = (upper == (FChartType == Zsmith)) ? QStringLiteral("J") : QStringLiteral("-J");
-                label(j + FormatAxisValue(Digits, x), last.x, last.y);
-            }
-    }
-    if (ShowLegend)
-        for (int k = 0; k < count; ++k) {
-            scene.Model = origin * TMat4::Scaling(ts, ts, cs) *
-                          TMat4::Translation(size / ts + 0.15, 0, k * Zsize / cs + Zsize / cs / 2 + h0 / 2) *
-                          TMat4::Rotation(-90, 1, 0, 0);
-            scene.Text(curves[std::size_t(k)]->Legend, labels);
-            scene.Model = origin;
-        }
-
-    // The curves, one layer each: a quadrilateral per pair of points, none
-    // across the start of a segment.
-    const QColor yellow = GLColor(0xFFFF);
     double z = 0;
     for (int n = 0; n < count; ++n) {
         const TVectCurve *c = curves[std::size_t(n)];
         const TVectCurve *next = FShow3Dsurf && n + 1 < count ? curves[std::size_t(n + 1)] : c;
-        const QColor fill = FColouredTraces ? GLColor(c->Color) : yellow;
-        for (std::size_t i = 0; i + 1 < c->points.size(); ++i) {
-            if (c->IsSegmentPoint(int(i + 1)))
-                continue;
-            const TVectCurve *q = i + 1 < next->points.size() ? next : c;
-            const TVec3 P0 = vertex(c->points[i].Data, z), P1 = vertex(c->points[i + 1].Data, z);
-            const TVec3 Q0 = vertex(q->points[i].Data, z + Zsize), Q1 = vertex(q->points[i + 1].Data, z + Zsize);
-            scene.Quad(P0, P1, Q1, Q0, fill, Fill);
-            scene.Line(P0, P1, Qt::black);
-            scene.Line(Q1, Q0, Qt::black);
-        }
+        Layer(v, *c, *next, z, FColouredTraces ? GLColor(c->Color) : GLColor(0xFFFF), Fill);
         z += Zsize;
     }
 }
 
-void TSmithChart::Paint3D(QPainter &c, int width, int height, int lm, int rm, int tm, int bm, const TMat4 &user)
+TChartControl::TTitle3D TSmithChart::Title3D() const
 {
-    c.save();
-    c.fillRect(QRect(0, 0, width, height), GLColor(BorderColor));
-    const int vw = std::max(width - lm - rm, 1), vh = std::max(height - tm - bm, 1);
-    TScene3D scene;
-    DrawScene3D(scene, BaseView(vw, vh) * user);
-    scene.Render(c, QRect(lm, tm, vw, vh));
-    if (ShowTitle && !FTitle.isEmpty()) {
-        c.setFont(ScaledChartFont(FTitleFont, 1));
-        c.setPen(ToQColor(TitleFontColor));
-        const int w = c.fontMetrics().horizontalAdvance(FTitle);
-        const QRect box(width / 2 - w / 2, TopMargin, w, c.fontMetrics().height());
-        c.fillRect(box, ToQColor(BorderColor));
-        c.drawText(box, Qt::AlignLeft | Qt::AlignTop, FTitle);
-    }
-    c.restore();
+    TTitle3D t;
+    if (ShowTitle)
+        t.Text = FTitle;
+    t.Font = ScaledChartFont(FTitleFont, 1);
+    t.Colour = ToQColor(TitleFontColor);
+    t.Top = TopMargin;
+    t.Border = BorderColor;
+    return t;
 }

@@ -1,12 +1,14 @@
-// The Smith chart's mouse editing: the gestures of the XY chart in the
-// reflection plane and on the rectangular types, with its own shift states:
+// The Smith chart's mouse editing: the shared gestures (ChartTools.h) in the
+// reflection plane and on the rectangular types, with its own keys and tool:
 // Ctrl+Shift freezes a point, Alt drags a point's value in the chart type's
 // quantity, Alt with the right button shifts a whole curve and asks on
-// release whether to keep it. Rubber bands and the point highlight are drawn
-// over the kept picture of the last drawing pass.
+// release whether to keep it. Also its zones, the point under the pointer,
+// the wheel and double clicks. Rubber bands and the point highlight are
+// drawn over the kept picture of the last drawing pass.
 #include "charts/SmithChart.h"
 
 #include "charts/ChartText.h"
+#include "charts/ChartTools.h"
 #include "charts/ChartUndo.h"
 #include "charts/PointerRules.h"
 #include "numeric/ChartGeometry.h"
@@ -188,17 +190,7 @@ void TSmithChart::FindClosestPoint(int X, int Y)
     if (CPMatch || hadMatch)
         UpdateOverlay();
 
-    if (CPCurve != LastCurve) {
-        LastCurve = CPCurve;
-        if (!CPMatch) {
-            if (OnCurveChanged)
-                OnCurveChanged(this, CPCurve, QString(), clSilver);
-        } else {
-            if (OnCurveChanged)
-                OnCurveChanged(this, CPCurve, GetCurve(CPCurve)->Legend, GetCurve(CPCurve)->Color);
-            LastIndex = INT_MAX;
-        }
-    }
+    ReportCurveFound(QString());
     if (!OnPointChanged)
         return;
     const Tvectorpoint frozen = GetPoint(Frcurve, Frseg, Frindex);
@@ -240,6 +232,18 @@ void TSmithChart::HoldView()
     HoldLXPan = LXpan;
     HoldLYPan = LYpan;
     HoldLYRPan = LYRpan;
+}
+
+void TSmithChart::RestoreHeldView()
+{
+    FXpan = HoldXPan;
+    FYpan = HoldYPan;
+    LXpan = HoldLXPan;
+    LYpan = HoldLYPan;
+    LYRpan = HoldLYRPan;
+    FZoom = HoldZoom;
+    FYZoom = HoldYzoom;
+    FYRZoom = HoldYrzoom;
 }
 
 bool TSmithChart::ViewDrawable() const
@@ -334,8 +338,6 @@ void TSmithChart::ZoomY(Tscale scale, int dy)
 
 void TSmithChart::ZoomToBox()
 {
-    Cursor = 0;
-    SetCursorShape(TChartCursor::Arrow);
     const int left = std::min(OrgPt.x(), MovePt.x()), right = std::max(OrgPt.x(), MovePt.x());
     const int top = std::min(OrgPt.y(), MovePt.y()), bottom = std::max(OrgPt.y(), MovePt.y());
     if (left == right || top == bottom)
@@ -374,241 +376,150 @@ void TSmithChart::ZoomToBox()
     });
 }
 
-// ---- Texts
+// ---- Items dragged and placed
 
 void TSmithChart::PlaceText(std::unique_ptr<TArbtext> T)
 {
     TChartModel::PlaceText(std::move(T));
-    Fdrawmode = dmplacingText;
-    SetCursorShape(TChartCursor::Cross);
+    StartPlacingText();
 }
 
-// ---- Gestures
-
-void TSmithChart::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)
+void TSmithChart::DragText(TArbtext &text, int X, int Y, int dx, int dy)
 {
-    setFocus();
-    BeginGesture(X, Y);
-    HoldView();
-    if (Button == Qt::RightButton)
-        rbutt = true;
-    const bool alt = Shift & Qt::AltModifier;
-    const bool ctrl = Shift & Qt::ControlModifier;
-    const bool shift = Shift & Qt::ShiftModifier;
-    if (FShow3D) {
-        if (ctrl && shift && Button == Qt::LeftButton && Shows3D())
-            ReapplyRotation3D();
+    if (IsCircularType(FChartType)) {
+        const int s = std::max(std::abs(Map.w), 1);
+        text.Left += double(dx) / s;
+        text.Top -= double(dy) / s;
         return;
     }
-    FPressZone = CursorZone(X, Y);
-    if (Cursor != crDraw && Fdrawmode == dmnone)
-        SetCursorShape(FPressZone);
+    double wx = 0, wy = 0;
+    PixelToText(width(), height(), X, Y, wx, wy);
+    text.Left1 += wx - ox;
+    text.Top1 += wy - oy;
+    ox = wx;
+    oy = wy;
+}
 
-    if (Cursor == crDraw) {
-        Fdrawmode = dmSelectZoom;
-        MovePt = OrgPt;
-        return;
+void TSmithChart::DragMarkerBox(TChartMarker &marker, int dx, int dy)
+{
+    auto &m = static_cast<Tmarker &>(marker);
+    if (IsCircularType(FChartType)) {
+        const int s = std::max(std::abs(Map.w), 1);
+        m.xpos += double(dx) / s;
+        m.ypos -= double(dy) / s;
+    } else {
+        m.lxpos += double(dx) / std::max(Map.GraphWidth, 1);
+        m.lypos -= double(dy) / std::max(Map.GraphHeight, 1);
     }
-    if (Button == Qt::LeftButton) {
-        const int v = VmarkerAt(X);
-        switch (PressOnTextOrVmarker(*this, X, Y, v, width(), height())) {
-        case 1:
-            Fdrawmode = dmTextdragging;
-            return;
-        case 2:
-            Fmcurve = v;
-            Fdrawmode = dmVmarkDragging;
-            return;
-        default:
-            break;
-        }
+}
+
+void TSmithChart::FollowPlacedText(int X, int Y)
+{
+    MovePt = QPoint(X, Y); // the outline follows the pointer
+    UpdateOverlay();
+}
+
+void TSmithChart::PlaceTextAt(TArbtext &t, int X, int Y)
+{
+    if (IsCircularType(FChartType)) {
+        PixelToValue(LeftScale, X, Y, t.Left, t.Top);
+        t.Left1 = FXmin;
+        t.Top1 = Map.Ymax;
+    } else {
+        t.Left = 0;
+        t.Top = 0;
+        PixelToText(width(), height(), X, Y, t.Left1, t.Top1);
     }
-    if (ctrl && shift) {
-        PressFreeze(Button, X, Y);
+}
+
+int TSmithChart::MarkerOnFoundPoint() const { return ShownMarkerAt(*this, CPCurve, CPseg, CPIndex); }
+
+// ---- Alt: a point's value dragged, a whole curve shifted
+
+class TSmithChart::TAltTool : public TChartTool {
+public:
+    explicit TAltTool(TSmithChart &chart) : TChartTool(chart), S(chart) {}
+    void Move(const TPointerEvent &e) override;
+
+private:
+    void EditPoint(TVectCurve &edited, const TPointerEvent &e);
+    void ShiftCurve(TVectCurve &edited, const TPointerEvent &e);
+    TSmithChart &S;
+};
+
+void TSmithChart::InstallAltTool() { FTools.Put(cmEditPoint, std::make_unique<TAltTool>(*this)); }
+
+void TSmithChart::PressOwn(const TPointerEvent &e)
+{
+    if (e.Button != Qt::LeftButton && e.Button != Qt::RightButton)
         return;
-    }
-    if (!alt || Button == Qt::MiddleButton) {
-        // Shift belongs to the drag that follows: it pans or zooms the whole picture.
-        if (shift)
-            return;
-        if (Button == Qt::RightButton) {
-            if (RightPress(*this, X, Y, VmarkerAt(X), CPMatch))
-                Fdrawmode = dmSelectZoom;
-            return;
-        }
-        if (Button != Qt::LeftButton || PressOnMarkerBox(*this, X, Y))
-            return;
-        FindClosestPoint(X, Y);
-        if (CPMatch)
-            ClickOnPoint(*this, CPCurve, ctrl, ShownMarkerAt(*this, CPCurve, CPseg, CPIndex),
-                         [&] { AddMarker(CPCurve, CPseg, CPIndex, false); });
-        else if (!ctrl && FPressZone == TChartCursor::Cross)
-            SayNoMarkerPlaced();
-        return;
-    }
-    if (Button != Qt::LeftButton && Button != Qt::RightButton)
-        return;
-    FindClosestPoint(X, Y);
+    FindClosestPoint(e.X(), e.Y());
     if (!CPMatch)
         return;
     Freeze = false;
     Fmcurve = CPCurve;
     Fmseg = CPseg;
     Fmindex = CPIndex;
-    if (Button == Qt::RightButton) {
+    if (e.Button == Qt::RightButton) {
         Fshift = true;
         FShiftOrig = GetCurve(CPCurve)->CloneCurve();
     } else {
-        Fdrawmode = dmeditpoint;
+        FMode = cmEditPoint;
         if (CanRecordUndo())
             FGestureStep = UndoBuffer()->Record<TMoveCurveUndo>(*this, GetCurve(CPCurve));
     }
 }
 
-void TSmithChart::MouseMove(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Shift, int X, int Y)
+// While Alt is held the pointer only edits and reads out the point taken up.
+TPointerTool *TSmithChart::OwnMoveTool(const TPointerEvent &e)
 {
-    if (IgnoreAfterCancel(Buttons))
-        return;
-    if (FShow3D) {
-        Drag3D(Buttons, Shift, X, Y);
-        return;
-    }
-    const int dx = X - MouseX;
-    const int dy = Y - MouseY;
-    if (Cursor == crDraw && Fdrawmode != dmSelectZoom)
-        return;
-    if (Fdrawmode == dmSelectZoom) {
-        MovePt = QPoint(X, Y);
-        UpdateOverlay();
-        return;
-    }
-    const bool circular = IsCircularType(FChartType);
-    const int s = std::max(std::abs(Map.w), 1);
-    // A drag keeps the zone it started in.
-    const TChartCursor zone = Buttons == Qt::NoButton ? CursorZone(X, Y) : FPressZone;
-    if (Fdrawmode == dmnone || Fdrawmode == dmplacingText)
-        SetCursorShape(Fdrawmode == dmplacingText ? TChartCursor::Cross : zone);
-    const bool alt = Shift & Qt::AltModifier;
+    return e.Modifiers & Qt::AltModifier ? &FTools[cmEditPoint] : nullptr;
+}
 
-    switch (Fdrawmode) {
-    case dmplacingText:
-        MovePt = QPoint(X, Y); // the outline follows the pointer
-        UpdateOverlay();
-        return;
-    case dmTextdragging:
-        if (MoveItem) {
-            if (circular) {
-                MoveItem->Left += double(dx) / s;
-                MoveItem->Top -= double(dy) / s;
-            } else {
-                double wx = 0, wy = 0;
-                PixelToText(width(), height(), X, Y, wx, wy);
-                MoveItem->Left1 += wx - ox;
-                MoveItem->Top1 += wy - oy;
-                ox = wx;
-                oy = wy;
-            }
-            MouseX = X;
-            MouseY = Y;
-            FGestureMoved = true;
-            Repaint();
-        }
-        return;
-    case dmVmarkDragging:
-        if (Fmcurve < MarkerVcount()) {
-            double f = 0, v = 0;
-            PixelToValue(LeftScale, X, Y, f, v);
-            FVmarkers[std::size_t(Fmcurve)].Value = f;
-            FGestureMoved = true;
-            Repaint();
-        }
-        return;
-    default:
-        break;
+void TSmithChart::TAltTool::Move(const TPointerEvent &e)
+{
+    TVectCurve *edited = S.GetCurve(S.Fmcurve);
+    if (S.FMode == cmEditPoint && e.LeftHeld() && edited && S.Fmindex < edited->PointCount(S.Fmseg))
+        EditPoint(*edited, e);
+    else if (S.Fshift && (e.Buttons & Qt::RightButton) && edited)
+        ShiftCurve(*edited, e);
+    if (S.OnPointChanged && edited && S.Fmindex >= 0 && S.Fmindex < edited->PointCount(S.Fmseg)) {
+        const QString seg = S.Fmseg >= 0 ? edited->GetsegNameEx(S.Fmseg) : edited->GetsegName(S.Fmindex);
+        S.OnPointChanged(&S, edited->GetSegmentPoint(S.Fmseg, S.Fmindex), edited->Title, edited->Units, seg);
     }
+}
 
-    TVectCurve *edited = GetCurve(Fmcurve);
-    if (alt && Fdrawmode == dmeditpoint && (Buttons & Qt::LeftButton) && edited &&
-        Fmindex < edited->PointCount(Fmseg)) {
-        // The point takes the pointer's value in the quantity of the chart
-        // type; its other quantity and its frequency stay.
-        Tvectorpoint p = edited->GetSegmentPoint(Fmseg, Fmindex);
-        double x = 0, y = 0;
-        PixelToValue(edited->Scale, X, Y, x, y);
-        p.Data = circular ? Tcomplex(x, y) : WithChartTypeValue(FChartType, p.Data, y);
-        if (Fmseg >= 0)
-            edited->SetSegmentPoint(Fmseg, Fmindex, p);
-        else
-            edited->ChangePoint(Fmindex, p.Frequency, p.Data.r, p.Data.i);
-        FGestureMoved = true;
-        CPMatch = false; // the point has left the highlight of the press
-        SetDataChanged();
-        Repaint();
-    } else if (alt && Fshift && (Buttons & Qt::RightButton) && edited) {
-        CPMatch = false;
-        if (circular) {
-            SetCurveShift(Fmcurve, double(dx) / s, double(dy) / s);
-        } else {
-            const double range = edited->Scale == RightScale ? Map.YRrange : Map.Yrange;
-            edited->Xshift = 0;
-            edited->Yshift = dy * range / std::max(Map.GraphHeight, 1);
-        }
-        Repaint();
-    }
-    if (alt) {
-        if (OnPointChanged && edited && Fmindex >= 0 && Fmindex < edited->PointCount(Fmseg)) {
-            const QString seg = Fmseg >= 0 ? edited->GetsegNameEx(Fmseg) : edited->GetsegName(Fmindex);
-            OnPointChanged(this, edited->GetSegmentPoint(Fmseg, Fmindex), edited->Title, edited->Units, seg);
-        }
-        return;
-    }
+// The point takes the pointer's value in the quantity of the chart type;
+// its other quantity and its frequency stay.
+void TSmithChart::TAltTool::EditPoint(TVectCurve &edited, const TPointerEvent &e)
+{
+    Tvectorpoint p = edited.GetSegmentPoint(S.Fmseg, S.Fmindex);
+    double x = 0, y = 0;
+    S.PixelToValue(edited.Scale, e.X(), e.Y(), x, y);
+    p.Data = IsCircularType(S.FChartType) ? Tcomplex(x, y) : WithChartTypeValue(S.FChartType, p.Data, y);
+    if (S.Fmseg >= 0)
+        edited.SetSegmentPoint(S.Fmseg, S.Fmindex, p);
+    else
+        edited.ChangePoint(S.Fmindex, p.Frequency, p.Data.r, p.Data.i);
+    S.FGestureMoved = true;
+    S.CPMatch = false; // the point has left the highlight of the press
+    S.SetDataChanged();
+    S.Repaint();
+}
 
-    if (Mkmv >= 0) {
-        if (Mkmv < MarkerCount()) {
-            Tmarker *m = GetMarker(Mkmv);
-            if (circular) {
-                m->xpos += double(X - MkXpos) / s;
-                m->ypos -= double(Y - MkYpos) / s;
-            } else {
-                m->lxpos += double(X - MkXpos) / std::max(Map.GraphWidth, 1);
-                m->lypos -= double(Y - MkYpos) / std::max(Map.GraphHeight, 1);
-            }
-            MkXpos = X;
-            MkYpos = Y;
-            FGestureMoved = true;
-            Repaint();
-        }
-        return;
+void TSmithChart::TAltTool::ShiftCurve(TVectCurve &edited, const TPointerEvent &e)
+{
+    const int dx = e.X() - S.MouseX, dy = e.Y() - S.MouseY;
+    S.CPMatch = false;
+    if (IsCircularType(S.FChartType)) {
+        const int s = std::max(std::abs(S.Map.w), 1);
+        S.SetCurveShift(S.Fmcurve, double(dx) / s, double(dy) / s);
+    } else {
+        const double range = edited.Scale == RightScale ? S.Map.YRrange : S.Map.Yrange;
+        edited.Xshift = 0;
+        edited.Yshift = dy * range / std::max(S.Map.GraphHeight, 1);
     }
-    const bool shift = Shift & Qt::ShiftModifier;
-    const bool resize = zone == TChartCursor::VResize || zone == TChartCursor::HResize;
-    const bool left = Buttons & Qt::LeftButton;
-    const bool right = Buttons & Qt::RightButton;
-    if ((shift || resize) && (left || right)) {
-        const bool leftOfPlot = MouseX < Map.GraphLeftPos;
-        if (left) {
-            if (shift)
-                PanXY(dx, dy);
-            else if (zone == TChartCursor::VResize)
-                leftOfPlot ? PanXY(0, dy) : PanY(RightScale, dy);
-            else
-                PanXY(dx, 0);
-        } else if (shift) {
-            if (dx != LastDx || dy != LastDy)
-                ZoomXY(dx, dy);
-        } else if (zone == TChartCursor::VResize) {
-            ZoomY(leftOfPlot ? LeftScale : RightScale, dy);
-        } else {
-            ZoomXY(dx, 0);
-        }
-        FViewDragged = true;
-        if (OnCurveChanged)
-            OnCurveChanged(this, CPCurve, QStringLiteral(" "), clSilver);
-    } else if (zone != TChartCursor::Drag) {
-        FindClosestPoint(X, Y);
-    }
-    LastDx = dx;
-    LastDy = dy;
+    S.Repaint();
 }
 
 void TSmithChart::AcceptCurveShift(TVectCurve &curve)
@@ -632,42 +543,11 @@ void TSmithChart::AcceptCurveShift(TVectCurve &curve)
     curve.Yshift = 0;
 }
 
-void TSmithChart::MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)
+void TSmithChart::ReleasedOwn(const TPointerEvent &e)
 {
-    FPressed = false;
-    if (FCancelled || FShow3D) {
-        FCancelled = false;
+    if (e.Button != Qt::RightButton)
         return;
-    }
-    if (Fdrawmode == dmSelectZoom) {
-        Fdrawmode = dmnone;
-        if (ReleaseZoomBox(Button, X, Y))
-            ZoomToBox();
-        return;
-    }
-    if (Button == Qt::RightButton)
-        rbutt = false;
-    const bool placed = Fdrawmode == dmplacingText && PlacingText;
-    if (placed) {
-        TArbtext &t = *PlacingText;
-        if (IsCircularType(FChartType)) {
-            PixelToValue(LeftScale, X, Y, t.Left, t.Top);
-            t.Left1 = FXmin;
-            t.Top1 = Map.Ymax;
-        } else {
-            t.Left = 0;
-            t.Top = 0;
-            PixelToText(width(), height(), X, Y, t.Left1, t.Top1);
-        }
-        AddText(std::move(PlacingText));
-        Repaint();
-    }
-    if (Mkmv >= 0 || Fdrawmode != dmnone)
-        EndItemGesture(*this, placed);
-    Mkmv = -1;
-    Fdrawmode = dmnone;
-
-    if (Fshift && Button == Qt::RightButton) {
+    if (Fshift) {
         TVectCurve *c = GetCurve(Fmcurve);
         if (c && (c->Xshift != 0 || c->Yshift != 0)) {
             if (UserPrompt().Ask(TPromptKind::Confirmation, QStringLiteral("Accept Changes ?"), pbYes | pbNo) ==
@@ -686,45 +566,25 @@ void TSmithChart::MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, i
         }
         Repaint();
     }
-    if (Button == Qt::RightButton) {
-        Fshift = false;
-        FShiftOrig.reset();
-    }
-    DeselectOnRelease(*this, Shift);
+    Fshift = false;
+    FShiftOrig.reset();
 }
 
-void TSmithChart::CancelGesture()
+bool TSmithChart::CancelOwn()
 {
-    if (Fdrawmode == dmSelectZoom) {
-        Cursor = 0;
-        SetCursorShape(TChartCursor::Arrow);
-    } else if (Fdrawmode == dmplacingText) {
-        PlacingText.reset();
-    }
     if (Fshift && FShiftOrig) {
         if (TVectCurve *c = GetCurve(Fmcurve))
             c->Restore(*FShiftOrig);
     }
-    if (FViewDragged) {
-        FXpan = HoldXPan;
-        FYpan = HoldYPan;
-        LXpan = HoldLXPan;
-        LYpan = HoldLYPan;
-        LYRpan = HoldLYRPan;
-        FZoom = HoldZoom;
-        FYZoom = HoldYzoom;
-        FYRZoom = HoldYrzoom;
-    }
-    const bool active = Fdrawmode != dmnone || Mkmv >= 0 || FViewDragged || Fshift;
-    Fdrawmode = dmnone;
+    const bool shifting = Fshift;
     Fshift = false;
     FShiftOrig.reset();
-    CancelGestureStep(*this, active);
+    return shifting;
 }
 
 void TSmithChart::DblClick()
 {
-    Fdrawmode = dmnone;
+    FMode = cmNone;
     // The 3-D view has no chart items to name: it is reset.
     if (Shows3D()) {
         Initgraph();
@@ -732,17 +592,7 @@ void TSmithChart::DblClick()
         return;
     }
     if (OnDblclick) {
-        const TChartCursor zone = CursorZone(MouseX, MouseY);
-        int item = 0;
-        if (MouseY < Map.GraphTopPos)
-            item = 1;
-        else if (zone == TChartCursor::VResize || zone == TChartCursor::HResize)
-            item = 2;
-        else if (MouseY > LegendPos)
-            item = 3;
-        else if (zone == TChartCursor::Arrow)
-            item = 1;
-        if (item != 0)
+        if (const int item = DblClickItem(MouseX, MouseY, Map.GraphTopPos, LegendPos))
             OnDblclick(this, item);
     }
     Initgraph();
@@ -820,8 +670,8 @@ void TSmithChart::PaintOverlay(QPainter &c)
 {
     // The frozen point: a data point on the circular types, on the left scale on the others.
     const QPoint frozen = PositionPixel(FrX, FrY, LeftScale);
-    PaintFeedback(c, *this, CPMatch, Freeze && GetCurve(Frcurve) ? &frozen : nullptr, Fdrawmode == dmSelectZoom);
-    if (Fdrawmode == dmplacingText && PlacingText && !PlacingText->Text.isEmpty()) {
+    PaintFeedback(c, *this, CPMatch, Freeze && GetCurve(Frcurve) ? &frozen : nullptr, FMode == cmZoomBox);
+    if (FMode == cmPlaceText && PlacingText && !PlacingText->Text.isEmpty()) {
         // The outline of the text at the pointer, as large as its lines.
         c.save();
         c.setFont(PlacingText->Font);

@@ -22,6 +22,7 @@ TXYchart::TXYchart(QWidget *AOwner)
       FShowOptions{SOtitle, SOlegend, SOlaxis, SOhlines, SOvlines, SOSegnames, SOColSegNames}
 {
     FontRotate(FYTitleFont);
+    InstallPointEditTool();
     // The view starts on the stored limits. (Left with an X zoom of 1 %, a
     // new chart would show 4.95 .. 5.05 until its first rescale.)
     FScales.Initgraph();

@@ -28,6 +28,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -139,6 +140,7 @@ public:
     // turns it on by the accumulated angles (ReapplyRotation3D).
     // The scene as seen through `view` (a base view and the user's turns).
     void DrawScene3D(TScene3D &scene, const TMat4 &view) const;
+    void DrawScene3D(TScene3D &scene, const TMat4 &view) override { std::as_const(*this).DrawScene3D(scene, view); }
     // The 3-D view into a picture of Abitmap's size, the margins scaled down by
     // the picture's size over the control's.
     void RenderToBitmap(QImage &Abitmap) override;
@@ -256,7 +258,8 @@ public:
     void PaintMarker(QPainter &canvas, Tmarker &marker);
     void PaintVmarker(QPainter &canvas, const TVmarker &vmarker, int index);
     // The off-screen image of the screen paint.
-    const QImage &DrawBmp() const { return FDrawBmp; }
+    const QImage &DrawBmp() const override { return FDrawBmp; }
+    QMargins ScreenMargins() const override { return {LeftMargin, TopMargin, RightMargin, BottomMargin}; }
 
     // The band readout of a vertical marker of non-zero width over the pixel
     // columns x1 .. x2 of the last pass: the mean (ReadoutType 1), the
@@ -267,42 +270,33 @@ public:
     // Pixel symbol of a curve, drawn only while ShowOptions holds SOMarkers.
     void DrawCurveShape(QPainter &canvas, Tshape Shape, int X, int Y) const;
 
-    // ---- Mouse editing (XYchartMouse.cpp)
-    // The gesture under way.
+    // ---- Mouse editing (XYchartMouse.cpp): the shared gestures
+    // (ChartTools.h) in the XY chart's geometry, and its own point edit.
+    // The gesture under way: the control's mode.
     enum TXYmode { dXnone, dxTextdragging, dxplacingText, dxMarkerDragging, dxpasting, dxediting, dxVmarkDragging,
                    dxSelectZoom };
-    TXYmode Drawmode() const { return Fdrawmode; }
-    // The gestures as the control's mouse events run them.
-    void MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y) override;
-    void MouseMove(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Shift, int X, int Y) override;
-    void MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y) override;
+    TXYmode Drawmode() const { return TXYmode(FMode); }
     void DblClick() override;
     void DoMouseWheel(Qt::KeyboardModifiers Shift, Qt::MouseButtons Buttons, int WheelDelta, QPoint MousePos) override;
-    // Takes back the gesture under way (Escape): the chart is left exactly
-    // as it was at the press, and the release does nothing.
-    void CancelGesture();
     // Escape takes the gesture back; Delete removes the selected point or
     // vertical marker.
     void KeyDown(int Key) override;
     // Tracks the curve point under the pointer (within 9 pixels) and reports it.
     void FindClosestPoint(int X, int Y) override;
-    // View changes from the values held at the press; each repaints.
-    void PanXY(int dx, int dy);
-    void PanY(TYscale scale, int dy);
-    void ZoomXY(int dx, int dy);
-    void ZoomY(TYscale scale, int dy);
-    // The view becomes the zoom box (OrgPt to MovePt).
-    void ZoomToBox();
+    void PanXY(int dx, int dy) override;
+    void PanY(TYscale scale, int dy) override;
+    void ZoomXY(int dx, int dy) override;
+    void ZoomY(TYscale scale, int dy) override;
+    void ZoomToBox() override;
     // The first vertical marker within 4 pixel columns of X, -1 when none
     // (TextAt and MarkerAt are the model's).
-    int VmarkerAt(int X) const;
+    int VmarkerAt(int X) const override;
     // Starts placing a text: it follows the pointer and joins the chart at
     // the next release.
     void PlaceText(std::unique_ptr<TArbtext> T) override;
     // A text of the present date and time at the plot's top left corner.
     void AddDateTime();
-    // The cursor of the zone under a pixel.
-    TChartCursor CursorZone(int X, int Y) const;
+    TChartCursor CursorZone(int X, int Y) const override;
 
     // Report the pointer's own values when no point is near.
     bool FtargetMode = true;
@@ -347,8 +341,24 @@ private:
     // pointer, the frozen point, the zoom box, a text being placed and the
     // selected marker's box.
     void PaintOverlay(QPainter &canvas);
-    TXYmode Fdrawmode = dXnone;
+    // Alt with the left button drags the value of the point pressed (Editable).
+    class TPointEditTool;
+    void InstallPointEditTool();
     int FMcurve = 0, FMindex = 0, FMseg = -1;
+    void HoldView() override;
+    void RestoreHeldView() override;
+    int PlotLeft() const override { return FScales.GraphLeftPos; }
+    void PixelToAxisValues(int X, int Y, double &x, double &y) const override { PixelToValue(X, Y, LeftScale, x, y); }
+    void VmarkerMoved(int index) override;
+    void DragText(TArbtext &text, int X, int Y, int dx, int dy) override;
+    void DragMarkerBox(TChartMarker &marker, int dx, int dy) override;
+    void FollowPlacedText(int X, int Y) override;
+    int MarkerOnFoundPoint() const override { return FindMarker(CPCurve, CPIndex, CPsegment); }
+    void AddMarkerOnFoundPoint() override { AddMarker(CPCurve, CPIndex, CPsegment, false); }
+    Qt::KeyboardModifiers FreezeKeys() const override { return Qt::ControlModifier | Qt::AltModifier; }
+    bool RightPressBesideValueAxes() const override { return false; }
+    void PressOwn(const TPointerEvent &e) override;
+    TPointerTool *OwnMoveTool(const TPointerEvent &) override;
 
     QString FTitle;
     TChartFont FTitleFont, FAnnotationFont, FXTitleFont, FYTitleFont, FMarkerFont;
@@ -358,15 +368,13 @@ private:
     TShowoptions FShowOptions;
     double FCenter = 0, FSpan = 0, FMargin = 0;
     bool FBWmarkers = false;
-    // The screen's 3-D picture (paint), and the picture of one view on any surface.
-    void Paint3D(QPainter &canvas, int width, int height, int lm, int rm, int tm, int bm,
-                 const TMat4 &user) override;
+    TTitle3D Title3D() const override;
     double &Zoom3D() override { return FScales.Zoom; }
     double HeldZoom3D() const override { return FScales.HoldZoom; }
     bool Shift3Dallowed() const override { return FShow3D; }
     bool Reset3Dallowed() const override { return true; }
     // A drag over the 3-D view: Alt shifts it, else Drag3D.
-    void Mouse3D(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Shift, int X, int Y);
+    void Move3D(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Shift, int X, int Y) override;
     double FLeftVerticalRes = 0;
     bool FLeftFixed = false, FRightFixed = false;
     // The surface of the running pass: point symbols grow with its width;

@@ -1,12 +1,13 @@
-// The XY chart's mouse editing: cursor zones, the point under the pointer
-// with its readout events, point markers by click, dragging of marker boxes,
-// vertical markers and texts, placing a text, the zoom box, pans and zooms
-// in the axis zones and by the wheel, editing a point's value, the frozen
-// reference point, popup menus and double clicks. The view arithmetic is
-// XYview's; this file turns events into it. Rubber bands and the point
-// highlight are drawn over the kept picture of the last drawing pass.
+// The XY chart's mouse editing: the shared gestures (ChartTools.h) in its
+// geometry (cursor zones, pans and zooms, how a text, a marker's box and a
+// text being placed move), its own tool (Alt drags a point's value), the
+// point under the pointer with its readout events, the wheel and double
+// clicks. The view arithmetic is XYview's; this file turns events into it.
+// Rubber bands and the point highlight are drawn over the kept picture of
+// the last drawing pass.
 #include "charts/XYchart.h"
 
+#include "charts/ChartTools.h"
 #include "charts/ChartUndo.h"
 #include "charts/PointerRules.h"
 #include "charts/XYviewEdit.h"
@@ -125,18 +126,7 @@ void TXYchart::FindClosestPoint(int X, int Y)
     if (CPMatch || hadMatch)
         UpdateOverlay();
 
-    if (CPCurve != LastCurve) {
-        LastCurve = CPCurve;
-        if (!CPMatch) {
-            if (OnCurveChanged)
-                OnCurveChanged(this, CPCurve, QStringLiteral(" "), clSilver);
-        } else {
-            const Tcurve *c = Getcurve(CPCurve);
-            if (OnCurveChanged)
-                OnCurveChanged(this, CPCurve, c->Legend, c->Color);
-            LastIndex = INT_MAX;
-        }
-    }
+    ReportCurveFound(QStringLiteral(" "));
     const double dx = Freeze ? FrX : 0, dy = Freeze ? FrY : 0;
     if (CPMatch) {
         if (CPIndex == LastIndex && CPsegment == LastSegment)
@@ -162,6 +152,18 @@ void TXYchart::FindClosestPoint(int X, int Y)
 }
 
 // ---- View changes
+
+void TXYchart::HoldView() { XYview::HoldView(FScales); }
+
+void TXYchart::RestoreHeldView()
+{
+    FScales.LXpan = FScales.HoldLXPan;
+    FScales.LYpan = FScales.HoldLYPan;
+    FScales.LYRpan = FScales.HoldLYRPan;
+    FScales.Zoom = FScales.HoldZoom;
+    FScales.FYZoom = FScales.HoldYzoom;
+    FScales.FYRZoom = FScales.HoldYRzoom;
+}
 
 void TXYchart::PanXY(int dx, int dy)
 {
@@ -189,20 +191,46 @@ void TXYchart::ZoomY(TYscale scale, int dy)
 
 void TXYchart::ZoomToBox()
 {
-    Cursor = 0;
-    SetCursorShape(TChartCursor::Arrow);
-    Fdrawmode = dXnone;
     XYview::ZoomToBox(FScales, OrgPt.x(), OrgPt.y(), MovePt.x(), MovePt.y());
     Repaint();
 }
 
-// ---- Texts
+// ---- Items dragged and placed
+
+void TXYchart::VmarkerMoved(int index)
+{
+    if (OnMarkerMove)
+        OnMarkerMove(FVmarkers[std::size_t(index)]);
+}
+
+void TXYchart::DragText(TArbtext &text, int, int, int dx, int dy)
+{
+    const TXYscaleEngine &s = FScales;
+    text.Lpl += dx;
+    text.Lpt += dy;
+    text.Left = double(text.Lpl - s.GraphLeftPos) / std::max(s.GraphWidth, 1);
+    text.Top = double(text.Lpt - s.GraphTopPos) / std::max(s.GraphHeight, 1);
+}
+
+void TXYchart::DragMarkerBox(TChartMarker &marker, int dx, int dy)
+{
+    marker.xpos += double(dx) / std::max(FScales.GraphWidth, 1);
+    marker.ypos -= double(dy) / std::max(FScales.GraphHeight, 1);
+}
+
+void TXYchart::FollowPlacedText(int X, int Y)
+{
+    if (!PlacingText)
+        return;
+    PlacingText->Left = double(X - FScales.GraphLeftPos) / std::max(FScales.GraphWidth, 1);
+    PlacingText->Top = double(Y - FScales.GraphTopPos) / std::max(FScales.GraphHeight, 1);
+    UpdateOverlay();
+}
 
 void TXYchart::PlaceText(std::unique_ptr<TArbtext> T)
 {
     TChartModel::PlaceText(std::move(T));
-    Fdrawmode = dxplacingText;
-    SetCursorShape(TChartCursor::Cross);
+    StartPlacingText();
 }
 
 void TXYchart::AddDateTime()
@@ -217,257 +245,70 @@ void TXYchart::AddDateTime()
     TextList.push_back(std::move(t));
 }
 
-// ---- Gestures
+// ---- Editing a point's value
 
-void TXYchart::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)
+class TXYchart::TPointEditTool : public TChartTool {
+public:
+    explicit TPointEditTool(TXYchart &chart) : TChartTool(chart), XY(chart) {}
+    void Move(const TPointerEvent &e) override;
+
+private:
+    TXYchart &XY;
+};
+
+void TXYchart::InstallPointEditTool() { FTools.Put(cmEditPoint, std::make_unique<TPointEditTool>(*this)); }
+
+// Alt with the left or the right button on a point of an editable chart
+// takes it up; the left button's drag then changes its value.
+void TXYchart::PressOwn(const TPointerEvent &e)
 {
-    setFocus();
-    BeginGesture(X, Y);
-    XYview::HoldView(FScales);
-    const bool alt = Shift & Qt::AltModifier, ctrl = Shift & Qt::ControlModifier;
-    if (FShow3D) {
-        if (ctrl && alt && Button == Qt::LeftButton)
-            ReapplyRotation3D();
+    if ((e.Button != Qt::LeftButton && e.Button != Qt::RightButton) || !Editable)
         return;
-    }
-    FPressZone = CursorZone(X, Y);
-    if (Cursor != crDraw && Fdrawmode == dXnone)
-        SetCursorShape(FPressZone);
-
-    if (Cursor == crDraw) {
-        Fdrawmode = dxSelectZoom;
-        MovePt = OrgPt;
+    FindClosestPoint(e.X(), e.Y());
+    if (!CPMatch)
         return;
+    Freeze = false;
+    if (e.Button == Qt::LeftButton) {
+        FMode = cmEditPoint;
+        if (CanRecordUndo())
+            FGestureStep = UndoBuffer()->Record<TMoveCurveUndo>(*this, Getcurve(CPCurve));
     }
-    if (Button == Qt::LeftButton) {
-        const int v = VmarkerAt(X);
-        switch (PressOnTextOrVmarker(*this, X, Y, v, Fwidth, Fheight)) {
-        case 1:
-            Fdrawmode = dxTextdragging;
-            return;
-        case 2:
-            FMcurve = v;
-            Fdrawmode = dxVmarkDragging;
-            return;
-        default:
-            break;
-        }
-    }
-    if (ctrl && alt) {
-        PressFreeze(Button, X, Y);
-        return;
-    }
-    if (!alt || Button == Qt::MiddleButton) {
-        // Shift belongs to the drag that follows: it pans or zooms the whole picture.
-        if (Shift & Qt::ShiftModifier)
-            return;
-        if (Button == Qt::LeftButton) {
-            if (PressOnMarkerBox(*this, X, Y))
-                return;
-            FindClosestPoint(X, Y);
-            if (CPMatch)
-                ClickOnPoint(*this, CPCurve, ctrl, FindMarker(CPCurve, CPIndex, CPsegment),
-                             [&] { AddMarker(CPCurve, CPIndex, CPsegment, false); });
-            else if (!ctrl && FPressZone == TChartCursor::Cross)
-                SayNoMarkerPlaced();
-        } else if (Button == Qt::RightButton && FCursor != TChartCursor::VResize) {
-            if (RightPress(*this, X, Y, VmarkerAt(X), CPMatch))
-                Fdrawmode = dxSelectZoom;
-        }
-        return;
-    }
-    if ((Button == Qt::LeftButton || Button == Qt::RightButton) && Editable) {
-        FindClosestPoint(X, Y);
-        if (CPMatch) {
-            Freeze = false;
-            if (Button == Qt::LeftButton) {
-                Fdrawmode = dxediting;
-                if (CanRecordUndo())
-                    FGestureStep = UndoBuffer()->Record<TMoveCurveUndo>(*this, Getcurve(CPCurve));
-            }
-            FMcurve = CPCurve;
-            FMindex = CPIndex;
-            FMseg = CPsegment;
-        }
-    }
+    FMcurve = CPCurve;
+    FMindex = CPIndex;
+    FMseg = CPsegment;
 }
 
-void TXYchart::MouseMove(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Shift, int X, int Y)
+TPointerTool *TXYchart::OwnMoveTool(const TPointerEvent &)
 {
-    if (IgnoreAfterCancel(Buttons))
-        return;
-    if (FShow3D) {
-        Mouse3D(Buttons, Shift, X, Y);
-        return;
-    }
-    const int dx = X - MouseX, dy = Y - MouseY;
-    if (Cursor == crDraw && Fdrawmode != dxSelectZoom)
-        return;
-    if (Fdrawmode == dxSelectZoom) {
-        MovePt = QPoint(X, Y);
-        UpdateOverlay();
-        return;
-    }
-    const TXYscaleEngine &s = FScales;
-    // A drag keeps the zone it started in.
-    const TChartCursor zone = Buttons == Qt::NoButton ? CursorZone(X, Y) : FPressZone;
-    if (Fdrawmode == dXnone || Fdrawmode == dxplacingText)
-        SetCursorShape(Fdrawmode == dxplacingText ? TChartCursor::Cross : zone);
-    const bool alt = Shift & Qt::AltModifier;
-    switch (Fdrawmode) {
-    case dxplacingText:
-        if (PlacingText) {
-            PlacingText->Left = double(X - s.GraphLeftPos) / std::max(s.GraphWidth, 1);
-            PlacingText->Top = double(Y - s.GraphTopPos) / std::max(s.GraphHeight, 1);
-            UpdateOverlay();
-        }
-        return;
-    case dxTextdragging:
-        if (MoveItem) {
-            MoveItem->Lpl += dx;
-            MoveItem->Lpt += dy;
-            MoveItem->Left = double(MoveItem->Lpl - s.GraphLeftPos) / std::max(s.GraphWidth, 1);
-            MoveItem->Top = double(MoveItem->Lpt - s.GraphTopPos) / std::max(s.GraphHeight, 1);
-            MouseX = X;
-            MouseY = Y;
-            FGestureMoved = true;
-            Repaint();
-        }
-        return;
-    case dxVmarkDragging:
-        if (FMcurve < MarkerVcount()) {
-            double x = 0, y = 0;
-            PixelToValue(X, Y, LeftScale, x, y);
-            FVmarkers[std::size_t(FMcurve)].Value = x;
-            FGestureMoved = true;
-            if (OnMarkerMove)
-                OnMarkerMove(FVmarkers[std::size_t(FMcurve)]);
-            Repaint();
-        }
-        return;
-    case dxediting:
-        if (alt && (Buttons & Qt::LeftButton)) {
-            Tcurve *c = Getcurve(FMcurve);
-            if (!c)
-                return;
-            double x = 0, y = 0;
-            PixelToValue(X, Y, c->YScale, x, y);
-            const Tfpoint old = FMseg >= 0 ? c->GetSegPoint(FMseg, FMindex) : c->Points.get(FMindex);
-            // The matched point itself changes, in its segment when it has one.
-            if (FMseg >= 0)
-                c->SetSegPoint(FMseg, FMindex, old.x, y);
-            else
-                ChangePoint(FMcurve, FMindex, old.x, y);
-            SetDataChanged();
-            FGestureMoved = true;
-            CPMatch = false; // the point has left the highlight of the press
-            Repaint();
-            if (OnPointChanged)
-                OnPointChanged(this, old.x, y, LeftUnits, XUnits, QString());
-        }
-        return;
-    default:
-        break;
-    }
-    if (Mkmv >= 0) {
-        if (Mkmv < MarkerCount()) {
-            Tmarker *m = GetMarker(Mkmv);
-            m->xpos += double(X - MkXpos) / std::max(s.GraphWidth, 1);
-            m->ypos -= double(Y - MkYpos) / std::max(s.GraphHeight, 1);
-            MkXpos = X;
-            MkYpos = Y;
-            FGestureMoved = true;
-            Repaint();
-        }
-        return;
-    }
-    const bool shift = Shift & Qt::ShiftModifier;
-    const bool resize = zone == TChartCursor::VResize || zone == TChartCursor::HResize;
-    const bool left = Buttons & Qt::LeftButton, right = Buttons & Qt::RightButton;
-    if ((resize || shift) && (left || right)) {
-        // The zone of the press decides which scale moves.
-        const bool leftOfPlot = MouseX < s.GraphLeftPos, rightOfPlot = MouseX > s.GraphRightPos;
-        if (left) {
-            if (shift)
-                XYview::PanXY(FScales, dx, dy);
-            else if (zone == TChartCursor::VResize && leftOfPlot)
-                XYview::PanXY(FScales, 0, dy);
-            else if (zone == TChartCursor::VResize && rightOfPlot)
-                XYview::PanY(FScales, RightScale, dy);
-            else if (zone == TChartCursor::HResize)
-                XYview::PanXY(FScales, dx, 0);
-        } else {
-            if (shift) {
-                if (dx != LastDx || dy != LastDy)
-                    XYview::ZoomXY(FScales, dx, dy);
-            } else if (zone == TChartCursor::VResize && leftOfPlot) {
-                XYview::ZoomY(FScales, LeftScale, dy);
-            } else if (zone == TChartCursor::VResize && rightOfPlot) {
-                XYview::ZoomY(FScales, RightScale, dy);
-            } else if (zone == TChartCursor::HResize) {
-                XYview::ZoomXY(FScales, dx, 0);
-            }
-        }
-        FViewDragged = true;
-        Repaint();
-        if (OnCurveChanged)
-            OnCurveChanged(this, CPCurve, QStringLiteral(" "), clSilver);
-    } else if (zone != TChartCursor::Drag) {
-        FindClosestPoint(X, Y);
-    }
-    LastDx = dx;
-    LastDy = dy;
+    return FMode == cmEditPoint ? &FTools[cmEditPoint] : nullptr;
 }
 
-void TXYchart::MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)
+void TXYchart::TPointEditTool::Move(const TPointerEvent &e)
 {
-    FPressed = false;
-    if (FCancelled || FShow3D) {
-        FCancelled = false;
+    if (!(e.Modifiers & Qt::AltModifier) || !e.LeftHeld())
         return;
-    }
-    if (Fdrawmode == dxSelectZoom) {
-        Fdrawmode = dXnone;
-        if (ReleaseZoomBox(Button, X, Y))
-            ZoomToBox();
+    Tcurve *c = XY.Getcurve(XY.FMcurve);
+    if (!c)
         return;
-    }
-    const bool placed = Fdrawmode == dxplacingText && PlacingText;
-    if (placed) {
-        AddText(std::move(PlacingText));
-        Repaint();
-    }
-    if (Mkmv >= 0 || Fdrawmode != dXnone)
-        EndItemGesture(*this, placed);
-    Mkmv = -1;
-    Fdrawmode = dXnone;
-    DeselectOnRelease(*this, Shift);
-}
-
-void TXYchart::CancelGesture()
-{
-    if (Fdrawmode == dxSelectZoom) {
-        Cursor = 0;
-        SetCursorShape(TChartCursor::Arrow);
-    } else if (Fdrawmode == dxplacingText) {
-        PlacingText.reset();
-    }
-    if (FViewDragged) {
-        FScales.LXpan = FScales.HoldLXPan;
-        FScales.LYpan = FScales.HoldLYPan;
-        FScales.LYRpan = FScales.HoldLYRPan;
-        FScales.Zoom = FScales.HoldZoom;
-        FScales.FYZoom = FScales.HoldYzoom;
-        FScales.FYRZoom = FScales.HoldYRzoom;
-    }
-    const bool active = Fdrawmode != dXnone || Mkmv >= 0 || FViewDragged;
-    Fdrawmode = dXnone;
-    CancelGestureStep(*this, active);
+    double x = 0, y = 0;
+    XY.PixelToValue(e.X(), e.Y(), c->YScale, x, y);
+    const Tfpoint old = XY.FMseg >= 0 ? c->GetSegPoint(XY.FMseg, XY.FMindex) : c->Points.get(XY.FMindex);
+    // The matched point itself changes, in its segment when it has one.
+    if (XY.FMseg >= 0)
+        c->SetSegPoint(XY.FMseg, XY.FMindex, old.x, y);
+    else
+        XY.ChangePoint(XY.FMcurve, XY.FMindex, old.x, y);
+    XY.SetDataChanged();
+    XY.FGestureMoved = true;
+    XY.CPMatch = false; // the point has left the highlight of the press
+    XY.Repaint();
+    if (XY.OnPointChanged)
+        XY.OnPointChanged(&XY, old.x, y, XY.LeftUnits, XY.XUnits, QString());
 }
 
 void TXYchart::DblClick()
 {
-    Fdrawmode = dXnone;
+    FMode = cmNone;
     if (FShow3D) {
         Reset3DView();
         return;
@@ -479,16 +320,8 @@ void TXYchart::DblClick()
             OnDblclick(this, 4);
         } else if ((SelectedMarker = TextAt(MouseX, MouseY)) >= 0) {
             OnDblclick(this, 5);
-        } else {
-            const TChartCursor zone = CursorZone(MouseX, MouseY);
-            if (MouseY < FScales.GraphTopPos)
-                OnDblclick(this, 1);
-            else if (zone == TChartCursor::VResize || zone == TChartCursor::HResize)
-                OnDblclick(this, 2);
-            else if (MouseY > FLayout.LegendPos)
-                OnDblclick(this, 3);
-            else if (zone == TChartCursor::Arrow)
-                OnDblclick(this, 1);
+        } else if (const int item = DblClickItem(MouseX, MouseY, FScales.GraphTopPos, FLayout.LegendPos)) {
+            OnDblclick(this, item);
         }
     }
     Initgraph();
@@ -540,7 +373,7 @@ void TXYchart::PaintOverlay(QPainter &canvas)
     QPoint frozen;
     const Tcurve *fc = Getcurve(Frcurve);
     const bool showFrozen = Freeze && fc && ValueToPixel(FrX, FrY, fc->YScale, frozen.rx(), frozen.ry());
-    PaintFeedback(canvas, *this, CPMatch, showFrozen ? &frozen : nullptr, Fdrawmode == dxSelectZoom);
-    if (Fdrawmode == dxplacingText && PlacingText)
+    PaintFeedback(canvas, *this, CPMatch, showFrozen ? &frozen : nullptr, FMode == cmZoomBox);
+    if (FMode == cmPlaceText && PlacingText)
         PaintTextBlock(canvas, Fwidth, Fheight, *PlacingText, true);
 }

@@ -269,3 +269,48 @@ TEST(SmithChartMouse, PlacingAndDraggingATextOnTheReflectionPlane)
     chart.undo();
     EXPECT_NEAR(placed->Left, -0.4, 0.01);
 }
+
+// The drags the two chart kinds share move an item in the Smith chart's own
+// geometry: a marker's box by the pixels dragged over the radius (circular
+// types) or over the plot (rectangular ones), a vertical marker to the
+// pointer's frequency; Escape during a drag puts the item back.
+TEST(SmithChartMouse, ItemDragsOnCircularAndRectangularTypes)
+{
+    for (Tcharttype type : {Zsmith, Logmag}) {
+        SCOPED_TRACE(type);
+        TShownSmith t(type);
+        TSmithChart &chart = t.chart;
+        const bool circular = type == Zsmith;
+        chart.AddMarker(0, -1, 1, false);
+        chart.repaint();
+        auto *m = static_cast<Vectorchart::Tmarker *>(chart.MarkerItem(0));
+        ASSERT_GT(m->Width, 0);
+        const QPoint box(m->BoxLeft + m->Width / 2, m->BoxTop + m->Height / 2);
+        const double x0 = circular ? m->xpos : m->lxpos, y0 = circular ? m->ypos : m->lypos;
+        Drag(chart, Qt::LeftButton, box, box + QPoint(30, 20));
+        const double sx = circular ? std::abs(chart.Map.w) : chart.Map.GraphWidth;
+        const double sy = circular ? std::abs(chart.Map.w) : chart.Map.GraphHeight;
+        EXPECT_NEAR((circular ? m->xpos : m->lxpos) - x0, 30 / sx, 1e-9);
+        EXPECT_NEAR((circular ? m->ypos : m->lypos) - y0, -20 / sy, 1e-9);
+        chart.undo();
+        EXPECT_EQ(circular ? m->xpos : m->lxpos, x0);
+
+        chart.repaint();
+        QTest::mousePress(&chart, Qt::LeftButton, {}, box);
+        Move(chart, box + QPoint(30, 20), Qt::LeftButton);
+        QTest::keyClick(&chart, Qt::Key_Escape);
+        QTest::mouseRelease(&chart, Qt::LeftButton, {}, box + QPoint(30, 20));
+        EXPECT_EQ(circular ? m->xpos : m->lxpos, x0);
+        EXPECT_EQ(circular ? m->ypos : m->lypos, y0);
+        if (circular)
+            continue;
+
+        chart.AddVmarker(1.5);
+        chart.repaint();
+        const int y = (chart.Map.GraphTopPos + chart.Map.GraphBottomPos) / 2;
+        Drag(chart, Qt::LeftButton, QPoint(t.At(1.5, 0).x(), y), QPoint(t.At(2.5, 0).x(), y));
+        EXPECT_NEAR(chart.GetVmarker(0).Value, 2.5, 0.02);
+        chart.undo();
+        EXPECT_EQ(chart.GetVmarker(0).Value, 1.5);
+    }
+}
