@@ -9,10 +9,9 @@
 #include "chartpages/ChartPageKind.h"
 #include "chartpages/NewFileForm.h"
 #include "chartpages/SaveForm.h"
+#include "charts/ChartControl.h"
 #include "charts/ChartPicture.h"
 #include "charts/JpegWriter.h"
-#include "charts/SmithChart.h"
-#include "charts/XYchart.h"
 #include "data/FileKinds.h"
 #include "data/FilingOptions.h"
 #include "data/ReadCancelled.h"
@@ -72,10 +71,7 @@ void DisableSave()
 // The chart's drawing bitmap as a JPEG picture of quality 100.
 void SavePageJpeg(TChartFrame &page, const QString &name)
 {
-    if (TSmithChart *smith = page.Smith())
-        SaveJpeg(ChartPicture(*smith), name, 100);
-    else if (TXYchart *xy = page.XY())
-        SaveJpeg(ChartPicture(*xy), name, 100);
+    SaveJpeg(ChartPicture(page.Control()), name, 100);
 }
 
 } // namespace

@@ -11,9 +11,8 @@
 #include "shell/PrintProgress.h"
 
 #include "chartpages/ChartFrame.h"
+#include "charts/ChartControl.h"
 #include "charts/ChartPicture.h"
-#include "charts/SmithChart.h"
-#include "charts/XYchart.h"
 #include "layout/GeometryPage.h"
 #include "layout/Layout.h"
 #include "layout/LayoutPage.h"
@@ -53,10 +52,8 @@ void DrawPage(QWidget *page, QPainter &p, int w, int h, const QMargins &m, bool 
 {
     if (auto *chart = qobject_cast<TChartFrame *>(page)) {
         // A frame of the print preview is filled whole (bitmap); a sheet keeps the shape.
-        if (chart->Smith())
-            DrawChart(*chart->Smith(), p, w, h, bitmap ? m : KeepShape(*chart->Smith(), w, h, m), bitmap);
-        else
-            DrawChart(*chart->XY(), p, w, h, bitmap ? m : KeepShape(*chart->XY(), w, h, m), bitmap);
+        TChartControl &control = chart->Control();
+        DrawChart(control, p, w, h, bitmap ? m : KeepShape(control, w, h, m), bitmap);
     } else if (auto *schem = qobject_cast<TSchemFrame *>(page)) {
         schem->Diagram1->Getcanvas(p, w, h, m.left(), m.right(), m.top(), m.bottom());
     } else if (auto *layout = qobject_cast<TLayoutFrame *>(page)) {
