@@ -33,7 +33,9 @@ class TChartPageKind;
 class TtabbedHeader;
 class TGatingFrame;
 
-enum TgraphType { gtSmith, gtXY };
+// The chart kinds shipped; a kind of the page kinds table may add its own
+// code past these, so the type holds any int.
+enum TgraphType : int { gtSmith, gtXY };
 
 // Curves cut or copied on any chart page: XY curves or Smith curves, never both.
 std::vector<std::unique_ptr<TChartCurve>> &CurveClipboard();

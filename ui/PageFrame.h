@@ -11,7 +11,9 @@
 class TFileParser;
 class QMdiSubWindow;
 
-enum TpageType { ptsmith, ptxy, ptscript, ptcode, ptschem, ptgeom, ptlayout };
+// The kinds of page; a chart kind of the page kinds table may add its own
+// past these, so the type holds any int.
+enum TpageType : int { ptsmith, ptxy, ptscript, ptcode, ptschem, ptgeom, ptlayout };
 
 // Where a page viewed as a form stands: its child window's size, position
 // and state (0 normal, 1 minimised, 2 maximised). A page on a tab has state
