@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "common/QtPrint.h"
+#include "shell/GeometryDrawing.h"
 
 #include "automation/CodeFrame.h"
 #include "automation/ScriptFrame.h"
@@ -41,34 +42,6 @@
 namespace {
 
 TPageFrame *Active() { return TPageFrame::ActiveFrame.data(); }
-
-// A rectangle drawn on a new geometry page with its tool and the mouse.
-TGeometryFrame *NewGeometryWithARectangle(TMainForm &form)
-{
-    form.Action(QStringLiteral("New/Geometry"))->trigger();
-    auto *page = qobject_cast<TGeometryFrame *>(Active());
-    if (!page)
-        return nullptr;
-    page->resize(800, 600);
-    for (QAction *a : page->findChildren<QAction *>())
-        if (a->text() == u"Rectangle" && !qobject_cast<QMenu *>(a->parent())) {
-            a->trigger();
-            break;
-        }
-    QWidget *editor = nullptr;
-    for (QWidget *w : page->findChildren<QWidget *>())
-        if (w->inherits("TgeometryEdit"))
-            editor = w;
-    if (!editor)
-        return nullptr;
-    editor->resize(600, 400);
-    QTest::mousePress(editor, Qt::LeftButton, {}, QPoint(250, 150));
-    QMouseEvent drag(QEvent::MouseMove, QPointF(320, 220), editor->mapToGlobal(QPointF(320, 220)), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(editor, &drag);
-    QTest::mouseRelease(editor, Qt::LeftButton, {}, QPoint(320, 220));
-    return page;
-}
 
 // The example module opened and typed into.
 TCodeFrame *EditedModule(TMainForm &form)

@@ -20,6 +20,7 @@
 #include "platform/UserPrompt.h"
 #include "ui/ModalDialog.h"
 #include "schematic/Diagram.h"
+#include "shell/GeometryDrawing.h"
 #include "schematic/SchemFrame.h"
 #include "schematic/SymbolLibrary.h"
 #include "shell/MainForm.h"
@@ -871,28 +872,8 @@ TEST_F(TLayoutProject, SavingTheProjectClearsEveryPagesChangedMark)
 // does; Cancel keeps the program open with the page.
 TEST_F(TLayoutProject, ExitAsksAboutAnUnsavedGeometryPage)
 {
-    form.Action("New/Geometry")->trigger();
-    auto *page = qobject_cast<TGeometryFrame *>(TPageFrame::ActiveFrame.data());
+    TGeometryFrame *page = NewGeometryWithARectangle(form);
     ASSERT_NE(page, nullptr);
-    page->resize(800, 600);
-    page->grab();
-    // A rectangle drawn with the page's tool and the mouse.
-    for (QAction *a : page->findChildren<QAction *>())
-        if (a->text() == u"Rectangle" && !qobject_cast<QMenu *>(a->parent())) {
-            a->trigger();
-            break;
-        }
-    QWidget *editor = nullptr;
-    for (QWidget *w : page->findChildren<QWidget *>())
-        if (w->inherits("TgeometryEdit"))
-            editor = w;
-    ASSERT_NE(editor, nullptr);
-    editor->resize(600, 400);
-    QTest::mousePress(editor, Qt::LeftButton, {}, QPoint(250, 150));
-    QMouseEvent drag(QEvent::MouseMove, QPointF(320, 220), editor->mapToGlobal(QPointF(320, 220)), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(editor, &drag);
-    QTest::mouseRelease(editor, Qt::LeftButton, {}, QPoint(320, 220));
     ASSERT_TRUE(page->IsModified());
 
     form.show();
