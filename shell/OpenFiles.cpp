@@ -228,10 +228,10 @@ void OpenFiles(const QStringList &names, bool merged)
 void ShowOpenDialog(bool merged)
 {
     static const QString filter =
-        "Trellin data files (*.wqd;*.SnP;*.pmy;*.mdif)|*.wqd;*.s?p;*.pmy;*.mdif;*.mdf;*.ts|"
+        "Trellin data files (*.wqd;*.SnP;*.ts;*.pmy;*.mdif;*.mdf)|*.wqd;*.s?p;*.ts;*.pmy;*.mdif;*.mdf|"
         "Trellin project files (*.cfg)|*.cfg|S-Parameter files (*.SnP;*.ts;*.wqd)|*.s?p;*.wqd;*.ts|"
         "Mdif Files (*.mdif;*.mdf)|*.mdf;*.mdif|Pellamy files (*.pmy)|*.pmy|Code modules (*.cmf)|*.cmf|"
-        "Load Pull files (*.lp*;*.sp*)|*.LP*;*.sp;*.LPD;*.spl|IBIS files (*.ibs)|*.ibs|csv files (*.csv)|*.csv|prn files (*.prn)|*.prn|"
+        "Load Pull files (*.lp;*.lpd;*.lpc;*.sp;*.spl)|*.lp;*.lpd;*.lpc;*.sp;*.spl|IBIS files (*.ibs)|*.ibs|csv files (*.csv)|*.csv|prn files (*.prn)|*.prn|"
         "Schematic files (*.sch)|*.sch|Geometry files (*.geo)|*.geo|All files (*.*)|*";
     // The main window's open dialog, whose folder and file name a script may have set.
     TFileDialogState &dialog = FileDialogState(TFileDialogKind::Open);
