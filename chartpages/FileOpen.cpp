@@ -203,6 +203,36 @@ QString AskSaveAs(const QString &filter, const QString &suggested, const QString
     return ExecSaveDialog();
 }
 
+// A chart titled after its file is titled after the file it is saved as:
+// set before the file is written, so that the file holds it too. A save that
+// fails, is cancelled or leaves the page on its old file (a Smith page's
+// table) takes the title back, with the page's changed marks.
+class TTitleFollowsFile
+{
+public:
+    TTitleFollowsFile(TChartFrame &page, const QString &name)
+        : FPage(page), FName(name), FTitle(page.Titler()), FModified(page.IsModified()),
+          FFollows(!page.Filename.isEmpty() && FTitle == QFileInfo(page.Filename).fileName())
+    {
+        if (FFollows)
+            page.SetTitler(QFileInfo(name).fileName());
+    }
+    ~TTitleFollowsFile()
+    {
+        if (!FFollows || QFileInfo(FPage.Filename) == QFileInfo(FName))
+            return;
+        FPage.SetTitler(FTitle);
+        FPage.SetModified(FModified);
+    }
+    TTitleFollowsFile(const TTitleFollowsFile &) = delete;
+    TTitleFollowsFile &operator=(const TTitleFollowsFile &) = delete;
+
+private:
+    TChartFrame &FPage;
+    const QString FName, FTitle;
+    const bool FModified, FFollows;
+};
+
 } // namespace
 
 void Saveas1Click()
@@ -227,8 +257,11 @@ void Saveas1Click()
     if (ExtractFileExtAny(name).isEmpty())
         name += "." + row.SaveExt;
     confirm(name);
-    if (FileKindOf(name).Kind == TFileKind::Jpeg)
+    if (FileKindOf(name).Kind == TFileKind::Jpeg) {
         SavePageJpeg(*page, name);
-    else if (page->Kind().SaveAs(*page, name))
+        return;
+    }
+    const TTitleFollowsFile title(*page, name);
+    if (page->Kind().SaveAs(*page, name))
         DisableSave();
 }
