@@ -21,7 +21,14 @@ FUZZ_SECONDS ?= 180
 SANITIZE_FLAGS = -O1 -gline-tables-only -DNDEBUG
 # A sanitizer's finding ends the test with a report; the leak check has
 # suppressions only for libraries not ours, each with its reason.
-SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0 \
+# intercept_tls_get_addr=0: clang 14's runtime takes a thread-local block of a
+# library loaded late (Mesa's, under the 3-D tests) that happens to start 16
+# bytes into a page for a glibc 2.19 block with a header, reads a bogus range
+# from the two words before it, and its leak checker then dies scanning it
+# ("Tracer caught signal 11") after the test passed, in about one run in a
+# few hundred. Fixed in later runtimes; the leak check loses only those
+# libraries' thread-local blocks, which hold nothing of ours.
+SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0:intercept_tls_get_addr=0 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/sanitize.supp:print_suppressions=0
 
