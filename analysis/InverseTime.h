@@ -28,7 +28,7 @@ struct TInverseTimePoint {
 // (the impulse of the step; 50 ohms before the first sample, which stands
 // at time 0 as the reflectometer's first does) are transformed forward.
 // With windowStop above 0 (GHz) the profile is a reflectometer's of that
-// band: its window (TdrWindow) is divided out below windowStop, so that the
+// band: its window (TdrWindow) is divided out up to windowStop, so that the
 // round trip gives the reflection back. A reflectometer's window spreads a
 // reflection at the reference plane over the times around 0, before it as
 // much as after it: before, when given, is the profile at the distance x

@@ -128,11 +128,22 @@ double TdrRange(double bandwidthGHz, double eeff)
     return TdrBandwidth(bandwidthGHz, eeff) * 1e-9;
 }
 
+namespace {
+
+// A frequency of the grid that lies on the top of the band but for the last
+// bits of its rounding (i * step against the data's own last frequency).
+bool AtOrBelow(double f, double top)
+{
+    return f <= top * (1 + 1e-9);
+}
+
+} // namespace
+
 double TdrWindow(double fGHz, double stopGHz)
 {
-    if (!(fGHz < stopGHz) || fGHz < 0)
+    if (!(stopGHz > 0) || !AtOrBelow(fGHz, stopGHz) || fGHz < 0)
         return 0;
-    return 0.54 + 0.46 * std::cos(std::numbers::pi * fGHz / stopGHz);
+    return 0.54 + 0.46 * std::cos(std::numbers::pi * std::min(fGHz / stopGHz, 1.0));
 }
 
 std::vector<double> TdrProfile(const std::function<Tcomplex(double fGHz)> &value, double fmax, const TTdrBand &band,
@@ -151,9 +162,10 @@ std::vector<double> TdrProfile(const std::function<Tcomplex(double fGHz)> &value
     for (int i = 0; i <= n / 2; ++i) {
         const double f = i * step;
         const double w = TdrWindow(f, band.Stop);
-        if (w == 0 || f >= fmax || (band.Start > 0 && f < band.Start))
+        // The band's last frequency is data too: the inverse transform gives it back.
+        if (w == 0 || !AtOrBelow(f, fmax) || (band.Start > 0 && f < band.Start))
             continue;
-        fft.put(i, CMul(value(f), w));
+        fft.put(i, CMul(value(std::min(f, fmax)), w));
     }
     fft.SetInverse(true);
     fft.Execute();

@@ -68,13 +68,13 @@ double TdrBandwidth(double range, double eeff);
 // fixed, so the relation is its own inverse.
 double TdrRange(double bandwidthGHz, double eeff);
 // The reflectometer's window over its band, falling from 1 at 0 Hz to 0.08
-// just below stop (the falling half of a Hamming window; 0 from stop up): it
-// keeps a step's ringing well under 1 % of its height. The inverse transform
-// divides it out again.
+// at stop (the falling half of a Hamming window; 0 above stop): it keeps a
+// step's ringing well under 1 % of its height. The inverse transform divides
+// it out again, at stop too.
 double TdrWindow(double fGHz, double stopGHz);
 // The impedance at each of the 512 distances i * range / 511 mm (sample i at
 // the time i / (2 bandwidth)): the reflection samples value(f) for f = 0,
-// step, ... up to the bandwidth (f in GHz; none at or above fmax, nor below
+// step, ... up to the bandwidth (f in GHz; none above fmax, nor below
 // start when start > 0), weighted by TdrWindow up to stop, transformed back
 // and integrated into a step response s, Z = 50 (1 + s) / (1 - s). The
 // transform spans twice the range: its second half holds the times before

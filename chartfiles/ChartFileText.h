@@ -32,8 +32,8 @@ void SetFontStyleBits(QFont &font, int bits);
 
 // Fields taken from the front of a line's remaining text, as the "$"-keyword
 // layouts store them: each field trimmed; a field that begins with a double
-// quote runs to the next double quote (else the error "String Error reading
-// file"), which is dropped with the character after it; any other field runs
+// quote runs to the next double quote (else an error that shows the text
+// the quote opens), which is dropped with the character after it; any other field runs
 // to the next comma, which is dropped. Taking from an empty text gives an
 // empty field.
 class TChartFileFields {

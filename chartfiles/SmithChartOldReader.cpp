@@ -22,7 +22,7 @@ public:
     QString Take()
     {
         while (FNext < FLines.size()) {
-            Last = FNext;
+            Last = int(FNext) + 1;
             const QString s = FLines[FNext++].trimmed();
             if (s.isEmpty())
                 continue;
@@ -39,7 +39,7 @@ public:
 
     qsizetype Remaining() const { return FLines.size() - FNext; }
 
-    int Last = 0; // the position of the last line taken, the first line being 0
+    int Last = 0; // the number of the last line taken, the first line being 1
 
 private:
     const QStringList &FLines;
@@ -49,9 +49,9 @@ private:
 
 using TFields = TChartFileFields;
 
-[[noreturn]] void OutOfList(int n)
+[[noreturn]] void NoSuchCurve(const QString &what, int n)
 {
-    throw ERangeError(("List index out of bounds (" + QString::number(n) + ")").toStdString());
+    throw ERangeError((what + " curve " + QString::number(n) + " is not in the file.").toStdString());
 }
 
 class TOldReader {
@@ -63,7 +63,7 @@ public:
 
     // Nothing for a file of a later version: the keyword reader takes it.
     std::optional<TSmithChartContent> Run();
-    int LastLine() const { return L.Last; }
+    int LastLine() const { return FFailedLine ? FFailedLine : L.Last; }
 
 private:
     // True when the header ended at a key not listed (its text stays pending).
@@ -82,10 +82,11 @@ private:
     void NamesLine(const QString &line);
     bool SpecialLine(const QString &line);
     void DataLine(const QString &line);
-    TSmithCurveRec &FileCurve(int n)
+    // The curve a line names by its place in the file; what: the line's kind.
+    TSmithCurveRec &FileCurve(int n, const QString &what)
     {
         if (n < 0 || n >= int(C.Curves.size()))
-            OutOfList(n);
+            NoSuchCurve("The " + what, n);
         return C.Curves[std::size_t(n)];
     }
     void AddFreq(double f)
@@ -101,6 +102,8 @@ private:
     int FStore = 0;
     bool FLaterVersion = false;
     QString FPending;
+    std::vector<int> FMarkerLines; // the line of each marker
+    int FFailedLine = 0;           // a failure found after its line was read
 };
 
 // The fonts' letters in the files: annotation, marker, title, X title, Y title.
@@ -129,9 +132,11 @@ std::optional<TSmithChartContent> TOldReader::Run()
             continue;
         DataLine(line);
     }
-    for (const TSmithMarkerRec &m : C.Markers)
-        if (m.Curve != -1)
-            FileCurve(m.Curve);
+    for (std::size_t i = 0; i < C.Markers.size(); ++i)
+        if (const int n = C.Markers[i].Curve; n != -1 && (n < 0 || n >= int(C.Curves.size()))) {
+            FFailedLine = FMarkerLines[i];
+            NoSuchCurve(QStringLiteral("The marker's"), n);
+        }
     return std::move(C);
 }
 
@@ -368,6 +373,7 @@ void TOldReader::Marker(TFields &f)
     if (!f.Empty())
         m.IsDelta = f.Rounded() == 1;
     C.Markers.push_back(m);
+    FMarkerLines.push_back(L.Last);
 }
 
 void TOldReader::Curve(TFields &f)
@@ -412,7 +418,7 @@ bool TOldReader::SpecialLine(const QString &line)
         if (at < 0)
             continue;
         TFields f(line.mid(at + keys[k].size() + 1));
-        TSmithCurveRec &c = FileCurve(f.Int());
+        TSmithCurveRec &c = FileCurve(f.Int(), keys[k] + " line's");
         switch (k) {
         case 0:
             while (!f.Empty()) {

@@ -168,6 +168,18 @@ int CountPorts(const TSmithChart &chart)
     }
 }
 
+// A chart whose one curve is a reflection of any port (an S[2,2] alone, as
+// the inverse transform gives it) holds a one-port: that curve, or -1.
+int LoneReflection(const TSmithChart &chart)
+{
+    if (chart.CurveCount() != 1)
+        return -1;
+    for (int k = 1; k <= 99; ++k)
+        if (chart.FindScurve(k, k) == 0)
+            return 0;
+    return -1;
+}
+
 } // namespace
 
 QString LoadTouchstoneChart(const QString &FileName, TSmithChart &chart, TnoiseDataList &NoiseData, bool Merge)
@@ -395,15 +407,18 @@ void SaveTouchstoneChart(const QString &FileName, const TSmithChart &Chart, int 
                          const TnoiseDataList *Noise)
 {
     static const QString creator = QStringLiteral("Created by Trellin3");
-    const int n = Ports > 0 ? Ports : CountPorts(Chart);
+    const int lone = Ports <= 1 && Chart.FindScurve(1, 1) < 0 ? LoneReflection(Chart) : -1;
+    const int n = lone >= 0 ? 1 : Ports > 0 ? Ports : CountPorts(Chart);
     if (ParamType == 3 && n != 2)
         Fail("H Parameters only supported for S2P files");
     if (!(Z0 > 0))
         Fail(QStringLiteral("Error in Impedance Specifier"));
-    if (Chart.FindScurve(1, 1) < 0)
+    if (Chart.FindScurve(1, 1) < 0 && lone < 0)
         Fail(QStringLiteral("Unable to find S[1,1] data"));
     std::vector<const TVectCurve *> curves;
-    for (int i = 1; i <= n; ++i)
+    if (lone >= 0)
+        curves.push_back(Chart.GetCurve(lone));
+    for (int i = 1; lone < 0 && i <= n; ++i)
         for (int j = 1; j <= n; ++j) {
             const int idx = Chart.FindScurve(i, j);
             if (idx < 0)

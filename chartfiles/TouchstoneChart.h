@@ -29,7 +29,8 @@ QString LoadMdifChart(const QString &FileName, TSmithChart &chart, TnoiseDataLis
 // the reference Z0 (and Y, Z, H normalised to it), which the option line
 // names. Points 0 keeps the first curve's own frequencies, otherwise that
 // many equal steps between its first and last. Ports 0 or less takes the
-// chart's port count.
+// chart's port count. A chart of one reflection curve of any port (S[2,2]
+// alone) is a one-port, that curve its S[1,1].
 // Noise, when given, is written after the records of a two-port: the
 // frequencies, minimum noise figures, optimum reflection coefficients (for
 // Z0) and noise resistances (normalised to Z0) of the page's noise data.

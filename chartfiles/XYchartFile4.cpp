@@ -42,6 +42,7 @@ struct TCurveRec {
 };
 
 struct TMarkerRec {
+    int Line = 0; // where the file gives it
     int Curve = 0;
     int Index = 0;
     double xpos = 0;
@@ -115,12 +116,32 @@ public:
     }
 
     qsizetype Remaining() const { return FLines.size() - FNext; }
+    // The number of the line taken last, the first being 1.
+    int LineNo() const { return int(FNext); }
 
 private:
     const QStringList &FLines;
     QStringList &FComments;
     qsizetype FNext = 0;
 };
+
+// A file of a version this reader does not know: refused as a whole, at no line.
+class ELaterVersion : public ETrellinError {
+public:
+    using ETrellinError::ETrellinError;
+};
+
+// Runs one step of the reading; a failure names the line it read.
+template <class F> void AtLine(int line, F &&step)
+{
+    try {
+        step();
+    } catch (const ELaterVersion &) {
+        throw;
+    } catch (const ETrellinError &e) {
+        RaiseReadError(line, QString::fromUtf8(e.what()));
+    }
+}
 
 // ---------------------------------------------------------------- fonts
 
@@ -270,7 +291,7 @@ void Keyword(TContent &c, TLines &L, const QString &line)
     if (key == u"VER") {
         c.Version = f.Rounded();
         if (c.Version > 4)
-            throw ETrellinError("Unable to load:- The file was stored with a later version!");
+            throw ELaterVersion("Unable to load:- The file was stored with a later version!");
     } else if (key == u"STORE") {
         c.Store = f.Int();
     } else if (key == u"LINEWIDTH") {
@@ -358,6 +379,7 @@ void Keyword(TContent &c, TLines &L, const QString &line)
         }
     } else if (key == u"MARKER") {
         TMarkerRec m;
+        m.Line = L.LineNo();
         m.Curve = f.Int();
         m.Index = f.Rounded();
         m.xpos = f.Float();
@@ -446,7 +468,7 @@ TContent ParseLoad(const QStringList &lines)
     TLines L(lines, c.Comments);
     QString line = L.Next();
     while (line.startsWith(u'$')) {
-        Keyword(c, L, line);
+        AtLine(L.LineNo(), [&] { Keyword(c, L, line); });
         line = L.Next();
     }
     if (line.isEmpty())
@@ -455,24 +477,29 @@ TContent ParseLoad(const QStringList &lines)
         if (c.Version < 2) {
             const QString title = line;
             Setting(c, [title](TXYchart &ch) { ch.SetTitle(title); });
-            TFields t(L.Next());
-            const QString lt = t.Take(), rt = t.Take();
-            Setting(c, [lt, rt](TXYchart &ch) {
-                ch.LeftTitle = lt;
-                ch.RightTitle = rt;
+            const QString titles = L.Next();
+            AtLine(L.LineNo(), [&] {
+                TFields t(titles);
+                const QString lt = t.Take(), rt = t.Take();
+                Setting(c, [lt, rt](TXYchart &ch) {
+                    ch.LeftTitle = lt;
+                    ch.RightTitle = rt;
+                });
             });
             line = L.Next();
         }
-        TFields f(line);
-        const QString xt = f.Take();
-        Setting(c, [xt](TXYchart &ch) { ch.XTitle = xt; });
-        HeaderNames(c, f);
+        AtLine(L.LineNo(), [&] {
+            TFields f(line);
+            const QString xt = f.Take();
+            Setting(c, [xt](TXYchart &ch) { ch.XTitle = xt; });
+            HeaderNames(c, f);
+        });
     }
     for (line = L.Next(); !line.isEmpty(); line = L.Next())
-        Row(c, line);
+        AtLine(L.LineNo(), [&] { Row(c, line); });
     for (const TMarkerRec &m : c.Markers)
         if (m.Curve < 0 || m.Curve >= int(c.Curves.size()))
-            throw ERangeError(("List index out of bounds (" + QString::number(m.Curve) + ")").toStdString());
+            RaiseReadError(m.Line, "The marker's curve " + QString::number(m.Curve) + " is not in the file.");
     return c;
 }
 
@@ -482,32 +509,37 @@ TContent ParseMerge(const QStringList &lines)
 {
     TContent c;
     QStringList table;
-    for (const QString &raw : lines) {
-        const QString s = Stripped(raw);
+    std::vector<int> tableLines; // the file's line of each
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString s = Stripped(lines[i]);
         if (s.trimmed().isEmpty())
             continue;
         if (!IsComment(s)) {
             table << s;
+            tableLines.push_back(int(i + 1));
             continue;
         }
         const auto after = [&s](const char16_t *key) {
             return s.mid(s.indexOf(QStringView(key)) + QStringView(key).size());
         };
-        if (s.contains(u"$STORE")) {
-            c.Store = TFields(after(u"$STORE")).Rounded();
-        } else if (s.contains(u"$VER")) {
-            c.Version = TFields(after(u"$VER")).Rounded();
-        } else if (s.contains(u"$SCALE")) {
-            c.ScaleList = after(u"$SCALE").trimmed();
-        } else if (s.contains(u"$CURVE")) {
-            TFields f(after(u"$CURVE"));
-            c.Curves.push_back(ReadCurve(f));
-        } else if (!IsKeyword(s)) {
-            c.Comments << s.mid(1);
-        }
+        AtLine(int(i + 1), [&] {
+            if (s.contains(u"$STORE")) {
+                c.Store = TFields(after(u"$STORE")).Rounded();
+            } else if (s.contains(u"$VER")) {
+                c.Version = TFields(after(u"$VER")).Rounded();
+            } else if (s.contains(u"$SCALE")) {
+                c.ScaleList = after(u"$SCALE").trimmed();
+            } else if (s.contains(u"$CURVE")) {
+                TFields f(after(u"$CURVE"));
+                c.Curves.push_back(ReadCurve(f));
+            } else if (!IsKeyword(s)) {
+                c.Comments << s.mid(1);
+            }
+        });
     }
     qsizetype next = 0;
     const auto take = [&]() { return next < table.size() ? table[next++] : QString(); };
+    const auto lineNo = [&]() { return next > 0 ? tableLines[std::size_t(next - 1)] : 1; };
     if (c.Version < 2) {
         c.Comments << "Title: " + take();
         c.Comments << "Left-Title: " + take();
@@ -515,11 +547,15 @@ TContent ParseMerge(const QStringList &lines)
     if (next >= table.size())
         return c;
     TFields header(take());
-    c.Comments << "X-Title: " + header.Take();
-    if (c.Version < 4)
-        HeaderNames(c, header);
-    while (next < table.size())
-        Row(c, take());
+    AtLine(lineNo(), [&] {
+        c.Comments << "X-Title: " + header.Take();
+        if (c.Version < 4)
+            HeaderNames(c, header);
+    });
+    while (next < table.size()) {
+        const QString row = take();
+        AtLine(lineNo(), [&] { Row(c, row); });
+    }
     return c;
 }
 

@@ -153,8 +153,9 @@ TChartFrame *OpenOnNewPage(const QString &name, TgraphType kind, const QString &
     return qobject_cast<TChartFrame *>(ShellServices().AdoptPage(std::move(page), name, true));
 }
 
-// A table becomes a page named with its full file name, XY or Smith as the
-// import options say; the options are asked first while "Always ask" is ticked.
+// A table becomes a page named after its file, as every file's page is, XY
+// or Smith as the import options say; the options are asked first while
+// "Always ask" is ticked.
 void OpenCsvFile(const QString &fn)
 {
     if (FilingOptions().CSVAlwaysAsk) {
@@ -164,7 +165,7 @@ void OpenCsvFile(const QString &fn)
         if (form.Execute(nullptr) != QDialog::Accepted)
             return;
     }
-    OpenOnNewPage(fn, FilingOptions().ReadAs == 0 ? gtXY : gtSmith, fn);
+    OpenOnNewPage(PageNameOfFile(fn), FilingOptions().ReadAs == 0 ? gtXY : gtSmith, fn);
     ShellServices().FileUsed(fn);
 }
 

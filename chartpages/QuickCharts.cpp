@@ -415,10 +415,14 @@ void GroupDelayChart(TChartFrame &source)
     const TSmithChart &smith = *source.Smith();
     TXYchart &xy = *page->XY();
     const TDelayUnit unit = GroupDelayUnit(smith.XUnits.toUpper().toStdString());
+    // S-parameters only: a Gopt curve's slope of angle is no delay of a path.
+    std::vector<const TVectCurve *> paths;
+    for (int k = 0; k < smith.CurveCount(); ++k)
+        if (int i = 0, j = 0; ParsePortNumbers(smith.GetCurve(k)->Legend, i, j))
+            paths.push_back(smith.GetCurve(k));
     std::vector<std::vector<double>> delays;
     double largest = 0;
-    for (int k = 0; k < smith.CurveCount(); ++k) {
-        const TVectCurve *c = smith.GetCurve(k);
+    for (const TVectCurve *c : paths) {
         std::vector<double> f;
         std::vector<Tcomplex> v;
         for (const Tvectorpoint &p : c->points) {
@@ -432,10 +436,10 @@ void GroupDelayChart(TChartFrame &source)
     }
     std::string text = unit.text;
     const double g = GroupDelayScale(largest, text);
-    for (int k = 0; k < smith.CurveCount(); ++k) {
-        const TVectCurve *c = smith.GetCurve(k);
+    for (std::size_t k = 0; k < paths.size(); ++k) {
+        const TVectCurve *c = paths[k];
         const int n = xy.Addcurve(c->Legend, c->Color, LeftScale);
-        const std::vector<double> &d = delays[std::size_t(k)];
+        const std::vector<double> &d = delays[k];
         for (std::size_t p = 0; p < d.size(); ++p)
             if (std::isfinite(d[p]))
                 xy.Addpoint(n, c->points[p].Frequency, d[p] * g);

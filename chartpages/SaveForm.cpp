@@ -7,6 +7,7 @@
 #include "numeric/Errors.h"
 #include "platform/UserPrompt.h"
 #include "ui/FloatSpinEdit.h"
+#include "ui/RangeSpinBox.h"
 #include "ui/HelpTopics.h"
 #include "ui/ModalDialog.h"
 
@@ -42,9 +43,7 @@ template <class W> W *Named(W *w, const char *name)
 
 QSpinBox *SpinEdit(QWidget *parent, const char *name, int min, int max)
 {
-    auto *s = Named(new QSpinBox(parent), name);
-    s->setRange(min, max);
-    return s;
+    return Named(new TRangeSpinBox(min, max, parent), name);
 }
 
 TFloatSpinEdit *FloatSpinEdit(QWidget *parent, const char *name)

@@ -6,6 +6,8 @@
 #include "numeric/Complex.h"
 #include "numeric/Errors.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <cmath>
 
@@ -75,12 +77,32 @@ double RowFloat(Tdataset &d, const QString &errorHead)
 {
     const QString item = d.GetItem();
     if (item.isEmpty())
-        throw ETrellinError(errorHead.toStdString());
+        throw ETrellinError((errorHead + "\nThe line ends where a number is expected.").toStdString());
     double v = 0;
     if (!TryStrToFloatC(item, v))
         throw ETrellinError(
             (errorHead + "\n'" + item + "' is not a valid floating point value").toStdString());
     return v;
+}
+
+void NeedValues(const Tdataset &d, const QString &errorHead, const QStringList &columns)
+{
+    static const QRegularExpression separators(QStringLiteral("[ ,\t]"));
+    const qsizetype have = TrimLine(d.line).split(separators, Qt::SkipEmptyParts).size();
+    if (have >= columns.size())
+        return;
+    const QString values = have == 1 ? QStringLiteral(" value") : QStringLiteral(" values");
+    throw ETrellinError((errorHead + "\nThe row holds " + QString::number(have) + values + " where " +
+                         QString::number(columns.size()) + " are expected: " + columns.join(", ") + ".")
+                            .toStdString());
+}
+
+QStringList GammaValueNames(const QStringList &gammaNames)
+{
+    QStringList r;
+    for (const QString &g : gammaNames)
+        r << "Re " + g << "Im " + g;
+    return r;
 }
 
 } // namespace loadpull
@@ -117,6 +139,7 @@ void ReadImpedanceRows(Tdataset &d, Tloadpullfile::TContent &c)
         const QString head = FileLineError(d.ln);
         if (d.GetItem() == u"#")
             d.GetItem(); // the point number follows a lone "#"
+        NeedValues(d, head, QStringList{"R", "jX"} + c.measurements);
         const double R = RowFloat(d, head);
         const double X = RowFloat(d, head);
         c.rows.push_back({CDiv(Cmplx(R, X), c.Z0)});
@@ -220,6 +243,10 @@ void ReadPositionsTable(Tdataset &d, Tloadpullfile::TContent &c)
 
     const int colcount = static_cast<int>(c.measurements.size());
     c.GammaCount = gammaCount;
+    QStringList gammas;
+    for (int h = 1; h <= gammaCount; ++h)
+        gammas << "Gamma" + QString::number(h);
+    const QStringList gammaValues = GammaValueNames(gammas);
     c.aff.assign(static_cast<std::size_t>(colcount), parray());
     for (int i = 0; i < rowcount; ++i) {
         l = d.Getline();
@@ -231,6 +258,7 @@ void ReadPositionsTable(Tdataset &d, Tloadpullfile::TContent &c)
         const qsizetype colon = l.indexOf(u':');
         if (colon >= 0)
             d.line = l.mid(colon + 1);
+        NeedValues(d, head, gammaValues + c.measurements);
         std::vector<Tcomplex> z;
         for (int h = 0; h < gammaCount; ++h) {
             const double gr = RowFloat(d, head);

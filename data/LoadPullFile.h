@@ -85,10 +85,17 @@ void SplitBracketTitle(const QString &title, QString &name, QString &unit);
 // otherwise), then the bracketed column titles.
 void ReadImpedanceTitles(Tdataset &d, QStringList &names, QStringList &units);
 
-// The next field of the current line as a number. A missing field raises
-// errorHead; a field that is no number raises errorHead, a line feed and
-// what was found.
+// The next field of the current line as a number. A missing field or one
+// that is no number raises errorHead, a line feed and what was found.
 double RowFloat(Tdataset &d, const QString &errorHead);
+
+// Raises errorHead, a line feed and what the row lacks when the rest of the
+// current line holds fewer values than the columns it is read into: "The
+// row holds 2 values where 4 are expected: Re Gamma1, Im Gamma1, Pout, Eff."
+void NeedValues(const Tdataset &d, const QString &errorHead, const QStringList &columns);
+
+// The names of the two values of each impedance column: "Re Gamma1", "Im Gamma1", ...
+QStringList GammaValueNames(const QStringList &gammaNames);
 
 // "Error in File Line " + the line number.
 QString FileLineError(int lineNo);

@@ -197,7 +197,7 @@ void ReadFrequencyBlock(Tdataset &d, TsplItem &item, const TUserParams &user, QS
                  QString::number(item.GammaCount) + " impedance columns.");
         item.GammaNames << g;
     }
-    d.GetItem();
+    const QString skipped = d.GetItem();
     int gain = -1;
     while (!TrimLine(d.line).isEmpty()) {
         const QString title = d.GetItem();
@@ -219,6 +219,8 @@ void ReadFrequencyBlock(Tdataset &d, TsplItem &item, const TUserParams &user, QS
     CheckSize(item.Ptot, item.ColCount + 2LL * item.GammaCount, titleLine);
 
     // Ptot flagged rows.
+    const QStringList rowValues =
+        GammaValueNames(item.GammaNames) + QStringList{skipped} + item.MeasNames.mid(0, item.ColCount - 1);
     const int last = item.Vpoints.back();
     const int comp = item.ColCount - 1;
     item.Gammas = TCmatrix(item.Ptot, item.GammaCount);
@@ -232,10 +234,13 @@ void ReadFrequencyBlock(Tdataset &d, TsplItem &item, const TUserParams &user, QS
             Fail(head + "\nThe file ends after " + QString::number(i) + " of the " +
                  QString::number(item.Ptot) + " points of this frequency.");
         int flag = -1;
-        if (!TryStrToIntC(d.GetItem(), flag) || (flag != 0 && flag != 1))
-            Fail(head);
+        const QString flagText = d.GetItem();
+        if (!TryStrToIntC(flagText, flag) || (flag != 0 && flag != 1))
+            Fail(head + "\nA point's line begins with its flag, 0 to pass the point over or 1 to read it, not \"" +
+                 flagText + "\".");
         if (flag == 1) {
             read[static_cast<std::size_t>(i)] = true;
+            NeedValues(d, head, rowValues);
             for (int h = 0; h < item.GammaCount; ++h) {
                 const double gr = RowFloat(d, head);
                 const double gi = RowFloat(d, head);
@@ -404,7 +409,9 @@ void ReadFocus(Tdataset &d, Tsplfile::TContent &c)
     auto at = [&item](int k, int i) -> double & {
         return item.Aff[static_cast<std::size_t>(k)][static_cast<std::size_t>(i)];
     };
+    const QStringList valueNames = item.MeasNames.mid(0, values);
     auto readValues = [&](int i, const QString &head) {
+        NeedValues(d, head, valueNames);
         for (int k = 0; k < values; ++k)
             at(k, i) = RowFloat(d, head);
     };
@@ -416,9 +423,12 @@ void ReadFocus(Tdataset &d, Tsplfile::TContent &c)
             Fail(FileLineError(static_cast<int>(d.text.Count())) +
                  "\nThe file ends before its last load position.");
         d.line = l;
-        d.Expect(QStringLiteral("#"));
         const QString head = FileLineError(d.ln);
+        if (d.GetItem() != u"#")
+            Fail(head + "\nA load position's line \"# point R jX\" is expected here: the rows of a position "
+                        "follow it.");
         d.GetItem(); // the point number
+        NeedValues(d, head, QStringList{"R", "jX"} + (rows == 1 ? valueNames : QStringList()));
         const double R = RowFloat(d, head);
         const double X = RowFloat(d, head);
         const Tcomplex z = CDiv(Cmplx(R, X), c.Z0);

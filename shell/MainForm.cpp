@@ -173,8 +173,8 @@ void TMainForm::CreateProject()
         simulate->setEnabled(true);
     }
     // A sweep of the project opens in the sweep editor, an equation in the
-    // equation dialog, a component in the component dialog; the Equations
-    // node itself makes a new equation.
+    // equation dialog, a component in the component dialog, a limit line in
+    // its properties; the Equations node itself makes a new equation.
     connect(FTree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
         if (!item)
             return;
@@ -191,6 +191,10 @@ void TMainForm::CreateProject()
                 TSweepform form(this);
                 form.Execute(sweep);
             }
+        } else if (item->parent() == LimitsNode) {
+            // What the right button's Properties opens.
+            FTree->setCurrentItem(item);
+            Properties1Click();
         }
     });
     if (QAction *newComponent = Action(QStringLiteral("New/Component"))) {

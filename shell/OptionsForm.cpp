@@ -1,8 +1,12 @@
 #include "shell/OptionsForm.h"
 
+#include "chartpages/ChartFrame.h"
+#include "charts/SmithChart.h"
+#include "charts/XYchart.h"
 #include "numeric/Errors.h"
 #include "platform/IniFile.h"
 #include "ui/FloatSpinEdit.h"
+#include "ui/RangeSpinBox.h"
 #include "ui/HelpTopics.h"
 #include "shell/MainForm.h"
 #include "ui/ModalDialog.h"
@@ -31,15 +35,45 @@ const QString Options = QStringLiteral("Options");
 
 // The settings the main window shows, with their values before any is stored.
 struct TShownOptions {
-    int freqRes, dbRes, otherRes;
-    bool normalised;
+    int freqRes = 4, dbRes = 2, otherRes = 3;
+    bool normalised = true;
 };
 
 TShownOptions ReadShownOptions(const TIniFile &ini)
 {
-    return {ini.ReadInteger(Options, QStringLiteral("FreqRes"), 4), ini.ReadInteger(Options, QStringLiteral("dBres"), 2),
-            ini.ReadInteger(Options, QStringLiteral("OtherRes"), 3),
-            ini.ReadBool(Options, QStringLiteral("Normalised"), true)};
+    const TShownOptions d;
+    return {ini.ReadInteger(Options, QStringLiteral("FreqRes"), d.freqRes),
+            ini.ReadInteger(Options, QStringLiteral("dBres"), d.dbRes),
+            ini.ReadInteger(Options, QStringLiteral("OtherRes"), d.otherRes),
+            ini.ReadBool(Options, QStringLiteral("Normalised"), d.normalised)};
+}
+
+// A control's value as one variant, and back: a spin box's and a drop-down
+// list's as a whole number, a check box's as a Boolean, a float edit's as
+// its text.
+QVariant ValueOf(const QWidget *w)
+{
+    if (auto *s = qobject_cast<const QSpinBox *>(w))
+        return s->value();
+    if (auto *c = qobject_cast<const QCheckBox *>(w))
+        return c->isChecked();
+    if (auto *b = qobject_cast<const QComboBox *>(w))
+        return b->currentIndex();
+    if (auto *f = qobject_cast<const TFloatSpinEdit *>(w))
+        return f->text();
+    return {};
+}
+
+void SetValueOf(QWidget *w, const QVariant &v)
+{
+    if (auto *s = qobject_cast<QSpinBox *>(w))
+        s->setValue(v.toInt());
+    else if (auto *c = qobject_cast<QCheckBox *>(w))
+        c->setChecked(v.toBool());
+    else if (auto *b = qobject_cast<QComboBox *>(w))
+        b->setCurrentIndex(v.toInt());
+    else if (auto *f = qobject_cast<TFloatSpinEdit *>(w))
+        v.typeId() == QMetaType::QString ? f->setText(v.toString()) : f->SetValue(v.toDouble());
 }
 
 void ShowOptions(const TShownOptions &o)
@@ -55,9 +89,7 @@ void ShowOptions(const TShownOptions &o)
 
 QSpinBox *Spin(int lo, int hi)
 {
-    auto *s = new QSpinBox;
-    s->setRange(lo, hi);
-    return s;
+    return new TRangeSpinBox(lo, hi);
 }
 
 QWidget *Page(QTabWidget *tabs, const QString &title)
@@ -114,22 +146,17 @@ TOptionsForm::TOptionsForm(TIniFile &ini, QWidget *parent) : QDialog(parent), FI
 
     QWidget *time = Page(Tabs, QStringLiteral("Time domain"));
     VRange = new TFloatSpinEdit;
-    VRange->SetValue(1000);
     Form(time)->addRow(QStringLiteral("Range"), VRange);
     Eeff = new TFloatSpinEdit;
-    Eeff->SetValue(1);
     Form(time)->addRow(QStringLiteral("Eeff"), Eeff);
     Autoscale = new QCheckBox(QStringLiteral("Autoscale"));
     Form(time)->addRow(Autoscale);
     FiltBW = Spin(1, 100);
-    FiltBW->setValue(90);
     Form(time)->addRow(QStringLiteral("Bandwidth (%)"), FiltBW);
     FFTpointCount = new QComboBox;
     FFTpointCount->addItems({"128", "256", "512", "1024", "2048"});
-    FFTpointCount->setCurrentText(QStringLiteral("512"));
     Form(time)->addRow(QStringLiteral("FFT points"), FFTpointCount);
     Usefilter = new QCheckBox(QStringLiteral("Use Filter"));
-    Usefilter->setChecked(true);
     Form(time)->addRow(Usefilter);
     DFTresFactor = Spin(1, 10);
     Form(time)->addRow(QStringLiteral("DFT resolution factor"), DFTresFactor);
@@ -188,25 +215,47 @@ TOptionsForm::TOptionsForm(TIniFile &ini, QWidget *parent) : QDialog(parent), FI
         connect(c, &QCheckBox::toggled, this, [this] { ApplyClick(); });
     connect(DataFormat, &QComboBox::currentIndexChanged, this, [this] { ApplyClick(); });
 
-    LiveTDR->setCurrentIndex(FIni.ReadInteger(Options, QStringLiteral("LiveTDR"), 0));
-    DataFormat->setCurrentIndex(FIni.ReadInteger(Options, QStringLiteral("DataFormat"), 0));
-    const TShownOptions shown = ReadShownOptions(FIni);
-    Normalised->setChecked(shown.normalised);
-    ShowNorm->setChecked(FIni.ReadBool(Options, QStringLiteral("NormMarker"), false));
-    FreqRes->setValue(shown.freqRes);
-    Mdigits->setValue(FIni.ReadInteger(Options, QStringLiteral("MarkerRes"), 3));
-    dBRes->setValue(shown.dbRes);
-    OtherRes->setValue(shown.otherRes);
-    SmoothFactor->setValue(FIni.ReadInteger(Options, QStringLiteral("Smoothing"), 1));
-    Learnstrings->setChecked(FIni.ReadBool(Options, QStringLiteral("LearnStrings"), false));
-    Norm->setChecked(FIni.ReadBool(Options, QStringLiteral("NormDist"), true));
-    NoBins->setValue(FIni.ReadInteger(Options, QStringLiteral("BinCount"), 10));
-    StatsPoints->setValue(FIni.ReadInteger(Options, QStringLiteral("StatCount"), 100));
-    CapDT->setChecked(FIni.ReadBool(Options, QStringLiteral("CapDT"), false));
-    CapVBW->setChecked(FIni.ReadBool(Options, QStringLiteral("CapVBW"), false));
-    CapRBW->setChecked(FIni.ReadBool(Options, QStringLiteral("CapRBW"), false));
-    CapAtten->setChecked(FIni.ReadBool(Options, QStringLiteral("CapAtten"), false));
-    UseFirstCurve->setChecked(FIni.ReadBool(Options, QStringLiteral("UseFirstCurve"), true));
+    // Every setting once, in one list: what the file keeps it under (none:
+    // the dialog's default at every start) and its default. Read here,
+    // written at the end, and what Cancel puts back.
+    const TShownOptions shown;
+    FSettings = {
+        {LiveTDR, "LiveTDR", 0},
+        {DataFormat, "DataFormat", 0},
+        {Normalised, "Normalised", shown.normalised},
+        {ShowNorm, "NormMarker", false},
+        {FreqRes, "FreqRes", shown.freqRes},
+        {Mdigits, "MarkerRes", 3},
+        {dBRes, "dBres", shown.dbRes},
+        {OtherRes, "OtherRes", shown.otherRes},
+        {SmoothFactor, "Smoothing", 1},
+        {Learnstrings, "LearnStrings", false, false},
+        {Norm, "NormDist", true},
+        {NoBins, "BinCount", 10},
+        {StatsPoints, "Statcount", 100},
+        {CapDT, "CapDT", false},
+        {CapVBW, "CapVBW", false},
+        {CapRBW, "CapRBW", false},
+        {CapAtten, "CapAtten", false},
+        {UseFirstCurve, "UseFirstCurve", true},
+        {ClearHistory, nullptr, false},
+        {VRange, nullptr, 1000},
+        {Eeff, nullptr, 1},
+        {Autoscale, nullptr, false},
+        {FiltBW, nullptr, 90},
+        {FFTpointCount, nullptr, 2}, // "512"
+        {Usefilter, nullptr, true},
+        {DFTresFactor, nullptr, 1},
+        {WindowSelector, nullptr, 0},
+    };
+    for (const TSetting &s : FSettings) {
+        QVariant v = s.Default;
+        if (s.Key && qobject_cast<QCheckBox *>(s.Control))
+            v = FIni.ReadBool(Options, QLatin1String(s.Key), s.Default.toBool());
+        else if (s.Key)
+            v = FIni.ReadInteger(Options, QLatin1String(s.Key), s.Default.toInt());
+        SetValueOf(s.Control, v);
+    }
     // The window shows these settings since its start (and the user may have
     // changed some there since, the status bar's Normalised): made later,
     // the dialog applies nothing until asked to.
@@ -233,24 +282,25 @@ TOptionsForm::~TOptionsForm()
 
 void TOptionsForm::WriteOptions()
 {
-    FIni.WriteInteger(Options, QStringLiteral("LiveTDR"), LiveTDR->currentIndex());
-    FIni.WriteInteger(Options, QStringLiteral("DataFormat"), DataFormat->currentIndex());
-    FIni.WriteBool(Options, QStringLiteral("Normalised"), Normalised->isChecked());
-    FIni.WriteBool(Options, QStringLiteral("NormMarker"), ShowNorm->isChecked());
-    FIni.WriteInteger(Options, QStringLiteral("FreqRes"), FreqRes->value());
-    FIni.WriteInteger(Options, QStringLiteral("MarkerRes"), Mdigits->value());
-    FIni.WriteInteger(Options, QStringLiteral("dBres"), dBRes->value());
-    FIni.WriteInteger(Options, QStringLiteral("OtherRes"), OtherRes->value());
-    FIni.WriteInteger(Options, QStringLiteral("Smoothing"), SmoothFactor->value());
-    FIni.WriteBool(Options, QStringLiteral("NormDist"), Norm->isChecked());
-    FIni.WriteInteger(Options, QStringLiteral("BinCount"), NoBins->value());
-    FIni.WriteInteger(Options, QStringLiteral("Statcount"), StatsPoints->value());
-    FIni.WriteBool(Options, QStringLiteral("CapDT"), CapDT->isChecked());
-    FIni.WriteBool(Options, QStringLiteral("CapVBW"), CapVBW->isChecked());
-    FIni.WriteBool(Options, QStringLiteral("CapRBW"), CapRBW->isChecked());
-    FIni.WriteBool(Options, QStringLiteral("CapAtten"), CapAtten->isChecked());
-    FIni.WriteBool(Options, QStringLiteral("UseFirstCurve"), UseFirstCurve->isChecked());
+    for (const TSetting &s : FSettings) {
+        if (!s.Key || !s.Written)
+            continue;
+        if (auto *c = qobject_cast<QCheckBox *>(s.Control))
+            FIni.WriteBool(Options, QLatin1String(s.Key), c->isChecked());
+        else
+            FIni.WriteInteger(Options, QLatin1String(s.Key), ValueOf(s.Control).toInt());
+    }
 }
+
+namespace {
+
+// The chart page the marker settings act on: the page activated last.
+TChartFrame *ActiveChartPage()
+{
+    return qobject_cast<TChartFrame *>(TPageFrame::ActiveFrame.data());
+}
+
+} // namespace
 
 void TOptionsForm::FormActivate()
 {
@@ -259,6 +309,16 @@ void TOptionsForm::FormActivate()
         dBRes->setValue(MainForm->DbRES);
         OtherRes->setValue(MainForm->OtherRes);
         Normalised->setChecked(MainForm->Normalised);
+    }
+    // The Data Markers tab shows the active chart's own.
+    if (TChartFrame *page = ActiveChartPage()) {
+        if (const TSmithChart *smith = page->Smith()) {
+            DataFormat->setCurrentIndex(page->Numformat());
+            ShowNorm->setChecked(smith->NormalisedMarkers());
+            Mdigits->setValue(smith->markerDigits);
+        } else if (const TXYchart *xy = page->XY()) {
+            Mdigits->setValue(xy->markerDigits);
+        }
     }
     ApplyButton->setEnabled(false);
 }
@@ -278,49 +338,46 @@ void TOptionsForm::ApplyButtonClick()
         }
     }
     ClearHistory->setChecked(false);
+    if (TChartFrame *page = ActiveChartPage()) {
+        if (TSmithChart *smith = page->Smith()) {
+            page->SetNumformat(DataFormat->currentIndex());
+            smith->markerDigits = Mdigits->value();
+            smith->SetNormalisedMarkers(ShowNorm->isChecked());
+        } else if (TXYchart *xy = page->XY()) {
+            xy->markerDigits = Mdigits->value();
+        }
+        page->PaintChart();
+    }
     ApplyButton->setEnabled(false);
+    // Cancel undoes nothing that was applied.
+    FApplied = Snapshot();
 }
 
 int TOptionsForm::Execute()
 {
     FormActivate();
-    const QList<QVariant> before = Snapshot();
+    FApplied = Snapshot();
     const int result = ExecModal(*this);
     if (result != QDialog::Accepted)
-        Restore(before);
+        Restore(FApplied);
     return result;
 }
 
-// The values of every control, in a fixed order, so that Cancel can put them back.
+// Named controls, not the dialog's children: showing the dialog gives its
+// controls children of their own (a drop-down list's popup), which would
+// shift every value after them.
 QList<QVariant> TOptionsForm::Snapshot() const
 {
     QList<QVariant> r;
-    for (QObject *o : findChildren<QWidget *>()) {
-        if (auto *s = qobject_cast<QSpinBox *>(o))
-            r << s->value();
-        else if (auto *c = qobject_cast<QCheckBox *>(o))
-            r << c->isChecked();
-        else if (auto *b = qobject_cast<QComboBox *>(o))
-            r << b->currentIndex();
-        else if (auto *f = qobject_cast<TFloatSpinEdit *>(o))
-            r << f->text();
-    }
+    for (const TSetting &s : FSettings)
+        r << ValueOf(s.Control);
     return r;
 }
 
 void TOptionsForm::Restore(const QList<QVariant> &values)
 {
-    int i = 0;
-    for (QObject *o : findChildren<QWidget *>()) {
-        if (auto *s = qobject_cast<QSpinBox *>(o))
-            s->setValue(values[i++].toInt());
-        else if (auto *c = qobject_cast<QCheckBox *>(o))
-            c->setChecked(values[i++].toBool());
-        else if (auto *b = qobject_cast<QComboBox *>(o))
-            b->setCurrentIndex(values[i++].toInt());
-        else if (auto *f = qobject_cast<TFloatSpinEdit *>(o))
-            f->setText(values[i++].toString());
-    }
+    for (qsizetype i = 0; i < values.size() && i < qsizetype(FSettings.size()); ++i)
+        SetValueOf(FSettings[std::size_t(i)].Control, values[i]);
     ApplyButton->setEnabled(false);
 }
 

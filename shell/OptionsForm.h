@@ -6,6 +6,9 @@
 // the window: the start shows none of it) and written back at the end.
 
 #include <QDialog>
+#include <QVariant>
+
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -21,7 +24,8 @@ public:
     TOptionsForm(TIniFile &ini, QWidget *parent);
     ~TOptionsForm() override;
 
-    // Shows the dialog modally; OK applies, Cancel puts every control back as it was.
+    // Shows the dialog modally; OK applies, Cancel puts every control back as
+    // it was when shown or last applied.
     int Execute();
     // Writes every stored option to the settings file (at the program's
     // end); raises ETrellinError when the file cannot be written.
@@ -45,6 +49,17 @@ private:
     QList<QVariant> Snapshot() const;
     void Restore(const QList<QVariant> &values);
 
+    // One setting: its control, the key the settings file keeps it under
+    // (none: not kept) and its value when the file has none.
+    struct TSetting {
+        QWidget *Control;
+        const char *Key;
+        QVariant Default;
+        bool Written = true; // false: read, never written
+    };
+    std::vector<TSetting> FSettings;
+    // The controls' values when shown or last applied: what Cancel puts back.
+    QList<QVariant> FApplied;
     TIniFile &FIni;
 };
 

@@ -676,6 +676,12 @@ TEST(QuickCharts, PagesNamedAfterTheSourceWithTheirQuantities)
 
     GroupDelayChart(*amp);
     EXPECT_FALSE(Active()->XY()->LeftUnits.isEmpty());
+    // The S-parameters' delays; the noise data's Gopt curve is no path with a delay.
+    ASSERT_NE(amp->Smith()->FindcurveX("Gopt"), nullptr);
+    QStringList delays;
+    for (int k = 0; k < Active()->XY()->CurveCount(); ++k)
+        delays << Active()->XY()->Getcurve(k)->Legend;
+    EXPECT_EQ(delays, (QStringList{"S[1,1]", "S[2,1]", "S[1,2]", "S[2,2]"}));
 
     PhaseUnwrapChart(*amp);
     const Tcurve *ph = Active()->XY()->Findcurve("S[1,1]");

@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QToolTip>
 
 #include <cmath>
 #include <functional>
@@ -462,6 +463,52 @@ TEST(SaveForm, OkWritesTheTouchstoneFileChangingOnlyTheSuffix)
             EXPECT_NEAR(b->points[p].Data.i, a->points[p].Data.i, 1e-4);
         }
     }
+}
+
+// The Digits box takes what the export writes, 0 to 7, as typed; a figure
+// beyond it is refused with the range said beside the box, and the other
+// number boxes of the dialog do the same.
+TEST(SaveForm, NumberBoxesTakeTheirRangeAndSayItWhenTheyRefuse)
+{
+    QTemporaryDir dir;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    auto page = SmithPage(4);
+    TFilingOptions options;
+    TSaveForm form(options);
+    form.SaveType = 0;
+    form.filename = dir.filePath("amp.s2p");
+    const auto type = [](QSpinBox *box, const char *text) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QString::fromLatin1(text));
+    };
+    const auto tip = [] { return QToolTip::isVisible() ? QToolTip::text() : QString(); };
+    // A tip leaves after a moment.
+    const auto hideTip = [] {
+        QToolTip::hideText();
+        ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000));
+    };
+    Show(form, page.get(), [&](TSaveForm &f) {
+        ASSERT_EQ(f.digits->value(), 5);
+        type(f.digits, "9");
+        EXPECT_EQ(f.digits->value(), 5) << "refused";
+        EXPECT_EQ(tip(), "From 0 to 7");
+        hideTip();
+        type(f.digits, "7");
+        EXPECT_EQ(f.digits->value(), 7);
+        EXPECT_EQ(tip(), QString());
+        f.PageControl1->setCurrentIndex(TSaveForm::pgExcel);
+        type(f.ExDigits, "25");
+        EXPECT_EQ(f.ExDigits->text(), "2");
+        EXPECT_EQ(tip(), "From 1 to 18");
+        hideTip();
+        f.PageControl1->setCurrentIndex(TSaveForm::pgSParameters);
+    });
+    EXPECT_EQ(options.Digits, 7);
+    // Seven decimals in the file.
+    EXPECT_TRUE(Contents(form.WrittenFile).contains(QByteArray("1.0000000 ")))
+        << Contents(form.WrittenFile).left(400).toStdString();
 }
 
 TEST(SaveForm, ReplacingAFileIsAskedFirst)

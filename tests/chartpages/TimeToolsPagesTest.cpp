@@ -14,6 +14,7 @@
 #include "chartpages/FileOpen.h"
 #include "chartpages/GatingFrame.h"
 #include "chartpages/InvTimeForm.h"
+#include "chartpages/SaveForm.h"
 #include "chartpages/TDRForm.h"
 #include "chartpages/WindowPlotForm.h"
 #include "charts/SmithChart.h"
@@ -42,6 +43,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QSpinBox>
 
 #include <cmath>
@@ -251,10 +253,12 @@ TEST(InverseTimeTransform, DataWithAReflectionAtThePortComesBackOverTheBandKept)
         QString file;
         const char *curve;
         int stopPerMille; // 0: as the analyser left it
+        bool topOnGrid;   // the band's last frequency is one of the result's
     } cases[] = {
-        {"line75", QStringLiteral(TRELLIN_FIXTURES "/analysis/line75.s2p"), "S[1,1]", 0},
-        {"line75 stop at 7.3 GHz", QStringLiteral(TRELLIN_FIXTURES "/analysis/line75.s2p"), "S[1,1]", 734},
-        {"amp S22", Example("amp.s2p"), "S[2,2]", 0},
+        {"line75", QStringLiteral(TRELLIN_FIXTURES "/analysis/line75.s2p"), "S[1,1]", 0, false},
+        {"line75 stop at 7.3 GHz", QStringLiteral(TRELLIN_FIXTURES "/analysis/line75.s2p"), "S[1,1]", 734, false},
+        // 18 GHz, the data's last frequency, is the 48th of 0.375 GHz.
+        {"amp S22", Example("amp.s2p"), "S[2,2]", 0, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -286,16 +290,75 @@ TEST(InverseTimeTransform, DataWithAReflectionAtThePortComesBackOverTheBandKept)
         const TVectCurve &back = *result->Smith()->GetCurve(0);
         const TVectCurve &source = *data->Smith()->FindcurveX(c.curve);
         int compared = 0;
+        bool top = false;
         for (const Tvectorpoint &p : back.points) {
             SCOPED_TRACE(p.Frequency);
-            if (p.Frequency < from || p.Frequency >= to)
+            if (p.Frequency < from || p.Frequency > to * (1 + 1e-9))
                 continue;
             ++compared;
-            EXPECT_LT(CMag(p.Data - source.Value(p.Frequency, -1).Data), 0.03);
+            top = top || std::abs(p.Frequency - to) < 1e-9 * to;
+            EXPECT_LT(CMag(p.Data - source.Value(std::min(p.Frequency, to), -1).Data), 0.03);
             EXPECT_LE(CMag(p.Data), 1);
         }
         EXPECT_GT(compared, 10);
+        EXPECT_EQ(top, c.topOnGrid);
         EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join('\n').toStdString();
+    }
+}
+
+// The inverse transform of the amplifier's output (amp.s2p S[2,2]) holds
+// one reflection: File > Save As writes it as a one-port Touchstone file,
+// which opens again with the same values.
+TEST(InverseTimeTransform, AnOutputsPageIsSavedAsAOnePort)
+{
+    QTemporaryDir dir;
+    TMainForm form;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    OpenDataFile(Example("amp.s2p"));
+    TTDRform analyser;
+    analyser.FormActivate(*Active());
+    for (int i = 0; i < analyser.CurveList->count(); ++i)
+        analyser.CurveList->item(i)->setSelected(analyser.CurveList->item(i)->text() == "S[2,2]");
+    TChartFrame *tdr = analyser.StartButtonClick();
+    ASSERT_TRUE(tdr && tdr->TDRflag);
+    {
+        TModalHookScope hook([](QDialog &d) { Press(d, "Start"); });
+        QMenu *m = tdr->findChild<TChartMenus *>()->ChartMenu;
+        emit m->aboutToShow();
+        m->findChild<QAction *>("InverseTime")->trigger();
+    }
+    TChartFrame *inverse = Active();
+    ASSERT_TRUE(inverse && inverse != tdr && inverse->Smith());
+    ASSERT_EQ(inverse->Smith()->CurveCount(), 1);
+    EXPECT_EQ(inverse->Smith()->GetCurve(0)->Legend, "S[2,2]");
+
+    const QString fn = dir.filePath("output.s1p");
+    int ports = 0;
+    TModalHookScope hook([&ports](QDialog &d) {
+        auto *options = dynamic_cast<TSaveForm *>(&d);
+        ASSERT_NE(options, nullptr);
+        ports = options->PortCount->value();
+        options->DataFormat->SetItemIndex(2); // RI
+        options->OKButton->click();
+    });
+    prompt.fileNames = {fn};
+    form.Action("File/Save As")->trigger();
+    EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join('\n').toStdString();
+    EXPECT_EQ(ports, 1);
+    ASSERT_TRUE(QFile::exists(fn));
+
+    OpenDataFile(fn);
+    TChartFrame *back = Active();
+    ASSERT_TRUE(back && back != inverse && back->Smith());
+    ASSERT_EQ(back->Smith()->CurveCount(), 1);
+    const TVectCurve &saved = *inverse->Smith()->GetCurve(0);
+    const TVectCurve &read = *back->Smith()->GetCurve(0);
+    ASSERT_EQ(read.points.size(), saved.points.size());
+    for (std::size_t p = 0; p < saved.points.size(); p += 16) {
+        SCOPED_TRACE(p);
+        EXPECT_NEAR(read.points[p].Frequency, saved.points[p].Frequency, 1e-5);
+        EXPECT_LT(CMag(read.points[p].Data - saved.points[p].Data), 1e-4);
     }
 }
 

@@ -629,3 +629,59 @@ TEST(PagesComeBack, TheDefaultProjectGivesBackThePageInFront)
         ASSERT_TRUE(form.ProjectFile().SaveConfig(QString()));
     }
 }
+
+// Pages made by functions (a group delay page, a TDR page, the inverse
+// transform of its profile), never saved to a file of their own: File >
+// Exit asks nothing, since the default project keeps them, and the next
+// start shows them again with their curves.
+TEST(PagesComeBack, PagesMadeByFunctionsComeBackAtTheNextStart)
+{
+    // What each chart page shows: its name, its curves and their point counts.
+    const auto pages = [](TMainForm &f) {
+        QStringList r;
+        for (QWidget *w : f.Project().Charts())
+            if (auto *c = qobject_cast<TChartFrame *>(w))
+                for (int k = 0; k < c->Curvecount(); ++k)
+                    r << c->Caption + ":" +
+                             (c->Smith() ? c->Smith()->GetCurve(k)->Legend + "/" +
+                                               QString::number(c->Smith()->GetCurve(k)->PointCount(-1))
+                                         : c->XY()->Getcurve(k)->Legend + "/" +
+                                               QString::number(c->XY()->Getcurve(k)->Points.count()));
+        return r;
+    };
+    QStringList before;
+    {
+        TMainForm form;
+        TScriptedPrompt prompt;
+        TPromptScope scope(&prompt);
+        form.show();
+        OpenDataFile(Example("amp.s2p"));
+        TChartFrame *amp = Active();
+        ASSERT_NE(amp, nullptr);
+        form.Action("Functions/Group Delay")->trigger();
+        amp->SetActive();
+        form.Action("Functions/TDR")->trigger();
+        TChartFrame *tdr = Active();
+        ASSERT_TRUE(tdr && tdr->TDRflag);
+        {
+            TModalHookScope hook([](QDialog &d) { Press(d, "Start"); });
+            MenuItem(tdr->findChild<TChartMenus *>()->ChartMenu, "InverseTime")->trigger();
+        }
+        ASSERT_EQ(Active()->Caption, "Inverse Time transform");
+        before = pages(form);
+        ASSERT_EQ(before.filter("Inverse Time transform:").size(), 1) << before.join(", ").toStdString();
+        ASSERT_EQ(before.filter("amp_Group Delay:").size(), 4) << before.join(", ").toStdString();
+        form.Action("File/Exit")->trigger();
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_TRUE(prompt.asked.isEmpty()) << prompt.asked.join('\n').toStdString();
+    }
+    TMainForm form;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    form.FormActivate();
+    EXPECT_EQ(pages(form), before);
+    EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join('\n').toStdString();
+    // Left empty for the later tests of this process.
+    form.ProjectFile().ClearProject();
+    ASSERT_TRUE(form.ProjectFile().SaveConfig(QString()));
+}

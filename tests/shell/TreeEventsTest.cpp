@@ -445,3 +445,33 @@ TEST(TreeEvents, AMultimeterAndAPowerMeterAreAddedAndSetUp)
         EXPECT_EQ(caption, QString(r.name) + " - Instrument Set-up");
     }
 }
+
+// A double click on a limit line of the tree opens its properties, as the
+// right button's Properties does (what the Limits help page tells).
+TEST(TreeEvents, DoubleClickOnALimitLineOpensItsProperties)
+{
+    TMainForm form;
+    form.resize(900, 700);
+    form.show();
+    ASSERT_NE(form.Project().AddLimit(QStringLiteral("Mask")), nullptr);
+    QTreeWidgetItem *node = form.Project().FindItem(form.Project().Roots().Limits, "Mask");
+    ASSERT_NE(node, nullptr);
+    QTreeWidget *tree = form.TreeView1();
+    tree->expandAll();
+    tree->scrollToItem(node);
+    QStringList captions;
+    TModalHookScope hook([&captions](QDialog &d) {
+        captions << d.windowTitle();
+        d.reject();
+    });
+    const QPoint at = tree->visualItemRect(node).center();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(captions, QStringList{"Limit Line-Mask"});
+
+    // The right button's Properties opens the same.
+    tree->setCurrentItem(node);
+    std::unique_ptr<QMenu> menu(TreeMenu(form, node));
+    Find(*menu, "Properties")->trigger();
+    EXPECT_EQ(captions, (QStringList{"Limit Line-Mask", "Limit Line-Mask"}));
+}
