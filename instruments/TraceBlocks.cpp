@@ -22,6 +22,20 @@ std::vector<float> DecodeFloat32(const QByteArray &bytes, bool bigEndian)
     return values;
 }
 
+std::vector<double> DecodeFloat64(const QByteArray &bytes, bool bigEndian)
+{
+    std::vector<double> values(std::size_t(bytes.size() / 8));
+    const bool swap = bigEndian == (std::endian::native == std::endian::little);
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        std::uint64_t raw;
+        std::memcpy(&raw, bytes.constData() + 8 * k, 8);
+        if (swap)
+            raw = __builtin_bswap64(raw);
+        values[k] = std::bit_cast<double>(raw);
+    }
+    return values;
+}
+
 void TraceReadError(const QString &what) { throw ETrellinError(("Trace read error: " + what).toStdString()); }
 
 double ReplyNumber(const QString &field)

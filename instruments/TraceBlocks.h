@@ -1,5 +1,5 @@
 #pragma once
-// Decoding of instrument replies, shared by the drivers: 32-bit IEEE floats
+// Decoding of instrument replies, shared by the drivers: 32-bit and 64-bit IEEE floats
 // in the byte order the instrument was asked for, comma-separated ASCII value
 // lists, and whole numbers. Numbers from instruments always carry a point as the
 // decimal separator, whatever the user's locale.
@@ -15,6 +15,10 @@
 
 // The floats of bytes (a multiple of four), big-endian or little-endian.
 std::vector<float> DecodeFloat32(const QByteArray &bytes, bool bigEndian);
+// The doubles of bytes (a multiple of eight): stimulus lists are asked for
+// in 64-bit form, as single precision cannot hold a frequency such as
+// 542.5 MHz.
+std::vector<double> DecodeFloat64(const QByteArray &bytes, bool bigEndian);
 
 // At most count values of a comma-separated reply: a field that is no number
 // counts as 0; an empty field at the start of what is left repeats the value

@@ -206,6 +206,9 @@ public:
     int PropCount = 0;
     QStringList PropStrings;
     bool PRSelected = false;
+    // A ground was put on a pin since the text was placed: the next
+    // painting moves the text when the ground stands on it.
+    bool PRRecheck = false;
     bool Isprobe = false;
     bool IsGround = false;
     bool IsRail = false;

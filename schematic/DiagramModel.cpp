@@ -288,6 +288,9 @@ Tsymbol *TDiagramModel::AddSymbol(std::unique_ptr<Tsymbol> &&L, double Xpos, dou
             const QPoint p = NodePixelPos(*pin);
             if (TSchNode *other = PinAt(p, added, true)) {
                 Newconnection(other, pin.get());
+                // A ground put on a part's pin may stand on its text.
+                if (added->IsGround && other->Iparent)
+                    other->Iparent->PRRecheck = true;
                 continue;
             }
             Tconnection *w = nullptr;

@@ -1,6 +1,7 @@
 #include "schematic/DiagramPainter.h"
 
 #include "numeric/ChartGeometry.h"
+#include "schematic/LabelPlacement.h"
 #include "schematic/SchemChart.h"
 #include "schematic/SymbolLibrary.h"
 
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 using schem::Tsymbol;
 
@@ -472,35 +474,46 @@ void TDiagramPainter::PaintText(Tsymbol &L, int HLitem)
         label = L.Name + "=";
     if (FD.ShowDesigs)
         label += L.RefDesig();
-    const QPoint anchor = FD.WorldToPixel(L.Xorg + L.Left() + L.PRLeft, L.Yorg + L.Top() + L.PRTop);
-    L.PRlpL = anchor.x();
-    L.PRlpT = anchor.y();
     if (L.FongetProp && FD.ShowProps)
         L.PropStrings = L.FongetProp(&FD, FD.ShowNames() ? 1 : 0, FD.propPrec);
     else
         L.PropStrings.clear();
     const int lines = int(L.PropStrings.size());
-    if (L.PRLeft == 0 && L.PRTop == 0) {
-        // First placement: beside a turned symbol, above an upright one.
-        if (L.Orientation == 1 || L.Orientation == 3)
-            L.PRlpL = L.Lpr + 2;
-        else
-            L.PRlpT -= FMeasure.TextExtent(font, QStringLiteral("pP")).height() * (lines + 1);
-        const Tvertex w = FD.PixelToWorld(L.PRlpL, L.PRlpT);
+    // The text's size first: where it goes depends on it.
+    const QFont propFont = ScaledFont(FD.PRfont);
+    const QSize labelSize = FMeasure.TextExtent(font, label);
+    std::vector<QSize> lineSizes;
+    int widest = labelSize.width();
+    int height = labelSize.height() + (lines > 0 ? 1 : 0);
+    for (int i = 0; i < lines; ++i) {
+        lineSizes.push_back(FMeasure.TextExtent(propFont, L.PropStrings[i]));
+        widest = std::max(widest, lineSizes.back().width());
+        height += lineSizes.back().height();
+    }
+    const QPoint anchor = FD.WorldToPixel(L.Xorg + L.Left() + L.PRLeft, L.Yorg + L.Top() + L.PRTop);
+    // Looked for only when the text is placed: a big sheet has thousands of labels.
+    const bool unplaced = L.PRLeft == 0 && L.PRTop == 0;
+    const bool recheck = std::exchange(L.PRRecheck, false);
+    const std::vector<QRect> grounds = unplaced || recheck ? GroundsOnPins(L) : std::vector<QRect>();
+    // A ground put on a pin since the text was placed, standing on it, has
+    // the text placed afresh.
+    const bool blocked = recheck && LabelBlockedBy(QRect(anchor, QSize(widest, height)), grounds);
+    if (unplaced || blocked) {
+        const QPoint at = PlaceLabel({QRect(QPoint(L.Lpl, L.Lpt), QPoint(L.Lpr, L.Lpb)), grounds,
+                                      QSize(widest, height), L.Orientation == 1 || L.Orientation == 3});
+        const Tvertex w = FD.PixelToWorld(at.x(), at.y());
         L.PRLeft = float(w.x - (L.Xorg + L.Left()));
         L.PRTop = float(w.y - (L.Yorg + L.Top()));
     }
+    const QPoint at = FD.WorldToPixel(L.Xorg + L.Left() + L.PRLeft, L.Yorg + L.Top() + L.PRTop);
+    L.PRlpL = at.x();
+    L.PRlpT = at.y();
     AddText(L.PRlpL, L.PRlpT, label, font, labelColor);
-    const QSize labelSize = FMeasure.TextExtent(font, label);
-    int widest = labelSize.width();
     int y = L.PRlpT + labelSize.height() + 1;
-    const QFont propFont = ScaledFont(FD.PRfont);
     for (int i = 0; i < lines; ++i) {
-        const QSize e = FMeasure.TextExtent(propFont, L.PropStrings[i]);
         const QColor c = i == HLitem ? QColor(Qt::red) : L.Disabled() ? clSilver : DiagramColor(FD.PRfont.Color);
         AddText(L.PRlpL, y, L.PropStrings[i], propFont, c);
-        widest = std::max(widest, e.width());
-        y += e.height();
+        y += lineSizes[std::size_t(i)].height();
     }
     L.PRlpR = L.PRlpL + widest;
     L.PRlpB = lines > 0 ? y : L.PRlpT + labelSize.height();
@@ -514,6 +527,29 @@ void TDiagramPainter::PaintText(Tsymbol &L, int HLitem)
         s.PenColor = L.PRSelected ? QColor(Qt::black) : clLime;
         s.PenStyle = Qt::DotLine;
     }
+}
+
+std::vector<QRect> TDiagramPainter::GroundsOnPins(const Tsymbol &L) const
+{
+    std::vector<QRect> boxes;
+    for (const auto &item : FD.Items()) {
+        const auto *g = dynamic_cast<const Tsymbol *>(item.get());
+        if (!g || !g->IsGround || g == &L)
+            continue;
+        const auto touches = [&](const TSchNode &gp) {
+            const Tvertex a = TDiagramModel::NodeWorldPos(gp);
+            for (const auto &pin : L.Nodes)
+                if (pin) {
+                    const Tvertex b = TDiagramModel::NodeWorldPos(*pin);
+                    if (std::abs(a.x - b.x) < 1e-6 && std::abs(a.y - b.y) < 1e-6)
+                        return true;
+                }
+            return false;
+        };
+        if (std::any_of(g->Nodes.begin(), g->Nodes.end(), [&](const auto &gp) { return gp && touches(*gp); }))
+            boxes.emplace_back(QPoint(g->Lpl, g->Lpt), QPoint(g->Lpr, g->Lpb));
+    }
+    return boxes;
 }
 
 // ---------------------------------------------------------------- text blocks, nodes, wires

@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QFont>
 #include <QPolygon>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -104,6 +105,8 @@ public:
     void PaintSymbol(schem::Tsymbol &l, const Tvertex &Apos, int mode);
     // A symbol's label and property lines; line HLitem in red (-1 for none).
     void PaintText(schem::Tsymbol &L, int HLitem);
+    // The pixel boxes of the grounds whose pin stands on a pin of L.
+    std::vector<QRect> GroundsOnPins(const schem::Tsymbol &L) const;
     void PaintTextBlock(TtextBlock &T, const Tvertex &Apos, bool mode);
     // A node as it paints itself: a pin's square, a junction's circle.
     void PaintSchNode(TSchNode &N, const Tvertex &Atpos, bool Mode);

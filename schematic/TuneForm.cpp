@@ -308,6 +308,18 @@ void TTuneForm::closeEvent(QCloseEvent *e)
     QWidget::closeEvent(e);
 }
 
+bool TTuneForm::event(QEvent *e)
+{
+    // The keys of a tool window also reach its owner's shortcuts, and the
+    // main window's F1 opens the help contents: the window claims F1 first,
+    // so that the key opens the page of tuning.
+    if (e->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent *>(e)->key() == Qt::Key_F1) {
+        e->accept();
+        return true;
+    }
+    return QWidget::event(e);
+}
+
 void TTuneForm::keyPressEvent(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_F1) {

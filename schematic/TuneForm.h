@@ -83,6 +83,7 @@ public:
     void Refresh(const TCommonItem *Item);
 
 protected:
+    bool event(QEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
     void changeEvent(QEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;

@@ -8,6 +8,7 @@
 #include "schematic/SchemFrame.h"
 #include "shell/MainForm.h"
 #include "shell/ProjectFile.h"
+#include "shell/ProjectTree.h"
 
 #include <QAction>
 #include <QPointer>
@@ -150,6 +151,18 @@ void InstallLayoutPages(TMainForm &form)
         },
     });
     QObject::connect(&form, &QObject::destroyed, [] { Shelf() = {}; });
+    // A layout page saved on a tab opens again by its caption, the one its
+    // schematic's Layout button gives it.
+    form.PageReopeners.push_back([&form](const QString &caption) -> TPageFrame * {
+        for (QWidget *w : form.Project().Schematics()) {
+            auto *schematic = qobject_cast<TSchemFrame *>(w);
+            if (!schematic || form.GetUniqueCaption(schematic->Caption() + QStringLiteral(" Layout")) != caption)
+                continue;
+            ShowLayout(form, *schematic);
+            return Shelf().PageOf(schematic);
+        }
+        return nullptr;
+    });
     QAction *a = form.Action(QStringLiteral("SchematicToolbar/Layout"));
     if (!a)
         return;

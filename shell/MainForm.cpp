@@ -136,33 +136,6 @@ void TMainForm::CreateProject()
                                     F.append(QStringLiteral("Viewstyle=") + (ViewAsForms() ? "-1" : "0"));
                                 },
                                 {}, {}});
-    // The page in front, by its tab's caption, comes back in front once every
-    // page is read. Kept in the header, this kind is cleared after every page
-    // has gone and loaded before the others: the commands then follow the
-    // pages as they are, with pages read back hidden, or none, in front.
-    auto front = std::make_shared<QString>();
-    FProjectFile->AddBlockKind({QStringLiteral("FRONT"), TBlockPlace::Header,
-                                [front](TFileParser &F, TProjectReading &) { *front = F.GetString(); },
-                                [this](QStringList &F) {
-                                    if (const int i = FrontPageIndex(); i >= 0)
-                                        F.append(QStringLiteral("Front=") + QuoteString(FPages->tabText(i)));
-                                },
-                                [this, front] {
-                                    front->clear();
-                                    PagesChange();
-                                },
-                                [this, front] {
-                                    // A schematic or script is written hidden, as every one on a
-                                    // tab is; the one that was in front is shown in front again.
-                                    for (int i = 0; !front->isEmpty() && i < FPages->count(); ++i)
-                                        if (FPages->tabText(i) == *front) {
-                                            FPages->setTabVisible(i, true);
-                                            FPages->setCurrentIndex(i);
-                                            break;
-                                        }
-                                    front->clear();
-                                    PagesChange();
-                                }});
     static TSimulatorHost simulatorHost;
     SetSimulatorServices(&simulatorHost);
     FMeasurementHost = std::make_unique<TMeasurementHost>(*this);

@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -65,6 +66,8 @@ public:
     QString GetUniqueCaption(const QString &cap) const;
     void PagesChange();
     QTabWidget *Pages() const { return FPages; }
+    // The index of the tab in front, or -1 when every tab is hidden.
+    int FrontPageIndex() const;
     QList<TPageFrame *> PageFrames() const;
     void ClosePageMenuClick();
     // Closes the page of that tab (its close button) as "Close Page" would.
@@ -78,6 +81,10 @@ public:
     void FreePage(QWidget *frame);
     // Brings the page with this frame forward: its tab, or its child window.
     void ShowPage(QWidget *frame);
+    // Pages that a project keeps without a block of their own (a schematic's
+    // layout) open again by the caption their tab had: each reopener opens
+    // the page of that caption and returns it, or returns null.
+    std::vector<std::function<TPageFrame *(const QString &caption)>> PageReopeners;
     // Deletes a chart page with its project item, after the save question;
     // false when the user cancelled.
     bool DeleteChartPage(TPageFrame *frame);
@@ -319,8 +326,6 @@ private:
     void ShowPageArea();
     // The page windows' area, watching the application's events from its first use.
     QMdiArea *FormsArea();
-    // The index of the tab in front, or -1 when every tab is hidden.
-    int FrontPageIndex() const;
     QWidget *FMessagePane = nullptr;
     TtabbedHeader *FMessageHeader = nullptr;
     // A list's memo is made when the list is first shown or written: most

@@ -1,7 +1,10 @@
 #include "shell/PageTabOrder.h"
 
+#include "data/FileParser.h"
 #include "shell/MainForm.h"
+#include "shell/ProjectFile.h"
 #include "shell/ProjectTree.h"
+#include "ui/MessagePane.h"
 #include "ui/PageFrame.h"
 
 #include <QTabBar>
@@ -9,6 +12,7 @@
 #include <QTreeWidgetItem>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -55,6 +59,98 @@ void FollowTabs(QTreeWidgetItem *root, const QTabWidget &pages)
         c->setExpanded(true);
 }
 
+// The index of the tab with that caption, or -1.
+int TabNamed(const QTabWidget &pages, const QString &caption)
+{
+    for (int i = 0; i < pages.count(); ++i)
+        if (pages.tabText(i) == caption)
+            return i;
+    return -1;
+}
+
+// What the project file said of the tabs: the captions of the tabs shown,
+// in order, and the one in front.
+struct TTabsRead {
+    QStringList Shown;
+    QString Front;
+};
+
+// The tab of caption, opened again when its page is kept without a block
+// of its own; -1 when no page has it.
+int TabOrReopened(TMainForm &form, const QString &caption)
+{
+    QTabWidget &pages = *form.Pages();
+    if (const int i = TabNamed(pages, caption); i >= 0)
+        return i;
+    try {
+        for (const auto &reopen : form.PageReopeners)
+            if (reopen(caption))
+                return TabNamed(pages, caption);
+    } catch (const std::exception &e) {
+        // The rest of the project stands; the page stays closed, and says why.
+        AddErrorLine("The page \"" + caption + "\" could not be opened again: " + QString::fromUtf8(e.what()));
+    }
+    return -1;
+}
+
+// The tabs that were shown stand in their order again, before the others
+// (hidden ones and those no file named), and the one in front is shown in
+// front. A schematic or script is written hidden, as every one on a tab is,
+// and a layout is kept without its page: only the one that was in front
+// comes back shown (a layout opened again), the others wait in their places.
+void PutTabsBack(TMainForm &form, const TTabsRead &read)
+{
+    QTabWidget &pages = *form.Pages();
+    const int front = read.Front.isEmpty() ? -1 : TabOrReopened(form, read.Front);
+    int place = 0;
+    for (const QString &caption : read.Shown) {
+        const int i = TabNamed(pages, caption);
+        if (i < place)
+            continue; // no such page, or named twice
+        if (i != place)
+            pages.tabBar()->moveTab(i, place);
+        ++place;
+    }
+    if (front >= 0) {
+        const int i = TabNamed(pages, read.Front);
+        pages.setTabVisible(i, true);
+        pages.setCurrentIndex(i);
+    }
+}
+
+// Kept in the header, these kinds are cleared after every page has gone
+// and loaded before the others: the commands then follow the pages as they
+// are, with pages read back hidden, or none, in front.
+void InstallTabsOfTheProject(TMainForm &form)
+{
+    auto read = std::make_shared<TTabsRead>();
+    form.ProjectFile().AddBlockKind({QStringLiteral("TAB"), TBlockPlace::Header,
+                                     [read](TFileParser &F, TProjectReading &) { read->Shown << F.GetString(); },
+                                     [&form](QStringList &F) {
+                                         const QTabWidget &pages = *form.Pages();
+                                         for (int i = 0; i < pages.count(); ++i)
+                                             if (pages.isTabVisible(i))
+                                                 F.append(QStringLiteral("Tab=") + QuoteString(pages.tabText(i)));
+                                     },
+                                     {}, {}});
+    form.ProjectFile().AddBlockKind({QStringLiteral("FRONT"), TBlockPlace::Header,
+                                     [read](TFileParser &F, TProjectReading &) { read->Front = F.GetString(); },
+                                     [&form](QStringList &F) {
+                                         if (const int i = form.FrontPageIndex(); i >= 0)
+                                             F.append(QStringLiteral("Front=") +
+                                                      QuoteString(form.Pages()->tabText(i)));
+                                     },
+                                     [&form, read] {
+                                         *read = {};
+                                         form.PagesChange();
+                                     },
+                                     [&form, read] {
+                                         PutTabsBack(form, *read);
+                                         *read = {};
+                                         form.PagesChange();
+                                     }});
+}
+
 } // namespace
 
 void FollowTabOrder(TMainForm &form)
@@ -69,6 +165,9 @@ void InstallPageTabOrder(TMainForm &form)
     form.Pages()->setMovable(true);
     QObject::connect(form.Pages()->tabBar(), &QTabBar::tabMoved, &form, [&form] {
         FollowTabOrder(form);
-        form.Project().MarkChanged();
+        // Tabs put back as a project holds them change nothing of it.
+        if (!form.ProjectFile().Loading)
+            form.Project().MarkChanged();
     });
+    InstallTabsOfTheProject(form);
 }

@@ -128,6 +128,17 @@ TPromptButton TDialogPrompt::Ask(TPromptKind kind, const QString &text, unsigned
 
 void TDialogPrompt::Show(TPromptKind kind, const QString &text)
 {
+    if (RunningWaits() > 0) {
+        // Opened inside a wait that runs the window's commands (a capture
+        // waiting for its instrument): the box stays up while the wait goes
+        // on, and the wait ends at its own time, not at this box's OK.
+        auto *box = new QMessageBox(IconOf(kind), QStringLiteral("Trellin3"), CutShownText(text, MaxShownMessage, 40),
+                                    QMessageBox::Ok, FParent);
+        AnswerLater(*box);
+        QObject::connect(box, &QDialog::finished, box, [box] { TellAnswer(*box); });
+        ShowWithoutWaiting(box);
+        return;
+    }
     QMessageBox box(IconOf(kind), QStringLiteral("Trellin3"), CutShownText(text, MaxShownMessage, 40),
                     QMessageBox::Ok, FParent);
     AnswerLater(box);

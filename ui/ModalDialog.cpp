@@ -6,6 +6,8 @@ namespace {
 
 TModalHook currentHook;
 
+thread_local int runningWaits = 0;
+
 // Widens a dialog whose title would not fit its title bar.
 void FitWindowTitle(QWidget &window)
 {
@@ -31,6 +33,20 @@ int ExecModal(QDialog &dialog)
         dialog.reject();
     return dialog.result();
 }
+
+void ShowWithoutWaiting(QDialog *dialog)
+{
+    FitWindowTitle(*dialog);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->show();
+}
+
+TRunningWait::TRunningWait() { ++runningWaits; }
+
+TRunningWait::~TRunningWait() { --runningWaits; }
+
+int RunningWaits() { return runningWaits; }
 
 TModalHookScope::TModalHookScope(TModalHook hook) : FPrevious(std::move(currentHook))
 {

@@ -193,9 +193,14 @@ void TtabbedHeader::SetIndices(int tab, int image)
     }
 }
 
+int TtabbedHeader::TabPadding() const
+{
+    return std::max(6, fontMetrics().averageCharWidth());
+}
+
 int TtabbedHeader::TabWidth(int i) const
 {
-    int w = fontMetrics().horizontalAdvance(FTabs[i]) + 6;
+    int w = fontMetrics().horizontalAdvance(FTabs[i]) + 2 * TabPadding();
     if (!FImages.empty())
         w += FImages.front().width() + 2;
     return w;
@@ -316,14 +321,14 @@ void TtabbedHeader::Draw(QPainter &p) const
             p.setPen(QColor(0xC0, 0xC0, 0xC0));
             p.drawLine(x1, bw + 3, x1, h - bw - 3);
         }
-        int tx = x0 + 3;
+        int tx = x0 + TabPadding();
         const int img = GetIndices(i);
         if (img >= 0 && img < int(FImages.size())) {
-            p.drawPixmap(x0 + 3, h / 2 - FImages[img].height() / 2 + 1, FImages[img]);
+            p.drawPixmap(tx, h / 2 - FImages[img].height() / 2 + 1, FImages[img]);
             tx += FImages[img].width() + 2;
         }
         p.setPen(palette().color(QPalette::WindowText));
-        p.drawText(QRect(tx + 3, 0, x1 - tx - 3, h), Qt::AlignVCenter | Qt::AlignLeft, FTabs[i]);
+        p.drawText(QRect(tx, 0, x1 - tx, h), Qt::AlignVCenter | Qt::AlignLeft, FTabs[i]);
     }
     p.setPen(Qt::black);
     p.drawLine(edges.back(), base, w, base);

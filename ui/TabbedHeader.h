@@ -80,6 +80,9 @@ private:
     void RebuildGradients();
     void ResetImageIndices();
     int TabWidth(int i) const;
+    // Room on either side of a tab's text (and image): a text that reached
+    // its tab's edges ran into the next tab's separator.
+    int TabPadding() const;
 
     QStringList FTabs;
     std::vector<int> FImageIndex;

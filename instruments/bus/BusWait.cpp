@@ -1,5 +1,6 @@
 #include "instruments/bus/BusWait.h"
 
+#include "ui/ModalDialog.h"
 #include "ui/ShellServices.h"
 
 #include <QCoreApplication>
@@ -15,12 +16,17 @@ constexpr int SliceMs = 20;
 // Counted on the window's thread only: the others run no commands in their waits.
 thread_local int WaitsUnderWay = 0;
 
+// A bus wait is also a running wait of the window: a box that only tells,
+// opened by a command inside it (a refusal, an error), leaves it going on.
 class TWaitCount {
 public:
     TWaitCount() { ++WaitsUnderWay; }
     ~TWaitCount() { --WaitsUnderWay; }
     TWaitCount(const TWaitCount &) = delete;
     TWaitCount &operator=(const TWaitCount &) = delete;
+
+private:
+    TRunningWait FRunning;
 };
 
 // Lets the window work when called from its thread.

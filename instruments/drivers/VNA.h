@@ -48,7 +48,7 @@ struct TVnaArgs {
 struct TVnaStimulus {
     double start = 0;
     double step = 0;
-    const std::vector<float> *list = nullptr;
+    const std::vector<double> *list = nullptr;
     double At(int i) const
     {
         if (step <= 0 && list && std::size_t(i) < list->size())
@@ -268,7 +268,7 @@ private:
     double Fvertpos = -1;
     int Fatten = -1;
     int Fchannel = 0;
-    std::vector<float> Xvalues;
+    std::vector<double> Xvalues;
     TVNAct FchartType = vctnone;
     TVNAmeasure Fmeasure = TVNAmeasure::S00;
     bool PNAfirstTime = false;

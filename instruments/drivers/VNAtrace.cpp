@@ -153,10 +153,10 @@ void TVNA::GetGridScreen(int trace)
 void TVNA::GetfreqList()
 {
     const int n = TracePoints();
+    // In 64-bit floats ("FMB"), which hold every frequency the analyser sweeps.
     Run(Commands().stimulusList);
     bool pairs = false;
-    const std::vector<float> f = DecodeFloat32(ReadDefiniteBlock(n, false, pairs), false);
-    Freqlist.assign(f.begin(), f.end());
+    Freqlist = DecodeFloat64(ReadDefiniteBlock(2 * n, false, pairs), false);
     FStart = Freqlist.front();
     Fstop = Freqlist.back();
 }

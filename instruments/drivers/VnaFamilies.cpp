@@ -380,15 +380,18 @@ struct TVnaFamilies {
         return list;
     }
 
-    // The stimulus list comes first (asked by the set-up); samples sit at it.
+    // The stimulus list comes first (asked by the set-up, in 64-bit floats:
+    // single precision cannot hold a frequency such as 542.5 MHz); samples
+    // sit at it. The trace itself comes in 32-bit floats.
     static void PnaTrace(TVNA &v, int Trace, const X &)
     {
         const int n = v.TracePoints();
         try {
             bool pairs = false;
-            v.Xvalues = DecodeFloat32(v.ReadDefiniteBlock(n, false, pairs), false);
+            v.Xvalues = DecodeFloat64(v.ReadDefiniteBlock(2 * n, false, pairs), false);
             v.FStart = v.Xvalues.front();
             v.Fstop = v.Xvalues.back();
+            v.Run("FORM:DATA REAL,32");
             v.RequestTrace(Trace);
             v.ReadSCPIblock(0);
         } catch (...) {
@@ -411,7 +414,7 @@ struct TVnaFamilies {
         c.measureAsk = {TVnaMeasureRead::Reply, "CALC{fch}:PAR:CAT?", {}, "", 0, ','};
         c.catalog = QuotedCatalog;
         c.select = "CALC{ch}:PAR:SEL '{p}'";
-        c.traceSetUp = "FORM:BORD SWAP\nFORM:DATA REAL,32\nSENSE{ch}:X?";
+        c.traceSetUp = "FORM:BORD SWAP\nFORM:DATA REAL,64\nSENSE{ch}:X?";
         c.traceSetUpAscii = nullptr;
         c.trace = {"CALC{ch}:DATA? FDATA", "CALC{ch}:DATA? SDATA", "CALC{ch}:DATA? FMEM", "CALC{ch}:DATA? SMEM"};
         c.transfer = PnaTrace;
@@ -845,7 +848,7 @@ struct TVnaFamilies {
         c.measure = "{p};";
         c.trace = {"FMC;LSB;DPR1;OFD;", "FMC;LSB;OCD;", "FMC;LSB;ONRM;", "FMC;LSB;ONRM;"};
         c.transfer = AnritsuTrace;
-        c.stimulusList = "FMC;LSB;OFV;";
+        c.stimulusList = "FMB;LSB;OFV;";
         return c;
     }
 

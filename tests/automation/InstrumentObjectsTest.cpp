@@ -522,7 +522,7 @@ TEST(CaptureObject, SingleShotCapturesTheAnalysersSParameters)
     ASSERT_NE(smith, nullptr);
     ASSERT_EQ(smith->CurveCount(), 4);
     EXPECT_EQ(smith->GetCurve(2)->Legend, "S[2,1]");
-    const std::vector<float> x = analyser.Stimulus();
+    const std::vector<double> x = analyser.Stimulus();
     const Tvectorpoint p = smith->GetPoint(2, 2);
     const Tcomplex s21 = bench.sim.Dut.S(x[2]).GetItem(1, 0);
     EXPECT_NEAR(p.Data.r, s21.r, 1e-6);

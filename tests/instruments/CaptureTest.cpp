@@ -168,7 +168,7 @@ TEST(Capture, QuickloadDrawsTheDevicesSParametersOnACapturedSmithPage)
     EXPECT_TRUE(smith->AutoUpdate);
     EXPECT_EQ(smith->XUnits, "GHZ");
     EXPECT_TRUE(bench.user.asked.isEmpty());
-    const std::vector<float> x = bench.analyser.Stimulus();
+    const std::vector<double> x = bench.analyser.Stimulus();
     const QStringList names = {"S[1,1]", "S[1,2]", "S[2,1]", "S[2,2]"};
     ASSERT_EQ(smith->CurveCount(), 4);
     for (int c = 0; c < 4; ++c) {
@@ -226,7 +226,7 @@ TEST(Capture, DataSetOfAFourPortWithATwoPortAnalyser)
     back.ImportFile(file);
     back.Translate(false);
     ASSERT_EQ(back.Pointcount(), 5);
-    const std::vector<float> x = bench.analyser.Stimulus();
+    const std::vector<double> x = bench.analyser.Stimulus();
     for (int k = 0; k < 5; ++k)
         for (int i = 1; i <= 4; ++i)
             for (int j = 1; j <= 4; ++j) {
@@ -434,7 +434,7 @@ TEST(GuidedCapture, ThreePortDeviceWithATwoPortAnalyserMarksAllNineCells)
     ASSERT_EQ(bench.host.datasets.size(), 1u);
     const TtouchstoneFile &d = *bench.host.datasets.front();
     EXPECT_EQ(d.filename, "Captured.s3p");
-    const std::vector<float> x = bench.analyser.Stimulus();
+    const std::vector<double> x = bench.analyser.Stimulus();
     for (int i = 1; i <= 3; ++i)
         for (int j = 1; j <= 3; ++j) {
             const Tcomplex s = bench.Dut(x[2], i, j);

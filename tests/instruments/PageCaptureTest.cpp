@@ -4,14 +4,20 @@
 // continuous sweep and local control after a bus error half way through.
 #include "CaptureTestHost.h"
 #include "InstrumentTestSupport.h"
+#include "SaBench.h"
 #include "SimPrologix.h"
 #include "SimServer.h"
+#include "SimSpecAna.h"
 #include "SimVna.h"
 #include "VnaBench.h"
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
 #include "instruments/bus/Gpib.h"
 #include "instruments/capture/PageCapture.h"
+#include "instruments/capture/TraceCapture.h"
+
+#include <QTableWidget>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -50,7 +56,7 @@ TEST(PageCapture, S21IntoAnEmptySmithPageIsTheDevicesTraceInGHz)
     ASSERT_EQ(smith.CurveCount(), 1);
     EXPECT_EQ(smith.CurveAt(0)->Legend, "S[2,1]");
     EXPECT_EQ(page.XUnits(), "GHz");
-    const std::vector<float> x = bench.analyser.Stimulus();
+    const std::vector<double> x = bench.analyser.Stimulus();
     const std::vector<Tcomplex> s21 = bench.analyser.Trace(2, 1);
     ASSERT_EQ(smith.Pointcount(0, -1), 11);
     for (int k = 0; k < 11; ++k) {
@@ -187,4 +193,84 @@ TEST(PageCapture, OnGpibTheFailedCaptureStillGivesTheFrontPanelBack)
     ASSERT_FALSE(after.empty());
     EXPECT_TRUE(Received(after, "INIT:CONT ON"));
     EXPECT_EQ(after.back(), "++loc");
+}
+
+// 542.5 MHz held in a 32-bit float is 542.499968 MHz: a stimulus list read
+// in single precision put "0.542499968" GHz in a captured page's table.
+// Over a sweep no float can hold, every analyser family of the simulator,
+// and a spectrum analyser, put the sweep's own frequencies on the page, in
+// its table and in the file it is saved to.
+TEST(PageCapture, FrequenciesASingleFloatCannotHoldArriveWholeOnThePageItsTableAndItsFile)
+{
+    constexpr double start = 542.5e6, step = 250e6;
+    constexpr int points = 5;
+    ASSERT_NE(double(float(start)), start);
+    const auto expected = [](int k) { return (start + k * step) / 1e9; };
+    QTemporaryDir dir;
+    // The page's frequencies in GHz, as read back from a file the page saved.
+    const auto reread = [&dir](TChartFrame &page, const char *name) {
+        const QString fn = dir.filePath(QString::fromLatin1(name));
+        page.SaveToFile(fn);
+        TChartFrame again(nullptr, QStringLiteral("Again"), page.Smith() ? gtSmith : gtXY);
+        again.OpenFile(fn);
+        std::vector<double> x;
+        if (again.Smith()) {
+            for (int k = 0; k < again.Smith()->Pointcount(0, -1); ++k)
+                x.push_back(again.Smith()->GetPoint(0, k).Frequency);
+        } else {
+            for (int k = 0; k < again.XY()->Getcurve(0)->Points.count(); ++k)
+                x.push_back(again.XY()->Getcurve(0)->Points.get(k).x);
+        }
+        return x;
+    };
+    const std::pair<TSimVnaDialect, TVNAtype> families[] = {
+        {TSimVnaDialect::Pna, PNA},     {TSimVnaDialect::Hp8753, HP8753}, {TSimVnaDialect::Ena, ENA},
+        {TSimVnaDialect::Zvb, ZVB},     {TSimVnaDialect::N99xx, N99xx},   {TSimVnaDialect::W360, W360},
+        {TSimVnaDialect::Ms462x, MS462x}};
+    for (auto [dialect, model] : families) {
+        SCOPED_TRACE(TVNA::ModelNames().value(int(model)).toStdString());
+        TVnaBench bench(model);
+        TSimVna analyser(bench.sim, dialect);
+        analyser.SetSweep(start, start + (points - 1) * step, points);
+        bench.vna.Name = "VNA1";
+        TTestHost host;
+        TCaptureHostScope scope(&host);
+        TChartFrame page(nullptr, QStringLiteral("Match"), gtSmith);
+        ASSERT_EQ(ErrorOf([&] { CaptureSParameter(bench.vna, page, 2, 1); }), QString());
+        ASSERT_EQ(page.XUnits(), "GHz");
+        ASSERT_EQ(page.Smith()->Pointcount(0, -1), points);
+        for (int k = 0; k < points; ++k)
+            EXPECT_DOUBLE_EQ(page.Smith()->GetPoint(0, k).Frequency, expected(k)) << k;
+        page.Setview(5); // "Tabular"
+        ASSERT_NE(page.NumGrid, nullptr);
+        ASSERT_NE(page.NumGrid->item(0, 0), nullptr);
+        EXPECT_EQ(page.NumGrid->item(0, 0)->text(), "0.5425");
+        EXPECT_EQ(page.NumGrid->item(1, 0)->text(), "0.7925");
+        const std::vector<double> x = reread(page, "match.wqd");
+        ASSERT_EQ(int(x.size()), points);
+        for (int k = 0; k < points; ++k)
+            EXPECT_DOUBLE_EQ(x[std::size_t(k)], expected(k)) << k;
+    }
+    {
+        SCOPED_TRACE("spectrum analyser");
+        TSaBench bench(TSAtype::HPESA);
+        TSimSpecAna analyser(bench.sim, TSimSaDialect::Esa);
+        analyser.SetSweep(start, start + (points - 1) * step, points);
+        bench.sa.Name = "SpecAna1";
+        TTestHost host;
+        host.list = {&bench.sa};
+        host.boxName = "SpecAna1";
+        TCaptureHostScope scope(&host);
+        TChartFrame *page = CaptureSingleShot(1);
+        ASSERT_NE(page, nullptr);
+        ASSERT_EQ(page->XUnits(), "GHz");
+        const TXYdata &drawn = page->XY()->Getcurve(0)->Points;
+        ASSERT_EQ(drawn.count(), points);
+        for (int k = 0; k < points; ++k)
+            EXPECT_DOUBLE_EQ(drawn.get(k).x, expected(k)) << k;
+        const std::vector<double> x = reread(*page, "trace.pmy");
+        ASSERT_EQ(int(x.size()), points);
+        for (int k = 0; k < points; ++k)
+            EXPECT_DOUBLE_EQ(x[std::size_t(k)], expected(k)) << k;
+    }
 }

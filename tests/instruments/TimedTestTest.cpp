@@ -439,7 +439,7 @@ TEST(TimedTest, AnAnalysersTracesFillASmithPageSavedWhenFull)
     TSmithChart &smith = *page.Smith();
     ASSERT_EQ(smith.CurveCount(), 1);
     EXPECT_EQ(smith.CurveAt(0)->Legend, "S21_13$12$2026_16$52$01");
-    const std::vector<float> x = b.analyser.Stimulus();
+    const std::vector<double> x = b.analyser.Stimulus();
     const std::vector<Tcomplex> s21 = b.analyser.Trace(2, 1);
     ASSERT_EQ(smith.Pointcount(0, -1), 11);
     for (int k = 0; k < 11; ++k) {

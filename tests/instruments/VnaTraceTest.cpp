@@ -69,11 +69,11 @@ TEST(VnaTrace, EveryFamilyReadsTheDevicesTraceAndLeavesTheStreamClean)
         bench.vna.SetMeasure(2, 1);
         bench.vna.GetVectorScreen(0);
         const std::vector<Tcomplex> expected = bench.analyser.Trace(2, 1);
-        const std::vector<float> x = bench.analyser.Stimulus();
+        const std::vector<double> x = bench.analyser.Stimulus();
         ASSERT_EQ(bench.vna.Screen.count(), c.points);
         for (int i = 0; i < c.points; ++i) {
             const Tvpoint &p = bench.vna.Screen.GetPoint(i);
-            // The PNA places samples at its own (single-precision) stimulus list.
+            // The PNA places samples at its own stimulus list.
             const double f = c.model == PNA ? double(x[std::size_t(i)]) : 1e9 + i * 2e9 / (c.points - 1);
             EXPECT_NEAR(p.Frequency, f, 1e-3) << i;
             EXPECT_NEAR(p.Data.r, expected[std::size_t(i)].r, 1e-7) << i;

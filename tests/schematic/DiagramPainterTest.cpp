@@ -72,13 +72,14 @@ TEST(DiagramPainter, SymbolsRecordTheirBoxesAndPlaceTheirTextOnce)
     EXPECT_EQ(s->Lpt, 58);
     EXPECT_EQ(s->Lpr, 136);
     EXPECT_EQ(s->Lpb, 62);
-    // Above the symbol by two lines of text (label and one property line).
+    // Above the symbol by its two lines of text (label and one property
+    // line, 21 pixels) and a gap of 2: the text ends clear of the drawing.
     ASSERT_NE(FindText(pic, "RES=R1"), nullptr);
     EXPECT_EQ(FindText(pic, "RES=R1")->X1, 120);
-    EXPECT_EQ(FindText(pic, "RES=R1")->Y1, 38);
+    EXPECT_EQ(FindText(pic, "RES=R1")->Y1, 35);
     ASSERT_NE(FindText(pic, "R=50"), nullptr);
-    EXPECT_EQ(FindText(pic, "R=50")->Y1, 49);
-    EXPECT_FLOAT_EQ(s->PRTop, -10);
+    EXPECT_EQ(FindText(pic, "R=50")->Y1, 46);
+    EXPECT_FLOAT_EQ(s->PRTop, -11.5);
     EXPECT_FLOAT_EQ(s->PRLeft, 0);
     EXPECT_EQ(s->PRlpR - s->PRlpL, 36);
     EXPECT_FLOAT_EQ(s->PRwidth, 18);
@@ -87,7 +88,7 @@ TEST(DiagramPainter, SymbolsRecordTheirBoxesAndPlaceTheirTextOnce)
     s->Xorg = 20;
     s->FongetProp = [](TDiagramModel *, int, int) { return QStringList{"R=50", "Temp=27"}; };
     pic = D.Paint();
-    EXPECT_FLOAT_EQ(s->PRTop, -10);
+    EXPECT_FLOAT_EQ(s->PRTop, -11.5);
     EXPECT_EQ(FindText(pic, "RES=R1")->X1, 140);
 
     D.SetShowNames(false);
@@ -247,4 +248,78 @@ TEST(DiagramPainter, LabelsAreDrawnOverTheirNeighboursSymbols)
     ASSERT_TRUE(box.contains(label->X1 + 1, label->Y1 + 1)) << "the case: the ground stands on the label";
     EXPECT_GT(indexOf(label), ground);
     EXPECT_GT(indexOf(value), ground);
+}
+
+// On every shunt capacitor the ground's top bar ran into the label: the text
+// of a turned part went to its right at the height of its lower pin, where
+// the ground hangs, and that of an upright part reached a pixel into its own
+// drawing. Every orientation and mirror of a part, a ground on either pin
+// pointing away or back, put before or after the part, and a short and a
+// long text: the text's box meets neither the part's drawing nor the
+// ground's, and stays beside the part.
+TEST(DiagramPainter, ALabelStandsClearOfItsSymbolAndOfAGroundOnItsPin)
+{
+    auto cap = MakeLibItem("CAP", 8, 4, {{0, 2}, {8, 2}});
+    auto gnd = MakeLibItem("GND", 6, 3, {{3, 0}}); // wider than the part is thick
+    const auto box = [](const TCommonItem &s) { return QRect(QPoint(s.Lpl, s.Lpt), QPoint(s.Lpr, s.Lpb)); };
+    // The text's right and bottom edges lie past its last pixels; a pixel
+    // more each way: the text does not even touch.
+    const auto textBox = [](const Tsymbol &s) {
+        return QRect(QPoint(s.PRlpL, s.PRlpT), QPoint(s.PRlpR - 1, s.PRlpB - 1)).adjusted(-1, -1, 1, 1);
+    };
+    for (int turns = 0; turns < 4; ++turns)
+        for (bool mirrored : {false, true})
+            for (int pin : {0, 1})
+                for (int groundTurns : {0, 2})
+                    for (bool groundFirst : {false, true})
+                        for (int lines : {1, 4}) {
+                            SCOPED_TRACE(QString("part turned %1%2, ground on pin %3 turned %4%5, %6 lines")
+                                             .arg(turns)
+                                             .arg(mirrored ? " mirrored" : "")
+                                             .arg(pin)
+                                             .arg(groundTurns)
+                                             .arg(groundFirst ? ", put first" : "")
+                                             .arg(lines)
+                                             .toStdString());
+                            TPaintedSheet D;
+                            auto part = std::make_unique<Tsymbol>(&D, cap.get());
+                            part->Name = "CAP";
+                            part->SetRefDesig("C1");
+                            part->Orientation = turns;
+                            part->Flipped = mirrored;
+                            part->FongetProp = [lines](TDiagramModel *, int, int) {
+                                return QStringList{"C=1 pF", "Q=50", "F=1 GHz", "T=27"}.mid(0, lines);
+                            };
+                            part->Xorg = 10;
+                            part->Yorg = 4;
+                            const Tvertex at = TDiagramModel::NodeWorldPos(*part->Nodes[std::size_t(pin)]);
+                            auto ground = std::make_unique<Tsymbol>(&D, gnd.get());
+                            ground->Name = "GND";
+                            ground->SetRefDesig("G1");
+                            ground->Orientation = groundTurns;
+                            const Tvertex own = TDiagramModel::NodeWorldPos(*ground->Nodes[0]);
+                            const Tvertex groundAt(at.x - own.x, at.y - own.y);
+                            Tsymbol *p = nullptr;
+                            Tsymbol *g = nullptr;
+                            if (groundFirst) {
+                                D.Paint();
+                                g = D.AddSymbol(std::move(ground), groundAt.x, groundAt.y);
+                                D.Paint();
+                                p = D.AddSymbol(std::move(part), 10, 4);
+                            } else {
+                                p = D.AddSymbol(std::move(part), 10, 4);
+                                D.Paint(); // the text is placed before the ground comes
+                                g = D.AddSymbol(std::move(ground), groundAt.x, groundAt.y);
+                            }
+                            ASSERT_TRUE(p && g);
+                            ASSERT_EQ(D.ConnectionCount(), 1) << "the ground stands on the pin";
+                            const TDiagramPicture pic = D.Paint();
+                            ASSERT_NE(FindText(pic, "CAP=C1"), nullptr);
+                            const QRect text = textBox(*p);
+                            EXPECT_FALSE(text.intersects(box(*p))) << "the part's own drawing";
+                            EXPECT_FALSE(text.intersects(box(*g))) << "the ground";
+                            // Beside the part: no further from it than the ground reaches, plus a few pixels.
+                            const QRect near = box(*p).united(box(*g)).adjusted(-60, -60, 60, 60);
+                            EXPECT_TRUE(near.contains(text));
+                        }
 }

@@ -12,6 +12,7 @@
 #include "shell/MainForm.h"
 #include "shell/MultiPrintForm.h"
 #include "shell/OpenFiles.h"
+#include "shell/ProjectFile.h"
 #include "shell/ProjectTree.h"
 #include "shell/TreeEvents.h"
 #include "schematic/SymbolLibrary.h"
@@ -72,6 +73,7 @@
 #include "ui/HelpTopics.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QGroupBox>
@@ -90,6 +92,7 @@
 #include <QMenu>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTest>
 #include <QTextBrowser>
 #include <QTreeWidget>
 
@@ -755,4 +758,96 @@ TEST(HelpPages, EachTabOfTheChartSettingsOpensItsPage)
         EXPECT_TRUE(Shown().contains(name)) << Shown().left(80).toStdString();
     }
     CloseHelp();
+}
+
+// F1 in a window the main window owns opens that window's page. The tune
+// window is a tool window, whose keys also reach the main window's
+// shortcuts, and its F1 opened the help contents (a bare main window in its
+// own test had no Help menu to take the key). Tried here with the real main
+// window and its Help menu: each owned window and dialog, made active as a
+// user makes it, and F1 pressed in it.
+TEST(HelpPages, F1InAWindowTheMainWindowOwnsOpensThatWindowsPage)
+{
+    ASSERT_EQ(LoadSymbolLibrary(TRELLIN_PROGRAM_DIR "/Circuit.vlb"), QString());
+    LoadElementDefinitions(TRELLIN_PROGRAM_DIR "/Properties.dat");
+    TMainForm form;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    form.resize(1000, 700);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_EQ(form.Action("Help/Contents")->shortcut(), QKeySequence(QKeySequence::HelpContents));
+
+    // F1 in the window, which is made the active one first; the page shown.
+    const auto pressF1 = [](QWidget &window) -> QString {
+        CloseHelp();
+        // The offscreen platform does not make a window active by itself.
+        window.activateWindow();
+        QApplication::setActiveWindow(&window);
+        if (QApplication::activeWindow() != &window)
+            return QStringLiteral("(the window did not become active)");
+        QTest::keyClick(&window, Qt::Key_F1);
+        auto *browser = HelpWindow() ? HelpWindow()->findChild<QTextBrowser *>(QStringLiteral("HelpBrowser")) : nullptr;
+        const QString page = browser ? browser->source().path() : QStringLiteral("(no help window)");
+        CloseHelp();
+        return page;
+    };
+    // A dialog the command shows modally, as the person meets it.
+    const auto inDialog = [&pressF1](TMainForm &f, const char *command) {
+        QString page = QStringLiteral("(no dialog)");
+        TModalHookScope person([&](QDialog &dialog) { page = pressF1(dialog); });
+        f.Action(QString::fromLatin1(command))->trigger();
+        return page;
+    };
+    struct TCase {
+        const char *window;
+        std::function<QString(TMainForm &)> open; // opens it, presses F1, gives the page shown
+        const char *page;
+    };
+    const TCase cases[] = {
+        {"tune window",
+         [&pressF1](TMainForm &f) {
+             auto *page = qobject_cast<TSchemFrame *>(f.Project().AddSchematic(QStringLiteral("Tuned")));
+             if (!page)
+                 return QStringLiteral("(no schematic page)");
+             schem::Tsymbol *c = page->Addcomponent("CAP", 0, 0, 0);
+             if (!c || !c->Circuit)
+                 return QStringLiteral("(no capacitor)");
+             TuneForm().Execute(*page, c);
+             const QString shown = pressF1(TuneForm());
+             TuneForm().Forget(page);
+             return shown;
+         },
+         "html/Tuning.htm"},
+        {"remote log window",
+         [&pressF1](TMainForm &f) {
+             f.Action(QStringLiteral("Options/Remote log"))->trigger();
+             auto *log = f.findChild<TLogForm *>(QStringLiteral("LogForm"));
+             if (!log)
+                 return QStringLiteral("(no log window)");
+             const QString shown = pressF1(*log);
+             log->close();
+             return shown;
+         },
+         "html/remotelog.htm"},
+        {"timed measurements", [&inDialog](TMainForm &f) { return inDialog(f, "Capture/Timed Measurements"); },
+         "html/Timed_Measurements.htm"},
+        {"system setup", [&inDialog](TMainForm &f) { return inDialog(f, "Options/System setup"); },
+         "html/settingup.htm"},
+        {"misc settings", [&inDialog](TMainForm &f) { return inDialog(f, "Options/Misc Settings"); },
+         "html/optionsdlg.htm"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.window);
+        const QString shown = c.open(form);
+        EXPECT_TRUE(shown.endsWith(QString::fromLatin1(c.page))) << shown.toStdString();
+    }
+    // F1 in the main window itself still opens the contents.
+    form.activateWindow();
+    QApplication::setActiveWindow(&form);
+    QTest::keyClick(&form, Qt::Key_F1);
+    ASSERT_TRUE(HelpWindow());
+    EXPECT_TRUE(Shown().startsWith("Trellin3 Help"));
+    CloseHelp();
+    form.ProjectFile().ClearProject();
 }

@@ -15,6 +15,7 @@
 #include "instruments/capture/TimedForm.h"
 #include "platform/UserPrompt.h"
 #include "shell/TreeEvents.h"
+#include "ui/DialogPrompt.h"
 #include "ui/ModalDialog.h"
 #include "instruments/Instrument.h"
 #include "instruments/ProjectInstruments.h"
@@ -25,7 +26,9 @@
 #include "shell/ProjectTree.h"
 #include "shell/ShellGlobals.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -33,6 +36,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QTemporaryDir>
@@ -265,5 +269,106 @@ TEST(InstrumentHooks, CommandsThatWouldFreeAnInstrumentWaitForItsCapture)
             EXPECT_EQ(InstrumentsNode->childCount(), 0);
             EXPECT_EQ(ProjectInstruments()->Find("SpecAna1"), nullptr);
         }
+    }
+}
+
+// A refusal box left open held the capture's time-out: the analyser gone
+// silent was reported only after the box's OK, long past the time-out the
+// box itself promises. Every command refused while a capture waits leaves
+// its box up (shown by the real prompt, as the program shows it) and the
+// capture ends with its time-out underneath.
+TEST(InstrumentHooks, ARefusalBoxLeftOpenDoesNotHoldTheCapturesTimeOut)
+{
+    struct TCase {
+        const char *name;
+        std::function<void(TMainForm &)> act;
+        QString refusal;
+    };
+    QTemporaryDir dir;
+    const QString other = dir.filePath("other.cfg");
+    {
+        QFile f(other);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Ver=1\r\nEnd\r\n");
+    }
+    const TCase cases[] = {
+        {"Delete", [](TMainForm &form) { TreeEntry(form, InstrumentsNode->child(0), "Delete"); },
+         "Can't delete \"SpecAna1\" while a capture waits"},
+        {"Delete All", [](TMainForm &form) { TreeEntry(form, InstrumentsNode, "Delete All"); },
+         "Can't delete all items of \"Instruments\" while a capture waits"},
+        {"Properties", [](TMainForm &form) { TreeEntry(form, InstrumentsNode->child(0), "Properties"); },
+         "Can't change the set-up of \"SpecAna1\" while a capture waits"},
+        {"Close all", [](TMainForm &form) { form.Action("File/Close all")->trigger(); },
+         "Can't close the project while a capture waits"},
+        {"Open", [&other](TMainForm &form) { form.OpenFile(other); }, "Can't open \"" + other + "\" while a capture waits"},
+        {"Exit", [](TMainForm &form) { form.close(); }, "Can't close Trellin3 while a capture waits"},
+    };
+    const auto openBox = [](const QString &text) -> QMessageBox * {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible() && box->text().contains(text))
+                return box;
+        return nullptr;
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        TSimInstrument sim;
+        TSimSpecAna analyser(sim, TSimSaDialect::Esa);
+        analyser.SetSweep(10e6, 3e9, 101);
+        TSimFault fault(sim);
+        TSimTcpServer server(fault);
+        TMainForm form;
+        form.ProjectFile().LoadConfig(WriteFrozenProject(dir, server.Port()));
+        TDialogPrompt prompt(&form);
+        TPromptScope promptScope(&prompt);
+
+        // The person connects to the analyser the project names, reads the
+        // refusal and leaves it open; the box of the capture's time-out is
+        // what they answer.
+        QStringList answered;
+        bool refusalOpenAtTimeOut = false;
+        TModalHookScope person([&](QDialog &dialog) {
+            auto *box = qobject_cast<QMessageBox *>(&dialog);
+            ASSERT_NE(box, nullptr);
+            if (QAbstractButton *yes = box->button(QMessageBox::Yes)) {
+                yes->click();
+                return;
+            }
+            if (box->text().contains(c.refusal)) {
+                // Held under this box, the capture could end only once it closed.
+                QElapsedTimer left;
+                left.start();
+                while (left.elapsed() < 8000 && box->isVisible())
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            } else {
+                refusalOpenAtTimeOut = openBox(c.refusal) != nullptr;
+            }
+            answered << box->text();
+            dialog.accept();
+        });
+        fault.Arm(TSimFaultMode::Silence, "TRAC");
+        bool acted = false;
+        QTimer frozen;
+        QObject::connect(&frozen, &QTimer::timeout, [&] {
+            if (acted || !fault.Struck())
+                return;
+            acted = true;
+            c.act(form);
+        });
+        frozen.start(20);
+        form.Action("CaptureToolBar/Single Shot")->trigger();
+        frozen.stop();
+        ASSERT_TRUE(acted);
+
+        ASSERT_FALSE(answered.isEmpty());
+        EXPECT_TRUE(answered.last().contains("did not answer")) << answered.join('\n').toStdString();
+        EXPECT_TRUE(refusalOpenAtTimeOut) << answered.join('\n').toStdString();
+        // The refusal is still up, telling what it told, until the person closes it.
+        QMessageBox *refusal = openBox(c.refusal);
+        ASSERT_NE(refusal, nullptr);
+        refusal->accept();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(openBox(c.refusal), nullptr);
+        ASSERT_EQ(InstrumentsNode->childCount(), 1);
+        EXPECT_NE(ProjectInstruments()->Find("SpecAna1"), nullptr);
     }
 }

@@ -93,3 +93,42 @@ TEST(TabbedHeader, ImagesWidenTabsAndTakeIndicesByTab)
     f.header.SetIndices(2, -1);
     EXPECT_EQ(f.header.GetIndices(2), -1);
 }
+
+// The message pane's tabs and a Smith page's view tabs were cramped: a
+// tab's text ran up to its right edge, against the next tab's separator.
+// Read from the strip as painted: the text of every tab keeps a few pixels
+// of room from both its edges, selected or not, with and without images.
+TEST(TabbedHeader, EveryTabsTextHasRoomOnBothSides)
+{
+    for (bool images : {false, true}) {
+        SCOPED_TRACE(images ? "with images" : "text only");
+        TtabbedHeader header;
+        header.SetTabs({"Zsmith", "Ysmith", "Polar", "Log Mag", "Lin Mag", "Tabular", "Phase", " R ", " X ", "Gate"});
+        if (images) {
+            QPixmap pm(16, 16);
+            pm.fill(Qt::transparent);
+            header.SetImages({pm});
+        }
+        const std::vector<int> e = header.TabEdges();
+        header.resize(e.back() + 60, header.TabHeight());
+        for (int selected : {0, 3}) {
+            header.SetTabIndex(selected);
+            const QImage strip = header.Render();
+            for (int tab = 0; tab + 1 < int(e.size()); ++tab) {
+                SCOPED_TRACE(header.Tabs()[tab].toStdString());
+                // The text's dark pixels, between the tab's outline or separators.
+                int first = -1, last = -1;
+                for (int x = e[std::size_t(tab)] + 1; x < e[std::size_t(tab) + 1]; ++x)
+                    for (int y = 6; y < header.TabHeight() - 6; ++y)
+                        if (qGray(strip.pixel(x, y)) < 0x60) {
+                            if (first < 0)
+                                first = x;
+                            last = x;
+                        }
+                ASSERT_GE(first, 0) << "the text is painted";
+                EXPECT_GE(first - e[std::size_t(tab)], 5) << "room before the text";
+                EXPECT_GE(e[std::size_t(tab) + 1] - last, 5) << "room after the text";
+            }
+        }
+    }
+}

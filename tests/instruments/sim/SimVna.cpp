@@ -102,12 +102,26 @@ Tcomplex TSimVna::Value(double f, int row, int col) const
     return FSim.Dut.S(f).GetItem(r - 1, c - 1);
 }
 
-std::vector<float> TSimVna::Stimulus() const
+std::vector<double> TSimVna::Stimulus() const
 {
-    std::vector<float> x;
-    for (double f : TSimDut::LinearSweep(FStart, FStop, FPoints))
-        x.push_back(float(f));
-    return x;
+    return TSimDut::LinearSweep(FStart, FStop, FPoints);
+}
+
+std::string TSimVna::StimulusBytes() const
+{
+    const std::vector<double> x = Stimulus();
+    if (!FReal64)
+        return FloatBytes(std::vector<float>(x.begin(), x.end()));
+    std::string bytes;
+    for (double v : x) {
+        std::uint64_t raw = std::bit_cast<std::uint64_t>(v);
+        if (FBigEndian)
+            raw = __builtin_bswap64(raw);
+        char b[8];
+        std::memcpy(b, &raw, 8);
+        bytes.append(b, 8);
+    }
+    return bytes;
 }
 
 std::vector<Tcomplex> TSimVna::Trace(int row, int col) const
@@ -231,7 +245,18 @@ std::optional<TSimReply> TSimVna::Common(const std::string &u, const std::string
     if (u == "FORM:DATA ASC" || u == "FORM ASC" || u == "FORM4;")
         FAscii = true;
     if (u == "FORM:DATA REAL,32" || u == "FORM:DATA REAL32" || u == "FORM REAL,32" || u == "FORM2;")
+        FAscii = FReal64 = false;
+    if (u == "FORM:DATA REAL,64") {
         FAscii = false;
+        FReal64 = true;
+    }
+    // Anritsu: "FMB" asks for 64-bit floats, "FMC" for 32-bit ones, "LSB" little-endian.
+    if (u == "FMB;LSB;OFV;") {
+        FReal64 = true;
+        FBigEndian = false;
+    }
+    if (u == "FMC;LSB;OFV;" || u == "FMC;LSB;OCD;")
+        FReal64 = false;
     // Sweep settings asked and set, in each family's words.
     static const std::map<std::string, int> asked = {
         {":SENSE:FREQ:STAR?", 0}, {":SENSE:FREQ:STOP?", 1}, {":SENSE:SWE:POIN?", 2}, {"STAR?", 0},
@@ -245,8 +270,9 @@ std::optional<TSimReply> TSimVna::Common(const std::string &u, const std::string
     if (Starts(u, "M") && u.size() > 3 && u.substr(u.size() - 2) == "P?" && FDialect == D::R3751)
         return Text(std::stoi(u.substr(1)) == FPoints ? "1" : "0");
     // Channel and format.
-    if (u == "INST:NSEL?" || u == "SENSE1:ACTIVE?" || u == "CH;OPA" || u == "CHX?" || u == "CH1" ||
-        u == "OUTPCHAN;")
+    // "CH1" asks the R3751 its channel; it chooses channel 1 of the Anritsu families.
+    if (u == "INST:NSEL?" || u == "SENSE1:ACTIVE?" || u == "CH;OPA" || u == "CHX?" ||
+        (u == "CH1" && FDialect == D::R3751) || u == "OUTPCHAN;")
         return Text("1");
     if (u == "SENSE:SWEEP:TYPE?")
         return Text("LIN");
@@ -281,7 +307,7 @@ std::optional<TSimReply> TSimVna::Handle(const std::string &line)
         if (std::regex_match(u, std::regex("CALC[1-4]:PAR:CAT\\?")))
             return Text(u[4] == '1' ? "\"CH1_S11_1,S11\"" : "\"NO CATALOG\"");
         if (std::regex_match(u, std::regex("SENSE[1-4]:X\\?")))
-            return Block(FloatBytes(Stimulus()));
+            return Block(StimulusBytes());
         if (u.find(":PAR:MOD ") != std::string::npos || u.find(":PAR:DEF ") != std::string::npos)
             TakeParameter(u);
         if (dataRequest && u.find(":DATA? ") != std::string::npos)
@@ -350,8 +376,8 @@ std::optional<TSimReply> TSimVna::Handle(const std::string &line)
     case D::Ms462x:
         if (std::regex_match(u, std::regex("S[1-4][1-4];")))
             TakeParameter(u);
-        if (u == "FMC;LSB;OFV;") {
-            const std::string body = FloatBytes(Stimulus());
+        if (u == "FMC;LSB;OFV;" || u == "FMB;LSB;OFV;") {
+            const std::string body = StimulusBytes();
             return Block(body);
         }
         if (u == "FMC;LSB;OCD;" || u == "FMC;LSB;DPR1;OFD;") {

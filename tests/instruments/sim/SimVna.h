@@ -32,9 +32,10 @@ public:
     // Displayed format word ("SMIT", "MLOG", ...).
     void SetFormat(const std::string &format);
 
-    // The stimulus as the analyser sends it (float32) and the trace of
-    // S(row, col) on analyser ports, as float32 values.
-    std::vector<float> Stimulus() const;
+    // The stimulus as the analyser sweeps it (sent as float64 when asked for
+    // "REAL,64" or "FMB", as float32 otherwise) and the trace of S(row, col)
+    // on analyser ports, as float32 values.
+    std::vector<double> Stimulus() const;
     std::vector<Tcomplex> Trace(int row, int col) const;
     // The value of S(row, col) of largest magnitude, where a peak search puts marker 1.
     Tcomplex Peak(int row, int col) const;
@@ -50,6 +51,8 @@ private:
     std::optional<TSimReply> Handle(const std::string &line);
     std::optional<TSimReply> Common(const std::string &u, const std::string &line);
     std::string FloatBytes(const std::vector<float> &values) const;
+    // The stimulus in the width the analyser was asked for.
+    std::string StimulusBytes() const;
     std::vector<float> Pairs(bool formatted) const;
     std::string AsciiList(const std::vector<float> &values) const;
     void TakeParameter(const std::string &u);
@@ -66,6 +69,7 @@ private:
     int FRow = 1;
     int FCol = 1;
     bool FAscii = false;
+    bool FReal64 = false;
     bool FBigEndian = true;
     std::string FFormat = "SMIT";
     std::map<int, int> FConnection;
