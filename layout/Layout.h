@@ -264,7 +264,12 @@ public:
     void SnapTogether(TportedItem *Item1, TportedItem *Item2, int node1, int node2);
     // Turns and moves footprints so that the ports of every connection
     // without a track meet, facing each other; only the connections that
-    // `joins` takes, when given.
+    // `joins` takes, when given. Each group of joined footprints snaps to
+    // its locked ones, else to its first connection's start item. Where a
+    // net joins more than two, the chain meets pad to pad and the others
+    // stand beside that port, facing it: no footprint lands on another.
+    // Tracks on moved footprints go along, or are drawn again between
+    // their ports. One undo step (LayoutSnap.cpp).
     void SnapTogether(const std::function<bool(const TLOconnection &)> &joins = {});
 
     // The union of the extents of the enabled items; empty extents for none.

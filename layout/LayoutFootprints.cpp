@@ -1,5 +1,5 @@
-// The layout's footprints: making them by element keyword, the layout's
-// own copies of the cells they draw, and snapping connected ports together.
+// The layout's footprints: making them by element keyword and the layout's
+// own copies of the cells they draw (snapping them together: LayoutSnap.cpp).
 
 #include "layout/CellFootprint.h"
 #include "layout/CellLibrary.h"
@@ -7,9 +7,7 @@
 #include "layout/Layout.h"
 #include "layout/LineFootprints.h"
 #include "layout/SubCircuit.h"
-#include "layout/Track.h"
 
-#include <cmath>
 
 TlayoutItem *TLayout::NewFootPrint(const QString &CellName, const TpropertyList *Props, int ports)
 {
@@ -71,70 +69,6 @@ TlayoutPort *TLayout::FindNode(const std::vector<TportedItem *> &L, const QStrin
             return nullptr;
         }
     return nullptr;
-}
-
-// ---------------------------------------------------------------- snapping
-
-void TLayout::SnapTogether(TportedItem *Item1, TportedItem *Item2, int node1, int node2)
-{
-    if (!Item1 || !Item2 || (Item1->snapped && Item2->snapped))
-        return;
-    if (Item1->snapped) {
-        Item2->SetPosByNode(node2, Item1->GetPortPos(node1 - 1));
-        Item2->snapped = true;
-    } else {
-        Item1->SetPosByNode(node1, Item2->GetPortPos(node2 - 1));
-        Item1->snapped = true;
-    }
-}
-
-namespace {
-
-bool Fixed(const TportedItem *i)
-{
-    return i->snapped || i->Locked;
-}
-
-bool Coincide(const Tvertex &a, const Tvertex &b)
-{
-    return std::abs(a.x - b.x) < 1e-6 && std::abs(a.y - b.y) < 1e-6;
-}
-
-// Turns the item that owns port `moving` so that the port faces `fixed`, then moves it onto it.
-void BringTo(TportedItem *item, const TlayoutPort *moving, const TlayoutPort *fixed)
-{
-    item->SetOrientation(item->Orientation() - (180 - (fixed->AbsOrientation() - moving->AbsOrientation())));
-    item->pos += fixed->Abspos() - moving->Abspos();
-    item->snapped = true;
-}
-
-} // namespace
-
-void TLayout::SnapTogether(const std::function<bool(const TLOconnection &)> &joins)
-{
-    for (const auto &item : FItems)
-        item->snapped = false;
-    for (int pass = 0; pass < 3; ++pass)
-        for (const auto &c : Connections) {
-            TportedItem *s = c->StartItem, *e = c->EndItem;
-            if (c->Track || !s || !e || s->Disabled() || e->Disabled() || (joins && !joins(*c)))
-                continue;
-            TlayoutPort *sp = c->StartPort(), *ep = c->Endport();
-            if (!sp || !ep)
-                continue;
-            if (pass == 1) {
-                if (Coincide(sp->Abspos(), ep->Abspos()))
-                    continue;
-                s->snapped = false;
-                e->snapped = false;
-            }
-            if (Fixed(e)) {
-                if (!Fixed(s))
-                    BringTo(s, sp, ep);
-            } else {
-                BringTo(e, ep, sp);
-            }
-        }
 }
 
 // ---------------------------------------------------------------- cells

@@ -157,6 +157,19 @@ TPextents TportedItem::GetExtents() const
     return GetAbsPoly(0).Getextents();
 }
 
+TPextents TportedItem::Covered() const
+{
+    TPextents e = GetExtents();
+    if (Poly2.Fsize > 0)
+        e.Merge(GetAbsPoly(1).Getextents());
+    if (Bounds.Fsize > 0) {
+        Tpolygon b = Bounds.Copy();
+        b.Translate(pos);
+        e.Merge(b.Getextents());
+    }
+    return e;
+}
+
 int TportedItem::Garea() const
 {
     return (Gextents.right - Gextents.left) * std::abs(Gextents.top - Gextents.bot);

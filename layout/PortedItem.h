@@ -48,6 +48,9 @@ public:
     std::unique_ptr<TlayoutItem> Clone() const override;
     bool OverVertex(int X, int Y, Tvertex &actual) const override;
     TPextents GetExtents() const override;
+    // Everything the item draws: GetExtents with the second outline of a
+    // gap or coupled lines and the box of a via.
+    TPextents Covered() const;
     int Garea() const override;
     TpolyArray GetPolygons(const QString &exportLayer) const override;
     TCopyList GetCopylist() const override;

@@ -47,21 +47,6 @@ int PortOfPin(const TportedItem &fp, int pin)
     return pin;
 }
 
-// The box of everything a footprint draws: both outlines of a gap or
-// coupled lines, the box of a via.
-TPextents Box(const TportedItem &fp)
-{
-    TPextents e = fp.GetExtents();
-    if (fp.Poly2.Fsize > 0)
-        e.Merge(fp.GetAbsPoly(1).Getextents());
-    if (fp.Bounds.Fsize > 0) {
-        Tpolygon b = fp.Bounds.Copy();
-        b.Translate(fp.pos);
-        e.Merge(b.Getextents());
-    }
-    return e;
-}
-
 // The quarter turn that points the footprint's ports most nearly the way the
 // symbol's pins leave its middle, so that a line drawn upright stays upright.
 double QuarterTurnOf(const TportedItem &fp, const schem::Tsymbol &s)
@@ -107,14 +92,14 @@ void PlaceFootprints(const TDiagramModel &diagram, const std::vector<TportedItem
             fp->SetOrientation(QuarterTurnOf(*fp, *s));
     double scale = 1;
     for (auto [fp, s] : all) {
-        const TPextents f = Box(*fp), b = TDiagramModel::SymbolWorldBox(*s);
+        const TPextents f = fp->Covered(), b = TDiagramModel::SymbolWorldBox(*s);
         scale = std::max({scale, (f.Right - f.Left) / std::max(b.Right - b.Left, 1.0),
                           (f.top - f.bot) / std::max(b.top - b.bot, 1.0)});
     }
     for (auto [fp, s] : all) {
         if (std::find(made.begin(), made.end(), fp) == made.end())
             continue;
-        const TPextents f = Box(*fp), b = TDiagramModel::SymbolWorldBox(*s);
+        const TPextents f = fp->Covered(), b = TDiagramModel::SymbolWorldBox(*s);
         const Tvertex target(scale * (b.Left + b.Right) / 2, -scale * (b.bot + b.top) / 2);
         fp->pos += target - Tvertex((f.Left + f.Right) / 2, (f.bot + f.top) / 2);
         fp->Invalidate(false);

@@ -26,6 +26,58 @@ void Attach(Ttrack *track, TlayoutPort *port, TportedItem *&item, int &num)
         port->Tracks.push_back(track);
 }
 
+bool Slanting(const Tvertex &a, const Tvertex &b)
+{
+    return std::abs(a.x - b.x) > 1e-9 && std::abs(a.y - b.y) > 1e-9;
+}
+
+bool Upright(const Tvertex &a, const Tvertex &b)
+{
+    return std::abs(a.x - b.x) <= 1e-9 && std::abs(a.y - b.y) > 1e-9;
+}
+
+// The corner b between a and c goes straight on or turns back.
+bool Straight(const Tvertex &a, const Tvertex &b, const Tvertex &c)
+{
+    return (std::abs(a.x - b.x) <= 1e-9 && std::abs(b.x - c.x) <= 1e-9) ||
+           (std::abs(a.y - b.y) <= 1e-9 && std::abs(b.y - c.y) <= 1e-9);
+}
+
+bool TurnsBack(const Tvertex &a, const Tvertex &b, const Tvertex &c)
+{
+    return Straight(a, b, c) && (b.x - a.x) * (c.x - b.x) + (b.y - a.y) * (c.y - b.y) < 0;
+}
+
+// Squaring a centre line whose ends went with their ports moves the corner
+// before the last, which can leave a leg slanting (a diagonal across the
+// track) or doubling back on the leg before it (an outline folded on
+// itself). Such a line gets a corner in each slanting leg, turning off the
+// leg before it (the first leg: onto the leg after it), and loses the
+// corners that go straight on or turn back.
+void SquareLegs(Tpolygon &p)
+{
+    bool broken = false;
+    for (int k = 0; k + 1 < p.Fsize && !broken; ++k)
+        broken = Slanting(p.GetVertex(k), p.GetVertex(k + 1)) ||
+                 (k + 2 < p.Fsize && TurnsBack(p.GetVertex(k), p.GetVertex(k + 1), p.GetVertex(k + 2)));
+    if (!broken)
+        return;
+    for (int k = 0; k + 1 < p.Fsize; ++k) {
+        const Tvertex a = p.GetVertex(k), b = p.GetVertex(k + 1);
+        if (!Slanting(a, b))
+            continue;
+        bool across = true; // the new corner's first leg runs along x
+        if (k > 0)
+            across = Upright(p.GetVertex(k - 1), a);
+        else if (k + 2 < p.Fsize)
+            across = !Upright(b, p.GetVertex(k + 2));
+        p.Insert(k + 1, across ? Tvertex(b.x, a.y) : Tvertex(a.x, b.y));
+    }
+    for (int k = p.Fsize - 2; k > 0; --k)
+        if (Straight(p.GetVertex(k - 1), p.GetVertex(k), p.GetVertex(k + 1)))
+            p.DeleteVertex(k);
+}
+
 } // namespace
 
 Ttrack::Ttrack(TLayout *owner) : TlayoutItem(owner) {}
@@ -56,8 +108,10 @@ void Ttrack::Invalidate(bool)
             Points.SetVertex(0, s->Abspos() - pos);
         if (TlayoutPort *e = Endport())
             Points.SetVertex(Points.Fsize - 1, e->Abspos() - pos);
-        if (Forientation == 0)
+        if (Forientation == 0) {
             Points.Orthagonol();
+            SquareLegs(Points);
+        }
     }
     Poly.Clear();
     PathToPolygon(Points, Pet_flush, JointType, Poly, Trackwidth);

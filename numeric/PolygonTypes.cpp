@@ -675,7 +675,9 @@ Tvertex CirclePoint(const Tvertex &centre, double radius, double angle)
 Tvertex LineIntersection(const Tvertex &A, const Tvertex &B, const Tvertex &C, const Tvertex &D)
 {
     const double det = (A.x - B.x) * (C.y - D.y) - (A.y - B.y) * (C.x - D.x);
-    if (det == 0)
+    // Lines parallel but for rounding (offsets of two legs in line, or of a
+    // leg and the leg turning back on it) would meet some 1e15 away.
+    if (std::fabs(det) <= 1e-9 * std::hypot(A.x - B.x, A.y - B.y) * std::hypot(C.x - D.x, C.y - D.y))
         return B;
     const double ab = A.x * B.y - A.y * B.x;
     const double cd = C.x * D.y - C.y * D.x;

@@ -181,7 +181,8 @@ Tvertex RotateVertex(const Tvertex &v, double angle);
 Tvertex PolarVertex(double radius, double angle);
 // centre + radius·(cos, sin) with the angle in degrees.
 Tvertex CirclePoint(const Tvertex &centre, double radius, double angle);
-// Crossing point of the lines AB and CD; B when they are parallel.
+// Crossing point of the lines AB and CD; B when they are parallel (within
+// rounding: sines of 1e-9 and less).
 Tvertex LineIntersection(const Tvertex &A, const Tvertex &B, const Tvertex &C, const Tvertex &D);
 // Distance of P from the line AB.
 double LineDistance(const Tvertex &A, const Tvertex &B, const Tvertex &P);

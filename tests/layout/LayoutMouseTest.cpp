@@ -221,6 +221,48 @@ TEST(LayoutMouse, ADragMovesTheSelectionAsOneUndoStep)
     EXPECT_EQ(f.layout.Count(), 3);
 }
 
+// A footprint dragged by its body takes the track on its port along, every
+// leg square: squaring the moved end once left a diagonal across the track,
+// or a leg doubling back on the one before, whose outline ran 1e15 away.
+TEST(LayoutMouse, AFootprintDraggedTakesItsTrackAlongSquare)
+{
+    const struct {
+        const char *name;
+        Tvertex by;
+    } drags[] = {
+        {"far to the side: the last leg lies flat", {30, 8}},
+        {"back past the corner: the last leg turns back", {-8, 10}},
+        {"across the start", {-30, 2}},
+    };
+    for (const auto &drag : drags) {
+        SCOPED_TRACE(drag.name);
+        TMouseFixture f;
+        TcellLibrary lib;
+        Tcell *cell = TwoPortCell(lib, QStringLiteral("R0805"));
+        TFootprint *a = f.layout.AddFootPrint(std::make_unique<TFootprint>(&f.layout, cell), {-20, 0});
+        TFootprint *b = f.layout.AddFootPrint(std::make_unique<TFootprint>(&f.layout, cell), {0, -10});
+        f.layout.AddConnection(a, 1, b, 0);
+        f.w.grab();
+        // From a's right port right, then down onto b's left port.
+        f.Move(f.At(-19, 0));
+        ASSERT_EQ(f.layout.Mouse().Cursor(), TLayoutCursor::Port);
+        QTest::mousePress(&f.w, Qt::LeftButton, {}, f.At(-19, 0));
+        f.Move(f.At(-1, 0), Qt::LeftButton);
+        f.Move(f.At(-1, -10), Qt::LeftButton);
+        QTest::mouseRelease(&f.w, Qt::LeftButton, {}, f.At(-1, -10));
+        auto *t = dynamic_cast<Ttrack *>(f.layout.Item(f.layout.Count() - 1));
+        ASSERT_NE(t, nullptr);
+        ASSERT_EQ(t->EndItem, b);
+        ASSERT_GE(t->Points.Fsize, 3);
+        f.layout.Selectall(false);
+        f.w.grab();
+
+        f.Drag(f.At(0, -10), f.At(drag.by.x, drag.by.y - 10));
+        ASSERT_EQ(b->pos, Tvertex(drag.by.x, drag.by.y - 10));
+        EXPECT_TRUE(OnItsPorts(*t));
+    }
+}
+
 TEST(LayoutMouse, MeasuresInDisplayUnits)
 {
     TMouseFixture f;

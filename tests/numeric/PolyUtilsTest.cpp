@@ -153,6 +153,43 @@ TEST(PolyUtils, JointsOfATurningPath)
     ExpectVertices(viaName, cases[1].want);
 }
 
+// Legs in line or turning back on each other have offset lines parallel
+// but for rounding; the outline stays beside the path under every joint
+// type (a track doubling back once had a vertex 8e15 away).
+TEST(PolyUtils, PathsInLineOrTurningBackStayBesideThePath)
+{
+    struct Case {
+        const char *name;
+        std::vector<Tvertex> path;
+    } cases[] = {
+        {"up, straight on", {{0, 0}, {0, 5}, {0, 10}}},
+        {"up, then back down", {{0, 0}, {0, 10}, {0, 4}}},
+        {"right, then back left", {{1.45, 0.3}, {7.3, 0.3}, {2.9, 0.3}}},
+        {"left, then back right past the start", {{0, 8.2}, {-3, 8.2}, {5, 8.2}}},
+        {"slanting, then back", {{0, 0}, {3, 4}, {1.5, 2}}},
+    };
+    for (const Case &c : cases)
+        for (TpathJointType joint : {pjt_none, pjt_trunc, pjt_miter}) {
+            SCOPED_TRACE(std::string(c.name) + ", joint " + std::to_string(int(joint)));
+            const Tpolygon path = Poly(c.path);
+            Tpolygon poly;
+            PathToPolygon(path, Pet_flush, joint, poly, 0.5);
+            ASSERT_GT(poly.Fsize, 0);
+            const TPextents e = path.Getextents();
+            for (int k = 0; k < poly.Fsize; ++k) {
+                const Tvertex v = poly.GetVertex(k);
+                // A mitre reaches a width and a half out.
+                EXPECT_TRUE(v.x >= e.Left - 1 && v.x <= e.Right + 1 && v.y >= e.bot - 1 && v.y <= e.top + 1)
+                    << "vertex " << k << " at " << v.x << ", " << v.y;
+            }
+        }
+    // Lines parallel but for rounding meet nowhere: the first line's end.
+    const Tvertex a{0, 0.25}, b{10, 0.25};
+    const Tvertex back = RotateVertex({1, 0}, 180);
+    const Tvertex x = LineIntersection(a, b, Tvertex(10, -0.25), Tvertex(10, -0.25) + back);
+    EXPECT_EQ(x, b);
+}
+
 TEST(PolyUtils, ArcToPolygon)
 {
     struct Case {

@@ -1,0 +1,404 @@
+// Snap Together on a schematic's layout in the running program: the page's
+// button puts the footprints port to port without laying one on another,
+// takes the tracks along on their ports, and is one step of Edit > Undo
+// (Ctrl+Z on the page) that puts everything back.
+#include <gtest/gtest.h>
+
+#include "layout/CellFootprint.h"
+#include "layout/LayerStack.h"
+#include "layout/Layout.h"
+#include "layout/LayoutMouse.h"
+#include "layout/LayoutPage.h"
+#include "layout/LayoutWidget.h"
+#include "layout/Track.h"
+#include "platform/UserPrompt.h"
+#include "schematic/SchemFrame.h"
+#include "schematic/SymbolLibrary.h"
+#include "shell/MainForm.h"
+#include "shell/ProjectTree.h"
+#include "simulator/ElementDefinitions.h"
+#include "tests/layout/LayoutBench.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+TSchNode *Pin(schem::Tsymbol *s, int k)
+{
+    return s->Nodes[std::size_t(k)].get();
+}
+
+void Wire(TDiagramModel &D, TSchNode *a, TSchNode *b)
+{
+    ASSERT_TRUE(D.Newconnection(a, b));
+}
+
+void Grounded(TSchemFrame &page, schem::Tsymbol *c)
+{
+    Wire(page.Diagram(), Pin(c, 1), Pin(page.Addcomponent("GND", 0, c->Xorg, c->Yorg + 30), 0));
+}
+
+// A ladder between two ports: shunt C1, series L1, shunt C2, series L2, shunt C3.
+void DrawLadder(TSchemFrame &page)
+{
+    TDiagramModel &D = page.Diagram();
+    schem::Tsymbol *p1 = page.Addcomponent("PORT", 0, 0, 0);
+    schem::Tsymbol *c1 = page.Addcomponent("CAP", 1, 20, 20);
+    schem::Tsymbol *l1 = page.Addcomponent("IND", 0, 50, 0);
+    schem::Tsymbol *c2 = page.Addcomponent("CAP", 1, 80, 20);
+    schem::Tsymbol *l2 = page.Addcomponent("IND", 0, 110, 0);
+    schem::Tsymbol *c3 = page.Addcomponent("CAP", 1, 140, 20);
+    schem::Tsymbol *p2 = page.Addcomponent("PORT", 0, 170, 0);
+    Wire(D, Pin(p1, 0), Pin(c1, 0));
+    Wire(D, Pin(c1, 0), Pin(l1, 0));
+    Wire(D, Pin(l1, 1), Pin(c2, 0));
+    Wire(D, Pin(c2, 0), Pin(l2, 0));
+    Wire(D, Pin(l2, 1), Pin(c3, 0));
+    Wire(D, Pin(c3, 0), Pin(p2, 0));
+    for (schem::Tsymbol *c : {c1, c2, c3})
+        Grounded(page, c);
+}
+
+TSchNode *Junction(TDiagramModel &D, const Tvertex &at)
+{
+    auto j = std::make_unique<TSchNode>(&D);
+    j->SetPos(at);
+    return D.AddNode(std::move(j));
+}
+
+// A tee: L1's right pin, C1's top and C2's top wired to one junction, C1
+// on the sheet first, so that the layout joins C1 to C2 and C2 to L1.
+void DrawTee(TSchemFrame &page)
+{
+    TDiagramModel &D = page.Diagram();
+    schem::Tsymbol *c1 = page.Addcomponent("CAP", 1, 80, 20);
+    schem::Tsymbol *p1 = page.Addcomponent("PORT", 0, 0, 0);
+    schem::Tsymbol *l1 = page.Addcomponent("IND", 0, 30, 0);
+    schem::Tsymbol *c2 = page.Addcomponent("CAP", 1, 110, 20);
+    TSchNode *j = Junction(D, {80, TDiagramModel::NodeWorldPos(*Pin(l1, 1)).y});
+    Wire(D, Pin(p1, 0), Pin(l1, 0));
+    Wire(D, Pin(c1, 0), j);
+    Wire(D, j, Pin(c2, 0));
+    Wire(D, j, Pin(l1, 1));
+    for (schem::Tsymbol *c : {c1, c2})
+        Grounded(page, c);
+}
+
+// A part's footprint, known by the part's designator.
+struct TPart {
+    std::string Name;
+    TFootprint *Footprint;
+};
+
+// Where a footprint stands.
+struct TStand {
+    TPart Part;
+    Tvertex Pos;
+    double Orientation;
+};
+
+// What two boxes share, as an area; 0 when they only touch.
+double Shared(const TPextents &a, const TPextents &b)
+{
+    const double w = std::min(a.Right, b.Right) - std::max(a.Left, b.Left);
+    const double h = std::min(a.top, b.top) - std::max(a.bot, b.bot);
+    return w > 1e-9 && h > 1e-9 ? w * h : 0;
+}
+
+double Area(const TPextents &e)
+{
+    return (e.Right - e.Left) * (e.top - e.bot);
+}
+
+bool Meet(const TportedItem &a, const TportedItem &b)
+{
+    for (int i = 0; i < a.Count(); ++i)
+        for (int k = 0; k < b.Count(); ++k) {
+            const Tvertex u = a.GetPortPos(i), v = b.GetPortPos(k);
+            if (std::abs(u.x - v.x) < 1e-9 && std::abs(u.y - v.y) < 1e-9)
+                return true;
+        }
+    return false;
+}
+
+// The footprint's pads.
+TPextents Copper(const TFootprint &f)
+{
+    TPextents e;
+    bool first = true;
+    for (const Tpolygon &p : f.Polygons)
+        if (static_cast<const Tlayer *>(p.Layer)->Name == QLatin1String("TopCopper")) {
+            TPextents b = p.Getextents();
+            b = {b.Left + f.pos.x, b.top + f.pos.y, b.Right + f.pos.x, b.bot + f.pos.y};
+            if (first)
+                e = b;
+            else
+                e.Merge(b);
+            first = false;
+        }
+    return e;
+}
+
+// No two footprints at one place: no pad lies on another footprint's pad,
+// and the outlines of two footprints overlap only where the two meet pad
+// to pad (their outlines reach a little past their pads), and then by a
+// sliver of either.
+::testing::AssertionResult ApartFromEachOther(const std::vector<TPart> &parts)
+{
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        for (std::size_t k = i + 1; k < parts.size(); ++k) {
+            const TFootprint &a = *parts[i].Footprint, &b = *parts[k].Footprint;
+            const auto failure = [&](const char *what, double area) {
+                return ::testing::AssertionFailure()
+                       << what << " of " << parts[i].Name << " and " << parts[k].Name << " share " << area << " mm2; they stand at " << a.pos.x << ", " << a.pos.y << " and " << b.pos.x << ", "
+                       << b.pos.y;
+            };
+            if (const double pads = Shared(Copper(a), Copper(b)); pads > 0)
+                return failure("the pads", pads);
+            const double outlines = Shared(a.GetExtents(), b.GetExtents());
+            const double sliver = 0.2 * std::min(Area(a.GetExtents()), Area(b.GetExtents()));
+            if (outlines > (Meet(a, b) ? sliver : 0))
+                return failure("the outlines", outlines);
+        }
+    return ::testing::AssertionSuccess();
+}
+
+struct TLayoutSnap : ::testing::Test {
+    static void SetUpTestSuite()
+    {
+        ASSERT_EQ(LoadSymbolLibrary(TRELLIN_PROGRAM_DIR "/Circuit.vlb"), QString());
+        LoadElementDefinitions(TRELLIN_PROGRAM_DIR "/Properties.dat");
+    }
+
+    // The sheet drawn, its Layout button pressed and the example library
+    // loaded with the page's Cell Library button.
+    TLayoutFrame *LayoutOf(const QString &name, const std::function<void(TSchemFrame &)> &draw)
+    {
+        schematic = qobject_cast<TSchemFrame *>(form.Project().AddSchematic(name));
+        if (!schematic)
+            return nullptr;
+        draw(*schematic);
+        schematic->SetActive();
+        form.Action("SchematicToolbar/Layout")->trigger();
+        auto *page = qobject_cast<TLayoutFrame *>(TPageFrame::ActiveFrame.data());
+        if (!page)
+            return nullptr;
+        page->View()->resize(900, 600);
+        prompt.fileNames = {QStringLiteral(TRELLIN_EXAMPLES "/Chip0805.lib")};
+        ToolBar(*page, QStringLiteral("Cell Library"));
+        page->Layout().SetCanvas(900, 600);
+        page->Layout().FitView();
+        page->View()->grab(); // items know their pixels
+        return page;
+    }
+    static void ToolBar(TLayoutFrame &page, const QString &entry)
+    {
+        for (QAction *a : page.findChildren<QAction *>())
+            if (a->text() == entry) {
+                a->trigger();
+                return;
+            }
+        FAIL() << "no tool " << entry.toStdString();
+    }
+    TFootprint *Footprint(const QString &designator) const
+    {
+        schem::Tsymbol *s = schematic->Diagram().FindItem(designator);
+        return s ? dynamic_cast<TFootprint *>(s->Footprint) : nullptr;
+    }
+    std::vector<TPart> Parts(const QStringList &designators) const
+    {
+        std::vector<TPart> parts;
+        for (const QString &d : designators)
+            parts.push_back({d.toStdString(), Footprint(d)});
+        return parts;
+    }
+    static std::vector<TStand> Stands(const std::vector<TPart> &parts)
+    {
+        std::vector<TStand> s;
+        for (const TPart &p : parts)
+            s.push_back({p, p.Footprint->pos, p.Footprint->Orientation()});
+        return s;
+    }
+    static ::testing::AssertionResult Back(const std::vector<TStand> &stands)
+    {
+        for (const TStand &s : stands) {
+            const TFootprint &f = *s.Part.Footprint;
+            if (std::abs(f.pos.x - s.Pos.x) > 1e-9 || std::abs(f.pos.y - s.Pos.y) > 1e-9 ||
+                std::abs(f.Orientation() - s.Orientation) > 1e-9)
+                return ::testing::AssertionFailure() << s.Part.Name << " stands at " << f.pos.x << ", " << f.pos.y
+                                                     << " turned " << f.Orientation() << ", not at " << s.Pos.x
+                                                     << ", " << s.Pos.y << " turned " << s.Orientation;
+        }
+        return ::testing::AssertionSuccess();
+    }
+    static double Apart(const TportedItem &a, int pa, const TportedItem &b, int pb)
+    {
+        const Tvertex u = a.GetPortPos(pa), v = b.GetPortPos(pb);
+        return std::hypot(u.x - v.x, u.y - v.y);
+    }
+    // Ctrl+Z on the page, which then paints.
+    static void CtrlZ(TLayoutFrame &page)
+    {
+        QTest::keyClick(page.View(), Qt::Key_Z, Qt::ControlModifier);
+        page.View()->grab();
+    }
+
+    TScriptedPrompt prompt;
+    TPromptScope scope{&prompt};
+    TMainForm form;
+    TSchemFrame *schematic = nullptr;
+};
+
+} // namespace
+
+// Where three parts meet, two meet pad to pad and the third stands beside
+// that pad, facing it; the two ends of the chain go on pad to pad. Before,
+// the ladder came out in one column, L2 on L1 and C3 on C1.
+TEST_F(TLayoutSnap, APartWhereThreeMeetStandsBesideThePadNotOnAnother)
+{
+    struct TShape {
+        const char *name;
+        void (*draw)(TSchemFrame &);
+        QStringList parts;
+        // Pins (designator, pin) that meet pad to pad.
+        std::vector<std::pair<std::pair<const char *, int>, std::pair<const char *, int>>> padToPad;
+        // A pin that stands beside the pad the others meet at.
+        std::pair<const char *, int> beside, besidePad;
+    };
+    const TShape shapes[] = {
+        {"ladder", DrawLadder, {"C1", "L1", "C2", "L2", "C3"}, {{{"C1", 0}, {"L1", 0}}, {{"L1", 1}, {"L2", 0}}, {{"L2", 1}, {"C3", 0}}}, {"C2", 0}, {"L1", 1}},
+        {"tee", DrawTee, {"C1", "L1", "C2"}, {{{"C1", 0}, {"C2", 0}}}, {"L1", 1}, {"C1", 0}},
+    };
+    for (const TShape &shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        TLayoutFrame *page = LayoutOf(QString::fromLatin1(shape.name), shape.draw);
+        ASSERT_NE(page, nullptr);
+        const std::vector<TPart> fps = Parts(shape.parts);
+        ASSERT_TRUE(std::ranges::none_of(fps, [](const TPart &p) { return p.Footprint == nullptr; }));
+        const std::vector<TStand> before = Stands(fps);
+        ASSERT_FALSE(form.Action("Edit/Undo")->isEnabled());
+
+        ToolBar(*page, QStringLiteral("Snap Together"));
+        EXPECT_TRUE(ApartFromEachOther(fps));
+        for (const auto &[a, b] : shape.padToPad)
+            EXPECT_LT(Apart(*Footprint(a.first), a.second, *Footprint(b.first), b.second), 1e-9)
+                << a.first << " pin " << a.second << " meets " << b.first << " pin " << b.second;
+        const double beside = Apart(*Footprint(shape.beside.first), shape.beside.second,
+                                    *Footprint(shape.besidePad.first), shape.besidePad.second);
+        EXPECT_GT(beside, 0.1) << shape.beside.first << " stands beside, not on the pad";
+        EXPECT_LT(beside, 2) << shape.beside.first << " stands beside the pad, not away from it";
+        EXPECT_TRUE(page->IsModified());
+
+        // One step of Edit > Undo, Ctrl+Z on the page, puts every footprint back.
+        ASSERT_TRUE(form.Action("Edit/Undo")->isEnabled()) << "Snap Together is a step to undo";
+        CtrlZ(*page);
+        EXPECT_TRUE(Back(before));
+        EXPECT_FALSE(form.Action("Edit/Undo")->isEnabled());
+        QTest::keyClick(page->View(), Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_TRUE(ApartFromEachOther(fps));
+        EXPECT_FALSE(Back(before));
+    }
+}
+
+// A track drawn along a ratsnest goes with the footprint it joins: after
+// Snap Together it runs square from port to port, its outline beside it,
+// in the exported DXF too. Ctrl+Z takes back the snap alone: the hand move
+// before it stays, and a second Ctrl+Z takes that back.
+TEST_F(TLayoutSnap, TracksGoAlongOnTheirPortsAndCtrlZTakesBackTheSnapAlone)
+{
+    TLayoutFrame *page = LayoutOf(QStringLiteral("Tee"), DrawTee);
+    ASSERT_NE(page, nullptr);
+    TLayout &layout = page->Layout();
+    const std::vector<TPart> fps = Parts({"C1", "L1", "C2"});
+    TFootprint *l1 = fps[1].Footprint, *c2 = fps[2].Footprint;
+    ASSERT_TRUE(l1 && c2);
+
+    // L1 moved by hand a little, with a click and Ctrl+Right.
+    const std::vector<TStand> placed = Stands(fps);
+    QTest::mouseClick(page->View(), Qt::LeftButton, {}, layout.WorldToPixel(l1->Center()));
+    ASSERT_TRUE(l1->selected());
+    QTest::keyClick(page->View(), Qt::Key_Right, Qt::ControlModifier);
+    ASSERT_GT(l1->pos.x, placed[1].Pos.x);
+    layout.Selectall(false);
+    page->View()->grab();
+
+    // A track from L1's right pad to C2's top pad, along their ratsnest,
+    // with a corner on the way.
+    const QPoint from = layout.WorldToPixel(l1->GetPortPos(1)), to = layout.WorldToPixel(c2->GetPortPos(0));
+    const auto move = [page](const QPoint &p) {
+        QMouseEvent e(QEvent::MouseMove, QPointF(p), QPointF(page->View()->mapToGlobal(p)), Qt::NoButton,
+                      Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(page->View(), &e);
+    };
+    move(from);
+    ASSERT_EQ(layout.Mouse().Cursor(), TLayoutCursor::Port);
+    QTest::mousePress(page->View(), Qt::LeftButton, {}, from);
+    move(QPoint(to.x(), from.y()));
+    move(to);
+    QTest::mouseRelease(page->View(), Qt::LeftButton, {}, to);
+    Ttrack *track = nullptr;
+    for (int i = 0; i < layout.Count(); ++i)
+        if (auto *t = dynamic_cast<Ttrack *>(layout.Item(i)))
+            track = t;
+    ASSERT_NE(track, nullptr);
+    ASSERT_EQ(track->StartItem, l1);
+    ASSERT_EQ(track->EndItem, c2);
+    ASSERT_NE(track->Connection(), nullptr) << "drawn along the L1 - C2 ratsnest";
+    const std::vector<TStand> moved = Stands(fps);
+    const Tpolygon drawn = track->Points.Copy();
+    const Tvertex drawnAt = track->pos;
+
+    ToolBar(*page, QStringLiteral("Snap Together"));
+    page->View()->grab();
+    EXPECT_TRUE(ApartFromEachOther(fps));
+    EXPECT_FALSE(Back(moved)) << "C2 went to C1";
+    EXPECT_EQ(track->StartItem, l1);
+    EXPECT_EQ(track->EndItem, c2);
+    EXPECT_TRUE(OnItsPorts(*track));
+    EXPECT_EQ(track->Connection()->Track, track);
+
+    // The exported drawing holds nothing far from the footprints.
+    QTemporaryDir dir;
+    const QString fn = dir.filePath(QStringLiteral("tee.dxf"));
+    prompt.fileNames = {fn};
+    ToolBar(*page, QStringLiteral("Export DXF"));
+    QFile f(fn);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromLatin1(f.readAll()).split(QLatin1Char('\n'));
+    TPextents all = layout.GetAllExtents();
+    int coordinates = 0;
+    bool entities = false;
+    for (int k = 0; k + 1 < lines.size(); k += 2) {
+        const int code = lines[k].trimmed().toInt();
+        const QString value = lines[k + 1].trimmed();
+        if (code == 2 && value == QLatin1String("ENTITIES"))
+            entities = true;
+        if (!entities || (code != 10 && code != 20))
+            continue;
+        const double v = value.toDouble();
+        const bool inside = code == 10 ? v >= all.Left - 1 && v <= all.Right + 1 : v >= all.bot - 1 && v <= all.top + 1;
+        EXPECT_TRUE(inside) << (code == 10 ? "x " : "y ") << v;
+        ++coordinates;
+    }
+    EXPECT_GT(coordinates, 10);
+
+    // Ctrl+Z: the snap goes, the footprints and the track are as the hand left them.
+    CtrlZ(*page);
+    EXPECT_TRUE(Back(moved));
+    ASSERT_EQ(track->Points.Fsize, drawn.Fsize);
+    for (int k = 0; k < drawn.Fsize; ++k)
+        EXPECT_EQ(track->pos + track->Points.GetVertex(k), drawnAt + drawn.GetVertex(k)) << "point " << k;
+    EXPECT_EQ(track->StartItem, l1);
+    EXPECT_EQ(track->EndItem, c2);
+    ASSERT_NE(track->Connection(), nullptr);
+    EXPECT_EQ(track->Connection()->Track, track);
+    // The track drawn, then the hand move.
+    CtrlZ(*page);
+    CtrlZ(*page);
+    EXPECT_TRUE(Back(placed));
+}
