@@ -49,6 +49,10 @@ public:
 
     // Repaints on each change while set; otherwise the owner paints when done.
     bool AutoUpdate = false;
+    // Drawing a sheet of paper (DrawChartSheet): a selection is the editor's,
+    // not the chart's, so selected curves and texts are drawn as the others.
+    bool OnPaper = false;
+    bool ShownSelected(bool selected) const { return selected && !OnPaper; }
     // Grid intervals along X and along the value axes.
     int Xinterval = 10;
     int Yinterval = 10;

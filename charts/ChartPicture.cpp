@@ -29,6 +29,16 @@ void DrawChart(TChartControl &chart, QPainter &p, int width, int height, const Q
     chart.ChartModel().Repaint();
 }
 
+void DrawChartSheet(TChartControl &chart, QPainter &p, int width, int height, const QMargins &margins, bool bitmap)
+{
+    struct TOnPaper {
+        TChartControl &Chart;
+        ~TOnPaper() { Chart.OnPaper = false; }
+    } onPaper{chart};
+    chart.OnPaper = true;
+    DrawChart(chart, p, width, height, margins, bitmap);
+}
+
 QImage ChartPicture(TChartControl &chart)
 {
     if (!chart.DrawBmp().isNull())
@@ -47,7 +57,7 @@ bool PrintChart(TChartControl &chart, QPrinter &printer, const QMargins &margins
     if (!p.begin(&printer))
         return false;
     const QSize page = ScaleToPaper(p);
-    DrawChart(chart, p, page.width(), page.height(), margins);
+    DrawChartSheet(chart, p, page.width(), page.height(), margins);
     return p.end();
 }
 

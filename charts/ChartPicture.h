@@ -26,6 +26,11 @@ QImage ChartPicture(TChartControl &chart);
 void DrawChart(TChartControl &chart, QPainter &p, int width, int height, const QMargins &margins,
                bool bitmap = false);
 
+// DrawChart onto a sheet of paper (a printed page, a print preview frame):
+// the chart without the editor's marks of its selection.
+void DrawChartSheet(TChartControl &chart, QPainter &p, int width, int height, const QMargins &margins,
+                    bool bitmap = false);
+
 // The chart on one printed page as vectors in paper units (ui/PaperUnits.h),
 // over the printable area less the margins (paper units). False when the
 // printer could not start the page.

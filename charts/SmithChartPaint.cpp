@@ -577,7 +577,7 @@ void TSmithChart::PaintLegend(QPainter &c, int height, int width)
 void TSmithChart::CurvePen(QPainter &c, const TVectCurve &curve) const
 {
     const QColor colour = Coloured(curve.Color, clBlack);
-    if (curve.Selected) {
+    if (ShownSelected(curve.Selected)) {
         c.setPen(QPen(colour, 1, Qt::DotLine));
         c.setBrush(Qt::NoBrush);
     } else {
@@ -619,7 +619,7 @@ bool TSmithChart::CoverableCurves() const
             continue;
         // Thin lines only: the cover knows their pixels' reach.
         if (crv->IsCircle || (ShowSegNames && crv->SegmentCount() > 0) || std::max(LineWidth, crv->Linewidth) > 1 ||
-            (!crv->Selected && Coloured(crv->Color, clBlack) != ToQColor(crv->Color)))
+            (!ShownSelected(crv->Selected) && Coloured(crv->Color, clBlack) != ToQColor(crv->Color)))
             return false;
     }
     return true;
@@ -1117,7 +1117,7 @@ void TSmithChart::PaintTextBlock(QPainter &c, int width, TArbtext &text, int hei
         TextOut(c, X, ty, l);
         ty += TextHeight(c, l);
     }
-    if (text.selected) {
+    if (ShownSelected(text.selected)) {
         c.setBrush(Qt::NoBrush);
         for (const QPoint &p : {QPoint(text.Lpl, text.Lpt), QPoint(text.Lpr, text.Lpt),
                                 QPoint(text.Lpl, text.Lpb), QPoint(text.Lpr, text.Lpb)})

@@ -166,7 +166,7 @@ void TXYchart::PaintTextBlock(QPainter &canvas, int, int, TArbtext &T, bool mode
         TextOut(canvas, T.Lpl + 2, y, line);
         y += TextHeight(canvas, line);
     }
-    if (T.selected) {
+    if (ShownSelected(T.selected)) {
         canvas.setBrush(Qt::NoBrush);
         for (const QPoint c : {QPoint(T.Lpl, T.Lpt), QPoint(T.Lpr, T.Lpt), QPoint(T.Lpl, T.Lpb), QPoint(T.Lpr, T.Lpb)})
             canvas.drawRect(QRect(c - QPoint(3, 3), c + QPoint(2, 2)));

@@ -154,7 +154,7 @@ void TXYchart::PaintOneCurve(QPainter &canvas, int Crv, bool full, bool withGoal
     const QColor ccol = ToQColor(curve->Color);
     const QColor penColour = colour ? ccol : QColor(Qt::black);
     canvas.setBrush(ccol);
-    if (curve->Selected) {
+    if (ShownSelected(curve->Selected)) {
         canvas.setPen(QPen(penColour, 1, Qt::DotLine));
         canvas.setBrush(Qt::NoBrush);
     } else {
@@ -277,7 +277,7 @@ void TXYchart::PaintOneCurve(QPainter &canvas, int Crv, bool full, bool withGoal
             continue;
         if (full && IndexMode() == 1 && sg != SegmentIndex())
             continue;
-        if (!curve->Selected)
+        if (!ShownSelected(curve->Selected))
             canvas.setBrush(ccol);
         const Tsegment &seg = curve->Segments[std::size_t(sg)];
         for (std::size_t i = 0; i < seg.data.size(); ++i) {

@@ -246,7 +246,7 @@ void TbasicShape::Paint(const Tvertex &at, TDrawMethod method, const Tlayer *lay
         const bool filled = Layer->filled && parent->Drawstyle != dsclear;
         StrokeOutline(pl, method, filled);
     }
-    if (!FSelected || method == drw_outline)
+    if (!ShownSelected() || method == drw_outline)
         return;
     TLayoutPicture &pic = parent->Picture;
     if (Fshape == ctPoly && pl.size() > 2) {

@@ -4,6 +4,7 @@
 #include "layout/GeometryUndo.h"
 #include "layout/PasteDropTool.h"
 #include "ui/ClipboardPicture.h"
+#include "ui/PaperUnits.h"
 
 #include <QKeyEvent>
 #include <QLocale>
@@ -417,7 +418,9 @@ void TgeometryEdit::Print(QPainter &p, QSize size, const QMargins &m)
     o.Background = Qt::white;
     o.Grips = false;
     o.GridAndOrigin = false; // the editor's drawing aids stay on the screen
-    PaintGeometry(p, Model, TGeometryView::Of(Model, size, m.left(), m.right(), m.top(), m.bottom()), o);
+    o.Paper = true;
+    o.PixelsPerInch = PaperUnitsPerInch;
+    PaintGeometry(p, Model, SheetView(Model, size, m, o.PixelsPerInch), o);
     update(); // the hit tests read the last painting's pixels: the screen's again
 }
 

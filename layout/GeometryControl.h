@@ -85,8 +85,10 @@ public:
 
     // The whole picture, white around the box, without grid or grips.
     QImage GetBitmap(QSize size);
-    // The geometry on a printer page of that size with margins, as vectors:
-    // the screen's view, white ground, no grips.
+    // The geometry on a sheet of that size in paper units (a printed page,
+    // a print preview frame), as vectors: the whole drawing fitted inside
+    // the margins on a white ground, without grid, origin, grips or the
+    // marks of selected and anchored items.
     void Print(QPainter &p, QSize size, const QMargins &m);
 
     // ---- Commands and undo

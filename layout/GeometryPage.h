@@ -35,7 +35,8 @@ public:
     // the user cancelled. Failures raise ETrellinError.
     bool Save();
     bool SaveAs();
-    // The geometry on a printer page of that size with margins, as vectors.
+    // The geometry on a sheet of that size with margins, as vectors: the
+    // whole drawing fitted inside them, without the editor's marks.
     void Print(QPainter &p, QSize size, const QMargins &m);
 
     void SetCaption(const QString &name) override;

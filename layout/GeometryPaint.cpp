@@ -53,6 +53,25 @@ void GripFrame(QPainter &p, const QPoint &c, const QBrush &fill)
     p.drawRect(QRect(c.x() - 3, c.y() - 3, 6, 6));
 }
 
+// The labels' font: its size follows the view, as the drawing's does.
+QFont LabelFont(const TGeometryView &v, double pixelsPerInch)
+{
+    const double xscale = v.Dwidth / (pixelsPerInch / 3.0) / v.ViewWidth;
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(std::max(6, int(std::lround(11 * xscale))));
+    return f;
+}
+
+// A port's label box, centred on its place, its number with 3 pixels round it.
+QRect LabelBox(const TEMport &port, const TGeometryView &v, const QFontMetrics &fm)
+{
+    const QPoint c = v.WorldToPixel(port.Pos);
+    const QString label = QString::number(port.Number);
+    const int hw = fm.horizontalAdvance(label) / 2 + 3;
+    const int hh = fm.height() / 2 + 3;
+    return QRect(QPoint(c.x() - hw, c.y() - hh), QPoint(c.x() + hw, c.y() + hh));
+}
+
 void PaintItem(QPainter &p, TPolyItem &it, const TGeometryView &v, bool active, const TGeometryPaintOptions &o)
 {
     it.Invalidate();
@@ -65,7 +84,10 @@ void PaintItem(QPainter &p, TPolyItem &it, const TGeometryView &v, bool active, 
         return;
     QColor fill = it.Shape == gtvia ? QColor(Qt::white) : ColorToQColor(it.Layer ? it.Layer->color : 0);
     fill.setAlpha(active ? 255 : 127);
-    const QColor line = it.selected ? QColor(0xFF, 0x00, 0xFF) : it.Locked ? ColorToQColor(0xFF0000) : QColor(Qt::black);
+    const QColor line = o.Paper          ? QColor(Qt::black)
+                        : it.selected    ? QColor(0xFF, 0x00, 0xFF)
+                        : it.Locked      ? ColorToQColor(0xFF0000)
+                                         : QColor(Qt::black);
     p.setPen(QPen(line, 1));
     p.setBrush(fill);
     p.drawPolygon(it.pl);
@@ -82,10 +104,7 @@ void PaintPort(QPainter &p, const TGeometryModel &m, TEMport &port, const TGeome
 {
     const QPoint c = v.WorldToPixel(port.Pos);
     const QString label = QString::number(port.Number);
-    const QFontMetrics fm(p.font());
-    const int hw = fm.horizontalAdvance(label) / 2 + 3;
-    const int hh = fm.height() / 2 + 3;
-    port.LabelBox = QRect(QPoint(c.x() - hw, c.y() - hh), QPoint(c.x() + hw, c.y() + hh));
+    port.LabelBox = LabelBox(port, v, QFontMetrics(p.font()));
     const double deembed = m.DeembedPlanes[std::size_t(port.edge)];
     if (deembed > 0) {
         // A bar from the label into the box, as long as the de-embedding, and
@@ -165,10 +184,8 @@ void PaintGeometry(QPainter &p, TGeometryModel &m, const TGeometryView &v, const
                 PaintItem(p, *it, v, true, o);
     }
 
-    const double xscale = v.Dwidth / (p.device() ? p.device()->logicalDpiX() / 3.0 : 32.0) / v.ViewWidth;
-    QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(std::max(6, int(std::lround(11 * xscale))));
-    p.setFont(f);
+    const double ppi = o.PixelsPerInch > 0 ? o.PixelsPerInch : p.device() ? p.device()->logicalDpiX() : 96.0;
+    p.setFont(LabelFont(v, ppi));
     m.UpdatePortPlaces();
     for (const auto &port : m.Ports)
         if (port->Polygon)
@@ -186,6 +203,38 @@ TGeometryView FitBox(const TPextents &box, QSize drawing)
     v.ViewHeight = v.ViewWidth / aspect;
     v.ViewLeft = (box.Left + box.Right - v.ViewWidth) / 2;
     v.ViewBot = (box.bot + box.top - v.ViewHeight) / 2;
+    return v;
+}
+
+TGeometryView SheetView(TGeometryModel &m, QSize sheet, const QMargins &margins, double pixelsPerInch)
+{
+    const QSize drawing(std::max(1, sheet.width() - margins.left() - margins.right()),
+                        std::max(1, sheet.height() - margins.top() - margins.bottom()));
+    TPextents box;
+    box.Left = 0;
+    box.bot = 0;
+    box.Right = m.Worldwidth;
+    box.top = m.WorldHeight;
+    for (const auto &l : m.Layers)
+        if (l->visible)
+            for (const auto &it : l->Items)
+                if (it->Visible)
+                    box.Merge({it->Left, it->Top, it->Left + it->Width(), it->Top - it->Height()});
+    // The labels keep their size in world units whatever the view, as the
+    // font follows it: placed once, they give the box that holds them too.
+    m.UpdatePortPlaces();
+    const TGeometryView first = FitBox(box, drawing);
+    const QFontMetrics fm(LabelFont(first, pixelsPerInch));
+    TPextents all = box;
+    for (const auto &port : m.Ports)
+        if (port->Polygon) {
+            const QRect r = LabelBox(*port, first, fm);
+            const Tvertex a = first.PixelToWorld(r.topLeft()), b = first.PixelToWorld(r.bottomRight());
+            all.Merge({std::min(a.x, b.x), std::max(a.y, b.y), std::max(a.x, b.x), std::min(a.y, b.y)});
+        }
+    TGeometryView v = FitBox(all, drawing);
+    v.Lmargin = margins.left();
+    v.Tmargin = margins.top();
     return v;
 }
 

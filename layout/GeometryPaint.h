@@ -8,6 +8,7 @@
 #include "numeric/PolygonTypes.h"
 
 #include <QColor>
+#include <QMargins>
 #include <QPoint>
 #include <QSize>
 
@@ -42,11 +43,20 @@ struct TGeometryPaintOptions {
     QColor Background = Qt::gray;
     bool Grips = true;          // selected items and ports show their grips
     bool GridAndOrigin = true;  // pictures handed outside leave them out
+    // A sheet of paper shows the drawing, not the editor's state: items
+    // and ports as if nothing were selected or anchored.
+    bool Paper = false;
+    // The resolution the label font is sized for; 0: the painter's device's.
+    double PixelsPerInch = 0;
 };
 
 void PaintGeometry(QPainter &p, TGeometryModel &m, const TGeometryView &view, const TGeometryPaintOptions &o);
 
 // The view that shows a world box whole, grown by 5 percent, centred in a drawing of that size.
 TGeometryView FitBox(const TPextents &box, QSize drawing);
+// The view of a sheet of that size whose margins hold the whole drawing,
+// fitted: the box, the items of the visible layers and the ports' labels,
+// at labels sized for pixelsPerInch.
+TGeometryView SheetView(TGeometryModel &m, QSize sheet, const QMargins &margins, double pixelsPerInch);
 // Items alone on a white ground, filled in their layers' colours, without grips.
 void PaintItems(QPainter &p, const std::vector<TPolyItem *> &items, const TGeometryView &v);

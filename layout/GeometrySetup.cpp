@@ -99,9 +99,9 @@ private:
     TGeometrySetup FBefore, FAfter;
 };
 
-void Refuse(const QString &why)
+void Refuse(const QString &why, ESetupRefused::TValue value, int index = 0)
 {
-    throw ETrellinError(why.toStdString());
+    throw ESetupRefused(why, value, index);
 }
 
 } // namespace
@@ -124,24 +124,27 @@ TGeometrySetup SetupOf(const TGeometryModel &m)
 void CheckSetup(const TGeometrySetup &s)
 {
     if (!(s.Worldwidth > 0) || !(s.WorldHeight > 0))
-        Refuse(QStringLiteral("The box needs a width and a height above 0"));
+        Refuse(QStringLiteral("The box needs a width and a height above 0"),
+               s.Worldwidth > 0 ? ESetupRefused::BoxHeight : ESetupRefused::BoxWidth);
     if (!(s.XGridSize > 0) || !(s.YGridSize > 0))
-        Refuse(QStringLiteral("The grid needs steps above 0"));
-    for (const double d : s.DeembedPlanes)
-        if (!(d >= 0))
-            Refuse(QStringLiteral("A de-embedding length cannot be below 0"));
-    if (s.DeembedPlanes[em_left] + s.DeembedPlanes[em_right] >= s.Worldwidth ||
-        s.DeembedPlanes[em_bot] + s.DeembedPlanes[em_top] >= s.WorldHeight)
-        Refuse(QStringLiteral("The de-embedding lengths meet across the box"));
+        Refuse(QStringLiteral("The grid needs steps above 0"), s.XGridSize > 0 ? ESetupRefused::GridY : ESetupRefused::GridX);
+    for (int w = 0; w < 4; ++w)
+        if (!(s.DeembedPlanes[std::size_t(w)] >= 0))
+            Refuse(QStringLiteral("A de-embedding length cannot be below 0"), ESetupRefused::Deembed, w);
+    if (s.DeembedPlanes[em_left] + s.DeembedPlanes[em_right] >= s.Worldwidth)
+        Refuse(QStringLiteral("The de-embedding lengths meet across the box"), ESetupRefused::Deembed, em_left);
+    if (s.DeembedPlanes[em_bot] + s.DeembedPlanes[em_top] >= s.WorldHeight)
+        Refuse(QStringLiteral("The de-embedding lengths meet across the box"), ESetupRefused::Deembed, em_bot);
     for (std::size_t k = 0; k < s.Impedances.size(); ++k)
         if (!(s.Impedances[k] > 0))
-            Refuse(QStringLiteral("Port %1 needs an impedance above 0").arg(k + 1));
+            Refuse(QStringLiteral("Port %1 needs an impedance above 0").arg(k + 1), ESetupRefused::Impedance, int(k));
     if (s.Layers.empty())
-        Refuse(QStringLiteral("The geometry needs a layer"));
+        Refuse(QStringLiteral("The geometry needs a layer"), ESetupRefused::Layers);
     for (const auto &[layer, v] : s.Layers)
         if (!(v.Depth >= 0) || !(v.Er > 0) || !(v.Tand >= 0) || !(v.Cond >= 0))
             Refuse(QStringLiteral("The layer \"%1\" needs a thickness of 0 or more, Er above 0 and no loss below 0")
-                       .arg(v.Name));
+                       .arg(v.Name),
+                   ESetupRefused::Layers);
 }
 
 bool ApplySetup(TGeometryModel &m, const TGeometrySetup &s)
@@ -156,7 +159,8 @@ bool ApplySetup(TGeometryModel &m, const TGeometrySetup &s)
         for (const auto &p : m.Ports)
             ports = ports || p->Layer == k;
         if (!listed && (l->count() > 0 || ports))
-            Refuse(QStringLiteral("The layer \"%1\" holds items or ports: delete them first").arg(l->Name));
+            Refuse(QStringLiteral("The layer \"%1\" holds items or ports: delete them first").arg(l->Name),
+                   ESetupRefused::Layers);
     }
     // A wall moved onto or past the far side of a port's item would turn
     // the item inside out: said, and nothing changes.
@@ -169,7 +173,8 @@ bool ApplySetup(TGeometryModel &m, const TGeometrySetup &s)
                 Refuse(QStringLiteral("Port %1 cannot stay on the %2 wall: its item reaches to %3 or beyond")
                            .arg(w.Port->Number)
                            .arg(w.Across ? QStringLiteral("right") : QStringLiteral("top"))
-                           .arg(w.To));
+                           .arg(w.To),
+                       w.Across ? ESetupRefused::BoxWidth : ESetupRefused::BoxHeight);
         }
     }
     TGeometrySetup before = SetupOf(m);

@@ -6,6 +6,7 @@
 // items stay with them.
 
 #include "layout/GeometryModel.h"
+#include "numeric/Errors.h"
 
 #include <array>
 #include <utility>
@@ -35,8 +36,21 @@ struct TGeometrySetup {
     bool operator==(const TGeometrySetup &) const = default;
 };
 
+// A set-up refused, naming the value it is about, so that a dialog can put
+// the user on that field.
+class ESetupRefused : public ETrellinError {
+public:
+    enum TValue { BoxWidth, BoxHeight, GridX, GridY, Deembed, Impedance, Layers };
+    ESetupRefused(const QString &why, TValue value, int index = 0)
+        : ETrellinError(why.toStdString()), Value(value), Index(index)
+    {
+    }
+    TValue Value;
+    int Index; // the wall of a de-embedding length, the port of an impedance
+};
+
 TGeometrySetup SetupOf(const TGeometryModel &m);
-// Raises ETrellinError saying what is wrong: a box or grid step that is not
+// Raises ESetupRefused saying what is wrong: a box or grid step that is not
 // above 0, de-embedding lengths below 0 or meeting across the box, a port
 // impedance not above 0, no layer, a layer thickness below 0.
 void CheckSetup(const TGeometrySetup &s);

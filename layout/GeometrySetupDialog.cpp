@@ -13,6 +13,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QLineEdit *NumberEdit(const QString &name, double v)
@@ -22,11 +24,11 @@ QLineEdit *NumberEdit(const QString &name, double v)
     return e;
 }
 
-double Number(const QLineEdit *e, const QString &what)
+double Number(const QLineEdit *e, const QString &what, ESetupRefused::TValue value, int index = 0)
 {
     double v = 0;
     if (!ReadUserNumber(e->text(), v))
-        throw ETrellinError(QStringLiteral("%1: \"%2\" is no number").arg(what, e->text()).toStdString());
+        throw ESetupRefused(QStringLiteral("%1: \"%2\" is no number").arg(what, e->text()), value, index);
     return v;
 }
 
@@ -101,18 +103,20 @@ TGeometrySetupDialog::TGeometrySetupDialog(TGeometryModel &model, QWidget *paren
 TGeometrySetup TGeometrySetupDialog::Read() const
 {
     TGeometrySetup s = SetupOf(FModel);
-    s.Worldwidth = Number(BoxWidth, QStringLiteral("Box width"));
-    s.WorldHeight = Number(BoxHeight, QStringLiteral("Box height"));
-    s.XGridSize = Number(GridX, QStringLiteral("Grid x"));
-    s.YGridSize = Number(GridY, QStringLiteral("Grid y"));
+    s.Worldwidth = Number(BoxWidth, QStringLiteral("Box width"), ESetupRefused::BoxWidth);
+    s.WorldHeight = Number(BoxHeight, QStringLiteral("Box height"), ESetupRefused::BoxHeight);
+    s.XGridSize = Number(GridX, QStringLiteral("Grid x"), ESetupRefused::GridX);
+    s.YGridSize = Number(GridY, QStringLiteral("Grid y"), ESetupRefused::GridY);
     for (int w = 0; w < 4; ++w)
         s.DeembedPlanes[std::size_t(w)] =
-            Number(Deembed[std::size_t(w)], QStringLiteral("De-embedding, %1 wall").arg(QString::fromLatin1(WallNames[w]).toLower()));
+            Number(Deembed[std::size_t(w)], QStringLiteral("De-embedding, %1 wall").arg(QString::fromLatin1(WallNames[w]).toLower()),
+                   ESetupRefused::Deembed, w);
     for (int k = 0; k < Ports->rowCount() && k < int(s.Impedances.size()); ++k) {
         double z = 0;
         const QString text = Ports->item(k, 1) ? Ports->item(k, 1)->text() : QString();
         if (!ReadUserNumber(text, z))
-            throw ETrellinError(QStringLiteral("Port %1: \"%2\" is no impedance").arg(k + 1).arg(text).toStdString());
+            throw ESetupRefused(QStringLiteral("Port %1: \"%2\" is no impedance").arg(k + 1).arg(text),
+                                ESetupRefused::Impedance, k);
         s.Impedances[std::size_t(k)] = z;
     }
     s.Layers.clear();
@@ -127,11 +131,41 @@ void TGeometrySetupDialog::accept()
 {
     try {
         Changed = ApplySetup(FModel, Read());
+    } catch (const ESetupRefused &e) {
+        UserPrompt().Show(TPromptKind::Error, QString::fromUtf8(e.what()));
+        PointAt(e.Value, e.Index);
+        return;
     } catch (const ETrellinError &e) {
         UserPrompt().Show(TPromptKind::Error, QString::fromUtf8(e.what()));
         return;
     }
     QDialog::accept();
+}
+
+void TGeometrySetupDialog::PointAt(ESetupRefused::TValue value, int index)
+{
+    // The refused value selected, to be typed over as the dialog stays open.
+    QLineEdit *edit = nullptr;
+    switch (value) {
+    case ESetupRefused::BoxWidth: edit = BoxWidth; break;
+    case ESetupRefused::BoxHeight: edit = BoxHeight; break;
+    case ESetupRefused::GridX: edit = GridX; break;
+    case ESetupRefused::GridY: edit = GridY; break;
+    case ESetupRefused::Deembed: edit = Deembed[std::size_t(std::clamp(index, 0, 3))]; break;
+    case ESetupRefused::Impedance:
+        Tabs->setCurrentIndex(0);
+        if (index >= 0 && index < Ports->rowCount()) {
+            Ports->setFocus(Qt::OtherFocusReason);
+            Ports->setCurrentCell(index, 1);
+        }
+        return;
+    case ESetupRefused::Layers:
+        Tabs->setCurrentIndex(1);
+        return;
+    }
+    Tabs->setCurrentIndex(0);
+    edit->setFocus(Qt::OtherFocusReason);
+    edit->selectAll();
 }
 
 bool EditGeometrySetup(TGeometryModel &model, QWidget *parent, int tab)

@@ -3,7 +3,7 @@
 // length of each wall, the impedance of each port and the layers (name,
 // thickness, colour, visibility, Er, loss tangent, conductivity). OK puts
 // it into the geometry as one undo step; values that cannot be used are
-// said and the dialog stays open.
+// said and the dialog stays open on the refused field, its text selected.
 
 #include "layout/GeometrySetup.h"
 
@@ -32,8 +32,10 @@ public:
     void accept() override;
 
 private:
-    // The set-up as the fields give it; raises ETrellinError naming a field that cannot be read.
+    // The set-up as the fields give it; raises ESetupRefused naming a field that cannot be read.
     TGeometrySetup Read() const;
+    // Shows the refused value's field, its text selected (its tab for a layer).
+    void PointAt(ESetupRefused::TValue value, int index);
 
     TGeometryModel &FModel;
 };

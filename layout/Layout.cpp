@@ -104,11 +104,8 @@ void TLayout::SetCanvas(int width, int height, int lm, int rm, int tm, int bm)
     FViewLeft = Forigin.x - FViewWidth / 2;
 }
 
-void TLayout::FitView()
+bool TLayout::ShownExtents(TPextents &box) const
 {
-    if (FItems.empty())
-        return;
-    TPextents box;
     bool any = false;
     for (const auto &item : FItems) {
         if (item->Disabled())
@@ -122,6 +119,15 @@ void TLayout::FitView()
             box.Merge(e);
         any = true;
     }
+    return any;
+}
+
+void TLayout::FitView()
+{
+    if (FItems.empty())
+        return;
+    TPextents box;
+    const bool any = ShownExtents(box);
     double w = box.Right - box.Left, h = box.top - box.bot;
     if (!any || (w == 0 && h == 0))
         return;
@@ -249,9 +255,24 @@ double TLayout::AutoGridSize(double viewWidth, double gridSize)
     return c * std::nearbyint(s / c);
 }
 
+double TLayout::ShownGridSize() const
+{
+    const double steps = GridSize > 0 ? FViewWidth / GridSize : 0;
+    if (GridChosen && steps >= 2 && steps <= 200)
+        return GridSize;
+    return AutoGridSize(FViewWidth, GridSize);
+}
+
 void TLayout::DrawGrid()
 {
-    GridSize = AutoGridSize(FViewWidth, GridSize);
+    if (const double shown = ShownGridSize(); shown != GridSize) {
+        const double before = GridSize;
+        const bool chosen = GridChosen;
+        GridSize = shown;
+        GridChosen = false;
+        if (OnGridStepChanged)
+            OnGridStepChanged(before, chosen);
+    }
     const double size = GridSize;
     if (size == 0)
         return;
@@ -339,9 +360,11 @@ void TLayout::PaintCanvas(TDrawMethod method)
     const QColor frame = LayoutColor(Active && method != drw_gdi ? ActiveColor : BackGroundColor);
     Picture.Add(TLayoutStroke::Rect, QPolygon({QPoint(0, 0), QPoint(Cwidth - 1, Cheight - 1)}), frame,
                 LayoutColor(BackGroundColor));
-    if (ShowGrid)
+    // A sheet shows the drawing: the grid, the origin, the ratsnest and the
+    // open-port marks are the editor's.
+    if (ShowGrid && !OnPaper)
         DrawGrid();
-    if (ShowOrigin)
+    if (ShowOrigin && !OnPaper)
         DrawOrigin();
     for (int i = Layers->Count() - 1; i >= 0; --i) {
         const Tlayer *layer = Layers->GetlayerF(i);
@@ -355,8 +378,10 @@ void TLayout::PaintCanvas(TDrawMethod method)
     for (const auto &port : FPorts)
         if (!port->Disabled())
             port->Paint({0, 0}, method, nullptr);
-    PaintConnections();
-    DrawNodes();
+    if (!OnPaper) {
+        PaintConnections();
+        DrawNodes();
+    }
     DrawDesignators();
 }
 
@@ -364,8 +389,7 @@ void TLayout::DrawDesignators()
 {
     if (!DesignatorOf)
         return;
-    QFont f = PRfont;
-    f.setPixelSize(std::max(8, int(std::lround(12 * PixelsPerInch / 96))));
+    const QFont f = DesignatorFont();
     const QFontMetrics fm(f);
     // Dark text on a light board, light text on a dark one.
     const QColor back = LayoutColor(BackGroundColor);
@@ -382,6 +406,13 @@ void TLayout::DrawDesignators()
         t.Text = name;
         t.Font = f;
     }
+}
+
+QFont TLayout::DesignatorFont() const
+{
+    QFont f = PRfont;
+    f.setPixelSize(std::max(8, int(std::lround(12 * PixelsPerInch / 96))));
+    return f;
 }
 
 void TLayout::Getcanvas(QPainter &p, int width, int height, int lm, int rm, int tm, int bm)

@@ -14,6 +14,7 @@
 #include "ui/Undo.h"
 
 #include <QFont>
+#include <QMargins>
 #include <QPoint>
 
 #include <functional>
@@ -62,6 +63,9 @@ public:
     void Zoom(double factor);
     // Shows every enabled item with a twentieth to spare.
     void FitView();
+    // What FitView shows: the union of the extents of the enabled items on
+    // visible layers or none, and of the footprints; false when none.
+    bool ShownExtents(TPextents &box) const;
     // The canvas size in pixels and its margins; the view height follows.
     void SetCanvas(int width, int height, int lm = 0, int rm = 0, int tm = 0, int bm = 0);
 
@@ -79,14 +83,27 @@ public:
     // margins: the view keeps its width and centre, its height follows the
     // canvas; the window's canvas size comes back afterwards.
     void Getcanvas(QPainter &p, int width, int height, int lm, int rm, int tm, int bm);
+    // The drawing alone on a sheet of paper (a printed page, a print preview
+    // frame) of that size in paper units: its items, texts, ports and tracks
+    // fitted inside the margins, without what is the editor's (selection,
+    // anchors, grid, origin, ratsnest, open-port marks). The view and the
+    // window's canvas come back afterwards (LayoutSheet.cpp).
+    void PaintSheet(QPainter &p, int width, int height, const QMargins &margins);
+    // Set while a sheet is painted.
+    bool OnPaper = false;
     // The grid size a view of that width gets when painted with the given grid.
     static double AutoGridSize(double viewWidth, double gridSize);
+    // The step the grid is painted with at the present view: a chosen one
+    // (GridChosen) while 2 to 200 of its steps span the view, else
+    // AutoGridSize's.
+    double ShownGridSize() const;
     void DrawGrid();
     void DrawOrigin();
     void PaintConnections();
     void DrawNodes();
     // Each item's designator (DesignatorOf) above its top left corner.
     void DrawDesignators();
+    QFont DesignatorFont() const;
     TLayoutPicture Picture;
 
     // ---- contents
@@ -206,6 +223,12 @@ public:
     // ---- settings
     TLayerStack *Layers = nullptr; // not owned; nothing is painted without it
     double GridSize = 2;
+    // The user chose GridSize (typed it, or it was kept with the layout):
+    // painting keeps it while the grid can show it.
+    bool GridChosen = false;
+    // Painting changed the grid step to suit the view; chosen: it gave up
+    // the step the user chose, which this view cannot show.
+    std::function<void(double before, bool chosen)> OnGridStepChanged;
     bool GridSnap = true;
     bool ShowGrid = false;
     bool ShowOrigin = false;

@@ -148,11 +148,17 @@ bool TlayoutItem::LayerVisible() const
     return Layer && Layer->visible;
 }
 
+bool TlayoutItem::ShownSelected() const
+{
+    return FSelected && !(parent && parent->OnPaper);
+}
+
 QColor TlayoutItem::OutlineColour(bool filled) const
 {
-    if (FSelected)
+    if (ShownSelected())
         return LayoutColor(parent ? parent->SelectColor : 0xFF00FF);
-    if (Locked)
+    // An anchor is the editor's too.
+    if (Locked && !(parent && parent->OnPaper))
         return LayoutColor(0xFF0000);
     if (filled)
         return Qt::black;

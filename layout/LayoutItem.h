@@ -133,6 +133,9 @@ protected:
     // The pen of a painted outline: the select colour, blue when locked,
     // black on a filled layer, else the layer's colour.
     QColor OutlineColour(bool filled) const;
+    // Selected, and painted where the selection shows: a sheet of paper
+    // shows the drawing, not the editor's state.
+    bool ShownSelected() const;
     // Appends a pixel outline as a polygon for the method, filled or not.
     void StrokeOutline(const QPolygon &pts, TDrawMethod method, bool filled);
     bool LayerVisible() const;

@@ -131,6 +131,20 @@ TLayoutFrame::TLayoutFrame(QWidget *parent, const QString &name)
     FGridLabel = new QLabel;
     FGridLabel->setObjectName(QStringLiteral("LayoutGrid"));
     tools->addWidget(FGridLabel);
+    // The step follows the zoom; one the user chose gives way only where
+    // this zoom cannot show it, and that is said: points snap to the new step.
+    FLayout->OnGridStepChanged = [this](double before, bool chosen) {
+        ShowGrid();
+        if (!chosen)
+            return;
+        const double k = FLayout->DisplayToWorld();
+        const QString unit = QString::fromStdString(UnitName(UTLength, FLayout->Units));
+        const QString note = QStringLiteral("; the grid of ");
+        FStatus->setText(FStatus->text().section(note, 0, 0) + note +
+                         QStringLiteral("%1 %3 cannot be shown at this zoom: its step is %2 %3 now")
+                             .arg(QLocale().toString(before / k, 'g', 6),
+                                  QLocale().toString(FLayout->GridSize / k, 'g', 6), unit));
+    };
     // The layer that every drawing tool draws on.
     tools->addSeparator();
     tools->addWidget(new QLabel(QStringLiteral(" Layer ")));
@@ -185,8 +199,7 @@ void TLayoutFrame::ShowGrid()
     FGridShown->setChecked(FLayout->ShowGrid);
     FGridSnap->setChecked(FLayout->GridSnap);
     // The step painting gives the shown grid.
-    const double step =
-        FLayout->ShowGrid ? TLayout::AutoGridSize(FLayout->ViewWidth(), FLayout->GridSize) : FLayout->GridSize;
+    const double step = FLayout->ShowGrid ? FLayout->ShownGridSize() : FLayout->GridSize;
     FGridLabel->setText(QStringLiteral(" Grid %1 %2%3 ")
                             .arg(QLocale().toString(step / FLayout->DisplayToWorld(), 'g', 6),
                                  QString::fromStdString(UnitName(UTLength, FLayout->Units)),
@@ -414,8 +427,15 @@ bool TLayoutFrame::LoadCells()
 bool TLayoutFrame::MakeCell()
 {
     bool ok = false;
-    const QString name =
-        UserPrompt().AskText(QStringLiteral("Make Cell"), QStringLiteral("Cell name:"), FCaption, &ok).trimmed();
+    const QString name = UserPrompt()
+                             .AskText(QStringLiteral("Make Cell"), QStringLiteral("Cell name:"), FCaption, &ok,
+                                      [this](const QString &t) {
+                                          if (!FCells || !FCells->FindItem(t.trimmed()))
+                                              return QString();
+                                          return QStringLiteral("The cell library has a cell named %1 already")
+                                              .arg(t.trimmed());
+                                      })
+                             .trimmed();
     if (!ok || name.isEmpty())
         return false;
     if (!FCells) {
@@ -424,8 +444,6 @@ bool TLayoutFrame::MakeCell()
         FCells = std::make_unique<TcellLibrary>();
         FCells->BaseUnits = FLayout->BaseUnits;
     }
-    if (FCells->FindItem(name))
-        throw ETrellinError(QStringLiteral("The cell library has a cell named %1 already").arg(name).toStdString());
     Tcell *cell = FCells->NewItem(name);
     FLayout->MakeCell(FCells.get(), cell);
     Relink(false); // the view stays where the user is about to place the cell

@@ -80,7 +80,8 @@ public:
     // library from the layout (sized to the selection, centred on it), so
     // that elements naming it as their footprint get it; then the cell
     // follows the pointer and each click places it. False when the user
-    // cancelled. A name the library has already raises ETrellinError.
+    // cancelled. A name the library has already is refused in the question,
+    // which stays open for another.
     bool MakeCell();
     // Writes the page's cell library (the cells made on the page included)
     // to its file, or to a file asked for when as or when it has none;

@@ -120,7 +120,7 @@ void TlayoutPort::Paint(const Tvertex &offset, TDrawMethod method, const Tlayer 
     }
     s.Pen = LayoutColor(0x0000FF);
     s.PenWidth = 2;
-    s.Brush = LayoutColor(FSelected ? 0xFF00FF : 0x00FFFF);
+    s.Brush = LayoutColor(ShownSelected() ? 0xFF00FF : 0x00FFFF);
     s.AntiAlias = method == drw_gr32;
     if (method == drw_gr32 && layer)
         s.Brush = LayoutColor(layer->color());
@@ -136,7 +136,7 @@ void TlayoutPort::Paint(const Tvertex &offset, TDrawMethod method, const Tlayer 
                                            Qt::black);
     t.Text = text;
     t.Font = f;
-    if (FSelected)
+    if (ShownSelected())
         for (int i = 0; i < 4 && i < Gpoints.size(); ++i)
             parent->Picture.Grip(Gpoints[i], true);
 }

@@ -239,6 +239,7 @@ QStringList TLayoutState::PutItems(TLayout &layout)
     }
     if (FHasGrid) {
         layout.GridSize = FGridSize;
+        layout.GridChosen = true; // the step the user had
         layout.GridSnap = FGridSnap;
         layout.ShowGrid = FShowGrid;
     }

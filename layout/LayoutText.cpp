@@ -67,7 +67,7 @@ void Tlayouttext::Paint(const Tvertex &at, TDrawMethod method, const Tlayer *lay
         StrokeOutline(Gpoints.back(), method, filled);
     }
     Grect = parent->PolyToPixels(pos + at, Frect);
-    if (FSelected && method != drw_outline)
+    if (ShownSelected() && method != drw_outline)
         for (const QPoint &p : Grect)
             parent->Picture.Grip(p, false);
 }

@@ -1,9 +1,10 @@
 #pragma once
 // Commands of the layout that ask the user for a value first: moving the
 // selection by an offset, simplifying the outlines of the selected shapes
-// (the Arrange menu) and the grid step. Values are typed in the layout's display units. A
-// cancelled question changes nothing; an answer that is no value, or a
-// selection the command cannot change (all anchored, no shape), raises
+// (the Arrange menu) and the grid step. Values are typed in the layout's
+// display units. A cancelled question changes nothing; an answer that is no
+// value is refused in the question, which stays open with it selected; a
+// selection the command cannot change (all anchored, no shape) raises
 // ETrellinError saying why, and changes nothing either.
 
 class TLayout;
@@ -14,5 +15,6 @@ void AskMoveItems(TLayout &l);
 // that lie closer than that to the line through their neighbours go.
 void AskSimplifyShapes(TLayout &l);
 // A grid step (more than zero): points drawn, moved and placed snap to
-// it while snapping is on. True when it was set.
+// it while snapping is on, and the grid shows it while it can be drawn.
+// True when it was set.
 bool AskGridSize(TLayout &l);

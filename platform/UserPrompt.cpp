@@ -75,13 +75,20 @@ QString TScriptedPrompt::AskOpenFileName(const QString &caption, const QString &
     return f;
 }
 
-QString TScriptedPrompt::AskText(const QString &, const QString &prompt, const QString &initial, bool *ok)
+QString TScriptedPrompt::AskText(const QString &, const QString &prompt, const QString &initial, bool *ok,
+                                 const TAnswerCheck &check)
 {
     asked << prompt;
-    *ok = !texts.empty();
-    if (!*ok)
-        return initial;
-    QString t = texts.front();
-    texts.pop_front();
-    return t;
+    while (!texts.empty()) {
+        QString t = texts.front();
+        texts.pop_front();
+        const QString refused = check ? check(t) : QString();
+        if (refused.isEmpty()) {
+            *ok = true;
+            return t;
+        }
+        shown << refused;
+    }
+    *ok = false;
+    return initial;
 }

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 
 enum TPromptButton : unsigned {
     pbOk = 1,
@@ -22,6 +23,9 @@ enum TPromptButton : unsigned {
 };
 
 enum class TPromptKind { Information, Warning, Error, Confirmation };
+
+// Looks at a typed answer: empty takes it, else the message that refuses it.
+using TAnswerCheck = std::function<QString(const QString &answer)>;
 
 class TUserPrompt {
 public:
@@ -42,11 +46,15 @@ public:
         return name.isEmpty() ? QStringList() : QStringList{name};
     }
     // A line of text (a script's InputBox); ok false when cancelled. A
-    // prompt that cannot ask answers cancelled.
-    virtual QString AskText(const QString &caption, const QString &prompt, const QString &initial, bool *ok)
+    // prompt that cannot ask answers cancelled. With a check, an answer it
+    // refuses is said and asked again, the refused text selected to be
+    // typed over; what comes back is an answer the check took.
+    virtual QString AskText(const QString &caption, const QString &prompt, const QString &initial, bool *ok,
+                            const TAnswerCheck &check = {})
     {
         Q_UNUSED(caption);
         Q_UNUSED(prompt);
+        Q_UNUSED(check);
         *ok = false;
         return initial;
     }
@@ -68,7 +76,9 @@ class TScriptedPrompt : public TUserPrompt {
 public:
     std::deque<TPromptButton> answers;
     std::deque<QString> fileNames;
-    std::deque<QString> texts; // answers of AskText; empty: cancelled
+    // Answers of AskText in turn (a refused one is shown, as the
+    // refusal's message, and the next taken); empty: cancelled.
+    std::deque<QString> texts;
     QStringList asked; // texts of questions, in order
     QStringList suggested; // names the save dialogs offered, in order
     QStringList shown; // texts of messages, in order
@@ -77,5 +87,6 @@ public:
     void Show(TPromptKind kind, const QString &text) override;
     QString AskSaveFileName(const QString &caption, const QString &filter, const QString &suggested) override;
     QString AskOpenFileName(const QString &caption, const QString &filter) override;
-    QString AskText(const QString &caption, const QString &prompt, const QString &initial, bool *ok) override;
+    QString AskText(const QString &caption, const QString &prompt, const QString &initial, bool *ok,
+                    const TAnswerCheck &check = {}) override;
 };

@@ -76,7 +76,7 @@ bool TDiagram::ShowMenu(bool sheet, const QPoint &p)
 
 void TDiagram::Getcanvas(QPainter &canvas, int Width, int Height, int lm, int rm, int tm, int bm)
 {
-    RenderDiagram(FModel, canvas, Width, Height, lm, rm, tm, bm);
+    RenderDiagram(FModel, canvas, Width, Height, lm, rm, tm, bm, true);
     // The boxes now belong to that canvas: the screen's come back before the next hit test.
     FSheetDirty = true;
 }

@@ -40,8 +40,9 @@ public:
     std::function<bool(TDiagram *Sender, QDropEvent *Event)> OnDragOver;
     std::function<void(TDiagram *Sender, QDropEvent *Event)> OnDragDrop;
 
-    // Paints the diagram onto a canvas of Width by Height pixels with margins
-    // (printing and print preview choose them).
+    // Paints the diagram onto a sheet of paper of Width by Height pixels with
+    // margins (printing and print preview choose them): the drawing, without
+    // the editor's grid, origin and marks of the selection.
     void Getcanvas(QPainter &canvas, int Width, int Height, int lm, int rm, int tm, int bm);
     // The diagram as a picture of the image's size, without margins.
     void GetBitmap(QImage &Abitmap);

@@ -157,13 +157,14 @@ void TDiagramPainter::PaintCanvas()
 
     TDiagramShape &bg = Add(TDiagramShape::Rectangle);
     WithBox(bg, 0, 0, FD.Cwidth, FD.Cheight);
-    bg.PenColor = FD.Active ? DiagramColor(FD.ActiveColor) : QColor(Qt::white);
+    bg.PenColor = FD.Active && !Paper ? DiagramColor(FD.ActiveColor) : QColor(Qt::white);
     bg.BrushColor = DiagramColor(FD.BackGroundColor());
     bg.BrushStyle = Qt::SolidPattern;
 
-    if (FD.ShowGrid())
+    // Paper shows the drawing: the grid and the origin are the editor's.
+    if (FD.ShowGrid() && !Paper)
         PaintGrid();
-    if (FD.ShowOrigin())
+    if (FD.ShowOrigin() && !Paper)
         PaintOrigin();
     std::vector<Tsymbol *> textLater;
     FTextLater = &textLater;
@@ -323,7 +324,7 @@ void TDiagramPainter::PaintItem(TDrawItem &Item, const Tvertex &org, int o, int 
         TDiagramShape &s = Add(TDiagramShape::Ellipse);
         WithBox(s, Item.Lpl - 5, Item.Lpt - 5, Item.Lpl + 5, Item.Lpt + 5);
         s.BrushStyle = Qt::SolidPattern;
-        s.BrushColor = Item.selected() ? clFuchsia : QColor(Qt::black);
+        s.BrushColor = Shown(Item.selected()) ? clFuchsia : QColor(Qt::black);
         break;
     }
     case dtpolyline:
@@ -348,7 +349,7 @@ void TDiagramPainter::PaintItem(TDrawItem &Item, const Tvertex &org, int o, int 
         break;
     }
 
-    if (Item.selected() && FD.EditingTool() != dTSchNode) {
+    if (Shown(Item.selected()) && FD.EditingTool() != dTSchNode) {
         if (Item.Shape() == dtLine && Item.pl.size() >= 2) {
             AddGrip(Item.pl.front(), Qt::black, Qt::white, Qt::NoBrush);
             AddGrip(Item.pl[1], Qt::black, Qt::white, Qt::NoBrush);
@@ -447,9 +448,9 @@ void TDiagramPainter::PaintSymbol(Tsymbol &l, const Tvertex &Apos, int mode)
             }
         }
     }
-    if (l.selected())
+    if (Shown(l.selected()))
         AddCornerGrips(l, Qt::black, Qt::SolidPattern);
-    if (l.PRSelected) {
+    if (Shown(l.PRSelected)) {
         TDiagramShape &s = Add(TDiagramShape::Rectangle);
         WithBox(s, l.Lpl, l.Lpt, l.Lpr, l.Lpb);
         s.PenColor = clLime;
@@ -521,7 +522,7 @@ void TDiagramPainter::PaintText(Tsymbol &L, int HLitem)
     const Tvertex size = FD.PixelSizeToWorld(L.PRlpR - L.PRlpL, L.PRlpB - L.PRlpT);
     L.PRwidth = float(size.x);
     L.Prheight = float(size.y);
-    if (L.PRSelected || L.selected()) {
+    if (Shown(L.PRSelected || L.selected())) {
         TDiagramShape &s = Add(TDiagramShape::Rectangle);
         WithBox(s, L.PRlpL, L.PRlpT, L.PRlpR, L.PRlpB);
         s.PenColor = L.PRSelected ? QColor(Qt::black) : clLime;
@@ -598,7 +599,7 @@ void TDiagramPainter::PaintTextBlock(TtextBlock &T, const Tvertex &Apos, bool mo
     const Tvertex size = FD.PixelSizeToWorld(T.Lpr - T.Lpl, T.Lpb - T.Lpt);
     T.SetWidth(size.x);
     T.SetHeight(size.y);
-    if (T.selected())
+    if (Shown(T.selected()))
         AddCornerGrips(T, Qt::black, Qt::SolidPattern);
 }
 
@@ -616,7 +617,7 @@ void TDiagramPainter::PaintSchNode(TSchNode &N, const Tvertex &Atpos, bool Mode)
         s.BrushColor = clLime;
         s.BrushStyle = Qt::SolidPattern;
     } else if (!Mode) {
-        s.BrushColor = N.selected() ? clFuchsia : clYellow;
+        s.BrushColor = Shown(N.selected()) ? clFuchsia : clYellow;
         s.BrushStyle = Qt::SolidPattern;
     }
     if (N.Shownum && !Mode) {
@@ -641,8 +642,8 @@ void TDiagramPainter::PaintWire(Tconnection &W, const Tvertex &Apos, bool editin
         s.Xor = true;
         return;
     }
-    s.PenColor = W.Disabled() ? clSilver : W.selected ? clGrey : DiagramColor(FD.WireColor);
-    if (W.selected)
+    s.PenColor = W.Disabled() ? clSilver : Shown(W.selected) ? clGrey : DiagramColor(FD.WireColor);
+    if (Shown(W.selected))
         for (std::size_t i = 1; i + 1 < W.PL.size(); ++i)
             AddGrip(W.PL[i], clGrey, clGrey, Qt::SolidPattern);
     if (!W.Disabled() && FD.ShowNodes) {
@@ -668,7 +669,7 @@ void TDiagramPainter::PaintChart(TSchemchart &C, const Tvertex &Apos, bool Mode,
     TDiagramShape &s = Add(TDiagramShape::Chart);
     WithBox(s, C.Lpl, C.Lpt, C.Lpr, C.Lpb);
     s.DrawChart = std::move(draw);
-    if (C.selected())
+    if (Shown(C.selected()))
         for (const QPoint &c : {QPoint(C.Lpl, C.Lpt), QPoint(C.Lpr, C.Lpt), QPoint(C.Lpl, C.Lpb), QPoint(C.Lpr, C.Lpb)}) {
             TDiagramShape &g = Add(TDiagramShape::Rectangle);
             WithBox(g, c.x() - 3, c.y() - 3, c.x() + 3, c.y() + 3);
@@ -929,11 +930,12 @@ void StrokeDiagramPicture(QPainter &p, const TDiagramPicture &picture)
     p.restore();
 }
 
-void RenderDiagram(TDiagramModel &D, QPainter &p, int Width, int Height, int lm, int rm, int tm, int bm)
+void RenderDiagram(TDiagramModel &D, QPainter &p, int Width, int Height, int lm, int rm, int tm, int bm, bool paper)
 {
     D.SetCanvas(Width, Height, lm, rm, tm, bm);
     TDeviceTextMeasure measure(p.device());
     TDiagramPainter painter(D, measure);
+    painter.Paper = paper;
     painter.PaintCanvas();
     StrokeDiagramPicture(p, painter.Picture);
 }

@@ -93,6 +93,9 @@ public:
     TDiagramPainter(TDiagramModel &D, const TDiagramTextMeasure &M);
 
     TDiagramPicture Picture;
+    // Painting a sheet of paper: the drawing alone, without the editor's
+    // grid, origin, active frame and marks of the selection.
+    bool Paper = false;
 
     // The whole sheet on the diagram's canvas (SetCanvas): background,
     // grid, origin axes, the items bottom first, the wires, the junctions,
@@ -138,6 +141,8 @@ public:
     const TDiagramTextMeasure &Measure() const { return FMeasure; }
 
 private:
+    // Whether a selection shows where it is painted: not on paper.
+    bool Shown(bool selected) const { return selected && !Paper; }
     TDiagramShape &Add(TDiagramShape::TKind kind);
     void AddText(int x, int y, const QString &text, const QFont &font, const QColor &color, int angle = 0);
     void AddGrip(const QPoint &c, const QColor &pen, const QColor &fill, Qt::BrushStyle style);
@@ -156,8 +161,9 @@ private:
 // Draws the picture's shapes in order.
 void StrokeDiagramPicture(QPainter &p, const TDiagramPicture &picture);
 // Paints the diagram onto any painter's device of Width by Height pixels
-// with the given margins (screen, image, printer page, SVG).
+// with the given margins (screen, image, printer page, SVG); on paper
+// without the editor's marks (TDiagramPainter::Paper).
 void RenderDiagram(TDiagramModel &D, QPainter &p, int Width, int Height, int lm = 0, int rm = 0, int tm = 0,
-                   int bm = 0);
+                   int bm = 0, bool paper = false);
 // The platform colour of a file colour word (0x00BBGGRR).
 QColor DiagramColor(TColor c);

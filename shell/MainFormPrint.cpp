@@ -53,11 +53,11 @@ void DrawPage(QWidget *page, QPainter &p, int w, int h, const QMargins &m, bool 
     if (auto *chart = qobject_cast<TChartFrame *>(page)) {
         // A frame of the print preview is filled whole (bitmap); a sheet keeps the shape.
         TChartControl &control = chart->Control();
-        DrawChart(control, p, w, h, bitmap ? m : KeepShape(control, w, h, m), bitmap);
+        DrawChartSheet(control, p, w, h, bitmap ? m : KeepShape(control, w, h, m), bitmap);
     } else if (auto *schem = qobject_cast<TSchemFrame *>(page)) {
         schem->Diagram1->Getcanvas(p, w, h, m.left(), m.right(), m.top(), m.bottom());
     } else if (auto *layout = qobject_cast<TLayoutFrame *>(page)) {
-        layout->Layout().Getcanvas(p, w, h, m.left(), m.right(), m.top(), m.bottom());
+        layout->Layout().PaintSheet(p, w, h, m);
     } else if (auto *geometry = qobject_cast<TGeometryFrame *>(page)) {
         geometry->Print(p, QSize(w, h), m);
     }

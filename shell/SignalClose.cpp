@@ -61,10 +61,11 @@ public:
     {
         return FAnswerNo ? QStringList() : FInner.AskOpenFileNames(caption, filter);
     }
-    QString AskText(const QString &caption, const QString &prompt, const QString &initial, bool *ok) override
+    QString AskText(const QString &caption, const QString &prompt, const QString &initial, bool *ok,
+                    const TAnswerCheck &check = {}) override
     {
         if (!FAnswerNo)
-            return FInner.AskText(caption, prompt, initial, ok);
+            return FInner.AskText(caption, prompt, initial, ok, check);
         *ok = false;
         return initial;
     }

@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QTimer>
@@ -126,7 +127,9 @@ TPromptButton TDialogPrompt::Ask(TPromptKind kind, const QString &text, unsigned
     return (buttons & pbCancel) ? pbCancel : (buttons & pbNo) ? pbNo : pbOk;
 }
 
-void TDialogPrompt::Show(TPromptKind kind, const QString &text)
+namespace {
+
+void ShowBox(QWidget *parent, TPromptKind kind, const QString &text)
 {
     if (RunningWaits() > 0) {
         // Opened inside a wait that runs the window's commands (a capture
@@ -140,10 +143,42 @@ void TDialogPrompt::Show(TPromptKind kind, const QString &text)
         return;
     }
     QMessageBox box(IconOf(kind), QStringLiteral("Trellin3"), CutShownText(text, MaxShownMessage, 40),
-                    QMessageBox::Ok, FParent);
+                    QMessageBox::Ok, parent);
     AnswerLater(box);
     ExecModal(box);
     TellAnswer(box);
+}
+
+// The line asked for, whose OK (or Enter) the check may refuse: the message
+// is said over the box, which stays open with the refused text selected.
+class TCheckedInputDialog : public QInputDialog {
+public:
+    TCheckedInputDialog(QWidget *parent, const TAnswerCheck &check) : QInputDialog(parent), FCheck(check) {}
+    void done(int result) override
+    {
+        if (result == QDialog::Accepted && FCheck) {
+            const QString refused = FCheck(textValue());
+            if (!refused.isEmpty()) {
+                ShowBox(this, TPromptKind::Error, refused);
+                if (auto *edit = findChild<QLineEdit *>()) {
+                    edit->setFocus(Qt::OtherFocusReason);
+                    edit->selectAll();
+                }
+                return;
+            }
+        }
+        QInputDialog::done(result);
+    }
+
+private:
+    TAnswerCheck FCheck;
+};
+
+} // namespace
+
+void TDialogPrompt::Show(TPromptKind kind, const QString &text)
+{
+    ShowBox(FParent, kind, text);
 }
 
 namespace {
@@ -219,9 +254,10 @@ QStringList TDialogPrompt::AskOpenFilesFrom(const QString &caption, const QStrin
     return RunFileDialog(FParent, caption, filter, QFileDialog::ExistingFiles, suggested);
 }
 
-QString TDialogPrompt::AskText(const QString &caption, const QString &prompt, const QString &initial, bool *ok)
+QString TDialogPrompt::AskText(const QString &caption, const QString &prompt, const QString &initial, bool *ok,
+                               const TAnswerCheck &check)
 {
-    QInputDialog box(FParent);
+    TCheckedInputDialog box(FParent, check);
     box.setWindowTitle(caption.isEmpty() ? QStringLiteral("Trellin3") : caption);
     box.setLabelText(prompt);
     box.setTextValue(initial);

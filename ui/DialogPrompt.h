@@ -18,7 +18,8 @@ public:
     QString AskSaveFileName(const QString &caption, const QString &filter, const QString &suggested) override;
     QString AskOpenFileName(const QString &caption, const QString &filter) override;
     QStringList AskOpenFileNames(const QString &caption, const QString &filter) override;
-    QString AskText(const QString &caption, const QString &prompt, const QString &initial, bool *ok) override;
+    QString AskText(const QString &caption, const QString &prompt, const QString &initial, bool *ok,
+                    const TAnswerCheck &check = {}) override;
     // A file to open, the dialog starting in a folder, or in a file's folder
     // with that file selected (a name alone stays in the start folder).
     QString AskOpenFileFrom(const QString &caption, const QString &filter, const QString &suggested);

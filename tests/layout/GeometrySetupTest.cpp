@@ -172,6 +172,9 @@ TEST(GeometrySetup, AWallPortThatCannotFollowItsWallIsSaid)
     EXPECT_EQ(p.Model().GetPort(1)->Pos, Tvertex(10, 5));
 }
 
+// A value that cannot be used is said, and the dialog stays open on its
+// field with the value selected to be typed over, as an edit that refuses
+// a value does (the dialog stayed open, but the user had to find the field).
 TEST(GeometrySetup, ValuesThatCannotBeUsedAreSaidAndChangeNothing)
 {
     TPage p;
@@ -179,31 +182,45 @@ TEST(GeometrySetup, ValuesThatCannotBeUsedAreSaidAndChangeNothing)
         const char *name;
         std::function<void(TGeometrySetupDialog &)> edit;
         const char *said;
+        const char *field;    // the one the dialog stays open on
+        const char *selected; // its text, selected
     } rows[] = {
         {"no number", [](TGeometrySetupDialog &d) { d.BoxWidth->setText("wide"); },
-         "Box width: \"wide\" is no number"},
+         "Box width: \"wide\" is no number", "BoxWidth", "wide"},
         {"no box", [](TGeometrySetupDialog &d) { d.BoxHeight->setText("0"); },
-         "The box needs a width and a height above 0"},
-        {"no grid", [](TGeometrySetupDialog &d) { d.GridY->setText("-0.5"); }, "The grid needs steps above 0"},
+         "The box needs a width and a height above 0", "BoxHeight", "0"},
+        {"no grid", [](TGeometrySetupDialog &d) { d.GridY->setText("-0.5"); }, "The grid needs steps above 0",
+         "GridY", "-0.5"},
+        {"a grid of 0", [](TGeometrySetupDialog &d) { d.GridX->setText("0"); }, "The grid needs steps above 0",
+         "GridX", "0"},
         {"planes meet",
          [](TGeometrySetupDialog &d) {
              d.Deembed[em_bot]->setText("5");
              d.Deembed[em_top]->setText("5");
          },
-         "The de-embedding lengths meet across the box"},
+         "The de-embedding lengths meet across the box", "DeembedBottom", "5"},
         {"no impedance", [](TGeometrySetupDialog &d) { d.Ports->item(0, 1)->setText("0"); },
-         "Port 1 needs an impedance above 0"},
+         "Port 1 needs an impedance above 0", "Ports", "0"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         p.prompt.shown.clear();
         bool stayed = false;
+        QString field, selected;
         PressSetup(p.page, "Set-up", [&](TGeometrySetupDialog &d) {
             row.edit(d);
             d.Buttons->button(QDialogButtonBox::Ok)->click();
-            stayed = d.result() != QDialog::Accepted;
+            stayed = d.isVisible() && d.result() != QDialog::Accepted;
+            QWidget *f = d.focusWidget();
+            field = f ? f->objectName() : QString();
+            if (auto *e = qobject_cast<QLineEdit *>(f))
+                selected = e->selectedText();
+            else if (f == d.Ports && d.Ports->currentItem())
+                selected = d.Ports->currentItem()->text();
         });
         EXPECT_TRUE(stayed);
+        EXPECT_EQ(field, QString::fromLatin1(row.field));
+        EXPECT_EQ(selected, QString::fromLatin1(row.selected));
         ASSERT_FALSE(p.prompt.shown.isEmpty());
         EXPECT_EQ(p.prompt.shown.front(), QString::fromUtf8(row.said));
         EXPECT_EQ(p.Model().Worldwidth, 10);

@@ -18,6 +18,7 @@
 #include "layout/LayoutWidget.h"
 #include "layout/Track.h"
 #include "platform/UserPrompt.h"
+#include "ui/DialogPrompt.h"
 #include "ui/ModalDialog.h"
 #include "schematic/Diagram.h"
 #include "shell/GeometryDrawing.h"
@@ -31,6 +32,9 @@
 #include <QApplication>
 #include <QLabel>
 #include <QDialogButtonBox>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
@@ -967,6 +971,76 @@ TEST_F(TLayoutProject, TheGridIsSetOnThePageAndKeptWithTheLayout)
     EXPECT_EQ(page->Layout().GridSize, 0.1);
     EXPECT_TRUE(page->Layout().GridSnap);
     EXPECT_EQ(page->findChild<QLabel *>(QStringLiteral("LayoutGrid"))->text().trimmed(), QStringLiteral("Grid 0.1 mm"));
+}
+
+// Grid Size as a user meets it, the dialog shown: 0 and Enter is refused
+// with the reason and the dialog stays open, the 0 selected to be typed
+// over (it closed before, the grid unset); 0.5 typed while the grid is
+// shown stays the grid's step where the view can show it (painting put 0.1
+// in its place at once, without a word). Zoomed out until 0.5 mm steps are
+// too dense to draw, the automatic step takes over and the status line
+// says so.
+TEST_F(TLayoutProject, GridSizeRefusesZeroInTheDialogAndKeepsAStepTyped)
+{
+    auto *schematic = qobject_cast<TSchemFrame *>(form.Project().AddSchematic("LC"));
+    DrawLC(*schematic);
+    TLayoutFrame *page = PressLayout(*schematic);
+    ASSERT_NE(page, nullptr);
+    TLayout &layout = page->Layout();
+    ToolBar(*page, QStringLiteral("Grid"));
+    ASSERT_TRUE(layout.ShowGrid);
+    layout.SetViewWidth(10);
+    layout.SetOrigin({0, 0});
+    page->View()->grab();
+    auto *label = page->findChild<QLabel *>(QStringLiteral("LayoutGrid"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text().trimmed(), QStringLiteral("Grid 0.1 mm")) << "the automatic step of a 10 mm view";
+
+    TDialogPrompt dialogs(&form);
+    TPromptScope shown(&dialogs);
+    QStringList said;
+    int asked = 0;
+    bool stayedOpen = false, focused = false;
+    QString selected;
+    TModalHookScope person([&](QDialog &d) {
+        if (auto *box = qobject_cast<QMessageBox *>(&d)) {
+            said << box->text();
+            box->button(QMessageBox::Ok)->click();
+            return;
+        }
+        auto *input = qobject_cast<QInputDialog *>(&d);
+        ASSERT_NE(input, nullptr);
+        ++asked;
+        auto *edit = input->findChild<QLineEdit *>();
+        ASSERT_NE(edit, nullptr);
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("0"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        stayedOpen = input->isVisible();
+        focused = input->focusWidget() == edit;
+        selected = edit->selectedText();
+        QTest::keyClicks(edit, QStringLiteral("0.5")); // over the selected 0
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    ToolBar(*page, QStringLiteral("Grid Size..."));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(said, QStringList({"\"0\" is not a grid size: give one number above zero."}));
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_TRUE(focused);
+    EXPECT_EQ(selected, QStringLiteral("0"));
+
+    page->View()->grab();
+    EXPECT_EQ(layout.GridSize, 0.5);
+    EXPECT_EQ(label->text().trimmed(), QStringLiteral("Grid 0.5 mm"));
+    const QString status = StatusOf(*page);
+    ASSERT_FALSE(status.isEmpty());
+
+    // 300 steps of 0.5 mm across a 150 mm view: too dense to draw.
+    layout.SetViewWidth(150);
+    page->View()->grab();
+    EXPECT_EQ(layout.GridSize, 2);
+    EXPECT_EQ(label->text().trimmed(), QStringLiteral("Grid 2 mm"));
+    EXPECT_EQ(StatusOf(*page), status + "; the grid of 0.5 mm cannot be shown at this zoom: its step is 2 mm now");
 }
 
 // File > Close all and reading another project take a layout page with

@@ -13,6 +13,7 @@
 #include "layout/Layout.h"
 #include "layout/LayoutPage.h"
 #include "layout/LayoutWidget.h"
+#include "layout/PortedItem.h"
 #include "platform/UserPrompt.h"
 #include "schematic/Diagram.h"
 #include "schematic/SchemFrame.h"
@@ -31,6 +32,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QImage>
+#include <QMenu>
 #include <QApplication>
 #include <QDoubleSpinBox>
 #include <QFile>
@@ -41,6 +43,10 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -559,6 +565,233 @@ TEST(Printing, LayoutAndGeometrySheetsFillThePaperWithTheirTexts)
     const TPdfDocument framed = ReadPdf(previewFile);
     ASSERT_EQ(framed.Pages.size(), 1u) << framed.Error.toStdString();
     EXPECT_FALSE(framed.Find(0, QStringLiteral("C1")).empty());
+}
+
+namespace {
+
+// Pixels of a rendered sheet in a colour, to a tolerance (anti-aliasing).
+int PixelsLike(const QImage &sheet, const QColor &c)
+{
+    int n = 0;
+    for (int y = 0; y < sheet.height(); ++y)
+        for (int x = 0; x < sheet.width(); ++x) {
+            const QColor p = sheet.pixelColor(x, y);
+            if (std::abs(p.red() - c.red()) < 60 && std::abs(p.green() - c.green()) < 60 &&
+                std::abs(p.blue() - c.blue()) < 60)
+                ++n;
+        }
+    return n;
+}
+
+// The longest straight run of pixels in a colour along a row or a column.
+int LongestRun(const QImage &sheet, const QColor &c)
+{
+    const auto like = [&](int x, int y) {
+        const QColor p = sheet.pixelColor(x, y);
+        return std::abs(p.red() - c.red()) < 40 && std::abs(p.green() - c.green()) < 40 &&
+               std::abs(p.blue() - c.blue()) < 40;
+    };
+    int best = 0;
+    for (int y = 0; y < sheet.height(); ++y)
+        for (int x = 0, run = 0; x < sheet.width(); ++x)
+            best = std::max(best, run = like(x, y) ? run + 1 : 0);
+    for (int x = 0; x < sheet.width(); ++x)
+        for (int y = 0, run = 0; y < sheet.height(); ++y)
+            best = std::max(best, run = like(x, y) ? run + 1 : 0);
+    return best;
+}
+
+} // namespace
+
+// What a layout or a geometry shows on paper is its drawing, not the state
+// of its editor: a layout printed with C1 selected, its grid and origin
+// shown and its connection still a ratsnest line between open ports, and a
+// geometry with its strip selected, each zoomed out on the screen, print
+// without the selection's colour, the ratsnest, the red port marks and the
+// origin cross, each drawing fitted across the sheet inside the margins, its
+// texts readable. The screen still shows it all.
+TEST(Printing, LayoutAndGeometrySheetsShowTheDrawingAloneFitted)
+{
+    ASSERT_EQ(LoadSymbolLibrary(TRELLIN_PROGRAM_DIR "/Circuit.vlb"), QString());
+    LoadElementDefinitions(TRELLIN_PROGRAM_DIR "/Properties.dat");
+    TPrinterLayoutGuard printerGuard;
+    QTemporaryDir dir;
+    TMainForm form;
+    TScriptedPrompt prompt;
+    TPromptScope promptScope(&prompt);
+    auto *schematic = qobject_cast<TSchemFrame *>(form.Project().AddSchematic(QStringLiteral("Pads")));
+    ASSERT_NE(schematic, nullptr);
+    schem::Tsymbol *c1 = schematic->Addcomponent(QStringLiteral("CAP"), 0, 0, 0);
+    schem::Tsymbol *c2 = schematic->Addcomponent(QStringLiteral("CAP"), 0, 60, 0);
+    schematic->Diagram().Newconnection(c1->Nodes[1].get(), c2->Nodes[0].get());
+    schematic->SetActive();
+    form.Action(QStringLiteral("SchematicToolbar/Layout"))->trigger();
+    auto *layout = qobject_cast<TLayoutFrame *>(TPageFrame::ActiveFrame.data());
+    ASSERT_NE(layout, nullptr);
+    prompt.fileNames = {QString(TRELLIN_EXAMPLES "/Chip0805.lib")};
+    const auto tool = [](TPageFrame *page, const QString &name) {
+        for (QAction *a : page->findChildren<QAction *>())
+            if (a->text() == name && !qobject_cast<QMenu *>(a->parent())) {
+                a->trigger();
+                return;
+            }
+        FAIL() << "no tool " << name.toStdString();
+    };
+    tool(layout, QStringLiteral("Cell Library"));
+    TLayout &L = layout->Layout();
+    ASSERT_EQ(L.Count(), 2);
+    layout->View()->resize(700, 500);
+    L.SetCanvas(700, 500);
+    tool(layout, QStringLiteral("Fit"));
+    tool(layout, QStringLiteral("Grid"));
+    ASSERT_TRUE(L.ShowGrid);
+    L.SetViewWidth(L.ViewWidth() * 3); // zoomed out: the drawing small in the window
+    layout->View()->grab();
+    // C1 clicked, as a user selects it.
+    auto *first = dynamic_cast<TportedItem *>(L.Item(0));
+    ASSERT_NE(first, nullptr);
+    QTest::mouseClick(layout->View(), Qt::LeftButton, {},
+                      L.WorldToPixel((first->GetPortPos(0) + first->Center()) / Tvertex(2)));
+    ASSERT_TRUE(first->selected());
+    const QImage screen = layout->View()->grab().toImage();
+    const QColor red(255, 0, 0), fuchsia(255, 0, 255), grey(128, 128, 128);
+    ASSERT_GT(PixelsLike(screen, red), 0) << "the screen shows the ratsnest and the open ports";
+    ASSERT_GT(PixelsLike(screen, fuchsia), 0) << "the screen shows the selection";
+    ASSERT_GT(LongestRun(screen, grey), 300) << "the screen shows the origin";
+
+    form.OpenFile(QStringLiteral(TRELLIN_FIXTURES "/layout/strip-8x10.geo"));
+    auto *geometry = qobject_cast<TGeometryFrame *>(TPageFrame::ActiveFrame.data());
+    ASSERT_NE(geometry, nullptr);
+    for (QWidget *w : geometry->findChildren<QWidget *>())
+        if (w->inherits("TgeometryEdit"))
+            w->resize(700, 500);
+    form.Action(QStringLiteral("Edit/Select All"))->trigger();
+
+    const struct {
+        TPageFrame *page;
+        QStringList texts;
+        bool origin; // the screen shows an origin cross (a geometry's stays on the screen already)
+    } sheets[] = {{layout, {"C1", "C2"}, true}, {geometry, {"1", "2"}, false}};
+    const double margin = 15 * 72 / 25.4;
+    for (const auto &sheet : sheets) {
+        SCOPED_TRACE(sheet.page->metaObject()->className());
+        sheet.page->SetActive();
+        TPdfPrintDialog dialog{dir.filePath(QString::fromLatin1(sheet.page->metaObject()->className()) + ".pdf"),
+                               QMarginsF(15, 15, 15, 15)};
+        form.Action(QStringLiteral("File/Print"))->trigger();
+        ASSERT_EQ(dialog.shown, 1);
+        const TPdfDocument pdf = ReadPdf(dialog.file);
+        ASSERT_EQ(pdf.Pages.size(), 1u) << pdf.Error.toStdString();
+        const QRectF insidePt = QRectF(QPointF(), pdf.Pages[0].Size).adjusted(margin - 1, margin - 1, 1 - margin, 1 - margin);
+        for (const QString &text : sheet.texts) {
+            const std::vector<TPdfWord> found = pdf.Find(0, text);
+            EXPECT_FALSE(found.empty()) << "no text " << text.toStdString();
+            for (const TPdfWord &w : found)
+                EXPECT_TRUE(insidePt.contains(w.Box)) << text.toStdString() << " at " << w.Box.left() << ","
+                                                      << w.Box.top();
+        }
+        EXPECT_GE(pdf.SmallestWordHeight(0), 6.0);
+
+        // Rendered at 2 pixels a point.
+        const QSize size = pdf.Pages[0].Size.toSize() * 2;
+        const QImage image = RenderPdfPage(dialog.file, 0, size);
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(PixelsLike(image, red), 0) << "ratsnest or open-port marks";
+        EXPECT_EQ(PixelsLike(image, fuchsia), 0) << "the selection";
+        const QRectF inside = QRectF(QPointF(), QSizeF(size)).adjusted(2 * margin - 4, 2 * margin - 4, 4 - 2 * margin,
+                                                                       4 - 2 * margin);
+        if (sheet.origin) {
+            EXPECT_LT(LongestRun(image, grey), 0.5 * inside.width()) << "the origin cross";
+        }
+        // Fitted: the drawing spans the width or the height between the
+        // margins, whichever its shape fills first, and stays inside them.
+        const QRect drawn = DrawnBox(image);
+        EXPECT_TRUE(inside.contains(drawn)) << drawn.left() << "," << drawn.top() << " " << drawn.width() << " x "
+                                            << drawn.height();
+        EXPECT_GT(std::max(drawn.width() / inside.width(), drawn.height() / inside.height()), 0.85)
+            << "drawn " << drawn.width() << " x " << drawn.height() << " of " << inside.width() << " x "
+            << inside.height();
+    }
+    // Printing changed nothing the user had on the screen.
+    EXPECT_TRUE(first->selected());
+    EXPECT_TRUE(L.ShowGrid);
+    const QImage again = layout->View()->grab().toImage();
+    EXPECT_GT(PixelsLike(again, fuchsia), 0);
+    EXPECT_GT(PixelsLike(again, red), 0);
+}
+
+// A selection is the editor's, not the drawing's: a chart with its curves
+// selected (Edit > Select All) prints as it does with none, each curve in
+// its own line where the screen marks it dotted; a schematic with all of it
+// selected and its grid and origin shown prints as it does without them.
+TEST(Printing, ChartAndSchematicSheetsLeaveTheEditorsMarksOut)
+{
+    ASSERT_EQ(LoadSymbolLibrary(TRELLIN_PROGRAM_DIR "/Circuit.vlb"), QString());
+    LoadElementDefinitions(TRELLIN_PROGRAM_DIR "/Properties.dat");
+    QTemporaryDir dir;
+    TMainForm form;
+    TScriptedPrompt prompt;
+    TPromptScope promptScope(&prompt);
+    TChartFrame *xy = AddChart(QStringLiteral("Gain"), gtXY);
+    const int c = xy->AddCurve(QStringLiteral("S21"), QString());
+    for (int k = 0; k < 20; ++k)
+        xy->AddPoint(c, k, -0.1 * k * k, 0);
+    OpenDataFile(Example("amp.s2p"));
+    TChartFrame *smith = Active();
+    ASSERT_NE(smith, nullptr);
+    auto *schematic = qobject_cast<TSchemFrame *>(form.Project().AddSchematic(QStringLiteral("Filter")));
+    ASSERT_NE(schematic, nullptr);
+    schem::Tsymbol *port = schematic->Addcomponent(QStringLiteral("PORT"), 0, 0, 0);
+    schem::Tsymbol *cap = schematic->Addcomponent(QStringLiteral("CAP"), 1, 30, 20);
+    schem::Tsymbol *gnd = schematic->Addcomponent(QStringLiteral("GND"), 0, 30, 50);
+    schematic->Diagram().Newconnection(port->Nodes[0].get(), cap->Nodes[0].get());
+    schematic->Diagram().Newconnection(cap->Nodes[1].get(), gnd->Nodes[0].get());
+
+    int printed = 0;
+    const auto sheet = [&] {
+        TPdfPrintDialog dialog{dir.filePath(QStringLiteral("sheet%1.pdf").arg(++printed)), QMarginsF(15, 15, 15, 15)};
+        form.Action(QStringLiteral("File/Print"))->trigger();
+        const TPdfDocument pdf = ReadPdf(dialog.file);
+        EXPECT_EQ(pdf.Pages.size(), 1u) << pdf.Error.toStdString();
+        return pdf.Pages.empty() ? QImage() : RenderPdfPage(dialog.file, 0, pdf.Pages[0].Size.toSize() * 2);
+    };
+    const auto differing = [](const QImage &a, const QImage &b) {
+        if (a.size() != b.size())
+            return -1;
+        int n = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                n += a.pixel(x, y) != b.pixel(x, y);
+        return n;
+    };
+    const struct {
+        const char *name;
+        TPageFrame *page;
+        std::function<void()> mark;
+    } rows[] = {
+        {"XY chart", xy, [] {}},
+        {"Smith chart", smith, [] {}},
+        {"schematic", schematic,
+         [&] {
+             schematic->Diagram().SetShowGrid(true);
+             schematic->Diagram().SetShowOrigin(true);
+         }},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        row.page->SetActive();
+        const QImage plain = sheet();
+        ASSERT_FALSE(plain.isNull());
+        row.mark();
+        form.Action(QStringLiteral("Edit/Select All"))->trigger();
+        if (auto *chart = qobject_cast<TChartFrame *>(row.page)) {
+            ASSERT_TRUE(chart->Model().CurveAt(0)->Selected);
+        } else {
+            ASSERT_GT(schematic->Diagram().Selcount(), 0);
+        }
+        const QImage marked = sheet();
+        EXPECT_EQ(differing(plain, marked), 0);
+    }
 }
 
 // Several pages show their progress, whose Cancel stops the run.

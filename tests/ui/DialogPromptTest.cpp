@@ -16,6 +16,8 @@
 #include <QFileDialog>
 #include <QThread>
 #include <QInputDialog>
+#include <QLineEdit>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -94,6 +96,58 @@ TEST(DialogPrompt, AskTextGivesTheLineTypedOrCancelled)
     TModalHookScope hook([](QDialog &) {});
     EXPECT_EQ(prompt.AskText(QString(), QStringLiteral("Value?"), QStringLiteral("1"), &ok), QStringLiteral("1"));
     EXPECT_FALSE(ok);
+}
+
+// A line asked with a check: an answer it refuses is said over the box,
+// which stays open with the answer selected; Cancel then gives nothing,
+// and an answer taken comes back. The scripted prompt says a refused answer
+// likewise and takes the next.
+TEST(DialogPrompt, AskTextWithACheckSaysARefusalAndStaysOpen)
+{
+    const TAnswerCheck positive = [](const QString &t) {
+        return t.toDouble() > 0 ? QString() : QStringLiteral("\"%1\" is not above zero").arg(t);
+    };
+    TDialogPrompt prompt(nullptr);
+    for (const bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "cancelled after the refusal" : "answered after the refusal");
+        QStringList said;
+        QString selected;
+        bool open = false;
+        TModalHookScope hook([&](QDialog &d) {
+            if (auto *box = qobject_cast<QMessageBox *>(&d)) {
+                said << box->text();
+                box->accept();
+                return;
+            }
+            auto &input = dynamic_cast<QInputDialog &>(d);
+            auto *edit = input.findChild<QLineEdit *>();
+            ASSERT_NE(edit, nullptr);
+            input.setTextValue(QStringLiteral("-1"));
+            QTest::keyClick(edit, Qt::Key_Return);
+            open = input.isVisible();
+            selected = edit->selectedText();
+            if (cancel) {
+                input.reject();
+                return;
+            }
+            input.setTextValue(QStringLiteral("2"));
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        bool ok = !cancel;
+        const QString answer = prompt.AskText(QString(), QStringLiteral("Value?"), QStringLiteral("1"), &ok, positive);
+        EXPECT_EQ(said, QStringList{QStringLiteral("\"-1\" is not above zero")});
+        EXPECT_TRUE(open);
+        EXPECT_EQ(selected, QStringLiteral("-1"));
+        EXPECT_EQ(ok, !cancel);
+        EXPECT_EQ(answer, cancel ? QStringLiteral("1") : QStringLiteral("2"));
+    }
+
+    TScriptedPrompt scripted;
+    scripted.texts = {QStringLiteral("0"), QStringLiteral("3")};
+    bool ok = false;
+    EXPECT_EQ(scripted.AskText(QString(), QStringLiteral("Value?"), QStringLiteral("1"), &ok, positive), "3");
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(scripted.shown, QStringList{QStringLiteral("\"0\" is not above zero")});
 }
 
 // Each file kind reads once in the dialog's list, as the program writes it,
