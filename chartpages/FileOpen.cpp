@@ -220,10 +220,14 @@ public:
     }
     ~TTitleFollowsFile()
     {
-        if (!FFollows || QFileInfo(FPage.Filename) == QFileInfo(FName))
+        if (!FFollows)
             return;
-        FPage.SetTitler(FTitle);
-        FPage.SetModified(FModified);
+        if (QFileInfo(FPage.Filename) != QFileInfo(FName)) {
+            FPage.SetTitler(FTitle);
+            FPage.SetModified(FModified);
+        }
+        // A save marks the chart drawn, so the title it now carries is drawn here.
+        FPage.PaintChart();
     }
     TTitleFollowsFile(const TTitleFollowsFile &) = delete;
     TTitleFollowsFile &operator=(const TTitleFollowsFile &) = delete;
