@@ -22,7 +22,7 @@ public:
     QString Take()
     {
         while (FNext < FLines.size()) {
-            Last = int(FNext) + 1;
+            Last = int(FNext);
             const QString s = FLines[FNext++].trimmed();
             if (s.isEmpty())
                 continue;
@@ -39,7 +39,7 @@ public:
 
     qsizetype Remaining() const { return FLines.size() - FNext; }
 
-    int Last = 0; // the number of the last line taken, the first line being 1
+    int Last = 0; // the position of the last line taken, the first line being 0
 
 private:
     const QStringList &FLines;

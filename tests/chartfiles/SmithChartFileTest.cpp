@@ -581,13 +581,13 @@ TEST(SmithChartFile, BrokenFilesLeaveTheChartAndSayWhy)
         {"bad_spline_fx.wqd", "Error reading file at line 4\n\"Fx\" expected."},
         {"bad_bool.wqd", "'maybe' is not a valid boolean value"},
         {"bad_marker_curve.wqd", "Error reading file at line 4\nThe marker's curve 3 is not in the file."},
-        {"bad_old_number.wqd", "Error in file-line 12\nError='zero' is not a valid floating point value"},
-        {"bad_old_header.wqd", "Error in file-line 3\nError=The file ends inside its header"},
+        {"bad_old_number.wqd", "Error in file-line 11\nError='zero' is not a valid floating point value"},
+        {"bad_old_header.wqd", "Error in file-line 2\nError=The file ends inside its header"},
         {"bad_old_quote.wqd",
-         "Error in file-line 2\nError=A closing double quote is expected after \"Gain,GHz,255,1,0,0"},
+         "Error in file-line 1\nError=A closing double quote is expected after \"Gain,GHz,255,1,0,0"},
         {"bad_old_text_count.wqd",
-         "Error in file-line 3\nError=The text's line count 300 exceeds the lines that follow"},
-        {"bad_old_spline.wqd", "Error in file-line 6\nError=The file ends inside a spline"},
+         "Error in file-line 2\nError=The text's line count 300 exceeds the lines that follow"},
+        {"bad_old_spline.wqd", "Error in file-line 5\nError=The file ends inside a spline"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
