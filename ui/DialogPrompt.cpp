@@ -5,11 +5,13 @@
 #include "ui/ModalDialog.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -131,11 +133,18 @@ namespace {
 
 void ShowBox(QWidget *parent, TPromptKind kind, const QString &text)
 {
+    // The keys go back to the window under the message when it closes (a
+    // dialog that refused a value is typed into again): closing it handed
+    // them to no window where no window manager takes them back.
+    const QPointer<QWidget> under =
+        QApplication::activeModalWidget() ? QApplication::activeModalWidget() : parent ? parent->window() : nullptr;
     QMessageBox box(IconOf(kind), QStringLiteral("Trellin3"), CutShownText(text, MaxShownMessage, 40),
                     QMessageBox::Ok, parent);
     AnswerLater(box);
     ExecModal(box);
     TellAnswer(box);
+    if (under && under->isVisible())
+        under->activateWindow();
 }
 
 // The line asked for, whose OK (or Enter) the check may refuse: the message
