@@ -143,8 +143,13 @@ void ShowBox(QWidget *parent, TPromptKind kind, const QString &text)
     AnswerLater(box);
     ExecModal(box);
     TellAnswer(box);
-    if (under && under->isVisible())
-        under->activateWindow();
+    // Once the box is gone: while it is there the window system gives the
+    // keys back to no window.
+    if (under)
+        QTimer::singleShot(0, under, [under] {
+            if (under->isVisible())
+                under->activateWindow();
+        });
 }
 
 // The line asked for, whose OK (or Enter) the check may refuse: the message
