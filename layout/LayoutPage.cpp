@@ -133,16 +133,19 @@ TLayoutFrame::TLayoutFrame(QWidget *parent, const QString &name)
     tools->addWidget(FGridLabel);
     // The step follows the zoom; one the user chose gives way only where
     // this zoom cannot show it, and that is said: points snap to the new step.
-    FLayout->OnGridStepChanged = [this](double before, bool chosen) {
+    // While that is said, the step said follows the zoom on.
+    FLayout->OnGridStepChanged = [this, givenUp = 0.0](double before, bool chosen) mutable {
         ShowGrid();
-        if (!chosen)
+        const QString note = QStringLiteral("; the grid of ");
+        if (chosen)
+            givenUp = before;
+        else if (!FStatus->text().contains(note))
             return;
         const double k = FLayout->DisplayToWorld();
         const QString unit = QString::fromStdString(UnitName(UTLength, FLayout->Units));
-        const QString note = QStringLiteral("; the grid of ");
         FStatus->setText(FStatus->text().section(note, 0, 0) + note +
                          QStringLiteral("%1 %3 cannot be shown at this zoom: its step is %2 %3 now")
-                             .arg(QLocale().toString(before / k, 'g', 6),
+                             .arg(QLocale().toString(givenUp / k, 'g', 6),
                                   QLocale().toString(FLayout->GridSize / k, 'g', 6), unit));
     };
     // The layer that every drawing tool draws on.

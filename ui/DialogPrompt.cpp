@@ -5,11 +5,13 @@
 #include "ui/ModalDialog.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -136,17 +138,29 @@ void ShowBox(QWidget *parent, TPromptKind kind, const QString &text)
         // waiting for its instrument): the box stays up while the wait goes
         // on, and the wait ends at its own time, not at this box's OK.
         auto *box = new QMessageBox(IconOf(kind), QStringLiteral("Trellin3"), CutShownText(text, MaxShownMessage, 40),
-                                    QMessageBox::Ok, FParent);
+                                    QMessageBox::Ok, parent);
         AnswerLater(*box);
         QObject::connect(box, &QDialog::finished, box, [box] { TellAnswer(*box); });
         ShowWithoutWaiting(box);
         return;
     }
+    // The keys go back to the window under the message when it closes (a
+    // dialog that refused a value is typed into again): closing it handed
+    // them to no window where no window manager takes them back.
+    const QPointer<QWidget> under =
+        QApplication::activeModalWidget() ? QApplication::activeModalWidget() : parent ? parent->window() : nullptr;
     QMessageBox box(IconOf(kind), QStringLiteral("Trellin3"), CutShownText(text, MaxShownMessage, 40),
                     QMessageBox::Ok, parent);
     AnswerLater(box);
     ExecModal(box);
     TellAnswer(box);
+    // Once the box is gone: while it is there the window system gives the
+    // keys back to no window.
+    if (under)
+        QTimer::singleShot(0, under, [under] {
+            if (under->isVisible())
+                under->activateWindow();
+        });
 }
 
 // The line asked for, whose OK (or Enter) the check may refuse: the message

@@ -1016,8 +1016,11 @@ TEST_F(TLayoutProject, GridSizeRefusesZeroInTheDialogAndKeepsAStepTyped)
         edit->selectAll();
         QTest::keyClicks(edit, QStringLiteral("0"));
         QTest::keyClick(edit, Qt::Key_Return);
+        QCoreApplication::processEvents(); // the window system's activation
         stayedOpen = input->isVisible();
-        focused = input->focusWidget() == edit;
+        // The keys come back to the box: its window active again (none was
+        // once the message closed), its field focused.
+        focused = QApplication::activeWindow() == input && input->focusWidget() == edit;
         selected = edit->selectedText();
         QTest::keyClicks(edit, QStringLiteral("0.5")); // over the selected 0
         QTest::keyClick(edit, Qt::Key_Return);
@@ -1041,6 +1044,12 @@ TEST_F(TLayoutProject, GridSizeRefusesZeroInTheDialogAndKeepsAStepTyped)
     EXPECT_EQ(layout.GridSize, 2);
     EXPECT_EQ(label->text().trimmed(), QStringLiteral("Grid 2 mm"));
     EXPECT_EQ(StatusOf(*page), status + "; the grid of 0.5 mm cannot be shown at this zoom: its step is 2 mm now");
+    // Zoomed out further, what is said follows the step (it stayed at 2 mm
+    // while 20 mm was drawn).
+    layout.SetViewWidth(1500);
+    page->View()->grab();
+    EXPECT_EQ(label->text().trimmed(), QStringLiteral("Grid 20 mm"));
+    EXPECT_EQ(StatusOf(*page), status + "; the grid of 0.5 mm cannot be shown at this zoom: its step is 20 mm now");
 }
 
 // File > Close all and reading another project take a layout page with

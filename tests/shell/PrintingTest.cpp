@@ -447,6 +447,37 @@ QRect DrawnBox(const QImage &sheet)
     return box;
 }
 
+// Presses the page's tool bar button of that name.
+void PageTool(TPageFrame *page, const QString &name)
+{
+    for (QAction *a : page->findChildren<QAction *>())
+        if (a->text() == name && !qobject_cast<QMenu *>(a->parent())) {
+            a->trigger();
+            return;
+        }
+    FAIL() << "no tool " << name.toStdString();
+}
+
+// The sheet "Pads" (C1 and C2, a wire between them) shown as a layout with
+// the example library's footprints; the layout page, in front.
+TLayoutFrame *PadsLayout(TMainForm &form, TScriptedPrompt &prompt)
+{
+    auto *schematic = qobject_cast<TSchemFrame *>(form.Project().AddSchematic(QStringLiteral("Pads")));
+    if (!schematic)
+        return nullptr;
+    schem::Tsymbol *c1 = schematic->Addcomponent(QStringLiteral("CAP"), 0, 0, 0);
+    schem::Tsymbol *c2 = schematic->Addcomponent(QStringLiteral("CAP"), 0, 60, 0);
+    schematic->Diagram().Newconnection(c1->Nodes[1].get(), c2->Nodes[0].get());
+    schematic->SetActive();
+    form.Action(QStringLiteral("SchematicToolbar/Layout"))->trigger();
+    auto *layout = qobject_cast<TLayoutFrame *>(TPageFrame::ActiveFrame.data());
+    if (!layout)
+        return nullptr;
+    prompt.fileNames = {QString(TRELLIN_EXAMPLES "/Chip0805.lib")};
+    PageTool(layout, QStringLiteral("Cell Library"));
+    return layout;
+}
+
 } // namespace
 
 // A layout and a geometry on paper as a reader sees them: each is drawn
@@ -463,29 +494,12 @@ TEST(Printing, LayoutAndGeometrySheetsFillThePaperWithTheirTexts)
     TMainForm form;
     TScriptedPrompt prompt;
     TPromptScope promptScope(&prompt);
-    auto *schematic = qobject_cast<TSchemFrame *>(form.Project().AddSchematic(QStringLiteral("Pads")));
-    ASSERT_NE(schematic, nullptr);
-    schem::Tsymbol *c1 = schematic->Addcomponent(QStringLiteral("CAP"), 0, 0, 0);
-    schem::Tsymbol *c2 = schematic->Addcomponent(QStringLiteral("CAP"), 0, 60, 0);
-    schematic->Diagram().Newconnection(c1->Nodes[1].get(), c2->Nodes[0].get());
-    schematic->SetActive();
-    form.Action(QStringLiteral("SchematicToolbar/Layout"))->trigger();
-    auto *layout = qobject_cast<TLayoutFrame *>(TPageFrame::ActiveFrame.data());
+    TLayoutFrame *layout = PadsLayout(form, prompt);
     ASSERT_NE(layout, nullptr);
-    prompt.fileNames = {QString(TRELLIN_EXAMPLES "/Chip0805.lib")};
-    const auto tool = [](TPageFrame *page, const QString &name) {
-        for (QAction *a : page->findChildren<QAction *>())
-            if (a->text() == name) {
-                a->trigger();
-                return;
-            }
-        FAIL() << "no tool " << name.toStdString();
-    };
-    tool(layout, QStringLiteral("Cell Library"));
     ASSERT_EQ(layout->Layout().Count(), 2);
     layout->View()->resize(700, 500);
     layout->Layout().SetCanvas(700, 500);
-    tool(layout, QStringLiteral("Fit"));
+    PageTool(layout, QStringLiteral("Fit"));
 
     form.OpenFile(QStringLiteral(TRELLIN_FIXTURES "/layout/two-layers.geo"));
     auto *geometry = qobject_cast<TGeometryFrame *>(TPageFrame::ActiveFrame.data());
@@ -493,7 +507,7 @@ TEST(Printing, LayoutAndGeometrySheetsFillThePaperWithTheirTexts)
     for (QWidget *w : geometry->findChildren<QWidget *>())
         if (w->inherits("TgeometryEdit"))
             w->resize(700, 500);
-    tool(geometry, QStringLiteral("Fit"));
+    PageTool(geometry, QStringLiteral("Fit"));
 
     const struct {
         TPageFrame *page;
@@ -619,31 +633,14 @@ TEST(Printing, LayoutAndGeometrySheetsShowTheDrawingAloneFitted)
     TMainForm form;
     TScriptedPrompt prompt;
     TPromptScope promptScope(&prompt);
-    auto *schematic = qobject_cast<TSchemFrame *>(form.Project().AddSchematic(QStringLiteral("Pads")));
-    ASSERT_NE(schematic, nullptr);
-    schem::Tsymbol *c1 = schematic->Addcomponent(QStringLiteral("CAP"), 0, 0, 0);
-    schem::Tsymbol *c2 = schematic->Addcomponent(QStringLiteral("CAP"), 0, 60, 0);
-    schematic->Diagram().Newconnection(c1->Nodes[1].get(), c2->Nodes[0].get());
-    schematic->SetActive();
-    form.Action(QStringLiteral("SchematicToolbar/Layout"))->trigger();
-    auto *layout = qobject_cast<TLayoutFrame *>(TPageFrame::ActiveFrame.data());
+    TLayoutFrame *layout = PadsLayout(form, prompt);
     ASSERT_NE(layout, nullptr);
-    prompt.fileNames = {QString(TRELLIN_EXAMPLES "/Chip0805.lib")};
-    const auto tool = [](TPageFrame *page, const QString &name) {
-        for (QAction *a : page->findChildren<QAction *>())
-            if (a->text() == name && !qobject_cast<QMenu *>(a->parent())) {
-                a->trigger();
-                return;
-            }
-        FAIL() << "no tool " << name.toStdString();
-    };
-    tool(layout, QStringLiteral("Cell Library"));
     TLayout &L = layout->Layout();
     ASSERT_EQ(L.Count(), 2);
     layout->View()->resize(700, 500);
     L.SetCanvas(700, 500);
-    tool(layout, QStringLiteral("Fit"));
-    tool(layout, QStringLiteral("Grid"));
+    PageTool(layout, QStringLiteral("Fit"));
+    PageTool(layout, QStringLiteral("Grid"));
     ASSERT_TRUE(L.ShowGrid);
     L.SetViewWidth(L.ViewWidth() * 3); // zoomed out: the drawing small in the window
     layout->View()->grab();
