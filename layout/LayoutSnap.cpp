@@ -264,11 +264,35 @@ private:
     std::set<const TlayoutPort *> FNetsDone;
 };
 
+// How far the square centre line runs over the footprints, its width
+// about it: a track drawn again must not cross a pad of another net (a
+// tee's track came down over the far pad of the part it joins).
+double Across(const Tpolygon &line, double halfWidth, const std::vector<TportedItem *> &items)
+{
+    double over = 0;
+    for (int k = 0; k + 1 < line.Fsize; ++k) {
+        const Tvertex a = line.GetVertex(k), b = line.GetVertex(k + 1);
+        const bool flat = std::abs(a.y - b.y) <= 1e-9;
+        for (const TportedItem *i : items) {
+            const TPextents f = i->Covered();
+            const double lo = flat ? std::max(std::min(a.x, b.x), f.Left) : std::max(std::min(a.y, b.y), f.bot);
+            const double hi = flat ? std::min(std::max(a.x, b.x), f.Right) : std::min(std::max(a.y, b.y), f.top);
+            const double side = flat ? a.y : a.x;
+            const bool beside = flat ? side > f.bot - halfWidth + Tiny && side < f.top + halfWidth - Tiny
+                                     : side > f.Left - halfWidth + Tiny && side < f.Right + halfWidth - Tiny;
+            if (beside && hi > lo)
+                over += hi - lo;
+        }
+    }
+    return over;
+}
+
 // The track's centre line once its footprints stand where the snap put
 // them (s and e, each null when its footprint stayed): carried along when
 // both went together, else drawn again from port to port with one corner,
-// leaving the start port along its own axis.
-void Follow(Ttrack &t, const TSpot *s, const TSpot *e)
+// leaving the start port along its own axis unless the other corner runs
+// over less of the footprints.
+void Follow(Ttrack &t, const TSpot *s, const TSpot *e, const std::vector<TportedItem *> &items)
 {
     if (s && e && SameTurn(s->Turn, e->Turn) && std::abs(s->Along(e->From).x - e->Pos.x) < Tiny &&
         std::abs(s->Along(e->From).y - e->Pos.y) < Tiny) {
@@ -281,11 +305,19 @@ void Follow(Ttrack &t, const TSpot *s, const TSpot *e)
     }
     const Tvertex a = t.StartPort()->Abspos(), b = t.Endport()->Abspos();
     const double facing = t.StartPort()->AbsOrientation() * M_PI / 180;
-    Tpolygon line;
-    line.AddVertex(a);
-    if (std::abs(a.x - b.x) > 1e-9 && std::abs(a.y - b.y) > 1e-9)
-        line.AddVertex(std::abs(std::cos(facing)) >= std::abs(std::sin(facing)) ? Tvertex(b.x, a.y) : Tvertex(a.x, b.y));
-    line.AddVertex(b);
+    const auto through = [&a, &b](const Tvertex &corner) {
+        Tpolygon line;
+        line.AddVertex(a);
+        if (std::abs(a.x - b.x) > 1e-9 && std::abs(a.y - b.y) > 1e-9)
+            line.AddVertex(corner);
+        line.AddVertex(b);
+        return line;
+    };
+    const bool alongX = std::abs(std::cos(facing)) >= std::abs(std::sin(facing));
+    Tpolygon line = through(alongX ? Tvertex(b.x, a.y) : Tvertex(a.x, b.y));
+    Tpolygon other = through(alongX ? Tvertex(a.x, b.y) : Tvertex(b.x, a.y));
+    if (Across(other, t.Trackwidth / 2, items) < Across(line, t.Trackwidth / 2, items) - Tiny)
+        line = std::move(other);
     line.Translate(Tvertex() - t.pos);
     t.Points = std::move(line);
 }
@@ -333,7 +365,7 @@ void TLayout::SnapTogether(const std::function<bool(const TLOconnection &)> &joi
     for (Ttrack *t : tracks) {
         UpdateItem(t);
         const TSpot *s = moved(t->StartItem), *e = moved(t->EndItem);
-        Follow(*t, s, e);
+        Follow(*t, s, e, items);
         t->Invalidate(true);
     }
     EndUpdate();

@@ -144,6 +144,34 @@ TPextents Copper(const TFootprint &f)
     return e;
 }
 
+// The box of the footprint's pad that holds its port k; empty for none.
+TPextents PadOf(const TFootprint &f, int k)
+{
+    const Tvertex at = f.GetPortPos(k);
+    for (const Tpolygon &p : f.Polygons)
+        if (static_cast<const Tlayer *>(p.Layer)->Name == QLatin1String("TopCopper")) {
+            const TPextents b = p.Getextents();
+            const TPextents pad{b.Left + f.pos.x, b.top + f.pos.y, b.Right + f.pos.x, b.bot + f.pos.y};
+            if (at.x > pad.Left - 1e-6 && at.x < pad.Right + 1e-6 && at.y > pad.bot - 1e-6 && at.y < pad.top + 1e-6)
+                return pad;
+        }
+    return {};
+}
+
+// Some leg of the track, its width about it, lies on the box.
+bool RunsOver(const Ttrack &t, const TPextents &box)
+{
+    const double w = t.Trackwidth / 2;
+    for (int k = 0; k + 1 < t.Points.Fsize; ++k) {
+        const Tvertex a = t.pos + t.Points.GetVertex(k), b = t.pos + t.Points.GetVertex(k + 1);
+        const TPextents leg{std::min(a.x, b.x) - w, std::max(a.y, b.y) + w, std::max(a.x, b.x) + w,
+                            std::min(a.y, b.y) - w};
+        if (Shared(leg, box) > 0)
+            return true;
+    }
+    return false;
+}
+
 // No two footprints at one place: no pad lies on another footprint's pad,
 // and the outlines of two footprints overlap only where the two meet pad
 // to pad (their outlines reach a little past their pads), and then by a
@@ -361,6 +389,11 @@ TEST_F(TLayoutSnap, TracksGoAlongOnTheirPortsAndCtrlZTakesBackTheSnapAlone)
     EXPECT_EQ(track->EndItem, c2);
     EXPECT_TRUE(OnItsPorts(*track));
     EXPECT_EQ(track->Connection()->Track, track);
+    // Drawn again to C2's pad where C2 meets C1, it comes in from the side,
+    // not down across C2's other pad (ground).
+    const TPextents ground = PadOf(*c2, 1);
+    ASSERT_GT(Area(ground), 0);
+    EXPECT_FALSE(RunsOver(*track, ground)) << "the track runs over C2's other pad";
 
     // The exported drawing holds nothing far from the footprints.
     QTemporaryDir dir;
