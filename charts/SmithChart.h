@@ -445,7 +445,8 @@ private:
     // circles: the curves may then be drawn under a cover (CurveCover.h).
     bool CoverableCurves() const;
     void PaintStartStop(QPainter &c);
-    void PaintMarker(QPainter &c, Tmarker &marker, int width);
+    // The point markers with their readout boxes, placed together, and the stability markers.
+    void PaintMarkers(QPainter &c, int width);
     void PaintStabilityMarker(QPainter &c, const Tmarker &marker);
     void PaintTextBlock(QPainter &c, int width, TArbtext &text, int height);
     void PaintVmarkers(QPainter &c);
