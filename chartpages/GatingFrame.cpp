@@ -83,8 +83,9 @@ TGatingFrame::TGatingFrame(QWidget *Aowner, TSmithChart &Achart) : QWidget(Aowne
 void TGatingFrame::FitResponse()
 {
     // Fitted as a page's view is when first shown: an amplifier's gain is no
-    // less in sight than a reflection.
-    SmithChart1->Rescale(LeftScale);
+    // less in sight than a reflection, and a line's loss near 0 dB runs
+    // clear of the frame.
+    FitAxisToCurves(*SmithChart1, TChartAxis::Left);
 }
 
 void TGatingFrame::BuildMenus(bool impulse)
@@ -190,6 +191,9 @@ void TGatingFrame::Gate()
             SmithChart1->Addpoint(s.GatedCurve, s.Samples.Freq[i], gated[i]);
     }
     SmithChart1->AutoUpdate = true;
+    // A gate that takes much away (or gives back) moves the response out of sight.
+    if (!AxisShowsCurves(*SmithChart1, TChartAxis::Left))
+        FitResponse();
     SmithChart1->Repaint();
     ImpulseChart->Repaint();
 }

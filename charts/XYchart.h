@@ -313,8 +313,10 @@ public:
     void SetAxisUnits(TChartAxis axis, const QString &units) override;
     bool AxisShown(TChartAxis axis) const override;
     void SetAxisShown(TChartAxis axis, bool shown) override;
-    void RescaleAxis(TChartAxis axis) override;
+    void RescaleAxis(TChartAxis axis, double margin = 0) override;
     bool AxisFixed(TChartAxis axis) const override;
+    bool AxisDataRange(TChartAxis axis, double &mn, double &mx) const override;
+    bool AxisLogScale(TChartAxis axis) const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
