@@ -559,8 +559,9 @@ TEST(ChartPagesReadable, ATdrPageOpensOnAFifthOfItsRangeUnlessTheProfileGoesOn)
         EXPECT_NEAR(std::remainder(xmax, fifth), 0, 1e-9) << xmax << " in fifths of " << row.range;
         EXPECT_LE(xmax, row.range + 1e-9);
         EXPECT_GT(xmax, 30) << "the line's far end is in view";
-        if (row.range == 1000)
+        if (row.range == 1000) {
             EXPECT_DOUBLE_EQ(xmax, 200);
+        }
         // Beyond the view the profile no longer changes: within 5 % of its
         // span of its end value.
         const Tcurve &z = *xy.Getcurve(0);
@@ -572,7 +573,8 @@ TEST(ChartPagesReadable, ATdrPageOpensOnAFifthOfItsRangeUnlessTheProfileGoesOn)
         EXPECT_GT(hi - lo, 10) << "the 75 ohm line shows";
         const double end = z.GetPoint(z.Points.count() - 1).y;
         for (int i = 0; i < z.Points.count(); ++i)
-            if (z.GetPoint(i).x > xmax)
+            if (z.GetPoint(i).x > xmax) {
                 ASSERT_LE(std::fabs(z.GetPoint(i).y - end), 0.05 * (hi - lo)) << "at " << z.GetPoint(i).x << " mm";
+            }
     }
 }
