@@ -290,8 +290,7 @@ struct TMarkedChart {
     double x;
 };
 
-// Markers on each curve at x, and on the first curve at its highest point
-// in view (a label near the top of the plot).
+// Markers on each named curve at x; how many were placed.
 int PlaceMarkers(TChartControl &control, const std::vector<QString> &curves, double x)
 {
     TChartModel &model = control.ChartModel();
