@@ -1,6 +1,6 @@
 #pragma once
 // What makes marker readout boxes readable, checked on the places the
-// layout gave them (a chart leaves its last ones in LastMarkerBoxes): each
+// layout gave them (a chart keeps its last pass in MarkerBoxesIn and MarkerBoxesPlaced): each
 // box whole inside the plot, clear of every marked point's ring, apart from
 // every other box by the gap, and no two leaders crossing.
 
