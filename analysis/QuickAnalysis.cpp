@@ -184,3 +184,27 @@ std::vector<double> TdrProfile(const std::function<Tcomplex(double fGHz)> &value
     }
     return z;
 }
+
+double TdrOpeningXmax(const std::vector<std::vector<double>> &profiles, double range)
+{
+    const double fifth = range / 5;
+    double last = 0; // the farthest change of any profile, in mm
+    for (const std::vector<double> &z : profiles) {
+        if (z.size() < 2 || !std::isfinite(z.back()))
+            continue;
+        double lo = z.back(), hi = z.back();
+        for (double v : z)
+            if (std::isfinite(v)) {
+                lo = std::min(lo, v);
+                hi = std::max(hi, v);
+            }
+        const double tolerance = std::max(0.05 * (hi - lo), 0.5);
+        for (std::size_t i = z.size(); i-- > 0;)
+            if (!std::isfinite(z[i]) || std::fabs(z[i] - z.back()) > tolerance) {
+                last = std::max(last, double(i) * range / double(z.size() - 1));
+                break;
+            }
+    }
+    const double fifths = std::ceil(last / (0.9 * fifth) - 1e-9);
+    return std::clamp(fifths, 1.0, 5.0) * fifth;
+}

@@ -85,3 +85,11 @@ double TdrWindow(double fGHz, double stopGHz);
 // transform, which the inverse transform needs to give the reflection back.
 std::vector<double> TdrProfile(const std::function<Tcomplex(double fGHz)> &value, double fmax, const TTdrBand &band,
                                Tfft &fft, std::vector<double> *before = nullptr);
+// The distance in mm a TDR page's X axis opens on, for its profiles (each of
+// TdrPoints impedances over 0 .. range): a fifth of the range, where the
+// features of a board or a cable's first metres lie, unless a profile still
+// changes beyond 90 % of that; then the smallest multiple of the fifth that
+// holds its last change with that margin, the whole range at most. A
+// profile changes where it differs from its end value by more than 5 % of
+// its span, and by half an ohm at least.
+double TdrOpeningXmax(const std::vector<std::vector<double>> &profiles, double range);

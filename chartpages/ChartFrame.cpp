@@ -1,4 +1,5 @@
 #include "chartpages/ChartFrame.h"
+#include "chartpages/CommandPage.h"
 
 #include "chartpages/ChartDrops.h"
 #include "chartpages/ChartMenus.h"
@@ -179,9 +180,8 @@ void TChartFrame::FitViewOnce(int view)
     // Fitting the view is no change to the page's data.
     const bool pageChanged = DataChanged;
     const bool chartChanged = FSmith->DataChanged;
-    FSmith->Rescale(LeftScale);
-    FSmith->Rescale(RightScale);
-    FSmith->RescaleX();
+    for (TChartAxis axis : {TChartAxis::Left, TChartAxis::Right, TChartAxis::X})
+        FitAxisToCurves(*FSmith, axis);
     DataChanged = pageChanged;
     FSmith->DataChanged = chartChanged;
 }
@@ -306,8 +306,14 @@ void TChartFrame::FitCurveScale(int crv)
     if (const TChartCurve *c = Model().CurveAt(crv)) {
         const TChartAxis axis = ValueAxis(c->ValueScale());
         if (!FChart->AxisFixed(axis))
-            FChart->RescaleAxis(axis);
+            FitAxisToCurves(*FChart, axis);
     }
+}
+
+bool TChartFrame::CurveScaleShowsCurves(int crv) const
+{
+    const TChartCurve *c = Model().CurveAt(crv);
+    return !c || AxisShowsCurves(*FChart, ValueAxis(c->ValueScale()));
 }
 
 bool TChartFrame::CurveEmpty(int crv) const
@@ -342,7 +348,7 @@ void TChartFrame::FitClientCurves()
     const bool chartChanged = Model().DataChanged;
     for (TChartAxis axis : {TChartAxis::X, TChartAxis::Left, TChartAxis::Right})
         if (!FClientLimits[std::size_t(axis)])
-            FChart->RescaleAxis(axis);
+            FitAxisToCurves(*FChart, axis);
     // The other views of a Smith page fit themselves to the curves as they
     // are when first shown.
     FFitted.fill(false);

@@ -121,6 +121,10 @@ public:
     // Fits the Y scale that curve crv is drawn against to the curves on it,
     // unless the user fixed that scale: a curve new on the page is then in view.
     void FitCurveScale(int crv);
+    // Whether the Y scale of curve crv shows the curves on it clear of its
+    // frame: a curve computed again (a part tuned) that runs out of sight
+    // has its scale fitted again.
+    bool CurveScaleShowsCurves(int crv) const;
     // Whether curve crv holds no point at all (also in no segment).
     bool CurveEmpty(int crv) const;
     void PaintChart();

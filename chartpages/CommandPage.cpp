@@ -13,31 +13,6 @@ constexpr double Clearance = 0.02;
 // A fitted scale leaves this share of the curves' span free either side.
 constexpr double Margin = 0.05;
 
-bool ShowsCurves(const TXYchart &xy, TYscale scale, TPresetRange preset)
-{
-    double mn = 0, mx = 0;
-    if (!xy.CurveValueRange(scale, mn, mx))
-        return true;
-    const double a = scale == RightScale ? xy.RYmin() : xy.LYmin();
-    const double b = scale == RightScale ? xy.RYmax() : xy.LYmax();
-    const double lo = std::min(a, b), hi = std::max(a, b);
-    if (!(hi > lo))
-        return false;
-    if (xy.YLogScale())
-        return lo <= mn && mx <= hi;
-    const double clear = Clearance * (hi - lo);
-    if (mn < lo + clear || mx > hi - clear)
-        return false;
-    return preset == TPresetRange::Holds || mx - mn >= (hi - lo) / 2;
-}
-
-bool XHoldsCurves(const TXYchart &xy)
-{
-    double mn = 0, mx = 0;
-    xy.GetMinMaxXvalues(mn, mx);
-    return xy.CurveCount() == 0 || (std::min(xy.Xmin(), xy.Xmax()) <= mn && mx <= std::max(xy.Xmin(), xy.Xmax()));
-}
-
 void Take(QString &field, const QString &value)
 {
     if (!value.isEmpty())
@@ -46,16 +21,40 @@ void Take(QString &field, const QString &value)
 
 } // namespace
 
-void FitToCurves(TXYchart &xy, TPresetRange preset)
+bool AxisShowsCurves(const TChartControl &chart, TChartAxis axis, TPresetRange preset)
 {
-    if (!XHoldsCurves(xy))
-        xy.RescaleX();
-    for (TYscale scale : {LeftScale, RightScale})
-        if (!ShowsCurves(xy, scale, preset))
-            xy.Rescale(scale, Margin);
+    double mn = 0, mx = 0;
+    if (!chart.AxisDataRange(axis, mn, mx))
+        return true;
+    const double a = chart.AxisMin(axis), b = chart.AxisMax(axis);
+    const double lo = std::min(a, b), hi = std::max(a, b);
+    // The X axis holds its curves from end to end; a value axis holds them
+    // clear of the frame.
+    if (axis == TChartAxis::X || chart.AxisLogScale(axis))
+        return lo <= mn && mx <= hi;
+    if (!(hi > lo))
+        return false;
+    const double clear = Clearance * (hi - lo);
+    if (mn < lo + clear || mx > hi - clear)
+        return false;
+    return preset == TPresetRange::Holds || mx - mn >= (hi - lo) / 2;
 }
 
-void ShowCommandPage(TChartFrame &page, const TPageAxes &axes, TPresetRange preset)
+void FitAxisToCurves(TChartControl &chart, TChartAxis axis)
+{
+    chart.RescaleAxis(axis, axis == TChartAxis::X ? 0 : Margin);
+}
+
+void FitToCurves(TChartControl &chart, TPresetRange preset, TXRange x)
+{
+    if (x == TXRange::Fitted && !AxisShowsCurves(chart, TChartAxis::X, preset))
+        FitAxisToCurves(chart, TChartAxis::X);
+    for (TChartAxis axis : {TChartAxis::Left, TChartAxis::Right})
+        if (!AxisShowsCurves(chart, axis, preset))
+            FitAxisToCurves(chart, axis);
+}
+
+void ShowCommandPage(TChartFrame &page, const TPageAxes &axes, TPresetRange preset, TXRange x)
 {
     TXYchart &xy = *page.XY();
     xy.AutoUpdate = false;
@@ -70,7 +69,7 @@ void ShowCommandPage(TChartFrame &page, const TPageAxes &axes, TPresetRange pres
     }
     Take(xy.RightTitle, axes.Right);
     Take(xy.RightUnits, axes.RightUnits);
-    FitToCurves(xy, preset);
+    FitToCurves(xy, preset, x);
     xy.AutoUpdate = true;
     page.CheckAxis();
     xy.show();

@@ -254,7 +254,7 @@ TChartFrame *TEyeDiagramForm::OKbuttonClick()
         xy.RescaleX();
         // The received levels of a pattern of ones and minus ones.
         ShowCommandPage(*page,
-                        {.X = QStringLiteral("Time"),
+                        {.X = QStringLiteral("Time "),
                          .XUnits = QString::fromStdString(t.TimeUnit),
                          .Left = QStringLiteral("Amplitude")},
                         TPresetRange::Fills);

@@ -57,7 +57,7 @@ TGatingFrame::TGatingFrame(QWidget *Aowner, TSmithChart &Achart) : QWidget(Aowne
     SmithChart1->SetRYmin(-180);
     SmithChart1->SetRYmax(180);
     ImpulseChart->SetTitle(QStringLiteral("Impulse response"));
-    ImpulseChart->XTitle = QStringLiteral("Time");
+    ImpulseChart->XTitle = QStringLiteral("Time ");
     ImpulseChart->LeftTitle = QStringLiteral("Amplitude");
     ImpulseChart->SetLYmin(-5);
     ImpulseChart->SetLYmax(5);
@@ -83,8 +83,9 @@ TGatingFrame::TGatingFrame(QWidget *Aowner, TSmithChart &Achart) : QWidget(Aowne
 void TGatingFrame::FitResponse()
 {
     // Fitted as a page's view is when first shown: an amplifier's gain is no
-    // less in sight than a reflection.
-    SmithChart1->Rescale(LeftScale);
+    // less in sight than a reflection, and a line's loss near 0 dB runs
+    // clear of the frame.
+    FitAxisToCurves(*SmithChart1, TChartAxis::Left);
 }
 
 void TGatingFrame::BuildMenus(bool impulse)
@@ -155,7 +156,9 @@ void TGatingFrame::Recompute()
         const int n = c.PointCount(-1);
         if (n >= 2)
             s.Samples = GateResample(c.Minfreq(), c.Maxfreq(), n, [&c](double f) { return c.Value(f, -1).Data; });
-        s.GatedCurve = SmithChart1->Addcurve(c.Legend, c.Title, c.Color);
+        // The gated curve reads out as its source: its frequency in the source's units.
+        s.GatedCurve = SmithChart1->Addcurve(c.Legend, c.Units, c.Color);
+        SmithChart1->GetCurve(s.GatedCurve)->Title = c.Title;
         for (std::size_t i = 0; i < s.Samples.Freq.size(); ++i)
             SmithChart1->Addpoint(s.GatedCurve, s.Samples.Freq[i], s.Samples.Value[i]);
         s.Impulse = GateImpulse(s.Samples);
@@ -190,6 +193,9 @@ void TGatingFrame::Gate()
             SmithChart1->Addpoint(s.GatedCurve, s.Samples.Freq[i], gated[i]);
     }
     SmithChart1->AutoUpdate = true;
+    // A gate that takes much away (or gives back) moves the response out of sight.
+    if (!AxisShowsCurves(*SmithChart1, TChartAxis::Left))
+        FitResponse();
     SmithChart1->Repaint();
     ImpulseChart->Repaint();
 }

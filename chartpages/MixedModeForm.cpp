@@ -84,11 +84,11 @@ TChartFrame *DrawMixedMode(const TMixedModeSource &source, const std::vector<TDi
         TXYchart &chart = *page->XY();
         chart.SetXmin(fmin / divisor);
         chart.SetXmax(fmax / divisor);
-        chart.XTitle = QStringLiteral("Freq");
+        chart.XTitle = QStringLiteral("Freq ");
         chart.XUnits = units;
         const bool angle = chartType == 1;
         chart.LeftTitle = angle ? QStringLiteral("Angle") : QStringLiteral("|S|");
-        chart.LeftUnits = angle ? QStringLiteral("deg") : QStringLiteral("db");
+        chart.LeftUnits = angle ? QStringLiteral("deg") : QStringLiteral("dB");
         chart.SetTitle(name + (angle ? "Mixed Mode Angle" : "-Mixed Mode Magnitude"));
         chart.AutoUpdate = false;
         std::vector<int> index;
@@ -117,7 +117,7 @@ TChartFrame *DrawMixedMode(const TMixedModeSource &source, const std::vector<TDi
         chart.SetXmin(fmin / divisor);
         chart.SetXmax(fmax / divisor);
         chart.SetTitle(name + "-Mixed Mode");
-        chart.SetXTitle(QStringLiteral("Freq"));
+        chart.SetXTitle(QStringLiteral("Freq "));
         chart.XUnits = units;
         chart.AutoUpdate = false;
         std::vector<int> index;

@@ -66,9 +66,10 @@ void AddComments(TXYchart &xy, const QString &prefix)
 // Every chart here opens through the rule of a command's page. Fills: the
 // kind's preset is only a start, a scale whose curves would fill less than
 // half of it is fitted to them.
-void Finish(TChartFrame &page, const TPageAxes &axes, TPresetRange preset = TPresetRange::Holds)
+void Finish(TChartFrame &page, const TPageAxes &axes, TPresetRange preset = TPresetRange::Holds,
+            TXRange x = TXRange::Fitted)
 {
-    ShowCommandPage(page, axes, preset);
+    ShowCommandPage(page, axes, preset, x);
 }
 
 void SetOptions(TXYchart &xy, std::initializer_list<TSoptions> add, std::initializer_list<TSoptions> remove)
@@ -472,7 +473,6 @@ void FillTdrPage(TChartFrame &page, TChartFrame &source, const TTdrPageSpec &spe
     xy.XTopUnits = QStringLiteral("GHz");
     xy.SetXLogScale(false);
     xy.SetXmin(0);
-    xy.SetXmax(spec.Range / 5);
     xy.SetLYmin(0);
     xy.SetLYmax(100);
     xy.SetTitle(smith.Title().isEmpty() ? QStringLiteral("TDR") : smith.Title());
@@ -483,6 +483,7 @@ void FillTdrPage(TChartFrame &page, TChartFrame &source, const TTdrPageSpec &spe
     SetTdrSliders(page, stop, range, 2 * range, 0);
     Tfft fft;
     TColor colour = clRed;
+    std::vector<std::vector<double>> profiles;
     for (const QString &name : spec.Curves) {
         const TVectCurve *c = smith.FindcurveX(name);
         if (!c)
@@ -496,17 +497,22 @@ void FillTdrPage(TChartFrame &page, TChartFrame &source, const TTdrPageSpec &spe
         colour = TXYchart::GetnextColor(colour);
         for (int p = 0; p < TdrPoints; ++p)
             xy.Addpoint(n, p * spec.Range / (TdrPoints - 1), z[std::size_t(p)]);
+        profiles.push_back(z);
     }
+    // The first fifth of the range, unless the profiles change beyond it.
+    xy.SetXmax(TdrOpeningXmax(profiles, spec.Range));
     page.TDRflag = true;
     page.TdrEeff = spec.Eeff;
     page.ParentChart = &source;
     if (spec.Autoscale)
         xy.Rescale(LeftScale);
-    Finish(page, {.X = QStringLiteral("Distance "),
-                  .XUnits = QStringLiteral("mm"),
-                  .Left = QStringLiteral("Z"),
-                  .LeftUnits = QStringLiteral("Ohms"),
-                  .RightUnits = QStringLiteral("ohms")});
+    Finish(page,
+           {.X = QStringLiteral("Distance "),
+            .XUnits = QStringLiteral("mm"),
+            .Left = QStringLiteral("Z"),
+            .LeftUnits = QStringLiteral("Ohms"),
+            .RightUnits = QStringLiteral("ohms")},
+           TPresetRange::Holds, TXRange::Preset);
 }
 
 void TDRChart(TChartFrame &source)

@@ -461,6 +461,16 @@ void ReadSmithPageBlock(TFileParser &F, TPageWindow &window, QString &Filename, 
     // keyword reader would skip them as comments of the file.
     while (F.ln < F.size() && F.at(F.ln).trimmed().startsWith(u'!'))
         chart.Comments.append(F.at(F.ln++).trimmed().mid(1));
+    // The block names the chart's titles and units only where they are not
+    // empty: one it leaves out was empty, whatever the new page's first
+    // view put there ("dB" under a Lin Mag view saved without units).
+    chart.SetTitle(QString());
+    chart.SetLeftTitle(QString());
+    chart.SetRightTitle(QString());
+    chart.SetXTitle(QString());
+    chart.LeftUnits.clear();
+    chart.RightUnits.clear();
+    chart.XUnits.clear();
     chart.Loading = true;
     const int markersBefore = chart.MarkerCount();
     try {

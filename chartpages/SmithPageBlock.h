@@ -23,7 +23,8 @@ struct TSmithPageState {
 void WriteSmithPageBlock(QStringList &F, const QString &Caption, const TPageWindow &window, const QString &Filename,
                          TSmithChart &chart, const TSmithPageState &page);
 // Reads a Smith page's block after its "Chart=" line into an empty chart,
-// its comment lines included.
+// its comment lines included; a title or units the block leaves out are
+// empty, as they were when it was written.
 // Every view comes back, the Gate view too. On an error the chart's loading and
 // changed flags are cleared before the error passes on.
 void ReadSmithPageBlock(TFileParser &F, TPageWindow &window, QString &Filename, bool &LoadedFromDisk,

@@ -38,11 +38,20 @@ public:
     virtual void SetAxisShown(TChartAxis axis, bool shown) = 0;
 
     // Fits the axis to the enabled curves on it (a Smith chart's fixed
-    // circular grids stay as they are).
-    virtual void RescaleAxis(TChartAxis axis) = 0;
+    // circular grids stay as they are). margin: the share of the curves'
+    // span left free either side of a linear value axis, which then ends
+    // on round ticks, so that no curve runs along the frame.
+    virtual void RescaleAxis(TChartAxis axis, double margin = 0) = 0;
     // Whether the user has fixed the axis' limits (the chart settings):
     // curves added later leave it as it is until it is fitted again.
     virtual bool AxisFixed(TChartAxis axis) const = 0;
+    // The extent of the enabled curves along the axis as the chart draws
+    // them (their X values or frequencies; on a value axis the values the
+    // view shows); false when none has a value there. A Smith chart's
+    // circular views have no value axes.
+    virtual bool AxisDataRange(TChartAxis axis, double &mn, double &mx) const = 0;
+    // Whether the axis runs in decades.
+    virtual bool AxisLogScale(TChartAxis axis) const = 0;
 };
 
 // The value axis of a Y scale.

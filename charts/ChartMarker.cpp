@@ -14,6 +14,8 @@ void TChartMarker::AssignCommon(const TChartMarker &Amarker)
     Width = Amarker.Width;
     BoxLeft = Amarker.BoxLeft;
     BoxTop = Amarker.BoxTop;
+    WishedLeft = Amarker.WishedLeft;
+    WishedTop = Amarker.WishedTop;
     IsDelta = Amarker.IsDelta;
     ShowCurve = Amarker.ShowCurve;
     Freq = Amarker.Freq;

@@ -38,6 +38,11 @@ public:
     int Width = 0;
     int BoxLeft = 0; // readout box corner in pixels, written by the painter
     int BoxTop = 0;
+    // Where the box's offsets put its corner in the same pass: the painter
+    // moves a box that would cover a point or another box, and a drag
+    // starts from where the box is drawn.
+    int WishedLeft = 0;
+    int WishedTop = 0;
     bool IsDelta = false;
     bool ShowCurve = false;
     bool ShowSeg = false;

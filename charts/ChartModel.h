@@ -14,6 +14,7 @@
 #include "charts/ArbText.h"
 #include "charts/ChartCurve.h"
 #include "charts/ChartMarker.h"
+#include "charts/MarkerLayout.h"
 #include "numeric/Vorntypes.h"
 #include "ui/Undo.h"
 
@@ -103,6 +104,10 @@ public:
     // The first point marker whose readout box, as the last drawing pass
     // left it, holds (X, Y) strictly inside; -1 when none.
     int MarkerAt(int X, int Y) const;
+    // The last drawing pass's placing of the drawn markers' boxes, in the
+    // order of the markers drawn (the painter's record, for tests to read).
+    TMarkerLayoutInput MarkerBoxesIn;
+    std::vector<TMarkerBoxPlace> MarkerBoxesPlaced;
 
     // ---- Vertical markers
     int MarkerVcount() const { return int(FVmarkers.size()); }

@@ -260,7 +260,15 @@ void TChartControl::TMarkerDragTool::Move(const TPointerEvent &e)
     TChartModel &model = Model();
     if (C.Mkmv >= model.MarkerCount())
         return;
-    C.DragMarkerBox(*model.MarkerItem(C.Mkmv), e.X() - C.MkXpos, e.Y() - C.MkYpos);
+    // The box moves from where it is drawn: a box the painter placed away
+    // from its offsets' place (clear of a point or of another box) takes
+    // that place as its own first.
+    TChartMarker &marker = *model.MarkerItem(C.Mkmv);
+    const int placedDx = marker.Width > 0 ? marker.BoxLeft - marker.WishedLeft : 0;
+    const int placedDy = marker.Width > 0 ? marker.BoxTop - marker.WishedTop : 0;
+    C.DragMarkerBox(marker, e.X() - C.MkXpos + placedDx, e.Y() - C.MkYpos + placedDy);
+    marker.WishedLeft = marker.BoxLeft;
+    marker.WishedTop = marker.BoxTop;
     C.MkXpos = e.X();
     C.MkYpos = e.Y();
     C.FGestureMoved = true;

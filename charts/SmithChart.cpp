@@ -1,4 +1,5 @@
 #include "charts/SmithChart.h"
+#include "charts/XYscaleEngine.h"
 
 #include "charts/ChartText.h"
 #include "ui/AppCursors.h"
@@ -392,26 +393,16 @@ void TSmithChart::SetCurveShift(int Index, double X, double Y)
     }
 }
 
-void TSmithChart::Rescale(Tscale scale)
+bool TSmithChart::ValueRange(Tscale scale, double &lo, double &hi) const
 {
-    if (FChartType == Zsmith || FChartType == Ysmith)
-        return;
     bool any = false;
-    double lo = 0;
-    double hi = 0;
     auto take = [&](const Tvectorpoint &p) {
         const double v = GetDataValue(p.Data);
-        if (!any) {
-            lo = hi = v;
-            any = true;
-        } else {
-            lo = std::min(lo, v);
-            hi = std::max(hi, v);
-        }
-        // Every value counts, the first too: the outer ring must hold the
-        // curve whichever of its points lies farthest out.
-        if (FChartType == Polar && scale == LeftScale && v > FPolarscale)
-            FPolarscale = v;
+        if (!std::isfinite(v))
+            return;
+        lo = any ? std::min(lo, v) : v;
+        hi = any ? std::max(hi, v) : v;
+        any = true;
     };
     for (int k = 0; k < CurveCount(); ++k) {
         const TVectCurve *c = GetCurve(k);
@@ -426,7 +417,56 @@ void TSmithChart::Rescale(Tscale scale)
                     take(p);
         }
     }
-    if (any) {
+    return any;
+}
+
+bool TSmithChart::FrequencyRange(double &lo, double &hi) const
+{
+    bool any = false;
+    auto take = [&](const TvectorpointArray &points) {
+        if (points.empty())
+            return;
+        for (const double f : {points.front().Frequency, points.back().Frequency}) {
+            lo = any ? std::min(lo, f) : f;
+            hi = any ? std::max(hi, f) : f;
+            any = true;
+        }
+    };
+    for (int k = 0; k < CurveCount(); ++k) {
+        const TVectCurve *c = GetCurve(k);
+        if (!c->Enabled)
+            continue;
+        if (c->SegmentCount() == 0) {
+            take(c->points);
+        } else {
+            for (const TVsegment &s : c->FSegments)
+                take(s.Values);
+        }
+    }
+    return any;
+}
+
+void TSmithChart::Rescale(Tscale scale, double margin)
+{
+    if (FChartType == Zsmith || FChartType == Ysmith)
+        return;
+    double lo = 0;
+    double hi = 0;
+    if (ValueRange(scale, lo, hi)) {
+        // The outer ring holds the curve whichever of its points lies farthest out.
+        if (FChartType == Polar && scale == LeftScale && hi > FPolarscale)
+            FPolarscale = hi;
+        if (margin > 0 && hi > lo) {
+            const double span = hi - lo;
+            lo -= margin * span;
+            hi += margin * span;
+            RoundLimitsToStep(lo, hi, Yinterval);
+        } else if (margin > 0) {
+            // A tenth of the value either side (one about 0), by its magnitude.
+            const double d = hi == 0 ? 1 : std::fabs(hi) / 10;
+            lo -= d;
+            hi += d;
+        }
         if (scale == LeftScale) {
             Fymin = lo;
             Fymax = hi;
@@ -443,37 +483,9 @@ void TSmithChart::Rescale(Tscale scale)
 
 void TSmithChart::RescaleX()
 {
-    bool any = false;
     double lo = 0;
     double hi = 0;
-    auto take = [&](double f) {
-        if (!any) {
-            lo = hi = f;
-            any = true;
-        } else {
-            lo = std::min(lo, f);
-            hi = std::max(hi, f);
-        }
-    };
-    for (int k = 0; k < CurveCount(); ++k) {
-        const TVectCurve *c = GetCurve(k);
-        if (!c->Enabled)
-            continue;
-        if (c->SegmentCount() == 0) {
-            if (!c->points.empty()) {
-                take(c->points.front().Frequency);
-                take(c->points.back().Frequency);
-            }
-        } else {
-            for (const TVsegment &s : c->FSegments) {
-                if (!s.Values.empty()) {
-                    take(s.Values.front().Frequency);
-                    take(s.Values.back().Frequency);
-                }
-            }
-        }
-    }
-    if (any) {
+    if (FrequencyRange(lo, hi)) {
         SetXmin(lo);
         SetXmax(hi);
     }

@@ -223,9 +223,16 @@ public:
     // Smith curves only: others have no reflection to show.
     void PasteCurves(const std::vector<std::unique_ptr<TChartCurve>> &curves) override;
     // Fits the scale to the enabled curves' values (not on Smith charts).
-    void Rescale(Tscale scale);
+    // margin: the share of their span left free either side, the scale
+    // then ending on round ticks; 0 fits the values exactly.
+    void Rescale(Tscale scale, double margin = 0);
     // Fits Xmin and Xmax to the enabled curves' frequencies.
     void RescaleX();
+    // The least and greatest value the present chart type shows of the
+    // enabled curves on a scale (finite values only); false when none.
+    bool ValueRange(Tscale scale, double &lo, double &hi) const;
+    // The lowest and highest frequency of the enabled curves' points; false when none.
+    bool FrequencyRange(double &lo, double &hi) const;
     void RescaleAll();
     // Shifts curve Index in the reflection plane (the curve drag).
     void SetCurveShift(int Index, double X, double Y);
@@ -372,8 +379,10 @@ public:
     void SetAxisUnits(TChartAxis axis, const QString &units) override;
     bool AxisShown(TChartAxis axis) const override;
     void SetAxisShown(TChartAxis axis, bool shown) override;
-    void RescaleAxis(TChartAxis axis) override;
+    void RescaleAxis(TChartAxis axis, double margin = 0) override;
     bool AxisFixed(TChartAxis) const override { return false; }
+    bool AxisDataRange(TChartAxis axis, double &mn, double &mx) const override;
+    bool AxisLogScale(TChartAxis) const override { return false; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -445,7 +454,8 @@ private:
     // circles: the curves may then be drawn under a cover (CurveCover.h).
     bool CoverableCurves() const;
     void PaintStartStop(QPainter &c);
-    void PaintMarker(QPainter &c, Tmarker &marker, int width);
+    // The point markers with their readout boxes, placed together, and the stability markers.
+    void PaintMarkers(QPainter &c, int width);
     void PaintStabilityMarker(QPainter &c, const Tmarker &marker);
     void PaintTextBlock(QPainter &c, int width, TArbtext &text, int height);
     void PaintVmarkers(QPainter &c);

@@ -91,12 +91,19 @@ void TSmithChart::SetAxisShown(TChartAxis axis, bool shown)
         SetShowRightAxis(shown);
 }
 
-void TSmithChart::RescaleAxis(TChartAxis axis)
+bool TSmithChart::AxisDataRange(TChartAxis axis, double &mn, double &mx) const
+{
+    if (axis == TChartAxis::X)
+        return FrequencyRange(mn, mx);
+    return !IsCircularType(FChartType) && ValueRange(ScaleOf(axis), mn, mx);
+}
+
+void TSmithChart::RescaleAxis(TChartAxis axis, double margin)
 {
     if (axis == TChartAxis::X)
         RescaleX();
     else
-        Rescale(ScaleOf(axis));
+        Rescale(ScaleOf(axis), margin);
 }
 
 // ---- Curves a page adds

@@ -9,6 +9,7 @@
 #include "charts/BandedPaint.h"
 #include "charts/ChartText.h"
 #include "charts/CurveCover.h"
+#include "charts/MarkerPainter.h"
 #include "charts/PenPos.h"
 #include "charts/PointerRules.h"
 #include "charts/SmithFormat.h"
@@ -363,8 +364,7 @@ void TSmithChart::PaintCircularChart(QPainter &c, int width, int height, bool do
     }
     if (ShowFreqs)
         PaintStartStop(c);
-    for (int k = 0; k < MarkerCount(); ++k)
-        PaintMarker(c, *GetMarker(k), width);
+    PaintMarkers(c, width);
     for (int k = 0; k < CircleCount(); ++k) {
         const Tcircle &circle = *GetCircle(k);
         DrawCircle(c, circle.Center, circle.Text, circle.color, circle.radius);
@@ -506,8 +506,7 @@ void TSmithChart::PaintRectChart(QPainter &c, int width, int height)
     c.setPen(QPen(ToQColor(clSilver), 1));
     c.setClipRect(QRect(Map.GraphLeftPos + 1, Map.GraphTopPos, Map.GraphWidth - 1, Map.GraphHeight));
     PaintRectCurves(c, width);
-    for (int k = 0; k < MarkerCount(); ++k)
-        PaintMarker(c, *GetMarker(k), width);
+    PaintMarkers(c, width);
     for (auto &t : TextList)
         PaintTextBlock(c, width, *t, height);
     c.setClipping(false);
@@ -977,70 +976,49 @@ bool MarkerDrawn(const TSmithChart &chart, const Vectorchart::Tmarker &marker)
     return crv && CurveDrawn(chart, *crv) && marker.charttype == chart.ChartType();
 }
 
-void TSmithChart::PaintMarker(QPainter &c, Tmarker &marker, int width)
+void TSmithChart::PaintMarkers(QPainter &c, int width)
 {
-    if (!marker.Curve) {
-        PaintStabilityMarker(c, marker);
-        return;
+    std::vector<TMarkerBoxDraw> boxes;
+    for (int k = 0; k < MarkerCount(); ++k) {
+        Tmarker &marker = *GetMarker(k);
+        marker.Width = 0; // a marker not drawn has no box to hit
+        if (!marker.Curve) {
+            PaintStabilityMarker(c, marker);
+            continue;
+        }
+        if (!MarkerDrawn(*this, marker))
+            continue;
+        const TVectCurve *crv = marker.VectCurve();
+        const Tvectorpoint P = GetMarkerPoint(marker);
+        TMarkerBoxDraw b;
+        b.Marker = &marker;
+        b.Lines = MarkerReadout(marker);
+        int ax = 0, ay = 0, px = 0, py = 0;
+        if (IsCircularType(FChartType)) {
+            Map.ReflectionToPixel(P.Data.r + marker.xpos, P.Data.i + marker.ypos, ax, ay);
+            Map.ReflectionToPixel(P.Data.r, P.Data.i, px, py);
+        } else {
+            const double range = crv->Scale == RightScale ? Map.YRmax - Map.YRmin : Map.Ymax - Map.Ymin;
+            const double v = GetDataValue(P.Data);
+            ValueToPixel(crv->Scale, v + marker.lypos * range,
+                         (Map.XXmax - Map.XXmin) * marker.lxpos + P.Frequency, ax, ay);
+            ValueToPixel(crv->Scale, v, P.Frequency, px, py);
+        }
+        b.Point = QPoint(px, py);
+        b.Wished = QPoint(ax, ay);
+        boxes.push_back(std::move(b));
     }
-    if (!MarkerDrawn(*this, marker))
-        return;
-    const TVectCurve *crv = marker.VectCurve();
     const QPen savedPen = c.pen();
+    const QFont savedFont = c.font();
     c.setFont(ScaledChartFont(FMarkerFont, fontscale));
-    c.setPen(QPen(ToQColor(GraphColor), 1));
-    c.setBrush(FBWmarkers ? QColor(Qt::white) : ToQColor(BackgroundColor));
-    const QColor fontColour = FBWmarkers ? QColor(Qt::black) : ToQColor(MarkerFontColor);
-    const QStringList lines = MarkerReadout(marker);
-    const Tvectorpoint P = GetMarkerPoint(marker);
-    int boxW = 0;
-    int boxH = 0;
-    for (const QString &l : lines) {
-        boxW = std::max(boxW, TextWidth(c, l));
-        boxH += TextHeight(c, l);
-    }
-    marker.Width = boxW + 4;
-    marker.Height = boxH + 4;
-
-    int ax = 0;
-    int ay = 0;
-    int px = 0;
-    int py = 0;
-    int g = 0;
-    if (IsCircularType(FChartType)) {
-        Map.ReflectionToPixel(P.Data.r + marker.xpos, P.Data.i + marker.ypos, ax, ay);
-        Map.ReflectionToPixel(P.Data.r, P.Data.i, px, py);
-        g = width / 320 + 2;
-    } else {
-        const double range = crv->Scale == RightScale ? Map.YRmax - Map.YRmin : Map.Ymax - Map.Ymin;
-        const double v = GetDataValue(P.Data);
-        ValueToPixel(crv->Scale, v + marker.lypos * range,
-                     (Map.XXmax - Map.XXmin) * marker.lxpos + P.Frequency, ax, ay);
-        ValueToPixel(crv->Scale, v, P.Frequency, px, py);
-        g = width * 3 / 640;
-    }
-    marker.BoxLeft = ax;
-    marker.BoxTop = ay;
-    Rectangle(c, ax, ay, ax + marker.Width, ay + marker.Height);
-    SetPenColour(c, fontColour);
-    int ty = ay + 2;
-    for (const QString &l : lines) {
-        TextOut(c, ax + 2, ty, l);
-        ty += TextHeight(c, l);
-    }
-    SetPenColour(c, ToQColor(GraphColor));
-    c.setBrush(Qt::NoBrush);
-    c.drawEllipse(QPoint(px, py), g, g);
-    const int right = ax + marker.Width;
-    const int bottom = ay + marker.Height;
-    if (py < ay)
-        c.drawLine(px, py, ax + marker.Width / 2, ay);
-    else if (py > bottom)
-        c.drawLine(px, py, ax + marker.Width / 2, bottom);
-    else if (px < ax)
-        c.drawLine(px, py, ax, ay + marker.Height / 2);
-    else if (px > right)
-        c.drawLine(px, py, right, ay + marker.Height / 2);
+    TMarkerBoxStyle style;
+    style.Plot = MarkerPlot(Map.GraphLeftPos, Map.GraphTopPos, Map.GraphRightPos, Map.GraphBottomPos);
+    style.Ring = IsCircularType(FChartType) ? width / 320 + 2 : width * 3 / 640;
+    style.Frame = ToQColor(GraphColor);
+    style.Fill = FBWmarkers ? QColor(Qt::white) : ToQColor(BackgroundColor);
+    style.Text = FBWmarkers ? QColor(Qt::black) : ToQColor(MarkerFontColor);
+    PaintMarkerBoxes(c, *this, boxes, style);
+    c.setFont(savedFont);
     c.setPen(savedPen);
 }
 

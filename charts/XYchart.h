@@ -255,7 +255,8 @@ public:
     // asked for, X and Y (differences from marker 0 for a delta marker; a
     // delta marker alone in the list becomes an absolute one).
     QStringList MarkerReadout(Tmarker &marker);
-    void PaintMarker(QPainter &canvas, Tmarker &marker);
+    // The point markers with their readout boxes, placed together.
+    void PaintMarkers(QPainter &canvas);
     void PaintVmarker(QPainter &canvas, const TVmarker &vmarker, int index);
     // The off-screen image of the screen paint.
     const QImage &DrawBmp() const override { return FDrawBmp; }
@@ -312,8 +313,10 @@ public:
     void SetAxisUnits(TChartAxis axis, const QString &units) override;
     bool AxisShown(TChartAxis axis) const override;
     void SetAxisShown(TChartAxis axis, bool shown) override;
-    void RescaleAxis(TChartAxis axis) override;
+    void RescaleAxis(TChartAxis axis, double margin = 0) override;
     bool AxisFixed(TChartAxis axis) const override;
+    bool AxisDataRange(TChartAxis axis, double &mn, double &mx) const override;
+    bool AxisLogScale(TChartAxis axis) const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -377,10 +380,8 @@ private:
     void Move3D(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Shift, int X, int Y) override;
     double FLeftVerticalRes = 0;
     bool FLeftFixed = false, FRightFixed = false;
-    // The surface of the running pass: point symbols grow with its width;
-    // marker boxes stay on it.
+    // The width of the running pass's surface: point symbols grow with it.
     int FSurfaceWidth = 200;
-    int FSurfaceHeight = 150;
     QImage FDrawBmp;
     // Limits no curve of the chart uses any more; curves held by undo
     // records may still point at them, so they live as long as the chart.

@@ -93,15 +93,27 @@ void TXYchart::SetAxisShown(TChartAxis axis, bool shown)
     SetShowOptions(o);
 }
 
-void TXYchart::RescaleAxis(TChartAxis axis)
+void TXYchart::RescaleAxis(TChartAxis axis, double margin)
 {
     if (axis == TChartAxis::X)
         RescaleX();
     else
-        Rescale(ScaleOf(axis));
+        Rescale(ScaleOf(axis), margin);
 }
 
 bool TXYchart::AxisFixed(TChartAxis axis) const { return axis != TChartAxis::X && ScaleFixed(ScaleOf(axis)); }
+
+bool TXYchart::AxisDataRange(TChartAxis axis, double &mn, double &mx) const
+{
+    if (axis != TChartAxis::X)
+        return CurveValueRange(ScaleOf(axis), mn, mx);
+    if (CurveCount() == 0)
+        return false;
+    GetMinMaxXvalues(mn, mx);
+    return true;
+}
+
+bool TXYchart::AxisLogScale(TChartAxis axis) const { return axis == TChartAxis::X ? XLogScale() : YLogScale(); }
 
 // ---- Curves a page adds
 

@@ -135,13 +135,16 @@ XYchart::Tmarker *TXYchartModel::AddMarker(int Aindex, int Aposition, int Asegme
     m->IsDelta = delta;
     m->Parentchart = this;
     AppendNewMarker(std::move(owned), false);
-    if (Loading)
-        return m;
+    // A reader binds its markers' curves afterwards (FcurveNo); a chart that
+    // is always loading, because it shows what is computed (the Gate view's
+    // impulse), still marks the curve clicked.
     Tcurve *c = Getcurve(Aindex);
     m->Curve = c;
-    SetDataChanged();
     m->xpos = -0.05;
     m->ypos = 0.15;
+    if (Loading)
+        return m;
+    SetDataChanged();
     const bool onPoint = Aposition >= 0 && c && c->PointCount() > 0;
     if (onPoint) {
         const Tfpoint p = c->GetPoint(Aposition);

@@ -5,6 +5,7 @@
 
 #include "charts/AxisFormat.h"
 #include "charts/ChartPolygons.h"
+#include "charts/MarkerPainter.h"
 #include "numeric/ChartGeometry.h"
 
 #include <QPainter>
@@ -59,77 +60,44 @@ QStringList TXYchart::MarkerReadout(Tmarker &marker)
     return lines << FormatReadout(markerDigits, x - dx) + xunits << FormatReadout(markerDigits, y - dy) + yunits;
 }
 
-void TXYchart::PaintMarker(QPainter &canvas, Tmarker &marker)
+void TXYchart::PaintMarkers(QPainter &canvas)
 {
-    const Tcurve *curve = marker.XYCurve();
-    if (!curve || CurveIndex(curve) < 0 || !curve->Enabled || !ScaleShown(curve->YScale) ||
-        (curve->Points.count() == 0 && curve->SegPointCount(0) == 0))
-        return;
     const TXYscaleEngine &s = FScales;
-    const bool right = curve->YScale == RightScale;
-    double x = 0, y = 0;
-    GetMarkerPoint(marker, x, y);
-    const double ylo = right ? s.YRmin : s.Ymin, yhi = right ? s.YRmax : s.Ymax;
-    if (!(s.XXmin <= x && x <= s.XXmax && ylo <= y && y <= yhi))
-        return;
-
+    std::vector<TMarkerBoxDraw> boxes;
+    for (int i = 0; i < MarkerCount(); ++i) {
+        Tmarker &marker = *GetMarker(i);
+        marker.Width = 0; // a marker not drawn has no box to hit
+        const Tcurve *curve = marker.XYCurve();
+        if (!curve || CurveIndex(curve) < 0 || !curve->Enabled || !ScaleShown(curve->YScale) ||
+            (curve->Points.count() == 0 && curve->SegPointCount(0) == 0))
+            continue;
+        const bool right = curve->YScale == RightScale;
+        double x = 0, y = 0;
+        GetMarkerPoint(marker, x, y);
+        const double ylo = right ? s.YRmin : s.Ymin, yhi = right ? s.YRmax : s.Ymax;
+        if (!(s.XXmin <= x && x <= s.XXmax && ylo <= y && y <= yhi))
+            continue;
+        TMarkerBoxDraw b;
+        b.Marker = &marker;
+        b.Lines = MarkerReadout(marker);
+        // The segment's name sits 2 pixels lower than its slot.
+        if (marker.ShowSeg && marker.Segment >= 0 && marker.Segment < curve->SegmentCount())
+            b.LowerLine = marker.ShowCurve ? 1 : 0;
+        int px = 0, py = 0;
+        ValueToPixel(x, y, curve->YScale, px, py);
+        b.Point = QPoint(px, py);
+        b.Wished = QPoint(px + NearestInt(s.GraphWidth * marker.xpos), py - NearestInt(s.GraphHeight * marker.ypos));
+        boxes.push_back(std::move(b));
+    }
     canvas.save();
     canvas.setFont(ScaledChartFont(FMarkerFont.Font, FLayout.Fontscale));
-    const QColor textColour = FBWmarkers ? QColor(Qt::black) : FMarkerFont.Color;
-    canvas.setPen(QPen(ToQColor(GraphColor), 1));
-    canvas.setBrush(FBWmarkers ? QColor(Qt::white) : ToQColor(BackgroundColor));
-
-    struct TLine {
-        QString text;
-        int extra; // the segment name sits 2 pixels lower than its slot
-    };
-    std::vector<TLine> lines;
-    const bool segmentLine = marker.ShowSeg && marker.Segment >= 0 && marker.Segment < curve->SegmentCount();
-    const QStringList readout = MarkerReadout(marker);
-    for (int k = 0; k < readout.size(); ++k)
-        lines.push_back({readout[k], segmentLine && k == (marker.ShowCurve ? 1 : 0) ? 2 : 0});
-    int widest = 0, total = 0;
-    for (const TLine &l : lines) {
-        widest = std::max(widest, TextWidth(canvas, l.text));
-        total += TextHeight(canvas, l.text);
-    }
-    marker.Width = widest + 4;
-    marker.Height = total + 4;
-
-    int px = 0, py = 0;
-    ValueToPixel(x, y, curve->YScale, px, py);
-    // The box stays on the picture: its offsets are fractions of the plot
-    // chosen where the marker was placed (a marker placed at an X value takes
-    // no account of where its point will lie), and a readout out of sight
-    // says nothing.
-    const int left = std::clamp(px + NearestInt(s.GraphWidth * marker.xpos), 0,
-                                std::max(0, FSurfaceWidth - marker.Width));
-    const int top = std::clamp(py - NearestInt(s.GraphHeight * marker.ypos), 0,
-                               std::max(0, FSurfaceHeight - marker.Height));
-    marker.BoxLeft = left;
-    marker.BoxTop = top;
-    const int boxRight = left + marker.Width, boxBottom = top + marker.Height;
-    canvas.drawRect(QRect(left, top, marker.Width - 1, marker.Height - 1));
-    const QPen framePen = canvas.pen();
-    canvas.setPen(textColour);
-    int ty = top + 2;
-    for (const TLine &l : lines) {
-        TextOut(canvas, left + 2, ty + l.extra, l.text);
-        ty += TextHeight(canvas, l.text);
-    }
-    canvas.setPen(framePen);
-
-    const int r = s.GraphWidth * 3 / 640;
-    canvas.setBrush(Qt::NoBrush);
-    canvas.drawEllipse(QPoint(px, py), r, r);
-    if (py < top)
-        canvas.drawLine(px, py, (left + boxRight) / 2, top);
-    else if (py > boxBottom)
-        canvas.drawLine(px, py, (left + boxRight) / 2, boxBottom);
-    else if (px > boxRight)
-        canvas.drawLine(px, py, boxRight, (top + boxBottom) / 2);
-    else if (px < left)
-        canvas.drawLine(px, py, left, (top + boxBottom) / 2);
+    TMarkerBoxStyle style;
+    style.Plot = MarkerPlot(s.GraphLeftPos, s.GraphTopPos, s.GraphRightPos, s.GraphBottomPos);
+    style.Ring = s.GraphWidth * 3 / 640;
+    style.Frame = ToQColor(GraphColor);
+    style.Fill = FBWmarkers ? QColor(Qt::white) : ToQColor(BackgroundColor);
+    style.Text = FBWmarkers ? QColor(Qt::black) : FMarkerFont.Color;
+    PaintMarkerBoxes(canvas, *this, boxes, style);
     canvas.restore();
 }
 

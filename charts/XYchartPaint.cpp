@@ -91,7 +91,6 @@ void TXYchart::GetCanvas(QPainter &canvas, int width, int height, int lm, int rm
     canvas.save();
     canvas.setRenderHint(QPainter::Antialiasing, false);
     FSurfaceWidth = width;
-    FSurfaceHeight = height;
     if (Yinterval < 1)
         Yinterval = 1;
     if (Xinterval < 1)
@@ -119,10 +118,7 @@ void TXYchart::GetCanvas(QPainter &canvas, int width, int height, int lm, int rm
     canvas.setFont(FLayout.AnnotationFont);
     PaintCurves(canvas);
 
-    for (int i = 0; i < MarkerCount(); ++i) {
-        GetMarker(i)->Width = 0; // a marker not drawn has no box to hit
-        PaintMarker(canvas, *GetMarker(i));
-    }
+    PaintMarkers(canvas);
     for (int i = 0; i < TextCount(); ++i)
         PaintTextBlock(canvas, width, height, *GetText(i), false);
     for (int i = 0; i < MarkerVcount(); ++i)

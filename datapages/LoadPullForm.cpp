@@ -373,7 +373,7 @@ TChartFrame *TLoadPullForm::TargetPage(const QString &title, const QString &unit
         xy->SetShowOptions(show);
         xy->SetTitle(title);
         xy->XUnits = QStringLiteral("R");
-        xy->XTitle = QStringLiteral("Real");
+        xy->XTitle = QStringLiteral("Real ");
         xy->LeftTitle = QStringLiteral("Imag");
         xy->LeftUnits = QStringLiteral("X");
     }
@@ -517,7 +517,7 @@ bool TLoadPullForm::PlotConstantVswr(const TLoadPullPoints &points)
         TXYchart &xy = *page->XY();
         xy.SetTitle(measure);
         xy.XUnits = QStringLiteral("Degs");
-        xy.XTitle = QStringLiteral("Phase");
+        xy.XTitle = QStringLiteral("Phase ");
     }
     TXYchart &xy = *page->XY();
     xy.Getcurve(AddPlotCurves(xy, {curve}))->Yunits = Range1->Units();

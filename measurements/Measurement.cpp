@@ -172,3 +172,32 @@ void Tmeasurement::AddErrorLine(const std::string &line)
 {
     ::AddErrorLine(QString::fromStdString(line));
 }
+
+TMeasurementAxis MeasurementAxis(const Tmeasurement &m)
+{
+    QString quantity = QString::fromStdString(m.Text);
+    const QString source = m.SourceName();
+    if (!source.isEmpty() && quantity.startsWith(source + "."))
+        quantity = quantity.mid(source.size() + 1);
+    // The dialog writes "DB." and then a modifier's word before the kind's code.
+    if (quantity.startsWith(QLatin1String("DB.")))
+        quantity = quantity.mid(3);
+    static const char *const words[] = {"ANG.", "RE.", "IM."};
+    for (const char *w : words)
+        if (quantity.startsWith(QLatin1String(w)))
+            quantity = quantity.mid(int(qstrlen(w)));
+    TMeasurementAxis axis;
+    const bool complexKind = MeasureKindInfo(m.Submeasure).modifier && m.Mode != MM_LP;
+    switch (complexKind ? m.ComplexMod : CM_re) {
+    case CM_linmag: axis.Title = "|" + quantity + "|"; break;
+    case CM_Ang:
+        axis.Title = "Ang " + quantity;
+        axis.Units = QStringLiteral("deg");
+        break;
+    case CM_re: axis.Title = complexKind ? "Re " + quantity : quantity; break;
+    case CM_im: axis.Title = "Im " + quantity; break;
+    }
+    if (m.IsdB && !(complexKind && m.ComplexMod == CM_Ang))
+        axis.Units = QStringLiteral("dB");
+    return axis;
+}

@@ -91,3 +91,12 @@ private:
 
 // A sweep's points as the kinds read them.
 TSweepPoints SweepPoints(const TSweep &s);
+
+// What a grid chart's value axis says for a measurement drawn on it: the
+// quantity as the measurement's name gives it without its source
+// ("|S[2,1]|" for the magnitude of a complex kind, "Ang S[2,1]", "Re Z[1,1]",
+// "K"), in "dB" or "deg" where the value is one.
+struct TMeasurementAxis {
+    QString Title, Units;
+};
+TMeasurementAxis MeasurementAxis(const Tmeasurement &m);

@@ -172,7 +172,9 @@ void RunMeasurement(Tmeasurement &m, TChartFrame &page, int crv)
     page.PaintChart();
     if (!project.Loading()) {
         page.RescaleX();
-        if (fresh)
+        // A curve drawn for the first time, or one that now runs beyond its
+        // scale or along its frame (a part tuned), brings the scale to its values.
+        if (fresh || !page.CurveScaleShowsCurves(crv))
             page.FitCurveScale(crv);
     }
 }

@@ -44,15 +44,17 @@ void Reporting(const std::function<void()> &command)
     }
 }
 
-// The chart page's X axis for its first measurement: time kinds against
+// The chart page's axes for its first measurement: time kinds against
 // "Time" in the time unit that matches the sweep's frequency unit, all
-// others against "Freq" in the sweep's unit.
-void SetXAxisFor(TChartFrame &page, const Tmeasurement &m)
+// others against "Freq" in the sweep's unit (each title with the blank
+// before its units that every page's titles have); on a grid chart the
+// value axis says what the measurement shows.
+void SetAxesFor(TChartFrame &page, const Tmeasurement &m)
 {
-    QString title = QStringLiteral("Freq");
+    QString title = QStringLiteral("Freq ");
     QString units = m.Xsweep ? m.Xsweep->Units : page.XUnits();
     if (IsTimeKind(m.Submeasure)) {
-        title = QStringLiteral("Time");
+        title = QStringLiteral("Time ");
         static const std::pair<const char *, const char *> times[] = {
             {"THz", "pS"}, {"GHz", "nS"}, {"MHz", "uS"}, {"KHz", "mS"}};
         const QString from = units;
@@ -63,6 +65,11 @@ void SetXAxisFor(TChartFrame &page, const Tmeasurement &m)
     }
     page.Control().SetAxisTitle(TChartAxis::X, title);
     page.SetXUnits(units);
+    if (page.XY()) {
+        const TMeasurementAxis y = MeasurementAxis(m);
+        page.Control().SetAxisTitle(TChartAxis::Left, y.Title);
+        page.Control().SetAxisUnits(TChartAxis::Left, y.Units);
+    }
 }
 
 // The measurement of a node below a chart page's node, or nullptr.
@@ -90,7 +97,7 @@ Tmeasurement *TMainForm::AddMeasureClick(QWidget *chartPage)
         return nullptr;
     const auto add = [this, page](std::unique_ptr<Tmeasurement> m) {
         if (page->Curvecount() == 0)
-            SetXAxisFor(*page, *m);
+            SetAxesFor(*page, *m);
         // The curve and the measurement come and go as one undo step.
         TChartModel &chart = page->Model();
         chart.BeginCompound();

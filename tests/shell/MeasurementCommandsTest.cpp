@@ -99,7 +99,7 @@ TEST(MeasurementCommands, AddMeasurementComputesItAndTheProjectKeepsIt)
     QTreeWidgetItem *node = form.Project().FindchartItem(page)->child(0);
     EXPECT_EQ(node->text(0), "amp.DB.S[2,1]");
     EXPECT_EQ(form.TreeView1()->currentItem(), node);
-    EXPECT_EQ(page->XY()->XTitle, "Freq");
+    EXPECT_EQ(page->XY()->XTitle, "Freq ");
     EXPECT_EQ(page->XUnits(), "GHz");
     ASSERT_EQ(page->Curvecount(), 1);
     EXPECT_EQ(page->Model().CurveAt(0)->Legend, "amp.DB.S[2,1]");

@@ -14,6 +14,7 @@
 #include "schematic/SchematicHost.h"
 #include "schematic/SymbolLibrary.h"
 #include "schematic/TuneForm.h"
+#include "ui/FloatEdit.h"
 #include "chartpages/FileOpen.h"
 #include "shell/InstrumentHooks.h"
 #include "shell/MainForm.h"
@@ -143,6 +144,64 @@ TEST(SchematicProject, FilterSolvesIntoChartsFollowsItsSliderAndComesBack)
     const QString copy = qEnvironmentVariable("TRELLIN_KEEP_EXAMPLE");
     if (!copy.isEmpty())
         QFile::copy(fn, copy);
+}
+
+// A curve tuned from its schematic until it runs out of its scale brings
+// the scale to its values, clear of the frame, as a new curve does.
+TEST(SchematicProject, ACurveTunedOutOfItsScaleFitsItAgain)
+{
+    ASSERT_EQ(LoadSymbolLibrary(TRELLIN_PROGRAM_DIR "/Circuit.vlb"), QString());
+    LoadElementDefinitions(TRELLIN_PROGRAM_DIR "/Properties.dat");
+    TMainForm form;
+    TProjectTree &project = form.Project();
+    auto *page = qobject_cast<TSchemFrame *>(project.AddSchematic("Lowpass"));
+    ASSERT_NE(page, nullptr);
+    DrawLowpass(*page);
+    TSweep *x = project.Addsweep("Filter.Freq");
+    x->start = 0.5;
+    x->stop = 1.5;
+    x->step = 0.1;
+    TChartFrame *chart = AddChart("Response", gtXY);
+    auto s21 = std::make_unique<Tmeasurement>(chart, &page->Doc());
+    s21->Text = "Lowpass.DB.S[2,1]";
+    s21->FTo = 2;
+    s21->IsdB = true;
+    s21->Xsweep = x;
+    project.AddMeasurement(chart, std::move(s21));
+    DoSimulate(false);
+    ASSERT_TRUE(form.MessageLines(1).isEmpty()) << form.MessageLines(1).join("\n").toStdString();
+    TXYchart &xy = *chart->XY();
+    const auto values = [&xy] {
+        double lo = 0, hi = 0;
+        EXPECT_TRUE(xy.CurveValueRange(LeftScale, lo, hi));
+        return std::pair{lo, hi};
+    };
+    const auto expectClear = [&](const char *when) {
+        SCOPED_TRACE(when);
+        const auto [lo, hi] = values();
+        const double top = xy.LYmax(), bottom = xy.LYmin(), clear = 0.02 * (top - bottom);
+        EXPECT_GT(lo, bottom + clear) << lo << " .. " << hi << " on " << bottom << " .. " << top;
+        EXPECT_LT(hi, top - clear) << lo << " .. " << hi << " on " << bottom << " .. " << top;
+    };
+    expectClear("first drawn");
+    const double bottomBefore = xy.LYmin();
+
+    // The first capacitor tuned to a hundred times its value (the maximum
+    // typed in, the slider at its top): the response falls far below where
+    // the scale ended.
+    Tproperty *c1 = page->Diagram().FindItem("C1")->Circuit->Properties->getitems(0);
+    const double pF = c1->GetScaledValue();
+    TTuneForm &tune = TuneForm();
+    tune.Execute(*page, page->Diagram().FindItem("C1"));
+    ASSERT_FALSE(tune.Bars().empty());
+    TTuneBar &bar = *tune.Bars()[0];
+    bar.MaxV->SetValue(pF * 100);
+    QTest::keyClick(bar.MaxV, Qt::Key_Return);
+    bar.TrackBar1->setValue(0);
+    EXPECT_NEAR(c1->GetScaledValue(), pF * 100, 0.01); // as the edit shows it
+    EXPECT_LT(values().first, bottomBefore) << "the tuned curve left the scale it had";
+    expectClear("tuned");
+    tune.Forget(page);
 }
 
 TEST(SchematicProject, TreeItemsDraggedOntoASchematicAreKnownByKind)
