@@ -308,7 +308,7 @@ TEST(CodePage, TheEditorsMenuBookmarksAndHabits)
     QStringList captions;
     for (QAction *a : menu->actions())
         captions << a->text();
-    EXPECT_EQ(captions, (QStringList{"Cut        Ctrl-X", "Copy     Ctrl-C", "Paste     Ctrl-P", "Delete     Del", "",
+    EXPECT_EQ(captions, (QStringList{"Cut        Ctrl-X", "Copy     Ctrl-C", "Paste     Ctrl-V", "Delete     Del", "",
                                      "Toggle Bookmark", "Goto Bookmark", "", "Undo"}));
     bool shownOnClick = false;
     QTimer::singleShot(0, [&] {
