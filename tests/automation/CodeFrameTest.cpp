@@ -723,4 +723,42 @@ TEST(CodePage, TheExampleModulePrintsTheMarkersOfTheAmplifier)
     }
 }
 
+// A marker of the example module beyond the data says so, as the other
+// marker examples do, and the data's own ends give the file's values.
+// Before, Marker(20) printed a made-up 3.995 dB, read off a line drawn on
+// past 18 GHz.
+TEST(CodePage, TheExampleModuleSaysWhenAMarkerIsBeyondTheData)
+{
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    TCodeFrame page(nullptr, QStringLiteral("Code1"));
+    ASSERT_TRUE(page.Openfile(QStringLiteral(TRELLIN_EXAMPLES "/ampmarker.cmf")));
+    TtouchstoneFile amp;
+    amp.ImportFile(QStringLiteral(TRELLIN_EXAMPLES "/amp.s2p"));
+    const QRegularExpression value(QStringLiteral("^S21 at ([0-9.]+) GHz: ([-0-9.]+) dB, angle ([-0-9.]+) degrees$"));
+    const struct {
+        const char *command;
+        double ghz;         // a value is printed at this frequency
+        const char *outside; // or this line
+    } markers[] = {{"Marker(20)", 0, "S21 at 20 GHz: outside the data (1 to 18 GHz)"},
+                   {"Marker(0.5)", 0, "S21 at 0.5 GHz: outside the data (1 to 18 GHz)"},
+                   {"Marker(18.001)", 0, "S21 at 18.001 GHz: outside the data (1 to 18 GHz)"},
+                   {"Marker(18)", 18, nullptr},
+                   {"Marker(1)", 1, nullptr}};
+    for (const auto &m : markers) {
+        SCOPED_TRACE(m.command);
+        Enter(page, QString::fromLatin1(m.command));
+        const QString printed = page.Messages().last();
+        if (m.outside) {
+            EXPECT_EQ(printed, QString::fromLatin1(m.outside));
+            continue;
+        }
+        const QRegularExpressionMatch got = value.match(printed);
+        ASSERT_TRUE(got.hasMatch()) << printed.toStdString();
+        const Tcomplex s21 = amp.Interpolate(1, 0, m.ghz * 1e9);
+        EXPECT_NEAR(got.captured(2).toDouble(), 20 * std::log10(CMag(s21)), 1e-6);
+        EXPECT_NEAR(got.captured(3).toDouble(), CAngle(s21), 1e-6);
+    }
+}
+
 } // namespace
