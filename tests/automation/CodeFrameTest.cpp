@@ -517,6 +517,53 @@ TEST(CodePage, AStopIsSeenWhenEachInstructionIsCostly)
     EXPECT_EQ(page.Messages().last(), QStringLiteral("Stopped"));
 }
 
+// What a module prints costs what the page's message list shows, as in the
+// main window's lists: a line of 8,388,608 characters shows cut to 10,000
+// characters, saying so, as one line; the list keeps 101 lines. What a run
+// prints shows while it runs, and Stop ends a run that does nothing but
+// print such lines. Before, the list kept every line whole and showed them
+// when the run had ended: the long line took 15 s to appear, drawn several
+// lines tall, and Stop did nothing meanwhile.
+TEST(CodePage, TheMessageListIsBoundedAndStopEndsAPrintingRun)
+{
+    TShownPage shown("Proc PrintLong\n"
+                     "  s := \"ab\";\n"
+                     "  For i := 1 To 22 do s := s + s;\n"
+                     "  Print(s)\n"
+                     "EndProc\n"
+                     "Proc PrintMany(n: Int)\n"
+                     "  For i := 1 To n do Print(ItoA(i))\n"
+                     "EndProc\n"
+                     "Proc PrintForever\n"
+                     "  s := \"ab\";\n"
+                     "  For i := 1 To 22 do s := s + s;\n"
+                     "  while 1 = 1 do Print(s) endwhile\n"
+                     "EndProc");
+    TCodeFrame &page = shown.page;
+    TWatchdog watchdog(page, 60000);
+    const QString cut = QStringLiteral("ab").repeated(5000) + QStringLiteral(" ... [cut: 8378608 more characters not shown]");
+    Enter(page, QStringLiteral("PrintLong"));
+    EXPECT_EQ(page.Messages().mid(page.Messages().size() - 2), (QStringList{"> PrintLong", cut}));
+
+    Enter(page, QStringLiteral("PrintMany(150)"));
+    const QStringList lines = page.Messages();
+    ASSERT_EQ(lines.size(), 101);
+    EXPECT_EQ(lines.first(), QStringLiteral("50"));
+    EXPECT_EQ(lines.last(), QStringLiteral("150"));
+
+    QStringList whileRunning;
+    QTimer::singleShot(300, &page, [&] {
+        whileRunning = page.Messages();
+        Click(page, QStringLiteral("Stop"));
+    });
+    Enter(page, QStringLiteral("PrintForever"));
+    EXPECT_FALSE(watchdog.fired);
+    EXPECT_TRUE(whileRunning.contains(cut)) << "the lines printed so far show while the run goes on";
+    EXPECT_EQ(page.Messages().last(), QStringLiteral("Stopped"));
+    EXPECT_LE(page.Messages().size(), 101);
+    EXPECT_EQ(page.StatusText(), QStringLiteral(" Ready"));
+}
+
 // At a breakpoint set from the gutter, the symbols window shows the values
 // of the paused routine's parameters and locals (its row unfolded), and
 // they follow the run as it goes on.
