@@ -8,6 +8,8 @@
 #include "platform/UserPrompt.h"
 #include "scriptlang/QeltBuiltins.h"
 #include "ui/FileDialogs.h"
+#include "ui/MessageMemo.h"
+#include "ui/MessagePane.h"
 #include "ui/ShellServices.h"
 
 #include <QAction>
@@ -15,7 +17,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpression>
@@ -259,7 +260,7 @@ void TCodeGutter::mousePressEvent(QMouseEvent *event)
 
 TCodeFrame::TCodeFrame(QWidget *parent, const QString &Aname)
     : TPageFrame(ptcode, parent), Mname(Aname), Syneditor(new TScriptEditor), bar(new QToolBar),
-      command(new QLineEdit), messages(new QListWidget), status(new QLabel), eq(std::make_unique<TQeltparser>()),
+      command(new QLineEdit), messages(new TMessageMemo), status(new QLabel), eq(std::make_unique<TQeltparser>()),
       symbols(new TSymbolForm(this))
 {
     QFont font(QStringLiteral("Courier New"));
@@ -320,9 +321,12 @@ TCodeFrame::TCodeFrame(QWidget *parent, const QString &Aname)
     ActiveModule = eq->CurrentModule;
     eq->OnError = [this](const std::string &err, int a, int b) { DoError(err, a, b); };
     eq->OnBreakpoint = [this](const std::string &m, int line) { DoBreakpoint(m, line); };
-    // The window stays live while code runs: Stop, scrolling and editing
-    // are served on the run's clock.
-    eq->OnYield = [] { QApplication::processEvents(); };
+    // The window stays live while code runs: what it printed so far shows,
+    // and Stop, scrolling and editing are served on the run's clock.
+    eq->OnYield = [this] {
+        ShowOutput();
+        QApplication::processEvents();
+    };
     symbols->eq = eq.get();
     Fdebugger.OnBreakpointChange = [this](TMXdebugger &, int) { gutter->update(); };
     Fdebugger.OnCurrentLineChange = [this](TMXdebugger &d) {
@@ -525,10 +529,7 @@ bool TCodeFrame::CheckChanged()
 
 QStringList TCodeFrame::Messages() const
 {
-    QStringList lines;
-    for (int k = 0; k < messages->count(); ++k)
-        lines << messages->item(k)->text();
-    return lines;
+    return messages->Lines();
 }
 
 QString TCodeFrame::StatusText() const
@@ -538,16 +539,21 @@ QString TCodeFrame::StatusText() const
 
 void TCodeFrame::AddMessage(const QString &text)
 {
-    messages->addItem(text);
-    messages->scrollToBottom();
+    messages->AddLine(text);
 }
 
-// Printed lines and command output join the messages.
+void TCodeFrame::ShowOutput()
+{
+    // Only the lines the list keeps are worth making text of.
+    const std::size_t kept = std::min<std::size_t>(output.size(), MaxListLines);
+    for (std::size_t k = output.size() - kept; k < output.size(); ++k)
+        AddMessage(QString::fromStdString(output[k]));
+    output.clear();
+}
+
 void TCodeFrame::AfterRun()
 {
-    for (const std::string &s : output)
-        AddMessage(QString::fromStdString(s));
-    output.clear();
+    ShowOutput();
     if (eq->Runtime.runstate != rs_bpstopped)
         Fdebugger.SetState(dsStopped);
     UpdateCommands();

@@ -4,7 +4,8 @@
 // breakpoint or the point where a run stopped, and the language's colours.
 // The page owns the module's compiler and a debugger state machine, keeps
 // the compiler's line information in step with editing, and reports
-// errors, breakpoint stops and printed lines in its message list. Its
+// errors, breakpoint stops and printed lines in its message list (bounded
+// as the main window's lists are, and filled as a run prints). Its
 // toolbar compiles, runs an immediate command (a call of a routine, an
 // assignment, an expression), steps, continues and stops a run, saves the
 // module and shows the symbols window, which gives the values of the
@@ -21,11 +22,11 @@
 
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TCodeGutter;
+class TMessageMemo;
 class TScriptHighlighter;
 
 // The glyph of a line: -1 none, 0 executable line, 1 current line, 2
@@ -139,6 +140,8 @@ private:
     void SetCurrentLine(int line);
     void TextChange(int position, int removed, int added);
     void AfterRun();
+    // Printed lines and command output join the messages as they come.
+    void ShowOutput();
     void Resume(const std::function<void()> &go);
     void AddMessage(const QString &text);
     void ReportRunError(const std::exception &e);
@@ -155,7 +158,7 @@ private:
     TScriptHighlighter *hlmx;
     QToolBar *bar;
     QLineEdit *command;
-    QListWidget *messages;
+    TMessageMemo *messages;
     QLabel *status;
     QAction *compileAction, *runAction, *stepAction, *continueAction, *stopAction;
     std::unique_ptr<qelt::TQeltparser> eq;

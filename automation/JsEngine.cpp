@@ -1,12 +1,11 @@
 #include "automation/JsEngine.h"
 
 #include "automation/AutoObject.h"
-#include "automation/JsModule.h"
+#include "automation/JsCore.h"
 #include "platform/ProgramModules.h"
 
-#include <QCoreApplication>
+#include <QDir>
 #include <QRegularExpression>
-#include <QThread>
 
 #include <vector>
 
@@ -15,18 +14,11 @@ namespace {
 constexpr int Nothing = 0; // the handle of no object
 
 // The page's side of the engine: the automation objects by handle, their
-// members run on the main thread for the module's engine, and its errors
-// placed in the page's code.
+// members run for the engine's process, and its errors placed in the
+// page's code.
 class TJsEngine : public TScriptEngine, private TJsHost {
 public:
-    explicit TJsEngine(TMakeJsCoreEntry make) : FCore(make(this)) {}
-
-    ~TJsEngine() override
-    {
-        FCore.reset();
-        // Released here, on the main thread, where their pages live.
-        FObjects.clear();
-    }
+    explicit TJsEngine(const QString &program) : FCore(MakeJsCore(*this, program)) {}
 
     void Reset() override
     {
@@ -126,8 +118,7 @@ private:
     {
         const TJsRun run = FCore->Evaluate(text, file);
         if (run.OutOfMemory) {
-            // The engine was made anew, without the objects the run had.
-            FObjects.clear();
+            // The engine was made anew, with the named objects and no code.
             if (OnError)
                 OnError({-1, 0, QString(), QStringLiteral("Out of memory")});
             return false;
@@ -168,9 +159,9 @@ private:
             OnError(e);
     }
 
-    // Objects by handle (from 1). Only the main thread adds to it, and only
-    // while the script's thread waits, so neither reads it while the other
-    // writes.
+    // Objects by handle (from 1), kept for the engine's life: a handle the
+    // script holds stays valid, and a new engine made in its place gets the
+    // named ones again.
     TAutoRef At(int h) const
     {
         return h >= 1 && h <= int(FObjects.size()) ? FObjects[std::size_t(h - 1)] : TAutoRef();
@@ -236,33 +227,20 @@ private:
         return {};
     }
 
-    // The call on the main thread; a failure becomes the script's exception.
+    // The call; a failure becomes the script's exception.
     TJsValue Run(int h, const QString &name, TMemberKind kind, const TAutoArgs &args)
     {
         const TAutoRef o = At(h);
         if (!o)
             return Gone();
-        TAutoVariant result;
-        int handle = Nothing;
-        QString error;
-        const auto call = [&] {
-            try {
-                result = o->Invoke(name, kind, args);
-                if (result.IsObject())
-                    handle = Keep(result.ToObject());
-            } catch (const EAutoError &e) {
-                error = e.Description;
-            } catch (const std::exception &e) {
-                error = QString::fromUtf8(e.what());
-            }
-        };
-        if (QThread::currentThread() == qApp->thread())
-            call();
-        else
-            QMetaObject::invokeMethod(qApp, call, Qt::BlockingQueuedConnection);
-        if (!error.isEmpty())
-            return {TJsValue::TKind::Error, 0, error};
-        return ToJs(result, handle);
+        try {
+            const TAutoVariant result = o->Invoke(name, kind, args);
+            return ToJs(result, result.IsObject() ? Keep(result.ToObject()) : Nothing);
+        } catch (const EAutoError &e) {
+            return {TJsValue::TKind::Error, 0, e.Description};
+        } catch (const std::exception &e) {
+            return {TJsValue::TKind::Error, 0, QString::fromUtf8(e.what())};
+        }
     }
 
     std::unique_ptr<TJsCore> FCore;
@@ -274,10 +252,6 @@ private:
 
 std::unique_ptr<TScriptEngine> MakeJsEngine()
 {
-    QString why;
-    const auto make = reinterpret_cast<TMakeJsCoreEntry>(
-        ModuleEntry(QStringLiteral("libtrellin_js.so"), "TrellinMakeJsCore", &why));
-    if (!make)
-        throw EAutoError(hrClassNotRegistered, QStringLiteral("JavaScript engine not available: ") + why);
-    return std::make_unique<TJsEngine>(make);
+    // By its full path in the program folder, never through a search path.
+    return std::make_unique<TJsEngine>(QDir(ModuleFolder()).absoluteFilePath(QStringLiteral("trellin_js")));
 }

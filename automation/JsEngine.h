@@ -1,9 +1,11 @@
 #pragma once
-// JavaScript pages run through Qt's own engine. The script runs on a thread
-// of its own so that the main thread keeps its input flowing: a Stop click
-// reaches ShouldStop, which interrupts the engine even inside a loop that
-// never calls the program. Every member call of an automation object is
-// carried over to the main thread and runs there, as a client's call would.
+// JavaScript pages run through Qt's own engine, in a process of its own
+// beside the program (automation/JsCore.h): the main thread keeps its input
+// flowing while a script runs, so a Stop click reaches ShouldStop, which
+// stops the engine even inside a loop that never calls the program, or
+// inside one long call of the engine's own; and what the script holds is
+// bounded by that process alone. Every member call of an automation object
+// runs on the main thread, as a client's call would.
 //
 // Automation objects appear as JavaScript objects: a property without an
 // index reads and writes as one ("chart.Title = 'x'"), a method or an
@@ -13,9 +15,9 @@
 // are found without regard to case; the global names of an object added
 // with its members global are spelt as the type library spells them.
 //
-// Qt's engine is the JavaScript module of the program folder
-// (automation/JsModule.h), loaded with the first engine made; without it
-// MakeJsEngine raises EAutoError ("JavaScript engine not available: ...").
+// The engine's process is the program "trellin_js" of the program folder;
+// without it MakeJsEngine raises EAutoError ("JavaScript engine not
+// available: ...").
 
 #include "automation/ScriptEngine.h"
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMenu>
 #include <QScrollBar>
 
@@ -32,6 +33,14 @@ QString WithoutTrailingBlanks(QString line)
         --end;
     line.truncate(end);
     return line;
+}
+
+// The first key the platform binds to a standard command, as the menu shows
+// it ("Ctrl-V", "Del").
+QString KeyText(QKeySequence::StandardKey command)
+{
+    const QList<QKeySequence> keys = QKeySequence::keyBindings(command);
+    return keys.isEmpty() ? QString() : keys.front().toString(QKeySequence::NativeText).replace(u'+', u'-');
 }
 
 } // namespace
@@ -187,16 +196,19 @@ void TScriptEditor::ClearBookmarks()
 
 void TScriptEditor::BuildPopup()
 {
-    const auto item = [this](const char *caption, std::function<void()> command) {
-        QAction *a = FPopup->addAction(QString::fromLatin1(caption));
-        a->setObjectName(QString::fromLatin1(caption).simplified());
+    const auto item = [this](const QString &caption, std::function<void()> command) {
+        QAction *a = FPopup->addAction(caption);
+        a->setObjectName(caption.simplified());
         connect(a, &QAction::triggered, this, std::move(command));
         return a;
     };
-    item("Cut        Ctrl-X", [this] { cut(); });
-    item("Copy     Ctrl-C", [this] { copy(); });
-    item("Paste     Ctrl-P", [this] { paste(); });
-    item("Delete     Del", [this] { textCursor().removeSelectedText(); });
+    // Each caption names the key that does the same in the editor: the
+    // platform's binding the editor itself answers, never a key written
+    // down by hand (Ctrl-P prints).
+    item(QStringLiteral("Cut        ") + KeyText(QKeySequence::Cut), [this] { cut(); });
+    item(QStringLiteral("Copy     ") + KeyText(QKeySequence::Copy), [this] { copy(); });
+    item(QStringLiteral("Paste     ") + KeyText(QKeySequence::Paste), [this] { paste(); });
+    item(QStringLiteral("Delete     ") + KeyText(QKeySequence::Delete), [this] { textCursor().removeSelectedText(); });
     FPopup->addSeparator();
     QMenu *toggle = FPopup->addMenu(QStringLiteral("Toggle Bookmark"));
     QMenu *go = FPopup->addMenu(QStringLiteral("Goto Bookmark"));
@@ -208,7 +220,7 @@ void TScriptEditor::BuildPopup()
         FGotoItems[n]->setCheckable(true);
     }
     FPopup->addSeparator();
-    item("Undo", [this] { undo(); });
+    item(QStringLiteral("Undo"), [this] { undo(); });
 }
 
 // Each entry is offered only while it would do something.

@@ -40,7 +40,7 @@ int FuzzJs(const std::uint8_t *data, std::size_t size)
     try {
         engine = MakeScriptEngine(1);
     } catch (const EAutoError &e) {
-        fuzz::Require(false, "the JavaScript module is beside the program");
+        fuzz::Require(false, "the JavaScript engine's program is beside the program");
     }
     int reported = 0;
     engine->OnError = [&](const TScriptError &e) {

@@ -3,6 +3,7 @@
 #include "analysis/Builtins.h"
 #include "analysis/EqInstructions.h"
 #include "numeric/Errors.h"
+#include "numeric/TextSearch.h"
 #include "numeric/Vorntypes.h"
 #include "scriptlang/QeltSymbolTable.h"
 #include "scriptlang/ValueHeap.h"
@@ -36,9 +37,10 @@ void Pos(TRTframe &f)
     Need(f, 2);
     const std::u16string in = PopString(f);
     const std::u16string what = PopString(f);
-    const std::size_t at = in.find(what);
-    // An empty text is found nowhere.
-    Push(f, static_cast<std::int32_t>(what.empty() || at == std::u16string::npos ? 0 : at + 1));
+    // In time linear in both lengths whatever they hold: a Stop does not
+    // reach inside one instruction. An empty text is found nowhere.
+    const std::size_t at = FindText(in, what);
+    Push(f, static_cast<std::int32_t>(what.empty() || at == NoText ? 0 : at + 1));
 }
 
 void Length(TRTframe &f)

@@ -23,7 +23,7 @@ class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
-class QPlainTextEdit;
+class TMessageMemo;
 class QSplitter;
 class QTabWidget;
 class QToolBar;
@@ -330,8 +330,8 @@ private:
     TtabbedHeader *FMessageHeader = nullptr;
     // A list's memo is made when the list is first shown or written: most
     // sessions never look at Errors or Output.
-    std::array<QPlainTextEdit *, 3> FMemos{};
-    QPlainTextEdit *Memo(int list);
+    std::array<TMessageMemo *, 3> FMemos{};
+    TMessageMemo *Memo(int list);
     std::array<QLabel *, 7> FPanels{};
     QColor FColpanel;
     QString FCommandLine;

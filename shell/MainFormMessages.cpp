@@ -3,6 +3,7 @@
 // services.
 #include "shell/MainForm.h"
 
+#include "ui/MessageMemo.h"
 #include "ui/MessagePane.h"
 #include "ui/TabbedHeader.h"
 
@@ -15,14 +16,12 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
-QPlainTextEdit *TMainForm::Memo(int list)
+TMessageMemo *TMainForm::Memo(int list)
 {
     if (!FMemos[list]) {
         static const char *const names[] = {"MessWin", "ErrorWin", "OutputWin"};
-        auto *memo = new QPlainTextEdit(FMessagePane);
+        auto *memo = new TMessageMemo(FMessagePane);
         memo->setObjectName(QString::fromLatin1(names[list]));
-        memo->setReadOnly(true);
-        memo->setLineWrapMode(QPlainTextEdit::NoWrap);
         memo->setVisible(list == FMessageHeader->TabIndex());
         FMessagePane->layout()->addWidget(memo);
         FMemos[list] = memo;
@@ -33,21 +32,15 @@ QPlainTextEdit *TMainForm::Memo(int list)
 void TMainForm::AddLine(int list, const QString &text)
 {
     static const char *const captions[] = {" Messages(", " Errors(", " Output("};
-    QPlainTextEdit *memo = Memo(list);
-    // A list keeps at most 101 lines (past 100 the oldest gives way), each
-    // cut to what a list shows, so a line costs what its shown part costs.
-    memo->setMaximumBlockCount(101);
-    memo->appendPlainText(CutShownText(text, MaxShownLine));
+    TMessageMemo *memo = Memo(list);
+    memo->AddLine(text);
     FMessageHeader->SetTabText(list, QString::fromLatin1(captions[list]) + QString::number(memo->blockCount())
                                          + QStringLiteral(") "));
 }
 
 QStringList TMainForm::MessageLines(int list) const
 {
-    const QPlainTextEdit *memo = FMemos[list];
-    if (!memo || memo->document()->isEmpty())
-        return {};
-    return memo->toPlainText().split(QLatin1Char('\n'));
+    return FMemos[list] ? FMemos[list]->Lines() : QStringList();
 }
 
 void TMainForm::AddMessageLine(const QString &text)
@@ -71,7 +64,7 @@ void TMainForm::AddOutputLine(const QString &text)
 
 void TMainForm::ClearMessagePane()
 {
-    for (QPlainTextEdit *m : FMemos)
+    for (TMessageMemo *m : FMemos)
         if (m)
             m->clear();
     FMessageHeader->SetTabs({QStringLiteral(" Messages "), QStringLiteral(" Errors "), QStringLiteral(" Output ")});

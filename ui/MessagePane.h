@@ -12,7 +12,9 @@ void ClearMessagePane();
 void ClearOutputPane();
 void SetStatusText(int panel, const QString &text);
 
-// The most characters one line of a message list shows, and a message box.
+// The most lines a message list keeps (past 100 the oldest gives way) and
+// the most characters one line of it shows, and a message box.
+constexpr int MaxListLines = 101;
 constexpr qsizetype MaxShownLine = 10000;
 constexpr qsizetype MaxShownMessage = 4000;
 // text cut to at most `most` characters (and, for a message box, lines),

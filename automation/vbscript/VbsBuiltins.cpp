@@ -3,6 +3,7 @@
 #include "automation/ClassFactory.h"
 #include "automation/vbscript/VbsDates.h"
 #include "automation/vbscript/VbsFormats.h"
+#include "numeric/TextSearch.h"
 #include "platform/UserPrompt.h"
 
 #include <QDateTime>
@@ -40,6 +41,39 @@ bool TextCompare(A a, std::size_t i)
 Qt::CaseSensitivity Case(A a, std::size_t i)
 {
     return TextCompare(a, i) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+}
+
+// One text sought in another by a compare mode: in time linear in both
+// lengths whatever they hold (numeric/TextSearch.h), as a Stop does not
+// reach inside one call of a built-in.
+class TFinder {
+public:
+    TFinder(const QString &text, const QString &what, Qt::CaseSensitivity cs)
+        : FText(cs == Qt::CaseInsensitive ? text.toCaseFolded() : text),
+          FWhat(cs == Qt::CaseInsensitive ? what.toCaseFolded() : what)
+    {
+    }
+    // The first place at or after from, -1 when none.
+    qsizetype Next(qsizetype from) const { return Place(FindText(View(FText), View(FWhat), std::size_t(from))); }
+    // The last place that starts at or before from, -1 when none.
+    qsizetype Last(qsizetype from) const { return Place(FindLastText(View(FText), View(FWhat), std::size_t(from))); }
+
+private:
+    static std::u16string_view View(const QString &s) { return {QStringView(s).utf16(), std::size_t(s.size())}; }
+    static qsizetype Place(std::size_t at) { return at == NoText ? -1 : qsizetype(at); }
+    QString FText, FWhat; // folded when the case does not count
+};
+
+// The text without the blanks (spaces only) at its start, its end or both;
+// one cut, however many blanks.
+QString Trimmed(const QString &s, bool start, bool end)
+{
+    qsizetype first = 0, last = s.size();
+    while (start && first < last && s[first] == u' ')
+        ++first;
+    while (end && last > first && s[last - 1] == u' ')
+        --last;
+    return s.mid(first, last - first);
 }
 
 bool AnyNull(A a)
@@ -243,8 +277,9 @@ TVbsValue Replace(A a)
         return s;
     QString out;
     qsizetype at = 0;
+    const TFinder finder(s, find, Case(a, 5));
     while (count != 0) {
-        const qsizetype hit = s.indexOf(find, at, Case(a, 5));
+        const qsizetype hit = finder.Next(at);
         if (hit < 0)
             break;
         out += s.mid(at, hit - at) + with;
@@ -271,10 +306,11 @@ TVbsValue Split(A a)
         return ArrayOf({s});
     QStringList parts;
     qsizetype at = 0;
+    const TFinder finder(s, delimiter, Case(a, 3));
     for (;;) {
         if (limit >= 0 && parts.size() + 1 >= limit)
             break;
-        const qsizetype hit = s.indexOf(delimiter, at, Case(a, 3));
+        const qsizetype hit = finder.Next(at);
         if (hit < 0)
             break;
         parts << s.mid(at, hit - at);
@@ -317,7 +353,7 @@ TVbsValue InStr(A a)
     const QString s = Str(a, hasStart ? 1 : 0), find = Str(a, hasStart ? 2 : 1);
     if (start > s.size())
         return std::int32_t(find.isEmpty() && start == s.size() + 1 ? start : 0);
-    return std::int32_t(s.indexOf(find, start - 1, Case(a, hasStart ? 3 : 99)) + 1);
+    return std::int32_t(TFinder(s, find, Case(a, hasStart ? 3 : 99)).Next(start - 1) + 1);
 }
 
 TVbsValue InStrRev(A a)
@@ -331,7 +367,7 @@ TVbsValue InStrRev(A a)
     const qsizetype from = start == -1 ? s.size() - find.size() : start - find.size();
     if (from < 0)
         return std::int32_t(0);
-    return std::int32_t(s.lastIndexOf(find, from, Case(a, 3)) + 1);
+    return std::int32_t(TFinder(s, find, Case(a, 3)).Last(from) + 1);
 }
 
 TVbsValue Mid(A a)
@@ -419,26 +455,9 @@ const TVbsBuiltin Builtins[] = {
     {"InStrRev", 2, 4, [](S &, A a) { return InStrRev(a); }},
     {"LCase", 1, 1, [](S &, A a) -> TVbsValue { return Str(a, 0).toLower(); }},
     {"UCase", 1, 1, [](S &, A a) -> TVbsValue { return Str(a, 0).toUpper(); }},
-    {"Trim", 1, 1, [](S &, A a) -> TVbsValue {
-         QString s = Str(a, 0);
-         while (s.startsWith(u' '))
-             s.remove(0, 1);
-         while (s.endsWith(u' '))
-             s.chop(1);
-         return s;
-     }},
-    {"LTrim", 1, 1, [](S &, A a) -> TVbsValue {
-         QString s = Str(a, 0);
-         while (s.startsWith(u' '))
-             s.remove(0, 1);
-         return s;
-     }},
-    {"RTrim", 1, 1, [](S &, A a) -> TVbsValue {
-         QString s = Str(a, 0);
-         while (s.endsWith(u' '))
-             s.chop(1);
-         return s;
-     }},
+    {"Trim", 1, 1, [](S &, A a) -> TVbsValue { return Trimmed(Str(a, 0), true, true); }},
+    {"LTrim", 1, 1, [](S &, A a) -> TVbsValue { return Trimmed(Str(a, 0), true, false); }},
+    {"RTrim", 1, 1, [](S &, A a) -> TVbsValue { return Trimmed(Str(a, 0), false, true); }},
     {"Replace", 3, 6, [](S &, A a) { return Replace(a); }},
     {"Split", 1, 4, [](S &, A a) { return Split(a); }},
     {"Join", 1, 2, [](S &, A a) { return Join(a); }},

@@ -308,7 +308,7 @@ TEST(CodePage, TheEditorsMenuBookmarksAndHabits)
     QStringList captions;
     for (QAction *a : menu->actions())
         captions << a->text();
-    EXPECT_EQ(captions, (QStringList{"Cut        Ctrl-X", "Copy     Ctrl-C", "Paste     Ctrl-P", "Delete     Del", "",
+    EXPECT_EQ(captions, (QStringList{"Cut        Ctrl-X", "Copy     Ctrl-C", "Paste     Ctrl-V", "Delete     Del", "",
                                      "Toggle Bookmark", "Goto Bookmark", "", "Undo"}));
     bool shownOnClick = false;
     QTimer::singleShot(0, [&] {
@@ -517,6 +517,53 @@ TEST(CodePage, AStopIsSeenWhenEachInstructionIsCostly)
     EXPECT_EQ(page.Messages().last(), QStringLiteral("Stopped"));
 }
 
+// What a module prints costs what the page's message list shows, as in the
+// main window's lists: a line of 8,388,608 characters shows cut to 10,000
+// characters, saying so, as one line; the list keeps 101 lines. What a run
+// prints shows while it runs, and Stop ends a run that does nothing but
+// print such lines. Before, the list kept every line whole and showed them
+// when the run had ended: the long line took 15 s to appear, drawn several
+// lines tall, and Stop did nothing meanwhile.
+TEST(CodePage, TheMessageListIsBoundedAndStopEndsAPrintingRun)
+{
+    TShownPage shown("Proc PrintLong\n"
+                     "  s := \"ab\";\n"
+                     "  For i := 1 To 22 do s := s + s;\n"
+                     "  Print(s)\n"
+                     "EndProc\n"
+                     "Proc PrintMany(n: Int)\n"
+                     "  For i := 1 To n do Print(ItoA(i))\n"
+                     "EndProc\n"
+                     "Proc PrintForever\n"
+                     "  s := \"ab\";\n"
+                     "  For i := 1 To 22 do s := s + s;\n"
+                     "  while 1 = 1 do Print(s) endwhile\n"
+                     "EndProc");
+    TCodeFrame &page = shown.page;
+    TWatchdog watchdog(page, 60000);
+    const QString cut = QStringLiteral("ab").repeated(5000) + QStringLiteral(" ... [cut: 8378608 more characters not shown]");
+    Enter(page, QStringLiteral("PrintLong"));
+    EXPECT_EQ(page.Messages().mid(page.Messages().size() - 2), (QStringList{"> PrintLong", cut}));
+
+    Enter(page, QStringLiteral("PrintMany(150)"));
+    const QStringList lines = page.Messages();
+    ASSERT_EQ(lines.size(), 101);
+    EXPECT_EQ(lines.first(), QStringLiteral("50"));
+    EXPECT_EQ(lines.last(), QStringLiteral("150"));
+
+    QStringList whileRunning;
+    QTimer::singleShot(300, &page, [&] {
+        whileRunning = page.Messages();
+        Click(page, QStringLiteral("Stop"));
+    });
+    Enter(page, QStringLiteral("PrintForever"));
+    EXPECT_FALSE(watchdog.fired);
+    EXPECT_TRUE(whileRunning.contains(cut)) << "the lines printed so far show while the run goes on";
+    EXPECT_EQ(page.Messages().last(), QStringLiteral("Stopped"));
+    EXPECT_LE(page.Messages().size(), 101);
+    EXPECT_EQ(page.StatusText(), QStringLiteral(" Ready"));
+}
+
 // At a breakpoint set from the gutter, the symbols window shows the values
 // of the paused routine's parameters and locals (its row unfolded), and
 // they follow the run as it goes on.
@@ -720,6 +767,44 @@ TEST(CodePage, TheExampleModulePrintsTheMarkersOfTheAmplifier)
         const Tcomplex s21 = amp.Interpolate(1, 0, ghz * 1e9);
         EXPECT_NEAR(m.captured(2).toDouble(), 20 * std::log10(CMag(s21)), 1e-6);
         EXPECT_NEAR(m.captured(3).toDouble(), CAngle(s21), 1e-6);
+    }
+}
+
+// A marker of the example module beyond the data says so, as the other
+// marker examples do, and the data's own ends give the file's values.
+// Before, Marker(20) printed a made-up 3.995 dB, read off a line drawn on
+// past 18 GHz.
+TEST(CodePage, TheExampleModuleSaysWhenAMarkerIsBeyondTheData)
+{
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    TCodeFrame page(nullptr, QStringLiteral("Code1"));
+    ASSERT_TRUE(page.Openfile(QStringLiteral(TRELLIN_EXAMPLES "/ampmarker.cmf")));
+    TtouchstoneFile amp;
+    amp.ImportFile(QStringLiteral(TRELLIN_EXAMPLES "/amp.s2p"));
+    const QRegularExpression value(QStringLiteral("^S21 at ([0-9.]+) GHz: ([-0-9.]+) dB, angle ([-0-9.]+) degrees$"));
+    const struct {
+        const char *command;
+        double ghz;         // a value is printed at this frequency
+        const char *outside; // or this line
+    } markers[] = {{"Marker(20)", 0, "S21 at 20 GHz: outside the data (1 to 18 GHz)"},
+                   {"Marker(0.5)", 0, "S21 at 0.5 GHz: outside the data (1 to 18 GHz)"},
+                   {"Marker(18.001)", 0, "S21 at 18.001 GHz: outside the data (1 to 18 GHz)"},
+                   {"Marker(18)", 18, nullptr},
+                   {"Marker(1)", 1, nullptr}};
+    for (const auto &m : markers) {
+        SCOPED_TRACE(m.command);
+        Enter(page, QString::fromLatin1(m.command));
+        const QString printed = page.Messages().last();
+        if (m.outside) {
+            EXPECT_EQ(printed, QString::fromLatin1(m.outside));
+            continue;
+        }
+        const QRegularExpressionMatch got = value.match(printed);
+        ASSERT_TRUE(got.hasMatch()) << printed.toStdString();
+        const Tcomplex s21 = amp.Interpolate(1, 0, m.ghz * 1e9);
+        EXPECT_NEAR(got.captured(2).toDouble(), 20 * std::log10(CMag(s21)), 1e-6);
+        EXPECT_NEAR(got.captured(3).toDouble(), CAngle(s21), 1e-6);
     }
 }
 

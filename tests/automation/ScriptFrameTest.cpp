@@ -4,17 +4,23 @@
 // ".ref" object list.
 #include <gtest/gtest.h>
 
+#include "automation/CodeFrame.h"
 #include "automation/ScriptEngines.h"
 #include "automation/ScriptFrame.h"
 #include "data/FileParser.h"
 #include "platform/UserPrompt.h"
 #include "ui/ShellServices.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -258,6 +264,46 @@ TEST(ScriptFrame, StatusBookmarksAndPopup)
     QStringList captions;
     for (QAction *a : page.PopupMenu()->actions())
         captions << a->text();
-    EXPECT_EQ(captions, (QStringList{"Cut        Ctrl-X", "Copy     Ctrl-C", "Paste     Ctrl-P", "Delete     Del", "",
+    EXPECT_EQ(captions, (QStringList{"Cut        Ctrl-X", "Copy     Ctrl-C", "Paste     Ctrl-V", "Delete     Del", "",
                                      "Toggle Bookmark", "Goto Bookmark", "", "Undo"}));
+}
+
+// Each item of the editors' right-click menu that names a key names the key
+// that does the same in the editor, on script and code pages alike. Before,
+// Paste named Ctrl-P, which prints.
+TEST(ScriptEditors, EachMenuItemNamesTheKeyThatDoesTheSame)
+{
+    TPageRun r;
+    TScriptFrame script(nullptr, QStringLiteral("S"), 0);
+    TCodeFrame code(nullptr, QStringLiteral("C"));
+    for (TScriptEditor *ed : {script.Editor(), code.Editor()}) {
+        int named = 0;
+        for (QAction *item : ed->PopupMenu()->actions()) {
+            // "Paste     Ctrl-V": the command and its key; the other items name none.
+            const QStringList words = item->text().split(u' ', Qt::SkipEmptyParts);
+            if (words.size() != 2 || item->menu())
+                continue;
+            SCOPED_TRACE(item->text().toStdString());
+            ++named;
+            const QKeySequence key = QKeySequence::fromString(QString(words[1]).replace(u'-', u'+'));
+            ASSERT_EQ(key.count(), 1);
+            // The editor's text and the clipboard after the command, from "beta"
+            // selected in "alpha beta" with "gamma" on the clipboard.
+            const auto after = [&](const std::function<void()> &command) {
+                ed->setPlainText(QStringLiteral("alpha beta"));
+                QTextCursor c(ed->document());
+                c.setPosition(6);
+                c.setPosition(10, QTextCursor::KeepAnchor);
+                ed->setTextCursor(c);
+                QApplication::clipboard()->setText(QStringLiteral("gamma"));
+                ed->UpdatePopup();
+                command();
+                return ed->toPlainText() + u'|' + QApplication::clipboard()->text();
+            };
+            const QString byItem = after([&] { item->trigger(); });
+            EXPECT_NE(byItem, QStringLiteral("alpha beta|gamma")) << "the item does something";
+            EXPECT_EQ(after([&] { QTest::keyClick(ed, key[0].key(), key[0].keyboardModifiers()); }), byItem);
+        }
+        EXPECT_EQ(named, 4); // Cut, Copy, Paste, Delete
+    }
 }

@@ -329,6 +329,25 @@ TEST(VbsEngine, AScriptsWholeHeapIsBounded)
     EXPECT_EQ(run.errors[0].Line, 2);
 }
 
+// A search or a trim of any text a script may hold is one short call: Stop
+// is not seen inside a call of a built-in, and these texts took a plain
+// search the product of their lengths (InStr, InStrRev, Split and Replace
+// each about 10^13 steps; Trim one step per blank, each moving the rest of
+// the text). The results are the language's, with either compare mode.
+TEST(VbsEngine, ASearchOrATrimOfAnyTextEndsAtOnce)
+{
+    TRun run;
+    EXPECT_EQ(run.Run("s = String(8000000, \"a\")\nt = \"b\" & String(1000000, \"a\")\n"
+                      "Print InStr(s, t) & \" \" & InStr(1, s, t, 1) & \" \" & InStrRev(s, t) & \" \" & "
+                      "InStrRev(s, UCase(t), -1, 1)\n"
+                      "Print UBound(Split(s, t)) & \" \" & Len(Replace(s, t, \"x\")) & \" \" & "
+                      "Len(Replace(s & t, UCase(t), \"x\", 1, -1, 1))\n"
+                      "Print Len(Trim(Space(8000000) & \"x\" & Space(8000000))) & \" \" & Len(LTrim(Space(8000000)))\n"
+                      "Print InStr(\"abcABC\", \"C\") & InStr(1, \"abcABC\", \"C\", 1) & InStrRev(\"abcABC\", \"b\", -1, 1) & "
+                      "\" \" & Trim(\"  a b  \") & \"|\" & RTrim(\" a \") & \"|\" & LTrim(\" a \") & \"|\""),
+              QStringLiteral("0 0 0 0|0 8000000 8000001|1 0|635 a b| a|a |"));
+}
+
 // Dates, times and number formats as the language has them, dates in ISO
 // form whatever the locale.
 TEST(VbsEngine, DatesAndFormatsFollowTheLanguage)

@@ -95,6 +95,28 @@ TEST(ScriptBuiltins, PrintAppendsALine)
     EXPECT_EQ(s.printed, (std::vector<std::string>{"line 1", "line 2"}));
 }
 
+// "Pos" of any text a script may hold is one short instruction, which a
+// Stop does not enter: these texts took a plain search about 10^13 steps.
+TEST(ScriptBuiltins, PosOfAnyTextEndsAtOnce)
+{
+    Script s;
+    ASSERT_TRUE(s.Compile("Func Many(c: String; n: Int): String\n"
+                          "  result := c;\n"
+                          "  while Length(result) < n do result := result + result endwhile\n"
+                          "EndProc")) << s.Error();
+    ASSERT_TRUE(s.Command("text := Many(\"a\", 8000000)")) << s.Error();
+    ASSERT_TRUE(s.Command("tail := \"b\" + Many(\"a\", 1000000)")) << s.Error();
+    const struct {
+        const char *expr;
+        const char *text;
+    } cases[] = {{"Pos(tail, text)", "0"}, {"Pos(text, tail)", "0"}, {"Pos(tail, text + tail) - Length(text)", "1"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.expr);
+        ASSERT_TRUE(s.Eval(c.expr)) << s.Error();
+        EXPECT_EQ(s.p.ResultString(), c.text);
+    }
+}
+
 TEST(ScriptBuiltins, DomainErrorsEndTheRun)
 {
     for (const char *expr : {"sqrt(-1)", "Ln(0)", "ASin(2)", "Round(1e20)", "1 / 0"}) {

@@ -47,6 +47,7 @@
 
 #include <cmath>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
@@ -218,6 +219,124 @@ TEST(ScriptPages, TheOutputListIsBounded)
     ASSERT_EQ(lines.size(), 101);
     EXPECT_EQ(lines.back(), QStringLiteral("end"));
     EXPECT_EQ(form.MessageHeader()->Tabs()[2], QStringLiteral(" Output(101) "));
+}
+
+// What a script prints on a VBScript or a JavaScript page costs what the
+// Output list shows, as on a code page: a line of 8,388,608 characters shows
+// cut to 10,000 characters, saying so, and Stop (the button) ends a run that
+// does nothing but print such lines.
+TEST(ScriptPages, ALongPrintedLineIsCutAndStopEndsAPrintingRun)
+{
+    const struct {
+        int lang;
+        QStringList once, endless;
+    } pages[] = {
+        {0,
+         {"Sub Main", "  s = \"ab\"", "  For i = 1 To 22", "    s = s & s", "  Next", "  Print s", "End Sub"},
+         {"Sub Main", "  s = \"ab\"", "  For i = 1 To 22", "    s = s & s", "  Next", "  Do", "    Print s", "  Loop",
+          "End Sub"}},
+        {1,
+         {"function Main() {", "  var s = 'ab';", "  for (var i = 0; i < 22; i++) s += s;", "  Print(s);", "}"},
+         {"function Main() {", "  var s = 'ab';", "  for (var i = 0; i < 22; i++) s += s;", "  while (true) Print(s);",
+          "}"}},
+    };
+    const QString cut = QStringLiteral("ab").repeated(5000) + QStringLiteral(" ... [cut: 8378608 more characters not shown]");
+    for (const auto &p : pages) {
+        SCOPED_TRACE(p.lang);
+        TMainForm form;
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        TScriptFrame *page = AddScriptPage(QStringLiteral("Printer"), p.lang);
+        ShowScriptPage(*page);
+        page->SetLines(p.once);
+        QTest::keyClick(page->Editor(), Qt::Key_F9);
+        EXPECT_EQ(form.MessageLines(2), QStringList{cut});
+        EXPECT_EQ(form.MessageLines(0), QStringList{"Script Ran to completion"});
+
+        page->SetLines(p.endless);
+        QTimer::singleShot(300, &form, [&] { ToolbarAction(form, "Stop script")->trigger(); });
+        QTest::keyClick(page->Editor(), Qt::Key_F9);
+        // VBScript tells the line it stopped on.
+        ASSERT_EQ(form.MessageLines(1).size(), 1);
+        EXPECT_TRUE(form.MessageLines(1)[0].contains(QLatin1String("Script stopped"))) << form.MessageLines(1)[0].toStdString();
+        const QStringList printed = form.MessageLines(2);
+        EXPECT_FALSE(printed.isEmpty());
+        EXPECT_LE(printed.size(), 101);
+        EXPECT_EQ(printed.filter(cut).size(), printed.size()) << "every line cut";
+    }
+}
+
+// A JavaScript page's bound and its Stop hold inside one call of the engine.
+// An array past the bound is refused at once with "Out of memory": the
+// script goes no further, the program's memory does not grow by it, and the
+// page runs again. Stop (the button) ends a call of the engine's own that
+// would not end by itself. Before, the array's 3.2 GB were taken over 29 s
+// before "Out of memory" (the bound was a check of the program's memory
+// every 50 ms), and Stop waited for the call to end.
+TEST(ScriptPages, AJavaScriptPagesBoundAndStopHoldInsideOneCall)
+{
+    const auto peakBytes = [] {
+        QFile f(QStringLiteral("/proc/self/status"));
+        f.open(QIODevice::ReadOnly);
+        for (const QByteArray &line : f.readAll().split('\n'))
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ').value(0).toLongLong() << 10;
+        return qint64(0);
+    };
+    TMainForm form;
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    TScriptFrame *page = AddScriptPage(QStringLiteral("Greedy"), 1);
+    ShowScriptPage(*page);
+    const qint64 peak = peakBytes();
+    page->SetLines({"function Main() {", "  var b = new Float64Array(400 * 1024 * 1024);", "  b.fill(1.5);",
+                    "  Print('filled');", "}"});
+    QTest::keyClick(page->Editor(), Qt::Key_F9);
+    EXPECT_EQ(form.MessageLines(1), QStringList{"Out of memory"});
+    EXPECT_TRUE(form.MessageLines(2).isEmpty());
+    EXPECT_LT(peakBytes() - peak, qint64(100) << 20) << "the program's own memory does not hold the array";
+
+    // A sort of ten million elements: one call of the engine's own, which
+    // takes many minutes and never looks whether to stop.
+    page->SetLines({"function Main() {", "  var a = [];", "  a.length = 1e7;", "  a.fill(1);", "  a.sort();",
+                    "  Print('sorted');", "}"});
+    QTimer::singleShot(300, &form, [&] { ToolbarAction(form, "Stop script")->trigger(); });
+    QTest::keyClick(page->Editor(), Qt::Key_F9);
+    EXPECT_EQ(form.MessageLines(1), QStringList{"Script stopped"});
+    EXPECT_TRUE(form.MessageLines(2).isEmpty());
+
+    page->SetLines({"function Main() {", "  Print('again');", "}"});
+    QTest::keyClick(page->Editor(), Qt::Key_F9);
+    EXPECT_EQ(form.MessageLines(2), QStringList{"again"});
+    EXPECT_EQ(form.MessageLines(0), QStringList{"Script Ran to completion"});
+}
+
+// A JavaScript page's bound counts what its engine holds, not the program:
+// the program may grow by gigabytes (here its address space, as opening
+// large files grows it) while a page that holds next to nothing runs on.
+// Before, the bound was the growth of the whole program since the run began,
+// and such a page stopped with "Out of memory".
+TEST(ScriptPages, AJavaScriptPagesBoundIsNotTheProgramsMemory)
+{
+    TMainForm form;
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    TScriptFrame *page = AddScriptPage(QStringLiteral("Frugal"), 1);
+    ShowScriptPage(*page);
+    // The script runs a second while the program grows.
+    page->SetLines({"function Main() {", "  var t = Date.now();", "  while (Date.now() - t < 1000) {}", "  Print('done');",
+                    "}"});
+    void *grown = MAP_FAILED;
+    const std::size_t size = std::size_t(3) << 30;
+    QTimer::singleShot(100, &form, [&] { grown = mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0); });
+    QTest::keyClick(page->Editor(), Qt::Key_F9);
+    ASSERT_NE(grown, MAP_FAILED);
+    munmap(grown, size);
+    EXPECT_TRUE(form.MessageLines(1).isEmpty()) << form.MessageLines(1).join('\n').toStdString();
+    EXPECT_EQ(form.MessageLines(2), QStringList{"done"});
 }
 
 TEST(ScriptPages, OpenedFromAFileAndDeleted)

@@ -132,7 +132,7 @@ TEST(StartupProcess, AStartLoadsNeitherImagePluginsNorTheModules)
     ASSERT_TRUE(loads.contains("libQt6Widgets")) << "the loader reports what it loads";
     for (const char *lib : {"imageformats/", "libQt6Svg", "libQt6SerialPort", "libQt6Qml", "libQt6Network",
                             "libxlsxwriter", "libcrypto", "libQt6OpenGL", "libQt6PrintSupport", "libjpeg",
-                            "libtrellin_svg", "libtrellin_serial", "libtrellin_js", "libtrellin_xlsx", "libtrellin_gl",
+                            "libtrellin_svg", "libtrellin_serial", "trellin_js", "libtrellin_xlsx", "libtrellin_gl",
                             "libtrellin_print", "libtrellin_jpeg"}) {
 #ifdef TRELLIN_PROGRAM_LINKS_PRINTSUPPORT
         if (std::string_view(lib) == "libQt6PrintSupport")

@@ -1,0 +1,520 @@
+// The JavaScript process, "trellin_js": the one user of Qt's engine
+// (QtQml), started by the program for each JavaScript engine
+// (automation/JsCore.h). It reads the program's messages on its standard
+// input and answers on its standard output (automation/JsWire.h). A
+// thread of its own reads the input, so that an Interrupt reaches the
+// engine while a script runs; every other message goes to the engine's
+// thread, which is this program's main thread.
+//
+// What the script holds is bounded by the system: the process's data may
+// grow by MaxJsMemory beyond what the new engine held, and an allocation
+// past that fails at once. Where Qt's engine turns the failure into an
+// exception ("ArrayBuffer: out of memory") the run ends with it; where it
+// cannot (the process would crash) the process ends with JsOutOfMemoryExit.
+#include "automation/JsWire.h"
+
+#include <QCoreApplication>
+#include <QJSEngine>
+
+#include <cmath>
+#include <condition_variable>
+#include <csignal>
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <exception>
+#include <limits>
+#include <mutex>
+#include <new>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+// Under the address sanitizer a failed allocation gives null, as it does in
+// the shipped program, and is handled the same way.
+extern "C" const char *__asan_default_options()
+{
+    return "allocator_may_return_null=1";
+}
+
+namespace {
+
+// ---- The memory bound
+
+// The data bound of the process in bytes, once set.
+std::int64_t dataBound = 0;
+
+// The process's data in bytes (VmData): its heap and private writable
+// mappings, the memory the bound counts. Safe in a signal handler.
+std::int64_t DataBytes()
+{
+    const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    char text[4096];
+    const ssize_t n = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (n <= 0)
+        return 0;
+    text[n] = '\0';
+    const char *at = std::strstr(text, "VmData:");
+    if (at == nullptr)
+        return 0;
+    at += 7;
+    while (*at == ' ' || *at == '\t')
+        ++at;
+    std::int64_t kb = 0;
+    for (; *at >= '0' && *at <= '9'; ++at)
+        kb = kb * 10 + (*at - '0');
+    return kb * 1024;
+}
+
+// Whether a failure now is the bound's doing: the data has come within a
+// margin of it.
+bool NearBound()
+{
+    constexpr std::int64_t margin = std::int64_t(64) << 20;
+    return dataBound > 0 && DataBytes() > dataBound - margin;
+}
+
+[[noreturn]] void OutOfMemory()
+{
+    ::_exit(JsOutOfMemoryExit);
+}
+
+// A crash near the bound is an allocation the engine could not refuse;
+// any other crash is the engine's own and ends the process as it would.
+void Crashed(int sig)
+{
+    if (NearBound())
+        OutOfMemory();
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
+
+void SetBound()
+{
+    dataBound = DataBytes() + MaxJsMemory;
+    const rlimit bound{rlim_t(dataBound), rlim_t(dataBound)};
+    ::setrlimit(RLIMIT_DATA, &bound);
+    // The handlers run on a stack of their own: a crash may be the
+    // exhaustion of the thread's stack.
+    static char altStack[64 * 1024];
+    stack_t ss{};
+    ss.ss_sp = altStack;
+    ss.ss_size = sizeof altStack;
+    ::sigaltstack(&ss, nullptr);
+    struct sigaction crashed{};
+    crashed.sa_handler = Crashed;
+    crashed.sa_flags = SA_ONSTACK | SA_RESETHAND;
+    for (const int sig : {SIGSEGV, SIGBUS, SIGABRT, SIGILL})
+        ::sigaction(sig, &crashed, nullptr);
+    // An allocation refused by the bound where C++ asks for one.
+    std::set_new_handler([] { OutOfMemory(); });
+    std::set_terminate([] {
+        try {
+            if (const std::exception_ptr e = std::current_exception())
+                std::rethrow_exception(e);
+        } catch (const std::bad_alloc &) {
+            OutOfMemory();
+        } catch (...) {
+        }
+        std::abort();
+    });
+}
+
+// ---- The channel
+
+void WriteAll(const QByteArray &bytes)
+{
+    const char *p = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(STDOUT_FILENO, p, std::size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            ::_exit(0); // the program has gone
+        p += n;
+        left -= n;
+    }
+}
+
+bool ReadAll(char *p, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::read(STDIN_FILENO, p, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        size -= std::size_t(n);
+    }
+    return true;
+}
+
+// The next message's kind and fields; the process ends when the program
+// has closed the channel or sends what is no frame.
+QByteArray ReadFrame()
+{
+    QByteArray head(sizeof(quint32), '\0');
+    if (!ReadAll(head.data(), std::size_t(head.size())))
+        ::_exit(0);
+    quint32 length = 0;
+    QDataStream(head) >> length;
+    if (length == 0 || length > MaxJsFrame)
+        ::_exit(2);
+    QByteArray frame(qsizetype(length), '\0');
+    if (!ReadAll(frame.data(), length))
+        ::_exit(0);
+    return frame;
+}
+
+TJsMessage KindOf(const QByteArray &frame)
+{
+    return TJsMessage(quint8(frame.at(0)));
+}
+
+// The messages for the engine's thread, in order.
+class TInbox {
+public:
+    void Put(QByteArray frame)
+    {
+        {
+            const std::lock_guard lock(FMutex);
+            FFrames.push_back(std::move(frame));
+        }
+        FReady.notify_one();
+    }
+    QByteArray Take()
+    {
+        std::unique_lock lock(FMutex);
+        FReady.wait(lock, [this] { return !FFrames.empty(); });
+        QByteArray frame = std::move(FFrames.front());
+        FFrames.pop_front();
+        return frame;
+    }
+
+private:
+    std::mutex FMutex;
+    std::condition_variable FReady;
+    std::deque<QByteArray> FFrames;
+};
+
+// ---- The engine
+
+// What the engine wraps each automation object in, evaluated once. The
+// proxy asks the host (the "bridge") what a name is at every access, so
+// names are found without regard to case; an arrow function as the target
+// makes the proxy callable for a collection's default member.
+const char *const WrapperSource = R"JS(
+(function (bridge, global) {
+  const handleKey = "__trellinHandle";
+  function wrap(h) {
+    return new Proxy(() => {}, {
+      get(target, key) {
+        if (key === handleKey) return h;
+        if (key === Symbol.iterator)
+          return function* () {
+            const n = bridge.count(h);
+            for (let i = 0; i < n; ++i) yield bridge.item(h, i);
+          };
+        if (typeof key !== "string") return undefined;
+        const kind = bridge.kind(h, key);
+        if (kind === 1) return bridge.get(h, key);
+        if (kind === 2) return function (...args) { return bridge.call(h, key, args); };
+        if (key === "toString") return () => "[object " + bridge.typeName(h) + "]";
+        return undefined;
+      },
+      set(target, key, value) {
+        bridge.put(h, String(key), value);
+        return true;
+      },
+      has(target, key) { return typeof key === "string" && bridge.kind(h, key) !== 0; },
+      apply(target, self, args) { return bridge.call(h, "", args); },
+    });
+  }
+  function expose(h, names) {
+    const o = wrap(h);
+    for (const n of names) {
+      if (n in global) continue;
+      if (bridge.kind(h, n) === 1)
+        Object.defineProperty(global, n, {
+          get() { return o[n]; }, set(v) { o[n] = v; }, configurable: true });
+      else
+        global[n] = function (...args) { return o[n](...args); };
+    }
+    return o;
+  }
+  return { wrap: wrap, expose: expose };
+})
+)JS";
+
+// The engine counts no array buffer's bytes towards a collection, so
+// buffers a script has dropped stay until something else makes it collect:
+// a loop that drops a 32 MB array at each turn would reach the bound with
+// next to nothing held. So a buffer the bound refuses is tried once more
+// after a collection. The constructors keep their names, prototypes,
+// statics and subclassing; "instanceof" and the species of slice and map
+// find the new ones.
+const char *const BoundSource = R"JS(
+(function (global, collect) {
+  const names = ["ArrayBuffer", "Int8Array", "Uint8Array", "Uint8ClampedArray", "Int16Array", "Uint16Array",
+                 "Int32Array", "Uint32Array", "Float32Array", "Float64Array"];
+  for (const name of names) {
+    const target = global[name];
+    if (typeof target !== "function") continue;
+    const bounded = { [name]: function (...args) {
+      if (new.target === undefined) throw new TypeError("Constructor " + name + " requires 'new'");
+      try {
+        return Reflect.construct(target, args, new.target);
+      } catch (e) {
+        if (!(e instanceof RangeError) || !/out of memory/i.test(e.message)) throw e;
+        collect();
+        return Reflect.construct(target, args, new.target);
+      }
+    } }[name];
+    Object.setPrototypeOf(bounded, Object.getPrototypeOf(target));
+    for (const key of Reflect.ownKeys(target))
+      if (key !== "length" && key !== "name" && key !== "prototype")
+        Object.defineProperty(bounded, key, Object.getOwnPropertyDescriptor(target, key));
+    Object.defineProperty(bounded, "prototype", { value: target.prototype, writable: false });
+    Object.defineProperty(target.prototype, "constructor", { value: bounded, writable: true, configurable: true });
+    Object.defineProperty(global, name, { value: bounded, writable: true, configurable: true });
+  }
+})
+)JS";
+
+// The host's answers as the script sees them: each a Call to the program,
+// whose Answer is the next message.
+class TJsBridge : public QObject {
+    Q_OBJECT
+public:
+    TJsBridge(QJSEngine &js, TInbox &inbox) : FJs(js), FInbox(inbox) {}
+
+    QJSValue Wrap;
+    QJSValue Expose;
+
+    Q_INVOKABLE int kind(int h, const QString &name) { return int(Ask(TJsCallKind::Kind, h, name).Number); }
+    Q_INVOKABLE QString typeName(int h) { return Ask(TJsCallKind::TypeName, h, {}).Text; }
+    Q_INVOKABLE QJSValue get(int h, const QString &name) { return ToJs(Ask(TJsCallKind::Get, h, name)); }
+
+    Q_INVOKABLE void put(int h, const QString &name, const QJSValue &value)
+    {
+        TJsValue v;
+        if (ToHost(value, v))
+            ToJs(Ask(TJsCallKind::Put, h, name, {v}));
+    }
+
+    Q_INVOKABLE QJSValue call(int h, const QString &member, const QJSValue &list)
+    {
+        QList<TJsValue> args;
+        const int n = list.property(QStringLiteral("length")).toInt();
+        for (int i = 0; i < n; ++i)
+            if (!ToHost(list.property(quint32(i)), args.emplace_back()))
+                return {};
+        return ToJs(Ask(TJsCallKind::Call, h, member, args));
+    }
+
+    Q_INVOKABLE int count(int h)
+    {
+        const QJSValue n = get(h, QStringLiteral("Count"));
+        return n.isNumber() ? n.toInt() : 0;
+    }
+    Q_INVOKABLE QJSValue item(int h, int i)
+    {
+        return ToJs(Ask(TJsCallKind::Item, h, {}, {TJsValue{TJsValue::TKind::Int, double(i), {}}}));
+    }
+
+private:
+    TJsValue Ask(TJsCallKind what, int h, const QString &name, const QList<TJsValue> &args = {})
+    {
+        WriteAll(JsFrame(TJsMessage::Call, [&](QDataStream &s) { s << quint8(what) << qint32(h) << name << args; }));
+        const QByteArray answer = FInbox.Take();
+        if (KindOf(answer) != TJsMessage::Answer)
+            ::_exit(2);
+        QDataStream s(answer);
+        quint8 kind = 0;
+        TJsValue v;
+        s >> kind >> v;
+        return v;
+    }
+
+    QJSValue ToJs(const TJsValue &v)
+    {
+        switch (v.Kind) {
+        case TJsValue::TKind::Error:
+            FJs.throwError(v.Text);
+            return {};
+        case TJsValue::TKind::Object:
+            return v.Number == 0 ? QJSValue(QJSValue::NullValue) : Wrap.call({QJSValue(int(v.Number))});
+        case TJsValue::TKind::Null:
+            return QJSValue(QJSValue::NullValue);
+        case TJsValue::TKind::Bool:
+            return QJSValue(v.Number != 0);
+        case TJsValue::TKind::Int:
+            return QJSValue(int(v.Number));
+        case TJsValue::TKind::Double:
+            return QJSValue(v.Number);
+        case TJsValue::TKind::Text:
+            return QJSValue(v.Text);
+        case TJsValue::TKind::Undefined:
+            break;
+        }
+        return QJSValue(QJSValue::UndefinedValue);
+    }
+
+    bool ToHost(const QJSValue &v, TJsValue &out)
+    {
+        using K = TJsValue::TKind;
+        if (v.isUndefined())
+            out = {};
+        else if (v.isNull())
+            out = {K::Null, 0, {}};
+        else if (v.isBool())
+            out = {K::Bool, v.toBool() ? 1.0 : 0.0, {}};
+        else if (v.isNumber()) {
+            const double d = v.toNumber();
+            const bool whole = std::isfinite(d) && d == std::floor(d) &&
+                               std::abs(d) <= double(std::numeric_limits<std::int32_t>::max());
+            out = {whole ? K::Int : K::Double, d, {}};
+        } else if (v.isString())
+            out = {K::Text, 0, v.toString()};
+        else if (const QJSValue h = v.property(QStringLiteral("__trellinHandle")); h.isNumber())
+            out = {K::Object, double(h.toInt()), {}};
+        else if (v.isCallable() || v.isObject()) {
+            FJs.throwError(QStringLiteral("Type mismatch: not an object of the program"));
+            return false;
+        } else
+            out = {K::Text, 0, v.toString()};
+        if (out.Kind == K::Text && out.Text.size() > MaxJsText) {
+            FJs.throwError(QJSValue::RangeError, QStringLiteral("Text too long for the program: %1 characters (at most %2)")
+                                                     .arg(out.Text.size())
+                                                     .arg(MaxJsText));
+            return false;
+        }
+        return true;
+    }
+
+    QJSEngine &FJs;
+    TInbox &FInbox;
+};
+
+// The engine, its bridge and the program's messages, on the main thread.
+class TJsRunner {
+public:
+    TJsRunner() : FBridge(FJs, FInbox)
+    {
+        // The collector for the buffers' second try, then no global of the script's.
+        FJs.installExtensions(QJSEngine::GarbageCollectionExtension);
+        QJSValue global = FJs.globalObject();
+        FJs.evaluate(QString::fromUtf8(BoundSource)).call({global, global.property(QStringLiteral("gc"))});
+        global.deleteProperty(QStringLiteral("gc"));
+        QJSEngine::setObjectOwnership(&FBridge, QJSEngine::CppOwnership);
+        const QJSValue helpers =
+            FJs.evaluate(QString::fromUtf8(WrapperSource)).call({FJs.newQObject(&FBridge), FJs.globalObject()});
+        FBridge.Wrap = helpers.property(QStringLiteral("wrap"));
+        FBridge.Expose = helpers.property(QStringLiteral("expose"));
+    }
+
+    // Reads the input for ever: an Interrupt reaches the engine at once
+    // (QJSEngine::setInterrupted may be called from any thread), the rest
+    // waits in the inbox.
+    void StartReading()
+    {
+        std::thread([this] {
+            for (;;) {
+                QByteArray frame = ReadFrame();
+                if (KindOf(frame) == TJsMessage::Interrupt)
+                    FJs.setInterrupted(true);
+                else
+                    FInbox.Put(std::move(frame));
+            }
+        }).detach();
+    }
+
+    [[noreturn]] void Serve()
+    {
+        for (;;) {
+            const QByteArray frame = FInbox.Take();
+            QDataStream s(frame);
+            quint8 kind = 0;
+            s >> kind;
+            switch (TJsMessage(kind)) {
+            case TJsMessage::AddObject: {
+                QString name;
+                qint32 handle = 0;
+                bool globalMembers = false;
+                QStringList members;
+                s >> name >> handle >> globalMembers >> members;
+                const QJSValue o = globalMembers
+                                       ? FBridge.Expose.call({QJSValue(handle), FJs.toScriptValue(members)})
+                                       : FBridge.Wrap.call({QJSValue(handle)});
+                FJs.globalObject().setProperty(name, o);
+                WriteAll(JsFrame(TJsMessage::Done));
+                break;
+            }
+            case TJsMessage::Evaluate: {
+                QString text, file;
+                s >> text >> file;
+                const TJsRun run = Evaluate(text, file);
+                WriteAll(JsFrame(TJsMessage::Result, [&](QDataStream &out) { out << run; }));
+                break;
+            }
+            default:
+                ::_exit(2);
+            }
+        }
+    }
+
+private:
+    TJsRun Evaluate(const QString &text, const QString &file)
+    {
+        // An Interrupt that came after the last run ended is not this run's:
+        // the reader took it before this message.
+        FJs.setInterrupted(false);
+        QJSValue result = FJs.evaluate(text, file, 1);
+        TJsRun run;
+        if (FJs.isInterrupted()) {
+            // What the stopped code alone held is given back at once.
+            result = QJSValue();
+            FJs.setInterrupted(false);
+            FJs.collectGarbage();
+            run.Stopped = true;
+            return run;
+        }
+        if (!result.isError())
+            return run;
+        run.Error = true;
+        run.Message = result.toString();
+        run.Stack = result.property(QStringLiteral("stack")).toString();
+        // The engine's own words for an allocation the bound refused.
+        run.OutOfMemory = run.Message.contains(QLatin1String("out of memory"), Qt::CaseInsensitive);
+        return run;
+    }
+
+    QJSEngine FJs;
+    TInbox FInbox;
+    TJsBridge FBridge;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // The process goes with the program, however the program ends.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() == 1)
+        return 0;
+    QCoreApplication app(argc, argv);
+    TJsRunner runner;
+    SetBound();
+    runner.StartReading();
+    runner.Serve();
+}
+
+#include "JsRunner.moc"
