@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -86,6 +87,11 @@ TEST(MainFileDialogs, EverySaveSharesTheDialogWithSaveDlg)
     TDialogPrompt dialogs(&form);
     TPromptScope prompt(&dialogs);
     const TAutoRef save = Dialog("SaveDlg");
+    // A dialog that ignored SaveDlg would save into the working folder: one of the test's own.
+    QTemporaryDir working;
+    const QString wasWorking = QDir::currentPath();
+    QDir::setCurrent(working.path());
+    const auto back = qScopeGuard([&wasWorking] { QDir::setCurrent(wasWorking); });
     QTemporaryDir modules;
     const QString module = Write(modules, "Module1.cmf", "Sub Main\n  Print 1\nEnd Sub\n");
 
