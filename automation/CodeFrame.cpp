@@ -471,8 +471,10 @@ bool TCodeFrame::SaveAs()
     const QString name = ShellServices().FilePageName(fn, this);
     if (name != Mname) {
         Mname = name;
-        if (eq->FindModule(name.toStdString()) == nullptr) {
-            ActiveModule->Name = name.toStdString();
+        // The module takes the file's plain name; only the page is numbered.
+        const std::string module = PageNameOfFile(fn).toStdString();
+        if (eq->FindModule(module) == nullptr) {
+            ActiveModule->Name = module;
             ActiveModule->Mysymbol->Name = ActiveModule->Name;
         }
         ShellServices().PageRenamed(this, name);
