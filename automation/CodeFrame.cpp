@@ -439,7 +439,7 @@ bool TCodeFrame::Openfile(const QString &fn)
     lineCount = Syneditor->document()->blockCount();
     SetModified(false);
     Filename = fn;
-    Mname = PageNameOfFile(fn);
+    Mname = ShellServices().FilePageName(fn, this);
     SetCaption(Mname);
     gutter->update();
     return true;
@@ -463,23 +463,22 @@ bool TCodeFrame::Save()
 bool TCodeFrame::SaveAs()
 {
     // The main window's save dialog, set up for a module.
-    TFileDialogState &dialog = FileDialogState(TFileDialogKind::Save);
-    dialog.Title = QStringLiteral("Save Module As");
-    dialog.Filter = QLatin1String(ModuleFilter);
-    dialog.DefaultExt = QStringLiteral("cmf");
-    dialog.FileName = Filename.isEmpty() ? Mname + QLatin1String(ModuleExt) : Filename;
-    const QString fn = ExecSaveDialog();
+    const QString fn = ExecSaveDialogFor(QStringLiteral("Save Module As"), QLatin1String(ModuleFilter),
+                                         QStringLiteral("cmf"),
+                                         Filename.isEmpty() ? Mname + QLatin1String(ModuleExt) : Filename);
     if (fn.isEmpty())
         return false;
     WriteModule(fn);
     Filename = fn;
     // The page, and the module unless another one has the name, are named
     // after the file, as when it is opened.
-    const QString name = PageNameOfFile(fn);
+    const QString name = ShellServices().FilePageName(fn, this);
     if (name != Mname) {
         Mname = name;
-        if (eq->FindModule(name.toStdString()) == nullptr) {
-            ActiveModule->Name = name.toStdString();
+        // The module takes the file's plain name; only the page is numbered.
+        const std::string module = PageNameOfFile(fn).toStdString();
+        if (eq->FindModule(module) == nullptr) {
+            ActiveModule->Name = module;
             ActiveModule->Mysymbol->Name = ActiveModule->Name;
         }
         ShellServices().PageRenamed(this, name);

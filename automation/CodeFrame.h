@@ -115,6 +115,7 @@ public:
     bool CheckChangedOnQuit() override { return AskToSave(); }
     // A code page is no project item: closing its tab frees it.
     bool FreedOnClose() const override { return true; }
+    QString OwnFile() const override { return Filename; }
     bool IsModified() const override;
     void SetModified(bool modified) override;
 

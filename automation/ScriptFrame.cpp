@@ -208,16 +208,17 @@ void TScriptFrame::Openfile(const QString &fn)
 void TScriptFrame::Saveas()
 {
     // The main window's save dialog, set up for a script.
-    TFileDialogState &dialog = FileDialogState(TFileDialogKind::Save);
-    dialog.Title = QStringLiteral("Save Script");
-    dialog.Filter = QStringLiteral("VBscript files (*.vbs)|*.vbs|Jscript files (*.js)|*.js|All files (*.*)|*.*");
-    dialog.DefaultExt = Flang == 1 ? QStringLiteral("js") : QStringLiteral("vbs");
-    dialog.FileName = filename;
-    const QString named = ExecSaveDialog();
+    const QString named = ExecSaveDialogFor(
+        QStringLiteral("Save Script"),
+        QStringLiteral("VBscript files (*.vbs)|*.vbs|Jscript files (*.js)|*.js|All files (*.*)|*.*"),
+        Flang == 1 ? QStringLiteral("js") : QStringLiteral("vbs"),
+        // A page not yet saved offers its own name.
+        filename.isEmpty() ? FCaption + (Flang == 1 ? QStringLiteral(".js") : QStringLiteral(".vbs")) : filename);
     if (named.isEmpty())
         return;
     Savetofile(named);
     SetFile(named, true);
+    NamePageAfterFile(*this, named);
     SetModified(false);
     SetLang(LangOfFile(named, Flang));
     ShellServices().FileUsed(named);

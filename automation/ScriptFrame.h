@@ -83,6 +83,7 @@ public:
     // The page contract.
     void SetActive() override;
     void SetCaption(const QString &name) override;
+    QString OwnFile() const override { return filename; }
     void WriteBlock(QStringList &F) const override;
     // Reads the lines after the "Script=" line, through "EndScript".
     void ReadBlock(TFileParser &F) override;

@@ -196,12 +196,7 @@ namespace {
 // script gave it stays).
 QString AskSaveAs(const QString &filter, const QString &suggested, const QString &ext)
 {
-    TFileDialogState &dialog = FileDialogState(TFileDialogKind::Save);
-    dialog.Title = QStringLiteral("Save As");
-    dialog.Filter = filter;
-    dialog.FileName = suggested;
-    dialog.DefaultExt = ext;
-    return ExecSaveDialog();
+    return ExecSaveDialogFor(QStringLiteral("Save As"), filter, ext, suggested);
 }
 
 // A chart titled after its file is titled after the file it is saved as:

@@ -10,6 +10,8 @@
 #include "layout/LayerStack.h"
 #include "numeric/Errors.h"
 #include "platform/UserPrompt.h"
+#include "ui/FileDialogs.h"
+#include "ui/ShellServices.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -186,14 +188,14 @@ bool TGeometryFrame::Save()
 bool TGeometryFrame::SaveAs()
 {
     QString suggested = Filename.isEmpty() ? FCaption + QLatin1String(GeometryFileExt) : Filename;
-    QString fn = UserPrompt().AskSaveFileName(QStringLiteral("Save Geometry As"), kFilter, suggested);
+    const QString fn = ExecSaveDialogFor(QStringLiteral("Save Geometry As"), kFilter,
+                                         QLatin1String(GeometryFileExt).mid(1), suggested);
     if (fn.isEmpty())
         return false;
-    if (QFileInfo(fn).suffix().isEmpty())
-        fn += QLatin1String(GeometryFileExt);
     SaveGeometryFile(FEditor->Model, fn);
     Filename = fn;
     SetModified(false);
+    NamePageAfterFile(*this, fn);
     return true;
 }
 

@@ -40,6 +40,7 @@ public:
     void Print(QPainter &p, QSize size, const QMargins &m);
 
     void SetCaption(const QString &name) override;
+    QString OwnFile() const override { return Filename; }
     bool IsModified() const override;
     void SetModified(bool modified) override;
     bool CanUndo() const override;

@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
@@ -470,6 +471,8 @@ bool TLayoutFrame::SaveCells(bool as)
         if (fn.isEmpty())
             return false;
     }
+    // A library is named after its file.
+    FCells->SetName(QFileInfo(fn).completeBaseName());
     FCells->SaveTofile(fn);
     FCells->Filename = fn;
     FCellsFileConfirmed = true;

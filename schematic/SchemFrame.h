@@ -46,6 +46,10 @@ public:
     TDiagramTools &Tools() const { return Diagram1->Tools(); }
     // The schematic's name in the project.
     QString Caption() const { return FDoc->Caption(); }
+    // The ".sch" file the schematic was opened from or last written to; it
+    // stays the project's schematic, named as the project names it.
+    QString Filename;
+    QString OwnFile() const override { return Filename; }
     // The symbol that stands for this page as a block elsewhere; null for "SUBCKT" + ports.
     TLibItem *SchemSymbol = nullptr;
     // Symbol-editing mode: the definition being edited (not owned) and its

@@ -1,3 +1,4 @@
+#include "shell/FilePages.h"
 #include "shell/CodePages.h"
 
 #include "automation/CodeFrame.h"
@@ -46,7 +47,7 @@ void OpenCodeModule(const QString &fn)
 {
     if (!MainForm)
         throw ETrellinError("No main window");
-    auto *page = static_cast<TCodeFrame *>(MainForm->CreatePage(PageNameOfFile(fn), ptcode));
+    auto *page = static_cast<TCodeFrame *>(MainForm->CreatePage(NameForFilePage(*MainForm, fn, nullptr), ptcode));
     try {
         page->Openfile(fn);
     } catch (...) {

@@ -1,3 +1,4 @@
+#include "shell/FilePages.h"
 #include "shell/GeometryPages.h"
 
 #include "data/FileKinds.h"
@@ -65,6 +66,6 @@ void OpenGeometryFile(const QString &fn)
         throw ETrellinError("No main window");
     TGeometryModel geometry;
     LoadGeometryFile(geometry, fn, &GlobalLayerStack());
-    auto *page = static_cast<TGeometryFrame *>(MainForm->CreatePage(PageNameOfFile(fn), ptgeom));
+    auto *page = static_cast<TGeometryFrame *>(MainForm->CreatePage(NameForFilePage(*MainForm, fn, nullptr), ptgeom));
     page->Adopt(std::move(geometry), fn);
 }

@@ -19,6 +19,7 @@
 #include "shell/PageTabOrder.h"
 #include "shell/ViewCommands.h"
 #include "ui/DragFromShell.h"
+#include "ui/FileDialogs.h"
 #include "chartpages/FileOpen.h"
 #include "shell/OpenFiles.h"
 #include "shell/ShellHost.h"
@@ -77,6 +78,8 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
         SetProgramFolders();
     LoadTraceLists();
     ForceProgramFolders();
+    // The open and save dialogs, a script's OpenDlg and SaveDlg, start in the data folder.
+    ResetFileDialogs(DataFolder);
     FSettings = std::make_unique<TIniFile>(SettingsFolder + QStringLiteral("Trellin.ini"));
     SettingsIni = FSettings.get();
     ApplyStoredOptions(*SettingsIni);

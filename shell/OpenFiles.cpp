@@ -18,6 +18,7 @@
 #include "shell/CodePages.h"
 #include "shell/GeometryPages.h"
 #include "shell/DataFileImport.h"
+#include "shell/FilePages.h"
 #include "shell/MainForm.h"
 #include "shell/ProjectFile.h"
 #include "shell/ProjectTree.h"
@@ -105,6 +106,9 @@ void OpenDataFile(const QString &fn, int ownCalls)
             ShowDataFileProperties(*d);
         return;
     }
+    // A file a page stands for and saves back to has that one page.
+    if (MainForm && ShowPageOfOwnFile(*MainForm, fn))
+        return;
     switch (kind.Kind) {
     case TFileKind::Project:
         OpenProjectFile(fn, ownCalls);

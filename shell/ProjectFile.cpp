@@ -7,6 +7,7 @@
 #include "platform/UserPrompt.h"
 #include "platform/WholeFile.h"
 #include "shell/ProjectTree.h"
+#include "ui/FileDialogs.h"
 #include "ui/PageFrame.h"
 #include "ui/ShellServices.h"
 
@@ -239,10 +240,10 @@ void TProjectFile::AddBlockKind(TProjectBlockKind kind)
 
 void TProjectFile::SaveConfig1Click()
 {
-    QString fn = UserPrompt().AskSaveFileName("Save Project", "Trellin configuration file (*.cfg)", QString());
-    if (fn.isEmpty())
-        return;
-    if (QFileInfo(fn).suffix().isEmpty())
-        fn += ".cfg";
-    SaveConfig(fn);
+    // The main window's save dialog, which a script's SaveDlg shares.
+    const QString fn = ExecSaveDialogFor(QStringLiteral("Save Project"),
+                                         QStringLiteral("Trellin configuration file (*.cfg)|*.cfg"),
+                                         QStringLiteral("cfg"), QString());
+    if (!fn.isEmpty())
+        SaveConfig(fn);
 }

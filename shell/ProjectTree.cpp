@@ -246,14 +246,18 @@ QList<Tdataset *> TProjectTree::DataFiles() const
 
 void TProjectTree::SelectPage(const QWidget *page)
 {
+    if (QTreeWidgetItem *node = FindPageNode(page); node && FTree->currentItem() != node)
+        FTree->setCurrentItem(node);
+}
+
+QTreeWidgetItem *TProjectTree::FindPageNode(const QWidget *page) const
+{
     if (!page)
-        return;
+        return nullptr;
     for (QTreeWidgetItemIterator it(FTree); *it; ++it)
-        if (NodeData(*it) == page) {
-            if (FTree->currentItem() != *it)
-                FTree->setCurrentItem(*it);
-            return;
-        }
+        if (NodeData(*it) == page)
+            return *it;
+    return nullptr;
 }
 
 // ---------------------------------------------------------------- adding

@@ -113,6 +113,8 @@ public:
     // current one, so the tree shows which page is in front; nothing for a
     // page the tree does not hold.
     void SelectPage(const QWidget *page);
+    // The node of a page the tree holds (chart, schematic, script ...); null for another.
+    QTreeWidgetItem *FindPageNode(const QWidget *page) const;
     // Where a node keeps its image index.
     static constexpr int ImageRole = Qt::UserRole + 2;
 

@@ -14,6 +14,7 @@
 #include "shell/ProjectTree.h"
 #include "shell/ShellGlobals.h"
 #include "simulator/ElementDefinitions.h"
+#include "ui/FileDialogs.h"
 #include "ui/MessagePane.h"
 
 #include <QFileInfo>
@@ -180,6 +181,7 @@ TSchemFrame *OpenSchematicFile(const QString &fn)
     }
     // The file names the schematic it was saved from: the page keeps the project's name.
     page->setcaption(name);
+    page->Filename = fn;
     // Written from a tab, the file hides the page until it is shown.
     page->SetActive();
     return page;
@@ -187,15 +189,16 @@ TSchemFrame *OpenSchematicFile(const QString &fn)
 
 void ExportSchematicPage(TSchemFrame &page)
 {
-    QString fn = UserPrompt().AskSaveFileName(
+    const QString fn = ExecSaveDialogFor(
         QStringLiteral("Export Schematic"),
         QStringLiteral("Schematic files (*.sch)|*.sch|Touchstone results (*.snp)|*.s?p|CSV results (*.csv)|*.csv"),
-        page.Caption() + ".sch");
+        QStringLiteral("sch"), page.Caption() + ".sch");
     if (fn.isEmpty())
         return;
-    if (QFileInfo(fn).suffix().isEmpty())
-        fn += QStringLiteral(".sch");
     page.SaveToFile(fn);
+    // Results written out leave the page as it was; a schematic file is what it now saves to.
+    if (FileKindOf(fn).Kind == TFileKind::Schematic)
+        page.Filename = fn;
 }
 
 void InstallSchematicPages(TMainForm &form)

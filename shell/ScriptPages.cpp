@@ -1,3 +1,4 @@
+#include "shell/FilePages.h"
 #include "shell/ScriptPages.h"
 
 #include "automation/ScriptEngines.h"
@@ -112,7 +113,7 @@ void ShowScriptPage(TScriptFrame &page)
 
 TScriptFrame *OpenScriptFile(const QString &fn)
 {
-    TScriptFrame *page = AddScriptPage(PageNameOfFile(fn), 0);
+    TScriptFrame *page = AddScriptPage(NameForFilePage(Form(), fn, nullptr), 0);
     try {
         page->Openfile(fn);
     } catch (...) {

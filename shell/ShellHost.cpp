@@ -2,6 +2,7 @@
 
 #include "chartpages/ChartPageKind.h"
 #include "numeric/Errors.h"
+#include "shell/FilePages.h"
 #include "shell/MainForm.h"
 #include "shell/OpenFiles.h"
 #include "shell/OptionsForm.h"
@@ -12,6 +13,7 @@
 #include "ui/HelpTopics.h"
 
 #include <QCheckBox>
+#include <QMdiSubWindow>
 #include <QScopeGuard>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -60,15 +62,22 @@ Tdataset *TShellHost::FindDataSet(const QString &name)
 
 void TShellHost::PageRenamed(TPageFrame *page, const QString &name)
 {
-    if (QTreeWidgetItem *item = FForm.Project().FindchartItem(page))
+    if (QTreeWidgetItem *item = FForm.Project().FindPageNode(page))
         item->setText(0, name);
-    // The page's tab, also while the page is shown in a child window.
+    // The page's tab, and its window while it is shown in one.
     QTabWidget *tabs = FForm.Pages();
     for (int i = 0; i < tabs->count(); ++i)
         if (tabs->widget(i)->property("frame").value<TPageFrame *>() == page)
             tabs->setTabText(i, name);
+    if (QMdiSubWindow *child = page->ChildWindow())
+        child->setWindowTitle(name);
     // The window's title names the active page (a timed test's page loses its "(running)").
     FForm.UpdateTitle();
+}
+
+QString TShellHost::FilePageName(const QString &fileName, const TPageFrame *page)
+{
+    return NameForFilePage(FForm, fileName, page);
 }
 
 void TShellHost::FileUsed(const QString &fileName)

@@ -14,16 +14,35 @@ TFileDialogState &FileDialogState(TFileDialogKind kind)
 
 namespace {
 
+// The initial folder the dialogs were given at start.
+QString &StartDir()
+{
+    static QString dir;
+    return dir;
+}
+
 // Where the dialog opens: a file name with a folder of its own opens there,
-// a bare one in InitialDir.
+// a bare one in InitialDir. The folder given at start counts only until a
+// file has been chosen in any file dialog: then, as with no InitialDir, the
+// dialog opens in that file's folder.
 QString Suggested(const TFileDialogState &s)
 {
-    if (s.InitialDir.isEmpty() || QDir::isAbsolutePath(s.FileName))
+    const bool startOnly = s.InitialDir == StartDir() && !FileDialogFolder().isEmpty();
+    if (s.InitialDir.isEmpty() || startOnly || QDir::isAbsolutePath(s.FileName))
         return s.FileName;
     return s.FileName.isEmpty() ? s.InitialDir : QDir(s.InitialDir).filePath(s.FileName);
 }
 
 } // namespace
+
+void ResetFileDialogs(const QString &initialDir)
+{
+    StartDir() = initialDir;
+    for (TFileDialogKind kind : {TFileDialogKind::Open, TFileDialogKind::Save}) {
+        FileDialogState(kind) = {};
+        FileDialogState(kind).InitialDir = initialDir;
+    }
+}
 
 QStringList ExecOpenDialog(bool several)
 {
@@ -54,4 +73,15 @@ QString ExecSaveDialog()
         chosen += u'.' + s.DefaultExt;
     s.FileName = chosen;
     return chosen;
+}
+
+QString ExecSaveDialogFor(const QString &title, const QString &filter, const QString &defaultExt,
+                          const QString &fileName)
+{
+    TFileDialogState &s = FileDialogState(TFileDialogKind::Save);
+    s.Title = title;
+    s.Filter = filter;
+    s.DefaultExt = defaultExt;
+    s.FileName = fileName;
+    return ExecSaveDialog();
 }

@@ -21,6 +21,12 @@ enum class TFileDialogKind { Open, Save };
 
 TFileDialogState &FileDialogState(TFileDialogKind kind);
 
+// Both dialogs as the program starts: empty but for their initial folder.
+// That folder yields to the folder of the last file chosen, as the
+// platform's dialogs let it; a folder set since, by a command or a script,
+// is where a dialog opens.
+void ResetFileDialogs(const QString &initialDir);
+
 // Shows the open dialog as its settings say: in FileName's folder when it
 // has one, else in InitialDir, with FileName selected. The files chosen (one
 // unless several), the first becoming FileName; empty when cancelled, and
@@ -29,3 +35,8 @@ QStringList ExecOpenDialog(bool several = false);
 // Shows the save dialog likewise; the file chosen, DefaultExt added to a
 // name without an extension, becomes FileName. Empty when cancelled.
 QString ExecSaveDialog();
+// The save dialog set up for one command's kind of file (its caption,
+// filter, default extension and the name it offers) and shown; its folder
+// stays as a script or an earlier command left it.
+QString ExecSaveDialogFor(const QString &title, const QString &filter, const QString &defaultExt,
+                          const QString &fileName);

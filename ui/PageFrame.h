@@ -103,6 +103,11 @@ public:
     virtual bool CheckChangedOnQuit() { return false; }
     // Gives the page a new name (the project tree's rename).
     virtual void SetCaption(const QString &name);
+    // The file the page stands for, which it saves back to: opening that
+    // file again shows this page rather than making another that would
+    // save over it. Empty for a page without one, and for chart pages,
+    // which hold copies of a file's data and may show one file several times.
+    virtual QString OwnFile() const { return {}; }
     // A measurement shown on the page was renamed: its curve follows.
     virtual void ChangeLegend(const QString &oldName, const QString &newName);
 

@@ -1,5 +1,6 @@
 #include "ui/ShellServices.h"
 
+#include "data/FileKinds.h"
 #include "numeric/Errors.h"
 
 #include <cstdio>
@@ -37,6 +38,19 @@ public:
 };
 
 } // namespace
+
+QString TShellServices::FilePageName(const QString &fileName, const TPageFrame *)
+{
+    return PageNameOfFile(fileName);
+}
+
+QString NamePageAfterFile(TPageFrame &page, const QString &fileName)
+{
+    const QString name = ShellServices().FilePageName(fileName, &page);
+    page.SetCaption(name);
+    ShellServices().PageRenamed(&page, name);
+    return name;
+}
 
 template <>
 TShellServices &TSeam<TShellServices>::Default()

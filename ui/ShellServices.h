@@ -68,8 +68,12 @@ public:
     virtual TPageFrame *FindChart(const QString &name) = 0;
     // The project's chart pages in the order the project lists them.
     virtual QList<TPageFrame *> ChartPages() = 0;
-    // The page took a new name: its project entry and its tab follow.
+    // The page took a new name: its project entry, its tab and its window follow.
     virtual void PageRenamed(TPageFrame *page, const QString &name) = 0;
+    // What a page of that file is called: the file's name without its
+    // folder and last extension, "name (2)" while another page or a project
+    // item has that name (page, which may be null, does not count).
+    virtual QString FilePageName(const QString &fileName, const TPageFrame *page);
     // The project's data set of that name (any case), or null.
     virtual Tdataset *FindDataSet(const QString &name) = 0;
     // A file was read or written: it goes to the top of the recent files.
@@ -107,6 +111,10 @@ inline TShellServices &ShellServices() { return TSeam<TShellServices>::Get(); }
 inline void SetShellServices(TShellServices *services) { TSeam<TShellServices>::Set(services); }
 // Installs services for the lifetime of a scope and restores the previous ones.
 using TShellScope = TSeamScope<TShellServices>;
+
+// The page now saves to that file: it takes the file's name as FilePageName
+// gives it, and its project entry, tab and window follow. The name given.
+QString NamePageAfterFile(TPageFrame &page, const QString &fileName);
 
 // For tests: records what it is told and answers from its members. AddPage
 // makes a page only through MakePage; the pages it made are found by the

@@ -324,6 +324,7 @@ TEST(LayoutDrawing, ALibraryBegunOnThePageReadsBackAsDrawn)
     QFile file(fn);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromLatin1(file.readAll()).split(QStringLiteral("\r\n"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Library=k"))) << "named after its file";
     EXPECT_TRUE(lines.contains(QStringLiteral("BaseUnits=mm"))) << lines.join("\n").toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("Layer=\"TopCopper\""))) << "a layer block for the cell's layer";
 

@@ -350,7 +350,7 @@ TEST_F(TLayoutProject, TheLayoutFollowsItsSchematic)
 }
 
 // The page's cell library saved from its Cells menu reads back equal, the
-// cell made on the page included.
+// cell made on the page included, named after the file it was saved as.
 TEST_F(TLayoutProject, TheCellLibrarySavedReadsBackEqual)
 {
     QTemporaryDir dir;
@@ -368,6 +368,7 @@ TEST_F(TLayoutProject, TheCellLibrarySavedReadsBackEqual)
     TcellLibrary saved, example;
     saved.LoadFromfile(fn);
     example.LoadFromfile(ExampleLibrary);
+    EXPECT_EQ(saved.Name(), "filter");
     EXPECT_EQ(saved.ItemCount(), example.ItemCount() + 1);
     ASSERT_NE(saved.FindItem(QStringLiteral("Filter")), nullptr);
     EXPECT_EQ(saved.FindItem(QStringLiteral("Filter"))->Ports.size(), 0u);
