@@ -12,6 +12,7 @@
 
 #include <QFontMetrics>
 
+#include <algorithm>
 #include <cmath>
 
 QColor LayoutColor(TColor c)
@@ -28,6 +29,7 @@ TLayout::~TLayout()
     FUndo.Clear();
     // What a schematic withdrew: its tracks still name items of the list.
     FWithheldConnections.clear();
+    FWithheldTracks.clear();
     FWithheld.clear();
     // Tracks let go of their connections and ports before either goes.
     FItems.clear();
@@ -213,14 +215,21 @@ TLOconnection *TLayout::FindConnection(const TlayoutPort *p1, const TlayoutPort 
 
 TlayoutPort *TLayout::PortAtPixel(int X, int Y) const
 {
+    // The nearest: zoomed out, a part's pads lie closer than the reach, and
+    // the first found was often the neighbour of the one pressed.
+    TlayoutPort *best = nullptr;
+    int bestDistance = 0;
     for (const auto &item : FItems)
         if (auto *pi = dynamic_cast<TportedItem *>(item.get()))
             for (const auto &port : pi->Ports) {
                 const QPoint p = WorldToPixel(port->Abspos());
-                if (std::abs(p.x() - X) <= 3 && std::abs(p.y() - Y) <= 3)
-                    return port.get();
+                const int distance = std::max(std::abs(p.x() - X), std::abs(p.y() - Y));
+                if (distance <= 3 && (!best || distance < bestDistance)) {
+                    best = port.get();
+                    bestDistance = distance;
+                }
             }
-    return nullptr;
+    return best;
 }
 
 TlayoutItem *TLayout::OverItem(int X, int Y) const
@@ -346,6 +355,17 @@ void TLayout::DrawNodes()
     }
 }
 
+void TLayout::DrawStrayTracks()
+{
+    for (const Ttrack *t : StrayTracks()) {
+        if (t->Disabled() || (t->Layer && !t->Layer->visible))
+            continue;
+        TLayoutStroke &s = Picture.Add(TLayoutStroke::Polygon, PolyToPixels(t->pos, t->Poly), QColor(255, 0, 0));
+        s.PenStyle = Qt::DashLine;
+        s.PenWidth = 3;
+    }
+}
+
 void TLayout::PaintCanvas(TDrawMethod method)
 {
     Picture.Strokes.clear();
@@ -381,6 +401,7 @@ void TLayout::PaintCanvas(TDrawMethod method)
     if (!OnPaper) {
         PaintConnections();
         DrawNodes();
+        DrawStrayTracks();
     }
     DrawDesignators();
 }

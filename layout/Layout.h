@@ -101,6 +101,8 @@ public:
     void DrawOrigin();
     void PaintConnections();
     void DrawNodes();
+    // Each stray track framed in red dashes.
+    void DrawStrayTracks();
     // Each item's designator (DesignatorOf) above its top left corner.
     void DrawDesignators();
     QFont DesignatorFont() const;
@@ -177,11 +179,26 @@ public:
     void AttachTrack(Ttrack *t, const TTrackEnds &ends);
 
     // A schematic symbol or wire left its sheet: its item or connection
-    // leaves the layout, kept here (with its track) until it returns.
+    // leaves the layout, kept here (with its tracks) until it returns. A
+    // track comes back when both its pads are in the layout again.
     void Withhold(TlayoutItem *item);
     void Return(TlayoutItem *item);
-    void WithholdConnection(TLOconnection *c);
+    // Without withTrack the track stays in the layout, realising the
+    // connection again when it returns.
+    void WithholdConnection(TLOconnection *c, bool withTrack = true);
     void ReturnConnection(TLOconnection *c);
+    // A withheld connection's track into the layout (in), realising nothing
+    // while its connection waits, or out of it with the connection.
+    void PlaceWithheldTrack(TLOconnection *c, bool in);
+    // The connections kept out of the layout, for a schematic that joins
+    // their ports again; the last withheld first, so that an Undo brings
+    // back what its edit took before what older edits took.
+    std::vector<TLOconnection *> WithheldConnections() const;
+    // The tracks that join two pads of schematic parts which no chain of
+    // connections joins (the connections follow the nets): a track the
+    // schematic no longer wants, which would short two nets on the board.
+    // Painted marked, written to DXF on the Error layer.
+    std::vector<const Ttrack *> StrayTracks() const;
 
     // ---- the selection
     int Selcount() const;
@@ -451,6 +468,9 @@ private:
     std::unique_ptr<TlayoutItem> Unlink(int Aindex, TTrackEnds &ends);
     // Deletes the tracks on the item's ports, when it has ports.
     void DeleteTracksOf(TlayoutItem *item);
+    // A withheld track into the list, tied to its ports again; back to
+    // waiting while a pad of it is not in the layout.
+    void PutTrackBack(std::unique_ptr<TlayoutItem> track);
     // Joins the paths among cand that meet end to end; the paths joined into
     // another leave cand.
     void JoinSelectedPaths(std::vector<TbasicShape *> &cand);
@@ -471,6 +491,8 @@ private:
     bool FselPorts = false; // SelNextX walks the free ports
     std::vector<std::unique_ptr<TlayoutItem>> FWithheld;
     std::vector<TExtractedConnection> FWithheldConnections;
+    // Tracks out with a pad they join, waiting for both pads.
+    std::vector<std::unique_ptr<TlayoutItem>> FWithheldTracks;
     // Items deleted while records replay (no record takes them).
     std::vector<std::unique_ptr<TlayoutItem>> FParked;
     TUndoBuffer FUndo{this};

@@ -220,12 +220,22 @@ void TLayout::clear()
 
 void TLayout::ItemGone(const TlayoutItem *item)
 {
-    for (const auto &c : Connections) {
-        if (c->StartItem == item)
-            c->StartItem = nullptr;
-        if (c->EndItem == item)
-            c->EndItem = nullptr;
+    const auto letGo = [item](auto &ends) {
+        if (ends.StartItem == item)
+            ends.StartItem = nullptr;
+        if (ends.EndItem == item)
+            ends.EndItem = nullptr;
+    };
+    for (const auto &c : Connections)
+        letGo(*c);
+    // What is withheld never comes back to a freed item.
+    for (const TExtractedConnection &w : FWithheldConnections) {
+        letGo(*w.Connection);
+        if (w.Track)
+            letGo(static_cast<Ttrack &>(*w.Track));
     }
+    for (const auto &t : FWithheldTracks)
+        letGo(static_cast<Ttrack &>(*t));
 }
 
 void TLayout::UpdateItem(TlayoutItem *Aitem)
@@ -271,6 +281,26 @@ void TLayout::DeleteConnection(TLOconnection *c)
         Connections.erase(Connections.begin() + k);
 }
 
+namespace {
+
+// A track out of the layout leaves its ports' lists, so that a port it
+// joined shows as open, and keeps its ends for its return.
+void Unhook(Ttrack *t)
+{
+    for (TlayoutPort *p : {t->StartPort(), t->Endport()})
+        if (p)
+            std::erase(p->Tracks, t);
+}
+
+void Hook(Ttrack *t)
+{
+    for (TlayoutPort *p : {t->StartPort(), t->Endport()})
+        if (p && std::find(p->Tracks.begin(), p->Tracks.end(), t) == p->Tracks.end())
+            p->Tracks.push_back(t);
+}
+
+} // namespace
+
 TLayout::TExtractedConnection TLayout::ExtractConnection(TLOconnection *c)
 {
     TExtractedConnection out;
@@ -279,8 +309,11 @@ TLayout::TExtractedConnection TLayout::ExtractConnection(TLOconnection *c)
         return out;
     out.Connection = std::move(Connections[std::size_t(k)]);
     Connections.erase(Connections.begin() + k);
-    if (c->Track)
+    if (c->Track) {
         out.Track = ExtractItem(c->Track);
+        if (out.Track)
+            Unhook(c->Track);
+    }
     return out;
 }
 
@@ -289,13 +322,37 @@ void TLayout::InsertConnection(TExtractedConnection c)
     if (!c.Connection)
         return;
     Connections.push_back(std::move(c.Connection));
-    InsertItem(std::move(c.Track));
+    if (c.Track)
+        PutTrackBack(std::move(c.Track));
+}
+
+void TLayout::PutTrackBack(std::unique_ptr<TlayoutItem> track)
+{
+    auto *t = static_cast<Ttrack *>(track.get());
+    // A track whose pad is not in the layout waits for it.
+    if (IndexOf(t->StartItem) < 0 || IndexOf(t->EndItem) < 0) {
+        FWithheldTracks.push_back(std::move(track));
+        return;
+    }
+    Hook(t);
+    InsertItem(std::move(track));
 }
 
 void TLayout::Withhold(TlayoutItem *item)
 {
-    if (auto owned = ExtractItem(item))
-        FWithheld.push_back(std::move(owned));
+    auto owned = ExtractItem(item);
+    if (!owned)
+        return;
+    FWithheld.push_back(std::move(owned));
+    // The tracks on its pads go with it: no track stays tied to a pad that
+    // is not there.
+    if (auto *pi = dynamic_cast<TportedItem *>(item))
+        for (const auto &port : pi->Ports)
+            for (Ttrack *t : std::vector<Ttrack *>(port->Tracks))
+                if (auto track = ExtractItem(t)) {
+                    Unhook(t);
+                    FWithheldTracks.push_back(std::move(track));
+                }
 }
 
 void TLayout::Return(TlayoutItem *item)
@@ -305,13 +362,49 @@ void TLayout::Return(TlayoutItem *item)
         return;
     InsertItem(std::move(FWithheld[std::size_t(k)]));
     FWithheld.erase(FWithheld.begin() + k);
+    // The tracks that went with it, or with another pad, come back once
+    // both their pads are here.
+    std::vector<std::unique_ptr<TlayoutItem>> waiting;
+    waiting.swap(FWithheldTracks);
+    for (auto &track : waiting)
+        PutTrackBack(std::move(track));
 }
 
-void TLayout::WithholdConnection(TLOconnection *c)
+void TLayout::WithholdConnection(TLOconnection *c, bool withTrack)
 {
-    TExtractedConnection out = ExtractConnection(c);
+    TExtractedConnection out;
+    if (withTrack) {
+        out = ExtractConnection(c);
+    } else if (const int k = IndexIn(Connections, c); k >= 0) {
+        out.Connection = std::move(Connections[std::size_t(k)]);
+        Connections.erase(Connections.begin() + k);
+    }
     if (out.Connection)
         FWithheldConnections.push_back(std::move(out));
+}
+
+void TLayout::PlaceWithheldTrack(TLOconnection *c, bool in)
+{
+    for (TExtractedConnection &w : FWithheldConnections) {
+        if (w.Connection.get() != c)
+            continue;
+        if (in && w.Track) {
+            PutTrackBack(std::move(w.Track));
+        } else if (!in && !w.Track && c->Track) {
+            w.Track = ExtractItem(c->Track);
+            if (w.Track)
+                Unhook(c->Track);
+        }
+        return;
+    }
+}
+
+std::vector<TLOconnection *> TLayout::WithheldConnections() const
+{
+    std::vector<TLOconnection *> r;
+    for (auto w = FWithheldConnections.rbegin(); w != FWithheldConnections.rend(); ++w)
+        r.push_back(w->Connection.get());
+    return r;
 }
 
 void TLayout::ReturnConnection(TLOconnection *c)

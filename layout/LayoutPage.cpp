@@ -191,6 +191,7 @@ TLayoutFrame::TLayoutFrame(QWidget *parent, const QString &name)
     layout->addWidget(tools);
     layout->addWidget(FView, 1);
     layout->addWidget(FStatus);
+    FStatus->setObjectName(QStringLiteral("LayoutStatus"));
     FStatus->setMinimumHeight(FStatus->fontMetrics().height() + 4);
     // A long line (many footprints missing) wraps: unwrapped it set the
     // page's least width, and the main window grew to hold it.
@@ -276,8 +277,10 @@ void TLayoutFrame::ShowSchematic(TDiagramModel &diagram, QObject *schematicPage)
 void TLayoutFrame::FollowSchematic()
 {
     // Every change: a wire split or merged at a junction changes the nets
-    // without changing how many wires there are.
-    if (FDiagram)
+    // without changing how many wires there are. But only whole steps: a
+    // layout linked to half a step (a part deleted before its wires) would
+    // not come back to itself when the step is undone.
+    if (FDiagram && !FDiagram->Incompound)
         Relink(false);
 }
 
@@ -289,6 +292,28 @@ void TLayoutFrame::Relink(bool fit)
     LinkSchematicLayout(*FDiagram, *FLayout, FCells.get());
     FModified = modified;
     FLayout->DataChanged = changed;
+    ShowStatus();
+    if (fit) {
+        FLayout->SetCanvas(qMax(FView->width(), 400), qMax(FView->height(), 300));
+        FLayout->FitView();
+    }
+    FView->update();
+}
+
+namespace {
+
+// "1 footprint", "2 footprints".
+QString Counted(int n, const char *thing)
+{
+    return QStringLiteral("%1 %2%3").arg(n).arg(QLatin1String(thing), QLatin1String(n == 1 ? "" : "s"));
+}
+
+} // namespace
+
+void TLayoutFrame::ShowStatus()
+{
+    if (!FDiagram)
+        return;
     int footprints = 0;
     QStringList missing;
     for (int i = 0; i < FDiagram->ItemCount(); ++i)
@@ -298,17 +323,16 @@ void TLayoutFrame::Relink(bool fit)
             else if (const QString name = FootprintName(*s); !name.isEmpty())
                 missing << QStringLiteral("%1: cell %2 not in the library").arg(s->RefDesig(), name);
         }
-    QString text = QStringLiteral(" %1 footprints, %2 connections").arg(footprints).arg(FLayout->ConnectionCount());
+    QString text = QStringLiteral(" %1, %2").arg(Counted(footprints, "footprint"),
+                                                 Counted(FLayout->ConnectionCount(), "connection"));
+    if (const int n = int(FLayout->StrayTracks().size()))
+        text += QStringLiteral("; %1 %2 pads the schematic does not join (dashed red)")
+                    .arg(Counted(n, "track"), QLatin1String(n == 1 ? "joins" : "join"));
     if (!missing.isEmpty())
         text += QStringLiteral("; no footprint for ") + missing.join(QStringLiteral("; "));
     if (!FMissed.isEmpty())
         text += QStringLiteral("; not put back: ") + FMissed.join(QStringLiteral(", "));
     FStatus->setText(text);
-    if (fit) {
-        FLayout->SetCanvas(qMax(FView->width(), 400), qMax(FView->height(), 300));
-        FLayout->FitView();
-    }
-    FView->update();
 }
 
 void TLayoutFrame::Restore(TDiagramModel &diagram, QObject *schematicPage, const QStringList &state)
@@ -538,5 +562,10 @@ bool TLayoutFrame::ExportDXF()
     if (fn.isEmpty())
         return false;
     FLayout->ExportDXF(fn);
+    if (const int n = int(FLayout->StrayTracks().size()))
+        UserPrompt().Show(TPromptKind::Warning,
+                          QStringLiteral("%1 %2 pads the schematic does not join: written on the layer Error, not as "
+                                         "copper.")
+                              .arg(Counted(n, "track"), QLatin1String(n == 1 ? "joins" : "join")));
     return true;
 }

@@ -133,6 +133,8 @@ private:
     void Relink(bool fit = true);
     // The schematic changed: symbols or wires it gained join the layout.
     void FollowSchematic();
+    // The status line: what the layout holds, the tracks it marks, what is missing.
+    void ShowStatus();
 
     std::unique_ptr<TLayerStack> FStack;
     std::unique_ptr<TLayout> FLayout;

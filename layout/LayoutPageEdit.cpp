@@ -47,13 +47,18 @@ QString LayoutItemHint(const TlayoutItem *item, int X, int Y)
         text = QStringLiteral("Text \"%1\"").arg(t->Text());
     else if (dynamic_cast<const TDrillHole *>(item))
         text = QStringLiteral("Drill hole");
-    else
+    else if (text.isEmpty()) // a footprint of no element keeps its cell's name
         text = QStringLiteral("Item");
     if (item->Layer)
         text += QStringLiteral(" on ") + item->Layer->Name;
     if (auto *p = dynamic_cast<const TportedItem *>(item))
         if (const TlayoutPort *port = p->OverPort(X, Y))
             text += QStringLiteral(", port %1").arg(p->NodeIndex(port) + 1);
+    if (auto *t = dynamic_cast<const Ttrack *>(item); t && t->parent) {
+        const std::vector<const Ttrack *> stray = t->parent->StrayTracks();
+        if (std::ranges::find(stray, t) != stray.end())
+            text += QStringLiteral(", joining pads the schematic does not join");
+    }
     return text;
 }
 
@@ -66,6 +71,7 @@ void TLayoutFrame::AddEditing(QToolBar *bar)
     FLayout->OnDataChanged = [this] {
         // The layout's own placing clears the flag again (Relink, Restore).
         FModified = true;
+        ShowStatus(); // a track drawn or deleted may be marked or not
         EditStateChanged();
     };
     FLayout->OnStateChange = [this] { EditStateChanged(); };

@@ -12,6 +12,9 @@
 #include "layout/Track.h"
 #include "platform/WholeFile.h"
 
+#include <algorithm>
+#include <unordered_map>
+
 
 TPextents TLayout::GetAllExtents() const
 {
@@ -144,12 +147,49 @@ void TLayout::LayersChanged()
     Repaint();
 }
 
+// ---------------------------------------------------------------- tracks against the nets
+
+std::vector<const Ttrack *> TLayout::StrayTracks() const
+{
+    // What the connections join, port by port.
+    std::unordered_map<const TlayoutPort *, const TlayoutPort *> up;
+    const auto root = [&up](const TlayoutPort *p) {
+        for (auto it = up.find(p); it != up.end() && it->second != p; it = up.find(p))
+            p = it->second;
+        return p;
+    };
+    for (const auto &c : Connections) {
+        const TlayoutPort *s = c->StartPort(), *e = c->Endport();
+        if (s && e && root(s) != root(e))
+            up[root(s)] = root(e);
+    }
+    // Only pads of parts on a schematic have nets to join; a track to a pad
+    // the user placed joins no net.
+    const auto onSheet = [](const TportedItem *item) { return item && item->Symbol; };
+    std::vector<const Ttrack *> stray;
+    for (const auto &item : FItems)
+        if (const auto *t = dynamic_cast<const Ttrack *>(item.get())) {
+            const TlayoutPort *s = t->StartPort(), *e = t->Endport();
+            if (s && e && onSheet(t->StartItem) && onSheet(t->EndItem) && root(s) != root(e))
+                stray.push_back(t);
+        }
+    return stray;
+}
+
 // ---------------------------------------------------------------- DXF
 
 void TLayout::WriteDXF(QStringList &f) const
 {
-    for (const auto &item : FItems)
-        item->WriteDXF(f);
+    // A stray track would short two nets as copper: it goes on the stack's
+    // Error layer (TLayerStack::ErrorLayer), drawn where the user finds it
+    // and not taken for copper by a board house.
+    const std::vector<const Ttrack *> stray = StrayTracks();
+    for (const auto &item : FItems) {
+        if (std::ranges::find(stray, item.get()) != stray.end())
+            DxfPolyline(f, item->Poly, item->pos, QStringLiteral("Error"));
+        else
+            item->WriteDXF(f);
+    }
 }
 
 namespace {

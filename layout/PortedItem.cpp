@@ -7,6 +7,7 @@
 #include "layout/Layout.h"
 #include "layout/Track.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
@@ -61,12 +62,18 @@ TlayoutPort *TportedItem::OverPort(int X, int Y) const
 {
     if (!parent)
         return nullptr;
+    // The nearest, as TLayout::PortAtPixel: pads closer than the reach.
+    TlayoutPort *best = nullptr;
+    int bestDistance = 0;
     for (const auto &port : Ports) {
         const QPoint p = parent->WorldToPixel(port->Abspos());
-        if (std::abs(p.x() - X) <= 5 && std::abs(p.y() - Y) <= 5)
-            return port.get();
+        const int distance = std::max(std::abs(p.x() - X), std::abs(p.y() - Y));
+        if (distance <= 5 && (!best || distance < bestDistance)) {
+            best = port.get();
+            bestDistance = distance;
+        }
     }
-    return nullptr;
+    return best;
 }
 
 void TportedItem::SetPosByNode(int node, const Tvertex &p)

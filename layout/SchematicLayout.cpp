@@ -169,11 +169,16 @@ bool PlaceAsWritten(TportedItem &fp, const schem::Tsymbol &s)
 
 // The layout's connections become exactly the nets' pins joined: per net a
 // tree over its pins, no link between nets, none to a pin on no net, none
-// redundant. What is right already stays (a connection with a track first,
-// so that a drawn track keeps realising its link); what is wrong goes; the
-// missing links join each pin to the one the walk met before it, held by
-// the wire the walk reached it by, so that deleting that wire takes the link
-// along. Returns the number of connections made.
+// redundant. Tracks come first, so that what the user routed stays routed:
+// a connection with a track (in the layout or withheld) realises its link
+// while its pads share a net, the last routed first; its track leaves the
+// layout with it when its pads are parted and comes back when they share a
+// net again. A track realising no link gets one between its pads when they
+// share a net. Then a connection without a track stays where it is still
+// wanted and goes elsewhere; the links still missing join each pin to the
+// one the walk met before it, held by the wire the walk reached it by, so
+// that deleting that wire takes the link along. Returns the number of
+// connections made.
 int FollowNets(TLayout &layout, const std::vector<std::vector<TNetPin>> &nets)
 {
     using TPort = std::pair<const TportedItem *, int>;
@@ -202,21 +207,89 @@ int FollowNets(TLayout &layout, const std::vector<std::vector<TNetPin>> &nets)
         return p;
     };
 
-    std::vector<TLOconnection *> existing;
-    for (int i = 0; i < layout.ConnectionCount(); ++i)
-        existing.push_back(layout.Connection(i));
-    std::stable_partition(existing.begin(), existing.end(), [](const TLOconnection *c) { return c->Track != nullptr; });
-    for (TLOconnection *c : existing) {
-        const TPort a(c->StartItem, c->StartNum), b(c->EndItem, c->EndNum);
+    const auto shareNet = [&netOf](const TPort &a, const TPort &b) {
         const auto na = netOf.find(a), nb = netOf.find(b);
-        if (na == netOf.end() || nb == netOf.end() || na->second != nb->second || root(a) == root(b)) {
-            layout.DeleteConnection(c); // a track of it stays where it was drawn
+        return na != netOf.end() && nb != netOf.end() && na->second == nb->second;
+    };
+    // Whether a link between the two ports is wanted: both on one net and
+    // not joined yet. Joins them when it is.
+    const auto wanted = [&](const TPort &a, const TPort &b) {
+        if (!shareNet(a, b) || root(a) == root(b))
+            return false;
+        up[root(a)] = root(b);
+        return true;
+    };
+    // The links that tracks realise or realised: the connections with a
+    // track, in the layout or withheld. Newer routing first: a link two
+    // tracks could realise is the one last routed, whatever was edited or
+    // undone in between, so that the outcome depends on the nets alone and
+    // an Undo gets back exactly what its edit changed.
+    std::unordered_set<const TLOconnection *> listed;
+    std::vector<TLOconnection *> routed, trackless;
+    unsigned newest = 0;
+    for (int i = 0; i < layout.ConnectionCount(); ++i) {
+        TLOconnection *c = layout.Connection(i);
+        listed.insert(c);
+        (c->Track ? routed : trackless).push_back(c);
+    }
+    for (TLOconnection *c : layout.WithheldConnections())
+        if (c->Track)
+            routed.push_back(c);
+    for (const TLOconnection *c : routed)
+        newest = std::max(newest, c->Routed);
+    for (TLOconnection *c : routed)
+        if (!c->Routed)
+            c->Routed = ++newest; // tied to its track since the last time
+    std::stable_sort(routed.begin(), routed.end(),
+                     [](const TLOconnection *a, const TLOconnection *b) { return a->Routed > b->Routed; });
+    int made = 0;
+    for (TLOconnection *c : routed) {
+        const TPort a(c->StartItem, c->StartNum), b(c->EndItem, c->EndNum);
+        if (wanted(a, b)) {
+            if (!listed.count(c)) {
+                layout.ReturnConnection(c);
+                ++made;
+            }
             continue;
         }
-        up[root(a)] = root(b);
+        // Its pads are parted: the track leaves with its connection, unless
+        // it was drawn without one (it stays as drawn, marked while it joins
+        // two nets). Or the link is realised by newer routing: the track
+        // stays, a track of its net. Either way the connection waits.
+        const bool stays = shareNet(a, b) || c->Adopted;
+        if (listed.count(c))
+            layout.WithholdConnection(c, !stays);
+        else
+            layout.PlaceWithheldTrack(c, stays);
     }
+    // A track that realises no link (drawn where none was, or left by the
+    // layout's own Undo) realises the link between its pads when the nets
+    // want one there.
+    listed.clear();
+    for (int i = 0; i < layout.ConnectionCount(); ++i)
+        listed.insert(layout.Connection(i));
+    for (int i = 0; i < layout.Count(); ++i) {
+        auto *t = dynamic_cast<Ttrack *>(layout.Item(i));
+        if (!t || !t->StartPort() || !t->Endport() || (t->Connection() && t->Connection()->Track == t))
+            continue;
+        const TTrackEnds ends{t->StartItem, t->EndItem, t->StartNum, t->EndNum};
+        if (!wanted({ends.StartItem, ends.StartNum}, {ends.EndItem, ends.EndNum}))
+            continue;
+        layout.AttachTrack(t, ends); // realises a connection between its pads, when there is one
+        if (!t->Connection()) {
+            TLOconnection *c = layout.AddConnection(ends.StartItem, ends.StartNum, ends.EndItem, ends.EndNum);
+            c->Track = t;
+            t->Symbol = c;
+            ++made;
+        }
+        t->Connection()->Routed = ++newest;
+        t->Connection()->Adopted = true;
+    }
+    // Tracks first: a connection without one stays where it is still wanted.
+    for (TLOconnection *c : trackless)
+        if (!c->Track && !wanted({c->StartItem, c->StartNum}, {c->EndItem, c->EndNum}))
+            layout.DeleteConnection(c);
 
-    int made = 0;
     for (const std::vector<TNetPin> &net : pins)
         for (std::size_t k = 1; k < net.size(); ++k) {
             TSchNode *a = net[k - 1].Pin, *b = net[k].Pin;

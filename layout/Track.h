@@ -58,4 +58,11 @@ public:
     Ttrack *Track = nullptr; // not owned
     TLayout *Owner = nullptr; // the layout that lists it
     int Disabled = 0;
+    // When its track came to realise it, counted by the schematic the
+    // layout follows (0: not yet counted): of two tracks that could realise
+    // one link, the one routed last does.
+    unsigned Routed = 0;
+    // Its track was drawn without it and took it when its pads came to
+    // share a net: when they part, the track stays where it was drawn.
+    bool Adopted = false;
 };

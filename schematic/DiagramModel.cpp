@@ -846,8 +846,10 @@ void TDiagramModel::EndCompoundEdit()
     if (Loading || FCompoundDepth == 0)
         return;
     if (--FCompoundDepth == 0) {
-        FUndoBuffer.EndCompound();
+        // Out of the step before its end is recorded: whoever hears of the
+        // end marker sees the step whole (a layout follows whole steps only).
         Incompound = false;
+        FUndoBuffer.EndCompound();
     }
 }
 

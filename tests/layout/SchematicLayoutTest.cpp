@@ -12,6 +12,7 @@
 #include "layout/LineFootprints.h"
 #include "layout/SchematicLayout.h"
 #include "layout/Track.h"
+#include "layout/LayoutWidget.h"
 #include "numeric/Errors.h"
 #include "platform/UserPrompt.h"
 #include "schematic/Diagram.h"
@@ -20,6 +21,7 @@
 
 #include <map>
 #include <random>
+#include <set>
 #include <tuple>
 
 class SchematicLayout : public TPageHarness {};
@@ -294,9 +296,9 @@ TEST_F(SchematicLayout, APageLinksUntilItGoes)
 }
 
 // A symbol or wire deleted on the sheet takes its footprint or connection out
-// of the layout, and its undo brings them back; a layout freed while the
-// sheet's history keeps a deleted symbol leaves that symbol pointing at
-// nothing.
+// of the layout, with the track on them, and its undo brings them back; a
+// layout freed while the sheet's history keeps a deleted symbol leaves that
+// symbol pointing at nothing.
 TEST_F(SchematicLayout, DeletingOnTheSheetTakesTheLayoutAlong)
 {
     auto page = Page("Pair");
@@ -317,17 +319,28 @@ TEST_F(SchematicLayout, DeletingOnTheSheetTakesTheLayoutAlong)
     ASSERT_EQ(layout->Count(), 2);
     ASSERT_EQ(layout->ConnectionCount(), 1);
     TLayoutLink *f2 = r2->Footprint;
+    // A track on the connection, tied to both pads.
+    TLOconnection *link = layout->Connection(0);
+    auto *track = static_cast<Ttrack *>(layout->AddItem(std::make_unique<Ttrack>()));
+    track->Points.AddVertex(link->StartPort()->Abspos());
+    track->Points.AddVertex(link->Endport()->Abspos());
+    layout->AttachTrack(track, {link->StartItem, link->EndItem, link->StartNum, link->EndNum});
+    ASSERT_EQ(link->Track, track);
 
     for (int i = 0; i < diagram.ItemCount(); ++i)
         diagram.GetItem(i)->SetSelected(false);
     r2->SetSelected(true);
     diagram.DeleteMultiItems(); // R2 and the wire on its pin
-    EXPECT_EQ(layout->Count(), 1);
+    EXPECT_EQ(layout->Count(), 1) << "R2's footprint and the track on its pad are out";
     EXPECT_EQ(layout->ConnectionCount(), 0);
+    EXPECT_TRUE(link->StartPort()->Tracks.empty() && link->Endport()->Tracks.empty()) << "the pads are open";
     diagram.UndoBuffer().Undo();
-    EXPECT_EQ(layout->Count(), 2);
+    EXPECT_EQ(layout->Count(), 2 + 1);
     EXPECT_EQ(layout->ConnectionCount(), 1);
     EXPECT_EQ(r2->Footprint, f2);
+    EXPECT_EQ(layout->Connection(0)->Track, track);
+    EXPECT_EQ(track->Connection(), layout->Connection(0));
+    EXPECT_EQ(link->StartPort()->Tracks, std::vector<Ttrack *>{track});
     diagram.UndoBuffer().Redo();
     EXPECT_EQ(layout->Count(), 1);
 
@@ -401,14 +414,56 @@ std::string ConnectionsAgainstNets(TDiagramModel &D, TLayout &L)
     return wrong;
 }
 
+// What is wrong with the layout's tracks against the sheet's nets (empty
+// when nothing): a track joins two pads of one net, or is marked as stray,
+// and only such a track is marked.
+std::string TracksAgainstNets(TDiagramModel &D, TLayout &L)
+{
+    std::map<const TSchNode *, const TSchNode *> up;
+    const std::function<const TSchNode *(const TSchNode *)> root = [&](const TSchNode *n) {
+        const auto it = up.find(n);
+        return it == up.end() || it->second == n ? n : root(it->second);
+    };
+    for (int i = 0; i < D.ConnectionCount(); ++i) {
+        const Tconnection *w = D.GetConnection(i);
+        if (root(w->StartNode()) != root(w->EndNode()))
+            up[root(w->StartNode())] = root(w->EndNode());
+    }
+    const auto pinOf = [](const TportedItem *fp, int port) -> const TSchNode * {
+        const auto *s = fp ? static_cast<const schem::Tsymbol *>(fp->Symbol) : nullptr;
+        return s && port < s->NodeCount() ? s->Nodes[std::size_t(port)].get() : nullptr;
+    };
+    const std::vector<const Ttrack *> stray = L.StrayTracks();
+    std::string wrong;
+    for (int i = 0; i < L.Count(); ++i) {
+        const auto *t = dynamic_cast<const Ttrack *>(L.Item(i));
+        if (!t || !t->StartPort() || !t->Endport())
+            continue;
+        const TSchNode *a = pinOf(t->StartItem, t->StartNum), *b = pinOf(t->EndItem, t->EndNum);
+        const bool oneNet = a && b && root(a) == root(b);
+        const bool marked = std::ranges::find(stray, t) != stray.end();
+        if (oneNet && marked)
+            wrong += " a track on one net marked;";
+        if (!oneNet && !marked)
+            wrong += " a track joining two nets unmarked;";
+    }
+    return wrong;
+}
+
 } // namespace
 
 // Six chip parts on a sheet whose layout page is open, edited as a user
 // does in a long run of steps chosen at random (a fixed seed): wires drawn
 // pin to pin and onto the middle of other wires (junctions splitting them),
 // wires and parts clicked and deleted (the pieces at a junction merging),
-// Ctrl+Z and Ctrl+Y. After every step the layout's connections join exactly
-// the pins each net joins, with no link more than it needs.
+// Ctrl+Z and Ctrl+Y; and on the layout, tracks drawn by mouse along
+// ratsnest lines. After every step the layout's connections join exactly
+// the pins each net joins, with no link more than it needs; every track
+// joins two pads of one net or is marked as joining two nets; a track that
+// realised a connection before a sheet edit is never left joining two nets
+// (it has left the layout with its connection instead); and the sheet's
+// Ctrl+Z right after an edit puts back every track the edit took, realising
+// its connection again, and Ctrl+Y takes them again.
 TEST_F(SchematicLayout, EverySheetEditLeavesTheConnectionsExactlyTheNets)
 {
     TScriptedPrompt prompt;
@@ -429,6 +484,31 @@ TEST_F(SchematicLayout, EverySheetEditLeavesTheConnectionsExactlyTheNets)
     ASSERT_EQ(ConnectionsAgainstNets(D, layout.Layout()), "");
 
     TDiagram &view = *page->Diagram1;
+    TLayout &L = layout.Layout();
+    TLayoutWidget &board = *layout.View();
+    board.resize(900, 700);
+    L.SetCanvas(900, 700);
+    // The tracks in the layout, each with whether it realises a connection
+    // of the layout: 2 one it was drawn along, 1 one it took, 0 none.
+    const auto tracks = [&L] {
+        std::set<const TLOconnection *> listed;
+        for (int i = 0; i < L.ConnectionCount(); ++i)
+            listed.insert(L.Connection(i));
+        std::map<Ttrack *, int> r;
+        for (int i = 0; i < L.Count(); ++i)
+            if (auto *t = dynamic_cast<Ttrack *>(L.Item(i))) {
+                const TLOconnection *c = t->Connection();
+                r[t] = listed.count(c) && c->Track == t ? 2 - c->Adopted : 0;
+            }
+        return r;
+    };
+    const auto boardMove = [&board](const QPoint &p, Qt::MouseButtons held = {}) {
+        QMouseEvent e(QEvent::MouseMove, QPointF(p), QPointF(board.mapToGlobal(p)), Qt::NoButton, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(&board, &e);
+    };
+    std::map<Ttrack *, int> beforeEdit, afterEdit;
+    std::string last, lastWhat;
+    int routed = 0, takenBack = 0;
     const auto deselect = [&D] {
         for (int i = 0; i < D.ItemCount(); ++i)
             D.GetItem(i)->SetSelected(false);
@@ -453,7 +533,8 @@ TEST_F(SchematicLayout, EverySheetEditLeavesTheConnectionsExactlyTheNets)
         std::string what;
         const auto sheet = [&D] { return std::tuple(D.ItemCount(), D.ConnectionCount(), D.NodeCount()); };
         const auto before = sheet();
-        switch (rng() % 8) {
+        const std::map<Ttrack *, int> tracksBefore = tracks();
+        switch (rng() % 9) {
         case 0:
         case 1:
             if (schem::Tsymbol *other = parts[rng() % parts.size()]; part && D.IndexOfItem(other) >= 0) {
@@ -491,18 +572,75 @@ TEST_F(SchematicLayout, EverySheetEditLeavesTheConnectionsExactlyTheNets)
             what = "undo";
             QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier);
             break;
-        default:
+        case 7:
             what = "redo";
             QTest::keyClick(&view, Qt::Key_Y, Qt::ControlModifier);
+            break;
+        default: {
+            // A ratsnest line, pressed at an open pad of it and released on the other.
+            L.FitView();
+            board.grab();
+            std::vector<std::tuple<TLOconnection *, TlayoutPort *, TlayoutPort *>> open;
+            for (int i = 0; i < L.ConnectionCount(); ++i) {
+                TLOconnection *c = L.Connection(i);
+                TlayoutPort *s = c->StartPort(), *e = c->Endport();
+                if (c->Track || !s || !e || L.WorldToPixel(s->Abspos()) == L.WorldToPixel(e->Abspos()))
+                    continue;
+                if (!s->Resolved)
+                    open.emplace_back(c, s, e);
+                else if (!e->Resolved)
+                    open.emplace_back(c, e, s);
+            }
+            if (open.empty())
+                break;
+            const auto [c, from, to] = open[rng() % open.size()];
+            const QPoint a = L.WorldToPixel(from->Abspos()), b = L.WorldToPixel(to->Abspos());
+            boardMove(a);
+            QTest::mousePress(&board, Qt::LeftButton, {}, a);
+            boardMove(b, Qt::LeftButton);
+            QTest::mouseRelease(&board, Qt::LeftButton, {}, b);
+            QTest::keyClick(&board, Qt::Key_Escape); // a track left unfinished
+            what = "a track drawn";
+            routed += c->Track != nullptr;
+        }
         }
         QTest::keyClick(&view, Qt::Key_Escape); // a wire left unfinished
         if (what.empty())
             continue;
         ++done[what];
-        changed += sheet() != before;
-        ASSERT_EQ(ConnectionsAgainstNets(D, layout.Layout()), "") << "step " << step << ": " << what;
+        const bool edited = sheet() != before;
+        changed += edited;
+        ASSERT_EQ(ConnectionsAgainstNets(D, L), "") << "step " << step << ": " << what;
+        ASSERT_EQ(TracksAgainstNets(D, L), "") << "step " << step << ": " << what;
+        const std::map<Ttrack *, int> now = tracks();
+        const std::vector<const Ttrack *> stray = L.StrayTracks();
+        for (const auto &[t, realising] : tracksBefore) {
+            if (realising == 2 && what != "a track drawn") {
+                ASSERT_TRUE(!now.count(t) || std::ranges::find(stray, t) == stray.end())
+                    << "step " << step << ": " << what << ": a routed track left joining two nets";
+            }
+        }
+        // The sheet's Ctrl+Z right after an edit, and Ctrl+Y right after
+        // that: the same tracks, realising connections as they did.
+        if (what == "undo" && edited && last == "edit") {
+            ASSERT_EQ(now, beforeEdit) << "step " << step << ": the tracks before the edit " << lastWhat;
+            takenBack += beforeEdit.size() != afterEdit.size();
+        }
+        if (what == "redo" && edited && last == "undo") {
+            ASSERT_EQ(now, afterEdit) << "step " << step << ": the tracks after the edit";
+        }
+        if (edited && what != "undo" && what != "redo") {
+            beforeEdit = tracksBefore;
+            afterEdit = now;
+            last = "edit";
+            lastWhat = what;
+        } else {
+            last = edited && what == "undo" && last == "edit" ? "undo" : "";
+        }
     }
     for (const auto &[what, times] : done)
         EXPECT_GE(times, 5) << what;
     EXPECT_GT(changed, 200) << "steps that changed the sheet";
+    EXPECT_GE(routed, 5) << "tracks drawn along the ratsnest";
+    EXPECT_GE(takenBack, 5) << "edits that took tracks, undone";
 }

@@ -8,6 +8,7 @@
 #include "data/FileParser.h"
 #include "layout/CellFootprint.h"
 #include "layout/CellLibrary.h"
+#include "layout/DxfRecords.h"
 #include "layout/LayerStack.h"
 #include "layout/GeometryPage.h"
 #include "layout/LayerStackDialog.h"
@@ -149,6 +150,19 @@ struct TLayoutProject : ::testing::Test {
                       Qt::NoModifier);
         QCoreApplication::sendEvent(page.View(), &e);
     }
+    // A track drawn by mouse on the layout from one port to the other:
+    // pressed on the first (an open port), dragged, released on the second.
+    static void DrawTrack(TLayoutFrame &page, const Tvertex &fromPort, const Tvertex &toPort)
+    {
+        page.View()->grab();
+        const QPoint from = At(page, fromPort), to = At(page, toPort);
+        Move(page, from);
+        ASSERT_EQ(page.Layout().Mouse().Cursor(), TLayoutCursor::Port);
+        QTest::mousePress(page.View(), Qt::LeftButton, {}, from);
+        Move(page, (from + to) / 2, Qt::LeftButton);
+        Move(page, to, Qt::LeftButton);
+        QTest::mouseRelease(page.View(), Qt::LeftButton, {}, to);
+    }
     static TFootprint *FootprintOf(TSchemFrame &schematic, const QString &designator)
     {
         schem::Tsymbol *s = FindSymbol(schematic, designator);
@@ -205,13 +219,7 @@ TEST_F(TLayoutProject, AKeptLayoutComesBackWithTheProjectAsItWasLeft)
     page->View()->grab();
 
     // A track from C1's first pad to L1's first, which the wire joins.
-    const QPoint from = At(*page, c1->GetPortPos(0)), to = At(*page, l1->GetPortPos(0));
-    Move(*page, from);
-    ASSERT_EQ(layout.Mouse().Cursor(), TLayoutCursor::Port);
-    QTest::mousePress(page->View(), Qt::LeftButton, {}, from);
-    Move(*page, (from + to) / 2, Qt::LeftButton);
-    Move(*page, to, Qt::LeftButton);
-    QTest::mouseRelease(page->View(), Qt::LeftButton, {}, to);
+    DrawTrack(*page, c1->GetPortPos(0), l1->GetPortPos(0));
     Ttrack *track = TrackOf(layout);
     ASSERT_NE(track, nullptr);
     EXPECT_EQ(track->StartItem, c1);
@@ -610,10 +618,8 @@ namespace {
 // The status line under the layout.
 QString StatusOf(TLayoutFrame &page)
 {
-    for (QLabel *l : page.findChildren<QLabel *>())
-        if (l->text().contains(QStringLiteral("footprints")))
-            return l->text().trimmed();
-    return {};
+    auto *status = page.findChild<QLabel *>(QStringLiteral("LayoutStatus"));
+    return status ? status->text().trimmed() : QString();
 }
 
 // The ratsnest as the user reads it: the groups of elements its lines
@@ -666,7 +672,46 @@ struct TSheetMouse {
         Move(p);
         QTest::mouseClick(&View, Qt::LeftButton, {}, p);
     }
+    // A wire from the pin onto the middle of w's longest segment, where a
+    // junction splits w.
+    void WireOnto(TSchNode *pin, Tconnection &w)
+    {
+        TDiagramModel &D = View.Model();
+        int seg = 0;
+        double longest = 0;
+        for (int k = 0; k + 1 < w.Points.Fsize; ++k) {
+            const Tvertex d = w.Points.GetVertex(k + 1) - w.Points.GetVertex(k);
+            if (std::abs(d.x) + std::abs(d.y) > longest) {
+                longest = std::abs(d.x) + std::abs(d.y);
+                seg = k;
+            }
+        }
+        const Tvertex middle = (w.Points.GetVertex(seg) + w.Points.GetVertex(seg + 1)) / Tvertex(2);
+        View.grab();
+        Click(D.NodePixelPos(*pin));
+        Click(D.WorldToPixel(middle));
+    }
+    // The wire clicked on its first segment and deleted with the Delete key.
+    void Delete(Tconnection &w)
+    {
+        TDiagramModel &D = View.Model();
+        const Tvertex on = (w.Points.GetVertex(0) + w.Points.GetVertex(1)) / Tvertex(2);
+        View.grab();
+        Click(D.WorldToPixel(on));
+        ASSERT_TRUE(w.selected);
+        QTest::keyClick(&View, Qt::Key_Delete);
+    }
 };
+
+// The wire on the pin; null when none.
+Tconnection *WireAt(TDiagramModel &D, const TSchNode *pin)
+{
+    for (int i = 0; i < D.ConnectionCount(); ++i)
+        for (TSchNode *n : {D.GetConnection(i)->StartNode(), D.GetConnection(i)->EndNode()})
+            if (n == pin)
+                return D.GetConnection(i);
+    return nullptr;
+}
 
 } // namespace
 
@@ -688,66 +733,257 @@ TEST_F(TLayoutProject, TheConnectionsAreTheNetsAfterEveryEditOfTheSheet)
     ASSERT_NE(page, nullptr);
     ToolBar(*page, QStringLiteral("Cell Library"));
     TLayout &layout = page->Layout();
-    EXPECT_EQ(StatusOf(*page), QStringLiteral("2 footprints, 1 connections"));
+    EXPECT_EQ(StatusOf(*page), QStringLiteral("2 footprints, 1 connection"));
     ASSERT_EQ(Joined(layout), QStringLiteral("C1+L1"));
 
     schematic->SetActive();
     schematic->Diagram1->resize(900, 700);
-    schematic->Diagram1->grab();
     TSheetMouse mouse{*schematic->Diagram1};
     schem::Tsymbol *c2 = schematic->Addcomponent("CAP", 1, 90, 120);
-    Tconnection *lc = D.GetConnection(0);
-    ASSERT_GE(lc->Points.Fsize, 2);
-    // The wire's longest segment, and its middle.
-    int seg = 0;
-    double longest = 0;
-    for (int k = 0; k + 1 < lc->Points.Fsize; ++k) {
-        const Tvertex d = lc->Points.GetVertex(k + 1) - lc->Points.GetVertex(k);
-        if (std::abs(d.x) + std::abs(d.y) > longest) {
-            longest = std::abs(d.x) + std::abs(d.y);
-            seg = k;
-        }
-    }
-    const Tvertex middle = (lc->Points.GetVertex(seg) + lc->Points.GetVertex(seg + 1)) / Tvertex(2);
-    schematic->Diagram1->grab();
-    mouse.Click(D.NodePixelPos(*Pin(c2, 0)));
-    mouse.Click(D.WorldToPixel(middle));
+    ASSERT_GE(D.GetConnection(0)->Points.Fsize, 2);
+    mouse.WireOnto(Pin(c2, 0), *D.GetConnection(0));
     ASSERT_EQ(D.ConnectionCount(), 3) << "the new wire and the two pieces of the split one";
     ASSERT_EQ(D.NodeCount(), 1) << "a junction";
     EXPECT_EQ(Joined(layout), QStringLiteral("C1+C2+L1"));
     EXPECT_EQ(StatusOf(*page), QStringLiteral("3 footprints, 2 connections"));
 
     // The piece from L1 to the junction, clicked and deleted.
-    Tconnection *piece = nullptr;
-    for (int i = 0; i < D.ConnectionCount(); ++i)
-        for (TSchNode *n : {D.GetConnection(i)->StartNode(), D.GetConnection(i)->EndNode()})
-            if (n == Pin(l1, 1))
-                piece = D.GetConnection(i);
+    Tconnection *piece = WireAt(D, Pin(l1, 1));
     ASSERT_NE(piece, nullptr);
-    const Tvertex onPiece = (piece->Points.GetVertex(0) + piece->Points.GetVertex(1)) / Tvertex(2);
-    schematic->Diagram1->grab();
-    mouse.Click(D.WorldToPixel(onPiece));
-    ASSERT_TRUE(piece->selected);
-    QTest::keyClick(schematic->Diagram1, Qt::Key_Delete);
+    mouse.Delete(*piece);
     ASSERT_EQ(D.ConnectionCount(), 1) << "C1 and C2 joined by one wire, L1 open";
     EXPECT_EQ(Joined(layout), QStringLiteral("C1+C2"));
-    EXPECT_EQ(StatusOf(*page), QStringLiteral("3 footprints, 1 connections"));
+    EXPECT_EQ(StatusOf(*page), QStringLiteral("3 footprints, 1 connection"));
 
     // Undo and redo walk the same states back and forth.
     const struct {
         const char *Command;
         const char *Joined;
-        int Links;
-    } steps[] = {{"Edit/Undo", "C1+C2+L1", 2}, {"Edit/Undo", "C1+L1", 1}, {"Edit/Redo", "C1+C2+L1", 2},
-                 {"Edit/Redo", "C1+C2", 1},    {"Edit/Undo", "C1+C2+L1", 2}};
+        const char *Status;
+    } steps[] = {{"Edit/Undo", "C1+C2+L1", "3 footprints, 2 connections"},
+                 {"Edit/Undo", "C1+L1", "3 footprints, 1 connection"},
+                 {"Edit/Redo", "C1+C2+L1", "3 footprints, 2 connections"},
+                 {"Edit/Redo", "C1+C2", "3 footprints, 1 connection"},
+                 {"Edit/Undo", "C1+C2+L1", "3 footprints, 2 connections"}};
     for (const auto &step : steps) {
         SCOPED_TRACE(step.Command);
         schematic->SetActive();
         ASSERT_TRUE(form.Action(step.Command)->isEnabled());
         form.Action(step.Command)->trigger();
         EXPECT_EQ(Joined(layout), QString::fromLatin1(step.Joined));
-        EXPECT_EQ(StatusOf(*page), QStringLiteral("3 footprints, %1 connections").arg(step.Links));
+        EXPECT_EQ(StatusOf(*page), QString::fromLatin1(step.Status));
     }
+}
+
+namespace {
+
+// L1 wired to C1 and its layout page with the example library; then C2
+// wired by mouse onto the middle of that wire: L1, C1 and C2 on one net
+// through a junction, their three pads joined by two connections.
+struct TJunctionLayout : TLayoutProject {
+    void SetUp() override
+    {
+        schematic = qobject_cast<TSchemFrame *>(form.Project().AddSchematic("LC"));
+        ASSERT_NE(schematic, nullptr);
+        TDiagramModel &D = schematic->Diagram();
+        l1 = schematic->Addcomponent("IND", 0, 40, 20);
+        c1 = schematic->Addcomponent("CAP", 1, 140, 60);
+        ASSERT_NE(D.Newconnection(Pin(l1, 1), Pin(c1, 0)), nullptr);
+        prompt.fileNames = {ExampleLibrary};
+        page = PressLayout(*schematic);
+        ASSERT_NE(page, nullptr);
+        ToolBar(*page, QStringLiteral("Cell Library"));
+        schematic->SetActive();
+        schematic->Diagram1->resize(900, 700);
+        c2 = schematic->Addcomponent("CAP", 1, 90, 120);
+        Sheet().WireOnto(Pin(c2, 0), *D.GetConnection(0));
+        ASSERT_EQ(StatusOf(*page), QStringLiteral("3 footprints, 2 connections"));
+        page->Layout().FitView();
+        page->View()->grab();
+    }
+    TSheetMouse Sheet() { return {*schematic->Diagram1}; }
+    // The pad of the symbol's pin in the layout.
+    static TlayoutPort *Pad(schem::Tsymbol *s, int pin)
+    {
+        auto *fp = dynamic_cast<TportedItem *>(s->Footprint);
+        return fp ? fp->Port(pin) : nullptr;
+    }
+    // Ctrl and a key on the sheet, the schematic being the page in front.
+    void SheetKey(Qt::Key key)
+    {
+        schematic->SetActive();
+        QTest::keyClick(schematic->Diagram1, key, Qt::ControlModifier);
+    }
+    // The layers of the DXF polylines of track, as Export DXF would write them.
+    QStringList DxfLayersOf(const Ttrack *track) const
+    {
+        QStringList records, layers;
+        page->Layout().WriteDXF(records);
+        // Each polyline's first vertex, offset by its position, is the track's start.
+        const Tvertex start = track->pos + track->Poly.GetVertex(0);
+        const QString x = QStringLiteral(" 10\r\n") + DxfNumber(start.x);
+        for (qsizetype i = 0; i + 5 < records.size(); ++i)
+            if (records[i] == QStringLiteral(" 0\r\nPOLYLINE") && records[i + 5] == x)
+                layers << records[i + 1].mid(4);
+        return layers;
+    }
+    // The ratsnest lines the page shows, by their two end pixels.
+    std::vector<std::pair<QPoint, QPoint>> Ratsnest() const
+    {
+        page->View()->grab();
+        std::vector<std::pair<QPoint, QPoint>> lines;
+        for (const TLayoutStroke *s : page->Layout().Picture.OfKind(TLayoutStroke::Line))
+            if (s->PenStyle == Qt::DotLine)
+                lines.emplace_back(s->Pts.first(), s->Pts.last());
+        return lines;
+    }
+    // The strokes that mark stray tracks: red dashes.
+    int Marks() const
+    {
+        page->View()->grab();
+        int n = 0;
+        for (const TLayoutStroke *s : page->Layout().Picture.OfKind(TLayoutStroke::Polygon))
+            n += s->PenStyle == Qt::DashLine && s->Pen == QColor(255, 0, 0);
+        return n;
+    }
+
+    TSchemFrame *schematic = nullptr;
+    TLayoutFrame *page = nullptr;
+    schem::Tsymbol *l1 = nullptr, *c1 = nullptr, *c2 = nullptr;
+};
+
+// The track, realising its connection, as the user sees it: in the layout,
+// no ratsnest line beside it, its two pads not marked open, itself not
+// marked, and its copper in the DXF.
+::testing::AssertionResult Routed(TJunctionLayout &t, Ttrack *track)
+{
+    TLayout &layout = t.page->Layout();
+    if (layout.IndexOf(track) < 0)
+        return ::testing::AssertionFailure() << "the track is not in the layout";
+    const TLOconnection *c = track->Connection();
+    bool listed = false;
+    for (int i = 0; i < layout.ConnectionCount(); ++i)
+        listed |= layout.Connection(i) == c;
+    if (!listed || c->Track != track)
+        return ::testing::AssertionFailure() << "the track realises no connection of the layout";
+    const QPoint a = layout.WorldToPixel(track->StartPort()->Abspos()), b = layout.WorldToPixel(track->Endport()->Abspos());
+    for (const auto &[p, q] : t.Ratsnest())
+        if ((p == a && q == b) || (p == b && q == a))
+            return ::testing::AssertionFailure() << "a ratsnest line beside the track";
+    if (!track->StartPort()->Resolved || !track->Endport()->Resolved)
+        return ::testing::AssertionFailure() << "a pad of the track marked open";
+    if (t.Marks() != 0)
+        return ::testing::AssertionFailure() << "the track is marked";
+    if (t.DxfLayersOf(track) != QStringList{track->Layer->Name})
+        return ::testing::AssertionFailure() << "DXF layers " << t.DxfLayersOf(track).join(' ').toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+// A track drawn by mouse along the ratsnest from L1's pad; then, on the
+// sheet, the piece of wire between L1 and the junction deleted: the track
+// leaves the layout with its connection, and nothing of it is left to
+// export. Ctrl+Z on the sheet brings both back, the track realising its
+// connection again; Ctrl+Y takes them again, Ctrl+Z brings them back.
+TEST_F(TJunctionLayout, ATrackLeavesWithItsConnectionAndComesBackWithIt)
+{
+    TLayout &layout = page->Layout();
+    const TlayoutPort *l1Pad = Pad(l1, 1);
+    const TLOconnection *along = nullptr;
+    for (int i = 0; i < layout.ConnectionCount(); ++i)
+        if (layout.Connection(i)->StartPort() == l1Pad || layout.Connection(i)->Endport() == l1Pad)
+            along = layout.Connection(i);
+    ASSERT_NE(along, nullptr);
+    DrawTrack(*page, along->StartPort()->Abspos(), along->Endport()->Abspos());
+    Ttrack *track = TrackOf(layout);
+    ASSERT_NE(track, nullptr);
+    EXPECT_TRUE(Routed(*this, track));
+
+    Sheet().Delete(*WireAt(schematic->Diagram(), Pin(l1, 1)));
+    EXPECT_EQ(layout.IndexOf(track), -1) << "the track left with its connection";
+    EXPECT_EQ(TrackOf(layout), nullptr);
+    EXPECT_EQ(StatusOf(*page), QStringLiteral("3 footprints, 1 connection"));
+    QStringList records;
+    layout.WriteDXF(records);
+    EXPECT_FALSE(records.contains(QStringLiteral(" 8\r\n") + track->Layer->Name)) << "no copper of it";
+
+    const struct {
+        Qt::Key Key;
+        bool Routed;
+    } steps[] = {{Qt::Key_Z, true}, {Qt::Key_Y, false}, {Qt::Key_Z, true}};
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.Key == Qt::Key_Z ? "Ctrl+Z" : "Ctrl+Y");
+        SheetKey(step.Key);
+        if (step.Routed) {
+            EXPECT_TRUE(Routed(*this, track));
+            EXPECT_EQ(StatusOf(*page), QStringLiteral("3 footprints, 2 connections"));
+        } else {
+            EXPECT_EQ(TrackOf(layout), nullptr);
+            EXPECT_EQ(StatusOf(*page), QStringLiteral("3 footprints, 1 connection"));
+        }
+    }
+}
+
+// A track drawn by mouse between the two pads of the net that no
+// connection joins (the third pad joins both) realises no connection. The
+// wire of one of its pads deleted on the sheet splits the net so that the
+// track joins two nets: nothing takes it, and it stays, marked: framed in
+// red dashes, named on the status line and in its hint, and Export DXF
+// puts it on the layer Error, not on copper, and says so. Ctrl+Z joins the
+// net again, the track realises the link between its pads and the mark
+// goes; Ctrl+Y marks it again.
+TEST_F(TJunctionLayout, ATrackNeitherKeptNorTakenIsMarkedAndKeptOffTheCopper)
+{
+    QTemporaryDir dir;
+    TLayout &layout = page->Layout();
+    // The net's pads, and the pair of them no connection joins.
+    std::vector<std::pair<TlayoutPort *, schem::Tsymbol *>> pads = {{Pad(l1, 1), l1}, {Pad(c1, 0), c1}, {Pad(c2, 0), c2}};
+    std::pair<TlayoutPort *, schem::Tsymbol *> p, q;
+    for (std::size_t i = 0; i < pads.size(); ++i)
+        for (std::size_t k = i + 1; k < pads.size(); ++k)
+            if (!layout.FindConnection(pads[i].first, pads[k].first)) {
+                p = pads[i];
+                q = pads[k];
+            }
+    ASSERT_TRUE(p.first && q.first);
+    DrawTrack(*page, p.first->Abspos(), q.first->Abspos());
+    Ttrack *track = TrackOf(layout);
+    ASSERT_NE(track, nullptr);
+    EXPECT_EQ(track->Connection(), nullptr) << "no connection runs between its pads";
+    EXPECT_EQ(Marks(), 0) << "its pads share a net";
+    EXPECT_EQ(StatusOf(*page), QStringLiteral("3 footprints, 2 connections"));
+
+    // The wire on q's pin deleted: q leaves the net.
+    Sheet().Delete(*WireAt(schematic->Diagram(), q.second->Nodes[q.first == Pad(l1, 1) ? 1 : 0].get()));
+    ASSERT_EQ(layout.IndexOf(track), layout.Count() - 1) << "the track stays";
+    const QString marked = QStringLiteral("3 footprints, 1 connection; 1 track joins pads the schematic does not "
+                                          "join (dashed red)");
+    EXPECT_EQ(StatusOf(*page), marked);
+    EXPECT_EQ(Marks(), 1);
+    EXPECT_TRUE(LayoutItemHint(track, 0, 0).endsWith(QStringLiteral(", joining pads the schematic does not join")))
+        << LayoutItemHint(track, 0, 0).toStdString();
+    EXPECT_EQ(DxfLayersOf(track), QStringList{QStringLiteral("Error")});
+    const QString fn = dir.filePath(QStringLiteral("lc.dxf"));
+    prompt.fileNames = {fn};
+    prompt.shown.clear();
+    ToolBar(*page, QStringLiteral("Export DXF"));
+    ASSERT_EQ(prompt.shown.size(), 1);
+    EXPECT_EQ(prompt.shown.back(), QStringLiteral("1 track joins pads the schematic does not join: written on the "
+                                                  "layer Error, not as copper."));
+    QFile written(fn);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray dxf = written.readAll();
+    EXPECT_EQ(dxf.count("POLYLINE\r\n 8\r\nError\r\n"), 1);
+    EXPECT_EQ(dxf.count("POLYLINE\r\n 8\r\n" + track->Layer->Name.toUtf8() + "\r\n"), 0);
+
+    SheetKey(Qt::Key_Z);
+    EXPECT_EQ(Marks(), 0);
+    EXPECT_EQ(StatusOf(*page), QStringLiteral("3 footprints, 2 connections"));
+    EXPECT_TRUE(Routed(*this, track)) << "the link between its pads is the track's";
+    SheetKey(Qt::Key_Y);
+    EXPECT_EQ(StatusOf(*page), marked);
+    EXPECT_EQ(Marks(), 1);
 }
 
 // Save Project takes the layout as it stands and leaves nothing to ask
