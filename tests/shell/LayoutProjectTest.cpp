@@ -40,6 +40,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QOpenGLWidget>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -1314,11 +1315,18 @@ TEST_F(TLayoutProject, ClosingTheProjectClosesItsLayoutPages)
     TLayoutFrame *page = PressLayout(*schematic);
     ASSERT_NE(page, nullptr);
     EXPECT_NE(FootprintOf(*schematic, "C1"), nullptr);
-    // A project opened over this one: the page goes with its schematic.
+    // A project opened over this one: the page goes with its schematic. The
+    // layout was in front when the project was saved, so the project read
+    // back opens its own layout again, for the schematic read back.
+    const QPointer<TLayoutFrame> before(page);
     prompt.answers = {pbYes};
     form.OpenFile(fn);
     QCoreApplication::processEvents();
-    EXPECT_EQ(layoutPages(), 0);
+    EXPECT_TRUE(before.isNull());
+    EXPECT_EQ(layoutPages(), 1);
+    schematic = qobject_cast<TSchemFrame *>(form.Project().FindSchematic("LC"));
+    ASSERT_NE(schematic, nullptr);
+    EXPECT_NE(FootprintOf(*schematic, "C1"), nullptr);
 }
 
 // The page's status line names every footprint the library lacks; a long
