@@ -185,7 +185,7 @@ private:
             add(c->StartItem, c->StartPort());
             add(c->EndItem, c->Endport());
         }
-        std::ranges::stable_partition(m, [this](const auto &e) { return GoesOn(e.first); });
+        std::stable_partition(m.begin(), m.end(), [this](const auto &e) { return GoesOn(e.first); });
         return m;
     }
 
