@@ -24,9 +24,26 @@ TLayout::TLayout() = default;
 
 TLayout::~TLayout()
 {
-    // Records may hold items that point into the lists: they go first.
     FUndo.OnUndoChanged = nullptr;
+    // A track may still name a connection a record or the withheld list
+    // holds (one it no longer carries): the lists' tracks let go of their
+    // connections before any goes, so none looks at a freed one.
+    const auto letGo = [](TlayoutItem *item) {
+        if (auto *t = dynamic_cast<Ttrack *>(item))
+            t->Symbol = nullptr;
+    };
+    for (const auto *list : {&FItems, &FWithheldTracks, &FParked})
+        for (const auto &item : *list)
+            letGo(item.get());
+    for (const TExtractedConnection &w : FWithheldConnections)
+        letGo(w.Track.get());
+    // Records may hold items that point into the lists: they go first.
     FUndo.Clear();
+    for (const auto &c : Connections)
+        c->Track = nullptr;
+    for (const TExtractedConnection &w : FWithheldConnections)
+        if (w.Connection)
+            w.Connection->Track = nullptr;
     // What a schematic withdrew: its tracks still name items of the list.
     FWithheldConnections.clear();
     FWithheldTracks.clear();
