@@ -95,8 +95,7 @@ void TLayout::AttachTrack(Ttrack *t, const TTrackEnds &ends)
         if (p && std::find(p->Tracks.begin(), p->Tracks.end(), t) == p->Tracks.end())
             p->Tracks.push_back(t);
     if (TLOconnection *c = s && e ? FindConnection(s, e) : nullptr) {
-        t->Symbol = c;
-        c->Track = t;
+        LinkTrack(t, c);
         s->Resolved = true;
         e->Resolved = true;
     }

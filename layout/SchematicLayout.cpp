@@ -278,8 +278,7 @@ int FollowNets(TLayout &layout, const std::vector<std::vector<TNetPin>> &nets)
         layout.AttachTrack(t, ends); // realises a connection between its pads, when there is one
         if (!t->Connection()) {
             TLOconnection *c = layout.AddConnection(ends.StartItem, ends.StartNum, ends.EndItem, ends.EndNum);
-            c->Track = t;
-            t->Symbol = c;
+            LinkTrack(t, c);
             ++made;
         }
         t->Connection()->Routed = ++newest;

@@ -170,10 +170,8 @@ void Ttrack::Paint(const Tvertex &offset, TDrawMethod method, const Tlayer *laye
             return;
         Attach(this, sp, StartItem, StartNum);
         Attach(this, ep, EndItem, EndNum);
-        if (TLOconnection *c = parent->FindConnection(sp, ep)) {
-            Symbol = c;
-            c->Track = this;
-        }
+        if (TLOconnection *c = parent->FindConnection(sp, ep))
+            LinkTrack(this, c);
         Invalidate(true);
     } else {
         TlayoutPort *s = StartPort();
@@ -182,6 +180,16 @@ void Ttrack::Paint(const Tvertex &offset, TDrawMethod method, const Tlayer *laye
             Invalidate(true);
     }
     TlayoutItem::Paint(offset, method, layer);
+}
+
+void LinkTrack(Ttrack *t, TLOconnection *c)
+{
+    if (TLOconnection *old = t->Connection(); old && old != c && old->Track == t)
+        old->Track = nullptr;
+    if (c->Track && c->Track != t && c->Track->Connection() == c)
+        c->Track->Symbol = nullptr;
+    t->Symbol = c;
+    c->Track = t;
 }
 
 TLOconnection::~TLOconnection()

@@ -66,3 +66,8 @@ public:
     // share a net: when they part, the track stays where it was drawn.
     bool Adopted = false;
 };
+
+// Makes c the connection t realises, and each the other's only partner: a
+// track or connection it replaces lets go of it, so no track is left naming
+// a connection that carries another (and may be freed without telling it).
+void LinkTrack(Ttrack *t, TLOconnection *c);
