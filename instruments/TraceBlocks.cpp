@@ -8,32 +8,38 @@
 #include <cstdint>
 #include <cstring>
 
-std::vector<float> DecodeFloat32(const QByteArray &bytes, bool bigEndian)
+namespace {
+
+// IEEE floats of one width, each in the byte order given.
+template <typename Value, typename Raw> std::vector<Value> DecodeFloats(const QByteArray &bytes, bool bigEndian)
 {
-    std::vector<float> values(std::size_t(bytes.size() / 4));
+    static_assert(sizeof(Value) == sizeof(Raw));
+    std::vector<Value> values(std::size_t(bytes.size()) / sizeof(Raw));
     const bool swap = bigEndian == (std::endian::native == std::endian::little);
     for (std::size_t k = 0; k < values.size(); ++k) {
-        std::uint32_t raw;
-        std::memcpy(&raw, bytes.constData() + 4 * k, 4);
-        if (swap)
-            raw = __builtin_bswap32(raw);
-        values[k] = std::bit_cast<float>(raw);
+        Raw raw;
+        std::memcpy(&raw, bytes.constData() + sizeof(Raw) * k, sizeof(Raw));
+        if (swap) {
+            if constexpr (sizeof(Raw) == 4)
+                raw = __builtin_bswap32(raw);
+            else
+                raw = __builtin_bswap64(raw);
+        }
+        values[k] = std::bit_cast<Value>(raw);
     }
     return values;
 }
 
+} // namespace
+
+std::vector<float> DecodeFloat32(const QByteArray &bytes, bool bigEndian)
+{
+    return DecodeFloats<float, std::uint32_t>(bytes, bigEndian);
+}
+
 std::vector<double> DecodeFloat64(const QByteArray &bytes, bool bigEndian)
 {
-    std::vector<double> values(std::size_t(bytes.size() / 8));
-    const bool swap = bigEndian == (std::endian::native == std::endian::little);
-    for (std::size_t k = 0; k < values.size(); ++k) {
-        std::uint64_t raw;
-        std::memcpy(&raw, bytes.constData() + 8 * k, 8);
-        if (swap)
-            raw = __builtin_bswap64(raw);
-        values[k] = std::bit_cast<double>(raw);
-    }
-    return values;
+    return DecodeFloats<double, std::uint64_t>(bytes, bigEndian);
 }
 
 void TraceReadError(const QString &what) { throw ETrellinError(("Trace read error: " + what).toStdString()); }
