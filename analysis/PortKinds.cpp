@@ -3,6 +3,7 @@
 #include "analysis/KindHandlers.h"
 
 #include "analysis/EqMath.h"
+#include "analysis/QuickAnalysis.h"
 #include "analysis/TwoPort.h"
 #include "numeric/Errors.h"
 #include "numeric/GaussJordan.h"
@@ -146,42 +147,24 @@ void GroupDelay(TmeasureCalc &m, TSubmeasure)
     const TCmatrixList &mats = *list;
     const int from = m.From - 1, to = m.FTo - 1;
 
-    StartResults(m, n);
-    double largest = 0;
-    double previous = CAngle(mats[0](to, from));
-    for (int i = 1; i < n; ++i) {
-        const double phase = CAngle(mats[static_cast<std::size_t>(i)](to, from));
-        // The phase step the shorter way round the circle, whichever way the
-        // phase wraps between the two points.
-        double step = previous - phase;
-        if (step > 180)
-            step -= 360;
-        else if (step < -180)
-            step += 360;
-        const double delay = Finite(step / (360 * (sweep.Abs(i) - sweep.Abs(i - 1))));
-        m.results[i - 1] = delay;
-        largest = std::max(largest, std::fabs(delay));
-        previous = phase;
+    std::vector<double> hertz(static_cast<std::size_t>(n));
+    std::vector<Tcomplex> path(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        hertz[static_cast<std::size_t>(i)] = sweep.Abs(i);
+        path[static_cast<std::size_t>(i)] = mats[static_cast<std::size_t>(i)](to, from);
     }
-    m.results[n - 1] = m.results[n - 2];
-
+    // The chart's rule (Functions > Group Delay): both read the same delay at every point.
+    const std::vector<double> delays = GroupDelays(hertz, path, 1);
+    double largest = 0;
+    for (double d : delays)
+        largest = std::max(largest, std::fabs(Finite(d)));
     // Seconds scaled by the power of 1000 that brings the largest delay to 1
     // or more, down to femtoseconds.
     m.Units = "S";
-    if (largest == 0)
-        return;
-    double scale = 1;
-    while (largest * scale < 1 && scale < 1e15)
-        scale *= 1000;
-    constexpr struct {
-        double above;
-        const char *units;
-    } prefixes[] = {{500, "mS"}, {5e5, "uS"}, {5e8, "nS"}, {5e11, "pS"}, {5e14, "fS"}};
-    for (const auto &p : prefixes)
-        if (scale > p.above)
-            m.Units = p.units;
+    const double scale = GroupDelayScale(largest, m.Units);
+    StartResults(m, n);
     for (int i = 0; i < n; ++i)
-        m.results[i] = CMul(m.results[i], scale);
+        m.results[i] = Finite(delays[static_cast<std::size_t>(i)]) * scale;
 }
 
 void MixedMode(TmeasureCalc &m, TSubmeasure kind)

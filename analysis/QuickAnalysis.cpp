@@ -73,30 +73,22 @@ TDelayUnit GroupDelayUnit(const std::string &upperUnits)
     return {unit->Period, unit->Hertz};
 }
 
-double PhaseDelay(double f1, double phi1, double f2, double phi2, double factor)
-{
-    if (std::fabs(phi2 - phi1) > 180) {
-        if (phi1 < 0)
-            phi1 += 360;
-        else if (phi2 < 0)
-            phi2 += 360;
-    }
-    return -(phi2 - phi1) / ((f2 - f1) * factor * 360);
-}
-
 std::vector<double> GroupDelays(const std::vector<double> &freq, const std::vector<Tcomplex> &values, double factor)
 {
     const std::size_t n = std::min(freq.size(), values.size());
     if (n < 2)
         return {};
-    std::vector<double> forward(n - 1);
-    for (std::size_t p = 0; p + 1 < n; ++p)
-        forward[p] = PhaseDelay(freq[p], CAngle(values[p]), freq[p + 1], CAngle(values[p + 1]), factor);
+    std::vector<double> phase(n);
+    for (std::size_t p = 0; p < n; ++p)
+        phase[p] = CAngle(values[p]);
+    UnwrapDegrees(phase);
+    // The slope at each point from its two neighbours, so that the delay
+    // stands at the point's own frequency; the ends have one neighbour.
     std::vector<double> out(n);
-    out[0] = forward[0];
-    for (std::size_t p = 1; p + 1 < n; ++p)
-        out[p] = (forward[p] + forward[p - 1]) / 2;
-    out[n - 1] = forward[n - 2];
+    for (std::size_t p = 0; p < n; ++p) {
+        const std::size_t lo = p == 0 ? 0 : p - 1, hi = p + 1 == n ? p : p + 1;
+        out[p] = -(phase[hi] - phase[lo]) / ((freq[hi] - freq[lo]) * factor * 360);
+    }
     return out;
 }
 

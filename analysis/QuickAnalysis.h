@@ -42,11 +42,13 @@ struct TDelayUnit {
     double factor = 1;
 };
 TDelayUnit GroupDelayUnit(const std::string &upperUnits);
-// The delay in seconds between two points (frequency in chart units, angle
-// in degrees); a jump of more than 180 degrees is taken the short way round.
-double PhaseDelay(double f1, double phi1, double f2, double phi2, double factor);
-// The delay at every point: forward at the first, backward at the last and
-// the mean of both in between. Fewer than two points give none.
+// The group delay in seconds at every point, the one rule of the program
+// (the measurement kind and the chart both use it): the phase unwrapped, its
+// slope taken from the point's two neighbours, -(phi[p+1] - phi[p-1]) /
+// (360 (f[p+1] - f[p-1])), so that the delay stands at the point's own
+// frequency; one-sided at the first and the last point. Frequencies in chart
+// units times factor hertz. Fewer than two points give none; two points of
+// one frequency give no finite delay.
 std::vector<double> GroupDelays(const std::vector<double> &freq, const std::vector<Tcomplex> &values, double factor);
 // The power of 1000 that brings the largest delay to 1 or more, and the unit
 // text that goes with it (unitText stays when no scaling is needed).

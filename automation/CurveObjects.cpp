@@ -5,6 +5,8 @@
 #include "charts/ChartControl.h"
 #include "charts/ChartModel.h"
 #include "charts/Curve.h"
+#include "numeric/Errors.h"
+#include "numeric/Vorntypes.h"
 
 namespace {
 
@@ -231,8 +233,21 @@ const TClassBinding &TMarkerObject::Bindings()
             Bind<T>("Ypos", K::Put, [](T &m, A a) { Changed(m, [&](TChartMarker &k) { k.ypos = a[0].ToDouble(); }); }),
             Bind<T>("IsDelta", K::Get, [](T &m, A) { return m.Marker().IsDelta; }),
             Bind<T>("IsDelta", K::Put, [](T &m, A a) { Changed(m, [&](TChartMarker &k) { k.IsDelta = a[0].ToBool(); }); }),
-            Bind<T>("Freq", K::Get, [](T &m, A) { return m.Marker().Freq; }),
-            Bind<T>("Freq", K::Put, [](T &m, A a) { Changed(m, [&](TChartMarker &k) { k.Freq = a[0].ToDouble(); }); }),
+            // A marker's frequency, whether it was placed on a point (by the
+            // mouse, Add) or at a frequency (AddX); a point marker given one
+            // goes to the point nearest it.
+            Bind<T>("Freq", K::Get, [](T &m, A) { return MarkerFrequency(m.Marker()); }),
+            Bind<T>("Freq", K::Put,
+                    [](T &m, A a) {
+                        Changed(m, [&](TChartMarker &k) {
+                            const double f = a[0].ToDouble();
+                            if (k.Findex == -1)
+                                k.Freq = f;
+                            else if (!MoveMarkerTo(k, f))
+                                throw ERangeError("The frequency " + FloatToStrDot(f) +
+                                                  " lies outside the marker's curve");
+                        });
+                    }),
         }};
     return b;
 }

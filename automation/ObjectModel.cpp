@@ -162,7 +162,8 @@ const std::vector<TMemberDoc> Members = {
     {"IMarker", "Xpos", "", nullptr, "The marker's X position."},
     {"IMarker", "Ypos", "", nullptr, "The marker's Y position."},
     {"IMarker", "IsDelta", "", nullptr, "Whether it is a delta marker."},
-    {"IMarker", "Freq", "", nullptr, "The marker's frequency."},
+    {"IMarker", "Freq", "", nullptr, "The marker's frequency, or X value, however it was placed; set on a marker "
+                                     "that stands on a point, it moves to the point nearest that frequency."},
     // GPIB
     {"IGPIB", "driver", "", nullptr, "The controller's library: 0 SICL, 1 NI-488, 2 Prologix, 3 Prologix LAN, "
                                      "4 Agilent 488, 5 none."},

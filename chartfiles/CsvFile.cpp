@@ -157,6 +157,28 @@ QString Unquote(QString field)
     return field;
 }
 
+// A column title's trailing unit in brackets, "Freq (GHz)": the title
+// without it and the unit's text; no unit when the title ends otherwise.
+struct TTitleUnit {
+    QString Title;
+    QString Unit;
+};
+TTitleUnit SplitTitleUnit(const QString &field)
+{
+    const QString t = field.trimmed();
+    const qsizetype open = t.lastIndexOf(u'(');
+    if (!t.endsWith(u')') || open < 0)
+        return {t, {}};
+    return {t.left(open).trimmed(), t.mid(open + 1, t.size() - open - 2).trimmed()};
+}
+
+// The frequency unit an X column's title names (an item of CsvUnitWords),
+// -1 when it names none.
+int TitleFreqUnit(const QString &field)
+{
+    return int(TFilingOptions::CsvUnitWords().indexOf(SplitTitleUnit(field).Unit.toUpper()));
+}
+
 // ---------------------------------------------------------------- parsed files
 
 struct TXYcurveRec {
@@ -168,6 +190,8 @@ struct TXYcontent {
     QStringList Comments;
     std::optional<QString> XTitle;
     std::optional<QString> LeftTitle;
+    // The unit every curve's column names ("S[2,1] (ps)"), the values' unit.
+    std::optional<QString> LeftUnits;
     std::vector<TXYcurveRec> Curves;
 };
 
@@ -224,18 +248,48 @@ void CheckPointCount(const TCursor &t, qint64 perLine, int skip = -1, bool quote
         Fail("More than " + QString::number(MaxPoints) + " points");
 }
 
+// The frequency unit of the numbers in the X column: the one its title
+// names, else the options' file unit.
+double UnitRatio(const QString &xTitle, TFilingOptions options)
+{
+    if (const int unit = TitleFreqUnit(xTitle); unit >= 0)
+        options.CSVFileUnits = unit;
+    return options.CsvUnitRatio();
+}
+
 // XY CSV layout. The header is the first line that is neither empty nor a
-// comment, the last line included: a one-line file is header and data.
-TXYcontent ParseXYcsv(TCursor &t, QChar delim, double q)
+// comment, the last line included: a one-line file is header and data. An X
+// title that names its frequency unit gives the X values' unit, and the
+// chart's axis shows it as its own; curve titles that all name one unit
+// ("S[2,1] (ps)", as the program writes them) give the values' unit.
+TXYcontent ParseXYcsv(TCursor &t, const TFilingOptions &options)
 {
     TXYcontent c;
+    const QChar delim = options.CsvDelimiter();
+    double q = options.CsvUnitRatio();
     if (FindHeader(t, c.Comments)) {
         const QStringList fields = HeaderFields(t.Line(), delim, MaxCurves + 1);
         const bool numeric = IsNumber(fields.front());
+        std::optional<QString> unit;
+        for (int k = 1; k < fields.size() && !numeric; ++k) {
+            const QString u = SplitTitleUnit(fields[k]).Unit;
+            unit = k == 1 || (unit && *unit == u) ? std::optional(u) : std::nullopt;
+            if (!unit || unit->isEmpty()) {
+                unit.reset();
+                break;
+            }
+        }
         for (int k = 1; k < fields.size(); ++k)
-            c.Curves.push_back({numeric ? "Trace" + QString::number(k) : fields[k], {}});
+            c.Curves.push_back({numeric ? "Trace" + QString::number(k)
+                                : unit  ? SplitTitleUnit(fields[k]).Title
+                                        : fields[k],
+                                {}});
         if (!numeric) {
             c.XTitle = fields.front();
+            if (TitleFreqUnit(fields.front()) >= 0)
+                c.XTitle = SplitTitleUnit(fields.front()).Title;
+            q = UnitRatio(fields.front(), options);
+            c.LeftUnits = unit;
             ++t.At;
         }
     }
@@ -341,7 +395,7 @@ TSmithContent ParseSmith(TCursor &t, const TFilingOptions &options)
         }
     TFilingOptions units = options;
     units.CSVFileUnits = c.FileUnits;
-    const double q = units.CsvUnitRatio();
+    double q = units.CsvUnitRatio();
     const QChar delim = options.CsvDelimiter();
 
     t.At = 0;
@@ -352,7 +406,15 @@ TSmithContent ParseSmith(TCursor &t, const TFilingOptions &options)
         for (int k = 1; k + 1 < fields.size(); k += 2)
             c.Curves.push_back({fields[k], {}});
         if (!IsNumber(fields.front())) {
+            // An X title that names its unit gives it, unless an option line did.
             c.XTitle = fields.front();
+            if (const int unit = TitleFreqUnit(fields.front()); unit >= 0) {
+                c.XTitle = SplitTitleUnit(fields.front()).Title;
+                if (optionLine < 0) {
+                    units.CSVFileUnits = unit;
+                    q = units.CsvUnitRatio();
+                }
+            }
             ++t.At;
         }
     }
@@ -435,6 +497,8 @@ void Apply(TXYchart &ch, const TXYcontent &c, bool Merge, const QString &FileNam
         ch.XTitle = *c.XTitle;
     if (c.LeftTitle)
         ch.LeftTitle = *c.LeftTitle;
+    if (c.LeftUnits && !Merge)
+        ch.LeftUnits = *c.LeftUnits;
     TCurveNamingBatch naming(ch);
     for (const TXYcurveRec &r : c.Curves) {
         const int k = ch.Addcurve(r.Name, LeftScale);
@@ -553,13 +617,18 @@ QStringList CommentLines(const QStringList &Comments)
     return lines;
 }
 
-// One x column for curves that share their x values.
+// One x column for curves that share their x values; each column's title
+// names its unit ("Freq (GHz)", "S[2,1] (ps)"), so that the table reads
+// back in the units it was written in.
 void XYshared(const TXYchart &ch, QStringList &F)
 {
     const int decimals = DecimalsOf(ch.Digits);
     QStringList header{TextField(WithUnit(ch.XTitle, ch.XUnits))};
     for (int k = 0; k < ch.CurveCount(); ++k)
-        header << TextField(ch.Getcurve(k)->Legend);
+        if (const QString unit = ch.CurveUnits(*ch.Getcurve(k)); !unit.isEmpty())
+            header << TextField(ch.Getcurve(k)->Legend + " (" + unit + ")");
+        else
+            header << TextField(ch.Getcurve(k)->Legend);
     F << header.join(", ");
     const int rows = ch.CurveCount() > 0 ? ch.Getcurve(0)->PointCount() : 0;
     for (int i = 0; i < rows; ++i) {
@@ -579,7 +648,7 @@ void XYpairs(const TXYchart &ch, QStringList &F)
     for (int k = 0; k < ch.CurveCount(); ++k) {
         const Tcurve &c = *ch.Getcurve(k);
         const bool right = c.YScale == RightScale;
-        const QString units = !c.Yunits.isEmpty() ? c.Yunits : right ? ch.RightUnits : ch.LeftUnits;
+        const QString units = ch.CurveUnits(c);
         legends << TextField(c.Legend);
         const QString &title = right ? ch.RightTitle : ch.LeftTitle;
         titles << TextField(ch.XTitle + "(" + ch.XUnits + ")") + "," + TextField(title + "(" + units + ")");
@@ -603,6 +672,48 @@ void XYpairs(const TXYchart &ch, QStringList &F)
 
 } // namespace
 
+TCsvHeader CsvHeaderOf(const QString &FileName)
+{
+    TCsvHeader h;
+    try {
+        const QChar delim = FilingOptions().CsvDelimiter();
+        for (const QString &line : ReadLines(FileName)) {
+            if (line.isEmpty() || IsComment(line))
+                continue;
+            if (line.startsWith(u'#')) {
+                const QString word = line.mid(1).trimmed().section(u' ', 0, 0).toUpper();
+                if (const qsizetype unit = TFilingOptions::CsvUnitWords().indexOf(word); unit >= 0)
+                    h.Unit = int(unit);
+                continue;
+            }
+            const QStringList fields = HeaderFields(line, delim, 2 * MaxCurves + 1);
+            if (IsNumber(fields.front()))
+                break;
+            if (h.Unit < 0)
+                h.Unit = TitleFreqUnit(fields.front());
+            // Column pairs as the program writes a Smith page's curves.
+            static const std::pair<const char *, const char *> pairs[] = {
+                {"re", "im"}, {"mag", "ang"}, {"db", "ang"}};
+            bool smith = fields.size() >= 3 && fields.size() % 2 == 1;
+            for (int k = 1; smith && k + 1 < fields.size(); k += 2) {
+                const QString a = SplitTitleUnit(fields[k]).Unit.toLower();
+                const QString b = SplitTitleUnit(fields[k + 1]).Unit.toLower();
+                smith = std::any_of(std::begin(pairs), std::end(pairs), [&](const auto &p) {
+                    return a == QLatin1String(p.first) && b == QLatin1String(p.second);
+                });
+            }
+            // Single columns under an X title with its unit: an XY page's table.
+            h.ChartType = smith ? 1 : h.Unit >= 0 ? 0 : -1;
+            break;
+        }
+    } catch (const std::exception &) {
+        // The import itself says what is wrong with the file.
+    } catch (const TCsvFail &) {
+        // Likewise.
+    }
+    return h;
+}
+
 void ImportCsvFile(const QString &FileName, TXYchart &Chart, bool Merge)
 {
     TLoadingGuard loading(Chart);
@@ -611,8 +722,7 @@ void ImportCsvFile(const QString &FileName, TXYchart &Chart, bool Merge)
     TCursor t{lines};
     const bool prn = IsPrnFile(FileName);
     const TXYcontent content = Guarded(t, [&] {
-        return prn ? ParsePrn(t, options.CsvDelimiter(), options.CsvUnitRatio())
-                   : ParseXYcsv(t, options.CsvDelimiter(), options.CsvUnitRatio());
+        return prn ? ParsePrn(t, options.CsvDelimiter(), options.CsvUnitRatio()) : ParseXYcsv(t, options);
     });
     Apply(Chart, content, Merge, FileName, options.CsvChartUnitText());
 }

@@ -15,6 +15,21 @@
 class TXYchart;
 class TSmithChart;
 
+// What a CSV file's header says of it: the frequency unit it names for its X
+// values (an index of TFilingOptions::CsvUnitWords()), the unit its X
+// column's title ends with in brackets ("Freq (GHz)", as the program writes
+// it) or its option line's, -1 when none; and whether its columns come in
+// the pairs the program writes for a Smith page's curves ("S11(re)",
+// "S11(im)": 1) or are single curves under an X title that names its unit,
+// as the program writes an XY page's (0); -1 when it says neither. An import
+// reads the X values in the unit a file names whatever the options' file
+// unit, and shows the title without it, the axis carrying its unit once.
+struct TCsvHeader {
+    int Unit = -1;
+    int ChartType = -1; // as TFilingOptions::ReadAs
+};
+TCsvHeader CsvHeaderOf(const QString &FileName);
+
 // Reads the XY CSV layout (also ".TXT"), or the PRN layout when IsPrnFile(FileName).
 // Merge adds the file's curves and keeps the chart's scales, units and AutoUpdate
 // (left cleared); otherwise the X range, XUnits and the left scale follow the file.

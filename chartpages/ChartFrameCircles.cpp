@@ -289,8 +289,13 @@ void InstallSmithReadout(TSmithChart &smith)
             return;
         }
         Status(3, title + " " + Fixed(S.Frequency, FreqDecimals()) + ScreenUnits(units));
-        Status(4, StatusValueText(type, S.Data, ShellServices().Settings().Normalised, smith.Impedance,
-                                  OtherDecimals(), DbDecimals()));
+        // A real quantity (a group delay measured here) reads as itself in its own unit.
+        const TVectCurve *curve = smith.CPMatch ? smith.GetCurve(smith.CPCurve) : nullptr;
+        if (curve && curve->RealValued)
+            Status(4, Fixed(S.Data.r, OtherDecimals()) + ScreenUnits(curve->ValueUnits));
+        else
+            Status(4, StatusValueText(type, S.Data, ShellServices().Settings().Normalised, smith.Impedance,
+                                      OtherDecimals(), DbDecimals()));
         Status(6, seg);
     };
     smith.OnTargetChanged = [surfaces](TChartModel *, double, double X, double Y) {

@@ -76,7 +76,7 @@ void TChartMenus::BuildChartMenu()
     m->addAction("Add Vertical Marker", this, &TChartMenus::AddVmarkerClick)->setObjectName("AddVmarker");
     m->addAction("Add Measurement", this, [this] { ChartPageHost().AddMeasurement(FPage); })->setObjectName("AddMeasurement");
     m->addAction("Index Mode", this, &TChartMenus::IndexModeClick);
-    m->addAction("Group Selected", this, &TChartMenus::GroupSelectedClick)->setEnabled(FPage.XY() != nullptr);
+    m->addAction("Group Selected", this, &TChartMenus::GroupSelectedClick)->setObjectName("GroupSelected");
     // Shown on TDR pages only: it turns their profile back into a reflection.
     QAction *inverse = m->addAction("Inverse Time Transform", this, [this] { ShowInverseTimeTransform(FPage); });
     inverse->setObjectName("InverseTime");
@@ -195,6 +195,8 @@ void TChartMenus::ChartPopupPopup()
     action("AddVmarker")->setEnabled(FPage.Kind().TakesXMarker(FPage));
     action("AddMeasurement")->setEnabled(ChartPageHost().CanAddMeasurement());
     action("InverseTime")->setVisible(FPage.TDRflag);
+    // Two selected curves or more of an XY page make a group.
+    action("GroupSelected")->setEnabled(FPage.XY() && m.Selcount() >= 2);
     for (QAction *a : ChartMenu->findChildren<QAction *>())
         if (a->objectName().startsWith(QLatin1String("Capture/")))
             a->setEnabled(ChartPageHost().CanCapture(FPage, static_cast<TChartCapture>(a->data().toInt())));

@@ -162,6 +162,11 @@ void OpenCsvFile(const QString &fn)
         TSaveForm form(ShellServices().Window());
         form.SetPage(TSaveForm::pgCSV);
         form.SaveType = 1;
+        // A table as the program writes them names its frequency unit, read
+        // in it, and its columns say the chart they were saved from: the
+        // dialog offers both.
+        const TCsvHeader header = CsvHeaderOf(fn);
+        form.OfferFileHeader(header.Unit, header.ChartType);
         if (form.Execute(nullptr) != QDialog::Accepted)
             return;
     }

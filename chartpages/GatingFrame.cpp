@@ -5,6 +5,7 @@
 #include "chartpages/CommandPage.h"
 #include "chartpages/EditText.h"
 #include "chartpages/MarkerProps.h"
+#include "chartpages/QuickCharts.h"
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
 #include "numeric/Errors.h"
@@ -152,15 +153,22 @@ void TGatingFrame::Recompute()
     Fdata.clear();
     for (int k = 0; k < Fchart.CurveCount(); ++k) {
         const TVectCurve &c = *Fchart.GetCurve(k);
+        // S-parameters only: the noise data's Gopt, a circle or an impedance
+        // has no impulse response to gate.
+        if (!IsSparameterCurve(c))
+            continue;
         TSource s;
         const int n = c.PointCount(-1);
+        s.First = c.Minfreq();
+        s.Last = c.Maxfreq();
         if (n >= 2)
-            s.Samples = GateResample(c.Minfreq(), c.Maxfreq(), n, [&c](double f) { return c.Value(f, -1).Data; });
+            s.Samples = GateResample(s.First, s.Last, n, [&c](double f) { return c.Value(f, -1).Data; });
         // The gated curve reads out as its source: its frequency in the source's units.
         s.GatedCurve = SmithChart1->Addcurve(c.Legend, c.Units, c.Color);
         SmithChart1->GetCurve(s.GatedCurve)->Title = c.Title;
         for (std::size_t i = 0; i < s.Samples.Freq.size(); ++i)
-            SmithChart1->Addpoint(s.GatedCurve, s.Samples.Freq[i], s.Samples.Value[i]);
+            if (s.InBand(s.Samples.Freq[i]))
+                SmithChart1->Addpoint(s.GatedCurve, s.Samples.Freq[i], s.Samples.Value[i]);
         s.Impulse = GateImpulse(s.Samples);
         // A curve without two distinct frequencies has no impulse to draw.
         if (!s.Impulse.Samples.empty()) {
@@ -190,7 +198,8 @@ void TGatingFrame::Gate()
         SmithChart1->ClearCurveAt(s.GatedCurve);
         const std::vector<Tcomplex> gated = GateResponse(s.Impulse, g1, g2);
         for (std::size_t i = 0; i < gated.size() && i < s.Samples.Freq.size(); ++i)
-            SmithChart1->Addpoint(s.GatedCurve, s.Samples.Freq[i], gated[i]);
+            if (s.InBand(s.Samples.Freq[i]))
+                SmithChart1->Addpoint(s.GatedCurve, s.Samples.Freq[i], gated[i]);
     }
     SmithChart1->AutoUpdate = true;
     // A gate that takes much away (or gives back) moves the response out of sight.

@@ -63,6 +63,11 @@ private:
         TGateSamples Samples;
         TGateImpulse Impulse;
         int GatedCurve = -1;
+        // The source's measured band: the resampled points below it (from 0
+        // Hz, which the transform needs) are extrapolated, not data, and
+        // the gated response is drawn and fitted over the band alone.
+        double First = 0, Last = 0;
+        bool InBand(double f) const { return f >= First * (1 - 1e-9) && f <= Last * (1 + 1e-9); }
     };
     void BuildMenus(bool impulse);
     TChartModel &Model(bool impulse) const;

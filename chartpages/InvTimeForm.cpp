@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include <algorithm>
+
 namespace {
 
 const QString HelpTopic = QStringLiteral("html\\TimeDomain.htm");
@@ -89,44 +91,66 @@ void TInvTimeForm::FormActivate(TChartFrame &tdrPage)
     StopChange();
 }
 
+namespace {
+
+// The TDR page's first profile as the transform reads it, with what its
+// reflectometer left: its band's window and the times before 0.
+TInverseTimeProfile PageProfile(TChartFrame &page, const Tcurve &c)
+{
+    TInverseTimeProfile p;
+    p.Z = [&c](double x) { return c.GetValue(x); };
+    p.Count = c.Points.count();
+    p.Last = c.GetPoint(p.Count - 1).x;
+    p.Eeff = page.TdrEeff;
+    // A page the reflectometer made holds its band: its window comes out again.
+    p.WindowStop = page.TDRflag && page.Stop ? page.Stop->Value() : 0;
+    // And the times before 0 that its first value sums, at the same spacing;
+    // a page read back from the project computes them again first.
+    if (p.WindowStop > 0 && !FindTdrBefore(page, c.Legend))
+        page.TDRUpdate();
+    const std::vector<double> *kept = FindTdrBefore(page, c.Legend);
+    if (p.WindowStop > 0 && kept && p.Count > 1) {
+        const std::vector<double> &z = *kept;
+        const double dx = c.GetPoint(1).x - c.GetPoint(0).x;
+        p.Before = [&z, dx](double x) {
+            const double at = x / dx - 1; // sample j - 1 stands j samples before 0
+            if (at <= 0)
+                return z.front();
+            const auto i = static_cast<std::size_t>(at);
+            if (i + 1 >= z.size())
+                return i < z.size() ? z[i] : 50.0; // the sum starts at 0 there
+            const double t = at - static_cast<double>(i);
+            return z[i] + t * (z[i + 1] - z[i]);
+        };
+    }
+    return p;
+}
+
+} // namespace
+
 void TInvTimeForm::StopChange()
 {
-    if (Stop->Value() > 0)
-        // The page's distances are on its line: the bandwidth follows its Eeff.
-        Bandwidth->SetValue(InverseTimeBandwidth(Points->value(), Stop->Value(), FSource ? FSource->TdrEeff : 1));
+    if (!(Stop->Value() > 0))
+        return;
+    // The page's distances are on its line: the bandwidth follows its Eeff,
+    // up to what the profile's samples carry.
+    const double eeff = FSource ? FSource->TdrEeff : 1;
+    double bandwidth = InverseTimeBandwidth(Points->value(), Stop->Value(), eeff);
+    if (const Tcurve *c = Profile(FSource); c && c->Points.count() > 1) {
+        const int n = c->Points.count();
+        bandwidth = std::min(bandwidth, InverseTimeBandwidth(n, c->GetPoint(n - 1).x, eeff));
+    }
+    Bandwidth->SetValue(bandwidth);
 }
 
 TChartFrame *TInvTimeForm::StartButtonClick()
 {
     try {
         const Tcurve *c = Profile(FSource);
-        if (!c)
+        if (!c || c->Points.count() < 2)
             throw ETrellinError("The TDR page holds no impedance profile to transform");
-        // A page the reflectometer made holds its band: its window comes out again.
-        const double windowStop = FSource->TDRflag && FSource->Stop ? FSource->Stop->Value() : 0;
-        // And the times before 0 that its first value sums, at the same spacing;
-        // a page read back from the project computes them again first.
-        std::function<double(double)> before;
-        if (windowStop > 0 && !FindTdrBefore(*FSource, c->Legend))
-            FSource->TDRUpdate();
-        const std::vector<double> *kept = FindTdrBefore(*FSource, c->Legend);
-        if (windowStop > 0 && kept && c->Points.count() > 1) {
-            const std::vector<double> &z = *kept;
-            const double dx = c->GetPoint(1).x - c->GetPoint(0).x;
-            before = [&z, dx](double x) {
-                const double at = x / dx - 1; // sample j - 1 stands j samples before 0
-                if (at <= 0)
-                    return z.front();
-                const auto i = static_cast<std::size_t>(at);
-                if (i + 1 >= z.size())
-                    return i < z.size() ? z[i] : 50.0; // the sum starts at 0 there
-                const double t = at - static_cast<double>(i);
-                return z[i] + t * (z[i + 1] - z[i]);
-            };
-        }
         const std::vector<TInverseTimePoint> result =
-            InverseTimeTransform([c](double x) { return c->GetValue(x); }, Points->value(), Stop->Value(),
-                                 Bandwidth->Value(), windowStop, before);
+            InverseTimeTransform(PageProfile(*FSource, *c), Points->value(), Stop->Value(), Bandwidth->Value());
         TChartFrame *page = AddChart(QStringLiteral("Inverse Time transform"), gtSmith);
         if (!page || !page->Smith())
             throw ETrellinError("The chart page could not be made");

@@ -21,14 +21,17 @@ public:
     // Points: the profile's point count; Start and Stop its first and last
     // distances; Bandwidth what they reach.
     void FormActivate(TChartFrame &tdrPage);
-    // The bandwidth for the present points and stop distance.
+    // The bandwidth for the present points and stop distance, no more than
+    // the profile's samples carry.
     void StopChange();
-    // Makes the Smith page; null (with the reason shown) for a page without
-    // a profile or a point count the transform cannot take.
+    // Makes the Smith page, its points at the frequencies they are drawn at
+    // whatever Bandwidth the user typed; null (with the reason shown) for a
+    // page without a profile, or a point count or bandwidth the transform
+    // cannot take.
     TChartFrame *StartButtonClick();
 
-    TFloatSpinEdit *Bandwidth = nullptr; // GHz
-    QSpinBox *Points = nullptr;
+    TFloatSpinEdit *Bandwidth = nullptr; // GHz: the result runs 0 .. Bandwidth
+    QSpinBox *Points = nullptr;          // twice the result's frequency steps
     TFloatSpinEdit *Start = nullptr; // shown only
     TFloatSpinEdit *Stop = nullptr;
 

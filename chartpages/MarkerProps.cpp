@@ -61,20 +61,6 @@ void MarkerCurveRange(const TChartMarker &marker, double &lo, double &hi)
     }
 }
 
-double MarkerX(const TChartMarker &marker)
-{
-    if (marker.Findex == -1)
-        return marker.Freq;
-    if (const auto *c = dynamic_cast<const Tcurve *>(marker.Curve)) {
-        if (c->SegmentCount() > 0 && marker.Segment >= 0)
-            return c->GetSegPoint(marker.Segment, marker.Findex).x;
-        return c->Points.get(marker.Findex).x;
-    }
-    if (const auto *v = dynamic_cast<const TVectCurve *>(marker.Curve))
-        return v->GetSegmentPoint(marker.Segment, marker.Findex).Frequency;
-    return marker.Freq;
-}
-
 namespace {
 
 class TVmarkerEditUndo final : public TUndo {
@@ -181,7 +167,7 @@ void TMarkerPropsForm::Fill(TChartMarker *AMarker)
         e->setMinimumWidth(std::max(e->fontMetrics().horizontalAdvance(e->text() + QStringLiteral("MM")), 120));
     }
     ShowSeg->setChecked(AMarker->ShowSeg);
-    XValue->setText(Number(MarkerX(*AMarker)));
+    XValue->setText(Number(MarkerFrequency(*AMarker)));
     Delta->setChecked(AMarker->IsDelta);
     XEdited = false;
 }

@@ -20,9 +20,8 @@ class TChartMarker;
 // is no number.
 bool MarkerXValue(const QString &text, double lo, double hi, double &x, QString &error);
 
-// The X range of the marker's curve, and the X the marker shows.
+// The X range of the marker's curve (the X it shows is MarkerFrequency).
 void MarkerCurveRange(const TChartMarker &marker, double &lo, double &hi);
-double MarkerX(const TChartMarker &marker);
 
 class TChartModel;
 

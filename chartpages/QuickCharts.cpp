@@ -121,6 +121,7 @@ struct TPerCurve {
     std::function<void(const Tcomplex &, double &left, double &right)> map;
     bool reflectionsOnly = false;
     bool unwrap = false;
+    TValueBounds bounds{}; // what the values can be, for the fit of their scale
 };
 
 void PerCurveChart(TChartFrame &page, const TSmithChart &smith, const TPerCurve &how)
@@ -137,6 +138,9 @@ void PerCurveChart(TChartFrame &page, const TSmithChart &smith, const TPerCurve 
         }
         const int left = xy.Addcurve(src->Legend + how.leftSuffix, src->Color, LeftScale);
         const int right = pair ? xy.Addcurve(src->Legend + how.rightSuffix, src->Color, RightScale) : -1;
+        xy.Getcurve(left)->Bounds = how.bounds;
+        if (pair)
+            xy.Getcurve(right)->Bounds = how.bounds;
         const auto addRun = [&](const TvectorpointArray &pts, std::size_t count, int seg) {
             std::vector<double> ys(count), zs(count);
             std::vector<bool> keep(count, true);
@@ -266,6 +270,16 @@ bool ParsePortNumbers(const QString &name, int &i, int &j)
     return true;
 }
 
+bool IsSparameterCurve(const TVectCurve &curve)
+{
+    int i = 0, j = 0;
+    if (curve.IsCircle || !ParsePortNumbers(curve.Legend, i, j))
+        return false;
+    const qsizetype open = curve.Legend.indexOf(u'[');
+    const QString name = open < 0 ? curve.Legend.left(1) : curve.Legend.left(open);
+    return name.endsWith(u'S', Qt::CaseInsensitive);
+}
+
 void LogMagChart(TChartFrame &source)
 {
     TChartFrame *page = PerCurvePage(source, QStringLiteral("Log Mag"), QStringLiteral("Log Mag "), -50, 0, -10, 0);
@@ -283,7 +297,9 @@ void PhaseChart(TChartFrame &source)
     TChartFrame *page = PerCurvePage(source, QStringLiteral("Phase"), QStringLiteral("Phase "), -180, 180, -180, 180);
     if (!page)
         return;
-    PerCurveChart(*page, *source.Smith(), {{}, {}, [](const Tcomplex &g, double &a, double &) { a = CAngle(g); }});
+    TPerCurve how{{}, {}, [](const Tcomplex &g, double &a, double &) { a = CAngle(g); }};
+    how.bounds = {-180, 180};
+    PerCurveChart(*page, *source.Smith(), how);
     ScaleButtons(true, true);
     Finish(*page, {.Left = QStringLiteral("Angle"), .LeftUnits = QStringLiteral("Deg")});
 }
@@ -343,6 +359,7 @@ void VSWRChart(TChartFrame &source)
                           a = std::numeric_limits<double>::infinity();
                   }};
     how.reflectionsOnly = true;
+    how.bounds = {1, HUGE_VAL};
     PerCurveChart(*page, *source.Smith(), how);
     Finish(*page, {.Left = QStringLiteral("VSWR")}, TPresetRange::Fills);
 }
@@ -419,7 +436,7 @@ void GroupDelayChart(TChartFrame &source)
     // S-parameters only: a Gopt curve's slope of angle is no delay of a path.
     std::vector<const TVectCurve *> paths;
     for (int k = 0; k < smith.CurveCount(); ++k)
-        if (int i = 0, j = 0; ParsePortNumbers(smith.GetCurve(k)->Legend, i, j))
+        if (IsSparameterCurve(*smith.GetCurve(k)))
             paths.push_back(smith.GetCurve(k));
     std::vector<std::vector<double>> delays;
     double largest = 0;

@@ -47,6 +47,10 @@ void SetTdrSliders(TChartFrame &page, int stopPerMille, int range, int rangeMax,
 // Port numbers of an S-parameter curve: "S[i,j]", or two digits after the
 // first character ("S21"); false when the name gives none.
 bool ParsePortNumbers(const QString &name, int &i, int &j);
+// Whether a Smith page's curve holds an S-parameter, a path with a delay and
+// an impulse response: "S[i,j]", "S21", or a measurement's "source.S[i,j]";
+// not the noise data's Gopt, a circle or another quantity.
+bool IsSparameterCurve(const TVectCurve &curve);
 
 void StabilityChart(TChartFrame &source);
 void PowerGainChart(TChartFrame &source);

@@ -276,10 +276,12 @@ void TSaveForm::Load(const TFilingOptions &o)
     Memo1->setPlainText(o.Comments.join(u'\n'));
 
     CSVformat->SetItemIndex(o.CSVformat);
-    ReadAsbox->SetItemIndex(o.ReadAs);
+    ReadAsbox->SetItemIndex(FReadAs >= 0 ? FReadAs : o.ReadAs);
     CSVFileStyle->SetItemIndex(o.CSVFileStyle);
-    CSVFileUnits->setCurrentIndex(o.CSVFileUnits);
-    CSVChartUnits->setCurrentIndex(o.CSVChartUnits);
+    CSVFileUnits->setCurrentIndex(FFileUnit >= 0 ? FFileUnit : o.CSVFileUnits);
+    CSVChartUnits->setCurrentIndex(FFileUnit >= 0 ? FFileUnit : o.CSVChartUnits);
+    CSVFileUnits->setEnabled(FFileUnit < 0);
+    CSVFileUnits->setToolTip(FFileUnit >= 0 ? QStringLiteral("The file names its unit") : QString());
     CSVz0->SetValue(o.CSVz0);
     CSVdelimtype->SetItemIndex(o.CSVdelimtype);
     CSVAlwaysAsk->setChecked(o.CSVAlwaysAsk);
@@ -305,7 +307,8 @@ void TSaveForm::Store(TFilingOptions &o) const
     o.CSVformat = CSVformat->ItemIndex();
     o.ReadAs = ReadAsbox->ItemIndex();
     o.CSVFileStyle = CSVFileStyle->ItemIndex();
-    o.CSVFileUnits = CSVFileUnits->currentIndex();
+    if (FFileUnit < 0)
+        o.CSVFileUnits = CSVFileUnits->currentIndex();
     o.CSVChartUnits = CSVChartUnits->currentIndex();
     o.CSVz0 = CSVz0->CheckValue(CSVz0->Value());
     o.CSVdelimtype = CSVdelimtype->ItemIndex();

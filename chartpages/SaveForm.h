@@ -76,6 +76,15 @@ public:
     // result. With SaveType 0 it raises "No Data in chart" for a page without
     // curves (before anything is shown), and the failures of the save pass on.
     int Execute(QObject *Asource);
+    // Before an import: what the file's header says (CsvHeaderOf). A unit
+    // the file names shows as the file's unit, fixed, and is offered as the
+    // chart's (the options' own file unit, for files that name none, stays
+    // as it was); the chart type its columns make is offered.
+    void OfferFileHeader(int unit, int chartType)
+    {
+        FFileUnit = unit;
+        FReadAs = chartType;
+    }
     // The page the dialog shows (TPage).
     void SetPage(int index);
     int Page() const;
@@ -119,6 +128,8 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
 
 private:
+    int FFileUnit = -1;
+    int FReadAs = -1;
     void Load(const TFilingOptions &o);
     void Store(TFilingOptions &o) const;
     TChartFrame *ChartPage() const;

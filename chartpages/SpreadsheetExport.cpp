@@ -69,13 +69,6 @@ TXRange RangeOf(const TXYdata &d)
     return d.count() ? TXRange{d.MinXvalue(), d.MaxXvalue()} : TXRange{};
 }
 
-QString UnitOf(const TXYchart &chart, const Tcurve &c)
-{
-    if (!c.Yunits.isEmpty())
-        return c.Yunits;
-    return c.YScale == RightScale ? chart.RightUnits : chart.LeftUnits;
-}
-
 QString YTitleOf(const TXYchart &chart, const Tcurve &c)
 {
     return c.YScale == RightScale ? chart.RightTitle : chart.LeftTitle;
@@ -133,7 +126,7 @@ std::vector<TSheetCell> SpreadsheetCells(const TXYchart &chart, const TFilingOpt
         int k = 2;
         for (int c = 0; c < curves; ++c) {
             const Tcurve &curve = *chart.Getcurve(c);
-            const QString unit = UnitOf(chart, curve);
+            const QString unit = chart.CurveUnits(curve);
             if (curve.SegmentCount() > 0) {
                 sheet.Text(h, k, curve.Legend + "(" + unit + ")");
                 for (int s = 0; s < curve.SegmentCount(); ++s) {
@@ -168,7 +161,7 @@ std::vector<TSheetCell> SpreadsheetCells(const TXYchart &chart, const TFilingOpt
     int k = 1;
     for (int c = 0; c < curves; ++c) {
         const Tcurve &curve = *chart.Getcurve(c);
-        const QString unit = UnitOf(chart, curve);
+        const QString unit = chart.CurveUnits(curve);
         if (curve.SegmentCount() > 0) {
             sheet.Text(h, k, curve.Legend + "(" + unit + ")");
             for (int s = 0; s < curve.SegmentCount(); ++s) {

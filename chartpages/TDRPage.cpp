@@ -107,9 +107,12 @@ void TChartFrame::TDRUpdate()
             Start->SetValue(start);
             Stop->SetValue(stop);
             const double ps = range / (TdrPoints - 1);
+            // A marker keeps its distance when the range spreads the points anew.
+            TKeptMarkers markers(*FXY, c);
             c->Points.Clear();
             for (int i = 0; i < TdrPoints; ++i)
                 c->AddPoint(i * ps, z[std::size_t(i)]);
+            markers.Restore(FXY->XUnits);
         }
         FXY->AutoUpdate = true;
         FXY->Repaint();

@@ -6,7 +6,11 @@
 #include "charts/SmithTypes.h"
 #include "numeric/Complex.h"
 
+#include <QString>
+
 #include <memory>
+#include <utility>
+#include <vector>
 
 class TChartCurve;
 class TChartModel;
@@ -54,6 +58,36 @@ public:
 protected:
     TChartMarker() = default;
     void AssignCommon(const TChartMarker &Amarker);
+};
+
+// The X value or frequency a marker stands at: its point's for a marker on a
+// point, the value it was placed at for one placed at an X value. 0 for a
+// marker whose point is not on its curve.
+double MarkerFrequency(const TChartMarker &marker);
+// Puts a point marker on the point of its list (its segment, or the main
+// points) whose X value lies nearest x. False, and the marker unchanged,
+// when x lies outside the list's X values (beyond its first and last by
+// more than a millionth of their span) or the list is empty; a marker placed
+// at an X value keeps that value and is always true.
+bool MoveMarkerTo(TChartMarker &marker, double x);
+
+// The point markers of a curve keep their frequencies while the curve is
+// computed again on other points (another sweep, another range): made
+// before the points change, Restore puts each on the point nearest its
+// frequency once the curve holds its new ones, and takes away with a word in
+// the message pane one whose frequency the curve no longer reaches. Markers
+// placed at a frequency keep it by themselves. A curve left empty (a run
+// that failed) moves nothing.
+class TKeptMarkers {
+public:
+    TKeptMarkers(TChartModel &chart, const TChartCurve *curve);
+    // xunits: the unit the message gives the frequency in.
+    void Restore(const QString &xunits);
+
+private:
+    TChartModel &FChart;
+    const TChartCurve *FCurve;
+    std::vector<std::pair<TChartMarker *, double>> FKept;
 };
 
 namespace XYchart {

@@ -34,6 +34,8 @@ void Tcurve::Assign(const TChartCurve &source)
     MarkerType = s->MarkerType;
     Units = s->Units;
     Yunits = s->Yunits;
+    OwnUnits = s->OwnUnits;
+    Bounds = s->Bounds;
     Points.Assign(&s->Points);
     Fparent = s->Fparent;
     Linewidth = s->Linewidth;

@@ -3,6 +3,7 @@
 // in named segments (one sub-curve per swept value, block or file).
 
 #include "charts/ChartCurve.h"
+#include "charts/XYscaleEngine.h"
 #include "data/XYdata.h"
 
 #include <vector>
@@ -92,4 +93,9 @@ public:
     // 0 line, 1 point symbols only, 2 and 3 stems.
     int Style = 0;
     QString Yunits;
+    // Yunits is the unit of the curve's own quantity even when empty (a
+    // measurement of a ratio): the readouts then take none from its scale.
+    bool OwnUnits = false;
+    // What its quantity can be: a fitted scale stays within it.
+    TValueBounds Bounds;
 };

@@ -78,6 +78,128 @@ QPoint HeldInside(QPoint p, const QSize &size, const QRect &plot)
     return p;
 }
 
+// Which cells of the plot the curves' lines pass through, in cells of a
+// few pixels, with sums over rectangles for the boxes tried: per cell the
+// number of curves there, and for each marked curve whether it is there.
+class TTraceGrid {
+public:
+    TTraceGrid(const TMarkerLayoutInput &in) : FPlot(in.Plot)
+    {
+        FCell = std::max(2, (FPlot.width() + FPlot.height()) / 600);
+        FW = std::max(1, (FPlot.width() + FCell - 1) / FCell);
+        FH = std::max(1, (FPlot.height() + FCell - 1) / FCell);
+        std::vector<int> curves;
+        for (const TMarkerTrace &t : in.Traces)
+            if (std::find(curves.begin(), curves.end(), t.Curve) == curves.end())
+                curves.push_back(t.Curve);
+        std::vector<int> all(std::size_t(FW) * FH, 0);
+        std::vector<int> mine(all.size());
+        for (const int curve : curves) {
+            std::fill(mine.begin(), mine.end(), 0);
+            for (const TMarkerTrace &t : in.Traces)
+                if (t.Curve == curve)
+                    for (std::size_t k = 0; k + 1 < t.Points.size(); ++k)
+                        Mark(mine, t.Points[k], t.Points[k + 1]);
+            for (std::size_t c = 0; c < all.size(); ++c)
+                all[c] += mine[c];
+            const bool marked = std::any_of(in.Markers.begin(), in.Markers.end(),
+                                            [curve](const TMarkerBoxWish &m) { return m.Curve == curve; });
+            if (marked)
+                FOwn.emplace_back(curve, Sums(mine));
+        }
+        FAll = Sums(all);
+        FAny = !in.Traces.empty();
+    }
+
+    // Whether a box covers the curve, and whether it covers any other.
+    bool CoversCurve(const QRect &box, int curve) const
+    {
+        const std::vector<long long> *own = Own(curve);
+        return own && Sum(*own, box) > 0;
+    }
+    bool CoversOthers(const QRect &box, int curve) const
+    {
+        if (!FAny)
+            return false;
+        const std::vector<long long> *own = Own(curve);
+        return Sum(FAll, box) - (own ? Sum(*own, box) : 0) > 0;
+    }
+
+private:
+    const std::vector<long long> *Own(int curve) const
+    {
+        for (const auto &[c, sums] : FOwn)
+            if (c == curve)
+                return &sums;
+        return nullptr;
+    }
+
+    // The line from a to b, cut to the plot, cell by cell.
+    void Mark(std::vector<int> &cells, QPoint a, QPoint b) const
+    {
+        double x0 = a.x(), y0 = a.y(), x1 = b.x(), y1 = b.y();
+        double t0 = 0, t1 = 1;
+        const double dx = x1 - x0, dy = y1 - y0;
+        const double p[] = {-dx, dx, -dy, dy};
+        const double q[] = {x0 - FPlot.left(), FPlot.right() - x0, y0 - FPlot.top(), FPlot.bottom() - y0};
+        for (int k = 0; k < 4; ++k) {
+            if (p[k] == 0) {
+                if (q[k] < 0)
+                    return;
+                continue;
+            }
+            const double t = q[k] / p[k];
+            if (p[k] < 0)
+                t0 = std::max(t0, t);
+            else
+                t1 = std::min(t1, t);
+        }
+        if (t0 > t1)
+            return;
+        x1 = x0 + t1 * dx;
+        y1 = y0 + t1 * dy;
+        x0 += t0 * dx;
+        y0 += t0 * dy;
+        const int steps = int(std::ceil(std::max(std::fabs(x1 - x0), std::fabs(y1 - y0)) * 2 / FCell)) + 1;
+        for (int k = 0; k <= steps; ++k) {
+            const double x = x0 + (x1 - x0) * k / steps, y = y0 + (y1 - y0) * k / steps;
+            const int cx = std::clamp(int((x - FPlot.left()) / FCell), 0, FW - 1);
+            const int cy = std::clamp(int((y - FPlot.top()) / FCell), 0, FH - 1);
+            cells[std::size_t(cy) * FW + cx] = 1;
+        }
+    }
+
+    // Sums over the cells above and left of each corner.
+    std::vector<long long> Sums(const std::vector<int> &cells) const
+    {
+        std::vector<long long> s(std::size_t(FW + 1) * (FH + 1), 0);
+        for (int y = 0; y < FH; ++y)
+            for (int x = 0; x < FW; ++x)
+                s[std::size_t(y + 1) * (FW + 1) + x + 1] = cells[std::size_t(y) * FW + x] +
+                                                          s[std::size_t(y) * (FW + 1) + x + 1] +
+                                                          s[std::size_t(y + 1) * (FW + 1) + x] -
+                                                          s[std::size_t(y) * (FW + 1) + x];
+        return s;
+    }
+
+    long long Sum(const std::vector<long long> &s, const QRect &box) const
+    {
+        const QRect r = box.intersected(FPlot);
+        if (r.isEmpty())
+            return 0;
+        const int x0 = (r.left() - FPlot.left()) / FCell, x1 = std::min(FW, (r.right() - FPlot.left()) / FCell + 1);
+        const int y0 = (r.top() - FPlot.top()) / FCell, y1 = std::min(FH, (r.bottom() - FPlot.top()) / FCell + 1);
+        const auto at = [&](int x, int y) { return s[std::size_t(y) * (FW + 1) + x]; };
+        return at(x1, y1) - at(x0, y1) - at(x1, y0) + at(x0, y0);
+    }
+
+    QRect FPlot;
+    int FCell = 2, FW = 1, FH = 1;
+    bool FAny = false;
+    std::vector<long long> FAll;
+    std::vector<std::pair<int, std::vector<long long>>> FOwn;
+};
+
 } // namespace
 
 QLine MarkerLeader(const QPoint &point, const QRect &box)
@@ -108,15 +230,17 @@ std::vector<TMarkerBoxPlace> PlaceMarkerBoxes(const TMarkerLayoutInput &in)
     for (const TMarkerBoxWish &m : in.Markers)
         zones.push_back(MarkerRingZone(m.Point, in.Ring, gap));
 
+    const TTraceGrid traces(in);
     std::vector<TMarkerBoxPlace> placed;
     placed.reserve(in.Markers.size());
     for (std::size_t i = 0; i < in.Markers.size(); ++i) {
         const TMarkerBoxWish &m = in.Markers[i];
         const QSize size(std::max(m.Size.width(), 1), std::max(m.Size.height(), 1));
 
-        // How well a place serves: 3 clear of everything, leaders included;
-        // 2 leaders may cross; 1 another point's ring may be covered; 0 it
-        // covers its own point or another box.
+        // How well a place serves: 5 clear of everything, leaders and curves
+        // included; 4 other curves run under it; 3 leaders may cross; 2
+        // another point's ring may be covered; 1 it covers the curve it
+        // marks; 0 it covers its own point or another box.
         const auto grade = [&](const QRect &box) {
             if (box.intersects(zones[i]))
                 return 0;
@@ -124,15 +248,17 @@ std::vector<TMarkerBoxPlace> PlaceMarkerBoxes(const TMarkerLayoutInput &in)
             for (const TMarkerBoxPlace &p : placed)
                 if (spaced.intersects(p.Box))
                     return 0;
+            if (traces.CoversCurve(box, m.Curve))
+                return 1;
             for (std::size_t j = 0; j < zones.size(); ++j)
                 if (j != i && box.intersects(zones[j]))
-                    return 1;
+                    return 2;
             const QLine leader = MarkerLeader(m.Point, box);
             for (const TMarkerBoxPlace &p : placed)
                 if (SegmentsCross(leader, p.Leader) || SegmentThroughBox(leader, p.Box) ||
                     SegmentThroughBox(p.Leader, box))
-                    return 2;
-            return 3;
+                    return 3;
+            return traces.CoversOthers(box, m.Curve) ? 4 : 5;
         };
 
         // Places nearer the wished one first, on a grid of a quarter of the
@@ -144,8 +270,9 @@ std::vector<TMarkerBoxPlace> PlaceMarkerBoxes(const TMarkerLayoutInput &in)
                                     std::abs(wished.y() - plot.top()), std::abs(wished.y() - plot.bottom())});
         const int rings = reach / step + 2;
         std::unordered_set<long long> tried;
-        QRect best[3];
-        bool found[3] = {false, false, false};
+        constexpr int Clear = 5;
+        QRect best[Clear];
+        bool found[Clear] = {};
         QRect chosen;
         bool done = false;
         for (int k = 0; k <= rings && !done; ++k) {
@@ -155,7 +282,7 @@ std::vector<TMarkerBoxPlace> PlaceMarkerBoxes(const TMarkerLayoutInput &in)
                     continue;
                 const QRect box(at, size);
                 const int g = grade(box);
-                if (g == 3) {
+                if (g == Clear) {
                     chosen = box;
                     done = true;
                     break;
@@ -166,14 +293,13 @@ std::vector<TMarkerBoxPlace> PlaceMarkerBoxes(const TMarkerLayoutInput &in)
                 }
             }
         }
-        if (!done) {
-            if (found[2])
-                chosen = best[2];
-            else if (found[1])
-                chosen = best[1];
-            else
-                chosen = QRect(HeldInside(wished, size, plot), size); // no free place: where it wished, inside
-        }
+        for (int g = Clear - 1; !done && g > 0; --g)
+            if (found[g]) {
+                chosen = best[g];
+                done = true;
+            }
+        if (!done)
+            chosen = QRect(HeldInside(wished, size, plot), size); // no free place: where it wished, inside
         TMarkerBoxPlace p;
         p.Box = chosen;
         p.Leader = MarkerLeader(m.Point, chosen);

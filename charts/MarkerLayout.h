@@ -1,10 +1,11 @@
 #pragma once
 // Where the readout boxes of a chart's point markers go, for one surface:
 // each box whole inside the plot, clear of the ring about its own point and
-// about every other marked point, apart from every other box, and as near
-// as that allows to where its offsets (the user's drag) wish it. Leader
-// lines that would cross one another, or run through a box, are avoided
-// where a place without them exists.
+// about every other marked point, apart from every other box, never over
+// the curve it marks where any place allows, over empty plot rather than
+// the other curves, and as near as that allows to where its offsets (the
+// user's drag) wish it. Leader lines that would cross one another, or run
+// through a box, are avoided where a place without them exists.
 //
 // A pure function of its input record: the painter of every surface (the
 // screen, a picture, a printed sheet) gathers the input, the function
@@ -21,7 +22,16 @@ struct TMarkerBoxWish {
     QPoint Point;  // the marked point's pixel
     QSize Size;    // the readout box, as its lines need it
     QPoint Wished; // the box's top-left where the marker's offsets put it
+    int Curve = -1; // the curve it marks, as its trace names it (-1: none drawn)
     bool operator==(const TMarkerBoxWish &) const = default;
+};
+
+// A curve as the surface draws it: one run of its points in pixels (a
+// curve of segments gives one per segment).
+struct TMarkerTrace {
+    int Curve = -1;
+    std::vector<QPoint> Points;
+    bool operator==(const TMarkerTrace &) const = default;
 };
 
 struct TMarkerLayoutInput {
@@ -30,6 +40,8 @@ struct TMarkerLayoutInput {
     int Gap = 2;   // free pixels between two boxes, and between a box and a ring
     // In the chart's marker order: an earlier marker keeps its place first.
     std::vector<TMarkerBoxWish> Markers;
+    // The curves drawn on the plot.
+    std::vector<TMarkerTrace> Traces;
     bool operator==(const TMarkerLayoutInput &) const = default;
 };
 

@@ -15,7 +15,7 @@ QRect MarkerPlot(int left, int top, int right, int bottom)
 }
 
 void PaintMarkerBoxes(QPainter &c, TChartModel &chart, std::vector<TMarkerBoxDraw> &boxes,
-                      const TMarkerBoxStyle &style)
+                      const TMarkerBoxStyle &style, std::vector<TMarkerTrace> traces)
 {
     TMarkerLayoutInput &in = chart.MarkerBoxesIn;
     in = TMarkerLayoutInput();
@@ -34,8 +34,9 @@ void PaintMarkerBoxes(QPainter &c, TChartModel &chart, std::vector<TMarkerBoxDra
             widest = std::max(widest, TextWidth(c, l));
             total += TextHeight(c, l);
         }
-        in.Markers.push_back({b.Point, QSize(widest + 4, total + 4), b.Wished});
+        in.Markers.push_back({b.Point, QSize(widest + 4, total + 4), b.Wished, b.Curve});
     }
+    in.Traces = std::move(traces);
     chart.MarkerBoxesPlaced = PlaceMarkerBoxes(in);
     const std::vector<TMarkerBoxPlace> &places = chart.MarkerBoxesPlaced;
 

@@ -6,6 +6,8 @@
 // the mouse, and draws the rings and leaders first and the boxes over them,
 // so that no line runs over a box's text.
 
+#include "charts/MarkerLayout.h"
+
 #include <QColor>
 #include <QPoint>
 #include <QRect>
@@ -23,6 +25,7 @@ struct TMarkerBoxDraw {
     int LowerLine = -1; // a line written 2 pixels below its slot (a segment's name), -1 none
     QPoint Point;       // the marked point's pixel
     QPoint Wished;      // the box's top-left where the marker's offsets put it
+    int Curve = -1;     // the marked curve's index in the chart
 };
 
 struct TMarkerBoxStyle {
@@ -31,10 +34,12 @@ struct TMarkerBoxStyle {
     QColor Frame, Fill, Text;
 };
 
-// The painter's font is the marker font of this surface; the chart keeps
-// the layout's input and places (MarkerBoxesIn, MarkerBoxesPlaced).
+// The painter's font is the marker font of this surface; traces are the
+// chart's curves as drawn on it (their Curve the chart's index), which the
+// boxes keep off where they can. The chart keeps the layout's input and
+// places (MarkerBoxesIn, MarkerBoxesPlaced).
 void PaintMarkerBoxes(QPainter &c, TChartModel &chart, std::vector<TMarkerBoxDraw> &boxes,
-                      const TMarkerBoxStyle &style);
+                      const TMarkerBoxStyle &style, std::vector<TMarkerTrace> traces);
 
 // The plot rectangle inside its frame lines, where marker boxes are drawn.
 QRect MarkerPlot(int left, int top, int right, int bottom);

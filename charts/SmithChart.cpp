@@ -446,6 +446,21 @@ bool TSmithChart::FrequencyRange(double &lo, double &hi) const
     return any;
 }
 
+namespace {
+
+// What the quantity a rectangular view shows can be: a magnitude no less
+// than 0, a phase within a turn.
+TValueBounds ChartTypeBounds(Tcharttype type)
+{
+    switch (type) {
+    case LinMag: return {0, HUGE_VAL};
+    case ct_phase: return {-180, 180};
+    default: return {};
+    }
+}
+
+} // namespace
+
 void TSmithChart::Rescale(Tscale scale, double margin)
 {
     if (FChartType == Zsmith || FChartType == Ysmith)
@@ -453,6 +468,7 @@ void TSmithChart::Rescale(Tscale scale, double margin)
     double lo = 0;
     double hi = 0;
     if (ValueRange(scale, lo, hi)) {
+        const double mn = lo, mx = hi;
         // The outer ring holds the curve whichever of its points lies farthest out.
         if (FChartType == Polar && scale == LeftScale && hi > FPolarscale)
             FPolarscale = hi;
@@ -467,6 +483,7 @@ void TSmithChart::Rescale(Tscale scale, double margin)
             lo -= d;
             hi += d;
         }
+        HoldToBounds(mn, mx, ChartTypeBounds(FChartType), lo, hi);
         if (scale == LeftScale) {
             Fymin = lo;
             Fymax = hi;

@@ -877,8 +877,12 @@ QStringList TSmithChart::MarkerReadout(Tmarker &marker)
     }
     lines << FormatReadout(markerDigits, P.Frequency - R.Frequency)
             + ScreenUnits(crv->Units.isEmpty() ? XUnits : crv->Units);
-    lines << MarkerValueText(FChartType, P.Data, R.Data, marker.IsDelta, FNormalisedMarkers,
-                             Impedance, markerDigits, LeftUnits);
+    // A real quantity reads as itself in its own unit.
+    if (crv->RealValued)
+        lines << FormatReadout(markerDigits, P.Data.r - R.Data.r) + ScreenUnits(crv->ValueUnits);
+    else
+        lines << MarkerValueText(FChartType, P.Data, R.Data, marker.IsDelta, FNormalisedMarkers, Impedance,
+                                 markerDigits, LeftUnits);
     return lines;
 }
 
@@ -1006,7 +1010,32 @@ void TSmithChart::PaintMarkers(QPainter &c, int width)
         }
         b.Point = QPoint(px, py);
         b.Wished = QPoint(ax, ay);
+        b.Curve = IndexOfCurve(crv);
         boxes.push_back(std::move(b));
+    }
+    // The curves as drawn, which the boxes keep off.
+    std::vector<TMarkerTrace> traces;
+    for (int k = 0; k < CurveCount() && !boxes.empty(); ++k) {
+        const TVectCurve *crv = GetCurve(k);
+        if (crv->IsCircle || !CurveDrawn(*this, *crv))
+            continue;
+        const auto trace = [&](const TvectorpointArray &points) {
+            TMarkerTrace t{k, {}};
+            t.Points.reserve(points.size());
+            for (const Tvectorpoint &p : points) {
+                int x = 0, y = 0;
+                if (IsCircularType(FChartType))
+                    Map.ReflectionToPixel(p.Data.r, p.Data.i, x, y);
+                else
+                    ValueToPixel(crv->Scale, GetDataValue(p.Data) - crv->Yshift, p.Frequency, x, y);
+                t.Points.emplace_back(x, y);
+            }
+            traces.push_back(std::move(t));
+        };
+        if (crv->SegmentCount() == 0)
+            trace(crv->points);
+        for (const TVsegment &seg : crv->FSegments)
+            trace(seg.Values);
     }
     const QPen savedPen = c.pen();
     const QFont savedFont = c.font();
@@ -1017,7 +1046,7 @@ void TSmithChart::PaintMarkers(QPainter &c, int width)
     style.Frame = ToQColor(GraphColor);
     style.Fill = FBWmarkers ? QColor(Qt::white) : ToQColor(BackgroundColor);
     style.Text = FBWmarkers ? QColor(Qt::black) : ToQColor(MarkerFontColor);
-    PaintMarkerBoxes(c, *this, boxes, style);
+    PaintMarkerBoxes(c, *this, boxes, style, std::move(traces));
     c.setFont(savedFont);
     c.setPen(savedPen);
 }

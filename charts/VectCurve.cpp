@@ -31,6 +31,8 @@ void TVectCurve::Assign(const TChartCurve &source)
     Units = s->Units;
     IsCircle = s->IsCircle;
     Title = s->Title;
+    RealValued = s->RealValued;
+    ValueUnits = s->ValueUnits;
     Legend = s->Legend;
     Fparent = s->Fparent;
     Enabled = s->Enabled;

@@ -101,6 +101,11 @@ public:
     Tvectorpoint Value(double Freq, int Aseg, TLookup &at) const;
 
     QString Title;
+    // A real quantity drawn as a Smith curve (a group delay or a stability
+    // factor measured on a Smith page, held as value + 0j): its readouts
+    // give the value itself in ValueUnits, not a reflection's figures.
+    bool RealValued = false;
+    QString ValueUnits;
     Tscale Scale = LeftScale;
     TvectorpointArray points;
     TsegmentList FSegments;

@@ -334,13 +334,20 @@ void TXYchart::GroupSelected()
     if (Selcount() < 2)
         return;
     Tcurve *group = Getcurve(Addcurve(QStringLiteral("Curve1")));
+    const auto copy = [group](const QString &name, const Tfpointarray &points) {
+        const int seg = Addsegment(*group, name);
+        for (const Tfpoint &p : points)
+            AddSegPoint(*group, seg, p.x, p.y);
+    };
     for (Tcurve *c = Selfirst(); c; c = SelNext()) {
-        const int seg = Addsegment(*group, c->Legend);
-        for (int i = 0; i < c->PointCount(); ++i) {
-            double x = 0, y = 0;
-            c->GetPoint(i, x, y);
-            AddSegPoint(*group, seg, x, y);
+        if (c->SegmentCount() == 0) {
+            copy(c->Legend, c->Points.Points());
+            continue;
         }
+        // A curve of segments (a swept measurement) brings each of them,
+        // named after the curve and the segment.
+        for (const Tsegment &s : c->Segments)
+            copy(c->Legend + ": " + s.Name, s.data);
     }
     DeleteSelected();
     Repaint();
@@ -500,6 +507,29 @@ bool TXYchart::CurveValueRange(TYscale scale, double &mn, double &mx) const
     return any;
 }
 
+QString TXYchart::CurveUnits(const Tcurve &c) const
+{
+    if (c.OwnUnits || !c.Yunits.isEmpty())
+        return c.Yunits;
+    return c.YScale == RightScale ? RightUnits : LeftUnits;
+}
+
+TValueBounds TXYchart::ScaleBounds(TYscale scale) const
+{
+    // The loosest of the curves': a scale shared by |S| and a VSWR opens at 0.
+    TValueBounds b{HUGE_VAL, -HUGE_VAL};
+    bool any = false;
+    for (int i = 0; i < CurveCount(); ++i) {
+        const Tcurve *c = Getcurve(i);
+        if (!c->Enabled || c->YScale != scale)
+            continue;
+        b.Lower = std::min(b.Lower, c->Bounds.Lower);
+        b.Upper = std::max(b.Upper, c->Bounds.Upper);
+        any = true;
+    }
+    return any ? b : TValueBounds{};
+}
+
 bool TXYchart::ScaleHoldsCurves(TYscale scale) const
 {
     double mn = 0, mx = 0;
@@ -537,6 +567,7 @@ void TXYchart::Rescale(TYscale scale, double margin)
         RoundLimitsOutward(mn, mx, lower, upper);
     else if (mx > mn)
         RoundLimitsToStep(lower, upper, Yinterval);
+    HoldToBounds(mn, mx, ScaleBounds(scale), lower, upper);
     if (scale == RightScale) {
         FScales.RYmin = lower;
         FScales.RYmax = upper;

@@ -193,7 +193,8 @@ public:
     std::function<bool(TXYchart &chart, const QString &filename)> SaveToFileHandler;
 
     // Gathers the selected curves (at least two) into one new curve "Curve1"
-    // with one segment per curve, named after it; the curves are deleted.
+    // with one segment per curve, named after it, and for a curve of
+    // segments one per segment ("curve: segment"); the curves are deleted.
     void GroupSelected();
     // Every curve has curve 0's point count and its X values.
     bool HasCommonData() const;
@@ -210,10 +211,14 @@ public:
 
     // ---- Rescaling
     // Fits a Y scale to its enabled curves (linear scales end on round
-    // ticks) and clears its ScaleFixed mark. margin: the share of the
-    // curves' span left free on either side of a linear scale, so that no
-    // curve runs along the frame.
+    // ticks, never past the bounds of the curves' quantity) and clears its
+    // ScaleFixed mark. margin: the share of the curves' span left free on
+    // either side of a linear scale, so that no curve runs along the frame.
     void Rescale(TYscale scale, double margin = 0);
+    // The unit of a curve's values: its own, else its scale's.
+    QString CurveUnits(const Tcurve &c) const;
+    // The bounds the enabled curves on a Y scale share (unbounded without curves).
+    TValueBounds ScaleBounds(TYscale scale) const;
     // Whether every defined value of the enabled curves on this Y scale lies
     // within its stored limits (true when it has none).
     bool ScaleHoldsCurves(TYscale scale) const;

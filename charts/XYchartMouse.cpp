@@ -134,7 +134,7 @@ void TXYchart::FindClosestPoint(int X, int Y)
         LastIndex = CPIndex;
         LastSegment = CPsegment;
         const Tcurve *c = Getcurve(CPCurve);
-        const QString yunits = !c->Yunits.isEmpty() ? c->Yunits : c->YScale == RightScale ? RightUnits : LeftUnits;
+        const QString yunits = CurveUnits(*c);
         const QString xunits = c->XScale == TopScale ? XTopUnits : XUnits;
         const QString seg = CPsegment >= 0 ? c->Segments[std::size_t(CPsegment)].Name : QString();
         if (OnPointChanged)

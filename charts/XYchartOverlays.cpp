@@ -55,8 +55,7 @@ QStringList TXYchart::MarkerReadout(Tmarker &marker)
     const QString xunits = ScreenUnits(curve->Units.isEmpty() ? XUnits : curve->Units);
     if (beyond)
         return lines << FormatReadout(markerDigits, marker.Freq) + xunits << QString::fromLatin1(MarkerOutsideData);
-    const bool right = curve->YScale == RightScale;
-    const QString yunits = ScreenUnits(!curve->Yunits.isEmpty() ? curve->Yunits : right ? RightUnits : LeftUnits);
+    const QString yunits = ScreenUnits(CurveUnits(*curve));
     return lines << FormatReadout(markerDigits, x - dx) + xunits << FormatReadout(markerDigits, y - dy) + yunits;
 }
 
@@ -87,7 +86,36 @@ void TXYchart::PaintMarkers(QPainter &canvas)
         ValueToPixel(x, y, curve->YScale, px, py);
         b.Point = QPoint(px, py);
         b.Wished = QPoint(px + NearestInt(s.GraphWidth * marker.xpos), py - NearestInt(s.GraphHeight * marker.ypos));
+        b.Curve = CurveIndex(curve);
         boxes.push_back(std::move(b));
+    }
+    // The curves as drawn, which the boxes keep off.
+    std::vector<TMarkerTrace> traces;
+    for (int k = 0; k < CurveCount() && !boxes.empty(); ++k) {
+        const Tcurve *c = Getcurve(k);
+        if (!c->Enabled || !ScaleShown(c->YScale))
+            continue;
+        const auto trace = [&](const Tfpointarray &points) {
+            TMarkerTrace t{k, {}};
+            t.Points.reserve(points.size());
+            for (const Tfpoint &p : points) {
+                if (!std::isfinite(p.y)) {
+                    // A gap: the line breaks there.
+                    if (t.Points.size() > 1)
+                        traces.push_back(t);
+                    t.Points.clear();
+                    continue;
+                }
+                int px = 0, py = 0;
+                ValueToPixel(p.x, p.y, c->YScale, px, py);
+                t.Points.emplace_back(px, py);
+            }
+            traces.push_back(std::move(t));
+        };
+        if (c->SegmentCount() == 0)
+            trace(c->Points.Points());
+        for (const Tsegment &seg : c->Segments)
+            trace(seg.data);
     }
     canvas.save();
     canvas.setFont(ScaledChartFont(FMarkerFont.Font, FLayout.Fontscale));
@@ -97,7 +125,7 @@ void TXYchart::PaintMarkers(QPainter &canvas)
     style.Frame = ToQColor(GraphColor);
     style.Fill = FBWmarkers ? QColor(Qt::white) : ToQColor(BackgroundColor);
     style.Text = FBWmarkers ? QColor(Qt::black) : FMarkerFont.Color;
-    PaintMarkerBoxes(canvas, *this, boxes, style);
+    PaintMarkerBoxes(canvas, *this, boxes, style, std::move(traces));
     canvas.restore();
 }
 

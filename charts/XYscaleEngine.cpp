@@ -139,6 +139,14 @@ void RoundLimitsToStep(double &lower, double &upper, int intervals)
     }
 }
 
+void HoldToBounds(double mn, double mx, const TValueBounds &bounds, double &lower, double &upper)
+{
+    if (mn >= bounds.Lower && lower < bounds.Lower)
+        lower = bounds.Lower;
+    if (mx <= bounds.Upper && upper > bounds.Upper)
+        upper = bounds.Upper;
+}
+
 void TXYscaleEngine::Initgraph()
 {
     FXpan = 0;

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -108,6 +109,19 @@ std::vector<TAxisTick> AxisTicks(double lo, double hi, bool logScale, int digits
 // Widens lower .. upper to whole multiples of the round step of its span,
 // so that the data lie inside and the axis ends on a tick.
 void RoundLimitsToStep(double &lower, double &upper, int intervals);
+
+// The least and the most a curve's quantity can be: a magnitude no less
+// than 0, a VSWR no less than 1, a phase within -180 .. 180 degrees;
+// unbounded unless the curve's maker says.
+struct TValueBounds {
+    double Lower = -HUGE_VAL;
+    double Upper = HUGE_VAL;
+    bool operator==(const TValueBounds &) const = default;
+};
+// Fitted limits lower .. upper for values mn .. mx held to the quantity's
+// bounds: a margin or a round tick never takes an axis past a bound the
+// values keep within (an axis of |S| opens at 0, of VSWR at 1).
+void HoldToBounds(double mn, double mx, const TValueBounds &bounds, double &lower, double &upper);
 
 // Rounds fitted Y limits outward to a step of the data span's order
 // (whole numbers for spans of 1 and more). dataMin and dataMax are the

@@ -173,6 +173,29 @@ void Tmeasurement::AddErrorLine(const std::string &line)
     ::AddErrorLine(QString::fromStdString(line));
 }
 
+namespace {
+
+// The unit of a measurement's values where the kind has one: what its run
+// gave (a group delay's scaled seconds), else the kind's own.
+QString QuantityUnits(const Tmeasurement &m)
+{
+    if (!m.Units.empty())
+        return QString::fromStdString(m.Units);
+    switch (m.Submeasure) {
+    case M_Z:
+    case M_ZIN:
+    case M_ZODD:
+    case M_ZEVEN:
+    case M_RN: return QStringLiteral("Ohm");
+    case M_Y: return QStringLiteral("S");
+    case M_NTMP: return QStringLiteral("K");
+    default: break;
+    }
+    return m.Group == MG_Gain || m.Submeasure == M_NF ? QStringLiteral("dB") : QString();
+}
+
+} // namespace
+
 TMeasurementAxis MeasurementAxis(const Tmeasurement &m)
 {
     QString quantity = QString::fromStdString(m.Text);
@@ -199,5 +222,7 @@ TMeasurementAxis MeasurementAxis(const Tmeasurement &m)
     }
     if (m.IsdB && !(complexKind && m.ComplexMod == CM_Ang))
         axis.Units = QStringLiteral("dB");
+    else if (axis.Units.isEmpty() && !(complexKind && m.ComplexMod == CM_Ang))
+        axis.Units = QuantityUnits(m);
     return axis;
 }

@@ -95,7 +95,9 @@ TSweepPoints SweepPoints(const TSweep &s);
 // What a grid chart's value axis says for a measurement drawn on it: the
 // quantity as the measurement's name gives it without its source
 // ("|S[2,1]|" for the magnitude of a complex kind, "Ang S[2,1]", "Re Z[1,1]",
-// "K"), in "dB" or "deg" where the value is one.
+// "K"), and the unit of its values: "dB" or "deg" where the value is one,
+// else the kind's ("Ohm" for an impedance, "S" for an admittance, a group
+// delay's scaled seconds once it has run), none for a ratio.
 struct TMeasurementAxis {
     QString Title, Units;
 };

@@ -1,6 +1,7 @@
 #include "measurements/SimulationRun.h"
 
 #include "chartpages/ChartFrame.h"
+#include "charts/ChartMarker.h"
 #include "charts/CurveArithmetic.h"
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
@@ -96,6 +97,22 @@ void DrawLoadPull(TChartFrame &page, int crv, const Tmeasurement &m)
     }
 }
 
+// What the measurement's values can be, so that the fit of their scale stays
+// within it: a VSWR is no less than 1, a linear magnitude no less than 0, an
+// angle within a turn.
+TValueBounds QuantityBounds(const Tmeasurement &m)
+{
+    if (m.Submeasure == M_VSWR)
+        return {1, HUGE_VAL};
+    if ((m.Group == MG_Port || m.Group == MG_MM) && !m.IsComplex() && !m.IsdB) {
+        if (m.ComplexMod == CM_linmag)
+            return {0, HUGE_VAL};
+        if (m.ComplexMod == CM_Ang)
+            return {-180, 180};
+    }
+    return {};
+}
+
 // Runs one measurement into its curve; raises what the measurement raises,
 // with a swept schematic variable restored first.
 void RunMeasurement(Tmeasurement &m, TChartFrame &page, int crv)
@@ -107,6 +124,7 @@ void RunMeasurement(Tmeasurement &m, TChartFrame &page, int crv)
 
     // A curve drawn for the first time brings its scale to its values.
     const bool fresh = page.CurveEmpty(crv);
+    TKeptMarkers markers(page.Model(), page.Model().CurveAt(crv));
     page.Clearcurve(crv);
     if (m.Xsweep)
         page.SetXUnits(m.Xsweep->Units);
@@ -127,8 +145,25 @@ void RunMeasurement(Tmeasurement &m, TChartFrame &page, int crv)
     }
     m.Execute();
     m.Done = true;
-    if (!m.Units.empty())
-        page.SetcurveUnits(crv, QString::fromStdString(m.Units));
+    struct TPutBack {
+        TKeptMarkers &markers;
+        TChartFrame &page;
+        ~TPutBack() { markers.Restore(page.XUnits()); }
+    } putBack{markers, page};
+    // The curve carries its own quantity's unit, whatever the page's first
+    // measurement put on the axis; on a Smith page a curve's own units are
+    // its frequency's, and a real quantity says so.
+    const QString units = MeasurementAxis(m).Units;
+    if (TXYchart *xy = page.XY()) {
+        Tcurve *c = xy->Getcurve(crv);
+        c->Yunits = units;
+        c->OwnUnits = true;
+        c->Bounds = QuantityBounds(m);
+    } else if (TSmithChart *smith = page.Smith()) {
+        TVectCurve *c = smith->GetCurve(crv);
+        c->RealValued = !MeasureKindInfo(m.Submeasure).modifier && m.Group != MG_Circ && m.Group != MG_Time;
+        c->ValueUnits = c->RealValued ? units : QString();
+    }
     if (m.Group == MG_Circ)
         if (TSmithChart *smith = page.Smith())
             smith->GetCurve(crv)->IsCircle = true;

@@ -19,6 +19,7 @@ struct AmpPoint {
     double VSWR[2]{};
     Tcomplex Zin[2];
     TCmatrix Y, Z, ABCD, H;
+    double GD[2][2]{}; // group delay in seconds, [row][column]
 };
 
 struct AmpNoise {
@@ -61,6 +62,9 @@ struct AmpReference {
             p.Z = Matrix(o["Z"]);
             p.ABCD = Matrix(o["ABCD"]);
             p.H = Matrix(o["H"]);
+            for (int r = 0; r < 2; ++r)
+                for (int c = 0; c < 2; ++c)
+                    p.GD[r][c] = o["GD"].toArray()[r].toArray()[c].toDouble();
             points.push_back(p);
         }
         for (const auto &v : root["noise"].toArray()) {

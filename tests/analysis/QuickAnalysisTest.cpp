@@ -110,8 +110,8 @@ TEST(QuickAnalysis, AgreesWithTheMeasurementKinds)
         }
     }
 
-    // Group delay of S21: the kind takes the forward difference, the chart the
-    // mean of both sides, so they agree on a linear phase.
+    // Group delay of S21: the kind and the chart take the one rule of the
+    // program, so they agree at every point.
     TestMeasure gd(M_GD, 1, 2);
     gd.xsweep = LinSweep(1, 5, 1);
     std::vector<double> f;

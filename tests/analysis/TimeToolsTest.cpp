@@ -130,12 +130,28 @@ TEST(TimeGating, AGateAroundZeroKeepsTheReflectionAtThePortAsScikitRfDoes)
         EXPECT_LT(CMag(open[i] - s.Value[i]), 1e-12) << s.Freq[i];
 }
 
+namespace {
+
+// A profile of 256 samples over 0 .. 100 mm read through z.
+TInverseTimeProfile Profile(std::function<double(double)> z, int count = 256, double last = 100)
+{
+    TInverseTimeProfile p;
+    p.Z = std::move(z);
+    p.Count = count;
+    p.Last = last;
+    return p;
+}
+
+} // namespace
+
 TEST(InverseTime, WorkedFiguresAndProfiles)
 {
     EXPECT_DOUBLE_EQ(InverseTimeBandwidth(512, 200), 192);
     // A line of Eeff 4 carries the step at half the speed: half the band.
     EXPECT_DOUBLE_EQ(InverseTimeBandwidth(512, 200, 4), 96);
-    const std::vector<TInverseTimePoint> flat = InverseTimeTransform([](double) { return 50.0; }, 256, 100, 10);
+    const TInverseTimeProfile flatLine = Profile([](double) { return 50.0; });
+    EXPECT_DOUBLE_EQ(ProfileBandwidth(flatLine), 192);
+    const std::vector<TInverseTimePoint> flat = InverseTimeTransform(flatLine, 256, 100, 10);
     ASSERT_EQ(flat.size(), 129u);
     EXPECT_EQ(flat.front().Freq, 0);
     EXPECT_DOUBLE_EQ(flat.back().Freq, 10);
@@ -143,27 +159,65 @@ TEST(InverseTime, WorkedFiguresAndProfiles)
         EXPECT_EQ(CMag(p.Value), 0);
     // 50 then 100 ohms from the fifth sample: one impulse of 1/3, flat over frequency.
     const double dx = 100.0 / 255;
-    const auto step = InverseTimeTransform([&](double x) { return x < 4.5 * dx ? 50.0 : 100.0; }, 256, 100, 10);
+    const auto step =
+        InverseTimeTransform(Profile([&](double x) { return x < 4.5 * dx ? 50.0 : 100.0; }), 256, 100, 10);
     for (const TInverseTimePoint &p : step)
         EXPECT_NEAR(CMag(p.Value), 1.0 / 3, 1e-12);
     // An open line reflects fully, not as a number divided by infinity.
-    const auto open = InverseTimeTransform([](double) { return HUGE_VAL; }, 4, 1, 1);
+    const auto open = InverseTimeTransform(Profile([](double) { return HUGE_VAL; }, 4, 1), 4, 1, 1);
     EXPECT_NEAR(CMag(open[0].Value), 1, 1e-12);
 }
 
-TEST(InverseTime, RefusesWhatTheRadixTwoTransformCannotTake)
+TEST(InverseTime, RefusesWhatItCannotComputeAndSaysWhy)
 {
-    for (const int n : {0, 1, 3, 100, 257, 1000, 4096}) {
+    const TInverseTimeProfile flat = Profile([](double) { return 50.0; });
+    for (const int n : {0, 1, 4096}) {
         SCOPED_TRACE(n);
         try {
-            InverseTimeTransform([](double) { return 50.0; }, n, 100, 10);
+            InverseTimeTransform(flat, n, 100, 10);
             ADD_FAILURE() << "accepted";
         } catch (const ERangeError &e) {
-            EXPECT_NE(std::string(e.what()).find("power of two"), std::string::npos) << e.what();
             EXPECT_NE(std::string(e.what()).find(std::to_string(n)), std::string::npos) << e.what();
         }
     }
-    EXPECT_THROW(InverseTimeTransform([](double) { return 50.0; }, 256, 0, 10), ERangeError);
+    // Any count from 2 up: the frequencies are computed one by one.
+    for (const int n : {3, 100, 257, 1000})
+        EXPECT_EQ(InverseTimeTransform(flat, n, 100, 10).size(), std::size_t(n / 2 + 1)) << n;
+    EXPECT_THROW(InverseTimeTransform(flat, 256, 0, 10), ERangeError);
+    EXPECT_THROW(InverseTimeTransform(Profile([](double) { return 50.0; }, 1), 256, 100, 10), ERangeError);
+    // Above the band the samples carry there is nothing to give.
+    try {
+        InverseTimeTransform(flat, 256, 100, 200);
+        ADD_FAILURE() << "accepted";
+    } catch (const ERangeError &e) {
+        EXPECT_STREQ(e.what(), "The profile carries frequencies below 192 GHz: a bandwidth of 200 GHz cannot be "
+                               "computed from it");
+    }
+}
+
+// A line of one delay: its reflection e^(-j 2 pi f tau) sampled as a
+// profile of one step at the delay, read at the bandwidth the profile
+// gives and at one typed lower: every value is the reflection at the
+// frequency it is labelled with, and the top of the profile's band, where
+// a real profile holds only the real part, is not among them.
+TEST(InverseTime, EveryValueStandsAtItsOwnFrequency)
+{
+    const double gamma = 0.25, dx = 100.0 / 255;
+    const int at = 40; // the step's sample
+    const TInverseTimeProfile line =
+        Profile([&](double x) { return x < (at - 0.5) * dx ? 50.0 : 50 * (1 + gamma) / (1 - gamma); });
+    const double carried = ProfileBandwidth(line);
+    const double tau = at / (2 * carried); // ns
+    for (const double bandwidth : {carried, 100.0, 37.5}) {
+        SCOPED_TRACE(bandwidth);
+        const std::vector<TInverseTimePoint> r = InverseTimeTransform(line, 256, 100, bandwidth);
+        ASSERT_EQ(r.size(), bandwidth == carried ? 128u : 129u);
+        EXPECT_LT(r.back().Freq, carried);
+        for (const TInverseTimePoint &p : r) {
+            const double phase = -2 * std::numbers::pi * p.Freq * tau;
+            EXPECT_LT(CMag(p.Value - Tcomplex{gamma * std::cos(phase), gamma * std::sin(phase)}), 1e-12) << p.Freq;
+        }
+    }
 }
 
 TEST(InverseTime, AReflectometerProfileTransformsBackToItsReflection)
@@ -187,7 +241,9 @@ TEST(InverseTime, AReflectometerProfileTransformsBackToItsReflection)
     EXPECT_NEAR(profile(2 * length), 75, 1);
     const double bw = InverseTimeBandwidth(TdrPoints, range);
     EXPECT_NEAR(bw, TdrBandwidth(range, 1) * 1e-9, 1e-9);
-    for (const TInverseTimePoint &p : InverseTimeTransform(profile, TdrPoints, range, bw, fmax)) {
+    TInverseTimeProfile reflectometer = Profile(profile, TdrPoints, range);
+    reflectometer.WindowStop = fmax;
+    for (const TInverseTimePoint &p : InverseTimeTransform(reflectometer, TdrPoints, range, bw)) {
         if (p.Freq > 0.6 * fmax)
             break;
         SCOPED_TRACE(p.Freq);

@@ -173,6 +173,47 @@ TEST(ChartMenus, ExplodeMakesOneCurvePerSegmentAsOneUndoStep)
     EXPECT_EQ(c.Getcurve(1)->SegmentCount(), 3);
 }
 
+// Group Selected over a plain curve and a swept one (a curve of segments):
+// the group carries every segment with its points, and a marker on it reads
+// them; with fewer than two curves selected the item is not offered.
+TEST(ChartMenus, GroupSelectedCarriesTheSegmentsOfASweptCurve)
+{
+    TChartFrame page(nullptr, "x", gtXY);
+    TXYchart &c = *page.XY();
+    c.markerDigits = 1;
+    AddXY(c, "plain", {1, 2, 3});
+    Tcurve *swept = c.Getcurve(c.Addcurve("swept"));
+    swept->Segments.push_back({"L=1", {{0, 4}, {1, 5}, {2, 6}}});
+    swept->Segments.push_back({"L=2", {{0, 7}, {1, 8}}});
+    QMenu *menu = Menus(page).ChartMenu;
+    QAction *group = menu->findChild<QAction *>("GroupSelected");
+    ASSERT_NE(group, nullptr);
+    c.Getcurve(0)->Selected = true;
+    emit menu->aboutToShow();
+    EXPECT_FALSE(group->isEnabled());
+    swept->Selected = true;
+    emit menu->aboutToShow();
+    ASSERT_TRUE(group->isEnabled());
+    group->trigger();
+
+    EXPECT_EQ(Legends(c), QStringList{"Curve1"});
+    const Tcurve &g = *c.Getcurve(0);
+    ASSERT_EQ(g.SegmentCount(), 3);
+    const QStringList names{g.Segments[0].Name, g.Segments[1].Name, g.Segments[2].Name};
+    EXPECT_EQ(names, (QStringList{"plain", "swept: L=1", "swept: L=2"}));
+    const auto ys = [&g](int seg) {
+        std::vector<double> y;
+        for (const Tfpoint &p : g.Segments[std::size_t(seg)].data)
+            y.push_back(p.y);
+        return y;
+    };
+    EXPECT_EQ(ys(0), (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(ys(1), (std::vector<double>{4, 5, 6}));
+    EXPECT_EQ(ys(2), (std::vector<double>{7, 8}));
+    auto *marker = c.AddMarker(0, 1, 2, false);
+    EXPECT_EQ(c.MarkerReadout(*marker).last(), "8.0");
+}
+
 TEST(ChartMenus, LimitLinesAreListedAfreshAtEachOpening)
 {
     TChartFrame page(nullptr, "x", gtXY);

@@ -362,6 +362,80 @@ TEST(InverseTimeTransform, AnOutputsPageIsSavedAsAOnePort)
     }
 }
 
+// The amplifier's output (amp.s2p S[2,2]) through the TDR analyser at the
+// band the data gives (18 GHz) and back from the TDR page's chart menu:
+// with the dialog's own bandwidth every row is the data at its frequency
+// and the band's top, which the profile holds the real part of only, is not
+// among them; with a bandwidth typed lower the rows are the data at the
+// frequencies they are labelled with; with one typed higher than the
+// profile carries nothing is made, and the dialog says why.
+TEST(InverseTimeTransform, EveryRowIsTheDataAtItsFrequencyWhateverTheBandwidth)
+{
+    TMainForm form;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    OpenDataFile(Example("amp.s2p"));
+    TChartFrame *data = Active();
+    ASSERT_TRUE(data && data->Smith());
+    TTDRform analyser;
+    analyser.FormActivate(*data);
+    for (int i = 0; i < analyser.CurveList->count(); ++i)
+        analyser.CurveList->item(i)->setSelected(analyser.CurveList->item(i)->text() == "S[2,2]");
+    EXPECT_DOUBLE_EQ(analyser.Bandwidth->Value(), 18);
+    TChartFrame *tdr = analyser.StartButtonClick();
+    ASSERT_TRUE(tdr && tdr->TDRflag);
+    const TVectCurve &source = *data->Smith()->FindcurveX("S[2,2]");
+
+    const struct {
+        double typed; // 0: as the dialog offers it
+        std::size_t rows;
+        double last;
+    } cases[] = {{0, 256, 18.0 * 255 / 256}, {10, 257, 10}, {4.5, 257, 4.5}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        tdr->SetActive();
+        double offered = 0;
+        TModalHookScope hook([&](QDialog &d) {
+            auto &f = dynamic_cast<TInvTimeForm &>(d);
+            offered = f.Bandwidth->Value();
+            if (c.typed > 0)
+                f.Bandwidth->SetValue(c.typed);
+            Press(d, "Start");
+        });
+        QMenu *m = tdr->findChild<TChartMenus *>()->ChartMenu;
+        emit m->aboutToShow();
+        m->findChild<QAction *>("InverseTime")->trigger();
+        EXPECT_DOUBLE_EQ(offered, 18);
+        TChartFrame *result = Active();
+        ASSERT_TRUE(result && result != tdr && result->Smith());
+        const TVectCurve &back = *result->Smith()->GetCurve(0);
+        ASSERT_EQ(back.points.size(), c.rows);
+        EXPECT_DOUBLE_EQ(back.points.back().Frequency, c.last);
+        double worst = 0;
+        for (const Tvectorpoint &p : back.points) {
+            if (p.Frequency < source.points.front().Frequency)
+                continue; // below the data's first frequency the data say nothing
+            worst = std::max(worst, CMag(p.Data - source.Value(p.Frequency, -1).Data));
+        }
+        EXPECT_LT(worst, 0.01);
+    }
+
+    // Above the band the profile carries: refused, no page.
+    const int pages = form.Pages()->count();
+    tdr->SetActive();
+    TModalHookScope hook([&](QDialog &d) {
+        dynamic_cast<TInvTimeForm &>(d).Bandwidth->SetValue(25);
+        Press(d, "Start");
+        d.reject();
+    });
+    QMenu *m = tdr->findChild<TChartMenus *>()->ChartMenu;
+    emit m->aboutToShow();
+    m->findChild<QAction *>("InverseTime")->trigger();
+    EXPECT_EQ(form.Pages()->count(), pages);
+    ASSERT_EQ(prompt.shown.size(), 1);
+    EXPECT_TRUE(prompt.shown[0].startsWith("The profile carries frequencies below 18 GHz")) << prompt.shown[0].toStdString();
+}
+
 TEST(InverseTimeTransform, FromTheTdrPagesChartMenuToASmithPage)
 {
     TMainForm form;
@@ -391,13 +465,13 @@ TEST(InverseTimeTransform, FromTheTdrPagesChartMenuToASmithPage)
     EXPECT_DOUBLE_EQ(dialog.Stop->Value(), 200);
     EXPECT_DOUBLE_EQ(dialog.Bandwidth->Value(), 192);
 
-    // The radix-2 transform refuses other counts, and no page is made.
+    // Any count of points: 100 give 51 frequencies up to the bandwidth they reach.
     dialog.Points->setValue(100);
-    const int pages = form.Pages()->count();
-    EXPECT_EQ(dialog.StartButtonClick(), nullptr);
-    ASSERT_EQ(prompt.shown.size(), 1);
-    EXPECT_TRUE(prompt.shown[0].contains("power of two")) << prompt.shown[0].toStdString();
-    EXPECT_EQ(form.Pages()->count(), pages);
+    EXPECT_DOUBLE_EQ(dialog.Bandwidth->Value(), InverseTimeBandwidth(100, 200));
+    TChartFrame *hundred = dialog.StartButtonClick();
+    ASSERT_NE(hundred, nullptr);
+    EXPECT_EQ(hundred->Smith()->GetCurve(0)->PointCount(-1), 51);
+    EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join('\n').toStdString();
 
     tdr->SetActive();
     TModalHookScope hook([&](QDialog &d) {
@@ -407,7 +481,7 @@ TEST(InverseTimeTransform, FromTheTdrPagesChartMenuToASmithPage)
     item(*tdr)->trigger();
     TChartFrame *result = Active();
     ASSERT_NE(result, tdr);
-    EXPECT_EQ(result->Caption, "Inverse Time transform");
+    EXPECT_TRUE(result->Caption.startsWith("Inverse Time transform")) << result->Caption.toStdString();
     ASSERT_EQ(result->Smith()->CurveCount(), 1);
     const TVectCurve &c = *result->Smith()->GetCurve(0);
     EXPECT_EQ(c.Legend, "S[1,1]");
@@ -439,11 +513,13 @@ TEST(GateView, GatesTheSmithPagesCurvesAgainstTheirOwnData)
     EXPECT_EQ(impulse.GetVmarker(1).Value, impulse.Xmax());
     EXPECT_GE(impulse.GetVmarker(1).Value, h.GetPoint(h.Points.count() - 1).x);
 
-    // The gate wide open: the gated curve is the data again.
+    // The gate wide open: the gated curve is the data again, over the data's
+    // own band (the 0 Hz sample the transform needs is no data and is not drawn).
     const TVectCurve &source = *page->Smith()->GetCurve(0);
     const TVectCurve &gated = *gate->SmithChart1->GetCurve(0);
-    ASSERT_EQ(gated.PointCount(-1), 101);
-    for (int i = 1; i < gated.PointCount(-1); ++i) {
+    ASSERT_EQ(gated.PointCount(-1), 100);
+    EXPECT_DOUBLE_EQ(gated.points.front().Frequency, 0.1);
+    for (int i = 0; i < gated.PointCount(-1); ++i) {
         const Tvectorpoint p = gated.points[std::size_t(i)];
         EXPECT_LT(CMag(p.Data - source.Value(p.Frequency, -1).Data), 1e-12) << p.Frequency;
     }
@@ -490,6 +566,33 @@ TEST(GateView, GatesTheSmithPagesCurvesAgainstTheirOwnData)
 // its file: wide open it shows the data (from -infinity to -8.3 dB), not a
 // flat -14 dB; the gate moved to either side of 0 keeps the reflection at
 // the port whole, as scikit-rf's gate does.
+// A two-port with noise data (amp.s2p): the Gate view transforms its four
+// S-parameters and leaves the noise data's Gopt out, as Functions > Group
+// Delay does; before, |Gopt| at its 9 frequencies got an impulse response
+// and a gated response of its own.
+TEST(GateView, TransformsTheSparametersOnly)
+{
+    TMainForm form;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    OpenDataFile(Example("amp.s2p"));
+    TChartFrame *page = Active();
+    ASSERT_TRUE(page && page->Smith());
+    ASSERT_NE(page->Smith()->FindcurveX("Gopt"), nullptr);
+    page->Setview(9);
+    ASSERT_NE(page->Gating, nullptr);
+    const auto legends = [](const TChartModel &chart) {
+        QStringList l;
+        for (int k = 0; k < chart.CurveCount(); ++k)
+            l << chart.CurveAt(k)->Legend;
+        return l;
+    };
+    const QStringList sparameters{"S[1,1]", "S[2,1]", "S[1,2]", "S[2,2]"};
+    EXPECT_EQ(legends(*page->Gating->SmithChart1), sparameters);
+    EXPECT_EQ(legends(*page->Gating->ImpulseChart), sparameters);
+    EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join('\n').toStdString();
+}
+
 TEST(GateView, AGateAroundZeroKeepsTheReflectionAtThePort)
 {
     TMainForm form;

@@ -112,3 +112,53 @@ TEST(MarkerLayout, TheSameInputGivesTheSamePlaces)
     in.Markers = {At(300, 200), At(300, 220), At(300, 200)};
     EXPECT_EQ(PlaceMarkerBoxes(in), PlaceMarkerBoxes(in));
 }
+
+// With the curves drawn on the plot: a box wished over the curve it marks
+// moves off it, and over another curve moves to where the plot is empty;
+// where the plot is full of other curves it lies over them rather than
+// its own.
+TEST(MarkerLayout, BoxesKeepOffTheirCurveAndPreferEmptyPlot)
+{
+    // A falling line through its marked point (300, 228) and through the
+    // place its box is wished at, right of and below the point.
+    const TMarkerTrace own{0, {QPoint(60, 100), QPoint(660, 420)}};
+    const TMarkerBoxWish on = At(300, 228, QSize(70, 43), QPoint(60, 10));
+    // A second curve level across the plot at y = 250, through that place too.
+    const TMarkerTrace level{1, {QPoint(60, 250), QPoint(660, 250)}};
+    const struct Case {
+        const char *name;
+        std::vector<TMarkerTrace> traces;
+        bool offOthers;
+    } cases[] = {
+        {"its own curve", {own}, true},
+        {"its own curve and another", {own, level}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TMarkerLayoutInput in = Plot();
+        TMarkerBoxWish m = on;
+        m.Curve = 0;
+        in.Markers = {m};
+        // Without the curves it stays where it is wished.
+        ASSERT_FALSE(PlaceMarkerBoxes(in)[0].Moved);
+        in.Traces = c.traces;
+        const std::vector<TMarkerBoxPlace> placed = PlaceMarkerBoxes(in);
+        ExpectReadableBoxes(in, placed);
+        ExpectBoxesOffTheCurves(in, placed, c.offOthers);
+        EXPECT_TRUE(placed[0].Moved);
+    }
+
+    // Other curves all over the plot: the box lies over them, near its
+    // wish, and never over its own.
+    TMarkerLayoutInput full = Plot();
+    TMarkerBoxWish m = on;
+    m.Curve = 0;
+    full.Markers = {m};
+    full.Traces = {own};
+    for (int y = 20; y < 420; y += 6)
+        full.Traces.push_back({1, {QPoint(60, y), QPoint(660, y)}});
+    const std::vector<TMarkerBoxPlace> placed = PlaceMarkerBoxes(full);
+    ExpectReadableBoxes(full, placed);
+    ExpectBoxesOffTheCurves(full, placed, false);
+    EXPECT_LE((placed[0].Box.topLeft() - m.Wished).manhattanLength(), 120) << "near, as no place is empty";
+}

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineF>
+#include <QRectF>
 #include <QString>
 
 #include <vector>
@@ -51,4 +53,40 @@ inline void ExpectReadableBoxes(const TMarkerLayoutInput &in, const std::vector<
             EXPECT_FALSE(LeadersCross(placed[i].Leader, placed[j].Leader)) << "leader crosses that of marker " << j;
         }
     }
+}
+
+// Whether a line of the trace runs through the box (an end inside it, or
+// the line across one of its edges).
+inline bool BoxCoversTrace(const QRect &box, const TMarkerTrace &t)
+{
+    const QRectF r(box);
+    for (std::size_t k = 0; k + 1 < t.Points.size(); ++k) {
+        const QLineF l(t.Points[k], t.Points[k + 1]);
+        if (r.contains(l.p1()) || r.contains(l.p2()))
+            return true;
+        const QLineF edges[] = {{r.topLeft(), r.topRight()},
+                                {r.topRight(), r.bottomRight()},
+                                {r.bottomRight(), r.bottomLeft()},
+                                {r.bottomLeft(), r.topLeft()}};
+        for (const QLineF &e : edges)
+            if (l.intersects(e, nullptr) == QLineF::BoundedIntersection)
+                return true;
+    }
+    return false;
+}
+
+// No box lies over the curve its marker marks; with othersToo, over no
+// curve at all.
+inline void ExpectBoxesOffTheCurves(const TMarkerLayoutInput &in, const std::vector<TMarkerBoxPlace> &placed,
+                                    bool othersToo)
+{
+    ASSERT_EQ(placed.size(), in.Markers.size());
+    for (std::size_t i = 0; i < placed.size(); ++i)
+        for (const TMarkerTrace &t : in.Traces) {
+            if (othersToo || t.Curve == in.Markers[i].Curve) {
+                EXPECT_FALSE(BoxCoversTrace(placed[i].Box, t))
+                    << "the box of marker " << i << " " << BoxText(placed[i].Box).toStdString()
+                    << " lies over curve " << t.Curve;
+            }
+        }
 }

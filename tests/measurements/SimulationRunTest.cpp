@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeProject.h"
+#include "charts/ChartMarker.h"
 #include "charts/CurveArithmetic.h"
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
@@ -313,4 +314,54 @@ TEST_F(SimulationRun, LoadPullSourcePointsAreDrawnAtFrequencyZero)
     EXPECT_EQ(v.Style, csPoints);
     EXPECT_EQ(v.points[1].Frequency, 0);
     EXPECT_NEAR(v.points[1].Data.r, -1.0 / 3, 1e-12);
+}
+
+// Markers on a measured curve keep their frequencies when the curve is
+// computed on other points (a finer sweep from lower down): each stands on
+// the point of its frequency, on an XY and on a Smith page; one whose
+// frequency the new sweep no longer reaches goes, and the message pane says
+// which.
+TEST_F(SimulationRun, MarkersKeepTheirFrequencyWhenTheSweepChanges)
+{
+    Tmeasurement *dB = S21(xy);
+    Tmeasurement *complex = S21(smith);
+    complex->Text = "amp.S[2,1]";
+    DoSimulate(false);
+    TXYchart &chart = *xy->XY();
+    TSmithChart &polar = *smith->Smith();
+    const int k = xy->Findcurve(QString::fromStdString(dB->Text));
+    const int v = smith->Findcurve("amp.S[2,1]");
+    ASSERT_GE(k, 0);
+    ASSERT_GE(v, 0);
+    // 1, 1.5, 2, 2.5, 3 GHz: the points 2 and 4.
+    chart.AddMarker(k, 2, -1, false);
+    chart.AddMarker(k, 4, -1, false);
+    polar.AddMarker(v, -1, 2, false);
+    const auto frequencies = [](const TChartModel &m) {
+        std::vector<double> f;
+        for (int i = 0; i < m.MarkerCount(); ++i)
+            f.push_back(MarkerFrequency(*m.MarkerItem(i)));
+        return f;
+    };
+    ASSERT_EQ(frequencies(chart), (std::vector<double>{2, 3}));
+
+    xsweep->start = 0.5;
+    xsweep->step = 0.25;
+    ASSERT_TRUE(Checkdependency(xsweep));
+    ASSERT_TRUE(project.errors.isEmpty()) << project.errors.join("\n").toStdString();
+    EXPECT_EQ(frequencies(chart), (std::vector<double>{2, 3}));
+    EXPECT_EQ(chart.MarkerItem(0)->Findex, 6);
+    EXPECT_EQ(chart.MarkerItem(1)->Findex, 10);
+    EXPECT_EQ(frequencies(polar), (std::vector<double>{2}));
+    EXPECT_EQ(chart.MarkerReadout(*chart.GetMarker(0)).first(), "2.000GHz");
+    EXPECT_TRUE(project.Lines[int(TMessageList::Messages)].isEmpty());
+
+    xsweep->stop = 2.5;
+    ASSERT_TRUE(Checkdependency(xsweep));
+    EXPECT_EQ(frequencies(chart), (std::vector<double>{2}));
+    EXPECT_EQ(frequencies(polar), (std::vector<double>{2}));
+    const QStringList said = project.Lines[int(TMessageList::Messages)];
+    ASSERT_EQ(said.size(), 1) << said.join("\n").toStdString();
+    EXPECT_EQ(said[0], "The marker at 3 GHz on " + QString::fromStdString(dB->Text) +
+                           " is removed: the curve no longer reaches 3 GHz");
 }

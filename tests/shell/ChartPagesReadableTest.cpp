@@ -3,6 +3,7 @@
 // what it shows, markers and the pointer read in the axis' units, and the
 // marker boxes stand whole and apart inside the plot, on screen and on paper.
 #include "chartpages/ChartFrame.h"
+#include "chartpages/CommandPage.h"
 #include "chartpages/GatingFrame.h"
 #include "chartpages/TDRForm.h"
 #include "charts/AxisFormat.h"
@@ -25,7 +26,9 @@
 #include "ui/TabbedHeader.h"
 
 #include <QAction>
+#include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
@@ -312,6 +315,7 @@ void ExpectBoxesReadable(TChartModel &model, int markers, const char *surface)
     SCOPED_TRACE(surface);
     EXPECT_EQ(int(model.MarkerBoxesPlaced.size()), markers) << "every marker drawn";
     ExpectReadableBoxes(model.MarkerBoxesIn, model.MarkerBoxesPlaced);
+    ExpectBoxesOffTheCurves(model.MarkerBoxesIn, model.MarkerBoxesPlaced, false);
     for (int i = 0; i < model.MarkerCount(); ++i)
         EXPECT_GT(model.MarkerItem(i)->Width, 0) << "marker " << i << " has its box";
 }
@@ -471,6 +475,197 @@ TEST(ChartPagesReadable, APrintedLogMagPageShowsBothMarkersAtOneFrequencyWhole)
         boxes.push_back(above->Box | value[0].Box);
     }
     EXPECT_FALSE(boxes[0].intersects(boxes[1]));
+}
+
+// A marker's box keeps off the curves where the plot has room, on the
+// screen and on a printed sheet: the box of S22 at 8 GHz on the Smith chart
+// lay on S22 from 3 to 7 GHz, and on a printed Log Mag page its "-5.12dB"
+// box lay on S11 and Gopt while a band of the plot was empty.
+TEST(ChartPagesReadable, MarkerBoxesKeepOffTheCurvesWhereThePlotHasRoom)
+{
+    TShownForm shown;
+    TMainForm &form = shown.form;
+    OpenDataFile(Example("amp.s2p"));
+    TChartFrame *amp = Active();
+    ASSERT_TRUE(amp && amp->Smith());
+    form.Action("Functions/Log Mag")->trigger();
+    TChartFrame *logMag = Active();
+    ASSERT_TRUE(logMag && logMag->XY());
+    const struct {
+        const char *name;
+        TChartFrame *page;
+        bool othersToo; // the plot has room off every curve
+    } rows[] = {{"Smith", amp, false}, {"Log Mag", logMag, true}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        Front(*row.page);
+        TChartControl &control = row.page->Control();
+        TChartModel &model = control.ChartModel();
+        const int s22 = model.FindCurveByName("S[2,2]");
+        ASSERT_GE(s22, 0);
+        control.AddMarkerAt(s22, 8);
+        QCoreApplication::processEvents();
+        control.repaint();
+        ASSERT_EQ(model.MarkerBoxesPlaced.size(), 1u);
+        EXPECT_FALSE(model.MarkerBoxesIn.Traces.empty());
+        ExpectBoxesOffTheCurves(model.MarkerBoxesIn, model.MarkerBoxesPlaced, row.othersToo);
+        QImage sheet(3300, 2400, QImage::Format_ARGB32_Premultiplied);
+        sheet.fill(Qt::white);
+        {
+            QPainter p(&sheet);
+            DrawChart(control, p, sheet.width(), sheet.height(), QMargins(150, 150, 150, 150));
+        }
+        ASSERT_EQ(model.MarkerBoxesPlaced.size(), 1u);
+        ExpectBoxesOffTheCurves(model.MarkerBoxesIn, model.MarkerBoxesPlaced, row.othersToo);
+    }
+}
+
+// Every readout carries its own curve's quantity and unit: Z (Imag) added to
+// a grid chart whose first curve is S21 in dB reads in ohms (it read
+// "-39.789dB"), and a group delay measured on a Smith page reads its
+// frequency in GHz and its value in ps in the status bar and on its marker
+// (it read "Freq 10.0000ps").
+TEST(ChartPagesReadable, EveryReadoutCarriesItsOwnCurvesUnit)
+{
+    TShownForm shown;
+    TMainForm &form = shown.form;
+    ASSERT_NE(ImportDataFile(Example("amp.s2p")), nullptr);
+    form.Action("New/Grid Chart")->trigger();
+    TChartFrame *grid = Active();
+    ASSERT_TRUE(grid && grid->XY());
+    const auto add = [&](TChartFrame *page, TmeasureGroup group, const char *kind, int modifier, int from, int to) {
+        TModalHookScope hook([&](QDialog &d) {
+            auto &f = dynamic_cast<TMeasureForm &>(d);
+            f.GroupList->setCurrentRow(group);
+            f.SubList->setCurrentItem(f.SubList->findItems(kind, Qt::MatchExactly).value(0));
+            f.Sources->setCurrentIndex(f.Sources->findText("amp"));
+            f.SourcesChange();
+            f.Xsweeps->setCurrentIndex(f.Xsweeps->findText("amp.Freq"));
+            if (modifier >= 0)
+                f.ModifierItems->button(modifier)->click();
+            f.DbCheckBox->setChecked(false);
+            f.ToNode->setValue(to);
+            f.FromNode->setValue(from);
+            f.OKbuttonClick();
+        });
+        return form.AddMeasureClick(page);
+    };
+    {
+        TModalHookScope hook(ChooseS21);
+        ASSERT_NE(form.AddMeasureClick(grid), nullptr);
+    }
+    ASSERT_NE(add(grid, MG_Port, "Z", CM_im, 1, 1), nullptr);
+    TXYchart &xy = *grid->XY();
+    EXPECT_EQ(ScreenUnits(xy.LeftUnits), "dB") << "the axis is the first curve's";
+    const int z = xy.CurveCount() - 1;
+    xy.markerDigits = 2;
+    const QStringList zAt10 = xy.MarkerReadout(*xy.AddMarker(z, 9, -1, false));
+    EXPECT_TRUE(zAt10.last().endsWith("Ohm")) << zAt10.join(" | ").toStdString();
+    QCoreApplication::processEvents();
+    xy.repaint();
+    int X = 0, Y = 0;
+    const Tfpoint p = xy.Getcurve(z)->GetPoint(9);
+    xy.ValueToPixel(p.x, p.y, LeftScale, X, Y);
+    PointerReadout(form, xy, QPoint(X, Y));
+    EXPECT_TRUE(form.StatusText(4).endsWith("Ohm")) << form.StatusText(4).toStdString();
+
+    // A group delay on a Smith page.
+    form.Action("New/Vector Chart")->trigger();
+    TChartFrame *smith = Active();
+    ASSERT_TRUE(smith && smith->Smith());
+    ASSERT_NE(add(smith, MG_Lin, "GD", -1, 1, 2), nullptr);
+    TSmithChart &chart = *smith->Smith();
+    chart.markerDigits = 2;
+    const QStringList gdAt10 = chart.MarkerReadout(*chart.AddMarker(0, -1, 9, false));
+    EXPECT_EQ(gdAt10, (QStringList{"10.00GHz", "12.78ps"}));
+    ClickTab(*smith, 3); // Log Mag: the pointer on the point
+    const Tvectorpoint q = chart.GetPoint(0, 9);
+    chart.ValueToPixel(LeftScale, chart.GetDataValue(q.Data), q.Frequency, X, Y);
+    EXPECT_TRUE(PointerReadout(form, chart, QPoint(X, Y)).endsWith("GHz")) << form.StatusText(3).toStdString();
+    EXPECT_TRUE(form.StatusText(4).endsWith("ps")) << form.StatusText(4).toStdString();
+}
+
+// A fitted axis stays within what its quantity can be and fits the band
+// the data were measured over: |S| opens at 0 (it opened at -1), a VSWR at
+// 1 (from -100), a phase within a turn, on the Smith page's views, the
+// Functions chart and a measurement alike; the Gate view's gated response
+// is fitted to its measured band, not to S12 carried on below the file's
+// first frequency (-120 dB).
+TEST(ChartPagesReadable, AFittedAxisStaysWithinWhatItsQuantityCanBe)
+{
+    TShownForm shown;
+    TMainForm &form = shown.form;
+    OpenDataFile(Example("amp.s2p"));
+    TChartFrame *amp = Active();
+    ASSERT_TRUE(amp && amp->Smith());
+    const auto range = [](TChartControl &c) {
+        double lo = 0, hi = 0;
+        EXPECT_TRUE(c.AxisDataRange(TChartAxis::Left, lo, hi));
+        return std::pair{lo, hi};
+    };
+    const auto fits = [&](TChartControl &c, double least, double most) {
+        const auto [lo, hi] = range(c);
+        const double a = c.AxisMin(TChartAxis::Left), b = c.AxisMax(TChartAxis::Left);
+        EXPECT_LE(a, lo);
+        EXPECT_GE(b, hi);
+        EXPECT_GE(a, least) << a << " .. " << b << " for " << lo << " .. " << hi;
+        EXPECT_LE(b, most) << a << " .. " << b << " for " << lo << " .. " << hi;
+    };
+    {
+        SCOPED_TRACE("Lin Mag view");
+        ClickTab(*amp, 4);
+        fits(*amp->Smith(), 0, HUGE_VAL);
+        EXPECT_EQ(amp->Smith()->LYmin(), 0);
+    }
+    {
+        SCOPED_TRACE("Phase view");
+        ClickTab(*amp, 6);
+        fits(*amp->Smith(), -180, 180);
+    }
+    {
+        SCOPED_TRACE("Functions > VSWR");
+        amp->SetActive();
+        form.Action("Functions/VSWR")->trigger();
+        TChartFrame *vswr = Active();
+        ASSERT_TRUE(vswr && vswr->XY());
+        FitAxisToCurves(vswr->Control(), TChartAxis::Left);
+        fits(vswr->Control(), 1, HUGE_VAL);
+        EXPECT_EQ(vswr->XY()->LYmin(), 1);
+    }
+    {
+        SCOPED_TRACE("a VSWR measurement");
+        ASSERT_NE(ImportDataFile(Example("amp.s2p")), nullptr);
+        form.Action("New/Grid Chart")->trigger();
+        TChartFrame *page = Active();
+        ASSERT_TRUE(page && page->XY());
+        TModalHookScope choose([](QDialog &d) {
+            auto &f = dynamic_cast<TMeasureForm &>(d);
+            f.GroupList->setCurrentRow(MG_Lin);
+            f.SubList->setCurrentItem(f.SubList->findItems("VSWR", Qt::MatchExactly).value(0));
+            f.Sources->setCurrentIndex(f.Sources->findText("amp"));
+            f.SourcesChange();
+            f.Xsweeps->setCurrentIndex(f.Xsweeps->findText("amp.Freq"));
+            f.ToNode->setValue(1);
+            f.OKbuttonClick();
+        });
+        ASSERT_NE(form.AddMeasureClick(page), nullptr);
+        FitAxisToCurves(page->Control(), TChartAxis::Left);
+        fits(page->Control(), 1, HUGE_VAL);
+    }
+    {
+        SCOPED_TRACE("Gate view");
+        ClickTab(*amp, 9);
+        ASSERT_NE(amp->Gating, nullptr);
+        TSmithChart &gated = *amp->Gating->SmithChart1;
+        double lowest = HUGE_VAL;
+        for (int k = 0; k < gated.CurveCount(); ++k)
+            for (const Tvectorpoint &p : gated.GetCurve(k)->points) {
+                EXPECT_GE(p.Frequency, 1) << "no point below the file's first frequency";
+                lowest = std::min(lowest, gated.GetDataValue(p.Data));
+            }
+        EXPECT_GT(lowest, -40);
+        fits(gated, lowest - 20, HUGE_VAL);
+    }
 }
 
 // A reciprocal line's gated response (its S21 and S12 near 0 dB) opens

@@ -4,6 +4,7 @@
 // measurement of a page opened from a file; undo of Add Measurement.
 #include <gtest/gtest.h>
 
+#include "analysis/AmpReference.h"
 #include "chartpages/ChartFrame.h"
 #include "chartpages/ChartMenus.h"
 #include "chartpages/ChartPageHost.h"
@@ -506,5 +507,62 @@ TEST(MeasurementCommands, ApplyAddsEachMeasurementAndOkTheLast)
     list = form.Project().Measurements(page);
     ASSERT_EQ(list.size(), 4);
     EXPECT_EQ(list[3]->Text, "amp.VSWR[2]");
+    EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join('\n').toStdString();
+}
+
+// Group delay is one rule in the program: Functions > Group Delay and the GD
+// measurement (Add Measurement > Linear > GD, 1 to 2) read scikit-rf's group
+// delay of amp.s2p at every frequency of the file (the unwrapped phase's
+// slope from each point's two neighbours, one-sided at the ends), so they
+// agree with each other at every point.
+TEST(MeasurementCommands, GroupDelayIsOneRuleAsScikitRfHasIt)
+{
+    TMainForm form;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    const AmpReference ref;
+    OpenDataFile(QString(TRELLIN_FIXTURES) + "/analysis/amp.s2p");
+    TChartFrame *amp = ActiveChartPage();
+    ASSERT_NE(amp, nullptr);
+    {
+        TModalHookScope hook([](QDialog &d) {
+            auto &f = dynamic_cast<TMeasureForm &>(d);
+            f.ImportButton->click();
+            f.GroupList->setCurrentRow(MG_Lin);
+            f.SubList->setCurrentItem(f.SubList->findItems("GD", Qt::MatchExactly).value(0));
+            f.FromNode->setValue(1);
+            f.ToNode->setValue(2);
+            f.OKbuttonClick();
+        });
+        ASSERT_NE(form.AddMeasureClick(amp), nullptr);
+    }
+    const Tmeasurement *gd = form.Project().Measurements(amp).value(0);
+    ASSERT_NE(gd, nullptr);
+    EXPECT_EQ(gd->Units, "pS");
+    ASSERT_EQ(gd->results.GetLength(), int(ref.points.size()));
+
+    amp->SetActive();
+    form.Action("Functions/Group Delay")->trigger();
+    TChartFrame *chart = ActiveChartPage();
+    ASSERT_TRUE(chart && chart != amp && chart->XY());
+    EXPECT_EQ(chart->XY()->LeftUnits, "pS");
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 2; ++c) {
+            const QString name = QStringLiteral("S[%1,%2]").arg(r + 1).arg(c + 1);
+            SCOPED_TRACE(name.toStdString());
+            const Tcurve *curve = chart->XY()->Findcurve(name);
+            ASSERT_NE(curve, nullptr);
+            ASSERT_EQ(curve->PointCount(), int(ref.points.size()));
+            for (std::size_t i = 0; i < ref.points.size(); ++i) {
+                const double want = ref.points[i].GD[r][c] * 1e12;
+                EXPECT_DOUBLE_EQ(curve->GetPoint(int(i)).x, ref.points[i].f / 1e9);
+                EXPECT_NEAR(curve->GetPoint(int(i)).y, want, 1e-9 * std::fabs(want)) << ref.points[i].f;
+                if (r == 1 && c == 0)
+                    EXPECT_NEAR(gd->results[int(i)].r, want, 1e-9 * std::fabs(want)) << ref.points[i].f;
+            }
+        }
+    // 12.785 ps at 10 GHz, 22.503 at 4 GHz, as the user compared them.
+    EXPECT_NEAR(gd->results[9].r, 12.7847, 1e-4);
+    EXPECT_NEAR(gd->results[3].r, 22.5028, 1e-4);
     EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join('\n').toStdString();
 }

@@ -962,3 +962,41 @@ TEST(ScriptPages, AMarkerAScriptAddsIsDrawnAtOnce)
     smith.Repaint();
     EXPECT_EQ(shown, smith.grab().toImage()) << "the next repaint adds nothing";
 }
+
+// Markers placed with the mouse on a page's curve read their frequency
+// through Marker.Freq on a VBScript page, as markers added with AddX do:
+// before, Freq was 0 for every marker placed on a point.
+TEST(ScriptPages, MarkerFreqOfMarkersPlacedWithTheMouse)
+{
+    TMainForm form;
+    form.resize(1200, 800);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.OpenFile(QStringLiteral(TRELLIN_EXAMPLES "/amp.s2p"));
+    form.Action("Functions/Log Mag")->trigger();
+    auto *page = qobject_cast<TChartFrame *>(TPageFrame::ActiveFrame.data());
+    ASSERT_TRUE(page && page->XY());
+    TXYchart &xy = *page->XY();
+    QCoreApplication::processEvents();
+    xy.repaint();
+    const Tcurve *s21 = xy.Findcurve(QStringLiteral("S[2,1]"));
+    ASSERT_NE(s21, nullptr);
+    for (const int i : {1, 4}) { // 2 and 5 GHz
+        const Tfpoint p = s21->GetPoint(i);
+        int px = 0, py = 0;
+        xy.ValueToPixel(p.x, p.y, LeftScale, px, py);
+        QTest::mouseClick(&xy, Qt::LeftButton, {}, QPoint(px, py));
+    }
+    ASSERT_EQ(xy.MarkerCount(), 2);
+    EXPECT_GE(xy.GetMarker(0)->Findex, 0) << "a marker on a point";
+
+    TScriptFrame *script = AddScriptPage(QStringLiteral("Markers"), 0);
+    ShowScriptPage(*script);
+    script->SetLines({"Sub Main", "  Dim c, m, chart", "  For c = 0 To Charts.Count - 1", "    Set chart = Charts.Item(c)",
+                      "    For m = 0 To chart.Markers.Count - 1", "      Print chart.Markers.Items(m).Freq", "    Next",
+                      "  Next", "End Sub"});
+    QTest::keyClick(script->Editor(), Qt::Key_F9);
+    EXPECT_EQ(form.MessageLines(1), QStringList()) << form.MessageLines(1).join('\n').toStdString();
+    EXPECT_EQ(form.MessageLines(2), (QStringList{"2", "5"}));
+}
