@@ -286,8 +286,9 @@ TXYcontent ParseXYcsv(TCursor &t, const TFilingOptions &options)
                                 {}});
         if (!numeric) {
             c.XTitle = fields.front();
+            // The axis shows the unit after its title's blank, as every page's does.
             if (TitleFreqUnit(fields.front()) >= 0)
-                c.XTitle = SplitTitleUnit(fields.front()).Title;
+                c.XTitle = SplitTitleUnit(fields.front()).Title + " ";
             q = UnitRatio(fields.front(), options);
             c.LeftUnits = unit;
             ++t.At;
@@ -409,7 +410,7 @@ TSmithContent ParseSmith(TCursor &t, const TFilingOptions &options)
             // An X title that names its unit gives it, unless an option line did.
             c.XTitle = fields.front();
             if (const int unit = TitleFreqUnit(fields.front()); unit >= 0) {
-                c.XTitle = SplitTitleUnit(fields.front()).Title;
+                c.XTitle = SplitTitleUnit(fields.front()).Title + " ";
                 if (optionLine < 0) {
                     units.CSVFileUnits = unit;
                     q = units.CsvUnitRatio();

@@ -49,7 +49,7 @@ int SmithExtremeIndex(const TSmithChart &chart, int curve, int seg, bool peak)
     if (!c)
         return -1;
     return Extreme(
-        c->PointCount(seg), peak, [&](int i) { return chart.GetDataValue(c->GetSegmentPoint(seg, i).Data); },
+        c->PointCount(seg), peak, [&](int i) { return chart.CurveValue(*c, c->GetSegmentPoint(seg, i).Data); },
         [&](int i) { return Within(c->GetSegmentPoint(seg, i).Frequency, chart.Xmin(), chart.Xmax()); });
 }
 

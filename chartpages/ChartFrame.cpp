@@ -150,6 +150,7 @@ void TChartFrame::Setview(int value)
             FSmith->LeftUnits = QString::fromLatin1(v.units);
             FSmith->SetRightTitle(FSmith->LeftTitle());
             FSmith->RightUnits = FSmith->LeftUnits;
+            FSmith->LabelRealScale();
         }
     }
     Fview = value;

@@ -396,8 +396,8 @@ void TSmithChart::SetCurveShift(int Index, double X, double Y)
 bool TSmithChart::ValueRange(Tscale scale, double &lo, double &hi) const
 {
     bool any = false;
-    auto take = [&](const Tvectorpoint &p) {
-        const double v = GetDataValue(p.Data);
+    auto take = [&](const TVectCurve &c, const Tvectorpoint &p) {
+        const double v = CurveValue(c, p.Data);
         if (!std::isfinite(v))
             return;
         lo = any ? std::min(lo, v) : v;
@@ -410,11 +410,11 @@ bool TSmithChart::ValueRange(Tscale scale, double &lo, double &hi) const
             continue;
         if (c->SegmentCount() == 0) {
             for (const Tvectorpoint &p : c->points)
-                take(p);
+                take(*c, p);
         } else {
             for (const TVsegment &s : c->FSegments)
                 for (const Tvectorpoint &p : s.Values)
-                    take(p);
+                    take(*c, p);
         }
     }
     return any;
@@ -483,7 +483,11 @@ void TSmithChart::Rescale(Tscale scale, double margin)
             lo -= d;
             hi += d;
         }
-        HoldToBounds(mn, mx, ChartTypeBounds(FChartType), lo, hi);
+        // A real quantity on the scale has no reflection's bounds.
+        bool real = false;
+        for (int k = 0; k < CurveCount(); ++k)
+            real = real || (GetCurve(k)->RealValued && GetCurve(k)->Scale == scale);
+        HoldToBounds(mn, mx, real ? TValueBounds{} : ChartTypeBounds(FChartType), lo, hi);
         if (scale == LeftScale) {
             Fymin = lo;
             Fymax = hi;
@@ -507,6 +511,19 @@ void TSmithChart::RescaleX()
         SetXmax(hi);
     }
     Repaint();
+}
+
+void TSmithChart::LabelRealScale()
+{
+    for (int k = 0; k < CurveCount(); ++k) {
+        const TVectCurve *c = GetCurve(k);
+        if (c->RealValued && c->Scale == RightScale) {
+            SetRightTitle(c->Legend + " ");
+            RightUnits = c->ValueUnits;
+            SetShowRightAxis(true);
+            return;
+        }
+    }
 }
 
 void TSmithChart::RescaleAll()

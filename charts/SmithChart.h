@@ -203,6 +203,12 @@ public:
     void DeletePoint(int Acurve, int Aindex);
     // The quantity the present chart type shows for a sample.
     double GetDataValue(const Tcomplex &Data) const { return ChartTypeValue(FChartType, Data); }
+    // What a rectangular view shows of a curve's value: the view's quantity
+    // of a reflection, a real quantity's value itself.
+    double CurveValue(const TVectCurve &curve, const Tcomplex &Data) const
+    {
+        return curve.RealValued ? Data.r : GetDataValue(Data);
+    }
 
     // ---- Curves
     // The first curve named "S" r c (S21) or holding "[r,c]" (S[2,1]); -1 when none.
@@ -234,6 +240,10 @@ public:
     // The lowest and highest frequency of the enabled curves' points; false when none.
     bool FrequencyRange(double &lo, double &hi) const;
     void RescaleAll();
+    // A real quantity measured on the page (RealValued curves) is drawn
+    // against the right axis in the rectangular views: the axis shows and
+    // takes the first such curve's name and unit. Nothing without one.
+    void LabelRealScale();
     // Shifts curve Index in the reflection plane (the curve drag).
     void SetCurveShift(int Index, double X, double Y);
 

@@ -164,7 +164,7 @@ void TSmithChart::FindClosestPoint(int X, int Y)
             if (circular && ShowFreqs && (p.Frequency < FXmin || p.Frequency > FXmax))
                 return;
             const double x = circular ? p.Data.r : p.Frequency;
-            const double y = circular ? p.Data.i : GetDataValue(p.Data);
+            const double y = circular ? p.Data.i : CurveValue(*c, p.Data);
             const QPoint q = PositionPixel(x, y, c->Scale);
             if (pick.Offer(static_cast<long long>(X) - q.x(), static_cast<long long>(Y) - q.y())) {
                 CPx = x;

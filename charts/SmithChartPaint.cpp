@@ -769,7 +769,7 @@ void TSmithChart::DrawRectCurves(QPainter &c, int width)
             int X = 0;
             int Y = 0;
             // A curve being shifted (Alt and the right button) is drawn moved.
-            ValueToPixel(crv->Scale, GetDataValue(p.Data) - crv->Yshift, p.Frequency, X, Y);
+            ValueToPixel(crv->Scale, CurveValue(*crv, p.Data) - crv->Yshift, p.Frequency, X, Y);
             return QPoint(X, Y);
         };
         auto farOut = [&](const QPoint &q) {
@@ -1003,7 +1003,7 @@ void TSmithChart::PaintMarkers(QPainter &c, int width)
             Map.ReflectionToPixel(P.Data.r, P.Data.i, px, py);
         } else {
             const double range = crv->Scale == RightScale ? Map.YRmax - Map.YRmin : Map.Ymax - Map.Ymin;
-            const double v = GetDataValue(P.Data);
+            const double v = CurveValue(*crv, P.Data);
             ValueToPixel(crv->Scale, v + marker.lypos * range,
                          (Map.XXmax - Map.XXmin) * marker.lxpos + P.Frequency, ax, ay);
             ValueToPixel(crv->Scale, v, P.Frequency, px, py);
@@ -1027,7 +1027,7 @@ void TSmithChart::PaintMarkers(QPainter &c, int width)
                 if (IsCircularType(FChartType))
                     Map.ReflectionToPixel(p.Data.r, p.Data.i, x, y);
                 else
-                    ValueToPixel(crv->Scale, GetDataValue(p.Data) - crv->Yshift, p.Frequency, x, y);
+                    ValueToPixel(crv->Scale, CurveValue(*crv, p.Data) - crv->Yshift, p.Frequency, x, y);
                 t.Points.emplace_back(x, y);
             }
             traces.push_back(std::move(t));
@@ -1188,7 +1188,7 @@ void TSmithChart::PaintVmarkers(QPainter &c)
 
         // Readouts of every enabled curve whose axis is shown and which spans the marker.
         auto readout = [&](const TVectCurve &crv, int seg) {
-            const double v = GetDataValue(crv.Value(vm.Value, seg).Data);
+            const double v = CurveValue(crv, crv.Value(vm.Value, seg).Data);
             int rx = 0;
             int ry = 0;
             ValueToPixel(crv.Scale, v, vm.Value, rx, ry);
@@ -1208,7 +1208,7 @@ void TSmithChart::PaintVmarkers(QPainter &c)
                     double f = 0;
                     double dummy = 0;
                     Map.PixelToValue(false, col, 0, f, dummy);
-                    const double cv = GetDataValue(crv.Value(f, -1).Data);
+                    const double cv = CurveValue(crv, crv.Value(f, -1).Data);
                     sum += cv;
                     power += std::pow(10, cv / 10) * step;
                 }

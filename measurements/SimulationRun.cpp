@@ -163,6 +163,11 @@ void RunMeasurement(Tmeasurement &m, TChartFrame &page, int crv)
         TVectCurve *c = smith->GetCurve(crv);
         c->RealValued = !MeasureKindInfo(m.Submeasure).modifier && m.Group != MG_Circ && m.Group != MG_Time;
         c->ValueUnits = c->RealValued ? units : QString();
+        // Read against the right axis in its own unit, apart from the reflections.
+        if (c->RealValued) {
+            c->Scale = RightScale;
+            smith->LabelRealScale();
+        }
     }
     if (m.Group == MG_Circ)
         if (TSmithChart *smith = page.Smith())

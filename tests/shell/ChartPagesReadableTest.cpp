@@ -578,11 +578,22 @@ TEST(ChartPagesReadable, EveryReadoutCarriesItsOwnCurvesUnit)
     chart.markerDigits = 2;
     const QStringList gdAt10 = chart.MarkerReadout(*chart.AddMarker(0, -1, 9, false));
     EXPECT_EQ(gdAt10, (QStringList{"10.00GHz", "12.78ps"}));
-    ClickTab(*smith, 3); // Log Mag: the pointer on the point
+    // On the Log Mag view it is drawn as itself against the right axis, which
+    // names it and its unit; the pointer on its point reads the same.
+    ClickTab(*smith, 3);
+    EXPECT_EQ(LeftAxis(chart), TAxis({"|S|", "dB"}));
+    EXPECT_TRUE(chart.ShowRightAxis());
+    EXPECT_EQ(TAxis({chart.RightTitle(), ScreenUnits(chart.RightUnits)}), TAxis({"amp.GD[2,1] ", "ps"}));
+    const TVectCurve &gd = *chart.GetCurve(0);
     const Tvectorpoint q = chart.GetPoint(0, 9);
-    chart.ValueToPixel(LeftScale, chart.GetDataValue(q.Data), q.Frequency, X, Y);
+    EXPECT_EQ(chart.CurveValue(gd, q.Data), q.Data.r);
+    chart.ValueToPixel(RightScale, chart.CurveValue(gd, q.Data), q.Frequency, X, Y);
     EXPECT_TRUE(PointerReadout(form, chart, QPoint(X, Y)).endsWith("GHz")) << form.StatusText(3).toStdString();
     EXPECT_TRUE(form.StatusText(4).endsWith("ps")) << form.StatusText(4).toStdString();
+    double lo = 0, hi = 0;
+    ASSERT_TRUE(chart.AxisDataRange(TChartAxis::Right, lo, hi));
+    EXPECT_LE(chart.AxisMin(TChartAxis::Right), lo);
+    EXPECT_GE(chart.AxisMax(TChartAxis::Right), hi) << "the right axis holds the delays";
 }
 
 // A fitted axis stays within what its quantity can be and fits the band

@@ -557,8 +557,9 @@ TEST(MeasurementCommands, GroupDelayIsOneRuleAsScikitRfHasIt)
                 const double want = ref.points[i].GD[r][c] * 1e12;
                 EXPECT_DOUBLE_EQ(curve->GetPoint(int(i)).x, ref.points[i].f / 1e9);
                 EXPECT_NEAR(curve->GetPoint(int(i)).y, want, 1e-9 * std::fabs(want)) << ref.points[i].f;
-                if (r == 1 && c == 0)
+                if (r == 1 && c == 0) {
                     EXPECT_NEAR(gd->results[int(i)].r, want, 1e-9 * std::fabs(want)) << ref.points[i].f;
+                }
             }
         }
     // 12.785 ps at 10 GHz, 22.503 at 4 GHz, as the user compared them.
