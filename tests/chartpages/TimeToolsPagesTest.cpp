@@ -417,7 +417,9 @@ TEST(InverseTimeTransform, EveryRowIsTheDataAtItsFrequencyWhateverTheBandwidth)
                 continue; // below the data's first frequency the data say nothing
             worst = std::max(worst, CMag(p.Data - source.Value(p.Frequency, -1).Data));
         }
-        EXPECT_LT(worst, 0.01);
+        // On the profile's own grid the round trip is exact; between its
+        // points the transform interpolates the band-limited reflection.
+        EXPECT_LT(worst, c.typed > 0 ? 1e-4 : 1e-9);
     }
 
     // Above the band the profile carries: refused, no page.
@@ -562,10 +564,6 @@ TEST(GateView, GatesTheSmithPagesCurvesAgainstTheirOwnData)
     EXPECT_EQ(gate->SmithChart1->CurveCount(), 1);
 }
 
-// The Gate view of the 30 mm air line of 75 ohms opened as a user opens
-// its file: wide open it shows the data (from -infinity to -8.3 dB), not a
-// flat -14 dB; the gate moved to either side of 0 keeps the reflection at
-// the port whole, as scikit-rf's gate does.
 // A two-port with noise data (amp.s2p): the Gate view transforms its four
 // S-parameters and leaves the noise data's Gopt out, as Functions > Group
 // Delay does; before, |Gopt| at its 9 frequencies got an impulse response
@@ -593,6 +591,10 @@ TEST(GateView, TransformsTheSparametersOnly)
     EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join('\n').toStdString();
 }
 
+// The Gate view of the 30 mm air line of 75 ohms opened as a user opens
+// its file: wide open it shows the data (from -infinity to -8.3 dB), not a
+// flat -14 dB; the gate moved to either side of 0 keeps the reflection at
+// the port whole, as scikit-rf's gate does.
 TEST(GateView, AGateAroundZeroKeepsTheReflectionAtThePort)
 {
     TMainForm form;

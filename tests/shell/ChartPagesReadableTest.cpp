@@ -151,20 +151,29 @@ struct TShownForm {
     }
 };
 
-// The measurement dialog as a user fills it for S21 of amp in dB.
-void ChooseS21(QDialog &d)
+// The measurement dialog as a user fills it for a kind of amp over its
+// frequencies, from port to port, in dB or not, with a complex modifier
+// (-1: as it comes).
+TModalHook ChooseKind(TmeasureGroup group, const char *kind, int from, int to, bool dB, int modifier = -1)
 {
-    auto &f = dynamic_cast<TMeasureForm &>(d);
-    f.GroupList->setCurrentRow(MG_Port);
-    f.SubList->setCurrentRow(0);
-    f.Sources->setCurrentIndex(f.Sources->findText("amp"));
-    f.SourcesChange();
-    f.Xsweeps->setCurrentIndex(f.Xsweeps->findText("amp.Freq"));
-    f.DbCheckBox->setChecked(true);
-    f.ToNode->setValue(2);
-    f.FromNode->setValue(1);
-    f.OKbuttonClick();
+    return [=](QDialog &d) {
+        auto &f = dynamic_cast<TMeasureForm &>(d);
+        f.GroupList->setCurrentRow(group);
+        f.SubList->setCurrentItem(f.SubList->findItems(QString::fromLatin1(kind), Qt::MatchExactly).value(0));
+        f.Sources->setCurrentIndex(f.Sources->findText("amp"));
+        f.SourcesChange();
+        f.Xsweeps->setCurrentIndex(f.Xsweeps->findText("amp.Freq"));
+        if (modifier >= 0)
+            f.ModifierItems->button(modifier)->click();
+        f.DbCheckBox->setChecked(dB);
+        f.ToNode->setValue(to);
+        f.FromNode->setValue(from);
+        f.OKbuttonClick();
+    };
 }
+
+// The measurement dialog as a user fills it for S21 of amp in dB.
+const TModalHook ChooseS21 = ChooseKind(MG_Port, "S", 1, 2, true);
 
 } // namespace
 
@@ -309,6 +318,15 @@ int PlaceMarkers(TChartControl &control, const std::vector<QString> &curves, dou
     return placed;
 }
 
+// A sheet of paper at 300 dots an inch, as printing draws the chart on it.
+void DrawOnSheet(TChartControl &control)
+{
+    QImage sheet(3300, 2400, QImage::Format_ARGB32_Premultiplied);
+    sheet.fill(Qt::white);
+    QPainter p(&sheet);
+    DrawChart(control, p, sheet.width(), sheet.height(), QMargins(150, 150, 150, 150));
+}
+
 // The boxes the last pass drew: as many as markers, readable.
 void ExpectBoxesReadable(TChartModel &model, int markers, const char *surface)
 {
@@ -405,13 +423,7 @@ TEST(ChartPagesReadable, MarkerBoxesStandWholeAndApartOnEveryPageKindAndView)
         control->repaint();
         ASSERT_TRUE(control->isVisible());
         ExpectBoxesReadable(model, markers, "screen");
-        // A sheet of paper at 300 dots an inch, as printing draws it.
-        QImage sheet(3300, 2400, QImage::Format_ARGB32_Premultiplied);
-        sheet.fill(Qt::white);
-        {
-            QPainter p(&sheet);
-            DrawChart(*control, p, sheet.width(), sheet.height(), QMargins(150, 150, 150, 150));
-        }
+        DrawOnSheet(*control);
         ExpectBoxesReadable(model, markers, "paper");
         control->repaint();
     }
@@ -509,12 +521,7 @@ TEST(ChartPagesReadable, MarkerBoxesKeepOffTheCurvesWhereThePlotHasRoom)
         ASSERT_EQ(model.MarkerBoxesPlaced.size(), 1u);
         EXPECT_FALSE(model.MarkerBoxesIn.Traces.empty());
         ExpectBoxesOffTheCurves(model.MarkerBoxesIn, model.MarkerBoxesPlaced, row.othersToo);
-        QImage sheet(3300, 2400, QImage::Format_ARGB32_Premultiplied);
-        sheet.fill(Qt::white);
-        {
-            QPainter p(&sheet);
-            DrawChart(control, p, sheet.width(), sheet.height(), QMargins(150, 150, 150, 150));
-        }
+        DrawOnSheet(control);
         ASSERT_EQ(model.MarkerBoxesPlaced.size(), 1u);
         ExpectBoxesOffTheCurves(model.MarkerBoxesIn, model.MarkerBoxesPlaced, row.othersToo);
     }
@@ -534,20 +541,7 @@ TEST(ChartPagesReadable, EveryReadoutCarriesItsOwnCurvesUnit)
     TChartFrame *grid = Active();
     ASSERT_TRUE(grid && grid->XY());
     const auto add = [&](TChartFrame *page, TmeasureGroup group, const char *kind, int modifier, int from, int to) {
-        TModalHookScope hook([&](QDialog &d) {
-            auto &f = dynamic_cast<TMeasureForm &>(d);
-            f.GroupList->setCurrentRow(group);
-            f.SubList->setCurrentItem(f.SubList->findItems(kind, Qt::MatchExactly).value(0));
-            f.Sources->setCurrentIndex(f.Sources->findText("amp"));
-            f.SourcesChange();
-            f.Xsweeps->setCurrentIndex(f.Xsweeps->findText("amp.Freq"));
-            if (modifier >= 0)
-                f.ModifierItems->button(modifier)->click();
-            f.DbCheckBox->setChecked(false);
-            f.ToNode->setValue(to);
-            f.FromNode->setValue(from);
-            f.OKbuttonClick();
-        });
+        TModalHookScope hook(ChooseKind(group, kind, from, to, false, modifier));
         return form.AddMeasureClick(page);
     };
     {
@@ -649,16 +643,7 @@ TEST(ChartPagesReadable, AFittedAxisStaysWithinWhatItsQuantityCanBe)
         form.Action("New/Grid Chart")->trigger();
         TChartFrame *page = Active();
         ASSERT_TRUE(page && page->XY());
-        TModalHookScope choose([](QDialog &d) {
-            auto &f = dynamic_cast<TMeasureForm &>(d);
-            f.GroupList->setCurrentRow(MG_Lin);
-            f.SubList->setCurrentItem(f.SubList->findItems("VSWR", Qt::MatchExactly).value(0));
-            f.Sources->setCurrentIndex(f.Sources->findText("amp"));
-            f.SourcesChange();
-            f.Xsweeps->setCurrentIndex(f.Xsweeps->findText("amp.Freq"));
-            f.ToNode->setValue(1);
-            f.OKbuttonClick();
-        });
+        TModalHookScope choose(ChooseKind(MG_Lin, "VSWR", 1, 1, false));
         ASSERT_NE(form.AddMeasureClick(page), nullptr);
         FitAxisToCurves(page->Control(), TChartAxis::Left);
         fits(page->Control(), 1, HUGE_VAL);
