@@ -1,9 +1,11 @@
-// A CSV, PRN or text table imported on a chart page and painted. The first
+// A CSV, PRN or text table: its header read as File > Open reads it before
+// the import dialog, then imported on a chart page and painted. The first
 // byte picks the page (0 XY, else Smith), the second the name's extension
 // (0 ".csv", 1 ".prn", else ".txt").
 #include "fuzz/FuzzDrivers.h"
 #include "fuzz/FuzzSupport.h"
 
+#include "chartfiles/CsvFile.h"
 #include "chartpages/ChartFrame.h"
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
@@ -16,6 +18,7 @@ int FuzzCsv(const std::uint8_t *data, std::size_t size)
     const QString suffix = data[1] == 0 ? QStringLiteral(".csv") : data[1] == 1 ? QStringLiteral(".prn")
                                                                                 : QStringLiteral(".txt");
     const QString fn = fuzz::InputFile(data + 2, size - 2, suffix);
+    CsvHeaderOf(fn);
     TChartFrame page(nullptr, QStringLiteral("fuzz"), data[0] == 0 ? gtXY : gtSmith);
     try {
         page.OpenFile(fn);
