@@ -103,7 +103,7 @@ void DrawLoadPull(TChartFrame &page, int crv, const Tmeasurement &m)
 TValueBounds QuantityBounds(const Tmeasurement &m)
 {
     if (m.Submeasure == M_VSWR)
-        return {1, HUGE_VAL};
+        return {m.IsdB ? 0.0 : 1.0, HUGE_VAL}; // 1 is 0 dB
     if ((m.Group == MG_Port || m.Group == MG_MM) && !m.IsComplex() && !m.IsdB) {
         if (m.ComplexMod == CM_linmag)
             return {0, HUGE_VAL};
