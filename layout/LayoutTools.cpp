@@ -608,10 +608,10 @@ public:
 
 namespace {
 
-// A track ends where it first reaches its port (the last point): where an
-// earlier leg runs within half the track's width of the port (the click
-// before the last fell past it), the centre line is cut there and turns
-// square onto the port, leaving no stub beyond it.
+// A track ends where it first reaches its port (the last point of its
+// squared centre line): where an earlier leg runs within half the track's
+// width of the port (the click before the last fell past it), the line is
+// cut there and turns square onto the port, leaving no stub beyond it.
 void EndAtPort(Tpolygon &pts, double halfWidth)
 {
     const Tvertex port = pts.Last();
@@ -691,11 +691,12 @@ public:
         t->Trackwidth = DefTrackWidth;
         t->Layer = L.ActiveLayer();
         M.Fpoints.Orthagonol();
-        EndAtPort(M.Fpoints, t->Trackwidth / 2);
         t->Points = M.Fpoints.Copy();
         auto *track = static_cast<Ttrack *>(L.AddItem(std::move(t)));
         if (from->Holder && to->Holder)
             L.AttachTrack(track, {from->Holder, to->Holder, indexIn(from), indexIn(to)});
+        track->Invalidate(true); // square legs
+        EndAtPort(track->Points, track->Trackwidth / 2);
         track->Invalidate(true);
         M.CancelDrawMode();
         M.Repaint();

@@ -22,6 +22,7 @@
 #include "tests/layout/LayoutBench.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -651,4 +652,75 @@ TEST_F(TLayoutSnap, ATrackEndingOnAPortEndsThere)
     QTest::mouseClick(page->View(), Qt::LeftButton, {}, L.WorldToPixel((port + ground) / Tvertex(2)));
     EXPECT_TRUE(c2->selected());
     EXPECT_FALSE(track->selected());
+}
+
+// A track of one net, and C1 dragged by hand (the snapping to the grid
+// off) until its ground pad lies on the track: the track is marked as a
+// stray track is, red dashes, the status line, its hint, and the DXF's
+// Error layer with a word at the export, not copper that shorts the two
+// nets. Ctrl+Z puts C1 back and the mark goes.
+TEST_F(TLayoutSnap, ATrackOnAPadOfAnotherNetIsMarkedAndKeptOffTheCopper)
+{
+    TLayoutFrame *page = LayoutOf(QStringLiteral("Tee"), DrawTee);
+    ASSERT_NE(page, nullptr);
+    TLayout &L = page->Layout();
+    ToolBar(*page, QStringLiteral("Snap"));
+    ASSERT_FALSE(L.GridSnap);
+    Ttrack *track = DrawTrack(*page, QStringLiteral("L1"), 1, QStringLiteral("C2"), 0);
+    ASSERT_NE(track, nullptr);
+    ASSERT_TRUE(L.MarkedTracks().empty());
+    TportedItem *c1 = Ported("C1");
+    // Where C1 stands with its ground pad's middle on the track's first leg.
+    const Tvertex leg = track->pos + (track->Points.GetVertex(0) + track->Points.GetVertex(1)) / Tvertex(2);
+    const Tvertex groundMiddle = c1->GetPortPos(1) + (c1->GetPortPos(0) - c1->GetPortPos(1)) / Tvertex(2.9 / 0.5);
+    const Tvertex target = c1->pos + leg - groundMiddle;
+    const auto move = [page](const QPoint &at, Qt::MouseButtons held) {
+        QMouseEvent e(QEvent::MouseMove, QPointF(at), QPointF(page->View()->mapToGlobal(at)), Qt::NoButton, held,
+                      Qt::NoModifier);
+        QCoreApplication::sendEvent(page->View(), &e);
+    };
+    page->View()->grab();
+    const QPoint at = L.WorldToPixel(c1->Center());
+    QTest::mouseClick(page->View(), Qt::LeftButton, {}, at);
+    ASSERT_TRUE(c1->selected());
+    move(at, {});
+    QTest::mousePress(page->View(), Qt::LeftButton, {}, at);
+    const QPoint there = at + L.WorldToPixel(target) - L.WorldToPixel(c1->pos);
+    move((at + there) / 2, Qt::LeftButton);
+    move(there, Qt::LeftButton);
+    QTest::mouseRelease(page->View(), Qt::LeftButton, {}, there);
+    ASSERT_LT(VertexDistance(c1->pos, target), 0.5) << "C1 dragged onto the track";
+    EXPECT_TRUE(L.StrayTracks().empty()) << "it joins pads of one net";
+    EXPECT_EQ(L.ShortingTracks(), std::vector<const Ttrack *>{track});
+
+    auto *status = page->findChild<QLabel *>(QStringLiteral("LayoutStatus"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(status->text().endsWith(QStringLiteral("; 1 track touches copper of another net (dashed red)")))
+        << status->text().toStdString();
+    EXPECT_TRUE(LayoutItemHint(track, 0, 0).endsWith(QStringLiteral(", touching copper of another net")));
+    page->View()->grab();
+    int dashes = 0;
+    for (const TLayoutStroke *k : L.Picture.OfKind(TLayoutStroke::Polygon))
+        dashes += k->PenStyle == Qt::DashLine && k->Pen == QColor(255, 0, 0);
+    EXPECT_EQ(dashes, 1);
+
+    QTemporaryDir dir;
+    const QString fn = dir.filePath(QStringLiteral("short.dxf"));
+    prompt.fileNames = {fn};
+    prompt.shown.clear();
+    ToolBar(*page, QStringLiteral("Export DXF"));
+    EXPECT_EQ(prompt.shown, QStringList{"1 track touches copper of another net: written on the layer Error, not as copper."});
+    QString errors;
+    if (const auto copper = ReadLayerOutlinesWithEzdxf(fn, QStringLiteral("TopCopper"), errors)) {
+        EXPECT_EQ(copper->size(), 3 * 2) << "the pads alone";
+        const auto error = ReadLayerOutlinesWithEzdxf(fn, QStringLiteral("Error"), errors);
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->size(), 1) << "the track";
+    }
+
+    // Ctrl+Z: C1 goes back, and the mark goes.
+    CtrlZ(*page);
+    EXPECT_GT(VertexDistance(c1->pos, target), 1);
+    EXPECT_TRUE(L.MarkedTracks().empty());
+    EXPECT_FALSE(status->text().contains(QLatin1String("copper of another net")));
 }
