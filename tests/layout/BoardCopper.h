@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,19 +31,28 @@ inline std::string DesignatorOf(const TportedItem *item)
     return s ? s->RefDesig().toStdString() : std::string("?");
 }
 
-inline std::vector<TBoardPiece> BoardCopper(const TDiagramModel &D, const TLayout &L,
-                                            const QString &layer = QStringLiteral("TopCopper"))
+// The net of a pin or junction as the sheet's wires join them: one node
+// of the net stands for it.
+inline std::function<const TSchNode *(const TSchNode *)> SheetNets(const TDiagramModel &D)
 {
-    std::map<const TSchNode *, const TSchNode *> up;
-    const std::function<const TSchNode *(const TSchNode *)> root = [&](const TSchNode *n) {
-        const auto it = up.find(n);
-        return it == up.end() || it->second == n ? n : root(it->second);
+    auto up = std::make_shared<std::map<const TSchNode *, const TSchNode *>>();
+    const auto root = [up](const TSchNode *n) {
+        for (auto it = up->find(n); it != up->end() && it->second != n; it = up->find(n))
+            n = it->second;
+        return n;
     };
     for (int i = 0; i < D.ConnectionCount(); ++i) {
         const Tconnection *w = D.GetConnection(i);
         if (root(w->StartNode()) != root(w->EndNode()))
-            up[root(w->StartNode())] = root(w->EndNode());
+            (*up)[root(w->StartNode())] = root(w->EndNode());
     }
+    return root;
+}
+
+inline std::vector<TBoardPiece> BoardCopper(const TDiagramModel &D, const TLayout &L,
+                                            const QString &layer = QStringLiteral("TopCopper"))
+{
+    const auto root = SheetNets(D);
     const auto netOf = [&](const TportedItem *fp, int port) -> const TSchNode * {
         const auto *s = fp ? static_cast<const schem::Tsymbol *>(fp->Symbol) : nullptr;
         return s && port >= 0 && port < s->NodeCount() ? root(s->Nodes[std::size_t(port)].get()) : nullptr;

@@ -9,16 +9,23 @@
 
 #include <optional>
 
-// Nothing when the machine has no ezdxf; throws nothing, the caller skips.
-inline std::optional<QStringList> ReadWithEzdxf(const QString &fileName, QString &errors)
+// The python that has ezdxf (Debian's own, where python3-ezdxf installs);
+// empty when the machine has none.
+inline QString EzdxfPython()
 {
-    // Debian's own python, where python3-ezdxf installs.
     const QString python = QFile::exists(QStringLiteral("/usr/bin/python3"))
                                ? QStringLiteral("/usr/bin/python3")
                                : QStandardPaths::findExecutable(QStringLiteral("python3"));
     QProcess probe;
     probe.start(python, {"-c", "import ezdxf"});
-    if (python.isEmpty() || !probe.waitForFinished(60000) || probe.exitCode() != 0)
+    return python.isEmpty() || !probe.waitForFinished(60000) || probe.exitCode() != 0 ? QString() : python;
+}
+
+// Nothing when the machine has no ezdxf; throws nothing, the caller skips.
+inline std::optional<QStringList> ReadWithEzdxf(const QString &fileName, QString &errors)
+{
+    const QString python = EzdxfPython();
+    if (python.isEmpty())
         return std::nullopt;
     const char *reader = R"(
 import sys, ezdxf
@@ -65,12 +72,8 @@ inline std::optional<int> ReadUnitsWithEzdxf(const QString &fileName, QString &e
 inline std::optional<QStringList> ReadLayerOutlinesWithEzdxf(const QString &fileName, const QString &layer,
                                                              QString &errors)
 {
-    const QString python = QFile::exists(QStringLiteral("/usr/bin/python3"))
-                               ? QStringLiteral("/usr/bin/python3")
-                               : QStandardPaths::findExecutable(QStringLiteral("python3"));
-    QProcess probe;
-    probe.start(python, {"-c", "import ezdxf"});
-    if (python.isEmpty() || !probe.waitForFinished(60000) || probe.exitCode() != 0)
+    const QString python = EzdxfPython();
+    if (python.isEmpty())
         return std::nullopt;
     const char *reader = R"(
 import sys, ezdxf

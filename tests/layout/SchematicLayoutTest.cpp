@@ -420,16 +420,7 @@ std::string ConnectionsAgainstNets(TDiagramModel &D, TLayout &L)
 // and only such a track is marked.
 std::string TracksAgainstNets(TDiagramModel &D, TLayout &L)
 {
-    std::map<const TSchNode *, const TSchNode *> up;
-    const std::function<const TSchNode *(const TSchNode *)> root = [&](const TSchNode *n) {
-        const auto it = up.find(n);
-        return it == up.end() || it->second == n ? n : root(it->second);
-    };
-    for (int i = 0; i < D.ConnectionCount(); ++i) {
-        const Tconnection *w = D.GetConnection(i);
-        if (root(w->StartNode()) != root(w->EndNode()))
-            up[root(w->StartNode())] = root(w->EndNode());
-    }
+    const auto root = SheetNets(D);
     const auto pinOf = [](const TportedItem *fp, int port) -> const TSchNode * {
         const auto *s = fp ? static_cast<const schem::Tsymbol *>(fp->Symbol) : nullptr;
         return s && port < s->NodeCount() ? s->Nodes[std::size_t(port)].get() : nullptr;

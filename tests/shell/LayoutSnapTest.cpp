@@ -302,6 +302,13 @@ struct TLayoutSnap : ::testing::Test {
         const Tvertex u = a.GetPortPos(pa), v = b.GetPortPos(pb);
         return std::hypot(u.x - v.x, u.y - v.y);
     }
+    // The pointer moved over the page's view, the buttons held.
+    static void Move(TLayoutFrame &page, const QPoint &at, Qt::MouseButtons held = {})
+    {
+        QMouseEvent e(QEvent::MouseMove, QPointF(at), QPointF(page.View()->mapToGlobal(at)), Qt::NoButton, held,
+                      Qt::NoModifier);
+        QCoreApplication::sendEvent(page.View(), &e);
+    }
     // A track drawn by mouse from port a of one part to port b of another,
     // along their ratsnest: pressed on the first port, dragged, released on
     // the second. Null when none came of it.
@@ -310,17 +317,12 @@ struct TLayoutSnap : ::testing::Test {
         TLayout &L = page.Layout();
         page.View()->grab();
         const QPoint p = L.WorldToPixel(Ported(from)->GetPortPos(a)), q = L.WorldToPixel(Ported(to)->GetPortPos(b));
-        const auto move = [&page](const QPoint &at, Qt::MouseButtons held) {
-            QMouseEvent e(QEvent::MouseMove, QPointF(at), QPointF(page.View()->mapToGlobal(at)), Qt::NoButton, held,
-                          Qt::NoModifier);
-            QCoreApplication::sendEvent(page.View(), &e);
-        };
-        move(p, {});
+        Move(page, p);
         if (L.Mouse().Cursor() != TLayoutCursor::Port)
             return nullptr;
         QTest::mousePress(page.View(), Qt::LeftButton, {}, p);
-        move((p + q) / 2, Qt::LeftButton);
-        move(q, Qt::LeftButton);
+        Move(page, (p + q) / 2, Qt::LeftButton);
+        Move(page, q, Qt::LeftButton);
         QTest::mouseRelease(page.View(), Qt::LeftButton, {}, q);
         auto *t = dynamic_cast<Ttrack *>(L.Item(L.Count() - 1));
         return t && t->StartItem == Ported(from) && t->EndItem == Ported(to) ? t : nullptr;
@@ -619,21 +621,16 @@ TEST_F(TLayoutSnap, ATrackEndingOnAPortEndsThere)
     ASSERT_TRUE(l1 && c2);
     const Tvertex port = c2->GetPortPos(0), ground = c2->GetPortPos(1);
     ASSERT_LT(ground.y, port.y) << "C2 stands upright, its top port on top";
-    const auto move = [page](const QPoint &at, Qt::MouseButtons held) {
-        QMouseEvent e(QEvent::MouseMove, QPointF(at), QPointF(page->View()->mapToGlobal(at)), Qt::NoButton, held,
-                      Qt::NoModifier);
-        QCoreApplication::sendEvent(page->View(), &e);
-    };
     page->View()->grab();
     const QPoint from = L.WorldToPixel(l1->GetPortPos(1)), to = L.WorldToPixel(port),
                  below = L.WorldToPixel(port - Tvertex(0, 1));
     ASSERT_GT(below.y() - to.y(), 3) << "the click below falls off the port";
-    move(from, {});
+    Move(*page, from);
     QTest::mousePress(page->View(), Qt::LeftButton, {}, from);
-    move(QPoint(below.x(), from.y()), Qt::LeftButton);
-    move(below, Qt::LeftButton);
+    Move(*page, QPoint(below.x(), from.y()), Qt::LeftButton);
+    Move(*page, below, Qt::LeftButton);
     QTest::mouseRelease(page->View(), Qt::LeftButton, {}, below);
-    move(to, {});
+    Move(*page, to);
     QTest::mousePress(page->View(), Qt::LeftButton, {}, to);
     QTest::mouseRelease(page->View(), Qt::LeftButton, {}, to);
     auto *track = dynamic_cast<Ttrack *>(L.Item(L.Count() - 1));
@@ -674,20 +671,18 @@ TEST_F(TLayoutSnap, ATrackOnAPadOfAnotherNetIsMarkedAndKeptOffTheCopper)
     const Tvertex leg = track->pos + (track->Points.GetVertex(0) + track->Points.GetVertex(1)) / Tvertex(2);
     const Tvertex groundMiddle = c1->GetPortPos(1) + (c1->GetPortPos(0) - c1->GetPortPos(1)) / Tvertex(2.9 / 0.5);
     const Tvertex target = c1->pos + leg - groundMiddle;
-    const auto move = [page](const QPoint &at, Qt::MouseButtons held) {
-        QMouseEvent e(QEvent::MouseMove, QPointF(at), QPointF(page->View()->mapToGlobal(at)), Qt::NoButton, held,
-                      Qt::NoModifier);
-        QCoreApplication::sendEvent(page->View(), &e);
-    };
+    // Zoomed in so that C1's middle lies well off its ports; pressed there
+    // (which selects it), dragged, released.
+    L.SetOrigin((c1->Center() + target) / Tvertex(2));
+    L.SetViewWidth(VertexDistance(c1->Center(), target) + 10);
     page->View()->grab();
     const QPoint at = L.WorldToPixel(c1->Center());
-    QTest::mouseClick(page->View(), Qt::LeftButton, {}, at);
-    ASSERT_TRUE(c1->selected());
-    move(at, {});
+    Move(*page, at);
     QTest::mousePress(page->View(), Qt::LeftButton, {}, at);
+    ASSERT_TRUE(c1->selected());
     const QPoint there = at + L.WorldToPixel(target) - L.WorldToPixel(c1->pos);
-    move((at + there) / 2, Qt::LeftButton);
-    move(there, Qt::LeftButton);
+    Move(*page, (at + there) / 2, Qt::LeftButton);
+    Move(*page, there, Qt::LeftButton);
     QTest::mouseRelease(page->View(), Qt::LeftButton, {}, there);
     ASSERT_LT(VertexDistance(c1->pos, target), 0.5) << "C1 dragged onto the track";
     EXPECT_TRUE(L.StrayTracks().empty()) << "it joins pads of one net";
