@@ -67,22 +67,30 @@ double SnapTo(double v, double grid)
     return grid > 0 ? std::nearbyint(v / grid) * grid : v;
 }
 
-// Replaces the first two selected items by the outlines of a op b.
+// Replaces the selected items by the outlines of their union (all of
+// them, as the layout editor merges), or of the first minus the second.
 void Combine(TGeometryModel &m, Tgpc_op op)
 {
     const std::vector<TPolyItem *> sel = Selected(m);
     if (sel.size() < 2)
         return;
-    TPolyItem *a = sel[0], *b = sel[1];
-    a->Invalidate();
-    b->Invalidate();
+    if (op != GPC_UNION && sel.size() > 2)
+        throw ETrellinError("Operation requires selected object count = 2.");
+    TpolyArray outlines;
+    for (TPolyItem *it : sel) {
+        it->Invalidate();
+        outlines.push_back(it->Poly.Copy());
+    }
     TpolyArray result;
-    PolygonBoolean(a->Poly, b->Poly, op, result);
+    if (op == GPC_UNION)
+        OutlinesBoolean(outlines, {}, GPC_UNION, result);
+    else
+        PolygonBoolean(outlines[0], outlines[1], op, result);
     {
         const TCompoundStep step(m);
         const TPortStep ports(m);
-        m.DeletePoly(a, false);
-        m.DeletePoly(b, false);
+        for (TPolyItem *it : sel)
+            m.DeletePoly(it, false);
         for (const Tpolygon &outline : result) {
             auto it = OutlineItem(outline);
             it->Pen = m.Pen;
@@ -93,6 +101,39 @@ void Combine(TGeometryModel &m, Tgpc_op op)
         m.CheckPorts();
     }
     m.DataChange();
+}
+
+// The item's outline flipped top to bottom about the line y = middle.
+void FlipAbout(TPolyItem &it, double middle)
+{
+    Tvertex c = it.pos();
+    c.y = 2 * middle - c.y;
+    switch (it.Shape) {
+    case gtRectangle:
+    case gtEllipse:
+        it.orientation = -it.orientation;
+        it.Setpos(c);
+        return;
+    case gtArc:
+        it.Start = -(it.Start + it.Delta);
+        it.Setpos(c);
+        return;
+    default:
+        break;
+    }
+    const Tpolygon before = it.AbsPoly();
+    Tpolygon world;
+    // An outline keeps running the way it ran (a centre line its own way).
+    const bool closed = it.Shape != gtPath;
+    for (int k = 0; k < before.Fsize; ++k) {
+        const Tvertex v = before.GetVertex(closed ? (before.Fsize - k) % before.Fsize : k);
+        world.AddVertex(v.x, 2 * middle - v.y);
+    }
+    const TPextents e = world.Getextents();
+    world.Translate({-e.Left, -e.top});
+    it.SetPoints(world);
+    it.Left = e.Left;
+    it.Top = e.top;
 }
 
 } // namespace
@@ -160,14 +201,11 @@ void Mirrorselected(TGeometryModel &m)
 {
     PortGuard(m);
     const std::vector<TPolyItem *> sel = Selected(m);
-    if (sel.size() < 2)
+    if (sel.empty())
         return;
     const TPextents e = m.GetSelectedExtents({});
-    ChangeItems(m, sel, [&e](TPolyItem &it) {
-        Tvertex c = it.pos();
-        c.y = e.top + e.bot - c.y;
-        it.Setpos(c);
-    });
+    const double middle = (e.top + e.bot) / 2;
+    ChangeItems(m, sel, [middle](TPolyItem &it) { FlipAbout(it, middle); });
 }
 
 void RotateSelected(TGeometryModel &m)
@@ -195,7 +233,7 @@ const TCommandRow<TGeometryModel> GeometryCommands[10] = {
     {"Snap to Grid", Snapselected, 1},
     {"Merge", MergeSelected, 2},
     {"Subtract", SubtractSelected, 2},
-    {"Mirror", Mirrorselected, 2},
+    {"Mirror", Mirrorselected, 1},
     {"Rotate", RotateSelected, 1},
     {"Anchor", ToggleAnchorSelected, 1},
 };

@@ -15,14 +15,17 @@ void Bringforwards(TGeometryModel &m);
 void Sendbackwards(TGeometryModel &m);
 
 void Snapselected(TGeometryModel &m);
-// The first two selected items are replaced by the outlines of their union
-// (or of the first minus the second), each outline its own selected item
-// with its holes cut in; ports on the two go to the new edges they lie on.
-// Nothing with fewer than two selected.
+// The selected items are replaced by the outlines of their union (or of
+// the first minus the second), each outline its own selected item with its
+// holes cut in; ports on them go to the new edges they lie on. Nothing
+// with fewer than two selected; Subtract raises "Operation requires
+// selected object count = 2." with more.
 void MergeSelected(TGeometryModel &m);
 void SubtractSelected(TGeometryModel &m);
 // These raise "Operation cannot be applied to items connected to ports."
-// when a selected item carries a port, and then change nothing.
+// when a selected item carries a port, and then change nothing. Mirror
+// flips the selected outlines top to bottom about the middle line of the
+// selection's box, one item too.
 void Mirrorselected(TGeometryModel &m);
 // 45 degrees clockwise about the centre of the selection; locked items stay.
 void RotateSelected(TGeometryModel &m);

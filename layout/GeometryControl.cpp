@@ -3,6 +3,7 @@
 #include "layout/CopyList.h"
 #include "layout/GeometryUndo.h"
 #include "layout/PasteDropTool.h"
+#include "platform/UserPrompt.h"
 #include "ui/ClipboardPicture.h"
 #include "ui/PaperUnits.h"
 
@@ -480,6 +481,33 @@ void TgeometryEdit::KeepStates(const std::vector<TPolyItem *> &items)
     FstartStates.clear();
     for (TPolyItem *it : items)
         FstartStates.emplace_back(it, it->Clone());
+    FstartSegments.clear();
+    for (const auto &p : Model.Ports)
+        FstartSegments.emplace_back(p.get(), p->Segment);
+    FstartChanged = Model.DataChanged;
+}
+
+bool TgeometryEdit::RefusePortsOffTheirWalls()
+{
+    const bool off = std::ranges::any_of(Model.Ports, [this](const std::unique_ptr<TEMport> &p) {
+        return std::ranges::any_of(FstartStates, [&p](const auto &s) { return s.first == p->Polygon; }) &&
+               !Model.OnItsWall(*p);
+    });
+    if (!off)
+        return false;
+    for (auto &[item, before] : FstartStates) {
+        *item = *before;
+        item->Invalidate();
+    }
+    FstartStates.clear();
+    for (auto [port, segment] : FstartSegments)
+        if (std::ranges::any_of(Model.Ports, [port](const auto &p) { return p.get() == port; }))
+            port->Segment = segment;
+    Model.UpdatePortPlaces();
+    Model.DataChanged = FstartChanged;
+    update();
+    UserPrompt().Show(TPromptKind::Error, QStringLiteral("Operation cannot be applied to items connected to ports."));
+    return true;
 }
 
 void TgeometryEdit::RecordMoves()

@@ -164,6 +164,10 @@ private:
     // and the move records made of them at the release when one changed.
     void KeepStates(const std::vector<TPolyItem *> &items);
     void RecordMoves();
+    // A drag or grip that took a ported edge off its wall is refused: the
+    // items and ports go back as they were at the press, the refusal is
+    // said (as a turn's is), and true is answered.
+    bool RefusePortsOffTheirWalls();
     void DropPaste(const Tvertex &at);
 
     TgeometryTool Ftool = gtnone;
@@ -185,6 +189,8 @@ private:
     bool FMeasuring = false;
     bool FdblClick = false;
     std::vector<std::pair<TPolyItem *, std::unique_ptr<TPolyItem>>> FstartStates;
+    std::vector<std::pair<TEMport *, int>> FstartSegments; // the ports' edges at the press
+    bool FstartChanged = false;
     // After the model, so that its records go before the items they point at.
     TUndoBuffer FUndo{this};
 };

@@ -167,6 +167,16 @@ Tpolygon CornerBox(double w, double h)
     return p;
 }
 
+Tpolygon EllipseOutline(const Tvertex &centre, double w, double h)
+{
+    Tpolygon round;
+    CirclePolygon(centre, 10, round, w / 2, h / 2);
+    Tpolygon p;
+    for (int k = round.Fsize; k > 0; --k)
+        p.AddVertex(round.GetVertex(k % round.Fsize));
+    return p;
+}
+
 std::unique_ptr<TPolyItem> BoxItem(double left, double top, double w, double h)
 {
     auto it = std::make_unique<TPolyItem>();
@@ -642,6 +652,25 @@ void TGeometryModel::UpdatePortPlaces()
         p->Pos = {(a.x + b.x) / 2, (a.y + b.y) / 2};
         p->length = (p->edge == em_bot || p->edge == em_top) ? std::fabs(b.x - a.x) : std::fabs(b.y - a.y);
     }
+}
+
+bool TGeometryModel::OnItsWall(const TEMport &port) const
+{
+    const TPolyItem *it = port.Polygon;
+    if (!it || it->PointCount() == 0)
+        return true;
+    const Tvertex a = it->GetAbspoint(std::clamp(port.Segment, 0, it->PointCount() - 1));
+    const Tvertex b = it->GetAbspoint((port.Segment + 1) % it->PointCount());
+    const auto at = [](double u, double v, double wall) {
+        return std::fabs(u - wall) <= 1e-9 && std::fabs(v - wall) <= 1e-9;
+    };
+    switch (port.edge) {
+    case em_left: return at(a.x, b.x, 0);
+    case em_bot: return at(a.y, b.y, 0);
+    case em_right: return at(a.x, b.x, Worldwidth);
+    case em_top: return at(a.y, b.y, WorldHeight);
+    }
+    return true;
 }
 
 TPextents TGeometryModel::GetAllExtents() const

@@ -107,6 +107,9 @@ private:
 
 // The outline of a w by h box from its top-left corner: (0, 0), (w, 0), (w, -h), (0, -h).
 Tpolygon CornerBox(double w, double h);
+// The ellipse in the w by h box about centre: 36 points, one every 10
+// degrees, running clockwise as CornerBox does.
+Tpolygon EllipseOutline(const Tvertex &centre, double w, double h);
 // A gtpoly item of that outline with its top-left corner at (left, top).
 std::unique_ptr<TPolyItem> BoxItem(double left, double top, double w, double h);
 // A gtpoly item of a world outline, its corner at the outline's (least x, largest y).
@@ -225,6 +228,8 @@ public:
     int checkport(TPolyItem *item);
     // Pos and length of every attached port from its edge.
     void UpdatePortPlaces();
+    // The port's edge lies along its wall of the box (a detached port: true).
+    bool OnItsWall(const TEMport &port) const;
 
     // ---- Extents and export
     // The box less the de-embedding lengths.

@@ -136,6 +136,9 @@ public:
     void Release(const TPointerEvent &) override
     {
         E.Fdrawmode = dmnone;
+        if (E.RefusePortsOffTheirWalls())
+            return;
+        E.Model.UpdatePortPlaces();
         E.RecordMoves();
         E.update();
         if (E.Model.DataChanged)
@@ -177,6 +180,8 @@ public:
         E.Fdrawmode = dmnone;
         if (E.FdragItem)
             DropCollinearVertices(*E.FdragItem);
+        if (E.RefusePortsOffTheirWalls())
+            return;
         E.RecordMoves();
         E.update();
     }
@@ -288,22 +293,30 @@ private:
     {
         const TgeometryTool tool = E.Ftool;
         const Tvertex start = E.WMxy;
-        auto it = std::make_unique<TPolyItem>();
-        it->Shape = tool;
-        it->Pen = E.Model.Pen;
-        it->Left = std::min(start.x, end.x);
-        it->Top = std::max(start.y, end.y);
         const double w = std::fabs(end.x - start.x), h = std::fabs(end.y - start.y);
-        it->selected = true;
-        if (tool == gtRectangle || tool == gtEllipse || tool == gtvia) {
-            it->SetPoints(CornerBox(w, h));
+        std::unique_ptr<TPolyItem> it;
+        if (tool == gtEllipse) {
+            // The outline drawn, 36 points as a layout's ellipse arrives: its
+            // box would hold more metal than the ellipse shown.
+            it = OutlineItem(EllipseOutline((start + end) / Tvertex(2), w, h));
             it->Invalidate();
-            if (tool != gtvia)
-                it->Shape = gtpoly;
         } else {
-            it->SetWidth(w);
-            it->SetHeight(h);
+            it = std::make_unique<TPolyItem>();
+            it->Shape = tool;
+            it->Left = std::min(start.x, end.x);
+            it->Top = std::max(start.y, end.y);
+            if (tool == gtRectangle || tool == gtvia) {
+                it->SetPoints(CornerBox(w, h));
+                it->Invalidate();
+                if (tool != gtvia)
+                    it->Shape = gtpoly;
+            } else {
+                it->SetWidth(w);
+                it->SetHeight(h);
+            }
         }
+        it->Pen = E.Model.Pen;
+        it->selected = true;
         E.Model.AddDrawItem(std::move(it));
         E.CancelDrawMode();
         E.SignalDataChange();

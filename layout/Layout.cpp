@@ -374,7 +374,7 @@ void TLayout::DrawNodes()
 
 void TLayout::DrawStrayTracks()
 {
-    for (const Ttrack *t : StrayTracks()) {
+    for (const Ttrack *t : MarkedTracks()) {
         if (t->Disabled() || (t->Layer && !t->Layer->visible))
             continue;
         TLayoutStroke &s = Picture.Add(TLayoutStroke::Polygon, PolyToPixels(t->pos, t->Poly), QColor(255, 0, 0));

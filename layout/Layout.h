@@ -101,7 +101,7 @@ public:
     void DrawOrigin();
     void PaintConnections();
     void DrawNodes();
-    // Each stray track framed in red dashes.
+    // Each marked track (MarkedTracks) framed in red dashes.
     void DrawStrayTracks();
     // Each item's designator (DesignatorOf) above its top left corner.
     void DrawDesignators();
@@ -197,8 +197,21 @@ public:
     // The tracks that join two pads of schematic parts which no chain of
     // connections joins (the connections follow the nets): a track the
     // schematic no longer wants, which would short two nets on the board.
-    // Painted marked, written to DXF on the Error layer.
     std::vector<const Ttrack *> StrayTracks() const;
+    // The tracks whose copper touches copper of another net on their layer
+    // (a pad, another track): a short on a board (LayoutCopper.h).
+    std::vector<const Ttrack *> ShortingTracks() const;
+    // Both, in list order: painted marked, written to DXF on the Error layer.
+    std::vector<const Ttrack *> MarkedTracks() const;
+    // What lies on a layer that is not copper (IsCopperLayer) and so makes
+    // no copper in a DXF: tracks, transmission lines (not vias), and the
+    // names of those layers.
+    struct TOffCopper {
+        int Tracks = 0;
+        int Lines = 0;
+        QStringList Layers;
+    };
+    TOffCopper OffCopper() const;
 
     // ---- the selection
     int Selcount() const;

@@ -10,6 +10,7 @@
 #include "layout/LayoutWidget.h"
 #include "layout/SchematicLayout.h"
 #include "layout/SelectionPrompts.h"
+#include "layout/Track.h"
 #include "data/FileParser.h"
 #include "numeric/Errors.h"
 #include "numeric/Quantities.h"
@@ -51,6 +52,9 @@ TLayoutFrame::TLayoutFrame(QWidget *parent, const QString &name)
 {
     FStack->ClearEx();
     FStack->SetBoardBuildUp();
+    // Tracks and shapes drawn go on the top copper, not onto the board's
+    // substrate (the stack's first default), where no copper is made of them.
+    FStack->SetActiveLayer(FStack->DefaultLayer2);
     FLayout->Layers = FStack.get();
     FLayout->ShowOrigin = true;
     FView = new TLayoutWidget(*FLayout);
@@ -162,6 +166,7 @@ TLayoutFrame::TLayoutFrame(QWidget *parent, const QString &name)
     connect(FLayerBox, &QComboBox::currentIndexChanged, this, [this] {
         FLayout->SetActiveLayer(FLayerBox->currentText());
         FView->setFocus();
+        SetModified(true); // kept with the layout
     });
     FLayout->OnLayersChanged = [this] { ShowLayers(); };
     ShowLayers();
@@ -308,6 +313,26 @@ QString Counted(int n, const char *thing)
     return QStringLiteral("%1 %2%3").arg(n).arg(QLatin1String(thing), QLatin1String(n == 1 ? "" : "s"));
 }
 
+// What the marked tracks do: "1 track joins pads the schematic does not
+// join", "2 tracks touch copper of another net" (a track doing both is
+// counted as joining).
+QStringList TrackMarks(const TLayout &layout)
+{
+    const std::vector<const Ttrack *> stray = layout.StrayTracks();
+    const int joining = int(stray.size());
+    const int touching = int(std::ranges::count_if(layout.ShortingTracks(), [&stray](const Ttrack *t) {
+        return std::ranges::find(stray, t) == stray.end();
+    }));
+    QStringList marks;
+    if (joining)
+        marks << QStringLiteral("%1 %2 pads the schematic does not join")
+                     .arg(Counted(joining, "track"), QLatin1String(joining == 1 ? "joins" : "join"));
+    if (touching)
+        marks << QStringLiteral("%1 %2 copper of another net")
+                     .arg(Counted(touching, "track"), QLatin1String(touching == 1 ? "touches" : "touch"));
+    return marks;
+}
+
 } // namespace
 
 void TLayoutFrame::ShowStatus()
@@ -325,9 +350,8 @@ void TLayoutFrame::ShowStatus()
         }
     QString text = QStringLiteral(" %1, %2").arg(Counted(footprints, "footprint"),
                                                  Counted(FLayout->ConnectionCount(), "connection"));
-    if (const int n = int(FLayout->StrayTracks().size()))
-        text += QStringLiteral("; %1 %2 pads the schematic does not join (dashed red)")
-                    .arg(Counted(n, "track"), QLatin1String(n == 1 ? "joins" : "join"));
+    for (const QString &mark : TrackMarks(*FLayout))
+        text += QStringLiteral("; ") + mark + QStringLiteral(" (dashed red)");
     if (!missing.isEmpty())
         text += QStringLiteral("; no footprint for ") + missing.join(QStringLiteral("; "));
     if (!FMissed.isEmpty())
@@ -372,6 +396,7 @@ void TLayoutFrame::Restore(TDiagramModel &diagram, QObject *schematicPage, const
     ShowSchematic(diagram, schematicPage);
     FMissed = layout.PutItems(*FLayout);
     ShowGrid();
+    ShowLayers();
     FLayout->Loading = false;
     FLayout->UndoBuffer().Clear();
     FModified = false;
@@ -562,10 +587,21 @@ bool TLayoutFrame::ExportDXF()
     if (fn.isEmpty())
         return false;
     FLayout->ExportDXF(fn);
-    if (const int n = int(FLayout->StrayTracks().size()))
-        UserPrompt().Show(TPromptKind::Warning,
-                          QStringLiteral("%1 %2 pads the schematic does not join: written on the layer Error, not as "
-                                         "copper.")
-                              .arg(Counted(n, "track"), QLatin1String(n == 1 ? "joins" : "join")));
+    QStringList said;
+    for (const QString &mark : TrackMarks(*FLayout))
+        said << mark + QStringLiteral(": written on the layer Error, not as copper.");
+    if (const TLayout::TOffCopper off = FLayout->OffCopper(); off.Tracks + off.Lines > 0) {
+        QStringList what;
+        if (off.Tracks)
+            what << Counted(off.Tracks, "track");
+        if (off.Lines)
+            what << Counted(off.Lines, "transmission line");
+        said << QStringLiteral("%1 %2 on %3, not a copper layer: the DXF holds no copper for %4.")
+                    .arg(what.join(QStringLiteral(" and ")),
+                         QLatin1String(off.Tracks + off.Lines == 1 ? "lies" : "lie"), off.Layers.join(QStringLiteral(", ")),
+                         QLatin1String(off.Tracks + off.Lines == 1 ? "it" : "them"));
+    }
+    if (!said.isEmpty())
+        UserPrompt().Show(TPromptKind::Warning, said.join(QLatin1Char('\n')));
     return true;
 }

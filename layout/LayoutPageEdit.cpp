@@ -56,8 +56,11 @@ QString LayoutItemHint(const TlayoutItem *item, int X, int Y)
             text += QStringLiteral(", port %1").arg(p->NodeIndex(port) + 1);
     if (auto *t = dynamic_cast<const Ttrack *>(item); t && t->parent) {
         const std::vector<const Ttrack *> stray = t->parent->StrayTracks();
+        const std::vector<const Ttrack *> shorting = t->parent->ShortingTracks();
         if (std::ranges::find(stray, t) != stray.end())
             text += QStringLiteral(", joining pads the schematic does not join");
+        else if (std::ranges::find(shorting, t) != shorting.end())
+            text += QStringLiteral(", touching copper of another net");
     }
     return text;
 }

@@ -8,6 +8,8 @@
 #include "layout/DxfRecords.h"
 #include "layout/LayerStack.h"
 #include "layout/Layout.h"
+#include "layout/LayoutCopper.h"
+#include "layout/LineFootprints.h"
 #include "layout/SubCircuit.h"
 #include "layout/Track.h"
 #include "platform/WholeFile.h"
@@ -176,14 +178,56 @@ std::vector<const Ttrack *> TLayout::StrayTracks() const
     return stray;
 }
 
+std::vector<const Ttrack *> TLayout::ShortingTracks() const
+{
+    const TLayoutCopper copper(*this);
+    const std::vector<TCopperPiece> pieces = copper.Pieces();
+    std::vector<const Ttrack *> shorting;
+    for (const TCopperPiece &t : pieces)
+        if (const auto *track = dynamic_cast<const Ttrack *>(t.Item);
+            track && std::ranges::any_of(pieces, [&t](const TCopperPiece &o) {
+                return o.Item != t.Item && TLayoutCopper::Shorts(t, o);
+            }))
+            shorting.push_back(track);
+    return shorting;
+}
+
+std::vector<const Ttrack *> TLayout::MarkedTracks() const
+{
+    const std::vector<const Ttrack *> stray = StrayTracks(), shorting = ShortingTracks();
+    std::vector<const Ttrack *> marked;
+    for (const auto &item : FItems)
+        if (const auto *t = dynamic_cast<const Ttrack *>(item.get());
+            t && (std::ranges::find(stray, t) != stray.end() || std::ranges::find(shorting, t) != shorting.end()))
+            marked.push_back(t);
+    return marked;
+}
+
+TLayout::TOffCopper TLayout::OffCopper() const
+{
+    TOffCopper off;
+    for (const auto &item : FItems) {
+        const auto *line = dynamic_cast<const TLineFootprint *>(item.get());
+        const bool track = dynamic_cast<const Ttrack *>(item.get()) != nullptr;
+        if (item->Disabled() || (!track && (!line || line->Kind() == TFootprintKind::Via)) ||
+            IsCopperLayer(item->Layer))
+            continue;
+        ++(track ? off.Tracks : off.Lines);
+        const QString name = item->Layer ? item->Layer->Name : QStringLiteral("none");
+        if (!off.Layers.contains(name))
+            off.Layers << name;
+    }
+    return off;
+}
+
 // ---------------------------------------------------------------- DXF
 
 void TLayout::WriteDXF(QStringList &f) const
 {
-    // A stray track would short two nets as copper: it goes on the stack's
-    // Error layer (TLayerStack::ErrorLayer), drawn where the user finds it
-    // and not taken for copper by a board house.
-    const std::vector<const Ttrack *> stray = StrayTracks();
+    // A stray or shorting track would short two nets as copper: it goes on
+    // the stack's Error layer (TLayerStack::ErrorLayer), drawn where the
+    // user finds it and not taken for copper by a board house.
+    const std::vector<const Ttrack *> stray = MarkedTracks();
     for (const auto &item : FItems) {
         if (std::ranges::find(stray, item.get()) != stray.end())
             DxfPolyline(f, item->Poly, item->pos, QStringLiteral("Error"));

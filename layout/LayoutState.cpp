@@ -9,6 +9,7 @@
 #include "layout/Track.h"
 #include "schematic/DiagramItems.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -69,7 +70,8 @@ TLayoutState &TLayoutState::operator=(TLayoutState &&) noexcept = default;
 
 bool TLayoutState::Empty() const
 {
-    return FCells.empty() && FPlaced.empty() && !FLoose && FTracks.empty() && !FHasView && !FHasGrid;
+    return FCells.empty() && FPlaced.empty() && !FLoose && FTracks.empty() && FLinks.empty() &&
+           FActiveLayer.isEmpty() && !FHasView && !FHasGrid;
 }
 
 void TLayoutState::Write(const TLayout &layout, QStringList &F, const QString &id)
@@ -104,6 +106,19 @@ void TLayoutState::Write(const TLayout &layout, QStringList &F, const QString &i
             F << id + "  Point=" + VertexText(t->Points.GetVertex(k));
         F << id + "End";
     }
+    // The connections no track realises, paired as they are: linking again
+    // from the nets alone could pair them otherwise (a part met pad to pad
+    // would show a ratsnest to the far end of its net).
+    for (int i = 0; i < layout.ConnectionCount(); ++i) {
+        const TLOconnection *c = layout.Connection(i);
+        const QString start = EndRef(c->StartItem, looseFootprints), end = EndRef(c->EndItem, looseFootprints);
+        if (c->Track || start.isEmpty() || end.isEmpty())
+            continue;
+        F << id + "Link=" + QuoteString(start) + "," + QString::number(c->StartNum) + "," + QuoteString(end) + "," +
+                 QString::number(c->EndNum);
+    }
+    if (const Tlayer *active = layout.Layers ? layout.Layers->ActiveLayer() : nullptr)
+        F << id + "ActiveLayer=" + QuoteString(active->Name);
     F << id + "View=" + VertexText(layout.Origin()) + "," + ExactText(layout.ViewWidth());
     F << id + "Grid=" + ExactText(layout.GridSize) + "," + BoolText(layout.GridSnap) + "," + BoolText(layout.ShowGrid);
 }
@@ -147,6 +162,15 @@ bool TLayoutState::Read(TFileParser &F, TLayerStack *stack)
                 t.Points.AddVertex(F.GetVertex());
         }
         FTracks.push_back(std::move(t));
+    } else if (nm == u"LINK") {
+        TLinkLine l;
+        l.Start = F.GetString();
+        l.StartNum = F.GetInt();
+        l.End = F.GetString();
+        l.EndNum = F.GetInt();
+        FLinks.push_back(l);
+    } else if (nm == u"ACTIVELAYER") {
+        FActiveLayer = F.GetString();
     } else if (nm == u"VIEW") {
         FOrigin = F.GetVertex();
         FViewWidth = F.GetFloat();
@@ -171,6 +195,32 @@ void TLayoutState::PutCells(TLayout &layout)
             layout.Cells.push_back(std::move(cell));
     FCells.clear();
     layout.ResolveCells();
+}
+
+void TLayoutState::PutLinks(TLayout &layout, const std::function<TportedItem *(const QString &)> &end)
+{
+    if (FLinks.empty())
+        return;
+    std::vector<std::pair<TlayoutPort *, TlayoutPort *>> wanted;
+    for (const TLinkLine &l : FLinks) {
+        TportedItem *s = end(l.Start), *e = end(l.End);
+        TlayoutPort *a = s ? s->Port(l.StartNum) : nullptr, *b = e ? e->Port(l.EndNum) : nullptr;
+        if (a && b && a != b)
+            wanted.emplace_back(a, b);
+    }
+    FLinks.clear();
+    const auto isWanted = [&wanted](const TLOconnection *c) {
+        return std::ranges::any_of(wanted, [c](const auto &w) {
+            return (w.first == c->StartPort() && w.second == c->Endport()) ||
+                   (w.first == c->Endport() && w.second == c->StartPort());
+        });
+    };
+    for (int i = layout.ConnectionCount() - 1; i >= 0; --i)
+        if (TLOconnection *c = layout.Connection(i); !c->Track && !isWanted(c))
+            layout.DeleteConnection(c);
+    for (const auto &[a, b] : wanted)
+        if (!layout.FindConnection(a, b))
+            layout.AddConnection(a->Holder, a->Holder->NodeIndex(a), b->Holder, b->Holder->NodeIndex(b));
 }
 
 QStringList TLayoutState::PutItems(TLayout &layout)
@@ -231,6 +281,9 @@ QStringList TLayoutState::PutItems(TLayout &layout)
         placed->Invalidate(true);
     }
     FTracks.clear();
+    PutLinks(layout, end);
+    if (!FActiveLayer.isEmpty())
+        layout.SetActiveLayer(FActiveLayer); // a layer the stack lost leaves the one drawn on
     // A view of no width (a broken line) leaves the fitted view.
     if (FHasView && FViewWidth > 0 && std::isfinite(FViewWidth) && std::isfinite(FOrigin.x) &&
         std::isfinite(FOrigin.y)) {

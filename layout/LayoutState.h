@@ -18,6 +18,9 @@
 //                            a track from port n of start to port m of end:
 //                            "S:R1" the footprint of symbol R1, "L:3" the
 //                            fourth loose footprint, "" none
+//   "Link=" start,n,end,m    a connection no track realises, from port n
+//                            of start to port m of end (ends as a track's)
+//   "ActiveLayer=" "name"    the layer the drawing tools draw on
 //   "View=" x,y,width        the centre of the view and its width
 //   "Grid=" size,snap,shown  the grid step, whether points snap to it and
 //                            whether its dots are drawn
@@ -27,10 +30,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 class TFileParser;
+class TportedItem;
 class TLayout;
 class TLayerStack;
 class Tcell;
@@ -53,7 +58,9 @@ public:
     // footprints naming them take them.
     void PutCells(TLayout &layout);
     // After: the footprints of symbols moved back, the loose items and
-    // tracks added, the view set; nothing of it recorded for undo. Answers
+    // tracks added, the connections no track realises paired as they were
+    // (those the nets no longer want are left to the next linking), the
+    // layer to draw on and the view set; nothing of it recorded for undo. Answers
     // what could not be put back ("R7" with no symbol, a track whose port
     // is gone), one line each.
     QStringList PutItems(TLayout &layout);
@@ -61,6 +68,10 @@ public:
     bool Empty() const;
 
 private:
+    // The connections without a track become the links read, where both
+    // their ports are found.
+    void PutLinks(TLayout &layout, const std::function<TportedItem *(const QString &)> &end);
+
     struct TPlaced {
         QString Designator;
         Tvertex Pos;
@@ -80,6 +91,12 @@ private:
     std::vector<TPlaced> FPlaced;
     std::unique_ptr<Tcell> FLoose;
     std::vector<TTrackLine> FTracks;
+    struct TLinkLine {
+        QString Start, End;
+        int StartNum = 0, EndNum = 0;
+    };
+    std::vector<TLinkLine> FLinks;
+    QString FActiveLayer;
     bool FHasView = false;
     Tvertex FOrigin;
     double FViewWidth = 0;

@@ -606,6 +606,39 @@ public:
 
 // ---------------------------------------------------------------- a track between ports
 
+namespace {
+
+// A track ends where it first reaches its port (the last point of its
+// squared centre line): where an earlier leg runs within half the track's
+// width of the port (the click before the last fell past it), the line is
+// cut there and turns square onto the port, leaving no stub beyond it.
+void EndAtPort(Tpolygon &pts, double halfWidth)
+{
+    const Tvertex port = pts.Last();
+    for (int k = 0; k + 2 < pts.Fsize; ++k) {
+        const Tvertex a = pts.GetVertex(k), b = pts.GetVertex(k + 1);
+        const bool flat = std::abs(a.y - b.y) <= 1e-9, upright = std::abs(a.x - b.x) <= 1e-9;
+        if (flat == upright)
+            continue;
+        const Tvertex foot = flat ? Tvertex(port.x, a.y) : Tvertex(a.x, port.y);
+        const double along = flat ? port.x : port.y, lo = flat ? std::min(a.x, b.x) : std::min(a.y, b.y),
+                     hi = flat ? std::max(a.x, b.x) : std::max(a.y, b.y);
+        const double off = flat ? std::abs(port.y - a.y) : std::abs(port.x - a.x);
+        if (along < lo - 1e-9 || along > hi + 1e-9 || off > halfWidth + 1e-9)
+            continue;
+        Tpolygon cut;
+        for (int i = 0; i <= k; ++i)
+            cut.AddVertex(pts.GetVertex(i));
+        for (const Tvertex &v : {foot, port})
+            if (VertexDistance(cut.Last(), v) > 1e-9)
+                cut.AddVertex(v);
+        pts = std::move(cut);
+        return;
+    }
+}
+
+} // namespace
+
 // From the port pressed, two axis-parallel legs follow the pointer; a click
 // on empty space makes a corner, a click on another port ends the track
 // there and ties it to both ports' items.
@@ -662,6 +695,8 @@ public:
         auto *track = static_cast<Ttrack *>(L.AddItem(std::move(t)));
         if (from->Holder && to->Holder)
             L.AttachTrack(track, {from->Holder, to->Holder, indexIn(from), indexIn(to)});
+        track->Invalidate(true); // square legs
+        EndAtPort(track->Points, track->Trackwidth / 2);
         track->Invalidate(true);
         M.CancelDrawMode();
         M.Repaint();

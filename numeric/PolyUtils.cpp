@@ -278,6 +278,50 @@ double VertexDistance(const Tvertex &a, const Tvertex &b)
     return std::hypot(a.x - b.x, a.y - b.y);
 }
 
+namespace {
+
+double PointSegmentDistance(const Tvertex &p, const Tvertex &a, const Tvertex &b)
+{
+    const Tvertex d = b - a;
+    const double len2 = d.x * d.x + d.y * d.y;
+    double t = len2 > 0 ? ((p.x - a.x) * d.x + (p.y - a.y) * d.y) / len2 : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    return VertexDistance(p, a + Tvertex(d.x * t, d.y * t));
+}
+
+double Cross(const Tvertex &o, const Tvertex &a, const Tvertex &b)
+{
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+double SegmentGap(const Tvertex &a, const Tvertex &b, const Tvertex &c, const Tvertex &d)
+{
+    const double d1 = Cross(c, d, a), d2 = Cross(c, d, b), d3 = Cross(a, b, c), d4 = Cross(a, b, d);
+    if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0)))
+        return 0; // they cross
+    return std::min({PointSegmentDistance(a, c, d), PointSegmentDistance(b, c, d), PointSegmentDistance(c, a, b),
+                     PointSegmentDistance(d, a, b)});
+}
+
+} // namespace
+
+double PolygonGap(const Tpolygon &a, const Tpolygon &b)
+{
+    if (a.Fsize == 0 || b.Fsize == 0)
+        return 1e300;
+    if (b.PointInside(a.GetVertex(0)) || a.PointInside(b.GetVertex(0)))
+        return 0;
+    double gap = 1e300;
+    for (int i = 0; i < a.Fsize; ++i)
+        for (int k = 0; k < b.Fsize; ++k) {
+            gap = std::min(gap, SegmentGap(a.GetVertex(i), a.GetVertex((i + 1) % a.Fsize), b.GetVertex(k),
+                                           b.GetVertex((k + 1) % b.Fsize)));
+            if (gap <= 0)
+                return 0;
+        }
+    return gap;
+}
+
 void CirclePolygon(const Tvertex &centre, int step, Tpolygon &poly, double rx, double ry)
 {
     const int n = step > 0 ? 360 / step : 0;

@@ -53,6 +53,10 @@ double SegmentTurnAngle(const TLineSeg &s1, const TLineSeg &s2);
 
 double VertexDistance(const Tvertex &a, const Tvertex &b);
 
+// How far apart two closed outlines lie: 0 when they overlap, touch or one
+// holds the other, else the least distance between their edges.
+double PolygonGap(const Tpolygon &a, const Tpolygon &b);
+
 // 360 div step vertices centre + (rx cos a, ry sin a), a = 0, step, ...
 // degrees; none for a step that is not positive.
 void CirclePolygon(const Tvertex &centre, int step, Tpolygon &poly, double rx, double ry);

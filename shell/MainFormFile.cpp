@@ -12,6 +12,7 @@
 #include "ui/MessagePane.h"
 
 #include <QFileInfo>
+#include <QPointer>
 #include <QTimer>
 
 bool TMainForm::IsOpenableFile(const QString &fileName)
@@ -45,7 +46,21 @@ void TMainForm::Closeall1Click()
                                         "What is not saved in a project file is lost."),
                          pbYes | pbNo) != pbYes)
         return;
+    // Geometry and code pages stand for files of their own, which the
+    // project does not keep: they close with it, each asking first about
+    // work not saved to its file; a Cancel there keeps everything.
+    std::vector<QPointer<TPageFrame>> own;
+    for (TPageFrame *frame : PageFrames())
+        if (frame->Kind() == ptgeom || frame->Kind() == ptcode)
+            own.emplace_back(frame);
+    for (const QPointer<TPageFrame> &frame : own)
+        if (frame && frame->CheckChanged())
+            return;
     FProjectFile->ClearProject();
+    for (const QPointer<TPageFrame> &frame : own)
+        if (frame)
+            FreePage(frame);
+    PagesChange();
 }
 
 void TMainForm::QueueHandOff(const QString &argument)

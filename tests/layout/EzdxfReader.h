@@ -9,16 +9,23 @@
 
 #include <optional>
 
-// Nothing when the machine has no ezdxf; throws nothing, the caller skips.
-inline std::optional<QStringList> ReadWithEzdxf(const QString &fileName, QString &errors)
+// The python that has ezdxf (Debian's own, where python3-ezdxf installs);
+// empty when the machine has none.
+inline QString EzdxfPython()
 {
-    // Debian's own python, where python3-ezdxf installs.
     const QString python = QFile::exists(QStringLiteral("/usr/bin/python3"))
                                ? QStringLiteral("/usr/bin/python3")
                                : QStandardPaths::findExecutable(QStringLiteral("python3"));
     QProcess probe;
     probe.start(python, {"-c", "import ezdxf"});
-    if (python.isEmpty() || !probe.waitForFinished(60000) || probe.exitCode() != 0)
+    return python.isEmpty() || !probe.waitForFinished(60000) || probe.exitCode() != 0 ? QString() : python;
+}
+
+// Nothing when the machine has no ezdxf; throws nothing, the caller skips.
+inline std::optional<QStringList> ReadWithEzdxf(const QString &fileName, QString &errors)
+{
+    const QString python = EzdxfPython();
+    if (python.isEmpty())
         return std::nullopt;
     const char *reader = R"(
 import sys, ezdxf
@@ -58,4 +65,34 @@ inline std::optional<int> ReadUnitsWithEzdxf(const QString &fileName, QString &e
     if (p.exitCode() != 0)
         return errors.contains(QLatin1String("No module named")) ? std::nullopt : std::optional<int>(-2);
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed().toInt();
+}
+
+// Each polyline on the layer as ezdxf places it, those of the blocks that
+// inserts place included: one line of "x,y" pairs each. Nothing without ezdxf.
+inline std::optional<QStringList> ReadLayerOutlinesWithEzdxf(const QString &fileName, const QString &layer,
+                                                             QString &errors)
+{
+    const QString python = EzdxfPython();
+    if (python.isEmpty())
+        return std::nullopt;
+    const char *reader = R"(
+import sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+def out(e):
+    if e.dxftype() == 'POLYLINE' and e.dxf.layer == sys.argv[2]:
+        print(' '.join('%.9g,%.9g' % (v.dxf.location.x, v.dxf.location.y) for v in e.vertices))
+for e in doc.modelspace():
+    if e.dxftype() == 'INSERT':
+        for v in e.virtual_entities():
+            out(v)
+    else:
+        out(e)
+)";
+    QProcess p;
+    p.start(python, {"-c", reader, fileName, layer});
+    p.waitForFinished(60000);
+    errors = QString::fromUtf8(p.readAllStandardError());
+    if (p.exitCode() != 0)
+        errors += QStringLiteral("\nexit code %1").arg(p.exitCode());
+    return QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
 }

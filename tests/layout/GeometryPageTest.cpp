@@ -9,6 +9,10 @@
 #include <QToolButton>
 #include <QTemporaryDir>
 
+#include <array>
+#include <cmath>
+#include <set>
+
 #include <gtest/gtest.h>
 
 TEST(GeometryPage, SavesUnderANameItAsksForAndAsksBeforeLosingChanges)
@@ -90,4 +94,127 @@ TEST(GeometryPage, TheArrangeMenuFollowsTheSelectionAndShowsRefusals)
     action("Mirror")->trigger();
     ASSERT_EQ(prompt.shown.size(), 1);
     EXPECT_EQ(prompt.shown.first(), QStringLiteral("Operation cannot be applied to items connected to ports."));
+}
+
+namespace {
+
+// The Arrange menu's entry of that caption, the menu shown as for a click.
+QAction *ArrangeEntry(TGeometryFrame &page, const char *caption)
+{
+    auto *button = page.findChild<QToolButton *>(QStringLiteral("GeometryCommands"));
+    if (!button)
+        return nullptr;
+    emit button->menu()->aboutToShow();
+    for (QAction *x : button->menu()->actions())
+        if (x->text() == QLatin1String(caption))
+            return x;
+    return nullptr;
+}
+
+double ItemsArea(const TGeometryModel &m)
+{
+    double a = 0;
+    for (const auto &it : m.ActiveLayer()->Items)
+        a += std::fabs(it->AbsPoly().Area());
+    return a;
+}
+
+} // namespace
+
+// Merge unites every selected item, as the layout editor's does: three
+// overlapping squares become one outline, a ring's four sides one ring
+// with its hole cut in. Subtract takes two and says so when given more.
+// Before, Merge united the first two alone and left the others.
+TEST(GeometryPage, MergeUnitesTheWholeSelectionAndSubtractSaysWhatItTakes)
+{
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    TGeometryFrame page(nullptr, QStringLiteral("Merge"));
+    TGeometryModel &m = page.Editor()->Model;
+    const auto select = [&m](std::initializer_list<std::array<double, 4>> boxes) {
+        while (m.ActiveLayer()->count() > 0)
+            m.ActiveLayer()->Extract(m.ActiveLayer()->Getitem(0));
+        for (const auto &b : boxes)
+            m.AddDrawItem(BoxItem(b[0], b[1], b[2], b[3]))->selected = true;
+        m.UndoBuffer->Clear();
+    };
+
+    select({{0, 2, 2, 2}, {1, 3, 2, 2}, {2, 4, 2, 2}});
+    ASSERT_NE(ArrangeEntry(page, "Merge"), nullptr);
+    ASSERT_TRUE(ArrangeEntry(page, "Merge")->isEnabled());
+    ArrangeEntry(page, "Merge")->trigger();
+    EXPECT_EQ(m.ActiveLayer()->count(), 1);
+    EXPECT_NEAR(ItemsArea(m), 3 * 4 - 1 - 1, 1e-9);
+    page.Undo();
+    EXPECT_EQ(m.ActiveLayer()->count(), 3) << "one step";
+    EXPECT_FALSE(page.CanUndo());
+
+    // The four sides of a 4 x 4 ring, one wide.
+    select({{0, 4, 4, 1}, {0, 1, 4, 1}, {0, 4, 1, 4}, {3, 4, 1, 4}});
+    ArrangeEntry(page, "Merge")->trigger();
+    ASSERT_EQ(m.ActiveLayer()->count(), 1);
+    EXPECT_NEAR(ItemsArea(m), 16 - 4, 1e-9);
+    const TPolyItem &ring = *m.ActiveLayer()->Getitem(0);
+    EXPECT_FALSE(ring.AbsPoly().PointInside({2, 2})) << "the hole stays open";
+    EXPECT_TRUE(ring.AbsPoly().PointInside({0.5, 2}));
+
+    // Three for Subtract: said, nothing changed.
+    select({{0, 4, 4, 4}, {1, 3, 1, 1}, {2, 2, 1, 1}});
+    ArrangeEntry(page, "Subtract")->trigger();
+    ASSERT_EQ(prompt.shown.size(), 1);
+    EXPECT_EQ(prompt.shown.first(), QStringLiteral("Operation requires selected object count = 2."));
+    EXPECT_EQ(m.ActiveLayer()->count(), 3);
+    EXPECT_NEAR(ItemsArea(m), 16 + 1 + 1, 1e-9);
+    EXPECT_FALSE(page.CanUndo());
+}
+
+// Mirror flips the selected outlines top to bottom about the middle of the
+// selection, one item as well as several; one undo step. Before, it only
+// swapped the items' places and was greyed for one item.
+TEST(GeometryPage, MirrorFlipsTheOutlinesOfOneItemOrMore)
+{
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    TGeometryFrame page(nullptr, QStringLiteral("Mirror"));
+    TGeometryModel &m = page.Editor()->Model;
+    // A right triangle, its right angle at the top left: (1, 5), (3, 5), (1, 4).
+    Tpolygon corner;
+    corner.AddVertex(1, 5);
+    corner.AddVertex(3, 5);
+    corner.AddVertex(1, 4);
+    TPolyItem *t = m.AddDrawItem(OutlineItem(corner));
+    t->selected = true;
+    m.UndoBuffer->Clear();
+    const auto vertices = [](const TPolyItem &it) {
+        std::set<std::pair<double, double>> v;
+        for (int k = 0; k < it.PointCount(); ++k)
+            v.insert({it.GetAbspoint(k).x, it.GetAbspoint(k).y});
+        return v;
+    };
+    const std::set<std::pair<double, double>> before{{1, 5}, {3, 5}, {1, 4}}, flipped{{1, 4}, {3, 4}, {1, 5}};
+    ASSERT_EQ(vertices(*t), before);
+
+    QAction *mirror = ArrangeEntry(page, "Mirror");
+    ASSERT_NE(mirror, nullptr);
+    ASSERT_TRUE(mirror->isEnabled()) << "one item can be mirrored";
+    mirror->trigger();
+    EXPECT_EQ(vertices(*t), flipped);
+    EXPECT_EQ(t->AbsPoly().Area() > 0, corner.Area() > 0) << "the outline runs the way it ran";
+    page.Undo();
+    EXPECT_EQ(vertices(*t), before);
+    EXPECT_FALSE(page.CanUndo());
+
+    // Two items: each outline flips and their places swap about y = 3.
+    TPolyItem *low = m.AddDrawItem(OutlineItem([] {
+        Tpolygon p;
+        p.AddVertex(5, 1);
+        p.AddVertex(7, 1);
+        p.AddVertex(7, 2);
+        return p;
+    }()));
+    low->selected = true;
+    ArrangeEntry(page, "Mirror")->trigger();
+    EXPECT_EQ(vertices(*t), (std::set<std::pair<double, double>>{{1, 1}, {3, 1}, {1, 2}}));
+    EXPECT_EQ(vertices(*low), (std::set<std::pair<double, double>>{{5, 5}, {7, 5}, {7, 4}}));
+    EXPECT_TRUE(prompt.shown.isEmpty());
 }

@@ -2,15 +2,18 @@
 // its wall's de-embedding, and the zoom box, driven with the mouse after
 // the page's buttons.
 #include "layout/GeometryControl.h"
+#include "layout/GeometryFile.h"
 #include "layout/GeometryPage.h"
 #include "layout/LayoutMouse.h"
 // The three editors' modes share their names; one file holds them all.
 #include "schematic/DiagramTools.h"
+#include "platform/UserPrompt.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -152,4 +155,102 @@ TEST(GeometryTools, EachEditorNamesItsOwnModes)
     EXPECT_EQ(TgeometryEdit::dmselectzoom, 9);
     EXPECT_EQ(TLayoutMouse::dmselectzoom, 13);
     EXPECT_EQ(TDiagramTools::dmselectzoom, 12);
+}
+
+// The Ellipse tool dragged from (7, 6.5) to (9.5, 9.5) makes the ellipse
+// drawn, its outline of 36 points on it, and so it is saved and read back.
+// Before, the item was the 2.5 x 3 box: 27 % more metal than drawn.
+TEST(GeometryTools, TheEllipseToolMakesTheEllipseDrawn)
+{
+    TPage p;
+    TgeometryEdit &e = p.Edit();
+    const int before = p.Model().ActiveLayer()->count();
+    p.Press("Ellipse");
+    p.Move(p.At(7, 6.5));
+    QTest::mousePress(&e, Qt::LeftButton, {}, p.At(7, 6.5));
+    p.Move(p.At(8, 8), Qt::LeftButton);
+    p.Move(p.At(9.5, 9.5), Qt::LeftButton);
+    QTest::mouseRelease(&e, Qt::LeftButton, {}, p.At(9.5, 9.5));
+    ASSERT_EQ(p.Model().ActiveLayer()->count(), before + 1);
+    const TPolyItem &it = *p.Model().ActiveLayer()->Items.back();
+    EXPECT_EQ(it.Shape, gtpoly);
+    ASSERT_EQ(it.PointCount(), 36);
+    for (int k = 0; k < it.PointCount(); ++k) {
+        const Tvertex v = it.GetAbspoint(k);
+        EXPECT_NEAR(std::pow((v.x - 8.25) / 1.25, 2) + std::pow((v.y - 8) / 1.5, 2), 1, 1e-9) << "point " << k;
+    }
+    EXPECT_NEAR(it.Left, 7, 1e-9);
+    EXPECT_NEAR(it.Top, 9.5, 1e-9);
+    EXPECT_NEAR(it.Width(), 2.5, 1e-9);
+    EXPECT_NEAR(it.Height(), 3, 1e-9);
+    // The 36-gon's area: 18 sin 10 degrees times the half axes.
+    EXPECT_NEAR(std::fabs(it.AbsPoly().Area()), 18 * std::sin(M_PI / 18) * 1.25 * 1.5, 1e-9);
+
+    QTemporaryDir dir;
+    const QString fn = dir.filePath(QStringLiteral("e.geo"));
+    SaveGeometryFile(p.Model(), fn);
+    QFile f(fn);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromLatin1(f.readAll());
+    const QString last = text.mid(text.lastIndexOf(QLatin1String("Object=")));
+    EXPECT_TRUE(last.startsWith(QLatin1String("Object=Poly")));
+    EXPECT_EQ(last.section(QLatin1String("End"), 0, 0).count(QLatin1String("Point=")), 36);
+    TGeometryModel read;
+    LoadGeometryFile(read, fn, nullptr);
+    ASSERT_NE(read.ActiveLayer(), nullptr);
+    EXPECT_EQ(read.ActiveLayer()->Items.back()->PointCount(), 36);
+}
+
+// The strip touching the left wall with port 1 on its left edge: dragged a
+// grid step right, or its top-left corner dragged so, the move is refused
+// with the word a turn gets and everything stays (no undo step); dragged
+// down along the wall it goes, its port with it. Before, the port's label
+// went into the box and the file still said left wall.
+TEST(GeometryTools, APortedEdgeStaysOnItsWall)
+{
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    TPage p;
+    TgeometryEdit &e = p.Edit();
+    TEMport &port = *p.Model().GetPort(0);
+    TPolyItem &strip = *p.strip;
+    QTest::mouseClick(&e, Qt::LeftButton, {}, p.At(5, 5));
+    ASSERT_TRUE(strip.selected);
+    e.grab();
+    const auto drag = [&](const QPoint &from, const QPoint &to) {
+        p.Move(from);
+        QTest::mousePress(&e, Qt::LeftButton, {}, from);
+        p.Move((from + to) / 2, Qt::LeftButton);
+        p.Move(to, Qt::LeftButton);
+        QTest::mouseRelease(&e, Qt::LeftButton, {}, to);
+        e.grab();
+    };
+    const QString refusal = QStringLiteral("Operation cannot be applied to items connected to ports.");
+    const bool modified = p.page.IsModified();
+
+    for (const char *how : {"the strip", "its top-left corner"}) {
+        SCOPED_TRACE(how);
+        prompt.shown.clear();
+        const bool corner = how[0] == 'i';
+        drag(corner ? p.At(0, 6) : p.At(5, 5), corner ? p.At(0.5, 6) : p.At(5.5, 5));
+        ASSERT_EQ(prompt.shown, QStringList{refusal});
+        EXPECT_EQ(strip.Left, 0);
+        EXPECT_EQ(strip.Top, 6);
+        EXPECT_EQ(strip.Width(), 10);
+        EXPECT_EQ(port.Pos.x, 0);
+        EXPECT_EQ(port.Pos.y, 5);
+        EXPECT_TRUE(p.Model().OnItsWall(port));
+        EXPECT_FALSE(p.page.CanUndo());
+        EXPECT_EQ(p.page.IsModified(), modified);
+    }
+
+    prompt.shown.clear();
+    drag(p.At(5, 5), p.At(5, 4));
+    EXPECT_TRUE(prompt.shown.isEmpty());
+    EXPECT_EQ(strip.Top, 5);
+    EXPECT_EQ(port.Pos.x, 0);
+    EXPECT_EQ(port.Pos.y, 4);
+    ASSERT_TRUE(p.page.CanUndo());
+    p.page.Undo();
+    EXPECT_EQ(strip.Top, 6);
 }

@@ -194,9 +194,12 @@ TEST(LayerStackDialog, RefusesWhatItCannotTakeAndChangesNothing)
     page.Undo();
     EXPECT_EQ(layout.Layers->GetlayerF(5)->Name, "Info");
 
-    // The layer drawn on by default deleted: the tools draw on the first layer
-    // left, and undo brings the default back.
+    // The layer drawn on (Board, chosen in the Layer box) deleted: the tools
+    // draw on the first layer left, and undo brings it back.
     Tlayer *board = layout.Layers->FindLayerEx("Board");
+    auto *drawOn = page.findChild<QComboBox *>(QStringLiteral("LayoutLayer"));
+    ASSERT_NE(drawOn, nullptr);
+    drawOn->setCurrentText(QStringLiteral("Board"));
     ASSERT_EQ(layout.ActiveLayer(), board);
     PressLayers(page, [](TLayerStackDialog &d) {
         d.Table->Table->selectRow(Row(d, "Board"));

@@ -112,7 +112,7 @@ struct TPageFixture {
 TEST(LayoutDrawing, EveryToolDrawsOnTheChosenLayerAndTheDxfSaysSo)
 {
     TPageFixture f;
-    EXPECT_EQ(f.LayerBox().currentText(), QStringLiteral("Board")) << "the stack's default";
+    EXPECT_EQ(f.LayerBox().currentText(), QStringLiteral("TopCopper")) << "the top copper, not the substrate";
     EXPECT_EQ(f.LayerBox().count(), f.layout.Layers->Count());
 
     // A layer added to the stack is offered when the box opens, and one the
@@ -124,7 +124,7 @@ TEST(LayoutDrawing, EveryToolDrawsOnTheChosenLayerAndTheDxfSaysSo)
     f.layout.Layers->Addlayer(QStringLiteral("Mask"));
     f.layout.LayersChanged();
     EXPECT_GE(f.LayerBox().findText(QStringLiteral("Mask")), 0);
-    EXPECT_EQ(f.LayerBox().currentText(), QStringLiteral("Board"));
+    EXPECT_EQ(f.LayerBox().currentText(), QStringLiteral("TopCopper"));
 
     f.ChooseLayer(QStringLiteral("TopCopper"));
     struct TRow {
@@ -188,20 +188,20 @@ TEST(LayoutDrawing, AnItemsLayerChangesFromItsMenuAsOneStep)
     f.Tool(QStringLiteral("Rectangle"));
     f.Drag(f.At(0, 0), f.At(4, 4));
     TlayoutItem *rect = f.Last();
-    ASSERT_EQ(rect->Layer->Name, QStringLiteral("Board"));
+    ASSERT_EQ(rect->Layer->Name, QStringLiteral("TopCopper"));
     ASSERT_TRUE(rect->selected());
 
     auto *layers = f.page.findChild<QMenu *>(QStringLiteral("LayoutItemLayer"));
     ASSERT_NE(layers, nullptr);
-    EXPECT_TRUE(f.Entry(layers, QStringLiteral("Board"))->isChecked());
+    EXPECT_TRUE(f.Entry(layers, QStringLiteral("TopCopper"))->isChecked());
     f.Entry(layers, QStringLiteral("BottomCopper"))->trigger();
     EXPECT_EQ(rect->Layer->Name, QStringLiteral("BottomCopper"));
     EXPECT_TRUE(f.Entry(layers, QStringLiteral("BottomCopper"))->isChecked());
-    EXPECT_FALSE(f.Entry(layers, QStringLiteral("Board"))->isChecked());
+    EXPECT_FALSE(f.Entry(layers, QStringLiteral("TopCopper"))->isChecked());
     EXPECT_TRUE(f.page.IsModified());
 
     f.page.Undo();
-    EXPECT_EQ(rect->Layer->Name, QStringLiteral("Board"));
+    EXPECT_EQ(rect->Layer->Name, QStringLiteral("TopCopper"));
     f.page.Redo();
     EXPECT_EQ(rect->Layer->Name, QStringLiteral("BottomCopper"));
 }

@@ -1,5 +1,6 @@
 // A schematic's layout: footprints for its elements, connections for its
 // wires, linked both ways, snapped together.
+#include "tests/layout/BoardCopper.h"
 #include "tests/layout/LayoutBench.h"
 #include "tests/schematic/SchemPageHarness.h"
 #include "tests/schematic/SchematicFixtures.h"
@@ -419,16 +420,7 @@ std::string ConnectionsAgainstNets(TDiagramModel &D, TLayout &L)
 // and only such a track is marked.
 std::string TracksAgainstNets(TDiagramModel &D, TLayout &L)
 {
-    std::map<const TSchNode *, const TSchNode *> up;
-    const std::function<const TSchNode *(const TSchNode *)> root = [&](const TSchNode *n) {
-        const auto it = up.find(n);
-        return it == up.end() || it->second == n ? n : root(it->second);
-    };
-    for (int i = 0; i < D.ConnectionCount(); ++i) {
-        const Tconnection *w = D.GetConnection(i);
-        if (root(w->StartNode()) != root(w->EndNode()))
-            up[root(w->StartNode())] = root(w->EndNode());
-    }
+    const auto root = SheetNets(D);
     const auto pinOf = [](const TportedItem *fp, int port) -> const TSchNode * {
         const auto *s = fp ? static_cast<const schem::Tsymbol *>(fp->Symbol) : nullptr;
         return s && port < s->NodeCount() ? s->Nodes[std::size_t(port)].get() : nullptr;
@@ -522,8 +514,50 @@ TEST_F(SchematicLayout, EverySheetEditLeavesTheConnectionsExactlyTheNets)
     };
     std::mt19937 rng(7);
     std::map<std::string, int> done;
-    int changed = 0;
+    int changed = 0, snapped = 0;
+    QAction *snapTogether = nullptr;
+    for (QAction *a : layout.findChildren<QAction *>())
+        if (a->text() == QLatin1String("Snap Together"))
+            snapTogether = a;
+    ASSERT_NE(snapTogether, nullptr);
     for (int step = 0; step < 1000; ++step) {
+        if (step % 10 == 5) {
+            // Snap Together now and then (drawing on no random number, so
+            // that the sheet's steps stay those of the seed): it leaves every
+            // track joining pads of one net or marked, and makes no copper of
+            // two nets touch that did not before.
+            const std::vector<std::string> touching = TouchingOfTwoNets(BoardCopper(D, L));
+            const auto places = [&L] {
+                std::vector<std::tuple<double, double, double>> p;
+                for (int i = 0; i < L.Count(); ++i)
+                    if (dynamic_cast<TportedItem *>(L.Item(i)))
+                        p.emplace_back(L.Item(i)->pos.x, L.Item(i)->pos.y, L.Item(i)->Orientation());
+                return p;
+            };
+            const auto placed = places();
+            // Where the footprints stand and what the connections join, for a failure's message.
+            const auto dump = [&L] {
+                std::string d;
+                for (int i = 0; i < L.Count(); ++i)
+                    if (auto *f = dynamic_cast<TportedItem *>(L.Item(i)))
+                        d += DesignatorOf(f) + " at " + std::to_string(f->pos.x) + ", " + std::to_string(f->pos.y) +
+                             " turned " + std::to_string(f->Orientation()) + "; ";
+                for (int i = 0; i < L.ConnectionCount(); ++i) {
+                    const TLOconnection *c = L.Connection(i);
+                    d += DesignatorOf(c->StartItem) + "." + std::to_string(c->StartNum + 1) + "-" +
+                         DesignatorOf(c->EndItem) + "." + std::to_string(c->EndNum + 1) + (c->Track ? " routed" : "") +
+                         "; ";
+                }
+                return d;
+            };
+            const std::string was = dump();
+            snapTogether->trigger();
+            snapped += places() != placed;
+            ASSERT_EQ(TracksAgainstNets(D, L), "") << "step " << step << ": Snap Together";
+            for (const std::string &pair : TouchingOfTwoNets(BoardCopper(D, L)))
+                ASSERT_TRUE(std::ranges::find(touching, pair) != touching.end())
+                    << "step " << step << ": Snap Together made " << pair << " touch\n" << was << "\n" << dump();
+        }
         view.grab(); // the sheet knows its pixels
         schem::Tsymbol *part = parts[rng() % parts.size()];
         if (D.IndexOfItem(part) < 0)
@@ -641,6 +675,7 @@ TEST_F(SchematicLayout, EverySheetEditLeavesTheConnectionsExactlyTheNets)
     for (const auto &[what, times] : done)
         EXPECT_GE(times, 5) << what;
     EXPECT_GT(changed, 200) << "steps that changed the sheet";
+    EXPECT_GE(snapped, 10) << "snaps that moved footprints";
     EXPECT_GE(routed, 5) << "tracks drawn along the ratsnest";
     EXPECT_GE(takenBack, 5) << "edits that took tracks, undone";
 }

@@ -291,3 +291,32 @@ TEST(PolyUtils, EveryOutlineGetsItsOwnHoles)
     ASSERT_EQ(island.size(), 2u);
     EXPECT_NEAR(std::fabs(island[0].Area()) + std::fabs(island[1].Area()), 13, 1e-9);
 }
+
+// The gap between two outlines: apart, touching at an edge or a corner,
+// crossing without a vertex inside the other, one inside the other, and a
+// single point on an edge.
+TEST(PolyUtils, PolygonGap)
+{
+    const Tpolygon unit = Square(0, 0, 1);
+    const struct {
+        const char *name;
+        Tpolygon other;
+        double gap;
+    } rows[] = {
+        {"beside", Square(3, 0, 1), 2},
+        {"diagonally apart", Square(4, 5, 1), 5},
+        {"edge to edge", Square(1, 0.5, 1), 0},
+        {"corner to corner", Square(1, 1, 1), 0},
+        {"overlapping", Square(0.5, 0.5, 1), 0},
+        {"inside", Square(0.25, 0.25, 0.5), 0},
+        {"around", Square(-1, -1, 3), 0},
+        {"a cross, no vertex inside", Poly({{-1, 0.4}, {2, 0.4}, {2, 0.6}, {-1, 0.6}}), 0},
+        {"a point on the edge", Poly({{1, 0.5}}), 0},
+        {"a point off the edge", Poly({{1.25, 0.5}}), 0.25},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_NEAR(PolygonGap(unit, r.other), r.gap, 1e-12);
+        EXPECT_NEAR(PolygonGap(r.other, unit), r.gap, 1e-12);
+    }
+}

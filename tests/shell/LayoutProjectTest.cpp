@@ -29,8 +29,10 @@
 #include "shell/ProjectFile.h"
 #include "shell/ProjectTree.h"
 #include "simulator/ElementDefinitions.h"
+#include "tests/layout/EzdxfReader.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QDialogButtonBox>
 #include <QInputDialog>
@@ -974,7 +976,8 @@ TEST_F(TJunctionLayout, ATrackNeitherKeptNorTakenIsMarkedAndKeptOffTheCopper)
                                                   "layer Error, not as copper."));
     QFile written(fn);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    const QByteArray dxf = written.readAll();
+    const QByteArray all = written.readAll();
+    const QByteArray dxf = all.mid(all.indexOf("ENTITIES")); // the pads are in the cells' blocks
     EXPECT_EQ(dxf.count("POLYLINE\r\n 8\r\nError\r\n"), 1);
     EXPECT_EQ(dxf.count("POLYLINE\r\n 8\r\n" + track->Layer->Name.toUtf8() + "\r\n"), 0);
 
@@ -1354,4 +1357,204 @@ TEST_F(TLayoutProject, ALongStatusLineWrapsRatherThanWideningThePage)
     QCoreApplication::processEvents();
     EXPECT_LE(status->width(), 500);
     EXPECT_GE(status->heightForWidth(status->width()), 2 * status->fontMetrics().height()) << "all of it, on lines";
+}
+
+namespace {
+
+// What the user sees of a layout, to tell two apart: its connections (each
+// as its two pads, "C1.1-L1.2", and whether a track realises it), its
+// tracks (ends and points), the red marks of open pads, the ratsnest, the
+// status line and the DXF it exports.
+struct TSeen {
+    QStringList Links, Tracks;
+    int OpenMarks = 0, Ratsnest = 0;
+    QString Status;
+    QByteArray Dxf;
+    bool operator==(const TSeen &) const = default;
+};
+
+void PrintTo(const TSeen &s, std::ostream *os)
+{
+    *os << "links " << s.Links.join(' ').toStdString() << "; tracks " << s.Tracks.join(' ').toStdString()
+        << "; open marks " << s.OpenMarks << "; ratsnest " << s.Ratsnest << "; status " << s.Status.toStdString()
+        << "; DXF of " << s.Dxf.size() << " bytes";
+}
+
+QString PadName(const TportedItem *item, int port)
+{
+    const auto *s = item ? static_cast<const schem::Tsymbol *>(item->Symbol) : nullptr;
+    return (s ? s->RefDesig() : QStringLiteral("?")) + "." + QString::number(port + 1);
+}
+
+TSeen Seen(TLayoutFrame &page)
+{
+    TLayout &L = page.Layout();
+    TSeen s;
+    for (int i = 0; i < L.ConnectionCount(); ++i) {
+        const TLOconnection *c = L.Connection(i);
+        QStringList ends{PadName(c->StartItem, c->StartNum), PadName(c->EndItem, c->EndNum)};
+        ends.sort();
+        s.Links << ends.join('-') + (c->Track ? QStringLiteral(" routed") : QString());
+    }
+    s.Links.sort();
+    for (int i = 0; i < L.Count(); ++i)
+        if (const auto *t = dynamic_cast<const Ttrack *>(L.Item(i))) {
+            QString line = PadName(t->StartItem, t->StartNum) + ">" + PadName(t->EndItem, t->EndNum);
+            for (int k = 0; k < t->Points.Fsize; ++k) {
+                const Tvertex v = t->pos + t->Points.GetVertex(k);
+                line += QStringLiteral(" %1,%2").arg(v.x, 0, 'g', 12).arg(v.y, 0, 'g', 12);
+            }
+            s.Tracks << line;
+        }
+    page.View()->grab();
+    for (const TLayoutStroke &k : L.Picture.Strokes) {
+        s.OpenMarks += k.Kind == TLayoutStroke::Rect && k.Brush == QColor(255, 0, 0);
+        s.Ratsnest += k.Kind == TLayoutStroke::Line && k.PenStyle == Qt::DotLine;
+    }
+    s.Status = StatusOf(page);
+    s.Dxf = L.DxfFile();
+    return s;
+}
+
+} // namespace
+
+// The tee made on the sheet (L1 wired to C1, C2 wired onto that wire),
+// finished by Snap Together and a track along the ratsnest left; Save
+// Project, Close all, the project opened again and the Layout button: the
+// same connections, tracks, marks, status and DXF. Before, the links came
+// back paired as the nets walked give them, a red ratsnest from C2 to the
+// L1/C1 meeting with both its ends marked open, though the copper was whole.
+TEST_F(TJunctionLayout, AReopenedLayoutIsTheOneSaved)
+{
+    TLayout &L = page->Layout();
+    ToolBar(*page, QStringLiteral("Snap Together"));
+    page->View()->grab();
+    for (int i = 0; i < L.ConnectionCount(); ++i) {
+        const TLOconnection *c = L.Connection(i);
+        if (!c->Track && At(*page, c->StartPort()->Abspos()) != At(*page, c->Endport()->Abspos())) {
+            const bool fromStart = !c->StartPort()->Resolved;
+            DrawTrack(*page, (fromStart ? c->StartPort() : c->Endport())->Abspos(),
+                      (fromStart ? c->Endport() : c->StartPort())->Abspos());
+            break;
+        }
+    }
+    const TSeen before = Seen(*page);
+    ASSERT_EQ(before.Tracks.size(), 1);
+    ASSERT_EQ(before.Ratsnest, 0) << "finished";
+
+    QTemporaryDir dir;
+    const QString fn = dir.filePath(QStringLiteral("tee.cfg"));
+    prompt.fileNames = {fn};
+    form.Action("File/Save Project")->trigger();
+    ASSERT_TRUE(QFile::exists(fn));
+    prompt.answers = {pbYes};
+    form.Action("File/Close all")->trigger();
+    ASSERT_EQ(form.Project().FindSchematic("LC"), nullptr);
+    form.ProjectFile().LoadConfig(fn);
+    schematic = qobject_cast<TSchemFrame *>(form.Project().FindSchematic("LC"));
+    ASSERT_NE(schematic, nullptr);
+    page = PressLayout(*schematic);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(Seen(*page), before);
+}
+
+// A new layout's drawing tools draw on the top copper, and the layer chosen
+// in the Layer box is kept with the layout. Export DXF says when tracks or
+// transmission lines lie on a layer that is not copper. Before, the box
+// began on Board, the substrate, and came back to it after a reopen: a
+// track drawn went to the DXF on Board, no copper, without a word.
+TEST_F(TLayoutProject, TracksGoOnCopperAndTheLayerChosenIsKept)
+{
+    TSchemFrame *schematic = nullptr;
+    TLayoutFrame *page = LcLayoutWithTheExampleLibrary(schematic);
+    ASSERT_NE(page, nullptr);
+    auto *box = page->findChild<QComboBox *>(QStringLiteral("LayoutLayer"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->currentText(), QStringLiteral("TopCopper"));
+    EXPECT_EQ(page->Layout().ActiveLayer()->Name, QStringLiteral("TopCopper"));
+    TFootprint *c1 = FootprintOf(*schematic, "C1"), *l1 = FootprintOf(*schematic, "L1");
+    ASSERT_TRUE(c1 && l1);
+    DrawTrack(*page, c1->GetPortPos(0), l1->GetPortPos(0));
+    Ttrack *track = TrackOf(page->Layout());
+    ASSERT_NE(track, nullptr);
+    EXPECT_EQ(track->Layer->Name, QStringLiteral("TopCopper"));
+
+    QTemporaryDir dir;
+    const QString dxf = dir.filePath(QStringLiteral("lc.dxf"));
+    prompt.fileNames = {dxf};
+    prompt.shown.clear();
+    ToolBar(*page, QStringLiteral("Export DXF"));
+    EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join(' ').toStdString();
+    QString errors;
+    if (const auto copper = ReadLayerOutlinesWithEzdxf(dxf, QStringLiteral("TopCopper"), errors)) {
+        EXPECT_TRUE(errors.isEmpty()) << errors.toStdString();
+        EXPECT_EQ(copper->size(), 2 * 3 + 1) << "the pads of three chips and the track";
+    }
+
+    // BottomCopper chosen, the project saved and opened again: the box shows it.
+    box->setCurrentText(QStringLiteral("BottomCopper"));
+    EXPECT_TRUE(page->IsModified());
+    const QString fn = dir.filePath(QStringLiteral("lc.cfg"));
+    prompt.fileNames = {fn};
+    form.Action("File/Save Project")->trigger();
+    schematic = SavedAndReadBack(fn);
+    ASSERT_NE(schematic, nullptr);
+    page = PressLayout(*schematic);
+    ASSERT_NE(page, nullptr);
+    box = page->findChild<QComboBox *>(QStringLiteral("LayoutLayer"));
+    EXPECT_EQ(box->currentText(), QStringLiteral("BottomCopper"));
+    EXPECT_EQ(page->Layout().ActiveLayer()->Name, QStringLiteral("BottomCopper"));
+
+    // On Board, a track is said to make no copper.
+    box->setCurrentText(QStringLiteral("Board"));
+    c1 = FootprintOf(*schematic, "C1");
+    TFootprint *c2 = FootprintOf(*schematic, "C2");
+    l1 = FootprintOf(*schematic, "L1");
+    DrawTrack(*page, l1->GetPortPos(1), c2->GetPortPos(0));
+    prompt.fileNames = {dxf};
+    prompt.shown.clear();
+    ToolBar(*page, QStringLiteral("Export DXF"));
+    EXPECT_EQ(prompt.shown, QStringList{"1 track lies on Board, not a copper layer: the DXF holds no copper for it."});
+}
+
+// File > Close all clears the project and closes the geometry and code
+// pages too, which stand for files of their own: each with unsaved work
+// asks first, and a Cancel there keeps everything. Before, it said it
+// closed all pages and left them open.
+TEST_F(TLayoutProject, CloseAllClosesGeometryAndCodePagesAskingForUnsavedWork)
+{
+    QTemporaryDir dir;
+    const QString module = dir.filePath(QStringLiteral("Module1.cmf"));
+    {
+        QFile f(module);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Const\n  n = 2;\n");
+    }
+    ASSERT_NE(form.Project().AddSchematic("LC"), nullptr);
+    form.OpenFile(module);
+    const QPointer<TPageFrame> code(TPageFrame::ActiveFrame.data());
+    ASSERT_TRUE(code && code->Kind() == ptcode);
+    const QPointer<TGeometryFrame> geometry(NewGeometryWithARectangle(form));
+    ASSERT_TRUE(geometry && geometry->IsModified());
+    form.show();
+    const QString closeAll = QStringLiteral("Close all pages and clear the project?\n"
+                                            "What is not saved in a project file is lost.");
+    const QString saveGeometry = "Save changes to the geometry \"" + geometry->Caption() + "\"?";
+
+    prompt.asked.clear();
+    prompt.answers = {pbYes, pbCancel};
+    form.Action("File/Close all")->trigger();
+    EXPECT_EQ(prompt.asked, QStringList({closeAll, saveGeometry}));
+    EXPECT_TRUE(geometry && code);
+    EXPECT_NE(form.Project().FindSchematic("LC"), nullptr) << "Cancel keeps the project";
+
+    prompt.asked.clear();
+    prompt.answers = {pbYes, pbNo};
+    form.Action("File/Close all")->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prompt.asked, QStringList({closeAll, saveGeometry}));
+    EXPECT_TRUE(geometry.isNull());
+    EXPECT_TRUE(code.isNull());
+    EXPECT_EQ(form.Project().FindSchematic("LC"), nullptr);
+    EXPECT_EQ(form.PageFrames().size(), 0);
 }

@@ -17,8 +17,12 @@
 #include "shell/MainForm.h"
 #include "shell/ProjectTree.h"
 #include "simulator/ElementDefinitions.h"
+#include "tests/layout/BoardCopper.h"
+#include "tests/layout/EzdxfReader.h"
 #include "tests/layout/LayoutBench.h"
 
+#include <QComboBox>
+#include <QLabel>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -86,6 +90,30 @@ void DrawTee(TSchemFrame &page)
     Wire(D, j, Pin(c2, 0));
     Wire(D, j, Pin(l1, 1));
     for (schem::Tsymbol *c : {c1, c2})
+        Grounded(page, c);
+}
+
+// A pi network and a line: shunt C1, series L1, shunt C2, series C3, the
+// microstrip line TL1 and shunt C4 between two ports.
+void DrawPi(TSchemFrame &page)
+{
+    TDiagramModel &D = page.Diagram();
+    schem::Tsymbol *p1 = page.Addcomponent("PORT", 0, 0, 0);
+    schem::Tsymbol *c1 = page.Addcomponent("CAP", 1, 20, 20);
+    schem::Tsymbol *l1 = page.Addcomponent("IND", 0, 50, 0);
+    schem::Tsymbol *c2 = page.Addcomponent("CAP", 1, 80, 20);
+    schem::Tsymbol *c3 = page.Addcomponent("CAP", 0, 110, 0);
+    schem::Tsymbol *tl1 = page.Addcomponent("MLIN", 0, 140, 0);
+    schem::Tsymbol *c4 = page.Addcomponent("CAP", 1, 170, 20);
+    schem::Tsymbol *p2 = page.Addcomponent("PORT", 0, 200, 0);
+    Wire(D, Pin(p1, 0), Pin(c1, 0));
+    Wire(D, Pin(c1, 0), Pin(l1, 0));
+    Wire(D, Pin(l1, 1), Pin(c2, 0));
+    Wire(D, Pin(c2, 0), Pin(c3, 0));
+    Wire(D, Pin(c3, 1), Pin(tl1, 0));
+    Wire(D, Pin(tl1, 1), Pin(c4, 0));
+    Wire(D, Pin(c4, 0), Pin(p2, 0));
+    for (schem::Tsymbol *c : {c1, c2, c4})
         Grounded(page, c);
 }
 
@@ -233,6 +261,11 @@ struct TLayoutSnap : ::testing::Test {
             }
         FAIL() << "no tool " << entry.toStdString();
     }
+    TportedItem *Ported(const QString &designator) const
+    {
+        schem::Tsymbol *s = schematic->Diagram().FindItem(designator);
+        return s ? dynamic_cast<TportedItem *>(s->Footprint) : nullptr;
+    }
     TFootprint *Footprint(const QString &designator) const
     {
         schem::Tsymbol *s = schematic->Diagram().FindItem(designator);
@@ -268,6 +301,31 @@ struct TLayoutSnap : ::testing::Test {
     {
         const Tvertex u = a.GetPortPos(pa), v = b.GetPortPos(pb);
         return std::hypot(u.x - v.x, u.y - v.y);
+    }
+    // The pointer moved over the page's view, the buttons held.
+    static void Move(TLayoutFrame &page, const QPoint &at, Qt::MouseButtons held = {})
+    {
+        QMouseEvent e(QEvent::MouseMove, QPointF(at), QPointF(page.View()->mapToGlobal(at)), Qt::NoButton, held,
+                      Qt::NoModifier);
+        QCoreApplication::sendEvent(page.View(), &e);
+    }
+    // A track drawn by mouse from port a of one part to port b of another,
+    // along their ratsnest: pressed on the first port, dragged, released on
+    // the second. Null when none came of it.
+    Ttrack *DrawTrack(TLayoutFrame &page, const QString &from, int a, const QString &to, int b)
+    {
+        TLayout &L = page.Layout();
+        page.View()->grab();
+        const QPoint p = L.WorldToPixel(Ported(from)->GetPortPos(a)), q = L.WorldToPixel(Ported(to)->GetPortPos(b));
+        Move(page, p);
+        if (L.Mouse().Cursor() != TLayoutCursor::Port)
+            return nullptr;
+        QTest::mousePress(page.View(), Qt::LeftButton, {}, p);
+        Move(page, (p + q) / 2, Qt::LeftButton);
+        Move(page, q, Qt::LeftButton);
+        QTest::mouseRelease(page.View(), Qt::LeftButton, {}, q);
+        auto *t = dynamic_cast<Ttrack *>(L.Item(L.Count() - 1));
+        return t && t->StartItem == Ported(from) && t->EndItem == Ported(to) ? t : nullptr;
     }
     // Ctrl+Z on the page, which then paints.
     static void CtrlZ(TLayoutFrame &page)
@@ -434,4 +492,230 @@ TEST_F(TLayoutSnap, TracksGoAlongOnTheirPortsAndCtrlZTakesBackTheSnapAlone)
     CtrlZ(*page);
     CtrlZ(*page);
     EXPECT_TRUE(Back(placed));
+}
+
+namespace {
+
+// Where every footprint stands and how it is turned, in list order.
+std::vector<std::tuple<double, double, double>> Places(TLayout &L)
+{
+    std::vector<std::tuple<double, double, double>> p;
+    for (int i = 0; i < L.Count(); ++i)
+        if (dynamic_cast<const TportedItem *>(L.Item(i)))
+            p.emplace_back(L.Item(i)->pos.x, L.Item(i)->pos.y, L.Item(i)->Orientation());
+    return p;
+}
+
+// Every track's centre line in the world, in list order.
+std::vector<std::vector<Tvertex>> TrackLines(TLayout &L)
+{
+    std::vector<std::vector<Tvertex>> lines;
+    for (int i = 0; i < L.Count(); ++i)
+        if (const auto *t = dynamic_cast<const Ttrack *>(L.Item(i))) {
+            lines.emplace_back();
+            for (int k = 0; k < t->Points.Fsize; ++k)
+                lines.back().push_back(t->pos + t->Points.GetVertex(k));
+        }
+    return lines;
+}
+
+std::string Joined(const std::vector<std::string> &v)
+{
+    std::string s;
+    for (const std::string &x : v)
+        s += (s.empty() ? "" : "; ") + x;
+    return s;
+}
+
+} // namespace
+
+// The ladder, the pi network with its line and the tee, tracks drawn by
+// mouse on TopCopper first: Snap Together keeps every footprint off copper
+// of another net (the tracks that stay are obstacles; those it moves go
+// round other nets' copper), so no copper of two nets touches, in the
+// layout or in the DXF read back, and nothing needs marking; Ctrl+Z puts
+// every footprint and track back. Before, L2 came down pad to pad on C2
+// right on the L1-C2 track, which covered its other pad.
+TEST_F(TLayoutSnap, NoFootprintLandsOnCopperOfAnotherNet)
+{
+    struct TTrackDrawn {
+        const char *from;
+        int a;
+        const char *to;
+        int b;
+    };
+    const struct {
+        const char *name;
+        void (*draw)(TSchemFrame &);
+        std::vector<TTrackDrawn> tracks;
+    } shapes[] = {
+        {"ladder", DrawLadder, {{"L1", 1, "C2", 0}, {"L2", 1, "C3", 0}, {"C1", 0, "L1", 0}}},
+        {"pi", DrawPi, {{"L1", 1, "C2", 0}, {"C3", 1, "TL1", 0}}},
+        {"tee", DrawTee, {{"L1", 1, "C2", 0}}},
+    };
+    for (const auto &shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        TLayoutFrame *page = LayoutOf(QString::fromLatin1(shape.name), shape.draw);
+        ASSERT_NE(page, nullptr);
+        TLayout &L = page->Layout();
+        auto *layers = page->findChild<QComboBox *>(QStringLiteral("LayoutLayer"));
+        ASSERT_NE(layers, nullptr);
+        layers->setCurrentText(QStringLiteral("TopCopper"));
+        ASSERT_EQ(L.ActiveLayer()->Name, QStringLiteral("TopCopper"));
+        for (const TTrackDrawn &t : shape.tracks)
+            ASSERT_NE(DrawTrack(*page, QLatin1String(t.from), t.a, QLatin1String(t.to), t.b), nullptr)
+                << t.from << " to " << t.to;
+        const TDiagramModel &D = schematic->Diagram();
+        ASSERT_EQ(Joined(TouchingOfTwoNets(BoardCopper(D, L))), "") << "drawn apart";
+        const auto before = Places(L);
+        const auto lines = TrackLines(L);
+
+        ToolBar(*page, QStringLiteral("Snap Together"));
+        page->View()->grab();
+        EXPECT_EQ(Joined(TouchingOfTwoNets(BoardCopper(D, L))), "");
+        EXPECT_TRUE(L.MarkedTracks().empty()) << L.MarkedTracks().size() << " tracks marked";
+        EXPECT_NE(Places(L), before) << "the footprints snapped";
+        for (int i = 0; i < L.Count(); ++i) {
+            if (const auto *t = dynamic_cast<const Ttrack *>(L.Item(i))) {
+                EXPECT_TRUE(OnItsPorts(*t));
+            }
+        }
+
+        // The DXF a board house gets, read back: no copper of two nets touches there.
+        QTemporaryDir dir;
+        const QString fn = dir.filePath(QStringLiteral("snap.dxf"));
+        prompt.fileNames = {fn};
+        prompt.shown.clear();
+        ToolBar(*page, QStringLiteral("Export DXF"));
+        EXPECT_FALSE(prompt.shown.join(' ').contains(QLatin1String("Error"))) << prompt.shown.join(' ').toStdString();
+        QString errors;
+        if (const auto outlines = ReadLayerOutlinesWithEzdxf(fn, QStringLiteral("TopCopper"), errors)) {
+            EXPECT_TRUE(errors.isEmpty()) << errors.toStdString();
+            const std::vector<TBoardPiece> board = BoardCopper(D, L);
+            const std::vector<TBoardPiece> read = DxfPieces(*outlines, board);
+            EXPECT_EQ(read.size(), board.size());
+            for (const TBoardPiece &p : read)
+                EXPECT_NE(p.Name, "unknown") << "copper in the DXF that the layout does not show";
+            EXPECT_EQ(Joined(TouchingOfTwoNets(read, 1e-6)), "");
+        }
+
+        // One Ctrl+Z: every footprint and track as drawn.
+        CtrlZ(*page);
+        EXPECT_EQ(Places(L), before);
+        EXPECT_EQ(TrackLines(L), lines);
+    }
+}
+
+// A track drawn from L1 down to C2's top port, a click 1 mm below the
+// port (inside its pad: a corner there) and then a click on the port: the
+// track ends on the port, nothing of it running on past the port towards
+// C2's ground pad, and a press between C2's pads takes C2. Before, it ran
+// down past the port and back, its outline 0.37 mm from the ground pad,
+// and that press took the track.
+TEST_F(TLayoutSnap, ATrackEndingOnAPortEndsThere)
+{
+    TLayoutFrame *page = LayoutOf(QStringLiteral("Tee"), DrawTee);
+    ASSERT_NE(page, nullptr);
+    TLayout &L = page->Layout();
+    TportedItem *l1 = Ported("L1"), *c2 = Ported("C2");
+    ASSERT_TRUE(l1 && c2);
+    const Tvertex port = c2->GetPortPos(0), ground = c2->GetPortPos(1);
+    ASSERT_LT(ground.y, port.y) << "C2 stands upright, its top port on top";
+    page->View()->grab();
+    const QPoint from = L.WorldToPixel(l1->GetPortPos(1)), to = L.WorldToPixel(port),
+                 below = L.WorldToPixel(port - Tvertex(0, 1));
+    ASSERT_GT(below.y() - to.y(), 3) << "the click below falls off the port";
+    Move(*page, from);
+    QTest::mousePress(page->View(), Qt::LeftButton, {}, from);
+    Move(*page, QPoint(below.x(), from.y()), Qt::LeftButton);
+    Move(*page, below, Qt::LeftButton);
+    QTest::mouseRelease(page->View(), Qt::LeftButton, {}, below);
+    Move(*page, to);
+    QTest::mousePress(page->View(), Qt::LeftButton, {}, to);
+    QTest::mouseRelease(page->View(), Qt::LeftButton, {}, to);
+    auto *track = dynamic_cast<Ttrack *>(L.Item(L.Count() - 1));
+    ASSERT_NE(track, nullptr);
+    ASSERT_EQ(track->EndItem, c2);
+    ASSERT_EQ(track->EndNum, 0);
+    EXPECT_TRUE(OnItsPorts(*track));
+    for (int k = 0; k < track->Points.Fsize; ++k)
+        EXPECT_GE((track->pos + track->Points.GetVertex(k)).y, port.y - 1e-9) << "point " << k << " lies past the port";
+    const TPextents copper = track->GetExtents();
+    EXPECT_GE(copper.bot, port.y - track->Trackwidth / 2 - 1e-9) << "the outline reaches past the port";
+
+    // A press between C2's pads takes C2.
+    L.Selectall(false);
+    page->View()->grab();
+    QTest::mouseClick(page->View(), Qt::LeftButton, {}, L.WorldToPixel((port + ground) / Tvertex(2)));
+    EXPECT_TRUE(c2->selected());
+    EXPECT_FALSE(track->selected());
+}
+
+// A track of one net, and C1 dragged by hand (the snapping to the grid
+// off) until its ground pad lies on the track: the track is marked as a
+// stray track is, red dashes, the status line, its hint, and the DXF's
+// Error layer with a word at the export, not copper that shorts the two
+// nets. Ctrl+Z puts C1 back and the mark goes.
+TEST_F(TLayoutSnap, ATrackOnAPadOfAnotherNetIsMarkedAndKeptOffTheCopper)
+{
+    TLayoutFrame *page = LayoutOf(QStringLiteral("Tee"), DrawTee);
+    ASSERT_NE(page, nullptr);
+    TLayout &L = page->Layout();
+    ToolBar(*page, QStringLiteral("Snap"));
+    ASSERT_FALSE(L.GridSnap);
+    Ttrack *track = DrawTrack(*page, QStringLiteral("L1"), 1, QStringLiteral("C2"), 0);
+    ASSERT_NE(track, nullptr);
+    ASSERT_TRUE(L.MarkedTracks().empty());
+    TportedItem *c1 = Ported("C1");
+    // Where C1 stands with its ground pad's middle on the track's first leg.
+    const Tvertex leg = track->pos + (track->Points.GetVertex(0) + track->Points.GetVertex(1)) / Tvertex(2);
+    const Tvertex groundMiddle = c1->GetPortPos(1) + (c1->GetPortPos(0) - c1->GetPortPos(1)) / Tvertex(2.9 / 0.5);
+    const Tvertex target = c1->pos + leg - groundMiddle;
+    // Zoomed in so that C1's middle lies well off its ports; pressed there
+    // (which selects it), dragged, released.
+    L.SetOrigin((c1->Center() + target) / Tvertex(2));
+    L.SetViewWidth(VertexDistance(c1->Center(), target) + 10);
+    page->View()->grab();
+    const QPoint at = L.WorldToPixel(c1->Center());
+    Move(*page, at);
+    QTest::mousePress(page->View(), Qt::LeftButton, {}, at);
+    ASSERT_TRUE(c1->selected());
+    const QPoint there = at + L.WorldToPixel(target) - L.WorldToPixel(c1->pos);
+    Move(*page, (at + there) / 2, Qt::LeftButton);
+    Move(*page, there, Qt::LeftButton);
+    QTest::mouseRelease(page->View(), Qt::LeftButton, {}, there);
+    ASSERT_LT(VertexDistance(c1->pos, target), 0.5) << "C1 dragged onto the track";
+    EXPECT_TRUE(L.StrayTracks().empty()) << "it joins pads of one net";
+    EXPECT_EQ(L.ShortingTracks(), std::vector<const Ttrack *>{track});
+
+    auto *status = page->findChild<QLabel *>(QStringLiteral("LayoutStatus"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(status->text().endsWith(QStringLiteral("; 1 track touches copper of another net (dashed red)")))
+        << status->text().toStdString();
+    EXPECT_TRUE(LayoutItemHint(track, 0, 0).endsWith(QStringLiteral(", touching copper of another net")));
+    page->View()->grab();
+    int dashes = 0;
+    for (const TLayoutStroke *k : L.Picture.OfKind(TLayoutStroke::Polygon))
+        dashes += k->PenStyle == Qt::DashLine && k->Pen == QColor(255, 0, 0);
+    EXPECT_EQ(dashes, 1);
+
+    QTemporaryDir dir;
+    const QString fn = dir.filePath(QStringLiteral("short.dxf"));
+    prompt.fileNames = {fn};
+    prompt.shown.clear();
+    ToolBar(*page, QStringLiteral("Export DXF"));
+    EXPECT_EQ(prompt.shown, QStringList{"1 track touches copper of another net: written on the layer Error, not as copper."});
+    QString errors;
+    if (const auto copper = ReadLayerOutlinesWithEzdxf(fn, QStringLiteral("TopCopper"), errors)) {
+        EXPECT_EQ(copper->size(), 3 * 2) << "the pads alone";
+        const auto error = ReadLayerOutlinesWithEzdxf(fn, QStringLiteral("Error"), errors);
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->size(), 1) << "the track";
+    }
+
+    // Ctrl+Z: C1 goes back, and the mark goes.
+    CtrlZ(*page);
+    EXPECT_GT(VertexDistance(c1->pos, target), 1);
+    EXPECT_TRUE(L.MarkedTracks().empty());
+    EXPECT_FALSE(status->text().contains(QLatin1String("copper of another net")));
 }
