@@ -8,6 +8,7 @@
 #include "chartpages/FileOpen.h"
 #include "instruments/capture/CommunicateForm.h"
 #include "instruments/capture/TimedForm.h"
+#include "instruments/capture/TimedTest.h"
 #include "shell/TreeEvents.h"
 #include "charts/SmithChart.h"
 #include "data/Dataset.h"
@@ -35,8 +36,12 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidgetItem>
 #include <gtest/gtest.h>
 
@@ -294,4 +299,57 @@ TEST(CaptureHooks, TheWindowTitleFollowsTheActivePagesNewName)
     page->SetCaption("Captured");
     EXPECT_TRUE(form.windowTitle().startsWith("Captured \u2014") || form.windowTitle().startsWith("Captured* \u2014"))
         << form.windowTitle().toStdString();
+}
+
+// A timed test from the Capture menu with "Close chart on save" (ticked)
+// left every page it saved open, a page a tick here: each leaves the window
+// and the project once saved.
+TEST(CaptureHooks, ATimedTestClosesThePagesItSaved)
+{
+    TSimInstrument sim;
+    TSimSpecAna analyser(sim, TSimSaDialect::Esa);
+    analyser.SetSweep(10e6, 3e9, 101);
+    TSimTcpServer server(sim);
+    TMainForm form;
+    QTemporaryDir dir;
+    const QString fn = dir.filePath("bench.cfg");
+    {
+        QFile f(fn);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const QStringList lines = {"Ver=1", "Instrument=SPECANA,\"SpecAna1\"", "  RemoteControl=2",
+                                   "  Socket=127.0.0.1," + QString::number(server.Port()) + ",2000,1", "  Model=0",
+                                   "EndInst", "End"};
+        f.write(lines.join("\r\n").toUtf8());
+    }
+    form.ProjectFile().LoadConfig(fn);
+    TScriptedPrompt prompt;
+    prompt.answers = {pbYes};
+    TPromptScope promptScope(&prompt);
+    const int tabs = form.Pages()->count();
+    const QString saved = dir.filePath("saved");
+    QDir(dir.path()).mkpath("saved");
+    {
+        TModalHookScope hook([&](QDialog &dialog) {
+            auto *timed = qobject_cast<TTimedForm *>(&dialog);
+            ASSERT_NE(timed, nullptr);
+            EXPECT_TRUE(timed->CloseChart->isChecked());
+            timed->Time->setValue(0.1);
+            timed->StopCond->setCurrentIndex(1);
+            timed->StopTime->setValue(3);
+            timed->StopUnits->setCurrentText("Captures");
+            timed->CapPerChart->setValue(1);
+            timed->Folder->setText(saved);
+            timed->OKbutton->click();
+        });
+        form.Action("Capture/Timed Measurements")->trigger();
+    }
+    auto *test = form.findChild<TTimedTest *>();
+    ASSERT_NE(test, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !test->Running(); }, 20000));
+    EXPECT_TRUE(test->Error().isEmpty()) << test->Error().toStdString();
+    EXPECT_EQ(test->Saved().size(), 3);
+    EXPECT_EQ(QDir(saved).entryList({"TM_*.pmy"}).size(), 3);
+    EXPECT_EQ(form.Project().FindChart("Captured"), nullptr);
+    EXPECT_EQ(form.Pages()->count(), tabs);
+    EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join('\n').toStdString();
 }
