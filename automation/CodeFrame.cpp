@@ -613,6 +613,7 @@ void TCodeFrame::RunCommand(const QString &line)
     AddMessage(QStringLiteral("> ") + line);
     eq->ResultType = NTvoid;
     stopAsked = false;
+    changeSaid = false;
     // The command box is greyed while the program runs, which sends the
     // keyboard to the editor; it comes back afterwards, or the next command
     // typed would edit the module.
@@ -652,10 +653,13 @@ void TCodeFrame::Continue()
 {
     if (!eq->Paused())
         return;
-    if (const Tmodule *m = eq->PausedModule(); m != nullptr && !m->Compiled())
+    // Said once a run: each Continue after it goes on the same way.
+    if (const Tmodule *m = eq->PausedModule(); m != nullptr && !m->Compiled() && !changeSaid) {
+        changeSaid = true;
         AddMessage(QStringLiteral("Module %1 changed while the run was paused: it goes on with the code as it was "
                                   "compiled; compile to run the new text")
                        .arg(QString::fromStdString(m->Name)));
+    }
     Resume([this] { eq->Continue(); });
 }
 
