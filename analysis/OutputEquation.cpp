@@ -1,6 +1,7 @@
 #include "analysis/OutputEquation.h"
 
 #include "analysis/EAbort.h"
+#include "analysis/SourceScan.h"
 #include "data/FileParser.h"
 #include "numeric/Errors.h"
 
@@ -65,7 +66,8 @@ void CompileEquation(TopEquation &eq)
     const TonError saved = eq.OnError;
     eq.OnError = [&](const std::string &err, int start, int) {
         message = err;
-        position = start;
+        // Told in characters: an Ω in a string before the fault counts once.
+        position = CharacterPosition(eq.Line, start);
     };
     try {
         eq.Compile();

@@ -2,6 +2,7 @@
 
 #include "numeric/Errors.h"
 
+#include <algorithm>
 #include <charconv>
 
 std::string UpperAscii(std::string s)
@@ -10,6 +11,17 @@ std::string UpperAscii(std::string s)
         if (c >= 'a' && c <= 'z')
             c = static_cast<char>(c - 'a' + 'A');
     return s;
+}
+
+int CharacterPosition(const std::string &utf8, int bytePosition)
+{
+    int characters = 1;
+    const std::size_t end = std::min<std::size_t>(bytePosition > 1 ? std::size_t(bytePosition - 1) : 0, utf8.size());
+    for (std::size_t k = 0; k < end; ++k)
+        // Continuation bytes (10xxxxxx) belong to the character before them.
+        if ((static_cast<unsigned char>(utf8[k]) & 0xC0) != 0x80)
+            ++characters;
+    return characters + static_cast<int>(bytePosition > 1 ? std::size_t(bytePosition - 1) - end : 0);
 }
 
 TNumberToken ScanNumber(const std::string &text, std::size_t at, std::size_t &next, std::string &item)

@@ -18,6 +18,11 @@ inline bool IsAsciiDigit(char c)
 
 std::string UpperAscii(std::string s);
 
+// The 1-based character position in UTF-8 text of a 1-based byte position
+// (as the lexers count them): a character of several bytes, an Ω or a °,
+// counts once.
+int CharacterPosition(const std::string &utf8, int bytePosition);
+
 enum class TNumberToken { integer, real, imaginary, malformed };
 
 // Scans the number that begins at the 0-based position at of text (a

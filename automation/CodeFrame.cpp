@@ -555,6 +555,10 @@ void TCodeFrame::AfterRun()
     ShowOutput();
     if (eq->Runtime.runstate != rs_bpstopped)
         Fdebugger.SetState(dsStopped);
+    else if (Fdebugger.State() == dsRunning)
+        // Still paused where it was (nothing ran): Step, Continue and Stop
+        // stay offered, never a run that waits for nothing.
+        Fdebugger.SetState(dsPaused);
     UpdateCommands();
     gutter->update();
     if (symbols->isVisible())
@@ -609,6 +613,7 @@ void TCodeFrame::RunCommand(const QString &line)
     AddMessage(QStringLiteral("> ") + line);
     eq->ResultType = NTvoid;
     stopAsked = false;
+    changeSaid = false;
     // The command box is greyed while the program runs, which sends the
     // keyboard to the editor; it comes back afterwards, or the next command
     // typed would edit the module.
@@ -634,11 +639,27 @@ void TCodeFrame::RunCommand(const QString &line)
 
 void TCodeFrame::Step()
 {
+    if (!eq->Paused())
+        return;
+    // The run stays paused, and the user is told why it cannot step.
+    if (const std::string why = eq->WhyNoStep(); !why.empty()) {
+        AddMessage(QString::fromStdString(why));
+        return;
+    }
     Resume([this] { eq->Step(); });
 }
 
 void TCodeFrame::Continue()
 {
+    if (!eq->Paused())
+        return;
+    // Said once a run: each Continue after it goes on the same way.
+    if (const Tmodule *m = eq->PausedModule(); m != nullptr && !m->Compiled() && !changeSaid) {
+        changeSaid = true;
+        AddMessage(QStringLiteral("Module %1 changed while the run was paused: it goes on with the code as it was "
+                                  "compiled; compile to run the new text")
+                       .arg(QString::fromStdString(m->Name)));
+    }
     Resume([this] { eq->Continue(); });
 }
 
@@ -652,6 +673,9 @@ void TCodeFrame::Resume(const std::function<void()> &go)
     UpdateCommands();
     try {
         go();
+        // The value of an expression that a breakpoint held, once its run ends.
+        if (eq->Runtime.runstate == rs_idle && eq->ResultType != NTvoid && !stopAsked)
+            output.push_back(eq->ResultString());
     } catch (const std::exception &e) {
         ReportRunError(e);
     }
@@ -715,23 +739,39 @@ void TCodeFrame::ShowSymbols()
 
 void TCodeFrame::DoError(const std::string &err, int a, int b)
 {
-    AddMessage(QString::fromStdString(err));
-    if (Compiling) {
-        // a and b span the token in the module's lines joined by line feeds,
-        // as the editor's text is.
-        QTextCursor cursor(Syneditor->document());
-        cursor.setPosition(std::max(a - 1, 0));
-        cursor.setPosition(std::clamp(b - 1, a - 1, static_cast<int>(Syneditor->document()->characterCount()) - 1),
-                           QTextCursor::KeepAnchor);
-        Syneditor->setTextCursor(cursor);
-        Syneditor->setFocus();
+    if (!Compiling) {
+        AddMessage(QString::fromStdString(err));
+        return;
     }
     Compiling = false;
+    // a and b span the token in bytes of the module's text (UTF-8, lines
+    // joined by line feeds); the editor counts characters, so an Ω or a °
+    // before the token must count once.
+    const std::string &text = eq->Line;
+    const auto characters = [&text](int position) {
+        const auto bytes = static_cast<qsizetype>(std::clamp<std::size_t>(std::max(position - 1, 0), 0, text.size()));
+        return static_cast<int>(QString::fromUtf8(text.data(), bytes).size());
+    };
+    const int first = characters(a);
+    const int last = std::max(first, characters(b));
+    const QTextDocument &doc = *Syneditor->document();
+    const QTextBlock block = doc.findBlock(first);
+    AddMessage(QStringLiteral("%1 at line %2 of module %3")
+                   .arg(QString::fromStdString(err))
+                   .arg(block.blockNumber() + 1)
+                   .arg(QString::fromStdString(ActiveModule->Name)));
+    QTextCursor cursor(Syneditor->document());
+    cursor.setPosition(std::clamp(first, 0, doc.characterCount() - 1));
+    cursor.setPosition(std::clamp(last, cursor.position(), doc.characterCount() - 1), QTextCursor::KeepAnchor);
+    Syneditor->setTextCursor(cursor);
+    Syneditor->setFocus();
 }
 
 // The line number the user sees is the editor's, from 1.
 void TCodeFrame::DoBreakpoint(const std::string &Modname, int Line)
 {
+    // What the run printed before it stopped comes first.
+    ShowOutput();
     AddMessage(QStringLiteral("Break in module %1 at line %2").arg(QString::fromStdString(Modname)).arg(Line + 1));
     Fdebugger.SetState(dsPaused);
     Fdebugger.SetCurrentLine(Line + 1);

@@ -171,6 +171,8 @@ private:
     qelt::Tmodule *ActiveModule = nullptr;
     bool Compiling = false;
     bool stopAsked = false;
+    // The run's Continue said that its module changed while it was paused.
+    bool changeSaid = false;
     int fCurrentLine = -1;
     int lineCount = 1;
     bool settingText = false;

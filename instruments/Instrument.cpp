@@ -114,11 +114,17 @@ void TInstrument::RaiseNoAnswer(bool lost)
     FBlockLeft = 0;
     FUnanswered = !lost;
     const QString asked = FLastCommand.isEmpty() ? QString() : " \"" + FLastCommand + "\"";
-    if (lost)
-        Raise("Instrument \"" + Name + "\" lost its connection while answering" + asked);
     const int ms = FTransport->TimeoutMs();
-    Raise("Instrument \"" + Name + "\" did not answer" + asked +
-          (ms > 0 ? " within " + QString::number(ms) + " ms" : QString()));
+    const QString within = ms > 0 ? " within " + QString::number(ms) + " ms" : QString();
+    // A read that waited with no answer due names what it waited for.
+    const bool due = !FAnswerRead && !FLastCommand.isEmpty();
+    const QString since = FLastCommand.isEmpty() ? QStringLiteral(" (nothing was asked of it)")
+                                                 : " after its answer to" + asked + " (nothing was asked since)";
+    if (lost)
+        Raise("Instrument \"" + Name + "\" lost its connection" + (due ? " while answering" + asked : since));
+    if (!due)
+        Raise("Instrument \"" + Name + "\" sent nothing" + (FLastCommand.isEmpty() ? "" : " more") + within + since);
+    Raise("Instrument \"" + Name + "\" did not answer" + asked + within);
 }
 
 namespace {
@@ -146,6 +152,7 @@ void TInstrument::Write(const QString &Command)
     const TBusyGuard guard = Busy();
     const QByteArray bytes = Command.toLatin1();
     FLastCommand = CommandText(bytes);
+    FAnswerRead = false;
     LogHead(">");
     RemoteLog().Add("SENT: " + QString::number(bytes.size()) + " bytes");
     RemoteLog().AddDump(bytes);
@@ -187,6 +194,9 @@ QString TInstrument::Read()
     // A line read takes what was left of a block the caller's own way.
     FBlockLeft = 0;
     FUnanswered = false;
+    // An empty line is no answer yet (a reader may read on for the value).
+    if (!answer.trimmed().isEmpty())
+        FAnswerRead = true;
     RemoteLog().Add("RECEIVED: " + QString::number(answer.size()) + " bytes");
     RemoteLog().AddDump(answer);
     return QString::fromLatin1(answer);
@@ -223,6 +233,7 @@ void TInstrument::WriteBytes(const char *buffer, int length)
     const TBusyGuard guard = Busy();
     length = qMax(0, length);
     FLastCommand = CommandText(QByteArray(buffer, length));
+    FAnswerRead = false;
     LogHead(">>");
     RemoteLog().AddDump(QByteArray(buffer, length));
     try {

@@ -18,6 +18,10 @@
 // bus, naming the instrument and what it was asked last:
 //   Instrument "SpecAna1" did not answer "TRA?" within 5000 ms
 //   Instrument "SpecAna1" lost its connection while answering "TRA?"
+// and a read after that answer came, with nothing asked since, says what it
+// waited for:
+//   Instrument "SpecAna1" sent nothing more within 5000 ms after its answer
+//   to "TRA?" (nothing was asked since)
 // (the bus's own words go to the remote-control log); the connection is
 // dropped, so the next transfer starts on a fresh one.
 //
@@ -229,6 +233,9 @@ private:
     qint64 FBlockLeft = 0;
     // What the instrument was asked last, as the fault messages name it.
     QString FLastCommand;
+    // A line of answer was read since that command: a read that then times
+    // out waited for more than was asked for, and says so.
+    bool FAnswerRead = false;
 };
 
 // Writes the serial port settings as the "Comport=" value and reads them back;

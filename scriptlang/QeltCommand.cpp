@@ -118,6 +118,7 @@ std::string WordsText(TNumtype type, const std::uint32_t *words)
 void TQeltparser::BeginLine(const std::string &s, TStrings *op)
 {
     output = op;
+    pendingResult = NTvoid;
     Line = s;
     In1 = In2 = 1;
     ln = 0;
@@ -150,8 +151,17 @@ void TQeltparser::execute(const std::string &Eq, TStrings *op)
     const TNumtype type = expression();
     Expect(PTEOF);
     RunLine();
-    if (Runtime.runstate != rs_idle)
+    if (Runtime.runstate != rs_idle) {
+        // Held by a breakpoint: the value comes when the run ends.
+        if (Runtime.runstate == rs_bpstopped)
+            pendingResult = type;
         return;
+    }
+    TakeResult(type);
+}
+
+void TQeltparser::TakeResult(TNumtype type)
+{
     ResultType = type;
     const std::uint32_t *bottom = CommandFrame->stack.data();
     if (IsHeapType(type)) {

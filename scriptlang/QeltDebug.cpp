@@ -169,56 +169,93 @@ void TQeltparser::StepOver(TBreakPoint &bp)
     cell->Proc = nullptr;
 }
 
-void TQeltparser::LeaveBreakpoint(TBreakPoint &bp)
+void TQeltparser::LeaveBreakpoint(TBreakPoint *bp)
 {
     Runtime.Frame = CommandFrame.get();
     ErrorPlace = {};
+    ResultType = NTvoid;
     try {
-        StepOver(bp);
+        // A breakpoint taken away while the run was paused on it (its line
+        // edited, or toggled off) left the word there as it was.
+        if (bp != nullptr)
+            StepOver(*bp);
+        else
+            Runtime.Step();
     } catch (...) {
         ErrorPlace = PlaceOf(CommandFrame->IP);
         AbandonRun();
         throw;
     }
-    if (bp.LineNo >= 0 && bp.LineNo < static_cast<int>(bp.Module->lineinfo.size()))
-        bp.Module->lineinfo[static_cast<std::size_t>(bp.LineNo)].Currentline = false;
+    ClearCurrentLines();
+}
+
+TBreakPoint *TQeltparser::PausedBreakpoint() const
+{
+    if (Breakpoints.CurrentBreakpoint != nullptr)
+        return Breakpoints.CurrentBreakpoint;
+    return Breakpoints.FindByAddress(CommandFrame->IP);
+}
+
+bool TQeltparser::Paused() const { return !running && Runtime.runstate == rs_bpstopped; }
+
+Tmodule *TQeltparser::PausedModule() const { return Paused() ? PlaceOf(CommandFrame->IP).Module : nullptr; }
+
+std::string TQeltparser::WhyNoStep() const
+{
+    if (!Paused())
+        return "No run is paused";
+    const Tmodule *m = PausedModule();
+    if (m != nullptr && !m->Compiled())
+        return "Module " + m->Name +
+               " changed since the paused run was compiled, so its lines no longer match the code: Continue "
+               "runs on with the code as it was compiled, Stop ends the run";
+    return {};
+}
+
+void TQeltparser::EndOfResumedRun(TCell *stop)
+{
+    if (Runtime.runstate == rs_bpstopped) {
+        CheckBreakpoint(stop);
+    } else if (Runtime.runstate == rs_idle && pendingResult != NTvoid) {
+        // An expression whose run a breakpoint held has its value now.
+        TakeResult(pendingResult);
+        pendingResult = NTvoid;
+    }
 }
 
 void TQeltparser::Step()
 {
-    TBreakPoint *bp = Breakpoints.CurrentBreakpoint;
-    if (Runtime.runstate != rs_bpstopped || bp == nullptr)
+    if (!Paused())
         return;
-    Tmodule &m = *bp->Module;
-    const int line = bp->LineNo;
-    LeaveBreakpoint(*bp);
+    if (const std::string why = WhyNoStep(); !why.empty())
+        throw ETrellinError(why);
+    TBreakPoint *bp = PausedBreakpoint();
+    const TCodePlace place = PlaceOf(CommandFrame->IP);
+    Tmodule *m = bp != nullptr ? bp->Module : place.Module;
+    const int line = bp != nullptr ? bp->LineNo : place.Line;
+    LeaveBreakpoint(bp);
     // The next line with code, within the module: after its last one the
     // run goes on to its end.
     int next = -1;
-    for (int k = line + 1; k < static_cast<int>(m.lineinfo.size()) && next < 0; ++k)
-        if (m.getlineinfo(k).Address != nullptr)
+    for (int k = line + 1; m != nullptr && k < static_cast<int>(m->lineinfo.size()) && next < 0; ++k)
+        if (m->getlineinfo(k).Address != nullptr)
             next = k;
-    if (bp->Istemp)
+    if (bp != nullptr && bp->Istemp)
         Breakpoints.ClearBreakPoint(bp);
     Breakpoints.CurrentBreakpoint = nullptr;
     if (next >= 0)
-        Breakpoints.SetBreakpoint(m, next, true);
-    TCell *stop = RunCode(false);
-    if (Runtime.runstate == rs_bpstopped)
-        CheckBreakpoint(stop);
+        Breakpoints.SetBreakpoint(*m, next, true);
+    EndOfResumedRun(RunCode(false));
 }
 
 void TQeltparser::Continue()
 {
-    TBreakPoint *bp = Breakpoints.CurrentBreakpoint;
-    if (Runtime.runstate != rs_bpstopped || bp == nullptr)
+    if (!Paused())
         return;
-    LeaveBreakpoint(*bp);
+    LeaveBreakpoint(PausedBreakpoint());
     Breakpoints.CurrentBreakpoint = nullptr;
     ClearTemporaryBreakpoints();
-    TCell *stop = RunCode(false);
-    if (Runtime.runstate == rs_bpstopped)
-        CheckBreakpoint(stop);
+    EndOfResumedRun(RunCode(false));
 }
 
 TCodePlace TQeltparser::PlaceOf(const TCell *cell) const
@@ -273,6 +310,7 @@ void TQeltparser::StopRun()
 void TQeltparser::EndRun()
 {
     Runtime.runstate = rs_idle;
+    pendingResult = NTvoid;
     Breakpoints.CurrentBreakpoint = nullptr;
     ClearCurrentLines();
     ClearTemporaryBreakpoints();
@@ -281,6 +319,7 @@ void TQeltparser::EndRun()
 
 void TQeltparser::AbandonRun()
 {
+    pendingResult = NTvoid;
     Breakpoints.CurrentBreakpoint = nullptr;
     ClearCurrentLines();
     ClearTemporaryBreakpoints();

@@ -155,10 +155,21 @@ public:
     void ToggleBreakpoint(int line);
     // Reports a stop at the code address.
     void CheckBreakpoint(TCell *Address);
-    // From a breakpoint stop: on to the next source line with code.
+    // From a breakpoint stop: on to the next source line with code. Raises
+    // (the run stays paused) when the paused module changed since it was
+    // compiled: its lines no longer tell where its code is (WhyNoStep).
     void Step();
-    // From a breakpoint stop: on to the next breakpoint or the end.
+    // From a breakpoint stop: on to the next breakpoint or the end, also
+    // when the breakpoint was taken away or its module edited meanwhile
+    // (the code runs as it was compiled). An expression's value, held by
+    // the breakpoint, is in ResultType and ResultVal when the run ends.
     void Continue();
+    // A run stands at a breakpoint.
+    bool Paused() const;
+    // The module whose code the paused run stands in; nullptr when none.
+    Tmodule *PausedModule() const;
+    // Why Step cannot go on from the pause; empty when it can.
+    std::string WhyNoStep() const;
     // Ends the run: at once when paused, at the next yield when running.
     void StopRun();
     bool Running() const { return running; }
@@ -212,8 +223,18 @@ private:
     TCell *RunCode(bool fresh);
     // Executes the word a breakpoint stands on and patches it again.
     void StepOver(TBreakPoint &bp);
-    // Steps over the current breakpoint's word; its line is current no more.
-    void LeaveBreakpoint(TBreakPoint &bp);
+    // Steps over the paused word (under bp, or a plain one when its
+    // breakpoint went); no line is current then.
+    void LeaveBreakpoint(TBreakPoint *bp);
+    // The breakpoint the run is paused on: the current one, or one set at
+    // the paused word since; nullptr when there is none any more.
+    TBreakPoint *PausedBreakpoint() const;
+    // Reports where a resumed run stopped, or takes the value of the
+    // expression it ran when it ended.
+    void EndOfResumedRun(TCell *stop);
+    // The value of type at the bottom of the command stack into ResultVal
+    // (a string's text or a vector's elements, the handle freed).
+    void TakeResult(TNumtype type);
     void EndRun();
     void ClearTemporaryBreakpoints();
     void ClearCurrentLines();
@@ -289,6 +310,8 @@ private:
     int nesting = 0;
     bool running = false;
     bool stopRequested = false;
+    // The type of an expression whose run a breakpoint holds; NTvoid for none.
+    TNumtype pendingResult = NTvoid;
     std::vector<TConstValue> ConstStack;
     std::vector<std::unique_ptr<std::u16string>> StringTable;
     // Choices of tentative compiles by source position, so that nested

@@ -75,6 +75,24 @@ void TShellHost::PageRenamed(TPageFrame *page, const QString &name)
     FForm.UpdateTitle();
 }
 
+void TShellHost::ClosePage(TPageFrame &page)
+{
+    QTabWidget *tabs = FForm.Pages();
+    int index = -1;
+    for (int i = 0; i < tabs->count() && index < 0; ++i)
+        if (tabs->widget(i)->property("frame").value<TPageFrame *>() == &page)
+            index = i;
+    if (page.IsChart()) {
+        FForm.DeleteChartPage(&page);
+    } else if (page.FreedOnClose()) {
+        if (!page.CheckChanged() && index >= 0)
+            FForm.DeletePage(index);
+    } else if (index >= 0) {
+        tabs->setTabVisible(index, false);
+    }
+    FForm.PagesChange();
+}
+
 QString TShellHost::FilePageName(const QString &fileName, const TPageFrame *page)
 {
     return NameForFilePage(FForm, fileName, page);

@@ -17,6 +17,7 @@ public:
     QList<TPageFrame *> ChartPages() override;
     Tdataset *FindDataSet(const QString &name) override;
     void PageRenamed(TPageFrame *page, const QString &name) override;
+    void ClosePage(TPageFrame &page) override;
     QString FilePageName(const QString &fileName, const TPageFrame *page) override;
     void FileUsed(const QString &fileName) override;
     void OpenFile(const QString &fileName) override;

@@ -19,6 +19,7 @@ public:
     QList<TPageFrame *> ChartPages() override { return {}; }
     Tdataset *FindDataSet(const QString &) override { return nullptr; }
     void PageRenamed(TPageFrame *, const QString &) override {}
+    void ClosePage(TPageFrame &) override {}
     void FileUsed(const QString &) override {}
     void OpenFile(const QString &) override { throw ETrellinError("No main window"); }
     QAction *Action(const QString &) override { return nullptr; }
@@ -113,6 +114,20 @@ void TRecordingShell::PageRenamed(TPageFrame *page, const QString &name)
             return;
         }
     Renamed << " -> " + name;
+}
+
+void TRecordingShell::ClosePage(TPageFrame &page)
+{
+    QString name;
+    for (qsizetype k = 0; k < Pages.size(); ++k)
+        if (Pages[k].second == &page) {
+            name = Pages[k].first;
+            Pages.removeAt(k);
+            break;
+        }
+    Closed << name;
+    if (Close)
+        Close(page);
 }
 
 void TRecordingShell::OpenFile(const QString &fileName)

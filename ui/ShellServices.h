@@ -70,6 +70,10 @@ public:
     virtual QList<TPageFrame *> ChartPages() = 0;
     // The page took a new name: its project entry, its tab and its window follow.
     virtual void PageRenamed(TPageFrame *page, const QString &name) = 0;
+    // Closes the page as its tab's close button does: a chart page leaves the
+    // project and is freed. Meant for a page whose work is saved: one with
+    // unsaved changes asks first, and stays when the user cancels.
+    virtual void ClosePage(TPageFrame &page) = 0;
     // What a page of that file is called: the file's name without its
     // folder and last extension, "name (2)" while another page or a project
     // item has that name (page, which may be null, does not count).
@@ -123,11 +127,14 @@ class TRecordingShell : public TShellServices {
 public:
     std::function<TPageFrame *(const QString &name, TpageType kind)> MakePage;
     std::function<void(const QString &fileName)> Open;
+    // Frees a page ClosePage closed; the page is no longer listed either way.
+    std::function<void(TPageFrame &page)> Close;
     QList<std::pair<QString, TPageFrame *>> Pages;
     std::vector<std::unique_ptr<TPageFrame>> Adopted;
     QList<std::pair<QString, Tdataset *>> DataSets;
     QStringList Help;      // topics shown, in order
     QStringList Renamed;   // "old -> new" per rename
+    QStringList Closed;    // the names of the pages closed, in order
     QStringList FilesUsed; // in order
     QStringList Opened;
     QStringList Lines[3];  // by TMessageList
@@ -143,6 +150,7 @@ public:
     QList<TPageFrame *> ChartPages() override;
     Tdataset *FindDataSet(const QString &name) override;
     void PageRenamed(TPageFrame *page, const QString &name) override;
+    void ClosePage(TPageFrame &page) override;
     void FileUsed(const QString &fileName) override { FilesUsed << fileName; }
     void OpenFile(const QString &fileName) override;
     QAction *Action(const QString &) override { return nullptr; }

@@ -67,10 +67,8 @@ void TLiveCapture::Draw(const TCapturedTrace &t)
     int curve = page.Findcurve(LiveCurve);
     if (curve < 0) {
         curve = page.AddCurve(LiveCurve, QString());
-        if (TXYchart *chart = page.XY(); chart && page.Curvecount() > 1) {
-            chart->SetXmin(std::min(chart->Xmin(), t.points.front().x / divisor));
-            chart->SetXmax(std::max(chart->Xmax(), t.points.back().x / divisor));
-        }
+        if (page.XY() && page.Curvecount() > 1)
+            WidenTraceAxes(page, t);
     } else {
         page.Clearcurve(curve);
     }

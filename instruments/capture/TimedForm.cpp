@@ -201,9 +201,12 @@ void TTimedForm::Populatelist()
 
 void TTimedForm::InstListChange()
 {
+    // The function chosen stays while the new list offers it (the dialog
+    // reopened on the same instrument, or another of its kind).
+    const QString chosen = MeasDrpDwn->currentText();
     MeasDrpDwn->clear();
     MeasDrpDwn->addItems(TimedFunctions(FindInstrument(InstList->currentText())));
-    MeasDrpDwn->setCurrentIndex(0);
+    MeasDrpDwn->setCurrentIndex(std::max(0, MeasDrpDwn->findText(chosen)));
     PlotType->setEnabled(qobject_cast<const TVNA *>(FindInstrument(InstList->currentText())));
     ShowState();
 }

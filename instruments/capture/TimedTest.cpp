@@ -162,12 +162,39 @@ qint64 TTimedTest::NextTickInMs() const
 
 void TTimedTest::Schedule(qint64 ms) { FTimer.start(int(std::clamp<qint64>(ms, 0, TimerSliceMs))); }
 
+qint64 TTimedTest::StopDue() const
+{
+    if (!FSettings.stopAfter || FSettings.stopUnits == TTimedUnit::Captures)
+        return -1;
+    const double ms = std::ceil(FSettings.stopTime * UnitSeconds(FSettings.stopUnits) * 1000);
+    return std::isfinite(ms) && ms < 1e15 ? qint64(std::max(ms, 0.0)) : -1;
+}
+
+bool TTimedTest::PastStopTime() const
+{
+    const qint64 stop = StopDue();
+    return stop >= 0 && FStartTime.msecsTo(Now()) > stop;
+}
+
+void TTimedTest::ScheduleNext()
+{
+    qint64 due = FNextDue;
+    if (const qint64 stop = StopDue(); stop >= 0)
+        due = std::min(due, stop);
+    Schedule(due - FClock.elapsed());
+}
+
 void TTimedTest::TimerShot()
 {
     if (!FRunning)
         return;
-    if (const qint64 left = NextTickInMs(); left > 0 && !FDeferred) {
-        Schedule(left);
+    // The test ends at its stop time, not at the first tick after it.
+    if (const qint64 stop = StopDue(); stop >= 0 && FClock.elapsed() >= stop && !FDeferred) {
+        Stop();
+        return;
+    }
+    if (NextTickInMs() > 0 && !FDeferred) {
+        ScheduleNext();
         return;
     }
     Tick();
@@ -198,7 +225,7 @@ void TTimedTest::Start(TInstrument &inst, const TTimedSettings &settings)
     FNextDue = interval;
     FRunning = true;
     FDeferred = false;
-    Schedule(interval);
+    ScheduleNext();
     emit RunningChanged(true);
     if (settings.startNow)
         Tick();
@@ -208,7 +235,8 @@ void TTimedTest::Tick()
 {
     if (FInTick || !FRunning)
         return; // ticks never overlap
-    if (ShellServices().AbortRequested() || !FInst) {
+    // A tick due after the stop time (late, or driven by hand) reads nothing.
+    if (ShellServices().AbortRequested() || !FInst || PastStopTime()) {
         End({});
         return;
     }
@@ -236,7 +264,7 @@ void TTimedTest::Tick()
             if (FSettings.stopUnits == TTimedUnit::Captures)
                 stop = FCount >= std::lround(FSettings.stopTime);
             else
-                stop = FStartTime.secsTo(Now()) >= FSettings.stopTime * UnitSeconds(FSettings.stopUnits);
+                stop = StopDue() >= 0 && FStartTime.msecsTo(Now()) >= StopDue();
         }
     } catch (const EBusStopped &) {
         stop = true;
@@ -254,7 +282,7 @@ void TTimedTest::Tick()
     const qint64 now = FClock.elapsed();
     if (FNextDue <= now)
         FNextDue += ((now - FNextDue) / FInterval + 1) * FInterval;
-    Schedule(FNextDue - now);
+    ScheduleNext();
 }
 
 void TTimedTest::NewPage(TgraphType kind)
@@ -294,7 +322,8 @@ void TTimedTest::CaptureReading()
     if (!FPage && dmm)
         dmm->SetMeasType(TMtype(FSettings.function));
     // Read before the page is touched: the user may close it while the meter answers.
-    const double value = dmm ? dmm->Readval() : qobject_cast<TPowerMeter *>(FInst)->ReadPower(0);
+    // A power meter's reading is averaged until two consecutive ones agree.
+    const double value = dmm ? dmm->Readval() : PowerMeterReadAverage(*FInst, 0);
     if (!FPage) {
         NewPage(gtXY);
         TXYchart &chart = *FPage->XY();
@@ -388,13 +417,18 @@ void TTimedTest::FinishPage(const QString &extension)
             !QFileInfo::exists(FSettings.folder))
             ForceFolder(FSettings.folder);
         FSaved << page->SaveToFile(FreeFileName(FSettings.folder, "TM_" + StampForFileName(Stamp()), extension));
-        if (FSettings.closeChart)
-            page->SetModified(false);
     } catch (const std::exception &e) {
         // The page stays open with its curves, marked changed, for a save by
         // hand; the test goes on, since the next pages may be saved elsewhere.
         AddErrorLine("Timed measurement: the page \"" + page->Caption + "\" was not saved: " +
                      QString::fromStdString(e.what()));
+        return;
+    }
+    // Saved, the page goes: a run overnight would otherwise keep every page
+    // it made, and the memory each holds.
+    if (FSettings.closeChart) {
+        page->SetModified(false);
+        ShellServices().ClosePage(*page);
     }
 }
 

@@ -8,12 +8,14 @@
 // over the seconds since the start ("Signal v Time"). A page that holds its
 // captures per chart (a signal curve or a meter's readings: that many
 // points) is saved to the chosen folder as "TM_" + time stamp + ".pmy" (a
-// Smith page ".wqd") and the next tick opens a new page; a page that cannot be saved stays open,
-// changed, its failure listed with the errors, and the test goes on. The
-// default folder is made when it is missing. The test runs on a timer:
-// each tick's bus waits keep the window responsive, and ticks never
-// overlap. It ends by its stop condition, Stop, the shell's stop flag (seen
-// at the next tick) or an instrument error; the pages made so far stay.
+// Smith page ".wqd"), closed when closeChart is set, and the next tick
+// opens a new page; a page that cannot be saved stays open, changed, its
+// failure listed with the errors, and the test goes on. The default folder
+// is made when it is missing. A power meter's reading is its averaged read.
+// The test runs on a timer: each tick's bus waits keep the window
+// responsive, and ticks never overlap. It ends by its stop condition (a
+// time: at that time, with no tick after it), Stop, the shell's stop flag
+// (seen at the next tick) or an instrument error; the pages not closed stay.
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -114,6 +116,12 @@ private:
     void End(const QString &error);
     // Sets the timer for the next tick, or a slice of the way there.
     void Schedule(qint64 ms);
+    // The timer for the next tick or the stop time, whichever comes first.
+    void ScheduleNext();
+    // The stop time in milliseconds from the start; -1 when the test stops
+    // by its captures or never.
+    qint64 StopDue() const;
+    bool PastStopTime() const;
     void TimerShot();
 
     // Single shot: an interval longer than the timer's int milliseconds

@@ -57,7 +57,24 @@ struct TTraceSource {
     bool decibels;
     // The scale of the instrument's screen; none for a meter without one.
     std::function<TScreenScale()> screen;
+    // The unit of a trace's values (the trace counted from 1).
+    std::function<QString(int trace)> unit;
 };
+
+// A noise-figure meter's traces: gain, noise figure, noise factor, effective temperature.
+QString NoiseTraceUnit(int trace)
+{
+    static const char *const units[] = {"dB", "dB", "", "K"};
+    return trace >= 1 && trace <= 4 ? QLatin1String(units[trace - 1]) : QString();
+}
+
+// A scope's vertical unit as it reports it (quoted by some), volts when it reports none.
+QString ScopeUnit(const TOscilloscope &os)
+{
+    QString unit = os.VertUnits().trimmed();
+    unit.remove(u'"');
+    return unit.isEmpty() ? QStringLiteral("V") : unit;
+}
 
 std::optional<TTraceSource> SourceOf(TInstrument *inst)
 {
@@ -72,7 +89,8 @@ std::optional<TTraceSource> SourceOf(TInstrument *inst)
                             sa->GetTraceNames(),
                             "Freq ",
                             true,
-                            [sa] { return LevelScale(sa->GetLevel(), sa->GetVertRes()); }};
+                            [sa] { return LevelScale(sa->GetLevel(), sa->GetVertRes()); },
+                            [](int) { return QStringLiteral("dBm"); }};
     if (auto *sc = qobject_cast<TScalar *>(inst))
         return TTraceSource{*sc,
                             [sc] { sc->SingleSweep(); },
@@ -83,7 +101,8 @@ std::optional<TTraceSource> SourceOf(TInstrument *inst)
                             sc->GetTraceNames(),
                             "Freq ",
                             true,
-                            [sc] { return LevelScale(sc->GetRefLevel(), sc->GetVertRes()); }};
+                            [sc] { return LevelScale(sc->GetRefLevel(), sc->GetVertRes()); },
+                            [](int) { return QStringLiteral("dB"); }};
     if (auto *nf = qobject_cast<TNFmeter *>(inst))
         return TTraceSource{*nf,
                             [nf] { nf->SingleSweep(); },
@@ -94,7 +113,8 @@ std::optional<TTraceSource> SourceOf(TInstrument *inst)
                             nf->GetTraceNames(),
                             "Freq ",
                             false,
-                            {}};
+                            {},
+                            NoiseTraceUnit};
     if (auto *os = qobject_cast<TOscilloscope *>(inst))
         return TTraceSource{*os,
                             [os] { os->SingleSweep(); },
@@ -105,7 +125,8 @@ std::optional<TTraceSource> SourceOf(TInstrument *inst)
                             os->GetTraceNames(),
                             "Time ",
                             false,
-                            [os] { return ScopeScale(os->GetVertScale(), os->GetVertPos()); }};
+                            [os] { return ScopeScale(os->GetVertScale(), os->GetVertPos()); },
+                            [os](int) { return ScopeUnit(*os); }};
     return std::nullopt;
 }
 
@@ -208,6 +229,7 @@ TCapturedTrace ReadCaptureTrace(TInstrument &inst, int trace, TTraceRead how)
     TCapturedTrace t;
     t.xTitle = QLatin1String(source->xTitle);
     t.baseUnit = t.xTitle == QLatin1String("Time ") ? QStringLiteral("S") : QStringLiteral("Hz");
+    t.yUnit = source->unit(trace);
     double reference = 0;
     TScreenScale screen;
     {
@@ -275,6 +297,24 @@ void SetupTraceAxes(TChartFrame &page, const TCapturedTrace &t)
     chart.SetXmax(t.points.back().x / divisor);
     chart.SetLYmax(t.top);
     chart.SetLYmin(t.bottom);
+    chart.LeftUnits = t.yUnit;
+}
+
+void WidenTraceAxes(TChartFrame &page, const TCapturedTrace &t)
+{
+    TXYchart &chart = *page.XY();
+    const double divisor = CaptureXDivisor(page);
+    chart.SetXmin(std::min(chart.Xmin(), t.points.front().x / divisor));
+    chart.SetXmax(std::max(chart.Xmax(), t.points.back().x / divisor));
+    double low = t.bottom, high = t.top;
+    for (const Tfpoint &p : t.points) {
+        low = std::min(low, p.y);
+        high = std::max(high, p.y);
+    }
+    chart.SetLYmin(std::min(chart.LYmin(), low));
+    chart.SetLYmax(std::max(chart.LYmax(), high));
+    if (chart.LeftUnits.isEmpty())
+        chart.LeftUnits = t.yUnit;
 }
 
 namespace {
@@ -315,9 +355,11 @@ TChartFrame *TraceCapturePage(const TCapturedTrace &t)
 {
     // A time trace on a frequency page (or the other way round) would be
     // drawn against the wrong axis: it gets a page of its own.
+    // A trace of another unit would be read against the wrong scale: a
+    // spectrum in dBm on a scalar page's dB.
     TChartFrame *active = CaptureHost().ActiveChart();
     if (active && active->XY() && active->Caption.contains(QLatin1String("Trace Capture")) &&
-        active->XY()->XTitle == t.xTitle)
+        active->XY()->XTitle == t.xTitle && active->XY()->LeftUnits == t.yUnit)
         return active;
     TChartFrame *page = AddChart(QStringLiteral("Trace Capture"), gtXY);
     SetupTraceAxes(*page, t);
@@ -334,12 +376,18 @@ TChartFrame *DrawSnapshot(TChartFrame *page, const TCapturedTrace &t)
         page = TraceCapturePage(t);
     if (!page->XY())
         throw ETrellinError(("The page \"" + page->Caption + "\" is no XY chart").toStdString());
-    TXYchart &chart = *page->XY();
+    // A page chosen for the trace that reads its values in another unit
+    // would show it against the wrong scale.
+    if (const QString units = page->XY()->LeftUnits; page->Curvecount() > 0 && !units.isEmpty() && units != t.yUnit)
+        throw ETrellinError(("The trace is in " + (t.yUnit.isEmpty() ? QStringLiteral("no unit") : t.yUnit) +
+                             " and the page \"" + page->Caption + "\" in " + units +
+                             ": capture it onto a page of its own (Single Shot)")
+                                .toStdString());
+    if (page->Curvecount() > 0)
+        WidenTraceAxes(*page, t);
+    else
+        SetupTraceAxes(*page, t);
     const double divisor = CaptureXDivisor(*page);
-    if (page->Curvecount() > 0) {
-        chart.SetXmin(std::min(chart.Xmin(), t.points.front().x / divisor));
-        chart.SetXmax(std::max(chart.Xmax(), t.points.back().x / divisor));
-    }
     const QString name = (t.zeroSpan ? "Zspan" : "Trace") + QString::number(page->Curvecount());
     const int curve = page->AddCurve(name, QString());
     for (const Tfpoint &p : t.points)

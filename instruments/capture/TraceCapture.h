@@ -9,8 +9,10 @@
 // before it); a trace whose first and last x are equal (zero span) is drawn
 // over its point numbers as "Zspan<n>". The instrument is returned to
 // continuous sweep and local control after each capture, however it ended.
-// A trace of another x quantity than the active capture page's (a scope's
-// time trace while a spectrum page is active) goes to a new page.
+// A trace of another x quantity or another y unit than the active capture
+// page's (a scope's time trace while a spectrum page is active, a spectrum
+// in dBm while a scalar page in dB is) goes to a new page; a trace joining a
+// page widens its axes to hold it, so that no trace lies outside the plot.
 
 #include "data/XYdata.h"
 
@@ -44,6 +46,8 @@ struct TCapturedTrace {
     double top = 0, bottom = 0;
     QString xTitle;   // "Freq " or "Time "
     QString baseUnit; // "Hz" or "S"
+    // The unit of the values: "dBm", "dB", "V", "K", or none (a noise factor).
+    QString yUnit;
     // A spectrum analyser's settings at the capture, read when the options'
     // annotation boxes ask for them (NaN: not read).
     double vbw = std::numeric_limits<double>::quiet_NaN(), rbw = vbw, atten = vbw;
@@ -78,9 +82,12 @@ std::pair<double, QString> CaptureXScale(double first, double last, const QStrin
 double CaptureXDivisor(const TChartFrame &page);
 // Sets an XY page's x axis and left scale for a trace: title, unit, range.
 void SetupTraceAxes(TChartFrame &page, const TCapturedTrace &t);
+// Widens the axes of a page that holds curves to hold the trace too: its
+// x range, and its left scale to the trace's scale and values.
+void WidenTraceAxes(TChartFrame &page, const TCapturedTrace &t);
 // The active "Trace Capture" page when it holds traces of the same x
-// quantity (frequency or time), or a new one set up for the trace, with the
-// annotation the options ask for.
+// quantity (frequency or time) and y unit, or a new one set up for the
+// trace, with the annotation the options ask for.
 TChartFrame *TraceCapturePage(const TCapturedTrace &t);
 // The instrument back at its front panel; a failure there is not reported
 // (the capture's own error, or none, is what the user needs to see).

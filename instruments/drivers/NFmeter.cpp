@@ -179,7 +179,26 @@ void TNFmeter::SetPoints(int n)
 
 void TNFmeter::SingleSweep() { Run(Commands().single); }
 void TNFmeter::Cont() { Run(Commands().cont); }
-void TNFmeter::TakeSweep() { Run(Commands().takeSweep); }
+void TNFmeter::TakeSweep()
+{
+    Run(Commands().takeSweep);
+    if (const auto answer = Commands().takeSweepAnswer)
+        ReadingReplies([&] { answer(*this); });
+}
+
+void TNFmeter::ReadingReplies(const std::function<void()> &read)
+{
+    try {
+        read();
+    } catch (const ETrellinError &) {
+        // A reply that made no sense may have left more behind, and the
+        // settings read on the way may be misread ones: the next capture
+        // clears the bus and asks for them again.
+        NoteFault();
+        Invalidate();
+        throw;
+    }
+}
 void TNFmeter::Calibrate() { Run(Commands().calibrate); }
 void TNFmeter::SetNoiseSourceOn(bool on) { Run(on ? Commands().noiseOn : Commands().noiseOff); }
 
@@ -193,5 +212,5 @@ void TNFmeter::Getscreen(int trace)
 {
     Screen->Clear();
     if (const auto read = Commands().trace)
-        read(*this, trace);
+        ReadingReplies([&] { read(*this, trace); });
 }

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 struct TNfCommands;
@@ -89,6 +90,9 @@ private:
     void SetCached(double &cache, double value, const TNfSetting &s);
     // The HP 8970's answer to code: "H1" and the code, the number before the first comma.
     double QueryHP8970(const QString &code);
+    // Runs a read of replies; after a failure the next command clears the
+    // bus and the cached settings are asked for again.
+    void ReadingReplies(const std::function<void()> &read);
 
     double Fstart = 0;
     double Fstop = 0;

@@ -32,6 +32,10 @@ struct TNfCommands {
     const char *average = "";
     const char *vertRes = "";
     const char *single = "", *cont = "", *takeSweep = "";
+    // The reader of the answer the sweep's trigger sends, for a model that
+    // answers it (the HP 8970B measures): left unread, that answer would be
+    // taken for the next query's.
+    void (*takeSweepAnswer)(TNFmeter &) = nullptr;
     const char *noiseOn = "", *noiseOff = "";
     // By TNtype.
     std::array<const char *, 4> noiseType{"", "", "", ""};

@@ -21,6 +21,17 @@ struct TNfFamilies {
 
     // ---- HP 8970B: point by point, each frequency set and measured.
 
+    // A measurement "frequency,A,B": A and B.
+    static std::pair<QString, QString> Hp8970Values(const QString &reply)
+    {
+        if (reply.count(u',') < 2)
+            TraceReadError("the meter's reply \"" + reply.left(40) + "\" holds no two values");
+        return {reply.section(u',', 1, 1), reply.section(u',', 2)};
+    }
+
+    // The trigger's measurement, checked and dropped.
+    static void Hp8970TriggerAnswer(TNFmeter &m) { Hp8970Values(m.Read()); }
+
     static void Hp8970Trace(TNFmeter &m, int trace)
     {
         const double step = m.QueryHP8970(QStringLiteral("SSEN"));
@@ -39,10 +50,7 @@ struct TNfFamilies {
             const double f = start + step * i;
             m.Write("FR" + QString::number(std::nearbyint(f / 1e6), 'f', 0) + "MZ");
             m.Write(QStringLiteral("T2"));
-            const QString reply = m.Read();
-            if (reply.count(u',') < 2)
-                TraceReadError("the meter's reply \"" + reply.left(40) + "\" holds no two values");
-            const QString a = reply.section(u',', 1, 1), b = reply.section(u',', 2);
+            const auto [a, b] = Hp8970Values(m.Read());
             m.Screen->Add(f, trace == 1 ? ReplyNumber(a) : double(float(ReplyNumber(b))));
         }
     }
@@ -59,6 +67,7 @@ struct TNfFamilies {
         c.single = "T1";
         c.cont = "T0";
         c.takeSweep = "T2";
+        c.takeSweepAnswer = Hp8970TriggerAnswer;
         c.noiseOn = "N6";
         c.noiseOff = "N5";
         c.noiseType = {"", "N0", "N1", "N4"};

@@ -185,6 +185,10 @@ TEST(MeasureCalc, UserEquationReadsItsLettersBetweenTheirPoints)
     bad.Line = "2 * (X + ";
     u.equation = &bad;
     EXPECT_EQ(ErrorOf(u), "Equation Equation2: Undefined item at position 10");
+    // Positions count characters: the Γ of a letter's name before the fault counts once (it counted its bytes).
+    bad.Vars.push_back({"\u0393in", NTcomplex, &a, "S21"});
+    bad.Line = "'\u0393in' * (X + ";
+    EXPECT_EQ(ErrorOf(u), "Equation Equation2: Undefined item at position 14");
 }
 
 TEST(MeasureCalc, EquationBlockRoundTrip)

@@ -224,7 +224,7 @@ TEST(CodePage, CompileErrorsSelectTheFaultyText)
     TShownPage shown("Proc p\n  x := 1 +\nEndProc");
     TCodeFrame &page = shown.page;
     Click(page, QStringLiteral("Compile"));
-    EXPECT_EQ(page.Messages().last(), QStringLiteral("Undefined item"));
+    EXPECT_EQ(page.Messages().last(), QStringLiteral("Undefined item at line 3 of module Module1"));
     EXPECT_EQ(page.Editor()->textCursor().selectedText(), QStringLiteral("EndProc"));
 }
 
@@ -818,3 +818,150 @@ TEST(CodePage, TheExampleModuleSaysWhenAMarkerIsBeyondTheData)
 }
 
 } // namespace
+
+namespace {
+
+// Lines from..to (1-based) of the editor deleted and typed again: the
+// breakpoint lines among them go, as the user's edit takes them.
+void RetypeLines(TCodeFrame &page, int from, int to)
+{
+    QTextDocument &doc = *page.Editor()->document();
+    QTextCursor cursor(doc.findBlockByNumber(from - 1));
+    cursor.movePosition(QTextCursor::StartOfBlock);
+    QTextCursor end(doc.findBlockByNumber(to - 1));
+    end.movePosition(QTextCursor::EndOfBlock);
+    cursor.setPosition(end.position(), QTextCursor::KeepAnchor);
+    const QString text = cursor.selectedText().replace(QChar::ParagraphSeparator, u'\n');
+    cursor.removeSelectedText();
+    cursor.insertText(text);
+}
+
+bool Enabled(TCodeFrame &page, const char *button) { return Button(page, QString::fromLatin1(button))->isEnabled(); }
+
+} // namespace
+
+// Paused at a breakpoint, the lines around it typed again, Continue showed
+// "Program is running" for ever with Step and Continue greyed (the pause's
+// breakpoint had gone with its line). Continue now goes on with the code as
+// compiled and says so; Step says why it cannot; a breakpoint taken off the
+// paused line lets both go on.
+TEST(CodePage, AfterAnEditAtABreakpointContinueGoesOnAndStepSaysWhyNot)
+{
+    struct TCase {
+        const char *name;
+        bool edit; // the lines retyped, else the breakpoint clicked off
+    };
+    for (const TCase &c : {TCase{"lines retyped", true}, TCase{"breakpoint taken off", false}}) {
+        SCOPED_TRACE(c.name);
+        TShownPage shown(LoopText);
+        TCodeFrame &page = shown.page;
+        TWatchdog watchdog(page);
+        ClickGutter(page, 4);
+        Click(page, QStringLiteral("Compile"));
+        Enter(page, QStringLiteral("count(3)"));
+        ASSERT_EQ(page.Debugger().State(), dsPaused);
+        ASSERT_EQ(page.CurrentLine(), 4);
+        if (c.edit)
+            RetypeLines(page, 3, 5);
+        else
+            ClickGutter(page, 4);
+
+        Click(page, QStringLiteral("Step"));
+        EXPECT_EQ(page.Debugger().State(), dsPaused);
+        if (c.edit) {
+            EXPECT_EQ(page.Messages().last(),
+                      "Module Module1 changed since the paused run was compiled, so its lines no longer match the "
+                      "code: Continue runs on with the code as it was compiled, Stop ends the run");
+        } else {
+            EXPECT_EQ(page.CurrentLine(), 5);
+        }
+        EXPECT_TRUE(Enabled(page, "Step"));
+        EXPECT_TRUE(Enabled(page, "Continue"));
+
+        Click(page, QStringLiteral("Continue"));
+        EXPECT_FALSE(watchdog.fired);
+        EXPECT_EQ(page.Debugger().State(), dsStopped);
+        EXPECT_EQ(page.StatusText(), QStringLiteral(" Ready"));
+        EXPECT_EQ(page.Messages().last(), QStringLiteral("total 6"));
+        if (c.edit) {
+            EXPECT_TRUE(page.Messages().contains(
+                "Module Module1 changed while the run was paused: it goes on with the code as it was compiled; "
+                "compile to run the new text"));
+        }
+        EXPECT_TRUE(Enabled(page, "Run"));
+        // The edited text compiles and runs.
+        Enter(page, QStringLiteral("count(4)"));
+        EXPECT_EQ(page.Messages().last(), QStringLiteral("total 10"));
+    }
+}
+
+// A compile error's mark moved one character on for each non-ASCII
+// character before it (30 Ω in a comment selected the whole module), and
+// the message named no line: the mark is on the faulty token, and the
+// message says its line.
+TEST(CodePage, CompileErrorsAreMarkedAtTheirCharacterAndNameTheirLine)
+{
+    struct TCase {
+        const char *name, *text, *selected;
+        int line;
+    };
+    const TCase cases[] = {
+        {"Ω ° Γ ä in a comment", "\\\\ Z = 50 \u03A9 at 30\u00B0, \u0393 and \u00E4\nProc p\n  x := 1 +\nEndProc", "EndProc", 4},
+        {"thirty Ω", "\\\\ \u03A9\u03A9\u03A9\u03A9\u03A9\u03A9\u03A9\u03A9\u03A9\u03A9\u03A9\u03A9\u03A9\u03A9\u03A9"
+                     "\u03A9\u03A9\u03A9\u03A9\u03A9\u03A9\u03A9\u03A9\u03A9\u03A9\u03A9\u03A9\u03A9\u03A9\u03A9\n"
+                     "Proc p\n  x := 1 +\nEndProc",
+         "EndProc", 4},
+        {"in a string on the line", "Proc p\n  s := \"\u03A9\u00E4\" + 1 * ;\nEndProc", ";", 2},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        TCodeFrame page(nullptr, QStringLiteral("Code1"));
+        page.Editor()->setPlainText(QString::fromUtf8(c.text));
+        EXPECT_FALSE(page.Compile());
+        const QString message = page.Messages().last();
+        EXPECT_TRUE(message.endsWith(QStringLiteral(" at line %1 of module Module1").arg(c.line)))
+            << message.toStdString();
+        const QTextCursor mark = page.Editor()->textCursor();
+        EXPECT_EQ(mark.selectedText(), QString::fromUtf8(c.selected));
+        EXPECT_EQ(mark.blockNumber() + 1, c.line);
+    }
+}
+
+// A run that stopped at a breakpoint showed "Break in module ..." above what
+// the line before it printed, and an expression that passed a breakpoint
+// printed nothing when its run ended: the lines come in the order they
+// happened, and the value at the end.
+TEST(CodePage, OutputInTheOrderItHappenedAndAnExpressionsValueAfterABreakpoint)
+{
+    TShownPage shown("Func Fact(n: Int): Int\n"
+                     "  Print(\"in \" + ItoA(n));\n"
+                     "  if n < 2 then result := 1 else result := n * Fact(n - 1)\n"
+                     "EndProc");
+    TCodeFrame &page = shown.page;
+    TWatchdog watchdog(page);
+    Click(page, QStringLiteral("Compile"));
+    Enter(page, QStringLiteral("Fact(5) + 1"));
+    EXPECT_EQ(page.Messages().last(), QStringLiteral("121"));
+    ClickGutter(page, 3);
+    const qsizetype before = page.Messages().size();
+    Enter(page, QStringLiteral("Fact(2) + 1"));
+    EXPECT_EQ(page.Messages().mid(before),
+              (QStringList{"> Fact(2) + 1", "in 2", "Break in module Module1 at line 3"}));
+    Click(page, QStringLiteral("Continue"));
+    EXPECT_EQ(page.Messages().mid(before + 3), (QStringList{"in 1", "Break in module Module1 at line 3"}));
+    Click(page, QStringLiteral("Continue"));
+    EXPECT_EQ(page.Messages().mid(before + 5), QStringList{"3"});
+    EXPECT_EQ(page.Debugger().State(), dsStopped);
+    // Stepped to its end, the same.
+    Enter(page, QStringLiteral("Fact(1) * 7"));
+    ASSERT_EQ(page.Debugger().State(), dsPaused);
+    for (int k = 0; k < 5 && page.Debugger().State() == dsPaused; ++k)
+        Click(page, QStringLiteral("Step"));
+    EXPECT_EQ(page.Debugger().State(), dsStopped);
+    EXPECT_EQ(page.Messages().last(), QStringLiteral("7"));
+    // A stopped run prints no value.
+    Enter(page, QStringLiteral("Fact(1) * 9"));
+    Click(page, QStringLiteral("Stop"));
+    EXPECT_EQ(page.Messages().last(), QStringLiteral("Stopped"));
+    EXPECT_FALSE(watchdog.fired);
+}

@@ -1,7 +1,8 @@
 #pragma once
 // The main window as the capture routines see it: the instruments and the
-// box's choice, chart pages made on request (the last one made is active),
-// data sets added, modal dialogs answered by the test, help topics asked.
+// box's choice, chart pages made on request (the last one made is active)
+// and freed when closed, data sets added, modal dialogs answered by the
+// test, help topics asked.
 
 #include "data/TouchstoneFile.h"
 #include "instruments/Instrument.h"
@@ -33,6 +34,12 @@ public:
             pages.push_back(std::make_unique<TChartFrame>(nullptr, unique, kind == ptsmith ? gtSmith : gtXY));
             active = pages.back().get();
             return active;
+        };
+        // A page closed goes, as the main window frees it.
+        Close = [this](TPageFrame &page) {
+            if (active == &page)
+                active = nullptr;
+            std::erase_if(pages, [&](const auto &p) { return p.get() == &page; });
         };
     }
 

@@ -80,3 +80,27 @@ TEST(CommunicateForm, QueryWriteAndReadGoThroughTheDriversBus)
     EXPECT_TRUE(window.Memo1->toPlainText().contains("SENT: 5 bytes"));
     EXPECT_TRUE(window.Memo1->toPlainText().contains("READ_ERROR: "));
 }
+
+// Read with nothing pending after "*IDN?" was answered said the analyser
+// "did not answer "*IDN?"", a query already answered: it names what the
+// read waited for.
+TEST(CommunicateForm, AReadWithNothingPendingSaysWhatItWaitedFor)
+{
+    TSaBench bench(HPESA, 300);
+    TSimSpecAna analyser(bench.sim, TSimSaDialect::Esa);
+    bench.sa.Name = "SpecAna1";
+    TCommunicateForm form;
+    form.Inst = &bench.sa;
+    form.QueryButton->click();
+    EXPECT_EQ(form.Memo1->toPlainText(), "Vorn,SIMSA,0,1.0");
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    form.ReadButton->click();
+    EXPECT_EQ(prompt.shown, QStringList{"Instrument \"SpecAna1\" sent nothing more within 300 ms after its answer to "
+                                        "\"*IDN?\" (nothing was asked since)"});
+    // A command that goes unanswered is named as before.
+    form.Command->setEditText("NOREPLY?");
+    form.QueryButton->click();
+    EXPECT_EQ(prompt.shown.value(1), "Instrument \"SpecAna1\" did not answer \"NOREPLY?\" within 300 ms");
+    EXPECT_EQ(form.Memo1->toPlainText(), "Vorn,SIMSA,0,1.0");
+}

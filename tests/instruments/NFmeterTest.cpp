@@ -1,11 +1,14 @@
 // The noise-figure meter driver against the simulated meters: each model's
 // words and frequency units, the HP 8970B's point-by-point trace, the
 // HP 8972's one-reply sweep, and replies that end in a clear error.
+#include "CaptureTestHost.h"
 #include "InstrumentTestSupport.h"
 #include "SimFault.h"
 #include "SimNfMeter.h"
 #include "SimServer.h"
+#include "charts/XYchart.h"
 #include "instruments/bus/LANSocket.h"
+#include "instruments/capture/TraceCapture.h"
 #include "instruments/drivers/NFmeter.h"
 
 #include <QElapsedTimer>
@@ -173,4 +176,47 @@ TEST(NFmeter, SilenceAShortReplyAndGarbageEndInAClearErrorWithinTheTimeout)
             EXPECT_TRUE(b.fault.Struck());
             EXPECT_EQ(b.nf.Query("*IDN?"), "Vorn,SIM4882,0,1.0");
         }
+}
+
+// Single Shot on the HP 8970B: its trigger's measurement was never read, so
+// each answer after it was taken for the next question ("the sweep gives 0
+// points", and a second try read the first's leftovers). Both models now
+// capture the simulator's noise figure, shot after shot; after a reply of
+// two lines where one was due, the next shot starts clean.
+TEST(NFmeter, SingleShotCapturesTheNoiseFigureAndStartsCleanAfterABadReply)
+{
+    for (TNFMtype m : {HP8970, HP8972}) {
+        SCOPED_TRACE(int(m));
+        TNfBench b(m, 500);
+        TSimNfMeter meter(b.sim, m == HP8970 ? TSimNfDialect::Hp8970 : TSimNfDialect::Hp8972);
+        meter.SetSweep(10e6, 1510e6, 150e6, 11);
+        b.nf.Name = "NF1";
+        TTestHost host;
+        host.list = {&b.nf};
+        host.boxName = "NF1";
+        TCaptureHostScope scope(&host);
+        const auto expectNoiseFigure = [&](const TChartFrame &page, int curve) {
+            const Tcurve &c = *page.XY()->Getcurve(curve);
+            ASSERT_EQ(c.Points.count(), 11);
+            for (int i = 0; i < 11; ++i) {
+                const double f = 10e6 + 150e6 * i;
+                EXPECT_NEAR(c.Points.get(i).x, f / 1e9, 1e-9) << i;
+                EXPECT_NEAR(c.Points.get(i).y, TSimNfMeter::NoiseFigure(f), 1e-6) << i;
+            }
+        };
+        TChartFrame *page = nullptr;
+        ASSERT_TRUE(ErrorOf([&] { page = CaptureSingleShot(2); }).isEmpty());
+        ASSERT_NE(page, nullptr);
+        expectNoiseFigure(*page, 0);
+        EXPECT_EQ(page->XY()->LeftUnits, "dB");
+        EXPECT_EQ(CaptureSingleShot(2), page);
+        expectNoiseFigure(*page, 1);
+
+        b.fault.Arm(TSimFaultMode::StrayLine, m == HP8970 ? "T2" : ":FETCH:CORR:NFIG?");
+        EXPECT_FALSE(ErrorOf([&] { CaptureSingleShot(2); }).isEmpty());
+        EXPECT_TRUE(b.fault.Struck());
+        ASSERT_TRUE(ErrorOf([&] { CaptureSingleShot(2); }).isEmpty());
+        expectNoiseFigure(*page, 2);
+        EXPECT_EQ(b.nf.Query("*IDN?"), "Vorn,SIM4882,0,1.0");
+    }
 }

@@ -5,13 +5,19 @@
 #include "CaptureTestHost.h"
 #include "InstrumentTestSupport.h"
 #include "SaBench.h"
+#include "SimNfMeter.h"
+#include "SimScalar.h"
 #include "SimScope.h"
 #include "SimServer.h"
 #include "SimSpecAna.h"
 #include "charts/ArbText.h"
 #include "charts/XYchart.h"
 #include "instruments/bus/LANSocket.h"
+#include "charts/Curve.h"
+#include "instruments/capture/PageCapture.h"
 #include "instruments/capture/TraceCapture.h"
+#include "instruments/drivers/NFmeter.h"
+#include "instruments/drivers/Scalar.h"
 #include "instruments/drivers/Oscilloscope.h"
 #include "instruments/setup/InstrSetupForm.h"
 #include "instruments/setup/SktSetupForm.h"
@@ -347,4 +353,90 @@ TEST(InstrSetupForm, TheSweepFieldsOpenWithTheAnalysersValuesAndSendSendsOnlyWha
         for (const char *other : {"ATT", "RLEV", "BAND"})
             EXPECT_TRUE(lines.filter(other).isEmpty()) << lines.join(" | ").toStdString();
     }
+}
+
+namespace {
+
+// An instrument pointed at a simulator of its own on loopback.
+struct TLanSim {
+    TSimInstrument sim;
+    TSimTcpServer server{sim};
+    void Connect(TInstrument &inst, const char *name)
+    {
+        inst.Name = QString::fromLatin1(name);
+        inst.SetRCtype(rc_lan);
+        inst.Socket().SetAddress("127.0.0.1");
+        inst.Socket().SetPort(server.Port());
+        inst.Socket().SetTimeOut(2000);
+    }
+};
+
+// Every point of every curve of the page lies on its left scale.
+void ExpectEveryPointShown(const TChartFrame &page)
+{
+    const TXYchart &chart = *page.XY();
+    for (int k = 0; k < page.Curvecount(); ++k) {
+        const Tcurve &c = *chart.Getcurve(k);
+        for (int i = 0; i < c.Points.count(); ++i) {
+            EXPECT_GE(c.Points.get(i).y, chart.LYmin()) << page.Caption.toStdString() << " curve " << k << " point " << i;
+            EXPECT_LE(c.Points.get(i).y, chart.LYmax()) << page.Caption.toStdString() << " curve " << k << " point " << i;
+        }
+    }
+}
+
+} // namespace
+
+// A scalar trace captured while a noise-figure page was active joined it
+// with the page's 0.9 to 2.1 dB scale left as it was: the whole trace lay
+// below the plot. A spectrum in dBm joined a scalar page's dB axis. Now a
+// page that takes a trace widens its scale to hold it and carries its unit;
+// a trace of another unit gets a page of its own, or, onto a page chosen
+// for it, is refused with the reason.
+TEST(TraceCapture, ACapturedTraceIsNeverOutsideItsPagesScaleNorOnAnotherUnitsAxis)
+{
+    TLanSim nfSim, scSim, saSim;
+    TSimNfMeter nfModel(nfSim.sim, TSimNfDialect::Hp8972);
+    nfModel.SetSweep(1e9, 2e9, 0, 11);
+    TNFmeter nf;
+    nfSim.Connect(nf, "NF1");
+    nf.SetModel(int(TNFMtype::HP8972));
+    TSimScalar scModel(scSim.sim, TSimScDialect::Ifr6200);
+    scModel.SetSweep(1e9, 2e9, 201);
+    TScalar sc;
+    scSim.Connect(sc, "Scalar1");
+    sc.SetModel(int(TSCtype::SC6200));
+    TSimSpecAna saModel(saSim.sim, TSimSaDialect::Esa);
+    saModel.SetSweep(1e9, 2e9, 401);
+    TSpecAna sa;
+    saSim.Connect(sa, "SpecAna1");
+    sa.SetModel(int(HPESA));
+    TTestHost host;
+    host.list = {&nf, &sc, &sa};
+    TCaptureHostScope scope(&host);
+
+    host.boxName = "NF1";
+    TChartFrame *decibels = CaptureSingleShot(2);
+    ASSERT_NE(decibels, nullptr);
+    EXPECT_EQ(decibels->XY()->LeftUnits, "dB");
+    EXPECT_LT(decibels->XY()->LYmax(), 3);
+
+    host.boxName = "Scalar1";
+    EXPECT_EQ(CaptureSingleShot(1), decibels);
+    ASSERT_EQ(decibels->Curvecount(), 2);
+    ExpectEveryPointShown(*decibels);
+
+    host.boxName = "SpecAna1";
+    TChartFrame *levels = CaptureSingleShot(1);
+    ASSERT_NE(levels, nullptr);
+    EXPECT_NE(levels, decibels);
+    EXPECT_EQ(levels->XY()->LeftUnits, "dBm");
+    EXPECT_EQ(decibels->Curvecount(), 2);
+    ExpectEveryPointShown(*levels);
+
+    // "Screen Snap" onto the dB page chosen for it: refused, and why.
+    EXPECT_EQ(ErrorOf([&] { CaptureScreenSnap(*decibels, 1); }),
+              "The trace is in dBm and the page \"Trace Capture\" in dB: capture it onto a page of its own "
+              "(Single Shot)");
+    EXPECT_EQ(decibels->Curvecount(), 2);
+    EXPECT_EQ(host.pages.size(), 2u);
 }

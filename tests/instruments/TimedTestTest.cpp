@@ -1,13 +1,14 @@
-// Timed measurements against the simulated analyser and multimeter on
-// loopback: the ticks and the stop condition, pages per chart and their
-// automatic saving into a temporary folder, and a folder that cannot be
-// written. Ticks are driven by hand where the test is about what a tick
+// Timed measurements against the simulated analyser, multimeter and power
+// meter on loopback: the ticks and the stop condition, pages per chart, their
+// automatic saving into a temporary folder and closing, and a folder that
+// cannot be written. Ticks are driven by hand where the test is about what a tick
 // does; one test lets the timer run.
 #include "CaptureTestHost.h"
 #include "InstrumentTestSupport.h"
 #include "MeterBench.h"
 #include "SaBench.h"
 #include "SimDmm.h"
+#include "SimPowerMeter.h"
 #include "SimSpecAna.h"
 #include "SimScope.h"
 #include "SimServer.h"
@@ -22,6 +23,8 @@
 #include "instruments/capture/TraceCapture.h"
 #include "instruments/drivers/Dmm.h"
 #include "instruments/drivers/Oscilloscope.h"
+#include "instruments/drivers/PowerMeter.h"
+#include "chartpages/FileOpen.h"
 #include "platform/AppFolders.h"
 #include "platform/UserPrompt.h"
 #include "ui/LED.h"
@@ -41,6 +44,7 @@
 #include <QGroupBox>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using enum TSAtype;
@@ -157,6 +161,7 @@ TEST(TimedTest, EveryTwoSecondsAfterThreeCapturesMakesThreeTicks)
     EXPECT_GE(b.analyser.Sweeps(), 3);
 }
 
+// Without "Close chart on save" a saved page stays, unchanged.
 TEST(TimedTest, AFullPageIsSavedAndTheNextTickOpensANewOne)
 {
     TTimedBench b;
@@ -164,6 +169,7 @@ TEST(TimedTest, AFullPageIsSavedAndTheNextTickOpensANewOne)
     TTimedSettings s;
     s.every = 1;
     s.startNow = false;
+    s.closeChart = false;
     s.folder = dir.path();
     b.test.Start(b.bench.sa, s);
     EXPECT_EQ(b.test.Count(), 0);
@@ -192,6 +198,41 @@ TEST(TimedTest, AFullPageIsSavedAndTheNextTickOpensANewOne)
     b.test.Stop();
     EXPECT_EQ(b.host.pages[2]->Caption, "Captured2");
     EXPECT_EQ(b.host.pages[2]->Curvecount(), 1);
+}
+
+// "Close chart on save" left every saved page open (24 pages after two
+// minutes at 1 s, each holding its curves): a page the run saved is closed
+// now, its captures in its file; without the box, or when the save failed,
+// the page stays.
+TEST(TimedTest, PagesSavedWithCloseChartOnSaveAreClosed)
+{
+    for (const bool close : {true, false}) {
+        SCOPED_TRACE(close ? "closed on save" : "kept");
+        TTimedBench b;
+        QTemporaryDir dir;
+        TTimedSettings s;
+        s.every = 1;
+        s.capPerChart = 2;
+        s.closeChart = close;
+        s.folder = dir.path();
+        b.test.Start(b.bench.sa, s);
+        for (int k = 1; k < 6; ++k) {
+            b.now = b.now.addSecs(1);
+            b.test.Tick();
+        }
+        b.test.Stop();
+        ASSERT_EQ(b.test.Saved().size(), 3);
+        EXPECT_EQ(b.host.pages.size(), close ? 0u : 3u);
+        EXPECT_EQ(b.host.Closed.size(), close ? 3 : 0);
+        // What the closed pages held is in their files: each opens again with its two captures.
+        for (const QString &file : b.test.Saved()) {
+            SCOPED_TRACE(file.toStdString());
+            TChartFrame *reopened = OpenOnNewPage(QStringLiteral("reopened"), gtXY, file);
+            ASSERT_NE(reopened, nullptr);
+            EXPECT_EQ(reopened->Curvecount(), 2);
+            EXPECT_EQ(reopened->XY()->Getcurve(1)->Points.count(), b.analyser.Points());
+        }
+    }
 }
 
 TEST(TimedTest, AFolderThatCannotBeWrittenIsReportedAndCaptureGoesOn)
@@ -266,6 +307,7 @@ TEST(TimedTest, EightMultimeterReadingsAtTwoPerPageSaveFourPagesScaledToTheirRea
     s.stopAfter = true;
     s.stopTime = 8;
     s.stopUnits = TTimedUnit::Captures;
+    s.closeChart = false;
     s.folder = dir.path();
     timed.test.Start(bench.meter, s);
     const double readings[] = {1.1, 1.3, 1.2, 1.25, 1.15, 1.1, 1.3, 1.2};
@@ -300,6 +342,105 @@ TEST(TimedTest, EightMultimeterReadingsAtTwoPerPageSaveFourPagesScaledToTheirRea
         EXPECT_EQ(c.Points.get(0).x, 2 * k);
         EXPECT_EQ(c.Points.get(1).y, readings[2 * k + 1]);
     }
+}
+
+// A power meter's tick is its averaged reading: single readings repeated
+// until two agree within 0.2 dB, their mean. The simulated HP 437B's single
+// readings jump by more than that before they settle; one "TR2" a tick took
+// the first of them.
+TEST(TimedTest, APowerMetersTickIsItsAveragedReading)
+{
+    TMeterBench<TPowerMeter> bench;
+    TSimPowerMeter pm(bench.sim, TSimPmDialect::Hp437);
+    bench.meter.SetModel(PM_HP437B);
+    bench.meter.Name = "PM1";
+    TTimedHost timed(bench.meter);
+    EXPECT_EQ(TimedFunctions(&bench.meter), QStringList{"Power"});
+    pm.SetReadings({"-10.00", "-10.50", "-10.45", "-9.00", "-9.10"});
+    TTimedSettings s;
+    s.every = 10;
+    s.autosave = false;
+    timed.test.Start(bench.meter, s);
+    timed.now = timed.now.addSecs(10);
+    timed.test.Tick();
+    ASSERT_NE(timed.test.Page(), nullptr) << timed.test.Error().toStdString();
+    const TXYchart &chart = *timed.test.Page()->XY();
+    EXPECT_EQ(chart.LeftTitle, "Power");
+    EXPECT_EQ(chart.LeftUnits, "dBm");
+    const Tcurve &c = *chart.Getcurve(0);
+    ASSERT_EQ(c.Points.count(), 2);
+    EXPECT_EQ(c.Points.get(0).x, 0);
+    EXPECT_DOUBLE_EQ(c.Points.get(0).y, (-10.50 + -10.45) / 2);
+    EXPECT_EQ(c.Points.get(1).x, 10);
+    EXPECT_DOUBLE_EQ(c.Points.get(1).y, (-9.00 + -9.10) / 2);
+    // A trigger for each reading, no frequency: three for the first tick, two for the second.
+    EXPECT_EQ(bench.Lines(), std::vector<std::string>(5, "TR2"));
+    EXPECT_EQ(pm.ReadingsTaken(), 5);
+    timed.test.Stop();
+    EXPECT_TRUE(timed.test.Error().isEmpty());
+}
+
+// "After 7 Secs", every 2 s: readings at 0, 2, 4 and 6 s, and none at 8 s
+// (one was taken there, past the stop time).
+TEST(TimedTest, AStopTimeTakesNoReadingAfterIt)
+{
+    TMeterBench<Tdmm> bench;
+    TSimDmm dmm(bench.sim, TSimDmmDialect::Scpi);
+    dmm.SetReading(1, 1.5);
+    bench.meter.Name = "DMM1";
+    TTimedHost timed(bench.meter);
+    TTimedSettings s;
+    s.every = 2;
+    s.stopAfter = true;
+    s.stopTime = 7;
+    s.autosave = false;
+    timed.test.Start(bench.meter, s);
+    for (int k = 1; k <= 3; ++k) {
+        timed.now = timed.now.addSecs(2);
+        timed.test.Tick();
+        EXPECT_TRUE(timed.test.Running()) << k;
+    }
+    timed.now = timed.now.addSecs(2);
+    timed.test.Tick();
+    EXPECT_FALSE(timed.test.Running());
+    EXPECT_EQ(timed.test.Count(), 4);
+    ASSERT_EQ(timed.host.pages.size(), 1u);
+    const Tcurve &c = *timed.host.pages[0]->XY()->Getcurve(0);
+    ASSERT_EQ(c.Points.count(), 4);
+    EXPECT_EQ(c.Points.get(3).x, 6);
+    EXPECT_TRUE(timed.test.Error().isEmpty());
+}
+
+// On its own timer the test ends at its stop time: "After 0.5 Secs" every
+// 0.2 s reads at most at 0, 0.2 and 0.4 s, and ends no sooner than 0.5 s.
+TEST(TimedTest, TheTimerEndsTheTestAtItsStopTime)
+{
+    TMeterBench<Tdmm> bench;
+    TSimDmm dmm(bench.sim, TSimDmmDialect::Scpi);
+    bench.meter.Name = "DMM1";
+    TTimedHost timed(bench.meter);
+    timed.test.Now = [] { return QDateTime::currentDateTime(); };
+    TTimedSettings s;
+    s.every = 0.2;
+    s.stopAfter = true;
+    s.stopTime = 0.5;
+    s.autosave = false;
+    QElapsedTimer clock;
+    clock.start();
+    timed.test.Start(bench.meter, s);
+    qint64 ended = -1;
+    QObject::connect(&timed.test, &TTimedTest::RunningChanged, [&](bool on) {
+        if (!on)
+            ended = clock.elapsed();
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !timed.test.Running(); }, 20000));
+    EXPECT_GE(ended, 500);
+    EXPECT_GE(timed.test.Count(), 1);
+    EXPECT_LE(timed.test.Count(), 3);
+    ASSERT_EQ(timed.host.pages.size(), 1u);
+    const Tcurve &c = *timed.host.pages[0]->XY()->Getcurve(0);
+    for (int k = 0; k < c.Points.count(); ++k)
+        EXPECT_LE(c.Points.get(k).x, 0.5) << k;
 }
 
 TEST(TimedTest, TheTimerRunsTheTestWhileTheWindowGoesOn)
@@ -428,6 +569,7 @@ TEST(TimedTest, AnAnalysersTracesFillASmithPageSavedWhenFull)
     s.function = 2; // S21
     s.every = 2;
     s.capPerChart = 2;
+    s.closeChart = false;
     s.folder = dir.path();
     EXPECT_EQ(TimedFunctions(&b.bench.vna), (QStringList{"S11", "S12", "S21", "S22"}));
     b.test.Start(b.bench.vna, s);
@@ -497,6 +639,7 @@ TEST(TimedTest, AnAnalysersSignalVTimeGrowsOneCurveByAPointEachTick)
     s.plot = TTimedPlot::SignalVTime;
     s.every = 2;
     s.capPerChart = 3;
+    s.closeChart = false;
     s.folder = dir.path();
     b.test.Start(b.bench.vna, s);
     ASSERT_NE(b.test.Page(), nullptr) << b.test.Error().toStdString();
@@ -593,6 +736,36 @@ TEST(TimedTest, TheDefaultFolderIsMadeOnItsFirstSave)
     EXPECT_EQ(b.test.Saved(), QStringList{QDir(dir.filePath("data")).filePath("TM__13-12-2026_16-52-01.pmy")});
     EXPECT_GT(QFileInfo(b.test.Saved().value(0)).size(), 0);
     b.test.Stop();
+}
+
+// Reopened after a run on the same analyser, the dialog showed S11 where
+// S21 had been chosen: it keeps the user's choice.
+TEST(TimedForm, ReopenedItKeepsTheFunctionChosen)
+{
+    TAnalyserTimedBench b;
+    QTemporaryDir dir;
+    TTimedForm form(b.test);
+    {
+        TModalHookScope hook([&](QDialog &) {
+            form.MeasDrpDwn->setCurrentText(QStringLiteral("S21"));
+            form.StartNow->setChecked(false);
+            form.Folder->setText(dir.path());
+            form.OKbutton->click();
+        });
+        EXPECT_EQ(ExecModal(form), QDialog::Accepted);
+    }
+    ASSERT_TRUE(b.test.Running());
+    form.StopButton->click();
+    QString shown;
+    {
+        TModalHookScope hook([&](QDialog &dialog) {
+            shown = form.MeasDrpDwn->currentText();
+            dialog.reject();
+        });
+        ExecModal(form);
+    }
+    EXPECT_EQ(shown, "S21");
+    EXPECT_EQ(form.Settings().function, 2);
 }
 
 TEST(TimedForm, OffersAnalysersWithTheirParametersAndPlots)

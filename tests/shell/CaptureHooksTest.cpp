@@ -8,6 +8,7 @@
 #include "chartpages/FileOpen.h"
 #include "instruments/capture/CommunicateForm.h"
 #include "instruments/capture/TimedForm.h"
+#include "instruments/capture/TimedTest.h"
 #include "shell/TreeEvents.h"
 #include "charts/SmithChart.h"
 #include "data/Dataset.h"
@@ -35,10 +36,50 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidgetItem>
 #include <gtest/gtest.h>
+
+namespace {
+
+// The main window's project read from a file of these instrument blocks.
+void LoadInstruments(TMainForm &form, const QTemporaryDir &dir, const QStringList &blocks)
+{
+    const QString fn = dir.filePath("bench.cfg");
+    QFile f(fn);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write((QStringList{"Ver=1"} + blocks + QStringList{"End"}).join("\r\n").toUtf8());
+    f.close();
+    form.ProjectFile().LoadConfig(fn);
+}
+
+// The main window with a project's spectrum analyser "SpecAna1" on the
+// simulated one, whose connection the user confirms when it is made.
+struct TSpecAnaWindow {
+    TSimInstrument sim;
+    TSimSpecAna analyser{sim, TSimSaDialect::Esa};
+    TSimTcpServer server{sim};
+    TMainForm form;
+    QTemporaryDir dir;
+    TScriptedPrompt prompt;
+    TPromptScope promptScope{&prompt};
+
+    explicit TSpecAnaWindow(int points)
+    {
+        analyser.SetSweep(10e6, 3e9, points);
+        prompt.answers = {pbYes};
+        LoadInstruments(form, dir,
+                        {"Instrument=SPECANA,\"SpecAna1\"", "  RemoteControl=2",
+                         "  Socket=127.0.0.1," + QString::number(server.Port()) + ",2000,1", "  Model=0", "EndInst"});
+    }
+};
+
+} // namespace
 
 TEST(CaptureHooks, AProjectsAnalyserCapturesOntoACapturedPage)
 {
@@ -49,24 +90,10 @@ TEST(CaptureHooks, AProjectsAnalyserCapturesOntoACapturedPage)
 
     TMainForm form;
     QTemporaryDir dir;
-    const QString fn = dir.filePath("bench.cfg");
-    {
-        QFile f(fn);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        const QStringList lines = {"Ver=1",
-                                   "Instrument=VNA,\"VNA1\"",
-                                   "  RemoteControl=2",
-                                   "  Socket=127.0.0.1," + QString::number(server.Port()) + ",2000,1",
-                                   "  Ports=2",
-                                   "  Model=5",
-                                   "  Formatted=0",
-                                   "  traceSweeps=1",
-                                   "  ASCIImode=0",
-                                   "EndInst",
-                                   "End"};
-        f.write(lines.join("\r\n").toUtf8());
-    }
-    form.ProjectFile().LoadConfig(fn);
+    LoadInstruments(form, dir,
+                    {"Instrument=VNA,\"VNA1\"", "  RemoteControl=2",
+                     "  Socket=127.0.0.1," + QString::number(server.Port()) + ",2000,1", "  Ports=2", "  Model=5",
+                     "  Formatted=0", "  traceSweeps=1", "  ASCIImode=0", "EndInst"});
     auto *vna = qobject_cast<TVNA *>(ProjectInstruments()->Find("VNA1"));
     ASSERT_NE(vna, nullptr);
     EXPECT_EQ(vna->GetModel(), TVNAtype::PNA);
@@ -132,27 +159,11 @@ TEST(CaptureHooks, AProjectsAnalyserCapturesOntoACapturedPage)
 
 TEST(CaptureHooks, GoAndStopRunALiveCaptureAndTheCommunicatorTalksToTheAnalyser)
 {
-    TSimInstrument sim;
-    TSimSpecAna analyser(sim, TSimSaDialect::Esa);
-    analyser.SetSweep(10e6, 3e9, 401);
-    TSimTcpServer server(sim);
-
-    TMainForm form;
-    QTemporaryDir dir;
-    const QString fn = dir.filePath("bench.cfg");
-    {
-        QFile f(fn);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        const QStringList lines = {"Ver=1", "Instrument=SPECANA,\"SpecAna1\"", "  RemoteControl=2",
-                                   "  Socket=127.0.0.1," + QString::number(server.Port()) + ",2000,1", "  Model=0", "EndInst",
-                                   "End"};
-        f.write(lines.join("\r\n").toUtf8());
-    }
-    form.ProjectFile().LoadConfig(fn);
+    TSpecAnaWindow window(401);
+    TMainForm &form = window.form;
+    TSimSpecAna &analyser = window.analyser;
+    const TScriptedPrompt &prompt = window.prompt;
     ASSERT_EQ(form.findChild<QComboBox *>("InstrumentBox")->currentText(), "SpecAna1");
-    TScriptedPrompt prompt;
-    prompt.answers = {pbYes};
-    TPromptScope promptScope(&prompt);
 
     QAction *go = form.Action("CaptureToolBar/Start repetitive live trace capture");
     QAction *stop = form.Action("CaptureToolBar/Stop live trace");
@@ -294,4 +305,40 @@ TEST(CaptureHooks, TheWindowTitleFollowsTheActivePagesNewName)
     page->SetCaption("Captured");
     EXPECT_TRUE(form.windowTitle().startsWith("Captured \u2014") || form.windowTitle().startsWith("Captured* \u2014"))
         << form.windowTitle().toStdString();
+}
+
+// A timed test from the Capture menu with "Close chart on save" (ticked)
+// left every page it saved open, a page a tick here: each leaves the window
+// and the project once saved.
+TEST(CaptureHooks, ATimedTestClosesThePagesItSaved)
+{
+    TSpecAnaWindow window(101);
+    TMainForm &form = window.form;
+    const int tabs = form.Pages()->count();
+    const QString saved = window.dir.filePath("saved");
+    QDir(window.dir.path()).mkpath("saved");
+    {
+        TModalHookScope hook([&](QDialog &dialog) {
+            auto *timed = qobject_cast<TTimedForm *>(&dialog);
+            ASSERT_NE(timed, nullptr);
+            EXPECT_TRUE(timed->CloseChart->isChecked());
+            timed->Time->setValue(0.1);
+            timed->StopCond->setCurrentIndex(1);
+            timed->StopTime->setValue(3);
+            timed->StopUnits->setCurrentText("Captures");
+            timed->CapPerChart->setValue(1);
+            timed->Folder->setText(saved);
+            timed->OKbutton->click();
+        });
+        form.Action("Capture/Timed Measurements")->trigger();
+    }
+    auto *test = form.findChild<TTimedTest *>();
+    ASSERT_NE(test, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !test->Running(); }, 20000));
+    EXPECT_TRUE(test->Error().isEmpty()) << test->Error().toStdString();
+    EXPECT_EQ(test->Saved().size(), 3);
+    EXPECT_EQ(QDir(saved).entryList({"TM_*.pmy"}).size(), 3);
+    EXPECT_EQ(form.Project().FindChart("Captured"), nullptr);
+    EXPECT_EQ(form.Pages()->count(), tabs);
+    EXPECT_TRUE(window.prompt.shown.isEmpty()) << window.prompt.shown.join('\n').toStdString();
 }

@@ -53,6 +53,8 @@ std::string TSimFault::Break(const std::string &reply)
     case TSimFaultMode::Disconnect:
         FHangUp = true;
         return reply.substr(0, reply.size() / 2);
+    case TSimFaultMode::StrayLine:
+        return "STRAY\n" + reply;
     case TSimFaultMode::Pass:
         break;
     }

@@ -3,15 +3,15 @@
 // breaks its reply to the first command line that contains a trigger, the
 // way a faulty instrument or a bad link would: no reply, half a reply, bytes
 // without a line end, a line of garbage, a block header announcing a huge
-// count, or half a reply and then the connection closed. Every other line
-// passes unchanged.
+// count, half a reply and then the connection closed, or a stray line
+// before the reply. Every other line passes unchanged.
 
 #include "SimInstrument.h"
 
 #include <mutex>
 #include <string>
 
-enum class TSimFaultMode { Pass, Silence, Short, Garbage, GarbageLine, HugeHeader, Disconnect };
+enum class TSimFaultMode { Pass, Silence, Short, Garbage, GarbageLine, HugeHeader, Disconnect, StrayLine };
 
 class TSimFault : public ISimLineHandler {
 public:
