@@ -73,6 +73,19 @@ public:
 
     QString SaveChartFile(TChartFrame &page, const QString &fn) const override
     {
+        // Names of the other formats would be refused by their readers.
+        switch (FileKindOf(fn).Kind) {
+        case TFileKind::XYChart:
+        case TFileKind::Text:
+        case TFileKind::Prn:
+        case TFileKind::Unknown:
+            break;
+        default:
+            throw ETrellinError(("Not written: " + ExtractFileNameAny(fn) +
+                                 " is no name an XY chart page is saved under: .pmy (chart file), .csv, .txt or "
+                                 ".prn (table) or .jpg (picture)")
+                                    .toStdString());
+        }
         ::SaveChartFile(fn, QStringLiteral("Trellin"), *page.XY());
         page.DataChanged = false;
         return fn;
