@@ -193,6 +193,8 @@ public:
             SetTdrSliders(page, tdr.StopPerMille, tdr.Range, tdr.RangeMax, tdr.StartPerMille);
             page.Start->SetValue(tdr.Start);
             page.Stop->SetValue(tdr.Stop);
+            for (int k = 0; k < page.XY()->CurveCount(); ++k)
+                HoldTdrFit(*page.XY()->Getcurve(k));
         }
         page.SetWindowPlace(window);
     }

@@ -5,6 +5,7 @@
 #include "charts/ChartCurve.h"
 #include "data/XYdata.h"
 
+#include <limits>
 #include <vector>
 
 struct Tsegment {
@@ -92,4 +93,9 @@ public:
     // 0 line, 1 point symbols only, 2 and 3 stems.
     int Style = 0;
     QString Yunits;
+    // Values a fit of the axis takes lie strictly between these: a curve
+    // whose values are held at bounds (a TDR profile's open and short) is
+    // fitted by what it measured. All values by default.
+    double FitLow = -std::numeric_limits<double>::infinity();
+    double FitHigh = std::numeric_limits<double>::infinity();
 };

@@ -488,13 +488,15 @@ bool TXYchart::CurveValueRange(TYscale scale, double &mn, double &mx) const
         const Tcurve *c = Getcurve(i);
         if (!c->Enabled || c->YScale != scale)
             continue;
-        // Undefined values (a gain where there is none) are gaps, not data.
+        // Undefined values (a gain where there is none) are gaps, not data;
+        // values held at a bound are not what the curve measured.
+        const auto fitted = [c](double y) { return std::isfinite(y) && y > c->FitLow && y < c->FitHigh; };
         for (const Tfpoint &p : c->Points.Points())
-            if (std::isfinite(p.y))
+            if (fitted(p.y))
                 take(p.y);
         for (const Tsegment &s : c->Segments)
             for (const Tfpoint &p : s.data)
-                if (std::isfinite(p.y))
+                if (fitted(p.y))
                     take(p.y);
     }
     return any;
