@@ -942,6 +942,8 @@ TEST(Printing, ASmithChartKeepsEveryLabelInsideItsFrame)
     TChartFrame *page = Active();
     ASSERT_TRUE(page && page->Smith());
     page->Setview(0);
+    // Taller than wide, as an upright sheet or the preview's frame: the circle takes the width.
+    page->Smith()->resize(500, 800);
     form.Action(QStringLiteral("File/Print"))->trigger();
     const TPdfDocument pdf = ReadPdf(dialog.file);
     ASSERT_TRUE(pdf.Error.isEmpty()) << pdf.Error.toStdString();
@@ -954,21 +956,21 @@ TEST(Printing, ASmithChartKeepsEveryLabelInsideItsFrame)
     const std::vector<TPdfWord> j02 = pdf.Find(0, QStringLiteral("J0.2"));
     ASSERT_EQ(j02.size(), 2u);
     const TPdfWord &lower = j02[0].Box.top() > j02[1].Box.top() ? j02[0] : j02[1];
-    const TPdfWord *minus = nullptr;
+    std::vector<TPdfWord> labels = j02;
     for (const TPdfWord &w : pdf.Find(0, QStringLiteral("-")))
         if (std::abs(w.Box.center().y() - lower.Box.center().y()) < 2 && w.Box.right() <= lower.Box.left() + 1)
-            minus = &w;
-    ASSERT_NE(minus, nullptr) << "the negative reactance keeps its sign";
+            labels.push_back(w);
+    ASSERT_EQ(labels.size(), 3u) << "the negative reactance keeps its sign";
     // The real axis's left end, "0", left of every other label.
-    const TPdfWord *zero = nullptr;
-    for (const TPdfWord &w : pdf.Find(0, QStringLiteral("0")))
-        if (!zero || w.Box.left() < zero->Box.left())
-            zero = &w;
-    ASSERT_NE(zero, nullptr);
-    EXPECT_LT(zero->Box.right(), lower.Box.left());
-    for (const TPdfWord *w : {&j02[0], &j02[1], minus, zero}) {
-        SCOPED_TRACE(w->Text.toStdString());
-        EXPECT_GT(InkIn(sheet, size, w->Box), 3) << "printed, not cut by the plot's edge";
+    const std::vector<TPdfWord> zeros = pdf.Find(0, QStringLiteral("0"));
+    ASSERT_FALSE(zeros.empty());
+    labels.push_back(*std::min_element(zeros.begin(), zeros.end(), [](const TPdfWord &a, const TPdfWord &b) {
+        return a.Box.left() < b.Box.left();
+    }));
+    EXPECT_LT(labels.back().Box.right(), lower.Box.left());
+    for (const TPdfWord &w : labels) {
+        SCOPED_TRACE(w.Text.toStdString());
+        EXPECT_GT(InkIn(sheet, size, w.Box), 3) << "printed, not cut by the plot's edge";
     }
     EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join('\n').toStdString();
 }
