@@ -11,6 +11,7 @@
 #include "charts/ScaleRange.h"
 #include "charts/SmithChart.h"
 #include "ui/ShellServices.h"
+#include "ui/TabbedHeader.h"
 
 namespace {
 
@@ -202,7 +203,22 @@ const TClassBinding &TChartObject::Bindings()
             Bind<T>("ChartType", K::Get, [](T &c, A) { return std::int32_t(c.Page().GraphType()); }),
             Bind<T>("Curves", K::Get, [](T &c, A) { return c.Curves(); }),
             Bind<T>("View", K::Get, [](T &c, A) { return std::int32_t(c.Page().view()); }),
-            Bind<T>("View", K::Put, [](T &c, A a) { c.Page().Setview(a[0].ToLong()); }),
+            // As a click on its tab, so that the tab strip shows the view; an
+            // XY page has its one view.
+            Bind<T>("View", K::Put,
+                    [](T &c, A a) {
+                        TChartFrame &page = c.Page();
+                        const int n = a[0].ToLong();
+                        if (!page.Smith())
+                            return;
+                        if (n < 0 || n > 9)
+                            throw EAutoError(hrInvalidArg,
+                                             QStringLiteral("View %1 is refused: a Smith page's views are 0 to 9").arg(n));
+                        if (page.GraphTabs)
+                            page.GraphTabs->SetTabIndex(n);
+                        else
+                            page.Setview(n);
+                    }),
             Bind<T>("AutoUpdate", K::Get, [](T &c, A) { return Chart(c).AutoUpdate; }),
             Bind<T>("AutoUpdate", K::Put, [](T &c, A a) { Chart(c).AutoUpdate = a[0].ToBool(); }),
             LimitGet("Xmax", X::X, true),

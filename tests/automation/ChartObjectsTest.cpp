@@ -15,6 +15,7 @@
 #include "charts/SmithChart.h"
 #include "charts/SmithReadout.h"
 #include "charts/XYchart.h"
+#include "ui/TabbedHeader.h"
 #include "numeric/Complex.h"
 #include "ui/ShellServices.h"
 
@@ -456,6 +457,15 @@ TEST(ChartObjects, SettersRefuseWhatNoPageCanDraw)
         EXPECT_EQ(Get(curve, "PointCount").ToLong(), points);
         EXPECT_EQ(Get(markers, "Count").ToLong(), 1);
         EXPECT_EQ(Get(marker, "Freq").ToDouble(), 2.0);
+        if (kind == ptsmith) {
+            // A view is set as a click on its tab sets it; no page has view 42.
+            EXPECT_EQ(Failure([&] { Put(chart, "View", {42}); }).second,
+                      QStringLiteral("View 42 is refused: a Smith page's views are 0 to 9"));
+            Put(chart, "View", {3});
+            EXPECT_EQ(page->view(), 3);
+            ASSERT_NE(page->GraphTabs, nullptr);
+            EXPECT_EQ(page->GraphTabs->TabIndex(), 3) << "the tab strip shows the view";
+        }
         // What a page can draw is still taken, the other end first to move a range past it.
         Put(chart, "Xmax", {40.0});
         Put(chart, "Xmin", {30.0});
