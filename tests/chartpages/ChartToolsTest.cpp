@@ -776,13 +776,24 @@ TEST(QuickCharts, FunctionsChartsShowEveryCurveAndLeaveUndefinedGainsOut)
     EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join('\n').toStdString();
 }
 
+namespace {
+
+// The TDR settings of the options dialog: the range in mm, Eeff 1.
+void SetTdrOptions(double range, bool autoscale = false)
+{
+    TheOptionsForm()->VRange->SetValue(range);
+    TheOptionsForm()->Eeff->SetValue(1);
+    TheOptionsForm()->Autoscale->setChecked(autoscale);
+}
+
+} // namespace
+
 TEST(QuickCharts, TdrPageFollowsItsSliders)
 {
     TMainForm form;
     TScriptedPrompt prompt;
     TPromptScope scope(&prompt);
-    TheOptionsForm()->VRange->SetValue(100);
-    TheOptionsForm()->Eeff->SetValue(1);
+    SetTdrOptions(100);
     TChartFrame *amp = Open("amp.s2p");
     TDRChart(*amp);
     TChartFrame *tdr = Active();
@@ -920,9 +931,7 @@ TEST(QuickCharts, ANearOpenPortIsHeldToWhatTheDataCanTell)
     TMainForm form;
     TScriptedPrompt prompt;
     TPromptScope scope(&prompt);
-    TheOptionsForm()->VRange->SetValue(1000);
-    TheOptionsForm()->Eeff->SetValue(1);
-    TheOptionsForm()->Autoscale->setChecked(true);
+    SetTdrOptions(1000, true);
     TChartFrame *amp = Open("amp.s2p");
     form.Action("Functions/TDR")->trigger();
     TChartFrame *tdr = Active();
@@ -973,8 +982,7 @@ TEST(QuickCharts, TdrBandEdgesAreTypedAndTheBandUsedIsShown)
     TScriptedPrompt prompt;
     TPromptScope scope(&prompt);
     QTemporaryDir dir;
-    TheOptionsForm()->VRange->SetValue(2133.3333333);
-    TheOptionsForm()->Eeff->SetValue(1);
+    SetTdrOptions(2133.3333333);
     OpenDataFile(LineFile(dir, "line.s1p", 100, 0.2, 0.5));
     ASSERT_EQ(Active()->Smith()->XUnits.toUpper(), "MHZ");
     form.Action("Functions/TDR")->trigger();
