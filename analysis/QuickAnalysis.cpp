@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 
 TStabilityFactors QuickStability(const TTwoPortRec &S)
@@ -131,6 +132,41 @@ bool AtOrBelow(double f, double top)
 
 } // namespace
 
+double TdrImpedance(double s, bool *clipped)
+{
+    const double held = std::clamp(s, -TdrReadableReflection, TdrReadableReflection);
+    if (clipped)
+        *clipped = !(held == s);
+    return 50 * (1 + held) / (1 - held);
+}
+
+namespace {
+
+std::string GHzText(double f)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4g GHz", f);
+    return text;
+}
+
+} // namespace
+
+std::string TdrDataRefusal(const std::string &curve, int points, double firstGHz, double topGHz)
+{
+    if (points < 3)
+        return curve + " holds " + std::to_string(points) + (points == 1 ? " frequency" : " frequencies") +
+               ": a TDR profile needs a sweep of 3 or more, from near DC";
+    if (!(topGHz > 0) || firstGHz > 0.2 * topGHz)
+        return curve + " starts at " + GHzText(firstGHz) + ", too far from DC for a band up to " + GHzText(topGHz) +
+               ": a TDR profile needs data from below a fifth of the band";
+    return {};
+}
+
+bool TdrFarAboveDC(double firstGHz, double topGHz)
+{
+    return firstGHz > 0.02 * topGHz;
+}
+
 double TdrWindow(double fGHz, double stopGHz)
 {
     if (!(stopGHz > 0) || !AtOrBelow(fGHz, stopGHz) || fGHz < 0)
@@ -139,7 +175,7 @@ double TdrWindow(double fGHz, double stopGHz)
 }
 
 std::vector<double> TdrProfile(const std::function<Tcomplex(double fGHz)> &value, double fmax, const TTdrBand &band,
-                               Tfft &fft, std::vector<double> *before)
+                               Tfft &fft, std::vector<double> *before, int *clipped)
 {
     // A window spreads a reflection at the reference plane over the times
     // around 0, before it as much as after it. Over twice the range the
@@ -167,12 +203,17 @@ std::vector<double> TdrProfile(const std::function<Tcomplex(double fGHz)> &value
     for (int i = TdrPoints; i < n; ++i) {
         s += fft.get(i).r;
         if (before)
-            (*before)[static_cast<std::size_t>(n - 1 - i)] = 50 * (1 + s) / (1 - s);
+            (*before)[static_cast<std::size_t>(n - 1 - i)] = TdrImpedance(s);
     }
     std::vector<double> z(TdrPoints);
+    if (clipped)
+        *clipped = 0;
     for (int i = 0; i < TdrPoints; ++i) {
         s += fft.get(i).r;
-        z[static_cast<std::size_t>(i)] = 50 * (1 + s) / (1 - s);
+        bool held = false;
+        z[static_cast<std::size_t>(i)] = TdrImpedance(s, &held);
+        if (clipped && held)
+            ++*clipped;
     }
     return z;
 }

@@ -62,6 +62,34 @@ struct TTdrBand {
     double Start = 0;
     double Stop = 0;
 };
+// A step reflectometer reads the impedance 50 (1 + s) / (1 - s) of the
+// step's reflection s. Past |s| = 0.98 a reading cannot tell an impedance
+// from an open or a short (an error of 1 % in s moves it by half), and past
+// |s| = 1 the formula gives negative ohms: readings are held to the bounds
+// those ends give, drawn as open and short.
+constexpr double TdrReadableReflection = 0.98;
+constexpr double TdrOpenOhms = 50 * (1 + TdrReadableReflection) / (1 - TdrReadableReflection);
+constexpr double TdrShortOhms = 50 * (1 - TdrReadableReflection) / (1 + TdrReadableReflection);
+// The impedance of reflection s on a 50-ohm line, held to TdrShortOhms ..
+// TdrOpenOhms; clipped, when given, is set when it was held.
+double TdrImpedance(double s, bool *clipped = nullptr);
+// The part of a profile an axis is fitted to: past |s| = 0.9 an error of 1 %
+// in s moves a reading by a fifth, and a near-open port's steep climb to the
+// open would flatten every other profile onto the axis.
+constexpr double TdrFitReflection = 0.9;
+constexpr double TdrFitHighOhms = 50 * (1 + TdrFitReflection) / (1 - TdrFitReflection);
+constexpr double TdrFitLowOhms = 50 * (1 - TdrFitReflection) / (1 + TdrFitReflection);
+
+// Whether a curve's data can give a profile: the transform samples them
+// from DC up, and below their first frequency they are extrapolated, which
+// sets the profile's level. Empty when they can (3 frequencies or more, the
+// first within a fifth of the band's top topGHz: the data's last frequency,
+// or the stop edge below it); else the sentence why not, naming the curve.
+std::string TdrDataRefusal(const std::string &curve, int points, double firstGHz, double topGHz);
+// Data that can give a profile but start above 2 % of the band's top: the
+// profile's level rests on that extrapolation.
+bool TdrFarAboveDC(double firstGHz, double topGHz);
+
 // Points of the profile; the FFT behind it is twice as long (see TdrProfile).
 constexpr int TdrPoints = 512;
 // The bandwidth in hertz that 512 samples over the two-way travel time of the range take.
@@ -85,8 +113,10 @@ double TdrWindow(double fGHz, double stopGHz);
 // impedances at those earlier times, sample j - 1 at the time -j / (2
 // bandwidth) (j = 1 .. 512): the profile and they together hold the whole
 // transform, which the inverse transform needs to give the reflection back.
+// Impedances are TdrImpedance's, held to the open and short bounds; clipped,
+// when given, counts the profile's samples so held.
 std::vector<double> TdrProfile(const std::function<Tcomplex(double fGHz)> &value, double fmax, const TTdrBand &band,
-                               Tfft &fft, std::vector<double> *before = nullptr);
+                               Tfft &fft, std::vector<double> *before = nullptr, int *clipped = nullptr);
 // The distance in mm a TDR page's X axis opens on, for its profiles (each of
 // TdrPoints impedances over 0 .. range): a fifth of the range, where the
 // features of a board or a cable's first metres lie, unless a profile still

@@ -1,5 +1,6 @@
 #include "analysis/TimeDomain.h"
 
+#include "analysis/QuickAnalysis.h"
 #include "numeric/Errors.h"
 
 #include <bit>
@@ -51,7 +52,7 @@ void TTdomain::Execute()
         if (TransformType == TDstep)
             y = sum;
         else if (TransformType == TDreflect)
-            y = 50 * GammaToZ(Tcomplex{sum, 0}).r; // floored where the step reflects fully
+            y = TdrImpedance(sum); // held to the open and short a reflection can tell
         FoutData.Add(k * TimeStep, y);
     }
 }

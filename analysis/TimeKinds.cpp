@@ -3,6 +3,7 @@
 #include "analysis/KindHandlers.h"
 
 #include "analysis/DftRoutines.h"
+#include "analysis/QuickAnalysis.h"
 #include "analysis/SymbolTable.h"
 #include "analysis/TimeDomain.h"
 #include "numeric/Errors.h"
@@ -80,8 +81,9 @@ void TimeDomainReflectometry(TmeasureCalc &m, TSubmeasure)
     double rho = 0;
     for (int i = 0; i < n; ++i) {
         rho += response[static_cast<std::size_t>(i)] / (n / 2);
-        // The impedance whose reflection is rho, floored where it reflects fully.
-        m.results[i] = Tcomplex{i * dt, z0 * GammaToZ(Tcomplex{rho, 0}).r};
+        // The impedance whose reflection is rho, held to the open and short a
+        // reflection can tell (as the TDR pages hold it).
+        m.results[i] = Tcomplex{i * dt, z0 * TdrImpedance(rho) / 50};
     }
     m.IsTime = true;
 }

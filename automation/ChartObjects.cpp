@@ -2,13 +2,16 @@
 
 #include "automation/Application.h"
 #include "automation/CurveObjects.h"
+#include "chartfiles/TouchstoneChart.h"
 #include "chartpages/ChartFrame.h"
 #include "chartpages/ChartPageKind.h"
 #include "chartpages/QuickCharts.h"
 #include "charts/ChartControl.h"
 #include "charts/ChartModel.h"
+#include "charts/ScaleRange.h"
 #include "charts/SmithChart.h"
 #include "ui/ShellServices.h"
+#include "ui/TabbedHeader.h"
 
 namespace {
 
@@ -122,12 +125,31 @@ TBoundMember LimitGet(const char *name, TChartAxis axis, bool max)
         return max ? Chart(c).AxisMax(axis) : Chart(c).AxisMin(axis);
     });
 }
+// A limit that leaves no scale (not a number, or not below the other end:
+// set the other end first to move a range past it) is refused, as the chart
+// settings dialog refuses it.
 TBoundMember LimitPut(const char *name, TChartAxis axis, bool max)
 {
-    return Bind<TChartObject>(name, TMemberKind::Put, [axis, max](TChartObject &c, const TAutoArgs &a) {
+    return Bind<TChartObject>(name, TMemberKind::Put, [name, axis, max](TChartObject &c, const TAutoArgs &a) {
+        const double v = a[0].ToDouble();
+        TChartControl &chart = Chart(c);
+        static const char *const words[] = {"X", "Left", "Right"};
+        const QString why = ScaleRangeError(QLatin1String(words[int(axis)]), max ? chart.AxisMin(axis) : v,
+                                            max ? v : chart.AxisMax(axis));
+        if (!why.isEmpty())
+            throw EAutoError(hrInvalidArg, QStringLiteral("%1 %2 refused: %3").arg(QLatin1String(name)).arg(v).arg(why));
         c.Page().ClientSetLimit(axis);
-        max ? Chart(c).SetAxisMax(axis, a[0].ToDouble()) : Chart(c).SetAxisMin(axis, a[0].ToDouble());
+        max ? chart.SetAxisMax(axis, v) : chart.SetAxisMin(axis, v);
     });
+}
+
+// The grid divisions the chart settings dialog offers.
+int GridInterval(const char *name, std::int32_t v)
+{
+    if (v < 1 || v > 50)
+        throw EAutoError(hrInvalidArg,
+                         QStringLiteral("%1 must be 1 to 50 grid divisions, not %2").arg(QLatin1String(name)).arg(v));
+    return v;
 }
 
 TBoundMember TitleGet(const char *name, TChartAxis axis)
@@ -181,7 +203,22 @@ const TClassBinding &TChartObject::Bindings()
             Bind<T>("ChartType", K::Get, [](T &c, A) { return std::int32_t(c.Page().GraphType()); }),
             Bind<T>("Curves", K::Get, [](T &c, A) { return c.Curves(); }),
             Bind<T>("View", K::Get, [](T &c, A) { return std::int32_t(c.Page().view()); }),
-            Bind<T>("View", K::Put, [](T &c, A a) { c.Page().Setview(a[0].ToLong()); }),
+            // As a click on its tab, so that the tab strip shows the view; an
+            // XY page has its one view.
+            Bind<T>("View", K::Put,
+                    [](T &c, A a) {
+                        TChartFrame &page = c.Page();
+                        const int n = a[0].ToLong();
+                        if (!page.Smith())
+                            return;
+                        if (n < 0 || n > 9)
+                            throw EAutoError(hrInvalidArg,
+                                             QStringLiteral("View %1 is refused: a Smith page's views are 0 to 9").arg(n));
+                        if (page.GraphTabs)
+                            page.GraphTabs->SetTabIndex(n);
+                        else
+                            page.Setview(n);
+                    }),
             Bind<T>("AutoUpdate", K::Get, [](T &c, A) { return Chart(c).AutoUpdate; }),
             Bind<T>("AutoUpdate", K::Put, [](T &c, A a) { Chart(c).AutoUpdate = a[0].ToBool(); }),
             LimitGet("Xmax", X::X, true),
@@ -215,9 +252,9 @@ const TClassBinding &TChartObject::Bindings()
             UnitsGet("Xunits", X::X),
             UnitsPut("Xunits", X::X),
             Bind<T>("Xinterval", K::Get, [](T &c, A) { return std::int32_t(Chart(c).Xinterval); }),
-            Bind<T>("Xinterval", K::Put, [](T &c, A a) { Chart(c).Xinterval = a[0].ToLong(); }),
+            Bind<T>("Xinterval", K::Put, [](T &c, A a) { Chart(c).Xinterval = GridInterval("Xinterval", a[0].ToLong()); }),
             Bind<T>("Yinterval", K::Get, [](T &c, A) { return std::int32_t(Chart(c).Yinterval); }),
-            Bind<T>("Yinterval", K::Put, [](T &c, A a) { Chart(c).Yinterval = a[0].ToLong(); }),
+            Bind<T>("Yinterval", K::Put, [](T &c, A a) { Chart(c).Yinterval = GridInterval("Yinterval", a[0].ToLong()); }),
             Bind<T>("Comments", K::Get,
                     [](T &c, A) { return c.Page().Model().Comments.join(QStringLiteral("\r\n")); }),
             Bind<T>("Comments", K::Put,
@@ -242,7 +279,9 @@ const TClassBinding &TChartObject::Bindings()
                         const QString name = a[0].ToText();
                         const int fileType = a[1].ToLong();
                         const int format = a[2].ToLong();
-                        // Only a Smith page's curves are network data a Touchstone file can hold.
+                        // File type 0 (and any type on an XY page): the name's extension
+                        // decides, as in Save As; a name of no format the page is written
+                        // in is refused.
                         if (!page.Smith() || fileType == 0) {
                             page.SaveToFile(name);
                             return;
@@ -255,9 +294,11 @@ const TClassBinding &TChartObject::Bindings()
                             throw EAutoError(hrInvalidArg, QStringLiteral("Parameter type %1 is none of %2")
                                                                .arg(format)
                                                                .arg(QLatin1String(DataFormats)));
-                        const TVectCurve *first = page.Smith()->GetCurve(0);
-                        page.SaveToFile(name, 5, page.Smith()->Impedance, QStringLiteral("GHZ"), 0,
-                                        first ? first->PointCount(-1) : 0, page.NoPorts, format);
+                        // Only a Touchstone name of the page's port count takes a Touchstone file.
+                        if (const QString why = TouchstoneNameRefusal(name, page.NoPorts); !why.isEmpty())
+                            throw EAutoError(hrInvalidArg, why);
+                        page.SaveToFile(name, 5, page.Smith()->Impedance, QStringLiteral("GHZ"), 0, 0, page.NoPorts,
+                                        format);
                     }),
             Bind<T>("Markers", K::Get, [](T &c, A) { return c.Markers(); }),
             Bind<T>("Paint", K::Method, [](T &c, A) { c.Page().PaintChart(); }),

@@ -5,8 +5,12 @@
 #include "charts/ChartControl.h"
 #include "charts/ChartModel.h"
 #include "charts/Curve.h"
+#include "charts/VectCurve.h"
 #include "numeric/Errors.h"
 #include "numeric/Vorntypes.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -23,6 +27,43 @@ void CheckPoint(int index, const TChartCurve &curve)
 {
     if (index < 0 || index >= curve.SampleCount())
         RaiseIndex(index);
+}
+
+// A point no chart can draw (a coordinate that is not a finite number) is
+// refused, naming it.
+TChartCurve::TSample DrawablePoint(double x, double re, double im)
+{
+    if (!std::isfinite(x) || !std::isfinite(re) || !std::isfinite(im))
+        throw EAutoError(hrInvalidArg, QStringLiteral("The point (%1, %2, %3) is refused: a chart draws finite "
+                                                      "numbers only")
+                                           .arg(x)
+                                           .arg(re)
+                                           .arg(im));
+    return {x, re, im};
+}
+
+// The frequency or X value of a marker placed there: a finite number within
+// the curve's data.
+double CheckedMarkerFrequency(const TChartCurve &curve, double f)
+{
+    if (!std::isfinite(f))
+        throw EAutoError(hrInvalidArg, QStringLiteral("The marker frequency %1 is refused: it is no number").arg(f));
+    const int n = curve.SampleCount();
+    if (n == 0)
+        throw EAutoError(hrInvalidArg, QStringLiteral("The marker is refused: %1 has no points").arg(curve.Legend));
+    double lo = curve.Sample(0).x, hi = lo;
+    for (int i = 1; i < n; ++i) {
+        lo = std::min(lo, curve.Sample(i).x);
+        hi = std::max(hi, curve.Sample(i).x);
+    }
+    if (f < lo || f > hi)
+        throw EAutoError(hrInvalidArg, QStringLiteral("The marker frequency %1 is refused: %2's data lie from %3 to %4%5")
+                                           .arg(f)
+                                           .arg(curve.Legend)
+                                           .arg(lo)
+                                           .arg(hi)
+                                           .arg(curve.Units.isEmpty() ? QString() : " " + curve.Units));
+    return f;
 }
 
 // A client changed the curves: the page is changed, and a page the client
@@ -76,7 +117,7 @@ const TClassBinding &TCurveObject::Bindings()
                         const int i = a[0].ToLong();
                         const auto p = ArgObject<TPointObject>(a[1], "IPoint");
                         CheckPoint(i, curve);
-                        curve.SetSample(i, {p->Freq, p->Re, p->Im});
+                        curve.SetSample(i, DrawablePoint(p->Freq, p->Re, p->Im));
                         CurvesChanged(c.Page());
                     }),
             Bind<T>("PointCount", K::Get, [](T &c, A) { return std::int32_t(c.Curve().SampleCount()); }),
@@ -84,7 +125,7 @@ const TClassBinding &TCurveObject::Bindings()
                     [](T &c, A a) {
                         TChartCurve &curve = c.Curve();
                         const auto p = ArgObject<TPointObject>(a[0], "IPoint");
-                        curve.AppendSample({p->Freq, p->Re, p->Im});
+                        curve.AppendSample(DrawablePoint(p->Freq, p->Re, p->Im));
                         CurvesChanged(c.Page());
                     }),
             Bind<T>("DelPoint", K::Method,
@@ -110,7 +151,7 @@ const TClassBinding &TCurveObject::Bindings()
                     }),
             Bind<T>("AddPointx", K::Method,
                     [](T &c, A a) {
-                        c.Curve().AppendSample({a[0].ToDouble(), a[1].ToDouble(), a[2].ToDouble()});
+                        c.Curve().AppendSample(DrawablePoint(a[0].ToDouble(), a[1].ToDouble(), a[2].ToDouble()));
                         CurvesChanged(c.Page());
                     }),
             // Interpolation is of XY curves; a Smith curve answers 0.
@@ -181,6 +222,24 @@ const TClassBinding &TCurvesObject::Bindings()
 
 namespace {
 
+// The points a marker's Index counts: its segment's, or the curve's samples.
+int MarkerPointCount(const TChartMarker &m)
+{
+    if (const auto *xy = dynamic_cast<const Tcurve *>(m.Curve); xy && m.Segment >= 0 && m.Segment < xy->SegmentCount())
+        return xy->SegPointCount(m.Segment);
+    if (const auto *v = dynamic_cast<const TVectCurve *>(m.Curve); v && m.Segment >= 0 && m.Segment < v->SegmentCount())
+        return v->SegPointCount(m.Segment);
+    return m.Curve ? m.Curve->SampleCount() : 0;
+}
+
+// A readout box's offset, in fractions of the plot: a finite number.
+double BoxOffset(const char *name, double v)
+{
+    if (!std::isfinite(v))
+        throw EAutoError(hrInvalidArg, QStringLiteral("%1 %2 is refused: it is no number").arg(QLatin1String(name)).arg(v));
+    return v;
+}
+
 // A marker changed by a client is drawn at the next paint, as one placed by
 // the mouse: the chart's kept picture would otherwise show it without.
 template <class F>
@@ -226,21 +285,40 @@ const TClassBinding &TMarkerObject::Bindings()
                         m.Page().PaintChart();
                     }),
             Bind<T>("Index", K::Get, [](T &m, A) { return std::int32_t(m.Marker().Findex); }),
-            Bind<T>("Index", K::Put, [](T &m, A a) { Changed(m, [&](TChartMarker &k) { k.Findex = a[0].ToLong(); }); }),
+            Bind<T>("Index", K::Put,
+                    [](T &m, A a) {
+                        const int i = a[0].ToLong();
+                        const TChartMarker &marker = m.Marker();
+                        const int n = MarkerPointCount(marker);
+                        // -1 is a marker at its frequency.
+                        if (i < -1 || i >= n)
+                            throw EAutoError(hrInvalidArg, QStringLiteral("Marker index %1 is refused: %2 has points 0 "
+                                                                          "to %3")
+                                                               .arg(i)
+                                                               .arg(marker.Curve ? marker.Curve->Legend : QString())
+                                                               .arg(n - 1));
+                        Changed(m, [&](TChartMarker &k) { k.Findex = i; });
+                    }),
             Bind<T>("Xpos", K::Get, [](T &m, A) { return m.Marker().xpos; }),
-            Bind<T>("Xpos", K::Put, [](T &m, A a) { Changed(m, [&](TChartMarker &k) { k.xpos = a[0].ToDouble(); }); }),
+            Bind<T>("Xpos", K::Put,
+                    [](T &m, A a) { Changed(m, [&](TChartMarker &k) { k.xpos = BoxOffset("Xpos", a[0].ToDouble()); }); }),
             Bind<T>("Ypos", K::Get, [](T &m, A) { return m.Marker().ypos; }),
-            Bind<T>("Ypos", K::Put, [](T &m, A a) { Changed(m, [&](TChartMarker &k) { k.ypos = a[0].ToDouble(); }); }),
+            Bind<T>("Ypos", K::Put,
+                    [](T &m, A a) { Changed(m, [&](TChartMarker &k) { k.ypos = BoxOffset("Ypos", a[0].ToDouble()); }); }),
             Bind<T>("IsDelta", K::Get, [](T &m, A) { return m.Marker().IsDelta; }),
             Bind<T>("IsDelta", K::Put, [](T &m, A a) { Changed(m, [&](TChartMarker &k) { k.IsDelta = a[0].ToBool(); }); }),
             // A marker's frequency, whether it was placed on a point (by the
             // mouse, Add) or at a frequency (AddX); a point marker given one
-            // goes to the point nearest it.
+            // goes to the point nearest it. One outside the curve's data is
+            // refused.
             Bind<T>("Freq", K::Get, [](T &m, A) { return MarkerFrequency(m.Marker()); }),
             Bind<T>("Freq", K::Put,
                     [](T &m, A a) {
+                        const TChartMarker &marker = m.Marker();
+                        if (!marker.Curve)
+                            RaiseObjectGone();
+                        const double f = CheckedMarkerFrequency(*marker.Curve, a[0].ToDouble());
                         Changed(m, [&](TChartMarker &k) {
-                            const double f = a[0].ToDouble();
                             if (k.Findex == -1)
                                 k.Freq = f;
                             else if (!MoveMarkerTo(k, f))
@@ -304,9 +382,10 @@ const TClassBinding &TMarkersObject::Bindings()
                     [](T &c, A a) {
                         TChartFrame &page = c.Page();
                         const int curveNo = a[0].ToLong();
-                        if (!page.Model().CurveAt(curveNo))
+                        const TChartCurve *curve = page.Model().CurveAt(curveNo);
+                        if (!curve)
                             RaiseIndex(curveNo);
-                        page.Control().AddMarkerAt(curveNo, a[1].ToDouble());
+                        page.Control().AddMarkerAt(curveNo, CheckedMarkerFrequency(*curve, a[1].ToDouble()));
                         page.PaintChart();
                         auto m = std::make_shared<TMarkerObject>(&page, int(c.Items.size()));
                         c.Items.push_back(m);

@@ -55,7 +55,9 @@ const TClassBinding &TFileDialogObject::SaveBindings()
 void TOpenSearchObject::Execute()
 {
     const QString folder = SearchDefaults().Folder.trimmed();
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+    if (folder.isEmpty())
+        throw EAutoError(hrInvalidArg, QStringLiteral("No search folder: set Directory to the folder to search"));
+    if (!QFileInfo(folder).isDir())
         throw EAutoError(hrInvalidArg, QStringLiteral("Search folder \"%1\" not found").arg(folder));
     TSearchForm form; // never shown: its status bar takes the progress
     form.Start();

@@ -187,7 +187,8 @@ std::vector<TBoundMember> TInstrumentObject::InstrumentMembers()
         Bind<T>("LANterm", K::Get, [](T &o, const TAutoArgs &) { return o.Driver().Socket().Terminator(); }),
         Bind<T>("LANterm", K::Put, [](T &o, const TAutoArgs &a) { o.Driver().Socket().SetTerminator(a[0].ToLong()); }),
         Bind<T>("Name", K::Get, [](T &o, const TAutoArgs &) { return o.Driver().Name; }),
-        Bind<T>("Name", K::Put, [](T &o, const TAutoArgs &a) { o.Driver().Name = a[0].ToText(); }),
+        // One name everywhere at once: the project's tree, capture box and Find.
+        Bind<T>("Name", K::Put, [](T &o, const TAutoArgs &a) { InstrumentServices().Rename(o.Driver(), a[0].ToText()); }),
         Bind<T>("IsVNA", K::Method, [](T &o, const TAutoArgs &) { return IsKind<TVNA>(o); }),
         Bind<T>("IsSpecana", K::Method, [](T &o, const TAutoArgs &) { return IsKind<TSpecAna>(o); }),
         Bind<T>("IsScalar", K::Method, [](T &o, const TAutoArgs &) { return IsKind<TScalar>(o); }),

@@ -100,7 +100,8 @@ const std::vector<TMemberDoc> Members = {
     {"IChart", "Curves", "", "Icurves", "The chart's curves."},
     {"IChart", "View", "", nullptr, "The page's view number."},
     {"IChart", "AutoUpdate", "", nullptr, "Whether the chart redraws itself as its data change."},
-    {"IChart", "Xmax", "", nullptr, "The X axis's maximum."},
+    {"IChart", "Xmax", "", nullptr, "The X axis's maximum. A limit that is no number, or leaves a Max not above "
+                                    "its Min, is refused: set the other end first to move a range past it."},
     {"IChart", "Xmin", "", nullptr, "The X axis's minimum."},
     {"IChart", "LeftMax", "", nullptr, "The left axis's maximum."},
     {"IChart", "LeftMin", "", nullptr, "The left axis's minimum."},
@@ -115,12 +116,18 @@ const std::vector<TMemberDoc> Members = {
     {"IChart", "LeftUnits", "", nullptr, "The left axis's units (XY charts; empty on a Smith chart)."},
     {"IChart", "RightUnits", "", nullptr, "The right axis's units (XY charts; empty on a Smith chart)."},
     {"IChart", "Xunits", "", nullptr, "The X axis's units."},
-    {"IChart", "Xinterval", "", nullptr, "The number of X grid intervals."},
-    {"IChart", "Yinterval", "", nullptr, "The number of Y grid intervals."},
+    {"IChart", "Xinterval", "", nullptr, "The number of X grid intervals, 1 to 50."},
+    {"IChart", "Yinterval", "", nullptr, "The number of Y grid intervals, 1 to 50."},
     {"IChart", "Comments", "", nullptr, "The chart's comments, one line per line."},
     {"IChart", "Onchangex", "", nullptr, "A text kept for the script; setting it stops the page marking itself "
                                          "changed when its data change."},
-    {"IChart", "SaveToFile", "filename, Filetype, ParamType", nullptr, "Saves the chart's data to a file."},
+    {"IChart", "SaveToFile", "filename, Filetype, ParamType", nullptr, "Saves the chart's data to a file: with "
+                                                                       "Filetype 0 in the format the name's "
+                                                                       "extension says (a Touchstone name as "
+                                                                       "Touchstone), with 1 (Smith charts) as a "
+                                                                       "Touchstone file in the format ParamType (0 "
+                                                                       "MA, 1 DB, 2 RI); a name of another format "
+                                                                       "or port count is refused."},
     {"IChart", "Markers", "", "IMarkers", "The chart's markers."},
     {"IChart", "Paint", "", nullptr, "Repaints the chart."},
     {"IChart", "CopyToClipboard", "", nullptr, "Copies the chart to the clipboard as a picture."},
@@ -137,12 +144,13 @@ const std::vector<TMemberDoc> Members = {
     {"Icurve", "Legend", "", nullptr, "The curve's legend."},
     {"Icurve", "Points", "Index", "IPoint", "A new point holding point Index (from 0); put: replaces point Index "
                                             "by a point's values."},
-    {"Icurve", "PointCount", "", nullptr, "The number of points."},
+    {"Icurve", "PointCount", "", nullptr, "The number of points (of an MDIF page's curve, its first block's)."},
     {"Icurve", "AddPoint", "Value: IPoint", nullptr, "Appends a point (on an XY chart X is <code>Freq</code>, Y "
                                              "<code>re</code>)."},
     {"Icurve", "DelPoint", "Index", nullptr, "Deletes point Index."},
     {"Icurve", "Scale", "", nullptr, "XY charts: 1 when the curve is drawn against the right axis, 0 for the left."},
-    {"Icurve", "AddPointx", "Freq, re, im", nullptr, "Appends a point from three numbers."},
+    {"Icurve", "AddPointx", "Freq, re, im", nullptr, "Appends a point from three numbers; a point that is no "
+                                                     "finite number is refused, here and in AddPoint and Points."},
     {"Icurve", "Getvalue", "Freq", nullptr, "XY charts: the curve's Y at X = Freq, interpolated; 0 on a Smith "
                                             "chart."},
     {"Icurve", "Enabled", "", nullptr, "Whether the curve is shown."},
@@ -156,14 +164,16 @@ const std::vector<TMemberDoc> Members = {
                                                                         "Curve; Xpos and Ypos are not used."},
     {"IMarkers", "Delete", "Index", nullptr, "Deletes the marker at that position."},
     {"IMarkers", "AddX", "CurveNo, Freq", "IMarker", "Adds a marker on curve CurveNo at frequency Freq (in the "
-                                                      "chart's units)."},
+                                                      "chart's units); a frequency that is no number or lies "
+                                                      "outside the curve's data is refused."},
     {"IMarker", "CurveNo", "", nullptr, "The number of the marker's curve."},
-    {"IMarker", "Index", "", nullptr, "The number of the curve's point a point marker stands on; -1 for a marker placed at a frequency."},
+    {"IMarker", "Index", "", nullptr, "The number of the curve's point a point marker stands on; -1 for a marker placed at a frequency. A number past the curve's points is refused."},
     {"IMarker", "Xpos", "", nullptr, "The marker's X position."},
     {"IMarker", "Ypos", "", nullptr, "The marker's Y position."},
     {"IMarker", "IsDelta", "", nullptr, "Whether it is a delta marker."},
     {"IMarker", "Freq", "", nullptr, "The marker's frequency, or X value, however it was placed; set on a marker "
-                                     "that stands on a point, it moves to the point nearest that frequency."},
+                                     "that stands on a point, it moves to the point nearest that frequency. One "
+                                     "outside the curve's data is refused."},
     // GPIB
     {"IGPIB", "driver", "", nullptr, "The controller's library: 0 SICL, 1 NI-488, 2 Prologix, 3 Prologix LAN, "
                                      "4 Agilent 488, 5 none."},
@@ -248,7 +258,9 @@ const std::vector<TMemberDoc> Members = {
     {"IInstrument", "LANPort", "", nullptr, "The LAN (TCP) port."},
     {"IInstrument", "LANTimeout", "", nullptr, "The LAN read time-out in milliseconds."},
     {"IInstrument", "LANterm", "", nullptr, "What ends a LAN reply: 0 nothing, 1 LF, 2 CR, 3 CR LF."},
-    {"IInstrument", "Name", "", nullptr, "The instrument's name in the project."},
+    {"IInstrument", "Name", "", nullptr, "The instrument's name in the project; a new name shows at once in the "
+                                         "project tree, the capture box and Find (a name the project holds "
+                                         "already is refused)."},
     {"IInstrument", "IsVNA", "", nullptr, "Whether it is a network analyser."},
     {"IInstrument", "IsSpecana", "", nullptr, "Whether it is a spectrum analyser."},
     {"IInstrument", "IsScalar", "", nullptr, "Whether it is a scalar analyser."},

@@ -359,7 +359,11 @@ QString LoadMdifChart(const QString &FileName, TSmithChart &chart, TnoiseDataLis
                 gopt = chart.Addcurve("Gopt", b.UnitWord, TSmithChartModel::GetNextColor(last));
             }
             TVectCurve *g = chart.GetCurve(gopt);
-            const int seg = g->AddSegment(b.name);
+            // Named after the block of S data it belongs to (its VAR value),
+            // so that the block's noise can be found again.
+            const TVectCurve *s11 = chart.GetCurve(curves[0]);
+            const int seg = g->AddSegment(b.name.isEmpty() && s11->SegmentCount() > 0 ? s11->FSegments.back().Name
+                                                                                      : b.name);
             for (const TnoiseItem &r : b.Noisedata) {
                 NoiseData.push_back({r.Freq / div, r.Fmin, r.Rn, r.Gopt});
                 chart.AddSegPoint(gopt, seg, r.Freq / div, r.Gopt);
@@ -388,6 +392,45 @@ QString LoadMdifChart(const QString &FileName, TSmithChart &chart, TnoiseDataLis
     FinishRead(chart);
     chart.Repaint();
     return FileName;
+}
+
+int ShownBlock(const TSmithChart &Chart)
+{
+    const TVectCurve *first = Chart.GetCurve(0);
+    return first ? Chart.ShownSegment(*first) : -1;
+}
+
+namespace {
+
+// The noise rows of one block of an MDIF page: the page keeps every block's
+// rows in one list, in the order of the "Gopt" curve's segments, each named
+// after its block.
+TnoiseDataList BlockNoise(const TSmithChart &Chart, const TnoiseDataList &Noise, const QString &block)
+{
+    const int g = Chart.Findcurve(QStringLiteral("Gopt"));
+    const TVectCurve *gopt = g >= 0 ? Chart.GetCurve(g) : nullptr;
+    std::size_t from = 0;
+    for (int k = 0; gopt && k < gopt->SegmentCount(); ++k) {
+        const auto n = std::size_t(gopt->SegPointCount(k));
+        if (gopt->FSegments[std::size_t(k)].Name == block && from + n <= Noise.size())
+            return TnoiseDataList(Noise.begin() + std::ptrdiff_t(from), Noise.begin() + std::ptrdiff_t(from + n));
+        from += n;
+    }
+    return {};
+}
+
+} // namespace
+
+QString TouchstoneNameRefusal(const QString &FileName, int Ports)
+{
+    const QString name = ExtractFileNameAny(FileName);
+    const int named = TtouchstoneFile::Checkextension(FileName);
+    if (named < 0)
+        return "Not written: " + name +
+               " is no Touchstone version 1 name (.s1p, .s2p ... .s99), and a page is written in that version";
+    if (named != Ports)
+        return QStringLiteral("Not written: %1 names %2 ports where the page holds %3").arg(name).arg(named).arg(Ports);
+    return {};
 }
 
 QString TouchstoneFileName(const QString &FileName, int Ports)
@@ -425,6 +468,18 @@ void SaveTouchstoneChart(const QString &FileName, const TSmithChart &Chart, int 
                 Fail(QStringLiteral("Invalid Data set"));
             curves.push_back(Chart.GetCurve(idx));
         }
+    // An MDIF page's curves hold their data in one segment per block: a
+    // Touchstone file holds one of them, with that block's noise.
+    const int block = ShownBlock(Chart);
+    for (const TVectCurve *c : curves)
+        if (block >= 0 && c->SegPointCount(block) == 0)
+            Fail(QStringLiteral("Invalid Data set"));
+    const QString blockName = block >= 0 ? Chart.GetCurve(0)->FSegments[std::size_t(block)].Name : QString();
+    TnoiseDataList blockNoise;
+    if (block >= 0 && Noise) {
+        blockNoise = BlockNoise(Chart, *Noise, blockName);
+        Noise = &blockNoise;
+    }
 
     // The text is built as bytes, lines ending in CR LF: a large file is
     // written in one pass without a string per number or per line.
@@ -442,6 +497,8 @@ void SaveTouchstoneChart(const QString &FileName, const TSmithChart &Chart, int 
     }
     for (const QString &c : Chart.Comments)
         line("! " + c);
+    if (block >= 0)
+        line("! Block " + blockName);
     static const char *const kinds[4] = {"S ", "Y ", "Z ", "H "};
     static const char *const formats[3] = {"MA R ", "DB R ", "RI R "};
     line("# " + FreqUnits + " " + kinds[std::clamp(ParamType, 0, 3)] + formats[std::clamp(DataFormat, 0, 2)] +
@@ -450,14 +507,14 @@ void SaveTouchstoneChart(const QString &FileName, const TSmithChart &Chart, int 
     // The frequencies: the first curve's own, or Points equal steps. A count
     // equal to the stored one keeps the stored frequencies, so unevenly
     // spaced data are not interpolated by a save that changes nothing.
-    const TVectCurve *first = Chart.GetCurve(0);
+    const TvectorpointArray &first = block >= 0 ? curves[0]->FSegments[std::size_t(block)].Values : curves[0]->points;
     Tdoublearray freqs;
-    if (Points <= 0 || Points == static_cast<int>(first->points.size())) {
-        for (const Tvectorpoint &p : first->points)
+    if (Points <= 0 || Points == static_cast<int>(first.size())) {
+        for (const Tvectorpoint &p : first)
             freqs.push_back(p.Frequency);
-    } else if (!first->points.empty()) {
-        const double f0 = first->points.front().Frequency;
-        const double f1 = first->points.back().Frequency;
+    } else if (!first.empty()) {
+        const double f0 = first.front().Frequency;
+        const double f1 = first.back().Frequency;
         for (int k = 0; k < Points; ++k)
             freqs.push_back(Points == 1 ? f0 : f0 + (f1 - f0) * k / (Points - 1));
     }
@@ -486,7 +543,7 @@ void SaveTouchstoneChart(const QString &FileName, const TSmithChart &Chart, int 
         for (int i = 0; i < n; ++i)
             for (int j = 0; j < n; ++j) {
                 const auto k = static_cast<std::size_t>(i * n + j);
-                s(i, j) = curves[k]->Value(f, -1, at[k]).Data;
+                s(i, j) = curves[k]->Value(f, block, at[k]).Data;
             }
         // Values for the reference Z0: S renormalised, Y/Z/H normalised to it.
         TCmatrix w;

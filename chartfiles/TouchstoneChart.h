@@ -38,6 +38,17 @@ void SaveTouchstoneChart(const QString &FileName, const TSmithChart &Chart, int 
                          const QString &FreqUnits, int ParamType, int Points, int Ports, int DataFormat,
                          const TnoiseDataList *Noise = nullptr);
 
+// What a Touchstone save and a TDR of the chart read: -1 for the curves' own
+// points; for curves held in segments alone (an MDIF page, one segment per
+// block of the swept variable) the block the chart shows in index mode, else
+// the first. A save writes that block's noise rows and a comment line naming it.
+int ShownBlock(const TSmithChart &Chart);
+
+// Empty when FileName names a Touchstone version 1 file of that many ports
+// (".s2p" for two, ".s12" for twelve); else why the chart's writer does not
+// write under that name, naming the file.
+QString TouchstoneNameRefusal(const QString &FileName, int Ports);
+
 // The name a Touchstone file of that port count gets: only the suffix of the
 // file name changes (".s2p", or ".S12" for more than nine ports).
 QString TouchstoneFileName(const QString &FileName, int Ports);

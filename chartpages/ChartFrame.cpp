@@ -7,6 +7,8 @@
 #include "chartpages/GatingFrame.h"
 #include "chartfiles/SmithChartFile.h"
 #include "charts/ArbText.h"
+#include "charts/ChartPicture.h"
+#include "charts/JpegWriter.h"
 #include "chartfiles/TouchstoneChart.h"
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
@@ -494,10 +496,17 @@ void TChartFrame::OpenFile(const QString &Fn)
 
 QString TChartFrame::SaveToFile(const QString &filename)
 {
-    // A spreadsheet copy: the page keeps its own file.
-    if (FileKindOf(filename).Kind == TFileKind::Csv)
+    switch (FileKindOf(filename).Kind) {
+    case TFileKind::Csv:
+        // A spreadsheet copy: the page keeps its own file.
         return FKind.SaveCsv(*this, filename);
-    return FKind.SaveChartFile(*this, filename);
+    case TFileKind::Jpeg:
+        // A picture: the page keeps its own file, and no data file was written.
+        SaveJpeg(ChartPicture(*FChart), filename, 100);
+        return {};
+    default:
+        return FKind.SaveChartFile(*this, filename);
+    }
 }
 
 TSmithChartPage TChartFrame::SmithPage()

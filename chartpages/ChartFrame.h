@@ -168,9 +168,11 @@ public:
     // Reads a file into the page by its extension; the readers' errors pass on.
     void OpenFile(const QString &Fn);
     // Writes the page in the format the name and its kind select: CSV for a
-    // ".csv" name (the page's own file stays), else an XY chart file or the
-    // program's Smith chart file. Returns the name written (empty when
-    // nothing was); write errors raise.
+    // ".csv" name and a picture for a ".jpg" one (the page's own file stays
+    // in both), else an XY chart file, the program's Smith chart file or,
+    // for a Smith page and an ".sNp" name, a Touchstone file with the export
+    // options' defaults. A name of another format is refused (ETrellinError,
+    // nothing written). Returns the data file written (empty when none was).
     QString SaveToFile(const QString &filename);
     // Writes the page's S-parameter curves as a Touchstone file and records
     // it as the page's file.
@@ -229,8 +231,13 @@ public:
     std::unique_ptr<Tfft> fft;
     // Recomputes the TDR curves from the parent page's curves with the
     // sliders' band and range; an error hides the sliders and shows itself
-    // on the status bar.
+    // on the status bar, as does a curve whose data give no profile in that
+    // band (it keeps its last values) and the word on profiles held to the
+    // open and short bounds.
     void TDRUpdate();
+    // A band edge typed into Start or Stop (GHz) moves its bar there (to the
+    // bar's step of a thousandth of the band) and recomputes.
+    void TdrEdgeTyped();
 
     // ---- the table view (ChartFrameGrid.cpp)
     // 0 magnitude/angle, 1 dB/angle, 2 real/imaginary, 3 normalised R/X.

@@ -81,6 +81,8 @@ void TChartFrame::ShowSliders(bool side, bool level, bool bottom)
         vbox->insertWidget(at + 1, SliderPanel);
         for (QScrollBar *s : {ScrollBar1, ScrollBar2, ScrollBar3})
             connect(s, &QScrollBar::valueChanged, this, [this] { ScrollBar1Change(); });
+        for (TFloatSpinEdit *e : {Start, Stop})
+            connect(e, &QLineEdit::editingFinished, this, [this] { TdrEdgeTyped(); });
     }
     ScrollBar1->setVisible(side);
     ScrollBar3->setVisible(level);

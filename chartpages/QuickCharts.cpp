@@ -476,6 +476,9 @@ void SetTdrSliders(TChartFrame &page, int stopPerMille, int range, int rangeMax,
     page.ScrollBar3->setToolTip(QStringLiteral("TDR Start Freq"));
     page.ScrollBar3->setRange(0, 1000);
     page.ScrollBar3->setValue(startPerMille);
+    // The band edges are typed in GHz too (TdrEdgeTyped).
+    page.Start->setReadOnly(false);
+    page.Stop->setReadOnly(false);
     // A range of 0 mm has no bandwidth: the bar starts at 1 mm.
     page.ScrollBar2->setRange(1, std::max(rangeMax, 1));
     page.ScrollBar2->setValue(range);
@@ -501,21 +504,35 @@ void FillTdrPage(TChartFrame &page, TChartFrame &source, const TTdrPageSpec &spe
     Tfft fft;
     TColor colour = clRed;
     std::vector<std::vector<double>> profiles;
+    QStringList notes;
     for (const QString &name : spec.Curves) {
         const TVectCurve *c = smith.FindcurveX(name);
         if (!c)
             continue;
+        // Data that give no profile are left out, with the reason.
+        if (const QString why = TdrCurveRefusal(smith, *c, stop); !why.isEmpty()) {
+            notes << why;
+            continue;
+        }
         double start = 0, stopGHz = 0;
-        const std::vector<double> z =
-            SmithCurveTdr(smith, *c, spec.Range, spec.Eeff, 0, stop, fft, start, stopGHz, &TdrBefore(page, c->Legend));
+        QString note;
+        const std::vector<double> z = SmithCurveTdr(smith, *c, spec.Range, spec.Eeff, 0, stop, fft, start, stopGHz,
+                                                    &TdrBefore(page, c->Legend), &note);
+        if (!note.isEmpty())
+            notes << note;
         page.Start->SetValue(start);
         page.Stop->SetValue(stopGHz);
         const int n = xy.Addcurve(c->Legend, spec.PageColours ? colour : c->Color, LeftScale);
+        HoldTdrFit(*xy.Getcurve(n));
         colour = TXYchart::GetnextColor(colour);
         for (int p = 0; p < TdrPoints; ++p)
             xy.Addpoint(n, p * spec.Range / (TdrPoints - 1), z[std::size_t(p)]);
         profiles.push_back(z);
     }
+    // What the profiles cannot tell is said where it stays.
+    ShellServices().SetStatus(6, notes.join(QStringLiteral(". ")));
+    for (const QString &note : notes)
+        ShellServices().AddLine(TMessageList::Messages, "TDR " + page.Caption + ": " + note);
     // The first fifth of the range, unless the profiles change beyond it.
     xy.SetXmax(TdrOpeningXmax(profiles, spec.Range));
     page.TDRflag = true;
@@ -538,18 +555,24 @@ void TDRChart(TChartFrame &source)
     // Checked before the page is made: a failed chart leaves no empty page.
     if (!(o.VRange >= 1) || !(o.Eeff > 0))
         throw ERangeError("The TDR range must be at least 1 mm and Eeff above 0");
-    TChartFrame *page = NewAnalysisPage(source, QStringLiteral("TDR"));
-    if (!page)
-        return;
     TTdrPageSpec spec;
     spec.Range = o.VRange;
     spec.Eeff = o.Eeff;
     spec.Autoscale = o.Autoscale;
-    for (int k = 0; k < source.Smith()->CurveCount(); ++k) {
-        const QString &name = source.Smith()->GetCurve(k)->Legend;
-        int i = 0, j = 0;
-        if (ParsePortNumbers(name, i, j) && i == j)
-            spec.Curves << name;
+    if (const TSmithChart *smith = source.Smith()) {
+        for (int k = 0; k < smith->CurveCount(); ++k) {
+            const QString &name = smith->GetCurve(k)->Legend;
+            int i = 0, j = 0;
+            if (ParsePortNumbers(name, i, j) && i == j)
+                spec.Curves << name;
+        }
+        // Data that cannot carry a profile get none drawn, and no page.
+        QStringList refusals;
+        if (TdrDrawableCurves(*smith, spec.Curves, spec.StopPerMille, refusals).isEmpty() && !refusals.isEmpty())
+            throw ETrellinError(refusals.join(QStringLiteral(". ")).toStdString());
     }
+    TChartFrame *page = NewAnalysisPage(source, QStringLiteral("TDR"));
+    if (!page)
+        return;
     FillTdrPage(*page, source, spec);
 }

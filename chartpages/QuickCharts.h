@@ -11,6 +11,7 @@
 #include <QStringList>
 
 class TChartFrame;
+class Tcurve;
 class TSmithChart;
 class TVectCurve;
 
@@ -70,11 +71,25 @@ std::vector<double> &TdrBefore(TChartFrame &page, const QString &curve);
 // The same when the page has it, null otherwise.
 const std::vector<double> *FindTdrBefore(const TChartFrame &page, const QString &curve);
 
+// Why a Smith curve's data give no TDR profile with the stop edge at
+// stopPerMille of its band (see TdrDataRefusal); empty when they give one.
+// An MDIF page's curves are read in the block it shows (ShownBlock).
+QString TdrCurveRefusal(const TSmithChart &smith, const TVectCurve &curve, int stopPerMille);
+// The named curves of the chart that give a profile; the reasons of the
+// others are added to refusals.
+QStringList TdrDrawableCurves(const TSmithChart &smith, const QStringList &names, int stopPerMille,
+                              QStringList &refusals);
 // The impedance profile of one Smith curve (see TdrProfile) with the band
 // edges as fractions (0 .. 1000 per mille) of the curve's highest
-// frequency; start and stop come back in GHz. Shows the bandwidth and the
-// range on the status bar. before receives the profile at the times
-// before 0 (see TdrProfile).
+// frequency; start and stop come back in GHz. Shows the band used (GHz) and
+// the range (mm) on the status bar. before receives the profile at the
+// times before 0 (see TdrProfile); note, when given, the word on the
+// profile: data far above DC, impedances held to the open and short bounds
+// (empty when neither).
 std::vector<double> SmithCurveTdr(const TSmithChart &smith, const TVectCurve &curve, double range, double eeff,
                                   int startPerMille, int stopPerMille, Tfft &fft, double &start, double &stop,
-                                  std::vector<double> *before = nullptr);
+                                  std::vector<double> *before = nullptr, QString *note = nullptr);
+// A profile's fits take the impedances a reading can tell (TdrFitLowOhms ..
+// TdrFitHighOhms), not those held to the open and short bounds nor the
+// steep climb to them.
+void HoldTdrFit(Tcurve &curve);

@@ -340,7 +340,10 @@ void TSaveForm::PrepareChartPage(TChartFrame &page)
     int s11 = chart.Findcurve(QStringLiteral("S11"));
     if (s11 < 0)
         s11 = chart.Findcurve(QStringLiteral("S[1,1]"));
-    Points->setValue(s11 >= 0 ? int(chart.GetCurve(s11)->points.size()) : 0);
+    // An MDIF page writes one block: its points.
+    const int block = ShownBlock(chart);
+    const TVectCurve *first = s11 >= 0 ? chart.GetCurve(s11) : nullptr;
+    Points->setValue(!first ? 0 : block >= 0 ? first->SegPointCount(block) : int(first->points.size()));
 
     if (page.LoadedFromDisk)
         DataFormat->SetItemIndex(0);
@@ -348,6 +351,8 @@ void TSaveForm::PrepareChartPage(TChartFrame &page)
     if (unit >= 0)
         FreqUnits->setCurrentIndex(unit);
     Memo1->setPlainText(chart.Comments.join(u'\n'));
+    FProposedFormat = DataFormat->ItemIndex();
+    FProposedUnits = FreqUnits->currentIndex();
 }
 
 void TSaveForm::ParameterTypeChanged(int index)
@@ -376,6 +381,7 @@ int TSaveForm::Execute(QObject *Asource)
     Source = Asource;
     WrittenFile.clear();
     FError = nullptr;
+    FProposedFormat = FProposedUnits = -1;
     Load(FOptions);
     if (SaveType == 0) {
         TChartFrame *page = ChartPage();
@@ -409,7 +415,16 @@ void TSaveForm::OKButtonClick()
             return;
         }
     }
-    Store(FOptions);
+    // The format and unit a save proposes for its page (MA for a file's
+    // page, the page's own unit) are not the user's choice: the defaults set
+    // in the options stay unless the user changed the proposal.
+    TFilingOptions chosen = FOptions;
+    Store(chosen);
+    if (chosen.DataFormat == FProposedFormat)
+        chosen.DataFormat = FOptions.DataFormat;
+    if (chosen.FreqUnits == FProposedUnits)
+        chosen.FreqUnits = FOptions.FreqUnits;
+    FOptions = chosen;
     accept();
 }
 

@@ -141,6 +141,9 @@ private:
     bool SaveChart(TChartFrame &page);
 
     TFilingOptions &FOptions;
+    // What PrepareChartPage proposed for the page saved; -1 when not saving.
+    int FProposedFormat = -1;
+    int FProposedUnits = -1;
     bool FLoading = false;
     std::exception_ptr FError;
 };

@@ -78,6 +78,8 @@ TSearchForm::TSearchForm(QWidget *parent) : QDialog(parent)
     buttons->addButton(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("CancelButton"));
     buttons->addButton(QDialogButtonBox::Help)->setObjectName(QStringLiteral("HelpButton"));
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        if (!HasFolder())
+            return;
         OKbuttonClick();
         accept();
     });
@@ -126,6 +128,16 @@ void TSearchForm::BitBtn1Click()
     browse.FolderName = Directory->text();
     if (browse.Execute())
         Directory->setText(browse.FolderName);
+}
+
+bool TSearchForm::HasFolder()
+{
+    if (Directory->text().trimmed().isEmpty())
+        BitBtn1Click();
+    if (!Directory->text().trimmed().isEmpty())
+        return true;
+    StatusBar1->showMessage(QStringLiteral("Choose the folder to search"));
+    return false;
 }
 
 TFileSearch TSearchForm::Search() const

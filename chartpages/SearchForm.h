@@ -32,6 +32,9 @@ public:
     TFileSearchResult Start();
     void FiletypeChange();
     void BitBtn1Click();
+    // Start with no folder asks for one (the folder dialog); false, with a
+    // word in the dialog's status bar, when none was chosen.
+    bool HasFolder();
     TFileSearch Search() const;
 
     QLineEdit *Directory = nullptr;

@@ -14,6 +14,7 @@
 #include "chartpages/SpreadsheetExport.h"
 #include "charts/SmithChart.h"
 #include "data/FileKinds.h"
+#include "data/FilingOptions.h"
 #include "numeric/Errors.h"
 #include "platform/UserPrompt.h"
 #include "ui/ShellServices.h"
@@ -30,6 +31,20 @@ namespace {
 int PortsOf(const TChartFrame &page)
 {
     return static_cast<int>(std::nearbyint(std::sqrt(static_cast<double>(page.Curvecount()))));
+}
+
+// A page written under a Touchstone name without the options dialog (a
+// script's save): the export choices of File Import/Export, the page's own
+// reference for S data.
+QString SaveTouchstoneDefaults(TChartFrame &page, const QString &fn)
+{
+    const int ports = page.NoPorts > 0 ? page.NoPorts : PortsOf(page);
+    if (const QString why = TouchstoneNameRefusal(fn, ports); !why.isEmpty())
+        throw ETrellinError(why.toStdString());
+    const TFilingOptions &o = FilingOptions();
+    page.SaveToFile(fn, o.Digits, o.ParameterType == 0 ? page.Smith()->Impedance : 1, o.FreqUnitText(),
+                    o.ParameterType, 0, ports, o.DataFormat);
+    return fn;
 }
 
 class TSmithPageKind : public TChartPageKind {
@@ -107,6 +122,14 @@ public:
 
     QString SaveChartFile(TChartFrame &page, const QString &fn) const override
     {
+        const TFileKind kind = FileKindOf(fn).Kind;
+        if (kind == TFileKind::Touchstone)
+            return SaveTouchstoneDefaults(page, fn);
+        if (kind != TFileKind::SmithChart)
+            throw ETrellinError(("Not written: " + ExtractFileNameAny(fn) +
+                                 " is no name a Smith chart page is saved under: .wqd (chart file), .s1p, "
+                                 ".s2p ... (Touchstone), .csv (table) or .jpg (picture)")
+                                    .toStdString());
         QString written;
         SaveSmithChartFile(fn, page.SmithPage(), written);
         if (!written.isEmpty()) {

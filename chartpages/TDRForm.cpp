@@ -147,6 +147,10 @@ TChartFrame *TTDRform::StartButtonClick()
         // The bandwidth as the page's stop slider: no data above the curve's own top.
         const double top = MaxFreqGHz(smith, *first);
         spec.StopPerMille = top > 0 ? int(std::lround(std::min(1000.0, 1000 * Bandwidth->Value() / top))) : 1000;
+        // Data that cannot carry a profile get none drawn, and no page.
+        QStringList refusals;
+        if (TdrDrawableCurves(smith, names, spec.StopPerMille, refusals).isEmpty() && !refusals.isEmpty())
+            throw ETrellinError(refusals.join(QStringLiteral(". ")).toStdString());
         TChartFrame *page = AddChart(NextTdrPageName(), gtXY);
         if (!page || !page->XY())
             throw ETrellinError("The chart page could not be made");

@@ -3,6 +3,7 @@
 #include "chartpages/ChartFrame.h"
 #include "chartpages/QuickCharts.h"
 
+#include "chartfiles/TouchstoneChart.h"
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
 #include "numeric/Errors.h"
@@ -14,6 +15,7 @@
 #include <QLocale>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -51,6 +53,49 @@ const std::vector<double> *FindTdrBefore(const TChartFrame &page, const QString 
     return i == store->Curves.end() || i->second.empty() ? nullptr : &i->second;
 }
 
+namespace {
+
+// Chart units per GHz; a chart without a frequency unit counts in GHz.
+double UnitsPerGHz(const TSmithChart &smith)
+{
+    const TFreqUnit *unit = FindFreqUnit(smith.XUnits.toStdString());
+    return unit ? 1e9 / unit->Hertz : 1;
+}
+
+QString Number(double v)
+{
+    return QLocale().toString(v, 'g', 6);
+}
+
+} // namespace
+
+QString TdrCurveRefusal(const TSmithChart &smith, const TVectCurve &curve, int stopPerMille)
+{
+    const double e = UnitsPerGHz(smith);
+    const int block = ShownBlock(smith);
+    double first = 0, last = 0;
+    if (!curve.DataSpan(block, first, last))
+        return curve.Legend + " holds no data: it gives no TDR profile";
+    const double top = std::min(last, std::clamp(stopPerMille, 0, 1000) * last / 1000) / e;
+    return QString::fromStdString(TdrDataRefusal(curve.Legend.toStdString(), curve.PointCount(block), first / e, top));
+}
+
+QStringList TdrDrawableCurves(const TSmithChart &smith, const QStringList &names, int stopPerMille,
+                              QStringList &refusals)
+{
+    QStringList drawable;
+    for (const QString &name : names) {
+        const TVectCurve *c = smith.FindcurveX(name);
+        if (!c)
+            continue;
+        if (const QString why = TdrCurveRefusal(smith, *c, stopPerMille); !why.isEmpty())
+            refusals << why;
+        else
+            drawable << name;
+    }
+    return drawable;
+}
+
 TTdrOptions TdrOptions()
 {
     const TShellSettings figures = ShellServices().Settings();
@@ -63,22 +108,45 @@ TTdrOptions TdrOptions()
 
 std::vector<double> SmithCurveTdr(const TSmithChart &smith, const TVectCurve &curve, double range, double eeff,
                                   int startPerMille, int stopPerMille, Tfft &fft, double &start, double &stop,
-                                  std::vector<double> *before)
+                                  std::vector<double> *before, QString *note)
 {
     if (!(range > 0) || !(eeff > 0))
         throw ERangeError("The TDR range and Eeff must be above 0");
-    // Chart units per GHz; a chart without a frequency unit counts in GHz.
-    const TFreqUnit *unit = FindFreqUnit(smith.XUnits.toStdString());
-    const double e = unit ? 1e9 / unit->Hertz : 1;
-    const double fmax = curve.Maxfreq() / e;
+    const double e = UnitsPerGHz(smith);
+    // An MDIF page's curves hold their blocks in segments: the one shown.
+    const int block = ShownBlock(smith);
+    double first = 0, last = 0;
+    curve.DataSpan(block, first, last);
+    const double fmax = last / e;
     start = startPerMille * fmax / 1000;
     stop = stopPerMille * fmax / 1000;
-    // Twelve digits: the bandwidth without the last bits of rounding.
-    const QLocale loc;
-    ShellServices().SetStatus(4, "BW " + loc.toString(TdrBandwidth(range, eeff) * 1e-9, 'g', 12) + " " + smith.XUnits);
-    ShellServices().SetStatus(5, "Range " + loc.toString(range, 'g', 12) + "mm");
+    // The band the data give the transform: from DC (or the start edge) to
+    // the stop edge, the data's top at most.
+    ShellServices().SetStatus(4, "BW " + Number(start) + QChar(0x2013) + Number(std::min(stop, fmax)) + " GHz");
+    ShellServices().SetStatus(5, "Range " + Number(range) + " mm");
     const TTdrBand band{range, eeff, start, stop};
-    return TdrProfile([&](double f) { return curve.Value(f * e, -1).Data; }, fmax, band, fft, before);
+    int clipped = 0;
+    std::vector<double> z = TdrProfile([&](double f) { return curve.Value(f * e, block).Data; }, fmax, band, fft,
+                                       before, &clipped);
+    if (note) {
+        QStringList words;
+        if (start == 0 && TdrFarAboveDC(first / e, std::min(stop, fmax)))
+            words << "the data start at " + Number(first / e) + " GHz, far above DC: the profile's level is extrapolated";
+        if (clipped > 0)
+            words << QStringLiteral("%1 of its impedances lie beyond what the data can tell and are drawn at %2 ohms "
+                                    "(open) or %3 ohms (short)")
+                         .arg(clipped)
+                         .arg(Number(TdrOpenOhms))
+                         .arg(Number(TdrShortOhms));
+        *note = words.isEmpty() ? QString() : curve.Legend + ": " + words.join(QStringLiteral("; "));
+    }
+    return z;
+}
+
+void HoldTdrFit(Tcurve &curve)
+{
+    curve.FitLow = TdrFitLowOhms;
+    curve.FitHigh = TdrFitHighOhms;
 }
 
 void TChartFrame::TDRUpdate()
@@ -95,15 +163,24 @@ void TChartFrame::TDRUpdate()
         const double range = ScrollBar2->value();
         if (!fft)
             fft = std::make_unique<Tfft>();
+        QStringList notes;
         for (int k = 0; k < FXY->CurveCount(); ++k) {
             Tcurve *c = FXY->Getcurve(k);
             const TVectCurve *source = smith.FindcurveX(c->Legend);
             if (!source)
                 continue;
+            // Data that give no profile in this band leave the curve as it was, with the reason.
+            if (const QString why = TdrCurveRefusal(smith, *source, ScrollBar1->value()); !why.isEmpty()) {
+                notes << why;
+                continue;
+            }
             double start = 0, stop = 0;
+            QString note;
             const std::vector<double> z =
                 SmithCurveTdr(smith, *source, range, TdrEeff, ScrollBar3->value(), ScrollBar1->value(), *fft, start,
-                              stop, &TdrBefore(*this, c->Legend));
+                              stop, &TdrBefore(*this, c->Legend), &note);
+            if (!note.isEmpty())
+                notes << note;
             Start->SetValue(start);
             Stop->SetValue(stop);
             const double ps = range / (TdrPoints - 1);
@@ -112,8 +189,10 @@ void TChartFrame::TDRUpdate()
             c->Points.Clear();
             for (int i = 0; i < TdrPoints; ++i)
                 c->AddPoint(i * ps, z[std::size_t(i)]);
+            HoldTdrFit(*c);
             markers.Restore(FXY->XUnits);
         }
+        ShellServices().SetStatus(6, notes.join(QStringLiteral(". ")));
         FXY->AutoUpdate = true;
         FXY->Repaint();
     } catch (const std::exception &e) {
@@ -124,4 +203,41 @@ void TChartFrame::TDRUpdate()
         ShellServices().SetStatus(6, QString::fromUtf8(e.what()));
     }
     FXY->DataChanged = false;
+}
+
+void TChartFrame::TdrEdgeTyped()
+{
+    if (!FXY || !TDRflag || !ScrollBar1 || !ParentChart || !ParentChart->Smith())
+        return;
+    // The bars count a thousandth of the band of the page's first transformed curve.
+    const TSmithChart &smith = *ParentChart->Smith();
+    double top = 0;
+    for (int k = 0; k < FXY->CurveCount() && !(top > 0); ++k)
+        if (const TVectCurve *source = smith.FindcurveX(FXY->Getcurve(k)->Legend)) {
+            double first = 0, last = 0;
+            if (source->DataSpan(ShownBlock(smith), first, last))
+                top = last / UnitsPerGHz(smith);
+        }
+    if (!(top > 0))
+        return;
+    const auto perMille = [top](double ghz) {
+        return std::isfinite(ghz) ? int(std::clamp<long>(std::lround(ghz / top * 1000), 0, 1000)) : -1;
+    };
+    const int start = perMille(Start->Value());
+    const int stop = perMille(Stop->Value());
+    if (start < 0 || stop < 0 || start >= stop) {
+        // The edits show the bars' band again, and the status bar why.
+        TDRUpdate();
+        ShellServices().SetStatus(6, QStringLiteral("The TDR band's start must lie below its stop (%1 GHz at most)")
+                                         .arg(Number(top)));
+        return;
+    }
+    {
+        const QSignalBlocker quiet(ScrollBar3);
+        ScrollBar3->setValue(start);
+    }
+    if (ScrollBar1->value() == stop)
+        TDRUpdate();
+    else
+        ScrollBar1->setValue(stop);
 }

@@ -73,6 +73,19 @@ public:
 
     QString SaveChartFile(TChartFrame &page, const QString &fn) const override
     {
+        // Names of the other formats would be refused by their readers.
+        switch (FileKindOf(fn).Kind) {
+        case TFileKind::XYChart:
+        case TFileKind::Text:
+        case TFileKind::Prn:
+        case TFileKind::Unknown:
+            break;
+        default:
+            throw ETrellinError(("Not written: " + ExtractFileNameAny(fn) +
+                                 " is no name an XY chart page is saved under: .pmy (chart file), .csv, .txt or "
+                                 ".prn (table) or .jpg (picture)")
+                                    .toStdString());
+        }
         ::SaveChartFile(fn, QStringLiteral("Trellin"), *page.XY());
         page.DataChanged = false;
         return fn;
@@ -180,6 +193,8 @@ public:
             SetTdrSliders(page, tdr.StopPerMille, tdr.Range, tdr.RangeMax, tdr.StartPerMille);
             page.Start->SetValue(tdr.Start);
             page.Stop->SetValue(tdr.Stop);
+            for (int k = 0; k < page.XY()->CurveCount(); ++k)
+                HoldTdrFit(*page.XY()->Getcurve(k));
         }
         page.SetWindowPlace(window);
     }

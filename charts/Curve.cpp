@@ -44,6 +44,8 @@ void Tcurve::Assign(const TChartCurve &source)
     Color = s->Color;
     YScale = s->YScale;
     XScale = s->XScale;
+    FitLow = s->FitLow;
+    FitHigh = s->FitHigh;
     Limit = nullptr;
 }
 

@@ -6,6 +6,7 @@
 #include "charts/XYscaleEngine.h"
 #include "data/XYdata.h"
 
+#include <limits>
 #include <vector>
 
 struct Tsegment {
@@ -98,4 +99,9 @@ public:
     bool OwnUnits = false;
     // What its quantity can be: a fitted scale stays within it.
     TValueBounds Bounds;
+    // Values a fit of the axis takes lie strictly between these: a curve
+    // whose values are held at bounds (a TDR profile's open and short) is
+    // fitted by what it measured. All values by default.
+    double FitLow = -std::numeric_limits<double>::infinity();
+    double FitHigh = std::numeric_limits<double>::infinity();
 };

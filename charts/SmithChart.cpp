@@ -9,6 +9,8 @@
 #include <QKeyEvent>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 TSmithChart::TSmithChart(QWidget *AOwner)
     : TChartControl(AOwner, Qt::ClickFocus)
@@ -397,8 +399,10 @@ bool TSmithChart::ValueRange(Tscale scale, double &lo, double &hi) const
 {
     bool any = false;
     auto take = [&](const TVectCurve &c, const Tvectorpoint &p) {
+        // An open's resistance (the largest finite value) is drawn off the
+        // scale's top, not fitted.
         const double v = CurveValue(c, p.Data);
-        if (!std::isfinite(v))
+        if (!(std::fabs(v) < std::numeric_limits<double>::max()))
             return;
         lo = any ? std::min(lo, v) : v;
         hi = any ? std::max(hi, v) : v;

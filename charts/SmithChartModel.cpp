@@ -154,9 +154,22 @@ Vectorchart::Tmarker *TSmithChartModel::AddMarker(int Acurve, int Aseg, int Apos
     return m;
 }
 
+int TSmithChartModel::ShownSegment(const TVectCurve &c) const
+{
+    if (!c.points.empty())
+        return -1;
+    if (IndexMode() == 1 && FCurveIndex >= 0 && FCurveIndex < c.SegmentCount() && c.SegPointCount(FCurveIndex) > 0)
+        return FCurveIndex;
+    for (int k = 0; k < c.SegmentCount(); ++k)
+        if (c.SegPointCount(k) > 0)
+            return k;
+    return -1;
+}
+
 Vectorchart::Tmarker *TSmithChartModel::AddMarkerX(int Aindex, double Freq)
 {
-    Tmarker *m = AddMarker(Aindex, -1, -1, false);
+    const TVectCurve *c = GetCurve(Aindex);
+    Tmarker *m = AddMarker(Aindex, c ? ShownSegment(*c) : -1, -1, false);
     m->Freq = Freq;
     SetDataChanged();
     return m;

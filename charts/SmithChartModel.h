@@ -104,6 +104,11 @@ public:
 
     int CurveIndex() const { return FCurveIndex; }
     void SetCurveIndex(int Value);
+    // The list of a curve that a marker placed at a frequency, a save and a
+    // transform read: -1 for its main points; for a curve held in segments
+    // alone (an MDIF page, one segment per block) the segment index mode 1
+    // shows, else the first that holds points.
+    int ShownSegment(const TVectCurve &c) const;
 
     std::function<void(TChartModel *Sender, const Tvectorpoint &S, const QString &Title, const QString &xunits,
                        const QString &SegName)>

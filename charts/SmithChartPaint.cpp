@@ -228,17 +228,23 @@ void TSmithChart::DrawCircularFrame(QPainter &c, int width, int height, bool doB
     c.setFont(annot);
     Map.GraphWidth = Map.GraphRightPos - Map.GraphLeftPos;
     Map.GraphHeight = Map.GraphBottomPos - Map.GraphTopPos;
-    Map.SetCircularGeometry(TextWidth(c, QStringLiteral("00")), TextHeight(c, QStringLiteral("0")),
-                            FZoom, FPolarscale, FXpan, FYpan);
-    FLastCircularW = Map.w;
-
-    c.setClipRect(PlotClip(Map));
     QFont infinity = ChartFont(annot.family(), 14);
     infinity = ScaledChartFont(infinity, fontscale);
     const TPainterMeasure measure(annot, infinity, c.device());
-    const TGridItems grid = FChartType == Polar
-        ? PolarGrid(Map, FPolarscale, FZoom, FDetail, measure)
-        : SmithGrid(Map, FDetail, measure);
+    const auto gridAt = [&](double zoom) {
+        return FChartType == Polar ? PolarGrid(Map, FPolarscale, zoom, FDetail, measure) : SmithGrid(Map, FDetail, measure);
+    };
+    // The radius leaves the unzoomed grid's labels room inside the plot, as
+    // a tall picture (a printed page) has less beside the circle than the screen.
+    const int w00 = TextWidth(c, QStringLiteral("00"));
+    const int h0 = TextHeight(c, QStringLiteral("0"));
+    Map.SetCircularGeometry(w00, h0, 100, FPolarscale, 0, 0);
+    const TLabelOverhang over = GridLabelOverhang(gridAt(100), Map, measure);
+    Map.SetCircularGeometry(w00 + 2 * over.Horizontal, h0 + over.Vertical, FZoom, FPolarscale, FXpan, FYpan);
+    FLastCircularW = Map.w;
+
+    c.setClipRect(PlotClip(Map));
+    const TGridItems grid = gridAt(FZoom);
     const QColor graph = Coloured(GraphColor, clBlack);
     const QColor fine = FColouredTraces ? ToQColor(clGray) : QColor(Qt::black);
     const QColor plot = Coloured(BackgroundColor, clWhite);

@@ -251,6 +251,23 @@ TGridItems SmithGrid(const TSmithMap &map, int Detail, const TSmithTextMeasure &
     return std::move(b.items);
 }
 
+TLabelOverhang GridLabelOverhang(const TGridItems &grid, const TSmithMap &map, const TSmithTextMeasure &measure)
+{
+    // The plot's frame line and the pixel inside it are the clip's edge.
+    const int left = map.GraphLeftPos + 1, right = map.GraphRightPos - 1;
+    const int top = map.GraphTopPos + 1, bottom = map.GraphBottomPos - 1;
+    TLabelOverhang over;
+    for (const TGridItem &it : grid) {
+        if (it.Kind != TGridItem::Label)
+            continue;
+        const int w = measure.TextWidth(it.Font, it.Text);
+        const int h = measure.TextHeight(it.Font, it.Text);
+        over.Horizontal = std::max({over.Horizontal, left - it.L, it.L + w - right});
+        over.Vertical = std::max({over.Vertical, top - it.T, it.T + h - bottom});
+    }
+    return over;
+}
+
 TGridItems PolarGrid(const TSmithMap &map, double Polarscale, double Zoom, int Detail,
                      const TSmithTextMeasure &measure)
 {

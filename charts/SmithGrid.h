@@ -59,6 +59,16 @@ TGridItems SmithGrid(const TSmithMap &map, int Detail, const TSmithTextMeasure &
 TGridItems PolarGrid(const TSmithMap &map, double Polarscale, double Zoom, int Detail,
                      const TSmithTextMeasure &measure);
 
+// How far the labels of a grid reach past the sides (Horizontal) and past
+// the top or bottom (Vertical) of the plot rectangle, in pixels; 0 where
+// they stay inside. A picture reserves that room (for the unzoomed view) so
+// that no label is cut by the plot's frame, whatever its shape.
+struct TLabelOverhang {
+    int Horizontal = 0;
+    int Vertical = 0;
+};
+TLabelOverhang GridLabelOverhang(const TGridItems &grid, const TSmithMap &map, const TSmithTextMeasure &measure);
+
 struct TRectGridSettings {
     int Yinterval = 10;
     int Xinterval = 10;

@@ -60,7 +60,13 @@ QString StatusValueText(Tcharttype type, const Tcomplex &gamma, bool normalised,
                         int dbDigits)
 {
     const QLocale loc;
-    const auto fixed = [&loc](double v, int d) { return loc.toString(v, 'f', d); };
+    // An open's impedance is the largest finite value: it reads as infinite,
+    // not as its 309 digits.
+    const auto fixed = [&loc](double v, int d) {
+        if (!std::isnan(v) && !(std::fabs(v) < 1e15))
+            return QString(v < 0 ? QStringLiteral("-") : QString()) + QChar(0x221E);
+        return loc.toString(v, 'f', d);
+    };
     const auto complex = [&](const Tcomplex &z) {
         return fixed(z.r, digits) + (z.i < 0 ? QStringLiteral(" -") : QStringLiteral(" +")) + QStringLiteral(" J") +
                fixed(std::fabs(z.i), digits);

@@ -172,10 +172,44 @@ QString TVectCurve::GetsegNameEx(int v) const
     return FSegments[std::size_t(std::clamp(v, 0, SegmentCount() - 1))].Name;
 }
 
+const TvectorpointArray &TVectCurve::SampleList() const
+{
+    return points.empty() && !FSegments.empty() && !FSegments.front().Values.empty() ? FSegments.front().Values
+                                                                                   : points;
+}
+
+TvectorpointArray &TVectCurve::SampleList()
+{
+    return points.empty() && !FSegments.empty() && !FSegments.front().Values.empty() ? FSegments.front().Values
+                                                                                   : points;
+}
+
 TChartCurve::TSample TVectCurve::Sample(int index) const
 {
-    const Tvectorpoint p = GetPoint(index);
+    const TvectorpointArray &L = SampleList();
+    if (index < 0 || index >= int(L.size()))
+        return {};
+    const Tvectorpoint &p = L[std::size_t(index)];
     return {p.Frequency, p.Data.r, p.Data.i};
+}
+
+void TVectCurve::SetSample(int index, const TSample &s)
+{
+    TvectorpointArray &L = SampleList();
+    if (index >= 0 && index < int(L.size()))
+        L[std::size_t(index)] = {s.x, Tcomplex(s.re, s.im), 0};
+}
+
+void TVectCurve::AppendSample(const TSample &s)
+{
+    SampleList().push_back({s.x, Tcomplex(s.re, s.im), 0});
+}
+
+void TVectCurve::DeleteSample(int index)
+{
+    TvectorpointArray &L = SampleList();
+    if (index >= 0 && index < int(L.size()))
+        L.erase(L.begin() + index);
 }
 
 bool TVectCurve::Hasdata() const

@@ -75,11 +75,13 @@ public:
     QString GetsegNameEx(int v) const;
     bool Hasdata() const override;
     TYscale ValueScale() const override { return Scale; }
-    int SampleCount() const override { return PointCount(-1); }
+    // The samples are the main points; a curve held in segments alone (an
+    // MDIF page's blocks) reads its first segment's, as an XY curve does.
+    int SampleCount() const override { return int(SampleList().size()); }
     TSample Sample(int index) const override;
-    void SetSample(int index, const TSample &s) override { ChangePoint(index, s.x, s.re, s.im); }
-    void AppendSample(const TSample &s) override { AddPoint(s.x, s.re, s.im, 0); }
-    void DeleteSample(int index) override { DeletePoint(index); }
+    void SetSample(int index, const TSample &s) override;
+    void AppendSample(const TSample &s) override;
+    void DeleteSample(int index) override;
     double Minfreq() const;
     double Maxfreq() const;
     // The sample at Freq, linear in magnitude and phase, extrapolated from
@@ -115,4 +117,8 @@ public:
     bool IsCircle = false;
     // A smoothing surface that the load-pull and data readers attach; owned.
     std::unique_ptr<TThinPlateSpline> Spline;
+
+private:
+    const TvectorpointArray &SampleList() const;
+    TvectorpointArray &SampleList();
 };

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 TXYchart::TXYchart(QWidget *AOwner)
     : TChartControl(AOwner, Qt::StrongFocus), FTitleFont(MakeChartFont(QStringLiteral("Arial"), 10)),
@@ -495,13 +496,18 @@ bool TXYchart::CurveValueRange(TYscale scale, double &mn, double &mx) const
         const Tcurve *c = Getcurve(i);
         if (!c->Enabled || c->YScale != scale)
             continue;
-        // Undefined values (a gain where there is none) are gaps, not data.
+        // Undefined values (a gain where there is none) are gaps, not data;
+        // values held at a bound are not what the curve measured, nor is an
+        // open's resistance (the largest finite value), drawn off the top.
+        const auto fitted = [c](double y) {
+            return std::fabs(y) < std::numeric_limits<double>::max() && y > c->FitLow && y < c->FitHigh;
+        };
         for (const Tfpoint &p : c->Points.Points())
-            if (std::isfinite(p.y))
+            if (fitted(p.y))
                 take(p.y);
         for (const Tsegment &s : c->Segments)
             for (const Tfpoint &p : s.data)
-                if (std::isfinite(p.y))
+                if (fitted(p.y))
                     take(p.y);
     }
     return any;

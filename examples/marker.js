@@ -1,11 +1,15 @@
-// A JavaScript page: opens the example amplifier amp.s2p, puts a marker on
-// S21 at 2 GHz and prints the marker's value in the Output list, the value
-// its box on the chart shows.
+// A JavaScript page: opens the example amplifier amp.s2p on its Log Mag
+// view, puts a marker on S21 at 2 GHz and prints the marker's value in the
+// Output list: in dB, the value its box on that view shows, with the angle
+// in degrees that the Phase view's box shows.
 // Open this file (File > Open), press F9 and choose amp.s2p (in this
-// folder) in the dialog that opens. Any frequency will do in AddX: between
-// two points of the data the marker reads S21 between them, and beyond the
-// data the script says so.
+// folder) in the dialog that opens. Any frequency will do in f: between two
+// points of the data the marker reads S21 between them; beyond the data the
+// program places no marker (it refuses one there) and the script says so.
+var LOG_MAG = 3; // a Smith page's views: 0 Zsmith, 1 Ysmith, 2 Polar, 3 Log Mag, ...
+
 function Main() {
+  var f = 2; // GHz
   var dlg = Trellin.OpenDlg;
   dlg.Title = "Open the example amplifier";
   dlg.Filter = "Touchstone files (*.s2p)|*.s2p";
@@ -14,16 +18,18 @@ function Main() {
     return;
   Trellin.Open(dlg.filename);
   var chart = Trellin.Charts.ActiveChart;
+  chart.View = LOG_MAG;
   var s21 = chart.FindCurve("S[2,1]");
-  var marker = chart.Markers.AddX(s21, 2);
-  chart.Paint();
   var curve = chart.Curves.Items(s21);
-  var v = MarkerValue(curve, marker.Freq);
-  if (v)
-    Trellin.Print("S21 at " + marker.Freq + " GHz: " + v.db.toFixed(3) + " dB, " + v.deg.toFixed(2) + " degrees");
-  else
-    Trellin.Print("S21 at " + marker.Freq + " GHz: outside the data (" + curve.Points(0).Freq + " to " +
+  var v = MarkerValue(curve, f);
+  if (!v) {
+    Trellin.Print("S21 at " + f + " GHz: outside the data (" + curve.Points(0).Freq + " to " +
                   curve.Points(curve.PointCount - 1).Freq + " GHz)");
+    return;
+  }
+  var marker = chart.Markers.AddX(s21, f);
+  chart.Paint();
+  Trellin.Print("S21 at " + marker.Freq + " GHz: " + v.db.toFixed(3) + " dB, " + v.deg.toFixed(2) + " degrees");
 }
 
 // The curve's value at frequency f as a marker reads it, in dB and degrees:

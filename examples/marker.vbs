@@ -1,31 +1,35 @@
-' A VBScript page: opens the example amplifier amp.s2p, puts a marker on
-' S21 at 2 GHz and prints the marker's value in the Output list, the value
-' its box on the chart shows.
+' A VBScript page: opens the example amplifier amp.s2p on its Log Mag view,
+' puts a marker on S21 at 2 GHz and prints the marker's value in the Output
+' list: in dB, the value its box on that view shows, with the angle in
+' degrees that the Phase view's box shows.
 ' Open this file (File > Open), press F9 and choose amp.s2p (in this
-' folder) in the dialog that opens. Any frequency will do in AddX: between
-' two points of the data the marker reads S21 between them, and beyond the
-' data the script says so.
+' folder) in the dialog that opens. Any frequency will do in f: between two
+' points of the data the marker reads S21 between them; beyond the data the
+' program places no marker (it refuses one there) and the script says so.
 Option Explicit
 
+Const LogMag = 3 ' a Smith page's views: 0 Zsmith, 1 Ysmith, 2 Polar, 3 Log Mag, ...
+
 Sub Main
-  Dim chart, s21, marker, curve, db, deg
+  Dim chart, s21, marker, curve, db, deg, f
+  f = 2 ' GHz
   OpenDlg.Title = "Open the example amplifier"
   OpenDlg.Filter = "Touchstone files (*.s2p)|*.s2p"
   OpenDlg.filename = "amp.s2p"
   If Not OpenDlg.Execute Then Exit Sub
   Open OpenDlg.filename
   Set chart = Charts.ActiveChart
+  chart.View = LogMag
   s21 = chart.FindCurve("S[2,1]")
-  Set marker = chart.Markers.AddX(s21, 2)
-  chart.Paint
   Set curve = chart.Curves.Items(s21)
-  If MarkerValue(curve, marker.Freq, db, deg) Then
-    Print "S21 at " & marker.Freq & " GHz: " & FormatNumber(db, 3) & " dB, " & _
-          FormatNumber(deg, 2) & " degrees"
-  Else
-    Print "S21 at " & marker.Freq & " GHz: outside the data (" & curve.Points(0).Freq & " to " & _
+  If Not MarkerValue(curve, f, db, deg) Then
+    Print "S21 at " & f & " GHz: outside the data (" & curve.Points(0).Freq & " to " & _
           curve.Points(curve.PointCount - 1).Freq & " GHz)"
+    Exit Sub
   End If
+  Set marker = chart.Markers.AddX(s21, f)
+  chart.Paint
+  Print "S21 at " & marker.Freq & " GHz: " & FormatNumber(db, 3) & " dB, " & FormatNumber(deg, 2) & " degrees"
 End Sub
 
 ' The curve's value at frequency f as a marker reads it, in dB and degrees:

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """A Python client of the running program over D-Bus: opens the example
-amplifier amp.s2p (beside this file), puts a marker on S21 at 2 GHz (or at
-the frequency in GHz given) and prints the marker's value, the value its
-box on the chart shows.
+amplifier amp.s2p (beside this file), shows its page on the Log Mag view,
+puts a marker on S21 at 2 GHz (or at the frequency in GHz given) and prints
+the marker's value in dB, the value its box on that view shows, with the
+angle in degrees that the Phase view's box shows. A frequency outside the
+data gets no marker (the program refuses one there) and says so.
 
 Start Trellin3 first, then: python3 marker_client.py [GHz]
 Needs the D-Bus bindings of Python (Debian package python3-dbus).
@@ -16,6 +18,7 @@ import dbus
 SERVICE = "org.vorn.Trellin3"
 ROOT = "/org/vorn/Trellin3"
 DISPATCH = "org.vorn.Trellin3.Dispatch"
+LOG_MAG = 3  # a Smith page's views: 0 Zsmith, 1 Ysmith, 2 Polar, 3 Log Mag, ...
 
 
 def main():
@@ -31,19 +34,19 @@ def main():
     app.Call("Open", [amp])
     chart = obj(app.Get("Charts", []))
     chart = obj(chart.Get("ActiveChart", []))
+    chart.Put("View", [], LOG_MAG)
     s21 = chart.Call("FindCurve", ["S[2,1]"])
     ghz = float(sys.argv[1]) if len(sys.argv) > 1 else 2.0
-    marker = obj(obj(chart.Get("Markers", [])).Call("AddX", [s21, ghz]))
-    chart.Call("Paint", [])
     curve = obj(obj(chart.Get("Curves", [])).Get("Items", [s21]))
-    freq = marker.Get("Freq", [])
     points = [curve.Get("Points", [i]) for i in range(curve.Get("PointCount", []))]
-    value = marker_value(obj, app, points, freq)
+    value = marker_value(obj, app, points, ghz)
     if value is None:
         first, last = obj(points[0]).Get("Freq", []), obj(points[-1]).Get("Freq", [])
-        print("S21 at %g GHz: outside the data (%g to %g GHz)" % (freq, first, last))
-    else:
-        print("S21 at %g GHz: %.3f dB, %.2f degrees" % (freq, value[0], value[1]))
+        print("S21 at %g GHz: outside the data (%g to %g GHz)" % (ghz, first, last))
+        return
+    marker = obj(obj(chart.Get("Markers", [])).Call("AddX", [s21, ghz]))
+    chart.Call("Paint", [])
+    print("S21 at %g GHz: %.3f dB, %.2f degrees" % (marker.Get("Freq", []), value[0], value[1]))
 
 
 def marker_value(obj, app, points, f):

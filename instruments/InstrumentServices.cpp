@@ -23,6 +23,13 @@ TInstrumentServices &TSeam<TInstrumentServices>::Default()
     return none;
 }
 
+void TInstrumentServices::Rename(TInstrument &inst, const QString &name)
+{
+    if (name.trimmed().isEmpty())
+        throw ETrellinError("An instrument's name cannot be empty");
+    inst.Name = name;
+}
+
 TInstrument *FindInstrument(const QString &name)
 {
     for (TInstrument *inst : InstrumentServices().Instruments())

@@ -27,6 +27,11 @@ public:
     virtual TGPIB *Controller() = 0;
     // Sets the flag that captures and bus waits poll (the Stop button's).
     virtual void RequestStop() = 0;
+    // Gives the instrument a new name everywhere it is shown and found (a
+    // project's tree, capture box and measurements, as the tree's Rename
+    // does); raises ETrellinError for an empty name or one the project
+    // holds already. Without a project the driver alone takes it.
+    virtual void Rename(TInstrument &inst, const QString &name);
 };
 
 template <>

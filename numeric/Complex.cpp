@@ -3,6 +3,8 @@
 #include "numeric/Errors.h"
 #include "numeric/Vorntypes.h"
 
+#include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -165,6 +167,13 @@ Tcomplex CATan(const Tcomplex &z)
 Tcomplex ZtoGamma(const Tcomplex &z)
 {
     const double s = z.r * z.r + z.i * z.i;
+    if (!std::isfinite(s) && std::isfinite(z.r) && std::isfinite(z.i)) {
+        // Past the square's range (an open's impedance): (1 - 1/z) / (1 + 1/z).
+        const Tcomplex y = CDiv(Tcomplex{1, 0}, z);
+        return CDiv(Tcomplex{1 - y.r, -y.i}, Tcomplex{1 + y.r, y.i});
+    }
+    if (std::isinf(z.r) && std::isfinite(z.i))
+        return {z.r > 0 ? 1.0 : -1.0, 0};
     const double den = s + 2 * z.r + 1;
     return {(s - 1) / den, 2 * z.i / den};
 }
@@ -177,9 +186,14 @@ Tcomplex ZtoGammaMA(const Tcomplex &z)
 void GammaToZ(double u, double v, double &r, double &x)
 {
     const double s = u * u + v * v;
-    double den = s - 2 * u + 1;
-    if (den <= 1e-300)
-        den = 1e-300;
+    const double den = s - 2 * u + 1;
+    if (den <= 1e-300) {
+        // Gamma = 1, an open: the largest finite resistance, as the values
+        // beside it tend to (the formula's 0 / 0 would read as a short).
+        r = std::numeric_limits<double>::max();
+        x = 0;
+        return;
+    }
     r = (1 - s) / den;
     x = 2 * v / den;
 }

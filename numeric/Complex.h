@@ -221,11 +221,13 @@ Tcomplex CASinCore(const Tcomplex &w);
 Tcomplex CACosCore(const Tcomplex &z);
 Tcomplex CATanh(const Tcomplex &w);
 
-// Reflection coefficient (z - 1)/(z + 1) of a normalised impedance; no guard.
+// Reflection coefficient (z - 1)/(z + 1) of a normalised impedance; no guard
+// at z = -1. An impedance too large to square (GammaToZ's open) gives 1.
 Tcomplex ZtoGamma(const Tcomplex &z);
 // (|Gamma|, angle of Gamma in degrees).
 Tcomplex ZtoGammaMA(const Tcomplex &z);
-// Normalised impedance of Gamma = u + iv; the denominator is floored at 1e-300.
+// Normalised impedance of Gamma = u + iv. Gamma = 1 (the denominator at or
+// below 1e-300) is an open: the largest finite resistance, reactance 0.
 void GammaToZ(double u, double v, double &r, double &x);
 Tcomplex GammaToZ(const Tcomplex &gamma);
 

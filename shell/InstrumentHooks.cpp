@@ -107,6 +107,7 @@ public:
         return list;
     }
     void DeleteAllInstruments() override { ::DeleteAllInstruments(); }
+    void Rename(TInstrument &inst, const QString &name) override;
     TGPIB *Controller() override { return Gpib; }
     void RequestStop() override { AbortRequested = true; }
 
@@ -117,6 +118,21 @@ public:
 };
 
 QPointer<TShellInstruments> Shell;
+
+// What a new name changes besides the tree: the driver and the capture box's entry.
+std::function<void(const QString &, const QString &)> InstrumentRenamer(TInstrument &inst)
+{
+    return [&inst](const QString &old, const QString &renamed) {
+        inst.Name = renamed;
+        if (TImgComboBox *box = Shell ? Shell->Box.data() : nullptr) {
+            const int i = box->findText(old, Qt::MatchFixedString);
+            if (i >= 0) {
+                box->setItemText(i, renamed);
+                box->setCurrentIndex(i);
+            }
+        }
+    };
+}
 
 QTreeWidgetItem *AddNode(const QString &text, const QString &tip, QObject *item)
 {
@@ -174,6 +190,25 @@ void ShowLog(TMainForm &form)
     Shell->LogForm->show();
     Shell->LogForm->raise();
     Shell->LogForm->activateWindow();
+}
+
+void TShellInstruments::Rename(TInstrument &inst, const QString &name)
+{
+    QTreeWidgetItem *node = NodeOf(inst.Name);
+    // A client's own instrument is in no list: its driver alone takes the name.
+    if (!node || TProjectTree::NodeData(node) != &inst || !MainForm) {
+        TInstrumentServices::Rename(inst, name);
+        return;
+    }
+    if (name.trimmed().isEmpty())
+        throw ETrellinError("An instrument's name cannot be empty");
+    if (name == inst.Name)
+        return;
+    TProjectTree &project = MainForm->Project();
+    if (QTreeWidgetItem *other = project.FindItem(name); other && other != node)
+        throw ETrellinError(("An object with name \"" + name + "\" already exists").toStdString());
+    project.RenameSourceTo(node, name, InstrumentRenamer(inst));
+    InstrumentsNode->sortChildren(0, Qt::AscendingOrder);
 }
 
 } // namespace
@@ -261,18 +296,7 @@ void RenameInstrument(const QString &name)
     QTreeWidgetItem *node = NodeOf(name);
     if (!inst || !node || !MainForm)
         return;
-    const bool done = MainForm->Project().RenameSource(
-        node, QStringLiteral("Instrument"), [inst](const QString &old, const QString &renamed) {
-            inst->Name = renamed;
-            if (TImgComboBox *box = Shell->Box) {
-                const int i = box->findText(old, Qt::MatchFixedString);
-                if (i >= 0) {
-                    box->setItemText(i, renamed);
-                    box->setCurrentIndex(i);
-                }
-            }
-        });
-    if (done)
+    if (MainForm->Project().RenameSource(node, QStringLiteral("Instrument"), InstrumentRenamer(*inst)))
         InstrumentsNode->sortChildren(0, Qt::AscendingOrder);
 }
 

@@ -485,16 +485,22 @@ bool TProjectTree::RenameSource(QTreeWidgetItem *node, const QString &kindWord,
 {
     if (!node)
         return false;
-    const QString old = node->text(0);
-    QString name = old;
+    QString name = node->text(0);
     if (!AskNewName(kindWord, name))
         return false;
+    RenameSourceTo(node, name, rename);
+    return true;
+}
+
+void TProjectTree::RenameSourceTo(QTreeWidgetItem *node, const QString &name,
+                                  const std::function<void(const QString &old, const QString &name)> &rename)
+{
+    const QString old = node->text(0);
     if (RenameSubcircuits)
         RenameSubcircuits(old, name);
     rename(old, name);
     RenameMeasurementsOf(old, name);
     node->setText(0, name);
-    return true;
 }
 
 void TProjectTree::RenameDatafile(const QString &Aname)

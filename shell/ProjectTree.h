@@ -219,6 +219,9 @@ public:
     // node. False when the user cancelled.
     bool RenameSource(QTreeWidgetItem *node, const QString &kindWord,
                       const std::function<void(const QString &old, const QString &name)> &rename);
+    // The same with the new name given (free in the project, not asked).
+    void RenameSourceTo(QTreeWidgetItem *node, const QString &name,
+                        const std::function<void(const QString &old, const QString &name)> &rename);
     void RenameDatafile(const QString &Aname);
     void RenameSchematic(const QString &Aname);
     void RenameFunction(const QString &Aname);

@@ -125,14 +125,19 @@ QMenu *RootMenu(TMainForm &form, QTreeWidgetItem *root)
     }
     if (root == r.Instruments) {
         FillInstrumentsMenu(*menu);
+        Entry(menu, QStringLiteral("Help"), [&form] { form.Help2Click(); });
         return menu;
     }
     if (root == r.IOLibraries) {
         Entry(menu, QStringLiteral("Scan for installed IO Libraries"), [] { ScanForInterfaces(); });
         return menu;
     }
-    if (root == r.Components)
-        return nullptr;
+    // A component has no Delete of its own: the root offers only New and Help.
+    if (root == r.Components) {
+        MenuEntry(menu, QStringLiteral("New Component"), form, QStringLiteral("New/Component"));
+        Entry(menu, QStringLiteral("Help"), [&form] { form.Help2Click(); });
+        return menu;
+    }
     if (root == r.Sweeps)
         Entry(menu, QStringLiteral("New Sweep"), [&project] { project.NewSweepAction(); });
     else if (root == r.Limits)

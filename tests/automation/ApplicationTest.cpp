@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -68,8 +69,12 @@ TEST(Application, ConversionsGiveTheNumberFormsAndKeepTheFrequency)
     const auto uv = Converted(*app, "RXtoUV", 1, 1, 0);
     EXPECT_EQ(uv->Re, 0);
     EXPECT_EQ(uv->Im, 0);
+    // An open is the largest finite resistance, as its neighbours tend to; never a short.
     const auto rx = Converted(*app, "UVtoRX", 1, 1, 0);
-    EXPECT_TRUE(std::isfinite(rx->Re)) << "the denominator is floored";
+    EXPECT_EQ(rx->Re, std::numeric_limits<double>::max());
+    EXPECT_EQ(rx->Im, 0);
+    EXPECT_GT(Converted(*app, "UVtoRX", 1, 1 - 1e-9, 0)->Re, 1e9);
+    EXPECT_EQ(Converted(*app, "RXtoUV", 1, rx->Re, rx->Im)->Re, 1);
     const auto ma = Converted(*app, "UVtoMA", 2, 3, 4);
     EXPECT_EQ(ma->Freq, 2);
     EXPECT_DOUBLE_EQ(ma->Re, 5);

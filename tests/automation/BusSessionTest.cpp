@@ -385,6 +385,11 @@ TEST_F(AutomationBus, TheExamplePythonClientPrintsTheMarkersValue)
         EXPECT_EQ(client.exitCode(), 0);
         EXPECT_EQ(QString::fromUtf8(client.readAllStandardOutput()).trimmed(), run.printed);
     }
+    // The page it opened shows the Log Mag view, whose marker box reads the dB printed.
+    TClient a(QStringLiteral("checker"));
+    const QString app = a.Create(QStringLiteral("Trellin3.COMTrellin"));
+    const QString chart = a.Path(a.Get(a.Path(a.Get(app, QStringLiteral("Charts"))), QStringLiteral("ActiveChart")));
+    EXPECT_EQ(a.Get(chart, QStringLiteral("View")).toInt(), 3) << a.Error.toStdString();
 }
 
 #include "BusSessionTest.moc"

@@ -15,13 +15,17 @@
 #include "charts/SmithChart.h"
 #include "charts/SmithReadout.h"
 #include "charts/XYchart.h"
+#include "ui/TabbedHeader.h"
 #include "numeric/Complex.h"
 #include "ui/ShellServices.h"
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -381,5 +385,178 @@ TEST(ChartObjects, MarkerChangesAreDrawn)
         row.change(markers);
         QCoreApplication::processEvents();
         EXPECT_GE(paints.count, 1);
+    }
+}
+
+// Setters take only what a page can draw: each value that leaves no scale,
+// no point or no marker is refused with an automation error naming it, and
+// the page keeps what it had.
+TEST(ChartObjects, SettersRefuseWhatNoPageCanDraw)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (TpageType kind : {ptsmith, ptxy}) {
+        SCOPED_TRACE(kind == ptsmith ? "Smith" : "XY");
+        TChartShell s;
+        TChartFrame *page = s.Add(QStringLiteral("amp"), kind);
+        if (kind == ptsmith)
+            page->OpenFile(QStringLiteral(TRELLIN_EXAMPLES "/amp.s2p"));
+        auto app = App();
+        const TAutoRef chart = Get(Charts(app), "ActiveChart").ToObject();
+        const TAutoRef curves = Get(chart, "Curves").ToObject();
+        if (kind == ptxy) {
+            Call(curves, "Add", {"Gain", 255});
+            for (int f = 1; f <= 18; ++f)
+                Call(Get(curves, "Items", {0}).ToObject(), "AddPointx", {double(f), 10.0 - f, 0.0});
+        }
+        const TAutoRef curve = Get(curves, "Items", {0}).ToObject();
+        const TAutoRef markers = Get(chart, "Markers").ToObject();
+        Put(chart, "Xmax", {18.0});
+        Put(chart, "Xmin", {1.0});
+        Put(chart, "LeftMax", {20.0});
+        Put(chart, "LeftMin", {-30.0});
+        const TAutoRef marker = Call(markers, "AddX", {0, 2.0}).ToObject();
+        const int points = Get(curve, "PointCount").ToLong();
+        const auto scale = [&] {
+            return std::vector<double>{Get(chart, "Xmin").ToDouble(), Get(chart, "Xmax").ToDouble(),
+                                       Get(chart, "LeftMin").ToDouble(), Get(chart, "LeftMax").ToDouble()};
+        };
+        const std::vector<double> before = scale();
+
+        const struct {
+            const char *name;
+            std::function<void()> call;
+            const char *says;
+        } rows[] = {
+            {"Xmax = Xmin", [&] { Put(chart, "Xmax", {1.0}); }, "X Max (1) must be above X Min (1)."},
+            {"Xmin past Xmax", [&] { Put(chart, "Xmin", {30.0}); }, "X Max (18) must be above X Min (30)."},
+            {"inverted left", [&] { Put(chart, "LeftMax", {-40.0}); }, "Left Max (-40) must be above Left Min"},
+            {"NaN limit", [&] { Put(chart, "LeftMin", {nan}); }, "LeftMin nan refused: Left Min must be a number."},
+            {"grid 0", [&] { Put(chart, "Xinterval", {0}); }, "Xinterval must be 1 to 50 grid divisions, not 0"},
+            {"grid -3", [&] { Put(chart, "Yinterval", {-3}); }, "Yinterval must be 1 to 50 grid divisions, not -3"},
+            {"NaN point", [&] { Call(curve, "AddPointx", {nan, 1.0, 0.0}); }, "The point (nan, 1, 0) is refused"},
+            {"Inf point", [&] { Call(curve, "AddPoint", {std::make_shared<TPointObject>(3, inf, 0)}); },
+             "The point (3, inf, 0) is refused"},
+            {"NaN put", [&] { Put(curve, "Points", {0, std::make_shared<TPointObject>(1, 0, nan)}); },
+             "The point (1, 0, nan) is refused"},
+            {"marker at NaN", [&] { Call(markers, "AddX", {0, nan}); }, "The marker frequency nan is refused"},
+            {"marker past the data", [&] { Call(markers, "AddX", {0, 99.0}); },
+             "The marker frequency 99 is refused: "},
+            {"Freq past the data", [&] { Put(marker, "Freq", {0.5}); }, "The marker frequency 0.5 is refused: "},
+            {"Index 999", [&] { Put(marker, "Index", {999}); }, "Marker index 999 is refused: "},
+            {"Index -7", [&] { Put(marker, "Index", {-7}); }, "Marker index -7 is refused: "},
+            {"Xpos NaN", [&] { Put(marker, "Xpos", {nan}); }, "Xpos nan is refused"},
+        };
+        for (const auto &row : rows) {
+            SCOPED_TRACE(row.name);
+            const auto [code, text] = Failure(row.call);
+            EXPECT_EQ(code, hrInvalidArg) << text.toStdString();
+            EXPECT_TRUE(text.contains(QLatin1String(row.says))) << text.toStdString();
+        }
+        EXPECT_EQ(scale(), before);
+        EXPECT_EQ(Get(curve, "PointCount").ToLong(), points);
+        EXPECT_EQ(Get(markers, "Count").ToLong(), 1);
+        EXPECT_EQ(Get(marker, "Freq").ToDouble(), 2.0);
+        if (kind == ptsmith) {
+            // A view is set as a click on its tab sets it; no page has view 42.
+            EXPECT_EQ(Failure([&] { Put(chart, "View", {42}); }).second,
+                      QStringLiteral("View 42 is refused: a Smith page's views are 0 to 9"));
+            Put(chart, "View", {3});
+            EXPECT_EQ(page->view(), 3);
+            ASSERT_NE(page->GraphTabs, nullptr);
+            EXPECT_EQ(page->GraphTabs->TabIndex(), 3) << "the tab strip shows the view";
+        }
+        // What a page can draw is still taken, the other end first to move a range past it.
+        Put(chart, "Xmax", {40.0});
+        Put(chart, "Xmin", {30.0});
+        EXPECT_EQ(Get(chart, "Xmin").ToDouble(), 30.0);
+        Put(marker, "Index", {points - 1});
+        EXPECT_EQ(Get(marker, "Index").ToLong(), points - 1);
+    }
+}
+
+// An MDIF page's curves hold their points in one segment per block: a
+// script reads the first block's, as the chart draws them, and a Touchstone
+// save through the automation call writes that block's data.
+TEST(ChartObjects, AnMdifPageReadsAndSavesLikeAnyOther)
+{
+    QTemporaryDir dir;
+    TChartShell s;
+    TChartFrame *page = s.Add(QStringLiteral("gmdif"), ptsmith);
+    page->OpenFile(QStringLiteral(TRELLIN_FIXTURES "/corpus/mdif/test_2p_gmdif.mdf"));
+    const TVectCurve &s21 = *page->Smith()->FindcurveX(QStringLiteral("S[2,1]"));
+    ASSERT_GT(s21.SegmentCount(), 0);
+    const TvectorpointArray &block = s21.FSegments.front().Values;
+    ASSERT_GT(block.size(), 2u);
+    auto app = App();
+    const TAutoRef chart = Get(Charts(app), "ActiveChart").ToObject();
+    const TAutoRef curve = Get(Get(chart, "Curves").ToObject(), "Items", {Call(chart, "FindCurve", {"S[2,1]"})}).ToObject();
+    ASSERT_EQ(Get(curve, "PointCount").ToLong(), int(block.size()));
+    const auto last = std::dynamic_pointer_cast<TPointObject>(Get(curve, "Points", {int(block.size()) - 1}).ToObject());
+    EXPECT_EQ(last->Freq, block.back().Frequency);
+    EXPECT_EQ(last->Re, block.back().Data.r);
+
+    const QString name = dir.filePath("gmdif.s2p");
+    Call(chart, "SaveToFile", {name, 1, 2});
+    TChartFrame back(nullptr, QStringLiteral("back"), gtSmith);
+    back.OpenFile(name);
+    const TVectCurve *read = back.Smith()->FindcurveX(QStringLiteral("S[2,1]"));
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->points.size(), block.size());
+    for (std::size_t p = 0; p < block.size(); ++p)
+        EXPECT_NEAR(CMag(read->points[p].Data - block[p].Data), 0, 1e-5) << p;
+}
+
+// SaveToFile writes what the name says: with file type 0 the extension
+// decides, as in Save As (a Touchstone name a Touchstone file, ".wqd" the
+// chart file); a name of another format, or of another port count, is
+// refused with the reason and nothing is written.
+TEST(ChartObjects, SaveToFileWritesWhatTheNameSays)
+{
+    QTemporaryDir dir;
+    TChartShell s;
+    TChartFrame *smith = s.Add(QStringLiteral("amp"), ptsmith);
+    smith->OpenFile(QStringLiteral(TRELLIN_EXAMPLES "/amp.s2p"));
+    auto app = App();
+    const TAutoRef chart = Get(Charts(app), "ActiveChart").ToObject();
+    const auto starts = [](const QString &fn) {
+        QFile f(fn);
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+    };
+
+    const QString s2p = dir.filePath("x.s2p");
+    Call(chart, "SaveToFile", {s2p, 0, 0});
+    EXPECT_TRUE(starts(s2p).contains("# GHZ S MA R 50")) << starts(s2p).toStdString();
+    TChartFrame back(nullptr, QStringLiteral("back"), gtSmith);
+    back.OpenFile(s2p);
+    EXPECT_EQ(back.Curvecount(), 5) << "four S curves and Gopt";
+    const QString wqd = dir.filePath("x.wqd");
+    Call(chart, "SaveToFile", {wqd, 0, 0});
+    EXPECT_FALSE(starts(wqd).contains("#")) << "the chart file";
+
+    const struct {
+        const char *name;
+        int type;
+        TpageType page;
+        const char *says;
+    } rows[] = {
+        {"y.s4p", 0, ptsmith, "y.s4p names 4 ports where the page holds 2"},
+        {"y.s4p", 1, ptsmith, "y.s4p names 4 ports where the page holds 2"},
+        {"y.wqd", 1, ptsmith, "y.wqd is no Touchstone version 1 name"},
+        {"y.pmy", 0, ptsmith, "y.pmy is no name a Smith chart page is saved under"},
+        {"y.s2p", 0, ptxy, "y.s2p is no name an XY chart page is saved under"},
+        {"y.wqd", 0, ptxy, "y.wqd is no name an XY chart page is saved under"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(testing::Message() << row.name << " type " << row.type);
+        TAutoRef target = chart;
+        if (row.page == ptxy) {
+            s.Add(QStringLiteral("xy"), ptxy);
+            target = Get(Charts(app), "ActiveChart").ToObject();
+        }
+        const auto [code, text] = Failure([&] { Call(target, "SaveToFile", {dir.filePath(row.name), row.type, 0}); });
+        EXPECT_TRUE(text.contains(QLatin1String(row.says))) << text.toStdString();
+        EXPECT_NE(code, 0u);
+        EXPECT_FALSE(QFile::exists(dir.filePath(row.name)));
     }
 }

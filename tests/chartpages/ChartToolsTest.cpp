@@ -31,7 +31,12 @@
 #include <QMouseEvent>
 #include <QFontMetrics>
 #include <QScrollBar>
+#include <QFile>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -771,19 +776,31 @@ TEST(QuickCharts, FunctionsChartsShowEveryCurveAndLeaveUndefinedGainsOut)
     EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join('\n').toStdString();
 }
 
+namespace {
+
+// The TDR settings of the options dialog: the range in mm, Eeff 1.
+void SetTdrOptions(double range, bool autoscale = false)
+{
+    TheOptionsForm()->VRange->SetValue(range);
+    TheOptionsForm()->Eeff->SetValue(1);
+    TheOptionsForm()->Autoscale->setChecked(autoscale);
+}
+
+} // namespace
+
 TEST(QuickCharts, TdrPageFollowsItsSliders)
 {
     TMainForm form;
     TScriptedPrompt prompt;
     TPromptScope scope(&prompt);
-    TheOptionsForm()->VRange->SetValue(100);
-    TheOptionsForm()->Eeff->SetValue(1);
+    SetTdrOptions(100);
     TChartFrame *amp = Open("amp.s2p");
     TDRChart(*amp);
     TChartFrame *tdr = Active();
     ASSERT_TRUE(tdr->TDRflag);
     EXPECT_EQ(tdr->ParentChart.data(), amp);
-    EXPECT_EQ(form.StatusText(4), "BW 384 " + amp->Smith()->XUnits);
+    EXPECT_EQ(form.StatusText(4), QString::fromUtf8("BW 0–18 GHz")) << "the band the data give";
+    EXPECT_EQ(form.StatusText(5), "Range 100 mm");
     TXYchart &xy = *tdr->XY();
     ASSERT_EQ(xy.CurveCount(), 2);
     EXPECT_EQ(xy.Getcurve(0)->Points.count(), 512);
@@ -806,7 +823,7 @@ TEST(QuickCharts, TdrPageFollowsItsSliders)
     for (int p = 0; p < 512; p += 51)
         EXPECT_NEAR(xy.Getcurve(0)->GetPoint(p).y, made[std::size_t(p)], 1e-9);
     tdr->ScrollBar2->setValue(150);
-    EXPECT_TRUE(form.StatusText(4).startsWith("BW 256 "));
+    EXPECT_EQ(form.StatusText(5), "Range 150 mm");
     EXPECT_NEAR(xy.Getcurve(0)->GetPoint(511).x, 150, 1e-9);
 
     // Without its Smith page the TDR page keeps its curves and says why.
@@ -816,6 +833,179 @@ TEST(QuickCharts, TdrPageFollowsItsSliders)
     EXPECT_FALSE(tdr->ScrollBar1->isVisibleTo(tdr));
     EXPECT_FALSE(form.StatusText(6).isEmpty());
     EXPECT_EQ(xy.Getcurve(0)->GetPoint(10).y, last);
+}
+
+namespace {
+
+// The text of a file written into the folder; its name.
+QString WriteFile(const QTemporaryDir &dir, const char *name, const QString &text)
+{
+    QFile f(dir.filePath(name));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text.toUtf8());
+    return f.fileName();
+}
+
+// A matched line of delay tau ns ending in a mismatch that reflects gamma,
+// as a one-port file in MHz from fromMHz to 10 GHz in steps of 100 MHz.
+QString LineFile(const QTemporaryDir &dir, const char *name, double fromMHz, double gamma, double tau)
+{
+    QString text = "# MHZ S RI R 50\n";
+    for (double f = fromMHz; f <= 10000 + 1e-9; f += 100) {
+        const Tcomplex g = CPolar(gamma, -2 * std::numbers::pi * f * 1e-3 * tau);
+        text += QString("%1 %2 %3\n").arg(f).arg(g.r, 0, 'g', 12).arg(g.i, 0, 'g', 12);
+    }
+    return WriteFile(dir, name, text);
+}
+
+std::vector<double> Profile(const Tcurve &c)
+{
+    std::vector<double> z;
+    for (int p = 0; p < c.Points.count(); ++p)
+        z.push_back(c.GetPoint(p).y);
+    return z;
+}
+
+// Types a value into an edit as a person does: select, type, Enter.
+void TypeInto(QLineEdit &e, const QString &text)
+{
+    e.setFocus();
+    e.selectAll();
+    QTest::keyClicks(&e, text);
+    QTest::keyClick(&e, Qt::Key_Return);
+}
+
+} // namespace
+
+// Data that cannot carry a profile (one frequency; a band whose data start
+// at a third of it) get none and no page, with the reason, through
+// Functions > TDR and the TDR analyser alike; a file with one such curve
+// among good ones draws the good ones and names the other.
+TEST(QuickCharts, TdrOfDataThatCannotCarryAProfileSaysSo)
+{
+    TMainForm form;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    QTemporaryDir dir;
+    const struct {
+        const char *name;
+        QString file;
+        const char *says;
+    } rows[] = {
+        {"one frequency", WriteFile(dir, "one.s1p", "# GHZ S MA R 50\n1 0.5 30\n"),
+         "S[1,1] holds 1 frequency: a TDR profile needs a sweep of 3 or more"},
+        {"load.s1p, 1 to 3 GHz", Example("load.s1p"),
+         "S[1,1] starts at 1 GHz, too far from DC for a band up to 3 GHz"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        prompt.shown.clear();
+        OpenDataFile(row.file);
+        TChartFrame *page = Active();
+        ASSERT_NE(page, nullptr);
+        const int pages = form.Pages()->count();
+        form.Action("Functions/TDR")->trigger();
+        ASSERT_EQ(prompt.shown.size(), 1);
+        EXPECT_TRUE(prompt.shown.first().contains(row.says)) << prompt.shown.first().toStdString();
+        EXPECT_EQ(form.Pages()->count(), pages) << "no page drawn";
+        EXPECT_EQ(Active(), page);
+
+        TModalHookScope hook([](QDialog &d) {
+            for (QPushButton *b : d.findChildren<QPushButton *>())
+                if (b->text() == "Start")
+                    b->click();
+        });
+        form.Action("Signal Integrity/TDR Analyser")->trigger();
+        ASSERT_EQ(prompt.shown.size(), 2);
+        EXPECT_TRUE(prompt.shown.last().contains(row.says)) << prompt.shown.last().toStdString();
+        EXPECT_EQ(form.Pages()->count(), pages);
+    }
+}
+
+// The amplifier's input is near an open and its data start at 1 GHz: the
+// profile is held to the open and short bounds (no +520 kilohms, no
+// negative ohms), the status bar and the message list say why, and the
+// fitted axis shows what the data can tell, S[2,2]'s profile not flattened.
+TEST(QuickCharts, ANearOpenPortIsHeldToWhatTheDataCanTell)
+{
+    TMainForm form;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    SetTdrOptions(1000, true);
+    TChartFrame *amp = Open("amp.s2p");
+    form.Action("Functions/TDR")->trigger();
+    TChartFrame *tdr = Active();
+    ASSERT_TRUE(tdr && tdr->TDRflag);
+    TXYchart &xy = *tdr->XY();
+    const Tcurve *s11 = xy.Findcurve("S[1,1]");
+    const Tcurve *s22 = xy.Findcurve("S[2,2]");
+    ASSERT_TRUE(s11 && s22);
+    int held = 0;
+    double lo = 1e300, hi = -1e300;
+    for (double z : Profile(*s11)) {
+        EXPECT_GE(z, TdrShortOhms);
+        EXPECT_LE(z, TdrOpenOhms);
+        held += z == TdrOpenOhms || z == TdrShortOhms;
+    }
+    EXPECT_GT(held, 0);
+    for (const Tcurve *c : {s11, s22})
+        for (double z : Profile(*c))
+            if (z > TdrFitLowOhms && z < TdrFitHighOhms) {
+                lo = std::min(lo, z);
+                hi = std::max(hi, z);
+            }
+    EXPECT_LT(xy.LYmax(), TdrOpenOhms) << "the fit leaves the held values out";
+    EXPECT_LE(xy.LYmin(), lo);
+    EXPECT_GE(xy.LYmax(), hi);
+    double lo22 = 1e300, hi22 = -1e300;
+    for (double z : Profile(*s22)) {
+        lo22 = std::min(lo22, z);
+        hi22 = std::max(hi22, z);
+    }
+    EXPECT_GT(hi22 - lo22, (xy.LYmax() - xy.LYmin()) / 20) << "S[2,2] is not flattened onto 0";
+
+    const QString word = form.StatusText(6);
+    EXPECT_TRUE(word.contains("S[1,1]: the data start at 1 GHz, far above DC")) << word.toStdString();
+    EXPECT_TRUE(word.contains("drawn at " + QLocale().toString(4950) + " ohms (open) or 0.505051 ohms (short)"))
+        << word.toStdString();
+    EXPECT_TRUE(form.MessageLines(0).join('\n').contains("far above DC"));
+    EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join('\n').toStdString();
+    (void)amp;
+}
+
+// The band edges typed into Start and Stop (GHz, whatever the page's unit)
+// move their bars and the profile; the status bar shows the band used in
+// GHz and the range in mm; a start at or above the stop is refused.
+TEST(QuickCharts, TdrBandEdgesAreTypedAndTheBandUsedIsShown)
+{
+    TMainForm form;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    QTemporaryDir dir;
+    SetTdrOptions(2133.3333333);
+    OpenDataFile(LineFile(dir, "line.s1p", 100, 0.2, 0.5));
+    ASSERT_EQ(Active()->Smith()->XUnits.toUpper(), "MHZ");
+    form.Action("Functions/TDR")->trigger();
+    TChartFrame *tdr = Active();
+    ASSERT_TRUE(tdr && tdr->TDRflag);
+    EXPECT_EQ(form.StatusText(4), QString::fromUtf8("BW 0–10 GHz"));
+    EXPECT_EQ(form.StatusText(5), "Range " + QLocale().toString(2133.33, 'f', 2) + " mm") << "whole, its unit too";
+    const Tcurve &c = *tdr->XY()->Getcurve(0);
+    const std::vector<double> made = Profile(c);
+
+    TypeInto(*tdr->Stop, "5");
+    EXPECT_EQ(tdr->ScrollBar1->value(), 500);
+    EXPECT_DOUBLE_EQ(tdr->Stop->Value(), 5);
+    EXPECT_NE(Profile(c), made);
+    TypeInto(*tdr->Start, "0.5");
+    EXPECT_EQ(tdr->ScrollBar3->value(), 50);
+    EXPECT_EQ(form.StatusText(4), QString::fromUtf8("BW 0.5–5 GHz"));
+
+    TypeInto(*tdr->Start, "7");
+    EXPECT_EQ(tdr->ScrollBar3->value(), 50) << "the start stays below the stop";
+    EXPECT_DOUBLE_EQ(tdr->Start->Value(), 0.5);
+    EXPECT_TRUE(form.StatusText(6).contains("start must lie below its stop")) << form.StatusText(6).toStdString();
+    EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join('\n').toStdString();
 }
 
 TEST(QuickCharts, FunctionsMenuRunsOnTheActiveSmithPage)

@@ -145,11 +145,16 @@ void ExpectShownRight(TMainForm &form, TXYchart &xy, const QString &xTitle, bool
         if (!c.Enabled)
             continue;
         TRange &r = c.YScale == RightScale ? right : left;
+        // Values past what a curve can tell (a TDR profile's open) are not fitted.
+        const auto take = [&](double y) {
+            if (y > c.FitLow && y < c.FitHigh)
+                r.Take(y);
+        };
         for (const Tfpoint &p : c.Points.Points())
-            r.Take(p.y);
+            take(p.y);
         for (const Tsegment &s : c.Segments)
             for (const Tfpoint &p : s.data)
-                r.Take(p.y);
+                take(p.y);
     }
     ExpectOnScale(left, xy.LYmin(), xy.LYmax(), fills, "left");
     ExpectOnScale(right, xy.RYmin(), xy.RYmax(), fills, "right");

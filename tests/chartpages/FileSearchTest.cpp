@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -118,6 +119,42 @@ TEST(FileSearch, TheFolderButtonAsksThroughTheProgramsFolderDialog)
     EXPECT_EQ(pick.Title, "Select a search folder");
     EXPECT_EQ(pick.UnfittedColumns, 0);
     EXPECT_EQ(form.Directory->text(), QDir::cleanPath(dir.filePath("measurements")));
+}
+
+// Start with no folder asks for one with the same dialog; cancelled, the
+// search dialog stays and its status bar says what is missing; chosen, the
+// search runs there.
+TEST(FileSearch, StartWithoutAFolderAsksForOne)
+{
+    TSearchShell shell;
+    QTemporaryDir dir;
+    WritePmy(dir.filePath("b.pmy"), {"Gain"});
+    TSearchForm form;
+    form.Directory->clear();
+    form.Filetype->setCurrentText("pmy");
+    form.FilenameMask->clear();
+    form.CurveMask->clear();
+    auto *start = form.findChild<QPushButton *>("OKbutton");
+    ASSERT_NE(start, nullptr);
+    {
+        bool asked = false;
+        TModalHookScope cancel([&](QDialog &d) {
+            asked = qobject_cast<QFileDialog *>(&d) != nullptr;
+            d.reject();
+        });
+        start->click();
+        EXPECT_TRUE(asked);
+    }
+    EXPECT_EQ(form.StatusBar1->currentMessage(), "Choose the folder to search");
+    EXPECT_NE(form.result(), QDialog::Accepted);
+    EXPECT_TRUE(shell.Pages.empty());
+    EXPECT_TRUE(shell.Lines[int(TMessageList::Messages)].isEmpty()) << "no search of no folder";
+
+    const TFolderPick pick = PickFolder(*start, dir.path());
+    EXPECT_TRUE(pick.Shown);
+    EXPECT_EQ(form.Directory->text(), QDir::cleanPath(dir.path()));
+    ASSERT_EQ(shell.Pages.size(), 1);
+    EXPECT_EQ(shell.Status[0], "Search: 1 curves");
 }
 
 TEST(FileSearch, UnreadableFilesAreNamedAndSkipped)

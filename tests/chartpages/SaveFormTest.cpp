@@ -652,3 +652,103 @@ TEST(SaveForm, HelpAndF1ShowTheTopicOfThePageShown)
         b->window()->close();
     ProgramFolder = folder;
 }
+
+// An MDIF page is written as the block it shows (the first, or the one Index
+// Mode browses) with that block's noise rows, and the file reads back as the
+// block's data on a page of its own.
+TEST(SaveForm, AnMdifPageSavesTheBlockItShowsWithItsNoise)
+{
+    QTemporaryDir dir;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    TChartFrame page(nullptr, QStringLiteral("amp"), gtSmith);
+    page.OpenFile(QStringLiteral(TRELLIN_EXAMPLES "/amp.mdf"));
+    page.LoadedFromDisk = true;
+    TSmithChart &mdif = *page.Smith();
+    ASSERT_EQ(page.NoiseData.size(), 27u);
+    const struct {
+        int block;
+        const char *name;
+    } rows[] = {{0, "Ids(10e-3)"}, {2, "Ids(30e-3)"}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        mdif.SetIndexMode(row.block > 0 ? 1 : -1);
+        mdif.SetCurveIndex(row.block);
+        TFilingOptions options;
+        options.Digits = 7;
+        TSaveForm form(options);
+        form.SaveType = 0;
+        form.filename = dir.filePath(QStringLiteral("amp_mdf%1.s2p").arg(row.block));
+        EXPECT_EQ(Show(form, &page, [](TSaveForm &f) { EXPECT_EQ(f.Points->value(), 18); }), QDialog::Accepted);
+        EXPECT_TRUE(Contents(form.WrittenFile).contains(QByteArray("! Block ") + row.name + "\r\n"));
+
+        TChartFrame back(nullptr, QStringLiteral("back"), gtSmith);
+        back.OpenFile(form.WrittenFile);
+        for (const char *name : {"S[1,1]", "S[2,1]", "S[1,2]", "S[2,2]"}) {
+            const TvectorpointArray &want = mdif.FindcurveX(name)->FSegments[std::size_t(row.block)].Values;
+            const TVectCurve *got = back.Smith()->FindcurveX(name);
+            ASSERT_NE(got, nullptr) << name;
+            ASSERT_EQ(got->points.size(), want.size()) << name;
+            for (std::size_t p = 0; p < want.size(); ++p) {
+                EXPECT_NEAR(got->points[p].Frequency, want[p].Frequency, 1e-9) << name << " " << p;
+                EXPECT_NEAR(CMag(got->points[p].Data - want[p].Data), 0, 1e-5) << name << " " << p;
+            }
+        }
+        ASSERT_EQ(back.NoiseData.size(), 9u);
+        for (std::size_t r = 0; r < 9; ++r) {
+            const TnoiseData &want = page.NoiseData[9 * std::size_t(row.block) + r];
+            const TnoiseData &got = back.NoiseData[r];
+            EXPECT_NEAR(got.Freq, want.Freq, 1e-9) << r;
+            EXPECT_NEAR(got.Fmin, want.Fmin, 1e-5) << r;
+            EXPECT_NEAR(got.Rn, want.Rn, 1e-4) << r;
+            EXPECT_NEAR(CMag(got.Gopt - want.Gopt), 0, 1e-5) << r;
+        }
+    }
+}
+
+// The format and unit a Save As proposes for its page are not the user's
+// choice: the defaults of Options > File Import/Export stay (in the
+// settings file too), unless the user picks another in the dialog.
+TEST(SaveForm, ExportDefaultsStayAfterASaveAs)
+{
+    QTemporaryDir dir;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    TFilingOptions options;
+    options.DataFormat = 1;
+    options.FreqUnits = int(TFilingOptions::FreqUnitWords().indexOf("MHZ"));
+    auto page = SmithPage(4);
+    page->LoadedFromDisk = true;
+    {
+        TSaveForm form(options);
+        form.SaveType = 0;
+        form.filename = dir.filePath("a.s2p");
+        Show(form, page.get(), [](TSaveForm &f) {
+            EXPECT_EQ(f.DataFormat->ItemIndex(), 0) << "a file's page is proposed MA";
+            EXPECT_EQ(f.FreqUnits->currentText(), "GHZ") << "and its own unit";
+        });
+        EXPECT_TRUE(Contents(form.WrittenFile).contains("# GHZ S MA R 50"));
+    }
+    EXPECT_EQ(options.DataFormat, 1);
+    EXPECT_EQ(options.FreqUnitText(), "MHZ");
+    const QString ini = dir.filePath("Trellin.ini");
+    {
+        TIniFile file(ini);
+        options.Write(file);
+    }
+    TFilingOptions restarted;
+    restarted.Read(TIniFile(ini));
+    EXPECT_EQ(restarted.DataFormat, 1);
+    EXPECT_EQ(restarted.FreqUnitText(), "MHZ");
+
+    // A choice the user makes in the Save As dialog is kept.
+    TSaveForm form(options);
+    form.SaveType = 0;
+    form.filename = dir.filePath("b.s2p");
+    Show(form, page.get(), [](TSaveForm &f) {
+        f.DataFormat->Button(2)->click();
+        f.FreqUnits->setCurrentIndex(f.FreqUnits->findText("KHZ"));
+    });
+    EXPECT_EQ(options.DataFormat, 2);
+    EXPECT_EQ(options.FreqUnitText(), "KHZ");
+}

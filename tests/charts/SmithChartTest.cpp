@@ -155,6 +155,18 @@ TEST(SmithChart, RescaleFitsTheScaleWithoutRounding)
     EXPECT_NEAR(ch.StoredYmin(), -20, 1e-12);
 }
 
+// An open (|S| = 1 at angle 0) has the largest finite resistance: the R
+// view draws it off the top and fits the others, where before it read 0.
+TEST(SmithChart, AnOpenOnTheRViewIsNotFitted)
+{
+    TSmithChart ch;
+    MagCurve(ch, "a", {1, 0.5, 1.0 / 3});
+    ch.SetChartType(GridR);
+    ch.Rescale(LeftScale, 0);
+    EXPECT_DOUBLE_EQ(ch.StoredYmin(), 2);
+    EXPECT_DOUBLE_EQ(ch.StoredYmax(), 3);
+}
+
 TEST(SmithChart, RescaleOnPolarRaisesTheOuterRing)
 {
     {

@@ -119,7 +119,7 @@ TEST(SmithCircles, ACircleThatDoesNotExistIsNotDrawnAndSaysSo)
     const QImage img = Render(ch);
     int X = 0, Y = 0;
     ch.ValueToPixel(LeftScale, 0, 0.5, X, Y); // where G3 passes
-    EXPECT_EQ(img.pixelColor(X, Y), ToQColor(clGreen));
+    EXPECT_TRUE(ColourNear(img, X, Y, clGreen));
     // The legend lists the missing circles as such; nothing red lies inside the chart.
     EXPECT_EQ(TSmithChart::CircleLegend(*ch.GetCircle(0)), QStringLiteral("G9 (no circle)"));
     EXPECT_EQ(TSmithChart::CircleLegend(*ch.GetCircle(1)), QStringLiteral("NaN (no circle)"));

@@ -24,8 +24,8 @@ TEST(ChartTypeValue, EachTypeOnKnownSamples)
         {GridU, Tcomplex(0.25, -0.5), 0.25}, {GridV, Tcomplex(0.25, -0.5), -0.5},
         {GridR, third, 2},       {GridX, third, 0},       {GridR, j, 0},  {GridX, j, 1},
         {GridX, -j, -1},         {ct_phase, j, 90},       {ct_phase, Tcomplex(-1.0, 0.0), 180},
-        // The open circuit is finite on the impedance scales.
-        {GridR, Tcomplex(1.0, 0.0), 0},
+        // The open circuit is the largest finite resistance, never a short.
+        {GridR, Tcomplex(1.0, 0.0), std::numeric_limits<double>::max()},
     };
     for (const auto &r : rows) {
         SCOPED_TRACE(testing::Message() << "type " << r.type << " data " << r.data.r << "," << r.data.i);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include <vector>
 
@@ -144,6 +145,8 @@ TEST(XYchart, RescaleFitsTheYscale)
         {"whole", {3, 50, 97}, 0, 100},
         {"gain in dB", {8.88, 11.2, 13.89}, 8, 14},
         {"undefined values are gaps", {std::nan(""), -17.3, -2.1}, -18, -2},
+        // An open's resistance (R of Gamma = 1) is drawn off the top, not fitted.
+        {"an open", {3, std::numeric_limits<double>::max(), 97}, 0, 100},
         {"single", {5}, 4.5, 5.5},
         {"zeros", {0, 0, 0}, -1, 1},
         {"negative single", {-5, -5}, -5.5, -4.5},

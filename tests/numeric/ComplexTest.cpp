@@ -5,6 +5,7 @@
 #include "numeric/Vorntypes.h"
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -149,7 +150,12 @@ TEST(Complex, ImpedanceAndReflection)
     expectNear(ZtoGamma({0, 0}), {-1, 0});
     expectNear(ZtoGamma({2, 1}), {0.4, 0.2});
     expectNear(GammaToZ(Tcomplex{0, 0}), {1, 0});
-    EXPECT_EQ(GammaToZ(Tcomplex{1, 0}), Tcomplex(0, 0));
+    // The open is the largest finite resistance, never a short, and reads back as an open.
+    const double open = std::numeric_limits<double>::max();
+    EXPECT_EQ(GammaToZ(Tcomplex{1, 0}), Tcomplex(open, 0));
+    EXPECT_EQ(ZtoGamma(GammaToZ(Tcomplex{1, 0})), Tcomplex(1, 0));
+    expectNear(ZtoGamma({open, open}), {1, 0});
+    EXPECT_EQ(ZtoGamma({std::numeric_limits<double>::infinity(), 0}), Tcomplex(1, 0));
     double r = 0, x = 0;
     GammaToZ(0.4, 0.2, r, x);
     EXPECT_NEAR(r, 2, 1e-12);

@@ -910,3 +910,67 @@ TEST(Printing, PageSetupShowsTheActivePageAndItsMarginsHoldForPrinting)
     for (const TPdfWord &w : pdf.Pages[0].Words)
         EXPECT_TRUE(inside.contains(w.Box)) << w.Text.toStdString();
 }
+
+namespace {
+
+// Dark pixels of the rendered sheet inside a word's box (points).
+int InkIn(const QImage &sheet, const QSizeF &pageSize, const QRectF &box)
+{
+    const double sx = sheet.width() / pageSize.width(), sy = sheet.height() / pageSize.height();
+    const QRect r(QPoint(int(box.left() * sx), int(box.top() * sy)), QPoint(int(box.right() * sx), int(box.bottom() * sy)));
+    int ink = 0;
+    for (int y = std::max(0, r.top()); y <= std::min(sheet.height() - 1, r.bottom()); ++y)
+        for (int x = std::max(0, r.left()); x <= std::min(sheet.width() - 1, r.right()); ++x)
+            ink += qGray(sheet.pixel(x, y)) < 128;
+    return ink;
+}
+
+} // namespace
+
+// The Smith chart of amp.s2p printed on an upright sheet, where the circle
+// takes the width: its left labels ("0", "J0.2", "- J0.2") were cut at the
+// plot's edge, "- J0.2" printing as "J0.2". Every label is on the sheet as
+// printed: read back, and seen in the rendered page.
+TEST(Printing, ASmithChartKeepsEveryLabelInsideItsFrame)
+{
+    QTemporaryDir dir;
+    TMainForm form;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    TPdfPrintDialog dialog{dir.filePath(QStringLiteral("smith.pdf")), QMarginsF(10, 10, 10, 10)};
+    OpenDataFile(Example("amp.s2p"));
+    TChartFrame *page = Active();
+    ASSERT_TRUE(page && page->Smith());
+    page->Setview(0);
+    // Taller than wide, as an upright sheet or the preview's frame: the circle takes the width.
+    page->Smith()->resize(500, 800);
+    form.Action(QStringLiteral("File/Print"))->trigger();
+    const TPdfDocument pdf = ReadPdf(dialog.file);
+    ASSERT_TRUE(pdf.Error.isEmpty()) << pdf.Error.toStdString();
+    ASSERT_EQ(pdf.Pages.size(), 1u);
+    const QSizeF size = pdf.Pages[0].Size;
+    const QImage sheet = RenderPdfPage(dialog.file, 0, QSize(int(size.width() * 4), int(size.height() * 4)));
+    ASSERT_FALSE(sheet.isNull()) << "pdftoppm (poppler-utils) renders the sheet";
+
+    // The two labels of the reactance circle 0.2, the lower one with its minus sign.
+    const std::vector<TPdfWord> j02 = pdf.Find(0, QStringLiteral("J0.2"));
+    ASSERT_EQ(j02.size(), 2u);
+    const TPdfWord &lower = j02[0].Box.top() > j02[1].Box.top() ? j02[0] : j02[1];
+    std::vector<TPdfWord> labels = j02;
+    for (const TPdfWord &w : pdf.Find(0, QStringLiteral("-")))
+        if (std::abs(w.Box.center().y() - lower.Box.center().y()) < 2 && w.Box.right() <= lower.Box.left() + 1)
+            labels.push_back(w);
+    ASSERT_EQ(labels.size(), 3u) << "the negative reactance keeps its sign";
+    // The real axis's left end, "0", left of every other label.
+    const std::vector<TPdfWord> zeros = pdf.Find(0, QStringLiteral("0"));
+    ASSERT_FALSE(zeros.empty());
+    labels.push_back(*std::min_element(zeros.begin(), zeros.end(), [](const TPdfWord &a, const TPdfWord &b) {
+        return a.Box.left() < b.Box.left();
+    }));
+    EXPECT_LT(labels.back().Box.right(), lower.Box.left());
+    for (const TPdfWord &w : labels) {
+        SCOPED_TRACE(w.Text.toStdString());
+        EXPECT_GT(InkIn(sheet, size, w.Box), 3) << "printed, not cut by the plot's edge";
+    }
+    EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join('\n').toStdString();
+}

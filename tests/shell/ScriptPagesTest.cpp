@@ -40,6 +40,7 @@
 #include <QLabel>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QLocale>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -433,11 +434,11 @@ TChartFrame *ChartTitled(const QString &title)
 } // namespace
 
 // Charts a script makes show what it puts on them: each scale fits the
-// curves the script adds, unless the script set that scale's limits itself,
-// and a marker the script places beyond the data (50 GHz on 1 .. 18 GHz)
-// says so in its readout instead of showing a value carried on from the
-// end of the curve.
-TEST(ScriptPages, ChartsAScriptMakesFitItsCurvesAndMarkersSayWhenBeyondTheData)
+// curves the script adds, unless the script set that scale's limits itself;
+// a marker the script places at the data's end reads its value, and one it
+// would place beyond the data (50 GHz on 1 .. 18 GHz) is refused with the
+// value named, where before it stood on the curve's last point.
+TEST(ScriptPages, ChartsAScriptMakesFitItsCurvesAndRefuseMarkersBeyondTheData)
 {
     TMainForm form;
     form.show();
@@ -446,15 +447,17 @@ TEST(ScriptPages, ChartsAScriptMakesFitItsCurvesAndMarkersSayWhenBeyondTheData)
     page->SetLines({"Sub Main", "  Dim c, d, s, k",
                     "  Set c = Charts.Add(1)", "  c.Title = \"fitted\"", "  c.Curves.Add \"gain\", 255",
                     "  For k = 1 To 18", "    c.Curves.Items(0).AddPointx k, 100 + k, 0", "  Next",
-                    "  c.Markers.AddX 0, 50", "  c.Paint",
+                    "  c.Markers.AddX 0, 18", "  c.Paint",
                     "  Set d = Charts.Add(1)", "  d.Title = \"kept\"", "  d.LeftMin = -1", "  d.LeftMax = 1",
                     "  d.Curves.Add \"far\", 255", "  d.Curves.Items(0).AddPointx 2, 50, 0",
                     "  d.Curves.Items(0).AddPointx 4, 60, 0", "  d.Paint",
                     "  Set s = Charts.Add(0)", "  s.Title = \"smith\"", "  s.Curves.Add \"S11\", 255",
                     "  For k = 1 To 18", "    s.Curves.Items(0).AddPointx k, 0.5, -0.02 * k", "  Next",
-                    "  s.Markers.AddX 0, 50", "  s.Paint", "End Sub"});
+                    "  s.Markers.AddX 0, 18", "  s.Paint", "  s.Markers.AddX 0, 50", "End Sub"});
     QTest::keyClick(page->Editor(), Qt::Key_F9);
-    ASSERT_TRUE(form.MessageLines(1).isEmpty()) << form.MessageLines(1).join('\n').toStdString();
+    ASSERT_EQ(form.MessageLines(1).size(), 1) << form.MessageLines(1).join('\n').toStdString();
+    EXPECT_TRUE(form.MessageLines(1)[0].contains("The marker frequency 50 is refused: S11's data lie from 1 to 18"))
+        << form.MessageLines(1)[0].toStdString();
     QCoreApplication::processEvents();
 
     TChartFrame *fitted = ChartTitled("fitted");
@@ -469,8 +472,8 @@ TEST(ScriptPages, ChartsAScriptMakesFitItsCurvesAndMarkersSayWhenBeyondTheData)
     ASSERT_EQ(xy.MarkerCount(), 1);
     const QStringList xyReadout = xy.MarkerReadout(*xy.GetMarker(0));
     ASSERT_EQ(xyReadout.size(), 2);
-    EXPECT_TRUE(xyReadout[0].startsWith("50")) << xyReadout[0].toStdString();
-    EXPECT_EQ(xyReadout[1], "outside the data");
+    EXPECT_TRUE(xyReadout[0].startsWith("18")) << xyReadout[0].toStdString();
+    EXPECT_TRUE(xyReadout[1].startsWith("118")) << xyReadout[1].toStdString();
     // It stands on the curve's last point, the plot's top right corner, and
     // its readout is drawn where it can be read.
     QImage picture(800, 600, QImage::Format_RGB32);
@@ -494,11 +497,11 @@ TEST(ScriptPages, ChartsAScriptMakesFitItsCurvesAndMarkersSayWhenBeyondTheData)
     TSmithChart &sc = *smith->Smith();
     EXPECT_LE(sc.Xmin(), 1);
     EXPECT_GE(sc.Xmax(), 18);
-    ASSERT_EQ(sc.MarkerCount(), 1);
+    ASSERT_EQ(sc.MarkerCount(), 1) << "none beyond the data";
     const QStringList readout = sc.MarkerReadout(*sc.GetMarker(0));
     ASSERT_GE(readout.size(), 2);
-    EXPECT_TRUE(readout[readout.size() - 2].startsWith("50")) << readout.join('|').toStdString();
-    EXPECT_EQ(readout.back(), "outside the data");
+    EXPECT_TRUE(readout[readout.size() - 2].startsWith("18")) << readout.join('|').toStdString();
+    EXPECT_NE(readout.back(), "outside the data");
 }
 
 // A test-bench script: the project's analyser (simulated, on loopback)
@@ -826,9 +829,9 @@ TEST(ScriptPages, TheExampleScriptsPrintTheMarkersValue)
             ASSERT_EQ(ScriptPages().size(), 1);
             TScriptFrame *page = ScriptPages().front();
             QStringList lines = page->Lines();
-            const QString marker = QStringLiteral("AddX(s21, 2)");
+            const QString marker = QStringLiteral("f = 2");
             ASSERT_EQ(lines.filter(marker).size(), 1);
-            lines.replaceInStrings(marker, QStringLiteral("AddX(s21, %1)").arg(QLatin1String(m.at)));
+            lines.replaceInStrings(marker, QStringLiteral("f = %1").arg(QLatin1String(m.at)));
             page->SetLines(lines);
             prompt.fileNames = {QStringLiteral(TRELLIN_EXAMPLES "/amp.s2p")};
             QTest::keyClick(page->Editor(), Qt::Key_F9);
@@ -852,6 +855,13 @@ TEST(ScriptPages, TheExampleScriptsPrintTheMarkersValue)
             const Tvectorpoint shown = chart->Smith()->GetMarkerPoint(*chart->Smith()->GetMarker(0));
             EXPECT_NEAR(got.captured(1).toDouble(), 20 * std::log10(CMag(shown.Data)), 0.0005);
             EXPECT_NEAR(got.captured(2).toDouble(), CAngle(shown.Data), 0.005);
+            // The page shows its Log Mag view, whose marker box reads the dB printed.
+            EXPECT_EQ(chart->view(), 3);
+            const QStringList box = chart->Smith()->MarkerReadout(*chart->Smith()->GetMarker(0));
+            ASSERT_FALSE(box.isEmpty());
+            EXPECT_TRUE(box.last().endsWith(QLatin1String("dB"))) << box.join('|').toStdString();
+            EXPECT_NEAR(QLocale().toDouble(box.last().chopped(2)), got.captured(1).toDouble(), 0.01)
+                << box.join('|').toStdString();
         }
     }
 }

@@ -3,8 +3,11 @@
 // from the tree with the capture toolbar's instrument box in step.
 #include <gtest/gtest.h>
 
+#include "automation/AutoTypes.h"
+#include "automation/InstrumentsObject.h"
 #include "automation/ScriptFrame.h"
 #include "chartpages/ChartFrame.h"
+#include "instruments/InstrumentServices.h"
 #include "instruments/ProjectInstruments.h"
 #include "instruments/bus/LANSocket.h"
 #include "instruments/drivers/Dmm.h"
@@ -111,8 +114,9 @@ TEST(TreeEvents, EachRootShowsItsMenu)
         {r.Charts, {"New Grid Chart", "New Vector Chart", "Close all"}},
         {r.Scripts, {"New Script", "New JavaScript", "Delete All", "Import", "Help"}},
         {r.IOLibraries, {"Scan for installed IO Libraries"}},
-        {r.Instruments, {"Add Instrument", "Scan for Instruments", "Delete All"}},
+        {r.Instruments, {"Add Instrument", "Scan for Instruments", "Delete All", "Help"}},
         {r.Equations, {"New Equation", "Delete All", "Help"}},
+        {r.Components, {"New Component", "Help"}},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.root->text(0).toStdString());
@@ -180,6 +184,51 @@ TEST(TreeEvents, RenamingAnInstrumentRenamesOnlyItsOwnMeasurements)
     auto *box = form.findChild<TImgComboBox *>("InstrumentBox");
     EXPECT_EQ(box->currentText(), "PNA");
     EXPECT_EQ(ActiveInstrument(), vna);
+}
+
+// A script's Put Name renames the instrument as the tree's Rename does, at
+// once everywhere: the tree, the capture box, its measurements and Find; a
+// name the project holds already, or none, is refused and changes nothing.
+TEST(TreeEvents, PutNameRenamesTheInstrumentEverywhereAtOnce)
+{
+    TMainForm form;
+    TInstrument *vna = AddVnaFromMenu(form);
+    ASSERT_NE(AddVnaFromMenu(form), nullptr);
+    ASSERT_NE(vna, nullptr);
+    QWidget *page = form.Project().AddChart("Chart", 1);
+    auto m = std::make_unique<Tmeasurement>();
+    m->Text = "VNA1.S11";
+    form.Project().AddMeasurement(page, std::move(m));
+    auto *box = form.findChild<TImgComboBox *>("InstrumentBox");
+    ASSERT_NE(box, nullptr);
+
+    const auto instruments = std::make_shared<TInstrumentsObject>();
+    const auto find = [&](const char *name) {
+        return instruments->Invoke(QStringLiteral("Find"), TMemberKind::Method, {QString::fromLatin1(name)}).ToObject();
+    };
+    const TAutoRef item = find("VNA1");
+    ASSERT_NE(item, nullptr);
+    item->Invoke(QStringLiteral("Name"), TMemberKind::Put, {QStringLiteral("Bench")});
+    EXPECT_EQ(vna->Name, "Bench");
+    EXPECT_EQ(Children(InstrumentsNode), (QStringList{"Bench", "VNA2"}));
+    EXPECT_GE(box->findText("Bench"), 0);
+    EXPECT_LT(box->findText("VNA1"), 0);
+    EXPECT_EQ(find("Bench"), item);
+    EXPECT_EQ(find("VNA1"), nullptr);
+    EXPECT_EQ(FindInstrument("Bench"), vna);
+    EXPECT_EQ(Children(form.Project().FindchartItem(page)), (QStringList{"Bench.S11"}));
+
+    for (const QString &refused : {QStringLiteral("VNA2"), QStringLiteral("Chart"), QString()}) {
+        SCOPED_TRACE(refused.toStdString());
+        try {
+            item->Invoke(QStringLiteral("Name"), TMemberKind::Put, {refused});
+            ADD_FAILURE() << "taken";
+        } catch (const EAutoError &e) {
+            EXPECT_FALSE(e.Description.isEmpty());
+        }
+        EXPECT_EQ(vna->Name, "Bench");
+        EXPECT_EQ(Children(InstrumentsNode), (QStringList{"Bench", "VNA2"}));
+    }
 }
 
 TEST(TreeEvents, DeleteKeyAsksFirstAndAnInstrumentLeavesTheBox)
