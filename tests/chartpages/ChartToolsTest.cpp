@@ -1047,8 +1047,9 @@ TEST(QuickCharts, FunctionsChartsOpenOnScaleAndLabelled)
         ASSERT_NE(Active(), amp);
         const TXYchart &xy = *Active()->XY();
         EXPECT_FALSE(xy.LeftTitle.isEmpty());
-        if (xy.ShowOptions().contains(SOraxis))
+        if (xy.ShowOptions().contains(SOraxis)) {
             EXPECT_FALSE((xy.RightTitle + xy.RightUnits).isEmpty());
+        }
         double lo = 1e300, hi = -1e300;
         for (int k = 0; k < xy.CurveCount(); ++k) {
             const Tcurve &c = *xy.Getcurve(k);
@@ -1061,9 +1062,10 @@ TEST(QuickCharts, FunctionsChartsOpenOnScaleAndLabelled)
                     hi = std::max(hi, c.GetPoint(p).y);
                 }
         }
-        if (row.fills)
+        if (row.fills) {
             EXPECT_GE((hi - lo) / (xy.LYmax() - xy.LYmin()), 0.5)
                 << "curves " << lo << " .. " << hi << " on " << xy.LYmin() << " .. " << xy.LYmax();
+        }
     }
     EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join('\n').toStdString();
 }
