@@ -930,9 +930,10 @@ TEST_F(TJunctionLayout, ATrackLeavesWithItsConnectionAndComesBackWithIt)
 }
 
 // A track drawn by mouse between the two pads of the net that no
-// connection joins (the third pad joins both) realises no connection. The
-// wire of one of its pads deleted on the sheet splits the net so that the
-// track joins two nets: nothing takes it, and it stays, marked: framed in
+// connection joins (the third pad joins both) realises the link between
+// them at once, in place of one the net no longer needs. The wire of one
+// of its pads deleted on the sheet splits the net so that the track joins
+// two nets: it was drawn without a link, so it stays, marked: framed in
 // red dashes, named on the status line and in its hint, and Export DXF
 // puts it on the layer Error, not on copper, and says so. Ctrl+Z joins the
 // net again, the track realises the link between its pads and the mark
@@ -954,7 +955,7 @@ TEST_F(TJunctionLayout, ATrackNeitherKeptNorTakenIsMarkedAndKeptOffTheCopper)
     DrawTrack(*page, p.first->Abspos(), q.first->Abspos());
     Ttrack *track = TrackOf(layout);
     ASSERT_NE(track, nullptr);
-    EXPECT_EQ(track->Connection(), nullptr) << "no connection runs between its pads";
+    EXPECT_TRUE(Routed(*this, track)) << "the link between its pads is the track's";
     EXPECT_EQ(Marks(), 0) << "its pads share a net";
     EXPECT_EQ(StatusOf(*page), QStringLiteral("3 footprints, 2 connections"));
 
