@@ -136,6 +136,66 @@ void FlipAbout(TPolyItem &it, double middle)
     it.Top = e.top;
 }
 
+// Refuses a change of the items that would take a ported edge off its
+// wall, as a drag or grip is refused: the change is tried on the items in
+// place, unrecorded, and everything is put back before the answer.
+template <class F> void WallGuard(TGeometryModel &m, const std::vector<TPolyItem *> &items, F change)
+{
+    std::vector<std::pair<TPolyItem *, std::unique_ptr<TPolyItem>>> before;
+    for (TPolyItem *it : items)
+        before.emplace_back(it, it->Clone());
+    std::vector<int> segments;
+    for (const auto &p : m.Ports)
+        segments.push_back(p->Segment);
+    const bool loading = m.Loading;
+    m.Loading = true; // nothing recorded
+    for (TPolyItem *it : items) {
+        change(*it);
+        it->Invalidate();
+    }
+    const bool off = std::ranges::any_of(m.Ports, [&](const std::unique_ptr<TEMport> &p) {
+        return std::ranges::find(items, p->Polygon) != items.end() && !m.OnItsWall(*p);
+    });
+    for (auto &[it, was] : before) {
+        *it = *was;
+        it->Invalidate();
+    }
+    for (std::size_t k = 0; k < segments.size(); ++k)
+        m.Ports[k]->Segment = segments[k];
+    m.UpdatePortPlaces();
+    m.Loading = loading;
+    if (off)
+        throw ETrellinError("Operation cannot be applied to items connected to ports.");
+}
+
+// The item's box, or a polygon's every vertex, on the grid; its ports follow its edges.
+void SnapItem(TGeometryModel &m, TPolyItem &it)
+{
+    const double gx = m.XGridSize, gy = m.YGridSize;
+    const double l = SnapTo(it.Left, gx), t = SnapTo(it.Top, gy);
+    // An item narrower than the grid keeps one grid step rather than collapsing.
+    double w = SnapTo(it.Left + it.Width(), gx) - l;
+    double h = t - SnapTo(it.Top - it.Height(), gy);
+    if (w <= 0 && it.Width() > 0)
+        w = gx;
+    if (h <= 0 && it.Height() > 0)
+        h = gy;
+    it.Left = l;
+    it.Top = t;
+    it.SetWidth(w);
+    it.SetHeight(h);
+    if (it.Shape == gtpoly && m.GridSnap) {
+        Tpolygon p = it.Points().Copy();
+        for (int k = 0; k < p.Fsize; ++k)
+            p.SetVertex(k, m.Snap(p.GetVertex(k)));
+        p.Optimise(true);
+        it.SetPoints(p);
+        it.CalcSize();
+    }
+    const TPortStep ports(m);
+    m.checkport(&it);
+}
+
 } // namespace
 
 void BringFront(TGeometryModel &m)
@@ -160,31 +220,10 @@ void Sendbackwards(TGeometryModel &m)
 
 void Snapselected(TGeometryModel &m)
 {
-    ChangeItems(m, Selected(m), [&m](TPolyItem &it) {
-        const double gx = m.XGridSize, gy = m.YGridSize;
-        const double l = SnapTo(it.Left, gx), t = SnapTo(it.Top, gy);
-        // An item narrower than the grid keeps one grid step rather than collapsing.
-        double w = SnapTo(it.Left + it.Width(), gx) - l;
-        double h = t - SnapTo(it.Top - it.Height(), gy);
-        if (w <= 0 && it.Width() > 0)
-            w = gx;
-        if (h <= 0 && it.Height() > 0)
-            h = gy;
-        it.Left = l;
-        it.Top = t;
-        it.SetWidth(w);
-        it.SetHeight(h);
-        if (it.Shape == gtpoly && m.GridSnap) {
-            Tpolygon p = it.Points().Copy();
-            for (int k = 0; k < p.Fsize; ++k)
-                p.SetVertex(k, m.Snap(p.GetVertex(k)));
-            p.Optimise(true);
-            it.SetPoints(p);
-            it.CalcSize();
-        }
-        const TPortStep ports(m);
-        m.checkport(&it);
-    });
+    const std::vector<TPolyItem *> sel = Selected(m);
+    const auto snap = [&m](TPolyItem &it) { SnapItem(m, it); };
+    WallGuard(m, sel, snap);
+    ChangeItems(m, sel, snap);
 }
 
 void MergeSelected(TGeometryModel &m)

@@ -14,6 +14,10 @@ void SendBack(TGeometryModel &m);
 void Bringforwards(TGeometryModel &m);
 void Sendbackwards(TGeometryModel &m);
 
+// The selected items' boxes (a polygon's vertices too) onto the grid, their
+// ports following; raises "Operation cannot be applied to items connected to
+// ports." and changes nothing when that would take a ported edge off its
+// wall (a box whose wall is off the grid).
 void Snapselected(TGeometryModel &m);
 // The selected items are replaced by the outlines of their union (or of
 // the first minus the second), each outline its own selected item with its

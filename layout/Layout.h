@@ -203,8 +203,9 @@ public:
     std::vector<const Ttrack *> ShortingTracks() const;
     // Both, in list order: painted marked, written to DXF on the Error layer.
     std::vector<const Ttrack *> MarkedTracks() const;
-    // What lies on a layer that is not copper (IsCopperLayer) and so makes
-    // no copper in a DXF: tracks, transmission lines (not vias), and the
+    // What makes no copper in a DXF: tracks on a layer that is not copper
+    // (IsCopperLayer), transmission lines (not vias) on one that does not
+    // conduct (ConductingLayer: Board, where lines are made, does), and the
     // names of those layers.
     struct TOffCopper {
         int Tracks = 0;

@@ -23,6 +23,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QMenu>
 #include <QToolButton>
@@ -294,7 +295,10 @@ void TLayoutFrame::Relink(bool fit)
     if (!FDiagram)
         return;
     const bool modified = FModified, changed = FLayout->DataChanged;
-    LinkSchematicLayout(*FDiagram, *FLayout, FCells.get());
+    {
+        const QScopedValueRollback<bool> linking(FLinking, true);
+        LinkSchematicLayout(*FDiagram, *FLayout, FCells.get());
+    }
     FModified = modified;
     FLayout->DataChanged = changed;
     ShowStatus();

@@ -152,6 +152,7 @@ private:
     TDiagramModel *FDiagram = nullptr;
     QPointer<QObject> FSchematicPage;
     bool FModified = false;
+    bool FLinking = false; // the connections are being brought in line with the nets
     bool FDiscarded = false;
     // What Restore could not put back, said on the status line.
     QStringList FMissed;

@@ -14,10 +14,12 @@
 #include "layout/LayoutMouse.h"
 #include "layout/LayoutText.h"
 #include "layout/LayoutWidget.h"
+#include "layout/SchematicLayout.h"
 #include "layout/Track.h"
 #include "schematic/DiagramItems.h"
 
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
@@ -74,6 +76,13 @@ void TLayoutFrame::AddEditing(QToolBar *bar)
     FLayout->OnDataChanged = [this] {
         // The layout's own placing clears the flag again (Relink, Restore).
         FModified = true;
+        // A track drawn, deleted, undone or redone pairs the connections
+        // anew, as the sheet's next edit would: a track joining two pads
+        // of one net realises a link at once, its ratsnest line gone.
+        if (FDiagram && !FLinking) {
+            const QScopedValueRollback<bool> linking(FLinking, true);
+            FollowSchematicNets(*FDiagram, *FLayout);
+        }
         ShowStatus(); // a track drawn or deleted may be marked or not
         EditStateChanged();
     };

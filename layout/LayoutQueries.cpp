@@ -209,8 +209,11 @@ TLayout::TOffCopper TLayout::OffCopper() const
     for (const auto &item : FItems) {
         const auto *line = dynamic_cast<const TLineFootprint *>(item.get());
         const bool track = dynamic_cast<const Ttrack *>(item.get()) != nullptr;
+        // A transmission line is made on the stack's default layer, Board:
+        // its outline there is the line's metal (the copper of a layout
+        // conducts there too); only a track drawn on it makes no copper.
         if (item->Disabled() || (!track && (!line || line->Kind() == TFootprintKind::Via)) ||
-            IsCopperLayer(item->Layer))
+            (track ? IsCopperLayer(item->Layer) : ConductingLayer(item->Layer)))
             continue;
         ++(track ? off.Tracks : off.Lines);
         const QString name = item->Layer ? item->Layer->Name : QStringLiteral("none");

@@ -226,7 +226,7 @@ int FollowNets(TLayout &layout, const std::vector<std::vector<TNetPin>> &nets)
     // an Undo gets back exactly what its edit changed.
     std::unordered_set<const TLOconnection *> listed;
     std::vector<TLOconnection *> routed, trackless;
-    unsigned newest = 0;
+    int newest = 0, oldest = 0;
     for (int i = 0; i < layout.ConnectionCount(); ++i) {
         TLOconnection *c = layout.Connection(i);
         listed.insert(c);
@@ -235,8 +235,10 @@ int FollowNets(TLayout &layout, const std::vector<std::vector<TNetPin>> &nets)
     for (TLOconnection *c : layout.WithheldConnections())
         if (c->Track)
             routed.push_back(c);
-    for (const TLOconnection *c : routed)
+    for (const TLOconnection *c : routed) {
         newest = std::max(newest, c->Routed);
+        oldest = std::min(oldest, c->Routed);
+    }
     for (TLOconnection *c : routed)
         if (!c->Routed)
             c->Routed = ++newest; // tied to its track since the last time
@@ -281,7 +283,9 @@ int FollowNets(TLayout &layout, const std::vector<std::vector<TNetPin>> &nets)
             LinkTrack(t, c);
             ++made;
         }
-        t->Connection()->Routed = ++newest;
+        // Below all routing there is: the edit that let it adopt the link
+        // must not outrank, once undone, the tracks that realised it before.
+        t->Connection()->Routed = --oldest;
         t->Connection()->Adopted = true;
     }
     // Tracks first: a connection without one stays where it is still wanted.
@@ -428,6 +432,16 @@ TSchematicLayout LinkSchematicLayout(TDiagramModel &diagram, TLayout &layout, Tc
     for (TlayoutItem *item : unlocked)
         item->Locked = false;
     return r;
+}
+
+int FollowSchematicNets(TDiagramModel &diagram, TLayout &layout)
+{
+    // No step of the user's: the pairing follows from the nets and the tracks.
+    const bool was = layout.Loading;
+    layout.Loading = true;
+    const int made = FollowNets(layout, Nets(diagram));
+    layout.Loading = was;
+    return made;
 }
 
 bool HasLayout(const TDiagramModel &diagram)

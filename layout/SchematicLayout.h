@@ -31,6 +31,11 @@ struct TSchematicLayout {
 // has no cell of is looked up in cells (when given) and placed as the
 // layout's own copy. The diagram must not be linked to another layout.
 TSchematicLayout LinkSchematicLayout(TDiagramModel &diagram, TLayout &layout, TcellLibrary *cells = nullptr);
+// Brings the connections in line with the nets alone, as after an edit of
+// the layout: a track drawn between two pads of one net that no connection
+// joins realises the link there in place of one its net no longer needs,
+// as it would after the sheet's next edit. Nothing is made or placed.
+int FollowSchematicNets(TDiagramModel &diagram, TLayout &layout);
 // The footprint name of the symbol's element; empty for none ("NONE").
 QString FootprintName(const schem::Tsymbol &s);
 // Whether a layout is linked to the diagram's symbols.

@@ -60,8 +60,9 @@ public:
     int Disabled = 0;
     // When its track came to realise it, counted by the schematic the
     // layout follows (0: not yet counted): of two tracks that could realise
-    // one link, the one routed last does.
-    unsigned Routed = 0;
+    // one link, the one routed last does. A link a track adopted counts
+    // below zero, below every link routed before it took it.
+    int Routed = 0;
     // Its track was drawn without it and took it when its pads came to
     // share a net: when they part, the track stays where it was drawn.
     bool Adopted = false;

@@ -121,6 +121,56 @@ double ItemsArea(const TGeometryModel &m)
 
 } // namespace
 
+// A strip whose right edge carries port 1 on the right wall of a box
+// 10.25 wide, and a loose square, both off the 0.5 grid: Snap to Grid would
+// take the ported edge to 10 or 10.5, off its wall, so it is refused with a
+// turn's word and nothing moves, the loose square neither (no undo step).
+// In a box 10 wide the same snap goes through, the port still on its wall.
+// Before, the edge left the wall while the port's label stayed on it.
+TEST(GeometryPage, SnapToGridKeepsAPortedEdgeOnItsWall)
+{
+    for (const double width : {10.25, 10.0}) {
+        SCOPED_TRACE(width);
+        TScriptedPrompt prompt;
+        TPromptScope scope(&prompt);
+        TGeometryFrame page(nullptr, QStringLiteral("Snap"));
+        TGeometryModel &m = page.Editor()->Model;
+        m.Worldwidth = width;
+        TPolyItem *strip = m.AddDrawItem(BoxItem(4.25, 6.25, width - 4.25, 2));
+        TPolyItem *loose = m.AddDrawItem(BoxItem(1.25, 3.25, 1, 1));
+        auto port = std::make_unique<TEMport>();
+        port->Polygon = strip;
+        port->edge = em_right;
+        for (int s = 0; s < strip->PointCount(); ++s)
+            if (strip->GetAbspoint(s).x == width && strip->GetAbspoint((s + 1) % strip->PointCount()).x == width)
+                port->Segment = s;
+        TEMport *p = m.AddPort(std::move(port));
+        ASSERT_TRUE(m.OnItsWall(*p));
+        m.UndoBuffer->Clear();
+        strip->selected = loose->selected = true;
+        QAction *snap = ArrangeEntry(page, "Snap to Grid");
+        ASSERT_NE(snap, nullptr);
+        snap->trigger();
+        EXPECT_TRUE(m.OnItsWall(*p));
+        EXPECT_EQ(p->Pos.x, width);
+        if (width == 10.25) {
+            EXPECT_EQ(prompt.shown, QStringList{"Operation cannot be applied to items connected to ports."});
+            EXPECT_EQ(strip->Left, 4.25);
+            EXPECT_EQ(strip->Top, 6.25);
+            EXPECT_EQ(loose->Left, 1.25);
+            EXPECT_EQ(p->Pos.y, 5.25);
+            EXPECT_FALSE(page.CanUndo());
+        } else {
+            EXPECT_TRUE(prompt.shown.isEmpty());
+            EXPECT_EQ(strip->Left, 4);
+            EXPECT_EQ(strip->Top, 6);
+            EXPECT_EQ(loose->Left, 1);
+            EXPECT_EQ(p->Pos.y, 5);
+            EXPECT_TRUE(page.CanUndo());
+        }
+    }
+}
+
 // Merge unites every selected item, as the layout editor's does: three
 // overlapping squares become one outline, a ring's four sides one ring
 // with its hole cut in. Subtract takes two and says so when given more.

@@ -145,6 +145,36 @@ TEST(LayoutDxf, EntitiesByKindAndVisibility)
     }
 }
 
+// What Export DXF says makes no copper: a track off the copper layers
+// (Board too, the substrate), a transmission line on a layer that does not
+// conduct; a line on Board, where the layout makes lines, is its metal.
+// Before, every line on Board was counted.
+TEST(LayoutDxf, OffCopperCountsOnlyWhatMakesNoCopper)
+{
+    const struct {
+        const char *what, *layer;
+        int tracks, lines;
+    } rows[] = {
+        {"track", "TopCopper", 0, 0}, {"track", "Board", 1, 0}, {"track", "Info", 1, 0},
+        {"line", "Board", 0, 0},      {"line", "TopCopper", 0, 0}, {"line", "Info", 0, 1},
+        {"line", "Error", 0, 1},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(std::string(row.what) + " on " + row.layer);
+        TFixture f;
+        Tlayer *layer = f.stack.FindLayerEx(QString::fromLatin1(row.layer));
+        ASSERT_NE(layer, nullptr);
+        static auto props = LineProps(0.001, 0.002);
+        TlayoutItem *it = row.what[0] == 't' ? f.layout.AddItem(std::make_unique<Ttrack>(&f.layout))
+                                             : f.layout.AddItem(std::make_unique<TLOline>(&f.layout, props.get()));
+        it->Layer = layer;
+        const TLayout::TOffCopper off = f.layout.OffCopper();
+        EXPECT_EQ(off.Tracks, row.tracks);
+        EXPECT_EQ(off.Lines, row.lines);
+        EXPECT_EQ(off.Layers, row.tracks + row.lines ? QStringList{row.layer} : QStringList{});
+    }
+}
+
 TEST(LayoutDxf, AFootprintIsAnInsertionOnInfoEvenWhenHidden)
 {
     TFixture f;

@@ -444,6 +444,99 @@ std::string TracksAgainstNets(TDiagramModel &D, TLayout &L)
 
 } // namespace
 
+// Three chip parts whose first pins one net joins, linked C1-L1 and
+// L1-C2: a track drawn by mouse from C1's pad to C2's, where no link is,
+// realises the link there at once, and the net keeps two links, so one
+// ratsnest line is left, not two. Undone on the layout, the track goes and
+// the net is joined by two trackless links; a sheet edit and its Ctrl+Z
+// leave the track realising its link as before. Before, the track realised
+// nothing until the sheet's next edit, and that edit's Ctrl+Z kept the
+// pairing it made.
+TEST_F(SchematicLayout, ATrackDrawnBetweenPadsOfOneNetRealisesALinkAtOnce)
+{
+    TScriptedPrompt prompt;
+    TPromptScope scope{&prompt};
+    auto page = Page("Three");
+    TDiagramModel &D = page->Diagram();
+    schem::Tsymbol *c1 = page->Addcomponent("CAP", 1, 30, 20);
+    schem::Tsymbol *l1 = page->Addcomponent("IND", 0, 70, 20);
+    schem::Tsymbol *c2 = page->Addcomponent("CAP", 1, 110, 20);
+    schem::Tsymbol *c3 = page->Addcomponent("CAP", 1, 150, 20);
+    Wire(*page, Pin(c1, 0), Pin(l1, 0));
+    Wire(*page, Pin(l1, 0), Pin(c2, 0));
+    TLayoutFrame layout(nullptr, QStringLiteral("Three Layout"));
+    layout.ShowSchematic(D, page.get());
+    prompt.fileNames = {QStringLiteral(TRELLIN_FIXTURES "/../../examples/Chip0805.lib")};
+    ASSERT_TRUE(layout.LoadCells());
+    TLayout &L = layout.Layout();
+    ASSERT_EQ(ConnectionsAgainstNets(D, L), "");
+    ASSERT_EQ(L.ConnectionCount(), 2);
+    const auto pad = [](schem::Tsymbol *s) { return static_cast<TportedItem *>(s->Footprint)->Port(0); };
+    ASSERT_EQ(L.FindConnection(pad(c1), pad(c2)), nullptr) << "no link joins C1 and C2";
+
+    TLayoutWidget &board = *layout.View();
+    board.resize(900, 700);
+    L.SetCanvas(900, 700);
+    L.FitView();
+    board.grab();
+    const QPoint a = L.WorldToPixel(pad(c1)->Abspos()), b = L.WorldToPixel(pad(c2)->Abspos());
+    const auto move = [&board](const QPoint &p, Qt::MouseButtons held = {}) {
+        QMouseEvent e(QEvent::MouseMove, QPointF(p), QPointF(board.mapToGlobal(p)), Qt::NoButton, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(&board, &e);
+    };
+    move(a);
+    QTest::mousePress(&board, Qt::LeftButton, {}, a);
+    move(b, Qt::LeftButton);
+    QTest::mouseRelease(&board, Qt::LeftButton, {}, b);
+    Ttrack *track = nullptr;
+    for (int i = 0; i < L.Count(); ++i)
+        if (auto *t = dynamic_cast<Ttrack *>(L.Item(i)))
+            track = t;
+    ASSERT_NE(track, nullptr);
+    ASSERT_EQ(track->StartPort(), pad(c1));
+    ASSERT_EQ(track->Endport(), pad(c2));
+    const auto realised = [&L](const Ttrack *t) {
+        const TLOconnection *c = t->Connection();
+        for (int i = 0; i < L.ConnectionCount(); ++i)
+            if (L.Connection(i) == c)
+                return c->Track == t;
+        return false;
+    };
+    const auto open = [&L] {
+        int n = 0;
+        for (int i = 0; i < L.ConnectionCount(); ++i)
+            n += !L.Connection(i)->Track;
+        return n;
+    };
+    EXPECT_TRUE(realised(track)) << "the track realises the link between its pads";
+    EXPECT_EQ(ConnectionsAgainstNets(D, L), "");
+    EXPECT_EQ(open(), 1) << "one ratsnest line left";
+    EXPECT_TRUE(L.StrayTracks().empty());
+
+    layout.Undo();
+    EXPECT_EQ(L.IndexOf(track), -1);
+    EXPECT_EQ(ConnectionsAgainstNets(D, L), "");
+    EXPECT_EQ(open(), 2);
+    layout.Redo();
+    ASSERT_GE(L.IndexOf(track), 0);
+    EXPECT_TRUE(realised(track));
+    EXPECT_EQ(open(), 1);
+
+    // An edit of the sheet elsewhere, and its Ctrl+Z.
+    TDiagram &view = *page->Diagram1;
+    page->show();
+    view.grab();
+    QTest::mouseClick(&view, Qt::LeftButton, {}, D.NodePixelPos(*Pin(c2, 1)));
+    QTest::mouseClick(&view, Qt::LeftButton, {}, D.NodePixelPos(*Pin(c3, 1)));
+    QTest::keyClick(&view, Qt::Key_Escape);
+    ASSERT_EQ(L.ConnectionCount(), 3) << "the wire C2.2-C3.2 was drawn";
+    EXPECT_TRUE(realised(track));
+    QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(L.ConnectionCount(), 2);
+    EXPECT_TRUE(realised(track));
+    EXPECT_EQ(open(), 1);
+}
+
 // Six chip parts on a sheet whose layout page is open, edited as a user
 // does in a long run of steps chosen at random (a fixed seed): wires drawn
 // pin to pin and onto the middle of other wires (junctions splitting them),
@@ -455,8 +548,13 @@ std::string TracksAgainstNets(TDiagramModel &D, TLayout &L)
 // realised a connection before a sheet edit is never left joining two nets
 // (it has left the layout with its connection instead); and the sheet's
 // Ctrl+Z right after an edit puts back every track the edit took, realising
-// its connection again, and Ctrl+Y takes them again.
-TEST_F(SchematicLayout, EverySheetEditLeavesTheConnectionsExactlyTheNets)
+// its connection again, and Ctrl+Y takes them again. Each seed is a run of
+// its own: 20 and 83 once showed a track's pairing changed by an edit
+// undone (a track drawn where no link was; a link adopted in an edit
+// outranking, once the edit was undone, the tracks that realised it).
+class SchematicLayoutRun : public TPageHarness, public ::testing::WithParamInterface<unsigned> {};
+
+TEST_P(SchematicLayoutRun, EverySheetEditLeavesTheConnectionsExactlyTheNets)
 {
     TScriptedPrompt prompt;
     TPromptScope scope{&prompt};
@@ -512,7 +610,7 @@ TEST_F(SchematicLayout, EverySheetEditLeavesTheConnectionsExactlyTheNets)
         const int seg = int(pick % unsigned(w.Points.Fsize - 1));
         return D.WorldToPixel((w.Points.GetVertex(seg) + w.Points.GetVertex(seg + 1)) / Tvertex(2));
     };
-    std::mt19937 rng(7);
+    std::mt19937 rng(GetParam());
     std::map<std::string, int> done;
     int changed = 0, snapped = 0;
     QAction *snapTogether = nullptr;
@@ -679,3 +777,5 @@ TEST_F(SchematicLayout, EverySheetEditLeavesTheConnectionsExactlyTheNets)
     EXPECT_GE(routed, 5) << "tracks drawn along the ratsnest";
     EXPECT_GE(takenBack, 5) << "edits that took tracks, undone";
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, SchematicLayoutRun, ::testing::Values(7u, 20u, 83u));

@@ -17,6 +17,7 @@
 #include "layout/LayoutMouse.h"
 #include "layout/LayoutPage.h"
 #include "layout/LayoutWidget.h"
+#include "layout/LineFootprints.h"
 #include "layout/Track.h"
 #include "platform/UserPrompt.h"
 #include "ui/DialogPrompt.h"
@@ -929,9 +930,10 @@ TEST_F(TJunctionLayout, ATrackLeavesWithItsConnectionAndComesBackWithIt)
 }
 
 // A track drawn by mouse between the two pads of the net that no
-// connection joins (the third pad joins both) realises no connection. The
-// wire of one of its pads deleted on the sheet splits the net so that the
-// track joins two nets: nothing takes it, and it stays, marked: framed in
+// connection joins (the third pad joins both) realises the link between
+// them at once, in place of one the net no longer needs. The wire of one
+// of its pads deleted on the sheet splits the net so that the track joins
+// two nets: it was drawn without a link, so it stays, marked: framed in
 // red dashes, named on the status line and in its hint, and Export DXF
 // puts it on the layer Error, not on copper, and says so. Ctrl+Z joins the
 // net again, the track realises the link between its pads and the mark
@@ -953,7 +955,7 @@ TEST_F(TJunctionLayout, ATrackNeitherKeptNorTakenIsMarkedAndKeptOffTheCopper)
     DrawTrack(*page, p.first->Abspos(), q.first->Abspos());
     Ttrack *track = TrackOf(layout);
     ASSERT_NE(track, nullptr);
-    EXPECT_EQ(track->Connection(), nullptr) << "no connection runs between its pads";
+    EXPECT_TRUE(Routed(*this, track)) << "the link between its pads is the track's";
     EXPECT_EQ(Marks(), 0) << "its pads share a net";
     EXPECT_EQ(StatusOf(*page), QStringLiteral("3 footprints, 2 connections"));
 
@@ -1515,6 +1517,44 @@ TEST_F(TLayoutProject, TracksGoOnCopperAndTheLayerChosenIsKept)
     prompt.shown.clear();
     ToolBar(*page, QStringLiteral("Export DXF"));
     EXPECT_EQ(prompt.shown, QStringList{"1 track lies on Board, not a copper layer: the DXF holds no copper for it."});
+}
+
+// A microstrip sheet, port - line - bend - line - port: its layout's lines
+// stand on the stack's default layer, Board, where lines are made, and the
+// DXF holds their outlines there; Export DXF says nothing about them.
+// Before, every export of a microstrip layout warned that its lines lay on
+// no copper.
+TEST_F(TLayoutProject, ExportDxfWarnsOfNoMicrostripLineOnItsOwnLayer)
+{
+    auto *schematic = qobject_cast<TSchemFrame *>(form.Project().AddSchematic("Strip"));
+    ASSERT_NE(schematic, nullptr);
+    TDiagramModel &D = schematic->Diagram();
+    schem::Tsymbol *p1 = schematic->Addcomponent("PORT", 0, 0, 0);
+    schem::Tsymbol *a = schematic->Addcomponent("MLIN", 0, 30, 0);
+    schem::Tsymbol *bend = schematic->Addcomponent("MBEND", 0, 60, 0);
+    schem::Tsymbol *b = schematic->Addcomponent("MLIN", 0, 90, 0);
+    schem::Tsymbol *p2 = schematic->Addcomponent("PORT", 0, 120, 0);
+    D.Newconnection(Pin(p1, 0), Pin(a, 0));
+    D.Newconnection(Pin(a, 1), Pin(bend, 0));
+    D.Newconnection(Pin(bend, 1), Pin(b, 0));
+    D.Newconnection(Pin(b, 1), Pin(p2, 0));
+    TLayoutFrame *page = PressLayout(*schematic);
+    ASSERT_NE(page, nullptr);
+    auto *line = dynamic_cast<TLineFootprint *>(a->Footprint);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->Layer->Name, QStringLiteral("Board"));
+
+    QTemporaryDir dir;
+    const QString dxf = dir.filePath(QStringLiteral("strip.dxf"));
+    prompt.fileNames = {dxf};
+    prompt.shown.clear();
+    ToolBar(*page, QStringLiteral("Export DXF"));
+    EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join(' ').toStdString();
+    QString errors;
+    if (const auto board = ReadLayerOutlinesWithEzdxf(dxf, QStringLiteral("Board"), errors)) {
+        EXPECT_TRUE(errors.isEmpty()) << errors.toStdString();
+        EXPECT_EQ(board->size(), 3) << "two lines and the bend";
+    }
 }
 
 // File > Close all clears the project and closes the geometry and code
