@@ -255,7 +255,18 @@ TEST(ScriptPages, ALongPrintedLineIsCutAndStopEndsAPrintingRun)
         EXPECT_EQ(form.MessageLines(0), QStringList{"Script Ran to completion"});
 
         page->SetLines(p.endless);
-        QTimer::singleShot(300, &form, [&] { ToolbarAction(form, "Stop script")->trigger(); });
+        // Stop once the run has printed (on a busy machine the string takes
+        // a while to build), or after a generous time.
+        QTimer poll;
+        QElapsedTimer waited;
+        waited.start();
+        QObject::connect(&poll, &QTimer::timeout, &form, [&] {
+            if (!form.MessageLines(2).isEmpty() || waited.elapsed() > 60000) {
+                poll.stop();
+                ToolbarAction(form, "Stop script")->trigger();
+            }
+        });
+        poll.start(20);
         QTest::keyClick(page->Editor(), Qt::Key_F9);
         // VBScript tells the line it stopped on.
         ASSERT_EQ(form.MessageLines(1).size(), 1);
