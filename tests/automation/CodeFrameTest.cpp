@@ -551,11 +551,20 @@ TEST(CodePage, TheMessageListIsBoundedAndStopEndsAPrintingRun)
     EXPECT_EQ(lines.first(), QStringLiteral("50"));
     EXPECT_EQ(lines.last(), QStringLiteral("150"));
 
+    // Stop once the run has printed (on a busy machine the string takes a
+    // while to build), or after a generous time.
     QStringList whileRunning;
-    QTimer::singleShot(300, &page, [&] {
-        whileRunning = page.Messages();
-        Click(page, QStringLiteral("Stop"));
+    QTimer poll;
+    QElapsedTimer waited;
+    waited.start();
+    QObject::connect(&poll, &QTimer::timeout, &page, [&] {
+        if (page.Messages().contains(cut) || waited.elapsed() > 30000) {
+            poll.stop();
+            whileRunning = page.Messages();
+            Click(page, QStringLiteral("Stop"));
+        }
     });
+    poll.start(20);
     Enter(page, QStringLiteral("PrintForever"));
     EXPECT_FALSE(watchdog.fired);
     EXPECT_TRUE(whileRunning.contains(cut)) << "the lines printed so far show while the run goes on";
