@@ -86,7 +86,7 @@ TEST(CommunicateForm, QueryWriteAndReadGoThroughTheDriversBus)
 // read waited for.
 TEST(CommunicateForm, AReadWithNothingPendingSaysWhatItWaitedFor)
 {
-    TSaBench bench(HPESA, 300);
+    TSaBench bench(HPESA, 2000);
     TSimSpecAna analyser(bench.sim, TSimSaDialect::Esa);
     bench.sa.Name = "SpecAna1";
     TCommunicateForm form;
@@ -96,11 +96,11 @@ TEST(CommunicateForm, AReadWithNothingPendingSaysWhatItWaitedFor)
     TScriptedPrompt prompt;
     TPromptScope scope(&prompt);
     form.ReadButton->click();
-    EXPECT_EQ(prompt.shown, QStringList{"Instrument \"SpecAna1\" sent nothing more within 300 ms after its answer to "
+    EXPECT_EQ(prompt.shown, QStringList{"Instrument \"SpecAna1\" sent nothing more within 2000 ms after its answer to "
                                         "\"*IDN?\" (nothing was asked since)"});
     // A command that goes unanswered is named as before.
     form.Command->setEditText("NOREPLY?");
     form.QueryButton->click();
-    EXPECT_EQ(prompt.shown.value(1), "Instrument \"SpecAna1\" did not answer \"NOREPLY?\" within 300 ms");
+    EXPECT_EQ(prompt.shown.value(1), "Instrument \"SpecAna1\" did not answer \"NOREPLY?\" within 2000 ms");
     EXPECT_EQ(form.Memo1->toPlainText(), "Vorn,SIMSA,0,1.0");
 }

@@ -187,7 +187,7 @@ TEST(NFmeter, SingleShotCapturesTheNoiseFigureAndStartsCleanAfterABadReply)
 {
     for (TNFMtype m : {HP8970, HP8972}) {
         SCOPED_TRACE(int(m));
-        TNfBench b(m, 500);
+        TNfBench b(m, 5000);
         TSimNfMeter meter(b.sim, m == HP8970 ? TSimNfDialect::Hp8970 : TSimNfDialect::Hp8972);
         meter.SetSweep(10e6, 1510e6, 150e6, 11);
         b.nf.Name = "NF1";

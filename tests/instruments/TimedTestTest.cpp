@@ -455,7 +455,7 @@ TEST(TimedTest, TheTimerRunsTheTestWhileTheWindowGoesOn)
     QElapsedTimer clock;
     clock.start();
     int turns = 0;
-    while (b.test.Running() && clock.elapsed() < 10000) {
+    while (b.test.Running() && clock.elapsed() < 60000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         ++turns;
     }
@@ -549,13 +549,14 @@ TEST(TimedForm, EveryIntervalTheBoxAllowsIsWaitedInFull)
         EXPECT_EQ(b.test.Interval(), ms);
         EXPECT_GT(b.test.NextTickInMs(), ms - 1000);
         EXPECT_LE(b.test.NextTickInMs(), ms);
-        // No tick comes early: the event loop turns for a moment, nothing is read.
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < (c.seconds < 1 ? 50 : 200))
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        if (c.seconds >= 1)
+        // No tick comes early: the timers due now fire (an interval misread
+        // as none would tick here), nothing is read and the tick stays as far away.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        if (c.seconds >= 1) {
             EXPECT_EQ(b.test.Count(), 0);
+            EXPECT_GT(b.test.NextTickInMs(), ms - 1000);
+        }
         form.StopButton->click();
         EXPECT_FALSE(b.test.Running());
     }

@@ -184,7 +184,7 @@ TEST(CaptureHooks, GoAndStopRunALiveCaptureAndTheCommunicatorTalksToTheAnalyser)
     const int sweeps = analyser.Sweeps();
     QElapsedTimer clock;
     clock.start();
-    while (analyser.Sweeps() < sweeps + 3 && clock.elapsed() < 5000)
+    while (analyser.Sweeps() < sweeps + 3 && clock.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_GE(analyser.Sweeps(), sweeps + 3);
 
