@@ -80,25 +80,37 @@ TCmatrix StoSPortZ(const TCmatrix &S, const TCvector &Zport)
         out(0, 0) = (zin - Zport[0]) / (zin + Zport[0]);
         return out;
     }
+    TCvector fifty(n);
+    for (int k = 0; k < n; ++k)
+        fifty[k] = kFifty;
+    return StoSPortZ(S, fifty, Zport);
+}
 
-    // A^-1 x (S - G) x (I - G x S)^-1 x A with diagonal G and real diagonal A.
+TCmatrix StoSPortZ(const TCmatrix &S, const TCvector &Zfrom, const TCvector &Zto)
+{
+    // With the power waves of port k referred to Zfrom and to Zto,
+    // a' = F (a - G b) and b' = F (b - G a), G = (Zto - Zfrom) / (Zto + Zfrom)
+    // and F = (Zfrom + Zto) / (2 sqrt(Zfrom Zto)), both diagonal: so
+    // S' = F (S - G) (I - G S)^-1 F^-1.
+    requireSquare(S, "StoSPortZ");
+    const int n = S.GetRows();
     TCmatrix minusGamma(n);
     TCmatrix identityMinusGammaS(n);
-    std::vector<double> a(static_cast<std::size_t>(n));
+    std::vector<double> f(static_cast<std::size_t>(n));
     for (int k = 0; k < n; ++k) {
-        const Tcomplex z = Zport[k];
-        const Tcomplex gamma = (z - kFifty) / (z + kFifty);
+        const double from = Zfrom[k].r, to = Zto[k].r;
+        const Tcomplex gamma((to - from) / (to + from), 0);
         for (int c = 0; c < n; ++c) {
             minusGamma(k, c) = S(k, c) - (k == c ? gamma : Tcomplex{});
             identityMinusGammaS(k, c) = (k == c ? Tcomplex{1, 0} : Tcomplex{}) - gamma * S(k, c);
         }
-        a[static_cast<std::size_t>(k)] = std::sqrt(z.r / 50) / (z.r + 50);
-        TRELLIN_ASSERT(a[static_cast<std::size_t>(k)] != 0);
+        f[static_cast<std::size_t>(k)] = (from + to) / (2 * std::sqrt(from * to));
+        TRELLIN_ASSERT(std::isfinite(f[static_cast<std::size_t>(k)]));
     }
     TCmatrix x = MatRightDivide(minusGamma, identityMinusGammaS);
     for (int r = 0; r < n; ++r)
         for (int c = 0; c < n; ++c)
-            x(r, c) = CMul(x(r, c), a[static_cast<std::size_t>(c)] / a[static_cast<std::size_t>(r)]);
+            x(r, c) = CMul(x(r, c), f[static_cast<std::size_t>(r)] / f[static_cast<std::size_t>(c)]);
     return x;
 }
 

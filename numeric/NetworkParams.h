@@ -12,6 +12,8 @@
 TCmatrix StoS(const TCmatrix &S, const Tcomplex &Zfrom, const Tcomplex &Zto);
 // S referenced to 50 ohm at every port, renormalised to Zport[0..n-1].
 TCmatrix StoSPortZ(const TCmatrix &S, const TCvector &Zport);
+// S referenced to the resistances Zfrom[k] at port k, renormalised to Zto[k].
+TCmatrix StoSPortZ(const TCmatrix &S, const TCvector &Zfrom, const TCvector &Zto);
 // The noise-wave correlation matrix N of the network S, both referred to 50
 // ohm at every port, referred to the resistive port impedances Zport: the
 // noise waves the ports see when each is terminated in its own impedance.

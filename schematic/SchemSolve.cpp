@@ -36,6 +36,7 @@ std::shared_ptr<const TCmatrixList> TSchematicDoc::Solve(const TSweep &sweep, bo
     Tdoublearray freqs(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
         freqs[std::size_t(i)] = sweep.getAbs(i);
+    FLastSweep = sweep.Clone();
     FSolving = true;
     try {
         SPsolver->Subnet = GetExpandedEx();

@@ -15,6 +15,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <map>
+
 namespace {
 
 QStringList TextLines(const QString &fn)
@@ -142,6 +144,74 @@ TEST_F(ResultsExport, OtherReferencesAndKindsReadBackToTheSameS)
     const QString fn = dir.filePath("amp-h.s2p");
     EXPECT_THROW(page->SaveToFile(fn), ETrellinError);
     EXPECT_FALSE(QFileInfo::exists(fn));
+}
+
+// Ports of 50 and 100 ohms: the file's numbers are referred to the
+// impedance its option line names, whatever the ports' own, as scikit-rf
+// computes them (tests/fixtures/schematic/make_stub_line.py).
+TEST_F(ResultsExport, PortsOfTheirOwnImpedanceAreReferredToTheOptionLine)
+{
+    // P1 (50 ohms) with a shorted 50 ohm stub of 45 degrees across it, a
+    // 70.71 ohm line of 90 degrees at 1 GHz to P2 (100 ohms).
+    auto page = Page("Match");
+    schem::Tsymbol *p1 = page->Addcomponent("PORT", 0, 0, 0);
+    schem::Tsymbol *line = page->Addcomponent("TLIN", 0, 40, 0);
+    schem::Tsymbol *p2 = page->Addcomponent("PORT", 0, 100, 0);
+    schem::Tsymbol *stub = page->Addcomponent("TLIN", 1, 20, 40);
+    schem::Tsymbol *g = page->Addcomponent("GND", 0, 20, 100);
+    p2->Circuit->Properties->find("Z")->Value = 100;
+    line->Circuit->Properties->find("Z")->Value = 70.71;
+    stub->Circuit->Properties->find("EL")->Value = 45;
+    Wire(*page, Pin(p1, 0), Pin(line, 0));
+    Wire(*page, Pin(line, 1), Pin(p2, 0));
+    Wire(*page, Pin(p1, 0), Pin(stub, 0));
+    Wire(*page, Pin(stub, 1), Pin(g, 0));
+    page->Doc().Solve(Sweep(0.5, 3, 0.5), false);
+
+    // The reference: S11 S21 S12 S22 at each frequency, by the impedance it is referred to.
+    QFile ref(QStringLiteral(TRELLIN_FIXTURES "/schematic/stub_line.txt"));
+    ASSERT_TRUE(ref.open(QIODevice::ReadOnly | QIODevice::Text));
+    std::map<QString, std::vector<TCmatrix>> want;
+    for (const QString &l : QString::fromUtf8(ref.readAll()).split('\n', Qt::SkipEmptyParts)) {
+        if (l.startsWith('!'))
+            continue;
+        const QStringList v = l.split(' ');
+        ASSERT_EQ(v.size(), 2 + 8);
+        TCmatrix s(2);
+        for (int e = 0; e < 4; ++e)
+            s(e % 2, e / 2) = Tcomplex(v[2 + 2 * e].toDouble(), v[3 + 2 * e].toDouble());
+        want[v[0]].push_back(s);
+    }
+    ASSERT_EQ(want["own"].size(), 6u);
+    const TSchematicDoc &doc = page->Doc();
+    for (std::size_t k = 0; k < 6; ++k)
+        EXPECT_LT(CMag(doc.SPsolver->Results[k](0, 0) - want["own"][k](0, 0)) +
+                      CMag(doc.SPsolver->Results[k](1, 0) - want["own"][k](1, 0)),
+                  1e-12)
+            << "the circuit solved, referred to its ports' own 50 and 100 ohms";
+
+    for (const auto &[z, table] : {std::pair{50.0, QStringLiteral("50")}, std::pair{75.0, QStringLiteral("75")}}) {
+        SCOPED_TRACE(z);
+        const TOptionsScope options(0, 2, 9, z);
+        const QString fn = dir.filePath(QString("match%1.s2p").arg(z));
+        page->SaveToFile(fn);
+        const QStringList lines = TextLines(fn);
+        ASSERT_EQ(lines.size(), 3 + 6);
+        EXPECT_EQ(lines[2], QString("# GHZ S RI R %1").arg(z));
+        for (std::size_t k = 0; k < 6; ++k) {
+            const QStringList v = lines[int(k) + 3].split(' ', Qt::SkipEmptyParts);
+            ASSERT_EQ(v.size(), 9);
+            for (int e = 0; e < 4; ++e) {
+                const Tcomplex got(v[1 + 2 * e].toDouble(), v[2 + 2 * e].toDouble());
+                EXPECT_NEAR(CMag(got - want[table][k](e % 2, e / 2)), 0, 2e-9) << lines[int(k) + 3].toStdString();
+            }
+        }
+    }
+    // At 1 GHz, at 50 ohms: S11 = -0.077 + 0.615j, not the -0.2 + 0.4j of the ports' own impedances.
+    const TOptionsScope options(0, 2, 6, 50);
+    const QString fn = dir.filePath("match.s2p");
+    page->SaveToFile(fn);
+    EXPECT_TRUE(TextLines(fn)[4].startsWith("1.000000 -0.076925 0.615379 ")) << TextLines(fn)[4].toStdString();
 }
 
 TEST_F(ResultsExport, FourPortsWriteARowALine)
