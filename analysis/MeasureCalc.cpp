@@ -202,7 +202,8 @@ Tcomplex GridFinish(bool complexChart, TcomplexMod mod, bool isdB, const Tcomple
         v = z.i;
         break;
     }
-    return isdB ? CdB(Tcomplex{v, 0}) : v;
+    // An angle in decibels means nothing: it stays in degrees.
+    return isdB && mod != CM_Ang ? CdB(Tcomplex{v, 0}) : v;
 }
 
 double Finite(double x)

@@ -112,6 +112,7 @@ void Linear(TmeasureCalc &m, TSubmeasure kind)
     const TSweepPoints &sweep = RequireXsweep(m);
     const TsharedMatrices list = SourceMatrices(m, sweep, kind == M_ZODD || kind == M_ZEVEN ? 2 : 1, true);
     const TCmatrixList &mats = *list;
+    const bool complexChart = m.IsComplex();
     const int from = m.From - 1, to = m.FTo - 1;
     const int n = sweep.Count();
     StartResults(m, n);
@@ -126,11 +127,12 @@ void Linear(TmeasureCalc &m, TSubmeasure kind)
         case M_ZODD:
         case M_ZEVEN: {
             const TCmatrix Z = AtPoint(sweep, i, "Z", [&] { return StoZ(M, kFifty); });
-            m.results[i] = kind == M_ZODD ? Z(from, from) - Z(from, to) : Z(from, from) + Z(from, to);
+            const Tcomplex z = kind == M_ZODD ? Z(from, from) - Z(from, to) : Z(from, from) + Z(from, to);
+            m.results[i] = GridFinish(complexChart, m.ComplexMod, m.IsdB, z);
             break;
         }
         default: // M_ZIN
-            m.results[i] = CMul(GammaToZ(M(to, to)), 50.0);
+            m.results[i] = GridFinish(complexChart, m.ComplexMod, m.IsdB, CMul(GammaToZ(M(to, to)), 50.0));
             break;
         }
     }

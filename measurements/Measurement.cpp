@@ -187,7 +187,9 @@ TMeasurementAxis MeasurementAxis(const Tmeasurement &m)
         if (quantity.startsWith(QLatin1String(w)))
             quantity = quantity.mid(int(qstrlen(w)));
     TMeasurementAxis axis;
-    const bool complexKind = MeasureKindInfo(m.Submeasure).modifier && m.Mode != MM_LP;
+    const TopEquation *eq = m.Submeasure == M_EQ ? m.OutputEquation() : nullptr;
+    const bool complexKind =
+        MeasureKindInfo(m.Submeasure).modifier && m.Mode != MM_LP && (m.Submeasure != M_EQ || (eq && eq->iscomplex()));
     switch (complexKind ? m.ComplexMod : CM_re) {
     case CM_linmag: axis.Title = "|" + quantity + "|"; break;
     case CM_Ang:
@@ -197,7 +199,9 @@ TMeasurementAxis MeasurementAxis(const Tmeasurement &m)
     case CM_re: axis.Title = complexKind ? "Re " + quantity : quantity; break;
     case CM_im: axis.Title = "Im " + quantity; break;
     }
-    if (m.IsdB && !(complexKind && m.ComplexMod == CM_Ang))
+    const bool dB = m.Submeasure == M_EQ ? complexKind && m.ComplexMod != CM_Ang
+                                         : TakesDb(m.Submeasure, m.IsVector(), m.ComplexMod);
+    if (m.IsdB && dB)
         axis.Units = QStringLiteral("dB");
     return axis;
 }

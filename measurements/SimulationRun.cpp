@@ -11,6 +11,7 @@
 
 #include <QLocale>
 
+#include <cmath>
 #include <exception>
 
 namespace {
@@ -60,6 +61,9 @@ void AddPoints(TChartFrame &page, int crv, const Tmeasurement &m, const QString 
     TVectCurve *curve = smith->GetCurve(crv);
     const bool circles = m.Group == MG_Circ;
     for (int i = 0; i < n; ++i) {
+        // A point without a value (no noise data there) has no place on the chart.
+        if (std::isnan(m.results[i].r) || std::isnan(m.results[i].i))
+            continue;
         if (circles)
             curve->AddPoint(xOf(i), m.results[i], i < int(m.FuncVals.size()) ? m.FuncVals[std::size_t(i)] : 0.0);
         else
@@ -240,6 +244,11 @@ bool Checkdependency(const TSchematicSource *item)
         TSchematicSource *const *s = std::get_if<TSchematicSource *>(&m.Source);
         return (s && *s == item) || UsesAsSubcircuit(m, name);
     });
+}
+
+bool Checkdependency(const TopEquation *item)
+{
+    return item && MarkDependants([item](const Tmeasurement &m) { return m.OutputEquation() == item; });
 }
 
 bool Checkdependency(const Tdataset *item)

@@ -7,6 +7,7 @@
 // It runs on the user-interface thread from start to end.
 
 class Tdataset;
+class TopEquation;
 class TSchematicSource;
 class TSweep;
 
@@ -17,7 +18,9 @@ void DoSimulate(bool Force);
 // their results; when there was one, runs DoSimulate(false). A measurement
 // depends on a sweep that is its X sweep or parameter sweep, and on a
 // schematic page or data set that is its source or a sub-circuit of the
-// schematic that is its source. Returns whether there was a dependant.
+// schematic that is its source, and on the output equation it draws.
+// Returns whether there was a dependant.
 bool Checkdependency(const TSweep *item);
 bool Checkdependency(const TSchematicSource *item);
 bool Checkdependency(const Tdataset *item);
+bool Checkdependency(const TopEquation *item);
