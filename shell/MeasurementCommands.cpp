@@ -235,4 +235,11 @@ void InstallMeasurementCommands(TMainForm &form)
         if (auto *page = qobject_cast<TChartFrame *>(w))
             page->Model().UndoBuffer()->ItemFreed(m);
     };
+    // An equation that lost a measurement says so at once, its curve emptied;
+    // one that has it back is drawn again. A project being read is
+    // simulated once it is whole.
+    form.Project().EquationSourcesChanged = [&form](TopEquation *eq) {
+        if (!form.Loading)
+            Checkdependency(eq);
+    };
 }

@@ -96,6 +96,9 @@ public:
     std::function<void(const QString &oldName, const QString &newName)> RenameSubcircuits;
     // Runs just before a data set is freed.
     std::function<void(const Tdataset *d)> DataFileDeleted;
+    // An output equation lost a measurement it uses (deleted) or found it
+    // again (its deletion undone): what draws the equation runs again.
+    std::function<void(TopEquation *eq)> EquationSourcesChanged;
 
     // ---- The project file's blocks of the items the tree holds: data
     // files, sweeps, limit lines, output equations, user-defined components,
@@ -262,10 +265,15 @@ private:
     QTreeWidgetItem *AddNode(QTreeWidgetItem *root, const QString &name, const void *item, int image);
     // Frees the sweep of the node with the measurements that use it.
     void FreeSweepNode(QTreeWidgetItem *a);
-    void FreeChartNode(QTreeWidgetItem *node);
+    void FreeChartNode(QTreeWidgetItem *node, bool tell);
     // Measurements forget a sweep, data set or equation that is deleted.
     void ForgetInMeasurements(const void *item);
-    void FreeMeasurementsOf(QTreeWidgetItem *chartNode);
+    // The letters of the equations that name the measurement lose it (m
+    // going) or take it (m come, by its name); with tell, each equation
+    // changed is passed to EquationSourcesChanged.
+    void UnbindEquations(const Tmeasurement *m, bool tell);
+    void BindEquations(Tmeasurement *m, bool tell);
+    void FreeMeasurementsOf(QTreeWidgetItem *chartNode, bool tell);
     template <typename Uses>
     int MeasurementsThat(Uses uses, bool Adelete);
 

@@ -20,6 +20,7 @@
 #include "shell/OpenFiles.h"
 #include "measurements/SimulationRun.h"
 #include "shell/MainForm.h"
+#include "analysis/OutputEquation.h"
 #include "ui/ModalDialog.h"
 #include "shell/ProjectFile.h"
 #include "shell/ProjectTree.h"
@@ -359,6 +360,55 @@ TEST(MeasurementCommands, APageOpenedFromAFileMeasuresItsFileAfterOneImport)
         EXPECT_EQ(list[i]->results.GetLength(), sweep->count());
         EXPECT_GE(page->Findcurve(QString::fromLatin1(texts[i])), 0);
     }
+}
+
+// An equation's letter follows its measurement: gone (its addition undone,
+// or deleted from the tree), the equation says so at once on the Errors list
+// and its curve empties; back (redone), it is drawn again.
+TEST(MeasurementCommands, AnEquationSaysAtOnceThatItsMeasurementWent)
+{
+    TMainForm form;
+    AddAmp(form);
+    TChartFrame *page = AddChart("Gain", gtXY);
+    page->SetActive();
+    {
+        TModalHookScope hook([](QDialog &d) { ChooseS21(d, "Project Frequencies"); });
+        ASSERT_NE(form.AddMeasureClick(page), nullptr);
+    }
+    Tmeasurement *s21 = form.Project().Measurements(page).value(0);
+    ASSERT_NE(s21, nullptr);
+    TopEquation *eq = form.Project().AddEquation("Twice");
+    eq->Line = "A*2";
+    eq->Vars.push_back({"A", NTfloat, s21, s21->Text});
+    TChartFrame *other = AddChart("Double", gtXY);
+    auto m = std::make_unique<Tmeasurement>(other, eq);
+    m->Group = MG_Equation;
+    m->Submeasure = M_EQ;
+    m->Text = "Twice";
+    m->Xsweep = form.Project().ProjectSweep();
+    form.Project().AddMeasurement(other, std::move(m));
+    DoSimulate(false);
+    ASSERT_TRUE(form.MessageLines(1).isEmpty()) << form.MessageLines(1).join("\n").toStdString();
+    const Tcurve &twice = *other->XY()->Findcurve("Twice");
+    ASSERT_GT(twice.Points.count(), 0);
+    EXPECT_NEAR(twice.GetPoint(0).y, 2 * page->XY()->Getcurve(0)->GetPoint(0).y, 1e-9);
+
+    const QString said = "Error in measurement - Twice : Equation Twice: the measurement amp.DB.S[2,1] of A does not exist";
+    page->SetActive();
+    form.Undo1Click();
+    EXPECT_EQ(form.MessageLines(1), QStringList{said});
+    EXPECT_EQ(twice.Points.count(), 0) << "no old values left standing";
+    form.Redo1Click();
+    EXPECT_EQ(form.MessageLines(1), QStringList{said}) << "nothing more to say";
+    ASSERT_GT(twice.Points.count(), 0) << "drawn again";
+    EXPECT_NEAR(twice.GetPoint(0).y, 2 * page->XY()->Getcurve(0)->GetPoint(0).y, 1e-9);
+
+    form.Project().DeleteMeasurement(form.Project().FindchartItem(page)->child(0));
+    EXPECT_EQ(form.MessageLines(1), (QStringList{said, said}));
+    EXPECT_EQ(twice.Points.count(), 0);
+    // R says it again, and nothing else.
+    DoSimulate(true);
+    EXPECT_EQ(form.MessageLines(1).size(), 3);
 }
 
 TEST(MeasurementCommands, OneUndoStepTakesTheMeasurementWithItsCurve)
