@@ -68,7 +68,7 @@ void TSchemFrame::Write(QStringList &F, const QString &Indent) const
     F << Indent + "EndSchem";
 }
 
-void TSchemFrame::Read(TFileParser &F)
+void TSchemFrame::Read(TFileParser &F, bool wholeFile)
 {
     TDiagramModel &D = Diagram();
     D.clear();
@@ -133,8 +133,13 @@ void TSchemFrame::Read(TFileParser &F)
                 diagramtext::ReadConnection(F, D);
         }
     } catch (const std::exception &e) {
-        AddErrorLine("Error reading schematic at line " + QString::number(F.ln) + " - " +
-                                     QString::fromUtf8(e.what()));
+        const QString why =
+            "Error reading schematic at line " + QString::number(F.ln) + " - " + QString::fromUtf8(e.what());
+        if (wholeFile) {
+            D.Loading = false;
+            throw ETrellinError(why.toStdString());
+        }
+        AddErrorLine(why);
         // The rest of the block is no part of the project's other blocks.
         F.SkipTo(QStringLiteral("ENDSCHEM"));
     }
@@ -166,5 +171,5 @@ void TSchemFrame::LoadfromFile(const QString &FileName)
     TFileParser F(FileName);
     F.Expect(QStringLiteral("Schematic"));
     setcaption(diagramtext::Unquote(F.GetWholeLine()));
-    Read(F);
+    Read(F, true);
 }

@@ -88,6 +88,34 @@ TEST(SchematicFiles, SaveAsAndOpenReachTheSchematicFiles)
     const int before = int(project.Schematics().size());
     EXPECT_ANY_THROW(OpenDataFile(dir.filePath("bad.sch")));
     EXPECT_EQ(int(project.Schematics().size()), before);
+
+    // Nor does one the reader refuses part-way (cut before its "EndSchem"),
+    // opened with File > Open: said, no page; the mended file then opens.
+    QFile whole(dir.filePath("saved.sch"));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray text = whole.readAll();
+    const auto writeCut = [&](const QByteArray &bytes) {
+        QFile cut(dir.filePath("cut.sch"));
+        ASSERT_TRUE(cut.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        cut.write(bytes);
+    };
+    writeCut(text.left(text.indexOf("EndSchem")));
+    prompt.shown.clear();
+    prompt.fileNames = {dir.filePath("cut.sch")};
+    form.Action("File/Open")->trigger();
+    ASSERT_EQ(prompt.shown.size(), 1);
+    EXPECT_TRUE(prompt.shown[0].contains("could not be opened")) << prompt.shown[0].toStdString();
+    EXPECT_TRUE(prompt.shown[0].contains("ends before its \"EndSchem\" line")) << prompt.shown[0].toStdString();
+    EXPECT_EQ(int(project.Schematics().size()), before);
+    EXPECT_EQ(project.FindSchematic("cut"), nullptr);
+    writeCut(text);
+    prompt.shown.clear();
+    prompt.fileNames = {dir.filePath("cut.sch")};
+    form.Action("File/Open")->trigger();
+    EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join("\n").toStdString();
+    auto *mended = qobject_cast<TSchemFrame *>(project.FindSchematic("cut"));
+    ASSERT_NE(mended, nullptr);
+    EXPECT_EQ(mended->Doc().Netlist()->Count(), 3);
 }
 
 TEST(SchematicFiles, TheTreesPropertiesOpenTheSchematicSettings)
