@@ -6,6 +6,7 @@
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
 #include "platform/UserPrompt.h"
+#include "ui/ChartColors.h"
 #include "ui/FloatEdit.h"
 #include "ui/ModalDialog.h"
 
@@ -13,7 +14,9 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QImage>
 #include <QTableWidget>
+#include <QTest>
 
 namespace {
 
@@ -235,6 +238,38 @@ TEST(ChartSettings, ABadScaleKeepsTheDialogOpenAndChangesNothing)
         Press(f, "OK");
     });
     EXPECT_TRUE(Look(page).LogY);
+}
+
+// A curve deleted by name (a measurement deleted from the project tree)
+// leaves the page as shown at once: the chart asks to be painted again.
+TEST(ChartFrame, ACurveDeletedByNameLeavesThePageAtOnce)
+{
+    TChartFrame page(nullptr, "p", gtXY);
+    FillXY(page, {"a", "b"});
+    page.resize(500, 400);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    struct TPaints : QObject {
+        int count = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            count += e->type() == QEvent::Paint;
+            return false;
+        }
+    } paints;
+    page.Control().installEventFilter(&paints);
+    // Whatever showing the page asked for is painted first.
+    do {
+        paints.count = 0;
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents();
+    } while (paints.count > 0);
+    page.Deletecurve("a");
+    EXPECT_EQ(page.Curvecount(), 1);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_GT(paints.count, 0);
 }
 
 TEST(ChartSettings, MovesStopAtTheEndsAndLogYLocksTheRightScale)
