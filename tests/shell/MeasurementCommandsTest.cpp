@@ -62,6 +62,18 @@ void ChooseS21(QDialog &d, const QString &sweep)
     f.OKbuttonClick();
 }
 
+// A "Gain" page in front with amp's S21 in dB added through the dialog,
+// over the project sweep.
+TChartFrame *GainPageWithS21(TMainForm &form)
+{
+    AddAmp(form);
+    TChartFrame *page = AddChart("Gain", gtXY);
+    page->SetActive();
+    TModalHookScope hook([](QDialog &d) { ChooseS21(d, "Project Frequencies"); });
+    EXPECT_NE(form.AddMeasureClick(page), nullptr);
+    return page;
+}
+
 } // namespace
 
 TEST(MeasurementCommands, AddMeasurementComputesItAndTheProjectKeepsIt)
@@ -368,13 +380,7 @@ TEST(MeasurementCommands, APageOpenedFromAFileMeasuresItsFileAfterOneImport)
 TEST(MeasurementCommands, AnEquationSaysAtOnceThatItsMeasurementWent)
 {
     TMainForm form;
-    AddAmp(form);
-    TChartFrame *page = AddChart("Gain", gtXY);
-    page->SetActive();
-    {
-        TModalHookScope hook([](QDialog &d) { ChooseS21(d, "Project Frequencies"); });
-        ASSERT_NE(form.AddMeasureClick(page), nullptr);
-    }
+    TChartFrame *page = GainPageWithS21(form);
     Tmeasurement *s21 = form.Project().Measurements(page).value(0);
     ASSERT_NE(s21, nullptr);
     TopEquation *eq = form.Project().AddEquation("Twice");
@@ -414,13 +420,7 @@ TEST(MeasurementCommands, AnEquationSaysAtOnceThatItsMeasurementWent)
 TEST(MeasurementCommands, OneUndoStepTakesTheMeasurementWithItsCurve)
 {
     TMainForm form;
-    AddAmp(form);
-    TChartFrame *page = AddChart("Gain", gtXY);
-    page->SetActive();
-    {
-        TModalHookScope hook([](QDialog &d) { ChooseS21(d, "Project Frequencies"); });
-        ASSERT_NE(form.AddMeasureClick(page), nullptr);
-    }
+    TChartFrame *page = GainPageWithS21(form);
     const auto state = [&] {
         return std::pair{int(form.Project().Measurements(page).size()), page->Curvecount()};
     };
