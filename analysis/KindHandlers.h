@@ -31,6 +31,9 @@ const TSweepPoints &RequireXsweep(const TmeasureCalc &m);
 // usePorts is set.
 TsharedMatrices SourceMatrices(TmeasureCalc &m, const TSweepPoints &sweep, int minPorts, bool usePorts);
 TsharedMatrices NoiseMatrices(TmeasureCalc &m, const TSweepPoints &sweep);
+// The reference impedance in ohms of port k (from 0) of the matrices the
+// source handed out last: the port's own, else 50 ohm.
+double PortReference(const TmeasureCalc &m, int k);
 
 // Sizes the results to n zeros, in the storage of the last run.
 void StartResults(TmeasureCalc &m, int n);

@@ -177,6 +177,12 @@ TsharedMatrices NoiseMatrices(TmeasureCalc &m, const TSweepPoints &sweep)
     return list;
 }
 
+double PortReference(const TmeasureCalc &m, int k)
+{
+    const TCvector ports = m.PortImpedances();
+    return k >= 0 && k < ports.GetLength() ? ports[k].r : 50.0;
+}
+
 void StartResults(TmeasureCalc &m, int n)
 {
     m.results.SetLength(0);

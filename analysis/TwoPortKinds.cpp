@@ -171,11 +171,13 @@ void Noise(TmeasureCalc &m, TSubmeasure kind)
         case M_GOPT:
             m.results[i] = GridFinish(m.IsComplex(), m.ComplexMod, m.IsdB, p.Gopt);
             break;
-        default: // M_RN
+        default: { // M_RN, which scales with the reference of port 1's noise waves
+            const double rn = p.Rn * PortReference(m, 0) / 50;
             if (m.IsdB)
-                CheckLogArgument("RN", p.Rn);
-            m.results[i] = m.IsdB ? 20 * std::log10(p.Rn) : p.Rn;
+                CheckLogArgument("RN", rn);
+            m.results[i] = m.IsdB ? 20 * std::log10(rn) : rn;
             break;
+        }
         }
     }
     leftOut.Say();

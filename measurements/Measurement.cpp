@@ -146,6 +146,12 @@ TsharedMatrices Tmeasurement::GetNoiseMatrices(const TSweepPoints &sweep)
     return SourceMatrices(Source, LPindex, sweep, true);
 }
 
+TCvector Tmeasurement::PortImpedances() const
+{
+    TSchematicSource *const *s = std::get_if<TSchematicSource *>(&Source);
+    return s && *s ? (*s)->PortImpedances() : TCvector();
+}
+
 const TLoadPullPoints *Tmeasurement::LoadPullData() const
 {
     Tdataset *const *d = std::get_if<Tdataset *>(&Source);

@@ -79,6 +79,8 @@ public:
     std::optional<TSweepPoints> ProjectSweepPoints() const override;
     TsharedMatrices GetMatrices(const TSweepPoints &sweep) override;
     TsharedMatrices GetNoiseMatrices(const TSweepPoints &sweep) override;
+    // A schematic's ports' own impedances; a data set's matrices are at 50 ohm.
+    TCvector PortImpedances() const override;
     const TLoadPullPoints *LoadPullData() const override;
     TopEquation *OutputEquation() const override;
     TTimeDomainOptions TimeOptions() const override;

@@ -54,6 +54,15 @@ TCmatrix identityPlus(const TCmatrix &M, const Tcomplex &d, const Tcomplex &s)
     return out;
 }
 
+// 50 ohm at each of n ports.
+TCvector Fifties(int n)
+{
+    TCvector fifty(n);
+    for (int k = 0; k < n; ++k)
+        fifty[k] = kFifty;
+    return fifty;
+}
+
 } // namespace
 
 TCmatrix StoS(const TCmatrix &S, const Tcomplex &Zfrom, const Tcomplex &Zto)
@@ -66,10 +75,7 @@ TCmatrix StoS(const TCmatrix &S, const Tcomplex &Zfrom, const Tcomplex &Zto)
 
 TCmatrix StoSPortZ(const TCmatrix &S, const TCvector &Zport)
 {
-    bool allFifty = true;
-    for (int k = 0; k < Zport.GetLength(); ++k)
-        allFifty = allFifty && Zport[k] == kFifty;
-    if (allFifty)
+    if (AllFifty(Zport))
         return S.Clone();
 
     const int n = S.GetRows();
@@ -80,10 +86,7 @@ TCmatrix StoSPortZ(const TCmatrix &S, const TCvector &Zport)
         out(0, 0) = (zin - Zport[0]) / (zin + Zport[0]);
         return out;
     }
-    TCvector fifty(n);
-    for (int k = 0; k < n; ++k)
-        fifty[k] = kFifty;
-    return StoSPortZ(S, fifty, Zport);
+    return StoSPortZ(S, Fifties(n), Zport);
 }
 
 TCmatrix StoSPortZ(const TCmatrix &S, const TCvector &Zfrom, const TCvector &Zto)
@@ -116,24 +119,47 @@ TCmatrix StoSPortZ(const TCmatrix &S, const TCvector &Zfrom, const TCvector &Zto
 
 TCmatrix StoNPortZ(const TCmatrix &S, const TCmatrix &N, const TCvector &Zport)
 {
-    // Terminating port k in Z_k reflects Gamma_k of every wave that leaves
+    return StoNPortZ(S, N, Fifties(S.GetRows()), Zport);
+}
+
+TCmatrix StoNPortZ(const TCmatrix &S, const TCmatrix &N, const TCvector &Zfrom, const TCvector &Zto)
+{
+    // Terminating port k in Zto_k reflects Gamma_k of every wave that leaves
     // it; the waves then leave as (I - S Gamma)^-1 c, and the new reference
-    // scales them by 2 sqrt(50 Z_k) / (50 + Z_k): N' = T N T^H.
+    // scales them by 2 sqrt(Zfrom_k Zto_k) / (Zfrom_k + Zto_k): N' = T N T^H.
     const int n = S.GetRows();
     TCmatrix T(n);
     for (int r = 0; r < n; ++r)
         for (int c = 0; c < n; ++c) {
-            const Tcomplex gamma = (Zport[c] - kFifty) / (Zport[c] + kFifty);
+            const Tcomplex gamma = (Zto[c] - Zfrom[c]) / (Zto[c] + Zfrom[c]);
             T(r, c) = (r == c ? Tcomplex{1, 0} : Tcomplex{}) - S(r, c) * gamma;
         }
     T.inverse();
     for (int r = 0; r < n; ++r) {
-        const double z = Zport[r].r;
-        const double scale = 2 * std::sqrt(50 * z) / (50 + z);
+        const double from = Zfrom[r].r, to = Zto[r].r;
+        const double scale = 2 * std::sqrt(from * to) / (from + to);
         for (int c = 0; c < n; ++c)
             T(r, c) = CMul(T(r, c), scale);
     }
     return T * N * MatAdjoint(T);
+}
+
+bool AllFifty(const TCvector &Zport)
+{
+    for (int k = 0; k < Zport.GetLength(); ++k)
+        if (Zport[k] != kFifty)
+            return false;
+    return true;
+}
+
+TCmatrix StoSFifty(const TCmatrix &S, const TCvector &Zport)
+{
+    return AllFifty(Zport) ? S : StoSPortZ(S, Zport, Fifties(S.GetRows()));
+}
+
+TCmatrix StoNFifty(const TCmatrix &S, const TCmatrix &N, const TCvector &Zport)
+{
+    return AllFifty(Zport) ? N : StoNPortZ(S, N, Zport, Fifties(S.GetRows()));
 }
 
 TCmatrix StoZ(const TCmatrix &S, const Tcomplex &Z0)

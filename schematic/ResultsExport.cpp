@@ -15,18 +15,12 @@
 TCmatrixList TSchematicDoc::ResultsAtFifty() const
 {
     const TCvector &ports = SPsolver->PortZ;
-    bool fifty = true;
-    for (int k = 0; k < ports.GetLength(); ++k)
-        fifty = fifty && ports[k] == Tcomplex(50, 0);
-    if (fifty)
+    if (AllFifty(ports))
         return SPsolver->Results;
-    TCvector to(ports.GetLength());
-    for (int k = 0; k < to.GetLength(); ++k)
-        to[k] = Tcomplex(50, 0);
     TCmatrixList out;
     out.reserve(SPsolver->Results.size());
     for (const TCmatrix &S : SPsolver->Results)
-        out.push_back(StoSPortZ(S, ports, to));
+        out.push_back(StoSFifty(S, ports));
     return out;
 }
 

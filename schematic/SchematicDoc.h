@@ -91,6 +91,8 @@ public:
     std::shared_ptr<const TCmatrixList> Solve(const TSweep &sweep, bool noise) override;
     TCmatrix GetSPresults(double freq) override;
     TCmatrix GetSPNresults(double freq) override;
+    TCvector PortImpedances() const override;
+    // The solved frequencies and S-matrices, referred to 50 ohms at every port.
     void GetresultsVector(TCMatrixVector &v) const;
     int Pointcount() const;
     void Clearresults();

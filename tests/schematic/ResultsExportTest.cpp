@@ -2,6 +2,7 @@
 // back by the program's Touchstone reader and, where it is installed, by
 // scikit-rf.
 #include "SchemPageHarness.h"
+#include "StubLine.h"
 
 #include "data/FilingOptions.h"
 #include "data/TouchstoneFile.h"
@@ -151,37 +152,10 @@ TEST_F(ResultsExport, OtherReferencesAndKindsReadBackToTheSameS)
 // computes them (tests/fixtures/schematic/make_stub_line.py).
 TEST_F(ResultsExport, PortsOfTheirOwnImpedanceAreReferredToTheOptionLine)
 {
-    // P1 (50 ohms) with a shorted 50 ohm stub of 45 degrees across it, a
-    // 70.71 ohm line of 90 degrees at 1 GHz to P2 (100 ohms).
     auto page = Page("Match");
-    schem::Tsymbol *p1 = page->Addcomponent("PORT", 0, 0, 0);
-    schem::Tsymbol *line = page->Addcomponent("TLIN", 0, 40, 0);
-    schem::Tsymbol *p2 = page->Addcomponent("PORT", 0, 100, 0);
-    schem::Tsymbol *stub = page->Addcomponent("TLIN", 1, 20, 40);
-    schem::Tsymbol *g = page->Addcomponent("GND", 0, 20, 100);
-    p2->Circuit->Properties->find("Z")->Value = 100;
-    line->Circuit->Properties->find("Z")->Value = 70.71;
-    stub->Circuit->Properties->find("EL")->Value = 45;
-    Wire(*page, Pin(p1, 0), Pin(line, 0));
-    Wire(*page, Pin(line, 1), Pin(p2, 0));
-    Wire(*page, Pin(p1, 0), Pin(stub, 0));
-    Wire(*page, Pin(stub, 1), Pin(g, 0));
+    DrawStubLine(*page);
     page->Doc().Solve(Sweep(0.5, 3, 0.5), false);
-
-    // The reference: S11 S21 S12 S22 at each frequency, by the impedance it is referred to.
-    QFile ref(QStringLiteral(TRELLIN_FIXTURES "/schematic/stub_line.txt"));
-    ASSERT_TRUE(ref.open(QIODevice::ReadOnly | QIODevice::Text));
-    std::map<QString, std::vector<TCmatrix>> want;
-    for (const QString &l : QString::fromUtf8(ref.readAll()).split('\n', Qt::SkipEmptyParts)) {
-        if (l.startsWith('!'))
-            continue;
-        const QStringList v = l.split(' ');
-        ASSERT_EQ(v.size(), 2 + 8);
-        TCmatrix s(2);
-        for (int e = 0; e < 4; ++e)
-            s(e % 2, e / 2) = Tcomplex(v[2 + 2 * e].toDouble(), v[3 + 2 * e].toDouble());
-        want[v[0]].push_back(s);
-    }
+    std::map<QString, std::vector<TCmatrix>> want = StubLineTables();
     ASSERT_EQ(want["own"].size(), 6u);
     const TSchematicDoc &doc = page->Doc();
     for (std::size_t k = 0; k < 6; ++k)

@@ -26,6 +26,7 @@
 #include "shell/ProjectTree.h"
 #include "simulator/ElementDefinitions.h"
 #include "simulator/NetList.h"
+#include "schematic/StubLine.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -44,6 +45,8 @@
 #include <QToolButton>
 
 #include <cmath>
+#include <functional>
+#include <map>
 #include <set>
 
 namespace {
@@ -614,6 +617,93 @@ TEST(SchematicProject, ASweptMeasurementHasACurveOfItsOwnAndThePageStillExports)
     ASSERT_EQ(chart->Curvecount(), 1);
     EXPECT_EQ(chart->Model().CurveAt(0)->Legend, "Pad.DB.S[2,1]");
     EXPECT_EQ(chart->XY()->Getcurve(0)->Points.count(), 2);
+}
+
+// The kinds of voltages and currents of a page whose ports are not all at
+// 50 ohms are those of the circuit itself, as scikit-rf gives them
+// (tests/fixtures/schematic/make_stub_line.py); S stays referred to the
+// ports' own impedances. RN of a series R is R T / T0 whatever port 1's
+// impedance.
+TEST(SchematicProject, ImpedanceKindsOfAPageMeanTheCircuitWhateverItsPorts)
+{
+    ASSERT_EQ(LoadSymbolLibrary(TRELLIN_PROGRAM_DIR "/Circuit.vlb"), QString());
+    LoadElementDefinitions(TRELLIN_PROGRAM_DIR "/Properties.dat");
+    TMainForm form;
+    TProjectTree &project = form.Project();
+    auto *match = qobject_cast<TSchemFrame *>(project.AddSchematic("Match"));
+    ASSERT_NE(match, nullptr);
+    DrawStubLine(*match);
+    TSchemFrame *pad = DrawPad(project);
+    ASSERT_NE(pad, nullptr);
+    pad->Diagram().FindItem("P1")->Circuit->Properties->find("Z")->Value = 100;
+    TSweep *x = project.Addsweep("Freq");
+    x->start = 0.5;
+    x->stop = 1.5;
+    x->step = 0.5;
+    TChartFrame *smith = AddChart("Kinds", gtSmith);
+    TChartFrame *noise = AddChart("Noise", gtXY);
+
+    std::map<QString, std::vector<TCmatrix>> want = StubLineTables();
+    const auto at = [&want](const char *table, int row, int col) {
+        return [&want, table, row, col](int k) { return want[table][std::size_t(k)](row, col); };
+    };
+    const struct {
+        TSubmeasure kind;
+        int from, to;
+        std::function<Tcomplex(int)> expected;
+    } cases[] = {
+        {M_S, 1, 1, at("own", 0, 0)},
+        {M_S, 1, 2, at("own", 1, 0)},
+        {M_Z, 1, 1, at("z", 0, 0)},
+        {M_Z, 1, 2, at("z", 1, 0)},
+        {M_Z, 2, 2, at("z", 1, 1)},
+        {M_Y, 1, 2, at("y", 1, 0)},
+        {M_Y, 2, 2, at("y", 1, 1)},
+        {M_ABCDB, 1, 2, at("a", 0, 1)},
+        {M_ABCDC, 1, 2, at("a", 1, 0)},
+        {M_ZIN, 1, 1, at("zin", 0, 0)},
+        {M_ZIN, 2, 2, at("zin", 1, 1)},
+        {M_ZODD, 1, 2, [&want](int k) { return want["z"][std::size_t(k)](0, 0) - want["z"][std::size_t(k)](0, 1); }},
+        {M_ZEVEN, 1, 2, [&want](int k) { return want["z"][std::size_t(k)](0, 0) + want["z"][std::size_t(k)](0, 1); }},
+    };
+    const auto name = [](TSubmeasure kind, int from, int to) {
+        return QString("Match.%1[%2,%3]").arg(QLatin1String(MeasureKindInfo(kind).code)).arg(to).arg(from);
+    };
+    for (const auto &c : cases) {
+        auto m = std::make_unique<Tmeasurement>(smith, &match->Doc());
+        m->Submeasure = c.kind;
+        m->Group = MeasureKindInfo(c.kind).group;
+        m->From = c.from;
+        m->FTo = c.to;
+        m->Text = name(c.kind, c.from, c.to).toStdString();
+        m->Xsweep = x;
+        project.AddMeasurement(smith, std::move(m));
+    }
+    auto rn = std::make_unique<Tmeasurement>(noise, &pad->Doc());
+    rn->Submeasure = M_RN;
+    rn->Group = MeasureKindInfo(M_RN).group;
+    rn->FTo = 2;
+    rn->Text = "Pad.RN";
+    rn->Xsweep = x;
+    project.AddMeasurement(noise, std::move(rn));
+    DoSimulate(false);
+    ASSERT_TRUE(form.MessageLines(1).isEmpty()) << form.MessageLines(1).join("\n").toStdString();
+
+    for (const auto &c : cases) {
+        const QString curve = name(c.kind, c.from, c.to);
+        SCOPED_TRACE(curve.toStdString());
+        const TVectCurve *v = smith->Smith()->GetCurve(smith->Findcurve(curve));
+        ASSERT_TRUE(v);
+        ASSERT_EQ(v->points.size(), 3u);
+        for (int k = 0; k < 3; ++k) {
+            const Tcomplex e = c.expected(k);
+            EXPECT_LT(CMag(v->points[std::size_t(k)].Data - e), 1e-9 * std::max(1.0, CMag(e))) << k;
+        }
+    }
+    const Tcurve *r = noise->XY()->Findcurve("Pad.RN");
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->PointCount(), 3);
+    EXPECT_NEAR(r->GetPoint(0).y, 50 * 300.15 / 290, 1e-9) << "the resistor at 27 degrees Celsius against 290 K";
 }
 
 TEST(SchematicProject, AClosedPageHidesUntilTheTreeShowsItAgain)
