@@ -6,6 +6,7 @@
 
 #include "data/CNumber.h"
 #include "data/FileParser.h"
+#include "data/ReadFault.h"
 #include "data/FilingOptions.h"
 #include "numeric/Errors.h"
 #include "schematic/DiagramText.h"
@@ -133,13 +134,11 @@ void TSchemFrame::Read(TFileParser &F, bool wholeFile)
                 diagramtext::ReadConnection(F, D);
         }
     } catch (const std::exception &e) {
-        const QString why =
-            "Error reading schematic at line " + QString::number(F.ln) + " - " + QString::fromUtf8(e.what());
         if (wholeFile) {
             D.Loading = false;
-            throw ETrellinError(why.toStdString());
+            throw;
         }
-        AddErrorLine(why);
+        AddErrorLine(ReadFaultText(F.Filename, F.ln, QString::fromUtf8(e.what())));
         // The rest of the block is no part of the project's other blocks.
         F.SkipTo(QStringLiteral("ENDSCHEM"));
     }
@@ -169,7 +168,11 @@ void TSchemFrame::SaveToFile(const QString &FileName) const
 void TSchemFrame::LoadfromFile(const QString &FileName)
 {
     TFileParser F(FileName);
-    F.Expect(QStringLiteral("Schematic"));
-    setcaption(diagramtext::Unquote(F.GetWholeLine()));
-    Read(F, true);
+    try {
+        F.Expect(QStringLiteral("Schematic"));
+        setcaption(diagramtext::Unquote(F.GetWholeLine()));
+        Read(F, true);
+    } catch (const std::exception &e) {
+        throw ETrellinError(ReadFaultText(FileName, F.ln, QString::fromUtf8(e.what())).toStdString());
+    }
 }

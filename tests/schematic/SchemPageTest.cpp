@@ -1205,8 +1205,8 @@ TEST_F(SchemPage, BlockReadsBackAsItWasWritten)
     B.GetLine();
     copy->Read(B);
     ASSERT_EQ(host.Errors.size(), 1);
-    EXPECT_TRUE(host.Errors[0].startsWith("Error reading schematic at line " + QString::number(k + 1) + " - "))
-        << host.Errors[0].toStdString();
+    EXPECT_EQ(host.Errors[0], "Line " + QString::number(k + 1) +
+                                  ": A wire ends at pin 0 of \"R9\", which the schematic does not have.");
     EXPECT_EQ(B.GetLine(), "SWEEP");
 }
 

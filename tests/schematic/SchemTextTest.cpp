@@ -266,7 +266,7 @@ TEST_F(SchemText, BrokenSchFilesSayWhereAndAreRefusedWhole)
         page->LoadfromFile(fn);
         ADD_FAILURE() << "read";
     } catch (const ETrellinError &e) {
-        EXPECT_STREQ(e.what(), "Error reading file at line 3\n\"Schematic\" expected.");
+        EXPECT_STREQ(e.what(), "bad.sch, line 3: \"Schematic\" expected.");
     }
 
     // A wire naming a symbol that is not there: the file is refused with the
@@ -281,9 +281,9 @@ TEST_F(SchemText, BrokenSchFilesSayWhereAndAreRefusedWhole)
         page->LoadfromFile(fn);
         ADD_FAILURE() << "read";
     } catch (const ETrellinError &e) {
-        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith("Error reading schematic at line " + QString::number(k + 1) +
-                                                           " - "))
-            << e.what();
+        // The line is named once, in the words every reader's message takes.
+        EXPECT_EQ(QString::fromUtf8(e.what()), "bad.sch, line " + QString::number(k + 1) +
+                                                   ": A wire ends at pin 0 of \"R9\", which the schematic does not have.");
     }
     EXPECT_TRUE(host.Errors.isEmpty()) << "the caller says it";
 

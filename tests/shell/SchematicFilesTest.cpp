@@ -105,7 +105,12 @@ TEST(SchematicFiles, SaveAsAndOpenReachTheSchematicFiles)
     form.Action("File/Open")->trigger();
     ASSERT_EQ(prompt.shown.size(), 1);
     EXPECT_TRUE(prompt.shown[0].contains("could not be opened")) << prompt.shown[0].toStdString();
-    EXPECT_TRUE(prompt.shown[0].contains("ends before its \"EndSchem\" line")) << prompt.shown[0].toStdString();
+    // The file's last line is named: the blanks that stood before "EndSchem".
+    const QByteArray cut = text.left(text.indexOf("EndSchem"));
+    const int lines = int(cut.count('\n')) + (cut.endsWith('\n') ? 0 : 1);
+    EXPECT_TRUE(prompt.shown[0].endsWith("\ncut.sch, line " + QString::number(lines) +
+                                         ": The schematic ends before its \"EndSchem\" line."))
+        << prompt.shown[0].toStdString();
     EXPECT_EQ(int(project.Schematics().size()), before);
     EXPECT_EQ(project.FindSchematic("cut"), nullptr);
     writeCut(text);
