@@ -747,6 +747,7 @@ void TMeasureForm::ApplyButtonClick()
     m.FTo = to;
     m.ComplexMod = TcomplexMod(modifier);
     m.Done = false;
+    m.SaidFault.clear();
     if (CurrentChart && curve >= 0 && !oldText.isEmpty())
         CurrentChart->SetcurveLegend(curve, newText);
     m.Value = Valedit->value();

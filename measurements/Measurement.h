@@ -50,6 +50,11 @@ public:
     // Set by the simulation run after a run; cleared when something the
     // measurement depends on changes.
     bool Done = false;
+    // The failure the simulation run last said of the measurement: a run
+    // that fails alike says nothing more until something the measurement
+    // depends on changes, the measurement is edited or enabled, or a run
+    // is forced.
+    QString SaidFault;
 
     // The source's name in the project: a data set's name, a schematic's
     // caption or an equation's name; empty for none.

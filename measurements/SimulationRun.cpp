@@ -6,6 +6,7 @@
 #include "charts/XYchart.h"
 #include "data/Dataset.h"
 #include "measurements/Measurement.h"
+#include "numeric/Errors.h"
 #include "simulator/Sweep.h"
 #include "ui/MessagePane.h"
 
@@ -144,8 +145,7 @@ void RunMeasurement(Tmeasurement &m, TChartFrame &page, int crv)
         if (!sch) {
             // Not done: the next run looks for the schematic again.
             m.Done = false;
-            AddErrorLine("Measurement error:- Unable to find source " + m.Sweep->Source);
-            return;
+            throw ETrellinError(("Unable to find source " + m.Sweep->Source).toStdString());
         }
         const QString variable = m.Sweep->variable;
         const double saved = sch->Getvariable(variable);
@@ -192,6 +192,7 @@ template <typename F> bool MarkDependants(F depends)
         for (Tmeasurement *m : chart.Measurements)
             if (m && depends(*m)) {
                 m->Done = false;
+                m->SaidFault.clear();
                 m->Clear();
                 any = true;
             }
@@ -223,9 +224,15 @@ void DoSimulate(bool Force)
                 continue;
             try {
                 RunMeasurement(*m, *page, crv);
+                m->SaidFault.clear();
             } catch (...) {
-                AddErrorLine("Error in measurement - " + QString::fromStdString(m->Text) + " : " +
-                                     ErrorText(std::current_exception()));
+                // A measurement not done is run again by every run; what it
+                // said stands until it has something else to say.
+                const QString why = "Error in measurement - " + QString::fromStdString(m->Text) + " : " +
+                                    ErrorText(std::current_exception());
+                if (Force || why != m->SaidFault)
+                    AddErrorLine(why);
+                m->SaidFault = why;
             }
         }
 }

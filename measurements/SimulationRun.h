@@ -3,7 +3,8 @@
 // its measurements. Each enabled measurement that is not done (every enabled
 // one when forced) is executed and its results put into the chart curve of
 // its name; a parameter sweep gives one curve segment per value. Failures of
-// one measurement go to the Errors list and the run goes on with the next.
+// one measurement go to the Errors list, once while they stand (see
+// Tmeasurement::SaidFault), and the run goes on with the next.
 // It runs on the user-interface thread from start to end.
 
 class Tdataset;

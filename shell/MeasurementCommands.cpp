@@ -200,8 +200,10 @@ void TMainForm::ToggleEnable1Click()
     if (m->Chart)
         m->Chart->EnableCurve(QString::fromStdString(m->Text), m->enabled);
     node->setData(0, TProjectTree::ImageRole, m->enabled ? imgMeasurement : imgMeasurementOff);
-    if (m->enabled)
+    if (m->enabled) {
+        m->SaidFault.clear();
         DoSimulate(false);
+    }
 }
 
 void TMainForm::Help2Click()
