@@ -632,26 +632,6 @@ void TMeasureForm::FromNodeChange()
 
 // ------------------------------------------------------------ apply
 
-QString TMeasureForm::FreeName(const QString &text, int ownCurve) const
-{
-    // Each measurement draws into the curve of its name, and equations and
-    // the tree find it by that name: a second measurement of the same
-    // quantity (another sweep, another parameter sweep) is numbered.
-    const auto taken = [this, ownCurve](const QString &name) {
-        for (const TChartMeasurements &chart : MeasurementServices().Measurements())
-            for (const Tmeasurement *m : chart.Measurements)
-                if (m && m != Measurement && QString::fromStdString(m->Text).compare(name, Qt::CaseInsensitive) == 0)
-                    return true;
-        const int k = CurrentChart ? CurrentChart->Findcurve(name) : -1;
-        return k >= 0 && k != ownCurve;
-    };
-    if (!taken(text))
-        return text;
-    for (int n = 2;; ++n)
-        if (const QString name = text + " (" + QString::number(n) + ")"; !taken(name))
-            return name;
-}
-
 void TMeasureForm::ApplyButtonClick()
 {
     if (!Measurement)
@@ -726,7 +706,7 @@ void TMeasureForm::ApplyButtonClick()
     // Nothing can fail from here on.
     const QString oldText = QString::fromStdString(Measurement->Text);
     const int curve = CurrentChart ? CurrentChart->Findcurve(oldText) : -1;
-    newText = FreeName(newText, curve);
+    newText = FreeMeasurementName(newText, Measurement, CurrentChart, curve);
     Tmeasurement &m = *Measurement;
     m.Group = g;
     m.Clear();

@@ -121,10 +121,6 @@ private:
         bool dB = false;
     };
     TFinish Finish() const;
-    // The text, or the text numbered " (2)", " (3)" ... when another
-    // measurement of the project or a curve of the page other than
-    // ownCurve has it.
-    QString FreeName(const QString &text, int ownCurve) const;
     void UpdateFinishControls();
     int ModifierIndex() const;
     void SetModifierIndex(int i);

@@ -5,6 +5,7 @@
 #include "data/LoadPullFile.h"
 #include "data/MdifFile.h"
 #include "data/TouchstoneFile.h"
+#include "measurements/MeasurementServices.h"
 #include "simulator/Sweep.h"
 #include "ui/MessagePane.h"
 
@@ -177,6 +178,54 @@ TTimeDomainOptions Tmeasurement::TimeOptions() const
 void Tmeasurement::AddErrorLine(const std::string &line)
 {
     ::AddErrorLine(QString::fromStdString(line));
+}
+
+namespace {
+
+// Whether a measurement of the project other than self is named name (any case).
+bool MeasurementNamed(const QString &name, const Tmeasurement *self)
+{
+    for (const TChartMeasurements &chart : MeasurementServices().Measurements())
+        for (const Tmeasurement *m : chart.Measurements)
+            if (m && m != self && QString::fromStdString(m->Text).compare(name, Qt::CaseInsensitive) == 0)
+                return true;
+    return false;
+}
+
+} // namespace
+
+QString FreeMeasurementName(const QString &text, const Tmeasurement *self, const TChartFrame *page, int ownCurve)
+{
+    const auto taken = [&](const QString &name) {
+        if (MeasurementNamed(name, self))
+            return true;
+        const int k = page ? page->Findcurve(name) : -1;
+        return k >= 0 && k != ownCurve;
+    };
+    if (!taken(text))
+        return text;
+    for (int n = 2;; ++n)
+        if (const QString name = text + " (" + QString::number(n) + ")"; !taken(name))
+            return name;
+}
+
+void TakeOwnName(Tmeasurement &m)
+{
+    const QString text = QString::fromStdString(m.Text);
+    if (!MeasurementNamed(text, &m))
+        return;
+    m.Text = FreeMeasurementName(text, &m, m.Chart, -1).toStdString();
+    if (!m.Chart)
+        return;
+    // The page numbered the curve of each further measurement of the name
+    // as it does any curve whose name is taken.
+    for (int n = 1; n <= 100; ++n) {
+        const QString old = text + "(" + QString::number(n) + ")";
+        if (m.Chart->Findcurve(old) >= 0 && !MeasurementNamed(old, &m)) {
+            m.Chart->ChangeLegend(old, QString::fromStdString(m.Text));
+            return;
+        }
+    }
 }
 
 TMeasurementAxis MeasurementAxis(const Tmeasurement &m)

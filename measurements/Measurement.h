@@ -99,6 +99,18 @@ private:
 // A sweep's points as the kinds read them.
 TSweepPoints SweepPoints(const TSweep &s);
 
+// Each measurement draws into the curve of its name, and equations and the
+// project tree find it by that name: the name a measurement of page may
+// take is text, or text numbered " (2)", " (3)" ... when another
+// measurement of the project than self has it, or a curve of the page
+// other than ownCurve (-1: none is its own).
+QString FreeMeasurementName(const QString &text, const Tmeasurement *self, const TChartFrame *page, int ownCurve);
+// A measurement read from a project written before names were kept apart,
+// named as one read before it: it takes a name of its own as a new one
+// would, and the curve the page gave it then ("<name>(1)", "<name>(2)" ...,
+// where no measurement has that name), which it drew nothing into.
+void TakeOwnName(Tmeasurement &m);
+
 // What a grid chart's value axis says for a measurement drawn on it: the
 // quantity as the measurement's name gives it without its source
 // ("|S[2,1]|" for the magnitude of a complex kind, "Ang S[2,1]", "Re Z[1,1]",

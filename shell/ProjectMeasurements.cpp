@@ -22,6 +22,8 @@ Tmeasurement *TProjectTree::AddMeasurement(QWidget *chartPage, std::unique_ptr<T
     AddNode(chartNode, QString::fromStdString(p->Text), p, p->enabled ? imgMeasurement : imgMeasurementOff);
     // An equation that names it (its deletion undone) has it back.
     BindEquations(p, true);
+    if (PageMeasurementsChanged)
+        PageMeasurementsChanged(chartPage, nullptr);
     return p;
 }
 
@@ -57,15 +59,20 @@ std::unique_ptr<Tmeasurement> TProjectTree::TakeMeasurement(const Tmeasurement *
                                     [m](const auto &p) { return p.get() == m; });
     if (!m || owned == FMeasurements.end())
         return nullptr;
+    QWidget *page = nullptr;
     for (int c = 0; c < FRoots.Charts->childCount(); ++c) {
         QTreeWidgetItem *chart = FRoots.Charts->child(c);
         for (int i = chart->childCount() - 1; i >= 0; --i)
-            if (NodeData(chart->child(i)) == m)
+            if (NodeData(chart->child(i)) == m) {
+                page = static_cast<QWidget *>(NodeData(chart));
                 delete chart->child(i);
+            }
     }
     std::unique_ptr<Tmeasurement> taken = std::move(*owned);
     FMeasurements.erase(owned);
     UnbindEquations(m, true);
+    if (page && PageMeasurementsChanged)
+        PageMeasurementsChanged(page, taken.get());
     return taken;
 }
 
@@ -105,6 +112,8 @@ void TProjectTree::DeleteMeasurement(QTreeWidgetItem *A)
     if (DeleteCurve)
         DeleteCurve(page, A->text(0));
     delete A;
+    if (PageMeasurementsChanged)
+        PageMeasurementsChanged(page, m);
     std::erase_if(FMeasurements, [m](const auto &p) { return p.get() == m; });
     UnbindEquations(m, true);
 }

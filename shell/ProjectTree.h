@@ -90,6 +90,9 @@ public:
     // Runs just before a measurement of the chart page is freed, so that no
     // undo step of the page keeps pointing at it.
     std::function<void(QWidget *page, const Tmeasurement *m)> MeasurementFreed;
+    // A measurement came onto a chart page's list (gone null), or went off
+    // it (gone, not yet freed), not with the page itself.
+    std::function<void(QWidget *page, const Tmeasurement *gone)> PageMeasurementsChanged;
     // Sub-circuit elements of all schematics whose "Net" names the item:
     // how many there are, and giving them a new name.
     std::function<int(const QString &name)> SubcircuitReferences;
