@@ -111,6 +111,9 @@ TEST(SchematicFiles, SaveAsAndOpenReachTheSchematicFiles)
     EXPECT_TRUE(prompt.shown[0].endsWith("\ncut.sch, line " + QString::number(lines) +
                                          ": The schematic ends before its \"EndSchem\" line."))
         << prompt.shown[0].toStdString();
+    // The Errors list names the file once too.
+    EXPECT_EQ(form.MessageLines(1).value(form.MessageLines(1).size() - 1),
+              "cut.sch, line " + QString::number(lines) + ": The schematic ends before its \"EndSchem\" line.");
     EXPECT_EQ(int(project.Schematics().size()), before);
     EXPECT_EQ(project.FindSchematic("cut"), nullptr);
     writeCut(text);
