@@ -33,6 +33,10 @@ void UserEquation(TmeasureCalc &m, TSubmeasure)
         if (Tsymbol *s = eq->FindSymbol(v.Name))
             letters.push_back({s, v.Source});
     }
+    // A complex equation on an XY chart shows the part the dialog chose, as
+    // every complex kind does; a real one its value.
+    const bool complexValues = eq->iscomplex();
+    const bool complexChart = m.IsComplex();
     const int n = sweep.Count();
     StartResults(m, n);
     for (int i = 0; i < n; ++i) {
@@ -42,7 +46,8 @@ void UserEquation(TmeasureCalc &m, TSubmeasure)
             x->value.Cval = Tcomplex{xv, 0};
         for (const Letter &l : letters)
             l.symbol->value.Cval = l.source->GetValue(xv);
-        m.results[i] = eq->EvaluateC();
+        const Tcomplex v = eq->EvaluateC();
+        m.results[i] = complexValues ? GridFinish(complexChart, m.ComplexMod, m.IsdB, v) : v;
     }
 }
 

@@ -31,12 +31,15 @@ const TSweepPoints &RequireXsweep(const TmeasureCalc &m);
 // usePorts is set.
 TsharedMatrices SourceMatrices(TmeasureCalc &m, const TSweepPoints &sweep, int minPorts, bool usePorts);
 TsharedMatrices NoiseMatrices(TmeasureCalc &m, const TSweepPoints &sweep);
+// The reference impedance in ohms of port k (from 0) of the matrices the
+// source handed out last: the port's own, else 50 ohm.
+double PortReference(const TmeasureCalc &m, int k);
 
 // Sizes the results to n zeros, in the storage of the last run.
 void StartResults(TmeasureCalc &m, int n);
 
-// What an XY chart shows of z: the modifier's part, in dB when asked; on a
-// Smith chart z itself.
+// What an XY chart shows of z: the modifier's part, in dB when asked (but
+// for the angle); on a Smith chart z itself.
 Tcomplex GridFinish(bool complexChart, TcomplexMod mod, bool isdB, const Tcomplex &z);
 // A quantity that came out infinite or undefined is the run-time's fault.
 double Finite(double x);

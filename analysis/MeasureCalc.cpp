@@ -177,6 +177,12 @@ TsharedMatrices NoiseMatrices(TmeasureCalc &m, const TSweepPoints &sweep)
     return list;
 }
 
+double PortReference(const TmeasureCalc &m, int k)
+{
+    const TCvector ports = m.PortImpedances();
+    return k >= 0 && k < ports.GetLength() ? ports[k].r : 50.0;
+}
+
 void StartResults(TmeasureCalc &m, int n)
 {
     m.results.SetLength(0);
@@ -202,7 +208,8 @@ Tcomplex GridFinish(bool complexChart, TcomplexMod mod, bool isdB, const Tcomple
         v = z.i;
         break;
     }
-    return isdB ? CdB(Tcomplex{v, 0}) : v;
+    // An angle in decibels means nothing: it stays in degrees.
+    return isdB && mod != CM_Ang ? CdB(Tcomplex{v, 0}) : v;
 }
 
 double Finite(double x)

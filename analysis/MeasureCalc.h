@@ -87,11 +87,17 @@ public:
     virtual std::optional<TSweepPoints> XsweepPoints() const { return std::nullopt; }
     // The project sweep, over which the FFT time kinds read their source.
     virtual std::optional<TSweepPoints> ProjectSweepPoints() const { return std::nullopt; }
-    // The source's S-matrices (50 ohm) at each point of the sweep, in hertz;
-    // none when the source has no network data.
+    // The source's S-matrices at each point of the sweep, in hertz, each
+    // port referred to its own impedance (PortImpedances); none when the
+    // source has no network data.
     virtual TsharedMatrices GetMatrices(const TSweepPoints &) { return nullptr; }
-    // The source's noise correlation matrices at each point of the sweep.
+    // The source's noise correlation matrices at each point of the sweep,
+    // referred as the S-matrices are.
     virtual TsharedMatrices GetNoiseMatrices(const TSweepPoints &) { return nullptr; }
+    // The reference impedance of each port (ohms, from port 1) of the
+    // matrices the last GetMatrices or GetNoiseMatrices handed out; empty
+    // when every port is at 50 ohm.
+    virtual TCvector PortImpedances() const { return {}; }
     virtual const TLoadPullPoints *LoadPullData() const { return nullptr; }
     virtual TopEquation *OutputEquation() const { return nullptr; }
     virtual TTimeDomainOptions TimeOptions() const { return {}; }

@@ -45,12 +45,12 @@ constexpr TmeasureKindInfo kinds[MeasureKindCount] = {
     {MG_Gain, "GMAX", "Maximum unconditionaly stable gain", "GMAX", st_freq, MM_port, UTgain, 2, false}, // M_GMAX
     {MG_Lin, "VSWR", "Voltage standing wave ratio", "VSWR", st_freq, MM_port, UTnone, 1, false}, // M_VSWR
     {MG_Lin, "GD", "Group delay", "GD", st_freq, MM_port, UTtime, 1, false}, // M_GD
-    {MG_Lin, "ZODD", "Odd mode impedance", "ZODD", st_freq, MM_port, UTRes, 2, false}, // M_ZODD
-    {MG_Lin, "ZEVEN", "Even mode impedance", "ZEVEN", st_freq, MM_port, UTRes, 2, false}, // M_ZEVEN
-    {MG_Lin, "ZIN", "Port complex impedance", "ZIN", st_freq, MM_port, UTRes, 1, false}, // M_ZIN
+    {MG_Lin, "ZODD", "Odd mode impedance", "ZODD", st_freq, MM_port, UTRes, 2, true}, // M_ZODD
+    {MG_Lin, "ZEVEN", "Even mode impedance", "ZEVEN", st_freq, MM_port, UTRes, 2, true}, // M_ZEVEN
+    {MG_Lin, "ZIN", "Port complex impedance", "ZIN", st_freq, MM_port, UTRes, 1, true}, // M_ZIN
     {MG_Noise, "NF", "Noise Figure", "NF", st_freq, MM_port, UTgain, 2, false}, // M_NF
     {MG_Noise, "NTMP", "Noise Temperature", "NTMP", st_freq, MM_port, UTtemp, 2, false}, // M_NTMP
-    {MG_Noise, "GOPT", "Optimum Noise Figure Match", "GOPT", st_freq, MM_port, UTgain, 2, false}, // M_GOPT
+    {MG_Noise, "GOPT", "Optimum Noise Figure Match", "GOPT", st_freq, MM_port, UTgain, 2, true}, // M_GOPT
     {MG_Noise, "FMIN", "Minimum Noise Figure", "FMIN", st_freq, MM_port, UTnone, 2, false}, // M_FMIN
     {MG_Noise, "RN", "Noise Resistance", "RN", st_freq, MM_port, UTRes, 2, false}, // M_RN
     {MG_Circ, "ISTB", "Input stabilty circle", "ISTB", st_freq, MM_port, UTnone, 2, false}, // M_ISTB
@@ -118,6 +118,25 @@ bool KeepsResults(TSubmeasure k)
         return true;
     default:
         return k == M_S || k == M_ZODD || k == M_ZEVEN || k == M_ZIN || k == M_LPSP;
+    }
+}
+
+bool TakesDb(TSubmeasure k, bool complexChart, TcomplexMod mod)
+{
+    switch (kinds[k].group) {
+    case MG_Gain:
+        return true;
+    case MG_Noise:
+        // Gopt is drawn as it stands on a Smith chart, like the other complex kinds.
+        return k != M_GOPT || (!complexChart && mod != CM_Ang);
+    case MG_Circ:
+        return k == M_NCIR || k == M_GCIR;
+    case MG_Port:
+    case MG_MM:
+    case MG_Lin:
+        return kinds[k].modifier && !complexChart && mod != CM_Ang;
+    default:
+        return false;
     }
 }
 

@@ -83,4 +83,10 @@ bool KeepsResults(TSubmeasure k);
 // By caption or code without regard to case; the first entry (MG_Port, M_S)
 // for a text that is in neither table.
 TmeasureGroup GroupOfCaption(std::string_view caption);
+// Whether a measurement of the kind on a Smith chart (complexChart) or an XY
+// chart uses its dB flag: the gains, the noise figures, temperature and
+// resistance, the levels of gain and noise circles, and the complex kinds on
+// an XY chart, but for their angle (mod). A user equation's complex values
+// take it on an XY chart too; the kind alone cannot say so.
+bool TakesDb(TSubmeasure k, bool complexChart, TcomplexMod mod = CM_linmag);
 TSubmeasure KindOfCode(std::string_view code);

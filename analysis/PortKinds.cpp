@@ -23,8 +23,10 @@ namespace
 const Tcomplex kFifty{50, 0};
 
 // Element [row, col] (0-based) of the converted two-port that a T, ABCD, H
-// or G kind takes.
-Tcomplex TwoPortElement(TSubmeasure kind, const TCmatrix &M, int from, int to)
+// or G kind takes. The two-port is the source's ports from and to, the
+// others terminated in their own impedances; T is of waves referred to the
+// ports' impedances, as S is, and the others of voltages and currents.
+Tcomplex TwoPortElement(TSubmeasure kind, const TCmatrix &M, int from, int to, const TCvector &ports)
 {
     int first = M_G11;
     TTwoPortRec rec;
@@ -32,15 +34,25 @@ Tcomplex TwoPortElement(TSubmeasure kind, const TCmatrix &M, int from, int to)
         first = M_T11;
         const TCmatrix t = TwoPortStoT(TwoPortSub(M, from, to));
         rec = {t(0, 0), t(0, 1), t(1, 0), t(1, 1)};
-    } else if (kind >= M_ABCDA && kind <= M_ABCDD) {
+        const int element = kind - first;
+        return TwoPortRecGet(rec, element / 2, element % 2);
+    }
+    TCvector pair;
+    if (ports.GetLength() > std::max(from, to)) {
+        pair = TCvector(2);
+        pair[0] = ports[from];
+        pair[1] = ports[to];
+    }
+    const TCmatrix S = StoSFifty(TwoPortSub(M, from, to), pair);
+    if (kind >= M_ABCDA && kind <= M_ABCDD) {
         first = M_ABCDA;
-        const TCmatrix a = TwoPortStoABCD(TwoPortSub(M, from, to));
+        const TCmatrix a = TwoPortStoABCD(S);
         rec = {a(0, 0), a(0, 1), a(1, 0), a(1, 1)};
     } else if (kind >= M_H11 && kind <= M_H22) {
         first = M_H11;
-        rec = TwoPortStoH(TwoPortSubRec(M, from, to), kFifty, kFifty);
+        rec = TwoPortStoH(TwoPortSubRec(S, 0, 1), kFifty, kFifty);
     } else {
-        rec = TwoPortStoG(TwoPortSubRec(M, from, to), kFifty, kFifty);
+        rec = TwoPortStoG(TwoPortSubRec(S, 0, 1), kFifty, kFifty);
     }
     const int element = kind - first; // [1,1], [1,2], [2,1], [2,2]
     return TwoPortRecGet(rec, element / 2, element % 2);
@@ -92,6 +104,8 @@ void PortParameters(TmeasureCalc &m, TSubmeasure kind)
     const bool complexChart = m.IsComplex();
     const int from = m.From - 1, to = m.FTo - 1;
     const int n = sweep.Count();
+    // Y and Z are of the network itself, whatever its ports' impedances.
+    const TCvector ports = m.PortImpedances();
     StartResults(m, n);
     std::vector<Tcomplex> work, rhs;
     for (int i = 0; i < n; ++i) {
@@ -101,9 +115,9 @@ void PortParameters(TmeasureCalc &m, TSubmeasure kind)
             z = M(to, from);
         else if (kind == M_Y || kind == M_Z)
             z = AtPoint(sweep, i, kind == M_Y ? "Y" : "Z",
-                        [&] { return ConvertedElement(kind, M, to, from, work, rhs); });
+                        [&] { return ConvertedElement(kind, StoSFifty(M, ports), to, from, work, rhs); });
         else
-            z = TwoPortElement(kind, M, from, to);
+            z = TwoPortElement(kind, M, from, to, ports);
         m.results[i] = GridFinish(complexChart, m.ComplexMod, m.IsdB, z);
     }
 }
@@ -113,8 +127,10 @@ void Linear(TmeasureCalc &m, TSubmeasure kind)
     const TSweepPoints &sweep = RequireXsweep(m);
     const TsharedMatrices list = SourceMatrices(m, sweep, kind == M_ZODD || kind == M_ZEVEN ? 2 : 1, true);
     const TCmatrixList &mats = *list;
+    const bool complexChart = m.IsComplex();
     const int from = m.From - 1, to = m.FTo - 1;
     const int n = sweep.Count();
+    const TCvector ports = m.PortImpedances();
     StartResults(m, n);
     for (int i = 0; i < n; ++i) {
         const TCmatrix &M = mats[static_cast<std::size_t>(i)];
@@ -126,12 +142,14 @@ void Linear(TmeasureCalc &m, TSubmeasure kind)
         }
         case M_ZODD:
         case M_ZEVEN: {
-            const TCmatrix Z = AtPoint(sweep, i, "Z", [&] { return StoZ(M, kFifty); });
-            m.results[i] = kind == M_ZODD ? Z(from, from) - Z(from, to) : Z(from, from) + Z(from, to);
+            const TCmatrix Z = AtPoint(sweep, i, "Z", [&] { return StoZ(StoSFifty(M, ports), kFifty); });
+            const Tcomplex z = kind == M_ZODD ? Z(from, from) - Z(from, to) : Z(from, from) + Z(from, to);
+            m.results[i] = GridFinish(complexChart, m.ComplexMod, m.IsdB, z);
             break;
         }
-        default: // M_ZIN
-            m.results[i] = CMul(GammaToZ(M(to, to)), 50.0);
+        default: // M_ZIN: the port's reflection against its own impedance, the other ports terminated in theirs
+            m.results[i] =
+                GridFinish(complexChart, m.ComplexMod, m.IsdB, CMul(GammaToZ(M(to, to)), PortReference(m, to)));
             break;
         }
     }

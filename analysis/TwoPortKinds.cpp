@@ -6,8 +6,13 @@
 #include "analysis/TwoPort.h"
 #include "numeric/CircleMath.h"
 #include "numeric/Errors.h"
+#include "numeric/NoiseReference.h"
 
 #include <cmath>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace KindHandlers
 {
@@ -27,6 +32,51 @@ void RequireNoisePort(const TCmatrixList &noise, int port)
     if (port < 1 || port > n)
         throw ERangeError("The source's noise data has no port " + std::to_string(port));
 }
+
+// Beyond the band of a data set's noise data its noise matrix is not a
+// number: nothing was measured there.
+bool WithoutNoise(const TCmatrix &C)
+{
+    for (int r = 0; r < C.GetRows(); ++r)
+        for (int c = 0; c < C.GetCols(); ++c)
+            if (std::isnan(C(r, c).r) || std::isnan(C(r, c).i))
+                return true;
+    return false;
+}
+
+// The points left without a value for want of noise data, said once a run:
+// "amp.NF[2,1]: no noise data at 1 GHz (the source's noise data does not
+// reach there): left out".
+class TLeftOut {
+public:
+    explicit TLeftOut(TmeasureCalc &m) : FM(m) {}
+    void Add(double x) { FX.push_back(x); }
+    void Say() const
+    {
+        if (FX.empty())
+            return;
+        const auto num = [](double v) {
+            std::ostringstream s;
+            s << v;
+            return s.str();
+        };
+        const std::string units = FM.Xpoints ? " " + FM.Xpoints->Units : std::string();
+        std::string where;
+        if (FX.size() <= 3) {
+            for (std::size_t k = 0; k < FX.size(); ++k)
+                where += (k ? ", " : "") + num(FX[k]);
+            where += units;
+        } else {
+            where = std::to_string(FX.size()) + " points from " + num(FX.front()) + " to " + num(FX.back()) + units;
+        }
+        FM.AddErrorLine(FM.Text + ": no noise data at " + where +
+                        " (the source's noise data does not reach there): left out");
+    }
+
+private:
+    TmeasureCalc &FM;
+    std::vector<double> FX;
+};
 
 } // namespace
 
@@ -75,7 +125,8 @@ void Gains(TmeasureCalc &m, TSubmeasure kind)
     for (int i = 0; i < n; ++i) {
         const TTwoPortGains g =
             TwoPortGains(TwoPortSubRec((*mats)[static_cast<std::size_t>(i)], m.From - 1, m.FTo - 1));
-        const double v = kind == M_GU ? g.GU : kind == M_GTM ? g.GTM : kind == M_GMSG ? g.GMSG : g.GMAX;
+        const double dB = kind == M_GU ? g.GU : kind == M_GTM ? g.GTM : kind == M_GMSG ? g.GMSG : g.GMAX;
+        const double v = m.IsdB ? dB : std::pow(10.0, dB / 10);
         // An undefined maximum gain is a gap in the curve, not a failed run.
         m.results[i] = kind == M_GMAX && std::isnan(v) ? v : Finite(v);
     }
@@ -91,14 +142,20 @@ void Noise(TmeasureCalc &m, TSubmeasure kind)
         RequireNoisePort(*noise, m.FTo);
     const int n = sweep.Count();
     StartResults(m, n);
+    TLeftOut leftOut(m);
     for (int i = 0; i < n; ++i) {
         const TCmatrix &M = (*mats)[static_cast<std::size_t>(i)];
         const TCmatrix &C = (*noise)[static_cast<std::size_t>(i)];
+        if (WithoutNoise(C)) {
+            const double nan = std::numeric_limits<double>::quiet_NaN();
+            m.results[i] = Tcomplex(nan, nan);
+            leftOut.Add(sweep.Items[static_cast<std::size_t>(i)]);
+            continue;
+        }
         if (byPorts) {
             const double f = NoiseFactor(M, C, m.From, m.FTo);
-            // Noise temperature against the 300.15 K reference the noise
-            // matrices are built on; in dB it is a power quantity (dBK).
-            const double v = kind == M_NF ? f : (f - 1) * 300.15;
+            // The noise temperature (F - 1) T0; in dB it is a power quantity (dBK).
+            const double v = kind == M_NF ? f : (f - 1) * kNoiseT0;
             if (m.IsdB)
                 CheckLogArgument(MeasureKindInfo(kind).code, v);
             m.results[i] = m.IsdB ? 10 * std::log10(v) : v;
@@ -112,15 +169,18 @@ void Noise(TmeasureCalc &m, TSubmeasure kind)
             m.results[i] = m.IsdB ? 10 * std::log10(p.Fmin) : p.Fmin;
             break;
         case M_GOPT:
-            m.results[i] = m.IsdB ? Tcomplex{CdB(p.Gopt), 0} : p.Gopt;
+            m.results[i] = GridFinish(m.IsComplex(), m.ComplexMod, m.IsdB, p.Gopt);
             break;
-        default: // M_RN
+        default: { // M_RN, which scales with the reference of port 1's noise waves
+            const double rn = p.Rn * PortReference(m, 0) / 50;
             if (m.IsdB)
-                CheckLogArgument("RN", p.Rn);
-            m.results[i] = m.IsdB ? 20 * std::log10(p.Rn) : p.Rn;
+                CheckLogArgument("RN", rn);
+            m.results[i] = m.IsdB ? 20 * std::log10(rn) : rn;
             break;
         }
+        }
     }
+    leftOut.Say();
 }
 
 void Circles(TmeasureCalc &m, TSubmeasure kind)
@@ -133,8 +193,18 @@ void Circles(TmeasureCalc &m, TSubmeasure kind)
     const int n = sweep.Count();
     StartResults(m, n);
     m.FuncVals.assign(static_cast<std::size_t>(n), 0.0);
+    // The gain or noise figure typed in dB is a power ratio in dB.
+    const double level = m.IsdB ? std::pow(10.0, m.Value / 10) : m.Value;
+    TLeftOut leftOut(m);
     for (int i = 0; i < n; ++i) {
         const auto k = static_cast<std::size_t>(i);
+        if (kind == M_NCIR && WithoutNoise((*noise)[k])) {
+            const double nan = std::numeric_limits<double>::quiet_NaN();
+            m.results[i] = Tcomplex(nan, nan);
+            m.FuncVals[k] = nan;
+            leftOut.Add(sweep.Items[k]);
+            continue;
+        }
         const TTwoPortRec p = TwoPortSubRec((*mats)[k], 0, 1);
         const Tcomplex delta = p.p11 * p.p22 - p.p12 * p.p21;
         Tcomplex centre;
@@ -154,16 +224,17 @@ void Circles(TmeasureCalc &m, TSubmeasure kind)
         }
         case M_NCIR: {
             const TNoiseParams np = NoiseParams(p, TwoPortSubRec((*noise)[k], 0, 1));
-            NoiseCircle(np.Gopt, centre, radius, m.Value, np.Fmin, np.Rn);
+            NoiseCircle(np.Gopt, centre, radius, level, np.Fmin, np.Rn);
             break;
         }
         default: // M_GCIR
-            GainCircle(p.p11, p.p12, p.p21, m.Value, p.p22, centre, radius);
+            GainCircle(p.p11, p.p12, p.p21, level, p.p22, centre, radius);
             break;
         }
         m.results[i] = centre;
         m.FuncVals[k] = radius;
     }
+    leftOut.Say();
 }
 
 } // namespace KindHandlers

@@ -238,8 +238,11 @@ int TChartFrame::GetCurve(const QString &Aname)
 void TChartFrame::Deletecurve(const QString &Aname)
 {
     const int k = Findcurve(Aname);
-    if (k >= 0)
-        Model().DeleteCurve(k);
+    if (k < 0)
+        return;
+    Model().DeleteCurve(k);
+    // A measurement deleted from the tree takes its curve off the page at once.
+    Model().Repaint();
 }
 
 void TChartFrame::Clearcurve(int aindex)

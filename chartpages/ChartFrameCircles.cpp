@@ -8,6 +8,7 @@
 #include "charts/SmithChart.h"
 #include "charts/SmithReadout.h"
 #include "charts/XYchart.h"
+#include "data/NoiseBand.h"
 #include "numeric/CircleMath.h"
 #include "numeric/Errors.h"
 #include "platform/UserPrompt.h"
@@ -197,11 +198,17 @@ void TChartFrame::ScrollBar1Change()
     }
     if (FNoiseCircles && drawn && !NoiseData.empty()) {
         const double N = ScrollBar3->value() / 100.0;
-        const TnoiseData row = InterpNoiseData(NoiseData, f);
-        Tcomplex centre;
-        double radius = 0;
-        NoiseCircle(row.Gopt, centre, radius, std::pow(10.0, N / 10), row.Fmin, row.Rn);
-        FSmith->SetCircle(QStringLiteral("NF"), QString::number(N, 'f', 2) + "dB", centre, radius, clMaroon);
+        if (OutsideNoiseBand(NoiseData, f)) {
+            // Beyond the noise rows there is nothing measured to draw.
+            FSmith->DeleteCircle(QStringLiteral("NF"));
+            Status(4, "No noise data at " + Fixed(f, FreqDecimals()) + ScreenUnits(FSmith->XUnits));
+        } else {
+            const TnoiseData row = InterpNoiseData(NoiseData, f);
+            Tcomplex centre;
+            double radius = 0;
+            NoiseCircle(row.Gopt, centre, radius, std::pow(10.0, N / 10), row.Fmin, row.Rn);
+            FSmith->SetCircle(QStringLiteral("NF"), QString::number(N, 'f', 2) + "dB", centre, radius, clMaroon);
+        }
     }
     FSmith->Repaint();
 }

@@ -4,6 +4,7 @@
 #include "chartpages/ChartFrame.h"
 #include "chartpages/ChartPageKind.h"
 #include "charts/PointShape.h"
+#include "charts/ScaleRange.h"
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
 #include "platform/UserPrompt.h"
@@ -445,6 +446,22 @@ bool TChartForm::ReadControls(TChartLook &look, QString &error) const
     look.RYmin = scales[3];
     look.Xmin = scales[4];
     look.Xmax = scales[5];
+    // A grid scale whose ends are the wrong way round draws nothing: refused
+    // here, the same rule automation keeps. A field the page does not use
+    // (the right scale under a log Y) is not checked.
+    const struct {
+        const char *name;
+        int max, min;
+    } ranges[] = {{"Left", 0, 1}, {"Right", 2, 3}, {"X", 5, 4}};
+    for (const auto &r : ranges) {
+        if (!Chartframe || !Chartframe->XY() || !Scale[r.max]->isEnabled())
+            continue;
+        error = ScaleRangeError(QString::fromLatin1(r.name), scales[r.min], scales[r.max]);
+        if (!error.isEmpty()) {
+            Scale[r.max]->setFocus();
+            return false;
+        }
+    }
     look.BorderColor = FColours[0];
     look.BackgroundColor = FColours[1];
     look.GraphColor = FColours[2];

@@ -30,12 +30,17 @@ TStatSettings StatSettings()
     return s;
 }
 
+bool IsStatisticsCurve(const Tcurve &c)
+{
+    return c.Info.startsWith(QLatin1String("Statistics: "));
+}
+
 std::vector<double> CollectValuesAt(const TXYchart &chart, double x)
 {
     std::vector<double> values;
     for (int k = 0; k < chart.CurveCount(); ++k) {
         const Tcurve *c = chart.Getcurve(k);
-        if (!c->Enabled)
+        if (!c->Enabled || IsStatisticsCurve(*c))
             continue;
         if (c->SegmentCount() == 0) {
             if (c->Points.count() > 0 && x >= c->MinFreq(-1) && x <= c->MaxFreq(-1))
@@ -83,10 +88,12 @@ void AddStatCurves(TChartFrame &page, const TStatSettings &s, const QStringList 
         const int k = xy->Addcurve(name, LeftScale);
         xy->Getcurve(k)->Enabled = false;
         xy->Getcurve(k)->Linewidth = 3;
+        // Said in its Info (kept with the chart): a statistics curve is not
+        // one of the data the next statistics are taken over.
+        xy->Getcurve(k)->Info = "Statistics: " + name + " of the data curves";
         added.push_back(k);
     }
     for (double x : xs) {
-        // The new curves are disabled, so they never count themselves.
         const std::vector<double> values = CollectValuesAt(*xy, x);
         if (values.empty())
             continue;

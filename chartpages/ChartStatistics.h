@@ -10,6 +10,7 @@
 class QMenu;
 class TChartFrame;
 class TXYchart;
+class Tcurve;
 
 // The "Statistics" page of the options dialog.
 struct TStatSettings {
@@ -20,7 +21,11 @@ struct TStatSettings {
 };
 TStatSettings StatSettings();
 
-// The Y values at x of every enabled curve whose X range holds x, in curve order.
+// Whether the curve is one the statistics commands added: its Info begins
+// "Statistics: ".
+bool IsStatisticsCurve(const Tcurve &c);
+// The Y values at x of every enabled data curve (not a statistics curve)
+// whose X range holds x, in curve order.
 std::vector<double> CollectValuesAt(const TXYchart &chart, double x);
 double MeanAt(const TXYchart &chart, double x);
 

@@ -2,6 +2,7 @@
 
 #include "data/FileKinds.h"
 #include "data/FileParser.h"
+#include "data/NoiseBand.h"
 #include "data/TextFile.h"
 #include "numeric/Errors.h"
 
@@ -179,6 +180,8 @@ TCmatrix TmdifFile::calcMatrixCs(int Block, double frequency) const
     }
     if (n->Nfreq.empty())
         return TCmatrix(2);
+    if (OutsideNoiseBand(n->Nfreq, frequency))
+        return NoNoiseData();
     const double rn = interpolateEx(n->Nfreq, n->Rn, frequency).r;
     const double fmin = interpolateEx(n->Nfreq, n->Fmin, frequency).r;
     const Tcomplex gopt = interpolateEx(n->Nfreq, n->Sopt, frequency);

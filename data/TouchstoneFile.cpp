@@ -2,6 +2,7 @@
 
 #include "data/FileKinds.h"
 #include "data/FileParser.h"
+#include "data/NoiseBand.h"
 #include "data/TextFile.h"
 #include "numeric/Errors.h"
 #include "platform/WholeFile.h"
@@ -173,6 +174,8 @@ TCmatrix TtouchstoneFile::calcMatrixCs(double frequency) const
     // Without noise data the device counts as noiseless: a zero matrix.
     if (Nfreq.empty())
         return TCmatrix(2);
+    if (OutsideNoiseBand(Nfreq, frequency))
+        return NoNoiseData();
     const double rn = InterpolateArray(Nfreq, Rn, frequency);
     const double fmin = InterpolateArray(Nfreq, Fmin, frequency);
     const Tcomplex gopt = Sopt.Interpolate(Nfreq, frequency);

@@ -2,6 +2,7 @@
 
 #include "analysis/OutputEquation.h"
 #include "measurements/Measurement.h"
+#include "numeric/Errors.h"
 #include "ui/ShellServices.h"
 
 #include <QComboBox>
@@ -13,6 +14,8 @@
 #include <QShortcut>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <QSet>
 
 #include <exception>
 
@@ -52,18 +55,45 @@ TEqplot::TEqplot(QWidget *parent) : QDialog(parent)
     resize(420, 360);
 }
 
-void TEqplot::FillList(const std::vector<Tmeasurement *> &measurements)
+void TEqplot::FillList(const TopEquation &eq, const std::vector<Tmeasurement *> &measurements)
 {
     MeasList->clear();
     FRows.clear();
-    char16_t letter = u'A';
+    // A letter the equation uses stays with its measurement, whatever comes
+    // and goes before it in the tree; the others take the letters left, in
+    // tree order.
+    const auto letterOf = [&eq](const Tmeasurement *m) -> QString {
+        for (const TeqVar &v : eq.Vars)
+            if (v.Source == m)
+                return QString::fromStdString(v.Name);
+        return {};
+    };
+    QSet<QString> taken;
+    for (const TeqVar &v : eq.Vars)
+        taken.insert(QString::fromStdString(v.Name).toUpper());
+    char16_t next = u'A';
+    const auto freeLetter = [&] {
+        while (taken.contains(QString(QChar{next})))
+            ++next;
+        return QString(QChar{next++});
+    };
     for (Tmeasurement *m : measurements) {
         if (!m || m->OutputEquation())
             continue;
-        const QString l(QChar{letter++});
-        FRows.push_back({l, m});
+        QString l = letterOf(m);
+        if (l.isEmpty())
+            l = freeLetter();
+        FRows.push_back({l, m, {}});
         MeasList->addTopLevelItem(new QTreeWidgetItem({l, QString::fromStdString(m->Text)}));
     }
+    // A letter whose measurement was deleted keeps its place, named as gone.
+    for (const TeqVar &v : eq.Vars)
+        if (!v.Source) {
+            const QString l = QString::fromStdString(v.Name);
+            FRows.push_back({l, nullptr, QString::fromStdString(v.SourceName)});
+            MeasList->addTopLevelItem(
+                new QTreeWidgetItem({l, QString::fromStdString(v.SourceName) + " (deleted)"}));
+        }
 }
 
 int TEqplot::execute(TopEquation &eq, const std::vector<Tmeasurement *> &measurements)
@@ -78,7 +108,7 @@ void TEqplot::Prepare(TopEquation &eq, const std::vector<Tmeasurement *> &measur
 {
     Cparser = &eq;
     setResult(QDialog::Rejected);
-    FillList(measurements);
+    FillList(eq, measurements);
     setWindowTitle("Equation - " + QString::fromStdString(eq.Name));
     edit1->setEditText(QString::fromStdString(eq.Line));
     SwpVar->setText(QString::fromStdString(eq.Xvarname));
@@ -105,6 +135,8 @@ void TEqplot::StartButtonClick()
             return;
         for (const TRow &row : FRows)
             if (SameName(row.Letter.toStdString(), name)) {
+                if (!row.Measurement)
+                    throw ETrellinError(name + ": the measurement " + row.Lost.toStdString() + " was deleted");
                 TeqVar v;
                 v.Name = row.Letter.toStdString();
                 v.Source = row.Measurement;

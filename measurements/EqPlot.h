@@ -1,9 +1,12 @@
 #pragma once
 // The equation dialog: edits an output equation's sweep variable and
 // expression, and lists the project's measurements with the letter each is
-// known by in the equation ("A", "B", ... in tree order, leaving out those
-// drawn from an output equation). OK compiles the equation; a failed compile
-// shows the message with its position and keeps the dialog open.
+// known by in the equation: the letter the equation already uses for it,
+// else the next letter no one uses ("A", "B", ... in tree order, leaving out
+// those drawn from an output equation). A letter whose measurement was
+// deleted is listed as such, and using it is refused. OK compiles the
+// equation; a failed compile shows the message with its position and keeps
+// the dialog open.
 
 #include <QDialog>
 
@@ -28,10 +31,11 @@ public:
     // and the equation's text and sweep variable in the controls.
     void Prepare(TopEquation &eq, const std::vector<Tmeasurement *> &measurements);
 
-    // The rows of the list: letter and measurement.
+    // The rows of the list: letter and measurement (none for a deleted one).
     struct TRow {
         QString Letter;
         Tmeasurement *Measurement = nullptr;
+        QString Lost; // the deleted measurement's name
     };
     const std::vector<TRow> &Rows() const { return FRows; }
 
@@ -45,7 +49,7 @@ public:
     void StartButtonClick();
 
 private:
-    void FillList(const std::vector<Tmeasurement *> &measurements);
+    void FillList(const TopEquation &eq, const std::vector<Tmeasurement *> &measurements);
     void ShowHelp();
 
     TopEquation *Cparser = nullptr;

@@ -188,6 +188,11 @@ TMeasureForm::TMeasureForm(QWidget *parent) : QDialog(parent)
     connect(Xsweeps, &QComboBox::activated, this, [this] { FromNodeChange(); });
     connect(ParamSweeps, &QComboBox::activated, this, [this] { FromNodeChange(); });
     connect(ModifierItems, &QButtonGroup::idClicked, this, [this] { FromNodeChange(); });
+    // An angle is never in dB: the box follows the modifier however it is set.
+    connect(ModifierItems, &QButtonGroup::idToggled, this, [this](int, bool on) {
+        if (on)
+            UpdateFinishControls();
+    });
     connect(DbCheckBox, &QCheckBox::clicked, this, [this] { FromNodeChange(); });
     connect(OKbutton, &QPushButton::clicked, this, [this] { OKbuttonClick(); });
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
@@ -446,6 +451,33 @@ void TMeasureForm::SetModifierIndex(int i)
         b->setChecked(true);
 }
 
+TMeasureForm::TFinish TMeasureForm::Finish() const
+{
+    const TSubmeasure k = GetMeas();
+    const TmeasureKindInfo &info = MeasureKindInfo(k);
+    const bool smith = OnSmithChart();
+    const TcomplexMod mod = TcomplexMod(ModifierIndex());
+    TFinish f;
+    if (k == M_EQ) {
+        // A real equation's values are drawn as they are.
+        const TMeasureSource S = MeasurementServices().FindSource(Sources->currentText());
+        TopEquation *const *e = std::get_if<TopEquation *>(&S);
+        f.modifier = !smith && e && *e && (*e)->iscomplex();
+        f.dB = f.modifier && mod != CM_Ang;
+        return f;
+    }
+    f.modifier = info.modifier && info.mode != MM_LP && !smith;
+    f.dB = TakesDb(k, smith, mod);
+    return f;
+}
+
+void TMeasureForm::UpdateFinishControls()
+{
+    const TFinish f = Finish();
+    Modifier->setEnabled(f.modifier);
+    DbCheckBox->setEnabled(f.dB);
+}
+
 // ------------------------------------------------------------ events
 
 void TMeasureForm::GroupListClick()
@@ -470,7 +502,6 @@ void TMeasureForm::SubListClick()
     const TSubmeasure k = GetMeas();
     const TmeasureKindInfo &info = MeasureKindInfo(k);
     Modifier->setVisible(info.modifier);
-    Modifier->setEnabled(!OnSmithChart());
     StatusBar1->showMessage(QString::fromLatin1(info.status));
     FillSweeps(info.sweep);
 
@@ -512,6 +543,7 @@ void TMeasureForm::SubListClick()
     // SetSources keeps the source chosen before; otherwise the first is taken.
     if (Sources->count() > 0)
         SourcesChange();
+    UpdateFinishControls();
     ApplyButton->setEnabled(true);
     UpdateSourceNote();
 }
@@ -560,9 +592,8 @@ void TMeasureForm::SourcesChange()
             Component->setCurrentIndex(Component->count() > 0 ? 0 : -1);
         }
         ComponentChange();
-    } else if (TopEquation *const *e = std::get_if<TopEquation *>(&S)) {
-        Modifier->setEnabled((*e)->iscomplex() && !OnSmithChart());
     }
+    UpdateFinishControls();
     ApplyButton->setEnabled(true);
     UpdateSourceNote();
 }
@@ -609,12 +640,17 @@ void TMeasureForm::ApplyButtonClick()
 
     // Everything is worked out and checked first; the measurement changes
     // only once all of it holds.
+    // The name says what is drawn: "DB." and the modifier's word only where
+    // they apply to the kind on this page.
+    const TFinish finish = Finish();
+    const bool dB = finish.dB && DbCheckBox->isChecked();
     QString text = Sources->currentText() + ".";
-    if (DbCheckBox->isChecked())
+    if (dB)
         text += "DB.";
     const int modifier = ModifierIndex();
     const char *const modifierWords[] = {"", "ANG.", "RE.", "IM."};
-    text += QString::fromLatin1(modifierWords[modifier]);
+    if (finish.modifier)
+        text += QString::fromLatin1(modifierWords[modifier]);
     MeasText = text;
 
     const TmeasureGroup g = group;
@@ -670,6 +706,7 @@ void TMeasureForm::ApplyButtonClick()
     // Nothing can fail from here on.
     const QString oldText = QString::fromStdString(Measurement->Text);
     const int curve = CurrentChart ? CurrentChart->Findcurve(oldText) : -1;
+    newText = FreeMeasurementName(newText, Measurement, CurrentChart, curve);
     Tmeasurement &m = *Measurement;
     m.Group = g;
     m.Clear();
@@ -677,7 +714,7 @@ void TMeasureForm::ApplyButtonClick()
     m.ResultType = info.unit;
     m.MeasFunc = KindHandler(k);
     m.Mode = info.mode;
-    m.IsdB = DbCheckBox->isChecked();
+    m.IsdB = dB;
     m.Source = source;
     m.Comp = comp;
     m.LPindex = lpIndex;
@@ -690,6 +727,7 @@ void TMeasureForm::ApplyButtonClick()
     m.FTo = to;
     m.ComplexMod = TcomplexMod(modifier);
     m.Done = false;
+    m.SaidFault.clear();
     if (CurrentChart && curve >= 0 && !oldText.isEmpty())
         CurrentChart->SetcurveLegend(curve, newText);
     m.Value = Valedit->value();

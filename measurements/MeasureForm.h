@@ -112,6 +112,16 @@ private:
     // Apply's button: shows a refusal instead of passing it on.
     bool ApplyReporting();
     bool OnSmithChart() const;
+    // What the chosen kind draws on this page from this source: whether the
+    // modifier picks a part of complex values, and whether the dB box
+    // applies (the box's tick aside). The box and the modifier are enabled
+    // so; the name says only what applies.
+    struct TFinish {
+        bool modifier = false;
+        bool dB = false;
+    };
+    TFinish Finish() const;
+    void UpdateFinishControls();
     int ModifierIndex() const;
     void SetModifierIndex(int i);
     void SelectText(QComboBox *box, const QString &text);

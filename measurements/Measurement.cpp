@@ -5,6 +5,7 @@
 #include "data/LoadPullFile.h"
 #include "data/MdifFile.h"
 #include "data/TouchstoneFile.h"
+#include "measurements/MeasurementServices.h"
 #include "simulator/Sweep.h"
 #include "ui/MessagePane.h"
 
@@ -146,6 +147,12 @@ TsharedMatrices Tmeasurement::GetNoiseMatrices(const TSweepPoints &sweep)
     return SourceMatrices(Source, LPindex, sweep, true);
 }
 
+TCvector Tmeasurement::PortImpedances() const
+{
+    TSchematicSource *const *s = std::get_if<TSchematicSource *>(&Source);
+    return s && *s ? (*s)->PortImpedances() : TCvector();
+}
+
 const TLoadPullPoints *Tmeasurement::LoadPullData() const
 {
     Tdataset *const *d = std::get_if<Tdataset *>(&Source);
@@ -192,9 +199,52 @@ QString QuantityUnits(const Tmeasurement &m)
     default: break;
     }
     return m.Group == MG_Gain || m.Submeasure == M_NF ? QStringLiteral("dB") : QString();
+
+// Whether a measurement of the project other than self is named name (any case).
+bool MeasurementNamed(const QString &name, const Tmeasurement *self)
+{
+    for (const TChartMeasurements &chart : MeasurementServices().Measurements())
+        for (const Tmeasurement *m : chart.Measurements)
+            if (m && m != self && QString::fromStdString(m->Text).compare(name, Qt::CaseInsensitive) == 0)
+                return true;
+    return false;
 }
 
 } // namespace
+
+QString FreeMeasurementName(const QString &text, const Tmeasurement *self, const TChartFrame *page, int ownCurve)
+{
+    const auto taken = [&](const QString &name) {
+        if (MeasurementNamed(name, self))
+            return true;
+        const int k = page ? page->Findcurve(name) : -1;
+        return k >= 0 && k != ownCurve;
+    };
+    if (!taken(text))
+        return text;
+    for (int n = 2;; ++n)
+        if (const QString name = text + " (" + QString::number(n) + ")"; !taken(name))
+            return name;
+}
+
+void TakeOwnName(Tmeasurement &m)
+{
+    const QString text = QString::fromStdString(m.Text);
+    if (!MeasurementNamed(text, &m))
+        return;
+    m.Text = FreeMeasurementName(text, &m, m.Chart, -1).toStdString();
+    if (!m.Chart)
+        return;
+    // The page numbered the curve of each further measurement of the name
+    // as it does any curve whose name is taken.
+    for (int n = 1; n <= 100; ++n) {
+        const QString old = text + "(" + QString::number(n) + ")";
+        if (m.Chart->Findcurve(old) >= 0 && !MeasurementNamed(old, &m)) {
+            m.Chart->ChangeLegend(old, QString::fromStdString(m.Text));
+            return;
+        }
+    }
+}
 
 TMeasurementAxis MeasurementAxis(const Tmeasurement &m)
 {
@@ -210,7 +260,9 @@ TMeasurementAxis MeasurementAxis(const Tmeasurement &m)
         if (quantity.startsWith(QLatin1String(w)))
             quantity = quantity.mid(int(qstrlen(w)));
     TMeasurementAxis axis;
-    const bool complexKind = MeasureKindInfo(m.Submeasure).modifier && m.Mode != MM_LP;
+    const TopEquation *eq = m.Submeasure == M_EQ ? m.OutputEquation() : nullptr;
+    const bool complexKind =
+        MeasureKindInfo(m.Submeasure).modifier && m.Mode != MM_LP && (m.Submeasure != M_EQ || (eq && eq->iscomplex()));
     switch (complexKind ? m.ComplexMod : CM_re) {
     case CM_linmag: axis.Title = "|" + quantity + "|"; break;
     case CM_Ang:
@@ -220,7 +272,9 @@ TMeasurementAxis MeasurementAxis(const Tmeasurement &m)
     case CM_re: axis.Title = complexKind ? "Re " + quantity : quantity; break;
     case CM_im: axis.Title = "Im " + quantity; break;
     }
-    if (m.IsdB && !(complexKind && m.ComplexMod == CM_Ang))
+    const bool dB = m.Submeasure == M_EQ ? complexKind && m.ComplexMod != CM_Ang
+                                         : TakesDb(m.Submeasure, m.IsVector(), m.ComplexMod);
+    if (m.IsdB && dB)
         axis.Units = QStringLiteral("dB");
     else if (axis.Units.isEmpty() && !(complexKind && m.ComplexMod == CM_Ang))
         axis.Units = QuantityUnits(m);

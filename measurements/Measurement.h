@@ -50,6 +50,11 @@ public:
     // Set by the simulation run after a run; cleared when something the
     // measurement depends on changes.
     bool Done = false;
+    // The failure the simulation run last said of the measurement: a run
+    // that fails alike says nothing more until something the measurement
+    // depends on changes, the measurement is edited or enabled, or a run
+    // is forced.
+    QString SaidFault;
 
     // The source's name in the project: a data set's name, a schematic's
     // caption or an equation's name; empty for none.
@@ -79,6 +84,8 @@ public:
     std::optional<TSweepPoints> ProjectSweepPoints() const override;
     TsharedMatrices GetMatrices(const TSweepPoints &sweep) override;
     TsharedMatrices GetNoiseMatrices(const TSweepPoints &sweep) override;
+    // A schematic's ports' own impedances; a data set's matrices are at 50 ohm.
+    TCvector PortImpedances() const override;
     const TLoadPullPoints *LoadPullData() const override;
     TopEquation *OutputEquation() const override;
     TTimeDomainOptions TimeOptions() const override;
@@ -91,6 +98,18 @@ private:
 
 // A sweep's points as the kinds read them.
 TSweepPoints SweepPoints(const TSweep &s);
+
+// Each measurement draws into the curve of its name, and equations and the
+// project tree find it by that name: the name a measurement of page may
+// take is text, or text numbered " (2)", " (3)" ... when another
+// measurement of the project than self has it, or a curve of the page
+// other than ownCurve (-1: none is its own).
+QString FreeMeasurementName(const QString &text, const Tmeasurement *self, const TChartFrame *page, int ownCurve);
+// A measurement read from a project written before names were kept apart,
+// named as one read before it: it takes a name of its own as a new one
+// would, and the curve the page gave it then ("<name>(1)", "<name>(2)" ...,
+// where no measurement has that name), which it drew nothing into.
+void TakeOwnName(Tmeasurement &m);
 
 // What a grid chart's value axis says for a measurement drawn on it: the
 // quantity as the measurement's name gives it without its source

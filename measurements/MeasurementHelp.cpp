@@ -19,18 +19,22 @@ const char *const GroupText[MeasureGroupCount] = {
     "Stability factors of a two-port from its S-parameters. A device is unconditionally stable at a "
     "frequency when K is above 1 and |D| below 1, or when either geometric factor (MU1, MU2) is above 1.",
     // Gain
-    "Power gains of a two-port from its S-parameters, in dB. The maximum stable and available gains tell "
-    "how much gain a matched design can reach.",
+    "Power gains of a two-port from its S-parameters, as ratios, or in dB with the dB box ticked. The maximum "
+    "stable and available gains tell how much gain a matched design can reach.",
     // Linear
     "Quantities of a line or a port: VSWR and port impedance from a reflection, group delay from the phase "
-    "of a transmission, even and odd mode impedances of a coupled pair.",
+    "of a transmission, even and odd mode impedances of a coupled pair. The impedances are complex: an XY "
+    "chart shows the part the modifier picks.",
     // Noise
     "Noise parameters of a two-port whose data file carries a noise table (Touchstone noise rows or MDIF "
     "noise blocks): noise figure and temperature for the source the ports see, and the device's own "
-    "minimum noise figure, optimum source reflection and noise resistance.",
+    "minimum noise figure, optimum source reflection and noise resistance. Noise figures are referred to "
+    "the standard T0 = 290 K and the noise temperature is (F - 1) x 290 K. Beyond the frequencies of the "
+    "noise table nothing is drawn, and the Errors list names the points left out.",
     // Circle
     "Circles on a Smith chart, one per frequency: the input and output stability circles, constant noise "
-    "circles for a noise figure and constant gain circles for a gain you type as the level.",
+    "circles for a noise figure and constant gain circles for a gain you type as the level, a ratio or, "
+    "with the dB box ticked, in dB.",
     // Time
     "Time-domain views of a reflection or transmission: impulse and step responses and the impedance "
     "profile (TDR) against time or distance, through an inverse transform of the swept data.",
@@ -62,7 +66,7 @@ QString UnitText(TUnitType u)
     switch (u) {
     case UTRes: return QStringLiteral("ohms");
     case UTtime: return QStringLiteral("seconds");
-    case UTgain: return QStringLiteral("dB");
+    case UTgain: return QStringLiteral("a power ratio, or dB with the dB box ticked");
     case UTtemp: return QStringLiteral("kelvin");
     case UTvoltage: return QStringLiteral("volts");
     case UTpower: return QStringLiteral("watts or dBm");

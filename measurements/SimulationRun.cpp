@@ -7,11 +7,13 @@
 #include "charts/XYchart.h"
 #include "data/Dataset.h"
 #include "measurements/Measurement.h"
+#include "numeric/Errors.h"
 #include "simulator/Sweep.h"
 #include "ui/MessagePane.h"
 
 #include <QLocale>
 
+#include <cmath>
 #include <exception>
 
 namespace {
@@ -61,6 +63,9 @@ void AddPoints(TChartFrame &page, int crv, const Tmeasurement &m, const QString 
     TVectCurve *curve = smith->GetCurve(crv);
     const bool circles = m.Group == MG_Circ;
     for (int i = 0; i < n; ++i) {
+        // A point without a value (no noise data there) has no place on the chart.
+        if (std::isnan(m.results[i].r) || std::isnan(m.results[i].i))
+            continue;
         if (circles)
             curve->AddPoint(xOf(i), m.results[i], i < int(m.FuncVals.size()) ? m.FuncVals[std::size_t(i)] : 0.0);
         else
@@ -180,8 +185,7 @@ void RunMeasurement(Tmeasurement &m, TChartFrame &page, int crv)
         if (!sch) {
             // Not done: the next run looks for the schematic again.
             m.Done = false;
-            AddErrorLine("Measurement error:- Unable to find source " + m.Sweep->Source);
-            return;
+            throw ETrellinError(("Unable to find source " + m.Sweep->Source).toStdString());
         }
         const QString variable = m.Sweep->variable;
         const double saved = sch->Getvariable(variable);
@@ -228,6 +232,7 @@ template <typename F> bool MarkDependants(F depends)
         for (Tmeasurement *m : chart.Measurements)
             if (m && depends(*m)) {
                 m->Done = false;
+                m->SaidFault.clear();
                 m->Clear();
                 any = true;
             }
@@ -259,9 +264,15 @@ void DoSimulate(bool Force)
                 continue;
             try {
                 RunMeasurement(*m, *page, crv);
+                m->SaidFault.clear();
             } catch (...) {
-                AddErrorLine("Error in measurement - " + QString::fromStdString(m->Text) + " : " +
-                                     ErrorText(std::current_exception()));
+                // A measurement not done is run again by every run; what it
+                // said stands until it has something else to say.
+                const QString why = "Error in measurement - " + QString::fromStdString(m->Text) + " : " +
+                                    ErrorText(std::current_exception());
+                if (Force || why != m->SaidFault)
+                    AddErrorLine(why);
+                m->SaidFault = why;
             }
         }
 }
@@ -280,6 +291,11 @@ bool Checkdependency(const TSchematicSource *item)
         TSchematicSource *const *s = std::get_if<TSchematicSource *>(&m.Source);
         return (s && *s == item) || UsesAsSubcircuit(m, name);
     });
+}
+
+bool Checkdependency(const TopEquation *item)
+{
+    return item && MarkDependants([item](const Tmeasurement &m) { return m.OutputEquation() == item; });
 }
 
 bool Checkdependency(const Tdataset *item)

@@ -54,6 +54,15 @@ TCmatrix identityPlus(const TCmatrix &M, const Tcomplex &d, const Tcomplex &s)
     return out;
 }
 
+// 50 ohm at each of n ports.
+TCvector Fifties(int n)
+{
+    TCvector fifty(n);
+    for (int k = 0; k < n; ++k)
+        fifty[k] = kFifty;
+    return fifty;
+}
+
 } // namespace
 
 TCmatrix StoS(const TCmatrix &S, const Tcomplex &Zfrom, const Tcomplex &Zto)
@@ -66,10 +75,7 @@ TCmatrix StoS(const TCmatrix &S, const Tcomplex &Zfrom, const Tcomplex &Zto)
 
 TCmatrix StoSPortZ(const TCmatrix &S, const TCvector &Zport)
 {
-    bool allFifty = true;
-    for (int k = 0; k < Zport.GetLength(); ++k)
-        allFifty = allFifty && Zport[k] == kFifty;
-    if (allFifty)
+    if (AllFifty(Zport))
         return S.Clone();
 
     const int n = S.GetRows();
@@ -80,48 +86,80 @@ TCmatrix StoSPortZ(const TCmatrix &S, const TCvector &Zport)
         out(0, 0) = (zin - Zport[0]) / (zin + Zport[0]);
         return out;
     }
+    return StoSPortZ(S, Fifties(n), Zport);
+}
 
-    // A^-1 x (S - G) x (I - G x S)^-1 x A with diagonal G and real diagonal A.
+TCmatrix StoSPortZ(const TCmatrix &S, const TCvector &Zfrom, const TCvector &Zto)
+{
+    // With the power waves of port k referred to Zfrom and to Zto,
+    // a' = F (a - G b) and b' = F (b - G a), G = (Zto - Zfrom) / (Zto + Zfrom)
+    // and F = (Zfrom + Zto) / (2 sqrt(Zfrom Zto)), both diagonal: so
+    // S' = F (S - G) (I - G S)^-1 F^-1.
+    requireSquare(S, "StoSPortZ");
+    const int n = S.GetRows();
     TCmatrix minusGamma(n);
     TCmatrix identityMinusGammaS(n);
-    std::vector<double> a(static_cast<std::size_t>(n));
+    std::vector<double> f(static_cast<std::size_t>(n));
     for (int k = 0; k < n; ++k) {
-        const Tcomplex z = Zport[k];
-        const Tcomplex gamma = (z - kFifty) / (z + kFifty);
+        const double from = Zfrom[k].r, to = Zto[k].r;
+        const Tcomplex gamma((to - from) / (to + from), 0);
         for (int c = 0; c < n; ++c) {
             minusGamma(k, c) = S(k, c) - (k == c ? gamma : Tcomplex{});
             identityMinusGammaS(k, c) = (k == c ? Tcomplex{1, 0} : Tcomplex{}) - gamma * S(k, c);
         }
-        a[static_cast<std::size_t>(k)] = std::sqrt(z.r / 50) / (z.r + 50);
-        TRELLIN_ASSERT(a[static_cast<std::size_t>(k)] != 0);
+        f[static_cast<std::size_t>(k)] = (from + to) / (2 * std::sqrt(from * to));
+        TRELLIN_ASSERT(std::isfinite(f[static_cast<std::size_t>(k)]));
     }
     TCmatrix x = MatRightDivide(minusGamma, identityMinusGammaS);
     for (int r = 0; r < n; ++r)
         for (int c = 0; c < n; ++c)
-            x(r, c) = CMul(x(r, c), a[static_cast<std::size_t>(c)] / a[static_cast<std::size_t>(r)]);
+            x(r, c) = CMul(x(r, c), f[static_cast<std::size_t>(r)] / f[static_cast<std::size_t>(c)]);
     return x;
 }
 
 TCmatrix StoNPortZ(const TCmatrix &S, const TCmatrix &N, const TCvector &Zport)
 {
-    // Terminating port k in Z_k reflects Gamma_k of every wave that leaves
+    return StoNPortZ(S, N, Fifties(S.GetRows()), Zport);
+}
+
+TCmatrix StoNPortZ(const TCmatrix &S, const TCmatrix &N, const TCvector &Zfrom, const TCvector &Zto)
+{
+    // Terminating port k in Zto_k reflects Gamma_k of every wave that leaves
     // it; the waves then leave as (I - S Gamma)^-1 c, and the new reference
-    // scales them by 2 sqrt(50 Z_k) / (50 + Z_k): N' = T N T^H.
+    // scales them by 2 sqrt(Zfrom_k Zto_k) / (Zfrom_k + Zto_k): N' = T N T^H.
     const int n = S.GetRows();
     TCmatrix T(n);
     for (int r = 0; r < n; ++r)
         for (int c = 0; c < n; ++c) {
-            const Tcomplex gamma = (Zport[c] - kFifty) / (Zport[c] + kFifty);
+            const Tcomplex gamma = (Zto[c] - Zfrom[c]) / (Zto[c] + Zfrom[c]);
             T(r, c) = (r == c ? Tcomplex{1, 0} : Tcomplex{}) - S(r, c) * gamma;
         }
     T.inverse();
     for (int r = 0; r < n; ++r) {
-        const double z = Zport[r].r;
-        const double scale = 2 * std::sqrt(50 * z) / (50 + z);
+        const double from = Zfrom[r].r, to = Zto[r].r;
+        const double scale = 2 * std::sqrt(from * to) / (from + to);
         for (int c = 0; c < n; ++c)
             T(r, c) = CMul(T(r, c), scale);
     }
     return T * N * MatAdjoint(T);
+}
+
+bool AllFifty(const TCvector &Zport)
+{
+    for (int k = 0; k < Zport.GetLength(); ++k)
+        if (Zport[k] != kFifty)
+            return false;
+    return true;
+}
+
+TCmatrix StoSFifty(const TCmatrix &S, const TCvector &Zport)
+{
+    return AllFifty(Zport) ? S : StoSPortZ(S, Zport, Fifties(S.GetRows()));
+}
+
+TCmatrix StoNFifty(const TCmatrix &S, const TCmatrix &N, const TCvector &Zport)
+{
+    return AllFifty(Zport) ? N : StoNPortZ(S, N, Zport, Fifties(S.GetRows()));
 }
 
 TCmatrix StoZ(const TCmatrix &S, const Tcomplex &Z0)

@@ -12,10 +12,23 @@
 TCmatrix StoS(const TCmatrix &S, const Tcomplex &Zfrom, const Tcomplex &Zto);
 // S referenced to 50 ohm at every port, renormalised to Zport[0..n-1].
 TCmatrix StoSPortZ(const TCmatrix &S, const TCvector &Zport);
+// S referenced to the resistances Zfrom[k] at port k, renormalised to Zto[k].
+TCmatrix StoSPortZ(const TCmatrix &S, const TCvector &Zfrom, const TCvector &Zto);
+// True when Zport is empty or 50 ohm at every port.
+bool AllFifty(const TCvector &Zport);
+// S referenced to the resistances Zport[k] at port k (a solved circuit's
+// ports), renormalised to 50 ohm at every port: what the file writers and
+// the elements take. S itself when AllFifty(Zport).
+TCmatrix StoSFifty(const TCmatrix &S, const TCvector &Zport);
 // The noise-wave correlation matrix N of the network S, both referred to 50
 // ohm at every port, referred to the resistive port impedances Zport: the
 // noise waves the ports see when each is terminated in its own impedance.
 TCmatrix StoNPortZ(const TCmatrix &S, const TCmatrix &N, const TCvector &Zport);
+// The same from the resistances Zfrom[k] (S and N referred to them) to Zto[k].
+TCmatrix StoNPortZ(const TCmatrix &S, const TCmatrix &N, const TCvector &Zfrom, const TCvector &Zto);
+// N of the network S, both referred to Zport, referred to 50 ohm at every
+// port; N itself when AllFifty(Zport).
+TCmatrix StoNFifty(const TCmatrix &S, const TCmatrix &N, const TCvector &Zport);
 TCmatrix StoZ(const TCmatrix &S, const Tcomplex &Z0);
 TCmatrix ZtoS(const TCmatrix &Z, const Tcomplex &Z0);
 TCmatrix ZtoS(const TCmatrix &Z);

@@ -5,10 +5,29 @@
 #include "data/FilingOptions.h"
 #include "data/TouchstoneFile.h"
 #include "numeric/Errors.h"
+#include "numeric/NetworkParams.h"
 #include "simulator/SPsolver.h"
+#include "simulator/Sweep.h"
 
-QStringList TSchematicDoc::ResultsText(const TFilingOptions &options, bool csv) const
+// The solver's results are referred to each port's own impedance; the file
+// writers take S at 50 ohms and refer it to the impedance the option line
+// names.
+TCmatrixList TSchematicDoc::ResultsAtFifty() const
 {
+    const TCvector &ports = SPsolver->PortZ;
+    if (AllFifty(ports))
+        return SPsolver->Results;
+    TCmatrixList out;
+    out.reserve(SPsolver->Results.size());
+    for (const TCmatrix &S : SPsolver->Results)
+        out.push_back(StoSFifty(S, ports));
+    return out;
+}
+
+QStringList TSchematicDoc::ResultsText(const TFilingOptions &options, bool csv)
+{
+    if ((!SPsolver || !SPsolver->Hasresults) && FLastSweep)
+        Solve(*FLastSweep, false);
     if (!SPsolver || !SPsolver->Hasresults || SPsolver->Results.empty() ||
         SPsolver->Results.front().GetRows() < 1)
         throw ETrellinError("No results data to export!");
@@ -22,9 +41,10 @@ QStringList TSchematicDoc::ResultsText(const TFilingOptions &options, bool csv) 
     format.Digits = options.Digits;
     format.ParamKind = options.ParameterType;
     format.FreqUnit = options.FreqUnits;
+    const TCmatrixList results = ResultsAtFifty();
     if (csv)
-        return TouchstoneCsvLines(SPsolver->FreqList, SPsolver->Results, format);
-    QStringList lines = TouchstoneLines(SPsolver->FreqList, SPsolver->Results, format);
+        return TouchstoneCsvLines(SPsolver->FreqList, results, format);
+    QStringList lines = TouchstoneLines(SPsolver->FreqList, results, format);
     if (lines.isEmpty())
         throw ETrellinError("The results could not be converted for export.");
     return lines;

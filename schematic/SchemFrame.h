@@ -120,12 +120,16 @@ public:
     // ---- the schematic block (SchemText.cpp)
     void Write(QStringList &F, const QString &Indent) const;
     // Reads after the "Schematic=" line up to "EndSchem". An error ends
-    // reading with "Error reading schematic at line" on the Errors list.
-    void Read(TFileParser &F);
+    // reading with "<file>, line <N>: <what is wrong>" on the Errors list
+    // (the project's other blocks are read on); with wholeFile (a ".sch"
+    // file of its own) the error passes on, the file refused.
+    void Read(TFileParser &F, bool wholeFile = false);
     // A ".sch" name (any case) writes the schematic; any other exports the
     // solved results (ResultsExport.cpp): ".csv" a CSV table, else Touchstone.
     void SaveToFile(const QString &FileName) const;
-    // A ".sch" file: its first keyword must be "Schematic", whose value names the page.
+    // A ".sch" file: its first keyword must be "Schematic", whose value names
+    // the page. Raises "<file>, line <N>: <what is wrong>" when the file is
+    // refused; the page is then not one to keep.
     void LoadfromFile(const QString &FileName);
 
     // The element dialog, made on first use.

@@ -295,7 +295,7 @@ void TSchemPropsForm::Load(TSchemFrame &page)
     // The netlist's own temperature; the global one while it has that.
     FLoadedCelsius = std::round((FEdit.Temperature - KelvinAtZeroCelsius) * 10) / 10;
     TempEdit->setValue(FLoadedCelsius);
-    GlobalTemp->setChecked(FEdit.Temperature == T0Noise);
+    GlobalTemp->setChecked(FEdit.Temperature == DefaultTemperature);
     TempEdit->setEnabled(!GlobalTemp->isChecked());
     const int ports = page.Doc().PortCount();
     Symbollist->clear();
@@ -333,7 +333,7 @@ TSchemSettings TSchemPropsForm::Edited() const
     }
     // The temperature changes only when asked: a colour changed leaves a 100 degree circuit alone.
     if (GlobalTemp->isChecked())
-        s.Temperature = T0Noise;
+        s.Temperature = DefaultTemperature;
     else if (TempEdit->value() != FLoadedCelsius)
         s.Temperature = TempEdit->value() + KelvinAtZeroCelsius;
     if (FSymbolChosen)

@@ -8,6 +8,7 @@
 
 #include "numeric/CMatrixVector.h"
 #include "numeric/Errors.h"
+#include "numeric/NetworkParams.h"
 #include "simulator/NetList.h"
 #include "simulator/SPsolver.h"
 #include "simulator/Sweep.h"
@@ -36,6 +37,7 @@ std::shared_ptr<const TCmatrixList> TSchematicDoc::Solve(const TSweep &sweep, bo
     Tdoublearray freqs(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
         freqs[std::size_t(i)] = sweep.getAbs(i);
+    FLastSweep = sweep.Clone();
     FSolving = true;
     try {
         SPsolver->Subnet = GetExpandedEx();
@@ -91,18 +93,29 @@ void TSchematicDoc::BindNegatedTwoPorts(Tnet &net, const TSweep &sweep, bool noi
     }
 }
 
+// The solver's results are referred to each port's own impedance; an
+// element standing for the page (a block, a negated two-port) and the tools
+// take them at 50 ohms.
 TCmatrix TSchematicDoc::GetSPresults(double freq)
 {
     if (!SPsolver || !SPsolver->Hasresults)
         throw ETrellinError("No results");
-    return SPsolver->Getvalue(freq);
+    return StoSFifty(SPsolver->Getvalue(freq), SPsolver->PortZ);
 }
 
 TCmatrix TSchematicDoc::GetSPNresults(double freq)
 {
     if (!SPsolver || !SPsolver->HasNresults)
         throw ETrellinError("No results");
-    return SPsolver->Getvalue(freq, true);
+    const TCmatrix N = SPsolver->Getvalue(freq, true);
+    if (AllFifty(SPsolver->PortZ))
+        return N;
+    return StoNFifty(SPsolver->Getvalue(freq), N, SPsolver->PortZ);
+}
+
+TCvector TSchematicDoc::PortImpedances() const
+{
+    return SPsolver && (SPsolver->Hasresults || SPsolver->HasNresults) ? SPsolver->PortZ : TCvector();
 }
 
 void TSchematicDoc::GetresultsVector(TCMatrixVector &v) const
@@ -110,7 +123,7 @@ void TSchematicDoc::GetresultsVector(TCMatrixVector &v) const
     if (!SPsolver)
         return;
     v.Frequencies = SPsolver->FreqList;
-    v.Fvalues = SPsolver->Results;
+    v.Fvalues = ResultsAtFifty();
 }
 
 int TSchematicDoc::Pointcount() const

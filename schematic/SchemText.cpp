@@ -6,6 +6,7 @@
 
 #include "data/CNumber.h"
 #include "data/FileParser.h"
+#include "data/ReadFault.h"
 #include "data/FilingOptions.h"
 #include "numeric/Errors.h"
 #include "schematic/DiagramText.h"
@@ -68,7 +69,7 @@ void TSchemFrame::Write(QStringList &F, const QString &Indent) const
     F << Indent + "EndSchem";
 }
 
-void TSchemFrame::Read(TFileParser &F)
+void TSchemFrame::Read(TFileParser &F, bool wholeFile)
 {
     TDiagramModel &D = Diagram();
     D.clear();
@@ -133,8 +134,11 @@ void TSchemFrame::Read(TFileParser &F)
                 diagramtext::ReadConnection(F, D);
         }
     } catch (const std::exception &e) {
-        AddErrorLine("Error reading schematic at line " + QString::number(F.ln) + " - " +
-                                     QString::fromUtf8(e.what()));
+        if (wholeFile) {
+            D.Loading = false;
+            throw;
+        }
+        AddErrorLine(ReadFaultText(F.Filename, F.ln, QString::fromUtf8(e.what())));
         // The rest of the block is no part of the project's other blocks.
         F.SkipTo(QStringLiteral("ENDSCHEM"));
     }
@@ -164,7 +168,11 @@ void TSchemFrame::SaveToFile(const QString &FileName) const
 void TSchemFrame::LoadfromFile(const QString &FileName)
 {
     TFileParser F(FileName);
-    F.Expect(QStringLiteral("Schematic"));
-    setcaption(diagramtext::Unquote(F.GetWholeLine()));
-    Read(F);
+    try {
+        F.Expect(QStringLiteral("Schematic"));
+        setcaption(diagramtext::Unquote(F.GetWholeLine()));
+        Read(F, true);
+    } catch (const std::exception &e) {
+        throw ETrellinError(ReadFaultText(FileName, F.ln, QString::fromUtf8(e.what())).toStdString());
+    }
 }

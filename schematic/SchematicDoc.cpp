@@ -12,6 +12,7 @@
 #include "simulator/ElementDefinitions.h"
 #include "simulator/NetList.h"
 #include "simulator/SPsolver.h"
+#include "simulator/Sweep.h"
 #include "ui/ShellServices.h"
 
 #include <algorithm>

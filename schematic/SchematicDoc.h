@@ -91,6 +91,8 @@ public:
     std::shared_ptr<const TCmatrixList> Solve(const TSweep &sweep, bool noise) override;
     TCmatrix GetSPresults(double freq) override;
     TCmatrix GetSPNresults(double freq) override;
+    TCvector PortImpedances() const override;
+    // The solved frequencies and S-matrices, referred to 50 ohms at every port.
     void GetresultsVector(TCMatrixVector &v) const;
     int Pointcount() const;
     void Clearresults();
@@ -101,8 +103,13 @@ public:
     // ---- results export (ResultsExport.cpp)
     // The solved port parameters in the export options given: a Touchstone
     // 1.x text, or a CSV table when csv. Raises ETrellinError "No results data
-    // to export!" before a solve, and refuses H parameters.
-    QStringList ResultsText(const TFilingOptions &options, bool csv) const;
+    // to export!" before a solve, and refuses H parameters. A page whose
+    // results a variable's change put aside (a parameter sweep sets its
+    // variables back when it ends) is solved again first, at the values its
+    // variables have, over the frequencies it was last solved at.
+    QStringList ResultsText(const TFilingOptions &options, bool csv);
+    // The solved S-matrices referred to 50 ohms at every port.
+    TCmatrixList ResultsAtFifty() const;
 
     // ---- variables (SchemVariables.cpp)
     Tvariable *Findvariable(const QString &name) const;
@@ -157,6 +164,8 @@ private:
     std::vector<QString> FNetNames;
     bool FClearing = false;
     bool FSolving = false;
+    // The frequencies of the last solve, for solving again at the nominal values.
+    std::unique_ptr<TSweep> FLastSweep;
 };
 
 // The source a block names: "NET" of a sub-circuit, "ANA" of an analyser.

@@ -13,6 +13,7 @@
 #include "charts/SmithChart.h"
 #include "data/FileKinds.h"
 #include "data/TouchstoneFile.h"
+#include "numeric/NetworkParams.h"
 #include "measurements/MeasurementServices.h"
 #include "platform/UserPrompt.h"
 #include "schematic/SchemFrame.h"
@@ -97,6 +98,14 @@ std::vector<TMixedModeSource> ProjectMixedModeSources(const TMainForm &form)
         TMixedModeSource s;
         s.name = schematic->Caption().toStdString();
         s.ports = schematic->PortCount();
+        // The matrices come at 50 ohms; the page's own reference, where all
+        // its ports share one, is the conversion's default.
+        const TCvector ports = schematic->PortImpedances();
+        bool shared = ports.GetLength() > 0;
+        for (int k = 0; k < ports.GetLength(); ++k)
+            shared = shared && ports[k] == ports[0];
+        if (shared)
+            s.impedance = ports[0].r;
         s.units = "Hz";
         s.frequencies = std::move(results.Frequencies);
         s.matrices = std::move(results.Fvalues);
@@ -212,7 +221,8 @@ std::vector<TEyeSource> ProjectEyeSources(TMainForm &form)
                 s->Solve(*sweep, false);
                 *solved = true;
             }
-            return s->GetSPresults(f);
+            // The channel between the page's own port impedances, as its S curves show it.
+            return StoSPortZ(s->GetSPresults(f), s->PortImpedances());
         };
         sources.push_back(std::move(source));
     }

@@ -224,12 +224,7 @@ void TMainForm::EditEquation(TopEquation &eq)
     if (FEqplot->execute(eq, {all.begin(), all.end()}) != QDialog::Accepted)
         return;
     // The measurements drawn from it are computed again.
-    for (Tmeasurement *m : all)
-        if (m->OutputEquation() == &eq) {
-            m->Clear();
-            m->Done = false;
-        }
-    DoSimulate(false);
+    Checkdependency(&eq);
 }
 
 TMainForm::~TMainForm()

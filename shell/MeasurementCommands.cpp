@@ -72,6 +72,34 @@ void SetAxesFor(TChartFrame &page, const Tmeasurement &m)
     }
 }
 
+// The left axis of an XY page says what its first measurement draws, as
+// SetAxesFor set it: when the measurement whose words it shows goes, it
+// takes those of the first one left, or none; the only one back on an
+// empty page (its addition redone) brings its words to an empty axis. A
+// title of the user's own stays.
+void LeftAxisFollows(TChartFrame &page, const QList<Tmeasurement *> &left, const Tmeasurement *gone)
+{
+    if (!page.XY())
+        return;
+    TChartAxes &axes = page.Control();
+    const QString title = axes.AxisTitle(TChartAxis::Left), units = axes.AxisUnits(TChartAxis::Left);
+    TMeasurementAxis now;
+    if (gone) {
+        const TMeasurementAxis was = MeasurementAxis(*gone);
+        if (title != was.Title || units != was.Units)
+            return;
+        if (!left.isEmpty())
+            now = MeasurementAxis(*left.front());
+    } else {
+        if (left.size() != 1 || page.Curvecount() != 1 || !title.isEmpty())
+            return;
+        now = MeasurementAxis(*left.front());
+    }
+    axes.SetAxisTitle(TChartAxis::Left, now.Title);
+    axes.SetAxisUnits(TChartAxis::Left, now.Units);
+    page.PaintChart();
+}
+
 // The measurement of a node below a chart page's node, or nullptr.
 Tmeasurement *MeasurementOf(const QTreeWidgetItem *node)
 {
@@ -200,8 +228,10 @@ void TMainForm::ToggleEnable1Click()
     if (m->Chart)
         m->Chart->EnableCurve(QString::fromStdString(m->Text), m->enabled);
     node->setData(0, TProjectTree::ImageRole, m->enabled ? imgMeasurement : imgMeasurementOff);
-    if (m->enabled)
+    if (m->enabled) {
+        m->SaidFault.clear();
         DoSimulate(false);
+    }
 }
 
 void TMainForm::Help2Click()
@@ -234,5 +264,17 @@ void InstallMeasurementCommands(TMainForm &form)
     form.Project().MeasurementFreed = [](QWidget *w, const Tmeasurement *m) {
         if (auto *page = qobject_cast<TChartFrame *>(w))
             page->Model().UndoBuffer()->ItemFreed(m);
+    };
+    form.Project().PageMeasurementsChanged = [&form](QWidget *w, const Tmeasurement *gone) {
+        // A project being read keeps the titles it stored.
+        if (auto *page = qobject_cast<TChartFrame *>(w); page && !form.Loading)
+            LeftAxisFollows(*page, form.Project().Measurements(page), gone);
+    };
+    // An equation that lost a measurement says so at once, its curve emptied;
+    // one that has it back is drawn again. A project being read is
+    // simulated once it is whole.
+    form.Project().EquationSourcesChanged = [&form](TopEquation *eq) {
+        if (!form.Loading)
+            Checkdependency(eq);
     };
 }

@@ -55,6 +55,17 @@ QString FailureText(const std::exception &e)
     return QString::fromUtf8(e.what());
 }
 
+// The Errors list's line for a file that could not be opened: a reader's
+// message that names the file already ("<name>, line <N>: ...") as it
+// stands, any other followed by the file.
+QString OpenFailureLine(const QString &why, const QString &fn)
+{
+    const QString name = QFileInfo(fn).fileName();
+    if (!name.isEmpty() && (why.startsWith(name + ", line ") || why.startsWith(name + ": ")))
+        return why;
+    return why + ": " + fn;
+}
+
 // Shows the failed opens in one message box; each is on the Errors list already.
 void ShowOpenFailures(const QStringList &failures)
 {
@@ -72,7 +83,7 @@ void TryOpen(const QString &fn, QStringList &failures)
     } catch (const EReadCancelled &) {
     } catch (const std::exception &e) {
         const QString why = FailureText(e);
-        ::AddErrorLine(why + ": " + fn);
+        ::AddErrorLine(OpenFailureLine(why, fn));
         failures << "\"" + fn + "\" could not be opened.\n" + why;
     }
 }
@@ -224,7 +235,7 @@ void OpenFiles(const QStringList &names, bool merged)
     } catch (const EReadCancelled &) {
     } catch (const std::exception &e) {
         const QString why = FailureText(e);
-        ::AddErrorLine(why + ": " + current);
+        ::AddErrorLine(OpenFailureLine(why, current));
         ShowOpenFailures({"\"" + current + "\" could not be opened.\n" + why});
     }
 }

@@ -20,6 +20,10 @@ Tmeasurement *TProjectTree::AddMeasurement(QWidget *chartPage, std::unique_ptr<T
     Tmeasurement *p = m.get();
     FMeasurements.push_back(std::move(m));
     AddNode(chartNode, QString::fromStdString(p->Text), p, p->enabled ? imgMeasurement : imgMeasurementOff);
+    // An equation that names it (its deletion undone) has it back.
+    BindEquations(p, true);
+    if (PageMeasurementsChanged)
+        PageMeasurementsChanged(chartPage, nullptr);
     return p;
 }
 
@@ -55,14 +59,20 @@ std::unique_ptr<Tmeasurement> TProjectTree::TakeMeasurement(const Tmeasurement *
                                     [m](const auto &p) { return p.get() == m; });
     if (!m || owned == FMeasurements.end())
         return nullptr;
+    QWidget *page = nullptr;
     for (int c = 0; c < FRoots.Charts->childCount(); ++c) {
         QTreeWidgetItem *chart = FRoots.Charts->child(c);
         for (int i = chart->childCount() - 1; i >= 0; --i)
-            if (NodeData(chart->child(i)) == m)
+            if (NodeData(chart->child(i)) == m) {
+                page = static_cast<QWidget *>(NodeData(chart));
                 delete chart->child(i);
+            }
     }
     std::unique_ptr<Tmeasurement> taken = std::move(*owned);
     FMeasurements.erase(owned);
+    UnbindEquations(m, true);
+    if (page && PageMeasurementsChanged)
+        PageMeasurementsChanged(page, taken.get());
     return taken;
 }
 
@@ -102,7 +112,10 @@ void TProjectTree::DeleteMeasurement(QTreeWidgetItem *A)
     if (DeleteCurve)
         DeleteCurve(page, A->text(0));
     delete A;
+    if (PageMeasurementsChanged)
+        PageMeasurementsChanged(page, m);
     std::erase_if(FMeasurements, [m](const auto &p) { return p.get() == m; });
+    UnbindEquations(m, true);
 }
 
 namespace {
@@ -151,7 +164,7 @@ int TProjectTree::MeasUsesSource(const void *ASource, bool Adelete)
     return MeasurementsThat([ASource](const Tmeasurement &m) { return UsesSource(m, ASource); }, Adelete);
 }
 
-void TProjectTree::FreeMeasurementsOf(QTreeWidgetItem *chartNode)
+void TProjectTree::FreeMeasurementsOf(QTreeWidgetItem *chartNode, bool tell)
 {
     auto *page = static_cast<QWidget *>(NodeData(chartNode));
     for (int i = chartNode->childCount() - 1; i >= 0; --i) {
@@ -160,6 +173,36 @@ void TProjectTree::FreeMeasurementsOf(QTreeWidgetItem *chartNode)
             MeasurementFreed(page, m);
         delete chartNode->child(i);
         std::erase_if(FMeasurements, [m](const auto &p) { return p.get() == m; });
+        UnbindEquations(m, tell);
+    }
+}
+
+void TProjectTree::UnbindEquations(const Tmeasurement *m, bool tell)
+{
+    for (const auto &eq : FEquations) {
+        bool lost = false;
+        for (TeqVar &v : eq->Vars)
+            if (v.Source == m) {
+                v.Source = nullptr;
+                lost = true;
+            }
+        if (lost && tell && EquationSourcesChanged)
+            EquationSourcesChanged(eq.get());
+    }
+}
+
+void TProjectTree::BindEquations(Tmeasurement *m, bool tell)
+{
+    const QString text = QString::fromStdString(m->Text);
+    for (const auto &eq : FEquations) {
+        bool found = false;
+        for (TeqVar &v : eq->Vars)
+            if (!v.Source && Same(QString::fromStdString(v.SourceName), text)) {
+                v.Source = m;
+                found = true;
+            }
+        if (found && tell && EquationSourcesChanged)
+            EquationSourcesChanged(eq.get());
     }
 }
 

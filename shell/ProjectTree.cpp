@@ -537,10 +537,10 @@ void TProjectTree::RenameFunction(const QString &Aname)
 
 // ---------------------------------------------------------------- deleting
 
-void TProjectTree::FreeChartNode(QTreeWidgetItem *node)
+void TProjectTree::FreeChartNode(QTreeWidgetItem *node, bool tell)
 {
     auto *page = static_cast<QWidget *>(NodeData(node));
-    FreeMeasurementsOf(node);
+    FreeMeasurementsOf(node, tell);
     std::erase_if(FChartKinds, [page](const auto &e) { return e.first == page; });
     delete node;
     if (page && FreePage)
@@ -554,13 +554,13 @@ void TProjectTree::DeleteChart(const QString &AName)
         return;
     if (TPageFrame *page = PageOf(node); page && page->CheckChanged())
         return;
-    FreeChartNode(node);
+    FreeChartNode(node, true);
 }
 
 void TProjectTree::DeleteAllCharts()
 {
     while (FRoots.Charts->childCount() > 0)
-        FreeChartNode(FRoots.Charts->child(FRoots.Charts->childCount() - 1));
+        FreeChartNode(FRoots.Charts->child(FRoots.Charts->childCount() - 1), false);
 }
 
 void TProjectTree::DeleteAllSchematics()

@@ -90,12 +90,18 @@ public:
     // Runs just before a measurement of the chart page is freed, so that no
     // undo step of the page keeps pointing at it.
     std::function<void(QWidget *page, const Tmeasurement *m)> MeasurementFreed;
+    // A measurement came onto a chart page's list (gone null), or went off
+    // it (gone, not yet freed), not with the page itself.
+    std::function<void(QWidget *page, const Tmeasurement *gone)> PageMeasurementsChanged;
     // Sub-circuit elements of all schematics whose "Net" names the item:
     // how many there are, and giving them a new name.
     std::function<int(const QString &name)> SubcircuitReferences;
     std::function<void(const QString &oldName, const QString &newName)> RenameSubcircuits;
     // Runs just before a data set is freed.
     std::function<void(const Tdataset *d)> DataFileDeleted;
+    // An output equation lost a measurement it uses (deleted) or found it
+    // again (its deletion undone): what draws the equation runs again.
+    std::function<void(TopEquation *eq)> EquationSourcesChanged;
 
     // ---- The project file's blocks of the items the tree holds: data
     // files, sweeps, limit lines, output equations, user-defined components,
@@ -265,10 +271,15 @@ private:
     QTreeWidgetItem *AddNode(QTreeWidgetItem *root, const QString &name, const void *item, int image);
     // Frees the sweep of the node with the measurements that use it.
     void FreeSweepNode(QTreeWidgetItem *a);
-    void FreeChartNode(QTreeWidgetItem *node);
+    void FreeChartNode(QTreeWidgetItem *node, bool tell);
     // Measurements forget a sweep, data set or equation that is deleted.
     void ForgetInMeasurements(const void *item);
-    void FreeMeasurementsOf(QTreeWidgetItem *chartNode);
+    // The letters of the equations that name the measurement lose it (m
+    // going) or take it (m come, by its name); with tell, each equation
+    // changed is passed to EquationSourcesChanged.
+    void UnbindEquations(const Tmeasurement *m, bool tell);
+    void BindEquations(Tmeasurement *m, bool tell);
+    void FreeMeasurementsOf(QTreeWidgetItem *chartNode, bool tell);
     template <typename Uses>
     int MeasurementsThat(Uses uses, bool Adelete);
 

@@ -105,6 +105,7 @@ void TProjectTree::AddBlockKinds(TProjectFile &file)
                            m->Read(F);
                            if (!m->Chart)
                                m->Chart = qobject_cast<TChartFrame *>(reading.Chart);
+                           TakeOwnName(*m);
                            if (!reading.Chart || !AddMeasurement(reading.Chart, std::move(m)))
                                reading.Skipped.append("Line " + QString::number(line) +
                                                       ": a measurement block before any chart page was left out.");

@@ -344,7 +344,7 @@ double Tcircuit::GetTemperature() const
         // A temperature unit gives kelvin already; a plain number is degrees Celsius.
         return p->UnitType == UTtemp ? t : t + KelvinOffset;
     }
-    return Subnet ? Subnet->Temperature : T0Noise;
+    return Subnet ? Subnet->Temperature : DefaultTemperature;
 }
 
 bool Tcircuit::TryPropText(const TpropertyList &list, int style, int Prec, QStringList &out) const

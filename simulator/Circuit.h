@@ -15,8 +15,8 @@
 // element that reaches anything beyond its own fields and properties while
 // it computes clears ConcurrentSP.
 //
-// Noise matrices are normalised so that a passive element at 300.15 K has
-// N = I - S S^H. Temperatures are kelvin inside; an element's "Temp" is what
+// Noise matrices are in units of k T0 B, T0 = 290 K (numeric/NoiseReference.h):
+// a passive element at 290 K has N = I - S S^H. Temperatures are kelvin inside; an element's "Temp" is what
 // the user typed in degrees Celsius (converted by its unit when it has one),
 // and an element without one sits at its netlist's temperature.
 //
@@ -27,6 +27,7 @@
 #include "numeric/Complex.h"
 #include "numeric/Cvector.h"
 #include "numeric/NewMatrix.h"
+#include "numeric/NoiseReference.h"
 #include "numeric/Vorntypes.h"
 #include "simulator/CompType.h"
 #include "simulator/ElementArena.h"
@@ -46,8 +47,10 @@ class Tnet;
 
 // The system reference impedance every element S-matrix is referred to.
 inline constexpr double Z0 = 50.0;
-// The temperature the noise matrices are normalised to, and a netlist's default.
-inline constexpr double T0Noise = 300.15;
+// The temperature the noise matrices are normalised to.
+inline constexpr double T0Noise = kNoiseT0;
+// A netlist's temperature unless the user gives one: 27 degrees Celsius.
+inline constexpr double DefaultTemperature = 300.15;
 inline constexpr double KelvinOffset = 273.15;
 
 struct Tpower {
@@ -219,7 +222,7 @@ public:
     void setS(int r, int c, const Tcomplex &z);
     Tcomplex getN(int r, int c) const { return MatrixN(r - 1, c - 1); }
     void setN(int r, int c, const Tcomplex &z) { MatrixN(r - 1, c - 1) = z; }
-    // MatrixN = (T / 300.15 K) (I - S S^H): the noise of a passive element at T kelvin.
+    // MatrixN = (T / T0) (I - S S^H): the noise of a passive element at T kelvin.
     void SetPassiveNoise(double T);
 
     // Properties. A missing one raises Name + "-Property not found:-" + s.
@@ -375,7 +378,7 @@ std::unique_ptr<Tcircuit> CloneAs(const T &c)
 }
 
 // An element that generates no power: its noise is that of its own S at its
-// temperature, N = (T / 300.15 K) (I - S S^H), so that any network of such
+// temperature, N = (T / T0) (I - S S^H), so that any network of such
 // parts at one temperature meets the same relation at its ports. A lossless
 // part so gets (numerically) no noise.
 class TpassiveCircuit : public Tcircuit {

@@ -106,7 +106,7 @@ public:
     bool HasDC = false;
     double SrcFActor = 0;
     // Kelvin; elements without a "Temp" of their own sit at it.
-    double Temperature = T0Noise;
+    double Temperature = DefaultTemperature;
     std::vector<std::unique_ptr<Tcircuit>> Probes;
 
 private:

@@ -8,6 +8,7 @@
 // and does nothing, and tests install their own for a scope.
 
 #include "numeric/Cmatrix.h"
+#include "numeric/Cvector.h"
 #include "numeric/Vpoints.h"
 #include "platform/Seam.h"
 
@@ -41,12 +42,18 @@ public:
     // Solves the schematic over the sweep (with noise when asked) and keeps
     // the results; raises when it cannot be solved. The S-matrices (noise:
     // the noise correlation matrices) at the sweep's frequencies, in order:
-    // the kept results themselves, not a copy. They stay as they are for as
-    // long as the caller holds them, whatever is solved or changed meanwhile.
+    // the kept results themselves, not a copy, each port referred to its own
+    // impedance (PortImpedances). They stay as they are for as long as the
+    // caller holds them, whatever is solved or changed meanwhile.
     virtual std::shared_ptr<const TCmatrixList> Solve(const TSweep &sweep, bool noise) = 0;
+    // The reference impedance of each port of the solved results (ohms,
+    // index = port number - 1); empty when every port is at 50 ohm or
+    // nothing is solved.
+    virtual TCvector PortImpedances() const { return {}; }
     // The solved port S-matrix and noise matrix at freq (hertz), between
-    // solved frequencies as Tspsolver::Getvalue interpolates; PortCount x
-    // PortCount of the netlist.
+    // solved frequencies as Tspsolver::Getvalue interpolates, referred to
+    // 50 ohm at every port, as an element that stands for the schematic
+    // takes them; PortCount x PortCount of the netlist.
     virtual TCmatrix GetSPresults(double freq) = 0;
     virtual TCmatrix GetSPNresults(double freq) = 0;
     // A variable of the schematic; raises for a name it does not have.

@@ -7,7 +7,7 @@
 // Input pin 1 and output pin 2 seeing the impedances "Z1" and "Z2"; the
 // power gain 10^(G/10) between matched ports, nothing back. Its noise is
 // that of a noise figure "NF" (a power ratio): an output wave of
-// (NF - 1) times the amplified noise of a matched source at 300.15 K.
+// (NF - 1) times the amplified noise of a matched source at T0 = 290 K.
 class Tamplifier : public Tcircuit {
 public:
     Tamplifier();

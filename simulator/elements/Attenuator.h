@@ -1,7 +1,7 @@
 #pragma once
 // The attenuator: a loss "L" (a power ratio, 1 or more) between two pins
 // whose ports see the impedance "Z". Its noise is that of any passive part
-// at its temperature: N = (T / 300.15 K) (I - S S^H).
+// at its temperature: N = (T / T0) (I - S S^H).
 
 #include "simulator/Circuit.h"
 

@@ -1,5 +1,6 @@
 #include "simulator/elements/Couplers.h"
 
+#include "simulator/elements/Lines.h"
 #include "simulator/elements/Lumped.h"
 
 #include <cmath>
@@ -75,10 +76,24 @@ void TClin::InitSP()
 
 void TClin::CalcSP(double frequency)
 {
+    // A TEM pair: driven together (even mode) the two lines are each a line
+    // of Ze, driven in opposition (odd mode) each a line of Zo, both of the
+    // same electrical length. Line a runs from pin 1 to pin 3, line b from
+    // pin 2 to pin 4; pins 1 and 2 stand at one end, 3 and 4 at the other.
+    // A wave on one pin is half the even-mode and half the odd-mode wave:
+    // S = (Se + So) / 2 between pins of one line, (Se - So) / 2 across.
     const double theta = frequency / NonZero(F0) * El * kDegToRad;
-    const double k = (Ze - Zo) / NonZero(Zo + Ze);
-    const double Zm = Sqrt(Zo * Ze);
-    SetCouplerForm(*this, k * k, theta, 1, (Zm - Z0) / NonZero(Zm + Z0), true);
+    const Tcomplex E = CPolar(1, -theta);
+    const TlineWaves even = LineForm(Reflection(Ze), E);
+    const TlineWaves odd = LineForm(Reflection(Zo), E);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) {
+            const bool sameEnd = r / 2 == c / 2;
+            const bool sameLine = r % 2 == c % 2;
+            const Tcomplex &se = sameEnd ? even.s11 : even.s21;
+            const Tcomplex &so = sameEnd ? odd.s11 : odd.s21;
+            MatrixS(r, c) = 0.5 * (sameLine ? se + so : se - so);
+        }
 }
 
 TCoupler::TCoupler() : TpassiveCircuit(4)

@@ -1,8 +1,10 @@
 #pragma once
 // Four-ports that split a wave between two pins: a pair of coupled lines, the
 // directional coupler and the quadrature hybrid. Pins 1-4 and 2-3 are
-// isolated; the through wave and the coupled wave take the other pairs. All
-// are passive: their noise is that of their own S at their temperature.
+// isolated (the coupled lines only at their quarter-wave frequencies and
+// then only when matched); the through wave and the coupled wave take the
+// other pairs. All are passive: their noise is that of their own S at their
+// temperature.
 
 #include "simulator/Circuit.h"
 
@@ -16,7 +18,8 @@ void SetCouplerForm(Tcircuit &c, double P, double theta, double m, double refl, 
 } // namespace elements
 
 // Coupled lines of odd- and even-mode impedances "Zo" and "Ze" and electrical
-// length "EL" (degrees) at "F0": coupled wave on 1-2 and 3-4.
+// length "EL" (degrees) at "F0", the even/odd-mode TEM model: one line from
+// pin 1 to pin 3, the other from pin 2 to pin 4, coupled wave on 1-2 and 3-4.
 class TClin : public TpassiveCircuit {
 public:
     TClin();

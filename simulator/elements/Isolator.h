@@ -1,7 +1,7 @@
 #pragma once
 // The isolator: pin 1 to pin 2 passes, pin 2 to pin 1 is absorbed; the ports
 // see the impedances "Z1" and "Z2". Its noise is that of any passive part at
-// its temperature: N = (T / 300.15 K) (I - S S^H).
+// its temperature: N = (T / T0) (I - S S^H).
 
 #include "simulator/Circuit.h"
 

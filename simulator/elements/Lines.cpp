@@ -7,17 +7,21 @@
 
 namespace elements {
 
-void SetLineForm(Tcircuit &c, double rho, const Tcomplex &E)
+TlineWaves LineForm(double rho, const Tcomplex &E)
 {
     const Tcomplex E2 = E * E;
     const double rho2 = rho * rho;
     const Tcomplex d = NonZero(1.0 - rho2 * E2);
-    const Tcomplex s11 = rho * (1.0 - E2) / d;
-    const Tcomplex s21 = (1 - rho2) * E / d;
-    c.MatrixS(0, 0) = s11;
-    c.MatrixS(1, 1) = s11;
-    c.MatrixS(0, 1) = s21;
-    c.MatrixS(1, 0) = s21;
+    return {rho * (1.0 - E2) / d, (1 - rho2) * E / d};
+}
+
+void SetLineForm(Tcircuit &c, double rho, const Tcomplex &E)
+{
+    const TlineWaves w = LineForm(rho, E);
+    c.MatrixS(0, 0) = w.s11;
+    c.MatrixS(1, 1) = w.s11;
+    c.MatrixS(0, 1) = w.s21;
+    c.MatrixS(1, 0) = w.s21;
 }
 
 } // namespace elements

@@ -12,6 +12,10 @@ inline constexpr double C0 = 299792458.0;
 // A line section of reflection rho = (Z - Z0) / (Z + Z0) and one-way
 // transmission E = exp(-gamma l) between pins 1 and 2:
 // S11 = S22 = rho (1 - E^2) / (1 - rho^2 E^2), S21 = S12 = (1 - rho^2) E / (1 - rho^2 E^2).
+struct TlineWaves {
+    Tcomplex s11, s21;
+};
+TlineWaves LineForm(double rho, const Tcomplex &E);
 void SetLineForm(Tcircuit &c, double rho, const Tcomplex &E);
 } // namespace elements
 

@@ -168,6 +168,7 @@ TEST(MeasureCalc, UserEquationReadsItsLettersBetweenTheirPoints)
     TestMeasure u(M_EQ, 1, 1);
     u.equation = &eq;
     u.xsweep = TSweepPoints{{1, 1.5, 3, 5}, 1e9, 0, ss_list, "GHz"};
+    u.smith = true;
     u.Execute();
     EXPECT_TRUE(eq.iscomplex());
     ASSERT_EQ(u.results.GetLength(), 4);
@@ -176,6 +177,15 @@ TEST(MeasureCalc, UserEquationReadsItsLettersBetweenTheirPoints)
         EXPECT_NEAR(CMag(u.results[i] - (2.0 * a.GetValue(x) + x)), 0, 1e-12) << x;
     }
     EXPECT_EQ(eq.Xval, 5);
+    // On an XY chart a complex equation shows the part asked, as every complex kind does.
+    u.smith = false;
+    for (const TcomplexMod mod : {CM_linmag, CM_im}) {
+        u.ComplexMod = mod;
+        u.Clear();
+        u.Execute();
+        const Tcomplex want = 2.0 * a.GetValue(3) + 3.0;
+        EXPECT_NEAR(u.results[2].r, mod == CM_linmag ? CMag(want) : want.i, 1e-12);
+    }
 
     // A letter whose measurement is gone, and an equation that does not compile.
     eq.Vars[0].Source = nullptr;

@@ -85,15 +85,17 @@ TEST(MeasureKinds, AmplifierQuantitiesMatchScikitRf)
     };
     const Case cases[] = {
         {"K", M_K, 1, 2, false, false, [](const AmpPoint &p) { return p.K; }, 1e-12},
-        {"MSG", M_GMSG, 1, 2, false, false, [](const AmpPoint &p) { return p.MSG_dB; }, 1e-10},
+        {"MSG", M_GMSG, 1, 2, true, false, [](const AmpPoint &p) { return p.MSG_dB; }, 1e-10},
+        {"MSG as a ratio", M_GMSG, 1, 2, false, false, [](const AmpPoint &p) { return std::pow(10, p.MSG_dB / 10); },
+         1e-9},
         // The reference writes -200 where K < 1; there the gain is undefined.
-        {"MAG", M_GMAX, 1, 2, false, false,
+        {"MAG", M_GMAX, 1, 2, true, false,
          [](const AmpPoint &p) { return p.K < 1 ? Tcomplex{std::nan(""), 0} : Tcomplex{p.MAG_dB, 0}; }, 0},
         {"S21 dB", M_S, 1, 2, true, false, [](const AmpPoint &p) { return p.S21_dB; }, 1e-10},
         {"VSWR 1", M_VSWR, 1, 1, false, false, [](const AmpPoint &p) { return p.VSWR[0]; }, 1e-8},
         {"VSWR 2", M_VSWR, 2, 2, false, false, [](const AmpPoint &p) { return p.VSWR[1]; }, 1e-10},
-        {"Zin 1", M_ZIN, 1, 1, false, false, [](const AmpPoint &p) { return p.Zin[0]; }, 1e-8},
-        {"Zin 2", M_ZIN, 1, 2, false, false, [](const AmpPoint &p) { return p.Zin[1]; }, 1e-9},
+        {"Zin 1", M_ZIN, 1, 1, false, true, [](const AmpPoint &p) { return p.Zin[0]; }, 1e-8},
+        {"Zin 2", M_ZIN, 1, 2, false, true, [](const AmpPoint &p) { return p.Zin[1]; }, 1e-9},
         {"Y21", M_Y, 1, 2, false, true, [](const AmpPoint &p) { return p.Y(1, 0); }, 1e-12},
         {"Z12", M_Z, 2, 1, false, true, [](const AmpPoint &p) { return p.Z(0, 1); }, 1e-9},
         {"ABCD B", M_ABCDB, 1, 2, false, true, [](const AmpPoint &p) { return p.ABCD(0, 1); }, 1e-9},
@@ -136,6 +138,7 @@ TEST(MeasureKinds, NoiseQuantitiesMatchScikitRf)
     for (const Case &c : cases) {
         SCOPED_TRACE(MeasureKindInfo(c.kind).code);
         TestMeasure m = OnAmp(ref, c.kind, 1, 2, 2, 2);
+        m.smith = c.kind == M_GOPT; // the complex value as it stands
         m.Execute();
         ASSERT_EQ(m.results.GetLength(), 9);
         for (int i = 0; i < 9; ++i) {
@@ -145,12 +148,61 @@ TEST(MeasureKinds, NoiseQuantitiesMatchScikitRf)
     }
 }
 
+// The noise temperature is (F - 1) T0 with the standard T0 = 290 K, F the
+// noise factor scikit-rf gives for a 50 ohm source.
+TEST(MeasureKinds, NoiseTemperatureIsReferredTo290Kelvin)
+{
+    AmpReference ref;
+    for (const bool dB : {false, true}) {
+        TestMeasure m = OnAmp(ref, M_NTMP, 1, 2, 2, 2);
+        m.IsdB = dB;
+        m.Execute();
+        ASSERT_EQ(m.results.GetLength(), 9);
+        for (int i = 0; i < 9; ++i) {
+            const double t = (ref.noise[static_cast<std::size_t>(i)].NF - 1) * 290;
+            EXPECT_NEAR(m.results[i].r, dB ? 10 * std::log10(t) : t, 1e-9) << "at " << 2 * (i + 1) << " GHz";
+        }
+    }
+}
+
+// Where the sweep runs beyond the noise data (the amplifier's noise rows
+// start at 2 GHz, its S-parameters at 1 GHz) there is no noise value: the
+// point is left out, and the run says so once.
+TEST(MeasureKinds, NoiseBeyondTheNoiseDataIsLeftOutAndSaid)
+{
+    AmpReference ref;
+    for (TSubmeasure kind : {M_NF, M_NTMP, M_FMIN, M_GOPT, M_RN, M_NCIR}) {
+        SCOPED_TRACE(MeasureKindInfo(kind).code);
+        TestMeasure m = OnAmp(ref, kind, 1, 2, 1, 1);
+        m.smith = kind == M_GOPT || kind == M_NCIR;
+        m.Value = 2;
+        m.Execute();
+        ASSERT_EQ(m.results.GetLength(), 18);
+        EXPECT_TRUE(std::isnan(m.results[0].r) && std::isnan(m.results[0].i)) << "1 GHz";
+        for (int i = 1; i < 18; ++i)
+            EXPECT_TRUE(std::isfinite(m.results[i].r)) << i + 1 << " GHz";
+        if (kind == M_NCIR) {
+            EXPECT_TRUE(std::isnan(m.FuncVals[0]));
+        }
+        EXPECT_EQ(m.errors, std::vector<std::string>{std::string(MeasureKindInfo(kind).code) +
+                                                     ": no noise data at 1 GHz (the source's noise data does not "
+                                                     "reach there): left out"});
+    }
+    TestMeasure below = OnAmp(ref, M_NF, 1, 2, 0.25, 0.25);
+    below.xsweep = LinSweep(0.25, 2, 0.25);
+    below.Execute();
+    EXPECT_EQ(below.errors, std::vector<std::string>{"NF: no noise data at 7 points from 0.25 to 1.75 GHz (the "
+                                                      "source's noise data does not reach there): left out"});
+    EXPECT_TRUE(std::isfinite(below.results[7].r)) << "2 GHz, the first noise row";
+}
+
 TEST(MeasureKinds, MaximumGainOfAnUnconditionallyStableTwoPort)
 {
     AmpReference ref;
     for (const StablePoint &p : ref.stable) {
         for (const auto &[kind, want] : {std::pair{M_K, p.K}, std::pair{M_GMAX, p.MAG_dB}}) {
             TestMeasure m = OnFixed(kind, p.S, 1);
+            m.IsdB = true;
             m.Execute();
             EXPECT_NEAR(m.results[0].r, want, 1e-10) << MeasureKindInfo(kind).code;
         }
@@ -173,7 +225,7 @@ TEST(MeasureKinds, ValuesWorkedByHand)
     TCmatrix c(2);
     c(1, 1) = 1;
     const TCmatrix thru = Two(0, 0, 1, 0);
-    const double t = 300.15; // (F - 1) * 300.15 K
+    const double t = 290; // (F - 1) T0, T0 = 290 K
     struct Case {
         const char *what;
         TSubmeasure kind;
@@ -188,7 +240,10 @@ TEST(MeasureKinds, ValuesWorkedByHand)
         {"noise temperature in dBK", M_NTMP, thru, true, 10 * std::log10(t)},
         {"K with S12 = 0", M_K, Two(0.5, 0, 2, 0.5), false, (1 - 0.25 - 0.25 + 0.0625) / 1e-12},
 
-        {"GTM", M_GTM, Two(0.5, 0.1, 3, 0.2), false, 10 * std::log10(9.0)},
+        {"GTM", M_GTM, Two(0.5, 0.1, 3, 0.2), true, 10 * std::log10(9.0)},
+        {"GTM as a ratio", M_GTM, Two(0.5, 0.1, 3, 0.2), false, 9},
+        {"GU as a ratio", M_GU, Two(0.5, 0.1, 3, 0.2), false, 9 / (0.75 * 0.96)},
+        {"GU in dB", M_GU, Two(0.5, 0.1, 3, 0.2), true, 10 * std::log10(9 / (0.75 * 0.96))},
         {"D", M_D, Two(0.5, 0.1, 3, 0.2), false, std::fabs(0.5 * 0.2 - 0.1 * 3)},
         {"B1", M_B1, Two(0.5, 0.1, 3, 0.2), false, 1 + 0.25 - 0.04 - 0.04},
         {"MU1", M_MU1, Two(0.5, 0.1, 3, 0.2), false, (1 - 0.25) / (std::fabs(0.2 - (-0.2) * 0.5) + 0.3)},
@@ -207,6 +262,7 @@ TEST(MeasureKinds, ValuesWorkedByHand)
     AmpReference ref;
     TestMeasure g = OnAmp(ref, M_GOPT, 1, 2, 2, 2);
     g.IsdB = true;
+    g.ComplexMod = CM_linmag;
     g.Execute();
     EXPECT_NEAR(g.results[0].r, 20 * std::log10(0.75), 1e-9);
     EXPECT_EQ(g.results[0].i, 0);
@@ -259,6 +315,7 @@ TEST(MeasureKinds, XYChartsShowAPartAndSmithChartsTheComplexValue)
         {CM_re, false, false, -3},
         {CM_im, false, false, 4},
         {CM_im, true, false, 20 * std::log10(4.0)},
+        {CM_Ang, true, false, CAngle(s21)}, // an angle is never in dB
         {CM_Ang, true, true, s21},
     };
     for (const Case &c : cases) {
@@ -281,6 +338,47 @@ TEST(MeasureKinds, XYChartsShowAPartAndSmithChartsTheComplexValue)
             EXPECT_NEAR(CMag(m.results[0] - c.want), 0, 1e-12);
         }
     }
+}
+
+// The complex kinds of the other groups finish the same way: on an XY chart
+// the part the modifier picks, never silently the real part.
+TEST(MeasureKinds, ComplexKindsOnXYChartsShowThePartAsked)
+{
+    AmpReference ref;
+    for (TSubmeasure kind : {M_ZODD, M_ZEVEN, M_ZIN, M_GOPT}) {
+        SCOPED_TRACE(MeasureKindInfo(kind).code);
+        EXPECT_TRUE(MeasureKindInfo(kind).modifier);
+        TestMeasure complex = OnAmp(ref, kind, 1, 2, 2, 2);
+        complex.smith = true;
+        complex.Execute();
+        const Tcomplex z = complex.results[3];
+        ASSERT_GT(std::fabs(z.i), 1e-3) << "a value with an imaginary part";
+        struct Case {
+            TcomplexMod mod;
+            bool dB;
+            double want;
+        };
+        for (const Case &c : {Case{CM_linmag, false, CMag(z)}, Case{CM_linmag, true, 20 * std::log10(CMag(z))},
+                              Case{CM_Ang, false, CAngle(z)}, Case{CM_re, false, z.r}, Case{CM_im, false, z.i}}) {
+            TestMeasure m = OnAmp(ref, kind, 1, 2, 2, 2);
+            m.ComplexMod = c.mod;
+            m.IsdB = c.dB;
+            m.Execute();
+            EXPECT_NEAR(m.results[3].r, c.want, 1e-9) << "modifier " << c.mod << (c.dB ? " dB" : "");
+            EXPECT_EQ(m.results[3].i, 0);
+        }
+    }
+    // Which kinds take the dB box where.
+    EXPECT_TRUE(TakesDb(M_GU, false));
+    EXPECT_TRUE(TakesDb(M_NTMP, true));
+    EXPECT_TRUE(TakesDb(M_GCIR, true));
+    EXPECT_FALSE(TakesDb(M_ISTB, true));
+    EXPECT_FALSE(TakesDb(M_K, false));
+    EXPECT_FALSE(TakesDb(M_VSWR, false));
+    EXPECT_TRUE(TakesDb(M_ZODD, false));
+    EXPECT_FALSE(TakesDb(M_ZODD, true));
+    EXPECT_FALSE(TakesDb(M_S, false, CM_Ang));
+    EXPECT_FALSE(TakesDb(M_GOPT, true));
 }
 
 TEST(MeasureKinds, MixedModeElementsOfAFourPort)
@@ -314,10 +412,19 @@ TEST(MeasureKinds, CirclesHoldTheirDefiningProperty)
     AmpReference ref;
     const auto reflection = [](const Tcomplex &s11, const Tcomplex &s12s21, const Tcomplex &s22,
                                const Tcomplex &load) { return s11 + s12s21 * load / (1 - s22 * load); };
-    for (TSubmeasure kind : {M_ISTB, M_OSTB, M_NCIR}) {
-        SCOPED_TRACE(MeasureKindInfo(kind).code);
+    // The noise circle's figure as a factor, or in dB when the dB box is ticked.
+    struct Level {
+        TSubmeasure kind;
+        bool dB;
+        double value, factor;
+    };
+    for (const Level &c : {Level{M_ISTB, false, 0, 0}, Level{M_OSTB, false, 0, 0}, Level{M_NCIR, false, 1.6, 1.6},
+                           Level{M_NCIR, true, 1.5, std::pow(10, 0.15)}, Level{M_NCIR, true, 2.0, std::pow(10, 0.2)}}) {
+        const TSubmeasure kind = c.kind;
+        SCOPED_TRACE(MeasureKindInfo(kind).code + std::string(c.dB ? " in dB" : ""));
         TestMeasure m = OnAmp(ref, kind, 1, 2, 2, 2);
-        m.Value = 1.6; // noise factor of the noise circle
+        m.Value = c.value;
+        m.IsdB = c.dB;
         m.Execute();
         ASSERT_EQ(m.FuncVals.size(), 9u);
         for (int i = 0; i < 9; ++i) {
@@ -335,25 +442,29 @@ TEST(MeasureKinds, CirclesHoldTheirDefiningProperty)
                 else {
                     got = n.Fmin + 4 * n.Rn / 50 * CMagSqr(g - n.Gopt) /
                                        ((1 - CMagSqr(g)) * CMagSqr(Tcomplex{1, 0} + n.Gopt));
-                    want = 1.6;
+                    want = c.factor;
                 }
                 EXPECT_NEAR(got, want, 1e-9) << f;
             }
         }
     }
 
-    // Loads on the gain circle give the operating power gain asked for.
-    for (const StablePoint &p : ref.stable) {
-        TestMeasure m = OnFixed(M_GCIR, p.S, 1);
-        m.Value = 4;
-        m.Execute();
-        const TCmatrix &s = p.S;
-        for (int a = 0; a < 8; ++a) {
-            const Tcomplex load = m.results[0] + CPolar(m.FuncVals[0], a * 0.785);
-            const Tcomplex in = reflection(s(0, 0), s(0, 1) * s(1, 0), s(1, 1), load);
-            const double gain =
-                CMagSqr(s(1, 0)) * (1 - CMagSqr(load)) / ((1 - CMagSqr(in)) * CMagSqr(1 - s(1, 1) * load));
-            EXPECT_NEAR(gain, 4, 1e-9);
+    // Loads on the gain circle give the operating power gain asked for: a
+    // ratio, or in dB when the dB box is ticked (5 dB, not a ratio of 5).
+    for (const Level &c : {Level{M_GCIR, false, 4, 4}, Level{M_GCIR, true, 5, std::pow(10, 0.5)}}) {
+        for (const StablePoint &p : ref.stable) {
+            TestMeasure m = OnFixed(M_GCIR, p.S, 1);
+            m.Value = c.value;
+            m.IsdB = c.dB;
+            m.Execute();
+            const TCmatrix &s = p.S;
+            for (int a = 0; a < 8; ++a) {
+                const Tcomplex load = m.results[0] + CPolar(m.FuncVals[0], a * 0.785);
+                const Tcomplex in = reflection(s(0, 0), s(0, 1) * s(1, 0), s(1, 1), load);
+                const double gain =
+                    CMagSqr(s(1, 0)) * (1 - CMagSqr(load)) / ((1 - CMagSqr(in)) * CMagSqr(1 - s(1, 1) * load));
+                EXPECT_NEAR(gain, c.factor, 1e-9) << (c.dB ? "dB" : "ratio");
+            }
         }
     }
 }

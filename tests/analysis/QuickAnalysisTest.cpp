@@ -96,6 +96,7 @@ TEST(QuickAnalysis, AgreesWithTheMeasurementKinds)
         TestMeasure m(k.kind, 1, k.kind == M_VSWR ? 1 : 2);
         m.file = &ref.file;
         m.xsweep = LinSweep(1, 18, 1);
+        m.IsdB = MeasureKindInfo(k.kind).group == MG_Gain; // the charts' gains are in dB
         m.Execute();
         for (int i = 0; i < 18; ++i) {
             const TTwoPortRec s = TwoPortSubRec(ref.file.GetValue((i + 1) * 1e9), 0, 1);

@@ -6,6 +6,7 @@
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
 #include "platform/UserPrompt.h"
+#include "ui/ChartColors.h"
 #include "ui/FloatEdit.h"
 #include "ui/ModalDialog.h"
 
@@ -13,7 +14,9 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QImage>
 #include <QTableWidget>
+#include <QTest>
 
 namespace {
 
@@ -191,22 +194,82 @@ TEST(ChartSettings, ARightScaleShowsTheRightAxis)
 
 TEST(ChartSettings, ABadScaleKeepsTheDialogOpenAndChangesNothing)
 {
+    // Scale fields: 0 Left Max, 1 Left Min, 2 Right Max, 3 Right Min, 4 X Min, 5 X Max.
+    struct Case {
+        const char *name;
+        std::vector<std::pair<int, const char *>> fields;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"not a number", {{5, "1O0"}}, "'1O0' is not a valid floating point value"},
+        {"Left Max below Left Min", {{0, "-50"}, {1, "-40"}}, "Left Max (-50) must be above Left Min (-40)."},
+        {"Right Max equal to Right Min", {{2, "3"}, {3, "3"}}, "Right Max (3) must be above Right Min (3)."},
+        {"X Max below X Min", {{4, "2"}, {5, "1"}}, "X Max (1) must be above X Min (2)."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TChartFrame page(nullptr, "p", gtXY);
+        FillXY(page, {"a"});
+        const TChartLook before = Look(page);
+        TScriptedPrompt prompt;
+        TPromptScope scope(&prompt);
+        bool stillOpen = false;
+        RunSettings(page, TChartForm::tabScales, [&](TChartForm &f) {
+            f.TraceWidth->setValue(3);
+            for (const auto &[field, text] : c.fields)
+                f.Scale[field]->setText(QString::fromLatin1(text));
+            Press(f, "OK");
+            stillOpen = f.isVisible() && f.result() != QDialog::Accepted;
+        });
+        EXPECT_TRUE(stillOpen);
+        ASSERT_EQ(prompt.shown.size(), 1);
+        EXPECT_EQ(prompt.shown[0], c.message);
+        EXPECT_TRUE(Look(page) == before);
+    }
+    // Under a log Y the right scale is not the page's: its fields are not checked.
     TChartFrame page(nullptr, "p", gtXY);
     FillXY(page, {"a"});
-    const TChartLook before = Look(page);
-    TScriptedPrompt prompt;
-    TPromptScope scope(&prompt);
-    bool stillOpen = false;
     RunSettings(page, TChartForm::tabScales, [&](TChartForm &f) {
-        f.TraceWidth->setValue(3);
-        f.Scale[5]->setText("1O0");
+        f.LogY->setChecked(true);
+        f.Scale[0]->setText("100");
+        f.Scale[1]->setText("1");
+        f.Scale[2]->setText("1");
+        f.Scale[3]->setText("2");
         Press(f, "OK");
-        stillOpen = f.result() != QDialog::Accepted;
     });
-    EXPECT_TRUE(stillOpen);
-    ASSERT_EQ(prompt.shown.size(), 1);
-    EXPECT_EQ(prompt.shown[0], "'1O0' is not a valid floating point value");
-    EXPECT_TRUE(Look(page) == before);
+    EXPECT_TRUE(Look(page).LogY);
+}
+
+// A curve deleted by name (a measurement deleted from the project tree)
+// leaves the page as shown at once: the chart asks to be painted again.
+TEST(ChartFrame, ACurveDeletedByNameLeavesThePageAtOnce)
+{
+    TChartFrame page(nullptr, "p", gtXY);
+    FillXY(page, {"a", "b"});
+    page.resize(500, 400);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    struct TPaints : QObject {
+        int count = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            count += e->type() == QEvent::Paint;
+            return false;
+        }
+    } paints;
+    page.Control().installEventFilter(&paints);
+    // Whatever showing the page asked for is painted first.
+    do {
+        paints.count = 0;
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents();
+    } while (paints.count > 0);
+    page.Deletecurve("a");
+    EXPECT_EQ(page.Curvecount(), 1);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_GT(paints.count, 0);
 }
 
 TEST(ChartSettings, MovesStopAtTheEndsAndLogYLocksTheRightScale)

@@ -643,6 +643,61 @@ TEST(ChartStatistics, CurvesAcrossXYCurves)
     EXPECT_THROW(StatDistribution(*base, s), ERangeError);
 }
 
+// Statistics are of the data curves only: a Mean after Min-max, or a
+// standard deviation after a Mean, leaves the statistics curves already on
+// the page out. Driven through the page's Statistics menu.
+TEST(ChartStatistics, StatisticsCurvesAreNotTakenForData)
+{
+    TMainForm form;
+    const std::vector<std::vector<std::pair<double, double>>> data = {
+        {{0, -1}, {1, 2}, {2, 5}, {3, 4}, {4, 0}},
+        {{0, 3}, {1, -2}, {2, 1}, {3, 7}, {4, 2}},
+        {{0, 10}, {1, 6}, {2, -3}, {3, 0}, {4, 8}}};
+    TChartFrame *page = XYPage("spread", data);
+    TXYchart &xy = *page->XY();
+    QMenu menu;
+    FillStatisticsMenu(menu, page);
+    const auto run = [&menu](const char *caption) {
+        for (QAction *a : menu.actions())
+            if (a->text() == QLatin1String(caption)) {
+                a->trigger();
+                return;
+            }
+        ADD_FAILURE() << "no command " << caption;
+    };
+    run("Min-max");
+    run("Mean");
+    run("Standard deviation");
+    ASSERT_EQ(xy.CurveCount(), 3 + 2 + 1 + 2);
+    const auto curve = [&xy](const char *legend) {
+        const Tcurve *c = xy.Findcurve(legend);
+        EXPECT_NE(c, nullptr) << legend;
+        return c;
+    };
+    for (const char *legend : {"Min", "Max", "Mean", "Sigma+", "Sigma-"}) {
+        ASSERT_NE(curve(legend), nullptr);
+        EXPECT_TRUE(IsStatisticsCurve(*curve(legend))) << legend;
+        ASSERT_EQ(curve(legend)->Points.count(), 5) << legend;
+    }
+    EXPECT_FALSE(IsStatisticsCurve(*xy.Getcurve(0)));
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        std::vector<double> v;
+        for (const auto &c : data)
+            v.push_back(c[std::size_t(i)].second);
+        const double mean = (v[0] + v[1] + v[2]) / 3;
+        double ss = 0;
+        for (double y : v)
+            ss += (y - mean) * (y - mean);
+        const double sd = std::sqrt(ss / 3);
+        EXPECT_DOUBLE_EQ(curve("Min")->GetPoint(i).y, *std::min_element(v.begin(), v.end()));
+        EXPECT_DOUBLE_EQ(curve("Max")->GetPoint(i).y, *std::max_element(v.begin(), v.end()));
+        EXPECT_NEAR(curve("Mean")->GetPoint(i).y, mean, 1e-12);
+        EXPECT_NEAR(curve("Sigma+")->GetPoint(i).y, mean + sd, 1e-12);
+        EXPECT_NEAR(curve("Sigma-")->GetPoint(i).y, mean - sd, 1e-12);
+    }
+}
+
 TEST(QuickCharts, PagesNamedAfterTheSourceWithTheirQuantities)
 {
     TMainForm form;

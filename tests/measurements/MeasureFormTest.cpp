@@ -77,6 +77,8 @@ TEST(MeasureForm, NamesAreComposedFromSourceFlagsKindAndPorts)
     TFakeProject project;
     TChartFrame *xy = project.AddChart("Gain", gtXY);
     TtouchstoneFile *amp = project.AddTouchstone("amp", Fixture("analysis/amp.s2p"));
+    // The name says what is drawn on this XY page: "DB." and the modifier's
+    // word only where the kind takes them (the box ticked or not).
     struct TCase {
         bool dB;
         int modifier;
@@ -84,15 +86,23 @@ TEST(MeasureForm, NamesAreComposedFromSourceFlagsKindAndPorts)
         const char *code;
         int to, from;
         const char *text;
+        bool drawnInDb;
     };
     const TCase cases[] = {
-        {true, 0, MG_Port, "S", 2, 1, "amp.DB.S[2,1]"},
-        {false, 1, MG_Port, "S", 1, 1, "amp.ANG.S[1,1]"},
-        {false, 2, MG_Port, "Y", 1, 2, "amp.RE.Y[1,2]"},
-        {true, 3, MG_Port, "Z", 2, 2, "amp.DB.IM.Z[2,2]"},
-        {true, 0, MG_Lin, "VSWR", 2, 1, "amp.DB.VSWR[2]"},
-        {false, 0, MG_Lin, "ZIN", 1, 2, "amp.ZIN[1]"},
-        {false, 0, MG_Stab, "K", 2, 1, "amp.K[2,1]"},
+        {true, 0, MG_Port, "S", 2, 1, "amp.DB.S[2,1]", true},
+        {false, 1, MG_Port, "S", 1, 1, "amp.ANG.S[1,1]", false},
+        {true, 1, MG_Port, "S", 2, 1, "amp.ANG.S[2,1]", false},
+        {false, 2, MG_Port, "Y", 1, 2, "amp.RE.Y[1,2]", false},
+        {true, 3, MG_Port, "Z", 2, 2, "amp.DB.IM.Z[2,2]", true},
+        {true, 0, MG_Lin, "VSWR", 2, 1, "amp.VSWR[2]", false},
+        {false, 0, MG_Lin, "ZIN", 1, 2, "amp.ZIN[1]", false},
+        {false, 2, MG_Lin, "ZODD", 2, 1, "amp.RE.ZODD[2,1]", false},
+        {true, 3, MG_Lin, "ZEVEN", 2, 1, "amp.DB.IM.ZEVEN[2,1]", true},
+        {false, 1, MG_Noise, "GOPT", 2, 1, "amp.ANG.GOPT[2,1]", false},
+        {false, 2, MG_Stab, "K", 2, 1, "amp.K[2,1]", false},
+        {true, 2, MG_Stab, "K", 2, 1, "amp.K[2,1]", false},
+        {false, 2, MG_Gain, "GU", 2, 1, "amp.GU[2,1]", false},
+        {true, 2, MG_Gain, "GU", 2, 1, "amp.DB.GU[2,1]", true},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.text);
@@ -113,7 +123,9 @@ TEST(MeasureForm, NamesAreComposedFromSourceFlagsKindAndPorts)
         EXPECT_EQ(m.Group, c.group);
         EXPECT_EQ(m.Source, TMeasureSource(amp));
         EXPECT_EQ(m.Xsweep, project.projectSweep);
-        EXPECT_EQ(m.IsdB, c.dB);
+        EXPECT_EQ(m.IsdB, c.drawnInDb);
+        EXPECT_EQ(f.DbCheckBox->isEnabled(), TakesDb(m.Submeasure, false, TcomplexMod(c.modifier)));
+        EXPECT_EQ(f.Modifier->isEnabled(), MeasureKindInfo(m.Submeasure).modifier);
         EXPECT_EQ(int(m.ComplexMod), c.modifier);
         EXPECT_TRUE(m.enabled);
         EXPECT_FALSE(f.ApplyButton->isEnabled());

@@ -200,13 +200,33 @@ TEST_F(SimulationRun, AFailingMeasurementGoesToTheErrorsListAndTheOthersRun)
     EXPECT_FALSE(tdr->Done);
     EXPECT_TRUE(fine->Done);
 
-    // Without a source the kind says so in the same line.
+    // Without a source the kind says so in the same line. The TDR's fault,
+    // said already, is not said again at the run for the new measurement.
     Tmeasurement *orphan = project.AddMeasurement(xy, {}, M_K, 1, 2, "lost.K");
     orphan->Xsweep = xsweep;
     project.errors.clear();
     DoSimulate(false);
-    ASSERT_EQ(project.errors.size(), 2);
-    EXPECT_TRUE(project.errors[1].startsWith("Error in measurement - lost.K : ")) << project.errors[1].toStdString();
+    ASSERT_EQ(project.errors.size(), 1) << project.errors.join("\n").toStdString();
+    EXPECT_TRUE(project.errors[0].startsWith("Error in measurement - lost.K : ")) << project.errors[0].toStdString();
+    EXPECT_FALSE(tdr->Done) << "still tried at each run";
+    DoSimulate(false);
+    EXPECT_EQ(project.errors.size(), 1);
+
+    // Said again once its data set changes, and at a forced run.
+    project.errors.clear();
+    Checkdependency(static_cast<const Tdataset *>(amp));
+    EXPECT_EQ(project.errors, QStringList{"Error in measurement - amp.TDRD : TDR requires zero frequency"});
+    project.errors.clear();
+    DoSimulate(true);
+    EXPECT_EQ(project.errors.size(), 2) << "the TDR and the orphan";
+    // Another fault is said, and then the first one again.
+    project.errors.clear();
+    tdr->Xsweep = nullptr;
+    DoSimulate(false);
+    tdr->Xsweep = xsweep;
+    DoSimulate(false);
+    EXPECT_EQ(project.errors, (QStringList{"Error in measurement - amp.TDRD : Measurement has no X sweep",
+                                           "Error in measurement - amp.TDRD : TDR requires zero frequency"}));
 }
 
 TEST_F(SimulationRun, AParameterSweepGivesOneSegmentPerValueAndRestoresTheVariable)
@@ -261,11 +281,18 @@ TEST_F(SimulationRun, AMissingSweepSchematicIsReportedAndTriedAgain)
     m->Sweep = gains;
     DoSimulate(false);
     ASSERT_EQ(project.errors.size(), 1);
-    EXPECT_EQ(project.errors[0], "Measurement error:- Unable to find source nowhere");
+    EXPECT_EQ(project.errors[0], "Error in measurement - amp.DB.S[2,1] : Unable to find source nowhere");
     EXPECT_FALSE(m->Done);
     EXPECT_EQ(XYcurve(m->Text).PointCount(), 0);
+    // Tried again at the next run, and said once.
     DoSimulate(false);
-    EXPECT_EQ(project.errors.size(), 2);
+    EXPECT_EQ(project.errors.size(), 1);
+    project.schematics.push_back(std::make_unique<TFakeSchematic>());
+    project.schematics.back()->name = "nowhere";
+    DoSimulate(false);
+    EXPECT_EQ(project.errors.size(), 1) << project.errors.join("\n").toStdString();
+    EXPECT_TRUE(m->Done);
+    EXPECT_EQ(XYcurve(m->Text).SegmentCount(), 3);
 }
 
 TEST_F(SimulationRun, CheckdependencyFindsSweepsSourcesAndSubcircuits)

@@ -2,6 +2,7 @@
 // back by the program's Touchstone reader and, where it is installed, by
 // scikit-rf.
 #include "SchemPageHarness.h"
+#include "StubLine.h"
 
 #include "data/FilingOptions.h"
 #include "data/TouchstoneFile.h"
@@ -14,6 +15,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <map>
 
 namespace {
 
@@ -142,6 +145,47 @@ TEST_F(ResultsExport, OtherReferencesAndKindsReadBackToTheSameS)
     const QString fn = dir.filePath("amp-h.s2p");
     EXPECT_THROW(page->SaveToFile(fn), ETrellinError);
     EXPECT_FALSE(QFileInfo::exists(fn));
+}
+
+// Ports of 50 and 100 ohms: the file's numbers are referred to the
+// impedance its option line names, whatever the ports' own, as scikit-rf
+// computes them (tests/fixtures/schematic/make_stub_line.py).
+TEST_F(ResultsExport, PortsOfTheirOwnImpedanceAreReferredToTheOptionLine)
+{
+    auto page = Page("Match");
+    DrawStubLine(*page);
+    page->Doc().Solve(Sweep(0.5, 3, 0.5), false);
+    std::map<QString, std::vector<TCmatrix>> want = StubLineTables();
+    ASSERT_EQ(want["own"].size(), 6u);
+    const TSchematicDoc &doc = page->Doc();
+    for (std::size_t k = 0; k < 6; ++k)
+        EXPECT_LT(CMag(doc.SPsolver->Results[k](0, 0) - want["own"][k](0, 0)) +
+                      CMag(doc.SPsolver->Results[k](1, 0) - want["own"][k](1, 0)),
+                  1e-12)
+            << "the circuit solved, referred to its ports' own 50 and 100 ohms";
+
+    for (const auto &[z, table] : {std::pair{50.0, QStringLiteral("50")}, std::pair{75.0, QStringLiteral("75")}}) {
+        SCOPED_TRACE(z);
+        const TOptionsScope options(0, 2, 9, z);
+        const QString fn = dir.filePath(QString("match%1.s2p").arg(z));
+        page->SaveToFile(fn);
+        const QStringList lines = TextLines(fn);
+        ASSERT_EQ(lines.size(), 3 + 6);
+        EXPECT_EQ(lines[2], QString("# GHZ S RI R %1").arg(z));
+        for (std::size_t k = 0; k < 6; ++k) {
+            const QStringList v = lines[int(k) + 3].split(' ', Qt::SkipEmptyParts);
+            ASSERT_EQ(v.size(), 9);
+            for (int e = 0; e < 4; ++e) {
+                const Tcomplex got(v[1 + 2 * e].toDouble(), v[2 + 2 * e].toDouble());
+                EXPECT_NEAR(CMag(got - want[table][k](e % 2, e / 2)), 0, 2e-9) << lines[int(k) + 3].toStdString();
+            }
+        }
+    }
+    // At 1 GHz, at 50 ohms: S11 = -0.077 + 0.615j, not the -0.2 + 0.4j of the ports' own impedances.
+    const TOptionsScope options(0, 2, 6, 50);
+    const QString fn = dir.filePath("match.s2p");
+    page->SaveToFile(fn);
+    EXPECT_TRUE(TextLines(fn)[4].startsWith("1.000000 -0.076925 0.615379 ")) << TextLines(fn)[4].toStdString();
 }
 
 TEST_F(ResultsExport, FourPortsWriteARowALine)

@@ -219,7 +219,7 @@ TEST_F(SchemDialogs, ATemperatureAndFontsChangeOnlyWhenAsked)
     form.Load(*page);
     form.GlobalTemp->setChecked(true);
     form.Apply();
-    EXPECT_DOUBLE_EQ(page->Doc().Netlist()->Temperature, T0Noise);
+    EXPECT_DOUBLE_EQ(page->Doc().Netlist()->Temperature, DefaultTemperature);
 }
 
 TEST_F(SchemDialogs, ThreePortsOfferThreeNodeSymbols)

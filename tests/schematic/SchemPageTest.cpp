@@ -20,6 +20,7 @@
 #include "simulator/SPsolver.h"
 #include "simulator/Sweep.h"
 #include "simulator/PiecesFixture.h"
+#include "StubLine.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -442,14 +443,16 @@ TEST_F(SchemPage, CircuitsInPiecesDrawnSolveAsNgspice)
         page->Doc().Solve(Sweep(0.5, 2, 0.5), false);
         for (std::size_t f = 0; f < circuit.Freqs.size(); ++f) {
             SCOPED_TRACE(circuit.Freqs[f]);
-            const TCmatrix S = page->Doc().GetSPresults(circuit.Freqs[f]);
+            // Referred to each port's own impedance, as the reference is.
+            const TCmatrix S = page->Doc().SPsolver->Getvalue(circuit.Freqs[f]);
             const TCmatrix &want = circuit.S[f];
             ASSERT_EQ(S.GetRows(), want.GetRows());
             for (int r = 0; r < S.GetRows(); ++r)
                 for (int c = 0; c < S.GetCols(); ++c) {
                     EXPECT_LT(CMag(S(r, c) - want(r, c)), 1e-9) << "S" << r + 1 << c + 1;
-                    if (want(r, c).r == 0 && want(r, c).i == 0)
+                    if (want(r, c).r == 0 && want(r, c).i == 0) {
                         EXPECT_TRUE(S(r, c).r == 0 && S(r, c).i == 0) << "S" << r + 1 << c + 1;
+                    }
                 }
         }
     }
@@ -707,6 +710,54 @@ TEST_F(SchemPage, NegatedTwoPortsSolveThePageTheyNameFirst)
     ng->Circuit->Properties->find("NET")->ValueString = "B";
     a->Diagram1DataChanged();
     EXPECT_NO_THROW(a->Doc().Solve(Sweep(1, 3, 1), false)) << "the failed solve left the page able to solve";
+}
+
+// A page whose ports are not all at 50 ohms (P2 at 100) stands in another
+// page as the circuit it is: as a block, as a negated two-port, and to any
+// element that reads its results, which are referred to 50 ohms for them.
+// The reference is scikit-rf's (tests/fixtures/schematic/make_stub_line.py).
+TEST_F(SchemPage, APageWithPortsOfTheirOwnImpedanceStandsInAnotherAsTheCircuitItIs)
+{
+    auto match = Page("Match");
+    DrawStubLine(*match);
+    std::map<QString, std::vector<TCmatrix>> want = StubLineTables();
+    ASSERT_EQ(want["50"].size(), 6u);
+    const auto deviation = [](const TCmatrix &x, const TCmatrix &y) {
+        double d = 0;
+        for (int i = 0; i < 2; ++i)
+            for (int k = 0; k < 2; ++k)
+                d = std::max(d, CMag(x(i, k) - y(i, k)));
+        return d;
+    };
+    // P1 - e - P2, both at 50 ohms.
+    const auto betweenPorts = [](TSchemFrame &p, Tsymbol *e) {
+        Tsymbol *p1 = p.Addcomponent("PORT", 0, 0, 0);
+        Tsymbol *p2 = p.Addcomponent("PORT", 0, 60, 0);
+        Wire(p, Pin(p1, 0), Pin(e, 0));
+        Wire(p, Pin(e, 1), Pin(p2, 0));
+        return e;
+    };
+    auto outer = Page("Outer");
+    betweenPorts(*outer, Block(*outer, "Match", 2, 20, 0));
+    // Match's admittance cancelled.
+    auto negated = Page("Negated");
+    betweenPorts(*negated, negated->Addcomponent("NEG2", 0, 20, 0))->Circuit->Properties->find("NET")->ValueString =
+        "Match";
+
+    match->Doc().Solve(Sweep(0.5, 1.5, 0.5), false);
+    outer->Doc().Solve(Sweep(0.5, 1.5, 0.5), false);
+    negated->Doc().Solve(Sweep(0.5, 1.5, 0.5), false);
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        const double f = 0.5e9 * (k + 1);
+        EXPECT_LT(deviation(match->Doc().SPsolver->Results[std::size_t(k)], want["own"][std::size_t(k)]), 1e-12)
+            << "its own curves: referred to its ports' 50 and 100 ohms";
+        EXPECT_LT(deviation(match->Doc().GetSPresults(f), want["50"][std::size_t(k)]), 1e-12)
+            << "what an element of another page reads";
+        EXPECT_LT(deviation(outer->Doc().GetSPresults(f), want["50"][std::size_t(k)]), 1e-12) << "as a block";
+        const TCmatrix minusY = want["y"][std::size_t(k)] * Tcomplex(-1, 0);
+        EXPECT_LT(deviation(negated->Doc().GetSPresults(f), YtoS(minusY)), 1e-9) << "its admittance negated";
+    }
 }
 
 TEST_F(SchemPage, DropsPlaceBlocksOfTwelvePortsAtMost)
@@ -1154,8 +1205,8 @@ TEST_F(SchemPage, BlockReadsBackAsItWasWritten)
     B.GetLine();
     copy->Read(B);
     ASSERT_EQ(host.Errors.size(), 1);
-    EXPECT_TRUE(host.Errors[0].startsWith("Error reading schematic at line " + QString::number(k + 1) + " - "))
-        << host.Errors[0].toStdString();
+    EXPECT_EQ(host.Errors[0], "Line " + QString::number(k + 1) +
+                                  ": A wire ends at pin 0 of \"R9\", which the schematic does not have.");
     EXPECT_EQ(B.GetLine(), "SWEEP");
 }
 

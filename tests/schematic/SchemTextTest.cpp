@@ -256,7 +256,7 @@ TEST_F(SchemText, PageReadsBackByteForByteThroughTheProjectAndSchFiles)
     EXPECT_TRUE(host.Errors.isEmpty()) << host.Errors.join("\n").toStdString();
 }
 
-TEST_F(SchemText, BrokenSchFilesSayWhereAndKeepWhatWasRead)
+TEST_F(SchemText, BrokenSchFilesSayWhereAndAreRefusedWhole)
 {
     QTemporaryDir dir;
     const QString fn = dir.filePath("bad.sch");
@@ -266,21 +266,26 @@ TEST_F(SchemText, BrokenSchFilesSayWhereAndKeepWhatWasRead)
         page->LoadfromFile(fn);
         ADD_FAILURE() << "read";
     } catch (const ETrellinError &e) {
-        EXPECT_STREQ(e.what(), "Error reading file at line 3\n\"Schematic\" expected.");
+        EXPECT_STREQ(e.what(), "bad.sch, line 3: \"Schematic\" expected.");
     }
 
-    // A wire naming a symbol that is not there: the elements before it stay.
+    // A wire naming a symbol that is not there: the file is refused with the
+    // line named (a page read in part would stand for a file it does not hold).
     auto good = Everything();
     QStringList text;
     good->Write(text, "  ");
     const qsizetype k = text.indexOf(QRegularExpression("\\s*StartItem=.*"));
     text[k] = "      StartItem=R9,0";
     WriteText(fn, text);
-    page->LoadfromFile(fn);
-    ASSERT_EQ(host.Errors.size(), 1);
-    EXPECT_TRUE(host.Errors[0].startsWith("Error reading schematic at line " + QString::number(k + 1) + " - "))
-        << host.Errors[0].toStdString();
-    EXPECT_EQ(page->Doc().Netlist()->Count(), good->Doc().Netlist()->Count());
+    try {
+        page->LoadfromFile(fn);
+        ADD_FAILURE() << "read";
+    } catch (const ETrellinError &e) {
+        // The line is named once, in the words every reader's message takes.
+        EXPECT_EQ(QString::fromUtf8(e.what()), "bad.sch, line " + QString::number(k + 1) +
+                                                   ": A wire ends at pin 0 of \"R9\", which the schematic does not have.");
+    }
+    EXPECT_TRUE(host.Errors.isEmpty()) << "the caller says it";
 
     // Cut anywhere, or with counts and indexes far out: a message, never a crash.
     QStringList hostile = text;
@@ -293,9 +298,9 @@ TEST_F(SchemText, BrokenSchFilesSayWhereAndKeepWhatWasRead)
         TSchemFrame cutPage(nullptr, "Cut");
         try {
             cutPage.LoadfromFile(fn);
+            ADD_FAILURE() << "cut at line " << cut << " read";
         } catch (const ETrellinError &) {
-            continue;
         }
-        EXPECT_EQ(host.Errors.size(), 1) << "cut at line " << cut;
+        EXPECT_TRUE(host.Errors.isEmpty()) << "cut at line " << cut;
     }
 }

@@ -107,6 +107,28 @@ TEST(ShippedLibrary, PinsLieOnTheGridAtTheEndOfALead)
     }
 }
 
+// The four-port line symbols put their pins where the elements' waves go:
+// coupled lines run from pin 1 to pin 3 and from pin 2 to pin 4 (pins 1 and
+// 2 at one end); the coupler's through arm from pin 1 to pin 2.
+TEST(ShippedLibrary, FourPortLinesHaveTheirPinsAtTheEndsOfTheirLines)
+{
+    struct Case {
+        const char *name;
+        int sameLine, sameEnd; // the pin on pin 1's line, the pin at pin 1's end
+    };
+    for (const Case &c : {Case{"CLIN", 3, 2}, Case{"COUPLER", 2, 3}}) {
+        SCOPED_TRACE(c.name);
+        const TLibItem *L = Library().FindItem(c.name);
+        ASSERT_NE(L, nullptr);
+        ASSERT_EQ(L->NodeCount(), 4);
+        const auto at = [L](int pin) { return L->Nodes[std::size_t(pin - 1)]->GetPos(); };
+        EXPECT_EQ(at(1).y, at(c.sameLine).y) << "one line";
+        EXPECT_NE(at(1).x, at(c.sameLine).x);
+        EXPECT_EQ(at(1).x, at(c.sameEnd).x) << "one end";
+        EXPECT_EQ(at(4).y, at(5 - c.sameLine).y) << "the other line";
+    }
+}
+
 TEST(ShippedLibrary, SavingItGivesTheShippedText)
 {
     QTemporaryDir dir;

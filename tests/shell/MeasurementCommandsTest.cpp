@@ -21,6 +21,7 @@
 #include "shell/OpenFiles.h"
 #include "measurements/SimulationRun.h"
 #include "shell/MainForm.h"
+#include "analysis/OutputEquation.h"
 #include "ui/ModalDialog.h"
 #include "shell/ProjectFile.h"
 #include "shell/ProjectTree.h"
@@ -31,6 +32,7 @@
 #include <QPushButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QListWidget>
 #include <QMenu>
 #include <QSpinBox>
@@ -60,6 +62,18 @@ void ChooseS21(QDialog &d, const QString &sweep)
     f.ToNode->setValue(2);
     f.FromNode->setValue(1);
     f.OKbuttonClick();
+}
+
+// A "Gain" page in front with amp's S21 in dB added through the dialog,
+// over the project sweep.
+TChartFrame *GainPageWithS21(TMainForm &form)
+{
+    AddAmp(form);
+    TChartFrame *page = AddChart("Gain", gtXY);
+    page->SetActive();
+    TModalHookScope hook([](QDialog &d) { ChooseS21(d, "Project Frequencies"); });
+    EXPECT_NE(form.AddMeasureClick(page), nullptr);
+    return page;
 }
 
 } // namespace
@@ -362,16 +376,53 @@ TEST(MeasurementCommands, APageOpenedFromAFileMeasuresItsFileAfterOneImport)
     }
 }
 
+// An equation's letter follows its measurement: gone (its addition undone,
+// or deleted from the tree), the equation says so at once on the Errors list
+// and its curve empties; back (redone), it is drawn again.
+TEST(MeasurementCommands, AnEquationSaysAtOnceThatItsMeasurementWent)
+{
+    TMainForm form;
+    TChartFrame *page = GainPageWithS21(form);
+    Tmeasurement *s21 = form.Project().Measurements(page).value(0);
+    ASSERT_NE(s21, nullptr);
+    TopEquation *eq = form.Project().AddEquation("Twice");
+    eq->Line = "A*2";
+    eq->Vars.push_back({"A", NTfloat, s21, s21->Text});
+    TChartFrame *other = AddChart("Double", gtXY);
+    auto m = std::make_unique<Tmeasurement>(other, eq);
+    m->Group = MG_Equation;
+    m->Submeasure = M_EQ;
+    m->Text = "Twice";
+    m->Xsweep = form.Project().ProjectSweep();
+    form.Project().AddMeasurement(other, std::move(m));
+    DoSimulate(false);
+    ASSERT_TRUE(form.MessageLines(1).isEmpty()) << form.MessageLines(1).join("\n").toStdString();
+    const Tcurve &twice = *other->XY()->Findcurve("Twice");
+    ASSERT_GT(twice.Points.count(), 0);
+    EXPECT_NEAR(twice.GetPoint(0).y, 2 * page->XY()->Getcurve(0)->GetPoint(0).y, 1e-9);
+
+    const QString said = "Error in measurement - Twice : Equation Twice: the measurement amp.DB.S[2,1] of A does not exist";
+    page->SetActive();
+    form.Undo1Click();
+    EXPECT_EQ(form.MessageLines(1), QStringList{said});
+    EXPECT_EQ(twice.Points.count(), 0) << "no old values left standing";
+    form.Redo1Click();
+    EXPECT_EQ(form.MessageLines(1), QStringList{said}) << "nothing more to say";
+    ASSERT_GT(twice.Points.count(), 0) << "drawn again";
+    EXPECT_NEAR(twice.GetPoint(0).y, 2 * page->XY()->Getcurve(0)->GetPoint(0).y, 1e-9);
+
+    form.Project().DeleteMeasurement(form.Project().FindchartItem(page)->child(0));
+    EXPECT_EQ(form.MessageLines(1), (QStringList{said, said}));
+    EXPECT_EQ(twice.Points.count(), 0);
+    // R says it again, and nothing else.
+    DoSimulate(true);
+    EXPECT_EQ(form.MessageLines(1).size(), 3);
+}
+
 TEST(MeasurementCommands, OneUndoStepTakesTheMeasurementWithItsCurve)
 {
     TMainForm form;
-    AddAmp(form);
-    TChartFrame *page = AddChart("Gain", gtXY);
-    page->SetActive();
-    {
-        TModalHookScope hook([](QDialog &d) { ChooseS21(d, "Project Frequencies"); });
-        ASSERT_NE(form.AddMeasureClick(page), nullptr);
-    }
+    TChartFrame *page = GainPageWithS21(form);
     const auto state = [&] {
         return std::pair{int(form.Project().Measurements(page).size()), page->Curvecount()};
     };
@@ -409,6 +460,110 @@ TEST(MeasurementCommands, OneUndoStepTakesTheMeasurementWithItsCurve)
     while (page->CanUndo())
         form.Undo1Click();
     EXPECT_EQ(form.Project().Measurements(page).size(), 0);
+}
+
+// The left axis says what the page's first measurement draws: when that
+// measurement goes (deleted, or its addition undone) it says what the next
+// one draws, or nothing; a title the user typed stays.
+TEST(MeasurementCommands, TheLeftAxisTitleGoesWithTheMeasurementItNames)
+{
+    TMainForm form;
+    TChartFrame *page = GainPageWithS21(form);
+    const auto left = [page] {
+        return std::pair{page->Control().AxisTitle(TChartAxis::Left), page->Control().AxisUnits(TChartAxis::Left)};
+    };
+    Tmeasurement *s21 = form.Project().Measurements(page).value(0);
+    ASSERT_NE(s21, nullptr);
+    const TMeasurementAxis gain = MeasurementAxis(*s21);
+    ASSERT_FALSE(gain.Title.isEmpty());
+    EXPECT_EQ(left(), std::pair(gain.Title, gain.Units));
+
+    form.Undo1Click();
+    EXPECT_EQ(left(), std::pair(QString(), QString())) << "its addition undone";
+    form.Redo1Click();
+    EXPECT_EQ(left(), std::pair(gain.Title, gain.Units)) << "and redone";
+
+    {
+        TModalHookScope hook([](QDialog &d) {
+            auto &f = dynamic_cast<TMeasureForm &>(d);
+            f.GroupList->setCurrentRow(MG_Port);
+            f.SubList->setCurrentRow(0);
+            f.Sources->setCurrentIndex(f.Sources->findText("amp"));
+            f.SourcesChange();
+            f.Xsweeps->setCurrentIndex(f.Xsweeps->findText("Project Frequencies"));
+            f.DbCheckBox->setChecked(false);
+            f.ToNode->setValue(1);
+            f.FromNode->setValue(1);
+            f.OKbuttonClick();
+        });
+        ASSERT_NE(form.AddMeasureClick(page), nullptr);
+    }
+    Tmeasurement *s11 = form.Project().Measurements(page).value(1);
+    ASSERT_NE(s11, nullptr);
+    const TMeasurementAxis reflection = MeasurementAxis(*s11);
+    ASSERT_NE(reflection.Title, gain.Title);
+    EXPECT_EQ(left(), std::pair(gain.Title, gain.Units)) << "the first one's words";
+
+    QTreeWidgetItem *chartNode = form.Project().FindchartItem(page);
+    form.Project().DeleteMeasurement(chartNode->child(0));
+    EXPECT_EQ(left(), std::pair(reflection.Title, reflection.Units)) << "the one left";
+    page->Control().SetAxisTitle(TChartAxis::Left, "Match");
+    form.Project().DeleteMeasurement(chartNode->child(0));
+    EXPECT_EQ(left().first, "Match") << "the user's own";
+}
+
+// A project saved before measurements had names of their own holds two of
+// one name, the second's curve numbered by the page "(1)": read back, the
+// second takes the name a new one would and that curve, and each draws
+// into its own.
+TEST(MeasurementCommands, AnOldProjectsMeasurementsOfOneNameAreReadApart)
+{
+    QTemporaryDir dir;
+    TMainForm form;
+    TChartFrame *page = GainPageWithS21(form);
+    TSweep *x = form.Project().Addsweep("amp.Freq");
+    x->start = 1;
+    x->stop = 3;
+    x->step = 1;
+    {
+        TModalHookScope hook([](QDialog &d) { ChooseS21(d, "amp.Freq"); });
+        ASSERT_NE(form.AddMeasureClick(page), nullptr);
+    }
+    ASSERT_EQ(form.Project().Measurements(page).value(1)->Text, "amp.DB.S[2,1] (2)");
+    const int all = form.Project().Measurements(page).value(0)->results.GetLength();
+    ASSERT_NE(all, 3);
+
+    // The project as the older program wrote it.
+    const QString fn = dir.filePath("gain.cfg");
+    form.ProjectFile().SaveConfig(fn);
+    QFile file(fn);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(file.readAll());
+    file.close();
+    ASSERT_TRUE(text.contains("Text=\"amp.DB.S[2,1] (2)\""));
+    text.replace("\"amp.DB.S[2,1] (2)\"", "\"amp.DB.S[2,1](1)\"");
+    text.replace("Measurement=\"amp.DB.S[2,1](1)\"", "Measurement=\"amp.DB.S[2,1]\"");
+    text.replace("Text=\"amp.DB.S[2,1](1)\"", "Text=\"amp.DB.S[2,1]\"");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text.toUtf8());
+    file.close();
+
+    form.ProjectFile().ClearProject();
+    form.ProjectFile().LoadConfig(fn);
+    auto *again = qobject_cast<TChartFrame *>(form.Project().FindChart("Gain"));
+    ASSERT_NE(again, nullptr);
+    const QList<Tmeasurement *> back = form.Project().Measurements(again);
+    ASSERT_EQ(back.size(), 2);
+    EXPECT_EQ(back[0]->Text, "amp.DB.S[2,1]");
+    EXPECT_EQ(back[1]->Text, "amp.DB.S[2,1] (2)");
+    EXPECT_EQ(form.Project().FindchartItem(again)->child(1)->text(0), "amp.DB.S[2,1] (2)");
+    ASSERT_EQ(again->Curvecount(), 2) << "no third curve";
+    DoSimulate(true);
+    const Tcurve *first = again->XY()->Findcurve("amp.DB.S[2,1]");
+    const Tcurve *second = again->XY()->Findcurve("amp.DB.S[2,1] (2)");
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->Points.count(), all);
+    EXPECT_EQ(second->Points.count(), 3);
 }
 
 TEST(MeasurementCommands, ARestartKeepsEveryNoiseRowAndLeavesThePagesUnchanged)

@@ -88,6 +88,42 @@ TEST(SchematicFiles, SaveAsAndOpenReachTheSchematicFiles)
     const int before = int(project.Schematics().size());
     EXPECT_ANY_THROW(OpenDataFile(dir.filePath("bad.sch")));
     EXPECT_EQ(int(project.Schematics().size()), before);
+
+    // Nor does one the reader refuses part-way (cut before its "EndSchem"),
+    // opened with File > Open: said, no page; the mended file then opens.
+    QFile whole(dir.filePath("saved.sch"));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray text = whole.readAll();
+    const auto writeCut = [&](const QByteArray &bytes) {
+        QFile cut(dir.filePath("cut.sch"));
+        ASSERT_TRUE(cut.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        cut.write(bytes);
+    };
+    writeCut(text.left(text.indexOf("EndSchem")));
+    prompt.shown.clear();
+    prompt.fileNames = {dir.filePath("cut.sch")};
+    form.Action("File/Open")->trigger();
+    ASSERT_EQ(prompt.shown.size(), 1);
+    EXPECT_TRUE(prompt.shown[0].contains("could not be opened")) << prompt.shown[0].toStdString();
+    // The file's last line is named: the blanks that stood before "EndSchem".
+    const QByteArray cut = text.left(text.indexOf("EndSchem"));
+    const int lines = int(cut.count('\n')) + (cut.endsWith('\n') ? 0 : 1);
+    EXPECT_TRUE(prompt.shown[0].endsWith("\ncut.sch, line " + QString::number(lines) +
+                                         ": The schematic ends before its \"EndSchem\" line."))
+        << prompt.shown[0].toStdString();
+    // The Errors list names the file once too.
+    EXPECT_EQ(form.MessageLines(1).value(form.MessageLines(1).size() - 1),
+              "cut.sch, line " + QString::number(lines) + ": The schematic ends before its \"EndSchem\" line.");
+    EXPECT_EQ(int(project.Schematics().size()), before);
+    EXPECT_EQ(project.FindSchematic("cut"), nullptr);
+    writeCut(text);
+    prompt.shown.clear();
+    prompt.fileNames = {dir.filePath("cut.sch")};
+    form.Action("File/Open")->trigger();
+    EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join("\n").toStdString();
+    auto *mended = qobject_cast<TSchemFrame *>(project.FindSchematic("cut"));
+    ASSERT_NE(mended, nullptr);
+    EXPECT_EQ(mended->Doc().Netlist()->Count(), 3);
 }
 
 TEST(SchematicFiles, TheTreesPropertiesOpenTheSchematicSettings)

@@ -8,6 +8,10 @@
 #include "charts/XYchart.h"
 #include "measurements/SimulationRun.h"
 #include "data/FileParser.h"
+#include "data/FilingOptions.h"
+#include "measurements/MeasureForm.h"
+#include "platform/UserPrompt.h"
+#include "ui/ModalDialog.h"
 #include "instruments/ProjectInstruments.h"
 #include "instruments/drivers/VNA.h"
 #include "schematic/SchemFrame.h"
@@ -22,8 +26,13 @@
 #include "shell/ProjectTree.h"
 #include "simulator/ElementDefinitions.h"
 #include "simulator/NetList.h"
+#include "schematic/StubLine.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QListWidget>
 #include <QMdiSubWindow>
+#include <QSpinBox>
 #include <QMenu>
 #include <QSlider>
 #include <QTabBar>
@@ -36,6 +45,8 @@
 #include <QToolButton>
 
 #include <cmath>
+#include <functional>
+#include <map>
 #include <set>
 
 namespace {
@@ -70,6 +81,28 @@ void DrawLowpass(TSchemFrame &page)
 }
 
 double Butterworth21dB(double f) { return -10 * std::log10(1 + std::pow(f / 1e9, 10)); }
+
+// Pad: P1 - R1 = Rs - P2, with "Rs = 50" in its equations.
+TSchemFrame *DrawPad(TProjectTree &project)
+{
+    auto pin = [](schem::Tsymbol *s, int k) { return s->Nodes[std::size_t(k)].get(); };
+    auto *pad = qobject_cast<TSchemFrame *>(project.AddSchematic("Pad"));
+    if (!pad)
+        return nullptr;
+    schem::Tsymbol *p1 = pad->Addcomponent("PORT", 0, 0, 0);
+    schem::Tsymbol *r = pad->Addcomponent("RES", 0, 20, 0);
+    schem::Tsymbol *p2 = pad->Addcomponent("PORT", 0, 50, 0);
+    pad->Diagram().Newconnection(pin(p1, 0), pin(r, 0));
+    pad->Diagram().Newconnection(pin(r, 1), pin(p2, 0));
+    pad->Doc().SetEquationText({"Rs = 50"});
+    r->Circuit->Properties->find("R")->SetPropScaled("Rs");
+    pad->Doc().ResolveVariables();
+    return pad;
+}
+
+// The noise factor of a series R between 50 ohm ports at 27 degrees Celsius
+// against the 290 K reference.
+double PadNoiseFactor(double R) { return 1 + R / 50 * 300.15 / 290; }
 
 } // namespace
 
@@ -426,20 +459,9 @@ TEST(SchematicProject, TuningAPageMovesTheCurvesOfThePagesThatUseIt)
     TMainForm form;
     TProjectTree &project = form.Project();
     auto pin = [](schem::Tsymbol *s, int k) { return s->Nodes[std::size_t(k)].get(); };
-    // Pad: P1 - R1 = Rs - P2.
-    auto *pad = qobject_cast<TSchemFrame *>(project.AddSchematic("Pad"));
+    TSchemFrame *pad = DrawPad(project);
     ASSERT_NE(pad, nullptr);
     const QStringList eq = {"Rs = 50"};
-    {
-        schem::Tsymbol *p1 = pad->Addcomponent("PORT", 0, 0, 0);
-        schem::Tsymbol *r = pad->Addcomponent("RES", 0, 20, 0);
-        schem::Tsymbol *p2 = pad->Addcomponent("PORT", 0, 50, 0);
-        pad->Diagram().Newconnection(pin(p1, 0), pin(r, 0));
-        pad->Diagram().Newconnection(pin(r, 1), pin(p2, 0));
-        pad->Doc().SetEquationText(eq);
-        r->Circuit->Properties->find("R")->SetPropScaled("Rs");
-        pad->Doc().ResolveVariables();
-    }
     TCommonItem *equations = pad->Diagram().AddItem([&] {
         auto block = std::make_unique<TtextBlock>(&pad->Diagram());
         block->Name = QStringLiteral("Equations");
@@ -490,11 +512,11 @@ TEST(SchematicProject, TuningAPageMovesTheCurvesOfThePagesThatUseIt)
     const auto through = [chart](const char *curve) {
         return chart->XY()->Getcurve(chart->Findcurve(curve))->GetPoint(0).y;
     };
-    // A series R between 50 ohm ports: S21 = 1 / (1 + R / 100), and at the
-    // reference temperature a noise factor of 1 + R / 50.
+    // A series R between 50 ohm ports: S21 = 1 / (1 + R / 100), and at 27
+    // degrees Celsius a noise factor of 1 + (R / 50) 300.15 / 290.
     EXPECT_NEAR(through("Board.S[2,1]"), 1 / 1.5, 1e-12);
     EXPECT_NEAR(through("Rack.S[2,1]"), 1 / 1.5, 1e-12);
-    EXPECT_NEAR(through("Pad.DB.NF[2,1]"), 10 * std::log10(2.0), 1e-9);
+    EXPECT_NEAR(through("Pad.DB.NF[2,1]"), 10 * std::log10(PadNoiseFactor(50)), 1e-9);
 
     TTuneForm &tune = TuneForm();
     tune.Execute(*pad, equations);
@@ -504,9 +526,184 @@ TEST(SchematicProject, TuningAPageMovesTheCurvesOfThePagesThatUseIt)
     ASSERT_NE(rs, 50);
     EXPECT_NEAR(through("Board.S[2,1]"), 1 / (1 + rs / 100), 1e-12) << "the curve follows the slider";
     EXPECT_NEAR(through("Rack.S[2,1]"), 1 / (1 + rs / 100), 1e-12) << "through two blocks too";
-    EXPECT_NEAR(through("Pad.DB.NF[2,1]"), 10 * std::log10(1 + rs / 50), 1e-9);
+    EXPECT_NEAR(through("Pad.DB.NF[2,1]"), 10 * std::log10(PadNoiseFactor(rs)), 1e-9);
     tune.Forget(pad);
     EXPECT_TRUE(form.MessageLines(1).isEmpty()) << form.MessageLines(1).join("\n").toStdString();
+}
+
+// A second measurement of the same quantity, swept over a variable of the
+// page, has a name and a curve of its own; the page, solved for it, still
+// exports its nominal results; deleting the swept one leaves the first.
+TEST(SchematicProject, ASweptMeasurementHasACurveOfItsOwnAndThePageStillExports)
+{
+    ASSERT_EQ(LoadSymbolLibrary(TRELLIN_PROGRAM_DIR "/Circuit.vlb"), QString());
+    LoadElementDefinitions(TRELLIN_PROGRAM_DIR "/Properties.dat");
+    QTemporaryDir dir;
+    TMainForm form;
+    TProjectTree &project = form.Project();
+    TSchemFrame *pad = DrawPad(project);
+    ASSERT_NE(pad, nullptr);
+    TSweep *x = project.Addsweep("Pad.Freq");
+    x->start = 1;
+    x->stop = 2;
+    x->step = 1;
+    TSweep *values = project.Addsweep("Rs values");
+    values->sweeptype = st_parameter;
+    values->start = 20;
+    values->stop = 60;
+    values->step = 20;
+    values->Source = "Pad";
+    values->variable = "Rs";
+    TChartFrame *chart = AddChart("Through", gtXY);
+
+    // Add Measurement twice, S21 in dB of the pad: plain, then over the variable.
+    const auto add = [&](const QString &parameterSweep) {
+        const TModalHookScope hook([&](QDialog &d) {
+            auto &f = dynamic_cast<TMeasureForm &>(d);
+            f.GroupList->setCurrentRow(MG_Port);
+            f.SubList->setCurrentRow(0);
+            f.Sources->setCurrentIndex(f.Sources->findText("Pad"));
+            f.SourcesChange();
+            f.Xsweeps->setCurrentIndex(f.Xsweeps->findText("Pad.Freq"));
+            f.ParamSweeps->setCurrentIndex(std::max(0, f.ParamSweeps->findText(parameterSweep)));
+            f.DbCheckBox->setChecked(true);
+            f.ToNode->setValue(2);
+            f.FromNode->setValue(1);
+            f.OKbuttonClick();
+        });
+        return form.AddMeasureClick(chart);
+    };
+    Tmeasurement *plain = add(QString());
+    Tmeasurement *swept = add("Rs values");
+    ASSERT_TRUE(plain && swept);
+    ASSERT_TRUE(form.MessageLines(1).isEmpty()) << form.MessageLines(1).join("\n").toStdString();
+    EXPECT_EQ(plain->Text, "Pad.DB.S[2,1]");
+    EXPECT_EQ(swept->Text, "Pad.DB.S[2,1] (2)");
+    EXPECT_EQ(swept->Sweep, values);
+    ASSERT_EQ(chart->Curvecount(), 2);
+    const Tcurve *first = chart->XY()->Findcurve("Pad.DB.S[2,1]");
+    const Tcurve *second = chart->XY()->Findcurve("Pad.DB.S[2,1] (2)");
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->SegmentCount(), 0);
+    ASSERT_EQ(first->Points.count(), 2);
+    EXPECT_NEAR(first->GetPoint(0).y, 20 * std::log10(1 / 1.5), 1e-9) << "the nominal Rs = 50";
+    ASSERT_EQ(second->SegmentCount(), 3);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(second->GetSegPoint(k, 0).y, 20 * std::log10(1 / (1 + (20 + 20 * k) / 100.0)), 1e-9) << k;
+
+    // Save As > Touchstone results of the pad: its nominal results.
+    TScriptedPrompt prompt;
+    const TPromptScope scope(&prompt);
+    const TFilingOptions saved = FilingOptions();
+    FilingOptions().DataFormat = 0;
+    FilingOptions().Digits = 9;
+    FilingOptions().Impedance = 50;
+    FilingOptions().ParameterType = 0;
+    pad->SetActive();
+    prompt.fileNames = {dir.filePath("pad.s2p")};
+    form.Action("File/Save As")->trigger();
+    FilingOptions() = saved;
+    EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join("\n").toStdString();
+    QFile file(dir.filePath("pad.s2p"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 4);
+    EXPECT_NEAR(lines[3].split(' ', Qt::SkipEmptyParts).value(3).toDouble(), 1 / 1.5, 1e-8) << lines[3].toStdString();
+
+    // Deleting the swept measurement takes its own curve, not the first's.
+    QTreeWidgetItem *chartNode = project.FindchartItem(chart);
+    ASSERT_EQ(chartNode->childCount(), 2);
+    project.DeleteMeasurement(chartNode->child(1));
+    ASSERT_EQ(chart->Curvecount(), 1);
+    EXPECT_EQ(chart->Model().CurveAt(0)->Legend, "Pad.DB.S[2,1]");
+    EXPECT_EQ(chart->XY()->Getcurve(0)->Points.count(), 2);
+}
+
+// The kinds of voltages and currents of a page whose ports are not all at
+// 50 ohms are those of the circuit itself, as scikit-rf gives them
+// (tests/fixtures/schematic/make_stub_line.py); S stays referred to the
+// ports' own impedances. RN of a series R is R T / T0 whatever port 1's
+// impedance.
+TEST(SchematicProject, ImpedanceKindsOfAPageMeanTheCircuitWhateverItsPorts)
+{
+    ASSERT_EQ(LoadSymbolLibrary(TRELLIN_PROGRAM_DIR "/Circuit.vlb"), QString());
+    LoadElementDefinitions(TRELLIN_PROGRAM_DIR "/Properties.dat");
+    TMainForm form;
+    TProjectTree &project = form.Project();
+    auto *match = qobject_cast<TSchemFrame *>(project.AddSchematic("Match"));
+    ASSERT_NE(match, nullptr);
+    DrawStubLine(*match);
+    TSchemFrame *pad = DrawPad(project);
+    ASSERT_NE(pad, nullptr);
+    pad->Diagram().FindItem("P1")->Circuit->Properties->find("Z")->Value = 100;
+    TSweep *x = project.Addsweep("Freq");
+    x->start = 0.5;
+    x->stop = 1.5;
+    x->step = 0.5;
+    TChartFrame *smith = AddChart("Kinds", gtSmith);
+    TChartFrame *noise = AddChart("Noise", gtXY);
+
+    std::map<QString, std::vector<TCmatrix>> want = StubLineTables();
+    const auto at = [&want](const char *table, int row, int col) {
+        return [&want, table, row, col](int k) { return want[table][std::size_t(k)](row, col); };
+    };
+    const struct {
+        TSubmeasure kind;
+        int from, to;
+        std::function<Tcomplex(int)> expected;
+    } cases[] = {
+        {M_S, 1, 1, at("own", 0, 0)},
+        {M_S, 1, 2, at("own", 1, 0)},
+        {M_Z, 1, 1, at("z", 0, 0)},
+        {M_Z, 1, 2, at("z", 1, 0)},
+        {M_Z, 2, 2, at("z", 1, 1)},
+        {M_Y, 1, 2, at("y", 1, 0)},
+        {M_Y, 2, 2, at("y", 1, 1)},
+        {M_ABCDB, 1, 2, at("a", 0, 1)},
+        {M_ABCDC, 1, 2, at("a", 1, 0)},
+        {M_ZIN, 1, 1, at("zin", 0, 0)},
+        {M_ZIN, 2, 2, at("zin", 1, 1)},
+        {M_ZODD, 1, 2, [&want](int k) { return want["z"][std::size_t(k)](0, 0) - want["z"][std::size_t(k)](0, 1); }},
+        {M_ZEVEN, 1, 2, [&want](int k) { return want["z"][std::size_t(k)](0, 0) + want["z"][std::size_t(k)](0, 1); }},
+    };
+    const auto name = [](TSubmeasure kind, int from, int to) {
+        return QString("Match.%1[%2,%3]").arg(QLatin1String(MeasureKindInfo(kind).code)).arg(to).arg(from);
+    };
+    for (const auto &c : cases) {
+        auto m = std::make_unique<Tmeasurement>(smith, &match->Doc());
+        m->Submeasure = c.kind;
+        m->Group = MeasureKindInfo(c.kind).group;
+        m->From = c.from;
+        m->FTo = c.to;
+        m->Text = name(c.kind, c.from, c.to).toStdString();
+        m->Xsweep = x;
+        project.AddMeasurement(smith, std::move(m));
+    }
+    auto rn = std::make_unique<Tmeasurement>(noise, &pad->Doc());
+    rn->Submeasure = M_RN;
+    rn->Group = MeasureKindInfo(M_RN).group;
+    rn->FTo = 2;
+    rn->Text = "Pad.RN";
+    rn->Xsweep = x;
+    project.AddMeasurement(noise, std::move(rn));
+    DoSimulate(false);
+    ASSERT_TRUE(form.MessageLines(1).isEmpty()) << form.MessageLines(1).join("\n").toStdString();
+
+    for (const auto &c : cases) {
+        const QString curve = name(c.kind, c.from, c.to);
+        SCOPED_TRACE(curve.toStdString());
+        const TVectCurve *v = smith->Smith()->GetCurve(smith->Findcurve(curve));
+        ASSERT_TRUE(v);
+        ASSERT_EQ(v->points.size(), 3u);
+        for (int k = 0; k < 3; ++k) {
+            const Tcomplex e = c.expected(k);
+            EXPECT_LT(CMag(v->points[std::size_t(k)].Data - e), 1e-9 * std::max(1.0, CMag(e))) << k;
+        }
+    }
+    const Tcurve *r = noise->XY()->Findcurve("Pad.RN");
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->PointCount(), 3);
+    EXPECT_NEAR(r->GetPoint(0).y, 50 * 300.15 / 290, 1e-9) << "the resistor at 27 degrees Celsius against 290 K";
 }
 
 TEST(SchematicProject, AClosedPageHidesUntilTheTreeShowsItAgain)

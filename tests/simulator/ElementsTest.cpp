@@ -18,6 +18,8 @@
 #include "simulator/elements/Transformers.h"
 #include "simulator/CircuitBuilder.h"
 
+#include <QFile>
+
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -48,6 +50,15 @@ void ExpectNear(const Tcomplex &got, const Tcomplex &want, double tol = 1e-12)
     EXPECT_NEAR(got.i, want.i, tol);
 }
 
+// The noise of a passive part at T kelvin, in units of k T0 B.
+TCmatrix PassiveNoise(const Tcircuit &e, double T)
+{
+    return (MatEye(e.Size()) - e.MatrixS * MatAdjoint(e.MatrixS)) * Tcomplex(T / T0Noise, 0);
+}
+
+// 27 degrees Celsius against the 290 K reference.
+const double kWarm = DefaultTemperature / 290;
+
 } // namespace
 
 TEST(Lumped, ClosedForms)
@@ -57,9 +68,13 @@ TEST(Lumped, ClosedForms)
     Solve(*r50, 1e9, true);
     ExpectNear(r50->getS(1, 1), 1.0 / 3);
     ExpectNear(r50->getS(2, 1), 2.0 / 3);
-    ExpectNear(r50->getN(1, 1), 4.0 / 9);
-    ExpectNear(r50->getN(1, 2), -4.0 / 9);
-    EXPECT_LT(MaxDeviation(r50->MatrixN, MatEye(2) - r50->MatrixS * MatAdjoint(r50->MatrixS)), 1e-15);
+    ExpectNear(r50->getN(1, 1), kWarm * 4.0 / 9);
+    ExpectNear(r50->getN(1, 2), -kWarm * 4.0 / 9);
+    EXPECT_LT(MaxDeviation(r50->MatrixN, PassiveNoise(*r50, DefaultTemperature)), 1e-15);
+    // At the reference temperature, 16.85 degrees Celsius: 4/9 as I - S S^H.
+    auto *cool = Make<Tresistor>(net, {{"R", 50}, {"Temp", 290 - KelvinOffset}});
+    Solve(*cool, 1e9, true);
+    ExpectNear(cool->getN(1, 1), 4.0 / 9);
 
     auto *r0 = Make<Tresistor>(net, {{"R", 0}});
     Solve(*r0, 1e9, true);
@@ -96,8 +111,8 @@ TEST(Lumped, ClosedForms)
     // A chip resistor's noise is that of its whole S, parasitics included.
     auto *smr = Make<TChipResistor>(net, {{"R", 50}, {"C", 1e-13}, {"L", 1e-9}});
     Solve(*smr, 10e9, true);
-    EXPECT_LT(MaxDeviation(smr->MatrixN, MatEye(2) - smr->MatrixS * MatAdjoint(smr->MatrixS)), 1e-15);
-    EXPECT_GT(std::fabs(smr->getN(1, 1).r - 4.0 / 9), 1e-3);
+    EXPECT_LT(MaxDeviation(smr->MatrixN, PassiveNoise(*smr, DefaultTemperature)), 1e-15);
+    EXPECT_GT(std::fabs(smr->getN(1, 1).r - kWarm * 4.0 / 9), 1e-3);
 
     Tground gnd;
     EXPECT_EQ(gnd.getS(1, 1), Tcomplex(-1, 0));
@@ -192,37 +207,107 @@ TEST(Transformers, ClosedForms)
 
 TEST(Temperature, PassivePartsAtTheNetlistTemperature)
 {
+    // Noise in units of k T0 B, T0 = 290 K: a part at T gives T / T0 times I - S S^H.
     Tnet net; // 300.15 K, 27 degrees Celsius
     auto *att = Make<Tattenuator>(net, {{"L", 10}, {"Z", 50}});
     Solve(*att, 1e9, true);
     ExpectNear(att->getS(2, 1), 1 / std::sqrt(10.0));
     ExpectNear(att->getS(1, 1), 0);
-    ExpectNear(att->getN(1, 1), 0.9);
+    ExpectNear(att->getN(1, 1), kWarm * 0.9);
     ExpectNear(att->getN(1, 2), 0);
     auto *iso = Make<Tisolator>(net, {{"Z1", 50}, {"Z2", 50}});
     Solve(*iso, 1e9, true);
     ExpectNear(iso->getS(2, 1), 1);
     EXPECT_EQ(iso->getS(1, 2), Tcomplex(0, 0));
-    ExpectNear(iso->getN(1, 1), 1);
+    ExpectNear(iso->getN(1, 1), kWarm);
     ExpectNear(iso->getN(2, 2), 0);
     auto *r = Make<Tresistor>(net, {{"R", 50}});
     Solve(*r, 1e9, true);
-    ExpectNear(r->getN(1, 1), 4.0 / 9);
-    // A hotter netlist, and a part with a "Temp" of its own (degrees Celsius).
-    net.Temperature = 2 * 300.15;
+    ExpectNear(r->getN(1, 1), kWarm * 4.0 / 9);
+    // A netlist at the reference temperature, and a part with a "Temp" of its own (degrees Celsius).
+    net.Temperature = 290;
+    Solve(*iso, 1e9, true);
+    ExpectNear(iso->getN(1, 1), 1);
+    net.Temperature = 2 * 290;
     Solve(*iso, 1e9, true);
     ExpectNear(iso->getN(1, 1), 2);
     auto *own = Make<Tattenuator>(net, {{"L", 10}, {"Z", 50}, {"Temp", 27}});
     Solve(*own, 1e9, true);
-    ExpectNear(own->getN(1, 1), 0.9);
-    // Mismatched parts too: N = I - S S^H at the reference temperature.
-    net.Temperature = 300.15;
+    ExpectNear(own->getN(1, 1), kWarm * 0.9);
+    // Mismatched parts too: N = (T / T0) (I - S S^H).
+    net.Temperature = DefaultTemperature;
     auto *mis = Make<Tisolator>(net, {{"Z1", 75}, {"Z2", 30}});
     auto *matt = Make<Tattenuator>(net, {{"L", 4}, {"Z", 75}});
     for (Tcircuit *e : {static_cast<Tcircuit *>(mis), static_cast<Tcircuit *>(matt)}) {
         Solve(*e, 1e9, true);
-        EXPECT_LT(MaxDeviation(e->MatrixN, MatEye(2) - e->MatrixS * MatAdjoint(e->MatrixS)), 1e-15);
+        EXPECT_LT(MaxDeviation(e->MatrixN, PassiveNoise(*e, DefaultTemperature)), 1e-15);
     }
+}
+
+// Coupled lines (Ze 70, Zo 35, 90 degrees at 1 GHz) against the pair's
+// admittance matrix as a multiconductor line, turned into S by scikit-rf
+// (tests/fixtures/simulator/make_clin.py).
+TEST(CoupledLines, EvenAndOddModesMatchScikitRf)
+{
+    QFile ref(QStringLiteral(TRELLIN_FIXTURES "/simulator/clin.txt"));
+    ASSERT_TRUE(ref.open(QIODevice::ReadOnly | QIODevice::Text));
+    Tnet net;
+    auto *clin = Make<TClin>(net, {{"Ze", 70}, {"Zo", 35}, {"EL", 90}, {"F0", 1e9}});
+    int rows = 0;
+    for (const QString &line : QString::fromUtf8(ref.readAll()).split('\n', Qt::SkipEmptyParts)) {
+        if (line.startsWith('!'))
+            continue;
+        const QStringList v = line.split(' ', Qt::SkipEmptyParts);
+        ASSERT_EQ(v.size(), 1 + 32);
+        const double f = v[0].toDouble();
+        SCOPED_TRACE(f);
+        TCmatrix want(4);
+        for (int k = 0; k < 16; ++k)
+            want(k / 4, k % 4) = Tcomplex(v[1 + 2 * k].toDouble(), v[2 + 2 * k].toDouble());
+        Solve(*clin, f);
+        EXPECT_LT(MaxDeviation(clin->MatrixS, want), 1e-12);
+        ++rows;
+    }
+    EXPECT_EQ(rows, 10);
+    // At 1 GHz: through 0.9428 at -90 degrees, coupled 0.3333 at 0, a small
+    // mismatch and leak (Ze Zo is 2450, not 2500).
+    Solve(*clin, 1e9);
+    ExpectNear(clin->getS(3, 1), Tcomplex(0, -0.942772), 1e-6);
+    ExpectNear(clin->getS(2, 1), 0.333303, 1e-6);
+    ExpectNear(clin->getS(1, 1), -0.008979, 1e-6);
+    ExpectNear(clin->getS(4, 1), Tcomplex(0, -0.003174), 1e-6);
+}
+
+// Without coupling the pair is two plain lines; at a half wave each line is
+// a through of -1 that matches whatever its impedances.
+TEST(CoupledLines, UncoupledAndHalfWaveLines)
+{
+    Tnet net;
+    auto *pair = Make<TClin>(net, {{"Ze", 50}, {"Zo", 50}, {"EL", 90}, {"F0", 1e9}});
+    auto *line = Make<Ttline>(net, {{"Z", 50}, {"EL", 90}, {"F0", 1e9}, {"A", 0}});
+    auto *mismatched = Make<TClin>(net, {{"Ze", 90}, {"Zo", 30}, {"EL", 180}, {"F0", 1e9}});
+    const TCmatrix isolated(4);
+    for (double f = 0.25e9; f < 10e9; f += 0.25e9) {
+        SCOPED_TRACE(f);
+        Solve(*pair, f);
+        Solve(*line, f);
+        for (const auto &[a, b] : {std::pair{1, 3}, std::pair{2, 4}}) {
+            ExpectNear(pair->getS(b, a), line->getS(2, 1));
+            ExpectNear(pair->getS(a, b), line->getS(1, 2));
+            ExpectNear(pair->getS(a, a), 0);
+        }
+        for (const auto &[a, b] : {std::pair{1, 2}, std::pair{1, 4}, std::pair{2, 3}, std::pair{3, 4}})
+            ExpectNear(pair->getS(a, b), 0);
+    }
+    // 1 GHz: a quarter wave, -90 degrees; 2 GHz a half wave, -180 degrees.
+    Solve(*pair, 1e9);
+    ExpectNear(pair->getS(3, 1), Tcomplex(0, -1));
+    Solve(*pair, 2e9);
+    ExpectNear(pair->getS(3, 1), -1);
+    Solve(*mismatched, 1e9);
+    TCmatrix through(4);
+    through(0, 2) = through(2, 0) = through(1, 3) = through(3, 1) = -1;
+    EXPECT_LT(MaxDeviation(mismatched->MatrixS, through), 1e-12);
 }
 
 // Every lossless element is unitary and every reciprocal one symmetric, over a sweep.
@@ -274,7 +359,7 @@ TEST(Elements, LosslessAndReciprocalOverASweep)
             if (c.lossless) {
                 EXPECT_LT(MaxDeviation(S * MatAdjoint(S), MatEye(e->Size())), 1e-11) << f;
             } else {
-                EXPECT_LT(MaxDeviation(e->MatrixN, MatEye(e->Size()) - S * MatAdjoint(S)), 1e-12) << f;
+                EXPECT_LT(MaxDeviation(e->MatrixN, PassiveNoise(*e, net.Temperature)), 1e-12) << f;
             }
             if (c.reciprocal) {
                 EXPECT_LT(MaxDeviation(S, MatTransposed(S)), 1e-15) << f;
@@ -318,9 +403,9 @@ TEST(Elements, DistributedAndSystemPartsClosedForms)
          {{1, 1, 0}, {1, 4, 0}, {1, 2, Tcomplex(-r2, 0)}, {1, 3, Tcomplex(0, -r2)}}},
         {"3 dB hybrid", [](Tnet &n) { return Make<THybrid>(n, {{"F", 1e9}, {"CF", 2}, {"L", 1}, {"Z", 50}}); }, 1e9,
          {{1, 1, 0}, {1, 4, 0}, {1, 2, Tcomplex(0, -r2)}, {1, 3, Tcomplex(-r2, 0)}}},
-        {"coupled lines of k = 1/3",
+        {"matched quarter-wave coupled lines of k = 1/3",
          [](Tnet &n) { return Make<TClin>(n, {{"Zo", 50 / std::sqrt(2.0)}, {"Ze", 50 * std::sqrt(2.0)}, {"EL", 90}, {"F0", 1e9}}); },
-         1e9, {{1, 1, 0}, {1, 2, Tcomplex(0, -1.0 / 3)}, {1, 3, Tcomplex(-std::sqrt(8.0 / 9), 0)}, {1, 4, 0}}},
+         1e9, {{1, 1, 0}, {1, 2, 1.0 / 3}, {1, 3, Tcomplex(0, -std::sqrt(8.0 / 9))}, {1, 4, 0}, {2, 4, Tcomplex(0, -std::sqrt(8.0 / 9))}}},
         {"1 ns at 250 MHz", [](Tnet &n) { return Make<Ttimedelay>(n, {{"Delay", 1e-9}, {"Zref", 50}, {"Conj", 0}}); }, 250e6,
          {{1, 1, 0}, {2, 1, Tcomplex(0, -1)}, {1, 2, Tcomplex(0, -1)}}},
         {"1 ns at 250 MHz, reverse advancing",

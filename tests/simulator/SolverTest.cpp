@@ -616,7 +616,8 @@ TEST(Solver, CircuitsInPiecesMatchNgspice)
                 for (int c = 0; c < S.GetCols(); ++c)
                     if (want(r, c).r == 0 && want(r, c).i == 0)
                         EXPECT_TRUE(S(r, c).r == 0 && S(r, c).i == 0) << "S" << r + 1 << c + 1;
-            const TCmatrix bosma = MatEye(S.GetRows()) - S * MatAdjoint(S);
+            // Noise in units of k T0 B: T / T0 times I - S S^H.
+            const TCmatrix bosma = (MatEye(S.GetRows()) - S * MatAdjoint(S)) * Tcomplex(net.Temperature / T0Noise, 0);
             EXPECT_LT(MaxDeviation(solver.Nresults[k], bosma), 1e-11);
         }
     }
@@ -1037,8 +1038,8 @@ TEST(Solver, RandomLaddersMatchAnIndependentCascade)
     EXPECT_FALSE(std::isfinite(CMag(AbcdCascade(lowpass, 20e9)(1, 0)))) << "the ABCD cascade overflows there";
 }
 
-// Passive networks at one temperature meet N = I - S S^H at their ports,
-// with the ports at 50 ohm and at impedances of their own.
+// Passive networks at one temperature T meet N = (T / T0) (I - S S^H) at
+// their ports, with the ports at 50 ohm and at impedances of their own.
 TEST(Solver, PassiveNetworksMeetBosma)
 {
     std::mt19937 rng(300);
@@ -1053,7 +1054,7 @@ TEST(Solver, PassiveNetworksMeetBosma)
         ASSERT_TRUE(solver.HasNresults);
         for (std::size_t k = 0; k < freqs.size(); ++k) {
             const TCmatrix &S = solver.Results[k];
-            const TCmatrix bosma = MatEye(S.GetRows()) - S * MatAdjoint(S);
+            const TCmatrix bosma = (MatEye(S.GetRows()) - S * MatAdjoint(S)) * Tcomplex(net.Temperature / T0Noise, 0);
             EXPECT_LT(MaxDeviation(solver.Nresults[k], bosma), 1e-12) << freqs[k];
         }
     }
@@ -1061,9 +1062,10 @@ TEST(Solver, PassiveNetworksMeetBosma)
 
 TEST(Solver, AmplifierNoiseAndFriis)
 {
-    // A 3 dB pad before an amplifier of 20 dB and noise figure 2 (3 dB):
-    // F = F1 + (F2 - 1) / G1 = 2 + 1 / 0.5 = 4.
+    // A 3 dB pad at T0 = 290 K before an amplifier of 20 dB and noise
+    // factor 2 (3 dB): F = F1 + (F2 - 1) / G1 = 2 + 1 / 0.5 = 4.
     Tnet net;
+    net.Temperature = 290;
     PlacePort(net, 1, "a");
     Place<Tattenuator>(net, {"a", "b"}, {{"L", 2}, {"Z", 50}});
     auto *amp = Place<Tamplifier>(net, {"b", "c"}, {{"G", 20}, {"Z1", 50}, {"Z2", 50}, {"NF", 2}});
@@ -1072,6 +1074,10 @@ TEST(Solver, AmplifierNoiseAndFriis)
     const TCmatrix S = SolveAt(net, 1e9, true, &N);
     EXPECT_NEAR(S(1, 0).r, 10 / std::sqrt(2.0), 1e-12);
     EXPECT_NEAR(1 + N(1, 1).r / CMagSqr(S(1, 0)), 4, 1e-12);
+    // At 27 degrees Celsius the pad's noise factor is 1 + (L - 1) 300.15 / 290.
+    net.Temperature = DefaultTemperature;
+    const TCmatrix warm = SolveAt(net, 1e9, true, &N);
+    EXPECT_NEAR(1 + N(1, 1).r / CMagSqr(warm(1, 0)), 1 + 300.15 / 290 + 2, 1e-12);
 
     amp->CalcNoiseSP(1e9);
     EXPECT_NEAR(amp->getN(2, 2).r, 100, 1e-12) << "(NF - 1) times the power gain";
