@@ -4,6 +4,7 @@
 
 #include "chartpages/ChartPageKind.h"
 #include "numeric/Errors.h"
+#include "platform/FreedMemory.h"
 #include "shell/ChildForm.h"
 #include "shell/ProjectTree.h"
 #include "shell/ShellGlobals.h"
@@ -286,6 +287,8 @@ void TMainForm::DeletePage(int index)
         TPageFrame::ActiveFrame = nullptr;
     FPages->removeTab(index);
     delete sheet;
+    // What the page held goes back to the system, not only to the heap.
+    ReturnFreedMemory();
     ShowPageArea();
 }
 
