@@ -32,6 +32,9 @@
 #include <QAction>
 #include <QComboBox>
 #include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTreeWidget>
 #include <QMenu>
 #include <QApplication>
 #include <QDoubleSpinBox>
@@ -909,4 +912,76 @@ TEST(Printing, PageSetupShowsTheActivePageAndItsMarginsHoldForPrinting)
     ASSERT_FALSE(pdf.Pages[0].Words.empty());
     for (const TPdfWord &w : pdf.Pages[0].Words)
         EXPECT_TRUE(inside.contains(w.Box)) << w.Text.toStdString();
+}
+
+// Viewed as forms, the page a command acts on is the window in front: after
+// Window > Tile, Ctrl+W closes it and the window then in front becomes the
+// page the title and the project tree name; Ctrl+P prints that one; after
+// Cascade the window in front stays in front and is the one printed. Before,
+// the title, the tree and Print followed the tab order (amp) while the load
+// window was in front, and the next Ctrl+W closed another page.
+TEST(Printing, PageWindowsActOnTheWindowInFront)
+{
+    QTemporaryDir dir;
+    TMainForm form;
+    form.resize(1200, 900);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.Action(QStringLiteral("View/View as forms"))->trigger();
+    ASSERT_TRUE(form.ViewAsForms());
+    for (const char *file : {"load.s1p", "amp.s2p", "coupler.s4p"})
+        OpenDataFile(Example(file));
+    QMdiArea &area = *form.MdiArea();
+    ASSERT_EQ(area.subWindowList().size(), 3);
+    const auto tree = form.findChild<QTreeWidget *>();
+    ASSERT_NE(tree, nullptr);
+    // The window in front, and everything that names the page in front.
+    const auto front = [&]() -> QString {
+        QMdiSubWindow *w = area.activeSubWindow();
+        if (!w)
+            return {};
+        const QString name = w->windowTitle();
+        EXPECT_EQ(TPageFrame::ActiveFrame.data(), w->widget()) << name.toStdString();
+        EXPECT_TRUE(form.windowTitle().startsWith(name + QStringLiteral(" \u2014 "))) << form.windowTitle().toStdString();
+        EXPECT_TRUE(tree->currentItem() && tree->currentItem()->text(0) == name) << name.toStdString();
+        return name;
+    };
+    const auto printed = [&](const char *pdf) {
+        TPdfPrintDialog dialog{dir.filePath(QLatin1String(pdf)), QMarginsF(10, 10, 10, 10)};
+        QTest::keyClick(&form, Qt::Key_P, Qt::ControlModifier);
+        EXPECT_EQ(dialog.shown, 1);
+        const TPdfDocument doc = ReadPdf(dialog.file);
+        QStringList files;
+        for (const char *file : {"load.s1p", "amp.s2p", "coupler.s4p"})
+            if (!doc.Find(0, QLatin1String(file)).empty())
+                files << QString::fromLatin1(file).section(u'.', 0, 0);
+        return files;
+    };
+
+    form.Action(QStringLiteral("Window/Tile"))->trigger();
+    EXPECT_EQ(front(), "coupler");
+    QTest::keyClick(&form, Qt::Key_W, Qt::ControlModifier);
+    ASSERT_EQ(area.subWindowList().size(), 2);
+    const QString next = front();
+    ASSERT_FALSE(next.isEmpty());
+    EXPECT_EQ(printed("tile.pdf"), QStringList{next});
+    QTest::keyClick(&form, Qt::Key_W, Qt::ControlModifier);
+    ASSERT_EQ(area.subWindowList().size(), 1);
+    EXPECT_NE(area.subWindowList().first()->windowTitle(), next) << "the page in front was the one closed";
+    front();
+
+    // Cascade keeps the window the user brought forward in front.
+    OpenDataFile(Example("load.s1p"));
+    OpenDataFile(Example("coupler.s4p"));
+    ASSERT_EQ(area.subWindowList().size(), 3);
+    // The oldest window, behind the two opened since, brought forward.
+    QMdiSubWindow *amp = area.subWindowList().first();
+    area.setActiveSubWindow(amp);
+    const QString chosen = front();
+    form.Action(QStringLiteral("Window/Cascade"))->trigger();
+    EXPECT_EQ(front(), chosen);
+    EXPECT_EQ(area.subWindowList(QMdiArea::StackingOrder).last(), amp) << "in front of the others";
+    EXPECT_EQ(printed("cascade.pdf"), QStringList{chosen});
+    form.SetViewAsForms(false);
 }
