@@ -230,10 +230,10 @@ TEST(Printing, TheActivePageIsDrawnInsideTheMargins)
     EXPECT_LT(pdf.Find(0, QStringLiteral("Gain"))[0].Box.top(), 72 + 30);
 }
 
-// A chart wider than high on screen, printed on an upright sheet, keeps its
-// shape: it takes the width inside the margins and as much height as that
-// shape gives, at the top; it is not stretched down the sheet.
-TEST(Printing, AChartKeepsItsShapeOnTheSheet)
+// A chart wider than high on screen, printed on an upright sheet, fills the
+// sheet less the margins: its X title stands at the bottom margin, not a
+// third of the sheet above it.
+TEST(Printing, AChartFillsTheSheetLessTheMargins)
 {
     QTemporaryDir dir;
     TMainForm form;
@@ -251,15 +251,17 @@ TEST(Printing, AChartKeepsItsShapeOnTheSheet)
     ASSERT_TRUE(pdf.Error.isEmpty()) << pdf.Error.toStdString();
     ASSERT_EQ(pdf.Pages.size(), 1u);
     const double mm = 72 / 25.4;
-    const QRectF inside = QRectF(QPointF(), pdf.Pages[0].Size).adjusted(20 * mm, 20 * mm, -20 * mm, -20 * mm);
+    const QSizeF sheet = pdf.Pages[0].Size;
+    const QRectF inside = QRectF(QPointF(), sheet).adjusted(20 * mm, 20 * mm, -20 * mm, -20 * mm);
     QRectF words;
     for (const TPdfWord &w : pdf.Pages[0].Words) {
         EXPECT_TRUE(inside.contains(w.Box)) << w.Text.toStdString() << " at " << w.Box.top() << " pt";
         words |= w.Box;
     }
-    // 170 mm wide inside the margins, so 170 x 400 / 700 = 97 mm high.
     ASSERT_EQ(pdf.Find(0, QStringLiteral("Frequency")).size(), 1u);
-    EXPECT_LT(pdf.Find(0, QStringLiteral("Frequency"))[0].Box.bottom(), (20 + 97 + 2) * mm);
+    EXPECT_GT(pdf.Find(0, QStringLiteral("Frequency"))[0].Box.bottom(), inside.bottom() - 15 * mm)
+        << "the chart runs down to the bottom margin";
+    EXPECT_LT(pdf.Find(0, QStringLiteral("Gain"))[0].Box.top(), inside.top() + 15 * mm);
     EXPECT_GT(words.width(), 150 * mm) << "the chart takes the width";
 }
 
