@@ -33,6 +33,9 @@ public:
     void FiletypeChange();
     void BitBtn1Click();
     TFileSearch Search() const;
+    // The typed search folder names no folder there is (an empty one is the
+    // search's own question).
+    bool FolderMissing() const;
 
     QLineEdit *Directory = nullptr;
     QLineEdit *FilenameMask = nullptr;
