@@ -245,6 +245,8 @@ TEST(MainFileDialogs, OpenMergedSaysATypedFileTheChosenTypeDoesNotList)
         const QStringList filters = files->nameFilters();
         files->selectNameFilter(filters.last());
         ASSERT_TRUE(files->selectedNameFilter().startsWith("All files"));
+        // Both files listed now, as the user sees them before typing again.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) >= 2; }, 30000));
         typeNames(d);
     });
     form.Action("File/Open Merged")->trigger();
