@@ -42,6 +42,9 @@ struct TSlice {
     const TsplItem *item = nullptr;
     int stride = 1;
     int varPoints = 1;
+
+    // Whether load position i at point j of the chosen variable was measured.
+    bool Measured(std::size_t i, int j) const { return item->IsMeasured(j + stride * static_cast<int>(i)); }
 };
 
 bool SliceOf(const Tsplfile &f, const TLoadPullChoice &c, TSlice &s)
@@ -111,9 +114,18 @@ TLoadPullPoints LoadPullPoints(const Tdataset &d, const TLoadPullChoice &c)
             return p;
         const int stride = item.Getmult(v);
         const int offset = spl->Varcount > 1 ? std::max(c.VarPoint - 1, 0) : 0;
-        p.x = item.Getafx(c.GammaSet, stride, offset);
-        p.y = item.Getafy(c.GammaSet, stride, offset);
-        p.quantities.push_back(item.Getaff(c.Measure, stride, offset));
+        const parray x = item.Getafx(c.GammaSet, stride, offset);
+        const parray y = item.Getafy(c.GammaSet, stride, offset);
+        const parray f = item.Getaff(c.Measure, stride, offset);
+        // Only measured points: an unmeasured one holds zeros, a load at
+        // Gamma = -1 and a level that no measurement gave.
+        p.quantities.emplace_back();
+        for (std::size_t i = 0; i < x.size(); ++i)
+            if (item.IsMeasured(offset + stride * static_cast<int>(i))) {
+                p.x.push_back(x[i]);
+                p.y.push_back(y[i]);
+                p.quantities[0].push_back(f[i]);
+            }
     } else {
         throw ETrellinError("\"" + d.Name.toStdString() + "\" is no load-pull data set");
     }
@@ -208,12 +220,16 @@ bool Meas2Range(const Tdataset &d, const TLoadPullChoice &c, double &min, double
     if (!SliceOf(f, c, s))
         return false;
     bool any = false;
-    for (int j = 0; j < s.varPoints; ++j)
-        for (const double v : s.item->Getaff(c.Measure2, s.stride, j)) {
-            min = any ? std::min(min, v) : v;
-            max = any ? std::max(max, v) : v;
+    for (int j = 0; j < s.varPoints; ++j) {
+        const parray m2 = s.item->Getaff(c.Measure2, s.stride, j);
+        for (std::size_t i = 0; i < m2.size(); ++i) {
+            if (!s.Measured(i, j))
+                continue;
+            min = any ? std::min(min, m2[i]) : m2[i];
+            max = any ? std::max(max, m2[i]) : m2[i];
             any = true;
         }
+    }
     return any;
 }
 
@@ -223,22 +239,36 @@ TLoadPullPoints TargetPoints(const Tdataset &d, const TLoadPullChoice &c)
     TSlice s;
     if (!SliceOf(f, c, s))
         return {};
-    TLoadPullPoints p = LoadPullPoints(d, c);
-    std::vector<parray> m1, m2;
+    std::vector<parray> m1, m2, x, y;
     for (int j = 0; j < s.varPoints; ++j) {
         m1.push_back(s.item->Getaff(c.Measure, s.stride, j));
         m2.push_back(s.item->Getaff(c.Measure2, s.stride, j));
+        x.push_back(s.item->Getafx(c.GammaSet, s.stride, j));
+        y.push_back(s.item->Getafy(c.GammaSet, s.stride, j));
     }
-    parray values;
-    for (std::size_t i = 0; i < p.x.size(); ++i) {
+    // Each load position along its measured points of the chosen variable;
+    // a position measured at none of them is left out.
+    TLoadPullPoints p;
+    p.quantities.emplace_back();
+    const std::size_t positions = m1.empty() ? 0 : m1[0].size();
+    const double k = c.Z0 > 0 ? f.Z0 / c.Z0 : 1;
+    for (std::size_t i = 0; i < positions; ++i) {
         TXYdata a, b;
+        int first = -1;
         for (int j = 0; j < s.varPoints; ++j) {
+            if (!s.Measured(i, j))
+                continue;
+            if (first < 0)
+                first = j;
             a.Add(j, m1[static_cast<std::size_t>(j)][i]);
             b.Add(j, m2[static_cast<std::size_t>(j)][i]);
         }
-        values.push_back(a.Value(b.XValue(c.Target)));
+        if (first < 0)
+            continue;
+        p.x.push_back(x[static_cast<std::size_t>(first)][i] * k);
+        p.y.push_back(y[static_cast<std::size_t>(first)][i] * k);
+        p.quantities[0].push_back(a.Value(b.XValue(c.Target)));
     }
-    p.quantities = {values};
     return p;
 }
 
@@ -249,16 +279,29 @@ TPlotCurve MeasVsMeas(const Tdataset &d, const TLoadPullChoice &c)
     TPlotCurve curve;
     if (!SliceOf(f, c, s))
         return curve;
-    const parray x = s.item->Getafx(c.GammaSet, s.stride, 0);
-    const parray y = s.item->Getafy(c.GammaSet, s.stride, 0);
-    for (std::size_t k = 0; k < x.size(); ++k)
-        curve.Segments.push_back(
-            {QString::fromStdString(FloatToStr(Round3(x[k])) + "j" + FloatToStr(Round3(y[k]))), {}});
+    std::vector<parray> x, y;
     for (int i = 0; i < s.stride; ++i) {
-        const parray a = s.item->Getaff(c.Measure, s.stride, i);
-        const parray b = s.item->Getaff(c.Measure2, s.stride, i);
-        for (std::size_t k = 0; k < curve.Segments.size() && k < a.size() && k < b.size(); ++k)
-            curve.Segments[k].Points.push_back(Fpoint(a[k], b[k]));
+        x.push_back(s.item->Getafx(c.GammaSet, s.stride, i));
+        y.push_back(s.item->Getafy(c.GammaSet, s.stride, i));
+    }
+    const std::size_t positions = x.empty() ? 0 : x[0].size();
+    // A segment per load position measured anywhere, named after its
+    // impedance, with its measured points only.
+    for (std::size_t k = 0; k < positions; ++k) {
+        TPlotSegment segment;
+        for (int i = 0; i < s.stride; ++i) {
+            if (!s.Measured(k, i))
+                continue;
+            if (segment.Points.empty()) {
+                const double zr = x[static_cast<std::size_t>(i)][k], zi = y[static_cast<std::size_t>(i)][k];
+                segment.Name = QString::fromStdString(FloatToStr(Round3(zr)) + "j" + FloatToStr(Round3(zi)));
+            }
+            const parray a = s.item->Getaff(c.Measure, s.stride, i);
+            const parray b = s.item->Getaff(c.Measure2, s.stride, i);
+            segment.Points.push_back(Fpoint(a[k], b[k]));
+        }
+        if (!segment.Points.empty())
+            curve.Segments.push_back(std::move(segment));
     }
     return curve;
 }

@@ -2,12 +2,14 @@
 
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
+#include "data/CNumber.h"
 #include "data/FileKinds.h"
 #include "data/FileParser.h"
 #include "data/FilingOptions.h"
 #include "data/TextFile.h"
 #include "numeric/Complex.h"
 #include "numeric/Errors.h"
+#include "numeric/FreqUnits.h"
 #include "numeric/PairFormat.h"
 #include "numeric/Vorntypes.h"
 
@@ -207,6 +209,8 @@ struct TSmithContent {
     // What the option line sets in the filing options once the file is read.
     int FileUnits = 0;
     std::optional<double> Z0;
+    // The number format the option line names for this file's pairs.
+    std::optional<int> Format;
 };
 
 // The line the parser is on (0-based); the failure text names it.
@@ -304,11 +308,20 @@ TXYcontent ParseXYcsv(TCursor &t, const TFilingOptions &options)
             continue;
         }
         TFields f(line, delim);
-        const double x = Num(f.Next()) / q;
+        const double x = ScaleFrequency(Num(f.Next()), 1, q);
         for (TXYcurveRec &r : c.Curves)
             r.Points.push_back(Fpoint(x, Num(f.Next())));
     }
     return c;
+}
+
+// A PRN line as its fields are read: split at the delimiter, or at blanks in
+// a line that holds no delimiter (the columns of a printed table).
+std::pair<QString, QChar> PrnLine(const QString &line, QChar delim)
+{
+    if (line.contains(delim))
+        return {line, delim};
+    return {line.simplified(), QChar(u' ')};
 }
 
 // PRN layout: title lines in double quotes, then one curve of (x, y) rows.
@@ -317,6 +330,7 @@ TXYcontent ParsePrn(TCursor &t, QChar delim, double q)
     TXYcontent c;
     QString name = QStringLiteral("Trace1");
     bool named = false;
+    bool rows = false;
     for (; t.At < t.Count(); ++t.At) {
         const QString &line = t.Line();
         if (line.isEmpty())
@@ -325,7 +339,8 @@ TXYcontent ParsePrn(TCursor &t, QChar delim, double q)
             c.Comments << line;
             continue;
         }
-        TFields f(line, delim);
+        const auto [text, d] = PrnLine(line, delim);
+        TFields f(text, d);
         if (line.startsWith(u'"')) {
             const QString first = Unquote(f.Next());
             if (!named) {
@@ -337,8 +352,16 @@ TXYcontent ParsePrn(TCursor &t, QChar delim, double q)
             }
             continue;
         }
-        if (IsNumber(f.Next()))
+        if (IsNumber(f.Next())) {
+            rows = true;
             break;
+        }
+    }
+    // A table whose every line was passed over would open as an empty page.
+    if (!rows) {
+        t.At = std::max(t.Count() - 1, 0);
+        Fail("No line of the file is a row of numbers: a PRN file holds x and y on each line, separated by " +
+             QString(delim == u'\t' ? "tabs" : "commas") + " or blanks, after its title lines in double quotes");
     }
     c.Curves.push_back({name, {}});
     TXYcurveRec &r = c.Curves.front();
@@ -351,35 +374,47 @@ TXYcontent ParsePrn(TCursor &t, QChar delim, double q)
             c.Comments << line;
             continue;
         }
-        TFields f(line, delim);
-        const double x = Num(f.Next()) / q;
+        const auto [text, d] = PrnLine(line, delim);
+        TFields f(text, d);
+        const double x = ScaleFrequency(Num(f.Next()), 1, q);
         r.Points.push_back(Fpoint(x, Num(f.Next())));
     }
     return c;
 }
 
-// "# HZ S R, 50": the file's frequency unit and reference impedance. Its two
-// own errors reach the caller as they stand.
+// The option line of a Touchstone file, "# MHZ S MA R 50": the file's
+// frequency unit, its parameter (S only), the number format of its column
+// pairs and its reference impedance, every word optional and separated by
+// blanks or the delimiter ("# HZ S R, 50" as well).
 void ReadOptionLine(const QString &line, QChar delim, TSmithContent &c)
 {
-    QStringView rest = QStringView(line).mid(1).trimmed();
-    qsizetype blank = 0;
-    while (blank < rest.size() && !rest[blank].isSpace())
-        ++blank;
-    const qsizetype unit = TFilingOptions::CsvUnitWords().indexOf(rest.left(blank).toString().toUpper());
-    if (unit >= 0)
-        c.FileUnits = int(unit);
-    rest = rest.mid(blank).trimmed();
-    if (!rest.startsWith(u'S'))
-        throw ETrellinError("S-params only supported in CSV import");
-    TFields f(rest.mid(1), delim);
-    if (f.Next() != u"R")
-        throw ETrellinError("Error inimpedance specifier");
-    const double z0 = Num(f.Next());
-    if (std::isnan(z0))
-        Fail("The reference impedance is no number");
-    // As the options dialog takes it.
-    c.Z0 = std::clamp(z0, 1.0, 1e6);
+    QString rest = line.mid(1);
+    rest.replace(delim, u' ');
+    const QStringList words = rest.split(u' ', Qt::SkipEmptyParts);
+    static const QStringList formats{"MA", "DB", "RI"};
+    for (qsizetype k = 0; k < words.size(); ++k) {
+        const QString w = words[k].toUpper();
+        if (const qsizetype unit = TFilingOptions::CsvUnitWords().indexOf(w); unit >= 0) {
+            c.FileUnits = int(unit);
+        } else if (w == u"S") {
+        } else if (w == u"Y" || w == u"Z" || w == u"H" || w == u"G") {
+            Fail("S-params only supported in CSV import: the option line names " + w + "-parameters");
+        } else if (formats.contains(w)) {
+            c.Format = int(formats.indexOf(w));
+        } else if (w == u"R") {
+            double z0 = 0;
+            if (k + 1 == words.size() || !TryStrToFloatC(words[k + 1], z0) || !(z0 > 0))
+                Fail("Error in impedance specifier: \"R\" is followed by " +
+                     (k + 1 == words.size() ? QStringLiteral("nothing") : "\"" + words[k + 1] + "\"") +
+                     ", where the reference impedance in ohms belongs");
+            // As the options dialog takes it.
+            c.Z0 = std::clamp(z0, 1.0, 1e6);
+            ++k;
+        } else {
+            Fail("The option line holds \"" + words[k] +
+                 "\", which is no frequency unit, parameter, format or \"R\" and reference impedance");
+        }
+    }
 }
 
 // Complex curves from column pairs, after an optional "#" option line.
@@ -429,13 +464,14 @@ TSmithContent ParseSmith(TCursor &t, const TFilingOptions &options)
             continue;
         }
         TFields f(line, delim);
-        const double freq = Num(f.Next()) / q;
+        const double freq = ScaleFrequency(Num(f.Next()), 1, q);
+        const int format = c.Format.value_or(options.CSVformat);
         for (TSmithCurveRec &r : c.Curves) {
             const double a = Num(f.Next());
             const double b = Num(f.Next());
-            if (options.CSVformat < 0 || options.CSVformat > 2)
+            if (format < 0 || format > 2)
                 Fail("Invalid fileformat");
-            r.Points.push_back(MakeVectorPoint(freq, PairToRI(TPairFormat(options.CSVformat), a, b), 0));
+            r.Points.push_back(MakeVectorPoint(freq, PairToRI(TPairFormat(format), a, b), 0));
         }
     }
     return c;
@@ -548,19 +584,32 @@ void Apply(TSmithChart &ch, const TSmithContent &c, bool Merge, const QString &F
 int DecimalsOf(int Digits) { return std::clamp(Digits, 0, 17); }
 
 // Text with a point, right-aligned in six characters: the chart's decimals
-// when they hold the value exactly, otherwise the value to 15 significant
-// digits, so that reading the table back gives the values the chart holds.
+// when they hold the value exactly, otherwise the shortest text that reads
+// back to it, so that reading the table back gives the values the chart holds.
 QString Fixed(double x, int decimals)
 {
     char buf[400];
     const auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, decimals);
     double back = 0;
     const bool exact = res.ec == std::errc() && std::from_chars(buf, res.ptr, back).ec == std::errc() && back == x;
-    const QString s = exact ? QString::fromLatin1(buf, res.ptr - buf) : QString::fromStdString(FloatToStrDot(x));
+    const QString s = exact ? QString::fromLatin1(buf, res.ptr - buf) : FloatToStrC(x);
     return s.rightJustified(6);
 }
 
-QString Dot(double x) { return QString::fromStdString(FloatToStrDot(x)); }
+QString Dot(double x) { return FloatToStrC(x); }
+
+// "# GHZ S MA R 50": the option line of a Touchstone file for the table's
+// frequencies (in the chart's unit, when it is one a file names), its pairs
+// and the chart's reference impedance.
+QString TouchstoneOptionLine(const TSmithChart &chart, int format)
+{
+    QString line = QStringLiteral("#");
+    const QString unit = chart.XUnits.trimmed().toUpper();
+    if (TFilingOptions::CsvUnitWords().contains(unit))
+        line += " " + unit;
+    line += format == 0 ? QStringLiteral(" S MA R ") : format == 1 ? QStringLiteral(" S DB R ") : QStringLiteral(" S RI R ");
+    return line + FloatToStrC(chart.Impedance);
+}
 
 // Whether two curves have the same point count and frequencies.
 bool SameFrequencies(const TVectCurve &a, const TVectCurve &b)
@@ -767,6 +816,8 @@ void SaveCsvFile(const QString &FileName, TSmithChart &Chart, QString &Written, 
     QStringList F = CommentLines(Chart.Comments);
     if (!Chart.Title().isEmpty())
         F << "'" + Chart.Title();
+    if (FilingOptions().CSVFileStyle == 2)
+        F << TouchstoneOptionLine(Chart, format);
     QStringList names;
     for (const TVectCurve *c : curves)
         names << TextField(c->Legend + s1) + "," + TextField(c->Legend + s2);

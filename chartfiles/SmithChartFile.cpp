@@ -1,4 +1,5 @@
 #include "chartfiles/SmithChartFile.h"
+#include "data/CNumber.h"
 
 #include "charts/ChartText.h"
 #include "charts/SmithChart.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-QString Num(double x) { return QString::fromStdString(FloatToStrDot(x)); }
+QString Num(double x) { return FloatToStrC(x); }
 
 // Colours go to the files as signed numbers (system colours negative).
 QString Col(TColor c) { return QString::number(std::int32_t(c)); }

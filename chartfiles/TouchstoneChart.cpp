@@ -123,21 +123,30 @@ void ScaleUnits(TSmithChart &chart, TnoiseDataList &noise)
     const double div = to.Hertz / from->Hertz;
     const QString units = QLatin1String(to.Text);
     chart.XUnits = units;
+    // Each frequency is the decimal it was, its point moved; the curves
+    // share their frequencies, which are worked out once.
+    std::vector<std::pair<double, double>> known;
+    if (chart.CurveCount() > 0)
+        for (const Tvectorpoint &p : chart.GetCurve(0)->points)
+            known.push_back({p.Frequency, ScaleFrequency(p.Frequency, 1, div)});
+    const auto scaled = [&](double f, std::size_t i) {
+        return i < known.size() && known[i].first == f ? known[i].second : ScaleFrequency(f, 1, div);
+    };
     for (int k = 0; k < chart.CurveCount(); ++k) {
         TVectCurve *c = chart.GetCurve(k);
-        for (Tvectorpoint &p : c->points)
-            p.Frequency /= div;
+        for (std::size_t i = 0; i < c->points.size(); ++i)
+            c->points[i].Frequency = scaled(c->points[i].Frequency, i);
         for (TVsegment &s : c->FSegments)
             for (Tvectorpoint &p : s.Values)
-                p.Frequency /= div;
+                p.Frequency = ScaleFrequency(p.Frequency, 1, div);
         if (c->Hasdata())
             c->Units = units;
     }
     for (TnoiseData &d : noise)
-        d.Freq /= div;
+        d.Freq = ScaleFrequency(d.Freq, 1, div);
     const double xmin = chart.Xmin();
-    chart.SetXmax(xmax / div);
-    chart.SetXmin(xmin / div);
+    chart.SetXmax(ScaleFrequency(xmax, 1, div));
+    chart.SetXmin(ScaleFrequency(xmin, 1, div));
 }
 
 void FinishRead(TSmithChart &chart)
@@ -246,6 +255,10 @@ QString LoadTouchstoneChart(const QString &FileName, TSmithChart &chart, TnoiseD
         }
     }
     const TCmatrixList &matrices = referred.empty() ? d.values : referred;
+    // The frequencies in the chart's unit, each the decimal the file wrote.
+    std::vector<double> freqs(d.Frequencies.size());
+    for (std::size_t r = 0; r < freqs.size(); ++r)
+        freqs[r] = ScaleFrequency(d.Frequencies[r], 1, div);
     // The curves take their points on the pool's threads, a share of the
     // curves each; the first record with a value that is not finite fails.
     const int tasks = std::min(WorkThreads(), int(plan.size()));
@@ -268,7 +281,7 @@ QString LoadTouchstoneChart(const QString &FileName, TSmithChart &chart, TnoiseD
                         ;
                     break;
                 }
-                c.points.push_back({d.Frequencies[r] / div, v, 0});
+                c.points.push_back({freqs[r], v, 0});
             }
         }
     }, poll);
@@ -277,7 +290,7 @@ QString LoadTouchstoneChart(const QString &FileName, TSmithChart &chart, TnoiseD
     TnoiseDataList noise;
     TCurvePlan gopt;
     for (std::size_t r = 0; r < d.Nfreq.size(); ++r) {
-        const double f = d.Nfreq[r] / div;
+        const double f = ScaleFrequency(d.Nfreq[r], 1, div);
         // Gamma opt against the chart's reference, as the curve shows it.
         const Tcomplex g = ReferGamma(d.Sopt[static_cast<int>(r)], 50, Zt);
         if (!Finite(g))
@@ -502,7 +515,7 @@ void SaveTouchstoneChart(const QString &FileName, const TSmithChart &Chart, int 
     static const char *const kinds[4] = {"S ", "Y ", "Z ", "H "};
     static const char *const formats[3] = {"MA R ", "DB R ", "RI R "};
     line("# " + FreqUnits + " " + kinds[std::clamp(ParamType, 0, 3)] + formats[std::clamp(DataFormat, 0, 2)] +
-         QString::fromStdString(FloatToStrDot(Z0)));
+         FloatToStrC(Z0));
 
     // The frequencies: the first curve's own, or Points equal steps. A count
     // equal to the stored one keeps the stored frequencies, so unevenly
@@ -518,7 +531,11 @@ void SaveTouchstoneChart(const QString &FileName, const TSmithChart &Chart, int 
         for (int k = 0; k < Points; ++k)
             freqs.push_back(Points == 1 ? f0 : f0 + (f1 - f0) * k / (Points - 1));
     }
-    const double u = Chart.XUnits.isEmpty() ? 1 : Multiplier(Chart.XUnits) / Multiplier(FreqUnits);
+    // Frequencies are held in the chart's unit and written in FreqUnits with
+    // every digit they need: Digits is the values' precision, and two
+    // points never become one.
+    const double written = Multiplier(FreqUnits);
+    const double held = Chart.XUnits.isEmpty() ? written : Multiplier(Chart.XUnits);
     const Tcomplex zc = Cmplx(Chart.Impedance);
     const Tcomplex z0 = Cmplx(Z0);
     // About the length of a record, so the text grows without copies.
@@ -558,7 +575,7 @@ void SaveTouchstoneChart(const QString &FileName, const TSmithChart &Chart, int 
         default: w = Chart.Impedance == Z0 ? s : StoS(s, zc, z0); break;
         }
         const std::size_t lineStart = out.size();
-        number(f * u);
+        AppendScaledC(out, f, held, written);
         out += ' ';
         pad.assign(out.size() - lineStart, ' ');
         if (n == 1) {
@@ -603,7 +620,7 @@ void SaveTouchstoneChart(const QString &FileName, const TSmithChart &Chart, int 
         line(QStringLiteral("! Noise parameters"));
         for (const TnoiseData &d : *Noise) {
             const Tcomplex g = RItoMA(ReferGamma(d.Gopt, Chart.Impedance, Z0));
-            number(d.Freq * u);
+            AppendScaledC(out, d.Freq, held, written);
             for (double v : {10 * std::log10(d.Fmin), g.r, g.i, d.Rn / Z0}) {
                 out += ' ';
                 number(v);

@@ -1,4 +1,5 @@
 #include "chartfiles/XYchartFile.h"
+#include "data/CNumber.h"
 
 #include "chartfiles/XYchartFile4.h"
 #include "charts/ChartText.h"
@@ -21,7 +22,7 @@ namespace {
 // Points one curve of a file may bring, segments times points.
 constexpr qint64 MaxCurvePoints = qint64(1) << 24;
 
-QString Num(double x) { return QString::fromStdString(FloatToStrDot(x)); }
+QString Num(double x) { return FloatToStrC(x); }
 QString Bool(bool b) { return b ? QStringLiteral("-1") : QStringLiteral("0"); }
 QString Int(long long v) { return QString::number(v); }
 QString Col(TColor c) { return QString::number(static_cast<std::int32_t>(c)); }

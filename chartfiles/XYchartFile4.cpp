@@ -1,4 +1,5 @@
 #include "chartfiles/XYchartFile4.h"
+#include "data/CNumber.h"
 
 #include "charts/ChartPicture.h"
 #include "charts/ChartText.h"
@@ -663,7 +664,7 @@ std::optional<QStringList> OpenLines(const QString &Filename)
     return TFileParser::LinesFromBytes(ReadWholeDevice(f, MaxDataFileSize, Filename, QStringLiteral("an XY chart file")));
 }
 
-QString Num(double x) { return QString::fromStdString(FloatToStrDot(x)); }
+QString Num(double x) { return FloatToStrC(x); }
 
 // Table values keep their four decimals where those hold the value exactly,
 // and get the digits that do otherwise.

@@ -5,6 +5,7 @@
 #include "chartpages/ChartMenus.h"
 #include "chartpages/ChartPageKind.h"
 #include "chartpages/GatingFrame.h"
+#include "chartpages/NumTable.h"
 #include "chartfiles/SmithChartFile.h"
 #include "charts/ArbText.h"
 #include "charts/ChartPicture.h"
@@ -28,6 +29,7 @@
 #include <QMdiSubWindow>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -57,7 +59,10 @@ TChartFrame::TChartFrame(QWidget *Aowner, const QString &Aname, TgraphType Chart
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    NumGrid = new QTableWidget(this);
+    NumGrid = new QTableView(this);
+    NumGrid->setObjectName(QStringLiteral("NumGrid"));
+    NumTable = new TNumTable(NumGrid);
+    NumGrid->setModel(NumTable);
     NumGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     NumGrid->horizontalHeader()->setDefaultSectionSize(64);
     NumGrid->hide();

@@ -19,7 +19,9 @@
 #include <vector>
 
 class QScrollBar;
+class QTableView;
 class QTableWidget;
+class TNumTable;
 class TFileParser;
 class TFloatSpinEdit;
 class Tfft;
@@ -73,7 +75,9 @@ public:
     bool IsLoadPull = false;
     TnoiseDataList NoiseData;
     TtabbedHeader *GraphTabs = nullptr;
-    QTableWidget *NumGrid = nullptr;
+    // The table view: the view, and its cells as a model over the curves.
+    QTableView *NumGrid = nullptr;
+    TNumTable *NumTable = nullptr;
     // The noise parameters of the page's data under the table view, read only.
     QTableWidget *NoiseGrid = nullptr;
     // Runs when the page's data change (after the page has marked itself changed).
@@ -244,8 +248,9 @@ public:
     int Numformat() const { return FNumformat; }
     void SetNumformat(int value);
     // Writes the table back into the chart as one undo step; a cell that is
-    // no number raises and leaves the chart as it was.
-    void CopyGridToChart();
+    // no number raises and leaves the chart as it was. False when the user
+    // cancelled a long write-back (the table stays as it is).
+    bool CopyGridToChart();
     // The table popup's commands on data row r (1-based, row 0 is the captions).
     void InsertBefore(int r);
     void InsertAfter(int r);
@@ -278,9 +283,7 @@ private:
     bool FGainCircles = false;
     bool FNoiseCircles = false;
     int FNumformat = 0;
-    bool FGridShown = false;  // the table holds the chart's points
-    bool FGridEdited = false; // and the user changed it since (written back on leaving it)
-    std::vector<int> FGridCurves; // the curve of each pair of table columns
+    bool FGridShown = false; // the table shows the chart's points (written back on leaving it when edited)
     // The curve readout of either kind: the curve's name and colour.
     void InstallCurveReadout(bool quietWhileTimed, bool clearsPanel5);
     void CircleSlidersChanged();

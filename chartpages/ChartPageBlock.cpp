@@ -1,4 +1,5 @@
 #include "chartpages/ChartPageBlock.h"
+#include "data/CNumber.h"
 
 #include "chartfiles/XYchartFile.h"
 #include "charts/XYchart.h"
@@ -41,10 +42,10 @@ void WriteXYPageBlock(QStringList &F, const QString &Caption, const TPageWindow 
 {
     WriteChartBlockHeader(F, Caption, 1, window, Filename);
     if (tdr.On)
-        F.append("  TDR=" + QuoteString(tdr.Parent) + "," + QString::fromStdString(FloatToStrDot(tdr.Eeff)) + "," +
+        F.append("  TDR=" + QuoteString(tdr.Parent) + "," + FloatToStrC(tdr.Eeff) + "," +
                  QString::number(tdr.StopPerMille) + "," + QString::number(tdr.Range) + "," +
                  QString::number(tdr.RangeMax) + "," + QString::number(tdr.StartPerMille) + "," +
-                 QString::fromStdString(FloatToStrDot(tdr.Start)) + "," + QString::fromStdString(FloatToStrDot(tdr.Stop)));
+                 FloatToStrC(tdr.Start) + "," + FloatToStrC(tdr.Stop));
     WriteChartBody(F, chart, false);
 }
 

@@ -36,6 +36,9 @@ struct TEyeSource {
     int Ports = 0;
     std::vector<double> Frequencies;
     std::function<TCmatrix(double hz)> Matrix;
+    // The page in front shows this source (its schematic, its file, or a
+    // measurement of it).
+    bool InFront = false;
 };
 
 class TChartPageHost {

@@ -163,14 +163,25 @@ void TEyeDiagramForm::FormActivate()
     const QSignalBlocker block(Sources);
     FSources.clear();
     Sources->clear();
+    QString front;
     for (TEyeSource &s : ChartPageHost().EyeSources())
         if (s.Ports >= 2 && s.Matrix) {
             Sources->addItem(s.Name);
+            if (s.InFront && front.isEmpty())
+                front = s.Name;
             FSources.push_back(std::move(s));
         }
-    const int last = Sources->findText(FLastName);
+    // The source on screen, when the user has brought another one forward
+    // since the dialog last showed; else the one chosen last.
+    const bool newFront = !front.isEmpty() && front != FLastFront;
+    FLastFront = front;
+    const int last = Sources->findText(newFront ? front : FLastName);
     Sources->setCurrentIndex(last >= 0 ? last : (Sources->count() > 0 ? 0 : -1));
+    // The path keeps its ports where the source has them.
+    const int from = FromNode->value(), to = ToNode->value();
     SourcesChange();
+    FromNode->setValue(from);
+    ToNode->setValue(to);
 }
 
 const TEyeSource *TEyeDiagramForm::Chosen() const

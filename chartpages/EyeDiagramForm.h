@@ -54,5 +54,6 @@ private:
     const TEyeSource *Chosen() const;
     std::vector<TEyeSource> FSources;
     QString FLastName;
+    QString FLastFront; // the source on screen when the dialog last showed
     TChartFrame *FResult = nullptr;
 };

@@ -16,6 +16,7 @@
 #include "platform/FileMasks.h"
 #include "ui/ShellServices.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <exception>
@@ -217,6 +218,11 @@ void TSearchRun::File(const QString &path)
 
 TFileSearchResult RunFileSearch(const TFileSearch &search, const std::function<void(const QString &path)> &status)
 {
+    // A folder that is not there is said, not searched as if empty.
+    if (!search.Folder.trimmed().isEmpty() && !QFileInfo(search.Folder.trimmed()).isDir())
+        throw ETrellinError(("The search folder \"" + QDir::toNativeSeparators(search.Folder.trimmed()) +
+                             "\" does not exist: choose a folder that is there.")
+                                .toStdString());
     TFileSearchResult result;
     const TFolderWalk walk = TFolderWalk::Run(search.Folder, search.SubFolders);
     TSearchRun run(search, result);

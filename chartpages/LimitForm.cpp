@@ -72,7 +72,6 @@ TLimitForm::TLimitForm(QWidget *parent) : QDialog(parent)
 
     Range = new Trange(this);
     Range->setTitle("Range");
-    Range->setMinimumSize(185, 165);
     Range->SetStart(1);
     Range->SetStop(10);
     Range->SetStep(1);

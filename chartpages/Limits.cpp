@@ -1,10 +1,11 @@
 #include "chartpages/Limits.h"
+#include "data/CNumber.h"
 
 #include "data/FileParser.h"
 #include "data/SingleQuoted.h"
 
 namespace {
-QString Num(double x) { return QString::fromStdString(FloatToStrDot(x)); }
+QString Num(double x) { return FloatToStrC(x); }
 } // namespace
 
 TLimit::TLimit(const QString &nm, int Stype)

@@ -1,5 +1,6 @@
 #include "chartpages/SearchForm.h"
 
+#include "chartpages/ChartFrame.h"
 #include "chartpages/FileSearch.h"
 #include "numeric/Errors.h"
 #include "platform/UserPrompt.h"
@@ -11,6 +12,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -81,7 +83,13 @@ TSearchForm::TSearchForm(QWidget *parent) : QDialog(parent)
         if (!HasFolder())
             return;
         OKbuttonClick();
-        accept();
+        // A folder that is not there is said, and the dialog stays for another.
+        if (!FolderMissing()) {
+            accept();
+            return;
+        }
+        Directory->setFocus(Qt::OtherFocusReason);
+        Directory->selectAll();
     });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(buttons, &QDialogButtonBox::helpRequested, this,
@@ -163,8 +171,18 @@ TFileSearchResult TSearchForm::OKbuttonClick()
         UserPrompt().Show(TPromptKind::Error, QString::fromUtf8(e.what()));
         return result;
     }
+    // What was found is said whole: in the status bar's wide panel, and in
+    // the messages, where it stays.
+    const auto say = [](const QString &text) {
+        ShellServices().SetStatus(6, text);
+        ShellServices().AddLine(TMessageList::Messages, text);
+    };
     if (result.Page) {
-        ShellServices().SetStatus(0, QStringLiteral("Search: %1 curves").arg(result.Curves));
+        say(QStringLiteral("Search: %1 %2 from %3 %4 drawn on page \"%5\"")
+                .arg(result.Curves)
+                .arg(result.Curves == 1 ? QStringLiteral("curve") : QStringLiteral("curves"))
+                .arg(result.Files)
+                .arg(result.Files == 1 ? QStringLiteral("file") : QStringLiteral("files"), result.Page->Caption));
         return result;
     }
     // Nothing found is said where it stays: which of the masks let nothing through.
@@ -179,9 +197,14 @@ TFileSearchResult TSearchForm::OKbuttonClick()
         why = QStringLiteral("Search: no curves found in %1 files").arg(result.Files);
     else
         why = QStringLiteral("Search: no curve in %1 files matches \"%2\"").arg(result.Files).arg(s.CurveMask.trimmed());
-    ShellServices().SetStatus(0, why);
-    ShellServices().AddLine(TMessageList::Messages, why);
+    say(why);
     return result;
+}
+
+bool TSearchForm::FolderMissing() const
+{
+    const QString folder = Directory->text().trimmed();
+    return !folder.isEmpty() && !QFileInfo(folder).isDir();
 }
 
 TFileSearchResult TSearchForm::Start()

@@ -36,6 +36,9 @@ public:
     // word in the dialog's status bar, when none was chosen.
     bool HasFolder();
     TFileSearch Search() const;
+    // The typed search folder names no folder there is (an empty one is the
+    // search's own question).
+    bool FolderMissing() const;
 
     QLineEdit *Directory = nullptr;
     QLineEdit *FilenameMask = nullptr;

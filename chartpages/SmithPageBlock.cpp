@@ -1,4 +1,5 @@
 #include "chartpages/SmithPageBlock.h"
+#include "data/CNumber.h"
 
 #include "charts/SmithChart.h"
 #include "chartfiles/ChartFileText.h"
@@ -7,7 +8,7 @@
 
 namespace {
 
-QString Num(double x) { return QString::fromStdString(FloatToStrDot(x)); }
+QString Num(double x) { return FloatToStrC(x); }
 QString Bool(bool b) { return b ? QStringLiteral("-1") : QStringLiteral("0"); }
 QString Pair(double a, double b) { return Num(a) + "," + Num(b); }
 QString Col(TColor c) { return QString::number(static_cast<std::int32_t>(c)); }
@@ -44,11 +45,11 @@ void AppendPointLines(QStringList &F, const char *indent, const TvectorpointArra
     std::string line;
     for (const Tvectorpoint &p : points) {
         line = indent;
-        AppendFloatDot(line, p.Frequency);
+        AppendFloatC(line, p.Frequency);
         line += ',';
-        AppendFloatDot(line, p.Data.r);
+        AppendFloatC(line, p.Data.r);
         line += ',';
-        AppendFloatDot(line, p.Data.i);
+        AppendFloatC(line, p.Data.i);
         F.append(QString::fromLatin1(line.data(), qsizetype(line.size())));
     }
 }

@@ -1,5 +1,6 @@
 #include "data/CNumber.h"
 
+#include "numeric/FreqUnits.h"
 #include "numeric/QuickDecimal.h"
 
 #include <charconv>
@@ -137,11 +138,112 @@ bool TryStrToIntC(QStringView s, int &value)
     return true;
 }
 
+namespace {
+
+// The text of `digits` (significant, no trailing zero) times 10^exponent
+// without an exponent: the point moved, zeros filled in.
+void AppendPlain(std::string &out, bool minus, std::string_view digits, int exponent)
+{
+    if (minus)
+        out += '-';
+    const int n = static_cast<int>(digits.size());
+    if (exponent < 0) {
+        out += "0.";
+        out.append(std::size_t(-exponent - 1), '0');
+        out += digits;
+    } else if (n <= exponent + 1) {
+        out += digits;
+        out.append(std::size_t(exponent + 1 - n), '0');
+    } else {
+        out += digits.substr(0, std::size_t(exponent + 1));
+        out += '.';
+        out += digits.substr(std::size_t(exponent + 1));
+    }
+}
+
+// A number of a scientific text ("-2.180e+08"), laid out as the files write
+// it: without an exponent from 1e-5 up to 1e16 ("218000000", "0.0001"),
+// which reads as plainly as it was typed, else with one ("1.5e-07").
+void AppendLaidOut(std::string &out, std::string_view scientific)
+{
+    const std::size_t e = scientific.find('e');
+    int exponent = 0;
+    std::from_chars(scientific.data() + e + 1 + (scientific[e + 1] == '+' ? 1 : 0),
+                    scientific.data() + scientific.size(), exponent);
+    const bool minus = scientific.front() == '-';
+    char digits[32];
+    std::size_t n = 0;
+    for (char c : scientific.substr(minus ? 1 : 0, e - (minus ? 1 : 0)))
+        if (c != '.' && n < sizeof digits)
+            digits[n++] = c;
+    while (n > 1 && digits[n - 1] == '0')
+        --n;
+    if (exponent >= -5 && exponent <= 15) {
+        AppendPlain(out, minus, std::string_view(digits, n), exponent);
+        return;
+    }
+    AppendPlain(out, minus, std::string_view(digits, n), 0);
+    char tail[8];
+    out += 'e';
+    out += exponent < 0 ? '-' : '+';
+    const int a = exponent < 0 ? -exponent : exponent;
+    if (a < 10)
+        out += '0';
+    out.append(tail, std::to_chars(tail, tail + sizeof tail, a).ptr);
+}
+
+} // namespace
+
 QString FloatToStrC(double x)
 {
+    std::string out;
+    AppendFloatC(out, x);
+    return QString::fromLatin1(out.data(), qsizetype(out.size()));
+}
+
+void AppendFloatC(std::string &out, double x)
+{
     char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, x);
-    return QString::fromLatin1(buf, r.ptr - buf);
+    if (x == 0) {
+        out += '0';
+        return;
+    }
+    if (!std::isfinite(x)) {
+        out += std::isnan(x) ? "NAN" : x > 0 ? "INF" : "-INF"; // as the program's files always wrote them
+        return;
+    }
+    // The shortest digits that read back to x, as a scientific text.
+    const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific);
+    AppendLaidOut(out, std::string_view(buf, std::size_t(r.ptr - buf)));
+}
+
+void AppendScaledC(std::string &out, double x, double held, double written)
+{
+    if (x == 0 || !std::isfinite(x) || !(held > 0) || !(written > 0)) {
+        AppendFloatC(out, x);
+        return;
+    }
+    // Read back as the readers read a frequency: text, then its unit.
+    const auto readBack = [&](double t) { return ScaleFrequency(t, written, held); };
+    const double v = ScaleFrequency(x, held, written);
+    char buf[64];
+    for (int precision = 0; precision < 17; ++precision) {
+        // d.ddde±x with precision + 1 significant digits.
+        const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, precision);
+        double t = 0;
+        if (std::from_chars(buf, r.ptr, t).ec != std::errc() || readBack(t) != x)
+            continue;
+        AppendLaidOut(out, std::string_view(buf, std::size_t(r.ptr - buf)));
+        return;
+    }
+    AppendFloatC(out, v);
+}
+
+QString ScaledToStrC(double x, double held, double written)
+{
+    std::string out;
+    AppendScaledC(out, x, held, written);
+    return QString::fromLatin1(out.data(), qsizetype(out.size()));
 }
 
 void AppendFixed(std::string &out, double x, int decimals)

@@ -20,6 +20,19 @@ bool TryStrToIntC(QStringView s, int &value);
 
 // Shortest text that reads back to exactly the same double, point as separator.
 QString FloatToStrC(double x);
+void AppendFloatC(std::string &out, double x);
+
+// The text of x, a frequency held in multiples of `held` hertz (1 for one
+// held in hertz), written in multiples of `written`: the shortest decimal t
+// that, read and brought to the held unit as every reader brings a
+// frequency (ScaleFrequency, numeric/FreqUnits.h), is x again, laid out
+// without an exponent where it is short. A frequency so keeps
+// its digits through a change of unit (218 MHz in GHz is 0.218, never the
+// 0.21800000000000003 of a product by 1e-9) and two frequencies stay two,
+// whatever the unit. Where no text reads back (a unit too far from the
+// value's), the shortest text of the nearest value.
+QString ScaledToStrC(double x, double held, double written);
+void AppendScaledC(std::string &out, double x, double held, double written);
 
 // Appends x with `decimals` decimals (0 or more) and a point, exactly as
 // QString::number(x, 'f', decimals) writes it (halves away from zero, zero

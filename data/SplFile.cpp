@@ -227,6 +227,7 @@ void ReadFrequencyBlock(Tdataset &d, TsplItem &item, const TUserParams &user, QS
     item.Aff.assign(static_cast<std::size_t>(item.ColCount), parray(static_cast<std::size_t>(item.Ptot)));
     std::vector<bool> read(static_cast<std::size_t>(item.Ptot));
     double reference = 0;
+    bool referenced = false;
     for (int i = 0; i < item.Ptot; ++i) {
         l = d.Getline();
         const QString head = InvalidData(l.isEmpty() ? static_cast<int>(d.text.Count()) : d.ln);
@@ -251,14 +252,21 @@ void ReadFrequencyBlock(Tdataset &d, TsplItem &item, const TUserParams &user, QS
                 item.Aff[static_cast<std::size_t>(k)][static_cast<std::size_t>(i)] = RowFloat(d, head);
         }
         if (gain >= 0) {
+            // Compression is referred to the first measured point of its
+            // sweep: an unmeasured first point holds no gain to refer to.
             const double g = item.Aff[static_cast<std::size_t>(gain)][static_cast<std::size_t>(i)];
             if (i % last == 0)
+                referenced = false;
+            if (flag == 1 && !referenced) {
                 reference = g;
+                referenced = true;
+            }
             if (flag == 1)
                 item.Aff[static_cast<std::size_t>(comp)][static_cast<std::size_t>(i)] = g - reference;
         }
     }
     DropFixedGammas(item, read);
+    item.Measured = std::move(read);
 }
 
 void ReadSweepPlan(Tdataset &d, Tsplfile::TContent &c)

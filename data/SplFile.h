@@ -31,6 +31,16 @@ struct TsplItem {
     QStringList MeasNames;
     QStringList Units;
     QStringList GammaNames;
+    // Per point: whether the file measured it. A sweep plan's row flagged 0
+    // was not: its values are zeros that stand for nothing, and no plot,
+    // contour or range may take them for a measurement.
+    std::vector<bool> Measured;
+
+    bool IsMeasured(int point) const
+    {
+        return point >= 0 && point < Ptot &&
+               (Measured.empty() || Measured[static_cast<std::size_t>(point)]);
+    }
 
     // The stride of variable Vnum: 1 past the last variable, else the
     // product of Vpoints[k] for k from max(Vnum, 1) to the last.

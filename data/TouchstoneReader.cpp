@@ -400,7 +400,7 @@ void AskIgnoreRecord(int lineNo)
 
 void AddNoise(const TRecord &r, double factor, double R, TtouchstoneFile::TParsed &p)
 {
-    p.Nfreq.push_back(r.Freq * factor);
+    p.Nfreq.push_back(ScaleFrequency(r.Freq, factor, 1));
     p.Fmin.push_back(std::pow(10.0, r.Values[0] / 10));
     p.Sopt.Additem(GammaTo50(CPolar(r.Values[1], r.Values[2] * kDegToRad), R));
     p.Rn.push_back(r.Values[3] * R);
@@ -538,7 +538,8 @@ void ReadV1(TTokens &t, int n, TtouchstoneFile::TParsed &p)
                 continue;
             throw EReadCancelled();
         }
-        const double f = r.Freq * p.Factor;
+        // In hertz as the decimal the file writes: 0.218 GHz is 218000000 Hz.
+        const double f = ScaleFrequency(r.Freq, p.Factor, 1);
         noise = noise || (mayHaveNoise && f >= 0 && f < prev);
         ReadRecordValues(t, r, noise ? 4 : pairs, false);
         if (r.Bad || r.Freq < 0) {
@@ -779,7 +780,7 @@ void ReadV2(TTokens &t, TtouchstoneFile::TParsed &p)
                 }
                 if (n == 2 && mf == TMatrixFormat::Full && p.TwoPortOrder == 0)
                     std::swap(mat(0, 1), mat(1, 0));
-                p.Frequencies.push_back(r.Freq * p.Factor);
+                p.Frequencies.push_back(ScaleFrequency(r.Freq, p.Factor, 1));
                 p.values.push_back(Converted(param, r.Line, [&] { return V2ToS(std::move(mat), param, p.PortRef, mixed); }));
             }
             // Closing part: noise data when announced, then [End]. Many

@@ -42,7 +42,6 @@ QString DateLine()
            " Time: " + loc.toString(QTime::currentTime(), QLocale::LongFormat);
 }
 
-QString GeneralText(double x) { return QString::fromStdString(FloatToStrDot(x)); }
 
 // Γ referred to 50 ohms, referred to the reference z instead.
 Tcomplex GammaFrom50(const Tcomplex &g, double z)
@@ -119,7 +118,7 @@ QString MAText(const Tcomplex &z)
 QString NoiseText(double f, double div, double fmin, const Tcomplex &sopt, double rn, double z)
 {
     const Tcomplex g = RItoMA(GammaFrom50(sopt, z));
-    return FloatToStrC(f / div) + " " + FloatToStrC(10 * std::log10(fmin)) + " " + FloatToStrC(g.r) + " " +
+    return ScaledToStrC(f, 1, div) + " " + FloatToStrC(10 * std::log10(fmin)) + " " + FloatToStrC(g.r) + " " +
            FloatToStrC(g.i) + " " + FloatToStrC(rn / z);
 }
 
@@ -138,11 +137,11 @@ QStringList TtouchstoneFile::Version1Lines()
     const TUnit unit = UnitFor(Frequencies.empty() ? 0 : Frequencies.back());
     QStringList out;
     out.append(DateLine());
-    out.append("# " + unit.word + " S MA R " + GeneralText(impedance));
+    out.append("# " + unit.word + " S MA R " + FloatToStrC(impedance));
     const bool mixed = HasMixedMode(PortRef);
     for (std::size_t k = 0; k < values.size(); ++k) {
         const TCmatrix m = (impedance == 50 || mixed) ? values[k] : StoS(values[k], Cmplx(50), Cmplx(impedance));
-        AppendV1Record(out, FloatToStrC(Frequencies[k] / unit.div), m, MAText);
+        AppendV1Record(out, ScaledToStrC(Frequencies[k], 1, unit.div), m, MAText);
     }
     // The noise block, referred to the option line's reference as the values are.
     for (std::size_t k = 0; k < Nfreq.size(); ++k)
@@ -159,7 +158,7 @@ QStringList TtouchstoneFile::Version2Lines()
     out.append(QString(Comment) + ProgramLine);
     out.append(DateLine());
     out.append(QStringLiteral("[Version] 2.0"));
-    out.append("# " + unit.word + " S MA R " + GeneralText(impedance));
+    out.append("# " + unit.word + " S MA R " + FloatToStrC(impedance));
     out.append("[Number of Ports] " + QString::number(n));
     if (n == 2)
         out.append(QStringLiteral("[Two-Port Data Order] 12_21"));
@@ -197,7 +196,7 @@ QStringList TtouchstoneFile::Version2Lines()
         for (int i = 0; i < n; ++i)
             for (int j = 0; j < n; ++j)
                 el.push_back(MAText(m(i, j)));
-        AppendRecord(out, FloatToStrC(Frequencies[k] / unit.div), el, n, n <= 2 ? n * n : 4, n > 2);
+        AppendRecord(out, ScaledToStrC(Frequencies[k], 1, unit.div), el, n, n <= 2 ? n * n : 4, n > 2);
     }
     if (!Nfreq.empty()) {
         out.append(QStringLiteral("[Noise Data]"));
@@ -240,20 +239,21 @@ struct TFormatText {
         const bool known = f.FreqUnit >= 0 && f.FreqUnit <= 4;
         const TFreqUnit &u = table[known ? table.size() - 1 - static_cast<std::size_t>(f.FreqUnit) : 0];
         unit = QLatin1String(u.Word);
-        scale = 1 / u.Hertz;
+        unitHertz = u.Hertz;
     }
     QString Num(double x) const
     {
         return format.Digits < 0 ? FloatToStrC(x) : QString::number(x, 'f', format.Digits);
     }
-    QString Freq(double hz) const { return Num(hz * scale); }
+    // Frequencies keep every digit they need, whatever Digits asks of the values.
+    QString Freq(double hz) const { return ScaledToStrC(hz, 1, unitHertz); }
     // The comment lines and the option line.
     QStringList Heading() const
     {
         return {QString("!") + ProgramLine, DateLine(),
                 "# " + unit + " " + (format.ParamKind == 1 ? "Y " : format.ParamKind == 2 ? "Z " : "S ") +
                     (format.DataFormat == 1 ? "DB R " : format.DataFormat == 2 ? "RI R " : "MA R ") +
-                    GeneralText(format.RefZ)};
+                    FloatToStrC(format.RefZ)};
     }
     // An S-matrix at 50 ohms as the format writes it: referred to RefZ, and
     // as version 1 Y and Z data normalised to it.
@@ -274,7 +274,7 @@ struct TFormatText {
 
     const TTouchstoneTextFormat &format;
     QString unit;
-    double scale = 1;
+    double unitHertz = 1;
 };
 
 } // namespace

@@ -171,8 +171,7 @@ void TXYdata::WriteTo(QStringList &F, const QString &Header, const QString &Inde
         return;
     F.append(Indent + Header + QLatin1Char('=') + QString::number(count()));
     for (const Tfpoint &p : Flist)
-        F.append(Indent + QString::fromStdString(FloatToStrDot(p.x)) + QLatin1Char(',') +
-                 QString::fromStdString(FloatToStrDot(p.y)));
+        F.append(Indent + FloatToStrC(p.x) + QLatin1Char(',') + FloatToStrC(p.y));
 }
 
 void TXYdata::ReadFrom(TFileParser &F)
@@ -198,7 +197,7 @@ void TXYdata::SaveToFile(const QString &Fn)
     for (const QString &line : Comments)
         bytes += '\'' + line.toUtf8() + '\n';
     for (const Tfpoint &p : Flist)
-        bytes += QByteArray::fromStdString(FloatToStrDot(p.x) + ',' + FloatToStrDot(p.y) + '\n');
+        bytes += (FloatToStrC(p.x) + ',' + FloatToStrC(p.y) + '\n').toLatin1();
     WriteWholeFile(Fn, bytes);
     filename = Fn;
     DataChanged = false;

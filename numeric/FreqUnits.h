@@ -24,3 +24,11 @@ const TFreqUnit *FindFreqUnit(std::string_view word);
 // shown in: the largest unit up to largestHertz that highest exceeds, Hz
 // when it exceeds none. Chart axes go up to GHz, Touchstone files to THz.
 const TFreqUnit &FreqUnitFor(double highest, double unitHertz = 1, double largestHertz = 1e9);
+
+// A frequency of `fromHertz` units in units of `toHertz`: where the two are
+// a power of ten apart (every pair of the table), the double nearest to the
+// value's decimal text with its point moved, so that 0.218 GHz is 218 MHz
+// and 218000000 Hz exactly, not the 217999999.99999997 of a product, and a
+// frequency read in one unit and written in another keeps its digits. Any
+// other ratio is a plain product.
+double ScaleFrequency(double value, double fromHertz, double toHertz);

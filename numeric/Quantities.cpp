@@ -25,8 +25,12 @@ constexpr std::array<TUnit, 11> kCap = PREFIXED("F");
 constexpr std::array<TUnit, 11> kInd = PREFIXED("H");
 constexpr std::array<TUnit, 11> kVoltage = PREFIXED("V");
 constexpr std::array<TUnit, 11> kCurrent = PREFIXED("A");
-// Times and admittances share the words (seconds are written "S" here).
+// Admittances in siemens; times share the words (seconds are written "S"
+// here), but only up to the second: a kilosecond or a petasecond means
+// nothing for a sweep or a delay, and "PS" would stand beside "pS".
 constexpr std::array<TUnit, 11> kSeconds = PREFIXED("S");
+constexpr std::array<TUnit, 6> kTime = {
+    {{"fS", 1e-15}, {"pS", 1e-12}, {"nS", 1e-9}, {"uS", 1e-6}, {"mS", 1e-3}, {"S", 1}}};
 #undef PREFIXED
 
 // Resistance words are the bare prefixes; the base unit is "ohm".
@@ -66,6 +70,7 @@ std::span<const TUnit> Units(TUnitType q)
     case UTcurrent:
         return kCurrent;
     case UTtime:
+        return kTime;
     case UTadm:
         return kSeconds;
     case UTLength:

@@ -14,6 +14,7 @@
 #include "data/FileKinds.h"
 #include "data/TouchstoneFile.h"
 #include "numeric/NetworkParams.h"
+#include "measurements/Measurement.h"
 #include "measurements/MeasurementServices.h"
 #include "platform/UserPrompt.h"
 #include "schematic/SchemFrame.h"
@@ -27,6 +28,7 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QMenu>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -140,9 +142,13 @@ void InstallChartTools(TMainForm &form)
         TTDRform dialog(&form);
         dialog.Execute(p);
     }));
+    // Made once, as the mixed-mode dialog: each keeps what the user chose
+    // (source, ports, chart type) from one showing to the next.
     Bind(form, QStringLiteral("Signal Integrity/Eye Diagrams"), [&form] {
-        TEyeDiagramForm dialog(&form);
-        dialog.Execute();
+        static QPointer<TEyeDiagramForm> dialog;
+        if (!dialog)
+            dialog = new TEyeDiagramForm(&form);
+        dialog->Execute();
     });
     Bind(form, QStringLiteral("Tools/Window Plot"), [&form] {
         TWindowPlotForm dialog(&form);
@@ -175,8 +181,10 @@ void InstallChartTools(TMainForm &form)
     Bind(form, QStringLiteral("ToolsToolBar/Normalize"), normalise);
 
     const auto mixed = [&form] {
-        TMixedModeForm dialog(&form);
-        dialog.Execute();
+        static QPointer<TMixedModeForm> dialog;
+        if (!dialog)
+            dialog = new TMixedModeForm(&form);
+        dialog->Execute();
     };
     Bind(form, QStringLiteral("Signal Integrity/Mixed Mode"), mixed);
     Bind(form, QStringLiteral("ToolsToolBar/Mixed mode S-parameters"), mixed);
@@ -203,6 +211,30 @@ void InstallChartTools(TMainForm &form)
     }
 }
 
+namespace {
+
+// Whether the page in front shows the named source: it is its schematic, it
+// holds the source's file, or a measurement of it draws from it.
+bool InFront(TMainForm &form, const QString &name, const QString &fileName)
+{
+    const QWidget *page = TPageFrame::ActiveFrame.data();
+    if (!page)
+        return false;
+    if (const auto *schematic = qobject_cast<const TSchemFrame *>(page))
+        return schematic->Doc().Caption().compare(name, Qt::CaseInsensitive) == 0;
+    const auto *chart = qobject_cast<const TChartFrame *>(page);
+    if (!chart)
+        return false;
+    if (!fileName.isEmpty() && !chart->Filename.isEmpty() && QFileInfo(chart->Filename) == QFileInfo(fileName))
+        return true;
+    for (const Tmeasurement *m : form.Project().Measurements(chart))
+        if (m->SourceName().compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
 std::vector<TEyeSource> ProjectEyeSources(TMainForm &form)
 {
     std::vector<TEyeSource> sources;
@@ -212,7 +244,7 @@ std::vector<TEyeSource> ProjectEyeSources(TMainForm &form)
         TSchematicDoc *s = frame ? &frame->Doc() : nullptr;
         if (!s || !sweep || s->SourcePorts() < 2)
             continue;
-        TEyeSource source{s->Caption(), s->SourcePorts(), {}, {}};
+        TEyeSource source{s->Caption(), s->SourcePorts(), {}, {}, InFront(form, s->Caption(), {})};
         for (int i = 0; i < sweep->count(); ++i)
             source.Frequencies.push_back(sweep->getAbs(i));
         auto solved = std::make_shared<bool>(false);
@@ -237,7 +269,7 @@ std::vector<TEyeSource> ProjectEyeSources(TMainForm &form)
             continue;
         }
         sources.push_back({ts->Name, ts->Ports, {ts->Frequencies.begin(), ts->Frequencies.end()},
-                           [ts](double f) { return ts->GetValue(f); }});
+                           [ts](double f) { return ts->GetValue(f); }, InFront(form, ts->Name, ts->filename)});
     }
     return sources;
 }

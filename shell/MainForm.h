@@ -22,6 +22,7 @@ class QAction;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
+class TChildform;
 class QMenu;
 class TMessageMemo;
 class QSplitter;
@@ -161,6 +162,13 @@ public:
     void PageCommandsFollowPages();
     // The page of the page window brought forward becomes the page in front.
     void FollowWindow(QMdiSubWindow *window);
+    // Viewed as forms: makes the window in front (the active one, else the
+    // top one) the page in front, tab, title and tree with it.
+    void FollowFrontWindow();
+    // Viewed as forms: the window of a page (null when it has none), and a
+    // window for the page of a tab that has none.
+    TChildform *WindowOfPage(const QWidget *frame) const;
+    void OpenPageWindow(int tab);
 
     // ---- Edit menu
     // Enables the Edit commands for the active page (also while the menu is closed).

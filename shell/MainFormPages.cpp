@@ -4,6 +4,7 @@
 
 #include "chartpages/ChartPageKind.h"
 #include "numeric/Errors.h"
+#include "platform/FreedMemory.h"
 #include "shell/ChildForm.h"
 #include "shell/ProjectTree.h"
 #include "shell/ShellGlobals.h"
@@ -83,12 +84,8 @@ TPageFrame *TMainForm::CreatePage(const QString &name, TpageType kind)
     layout->addWidget(frame);
     const int index = FPages->addTab(sheet, PageIcon(kind), name);
     FPages->setCurrentIndex(index);
-    if (ViewAsForms()) {
-        auto *child = new TChildform(frame, sheet, name);
-        child->setWindowIcon(PageIcon(kind));
-        FormsArea()->addSubWindow(child);
-        child->show();
-    }
+    if (ViewAsForms())
+        OpenPageWindow(index);
     if (kind == ptscript)
         FPages->setTabVisible(index, false);
     else if (kind != ptcode)
@@ -202,6 +199,30 @@ void TMainForm::FollowWindow(QMdiSubWindow *window)
         UpdateMenuState(true); // a window more or less
 }
 
+void TMainForm::FollowFrontWindow()
+{
+    // Viewed as forms, the page in front is the window in front: the active
+    // one, or else the top one, which becomes active. Every command acts on
+    // it, and the title and the tree name it.
+    if (!ViewAsForms())
+        return;
+    QMdiSubWindow *front = FMdi->activeSubWindow();
+    if (!front) {
+        const QList<QMdiSubWindow *> stack = FMdi->subWindowList(QMdiArea::StackingOrder);
+        for (qsizetype k = stack.size(); k-- > 0 && !front;)
+            if (stack[k]->isVisible())
+                front = stack[k];
+        if (front)
+            FMdi->setActiveSubWindow(front);
+    }
+    auto *child = qobject_cast<TChildform *>(front);
+    const int i = child ? TabOf(FPages, child->Frame()) : -1;
+    if (i >= 0 && i != FPages->currentIndex())
+        FPages->setCurrentIndex(i);
+    else if (child && TPageFrame::ActiveFrame != child->Frame())
+        PagesChange();
+}
+
 void TMainForm::RefreshPageState()
 {
     // The readouts of the page left behind do not describe the one shown.
@@ -225,13 +246,32 @@ void TMainForm::UpdateTitle()
     setWindowTitle(title);
 }
 
-void TMainForm::ShowPage(QWidget *frame)
+TChildform *TMainForm::WindowOfPage(const QWidget *frame) const
 {
     for (QMdiSubWindow *w : FMdi->subWindowList())
-        if (auto *child = qobject_cast<TChildform *>(w); child && child->Frame() == frame) {
-            FMdi->setActiveSubWindow(child);
-            return;
-        }
+        if (auto *child = qobject_cast<TChildform *>(w); child && child->Frame() == frame)
+            return child;
+    return nullptr;
+}
+
+void TMainForm::OpenPageWindow(int tab)
+{
+    QWidget *sheet = FPages->widget(tab);
+    TPageFrame *frame = FrameOf(sheet);
+    if (!frame || WindowOfPage(frame))
+        return;
+    auto *child = new TChildform(frame, sheet, FPages->tabText(tab));
+    child->setWindowIcon(PageIcon(frame->Kind()));
+    FormsArea()->addSubWindow(child);
+    child->show();
+}
+
+void TMainForm::ShowPage(QWidget *frame)
+{
+    if (TChildform *child = WindowOfPage(frame)) {
+        FMdi->setActiveSubWindow(child);
+        return;
+    }
     // A schematic read back from the project waits with its tab hidden.
     const int i = TabOf(FPages, qobject_cast<TPageFrame *>(frame));
     if (i < 0)
@@ -239,6 +279,13 @@ void TMainForm::ShowPage(QWidget *frame)
     const bool wasInFront = FPages->currentIndex() == i && FPages->isTabVisible(i);
     FPages->setTabVisible(i, true);
     FPages->setCurrentIndex(i);
+    // Viewed as forms, a page shown again gets its window back, in front.
+    if (ViewAsForms()) {
+        OpenPageWindow(i);
+        if (TChildform *child = WindowOfPage(frame))
+            FMdi->setActiveSubWindow(child);
+        return;
+    }
     // A hidden tab can stay the current one: showing it again changes no index.
     if (!wasInFront)
         PagesChange();
@@ -277,15 +324,16 @@ void TMainForm::DeletePage(int index)
     if (!sheet)
         return;
     TPageFrame *frame = FrameOf(sheet);
-    for (QMdiSubWindow *w : FMdi->subWindowList())
-        if (auto *child = qobject_cast<TChildform *>(w); child && child->Frame() == frame) {
-            child->ReturnFrame();
-            delete child;
-        }
+    if (TChildform *child = WindowOfPage(frame)) {
+        child->ReturnFrame();
+        delete child;
+    }
     if (TPageFrame::ActiveFrame == frame)
         TPageFrame::ActiveFrame = nullptr;
     FPages->removeTab(index);
     delete sheet;
+    // What the page held goes back to the system, not only to the heap.
+    ReturnFreedMemory();
     ShowPageArea();
 }
 
@@ -332,6 +380,15 @@ void TMainForm::ClosePageMenuClick()
         DeletePage(index);
     } else {
         FPages->setTabVisible(index, false);
+        // Its window goes too; the page waits on its hidden tab.
+        if (TChildform *child = WindowOfPage(frame))
+            child->close();
+    }
+    if (ViewAsForms()) {
+        // The window now in front is the page in front, whatever its tab's place.
+        FollowFrontWindow();
+        PagesChange();
+        return;
     }
     for (int i = std::max(index - 1, 0); i < FPages->count(); ++i)
         if (FPages->isTabVisible(i)) {
@@ -343,6 +400,7 @@ void TMainForm::ClosePageMenuClick()
 
 void TMainForm::CloseOtherPagesClick()
 {
+    FollowFrontWindow();
     const QWidget *keep = FPages->currentWidget();
     for (int i = FPages->count() - 1; i >= 0; --i) {
         QWidget *sheet = FPages->widget(i);
@@ -354,6 +412,7 @@ void TMainForm::CloseOtherPagesClick()
         else if (!frame || !frame->CheckChanged())
             DeletePage(i);
     }
+    FollowFrontWindow();
     PagesChange();
 }
 
@@ -367,16 +426,11 @@ void TMainForm::SetViewAsForms(bool forms)
     Action(forms ? "View/View as forms" : "View/View as tabs")->setChecked(true);
     EnableWindowArrangement(forms);
     if (forms) {
-        for (int i = 0; i < FPages->count(); ++i) {
-            QWidget *sheet = FPages->widget(i);
-            TPageFrame *frame = FrameOf(sheet);
-            if (!frame || !FPages->isTabVisible(i))
-                continue;
-            auto *child = new TChildform(frame, sheet, FPages->tabText(i));
-            child->setWindowIcon(PageIcon(frame->Kind()));
-            FormsArea()->addSubWindow(child);
-            child->show();
-        }
+        // A page has one window: asked again (the settings, then the
+        // project), the pages that have theirs keep it.
+        for (int i = 0; i < FPages->count(); ++i)
+            if (FPages->isTabVisible(i))
+                OpenPageWindow(i);
         ShowPageArea();
     } else {
         for (QMdiSubWindow *w : FMdi->subWindowList())
@@ -427,6 +481,7 @@ void TMainForm::Tile1Click()
             window->setMinimumSize(0, 0);
             window->setGeometry((i % cols) * w, (i / cols) * h, w, h);
         }
+        FollowFrontWindow();
         return;
     }
     // One wide window on top, two side by side below.
@@ -434,11 +489,17 @@ void TMainForm::Tile1Click()
     const int h0 = shown[0]->height();
     shown[1]->setGeometry(0, h0, W / 2 - 1, H - h0 - 2);
     shown[2]->setGeometry(W / 2 - 1, h0, W / 2 - 1, H - h0 - 2);
+    FollowFrontWindow();
 }
 
 void TMainForm::Cascade1Click()
 {
+    // The cascade keeps the window in front in front, the page with it.
+    QMdiSubWindow *front = FMdi->activeSubWindow();
     FMdi->cascadeSubWindows();
+    if (front)
+        FMdi->setActiveSubWindow(front);
+    FollowFrontWindow();
 }
 
 void TMainForm::Arrange1Click()

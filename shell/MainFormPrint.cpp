@@ -31,29 +31,11 @@ QPrinter &ProgramPrinter()
     return *PrintCalls().Printer();
 }
 
-namespace {
-
-// On a sheet a chart keeps the shape it has on the screen: as large as the
-// area inside the margins allows, at its top and centred across it.
-QMargins KeepShape(const QWidget &screen, int w, int h, const QMargins &m)
-{
-    const QRect inside(m.left(), m.top(), w - m.left() - m.right(), h - m.top() - m.bottom());
-    // A chart never laid out on the screen has no shape of its own yet: it fills the area.
-    if (screen.width() < 100 || screen.height() < 100 || inside.width() <= 0 || inside.height() <= 0)
-        return m;
-    const QSize fit = screen.size().scaled(inside.size(), Qt::KeepAspectRatio);
-    const int left = inside.left() + (inside.width() - fit.width()) / 2;
-    return QMargins(left, m.top(), w - left - fit.width(), h - m.top() - fit.height());
-}
-
-} // namespace
-
 void DrawPage(QWidget *page, QPainter &p, int w, int h, const QMargins &m, bool bitmap)
 {
     if (auto *chart = qobject_cast<TChartFrame *>(page)) {
-        // A frame of the print preview is filled whole (bitmap); a sheet keeps the shape.
-        TChartControl &control = chart->Control();
-        DrawChartSheet(control, p, w, h, bitmap ? m : KeepShape(control, w, h, m), bitmap);
+        // The chart fills the sheet less the margins, as a frame of the print preview.
+        DrawChartSheet(chart->Control(), p, w, h, m, bitmap);
     } else if (auto *schem = qobject_cast<TSchemFrame *>(page)) {
         schem->Diagram1->Getcanvas(p, w, h, m.left(), m.right(), m.top(), m.bottom());
     } else if (auto *layout = qobject_cast<TLayoutFrame *>(page)) {

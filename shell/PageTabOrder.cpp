@@ -115,6 +115,9 @@ void PutTabsBack(TMainForm &form, const TTabsRead &read)
         const int i = TabNamed(pages, read.Front);
         pages.setTabVisible(i, true);
         pages.setCurrentIndex(i);
+        // Viewed as forms, its window is the one in front.
+        if (TPageFrame *frame = pages.widget(i)->property("frame").value<TPageFrame *>())
+            form.ShowPage(frame);
     }
 }
 

@@ -35,7 +35,7 @@ bool ReadUserNumber(const QString &s, double &v)
 QString UserNumber(double x) { return QString::fromStdString(FloatToStr(x)); }
 // Values exactly; limits and tolerances as typed, in fifteen digits.
 QString FileNumber(double x) { return FloatToStrC(x); }
-QString FileLimit(double x) { return QString::fromStdString(FloatToStrDot(x)); }
+QString FileLimit(double x) { return FloatToStrC(x); }
 QString Flag(bool b) { return b ? QStringLiteral("-1") : QStringLiteral("0"); }
 
 double FieldFloat(const QString &s)

@@ -3,6 +3,7 @@
 #include "data/CNumber.h"
 #include "data/FileParser.h"
 #include "numeric/Errors.h"
+#include "numeric/FreqUnits.h"
 #include "numeric/Vorntypes.h"
 
 #include <algorithm>
@@ -10,15 +11,7 @@
 
 namespace {
 
-// The plain fifteen-digit form where it reads back exactly, else the shortest exact one.
-QString Num(double x)
-{
-    const std::string plain = FloatToStrDot(x);
-    double back = 0;
-    if (TryStrToFloatC(QString::fromStdString(plain), back) && back == x)
-        return QString::fromStdString(plain);
-    return FloatToStrC(x);
-}
+QString Num(double x) { return FloatToStrC(x); }
 
 [[noreturn]] void TooMany()
 {
@@ -69,8 +62,10 @@ int TSweep::count() const
 
 double TSweep::getitems(int i) const
 {
+    // One rounding of start + i steps: 1 + 3 x 0.1 is 1.3, not the
+    // 1.3000000000000003 of a product rounded before the sum.
     if (SweepStyle == ss_lin)
-        return start + i * step;
+        return std::fma(double(i), step, start);
     return (i >= 0 && std::size_t(i) < Values.size()) ? Values[std::size_t(i)] : 0;
 }
 
@@ -100,9 +95,11 @@ double TSweep::max() const
     return Values.empty() ? 0 : Values.back();
 }
 
+double TSweep::getAbs(int i) const { return ScaleFrequency(getitems(i), multiplier, 1); }
+
 double TSweep::Cursor() const
 {
-    return std::min(getitems(Fcurrent), max()) * multiplier;
+    return ScaleFrequency(std::min(getitems(Fcurrent), max()), multiplier, 1);
 }
 
 double TSweep::first()
@@ -183,7 +180,7 @@ std::vector<double> TSweep::LinRange(double start, double stop, double step, std
         TooMany();
     std::vector<double> v;
     for (int b = 0; b < int(n); ++b)
-        v.push_back(start + b * step);
+        v.push_back(std::fma(double(b), step, start));
     return v;
 }
 

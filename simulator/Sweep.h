@@ -50,7 +50,9 @@ public:
     int count() const;
     double getitems(int i) const;
     void setitems(int i, double v);
-    double getAbs(int i) const { return getitems(i) * multiplier; }
+    // Value i in the base unit: the value's decimal with its point moved
+    // (1.3 GHz is 1300000000 Hz), as a file gives and takes frequencies.
+    double getAbs(int i) const;
     // A list sweep's value i = v as given (not divided by the multiplier).
     void setAbs(int i, double v);
     double AbsStep() const { return step * multiplier; }

@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -203,13 +204,84 @@ QString &StartFolder()
     return folder;
 }
 
+// The names typed into a file dialog's name field: one name, or several in
+// double quotes ("amp.s2p" "xy_mhz.csv").
+QStringList TypedNames(const QString &text)
+{
+    if (!text.contains(u'"'))
+        return text.trimmed().isEmpty() ? QStringList() : QStringList{text.trimmed()};
+    QStringList names;
+    const QStringList tokens = text.split(u'"');
+    for (qsizetype i = 1; i < tokens.size(); i += 2)
+        names << tokens[i];
+    return names;
+}
+
+// The open dialog of several files. Typed names are matched against the
+// files the chosen file type lists, and one it hides would be dropped from
+// the choice without a word: such a name is said over the dialog, which
+// stays open.
+class TOpenFilesDialog : public QFileDialog {
+public:
+    TOpenFilesDialog(QWidget *parent, const QString &caption, const QString &folder, const QString &filter)
+        : QFileDialog(parent, caption, folder, QtFilter(filter)), FFilter(filter)
+    {
+    }
+
+    void accept() override
+    {
+        const auto *edit = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        // One typed name is opened whatever the type; of several, the
+        // platform's dialog keeps only those its type lists.
+        QStringList names = edit && fileMode() == QFileDialog::ExistingFiles ? TypedNames(edit->text()) : QStringList();
+        if (names.size() < 2)
+            names.clear();
+        // The chosen type's masks, as the program's filter gives them (the
+        // dialog may name the type without them).
+        const QStringList rows = nameFilters();
+        const QString chosen = selectedNameFilter();
+        QString type;
+        QStringList masks;
+        for (qsizetype k = 0; k < rows.size(); ++k)
+            if (rows[k] == chosen || rows[k].startsWith(chosen)) {
+                const QStringList parts = FFilter.split(QLatin1Char('|'));
+                type = parts.value(2 * k).trimmed();
+                masks = parts.value(2 * k + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+                break;
+            }
+        QStringList hidden;
+        for (const QString &name : masks.isEmpty() ? QStringList() : names) {
+            const QFileInfo file(directory(), name);
+            if (!file.isFile())
+                continue;
+            bool listed = false;
+            for (const QString &m : masks)
+                listed = listed || QDir::match(m.trimmed(), file.fileName());
+            if (!listed)
+                hidden << "\"" + file.fileName() + "\"";
+        }
+        if (hidden.isEmpty()) {
+            QFileDialog::accept();
+            return;
+        }
+        const qsizetype bracket = type.indexOf(u'(');
+        ShowBox(this, TPromptKind::Error,
+                hidden.join(QStringLiteral(", ")) + (hidden.size() == 1 ? " is" : " are") + " not of the file type \"" +
+                    (bracket > 0 ? type.left(bracket).trimmed() : type) +
+                    "\": choose that file's type, or All files, to open it with the others.");
+    }
+
+private:
+    QString FFilter; // the program's form: description|mask|...
+};
+
 // A file dialog from the start folder, or from what is suggested: a folder,
 // or a file (a name alone stays in the start folder); the folder of what
 // was chosen is where the next one starts.
 QStringList RunFileDialog(QWidget *parent, const QString &caption, const QString &filter, QFileDialog::FileMode mode,
                           const QString &suggested = QString())
 {
-    QFileDialog dialog(parent, caption, StartFolder(), QtFilter(filter));
+    TOpenFilesDialog dialog(parent, caption, StartFolder(), filter);
     dialog.setFileMode(mode);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     FitFileDialogColumns(dialog);

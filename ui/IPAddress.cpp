@@ -79,3 +79,35 @@ std::optional<TIPScanRange> IPScanRange(const QString &from, const QString &to)
         throw ETrellinError("IP address fields too wide");
     return r;
 }
+
+QString HostAddressProblem(const QString &host)
+{
+    const QString text = host.trimmed();
+    if (text.isEmpty())
+        return QStringLiteral("Enter the IP address (such as 192.168.1.20) or the host name.");
+    bool numeric = true;
+    for (const QChar c : text)
+        numeric = numeric && (c.isDigit() || c == u'.');
+    const QStringList parts = text.split(u'.');
+    if (numeric) {
+        if (parts.size() != 4)
+            return "\"" + text + "\" is no IP address: an address is four numbers of 0 to 255 joined by points.";
+        for (const QString &p : parts) {
+            bool ok = false;
+            const int n = p.toInt(&ok);
+            if (p.isEmpty() || p.size() > 3 || !ok || n > 255)
+                return "\"" + text + "\" is no IP address: each of its four numbers is 0 to 255, and " +
+                       (p.isEmpty() ? QStringLiteral("one is missing") : "\"" + p + "\" is not") + ".";
+        }
+        return {};
+    }
+    for (const QString &label : parts) {
+        bool letters = !label.isEmpty() && label.size() <= 63 && !label.startsWith(u'-') && !label.endsWith(u'-');
+        for (const QChar c : label)
+            letters = letters && c.unicode() < 128 && (c.isLetterOrNumber() || c == u'-');
+        if (!letters || text.size() > 253)
+            return "\"" + text + "\" is neither an IP address (four numbers of 0 to 255 joined by points) nor a "
+                   "host name (letters, digits and hyphens between points).";
+    }
+    return {};
+}

@@ -42,3 +42,9 @@ struct TIPScanRange {
 // the last number or the range runs backwards, EConvertError when a last
 // number is no whole number.
 std::optional<TIPScanRange> IPScanRange(const QString &from, const QString &to);
+
+// Why a typed host cannot be an instrument's or an adapter's address, in a
+// sentence; empty when it can be. An address of digits and points must be
+// four numbers of 0 to 255 ("999.1.2.3" is refused); any other text must be
+// a host name (letters, digits and hyphens between points).
+QString HostAddressProblem(const QString &host);

@@ -2,24 +2,28 @@
 
 #include "ui/FloatSpinEdit.h"
 
+#include <QGridLayout>
 #include <QLabel>
 
 Trange::Trange(QWidget *parent) : QGroupBox(parent)
 {
-    resize(185, 165);
+    // Laid out, not placed: the box asks the room its rows need, so a
+    // dialog's layout never squeezes it shut.
+    auto *grid = new QGridLayout(this);
     const char *captions[3] = {"Start", "Stop", "Step"};
     for (int i = 0; i < 3; ++i) {
         FEdits[i] = new TFloatSpinEdit(this);
-        FEdits[i]->setGeometry(50, 30 + 40 * i, 70, FEdits[i]->sizeHint().height());
-        auto *caption = new QLabel(captions[i], this);
-        caption->move(10, 35 + 40 * i);
+        FEdits[i]->setMinimumWidth(70);
         FUnits[i] = new QLabel(this);
-        FUnits[i]->move(128, 35 + 40 * i);
+        grid->addWidget(new QLabel(QString::fromLatin1(captions[i]), this), i, 0);
+        grid->addWidget(FEdits[i], i, 1);
+        grid->addWidget(FUnits[i], i, 2);
         connect(FEdits[i], &QLineEdit::textChanged, this, [this] {
             if (OnChange)
                 OnChange(this);
         });
     }
+    grid->setColumnStretch(1, 1);
 }
 
 double Trange::Start() const { return FEdits[0]->Value(); }
@@ -32,8 +36,6 @@ QString Trange::Units() const { return FUnits[0]->text(); }
 
 void Trange::SetUnits(const QString &units)
 {
-    for (QLabel *l : FUnits) {
+    for (QLabel *l : FUnits)
         l->setText(units);
-        l->adjustSize();
-    }
 }

@@ -3,6 +3,7 @@
 #include "instruments/bus/LANSocket.h"
 #include "instruments/bus/Ping.h"
 #include "platform/UserPrompt.h"
+#include "ui/IPAddress.h"
 #include "ui/ModalDialog.h"
 #include "ui/ShellServices.h"
 
@@ -75,8 +76,22 @@ void TSktSetupForm::FormActivate()
     changed = false;
 }
 
+// A host no socket can reach is refused in its field, which keeps the focus.
+bool TSktSetupForm::HostAccepted()
+{
+    const QString why = HostAddressProblem(HostEdit->text());
+    if (why.isEmpty())
+        return true;
+    UserPrompt().Show(TPromptKind::Error, why);
+    HostEdit->setFocus(Qt::OtherFocusReason);
+    HostEdit->selectAll();
+    return false;
+}
+
 void TSktSetupForm::OkbuttonClick()
 {
+    if (changed && !HostAccepted())
+        return;
     if (FSocket && changed) {
         FSocket->close();
         FSocket->SetAddress(HostEdit->text().trimmed());
@@ -89,6 +104,8 @@ void TSktSetupForm::OkbuttonClick()
 
 void TSktSetupForm::PingClick()
 {
+    if (!HostAccepted())
+        return;
     const bool answered = PingHost(HostEdit->text().trimmed());
     UserPrompt().Show(TPromptKind::Information,
                       answered ? QStringLiteral("Device responded OK") : QStringLiteral("No response from device"));

@@ -24,6 +24,8 @@ public:
     void OkbuttonClick();
     // Pings the typed host and says whether it answered.
     void PingClick();
+    // Whether the typed host can be an address; if not it is said, and the field selected.
+    bool HostAccepted();
 
     QLineEdit *HostEdit = nullptr;
     QSpinBox *PortNo = nullptr;

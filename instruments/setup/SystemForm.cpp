@@ -2,6 +2,7 @@
 
 #include "instruments/bus/Ping.h"
 #include "platform/UserPrompt.h"
+#include "ui/IPAddress.h"
 #include "ui/ModalDialog.h"
 #include "ui/ShellServices.h"
 
@@ -105,8 +106,8 @@ TSystemForm::TSystemForm(TGPIB &gpib, QWidget *parent) : QDialog(parent), FGpib(
     buttons->addButton(QDialogButtonBox::Cancel);
     QPushButton *help = buttons->addButton(QDialogButtonBox::Help);
     connect(ok, &QPushButton::clicked, this, [this] {
-        if (ApplyButton->isEnabled())
-            ApplyButtonClick();
+        if (ApplyButton->isEnabled() && !ApplyButtonClick())
+            return;
         accept();
     });
     connect(ApplyButton, &QPushButton::clicked, this, [this] { ApplyButtonClick(); });
@@ -188,8 +189,24 @@ void TSystemForm::CardDriverChange()
     Changed();
 }
 
-void TSystemForm::ApplyButtonClick()
+bool TSystemForm::HostAccepted()
 {
+    if (LibTypeOfItem(CardDriver()) != LtPrologixLAN)
+        return true;
+    const QString why = HostAddressProblem(HostEdit->text());
+    if (why.isEmpty())
+        return true;
+    // Said over the dialog, which stays open with the address selected.
+    UserPrompt().Show(TPromptKind::Error, why);
+    HostEdit->setFocus(Qt::OtherFocusReason);
+    HostEdit->selectAll();
+    return false;
+}
+
+bool TSystemForm::ApplyButtonClick()
+{
+    if (!HostAccepted())
+        return false;
     if (CardDriver() >= 0)
         FGpib.SetLibType(LibTypeOfItem(CardDriver()));
     FGpib.SetNIBoardNo(BoardNo->value());
@@ -201,11 +218,14 @@ void TSystemForm::ApplyButtonClick()
     ApplyButton->setEnabled(false);
     if (OnApplied)
         OnApplied();
+    return true;
 }
 
 void TSystemForm::TestBtnClick()
 {
     const QString host = HostEdit->text().trimmed();
+    if (!HostAccepted())
+        return;
     if (!PingHost(host)) {
         UserPrompt().Show(TPromptKind::Information, QStringLiteral("No ping response from adapter"));
         return;

@@ -32,11 +32,15 @@ public:
     // Shows the controller's present values; Apply disabled.
     void FormActivate();
     void CardDriverChange();
-    void ApplyButtonClick();
+    // Keeps the dialog's values; false (with the word said and the field
+    // selected) when the Prologix LAN address is no address.
+    bool ApplyButtonClick();
     // Asks the adapter at the typed host who it is, on a controller of its
     // own: the program's controller is not touched.
     void TestBtnClick();
     int CardDriver() const;
+    // Whether the typed LAN host can be an address (always, for another card).
+    bool HostAccepted();
     void SetCardDriver(int item);
 
     // Run after Apply (the main window rebuilds its trace list).

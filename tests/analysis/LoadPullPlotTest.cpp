@@ -3,6 +3,7 @@
 #include "analysis/LoadPullPlot.h"
 #include "data/LoadPullFile.h"
 #include "data/SplFile.h"
+#include "numeric/Complex.h"
 #include "numeric/Errors.h"
 #include "numeric/Vorntypes.h"
 
@@ -83,7 +84,11 @@ TEST(LoadPullPlot, PointsOfAChoiceAndTheReferenceTheyAreDrawnAgainst)
     s.Z0 = 50;
     s.VarPoint = 2;
     p = LoadPullPoints(spl, s);
-    EXPECT_EQ(p.quantities[0], (parray{22, 0, 20}));
+    // The second load position was not measured at this power (its row is
+    // flagged 0): it is no point at all, not a load at Gamma = -1 of 0 dBm.
+    EXPECT_EQ(p.quantities[0], (parray{22, 20}));
+    EXPECT_EQ(p.x, (parray{1, GammaToZ(Tcomplex{-0.3, 0.1}).r}));
+    EXPECT_EQ(MeasurementRange(p).Start, 20);
     s.Freq = 5;
     EXPECT_THROW(LoadPullPoints(spl, s), ERangeError);
 }
@@ -278,6 +283,9 @@ TEST(LoadPullPlot, SweptPlotsAlongTheFurtherVariable)
     EXPECT_EQ(m.Segments[0].Points[0].y, 100);
     EXPECT_EQ(m.Segments[0].Points[1].x, 22);
     EXPECT_EQ(m.Segments[0].Points[1].y, 110);
+    // The second position was measured at the first input power only.
+    ASSERT_EQ(m.Segments[1].Points.size(), 1u);
+    EXPECT_EQ(m.Segments[1].Points[0].x, 19);
 
     // Contour @ Meas2: Pout where the gain Gt reaches 14.5, between the two
     // input powers of the first load position (Gt 15 -> 14, Pout 20 -> 22).
@@ -288,7 +296,7 @@ TEST(LoadPullPlot, SweptPlotsAlongTheFurtherVariable)
     EXPECT_NEAR(t.quantities[0][0], 21, 1e-12);
     double lo = 0, hi = 0;
     ASSERT_TRUE(Meas2Range(spl, c, lo, hi));
-    EXPECT_EQ(lo, 0);
+    EXPECT_EQ(lo, 12) << "the gain of a point not measured is no gain of 0";
     EXPECT_EQ(hi, 15);
 
     // A plain load-pull file has no further variable.

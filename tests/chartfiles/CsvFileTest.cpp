@@ -267,6 +267,35 @@ TEST_F(CsvFile, PrnLayout)
     ExpectPoints(*bare.Getcurve(0), {{5, 50}, {6, 60}});
 }
 
+// A printed table's columns separated by blanks are read as the same table
+// with commas; a file with no row of numbers is refused with the line and the
+// reason, where it opened as an empty page.
+TEST_F(CsvFile, PrnColumnsSeparatedByBlanks)
+{
+    const QString fn = Write("blanks.prn", "\"Gain curve\"\n"
+                                           "\"Frequency\"  \"Gain\"\n"
+                                           "  1.0    10.5\n"
+                                           "2\t20\n"
+                                           "3  30  \n");
+    TXYchart ch;
+    ImportCsvFile(fn, ch, false);
+    ASSERT_EQ(ch.CurveCount(), 1);
+    EXPECT_EQ(ch.Getcurve(0)->Legend, "Gain curve");
+    EXPECT_EQ(ch.XTitle, "Frequency");
+    EXPECT_EQ(ch.LeftTitle, "Gain");
+    ExpectPoints(*ch.Getcurve(0), {{1, 10.5}, {2, 20}, {3, 30}});
+
+    const QString words = Write("words.prn", "\"Gain curve\"\nfrequency gain\nlow high\n");
+    TXYchart empty;
+    const std::string msg = ErrorOf([&] { ImportCsvFile(words, empty, false); });
+    EXPECT_THAT(msg, StartsWith("Error in input file.\nNo line of the file is a row of numbers"));
+    EXPECT_THAT(msg, HasSubstr("(line 3)"));
+    EXPECT_EQ(empty.CurveCount(), 0);
+    // A row with a word among its numbers names its line.
+    const QString bad = Write("bad.prn", "1 10\n2 twenty\n");
+    EXPECT_THAT(ErrorOf([&] { ImportCsvFile(bad, empty, false); }), HasSubstr("(line 2)"));
+}
+
 TEST_F(CsvFile, XYfailuresLeaveTheMergedChartAsItWas)
 {
     struct Case {
@@ -382,6 +411,58 @@ TEST_F(CsvFile, SmithOptionLineSetsFileUnitsAndImpedance)
     ImportCsvFile(low, ch, true);
     EXPECT_EQ(FilingOptions().CSVz0, 1);
     EXPECT_EQ(FilingOptions().CSVFileUnits, 3);
+
+    // The standard Touchstone option line, words between blanks, and with
+    // the format of its pairs, which the file's numbers follow whatever the
+    // options say.
+    FilingOptions().CSVformat = 0; // magnitude and angle
+    const QString standard = Write("std.csv", "# MHZ S R 50\nF,A,B\n1500,0.5,90\n");
+    TSmithChart plain;
+    ImportCsvFile(standard, plain, false);
+    EXPECT_EQ(FilingOptions().CSVFileUnits, 2);
+    EXPECT_EQ(FilingOptions().CSVz0, 50);
+    ASSERT_EQ(plain.GetCurve(0)->points.size(), 1u);
+    EXPECT_EQ(plain.GetCurve(0)->points[0].Frequency, 1.5);
+    EXPECT_NEAR(plain.GetCurve(0)->points[0].Data.i, 0.5, 1e-15);
+    const QString db = Write("db.csv", "# GHZ S DB R 50\nF,A,B\n2,-20,0\n");
+    TSmithChart dbChart;
+    ImportCsvFile(db, dbChart, false);
+    EXPECT_NEAR(dbChart.GetCurve(0)->points[0].Data.r, 0.1, 1e-15);
+    EXPECT_EQ(FilingOptions().CSVformat, 0) << "the file's format is its own, not the options'";
+}
+
+// A table written "With touchstone Header" starts with the standard option
+// line of its unit, format and reference, and reads back as written, whatever
+// units and format the options hold when it is read.
+TEST_F(CsvFile, SmithExportWithATouchstoneHeaderReadsBack)
+{
+    TSmithChart ch;
+    ch.XUnits = "GHz";
+    ch.Impedance = 75;
+    const int k = ch.Addcurve("S[1,1]", "GHz");
+    ch.Addpoint(k, 1.25, 0.3, -0.4);
+    ch.Addpoint(k, 2.5, -0.1, 0.2);
+    FilingOptions().CSVFileStyle = 2;
+    FilingOptions().CSVformat = 1; // dB and angle
+    QString written;
+    const QString fn = dir.filePath("header.csv");
+    SaveCsvFile(fn, ch, written);
+    QFile f(fn);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"));
+    EXPECT_TRUE(lines.contains("# GHZ S DB R 75")) << lines.join('|').toStdString();
+    FilingOptions().CSVFileUnits = 0; // HZ
+    FilingOptions().CSVformat = 2;    // real and imaginary
+    TSmithChart back;
+    ImportCsvFile(fn, back, false);
+    ASSERT_EQ(back.CurveCount(), 1);
+    ASSERT_EQ(back.GetCurve(0)->points.size(), 2u);
+    for (std::size_t p = 0; p < 2; ++p) {
+        EXPECT_EQ(back.GetCurve(0)->points[p].Frequency, ch.GetCurve(0)->points[p].Frequency);
+        EXPECT_NEAR(back.GetCurve(0)->points[p].Data.r, ch.GetCurve(0)->points[p].Data.r, 1e-12);
+        EXPECT_NEAR(back.GetCurve(0)->points[p].Data.i, ch.GetCurve(0)->points[p].Data.i, 1e-12);
+    }
+    EXPECT_EQ(FilingOptions().CSVz0, 75);
 }
 
 // One curve of the page's own, with settings that a failed read must keep.
@@ -425,10 +506,21 @@ TEST_F(CsvFile, SmithFailuresLeaveTheChartAndTheOptionsAsTheyWere)
          {"Error loading csv file as vector pairs: Odd number of curves in file!", "(line 2)"}},
         {"bad number", 2, "F,A,B\n1,2,3\n2,2,three\n", {}, {"'three' is not", "(line 3)"}},
         {"Real cannot be read as pairs", 3, "F,A,B\n1,2,3\n", {}, {"Invalid fileformat", "(line 2)"}},
-        {"bad impedance", 2, "# MHZ S R, fifty\nF,A,B\n", {}, {"'fifty' is not", "(line 1)"}},
-        {"not S parameters", 2, "# MHZ Z R, 50\nF,A,B\n1,2,3\n", "S-params only supported in CSV import", {}},
-        {"format word in the option line", 2, "# GHZ S MA R 50\nF,A,B\n", "Error inimpedance specifier", {}},
-        {"no R", 2, "# GHZ S, 50\nF,A,B\n", "Error inimpedance specifier", {}},
+        {"bad impedance",
+         2,
+         "# MHZ S R, fifty\nF,A,B\n",
+         {},
+         {"Error in impedance specifier: \"R\" is followed by \"fifty\"", "(line 1)"}},
+        {"not S parameters",
+         2,
+         "# MHZ Z R, 50\nF,A,B\n1,2,3\n",
+         {},
+         {"S-params only supported in CSV import: the option line names Z-parameters", "(line 1)"}},
+        {"no R before the impedance",
+         2,
+         "'c\n# GHZ S, 50\nF,A,B\n",
+         {},
+         {"The option line holds \"50\"", "(line 2)"}},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
@@ -495,13 +587,14 @@ TEST_F(CsvFile, SmithExportText)
         std::string text;
     };
     const std::vector<Case> cases = {
-        // The chart's decimals where they hold a value exactly, 15 digits where they do not.
+        // The chart's decimals where they hold a value exactly, else the
+        // shortest text that reads back to it (15 digits read back to another).
         {0, "'note\r\n'Amp\r\nFreq,S11(mag),S11(ang), S21(mag),S21(ang)\r\n"
-            "1.5, 0.707106781186548,45.000,  2.000,180.000\r\n"
-            "2.25,  0.250,-90.000, 0.00223606797749979,63.434948822922\r\n"},
+            "1.5, 0.7071067811865476,45.000,  2.000,180.000\r\n"
+            "2.25,  0.250,-90.000, 0.0022360679774997894,63.43494882292201\r\n"},
         {1, "'note\r\n'Amp\r\nFreq,S11(dB),S11(ang), S21(dB),S21(ang)\r\n"
-            "1.5, -3.01029995663981,45.000, 6.02059991327962,180.000\r\n"
-            "2.25, -12.0411998265592,-90.000, -53.0102999566398,63.434948822922\r\n"},
+            "1.5, -3.0102999566398116,45.000, 6.020599913279624,180.000\r\n"
+            "2.25, -12.041199826559248,-90.000, -53.01029995663981,63.43494882292201\r\n"},
         {2, "'note\r\n'Amp\r\nFreq,S11(re),S11(im), S21(re),S21(im)\r\n"
             "1.5,  0.500, 0.500, -2.000, 0.000\r\n2.25,  0.000,-0.250,  0.001, 0.002\r\n"},
     };
@@ -686,7 +779,7 @@ TEST_F(CsvFile, XYexportLayoutsUseAPoint)
     const QString two = dir.filePath("pairs.csv");
     SaveCsvFile(two, pairs, written);
     EXPECT_EQ(Read(two), "\r\nA, ,B\r\nF(GHz),Gain(dB), F(GHz),Phase(rad)\r\n"
-                         "1.23456,1.23456E-5, 1,3.14159\r\n2,-7.5, ,\r\n");
+                         "1.23456,0.0000123456, 1,3.14159\r\n2,-7.5, ,\r\n");
 
     // And a point is what the reader takes back.
     TXYchart back;
@@ -732,7 +825,7 @@ TEST_F(CsvFile, OtherFilesAreTakenOrRefusedCleanly)
     ASSERT_GT(files.size(), 10);
     const auto clean = [](const std::string &msg) {
         return msg.empty() || msg.rfind("Error in input file.\n", 0) == 0 ||
-               msg == "S-params only supported in CSV import" || msg == "Error inimpedance specifier";
+               msg == "S-params only supported in CSV import" || msg == "Error in impedance specifier";
     };
     for (const QString &fn : files) {
         SCOPED_TRACE(fn.toStdString());

@@ -350,7 +350,7 @@ TEST(TouchstoneChart, SaveRefersToZ0AndResamplesOnlyWhenAsked)
     EXPECT_TRUE(lines[0].startsWith("!Created by Trellin3"));
     EXPECT_TRUE(lines.contains("# MHZ S RI R 25"));
     EXPECT_EQ(lines.filter(QRegularExpression("^\\d")).size(), 101);
-    EXPECT_EQ(lines.filter(QRegularExpression("^1000\\.000000000 ")).size(), 1);
+    EXPECT_EQ(lines.filter(QRegularExpression("^1000 ")).size(), 1); // the frequency with its own digits
     TSmithChart b;
     LoadTouchstoneChart(out, b, noise, false);
     EXPECT_DOUBLE_EQ(b.Impedance, 25);
@@ -580,7 +580,9 @@ TEST(TouchstoneChart, SaveWritesTheNoiseBlockOfATwoPort)
 
 // The saved text, compared byte for byte with what the program wrote before
 // its writer was made to build bytes directly (the fixture), so that files
-// saved before and after stay interchangeable.
+// saved before and after stay interchangeable. The frequencies are written
+// with the digits they need whatever the values' decimals ("1437.5", where
+// "1437.50000" was written and "1438" at no decimals).
 TEST(TouchstoneChart, SavedTextStaysByteForByteTheSame)
 {
     QFile fixture(TRELLIN_FIXTURES "/chartpages/touchstone_saves.txt");

@@ -124,7 +124,7 @@ TEST(XYchartFile4, ValuesKeepTheirDigits)
     const QString fn = dir.filePath("tiny.pmy");
     SaveToFile(ch, fn);
     const QStringList lines = ReadLines(fn);
-    EXPECT_TRUE(lines.contains("1000000000, 1.2e-05"));
+    EXPECT_TRUE(lines.contains("1000000000, 0.000012"));
     EXPECT_TRUE(lines.contains("2000000001, -1.5000"));
     TXYchart back;
     LoadFromFile(back, fn);

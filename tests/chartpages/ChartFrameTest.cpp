@@ -2,6 +2,7 @@
 
 #include "chartpages/ChartDefaults.h"
 #include "chartpages/ChartFrame.h"
+#include "chartpages/NumTable.h"
 #include "charts/SmithChart.h"
 #include "charts/SmithTypes.h"
 #include "charts/XYchart.h"
@@ -82,8 +83,8 @@ TEST(ChartFrame, SmithViewsSwitchTheChartType)
     page.Setview(5);
     EXPECT_TRUE(c.isHidden());
     EXPECT_FALSE(page.NumGrid->isHidden());
-    EXPECT_EQ(page.NumGrid->rowCount(), 18);
-    EXPECT_EQ(page.NumGrid->columnCount(), 9);
+    EXPECT_EQ(page.NumTable->rowCount(), 18);
+    EXPECT_EQ(page.NumTable->columnCount(), 9);
     page.Setview(9);
     EXPECT_TRUE(c.isHidden());
     EXPECT_TRUE(page.NumGrid->isHidden());

@@ -197,9 +197,11 @@ TEST(ChartPageBlock, MissingWindowLineRaises)
     EXPECT_THROW(ReadXYPageBlock(F, w, fn, fromDisk, chart, tdr), ETrellinError);
 }
 
-// The point lines keep the text they have always had (the fixture holds what
-// earlier versions wrote for this page), and read back they give the same
-// text again; what is not a number reads as 0, as it always has.
+// The point lines hold each number as the shortest text that reads back to
+// it (the fixture; earlier versions wrote 15 digits, so that 999999999999999.5
+// came back as 1E15 and 0.1 + 0.2 as 0.3), and read back they give the same
+// values and the same text again; what is not a number reads as 0, as it
+// always has.
 TEST(ChartPageBlock, SmithPagePointsKeepTheirText)
 {
     TSmithChart chart;
@@ -227,8 +229,9 @@ TEST(ChartPageBlock, SmithPagePointsKeepTheirText)
     for (std::size_t k = 0; k < 1000; ++k) {
         const Tvectorpoint &a = chart.GetCurve(1)->points[k];
         const Tvectorpoint &b = back.GetCurve(1)->points[k];
-        ASSERT_NEAR(b.Data.r, a.Data.r, std::fabs(a.Data.r) * 1e-14) << k;
-        ASSERT_NEAR(b.Data.i, a.Data.i, std::fabs(a.Data.i) * 1e-14) << k;
+        ASSERT_EQ(b.Frequency, a.Frequency) << k;
+        ASSERT_EQ(b.Data.r, a.Data.r) << k;
+        ASSERT_EQ(b.Data.i, a.Data.i) << k;
     }
 
     QStringList again;

@@ -8,6 +8,7 @@
 #include "chartpages/ChartMenus.h"
 #include "chartpages/ChartSettings.h"
 #include "chartpages/ChartStatistics.h"
+#include "chartpages/NumTable.h"
 #include "chartpages/QuickCharts.h"
 #include "charts/SmithChart.h"
 #include "charts/SmithReadout.h"
@@ -26,15 +27,16 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QFontMetrics>
 #include <QScrollBar>
 #include <QFile>
-#include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -66,7 +68,11 @@ TChartFrame *XYPage(const QString &name, const std::vector<std::vector<std::pair
     return page;
 }
 
-QString CellAt(const TChartFrame &page, int r, int c) { return page.NumGrid->item(r, c)->text(); }
+QString CellAt(const TChartFrame &page, int r, int c) { return page.NumTable->Text(r, c); }
+QString Caption(const TChartFrame &page, int c)
+{
+    return page.NumTable->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+}
 
 // Clicks the view tab of that caption under the page's chart.
 void ClickViewTab(TChartFrame &page, const QString &caption)
@@ -454,12 +460,12 @@ TEST(ChartTable, FormatsRoundTripAndFaultyCellsChangeNothing)
     page->SetNumformat(1);
     page->GraphTabs->SetTabIndex(5);
     ASSERT_EQ(page->view(), 5);
-    EXPECT_EQ(page->NumGrid->rowCount(), int(before.size()));
-    EXPECT_EQ(page->NumGrid->columnCount(), 2 * smith.CurveCount() + 1);
-    EXPECT_EQ(page->NumGrid->horizontalHeaderItem(0)->text(), "Frequency");
-    EXPECT_EQ(page->NumGrid->horizontalHeaderItem(1)->text(), legend + "(dB)");
-    EXPECT_EQ(page->NumGrid->horizontalHeaderItem(2)->text(), legend + "(Ang)");
-    EXPECT_NEAR(page->NumGrid->item(0, 1)->text().toDouble(), CdB(before[0].Data), 1e-12);
+    EXPECT_EQ(page->NumTable->rowCount(), int(before.size()));
+    EXPECT_EQ(page->NumTable->columnCount(), 2 * smith.CurveCount() + 1);
+    EXPECT_EQ(Caption(*page, 0), "Frequency");
+    EXPECT_EQ(Caption(*page, 1), legend + "(dB)");
+    EXPECT_EQ(Caption(*page, 2), legend + "(Ang)");
+    EXPECT_NEAR(CellAt(*page, 0, 1).toDouble(), CdB(before[0].Data), 1e-12);
 
     // Written back unedited, in each format, the values come back.
     for (int format : {0, 1, 2, 3}) {
@@ -472,8 +478,8 @@ TEST(ChartTable, FormatsRoundTripAndFaultyCellsChangeNothing)
 
     // One bad cell: an error, and no curve changed.
     page->SetNumformat(2);
-    page->NumGrid->item(3, 4)->setText("1.2.3");
-    page->NumGrid->item(1, 1)->setText("0.25");
+    page->NumTable->SetText(3, 4, "1.2.3");
+    page->NumTable->SetText(1, 1, "0.25");
     const Tcomplex kept01 = smith.GetCurve(0)->points[1].Data;
     const Tcomplex kept13 = smith.GetCurve(1)->points[3].Data;
     EXPECT_THROW(page->CopyGridToChart(), EConvertError);
@@ -484,7 +490,7 @@ TEST(ChartTable, FormatsRoundTripAndFaultyCellsChangeNothing)
     ASSERT_FALSE(prompt.shown.isEmpty());
     EXPECT_TRUE(prompt.shown.back().contains("1.2.3"));
     // Mended, it is written back as one undo step.
-    page->NumGrid->item(3, 4)->setText("0.5");
+    page->NumTable->SetText(3, 4, "0.5");
     page->GraphTabs->SetTabIndex(0);
     EXPECT_EQ(page->view(), 0);
     EXPECT_EQ(smith.GetCurve(0)->points[1].Data.r, 0.25);
@@ -509,13 +515,13 @@ TEST(ChartTable, ATwoPortWithNoiseShowsItsSParametersAndItsNoiseTable)
     ASSERT_EQ(page->view(), 5);
 
     // The network: 18 frequencies, two columns per S curve.
-    QTableWidget &grid = *page->NumGrid;
+    const TNumTable &grid = *page->NumTable;
     ASSERT_EQ(grid.rowCount(), 18);
     ASSERT_EQ(grid.columnCount(), 9);
-    EXPECT_EQ(grid.horizontalHeaderItem(1)->text(), "S[1,1](dB)");
-    EXPECT_EQ(grid.horizontalHeaderItem(8)->text(), "S[2,2](Ang)");
+    EXPECT_EQ(Caption(*page, 1), "S[1,1](dB)");
+    EXPECT_EQ(Caption(*page, 8), "S[2,2](Ang)");
     EXPECT_EQ(CellAt(*page, 0, 0), "1");
-    EXPECT_NEAR(grid.item(0, 3)->text().toDouble(), 20 * std::log10(4.949408), 1e-9);
+    EXPECT_NEAR(CellAt(*page, 0, 3).toDouble(), 20 * std::log10(4.949408), 1e-9);
 
     // The noise parameters: a table of their own, NFmin in dB and Rn in ohms.
     QTableWidget &noise = *page->NoiseGrid;
@@ -530,11 +536,12 @@ TEST(ChartTable, ATwoPortWithNoiseShowsItsSParametersAndItsNoiseTable)
     EXPECT_NEAR(noise.item(0, 4)->text().toDouble(), 0.326 * 50, 1e-9);
 
     // Every cell is as wide as its text.
-    for (QTableWidget *t : {&grid, &noise})
-        for (int c = 0; c < t->columnCount(); ++c)
-            for (int r = 0; r < t->rowCount(); ++r) {
+    for (QTableView *t : {static_cast<QTableView *>(page->NumGrid), static_cast<QTableView *>(&noise)})
+        for (int c = 0; c < t->model()->columnCount(); ++c)
+            for (int r = 0; r < t->model()->rowCount(); ++r) {
                 const QFontMetrics fm(t->font());
-                EXPECT_GE(t->columnWidth(c), fm.horizontalAdvance(t->item(r, c)->text())) << r << " " << c;
+                const QString text = t->model()->index(r, c).data().toString();
+                EXPECT_GE(t->columnWidth(c), fm.horizontalAdvance(text)) << r << " " << c;
             }
 
     // Leaving the table writes the S curves back and leaves Gopt alone.
@@ -544,6 +551,136 @@ TEST(ChartTable, ATwoPortWithNoiseShowsItsSParametersAndItsNoiseTable)
     EXPECT_FALSE(page->NoiseGrid->isVisibleTo(page));
     EXPECT_EQ(page->Smith()->GetCurve(gopt)->points.size(), goptPoints);
     EXPECT_EQ(page->Smith()->GetCurve(0)->points.size(), 18u);
+}
+
+// The table shows what the file holds: amp.s2p's magnitudes and angles as
+// the file writes them (0.015548, -28.52), not the 0.015547999999999998 and
+// -28.519999999999996 that their way into the chart's complex form and back
+// leaves; the noise table likewise (NFmin 0.37, not 0.36999999999999998).
+TEST(ChartTable, CellsShowTheNumbersTheFileHolds)
+{
+    TMainForm form;
+    TChartFrame *page = Open("amp.s2p");
+    ASSERT_NE(page, nullptr);
+    page->SetNumformat(0);
+    ClickViewTab(*page, QStringLiteral("Tabular"));
+    ASSERT_EQ(page->view(), 5);
+    // The file's numbers, their trailing zeros dropped ("-28.520" is "-28.52").
+    const auto plain = [](QString t) {
+        if (t.contains(u'.')) {
+            while (t.endsWith(u'0'))
+                t.chop(1);
+            if (t.endsWith(u'.'))
+                t.chop(1);
+        }
+        return t;
+    };
+    QFile file(Example("amp.s2p"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    int row = 0, noiseRow = 0;
+    QStringList last;
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+        const QStringList fields = line.simplified().split(u' ', Qt::SkipEmptyParts);
+        if (line.startsWith(u'!'))
+            continue;
+        if (fields.size() == 9 && fields != last) { // a record (a repeated one is read once), in the table's column order
+            last = fields;
+            for (int c = 0; c < 9; ++c)
+                EXPECT_EQ(CellAt(*page, row, c), plain(fields[c])) << "row " << row << ", column " << c;
+            ++row;
+        } else if (fields.size() == 5) { // noise: f, NFmin, |Gopt|, angle, rn
+            const QTableWidget &noise = *page->NoiseGrid;
+            EXPECT_EQ(noise.item(noiseRow, 0)->text(), plain(fields[0]));
+            EXPECT_EQ(noise.item(noiseRow, 1)->text(), plain(fields[1]));
+            EXPECT_EQ(noise.item(noiseRow, 2)->text(), plain(fields[2]));
+            EXPECT_EQ(noise.item(noiseRow, 3)->text(), plain(fields[3]));
+            ++noiseRow;
+        }
+    }
+    EXPECT_EQ(row, 18);
+    EXPECT_EQ(noiseRow, 9);
+}
+
+// A cell typed into through the table view is written back when another view
+// is shown; every cell not typed into gives the chart its own value again,
+// to the last bit, whatever the shown text rounds.
+TEST(ChartTable, TypedCellsAreWrittenBackAndTheOthersExactly)
+{
+    TMainForm form;
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    TChartFrame *page = Open("amp.s2p");
+    ASSERT_NE(page, nullptr);
+    page->Deletecurve("Gopt");
+    TSmithChart &smith = *page->Smith();
+    std::vector<TvectorpointArray> before;
+    for (int k = 0; k < smith.CurveCount(); ++k)
+        before.push_back(smith.GetCurve(k)->points);
+    page->SetNumformat(1);
+    ClickViewTab(*page, QStringLiteral("Tabular"));
+    QTableView &view = *page->NumGrid;
+    ASSERT_TRUE(view.isVisible());
+    // Row 3's S[2,1] in dB: the user types -3 over it.
+    const QModelIndex cell = page->NumTable->index(2, 3);
+    view.setCurrentIndex(cell);
+    view.setFocus();
+    // The first key opens the cell's editor, which takes the rest.
+    QTest::keyClicks(&view, QStringLiteral("-"));
+    auto *editor = view.findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr) << "typing opened the cell's editor";
+    QTest::keyClicks(editor, QStringLiteral("3"));
+    EXPECT_EQ(editor->text(), "-3");
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The delegate commits the editor's text once the key has been handled.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page->NumTable->Edited(); }));
+    EXPECT_EQ(CellAt(*page, 2, 3), "-3");
+    ClickViewTab(*page, QStringLiteral("Zsmith"));
+    ASSERT_EQ(page->view(), 0);
+    for (int k = 0; k < smith.CurveCount(); ++k)
+        for (std::size_t p = 0; p < before[std::size_t(k)].size(); ++p) {
+            const Tcomplex now = smith.GetCurve(k)->points[p].Data, was = before[std::size_t(k)][p].Data;
+            if (k == 1 && p == 2) {
+                EXPECT_NEAR(CdB(now), -3, 1e-12);
+                EXPECT_NEAR(CAngle(now), CAngle(was), 1e-9);
+            } else {
+                EXPECT_EQ(now.r, was.r) << k << " " << p;
+                EXPECT_EQ(now.i, was.i) << k << " " << p;
+            }
+            EXPECT_EQ(smith.GetCurve(k)->points[p].Frequency, before[std::size_t(k)][p].Frequency);
+        }
+}
+
+// The table of a 16-port page of many points is a model over its curves:
+// shown at once, its far cells worked out as they come into view, and left
+// unedited it gives the chart back without a copy.
+TEST(ChartTable, ABigPageShowsItsTableAtOnceAndLeavesItsCurvesAlone)
+{
+    TMainForm form;
+    TChartFrame *page = AddChart("big", gtSmith);
+    TSmithChart &smith = *page->Smith();
+    constexpr int ports = 16, points = 3000;
+    for (int i = 1; i <= ports; ++i)
+        for (int j = 1; j <= ports; ++j) {
+            const int k = smith.Addcurve("S[" + QString::number(i) + "," + QString::number(j) + "]", "GHz");
+            for (int p = 0; p < points; ++p)
+                smith.Addpoint(k, 1 + p * 0.001, 0.001 * i, 0.0001 * p);
+        }
+    const Tvectorpoint *storage = smith.GetCurve(255)->points.data();
+    const bool modified = page->IsModified();
+    page->SetNumformat(2);
+    ClickViewTab(*page, QStringLiteral("Tabular"));
+    ASSERT_EQ(page->view(), 5);
+    EXPECT_EQ(page->NumTable->rowCount(), points);
+    EXPECT_EQ(page->NumTable->columnCount(), 2 * ports * ports + 1);
+    EXPECT_EQ(Caption(*page, 512), "S[16,16](V)");
+    EXPECT_EQ(CellAt(*page, points - 1, 511), "0.016");
+    EXPECT_EQ(CellAt(*page, points - 1, 512), "0.2999");
+    EXPECT_EQ(CellAt(*page, points - 1, 0), "3.999");
+    ClickViewTab(*page, QStringLiteral("Zsmith"));
+    EXPECT_EQ(page->view(), 0);
+    EXPECT_EQ(smith.GetCurve(255)->points.data(), storage) << "an unedited table writes nothing back";
+    EXPECT_EQ(page->IsModified(), modified);
 }
 
 TEST(ChartTable, InsertAndDeleteRows)
@@ -557,16 +694,16 @@ TEST(ChartTable, InsertAndDeleteRows)
     page->SetNumformat(2);
     page->GraphTabs->SetTabIndex(5);
     page->DeleteRow(1);
-    EXPECT_EQ(page->NumGrid->rowCount(), 2) << "two rows of data stay";
+    EXPECT_EQ(page->NumTable->rowCount(), 2) << "two rows of data stay";
     page->InsertBefore(1);
     EXPECT_EQ(CellAt(*page, 0, 0), "0.5");
     EXPECT_EQ(CellAt(*page, 0, 1), "0.1");
     page->InsertBefore(3);
     EXPECT_EQ(CellAt(*page, 2, 0), "1.5");
-    EXPECT_NEAR(page->NumGrid->item(2, 2)->text().toDouble(), 0.6, 1e-12);
-    page->InsertAfter(page->NumGrid->rowCount());
-    EXPECT_EQ(page->NumGrid->rowCount(), 5);
-    EXPECT_EQ(page->NumGrid->item(4, 0), nullptr) << "a new last row stays empty";
+    EXPECT_NEAR(CellAt(*page, 2, 2).toDouble(), 0.6, 1e-12);
+    page->InsertAfter(page->NumTable->rowCount());
+    EXPECT_EQ(page->NumTable->rowCount(), 5);
+    EXPECT_TRUE(CellAt(*page, 4, 0).isEmpty()) << "a new last row stays empty";
     page->DeleteRow(5);
     page->InsertAfter(1);
     EXPECT_EQ(CellAt(*page, 1, 0), "0.75");

@@ -9,6 +9,8 @@
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
 #include "common/FolderPick.h"
+#include "numeric/Errors.h"
+#include "platform/UserPrompt.h"
 #include "ui/ShellServices.h"
 
 #include <QCheckBox>
@@ -98,8 +100,6 @@ TEST(FileSearch, MasksPickFilesAndCurvesAndNothingMatchingMakesNoPage)
     EXPECT_EQ(shell.Pages.size(), 2); // a second search, a second page
 
     form.CurveMask->setText("Phase");
-    EXPECT_EQ(form.OKbuttonClick().Page, nullptr);
-    form.Directory->setText(dir.filePath("missing"));
     EXPECT_EQ(form.OKbuttonClick().Page, nullptr);
     EXPECT_EQ(shell.Pages.size(), 2);
 }
@@ -286,8 +286,12 @@ TEST(FileSearch, AnSnPMaskExcludesWhatItsExclusionNamesAndSaysWhenNothingPasses)
         const TVectCurve *c = page->Smith()->GetCurve(i);
         EXPECT_DOUBLE_EQ(c->points[0].Data.r, c->Legend.startsWith("amp") ? 0.5 : 0.9) << c->Legend.toStdString();
     }
-    EXPECT_EQ(shell.Status[0], "Search: 2 curves");
-    EXPECT_TRUE(shell.Lines[int(TMessageList::Messages)].isEmpty());
+    // What was found is said whole: the status bar's wide panel (the first
+    // one cut it to "Search: 2 curve") and the messages.
+    const QString found = "Search: 2 curves from 2 files drawn on page \"" + page->Caption + "\"";
+    EXPECT_EQ(shell.Status[6], found);
+    EXPECT_EQ(shell.Lines[int(TMessageList::Messages)], QStringList{found});
+    shell.Lines[int(TMessageList::Messages)].clear();
 
     // Every name excluded: no page, and the reason where it stays.
     form.FilenameMask->setText("*.s2p -*ntwk* -amp* -f*");
@@ -295,7 +299,7 @@ TEST(FileSearch, AnSnPMaskExcludesWhatItsExclusionNamesAndSaysWhenNothingPasses)
     EXPECT_EQ(shell.Pages.size(), 1);
     const QString nothing = "Search: no SnP file in " + QDir::toNativeSeparators(dir.path())
                             + " matches \"*.s2p -*ntwk* -amp* -f*\"";
-    EXPECT_EQ(shell.Status[0], nothing);
+    EXPECT_EQ(shell.Status[6], nothing);
     EXPECT_EQ(shell.Lines[int(TMessageList::Messages)], QStringList{nothing});
 
     // A curve mask that lets no curve through names itself.
@@ -347,5 +351,37 @@ TEST(FileSearch, ACrowdedSmithPageKeepsItsLegendOffStartAndStop)
             << freqs.top() << ".." << freqs.bottom();
         EXPECT_TRUE(chart.rect().contains(legend)) << size.width();
         EXPECT_TRUE(chart.rect().contains(freqs)) << size.width();
+    }
+}
+
+// A search folder that is not there is said (it was searched as an empty
+// one: "no SnP file in ... matches"), and the dialog stays open with the
+// folder selected for another; scripts get the same word.
+TEST(FileSearch, AFolderThatIsNotThereIsSaid)
+{
+    TSearchShell shell;
+    QTemporaryDir dir;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    TSearchForm form;
+    form.Filetype->setCurrentText("SnP");
+    const QString missing = dir.filePath("missing");
+    form.Directory->setText(missing);
+    form.FilenameMask->setText("*.s2p");
+    form.show();
+    PressStart(form);
+    const QString said = "The search folder \"" + QDir::toNativeSeparators(missing) +
+                         "\" does not exist: choose a folder that is there.";
+    EXPECT_EQ(prompt.shown, QStringList{said});
+    EXPECT_TRUE(form.isVisible()) << "the dialog stays for another folder";
+    EXPECT_EQ(form.Directory->selectedText(), missing);
+    EXPECT_TRUE(shell.Pages.empty());
+    EXPECT_TRUE(shell.Lines[int(TMessageList::Messages)].isEmpty()) << "nothing was searched";
+    TFileSearch s = form.Search();
+    try {
+        RunFileSearch(s);
+        ADD_FAILURE() << "a missing folder searched";
+    } catch (const ETrellinError &e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), said);
     }
 }

@@ -5,6 +5,8 @@
 #include "data/FilingOptions.h"
 #include "chartpages/SaveForm.h"
 #include "numeric/Errors.h"
+#include "numeric/FreqUnits.h"
+#include "numeric/Vorntypes.h"
 #include "platform/IniFile.h"
 #include "platform/UserPrompt.h"
 #include "ui/FloatSpinEdit.h"
@@ -21,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -31,6 +34,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -506,9 +510,63 @@ TEST(SaveForm, NumberBoxesTakeTheirRangeAndSayItWhenTheyRefuse)
         f.PageControl1->setCurrentIndex(TSaveForm::pgSParameters);
     });
     EXPECT_EQ(options.Digits, 7);
-    // Seven decimals in the file.
-    EXPECT_TRUE(Contents(form.WrittenFile).contains(QByteArray("1.0000000 ")))
+    // Seven decimals in the file's values; the frequency keeps its own digits.
+    EXPECT_TRUE(Contents(form.WrittenFile).contains(QByteArray("\n1 0.1000000 0.0000000 ")))
         << Contents(form.WrittenFile).left(400).toStdString();
+}
+
+// Frequencies are written with the digits that keep them: points 2 kHz apart
+// at 1 GHz saved with the dialog's 5 decimals of GHz stay apart (they were
+// written as one repeated frequency, an invalid sweep), and every one reads
+// back to the page's own; 218 MHz in GHz is 0.218, not 0.21800000000000003.
+TEST(SaveForm, TouchstoneFrequenciesKeepTheirDigitsWhateverTheDecimals)
+{
+    QTemporaryDir dir;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    TChartFrame page(nullptr, QStringLiteral("fine"), gtSmith);
+    const int c = page.AddCurve(QStringLiteral("S[1,1]"), QString());
+    std::vector<double> hz = {218e6};
+    for (int k = 0; k < 50; ++k)
+        hz.push_back(1e9 + 2e3 * k);
+    for (double f : hz)
+        page.AddPoint(c, f / 1e9, 0.25, -0.125);
+    page.SetXUnits(QStringLiteral("GHz"));
+    for (const char *unit : {"GHZ", "MHZ", "HZ"}) {
+        SCOPED_TRACE(unit);
+        TFilingOptions options;
+        TSaveForm form(options);
+        form.SaveType = 0;
+        form.filename = dir.filePath(QStringLiteral("fine_%1.s1p").arg(QLatin1String(unit)));
+        ASSERT_EQ(Show(form, &page,
+                       [&](TSaveForm &f) {
+                           EXPECT_EQ(f.digits->value(), 5);
+                           f.FreqUnits->setCurrentText(QLatin1String(unit));
+                       }),
+                  QDialog::Accepted);
+        const QList<QByteArray> lines = Contents(form.WrittenFile).split('\n');
+        QList<QByteArray> frequencies;
+        for (const QByteArray &l : lines)
+            if (!l.isEmpty() && l[0] != '!' && l[0] != '#')
+                frequencies << l.trimmed().split(' ').front();
+        ASSERT_EQ(frequencies.size(), int(hz.size()));
+        if (QLatin1String(unit) == QLatin1String("GHZ")) {
+            EXPECT_EQ(frequencies[0], "0.218");
+            EXPECT_EQ(frequencies[1], "1");
+            EXPECT_EQ(frequencies[2], "1.000002");
+        }
+        EXPECT_EQ(QSet<QByteArray>(frequencies.begin(), frequencies.end()).size(), frequencies.size());
+        // Read back in the page's own unit, each frequency is the page's, to the bit.
+        TChartFrame back(nullptr, QStringLiteral("back"), gtSmith);
+        back.OpenFile(form.WrittenFile);
+        const TVectCurve &read = *back.Smith()->GetCurve(0);
+        ASSERT_EQ(read.points.size(), hz.size());
+        const double shown = FreqMultiplier(back.Smith()->XUnits.toStdString());
+        for (std::size_t k = 0; k < hz.size(); ++k)
+            EXPECT_EQ(ScaleFrequency(read.points[k].Frequency, shown, 1e9),
+                      page.Smith()->GetCurve(0)->points[k].Frequency)
+                << k;
+    }
 }
 
 TEST(SaveForm, ReplacingAFileIsAskedFirst)

@@ -11,6 +11,7 @@
 #include "chartpages/ChartMenus.h"
 #include "chartpages/ChartPageHost.h"
 #include "chartpages/EyeDiagramForm.h"
+#include "chartpages/MixedModeForm.h"
 #include "chartpages/FileOpen.h"
 #include "chartpages/GatingFrame.h"
 #include "chartpages/InvTimeForm.h"
@@ -710,6 +711,65 @@ TEST(EyeDiagramDialog, AThroughFromTheMenuGivesItsEyeAndTheScopeItsTraces)
     TModalHookScope hook([](QDialog &d) { Press(d, "Start"); });
     form.Action("Signal Integrity/Eye Diagrams")->trigger();
     EXPECT_EQ(Active()->XY()->Getcurve(0)->Legend, "amp.eye[2,1]");
+}
+
+// Reopened from the menu, Eye Diagrams keeps the path and the source the
+// user chose (it came back with To Port 2 and drew another path without a
+// word), and first offers the file of the page in front; Mixed Mode keeps its
+// chart type.
+TEST(EyeDiagramDialog, ReopenedTheDialogsKeepWhatWasChosen)
+{
+    TMainForm form;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    ASSERT_NE(ImportDataFile(Example("amp.s2p")), nullptr);
+    ASSERT_NE(ImportDataFile(Example("coupler.s4p")), nullptr);
+    OpenDataFile(Example("coupler.s4p")); // its page in front
+    ASSERT_NE(Active(), nullptr);
+    int shown = 0;
+    {
+        TModalHookScope hook([&](QDialog &d) {
+            auto &eye = dynamic_cast<TEyeDiagramForm &>(d);
+            ++shown;
+            if (shown == 1) {
+                EXPECT_EQ(eye.Sources->currentText(), "coupler") << "the file on screen";
+                eye.FromNode->setValue(3);
+                eye.ToNode->setValue(4);
+                eye.Scope->setChecked(true);
+            } else {
+                EXPECT_EQ(eye.Sources->currentText(), "coupler");
+                EXPECT_EQ(eye.FromNode->value(), 3);
+                EXPECT_EQ(eye.ToNode->value(), 4);
+                EXPECT_TRUE(eye.Scope->isChecked());
+                if (shown == 2)
+                    eye.Sources->setCurrentIndex(eye.Sources->findText("amp"));
+            }
+            d.reject();
+        });
+        form.Action("Signal Integrity/Eye Diagrams")->trigger();
+        form.Action("Signal Integrity/Eye Diagrams")->trigger();
+        TModalHookScope again([&](QDialog &d) {
+            auto &eye = dynamic_cast<TEyeDiagramForm &>(d);
+            EXPECT_EQ(eye.Sources->currentText(), "amp") << "the source chosen last, the page in front unchanged";
+            d.reject();
+        });
+        form.Action("Signal Integrity/Eye Diagrams")->trigger();
+    }
+    EXPECT_EQ(shown, 2);
+
+    int mixed = 0;
+    TModalHookScope hook([&](QDialog &d) {
+        auto &m = dynamic_cast<TMixedModeForm &>(d);
+        if (mixed++ == 0)
+            m.ChartType->setCurrentIndex(3); // Smith
+        else
+            EXPECT_EQ(m.ChartType->currentIndex(), 3);
+        d.reject();
+    });
+    form.Action("Signal Integrity/Mixed Mode")->trigger();
+    form.Action("Signal Integrity/Mixed Mode")->trigger();
+    EXPECT_EQ(mixed, 2);
+    EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join('\n').toStdString();
 }
 
 TEST(EyeDiagramDialog, ASchematicIsSolvedOverTheProjectFrequencies)

@@ -2,6 +2,7 @@
 
 #include "data/CNumber.h"
 #include "data/TouchstoneFile.h"
+#include "numeric/FreqUnits.h"
 #include "numeric/Errors.h"
 #include "numeric/NetworkParams.h"
 #include "numeric/PairFormat.h"
@@ -601,7 +602,8 @@ TEST(TouchstoneValues, SameBitsAsAPlainStrtodReading)
                 Tdoublearray wantF;
                 TCmatrixList wantS;
                 for (std::size_t at = 0; at < nums.size(); at += perRecord) {
-                    wantF.push_back(nums[at] * 1e9);
+                    // A frequency is its decimal in hertz, the point moved, not a product.
+                    wantF.push_back(ScaleFrequency(nums[at], 1e9, 1));
                     TCmatrix m(ports);
                     for (int i = 0; i < ports; ++i)
                         for (int j = 0; j < ports; ++j) {

@@ -79,7 +79,7 @@ TEST(TXYdata, EmbeddedForm)
     EXPECT_TRUE(out.isEmpty());
     Fill(d, {{0.5, -1}, {1e-5, 2}});
     d.WriteTo(out, "Points", "  ");
-    EXPECT_EQ(out, (QStringList{"  Points=2", "  0.5,-1", "  1E-5,2"}));
+    EXPECT_EQ(out, (QStringList{"  Points=2", "  0.5,-1", "  0.00001,2"}));
 }
 
 TEST(TXYdata, TextFileRoundTripUnderACommaLocale)

@@ -9,10 +9,12 @@
 #include "instruments/bus/BusSettings.h"
 #include "instruments/bus/ComPort.h"
 #include "instruments/bus/Gpib.h"
+#include "instruments/bus/LANSocket.h"
 #include "instruments/bus/SiControl.h"
 #include "instruments/drivers/LbApi.h"
 #include "instruments/setup/InstrSetupForm.h"
 #include "instruments/setup/RS232setupForm.h"
+#include "instruments/setup/SktSetupForm.h"
 #include "instruments/setup/SystemForm.h"
 #include "instruments/setup/USBsetupForm.h"
 #include "instruments/setup/VisaSetupForm.h"
@@ -32,6 +34,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 TEST(SystemForm, DefaultsItemsApplyAndCancel)
@@ -99,6 +102,89 @@ TEST(SystemForm, TestAsksTheAdapterWithoutTouchingTheController)
     EXPECT_EQ(prompt.shown[0], "Adapter response -\"Prologix GPIB-ETHERNET Controller version 01.06.06.00\"");
     EXPECT_EQ(gpib.LibType(), LtNi488); // cancelled: the controller is as it was
     EXPECT_EQ(gpib.LanIP, "192.168.1.128");
+}
+
+// An address no adapter can have is refused in its field: OK and Apply say
+// why and keep the dialog open with the address selected, and Test pings
+// nothing; the controller keeps its address. A host name is taken.
+TEST(SystemForm, AnImpossibleLanAddressIsRefusedInItsField)
+{
+    QTemporaryDir dir;
+    TGPIB gpib;
+    ReadSystemSettings(TIniFile(dir.filePath("empty.ini")), gpib);
+    TSystemForm form(gpib);
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    struct Row {
+        const char *typed;
+        const char *said; // the start of the refusal; null: taken
+    };
+    const Row rows[] = {
+        {"999.1.2.3", "\"999.1.2.3\" is no IP address: each of its four numbers is 0 to 255, and \"999\" is not."},
+        {"10.0.0", "\"10.0.0\" is no IP address: an address is four numbers of 0 to 255 joined by points."},
+        {"10.0..7", "\"10.0..7\" is no IP address: each of its four numbers is 0 to 255, and one is missing."},
+        {"prologix_1", "\"prologix_1\" is neither an IP address"},
+        {"", "Enter the IP address"},
+        {"10.0.0.7", nullptr},
+        {"prologix-1.lab", nullptr},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.typed);
+        prompt.shown.clear();
+        bool closed = false;
+        TModalHookScope hook([&](QDialog &) {
+            form.SetCardDriver(3); // Prologix LAN
+            form.HostEdit->setFocus();
+            form.HostEdit->selectAll();
+            QTest::keyClicks(form.HostEdit, QString::fromLatin1(row.typed));
+            if (!*row.typed)
+                QTest::keyClick(form.HostEdit, Qt::Key_Delete);
+            for (QPushButton *b : form.findChildren<QPushButton *>())
+                if (b->text().remove(u'&') == "OK")
+                    b->click();
+            closed = !form.isVisible();
+            if (!closed) {
+                EXPECT_EQ(form.HostEdit->selectedText(), QString::fromLatin1(row.typed));
+                form.TestBtnClick();
+                form.reject();
+            }
+        });
+        form.Execute();
+        if (row.said) {
+            EXPECT_FALSE(closed);
+            ASSERT_EQ(prompt.shown.size(), 2) << "OK and Test each say it";
+            EXPECT_TRUE(prompt.shown[0].startsWith(QString::fromUtf8(row.said))) << prompt.shown[0].toStdString();
+            EXPECT_EQ(prompt.shown[1], prompt.shown[0]);
+            EXPECT_EQ(gpib.LanIP, "192.168.1.128");
+        } else {
+            EXPECT_TRUE(closed);
+            EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join("\n").toStdString();
+            EXPECT_EQ(gpib.LanIP, QString::fromLatin1(row.typed));
+            gpib.LanIP = "192.168.1.128";
+        }
+    }
+}
+
+// The socket of a LAN instrument refuses an impossible host the same way.
+TEST(SktSetupForm, AnImpossibleHostIsRefusedInItsField)
+{
+    TLANSocket socket;
+    socket.SetAddress("10.0.0.7");
+    TSktSetupForm form;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    TModalHookScope hook([&](QDialog &) {
+        form.HostEdit->selectAll();
+        QTest::keyClicks(form.HostEdit, QStringLiteral("300.2.2.2"));
+        form.OKbutton->click();
+        EXPECT_TRUE(form.isVisible());
+        form.PingClick();
+        form.reject();
+    });
+    EXPECT_EQ(form.execute(socket), QDialog::Rejected);
+    ASSERT_EQ(prompt.shown.size(), 2);
+    EXPECT_TRUE(prompt.shown[0].startsWith("\"300.2.2.2\" is no IP address")) << prompt.shown[0].toStdString();
+    EXPECT_EQ(socket.Address(), "10.0.0.7");
 }
 
 TEST(RS232setupForm, ShowsThePortAppliesAndRefusesABaudRateThatIsNoNumber)

@@ -10,6 +10,7 @@
 #include "SimSpecAna.h"
 #include "SimVna.h"
 #include "VnaBench.h"
+#include "chartpages/NumTable.h"
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
 #include "instruments/bus/Gpib.h"
@@ -242,10 +243,9 @@ TEST(PageCapture, FrequenciesASingleFloatCannotHoldArriveWholeOnThePageItsTableA
         for (int k = 0; k < points; ++k)
             EXPECT_DOUBLE_EQ(page.Smith()->GetPoint(0, k).Frequency, expected(k)) << k;
         page.Setview(5); // "Tabular"
-        ASSERT_NE(page.NumGrid, nullptr);
-        ASSERT_NE(page.NumGrid->item(0, 0), nullptr);
-        EXPECT_EQ(page.NumGrid->item(0, 0)->text(), "0.5425");
-        EXPECT_EQ(page.NumGrid->item(1, 0)->text(), "0.7925");
+        ASSERT_NE(page.NumTable, nullptr);
+        EXPECT_EQ(page.NumTable->Text(0, 0), "0.5425");
+        EXPECT_EQ(page.NumTable->Text(1, 0), "0.7925");
         const std::vector<double> x = reread(page, "match.wqd");
         ASSERT_EQ(int(x.size()), points);
         for (int k = 0; k < points; ++k)

@@ -40,6 +40,10 @@ TEST(Quantities, UnitIndexIgnoresCaseFirstMatchWins)
     EXPECT_EQ(UnitFactor(UTFreq, 8), 1e9);
     EXPECT_EQ(UnitIndex("MHZ", UTFreq), 4); // mHz comes first
     EXPECT_EQ(UnitIndex("MS", UTtime), 4);
+    // Times run from femto- to whole seconds; admittances keep every prefix.
+    EXPECT_EQ(UnitCount(UTtime), 6);
+    EXPECT_EQ(UnitName(UTtime, 5), "S");
+    EXPECT_EQ(UnitCount(UTadm), 11);
     EXPECT_EQ(UnitIndex("furlong", UTLength), 0);
     EXPECT_EQ(UnitIndex("", UTgain), 0);
     EXPECT_EQ(UnitIndex("dB", UTgain), 1);

@@ -112,10 +112,11 @@ TEST_F(ResultsExport, TwoPortInDecibelsReadsBackAsSolved)
     EXPECT_TRUE(lines[0].startsWith("!"));
     EXPECT_TRUE(lines[1].startsWith("!"));
     EXPECT_EQ(lines[2], "# GHZ S DB R 50");
-    const QRegularExpression record("^\\d+\\.\\d{5}( -?\\d+\\.\\d{5}){8}$");
+    // The frequency with its own digits, the values with the 5 decimals asked.
+    const QRegularExpression record("^\\d+(\\.\\d+)?( -?\\d+\\.\\d{5}){8}$");
     for (int k = 3; k < 6; ++k)
         EXPECT_TRUE(record.match(lines[k]).hasMatch()) << lines[k].toStdString();
-    EXPECT_TRUE(lines[3].startsWith("1.00000 ")) << "frequencies in GHz";
+    EXPECT_TRUE(lines[3].startsWith("1 ")) << "frequencies in GHz";
     // dB to 5 decimals and degrees to 5 decimals: within a few parts in a million.
     ExpectSameResults(page->Doc(), *ReadBack(fn), 1e-5);
 }
@@ -207,8 +208,9 @@ TEST_F(ResultsExport, FourPortsWriteARowALine)
     page->SaveToFile(fn);
     const QStringList lines = TextLines(fn);
     ASSERT_EQ(lines.size(), 3 + 2 * 4);
-    EXPECT_TRUE(lines[3].startsWith("1.00000 "));
-    EXPECT_TRUE(lines[4].startsWith("        ")) << "continuation lines under the numbers";
+    EXPECT_TRUE(lines[3].startsWith("1 "));
+    EXPECT_TRUE(lines[4].startsWith("  ")) << "continuation lines under the numbers";
+    EXPECT_FALSE(lines[4].startsWith("   "));
     EXPECT_EQ(lines[4].split(' ', Qt::SkipEmptyParts).size(), 8);
     ExpectSameResults(page->Doc(), *ReadBack(fn), 1e-5);
 }
@@ -240,7 +242,7 @@ TEST_F(ResultsExport, CsvHeaderNamesAColumnEach)
     ri.DataFormat = 2;
     ri.Digits = 1;
     const QStringList table = TouchstoneCsvLines({1e9}, {a}, ri);
-    EXPECT_EQ(table.back(), "1.0,0.0,0.0,0.1,0.0,0.9,0.0,0.0,0.0");
+    EXPECT_EQ(table.back(), "1,0.0,0.0,0.1,0.0,0.9,0.0,0.0,0.0");
 }
 
 // scikit-rf reads the exported file to the same values (skipped where it is not installed).

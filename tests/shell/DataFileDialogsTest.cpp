@@ -21,6 +21,7 @@
 #include "ui/ModalDialog.h"
 #include "ui/Range.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFile>
@@ -377,8 +378,9 @@ TEST(DataFileDialogs, LoadPullOfASweptFileFollowsFrequencyAndVariable)
     EXPECT_EQ(dialog.VarPoint->maximum(), 2);
     EXPECT_EQ(dialog.VarPoint->value(), 2);
     EXPECT_EQ(dialog.GammaSet->currentText(), "Gl1");
-    // Pout at the second input power of 1.8 GHz: 22, 0, 20.
-    EXPECT_EQ(dialog.Range1->Start(), 0);
+    // Pout at the second input power of 1.8 GHz: 22 and 20, the second load
+    // position's row being flagged as not measured.
+    EXPECT_EQ(dialog.Range1->Start(), 20);
     EXPECT_EQ(dialog.Range1->Stop(), 22);
     dialog.VarPoint->setValue(1);
     EXPECT_EQ(dialog.Range1->Start(), 18);
@@ -386,6 +388,47 @@ TEST(DataFileDialogs, LoadPullOfASweptFileFollowsFrequencyAndVariable)
     dialog.SwpCombo->setCurrentIndex(1);
     EXPECT_EQ(dialog.GammaSet->count(), 2);
     EXPECT_EQ(dialog.GammaSet->currentText(), "Gl1");
+}
+
+// The swept file's dialog opens big enough for its Start, Stop and Step (the
+// range box was squeezed shut), and its plots leave out the point the file
+// flags as not measured: no load at Gamma = -1, no 0 dBm in the range.
+TEST(DataFileDialogs, LoadPullOfASweptFileShowsItsRangeAndOnlyMeasuredPoints)
+{
+    TMainForm form;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    Tsplfile d;
+    d.ImportFile(LoadPull("amp.spl"));
+    TLoadPullForm dialog(&form);
+    int shown = 0;
+    TModalHookScope hook([&](QDialog &) {
+        ++shown;
+        QApplication::processEvents();
+        for (QWidget *edit : {static_cast<QWidget *>(dialog.Range1->StartEdit()),
+                              static_cast<QWidget *>(dialog.Range1->StopEdit()),
+                              static_cast<QWidget *>(dialog.Range1->StepEdit())}) {
+            EXPECT_TRUE(edit->isVisible());
+            EXPECT_GE(edit->height(), edit->sizeHint().height());
+            const QRect inDialog(edit->mapTo(&dialog, QPoint(0, 0)), edit->size());
+            EXPECT_TRUE(dialog.rect().contains(inDialog)) << inDialog.y() << " of " << dialog.height();
+            const QRect inBox(edit->mapTo(dialog.Range1, QPoint(0, 0)), edit->size());
+            EXPECT_TRUE(dialog.Range1->rect().contains(inBox)) << "inside its box";
+        }
+        EXPECT_EQ(dialog.Range1->Start(), 20);
+        dialog.ChartType->button(TLoadPullForm::ctNewGrid)->click();
+        dialog.PlotType->button(lpGammaPoints)->click();
+        dialog.OKbutton->click();
+    });
+    EXPECT_EQ(dialog.Execute(d), QDialog::Accepted);
+    EXPECT_EQ(shown, 1);
+    TChartFrame *page = Active();
+    ASSERT_NE(page, nullptr);
+    const Tcurve &points = *page->XY()->Getcurve(0);
+    ASSERT_EQ(points.Points.count(), 2) << "two of the three loads were measured at this power";
+    for (int k = 0; k < 2; ++k)
+        EXPECT_GT(points.Points.get(k).x, -0.5) << "no load drawn at Gamma = -1";
+    EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join("\n").toStdString();
 }
 
 TEST(DataFileDialogs, LoadPullSweptPlotsOnGridCharts)

@@ -16,7 +16,13 @@
 #include "ui/DialogPrompt.h"
 #include "ui/FileDialogs.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QCompleter>
+#include <QAbstractItemView>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
@@ -186,4 +192,65 @@ TEST(MainFileDialogs, BothStartInTheDataFolder)
     EXPECT_EQ(user.Seen[1].Folder, Folder(elsewhere));
     EXPECT_EQ(user.Seen[2].Folder, Folder(given));
     EXPECT_EQ(Get(open, "InitialDir").ToText(), Folder(given)) << "cancelled: it stays";
+}
+
+// File > Open Merged with two names typed into the dialog, one of a type the
+// chosen file type does not list: the dialog says so and stays open (it
+// opened the other file alone without a word); with "All files" both reach
+// the merge, which says that the two cannot be merged. Each time a word.
+TEST(MainFileDialogs, OpenMergedSaysATypedFileTheChosenTypeDoesNotList)
+{
+    TMainForm form;
+    form.SetViewAsForms(false);
+    Activate(form);
+    TDialogPrompt dialogs(&form);
+    TPromptScope prompt(&dialogs);
+    QTemporaryDir dir;
+    QFile::copy(QStringLiteral(TRELLIN_EXAMPLES "/amp.s2p"), dir.filePath("amp.s2p"));
+    Write(dir, "xy_mhz.csv", "Freq,Gain\n1,2\n2,3\n");
+    const int pages = form.Pages()->count();
+    QStringList said;
+    int fileDialogs = 0;
+    const auto typeNames = [](QDialog &d) {
+        QLineEdit *line = d.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(line, nullptr);
+        line->setFocus();
+        QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(line, QStringLiteral("\"amp.s2p\" \"xy_mhz.csv\""));
+        if (QCompleter *c = line->completer(); c && c->popup())
+            c->popup()->hide();
+        QTest::keyClick(line, Qt::Key_Return);
+    };
+    TModalHookScope hook([&](QDialog &d) {
+        if (auto *box = qobject_cast<QMessageBox *>(&d)) {
+            said << box->text();
+            box->buttons().first()->click();
+            return;
+        }
+        auto *files = qobject_cast<QFileDialog *>(&d);
+        ASSERT_NE(files, nullptr);
+        ++fileDialogs;
+        files->setDirectory(dir.path());
+        // The folder's files listed, as the user sees them before typing.
+        auto *list = d.findChild<QAbstractItemView *>(QStringLiteral("listView"));
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) > 0; }));
+        EXPECT_TRUE(files->selectedNameFilter().startsWith("Trellin data files"));
+        typeNames(d);
+        ASSERT_EQ(said.size(), 1);
+        EXPECT_EQ(said[0], "\"xy_mhz.csv\" is not of the file type \"Trellin data files\": choose that file's type, "
+                           "or All files, to open it with the others.");
+        EXPECT_TRUE(d.isVisible()) << "the dialog stays for another choice";
+        EXPECT_EQ(form.Pages()->count(), pages);
+        const QStringList filters = files->nameFilters();
+        files->selectNameFilter(filters.last());
+        ASSERT_TRUE(files->selectedNameFilter().startsWith("All files"));
+        // Both files listed now, as the user sees them before typing again.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) >= 2; }, 30000));
+        typeNames(d);
+    });
+    form.Action("File/Open Merged")->trigger();
+    EXPECT_EQ(fileDialogs, 1);
+    ASSERT_EQ(said.size(), 2);
+    EXPECT_EQ(said[1], "File Open List must be compatible!");
 }

@@ -32,6 +32,9 @@
 #include <QAction>
 #include <QComboBox>
 #include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTreeWidget>
 #include <QMenu>
 #include <QApplication>
 #include <QDoubleSpinBox>
@@ -227,10 +230,10 @@ TEST(Printing, TheActivePageIsDrawnInsideTheMargins)
     EXPECT_LT(pdf.Find(0, QStringLiteral("Gain"))[0].Box.top(), 72 + 30);
 }
 
-// A chart wider than high on screen, printed on an upright sheet, keeps its
-// shape: it takes the width inside the margins and as much height as that
-// shape gives, at the top; it is not stretched down the sheet.
-TEST(Printing, AChartKeepsItsShapeOnTheSheet)
+// A chart wider than high on screen, printed on an upright sheet, fills the
+// sheet less the margins: its X title stands at the bottom margin, not a
+// third of the sheet above it.
+TEST(Printing, AChartFillsTheSheetLessTheMargins)
 {
     QTemporaryDir dir;
     TMainForm form;
@@ -248,15 +251,17 @@ TEST(Printing, AChartKeepsItsShapeOnTheSheet)
     ASSERT_TRUE(pdf.Error.isEmpty()) << pdf.Error.toStdString();
     ASSERT_EQ(pdf.Pages.size(), 1u);
     const double mm = 72 / 25.4;
-    const QRectF inside = QRectF(QPointF(), pdf.Pages[0].Size).adjusted(20 * mm, 20 * mm, -20 * mm, -20 * mm);
+    const QSizeF sheet = pdf.Pages[0].Size;
+    const QRectF inside = QRectF(QPointF(), sheet).adjusted(20 * mm, 20 * mm, -20 * mm, -20 * mm);
     QRectF words;
     for (const TPdfWord &w : pdf.Pages[0].Words) {
         EXPECT_TRUE(inside.contains(w.Box)) << w.Text.toStdString() << " at " << w.Box.top() << " pt";
         words |= w.Box;
     }
-    // 170 mm wide inside the margins, so 170 x 400 / 700 = 97 mm high.
     ASSERT_EQ(pdf.Find(0, QStringLiteral("Frequency")).size(), 1u);
-    EXPECT_LT(pdf.Find(0, QStringLiteral("Frequency"))[0].Box.bottom(), (20 + 97 + 2) * mm);
+    EXPECT_GT(pdf.Find(0, QStringLiteral("Frequency"))[0].Box.bottom(), inside.bottom() - 15 * mm)
+        << "the chart runs down to the bottom margin";
+    EXPECT_LT(pdf.Find(0, QStringLiteral("Gain"))[0].Box.top(), inside.top() + 15 * mm);
     EXPECT_GT(words.width(), 150 * mm) << "the chart takes the width";
 }
 
@@ -973,4 +978,76 @@ TEST(Printing, ASmithChartKeepsEveryLabelInsideItsFrame)
         EXPECT_GT(InkIn(sheet, size, w.Box), 3) << "printed, not cut by the plot's edge";
     }
     EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join('\n').toStdString();
+}
+
+// Viewed as forms, the page a command acts on is the window in front: after
+// Window > Tile, Ctrl+W closes it and the window then in front becomes the
+// page the title and the project tree name; Ctrl+P prints that one; after
+// Cascade the window in front stays in front and is the one printed. Before,
+// the title, the tree and Print followed the tab order (amp) while the load
+// window was in front, and the next Ctrl+W closed another page.
+TEST(Printing, PageWindowsActOnTheWindowInFront)
+{
+    QTemporaryDir dir;
+    TMainForm form;
+    form.resize(1200, 900);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.Action(QStringLiteral("View/View as forms"))->trigger();
+    ASSERT_TRUE(form.ViewAsForms());
+    for (const char *file : {"load.s1p", "amp.s2p", "coupler.s4p"})
+        OpenDataFile(Example(file));
+    QMdiArea &area = *form.MdiArea();
+    ASSERT_EQ(area.subWindowList().size(), 3);
+    const auto tree = form.findChild<QTreeWidget *>();
+    ASSERT_NE(tree, nullptr);
+    // The window in front, and everything that names the page in front.
+    const auto front = [&]() -> QString {
+        QMdiSubWindow *w = area.activeSubWindow();
+        if (!w)
+            return {};
+        const QString name = w->windowTitle();
+        EXPECT_EQ(TPageFrame::ActiveFrame.data(), w->widget()) << name.toStdString();
+        EXPECT_TRUE(form.windowTitle().startsWith(name + QStringLiteral(" \u2014 "))) << form.windowTitle().toStdString();
+        EXPECT_TRUE(tree->currentItem() && tree->currentItem()->text(0) == name) << name.toStdString();
+        return name;
+    };
+    const auto printed = [&](const char *pdf) {
+        TPdfPrintDialog dialog{dir.filePath(QLatin1String(pdf)), QMarginsF(10, 10, 10, 10)};
+        QTest::keyClick(&form, Qt::Key_P, Qt::ControlModifier);
+        EXPECT_EQ(dialog.shown, 1);
+        const TPdfDocument doc = ReadPdf(dialog.file);
+        QStringList files;
+        for (const char *file : {"load.s1p", "amp.s2p", "coupler.s4p"})
+            if (!doc.Find(0, QLatin1String(file)).empty())
+                files << QString::fromLatin1(file).section(u'.', 0, 0);
+        return files;
+    };
+
+    form.Action(QStringLiteral("Window/Tile"))->trigger();
+    EXPECT_EQ(front(), "coupler");
+    QTest::keyClick(&form, Qt::Key_W, Qt::ControlModifier);
+    ASSERT_EQ(area.subWindowList().size(), 2);
+    const QString next = front();
+    ASSERT_FALSE(next.isEmpty());
+    EXPECT_EQ(printed("tile.pdf"), QStringList{next});
+    QTest::keyClick(&form, Qt::Key_W, Qt::ControlModifier);
+    ASSERT_EQ(area.subWindowList().size(), 1);
+    EXPECT_NE(area.subWindowList().first()->windowTitle(), next) << "the page in front was the one closed";
+    front();
+
+    // Cascade keeps the window the user brought forward in front.
+    OpenDataFile(Example("load.s1p"));
+    OpenDataFile(Example("coupler.s4p"));
+    ASSERT_EQ(area.subWindowList().size(), 3);
+    // The oldest window, behind the two opened since, brought forward.
+    QMdiSubWindow *amp = area.subWindowList().first();
+    area.setActiveSubWindow(amp);
+    const QString chosen = front();
+    form.Action(QStringLiteral("Window/Cascade"))->trigger();
+    EXPECT_EQ(front(), chosen);
+    EXPECT_EQ(area.subWindowList(QMdiArea::StackingOrder).last(), amp) << "in front of the others";
+    EXPECT_EQ(printed("cascade.pdf"), QStringList{chosen});
+    form.SetViewAsForms(false);
 }

@@ -236,6 +236,33 @@ TEST(SweepForm, EditsAFrequencySweep)
     EXPECT_EQ(project.Help, QStringList{"html\\Sweeps.htm"});
 }
 
+// A time sweep offers units that mean something for time: from femto- to
+// whole seconds, once each (it offered "pS" and "PS", and kS to TS).
+TEST(SweepForm, ATimeSweepOffersTimeUnits)
+{
+    TFakeProject project;
+    TSimulatorServicesScope services(&project);
+    TSweep s("Delay");
+    TSweepform form;
+    TSweepform::ExecHook = [](TSweepform &f) {
+        f.SweepKind->setCurrentIndex(st_time);
+        emit f.SweepKind->activated(st_time);
+        QStringList units;
+        for (int k = 0; k < f.UnitsList->count(); ++k)
+            units << f.UnitsList->itemText(k);
+        EXPECT_EQ(units, (QStringList{"fS", "pS", "nS", "uS", "mS", "S"}));
+        EXPECT_EQ(f.UnitsList->currentText(), "S");
+        f.UnitsList->setCurrentIndex(1);
+        emit f.UnitsList->activated(1);
+        EXPECT_EQ(f.localmult, 1e-12);
+        f.OkBtn->click();
+    };
+    EXPECT_EQ(form.Execute(&s), QDialog::Accepted);
+    TSweepform::ExecHook = nullptr;
+    EXPECT_EQ(s.Units, "pS");
+    EXPECT_EQ(s.multiplier, 1e-12);
+}
+
 TEST(SweepForm, RefusesWhatCannotBeSweptAndEditsParameters)
 {
     TFakeProject project;

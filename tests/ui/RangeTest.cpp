@@ -8,8 +8,13 @@
 TEST(Range, ValuesUnitsAndChanges)
 {
     Trange r;
-    EXPECT_EQ(r.width(), 185);
-    EXPECT_EQ(r.height(), 165);
+    // Its rows are laid out: the box asks for the room they need, so a
+    // dialog's layout never squeezes its fields shut.
+    r.show();
+    EXPECT_GE(r.sizeHint().height(), 3 * r.StartEdit()->sizeHint().height());
+    EXPECT_GE(r.minimumSizeHint().height(), 3 * r.StartEdit()->minimumSizeHint().height());
+    EXPECT_LT(r.StartEdit()->y(), r.StopEdit()->y());
+    EXPECT_LT(r.StopEdit()->y(), r.StepEdit()->y());
     int changes = 0;
     r.OnChange = [&](Trange *sender) {
         EXPECT_EQ(sender, &r);
