@@ -3,6 +3,7 @@
 #include "automation/CodeFrame.h"
 
 #include "common/QtPrint.h"
+#include "common/WhenSeen.h"
 
 #include "data/FileKinds.h"
 #include "data/TouchstoneFile.h"
@@ -551,14 +552,18 @@ TEST(CodePage, TheMessageListIsBoundedAndStopEndsAPrintingRun)
     EXPECT_EQ(lines.first(), QStringLiteral("50"));
     EXPECT_EQ(lines.last(), QStringLiteral("150"));
 
-    QStringList whileRunning;
-    QTimer::singleShot(300, &page, [&] {
-        whileRunning = page.Messages();
-        Click(page, QStringLiteral("Stop"));
-    });
+    // Stop once the run shows what it printed: before, at a fixed 300 ms,
+    // which on a busy machine came before the first line.
+    bool shownWhileRunning = false;
+    WhenSeen(
+        &page, [&] { return page.Messages().contains(cut); },
+        [&] {
+            shownWhileRunning = page.StatusText() == QStringLiteral(" Program is running");
+            Click(page, QStringLiteral("Stop"));
+        });
     Enter(page, QStringLiteral("PrintForever"));
     EXPECT_FALSE(watchdog.fired);
-    EXPECT_TRUE(whileRunning.contains(cut)) << "the lines printed so far show while the run goes on";
+    EXPECT_TRUE(shownWhileRunning) << "the lines printed so far show while the run goes on";
     EXPECT_EQ(page.Messages().last(), QStringLiteral("Stopped"));
     EXPECT_LE(page.Messages().size(), 101);
     EXPECT_EQ(page.StatusText(), QStringLiteral(" Ready"));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "AnalyserProject.h"
+#include "common/WhenSeen.h"
 #include "SimServer.h"
 #include "SimVna.h"
 #include "automation/ScriptFrame.h"
@@ -255,7 +256,11 @@ TEST(ScriptPages, ALongPrintedLineIsCutAndStopEndsAPrintingRun)
         EXPECT_EQ(form.MessageLines(0), QStringList{"Script Ran to completion"});
 
         page->SetLines(p.endless);
-        QTimer::singleShot(300, &form, [&] { ToolbarAction(form, "Stop script")->trigger(); });
+        // Stop once the run has printed: before, at a fixed 300 ms, which
+        // on a busy machine came before the first line.
+        QAction *stop = ToolbarAction(form, "Stop script");
+        WhenSeen(
+            &form, [&] { return stop->isEnabled() && !form.MessageLines(2).isEmpty(); }, [stop] { stop->trigger(); });
         QTest::keyClick(page->Editor(), Qt::Key_F9);
         // VBScript tells the line it stopped on.
         ASSERT_EQ(form.MessageLines(1).size(), 1);
