@@ -183,7 +183,7 @@ TparseType TFileParser::GetItem(bool del)
                 case 'N': v *= 1e-9; break;
                 case 'P': v *= 1e-12; break;
                 case 'U': v *= 1e-6; break;
-                default: ErrorFunc(QStringLiteral("Error: Invalid floating point units."));
+                default: ErrorFunc("'" + Item + "' has a unit letter MDIF does not know (f, p, n, u, m, k, M, G, T).");
                 }
             }
         }
@@ -230,7 +230,7 @@ double TFileParser::GetFloat()
 {
     GetItem(true);
     if (ParseType != PTFloat && ParseType != PTint)
-        ErrorFunc("Expected float value, got " + Item);
+        ErrorFunc("'" + Item + "' is not a valid floating point value.");
     return floatval;
 }
 
@@ -272,7 +272,7 @@ void TFileParser::Expect(TparseType T)
     static const char *const names[] = {"End of line", "Character", "Identifier", "Number",
                                         "Integer",     "String",    "\"=\"",      "\".\""};
     if (GetItem(true) != T)
-        ErrorFunc(QString::fromLatin1(names[T]) + " expected");
+        ErrorFunc(QString::fromLatin1(names[T]) + " is expected here.");
 }
 
 bool TFileParser::GetToken(QChar ch)
@@ -282,13 +282,13 @@ bool TFileParser::GetToken(QChar ch)
         return false;
     if (Item[0] == ch)
         return true;
-    ErrorFunc(QString(ch) + " expected");
+    ErrorFunc("\"" + QString(ch) + "\" is expected here, not \"" + Item + "\".");
 }
 
 void TFileParser::ExpectItem(const QString &v)
 {
     if (GetIdent().compare(v, Qt::CaseInsensitive) != 0)
-        ErrorFunc(v + " expected");
+        ErrorFunc("\"" + v + "\" is expected here.");
 }
 
 QString TFileParser::GetItemDelim(QChar ch)
@@ -331,9 +331,7 @@ bool TFileParser::checkend()
 
 void TFileParser::ErrorFunc(const QString &s) const
 {
-    throw ETrellinError(("Parse error reading file \"" + ExtractFileNameAny(Filename) + "\"at line " +
-                         QString::number(ln) + "\n" + s)
-                            .toStdString());
+    throw EReadError(Filename, ln, s);
 }
 
 } // namespace mdif

@@ -133,8 +133,7 @@ void TSchemFrame::Read(TFileParser &F)
                 diagramtext::ReadConnection(F, D);
         }
     } catch (const std::exception &e) {
-        AddErrorLine("Error reading schematic at line " + QString::number(F.ln) + " - " +
-                                     QString::fromUtf8(e.what()));
+        AddErrorLine(QString::fromUtf8(ReadErrorOf(e, F.Filename, F.ln).what()));
         // The rest of the block is no part of the project's other blocks.
         F.SkipTo(QStringLiteral("ENDSCHEM"));
     }
@@ -164,7 +163,7 @@ void TSchemFrame::SaveToFile(const QString &FileName) const
 void TSchemFrame::LoadfromFile(const QString &FileName)
 {
     TFileParser F(FileName);
-    F.Expect(QStringLiteral("Schematic"));
+    NameReadErrors(FileName, [&] { F.Expect(QStringLiteral("Schematic")); });
     setcaption(diagramtext::Unquote(F.GetWholeLine()));
     Read(F);
 }
