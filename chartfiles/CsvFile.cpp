@@ -35,6 +35,11 @@ struct TCsvFail {
 
 [[noreturn]] void Fail(const QString &what) { throw TCsvFail{what}; }
 
+ETrellinError InputError(const QString &what, int lineNo)
+{
+    return ETrellinError(
+        ("Error in input file.\n" + what + " (line " + QString::number(lineNo) + ")").toStdString());
+}
 
 // ---------------------------------------------------------------- reading
 
@@ -298,7 +303,8 @@ TXYcontent ParsePrn(TCursor &t, QChar delim, double q)
     return c;
 }
 
-// "# HZ S R, 50": the file's frequency unit and reference impedance.
+// "# HZ S R, 50": the file's frequency unit and reference impedance. Its two
+// own errors reach the caller as they stand.
 void ReadOptionLine(const QString &line, QChar delim, TSmithContent &c)
 {
     QStringView rest = QStringView(line).mid(1).trimmed();
@@ -310,13 +316,13 @@ void ReadOptionLine(const QString &line, QChar delim, TSmithContent &c)
         c.FileUnits = int(unit);
     rest = rest.mid(blank).trimmed();
     if (!rest.startsWith(u'S'))
-        Fail("The option line's parameter is not S: a table's curves are read as S-parameters only.");
+        throw ETrellinError("S-params only supported in CSV import");
     TFields f(rest.mid(1), delim);
     if (f.Next() != u"R")
-        Fail("The option line's reference impedance is not \"R\" and a number of ohms.");
+        throw ETrellinError("Error inimpedance specifier");
     const double z0 = Num(f.Next());
     if (std::isnan(z0))
-        Fail("The option line's reference impedance is not \"R\" and a number of ohms.");
+        Fail("The reference impedance is no number");
     // As the options dialog takes it.
     c.Z0 = std::clamp(z0, 1.0, 1e6);
 }
@@ -342,7 +348,7 @@ TSmithContent ParseSmith(TCursor &t, const TFilingOptions &options)
     if (FindHeader(t, c.Comments, optionLine)) {
         const QStringList fields = HeaderFields(t.Line(), delim, 2 * MaxCurves + 1);
         if ((fields.size() - 1) % 2 != 0)
-            Fail("The table holds an odd number of value columns: curves of vector pairs take two each.");
+            Fail("Error loading csv file as vector pairs: Odd number of curves in file!");
         for (int k = 1; k + 1 < fields.size(); k += 2)
             c.Curves.push_back({fields[k], {}});
         if (!IsNumber(fields.front())) {
@@ -365,23 +371,23 @@ TSmithContent ParseSmith(TCursor &t, const TFilingOptions &options)
             const double a = Num(f.Next());
             const double b = Num(f.Next());
             if (options.CSVformat < 0 || options.CSVformat > 2)
-                Fail("The CSV format of the options is none of RI, MA and DB.");
+                Fail("Invalid fileformat");
             r.Points.push_back(MakeVectorPoint(freq, PairToRI(TPairFormat(options.CSVformat), a, b), 0));
         }
     }
     return c;
 }
 
-// Runs a parser; its failures become the import's error naming the file and the line.
+// Runs a parser; its failures become the import's error naming the line.
 template <typename Parse>
-auto Guarded(const QString &FileName, TCursor &t, Parse parse)
+auto Guarded(TCursor &t, Parse parse)
 {
     try {
         return parse();
     } catch (const TCsvFail &e) {
-        throw EReadError(FileName, t.At + 1, e.what);
+        throw InputError(e.what, t.At + 1);
     } catch (const EConvertError &e) {
-        throw EReadError(FileName, t.At + 1, QString::fromStdString(e.what()));
+        throw InputError(QString::fromStdString(e.what()), t.At + 1);
     }
 }
 
@@ -604,7 +610,7 @@ void ImportCsvFile(const QString &FileName, TXYchart &Chart, bool Merge)
     const QStringList lines = ReadLines(FileName);
     TCursor t{lines};
     const bool prn = IsPrnFile(FileName);
-    const TXYcontent content = Guarded(FileName, t, [&] {
+    const TXYcontent content = Guarded(t, [&] {
         return prn ? ParsePrn(t, options.CsvDelimiter(), options.CsvUnitRatio())
                    : ParseXYcsv(t, options.CsvDelimiter(), options.CsvUnitRatio());
     });
@@ -617,7 +623,7 @@ void ImportCsvFile(const QString &FileName, TSmithChart &Chart, bool Merge)
     TFilingOptions &options = FilingOptions();
     const QStringList lines = ReadLines(FileName);
     TCursor t{lines};
-    const TSmithContent content = Guarded(FileName, t, [&] { return ParseSmith(t, options); });
+    const TSmithContent content = Guarded(t, [&] { return ParseSmith(t, options); });
     options.CSVFileUnits = content.FileUnits;
     if (content.Z0)
         options.CSVz0 = *content.Z0;

@@ -518,8 +518,7 @@ Tcurve *ReadChartCurve(TFileParser &F, TXYchart &chart)
     return c;
 }
 
-// Reads the file onto the chart, or merges it; a refusal names the file.
-static void ReadChartFile(const QString &FileName, TXYchart &chart, QString &LoadedName)
+void OpenChartFile(const QString &FileName, TXYchart &chart, QString &LoadedName)
 {
     TFileParser F(FileName);
     const int version = F.GetVersion();
@@ -538,9 +537,4 @@ static void ReadChartFile(const QString &FileName, TXYchart &chart, QString &Loa
         return;
     ReadChartBody(F, chart, suffix);
     LoadedName = FileName;
-}
-
-void OpenChartFile(const QString &FileName, TXYchart &chart, QString &LoadedName)
-{
-    NameReadErrors(FileName, [&] { ReadChartFile(FileName, chart, LoadedName); });
 }

@@ -163,25 +163,16 @@ double Tdataset::GetfloatX()
     return ToFloat(item);
 }
 
-namespace {
-[[noreturn]] void Unexpected(int ln, const QString &expected, const QString &found)
-{
-    RaiseReadError(ln, found.isEmpty() ? "\"" + expected + "\" is expected here."
-                                       : "\"" + expected + "\" is expected here, not \"" + found + "\".");
-}
-} // namespace
-
 void Tdataset::Expect(const QString &s)
 {
-    if (const QString found = GetItem(); found.compare(s, Qt::CaseInsensitive) != 0)
-        Unexpected(ln, s, found);
+    if (GetItem().compare(s, Qt::CaseInsensitive) != 0)
+        throw ETrellinError((s + " expected  at line" + QString::number(ln)).toStdString());
 }
 
 void Tdataset::ExpectIdent(const QString &s)
 {
-    const QString before = line;
-    if (const QString found = GetIdent(); found.compare(s, Qt::CaseInsensitive) != 0)
-        Unexpected(ln, s, found.isEmpty() ? TrimLine(before).section(u' ', 0, 0) : found);
+    if (GetIdent().compare(s, Qt::CaseInsensitive) != 0)
+        throw ETrellinError((s + " expected  at line" + QString::number(ln)).toStdString());
 }
 
 QStringList ReadDataFileText(const QString &fn)

@@ -183,7 +183,7 @@ TparseType TFileParser::GetItem(bool del)
                 case 'N': v *= 1e-9; break;
                 case 'P': v *= 1e-12; break;
                 case 'U': v *= 1e-6; break;
-                default: ErrorFunc("'" + Item + "' has a unit letter MDIF does not know (f, p, n, u, m, k, M, G, T).");
+                default: ErrorFunc(QStringLiteral("Error: Invalid floating point units."));
                 }
             }
         }
@@ -230,7 +230,7 @@ double TFileParser::GetFloat()
 {
     GetItem(true);
     if (ParseType != PTFloat && ParseType != PTint)
-        ErrorFunc("'" + Item + "' is not a valid floating point value.");
+        ErrorFunc("Expected float value, got " + Item);
     return floatval;
 }
 
@@ -272,7 +272,7 @@ void TFileParser::Expect(TparseType T)
     static const char *const names[] = {"End of line", "Character", "Identifier", "Number",
                                         "Integer",     "String",    "\"=\"",      "\".\""};
     if (GetItem(true) != T)
-        ErrorFunc(QString::fromLatin1(names[T]) + " is expected here.");
+        ErrorFunc(QString::fromLatin1(names[T]) + " expected");
 }
 
 bool TFileParser::GetToken(QChar ch)
@@ -282,13 +282,13 @@ bool TFileParser::GetToken(QChar ch)
         return false;
     if (Item[0] == ch)
         return true;
-    ErrorFunc("\"" + QString(ch) + "\" is expected here, not \"" + Item + "\".");
+    ErrorFunc(QString(ch) + " expected");
 }
 
 void TFileParser::ExpectItem(const QString &v)
 {
     if (GetIdent().compare(v, Qt::CaseInsensitive) != 0)
-        ErrorFunc("\"" + v + "\" is expected here.");
+        ErrorFunc(v + " expected");
 }
 
 QString TFileParser::GetItemDelim(QChar ch)
@@ -331,7 +331,9 @@ bool TFileParser::checkend()
 
 void TFileParser::ErrorFunc(const QString &s) const
 {
-    throw EReadError(Filename, ln, s);
+    throw ETrellinError(("Parse error reading file \"" + ExtractFileNameAny(Filename) + "\"at line " +
+                         QString::number(ln) + "\n" + s)
+                            .toStdString());
 }
 
 } // namespace mdif

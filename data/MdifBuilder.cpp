@@ -29,9 +29,9 @@ namespace
     throw ETrellinError(message.toStdString());
 }
 
-[[noreturn]] void FailAt(const QString &path, int lineNo, const QString &what)
+QString FileError(const QString &path, int lineNo, const QString &what)
 {
-    throw EReadError(path, lineNo, what);
+    return "Error in file " + path + " line " + QString::number(lineNo) + ": " + what;
 }
 
 // The text of a line before any "!" comment.
@@ -67,8 +67,9 @@ QString OptionText(const QString &path, int lineNo, const QString &optionLine)
         else if (up == u"R" && k + 1 < t.size() && TryStrToFloatC(t[k + 1], z) && z > 0)
             ref = t[++k];
         else
-            FailAt(path, lineNo,
-                   "'" + (up == u"R" ? t.value(k + 1) : t[k]) + "' is no option of a two-port Touchstone file.");
+            Fail(FileError(path, lineNo,
+                           "'" + (up == u"R" ? t.value(k + 1) : t[k]) +
+                               "' is no option of a two-port Touchstone file"));
     }
     return "#AC( " + unit + " " + kind + " " + format + " R " + ref + " )";
 }
@@ -107,7 +108,7 @@ void AppendBlock(QStringList &out, const Tfilerecord &row, const QString &fileCe
         }
         if (option.isEmpty()) {
             if (!l.startsWith(u'#'))
-                FailAt(row.Fn0, lineNo, QStringLiteral("The option line (\"# GHz S MA R 50\") is expected here."));
+                Fail("Error in file " + row.Fn0 + " # options line missing");
             option = OptionText(row.Fn0, lineNo, l);
             out << option << QStringLiteral("% F n11x n11y n21x n21y n12x n12y n22x n22y");
             continue;
@@ -115,9 +116,9 @@ void AppendBlock(QStringList &out, const Tfilerecord &row, const QString &fileCe
         const QStringList fields = Fields(l);
         double f = 0;
         if (!TryStrToFloatC(fields.value(0), f) || !std::isfinite(f))
-            FailAt(row.Fn0, lineNo, "'" + fields.value(0) + "' is not a valid frequency.");
+            Fail(FileError(row.Fn0, lineNo, "'" + fields.value(0) + "' is not a valid frequency"));
         if (f < 0)
-            FailAt(row.Fn0, lineNo, "The frequency " + fields.value(0) + " is negative.");
+            Fail(FileError(row.Fn0, lineNo, "the frequency " + fields.value(0) + " is negative"));
         if (f < previous && !noise) {
             noise = true;
             out << QStringLiteral("END") << QStringLiteral("BEGIN NDATA") << option
@@ -125,13 +126,13 @@ void AppendBlock(QStringList &out, const Tfilerecord &row, const QString &fileCe
         }
         const int wanted = noise ? 5 : 9;
         if (fields.size() != wanted)
-            FailAt(row.Fn0, lineNo,
-                   noise ? QStringLiteral("A noise row holds 5 numbers.")
-                         : QStringLiteral("A two-port data row holds 9 numbers."));
+            Fail(FileError(row.Fn0, lineNo,
+                           noise ? QStringLiteral("a noise row holds 5 numbers")
+                                 : QStringLiteral("a two-port data row holds 9 numbers")));
         for (qsizetype c = 1; c < fields.size(); ++c) {
             double v = 0;
             if (!TryStrToFloatC(fields[c], v) || !std::isfinite(v))
-                FailAt(row.Fn0, lineNo, "'" + fields[c] + "' is not a number.");
+                Fail(FileError(row.Fn0, lineNo, "'" + fields[c] + "' is not a number"));
         }
         if (!noise)
             ++sRows;
@@ -140,11 +141,11 @@ void AppendBlock(QStringList &out, const Tfilerecord &row, const QString &fileCe
     }
     // A block without option line or rows is one the reader refuses.
     if (std::all_of(source.begin(), source.end(), [](const QString &l) { return TrimLine(l).isEmpty(); }))
-        FailAt(row.Fn0, 0, QStringLiteral("The file is empty."));
+        Fail("Error in file " + row.Fn0 + ": the file is empty");
     if (option.isEmpty())
-        FailAt(row.Fn0, 0, QStringLiteral("The file has no option line (\"# GHz S MA R 50\")."));
+        Fail("Error in file " + row.Fn0 + " # options line missing");
     if (sRows == 0)
-        FailAt(row.Fn0, 0, QStringLiteral("The file holds no two-port data rows."));
+        Fail("Error in file " + row.Fn0 + ": the file holds no two-port data rows");
     out << QStringLiteral("END") << QString();
 }
 

@@ -63,7 +63,7 @@ void TmdifFile::Translate(bool)
 {
     mdif::TFileParser p(text.Lines());
     p.Filename = filename;
-    Commit(NameReadErrors(FileShown(), [&] { return ReadMdifText(p); }));
+    Commit(ReadMdifText(p));
 }
 
 void TmdifFile::Reload()
@@ -77,7 +77,7 @@ void TmdifFile::ImportFile(const QString &fn)
     TStoredText kept = ReadDataFileStoredText(fn, QStringLiteral("an MDIF file"));
     mdif::TFileParser p(kept.Lines());
     p.Filename = fn;
-    TmdifContent c = NameReadErrors(fn, [&] { return ReadMdifText(p); });
+    TmdifContent c = ReadMdifText(p);
     text = std::move(kept);
     Name = ExtractBaseName(fn);
     filename = fn;

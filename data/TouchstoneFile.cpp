@@ -39,7 +39,7 @@ void TtouchstoneFile::ImportFile(const QString &fn)
     const int oldPorts = std::exchange(Ports, Checkextension(fn));
     const bool oldChanged = std::exchange(changed, true);
     try {
-        NameReadErrors(fn, [&] { TranslateText(false); });
+        Translate(false);
     } catch (...) {
         std::swap(text, kept);
         Ports = oldPorts;

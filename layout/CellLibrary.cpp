@@ -385,7 +385,10 @@ void TcellLibrary::Read(TFileParser &F, TLayerStack *stack, int /*mergeMode*/, i
             }
         }
     } catch (const ETrellinError &e) {
-        throw ReadErrorOf(e, F.Filename, F.ln);
+        QString why = QString::fromStdString(e.what());
+        if (!why.startsWith(QLatin1String("Error reading file at line")))
+            why = "Error reading file at line " + QString::number(F.ln) + "\n" + why;
+        throw ETrellinError(why.toStdString());
     }
 
     // The cells already here keep their layers: the layer of the same name
@@ -422,11 +425,11 @@ void TcellLibrary::SaveTofile(const QString &FileName)
 
 void TcellLibrary::LoadFromfile(const QString &FileName)
 {
-    TFileParser F(FileName, MaxDataFileSize, QStringLiteral("a cell library"));
     try {
+        TFileParser F(FileName, MaxDataFileSize, QStringLiteral("a cell library"));
         Read(F, nullptr, 0, -1);
     } catch (const ETrellinError &e) {
-        throw ReadErrorOf(e, FileName, F.ln);
+        throw ETrellinError(("Cannot read the cell library \"" + FileName + "\".\n").toStdString() + e.what());
     }
     Filename = FileName;
     DataChanged = false;

@@ -2,9 +2,8 @@
 
 #include <QFileInfo>
 
-QString ReadErrorText(const QString &path, int line, const QString &sentence)
+QString ReadErrorText(const QString &file, int line, const QString &sentence)
 {
-    const QString file = QFileInfo(path).fileName();
     if (line <= 0)
         return file.isEmpty() ? sentence : file + QStringLiteral(": ") + sentence;
     if (file.isEmpty())
@@ -12,22 +11,9 @@ QString ReadErrorText(const QString &path, int line, const QString &sentence)
     return file + QStringLiteral(", line ") + QString::number(line) + QStringLiteral(": ") + sentence;
 }
 
-namespace {
-
-// A sentence ends with its stop, whoever wrote it.
-QString Stopped(QString sentence)
-{
-    sentence = sentence.trimmed();
-    if (!sentence.isEmpty() && !sentence.endsWith(u'.') && !sentence.endsWith(u'?') && !sentence.endsWith(u'!'))
-        sentence += u'.';
-    return sentence;
-}
-
-} // namespace
-
 EReadError::EReadError(const QString &file, int line, const QString &sentence)
-    : ETrellinError(ReadErrorText(file, line, Stopped(sentence)).toStdString()),
-      File(QFileInfo(file).fileName()), Line(line), Sentence(Stopped(sentence))
+    : ETrellinError(ReadErrorText(QFileInfo(file).fileName(), line, sentence).toStdString()),
+      File(QFileInfo(file).fileName()), Line(line), Sentence(sentence)
 {}
 
 EReadError EReadError::InFile(const QString &file) const
@@ -38,11 +24,4 @@ EReadError EReadError::InFile(const QString &file) const
 void RaiseReadError(int line, const QString &sentence)
 {
     throw EReadError(QString(), line, sentence);
-}
-
-EReadError ReadErrorOf(const std::exception &e, const QString &file, int line)
-{
-    if (const auto *read = dynamic_cast<const EReadError *>(&e))
-        return read->InFile(file);
-    return EReadError(file, line, QString::fromUtf8(e.what()));
 }

@@ -11,17 +11,14 @@
 
 #include <QString>
 
-#include <exception>
-
 // The message: "<file>, line <line>: <sentence>"; "<file>: <sentence>" with
 // line 0; "Line <line>: <sentence>" without a file; the sentence alone
-// without either. file may be a path: its name alone is shown.
+// without either.
 QString ReadErrorText(const QString &file, int line, const QString &sentence);
 
 class EReadError : public ETrellinError {
 public:
-    // file may be a path: its name alone is kept. The sentence gets its full
-    // stop when it has none.
+    // file may be a path: its name alone is kept.
     EReadError(const QString &file, int line, const QString &sentence);
     // The same refusal, naming file when it names none yet.
     EReadError InFile(const QString &file) const;
@@ -33,11 +30,6 @@ public:
 
 // Raises the refusal of line of a text whose file the reader does not know.
 [[noreturn]] void RaiseReadError(int line, const QString &sentence);
-
-// A failure while file was read, as its refusal: a read error keeps its
-// line (and its file, when it names one); any other failure, its message the
-// sentence, is placed at line (0: the whole file).
-EReadError ReadErrorOf(const std::exception &e, const QString &file, int line);
 
 // Runs read (a reader of file); a refusal that names no file names file.
 template <class F> decltype(auto) NameReadErrors(const QString &file, F &&read)

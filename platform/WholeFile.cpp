@@ -2,7 +2,6 @@
 
 #include "numeric/Errors.h"
 #include "numeric/HugePages.h"
-#include "platform/ReadError.h"
 
 #include <QDir>
 #include <QFile>
@@ -135,16 +134,8 @@ void RaiseTooLarge(const QString &FileName, qint64 limit, const QString &kind)
             .toStdString());
 }
 
-void RefuseFolder(const QString &FileName)
-{
-    if (QFileInfo(FileName).isDir())
-        throw EReadError(FileName, 0, QStringLiteral("This is a folder, not a file: open one of the files in it."));
-}
-
 QByteArray ReadWholeFile(const QString &FileName, qint64 limit, const QString &kind)
 {
-    // Qt opens a folder as it opens a file, and reads nothing from it.
-    RefuseFolder(FileName);
     QFile f(FileName);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw ETrellinError(("Cannot open file \"" + FileName + "\". " + f.errorString()).toStdString());

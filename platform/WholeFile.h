@@ -28,14 +28,10 @@ enum class TFileAccess {
     Private, // the owner alone (0600): settings, projects and their backups
 };
 
-// Reads the whole file. Raises "Cannot open file ..." when it cannot be read,
-// "<folder>: This is a folder, not a file: ..." for a folder, and "The file
-// ... is larger than N MB, the most Trellin3 reads as <kind>." past limit.
+// Reads the whole file. Raises "Cannot open file ..." when it cannot be read
+// and "The file ... is larger than N MB, the most Trellin3 reads as <kind>."
+// past limit.
 QByteArray ReadWholeFile(const QString &FileName, qint64 limit, const QString &kind);
-
-// Refuses a folder given where a file is read, in the program's words:
-// "<folder>: This is a folder, not a file: open one of the files in it."
-void RefuseFolder(const QString &FileName);
 
 // The same for what an open device holds from its position on; name is the
 // device's name in the message.

@@ -374,7 +374,7 @@ void TDiagramModel::SavetoFile(const QString &filename) const
 void TDiagramModel::LoadFromFile(const QString &fn)
 {
     TFileParser F(fn);
-    NameReadErrors(fn, [&] { ReadSchem(F); });
+    ReadSchem(F);
 }
 
 void TDiagramModel::ReadSchem(TFileParser &F)

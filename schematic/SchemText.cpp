@@ -133,7 +133,8 @@ void TSchemFrame::Read(TFileParser &F)
                 diagramtext::ReadConnection(F, D);
         }
     } catch (const std::exception &e) {
-        AddErrorLine(QString::fromUtf8(ReadErrorOf(e, F.Filename, F.ln).what()));
+        AddErrorLine("Error reading schematic at line " + QString::number(F.ln) + " - " +
+                                     QString::fromUtf8(e.what()));
         // The rest of the block is no part of the project's other blocks.
         F.SkipTo(QStringLiteral("ENDSCHEM"));
     }
@@ -163,7 +164,7 @@ void TSchemFrame::SaveToFile(const QString &FileName) const
 void TSchemFrame::LoadfromFile(const QString &FileName)
 {
     TFileParser F(FileName);
-    NameReadErrors(FileName, [&] { F.Expect(QStringLiteral("Schematic")); });
+    F.Expect(QStringLiteral("Schematic"));
     setcaption(diagramtext::Unquote(F.GetWholeLine()));
     Read(F);
 }

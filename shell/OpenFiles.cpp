@@ -14,7 +14,6 @@
 #include "numeric/Errors.h"
 #include "platform/IniFile.h"
 #include "platform/ReadProgress.h"
-#include "platform/WholeFile.h"
 #include "platform/UserPrompt.h"
 #include "shell/CodePages.h"
 #include "shell/GeometryPages.h"
@@ -98,8 +97,6 @@ void InstallChartPages(TMainForm &form)
 
 void OpenDataFile(const QString &fn, int ownCalls)
 {
-    // Before any page is made for it.
-    RefuseFolder(fn);
     const TFileKindRow &kind = FileKindOf(fn);
     if (kind.DataSet) {
         // A data set of the project, then the dialog that shows it.

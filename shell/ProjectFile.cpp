@@ -161,9 +161,8 @@ void TProjectFile::ReadBlocks(TFileParser &F, TProjectReading &reading)
                 continue;
             const int line = F.ln;
             F.SkipTo(b.endWord);
-            reading.Skipped.append(ReadErrorText(F.Filename, line,
-                                                 QStringLiteral("A ") + QLatin1String(b.what) +
-                                                     " block, which this program does not read yet, was left out."));
+            reading.Skipped.append("Line " + QString::number(line) + ": a " + b.what +
+                                   " block, which this program does not read yet, was left out.");
             break;
         }
     }
@@ -182,15 +181,14 @@ void TProjectFile::LoadConfig(const QString &filename)
     TProjectReading reading;
     const QStringList &skipped = reading.Skipped;
     try {
-        NameReadErrors(name, [&] {
-            TFileParser F(name);
-            F.Expect("VER");
-            const int version = F.GetInt();
-            if (version >= 2)
-                RaiseReadError(F.ln, "The project is of version " + QString::number(version) +
-                                         ", which this program does not read.");
-            ReadBlocks(F, reading);
-        });
+        TFileParser F(name);
+        F.Expect("VER");
+        const int version = F.GetInt();
+        if (version >= 2)
+            throw ETrellinError(("The project file \"" + name + "\" is of version " + QString::number(version) +
+                                 ", which this program does not read.")
+                                    .toStdString());
+        ReadBlocks(F, reading);
         for (const TProjectBlockKind *kind : InOrder())
             if (kind->Loaded)
                 kind->Loaded();
