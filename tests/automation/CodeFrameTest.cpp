@@ -318,8 +318,7 @@ TEST(CodePage, TheEditorsMenuBookmarksAndHabits)
     });
     QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(40, 10), ed->viewport()->mapToGlobal(QPoint(40, 10)));
     QApplication::sendEvent(ed->viewport(), &click);
-    QTest::qWait(50);
-    EXPECT_TRUE(shownOnClick);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownOnClick; }, 10000));
     const auto sub = [&](const char *title, int n) {
         for (QAction *a : menu->actions())
             if (a->text() == QLatin1String(title))
