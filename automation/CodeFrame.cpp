@@ -11,6 +11,7 @@
 #include "ui/MessageMemo.h"
 #include "ui/MessagePane.h"
 #include "ui/ShellServices.h"
+#include "ui/UnwrappedLines.h"
 
 #include <QAction>
 #include <QApplication>
@@ -268,7 +269,7 @@ TCodeFrame::TCodeFrame(QWidget *parent, const QString &Aname)
     font.setPixelSize(13);
     font.setStyleStrategy(QFont::NoAntialias);
     Syneditor->setFont(font);
-    Syneditor->setLineWrapMode(QPlainTextEdit::NoWrap);
+    ShowLinesUnwrapped(*Syneditor);
     Syneditor->setTabStopDistance(Syneditor->fontMetrics().horizontalAdvance(QLatin1Char(' ')) * 2);
     hlmx = new TScriptHighlighter(Syneditor->document(), TScriptHighlighter::ScriptLanguage);
     gutter = new TCodeGutter(*this);

@@ -11,7 +11,8 @@
 //
 // The engine knows no automation object: it sees handles, asks its host
 // what a name of one is and has the host run its members, on the
-// program's main thread; values cross as TJsValue.
+// program's main thread, each call one round trip answered at once; values
+// cross as TJsValue.
 
 #include <QList>
 #include <QString>
@@ -20,13 +21,14 @@
 #include <memory>
 
 // A value between the engine and the host: an object by its handle (from 1;
-// an Object of handle 0 is null), an Error by its description (the host's
-// answer when a member fails; the script gets it as an exception).
+// an Object of handle 0 is null) and the name of its type (so the engine
+// asks what a name of a type is once), an Error by its description (the
+// host's answer when a member fails; the script gets it as an exception).
 struct TJsValue {
     enum class TKind { Undefined, Null, Bool, Int, Double, Text, Object, Error };
     TKind Kind = TKind::Undefined;
     double Number = 0; // a Bool (0 or 1), an Int, a Double, an Object's handle
-    QString Text;      // a Text, an Error's description
+    QString Text;      // a Text, an Object's type, an Error's description
 };
 
 // What the host answers for the engine, on the main thread while TJsCore's
@@ -44,7 +46,7 @@ public:
     // object's default member.
     virtual TJsValue Call(int handle, const QString &name, const QList<TJsValue> &args) = 0;
     virtual TJsValue Item(int handle, int index) = 0;
-    // Asked every 50 ms while a script runs: true stops it.
+    // Asked every few tens of milliseconds while a script runs: true stops it.
     virtual bool StopAsked() = 0;
 
 protected:
@@ -71,8 +73,9 @@ constexpr qint64 MaxJsMemory = qint64(1) << 30;
 // longest text).
 constexpr qsizetype MaxJsText = qsizetype(1) << 24;
 
-// The engine, driven from the main thread, which turns its event loop
-// while it waits (member calls of the script arrive through it).
+// The engine, driven from the main thread. While it waits it answers the
+// script's member calls as they come and turns the event loop every few
+// tens of milliseconds (StopAsked, which pumps the host's events).
 class TJsCore {
 public:
     virtual ~TJsCore() = default;

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QRegularExpression>
 
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -24,6 +25,7 @@ public:
     {
         FCore->Reset();
         FObjects.clear();
+        FHandles.clear();
         FLines.clear();
     }
 
@@ -172,11 +174,10 @@ private:
     {
         if (!o)
             return Nothing;
-        for (std::size_t i = 0; i < FObjects.size(); ++i)
-            if (FObjects[i] == o)
-                return int(i) + 1;
-        FObjects.push_back(o);
-        return int(FObjects.size());
+        const auto [at, added] = FHandles.try_emplace(o.get(), int(FObjects.size()) + 1);
+        if (added)
+            FObjects.push_back(o);
+        return at->second;
     }
 
     static QString DefaultMember(const TTypeInfo &type)
@@ -211,11 +212,13 @@ private:
         return {};
     }
 
-    static TJsValue ToJs(const TAutoVariant &v, int handle)
+    TJsValue ToJs(const TAutoVariant &v)
     {
         using K = TJsValue::TKind;
-        if (v.IsObject())
-            return {K::Object, double(handle), {}};
+        if (v.IsObject()) {
+            const TAutoRef o = v.ToObject();
+            return {K::Object, double(Keep(o)), o ? QLatin1String(o->Interface().Name) : QString()};
+        }
         if (v.IsBool())
             return {K::Bool, v.ToBool() ? 1.0 : 0.0, {}};
         if (v.IsLong())
@@ -234,8 +237,7 @@ private:
         if (!o)
             return Gone();
         try {
-            const TAutoVariant result = o->Invoke(name, kind, args);
-            return ToJs(result, result.IsObject() ? Keep(result.ToObject()) : Nothing);
+            return ToJs(o->Invoke(name, kind, args));
         } catch (const EAutoError &e) {
             return {TJsValue::TKind::Error, 0, e.Description};
         } catch (const std::exception &e) {
@@ -245,6 +247,7 @@ private:
 
     std::unique_ptr<TJsCore> FCore;
     std::vector<TAutoRef> FObjects;
+    std::unordered_map<const TAutoObject *, int> FHandles; // of FObjects, which keep their objects
     QStringList FLines;
 };
 

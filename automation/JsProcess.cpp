@@ -1,27 +1,73 @@
 // The program's side of the JavaScript process (automation/JsCore.h): it
-// starts "trellin_js", sends it the objects and the code, answers its
-// member calls on the main thread, and turns the main thread's event loop
-// while it waits, asking the host every 50 ms whether to stop.
+// starts "trellin_js", sends it the objects and the code, and answers its
+// member calls on the main thread. While it waits it reads the channel
+// itself (automation/JsWire.h), so a call is answered the moment it comes,
+// and turns the event loop every TurnMs (the host's StopAsked pumps its
+// events), not at each call: a call through the event loop cost a hundred
+// times what the call itself does.
 #include "automation/AutoTypes.h"
 #include "automation/JsCore.h"
 #include "automation/JsWire.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QProcess>
-#include <QScopeGuard>
-#include <QTimer>
 
-#include <functional>
+#include <cerrno>
+#include <cstring>
 #include <optional>
-#include <utility>
 #include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
 // How long a run asked to stop may take to heed it before its process is
 // ended: an engine's own long call (a sort, a fill) never looks.
 constexpr int StopGraceMs = 400;
+// How often the event loop turns while the engine runs.
+constexpr int TurnMs = 40;
+
+// A descriptor closed with its owner.
+class TFd {
+public:
+    TFd() = default;
+    explicit TFd(int fd) : FFd(fd) {}
+    TFd(const TFd &) = delete;
+    TFd &operator=(const TFd &) = delete;
+    ~TFd() { Close(); }
+    int Get() const { return FFd; }
+    void Reset(int fd)
+    {
+        Close();
+        FFd = fd;
+    }
+    void Close()
+    {
+        if (FFd >= 0)
+            ::close(FFd);
+        FFd = -1;
+    }
+
+private:
+    int FFd = -1;
+};
+
+// A connected pair; the child's end is at descriptor 10 or above, so that
+// placing it at JsChannelFd or JsInterruptFd never closes the other.
+bool SocketPair(TFd &mine, TFd &theirs)
+{
+    int fds[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0)
+        return false;
+    mine.Reset(fds[0]);
+    theirs.Reset(::fcntl(fds[1], F_DUPFD_CLOEXEC, 10));
+    ::close(fds[1]);
+    return theirs.Get() >= 0;
+}
 
 class TJsProcess final : public TJsCore {
 public:
@@ -48,7 +94,8 @@ public:
             return run;
         FResult.reset();
         FStopSent = false;
-        Send(JsFrame(TJsMessage::Evaluate, [&](QDataStream &s) { s << text << file; }));
+        ++FRun;
+        Send(JsFrame(TJsMessage::Evaluate, [&](QDataStream &s) { s << text << file << FRun; }));
         Await([this] { return FResult.has_value(); }, true);
         if (FResult && !FStopSent && !FResult->OutOfMemory)
             return *FResult;
@@ -85,30 +132,54 @@ private:
 
     void Start()
     {
+        TFd channel, interrupts, memory;
+        if (!SocketPair(FSocket, channel) || !SocketPair(FInterrupts, interrupts))
+            throw EAutoError(hrClassNotRegistered, QStringLiteral("JavaScript engine not available: %1: %2")
+                                                       .arg(FPath, QString::fromLocal8Bit(std::strerror(errno))));
+        memory.Reset(TJsChannel::NewMemory());
+        if (memory.Get() >= 0)
+            memory.Reset(::fcntl(memory.Get(), F_DUPFD_CLOEXEC, 10));
+        if (memory.Get() >= 0)
+            FChannel = std::make_unique<TJsChannel>(TJsChannel::TSide::Program, memory.Get(), FSocket.Get());
+        if (!FChannel || !FChannel->Mapped())
+            throw EAutoError(hrClassNotRegistered, QStringLiteral("JavaScript engine not available: %1: %2")
+                                                       .arg(FPath, QString::fromLocal8Bit(std::strerror(errno))));
         FProcess = std::make_unique<QProcess>();
         FProcess->setProgram(FPath);
-        // Its warnings reach the program's standard error; its output is
-        // the channel.
+        // Its warnings reach the program's standard error; the channel is
+        // the pair's other end.
         FProcess->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        FProcess->setStandardInputFile(QProcess::nullDevice());
+        FProcess->setStandardOutputFile(QProcess::nullDevice());
+        FProcess->setChildProcessModifier([c = channel.Get(), i = interrupts.Get(), m = memory.Get()] {
+            // Between fork and exec: the descriptors in their places, open
+            // across the exec (dup2 clears close-on-exec).
+            ::dup2(c, JsChannelFd);
+            ::dup2(i, JsInterruptFd);
+            ::dup2(m, JsMemoryFd);
+        });
         FExit = TExit::Running;
         FExitText.clear();
-        FInput.clear();
-        QObject::connect(FProcess.get(), &QProcess::readyReadStandardOutput, [this] { Read(); });
         QObject::connect(FProcess.get(), &QProcess::finished, [this](int code, QProcess::ExitStatus status) {
-            Ended(status == QProcess::NormalExit && code == JsOutOfMemoryExit
-                      ? TExit::OutOfMemory
-                      : TExit::Other,
+            Ended(status == QProcess::NormalExit && code == JsOutOfMemoryExit ? TExit::OutOfMemory : TExit::Other,
                   status == QProcess::NormalExit ? QStringLiteral("it ended with code %1").arg(code)
                                                  : QStringLiteral("it crashed"));
         });
-        FProcess->start(QIODevice::ReadWrite);
+        FProcess->start(QIODevice::ReadOnly);
         if (!FProcess->waitForStarted(10000)) {
             const QString why = FProcess->errorString();
             FProcess->disconnect();
             FProcess.reset();
+            FChannel.reset();
+            FSocket.Close();
+            FInterrupts.Close();
             throw EAutoError(hrClassNotRegistered,
                              QStringLiteral("JavaScript engine not available: %1: %2").arg(FPath, why));
         }
+        // Only the process holds its ends now: its channel reads as closed
+        // the moment it ends.
+        channel.Close();
+        interrupts.Close();
         for (const TObject &o : FObjects)
             SendObject(o);
     }
@@ -136,12 +207,15 @@ private:
 
     void End()
     {
-        if (!FProcess)
-            return;
-        FProcess->disconnect();
-        FProcess->kill();
-        FProcess->waitForFinished(5000);
-        FProcess.reset();
+        if (FProcess) {
+            FProcess->disconnect();
+            FProcess->kill();
+            FProcess->waitForFinished(5000);
+            FProcess.reset();
+        }
+        FChannel.reset();
+        FSocket.Close();
+        FInterrupts.Close();
         FResult.reset();
     }
 
@@ -151,8 +225,6 @@ private:
             FExit = exit;
             FExitText = why;
         }
-        if (FLoop)
-            FLoop->quit();
     }
 
     void SendObject(const TObject &o)
@@ -163,78 +235,81 @@ private:
         Await([this] { return FDone; }, false);
     }
 
+    // The whole frame, or nothing when the process has gone (its channel
+    // then reads as gone).
     void Send(const QByteArray &frame)
     {
-        if (FProcess && FExit == TExit::Running)
-            FProcess->write(frame);
+        if (FExit == TExit::Running && FChannel)
+            FChannel->Send(frame);
     }
 
-    // Turns the event loop until done holds or the process has ended;
-    // watching, asks the host on a clock whether to stop, and ends the
+    void SendInterrupt()
+    {
+        const qint32 run = FRun;
+        while (::send(FInterrupts.Get(), &run, sizeof run, MSG_NOSIGNAL) < 0 && errno == EINTR) {
+        }
+    }
+
+    // Answers the engine until done holds or the process has ended;
+    // watching, asks the host at each turn whether to stop, and ends the
     // process when a stop is not heeded in time.
-    void Await(const std::function<bool()> &done, bool watch)
+    template <class F> void Await(F done, bool watch)
     {
-        if (done() || FExit != TExit::Running)
-            return;
-        QEventLoop loop;
-        QEventLoop *outer = FLoop;
-        FLoop = &loop;
-        std::function<bool()> outerTest = std::exchange(FDoneTest, done);
-        const auto restore = qScopeGuard([&] {
-            FLoop = outer;
-            FDoneTest = std::move(outerTest);
-        });
-        QTimer poll;
-        QElapsedTimer sinceStop;
-        if (watch) {
-            poll.setInterval(50);
-            QObject::connect(&poll, &QTimer::timeout, [&] {
-                if (FInCall || FExit != TExit::Running)
-                    return;
-                if (!FStopSent) {
-                    if (FHost.StopAsked()) {
-                        FStopSent = true;
-                        sinceStop.start();
-                        Send(JsFrame(TJsMessage::Interrupt));
-                    }
-                } else if (sinceStop.elapsed() > StopGraceMs) {
-                    FProcess->kill();
+        QElapsedTimer turn, sinceStop;
+        turn.start();
+        while (!done() && FExit == TExit::Running) {
+            const qint64 left = TurnMs - turn.elapsed();
+            if (left > 0) {
+                Receive(int(left));
+                continue;
+            }
+            turn.restart();
+            if (!watch)
+                continue;
+            QCoreApplication::processEvents();
+            if (!FStopSent) {
+                if (FHost.StopAsked()) {
+                    FStopSent = true;
+                    sinceStop.start();
+                    SendInterrupt();
                 }
-            });
-            poll.start();
+            } else if (sinceStop.elapsed() > StopGraceMs && FProcess) {
+                FProcess->kill();
+            }
         }
-        loop.exec();
     }
 
-    void Read()
+    // Answers what comes within ms.
+    void Receive(int ms)
     {
-        FInput += FProcess->readAllStandardOutput();
-        // A member call may turn the event loop: its answer comes first, and
-        // the frames after it are taken in order when it is done.
-        if (FInCall)
-            return;
-        for (;;) {
-            const qsizetype size = JsFrameSize(FInput);
-            if (size == 0)
-                break;
-            if (size < 0) {
-                Fail(QStringLiteral("it sent what is no message"));
-                return;
-            }
-            const QByteArray frame = FInput.mid(sizeof(quint32), size - qsizetype(sizeof(quint32)));
-            FInput.remove(0, size);
+        QByteArray frame;
+        switch (FChannel->Receive(frame, ms)) {
+        case TJsChannel::TReceived::Frame:
             Dispatch(frame);
-            if (!FProcess)
-                return;
+            return;
+        case TJsChannel::TReceived::Gone:
+            Gone();
+            return;
+        case TJsChannel::TReceived::Timeout:
+            return;
         }
-        if (FLoop && FDoneTest && FDoneTest())
-            FLoop->quit();
+    }
+
+    // The channel closed: the process has ended, or is ending.
+    void Gone()
+    {
+        if (FProcess && !FProcess->waitForFinished(10000))
+            FProcess->kill();
+        if (FProcess)
+            FProcess->waitForFinished(5000);
+        Ended(TExit::Other, QStringLiteral("it closed its channel"));
     }
 
     void Fail(const QString &why)
     {
         Ended(TExit::Other, why);
-        FProcess->kill();
+        if (FProcess)
+            FProcess->kill();
     }
 
     void Dispatch(const QByteArray &frame)
@@ -258,9 +333,7 @@ private:
             QString name;
             QList<TJsValue> args;
             s >> what >> handle >> name >> args;
-            FInCall = true;
             const TJsValue answer = Answer(TJsCallKind(what), handle, name, args);
-            FInCall = false;
             Send(JsFrame(TJsMessage::Answer, [&](QDataStream &out) { out << answer; }));
             return;
         }
@@ -291,13 +364,13 @@ private:
     TJsHost &FHost;
     const QString FPath;
     std::unique_ptr<QProcess> FProcess;
+    TFd FSocket;     // the engine's JsChannelFd
+    TFd FInterrupts; // the engine's JsInterruptFd
+    std::unique_ptr<TJsChannel> FChannel;
     std::vector<TObject> FObjects; // added since the last Reset
-    QByteArray FInput;
-    QEventLoop *FLoop = nullptr;
-    std::function<bool()> FDoneTest;
     std::optional<TJsRun> FResult;
+    qint32 FRun = 0; // the last run sent
     bool FDone = false;
-    bool FInCall = false;
     bool FStopSent = false;
     TExit FExit = TExit::Running;
     QString FExitText;

@@ -1,5 +1,18 @@
 #include "automation/JsWire.h"
 
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <linux/futex.h>
+#include <poll.h>
+#include <sys/syscall.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 QDataStream &operator<<(QDataStream &s, const TJsValue &v)
 {
     return s << quint8(v.Kind) << v.Number << v.Text;
@@ -33,4 +46,160 @@ qsizetype JsFrameSize(const QByteArray &buffer)
         return -1;
     const qsizetype whole = qsizetype(sizeof(quint32)) + length;
     return buffer.size() >= whole ? whole : 0;
+}
+
+namespace {
+
+// The bytes of a frame one piece carries.
+constexpr quint32 PieceBytes = 256 * 1024;
+// How long a side looks for its turn before it sleeps, at most and at
+// least: a member call's answer comes within microseconds while both sides
+// run. A look that finds the turn doubles the next; one that ends asleep
+// halves it, so on a machine too busy to run both sides at once a side
+// soon sleeps at once rather than look in vain.
+constexpr qint64 MostLookNs = 200 * 1000;
+constexpr qint64 LeastLookNs = 5 * 1000;
+// How often a side that waits with a time looks whether the other has gone.
+constexpr qint64 GoneMs = 100;
+
+inline void Relax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+} // namespace
+
+struct TJsChannel::TShared {
+    std::atomic<quint32> Turn;      // the side that may write
+    std::atomic<quint32> Asleep[2]; // a side that sleeps on its socket
+    quint32 Size;                   // this piece's bytes
+    quint32 Left;                   // the frame's bytes after this piece
+    char Data[PieceBytes];
+};
+static_assert(std::atomic<quint32>::is_always_lock_free, "the sides share the turn across processes");
+
+int TJsChannel::NewMemory()
+{
+    const int fd = ::memfd_create("trellin_js", MFD_CLOEXEC);
+    if (fd >= 0 && ::ftruncate(fd, sizeof(TShared)) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+TJsChannel::TJsChannel(TSide side, int memory, int socket) : FSide(side), FSocket(socket)
+{
+    void *p = ::mmap(nullptr, sizeof(TShared), PROT_READ | PROT_WRITE, MAP_SHARED, memory, 0);
+    if (p != MAP_FAILED)
+        FShared = static_cast<TShared *>(p);
+}
+
+TJsChannel::~TJsChannel()
+{
+    if (FShared)
+        ::munmap(FShared, sizeof(TShared));
+}
+
+bool TJsChannel::Send(const QByteArray &frame)
+{
+    qsizetype at = 0;
+    do {
+        // The turn is this side's once it has received the other's frame;
+        // between the pieces of a large frame, once the other has taken one.
+        if (!WaitTurn(-1))
+            return false;
+        const quint32 n = quint32(std::min<qsizetype>(PieceBytes, frame.size() - at));
+        std::memcpy(FShared->Data, frame.constData() + at, n);
+        at += n;
+        FShared->Size = n;
+        FShared->Left = quint32(frame.size() - at);
+        GiveTurn();
+    } while (at < frame.size());
+    return true;
+}
+
+TJsChannel::TReceived TJsChannel::Receive(QByteArray &body, int ms)
+{
+    for (;;) {
+        if (!WaitTurn(ms))
+            return FGone ? TReceived::Gone : TReceived::Timeout;
+        const quint32 size = std::min(FShared->Size, PieceBytes);
+        const quint32 left = FShared->Left;
+        if (FPartial.size() + qsizetype(size) + qsizetype(left) > qsizetype(MaxJsFrame) + qsizetype(sizeof(quint32))) {
+            FGone = true;
+            return TReceived::Gone;
+        }
+        FPartial.append(FShared->Data, size);
+        if (left > 0) {
+            // Taken: the next piece may come.
+            GiveTurn();
+            continue;
+        }
+        const QByteArray frame = std::exchange(FPartial, QByteArray());
+        if (JsFrameSize(frame) != frame.size()) {
+            FGone = true;
+            return TReceived::Gone;
+        }
+        body = frame.mid(sizeof(quint32));
+        return TReceived::Frame;
+    }
+}
+
+bool TJsChannel::WaitTurn(int ms)
+{
+    const quint32 me = quint32(FSide);
+    if (!FShared || FGone)
+        return false;
+    if (FShared->Turn.load() == me)
+        return true;
+    QElapsedTimer clock;
+    clock.start();
+    // Looking: the other side on another processor gives the turn within
+    // a microsecond of its answer.
+    do {
+        for (int i = 0; i < 64; ++i) {
+            if (FShared->Turn.load(std::memory_order_acquire) == me) {
+                FLookNs = std::min(MostLookNs, 2 * FLookNs);
+                return true;
+            }
+            Relax();
+        }
+    } while (clock.nsecsElapsed() < FLookNs);
+    FLookNs = std::max(LeastLookNs, FLookNs / 2);
+    for (;;) {
+        // Asleep before the turn is looked at again: the other side, which
+        // gives the turn before it looks whether this one sleeps, never
+        // misses both. The program's wait looks every GoneMs whether the
+        // engine is still there (and ends at the time asked); the engine's
+        // sleeps until the turn comes: its program ends it.
+        FShared->Asleep[me].store(1);
+        if (FShared->Turn.load() != me) {
+            const qint64 left = ms < 0 ? GoneMs : std::min<qint64>(GoneMs, std::max<qint64>(0, ms - clock.elapsed()));
+            const timespec timeout{time_t(left / 1000), long(left % 1000) * 1000000};
+            const bool endless = ms < 0 && FSide == TSide::Engine;
+            ::syscall(SYS_futex, &FShared->Turn, FUTEX_WAIT, 1 - me, endless ? nullptr : &timeout, nullptr, 0);
+        }
+        FShared->Asleep[me].store(0);
+        if (FShared->Turn.load() == me)
+            return true;
+        pollfd p{FSocket, POLLIN, 0};
+        if (::poll(&p, 1, 0) > 0) {
+            // The socket carries nothing: it reads when the other side has gone.
+            FGone = true;
+            return false;
+        }
+        if (ms >= 0 && clock.elapsed() >= ms)
+            return false;
+    }
+}
+
+void TJsChannel::GiveTurn()
+{
+    const quint32 other = 1 - quint32(FSide);
+    FShared->Turn.store(other);
+    if (FShared->Asleep[other].load())
+        ::syscall(SYS_futex, &FShared->Turn, FUTEX_WAKE, 1, nullptr, nullptr, 0);
 }

@@ -11,6 +11,7 @@
 #include "platform/WholeFile.h"
 #include "ui/FileDialogs.h"
 #include "ui/ShellServices.h"
+#include "ui/UnwrappedLines.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -88,7 +89,7 @@ TScriptFrame::TScriptFrame(QWidget *parent, const QString &name, int lang)
     font.setPixelSize(13);
     font.setStyleStrategy(QFont::NoAntialias);
     SynEdit1->setFont(font);
-    SynEdit1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    ShowLinesUnwrapped(*SynEdit1);
     SynEdit1->setTabStopDistance(SynEdit1->fontMetrics().horizontalAdvance(QLatin1Char(' ')) * 4);
     FHighlighter = new TScriptHighlighter(SynEdit1->document(), Flang);
     SynEdit1->setPlainText(QStringLiteral("\nSub Main\n\nend Sub"));

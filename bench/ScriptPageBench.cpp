@@ -1,12 +1,18 @@
-// A script page's speed as a user meets it: a 1,000,000-step summing loop
-// run by F9's route (the page connects its engine, which asks the page to
-// pump its events and read Stop between statements) on a VBScript page and
-// on a JavaScript page, and the same loop in python3 in the same run, timed
-// inside each (python3 around its loop, the page from its run's start to
-// its end). Prints the times and the ratio of each page to python3; the
-// VBScript page's goal is 3x or less. The python3 is Debian's
-// (/usr/bin/python3, from scripts/install-deps), named with its version in
-// the output. Usage: bench_scriptpage [steps].
+// A script page's speed as a user meets it, on a VBScript page and on a
+// JavaScript page run by F9's route (the page connects its engine, which
+// asks the page to pump its events and read Stop between statements):
+//  - a 1,000,000-step summing loop, and the same loop in python3 in the same
+//    run, timed inside each (python3 around its loop, the page from its
+//    run's start to its end); prints the times and the ratio of each page to
+//    python3; the VBScript page's goal is 3x or less. The python3 is
+//    Debian's (/usr/bin/python3, from scripts/install-deps), named with its
+//    version in the output.
+//  - a loop of 10,000 reads of Trellin.Charts.Count, each a call on the
+//    program's objects (on a JavaScript page a round trip to its engine's
+//    process), timed by each script around its loop; prints both times and
+//    their ratio; the JavaScript page's goal is 10x the VBScript page's or
+//    less.
+// Usage: bench_scriptpage [steps].
 
 #include "automation/ScriptEngines.h"
 #include "automation/ScriptFrame.h"
@@ -41,19 +47,47 @@ double Best(int runs, F run)
     return best;
 }
 
-double PageRun(int lang, const QStringList &lines, const QString &expected)
+// Runs the page; the one line it printed, or the bench ends saying what
+// went wrong.
+QString PagePrinted(int lang, const QStringList &lines)
 {
     TRecordingShell shell;
     TShellScope scope(&shell);
     TScriptFrame page(nullptr, QStringLiteral("Bench"), lang);
     page.SetLines(lines);
-    const double t0 = Now();
     const bool ok = page.Runscript();
-    const double t = Now() - t0;
     const QStringList printed = shell.Lines[int(TMessageList::Output)];
-    if (!ok || printed != QStringList{expected}) {
+    if (!ok || printed.size() != 1) {
         std::fprintf(stderr, "the %s page printed [%s], errors [%s]\n", lang ? "JavaScript" : "VBScript",
                      qPrintable(printed.join(u'|')), qPrintable(shell.Lines[int(TMessageList::Errors)].join(u'|')));
+        std::exit(1);
+    }
+    return printed[0];
+}
+
+double PageRun(int lang, const QStringList &lines, const QString &expected)
+{
+    const double t0 = Now();
+    const QString printed = PagePrinted(lang, lines);
+    const double t = Now() - t0;
+    if (printed != expected) {
+        std::fprintf(stderr, "the %s page printed %s\n", lang ? "JavaScript" : "VBScript", qPrintable(printed));
+        std::exit(1);
+    }
+    return t;
+}
+
+// The seconds a page's loop of calls took, as the script timed it: it
+// prints the count it read and the seconds.
+double CallsRun(int lang, const QStringList &lines)
+{
+    const QStringList printed = PagePrinted(lang, lines).split(u' ');
+    bool count = false, seconds = false;
+    printed.value(0).toInt(&count);
+    const double t = printed.value(1).toDouble(&seconds);
+    if (printed.size() != 2 || !count || !seconds) {
+        std::fprintf(stderr, "the %s page printed %s\n", lang ? "JavaScript" : "VBScript",
+                     qPrintable(printed.join(u' ')));
         std::exit(1);
     }
     return t;
@@ -133,5 +167,20 @@ int main(int argc, char **argv)
     std::printf("%-24s %10.4f %9.1fx\n", "JavaScript page", js, js / py);
     std::printf("%-24s %10.4f %9.1fx\n", "python3", py, 1.0);
     std::printf("python3 that ran: %s\n", qPrintable(PythonVersion()));
+
+    const int reads = 10000;
+    const QString r = QString::number(reads);
+    const double vbsCalls = Best(3, [&] {
+        return CallsRun(0, {"Sub Main", "  t = Timer", "  For i = 1 To " + r, "    n = Trellin.Charts.Count", "  Next",
+                            "  Print n & \" \" & (Timer - t)", "End Sub"});
+    });
+    const double jsCalls = Best(3, [&] {
+        return CallsRun(1, {"function Main() {", "  var t = Date.now(), n;", "  for (var i = 1; i <= " + r + "; i++)",
+                            "    n = Trellin.Charts.Count;", "  Print(n + ' ' + (Date.now() - t) / 1000);", "}"});
+    });
+    std::printf("\n%d reads of Trellin.Charts.Count   %10s %10s\n", reads, "seconds", "/ VBScript");
+    std::printf("%-24s %10.4f %9.1fx\n", "VBScript page", vbsCalls, 1.0);
+    std::printf("%-24s %10.4f %9.1fx   (goal: 10x or less: %s)\n", "JavaScript page", jsCalls, jsCalls / vbsCalls,
+                jsCalls <= 10 * vbsCalls ? "met" : "NOT met");
     return 0;
 }

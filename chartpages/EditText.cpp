@@ -8,6 +8,7 @@
 #include "charts/XYchart.h"
 #include "ui/HelpTopics.h"
 #include "ui/ModalDialog.h"
+#include "ui/UnwrappedLines.h"
 
 #include <QDialogButtonBox>
 #include <QFontDialog>
@@ -21,7 +22,7 @@ TEditTextForm::TEditTextForm(QWidget *parent) : QDialog(parent)
     setWindowTitle("Text box properties");
     auto *layout = new QVBoxLayout(this);
     Memo = new QPlainTextEdit(this);
-    Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    ShowLinesUnwrapped(*Memo);
     Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     layout->addWidget(Memo, 1);
@@ -96,7 +97,7 @@ TCommentsForm::TCommentsForm(QWidget *parent) : QDialog(parent)
     setWindowTitle("File Comments");
     auto *layout = new QVBoxLayout(this);
     Memo = new QPlainTextEdit(this);
-    Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    ShowLinesUnwrapped(*Memo);
     Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     layout->addWidget(Memo, 1);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help,

@@ -169,7 +169,10 @@ public:
         }
     }
 
-    QString MergeFilter() const override { return QStringLiteral("Trellin files (*.wqd;*.SnP)|*.wqd;*.s?p|"); }
+    QString MergeFilter() const override
+    {
+        return "Trellin files (*.wqd;*.SnP;*.ts)|*.wqd;" + TouchstoneFilePatterns() + '|';
+    }
 
     void MergeFile(TChartFrame &page, const QString &fn, TFileKind kind) const override
     {

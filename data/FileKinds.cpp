@@ -100,6 +100,8 @@ QString PageNameOfFile(const QString &FileName)
     return p <= 0 ? name : name.left(p);
 }
 
+QString TouchstoneFilePatterns() { return QStringLiteral("*.s[1-9]p;*.s[1-9][0-9]*;*.ts"); }
+
 bool IsTouchstoneFile(const QString &FileName) { return KindOf(FileName) == K::Touchstone; }
 
 bool IsMdifFile(const QString &FileName) { return KindOf(FileName) == K::Mdif; }

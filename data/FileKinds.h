@@ -53,6 +53,11 @@ QString ExtractFileExtAny(const QString &FileName);
 // The name's last part, without any "/" or "\" folder.
 QString ExtractFileNameAny(const QString &FileName);
 
+// The file dialogs' patterns of the Touchstone files the program reads,
+// ";" between them: every extension whose port count FileKindOf and the
+// reader take from it (".s2p", ".s16p", ".s16") and ".ts".
+QString TouchstoneFilePatterns();
+
 bool IsTouchstoneFile(const QString &FileName);
 bool IsMdifFile(const QString &FileName);
 // Every kind that opens on a Smith chart page: Touchstone, MDIF, ".wqd", ".cti".

@@ -5,6 +5,7 @@
 #include "platform/UserPrompt.h"
 #include "ui/HelpTopics.h"
 #include "ui/MessagePane.h"
+#include "ui/UnwrappedLines.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
@@ -33,7 +34,7 @@ TMdifBuildForm::TMdifBuildForm(QWidget *parent)
                               QAbstractItemView::AnyKeyPressed);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    ShowLinesUnwrapped(*Memo1);
     Varname->setObjectName(QStringLiteral("Varname"));
     auto *splitter = new QSplitter(Qt::Horizontal);
     splitter->addWidget(Filelist);

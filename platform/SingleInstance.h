@@ -33,6 +33,8 @@ public:
     // that came before it was set (while the window was being made) are
     // handed to it at once, in order.
     void SetOnHandOff(std::function<void(const QString &argument)> handler);
+    // What was handed over while there was no handler yet, in order.
+    const QStringList &HeldBack() const { return FEarly; }
     const QString &ServerName() const { return FName; }
     // Stops serving: the channel and its file go, so a later start opens a
     // window of its own. Also done as the object goes.

@@ -4,6 +4,7 @@
 #include "simulator/NetList.h"
 #include "ui/HelpTopics.h"
 #include "ui/ModalDialog.h"
+#include "ui/UnwrappedLines.h"
 
 #include <QDialogButtonBox>
 #include <QPlainTextEdit>
@@ -53,7 +54,7 @@ TEqEditForm::TEqEditForm(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("EqEditForm"));
     auto *layout = new QVBoxLayout(this);
     Memo1 = new QPlainTextEdit(this);
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    ShowLinesUnwrapped(*Memo1);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     layout->addWidget(Memo1);

@@ -7,6 +7,7 @@
 #include "schematic/DiagramItems.h"
 #include "schematic/SymbolLibrary.h"
 #include "ui/ShellServices.h"
+#include "ui/UnwrappedLines.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -129,7 +130,7 @@ TUserDefCompForm::TUserDefCompForm(QWidget *parent) : QDialog(parent)
     // Code
     CodeEdit = new QPlainTextEdit;
     CodeEdit->setFont(QFont(QStringLiteral("Monospace")));
-    CodeEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    ShowLinesUnwrapped(*CodeEdit);
     CodeEdit->setContextMenuPolicy(Qt::CustomContextMenu);
     Pages->addTab(CodeEdit, QStringLiteral("Code"));
     for (int n = 0; n < 10; ++n) {

@@ -85,7 +85,7 @@ QMenu *ItemPopup(TMainForm &form, QTreeWidgetItem *node)
 void AddDataFileClick()
 {
     static const QString filter =
-        "Touchstone files (*.Snp;*.ts)|*.s?p;*.s??;*.s??p;*.ts|Mdif Files (*.mdif;*.mdf)|*.mdf;*.mdif|"
+        "Touchstone files (*.Snp;*.ts)|" + TouchstoneFilePatterns() + "|Mdif Files (*.mdif;*.mdf)|*.mdf;*.mdif|"
         "Load pull files (*.lp,*.lpd,*.lpc)|*.lp;*.sp;*.lpd;*.lpc|Maury sweep plan files (*.spl)|*.spl|"
         "IBIS files (*.ibs)|*.ibs";
     for (const QString &fn : UserPrompt().AskOpenFileNames(QStringLiteral("Import data file"), filter))

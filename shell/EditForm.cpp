@@ -2,6 +2,7 @@
 
 #include "data/Dataset.h"
 #include "ui/ModalDialog.h"
+#include "ui/UnwrappedLines.h"
 
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
@@ -11,7 +12,7 @@ TEditForm::TEditForm(QWidget *parent) : QDialog(parent), Memo1(new QPlainTextEdi
     setWindowTitle(QStringLiteral("Edit"));
     resize(640, 480);
     Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    ShowLinesUnwrapped(*Memo1);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

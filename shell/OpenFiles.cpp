@@ -242,9 +242,10 @@ void OpenFiles(const QStringList &names, bool merged)
 
 void ShowOpenDialog(bool merged)
 {
+    static const QString touchstone = TouchstoneFilePatterns();
     static const QString filter =
-        "Trellin data files (*.wqd;*.SnP;*.ts;*.pmy;*.mdif;*.mdf)|*.wqd;*.s?p;*.ts;*.pmy;*.mdif;*.mdf|"
-        "Trellin project files (*.cfg)|*.cfg|S-Parameter files (*.SnP;*.ts;*.wqd)|*.s?p;*.wqd;*.ts|"
+        "Trellin data files (*.wqd;*.SnP;*.ts;*.pmy;*.mdif;*.mdf)|*.wqd;" + touchstone + ";*.pmy;*.mdif;*.mdf|"
+        "Trellin project files (*.cfg)|*.cfg|S-Parameter files (*.SnP;*.ts;*.wqd)|" + touchstone + ";*.wqd|"
         "Mdif Files (*.mdif;*.mdf)|*.mdf;*.mdif|Pellamy files (*.pmy)|*.pmy|Code modules (*.cmf)|*.cmf|"
         "Load Pull files (*.lp;*.lpd;*.lpc;*.sp;*.spl)|*.lp;*.lpd;*.lpc;*.sp;*.spl|IBIS files (*.ibs)|*.ibs|csv files (*.csv)|*.csv|prn files (*.prn)|*.prn|"
         "Schematic files (*.sch)|*.sch|Geometry files (*.geo)|*.geo|All files (*.*)|*";

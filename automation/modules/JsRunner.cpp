@@ -1,10 +1,9 @@
 // The JavaScript process, "trellin_js": the one user of Qt's engine
 // (QtQml), started by the program for each JavaScript engine
-// (automation/JsCore.h). It reads the program's messages on its standard
-// input and answers on its standard output (automation/JsWire.h). A
-// thread of its own reads the input, so that an Interrupt reaches the
-// engine while a script runs; every other message goes to the engine's
-// thread, which is this program's main thread.
+// (automation/JsCore.h). It reads the program's messages on its channel and
+// answers there (automation/JsWire.h), on this program's main thread, which
+// runs the engine; a thread of its own reads the line of interrupts, so
+// that an Interrupt reaches the engine while a script runs.
 //
 // What the script holds is bounded by the system: the process's data may
 // grow by MaxJsMemory beyond what the new engine held, and an allocation
@@ -17,11 +16,9 @@
 #include <QJSEngine>
 
 #include <cmath>
-#include <condition_variable>
 #include <csignal>
 #include <cstdint>
 #include <cstring>
-#include <deque>
 #include <exception>
 #include <limits>
 #include <mutex>
@@ -30,7 +27,9 @@
 
 #include <fcntl.h>
 #include <sys/prctl.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 // Under the address sanitizer a failed allocation gives null, as it does in
@@ -72,6 +71,36 @@ std::int64_t DataBytes()
     return kb * 1024;
 }
 
+// Set when the system refused the engine memory since the run began: the
+// engine reserves its heap and then commits it piece by piece, and a commit
+// the bound refuses is not an error it can report (it goes on, and faults
+// on the memory it does not have), wherever the process then stands.
+volatile std::sig_atomic_t refused = 0;
+
+} // namespace
+
+// The system calls that take memory for the engine, in place of the C
+// library's: the same calls, noting a refusal. (The engine calls them
+// through the library; this program exports them, so these are found first.)
+extern "C" __attribute__((visibility("default"))) void *mmap(void *addr, size_t length, int prot, int flags, int fd,
+                                                             off_t offset)
+{
+    const long p = ::syscall(SYS_mmap, addr, length, prot, flags, fd, offset);
+    if (p == -1 && errno == ENOMEM)
+        refused = 1;
+    return reinterpret_cast<void *>(p);
+}
+
+extern "C" __attribute__((visibility("default"))) int mprotect(void *addr, size_t length, int prot)
+{
+    const long r = ::syscall(SYS_mprotect, addr, length, prot);
+    if (r == -1 && errno == ENOMEM)
+        refused = 1;
+    return int(r);
+}
+
+namespace {
+
 // Whether a failure now is the bound's doing: the data has come within a
 // margin of it.
 bool NearBound()
@@ -85,11 +114,12 @@ bool NearBound()
     ::_exit(JsOutOfMemoryExit);
 }
 
-// A crash near the bound is an allocation the engine could not refuse;
-// any other crash is the engine's own and ends the process as it would.
+// A crash after a refusal, or near the bound, is an allocation the engine
+// could not refuse; any other crash is the engine's own and ends the
+// process as it would.
 void Crashed(int sig)
 {
-    if (NearBound())
+    if (refused || NearBound())
         OutOfMemory();
     std::signal(sig, SIG_DFL);
     std::raise(sig);
@@ -128,93 +158,58 @@ void SetBound()
 
 // ---- The channel
 
-void WriteAll(const QByteArray &bytes)
-{
-    const char *p = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(STDOUT_FILENO, p, std::size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            ::_exit(0); // the program has gone
-        p += n;
-        left -= n;
-    }
-}
-
-bool ReadAll(char *p, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::read(STDIN_FILENO, p, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        size -= std::size_t(n);
-    }
-    return true;
-}
-
-// The next message's kind and fields; the process ends when the program
-// has closed the channel or sends what is no frame.
-QByteArray ReadFrame()
-{
-    QByteArray head(sizeof(quint32), '\0');
-    if (!ReadAll(head.data(), std::size_t(head.size())))
-        ::_exit(0);
-    quint32 length = 0;
-    QDataStream(head) >> length;
-    if (length == 0 || length > MaxJsFrame)
-        ::_exit(2);
-    QByteArray frame(qsizetype(length), '\0');
-    if (!ReadAll(frame.data(), length))
-        ::_exit(0);
-    return frame;
-}
-
-TJsMessage KindOf(const QByteArray &frame)
-{
-    return TJsMessage(quint8(frame.at(0)));
-}
-
-// The messages for the engine's thread, in order.
-class TInbox {
+// The program's channel; the process ends when the program has gone or
+// sends what is no frame.
+class TProgramChannel {
 public:
-    void Put(QByteArray frame)
+    TProgramChannel() : FChannel(TJsChannel::TSide::Engine, JsMemoryFd, JsChannelFd)
     {
-        {
-            const std::lock_guard lock(FMutex);
-            FFrames.push_back(std::move(frame));
-        }
-        FReady.notify_one();
+        if (!FChannel.Mapped())
+            ::_exit(2);
     }
-    QByteArray Take()
+    void Send(const QByteArray &frame)
     {
-        std::unique_lock lock(FMutex);
-        FReady.wait(lock, [this] { return !FFrames.empty(); });
-        QByteArray frame = std::move(FFrames.front());
-        FFrames.pop_front();
-        return frame;
+        if (!FChannel.Send(frame))
+            ::_exit(0);
+    }
+    QByteArray Frame()
+    {
+        QByteArray body;
+        if (FChannel.Receive(body, -1) != TJsChannel::TReceived::Frame)
+            ::_exit(0);
+        return body;
     }
 
 private:
-    std::mutex FMutex;
-    std::condition_variable FReady;
-    std::deque<QByteArray> FFrames;
+    TJsChannel FChannel;
 };
 
 // ---- The engine
 
-// What the engine wraps each automation object in, evaluated once. The
-// proxy asks the host (the "bridge") what a name is at every access, so
-// names are found without regard to case; an arrow function as the target
-// makes the proxy callable for a collection's default member.
+// What the engine wraps each automation object in, evaluated once: one
+// proxy per object. The proxy asks the host (the "bridge") what a name is
+// the first time a type meets it, so names are found without regard to
+// case at the cost of one call per type and name; an arrow function as the
+// target makes the proxy callable for a collection's default member.
 const char *const WrapperSource = R"JS(
 (function (bridge, global) {
   const handleKey = "__trellinHandle";
-  function wrap(h) {
+  const kinds = new Map(); // type -> name -> kind
+  const wrappers = new Map(); // handle -> proxy: the host keeps a handle's object for the engine's life
+  function kindOf(h, type, key) {
+    if (!type) return bridge.kind(h, key);
+    let names = kinds.get(type);
+    if (names === undefined) kinds.set(type, names = new Map());
+    let kind = names.get(key);
+    if (kind === undefined) names.set(key, kind = bridge.kind(h, key));
+    return kind;
+  }
+  function wrap(h, type) {
+    let o = wrappers.get(h);
+    if (o === undefined) wrappers.set(h, o = newWrapper(h, type));
+    return o;
+  }
+  function newWrapper(h, type) {
     return new Proxy(() => {}, {
       get(target, key) {
         if (key === handleKey) return h;
@@ -224,7 +219,7 @@ const char *const WrapperSource = R"JS(
             for (let i = 0; i < n; ++i) yield bridge.item(h, i);
           };
         if (typeof key !== "string") return undefined;
-        const kind = bridge.kind(h, key);
+        const kind = kindOf(h, type, key);
         if (kind === 1) return bridge.get(h, key);
         if (kind === 2) return function (...args) { return bridge.call(h, key, args); };
         if (key === "toString") return () => "[object " + bridge.typeName(h) + "]";
@@ -234,15 +229,15 @@ const char *const WrapperSource = R"JS(
         bridge.put(h, String(key), value);
         return true;
       },
-      has(target, key) { return typeof key === "string" && bridge.kind(h, key) !== 0; },
+      has(target, key) { return typeof key === "string" && kindOf(h, type, key) !== 0; },
       apply(target, self, args) { return bridge.call(h, "", args); },
     });
   }
-  function expose(h, names) {
-    const o = wrap(h);
+  function expose(h, type, names) {
+    const o = wrap(h, type);
     for (const n of names) {
       if (n in global) continue;
-      if (bridge.kind(h, n) === 1)
+      if (kindOf(h, type, n) === 1)
         Object.defineProperty(global, n, {
           get() { return o[n]; }, set(v) { o[n] = v; }, configurable: true });
       else
@@ -294,7 +289,7 @@ const char *const BoundSource = R"JS(
 class TJsBridge : public QObject {
     Q_OBJECT
 public:
-    TJsBridge(QJSEngine &js, TInbox &inbox) : FJs(js), FInbox(inbox) {}
+    TJsBridge(QJSEngine &js, TProgramChannel &channel) : FJs(js), FChannel(channel) {}
 
     QJSValue Wrap;
     QJSValue Expose;
@@ -333,9 +328,10 @@ public:
 private:
     TJsValue Ask(TJsCallKind what, int h, const QString &name, const QList<TJsValue> &args = {})
     {
-        WriteAll(JsFrame(TJsMessage::Call, [&](QDataStream &s) { s << quint8(what) << qint32(h) << name << args; }));
-        const QByteArray answer = FInbox.Take();
-        if (KindOf(answer) != TJsMessage::Answer)
+        FChannel.Send(
+            JsFrame(TJsMessage::Call, [&](QDataStream &s) { s << quint8(what) << qint32(h) << name << args; }));
+        const QByteArray answer = FChannel.Frame();
+        if (TJsMessage(quint8(answer.at(0))) != TJsMessage::Answer)
             ::_exit(2);
         QDataStream s(answer);
         quint8 kind = 0;
@@ -351,7 +347,8 @@ private:
             FJs.throwError(v.Text);
             return {};
         case TJsValue::TKind::Object:
-            return v.Number == 0 ? QJSValue(QJSValue::NullValue) : Wrap.call({QJSValue(int(v.Number))});
+            return v.Number == 0 ? QJSValue(QJSValue::NullValue)
+                                 : Wrap.call({QJSValue(int(v.Number)), QJSValue(v.Text)});
         case TJsValue::TKind::Null:
             return QJSValue(QJSValue::NullValue);
         case TJsValue::TKind::Bool:
@@ -401,13 +398,13 @@ private:
     }
 
     QJSEngine &FJs;
-    TInbox &FInbox;
+    TProgramChannel &FChannel;
 };
 
 // The engine, its bridge and the program's messages, on the main thread.
 class TJsRunner {
 public:
-    TJsRunner() : FBridge(FJs, FInbox)
+    TJsRunner() : FBridge(FJs, FChannel)
     {
         // The collector for the buffers' second try, then no global of the script's.
         FJs.installExtensions(QJSEngine::GarbageCollectionExtension);
@@ -421,18 +418,26 @@ public:
         FBridge.Expose = helpers.property(QStringLiteral("expose"));
     }
 
-    // Reads the input for ever: an Interrupt reaches the engine at once
-    // (QJSEngine::setInterrupted may be called from any thread), the rest
-    // waits in the inbox.
-    void StartReading()
+    // Reads the line of interrupts for ever: each names the run it stops,
+    // and reaches the engine at once when that run is under way
+    // (QJSEngine::setInterrupted may be called from any thread). One that
+    // comes after its run ended is not the next run's.
+    void StartWatching()
     {
         std::thread([this] {
             for (;;) {
-                QByteArray frame = ReadFrame();
-                if (KindOf(frame) == TJsMessage::Interrupt)
+                qint32 run = 0;
+                for (std::size_t got = 0; got < sizeof run;) {
+                    const ssize_t n = ::read(JsInterruptFd, reinterpret_cast<char *>(&run) + got, sizeof run - got);
+                    if (n < 0 && errno == EINTR)
+                        continue;
+                    if (n <= 0)
+                        ::_exit(0); // the program has gone
+                    got += std::size_t(n);
+                }
+                const std::lock_guard lock(FRunMutex);
+                if (run == FRun)
                     FJs.setInterrupted(true);
-                else
-                    FInbox.Put(std::move(frame));
             }
         }).detach();
     }
@@ -440,7 +445,7 @@ public:
     [[noreturn]] void Serve()
     {
         for (;;) {
-            const QByteArray frame = FInbox.Take();
+            const QByteArray frame = FChannel.Frame();
             QDataStream s(frame);
             quint8 kind = 0;
             s >> kind;
@@ -451,18 +456,20 @@ public:
                 bool globalMembers = false;
                 QStringList members;
                 s >> name >> handle >> globalMembers >> members;
+                const QJSValue type(FBridge.typeName(handle));
                 const QJSValue o = globalMembers
-                                       ? FBridge.Expose.call({QJSValue(handle), FJs.toScriptValue(members)})
-                                       : FBridge.Wrap.call({QJSValue(handle)});
+                                       ? FBridge.Expose.call({QJSValue(handle), type, FJs.toScriptValue(members)})
+                                       : FBridge.Wrap.call({QJSValue(handle), type});
                 FJs.globalObject().setProperty(name, o);
-                WriteAll(JsFrame(TJsMessage::Done));
+                FChannel.Send(JsFrame(TJsMessage::Done));
                 break;
             }
             case TJsMessage::Evaluate: {
                 QString text, file;
-                s >> text >> file;
-                const TJsRun run = Evaluate(text, file);
-                WriteAll(JsFrame(TJsMessage::Result, [&](QDataStream &out) { out << run; }));
+                qint32 run = 0;
+                s >> text >> file >> run;
+                const TJsRun result = Evaluate(text, file, run);
+                FChannel.Send(JsFrame(TJsMessage::Result, [&](QDataStream &out) { out << result; }));
                 break;
             }
             default:
@@ -472,11 +479,14 @@ public:
     }
 
 private:
-    TJsRun Evaluate(const QString &text, const QString &file)
+    TJsRun Evaluate(const QString &text, const QString &file, qint32 number)
     {
-        // An Interrupt that came after the last run ended is not this run's:
-        // the reader took it before this message.
-        FJs.setInterrupted(false);
+        {
+            const std::lock_guard lock(FRunMutex);
+            FRun = number;
+            FJs.setInterrupted(false);
+        }
+        refused = 0;
         QJSValue result = FJs.evaluate(text, file, 1);
         TJsRun run;
         if (FJs.isInterrupted()) {
@@ -498,8 +508,10 @@ private:
     }
 
     QJSEngine FJs;
-    TInbox FInbox;
+    TProgramChannel FChannel;
     TJsBridge FBridge;
+    std::mutex FRunMutex;
+    qint32 FRun = 0; // the run under way, or the last one
 };
 
 } // namespace
@@ -513,7 +525,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     TJsRunner runner;
     SetBound();
-    runner.StartReading();
+    runner.StartWatching();
     runner.Serve();
 }
 

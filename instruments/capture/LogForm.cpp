@@ -2,6 +2,7 @@
 
 #include "instruments/RemoteLog.h"
 #include "platform/UserPrompt.h"
+#include "ui/UnwrappedLines.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -22,7 +23,7 @@ TLogForm::TLogForm(QWidget *parent) : QDialog(parent)
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    ShowLinesUnwrapped(*Memo1);
     Memo1->setMaximumBlockCount(TRemoteLog::MaxLines);
     Memo1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 

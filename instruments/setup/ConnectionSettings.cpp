@@ -7,6 +7,8 @@
 #include "platform/UserPrompt.h"
 
 #include <QDialog>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QWidget>
 
 QString DcomUnavailableReason()
@@ -76,4 +78,49 @@ bool OpenConnectionSettings(QWidget *parent, Trcmode transport, TGpibSettings gp
         }
     }
     }
+}
+
+TInstrumentReach TInstrumentReach::Of(const TInstrument &inst)
+{
+    return {inst.ModelIndex(), inst.IVImodel,         inst.Descriptor,      inst.VisaTimeOut, inst.Address(),
+            inst.RCtype(),     inst.DelayAfterReset(), inst.DelayAfterSet(), inst.AsciiMode};
+}
+
+void TInstrumentReach::To(TInstrument &inst) const
+{
+    inst.SetModelIndex(Model);
+    inst.IVImodel = IviModel;
+    inst.Descriptor = Descriptor;
+    inst.VisaTimeOut = VisaTimeOut;
+    inst.SetAddress(Address);
+    inst.SetRCtype(Transport);
+    inst.SetDelayAfterReset(DelayAfterReset);
+    inst.SetDelayAfterSet(DelayAfterSet);
+    inst.AsciiMode = Ascii;
+}
+
+bool TInstrumentReach::Same(const TInstrumentReach &o) const
+{
+    return Model == o.Model && Descriptor == o.Descriptor && VisaTimeOut == o.VisaTimeOut && Address == o.Address &&
+           Transport == o.Transport && DelayAfterReset == o.DelayAfterReset && DelayAfterSet == o.DelayAfterSet &&
+           Ascii == o.Ascii && (Transport != rc_IVI || IviModel == o.IviModel);
+}
+
+void OverReach(TInstrument &inst, const TInstrumentReach &shown, const std::function<void()> &exchange)
+{
+    const TInstrumentReach stored = TInstrumentReach::Of(inst);
+    if (shown.Same(stored)) {
+        exchange();
+        return;
+    }
+    shown.To(inst);
+    inst.Invalidate();
+    const QPointer<TInstrument> kept = &inst;
+    const auto back = qScopeGuard([&] {
+        if (!kept)
+            return;
+        stored.To(*kept);
+        kept->Invalidate();
+    });
+    exchange();
 }

@@ -12,6 +12,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 // What "Settings" does on GPIB: the instrument set-up dialog opens the VISA
@@ -35,3 +37,29 @@ bool OpenConnectionSettings(QWidget *parent, Trcmode transport, TGpibSettings gp
 
 // Why the DCOM transport is greyed in the analyser dialogs.
 QString DcomUnavailableReason();
+
+// Everything a set-up dialog's Apply sets on an instrument about how it is
+// reached and driven.
+struct TInstrumentReach {
+    int Model;
+    QString IviModel;
+    QByteArray Descriptor;
+    int VisaTimeOut;
+    int Address;
+    Trcmode Transport;
+    int DelayAfterReset;
+    int DelayAfterSet;
+    bool Ascii;
+
+    static TInstrumentReach Of(const TInstrument &inst);
+    void To(TInstrument &inst) const;
+    // The same instrument driven the same way (the IVI model counts on IVI only).
+    bool Same(const TInstrumentReach &other) const;
+};
+
+// Runs exchange (a dialog's Test, Read or Send) with inst reached as shown,
+// which the dialog shows and the user may not have applied: with LAN chosen
+// and not applied, the exchange goes over LAN. What inst held comes back
+// after (the dialog's Apply and OK keep what is shown), the driver
+// forgetting what it learnt over the connection shown.
+void OverReach(TInstrument &inst, const TInstrumentReach &shown, const std::function<void()> &exchange);

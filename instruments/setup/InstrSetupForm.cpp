@@ -22,6 +22,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -230,24 +231,36 @@ void TInstrSetupForm::UpdateSettingsButton()
     UpdateConnectionSettingsButton(*SettingsBtn, Trcmode(qMax(0, TransportItem())), TGpibSettings::Visa);
 }
 
+TInstrumentReach TInstrSetupForm::Shown() const
+{
+    const TInstrumentReach stored = TInstrumentReach::Of(*Instrument);
+    // The list shows the model's index without its upper bits.
+    const int model = Model->currentIndex();
+    return {model < 0 || model == (stored.Model & 0x7F) ? stored.Model : model,
+            Model->currentText(),
+            VisaDescripter,
+            VisaTimeout,
+            GPIBaddress->value(),
+            TransportItem() >= 0 ? Trcmode(TransportItem()) : stored.Transport,
+            ResetDelay->value(),
+            SettingDelay->value(),
+            TransferItem() == 1};
+}
+
 void TInstrSetupForm::ApplyButtonClick()
 {
     if (!Instrument)
         return;
-    if (Model->currentIndex() >= 0)
-        Instrument->SetModelIndex(Model->currentIndex());
-    Instrument->Descriptor = VisaDescripter;
-    Instrument->IVImodel = Model->currentText();
-    Instrument->VisaTimeOut = VisaTimeout;
-    Instrument->SetAddress(GPIBaddress->value());
-    if (TransportItem() >= 0)
-        Instrument->SetRCtype(Trcmode(TransportItem()));
-    Instrument->SetDelayAfterReset(ResetDelay->value());
-    Instrument->SetDelayAfterSet(SettingDelay->value());
-    Instrument->AsciiMode = TransferItem() == 1;
+    Shown().To(*Instrument);
     // A model or transport changed under the driver: what it knew is stale.
     Instrument->Invalidate();
     ApplyButton->setEnabled(false);
+}
+
+// Test, Read and Send talk to the instrument as the dialog shows it.
+void TInstrSetupForm::WithShownConnection(const std::function<void()> &exchange)
+{
+    OverReach(*Instrument, Shown(), exchange);
 }
 
 void TInstrSetupForm::OKbuttonClick()
@@ -272,7 +285,8 @@ void TInstrSetupForm::TestBtnClick()
     if (!Instrument)
         return;
     try {
-        const QString info = Instrument->ReadInfo();
+        QString info;
+        WithShownConnection([&] { info = Instrument->ReadInfo(); });
         UserPrompt().Show(TPromptKind::Information, "Instrument returned info string - " + info);
     } catch (const std::exception &e) {
         ReportInstrumentError(Instrument->Name, QString::fromUtf8(e.what()));
@@ -312,9 +326,13 @@ void TInstrSetupForm::ReadSweep(bool report)
     try {
         // What the analyser holds now, not what the driver last sent; all
         // read before any is shown, so that a failure leaves the fields as they were.
-        sa->Invalidate();
-        const double values[] = {sa->GetStart() / 1e6, sa->GetStop() / 1e6, sa->GetRbw() / 1e3,
-                                 sa->GetVbw() / 1e3,   sa->GetLevel(),      sa->GetAttenuator()};
+        double values[6];
+        WithShownConnection([&] {
+            sa->Invalidate();
+            const double read[] = {sa->GetStart() / 1e6, sa->GetStop() / 1e6, sa->GetRbw() / 1e3,
+                                   sa->GetVbw() / 1e3,   sa->GetLevel(),      sa->GetAttenuator()};
+            std::copy(std::begin(read), std::end(read), values);
+        });
         const QList<TFloatEdit *> edits = SweepEdits();
         for (int i = 0; i < edits.size(); ++i) {
             // The driver's marks of a value its family cannot ask (far below
@@ -347,13 +365,15 @@ void TInstrSetupForm::SendSweepClick()
                                                   {&TSpecAna::SetLevel, 1},   {&TSpecAna::SetAttenuator, 1}};
     const QList<TFloatEdit *> edits = SweepEdits();
     try {
-        for (int i = 0; i < edits.size(); ++i) {
-            TFloatEdit &e = *edits[i];
-            if (!Typed(e) || e.text().trimmed().isEmpty())
-                continue;
-            (sa->*setters[i].first)(double(e.Value()) * setters[i].second);
-            SetTyped(e, false);
-        }
+        WithShownConnection([&] {
+            for (int i = 0; i < edits.size(); ++i) {
+                TFloatEdit &e = *edits[i];
+                if (!Typed(e) || e.text().trimmed().isEmpty())
+                    continue;
+                (sa->*setters[i].first)(double(e.Value()) * setters[i].second);
+                SetTyped(e, false);
+            }
+        });
     } catch (const std::exception &e) {
         ReportInstrumentError(Instrument ? Instrument->Name : QString(), QString::fromUtf8(e.what()));
     }

@@ -4,6 +4,7 @@
 // but the network analysers). Every change enables Apply; OK applies only when
 // something changed. "Settings" opens the connection dialog of the chosen
 // transport; "Test" asks the instrument who it is with its present settings.
+// Test, Read and Send use the connection the dialog shows, applied or not.
 // For a spectrum analyser the "Sweep" group sets its start, stop,
 // bandwidths, reference level and attenuator ("Send") and reads them back
 // ("Read"), apart from Apply, which edits only how it is reached. Its
@@ -12,8 +13,12 @@
 // be confirmed), and Send sends only the fields the user typed in: a value
 // nobody chose, such as 0 dB of attenuation, never reaches the analyser.
 
+#include "instruments/setup/ConnectionSettings.h"
+
 #include <QDialog>
 #include <QPointer>
+
+#include <functional>
 
 class QButtonGroup;
 class QComboBox;
@@ -89,6 +94,8 @@ protected:
     void keyReleaseEvent(QKeyEvent *e) override;
 
 private:
+    TInstrumentReach Shown() const;
+    void WithShownConnection(const std::function<void()> &exchange);
     void Changed();
     // Reads the analyser's sweep; a failure is reported when report, else
     // only noted beside the fields, which stay empty.

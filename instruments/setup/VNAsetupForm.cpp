@@ -203,7 +203,19 @@ void TVNAsetupForm::TestBtnClick()
     if (!VNA)
         return;
     try {
-        const QString info = VNA->ReadInfo();
+        QString info;
+        // As the dialog shows it, applied or not.
+        const TInstrumentReach stored = TInstrumentReach::Of(*VNA);
+        const TInstrumentReach shown{VNAmodel->currentIndex() >= 0 ? VNAmodel->currentIndex() : stored.Model,
+                                     stored.IviModel,
+                                     VisaDescripter,
+                                     VisaTimeOut,
+                                     VNAaddress->value(),
+                                     TransportItem() >= 0 ? ItemTransport(TransportItem()) : stored.Transport,
+                                     ResetDelay->value(),
+                                     SettingDelay->value(),
+                                     VNAasciimode->isChecked()};
+        OverReach(*VNA, shown, [&] { info = VNA->ReadInfo(); });
         UserPrompt().Show(TPromptKind::Information, "Instrument returned info string - " + info);
     } catch (const std::exception &e) {
         ReportInstrumentError(VNA->Name, QString::fromUtf8(e.what()));

@@ -3,6 +3,7 @@
 #include "automation/CodeFrame.h"
 
 #include "common/QtPrint.h"
+#include "common/WhenSeen.h"
 
 #include "data/FileKinds.h"
 #include "data/TouchstoneFile.h"
@@ -317,8 +318,7 @@ TEST(CodePage, TheEditorsMenuBookmarksAndHabits)
     });
     QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(40, 10), ed->viewport()->mapToGlobal(QPoint(40, 10)));
     QApplication::sendEvent(ed->viewport(), &click);
-    QTest::qWait(50);
-    EXPECT_TRUE(shownOnClick);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownOnClick; }, 10000));
     const auto sub = [&](const char *title, int n) {
         for (QAction *a : menu->actions())
             if (a->text() == QLatin1String(title))
@@ -551,23 +551,18 @@ TEST(CodePage, TheMessageListIsBoundedAndStopEndsAPrintingRun)
     EXPECT_EQ(lines.first(), QStringLiteral("50"));
     EXPECT_EQ(lines.last(), QStringLiteral("150"));
 
-    // Stop once the run has printed (on a busy machine the string takes a
-    // while to build), or after a generous time.
-    QStringList whileRunning;
-    QTimer poll;
-    QElapsedTimer waited;
-    waited.start();
-    QObject::connect(&poll, &QTimer::timeout, &page, [&] {
-        if (page.Messages().contains(cut) || waited.elapsed() > 30000) {
-            poll.stop();
-            whileRunning = page.Messages();
+    // Stop once the run shows what it printed: before, at a fixed 300 ms,
+    // which on a busy machine came before the first line.
+    bool shownWhileRunning = false;
+    WhenSeen(
+        &page, [&] { return page.Messages().contains(cut); },
+        [&] {
+            shownWhileRunning = page.StatusText() == QStringLiteral(" Program is running");
             Click(page, QStringLiteral("Stop"));
-        }
-    });
-    poll.start(20);
+        });
     Enter(page, QStringLiteral("PrintForever"));
     EXPECT_FALSE(watchdog.fired);
-    EXPECT_TRUE(whileRunning.contains(cut)) << "the lines printed so far show while the run goes on";
+    EXPECT_TRUE(shownWhileRunning) << "the lines printed so far show while the run goes on";
     EXPECT_EQ(page.Messages().last(), QStringLiteral("Stopped"));
     EXPECT_LE(page.Messages().size(), 101);
     EXPECT_EQ(page.StatusText(), QStringLiteral(" Ready"));

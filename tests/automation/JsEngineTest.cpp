@@ -7,7 +7,9 @@
 #include "chartpages/ChartFrame.h"
 #include "ui/ShellServices.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 
 #include <memory>
 #include <vector>
@@ -58,6 +60,35 @@ TEST(JsEngine, MembersPropertiesCollectionsAndGlobalNames)
     EXPECT_EQ(r.errors[0].Line, 6);
     EXPECT_TRUE(r.errors[0].SourceText.contains(QStringLiteral("Trellin.UVtoDB")));
     EXPECT_TRUE(r.errors[0].Description.contains(QStringLiteral("Missing IPoint argument"))) << r.errors[0].Description.toStdString();
+}
+
+// A member call of the script is a direct round trip to the engine's
+// process: it is answered the moment it comes, not when the event loop
+// next looks at a socket. Before, each call was a socket notification
+// through the main window's event loop, and a loop of calls cost about 150
+// times a VBScript page's (bench/ScriptPageBench.cpp measures it).
+TEST(JsEngine, MemberCallsAreAnsweredWithoutTheEventLoop)
+{
+    struct TSocketEvents : QObject {
+        int count = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            count += e->type() == QEvent::SockAct;
+            return false;
+        }
+    } events;
+    TJsRun r;
+    r.shell.AddPage(QStringLiteral("Amp"), ptsmith, false);
+    qApp->installEventFilter(&events);
+    const bool ok = r.Run(QStringLiteral("function Main() {\n"
+                                         "  var n = 0;\n"
+                                         "  for (var i = 0; i < 1000; i++) n += Trellin.Charts.Count;\n"
+                                         "  Print(n);\n"
+                                         "}\n"));
+    qApp->removeEventFilter(&events);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(r.Output(), QStringList{"1000"});
+    EXPECT_EQ(events.count, 0) << "socket notifications while 2,000 calls were answered";
 }
 
 TEST(JsEngine, ErrorsCarryTheirLineAndText)
@@ -112,6 +143,25 @@ TEST(JsEngine, StopEndsALoopThatNeverCallsTheProgram)
     r.errors.clear();
     EXPECT_TRUE(r.engine->ExecuteStatement(QStringLiteral("Print('again')")));
     EXPECT_EQ(r.Output(), QStringList{"again"});
+}
+
+// Whatever allocation of the script the engine's bound refuses ends the run
+// with "Out of memory", and the engine runs again: plain arrays too, whose
+// storage the engine takes in ways it cannot refuse. Before, these ended
+// "The JavaScript engine failed: it crashed" with the engine at about half
+// its bound.
+TEST(JsEngine, AnyAllocationTheBoundRefusesIsOutOfMemory)
+{
+    for (const char *code : {"var a = new Array(150000000).fill(0);", "var a = new Array(2e8).fill(0);",
+                             "var a = Array.from({length: 3e8}, (v, i) => i);"}) {
+        SCOPED_TRACE(code);
+        TJsRun r;
+        EXPECT_FALSE(r.engine->ExecuteStatement(QString::fromLatin1(code)));
+        ASSERT_EQ(r.errors.size(), 1u);
+        EXPECT_EQ(r.errors[0].Description.toStdString(), "Out of memory");
+        EXPECT_TRUE(r.engine->ExecuteStatement(QStringLiteral("Print('again')")));
+        EXPECT_EQ(r.Output(), QStringList{"again"});
+    }
 }
 
 TEST(JsEngine, ResetDropsCodeAndObjects)

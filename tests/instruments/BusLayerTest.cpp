@@ -15,6 +15,10 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 TEST(BusTimeout, TablesBothWays)
 {
     struct TRow {
@@ -179,7 +183,14 @@ TEST_F(ComPortTest, ReadStrKeepsWhatFollowsUntilTheNextRead)
     EXPECT_EQ(sim.Received(), "*IDN?\r\n");
 
     pty.Send("1.25\r\n7.5\r\n");
-    QThread::msleep(50);
+    // Both lines wait at the port before the read takes them.
+    const int tty = ::open(pty.SlavePath().c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(tty, 0);
+    EXPECT_TRUE(Eventually([tty] {
+        int held = 0;
+        return ::ioctl(tty, FIONREAD, &held) == 0 && held >= 11;
+    }));
+    ::close(tty);
     EXPECT_EQ(port.ReadStr(), "1.25");
     // The buffered 7.5 is dropped: the next ReadStr waits for new text.
     EXPECT_EQ(ErrorOf([&] { port.ReadStr(); }), "COM port Timeout: waiting for EOL");

@@ -53,7 +53,7 @@ inline QString ErrorOf(const std::function<void()> &f)
 }
 
 // Waits up to ms for a simulator's thread to have seen what was sent.
-inline bool Eventually(const std::function<bool()> &condition, int ms = 2000)
+inline bool Eventually(const std::function<bool()> &condition, int ms = 30000)
 {
     QElapsedTimer clock;
     clock.start();

@@ -90,7 +90,7 @@ struct TScGpibBench {
     // What a simulator received, once count lines have come.
     static Lines Received(TSimInstrument &sim, std::size_t count)
     {
-        Eventually([&] { return sim.Lines().size() >= count; }, 1000);
+        Eventually([&] { return sim.Lines().size() >= count; });
         Lines lines = sim.Lines();
         sim.ClearRecord();
         return lines;

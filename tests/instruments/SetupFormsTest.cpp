@@ -130,6 +130,40 @@ TEST(VNAsetupForm, TheSocketDialogPointsTheAnalyserAtTheSimulatorAndTestAsksWhoI
     EXPECT_GT(prompt.shown.first().size(), int(strlen("Instrument returned info string - ")));
 }
 
+// Test asks the analyser over the connection the dialog shows, LAN not yet
+// applied, and Cancel leaves the stored GPIB. Before, Test used the stored
+// connection (the instrument set-up dialog's Test, Read and Send likewise).
+TEST(VNAsetupForm, TestUsesTheConnectionShown)
+{
+    TSimInstrument sim;
+    TSimVna analyser(sim, TSimVnaDialect::Pna);
+    TSimTcpServer server(sim);
+    TVNA vna;
+    vna.Name = "VNA1";
+    vna.SetModel(int(TVNAtype::PNA));
+    ASSERT_EQ(vna.RCtype(), rc_gpib);
+    TVNAsetupForm form;
+    TScriptedPrompt prompt;
+    TPromptScope promptScope(&prompt);
+    TModalHookScope hook([&](QDialog &dialog) {
+        if (auto *socket = qobject_cast<TSktSetupForm *>(&dialog)) {
+            socket->HostEdit->setText("127.0.0.1");
+            emit socket->HostEdit->textEdited("127.0.0.1");
+            socket->PortNo->setValue(server.Port());
+            socket->OkbuttonClick();
+            return;
+        }
+        form.VnaRCType->button(2)->click();
+        form.VNARS232->click();
+        form.TestBtn->click();
+        form.reject();
+    });
+    form.execute(&vna);
+    ASSERT_EQ(prompt.shown.size(), 1);
+    EXPECT_TRUE(prompt.shown.first().startsWith("Instrument returned info string - ")) << prompt.shown.first().toStdString();
+    EXPECT_EQ(vna.RCtype(), rc_gpib) << "the stored connection stays";
+}
+
 TEST(SktSetupForm, OkWithoutAnEditLeavesTheSocketConnected)
 {
     TVnaBench bench(TVNAtype::PNA);

@@ -7,6 +7,8 @@
 #include <complex>
 #include <gtest/gtest.h>
 
+#include <QProcess>
+
 TEST(Simulator, AnswersByRuleAndRecordsEverything)
 {
     TSimInstrument sim;
@@ -45,4 +47,40 @@ TEST(Simulator, TheDeviceUnderTestIsAPassiveReciprocalTwoPort)
     const std::string text = dut.TraceText(2, 1, {0.0, 1e9});
     EXPECT_EQ(std::count(text.begin(), text.end(), ','), 3);
     EXPECT_EQ(text.substr(0, 15), "9.523809524e-01");
+}
+
+// The simulator programs answer --help with their usage and end; an option
+// they do not know, or one without its value, ends them with 2 and the
+// usage. Before, "--help" alone was passed over and the simulator served
+// for ten minutes.
+TEST(Simulator, TheProgramsAnswerHelpAndRefuseWhatTheyDoNotKnow)
+{
+    for (const char *program : {SIM_VNA, SIM_SA, SIM_TRACE, SIM_METER}) {
+        const QString path = QString::fromUtf8(program);
+        const QString usage = "Usage: " + path.section(u'/', -1) + " [--dialect ";
+        SCOPED_TRACE(program);
+        for (const QStringList &args :
+             {QStringList{"--help"}, QStringList{"-h"}, QStringList{"--port", "0", "--help"}}) {
+            QProcess p;
+            p.start(path, args);
+            ASSERT_TRUE(p.waitForFinished(60000)) << "still serving";
+            EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(p.exitCode(), 0);
+            EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput()).startsWith(usage));
+        }
+        const struct {
+            QStringList args;
+            QString first;
+        } refused[] = {{{"--colour", "red"}, "unknown option --colour"}, {{"--port"}, "no value for --port"}};
+        for (const auto &r : refused) {
+            QProcess p;
+            p.start(path, r.args);
+            ASSERT_TRUE(p.waitForFinished(60000)) << "still serving";
+            EXPECT_EQ(p.exitCode(), 2);
+            const QStringList err = QString::fromUtf8(p.readAllStandardError()).split(u'\n');
+            EXPECT_EQ(err.value(0), r.first);
+            EXPECT_TRUE(err.value(2).startsWith(usage));
+            EXPECT_TRUE(p.readAllStandardOutput().isEmpty());
+        }
+    }
 }

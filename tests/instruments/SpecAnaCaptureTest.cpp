@@ -155,6 +155,51 @@ TEST(InstrSetupForm, TheSocketDialogPointsTheAnalyserAtTheSimulatorAndTestAsksWh
     EXPECT_NE(std::find(lines.begin(), lines.end(), "POW:ATT 20"), lines.end());
 }
 
+// Test, Read and Send talk to the analyser as the dialog shows it: LAN
+// chosen and pointed at the simulator, not yet applied, while the stored
+// connection is GPIB (no GPIB library here). Cancel leaves it on GPIB.
+// Before, they used the stored connection: Read failed with "Unable to
+// find libgpib.so.0".
+TEST(InstrSetupForm, TestReadAndSendUseTheConnectionShown)
+{
+    TSimInstrument sim;
+    TSimSpecAna analyser(sim, TSimSaDialect::Esa);
+    analyser.SetSweep(1.2e9, 1.8e9, 401);
+    TSimTcpServer server(sim);
+    TSpecAna sa;
+    sa.Name = "SpecAna1";
+    ASSERT_EQ(sa.RCtype(), rc_gpib);
+    TInstrSetupForm form;
+    TScriptedPrompt prompt;
+    TPromptScope promptScope(&prompt);
+    QString note;
+    TModalHookScope hook([&](QDialog &dialog) {
+        if (auto *socket = qobject_cast<TSktSetupForm *>(&dialog)) {
+            socket->HostEdit->setText("127.0.0.1");
+            emit socket->HostEdit->textEdited("127.0.0.1");
+            socket->PortNo->setValue(server.Port());
+            socket->OkbuttonClick();
+            return;
+        }
+        form.RCtype->button(int(rc_lan))->click();
+        form.SettingsBtn->click();
+        EXPECT_TRUE(form.ApplyButton->isEnabled()) << "LAN not applied";
+        form.TestBtn->click();
+        form.ReadBtn->click();
+        note = form.SweepNote->text();
+        EXPECT_EQ(form.StartEdit->Value(), 1200);
+        EXPECT_EQ(form.StopEdit->Value(), 1800);
+        TypeInto(*form.StartEdit, "1100");
+        form.SendBtn->click();
+        form.CancelButton->click();
+    });
+    EXPECT_EQ(form.Execute(&sa), QDialog::Rejected);
+    EXPECT_EQ(prompt.shown, QStringList{"Instrument returned info string - Vorn,SIMSA,0,1.0"});
+    EXPECT_EQ(note, "Read from the analyser.");
+    EXPECT_EQ(analyser.Start(), 1.1e9);
+    EXPECT_EQ(sa.RCtype(), rc_gpib) << "the stored connection stays";
+}
+
 TEST(TraceCapture, SnapshotsDrawTheTonesOnATraceCapturePage)
 {
     TSaBench bench(HPESA);

@@ -15,13 +15,17 @@
 #include "shell/ShellGlobals.h"
 #include "ui/DialogPrompt.h"
 #include "ui/FileDialogs.h"
+#include "ui/ModalDialog.h"
+#include "data/FileKinds.h"
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QCompleter>
 #include <QAbstractItemView>
+#include <QComboBox>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QFile>
 #include <QFileInfo>
@@ -253,4 +257,49 @@ TEST(MainFileDialogs, OpenMergedSaysATypedFileTheChosenTypeDoesNotList)
     EXPECT_EQ(fileDialogs, 1);
     ASSERT_EQ(said.size(), 2);
     EXPECT_EQ(said[1], "File Open List must be compatible!");
+}
+
+// File > Open's S-Parameter row lists every Touchstone file File > Open
+// reads, as the user sees the dialog list a folder: ".s10p" to ".s16p" (and
+// beyond, and without the "p") as well as ".s1p" to ".s9p" and ".ts", not
+// another kind's file. Before, the row's "*.s?p" left out every file of ten
+// ports or more, such as the 16-port file the README names.
+TEST(MainFileDialogs, OpensTouchstoneRowListsEveryFileOpenReads)
+{
+    QTemporaryDir dir;
+    const QStringList touchstone{"amp.s2p", "big.s16p", "line.s1p", "net.ts", "ten.s10p", "twelve.s12"};
+    for (const QString &name : touchstone + QStringList{"notes.txt", "plan.spl", "sheet.sch", "smith.wqd"})
+        Write(dir, name, {});
+    for (const QString &name : touchstone)
+        ASSERT_TRUE(IsTouchstoneFile(name)) << name.toStdString();
+    TMainForm form;
+    Activate(form);
+    TDialogPrompt dialogs(&form);
+    TPromptScope prompt(&dialogs);
+    SetFileDialogFolder(Folder(dir));
+    FileDialogState(TFileDialogKind::Open) = {};
+    QStringList listed;
+    bool shown = false;
+    TModalHookScope hook([&](QDialog &d) {
+        auto &f = dynamic_cast<QFileDialog &>(d);
+        shown = true;
+        auto *kinds = f.findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+        auto *view = f.findChild<QListView *>(QStringLiteral("listView"));
+        ASSERT_NE(kinds, nullptr);
+        ASSERT_NE(view, nullptr);
+        const int row = kinds->findText(QStringLiteral("S-Parameter files (*.SnP;*.ts;*.wqd)"));
+        ASSERT_GE(row, 0);
+        f.selectNameFilter(f.nameFilters().at(row));
+        // The folder is read on a thread of the dialog's: its files come when they come.
+        const int expected = int(touchstone.size()) + 1;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) == expected; }, 60000))
+            << view->model()->rowCount(view->rootIndex());
+        for (int r = 0; r < view->model()->rowCount(view->rootIndex()); ++r)
+            listed << view->model()->index(r, 0, view->rootIndex()).data().toString();
+        f.reject();
+    });
+    QTest::keyClick(&form, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_TRUE(shown);
+    listed.sort();
+    EXPECT_EQ(listed.join(u' ').toStdString(), "amp.s2p big.s16p line.s1p net.ts smith.wqd ten.s10p twelve.s12");
 }

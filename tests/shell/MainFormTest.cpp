@@ -71,7 +71,7 @@ TEST(MainForm, FirstStartMakesFoldersAndCloseKeepsLayout)
         form.addToolBar(form.ChartToolBar);
         form.ChartToolBar->show();
         form.FileHistory = QStringList{"/data/b.s2p", "/data/a.s1p"};
-        QTest::qWait(50);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
         EXPECT_TRUE(form.close());
     }
     EXPECT_EQ(SettingsIni, nullptr);
@@ -84,7 +84,7 @@ TEST(MainForm, FirstStartMakesFoldersAndCloseKeepsLayout)
 
     TMainForm again;
     again.show();
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&again));
     EXPECT_EQ(again.width(), 900);
     EXPECT_TRUE(again.MessagePaneVisible());
     EXPECT_EQ(again.FileHistory, (QStringList{"/data/b.s2p", "/data/a.s1p"}));
@@ -342,7 +342,7 @@ TEST(MainForm, ViewAsFormsAndTileThree)
     }
 
     asTabs->trigger();
-    QTest::qWait(20);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.MdiArea()->subWindowList().isEmpty(); }, 10000));
     EXPECT_TRUE(asTabs->isChecked());
     EXPECT_FALSE(asForms->isChecked());
     EXPECT_TRUE(form.MdiArea()->subWindowList().isEmpty());
@@ -529,7 +529,7 @@ TEST(MainForm, CommandsThatDoNothingYetAreOfferedDisabled)
     QMenu *windowMenu = form.menuBar()->findChild<QMenu *>("Window");
     ASSERT_NE(windowMenu, nullptr);
     windowMenu->popup(form.mapToGlobal(QPoint(0, 0)));
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(windowMenu));
     QTest::mouseMove(windowMenu, windowMenu->actionGeometry(form.Action("Window/Tile")).center());
     EXPECT_EQ(form.statusBar()->currentMessage(), form.Action("Window/Tile")->statusTip());
     windowMenu->hide();

@@ -309,7 +309,7 @@ TEST(MainWindow, AHandOffDuringTheCommandLinesReadWaitsForIt)
     progress.Reports = 0;
     progress.other = Example("amp.s2p");
     form.OpenFile(Write(dir, "later.s4p", text));
-    QTest::qWait(300);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.Pages()->count() == 4; }, 30000));
     ASSERT_EQ(form.Pages()->count(), 4);
     EXPECT_EQ(form.Pages()->tabText(2), "later");
     EXPECT_EQ(form.Pages()->tabText(3), "amp");

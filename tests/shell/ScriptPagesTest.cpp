@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "AnalyserProject.h"
+#include "common/WhenSeen.h"
 #include "SimServer.h"
 #include "SimVna.h"
+#include "automation/ScriptEditor.h"
 #include "automation/ScriptFrame.h"
 #include "chartpages/ChartFrame.h"
 #include "charts/SmithChart.h"
@@ -32,7 +34,10 @@
 #include <QMenu>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTextBrowser>
 #include <QElapsedTimer>
 #include <QFile>
@@ -256,18 +261,11 @@ TEST(ScriptPages, ALongPrintedLineIsCutAndStopEndsAPrintingRun)
         EXPECT_EQ(form.MessageLines(0), QStringList{"Script Ran to completion"});
 
         page->SetLines(p.endless);
-        // Stop once the run has printed (on a busy machine the string takes
-        // a while to build), or after a generous time.
-        QTimer poll;
-        QElapsedTimer waited;
-        waited.start();
-        QObject::connect(&poll, &QTimer::timeout, &form, [&] {
-            if (!form.MessageLines(2).isEmpty() || waited.elapsed() > 60000) {
-                poll.stop();
-                ToolbarAction(form, "Stop script")->trigger();
-            }
-        });
-        poll.start(20);
+        // Stop once the run has printed: before, at a fixed 300 ms, which
+        // on a busy machine came before the first line.
+        QAction *stop = ToolbarAction(form, "Stop script");
+        WhenSeen(
+            &form, [&] { return stop->isEnabled() && !form.MessageLines(2).isEmpty(); }, [stop] { stop->trigger(); });
         QTest::keyClick(page->Editor(), Qt::Key_F9);
         // VBScript tells the line it stopped on.
         ASSERT_EQ(form.MessageLines(1).size(), 1);
@@ -381,6 +379,60 @@ TEST(ScriptPages, OpenedFromAFileAndDeleted)
     DeleteScript(ScriptsNode->child(0));
     EXPECT_TRUE(ScriptPages().isEmpty());
     EXPECT_EQ(form.Pages()->count(), 0);
+}
+
+// A script page or a code page opened from a file that holds a line of
+// 8,000,000 characters shows it wrapped at the page's edge, each line no
+// wider than the page, so a paint draws only what is in sight; a page of
+// short lines stays unwrapped, as a program editor shows them. Before, the
+// long line was laid out and drawn whole at every paint: an idle page kept
+// the program at 85 % of a processor (the caret blinks) and Ctrl+Tab away
+// took seconds.
+TEST(ScriptPages, ALongLineIsShownWrappedSoAPaintDrawsOnlyWhatIsInSight)
+{
+    QTemporaryDir dir;
+    const QByteArray longLine(8000000, 'x');
+    const struct {
+        const char *file;
+        QByteArray text;
+    } files[] = {
+        {"long.js", "function Main() {\n  var s = '" + longLine + "';\n}\n"},
+        {"long.cmf", "Proc Main\n\\\\ " + longLine + "\nEndProc\n"},
+        {"short.js", "function Main() {\n  var s = '" + QByteArray(200, 'x') + "';\n}\n"},
+    };
+    TMainForm form;
+    form.SetViewAsForms(false);
+    form.show();
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    for (const auto &f : files) {
+        SCOPED_TRACE(f.file);
+        const QString fn = dir.filePath(QLatin1String(f.file));
+        {
+            QFile out(fn);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(f.text);
+        }
+        form.OpenFile(fn);
+        TPageFrame *page = TPageFrame::ActiveFrame.data();
+        ASSERT_NE(page, nullptr);
+        auto *editor = page->findChild<TScriptEditor *>();
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(editor->window()));
+        QCoreApplication::processEvents();
+        const QTextBlock line2 = editor->document()->findBlockByNumber(1);
+        ASSERT_EQ(line2.length() - 1, f.text.split('\n').value(1).size());
+        if (line2.length() < 10000) {
+            EXPECT_EQ(editor->lineWrapMode(), QPlainTextEdit::NoWrap);
+            continue;
+        }
+        EXPECT_EQ(editor->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        editor->document()->documentLayout()->blockBoundingRect(line2); // laid out as a paint lays it out
+        ASSERT_NE(line2.layout(), nullptr);
+        ASSERT_GT(line2.layout()->lineCount(), 1000);
+        for (int k = 0; k < 20; ++k)
+            ASSERT_LE(line2.layout()->lineAt(k).naturalTextWidth(), editor->viewport()->width());
+    }
 }
 
 // A VBScript page drives the program as a user would: it opens a file, puts

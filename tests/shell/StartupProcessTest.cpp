@@ -435,7 +435,7 @@ TEST(StartupProcess, AHandOffBeforeTheHandlerIsSetWaitsForIt)
     running.Listen();
     TSingleInstance later(folder.path() + "/");
     EXPECT_TRUE(later.SendToRunning(QStringLiteral("amp.s2p"), 200));
-    QTest::qWait(100);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !running.HeldBack().isEmpty(); }, 30000));
     QStringList got;
     running.SetOnHandOff([&](const QString &a) { got << a; });
     EXPECT_EQ(got, QStringList{QStringLiteral("amp.s2p")});

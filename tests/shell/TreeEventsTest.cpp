@@ -438,8 +438,7 @@ TEST(TreeEvents, AScriptRunFromItsMenuDoesNotFreeTheMenuUnderIt)
     });
     clicker.start();
     emit tree->customContextMenuRequested(tree->visualItemRect(node).center());
-    for (int i = 0; i < 100 && !form.MessageLines(0).contains(QStringLiteral("Script Ran to completion")); ++i)
-        QTest::qWait(20);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.MessageLines(0).contains(QStringLiteral("Script Ran to completion")); }, 30000));
     EXPECT_TRUE(chosen);
     EXPECT_EQ(form.MessageLines(0), QStringList{"Script Ran to completion"});
     EXPECT_FALSE(freedWhileRunning);

@@ -17,8 +17,13 @@ TEST(DialogReadProgress, ShowsOnceTheReadRunsAndItsCancelStopsIt)
     progress.Begin(QStringLiteral("big.s16p"));
     EXPECT_TRUE(progress.Report(1, 100));
     EXPECT_EQ(progress.Dialog(), nullptr); // not yet: the read may end soon
-    QTest::qWait(260);
-    EXPECT_TRUE(progress.Report(50, 100));
+    // Once the read has run past the delay, a report shows the dialog.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            EXPECT_TRUE(progress.Report(50, 100));
+            return progress.Dialog() != nullptr;
+        },
+        10000));
     QProgressDialog *dialog = progress.Dialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->isVisible());

@@ -143,8 +143,8 @@ TEST(FloatEdit, LeavingWithOutOfRangeTextRestoresAndKeepsFocus)
     e->setText("50");
     w.other.setFocus();
     EXPECT_EQ(e->text(), QStringLiteral("4.0"));
-    QTest::qWait(20);
-    EXPECT_TRUE(e->hasFocus());
+    // The focus comes back once the event that took it is done.
+    EXPECT_TRUE(QTest::qWaitFor([e] { return e->hasFocus(); }, 10000));
 }
 
 TEST(SpinFloatEdit, StepsReadOnlyAndComputedIncrement)

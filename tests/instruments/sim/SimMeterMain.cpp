@@ -1,15 +1,10 @@
-// A simulated multimeter or power meter on loopback for trying the program by hand:
-//   trellin_sim_meter [--dialect 34401|fluke|hp3478|hp437|ml24xx|nrp|epm|zvh|nrpz|nsg]
-//                     [--seconds s] [--port n]
-// prints the TCP port it listens on (the system picks one unless --port
-// names it), then serves until the time is up. Its reading drifts slowly
-// and evenly about a value (a multimeter about 1.2 V, a power meter about
-// -10 dBm) so that a timed measurement shows a curve. In the program the
-// meter's "Instrument Set-up" dialog points at it: the model of the dialect
-// (AGL3440x, FLK8845, HP3478, HP437B, ML24xx, RS-NRP, AGL-EPM, ZVH, RS-NRPZ,
-// NSG4070), Remote Control "LAN", Settings, host 127.0.0.1 and that port.
+// A simulated multimeter or power meter on loopback for trying the program
+// by hand (`make run` builds it); Usage below says how, and --help prints
+// it. Its reading drifts slowly and evenly about its value so that a timed
+// measurement shows a curve.
 #include "SimDmm.h"
 #include "SimIdentity.h"
+#include "SimOptions.h"
 #include "SimPowerMeter.h"
 #include "SimServer.h"
 
@@ -22,16 +17,21 @@
 #include <string>
 #include <thread>
 
+namespace {
+const char *const Usage = "Usage: trellin_sim_meter [--dialect 34401|fluke|hp3478|hp437|ml24xx|nrp|epm|zvh|nrpz|nsg]\n"
+                          "                         [--seconds s] [--port n]\n"
+                          "A simulated multimeter (about 1.2 V) or power meter (about -10 dBm) on\n"
+                          "127.0.0.1, its reading drifting slowly: prints the TCP port it listens on (the\n"
+                          "system picks one unless --port names it) and serves for --seconds (600). In\n"
+                          "Trellin3, the meter's \"Instrument Set-up\" dialog: the model of the dialect\n"
+                          "(AGL3440x, FLK8845, HP3478, HP437B, ML24xx, RS-NRP, AGL-EPM, ZVH, RS-NRPZ,\n"
+                          "NSG4070), Remote Control \"LAN\", Settings, host 127.0.0.1 and that port.\n";
+} // namespace
+
 int main(int argc, char **argv)
 {
-    std::map<std::string, std::string> opt = {{"--dialect", "34401"}, {"--seconds", "600"}, {"--port", "0"}};
-    for (int k = 1; k + 1 < argc; k += 2) {
-        if (!opt.count(argv[k])) {
-            std::fprintf(stderr, "unknown option %s\n", argv[k]);
-            return 2;
-        }
-        opt[argv[k]] = argv[k + 1];
-    }
+    TSimOptions opt =
+        ReadSimOptions(argc, argv, {{"--dialect", "34401"}, {"--seconds", "600"}, {"--port", "0"}}, Usage);
     const std::string d = opt["--dialect"];
     const std::map<std::string, TSimDmmDialect> multimeters = {
         {"34401", TSimDmmDialect::Scpi}, {"fluke", TSimDmmDialect::Fluke}, {"hp3478", TSimDmmDialect::Hp3478}};

@@ -1,14 +1,7 @@
-// A simulated spectrum analyser on loopback for trying the program by hand:
-//   trellin_sim_sa [--dialect esa|psa|fsp|ffsa|hp8566|hp8560] [--start Hz] [--stop Hz]
-//                  [--points n] [--floor dBm] [--seconds s] [--port n]
-// prints the TCP port it listens on (the system picks one unless --port
-// names it), then serves until the time is up. Its signal is three tones
-// (1.2 GHz at -20 dBm, 1.5 GHz at -35 dBm, 1.8 GHz at -50 dBm) over the
-// noise floor. In the program, a spectrum analyser's "Instrument Set-up"
-// dialog points at it: the model of the dialect (AGL-ESA, AGL-PSA, RS-FSP,
-// AGL-FFSA, HP8566/7/8B, HP8560/1/2/3/4), Remote Control "LAN", Settings,
-// host 127.0.0.1 and that port.
+// A simulated spectrum analyser on loopback for trying the program by hand
+// (`make run` builds it); Usage below says how, and --help prints it.
 #include "SimIdentity.h"
+#include "SimOptions.h"
 #include "SimServer.h"
 #include "SimSpecAna.h"
 
@@ -19,18 +12,28 @@
 #include <string>
 #include <thread>
 
+namespace {
+const char *const Usage = "Usage: trellin_sim_sa [--dialect esa|psa|fsp|ffsa|hp8566|hp8560] [--start Hz] [--stop Hz]\n"
+                          "                      [--points n] [--floor dBm] [--seconds s] [--port n]\n"
+                          "A simulated spectrum analyser on 127.0.0.1 showing three tones (1.2, 1.5 and\n"
+                          "1.8 GHz) over the noise floor: prints the TCP port it listens on (the system\n"
+                          "picks one unless --port names it) and serves for --seconds (600). In\n"
+                          "Trellin3, the analyser's \"Instrument Set-up\" dialog: the model of the dialect\n"
+                          "(AGL-ESA, AGL-PSA, RS-FSP, AGL-FFSA, HP8566/7/8B, HP8560/1/2/3/4), Remote\n"
+                          "Control \"LAN\", Settings, host 127.0.0.1 and that port.\n";
+} // namespace
+
 int main(int argc, char **argv)
 {
-    std::map<std::string, std::string> opt = {{"--dialect", "esa"}, {"--start", "1e9"},   {"--stop", "2e9"},
-                                              {"--points", "0"},     {"--floor", "-90"},  {"--seconds", "600"},
-                                              {"--port", "0"}};
-    for (int k = 1; k + 1 < argc; k += 2) {
-        if (!opt.count(argv[k])) {
-            std::fprintf(stderr, "unknown option %s\n", argv[k]);
-            return 2;
-        }
-        opt[argv[k]] = argv[k + 1];
-    }
+    TSimOptions opt = ReadSimOptions(argc, argv,
+                                     {{"--dialect", "esa"},
+                                      {"--start", "1e9"},
+                                      {"--stop", "2e9"},
+                                      {"--points", "0"},
+                                      {"--floor", "-90"},
+                                      {"--seconds", "600"},
+                                      {"--port", "0"}},
+                                     Usage);
     const std::map<std::string, TSimSaDialect> dialects = {
         {"esa", TSimSaDialect::Esa},       {"psa", TSimSaDialect::Psa},       {"fsp", TSimSaDialect::Fsp},
         {"ffsa", TSimSaDialect::Ffsa},     {"hp8566", TSimSaDialect::Hp8566}, {"hp8560", TSimSaDialect::Hp8560}};

@@ -1,17 +1,13 @@
 // A simulated oscilloscope, noise-figure meter or scalar analyser on
-// loopback for trying the program by hand:
-//   trellin_sim_trace [--dialect tds220|tds400|hp546|hp545|lecroy|hp8970|hp8972|ifr6200|ifr6800]
-//                     [--seconds s] [--port n]
-// prints the TCP port it listens on (the system picks one unless --port
-// names it), then serves until the time is up. In the program the
-// instrument's "Instrument Set-up" dialog points at it: the model of the
-// dialect, Remote Control "LAN", Settings, host 127.0.0.1 and that port.
-// The scope's waveform is a sine of one cycle per 250 samples, the meter's
-// an amplifier's gain and noise figure, the scalar analyser's a band-pass.
+// loopback for trying the program by hand (`make run` builds it); Usage
+// below says how, and --help prints it. The scope's waveform is a sine of
+// one cycle per 250 samples, the meter's an amplifier's gain and noise
+// figure, the scalar analyser's a band-pass.
 #include "SimNfMeter.h"
 #include "SimScalar.h"
 #include "SimScope.h"
 #include "SimIdentity.h"
+#include "SimOptions.h"
 #include "SimServer.h"
 
 #include <chrono>
@@ -22,16 +18,21 @@
 #include <string>
 #include <thread>
 
+namespace {
+const char *const Usage =
+    "Usage: trellin_sim_trace [--dialect tds220|tds400|hp546|hp545|lecroy|hp8970|hp8972|ifr6200|ifr6800]\n"
+    "                         [--seconds s] [--port n]\n"
+    "A simulated oscilloscope, noise-figure meter or scalar analyser on 127.0.0.1:\n"
+    "prints the TCP port it listens on (the system picks one unless --port names\n"
+    "it) and serves for --seconds (600). In Trellin3, the instrument's set-up\n"
+    "dialog: the model of the dialect, Remote Control \"LAN\", Settings, host\n"
+    "127.0.0.1 and that port.\n";
+} // namespace
+
 int main(int argc, char **argv)
 {
-    std::map<std::string, std::string> opt = {{"--dialect", "tds400"}, {"--seconds", "600"}, {"--port", "0"}};
-    for (int k = 1; k + 1 < argc; k += 2) {
-        if (!opt.count(argv[k])) {
-            std::fprintf(stderr, "unknown option %s\n", argv[k]);
-            return 2;
-        }
-        opt[argv[k]] = argv[k + 1];
-    }
+    TSimOptions opt =
+        ReadSimOptions(argc, argv, {{"--dialect", "tds400"}, {"--seconds", "600"}, {"--port", "0"}}, Usage);
     const std::string d = opt["--dialect"];
     const std::map<std::string, TSimOsDialect> scopes = {{"tds220", TSimOsDialect::Tds220},
                                                          {"tds400", TSimOsDialect::Tds400},

@@ -1,16 +1,8 @@
-// A simulated network analyser on loopback for trying the program by hand:
-//   trellin_sim_vna [--dialect pna|hp8753|zvb|ena|n99xx] [--dut-ports n]
-//                   [--start Hz] [--stop Hz] [--points n] [--seconds s] [--port n]
-//                   [--fault silence|short|garbage|garbageline|hugeheader|disconnect --trigger text]
-// prints the TCP port it listens on (the system picks one unless --port
-// names it), then serves until the time is up. In the program, an analyser's
-// "VNA properties" dialog points at it: Remote Control "LAN", Settings, host
-// 127.0.0.1 and that port. A fault breaks the reply to the first command
-// containing the trigger, once in the simulator's life (not once per
-// connection), so the capture after a broken one shows whether the program
-// recovered.
+// A simulated network analyser on loopback for trying the program by hand
+// (`make run` builds it); Usage below says how, and --help prints it.
 #include "SimFault.h"
 #include "SimIdentity.h"
+#include "SimOptions.h"
 #include "SimServer.h"
 #include "SimVna.h"
 
@@ -21,18 +13,31 @@
 #include <string>
 #include <thread>
 
+namespace {
+const char *const Usage =
+    "Usage: trellin_sim_vna [--dialect pna|hp8753|zvb|ena|n99xx] [--dut-ports n]\n"
+    "                       [--start Hz] [--stop Hz] [--points n] [--seconds s] [--port n]\n"
+    "                       [--fault silence|short|garbage|garbageline|hugeheader|disconnect --trigger text]\n"
+    "A simulated network analyser on 127.0.0.1: prints the TCP port it listens on\n"
+    "(the system picks one unless --port names it) and serves for --seconds (600).\n"
+    "In Trellin3, the analyser's \"VNA properties\" dialog: Remote Control \"LAN\",\n"
+    "Settings, host 127.0.0.1 and that port. A fault breaks the reply to the first\n"
+    "command containing the trigger, once.\n";
+} // namespace
+
 int main(int argc, char **argv)
 {
-    std::map<std::string, std::string> opt = {{"--dialect", "pna"}, {"--dut-ports", "2"}, {"--start", "1e8"},
-                                              {"--stop", "6e9"},     {"--points", "201"},   {"--seconds", "600"},
-                                              {"--port", "0"},       {"--fault", "pass"},   {"--trigger", ""}};
-    for (int k = 1; k + 1 < argc; k += 2) {
-        if (!opt.count(argv[k])) {
-            std::fprintf(stderr, "unknown option %s\n", argv[k]);
-            return 2;
-        }
-        opt[argv[k]] = argv[k + 1];
-    }
+    TSimOptions opt = ReadSimOptions(argc, argv,
+                                     {{"--dialect", "pna"},
+                                      {"--dut-ports", "2"},
+                                      {"--start", "1e8"},
+                                      {"--stop", "6e9"},
+                                      {"--points", "201"},
+                                      {"--seconds", "600"},
+                                      {"--port", "0"},
+                                      {"--fault", "pass"},
+                                      {"--trigger", ""}},
+                                     Usage);
     const std::map<std::string, TSimVnaDialect> dialects = {{"pna", TSimVnaDialect::Pna},
                                                             {"hp8753", TSimVnaDialect::Hp8753},
                                                             {"zvb", TSimVnaDialect::Zvb},
