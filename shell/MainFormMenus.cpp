@@ -454,10 +454,6 @@ void TMainForm::PageCommandsFollowPages()
         charts = charts || page->IsChart();
         printable = printable || page->IsChart() || page->Kind() == ptschem;
     }
-    const auto kindIn = [front](std::initializer_list<TpageType> kinds) {
-        return front && std::find(kinds.begin(), kinds.end(), front->Kind()) != kinds.end();
-    };
-    const bool saves = (front && front->IsChart()) || kindIn({ptscript, ptcode, ptgeom});
     // A page with no printed form says why its print commands are greyed.
     const QString notPrinted = front ? front->WhyNotPrinted() : QString();
     const QByteArray printWhy = (notPrinted.isEmpty() ? QStringLiteral("needs a page") : notPrinted).toUtf8();
@@ -470,9 +466,6 @@ void TMainForm::PageCommandsFollowPages()
         bool offered;
         const char *why;
     } commands[] = {
-        {"File/Save", saves, "needs a chart, script, code or geometry page in front"},
-        {"File/Save As", saves || kindIn({ptschem}), "needs a chart, script, code, geometry or schematic page in front"},
-        {"SystemToolBar/Save chart data to file", front && front->IsChart(), "needs a chart page"},
         {"File/Close", front && shown > 0, "needs a page"},
         {"Window/Close", front && shown > 0, "needs a page"},
         {"Window/Next Page", shown > 1, "needs two pages or more"},
@@ -500,6 +493,39 @@ void TMainForm::PageCommandsFollowPages()
         a->setStatusTip(c.offered ? QString() : name + QLatin1Char(' ') + why);
     }
     EnableWindowArrangement(ViewAsForms());
+    SaveFollowsPage();
+}
+
+void TMainForm::SaveFollowsPage()
+{
+    const TPageFrame *front = ViewAsForms() || FrontPageIndex() >= 0 ? TPageFrame::ActiveFrame.data() : nullptr;
+    // The kinds of page that save to a file of their own.
+    const bool kind = front && (front->IsChart() || front->Kind() == ptscript || front->Kind() == ptcode ||
+                                front->Kind() == ptgeom || front->Kind() == ptschem);
+    // A page of no file yet saves through Save As, whatever it holds.
+    const bool changed = kind && (front->IsModified() || !front->HasFile());
+    const char *const kindWhy = "needs a chart, script, code, geometry or schematic page in front";
+    const struct {
+        const char *command;
+        bool offered;
+        const char *why;
+    } commands[] = {
+        {"File/Save", changed, kind ? "has nothing to save: the page has no unsaved changes" : kindWhy},
+        {"File/Save As", kind, kindWhy},
+        {"SystemToolBar/Save chart data to file", changed && front->IsChart(),
+         front && front->IsChart() ? "has nothing to save: the page has no unsaved changes" : "needs a chart page"},
+    };
+    for (const auto &c : commands) {
+        QAction *a = Action(QString::fromLatin1(c.command));
+        if (!a)
+            continue;
+        SetCommandEnabled(a, c.offered);
+        const QString name = QString(a->text()).remove(QLatin1Char('&'));
+        const QString why = QString::fromLatin1(c.why);
+        if (QString::fromLatin1(c.command).startsWith(QLatin1String("SystemToolBar/")))
+            a->setToolTip(c.offered ? name : name + QStringLiteral(" (") + why + QLatin1Char(')'));
+        a->setStatusTip(c.offered ? QString() : name + QLatin1Char(' ') + why);
+    }
 }
 
 void TMainForm::UpdateMenuState(bool)

@@ -210,6 +210,7 @@ void TMainForm::RefreshPageState()
         ClearReadouts();
     }
     Edit1Click();
+    SaveFollowsPage();
     UpdateTitle();
 }
 

@@ -254,3 +254,32 @@ TEST_F(TPageFiles, APageSavedUnderAFileIsThatFilesPage)
         QFile::remove(saved);
     }
 }
+
+// The recent list holds a file once, however it was reached: by its name,
+// through a link, with "x/../" in its path. Before, each spelling took an
+// entry of its own and pushed other files off the list's eight.
+TEST_F(TPageFiles, TheRecentListHoldsAFileOnceHoweverItIsNamed)
+{
+    const QString amp = Copy(Example("amp.s2p"), a, "amp.s2p");
+    const QString link = QDir(a.path()).absoluteFilePath("link.s2p");
+    ASSERT_TRUE(QFile::link(amp, link));
+    ASSERT_TRUE(QDir(a.path()).mkdir("x"));
+    const QString dotted = a.path() + "/x/../amp.s2p";
+    TRunning r;
+    r.form.FileHistory.clear(); // what earlier tests left
+    RebuildHistoryMenus(r.form);
+    r.OpenByKeys(Example("load.s1p"));
+    for (const QString &fn : {amp, link, dotted})
+        r.OpenByKeys(fn);
+    // The recent entries as the File menu offers them after Exit.
+    auto *file = r.form.menuBar()->findChild<QMenu *>(QStringLiteral("File"));
+    ASSERT_NE(file, nullptr);
+    QStringList entries;
+    const QList<QAction *> actions = file->actions();
+    for (qsizetype k = actions.indexOf(r.form.Action("File/Exit")) + 1; k < actions.size(); ++k)
+        if (!actions[k]->isSeparator())
+            entries << actions[k]->text();
+    ASSERT_EQ(entries.size(), 2) << entries.join(", ").toStdString();
+    EXPECT_EQ(QFileInfo(entries[0]).canonicalFilePath(), QFileInfo(amp).canonicalFilePath());
+    EXPECT_EQ(QFileInfo(entries[1]).fileName(), "load.s1p");
+}
