@@ -1,10 +1,10 @@
 // A project of about 1 GB as a user makes and opens it: a 16-port Touchstone
-// file of 8,700 points (about 60 MB, numbers of full precision) opened on
-// nine pages, File > Save Project, then File > Open of the project in a
+// file of 8,700 points (about 90 MB, numbers of full precision) opened on
+// ten pages, File > Save Project, then File > Open of the project in a
 // program just started. Each step runs in a process of its own, which
 // prints its time and its peak memory: the save's own peak above the pages
 // it writes (the peak is reset before it), the open's peak of the whole
-// process with every page read back. Usage: bench_project [pages] (default 9).
+// process with every page read back. Usage: bench_project [pages] (default 10).
 
 #include "shell/MainForm.h"
 #include "shell/OpenFiles.h"
@@ -102,7 +102,7 @@ int main(int argc, char **argv)
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     // make bench passes the benchmark library's flags: a number alone is a page count.
-    const int pages = argc > 1 && argv[1][0] != '-' ? std::max(1, std::atoi(argv[1])) : 9;
+    const int pages = argc > 1 && argv[1][0] != '-' ? std::max(1, std::atoi(argv[1])) : 10;
     QTemporaryDir dir;
     // The program's settings in a folder of the run's own.
     setenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath(QStringLiteral("settings"))).constData(), 1);

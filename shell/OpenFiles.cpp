@@ -14,6 +14,7 @@
 #include "numeric/Errors.h"
 #include "platform/IniFile.h"
 #include "platform/ReadProgress.h"
+#include "platform/StartHeap.h"
 #include "platform/UserPrompt.h"
 #include "platform/WholeFile.h"
 #include "shell/CodePages.h"
@@ -164,7 +165,7 @@ void OpenProjectFile(const QString &fn, int ownCalls)
     TProjectFile &file = MainForm->ProjectFile();
     // Read and checked whole before anything is asked or goes: a file that
     // cannot be opened leaves every page as it was.
-    const std::unique_ptr<TFileParser> text = TProjectFile::ReadProjectFile(fn);
+    std::unique_ptr<TFileParser> text = TProjectFile::ReadProjectFile(fn);
     // The project as it stands, to be put back when the new one cannot be
     // read: the file it was just saved as, or its text.
     QString savedAs;
@@ -213,6 +214,10 @@ void OpenProjectFile(const QString &fn, int ownCalls)
         }
         throw;
     }
+    // The file's lines, millions of small strings for a large project, are gone.
+    text.reset();
+    previous.clear();
+    ReturnFreedHeap();
 }
 
 void OpenFileReporting(const QString &fn)

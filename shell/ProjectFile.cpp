@@ -7,6 +7,7 @@
 #include "measurements/SimulationRun.h"
 #include "numeric/Errors.h"
 #include "platform/ReadProgress.h"
+#include "platform/StartHeap.h"
 #include "platform/UserPrompt.h"
 #include "platform/WholeFile.h"
 #include "shell/ProjectTree.h"
@@ -212,6 +213,9 @@ bool TProjectFile::SaveConfig(const QString &filename)
                 kind.Saved();
     };
     const TReadTask task("Saving " + QFileInfo(target).fileName() + " ...");
+    // The lines of the pages written, millions of small strings for a large
+    // project, go back to the system once they are in the file.
+    const auto trimmed = qScopeGuard([] { ReturnFreedHeap(); });
     if (!filename.isEmpty()) {
         WriteWholeFileFrom(
             target, [&](const TPutBytes &put) { WriteProject(target, put); }, TFileAccess::Private);
@@ -301,15 +305,19 @@ void TProjectFile::LoadConfig(const QString &filename)
     const QString name = isDefault ? DefaultProjectName() : filename;
     if (isDefault && !QFileInfo(name).isFile())
         return;
-    std::unique_ptr<TFileParser> F;
-    try {
-        F = ReadProjectFile(name);
-    } catch (...) {
-        if (isDefault)
-            FDefaultProtected = true;
-        throw;
+    {
+        std::unique_ptr<TFileParser> F;
+        try {
+            F = ReadProjectFile(name);
+        } catch (...) {
+            if (isDefault)
+                FDefaultProtected = true;
+            throw;
+        }
+        LoadConfig(*F, isDefault);
     }
-    LoadConfig(*F, isDefault);
+    // The file's lines, millions of small strings for a large project, are gone.
+    ReturnFreedHeap();
 }
 
 void TProjectFile::LoadConfig(TFileParser &F, bool isDefault)
