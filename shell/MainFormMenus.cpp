@@ -38,6 +38,20 @@ void SetCommandEnabled(QAction *a, bool enabled)
     a->setEnabled(enabled && a->property(HasCommand).toBool());
 }
 
+// Offers the command at path, or greys it: greyed, its status tip says why
+// after its name, and a tool bar button's tool tip too.
+void Offer(QAction *a, const char *path, bool offered, const char *why)
+{
+    if (!a)
+        return;
+    SetCommandEnabled(a, offered);
+    const QString name = QString(a->text()).remove(QLatin1Char('&'));
+    const QString reason = QString::fromLatin1(why);
+    if (QByteArrayView(path).contains("ToolBar/"))
+        a->setToolTip(offered ? name : name + QStringLiteral(" (") + reason + QLatin1Char(')'));
+    a->setStatusTip(offered ? QString() : name + QLatin1Char(' ') + reason);
+}
+
 // A disabled menu entry gets no hover of its own, so its status tip (why it
 // is disabled) would never show: the entry under the pointer tells it, in a
 // menu or on the menu bar (where a greyed menu also shows it as a tool tip).
@@ -480,18 +494,8 @@ void TMainForm::PageCommandsFollowPages()
         // Simulated measurements live on the project's charts.
         {"SystemToolBar/Force resimulate", charts, "needs a chart in the project"},
     };
-    for (const auto &c : commands) {
-        QAction *a = Action(QString::fromLatin1(c.command));
-        if (!a)
-            continue;
-        SetCommandEnabled(a, c.offered);
-        const bool button = QString::fromLatin1(c.command).startsWith(QLatin1String("SystemToolBar/"));
-        const QString name = QString(a->text()).remove(QLatin1Char('&'));
-        const QString why = QString::fromLatin1(c.why);
-        if (button)
-            a->setToolTip(c.offered ? name : name + QStringLiteral(" (") + why + QLatin1Char(')'));
-        a->setStatusTip(c.offered ? QString() : name + QLatin1Char(' ') + why);
-    }
+    for (const auto &c : commands)
+        Offer(Action(QString::fromLatin1(c.command)), c.command, c.offered, c.why);
     EnableWindowArrangement(ViewAsForms());
     SaveFollowsPage();
 }
@@ -515,17 +519,8 @@ void TMainForm::SaveFollowsPage()
         {"SystemToolBar/Save chart data to file", changed && front->IsChart(),
          front && front->IsChart() ? "has nothing to save: the page has no unsaved changes" : "needs a chart page"},
     };
-    for (const auto &c : commands) {
-        QAction *a = Action(QString::fromLatin1(c.command));
-        if (!a)
-            continue;
-        SetCommandEnabled(a, c.offered);
-        const QString name = QString(a->text()).remove(QLatin1Char('&'));
-        const QString why = QString::fromLatin1(c.why);
-        if (QString::fromLatin1(c.command).startsWith(QLatin1String("SystemToolBar/")))
-            a->setToolTip(c.offered ? name : name + QStringLiteral(" (") + why + QLatin1Char(')'));
-        a->setStatusTip(c.offered ? QString() : name + QLatin1Char(' ') + why);
-    }
+    for (const auto &c : commands)
+        Offer(Action(QString::fromLatin1(c.command)), c.command, c.offered, c.why);
 }
 
 void TMainForm::UpdateMenuState(bool)
@@ -580,17 +575,8 @@ void TMainForm::UpdateMenuState(bool)
                  {"ToolsToolBar/Load Pull", true, ""},
                  {"ToolsToolBar/Mixed mode S-parameters", true, ""},
                  {"ToolsToolBar/Excel output", chart, "needs a chart page in front"}};
-    for (const auto &t : tools) {
-        QAction *a = Action(QString::fromLatin1(t.command));
-        if (!a)
-            continue;
-        SetCommandEnabled(a, t.offered);
-        const QString name = QString(a->text()).remove(QLatin1Char('&'));
-        const QString why = QString::fromLatin1(t.why);
-        if (QString::fromLatin1(t.command).startsWith(QLatin1String("ToolsToolBar/")))
-            a->setToolTip(t.offered ? name : name + QStringLiteral(" (") + why + QLatin1Char(')'));
-        a->setStatusTip(t.offered ? QString() : name + QLatin1Char(' ') + why);
-    }
+    for (const auto &t : tools)
+        Offer(Action(QString::fromLatin1(t.command)), t.command, t.offered, t.why);
     // The snapshot follows the stability circles shown.
     if (QAction *snapshot = Action("ToolsToolBar/Stab circle snapshot"))
         snapshot->setToolTip(snapshot->isEnabled() ? snapshot->text()

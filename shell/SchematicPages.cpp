@@ -262,40 +262,32 @@ void InstallSchematicPages(TMainForm &form)
         });
     }
     // Save writes a schematic back to the file it stands for (without one it
-    // is Save As); other pages answer the same command themselves.
-    if (QAction *a = form.Action(QStringLiteral("File/Save")))
-        QObject::connect(a, &QAction::triggered, &form, [] {
-            TSchemFrame *page = ActiveSchematic();
-            if (!page)
-                return;
-            try {
-                if (page->OwnFile().isEmpty()) {
-                    ExportSchematicPage(*page);
+    // is Save As); Save As exports it. Chart pages answer the same commands themselves.
+    const auto onSchematic = [&form](const char *command, void (*save)(TSchemFrame &)) {
+        if (QAction *a = form.Action(QLatin1String(command)))
+            QObject::connect(a, &QAction::triggered, &form, [save] {
+                TSchemFrame *page = ActiveSchematic();
+                if (!page)
                     return;
+                try {
+                    save(*page);
+                } catch (const std::exception &e) {
+                    const QString why = QString::fromUtf8(e.what());
+                    ::AddErrorLine(why);
+                    UserPrompt().Show(TPromptKind::Error, why);
                 }
-                page->SaveToFile(page->OwnFile());
-                page->SetModified(false);
-                UpdateHistory(page->OwnFile());
-            } catch (const std::exception &e) {
-                const QString why = QString::fromUtf8(e.what());
-                ::AddErrorLine(why);
-                UserPrompt().Show(TPromptKind::Error, why);
-            }
-        });
-    // Save As of a schematic page exports it; chart pages answer the same command themselves.
-    if (QAction *a = form.Action(QStringLiteral("File/Save As")))
-        QObject::connect(a, &QAction::triggered, &form, [] {
-            TSchemFrame *page = ActiveSchematic();
-            if (!page)
-                return;
-            try {
-                ExportSchematicPage(*page);
-            } catch (const std::exception &e) {
-                const QString why = QString::fromUtf8(e.what());
-                ::AddErrorLine(why);
-                UserPrompt().Show(TPromptKind::Error, why);
-            }
-        });
+            });
+    };
+    onSchematic("File/Save", [](TSchemFrame &page) {
+        if (page.OwnFile().isEmpty()) {
+            ExportSchematicPage(page);
+            return;
+        }
+        page.SaveToFile(page.OwnFile());
+        page.SetModified(false);
+        UpdateHistory(page.OwnFile());
+    });
+    onSchematic("File/Save As", ExportSchematicPage);
     form.TreeView1()->setDragEnabled(true);
     form.TreeView1()->setDragDropMode(QAbstractItemView::DragOnly);
     InstallPalette(form);

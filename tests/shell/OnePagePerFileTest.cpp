@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "common/DialogKeys.h"
+#include "shell/RunningProgram.h"
 #include "platform/SingleInstance.h"
 #include "platform/UserPrompt.h"
 #include "schematic/SchemFrame.h"
@@ -50,29 +51,6 @@ QString Write(const QTemporaryDir &dir, const QString &name, const QByteArray &b
 }
 
 QString FrontTab(const TMainForm &form) { return form.Pages()->tabText(form.Pages()->currentIndex()); }
-
-// A running program, shown and active, with its file dialogs.
-struct TRunning {
-    TMainForm form;
-    TDialogPrompt dialogs{&form};
-    TPromptScope prompt{&dialogs};
-    TRunning()
-    {
-        form.SetViewAsForms(false);
-        form.show();
-        form.FormActivate();
-        form.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
-    }
-    // File > Open by its keys, the file typed into the dialog.
-    void OpenByKeys(const QString &fn)
-    {
-        TDialogKeys user;
-        user.Answers = {fn};
-        QTest::keyClick(&form, Qt::Key_O, Qt::ControlModifier);
-        EXPECT_EQ(user.Seen.size(), 1u);
-    }
-};
 
 // The ways a file reaches a running program.
 struct TRoute {

@@ -6,6 +6,7 @@
 
 #include "common/DialogKeys.h"
 #include "shell/GeometryDrawing.h"
+#include "shell/RunningProgram.h"
 
 #include "automation/CodeFrame.h"
 #include "automation/ScriptFrame.h"
@@ -55,29 +56,9 @@ QByteArray Bytes(const QString &fn)
 
 TPageFrame *Front() { return TPageFrame::ActiveFrame.data(); }
 
-// A running program, shown and active, with its own dialogs.
-struct TRunning {
-    TMainForm form;
-    TDialogPrompt dialogs{&form};
-    TPromptScope prompt{&dialogs};
-    TRunning()
-    {
-        form.SetViewAsForms(false);
-        form.resize(1200, 900);
-        form.show();
-        form.FormActivate();
-        form.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
-    }
-    ~TRunning() { form.ProjectFile().ClearProject(); }
-    // File > Open by its keys, the file typed into the dialog.
-    void OpenByKeys(const QString &fn)
-    {
-        TDialogKeys user;
-        user.Answers = {fn};
-        QTest::keyClick(&form, Qt::Key_O, Qt::ControlModifier);
-        EXPECT_EQ(user.Seen.size(), 1u);
-    }
+// The running program, and what saves in it.
+struct TSaving : TRunning {
+    ~TSaving() { form.ProjectFile().ClearProject(); }
     // Save As by its keys, the file typed into the dialog; then the answers
     // to the questions that follow. The questions asked.
     QStringList SaveAsByKeys(const QString &fn, const QStringList &answers = {})
@@ -171,12 +152,12 @@ TEST_F(TSaveCommands, SaveIsOfferedWheneverThePageInFrontHasUnsavedChanges)
     const struct {
         const char *kind;
         // Opens the page as the user does; the file it saves to.
-        std::function<QString(TRunning &)> open;
+        std::function<QString(TSaving &)> open;
         // The user's n-th change of the page in front.
-        std::function<void(TRunning &, int n)> change;
+        std::function<void(TSaving &, int n)> change;
     } kinds[] = {
         {"XY chart",
-         [&](TRunning &r) {
+         [&](TSaving &r) {
              // An XY chart file as the program writes it: a group delay page saved.
              r.OpenByKeys(Copy(Example("amp.s2p"), dir, "amp.s2p"));
              r.form.Action("Functions/Group Delay")->trigger();
@@ -184,59 +165,59 @@ TEST_F(TSaveCommands, SaveIsOfferedWheneverThePageInFrontHasUnsavedChanges)
              r.SaveAsByKeys(fn);
              return fn;
          },
-         [](TRunning &, int n) {
+         [](TSaving &, int n) {
              // Points far apart: the first marker's box stands near its point.
              auto &page = *qobject_cast<TChartFrame *>(Front());
              const int count = page.XY()->Getcurve(0)->Points.count();
              ClickPoint(page, 0, n == 1 ? count / 5 : count * 4 / 5);
          }},
         {"Smith chart",
-         [&](TRunning &r) {
+         [&](TSaving &r) {
              r.OpenByKeys(Copy(Example("amp.s2p"), dir, "amp.s2p"));
              const QString fn = QDir(dir.path()).absoluteFilePath("amp.wqd");
              r.SaveAsByKeys(fn);
              return fn;
          },
-         [](TRunning &, int n) {
+         [](TSaving &, int n) {
              auto &page = *qobject_cast<TChartFrame *>(Front());
              page.GraphTabs->SetTabIndex(3); // Log Mag
              const int count = page.Smith()->GetCurve(1)->PointCount(-1);
              ClickPoint(page, 1, n == 1 ? count / 5 : count * 4 / 5);
          }},
         {"script",
-         [&](TRunning &r) {
+         [&](TSaving &r) {
              const QString fn = Copy(Example("marker.vbs"), dir, "marker.vbs");
              r.OpenByKeys(fn);
              return fn;
          },
-         [](TRunning &, int n) {
+         [](TSaving &, int n) {
              QTest::keyClicks(qobject_cast<TScriptFrame *>(Front())->Editor(), "' change " + QString::number(n));
          }},
         {"code module",
-         [&](TRunning &r) {
+         [&](TSaving &r) {
              const QString fn = Copy(Example("ampmarker.cmf"), dir, "ampmarker.cmf");
              r.OpenByKeys(fn);
              return fn;
          },
-         [](TRunning &, int n) {
+         [](TSaving &, int n) {
              QTest::keyClicks(qobject_cast<TCodeFrame *>(Front())->Editor(), "! change " + QString::number(n));
          }},
         {"geometry",
-         [&](TRunning &r) {
+         [&](TSaving &r) {
              const QString fn = Copy(TRELLIN_FIXTURES "/layout/two-layers.geo", dir, "g1.geo");
              r.OpenByKeys(fn);
              return fn;
          },
-         [](TRunning &, int n) {
+         [](TSaving &, int n) {
              ASSERT_TRUE(DrawRectangle(*qobject_cast<TGeometryFrame *>(Front()), QPoint(100 + 150 * n, 100),
                                        QPoint(160 + 150 * n, 160)));
          }},
         {"schematic",
-         [&](TRunning &r) {
+         [&](TSaving &r) {
              r.OpenByKeys(schematic);
              return schematic;
          },
-         [](TRunning &r, int n) {
+         [](TSaving &r, int n) {
              // Every part deleted, then brought back, through the Edit menu.
              if (n == 1) {
                  r.form.Action("Edit/Select All")->trigger();
@@ -248,7 +229,7 @@ TEST_F(TSaveCommands, SaveIsOfferedWheneverThePageInFrontHasUnsavedChanges)
     };
     for (const auto &k : kinds) {
         SCOPED_TRACE(k.kind);
-        TRunning r;
+        TSaving r;
         const QString fn = k.open(r);
         TPageFrame *page = Front();
         ASSERT_NE(page, nullptr);
@@ -308,7 +289,7 @@ TEST_F(TSaveCommands, SaveAsOntoTheFileOfAnotherPageAsksAndLeavesOnePage)
     };
     for (const auto &k : kinds) {
         SCOPED_TRACE(k.kind);
-        TRunning r;
+        TSaving r;
         r.OpenByKeys(k.file);
         TPageFrame *a = Front();
         ASSERT_NE(a, nullptr);
