@@ -90,3 +90,9 @@ QString ExecSaveDialogFor(const QString &title, const QString &filter, const QSt
         return {};
     return chosen;
 }
+
+QString ExecSaveDialogFor(const QString &title, const QString &filter, const QString &defaultExt,
+                          const QString &fileName)
+{
+    return ExecSaveDialogFor(title, filter, defaultExt, fileName, TPageFrame::ActiveFrame.data());
+}

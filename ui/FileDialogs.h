@@ -45,3 +45,6 @@ QString ExecSaveDialog();
 // kept, as when the dialog is cancelled.
 QString ExecSaveDialogFor(const QString &title, const QString &filter, const QString &defaultExt,
                           const QString &fileName, const TPageFrame *saver);
+// The same for the page in front, the one saving.
+QString ExecSaveDialogFor(const QString &title, const QString &filter, const QString &defaultExt,
+                          const QString &fileName);

@@ -136,7 +136,10 @@ TEST(OptionsForm, ClearFileHistoryEmptiesTheListsAtOnce)
                 r << a->text();
         return r;
     };
-    ASSERT_EQ(offered().size(), 4) << offered().join(", ").toStdString();
+    // Both files in both lists (with whatever files the settings held before).
+    const QStringList before = offered();
+    for (const char *name : {"amp.s2p", "load.s1p"})
+        ASSERT_GE(before.filter(QLatin1String(name)).size(), 2) << before.join(", ").toStdString();
     SettingsIni->WriteString("recent", "F0", form.FileHistory.front());
     TModalHookScope hook([](QDialog &) {
         OptionsForm->Tabs->setCurrentIndex(2); // Misc
