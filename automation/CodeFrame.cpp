@@ -466,7 +466,7 @@ bool TCodeFrame::SaveAs()
     // The main window's save dialog, set up for a module.
     const QString fn = ExecSaveDialogFor(QStringLiteral("Save Module As"), QLatin1String(ModuleFilter),
                                          QStringLiteral("cmf"),
-                                         Filename.isEmpty() ? Mname + QLatin1String(ModuleExt) : Filename);
+                                         Filename.isEmpty() ? Mname + QLatin1String(ModuleExt) : Filename, this);
     if (fn.isEmpty())
         return false;
     WriteModule(fn);

@@ -214,7 +214,8 @@ void TScriptFrame::Saveas()
         QStringLiteral("VBscript files (*.vbs)|*.vbs|Jscript files (*.js)|*.js|All files (*.*)|*.*"),
         Flang == 1 ? QStringLiteral("js") : QStringLiteral("vbs"),
         // A page not yet saved offers its own name.
-        filename.isEmpty() ? FCaption + (Flang == 1 ? QStringLiteral(".js") : QStringLiteral(".vbs")) : filename);
+        filename.isEmpty() ? FCaption + (Flang == 1 ? QStringLiteral(".js") : QStringLiteral(".vbs")) : filename,
+        this);
     if (named.isEmpty())
         return;
     Savetofile(named);

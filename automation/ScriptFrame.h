@@ -84,6 +84,8 @@ public:
     void SetActive() override;
     void SetCaption(const QString &name) override;
     QString OwnFile() const override { return filename; }
+    // A file the project named is not the page's until the user confirms it.
+    bool HasFile() const override { return !filename.isEmpty() && FFileConfirmed; }
     void WriteBlock(QStringList &F) const override;
     // Reads the lines after the "Script=" line, through "EndScript".
     void ReadBlock(TFileParser &F) override;

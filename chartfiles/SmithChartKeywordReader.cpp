@@ -1,6 +1,8 @@
 // The keyword layout of the Smith chart file (versions 8 and 9).
 
 #include "charts/SmithChart.h"
+#include "platform/ReadProgress.h"
+#include "data/ReadCancelled.h"
 #include "data/CNumber.h"
 #include "data/FileParser.h"
 #include "data/KeywordLines.h"
@@ -349,6 +351,10 @@ void ReadPointLines(TFileParser &p, int n, TvectorpointArray &into)
         }
         into.push_back(MakeVectorPoint(v[0], Tcomplex{v[1], v[2]}, 0));
     }
+    // A project of large pages reads for a while: a list at a time it says
+    // how far it has come, and stops when asked to.
+    if (!ReadProgress().Report(p.ln, p.size()))
+        throw EReadCancelled();
 }
 
 std::unique_ptr<TThinPlateSpline> ReadSpline(TFileParser &p)

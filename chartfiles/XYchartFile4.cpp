@@ -654,6 +654,8 @@ void ApplyMerge(TXYchart &ch, TContent &c, const QString &Filename)
 // The file's lines; nothing (after a beep and a message) when it cannot be opened.
 std::optional<QStringList> OpenLines(const QString &Filename)
 {
+    // A named pipe would hold the open until something writes into it.
+    CheckRegularFile(Filename);
     QFile f(Filename);
     if (!f.open(QIODevice::ReadOnly)) {
         QApplication::beep();

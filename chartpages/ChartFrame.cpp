@@ -130,9 +130,14 @@ void TChartFrame::Setview(int value)
             Gating->OnSplitMoved = [this](double fraction) { GateSplit = fraction; };
             auto *box = static_cast<QBoxLayout *>(layout());
             box->insertWidget(box->indexOf(FSmith) + 1, Gating, 1);
+            // What the project kept of the view is put back on it.
+            Gating->PlaceMarks(GateMarks);
         } else {
+            // Made again from the curves as they are now; the gate and the
+            // markers the user placed stay.
+            const TGateMarks kept = Gating->Marks();
             Gating->Recompute();
-            Gating->Gate();
+            Gating->PlaceMarks(kept);
             Gating->FitResponse();
         }
         Gating->show();

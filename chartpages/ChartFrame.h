@@ -4,6 +4,7 @@
 // page's operations rather than the control's; the page forwards each to the
 // control it holds and keeps the file it belongs to and its change state.
 
+#include "chartpages/GateMarks.h"
 #include "data/NoiseData.h"
 #include "numeric/Fft.h"
 #include "charts/ChartAxes.h"
@@ -67,6 +68,8 @@ public:
     // Save As: Save does not write a file the project chose unseen.
     QString ProjectNamedFile;
     bool FilenameConfirmed() const { return Filename.isEmpty() || Filename != ProjectNamedFile; }
+    // A file the project named is not the page's until the user confirms it.
+    bool HasFile() const override { return !Filename.isEmpty() && FilenameConfirmed(); }
     // The page's hint names the file its Save writes.
     void ShowFilename();
     bool LoadedFromDisk = false;
@@ -86,11 +89,18 @@ public:
     // Views of a Smith page: 0 "Zsmith", 1 "Ysmith", 2 "Polar", 3 "Log Mag",
     // 4 "Lin Mag", 5 "Tabular", 6 "Phase", 7 " R ", 8 " X ", 9 "Gate".
     int view() const { return Fview; }
+    // The views fitted to the curves so far, kept with the page in the
+    // project: a view never fitted is fitted when it is first shown.
+    std::array<bool, 10> FittedViews() const { return FFitted; }
+    void SetFittedViews(const std::array<bool, 10> &fitted) { FFitted = fitted; }
     void Setview(int value);
     // The "Gate" view (made when first shown) and its upper chart's share
     // of the height, which the page keeps.
     TGatingFrame *Gating = nullptr;
     double GateSplit = 0.5;
+    // The Gate view's markers as the project kept them, until the view is
+    // made; then the view holds them.
+    TGateMarks GateMarks;
 
     QString Titlex() const { return Caption; }
     // Names the page after a file or text: the base name, made unique among

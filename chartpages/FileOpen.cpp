@@ -40,7 +40,6 @@ void Connect(const QString &name, std::function<void()> command)
 }
 
 bool SaveChartPage(TChartFrame *page);
-void DisableSave();
 void SavePageJpeg(TChartFrame &page, const QString &name);
 
 // The save prompt's Yes: the page saved as Save would, true when it was.
@@ -59,13 +58,6 @@ bool SaveChartPage(TChartFrame *page)
     }
     TPageFrame::ActiveFrame = previous;
     return saved;
-}
-
-void DisableSave()
-{
-    for (const char *name : {"File/Save", "SystemToolBar/Save chart data to file"})
-        if (QAction *a = ShellServices().Action(QString::fromLatin1(name)))
-            a->setEnabled(false);
 }
 
 // The chart's drawing bitmap as a JPEG picture of quality 100.
@@ -191,17 +183,20 @@ void SaveButtonClick()
         Saveas1Click();
         return;
     }
+    // What the page's file can hold of it is there now (a Touchstone file
+    // keeps no markers): the page has nothing left to save, and Save waits
+    // for its next change.
     if (page->Kind().Save(*page))
-        DisableSave();
+        page->SetModified(false);
 }
 
 namespace {
 
 // The main window's save dialog, set up for the chart's Save As (a folder a
 // script gave it stays).
-QString AskSaveAs(const QString &filter, const QString &suggested, const QString &ext)
+QString AskSaveAs(const TChartFrame &page, const QString &filter, const QString &suggested, const QString &ext)
 {
-    return ExecSaveDialogFor(QStringLiteral("Save As"), filter, ext, suggested);
+    return ExecSaveDialogFor(QStringLiteral("Save As"), filter, ext, suggested, &page);
 }
 
 // A chart titled after its file is titled after the file it is saved as:
@@ -256,7 +251,7 @@ void Saveas1Click()
         }
     };
     const TChartKindRow &row = page->Kind().Row;
-    QString name = AskSaveAs(row.SaveFilter, suggested, row.SaveExt);
+    QString name = AskSaveAs(*page, row.SaveFilter, suggested, row.SaveExt);
     if (name.isEmpty())
         return;
     if (ExtractFileExtAny(name).isEmpty())
@@ -267,6 +262,8 @@ void Saveas1Click()
         return;
     }
     const TTitleFollowsFile title(*page, name);
-    if (page->Kind().SaveAs(*page, name))
-        DisableSave();
+    // Saved under the file it now stands for, the page has nothing left to
+    // save; a copy elsewhere (a table, a Touchstone export) leaves its own file behind.
+    if (page->Kind().SaveAs(*page, name) && QFileInfo(page->Filename) == QFileInfo(name))
+        page->SetModified(false);
 }

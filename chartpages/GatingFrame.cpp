@@ -300,6 +300,32 @@ void TGatingFrame::GatingProperties()
     Gate();
 }
 
+TGateMarks TGatingFrame::Marks() const
+{
+    TGateMarks marks;
+    marks.Impulse = MarksOf(*ImpulseChart);
+    marks.Gated = MarksOf(*SmithChart1);
+    marks.Kept = true;
+    return marks;
+}
+
+void TGatingFrame::PlaceMarks(const TGateMarks &marks)
+{
+    if (!marks.Kept)
+        return;
+    // A gate is its two markers: fewer would be no gate.
+    TChartMarks impulse = marks.Impulse;
+    if (impulse.Vertical.size() < 2)
+        impulse.Vertical.clear();
+    SmithChart1->Clearmarkerlist();
+    ImpulseChart->Clearmarkerlist();
+    ::PlaceMarks(*ImpulseChart, impulse);
+    Gate();
+    ::PlaceMarks(*SmithChart1, marks.Gated);
+    SmithChart1->Repaint();
+    ImpulseChart->Repaint();
+}
+
 double TGatingFrame::SplitFraction() const
 {
     const QList<int> sizes = Splitter1->sizes();

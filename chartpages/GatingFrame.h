@@ -5,6 +5,7 @@
 // away. Moving a gate marker gates again at once.
 
 #include "analysis/TimeGating.h"
+#include "chartpages/GateMarks.h"
 
 #include <QWidget>
 
@@ -43,6 +44,12 @@ public:
     // "Gating Properties": the gate's start and stop times typed in; OK moves
     // the two gate markers there and gates again.
     void GatingProperties();
+
+    // What the user placed on both charts: the gate and the other vertical
+    // markers, the point markers; kept with the page. PlaceMarks puts kept
+    // ones back (marks never kept leave the view as it is) and gates again.
+    TGateMarks Marks() const;
+    void PlaceMarks(const TGateMarks &marks);
 
     // The gated chart's share of the view's height (0 .. 1), kept through
     // resizes and saved with the page.

@@ -261,6 +261,40 @@ bool ReadSmithLine(TFileParser &F, TSmithChart &chart, TSmithPageState &page)
     if (k == "VIEW") {
         // Every view comes back, the Gate view (9) too.
         page.View = std::clamp(F.GetInt(), 0, 9);
+    } else if (k == "GATEVMARKER" || k == "GATEMARKER") {
+        const QString which = F.GetString();
+        if (which != u"I" && which != u"G")
+            RaiseReadError(F.ln, "A Gate view's marker names its chart \"I\" (impulse) or \"G\" (gated), not \"" +
+                                     which + "\".");
+        TChartMarks &marks = which == u"I" ? page.Gate.Impulse : page.Gate.Gated;
+        page.Gate.Kept = true;
+        if (k == "GATEVMARKER") {
+            TVmarker v;
+            v.Value = F.GetFloat();
+            v.Width = F.GetFloat();
+            v.color = static_cast<TColor>(F.GetInt());
+            v.ReadoutType = F.GetInt();
+            marks.Vertical.push_back(v);
+        } else {
+            TPointMark m;
+            m.Curve = F.GetInt();
+            m.Index = F.GetInt();
+            m.Freq = F.GetFloat();
+            m.X = F.GetFloat();
+            m.Y = F.GetFloat();
+            m.Delta = F.GetBool();
+            m.ShowCurve = F.GetBool();
+            marks.Points.push_back(m);
+        }
+    } else if (k == "FITTED") {
+        page.FittedRead = true;
+        page.Fitted.fill(false);
+        for (QString v; !(v = F.GetString()).isEmpty();) {
+            bool ok = false;
+            const int view = v.toInt(&ok);
+            if (ok && view >= 0 && view < int(page.Fitted.size()))
+                page.Fitted[std::size_t(view)] = true;
+        }
     } else if (k == "GATESPLIT") {
         const double split = F.GetFloat();
         if (split > 0 && split < 1)
@@ -449,8 +483,24 @@ void WriteSmithPageBlock(QStringList &F, const QString &Caption, const TPageWind
     for (const TnoiseData &n : page.Noise)
         F.append("  Noise=" + Num(n.Freq) + "," + Num(n.Fmin) + "," + Num(n.Rn) + "," + Pair(n.Gopt.r, n.Gopt.i));
     F.append("  View=" + QString::number(page.View));
+    QStringList fitted;
+    for (std::size_t v = 0; v < page.Fitted.size(); ++v)
+        if (page.Fitted[v])
+            fitted << QString::number(v);
+    F.append("  Fitted=" + fitted.join(u','));
     if (page.GateSplit != 0.5)
         F.append("  GateSplit=" + Num(page.GateSplit));
+    const std::pair<const char *, const TChartMarks *> gateCharts[] = {{"I", &page.Gate.Impulse},
+                                                                       {"G", &page.Gate.Gated}};
+    for (const auto &[which, marks] : gateCharts) {
+        for (const TVmarker &v : marks->Vertical)
+            F.append(QStringLiteral("  GateVmarker=") + QLatin1String(which) + "," + Num(v.Value) + "," +
+                     Num(v.Width) + "," + Col(v.color) + "," + QString::number(v.ReadoutType));
+        for (const TPointMark &m : marks->Points)
+            F.append(QStringLiteral("  GateMarker=") + QLatin1String(which) + "," + QString::number(m.Curve) + "," +
+                     QString::number(m.Index) + "," + Num(m.Freq) + "," + Pair(m.X, m.Y) + "," + Bool(m.Delta) +
+                     "," + Bool(m.ShowCurve));
+    }
     F.append("EndChart");
 }
 

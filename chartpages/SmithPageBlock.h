@@ -6,7 +6,10 @@
 // split, up to "EndChart".
 
 #include "chartpages/ChartPageBlock.h"
+#include "chartpages/GateMarks.h"
 #include "data/NoiseData.h"
+
+#include <array>
 
 class TSmithChart;
 
@@ -18,6 +21,14 @@ struct TSmithPageState {
     TnoiseDataList Noise;
     // The Gate view's upper chart's share of its height (0 .. 1).
     double GateSplit = 0.5;
+    // The views fitted to the page's curves, the shown ones: a view never
+    // shown is fitted when it first is. Written as "  Fitted=" with their
+    // numbers; a block without the line (an older file) reads as having
+    // every view's limits as it keeps them (FittedRead false).
+    std::array<bool, 10> Fitted{};
+    bool FittedRead = false;    // The Gate view's markers: "  GateVmarker=" and "  GateMarker=" lines,
+    // of its impulse chart ("I") or its gated chart ("G").
+    TGateMarks Gate;
 };
 
 void WriteSmithPageBlock(QStringList &F, const QString &Caption, const TPageWindow &window, const QString &Filename,

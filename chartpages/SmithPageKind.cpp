@@ -232,6 +232,11 @@ public:
         state.View = page.view();
         state.Noise = page.NoiseData;
         state.GateSplit = page.GateSplit;
+        // The view shown stands as the user sees it, whatever its limits.
+        state.Fitted = page.FittedViews();
+        if (state.View >= 0 && state.View < int(state.Fitted.size()))
+            state.Fitted[std::size_t(state.View)] = true;
+        state.Gate = page.Gating ? page.Gating->Marks() : page.GateMarks;
         WriteSmithPageBlock(F, page.Caption, page.WindowPlace(), page.Filename, *page.Smith(), state);
     }
 
@@ -242,8 +247,15 @@ public:
         state.View = page.view();
         ReadSmithPageBlock(F, window, page.Filename, page.LoadedFromDisk, *page.Smith(), state);
         page.IsLoadPull = state.IsLoadPull;
+        // Views the user never saw are fitted when first shown, as on the
+        // day the page was made; an older file keeps every view as it is.
+        if (state.FittedRead)
+            page.SetFittedViews(state.Fitted);
         page.NoiseData = std::move(state.Noise);
         page.GateSplit = state.GateSplit;
+        page.GateMarks = state.Gate;
+        if (page.Gating)
+            page.Gating->PlaceMarks(page.GateMarks);
         if (page.Gating)
             page.Gating->SetSplitFraction(page.GateSplit);
         page.NoPorts = PortsOf(page);

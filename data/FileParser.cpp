@@ -236,11 +236,11 @@ namespace {
 // An ASCII text (every project and chart file the program writes, unless a
 // name or a title holds more) is split where it stands, without a copy of
 // the whole text in UTF-16.
-QStringList TextLines(const QByteArray &bytes)
+QStringList TextLines(const QByteArray &bytes, qsizetype most)
 {
     if (!IsAscii(std::string_view(bytes.constData(), std::size_t(bytes.size()))))
-        return SplitTextLines(DecodeFileText(bytes));
-    TTextLines text(bytes);
+        return SplitTextLines(DecodeFileText(bytes), most);
+    TTextLines text(bytes, most);
     QStringList lines;
     lines.reserve(text.Left());
     std::string_view line;
@@ -254,8 +254,8 @@ QStringList TextLines(const QByteArray &bytes)
 QStringList TFileParser::LinesFromBytes(const QByteArray &bytes, qint64 limit)
 {
     if (!bytes.isEmpty() && bytes[0] == 'x' && HasZlibHeader(bytes))
-        return TextLines(InflateKeywordText(bytes, limit));
-    return TextLines(bytes);
+        return TextLines(InflateKeywordText(bytes, limit), MaxTextLines);
+    return TextLines(bytes, MostTextLines(bytes.size(), limit));
 }
 
 QStringList TFileParser::ReadLines(const QString &fn, qint64 limit, const QString &kind)

@@ -27,20 +27,25 @@ QString DecodeFileText(const QByteArray &bytes)
     return QString::fromLatin1(bytes);
 }
 
-[[noreturn]] void RaiseTooManyLines()
+qsizetype MostTextLines(qint64 size, qint64 limit)
 {
-    throw ETrellinError("The file holds more than " + std::to_string(MaxTextLines) +
+    return limit > MaxDataFileSize ? std::max<qsizetype>(MaxTextLines, size / 8) : MaxTextLines;
+}
+
+[[noreturn]] void RaiseTooManyLines(qsizetype most)
+{
+    throw ETrellinError("The file holds more than " + std::to_string(most) +
                         " lines, the most Trellin3 reads; it is not read.");
 }
 
-QStringList SplitTextLines(const QString &text)
+QStringList SplitTextLines(const QString &text, qsizetype most)
 {
     qsizetype ends = 0;
     for (qsizetype i = 0; i < text.size(); ++i)
         if (text[i] == u'\n' || (text[i] == u'\r' && (i + 1 == text.size() || text[i + 1] != u'\n')))
             ++ends;
-    if (ends >= MaxTextLines)
-        RaiseTooManyLines();
+    if (ends >= most)
+        RaiseTooManyLines(most);
     QStringList lines;
     lines.reserve(ends + 1);
     qsizetype start = 0;
@@ -76,11 +81,11 @@ TTextLines::TTextLines(const QStringList &lines) : FList(&lines), FCount(lines.s
 
 TTextLines::TTextLines(const TStoredText &text) : TTextLines(text.Bytes()) {}
 
-TTextLines::TTextLines(const QByteArray &bytes) : FBytes(bytes)
+TTextLines::TTextLines(const QByteArray &bytes, qsizetype most) : FBytes(bytes)
 {
     if (auto enc = QStringConverter::encodingForData(bytes)) {
         if (*enc != QStringConverter::Utf8) {
-            FDecoded = SplitTextLines(DecodeFileText(bytes));
+            FDecoded = SplitTextLines(DecodeFileText(bytes), most);
             FList = &FDecoded;
             FCount = FDecoded.size();
             return;
@@ -92,8 +97,8 @@ TTextLines::TTextLines(const QByteArray &bytes) : FBytes(bytes)
     const char *b = bytes.constData() + FStart;
     const char *e = bytes.constData() + bytes.size();
     const qsizetype ends = CountLineEnds(std::string_view(b, std::size_t(e - b)));
-    if (ends >= MaxTextLines)
-        RaiseTooManyLines();
+    if (ends >= most)
+        RaiseTooManyLines(most);
     FCount = ends + (e > b && e[-1] != '\n' && e[-1] != '\r' ? 1 : 0);
 }
 

@@ -20,16 +20,22 @@ QString DecodeFileText(const QByteArray &bytes);
 // gigabytes.
 inline constexpr qsizetype MaxTextLines = 10'000'000;
 
-// Raises the message for a text of more than MaxTextLines lines.
-[[noreturn]] void RaiseTooManyLines();
+// The most lines a text of size bytes, read under a size limit, may have:
+// MaxTextLines, and past the data files' limit (a project holds a copy of
+// every page's data) also one line for every eight bytes, which any file
+// the program writes keeps to.
+qsizetype MostTextLines(qint64 size, qint64 limit);
+
+// Raises the message for a text of more than most lines.
+[[noreturn]] void RaiseTooManyLines(qsizetype most = MaxTextLines);
 
 // The line ends in the bytes of a text as SplitTextLines finds them: LF, and
 // CR without an LF after it.
 qsizetype CountLineEnds(std::string_view bytes);
 
 // The lines of a text, ended by CR LF, LF or CR alone; a last line without
-// its end is kept. Raises ETrellinError past MaxTextLines.
-QStringList SplitTextLines(const QString &text);
+// its end is kept. Raises ETrellinError past most lines.
+QStringList SplitTextLines(const QString &text, qsizetype most = MaxTextLines);
 
 // Whether the bytes are all ASCII (none has its high bit set); eight at a time.
 bool IsAscii(std::string_view bytes);
@@ -43,8 +49,8 @@ bool IsAscii(std::string_view bytes);
 // a list, it hands out the list's lines encoded the same way.
 class TTextLines {
 public:
-    // Raises ETrellinError past MaxTextLines, as SplitTextLines does.
-    explicit TTextLines(const QByteArray &bytes);
+    // Raises ETrellinError past most lines, as SplitTextLines does.
+    explicit TTextLines(const QByteArray &bytes, qsizetype most = MaxTextLines);
     explicit TTextLines(const QStringList &lines);
     explicit TTextLines(const TStoredText &text);
 

@@ -189,7 +189,7 @@ bool TGeometryFrame::SaveAs()
 {
     QString suggested = Filename.isEmpty() ? FCaption + QLatin1String(GeometryFileExt) : Filename;
     const QString fn = ExecSaveDialogFor(QStringLiteral("Save Geometry As"), kFilter,
-                                         QLatin1String(GeometryFileExt).mid(1), suggested);
+                                         QLatin1String(GeometryFileExt).mid(1), suggested, this);
     if (fn.isEmpty())
         return false;
     SaveGeometryFile(FEditor->Model, fn);

@@ -13,7 +13,8 @@
 class TReadProgress {
 public:
     virtual ~TReadProgress() = default;
-    // A read of what (a file's name) begins; reads may nest.
+    // A read of what (a file's name) begins; reads may nest. Other long
+    // work of files (a save) names itself whole, ending in "...".
     virtual void Begin(const QString &what) = 0;
     // The read begun last has ended, however it ended.
     virtual void End() = 0;

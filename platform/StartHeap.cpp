@@ -1,5 +1,7 @@
 #include "platform/StartHeap.h"
 
+#include <malloc.h>
+
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -124,4 +126,9 @@ TStartHeap::~TStartHeap()
 {
     FreeAll(FHeld);
     std::free(FCap);
+}
+
+void ReturnFreedHeap()
+{
+    ::malloc_trim(0);
 }

@@ -32,3 +32,8 @@ private:
     const char *FEnd = nullptr;
     bool FHuge = false;
 };
+
+// Gives the system back the heap that large work freed (the lines of a
+// project read or written, millions of small strings): the allocator keeps
+// it otherwise, and the program would hold gigabytes it no longer uses.
+void ReturnFreedHeap();

@@ -94,6 +94,9 @@ void RemoveStaleTemporaries(const QString &target)
     }
 }
 
+// How much of a file made piece by piece is gathered before it is written.
+constexpr qsizetype WriteGathered = 4 * MiB;
+
 // Every byte written, or the reason why not; a write that stores nothing
 // counts as a full disk.
 int WriteAll(int fd, const char *p, qint64 n)
@@ -134,8 +137,31 @@ void RaiseTooLarge(const QString &FileName, qint64 limit, const QString &kind)
             .toStdString());
 }
 
+void CheckRegularFile(const QString &FileName)
+{
+    if (FileName.contains(QChar(0))) {
+        QString shown = FileName;
+        shown.replace(QChar(0), QStringLiteral("\\0"));
+        throw ETrellinError(("The file name \"" + shown +
+                             "\" holds a NUL character, which no file name can hold; nothing is opened.")
+                                .toStdString());
+    }
+    struct stat st {};
+    if (::stat(QFile::encodeName(FileName).constData(), &st) != 0 || S_ISREG(st.st_mode))
+        return;
+    const char *what = S_ISDIR(st.st_mode)                           ? "a folder"
+                       : S_ISFIFO(st.st_mode)                        ? "a named pipe"
+                       : S_ISSOCK(st.st_mode)                        ? "a socket"
+                       : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device"
+                                                                      : "no file of data";
+    throw ETrellinError(("\"" + FileName + "\" is not a regular file but " + QLatin1String(what) +
+                         "; Trellin3 reads regular files only.")
+                            .toStdString());
+}
+
 QByteArray ReadWholeFile(const QString &FileName, qint64 limit, const QString &kind)
 {
+    CheckRegularFile(FileName);
     QFile f(FileName);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw ETrellinError(("Cannot open file \"" + FileName + "\". " + f.errorString()).toStdString());
@@ -184,6 +210,12 @@ QByteArray ReadWholeDevice(QIODevice &dev, qint64 limit, const QString &name, co
 void WriteWholeFile(const QString &FileName, const QByteArray &bytes, TFileAccess access,
                     const std::function<void()> &beforeReplace, TFileDurability durability)
 {
+    WriteWholeFileFrom(FileName, [&bytes](const TPutBytes &put) { put(bytes); }, access, beforeReplace, durability);
+}
+
+void WriteWholeFileFrom(const QString &FileName, const std::function<void(const TPutBytes &put)> &produce,
+                        TFileAccess access, const std::function<void()> &beforeReplace, TFileDurability durability)
+{
     const QString target = WriteTarget(FileName);
     const QByteArray targetName = QFile::encodeName(target);
     struct stat old {};
@@ -202,7 +234,33 @@ void WriteWholeFile(const QString &FileName, const QByteArray &bytes, TFileAcces
                 ::close(fd);
         }
     } hold{::fcntl(fd, F_DUPFD_CLOEXEC, 0)};
-    int err = WriteAll(fd, bytes.constData(), bytes.size());
+    // Small pieces are gathered into writes of a few megabytes; the first
+    // failure ends the writing, and the making of what was to follow.
+    int err = 0;
+    QByteArray gathered;
+    const auto write = [fd, &FileName](QByteArrayView bytes) {
+        if (const int failed = WriteAll(fd, bytes.constData(), bytes.size()))
+            Raise("Cannot write file", FileName, failed);
+    };
+    try {
+        produce([&](QByteArrayView piece) {
+            if (gathered.size() + piece.size() <= WriteGathered) {
+                gathered.append(piece);
+                return;
+            }
+            write(gathered);
+            gathered.clear();
+            if (piece.size() >= WriteGathered)
+                write(piece);
+            else
+                gathered.append(piece);
+        });
+        write(gathered);
+    } catch (...) {
+        ::close(fd);
+        ::unlink(temporary.constData());
+        throw;
+    }
     // A replaced shared file keeps the access its owner gave it.
     if (!err && access == TFileAccess::Shared && replacing && ::fchmod(fd, old.st_mode & 07777) != 0)
         err = errno;

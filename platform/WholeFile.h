@@ -7,6 +7,7 @@
 // the earlier file exactly as it was, so a full disk never costs a user a file.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QIODevice>
 #include <QString>
 
@@ -17,6 +18,9 @@ inline constexpr qint64 MiB = qint64(1) << 20;
 // Measured data (Touchstone, MDIF, CSV tables) and the program's own chart
 // and project files.
 inline constexpr qint64 MaxDataFileSize = 256 * MiB;
+// The program's project files, which hold a copy of every page's data: the
+// most one is written as, and read back.
+inline constexpr qint64 MaxProjectFileSize = 4096 * MiB;
 // Small keyword files: chart styles, the settings file, program-folder tables.
 inline constexpr qint64 MaxSettingsFileSize = 16 * MiB;
 // Scripts, their object lists and code modules: text a person writes.
@@ -27,6 +31,13 @@ enum class TFileAccess {
     Shared,  // as the user's umask allows; a replaced file keeps its own access
     Private, // the owner alone (0600): settings, projects and their backups
 };
+
+// Raises, naming the file, when FileName cannot name a file to read: a name
+// holding a NUL character (the system would take the name before it), or
+// an entry that is no regular file (a folder; a named pipe, whose open
+// waits for a writer; a device; a socket). A name of no file at all passes:
+// the read's own open says it is missing.
+void CheckRegularFile(const QString &FileName);
 
 // Reads the whole file. Raises "Cannot open file ..." when it cannot be read
 // and "The file ... is larger than N MB, the most Trellin3 reads as <kind>."
@@ -62,3 +73,12 @@ inline constexpr int StaleTemporaryAge = 2;
 void WriteWholeFile(const QString &FileName, const QByteArray &bytes, TFileAccess access = TFileAccess::Shared,
                     const std::function<void()> &beforeReplace = {},
                     TFileDurability durability = TFileDurability::Kept);
+
+// Hands a piece of a file's new content on to the file.
+using TPutBytes = std::function<void(QByteArrayView bytes)>;
+// The same for content made piece by piece, never held whole: produce is
+// given put and calls it for each piece in turn. An exception from produce
+// cancels the write, as one from beforeReplace does.
+void WriteWholeFileFrom(const QString &FileName, const std::function<void(const TPutBytes &put)> &produce,
+                        TFileAccess access = TFileAccess::Shared, const std::function<void()> &beforeReplace = {},
+                        TFileDurability durability = TFileDurability::Kept);

@@ -80,7 +80,11 @@ public:
     void CopyToClipboard() override;
     bool CanCopyToClipboard() const override { return true; }
     bool IsModified() const override { return FModified; }
-    void SetModified(bool m) override { FModified = m; }
+    void SetModified(bool m) override
+    {
+        FModified = m;
+        emit EditStateChanged();
+    }
 
     // ---- viewing and commands
     void ZoomIn();

@@ -19,3 +19,18 @@ bool ShowPageOfOwnFile(TMainForm &form, const QString &fn);
 // "name (3)" ... while another page's tab or a project item has it; page
 // (may be null) does not count.
 QString NameForFilePage(const TMainForm &form, const QString &fn, const TPageFrame *page);
+// A page (saver; null for none) is to be saved as fn, which another page
+// stands for: that page is closed first, once the user agrees and has
+// answered its own save question; a script or schematic of the project is
+// not, and the save is refused with a word. True when fn may be written.
+bool FreeFileForSave(TMainForm &form, const QString &fn, const TPageFrame *saver);
+
+// Pages of a file that are no project items (geometries, code modules)
+// come back with the project by their file: a block "FilePage=" + the
+// page's caption and its file, opened again as the project is read. A page
+// of no file yet has nothing to come back from, and the project does not
+// list it.
+void InstallFilePagesOfTheProject(TMainForm &form);
+// Whether the project brings the page back: every page but a geometry or
+// code module that has no file.
+bool ComesBackWithProject(const TPageFrame &page);

@@ -1,5 +1,7 @@
 #include "shell/MainForm.h"
 
+#include "data/ReadCancelled.h"
+
 #include "chartpages/ChartPageKind.h"
 #include "measurements/MeasurementHelp.h"
 #include "simulator/ElementHelp.h"
@@ -9,6 +11,7 @@
 #include "data/FileParser.h"
 #include "numeric/Errors.h"
 #include "platform/IniFile.h"
+#include "platform/ReadProgress.h"
 #include "platform/UserPrompt.h"
 #include "shell/CaptureHooks.h"
 #include "shell/ChartToolHooks.h"
@@ -16,6 +19,7 @@
 #include "shell/GeometryPages.h"
 #include "shell/LayoutPages.h"
 #include "shell/DataFileImport.h"
+#include "shell/FilePages.h"
 #include "shell/PageTabOrder.h"
 #include "shell/ViewCommands.h"
 #include "ui/DragFromShell.h"
@@ -93,6 +97,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     InstallCodePages(*this);
     InstallGeometryPages(*this);
     InstallLayoutPages(*this);
+    InstallFilePagesOfTheProject(*this);
     InstallScriptPages(*this);
     InstallInstruments(*this);
     InstallCapture(*this);
@@ -185,6 +190,8 @@ void TMainForm::CreateProject()
         connect(save, &QAction::triggered, this, [this] {
             try {
                 FProjectFile->SaveConfig1Click();
+            } catch (const EReadCancelled &) {
+                // Cancelled in its progress: the file is as it was.
             } catch (const std::exception &e) {
                 UserPrompt().Show(TPromptKind::Error, QString::fromUtf8(e.what()));
             }
@@ -386,6 +393,8 @@ void TMainForm::FormActivate()
 {
     QString loadError;
     try {
+        // A large project says how far its read has come.
+        const TReadTask task(QFileInfo(FProjectFile->DefaultProjectName()).fileName());
         FProjectFile->LoadConfig(QString());
     } catch (const std::exception &e) {
         // The user learns which file failed and that nothing of it is lost:
@@ -534,6 +543,18 @@ void TMainForm::FormDestroy()
     }
     delete OptionsForm;
     SettingsIni = nullptr;
+}
+
+bool TMainForm::WorkUnderWay(bool stop)
+{
+    if (AutomationCallsInside() == 0)
+        return false;
+    if (stop) {
+        ::AbortRequested = true;
+        StopScripts();
+        StopCodePrograms(*this);
+    }
+    return true;
 }
 
 bool TMainForm::HoldsNothing() const

@@ -160,6 +160,10 @@ public:
     // The commands that act on a page (save, close, print, step to the next)
     // are offered only while there is one, each saying why not in its tips.
     void PageCommandsFollowPages();
+    // Save is offered whenever the page in front has unsaved changes, or no
+    // file yet (it then saves through Save As), on every kind of page that
+    // saves to a file; Save As whenever such a page is in front.
+    void SaveFollowsPage();
     // The page of the page window brought forward becomes the page in front.
     void FollowWindow(QMdiSubWindow *window);
     // Viewed as forms: makes the window in front (the active one, else the
@@ -220,6 +224,10 @@ public:
     // Writes the settings unless the window's close has (the window's last
     // step, done once: when it goes, or before a process end that skips that).
     void FormDestroy();
+    // Whether a script's run, a program of a code page or an automation
+    // call is under way, which keeps the window open; with stop, each is
+    // first asked to stop (the stop flag, as the Stop button sets it).
+    bool WorkUnderWay(bool stop);
     // True when the window holds nothing the end of the process could lose:
     // no page, no instrument, no timed test, no other window shown, and no
     // clipboard or selection text the program serves to others.

@@ -5,7 +5,9 @@
 #include "data/FileKinds.h"
 #include "instruments/InstrumentServices.h"
 #include "platform/ReadProgress.h"
+#include "numeric/Errors.h"
 #include "platform/UserPrompt.h"
+#include "platform/WholeFile.h"
 #include "shell/OpenFiles.h"
 #include "shell/ProjectFile.h"
 #include "shell/ProjectTree.h"
@@ -20,6 +22,27 @@ bool TMainForm::IsOpenableFile(const QString &fileName)
     // The kinds File > Open reads, from the one table of file kinds.
     return QFileInfo(fileName).isFile() && FileKindOf(fileName).Opened;
 }
+
+namespace {
+
+// Why a file handed over is not opened, naming it.
+QString WhyNotOpenable(const QString &fileName)
+{
+    try {
+        CheckRegularFile(fileName);
+    } catch (const ETrellinError &e) {
+        return QString::fromUtf8(e.what());
+    }
+    const QString head = "\"" + fileName + "\" is not opened: ";
+    if (!QFileInfo::exists(fileName))
+        return head + QStringLiteral("there is no such file.");
+    const QString ext = ExtractFileExtAny(fileName);
+    if (ext.compare(QLatin1String(".lib"), Qt::CaseInsensitive) == 0)
+        return head + QStringLiteral("a cell library is read by a layout page's Cell Library command.");
+    return head + "Trellin3 opens no file of the kind \"" + ext + "\".";
+}
+
+} // namespace
 
 void TMainForm::OpenFile(const QString &fileName)
 {
@@ -95,7 +118,10 @@ void TMainForm::HandOff(const QString &argument)
     if (argument.isEmpty())
         return;
     if (!IsOpenableFile(argument)) {
-        ::AddErrorLine(QStringLiteral("Not a file that can be opened: ") + argument);
+        // Given on a command line or dropped, it is said where it is seen.
+        const QString why = WhyNotOpenable(argument);
+        ::AddErrorLine(why);
+        UserPrompt().Show(TPromptKind::Error, why);
         return;
     }
     FProject->MarkChanged(); // a file handed over with no input of the user here

@@ -38,6 +38,20 @@ void SetCommandEnabled(QAction *a, bool enabled)
     a->setEnabled(enabled && a->property(HasCommand).toBool());
 }
 
+// Offers the command at path, or greys it: greyed, its status tip says why
+// after its name, and a tool bar button's tool tip too.
+void Offer(QAction *a, const char *path, bool offered, const char *why)
+{
+    if (!a)
+        return;
+    SetCommandEnabled(a, offered);
+    const QString name = QString(a->text()).remove(QLatin1Char('&'));
+    const QString reason = QString::fromLatin1(why);
+    if (QByteArrayView(path).contains("ToolBar/"))
+        a->setToolTip(offered ? name : name + QStringLiteral(" (") + reason + QLatin1Char(')'));
+    a->setStatusTip(offered ? QString() : name + QLatin1Char(' ') + reason);
+}
+
 // A disabled menu entry gets no hover of its own, so its status tip (why it
 // is disabled) would never show: the entry under the pointer tells it, in a
 // menu or on the menu bar (where a greyed menu also shows it as a tool tip).
@@ -454,10 +468,6 @@ void TMainForm::PageCommandsFollowPages()
         charts = charts || page->IsChart();
         printable = printable || page->IsChart() || page->Kind() == ptschem;
     }
-    const auto kindIn = [front](std::initializer_list<TpageType> kinds) {
-        return front && std::find(kinds.begin(), kinds.end(), front->Kind()) != kinds.end();
-    };
-    const bool saves = (front && front->IsChart()) || kindIn({ptscript, ptcode, ptgeom});
     // A page with no printed form says why its print commands are greyed.
     const QString notPrinted = front ? front->WhyNotPrinted() : QString();
     const QByteArray printWhy = (notPrinted.isEmpty() ? QStringLiteral("needs a page") : notPrinted).toUtf8();
@@ -470,9 +480,6 @@ void TMainForm::PageCommandsFollowPages()
         bool offered;
         const char *why;
     } commands[] = {
-        {"File/Save", saves, "needs a chart, script, code or geometry page in front"},
-        {"File/Save As", saves || kindIn({ptschem}), "needs a chart, script, code, geometry or schematic page in front"},
-        {"SystemToolBar/Save chart data to file", front && front->IsChart(), "needs a chart page"},
         {"File/Close", front && shown > 0, "needs a page"},
         {"Window/Close", front && shown > 0, "needs a page"},
         {"Window/Next Page", shown > 1, "needs two pages or more"},
@@ -487,19 +494,33 @@ void TMainForm::PageCommandsFollowPages()
         // Simulated measurements live on the project's charts.
         {"SystemToolBar/Force resimulate", charts, "needs a chart in the project"},
     };
-    for (const auto &c : commands) {
-        QAction *a = Action(QString::fromLatin1(c.command));
-        if (!a)
-            continue;
-        SetCommandEnabled(a, c.offered);
-        const bool button = QString::fromLatin1(c.command).startsWith(QLatin1String("SystemToolBar/"));
-        const QString name = QString(a->text()).remove(QLatin1Char('&'));
-        const QString why = QString::fromLatin1(c.why);
-        if (button)
-            a->setToolTip(c.offered ? name : name + QStringLiteral(" (") + why + QLatin1Char(')'));
-        a->setStatusTip(c.offered ? QString() : name + QLatin1Char(' ') + why);
-    }
+    for (const auto &c : commands)
+        Offer(Action(QString::fromLatin1(c.command)), c.command, c.offered, c.why);
     EnableWindowArrangement(ViewAsForms());
+    SaveFollowsPage();
+}
+
+void TMainForm::SaveFollowsPage()
+{
+    const TPageFrame *front = ViewAsForms() || FrontPageIndex() >= 0 ? TPageFrame::ActiveFrame.data() : nullptr;
+    // The kinds of page that save to a file of their own.
+    const bool kind = front && (front->IsChart() || front->Kind() == ptscript || front->Kind() == ptcode ||
+                                front->Kind() == ptgeom || front->Kind() == ptschem);
+    // A page of no file yet saves through Save As, whatever it holds.
+    const bool changed = kind && (front->IsModified() || !front->HasFile());
+    const char *const kindWhy = "needs a chart, script, code, geometry or schematic page in front";
+    const struct {
+        const char *command;
+        bool offered;
+        const char *why;
+    } commands[] = {
+        {"File/Save", changed, kind ? "has nothing to save: the page has no unsaved changes" : kindWhy},
+        {"File/Save As", kind, kindWhy},
+        {"SystemToolBar/Save chart data to file", changed && front->IsChart(),
+         front && front->IsChart() ? "has nothing to save: the page has no unsaved changes" : "needs a chart page"},
+    };
+    for (const auto &c : commands)
+        Offer(Action(QString::fromLatin1(c.command)), c.command, c.offered, c.why);
 }
 
 void TMainForm::UpdateMenuState(bool)
@@ -554,17 +575,8 @@ void TMainForm::UpdateMenuState(bool)
                  {"ToolsToolBar/Load Pull", true, ""},
                  {"ToolsToolBar/Mixed mode S-parameters", true, ""},
                  {"ToolsToolBar/Excel output", chart, "needs a chart page in front"}};
-    for (const auto &t : tools) {
-        QAction *a = Action(QString::fromLatin1(t.command));
-        if (!a)
-            continue;
-        SetCommandEnabled(a, t.offered);
-        const QString name = QString(a->text()).remove(QLatin1Char('&'));
-        const QString why = QString::fromLatin1(t.why);
-        if (QString::fromLatin1(t.command).startsWith(QLatin1String("ToolsToolBar/")))
-            a->setToolTip(t.offered ? name : name + QStringLiteral(" (") + why + QLatin1Char(')'));
-        a->setStatusTip(t.offered ? QString() : name + QLatin1Char(' ') + why);
-    }
+    for (const auto &t : tools)
+        Offer(Action(QString::fromLatin1(t.command)), t.command, t.offered, t.why);
     // The snapshot follows the stability circles shown.
     if (QAction *snapshot = Action("ToolsToolBar/Stab circle snapshot"))
         snapshot->setToolTip(snapshot->isEnabled() ? snapshot->text()

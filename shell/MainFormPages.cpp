@@ -231,6 +231,7 @@ void TMainForm::RefreshPageState()
         ClearReadouts();
     }
     Edit1Click();
+    SaveFollowsPage();
     UpdateTitle();
 }
 

@@ -9,12 +9,14 @@
 #include "chartpages/FileOpen.h"
 #include "chartpages/Limits.h"
 #include "data/FileKinds.h"
-#include "data/KeywordLines.h"
+#include "data/FileParser.h"
 #include "data/ReadCancelled.h"
 #include "numeric/Errors.h"
 #include "platform/IniFile.h"
 #include "platform/ReadProgress.h"
+#include "platform/StartHeap.h"
 #include "platform/UserPrompt.h"
+#include "platform/WholeFile.h"
 #include "shell/CodePages.h"
 #include "shell/GeometryPages.h"
 #include "shell/DataFileImport.h"
@@ -31,7 +33,7 @@
 
 #include <QAction>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QTreeWidgetItem>
 
 namespace {
 
@@ -108,6 +110,9 @@ void InstallChartPages(TMainForm &form)
 
 void OpenDataFile(const QString &fn, int ownCalls)
 {
+    // Refused before anything starts: a name the system would cut at a NUL,
+    // a named pipe whose read would wait for a writer with the window frozen.
+    CheckRegularFile(fn);
     const TFileKindRow &kind = FileKindOf(fn);
     if (kind.DataSet) {
         // A data set of the project, then the dialog that shows it.
@@ -152,9 +157,12 @@ void OpenDataFile(const QString &fn, int ownCalls)
 
 static bool ProjectIsEmpty()
 {
-    const TProjectTree &project = MainForm->Project();
-    return project.Charts().isEmpty() && project.DataFiles().isEmpty() && project.Sweeps().size() <= 1 &&
-           ProjectLimits().Count() == 0;
+    const TProjectRoots &roots = MainForm->Project().Roots();
+    for (const QTreeWidgetItem *root : {roots.DataFiles, roots.Limits, roots.Schematics, roots.Charts, roots.Scripts,
+                                        roots.Instruments, roots.Equations, roots.Components})
+        if (root && root->childCount() > 0)
+            return false;
+    return (!roots.Sweeps || roots.Sweeps->childCount() <= 1) && ProjectLimits().Count() == 0;
 }
 
 void OpenProjectFile(const QString &fn, int ownCalls)
@@ -165,28 +173,62 @@ void OpenProjectFile(const QString &fn, int ownCalls)
         throw ETrellinError(CallsInsideMessage().toStdString());
     // The project's instruments and pages go: never under a capture that waits.
     RefuseWhileCaptureWaits("open \"" + fn + "\"");
-    if (!ProjectIsEmpty() &&
-        UserPrompt().Ask(TPromptKind::Confirmation,
-                         "Opening \"" + fn + "\" replaces the current project.\nDo you want to continue?",
-                         pbYes | pbNo) != pbYes)
-        return;
     TProjectFile &file = MainForm->ProjectFile();
-    // The project as it stands, to be put back when the new one cannot be read.
-    const QByteArray previous = KeywordTextBytes(file.ProjectLines());
+    // Read and checked whole before anything is asked or goes: a file that
+    // cannot be opened leaves every page as it was.
+    std::unique_ptr<TFileParser> text = TProjectFile::ReadProjectFile(fn);
+    // The project as it stands, to be put back when the new one cannot be
+    // read: the file it was just saved as, or its text.
+    QString savedAs;
+    QByteArray previous;
+    if (!ProjectIsEmpty()) {
+        const TPromptButton answer =
+            UserPrompt().Ask(TPromptKind::Confirmation,
+                             "Opening \"" + fn + "\" replaces the current project.\nSave the current project first?",
+                             pbYes | pbNo | pbCancel);
+        if (answer == pbCancel)
+            return;
+        if (answer == pbYes) {
+            try {
+                savedAs = file.SaveConfig1Click();
+            } catch (const EReadCancelled &) {
+                return;
+            } catch (const std::exception &e) {
+                throw ETrellinError("The current project was not saved, so nothing was opened. " +
+                                    std::string(e.what()));
+            }
+            if (savedAs.isEmpty())
+                return;
+        }
+    }
+    if (savedAs.isEmpty())
+        previous = file.ProjectBytes();
     file.ClearProject();
     try {
-        file.LoadConfig(fn);
+        file.LoadConfig(*text);
     } catch (...) {
-        // Whatever ended the read, the project that was there comes back.
+        // Whatever ended the read, the project that was there comes back;
+        // the error told is the file's that was to be opened.
         file.ClearProject();
-        QTemporaryFile keep;
-        if (keep.open()) {
-            keep.write(previous);
-            keep.close();
-            file.LoadConfig(keep.fileName());
+        try {
+            // Put back whole, whatever was cancelled: without the progress's Cancel.
+            const TReadProgressScope silent(nullptr);
+            if (!savedAs.isEmpty()) {
+                file.LoadConfig(savedAs);
+            } else {
+                TFileParser again(TFileParser::LinesFromBytes(previous, MaxProjectFileSize));
+                file.LoadConfig(again);
+            }
+        } catch (const std::exception &e) {
+            ::AddErrorLine("The project as it was before \"" + fn + "\" could not be put back completely: " +
+                           QString::fromUtf8(e.what()));
         }
         throw;
     }
+    // The file's lines, millions of small strings for a large project, are gone.
+    text.reset();
+    previous.clear();
+    ReturnFreedHeap();
 }
 
 void OpenFileReporting(const QString &fn)
@@ -228,6 +270,7 @@ void OpenFiles(const QStringList &names, bool merged)
             return;
         for (qsizetype k = 1; page && k < names.size(); ++k) {
             current = names[k];
+            CheckRegularFile(current);
             TReadTask task(QFileInfo(current).fileName());
             MergeFileIntoChart(names[k], *page);
             UpdateHistory(names[k]);

@@ -9,6 +9,7 @@
 #include "ui/RangeSpinBox.h"
 #include "ui/HelpTopics.h"
 #include "shell/MainForm.h"
+#include "shell/RecentFiles.h"
 #include "ui/ModalDialog.h"
 #include "shell/ShellGlobals.h"
 
@@ -335,6 +336,8 @@ void TOptionsForm::ApplyButtonClick()
         if (ClearHistory->isChecked()) {
             FIni.EraseSection(QStringLiteral("recent"));
             MainForm->FileHistory.clear();
+            // The File menu and the Open button's list offer none of them from now on.
+            RebuildHistoryMenus(*MainForm);
         }
     }
     ClearHistory->setChecked(false);

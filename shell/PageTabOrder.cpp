@@ -1,6 +1,7 @@
 #include "shell/PageTabOrder.h"
 
 #include "data/FileParser.h"
+#include "shell/FilePages.h"
 #include "shell/MainForm.h"
 #include "shell/ProjectFile.h"
 #include "shell/ProjectTree.h"
@@ -95,16 +96,17 @@ int TabOrReopened(TMainForm &form, const QString &caption)
 
 // The tabs that were shown stand in their order again, before the others
 // (hidden ones and those no file named), and the one in front is shown in
-// front. A schematic or script is written hidden, as every one on a tab is,
-// and a layout is kept without its page: only the one that was in front
-// comes back shown (a layout opened again), the others wait in their places.
+// front. A schematic or script is written hidden, as every one on a tab is:
+// only the one that was in front comes back shown, the others wait in their
+// places. A layout is kept without its page, and each that was shown opens
+// again with its schematic.
 void PutTabsBack(TMainForm &form, const TTabsRead &read)
 {
     QTabWidget &pages = *form.Pages();
     const int front = read.Front.isEmpty() ? -1 : TabOrReopened(form, read.Front);
     int place = 0;
     for (const QString &caption : read.Shown) {
-        const int i = TabNamed(pages, caption);
+        const int i = TabOrReopened(form, caption);
         if (i < place)
             continue; // no such page, or named twice
         if (i != place)
@@ -131,15 +133,19 @@ void InstallTabsOfTheProject(TMainForm &form)
                                      [read](TFileParser &F, TProjectReading &) { read->Shown << F.GetString(); },
                                      [&form](QStringList &F) {
                                          const QTabWidget &pages = *form.Pages();
+                                         // A page that would not come back is not listed.
                                          for (int i = 0; i < pages.count(); ++i)
-                                             if (pages.isTabVisible(i))
+                                             if (const auto *page = pages.widget(i)->property("frame").value<TPageFrame *>();
+                                                 pages.isTabVisible(i) && (!page || ComesBackWithProject(*page)))
                                                  F.append(QStringLiteral("Tab=") + QuoteString(pages.tabText(i)));
                                      },
                                      {}, {}});
     form.ProjectFile().AddBlockKind({QStringLiteral("FRONT"), TBlockPlace::Header,
                                      [read](TFileParser &F, TProjectReading &) { read->Front = F.GetString(); },
                                      [&form](QStringList &F) {
-                                         if (const int i = form.FrontPageIndex(); i >= 0)
+                                         const int i = form.FrontPageIndex();
+                                         const auto *page = i >= 0 ? form.Pages()->widget(i)->property("frame").value<TPageFrame *>() : nullptr;
+                                         if (i >= 0 && (!page || ComesBackWithProject(*page)))
                                              F.append(QStringLiteral("Front=") +
                                                       QuoteString(form.Pages()->tabText(i)));
                                      },

@@ -2,8 +2,12 @@
 
 #include "data/FileParser.h"
 #include "data/KeywordLines.h"
+#include "data/ReadCancelled.h"
+#include "data/TextFile.h"
 #include "measurements/SimulationRun.h"
 #include "numeric/Errors.h"
+#include "platform/ReadProgress.h"
+#include "platform/StartHeap.h"
 #include "platform/UserPrompt.h"
 #include "platform/WholeFile.h"
 #include "shell/ProjectTree.h"
@@ -12,8 +16,10 @@
 #include "ui/ShellServices.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -32,22 +38,65 @@ const TForeignBlock ForeignBlocks[] = {{"SCRIPT", "ENDSCRIPT", "script"},
 
 void Report(const QString &text) { ShellServices().AddLine(TMessageList::Messages, text); }
 
-// Whether two project texts differ in nothing but the time in their header
-// (its second line, "! Date: ...").
-bool SameButTime(const QByteArray &a, const QByteArray &b)
+// Compares a project text, as it is written piece by piece, with the file it
+// is to replace, apart from the time in their headers (the second line,
+// "! Date: ..."): the old file is read alongside, never whole.
+class TSameButTime {
+public:
+    explicit TSameButTime(const QString &fn) : FOld(fn)
+    {
+        FSame = FOld.open(QIODevice::ReadOnly);
+        if (FSame) {
+            FOldHead = FOld.readLine();
+            FSame = FOld.readLine().startsWith("! Date: ");
+        }
+    }
+    void Compare(QByteArrayView piece)
+    {
+        while (FSame && !piece.isEmpty()) {
+            if (FNewEnds < 2) {
+                // The first line is compared whole, the date line passed over.
+                const qsizetype end = piece.indexOf('\n');
+                const qsizetype take = end < 0 ? piece.size() : end + 1;
+                if (FNewEnds == 0)
+                    FNewHead.append(piece.first(take));
+                if (end >= 0 && ++FNewEnds == 1)
+                    FSame = FNewHead == FOldHead;
+                piece = piece.sliced(take);
+                continue;
+            }
+            FSame = FOld.read(piece.size()) == piece;
+            piece = {};
+        }
+    }
+    bool Same() const { return FSame && FNewEnds >= 2 && FOld.atEnd(); }
+
+private:
+    QFile FOld;
+    QByteArray FOldHead, FNewHead;
+    int FNewEnds = 0;
+    bool FSame = false;
+};
+
+// Raised by the default project's save when what it wrote is what the file
+// holds: the file stays as it is, date line and all.
+struct TUnchangedProject {};
+
+// A copy of the file fn as backup, read and written a piece at a time.
+void CopyWholeFile(const QString &fn, const QString &backup)
 {
-    const auto split = [](const QByteArray &t, QByteArrayView &head, QByteArrayView &tail) {
-        head = tail = QByteArrayView();
-        const qsizetype date = t.indexOf("\r\n") + 2;
-        const qsizetype end = date >= 2 ? t.indexOf("\r\n", date) : -1;
-        if (end < 0 || !QByteArrayView(t).sliced(date).startsWith("! Date: "))
-            return false;
-        head = QByteArrayView(t).first(date);
-        tail = QByteArrayView(t).sliced(end);
-        return true;
-    };
-    QByteArrayView headA, tailA, headB, tailB;
-    return split(a, headA, tailA) && split(b, headB, tailB) && headA == headB && tailA == tailB;
+    QFile from(fn);
+    if (!from.open(QIODevice::ReadOnly))
+        throw ETrellinError(("Cannot open file \"" + fn + "\". " + from.errorString()).toStdString());
+    WriteWholeFileFrom(
+        backup,
+        [&from](const TPutBytes &put) {
+            for (QByteArray piece; !(piece = from.read(4 * MiB)).isEmpty();)
+                put(piece);
+            if (from.error() != QFileDevice::NoError)
+                throw ETrellinError(("Cannot read file \"" + from.fileName() + "\". " + from.errorString()).toStdString());
+        },
+        TFileAccess::Private);
 }
 
 } // namespace
@@ -74,20 +123,78 @@ std::vector<const TProjectBlockKind *> TProjectFile::InOrder() const
     return kinds;
 }
 
-QStringList TProjectFile::ProjectLines() const
+void TProjectFile::MakeLines(QStringList &F, const std::function<void(QStringList &F)> &flush) const
 {
     const QLocale locale;
     const QDateTime now = QDateTime::currentDateTime();
-    QStringList F;
     F.append("! Trellin config file");
     F.append("! Date: " + locale.toString(now.date(), QLocale::ShortFormat) +
              " Time: " + locale.toString(now.time(), QLocale::ShortFormat));
     F.append("Ver=1");
+    const auto handOver = qScopeGuard([this] { FFlush = {}; });
+    FFlush = flush;
+    FItemsWritten = 0;
+    FItems = FProject.DataFiles().size() + FProject.Charts().size();
     for (const TProjectBlockKind *kind : InOrder())
-        if (kind->Write)
+        if (kind->Write) {
             kind->Write(F);
+            if (flush)
+                flush(F);
+        }
     F.append("End");
+    if (flush)
+        flush(F);
+}
+
+QStringList TProjectFile::ProjectLines() const
+{
+    QStringList F;
+    MakeLines(F, {});
     return F;
+}
+
+QByteArray TProjectFile::ProjectBytes() const
+{
+    QByteArray bytes;
+    WriteProject(QString(), [&bytes](QByteArrayView piece) { bytes.append(piece); });
+    return bytes;
+}
+
+void TProjectFile::LinesWritten(QStringList &F) const
+{
+    if (!FFlush)
+        return;
+    FFlush(F);
+    ++FItemsWritten;
+    if (!ReadProgress().Report(FItemsWritten, std::max(FItems, FItemsWritten)))
+        throw EReadCancelled("The save was cancelled; the file is as it was.");
+}
+
+void TProjectFile::WriteProject(const QString &target, const std::function<void(QByteArrayView)> &put) const
+{
+    qint64 size = 0, lineCount = 0;
+    // Refused as soon as it grows past what the reader takes back, before
+    // the file it would replace is touched.
+    const auto refuse = [&target] {
+        throw ETrellinError(("The project is larger than " + QString::number(MaxProjectFileSize / MiB) +
+                             " MB, the most a project file may hold; \"" + target +
+                             "\" is not written. Close some pages or remove data files, and save again.")
+                                .toStdString());
+    };
+    QStringList F;
+    MakeLines(F, [&](QStringList &lines) {
+        const QByteArray bytes = KeywordTextBytes(lines);
+        size += bytes.size();
+        lineCount += lines.size();
+        lines.clear();
+        if (size > MaxProjectFileSize)
+            refuse();
+        put(bytes);
+    });
+    // Lines are counted against the whole size; written, the file has not
+    // taken its name yet.
+    if (lineCount >= MostTextLines(size, MaxProjectFileSize))
+        refuse();
 }
 
 bool TProjectFile::SaveConfig(const QString &filename)
@@ -96,49 +203,49 @@ bool TProjectFile::SaveConfig(const QString &filename)
     // is not even built (a large project takes seconds).
     if (filename.isEmpty() && !FDefaultProtected && !FProject.Changed() && QFileInfo(DefaultProjectName()).isFile())
         return true;
-    const QByteArray bytes = KeywordTextBytes(ProjectLines());
+    if (filename.isEmpty() && FDefaultProtected)
+        return false;
+    const QString target = filename.isEmpty() ? DefaultProjectName() : filename;
     // What was written is what a file holds now.
     const auto saved = [this] {
         for (const TProjectBlockKind &kind : FBlockKinds)
             if (kind.Saved)
                 kind.Saved();
     };
+    const TReadTask task("Saving " + QFileInfo(target).fileName() + " ...");
+    // The lines of the pages written, millions of small strings for a large
+    // project, go back to the system once they are in the file.
+    const auto trimmed = qScopeGuard([] { ReturnFreedHeap(); });
     if (!filename.isEmpty()) {
-        WriteWholeFile(filename, bytes, TFileAccess::Private);
+        WriteWholeFileFrom(
+            target, [&](const TPutBytes &put) { WriteProject(target, put); }, TFileAccess::Private);
         saved();
         return true;
     }
-    if (FDefaultProtected)
-        return false;
-    const QString target = DefaultProjectName();
     // A project that has not changed since it was loaded or saved is not
-    // written again (nor its backup replaced by the same content): a large
-    // one would cost the user seconds at every close.
-    QByteArray old; // the file as it stands, kept for the backup
-    bool oldRead = false;
-    if (QFileInfo(target).isFile()) {
-        try {
-            old = ReadWholeFile(target, MaxDataFileSize, QStringLiteral("a project file"));
-            oldRead = true;
-            if (SameButTime(bytes, old)) {
-                FProject.MarkSaved();
-                saved();
-                return true;
-            }
-        } catch (const ETrellinError &) {
-            // Unreadable as it stands: written anew below.
-        }
+    // written again (nor its backup replaced by the same content): the file
+    // stays as it is. Once the new project is safely on the disk, a complete
+    // copy of the old one replaces the backup; only then does the new one
+    // replace the old. A failure of either step leaves the default project
+    // and its backup as they were.
+    TSameButTime same(target);
+    try {
+        WriteWholeFileFrom(
+            target,
+            [&](const TPutBytes &put) {
+                WriteProject(target, [&](QByteArrayView piece) {
+                    same.Compare(piece);
+                    put(piece);
+                });
+            },
+            TFileAccess::Private, [&] {
+                if (same.Same())
+                    throw TUnchangedProject{};
+                if (QFileInfo::exists(target))
+                    CopyWholeFile(target, BackupName());
+            });
+    } catch (const TUnchangedProject &) {
     }
-    // Once the new project is safely on the disk, a complete copy of the old
-    // one replaces the backup; only then does the new one replace the old.
-    // A failure of either step leaves the default project and its backup as
-    // they were.
-    WriteWholeFile(target, bytes, TFileAccess::Private, [&] {
-        if (QFileInfo::exists(target))
-            WriteWholeFile(BackupName(),
-                           oldRead ? old : ReadWholeFile(target, MaxDataFileSize, QStringLiteral("a project file")),
-                           TFileAccess::Private);
-    });
     FProject.MarkSaved();
     saved();
     return true;
@@ -150,6 +257,8 @@ void TProjectFile::ReadBlocks(TFileParser &F, TProjectReading &reading)
         const QString k = F.nm;
         if (k == "END")
             return;
+        if (!ReadProgress().Report(F.ln, F.size()))
+            throw EReadCancelled();
         const auto block = std::find_if(FBlockKinds.begin(), FBlockKinds.end(),
                                         [&k](const TProjectBlockKind &b) { return b.Keyword == k; });
         if (block != FBlockKinds.end()) {
@@ -171,23 +280,52 @@ void TProjectFile::ReadBlocks(TFileParser &F, TProjectReading &reading)
     RaiseReadError(F.ln, "The project file ends before its \"End\" line; it is incomplete.");
 }
 
+std::unique_ptr<TFileParser> TProjectFile::ReadProjectFile(const QString &filename)
+{
+    auto F = std::make_unique<TFileParser>(filename, MaxProjectFileSize, QStringLiteral("a project file"));
+    F->Expect("VER");
+    const int version = F->GetInt();
+    if (version >= 2)
+        throw ETrellinError(("The project file \"" + filename + "\" is of version " + QString::number(version) +
+                             ", which this program does not read.")
+                                .toStdString());
+    // A file cut short (a full disk, a copy broken off) loses its last line
+    // first: reading it as complete would let the next save destroy the rest.
+    bool ended = false;
+    for (qsizetype i = F->size() - 1; i >= F->ln && !ended; --i)
+        ended = TrimLine(F->at(i)).compare(QLatin1String("End"), Qt::CaseInsensitive) == 0;
+    if (!ended)
+        RaiseReadError(int(F->size()), "The project file ends before its \"End\" line; it is incomplete.");
+    return F;
+}
+
 void TProjectFile::LoadConfig(const QString &filename)
 {
     const bool isDefault = filename.isEmpty();
     const QString name = isDefault ? DefaultProjectName() : filename;
     if (isDefault && !QFileInfo(name).isFile())
         return;
+    {
+        std::unique_ptr<TFileParser> F;
+        try {
+            F = ReadProjectFile(name);
+        } catch (...) {
+            if (isDefault)
+                FDefaultProtected = true;
+            throw;
+        }
+        LoadConfig(*F, isDefault);
+    }
+    // The file's lines, millions of small strings for a large project, are gone.
+    ReturnFreedHeap();
+}
+
+void TProjectFile::LoadConfig(TFileParser &F, bool isDefault)
+{
     Loading = true;
     TProjectReading reading;
     const QStringList &skipped = reading.Skipped;
     try {
-        TFileParser F(name);
-        F.Expect("VER");
-        const int version = F.GetInt();
-        if (version >= 2)
-            throw ETrellinError(("The project file \"" + name + "\" is of version " + QString::number(version) +
-                                 ", which this program does not read.")
-                                    .toStdString());
         ReadBlocks(F, reading);
         for (const TProjectBlockKind *kind : InOrder())
             if (kind->Loaded)
@@ -238,12 +376,13 @@ void TProjectFile::AddBlockKind(TProjectBlockKind kind)
     FBlockKinds.push_back(std::move(kind));
 }
 
-void TProjectFile::SaveConfig1Click()
+QString TProjectFile::SaveConfig1Click()
 {
     // The main window's save dialog, which a script's SaveDlg shares.
     const QString fn = ExecSaveDialogFor(QStringLiteral("Save Project"),
                                          QStringLiteral("Trellin configuration file (*.cfg)|*.cfg"),
-                                         QStringLiteral("cfg"), QString());
+                                         QStringLiteral("cfg"), QString(), nullptr);
     if (!fn.isEmpty())
         SaveConfig(fn);
+    return fn;
 }

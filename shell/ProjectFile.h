@@ -19,7 +19,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <QByteArrayView>
+
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QWidget;
@@ -81,19 +84,37 @@ public:
 
     // The whole project as the file's lines.
     QStringList ProjectLines() const;
+    // The same as the file's bytes, made a page at a time.
+    QByteArray ProjectBytes() const;
     // Writes the project; an empty name is the default project, whose former
     // content becomes the backup. False when the default project was not
     // written because its own load had failed. Raises when the file cannot
-    // be written.
+    // be written, and refuses (writing nothing) a project past what a
+    // project file may hold (MaxProjectFileSize). The text is made and
+    // written a page at a time, never held whole, with the read progress's
+    // dialog (whose Cancel keeps the file as it was, EReadCancelled).
     bool SaveConfig(const QString &filename);
+    // A writer of the project's blocks hands over the lines it wrote so
+    // far (after each page and data file): while the project is saved they
+    // go into the file and F is emptied, and the progress is told; while
+    // the lines are collected (ProjectLines) they stay.
+    void LinesWritten(QStringList &F) const;
+    // Reads a project file whole and checks its frame (the "Ver" line, a
+    // version this program reads, the "End" line): raises, naming the file,
+    // when it cannot be read, is larger than a project file may be or is
+    // no complete project. Nothing of the project changes meanwhile.
+    static std::unique_ptr<TFileParser> ReadProjectFile(const QString &filename);
     // Adds a project file's items to the project; an empty name is the
     // default project, skipped when it does not exist. Raises the reader's
     // error; what was read before stays.
     void LoadConfig(const QString &filename);
+    // The same for a file ReadProjectFile read already.
+    void LoadConfig(TFileParser &F, bool isDefault = false);
     // Removes every item of the project.
     void ClearProject();
-    // "Save Project": asks for a file name and saves there.
-    void SaveConfig1Click();
+    // "Save Project": asks for a file name and saves there; the file
+    // saved, empty when the dialog was cancelled.
+    QString SaveConfig1Click();
 
     bool Loading = false;
     // Set when the default project could not be read completely.
@@ -101,6 +122,13 @@ public:
 
 private:
     void ReadBlocks(TFileParser &F, TProjectReading &reading);
+    // Makes the project's lines, each kind's in turn into F; flush (when
+    // given) takes them when a kind (or a page of it) is done, and once more
+    // after "End".
+    void MakeLines(QStringList &F, const std::function<void(QStringList &F)> &flush) const;
+    // Writes the project's text through put, checking it against what a
+    // project file may hold; target names the file in a refusal.
+    void WriteProject(const QString &target, const std::function<void(QByteArrayView)> &put) const;
     // The kinds in the file's order.
     std::vector<const TProjectBlockKind *> InOrder() const;
 
@@ -108,4 +136,9 @@ private:
     QString FFolder;
     std::vector<TProjectBlockKind> FBlockKinds;
     bool FDefaultProtected = false;
+    // While the project is written: where LinesWritten sends the lines, and
+    // how far the writing has come (pages and data files, of how many).
+    mutable std::function<void(QStringList &F)> FFlush;
+    mutable qint64 FItemsWritten = 0;
+    mutable qint64 FItems = 0;
 };

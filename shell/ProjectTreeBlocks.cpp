@@ -20,9 +20,12 @@ void TProjectTree::AddBlockKinds(TProjectFile &file)
                                reading.Skipped.append(QString::fromUtf8(e.what()));
                            }
                        },
-                       [this](QStringList &F) {
-                           for (const Tdataset *d : DataFiles())
+                       [this, &file](QStringList &F) {
+                           // Each data set's copy into the file as it is written.
+                           for (const Tdataset *d : DataFiles()) {
                                d->AddText(F, QString());
+                               file.LinesWritten(F);
+                           }
                        },
                        [this] { DeleteAllDatafiles(); }, {}});
     file.AddBlockKind({QStringLiteral("SWEEP"), TBlockPlace::Sweeps,
@@ -84,7 +87,7 @@ void TProjectTree::AddBlockKinds(TProjectFile &file)
                                throw ETrellinError("A chart page could not be made");
                            page->ReadBlock(F);
                        },
-                       [this](QStringList &F) {
+                       [this, &file](QStringList &F) {
                            for (QWidget *page : Charts()) {
                                if (auto *p = qobject_cast<const TPageFrame *>(page))
                                    p->WriteBlock(F);
@@ -92,6 +95,8 @@ void TProjectTree::AddBlockKinds(TProjectFile &file)
                                // leaves the file on the disk as it was.
                                for (const Tmeasurement *m : Measurements(page))
                                    m->Write(F);
+                               // A page at a time into the file: a large project is never held whole.
+                               file.LinesWritten(F);
                            }
                        },
                        // The pages' measurements go with them.

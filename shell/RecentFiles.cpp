@@ -6,19 +6,29 @@
 #include "shell/ShellGlobals.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
 
+QString FileKey(const QString &fn)
+{
+    const QFileInfo info(fn);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
 void AddToHistory(QStringList &history, const QString &fn)
 {
     if (fn.isEmpty())
         return;
+    const QString name = QDir::cleanPath(QFileInfo(fn).absoluteFilePath());
+    const QString key = FileKey(fn);
     for (qsizetype k = history.size() - 1; k >= 0; --k)
-        if (history[k].compare(fn, Qt::CaseInsensitive) == 0)
+        if (history[k].compare(name, Qt::CaseInsensitive) == 0 || FileKey(history[k]) == key)
             history.removeAt(k);
-    history.prepend(fn);
+    history.prepend(name);
     while (history.size() > MaxFileHistory)
         history.removeLast();
 }

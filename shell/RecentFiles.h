@@ -10,8 +10,13 @@ class TMainForm;
 
 inline constexpr int MaxFileHistory = 8;
 
-// Moves fn to the top of the list (or adds it there), dropping entries
-// beyond the eighth; nothing for an empty name.
+// One file by whatever path it was named: through links, "..", a relative
+// name (a file that has gone: its absolute name without "." and "..").
+QString FileKey(const QString &fn);
+// Moves fn to the top of the list (or adds it there) as its absolute name,
+// taking out every other entry of the same file however it was spelled
+// (through a link, with "..") and any that differs from it only in case;
+// drops entries beyond the eighth; nothing for an empty name.
 void AddToHistory(QStringList &history, const QString &fn);
 // The image of a recent entry by its extension.
 int HistoryImageIndex(const QString &fn);

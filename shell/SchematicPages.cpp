@@ -12,6 +12,7 @@
 #include "shell/MainForm.h"
 #include "shell/ProjectFile.h"
 #include "shell/ProjectTree.h"
+#include "shell/RecentFiles.h"
 #include "shell/ShellGlobals.h"
 #include "simulator/ElementDefinitions.h"
 #include "ui/FileDialogs.h"
@@ -192,13 +193,16 @@ void ExportSchematicPage(TSchemFrame &page)
     const QString fn = ExecSaveDialogFor(
         QStringLiteral("Export Schematic"),
         QStringLiteral("Schematic files (*.sch)|*.sch|Touchstone results (*.snp)|*.s?p|CSV results (*.csv)|*.csv"),
-        QStringLiteral("sch"), page.Caption() + ".sch");
+        QStringLiteral("sch"), page.Caption() + ".sch", &page);
     if (fn.isEmpty())
         return;
     page.SaveToFile(fn);
-    // Results written out leave the page as it was; a schematic file is what it now saves to.
-    if (FileKindOf(fn).Kind == TFileKind::Schematic)
+    // Results written out leave the page as it was; a schematic file is what
+    // it now saves to, and holds all of it.
+    if (FileKindOf(fn).Kind == TFileKind::Schematic) {
         page.Filename = fn;
+        page.SetModified(false);
+    }
 }
 
 void InstallSchematicPages(TMainForm &form)
@@ -257,20 +261,33 @@ void InstallSchematicPages(TMainForm &form)
             }
         });
     }
-    // Save As of a schematic page exports it; chart pages answer the same command themselves.
-    if (QAction *a = form.Action(QStringLiteral("File/Save As")))
-        QObject::connect(a, &QAction::triggered, &form, [] {
-            TSchemFrame *page = ActiveSchematic();
-            if (!page)
-                return;
-            try {
-                ExportSchematicPage(*page);
-            } catch (const std::exception &e) {
-                const QString why = QString::fromUtf8(e.what());
-                ::AddErrorLine(why);
-                UserPrompt().Show(TPromptKind::Error, why);
-            }
-        });
+    // Save writes a schematic back to the file it stands for (without one it
+    // is Save As); Save As exports it. Chart pages answer the same commands themselves.
+    const auto onSchematic = [&form](const char *command, void (*save)(TSchemFrame &)) {
+        if (QAction *a = form.Action(QLatin1String(command)))
+            QObject::connect(a, &QAction::triggered, &form, [save] {
+                TSchemFrame *page = ActiveSchematic();
+                if (!page)
+                    return;
+                try {
+                    save(*page);
+                } catch (const std::exception &e) {
+                    const QString why = QString::fromUtf8(e.what());
+                    ::AddErrorLine(why);
+                    UserPrompt().Show(TPromptKind::Error, why);
+                }
+            });
+    };
+    onSchematic("File/Save", [](TSchemFrame &page) {
+        if (page.OwnFile().isEmpty()) {
+            ExportSchematicPage(page);
+            return;
+        }
+        page.SaveToFile(page.OwnFile());
+        page.SetModified(false);
+        UpdateHistory(page.OwnFile());
+    });
+    onSchematic("File/Save As", ExportSchematicPage);
     form.TreeView1()->setDragEnabled(true);
     form.TreeView1()->setDragDropMode(QAbstractItemView::DragOnly);
     InstallPalette(form);

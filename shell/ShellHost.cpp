@@ -109,6 +109,11 @@ void TShellHost::OpenFile(const QString &fileName)
     OpenDataFile(fileName, 1);
 }
 
+bool TShellHost::FreeFileForSave(const QString &fileName, const TPageFrame *saver)
+{
+    return ::FreeFileForSave(FForm, fileName, saver);
+}
+
 QAction *TShellHost::Action(const QString &path)
 {
     return FForm.Action(path);

@@ -21,6 +21,7 @@ public:
     QString FilePageName(const QString &fileName, const TPageFrame *page) override;
     void FileUsed(const QString &fileName) override;
     void OpenFile(const QString &fileName) override;
+    bool FreeFileForSave(const QString &fileName, const TPageFrame *saver) override;
     QAction *Action(const QString &path) override;
     QWidget *Window() override;
     void EnableButtons(bool enabled) override;

@@ -6,9 +6,12 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScopeGuard>
+#include <QTimer>
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -98,7 +101,12 @@ void AnswerWaitingNo()
 
 } // namespace
 
-TSignalClose::TSignalClose(std::function<bool()> canAsk) : FCanAsk(std::move(canAsk)) {}
+TSignalClose::TSignalClose(std::function<bool()> canAsk, std::function<bool(bool stop)> work)
+    : FCanAsk(std::move(canAsk)), FWork(std::move(work))
+{
+}
+
+TSignalClose::~TSignalClose() = default;
 
 bool TSignalClose::Close(QWidget &window)
 {
@@ -108,20 +116,57 @@ bool TSignalClose::Close(QWidget &window)
             FAnswerNo = true;
             AnswerWaitingNo();
         }
+        FSecond = true;
         return false;
     }
+    if (FWait && FWait->isActive())
+        return false; // the end is under way: it waits for the run to stop
     FClosing = true;
     const bool noOne = !FCanAsk || !FCanAsk();
     FAnswerNo = noOne;
-    const auto done = qScopeGuard([this] { FClosing = FAnswerNo = false; });
-    TSignalPrompt prompt(UserPrompt(), FAnswerNo, noOne);
-    TPromptScope scope(&prompt);
-    // A second signal that cancelled a dialog without a No (a file dialog
-    // after Yes) cancelled the close with it: the close is made again with
-    // every answer No.
-    if (window.close())
-        return true;
-    return FAnswerNo && !noOne && window.close();
+    bool closed = false;
+    {
+        const auto done = qScopeGuard([this] { FClosing = FAnswerNo = false; });
+        TSignalPrompt prompt(UserPrompt(), FAnswerNo, noOne);
+        TPromptScope scope(&prompt);
+        // A second signal that cancelled a dialog without a No (a file dialog
+        // after Yes) cancelled the close with it: the close is made again with
+        // every answer No.
+        closed = window.close() || (FAnswerNo && !noOne && window.close());
+    }
+    const bool forced = noOne || std::exchange(FSecond, false) || FRefusedForWork;
+    if (closed || !FWork || !FWork(false))
+        return closed;
+    // Refused for a run under way: said by the close itself. The next signal
+    // (this one, when no one can answer) ends the program all the same.
+    if (forced)
+        EndAfterWork(window);
+    else
+        FRefusedForWork = true;
+    return false;
+}
+
+void TSignalClose::EndAfterWork(QWidget &window)
+{
+    Tell(QStringLiteral("Trellin3 ends on a signal: the run under way is stopped first, then the project is saved"));
+    FWork(true);
+    // The run unwinds once this signal's handling returns to its loop; the
+    // window closes when it has.
+    FWait = std::make_unique<QTimer>();
+    FWait->setInterval(50);
+    QObject::connect(FWait.get(), &QTimer::timeout, &window, [this, w = QPointer<QWidget>(&window)] {
+        if (w && FWork(true))
+            return;
+        FWait->stop();
+        const auto done = qScopeGuard([this] { FClosing = FAnswerNo = false; });
+        if (!w)
+            return;
+        FClosing = FAnswerNo = true;
+        TSignalPrompt prompt(UserPrompt(), FAnswerNo, false);
+        TPromptScope scope(&prompt);
+        w->close();
+    });
+    FWait->start();
 }
 
 bool ScreenCanAsk()

@@ -45,7 +45,7 @@ int main(int argc, char **argv)
         // being made: it is kept and closes the window as soon as there is one.
         TMainForm *mainForm = nullptr;
         bool quitAsked = false;
-        TSignalClose signalClose(ScreenCanAsk);
+        TSignalClose signalClose(ScreenCanAsk, [&mainForm](bool stop) { return mainForm && mainForm->WorkUnderWay(stop); });
         TQuitSignals quitSignals([&] {
             quitAsked = true;
             if (mainForm)

@@ -11,7 +11,8 @@ namespace {
 // repaint it smoothly, seldom enough to cost the read nothing.
 constexpr qint64 LookEvery = 40;
 
-QString Label(const QString &what) { return "Reading " + what + " ..."; }
+// A file's name is read; a phrase of its own ("Saving x.cfg ...") is shown as it is.
+QString Label(const QString &what) { return what.endsWith(QLatin1String("...")) ? what : "Reading " + what + " ..."; }
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "platform/UserPrompt.h"
 #include "ui/DialogPrompt.h"
+#include "ui/ShellServices.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -76,12 +77,22 @@ QString ExecSaveDialog()
 }
 
 QString ExecSaveDialogFor(const QString &title, const QString &filter, const QString &defaultExt,
-                          const QString &fileName)
+                          const QString &fileName, const TPageFrame *saver)
 {
     TFileDialogState &s = FileDialogState(TFileDialogKind::Save);
     s.Title = title;
     s.Filter = filter;
     s.DefaultExt = defaultExt;
     s.FileName = fileName;
-    return ExecSaveDialog();
+    const QString chosen = ExecSaveDialog();
+    // One file never has two pages: the other page goes first, or nothing is written.
+    if (chosen.isEmpty() || !ShellServices().FreeFileForSave(chosen, saver))
+        return {};
+    return chosen;
+}
+
+QString ExecSaveDialogFor(const QString &title, const QString &filter, const QString &defaultExt,
+                          const QString &fileName)
+{
+    return ExecSaveDialogFor(title, filter, defaultExt, fileName, TPageFrame::ActiveFrame.data());
 }

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+class TPageFrame;
+
 struct TFileDialogState {
     QString FileName; // with its folder once chosen
     QString InitialDir;
@@ -37,6 +39,12 @@ QStringList ExecOpenDialog(bool several = false);
 QString ExecSaveDialog();
 // The save dialog set up for one command's kind of file (its caption,
 // filter, default extension and the name it offers) and shown; its folder
-// stays as a script or an earlier command left it.
+// stays as a script or an earlier command left it. A file that another page
+// than saver (null: any page) stands for is given up by that page first, as
+// the main window asks (ShellServices' FreeFileForSave); empty when it is
+// kept, as when the dialog is cancelled.
+QString ExecSaveDialogFor(const QString &title, const QString &filter, const QString &defaultExt,
+                          const QString &fileName, const TPageFrame *saver);
+// The same for the page in front, the one saving.
 QString ExecSaveDialogFor(const QString &title, const QString &filter, const QString &defaultExt,
                           const QString &fileName);

@@ -108,6 +108,9 @@ public:
     // save over it. Empty for a page without one, and for chart pages,
     // which hold copies of a file's data and may show one file several times.
     virtual QString OwnFile() const { return {}; }
+    // Whether the page has a file its Save writes without asking (a chart
+    // page too): a page without one saves through Save As.
+    virtual bool HasFile() const { return !OwnFile().isEmpty(); }
     // A measurement shown on the page was renamed: its curve follows.
     virtual void ChangeLegend(const QString &oldName, const QString &newName);
 

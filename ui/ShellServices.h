@@ -85,6 +85,17 @@ public:
     // Opens a file the way File Open does, by its extension, for an
     // automation member (whose own call is inside); raises the readers' errors.
     virtual void OpenFile(const QString &fileName) = 0;
+    // A page (saver, or null for none) is about to be saved as fileName:
+    // another page that stands for that file would save over it later, so
+    // it is closed first, its own save question asked; one that is a
+    // project item is not, and the save is refused with a word. False
+    // when nothing may be written.
+    virtual bool FreeFileForSave(const QString &fileName, const TPageFrame *saver)
+    {
+        (void)fileName;
+        (void)saver;
+        return true;
+    }
     // The main window's action of that menu path ("File/Save",
     // "ChartToolBar/Show right axis"); null when there is none.
     virtual QAction *Action(const QString &path) = 0;

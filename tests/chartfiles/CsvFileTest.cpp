@@ -342,11 +342,14 @@ TEST_F(CsvFile, XYfailuresLeaveTheMergedChartAsItWas)
 
 TEST_F(CsvFile, UnreadableFileRaisesAndClearsLoading)
 {
-    for (const QString &fn : {dir.filePath("none.csv"), dir.path()}) {
+    // A file that is not there, and a folder (refused before it is opened).
+    const std::pair<QString, const char *> cases[] = {{dir.filePath("none.csv"), "Cannot "},
+                                                      {dir.path(), "is not a regular file but a folder"}};
+    for (const auto &[fn, said] : cases) {
         SCOPED_TRACE(fn.toStdString());
         TXYchart ch;
         ch.Loading = true;
-        EXPECT_THAT(ErrorOf([&] { ImportCsvFile(fn, ch, false); }), StartsWith("Cannot "));
+        EXPECT_THAT(ErrorOf([&] { ImportCsvFile(fn, ch, false); }), HasSubstr(said));
         EXPECT_FALSE(ch.Loading);
         EXPECT_EQ(ch.CurveCount(), 0);
     }

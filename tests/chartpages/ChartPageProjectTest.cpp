@@ -167,15 +167,15 @@ TEST(ChartPageProject, OpeningAProjectFileAsksAndABrokenOneKeepsTheProject)
 
     TScriptedPrompt prompt;
     TPromptScope scope(&prompt);
-    // No: the project stays.
-    prompt.answers = {pbNo};
+    // Cancel: the project stays.
+    prompt.answers = {pbCancel};
     OpenDataFile(saved);
     EXPECT_EQ(prompt.asked.size(), 1);
     EXPECT_NE(form.Project().FindChart("amp"), nullptr);
     EXPECT_EQ(form.Project().FindChart("Saved"), nullptr);
 
-    // Yes: the file replaces the project and stays off the recent list.
-    prompt.answers = {pbYes};
+    // No (not saved first): the file replaces the project and stays off the recent list.
+    prompt.answers = {pbNo};
     OpenDataFile(saved);
     EXPECT_EQ(form.Project().FindChart("amp"), nullptr);
     ASSERT_NE(form.Project().FindChart("Saved"), nullptr);
@@ -193,7 +193,7 @@ TEST(ChartPageProject, OpeningAProjectFileAsksAndABrokenOneKeepsTheProject)
         f.seek(0);
         f.write(text);
     }
-    prompt.answers = {pbYes};
+    prompt.answers = {pbNo};
     EXPECT_THROW(OpenDataFile(dir.filePath("broken.cfg")), ETrellinError);
     auto *back = qobject_cast<TChartFrame *>(form.Project().FindChart("Saved"));
     ASSERT_NE(back, nullptr);

@@ -2,7 +2,8 @@
 // The program's dialogs answered as a user answers them: each dialog that
 // comes up is shown, what a file dialog offers is noted, and the next answer
 // is typed over the dialog's line (a file dialog's file name, a name box's
-// name) and Enter pressed; an empty answer, or none left, is Escape.
+// name) and Enter pressed; a message box's text is noted and the button the
+// answer names ("Yes") clicked; an empty answer, or none left, is Escape.
 
 #include "ui/ModalDialog.h"
 
@@ -12,8 +13,11 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QAbstractButton>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include <deque>
@@ -30,6 +34,7 @@ class TDialogKeys {
 public:
     std::deque<QString> Answers;
     std::vector<TFileDialogSeen> Seen; // the file dialogs, in order
+    QStringList Boxes;                 // the message boxes' texts, in order
 
     TDialogKeys()
         : FHook([this](QDialog &d) {
@@ -47,7 +52,17 @@ public:
               const QPointer<QWindow> back = d.parentWidget() ? d.parentWidget()->window()->windowHandle()
                                                               : QGuiApplication::focusWindow();
               Activate(d.windowHandle());
-              if (answer.isEmpty() || !line) {
+              if (auto *box = qobject_cast<QMessageBox *>(&d)) {
+                  Boxes << box->text();
+                  QAbstractButton *named = nullptr;
+                  for (QAbstractButton *b : box->buttons())
+                      if (!answer.isEmpty() && b->text().remove(u'&') == answer)
+                          named = b;
+                  if (named)
+                      QTest::mouseClick(named, Qt::LeftButton);
+                  else
+                      QTest::keyClick(&d, Qt::Key_Escape);
+              } else if (answer.isEmpty() || !line) {
                   QTest::keyClick(&d, Qt::Key_Escape);
               } else {
                   line->setFocus();
@@ -56,6 +71,17 @@ public:
                   // The completer's list, had it come up, would take the Enter.
                   if (QCompleter *c = line->completer(); c && c->popup())
                       c->popup()->hide();
+                  // A save dialog's own question whether to replace the file
+                  // typed is answered Yes: the user chose that file.
+                  QTimer replace;
+                  replace.setInterval(10);
+                  QObject::connect(&replace, &QTimer::timeout, &d, [&d] {
+                      for (QMessageBox *m : d.findChildren<QMessageBox *>())
+                          if (m->isVisible() && m->button(QMessageBox::Yes))
+                              m->button(QMessageBox::Yes)->click();
+                  });
+                  if (files && files->acceptMode() == QFileDialog::AcceptSave)
+                      replace.start();
                   QTest::keyClick(line, Qt::Key_Return);
               }
               if (back && back->isVisible() && back != d.windowHandle())

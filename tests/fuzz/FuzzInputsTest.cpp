@@ -127,3 +127,27 @@ TEST(FuzzInputs, GeometryFilesCutShortOrChangedThroughTheGeometryDriver)
         }
     }
 }
+
+TEST(FuzzInputs, GateMarkersAndFittedViewsCutShortOrChangedThroughTheProjectDriver)
+{
+    // A Smith page saved on its Gate view with markers on both charts and
+    // the views it has fitted, whole and cut at many places (inside a
+    // number, a marker line, before "EndChart") and with bytes changed:
+    // each one is read or refused, and what is read writes back.
+    QFile f(QStringLiteral(TRELLIN_SOURCE_DIR "/fuzz/seeds/project-gate.cfg"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray whole = f.readAll();
+    const auto run = [](const QByteArray &b) {
+        return FuzzProject(reinterpret_cast<const std::uint8_t *>(b.constData()), std::size_t(b.size()));
+    };
+    EXPECT_EQ(run(whole), 0);
+    for (qsizetype cut = 1; cut < whole.size(); cut += 23) {
+        SCOPED_TRACE(cut);
+        EXPECT_EQ(run(whole.left(cut)), 0);
+        QByteArray changed = whole;
+        for (const char c : {',', '=', '\n', '9', '-', 'G'}) {
+            changed[cut] = c;
+            EXPECT_EQ(run(changed), 0);
+        }
+    }
+}

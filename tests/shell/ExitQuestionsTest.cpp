@@ -7,6 +7,7 @@
 #include "common/QtPrint.h"
 #include "shell/GeometryDrawing.h"
 
+#include "automation/CallsInside.h"
 #include "automation/CodeFrame.h"
 #include "automation/ScriptFrame.h"
 #include "chartpages/ChartFrame.h"
@@ -22,6 +23,7 @@
 #include "shell/MainForm.h"
 #include "shell/ProjectFile.h"
 #include "shell/ProjectTree.h"
+#include "shell/ScriptPages.h"
 #include "shell/SignalClose.h"
 #include "simulator/ElementDefinitions.h"
 #include "ui/DialogPrompt.h"
@@ -245,4 +247,48 @@ TEST_F(TExitQuestions, ASecondSignalAnswersTheWaitingQuestionNo)
     for (const QString &q : {moduleQuestion, geometryQuestion})
         EXPECT_TRUE(said.contains("Trellin3 ends on a second signal: answered No to \"" + q + "\""))
             << said.toStdString();
+}
+
+// A signal while a script runs: the close is refused for the run, and the
+// box says why. A second signal answers that box, stops the run, and once
+// it has ended closes the window as Exit does, every question answered No:
+// the default project, script and all, is saved and the program ends.
+// Before, the second signal was only told on standard error, and the
+// program and its script ran on (a logout would then kill it unsaved).
+TEST_F(TExitQuestions, ASecondSignalStopsARunningScriptSavesAndEnds)
+{
+    form.show();
+    TScriptFrame *script = AddScriptPage(QStringLiteral("Forever"), 0);
+    ASSERT_NE(script, nullptr);
+    script->SetLines({"Sub Main", "  Do", "    x = x + 1", "  Loop", "End Sub"});
+    TDialogPrompt dialogs(&form);
+    TPromptScope dialogScope(&dialogs);
+    TSignalClose signalClose([] { return true; }, [this](bool stop) { return form.WorkUnderWay(stop); });
+    TQuitSignals quitSignals([&] { signalClose.Close(form); });
+    // A person who sees the box and answers nothing; the second signal comes.
+    QStringList shown;
+    TModalHookScope person([&](QDialog &d) {
+        if (auto *box = qobject_cast<QMessageBox *>(&d))
+            shown << box->text();
+        ::raise(SIGTERM);
+        EXPECT_TRUE(QTest::qWaitFor([&d] { return !d.isVisible(); }, 5000)) << "the signal answered";
+    });
+    bool runEnded = false;
+    QTimer::singleShot(0, &form, [&] {
+        // The first signal comes while the script runs.
+        QTimer::singleShot(200, &form, [] { ::raise(SIGTERM); });
+        RunScriptPage(*script);
+        runEnded = true;
+    });
+    testing::internal::CaptureStderr();
+    const bool ended = RunUntilClosed();
+    const QString said = QString::fromStdString(testing::internal::GetCapturedStderr());
+    EXPECT_TRUE(ended) << said.toStdString();
+    EXPECT_TRUE(runEnded);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(shown, QStringList{CallsInsideMessage()});
+    EXPECT_TRUE(said.contains("Trellin3 ends on a second signal")) << said.toStdString();
+    QFile saved(form.ProjectFile().DefaultProjectName());
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << "the default project was not saved";
+    EXPECT_TRUE(saved.readAll().contains("Script=\"Forever\"")) << "the default project was not saved";
 }

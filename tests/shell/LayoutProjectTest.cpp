@@ -1324,7 +1324,7 @@ TEST_F(TLayoutProject, ClosingTheProjectClosesItsLayoutPages)
     // layout was in front when the project was saved, so the project read
     // back opens its own layout again, for the schematic read back.
     const QPointer<TLayoutFrame> before(page);
-    prompt.answers = {pbYes};
+    prompt.answers = {pbNo}; // the project open now is let go unsaved
     form.OpenFile(fn);
     QCoreApplication::processEvents();
     EXPECT_TRUE(before.isNull());

@@ -446,7 +446,8 @@ TEST(MainForm, HandOffOpensOnlyExistingFilesOfKnownKinds)
     ASSERT_GE(form.MessageLines(1).size(), 1);
     EXPECT_TRUE(form.MessageLines(1).back().contains(data));
     form.HandOff(dir.filePath("notes.doc"));
-    EXPECT_TRUE(form.MessageLines(1).back().startsWith("Not a file that can be opened"));
+    EXPECT_EQ(form.MessageLines(1).back(),
+              "\"" + dir.filePath("notes.doc") + "\" is not opened: Trellin3 opens no file of the kind \".doc\".");
     const auto lines = form.MessageLines(1).size();
     form.HandOff(QString());
     EXPECT_EQ(form.MessageLines(1).size(), lines);
@@ -462,7 +463,7 @@ TEST(MainForm, FirstActivationTakesTheCommandLine)
     form.FormActivate();
     EXPECT_TRUE(form.FirstRun);
     // "/i" is not the switch: it is a file name, and no such file exists.
-    EXPECT_TRUE(form.MessageLines(1).back().endsWith("/i"));
+    EXPECT_EQ(form.MessageLines(1).back(), "\"/i\" is not opened: there is no such file.");
 }
 
 TEST(MainForm, DroppedFilesGoToTheOpenRoutine)
@@ -486,7 +487,7 @@ TEST(MainForm, DroppedFilesGoToTheOpenRoutine)
     const QStringList errors = form.MessageLines(1);
     ASSERT_GE(errors.size(), 2);
     EXPECT_TRUE(errors[errors.size() - 2].endsWith(data));
-    EXPECT_TRUE(errors.back().startsWith("Not a file that can be opened"));
+    EXPECT_EQ(errors.back(), "\"" + dir.filePath("gone.s2p") + "\" is not opened: there is no such file.");
 }
 
 TEST(MainForm, CommandsThatDoNothingYetAreOfferedDisabled)

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "automation/CallsInside.h"
+#include "automation/ClassFactory.h"
+#include "data/FileParser.h"
 #include "chartpages/ChartFrame.h"
 #include "charts/SmithChart.h"
 #include "numeric/Errors.h"
@@ -27,6 +29,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
@@ -40,8 +45,15 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <new>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -172,8 +184,9 @@ TEST(MainWindow, TheProjectStaysWhileAnAutomationCallIsInside)
         EXPECT_EQ(form.Pages()->count(), pages);
         EXPECT_FALSE(form.close());
         EXPECT_EQ(prompt.shown, QStringList({CallsInsideMessage(), CallsInsideMessage()}));
-        // The member that opens the project is the only call inside: it may.
-        prompt.answers.push_back(pbYes);
+        // The member that opens the project is the only call inside: it may
+        // (the pages open now let go unsaved).
+        prompt.answers.push_back(pbNo);
         OpenProjectFile(saved, 1);
         EXPECT_EQ(form.Pages()->count(), 1);
     }
@@ -607,5 +620,170 @@ TEST(MainWindow, EveryWayOfOpeningAFileOpensWhatFileOpenOpens)
             route.open(form, fn);
             EXPECT_EQ(Holding(form), expected);
         }
+    }
+}
+
+// A named pipe called fifo1.s2p, chosen in File > Open or given to the
+// automation's Open: refused at once, naming it, with nothing changed and
+// nothing waiting for a writer. A name holding a NUL character is refused
+// whole, where the system would have opened the part before it. Before,
+// the pipe froze the window until something wrote into it (a helper here
+// writes after five seconds), and the NUL name opened "amp.s2p".
+TEST(MainWindow, APipeOrANameWithANulIsRefusedAtOnce)
+{
+    QTemporaryDir dir;
+    TMainForm form;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    OpenDataFile(Example("load.s1p"));
+    const QString fifo = dir.filePath("fifo1.s2p");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString amp = dir.filePath("amp.s2p");
+    ASSERT_TRUE(QFile::copy(Example("amp.s2p"), amp));
+    const QString nul = amp + QChar(0) + QStringLiteral("junk");
+    // Frees a reader stuck on the pipe, so that a failure ends rather than hangs.
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        for (int ms = 0; ms < 5000 && !done; ms += 10)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!done)
+            ::close(::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK));
+    });
+    const auto joined = qScopeGuard([&] {
+        done = true;
+        writer.join();
+    });
+    const struct {
+        const char *route;
+        std::function<void(const QString &)> open;
+    } routes[] = {
+        {"File > Open",
+         [&](const QString &fn) {
+             prompt.fileNames = {fn};
+             form.Action("File/Open")->trigger();
+         }},
+        {"Trellin.Open",
+         [&](const QString &fn) {
+             try {
+                 CreateObject(QStringLiteral("Trellin3.COMTrellin"))
+                     ->Invoke(QStringLiteral("Open"), TMemberKind::Method, {fn});
+                 ADD_FAILURE() << "opened";
+             } catch (const std::exception &e) {
+                 prompt.shown << QString::fromUtf8(e.what());
+             }
+         }},
+    };
+    const struct {
+        QString file;
+        QString said;
+    } files[] = {{fifo, "\"" + fifo + "\" is not a regular file but a named pipe; Trellin3 reads regular files only."},
+                 {nul, "The file name \"" + amp + "\\0junk\" holds a NUL character, which no file name can hold; "
+                                                  "nothing is opened."}};
+    for (const auto &route : routes)
+        for (const auto &f : files) {
+            SCOPED_TRACE(route.route);
+            SCOPED_TRACE(f.said.toStdString());
+            const int pages = form.Pages()->count();
+            prompt.shown.clear();
+            QElapsedTimer clock;
+            clock.start();
+            route.open(f.file);
+            EXPECT_LT(clock.elapsed(), 4000) << "waited for the pipe";
+            EXPECT_EQ(form.Pages()->count(), pages);
+            ASSERT_EQ(prompt.shown.size(), 1);
+            EXPECT_TRUE(prompt.shown[0].contains(f.said)) << prompt.shown[0].toStdString();
+        }
+    EXPECT_EQ(Active()->Caption, "load");
+}
+
+// A project file opened over pages asks what Exit would: save the current
+// project first, go without it, or stay. Cancel changes nothing; Save asks
+// for the file and writes it before the new project comes; Discard lets the
+// pages go. A file that is no project is refused before anything is asked or
+// goes. Before, a Yes/No question let the pages go unsaved on Yes.
+TEST(MainWindow, OpeningAProjectAsksToSaveTheOneItReplaces)
+{
+    QTemporaryDir dir;
+    TMainForm form;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    OpenDataFile(Example("load.s1p"));
+    const QString other = dir.filePath("other.cfg");
+    form.ProjectFile().SaveConfig(other);
+    OpenDataFile(Example("amp.s2p"));
+    const QString question = "Opening \"" + other + "\" replaces the current project.\nSave the current project first?";
+
+    prompt.answers = {pbCancel};
+    OpenDataFile(other);
+    EXPECT_EQ(prompt.asked, QStringList{question});
+    EXPECT_EQ(form.Project().Charts().size(), 2);
+
+    // Save: the dialog's file holds both pages; then the other project is open.
+    prompt.asked.clear();
+    prompt.answers = {pbYes};
+    const QString kept = dir.filePath("kept.cfg");
+    prompt.fileNames = {kept};
+    OpenDataFile(other);
+    EXPECT_EQ(prompt.asked, QStringList({question, "Save Project"}));
+    EXPECT_EQ(form.Project().Charts().size(), 1);
+    ASSERT_TRUE(QFileInfo(kept).isFile());
+    {
+        TFileParser saved(kept);
+        EXPECT_EQ(saved.filter(QRegularExpression("^Chart=")).size(), 2) << saved.join('\n').toStdString();
+    }
+    // Save, the dialog cancelled: nothing changes.
+    OpenDataFile(Example("amp.s2p"));
+    prompt.asked.clear();
+    prompt.answers = {pbYes};
+    prompt.fileNames.clear();
+    OpenDataFile(other);
+    EXPECT_EQ(form.Project().Charts().size(), 2);
+    // Discard.
+    prompt.answers = {pbNo};
+    OpenDataFile(other);
+    EXPECT_EQ(form.Project().Charts().size(), 1);
+
+    // A file cut short is refused before the question, and the pages stay.
+    OpenDataFile(Example("amp.s2p"));
+    QFile whole(other);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    const QString cut = Write(dir, "cut.cfg", bytes.left(bytes.lastIndexOf("End")));
+    prompt.asked.clear();
+    prompt.shown.clear();
+    form.OpenFile(cut);
+    EXPECT_EQ(prompt.asked, QStringList());
+    EXPECT_EQ(form.Project().Charts().size(), 2);
+    ASSERT_EQ(prompt.shown.size(), 1);
+    EXPECT_TRUE(prompt.shown[0].startsWith("\"" + cut + "\" could not be opened.")) << prompt.shown[0].toStdString();
+}
+
+// A file of a kind the program opens no page of, given on the command line
+// or dropped on the window: nothing opens, and the user is told why in a
+// box naming the file (a cell library says where it is read). Before, the
+// command line's went to the Errors list alone, out of sight.
+TEST(MainWindow, AFileOfNoKindItOpensSaysWhyWhereverItComesFrom)
+{
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    const QString lib = Example("Chip0805.lib");
+    const QString said =
+        "\"" + lib + "\" is not opened: a cell library is read by a layout page's Cell Library command.";
+    for (const bool dropped : {false, true}) {
+        SCOPED_TRACE(dropped ? "dropped" : "command line");
+        prompt.shown.clear();
+        TMainForm form;
+        form.show();
+        if (dropped) {
+            form.FormActivate();
+            Drop(form, lib);
+        } else {
+            form.SetCommandLine(lib);
+            form.FormActivate();
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !prompt.shown.isEmpty(); }, 5000));
+        EXPECT_EQ(prompt.shown, QStringList{said});
+        EXPECT_EQ(form.Pages()->count(), 0);
+        EXPECT_TRUE(form.MessageLines(1).contains(said));
     }
 }

@@ -200,12 +200,16 @@ TEST(NoDeadButtons, WithNoPageOnlyCommandsThatNeedNoneAreOffered)
 
     OpenDataFile(Example("amp.s2p"));
     ASSERT_NE(Active(), nullptr);
-    const QStringList pageCommands{"File/Save",           "File/Save As",     "File/Close",
+    const QStringList pageCommands{"File/Save As",     "File/Close",
                                    "File/Print All",      "File/Print Preview", "Window/Close",
-                                   "Standard/Save chart data to file", "Standard/Force resimulate"};
+                                   "Standard/Force resimulate"};
     const QStringList withPage = EnabledCommands(form);
     for (const QString &c : pageCommands)
         EXPECT_TRUE(withPage.contains(c)) << c.toStdString();
+    // The page is as its file holds it: Save waits for a change, and says so.
+    for (const char *c : {"File/Save", "Standard/Save chart data to file"})
+        EXPECT_FALSE(withPage.contains(c)) << c;
+    EXPECT_EQ(form.Action("File/Save")->statusTip(), "Save has nothing to save: the page has no unsaved changes");
     EXPECT_FALSE(withPage.contains("Window/Next Page")) << "one page: nowhere to step to";
 
     prompt.answers = {pbYes};
@@ -218,7 +222,7 @@ TEST(NoDeadButtons, WithNoPageOnlyCommandsThatNeedNoneAreOffered)
     // Each greyed page command says why; pressed anyway (a shortcut), nothing happens.
     const struct {
         const char *path, *action, *why;
-    } greyed[] = {{"File/Save", "File/Save", "Save needs a chart, script, code or geometry page"},
+    } greyed[] = {{"File/Save", "File/Save", "Save needs a chart, script, code, geometry or schematic page"},
                   {"File/Save As", "File/Save As", "Save As needs a chart, script, code, geometry or schematic page"},
                   {"File/Close", "File/Close", "Close needs a page"},
                   {"File/Print All", "File/Print All", "Print All needs a page"},
@@ -257,9 +261,13 @@ TEST(NoDeadButtons, WithNoPageOnlyCommandsThatNeedNoneAreOffered)
         }
     }
 
-    // A page again: its commands come back with their plain tips.
+    // A page again: its commands come back with their plain tips; Save
+    // once the page has something to save.
     OpenDataFile(Example("amp.s2p"));
     ASSERT_NE(Active(), nullptr);
+    EXPECT_FALSE(save->isEnabled());
+    EXPECT_EQ(save->toolTip(), "Save chart data to file (has nothing to save: the page has no unsaved changes)");
+    Active()->SetModified(true);
     EXPECT_TRUE(save->isEnabled());
     EXPECT_EQ(save->toolTip(), "Save chart data to file");
     EXPECT_TRUE(form.Action("File/Save")->isEnabled());

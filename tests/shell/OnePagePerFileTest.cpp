@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "common/DialogKeys.h"
+#include "shell/RunningProgram.h"
 #include "platform/SingleInstance.h"
 #include "platform/UserPrompt.h"
 #include "schematic/SchemFrame.h"
@@ -50,29 +51,6 @@ QString Write(const QTemporaryDir &dir, const QString &name, const QByteArray &b
 }
 
 QString FrontTab(const TMainForm &form) { return form.Pages()->tabText(form.Pages()->currentIndex()); }
-
-// A running program, shown and active, with its file dialogs.
-struct TRunning {
-    TMainForm form;
-    TDialogPrompt dialogs{&form};
-    TPromptScope prompt{&dialogs};
-    TRunning()
-    {
-        form.SetViewAsForms(false);
-        form.show();
-        form.FormActivate();
-        form.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
-    }
-    // File > Open by its keys, the file typed into the dialog.
-    void OpenByKeys(const QString &fn)
-    {
-        TDialogKeys user;
-        user.Answers = {fn};
-        QTest::keyClick(&form, Qt::Key_O, Qt::ControlModifier);
-        EXPECT_EQ(user.Seen.size(), 1u);
-    }
-};
 
 // The ways a file reaches a running program.
 struct TRoute {
@@ -253,4 +231,33 @@ TEST_F(TPageFiles, APageSavedUnderAFileIsThatFilesPage)
         EXPECT_EQ(r.form.Pages()->count(), pages);
         QFile::remove(saved);
     }
+}
+
+// The recent list holds a file once, however it was reached: by its name,
+// through a link, with "x/../" in its path. Before, each spelling took an
+// entry of its own and pushed other files off the list's eight.
+TEST_F(TPageFiles, TheRecentListHoldsAFileOnceHoweverItIsNamed)
+{
+    const QString amp = Copy(Example("amp.s2p"), a, "amp.s2p");
+    const QString link = QDir(a.path()).absoluteFilePath("link.s2p");
+    ASSERT_TRUE(QFile::link(amp, link));
+    ASSERT_TRUE(QDir(a.path()).mkdir("x"));
+    const QString dotted = a.path() + "/x/../amp.s2p";
+    TRunning r;
+    r.form.FileHistory.clear(); // what earlier tests left
+    RebuildHistoryMenus(r.form);
+    r.OpenByKeys(Example("load.s1p"));
+    for (const QString &fn : {amp, link, dotted})
+        r.OpenByKeys(fn);
+    // The recent entries as the File menu offers them after Exit.
+    auto *file = r.form.menuBar()->findChild<QMenu *>(QStringLiteral("File"));
+    ASSERT_NE(file, nullptr);
+    QStringList entries;
+    const QList<QAction *> actions = file->actions();
+    for (qsizetype k = actions.indexOf(r.form.Action("File/Exit")) + 1; k < actions.size(); ++k)
+        if (!actions[k]->isSeparator())
+            entries << actions[k]->text();
+    ASSERT_EQ(entries.size(), 2) << entries.join(", ").toStdString();
+    EXPECT_EQ(QFileInfo(entries[0]).canonicalFilePath(), QFileInfo(amp).canonicalFilePath());
+    EXPECT_EQ(QFileInfo(entries[1]).fileName(), "load.s1p");
 }

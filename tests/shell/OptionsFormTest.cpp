@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabBar>
@@ -107,22 +108,51 @@ TEST(OptionsForm, CancelPutsEveryControlBack)
     EXPECT_EQ(OptionsForm->VRange->text(), range);
 }
 
-TEST(OptionsForm, ClearFileHistoryActsOnApply)
+// Options > Misc > "Clear File History", ticked and applied: the list goes
+// from the settings file and, at once, from the File menu and from the list
+// beside the Open button. Before, both menus kept offering every old file
+// until the next start.
+TEST(OptionsForm, ClearFileHistoryEmptiesTheListsAtOnce)
 {
     TMainForm form;
-    TheOptionsForm();
-    form.FileHistory = {"/a.s2p"};
-    SettingsIni->WriteString("recent", "F0", "/a.s2p");
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    for (const char *name : {"amp.s2p", "load.s1p"})
+        OpenDataFile(QStringLiteral(TRELLIN_EXAMPLES "/") + QLatin1String(name));
+    // The recent entries as the menus offer them: the File menu's after Exit, the Open button's.
+    auto *file = form.findChild<QMenu *>(QStringLiteral("File"));
+    auto *history = form.findChild<QMenu *>(QStringLiteral("Historymenu"));
+    ASSERT_NE(file, nullptr);
+    ASSERT_NE(history, nullptr);
+    const auto offered = [&] {
+        QStringList r;
+        const QList<QAction *> actions = file->actions();
+        const qsizetype exit = actions.indexOf(form.Action(QStringLiteral("File/Exit")));
+        for (qsizetype k = exit + 1; k < actions.size(); ++k)
+            if (!actions[k]->isSeparator())
+                r << actions[k]->text();
+        for (const QAction *a : history->actions())
+            if (!a->isSeparator())
+                r << a->text();
+        return r;
+    };
+    // Both files in both lists (with whatever files the settings held before).
+    const QStringList before = offered();
+    for (const char *name : {"amp.s2p", "load.s1p"})
+        ASSERT_GE(before.filter(QLatin1String(name)).size(), 2) << before.join(", ").toStdString();
+    SettingsIni->WriteString("recent", "F0", form.FileHistory.front());
     TModalHookScope hook([](QDialog &) {
-        OptionsForm->ClearHistory->setChecked(true);
+        OptionsForm->Tabs->setCurrentIndex(2); // Misc
+        OptionsForm->ClearHistory->click();
         EXPECT_TRUE(SettingsIni->SectionExists("recent"));
         OptionsForm->ApplyButton->click();
         OptionsForm->CancelButton->click();
     });
-    OptionsForm->Execute();
+    form.Action("Options/Misc Settings")->trigger();
     EXPECT_TRUE(form.FileHistory.isEmpty());
     EXPECT_FALSE(SettingsIni->SectionExists("recent"));
     EXPECT_FALSE(OptionsForm->ClearHistory->isChecked());
+    EXPECT_EQ(offered(), QStringList());
 }
 
 // Fresh settings; Options > Misc Settings; a look through every tab and

@@ -155,16 +155,17 @@ TEST(PageTabOrder, EveryKindOfPageComesBackInFrontAndTheTabsKeepTheirOrder)
         prompt.fileNames = {fn};
         form.Action(QStringLiteral("File/Save Project"))->trigger();
         prompt.fileNames = {fn};
-        prompt.answers = {pbYes};
+        prompt.answers = {pbNo}; // the project open now, saved just before, goes unsaved again
         form.Action(QStringLiteral("File/Open"))->trigger();
 
         ASSERT_NE(TPageFrame::ActiveFrame.data(), nullptr);
         EXPECT_EQ(TPageFrame::ActiveFrame->Kind(), frontKind);
         EXPECT_EQ(form.Pages()->tabText(form.Pages()->currentIndex()), front);
-        // The pages that come back shown: the chart pages and the one in front.
+        // The pages that come back shown: the chart pages, the layout (opened
+        // again with its schematic) and the one in front.
         QStringList expected;
         for (const QString &name : order)
-            if (name == front || name == u"amp" || name == u"Grid")
+            if (name == front || name == u"amp" || name == u"Grid" || name == u"Filter Layout")
                 expected << name;
         EXPECT_EQ(ShownTabs(form), expected);
         // The others wait in their places: shown, they stand where they stood.
@@ -172,10 +173,7 @@ TEST(PageTabOrder, EveryKindOfPageComesBackInFrontAndTheTabsKeepTheirOrder)
         for (const QString &name : TabTexts(form))
             if (order.contains(name))
                 places << name;
-        QStringList inOrder = order;
-        if (front != u"Filter Layout")
-            inOrder.removeAll(QStringLiteral("Filter Layout")); // it opens again with its button
-        EXPECT_EQ(places, inOrder);
+        EXPECT_EQ(places, order);
         EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join('\n').toStdString();
     }
     // Left empty for the later tests of this process.

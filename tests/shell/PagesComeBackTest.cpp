@@ -8,6 +8,7 @@
 #include "chartpages/ChartFrame.h"
 #include "chartpages/ChartMenus.h"
 #include "chartpages/ChartSettings.h"
+#include "chartpages/CommandPage.h"
 #include "chartpages/FileOpen.h"
 #include "chartpages/GatingFrame.h"
 #include "chartpages/TDRForm.h"
@@ -15,13 +16,18 @@
 #include "charts/XYchart.h"
 #include "data/FileParser.h"
 #include "data/LoadPullFile.h"
+#include "layout/LayoutPage.h"
 #include "datapages/LoadPullForm.h"
 #include "platform/UserPrompt.h"
+#include "schematic/Diagram.h"
+#include "schematic/SchemFrame.h"
+#include "schematic/SymbolLibrary.h"
 #include "shell/MainForm.h"
 #include "shell/OpenFiles.h"
 #include "shell/ProjectFile.h"
 #include "shell/ProjectTree.h"
 #include "shell/ShellGlobals.h"
+#include "simulator/ElementDefinitions.h"
 #include "ui/ChartColors.h"
 #include "ui/FloatEdit.h"
 #include "ui/FloatSpinEdit.h"
@@ -36,9 +42,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -682,6 +690,229 @@ TEST(PagesComeBack, PagesMadeByFunctionsComeBackAtTheNextStart)
     EXPECT_EQ(pages(form), before);
     EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join('\n').toStdString();
     // Left empty for the later tests of this process.
+    form.ProjectFile().ClearProject();
+    ASSERT_TRUE(form.ProjectFile().SaveConfig(QString()));
+}
+
+namespace {
+
+// A click on point i of a chart's curve, as the user marks it.
+void ClickPoint(TChartControl &chart, int curve, int i)
+{
+    QCoreApplication::processEvents();
+    chart.repaint();
+    int X = 0, Y = 0;
+    if (auto *smith = dynamic_cast<TSmithChart *>(&chart)) {
+        const Tvectorpoint p = smith->GetCurve(curve)->points[std::size_t(i)];
+        smith->Map.ValueToPixel(false, p.Frequency, smith->GetDataValue(p.Data), X, Y);
+    } else {
+        auto &xy = dynamic_cast<TXYchart &>(chart);
+        const Tfpoint p = xy.Getcurve(curve)->Points.get(i);
+        xy.ValueToPixel(p.x, p.y, LeftScale, X, Y);
+    }
+    QTest::mouseClick(&chart, Qt::LeftButton, {}, QPoint(X, Y));
+}
+
+// What a chart holds of its markers: "curve:point" per point marker, then
+// the vertical markers' values.
+QStringList MarkersOf(const TChartModel &chart)
+{
+    QStringList r;
+    for (int i = 0; i < chart.MarkerCount(); ++i)
+        r << QString::number(chart.IndexOfCurve(chart.MarkerItem(i)->Curve)) + ":" +
+                 QString::number(chart.MarkerItem(i)->Findex);
+    for (int i = 0; i < chart.MarkerVcount(); ++i)
+        r << "v" + QString::number(chart.GetVmarker(i).Value, 'g', 12);
+    return r;
+}
+
+} // namespace
+
+// Markers placed on the Gate view (on the gated S21 and on the impulse's
+// peak) and the gate moved stay when the view is left and shown again,
+// when the project is saved and opened again, and when the page was saved
+// on another view, whose Gate view is made later. Before, they were gone
+// at every restart and project reopen, while other views' markers came back.
+TEST(PagesComeBack, TheGateViewKeepsItsMarkers)
+{
+    QTemporaryDir dir;
+    TMainForm form;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    form.resize(1200, 900);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    OpenDataFile(QStringLiteral(TRELLIN_FIXTURES "/corpus/touchstone/data_ntwk1.s2p"));
+    TChartFrame *page = Active();
+    ASSERT_TRUE(page && page->Smith());
+    const QString name = page->Caption;
+    page->GraphTabs->SetTabIndex(9);
+    TGatingFrame *gate = page->Gating;
+    ASSERT_NE(gate, nullptr);
+    QCoreApplication::processEvents();
+    const double from = gate->ImpulseChart->Xmin(), to = gate->ImpulseChart->Xmax();
+    {
+        TModalHookScope hook([&](QDialog &d) {
+            d.findChild<TFloatSpinEdit *>("Gate start")->SetValue(from + 0.1 * (to - from));
+            d.findChild<TFloatSpinEdit *>("Gate stop")->SetValue(from + 0.6 * (to - from));
+            Press(d, "OK");
+        });
+        MenuItem(gate->findChild<QMenu *>("ImpulseChartPopup"), "Gating Properties")->trigger();
+    }
+    const int s21 = gate->SmithChart1->IndexOfCurve(gate->SmithChart1->FindcurveX("S[2,1]"));
+    ASSERT_GE(s21, 0);
+    ClickPoint(*gate->SmithChart1, s21, 20);
+    // The impulse's peak.
+    const Tcurve &impulse = *gate->ImpulseChart->Getcurve(s21);
+    int peak = 0;
+    for (int i = 0; i < impulse.Points.count(); ++i)
+        if (std::fabs(impulse.Points.get(i).y) > std::fabs(impulse.Points.get(peak).y))
+            peak = i;
+    ClickPoint(*gate->ImpulseChart, s21, peak);
+    const QStringList gated = MarkersOf(*gate->SmithChart1), impulses = MarkersOf(*gate->ImpulseChart);
+    // A click stands on the nearest point of the curve clicked.
+    ASSERT_EQ(gated.size(), 1);
+    EXPECT_TRUE(gated[0].startsWith(QString::number(s21) + ":")) << gated[0].toStdString();
+    ASSERT_EQ(impulses.size(), 3) << impulses.join(", ").toStdString();
+    EXPECT_TRUE(impulses[0].startsWith(QString::number(s21) + ":")) << impulses[0].toStdString();
+
+    const auto same = [&](TChartFrame *p) {
+        ASSERT_NE(p, nullptr);
+        ASSERT_NE(p->Gating, nullptr);
+        EXPECT_EQ(MarkersOf(*p->Gating->SmithChart1), gated);
+        EXPECT_EQ(MarkersOf(*p->Gating->ImpulseChart), impulses);
+    };
+    page->GraphTabs->SetTabIndex(3);
+    page->GraphTabs->SetTabIndex(9);
+    same(page);
+    SaveClearLoad(form, dir.filePath("gate.cfg"));
+    page = Chart(form, name);
+    same(page);
+    // Saved on another view: the Gate view made later gets them.
+    page->GraphTabs->SetTabIndex(0);
+    SaveClearLoad(form, dir.filePath("gate.cfg"));
+    page = Chart(form, name);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->Gating, nullptr);
+    page->GraphTabs->SetTabIndex(9);
+    same(page);
+    form.ProjectFile().ClearProject();
+    form.close();
+}
+
+// A page saved on its Smith view and read back: each view never shown is
+// fitted to the curves when first shown (Log Mag holds S21's gain, X/Z0
+// holds S22), as it was when the page was made. A project written before
+// views were marked keeps every view's limits as it stands. Before, the
+// views read back never shown cut curves off or missed them entirely.
+TEST(PagesComeBack, ViewsNeverShownAreFittedWhenFirstShownAfterAReload)
+{
+    QTemporaryDir dir;
+    TMainForm form;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    form.resize(1200, 900);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    OpenDataFile(Example("amp.s2p"));
+    ASSERT_EQ(Active()->view(), 0);
+    const QString marked = dir.filePath("marked.cfg");
+    ASSERT_TRUE(form.ProjectFile().SaveConfig(marked));
+    // The same project as an older program wrote it.
+    QStringList lines = TFileParser(marked);
+    ASSERT_EQ(lines.filter(QRegularExpression("^  Fitted=")).size(), 1);
+    lines.removeIf([](const QString &l) { return l.startsWith("  Fitted="); });
+    const QString older = dir.filePath("older.cfg");
+    {
+        QFile f(older);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(lines.join("\r\n").toUtf8() + "\r\n");
+    }
+    for (const QString &fn : {marked, older}) {
+        SCOPED_TRACE(fn.toStdString());
+        form.ProjectFile().ClearProject();
+        form.ProjectFile().LoadConfig(fn);
+        TChartFrame *amp = Chart(form, "amp");
+        ASSERT_TRUE(amp && amp->Smith());
+        for (const int view : {3, 8}) {
+            SCOPED_TRACE(view);
+            amp->GraphTabs->SetTabIndex(view);
+            ASSERT_EQ(amp->view(), view);
+            EXPECT_EQ(AxisShowsCurves(*amp->Smith(), TChartAxis::Left), fn == marked);
+        }
+    }
+    form.ProjectFile().ClearProject();
+    form.close();
+}
+
+// Geometry pages and a schematic's layout page, listed by the default
+// project at Exit, are there again at the next start: each geometry by its
+// file, the layout with its schematic. A geometry never saved has no file
+// to come back from, and the project does not list it. Before, the project
+// listed their tabs and the start showed none of them.
+TEST(PagesComeBack, GeometryAndLayoutPagesComeBackAtTheNextStart)
+{
+    ASSERT_EQ(LoadSymbolLibrary(TRELLIN_PROGRAM_DIR "/Circuit.vlb"), QString());
+    LoadElementDefinitions(TRELLIN_PROGRAM_DIR "/Properties.dat");
+    QTemporaryDir dir;
+    const QString g1 = dir.filePath("g1.geo"), g2 = dir.filePath("g2.geo");
+    ASSERT_TRUE(QFile::copy(TRELLIN_FIXTURES "/layout/two-layers.geo", g1));
+    ASSERT_TRUE(QFile::copy(TRELLIN_FIXTURES "/layout/strip-8x10.geo", g2));
+    const auto shown = [](TMainForm &f) {
+        QStringList r;
+        for (int i = 0; i < f.Pages()->count(); ++i)
+            if (f.Pages()->isTabVisible(i))
+                r << f.Pages()->tabText(i);
+        return r;
+    };
+    QStringList before;
+    {
+        TMainForm form;
+        TScriptedPrompt prompt;
+        TPromptScope scope(&prompt);
+        form.show();
+        form.FormActivate();
+        for (const QString &fn : {g1, g2}) {
+            prompt.fileNames = {fn};
+            form.Action("File/Open")->trigger();
+        }
+        auto *schematic = qobject_cast<TSchemFrame *>(form.Project().AddSchematic(QStringLiteral("Pad")));
+        ASSERT_NE(schematic, nullptr);
+        schem::Tsymbol *c1 = schematic->Addcomponent(QStringLiteral("CAP"), 0, 0, 0);
+        schem::Tsymbol *c2 = schematic->Addcomponent(QStringLiteral("CAP"), 0, 60, 0);
+        schematic->Diagram().Newconnection(c1->Nodes[1].get(), c2->Nodes[0].get());
+        schematic->SetActive();
+        form.Action(QStringLiteral("SchematicToolbar/Layout"))->trigger();
+        ASSERT_NE(qobject_cast<TLayoutFrame *>(TPageFrame::ActiveFrame.data()), nullptr);
+        before = shown(form);
+        ASSERT_EQ(before, QStringList({"g1", "g2", "Pad", "Pad Layout"}));
+        // A geometry drawn and never saved: let go at Exit.
+        form.Action("New/Geometry")->trigger();
+        prompt.answers = {pbNo};
+        form.Action("File/Exit")->trigger();
+        ASSERT_FALSE(form.isVisible());
+        const QStringList saved = TFileParser(form.ProjectFile().DefaultProjectName());
+        EXPECT_TRUE(saved.filter(QRegularExpression("^(Tab|Front)=\"Geometry\"")).isEmpty())
+            << saved.filter(QRegularExpression("^(Tab|Front)=")).join('\n').toStdString();
+    }
+    TMainForm form;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    form.show();
+    form.FormActivate();
+    const QStringList after = shown(form);
+    for (const char *page : {"g1", "g2", "Pad Layout"})
+        EXPECT_TRUE(after.contains(page)) << page << " is not back: " << after.join(", ").toStdString();
+    EXPECT_FALSE(after.contains("Geometry"));
+    for (TPageFrame *p : form.PageFrames())
+        if (p->Kind() == ptgeom) {
+            EXPECT_TRUE(p->OwnFile() == g1 || p->OwnFile() == g2) << p->OwnFile().toStdString();
+        }
+    EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join('\n').toStdString();
+    // Left empty for the later tests of this process.
+    for (TPageFrame *p : form.PageFrames())
+        if (p->Kind() == ptgeom)
+            form.FreePage(p);
     form.ProjectFile().ClearProject();
     ASSERT_TRUE(form.ProjectFile().SaveConfig(QString()));
 }

@@ -8,16 +8,21 @@
 #include "charts/XYchart.h"
 #include "data/FileParser.h"
 #include "numeric/Errors.h"
+#include "platform/ReadProgress.h"
+#include "platform/UserPrompt.h"
+#include "platform/WholeFile.h"
 #include "shell/MainForm.h"
 #include "shell/ProjectFile.h"
 #include "shell/ShellGlobals.h"
 #include "ui/ShellServices.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -575,4 +580,89 @@ TEST(ProjectFile, ACutDefaultProjectIsNamedAtStartAndKeptAtClose)
     form.Project().DeleteAllLimits();
     QFile::remove(project);
     QFile::remove(backup);
+}
+
+// A project past the old 256 MB limit, made as a user makes it: a 4-port
+// file of 100,001 points (65 MB) opened five times, File > Save Project,
+// File > Open. The save and the open say how far they are; every page comes
+// back whole. A file larger than a project may be is refused before the
+// pages go, in words that name the user's file. Before, the project was
+// written but its open refused it ("larger than 256 MB"), having first
+// closed every page.
+TEST(ProjectFile, AProjectPastTheOldLimitOpensAgain)
+{
+    QTemporaryDir dir;
+    TMainForm form;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    TScriptedReadProgress progress;
+    TReadProgressScope progressScope(&progress);
+    // The data: four ports, a value per point and parameter that differs.
+    const int points = 100001;
+    const QString data = dir.filePath("big.s4p");
+    {
+        QFile f(data);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        QByteArray text = "# HZ S RI R 50\n";
+        for (int i = 0; i < points; ++i) {
+            text += QByteArray::number(1e9 + 1e4 * i, 'g', 12);
+            for (int k = 0; k < 16; ++k)
+                text += ' ' + QByteArray::number(0.25 + 1.234567891e-7 * i + 0.0123456789 * k, 'g', 15) + ' ' +
+                        QByteArray::number(-0.125 - 1e-7 * i, 'g', 12) + (k % 4 == 3 ? "\n" : "");
+            if (text.size() > (1 << 24)) {
+                f.write(text);
+                text.clear();
+            }
+        }
+        f.write(text);
+    }
+    for (int k = 0; k < 5; ++k) {
+        prompt.fileNames = {data};
+        form.Action("File/Open")->trigger();
+    }
+    ASSERT_EQ(form.Project().Charts().size(), 5);
+    const QString project = dir.filePath("big.cfg");
+    prompt.fileNames = {project};
+    form.Action("File/Save Project")->trigger();
+    ASSERT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join('\n').toStdString();
+    ASSERT_GT(QFileInfo(project).size(), 256 * MiB);
+    EXPECT_TRUE(progress.Begun.contains("Saving big.cfg ..."));
+    EXPECT_GT(progress.Reports, 0);
+
+    // Larger than a project file may be (a sparse file, nothing on the
+    // disk): refused with the user's file named, and every page stays.
+    const QString huge = dir.filePath("huge.cfg");
+    {
+        QFile f(huge);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(MaxProjectFileSize + 1));
+    }
+    prompt.fileNames = {huge};
+    form.Action("File/Open")->trigger();
+    ASSERT_EQ(prompt.shown.size(), 1);
+    EXPECT_EQ(prompt.shown[0], "\"" + huge + "\" could not be opened.\nThe file \"" + huge +
+                                   "\" is larger than 4096 MB, the most a project file may hold; it is not read.");
+    EXPECT_EQ(form.Project().Charts().size(), 5);
+    EXPECT_TRUE(prompt.asked.filter("replaces the current project").isEmpty()) << "asked before the file was read";
+
+    form.ProjectFile().ClearProject();
+    progress.Begun.clear();
+    progress.Reports = 0;
+    prompt.shown.clear();
+    prompt.fileNames = {project};
+    form.Action("File/Open")->trigger();
+    EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join('\n').toStdString();
+    EXPECT_TRUE(progress.Begun.contains("big.cfg"));
+    EXPECT_GT(progress.Reports, 10);
+    ASSERT_EQ(form.Project().Charts().size(), 5);
+    for (QWidget *w : form.Project().Charts()) {
+        auto *page = qobject_cast<TChartFrame *>(w);
+        ASSERT_TRUE(page && page->Smith());
+        ASSERT_EQ(page->Smith()->CurveCount(), 16);
+        const TVectCurve &s44 = *page->Smith()->GetCurve(15);
+        ASSERT_EQ(s44.PointCount(-1), points);
+        EXPECT_DOUBLE_EQ(s44.points.back().Frequency, (1e9 + 1e4 * (points - 1)) / 1e9); // in GHz
+        EXPECT_DOUBLE_EQ(s44.points.back().Data.i, -0.125 - 1e-7 * (points - 1));
+    }
+    form.ProjectFile().ClearProject();
 }

@@ -473,13 +473,14 @@ TEST(StartupProcess, HandedOverProjectAsksItsQuestionOutsideTheChannel)
     ASSERT_TRUE(pages(other).contains("\"load\""));
 
     // A running program with a page of its own is handed the project, and
-    // asks whether it may replace the present one: answered Yes, then No.
+    // asks whether to save the present one first: answered No (let it go),
+    // then Cancel (keep it, open nothing).
     struct Row {
         const char *answer;
         const char *kept;
         const char *gone;
     };
-    for (const Row &row : {Row{"Yes", "\"load\"", "\"amp\""}, Row{"No", "\"amp\"", "\"load\""}}) {
+    for (const Row &row : {Row{"No", "\"load\"", "\"amp\""}, Row{"Cancel", "\"amp\"", "\"load\""}}) {
         SCOPED_TRACE(row.answer);
         TProgramRun run;
         QProcessEnvironment env = run.Env();
