@@ -199,6 +199,7 @@ QString QuantityUnits(const Tmeasurement &m)
     default: break;
     }
     return m.Group == MG_Gain || m.Submeasure == M_NF ? QStringLiteral("dB") : QString();
+}
 
 // Whether a measurement of the project other than self is named name (any case).
 bool MeasurementNamed(const QString &name, const Tmeasurement *self)
