@@ -194,3 +194,14 @@ void TIPEdit::LayOut()
         FDots[i]->setGeometry(client.left() + a + i * (d + a), top, d, h);
     }
 }
+
+bool HostFieldAccepted(QLineEdit &edit)
+{
+    const QString why = HostAddressProblem(edit.text());
+    if (why.isEmpty())
+        return true;
+    UserPrompt().Show(TPromptKind::Error, why);
+    edit.setFocus(Qt::OtherFocusReason);
+    edit.selectAll();
+    return false;
+}

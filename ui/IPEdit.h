@@ -73,3 +73,8 @@ private:
     // Set when a typed point moved the focus on; swallows the next field click.
     bool FInternalMove = false;
 };
+
+// Whether the host typed into edit can be an address (HostAddressProblem);
+// if not, the reason is said over the dialog, which stays open with the
+// field selected for another try.
+bool HostFieldAccepted(QLineEdit &edit);

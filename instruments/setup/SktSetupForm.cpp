@@ -3,7 +3,7 @@
 #include "instruments/bus/LANSocket.h"
 #include "instruments/bus/Ping.h"
 #include "platform/UserPrompt.h"
-#include "ui/IPAddress.h"
+#include "ui/IPEdit.h"
 #include "ui/ModalDialog.h"
 #include "ui/ShellServices.h"
 
@@ -79,13 +79,7 @@ void TSktSetupForm::FormActivate()
 // A host no socket can reach is refused in its field, which keeps the focus.
 bool TSktSetupForm::HostAccepted()
 {
-    const QString why = HostAddressProblem(HostEdit->text());
-    if (why.isEmpty())
-        return true;
-    UserPrompt().Show(TPromptKind::Error, why);
-    HostEdit->setFocus(Qt::OtherFocusReason);
-    HostEdit->selectAll();
-    return false;
+    return HostFieldAccepted(*HostEdit);
 }
 
 void TSktSetupForm::OkbuttonClick()

@@ -2,7 +2,7 @@
 
 #include "instruments/bus/Ping.h"
 #include "platform/UserPrompt.h"
-#include "ui/IPAddress.h"
+#include "ui/IPEdit.h"
 #include "ui/ModalDialog.h"
 #include "ui/ShellServices.h"
 
@@ -191,16 +191,7 @@ void TSystemForm::CardDriverChange()
 
 bool TSystemForm::HostAccepted()
 {
-    if (LibTypeOfItem(CardDriver()) != LtPrologixLAN)
-        return true;
-    const QString why = HostAddressProblem(HostEdit->text());
-    if (why.isEmpty())
-        return true;
-    // Said over the dialog, which stays open with the address selected.
-    UserPrompt().Show(TPromptKind::Error, why);
-    HostEdit->setFocus(Qt::OtherFocusReason);
-    HostEdit->selectAll();
-    return false;
+    return LibTypeOfItem(CardDriver()) != LtPrologixLAN || HostFieldAccepted(*HostEdit);
 }
 
 bool TSystemForm::ApplyButtonClick()
