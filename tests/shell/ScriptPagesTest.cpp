@@ -46,6 +46,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QLocale>
+#include <QGuiApplication>
+#include <QStyleHints>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -403,8 +405,12 @@ TEST(ScriptPages, ALongLineIsShownWrappedSoAPaintDrawsOnlyWhatIsInSight)
     TMainForm form;
     form.SetViewAsForms(false);
     form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     TScriptedPrompt prompt;
     TPromptScope scope(&prompt);
+    const int blink = QGuiApplication::styleHints()->cursorFlashTime();
+    ASSERT_GT(blink, 0);
     for (const auto &f : files) {
         SCOPED_TRACE(f.file);
         const QString fn = dir.filePath(QLatin1String(f.file));
@@ -422,10 +428,17 @@ TEST(ScriptPages, ALongLineIsShownWrappedSoAPaintDrawsOnlyWhatIsInSight)
         QCoreApplication::processEvents();
         const QTextBlock line2 = editor->document()->findBlockByNumber(1);
         ASSERT_EQ(line2.length() - 1, f.text.split('\n').value(1).size());
+        // The caret, placed along the whole line at each blink, blinks only
+        // on an edit of no long line (an idle page of one took 85 % of a
+        // processor); the page left gives the blink back.
+        editor->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return editor->hasFocus(); }));
         if (line2.length() < 10000) {
             EXPECT_EQ(editor->lineWrapMode(), QPlainTextEdit::NoWrap);
+            EXPECT_EQ(QGuiApplication::styleHints()->cursorFlashTime(), blink);
             continue;
         }
+        EXPECT_EQ(QGuiApplication::styleHints()->cursorFlashTime(), 0);
         EXPECT_EQ(editor->lineWrapMode(), QPlainTextEdit::WidgetWidth);
         editor->document()->documentLayout()->blockBoundingRect(line2); // laid out as a paint lays it out
         ASSERT_NE(line2.layout(), nullptr);
