@@ -500,9 +500,9 @@ bool TgeometryEdit::RefusePortsOffTheirWalls()
         item->Invalidate();
     }
     FstartStates.clear();
-    for (auto [port, segment] : FstartSegments)
-        if (std::ranges::any_of(Model.Ports, [port](const auto &p) { return p.get() == port; }))
-            port->Segment = segment;
+    for (const auto &start : FstartSegments)
+        if (std::ranges::any_of(Model.Ports, [&start](const auto &p) { return p.get() == start.first; }))
+            start.first->Segment = start.second;
     Model.UpdatePortPlaces();
     Model.DataChanged = FstartChanged;
     update();
