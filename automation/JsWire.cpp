@@ -52,13 +52,14 @@ namespace {
 
 // The bytes of a frame one piece carries.
 constexpr quint32 PieceBytes = 256 * 1024;
-// How long a side looks for its turn before it sleeps, at most and at
-// least: a member call's answer comes within microseconds while both sides
-// run. A look that finds the turn doubles the next; one that ends asleep
-// halves it, so on a machine too busy to run both sides at once a side
-// soon sleeps at once rather than look in vain.
-constexpr qint64 MostLookNs = 200 * 1000;
-constexpr qint64 LeastLookNs = 5 * 1000;
+// How long a side looks for its turn before it sleeps: a member call's
+// answer comes within microseconds while both sides run, and a sleep and
+// its wake cost tens of microseconds (more on a virtual machine), which
+// made a call take several times what the call itself does. Looking this
+// long costs nothing that matters: it ends at the first piece the other
+// side gives, and a side that waits longer (a script computing between its
+// calls, a program busy with a paint) sleeps after it.
+constexpr qint64 LookNs = 200 * 1000;
 // How often a side that waits with a time looks whether the other has gone.
 constexpr qint64 GoneMs = 100;
 
@@ -161,14 +162,11 @@ bool TJsChannel::WaitTurn(int ms)
     // a microsecond of its answer.
     do {
         for (int i = 0; i < 64; ++i) {
-            if (FShared->Turn.load(std::memory_order_acquire) == me) {
-                FLookNs = std::min(MostLookNs, 2 * FLookNs);
+            if (FShared->Turn.load(std::memory_order_acquire) == me)
                 return true;
-            }
             Relax();
         }
-    } while (clock.nsecsElapsed() < FLookNs);
-    FLookNs = std::max(LeastLookNs, FLookNs / 2);
+    } while (clock.nsecsElapsed() < LookNs);
     for (;;) {
         // Asleep before the turn is looked at again: the other side, which
         // gives the turn before it looks whether this one sleeps, never

@@ -108,6 +108,5 @@ private:
     int FSocket;
     TShared *FShared = nullptr;
     QByteArray FPartial;         // pieces of a frame still coming
-    qint64 FLookNs = 100 * 1000; // how long the next wait looks before it sleeps
     bool FGone = false;
 };
