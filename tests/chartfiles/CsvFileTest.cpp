@@ -345,11 +345,12 @@ TEST_F(CsvFile, UnreadableFileRaisesAndClearsLoading)
     // A file that is not there, and a folder (refused before it is opened).
     const std::pair<QString, const char *> cases[] = {{dir.filePath("none.csv"), "Cannot "},
                                                       {dir.path(), "is not a regular file but a folder"}};
-    for (const auto &[fn, said] : cases) {
+    for (const auto &c : cases) {
+        const QString &fn = c.first;
         SCOPED_TRACE(fn.toStdString());
         TXYchart ch;
         ch.Loading = true;
-        EXPECT_THAT(ErrorOf([&] { ImportCsvFile(fn, ch, false); }), HasSubstr(said));
+        EXPECT_THAT(ErrorOf([&] { ImportCsvFile(fn, ch, false); }), HasSubstr(c.second));
         EXPECT_FALSE(ch.Loading);
         EXPECT_EQ(ch.CurveCount(), 0);
     }
