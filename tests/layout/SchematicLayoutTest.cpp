@@ -712,20 +712,20 @@ TEST_P(SchematicLayoutRun, EverySheetEditLeavesTheConnectionsExactlyTheNets)
             // A ratsnest line, pressed at an open pad of it and released on the other.
             L.FitView();
             board.grab();
-            std::vector<std::tuple<TLOconnection *, TlayoutPort *, TlayoutPort *>> open;
+            std::vector<std::pair<TlayoutPort *, TlayoutPort *>> open;
             for (int i = 0; i < L.ConnectionCount(); ++i) {
                 TLOconnection *c = L.Connection(i);
                 TlayoutPort *s = c->StartPort(), *e = c->Endport();
                 if (c->Track || !s || !e || L.WorldToPixel(s->Abspos()) == L.WorldToPixel(e->Abspos()))
                     continue;
                 if (!s->Resolved)
-                    open.emplace_back(c, s, e);
+                    open.emplace_back(s, e);
                 else if (!e->Resolved)
-                    open.emplace_back(c, e, s);
+                    open.emplace_back(e, s);
             }
             if (open.empty())
                 break;
-            const auto [c, from, to] = open[rng() % open.size()];
+            const auto [from, to] = open[rng() % open.size()];
             const QPoint a = L.WorldToPixel(from->Abspos()), b = L.WorldToPixel(to->Abspos());
             boardMove(a);
             QTest::mousePress(&board, Qt::LeftButton, {}, a);
@@ -733,7 +733,15 @@ TEST_P(SchematicLayoutRun, EverySheetEditLeavesTheConnectionsExactlyTheNets)
             QTest::mouseRelease(&board, Qt::LeftButton, {}, b);
             QTest::keyClick(&board, Qt::Key_Escape); // a track left unfinished
             what = "a track drawn";
-            routed += c->Track != nullptr;
+            // The drawing pairs the connections again, so c may be gone: a
+            // connection between the two pads that has a track now counts.
+            bool realised = false;
+            for (int i = 0; i < L.ConnectionCount(); ++i) {
+                const TLOconnection *k = L.Connection(i);
+                realised |= k->Track && ((k->StartPort() == from && k->Endport() == to) ||
+                                         (k->StartPort() == to && k->Endport() == from));
+            }
+            routed += realised;
         }
         }
         QTest::keyClick(&view, Qt::Key_Escape); // a wire left unfinished
