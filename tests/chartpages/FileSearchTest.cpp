@@ -154,7 +154,7 @@ TEST(FileSearch, StartWithoutAFolderAsksForOne)
     EXPECT_TRUE(pick.Shown);
     EXPECT_EQ(form.Directory->text(), QDir::cleanPath(dir.path()));
     ASSERT_EQ(shell.Pages.size(), 1);
-    EXPECT_EQ(shell.Status[0], "Search: 1 curves");
+    EXPECT_TRUE(shell.Status[6].startsWith("Search: 1 curve from 1 file drawn on page")) << shell.Status[6].toStdString();
 }
 
 TEST(FileSearch, UnreadableFilesAreNamedAndSkipped)

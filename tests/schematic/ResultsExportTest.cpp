@@ -186,7 +186,7 @@ TEST_F(ResultsExport, PortsOfTheirOwnImpedanceAreReferredToTheOptionLine)
     const TOptionsScope options(0, 2, 6, 50);
     const QString fn = dir.filePath("match.s2p");
     page->SaveToFile(fn);
-    EXPECT_TRUE(TextLines(fn)[4].startsWith("1.000000 -0.076925 0.615379 ")) << TextLines(fn)[4].toStdString();
+    EXPECT_TRUE(TextLines(fn)[4].startsWith("1 -0.076925 0.615379 ")) << TextLines(fn)[4].toStdString();
 }
 
 TEST_F(ResultsExport, FourPortsWriteARowALine)
