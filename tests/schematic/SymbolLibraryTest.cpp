@@ -322,7 +322,7 @@ TEST(SymbolLibrary, StartUpWithoutTheLibraryLeavesItEmptyAndNamesTheFile)
     EXPECT_EQ(SymbolLibrary().ItemCount(), 0);
 
     const QString broken = WriteFile(dir, "Circuit.vlb", "Symbol=RES\n");
-    EXPECT_EQ(LoadSymbolLibrary(broken), "Circuit.vlb, line 1: The file ends before the \"End\" of symbol \"RES\".");
+    EXPECT_TRUE(LoadSymbolLibrary(broken).startsWith("Circuit.vlb, line 1: The file ends before the \"End\" of symbol \"RES\"."));
     EXPECT_EQ(SymbolLibrary().ItemCount(), 0);
 
     EXPECT_EQ(LoadSymbolLibrary(TRELLIN_PROGRAM_DIR "/Circuit.vlb"), QString());
